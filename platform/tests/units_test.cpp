@@ -1,0 +1,130 @@
+#include "platform/units.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace kestra::platform;
+
+namespace {
+
+class UnitsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("kestra-units-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    unitsCloseAll();
+    fs::remove_all(dir);
+  }
+  std::string path(const char* name) const { return (dir / name).string(); }
+  fs::path dir;
+};
+
+TEST_F(UnitsTest, FormattedLinesRoundTripAndAppend) {
+  UnitOpenSpec spec{path("a.lis"), UnitStatus::New};
+  ASSERT_EQ(unitOpen(20, spec), IOS_OK);
+  EXPECT_EQ(unitWriteLine(20, "first"), IOS_OK);
+  EXPECT_EQ(unitWriteLine(20, ""), IOS_OK);
+  EXPECT_EQ(unitClose(20), IOS_OK);
+
+  spec.status = UnitStatus::Old;
+  spec.append = true;
+  ASSERT_EQ(unitOpen(20, spec), IOS_OK);
+  EXPECT_EQ(unitWriteLine(20, "third"), IOS_OK);
+  ASSERT_EQ(unitRewind(20), IOS_OK);
+  std::string line;
+  std::vector<std::string> got;
+  int ios;
+  while ((ios = unitReadLine(20, line)) == IOS_OK) got.push_back(line);
+  EXPECT_EQ(ios, IOS_EOF);
+  EXPECT_EQ(got, (std::vector<std::string>{"first", "", "third"}));
+}
+
+TEST_F(UnitsTest, OpenStatusesReportTheTableNumbers) {
+  EXPECT_EQ(unitOpen(21, {path("missing"), UnitStatus::Old}), IOS_FILE_NOT_FOUND);
+  ASSERT_EQ(unitOpen(21, {path("x"), UnitStatus::New}), IOS_OK);
+  EXPECT_EQ(unitClose(21), IOS_OK);
+  EXPECT_EQ(unitOpen(21, {path("x"), UnitStatus::New}), IOS_FILE_EXISTS);
+  EXPECT_EQ(unitOpen(-1, {path("x"), UnitStatus::Old}), IOS_INVALID_UNIT);
+  EXPECT_EQ(unitOpen(21, {dir.string(), UnitStatus::Old}), IOS_FILE_NAME_ERROR);
+  EXPECT_EQ(unitWriteLine(77, "x"), IOS_NOT_CONNECTED);
+  UnitOpenSpec ro{path("x"), UnitStatus::Old};
+  ro.readOnly = true;
+  ASSERT_EQ(unitOpen(21, ro), IOS_OK);
+  EXPECT_EQ(unitWriteLine(21, "no"), IOS_WRITE_TO_READONLY);
+}
+
+TEST_F(UnitsTest, DirectAccessRecordsAndEndOfFile) {
+  UnitOpenSpec spec{path("db"), UnitStatus::New, UnitAccess::Direct, UnitForm::Unformatted};
+  spec.recl = 16;
+  ASSERT_EQ(unitOpen(30, spec), IOS_OK);
+  std::array<std::byte, 16> in{};
+  for (std::size_t i = 0; i < in.size(); ++i) in[i] = std::byte(i + 1);
+  EXPECT_EQ(unitWriteDirect(30, 3, in), IOS_OK);
+  EXPECT_EQ(unitWriteDirect(30, 1, std::span(in).first(4)), IOS_OK);
+  std::array<std::byte, 16> out{};
+  EXPECT_EQ(unitReadDirect(30, 3, out), IOS_OK);
+  EXPECT_EQ(out, in);
+  EXPECT_EQ(unitReadDirect(30, 1, out), IOS_OK);
+  EXPECT_EQ(out[3], std::byte(4));
+  EXPECT_EQ(out[4], std::byte(0));  // short write padded with zeros
+  EXPECT_EQ(unitReadDirect(30, 2, out), IOS_OK);  // hole reads as zeros
+  EXPECT_EQ(unitReadDirect(30, 4, out), IOS_EOF);
+  EXPECT_EQ(unitReadDirect(30, 0, out), IOS_RECORD_OUT_OF_RANGE);
+  std::array<std::byte, 17> big{};
+  EXPECT_EQ(unitWriteDirect(30, 1, big), IOS_INCONSISTENT_RECL);
+  EXPECT_EQ(unitClose(30), IOS_OK);
+  EXPECT_EQ(fs::file_size(path("db")), 48u);
+}
+
+TEST_F(UnitsTest, UnformattedRecordsDetectDamage) {
+  UnitOpenSpec spec{path("u"), UnitStatus::New, UnitAccess::Sequential, UnitForm::Unformatted};
+  ASSERT_EQ(unitOpen(31, spec), IOS_OK);
+  std::array<std::byte, 5> rec{std::byte{1}, std::byte{2}, std::byte{3}, std::byte{4}, std::byte{5}};
+  EXPECT_EQ(unitWriteRecord(31, rec), IOS_OK);
+  EXPECT_EQ(unitWriteRecord(31, {}), IOS_OK);
+  ASSERT_EQ(unitRewind(31), IOS_OK);
+  std::vector<std::byte> got;
+  EXPECT_EQ(unitReadRecord(31, got), IOS_OK);
+  EXPECT_EQ(got.size(), 5u);
+  EXPECT_EQ(unitReadRecord(31, got), IOS_OK);
+  EXPECT_TRUE(got.empty());
+  EXPECT_EQ(unitReadRecord(31, got), IOS_EOF);
+  unitClose(31);
+  fs::resize_file(path("u"), 7);  // cut inside the first record
+  spec.status = UnitStatus::Old;
+  ASSERT_EQ(unitOpen(31, spec), IOS_OK);
+  EXPECT_EQ(unitReadRecord(31, got), IOS_BAD_UNFORMATTED);
+}
+
+TEST_F(UnitsTest, ScratchAndDeleteOnClose) {
+  ASSERT_EQ(unitOpen(40, {"", UnitStatus::Scratch}), IOS_OK);
+  EXPECT_EQ(unitWriteLine(40, "tmp"), IOS_OK);
+  EXPECT_EQ(unitClose(40), IOS_OK);
+  ASSERT_EQ(unitOpen(41, {path("gone"), UnitStatus::New}), IOS_OK);
+  EXPECT_EQ(unitClose(41, false), IOS_OK);
+  EXPECT_FALSE(fs::exists(path("gone")));
+}
+
+TEST_F(UnitsTest, StandardOutputUnitCanBeRedirectedAndRestored) {
+  EXPECT_TRUE(unitIsOpen(6));
+  ASSERT_EQ(unitOpen(6, {path("log"), UnitStatus::New}), IOS_OK);
+  EXPECT_EQ(unitWriteLine(6, "to the log"), IOS_OK);
+  EXPECT_EQ(unitClose(6), IOS_OK);
+  EXPECT_TRUE(unitIsOpen(6));
+  EXPECT_EQ(unitFileName(6), "");
+  std::ifstream in(path("log"));
+  std::string text;
+  std::getline(in, text);
+  EXPECT_EQ(text, "to the log");
+}
+
+}  // namespace

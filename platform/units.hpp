@@ -1,0 +1,97 @@
+// Record files by unit number.
+//
+// Stands in for the record-oriented file layer that the system was written
+// against: files are connected to small integer unit numbers and read and
+// written as records: text lines (formatted sequential), length-framed binary
+// records (unformatted sequential) and fixed-length binary records addressed
+// by number (direct access). Units 5, 6 and 0 start connected to standard
+// input, standard output and standard error; opening a file on one of them
+// replaces that connection until the unit is closed again.
+//
+// What it does not do: list-directed input, Fortran edit descriptors (those
+// live in base/fortran_format.hpp), record locking, sharing one file between
+// two units, or the foreign record markers of other compilers' files.
+//
+// Every call returns an I/O status: 0 success, -1 end of file, otherwise one
+// of the error numbers below (the numbers of the base services' status
+// table, so that UTIOSTXT can explain them).
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestra::platform {
+
+inline constexpr int IOS_OK = 0;
+inline constexpr int IOS_EOF = -1;
+inline constexpr int IOS_RECORD_OUT_OF_RANGE = 25;
+inline constexpr int IOS_NOT_CONNECTED = 26;       // "OPEN OR DEFINE FILE REQUIRED"
+inline constexpr int IOS_CLOSE_ERROR = 28;
+inline constexpr int IOS_FILE_NOT_FOUND = 29;
+inline constexpr int IOS_OPEN_FAILURE = 30;
+inline constexpr int IOS_MIXED_ACCESS = 31;
+inline constexpr int IOS_INVALID_UNIT = 32;
+inline constexpr int IOS_INCONSISTENT_RECL = 37;
+inline constexpr int IOS_WRITE_ERROR = 38;
+inline constexpr int IOS_READ_ERROR = 39;
+inline constexpr int IOS_FILE_NAME_ERROR = 43;
+inline constexpr int IOS_KEYWORD_VALUE_ERROR = 45;
+inline constexpr int IOS_WRITE_TO_READONLY = 47;
+inline constexpr int IOS_ACCESS_NOT_ALLOWED = 600;
+inline constexpr int IOS_FILE_EXISTS = 601;
+inline constexpr int IOS_TOO_MANY_OPEN = 603;
+inline constexpr int IOS_BAD_UNFORMATTED = 605;
+inline constexpr int IOS_NO_SPACE = 608;
+inline constexpr int IOS_NOT_FOR_READING = 612;
+
+inline constexpr int MAX_UNIT = 999;
+
+enum class UnitAccess { Sequential, Direct };
+enum class UnitForm { Formatted, Unformatted };
+// Old: must exist. New: must not exist. Scratch: nameless, deleted on close.
+// Unknown: opened when present, created when absent. Replace: created anew.
+enum class UnitStatus { Old, New, Scratch, Unknown, Replace };
+
+struct UnitOpenSpec {
+  std::string file;  // ignored for Scratch
+  UnitStatus status = UnitStatus::Unknown;
+  UnitAccess access = UnitAccess::Sequential;
+  UnitForm form = UnitForm::Formatted;
+  bool readOnly = false;
+  bool append = false;  // position after the last record (sequential only)
+  int recl = 0;         // record length in bytes; required for direct access
+};
+
+// Connects the unit to a file. A unit already connected is closed first.
+int unitOpen(int unit, const UnitOpenSpec& spec);
+// Disconnects the unit. A scratch file, or any file when keep is false, is
+// deleted. Closing an unconnected unit succeeds.
+int unitClose(int unit, bool keep = true);
+int unitRewind(int unit);
+int unitFlush(int unit);
+bool unitIsOpen(int unit);
+// The file name the unit is connected to ("" for scratch and standard streams).
+std::string unitFileName(int unit);
+// Record length in bytes of a connected unit (0 for sequential without one).
+int unitRecordLength(int unit);
+
+// Formatted sequential records: one text line each.
+int unitWriteLine(int unit, std::string_view record);
+int unitReadLine(int unit, std::string& record);
+
+// Unformatted sequential records, framed by their byte count.
+int unitWriteRecord(int unit, std::span<const std::byte> record);
+int unitReadRecord(int unit, std::vector<std::byte>& record);
+
+// Direct-access records, numbered from 1. A short write pads the record with
+// zero bytes; a read of a record past the end of the file gives IOS_EOF.
+int unitWriteDirect(int unit, int record, std::span<const std::byte> data);
+int unitReadDirect(int unit, int record, std::span<std::byte> data);
+
+// Ends the layer's work for the run: flushes and closes every connected unit.
+void unitsCloseAll();
+
+}  // namespace kestra::platform
