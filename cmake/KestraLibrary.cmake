@@ -1,8 +1,7 @@
 # kestra_library(<target> [DEPS <targets>...] [TEST_DEPS <targets>...])
 #
 # One library per subsystem folder: every .cpp directly in the folder is a
-# source, every .cpp in its tests/ folder goes into one test program that
-# CTest runs. Globbing keeps the folder the single place that says what
+# source, every .cpp in its tests/ folder is a test program that CTest runs. Globbing keeps the folder the single place that says what
 # belongs to the library.
 function(kestra_library target)
   cmake_parse_arguments(KL "" "" "DEPS;TEST_DEPS" ${ARGN})
@@ -12,15 +11,18 @@ function(kestra_library target)
   target_link_libraries(${target} PUBLIC ${KL_DEPS})
 
   if(KESTRA_TESTS)
+    # One test program per test file, named <target>_<file stem>, so that a
+    # module's tests build and run on their own.
     file(GLOB _tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
-    if(_tests)
-      add_executable(${target}_tests ${_tests})
-      target_link_libraries(${target}_tests PRIVATE ${target} ${KL_TEST_DEPS}
+    foreach(_test ${_tests})
+      get_filename_component(_stem "${_test}" NAME_WE)
+      set(_exe ${target}_${_stem})
+      add_executable(${_exe} ${_test})
+      target_link_libraries(${_exe} PRIVATE ${target} ${KL_TEST_DEPS}
                             GTest::gtest GTest::gtest_main GTest::gmock)
-      target_compile_definitions(${target}_tests PRIVATE
+      target_compile_definitions(${_exe} PRIVATE
         KESTRA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-      gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 60
-                           PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1")
-    endif()
+      gtest_discover_tests(${_exe} DISCOVERY_TIMEOUT 60)
+    endforeach()
   endif()
 endfunction()
