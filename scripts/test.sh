@@ -3,7 +3,7 @@
 # errors, then a build under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -e
 cd "$(dirname "$0")/.."
-./scripts/deps.sh gfortran
+./scripts/deps.sh gfortran libboost-math-dev liblapack-dev
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/test -j "$jobs"
