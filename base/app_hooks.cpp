@@ -1,0 +1,67 @@
+// The hook table through which the base services reach the application
+// shell, with the plain defaults that run until the application installs its
+// own routines.
+#include "base/app_hooks.hpp"
+
+#include <utility>
+
+#include "platform/units.hpp"
+
+namespace kestra {
+namespace {
+
+std::string_view trimRight(std::string_view text) {
+  std::size_t n = text.size();
+  while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\0')) --n;
+  return text.substr(0, n);
+}
+
+// Plain defaults: every line straight to the standard output unit.
+void defaultMsgLine(int code, int /*owner*/, std::string_view text) {
+  if (code == -1) platform::unitWriteLine(6, trimRight(text));
+}
+
+void defaultBannerLine(int code, std::string_view text) {
+  if (code == 0) platform::unitWriteLine(6, trimRight(text));
+}
+
+void defaultTextWinLine(std::string_view text) { platform::unitWriteLine(6, trimRight(text)); }
+
+void defaultWindup() {}
+
+AppHooks defaults() {
+  return AppHooks{defaultMsgLine, defaultBannerLine, defaultTextWinLine, defaultWindup};
+}
+
+AppHooks& hooks() {
+  static AppHooks table = defaults();
+  return table;
+}
+
+}  // namespace
+
+void setAppHooks(AppHooks installed) {
+  AppHooks table = defaults();
+  if (installed.msgLine) table.msgLine = std::move(installed.msgLine);
+  if (installed.bannerLine) table.bannerLine = std::move(installed.bannerLine);
+  if (installed.textWinLine) table.textWinLine = std::move(installed.textWinLine);
+  if (installed.windup) table.windup = std::move(installed.windup);
+  hooks() = std::move(table);
+}
+
+void resetAppHooks() { hooks() = defaults(); }
+
+void AppMsgLine(int code, int owner, std::string_view text) { hooks().msgLine(code, owner, text); }
+
+void AppBannerLine(int code, std::string_view text) { hooks().bannerLine(code, text); }
+
+void AppTextWinLine(std::string_view text) { hooks().textWinLine(text); }
+
+void WINDUP() {
+  // A copy, so that a hook that installs other hooks does not destroy itself
+  // while it runs.
+  const auto windup = hooks().windup;
+  windup();
+}
+
+}  // namespace kestra

@@ -1,0 +1,117 @@
+// Tests of the unit pair, the walkback block and the abort.
+#include "base/abort.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/units.hpp"
+
+namespace kestra {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path freshDir(const std::string& name) {
+  fs::path dir = fs::temp_directory_path() / ("kestra_abort_" + name + "_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+std::vector<std::string> readLines(const fs::path& file) {
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+void setPair(int input, int output) {
+  int op = 1;
+  UTIOUNITS(op, input, output);
+}
+
+std::pair<int, int> getPair() {
+  int op = 2, in = -7, out = -7;
+  UTIOUNITS(op, in, out);
+  return {in, out};
+}
+
+// Must run before any test that sets the pair.
+TEST(UnitPair, StartsAsFiveAndSix) { EXPECT_EQ(getPair(), std::make_pair(5, 6)); }
+
+TEST(UnitPair, SetThenGetGivesBothValues) {
+  setPair(11, 12);
+  EXPECT_EQ(getPair(), std::make_pair(11, 12));
+  setPair(5, 6);
+}
+
+TEST(UnitPair, OtherOperationsTouchNothing) {
+  setPair(21, 22);
+  for (int operation : {0, 3, -1}) {
+    int op = operation, in = 77, out = 88;
+    UTIOUNITS(op, in, out);
+    EXPECT_EQ(in, 77) << operation;
+    EXPECT_EQ(out, 88) << operation;
+    EXPECT_EQ(getPair(), std::make_pair(21, 22)) << operation;
+  }
+  setPair(5, 6);
+}
+
+TEST(Walkback, WritesSixLinesToTheOutputUnit) {
+  fs::path dir = freshDir("walk");
+  fs::path file = dir / "walk.log";
+  platform::UnitOpenSpec spec;
+  spec.file = file.string();
+  spec.status = platform::UnitStatus::Replace;
+  ASSERT_EQ(platform::unitOpen(41, spec), platform::IOS_OK);
+  setPair(5, 41);
+  UTWALKBK();
+  setPair(5, 6);
+  ASSERT_EQ(platform::unitClose(41), platform::IOS_OK);
+
+  const std::vector<std::string> expected = {
+      "        ",
+      "        ",
+      " %PROGRAM WALKBACK BY UTILKT:WALK:",
+      " _________________________________",
+      "        ",
+      " %NOT IMPLEMENTED",
+  };
+  std::vector<std::string> lines = readLines(file);
+  EXPECT_EQ(lines, expected);
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[2].size(), 34u);
+  EXPECT_EQ(lines[3].size(), lines[2].size());
+  fs::remove_all(dir);
+}
+
+TEST(AbortDeathTest, ExitsWithTheCodeAfterClosingUnits) {
+  fs::path dir = freshDir("abort");
+  fs::path file = dir / "open.dat";
+  auto abortWithOpenUnit = [&](int code) {
+    platform::UnitOpenSpec spec;
+    spec.file = file.string();
+    spec.status = platform::UnitStatus::Replace;
+    if (platform::unitOpen(42, spec) != platform::IOS_OK) std::_Exit(99);
+    platform::unitWriteLine(42, "before abort");
+    UTABORT(code);
+    platform::unitWriteLine(42, "after abort");  // must never run
+    std::_Exit(98);
+  };
+  for (int code : {1, 0, 3}) {
+    fs::remove(file);
+    EXPECT_EXIT(abortWithOpenUnit(code), ::testing::ExitedWithCode(code), "") << code;
+    // The buffered line reached the file: the unit was closed before exit.
+    EXPECT_EQ(readLines(file), std::vector<std::string>{"before abort"}) << code;
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace kestra
