@@ -225,7 +225,7 @@ int unitWriteRecord(int unit, std::span<const std::byte> record) {
   switchTo(*c, LastOp::Write);
   std::int32_t n = static_cast<std::int32_t>(record.size());
   if (std::fwrite(&n, sizeof n, 1, c->file) != 1 ||
-      std::fwrite(record.data(), 1, record.size(), c->file) != record.size() ||
+      (!record.empty() && std::fwrite(record.data(), 1, record.size(), c->file) != record.size()) ||
       std::fwrite(&n, sizeof n, 1, c->file) != 1)
     return errno == ENOSPC ? IOS_NO_SPACE : IOS_WRITE_ERROR;
   return IOS_OK;
@@ -247,7 +247,7 @@ int unitReadRecord(int unit, std::vector<std::byte>& record) {
   if (std::fread(&tail, 1, sizeof tail, c->file) != sizeof tail || tail != n) return IOS_BAD_UNFORMATTED;
   std::fseek(c->file, here, SEEK_SET);
   record.resize(static_cast<std::size_t>(n));
-  if (std::fread(record.data(), 1, record.size(), c->file) != record.size()) return IOS_BAD_UNFORMATTED;
+  if (n > 0 && std::fread(record.data(), 1, record.size(), c->file) != record.size()) return IOS_BAD_UNFORMATTED;
   std::fseek(c->file, sizeof tail, SEEK_CUR);
   return IOS_OK;
 }
@@ -263,7 +263,7 @@ int unitWriteDirect(int unit, int record, std::span<const std::byte> data) {
   off_t pos = static_cast<off_t>(record - 1) * c->recl;
   if (::fseeko(c->file, pos, SEEK_SET) != 0) return IOS_WRITE_ERROR;
   std::vector<std::byte> padded(static_cast<std::size_t>(c->recl), std::byte{0});
-  std::memcpy(padded.data(), data.data(), data.size());
+  if (!data.empty()) std::memcpy(padded.data(), data.data(), data.size());
   if (std::fwrite(padded.data(), 1, padded.size(), c->file) != padded.size())
     return errno == ENOSPC ? IOS_NO_SPACE : IOS_WRITE_ERROR;
   return IOS_OK;
