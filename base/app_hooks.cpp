@@ -5,27 +5,22 @@
 
 #include <utility>
 
+#include "base/blank_text.hpp"
 #include "platform/units.hpp"
 
 namespace kestra {
 namespace {
 
-std::string_view trimRight(std::string_view text) {
-  std::size_t n = text.size();
-  while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\0')) --n;
-  return text.substr(0, n);
-}
-
 // Plain defaults: every line straight to the standard output unit.
 void defaultMsgLine(int code, int /*owner*/, std::string_view text) {
-  if (code == -1) platform::unitWriteLine(6, trimRight(text));
+  if (code == -1) platform::unitWriteLine(6, trimBlanksNul(text));
 }
 
 void defaultBannerLine(int code, std::string_view text) {
-  if (code == 0) platform::unitWriteLine(6, trimRight(text));
+  if (code == 0) platform::unitWriteLine(6, trimBlanksNul(text));
 }
 
-void defaultTextWinLine(std::string_view text) { platform::unitWriteLine(6, trimRight(text)); }
+void defaultTextWinLine(std::string_view text) { platform::unitWriteLine(6, trimBlanksNul(text)); }
 
 void defaultWindup() {}
 

@@ -105,18 +105,6 @@ std::string editNumber(double value, bool single, char kind, int width, int deci
 
 }  // namespace
 
-std::string_view msgTrimBlanks(std::string_view text) {
-  std::size_t n = text.size();
-  while (n > 0 && text[n - 1] == ' ') --n;
-  return text.substr(0, n);
-}
-
-std::string_view msgTrimBlanksNul(std::string_view text) {
-  std::size_t n = text.size();
-  while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\0')) --n;
-  return text.substr(0, n);
-}
-
 MSGBUF& msgBuffer() {
   static MSGBUF buffer;
   return buffer;
@@ -130,7 +118,7 @@ void MSGCLR() {
 
 void MSGPUT(std::string_view text) {
   MSGICK(1);
-  putLine(msgTrimBlanks(text));
+  putLine(trimBlanks(text));
 }
 
 void MSGADDTXT(int n, std::string_view text) {
@@ -140,10 +128,10 @@ void MSGADDTXT(int n, std::string_view text) {
     b.lineCount = 1;
     setLine(b, 1, {});
   }
-  const std::string_view add = msgTrimBlanksNul(text);
+  const std::string_view add = trimBlanksNul(text);
   const int len = static_cast<int>(add.size());
   if (len == 0) return;
-  const int current = static_cast<int>(msgTrimBlanksNul(b.line(b.lineCount)).size());
+  const int current = static_cast<int>(trimBlanksNul(b.line(b.lineCount)).size());
   const int start = current + std::max(n, 0) + 1;                        // S, 1-based column
   const int limit = std::min(78 - msgControl().nstars, MSG_LINE_WIDTH);  // W
   if (start + len - 1 <= limit) {
@@ -255,7 +243,7 @@ void MSGFLDTXT(std::string_view text) {
     MSGADDTXT(1, text);
     return;
   }
-  const std::string_view value = msgTrimBlanks(text);
+  const std::string_view value = trimBlanks(text);
   std::string field(static_cast<std::size_t>(width), ' ');
   if (static_cast<int>(value.size()) > width) {
     field.assign(static_cast<std::size_t>(width), '*');
@@ -312,7 +300,7 @@ void MSGGETLIN(std::string& text, int& length) {
     return;
   }
   const std::string_view first = b.line(1);
-  const std::string_view content = msgTrimBlanksNul(first);
+  const std::string_view content = trimBlanksNul(first);
   length = static_cast<int>(content.size());
   text.assign(content);
   std::memmove(b.lineData(1), b.lineData(2),

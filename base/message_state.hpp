@@ -6,6 +6,7 @@
 #include <array>
 #include <string_view>
 
+#include "base/blank_text.hpp"
 #include "base/messages.hpp"
 
 namespace kestra {
@@ -50,9 +51,5 @@ MSGCTL& msgControl();
 
 // Non-fatal misuse report: the "NO ABORT" marker followed by the report.
 void msgMisuseNonFatal(std::string_view routine, std::string_view text, int value);
-
-// A text's length without trailing blanks (and, where asked, NUL characters).
-std::string_view msgTrimBlanks(std::string_view text);
-std::string_view msgTrimBlanksNul(std::string_view text);
 
 }  // namespace kestra

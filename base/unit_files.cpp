@@ -1,6 +1,7 @@
 // Files by unit number: opens, closes, direct-access words, the ".bak"
 // backup, the I/O status texts, 7-bit text packing and path helpers.
 #include "base/unit_files.hpp"
+#include "base/blank_text.hpp"
 
 #include <algorithm>
 #include <array>
@@ -24,16 +25,6 @@ using platform::UnitAccess;
 using platform::UnitForm;
 using platform::UnitOpenSpec;
 using platform::UnitStatus;
-
-std::string_view trimBlanks(std::string_view text) {
-  std::size_t n = text.size();
-  while (n > 0 && text[n - 1] == ' ') --n;
-  return text.substr(0, n);
-}
-
-std::string_view trimBlanksAndNuls(std::string_view text) {
-  return text.substr(0, static_cast<std::size_t>(UTLENTR(text)));
-}
 
 std::string upper(std::string_view text) {
   std::string out(text);
@@ -295,8 +286,8 @@ void UTCLOSEDA(int unit, int& iostat) { iostat = platform::unitClose(unit, true)
 void UTCLOSE1(int unit, int& status) { status = platform::unitClose(unit, true); }
 
 void UTBACKUP(std::string_view name, std::string_view backupName, int& status) {
-  const std::string_view from = trimBlanksAndNuls(name);
-  const std::string_view to = trimBlanksAndNuls(backupName);
+  const std::string_view from = trimBlanksNul(name);
+  const std::string_view to = trimBlanksNul(backupName);
   if (from.size() > static_cast<std::size_t>(UT_MAX_FILE_NAME) ||
       to.size() > static_cast<std::size_t>(UT_MAX_FILE_NAME)) {
     status = -2;

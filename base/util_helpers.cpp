@@ -1,5 +1,6 @@
 // Small helpers of the utility module.
 #include "base/util_helpers.hpp"
+#include "base/blank_text.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -11,17 +12,13 @@ namespace {
 
 bool isPad(char c) { return c == ' ' || c == '\0'; }
 
-std::string_view trimmed(std::string_view text) {
-  return text.substr(0, static_cast<std::size_t>(UTLENTR(text)));
-}
-
 }  // namespace
 
 void UTCAT3(std::string_view first, std::string_view second, std::string_view third, std::string& result) {
   std::fill(result.begin(), result.end(), ' ');
   std::size_t at = 0;
   for (std::string_view part : {first, second, third}) {
-    part = trimmed(part);
+    part = trimBlanksNul(part);
     std::size_t n = std::min(part.size(), result.size() - at);
     result.replace(at, n, part.substr(0, n));
     at += n;
