@@ -348,9 +348,13 @@ int CmdArgParseText(SkText text) {
   auto skipWhite = [&] {
     while (pos < n && isWhite(t[pos])) ++pos;
   };
-  // The end of a name, unquoted value or plain word.
-  auto tokenEnd = [&](std::size_t from, bool stopAtEquals) {
-    while (from < n && !isWhite(t[from]) && t[from] != '/' && !(stopAtEquals && t[from] == '=')) {
+  // The end of an option name (white space, "/" or "=") or of an unquoted
+  // value or plain word (white space). Values and words run on over "/",
+  // because "/" separates the directories of a path on this system; an
+  // option name still ends at "/", so "/NOHEADER/INTERFACE=LINE" reads as
+  // two options.
+  auto tokenEnd = [&](std::size_t from, bool isName) {
+    while (from < n && !isWhite(t[from]) && !(isName && (t[from] == '/' || t[from] == '='))) {
       ++from;
     }
     return from;
@@ -385,7 +389,10 @@ int CmdArgParseText(SkText text) {
         std::optional<std::string> value;
         if (pos < n && t[pos] == '=') {
           ++pos;
+          const std::size_t afterEquals = pos;
           skipWhite();
+          // A "/" after white space begins the next option, not a value.
+          if (pos > afterEquals && pos < n && t[pos] == '/') return errors + 1;
           if (pos < n && (t[pos] == '"' || t[pos] == '\'')) {
             const char quote = t[pos++];
             const std::size_t close = t.find(quote, pos);

@@ -130,9 +130,14 @@ TEST_F(CommandLineTest, StoredValues) {
       {"/PREFIX", "PREFIX", ARG_FILE, 0, std::nullopt, 0},
       {"/P-O=land", "PLOT-ORIENTATION", ARG_KEYWORD, 1, "LANDSCAPE", 0},
       {"/DISPLAY-DEV=svga-1", "DISPLAY-DEVICE", ARG_KEYWORD, 6, "SVGA-1024x768", 0},
-      // An unquoted value ends at "/": paths with "/" are given in quotes.
-      {"/ARGFILE=a/b.arg", "ARGFILE", ARG_FILE, 0, "a", 0},
+      // Unquoted values and plain words run on over "/", which separates
+      // directories; an option name still ends at "/".
+      {"/ARGFILE=a/b.arg", "ARGFILE", ARG_FILE, 0, "a/b.arg", 0},
+      {"/ARGFILE=/tmp/b.arg /X", "ARGFILE", ARG_FILE, 0, "/tmp/b.arg", 0},
       {"/ARGFILE=\"/tmp/b.arg\"", "ARGFILE", ARG_FILE, 0, "/tmp/b.arg", 0},
+      {"./models/beam.db", "ARG1", ARG_TEXT, 0, "./models/beam.db", 0},
+      {"/NOHEADER/INTERFACE=LINE", "INTERFACE", ARG_KEYWORD, 0, "LINE", 0},
+      {"/NOHEADER/INTERFACE=LINE", "HEADER", ARG_KEYWORD, 0, "NONE", 0},
   };
   for (const Case& c : cases) {
     CmdArgReset();
@@ -234,9 +239,10 @@ TEST_F(CommandLineTest, PlainWords) {
   EXPECT_EQ(given("ARG3")->text, "extra2");
   EXPECT_EQ(given("ARG4"), nullptr);
   EXPECT_EQ(given("ARG1")->type, ARG_TEXT);
-  // A plain word ends at "/"; the count goes on across texts.
+  // A plain word ends at white space (it may be a path with "/"); the count
+  // goes on across texts.
   CmdArgReset();
-  parse("one/HEADER=NONE");
+  parse("one /HEADER=NONE");
   EXPECT_EQ(given("ARG1")->text, "one");
   EXPECT_EQ(given("HEADER")->text, "NONE");
   parse("two three four");
