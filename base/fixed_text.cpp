@@ -190,8 +190,11 @@ void writeReal(double v, std::string_view adjustment, std::string_view option, i
         d = std::min(d, w - 6 - s);
         break;
       }
+      // The fixed form needs a place for the point besides its d digits, so
+      // at most w - 5 - s digits fit the text (w - 4 - s would make every
+      // value in a text of fewer than 12 characters come out as stars).
       w = std::min(L + 4 + s, p.work);
-      int D = w - 4 - s;
+      int D = w - 5 - s;
       if (d > D) {
         d = D;
         if (a > std::pow(10.0, d)) continue;

@@ -341,11 +341,14 @@ TEST(FixedText, PrettyNarrowTexts) {
   // A 12-character text still takes 11 digits; the 0 before the point is left out.
   EXPECT_EQ(writeDouble(0.25, "Left", "Pretty", 0, 12, 12).text, padded(".25", 12));
   EXPECT_EQ(writeDouble(-0.5, "Left", "Pretty", 0, 12, 12).text, padded("-.5", 12));
-  // In 5 characters 1234.5 gets 5 digits, whose fixed form is one character too wide: stars, cut
-  // to the text.
-  Written w = writeDouble(1234.5, "Left", "Pretty", 0, 5, 5);
-  EXPECT_EQ(w.text, "*****");
-  EXPECT_EQ(w.length, 5);
+  // A narrow text gets as many digits as fit beside the point, never stars
+  // for a value that fits.
+  EXPECT_EQ(writeDouble(3.0, "Left", "Pretty", 0, 10, 10).text, padded("3.0", 10));
+  EXPECT_EQ(writeDouble(-2.75, "Left", "Pretty", 0, 8, 8).text, padded("-2.75", 8));
+  EXPECT_EQ(writeDouble(1.0 / 3.0, "Left", "Pretty", 0, 8, 8).text, ".3333333");
+  Written w = writeDouble(1234.5, "Left", "Pretty", 0, 6, 6);
+  EXPECT_EQ(w.text, "1234.5");
+  EXPECT_EQ(w.length, 6);
   // Too narrow for any exponent form: the write fails and W stars fill the text.
   w = writeDouble(1.0e20, "Left", "Pretty", 0, 5, 3);
   EXPECT_EQ(w.text, "***##");

@@ -1,0 +1,113 @@
+// Regularised incomplete beta function.
+#include "numerics/incomplete_beta.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "numerics/gamma_functions.hpp"
+#include "numerics/machine_constants.hpp"
+#include "numerics/numerical_errors.hpp"
+
+namespace kestra {
+namespace detail {
+namespace {
+
+struct Constants {
+  double eps;
+  double alneps;
+  double sml;
+  double alnsml;
+};
+
+const Constants& constants() {
+  static const Constants c{SVMACHD(3), std::log(SVMACHD(3)), SVMACHD(1), std::log(SVMACHD(1))};
+  return c;
+}
+
+}  // namespace
+
+BetaTail betaTail(double x, double p, double q) {
+  const Constants& c = constants();
+  BetaTail tail;
+  double y = x;
+  double P = p;
+  double Q = q;
+  if (!((q <= p && x < 0.8) || x < 0.2)) {
+    y = 1.0 - x;
+    P = q;
+    Q = p;
+  }
+  // When y = x and P = p the swapped problem is the same problem, and no
+  // complement is taken.
+  tail.swapped = y != x || P != p;
+
+  if ((P + Q) * y / (P + 1.0) < c.eps) {
+    tail.small = true;
+    tail.logSmall = P * std::log(std::max(y, c.sml)) - std::log(P) - DLBETA(P, Q);
+    tail.smallHasValue = tail.logSmall > c.alnsml && y != 0.0;
+    return tail;
+  }
+
+  // The infinite sum over the fractional part of Q.
+  double ps = Q - std::trunc(Q);
+  if (ps == 0.0) ps = 1.0;
+  double xb = P * std::log(y) - DLBETA(ps, P) - std::log(P);
+  double r = 0.0;
+  if (xb >= c.alnsml) {
+    r = std::exp(xb);
+    double term = r * P;
+    if (ps != 1.0) {
+      const float bound = std::max(static_cast<float>(c.alneps) / static_cast<float>(std::log(y)), 4.0f);
+      const int n = static_cast<int>(bound);
+      for (int i = 1; i <= n; ++i) {
+        const double xi = i;
+        term = term * (xi - ps) * y / xi;
+        r += term / (P + xi);
+      }
+    }
+  }
+
+  // The finite sum over the integer part of Q. Its terms are kept scaled by
+  // powers of D1(1) (ib of them) until they grow large enough to count.
+  if (Q > 1.0) {
+    xb = P * std::log(y) + Q * std::log(1.0 - y) - DLBETA(P, Q) - std::log(Q);
+    // (bounded so that absurdly large parameters cannot overflow the count)
+    int ib = static_cast<int>(std::clamp(static_cast<float>(xb / c.alnsml), 0.0f, 1.0e9f));
+    double term = std::exp(xb - ib * c.alnsml);
+    const double cc = 1.0 / (1.0 - y);
+    const double p1 = Q * cc / (P + Q - 1.0);
+    double finsum = 0.0;
+    double n = std::trunc(Q);
+    if (Q == n) n -= 1.0;
+    for (double i = 1.0; i <= n; i += 1.0) {
+      if (p1 <= 1.0 && term / c.eps <= finsum) break;
+      term = (Q - i + 1.0) * cc * term / (P + Q - i);
+      if (term > 1.0) {
+        --ib;
+        term *= c.sml;
+      }
+      if (ib == 0) finsum += term;
+    }
+    r += finsum;
+  }
+  tail.sum = r;
+  return tail;
+}
+
+}  // namespace detail
+
+double DBETAI(double x, double p, double q) {
+  if (x < 0.0 || x > 1.0) SETERR("DBETAI  X IS NOT IN THE RANGE (0,1)", 35, 1, 2);
+  if (p <= 0.0 || q <= 0.0) SETERR("DBETAI  A AND/OR B IS LE ZERO", 29, 2, 2);
+  const detail::BetaTail tail = detail::betaTail(x, p, q);
+  if (tail.small) {
+    double r = tail.smallHasValue ? std::exp(tail.logSmall) : 0.0;
+    if (tail.swapped) r = 1.0 - r;
+    return r;  // this path is not clamped
+  }
+  double r = tail.sum;
+  if (tail.swapped) r = 1.0 - r;
+  return std::clamp(r, 0.0, 1.0);
+}
+
+}  // namespace kestra

@@ -1,0 +1,334 @@
+// Incomplete gamma functions and their series and continued fractions.
+#include "numerics/incomplete_gamma.hpp"
+
+#include <cmath>
+
+#include "numerics/gamma_functions.hpp"
+#include "numerics/machine_constants.hpp"
+#include "numerics/numerical_errors.hpp"
+
+namespace kestra {
+namespace {
+
+constexpr double kEuler = 0.57721566490153286060651209008240;
+
+double D1(int k) { return SVMACHD(k); }
+
+// sign(1, v): +1 for v >= 0, -1 otherwise.
+double signOf(double v) { return v < 0.0 ? -1.0 : 1.0; }
+
+// ln gamma*(a, x) for a > 0 and x > 0, by the branches of DGAMIT, for the
+// arguments where gamma* itself underflows.
+double logGammaStar(double a, double x) {
+  static const double alneps = -std::log(D1(3));
+  static const double sqeps = std::sqrt(D1(4));
+  const double alx = std::log(x);
+  const double algap1 = DLNGAM(a + 1.0);
+  if (x <= 1.0) {
+    // With ln Gamma(a + 1) passed as 0 the series returns its sum S itself.
+    return std::log(D9GMIT(a, x, 0.0, 1.0, alx)) - algap1;
+  }
+  if (a >= x) return D9LGIT(a, x, algap1);
+  const double t = std::log(a) + D9LGIC(a, x, alx) - algap1;
+  double h = 1.0;
+  if (t > -alneps) h = 1.0 - std::exp(t);
+  if (std::fabs(h) <= sqeps) {
+    SVERROFF();
+    SETERR("DGAMIT  RESULT LT HALF PRECISION", 32, 1, 1);
+  }
+  return -a * alx + std::log(std::fabs(h));
+}
+
+}  // namespace
+
+double DGAMI(double a, double x) {
+  if (a <= 0.0) SETERR("DGAMI   A MUST BE GT ZERO", 25, 1, 2);
+  if (x < 0.0) SETERR("DGAMI   X MUST BE GE ZERO", 25, 2, 2);
+  if (x == 0.0) return 0.0;
+  // gamma(a, x) = x^a Gamma(a) gamma*(a, x), the first two factors in logarithms.
+  static const double alnbig = std::log(D1(2));
+  const double lnFactor = DLNGAM(a) + a * std::log(x);
+  const double gstar = DGAMIT(a, x);
+  if (lnFactor <= alnbig && gstar >= D1(1)) return std::exp(lnFactor) * gstar;
+  // x^a Gamma(a) overflows, or gamma* underflows, although their product need
+  // not: multiply in logarithms.
+  return std::exp(lnFactor + logGammaStar(a, x));
+}
+
+double DGAMIT(double a, double x) {
+  static const double alneps = -std::log(D1(3));
+  static const double sqeps = std::sqrt(D1(4));
+  static const double bot = std::log(D1(1));
+
+  if (x < 0.0) SETERR("DGAMIT  X IS NEGATIVE", 21, 2, 2);
+  const double alx = x != 0.0 ? std::log(x) : 0.0;
+  const double sga = signOf(a);
+  const double ainta = std::trunc(a + 0.5 * sga);
+  const double aeps = a - ainta;
+
+  if (x == 0.0) {
+    if (ainta > 0.0 || aeps != 0.0) return SVGAMREC(a + 1.0);
+    return 0.0;
+  }
+
+  double algap1 = 0.0;
+  double sgngam = 0.0;
+  if (x <= 1.0) {
+    // At a negative integer the series needs neither value.
+    if (a >= -0.5 || aeps != 0.0) SVLGAMSG(a + 1.0, algap1, sgngam);
+    return D9GMIT(a, x, algap1, sgngam, alx);
+  }
+
+  if (a >= x) {
+    const double t = D9LGIT(a, x, DLNGAM(a + 1.0));
+    if (t < bot) SVERROFF();
+    return std::exp(t);
+  }
+
+  // x > 1 and a < x: gamma* = x^-a (1 - Gamma(a, x)/Gamma(a)) with Gamma(a, x)
+  // from the continued fraction.
+  const double alng = D9LGIC(a, x, alx);
+  double h = 1.0;
+  if (!(aeps == 0.0 && ainta <= 0.0)) {
+    SVLGAMSG(a + 1.0, algap1, sgngam);
+    double t = std::log(std::fabs(a)) + alng - algap1;
+    if (t > alneps) {
+      t -= a * alx;
+      if (t < bot) SVERROFF();
+      return -sga * sgngam * std::exp(t);
+    }
+    if (t > -alneps) h = 1.0 - sga * sgngam * std::exp(t);
+    if (std::fabs(h) <= sqeps) {
+      SVERROFF();
+      SETERR("DGAMIT  RESULT LT HALF PRECISION", 32, 1, 1);
+    }
+  }
+  const double t = -a * alx + std::log(std::fabs(h));
+  if (t < bot) SVERROFF();
+  return h < 0.0 ? -std::exp(t) : std::exp(t);
+}
+
+double DGAMIC(double a, double x) {
+  static const double eps = 0.5 * D1(3);
+  static const double sqeps = std::sqrt(D1(4));
+  static const double alneps = -std::log(D1(3));
+  static const double bot = std::log(D1(1));
+
+  if (x < 0.0) SETERR("DGAMIC  X IS NEGATIVE", 21, 2, 2);
+  if (x == 0.0) {
+    if (a <= 0.0) SETERR("DGAMIC  X = 0 AND A LE 0 SO DGAMIC IS UNDEFINED", 47, 3, 2);
+    return std::exp(DLNGAM(a + 1.0) - std::log(a));
+  }
+
+  const double alx = std::log(x);
+  const double sga = signOf(a);
+  const double ma = std::trunc(a + 0.5 * sga);
+  const double aeps = a - ma;
+  bool izero = false;
+  double sgngam = 1.0;
+  double algap1 = 0.0;
+  double sgngs = 1.0;
+  double alngs = 0.0;
+
+  if (x >= 1.0) {
+    if (a < x) return std::exp(D9LGIC(a, x, alx));
+    algap1 = DLNGAM(a + 1.0);
+    alngs = D9LGIT(a, x, algap1);
+  } else {
+    if (a <= 0.5 && std::fabs(aeps) <= 0.001) {
+      // a at or next to a non-positive integer: Gamma(a) is huge or infinite
+      // and the difference Gamma(a) - gamma(a, x) loses everything; use the
+      // series for that case when it is accurate enough.
+      const double fm = -ma;
+      double e = 2.0;
+      if (fm > 1.0) e = 2.0 * (fm + 2.0) / (fm * fm - 1.0);
+      e -= alx * std::pow(x, -0.001);
+      if (e * std::fabs(aeps) <= eps) return D9GMIC(a, x, alx);
+    }
+    SVLGAMSG(a + 1.0, algap1, sgngam);
+    const double gstar = D9GMIT(a, x, algap1, sgngam, alx);
+    if (gstar == 0.0) {
+      izero = true;
+    } else {
+      alngs = std::log(std::fabs(gstar));
+      sgngs = signOf(gstar);
+    }
+  }
+
+  // Gamma(a, x) = Gamma(a) (1 - x^a gamma*(a, x)).
+  double h = 1.0;
+  if (!izero) {
+    double t = a * alx + alngs;
+    if (t > alneps) {
+      const double sgng = -sgngs * sga * sgngam;
+      t += algap1 - std::log(std::fabs(a));
+      if (t < bot) SVERROFF();
+      return sgng * std::exp(t);
+    }
+    if (t > -alneps) h = 1.0 - sgngs * std::exp(t);
+    if (std::fabs(h) < sqeps) {
+      SVERROFF();
+      SETERR("DGAMIC  RESULT LT HALF PRECISION", 32, 1, 1);
+    }
+  }
+  const double sgng = signOf(h) * sga * sgngam;
+  const double t = std::log(std::fabs(h)) + algap1 - std::log(std::fabs(a));
+  if (t < bot) SVERROFF();
+  return sgng * std::exp(t);
+}
+
+double D9LGIC(double a, double x, double ALX) {
+  static const double eps = 0.5 * D1(3);
+  const double xpa = x + 1.0 - a;
+  const double xma = x - 1.0 - a;
+  double r = 0.0;
+  double p = 1.0;
+  double s = p;
+  bool converged = false;
+  for (int k = 1; k <= 300; ++k) {
+    const double fk = k;
+    const double t = fk * (a - fk) * (1.0 + r);
+    r = -t / ((xma + 2.0 * fk) * (xpa + 2.0 * fk) + t);
+    p *= r;
+    s += p;
+    if (std::fabs(p) < eps * s) {
+      converged = true;
+      break;
+    }
+  }
+  if (!converged) SETERR("D9LGIC  NO CONVERGENCE IN 300 TERMS OF CONTINUED FRACTION", 57, 1, 2);
+  return a * ALX - x + std::log(s / xpa);
+}
+
+double D9LGIT(double a, double x, double ALGAP1) {
+  static const double eps = 0.5 * D1(3);
+  static const double sqeps = std::sqrt(D1(4));
+  if (x <= 0.0 || a < x) SETERR("D9LGIT  X SHOULD BE GT 0.0 AND LE A", 35, 2, 2);
+  const double ax = a + x;
+  const double a1x = ax + 1.0;
+  double r = 0.0;
+  double p = 1.0;
+  double s = p;
+  bool converged = false;
+  for (int k = 1; k <= 200; ++k) {
+    const double fk = k;
+    const double t = (a + fk) * x * (1.0 + r);
+    r = t / ((ax + fk) * (a1x + fk) - t);
+    p *= r;
+    s += p;
+    if (std::fabs(p) < eps * s) {
+      converged = true;
+      break;
+    }
+  }
+  if (!converged) SETERR("D9LGIT  NO CONVERGENCE IN 200 TERMS OF CONTINUED FRACTION", 57, 3, 2);
+  const double hstar = 1.0 - x * s / a1x;
+  if (hstar < sqeps) SETERR("D9LGIT  RESULT LESS THAN HALF PRECISION", 39, 1, 1);
+  return -x - ALGAP1 - std::log(hstar);
+}
+
+double D9GMIT(double a, double x, double ALGAP1, double SGNGAM, double /*ALX*/) {
+  static const double eps = 0.5 * D1(3);
+  static const double bot = std::log(D1(1));
+  if (x <= 0.0) SETERR("D9GMIT  X SHOULD BE GT 0", 24, 1, 2);
+
+  const double ma = a < 0.0 ? std::trunc(a - 0.5) : std::trunc(a + 0.5);
+  const double aeps = a - ma;
+  const double ae = a < -0.5 ? aeps : a;
+
+  double t = 1.0;
+  double te = ae;
+  double s = t;
+  bool converged = false;
+  for (int k = 1; k <= 200; ++k) {
+    const double fk = k;
+    te = -x * te / fk;
+    t = te / (ae + fk);
+    s += t;
+    if (std::fabs(t) < eps * std::fabs(s)) {
+      converged = true;
+      break;
+    }
+  }
+  if (!converged) SETERR("D9GMIT  NO CONVERGENCE IN 200 TERMS OF TAYLOR-S SERIES", 54, 2, 2);
+
+  if (a >= -0.5) return std::exp(-ALGAP1 + std::log(s));
+
+  // a below -0.5: the terms of the series up to the nearest negative integer
+  // are summed separately, since Gamma(a + 1) may be huge there.
+  double algs = -DLNGAM(1.0 + aeps) + std::log(s);
+  s = 1.0;
+  const double m = -ma - 1.0;
+  if (m > 0.0) {
+    t = 1.0;
+    for (double k = 1.0; k <= m; k += 1.0) {
+      t = x * t / (aeps - (m + 1.0 - k));
+      s += t;
+      if (std::fabs(t) < eps * std::fabs(s)) break;
+    }
+  }
+  algs = -ma * std::log(x) + algs;
+  if (s == 0.0 || aeps == 0.0) return std::exp(algs);
+
+  const double sgng2 = SGNGAM * signOf(s);
+  const double alg2 = -x - ALGAP1 + std::log(std::fabs(s));
+  double result = 0.0;
+  if (alg2 > bot) result = sgng2 * std::exp(alg2);
+  if (algs > bot) result += std::exp(algs);
+  return result;
+}
+
+double D9GMIC(double a, double x, double ALX) {
+  static const double eps = 0.5 * D1(3);
+  static const double bot = std::log(D1(1));
+  if (a > 0.0) SETERR("D9GMIC  A MUST BE NEAR A NEGATIVE INTEGER", 41, 2, 2);
+  if (x <= 0.0) SETERR("D9GMIC  X MUST BE GT ZERO", 25, 3, 2);
+
+  const double ma = std::trunc(a - 0.5);
+  const double fm = -ma;
+  const double m = -ma;
+
+  double te = 1.0;
+  double t = 1.0;
+  double s = t;
+  bool converged = false;
+  for (int k = 1; k <= 200; ++k) {
+    const double fkp1 = k + 1;
+    te = -x * te / (fm + fkp1);
+    t = te / fkp1;
+    s += t;
+    if (std::fabs(t) < eps * s) {
+      converged = true;
+      break;
+    }
+  }
+  if (!converged) SETERR("D9GMIC  NO CONVERGENCE IN 200 TERMS OF CONTINUED FRACTION", 57, 4, 2);
+
+  double result = -ALX - kEuler + x * s / (fm + 1.0);
+  if (m == 0.0) return result;
+  if (m == 1.0) return -result - 1.0 + 1.0 / x;
+
+  te = fm;
+  t = 1.0;
+  s = t;
+  for (double k = 1.0; k <= m - 1.0; k += 1.0) {
+    te = -x * te / k;
+    t = te / (fm - k);
+    s += t;
+    if (std::fabs(t) < eps * std::fabs(s)) break;
+  }
+  for (double k = 1.0; k <= m; k += 1.0) result += 1.0 / k;
+
+  const double sgng = std::fmod(m, 2.0) == 1.0 ? -1.0 : 1.0;
+  const double alng = std::log(result) - DLNGAM(fm + 1.0);
+  result = 0.0;
+  if (alng > bot) result = sgng * std::exp(alng);
+  if (s != 0.0) {
+    const double v = std::exp(-fm * ALX + std::log(std::fabs(s) / fm));
+    result += s < 0.0 ? -v : v;
+  }
+  if (result == 0.0 && s == 0.0) SETERR("D9GMIC  RESULT UNDERFLOWS", 25, 1, 1);
+  return result;
+}
+
+}  // namespace kestra

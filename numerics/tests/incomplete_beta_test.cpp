@@ -1,0 +1,72 @@
+// Tests of the regularised incomplete beta function against Boost.Math.
+#include "numerics/incomplete_beta.hpp"
+
+#include <gtest/gtest.h>
+
+#include <boost/math/special_functions/beta.hpp>
+#include <cmath>
+#include <vector>
+
+#include "numerics/tests/special_test_support.hpp"
+
+namespace kestra {
+namespace {
+
+using testing_support::relativeError;
+using testing_support::SpecialFunctionTest;
+
+class IncompleteBetaTest : public SpecialFunctionTest {};
+
+TEST_F(IncompleteBetaTest, MatchesBoost) {
+  const double xs[] = {1e-12, 1e-3, 0.05, 0.19, 0.2, 0.5, 0.79, 0.8, 0.81, 0.95, 0.999, 1.0 - 1e-9};
+  const double ps[] = {0.1, 0.5, 1.0, 2.0, 3.5, 10.0, 75.0};
+  for (double x : xs) {
+    for (double p : ps) {
+      for (double q : ps) {
+        const double ref = boost::math::ibeta(p, q, x);
+        if (ref < 1e-290) continue;
+        const double value = DBETAI(x, p, q);
+        // The sum runs over the tail with the smaller argument; the other tail
+        // comes as 1 minus it, accurate to a few dozen units of 1 only.
+        const bool complemented = !((q <= p && x < 0.8) || x < 0.2);
+        const double tol = 2e-13 + (complemented ? 1e-14 / ref : 0.0);
+        EXPECT_LT(relativeError(value, ref), tol) << "x = " << x << ", p = " << p << ", q = " << q;
+        // Values next to 1 are sums of many terms: their absolute error stays
+        // within a few dozen units of 1.
+        EXPECT_NEAR(value, ref, 1e-14) << "x = " << x << ", p = " << p << ", q = " << q;
+      }
+    }
+  }
+  EXPECT_EQ(pendingError(), 0);
+}
+
+TEST_F(IncompleteBetaTest, ClosedForms) {
+  EXPECT_NEAR(DBETAI(0.5, 2.0, 2.0), 0.5, 1e-16);
+  for (double x : {0.1, 0.37, 0.9}) {
+    EXPECT_NEAR(DBETAI(x, 1.0, 1.0), x, 2e-16) << x;
+    EXPECT_NEAR(DBETAI(x, 2.0, 1.0), x * x, 2e-16) << x;
+    EXPECT_NEAR(DBETAI(x, 1.0, 3.0), 1.0 - std::pow(1.0 - x, 3.0), 4e-16) << x;
+  }
+  EXPECT_EQ(DBETAI(0.0, 2.0, 3.0), 0.0);
+  EXPECT_EQ(DBETAI(1.0, 2.0, 3.0), 1.0);  // the swapped tail with y = 0
+  EXPECT_EQ(DBETAI(1.0, 0.5, 7.0), 1.0);
+}
+
+TEST_F(IncompleteBetaTest, TailChoiceAtTheBoundary) {
+  // With q <= p, x = 0.8 takes the other tail and 0.79 does not: both agree
+  // with the reference.
+  for (double x : {0.79, 0.8}) {
+    EXPECT_LT(relativeError(DBETAI(x, 3.0, 2.0), boost::math::ibeta(3.0, 2.0, x)), 1e-14) << x;
+  }
+}
+
+TEST_F(IncompleteBetaTest, ArgumentErrorsStop) {
+  recoveryOn();
+  EXPECT_STOPS_WITH(DBETAI(1.5, 1.0, 1.0), 1, "DBETAI  X IS NOT IN THE RANGE (0,1)");
+  EXPECT_STOPS_WITH(DBETAI(-0.1, 1.0, 1.0), 1, "DBETAI  X IS NOT IN THE RANGE (0,1)");
+  EXPECT_STOPS_WITH(DBETAI(0.5, 0.0, 1.0), 2, "DBETAI  A AND/OR B IS LE ZERO");
+  EXPECT_STOPS_WITH(DBETAI(0.5, 1.0, -2.0), 2, "DBETAI  A AND/OR B IS LE ZERO");
+}
+
+}  // namespace
+}  // namespace kestra
