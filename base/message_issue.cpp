@@ -30,7 +30,7 @@ void appendCut(std::string& line, std::string_view text) {
 
 // A buffer line without trailing blanks, at least one character.
 std::string_view shownLine(int n) {
-  std::string_view text = msgTrimBlanks(msgBuffer().line(n));
+  std::string_view text = trimBlanks(msgBuffer().line(n));
   return text.empty() ? std::string_view(" ") : text;
 }
 
@@ -117,7 +117,7 @@ void MSGSEV(int ierr, int iwar) {
 
 void MSGLVL(std::string_view option, int level) {
   MSGCTL& c = msgControl();
-  const std::string_view opt = msgTrimBlanks(option);
+  const std::string_view opt = trimBlanks(option);
   // Counters exist for severities 0..10 only; a higher level acts on them all.
   const int top = std::min(level, MSG_MAX_SEVERITY);
   if (opt == "OFF") {
@@ -203,7 +203,7 @@ void MSGUSE(int isev) {
 
 void MSGMISUSE(std::string_view routine, std::string_view text, int value) {
   MSGCTL& c = msgControl();
-  if (msgTrimBlanks(routine) == "NO ABORT") {
+  if (trimBlanks(routine) == "NO ABORT") {
     c.abortNext = false;
     return;
   }
@@ -218,7 +218,7 @@ void MSGMISUSE(std::string_view routine, std::string_view text, int value) {
   } else {
     write("      CONTENTS OF MESSAGE BUFFER:");
     for (int n = 1; n <= b.lineCount; ++n) {
-      const std::string_view line = msgTrimBlanks(b.line(n));
+      const std::string_view line = trimBlanks(b.line(n));
       if (line.empty()) {
         write(" ");
       } else {
@@ -242,7 +242,7 @@ void MSGSYSERR(std::string_view routine) {
   const std::size_t margin = std::min<std::size_t>(static_cast<std::size_t>(c.nstars), kOutWidth);
   work.assign(margin, '*');
   appendCut(work, " SYSTEM ERROR IN ROUTINE: ");
-  appendCut(work, msgTrimBlanks(routine));
+  appendCut(work, trimBlanks(routine));
   appendCut(work, " ");
   appendCut(work, std::string(margin, '*'));
   work.resize(kOutWidth, ' ');
@@ -264,7 +264,7 @@ void MSGLOGTXT(std::string_view text) {
     c.logOpen = platform::unitIsOpen(c.logUnit);
   }
   if (!c.logOpen) return;
-  std::string_view rest = msgTrimBlanksNul(text);
+  std::string_view rest = trimBlanksNul(text);
   // One record per piece between newlines; an empty piece is a one-blank
   // record, and a final newline ends the last record without adding one.
   while (!rest.empty()) {

@@ -37,10 +37,10 @@ void storeName(std::array<char, MSG_STATUS_NAME_WIDTH>& field, std::string_view 
 }
 
 std::string_view nameOf(const std::array<char, MSG_STATUS_NAME_WIDTH>& field) {
-  return msgTrimBlanks({field.data(), field.size()});
+  return trimBlanks({field.data(), field.size()});
 }
 
-bool blank(std::string_view text) { return msgTrimBlanks(text).empty(); }
+bool blank(std::string_view text) { return trimBlanks(text).empty(); }
 
 // The trace line's tail: " set by SETTER in ROUTINE", each part only when given.
 void addNames(std::string_view routine, std::string_view setter) {
