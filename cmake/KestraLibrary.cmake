@@ -1,8 +1,9 @@
 # kestra_library(<target> [DEPS <targets>...] [TEST_DEPS <targets>...])
 #
 # One library per subsystem folder: every .cpp directly in the folder is a
-# source, every .cpp in its tests/ folder is a test program that CTest runs. Globbing keeps the folder the single place that says what
-# belongs to the library.
+# source, every .cpp in its tests/ folder a test program that CTest runs and
+# every .cpp in its bench/ folder a benchmark program. Globbing keeps the
+# folder the single place that says what belongs to the library.
 function(kestra_library target)
   cmake_parse_arguments(KL "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
@@ -23,6 +24,18 @@ function(kestra_library target)
       target_compile_definitions(${_exe} PRIVATE
         KESTRA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
       gtest_discover_tests(${_exe} DISCOVERY_TIMEOUT 60)
+    endforeach()
+  endif()
+
+  # Benchmarks: every .cpp in bench/ is a Google Benchmark program named
+  # <target>_bench_<file stem>; CTest does not run them (speed is measured,
+  # never asserted).
+  if(KESTRA_BENCHMARKS)
+    file(GLOB _benches CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp")
+    foreach(_bench ${_benches})
+      get_filename_component(_stem "${_bench}" NAME_WE)
+      add_executable(${target}_bench_${_stem} ${_bench})
+      target_link_libraries(${target}_bench_${_stem} PRIVATE ${target} benchmark::benchmark_main)
     endforeach()
   endif()
 endfunction()
