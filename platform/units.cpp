@@ -191,7 +191,7 @@ int unitWriteLine(int unit, std::string_view record) {
   if (c->access != UnitAccess::Sequential || c->form != UnitForm::Formatted) return IOS_MIXED_ACCESS;
   if (c->readOnly) return IOS_WRITE_TO_READONLY;
   switchTo(*c, LastOp::Write);
-  if (std::fwrite(record.data(), 1, record.size(), c->file) != record.size() ||
+  if ((!record.empty() && std::fwrite(record.data(), 1, record.size(), c->file) != record.size()) ||
       std::fputc('\n', c->file) == EOF)
     return errno == ENOSPC ? IOS_NO_SPACE : IOS_WRITE_ERROR;
   if (c->console) std::fflush(c->file);

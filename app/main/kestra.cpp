@@ -1,52 +1,105 @@
 // KestraUI: the program's entry.
 //
-// Until the application shell takes over, a run initialises the base services
-// the way the shell will (output hooks, message module, version records),
-// reads its command line and argument file, and reports what it was given.
+// Until the application shell and its main loop take over, a run does what
+// the shell does at start-up and exit: it initialises the base services
+// (output hooks, message module, version records), reads its command line and
+// argument file, starts the utility module (configuration file, message log,
+// run banner), reports what it was given, and stops with its units closed.
 #include "app/app_output.hpp"
+#include "app/program_version.hpp"
+#include "base/abort.hpp"
 #include "base/command_line.hpp"
 #include "base/messages.hpp"
+#include "base/page_writer.hpp"
+#include "base/program_start.hpp"
 #include "base/registry.hpp"
 #include "base/version_records.hpp"
+#include "ui/line_mode_services.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
 namespace {
 
+struct VersionFields {
+  // The widths in which the shell holds the program's own record.
+  std::string name = std::string(11, ' ');
+  std::string description = std::string(255, ' ');
+  std::string version = std::string(11, ' ');
+  std::string compilerTag = std::string(11, ' ');
+  std::string remark = std::string(100, ' ');
+  std::string date = std::string(11, ' ');
+};
+
 void initialiseBaseServices() {
   kestra::installAppOutput();
+  kestra::installUiServices();
   // Log unit 6 (the output unit of the machine constants), margin of five
   // stars, highest severity 5; messages without a severity are warnings.
   int nstars = 5;
   int mstaru = 5;
   kestra::ALERTS(6, nstars, mstaru);
   kestra::MSGDSU(2);
-  for (auto* routine : {kestra::VRDBAUX, kestra::VRTABLOX, kestra::VRTABLOS, kestra::VRDS,
-                        kestra::VRFEBASE, kestra::VRALERTS, kestra::VRHEAPKT, kestra::VRUTILKT,
-                        kestra::VRNUMPAK, kestra::VRSOLVA, kestra::VRSTRKIT, kestra::VRINVOKR})
+  // The program's record first, so that it is "VERSION_0"; then the
+  // libraries in the order that fixes their registry numbers.
+  for (auto* routine : {kestra::PRGVER, kestra::VRDBAUX, kestra::VRTABLOX,
+                        kestra::VRTABLOS, kestra::VRDS, kestra::VRFEBASE, kestra::VRALERTS,
+                        kestra::VRHEAPKT, kestra::VRUTILKT, kestra::VRNUMPAK, kestra::VRSOLVA,
+                        kestra::VRSTRKIT, kestra::VRINVOKR})
     kestra::REGVRS(routine);
+}
+
+std::string trimmed(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
 }
 
 std::string describe(const kestra::GivenArg& arg) {
   static const char* const kTypes[] = {"", "flag", "keyword", "file", "text", "integer", "real"};
   std::string line = arg.name + " (" + (arg.type >= 1 && arg.type <= 6 ? kTypes[arg.type] : "?") + ")";
   if (arg.text) line += " = " + *arg.text;
-  else if (arg.type == kestra::ARG_FLAG || arg.type == kestra::ARG_KEYWORD)
-    line += arg.intValue == 0 && arg.type == kestra::ARG_FLAG ? " = OFF" : "";
   return line;
+}
+
+// The banner style from the HEADER option, upper case; "SHORT" when blank.
+std::string headerStyle() {
+  std::string style(10, ' ');
+  int status = 0;
+  kestra::UTARGTXT("HEADER", style, status);
+  style = trimmed(style);
+  std::transform(style.begin(), style.end(), style.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return style.empty() ? "SHORT" : style;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   initialiseBaseServices();
+
+  VersionFields v;
+  kestra::PRGVER(v.name, v.description, v.version, v.compilerTag, v.remark, v.date);
+  const std::string program = trimmed(v.name);
+
+  // The program's name stands in for the executable's path, so that the
+  // argument file's section is found by name.
   std::vector<const char*> args(argv, argv + argc);
-  int errors = kestra::CmdArgParse("KESTRA", args);
+  if (args.empty()) args.push_back(program.c_str());
+  else args[0] = program.c_str();
+  const int errors = kestra::CmdArgParse(program, args);
+
+  kestra::PGOPTINI();
+  bool started = false;
+  kestra::UTSTART(v.name, v.description, v.version, v.compilerTag, v.remark, v.date, headerStyle(),
+                  started);
 
   kestra::MSGPUT("KESTRA: command line:");
   kestra::MSGADDTXT(1, kestra::CmdArgGetLine());
   for (const kestra::GivenArg& arg : kestra::CmdArgGivenArgs()) kestra::MSGPUT("  " + describe(arg));
   kestra::MSGUSE(0);
-  return errors > 0 ? 1 : 0;
+
+  kestra::UTSTOP(v.name);
+  kestra::UTABORT(errors > 0 ? 1 : 0);
 }

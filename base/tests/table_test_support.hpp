@@ -1,0 +1,219 @@
+// What the table printer's tests share: a fresh temporary folder as current
+// directory, the printer and the page writer in their start state, file
+// devices, table definitions from a list, and print files read back and
+// compared with the golden files in tests/data.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/app_hooks.hpp"
+#include "base/page_writer.hpp"
+#include "base/table_printer.hpp"
+#include "base/table_state.hpp"
+#include "base/ui_hooks.hpp"
+#include "platform/units.hpp"
+
+namespace kestra::tabletest {
+
+namespace fs = std::filesystem;
+
+inline constexpr int kDumpUnit = 77;
+inline constexpr int kFileUnit = 21;
+
+// One field of a table definition. Width 0 keeps the default format; column 0
+// sets no position.
+struct Field {
+  int line;
+  std::string name;
+  std::string text;
+  std::string type;
+  int width = 0;
+  int decimals = 0;
+  int column = 0;
+};
+
+struct TableSpec {
+  std::string name;
+  int mode = 4;
+  std::vector<std::string> headers;
+  int lines = 1;
+  std::vector<Field> fields;
+  std::vector<std::string> nomenclature;
+};
+
+class TableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Short: a device keeps 80 characters of its directory.
+    static int counter = 0;
+    dir_ = fs::temp_directory_path() / ("kt" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    oldCwd_ = fs::current_path();
+    fs::current_path(dir_);
+    resetUiHooks();
+    resetAppHooks();
+    PGOPTINI();
+    int status = -1;
+    PTINIT(kDumpUnit, status);
+    ASSERT_EQ(status, 0);
+  }
+
+  void TearDown() override {
+    int status = 0;
+    PTCLOSEF(true, 0, status);
+    platform::unitClose(kFileUnit);
+    platform::unitClose(kDumpUnit);
+    resetUiHooks();
+    resetAppHooks();
+    fs::current_path(oldCwd_);
+    fs::remove_all(dir_);
+  }
+
+  // A print-file (type 0) or semicolon-separated (type 2) device named
+  // "FILE" writing "<name>.LIS" / "<name>.csv" in the temporary folder,
+  // made current and prepared for tables.
+  void useFileDevice(int type, int width, const std::string& name = "out") {
+    int device = 0;
+    int status = -1;
+    PTDEFDEV("FILE", kFileUnit, type, device, status);
+    ASSERT_EQ(status, 0);
+    PTSETFIL("FILE", dir_.string() + "/", name, status);
+    ASSERT_EQ(status, 0);
+    PTDEVSIZ(device, 0, width, status);
+    ASSERT_EQ(status, 0);
+    PTSELDEV("FILE", device, status);
+    ASSERT_EQ(status, 0);
+    PTDEVPRE();
+    fileName_ = dir_ / (name + (type == 2 ? ".csv" : ".LIS"));
+  }
+
+  // A screen device on unit 6 of the given height, current and prepared;
+  // its lines are gathered from the text window.
+  void useScreen(int height) {
+    int device = 0;
+    int status = -1;
+    PTDEFDEV("SCREEN", 6, 1, device, status);
+    ASSERT_EQ(status, 0);
+    PTDEVSIZ(device, height, 0, status);
+    ASSERT_EQ(status, 0);
+    PTSELDEV("SCREEN", device, status);
+    ASSERT_EQ(status, 0);
+    PTDEVPRE();
+    AppHooks hooks;
+    hooks.textWinLine = [this](std::string_view line) { screen_.emplace_back(line); };
+    setAppHooks(hooks);
+  }
+
+  // Defines the table; every step must succeed.
+  int define(const TableSpec& spec) {
+    int table = 0;
+    bool exists = true;
+    int status = -1;
+    PTDEFTAB(spec.name, spec.mode, table, exists, status);
+    EXPECT_EQ(status, 0) << spec.name;
+    EXPECT_FALSE(exists);
+    for (const std::string& h : spec.headers) {
+      PTTHEAD(table, h, status);
+      EXPECT_EQ(status, 0) << h;
+    }
+    PTRECBEG(table, status);
+    EXPECT_EQ(status, 0);
+    if (spec.lines > 1) {
+      PTRECLIN(table, spec.lines, status);
+      EXPECT_EQ(status, 0);
+    }
+    std::vector<int> count(9, 0);
+    for (const Field& f : spec.fields) {
+      const int seq = ++count[static_cast<std::size_t>(f.line)];
+      PTDEFFLD(table, f.line, seq, f.name, f.text, f.type, status);
+      EXPECT_EQ(status, 0) << f.name;
+      if (f.width != 0) {
+        PTFLDFMT(table, f.line, seq, f.width, f.decimals, status);
+        EXPECT_EQ(status, 0) << f.name;
+      }
+      if (f.column != 0) {
+        PTFLDPOS(table, f.line, seq, f.column, status);
+        EXPECT_EQ(status, 0) << f.name;
+      }
+    }
+    for (const std::string& n : spec.nomenclature) {
+      PTNOMTXT(table, n, status);
+      EXPECT_EQ(status, 0) << n;
+    }
+    PTRECEND(table, status);
+    EXPECT_EQ(status, 0) << spec.name;
+    PTTABEND(table, status);
+    EXPECT_EQ(status, 0) << spec.name;
+    return table;
+  }
+
+  int activate(const std::string& name) {
+    int table = 0;
+    int status = -1;
+    PTACTTAB(name, table, status);
+    EXPECT_EQ(status, 0) << name;
+    return table;
+  }
+
+  // The print file's lines after closing it.
+  std::vector<std::string> fileLines() {
+    int status = 0;
+    PTCLOSEF(true, 0, status);
+    EXPECT_EQ(status, 0);
+    std::ifstream in(fileName_);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+  }
+
+  // The lines of the print file from the first page start on (the run banner
+  // before it is left out), form feeds shown as "<FF>" and every line ended
+  // by "$" so that trailing blanks show.
+  std::vector<std::string> pages() {
+    std::vector<std::string> out;
+    bool started = false;
+    for (std::string line : fileLines()) {
+      if (line == "\f") started = true;
+      if (!started) continue;
+      if (line == "\f") line = "<FF>";
+      out.push_back(line + "$");
+    }
+    return out;
+  }
+
+  // Compares lines with the golden file; KESTRA_UPDATE_GOLDEN=1 writes it
+  // instead (to be checked by hand before it is kept).
+  static void expectGolden(const std::vector<std::string>& lines, const std::string& golden) {
+    const std::string path = std::string(KESTRA_TEST_DATA_DIR) + "/" + golden;
+    if (const char* update = std::getenv("KESTRA_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
+      std::ofstream out(path);
+      for (const std::string& l : lines) out << l << "\n";
+      return;
+    }
+    std::ifstream in(path);
+    ASSERT_TRUE(in.good()) << "missing golden file " << path;
+    std::vector<std::string> expected;
+    std::string line;
+    while (std::getline(in, line)) expected.push_back(line);
+    std::ostringstream got;
+    for (const std::string& l : lines) got << l << "\n";
+    EXPECT_EQ(lines, expected) << "output:\n" << got.str();
+  }
+
+  fs::path dir_;
+  fs::path oldCwd_;
+  fs::path fileName_;
+  std::vector<std::string> screen_;
+};
+
+}  // namespace kestra::tabletest
