@@ -167,6 +167,19 @@ int findGiven(SkText name, int& status) {
   return k;
 }
 
+// The value of a numeric option is kept as its text once it has read as a
+// number (`reads`); a missing or unreadable value stores nothing and leaves the
+// message of the option's kind, with the value where there is one.
+bool keepNumberText(std::string_view name, SkText value, bool reads, std::string_view withValue,
+                    std::string_view withoutValue, std::optional<std::string>& text) {
+  if (!reads) {
+    setPending(value ? fill(withValue, {name, value.view()}) : fill(withoutValue, {name}));
+    return false;
+  }
+  text = std::string(value.view());
+  return true;
+}
+
 void echo(const GivenArg& g) {
   if (state().level < LEVEL_ALL) return;
   std::string line = "     /" + g.name + " = ";
@@ -297,23 +310,17 @@ int SetKnownArg(int index, bool negated, SkText value) {
       if (!negated && value) text = std::string(value.view());
       break;
     case ARG_INTEGER:
-      if (!negated) {
-        if (!value || SkToInt(value, intValue) != 1) {
-          setPending(value ? fill("/%s(=%s) must have an integer value.", {name, value.view()})
-                           : fill("/%s must have an integer value.", {name}));
-          return -1;
-        }
-        text = std::string(value.view());
+      if (!negated && !keepNumberText(name, value, value && SkToInt(value, intValue) == 1,
+                                      "/%s(=%s) must have an integer value.",
+                                      "/%s must have an integer value.", text)) {
+        return -1;
       }
       break;
     case ARG_REAL:
-      if (!negated) {
-        if (!value || SkToDouble(value, dblValue) != 1) {
-          setPending(value ? fill("/%s(=%s) must have a numerical value.", {name, value.view()})
-                           : fill("/%s must have a numerical value.", {name}));
-          return -1;
-        }
-        text = std::string(value.view());
+      if (!negated && !keepNumberText(name, value, value && SkToDouble(value, dblValue) == 1,
+                                      "/%s(=%s) must have a numerical value.",
+                                      "/%s must have a numerical value.", text)) {
+        return -1;
       }
       break;
     default:

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "base/fixed_text.hpp"
@@ -63,11 +64,32 @@ void putLine(std::string_view text) {
   setLine(b, b.lineCount, {work, rest + 2});
 }
 
+// A "$$" field as FINDLC finds it: where it starts (1-based line and column),
+// its width, and how a number is edited into it (kind 'I', 'F', 'E' or 'G',
+// with the count of decimals).
+struct FieldSpot {
+  int line = 0;
+  int column = 0;
+  int width = 0;
+  int decimals = 0;
+  char kind = ' ';
+};
+
+// The next field of the message, or none when FINDLC finds none (it has
+// reported that); the caller then appends its value to the message instead.
+std::optional<FieldSpot> nextField() {
+  FieldSpot f;
+  FINDLC(f.line, f.column, f.width, f.decimals, f.kind);
+  if (f.kind == ' ') return std::nullopt;
+  return f;
+}
+
 // Replaces the field's characters; the field lies inside the 1920-character
 // run (it may cross a line end, as the search that found it did).
-void writeField(int line, int column, int width, std::string_view value) {
+void writeField(const FieldSpot& f, std::string_view value) {
   MSGBUF& b = msgBuffer();
-  const int start = (line - 1) * MSG_LINE_WIDTH + (column - 1);  // 0-based in the run
+  const int width = f.width;
+  const int start = (f.line - 1) * MSG_LINE_WIDTH + (f.column - 1);  // 0-based in the run
   const int count = std::min(width, MSG_BUFFER_SIZE - start);
   if (start < 0 || count <= 0) return;
   char* field = b.text.data() + start;
@@ -77,6 +99,20 @@ void writeField(int line, int column, int width, std::string_view value) {
     // A formatting result of the wrong width counts as a failure.
     std::memset(field, '*', static_cast<std::size_t>(count));
   }
+}
+
+// Numbers are written left-adjusted into a 30-character work text by the
+// fixed-text writer of their precision (STRDBLTXT or STRREATXT) and the
+// characters that make the number are appended.
+template <class T>
+void addNumber(int n, T value, std::string_view option, int digits,
+               void (*writeNumber)(T, std::string_view, std::string_view, int, std::string&, int&, int&)) {
+  std::string work(STR_DBL_WORK, ' ');
+  int width = STR_DBL_WORK;
+  int length = 0;
+  writeNumber(value, "Left", option, digits, work, width, length);
+  MSGADDTXT(n, std::string_view(work).substr(
+                   0, static_cast<std::size_t>(std::clamp(length, 0, STR_DBL_WORK))));
 }
 
 std::string stars(int width) {
@@ -169,24 +205,12 @@ void MSGADDINT(int n, int value) {
   MSGADDTXT(n, std::string_view(work, static_cast<std::size_t>(len)));
 }
 
-// Numbers are written left-adjusted into a 30-character work text and the
-// characters that make the number are appended.
 void MSGADDDBL(int n, double value, std::string_view option, int digits) {
-  std::string work(STR_DBL_WORK, ' ');
-  int width = STR_DBL_WORK;
-  int length = 0;
-  STRDBLTXT(value, "Left", option, digits, work, width, length);
-  MSGADDTXT(n, std::string_view(work).substr(
-                   0, static_cast<std::size_t>(std::clamp(length, 0, STR_DBL_WORK))));
+  addNumber(n, value, option, digits, STRDBLTXT);
 }
 
 void MSGADDREA(int n, float value, std::string_view option, int digits) {
-  std::string work(STR_DBL_WORK, ' ');
-  int width = STR_DBL_WORK;
-  int length = 0;
-  STRREATXT(value, "Left", option, digits, work, width, length);
-  MSGADDTXT(n, std::string_view(work).substr(
-                   0, static_cast<std::size_t>(std::clamp(length, 0, STR_DBL_WORK))));
+  addNumber(n, value, option, digits, STRREATXT);
 }
 
 void FINDLC(int& line, int& column, int& width, int& decimals, char& kind) {
@@ -236,21 +260,19 @@ void FINDLC(int& line, int& column, int& width, int& decimals, char& kind) {
 }
 
 void MSGFLDTXT(std::string_view text) {
-  int line = 0, column = 0, width = 0, decimals = 0;
-  char kind = ' ';
-  FINDLC(line, column, width, decimals, kind);
-  if (kind == ' ') {
+  const std::optional<FieldSpot> f = nextField();
+  if (!f) {
     MSGADDTXT(1, text);
     return;
   }
   const std::string_view value = trimBlanks(text);
-  std::string field(static_cast<std::size_t>(width), ' ');
-  if (static_cast<int>(value.size()) > width) {
-    field.assign(static_cast<std::size_t>(width), '*');
+  std::string field(static_cast<std::size_t>(f->width), ' ');
+  if (static_cast<int>(value.size()) > f->width) {
+    field.assign(static_cast<std::size_t>(f->width), '*');
   } else {
     field.replace(0, value.size(), value);
   }
-  writeField(line, column, width, field);
+  writeField(*f, field);
 }
 
 void MSGFLDINT(int value) {
@@ -259,37 +281,30 @@ void MSGFLDINT(int value) {
 }
 
 void MSGFLDI4(int value) {
-  int line = 0, column = 0, width = 0, decimals = 0;
-  char kind = ' ';
-  FINDLC(line, column, width, decimals, kind);
-  if (kind == ' ') {
+  const std::optional<FieldSpot> f = nextField();
+  if (!f) {
     MSGADDINT(1, value);
     return;
   }
-  writeField(line, column, width, fortranI(value, width));
+  writeField(*f, fortranI(value, f->width));
 }
 
 void MSGFLDDBL(double value) {
-  int line = 0, column = 0, width = 0, decimals = 0;
-  char kind = ' ';
-  FINDLC(line, column, width, decimals, kind);
-  if (kind == ' ') {
+  const std::optional<FieldSpot> f = nextField();
+  if (!f) {
     MSGADDDBL(1, value, "Pretty", 0);
     return;
   }
-  writeField(line, column, width, editNumber(value, false, kind, width, decimals));
+  writeField(*f, editNumber(value, false, f->kind, f->width, f->decimals));
 }
 
 void MSGFLDREA(float value) {
-  int line = 0, column = 0, width = 0, decimals = 0;
-  char kind = ' ';
-  FINDLC(line, column, width, decimals, kind);
-  if (kind == ' ') {
+  const std::optional<FieldSpot> f = nextField();
+  if (!f) {
     MSGADDREA(1, value, "Pretty", 0);
     return;
   }
-  writeField(line, column, width,
-             editNumber(static_cast<double>(value), true, kind, width, decimals));
+  writeField(*f, editNumber(static_cast<double>(value), true, f->kind, f->width, f->decimals));
 }
 
 void MSGGETLIN(std::string& text, int& length) {

@@ -13,6 +13,17 @@ bool textsEqual(const std::optional<std::string>& nodeText, SkText text, int exa
     return exact == 1 ? SkEqual(nodeText, text) != 0 : SkEqualNoCase(nodeText, text) != 0;
 }
 
+// A new node with its own copy of the text, linked in between two neighbours
+// (either may be null: the new node is then an end of the list).
+SkNode* linkBetween(SkNode* before, SkNode* after, SkText text) {
+    SkNode* fresh = SkNodeNewText(text);
+    fresh->previous = before;
+    fresh->next = after;
+    if (before) before->next = fresh;
+    if (after) after->previous = fresh;
+    return fresh;
+}
+
 }  // namespace
 
 SkNode* SkNodeNew() { return new SkNode; }
@@ -61,25 +72,11 @@ SkNode* SkListFindSub(SkNode* node, SkText part, int exact, int& position) {
 }
 
 SkNode* SkListInsertAfter(SkNode* node, SkText text) {
-    SkNode* fresh = SkNodeNewText(text);
-    if (node) {
-        fresh->previous = node;
-        fresh->next = node->next;
-        if (node->next) node->next->previous = fresh;
-        node->next = fresh;
-    }
-    return fresh;
+    return node ? linkBetween(node, node->next, text) : SkNodeNewText(text);
 }
 
 SkNode* SkListInsertBefore(SkNode* node, SkText text) {
-    SkNode* fresh = SkNodeNewText(text);
-    if (node) {
-        fresh->next = node;
-        fresh->previous = node->previous;
-        if (node->previous) node->previous->next = fresh;
-        node->previous = fresh;
-    }
-    return fresh;
+    return node ? linkBetween(node->previous, node, text) : SkNodeNewText(text);
 }
 
 SkNode* SkListAddUnique(SkNode* head, SkText text, int exact, int& added) {

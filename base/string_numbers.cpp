@@ -210,14 +210,20 @@ std::optional<std::string> SkTidyNumber(SkText text) {
     return mantissa;
 }
 
-int SkArrayRealFlags(SkText text, std::span<const std::string> array, std::vector<int>& flags) {
+namespace {
+
+// Flags the entries that read (with `read`, SkToFloat or SkToDouble) as the
+// number the text reads as, compared in that reader's precision.
+template <class T>
+int flagEqualNumbers(SkText text, std::span<const std::string> array, std::vector<int>& flags,
+                     int (*read)(SkText, T&)) {
     flags.assign(array.size(), 0);
-    float wanted = 0.0f;
-    if (!SkToFloat(text, wanted)) return 0;
+    T wanted{};
+    if (!read(text, wanted)) return 0;
     int count = 0;
     for (std::size_t i = 0; i < array.size(); ++i) {
-        float entry = 0.0f;
-        if (SkToFloat(array[i], entry) && entry == wanted) {
+        T entry{};
+        if (read(array[i], entry) && entry == wanted) {
             flags[i] = 1;
             ++count;
         }
@@ -225,19 +231,14 @@ int SkArrayRealFlags(SkText text, std::span<const std::string> array, std::vecto
     return count;
 }
 
+}  // namespace
+
+int SkArrayRealFlags(SkText text, std::span<const std::string> array, std::vector<int>& flags) {
+    return flagEqualNumbers(text, array, flags, SkToFloat);
+}
+
 int SkArrayDblFlags(SkText text, std::span<const std::string> array, std::vector<int>& flags) {
-    flags.assign(array.size(), 0);
-    double wanted = 0.0;
-    if (!SkToDouble(text, wanted)) return 0;
-    int count = 0;
-    for (std::size_t i = 0; i < array.size(); ++i) {
-        double entry = 0.0;
-        if (SkToDouble(array[i], entry) && entry == wanted) {
-            flags[i] = 1;
-            ++count;
-        }
-    }
-    return count;
+    return flagEqualNumbers(text, array, flags, SkToDouble);
 }
 
 }  // namespace kestra

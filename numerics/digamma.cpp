@@ -1,19 +1,20 @@
-// Digamma function and cotangent.
+// Digamma function and cotangent. psi is computed in special_function_core.hpp;
+// DPSI gives the events of that computation their SETERR reports.
 #include "numerics/digamma.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+#include <optional>
 
 #include "numerics/chebyshev.hpp"
 #include "numerics/chebyshev_series.hpp"
 #include "numerics/machine_constants.hpp"
 #include "numerics/numerical_errors.hpp"
+#include "numerics/special_function_core.hpp"
 
 namespace kestra {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 // 2/pi = 0.625 + kPi2Rec: 0.625 times an integer below 2^50 is exact, so the
 // large part of the reduced argument keeps every digit.
 constexpr double kPi2Rec = 0.011619772367581343075535053490057;
@@ -21,54 +22,24 @@ constexpr double kPi2Rec = 0.011619772367581343075535053490057;
 }  // namespace
 
 double DPSI(double x) {
-  struct Constants {
-    int ntpsi;
-    int ntapsi;
-    double xbig;
-    double dxrel;
-  };
-  static const Constants c = [] {
-    Constants k{};
-    const float eta = seriesAccuracy();
-    k.ntpsi = INITDS(chebyshev::PSICS, static_cast<int>(chebyshev::PSICS.size()), eta);
-    k.ntapsi = INITDS(chebyshev::APSICS, static_cast<int>(chebyshev::APSICS.size()), eta);
-    k.xbig = 1.0 / std::sqrt(SVMACHD(3));
-    k.dxrel = std::sqrt(SVMACHD(4));
-    return k;
-  }();
-
-  double y = std::fabs(x);
-  if (y <= 10.0) {
-    // psi(1 + y) from the series for the fractional part y, then the
-    // recurrence up or down to x.
-    int n = static_cast<int>(x);
-    if (x < 0.0) --n;
-    y = x - n;
-    --n;
-    double psi = DCSEVL(2.0 * y - 1.0, chebyshev::PSICS, c.ntpsi);
-    if (n == 0) return psi;
-    if (n > 0) {
-      for (int i = 1; i <= n; ++i) psi += 1.0 / (y + i);
-      return psi;
-    }
-    n = -n;
-    if (x == 0.0) SETERR("DPSI    X IS 0", 14, 2, 2);
-    if (x < 0.0 && x + (n - 2) == 0.0) SETERR("DPSI    X IS A NEGATIVE INTEGER", 31, 3, 2);
-    if (x < -0.5 && std::fabs((x - std::trunc(x - 0.5)) / x) < c.dxrel) {
-      SETERR("DPSI    ANSWER LT HALF PRECISION BECAUSE X TOO NEAR NEGATIVE INTEGER", 68, 1, 1);
-    }
-    // The integer i - 1 is formed first: (x + i) - 1 loses x when x is tiny.
-    for (int i = 1; i <= n; ++i) psi -= 1.0 / (x + (i - 1));
-    return psi;
-  }
-
-  double aux = 0.0;
-  if (y < c.xbig) {
-    const double t = 10.0 / y;
-    aux = DCSEVL(2.0 * t * t - 1.0, chebyshev::APSICS, c.ntapsi);
-  }
-  if (x < 0.0) return std::log(std::fabs(x)) - 0.5 / x + aux - kPi * DCOT(kPi * x);
-  return std::log(x) - 0.5 / x + aux;
+  using special_detail::SpecialEvent;
+  return special_detail::psiCore<special_detail::ReportingFamily>(
+      x, [](SpecialEvent e, int) -> std::optional<double> {
+        switch (e) {
+          case SpecialEvent::zero:
+            SETERR("DPSI    X IS 0", 14, 2, 2);
+            break;
+          case SpecialEvent::negativeInteger:
+            SETERR("DPSI    X IS A NEGATIVE INTEGER", 31, 3, 2);
+            break;
+          case SpecialEvent::nearPole:
+            SETERR("DPSI    ANSWER LT HALF PRECISION BECAUSE X TOO NEAR NEGATIVE INTEGER", 68, 1, 1);
+            break;
+          default:  // DCSEVL reports its own errors
+            break;
+        }
+        return std::nullopt;  // a fatal error never comes back; after a warning the value is kept
+      });
 }
 
 double DCOT(double x) {

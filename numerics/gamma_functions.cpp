@@ -1,131 +1,89 @@
-// Gamma, log-gamma and beta functions of the special-function library.
+// Gamma, log-gamma and beta functions of the special-function library. Gamma,
+// ln|Gamma| and the Stirling correction are computed in special_function_core.hpp;
+// here each gives the events of its computation their SETERR reports.
 #include "numerics/gamma_functions.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+#include <optional>
 
 #include "numerics/chebyshev.hpp"
 #include "numerics/chebyshev_series.hpp"
 #include "numerics/machine_constants.hpp"
 #include "numerics/numerical_errors.hpp"
+#include "numerics/special_function_core.hpp"
 
 namespace kestra {
 namespace {
 
-constexpr double kSq2pil = 0.91893853320467274178032973640562;   // ln sqrt(2 pi)
-constexpr double kSqpi2l = 0.225791352644727432363097614947441;  // ln sqrt(pi/2)
-constexpr double kPi = std::numbers::pi;
-
-double D1(int k) { return SVMACHD(k); }
-
-struct GammaConstants {
-  int ngam = 0;
-  double xmin = 0.0;
-  double xmax = 0.0;
-  double dxrel = 0.0;
-};
-
-const GammaConstants& gammaConstants() {
-  static const GammaConstants c = [] {
-    GammaConstants g;
-    g.ngam = INITDS(chebyshev::GAMCS, static_cast<int>(chebyshev::GAMCS.size()), seriesAccuracy());
-    D9GAML(g.xmin, g.xmax);
-    g.dxrel = std::sqrt(D1(4));
-    return g;
-  }();
-  return c;
-}
-
-// |(x - aint(x - 0.5))/x|: the relative distance of x from the nearest
-// integer, small when x is so close to a pole that half the digits are lost.
-double poleDistance(double x) { return std::fabs((x - std::trunc(x - 0.5)) / x); }
+using special_detail::D1;
+using special_detail::kSq2pil;
+using special_detail::ReportingFamily;
+using special_detail::SpecialEvent;
 
 }  // namespace
 
 double DGAMMA(double x) {
-  const GammaConstants& c = gammaConstants();
-  double y = std::fabs(x);
-  if (y <= 10.0) {
-    // Gamma(1 + y) from the series for the fractional part y, then the
-    // recurrence up or down to x.
-    int n = static_cast<int>(x);
-    if (x < 0.0) --n;
-    y = x - n;
-    --n;
-    double g = 0.9375 + DCSEVL(2.0 * y - 1.0, chebyshev::GAMCS, c.ngam);
-    if (n == 0) return g;
-    if (n > 0) {
-      for (int i = 1; i <= n; ++i) g *= y + i;
-      return g;
+  return special_detail::gammaCore<ReportingFamily>(x, [](SpecialEvent e, int) -> std::optional<double> {
+    switch (e) {
+      case SpecialEvent::zero:
+        SETERR("DGAMMA  X IS 0", 14, 4, 2);
+        break;
+      case SpecialEvent::negativeInteger:
+        SETERR("DGAMMA  X IS A NEGATIVE INTEGER", 31, 4, 2);
+        break;
+      case SpecialEvent::overflow:
+        SETERR("DGAMMA  X SO BIG GAMMA OVERFLOWS", 32, 3, 2);
+        break;
+      case SpecialEvent::underflow:
+        SETERR("DGAMMA  X SO SMALL GAMMA UNDERFLOWS", 35, 2, 1);
+        return 0.0;
+      case SpecialEvent::nearPole:
+        SETERR("DGAMMA  ANSWER LT HALF PRECISION BECAUSE X TOO NEAR NEGATIVE INTEGER", 68, 1, 1);
+        break;
+      case SpecialEvent::nearPoleReflected:
+        SETERR("DGAMMA  ANSWER LT HALF PRECISION, X TOO NEAR NEGATIVE INTEGER", 61, 1, 1);
+        break;
+      default:  // DCSEVL and D9LGMC report their own errors
+        break;
     }
-    n = -n;
-    if (x == 0.0) SETERR("DGAMMA  X IS 0", 14, 4, 2);
-    if (x < 0.0 && x + (n - 2) == 0.0) SETERR("DGAMMA  X IS A NEGATIVE INTEGER", 31, 4, 2);
-    if (x < -0.5 && poleDistance(x) < c.dxrel) {
-      SETERR("DGAMMA  ANSWER LT HALF PRECISION BECAUSE X TOO NEAR NEGATIVE INTEGER", 68, 1, 1);
-    }
-    // The integer i - 1 is formed first: (x + i) - 1 loses x when x is tiny.
-    for (int i = 1; i <= n; ++i) g /= x + (i - 1);
-    return g;
-  }
-
-  if (x > c.xmax) SETERR("DGAMMA  X SO BIG GAMMA OVERFLOWS", 32, 3, 2);
-  if (x < c.xmin) {
-    SETERR("DGAMMA  X SO SMALL GAMMA UNDERFLOWS", 35, 2, 1);
-    return 0.0;
-  }
-  const double g = std::exp((y - 0.5) * std::log(y) - y + kSq2pil + D9LGMC(y));
-  if (x > 0.0) return g;
-  if (poleDistance(x) < c.dxrel) {
-    SETERR("DGAMMA  ANSWER LT HALF PRECISION, X TOO NEAR NEGATIVE INTEGER", 61, 1, 1);
-  }
-  const double s = std::sin(kPi * y);
-  if (s == 0.0) SETERR("DGAMMA  X IS A NEGATIVE INTEGER", 31, 4, 2);
-  return -kPi / (y * s * g);
+    return std::nullopt;  // a fatal error never comes back; after a warning the value is kept
+  });
 }
 
 double DLNGAM(double x) {
-  static const double xmax = D1(2) / std::log(D1(2));
-  static const double dxrel = std::sqrt(D1(4));
-  const double y = std::fabs(x);
-  if (y <= 10.0) return std::log(std::fabs(DGAMMA(x)));
-  if (y > xmax) SETERR("DLNGAM  DABS(X) SO BIG DLNGAM OVERFLOWS", 39, 2, 2);
-  if (x > 0.0) return kSq2pil + (x - 0.5) * std::log(x) - x + D9LGMC(y);
-  const double s = std::fabs(std::sin(kPi * y));
-  if (s == 0.0) SETERR("DLNGAM  X IS A NEGATIVE INTEGER", 31, 3, 2);
-  const double r = kSqpi2l + (x - 0.5) * std::log(y) - x - std::log(s) - D9LGMC(y);
-  if (std::fabs((x - std::trunc(x - 0.5)) * r / x) < dxrel) {
-    SETERR("DLNGAM  ANSWER LT HALF PRECISION BECAUSE X TOO NEAR NEGATIVE INTEGER", 68, 1, 1);
-  }
-  return r;
+  return special_detail::lnGammaCore(x, DGAMMA, [](SpecialEvent e, int) -> std::optional<double> {
+    switch (e) {
+      case SpecialEvent::overflow:
+        SETERR("DLNGAM  DABS(X) SO BIG DLNGAM OVERFLOWS", 39, 2, 2);
+        break;
+      case SpecialEvent::negativeInteger:
+        SETERR("DLNGAM  X IS A NEGATIVE INTEGER", 31, 3, 2);
+        break;
+      case SpecialEvent::nearPole:
+        SETERR("DLNGAM  ANSWER LT HALF PRECISION BECAUSE X TOO NEAR NEGATIVE INTEGER", 68, 1, 1);
+        break;
+      default:
+        break;
+    }
+    return std::nullopt;  // a fatal error never comes back; after a warning the value is kept
+  });
 }
 
 double D9LGMC(double x) {
-  struct Constants {
-    int nalgm;
-    double xbig;
-    double xmax;
-  };
-  // The correction is small, so its series needs only D1(3) itself as accuracy.
-  static const Constants c = [] {
-    Constants k{};
-    k.nalgm = INITDS(chebyshev::ALGMCS, static_cast<int>(chebyshev::ALGMCS.size()),
-                     static_cast<float>(D1(3)));
-    k.xbig = 1.0 / std::sqrt(D1(3));
-    k.xmax = std::exp(std::min(std::log(D1(2) / 12.0), -std::log(12.0 * D1(1))));
-    return k;
-  }();
-  if (x < 10.0) SETERR("D9LGMC  X MUST BE GE 10", 23, 1, 2);
-  if (x >= c.xmax) {
-    SETERR("D9LGMC  X SO BIG D9LGMC UNDERFLOWS", 34, 2, 1);
-    return 0.0;
-  }
-  if (x < c.xbig) {
-    const double t = 10.0 / x;
-    return DCSEVL(2.0 * t * t - 1.0, chebyshev::ALGMCS, c.nalgm) / x;
-  }
-  return 1.0 / (12.0 * x);
+  return special_detail::stirlingCore<ReportingFamily>(x, [](SpecialEvent e, int) -> std::optional<double> {
+    switch (e) {
+      case SpecialEvent::belowTen:
+        SETERR("D9LGMC  X MUST BE GE 10", 23, 1, 2);
+        break;
+      case SpecialEvent::underflow:
+        SETERR("D9LGMC  X SO BIG D9LGMC UNDERFLOWS", 34, 2, 1);
+        return 0.0;
+      default:  // DCSEVL reports its own errors
+        break;
+    }
+    return std::nullopt;
+  });
 }
 
 void D9GAML(double& XMIN, double& XMAX) {

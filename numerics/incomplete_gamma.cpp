@@ -17,11 +17,49 @@ double D1(int k) { return SVMACHD(k); }
 // sign(1, v): +1 for v >= 0, -1 otherwise.
 double signOf(double v) { return v < 0.0 ? -1.0 : 1.0; }
 
+// e^t, where an exponent below ln D1(1) first clears the pending error number:
+// the result underflows quietly to 0.
+double expClearingUnderflow(double t) {
+  static const double bot = std::log(D1(1));
+  if (t < bot) SVERROFF();
+  return std::exp(t);
+}
+
+// DGAMIT's h = 1 - sign·e^t for x > 1 and a < x (1 where e^t is negligible),
+// with its warning when h keeps less than half the digits.
+double gammaStarComplement(double t, double sign) {
+  static const double alneps = -std::log(D1(3));
+  static const double sqeps = std::sqrt(D1(4));
+  double h = 1.0;
+  if (t > -alneps) h = 1.0 - sign * std::exp(t);
+  if (std::fabs(h) <= sqeps) {
+    SVERROFF();
+    SETERR("DGAMIT  RESULT LT HALF PRECISION", 32, 1, 1);
+  }
+  return h;
+}
+
+// The sum s = 1 + p1 + p2 + ... with p_k = r_1 r_2 ... r_k, the form in which
+// D9LGIC and D9LGIT evaluate their continued fractions; ratio(k, r_(k-1))
+// gives r_k. Stops once |p_k| < eps·s; false when maxTerms terms are not enough.
+template <class Ratio>
+bool sumContinuedFraction(int maxTerms, Ratio ratio, double& s) {
+  static const double eps = 0.5 * D1(3);
+  double r = 0.0;
+  double p = 1.0;
+  s = p;
+  for (int k = 1; k <= maxTerms; ++k) {
+    r = ratio(static_cast<double>(k), r);
+    p *= r;
+    s += p;
+    if (std::fabs(p) < eps * s) return true;
+  }
+  return false;
+}
+
 // ln gamma*(a, x) for a > 0 and x > 0, by the branches of DGAMIT, for the
 // arguments where gamma* itself underflows.
 double logGammaStar(double a, double x) {
-  static const double alneps = -std::log(D1(3));
-  static const double sqeps = std::sqrt(D1(4));
   const double alx = std::log(x);
   const double algap1 = DLNGAM(a + 1.0);
   if (x <= 1.0) {
@@ -29,13 +67,7 @@ double logGammaStar(double a, double x) {
     return std::log(D9GMIT(a, x, 0.0, 1.0, alx)) - algap1;
   }
   if (a >= x) return D9LGIT(a, x, algap1);
-  const double t = std::log(a) + D9LGIC(a, x, alx) - algap1;
-  double h = 1.0;
-  if (t > -alneps) h = 1.0 - std::exp(t);
-  if (std::fabs(h) <= sqeps) {
-    SVERROFF();
-    SETERR("DGAMIT  RESULT LT HALF PRECISION", 32, 1, 1);
-  }
+  const double h = gammaStarComplement(std::log(a) + D9LGIC(a, x, alx) - algap1, 1.0);
   return -a * alx + std::log(std::fabs(h));
 }
 
@@ -57,8 +89,6 @@ double DGAMI(double a, double x) {
 
 double DGAMIT(double a, double x) {
   static const double alneps = -std::log(D1(3));
-  static const double sqeps = std::sqrt(D1(4));
-  static const double bot = std::log(D1(1));
 
   if (x < 0.0) SETERR("DGAMIT  X IS NEGATIVE", 21, 2, 2);
   const double alx = x != 0.0 ? std::log(x) : 0.0;
@@ -79,11 +109,7 @@ double DGAMIT(double a, double x) {
     return D9GMIT(a, x, algap1, sgngam, alx);
   }
 
-  if (a >= x) {
-    const double t = D9LGIT(a, x, DLNGAM(a + 1.0));
-    if (t < bot) SVERROFF();
-    return std::exp(t);
-  }
+  if (a >= x) return expClearingUnderflow(D9LGIT(a, x, DLNGAM(a + 1.0)));
 
   // x > 1 and a < x: gamma* = x^-a (1 - Gamma(a, x)/Gamma(a)) with Gamma(a, x)
   // from the continued fraction.
@@ -91,28 +117,18 @@ double DGAMIT(double a, double x) {
   double h = 1.0;
   if (!(aeps == 0.0 && ainta <= 0.0)) {
     SVLGAMSG(a + 1.0, algap1, sgngam);
-    double t = std::log(std::fabs(a)) + alng - algap1;
-    if (t > alneps) {
-      t -= a * alx;
-      if (t < bot) SVERROFF();
-      return -sga * sgngam * std::exp(t);
-    }
-    if (t > -alneps) h = 1.0 - sga * sgngam * std::exp(t);
-    if (std::fabs(h) <= sqeps) {
-      SVERROFF();
-      SETERR("DGAMIT  RESULT LT HALF PRECISION", 32, 1, 1);
-    }
+    const double t = std::log(std::fabs(a)) + alng - algap1;
+    if (t > alneps) return -sga * sgngam * expClearingUnderflow(t - a * alx);
+    h = gammaStarComplement(t, sga * sgngam);
   }
-  const double t = -a * alx + std::log(std::fabs(h));
-  if (t < bot) SVERROFF();
-  return h < 0.0 ? -std::exp(t) : std::exp(t);
+  const double e = expClearingUnderflow(-a * alx + std::log(std::fabs(h)));
+  return h < 0.0 ? -e : e;
 }
 
 double DGAMIC(double a, double x) {
   static const double eps = 0.5 * D1(3);
   static const double sqeps = std::sqrt(D1(4));
   static const double alneps = -std::log(D1(3));
-  static const double bot = std::log(D1(1));
 
   if (x < 0.0) SETERR("DGAMIC  X IS NEGATIVE", 21, 2, 2);
   if (x == 0.0) {
@@ -162,8 +178,7 @@ double DGAMIC(double a, double x) {
     if (t > alneps) {
       const double sgng = -sgngs * sga * sgngam;
       t += algap1 - std::log(std::fabs(a));
-      if (t < bot) SVERROFF();
-      return sgng * std::exp(t);
+      return sgng * expClearingUnderflow(t);
     }
     if (t > -alneps) h = 1.0 - sgngs * std::exp(t);
     if (std::fabs(h) < sqeps) {
@@ -172,55 +187,37 @@ double DGAMIC(double a, double x) {
     }
   }
   const double sgng = signOf(h) * sga * sgngam;
-  const double t = std::log(std::fabs(h)) + algap1 - std::log(std::fabs(a));
-  if (t < bot) SVERROFF();
-  return sgng * std::exp(t);
+  return sgng * expClearingUnderflow(std::log(std::fabs(h)) + algap1 - std::log(std::fabs(a)));
 }
 
 double D9LGIC(double a, double x, double ALX) {
-  static const double eps = 0.5 * D1(3);
   const double xpa = x + 1.0 - a;
   const double xma = x - 1.0 - a;
-  double r = 0.0;
-  double p = 1.0;
-  double s = p;
-  bool converged = false;
-  for (int k = 1; k <= 300; ++k) {
-    const double fk = k;
-    const double t = fk * (a - fk) * (1.0 + r);
-    r = -t / ((xma + 2.0 * fk) * (xpa + 2.0 * fk) + t);
-    p *= r;
-    s += p;
-    if (std::fabs(p) < eps * s) {
-      converged = true;
-      break;
-    }
-  }
+  double s = 0.0;
+  const bool converged = sumContinuedFraction(
+      300,
+      [&](double fk, double r) {
+        const double t = fk * (a - fk) * (1.0 + r);
+        return -t / ((xma + 2.0 * fk) * (xpa + 2.0 * fk) + t);
+      },
+      s);
   if (!converged) SETERR("D9LGIC  NO CONVERGENCE IN 300 TERMS OF CONTINUED FRACTION", 57, 1, 2);
   return a * ALX - x + std::log(s / xpa);
 }
 
 double D9LGIT(double a, double x, double ALGAP1) {
-  static const double eps = 0.5 * D1(3);
   static const double sqeps = std::sqrt(D1(4));
   if (x <= 0.0 || a < x) SETERR("D9LGIT  X SHOULD BE GT 0.0 AND LE A", 35, 2, 2);
   const double ax = a + x;
   const double a1x = ax + 1.0;
-  double r = 0.0;
-  double p = 1.0;
-  double s = p;
-  bool converged = false;
-  for (int k = 1; k <= 200; ++k) {
-    const double fk = k;
-    const double t = (a + fk) * x * (1.0 + r);
-    r = t / ((ax + fk) * (a1x + fk) - t);
-    p *= r;
-    s += p;
-    if (std::fabs(p) < eps * s) {
-      converged = true;
-      break;
-    }
-  }
+  double s = 0.0;
+  const bool converged = sumContinuedFraction(
+      200,
+      [&](double fk, double r) {
+        const double t = (a + fk) * x * (1.0 + r);
+        return t / ((ax + fk) * (a1x + fk) - t);
+      },
+      s);
   if (!converged) SETERR("D9LGIT  NO CONVERGENCE IN 200 TERMS OF CONTINUED FRACTION", 57, 3, 2);
   const double hstar = 1.0 - x * s / a1x;
   if (hstar < sqeps) SETERR("D9LGIT  RESULT LESS THAN HALF PRECISION", 39, 1, 1);

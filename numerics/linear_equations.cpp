@@ -96,6 +96,79 @@ double signOfMinus(double ek, double zk) {
 
 void scaleBy(int n, double s, std::span<double> z) { SVSCALD(n, s, z, 1); }
 
+// The condition estimators (SVLUCO, SVCHOLCO) rescale their vector z to keep
+// it from overflowing; ynorm follows every rescaling made after the estimate's
+// starting point.
+void rescale(int n, double s, std::span<double> z, double& ynorm) {
+  scaleBy(n, s, z);
+  ynorm = s * ynorm;
+}
+
+// The factor that brings z to 1-norm 1.
+double unitNormFactor(int n, std::span<const double> z) { return 1.0 / SVASUMD(n, z, 1); }
+
+// The first step of both condition estimators: solve Tᵀ·w = e for the upper
+// triangle T (U of the LU factors, R of the Cholesky factor), choosing each
+// e(k) = ±1 so that w grows as fast as it can. A zero diagonal element (only U
+// can have one) counts as 1.
+void solveTransposedForGrowth(const ColumnMajor<double>& a, int n, std::span<double> z) {
+  double ek = 1.0;
+  SVZEROD(n, z);
+  for (int k = 1; k <= n; ++k) {
+    if (el(z, k) != 0.0) {
+      ek = signOfMinus(ek, el(z, k));
+    }
+    if (std::fabs(ek - el(z, k)) > std::fabs(a(k, k))) {
+      const double s = std::fabs(a(k, k)) / std::fabs(ek - el(z, k));
+      scaleBy(n, s, z);
+      ek = s * ek;
+    }
+    double wk = ek - el(z, k);
+    double wkm = -ek - el(z, k);
+    double s = std::fabs(wk);
+    double sm = std::fabs(wkm);
+    if (a(k, k) != 0.0) {
+      wk = wk / a(k, k);
+      wkm = wkm / a(k, k);
+    } else {
+      wk = 1.0;
+      wkm = 1.0;
+    }
+    if (k + 1 <= n) {
+      for (int j = k + 1; j <= n; ++j) {
+        sm = sm + std::fabs(el(z, j) + wkm * a(k, j));
+        el(z, j) = el(z, j) + wk * a(k, j);
+        s = s + std::fabs(el(z, j));
+      }
+      if (s < sm) {
+        const double t = wkm - wk;
+        wk = wkm;
+        for (int j = k + 1; j <= n; ++j) {
+          el(z, j) = el(z, j) + t * a(k, j);
+        }
+      }
+    }
+    el(z, k) = wk;
+  }
+}
+
+// Solve T·x = z in place for the upper triangle T, rescaling z (and ynorm)
+// wherever a component would outgrow its diagonal element; a zero diagonal
+// element gives the component 1.
+void solveUpperRescaled(const ColumnMajor<double>& a, int n, std::span<double> z, double& ynorm) {
+  for (int k = n; k >= 1; --k) {
+    if (std::fabs(el(z, k)) > std::fabs(a(k, k))) {
+      rescale(n, std::fabs(a(k, k)) / std::fabs(el(z, k)), z, ynorm);
+    }
+    if (a(k, k) != 0.0) {
+      el(z, k) = el(z, k) / a(k, k);
+    } else {
+      el(z, k) = 1.0;
+    }
+    SVADDSCD(k - 1, -el(z, k), a.from(1, k), 1, z, 1);
+  }
+}
+
 }  // namespace
 
 void SVLUFA(std::span<double> aData, int lda, int n, std::span<int> ipvt, int& info) {
@@ -152,46 +225,8 @@ void SVLUCO(std::span<double> aData, int lda, int n, std::span<int> ipvt, double
   int info = 0;
   SVLUFA(aData, lda, n, ipvt, info);
 
-  // Solve Uᵀ·w = e, choosing e(k) = ±1 so that w grows as fast as it can.
-  double ek = 1.0;
-  SVZEROD(n, z);
-  for (int k = 1; k <= n; ++k) {
-    if (el(z, k) != 0.0) {
-      ek = signOfMinus(ek, el(z, k));
-    }
-    if (std::fabs(ek - el(z, k)) > std::fabs(a(k, k))) {
-      const double s = std::fabs(a(k, k)) / std::fabs(ek - el(z, k));
-      scaleBy(n, s, z);
-      ek = s * ek;
-    }
-    double wk = ek - el(z, k);
-    double wkm = -ek - el(z, k);
-    double s = std::fabs(wk);
-    double sm = std::fabs(wkm);
-    if (a(k, k) != 0.0) {
-      wk = wk / a(k, k);
-      wkm = wkm / a(k, k);
-    } else {
-      wk = 1.0;
-      wkm = 1.0;
-    }
-    if (k + 1 <= n) {
-      for (int j = k + 1; j <= n; ++j) {
-        sm = sm + std::fabs(el(z, j) + wkm * a(k, j));
-        el(z, j) = el(z, j) + wk * a(k, j);
-        s = s + std::fabs(el(z, j));
-      }
-      if (s < sm) {
-        const double t = wkm - wk;
-        wk = wkm;
-        for (int j = k + 1; j <= n; ++j) {
-          el(z, j) = el(z, j) + t * a(k, j);
-        }
-      }
-    }
-    el(z, k) = wk;
-  }
-  scaleBy(n, 1.0 / SVASUMD(n, z, 1), z);
+  solveTransposedForGrowth(a, n, z);  // Uᵀ·w = e
+  scaleBy(n, unitNormFactor(n, z), z);
 
   // Solve Lᵀ·y = w.
   for (int k = n; k >= 1; --k) {
@@ -206,7 +241,7 @@ void SVLUCO(std::span<double> aData, int lda, int n, std::span<int> ipvt, double
     el(z, l) = el(z, k);
     el(z, k) = t;
   }
-  scaleBy(n, 1.0 / SVASUMD(n, z, 1), z);
+  scaleBy(n, unitNormFactor(n, z), z);
   double ynorm = 1.0;
 
   // Solve L·v = y.
@@ -219,36 +254,13 @@ void SVLUCO(std::span<double> aData, int lda, int n, std::span<int> ipvt, double
       SVADDSCD(n - k, t, a.from(k + 1, k), 1, tail(z, k + 1), 1);
     }
     if (std::fabs(el(z, k)) > 1.0) {
-      const double s = 1.0 / std::fabs(el(z, k));
-      scaleBy(n, s, z);
-      ynorm = s * ynorm;
+      rescale(n, 1.0 / std::fabs(el(z, k)), z, ynorm);
     }
   }
-  {
-    const double s = 1.0 / SVASUMD(n, z, 1);
-    scaleBy(n, s, z);
-    ynorm = s * ynorm;
-  }
+  rescale(n, unitNormFactor(n, z), z, ynorm);
 
-  // Solve U·z = v.
-  for (int k = n; k >= 1; --k) {
-    if (std::fabs(el(z, k)) > std::fabs(a(k, k))) {
-      const double s = std::fabs(a(k, k)) / std::fabs(el(z, k));
-      scaleBy(n, s, z);
-      ynorm = s * ynorm;
-    }
-    if (a(k, k) != 0.0) {
-      el(z, k) = el(z, k) / a(k, k);
-    } else {
-      el(z, k) = 1.0;
-    }
-    SVADDSCD(k - 1, -el(z, k), a.from(1, k), 1, z, 1);
-  }
-  {
-    const double s = 1.0 / SVASUMD(n, z, 1);
-    scaleBy(n, s, z);
-    ynorm = s * ynorm;
-  }
+  solveUpperRescaled(a, n, z, ynorm);  // U·z = v
+  rescale(n, unitNormFactor(n, z), z, ynorm);
   rcond = anorm != 0.0 ? ynorm / anorm : 0.0;
 }
 
@@ -376,84 +388,27 @@ void SVCHOLCO(std::span<double> aData, int lda, int n, double& rcond, std::span<
     return;
   }
 
-  // Solve Rᵀ·w = e (R(k, k) is positive, so it is compared directly).
-  double ek = 1.0;
-  SVZEROD(n, z);
-  for (int k = 1; k <= n; ++k) {
-    if (el(z, k) != 0.0) {
-      ek = signOfMinus(ek, el(z, k));
-    }
-    if (std::fabs(ek - el(z, k)) > a(k, k)) {
-      const double s = a(k, k) / std::fabs(ek - el(z, k));
-      scaleBy(n, s, z);
-      ek = s * ek;
-    }
-    double wk = ek - el(z, k);
-    double wkm = -ek - el(z, k);
-    double s = std::fabs(wk);
-    double sm = std::fabs(wkm);
-    wk = wk / a(k, k);
-    wkm = wkm / a(k, k);
-    if (k + 1 <= n) {
-      for (int j = k + 1; j <= n; ++j) {
-        sm = sm + std::fabs(el(z, j) + wkm * a(k, j));
-        el(z, j) = el(z, j) + wk * a(k, j);
-        s = s + std::fabs(el(z, j));
-      }
-      if (s < sm) {
-        const double t = wkm - wk;
-        wk = wkm;
-        for (int j = k + 1; j <= n; ++j) {
-          el(z, j) = el(z, j) + t * a(k, j);
-        }
-      }
-    }
-    el(z, k) = wk;
-  }
-  scaleBy(n, 1.0 / SVASUMD(n, z, 1), z);
-
-  // Solve R·y = w.
-  for (int k = n; k >= 1; --k) {
-    if (std::fabs(el(z, k)) > a(k, k)) {
-      scaleBy(n, a(k, k) / std::fabs(el(z, k)), z);
-    }
-    el(z, k) = el(z, k) / a(k, k);
-    SVADDSCD(k - 1, -el(z, k), a.from(1, k), 1, z, 1);
-  }
-  scaleBy(n, 1.0 / SVASUMD(n, z, 1), z);
+  // R(k, k) is positive here, so the steps shared with SVLUCO never meet a
+  // zero diagonal element.
+  solveTransposedForGrowth(a, n, z);  // Rᵀ·w = e
+  scaleBy(n, unitNormFactor(n, z), z);
   double ynorm = 1.0;
+  solveUpperRescaled(a, n, z, ynorm);  // R·y = w
+  scaleBy(n, unitNormFactor(n, z), z);
+  ynorm = 1.0;  // as in SVLUCO, the estimate's scale starts from y
 
   // Solve Rᵀ·v = y.
   for (int k = 1; k <= n; ++k) {
     el(z, k) = el(z, k) - SVDOTD(k - 1, a.from(1, k), 1, z, 1);
     if (std::fabs(el(z, k)) > a(k, k)) {
-      const double s = a(k, k) / std::fabs(el(z, k));
-      scaleBy(n, s, z);
-      ynorm = s * ynorm;
+      rescale(n, a(k, k) / std::fabs(el(z, k)), z, ynorm);
     }
     el(z, k) = el(z, k) / a(k, k);
   }
-  {
-    const double s = 1.0 / SVASUMD(n, z, 1);
-    scaleBy(n, s, z);
-    ynorm = s * ynorm;
-  }
+  rescale(n, unitNormFactor(n, z), z, ynorm);
 
-  // Solve R·z = v.
-  for (int k = n; k >= 1; --k) {
-    if (std::fabs(el(z, k)) > a(k, k)) {
-      const double s = a(k, k) / std::fabs(el(z, k));
-      scaleBy(n, s, z);
-      ynorm = s * ynorm;
-    }
-    el(z, k) = el(z, k) / a(k, k);
-    SVADDSCD(k - 1, -el(z, k), a.from(1, k), 1, z, 1);
-  }
-  {
-    const double s = 1.0 / SVASUMD(n, z, 1);
-    scaleBy(n, s, z);
-    ynorm = s * ynorm;
-  }
+  solveUpperRescaled(a, n, z, ynorm);  // R·z = v
+  rescale(n, unitNormFactor(n, z), z, ynorm);
   rcond = anorm != 0.0 ? ynorm / anorm : 0.0;
 }
 

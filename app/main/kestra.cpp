@@ -14,6 +14,7 @@
 #include "base/program_start.hpp"
 #include "base/registry.hpp"
 #include "base/version_records.hpp"
+#include "distributions/distribution_registry.hpp"
 #include "ui/line_mode_services.hpp"
 
 #include <algorithm>
@@ -44,7 +45,7 @@ void initialiseBaseServices() {
   kestra::MSGDSU(2);
   // The program's record first, so that it is "VERSION_0"; then the
   // libraries in the order that fixes their registry numbers.
-  for (auto* routine : {kestra::PRGVER, kestra::VRDBAUX, kestra::VRTABLOX,
+  for (auto* routine : {kestra::PRGVER, kestra::VRRANVARS, kestra::VRDBAUX, kestra::VRTABLOX,
                         kestra::VRTABLOS, kestra::VRDS, kestra::VRFEBASE, kestra::VRALERTS,
                         kestra::VRHEAPKT, kestra::VRUTILKT, kestra::VRNUMPAK, kestra::VRSOLVA,
                         kestra::VRSTRKIT, kestra::VRINVOKR})

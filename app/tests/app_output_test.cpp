@@ -10,19 +10,14 @@
 #include "base/abort.hpp"
 #include "base/app_hooks.hpp"
 #include "base/messages.hpp"
+#include "base/tests/message_test_support.hpp"
 #include "platform/units.hpp"
 
 namespace fs = std::filesystem;
 using namespace kestra;
+using msgtest::reportsToStandardError;
 
 namespace {
-
-// Misuse reports and wind-up records of a dying child go to standard error,
-// where the death test reads them.
-void reportsToStandardError() {
-  int in = 5, out = 0;
-  UTIOUNITS(1, in, out);
-}
 
 struct Shown {
   int messageClass;
@@ -40,11 +35,7 @@ constexpr int kOutputUnit = 46;
 class AppOutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("kestra-app-output-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = msgtest::freshTestFolder("kestra-app-output");
     ASSERT_EQ(
         platform::unitOpen(kLogUnit, {(dir / "log.mlg").string(), platform::UnitStatus::Replace}),
         platform::IOS_OK);
@@ -72,11 +63,7 @@ class AppOutputTest : public ::testing::Test {
   }
 
   std::vector<std::string> records(int unit, const char* name) const {
-    platform::unitFlush(unit);
-    std::ifstream in(dir / name);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+    return msgtest::fileRecords(unit, dir / name);
   }
 
   fs::path dir;

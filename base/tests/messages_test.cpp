@@ -13,36 +13,14 @@
 
 #include "base/abort.hpp"
 #include "base/app_hooks.hpp"
+#include "base/tests/message_test_support.hpp"
 #include "platform/units.hpp"
 
 namespace fs = std::filesystem;
 using namespace kestra;
+using namespace kestra::msgtest;
 
 namespace {
-
-// Misuse reports and wind-up records of a dying child go to standard error,
-// where the death test reads them.
-void reportsToStandardError() {
-  int in = 5, out = 0;
-  UTIOUNITS(1, in, out);
-}
-
-struct WriterCall {
-  int code;
-  int owner;
-  std::string text;  // trailing blanks dropped
-};
-
-std::vector<WriterCall>& writerCalls() {
-  static std::vector<WriterCall> calls;
-  return calls;
-}
-
-std::string trimmed(std::string_view text) {
-  std::size_t n = text.size();
-  while (n > 0 && text[n - 1] == ' ') --n;
-  return std::string(text.substr(0, n));
-}
 
 constexpr int kReportUnit = 41;
 
@@ -51,21 +29,12 @@ constexpr int kReportUnit = 41;
 class MessagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("kestra-messages-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = msgtest::freshTestFolder("kestra-messages");
     platform::UnitOpenSpec spec{(dir / "report.txt").string(), platform::UnitStatus::Replace};
     ASSERT_EQ(platform::unitOpen(kReportUnit, spec), platform::IOS_OK);
     int in = 5, out = kReportUnit;
     UTIOUNITS(1, in, out);
-    writerCalls().clear();
-    AppHooks hooks;
-    hooks.msgLine = [](int code, int owner, std::string_view text) {
-      writerCalls().push_back({code, owner, trimmed(text)});
-    };
-    setAppHooks(hooks);
+    captureWriterCalls();
     // "RESET" leaves the counter of the highest severity alone: a first
     // initialisation with highest severity 10 clears the counters 0..9.
     int nstars = 10, mstaru = 10;
@@ -88,21 +57,8 @@ class MessagesTest : public ::testing::Test {
     fs::remove_all(dir);
   }
 
-  // Takes every line out of the buffer.
-  static std::vector<std::string> takeLines() {
-    std::vector<std::string> lines;
-    std::string text;
-    int length = 0;
-    for (MSGGETLIN(text, length); length >= 0; MSGGETLIN(text, length)) lines.push_back(text);
-    return lines;
-  }
-
   std::vector<std::string> reportRecords() const {
-    platform::unitFlush(kReportUnit);
-    std::ifstream in(dir / "report.txt");
-    std::vector<std::string> records;
-    for (std::string line; std::getline(in, line);) records.push_back(line);
-    return records;
+    return msgtest::fileRecords(kReportUnit, dir / "report.txt");
   }
 
   fs::path dir;

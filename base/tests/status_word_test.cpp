@@ -7,36 +7,17 @@
 
 #include "base/app_hooks.hpp"
 #include "base/messages.hpp"
+#include "base/tests/message_test_support.hpp"
 
 using namespace kestra;
+using namespace kestra::msgtest;
 
 namespace {
-
-struct WriterCall {
-  int code;
-  std::string text;
-};
-
-std::vector<WriterCall>& writerCalls() {
-  static std::vector<WriterCall> calls;
-  return calls;
-}
-
-std::string trimmed(std::string_view text) {
-  std::size_t n = text.size();
-  while (n > 0 && text[n - 1] == ' ') --n;
-  return std::string(text.substr(0, n));
-}
 
 class StatusWordTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    writerCalls().clear();
-    AppHooks hooks;
-    hooks.msgLine = [](int code, int, std::string_view text) {
-      writerCalls().push_back({code, trimmed(text)});
-    };
-    setAppHooks(hooks);
+    captureWriterCalls();
     int nstars = 5, mstaru = 5;
     ALERTS(0, nstars, mstaru);
     MSGDSU(2);
@@ -48,14 +29,6 @@ class StatusWordTest : public ::testing::Test {
     MSGSTSCLR();
     MSGSETOPT('S', 0);
     resetAppHooks();
-  }
-
-  static std::vector<std::string> takeLines() {
-    std::vector<std::string> lines;
-    std::string text;
-    int length = 0;
-    for (MSGGETLIN(text, length); length >= 0; MSGGETLIN(text, length)) lines.push_back(text);
-    return lines;
   }
 };
 
