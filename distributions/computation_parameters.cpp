@@ -1,0 +1,955 @@
+// Conversion of a distribution's input values into its computation values:
+// DISPAR checks the input, dispatches to the distribution's conversion
+// routine (BETPAR ... WBLPAR; SP1PAR of the spline module for the spline
+// distribution) and then refreshes the variable's cached attributes (DISPAT).
+//
+// The moment relations used (checked against closed forms in the tests):
+// Beta on [Low, Upp] with shapes R and T - R has mean Low + (Upp-Low) R/T and
+// variance (Upp-Low)^2 (R/T)(1-R/T)/(T+1); Gamma shape K and rate Lambda has
+// mean K/Lambda and variance K/Lambda^2; Gumbel has mean B + euler/Alpha and
+// standard deviation pi/(Alpha sqrt 6); Lognormal has mean Low + exp(Mu +
+// Sigma^2/2) and CoV^2 = exp(Sigma^2) - 1; the inverse Gaussian has variance
+// Ksi^3/Lambda; Weibull F = 1 - exp(-Delta (z-Low)^Beta) has 1 + CoV^2 =
+// Gamma(1 + 2/Beta)/Gamma(1 + 1/Beta)^2 (WBLRAT).
+#include "distributions/computation_parameters.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <string>
+
+#include "base/messages.hpp"
+#include "distributions/distribution_attributes.hpp"
+#include "distributions/distribution_densities.hpp"
+#include "distributions/distribution_errors.hpp"
+#include "distributions/distribution_registry.hpp"
+#include "distributions/parameter_bounds.hpp"
+#include "distributions/spline_distribution.hpp"
+#include "numerics/gamma_functions.hpp"
+#include "numerics/linear_equations.hpp"
+
+namespace kestra {
+
+namespace {
+
+constexpr std::size_t idx(int i) { return static_cast<std::size_t>(i); }
+
+// Writes the computation values, refusing (IERR 1, severity 5) a CPAR without
+// room for them.
+bool store(std::span<double> cpar, std::initializer_list<double> values, int& ncpar, int& ierr) {
+  if (cpar.size() < values.size()) {
+    MSGPUT("No room for $$$$$$$$$$ computation parameters, only $$$$$$$$$$");
+    MSGFLDINT(static_cast<int>(values.size()));
+    MSGFLDINT(static_cast<int>(cpar.size()));
+    MSGUSE(5);
+    ierr = 1;
+    return false;
+  }
+  std::copy(values.begin(), values.end(), cpar.begin());
+  ncpar = static_cast<int>(values.size());
+  return true;
+}
+
+// The input values a routine reads must be there (DISCKP has checked the
+// count for DISPAR's callers; direct callers are checked here).
+bool enough(std::span<const double> par, std::size_t needed, int& ierr) {
+  if (par.size() >= needed) return true;
+  MSGPUT("Too few input parameters: $$$$$$$$$$ given, $$$$$$$$$$ needed");
+  MSGFLDINT(static_cast<int>(par.size()));
+  MSGFLDINT(static_cast<int>(needed));
+  MSGUSE(5);
+  ierr = 1;
+  return false;
+}
+
+// The start every conversion routine shares: IERR 0, library initialised.
+void begin(int& ierr) {
+  ierr = 0;
+  DISCHK("CHECK");
+}
+
+// Gets an attribute through DISATR ("GET"): true when present.
+bool getAttr(const char* type, int& ivalue, double& rvalue, std::span<int> iatr,
+             std::span<double> ratr) {
+  DISATR("GET", type, ivalue, rvalue, iatr, ratr);
+  return ivalue != 0;
+}
+
+}  // namespace
+
+// ---- Per-distribution conversions ---------------------------------------------
+
+void BETPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
+  begin(ierr);
+  const bool byMoments = inseq == DISSEQ.MeanStDLim || inseq == DISSEQ.MeanCovLim;
+  const bool byMode = inseq == DISSEQ.LowMostLUp;
+  if (!byMoments && !byMode && inseq != DISSEQ.RTLim && inseq != DISSEQ.RSLim) {
+    ierr = 2;
+    return;
+  }
+  if (!enough(par, byMode ? 3 : 4, ierr)) return;
+  const double low = byMode ? par[0] : par[2];
+  const double upp = byMode ? par[2] : par[3];
+  if (!(low < upp)) {
+    ierr = 1;
+    return;
+  }
+  double r = 0.0;
+  double t = 0.0;
+  if (byMoments || byMode) {
+    double mean = 0.0;
+    double sd = 0.0;
+    if (byMode) {
+      const double mode = par[1];
+      if (!(low <= mode && mode <= upp)) {
+        ierr = 1;
+        return;
+      }
+      mean = (low + upp + 4.0 * mode) / 6.0;
+      sd = (upp - low) / 6.0;
+    } else {
+      mean = par[0];
+      sd = inseq == DISSEQ.MeanCovLim ? par[1] * std::fabs(par[0]) : par[1];
+    }
+    if (!(sd > 0.0 && low <= mean && mean <= upp)) {
+      ierr = 1;
+      return;
+    }
+    t = (upp - mean) * (mean - low) / (sd * sd) - 1.0;
+    r = (mean - low) * t / (upp - low);
+  } else if (inseq == DISSEQ.RTLim) {
+    r = par[0];
+    t = par[1];
+  } else {
+    r = par[0];
+    t = par[0] + par[1];
+  }
+  if (!(r > 0.0 && r <= t)) {
+    ierr = 1;
+    return;
+  }
+  store(cpar, {r, t, low, upp}, ncpar, ierr);
+}
+
+void BURPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
+  begin(ierr);
+  if (inseq != DISSEQ.MCKLow) {
+    ierr = 2;
+    return;
+  }
+  if (!enough(par, 4, ierr)) return;
+  if (!(par[3] < par[0] && par[1] > 0.0 && par[2] > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  store(cpar, {par[0], par[1], par[2], par[3]}, ncpar, ierr);
+}
+
+void CHIPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
+  begin(ierr);
+  double dof = 0.0;
+  if (inseq == DISSEQ.MeanLow || inseq == DISSEQ.DoFLow) {
+    if (!enough(par, 2, ierr)) return;
+    dof = inseq == DISSEQ.MeanLow ? par[0] - par[1] : par[0];
+  } else {
+    ierr = 2;
+    return;
+  }
+  if (!(dof > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  store(cpar, {dof, par[1]}, ncpar, ierr);
+}
+
+void EXPPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
+  begin(ierr);
+  double rate = 0.0;
+  if (inseq == DISSEQ.MeanLow) {
+    if (!enough(par, 2, ierr)) return;
+    if (!(par[0] > par[1])) {
+      ierr = 1;
+      return;
+    }
+    rate = 1.0 / (par[0] - par[1]);
+  } else if (inseq == DISSEQ.RateLow) {
+    if (!enough(par, 2, ierr)) return;
+    rate = par[0];
+  } else {
+    ierr = 2;
+    return;
+  }
+  if (!(rate > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  store(cpar, {rate, par[1]}, ncpar, ierr);
+}
+
+void GAMPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
+  begin(ierr);
+  double k = 0.0;
+  double lambda = 0.0;
+  if (inseq == DISSEQ.MeanStDLow || inseq == DISSEQ.MeanCoVLow) {
+    if (!enough(par, 3, ierr)) return;
+    const double sd = inseq == DISSEQ.MeanCoVLow ? par[1] * std::fabs(par[0]) : par[1];
+    if (!(sd > 0.0 && par[0] > par[2])) {
+      ierr = 1;
+      return;
+    }
+    const double t = (par[0] - par[2]) / sd;
+    k = t * t;
+    lambda = t / sd;
+  } else if (inseq == DISSEQ.KLambdaLow) {
+    if (!enough(par, 3, ierr)) return;
+    k = par[0];
+    lambda = par[1];
+  } else {
+    ierr = 2;
+    return;
+  }
+  if (!(k > 0.0 && lambda > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  store(cpar, {k, lambda, par[2]}, ncpar, ierr);
+}
+
+void GGAPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
+  begin(ierr);
+  if (inseq != DISSEQ.AlBCLow) {
+    ierr = 2;
+    return;
+  }
+  if (!enough(par, 4, ierr)) return;
+  if (!(par[0] > 0.0 && par[1] != 0.0 && par[2] > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  store(cpar, {par[0], par[1], par[2], par[3]}, ncpar, ierr);
+}
+
+void GUMPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
+  begin(ierr);
+  double alpha = 0.0;
+  double b = 0.0;
+  if (inseq == DISSEQ.MeanStD || inseq == DISSEQ.MeanCoV) {
+    if (!enough(par, 2, ierr)) return;
+    const double sd = inseq == DISSEQ.MeanCoV ? par[1] * std::fabs(par[0]) : par[1];
+    if (!(sd > 0.0)) {
+      ierr = 1;
+      return;
+    }
+    alpha = DISCONST.DISPISQ6 / sd;
+    b = par[0] - DISCONST.DISEULER / alpha;
+  } else if (inseq == DISSEQ.AlphaB) {
+    if (!enough(par, 2, ierr)) return;
+    alpha = par[0];
+    b = par[1];
+  } else {
+    ierr = 2;
+    return;
+  }
+  if (!(alpha > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  store(cpar, {alpha, b}, ncpar, ierr);
+}
+
+void HERPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
+  begin(ierr);
+  double mean = 0.0;
+  double sd = 0.0;
+  double skew = 0.0;
+  double kurt = 0.0;
+  if (inseq == DISSEQ.CentralMom) {
+    if (!enough(par, 4, ierr)) return;
+    const double var = par[1];
+    if (!(var > 0.0 && par[3] > 0.0)) {
+      ierr = 1;
+      return;
+    }
+    mean = par[0];
+    sd = std::sqrt(var);
+    skew = par[2] / (var * sd);
+    kurt = par[3] / (var * var);
+  } else if (inseq == DISSEQ.Moments) {
+    if (!enough(par, 4, ierr)) return;
+    mean = par[0];
+    sd = par[1];
+    skew = par[2];
+    kurt = par[3];
+  } else {
+    ierr = 2;
+    return;
+  }
+  if (!(sd > 0.0 && kurt > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  store(cpar, {mean, sd, skew, kurt}, ncpar, ierr);
+}
+
+void IGAPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
+  begin(ierr);
+  double ksi = 0.0;
+  double lambda = 0.0;
+  if (inseq == DISSEQ.MeanStDLow || inseq == DISSEQ.MeanCoVLow) {
+    if (!enough(par, 3, ierr)) return;
+    const double sd = inseq == DISSEQ.MeanCoVLow ? par[1] * std::fabs(par[0]) : par[1];
+    if (!(par[2] < par[0] && sd > 0.0)) {
+      ierr = 1;
+      return;
+    }
+    ksi = par[0] - par[2];
+    lambda = ksi * ksi * ksi / (sd * sd);
+  } else if (inseq == DISSEQ.KsiLambLow) {
+    if (!enough(par, 3, ierr)) return;
+    ksi = par[0];
+    lambda = par[1];
+  } else {
+    ierr = 2;
+    return;
+  }
+  if (!(ksi > 0.0 && lambda > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  store(cpar, {ksi, lambda, par[2]}, ncpar, ierr);
+}
+
+void LGNPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
+  begin(ierr);
+  double sigma = 0.0;
+  double mu = 0.0;
+  if (inseq == DISSEQ.MeanStDLow || inseq == DISSEQ.MeanCoVLow) {
+    if (!enough(par, 3, ierr)) return;
+    const double sd = inseq == DISSEQ.MeanCoVLow ? par[1] * std::fabs(par[0]) : par[1];
+    if (!(par[0] > par[2] && sd > 0.0)) {
+      ierr = 1;
+      return;
+    }
+    const double m = par[0] - par[2];
+    const double c = sd / m;
+    // ln(1 + c^2) taken accurately: a tiny CoV keeps full precision in Sigma.
+    const double s2 = DLNREL(c * c);
+    mu = std::log(m) - 0.5 * s2;
+    sigma = std::sqrt(s2);
+  } else if (inseq == DISSEQ.SigmaMuLow) {
+    if (!enough(par, 3, ierr)) return;
+    sigma = par[0];
+    mu = par[1];
+  } else {
+    ierr = 2;
+    return;
+  }
+  if (!(sigma > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  store(cpar, {sigma, mu, par[2]}, ncpar, ierr);
+}
+
+void LHIPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
+  begin(ierr);
+  if (inseq != DISSEQ.NCycleDelta) {
+    ierr = 2;
+    return;
+  }
+  if (!enough(par, 2, ierr)) return;
+  if (!(par[0] > 0.0 && par[1] > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  store(cpar, {par[0], par[1]}, ncpar, ierr);
+}
+
+void MAXPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
+  begin(ierr);
+  double theta = 0.0;
+  if (inseq == DISSEQ.MeanLow) {
+    if (!enough(par, 2, ierr)) return;
+    theta = (par[0] - par[1]) * DISCONST.DISSQPI / 2.0;
+  } else if (inseq == DISSEQ.ThetaLow) {
+    if (!enough(par, 2, ierr)) return;
+    theta = par[0];
+  } else {
+    ierr = 2;
+    return;
+  }
+  if (!(theta > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  store(cpar, {theta, par[1]}, ncpar, ierr);
+}
+
+void MNOPAR(int inseq, std::span<const double> par, int n, int& ncpar, std::span<double> cpar,
+            int& ierr) {
+  begin(ierr);
+  const bool byCorr = inseq == DISSEQ.CorStDMean;
+  const bool byCovar = inseq == DISSEQ.CovarMean;
+  if (!byCorr && !byCovar && inseq != DISSEQ.CholMean) {
+    ierr = 2;
+    return;
+  }
+  // The work matrix has DIS_MNO_MAXDIM places per side: larger sets are
+  // refused, never written beyond.
+  if (n < 1 || n > DIS_MNO_MAXDIM) {
+    MSGPUT("Dimension of multidimensional normal distribution: $$$$$$$$$$");
+    MSGFLDINT(n);
+    MSGPUT("must lie between 1 and $$$$$$$$$$");
+    MSGFLDINT(DIS_MNO_MAXDIM);
+    MSGUSE(1);
+    ierr = 1;
+    return;
+  }
+  const int total = n * (n + 3) / 2;
+  if (!enough(par, idx(total), ierr)) return;
+  if (cpar.size() < idx(total)) {
+    MSGPUT("No room for $$$$$$$$$$ computation parameters, only $$$$$$$$$$");
+    MSGFLDINT(total);
+    MSGFLDINT(static_cast<int>(cpar.size()));
+    MSGUSE(5);
+    ierr = 1;
+    return;
+  }
+  if (!byCorr && !byCovar) {
+    std::copy_n(par.begin(), total, cpar.begin());
+    ncpar = total;
+    return;
+  }
+
+  constexpr int lda = DIS_MNO_MAXDIM;
+  static std::array<double, idx(lda * lda)> work;
+  static std::array<double, idx(lda)> z;
+  std::array<double, idx(lda)> sd{};
+  auto a = [&](int i, int j) -> double& { return work[idx((j - 1) * lda + (i - 1))]; };
+  const int ntri = byCorr ? n * (n - 1) / 2 : n * (n + 1) / 2;
+  const double* means = par.data() + (byCorr ? ntri + n : ntri);
+
+  if (byCorr) {
+    for (int i = 1; i <= n; ++i) {
+      sd[idx(i - 1)] = par[idx(ntri + i - 1)];
+      if (!(sd[idx(i - 1)] > 0.0)) {
+        ierr = 1;
+        return;
+      }
+    }
+    int k = 0;
+    for (int i = 1; i <= n; ++i) {
+      a(i, i) = 1.0;
+      for (int j = i + 1; j <= n; ++j) {
+        a(i, j) = par[idx(k++)];
+        a(j, i) = a(i, j);
+      }
+    }
+  } else {
+    int k = 0;
+    for (int i = 1; i <= n; ++i) {
+      for (int j = i; j <= n; ++j) {
+        a(i, j) = par[idx(k++)];
+      }
+      if (!(a(i, i) > 0.0)) {
+        ierr = 1;
+        return;
+      }
+      sd[idx(i - 1)] = std::sqrt(a(i, i));
+    }
+    for (int i = 1; i <= n; ++i) {
+      for (int j = i + 1; j <= n; ++j) {
+        const double r = a(i, j) / (sd[idx(i - 1)] * sd[idx(j - 1)]);
+        if (!(r > -1.0 && r < 1.0)) {
+          ierr = 1;
+          return;
+        }
+        a(i, j) = r;
+        a(j, i) = r;
+      }
+      a(i, i) = 1.0;
+    }
+  }
+
+  double rcond = 0.0;
+  int info = 0;
+  SVCHOLCO(work, lda, n, rcond, z, info);
+  if (info != 0) {
+    MSGPUT("The correlation matrix stops being positive definite at row $$$");
+    MSGFLDINT(info);
+    MSGUSE(2);
+    ierr = 1;
+    return;
+  }
+  // The upper Cholesky factor of the covariance matrix, R D, packed column
+  // by column, then the means.
+  int k = 0;
+  for (int j = 1; j <= n; ++j) {
+    for (int i = 1; i <= j; ++i) cpar[idx(k++)] = a(i, j) * sd[idx(j - 1)];
+  }
+  for (int i = 0; i < n; ++i) cpar[idx(k++)] = means[i];
+  ncpar = total;
+}
+
+void NORPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
+  begin(ierr);
+  double sd = 0.0;
+  if (inseq == DISSEQ.MeanStD || inseq == DISSEQ.MeanCoV) {
+    if (!enough(par, 2, ierr)) return;
+    sd = inseq == DISSEQ.MeanCoV ? par[1] * std::fabs(par[0]) : par[1];
+  } else {
+    ierr = 2;
+    return;
+  }
+  if (!(sd > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  store(cpar, {par[0], sd}, ncpar, ierr);
+}
+
+void ONSPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
+  begin(ierr);
+  double sigma = 0.0;
+  if (inseq == DISSEQ.MeanLow) {
+    if (!enough(par, 2, ierr)) return;
+    sigma = (par[0] - par[1]) / (2.0 * 0.3989422804014327);
+  } else if (inseq == DISSEQ.SigmaLow) {
+    if (!enough(par, 2, ierr)) return;
+    sigma = par[0];
+  } else {
+    ierr = 2;
+    return;
+  }
+  if (!(sigma > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  store(cpar, {sigma, par[1]}, ncpar, ierr);
+}
+
+void OVAPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
+  begin(ierr);
+  if (inseq != DISSEQ.MeanScale) {
+    ierr = 2;
+    return;
+  }
+  if (!enough(par, 2, ierr)) return;
+  if (!(par[1] > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  store(cpar, {par[0], par[1]}, ncpar, ierr);
+}
+
+void PARPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
+  begin(ierr);
+  if (inseq != DISSEQ.SigKsiPLow) {
+    ierr = 2;
+    return;
+  }
+  if (!enough(par, 3, ierr)) return;
+  if (!(par[0] > 0.0 && par[1] != 0.0)) {
+    ierr = 1;
+    return;
+  }
+  store(cpar, {par[0], par[1], par[2]}, ncpar, ierr);
+}
+
+void PODPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
+  begin(ierr);
+  if (inseq != DISSEQ.MedBetaLow) {
+    ierr = 2;
+    return;
+  }
+  if (!enough(par, 3, ierr)) return;
+  if (!(par[2] < par[0] && par[1] > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  store(cpar, {par[0], par[1], par[2]}, ncpar, ierr);
+}
+
+void RAYPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
+  begin(ierr);
+  double theta = 0.0;
+  if (inseq == DISSEQ.MeanLow) {
+    if (!enough(par, 2, ierr)) return;
+    theta = (par[0] - par[1]) / DISCONST.DISSQPIH;
+  } else if (inseq == DISSEQ.ThetaLow) {
+    if (!enough(par, 2, ierr)) return;
+    theta = par[0];
+  } else {
+    // Reported here as well as by DISPAR, as the library always has.
+    DISMSG("IllInpSeqNum", inseq);
+    MSGFLDTXT("RAYPAR");
+    MSGUSE(5);
+    ierr = 2;
+    return;
+  }
+  if (!(theta > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  store(cpar, {theta, par[1]}, ncpar, ierr);
+}
+
+void STUPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
+  begin(ierr);
+  if (inseq != DISSEQ.DoFMean) {
+    ierr = 2;
+    return;
+  }
+  if (!enough(par, 2, ierr)) return;
+  if (!(par[0] >= 2.0)) {
+    ierr = 1;
+    return;
+  }
+  store(cpar, {par[0], par[1]}, ncpar, ierr);
+}
+
+void TRIPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
+  begin(ierr);
+  double mode = 0.0;
+  if (inseq == DISSEQ.LowMeanUpp) {
+    if (!enough(par, 3, ierr)) return;
+    mode = 3.0 * par[1] - par[0] - par[2];
+  } else if (inseq == DISSEQ.LowMostLUp) {
+    if (!enough(par, 3, ierr)) return;
+    mode = par[1];
+  } else {
+    ierr = 2;
+    return;
+  }
+  const double low = par[0];
+  const double upp = par[2];
+  if (!(low < upp && low <= mode && mode <= upp)) {
+    ierr = 1;
+    return;
+  }
+  store(cpar, {low, mode, upp}, ncpar, ierr);
+}
+
+void TNOPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
+  begin(ierr);
+  double sigma = 0.0;
+  if (inseq == DISSEQ.MuSigmaLim || inseq == DISSEQ.MuCoVLim) {
+    if (!enough(par, 4, ierr)) return;
+    sigma = inseq == DISSEQ.MuCoVLim ? par[1] * std::fabs(par[0]) : par[1];
+  } else {
+    ierr = 2;
+    return;
+  }
+  if (!(sigma > 0.0 && par[2] < par[3])) {
+    ierr = 1;
+    return;
+  }
+  store(cpar, {par[0], sigma, par[2], par[3]}, ncpar, ierr);
+}
+
+void UNIPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
+  begin(ierr);
+  double low = 0.0;
+  double upp = 0.0;
+  if (inseq == DISSEQ.Limits) {
+    if (!enough(par, 2, ierr)) return;
+    low = par[0];
+    upp = par[1];
+  } else if (inseq == DISSEQ.MeanLow) {
+    if (!enough(par, 2, ierr)) return;
+    low = par[1];
+    upp = 2.0 * par[0] - par[1];
+  } else if (inseq == DISSEQ.MeanStD || inseq == DISSEQ.MeanCoV) {
+    if (!enough(par, 2, ierr)) return;
+    const double sd = inseq == DISSEQ.MeanCoV ? par[1] * std::fabs(par[0]) : par[1];
+    upp = par[0] + 1.7320508075688772 * sd;
+    low = 2.0 * par[0] - upp;
+  } else {
+    ierr = 2;
+    return;
+  }
+  if (!(low < upp)) {
+    ierr = 1;
+    return;
+  }
+  store(cpar, {low, upp}, ncpar, ierr);
+}
+
+double WBLRAT(double beta, int& ierr) {
+  ierr = 0;
+  const double x = 2.0 / beta;
+  if (!(x >= DISCONST.DISGAMXMIN && x <= DISCONST.DISGAMXMAX)) {
+    ierr = 1;
+    return 0.0;
+  }
+  const double g1 = DGAMMA(1.0 / beta);
+  return 2.0 * beta * DGAMMA(x) / (g1 * g1);
+}
+
+void WBLPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
+  begin(ierr);
+  double delta = 0.0;
+  double beta = 0.0;
+  if (inseq == DISSEQ.DeltBetLow) {
+    if (!enough(par, 3, ierr)) return;
+    delta = par[0];
+    beta = par[1];
+  } else if (inseq == DISSEQ.AlpBetaLow) {
+    if (!enough(par, 3, ierr)) return;
+    if (!(par[0] > 0.0)) {
+      ierr = 1;
+      return;
+    }
+    beta = par[1];
+    delta = std::exp(-beta * std::log(par[0]));
+  } else if (inseq == DISSEQ.MeanStDLow || inseq == DISSEQ.MeanCoVLow) {
+    if (!enough(par, 3, ierr)) return;
+    const double sd = inseq == DISSEQ.MeanCoVLow ? par[1] * std::fabs(par[0]) : par[1];
+    if (!(par[0] > par[2] && sd > 0.0)) {
+      ierr = 1;
+      return;
+    }
+    const double m = par[0] - par[2];
+    const double g = (sd / m) * (sd / m) + 1.0;
+
+    // Bracketed secant on WBLRAT(beta) = g; WBLRAT decreases as beta grows.
+    double blo = 2.01 / DISCONST.DISGAMXMAX;
+    double bhi = 1000000.0;
+    int st1 = 0;
+    int st2 = 0;
+    const double gBlo = WBLRAT(blo, st1);
+    const double gBhi = WBLRAT(bhi, st2);
+    if (st1 != 0 || st2 != 0 || !(g >= gBhi && g <= gBlo)) {
+      ierr = 1;
+      return;
+    }
+    double x0 = 10.0;
+    double g0 = WBLRAT(x0, st1);
+    double x1 = 0.0;
+    if (g0 > g) {
+      blo = 10.0;
+      x1 = 100.0;
+    } else {
+      bhi = 10.0;
+      x1 = 1.0;
+    }
+    double g1 = WBLRAT(x1, st1);
+    if (g1 > g) blo = x1;
+    else bhi = x1;
+    int iteration = 2;
+    double xprev = 0.0;
+    for (;;) {
+      double x = 0.0;
+      if (g0 == g1) {
+        x = 0.5 * (blo + bhi);
+      } else {
+        x = x0 - (g0 - g) * (x0 - x1) / (g0 - g1);
+        if (x < blo || x > bhi) x = 0.5 * (blo + bhi);
+      }
+      if (x < 0.0) {
+        ierr = 1;
+        return;
+      }
+      if (std::fabs((x - xprev) / x) < 1e-8) {
+        beta = x;
+        break;
+      }
+      const double gx = WBLRAT(x, st1);
+      if (st1 != 0) {
+        ierr = 1;
+        return;
+      }
+      if (gx > g) blo = x;
+      else bhi = x;
+      x0 = x1;
+      g0 = g1;
+      x1 = x;
+      g1 = gx;
+      xprev = x;
+      ++iteration;
+      if (iteration > 40) {
+        MSGPUT("Too many iterations when calculating Beta");
+        MSGUSE(1);
+        ierr = 1;
+        return;
+      }
+    }
+    const double rb = 1.0 / beta;
+    if (!(rb >= DISCONST.DISGAMXMIN && rb <= DISCONST.DISGAMXMAX)) {
+      ierr = 1;
+      return;
+    }
+    const double exponent = beta * (std::log(DGAMMA(rb) / beta) - std::log(m));
+    if (exponent > DISCONST.DISLNBIG) {
+      ierr = 1;
+      return;
+    }
+    delta = std::exp(exponent);
+  } else {
+    ierr = 2;
+    return;
+  }
+  if (!(delta > 0.0 && beta > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  store(cpar, {delta, beta, par[2]}, ncpar, ierr);
+}
+
+// ---- Attribute step and dispatcher ------------------------------------------------
+
+void DISPAT(int idist, int n, int ncpar, std::span<const double> cpar, std::span<int> iatr,
+            std::span<double> ratr, int& ierr) {
+  (void)n;
+  ierr = 0;
+  int hasLower = 0;
+  int hasUpper = 0;
+  int extreme = 0;
+  double lower = 0.0;
+  double upper = 0.0;
+  double unused = 0.0;
+  getAttr("LOWER", hasLower, lower, iatr, ratr);
+  getAttr("UPPER", hasUpper, upper, iatr, ratr);
+  getAttr("EXTREME", extreme, unused, iatr, ratr);
+  // The bound values are those of the untruncated, non-extreme distribution.
+  int none = 0;
+  if (hasLower != 0) DISATR("DELETE", "LOWER", none, unused, iatr, ratr);
+  if (hasUpper != 0) DISATR("DELETE", "UPPER", none, unused, iatr, ratr);
+  if (extreme != 0) DISATR("DELETE", "EXTREME", none, unused, iatr, ratr);
+
+  const std::span<const double> param = cpar.first(std::min(idx(std::max(ncpar, 0)), cpar.size()));
+  double fLower = 0.0;
+  double fUpper = 0.0;
+  double dens = 0.0;
+  if (hasLower != 0) {
+    DISDDI(idist, 2, param, iatr, ratr, std::span<const double>(&lower, 1), dens, fLower, ierr);
+  }
+  if (ierr == 0 && hasUpper != 0) {
+    DISDDI(idist, 2, param, iatr, ratr, std::span<const double>(&upper, 1), dens, fUpper, ierr);
+  }
+  if (ierr == 0) {
+    if (hasLower != 0) DISATR("PUT", "F(LOWER)", none, fLower, iatr, ratr);
+    if (hasUpper != 0) DISATR("PUT", "F(UPPER)", none, fUpper, iatr, ratr);
+  }
+
+  if (hasLower != 0) DISATR("PUT", "LOWER", none, lower, iatr, ratr);
+  if (hasUpper != 0) DISATR("PUT", "UPPER", none, upper, iatr, ratr);
+  if (extreme != 0) DISATR("PUT", "EXTREME", extreme, unused, iatr, ratr);
+
+  for (const char* moment : {"MEAN", "STDV", "SKEW", "KURT"}) {
+    DISATR("DELETE", moment, none, unused, iatr, ratr);
+  }
+}
+
+void DISPAR(int idist, int n, int inseq, std::span<const double> par, int& ncpar,
+            std::span<double> cpar, std::span<int> iatr, std::span<double> ratr, int& ierr) {
+  const int dist = idist < 0 ? -idist : idist;
+  const int sign = idist >= 0 ? 1 : -1;
+  ierr = 0;
+
+  int st = 0;
+  DISCKP(sign, 0.0, dist, inseq, par, st);
+  bool failed = st != 0;
+  if (failed) ierr = st > 0 ? st : 1;
+
+  if (!failed) {
+    const DisDistributionNumbers& d = DISDST;
+    using Conversion = void (*)(int, std::span<const double>, int&, std::span<double>, int&);
+    Conversion routine = nullptr;
+    if (dist == d.Beta) routine = BETPAR;
+    else if (dist == d.Burr) routine = BURPAR;
+    else if (dist == d.ChiSquare) routine = CHIPAR;
+    else if (dist == d.Exponential) routine = EXPPAR;
+    else if (dist == d.Gamma) routine = GAMPAR;
+    else if (dist == d.GenGamma) routine = GGAPAR;
+    else if (dist == d.Gumbel) routine = GUMPAR;
+    else if (dist == d.HermitTrans || dist == d.HermitSecon) routine = HERPAR;
+    else if (dist == d.InvGauss) routine = IGAPAR;
+    else if (dist == d.Lognormal) routine = LGNPAR;
+    else if (dist == d.LongHiggins) routine = LHIPAR;
+    else if (dist == d.Maxwell) routine = MAXPAR;
+    else if (dist == d.Normal) routine = NORPAR;
+    else if (dist == d.OnesiNormal) routine = ONSPAR;
+    else if (dist == d.Oval) routine = OVAPAR;
+    else if (dist == d.GenPareto) routine = PARPAR;
+    else if (dist == d.PODDistrib) routine = PODPAR;
+    else if (dist == d.Rayleigh) routine = RAYPAR;
+    else if (dist == d.StudentT) routine = STUPAR;
+    else if (dist == d.Triangle) routine = TRIPAR;
+    else if (dist == d.TruncNormal) routine = TNOPAR;
+    else if (dist == d.Uniform) routine = UNIPAR;
+    else if (dist == d.Weibull) routine = WBLPAR;
+
+    if (dist == d.MultiNormal) {
+      MNOPAR(inseq, par, n, ncpar, cpar, ierr);
+    } else if (dist == d.Spline1Dim) {
+      if (inseq == DISSEQ.Spline1D) {
+        ncpar = static_cast<int>(cpar.size());
+        SP1PAR(par, ncpar, cpar, ierr);
+      } else {
+        ierr = 2;
+      }
+    } else if (routine != nullptr) {
+      routine(inseq, par, ncpar, cpar, ierr);
+    } else {
+      // No conversion routine (Binomial, Poisson): the input must already be
+      // the computation sequence.
+      int comp = 0;
+      DISIQC(dist, comp, st);
+      if (st != 0) {
+        DISMSG("IllDistNum", dist);
+        MSGFLDTXT("DISPAR");
+        MSGUSE(5);
+        ierr = 3;
+      } else if (inseq == comp) {
+        if (cpar.size() < par.size()) {
+          MSGPUT("No room for $$$$$$$$$$ computation parameters, only $$$$$$$$$$");
+          MSGFLDINT(static_cast<int>(par.size()));
+          MSGFLDINT(static_cast<int>(cpar.size()));
+          MSGUSE(5);
+          ierr = 1;
+        } else {
+          std::copy(par.begin(), par.end(), cpar.begin());
+          ncpar = static_cast<int>(par.size());
+        }
+      } else {
+        MSGPUT("Input and Computation parameters are not identical");
+        MSGPUT("Missing ???PAR routine.");
+        MSGUSE(5);
+        ierr = 3;
+      }
+    }
+    if (ierr == 2) {
+      DISMSG("IllInpSeqNum", inseq);
+      MSGFLDTXT("DISPAR");
+      MSGUSE(5);
+    }
+    failed = ierr != 0;
+  }
+
+  if (failed) {
+    if (idist > 0) {
+      DISMSG("CannotCalComPar", dist);
+      if (ierr != 2) {
+        int count = 0;
+        int params[MDISPM] = {};
+        DISPM(inseq, count, params, st);
+        if (st == 0) {
+          for (int i = 0; i < count && idx(i) < par.size(); ++i) {
+            DISMSG("1Param", params[i], 0, par[idx(i)]);
+          }
+        }
+      }
+      MSGUSE(1);
+    } else if (ierr == 2) {
+      ierr = 1;
+    }
+    return;
+  }
+
+  DISPAT(dist, n, ncpar, cpar, iatr, ratr, st);
+  ierr = st == 2 ? 1 : st;
+}
+
+}  // namespace kestra

@@ -1,0 +1,1175 @@
+// Densities and distribution functions of the distribution library (see the header).
+
+#include "distributions/distribution_densities.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "base/messages.hpp"
+#include "distributions/distribution_attributes.hpp"
+#include "distributions/distribution_errors.hpp"
+#include "distributions/distribution_registry.hpp"
+#include "distributions/inverse_distribution.hpp"
+#include "distributions/parameter_bounds.hpp"
+#include "distributions/spline_distribution.hpp"
+#include "distributions/standard_normal.hpp"
+#include "distributions/value_transformations.hpp"
+#include "numerics/gamma_functions.hpp"
+#include "numerics/incomplete_beta.hpp"
+#include "numerics/incomplete_gamma.hpp"
+#include "numerics/error_functions.hpp"
+
+namespace kestra {
+
+namespace {
+
+const DisConstants& K() { return DISCONST; }
+
+bool wantsDensity(int opt) { return opt == 1 || opt == 4 || opt == 5 || opt == 6 || opt == 7 || opt == 8; }
+bool wantsF(int opt) { return opt == 2 || opt == 4 || opt == 7; }
+bool wantsQ(int opt) { return opt == 3 || opt == 5 || opt == 8; }
+
+// A value outside the support: density 0, F 0 below and 1 above (the
+// complement the reverse); no logarithm of a zero density.
+void outside(int opt, bool above, double& dens, double& prob, int& ierr) {
+  dens = 0.0;
+  if (opt == 6) {
+    ierr = 2;
+    return;
+  }
+  if (wantsF(opt)) {
+    prob = above ? 1.0 : 0.0;
+  } else if (wantsQ(opt)) {
+    prob = above ? 0.0 : 1.0;
+  }
+}
+
+// Density from its logarithm L: option 6 keeps L; otherwise L outside the
+// exponent limits is status 2 (density 0). Returns true when the caller goes
+// on to the distribution value.
+bool densityFromLog(int opt, double L, double& dens, int& ierr) {
+  if (opt == 6) {
+    dens = L;
+    return false;
+  }
+  if (!(L >= K().DISLNTINY && L <= K().DISLNBIG)) {
+    dens = 0.0;
+    ierr = 2;
+    return false;
+  }
+  dens = std::exp(L);
+  return true;
+}
+
+// 1 - e^u for u <= 0, refined to full relative precision below 0.001.
+double oneMinusExp(double u) {
+  double f = 1.0 - std::exp(u);
+  if (f < 0.001) {
+    f = -u * SVEXPM1X(u);
+  }
+  return f;
+}
+
+// The lower (1 - e^u) and upper (e^u) tails from an exponent u <= 0.
+void expTails(int opt, double u, double& prob) {
+  if (wantsF(opt)) {
+    prob = oneMinusExp(u);
+  } else if (wantsQ(opt)) {
+    prob = std::exp(u);
+  }
+}
+
+// Outputs of a discrete distribution from the logarithms of its tails and of
+// the probability at k; the density is nonzero only on whole numbers.
+void discreteOutputs(int opt, bool onInteger, double lnF, double lnG, double lnPk, double& dens,
+                     double& prob, int& ierr) {
+  if (wantsDensity(opt)) {
+    if (!onInteger) {
+      dens = 0.0;
+      if (opt == 6) {
+        ierr = 2;
+        return;
+      }
+    } else if (!densityFromLog(opt, lnPk, dens, ierr)) {
+      return;
+    }
+  }
+  if (opt == 7) {
+    prob = lnF;
+  } else if (opt == 8) {
+    prob = lnG;
+  } else if (wantsF(opt)) {
+    prob = std::exp(lnF);
+  } else if (wantsQ(opt)) {
+    prob = std::exp(lnG);
+  }
+}
+
+constexpr double kLnSqrt2Pi = 0.9189385332046728;
+
+// ln n! - ln(sqrt(2 pi n) (n/e)^n), the error of Stirling's formula, for n > 0.
+double stirlingError(double n) {
+  if (n >= 10.0) {
+    return D9LGMC(n);
+  }
+  return DLNGAM(n + 1.0) - (n + 0.5) * std::log(n) + n - kLnSqrt2Pi;
+}
+
+// x ln(x/m) + m - x, without cancellation when x is close to m.
+double devianceTerm(double x, double m) {
+  if (std::fabs(x - m) < 0.1 * (x + m)) {
+    double v = (x - m) / (x + m);
+    double s = (x - m) * v;
+    double ej = 2.0 * x * v;
+    const double v2 = v * v;
+    for (int j = 1; j < 1000; ++j) {
+      ej *= v2;
+      const double s1 = s + ej / (2 * j + 1);
+      if (s1 == s) {
+        return s1;
+      }
+      s = s1;
+    }
+    return s;
+  }
+  return x * std::log(x / m) + m - x;
+}
+
+// ln P(X = k) of the binomial, by the saddle-point form (no underflow).
+double binomialLogTerm(int n, double p, double k) {
+  const double q = 1.0 - p;
+  if (k == 0.0) {
+    return n * DLNREL(-p);
+  }
+  if (k == n) {
+    return n * std::log(p);
+  }
+  const double nn = n;
+  const double lc = stirlingError(nn) - stirlingError(k) - stirlingError(nn - k) -
+                    devianceTerm(k, nn * p) - devianceTerm(nn - k, nn * q);
+  return lc - 0.5 * (std::log(2.0 * M_PI * k) + DLNREL(-k / nn));
+}
+
+// ln P(X = k) of the Poisson distribution.
+double poissonLogTerm(double mean, double k) {
+  if (k == 0.0) {
+    return -mean;
+  }
+  return -stirlingError(k) - devianceTerm(k, mean) - 0.5 * std::log(2.0 * M_PI * k);
+}
+
+// ln(1 - e^l) for l < 0; -infinity when e^l rounds to 1.
+double log1mExp(double l) {
+  const double e = std::exp(l);
+  if (e >= 1.0) {
+    return -std::numeric_limits<double>::infinity();
+  }
+  return l > -0.6931471805599453 ? std::log(-std::expm1(l)) : DLNREL(-e);
+}
+
+// Sum of the terms of a discrete tail relative to its first term, whose
+// successive ratios `ratio(j)` fall below 1 and keep falling: stops once a
+// term no longer changes the sum.
+template <class Ratio>
+double relativeTailSum(Ratio ratio, double first, double last, double step) {
+  double s = 1.0, t = 1.0;
+  for (double j = first; step > 0 ? j <= last : j >= last; j += step) {
+    t *= ratio(j);
+    s += t;
+    if (t <= 1e-17 * s) {
+      break;
+    }
+  }
+  return s;
+}
+
+}  // namespace
+
+void binomialLogTails(int n, double p, double k, double& lnF, double& lnG, double& lnPk) {
+  const double q = 1.0 - p;
+  const double inf = std::numeric_limits<double>::infinity();
+  if (k < 0.0) {
+    lnF = -inf;
+    lnG = 0.0;
+    lnPk = -inf;
+    return;
+  }
+  if (k >= n) {
+    lnF = 0.0;
+    lnG = -inf;
+    lnPk = binomialLogTerm(n, p, n);
+    return;
+  }
+  lnPk = binomialLogTerm(n, p, k);
+  if (k < n * p) {
+    // Lower tail from k down: P(j-1)/P(j) = j q/((n - j + 1) p) < 1 below the mean.
+    const double s = relativeTailSum([&](double j) { return j * q / ((n - j + 1.0) * p); }, k, 1.0, -1.0);
+    lnF = lnPk + std::log(s);
+    lnG = log1mExp(lnF);
+  } else {
+    // Upper tail from k + 1 up: P(j+1)/P(j) = (n - j) p/((j + 1) q) < 1 above the mean.
+    const double start = k + 1.0;
+    const double s = relativeTailSum([&](double j) { return (n - j) * p / ((j + 1.0) * q); }, start,
+                                     n - 1.0, 1.0);
+    lnG = binomialLogTerm(n, p, start) + std::log(s);
+    lnF = log1mExp(lnG);
+  }
+}
+
+void poissonLogTails(double mean, double k, double& lnF, double& lnG, double& lnPk) {
+  const double inf = std::numeric_limits<double>::infinity();
+  if (k < 0.0) {
+    lnF = -inf;
+    lnG = 0.0;
+    lnPk = -inf;
+    return;
+  }
+  lnPk = poissonLogTerm(mean, k);
+  if (k < mean) {
+    const double s = relativeTailSum([&](double j) { return j / mean; }, k, 1.0, -1.0);
+    lnF = lnPk + std::log(s);
+    lnG = log1mExp(lnF);
+  } else {
+    const double start = k + 1.0;
+    const double s = relativeTailSum([&](double j) { return mean / (j + 1.0); }, start,
+                                     std::numeric_limits<double>::max(), 1.0);
+    lnG = poissonLogTerm(mean, start) + std::log(s);
+    lnF = log1mExp(lnG);
+  }
+}
+
+void CHILPR(int sel, double dof, double shift, double x, double& result, int& ierr) {
+  ierr = 0;
+  const double a = dof / 2.0;
+  const double b = (x - shift) / 2.0;
+  const double t = K().DISEPS / 2.0;
+  if (!(b > 0.0)) {
+    ierr = 1;
+    if (sel == 1) {
+      result = -K().DISBIG;
+    } else if (sel == 2) {
+      result = 0.0;
+    }
+    return;
+  }
+  double e;
+  bool lower;
+  if (b <= 1.0) {
+    double s = 1.0, g = a;
+    for (int i = 1; i <= 200; ++i) {
+      g = -g * b / i;
+      const double term = g / (i + a);
+      s += term;
+      if (t * std::fabs(s) > std::fabs(term)) {
+        break;
+      }
+    }
+    e = a * std::log(b) + std::log(s) - DLNGAM(a + 1.0);
+    lower = true;
+  } else if (a > b) {
+    const double c = a + b + 1.0;
+    double g = 0.0, s = 1.0, p = 1.0;
+    for (int i = 1; i <= 200; ++i) {
+      g = (g + 1.0) * (a + i) * b / ((a + b + i) * (c + i) - (g + 1.0) * (a + i) * b);
+      p *= g;
+      s += p;
+      if (t * std::fabs(s) > std::fabs(p)) {
+        break;
+      }
+    }
+    e = a * std::log(b) - b - DLNGAM(a + 1.0) - std::log(1.0 - s * b / c);
+    lower = true;
+  } else {
+    double f = 0.0, s = 1.0, p = 1.0;
+    for (int i = 1; i <= 300; ++i) {
+      const double m = (a - i) * i * (f + 1.0);
+      f = -m / ((b - 1.0 - a + 2.0 * i) * (b + 1.0 - a + 2.0 * i) + m);
+      p *= f;
+      s += p;
+      if (t * std::fabs(s) > std::fabs(p)) {
+        break;
+      }
+    }
+    e = a * std::log(b) - b + std::log(s / (b + 1.0 - a)) - DLNGAM(a);
+    lower = false;
+  }
+  const bool wantLower = sel == 1;
+  if (wantLower == lower) {
+    result = e;
+    return;
+  }
+  // The other tail; a tail that rounds to certainty leaves nothing for the
+  // other one to represent.
+  const double pe = std::exp(e);
+  result = pe >= 1.0 ? -K().DISBIG : DLNREL(-pe);
+}
+
+void BETDDI(int opt, double r, double t, double low, double upp, double x, double& dens,
+            double& prob, int& ierr) {
+  ierr = 0;
+  const double a = r, b = t - r;
+  if (!(b > 0.0 && r > 0.0 && low < upp)) {
+    ierr = 1;
+    return;
+  }
+  if (x <= low || x >= upp) {
+    const bool above = x >= upp;
+    outside(opt, above, dens, prob, ierr);
+    const bool onBound = x == low || x == upp;
+    if (onBound && opt != 6 && wantsDensity(opt)) {
+      // The density at a bound is 0 only when the power there is positive.
+      const double power = x == low ? r : t - r;
+      if (!(power > 1.0)) {
+        ierr = 2;
+      }
+    }
+    return;
+  }
+  if (wantsDensity(opt)) {
+    const double L = -DLBETA(a, b) - (t - 1.0) * std::log(upp - low) + (a - 1.0) * std::log(x - low) +
+                     (b - 1.0) * std::log(upp - x);
+    if (!densityFromLog(opt, L, dens, ierr)) {
+      return;
+    }
+  }
+  if (wantsF(opt)) {
+    prob = DBETAI((x - low) / (upp - low), a, b);
+  } else if (wantsQ(opt)) {
+    prob = DBETAI((upp - x) / (upp - low), b, a);
+  }
+}
+
+void BINDDI(int opt, int n, double p, double x, double& dens, double& prob, int& ierr) {
+  ierr = 0;
+  if (!(n > 0 && p > 0.0 && p < 1.0)) {
+    ierr = 1;
+    return;
+  }
+  if (x < 0.0 || x > n) {
+    outside(opt, x > n, dens, prob, ierr);
+    return;
+  }
+  const double k = std::floor(x + 1e-6);
+  double lnF, lnG, lnPk;
+  binomialLogTails(n, p, k, lnF, lnG, lnPk);
+  discreteOutputs(opt, std::fabs(x - k) < 1e-5, lnF, lnG, lnPk, dens, prob, ierr);
+}
+
+void BURDDI(int opt, double m, double c, double k, double low, double x, double& dens,
+            double& prob, int& ierr) {
+  ierr = 0;
+  if (!(low < m && c > 0.0 && k > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  if (x <= low) {
+    outside(opt, false, dens, prob, ierr);
+    return;
+  }
+  const double y = x - low;
+  const double h = std::log(y / (m - low));
+  const double w = std::exp(c * h);
+  const double l1w = std::isinf(w) ? c * h : DLNREL(w);
+  if (wantsDensity(opt)) {
+    const double L = (c - 1.0) * h + std::log(c * k / (m - low)) - (k + 1.0) * l1w;
+    if (!densityFromLog(opt, L, dens, ierr)) {
+      return;
+    }
+  }
+  const double u = -k * l1w;
+  if (wantsF(opt)) {
+    prob = -u * SVEXPM1X(u);
+  } else if (wantsQ(opt)) {
+    prob = std::exp(u);
+  }
+}
+
+void GAMDDI(int opt, double k, double lambda, double low, double x, double& dens, double& prob,
+            int& ierr) {
+  ierr = 0;
+  if (!(k > 0.0 && lambda > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  if (x <= low) {
+    outside(opt, false, dens, prob, ierr);
+    if (opt == 7) prob = -std::numeric_limits<double>::infinity();
+    if (opt == 8) prob = 0.0;
+    return;
+  }
+  const double y = x - low;
+  if (wantsDensity(opt)) {
+    const double L = std::log(lambda) - lambda * y + (k - 1.0) * std::log(lambda * y) - DLNGAM(k);
+    if (!densityFromLog(opt, L, dens, ierr)) {
+      return;
+    }
+  }
+  if (wantsF(opt) || wantsQ(opt)) {
+    double r = 0.0;
+    CHILPR(wantsF(opt) ? 1 : 2, 2.0 * k, 0.0, 2.0 * lambda * y, r, ierr);
+    prob = (opt == 7 || opt == 8) ? r : std::exp(r);
+  }
+}
+
+void CHIDDI(int opt, double dof, double low, double x, double& dens, double& prob, int& ierr) {
+  GAMDDI(opt, dof / 2.0, 0.5, low, x, dens, prob, ierr);
+}
+
+void EXPDDI(int opt, double rate, double low, double x, double& dens, double& prob, int& ierr) {
+  ierr = 0;
+  if (!(rate > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  if (x <= low) {
+    outside(opt, false, dens, prob, ierr);
+    return;
+  }
+  const double u = -rate * (x - low);
+  if (wantsDensity(opt) && !densityFromLog(opt, u + std::log(rate), dens, ierr)) {
+    return;
+  }
+  expTails(opt, u, prob);
+}
+
+void GGADDI(int opt, double alpha, double b, double c, double low, double x, double& dens,
+            double& prob, int& ierr) {
+  ierr = 0;
+  if (!(alpha > 0.0 && b != 0.0 && c > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  if (x <= low) {
+    outside(opt, false, dens, prob, ierr);
+    return;
+  }
+  const double z = (x - low) / c;
+  const double zb = std::pow(z, b);
+  if (wantsDensity(opt)) {
+    const double L = std::log(std::fabs(b) / c) + (alpha * b - 1.0) * std::log(z) - zb - DLNGAM(alpha);
+    if (!densityFromLog(opt, L, dens, ierr)) {
+      return;
+    }
+  }
+  if (wantsF(opt) || wantsQ(opt)) {
+    int sel;
+    if (wantsF(opt)) {
+      sel = b > 0.0 ? 1 : 2;
+    } else {
+      sel = b > 0.0 ? 2 : 1;
+    }
+    double r = 0.0;
+    CHILPR(sel, 2.0 * alpha, 0.0, 2.0 * zb, r, ierr);
+    prob = std::exp(r);
+  }
+}
+
+void GUMDDI(int opt, double alpha, double b, double x, double& dens, double& prob, int& ierr) {
+  ierr = 0;
+  if (!(alpha > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  const double u = alpha * (x - b);
+  const double v = std::exp(-u);
+  if (wantsDensity(opt) && !densityFromLog(opt, std::log(alpha) - u - v, dens, ierr)) {
+    return;
+  }
+  const double f = std::exp(-v);
+  if (wantsF(opt)) {
+    prob = f;
+  } else if (wantsQ(opt)) {
+    double q = 1.0 - f;
+    if (q < 0.001) {
+      q = v * SVEXPM1X(-v);
+    }
+    prob = q;
+  }
+}
+
+void HERDDI(int opt, double mean, double sd, double skew, double kurt, int kind, double x,
+            double& dens, double& prob, int& ierr) {
+  ierr = 0;
+  double u = 0.0;
+  HERZTV(mean, sd, skew, kurt, kind, x, u, ierr);
+  if (ierr > 0) {
+    return;
+  }
+  ierr = 0;
+  double g = 0.0;
+  // The standard normal routine takes the same option numbers.
+  DISSND(opt, u, g, prob, ierr);
+  if (ierr != 0) {
+    return;
+  }
+  if (!(opt == 1 || opt == 4 || opt == 5 || opt == 6)) {
+    return;
+  }
+  const double c4 = (kurt - 3.0) / 24.0;
+  double dudx;
+  if (std::fabs(kurt - 3.0) < 1e-6) {
+    dudx = 1.0 / sd;
+  } else if (kurt < 3.0 && kind == 1) {
+    const double xx = (x - mean) / sd;
+    dudx = (1.0 - 2.0 * skew * xx / 6.0 - 3.0 * c4 * (xx * xx - 1.0)) / sd;
+  } else if (kurt < 3.0) {
+    const double h4 = c4 - 27.0 * c4 * c4;
+    const double h3 = (skew / 6.0) / std::fabs(24.0 * h4 + 1.0);
+    const double k = 1.0 / std::sqrt(1.0 + 10.0 * h3 * h3 + 42.0 * h4 * h4);
+    const double w = 6.0 * h3 * h4 + (x - mean) / (sd * k);
+    dudx = (1.0 - 2.0 * h3 * w - 3.0 * h4 * (w * w - 1.0)) / (sd * k);
+  } else {
+    const double h4 = (std::sqrt(1.0 + 36.0 * c4) - 1.0) / 18.0;
+    const double h3 = (skew / 6.0) / (1.0 + 6.0 * h4);
+    dudx = std::sqrt(1.0 + 2.0 * h3 * h3 + 6.0 * h4 * h4) /
+           (sd * (1.0 + 2.0 * h3 * u + 3.0 * h4 * (u * u - 1.0)));
+  }
+  if (opt == 6) {
+    g += std::log(dudx);
+  } else {
+    g *= dudx;
+  }
+  dens = g;
+}
+
+void IGADDI(int opt, double ksi, double lambda, double low, double x, double& dens, double& prob,
+            int& ierr) {
+  ierr = 0;
+  if (!(ksi > 0.0 && lambda > 0.0)) {
+    dens = prob = 0.0;
+    ierr = 1;
+    return;
+  }
+  if (x <= low) {
+    outside(opt, false, dens, prob, ierr);
+    return;
+  }
+  const double y = x - low;
+  if (wantsDensity(opt)) {
+    const double L = K().DISLNRSQ2PI + 0.5 * std::log(lambda) - 1.5 * std::log(y) -
+                     lambda * (y - ksi) * (y - ksi) / (2.0 * ksi * ksi * y);
+    if (!densityFromLog(opt, L, dens, ierr)) {
+      return;
+    }
+  }
+  if (wantsF(opt) || wantsQ(opt)) {
+    const double r = std::sqrt(lambda / y);
+    const double d1 = r * (y / ksi - 1.0);
+    const double d2 = -r * (y / ksi + 1.0);
+    const double A = d1 <= 0.0 ? std::exp(DISVLP(d1)) : 1.0 - std::exp(DISVLP(-d1));
+    const double ex = DISVLP(d2) + 2.0 * lambda / ksi;
+    if (ex > K().DISLNBIG) {
+      ierr = 2;
+      return;
+    }
+    const double B = std::exp(ex);
+    prob = wantsF(opt) ? A + B : 1.0 - A - B;
+  }
+}
+
+void LGNDDI(int opt, double sigma, double mu, double low, double x, double& dens, double& prob,
+            int& ierr) {
+  ierr = 0;
+  if (!(sigma > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  if (x <= low) {
+    outside(opt, false, dens, prob, ierr);
+    return;
+  }
+  const double y = x - low;
+  const double l = std::log(y) - mu;
+  if (wantsDensity(opt)) {
+    const double L = K().DISLNRSQ2PI - 0.5 * (l / sigma) * (l / sigma) - std::log(y * sigma);
+    if (!densityFromLog(opt, L, dens, ierr)) {
+      return;
+    }
+  }
+  const double e = l / (sigma * K().DISSQ2);
+  if (wantsF(opt)) {
+    prob = l >= 0.0 ? (1.0 + SVERFD(e)) / 2.0 : DERFC(-e) / 2.0;
+  } else if (wantsQ(opt)) {
+    prob = l >= 0.0 ? DERFC(e) / 2.0 : 1.0 - DERFC(-e) / 2.0;
+  }
+}
+
+void LHIDDI(int opt, double ncycles, double delta, double x, double& dens, double& prob,
+            int& ierr) {
+  ierr = 0;
+  const double n = ncycles, d = delta;
+  if (!(n > 0.0 && d > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  if (x <= 0.0) {
+    outside(opt, false, dens, prob, ierr);
+    return;
+  }
+  const double e = x * x / (d * d);
+  const double f = std::exp(-e);
+  const double g = std::exp(-n * f);
+  const double h = std::exp(-n);
+  if (wantsDensity(opt)) {
+    const double L = std::log(2.0) - e - n * f + std::log(n) + std::log(x) - 2.0 * std::log(d) -
+                     std::log(1.0 - h);
+    if (!densityFromLog(opt, L, dens, ierr)) {
+      return;
+    }
+  }
+  if (wantsF(opt)) {
+    prob = (g - h) / (1.0 - h);
+  } else if (wantsQ(opt)) {
+    double omg = 1.0 - g;
+    if (omg < K().DISCBEPS) {
+      omg = n * (f - 0.5 * n * f * f);
+    }
+    prob = omg / (1.0 - h);
+  }
+}
+
+void MAXDDI(int opt, double theta, double low, double x, double& dens, double& prob, int& ierr) {
+  ierr = 0;
+  if (!(theta > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  if (x <= low) {
+    outside(opt, false, dens, prob, ierr);
+    return;
+  }
+  const double c = ((x - low) / theta) * ((x - low) / theta);
+  if (wantsDensity(opt)) {
+    const double L = std::log(4.0) - c - std::log(K().DISSQPI * theta) + std::log(c);
+    if (!densityFromLog(opt, L, dens, ierr)) {
+      return;
+    }
+  }
+  if (wantsF(opt)) {
+    prob = (2.0 / K().DISSQPI) * DGAMI(1.5, c);
+  } else if (wantsQ(opt)) {
+    prob = (2.0 / K().DISSQPI) * DGAMIC(1.5, c);
+  }
+}
+
+void NORDDI(int opt, double mean, double sd, double x, double& dens, double& prob, int& ierr) {
+  ierr = 0;
+  if (!(sd > 0.0)) {
+    dens = prob = 0.0;
+    ierr = 1;
+    return;
+  }
+  DISSND(opt, (x - mean) / sd, dens, prob, ierr);
+  if (opt == 1 || opt == 4 || opt == 5) {
+    dens /= sd;
+  } else if (opt == 6) {
+    dens -= std::log(sd);
+  }
+}
+
+void ONSDDI(int opt, double sigma, double low, double x, double& dens, double& prob, int& ierr) {
+  ierr = 0;
+  if (!(sigma > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  if (x <= low) {
+    outside(opt, false, dens, prob, ierr);
+    return;
+  }
+  const double e = (x - low) / sigma;
+  if (wantsDensity(opt)) {
+    const double L = std::log(2.0 / (std::sqrt(2.0 * K().DISPI) * sigma)) - e * e / 2.0;
+    if (!densityFromLog(opt, L, dens, ierr)) {
+      return;
+    }
+  }
+  if (wantsF(opt)) {
+    prob = SVERFD(e / K().DISSQ2);
+  } else if (wantsQ(opt)) {
+    prob = DERFC(e / K().DISSQ2);
+  }
+}
+
+void OVADDI(int opt, double mean, double scale, double x, double& dens, double& prob, int& ierr) {
+  ierr = 0;
+  if (!(scale > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  const double t = (x - mean) / scale;
+  if (std::fabs(t) >= 1.0) {
+    outside(opt, t >= 1.0, dens, prob, ierr);
+    return;
+  }
+  const double c = t * std::sqrt(1.0 - t * t);
+  if (wantsDensity(opt)) {
+    const double L = std::log(2.0 / (K().DISPI * scale)) + 0.5 * std::log(1.0 - t * t);
+    if (!densityFromLog(opt, L, dens, ierr)) {
+      return;
+    }
+  }
+  if (wantsF(opt)) {
+    prob = (std::acos(-t) + c) / K().DISPI;
+  } else if (wantsQ(opt)) {
+    prob = (std::acos(t) - c) / K().DISPI;
+  }
+}
+
+void PARDDI(int opt, double sigma, double ksip, double low, double x, double& dens, double& prob,
+            int& ierr) {
+  ierr = 0;
+  const double s = sigma, k = ksip;
+  if (!(s > 0.0 && k != 0.0)) {
+    ierr = 1;
+    return;
+  }
+  if (x < low || (k < 0.0 && x > low - s / k)) {
+    outside(opt, x >= low, dens, prob, ierr);
+    return;
+  }
+  const double y = x - low;
+  if (opt == 6) {
+    if (x > low) {
+      dens = (-1.0 / k - 1.0) * DLNREL(k * y / s) - std::log(s);
+    } else {
+      ierr = 2;
+    }
+    return;
+  }
+  const double q = 1.0 + k * y / s;
+  if (wantsDensity(opt)) {
+    dens = std::pow(q, -1.0 / k - 1.0) / s;
+  }
+  if (wantsF(opt)) {
+    const double v = DLNREL(k * y / s) / (-k);
+    prob = -v * SVEXPM1X(v);
+  } else if (wantsQ(opt)) {
+    prob = std::pow(q, -1.0 / k);
+  }
+}
+
+void PODDDI(int opt, double median, double beta, double low, double x, double& dens,
+            double& prob, int& ierr) {
+  ierr = 0;
+  const double m = median, b = beta;
+  if (!(low < m && b > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  if (x <= low) {
+    outside(opt, false, dens, prob, ierr);
+    return;
+  }
+  const double f = std::log((x - low) / (m - low));
+  const double g = b * f;
+  if (wantsDensity(opt)) {
+    // ln(1 + e^-g) + g, kept finite for either sign of g.
+    const double softplus = g > 0.0 ? DLNREL(std::exp(-g)) + g : DLNREL(std::exp(g));
+    const double L = (b - 1.0) * f + std::log(b) - std::log(m - low) - 2.0 * softplus;
+    if (!densityFromLog(opt, L, dens, ierr)) {
+      return;
+    }
+  }
+  if (wantsF(opt)) {
+    prob = x < m ? std::exp(g) / (std::exp(g) + 1.0) : 1.0 / (1.0 + std::exp(-g));
+  } else if (wantsQ(opt)) {
+    prob = x < m ? 1.0 / (1.0 + std::exp(g)) : std::exp(-g) / (std::exp(-g) + 1.0);
+  }
+}
+
+void POIDDI(int opt, double mean, double x, double& dens, double& prob, int& ierr) {
+  ierr = 0;
+  if (!(mean > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  if (mean > POISSON_MEAN_LIMIT) {
+    // The tail sums would need tens of millions of terms; beyond this mean the
+    // distribution is not evaluated.
+    ierr = 2;
+    return;
+  }
+  if (x < 0.0) {
+    outside(opt, false, dens, prob, ierr);
+    return;
+  }
+  const double k = std::floor(x + 1e-6);
+  double lnF, lnG, lnPk;
+  poissonLogTails(mean, k, lnF, lnG, lnPk);
+  discreteOutputs(opt, std::fabs(x - k) < 1e-5, lnF, lnG, lnPk, dens, prob, ierr);
+}
+
+void RAYDDI(int opt, double theta, double low, double x, double& dens, double& prob, int& ierr) {
+  ierr = 0;
+  if (!(theta > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  if (x <= low) {
+    outside(opt, false, dens, prob, ierr);
+    return;
+  }
+  const double y = x - low;
+  const double a = y / (2.0 * theta * theta);
+  const double u = -y * a;
+  if (wantsDensity(opt) && !densityFromLog(opt, u + std::log(2.0) + std::log(a), dens, ierr)) {
+    return;
+  }
+  expTails(opt, u, prob);
+}
+
+void STUDDI(int opt, double dof, double mean, double x, double& dens, double& prob, int& ierr) {
+  ierr = 0;
+  const double nu = dof;
+  if (!(nu >= 1.0)) {
+    ierr = 1;
+    return;
+  }
+  const double t = x - mean;
+  if (wantsDensity(opt)) {
+    const double lnB = DLBETA(0.5, nu / 2.0);
+    const double L = -(0.5 * std::log(nu) + lnB) - ((1.0 + nu) / 2.0) * DLNREL(t * t / nu);
+    if (!densityFromLog(opt, L, dens, ierr)) {
+      return;
+    }
+  }
+  if (!wantsF(opt) && !wantsQ(opt)) {
+    return;
+  }
+  if (t == 0.0) {
+    prob = 0.5;
+    return;
+  }
+  double d = 0.0, I = 0.0;
+  BETDDI(2, nu / 2.0, nu / 2.0 + 0.5, 0.0, 1.0, nu / (t * t + nu), d, I, ierr);
+  if (ierr != 0) {
+    return;
+  }
+  const bool lowerHalf = t <= 0.0;
+  if (wantsF(opt)) {
+    prob = lowerHalf ? I / 2.0 : 1.0 - I / 2.0;
+  } else {
+    prob = lowerHalf ? 1.0 - I / 2.0 : I / 2.0;
+  }
+}
+
+void TRIDDI(int opt, double low, double mode, double upp, double x, double& dens, double& prob,
+            int& ierr) {
+  ierr = 0;
+  const double a = low, c = mode, b = upp;
+  if (!(a < b && a <= c && c <= b)) {
+    ierr = 1;
+    return;
+  }
+  if (x < a || x > b) {
+    outside(opt, x > b, dens, prob, ierr);
+    return;
+  }
+  if (wantsDensity(opt)) {
+    if (x == a || x == b) {
+      dens = 0.0;
+      if (opt == 6) {
+        ierr = 2;
+        return;
+      }
+    } else {
+      const double L = x <= c ? std::log(x - a) + std::log(2.0) - std::log(c - a) - std::log(b - a)
+                              : std::log(b - x) + std::log(2.0) - std::log(b - c) - std::log(b - a);
+      if (!densityFromLog(opt, L, dens, ierr)) {
+        return;
+      }
+    }
+  }
+  if (wantsF(opt) || wantsQ(opt)) {
+    const bool left = x <= c;
+    // At the bounds the parts reduce to 0 and 1 without dividing by an empty side.
+    double G = 0.0, H = 0.0;
+    if (left && x > a) {
+      G = (x - a) * (x - a) / ((c - a) * (b - a));
+    }
+    if (!left && x < b) {
+      H = (b - x) * (b - x) / ((b - c) * (b - a));
+    }
+    if (wantsF(opt)) {
+      prob = left ? G : 1.0 - H;
+    } else {
+      prob = left ? 1.0 - G : H;
+    }
+  }
+}
+
+void TNODDI(int opt, double mu, double sigma, double low, double upp, double x, double& dens,
+            double& prob, int& ierr) {
+  ierr = 0;
+  if (!(sigma > 0.0 && low < upp)) {
+    ierr = 1;
+    return;
+  }
+  if (x <= low || x >= upp) {
+    outside(opt, x >= upp, dens, prob, ierr);
+    return;
+  }
+  double d = 0.0, pl = 0.0, pu = 0.0;
+  int st = 0;
+  DISSND(2, (low - mu) / sigma, d, pl, st);
+  DISSND(2, (upp - mu) / sigma, d, pu, st);
+  const double e = pu - pl;
+  if (e == 0.0) {
+    ierr = 1;
+    return;
+  }
+  const double z = (x - mu) / sigma;
+  if (wantsDensity(opt)) {
+    double ld = 0.0, unused = 0.0;
+    DISSND(6, z, ld, unused, st);
+    const double L = std::log(1.0 / (e * sigma)) + ld;
+    if (!densityFromLog(opt, L, dens, ierr)) {
+      return;
+    }
+  }
+  if (wantsF(opt) || wantsQ(opt)) {
+    double pz = 0.0;
+    DISSND(2, z, d, pz, st);
+    prob = wantsF(opt) ? (pz - pl) / e : (pu - pz) / e;
+  }
+}
+
+void UNIDDI(int opt, double low, double upp, double x, double& dens, double& prob, int& ierr) {
+  ierr = 0;
+  if (!(low < upp)) {
+    ierr = 1;
+    return;
+  }
+  if (x < low || x > upp) {
+    outside(opt, x > upp, dens, prob, ierr);
+    return;
+  }
+  if (opt == 6) {
+    dens = -std::log(upp - low);
+    return;
+  }
+  if (wantsDensity(opt)) {
+    dens = 1.0 / (upp - low);
+  }
+  if (wantsF(opt)) {
+    prob = (x - low) / (upp - low);
+  } else if (wantsQ(opt)) {
+    prob = (upp - x) / (upp - low);
+  }
+}
+
+void WBLDDI(int opt, double delta, double beta, double low, double x, double& dens, double& prob,
+            int& ierr) {
+  ierr = 0;
+  if (!(delta > 0.0 && beta > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  if (x <= low) {
+    outside(opt, false, dens, prob, ierr);
+    return;
+  }
+  const double y = x - low;
+  const double u = -delta * std::pow(y, beta);
+  if (wantsDensity(opt) &&
+      !densityFromLog(opt, u + std::log(delta * beta) + (beta - 1.0) * std::log(y), dens, ierr)) {
+    return;
+  }
+  expTails(opt, u, prob);
+}
+
+void EXTDDI(int iopt, int n, double& dens, double& prob, int& ierr) {
+  ierr = 0;
+  const int opt = std::abs(iopt);
+  const int copies = std::abs(n);
+  const bool densityAsked = opt == 1 || opt == 4 || opt == 5;
+  if ((densityAsked && dens == 0.0) || prob == 0.0 || prob == 1.0) {
+    return;
+  }
+  if ((densityAsked && dens < 0.0) || prob < 0.0 || prob > 1.0) {
+    ierr = 1;
+    return;
+  }
+  // The distribution value F: for options 3 and 5 prob holds the complement.
+  const bool complement = opt == 3 || opt == 5;
+  const double F = complement ? 1.0 - prob : prob;
+  if (densityAsked || opt == 6) {
+    const double G = n > 0 ? (complement ? DLNREL(-prob) : std::log(F))
+                           : (complement ? std::log(prob) : DLNREL(-F));
+    const double lnf = opt == 6 ? dens : std::log(dens);
+    const double lnfn = std::log(static_cast<double>(copies)) + (copies - 1) * G + lnf;
+    dens = opt == 6 ? lnfn : std::exp(lnfn);
+  }
+  if (opt == 2 || opt == 4) {
+    if (n > 0) {
+      prob = std::exp(copies * std::log(F));
+    } else {
+      const double w = copies * DLNREL(-F);
+      prob = -w * SVEXPM1X(w);
+    }
+  } else if (opt == 3 || opt == 5) {
+    const double Q = prob;
+    if (n > 0) {
+      const double w = copies * DLNREL(-Q);
+      prob = -w * SVEXPM1X(w);
+    } else {
+      prob = std::exp(copies * std::log(Q));
+    }
+  }
+}
+
+namespace {
+
+// The per-distribution routine for distribution `idis` (one-dimensional);
+// false when no built-in routine claims the number.
+bool dispatchDensity(int idis, int opt, std::span<const double> p, double x, double& dens,
+                     double& prob, int& ierr) {
+  const DisDistributionNumbers& d = DISDST;
+  auto at = [&](std::size_t i) { return i < p.size() ? p[i] : 0.0; };
+  if (idis == d.Beta) {
+    BETDDI(opt, at(0), at(1), at(2), at(3), x, dens, prob, ierr);
+  } else if (idis == d.Binomial) {
+    BINDDI(opt, static_cast<int>(std::lround(at(0))), at(1), x, dens, prob, ierr);
+  } else if (idis == d.Burr) {
+    BURDDI(opt, at(0), at(1), at(2), at(3), x, dens, prob, ierr);
+  } else if (idis == d.ChiSquare) {
+    CHIDDI(opt, at(0), at(1), x, dens, prob, ierr);
+  } else if (idis == d.Exponential) {
+    EXPDDI(opt, at(0), at(1), x, dens, prob, ierr);
+  } else if (idis == d.Gamma) {
+    GAMDDI(opt, at(0), at(1), at(2), x, dens, prob, ierr);
+  } else if (idis == d.GenGamma) {
+    GGADDI(opt, at(0), at(1), at(2), at(3), x, dens, prob, ierr);
+  } else if (idis == d.Gumbel) {
+    GUMDDI(opt, at(0), at(1), x, dens, prob, ierr);
+  } else if (idis == d.HermitTrans || idis == d.HermitSecon) {
+    HERDDI(opt, at(0), at(1), at(2), at(3), idis == d.HermitTrans ? 1 : 2, x, dens, prob, ierr);
+  } else if (idis == d.InvGauss) {
+    IGADDI(opt, at(0), at(1), at(2), x, dens, prob, ierr);
+  } else if (idis == d.Lognormal) {
+    LGNDDI(opt, at(0), at(1), at(2), x, dens, prob, ierr);
+  } else if (idis == d.LongHiggins) {
+    LHIDDI(opt, at(0), at(1), x, dens, prob, ierr);
+  } else if (idis == d.Maxwell) {
+    MAXDDI(opt, at(0), at(1), x, dens, prob, ierr);
+  } else if (idis == d.Normal) {
+    NORDDI(opt, at(0), at(1), x, dens, prob, ierr);
+  } else if (idis == d.OnesiNormal) {
+    ONSDDI(opt, at(0), at(1), x, dens, prob, ierr);
+  } else if (idis == d.Oval) {
+    OVADDI(opt, at(0), at(1), x, dens, prob, ierr);
+  } else if (idis == d.GenPareto) {
+    PARDDI(opt, at(0), at(1), at(2), x, dens, prob, ierr);
+  } else if (idis == d.PODDistrib) {
+    PODDDI(opt, at(0), at(1), at(2), x, dens, prob, ierr);
+  } else if (idis == d.Poisson) {
+    POIDDI(opt, at(0), x, dens, prob, ierr);
+  } else if (idis == d.Rayleigh) {
+    RAYDDI(opt, at(0), at(1), x, dens, prob, ierr);
+  } else if (idis == d.Spline1Dim) {
+    SP1DDI(opt, p, x, dens, prob, ierr);
+  } else if (idis == d.StudentT) {
+    STUDDI(opt, at(0), at(1), x, dens, prob, ierr);
+  } else if (idis == d.Triangle) {
+    TRIDDI(opt, at(0), at(1), at(2), x, dens, prob, ierr);
+  } else if (idis == d.TruncNormal) {
+    TNODDI(opt, at(0), at(1), at(2), at(3), x, dens, prob, ierr);
+  } else if (idis == d.Uniform) {
+    UNIDDI(opt, at(0), at(1), x, dens, prob, ierr);
+  } else if (idis == d.Weibull) {
+    WBLDDI(opt, at(0), at(1), at(2), x, dens, prob, ierr);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+constexpr const char* kFailureKeys[] = {"CannotCalDens", "CannotCalDist", "CannotCalCDist",
+                                        "CannotCalDensDist", "CannotCalDensCDist"};
+
+}  // namespace
+
+void DISDDI(int idis, int iopt, std::span<const double> param, std::span<int> iatr,
+            std::span<double> ratr, std::span<const double> x, double& dens, double& prob,
+            int& ierr) {
+  int compSeq = 0, st = 0;
+  DISIQC(idis, compSeq, st);
+  if (st != 0) {
+    DISMSG("IllDistNum", idis);
+    MSGFLDTXT("DISDDI");
+    MSGUSE(5);
+    ierr = 3;
+    return;
+  }
+  const double x1 = x.empty() ? 0.0 : x[0];
+  int opt = std::abs(iopt);
+  DISCKP(1, x1, idis, compSeq, param, ierr);
+  if (ierr == 0) {
+    int extreme = 0;
+    double unused = 0.0;
+    DISATR("GET", "EXTREME", extreme, unused, iatr, ratr);
+    const int n = std::abs(extreme);
+    if (n > 1 && opt == 1) {
+      opt = 4;
+    }
+    ierr = 0;
+    if (idis == DISDST.MultiNormal) {
+      if (iopt > 0) {
+        DISMSG("DDINotImplem", idis);
+      }
+      ierr = 1;
+    } else if (!dispatchDensity(idis, opt, param, x1, dens, prob, ierr)) {
+      DISUSD(idis, opt, param, x1, dens, prob, ierr);
+      if (ierr == 3) {
+        DISMSG("IllDistNum", idis);
+        MSGFLDTXT("DISDDI");
+        MSGUSE(5);
+      }
+    } else if ((opt == 7 || opt == 8) && idis != DISDST.Gamma && idis != DISDST.ChiSquare &&
+               idis != DISDST.Binomial && idis != DISDST.Poisson && ierr == 0) {
+      // Logarithms of the distribution values for the remaining distributions:
+      // the routine computed the value itself (options 7 and 8 ask for the same
+      // sides as 4 and 5).
+      if (prob > 0.0) {
+        prob = std::log(prob);
+      } else {
+        ierr = 2;
+      }
+    }
+    if (ierr == 0 && n >= 2) {
+      if (std::abs(iopt) == 6) {
+        double d2 = 0.0, f = 0.0;
+        int e2 = 0;
+        dispatchDensity(idis, 2, param, x1, d2, f, e2);
+        prob = f;
+      }
+      EXTDDI(std::abs(iopt), extreme, dens, prob, ierr);
+    }
+    if (ierr == 0) {
+      return;
+    }
+  }
+  if (iopt <= 0) {
+    return;
+  }
+  const int a = std::abs(iopt);
+  if (a >= 1 && a <= 5) {
+    DISMSG(kFailureKeys[a - 1], idis, 0, x1);
+  }
+  std::array<int, MDISPM> params{};
+  int count = 0;
+  DISPM(compSeq, count, params, st);
+  for (int i = 0; i < count && i < static_cast<int>(param.size()); ++i) {
+    DISMSG("1Param", params[static_cast<std::size_t>(i)], 0, param[static_cast<std::size_t>(i)]);
+  }
+  MSGUSE(1);
+  for (double xi : x) {
+    DISMSG("1Param", DISPRM.Argument, 0, xi);
+    MSGUSE(0);
+  }
+}
+
+}  // namespace kestra

@@ -1,0 +1,697 @@
+// Derivatives of a variable's value with respect to the standard normal
+// variable and to input parameters (see the header).
+
+#include "distributions/fractile_derivatives.hpp"
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "base/messages.hpp"
+#include "distributions/computation_parameters.hpp"
+#include "distributions/distribution_attributes.hpp"
+#include "distributions/distribution_densities.hpp"
+#include "distributions/distribution_errors.hpp"
+#include "distributions/distribution_registry.hpp"
+#include "distributions/parameter_bounds.hpp"
+#include "distributions/standard_normal.hpp"
+#include "distributions/value_transformations.hpp"
+#include "numerics/digamma.hpp"
+#include "numerics/gamma_functions.hpp"
+#include "numerics/status_functions.hpp"
+
+namespace kestra {
+
+namespace {
+
+const DisConstants& K() { return DISCONST; }
+constexpr double kStep = 1e-5;  // step of every difference, absolute or relative
+constexpr const char* kCannotDerive = "Cannot calculate derivative of Fractile wrt. V and/or Parameter";
+
+bool wantsDzdv(int iopt) { return (iopt & 1) != 0; }
+
+double phiOf(double v) { return std::exp(K().DISLNRSQ2PI - 0.5 * v * v); }
+
+double at(std::span<const double> p, std::size_t i) { return i < p.size() ? p[i] : 0.0; }
+
+// Writes the derivatives asked for from the gradient over the input
+// sequence's parameters (grad[i] for the parameter at position i + 1).
+void pick(std::span<const double> grad, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
+  for (std::size_t k = 0; k < ipar.size() && k < dzdp.size(); ++k) {
+    const int pos = ipar[k];
+    if (pos < 1 || static_cast<std::size_t>(pos) > grad.size()) {
+      ierr = 1;
+      return;
+    }
+    dzdp[k] = grad[static_cast<std::size_t>(pos - 1)];
+  }
+}
+
+// d/dAlpha of the generalised gamma fractile (Alpha, B, C, Low) at (v, z).
+double ggaAlphaDerivative(double alpha, double b, double c, double low, double v, double z, int& ierr) {
+  const double w = (z - low) / c;
+  const double wb = std::pow(w, b);
+  const double s = b > 0.0 ? 1.0 : -1.0;
+  double d = 0.0, G = 0.0;
+  int st = 0;
+  DISSND(2, b > 0.0 ? v : -v, d, G, st);
+  const double lpd = CHILPD(2.0 * alpha, 0.0, 2.0 * wb, ierr);
+  if (ierr != 0) {
+    return 0.0;
+  }
+  return -s * 2.0 * G * (c / std::fabs(b)) * std::exp(DLNGAM(alpha) + wb + (1.0 - alpha * b) * std::log(w)) * lpd;
+}
+
+double ggaDzdv(double alpha, double b, double c, double low, double v, double z) {
+  const double w = (z - low) / c;
+  return (c / std::fabs(b)) *
+         std::exp(K().DISLNRSQ2PI - 0.5 * v * v + DLNGAM(alpha) + std::pow(w, b) - (alpha * b - 1.0) * std::log(w));
+}
+
+}  // namespace
+
+double CHILPD(double nu, double shift, double x, int& ierr) {
+  double up = 0.0, down = 0.0;
+  CHILPR(1, nu * (1.0 + kStep), shift, x, up, ierr);
+  if (ierr != 0) return 0.0;
+  CHILPR(1, nu * (1.0 - kStep), shift, x, down, ierr);
+  if (ierr != 0) return 0.0;
+  return (up - down) / (2.0 * kStep * nu);
+}
+
+void NORZVP(int inseq, std::span<const double> par, std::span<const double> cpar, double v, double,
+            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
+  ierr = 0;
+  if (wantsDzdv(iopt)) dzdv = at(cpar, 1);
+  if (ipar.empty()) return;
+  std::array<double, 2> g{};
+  if (inseq == DISSEQ.MeanStD) {
+    g = {1.0, v};
+  } else if (inseq == DISSEQ.MeanCoV) {
+    const double mean = at(par, 0), cov = at(par, 1);
+    g = {1.0 + cov * v * (mean >= 0.0 ? 1.0 : -1.0), std::fabs(mean) * v};
+  } else {
+    ierr = -1;
+    return;
+  }
+  pick(g, ipar, dzdp, ierr);
+}
+
+void UNIZVP(int, std::span<const double>, std::span<const double> cpar, double v, double, int iopt,
+            double& dzdv, std::span<const int> ipar, std::span<double>, int& ierr) {
+  ierr = 0;
+  const double low = at(cpar, 0), upp = at(cpar, 1);
+  if (!(low < upp)) { ierr = 1; return; }
+  if (wantsDzdv(iopt)) dzdv = (upp - low) * phiOf(v);
+  if (!ipar.empty()) ierr = -1;
+}
+
+void EXPZVP(int inseq, std::span<const double> par, std::span<const double> cpar, double v, double z,
+            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
+  ierr = 0;
+  const double rate = at(cpar, 0), low = at(cpar, 1), y = z - low;
+  if (!(rate > 0.0)) { ierr = 1; return; }
+  if (wantsDzdv(iopt)) dzdv = phiOf(v) * std::exp(rate * y) / rate;
+  if (ipar.empty()) return;
+  std::array<double, 2> g{};
+  if (inseq == DISSEQ.MeanLow) {
+    const double m = at(par, 0) - at(par, 1);
+    if (!(m > 0.0)) { ierr = 1; return; }
+    g = {y / m, 1.0 - y / m};
+  } else if (inseq == DISSEQ.RateLow) {
+    g = {-y / rate, 1.0};
+  } else { ierr = -1; return; }
+  pick(g, ipar, dzdp, ierr);
+}
+
+void RAYZVP(int inseq, std::span<const double>, std::span<const double> cpar, double v, double,
+            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
+  ierr = 0;
+  const double theta = at(cpar, 0);
+  const double c = std::sqrt(-2.0 * DISVLP(-v));
+  // phi(V)/S as the Mills ratio at -V, finite in both tails.
+  if (wantsDzdv(iopt)) dzdv = theta * DISMLR(-v) / c;
+  if (ipar.empty()) return;
+  std::array<double, 2> g{};
+  if (inseq == DISSEQ.MeanLow) {
+    g = {c / K().DISSQPIH, 1.0 - c / K().DISSQPIH};
+  } else if (inseq == DISSEQ.ThetaLow) {
+    g = {c, 1.0};
+  } else { ierr = -1; return; }
+  pick(g, ipar, dzdp, ierr);
+}
+
+void MAXZVP(int inseq, std::span<const double> par, std::span<const double> cpar, double v, double z,
+            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
+  ierr = 0;
+  const double theta = at(cpar, 0), low = at(cpar, 1);
+  if (!(theta > 0.0 && low < z)) { ierr = 1; return; }
+  const double b = (z - low) / theta;
+  if (wantsDzdv(iopt)) dzdv = theta / (4.0 * std::sqrt(2.0) * b * b) * std::exp(b * b - v * v / 2.0);
+  if (ipar.empty()) return;
+  std::array<double, 2> g{};
+  const double h = K().DISSQPI / 2.0;
+  if (inseq == DISSEQ.MeanLow) {
+    if (!(at(par, 0) > at(par, 1))) { ierr = 1; return; }
+    g = {h * b, 1.0 - h * b};
+  } else if (inseq == DISSEQ.ThetaLow) {
+    g = {b, 1.0};
+  } else { ierr = -1; return; }
+  pick(g, ipar, dzdp, ierr);
+}
+
+void ONSZVP(int inseq, std::span<const double> par, std::span<const double> cpar, double v, double z,
+            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
+  ierr = 0;
+  const double sigma = at(cpar, 0), low = at(cpar, 1), y = z - low;
+  if (!(sigma > 0.0)) { ierr = 1; return; }
+  const double c = y / sigma;
+  if (wantsDzdv(iopt)) dzdv = (sigma / 2.0) * std::exp((c * c - v * v) / 2.0);
+  if (ipar.empty()) return;
+  std::array<double, 2> g{};
+  if (inseq == DISSEQ.MeanLow) {
+    const double mean = at(par, 0), m = mean - at(par, 1);
+    if (!(m > 0.0)) { ierr = 1; return; }
+    g = {y / m, (mean - z) / m};
+  } else if (inseq == DISSEQ.SigmaLow) {
+    g = {y / sigma, 1.0};
+  } else { ierr = -1; return; }
+  pick(g, ipar, dzdp, ierr);
+}
+
+void OVAZVP(int inseq, std::span<const double>, std::span<const double> cpar, double v, double z,
+            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
+  ierr = 0;
+  const double mean = at(cpar, 0), scale = at(cpar, 1);
+  if (!(scale > 0.0)) { ierr = 1; return; }
+  const double t = (z - mean) / scale;
+  if (!(t * t < 1.0)) { ierr = 1; return; }
+  if (wantsDzdv(iopt)) dzdv = (K().DISPI * scale / 2.0) * phiOf(v) / std::sqrt(1.0 - t * t);
+  if (ipar.empty()) return;
+  if (inseq != DISSEQ.MeanScale) { ierr = -1; return; }
+  const std::array<double, 2> g = {1.0, t};
+  pick(g, ipar, dzdp, ierr);
+}
+
+void GUMZVP(int inseq, std::span<const double> par, std::span<const double> cpar, double v, double z,
+            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
+  ierr = 0;
+  const double alpha = at(cpar, 0), b = at(cpar, 1);
+  const double c = alpha * (z - b);
+  if (wantsDzdv(iopt)) dzdv = phiOf(v) * std::exp(std::exp(-c) + c) / alpha;
+  if (ipar.empty()) return;
+  std::array<double, 2> g{};
+  if (inseq == DISSEQ.MeanStD) {
+    const double mean = at(par, 0), sd = at(par, 1);
+    if (!(sd > 0.0)) { ierr = 1; return; }
+    g = {1.0, (z - mean) / sd};
+  } else if (inseq == DISSEQ.MeanCoV) {
+    const double mean = at(par, 0), cov = at(par, 1);
+    if (!(cov > 0.0 && mean != 0.0)) { ierr = 1; return; }
+    g = {z / mean, (z - mean) / cov};
+  } else if (inseq == DISSEQ.AlphaB) {
+    if (!(alpha > 0.0)) { ierr = 1; return; }
+    g = {-(z - b) / alpha, 1.0};
+  } else { ierr = -1; return; }
+  pick(g, ipar, dzdp, ierr);
+}
+
+void LGNZVP(int inseq, std::span<const double> par, std::span<const double> cpar, double v, double z,
+            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
+  ierr = 0;
+  const double sigma = at(cpar, 0), low = at(cpar, 2), y = z - low;
+  if (!(z > low)) { ierr = 1; return; }
+  if (wantsDzdv(iopt)) dzdv = y * sigma;
+  if (ipar.empty()) return;
+  if (inseq != DISSEQ.MeanStDLow) { ierr = -1; return; }
+  const double mean = at(par, 0), sd = at(par, 1), plow = at(par, 2);
+  if (!(plow < mean && sd > 0.0)) { ierr = 1; return; }
+  const double m = mean - plow, c = sd / m;
+  const double f = (v / std::sqrt(DLNREL(c * c)) - 1.0) * c / (1.0 + c * c);
+  const double d = y / m;
+  const std::array<double, 3> g = {(1.0 - c * f) * d, f * d, 1.0 - (1.0 - c * f) * d};
+  pick(g, ipar, dzdp, ierr);
+}
+
+void PODZVP(int inseq, std::span<const double>, std::span<const double> cpar, double v, double z,
+            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
+  ierr = 0;
+  const double median = at(cpar, 0), beta = at(cpar, 1), low = at(cpar, 2), y = z - low;
+  if (!(low < z && median > low && beta > 0.0)) { ierr = 1; return; }
+  const double w = y / (median - low);
+  if (wantsDzdv(iopt)) {
+    const double wb = std::pow(w, beta);
+    dzdv = phiOf(v) * (median - low) * (1.0 + wb) * (1.0 + wb) / (beta * std::pow(w, beta - 1.0));
+  }
+  if (ipar.empty()) return;
+  if (inseq != DISSEQ.MedBetaLow) { ierr = -1; return; }
+  const std::array<double, 3> g = {w, -y * std::log(w) / beta, (median - z) / (median - low)};
+  pick(g, ipar, dzdp, ierr);
+}
+
+void PARZVP(int inseq, std::span<const double>, std::span<const double> cpar, double v, double z,
+            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
+  ierr = 0;
+  const double sigma = at(cpar, 0), k = at(cpar, 1), low = at(cpar, 2), y = z - low;
+  if (!(sigma > 0.0 && k != 0.0 && low <= z && (k > 0.0 || z < low - sigma / k))) { ierr = 1; return; }
+  const double l = DLNREL(k * y / sigma);
+  if (wantsDzdv(iopt)) dzdv = sigma * phiOf(v) * std::exp((1.0 / k + 1.0) * l);
+  if (ipar.empty()) return;
+  if (inseq != DISSEQ.SigKsiPLow) { ierr = -1; return; }
+  const std::array<double, 3> g = {y / sigma, (l * (sigma / k) * (1.0 + k * y / sigma) - y) / k, 1.0};
+  pick(g, ipar, dzdp, ierr);
+}
+
+void TNOZVP(int inseq, std::span<const double> par, std::span<const double> cpar, double v, double z,
+            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
+  ierr = 0;
+  const double mu = at(cpar, 0), sigma = at(cpar, 1), low = at(cpar, 2), upp = at(cpar, 3);
+  if (!(sigma > 0.0 && low < upp)) { ierr = 1; return; }
+  const double alpha = (low - mu) / sigma, beta = (upp - mu) / sigma, zz = (z - mu) / sigma;
+  if (wantsDzdv(iopt)) {
+    double sign = 0.0;
+    const double lnContent = DISLSE(DISVLP(beta), DISVLP(alpha), 1.0, -1.0, sign);
+    dzdv = sigma * std::exp(lnContent - (v - zz) * (v + zz) / 2.0);
+  }
+  if (ipar.empty()) return;
+  double d = 0.0, S = 0.0, P = 0.0;
+  int st = 0;
+  DISSND(2, -v, d, S, st);
+  DISSND(2, v, d, P, st);
+  const double GL = S * std::exp(-(alpha * alpha - zz * zz) / 2.0);
+  const double GU = P * std::exp(-(beta * beta - zz * zz) / 2.0);
+  const double dSigma = zz - alpha * GL - beta * GU;
+  std::array<double, 4> g{};
+  if (inseq == DISSEQ.MuSigmaLim) {
+    g = {1.0 - GL - GU, dSigma, GL, GU};
+  } else if (inseq == DISSEQ.MuCoVLim) {
+    const double pmu = at(par, 0);
+    if (!(sigma > 0.0) || pmu == 0.0) { ierr = 1; return; }
+    g = {1.0 - GL - GU + dSigma * sigma / pmu, std::fabs(pmu) * dSigma, GL, GU};
+  } else { ierr = -1; return; }
+  pick(g, ipar, dzdp, ierr);
+}
+
+void TRIZVP(int inseq, std::span<const double>, std::span<const double> cpar, double v, double z,
+            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
+  ierr = 0;
+  const double a = at(cpar, 0), c = at(cpar, 1), b = at(cpar, 2);
+  if (!(a < b && a <= c && c <= b)) { ierr = 1; return; }
+  const bool left = z <= c;
+  if (wantsDzdv(iopt)) {
+    double d = 0.0, p = 0.0;
+    int st = 0;
+    DISSND(2, left ? v : -v, d, p, st);
+    const double span2 = left ? (c - a) * (b - a) : (b - c) * (b - a);
+    dzdv = std::sqrt(span2) * phiOf(v) / (2.0 * std::sqrt(p));
+  }
+  if (ipar.empty()) return;
+  if (inseq != DISSEQ.LowMostLUp) { ierr = -1; return; }
+  std::array<double, 3> g{};
+  if (left) {
+    const double A = z - a;
+    g = {1.0 - (A / 2.0) * (1.0 / (c - a) + 1.0 / (b - a)), A / (2.0 * (c - a)), A / (2.0 * (b - a))};
+  } else {
+    const double A = b - z;
+    g = {A / (2.0 * (b - a)), A / (2.0 * (b - c)), 1.0 - (A / 2.0) * (1.0 / (b - c) + 1.0 / (b - a))};
+  }
+  pick(g, ipar, dzdp, ierr);
+}
+
+void WBLZVP(int inseq, std::span<const double> par, std::span<const double> cpar, double v, double z,
+            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
+  ierr = 0;
+  const double delta = at(cpar, 0), beta = at(cpar, 1);
+  if (!(delta > 0.0 && beta > 0.0)) { ierr = 1; return; }
+  const double lnls = DISLML(-v);  // ln(-ln S)
+  if (wantsDzdv(iopt)) dzdv = DISMLR(-v) * std::exp(-(beta - 1.0) * (lnls - std::log(delta)) / beta) / (delta * beta);
+  if (ipar.empty()) return;
+  const double y = std::exp((lnls - std::log(delta)) / beta);
+  (void)z;
+  std::array<double, 3> g{};
+  if (inseq == DISSEQ.DeltBetLow) {
+    g = {-y / (delta * beta), -y * std::log(y) / beta, 1.0};
+  } else if (inseq == DISSEQ.AlpBetaLow) {
+    const double alpha = at(par, 0);
+    if (!(alpha > 0.0 && at(par, 1) > 0.0)) { ierr = 1; return; }
+    g = {y / alpha, -y * lnls / (beta * beta), 1.0};
+  } else if (inseq == DISSEQ.MeanStDLow || inseq == DISSEQ.MeanCoVLow) {
+    const double mean = at(par, 0), low = at(par, 2), m = mean - low;
+    const double sd = inseq == DISSEQ.MeanStDLow ? at(par, 1) : at(par, 1) * std::fabs(mean);
+    if (!(m > 0.0 && sd > 0.0)) { ierr = 1; return; }
+    const double c = sd / m;
+    const double psi1 = DPSI(1.0 + 1.0 / beta), psi2 = DPSI(1.0 + 2.0 / beta);
+    const double D = beta * beta * c / ((1.0 + c * c) * (psi1 - psi2));
+    const double A = y * (psi1 - lnls) * D / (beta * beta);
+    if (inseq == DISSEQ.MeanStDLow) {
+      g = {y / m - c * A / m, A / m, 1.0 - y / m + c * A / m};
+    } else {
+      g = {y / m - c * A * low / (mean * m), std::fabs(mean) * A / m, 1.0 - y / m + c * A / m};
+    }
+  } else { ierr = -1; return; }
+  pick(g, ipar, dzdp, ierr);
+}
+
+void STUZVP(int inseq, std::span<const double>, std::span<const double> cpar, double v, double z,
+            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
+  ierr = 0;
+  const double nu = at(cpar, 0), mean = at(cpar, 1), t = z - mean;
+  if (!(nu > 1.0)) { ierr = 1; return; }
+  const double lnB = DLBETA(0.5, nu / 2.0);
+  const double lnTerm = ((1.0 + nu) / 2.0) * DLNREL(t * t / nu);
+  if (wantsDzdv(iopt)) dzdv = std::exp(0.5 * std::log(nu) + lnB + K().DISLNRSQ2PI - 0.5 * v * v + lnTerm);
+  if (ipar.empty()) return;
+  if (inseq != DISSEQ.DoFMean) { ierr = -1; return; }
+  auto lnI = [&](double n) { return SVIBETAQ(1.0 / (1.0 + t * t / n), n / 2.0, 0.5); };
+  const double l0 = lnI(nu);
+  const double g = (lnI(nu * (1.0 + kStep)) - lnI(nu * (1.0 - kStep))) / (2.0 * kStep * nu);
+  const double E = std::exp(l0 + lnB + lnTerm);
+  const double dnu = (t > 0.0 ? 0.5 : -0.5) * std::sqrt(nu) * g * E;
+  const std::array<double, 2> grad = {dnu, 1.0};
+  pick(grad, ipar, dzdp, ierr);
+}
+
+void LHIZVP(int inseq, std::span<const double>, std::span<const double> cpar, double v, double z,
+            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
+  ierr = 0;
+  const double n = at(cpar, 0), d = at(cpar, 1);
+  if (!(n > 0.0 && d > 0.0 && z > 0.0)) { ierr = 1; return; }
+  const double e = z * z / (d * d);
+  const double f = std::exp(-e), h = std::exp(-n);
+  if (wantsDzdv(iopt)) {
+    const double ex = e + n * f - v * v / 2.0;
+    if (ex > K().DISLNBIG) { ierr = 2; return; }
+    dzdv = std::exp(K().DISLNRSQ2PI + ex) * d * d * (1.0 - h) / (2.0 * z * n);
+  }
+  if (ipar.empty()) return;
+  if (inseq != DISSEQ.NCycleDelta) { ierr = -1; return; }
+  double dd = 0.0, S = 0.0;
+  int st = 0;
+  DISSND(2, -v, dd, S, st);
+  const std::array<double, 2> g = {d * d / (2.0 * z * n) * (1.0 - S * h * std::exp(n * f) / f), z / d};
+  pick(g, ipar, dzdp, ierr);
+}
+
+void BURZVP(int inseq, std::span<const double>, std::span<const double> cpar, double v, double z,
+            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
+  ierr = 0;
+  const double m = at(cpar, 0), c = at(cpar, 1), k = at(cpar, 2), low = at(cpar, 3), y = z - low;
+  if (!(low < z && m > low && c > 0.0 && k > 0.0)) { ierr = 1; return; }
+  const double e = y / (m - low);
+  if (e == 0.0) { ierr = 1; return; }
+  const double lnS = DISVLP(-v);
+  if (wantsDzdv(iopt)) dzdv = (m - low) * phiOf(v) * std::exp(-(1.0 / k + 1.0) * lnS + (1.0 - c) * std::log(e)) / (c * k);
+  if (ipar.empty()) return;
+  if (inseq != DISSEQ.MCKLow) { ierr = -1; return; }
+  const std::array<double, 4> g = {e, -y * std::log(e) / c,
+                                   (m - low) * std::pow(e, 1.0 - c) * std::exp(-lnS / k) * lnS / (c * k * k),
+                                   (m - z) / (m - low)};
+  pick(g, ipar, dzdp, ierr);
+}
+
+void GGAZVP(int inseq, std::span<const double>, std::span<const double> cpar, double v, double z,
+            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
+  ierr = 0;
+  const double alpha = at(cpar, 0), b = at(cpar, 1), c = at(cpar, 2), low = at(cpar, 3), y = z - low;
+  if (!(low < z && alpha > 0.0 && b != 0.0 && c > 0.0)) { ierr = 1; return; }
+  if (wantsDzdv(iopt)) dzdv = ggaDzdv(alpha, b, c, low, v, z);
+  if (ipar.empty()) return;
+  if (inseq != DISSEQ.AlBCLow) { ierr = -1; return; }
+  const double w = y / c;
+  const double dAlpha = ggaAlphaDerivative(alpha, b, c, low, v, z, ierr);
+  if (ierr != 0) return;
+  const std::array<double, 4> g = {dAlpha, -y * std::log(w) / b, w, 1.0};
+  pick(g, ipar, dzdp, ierr);
+}
+
+void GAMZVP(int inseq, std::span<const double> par, std::span<const double> cpar, double v, double z,
+            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
+  ierr = 0;
+  const double k = at(cpar, 0), lambda = at(cpar, 1), low = at(cpar, 2), y = z - low;
+  if (!(lambda > 0.0 && k > 0.0 && low < z)) { ierr = 1; return; }
+  if (wantsDzdv(iopt)) dzdv = ggaDzdv(k, 1.0, 1.0 / lambda, low, v, z);
+  if (ipar.empty()) return;
+  if (inseq != DISSEQ.MeanStDLow && inseq != DISSEQ.MeanCoVLow) { ierr = -1; return; }
+  const double D = ggaAlphaDerivative(k, 1.0, 1.0 / lambda, low, v, z, ierr);
+  if (ierr != 0) return;
+  const double mean = at(par, 0), plow = at(par, 2), m = mean - plow;
+  std::array<double, 3> g{};
+  if (inseq == DISSEQ.MeanStDLow) {
+    const double sd = at(par, 1);
+    if (!(sd > 0.0 && m > 0.0)) { ierr = 1; return; }
+    g = {2.0 * lambda * D - y / (lambda * sd * sd), -2.0 * (D * k - y) / sd,
+         1.0 - 2.0 * lambda * D + y / (lambda * sd * sd)};
+  } else {
+    const double cov = at(par, 1), sd = cov * std::fabs(mean);
+    if (!(sd > 0.0 && m > 0.0)) { ierr = 1; return; }
+    g = {2.0 * D * plow * lambda / mean - y * (1.0 / m - 2.0 / mean), 2.0 * y / cov - 2.0 * D * k / cov,
+         1.0 - 2.0 * lambda * D + y / (lambda * sd * sd)};
+  }
+  pick(g, ipar, dzdp, ierr);
+}
+
+void CHIZVP(int inseq, std::span<const double> par, std::span<const double> cpar, double v, double z,
+            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
+  ierr = 0;
+  const double k = at(cpar, 0), low = at(cpar, 1);
+  if (!(low < z && k > 0.0)) { ierr = 1; return; }
+  if (wantsDzdv(iopt)) {
+    const double e = (z - low) / 2.0;
+    dzdv = 2.0 * std::exp(K().DISLNRSQ2PI - 0.5 * v * v + DLNGAM(k / 2.0) + e - (k / 2.0 - 1.0) * std::log(e));
+  }
+  if (ipar.empty()) return;
+  if (inseq != DISSEQ.MeanLow && inseq != DISSEQ.DoFLow) { ierr = -1; return; }
+  if (inseq == DISSEQ.MeanLow && !(at(par, 0) > at(par, 1))) { ierr = 1; return; }
+  const double D = ggaAlphaDerivative(k / 2.0, 1.0, 2.0, low, v, z, ierr);
+  if (ierr != 0) return;
+  const std::array<double, 2> g = {D / 2.0, inseq == DISSEQ.MeanLow ? 1.0 - D / 2.0 : 1.0};
+  pick(g, ipar, dzdp, ierr);
+}
+
+void BETZVP(int inseq, std::span<const double> par, std::span<const double> cpar, double v, double z,
+            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
+  ierr = 0;
+  const double r = at(cpar, 0), t = at(cpar, 1), low = at(cpar, 2), upp = at(cpar, 3);
+  const double p = r, q = t - r;
+  if (!(low < upp && p > 0.0 && q > 0.0)) { ierr = 1; return; }
+  const double x = (z - low) / (upp - low);
+  // (Upp - Low) B(p, q)/(x^(p-1) (1-x)^(q-1)) = 1/f(Z), in logarithms.
+  const double lnInvDensity = std::log(upp - low) + DLBETA(p, q) - (p - 1.0) * std::log(x) - (q - 1.0) * DLNREL(-x);
+  if (wantsDzdv(iopt)) dzdv = std::exp(lnInvDensity + K().DISLNRSQ2PI - 0.5 * v * v);
+  if (ipar.empty()) return;
+  // Shapes from the input values of each sequence with formulas.
+  auto shapes = [&](std::span<const double> pv, double& ps, double& qs) {
+    if (inseq == DISSEQ.RTLim) {
+      ps = pv[0];
+      qs = pv[1] - pv[0];
+    } else if (inseq == DISSEQ.RSLim) {
+      ps = pv[0];
+      qs = pv[1];
+    } else {
+      const double mean = pv[0], lo = pv[2], up = pv[3];
+      const double sd = inseq == DISSEQ.MeanStDLim ? pv[1] : pv[1] * std::fabs(mean);
+      const double tt = (up - mean) * (mean - lo) / (sd * sd) - 1.0;
+      ps = (mean - lo) * tt / (up - lo);
+      qs = tt - ps;
+    }
+  };
+  const bool known = inseq == DISSEQ.RTLim || inseq == DISSEQ.RSLim || inseq == DISSEQ.MeanStDLim ||
+                     inseq == DISSEQ.MeanCovLim;
+  if (!known || par.size() < 4) { ierr = -1; return; }
+  const double I = std::exp(SVIBETAQ(x, p, q));
+  std::array<double, 4> g{};
+  std::vector<double> pv(par.begin(), par.begin() + 4);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const bool boundOfRT = (inseq == DISSEQ.RTLim || inseq == DISSEQ.RSLim) && i >= 2;
+    double shapeTerm = 0.0;
+    if (!boundOfRT) {
+      const double p0 = pv[i];
+      // A parameter of exactly 0 has no relative step: take the absolute one.
+      const double h = p0 != 0.0 ? kStep * p0 : kStep;
+      double ps = 0.0, qs = 0.0;
+      pv[i] = p0 + h;
+      shapes(pv, ps, qs);
+      const double up = (ps > 0.0 && qs > 0.0) ? SVIBETAQ(x, ps, qs) : 1.0;
+      pv[i] = p0 - h;
+      shapes(pv, ps, qs);
+      const double down = (ps > 0.0 && qs > 0.0) ? SVIBETAQ(x, ps, qs) : 1.0;
+      pv[i] = p0;
+      if (up == 1.0 || down == 1.0) { ierr = 1; return; }
+      shapeTerm = -(up - down) / (2.0 * h) * I * std::exp(lnInvDensity);
+    }
+    g[i] = shapeTerm;
+  }
+  g[2] += (upp - z) / (upp - low);
+  g[3] += x;
+  pick(g, ipar, dzdp, ierr);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+FractileDerivativeRoutine* routineOf(int idis) {
+  const DisDistributionNumbers& d = DISDST;
+  if (idis == d.Beta) return BETZVP;
+  if (idis == d.Burr) return BURZVP;
+  if (idis == d.ChiSquare) return CHIZVP;
+  if (idis == d.Exponential) return EXPZVP;
+  if (idis == d.Gamma) return GAMZVP;
+  if (idis == d.GenGamma) return GGAZVP;
+  if (idis == d.Gumbel) return GUMZVP;
+  if (idis == d.Lognormal) return LGNZVP;
+  if (idis == d.LongHiggins) return LHIZVP;
+  if (idis == d.Maxwell) return MAXZVP;
+  if (idis == d.Normal) return NORZVP;
+  if (idis == d.OnesiNormal) return ONSZVP;
+  if (idis == d.Oval) return OVAZVP;
+  if (idis == d.GenPareto) return PARZVP;
+  if (idis == d.PODDistrib) return PODZVP;
+  if (idis == d.Rayleigh) return RAYZVP;
+  if (idis == d.StudentT) return STUZVP;
+  if (idis == d.Triangle) return TRIZVP;
+  if (idis == d.TruncNormal) return TNOZVP;
+  if (idis == d.Uniform) return UNIZVP;
+  if (idis == d.Weibull) return WBLZVP;
+  return nullptr;
+}
+
+void cannotDerive() {
+  MSGPUT(kCannotDerive);
+  MSGUSE(1);
+}
+
+}  // namespace
+
+void DISZVP(int idis, int ndim, int inseq, std::span<const double> par, std::span<const double> cpar,
+            std::span<int> iatr, std::span<double> ratr, std::span<const double> v,
+            std::span<const double> z, int iopt, std::span<double> dzdv, std::span<const int> ipar,
+            std::span<double> dzdp, int& ierr, std::span<double> vw) {
+  int extreme = 0;
+  double unused = 0.0;
+  DISATR("GET", "EXTREME", extreme, unused, iatr, ratr);
+  int compSeq = 0, st = 0;
+  DISIQC(idis, compSeq, st);
+  if (st != 0) {
+    DISMSG("IllDistNum", idis);
+    MSGFLDTXT("DISZVP");
+    MSGUSE(5);
+    ierr = 3;
+    return;
+  }
+  DISCKP(1, 0.0, idis, inseq, par, ierr);
+  if (ierr == 0) {
+    DISCKP(1, 0.0, idis, compSeq, cpar, ierr);
+  }
+  if (ierr != 0) {
+    cannotDerive();
+    ierr = 1;
+    return;
+  }
+  const std::size_t n = static_cast<std::size_t>(std::max(ndim, 1));
+  std::vector<double> w(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(std::min(n, v.size())));
+  w.resize(n, 0.0);
+  const int copies = std::abs(extreme);
+  double factor = 1.0;
+  if (extreme > 1) {
+    w[0] = DISLPV(DISVLP(v[0]) / extreme);
+    factor = DISMLR(v[0]) / (DISMLR(w[0]) * extreme);
+  } else if (extreme < -1) {
+    w[0] = -DISLPV(DISVLP(-v[0]) / copies);
+    factor = DISMLR(-v[0]) / (DISMLR(-w[0]) * copies);
+  }
+  for (std::size_t i = 0; i < n && i < vw.size(); ++i) vw[i] = w[i];
+  // The differences work on copies of the attribute arrays with EXTREME
+  // taken away, so that the variable's own arrays (EXTREME, the cached bound
+  // probabilities and moments) are never touched by the trial conversions.
+  std::vector<int> ia(iatr.begin(), iatr.end());
+  std::vector<double> ra(ratr.begin(), ratr.end());
+  int zero = 0;
+  DISATR("PUT", "EXTREME", zero, unused, ia, ra);
+  const bool wantV = wantsDzdv(iopt);
+  ierr = -1;
+  if (FractileDerivativeRoutine* routine = routineOf(idis); routine != nullptr && ndim == 1) {
+    double d = 0.0;
+    // Z of the variable at V is the underlying distribution's value at V'.
+    routine(inseq, par, cpar, w[0], z[0], iopt, d, ipar, dzdp, ierr);
+    if (wantV && ierr == 0 && !dzdv.empty()) {
+      dzdv[0] = copies > 1 ? d * factor : d;
+    }
+  }
+  if (ierr != -1) {
+    return;
+  }
+  ierr = 0;
+  const double h = kStep;
+  std::vector<double> zp(n), zm(n);
+  auto transformFailed = [&](std::span<const double> cp) {
+    DISMSG("CannotCalZfromV", idis, 0, v[0]);
+    std::array<int, MDISPM> params{};
+    int count = 0, s2 = 0;
+    DISPM(compSeq, count, params, s2);
+    for (int i = 0; i < count && i < static_cast<int>(cp.size()); ++i) {
+      DISMSG("1Param", params[static_cast<std::size_t>(i)], 0, cp[static_cast<std::size_t>(i)]);
+    }
+    MSGUSE(1);
+    cannotDerive();
+    ierr = 1;
+  };
+  if (wantV) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const double w0 = w[i];
+      int e1 = 0, e2 = 0;
+      w[i] = w0 + h;
+      DISVTZ(-idis, ndim, cpar, ia, ra, w, zp, e1);
+      w[i] = w0 - h;
+      DISVTZ(-idis, ndim, cpar, ia, ra, w, zm, e2);
+      w[i] = w0;
+      if (e1 > 0 || e2 > 0) {
+        transformFailed(cpar);
+        return;
+      }
+      for (std::size_t j = 0; j < n && i * n + j < dzdv.size(); ++j) {
+        dzdv[i * n + j] = (zm[j] - zp[j]) * (-1.0 / (2.0 * h));
+      }
+    }
+    if (copies > 1 && !dzdv.empty()) {
+      dzdv[0] *= factor;
+    }
+  }
+  std::vector<double> pw(par.begin(), par.end());
+  std::vector<double> cw(std::max<std::size_t>(cpar.size(), 1) + 64);
+  for (std::size_t k = 0; k < ipar.size(); ++k) {
+    const int pos = ipar[k];
+    if (pos < 1 || static_cast<std::size_t>(pos) > pw.size()) {
+      cannotDerive();
+      ierr = 1;
+      return;
+    }
+    const std::size_t ip = static_cast<std::size_t>(pos - 1);
+    const double p0 = pw[ip];
+    std::vector<double>* out[2] = {&zp, &zm};
+    for (int side = 0; side < 2; ++side) {
+      pw[ip] = side == 0 ? p0 + h : p0 - h;
+      int ncp = 0, e = 0;
+      DISPAR(-idis, ndim, inseq, pw, ncp, cw, ia, ra, e);
+      if (e != 0) {
+        pw[ip] = p0;
+        cannotDerive();
+        ierr = 1;
+        return;
+      }
+      const std::span<const double> cp(cw.data(), static_cast<std::size_t>(ncp));
+      DISVTZ(-idis, ndim, cp, ia, ra, w, *out[side], e);
+      if (e > 0) {
+        pw[ip] = p0;
+        transformFailed(cp);
+        return;
+      }
+    }
+    pw[ip] = p0;
+    for (std::size_t j = 0; j < n && k * n + j < dzdp.size(); ++j) {
+      dzdp[k * n + j] = (zm[j] - zp[j]) * (-1.0 / (2.0 * h));
+    }
+  }
+}
+
+}  // namespace kestra

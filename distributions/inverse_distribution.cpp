@@ -1,0 +1,340 @@
+// The inverse distribution function and the direct inverses of the Beta,
+// binomial, oval and Poisson distributions (see the header).
+
+#include "distributions/inverse_distribution.hpp"
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "base/messages.hpp"
+#include "distributions/distribution_attributes.hpp"
+#include "distributions/distribution_densities.hpp"
+#include "distributions/distribution_errors.hpp"
+#include "distributions/distribution_registry.hpp"
+#include "distributions/parameter_bounds.hpp"
+#include "distributions/standard_normal.hpp"
+#include "distributions/value_transformations.hpp"
+#include "numerics/gamma_functions.hpp"
+#include "numerics/incomplete_beta.hpp"
+
+namespace kestra {
+
+namespace {
+
+constexpr double kLnHalf = -0.6931471805599453;
+constexpr double kWholeNumberCap = 9007199254740992.0;  // 2^53
+constexpr double kTailTolerance = 1e-10;
+
+// Smallest k in (lo, hi] with pred(k), given pred(hi) and not pred(lo).
+template <class Pred>
+double integerBisection(double lo, double hi, Pred pred) {
+  while (hi - lo > 1.0) {
+    const double mid = std::floor(lo + (hi - lo) / 2.0);
+    if (pred(mid)) {
+      hi = mid;
+    } else {
+      lo = mid;
+    }
+  }
+  return hi;
+}
+
+// The predicate "F(k) >= P" in the logarithm of the small tail.
+template <class Tails>
+auto reaches(Tails tails, double lnP, double lnQ) {
+  const bool lower = lnP <= kLnHalf;
+  return [=](double k) {
+    double lnF, lnG, lnPk;
+    tails(k, lnF, lnG, lnPk);
+    return lower ? lnF >= lnP - kTailTolerance : lnG <= lnQ + kTailTolerance;
+  };
+}
+
+}  // namespace
+
+void binomialFractileLog(int n, double prob, double lnP, double lnQ, double& z, int& ierr) {
+  ierr = 0;
+  auto pred = reaches([&](double k, double& f, double& g, double& t) { binomialLogTails(n, prob, k, f, g, t); },
+                      lnP, lnQ);
+  z = pred(0.0) ? 0.0 : integerBisection(0.0, n, pred);
+}
+
+void poissonFractileLog(double mean, double lnP, double lnQ, double& z, int& ierr) {
+  ierr = 0;
+  if (mean > POISSON_MEAN_LIMIT) {
+    ierr = 2;
+    return;
+  }
+  auto pred = reaches([&](double k, double& f, double& g, double& t) { poissonLogTails(mean, k, f, g, t); },
+                      lnP, lnQ);
+  if (pred(0.0)) {
+    z = 0.0;
+    return;
+  }
+  // Bracket the fractile, growing the step from the standard deviation.
+  double lo = 0.0, hi = std::floor(mean), step = std::fmax(1.0, std::ceil(std::sqrt(mean)));
+  if (hi > 0.0 && pred(hi)) {
+    lo = std::fmax(0.0, hi - step);
+    while (lo > 0.0 && pred(lo)) {
+      hi = lo;
+      step *= 2.0;
+      lo = std::fmax(0.0, lo - step);
+    }
+  } else {
+    lo = hi;
+    hi = lo + step;
+    while (!pred(hi)) {
+      if (hi >= kWholeNumberCap) {
+        z = kWholeNumberCap;
+        ierr = 2;
+        return;
+      }
+      lo = hi;
+      step *= 2.0;
+      hi = std::fmin(lo + step, kWholeNumberCap);
+    }
+  }
+  z = integerBisection(lo, hi, pred);
+}
+
+void BINPTZ(int n, double prob, double p, double& z, int& ierr) {
+  ierr = 0;
+  if (!(n > 0 && prob > 0.0 && prob < 1.0)) {
+    ierr = 1;
+    return;
+  }
+  if (!(p > 0.0)) {
+    z = 0.0;
+    ierr = 1;
+    return;
+  }
+  if (p >= 1.0) {
+    z = n;
+    ierr = p > 1.0 ? 1 : 0;
+    return;
+  }
+  binomialFractileLog(n, prob, std::log(p), DLNREL(-p), z, ierr);
+}
+
+void POIPTZ(double mean, double p, double& z, int& ierr) {
+  ierr = 0;
+  if (!(mean > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  if (!(p > 0.0)) {
+    z = 0.0;
+    ierr = 1;
+    return;
+  }
+  if (p >= 1.0) {
+    ierr = 1;
+    return;
+  }
+  poissonFractileLog(mean, std::log(p), DLNREL(-p), z, ierr);
+}
+
+void BETPTZ(double a0, double t, double low, double upp, double p, double tol, double& z, int& ierr) {
+  ierr = 0;
+  const double b0 = t - a0;
+  if (!(a0 > 0.0 && b0 > 0.0 && upp > low) || !(p > 0.0 && p < 1.0)) {
+    ierr = 1;
+    return;
+  }
+  const bool swapped = p > 0.5;
+  const double a = swapped ? b0 : a0;
+  const double b = swapped ? a0 : b0;
+  const double q = swapped ? 1.0 - p : p;
+  const double lnB = DLBETA(a, b);
+  double x = std::exp((std::log(a) + lnB + std::log(q)) / a);
+  if (!(x > 0.0 && x <= 1.0)) {
+    x = a / (a + b);
+  }
+  double E = DBETAI(x, a, b);
+  bool done = std::fabs(1.0 - E / q) <= 1e-14;
+  double lo = E < q ? x : 0.0;
+  double hi = E < q ? 1.0 : x;
+  for (int step = 1; !done; ++step) {
+    if (step > 500) {
+      ierr = 2;
+      return;
+    }
+    const double d = std::fabs(1.0 - E / q);
+    if (d == 0.0) {
+      break;
+    }
+    double xNew = -1.0;
+    if (x < 1.0) {
+      const double L = std::log(d) + std::log(a) + lnB + std::log(q) - (b - 1.0) * DLNREL(-x) - a * std::log(x);
+      if (L <= 1.0) {
+        double S = std::exp(L);
+        if (E > q) {
+          S = -S;
+        }
+        if (S > -1.0) {
+          const double g = DLNREL(S) / a;
+          xNew = x + x * g * SVEXPM1X(g);
+        }
+      }
+    }
+    if (!(xNew > lo && xNew < hi)) {
+      xNew = 0.5 * (lo + hi);
+    }
+    if (!(xNew > 0.0 && xNew <= 1.0)) {
+      ierr = 2;
+      return;
+    }
+    E = DBETAI(xNew, a, b);
+    if (std::fabs(1.0 - x / xNew) < tol) {
+      x = xNew;
+      break;
+    }
+    if (E > q) {
+      hi = xNew;
+    } else if (E < q) {
+      lo = xNew;
+    }
+    x = xNew;
+  }
+  z = swapped ? upp - x * (upp - low) : low + x * (upp - low);
+}
+
+void OVAPTZ(double mean, double scale, double p, double tol, double& z, int& ierr) {
+  ierr = 0;
+  if (!(scale > 0.0) || !(p >= 0.0 && p <= 1.0)) {
+    ierr = 1;
+    return;
+  }
+  if (p == 0.0) {
+    z = mean - scale;
+    return;
+  }
+  if (p == 1.0) {
+    z = mean + scale;
+    return;
+  }
+  auto F = [](double x) { return (std::acos(-x) + x * std::sqrt(1.0 - x * x)) / M_PI; };
+  double u = 1.0 - std::cos(M_PI * p);
+  double x = u - 1.0;
+  double g = F(x);
+  if (std::fabs(1.0 - g / p) <= 1e-14) {
+    z = mean + scale * x;
+    return;
+  }
+  double lo, hi;
+  if (p > g) {
+    lo = u;
+    hi = 1.0;
+    if (u == 0.0) {
+      u = 0.9900000095367432 * u + 0.009999999776482582;
+      x = u - 1.0;
+      g = F(x);
+    }
+  } else {
+    lo = 0.0;
+    hi = u;
+    if (u == 2.0) {
+      u = 0.9900000095367432 * u;
+      x = u - 1.0;
+      g = F(x);
+    }
+  }
+  bool ended = false;
+  for (int step = 1; step <= 100; ++step) {
+    if (1.0 - g / p == 0.0) {
+      ended = true;
+      break;
+    }
+    const double du = (p - g) * M_PI / (2.0 * std::sqrt(1.0 - x * x));
+    double uNew = u + du;
+    if (!(uNew > lo && uNew < hi)) {
+      uNew = 0.5 * (lo + hi);
+    }
+    u = uNew;
+    x = u - 1.0;
+    if (std::fabs(du) < tol) {
+      ended = true;
+      break;
+    }
+    g = F(x);
+    if (p > g) {
+      lo = u;
+    } else if (p < g) {
+      hi = u;
+    }
+  }
+  if (!ended) {
+    ierr = 2;
+    return;
+  }
+  z = mean + scale * x;
+}
+
+void DISPTZ(int idist, std::span<const double> cpar, std::span<int> iatr, std::span<double> ratr,
+            double p, double& z, int& ierr) {
+  int compSeq = 0, st = 0;
+  DISIQC(idist, compSeq, st);
+  if (st != 0) {
+    DISMSG("IllDistNum", idist);
+    MSGFLDTXT("DISPTZ");
+    MSGUSE(5);
+    ierr = 3;
+    return;
+  }
+  ierr = 0;
+  int dim = 0;
+  DISDIM(idist, dim, st);
+  if (dim != 1) {
+    DISMSG("DistNot1Dim", idist);
+    ierr = 4;
+  }
+  if (ierr == 0) {
+    DISCKP(1, 0.0, idist, compSeq, cpar, ierr);
+  }
+  if (ierr == 0 && (p < 0.0 || p > 1.0)) {
+    DISMSG("IllProb", 0, 0, p);
+    MSGFLDTXT("DISPTZ");
+    ierr = 1;
+  }
+  if (ierr == 0) {
+    int n = 0;
+    double unused = 0.0;
+    DISATR("GET", "EXTREME", n, unused, iatr, ratr);
+    double pu = p;
+    if (n >= 2) {
+      pu = std::pow(p, 1.0 / n);
+    } else if (n <= -2) {
+      pu = 1.0 - std::pow(1.0 - p, 1.0 / -n);
+    }
+    auto par = [&](std::size_t i) { return i < cpar.size() ? cpar[i] : 0.0; };
+    const DisDistributionNumbers& d = DISDST;
+    if (idist == d.Beta) {
+      BETPTZ(par(0), par(1), par(2), par(3), pu, 1e-6, z, ierr);
+    } else if (idist == d.Binomial) {
+      BINPTZ(static_cast<int>(std::lround(par(0))), par(1), pu, z, ierr);
+    } else if (idist == d.Oval) {
+      OVAPTZ(par(0), par(1), pu, 1e-6, z, ierr);
+    } else if (idist == d.Poisson) {
+      POIPTZ(par(0), pu, z, ierr);
+    } else if (p == 0.0 || p == 1.0) {
+      ierr = 1;
+    } else {
+      const double v = DISLPV(std::log(p));
+      DISVTZ(idist, cpar, iatr, ratr, v, z, ierr);
+    }
+    if (ierr <= 0) {
+      return;
+    }
+  }
+  DISMSG("CannotCalZfromP", idist, 0, p);
+  std::array<int, MDISPM> params{};
+  int count = 0;
+  DISPM(compSeq, count, params, st);
+  for (int i = 0; i < count && i < static_cast<int>(cpar.size()); ++i) {
+    DISMSG("1Param", params[static_cast<std::size_t>(i)], 0, cpar[static_cast<std::size_t>(i)]);
+  }
+  MSGUSE(1);
+}
+
+}  // namespace kestra

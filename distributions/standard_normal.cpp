@@ -1,0 +1,243 @@
+// The standard normal functions of the distribution library (see the header).
+
+#include "distributions/standard_normal.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "numerics/error_functions.hpp"
+#include "numerics/gamma_functions.hpp"
+#include "numerics/machine_constants.hpp"
+
+namespace kestra {
+
+namespace {
+
+// The bounds that keep the standard normal routines inside the representable
+// range, derived from the machine constants exactly as the library constants
+// of the registry are, so that both agree without this unit needing the
+// registry's initialisation.
+struct NormalBounds {
+  double tiny;     // smallest safe number
+  double lnTiny;   // its logarithm (about -672.98)
+  double big;      // largest safe number
+  double lnBig;    // its logarithm (about 674.29)
+  double sqBig;    // its square root
+  double cbEps;    // cube root of the unit roundoff
+  double eps08;    // unit roundoff to the power 0.8
+};
+
+const NormalBounds& bounds() {
+  static const NormalBounds b = [] {
+    NormalBounds r{};
+    r.tiny = std::pow(SVMACHD(1), 0.95);
+    r.lnTiny = std::log(r.tiny);
+    // The exponent is 0.95 as held in single precision, as the registry has it.
+    r.big = std::pow(SVMACHD(2), static_cast<double>(0.95F));
+    r.lnBig = std::log(r.big);
+    r.sqBig = std::sqrt(r.big);
+    const double eps = SVMACHD(3);
+    r.cbEps = std::cbrt(eps);
+    r.eps08 = std::pow(eps, 0.8);
+    return r;
+  }();
+  return b;
+}
+
+constexpr double kSqrt2 = 1.4142135623730951;
+constexpr double kSqrtPi = 1.7724538509055159;
+const double kRSqrt2Pi = 1.0 / std::sqrt(6.283185307179586);
+constexpr double kLnSqrt2Pi = 0.9189385332046728;
+constexpr double kLn2 = 0.6931471805599;  // the threshold below which p is under one half
+
+// The tail bound of DISSND, -1 until the first call.
+double xlim = -1.0;
+
+// The Mills ratio R(a) = Q(a)/phi(a) for a >= 5 by the convergents of its
+// continued fraction, rescaled whenever they grow past the square root of the
+// largest safe number. Ends when two successive ratios agree exactly (bounded
+// so that a NaN cannot loop).
+double millsRatio(double a) {
+  const double sqBig = bounds().sqBig;
+  double aPrev = 0.0, aCur = 1.0, bPrev = 1.0, bCur = a;
+  double ratio = 1.0 / a;
+  for (int n = 1; n < 100000; ++n) {
+    const double aNext = a * aCur + n * aPrev;
+    const double bNext = a * bCur + n * bPrev;
+    aPrev = aCur;
+    aCur = aNext;
+    bPrev = bCur;
+    bCur = bNext;
+    const double next = aCur / bCur;
+    if (next == ratio || std::isnan(next)) {
+      return next;
+    }
+    ratio = next;
+    if (std::fabs(aCur) > sqBig || std::fabs(bCur) > sqBig) {
+      aCur /= sqBig;
+      bCur /= sqBig;
+      aPrev /= sqBig;
+      bPrev /= sqBig;
+    }
+  }
+  return ratio;
+}
+
+}  // namespace
+
+double DISXLIM() { return xlim; }
+
+void DISSND(int option, double v, double& density, double& probability, int& status) {
+  const NormalBounds& b = bounds();
+  status = 0;
+  if (xlim < 0.0) {
+    const double t = SVMACHD(1);
+    const double c = std::sqrt(-std::log(kSqrtPi * t));
+    xlim = (c - 0.01 - 0.5 * std::log(c) / c) * kSqrt2;
+  }
+  const bool saturated = std::fabs(v) > b.sqBig || (v >= xlim && (option == 3 || option == 5)) ||
+                         (v <= -xlim && (option == 2 || option == 4));
+  if (saturated) {
+    density = 0.0;
+    if (option == 2 || option == 4) {
+      probability = v >= 0.0 ? 1.0 : 0.0;
+    } else {
+      probability = v < 0.0 ? 1.0 : 0.0;
+    }
+    status = 2;
+    return;
+  }
+  if (option != 2 && option != 3) {
+    const double ld = std::log(kRSqrt2Pi) - 0.5 * v * v;
+    if (option == 6) {
+      density = ld;
+      return;
+    }
+    if (ld < b.lnTiny || ld > b.lnBig) {
+      density = 0.0;
+      status = 2;
+      return;
+    }
+    density = std::exp(ld);
+    if (option != 2 && option != 3 && option != 4 && option != 5) {
+      return;
+    }
+  }
+  const double x = v / kSqrt2;
+  if (option == 2 || option == 4) {
+    probability = v >= 0.0 ? (SVERFD(x) + 1.0) * 0.5 : DERFC(-x) * 0.5;
+  } else {
+    probability = v >= 0.0 ? DERFC(x) * 0.5 : (SVERFD(-x) + 1.0) * 0.5;
+  }
+}
+
+double DISVLP(double v) {
+  if (std::isnan(v)) {
+    return v;
+  }
+  const double a = std::fabs(v);
+  double lnQ;
+  if (a < 5.0) {
+    double dens = 0.0, q = 0.0;
+    int st = 0;
+    DISSND(3, a, dens, q, st);
+    if (v <= 0.0) {
+      return std::log(q);
+    }
+    return DLNREL(-q);
+  }
+  lnQ = -kLnSqrt2Pi - 0.5 * a * a + std::log(millsRatio(a));
+  if (v <= 0.0) {
+    return lnQ;
+  }
+  return DLNREL(-std::exp(lnQ));
+}
+
+double DISLPV(double lp) {
+  const NormalBounds& b = bounds();
+  if (lp < -0.5 * b.big) {
+    return -std::sqrt(b.big);
+  }
+  double q = lp;
+  if (lp >= -2.0 * b.tiny) {
+    q = -b.tiny;
+  }
+  double lt = q;
+  bool negate = false;
+  if (q > -kLn2) {
+    lt = std::log(-q * SVEXPM1X(q));
+    negate = true;
+  }
+  // Abramowitz and Stegun 26.2.23, with its terms grouped as the library has
+  // always evaluated them: an estimate of the fractile of the smaller tail.
+  double a = lp;
+  if (lp >= 0.0) {
+    a = -b.tiny;
+  }
+  const double t = std::sqrt(-2.0 * a);
+  double vs = (2.515517 / t + 0.802853 + 0.010328 * t) /
+                  ((0.001308 * t + 0.189269) * t + (1.0 / t + 1.432788)) -
+              t;
+  if (a > -kLn2) {
+    vs = -vs;
+  }
+  const double h = std::fmax(1.0, std::fabs(vs));
+  const double d = b.cbEps * h;
+  const double s = std::sqrt(-lt);
+  double v = vs;
+  double vNew = vs;
+  for (int step = 1; step <= 5; ++step) {
+    const double g1 = std::sqrt(-DISVLP(v));
+    const double g2 = std::sqrt(-DISVLP(v - d));
+    vNew = v + (s - g1) / ((g1 - g2) / d);
+    if (std::fabs(vNew - v) / h <= b.eps08) {
+      vNew = v;
+      break;
+    }
+    v = vNew;
+  }
+  return negate ? -vNew : vNew;
+}
+
+void DISPTV(double p, double& v, int& status) {
+  v = 0.0;
+  if (!(p > 0.0 && p < 1.0)) {
+    status = 1;
+    return;
+  }
+  status = 0;
+  if (p == 0.5) {
+    return;
+  }
+  v = DISLPV(std::log(p));
+}
+
+double DISMLR(double v) { return std::exp(-0.5 * v * v - DISVLP(v)) * kRSqrt2Pi; }
+
+double DISLSE(double la, double lb, double sa, double sb, double& sign) {
+  if (la - lb == 0.0 && sa != sb) {
+    sign = 0.0;
+    return 0.0;
+  }
+  double m, d;
+  if (la >= lb) {
+    m = la;
+    sign = sa;
+    d = lb - la;
+  } else {
+    m = lb;
+    sign = sb;
+    d = la - lb;
+  }
+  if (std::isinf(d)) {
+    // The smaller number is exactly 0: the sum is the larger one.
+    return m;
+  }
+  if (sa == sb) {
+    // ln(e^d + 1) as ln(1 + x), exact where e^d is small.
+    return m + std::log1p(std::exp(d));
+  }
+  return m + std::log(-d) + std::log(SVEXPM1X(d));
+}
+
+}  // namespace kestra
