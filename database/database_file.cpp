@@ -1,0 +1,443 @@
+// The database file: creation and opening with the header checks and the
+// repair after an unclean close, page and word-run transfers, growth of the
+// file by whole pages, and the closing of files with the close counter.
+#include "database/database_file.hpp"
+
+#include <array>
+#include <climits>
+#include <cstdio>
+#include <vector>
+
+#include "base/unit_files.hpp"
+#include "database/common_area.hpp"
+#include "database/directories.hpp"
+#include "database/errors.hpp"
+#include "database/internal.hpp"
+#include "database/page_area.hpp"
+#include "platform/units.hpp"
+
+namespace kestra {
+namespace {
+
+std::array<int, JLNPAG> g_readScratch{};
+std::array<int, JLNPAG> g_writeScratch{};
+const std::array<int, JLNPAG> g_zeroPage{};
+
+std::string unitLine(int unit) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "UNIT%3d", unit);
+  return buf;
+}
+
+int readPage(int unit, int page, int* words) {
+  int st = 0;
+  if (page < 1) return -3;
+  UTDARW("R", unit, page, std::span<int>(words, JLNPAG), st);
+  return st;
+}
+
+int writePage(int unit, int page, const int* words) {
+  int st = 0;
+  if (page < 1) return -3;
+  // UTDARW takes a mutable span for both directions; a write never changes it.
+  UTDARW("W", unit, page, std::span<int>(const_cast<int*>(words), JLNPAG), st);
+  return st;
+}
+
+// Moves words W1..W2 of the run of pages from page P with base word number B
+// between the file and AREA (AREA[w - W1] is word w).
+int transferRun(bool read, int unit, int P, long long B, long long W1, long long W2, int* area) {
+  if (W2 < W1) return 0;
+  if (W1 < B || P < 1) return -3;
+  const long long q1 = P + (W1 - B) / JLNPAG;
+  const long long q2 = P + (W2 - B) / JLNPAG;
+  if (q2 > INT_MAX) return -3;
+  for (long long q = q1; q <= q2; ++q) {
+    const long long wq = B + (q - P) * JLNPAG;
+    const long long we = wq + JLNPAG - 1;
+    const int page = static_cast<int>(q);
+    int st = 0;
+    if (W1 <= wq && we <= W2) {
+      st = read ? readPage(unit, page, area + (wq - W1)) : writePage(unit, page, area + (wq - W1));
+    } else if (read) {
+      st = readPage(unit, page, g_readScratch.data());
+      if (st == 0) {
+        for (long long w = (W1 > wq ? W1 : wq); w <= (W2 < we ? W2 : we); ++w)
+          area[w - W1] = g_readScratch[static_cast<std::size_t>(w - wq)];
+      }
+    } else {
+      st = readPage(unit, page, g_writeScratch.data());
+      if (st == 0) {
+        for (long long w = (W1 > wq ? W1 : wq); w <= (W2 < we ? W2 : we); ++w)
+          g_writeScratch[static_cast<std::size_t>(w - wq)] = area[w - W1];
+        st = writePage(unit, page, g_writeScratch.data());
+      }
+    }
+    if (st != 0) return st;
+  }
+  return 0;
+}
+
+int* commonPointer(long long first, long long count) {
+  if (count <= 0) return &IC(1);
+  IC(first + count - 1);  // checks the end of the range against the page area
+  return &IC(first);
+}
+
+void reportDamaged(std::string_view name, std::string_view what) {
+  (void)name;
+  const std::array<int, 1> v = {-1};
+  DSERRMSG(-13, "DSDBFO", v, what);
+}
+
+}  // namespace
+
+void DSPARQ(int& JDSVNO_, int& JNBYIN_, int& JNBYRE_, int& JNBYDP_, int& N80, int& MXPAG, int& JLNPAG_) {
+  JDSVNO_ = JDSVNO;
+  JNBYIN_ = JNBYIN;
+  JNBYRE_ = JNBYRE;
+  JNBYDP_ = JNBYDP;
+  N80 = 80;
+  MXPAG = IC(kMXPAG) < 64 ? 64 : IC(kMXPAG);
+  JLNPAG_ = JLNPAG;
+}
+
+void DSIFOP(int DBUNI, int STAT, int LNPAG, std::string_view NAME, int& IERR) {
+  std::string_view status = STAT == JNEW ? "NEW" : (STAT == JSCR ? "SCRATCH" : "OLD");
+  IERR = 0;
+  UTOPENDA(DBUNI, "", dsTrim(NAME), "", status, LNPAG, "UNFORMATTED", IERR);
+  if (IERR != 0) {
+    const std::array<int, 1> v = {IERR};
+    DSERRMSG(-11, "DSIFOP", v, dsTrim(NAME));
+  }
+}
+
+void DSIFCL(int DBUNI, int LNPAG, std::string_view STATUS, int& IERR) {
+  (void)LNPAG;
+  int st = 0;
+  if (dsTrim(STATUS) == "delete" || dsTrim(STATUS) == "DELETE") {
+    st = platform::unitClose(DBUNI, false);
+  } else {
+    UTCLOSEDA(DBUNI, st);
+  }
+  IERR = 0;
+  if (st != 0) {
+    IERR = -1;
+    const std::array<int, 1> v = {st};
+    DSERRMSG(-15, "DSIFCL", v, unitLine(DBUNI));
+  }
+}
+
+void DSIFA1(int DBUNI, int LNPAG, int FIRST, int COUNT, int& IERR) {
+  (void)LNPAG;
+  IERR = 0;
+  for (long long k = 0; k < COUNT; ++k) {
+    const int st = writePage(DBUNI, static_cast<int>(FIRST + k), g_zeroPage.data());
+    if (st != 0) {
+      IERR = st;
+      const std::array<int, 1> v = {st};
+      DSERRMSG(-12, "DSIFA1", v, unitLine(DBUNI));
+      return;
+    }
+  }
+}
+
+void DSIFRP(int DBUNI, int LNPAG, int FIRST, int COUNT, long long OFFSET, int& IERR) {
+  IERR = 0;
+  int* area = commonPointer(OFFSET, static_cast<long long>(COUNT) * LNPAG);
+  for (int k = 0; k < COUNT; ++k) {
+    IERR = readPage(DBUNI, FIRST + k, area + static_cast<long long>(k) * LNPAG);
+    if (IERR != 0) return;
+  }
+}
+
+void DSIFWP(int DBUNI, int LNPAG, int FIRST, int COUNT, long long OFFSET, int& IERR) {
+  IERR = 0;
+  int* area = commonPointer(OFFSET, static_cast<long long>(COUNT) * LNPAG);
+  for (int k = 0; k < COUNT; ++k) {
+    IERR = writePage(DBUNI, FIRST + k, area + static_cast<long long>(k) * LNPAG);
+    if (IERR != 0) return;
+  }
+}
+
+void DSIFRA(int DBUNI, int LNPAG, int P, long long B, long long W1, long long W2, std::span<int> AREA,
+            int& IERR) {
+  (void)LNPAG;
+  if (W2 >= W1 && static_cast<long long>(AREA.size()) < W2 - W1 + 1) {
+    IERR = -3;
+    return;
+  }
+  IERR = transferRun(true, DBUNI, P, B, W1, W2, AREA.data());
+}
+
+void DSIFWA(int DBUNI, int LNPAG, int P, long long B, long long W1, long long W2, std::span<const int> AREA,
+            int& IERR) {
+  (void)LNPAG;
+  if (W2 >= W1 && static_cast<long long>(AREA.size()) < W2 - W1 + 1) {
+    IERR = -3;
+    return;
+  }
+  IERR = transferRun(false, DBUNI, P, B, W1, W2, const_cast<int*>(AREA.data()));
+}
+
+void dsReadRunToCommon(int DBUNI, int P, long long B, long long W1, long long W2, long long BASEIC, int& IERR) {
+  IERR = transferRun(true, DBUNI, P, B, W1, W2, commonPointer(BASEIC, W2 - W1 + 1));
+}
+
+void dsWriteRunFromCommon(int DBUNI, int P, long long B, long long W1, long long W2, long long BASEIC,
+                          int& IERR) {
+  IERR = transferRun(false, DBUNI, P, B, W1, W2, commonPointer(BASEIC, W2 - W1 + 1));
+}
+
+int dsReadHeader(int DBUNI, std::span<int, 28> header) {
+  return transferRun(true, DBUNI, 1, 1, 1, 28, header.data());
+}
+
+void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
+  IERR = 0;
+  if (DBUNI < 1) {
+    const std::array<int, 1> v = {DBUNI};
+    DSERRMSG(-28, "DSDBFO", v);
+  }
+  if (platform::unitIsOpen(DBUNI)) {
+    const std::array<int, 1> v = {DBUNI};
+    DSERRMSG(-29, "DSDBFO", v);
+  }
+  if (STAT != JNEW && STAT != JOLD && STAT != JSCR) {
+    const std::array<int, 1> v = {STAT};
+    DSERRMSG(-27, "DSDBFO", v);
+  }
+  std::array<int, 28> h{};
+  if (STAT == JNEW || STAT == JSCR) {
+    // The directory table must stay addressable by 32-bit word numbers.
+    if (MXDIR < 1 || MXDIR > (INT_MAX - 27) / WDBDR) {
+      const std::array<int, 1> v = {MXDIR};
+      DSERRMSG(-26, "DSDBFO", v);
+    }
+    DSIFOP(DBUNI, STAT, JLNPAG, NAME, IERR);
+    if (IERR != 0) return;
+    const int p0 = (WDBDR * MXDIR + 27) / JLNPAG + 1;
+    DSIFA1(DBUNI, JLNPAG, 1, p0, IERR);
+    if (IERR != 0) return;
+    h = {JCODEW, JDSVNO, WDBCT, WDBDR, 1, 0, JLNPAG, 0, 0, 0, JNBYIN, JNBYRE, JNBYDP, JNALLO,
+         JNGBTS, JLNPAG, WDDCT, 16, 72, WWTAB, 16, 72, WWFLD, WWRCA, WWHED, WWTAL, MXDIR, p0};
+    DSIFWA(DBUNI, JLNPAG, 1, 1, 1, 28, h, IERR);
+    if (IERR != 0) {
+      int ignored = 0;
+      DSIFCL(DBUNI, JLNPAG, "delete", ignored);
+    }
+    return;
+  }
+  DSIFOP(DBUNI, JOLD, JLNPAG, NAME, IERR);
+  if (IERR != 0) return;
+  auto fail = [&](int code) {
+    int ignored = 0;
+    DSIFCL(DBUNI, JLNPAG, "keep", ignored);
+    IERR = code;
+  };
+  DSIFRA(DBUNI, JLNPAG, 1, 1, 1, 28, h, IERR);
+  if (IERR != 0) {
+    const int st = IERR;
+    reportDamaged(NAME, "Damaged file: its header record cannot be read");
+    fail(st);
+    return;
+  }
+  if (h[0] != JCODEW) {
+    DSERRMSG(-16, "DSDBFO", {}, dsTrim(NAME));
+    fail(-16);
+    return;
+  }
+  if (h[1] <= JOLDEST) {
+    const std::array<int, 2> v = {h[1], JDSVNO};
+    DSERRMSG(-17, "DSDBFO", v, dsTrim(NAME));
+    fail(-17);
+    return;
+  }
+  const std::array<int, 6> required = {JNBYIN, JNBYRE, JNBYDP, JNALLO, JNGBTS, JLNPAG};
+  for (int k = 0; k < 6; ++k) {
+    if (h[static_cast<std::size_t>(10 + k)] != required[static_cast<std::size_t>(k)]) {
+      std::array<int, 12> v{};
+      for (int m = 0; m < 6; ++m) {
+        v[static_cast<std::size_t>(m)] = h[static_cast<std::size_t>(10 + m)];
+        v[static_cast<std::size_t>(6 + m)] = required[static_cast<std::size_t>(m)];
+      }
+      DSERRMSG(-18, "DSDBFO", v, dsTrim(NAME));
+      fail(-18);
+      return;
+    }
+  }
+  // Sizes the rest of the layer relies on: a damaged or crafted header is
+  // refused here rather than trusted later.
+  const int mxdir = h[26];
+  if (mxdir < 1 || mxdir > (INT_MAX - 27) / WDBDR) {
+    reportDamaged(NAME, "Damaged header: directory count out of range");
+    fail(-13);
+    return;
+  }
+  const int p0 = (WDBDR * mxdir + 27) / JLNPAG + 1;
+  if (h[27] < p0 || h[4] < 0 || h[5] < 0) {
+    reportDamaged(NAME, "Damaged header: last page or counters out of range");
+    fail(-13);
+    return;
+  }
+  if (h[4] != h[5]) {
+    const std::array<int, 2> v = {h[4], h[5]};
+    DSERRMSG(-19, "DSDBFO", v, dsTrim(NAME));
+    int last = h[27];
+    while (last < INT_MAX && readPage(DBUNI, last + 1, g_readScratch.data()) == 0) ++last;
+    h[27] = last;
+    // The repair makes the counters agree again, so that the next orderly
+    // close leaves a file that opens without this message.
+    h[5] = h[4];
+  }
+  // Every page up to word 28 must exist: a truncated file is refused.
+  if (readPage(DBUNI, h[27], g_readScratch.data()) != 0) {
+    reportDamaged(NAME, "Damaged file: shorter than its header says");
+    fail(-13);
+    return;
+  }
+  h[4] = h[4] >= INT_MAX - 1 ? 1 : h[4] + 1;
+  if (h[4] == 1) h[5] = 0;
+  DSIFWA(DBUNI, JLNPAG, 1, 1, 1, 28, h, IERR);
+  if (IERR != 0) {
+    const int st = IERR;
+    fail(st);
+    return;
+  }
+  MXDIR = mxdir;
+  IERR = 0;
+}
+
+void DSDIRQ(int DBUNI, int IDDIR, std::string& TITLE, bool& UNDEF, int& VERSION, int& IERR) {
+  TITLE.assign(80, ' ');
+  UNDEF = true;
+  std::array<int, 28> h{};
+  IERR = dsReadHeader(DBUNI, h);
+  if (IERR != 0) return;
+  VERSION = h[1];
+  int e1 = 0;
+  int e2 = 0;
+  int e3 = 0;
+  std::string title;
+  DSIFDE(1, DBUNI, IDDIR, title, e1, e2, e3, IERR);
+  if (IERR != 0) return;
+  if (e1 != 0) {
+    TITLE = title;
+    UNDEF = false;
+  }
+}
+
+void DSIFXT(int DBUNI, int COUNT, bool WRITE, int& FIRST, int& IERR) {
+  IERR = 0;
+  FIRST = 0;
+  long long last = -1;
+  const int mc = IC(kMCDIR);
+  for (int s = 1; s <= mc; ++s) {
+    if (IDDIRS(s) != 0 && UNDIR(s) == DBUNI) {
+      last = LSTRC(s);
+      break;
+    }
+  }
+  std::array<int, 28> h{};
+  if (last < 0) {
+    IERR = dsReadHeader(DBUNI, h);
+    if (IERR != 0) return;
+    last = h[27];
+  }
+  if (last + COUNT > INT_MAX || COUNT < 0) {
+    IERR = -3;
+    return;
+  }
+  if (WRITE) {
+    DSIFA1(DBUNI, JLNPAG, static_cast<int>(last + 1), COUNT, IERR);
+    if (IERR != 0) return;
+  }
+  const int newLast = static_cast<int>(last + COUNT);
+  bool loaded = false;
+  for (int s = 1; s <= mc; ++s) {
+    if (IDDIRS(s) != 0 && UNDIR(s) == DBUNI) {
+      LSTRC(s) = newLast;
+      loaded = true;
+    }
+  }
+  if (!loaded) {
+    h[27] = newLast;
+    std::array<int, 1> w = {newLast};
+    DSIFWA(DBUNI, JLNPAG, 1, 1, 28, 28, w, IERR);
+    if (IERR != 0) return;
+  }
+  FIRST = static_cast<int>(last + 1);
+}
+
+void dsCloseFiles(int DBUNI, int CODE, bool RAISECOUNT, int& IERR) {
+  if (CODE < 0 || CODE == 2 || CODE == 4 || CODE > 5) {
+    const std::array<int, 1> v = {CODE};
+    DSERRMSG(-27, "DSDBFS", v);
+  }
+  if (DBUNI < 0 || (DBUNI == 0 && CODE != 0)) {
+    const std::array<int, 1> v = {DBUNI};
+    DSERRMSG(-28, "DSDBFS", v);
+  }
+  IERR = 0;
+  const int mc = IC(kMCDIR);
+  bool found = false;
+  bool saveFailed = false;
+  for (int s = 1; s <= mc; ++s) {
+    if (IDDIRS(s) == 0) continue;
+    if (CODE != 0 && UNDIR(s) != DBUNI) continue;
+    found = true;
+    int code = CODE;
+    if (UNDIR(s) <= 0 || saveFailed) code = 3;
+    int st = 0;
+    DSDIRS(UNDIR(s), IDDIRS(s), code, st);
+    if (st != 0) {
+      if (IERR == 0) IERR = st;
+      saveFailed = true;
+    }
+  }
+  auto closeHeader = [&](int unit) -> int {
+    if (RAISECOUNT) {
+      std::array<int, 28> h{};
+      int st = dsReadHeader(unit, h);
+      if (st != 0) return st;
+      h[5] = h[5] >= INT_MAX - 1 ? 0 : h[5] + 1;
+      st = transferRun(false, unit, 1, 1, 1, 28, h.data());
+      if (st != 0) return st;
+    }
+    int st = 0;
+    DSIFCL(unit, JLNPAG, "keep", st);
+    return st;
+  };
+  if (CODE != 0) {
+    if (!found) {
+      const std::array<int, 1> v = {DBUNI};
+      DSERRMSG(-65, "DSDBFS", v);
+      IERR = -65;
+      return;
+    }
+    int st = 0;
+    if (CODE == 5) {
+      DSIFCL(DBUNI, JLNPAG, "delete", st);
+    } else {
+      st = closeHeader(DBUNI);
+    }
+    if (IERR == 0) IERR = st;
+    return;
+  }
+  // Code 0: every unit that still has a slot entry is closed once.
+  for (int s = 1; s <= mc; ++s) {
+    const int unit = UNDIR(s);
+    if (unit <= 0) continue;
+    for (int t = s; t <= mc; ++t) {
+      if (UNDIR(t) == unit && IDDIRS(t) == 0) UNDIR(t) = 0;
+    }
+    if (!platform::unitIsOpen(unit)) continue;
+    const int st = closeHeader(unit);
+    if (st != 0) {
+      if (IERR == 0) IERR = st;
+      return;
+    }
+  }
+}
+
+}  // namespace kestra

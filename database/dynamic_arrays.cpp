@@ -1,0 +1,540 @@
+// Dynamic arrays over chains of VAR blocks.
+#include "database/dynamic_arrays.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "base/abort.hpp"
+#include "base/messages.hpp"
+#include "base/unit_files.hpp"
+#include "database/common_area.hpp"
+#include "database/dictionary.hpp"
+#include "database/errors.hpp"
+#include "database/internal.hpp"
+#include "database/page_area.hpp"
+#include "database/records.hpp"
+#include "database/tables.hpp"
+
+namespace kestra {
+namespace {
+
+struct VarNumbers {
+  long long epoch = -1;
+  int slot = -1;
+  int tab = 0;
+  int point = 0;
+  int ints = 0;
+  int reals = 0;
+  int dbls = 0;
+  int chrs = 0;
+};
+VarNumbers g_var;
+
+void message(std::string_view text, int severity = 2) {
+  MSGPUT(text);
+  MSGUSE(severity);
+}
+
+int findTable(std::string_view name) {
+  for (int t = 1; t <= DCT(kMXTAB); ++t)
+    if (TAB(t, kICODE) == JAPPL && dsTrim(icUnpackText(IC(kOFTAB) + 29LL * t + kNMTAB, 4)) == name) return t;
+  return 0;
+}
+
+int findField(int tab, std::string_view name) {
+  for (int f = 1; f <= DCT(kMXFLD); ++f)
+    if (FLD(f, kKDFLD) != 0 && FLD(f, kIDTBF) == tab &&
+        dsTrim(icUnpackText(IC(kOFFLD) + 31LL * f + kNMFLD, 4)) == name)
+      return f;
+  return 0;
+}
+
+// Refreshes the numbers of VAR and its fields for the current directory.
+bool varNumbers() {
+  if (g_var.epoch == dsDirectoryEpoch() && g_var.slot == IC(kCCDIR) && g_var.tab != 0) return true;
+  VarNumbers v;
+  if (IC(kCCDIR) < 1) return false;
+  v.tab = findTable("VAR");
+  if (v.tab == 0) return false;
+  v.point = findField(v.tab, "VAR.POINT");
+  v.ints = findField(v.tab, "VAR.INT");
+  v.reals = findField(v.tab, "VAR.REA");
+  v.dbls = findField(v.tab, "VAR.DBL");
+  v.chrs = findField(v.tab, "VAR.CHR");
+  if (v.point == 0 || v.ints == 0 || v.reals == 0 || v.dbls == 0 || v.chrs == 0) return false;
+  v.epoch = dsDirectoryEpoch();
+  v.slot = IC(kCCDIR);
+  g_var = v;
+  return true;
+}
+
+int valueField(int kind) {
+  switch (kind) {
+    case JIARD: return g_var.ints;
+    case JRARD: return g_var.reals;
+    case JDARD: return g_var.dbls;
+    case JCARD: return g_var.chrs;
+    default: return 0;
+  }
+}
+
+using Pointer = std::array<int, 6>;
+
+Pointer readPointer(int idtab, int iarec, int idfld) {
+  Pointer p{};
+  dsGetInts(idtab, iarec, idfld, p);
+  return p;
+}
+
+void writePointer(int idtab, int iarec, int idfld, const Pointer& p) { dsPutInts(idtab, iarec, idfld, p); }
+
+// The value part of a VAR block's field: its location, capacity and used
+// length, checked against the block so that no access leaves it.
+struct Part {
+  long long data = 0;  // common index of the first value
+  long long cap = 0;
+  long long used = 0;
+  long long desc = 0;  // common index of the descriptor
+};
+
+Part blockPart(int blk, int field) {
+  int e = 0;
+  DSICAD(g_var.tab, blk, e);
+  const long long c = dsLocate(blk, 0, "DEDYxx");
+  const long long len = IC(c + 4);
+  const int kind = FLD(field, kKDFLD);
+  const long long o = FLD(field, kIOFLD);
+  Part p;
+  long long startWord = 0;
+  long long words = 0;
+  if (kind == JDARV) {
+    p.desc = c + 2 * o;
+    p.cap = static_cast<long long>(icDouble(p.desc));
+    p.used = static_cast<long long>(icDouble(p.desc + 2));
+    const long long start = static_cast<long long>(icDouble(p.desc + 4));
+    startWord = 2 * (o + start);
+    words = 2 * p.cap;
+  } else if (kind == JRARV) {
+    p.desc = c + o;
+    p.cap = static_cast<long long>(icReal(p.desc));
+    p.used = static_cast<long long>(icReal(p.desc + 1));
+    startWord = o + static_cast<long long>(icReal(p.desc + 2));
+    words = p.cap;
+  } else {
+    p.desc = c + o;
+    p.cap = IC(p.desc);
+    p.used = IC(p.desc + 1);
+    startWord = o + IC(p.desc + 2);
+    words = kind == JCVAV ? (p.cap + 3) / 4 : p.cap;
+  }
+  if (p.cap < 0 || p.used < -1 || p.used > p.cap || startWord < 5 || startWord + words > len - 1)
+    DSERRMSG(-3, "DEDYxx", std::array<int, 2>{blk, static_cast<int>(startWord)});
+  p.data = c + startWord;
+  return p;
+}
+
+void setUsed(const Part& p, int field, long long used) {
+  const int kind = FLD(field, kKDFLD);
+  if (kind == JDARV) {
+    icSetDouble(p.desc + 2, static_cast<double>(used));
+  } else if (kind == JRARV) {
+    icSetReal(p.desc + 1, static_cast<float>(used));
+  } else {
+    IC(p.desc + 1) = static_cast<int>(used);
+  }
+}
+
+int createBlock(int kind, long long size, int& blk) {
+  const std::array<int, 4> fields = {g_var.ints, g_var.reals, g_var.dbls, g_var.chrs};
+  std::array<int, 4> sizes = {0, 0, 0, 0};
+  const int index = kind == JIARD ? 0 : (kind == JRARD ? 1 : (kind == JDARD ? 2 : 3));
+  sizes[static_cast<std::size_t>(index)] = static_cast<int>(size);
+  int ierr = 0;
+  DSRECV(g_var.tab, 4, sizes, fields, blk, ierr);
+  return ierr;
+}
+
+int nextBlock(int blk) { return dsGetInt(g_var.tab, blk, g_var.point); }
+
+// Values of one numeric type copied between a block and the caller.
+template <typename T>
+void copyValues(const Part& p, long long from, T* out, long long n) {
+  for (long long k = 0; k < n; ++k) {
+    if constexpr (sizeof(T) == 8) {
+      out[k] = static_cast<T>(icDouble(p.data + 2 * (from + k)));
+    } else {
+      out[k] = static_cast<T>(IC(p.data + from + k));
+    }
+  }
+}
+
+template <typename T>
+void storeValues(const Part& p, long long from, const T* in, long long n) {
+  for (long long k = 0; k < n; ++k) {
+    if constexpr (sizeof(T) == 8) {
+      icSetDouble(p.data + 2 * (from + k), static_cast<double>(in[k]));
+    } else {
+      IC(p.data + from + k) = static_cast<int>(in[k]);
+    }
+  }
+}
+
+template <typename T>
+void numeric(std::string_view name, int elementKind, std::string_view wrongKind, int JCODE, int IDTAB, int IAREC,
+             int IDFLD, int IPOS, int& N, std::span<T> VALS) {
+  if (!varNumbers()) {
+    message(std::string("ERROR: ") + std::string(name) + ": table VAR is not defined");
+    return;
+  }
+  if (JCODE == 5) DSDYFREE(IDTAB, IAREC, IDFLD);
+  Pointer ptr = readPointer(IDTAB, IAREC, IDFLD);
+  if (ptr[0] != elementKind) {
+    message(wrongKind);
+    return;
+  }
+  const int field = valueField(elementKind);
+  const bool empty = ptr[1] == -1 || ptr[4] < 1;
+  auto append = [&](long long n) {
+    long long done = 0;
+    while (done < n) {
+      const long long m = std::min<long long>(n - done, kDynamicBlockValues);
+      int blk = -1;
+      if (createBlock(elementKind, m, blk) != 0) {
+        message("ERROR: from DSRECV");
+        return;
+      }
+      ptr = readPointer(IDTAB, IAREC, IDFLD);
+      ptr[4] = (ptr[1] == -1 ? 0 : ptr[4]) + static_cast<int>(m);
+      if (ptr[1] == -1) {
+        ptr[1] = blk;
+      } else {
+        dsPutInt(g_var.tab, ptr[5], g_var.point, blk);
+      }
+      ptr[5] = blk;
+      writePointer(IDTAB, IAREC, IDFLD, ptr);
+      dsPutInt(g_var.tab, blk, g_var.point, -1);
+      const Part part = blockPart(blk, field);
+      storeValues(part, 0, VALS.data() + done, m);
+      setUsed(part, field, m);
+      DSPAGE(JPDT, blk);
+      done += m;
+    }
+  };
+  if (JCODE == JAPP || JCODE == 5) {
+    const long long n = std::min<long long>(N, static_cast<long long>(VALS.size()));
+    if (n >= 1) append(n);
+    return;
+  }
+  if (JCODE == JPUT) {
+    const long long n = std::min<long long>(N, static_cast<long long>(VALS.size()));
+    if (empty) {
+      if (IPOS != 1) {
+        message("ERROR: JPUT, Creating a new record with wrong IPOS");
+        return;
+      }
+      if (n >= 1) append(n);
+      return;
+    }
+    if (n < 1) return;
+    if (IPOS < 1 || IPOS + n - 1 > ptr[4]) {
+      message("ERROR: JPUT, Storing beyond the allocated area");
+      return;
+    }
+    long long pos = 1;
+    long long done = 0;
+    int blk = ptr[1];
+    for (long long guard = 0; blk != -1 && done < n && guard <= ptr[4]; ++guard) {
+      const Part part = blockPart(blk, field);
+      const long long size = part.used < 0 ? 0 : part.used;
+      const long long want = IPOS + done;
+      if (want < pos + size) {
+        const long long from = want - pos;
+        const long long m = std::min(size - from, n - done);
+        storeValues(part, from, VALS.data() + done, m);
+        DSPAGE(JPDT, blk);
+        done += m;
+      }
+      pos += size;
+      blk = nextBlock(blk);
+    }
+    if (done < n) message("ERROR: REQUESTED LENGTH OF DATA IS TOO BIG");
+    return;
+  }
+  if (JCODE == JGET) {
+    if (empty) {
+      N = 0;
+      return;
+    }
+    long long ipos = IPOS;
+    long long n = N;
+    if (ipos == 0) {
+      ipos = 1;
+      n = ptr[4];
+    } else if (n == 0) {
+      n = ptr[4] - ipos + 1;
+    }
+    if (ipos < 1 || ipos > ptr[4] || n < 1) {
+      N = 0;
+      return;
+    }
+    n = std::min<long long>({n, ptr[4] - ipos + 1, static_cast<long long>(VALS.size())});
+    long long pos = 1;
+    long long done = 0;
+    int blk = ptr[1];
+    for (long long guard = 0; blk != -1 && done < n && guard <= ptr[4]; ++guard) {
+      const Part part = blockPart(blk, field);
+      const long long size = part.used < 0 ? 0 : part.used;
+      const long long want = ipos + done;
+      if (want < pos + size) {
+        const long long from = want - pos;
+        const long long m = std::min(size - from, n - done);
+        copyValues(part, from, VALS.data() + done, m);
+        done += m;
+      }
+      pos += size;
+      blk = nextBlock(blk);
+    }
+    if (done < n) message("ERROR: REQUESTED LENGTH OF DATA IS TOO BIG");
+    N = static_cast<int>(done);
+    return;
+  }
+}
+
+}  // namespace
+
+void DEDYIA(int JCODE, int IDTAB, int IAREC, int IDFLD, int IPOS, int& N, std::span<int> IVALS) {
+  numeric<int>("DEDYIA", JIARD, "ERROR: DEDYIA can only access integer fields", JCODE, IDTAB, IAREC, IDFLD, IPOS, N,
+               IVALS);
+}
+
+void DEDYAD(int JCODE, int IDTAB, int IAREC, int IDFLD, int IPOS, int& N, std::span<double> DVALS) {
+  numeric<double>("DEDYAD", JDARD, "ERROR: DEDYAD can only access DOUBLE  fields", JCODE, IDTAB, IAREC, IDFLD, IPOS,
+                  N, DVALS);
+}
+
+void DEDYAC(int JCODE, int IDTAB, int IAREC, int IDFLD, int IPOS, int& N, std::span<std::string> TEXTS,
+            int ELEMLEN) {
+  if (!varNumbers()) {
+    message("ERROR: DEDYAC: table VAR is not defined");
+    return;
+  }
+  if (JCODE == 5) DSDYFREE(IDTAB, IAREC, IDFLD);
+  Pointer ptr = readPointer(IDTAB, IAREC, IDFLD);
+  if (ptr[0] != JCARD) {
+    message("ERROR: DEDYAC can only access Character fields");
+    return;
+  }
+  const int field = g_var.chrs;
+  const int elem = ELEMLEN < 0 ? 0 : ELEMLEN;
+  const bool empty = ptr[1] == -1 || ptr[4] < 1;
+  auto writeText = [&](int blk, const std::string& text) {
+    const Part part = blockPart(blk, field);
+    std::string t = text.substr(0, static_cast<std::size_t>(elem));
+    t.resize(static_cast<std::size_t>(elem), ' ');
+    const long long nw = (part.cap + 3) / 4;
+    std::vector<int> words(static_cast<std::size_t>(nw), 0);
+    UTPACK4(words, t);
+    for (long long k = 0; k < nw; ++k) IC(part.data + k) = words[static_cast<std::size_t>(k)];
+    setUsed(part, field, elem);
+    DSPAGE(JPDT, blk);
+  };
+  auto append = [&](long long n) {
+    for (long long k = 0; k < n; ++k) {
+      int blk = -1;
+      if (createBlock(JCARD, elem, blk) != 0) {
+        message("ERROR: from DSRECV");
+        return;
+      }
+      ptr = readPointer(IDTAB, IAREC, IDFLD);
+      ptr[4] = (ptr[1] == -1 ? 0 : ptr[4]) + 1;
+      if (ptr[1] == -1) {
+        ptr[1] = blk;
+      } else {
+        dsPutInt(g_var.tab, ptr[5], g_var.point, blk);
+      }
+      ptr[5] = blk;
+      // The pointer describes every block at once, so a later failure loses nothing.
+      writePointer(IDTAB, IAREC, IDFLD, ptr);
+      dsPutInt(g_var.tab, blk, g_var.point, -1);
+      writeText(blk, TEXTS[static_cast<std::size_t>(k)]);
+    }
+  };
+  const long long n = std::min<long long>(N, static_cast<long long>(TEXTS.size()));
+  if (JCODE == JAPP || JCODE == 5) {
+    if (n >= 1) append(n);
+    return;
+  }
+  if (JCODE == JPUT) {
+    if (N < 1) {
+      message("ERROR: JPUT, N is ZERO");
+      return;
+    }
+    if (empty) {
+      if (IPOS != 1) {
+        message("ERROR: JPUT, Creating a new record with wrong IPOS");
+        return;
+      }
+      append(n);
+      return;
+    }
+    if (IPOS < 1 || IPOS + n - 1 > ptr[4]) {
+      message("ERROR: JPUT, Storing beyond the allocated area");
+      return;
+    }
+    int blk = ptr[1];
+    for (int k = 1; k < IPOS && blk != -1; ++k) blk = nextBlock(blk);
+    for (long long k = 0; k < n; ++k) {
+      if (blk == -1) {
+        message("ERROR: REQUESTED LENGTH OF DATA IS TO BIG");
+        return;
+      }
+      const Part part = blockPart(blk, field);
+      if (elem > part.cap) {
+        message("ERROR: JPUT, An entry in the array has wrong length");
+        return;
+      }
+      writeText(blk, TEXTS[static_cast<std::size_t>(k)]);
+      blk = nextBlock(blk);
+    }
+    return;
+  }
+  if (JCODE == JGET) {
+    if (empty) {
+      N = 0;
+      return;
+    }
+    long long ipos = IPOS;
+    long long want = N;
+    if (ipos == 0) {
+      ipos = 1;
+      want = ptr[4];
+    } else if (want == 0) {
+      want = ptr[4] - ipos + 1;
+    }
+    if (ipos < 1 || ipos > ptr[4] || want < 1) {
+      N = 0;
+      return;
+    }
+    want = std::min<long long>({want, ptr[4] - ipos + 1, static_cast<long long>(TEXTS.size())});
+    int blk = ptr[1];
+    for (long long k = 1; k < ipos && blk != -1; ++k) blk = nextBlock(blk);
+    long long done = 0;
+    for (; done < want; ++done) {
+      if (blk == -1) {
+        message("ERROR: REQUESTED LENGTH OF DATA IS TOO BIG");
+        break;
+      }
+      const Part part = blockPart(blk, field);
+      if (elem < part.cap) {
+        message("ERROR: JGET, An entry in the array is too short");
+        break;
+      }
+      const long long nw = (part.cap + 3) / 4;
+      std::vector<int> words(static_cast<std::size_t>(nw));
+      for (long long k = 0; k < nw; ++k) words[static_cast<std::size_t>(k)] = IC(part.data + k);
+      std::string t(static_cast<std::size_t>(4 * nw), ' ');
+      UTUNPACK4(t, words);
+      t.resize(static_cast<std::size_t>(part.used < 0 ? 0 : part.used));
+      TEXTS[static_cast<std::size_t>(done)] = std::string(dsTrim(t));
+      blk = nextBlock(blk);
+    }
+    N = static_cast<int>(done);
+  }
+}
+
+void dedydf(int& IERR) {
+  IERR = 0;
+  if (DCT(kMXFLD) > 576) {
+    message(" ERROR from dedydf, to many fields");
+    int code = 1;
+    UTABORT(code);
+  }
+  dsResetDynamicKinds();
+  int idtab = 0;
+  DSTAB(idtab, "VAR", JINIT, "");
+  const std::array<std::pair<std::string_view, int>, 5> fields = {
+      {{"VAR.POINT", JAVAR}, {"VAR.INT", JIARV}, {"VAR.REA", JRARV}, {"VAR.DBL", JDARV}, {"VAR.CHR", JCVAV}}};
+  for (const auto& [name, kind] : fields) {
+    int f = 0;
+    int none = JNONE;
+    DSFLD(f, name, kind, none, JNONE, JNONE, JNONE, "");
+  }
+  g_var.epoch = -1;
+}
+
+void DEDYIF(int IDTAB, int IDFLD, int IAREC, int KIND) {
+  varNumbers();
+  int field = valueField(KIND);
+  if (KIND != JIARD && KIND != JRARD && KIND != JDARD && KIND != JCARD) {
+    message("DEDYIF only implements JIARD,JRARD,JDARD,JCARD", 3);
+    field = 0;
+  }
+  const Pointer p = {KIND, -1, g_var.tab, field, 0, -1};
+  writePointer(IDTAB, IAREC, IDFLD, p);
+}
+
+void DSDYINIT(int IDTAB, int& IAREC, int& IERR) {
+  IERR = 0;
+  DSRECN(IDTAB, IAREC, IERR);
+  if (IERR != 0) return;
+  const DictionaryNumbers& d = dsDictionary();
+  int idrec = -1;
+  DSIDFT(IDTAB, idrec);
+  for (int guard = 0; idrec != -1 && guard <= DCT(kMXFLD); ++guard) {
+    std::array<int, 3> tbl{};
+    dsGetInts(d.idtab, idrec, d.tbl, tbl);
+    if (tbl[0] != IDTAB) break;
+    if (tbl[1] >= 1 && (tbl[2] == JIARD || tbl[2] == JRARD || tbl[2] == JDARD || tbl[2] == JCARD))
+      DEDYIF(IDTAB, tbl[1], IAREC, tbl[2]);
+    dsStep(d.idtab, JALLNX, idrec);
+  }
+}
+
+void DSDYFREE(int IDTAB, int IAREC, int IDFLD) {
+  if (!varNumbers()) return;
+  Pointer p = readPointer(IDTAB, IAREC, IDFLD);
+  int blk = p[1];
+  int total = 0;
+  dsRecordCount(g_var.tab, total);
+  for (int guard = 0; blk != -1 && guard <= total; ++guard) {
+    const int next = nextBlock(blk);
+    dsRecordDelete(g_var.tab, blk);
+    blk = next;
+  }
+  p[1] = -1;
+  p[4] = 0;
+  p[5] = -1;
+  writePointer(IDTAB, IAREC, IDFLD, p);
+}
+
+void DSDYCNT(int IDTAB, int IAREC, int IDFLD, int& LADEC, int& LAUSE, int& LSDEC, int& LSUSE) {
+  DSFLDL(IDTAB, IAREC, IDFLD, LADEC, LAUSE, LSDEC, LSUSE);
+  const DictionaryNumbers& d = dsDictionary();
+  int idrec = -1;
+  DSIDFT(IDTAB, idrec);
+  for (int guard = 0; idrec != -1 && guard <= DCT(kMXFLD); ++guard) {
+    std::array<int, 3> tbl{};
+    dsGetInts(d.idtab, idrec, d.tbl, tbl);
+    if (tbl[0] != IDTAB) break;
+    if (tbl[1] == IDFLD && (tbl[2] == JIARD || tbl[2] == JRARD || tbl[2] == JDARD || tbl[2] == JCARD)) {
+      const Pointer p = readPointer(IDTAB, IAREC, IDFLD);
+      if (p[1] == -1) {
+        LADEC = 0;
+        LAUSE = -1;
+      } else {
+        LADEC = LAUSE = p[4];
+      }
+      return;
+    }
+    dsStep(d.idtab, JALLNX, idrec);
+  }
+}
+
+int DSDYNUM(int IDTAB, int IAREC, int IDFLD, int& N) {
+  N = readPointer(IDTAB, IAREC, IDFLD)[4];
+  return N;
+}
+
+}  // namespace kestra

@@ -1,0 +1,49 @@
+// The page area of the paged database: initialisation, the frame search with
+// least-recently-used replacement, the translation of record addresses into
+// words of the page area (loading pages on demand), page pinning and dirty
+// marking, and the release of frames.
+#pragma once
+
+namespace kestra {
+
+// Initialises the page area. Byte sizes other than 4, 4, 8, MCDIR < 1 or a
+// page area too small for its control table are fatal. SIZIA <= 0 selects
+// the default of 262144 words (64 frames); a SIZIA above that capacity is
+// cut to it.
+void DSINIT(int MCDIR, int NBYIN, int NBYRE, int NBYDP, int ICHCK, int IEUNI, int IDUNI, int SIZIA);
+
+// Finds N contiguous frames, writes back and releases what they held, and
+// marks them for OWNER with clean/dirty STATE. FIRST receives the common
+// index of the run's first word. IERR -10 when no run exists, or the file
+// layer's status when a write-back fails (the frames then keep their pages).
+// Data pages of a directory kept only in memory have nowhere to go and are
+// never replaced.
+void DSIPAL(int N, int OWNER, int STATE, int PAGE, int& FIRST, int& IERR);
+
+// Translates IAREC of the current directory into a common index, loading its
+// page (and the following pages of a longer record) when absent. A negative
+// IAREC asks for the address only and is replaced by its absolute value.
+// Returns JABSENT (-2147483647) when the page cannot be brought in.
+int DSIADR(int& IAREC, int LEN, int SWAP);
+
+// Pins, unpins, marks dirty and touches the frame holding the page of IAREC.
+// Unpinning a frame that is not pinned leaves its pin count at 0.
+void DSPAGE(int CODE, int IAREC);
+
+// Releases COUNT frames from the frame of common index FIRST, or with
+// COUNT = 0 every frame whose owner has the absolute value |OWNER|.
+void DSIFRE(int COUNT, int OWNER, int FIRST);
+
+// The common index of IAREC when its page is present, else a negative value;
+// never loads. Addresses outside the current directory give JABSENT.
+long long dsPresentIndex(int IAREC);
+
+// Writes every dirty block of the directory in SLOT back to its file pages
+// (the frames stay dirty). Returns 0 or the first failing status.
+int dsWriteDirtyBlocks(int slot);
+
+// Forgets every data block of the directory in SLOT: clears their page-map
+// entries. The frames are released separately.
+void dsForgetBlocks(int slot);
+
+}  // namespace kestra

@@ -1,0 +1,39 @@
+// Record storage of a directory: record addresses with generation numbers,
+// record headers and trailers, the chain of each table's records, the
+// free-space list with its allocation and coalescing rules, creation of
+// fixed- and variable-length records, deletion with dynamic arrays, and the
+// checks of table numbers, field numbers and record addresses.
+//
+// Record (LEN words, even): 0 IAREC (free: -IAREC), 1 previous record of the
+// table (free: previous free block), 2 next record (free: next free block),
+// 3 IDTAB, 4 LEN, 5..LEN-2 fields, LEN-1 trailer IAREC (free: -IAREC).
+// IAREC = 8 * word address + generation (1..7). Blocks of up to 4096 words
+// never cross a page; larger blocks start on a page and are whole pages.
+#pragma once
+
+#include <span>
+
+namespace kestra {
+
+void DSRECN(int IDTAB, int& IAREC, int& IERR);
+void DSRECV(int IDTAB, int NVFLD, std::span<const int> ASZFLD, std::span<const int> AIDFLD, int& IAREC, int& IERR);
+void DSRECT(int IAREC, int& IDTAB);
+bool DSRECOK(int IAREC, int IDTAB);
+void DSRECDD(int IDTAB, int IAREC);
+void DSTCLR(int IDTAB);
+void DSIDAL(int& LEN, long long& INDEX, int& IAREC, int& IERR);
+void DSIDLB(long long INDEX, int IAREC);
+void DSIRHD(int IDTAB, int LEN, long long INDEX, int IAREC);
+void DSIRIN(int IDTAB, long long INDEX);
+void DSIRCD(int IDTAB, long long INDEX, int IAREC);
+void DSICTB(int MODE, int IDTAB, int& IERR);
+void DSICFL(int MODE, int IDFLD, int& IERR);
+void DSICAD(int IDTAB, int IAREC, int& IERR);
+void DSIDFT(int IDTAB, int& IAREC);
+
+// One word of the block at address IAREC (page loaded as needed; a write
+// marks the page dirty).
+int dsBlockWord(int IAREC, int k);
+void dsSetBlockWord(int IAREC, int k, int value);
+
+}  // namespace kestra

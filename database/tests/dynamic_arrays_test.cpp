@@ -1,0 +1,199 @@
+// Tests of dynamic arrays: blocks of 5000 values, gets and puts across
+// blocks, replacement, text arrays, counts, and the bounds of the caller's
+// arrays.
+#include <array>
+#include <numeric>
+
+#include "database/internal.hpp"
+#include "database/records.hpp"
+#include "database/tests/support.hpp"
+
+namespace kestra {
+namespace {
+
+using dstest::kUnit;
+
+class DynamicTest : public dstest::DsTest {
+ protected:
+  void SetUp() override {
+    DsTest::SetUp();
+    newDatabase();
+    DSTAB(tab_, "OBJ", JINIT, "");
+    DSDYFLD(ints_, "OBJ.INTS", JIARD, "");
+    DSDYFLD(dbls_, "OBJ.DBLS", JDARD, "");
+    DSDYFLD(texts_, "OBJ.TEXTS", JCARD, "");
+    endSchema();
+    int ierr = 0;
+    DSDYINIT(tab_, rec_, ierr);
+    ASSERT_EQ(ierr, 0);
+  }
+
+  int blocks() {
+    int n = 0;
+    dsRecordCount(varTab(), n);
+    return n;
+  }
+  int varTab() {
+    int t = 0, f = 0, k = 0, ierr = 0;
+    DSFLDID("VAR", t, f, k, ierr);
+    return t;
+  }
+
+  int tab_ = 0, ints_ = 0, dbls_ = 0, texts_ = 0, rec_ = -1;
+};
+
+TEST_F(DynamicTest, NewRecordHasEmptyPointers) {
+  std::array<int, 6> p{};
+  dsGetInts(tab_, rec_, dbls_, p);
+  EXPECT_EQ(p[0], JDARD);
+  EXPECT_EQ(p[1], -1);
+  EXPECT_EQ(p[2], varTab());
+  EXPECT_EQ(p[4], 0);
+  EXPECT_EQ(p[5], -1);
+  int la = 0, lu = 0, sd = 0, su = 0;
+  DSDYCNT(tab_, rec_, dbls_, la, lu, sd, su);
+  EXPECT_EQ(la, 0);
+  EXPECT_EQ(lu, -1);
+  // Appending nothing leaves the pointer empty.
+  int n = 0;
+  std::vector<double> none;
+  DEDYAD(JAPP, tab_, rec_, dbls_, 1, n, none);
+  dsGetInts(tab_, rec_, dbls_, p);
+  EXPECT_EQ(p[1], -1);
+}
+
+TEST_F(DynamicTest, DoublesAcrossBlocks) {
+  std::vector<double> values(12000);
+  std::iota(values.begin(), values.end(), 1.0);
+  int n = 12000;
+  DEDYAD(JAPP, tab_, rec_, dbls_, 1, n, values);
+  EXPECT_EQ(blocks(), 3);
+  int count = 0;
+  EXPECT_EQ(DSDYNUM(tab_, rec_, dbls_, count), 12000);
+  std::vector<double> got(3);
+  n = 3;
+  DEDYAD(JGET, tab_, rec_, dbls_, 4999, n, got);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(got, (std::vector<double>{4999, 5000, 5001}));
+  std::vector<double> all(12000);
+  n = 0;
+  DEDYAD(JGET, tab_, rec_, dbls_, 0, n, all);
+  EXPECT_EQ(n, 12000);
+  EXPECT_EQ(all, values);
+  std::vector<double> tail(11991);
+  n = 0;
+  DEDYAD(JGET, tab_, rec_, dbls_, 10, n, tail);
+  EXPECT_EQ(n, 11991);
+  EXPECT_EQ(tail.front(), 10.0);
+  EXPECT_EQ(tail.back(), 12000.0);
+  // Overwriting across a block boundary.
+  std::vector<double> patch = {-1, -2, -3};
+  n = 3;
+  DEDYAD(JPUT, tab_, rec_, dbls_, 4999, n, patch);
+  n = 3;
+  DEDYAD(JGET, tab_, rec_, dbls_, 4999, n, got);
+  EXPECT_EQ(got, patch);
+  // Storing beyond the end changes nothing.
+  n = 3;
+  lines_.clear();
+  DEDYAD(JPUT, tab_, rec_, dbls_, 11999, n, patch);
+  EXPECT_NE(messages().find("ERROR: JPUT, Storing beyond the allocated area"), std::string::npos);
+  n = 2;
+  DEDYAD(JGET, tab_, rec_, dbls_, 11999, n, got);
+  EXPECT_EQ(got[0], 11999.0);
+  EXPECT_EQ(got[1], 12000.0);
+  // Replacing by ten values leaves one block.
+  n = 10;
+  DEDYAD(5, tab_, rec_, dbls_, 1, n, values);
+  EXPECT_EQ(blocks(), 1);
+  EXPECT_EQ(DSDYNUM(tab_, rec_, dbls_, count), 10);
+  int la = 0, lu = 0, sd = 0, su = 0;
+  DSDYCNT(tab_, rec_, dbls_, la, lu, sd, su);
+  EXPECT_EQ(la, 10);
+  EXPECT_EQ(lu, 10);
+}
+
+TEST_F(DynamicTest, GetsAreBoundedByTheCallersArray) {
+  std::vector<int> values(20);
+  std::iota(values.begin(), values.end(), 100);
+  int n = 20;
+  DEDYIA(JAPP, tab_, rec_, ints_, 1, n, values);
+  std::array<int, 5> room{};
+  n = 0;
+  DEDYIA(JGET, tab_, rec_, ints_, 1, n, room);
+  EXPECT_EQ(n, 5);
+  EXPECT_EQ(room[4], 104);
+  // Asking past the end delivers what there is and says how much.
+  std::vector<int> big(50, 0);
+  n = 40;
+  DEDYIA(JGET, tab_, rec_, ints_, 11, n, big);
+  EXPECT_EQ(n, 10);
+  EXPECT_EQ(big[9], 119);
+  EXPECT_EQ(big[10], 0);
+  // A put never reads beyond the caller's values.
+  std::array<int, 2> two = {1, 2};
+  n = 30;
+  DEDYIA(JAPP, tab_, rec_, ints_, 1, n, two);
+  int count = 0;
+  EXPECT_EQ(DSDYNUM(tab_, rec_, ints_, count), 22);
+}
+
+TEST_F(DynamicTest, WrongKindAndWrongPosition) {
+  std::array<int, 2> v = {1, 2};
+  int n = 2;
+  DEDYIA(JAPP, tab_, rec_, dbls_, 1, n, v);
+  EXPECT_NE(messages().find("ERROR: DEDYIA can only access integer fields"), std::string::npos);
+  DEDYIA(JPUT, tab_, rec_, ints_, 2, n, v);
+  EXPECT_NE(messages().find("ERROR: JPUT, Creating a new record with wrong IPOS"), std::string::npos);
+  std::array<double, 1> d{};
+  DEDYAD(JGET, tab_, rec_, ints_, 1, n, d);
+  EXPECT_NE(messages().find("ERROR: DEDYAD can only access DOUBLE  fields"), std::string::npos);
+}
+
+TEST_F(DynamicTest, TextArrays) {
+  std::vector<std::string> texts = {"ALPHA", "BETA", "GAMMA"};
+  int n = 3;
+  DEDYAC(JPUT, tab_, rec_, texts_, 1, n, texts, 8);
+  EXPECT_EQ(blocks(), 3);
+  std::vector<std::string> got(3);
+  n = 0;
+  DEDYAC(JGET, tab_, rec_, texts_, 0, n, got, 8);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(got, texts);
+  std::vector<std::string> one = {"DELTA"};
+  n = 1;
+  DEDYAC(JPUT, tab_, rec_, texts_, 2, n, one, 8);
+  n = 1;
+  DEDYAC(JGET, tab_, rec_, texts_, 2, n, got, 8);
+  EXPECT_EQ(got[0], "DELTA");
+  n = 1;
+  DEDYAC(JPUT, tab_, rec_, texts_, 1, n, one, 12);
+  EXPECT_NE(messages().find("ERROR: JPUT, An entry in the array has wrong length"), std::string::npos);
+  n = 1;
+  DEDYAC(JGET, tab_, rec_, texts_, 1, n, got, 4);
+  EXPECT_NE(messages().find("ERROR: JGET, An entry in the array is too short"), std::string::npos);
+  n = 0;
+  DEDYAC(JPUT, tab_, rec_, texts_, 1, n, one, 8);
+  EXPECT_NE(messages().find("ERROR: JPUT, N is ZERO"), std::string::npos);
+  // Deleting the record frees its arrays.
+  DSRECDD(tab_, rec_);
+  EXPECT_EQ(blocks(), 0);
+}
+
+TEST_F(DynamicTest, ArraysSurviveReopening) {
+  std::vector<int> values(7000);
+  std::iota(values.begin(), values.end(), -3000);
+  int n = 7000;
+  DEDYIA(JAPP, tab_, rec_, ints_, 1, n, values);
+  const int rec = rec_;
+  closeFile();
+  reopen();
+  std::vector<int> got(7000);
+  n = 0;
+  DEDYIA(JGET, tab_, rec, ints_, 0, n, got);
+  EXPECT_EQ(n, 7000);
+  EXPECT_EQ(got, values);
+}
+
+}  // namespace
+}  // namespace kestra
