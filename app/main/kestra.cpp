@@ -2,9 +2,10 @@
 //
 // Until the application shell and its main loop take over, a run does what
 // the shell does at start-up and exit: it initialises the base services
-// (output hooks, message module, version records), reads its command line and
-// argument file, starts the utility module (configuration file, message log,
-// run banner), reports what it was given, and stops with its units closed.
+// (output hooks, message module, version records) and the distribution
+// registry, reads its command line and argument file, starts the utility
+// module (configuration file, message log, run banner), reports what it was
+// given, and stops with its units closed.
 #include "app/app_output.hpp"
 #include "app/program_version.hpp"
 #include "base/abort.hpp"
@@ -50,6 +51,11 @@ void initialiseBaseServices() {
                         kestra::VRHEAPKT, kestra::VRUTILKT, kestra::VRNUMPAK, kestra::VRSOLVA,
                         kestra::VRSTRKIT, kestra::VRINVOKR})
     kestra::REGVRS(routine);
+  // Every analysis and every model check needs the distribution registry; a
+  // registry that cannot be built has been reported and ends the run.
+  int status = 0;
+  kestra::DISINI(status);
+  if (status != 0) kestra::UTABORT(1);
 }
 
 std::string trimmed(std::string text) {
