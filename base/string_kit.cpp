@@ -79,7 +79,9 @@ std::optional<std::string> SkConcat(SkText first, SkText second) {
 }
 
 void SkAppend(std::optional<std::string>& variable, SkText text) {
-    if (!text) return;
+    // A variable without a text stays without one: appending never creates
+    // a text the caller has not made.
+    if (!variable || !text) return;
     // Concatenate into a fresh text before the old one goes, as text may view
     // the variable's own characters.
     std::optional<std::string> joined = SkConcat(variable, text);
@@ -314,7 +316,26 @@ int SkHasWildcard(SkText text) {
 
 int SkWildMatch(SkText pattern, SkText text, int caseFlag) {
     if (!pattern || !text) return 0;
-    const std::string_view p = pattern.view();
+    // A "&" right after "*" takes the next text character at once and the
+    // star stays pending, so "*&x" means "&*x"; a pattern that ends in such
+    // a run of "&" ends with the star still unresolved and so asks for the
+    // text to end there ("a*&" is "a&"). Moving each run of "&" in front of
+    // its star gives a pattern that a plain star search matches the same way.
+    std::string p;
+    p.reserve(pattern.size());
+    bool starPending = false;
+    for (char c : pattern.view()) {
+        if (c == '*') {
+            starPending = true;
+        } else if (c == '&') {
+            p.push_back('&');
+        } else {
+            if (starPending) p.push_back('*');
+            starPending = false;
+            p.push_back(c);
+        }
+    }
+    if (starPending && pattern.view().back() == '*') p.push_back('*');
     const std::string_view t = text.view();
     auto same = [caseFlag](char pc, char tc) { return caseFlag != 0 ? pc == tc : upper(pc) == upper(tc); };
     // Backtracking to the last star gives the same answers as trying every

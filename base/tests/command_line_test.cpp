@@ -53,7 +53,8 @@ class CommandLineTest : public ::testing::Test {
     std::ofstream(file) << content;
     return file;
   }
-  // The ARGFILE option for a path, quoted since an unquoted value ends at "/".
+  // The ARGFILE option for a path, quoted so that a temporary folder with
+  // blanks in its name still reads as one value.
   static std::string argFileOption(const fs::path& file) {
     return "/ARGFILE=\"" + file.string() + "\"";
   }

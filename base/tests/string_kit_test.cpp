@@ -72,8 +72,11 @@ TEST(SkBasicTest, ConcatAndAppend) {
     SkAppend(v, v);  // the appended text is the variable's own
     EXPECT_EQ(v, Opt("abcdabcd"));
     Opt empty;
-    SkAppend(empty, "x");
-    EXPECT_EQ(empty, Opt("x"));
+    SkAppend(empty, "x");  // nothing when the variable holds no text
+    EXPECT_EQ(empty, none);
+    Opt blank = "";
+    SkAppend(blank, "x");
+    EXPECT_EQ(blank, Opt("x"));
 
     SkReplace(v, Opt("new"));
     EXPECT_EQ(v, Opt("new"));
@@ -359,7 +362,32 @@ TEST(SkWildTest, LongTextsWithManyStars) {
     EXPECT_EQ(SkWildMatch(pattern, text, 0), 0);
     EXPECT_EQ(SkWildMatch(pattern, text + "B", 0), 1);
     EXPECT_EQ(SkWildMatch(pattern, text + "B", 1), 0);
-    EXPECT_EQ(SkWildMatch(std::string(5000, '*') + "&", text, 0), 1);
+    // The "&" after the stars takes one character at once, and the pattern
+    // ends there: only a one-character text matches.
+    EXPECT_EQ(SkWildMatch(std::string(5000, '*') + "&", text, 0), 0);
+    EXPECT_EQ(SkWildMatch(std::string(5000, '*') + "&", "a", 0), 1);
+    EXPECT_EQ(SkWildMatch(std::string(5000, '*') + "&*", text, 0), 1);
+}
+
+// "&" directly after "*" is matched at once against the next character; the
+// star stays pending for what follows, but a pattern that ends after the
+// "&" asks the text to end there too.
+TEST(SkWildTest, AmpersandRightAfterStarTakesTheNextCharacter) {
+    struct Case {
+        const char* pattern;
+        const char* text;
+        int expected;
+    };
+    const Case cases[] = {
+        {"*&", "q", 1},       {"*&", "abc", 0},      {"*&", "", 0},
+        {"abc*&", "abcx", 1}, {"abc*&", "abcxy", 0}, {"*&c", "abc", 1},
+        {"*&c", "c", 0},      {"*&*&", "ab", 1},     {"*&*&", "abc", 0},
+        {"*&*", "abc", 1},    {"a*&&", "abcd", 0},   {"*&&b", "xxab", 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SkWildMatch(c.pattern, c.text, 0), c.expected) << c.pattern << " / " << c.text;
+        EXPECT_EQ(SkWildMatch(c.pattern, c.text, 1), c.expected) << c.pattern << " / " << c.text;
+    }
 }
 
 // ---- Abbreviations -------------------------------------------------------

@@ -3,7 +3,11 @@
 
 Each line: pattern <TAB> text <TAB> case flag <TAB> expected (1 or 0).
 In the kit's patterns "*" is any run and "&" exactly one character; every
-other character is literal. The oracle is fnmatch.fnmatchcase with "&" given
+other character is literal. The expected value comes from a literal reading
+of the kit's five matching rules (walk_rules below), in which a "&" right
+after "*" takes the next character at once while the star stays pending, so
+a pattern ending in "*" and such a run of "&" asks the text to end there.
+Every other case is cross-checked against fnmatch.fnmatchcase with "&" given
 as "?" and the characters fnmatch would treat specially ("?", "[") enclosed
 in brackets. Without the case flag both sides are upper-cased first.
 
@@ -27,10 +31,53 @@ def to_fnmatch(pattern):
     return "".join(out)
 
 
+def walk_rules(pattern, text):
+    """The five rules, recursion and all, on already case-folded texts."""
+    p = t = 0
+    star = False
+    while True:
+        if p == len(pattern):                       # rule 1
+            return t == len(text)
+        c = pattern[p]
+        if c == "*":                                # rule 2
+            star = True
+            p += 1
+            if p == len(pattern):
+                return True
+        elif c == "&":                              # rule 3
+            if t == len(text):
+                return False
+            p += 1
+            t += 1
+        elif star:                                  # rule 4
+            if t == len(text):
+                return False
+            while t < len(text):
+                if walk_rules(pattern[p:], text[t:]):
+                    return True
+                t += 1
+            return False
+        else:                                       # rule 5
+            if c != text[t:t + 1]:
+                return False
+            p += 1
+            t += 1
+
+
+def star_then_trailing_ands(pattern):
+    """True where the rules part from fnmatch: the wildcards after the last
+    literal character hold a "*" and end with "&"."""
+    tail = pattern[len(pattern.rstrip("*&")):]
+    return "*" in tail and tail.endswith("&")
+
+
 def expected(pattern, text, case_flag):
     if not case_flag:
         pattern, text = pattern.upper(), text.upper()
-    return 1 if fnmatch.fnmatchcase(text, to_fnmatch(pattern)) else 0
+    rules = walk_rules(pattern, text)
+    if not star_then_trailing_ands(pattern):
+        assert rules == fnmatch.fnmatchcase(text, to_fnmatch(pattern)), (pattern, text)
+    return 1 if rules else 0
 
 
 HAND = [
@@ -41,6 +88,8 @@ HAND = [
     ("*.txt", "notes.txt.bak"), ("?", "?"), ("?", "a"), ("[a]", "[a]"), ("[a]", "a"),
     ("a*", "a*"), ("a&", "a&"), ("*x*", "xxx"), ("*ab*ab*", "abab"), ("*ab*ab*", "aba"),
     ("mean-std", "MEAN-STD"), ("M*-S&D", "mean-std"), ("* *", "a b"), ("* *", "ab"),
+    ("*&", "abc"), ("abc*&", "abcxy"), ("abc*&", "abcx"), ("*&*&", "abc"), ("*&*&", "ab"),
+    ("*&*", "abc"), ("a*&&", "abc"), ("a*&&", "abcd"), ("*&&b", "xxab"),
 ]
 
 
