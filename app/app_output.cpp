@@ -18,7 +18,7 @@ namespace {
 struct AppOutput {
   std::vector<std::string> pending;  // pieces of the text being gathered
   int owner = -1;
-  bool windupActive = false;  // never cleared in a run: a second wind-up is recursive
+  bool windupActive = false;  // a wind-up is under way: a second call is recursive
   std::function<void(int, std::string_view)> display;
   std::function<void(std::string_view)> textWindow;
   std::function<void(int, std::string_view)> ownerHook;
@@ -175,6 +175,7 @@ void appWindup() {
   if (auto close = s.closeInterface) close();
   if (auto exitRoutine = s.exitRoutine) exitRoutine();
   writeRecord(outputUnit, " ----- Files saved by \"KESTRA:WINDUP\"");
+  s.windupActive = false;
 }
 
 }  // namespace kestra

@@ -125,7 +125,8 @@ std::string stars(int width) {
 std::string editNumber(double value, bool single, char kind, int width, int decimals) {
   switch (kind) {
     case 'E':
-      return fortranE(value, width, decimals);
+      // Scale 1: one digit before the point and the decimals after it.
+      return fortranE(value, width, decimals, 0, 1);
     case 'F':
       return fortranF(value, width, decimals);
     case 'G':
@@ -168,7 +169,10 @@ void MSGADDTXT(int n, std::string_view text) {
   const int len = static_cast<int>(add.size());
   if (len == 0) return;
   const int current = static_cast<int>(trimBlanksNul(b.line(b.lineCount)).size());
-  const int start = current + std::max(n, 0) + 1;                        // S, 1-based column
+  // Any count of a line's width or more puts the text past the wrap limit, so the count is
+  // bounded there and the column cannot overflow.
+  const int blanks = std::clamp(n, 0, MSG_LINE_WIDTH);
+  const int start = current + blanks + 1;                                // S, 1-based column
   const int limit = std::min(78 - msgControl().nstars, MSG_LINE_WIDTH);  // W
   if (start + len - 1 <= limit) {
     std::memcpy(b.lineData(b.lineCount) + (start - 1), add.data(), static_cast<std::size_t>(len));

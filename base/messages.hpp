@@ -11,7 +11,8 @@
 // Template fields: a run of "$" (kind I), optionally followed by one of ".",
 // "F", "E", "G" and a run of "$" giving the decimals (kind F for "."); a
 // field may also begin with the kind character ("E$$$"). A value too wide for
-// its field shows as stars; numbers are edited as Fortran I, F, E, G would.
+// its field shows as stars; numbers are edited as Fortran I, F, 1PE (one digit
+// before the point) and G would.
 //
 // Misuse of the module (a full buffer, a missing field, an uninitialised
 // module, an illegal option) writes a fixed report to the program's output

@@ -168,6 +168,17 @@ TEST_F(AppOutputTest, WindupClosesSavesAndReports) {
             std::vector<std::string>{" ----- Files saved by \"KESTRA:WINDUP\""});
 }
 
+TEST_F(AppOutputTest, AWindupAfterTheFirstHasEndedSavesAgain) {
+  int saves = 0;
+  setAppExitRoutine([&saves] { ++saves; });
+  WINDUP();
+  WINDUP();  // the first is no longer under way: not a recursive call
+  EXPECT_EQ(saves, 2);
+  EXPECT_EQ(records(kOutputUnit, "out.lis"),
+            (std::vector<std::string>{" ----- Files saved by \"KESTRA:WINDUP\"",
+                                      " ----- Files saved by \"KESTRA:WINDUP\""}));
+}
+
 TEST_F(AppOutputTest, SecondWindupIsARecursiveCallAndStops) {
   EXPECT_EXIT(
       {

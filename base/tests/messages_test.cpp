@@ -155,6 +155,24 @@ TEST_F(MessagesTest, WrapLimitFollowsTheMarginWidth) {
   EXPECT_EQ(takeLines(), std::vector<std::string>{std::string(70, 'x') + " alpha"});
 }
 
+TEST_F(MessagesTest, HugeBlankCountsMoveTheTextToANewLine) {
+  struct Case {
+    int lineLength;
+    int blanks;
+  } cases[] = {{0, std::numeric_limits<int>::max()},
+               {10, std::numeric_limits<int>::max()},
+               {10, std::numeric_limits<int>::max() - 5},
+               {10, 70}};
+  for (const Case& c : cases) {
+    MSGPUT(std::string(static_cast<std::size_t>(c.lineLength), 'x'));
+    MSGADDTXT(c.blanks, "word");
+    EXPECT_EQ(takeLines(),
+              (std::vector<std::string>{std::string(static_cast<std::size_t>(c.lineLength), 'x'),
+                                        "word"}))
+        << c.lineLength << " " << c.blanks;
+  }
+}
+
 TEST_F(MessagesTest, AppendingToAnEmptyBufferStartsABlankLine) {
   MSGADDTXT(3, "   ");
   std::string text;
@@ -275,10 +293,12 @@ TEST_F(MessagesTest, NumberFieldsFollowTheSpecExamples) {
   EXPECT_EQ(takeLines(), std::vector<std::string>{"  3.142    | 0.1235E+05"});
 }
 
-// Builds the template of a field written by a format such as "(G11.4)": "$$$$$$G$$$$".
+// Builds the template of a field written by a format such as "(G11.4)": "$$$$$$G$$$$". A
+// "1P" before the letter (the scale of the E fields) does not change the template.
 std::string templateOf(const std::string& format) {
-  const char letter = format[1];
-  const std::string spec = format.substr(2, format.size() - 3);
+  const std::size_t at = format.compare(1, 2, "1P") == 0 ? 3 : 1;
+  const char letter = format[at];
+  const std::string spec = format.substr(at + 1, format.size() - at - 2);
   if (letter == 'I') return std::string(static_cast<std::size_t>(std::stoi(spec)), '$');
   const std::size_t point = spec.find('.');
   const int width = std::stoi(spec.substr(0, point));
@@ -332,6 +352,45 @@ TEST_F(MessagesTest, NumberFieldsMatchGfortranEditing) {
     ++checked;
   }
   EXPECT_GT(checked, 400);
+}
+
+// E fields as gfortran writes them with the descriptor 1PEw.d (GNU Fortran 12.2).
+TEST_F(MessagesTest, EFieldsHaveOneDigitBeforeThePoint) {
+  struct Case {
+    char kind;  // d double, r real
+    std::string format;
+    std::string literal;
+    std::string written;
+  } cases[] = {
+      {'d', "(1PE12.4)", "0", "  0.0000E+00"},     {'d', "(1PE12.4)", "-0", " -0.0000E+00"},
+      {'d', "(1PE12.4)", "1", "  1.0000E+00"},     {'d', "(1PE12.4)", "3.14159", "  3.1416E+00"},
+      {'d', "(1PE12.4)", "12345.678", "  1.2346E+04"},
+      {'d', "(1PE12.4)", "-123.456", " -1.2346E+02"},
+      {'d', "(1PE12.4)", "0.09995", "  9.9950E-02"},
+      {'d', "(1PE12.4)", "99.995", "  9.9995E+01"}, {'d', "(1PE12.4)", "1e100", "  1.0000+100"},
+      {'d', "(1PE12.4)", "-1e-100", " -1.0000-100"}, {'d', "(1PE12.4)", "nan", "         NaN"},
+      {'r', "(1PE12.4)", "0.1", "  1.0000E-01"},   {'r', "(1PE12.4)", "-2.5", " -2.5000E+00"},
+      {'r', "(1PE12.4)", "1e30", "  1.0000E+30"},  {'d', "(1PE4.3)", "1", "****"},
+      {'d', "(1PE4.3)", "-0.0004", "****"},        {'d', "(1PE10.0)", "0", "    0.E+00"},
+      {'d', "(1PE10.0)", "3.14159", "    3.E+00"}, {'d', "(1PE10.0)", "99.995", "    1.E+02"},
+      {'d', "(1PE10.0)", "-1e-100", "   -1.-100"}, {'r', "(1PE10.0)", "9.995", "    1.E+01"},
+      {'d', "(1PE9.2)", "-1", "-1.00E+00"},        {'d', "(1PE9.2)", "0.09995", " 9.99E-02"},
+      {'d', "(1PE9.2)", "99.995", " 1.00E+02"},    {'r', "(1PE9.2)", "9.995", " 9.99E+00"},
+      {'d', "(1PE15.8)", "12345.678", " 1.23456780E+04"},
+      {'r', "(1PE15.8)", "0.1", " 1.00000001E-01"},
+      {'r', "(1PE15.8)", "9.995", " 9.99499989E+00"},
+  };
+  for (const Case& c : cases) {
+    const std::string field = templateOf(c.format);
+    MSGPUT("<" + field + ">");
+    if (c.kind == 'd') {
+      MSGFLDDBL(valueOf(c.literal));
+    } else {
+      MSGFLDREA(floatOf(c.literal));
+    }
+    EXPECT_EQ(takeLines(), std::vector<std::string>{trimmed("<" + c.written + ">")})
+        << c.format << " " << c.literal << " in " << field;
+  }
 }
 
 TEST_F(MessagesTest, ARealInAnIntegerFieldShowsItsWholePart) {

@@ -17,12 +17,13 @@ WRITER = os.path.join(HERE, "..", "fortran-format-fixtures", "format_cases.f90")
 DEFAULT_OUT = os.path.join(HERE, "..", "..", "base", "tests", "data", "message_field_cases.txt")
 
 # (format, width) of fields as templates write them: "$$$$$$G$$$$" is G11.4, "$$.$$" F5.2,
-# "$G$$$$$$$$$$" G12.10, "E$$$" E4.3, "$$$$$$$$$E" E10.0, "$$$$$." F6.0.
+# "$G$$$$$$$$$$" G12.10, "E$$$" 1PE4.3, "$$$$$$$$$E" 1PE10.0, "$$$$$." F6.0.
 REAL_FORMATS = [
     ("(G11.4)", 11), ("(G12.10)", 12), ("(G14.6)", 14), ("(G8.2)", 8), ("(G10.3)", 10),
     ("(G10.0)", 10),
     ("(F5.2)", 5), ("(F8.3)", 8), ("(F12.6)", 12), ("(F6.0)", 6), ("(F3.1)", 3),
-    ("(E4.3)", 4), ("(E12.4)", 12), ("(E10.0)", 10), ("(E15.8)", 15), ("(E9.2)", 9),
+    # E fields are written with scale 1: one digit before the point.
+    ("(1PE4.3)", 4), ("(1PE12.4)", 12), ("(1PE10.0)", 10), ("(1PE15.8)", 15), ("(1PE9.2)", 9),
 ]
 
 DOUBLE_VALUES = [
