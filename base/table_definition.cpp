@@ -79,6 +79,14 @@ int checkRecord(int table) {
   return ptState().recordDefining ? 0 : 35;
 }
 
+// The table's default field of the type; 44 when it was never taken (the
+// field table was full when the table was defined), so that nothing is
+// written through a missing index.
+int defaultField(int table, int type, int& field) {
+  field = tab(table).defaults[static_cast<std::size_t>(type - 1)];
+  return field >= 1 && field <= ptState().itfld.used ? 0 : 44;
+}
+
 // The ITFLD index of an existing field: 38 no record lines, 39 no such
 // line, 45 no such field on the line.
 int findRecordField(int table, int line, int sequence, int& field) {
@@ -91,20 +99,21 @@ int findRecordField(int table, int line, int sequence, int& field) {
   return 0;
 }
 
-// The statuses of a list of texts: full list, empty text, blank text.
+// The statuses of a list of texts: full list, empty text.
 struct TextStatuses {
-  int full, empty, blank;
+  int full, empty;
 };
 
 // Adds a header or nomenclature line to its list: the checks in their order
-// (full list, empty text, too long, blank text), then the text in pieces.
+// (full list, empty text, too long), then the text in pieces. The length that
+// counts is the one without trailing blanks, so a text of blanks only is an
+// empty text; the status texts of a blank line (87, 84) are never answered.
 template <std::size_t N>
 int addText(std::string_view text, std::array<int, N>& lines, int& count, TextStatuses codes) {
   if (count >= static_cast<int>(N)) return codes.full;
   const std::string_view trimmed = trimBlanks(text);
-  if (text.empty()) return codes.empty;
+  if (trimmed.empty()) return codes.empty;
   if (trimmed.size() > static_cast<std::size_t>(PT_TEXT_WIDTH)) return 10;
-  if (trimmed.empty()) return codes.blank;
   int first = 0;
   const int status = ptStoreText(trimmed, first);
   if (status == 0) lines[static_cast<std::size_t>(count++)] = first;
@@ -292,7 +301,7 @@ void PTTHEAD(int table, std::string_view text, int& status) {
   status = checkDefining(table);
   if (status == 0) {
     PtTable& t = tab(table);
-    status = addText(text, t.header, t.headerCount, {9, 6, 87});
+    status = addText(text, t.header, t.headerCount, {9, 6});
   }
 }
 
@@ -331,7 +340,9 @@ void PTIWID(int table, int width, int& status) {
     status = 31;
     return;
   }
-  attr(tab(table).defaults[FT_INTEGER - 1], FA_WIDTH) = width;
+  int field = 0;
+  status = defaultField(table, FT_INTEGER, field);
+  if (status == 0) attr(field, FA_WIDTH) = width;
 }
 
 void PTCWID(int table, int width, int& status) {
@@ -341,7 +352,9 @@ void PTCWID(int table, int width, int& status) {
     status = 34;
     return;
   }
-  attr(tab(table).defaults[FT_CHARACTER - 1], FA_WIDTH) = width;
+  int field = 0;
+  status = defaultField(table, FT_CHARACTER, field);
+  if (status == 0) attr(field, FA_WIDTH) = width;
 }
 
 void PTRFMT(int table, int width, int decimals, std::string_view format, int& scale, int& status) {
@@ -360,7 +373,9 @@ void PTRFMT(int table, int width, int decimals, std::string_view format, int& sc
     status = 33;
     return;
   }
-  const int field = tab(table).defaults[FT_DOUBLE - 1];
+  int field = 0;
+  status = defaultField(table, FT_DOUBLE, field);
+  if (status != 0) return;
   attr(field, FA_WIDTH) = width;
   attr(field, FA_FORMAT) = fixed ? FMT_F : FMT_E;
   attr(field, FA_DECIMALS) = decimals;
@@ -497,7 +512,7 @@ void PTNOMTXT(int table, std::string_view text, int& status) {
   status = checkDefining(table);
   if (status == 0) {
     PtTable& t = tab(table);
-    status = addText(text, t.nomen, t.nomenCount, {14, 83, 84});
+    status = addText(text, t.nomen, t.nomenCount, {14, 83});
   }
 }
 

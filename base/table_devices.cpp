@@ -25,12 +25,13 @@ std::string padTo(std::string_view text, int width) {
 
 namespace {
 
-// The name checks shared by PTDEFDEV and PTSELDEV: 0 or 92, 93, 94.
+// The name checks shared by PTDEFDEV and PTSELDEV: 0, 92 or 93. The length
+// that counts is the one without trailing blanks, so an all-blank name gives
+// 92; the status text 94 (a blank name) is never answered.
 int checkDeviceName(std::string_view name) {
-  if (name.empty()) return 92;
   const std::string_view trimmed = trimBlanks(name);
+  if (trimmed.empty()) return 92;
   if (trimmed.size() > 10) return 93;
-  if (trimmed.empty()) return 94;
   return 0;
 }
 

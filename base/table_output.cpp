@@ -354,10 +354,9 @@ void PTWLINE(int table, std::string_view text, int& status) {
 void PTNEED(int table, int lines, int mode, int& status) {
   status = checkOutput(table);
   if (status != 0) return;
-  PTSTATE& s = ptState();
   if (mode < 0 || mode > 1) mode = 1;
   status = ptStartTable(mode);
-  if (status == 0 && !s.quit && !s.stop) status = ptPageControl(lines, mode);
+  if (status == 0) status = ptPageControl(lines, mode);
 }
 
 void PTNEWPG(int table, int& mode, int& status) {
@@ -470,7 +469,7 @@ void PTNOMEN(int table, int& status) {
   status = 0;
   if (activeDevice().type == DEV_SCREEN) return;
   status = ptStartTable(0);
-  if (status == 0 && !s.quit && !s.stop) status = ptPageControl(5, 0);
+  if (status == 0) status = ptPageControl(5, 0);
   if (status != 0 || s.quit || s.stop) return;
 
   auto stopped = [&]() { return status != 0 || s.quit || s.stop; };

@@ -41,12 +41,12 @@ void PTPRGHDR(std::string_view systemName, std::string_view programName, std::st
               std::string_view date, std::span<const std::string> extraLines, int& status);
 
 // Defines a logical device. type: 0 print file, 1 screen, 2 semicolon-separated
-// file. The name's declared length (its size) must not be 0 (92); without
-// trailing blanks it must be 1 to 10 characters (93 longer, 94 all blank).
+// file. Without trailing blanks the name must be 1 to 10 characters (92 empty
+// or all blank, 93 longer).
 // 62 bad type; 95 the name exists (its number is returned); 1 five devices exist.
 void PTDEFDEV(std::string_view name, int unit, int type, int& device, int& status);
 
-// Makes the named device current: 92, 93, 94 as PTDEFDEV; 89 no such device.
+// Makes the named device current: 92, 93 as PTDEFDEV; 89 no such device.
 void PTSELDEV(std::string_view name, int& device, int& status);
 
 // Sets the print file of a file device: 89 no such device, 118 a screen,

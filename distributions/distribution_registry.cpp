@@ -364,7 +364,7 @@ void reportDistFailure(int status, std::string_view name, int dimension, int nse
 }
 
 void reportConsFailure(int status, int count, int nres) {
-  if (status == -2) return;  // DISICO has issued its own message
+  // After -2 the phase line stands alone: DISICO has issued its own message.
   MSGPUT("Cannot install all constraints in distribution library");
   if (status == -1) {
     MSGPUT("COMMMM must be increased in DISTRB");

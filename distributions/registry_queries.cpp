@@ -361,17 +361,19 @@ void DISENM(int inseq, int dimension, int k, std::string& name) {
   const int n = dimension;
   if (isMatrixSeq(inseq)) {
     if (n <= 0 || k < 1) return;
-    const int ntri = inseq == DISSEQ.CorStDMean ? n * (n - 1) / 2 : n * (n + 1) / 2;
+    // The triangle of a large dimension holds more elements than an int counts.
+    const long long nn = n;
+    const long long ntri = inseq == DISSEQ.CorStDMean ? nn * (nn - 1) / 2 : nn * (nn + 1) / 2;
     if (inseq == DISSEQ.CorStDMean) {
       if (k <= ntri) {
         int i = 0;
         int j = 0;
         triangleElement(n, k, false, i, j);
         name = "Corr-" + std::to_string(i) + "-" + std::to_string(j);
-      } else if (k <= ntri + n) {
+      } else if (k <= ntri + nn) {
         name = "StDev-" + std::to_string(k - ntri);
-      } else if (k <= ntri + 2 * n) {
-        name = "Mean-" + std::to_string(k - ntri - n);
+      } else if (k <= ntri + 2 * nn) {
+        name = "Mean-" + std::to_string(k - ntri - nn);
       }
       return;
     }
@@ -382,7 +384,7 @@ void DISENM(int inseq, int dimension, int k, std::string& name) {
       if (inseq == DISSEQ.CovarMean) triangleElement(n, k, true, i, j);
       else columnElement(k, i, j);
       name = prefix + std::to_string(i) + "-" + std::to_string(j);
-    } else if (k <= ntri + n) {
+    } else if (k <= ntri + nn) {
       name = "Mean-" + std::to_string(k - ntri);
     }
     return;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/abort.hpp"
+#include "numerics/numerical_errors.hpp"
 #include "platform/units.hpp"
 
 namespace kestra::numerics_detail {
@@ -48,8 +49,7 @@ void stopOnMisuse(std::string_view routine, std::string_view what) {
   record += what;
   platform::unitWriteLine(kOutputUnit, record);
   UTWALKBK();
-  int exitCode = 1;
-  UTABORT(exitCode);
+  SVSTOP();
 }
 
 }  // namespace kestra::numerics_detail

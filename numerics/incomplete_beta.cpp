@@ -97,8 +97,10 @@ BetaTail betaTail(double x, double p, double q) {
 }  // namespace detail
 
 double DBETAI(double x, double p, double q) {
-  if (x < 0.0 || x > 1.0) SETERR("DBETAI  X IS NOT IN THE RANGE (0,1)", 35, 1, 2);
-  if (p <= 0.0 || q <= 0.0) SETERR("DBETAI  A AND/OR B IS LE ZERO", 29, 2, 2);
+  // Written so that an argument that is not a number fails its test too: the
+  // sums would otherwise convert a NaN to an integer.
+  if (!(x >= 0.0 && x <= 1.0)) SETERR("DBETAI  X IS NOT IN THE RANGE (0,1)", 35, 1, 2);
+  if (!(p > 0.0 && q > 0.0)) SETERR("DBETAI  A AND/OR B IS LE ZERO", 29, 2, 2);
   const detail::BetaTail tail = detail::betaTail(x, p, q);
   if (tail.small) {
     double r = tail.smallHasValue ? std::exp(tail.logSmall) : 0.0;

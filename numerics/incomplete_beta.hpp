@@ -5,7 +5,8 @@
 namespace kestra {
 
 // I_x(p, q) for 0 <= x <= 1, p, q > 0, clamped to [0, 1]. Fatal: x outside
-// [0, 1] (error 1), p or q <= 0 (error 2).
+// [0, 1] (error 1), p or q <= 0 (error 2); an argument that is not a number is
+// outside its range.
 double DBETAI(double x, double p, double q);
 
 namespace detail {

@@ -4,7 +4,7 @@
 #include <array>
 #include <limits>
 
-#include "base/abort.hpp"
+#include "numerics/numerical_errors.hpp"
 #include "platform/units.hpp"
 
 namespace kestra {
@@ -44,8 +44,7 @@ int NPMACHI(int i) {
   if (i < 1 || i > static_cast<int>(kTables.integers.size())) {
     // The leading "1" is the carriage-control character asking for a new page.
     platform::unitWriteLine(kStandardOutputUnit, "1ERROR    1 IN I1MACH - I OUT OF BOUNDS");
-    int exitCode = 1;
-    UTABORT(exitCode);
+    SVSTOP();
   }
   return kTables.integers[static_cast<std::size_t>(i - 1)];  // index is 1-based
 }

@@ -7,6 +7,7 @@
 
 #include "base/abort.hpp"
 #include "base/app_hooks.hpp"
+#include "numerics/machine_constants.hpp"
 #include "platform/units.hpp"
 
 namespace kestra {
@@ -17,15 +18,9 @@ SVERRSTATE& state() {
   return s;
 }
 
-// Reports go to the output unit of the unit pair, where the program keeps its
-// list output.
-void writeRecord(std::string_view record) {
-  int operation = 2;
-  int inputUnit = 0;
-  int outputUnit = 0;
-  UTIOUNITS(operation, inputUnit, outputUnit);
-  platform::unitWriteLine(outputUnit, record);
-}
+// Reports go to the error-message unit of the machine constants (unit 6, where
+// the program keeps its list output), whatever unit pair is set.
+void writeRecord(std::string_view record) { platform::unitWriteLine(NPMACHI(4), record); }
 
 // The header that precedes a second message: the line itself, a blank record,
 // the announcement and three blank records.

@@ -9,9 +9,9 @@
 // in recovery mode 1 (switched on once a model database is open) a recoverable
 // error is only recorded and the function returns its substitute value.
 //
-// Reports are written as records on the program's output unit (the output unit
-// of the unit pair, UTIOUNITS). Every stop goes through SVSTOP: the
-// application's wind-up (WINDUP), then UTABORT with exit code 1.
+// Reports are written as records on the error-message unit that integer machine
+// constant 4 gives (unit 6). Every stop goes through SVSTOP: the application's
+// wind-up (WINDUP), then UTABORT with exit code 1.
 #pragma once
 
 #include <array>

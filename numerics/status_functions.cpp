@@ -131,7 +131,11 @@ double SVIBETAQ(double x, double p, double q, int& status) {
   const detail::BetaTail tail = detail::betaTail(x, p, q);
   if (tail.small) {
     if (!tail.swapped) return tail.smallHasValue ? tail.logSmall : 1.0;
-    return tail.smallHasValue ? DLNREL(-std::exp(tail.logSmall)) : 0.0;
+    if (!tail.smallHasValue) return 0.0;
+    // For extreme parameters e^XB rounds to 1: the complement is 0, flagged 1
+    // as for a tail sum of 1 below (DLNREL(-1) would stop the program).
+    const double small = std::exp(tail.logSmall);
+    return small < 1.0 ? DLNREL(-small) : 1.0;
   }
   const double s = tail.sum;
   if (s > 0.0 && s < 1.0) return tail.swapped ? DLNREL(-s) : std::log(s);

@@ -34,7 +34,7 @@ TEST_F(TableDevicesTest, DefiningDevices) {
       {"", 0, 92, 0},
       {"ABCDEFGHIJK", 0, 93, 0},
       {"ABCDEFGHIJ  ", 0, 0, 3},  // ten characters and trailing blanks
-      {"     ", 0, 94, 0},
+      {"     ", 0, 92, 0},  // all blank: no length without trailing blanks
       {"NEW", 3, 62, 0},
       {"NEW", -1, 62, 0},
       {"SCREEN", 2, 95, 1},  // the existing device, unchanged
@@ -70,7 +70,7 @@ TEST_F(TableDevicesTest, SelectingDevices) {
   PTSELDEV("SCREENSCREEN", device, status);
   EXPECT_EQ(status, 93);
   PTSELDEV("  ", device, status);
-  EXPECT_EQ(status, 94);
+  EXPECT_EQ(status, 92);
   EXPECT_EQ(ptState().currentDevice, 2);
 }
 
@@ -329,7 +329,7 @@ TEST_F(TableDefinitionTest, HeaderAndNomenclatureTexts) {
   PTTHEAD(t, "", status);
   EXPECT_EQ(status, 6);
   PTTHEAD(t, "    ", status);
-  EXPECT_EQ(status, 87);
+  EXPECT_EQ(status, 6);  // trimmed length 0
   PTTHEAD(t, std::string(1311, 'h'), status);
   EXPECT_EQ(status, 10);
   PTTHEAD(t, std::string(1310, 'h') + "   ", status);
@@ -348,7 +348,7 @@ TEST_F(TableDefinitionTest, HeaderAndNomenclatureTexts) {
   PTNOMTXT(t, "", status);
   EXPECT_EQ(status, 83);
   PTNOMTXT(t, "   ", status);
-  EXPECT_EQ(status, 84);
+  EXPECT_EQ(status, 83);  // trimmed length 0
   PTNOMTXT(t, std::string(1311, 'n'), status);
   EXPECT_EQ(status, 10);
   for (int i = 1; i <= 10; ++i) PTNOMTXT(t, "N", status);
@@ -399,6 +399,59 @@ TEST_F(TableDefinitionTest, FullStores) {
   EXPECT_EQ(status, 44);
   EXPECT_EQ(defined, 181);
   EXPECT_EQ(ptState().itfld.used, 200);
+}
+
+TEST_F(TableDefinitionTest, DefaultFormatsOfAMissingDefaultFieldAreRefused) {
+  // Four tables of 4 default fields and 45, 45, 45 and 47 fields take 198
+  // entries; a fifth table gets two of its four default fields (44).
+  const struct {
+    const char* name;
+    int fields;
+  } tables[] = {{"A", 45}, {"B", 45}, {"C", 45}, {"D", 47}};
+  for (const auto& spec : tables) {
+    int table = 0;
+    bool exists = true;
+    int status = -1;
+    PTDEFTAB(spec.name, 4, table, exists, status);
+    PTRECBEG(table, status);
+    PTRECLIN(table, 2, status);
+    for (int k = 1; k <= 36; ++k) PTDEFFLD(table, 1, k, "", "", "I", status);
+    for (int k = 1; k <= spec.fields - 36; ++k) PTDEFFLD(table, 2, k, "", "", "I", status);
+    PTRECEND(table, status);
+    PTTABEND(table, status);
+    ASSERT_EQ(status, 0);
+  }
+  ASSERT_EQ(ptState().itfld.used, 198);
+  int t = 0;
+  bool exists = true;
+  int status = -1;
+  PTDEFTAB("E", 4, t, exists, status);
+  EXPECT_EQ(status, 44);
+  PTRECBEG(t, status);
+  ASSERT_EQ(status, 0);
+  const PTSTATE before = ptState();
+  // The integer and real defaults exist, the character and double ones not.
+  const struct {
+    const char* call;
+    int status;
+  } cases[] = {{"PTCWID", 44}, {"PTRFMT", 44}, {"PTIWID", 0}};
+  for (const auto& c : cases) {
+    int scale = 1;
+    if (std::string(c.call) == "PTCWID") PTCWID(t, 12, status);
+    if (std::string(c.call) == "PTRFMT") PTRFMT(t, 12, 3, "E", scale, status);
+    if (std::string(c.call) == "PTIWID") PTIWID(t, 6, status);
+    EXPECT_EQ(status, c.status) << c.call;
+  }
+  // Nothing but the integer default's width has changed.
+  for (int i = 1; i <= PT_MAX_TABLES; ++i) {
+    EXPECT_EQ(tab(i).fields, before.table[static_cast<std::size_t>(i - 1)].fields) << i;
+    EXPECT_EQ(tab(i).defaults, before.table[static_cast<std::size_t>(i - 1)].defaults) << i;
+  }
+  for (int f = 1; f <= PT_MAX_FIELDS; ++f) {
+    if (f == tab(t).defaults[0]) continue;
+    EXPECT_EQ(fld(f), before.itfld.entry[static_cast<std::size_t>(f - 1)]) << f;
+  }
+  EXPECT_EQ(attr(tab(t).defaults[0], FA_WIDTH), 6);
 }
 
 TEST_F(TableDefinitionTest, RecordEndAndTableEnd) {

@@ -339,6 +339,34 @@ TEST_F(ScreenPagingTest, QuitAsksForPtpendBeforeFurtherOutput) {
   EXPECT_EQ(screen_.back(), "more");
 }
 
+// After the answer at a page break and PTPEND, a request for room that does
+// not fit on the full page goes to the pager again; continuing starts the
+// next page with the column headings.
+TEST_F(ScreenPagingTest, RoomAfterAQuitAsksThePagerAgain) {
+  const int t = prepare({PAGER_QUIT, PAGER_CONTINUE});
+  for (int row = 1; row <= 8; ++row) EXPECT_EQ(writeRow(t, row), 0);
+  EXPECT_FALSE(PTPEND());
+  int status = -1;
+  PTNEED(t, 2, 1, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(asked_, 2);
+  EXPECT_EQ(std::vector<std::string>(screen_.end() - 2, screen_.end()),
+            (std::vector<std::string>{"  ROW", "-----"}));
+}
+
+TEST_F(ScreenPagingTest, RoomAfterAStopAsksThePagerAgain) {
+  const int t = prepare({PAGER_STOP, PAGER_CONTINUE});
+  for (int row = 1; row <= 8; ++row) EXPECT_EQ(writeRow(t, row), 0);
+  EXPECT_TRUE(PTPEND());
+  int status = -1;
+  PTNEED(t, 2, 1, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(asked_, 2);
+  EXPECT_FALSE(PTPEND());  // the continue answer cleared the stop
+  EXPECT_EQ(std::vector<std::string>(screen_.end() - 2, screen_.end()),
+            (std::vector<std::string>{"  ROW", "-----"}));
+}
+
 TEST_F(ScreenPagingTest, AnswerOutsideZeroToTwoGivesStatus100) {
   const int t = prepare({7});
   for (int row = 1; row <= 7; ++row) EXPECT_EQ(writeRow(t, row), 0);
@@ -472,6 +500,24 @@ TEST_F(TableOutputTest, HeadingLineBeyond1000CharactersIsRefused) {
   int status = -1;
   PTACTTAB("ABS", table, status);
   EXPECT_EQ(status, 90);
+}
+
+// A header line longer than the sub heading's room on a print file (the
+// width minus 54 columns: 77 on a 131-column device) stops the program at
+// activation with the page writer's misuse report.
+TEST_F(TableOutputTest, HeaderLineBeyondTheSubHeadingRoomStopsTheProgram) {
+  useFileDevice(0, 131);
+  define({"FITS", 4, {std::string(77, 'h')}, 1, {{1, "A", "", "I"}}, {}});
+  define({"LONG", 4, {std::string(78, 'h')}, 1, {{1, "A", "", "I"}}, {}});
+  activate("FITS");
+  const std::vector<std::string> lines = stopReport([] {
+    int table = 0;
+    int status = -1;
+    PTACTTAB("LONG", table, status);
+  });
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[1], "      SUBROUTINE: SUBHDG");
+  EXPECT_EQ(lines[2], "     SUB HEADING LINE IS TOO LONG 78");
 }
 
 TEST_F(TableOutputTest, FifteenOutputLinesAtMost) {

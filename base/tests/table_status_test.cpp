@@ -156,17 +156,7 @@ TEST_F(TableStatusDeathTest, LookupOutsideTheFieldTableStopsTheProgram) {
 
 TEST_F(TableStatusDeathTest, MisuseReportNamesTheRoutine) {
   // The report goes to the standard output; read it back from a file.
-  const fs::path report = dir_ / "report.txt";
-  EXPECT_EXIT(
-      {
-        platform::UnitOpenSpec spec;
-        spec.file = report.string();
-        spec.status = platform::UnitStatus::Replace;
-        platform::unitOpen(6, spec);
-        PTGFPR(1, 7, FA_TYPE);
-      },
-      ::testing::ExitedWithCode(1), "");
-  const std::vector<std::string> lines = readLines(report);
+  const std::vector<std::string> lines = stopReport([] { PTGFPR(1, 7, FA_TYPE); });
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[0], "***** ILLEGAL USE OF \"TABLOS\" MODULE *****");
   EXPECT_EQ(lines[1], "      SUBROUTINE: PTGFPR");

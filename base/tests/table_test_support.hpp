@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -208,6 +209,25 @@ class TableTest : public ::testing::Test {
     std::ostringstream got;
     for (const std::string& l : lines) got << l << "\n";
     EXPECT_EQ(lines, expected) << "output:\n" << got.str();
+  }
+
+  // Runs call in a death-test child with unit 6 on a file; the child must
+  // stop with exit code 1. Returns what it wrote on unit 6 (the report).
+  std::vector<std::string> stopReport(const std::function<void()>& call) {
+    const fs::path report = dir_ / "report.txt";
+    EXPECT_EXIT(
+        {
+          platform::UnitOpenSpec spec;
+          spec.file = report.string();
+          spec.status = platform::UnitStatus::Replace;
+          platform::unitOpen(6, spec);
+          call();
+        },
+        ::testing::ExitedWithCode(1), "");
+    std::ifstream in(report);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
   }
 
   fs::path dir_;

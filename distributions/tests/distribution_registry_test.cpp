@@ -4,7 +4,11 @@
 
 #include <cfloat>
 #include <cmath>
+#include <algorithm>
 #include <iostream>
+#include <iterator>
+#include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -206,6 +210,696 @@ TEST_F(RegistryTest, PositionMapsPointIntoTheSequence) {
   DISCOP(DISSEQ.MuSigmaLim, 4, count, positions, status);
   ASSERT_EQ(count, 4);
   EXPECT_EQ((std::vector<int>(positions, positions + 4)), (std::vector<int>{1, 2, 4, 3}));
+}
+
+// ---- The whole built-in registry against its tables ---------------------------
+// The tables below list the built-in registry item by item in registration order,
+// written out by hand rather than taken from the registration code; parameters,
+// sequences and distributions are named, so a shifted number shows as a wrong name.
+
+struct ParamRow {
+  int number;
+  const char* name;
+  const char* description;
+  int kind;
+  double lower;
+  int lowerOp;
+  double upper;
+  int upperOp;
+};
+
+struct SeqRow {
+  int number;
+  const char* name;
+  const char* description;
+  int count;
+  std::vector<std::string> params;
+};
+
+struct DistRow {
+  int number;
+  const char* name;
+  const char* description;
+  int dimension;
+  std::vector<std::string> seqs;
+  const char* comp;
+};
+
+struct ConsRow {
+  int number;
+  const char* message;
+  std::vector<std::string> params;
+  int function;
+  int op;
+  std::vector<std::string> restrictions;
+};
+
+const ParamRow kParamRows[] = {
+    {101, "Argument", "The argument", 0, 0.0, 0, 0.0, 0},
+    {102, "Lower-Bound", "Lower bound", 0, 0.0, 0, 0.0, 0},
+    {103, "Upper-Bound", "Upper bound", 0, 0.0, 0, 0.0, 0},
+    {104, "Mean", "Mean", 0, 0.0, 0, 0.0, 0},
+    {105, "Stand-Dev", "Standard deviation", 1, 0.0, 1, 0.0, 0},
+    {106, "Coef-of-Var", "Coefficient of variation (Std.dev/Mean)", 1, 0.0, 1, 0.0, 0},
+    {107, "R", "R-1 is the power on (x-low)", 1, 0.0, 1, 0.0, 0},
+    {108, "T", "T-R-1 is the power on (up-x)", 1, 0.0, 2, 0.0, 0},
+    {109, "S", "S-1 is the power on (up-x)", 1, 0.0, 1, 0.0, 0},
+    {110, "Deg-of-Freed", "Degrees of freedom", 1, 0.0, 1, 0.0, 0},
+    {111, "Rate", "Rate (reciprocal of mean)", 1, 0.0, 1, 0.0, 0},
+    {112, "K", "K", 1, 0.0, 1, 0.0, 0},
+    {113, "Lambda", "Lambda", 1, 0.0, 1, 0.0, 0},
+    {114, "Alpha", "Alpha", 1, 0.0, 1, 0.0, 0},
+    {115, "Beta", "Beta", 1, 0.0, 1, 0.0, 0},
+    {116, "B", "B", 0, 0.0, 0, 0.0, 0},
+    {117, "C", "C", 1, 0.0, 1, 0.0, 0},
+    {118, "Skewness", "Skewness  (Third central moment)/(Std.dev**3)", 0, 0.0, 0, 0.0, 0},
+    {119, "Kurtosis", "Kurtosis  (Fourth central moment)/(Std.dev**4)", 1, 0.0, 1, 0.0, 0},
+    {120, "Variance", "Variance", 1, 0.0, 1, 0.0, 0},
+    {121, "Third-C-Mom", "Third central moment", 0, 0.0, 0, 0.0, 0},
+    {122, "Fourth-C-Mom", "Fourth central moment", 1, 0.0, 2, 0.0, 0},
+    {123, "Ksi", "Ksi", 1, 0.0, 1, 0.0, 0},
+    {124, "KsiP", "KsiP", 4, 0.0, 6, 0.0, 0},
+    {125, "Mu", "Mean in corresponding normal dist.", 0, 0.0, 0, 0.0, 0},
+    {126, "Sigma", "Standard deviation in corresponding normal dist.", 1, 0.0, 1, 0.0, 0},
+    {127, "N-Cycles", "No. of cycles", 1, 0.0, 1, 0.0, 0},
+    {128, "Theta", "Theta", 1, 0.0, 1, 0.0, 0},
+    {129, "Scale", "Radius of oval along X-axis", 1, 0.0, 1, 0.0, 0},
+    {130, "Most-Likely", "Most likely value (modus)", 0, 0.0, 0, 0.0, 0},
+    {131, "Delta", "Delta", 1, 0.0, 1, 0.0, 0},
+    {132, "Median", "Median  (50% fractile)", 0, 0.0, 0, 0.0, 0},
+    {133, "Number", "Number of observations", 1, 1.0, 2, 0.0, 0},
+    {134, "Probability", "Probability of occurrence", 3, 0.0, 1, 1.0, 3},
+    {135, "M", "M", 1, 0.0, 1, 0.0, 0},
+};
+const SeqRow kSeqRows[] = {
+    {51, "Mean-StD", "Mean and Standard deviation", 2, {"Mean", "Stand-Dev"}},
+    {52, "Mean-CoV", "Mean and Coefficient of variation", 2, {"Mean", "Coef-of-Var"}},
+    {53,
+     "Mean-StD-Low",
+     "Mean, Standard deviation and Lower bound",
+     3,
+     {"Mean", "Stand-Dev", "Lower-Bound"}},
+    {54,
+     "Mean-CoV-Low",
+     "Mean, Coefficient of variation and Lower bound",
+     3,
+     {"Mean", "Coef-of-Var", "Lower-Bound"}},
+    {55,
+     "Mean-StD-Lim",
+     "Mean, Standard deviation, Lower bound and Upper bound",
+     4,
+     {"Mean", "Stand-Dev", "Lower-Bound", "Upper-Bound"}},
+    {56,
+     "Mean-Cov-Lim",
+     "Mean, Coefficient of variation, Lower bound and Upper bound",
+     4,
+     {"Mean", "Coef-of-Var", "Lower-Bound", "Upper-Bound"}},
+    {57, "Mean-Low", "Mean and Lower bound", 2, {"Mean", "Lower-Bound"}},
+    {58,
+     "Low-Mean-Upp",
+     "Lower bound, Mean and Upper bound",
+     3,
+     {"Lower-Bound", "Mean", "Upper-Bound"}},
+    {59,
+     "Low-MostL-Up",
+     "Lower bound, Most likely value and Upper bound",
+     3,
+     {"Lower-Bound", "Most-Likely", "Upper-Bound"}},
+    {60,
+     "R-T-Lim",
+     "R, T, Lower bound and Upper bound",
+     4,
+     {"R", "T", "Lower-Bound", "Upper-Bound"}},
+    {61,
+     "R-S-Lim",
+     "R, S, Lower bound and Upper bound",
+     4,
+     {"R", "S", "Lower-Bound", "Upper-Bound"}},
+    {62, "DoF-Low", "Degrees of freedom and Lower bound", 2, {"Deg-of-Freed", "Lower-Bound"}},
+    {63, "Rate-Low", "Rate (Reciprocal of mean) and Lower bound", 2, {"Rate", "Lower-Bound"}},
+    {64, "K-Lambda-Low", "K, Lambda and lower bound", 3, {"K", "Lambda", "Lower-Bound"}},
+    {65, "Al-B-C-Low", "Alpha, B, C and Lower bound", 4, {"Alpha", "B", "C", "Lower-Bound"}},
+    {66,
+     "Central-Mom",
+     "Mean, Variance, Third and fourth central moments",
+     4,
+     {"Mean", "Variance", "Third-C-Mom", "Fourth-C-Mom"}},
+    {67,
+     "Moments",
+     "Mean, Standard deviation, Skewness and Kurtosis",
+     4,
+     {"Mean", "Stand-Dev", "Skewness", "Kurtosis"}},
+    {68, "Alpha-B", "Alpha and B", 2, {"Alpha", "B"}},
+    {69, "Alp-Beta-Low", "Alpha, Beta and Lower bound", 3, {"Alpha", "Beta", "Lower-Bound"}},
+    {70, "Delt-Bet-Low", "Delta, Beta and Lower bound", 3, {"Delta", "Beta", "Lower-Bound"}},
+    {71, "Sig-KsiP-Low", "Sigma, Ksi-Pareto, Lower bound", 3, {"Sigma", "KsiP", "Lower-Bound"}},
+    {72,
+     "Sigma-Mu-Low",
+     "Standard deviation and Mean for Normal dist., Lower bound",
+     3,
+     {"Sigma", "Mu", "Lower-Bound"}},
+    {73,
+     "Mu-Sigma-Lim",
+     "Mean and Stand. dev. for Normal dist., Lower and Upper bound",
+     4,
+     {"Mu", "Sigma", "Lower-Bound", "Upper-Bound"}},
+    {74,
+     "Mu-CoV-Lim",
+     "Mean and Coef-of-Var for Normal dist., Lower and Upper bound",
+     4,
+     {"Mu", "Coef-of-Var", "Lower-Bound", "Upper-Bound"}},
+    {75,
+     "Sigma-Low",
+     "Standard deviation for Normal dist., Lower bound",
+     2,
+     {"Sigma", "Lower-Bound"}},
+    {76, "Ksi-Lamb-Low", "Ksi Lambda and Lower bound", 3, {"Ksi", "Lambda", "Lower-Bound"}},
+    {77, "NCycle-Delta", "No. of cycles and Delta", 2, {"N-Cycles", "Delta"}},
+    {78, "Theta-Low", "Theta and Lower bound", 2, {"Theta", "Lower-Bound"}},
+    {79, "Cor-StD-Mean", "Correlations (upper triangle), Standard deviations and Means", -1, {}},
+    {80, "Covar-Mean", "Covariances (upper triangle) and Means", -1, {}},
+    {81, "Mean-Scale", "Mean and Radius in oval along x-axis", 2, {"Mean", "Scale"}},
+    {82, "DoF-Mean", "Degrees of freedom and mean", 2, {"Deg-of-Freed", "Mean"}},
+    {83, "Limits", "Lower bound and Upper bound", 2, {"Lower-Bound", "Upper-Bound"}},
+    {84, "Chol-Mean", "Cholesky factorization (upper triangle) and Means", -1, {}},
+    {85,
+     "Spline-1D",
+     "Input used to fit one dimensional spline",
+     2,
+     {"Lower-Bound", "Upper-Bound"}},
+    {86, "Spline-C-1D", "Calculation parameters used for one dimensional spline", -1, {}},
+    {87, "Med-Beta-Low", "Median, Beta and Lower bound", 3, {"Median", "Beta", "Lower-Bound"}},
+    {88, "N-Probab", "Number of obs and Probability", 2, {"Number", "Probability"}},
+    {89, "Mean", "Mean value", 1, {"Mean"}},
+    {90, "M-C-K-Low", "M, C, K and Lower bound", 4, {"M", "C", "K", "Lower-Bound"}},
+};
+const DistRow kDistRows[] = {
+    {1,
+     "Beta",
+     "Beta distribution",
+     1,
+     {"Mean-StD-Lim", "Mean-Cov-Lim", "R-T-Lim", "R-S-Lim", "Low-MostL-Up"},
+     "R-T-Lim"},
+    {2, "Binomial", "Binomial distribution", 1, {"N-Probab"}, "N-Probab"},
+    {3, "Burr", "Burr distribution", 1, {"M-C-K-Low"}, "M-C-K-Low"},
+    {4, "Chi-square", "Chi-square distribution", 1, {"Mean-Low", "DoF-Low"}, "DoF-Low"},
+    {5, "Exponential", "Exponential distribution", 1, {"Mean-Low", "Rate-Low"}, "Rate-Low"},
+    {6,
+     "Gamma",
+     "Gamma distribution",
+     1,
+     {"Mean-StD-Low", "Mean-CoV-Low", "K-Lambda-Low"},
+     "K-Lambda-Low"},
+    {7, "Gen-Gamma", "Generalized gamma distribution", 1, {"Al-B-C-Low"}, "Al-B-C-Low"},
+    {8, "Gumbel", "Gumbel distribution", 1, {"Mean-StD", "Mean-CoV", "Alpha-B"}, "Alpha-B"},
+    {9,
+     "Hermit-trans",
+     "Hermite transformation distribution, defined by four moments",
+     1,
+     {"Moments", "Central-Mom"},
+     "Moments"},
+    {10,
+     "Hermit-secon",
+     "Second order Hermite transformation distribution",
+     1,
+     {"Moments", "Central-Mom"},
+     "Moments"},
+    {11,
+     "Inv-Gauss",
+     "Inverse Gaussian distribution",
+     1,
+     {"Mean-StD-Low", "Mean-CoV-Low", "Ksi-Lamb-Low"},
+     "Ksi-Lamb-Low"},
+    {12,
+     "Lognormal",
+     "Lognormal distribution",
+     1,
+     {"Mean-StD-Low", "Mean-CoV-Low", "Sigma-Mu-Low"},
+     "Sigma-Mu-Low"},
+    {13, "Long-Higgins", "Longuet-Higgins distribution", 1, {"NCycle-Delta"}, "NCycle-Delta"},
+    {14, "Maxwell", "Maxwell distribution", 1, {"Mean-Low", "Theta-Low"}, "Theta-Low"},
+    {15,
+     "Multi-Normal",
+     "Multidimensional normal distribution",
+     0,
+     {"Cor-StD-Mean", "Covar-Mean"},
+     "Chol-Mean"},
+    {16, "Normal", "Normal distribution", 1, {"Mean-StD", "Mean-CoV"}, "Mean-StD"},
+    {17,
+     "Onesi-Normal",
+     "Normal distribution, truncated at lower bound",
+     1,
+     {"Mean-Low", "Sigma-Low"},
+     "Sigma-Low"},
+    {18, "Oval", "Oval distribution (density is a half oval)", 1, {"Mean-Scale"}, "Mean-Scale"},
+    {19, "Gen-Pareto", "Generalized Pareto distribution", 1, {"Sig-KsiP-Low"}, "Sig-KsiP-Low"},
+    {20, "POD-Distrib", "POD curve formulation", 1, {"Med-Beta-Low"}, "Med-Beta-Low"},
+    {21, "Poisson", "Poisson distribution", 1, {"Mean"}, "Mean"},
+    {22, "Rayleigh", "Rayleigh distribution", 1, {"Mean-Low", "Theta-Low"}, "Theta-Low"},
+    {23, "Spline-1Dim", "One dimensional splined distribution", 1, {"Spline-1D"}, "Spline-C-1D"},
+    {24, "Student-t", "Student (t) distribution", 1, {"DoF-Mean"}, "DoF-Mean"},
+    {25,
+     "Triangle",
+     "Triangular distribution (density is a triangle)",
+     1,
+     {"Low-MostL-Up", "Low-Mean-Upp"},
+     "Low-MostL-Up"},
+    {26,
+     "Trunc-Normal",
+     "Normal distribution, truncated at lower and upper bound",
+     1,
+     {"Mu-Sigma-Lim", "Mu-CoV-Lim"},
+     "Mu-Sigma-Lim"},
+    {27,
+     "Uniform",
+     "Uniform (Rectangular) distribution",
+     1,
+     {"Limits", "Mean-Low", "Mean-StD", "Mean-CoV"},
+     "Limits"},
+    {28,
+     "Weibull",
+     "Weibull distribution",
+     1,
+     {"Mean-StD-Low", "Mean-CoV-Low", "Delt-Bet-Low", "Alp-Beta-Low"},
+     "Delt-Bet-Low"},
+};
+const ConsRow kConsRows[] = {
+    {151, "Argument must be greater than Lower-Bound", {"Argument", "Lower-Bound"}, 1, 1, {}},
+    {152, "Upper-Bound must be greater than Argument", {"Upper-Bound", "Argument"}, 1, 1, {}},
+    {153, "Upper-Bound must be greater than Lower-Bound", {"Upper-Bound", "Lower-Bound"}, 1, 1, {}},
+    {154, "Mean must be greater than Lower-Bound", {"Mean", "Lower-Bound"}, 1, 1, {}},
+    {155, "Ksi must be greater than Lower-Bound", {"Ksi", "Lower-Bound"}, 1, 1, {}},
+    {156,
+     "Most-Likely must be greater than or equal to Lower-Bound",
+     {"Most-Likely", "Lower-Bound"},
+     1,
+     2,
+     {}},
+    {157, "Upper-Bound must be greater than Mean", {"Upper-Bound", "Mean"}, 1, 1, {}},
+    {158,
+     "Upper-Bound must be greater than or equal to Most-Likely",
+     {"Upper-Bound", "Most-Likely"},
+     1,
+     2,
+     {}},
+    {159, "T must be greater than or equal to R", {"T", "R"}, 1, 2, {}},
+    {160,
+     "3Mean - 2Lower-Bound - Upper-Bound must be >= 0",
+     {"Mean", "Lower-Bound", "Upper-Bound"},
+     4,
+     2,
+     {"Triangle"}},
+    {161,
+     "Lower-Bound + 2Upper-Bound - 3Mean must be >= 0",
+     {"Lower-Bound", "Upper-Bound", "Mean"},
+     5,
+     2,
+     {"Triangle"}},
+    {162, "Scale - Mean + Argument must be >= 0", {"Scale", "Mean", "Argument"}, 2, 2, {}},
+    {163, "Scale + Mean - Argument must be >= 0", {"Scale", "Mean", "Argument"}, 3, 2, {}},
+    {164,
+     "8/9 Kurtosis  - Skewness**2 must be >= 1",
+     {"Kurtosis", "Skewness"},
+     6,
+     1,
+     {"Hermit-trans", "Hermit-secon"}},
+    {165,
+     "Transformation V <--> Z is not one-to-one",
+     {"Skewness", "Kurtosis"},
+     7,
+     3,
+     {"Hermit-trans"}},
+    {166,
+     "Transformation V <--> Z is not one-to-one",
+     {"Skewness", "Kurtosis"},
+     8,
+     3,
+     {"Hermit-secon"}},
+    {167,
+     "Parameter T will be negative",
+     {"Mean", "Stand-Dev", "Lower-Bound", "Upper-Bound"},
+     10,
+     1,
+     {"Beta"}},
+    {168,
+     "Parameter T will be negative",
+     {"Mean", "Coef-of-Var", "Lower-Bound", "Upper-Bound"},
+     11,
+     1,
+     {"Beta"}},
+    {169,
+     "Parameter T will be negative",
+     {"Lower-Bound", "Most-Likely", "Upper-Bound"},
+     12,
+     1,
+     {"Beta"}},
+    {170,
+     "Parameter Sigma >= Upp-Low",
+     {"Stand-Dev", "Lower-Bound", "Upper-Bound"},
+     13,
+     1,
+     {"Beta"}},
+    {171,
+     "Parameter Sigma = Abs(Mean)*Cov >= Upp-Low",
+     {"Mean", "Coef-of-Var", "Lower-Bound", "Upper-Bound"},
+     14,
+     1,
+     {"Beta"}},
+    {172, "Parameter T <= R", {"R", "T"}, 15, 1, {"Beta"}},
+    {173,
+     "Cannot compute probability content in interval",
+     {"Mu", "Sigma", "Upper-Bound", "Lower-Bound"},
+     16,
+     1,
+     {"Trunc-Normal"}},
+};
+
+// Constraints attached to each input sequence, in attachment order; sequences
+// not named have none.
+const std::map<std::string, std::vector<int>> kAttached = {
+    {"Mean-StD-Low", {151, 154}},
+    {"Mean-CoV-Low", {151, 154}},
+    {"Mean-StD-Lim", {151, 152, 153, 154, 157, 160, 161, 167, 170}},
+    {"Mean-Cov-Lim", {151, 152, 153, 154, 157, 160, 161, 168, 171}},
+    {"Mean-Low", {151, 154}},
+    {"Low-Mean-Upp", {151, 152, 153, 154, 157, 160, 161}},
+    {"Low-MostL-Up", {151, 152, 153, 156, 158, 169}},
+    {"R-T-Lim", {151, 152, 153, 159, 172}},
+    {"R-S-Lim", {151, 152, 153}},
+    {"Mu-CoV-Lim", {151, 152, 153}},
+    {"Limits", {151, 152, 153}},
+    {"Spline-1D", {151, 152, 153}},
+    {"Mu-Sigma-Lim", {151, 152, 153, 173}},
+    {"Ksi-Lamb-Low", {151, 155}},
+    {"Moments", {164, 165, 166}},
+    {"Mean-Scale", {162, 163}},
+    {"DoF-Low", {151}},
+    {"Rate-Low", {151}},
+    {"K-Lambda-Low", {151}},
+    {"Al-B-C-Low", {151}},
+    {"Alp-Beta-Low", {151}},
+    {"Delt-Bet-Low", {151}},
+    {"Sig-KsiP-Low", {151}},
+    {"Sigma-Mu-Low", {151}},
+    {"Sigma-Low", {151}},
+    {"Theta-Low", {151}},
+    {"Med-Beta-Low", {151}},
+    {"M-C-K-Low", {151}},
+};
+
+class WholeRegistryTest : public RegistryTest {
+ protected:
+  void SetUp() override {
+    RegistryTest::SetUp();
+    for (const ParamRow& p : kParamRows) paramNo[p.name] = p.number;
+    for (const SeqRow& s : kSeqRows) seqNo[s.name] = s.number;
+    for (const DistRow& d : kDistRows) distNo[d.name] = d.number;
+  }
+  std::vector<int> paramNumbers(const std::vector<std::string>& names) {
+    std::vector<int> out;
+    for (const std::string& n : names) out.push_back(paramNo.at(n));
+    return out;
+  }
+  std::map<std::string, int> paramNo;
+  std::map<std::string, int> seqNo;
+  std::map<std::string, int> distNo;
+};
+
+std::string descriptionOf(int number) {
+  std::string text;
+  int status = -9;
+  DISDES(number, text, status);
+  EXPECT_EQ(status, 0) << number;
+  return text;
+}
+
+int numberOf(const char* category, const std::string& name) {
+  int number = -1;
+  int status = -9;
+  DISNUM(category, name, number, status);
+  EXPECT_EQ(status, 0) << category << " " << name;
+  return number;
+}
+
+TEST_F(WholeRegistryTest, EveryParameterAsTabled) {
+  for (const ParamRow& p : kParamRows) {
+    SCOPED_TRACE(p.name);
+    EXPECT_EQ(nameOf(p.number), p.name);
+    EXPECT_EQ(descriptionOf(p.number), p.description);
+    EXPECT_EQ(numberOf("PARAM", p.name), p.number);
+    int kind = -9, lowOp = -9, uppOp = -9, status = -9;
+    double low = -9.0, upp = -9.0;
+    const int param = p.number;
+    DISBPM(std::span<const int>(&param, 1), std::span<int>(&kind, 1), std::span<double>(&low, 1),
+           std::span<int>(&lowOp, 1), std::span<double>(&upp, 1), std::span<int>(&uppOp, 1),
+           status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(kind, p.kind);
+    EXPECT_EQ(low, p.lower);
+    EXPECT_EQ(lowOp, p.lowerOp);
+    EXPECT_EQ(upp, p.upper);
+    EXPECT_EQ(uppOp, p.upperOp);
+  }
+  EXPECT_EQ(std::size(kParamRows), 35u);
+}
+
+TEST_F(WholeRegistryTest, EveryInputSequenceAsTabled) {
+  for (const SeqRow& s : kSeqRows) {
+    SCOPED_TRACE(s.name);
+    EXPECT_EQ(nameOf(s.number), s.name);
+    EXPECT_EQ(descriptionOf(s.number), s.description);
+    EXPECT_EQ(numberOf("INPSEQ", s.name), s.number);
+    int count = -9;
+    int status = -9;
+    int list[MDISPM] = {};
+    DISPM(s.number, count, list, status);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(count, s.count);
+    EXPECT_EQ(std::vector<int>(list, list + std::max(count, 0)), paramNumbers(s.params));
+  }
+  EXPECT_EQ(std::size(kSeqRows), 40u);
+}
+
+TEST_F(WholeRegistryTest, EveryDistributionAsTabled) {
+  for (const DistRow& d : kDistRows) {
+    SCOPED_TRACE(d.name);
+    EXPECT_EQ(nameOf(d.number), d.name);
+    EXPECT_EQ(descriptionOf(d.number), d.description);
+    EXPECT_EQ(numberOf("DISTRB", d.name), d.number);
+    int value = -9;
+    int status = -9;
+    DISDIM(d.number, value, status);
+    EXPECT_EQ(value, d.dimension);
+    int seqs[MDISIQ] = {};
+    DISIQ(d.number, value, seqs, status);
+    ASSERT_EQ(value, static_cast<int>(d.seqs.size()));
+    for (std::size_t i = 0; i < d.seqs.size(); ++i) EXPECT_EQ(seqs[i], seqNo.at(d.seqs[i])) << i;
+    DISIQC(d.number, value, status);
+    EXPECT_EQ(value, seqNo.at(d.comp));
+  }
+  EXPECT_EQ(std::size(kDistRows), 28u);
+}
+
+TEST_F(WholeRegistryTest, EveryConstraintAsTabled) {
+  for (const ConsRow& c : kConsRows) {
+    SCOPED_TRACE(c.number);
+    std::string name = "x";
+    int status = 0;
+    DISNAM(c.number, name, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(descriptionOf(c.number), c.message);
+    int count = -9;
+    int list[MDISCP] = {};
+    DISCPM(c.number, count, list, status);
+    EXPECT_EQ(std::vector<int>(list, list + std::max(count, 0)), paramNumbers(c.params));
+    int function = -9, op = -9, flag = -9;
+    DISFOX(std::span<const int>(&c.number, 1), std::span<int>(&function, 1), std::span<int>(&op, 1),
+           std::span<int>(&flag, 1), status);
+    EXPECT_EQ(function, c.function);
+    EXPECT_EQ(op, c.op);
+    const bool hasArgument =
+        std::find(c.params.begin(), c.params.end(), "Argument") != c.params.end();
+    EXPECT_EQ(flag, hasArgument ? 1 : 0);
+    int res[MDISRS] = {};
+    DISCDI(c.number, count, res, status);
+    std::vector<int> expected;
+    for (const std::string& d : c.restrictions) expected.push_back(distNo.at(d));
+    EXPECT_EQ(std::vector<int>(res, res + std::max(count, 0)), expected);
+  }
+  EXPECT_EQ(std::size(kConsRows), 23u);
+}
+
+TEST_F(WholeRegistryTest, EveryAttachmentWithItsPositionMap) {
+  std::map<int, const ConsRow*> consByNo;
+  for (const ConsRow& c : kConsRows) consByNo[c.number] = &c;
+  for (const SeqRow& s : kSeqRows) {
+    SCOPED_TRACE(s.name);
+    const auto found = kAttached.find(s.name);
+    const std::vector<int> expected = found == kAttached.end() ? std::vector<int>{} : found->second;
+    ASSERT_EQ(attachments(s.number), expected);
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+      const ConsRow& c = *consByNo.at(expected[k]);
+      std::vector<int> map;
+      for (const std::string& p : c.params) {
+        if (p == "Argument") {
+          map.push_back(-1);
+          continue;
+        }
+        const auto at = std::find(s.params.begin(), s.params.end(), p);
+        map.push_back(static_cast<int>(at - s.params.begin()) + 1);
+      }
+      int count = -9;
+      int positions[MDISCP] = {};
+      int status = -9;
+      DISCOP(s.number, static_cast<int>(k) + 1, count, positions, status);
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(std::vector<int>(positions, positions + std::max(count, 0)), map) << c.number;
+    }
+  }
+}
+
+TEST_F(WholeRegistryTest, NothingRegisteredBeyondTheTables) {
+  for (int number : {0, 29, 49, 50, 91, 99, 100, 136, 150, 174, 199, 200}) {
+    std::string text = "x";
+    int status = 0;
+    DISDES(number, text, status);
+    EXPECT_EQ(status, 1) << number;
+    EXPECT_EQ(text, "") << number;
+  }
+  EXPECT_TRUE(issued().empty());
+}
+
+TEST_F(WholeRegistryTest, NumberVariablesNameTheirItems) {
+  const DisDistributionNumbers& d = DISDST;
+  const std::pair<int, const char*> dists[] = {
+      {d.Beta, "Beta"},
+      {d.Binomial, "Binomial"},
+      {d.Burr, "Burr"},
+      {d.ChiSquare, "Chi-square"},
+      {d.Exponential, "Exponential"},
+      {d.Gamma, "Gamma"},
+      {d.GenGamma, "Gen-Gamma"},
+      {d.Gumbel, "Gumbel"},
+      {d.HermitTrans, "Hermit-trans"},
+      {d.HermitSecon, "Hermit-secon"},
+      {d.InvGauss, "Inv-Gauss"},
+      {d.Lognormal, "Lognormal"},
+      {d.LongHiggins, "Long-Higgins"},
+      {d.Maxwell, "Maxwell"},
+      {d.MultiNormal, "Multi-Normal"},
+      {d.Normal, "Normal"},
+      {d.OnesiNormal, "Onesi-Normal"},
+      {d.Oval, "Oval"},
+      {d.GenPareto, "Gen-Pareto"},
+      {d.PODDistrib, "POD-Distrib"},
+      {d.Poisson, "Poisson"},
+      {d.Rayleigh, "Rayleigh"},
+      {d.Spline1Dim, "Spline-1Dim"},
+      {d.StudentT, "Student-t"},
+      {d.Triangle, "Triangle"},
+      {d.TruncNormal, "Trunc-Normal"},
+      {d.Uniform, "Uniform"},
+      {d.Weibull, "Weibull"},
+  };
+  for (const auto& [number, name] : dists) EXPECT_EQ(number, distNo.at(name)) << name;
+
+  const DisSequenceNumbers& q = DISSEQ;
+  const std::pair<int, const char*> seqs[] = {
+      {q.MeanStD, "Mean-StD"},
+      {q.MeanCoV, "Mean-CoV"},
+      {q.MeanStDLow, "Mean-StD-Low"},
+      {q.MeanCoVLow, "Mean-CoV-Low"},
+      {q.MeanStDLim, "Mean-StD-Lim"},
+      {q.MeanCovLim, "Mean-Cov-Lim"},
+      {q.MeanLow, "Mean-Low"},
+      {q.LowMeanUpp, "Low-Mean-Upp"},
+      {q.LowMostLUp, "Low-MostL-Up"},
+      {q.RTLim, "R-T-Lim"},
+      {q.RSLim, "R-S-Lim"},
+      {q.DoFLow, "DoF-Low"},
+      {q.RateLow, "Rate-Low"},
+      {q.KLambdaLow, "K-Lambda-Low"},
+      {q.AlBCLow, "Al-B-C-Low"},
+      {q.CentralMom, "Central-Mom"},
+      {q.Moments, "Moments"},
+      {q.AlphaB, "Alpha-B"},
+      {q.AlpBetaLow, "Alp-Beta-Low"},
+      {q.DeltBetLow, "Delt-Bet-Low"},
+      {q.SigKsiPLow, "Sig-KsiP-Low"},
+      {q.SigmaMuLow, "Sigma-Mu-Low"},
+      {q.MuSigmaLim, "Mu-Sigma-Lim"},
+      {q.MuCoVLim, "Mu-CoV-Lim"},
+      {q.SigmaLow, "Sigma-Low"},
+      {q.KsiLambLow, "Ksi-Lamb-Low"},
+      {q.NCycleDelta, "NCycle-Delta"},
+      {q.ThetaLow, "Theta-Low"},
+      {q.CorStDMean, "Cor-StD-Mean"},
+      {q.CovarMean, "Covar-Mean"},
+      {q.MeanScale, "Mean-Scale"},
+      {q.DoFMean, "DoF-Mean"},
+      {q.Limits, "Limits"},
+      {q.CholMean, "Chol-Mean"},
+      {q.Spline1D, "Spline-1D"},
+      {q.SplineC1D, "Spline-C-1D"},
+      {q.MedBetaLow, "Med-Beta-Low"},
+      {q.NProbab, "N-Probab"},
+      {q.Mean, "Mean"},
+      {q.MCKLow, "M-C-K-Low"},
+  };
+  for (const auto& [number, name] : seqs) EXPECT_EQ(number, seqNo.at(name)) << name;
+
+  const DisParameterNumbers& p = DISPRM;
+  const std::pair<int, const char*> params[] = {
+      {p.Argument, "Argument"},
+      {p.LowerBound, "Lower-Bound"},
+      {p.UpperBound, "Upper-Bound"},
+      {p.Mean, "Mean"},
+      {p.StandDev, "Stand-Dev"},
+      {p.CoefOfVar, "Coef-of-Var"},
+      {p.R, "R"},
+      {p.T, "T"},
+      {p.S, "S"},
+      {p.DegOfFreed, "Deg-of-Freed"},
+      {p.Rate, "Rate"},
+      {p.K, "K"},
+      {p.Lambda, "Lambda"},
+      {p.Alpha, "Alpha"},
+      {p.Beta, "Beta"},
+      {p.B, "B"},
+      {p.C, "C"},
+      {p.Skewness, "Skewness"},
+      {p.Kurtosis, "Kurtosis"},
+      {p.Variance, "Variance"},
+      {p.ThirdCMom, "Third-C-Mom"},
+      {p.FourthCMom, "Fourth-C-Mom"},
+      {p.Ksi, "Ksi"},
+      {p.KsiP, "KsiP"},
+      {p.Mu, "Mu"},
+      {p.Sigma, "Sigma"},
+      {p.NCycles, "N-Cycles"},
+      {p.Theta, "Theta"},
+      {p.Scale, "Scale"},
+      {p.MostLikely, "Most-Likely"},
+      {p.Delta, "Delta"},
+      {p.Median, "Median"},
+      {p.Number, "Number"},
+      {p.Probability, "Probability"},
+      {p.M, "M"},
+  };
+  for (const auto& [number, name] : params) EXPECT_EQ(number, paramNo.at(name)) << name;
+
+  const DisConstraintNumbers& c = DISCNS;
+  const int cons[] = {
+      c.ArgAboveLow,          c.UppAboveArg,          c.UppAboveLow,
+      c.MeanAboveLow,         c.KsiAboveLow,          c.ModeNotBelowLow,
+      c.UppAboveMean,         c.UppNotBelowMode,      c.TNotBelowR,
+      c.TriangleModeAboveLow, c.TriangleModeBelowUpp, c.OvalLowerEnd,
+      c.OvalUpperEnd,         c.HermiteKurtosis,      c.HermiteOneToOne,
+      c.HermiteSeconOneToOne, c.BetaTFromMeanStD,     c.BetaTFromMeanCoV,
+      c.BetaTFromMode,        c.BetaStDBelowRange,    c.BetaCoVStDBelowRange,
+      c.BetaTAboveR,          c.TruncNormalContent,
+  };
+  for (std::size_t i = 0; i < std::size(cons); ++i) EXPECT_EQ(cons[i], 151 + static_cast<int>(i));
 }
 
 // ---- Registration statuses ----------------------------------------------------

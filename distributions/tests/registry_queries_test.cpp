@@ -135,6 +135,13 @@ TEST_F(QueriesTest, ElementNamesOfTheMatrixSequences) {
     DISENM(DISSEQ.CholMean, 3, k, name);
     EXPECT_EQ(name, chol3[static_cast<std::size_t>(k - 1)]) << k;
   }
+  // A dimension whose triangle has more elements than an int counts.
+  DISENM(DISSEQ.CorStDMean, 70000, 1, name);
+  EXPECT_EQ(name, "Corr-1-2");
+  DISENM(DISSEQ.CovarMean, 70000, 70000, name);
+  EXPECT_EQ(name, "Covar-1-70000");
+  DISENM(DISSEQ.CholMean, 70000, 3, name);
+  EXPECT_EQ(name, "Chol-2-2");
   DISENM(DISSEQ.SplineC1D, 3, 1, name);
   EXPECT_EQ(name, "");
   DISENM(DISSEQ.MeanStDLim, 0, 4, name);

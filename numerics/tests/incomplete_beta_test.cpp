@@ -5,6 +5,7 @@
 
 #include <boost/math/special_functions/beta.hpp>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "numerics/tests/special_test_support.hpp"
@@ -66,6 +67,16 @@ TEST_F(IncompleteBetaTest, ArgumentErrorsStop) {
   EXPECT_STOPS_WITH(DBETAI(-0.1, 1.0, 1.0), 1, "DBETAI  X IS NOT IN THE RANGE (0,1)");
   EXPECT_STOPS_WITH(DBETAI(0.5, 0.0, 1.0), 2, "DBETAI  A AND/OR B IS LE ZERO");
   EXPECT_STOPS_WITH(DBETAI(0.5, 1.0, -2.0), 2, "DBETAI  A AND/OR B IS LE ZERO");
+}
+
+TEST_F(IncompleteBetaTest, ArgumentsThatAreNotNumbersStop) {
+  // A NaN passes no range test: it is reported like any argument outside its
+  // range instead of reaching the sums.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  recoveryOn();
+  EXPECT_STOPS_WITH(DBETAI(nan, 2.0, 3.0), 1, "DBETAI  X IS NOT IN THE RANGE (0,1)");
+  EXPECT_STOPS_WITH(DBETAI(0.5, nan, 3.0), 2, "DBETAI  A AND/OR B IS LE ZERO");
+  EXPECT_STOPS_WITH(DBETAI(0.5, 2.0, nan), 2, "DBETAI  A AND/OR B IS LE ZERO");
 }
 
 }  // namespace

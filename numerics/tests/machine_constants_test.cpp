@@ -2,6 +2,8 @@
 // their exact binary forms, not against the platform's limits.
 #include "numerics/machine_constants.hpp"
 
+#include "base/app_hooks.hpp"
+
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -104,6 +106,18 @@ TEST(MachineConstantsDeathTest, OutOfBoundsRecordIsWrittenToUnit6) {
   EXPECT_EQ(line.size(), 39U);
   EXPECT_FALSE(std::getline(in, line));
   std::filesystem::remove_all(dir);
+}
+
+TEST(MachineConstantsDeathTest, OutOfBoundsStopGoesThroughTheOrderlyShutDown) {
+  // The application saves its files before the process ends.
+  EXPECT_EXIT(
+      {
+        AppHooks hooks;
+        hooks.windup = [] { std::fputs("windup ran\n", stderr); };
+        setAppHooks(hooks);
+        NPMACHI(17);
+      },
+      ::testing::ExitedWithCode(1), "windup ran");
 }
 
 }  // namespace

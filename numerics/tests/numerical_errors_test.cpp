@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/abort.hpp"
 #include "base/app_hooks.hpp"
 #include "platform/units.hpp"
 
@@ -153,6 +154,16 @@ std::vector<StopCase> stopCases() {
       {"ShortMessagePadded", [] { SETERR("0123456789", 10, 9999, 2); },
        errorRecords("9999", "0123456789")},
       {"NumberTooWideForField", [] { SETERR("WIDE", 4, 12345, 2); }, errorRecords("****", "WIDE")},
+      {"ReportOnUnit6WhateverTheUnitPair",
+       [] {
+         // The report belongs on the error-message unit of the machine
+         // constants, not on the output unit of the unit pair.
+         int input = 5;
+         int output = 0;
+         UTIOUNITS(1, input, output);
+         SETERR(kText, 35, 5, 1);
+       },
+       errorRecords("   5", kText)},
       {"SvstopItself", [] { SVSTOP(); }, {}},
   };
 }

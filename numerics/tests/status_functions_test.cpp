@@ -13,6 +13,7 @@
 #include <numbers>
 #include <vector>
 
+#include "numerics/incomplete_beta.hpp"
 #include "numerics/tests/special_test_support.hpp"
 #include "numerics/tests/special_values_mpmath.inc"
 
@@ -176,6 +177,20 @@ TEST_F(StatusFunctionTest, LogIncompleteBetaFlags) {
   }
   EXPECT_NEAR(SVIBETAQ(0.5, 1.0, 1.0), std::log(0.5), 1e-16);
   EXPECT_EQ(pendingError(), 0);
+}
+
+TEST_F(StatusFunctionTest, LogIncompleteBetaSmallSwappedTailThatRoundsToOne) {
+  // x = 1 - 2^-53 with q = 1e-20: the small-argument tail I_y(q, p), y = 2^-53,
+  // is e^XB with XB about -1e-19, which rounds to 1. Its complement is 0 (as
+  // DBETAI answers), so the value is the flag 1, without stopping the program.
+  recoveryOn();
+  const double x = std::nextafter(1.0, 0.0);
+  EXPECT_EQ(DBETAI(x, 0.5, 1e-20), 0.0);
+  int status = -1;
+  EXPECT_EQ(SVIBETAQ(x, 0.5, 1e-20, status), 1.0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(pendingError(), 0);
+  EXPECT_TRUE(written().empty());
 }
 
 TEST_F(StatusFunctionTest, LogIncompleteBetaJustBelowOne) {
