@@ -369,8 +369,10 @@ void DSIFXT(int DBUNI, int COUNT, bool WRITE, int& FIRST, int& IERR) {
   FIRST = static_cast<int>(last + 1);
 }
 
+void DSDBFS(int DBUNI, int CODE, int& IERR) { dsCloseFiles(DBUNI, CODE, true, IERR); }
+
 void dsCloseFiles(int DBUNI, int CODE, bool RAISECOUNT, int& IERR) {
-  if (CODE < 0 || CODE == 2 || CODE == 4 || CODE > 5) {
+  if (CODE < 0 || CODE == 4 || CODE > 5) {
     const std::array<int, 1> v = {CODE};
     DSERRMSG(-27, "DSDBFS", v);
   }
@@ -386,6 +388,7 @@ void dsCloseFiles(int DBUNI, int CODE, bool RAISECOUNT, int& IERR) {
     if (IDDIRS(s) == 0) continue;
     if (CODE != 0 && UNDIR(s) != DBUNI) continue;
     found = true;
+    if (saveFailed && CODE == 2) continue;
     int code = CODE;
     if (UNDIR(s) <= 0 || saveFailed) code = 3;
     int st = 0;
@@ -408,6 +411,8 @@ void dsCloseFiles(int DBUNI, int CODE, bool RAISECOUNT, int& IERR) {
     DSIFCL(unit, JLNPAG, "keep", st);
     return st;
   };
+  // Code 2 only saves: the directories and the file stay open.
+  if (CODE == 2) return;
   if (CODE != 0) {
     if (!found) {
       const std::array<int, 1> v = {DBUNI};

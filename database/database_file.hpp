@@ -48,10 +48,16 @@ void dsReadRunToCommon(int DBUNI, int P, long long B, long long W1, long long W2
 void dsWriteRunFromCommon(int DBUNI, int P, long long B, long long W1, long long W2, long long BASEIC, int& IERR);
 void DSIFXT(int DBUNI, int COUNT, bool WRITE, int& FIRST, int& IERR);
 
-// Closes the database files: CODE 0 every open file, 1 or 3 the file on
-// DBUNI, 5 deletes it. Directories are saved (code 0, 1) or dropped (3, 5);
-// the close counter of the header is raised for codes 0, 1 and 3 unless
-// RAISECOUNT is false (the fatal stop, so that the next opening repairs).
+// Closes database files: CODE 0 every open file, 1 the file on DBUNI after
+// saving its directories, 3 the file on DBUNI without saving them, 5 the
+// file on DBUNI, deleting it; 2 saves the unit's directories and keeps them
+// and the file open. The close counter of the header (word 6) is raised for
+// codes 0, 1 and 3, so that it equals the open counter again. IERR 0 on
+// success, else the first failing status of the file layer.
+void DSDBFS(int DBUNI, int CODE, int& IERR);
+
+// DSDBFS with the raising of the close counter chosen: the fatal stop closes
+// the files without raising it, so that the next opening repairs the file.
 void dsCloseFiles(int DBUNI, int CODE, bool RAISECOUNT, int& IERR);
 
 // Header words 1..28 of the file on DBUNI (last page: word 28).

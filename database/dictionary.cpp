@@ -192,7 +192,7 @@ void DSADMRW(int JCODE, std::string& APN, std::string& APV, int& DBV, std::strin
     g_adm = n;
   }
   int nrec = 0;
-  dsRecordCount(g_adm.tab, nrec);
+  DSNREC(g_adm.tab, nrec);
   if (JCODE == JINIT) {
     if (nrec > 0) {
       IERR = -2;
@@ -213,7 +213,7 @@ void DSADMRW(int JCODE, std::string& APN, std::string& APV, int& DBV, std::strin
       return;
     }
     int a = -1;
-    dsStep(g_adm.tab, JALLNX, a);
+    DSADAD(g_adm.tab, JALLNX, a);
     APN = std::string(dsTrim(dsGetText(g_adm.tab, a, g_adm.apn)));
     APV = std::string(dsTrim(dsGetText(g_adm.tab, a, g_adm.apv)));
     TTL = std::string(dsTrim(dsGetText(g_adm.tab, a, g_adm.ttl)));

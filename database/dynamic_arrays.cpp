@@ -96,55 +96,22 @@ struct Part {
   long long data = 0;  // common index of the first value
   long long cap = 0;
   long long used = 0;
-  long long desc = 0;  // common index of the descriptor
+  DsFieldPlace place;
 };
 
 Part blockPart(int blk, int field) {
   int e = 0;
   DSICAD(g_var.tab, blk, e);
-  const long long c = dsLocate(blk, 0, "DEDYxx");
-  const long long len = IC(c + 4);
-  const int kind = FLD(field, kKDFLD);
-  const long long o = FLD(field, kIOFLD);
+  const DsFieldPlace place = dsFieldPlace(dsLocate(blk, 0, "DEDYxx"), blk, field, "DEDYxx");
   Part p;
-  long long startWord = 0;
-  long long words = 0;
-  if (kind == JDARV) {
-    p.desc = c + 2 * o;
-    p.cap = static_cast<long long>(icDouble(p.desc));
-    p.used = static_cast<long long>(icDouble(p.desc + 2));
-    const long long start = static_cast<long long>(icDouble(p.desc + 4));
-    startWord = 2 * (o + start);
-    words = 2 * p.cap;
-  } else if (kind == JRARV) {
-    p.desc = c + o;
-    p.cap = static_cast<long long>(icReal(p.desc));
-    p.used = static_cast<long long>(icReal(p.desc + 1));
-    startWord = o + static_cast<long long>(icReal(p.desc + 2));
-    words = p.cap;
-  } else {
-    p.desc = c + o;
-    p.cap = IC(p.desc);
-    p.used = IC(p.desc + 1);
-    startWord = o + IC(p.desc + 2);
-    words = kind == JCVAV ? (p.cap + 3) / 4 : p.cap;
-  }
-  if (p.cap < 0 || p.used < -1 || p.used > p.cap || startWord < 5 || startWord + words > len - 1)
-    DSERRMSG(-3, "DEDYxx", std::array<int, 2>{blk, static_cast<int>(startWord)});
-  p.data = c + startWord;
+  p.data = place.first;
+  p.cap = place.alloc;
+  p.used = place.used;
+  p.place = place;
   return p;
 }
 
-void setUsed(const Part& p, int field, long long used) {
-  const int kind = FLD(field, kKDFLD);
-  if (kind == JDARV) {
-    icSetDouble(p.desc + 2, static_cast<double>(used));
-  } else if (kind == JRARV) {
-    icSetReal(p.desc + 1, static_cast<float>(used));
-  } else {
-    IC(p.desc + 1) = static_cast<int>(used);
-  }
-}
+void setUsed(const Part& p, int field, long long used) { dsSetUsedCount(p.place, FLD(field, kKDFLD), used); }
 
 int createBlock(int kind, long long size, int& blk) {
   const std::array<int, 4> fields = {g_var.ints, g_var.reals, g_var.dbls, g_var.chrs};
@@ -275,11 +242,14 @@ void numeric(std::string_view name, int elementKind, std::string_view wrongKind,
     } else if (n == 0) {
       n = ptr[4] - ipos + 1;
     }
-    if (ipos < 1 || ipos > ptr[4] || n < 1) {
+    // At most the array's count is asked for; values beyond the end of the
+    // chain are reported, and then N keeps what the caller asked.
+    n = std::min<long long>(n, ptr[4]);
+    if (ipos < 1 || n < 1) {
       N = 0;
       return;
     }
-    n = std::min<long long>({n, ptr[4] - ipos + 1, static_cast<long long>(VALS.size())});
+    n = std::min<long long>(n, static_cast<long long>(VALS.size()));
     long long pos = 1;
     long long done = 0;
     int blk = ptr[1];
@@ -296,7 +266,10 @@ void numeric(std::string_view name, int elementKind, std::string_view wrongKind,
       pos += size;
       blk = nextBlock(blk);
     }
-    if (done < n) message("ERROR: REQUESTED LENGTH OF DATA IS TOO BIG");
+    if (done < n) {
+      message("ERROR: REQUESTED LENGTH OF DATA IS TOO BIG");
+      return;
+    }
     N = static_cast<int>(done);
     return;
   }
@@ -488,7 +461,7 @@ void DSDYINIT(int IDTAB, int& IAREC, int& IERR) {
     if (tbl[0] != IDTAB) break;
     if (tbl[1] >= 1 && (tbl[2] == JIARD || tbl[2] == JRARD || tbl[2] == JDARD || tbl[2] == JCARD))
       DEDYIF(IDTAB, tbl[1], IAREC, tbl[2]);
-    dsStep(d.idtab, JALLNX, idrec);
+    DSADAD(d.idtab, JALLNX, idrec);
   }
 }
 
@@ -497,10 +470,10 @@ void DSDYFREE(int IDTAB, int IAREC, int IDFLD) {
   Pointer p = readPointer(IDTAB, IAREC, IDFLD);
   int blk = p[1];
   int total = 0;
-  dsRecordCount(g_var.tab, total);
+  DSNREC(g_var.tab, total);
   for (int guard = 0; blk != -1 && guard <= total; ++guard) {
     const int next = nextBlock(blk);
-    dsRecordDelete(g_var.tab, blk);
+    DSRECD(g_var.tab, blk);
     blk = next;
   }
   p[1] = -1;
@@ -528,7 +501,7 @@ void DSDYCNT(int IDTAB, int IAREC, int IDFLD, int& LADEC, int& LAUSE, int& LSDEC
       }
       return;
     }
-    dsStep(d.idtab, JALLNX, idrec);
+    DSADAD(d.idtab, JALLNX, idrec);
   }
 }
 

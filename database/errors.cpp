@@ -8,6 +8,7 @@
 
 #include "base/abort.hpp"
 #include "base/messages.hpp"
+#include "base/ui_hooks.hpp"
 #include "base/unit_files.hpp"
 #include "base/util_helpers.hpp"
 #include "database/common_area.hpp"
@@ -160,7 +161,6 @@ const MessageEntry* findEntry(int ierr) {
 
 std::array<std::string, kLines> g_buffer;
 bool g_fatalStarted = false;
-std::function<void(int, std::string_view)> g_messageBox;
 
 void putText(std::string& line, std::string_view text, int column) {
   for (std::size_t k = 0; k < text.size(); ++k) {
@@ -176,8 +176,6 @@ int dsErrorClass(int IERR) {
   const MessageEntry* e = findEntry(IERR);
   return e == nullptr ? 5 : e->cls;
 }
-
-void setDsMessageBox(std::function<void(int, std::string_view)> box) { g_messageBox = std::move(box); }
 
 void DSERFL(int N, std::span<const int> IVALS) {
   int k = 0;
@@ -293,12 +291,7 @@ void DSERRO(bool FATAL, int NLINES, std::span<const std::string> LINES) {
   int ierr = 0;
   dsCloseFiles(0, 0, false, ierr);
   DSERWB();
-  if (g_messageBox) {
-    g_messageBox(102, "FATAL SYSTEM ERROR FROM DSERRO");
-  } else {
-    MSGPUT("FATAL SYSTEM ERROR FROM DSERRO");
-    MSGUSE(0);
-  }
+  WiMsgBox(MSGBOX_ERROR, "FATAL SYSTEM ERROR FROM DSERRO");
   int code = 1;
   UTABORT(code);
 }

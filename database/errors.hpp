@@ -5,7 +5,6 @@
 // dump the page area, close the database files and stop the program.
 #pragma once
 
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,10 +28,6 @@ void DSERRO(bool FATAL, int NLINES, std::span<const std::string> LINES);
 
 // Writes the walkback block.
 void DSERWB();
-
-// The message box shown before a fatal stop: (class, text). The user
-// interface installs it; without one the text goes to the message module.
-void setDsMessageBox(std::function<void(int, std::string_view)> box);
 
 // The class of an error number: 1 information, 2 table description, 3 field
 // description, 4 programming error, 5 internal error.

@@ -1,7 +1,6 @@
 // Shared internals of the paged database modules: directory epochs for the
-// caches that belong to one opened directory, record-word access with its
-// checks, and the small record services (count, step, delete) that the
-// record, key, dictionary and dynamic-array modules share.
+// caches that belong to one opened directory, and record-word access with
+// its checks for the database's own tables.
 #pragma once
 
 #include <span>
@@ -21,11 +20,6 @@ void dsBumpDirectoryEpoch();
 // "not available" error (-40) raised under NAME.
 long long dsLocate(int IAREC, int LEN, std::string_view NAME);
 
-// Record services of the paged database used across the modules.
-void dsRecordCount(int IDTAB, int& N);
-void dsStep(int IDTAB, int JDIRCT, int& IAREC);
-void dsRecordDelete(int IDTAB, int IAREC);
-
 // Generic field access for the database's own tables: one integer, a fixed
 // integer array, a fixed text field and the variable fields of VAR.
 int dsGetInt(int IDTAB, int IAREC, int IDFLD);
@@ -34,6 +28,27 @@ void dsGetInts(int IDTAB, int IAREC, int IDFLD, std::span<int> values);
 void dsPutInts(int IDTAB, int IAREC, int IDFLD, std::span<const int> values);
 std::string dsGetText(int IDTAB, int IAREC, int IDFLD);
 void dsPutText(int IDTAB, int IAREC, int IDFLD, std::string_view text);
+// Stores words at the field's position; a key field whose words change is
+// moved in its key index first (when its key-index table keeps an index).
+void dsPutFieldWords(int IDTAB, int IAREC, int IDFLD, std::span<const int> words);
+
+// Where field IDFLD lies in the record at common index C: the first word of
+// its values and the words they may take; for a variable-length field also
+// its header (allocated count, used count -1 until set, offset; stored as
+// reals or doubles for real and double arrays, read rounded). A field that
+// would leave the record is an addressing error (-3) raised under NAME.
+struct DsFieldPlace {
+  long long c = 0;       // the record's first word
+  long long first = 0;   // first word of the values
+  long long words = 0;   // words the values may take
+  long long alloc = 0;   // variable-length: allocated count
+  long long used = 0;    // variable-length: used count (-1 never set)
+  long long header = 0;  // variable-length: first word of the header
+  bool variable = false;
+};
+DsFieldPlace dsFieldPlace(long long C, int IAREC, int IDFLD, std::string_view NAME);
+// Sets the used count of a variable-length field of kind KIND.
+void dsSetUsedCount(const DsFieldPlace& place, int KIND, long long used);
 
 // The field's element kind and lengths as the definition stored them.
 int dsFieldKind(int IDFLD);

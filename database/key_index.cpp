@@ -665,9 +665,9 @@ void DSITER(int IDTAB, int IDFLD, int JKSIGN, int ORDER, const DsIterCallback& C
     const int order = ORDER == JALLPV ? JALLPV : JALLNX;
     int a = -1;
     int n = 0;
-    dsRecordCount(IDTAB, n);
+    DSNREC(IDTAB, n);
     for (int k = 0; k < n; ++k) {
-      dsStep(IDTAB, order, a);
+      DSADAD(IDTAB, order, a);
       if (a == -1) break;
       if (!visit(a)) {
         stopped = true;
@@ -676,7 +676,7 @@ void DSITER(int IDTAB, int IDFLD, int JKSIGN, int ORDER, const DsIterCallback& C
     }
   } else {
     int n = 0;
-    dsRecordCount(IDTAB, n);
+    DSNREC(IDTAB, n);
     const bool backward = ORDER == JALLPV;
     for (int k = 1; k <= n; ++k) {
       int r = -1;

@@ -612,15 +612,16 @@ bool DSRECOK(int IAREC, int IDTAB) {
   return !(IDTAB > 0 && IC(c + 3) != IDTAB);
 }
 
-void dsRecordCount(int IDTAB, int& N) {
+void DSNREC(int IDTAB, int& N) {
   int e = 0;
   if (dsCheckLevel() >= 5) DSICTB(1, IDTAB, e);
   if (IC(kCCDIR) < 1 || IDTAB < 1 || IDTAB > DCT(kMXTAB)) fatal(-36, "DSNREC", {IDTAB, DCT(kMXTAB)});
   N = RCA(IDTAB, kNOREC);
 }
 
-void dsStep(int IDTAB, int JDIRCT, int& IAREC) {
+void DSADAD(int IDTAB, int JDIRCT, int& IAREC) {
   const int level = dsCheckLevel();
+  if (level < 1 || level > 5) fatal(-2, "DSADAD", {});
   int e = 0;
   if (level >= 5) DSICTB(1, IDTAB, e);
   if (IC(kCCDIR) < 1 || IDTAB < 1 || IDTAB > DCT(kMXTAB)) fatal(-36, "DSADAD", {IDTAB, DCT(kMXTAB)});
@@ -634,8 +635,9 @@ void dsStep(int IDTAB, int JDIRCT, int& IAREC) {
   IAREC = IC(c + (JDIRCT == JALLNX ? 2 : 1));
 }
 
-void dsRecordDelete(int IDTAB, int IAREC) {
+void DSRECD(int IDTAB, int IAREC) {
   const int level = dsCheckLevel();
+  if (level < 1 || level > 5) fatal(-2, "DSRECD", {});
   int e = 0;
   if (level >= 5) DSICTB(1, IDTAB, e);
   if (IC(kCCDIR) < 1 || IDTAB < 1 || IDTAB > DCT(kMXTAB)) fatal(-36, "DSRECD", {IDTAB, DCT(kMXTAB)});
@@ -659,7 +661,7 @@ void DSIDFT(int IDTAB, int& IAREC) {
     g_dict.highest = 0;
     int a = -1;
     for (int k = 0; k < nrec; ++k) {
-      dsStep(d.idtab, JALLNX, a);
+      DSADAD(d.idtab, JALLNX, a);
       if (a == -1) break;
       std::array<int, 3> tbl{};
       dsGetInts(d.idtab, a, d.tbl, tbl);
@@ -679,7 +681,7 @@ void DSIDFT(int IDTAB, int& IAREC) {
   }
   // Beyond the cache: step on in storage order from the highest cached table.
   int a = g_dict.highest >= 1 ? g_dict.first[static_cast<std::size_t>(g_dict.highest)] : -1;
-  if (a == -1) dsStep(d.idtab, JALLNX, a);
+  if (a == -1) DSADAD(d.idtab, JALLNX, a);
   for (int k = 0; k < nrec && a != -1; ++k) {
     std::array<int, 3> tbl{};
     dsGetInts(d.idtab, a, d.tbl, tbl);
@@ -687,7 +689,7 @@ void DSIDFT(int IDTAB, int& IAREC) {
       IAREC = a;
       return;
     }
-    dsStep(d.idtab, JALLNX, a);
+    DSADAD(d.idtab, JALLNX, a);
   }
 }
 
@@ -702,17 +704,17 @@ void DSRECDD(int IDTAB, int IAREC) {
     if (tbl[0] != IDTAB) break;
     if (tbl[1] >= 1 && (tbl[2] == JIARD || tbl[2] == JRARD || tbl[2] == JDARD || tbl[2] == JCARD))
       DSDYFREE(IDTAB, IAREC, tbl[1]);
-    dsStep(d.idtab, JALLNX, idrec);
+    DSADAD(d.idtab, JALLNX, idrec);
   }
-  dsRecordDelete(IDTAB, IAREC);
+  DSRECD(IDTAB, IAREC);
 }
 
 void DSTCLR(int IDTAB) {
   int n = 0;
-  dsRecordCount(IDTAB, n);
+  DSNREC(IDTAB, n);
   for (int k = 0; k < n; ++k) {
     int a = -1;
-    dsStep(IDTAB, JALLPV, a);
+    DSADAD(IDTAB, JALLPV, a);
     if (a == -1) break;
     DSRECDD(IDTAB, a);
   }
@@ -747,10 +749,7 @@ std::string dsGetText(int IDTAB, int IAREC, int IDFLD) {
   return t.substr(0, static_cast<std::size_t>(ls));
 }
 
-namespace {
-// Stores words into a field; a key field whose words change is moved in its
-// key index first.
-void putWords(int IDTAB, int IAREC, int IDFLD, std::span<const int> words) {
+void dsPutFieldWords(int IDTAB, int IAREC, int IDFLD, std::span<const int> words) {
   int e = 0;
   DSICAD(IDTAB, IAREC, e);
   Pin pin(IAREC);
@@ -769,11 +768,10 @@ void putWords(int IDTAB, int IAREC, int IDFLD, std::span<const int> words) {
   }
   for (int k = 0; k < nw; ++k) IC(c + o + k) = words[static_cast<std::size_t>(k)];
 }
-}  // namespace
 
 void dsPutInt(int IDTAB, int IAREC, int IDFLD, int value) {
   const std::array<int, 1> w = {value};
-  putWords(IDTAB, IAREC, IDFLD, w);
+  dsPutFieldWords(IDTAB, IAREC, IDFLD, w);
 }
 
 void dsPutInts(int IDTAB, int IAREC, int IDFLD, std::span<const int> values) {
@@ -787,7 +785,7 @@ void dsPutInts(int IDTAB, int IAREC, int IDFLD, std::span<const int> values) {
     for (long long k = 0; k < la; ++k) w[static_cast<std::size_t>(k)] = IC(c + FLD(IDFLD, kIOFLD) + k);
   }
   for (std::size_t k = 0; k < values.size() && k < w.size(); ++k) w[k] = values[k];
-  putWords(IDTAB, IAREC, IDFLD, w);
+  dsPutFieldWords(IDTAB, IAREC, IDFLD, w);
 }
 
 void dsPutText(int IDTAB, int IAREC, int IDFLD, std::string_view text) {
@@ -795,7 +793,7 @@ void dsPutText(int IDTAB, int IAREC, int IDFLD, std::string_view text) {
   const int nw = (ls - 1) / 4 + 1;
   std::vector<int> w(static_cast<std::size_t>(nw), 0);
   UTPACK4(w, text.substr(0, static_cast<std::size_t>(ls)));
-  putWords(IDTAB, IAREC, IDFLD, w);
+  dsPutFieldWords(IDTAB, IAREC, IDFLD, w);
 }
 
 }  // namespace kestra

@@ -16,6 +16,14 @@
 namespace kestra {
 
 void DSRECN(int IDTAB, int& IAREC, int& IERR);
+// The number of records of table IDTAB.
+void DSNREC(int IDTAB, int& N);
+// Steps through the table's records in storage order: from IAREC = -1 to the
+// first (JALLNX) or last (JALLPV) record, else to the record after or before
+// IAREC; -1 when there is none.
+void DSADAD(int IDTAB, int JDIRCT, int& IAREC);
+// Deletes the record (its dynamic arrays are not freed: DSRECDD does that).
+void DSRECD(int IDTAB, int IAREC);
 void DSRECV(int IDTAB, int NVFLD, std::span<const int> ASZFLD, std::span<const int> AIDFLD, int& IAREC, int& IERR);
 void DSRECT(int IAREC, int& IDTAB);
 bool DSRECOK(int IAREC, int IDTAB);

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <vector>
 
+#include "database/internal.hpp"
+#include "database/records.hpp"
 #include "database/tests/support.hpp"
 
 namespace kestra {
@@ -230,6 +232,81 @@ TEST_F(DsTest, NewFileMovesExistingFileAside) {
   DSDBFO(kUnit, JNEW, name, mxdir, ierr);
   ASSERT_EQ(ierr, 0);
   EXPECT_TRUE(std::filesystem::exists(name + ".bak") || std::filesystem::exists(path("b.bak")));
+}
+
+TEST_F(DsTest, ClosingWithCodeOneEqualisesTheCountersAcrossReopening) {
+  newDatabase();
+  endSchema();
+  const std::string name = path("db.dat");
+  for (int round = 0; round < 2; ++round) {
+    int ierr = -9;
+    DSDBFS(kUnit, 1, ierr);
+    EXPECT_EQ(ierr, 0);
+    const std::vector<std::int32_t> w = fileWords(name);
+    EXPECT_EQ(w[4], round + 1);  // opened
+    EXPECT_EQ(w[5], round + 1);  // closed
+    lines_.clear();
+    reopen();
+    EXPECT_EQ(messages().find("NOT BEEN CLOSED"), std::string::npos) << messages();
+  }
+  // Code 5 deletes the file without touching its header first.
+  int ierr = -9;
+  DSDBFS(kUnit, 5, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_FALSE(std::filesystem::exists(name));
+}
+
+TEST_F(DsTest, ClosingEveryFileSavesEachDirectoryAndClosesTheFileOnce) {
+  DSINIT(2, 4, 4, 8, 5, 6, 14, 0);
+  newDatabase();
+  int t = 0;
+  DSTAB(t, "T", JINIT, "");
+  int f = 0;
+  int none = JNONE;
+  DSFLD(f, "T.V", JIVAR, none, JNONE, JNONE, JNONE, "");
+  endSchema();
+  openNewDirectory(kUnit, 48, 144, 0, 2);
+  endSchema(kUnit, 2);
+  int a = -1;
+  DSDIRSET(kUnit, 1, a);
+  int ierr = 0;
+  DSRECN(t, a, ierr);
+  ASSERT_EQ(ierr, 0);
+  dsPutInt(t, a, f, 4242);
+  // Code 2 saves and keeps everything open.
+  DSDBFS(kUnit, 2, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_TRUE(platform::unitIsOpen(kUnit));
+  EXPECT_EQ(dsGetInt(t, a, f), 4242);
+  DSDBFS(0, 0, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_FALSE(platform::unitIsOpen(kUnit));
+  const std::vector<std::int32_t> w = fileWords(path("db.dat"));
+  EXPECT_EQ(w[4], 1);
+  EXPECT_EQ(w[5], 1);
+  reopen();
+  EXPECT_EQ(dsGetInt(t, a, f), 4242);
+  std::string title;
+  int mxtab = 0, mxfld = 0, msdir = 0;
+  DSDIRO(kUnit, 2, JOLDRW, 0, JCOMON, title, mxtab, mxfld, msdir, ierr);
+  EXPECT_EQ(ierr, 0);
+}
+
+TEST_F(DsTest, ClosingMisuseIsFatal) {
+  newDatabase();
+  endSchema();
+  // A second file without open directories.
+  int mxdir = 2;
+  int ierr = 0;
+  DSDBFO(kUnit + 1, JNEW, path("empty.dat"), mxdir, ierr);
+  ASSERT_EQ(ierr, 0);
+  dstest::messagesToStderr();
+  EXPECT_EXIT(DSDBFS(kUnit, 4, ierr), ::testing::ExitedWithCode(1),
+              "PROGRAMMING ERROR detected in DSDBFS *\n +Illegal value of xxSTAT = +4");
+  EXPECT_EXIT(DSDBFS(0, 1, ierr), ::testing::ExitedWithCode(1), "DBUNI = +0 has to be positive");
+  EXPECT_EXIT(DSDBFS(-3, 0, ierr), ::testing::ExitedWithCode(1), "DBUNI = +-3 has to be positive");
+  EXPECT_EXIT(DSDBFS(kUnit + 1, 1, ierr), ::testing::ExitedWithCode(1),
+              "No DIRECTORY to be processed *\n +on DATABASE file DBUNI = +13");
 }
 
 }  // namespace

@@ -45,9 +45,9 @@ TEST_F(DsTest, DictionaryNamesTablesAndFields) {
   EXPECT_EQ(got, (std::array<int, 3>{7, 8, 9}));
   // Filling the dictionary again adds nothing.
   int n1 = 0, n2 = 0;
-  dsRecordCount(d.idtab, n1);
+  DSNREC(d.idtab, n1);
   DSIDSAV(ierr);
-  dsRecordCount(d.idtab, n2);
+  DSNREC(d.idtab, n2);
   EXPECT_EQ(n1, n2);
 }
 

@@ -81,7 +81,7 @@ TEST_F(DumpTest, DeletedAreaListAndUnknownSection) {
   int a = -1, b = -1, ierr = 0;
   DSRECN(tab_, a, ierr);
   DSRECN(tab_, b, ierr);
-  dsRecordDelete(tab_, a);
+  DSRECD(tab_, a);
   DSDUMPOP(14, 7);
   d = readDump();
   EXPECT_NE(d.find("NDDIR=           1"), std::string::npos) << d;

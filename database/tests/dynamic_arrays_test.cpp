@@ -30,7 +30,7 @@ class DynamicTest : public dstest::DsTest {
 
   int blocks() {
     int n = 0;
-    dsRecordCount(varTab(), n);
+    DSNREC(varTab(), n);
     return n;
   }
   int varTab() {
@@ -123,13 +123,22 @@ TEST_F(DynamicTest, GetsAreBoundedByTheCallersArray) {
   DEDYIA(JGET, tab_, rec_, ints_, 1, n, room);
   EXPECT_EQ(n, 5);
   EXPECT_EQ(room[4], 104);
-  // Asking past the end delivers what there is and says how much.
+  // Asking past the end from a later position delivers what there is,
+  // reports it and leaves N as asked.
   std::vector<int> big(50, 0);
-  n = 40;
+  n = 15;
+  lines_.clear();
   DEDYIA(JGET, tab_, rec_, ints_, 11, n, big);
-  EXPECT_EQ(n, 10);
+  EXPECT_EQ(n, 15);
+  EXPECT_NE(messages().find("ERROR: REQUESTED LENGTH OF DATA IS TOO BIG"), std::string::npos);
   EXPECT_EQ(big[9], 119);
   EXPECT_EQ(big[10], 0);
+  // From the first position, more than the count is simply all of it.
+  lines_.clear();
+  n = 40;
+  DEDYIA(JGET, tab_, rec_, ints_, 1, n, big);
+  EXPECT_EQ(n, 20);
+  EXPECT_EQ(messages(), "");
   // A put never reads beyond the caller's values.
   std::array<int, 2> two = {1, 2};
   n = 30;
@@ -193,6 +202,70 @@ TEST_F(DynamicTest, ArraysSurviveReopening) {
   DEDYIA(JGET, tab_, rec, ints_, 0, n, got);
   EXPECT_EQ(n, 7000);
   EXPECT_EQ(got, values);
+}
+
+TEST_F(DynamicTest, IntegerArraysInBlocksOfFiveThousand) {
+  int t = 0, point = 0, values = 0, kind = 0, ierr = 0;
+  DSFLDID("VAR.POINT", t, point, kind, ierr);
+  DSFLDID("VAR.INT", t, values, kind, ierr);
+  auto blockLengths = [&] {
+    std::array<int, 6> p{};
+    dsGetInts(tab_, rec_, ints_, p);
+    std::vector<int> lengths;
+    for (int b = p[1]; b != -1; b = dsGetInt(t, b, point)) {
+      int la = 0, lu = 0, sd = 0, su = 0;
+      DSFLDL(t, b, values, la, lu, sd, su);
+      lengths.push_back(lu);
+    }
+    return lengths;
+  };
+  std::vector<int> none(3, -7);
+  int n = 5;
+  DEDYIA(JGET, tab_, rec_, ints_, 1, n, none);
+  EXPECT_EQ(n, 0);
+  std::vector<int> v(12000);
+  std::iota(v.begin(), v.end(), 1);
+  n = 12000;
+  DEDYIA(JAPP, tab_, rec_, ints_, 1, n, v);
+  EXPECT_EQ(blockLengths(), (std::vector<int>{5000, 5000, 2000}));
+  std::vector<int> ten(10);
+  std::iota(ten.begin(), ten.end(), 12001);
+  n = 10;
+  DEDYIA(JAPP, tab_, rec_, ints_, 1, n, ten);
+  EXPECT_EQ(blockLengths(), (std::vector<int>{5000, 5000, 2000, 10}));
+  int count = 0;
+  EXPECT_EQ(DSDYNUM(tab_, rec_, ints_, count), 12010);
+  std::vector<int> three(3);
+  n = 3;
+  DEDYIA(JGET, tab_, rec_, ints_, 4999, n, three);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(three, (std::vector<int>{4999, 5000, 5001}));
+  std::vector<int> five = {-1, -2, -3, -4, -5};
+  n = 5;
+  DEDYIA(JPUT, tab_, rec_, ints_, 4997, n, five);
+  std::vector<int> all(12010);
+  for (const auto& [ipos, asked] : std::array<std::pair<int, int>, 3>{{{0, 7}, {1, 0}, {1, 20000}}}) {
+    std::fill(all.begin(), all.end(), 0);
+    n = asked;
+    lines_.clear();
+    DEDYIA(JGET, tab_, rec_, ints_, ipos, n, all);
+    EXPECT_EQ(n, 12010) << ipos << " " << asked;
+    EXPECT_EQ(messages(), "");
+    EXPECT_EQ(all[4995], 4996);
+    EXPECT_EQ(all[4996], -1);
+    EXPECT_EQ(all[4999], -4);
+    EXPECT_EQ(all[5000], -5);
+    EXPECT_EQ(all[5001], 5002);
+    EXPECT_EQ(all[12009], 12010);
+  }
+  EXPECT_EQ(DSDYNUM(tab_, rec_, ints_, count), 12010);
+  // Replacing by nothing leaves the empty pointer and no blocks.
+  n = 0;
+  DEDYIA(5, tab_, rec_, ints_, 1, n, v);
+  std::array<int, 6> p{};
+  dsGetInts(tab_, rec_, ints_, p);
+  EXPECT_EQ(p, (std::array<int, 6>{JIARD, -1, varTab(), values, 0, -1}));
+  EXPECT_EQ(blocks(), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "base/ui_hooks.hpp"
 #include "database/errors.hpp"
 #include "database/internal.hpp"
 #include "database/records.hpp"
@@ -66,22 +67,26 @@ TEST_F(DsTest, ProgrammingErrorStopsWithDumpAndMessageBox) {
   newDatabase();
   endSchema();
   dstest::messagesToStderr();
-  setDsMessageBox([](int cls, std::string_view text) { std::cerr << "BOX " << cls << " " << text << "\n"; });
+  UiHooks ui;
+  ui.msgBox = [](int cls, std::string_view text) { std::cerr << "BOX " << cls << " " << text << "\n"; };
+  setUiHooks(ui);
   EXPECT_EXIT(DSERRMSG(-75, "DSICAD", std::array<int, 2>{3, 81}), ::testing::ExitedWithCode(1),
               "%DS--------FATAL: PROGRAMMING ERROR detected in DSICAD *\n +No RECORD with this address *\n +IDTAB "
               "=        3 and IAREC =           81(.|\n)*BOX 102 FATAL SYSTEM ERROR FROM DSERRO");
   EXPECT_TRUE(std::filesystem::exists("dsdump.dmp"));
   EXPECT_EXIT(DSERRMSG(7, "DSXXXX", {}), ::testing::ExitedWithCode(1),
               "INTERNAL DS ERROR detected in DSXXXX *\n +Illegal error number =    7");
-  setDsMessageBox(nullptr);
+  resetUiHooks();
 }
 
 TEST_F(DsTest, SecondFatalErrorStopsAtOnce) {
   dstest::messagesToStderr();
-  setDsMessageBox([](int, std::string_view) { DSERRMSG(-2, "BOXERR", {}); });
+  UiHooks ui;
+  ui.msgBox = [](int, std::string_view) { DSERRMSG(-2, "BOXERR", {}); };
+  setUiHooks(ui);
   EXPECT_EXIT(DSERRMSG(-24, "DSINIT", std::array<int, 1>{0}), ::testing::ExitedWithCode(1),
               "Recursive CALL DSERRO(.|\n)*INTERNAL DS ERROR detected in BOXERR");
-  setDsMessageBox(nullptr);
+  resetUiHooks();
 }
 
 TEST_F(DsTest, FatalStopLeavesTheFileMarkedUnclean) {

@@ -63,7 +63,7 @@ int findName(const Schema& s, std::string_view name, int* position = nullptr) {
 
 std::vector<int> order(const Schema& s, int field) {
   int n = 0;
-  dsRecordCount(s.tab, n);
+  DSNREC(s.tab, n);
   std::vector<int> out;
   for (int p = 1; p <= n; ++p) {
     int a = -1;
@@ -98,11 +98,11 @@ TEST_F(DsTest, IndexGrowsAndShrinksByLevels) {
   recs.push_back(create(s, "N4"));
   EXPECT_EQ(RCA(iktab, kNLEVL), 2);
   EXPECT_EQ(RCA(iktab, kNOREC), 3);  // a root and two leaves
-  dsRecordDelete(s.tab, recs[2]);
+  DSRECD(s.tab, recs[2]);
   EXPECT_EQ(RCA(iktab, kNLEVL), 1);
   EXPECT_EQ(RCA(iktab, kNOREC), 1);
   EXPECT_EQ(order(s, s.name), (std::vector<int>{recs[0], recs[1], recs[3], recs[4]}));
-  for (int r : {recs[0], recs[1], recs[3], recs[4]}) dsRecordDelete(s.tab, r);
+  for (int r : {recs[0], recs[1], recs[3], recs[4]}) DSRECD(s.tab, r);
   EXPECT_EQ(RCA(iktab, kNLEVL), 0);
   EXPECT_EQ(RCA(iktab, kIATBL), -1);
   EXPECT_EQ(RCA(iktab, kNOREC), 0);
@@ -148,7 +148,7 @@ TEST_F(DsTest, DeletingPositionOneMovesItLastFirst) {
   endSchema();
   std::vector<int> recs;
   for (int k = 0; k < 9; ++k) recs.push_back(create(s, "R" + std::to_string(k)));
-  dsRecordDelete(s.tab, recs[0]);
+  DSRECD(s.tab, recs[0]);
   std::vector<int> expected(recs.begin() + 1, recs.end());
   EXPECT_EQ(order(s, s.name), expected);
   EXPECT_EQ(order(s, s.num), expected);
@@ -270,7 +270,7 @@ struct Reference {
 
 void verifyAll(const Schema& s, const Reference& ref) {
   int n = 0;
-  dsRecordCount(s.tab, n);
+  DSNREC(s.tab, n);
   ASSERT_EQ(n, static_cast<int>(ref.records.size()));
   std::vector<int> expectedName;
   for (const auto& [k, a] : ref.byName) expectedName.push_back(a);
@@ -347,7 +347,7 @@ TEST_F(DsTest, RandomizedAgainstMultimapSurvivesReopening) {
     } else {
       const std::size_t k = rng() % live.size();
       const int a = live[k];
-      dsRecordDelete(s.tab, a);
+      DSRECD(s.tab, a);
       ref.erase(a);
       live[k] = live.back();
       live.pop_back();
@@ -410,9 +410,9 @@ TEST_F(DsTest, ArrayKeysInBothOrders) {
   EXPECT_EQ(ix, 3);
   int ierr = 0;
   EXPECT_EQ(DSFINDNM("PAIR.KEY", 2, wanted, "REVERSE", ierr), recs[1]);
-  dsRecordDelete(t, recs[2]);
+  DSRECD(t, recs[2]);
   int n = 0;
-  dsRecordCount(t, n);
+  DSNREC(t, n);
   ASSERT_EQ(n, 2);
   int first = -1;
   DSADIX(t, f, JREVER, 1, first);

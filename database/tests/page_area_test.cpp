@@ -306,7 +306,7 @@ TEST_F(DsTest, ReplacingASplitGroupKeepsThePinnedBlock) {
   DSRECN(big, a, ierr);
   DSRECN(mid, m, ierr);
   ASSERT_EQ(ierr, 0);
-  dsRecordDelete(big, a);
+  DSRECD(big, a);
   DSRECN(mid, c, ierr);
   ASSERT_EQ(ierr, 0);
   ASSERT_EQ(c / 8, a / 8 + 8192);  // split off the free block's last two pages

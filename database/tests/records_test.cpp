@@ -67,10 +67,10 @@ TEST_F(RecordTest, RecordsFillAPageAndTheLastTakesTheRest) {
   // The chain runs in storage order.
   int a = -1;
   for (int k = 0; k < 39; ++k) {
-    dsStep(t, JALLNX, a);
+    DSADAD(t, JALLNX, a);
     EXPECT_EQ(a, recs[static_cast<std::size_t>(k)]);
   }
-  dsStep(t, JALLNX, a);
+  DSADAD(t, JALLNX, a);
   EXPECT_EQ(a, -1);
 }
 
@@ -98,7 +98,7 @@ TEST_F(RecordTest, ReuseRaisesTheGenerationAndStaleAddressesFail) {
   int a = first;
   for (int k = 0; k < 8; ++k) {
     generations.push_back(a & 7);
-    dsRecordDelete(t, a);
+    DSRECD(t, a);
     EXPECT_FALSE(DSRECOK(a, t));
     const int again = create(t);
     EXPECT_EQ(again / 8, first / 8);
@@ -120,10 +120,10 @@ TEST_F(RecordTest, FreedNeighboursMergeIntoOneBlock) {
   const int t = fixedTable("T10", 10);
   std::array<int, 4> r{};
   for (int& a : r) a = create(t);
-  dsRecordDelete(t, r[0]);
-  dsRecordDelete(t, r[2]);
+  DSRECD(t, r[0]);
+  DSRECD(t, r[2]);
   EXPECT_EQ(DCT(kNDDIR), 2);
-  dsRecordDelete(t, r[1]);
+  DSRECD(t, r[1]);
   EXPECT_EQ(DCT(kNDDIR), 1);
   EXPECT_EQ(DCT(kSDDIR), 30);
   EXPECT_EQ(DCT(kIADEL), r[0]);
@@ -146,7 +146,7 @@ TEST_F(RecordTest, AFreeBlockIsSplitOnlyWhenTheRestIsUsable) {
   create(t);
   // The second case reuses the front block a third time: generation 3.
   for (const Case c : {Case{14, 14, 26 * 8 + 2}, Case{30, 40, 3}}) {
-    dsRecordDelete(t, a);
+    DSRECD(t, a);
     ASSERT_EQ(DCT(kNDDIR), 1);
     DCT(kSZMIN) = c.szmin;
     int want = 13;
@@ -237,13 +237,13 @@ TEST_F(RecordTest, TableClearingAndRecordTable) {
   const int t = fixedTable("T10", 10);
   for (int k = 0; k < 5; ++k) create(t);
   int a = -1;
-  dsStep(t, JALLPV, a);
+  DSADAD(t, JALLPV, a);
   int table = 0;
   DSRECT(a, table);
   EXPECT_EQ(table, t);
   DSTCLR(t);
   int n = -1;
-  dsRecordCount(t, n);
+  DSNREC(t, n);
   EXPECT_EQ(n, 0);
   EXPECT_EQ(RCA(t, kIAFST), -1);
 }
@@ -272,6 +272,75 @@ TEST_F(RecordTest, DirectoryFullIsReturned) {
   EXPECT_NE(messages().find("max. DIRECTORY size MSDIR ="), std::string::npos);
 }
 
+TEST_F(RecordTest, SteppingFollowsStorageOrderAndSkipsDeletedRecords) {
+  const int t = fixedTable("T10", 10);
+  int a = 5;
+  a = -1;
+  DSADAD(t, JALLNX, a);
+  EXPECT_EQ(a, -1);  // an empty table
+  const std::array<int, 3> abc = {create(t), create(t), create(t)};
+  struct Case {
+    int direction;
+    std::array<int, 4> expected;
+  };
+  const std::array<Case, 2> cases = {{{JALLNX, {abc[0], abc[1], abc[2], -1}}, {JALLPV, {abc[2], abc[1], abc[0], -1}}}};
+  for (const Case& c : cases) {
+    int r = -1;
+    for (int k = 0; k < 4; ++k) {
+      DSADAD(t, c.direction, r);
+      EXPECT_EQ(r, c.expected[static_cast<std::size_t>(k)]) << c.direction << " step " << k;
+    }
+  }
+  DSRECD(t, abc[1]);
+  int n = 0;
+  DSNREC(t, n);
+  EXPECT_EQ(n, 2);
+  int r = -1;
+  DSADAD(t, JALLNX, r);
+  EXPECT_EQ(r, abc[0]);
+  DSADAD(t, JALLNX, r);
+  EXPECT_EQ(r, abc[2]);
+  DSADAD(t, JALLPV, r);
+  EXPECT_EQ(r, abc[0]);
+  EXPECT_EQ(dsBlockWord(abc[1], 0), -abc[1]);
+  // Deleting while stepping: the next address is read first.
+  for (int k = 0; k < 4; ++k) create(t);
+  r = -1;
+  DSADAD(t, JALLNX, r);
+  while (r != -1) {
+    int next = r;
+    DSADAD(t, JALLNX, next);
+    DSRECD(t, r);
+    r = next;
+  }
+  DSNREC(t, n);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(RCA(t, kIAFST), -1);
+  EXPECT_EQ(RCA(t, kIALST), -1);
+}
+
+TEST_F(RecordTest, SteppingAndDeletionMisuseIsFatal) {
+  const int t = fixedTable("T10", 10);
+  const int u = fixedTable("U10", 10);
+  const int a = create(t);
+  const int b = create(t);
+  DSRECD(t, b);
+  dstest::messagesToStderr();
+  int r = a;
+  EXPECT_EXIT(DSADAD(t, 13, r), ::testing::ExitedWithCode(1),
+              "PROGRAMMING ERROR detected in DSADAD *\n +Illegal value of JDIRCT = +13");
+  r = b;
+  EXPECT_EXIT(DSADAD(t, JALLNX, r), ::testing::ExitedWithCode(1), "Attempt to access deleted RECORD");
+  EXPECT_EXIT(DSRECD(t, b), ::testing::ExitedWithCode(1), "Attempt to access deleted RECORD");
+  EXPECT_EXIT(DSRECD(u, a), ::testing::ExitedWithCode(1),
+              "IDTAB = +2 and IAREC = +[0-9]+ mismatch *\n +RECORD at given address has IDTAB = +1");
+  IC(kICHCK) = 6;
+  r = -1;
+  EXPECT_EXIT(DSADAD(t, JALLNX, r), ::testing::ExitedWithCode(1), "INTERNAL DS ERROR detected in DSADAD");
+  EXPECT_EXIT(DSRECD(t, a), ::testing::ExitedWithCode(1), "INTERNAL DS ERROR detected in DSRECD");
+  IC(kICHCK) = 5;
+}
+
 }  // namespace
 }  // namespace kestra
 
@@ -286,7 +355,7 @@ TEST_F(RecordTest, AMultiPageFreeBlockIsSplitIntoWholePages) {
   int a = create(big);
   EXPECT_EQ(len(a), 16384);
   create(mid);
-  dsRecordDelete(big, a);
+  DSRECD(big, a);
   EXPECT_EQ(DCT(kSDDIR), 16384);
   const int c = create(mid);
   EXPECT_EQ(c, 8192 * 8 + 2);  // the last two pages of the free block, one generation on

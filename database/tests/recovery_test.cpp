@@ -107,7 +107,7 @@ class RecoveryTest : public DsTest {
     endSchema();
     for (int k = 0; k < n; ++k) {
       const int a = add(k);
-      if (k % 3 == 2) dsRecordDelete(tab_, a);
+      if (k % 3 == 2) DSRECD(tab_, a);
     }
     iktab_ = FLD(key_, kIKTAB);
     closeFile();
@@ -148,10 +148,10 @@ class RecoveryTest : public DsTest {
   // record, search, create, delete, save and close.
   void exercise() {
     int n = 0;
-    dsRecordCount(tab_, n);
+    DSNREC(tab_, n);
     int a = -1;
     for (int k = 0; k < n; ++k) {
-      dsStep(tab_, JALLNX, a);
+      DSADAD(tab_, JALLNX, a);
       if (a == -1) break;
       dsGetInt(tab_, a, val_);
       dsGetText(tab_, a, key_);
@@ -159,7 +159,7 @@ class RecoveryTest : public DsTest {
     for (int k = 0; k < 20; ++k) {
       int ix = 0, r = -1;
       DSFINDC(tab_, key_, keyText(k * 7), ix, r);
-      if (r != -1) dsRecordDelete(tab_, r);
+      if (r != -1) DSRECD(tab_, r);
     }
     for (int k = 0; k < 20; ++k) add(10000 + k);
     int ierr = 0;
@@ -200,7 +200,7 @@ TEST_F(RecoveryTest, KilledWriterIsRepairedOnTheNextOpening) {
   ASSERT_EQ(openAll(path("db.dat")), 0);
   EXPECT_NE(messages().find("has previously NOT BEEN CLOSED properly"), std::string::npos);
   int n = 0;
-  dsRecordCount(tab_, n);
+  DSNREC(tab_, n);
   EXPECT_GE(n, saved);
   for (int k = 0; k < saved; ++k) {
     int ix = 0, a = -1;
@@ -215,7 +215,7 @@ TEST_F(RecoveryTest, KilledWriterIsRepairedOnTheNextOpening) {
   lines_.clear();
   ASSERT_EQ(openAll(path("db.dat")), 0);
   EXPECT_EQ(messages().find("NOT BEEN CLOSED"), std::string::npos) << messages();
-  dsRecordCount(tab_, n);
+  DSNREC(tab_, n);
   EXPECT_GE(n, saved + 1);
 }
 
@@ -295,9 +295,9 @@ TEST_F(RecoveryTest, DamagedRecordsStopWithADatabaseError) {
       for (int t = 1; t <= DCT(kMXTAB); ++t) {
         if (TAB(t, kICODE) != JAPPL) continue;
         int a = -1, n = 0;
-        dsRecordCount(t, n);
+        DSNREC(t, n);
         for (int k = 0; k < n; ++k) {
-          dsStep(t, JALLNX, a);
+          DSADAD(t, JALLNX, a);
           if (a == -1) break;
           int e = 0;
           DSICAD(t, a, e);

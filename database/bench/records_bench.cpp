@@ -1,0 +1,182 @@
+// Throughput of the paged database on 100 000 records of one table in a
+// database file in a temporary folder: creating records (with an integer key
+// numbered by the database, a character key and a value written through the
+// generic record access), finding records by integer and by character key
+// and reading a value, and stepping through every record in storage order.
+// The page area has its default size (64 frames), so the file is read and
+// written as records come and go. Reports records per second.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/app_hooks.hpp"
+#include "database/database_file.hpp"
+#include "database/dictionary.hpp"
+#include "database/directories.hpp"
+#include "database/dynamic_arrays.hpp"
+#include "database/key_index.hpp"
+#include "database/page_area.hpp"
+#include "database/record_access.hpp"
+#include "database/tables.hpp"
+
+namespace {
+
+using namespace kestra;
+
+constexpr int kRecords = 100000;
+constexpr int kUnit = 12;
+
+struct Schema {
+  int tab = 0, num = 0, name = 0, value = 0;
+};
+
+std::string keyText(int k) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "K%07d", (k * 7919) % kRecords);
+  std::string t(buf);
+  t.resize(16, ' ');
+  return t;
+}
+
+const std::filesystem::path& folder() {
+  static const std::filesystem::path dir = [] {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "kestra_bench_XXXXXX").string();
+    if (mkdtemp(tmpl.data()) == nullptr) std::abort();
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(folder(), ec);
+    });
+    return std::filesystem::path(tmpl);
+  }();
+  return dir;
+}
+
+void quiet() {
+  AppHooks hooks;
+  hooks.msgLine = [](int, int, std::string_view) {};
+  setAppHooks(hooks);
+}
+
+// A new database file with the item table, and its records.
+Schema build(const std::string& name, int records) {
+  quiet();
+  DSINIT(1, 4, 4, 8, 5, 6, 14, 0);
+  int mxdir = 2, ierr = 0;
+  DSDBFO(kUnit, JNEW, (folder() / name).string(), mxdir, ierr);
+  std::string title = "Benchmark";
+  int mxtab = 20, mxfld = 60, msdir = 0;
+  DSDIRO(kUnit, 1, JNEWRW, 0, JCOMON, title, mxtab, mxfld, msdir, ierr);
+  DSIDDEF(ierr);
+  dedydf(ierr);
+  DSADMDEF(ierr);
+  Schema s;
+  DSTAB(s.tab, "ITEM", JINIT, "items");
+  int ik = 0;
+  DSFLD(s.num, "ITEM.NUM", JIKEY, ik, 100, JNONE, JNONE, "number");
+  ik = 0;
+  DSFLD(s.name, "ITEM.NAM", JCKEY, ik, 100, JNONE, 16, "name");
+  int none = JNONE;
+  DSFLD(s.value, "ITEM.VAL", JIVAR, none, JNONE, JNONE, JNONE, "value");
+  DSDIRU(kUnit, 1, 0, "", ierr);
+  DSIDSAV(ierr);
+  for (int k = 0; k < records; ++k) {
+    int a = -1;
+    DSRECN(s.tab, a, ierr);
+    std::string t = keyText(k);
+    int l = 16;
+    int v = k;
+    DSXM04(JPUT, s.tab, a, s.value, v, JNONE, v, JNONE, v, s.name, t, l, JNONE, t, l);
+  }
+  return s;
+}
+
+void close() {
+  int ierr = 0;
+  DSDBFS(kUnit, 1, ierr);
+}
+
+// The shared database stays open once built; the creation rounds close
+// their own files.
+
+// The shared database of the search and stepping benchmarks.
+const Schema& shared() {
+  static const Schema s = build("shared.db", kRecords);
+  return s;
+}
+
+void BM_CreateRecords(benchmark::State& state) {
+  int round = 0;
+  for (auto _ : state) {
+    const Schema s = build("create" + std::to_string(round++) + ".db", kRecords);
+    benchmark::DoNotOptimize(s.tab);
+    state.PauseTiming();
+    close();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+void BM_FindByIntegerKey(benchmark::State& state) {
+  const Schema& s = shared();
+  int k = 0;
+  long long sum = 0;
+  for (auto _ : state) {
+    int ix = 0, a = -1;
+    DSFINDI(s.tab, s.num, (k * 7919) % kRecords + 1, ix, a);
+    int v = 0;
+    DSXIS1(JGET, s.tab, a, s.value, v);
+    sum += v;
+    k = (k + 1) % kRecords;
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_FindByCharacterKey(benchmark::State& state) {
+  const Schema& s = shared();
+  std::vector<std::string> keys;
+  keys.reserve(kRecords);
+  for (int k = 0; k < kRecords; ++k) keys.push_back(keyText(k));
+  int k = 0;
+  long long sum = 0;
+  for (auto _ : state) {
+    int ix = 0, a = -1;
+    DSFINDC(s.tab, s.name, keys[static_cast<std::size_t>(k)], ix, a);
+    int v = 0;
+    DSXIS1(JGET, s.tab, a, s.value, v);
+    sum += v;
+    k = (k + 7) % kRecords;
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_StepThroughAllRecords(benchmark::State& state) {
+  const Schema& s = shared();
+  long long sum = 0;
+  for (auto _ : state) {
+    int a = -1;
+    int n = 0;
+    for (DSADAD(s.tab, JALLNX, a); a != -1; DSADAD(s.tab, JALLNX, a)) {
+      int v = 0;
+      DSXIS1(JGET, s.tab, a, s.value, v);
+      sum += v;
+      ++n;
+    }
+    if (n != kRecords) state.SkipWithError("wrong record count");
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+BENCHMARK(BM_CreateRecords)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FindByIntegerKey);
+BENCHMARK(BM_FindByCharacterKey);
+BENCHMARK(BM_StepThroughAllRecords)->Unit(benchmark::kMillisecond);
+
+}  // namespace
