@@ -35,17 +35,21 @@ namespace {
 
 constexpr std::size_t idx(int i) { return static_cast<std::size_t>(i); }
 
-// Writes the computation values, refusing (IERR 1, severity 5) a CPAR without
-// room for them.
+// Refuses (IERR 1, severity 5) a CPAR without room for COUNT computation
+// values.
+bool roomFor(std::span<double> cpar, std::size_t count, int& ierr) {
+  if (cpar.size() >= count) return true;
+  MSGPUT("No room for $$$$$$$$$$ computation parameters, only $$$$$$$$$$");
+  MSGFLDINT(static_cast<int>(count));
+  MSGFLDINT(static_cast<int>(cpar.size()));
+  MSGUSE(5);
+  ierr = 1;
+  return false;
+}
+
+// Writes the computation values, refusing a CPAR without room for them.
 bool store(std::span<double> cpar, std::initializer_list<double> values, int& ncpar, int& ierr) {
-  if (cpar.size() < values.size()) {
-    MSGPUT("No room for $$$$$$$$$$ computation parameters, only $$$$$$$$$$");
-    MSGFLDINT(static_cast<int>(values.size()));
-    MSGFLDINT(static_cast<int>(cpar.size()));
-    MSGUSE(5);
-    ierr = 1;
-    return false;
-  }
+  if (!roomFor(cpar, values.size(), ierr)) return false;
   std::copy(values.begin(), values.end(), cpar.begin());
   ncpar = static_cast<int>(values.size());
   return true;
@@ -69,6 +73,39 @@ void begin(int& ierr) {
   DISCHK("CHECK");
 }
 
+// The opening of a conversion routine: begin, then refuse an input sequence
+// the routine does not know (IERR 2) or too few input values (IERR 1).
+bool accept(int inseq, std::initializer_list<int> known, std::span<const double> par,
+            std::size_t needed, int& ierr) {
+  begin(ierr);
+  if (std::find(known.begin(), known.end(), inseq) == known.end()) {
+    ierr = 2;
+    return false;
+  }
+  return enough(par, needed, ierr);
+}
+
+// Input values that fail a conversion's checks (IERR 1).
+void reject(int& ierr) { ierr = 1; }
+
+// The standard deviation of a sequence given by mean and standard deviation
+// or, when it is the CoV sequence, by mean and coefficient of variation.
+double stdDev(int inseq, int covSeq, std::span<const double> par) {
+  return inseq == covSeq ? par[1] * std::fabs(par[0]) : par[1];
+}
+
+// The distributions whose one input sequence is already the computation
+// sequence: the first NEEDED input values are checked and copied.
+template <class Valid>
+void copyChecked(int inseq, int seq, std::span<const double> par, std::size_t needed, Valid valid,
+                 int& ncpar, std::span<double> cpar, int& ierr) {
+  if (!accept(inseq, {seq}, par, needed, ierr)) return;
+  if (!valid(par)) return reject(ierr);
+  if (!roomFor(cpar, needed, ierr)) return;
+  std::copy_n(par.begin(), needed, cpar.begin());
+  ncpar = static_cast<int>(needed);
+}
+
 // Gets an attribute through DISATR ("GET"): true when present.
 bool getAttr(const char* type, int& ivalue, double& rvalue, std::span<int> iatr,
              std::span<double> ratr) {
@@ -81,20 +118,15 @@ bool getAttr(const char* type, int& ivalue, double& rvalue, std::span<int> iatr,
 // ---- Per-distribution conversions ---------------------------------------------
 
 void BETPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  begin(ierr);
   const bool byMoments = inseq == DISSEQ.MeanStDLim || inseq == DISSEQ.MeanCovLim;
   const bool byMode = inseq == DISSEQ.LowMostLUp;
-  if (!byMoments && !byMode && inseq != DISSEQ.RTLim && inseq != DISSEQ.RSLim) {
-    ierr = 2;
+  if (!accept(inseq, {DISSEQ.MeanStDLim, DISSEQ.MeanCovLim, DISSEQ.LowMostLUp, DISSEQ.RTLim, DISSEQ.RSLim},
+              par, byMode ? 3 : 4, ierr)) {
     return;
   }
-  if (!enough(par, byMode ? 3 : 4, ierr)) return;
   const double low = byMode ? par[0] : par[2];
   const double upp = byMode ? par[2] : par[3];
-  if (!(low < upp)) {
-    ierr = 1;
-    return;
-  }
+  if (!(low < upp)) return reject(ierr);
   double r = 0.0;
   double t = 0.0;
   if (byMoments || byMode) {
@@ -102,20 +134,14 @@ void BETPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double
     double sd = 0.0;
     if (byMode) {
       const double mode = par[1];
-      if (!(low <= mode && mode <= upp)) {
-        ierr = 1;
-        return;
-      }
+      if (!(low <= mode && mode <= upp)) return reject(ierr);
       mean = (low + upp + 4.0 * mode) / 6.0;
       sd = (upp - low) / 6.0;
     } else {
       mean = par[0];
-      sd = inseq == DISSEQ.MeanCovLim ? par[1] * std::fabs(par[0]) : par[1];
+      sd = stdDev(inseq, DISSEQ.MeanCovLim, par);
     }
-    if (!(sd > 0.0 && low <= mean && mean <= upp)) {
-      ierr = 1;
-      return;
-    }
+    if (!(sd > 0.0 && low <= mean && mean <= upp)) return reject(ierr);
     t = (upp - mean) * (mean - low) / (sd * sd) - 1.0;
     r = (mean - low) * t / (upp - low);
   } else if (inseq == DISSEQ.RTLim) {
@@ -125,264 +151,128 @@ void BETPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double
     r = par[0];
     t = par[0] + par[1];
   }
-  if (!(r > 0.0 && r <= t)) {
-    ierr = 1;
-    return;
-  }
+  if (!(r > 0.0 && r <= t)) return reject(ierr);
   store(cpar, {r, t, low, upp}, ncpar, ierr);
 }
 
 void BURPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  begin(ierr);
-  if (inseq != DISSEQ.MCKLow) {
-    ierr = 2;
-    return;
-  }
-  if (!enough(par, 4, ierr)) return;
-  if (!(par[3] < par[0] && par[1] > 0.0 && par[2] > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  store(cpar, {par[0], par[1], par[2], par[3]}, ncpar, ierr);
+  copyChecked(inseq, DISSEQ.MCKLow, par, 4,
+              [](std::span<const double> p) { return p[3] < p[0] && p[1] > 0.0 && p[2] > 0.0; },
+              ncpar, cpar, ierr);
 }
 
 void CHIPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  begin(ierr);
-  double dof = 0.0;
-  if (inseq == DISSEQ.MeanLow || inseq == DISSEQ.DoFLow) {
-    if (!enough(par, 2, ierr)) return;
-    dof = inseq == DISSEQ.MeanLow ? par[0] - par[1] : par[0];
-  } else {
-    ierr = 2;
-    return;
-  }
-  if (!(dof > 0.0)) {
-    ierr = 1;
-    return;
-  }
+  if (!accept(inseq, {DISSEQ.MeanLow, DISSEQ.DoFLow}, par, 2, ierr)) return;
+  const double dof = inseq == DISSEQ.MeanLow ? par[0] - par[1] : par[0];
+  if (!(dof > 0.0)) return reject(ierr);
   store(cpar, {dof, par[1]}, ncpar, ierr);
 }
 
 void EXPPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  begin(ierr);
-  double rate = 0.0;
+  if (!accept(inseq, {DISSEQ.MeanLow, DISSEQ.RateLow}, par, 2, ierr)) return;
+  double rate = par[0];
   if (inseq == DISSEQ.MeanLow) {
-    if (!enough(par, 2, ierr)) return;
-    if (!(par[0] > par[1])) {
-      ierr = 1;
-      return;
-    }
+    if (!(par[0] > par[1])) return reject(ierr);
     rate = 1.0 / (par[0] - par[1]);
-  } else if (inseq == DISSEQ.RateLow) {
-    if (!enough(par, 2, ierr)) return;
-    rate = par[0];
-  } else {
-    ierr = 2;
-    return;
   }
-  if (!(rate > 0.0)) {
-    ierr = 1;
-    return;
-  }
+  if (!(rate > 0.0)) return reject(ierr);
   store(cpar, {rate, par[1]}, ncpar, ierr);
 }
 
 void GAMPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  begin(ierr);
-  double k = 0.0;
-  double lambda = 0.0;
-  if (inseq == DISSEQ.MeanStDLow || inseq == DISSEQ.MeanCoVLow) {
-    if (!enough(par, 3, ierr)) return;
-    const double sd = inseq == DISSEQ.MeanCoVLow ? par[1] * std::fabs(par[0]) : par[1];
-    if (!(sd > 0.0 && par[0] > par[2])) {
-      ierr = 1;
-      return;
-    }
+  if (!accept(inseq, {DISSEQ.MeanStDLow, DISSEQ.MeanCoVLow, DISSEQ.KLambdaLow}, par, 3, ierr)) return;
+  double k = par[0];
+  double lambda = par[1];
+  if (inseq != DISSEQ.KLambdaLow) {
+    const double sd = stdDev(inseq, DISSEQ.MeanCoVLow, par);
+    if (!(sd > 0.0 && par[0] > par[2])) return reject(ierr);
     const double t = (par[0] - par[2]) / sd;
     k = t * t;
     lambda = t / sd;
-  } else if (inseq == DISSEQ.KLambdaLow) {
-    if (!enough(par, 3, ierr)) return;
-    k = par[0];
-    lambda = par[1];
-  } else {
-    ierr = 2;
-    return;
   }
-  if (!(k > 0.0 && lambda > 0.0)) {
-    ierr = 1;
-    return;
-  }
+  if (!(k > 0.0 && lambda > 0.0)) return reject(ierr);
   store(cpar, {k, lambda, par[2]}, ncpar, ierr);
 }
 
 void GGAPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  begin(ierr);
-  if (inseq != DISSEQ.AlBCLow) {
-    ierr = 2;
-    return;
-  }
-  if (!enough(par, 4, ierr)) return;
-  if (!(par[0] > 0.0 && par[1] != 0.0 && par[2] > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  store(cpar, {par[0], par[1], par[2], par[3]}, ncpar, ierr);
+  copyChecked(inseq, DISSEQ.AlBCLow, par, 4,
+              [](std::span<const double> p) { return p[0] > 0.0 && p[1] != 0.0 && p[2] > 0.0; },
+              ncpar, cpar, ierr);
 }
 
 void GUMPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  begin(ierr);
-  double alpha = 0.0;
-  double b = 0.0;
-  if (inseq == DISSEQ.MeanStD || inseq == DISSEQ.MeanCoV) {
-    if (!enough(par, 2, ierr)) return;
-    const double sd = inseq == DISSEQ.MeanCoV ? par[1] * std::fabs(par[0]) : par[1];
-    if (!(sd > 0.0)) {
-      ierr = 1;
-      return;
-    }
+  if (!accept(inseq, {DISSEQ.MeanStD, DISSEQ.MeanCoV, DISSEQ.AlphaB}, par, 2, ierr)) return;
+  double alpha = par[0];
+  double b = par[1];
+  if (inseq != DISSEQ.AlphaB) {
+    const double sd = stdDev(inseq, DISSEQ.MeanCoV, par);
+    if (!(sd > 0.0)) return reject(ierr);
     alpha = DISCONST.DISPISQ6 / sd;
     b = par[0] - DISCONST.DISEULER / alpha;
-  } else if (inseq == DISSEQ.AlphaB) {
-    if (!enough(par, 2, ierr)) return;
-    alpha = par[0];
-    b = par[1];
-  } else {
-    ierr = 2;
-    return;
   }
-  if (!(alpha > 0.0)) {
-    ierr = 1;
-    return;
-  }
+  if (!(alpha > 0.0)) return reject(ierr);
   store(cpar, {alpha, b}, ncpar, ierr);
 }
 
 void HERPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  begin(ierr);
-  double mean = 0.0;
-  double sd = 0.0;
-  double skew = 0.0;
-  double kurt = 0.0;
+  if (!accept(inseq, {DISSEQ.CentralMom, DISSEQ.Moments}, par, 4, ierr)) return;
+  double mean = par[0];
+  double sd = par[1];
+  double skew = par[2];
+  double kurt = par[3];
   if (inseq == DISSEQ.CentralMom) {
-    if (!enough(par, 4, ierr)) return;
     const double var = par[1];
-    if (!(var > 0.0 && par[3] > 0.0)) {
-      ierr = 1;
-      return;
-    }
-    mean = par[0];
+    if (!(var > 0.0 && par[3] > 0.0)) return reject(ierr);
     sd = std::sqrt(var);
     skew = par[2] / (var * sd);
     kurt = par[3] / (var * var);
-  } else if (inseq == DISSEQ.Moments) {
-    if (!enough(par, 4, ierr)) return;
-    mean = par[0];
-    sd = par[1];
-    skew = par[2];
-    kurt = par[3];
-  } else {
-    ierr = 2;
-    return;
   }
-  if (!(sd > 0.0 && kurt > 0.0)) {
-    ierr = 1;
-    return;
-  }
+  if (!(sd > 0.0 && kurt > 0.0)) return reject(ierr);
   store(cpar, {mean, sd, skew, kurt}, ncpar, ierr);
 }
 
 void IGAPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  begin(ierr);
-  double ksi = 0.0;
-  double lambda = 0.0;
-  if (inseq == DISSEQ.MeanStDLow || inseq == DISSEQ.MeanCoVLow) {
-    if (!enough(par, 3, ierr)) return;
-    const double sd = inseq == DISSEQ.MeanCoVLow ? par[1] * std::fabs(par[0]) : par[1];
-    if (!(par[2] < par[0] && sd > 0.0)) {
-      ierr = 1;
-      return;
-    }
+  if (!accept(inseq, {DISSEQ.MeanStDLow, DISSEQ.MeanCoVLow, DISSEQ.KsiLambLow}, par, 3, ierr)) return;
+  double ksi = par[0];
+  double lambda = par[1];
+  if (inseq != DISSEQ.KsiLambLow) {
+    const double sd = stdDev(inseq, DISSEQ.MeanCoVLow, par);
+    if (!(par[2] < par[0] && sd > 0.0)) return reject(ierr);
     ksi = par[0] - par[2];
     lambda = ksi * ksi * ksi / (sd * sd);
-  } else if (inseq == DISSEQ.KsiLambLow) {
-    if (!enough(par, 3, ierr)) return;
-    ksi = par[0];
-    lambda = par[1];
-  } else {
-    ierr = 2;
-    return;
   }
-  if (!(ksi > 0.0 && lambda > 0.0)) {
-    ierr = 1;
-    return;
-  }
+  if (!(ksi > 0.0 && lambda > 0.0)) return reject(ierr);
   store(cpar, {ksi, lambda, par[2]}, ncpar, ierr);
 }
 
 void LGNPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  begin(ierr);
-  double sigma = 0.0;
-  double mu = 0.0;
-  if (inseq == DISSEQ.MeanStDLow || inseq == DISSEQ.MeanCoVLow) {
-    if (!enough(par, 3, ierr)) return;
-    const double sd = inseq == DISSEQ.MeanCoVLow ? par[1] * std::fabs(par[0]) : par[1];
-    if (!(par[0] > par[2] && sd > 0.0)) {
-      ierr = 1;
-      return;
-    }
+  if (!accept(inseq, {DISSEQ.MeanStDLow, DISSEQ.MeanCoVLow, DISSEQ.SigmaMuLow}, par, 3, ierr)) return;
+  double sigma = par[0];
+  double mu = par[1];
+  if (inseq != DISSEQ.SigmaMuLow) {
+    const double sd = stdDev(inseq, DISSEQ.MeanCoVLow, par);
+    if (!(par[0] > par[2] && sd > 0.0)) return reject(ierr);
     const double m = par[0] - par[2];
     const double c = sd / m;
     // ln(1 + c^2) taken accurately: a tiny CoV keeps full precision in Sigma.
     const double s2 = DLNREL(c * c);
     mu = std::log(m) - 0.5 * s2;
     sigma = std::sqrt(s2);
-  } else if (inseq == DISSEQ.SigmaMuLow) {
-    if (!enough(par, 3, ierr)) return;
-    sigma = par[0];
-    mu = par[1];
-  } else {
-    ierr = 2;
-    return;
   }
-  if (!(sigma > 0.0)) {
-    ierr = 1;
-    return;
-  }
+  if (!(sigma > 0.0)) return reject(ierr);
   store(cpar, {sigma, mu, par[2]}, ncpar, ierr);
 }
 
 void LHIPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  begin(ierr);
-  if (inseq != DISSEQ.NCycleDelta) {
-    ierr = 2;
-    return;
-  }
-  if (!enough(par, 2, ierr)) return;
-  if (!(par[0] > 0.0 && par[1] > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  store(cpar, {par[0], par[1]}, ncpar, ierr);
+  copyChecked(inseq, DISSEQ.NCycleDelta, par, 2,
+              [](std::span<const double> p) { return p[0] > 0.0 && p[1] > 0.0; }, ncpar, cpar, ierr);
 }
 
 void MAXPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  begin(ierr);
-  double theta = 0.0;
-  if (inseq == DISSEQ.MeanLow) {
-    if (!enough(par, 2, ierr)) return;
-    theta = (par[0] - par[1]) * DISCONST.DISSQPI / 2.0;
-  } else if (inseq == DISSEQ.ThetaLow) {
-    if (!enough(par, 2, ierr)) return;
-    theta = par[0];
-  } else {
-    ierr = 2;
-    return;
-  }
-  if (!(theta > 0.0)) {
-    ierr = 1;
-    return;
-  }
+  if (!accept(inseq, {DISSEQ.MeanLow, DISSEQ.ThetaLow}, par, 2, ierr)) return;
+  const double theta =
+      inseq == DISSEQ.MeanLow ? (par[0] - par[1]) * DISCONST.DISSQPI / 2.0 : par[0];
+  if (!(theta > 0.0)) return reject(ierr);
   store(cpar, {theta, par[1]}, ncpar, ierr);
 }
 
@@ -408,14 +298,7 @@ void MNOPAR(int inseq, std::span<const double> par, int n, int& ncpar, std::span
   }
   const int total = n * (n + 3) / 2;
   if (!enough(par, idx(total), ierr)) return;
-  if (cpar.size() < idx(total)) {
-    MSGPUT("No room for $$$$$$$$$$ computation parameters, only $$$$$$$$$$");
-    MSGFLDINT(total);
-    MSGFLDINT(static_cast<int>(cpar.size()));
-    MSGUSE(5);
-    ierr = 1;
-    return;
-  }
+  if (!roomFor(cpar, idx(total), ierr)) return;
   if (!byCorr && !byCovar) {
     std::copy_n(par.begin(), total, cpar.begin());
     ncpar = total;
@@ -433,10 +316,7 @@ void MNOPAR(int inseq, std::span<const double> par, int n, int& ncpar, std::span
   if (byCorr) {
     for (int i = 1; i <= n; ++i) {
       sd[idx(i - 1)] = par[idx(ntri + i - 1)];
-      if (!(sd[idx(i - 1)] > 0.0)) {
-        ierr = 1;
-        return;
-      }
+      if (!(sd[idx(i - 1)] > 0.0)) return reject(ierr);
     }
     int k = 0;
     for (int i = 1; i <= n; ++i) {
@@ -452,19 +332,13 @@ void MNOPAR(int inseq, std::span<const double> par, int n, int& ncpar, std::span
       for (int j = i; j <= n; ++j) {
         a(i, j) = par[idx(k++)];
       }
-      if (!(a(i, i) > 0.0)) {
-        ierr = 1;
-        return;
-      }
+      if (!(a(i, i) > 0.0)) return reject(ierr);
       sd[idx(i - 1)] = std::sqrt(a(i, i));
     }
     for (int i = 1; i <= n; ++i) {
       for (int j = i + 1; j <= n; ++j) {
         const double r = a(i, j) / (sd[idx(i - 1)] * sd[idx(j - 1)]);
-        if (!(r > -1.0 && r < 1.0)) {
-          ierr = 1;
-          return;
-        }
+        if (!(r > -1.0 && r < 1.0)) return reject(ierr);
         a(i, j) = r;
         a(j, i) = r;
       }
@@ -493,186 +367,83 @@ void MNOPAR(int inseq, std::span<const double> par, int n, int& ncpar, std::span
 }
 
 void NORPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  begin(ierr);
-  double sd = 0.0;
-  if (inseq == DISSEQ.MeanStD || inseq == DISSEQ.MeanCoV) {
-    if (!enough(par, 2, ierr)) return;
-    sd = inseq == DISSEQ.MeanCoV ? par[1] * std::fabs(par[0]) : par[1];
-  } else {
-    ierr = 2;
-    return;
-  }
-  if (!(sd > 0.0)) {
-    ierr = 1;
-    return;
-  }
+  if (!accept(inseq, {DISSEQ.MeanStD, DISSEQ.MeanCoV}, par, 2, ierr)) return;
+  const double sd = stdDev(inseq, DISSEQ.MeanCoV, par);
+  if (!(sd > 0.0)) return reject(ierr);
   store(cpar, {par[0], sd}, ncpar, ierr);
 }
 
 void ONSPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  begin(ierr);
-  double sigma = 0.0;
-  if (inseq == DISSEQ.MeanLow) {
-    if (!enough(par, 2, ierr)) return;
-    sigma = (par[0] - par[1]) / (2.0 * 0.3989422804014327);
-  } else if (inseq == DISSEQ.SigmaLow) {
-    if (!enough(par, 2, ierr)) return;
-    sigma = par[0];
-  } else {
-    ierr = 2;
-    return;
-  }
-  if (!(sigma > 0.0)) {
-    ierr = 1;
-    return;
-  }
+  if (!accept(inseq, {DISSEQ.MeanLow, DISSEQ.SigmaLow}, par, 2, ierr)) return;
+  const double sigma =
+      inseq == DISSEQ.MeanLow ? (par[0] - par[1]) / (2.0 * 0.3989422804014327) : par[0];
+  if (!(sigma > 0.0)) return reject(ierr);
   store(cpar, {sigma, par[1]}, ncpar, ierr);
 }
 
 void OVAPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  begin(ierr);
-  if (inseq != DISSEQ.MeanScale) {
-    ierr = 2;
-    return;
-  }
-  if (!enough(par, 2, ierr)) return;
-  if (!(par[1] > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  store(cpar, {par[0], par[1]}, ncpar, ierr);
+  copyChecked(inseq, DISSEQ.MeanScale, par, 2, [](std::span<const double> p) { return p[1] > 0.0; },
+              ncpar, cpar, ierr);
 }
 
 void PARPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  begin(ierr);
-  if (inseq != DISSEQ.SigKsiPLow) {
-    ierr = 2;
-    return;
-  }
-  if (!enough(par, 3, ierr)) return;
-  if (!(par[0] > 0.0 && par[1] != 0.0)) {
-    ierr = 1;
-    return;
-  }
-  store(cpar, {par[0], par[1], par[2]}, ncpar, ierr);
+  copyChecked(inseq, DISSEQ.SigKsiPLow, par, 3,
+              [](std::span<const double> p) { return p[0] > 0.0 && p[1] != 0.0; }, ncpar, cpar, ierr);
 }
 
 void PODPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  begin(ierr);
-  if (inseq != DISSEQ.MedBetaLow) {
-    ierr = 2;
-    return;
-  }
-  if (!enough(par, 3, ierr)) return;
-  if (!(par[2] < par[0] && par[1] > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  store(cpar, {par[0], par[1], par[2]}, ncpar, ierr);
+  copyChecked(inseq, DISSEQ.MedBetaLow, par, 3,
+              [](std::span<const double> p) { return p[2] < p[0] && p[1] > 0.0; }, ncpar, cpar, ierr);
 }
 
 void RAYPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  begin(ierr);
-  double theta = 0.0;
-  if (inseq == DISSEQ.MeanLow) {
-    if (!enough(par, 2, ierr)) return;
-    theta = (par[0] - par[1]) / DISCONST.DISSQPIH;
-  } else if (inseq == DISSEQ.ThetaLow) {
-    if (!enough(par, 2, ierr)) return;
-    theta = par[0];
-  } else {
-    // Reported here as well as by DISPAR, as the library always has.
-    DISMSG("IllInpSeqNum", inseq);
-    MSGFLDTXT("RAYPAR");
-    MSGUSE(5);
-    ierr = 2;
+  if (!accept(inseq, {DISSEQ.MeanLow, DISSEQ.ThetaLow}, par, 2, ierr)) {
+    if (ierr == 2) {
+      // Reported here as well as by DISPAR, as the library always has.
+      reportIllegalNumber("IllInpSeqNum", inseq, "RAYPAR");
+    }
     return;
   }
-  if (!(theta > 0.0)) {
-    ierr = 1;
-    return;
-  }
+  const double theta = inseq == DISSEQ.MeanLow ? (par[0] - par[1]) / DISCONST.DISSQPIH : par[0];
+  if (!(theta > 0.0)) return reject(ierr);
   store(cpar, {theta, par[1]}, ncpar, ierr);
 }
 
 void STUPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  begin(ierr);
-  if (inseq != DISSEQ.DoFMean) {
-    ierr = 2;
-    return;
-  }
-  if (!enough(par, 2, ierr)) return;
-  if (!(par[0] >= 2.0)) {
-    ierr = 1;
-    return;
-  }
-  store(cpar, {par[0], par[1]}, ncpar, ierr);
+  copyChecked(inseq, DISSEQ.DoFMean, par, 2, [](std::span<const double> p) { return p[0] >= 2.0; },
+              ncpar, cpar, ierr);
 }
 
 void TRIPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  begin(ierr);
-  double mode = 0.0;
-  if (inseq == DISSEQ.LowMeanUpp) {
-    if (!enough(par, 3, ierr)) return;
-    mode = 3.0 * par[1] - par[0] - par[2];
-  } else if (inseq == DISSEQ.LowMostLUp) {
-    if (!enough(par, 3, ierr)) return;
-    mode = par[1];
-  } else {
-    ierr = 2;
-    return;
-  }
+  if (!accept(inseq, {DISSEQ.LowMeanUpp, DISSEQ.LowMostLUp}, par, 3, ierr)) return;
+  const double mode = inseq == DISSEQ.LowMeanUpp ? 3.0 * par[1] - par[0] - par[2] : par[1];
   const double low = par[0];
   const double upp = par[2];
-  if (!(low < upp && low <= mode && mode <= upp)) {
-    ierr = 1;
-    return;
-  }
+  if (!(low < upp && low <= mode && mode <= upp)) return reject(ierr);
   store(cpar, {low, mode, upp}, ncpar, ierr);
 }
 
 void TNOPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  begin(ierr);
-  double sigma = 0.0;
-  if (inseq == DISSEQ.MuSigmaLim || inseq == DISSEQ.MuCoVLim) {
-    if (!enough(par, 4, ierr)) return;
-    sigma = inseq == DISSEQ.MuCoVLim ? par[1] * std::fabs(par[0]) : par[1];
-  } else {
-    ierr = 2;
-    return;
-  }
-  if (!(sigma > 0.0 && par[2] < par[3])) {
-    ierr = 1;
-    return;
-  }
+  if (!accept(inseq, {DISSEQ.MuSigmaLim, DISSEQ.MuCoVLim}, par, 4, ierr)) return;
+  const double sigma = stdDev(inseq, DISSEQ.MuCoVLim, par);
+  if (!(sigma > 0.0 && par[2] < par[3])) return reject(ierr);
   store(cpar, {par[0], sigma, par[2], par[3]}, ncpar, ierr);
 }
 
 void UNIPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  begin(ierr);
-  double low = 0.0;
-  double upp = 0.0;
-  if (inseq == DISSEQ.Limits) {
-    if (!enough(par, 2, ierr)) return;
-    low = par[0];
-    upp = par[1];
-  } else if (inseq == DISSEQ.MeanLow) {
-    if (!enough(par, 2, ierr)) return;
+  if (!accept(inseq, {DISSEQ.Limits, DISSEQ.MeanLow, DISSEQ.MeanStD, DISSEQ.MeanCoV}, par, 2, ierr)) {
+    return;
+  }
+  double low = par[0];
+  double upp = par[1];
+  if (inseq == DISSEQ.MeanLow) {
     low = par[1];
     upp = 2.0 * par[0] - par[1];
-  } else if (inseq == DISSEQ.MeanStD || inseq == DISSEQ.MeanCoV) {
-    if (!enough(par, 2, ierr)) return;
-    const double sd = inseq == DISSEQ.MeanCoV ? par[1] * std::fabs(par[0]) : par[1];
-    upp = par[0] + 1.7320508075688772 * sd;
+  } else if (inseq != DISSEQ.Limits) {
+    upp = par[0] + 1.7320508075688772 * stdDev(inseq, DISSEQ.MeanCoV, par);
     low = 2.0 * par[0] - upp;
-  } else {
-    ierr = 2;
-    return;
   }
-  if (!(low < upp)) {
-    ierr = 1;
-    return;
-  }
+  if (!(low < upp)) return reject(ierr);
   store(cpar, {low, upp}, ncpar, ierr);
 }
 
@@ -688,28 +459,18 @@ double WBLRAT(double beta, int& ierr) {
 }
 
 void WBLPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  begin(ierr);
-  double delta = 0.0;
-  double beta = 0.0;
-  if (inseq == DISSEQ.DeltBetLow) {
-    if (!enough(par, 3, ierr)) return;
-    delta = par[0];
-    beta = par[1];
-  } else if (inseq == DISSEQ.AlpBetaLow) {
-    if (!enough(par, 3, ierr)) return;
-    if (!(par[0] > 0.0)) {
-      ierr = 1;
-      return;
-    }
-    beta = par[1];
+  if (!accept(inseq, {DISSEQ.DeltBetLow, DISSEQ.AlpBetaLow, DISSEQ.MeanStDLow, DISSEQ.MeanCoVLow},
+              par, 3, ierr)) {
+    return;
+  }
+  double delta = par[0];
+  double beta = par[1];
+  if (inseq == DISSEQ.AlpBetaLow) {
+    if (!(par[0] > 0.0)) return reject(ierr);
     delta = std::exp(-beta * std::log(par[0]));
-  } else if (inseq == DISSEQ.MeanStDLow || inseq == DISSEQ.MeanCoVLow) {
-    if (!enough(par, 3, ierr)) return;
-    const double sd = inseq == DISSEQ.MeanCoVLow ? par[1] * std::fabs(par[0]) : par[1];
-    if (!(par[0] > par[2] && sd > 0.0)) {
-      ierr = 1;
-      return;
-    }
+  } else if (inseq != DISSEQ.DeltBetLow) {
+    const double sd = stdDev(inseq, DISSEQ.MeanCoVLow, par);
+    if (!(par[0] > par[2] && sd > 0.0)) return reject(ierr);
     const double m = par[0] - par[2];
     const double g = (sd / m) * (sd / m) + 1.0;
 
@@ -720,10 +481,7 @@ void WBLPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double
     int st2 = 0;
     const double gBlo = WBLRAT(blo, st1);
     const double gBhi = WBLRAT(bhi, st2);
-    if (st1 != 0 || st2 != 0 || !(g >= gBhi && g <= gBlo)) {
-      ierr = 1;
-      return;
-    }
+    if (st1 != 0 || st2 != 0 || !(g >= gBhi && g <= gBlo)) return reject(ierr);
     double x0 = 10.0;
     double g0 = WBLRAT(x0, st1);
     double x1 = 0.0;
@@ -747,19 +505,13 @@ void WBLPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double
         x = x0 - (g0 - g) * (x0 - x1) / (g0 - g1);
         if (x < blo || x > bhi) x = 0.5 * (blo + bhi);
       }
-      if (x < 0.0) {
-        ierr = 1;
-        return;
-      }
+      if (x < 0.0) return reject(ierr);
       if (std::fabs((x - xprev) / x) < 1e-8) {
         beta = x;
         break;
       }
       const double gx = WBLRAT(x, st1);
-      if (st1 != 0) {
-        ierr = 1;
-        return;
-      }
+      if (st1 != 0) return reject(ierr);
       if (gx > g) blo = x;
       else bhi = x;
       x0 = x1;
@@ -776,24 +528,12 @@ void WBLPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double
       }
     }
     const double rb = 1.0 / beta;
-    if (!(rb >= DISCONST.DISGAMXMIN && rb <= DISCONST.DISGAMXMAX)) {
-      ierr = 1;
-      return;
-    }
+    if (!(rb >= DISCONST.DISGAMXMIN && rb <= DISCONST.DISGAMXMAX)) return reject(ierr);
     const double exponent = beta * (std::log(DGAMMA(rb) / beta) - std::log(m));
-    if (exponent > DISCONST.DISLNBIG) {
-      ierr = 1;
-      return;
-    }
+    if (exponent > DISCONST.DISLNBIG) return reject(ierr);
     delta = std::exp(exponent);
-  } else {
-    ierr = 2;
-    return;
   }
-  if (!(delta > 0.0 && beta > 0.0)) {
-    ierr = 1;
-    return;
-  }
+  if (!(delta > 0.0 && beta > 0.0)) return reject(ierr);
   store(cpar, {delta, beta, par[2]}, ncpar, ierr);
 }
 
@@ -898,18 +638,10 @@ void DISPAR(int idist, int n, int inseq, std::span<const double> par, int& ncpar
       int comp = 0;
       DISIQC(dist, comp, st);
       if (st != 0) {
-        DISMSG("IllDistNum", dist);
-        MSGFLDTXT("DISPAR");
-        MSGUSE(5);
+        reportIllegalNumber("IllDistNum", dist, "DISPAR");
         ierr = 3;
       } else if (inseq == comp) {
-        if (cpar.size() < par.size()) {
-          MSGPUT("No room for $$$$$$$$$$ computation parameters, only $$$$$$$$$$");
-          MSGFLDINT(static_cast<int>(par.size()));
-          MSGFLDINT(static_cast<int>(cpar.size()));
-          MSGUSE(5);
-          ierr = 1;
-        } else {
+        if (roomFor(cpar, par.size(), ierr)) {
           std::copy(par.begin(), par.end(), cpar.begin());
           ncpar = static_cast<int>(par.size());
         }
@@ -921,9 +653,7 @@ void DISPAR(int idist, int n, int inseq, std::span<const double> par, int& ncpar
       }
     }
     if (ierr == 2) {
-      DISMSG("IllInpSeqNum", inseq);
-      MSGFLDTXT("DISPAR");
-      MSGUSE(5);
+      reportIllegalNumber("IllInpSeqNum", inseq, "DISPAR");
     }
     failed = ierr != 0;
   }

@@ -1098,9 +1098,7 @@ void DISDDI(int idis, int iopt, std::span<const double> param, std::span<int> ia
   int compSeq = 0, st = 0;
   DISIQC(idis, compSeq, st);
   if (st != 0) {
-    DISMSG("IllDistNum", idis);
-    MSGFLDTXT("DISDDI");
-    MSGUSE(5);
+    reportIllegalNumber("IllDistNum", idis, "DISDDI");
     ierr = 3;
     return;
   }
@@ -1124,9 +1122,7 @@ void DISDDI(int idis, int iopt, std::span<const double> param, std::span<int> ia
     } else if (!dispatchDensity(idis, opt, param, x1, dens, prob, ierr)) {
       DISUSD(idis, opt, param, x1, dens, prob, ierr);
       if (ierr == 3) {
-        DISMSG("IllDistNum", idis);
-        MSGFLDTXT("DISDDI");
-        MSGUSE(5);
+        reportIllegalNumber("IllDistNum", idis, "DISDDI");
       }
     } else if ((opt == 7 || opt == 8) && idis != DISDST.Gamma && idis != DISDST.ChiSquare &&
                idis != DISDST.Binomial && idis != DISDST.Poisson && ierr == 0) {

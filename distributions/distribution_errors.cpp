@@ -94,4 +94,10 @@ void DISMSG(std::string_view key, int i1, int i2, double r1, double r2) {
   MSGFLDTXT(k);
 }
 
+void reportIllegalNumber(std::string_view key, int number, std::string_view routine) {
+  DISMSG(key, number);
+  MSGFLDTXT(routine);
+  MSGUSE(5);
+}
+
 }  // namespace kestra

@@ -23,4 +23,8 @@ namespace kestra {
 // nothing. An unknown key starts "DISMSG Called with illegal key: " + key.
 void DISMSG(std::string_view key, int i1 = 0, int i2 = 0, double r1 = 0.0, double r2 = 0.0);
 
+// The misuse report of an illegal number: the line of `key` for `number`, the
+// routine's name filled in, issued at severity 5.
+void reportIllegalNumber(std::string_view key, int number, std::string_view routine);
+
 }  // namespace kestra

@@ -620,9 +620,7 @@ void DISMOM(std::string_view name, int idis, int ndim, std::span<const double> p
   int compSeq = 0, st = 0;
   DISIQC(idis, compSeq, st);
   if (st != 0) {
-    DISMSG("IllDistNum", idis);
-    MSGFLDTXT("DISMOM");
-    MSGUSE(5);
+    reportIllegalNumber("IllDistNum", idis, "DISMOM");
     ierr = 4;
     return;
   }

@@ -382,6 +382,14 @@ void reportConsFailure(int status, int count, int nres) {
 
 // The registry-name lookup of DISNUM within one kind: true when the name is
 // taken.
+// Gives out the next number of a kind and stores its name and description.
+int enter(int& next, std::string_view name, std::string_view description) {
+  const int number = next++;
+  gReg.name[static_cast<std::size_t>(number)] = stored(name, DIS_NAME_WIDTH);
+  gReg.description[static_cast<std::size_t>(number)] = stored(description, DIS_DESC_WIDTH);
+  return number;
+}
+
 bool nameTaken(const char* category, std::string_view name) {
   int number = 0;
   int status = 0;
@@ -413,9 +421,7 @@ void DISIPM(int& number, std::string_view name, std::string_view description, in
     status = -3;
     return;
   }
-  number = gReg.nextParam++;
-  gReg.name[static_cast<std::size_t>(number)] = stored(name, DIS_NAME_WIDTH);
-  gReg.description[static_cast<std::size_t>(number)] = stored(description, DIS_DESC_WIDTH);
+  number = enter(gReg.nextParam, name, description);
   disreg::ParamEntry& e = disreg::param(number);
   e = disreg::ParamEntry{};
   e.kind = boundKind;
@@ -450,9 +456,7 @@ void DISIIS(int& number, std::string_view name, std::string_view description, in
     status = -3;
     return;
   }
-  number = gReg.nextSeq++;
-  gReg.name[static_cast<std::size_t>(number)] = stored(name, DIS_NAME_WIDTH);
-  gReg.description[static_cast<std::size_t>(number)] = stored(description, DIS_DESC_WIDTH);
+  number = enter(gReg.nextSeq, name, description);
   disreg::SeqEntry& e = disreg::seq(number);
   e = disreg::SeqEntry{};
   e.count = count;
@@ -478,9 +482,7 @@ void DISIDS(int& number, std::string_view name, std::string_view description, in
     status = -3;
     return;
   }
-  number = gReg.nextDist++;
-  gReg.name[static_cast<std::size_t>(number)] = stored(name, DIS_NAME_WIDTH);
-  gReg.description[static_cast<std::size_t>(number)] = stored(description, DIS_DESC_WIDTH);
+  number = enter(gReg.nextDist, name, description);
   disreg::DistEntry& e = disreg::dist(number);
   e = disreg::DistEntry{};
   e.dimension = dimension;
@@ -520,9 +522,7 @@ void DISICO(int& number, std::string_view messageTemplate, int count, std::span<
       int st = 0;
       DISNAM(pnum, pname, st);
       if (st != 0 || !disreg::isParam(pnum)) {
-        DISMSG("IllParamNum", pnum);
-        MSGFLDTXT("DISICO");
-        MSGUSE(5);
+        reportIllegalNumber("IllParamNum", pnum, "DISICO");
         status = -2;
         return;
       }
@@ -555,9 +555,7 @@ void DISICO(int& number, std::string_view messageTemplate, int count, std::span<
     int st = 0;
     DISPM(iq, np, list, st);
     if (st != 0) {
-      DISMSG("IllInpSeqNum", iq);
-      MSGFLDTXT("DISICO");
-      MSGUSE(5);
+      reportIllegalNumber("IllInpSeqNum", iq, "DISICO");
       status = -2;
       return;
     }

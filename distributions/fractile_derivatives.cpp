@@ -573,9 +573,7 @@ void DISZVP(int idis, int ndim, int inseq, std::span<const double> par, std::spa
   int compSeq = 0, st = 0;
   DISIQC(idis, compSeq, st);
   if (st != 0) {
-    DISMSG("IllDistNum", idis);
-    MSGFLDTXT("DISZVP");
-    MSGUSE(5);
+    reportIllegalNumber("IllDistNum", idis, "DISZVP");
     ierr = 3;
     return;
   }

@@ -276,9 +276,7 @@ void DISPTZ(int idist, std::span<const double> cpar, std::span<int> iatr, std::s
   int compSeq = 0, st = 0;
   DISIQC(idist, compSeq, st);
   if (st != 0) {
-    DISMSG("IllDistNum", idist);
-    MSGFLDTXT("DISPTZ");
-    MSGUSE(5);
+    reportIllegalNumber("IllDistNum", idist, "DISPTZ");
     ierr = 3;
     return;
   }

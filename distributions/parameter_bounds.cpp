@@ -101,27 +101,72 @@ bool buildArguments(std::span<const int> positions, std::span<const double> valu
   return true;
 }
 
+// The arguments x1 ... x4 of constraint function `function` (those beyond its
+// arity 0); false with status 1, reported, for an illegal function or fewer
+// than its arity among the `given` values the caller has room for.
+bool functionArguments(const char* routine, int function, std::span<const double> x,
+                       std::size_t given, std::array<double, 4>& args, int& status) {
+  if (function < 1 || function > DIS_NFUNC) {
+    reportIllegalNumber("IllFuNum", function, routine);
+    status = 1;
+    return false;
+  }
+  const int need = kArity[idx(function - 1)];
+  if (given < idx(need)) {
+    reportShortList(routine, need, static_cast<int>(given));
+    status = 1;
+    return false;
+  }
+  args = {x[0], x[1], need > 2 ? x[2] : 0.0, need > 3 ? x[3] : 0.0};
+  return true;
+}
+
+// A constraint ready to evaluate: its function, operator and arguments.
+struct ConstraintCall {
+  int function = 0;
+  int op = 0;
+  std::array<double, MDISCP> x{};
+  std::size_t n = 0;
+};
+
+// Prepares constraint `icon` for `routine`; false with `status` -1 for an
+// illegal constraint (reported by DISFOX) or `shortStatus` for a position
+// outside the values (reported here).
+bool prepareConstraint(const char* routine, int icon, std::span<const int> positions,
+                       std::span<const double> values, double argument, int shortStatus,
+                       ConstraintCall& call, int& status) {
+  int argFlag = 0;
+  if (!constraintInfo(icon, call.function, call.op, argFlag)) {
+    status = -1;
+    return false;
+  }
+  if (!buildArguments(positions, values, argument, call.x, call.n)) {
+    reportShortList(routine, static_cast<int>(positions.size()), static_cast<int>(values.size()));
+    status = shortStatus;
+    return false;
+  }
+  return true;
+}
+
 // Element checks of Cor-StD-Mean and Covar-Mean (severity 1 each, all of them).
 void checkMatrixSequence(int inseq, std::span<const double> values, int& status) {
   const int count = static_cast<int>(values.size());
   if (count <= 0) return;
   const int n = static_cast<int>(std::sqrt(2.0 * count + 2.25) - 1.5);
   std::string name;
-  auto between = [&](int k, double value) {
+  auto refuse = [&](const char* form, int k, double value) {
     DISENM(inseq, n, k, name);
-    MSGPUT("$$$$$$$$$$$$: $$$$$$G$$$$ must be between -1 and 1");
+    MSGPUT(form);
     MSGFLDTXT(name);
     MSGFLDDBL(value);
     MSGUSE(1);
     status = 1;
   };
+  auto between = [&](int k, double value) {
+    refuse("$$$$$$$$$$$$: $$$$$$G$$$$ must be between -1 and 1", k, value);
+  };
   auto positive = [&](int k, double value) {
-    DISENM(inseq, n, k, name);
-    MSGPUT("$$$$$$$$$$$$: $$$$$$G$$$$ must be positive");
-    MSGFLDTXT(name);
-    MSGFLDDBL(value);
-    MSGUSE(1);
-    status = 1;
+    refuse("$$$$$$$$$$$$: $$$$$$G$$$$ must be positive", k, value);
   };
 
   if (inseq == DISSEQ.CorStDMean) {
@@ -194,9 +239,7 @@ void DISOP(int op, double d, std::string& key, int& status) {
     case DIS_OP_EQ: ok = d == 0.0; key = "MustBeEqualTo"; break;
     case DIS_OP_NE: ok = !nan && d != 0.0; key = "MustBeUnequalTo"; break;
     default:
-      DISMSG("IllOpNum", op);
-      MSGFLDTXT("DISOP");
-      MSGUSE(5);
+      reportIllegalNumber("IllOpNum", op, "DISOP");
       status = -1;
       return;
   }
@@ -208,23 +251,9 @@ void DISOP(int op, double d, std::string& key, int& status) {
 }
 
 void DISFU(int function, std::span<const double> x, double& value, int& status) {
-  if (function < 1 || function > DIS_NFUNC) {
-    DISMSG("IllFuNum", function);
-    MSGFLDTXT("DISFU");
-    MSGUSE(5);
-    status = 1;
-    return;
-  }
-  const int need = kArity[idx(function - 1)];
-  if (x.size() < idx(need)) {
-    reportShortList("DISFU", need, static_cast<int>(x.size()));
-    status = 1;
-    return;
-  }
-  const double x1 = x[0];
-  const double x2 = x[1];
-  const double x3 = need > 2 ? x[2] : 0.0;
-  const double x4 = need > 3 ? x[3] : 0.0;
+  std::array<double, 4> args{};
+  if (!functionArguments("DISFU", function, x, x.size(), args, status)) return;
+  const auto [x1, x2, x3, x4] = args;
   switch (function) {
     case 1: value = x1 - x2; break;
     case 2: value = x1 - x2 + x3; break;
@@ -251,23 +280,12 @@ void DISFU(int function, std::span<const double> x, double& value, int& status) 
 }
 
 void DISDFU(int function, std::span<const double> x, std::span<double> derivatives, int& status) {
-  if (function < 1 || function > DIS_NFUNC) {
-    DISMSG("IllFuNum", function);
-    MSGFLDTXT("DISDFU");
-    MSGUSE(5);
-    status = 1;
+  std::array<double, 4> args{};
+  if (!functionArguments("DISDFU", function, x, std::min(x.size(), derivatives.size()), args,
+                         status)) {
     return;
   }
-  const int need = kArity[idx(function - 1)];
-  if (x.size() < idx(need) || derivatives.size() < idx(need)) {
-    reportShortList("DISDFU", need, static_cast<int>(std::min(x.size(), derivatives.size())));
-    status = 1;
-    return;
-  }
-  const double x1 = x[0];
-  const double x2 = x[1];
-  const double x3 = need > 2 ? x[2] : 0.0;
-  const double x4 = need > 3 ? x[3] : 0.0;
+  const auto [x1, x2, x3, x4] = args;
   auto set = [&](std::initializer_list<double> d) { std::copy(d.begin(), d.end(), derivatives.begin()); };
   switch (function) {
     case 1: set({1.0, -1.0}); break;
@@ -366,28 +384,16 @@ void DISCKB(std::span<const int> params, std::span<const double> values, int& st
 void DISTOC(int printFlag, int icon, std::span<const int> positions, std::span<const double> values,
             double argument, double& fvalue, int& status) {
   status = 0;
-  int function = 0;
-  int op = 0;
-  int argFlag = 0;
+  ConstraintCall call;
+  if (!prepareConstraint("DISTOC", icon, positions, values, argument, -1, call, status)) return;
   int st = 0;
-  if (!constraintInfo(icon, function, op, argFlag)) {
-    status = -1;
-    return;
-  }
-  std::array<double, MDISCP> x{};
-  std::size_t n = 0;
-  if (!buildArguments(positions, values, argument, x, n)) {
-    reportShortList("DISTOC", static_cast<int>(positions.size()), static_cast<int>(values.size()));
-    status = -1;
-    return;
-  }
-  DISFU(function, std::span<const double>(x.data(), n), fvalue, st);
+  DISFU(call.function, std::span<const double>(call.x.data(), call.n), fvalue, st);
   if (st != 0) {
     status = -2;
     return;
   }
   std::string key;
-  DISOP(op, fvalue, key, st);
+  DISOP(call.op, fvalue, key, st);
   if (st < 0) {
     status = -3;
     return;
@@ -398,9 +404,7 @@ void DISTOC(int printFlag, int icon, std::span<const int> positions, std::span<c
   std::string description;
   DISDES(icon, description, st);
   if (st != 0) {
-    DISMSG("IllConNum", icon);
-    MSGFLDTXT("DISTOC");
-    MSGUSE(5);
+    reportIllegalNumber("IllConNum", icon, "DISTOC");
     status = -1;
     return;
   }
@@ -412,7 +416,9 @@ void DISTOC(int printFlag, int icon, std::span<const int> positions, std::span<c
     return;
   }
   MSGPUT(description);
-  for (int i = 0; i < count && idx(i) < n; ++i) DISMSG("1Param", params[i], 0, x[idx(i)]);
+  for (int i = 0; i < count && idx(i) < call.n; ++i) {
+    DISMSG("1Param", params[i], 0, call.x[idx(i)]);
+  }
   MSGUSE(1);
 }
 
@@ -512,22 +518,10 @@ void DISCKP(int option, double argument, int idist, int inseq, std::span<const d
 
 void DISDCO(int icon, std::span<const int> positions, std::span<const double> values,
             double argument, std::span<double> derivatives, int& status) {
-  int function = 0;
-  int op = 0;
-  int argFlag = 0;
+  ConstraintCall call;
+  if (!prepareConstraint("DISDCO", icon, positions, values, argument, -2, call, status)) return;
   int st = 0;
-  if (!constraintInfo(icon, function, op, argFlag)) {
-    status = -1;
-    return;
-  }
-  std::array<double, MDISCP> x{};
-  std::size_t n = 0;
-  if (!buildArguments(positions, values, argument, x, n)) {
-    reportShortList("DISDCO", static_cast<int>(positions.size()), static_cast<int>(values.size()));
-    status = -2;
-    return;
-  }
-  DISDFU(function, std::span<const double>(x.data(), n), derivatives, st);
+  DISDFU(call.function, std::span<const double>(call.x.data(), call.n), derivatives, st);
   status = st != 0 ? -2 : 0;
 }
 

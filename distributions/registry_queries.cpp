@@ -20,23 +20,12 @@
 
 namespace kestra {
 
-namespace disreg {
-
-void reportIllegal(const char* key, int number, const char* routine) {
-  DISMSG(key, number);
-  MSGFLDTXT(routine);
-  MSGUSE(5);
-}
-
-}  // namespace disreg
-
 namespace {
 
 using disreg::isCons;
 using disreg::isDist;
 using disreg::isParam;
 using disreg::isSeq;
-using disreg::reportIllegal;
 
 constexpr std::size_t idx(int i) { return static_cast<std::size_t>(i); }
 
@@ -99,6 +88,15 @@ void columnElement(int k, int& row, int& col) {
   col = j;
 }
 
+// Whether a query's number is of the kind it takes; an illegal number is
+// reported by key with the query's name and answered with status 1.
+bool legal(bool known, const char* key, int number, const char* routine, int& status) {
+  if (known) return true;
+  reportIllegalNumber(key, number, routine);
+  status = 1;
+  return false;
+}
+
 std::string fitted(const std::string& name, int width) {
   if (width <= 0) return name;
   std::string out = name.substr(0, std::min(name.size(), idx(width)));
@@ -158,21 +156,13 @@ void DISDES(int number, std::string& description, int& status) {
 }
 
 void DISDIM(int idist, int& dimension, int& status) {
-  if (!isDist(idist)) {
-    reportIllegal("IllDistNum", idist, "DISDIM");
-    status = 1;
-    return;
-  }
+  if (!legal(isDist(idist), "IllDistNum", idist, "DISDIM", status)) return;
   dimension = disreg::dist(idist).dimension;
   status = 0;
 }
 
 void DISIQ(int idist, int& count, std::span<int> seqs, int& status) {
-  if (!isDist(idist)) {
-    reportIllegal("IllDistNum", idist, "DISIQ");
-    status = 1;
-    return;
-  }
+  if (!legal(isDist(idist), "IllDistNum", idist, "DISIQ", status)) return;
   const disreg::DistEntry& e = disreg::dist(idist);
   count = e.nseq;
   copyOut(e.seqs, e.nseq, seqs);
@@ -180,21 +170,13 @@ void DISIQ(int idist, int& count, std::span<int> seqs, int& status) {
 }
 
 void DISIQC(int idist, int& compSeq, int& status) {
-  if (!isDist(idist)) {
-    reportIllegal("IllDistNum", idist, "DISIQC");
-    status = 1;
-    return;
-  }
+  if (!legal(isDist(idist), "IllDistNum", idist, "DISIQC", status)) return;
   compSeq = disreg::dist(idist).compSeq;
   status = 0;
 }
 
 void DISPM(int inseq, int& count, std::span<int> params, int& status) {
-  if (!isSeq(inseq)) {
-    reportIllegal("IllInpSeqNum", inseq, "DISPM");
-    status = 1;
-    return;
-  }
+  if (!legal(isSeq(inseq), "IllInpSeqNum", inseq, "DISPM", status)) return;
   const disreg::SeqEntry& e = disreg::seq(inseq);
   count = e.count;
   copyOut(e.params, e.count, params);
@@ -202,11 +184,7 @@ void DISPM(int inseq, int& count, std::span<int> params, int& status) {
 }
 
 void DISNPM(int inseq, int dimension, int& count, int& status) {
-  if (!isSeq(inseq)) {
-    reportIllegal("IllInpSeqNum", inseq, "DISNPM");
-    status = 1;
-    return;
-  }
+  if (!legal(isSeq(inseq), "IllInpSeqNum", inseq, "DISNPM", status)) return;
   if (isMatrixSeq(inseq)) {
     count = dimension + dimension * (dimension + 1) / 2;
   } else if (inseq == DISSEQ.SplineC1D) {
@@ -229,11 +207,7 @@ int DISPPS(int inseq, int param, int& status) {
 }
 
 void DISCPM(int icon, int& count, std::span<int> params, int& status) {
-  if (!isCons(icon)) {
-    reportIllegal("IllConNum", icon, "DISCPM");
-    status = 1;
-    return;
-  }
+  if (!legal(isCons(icon), "IllConNum", icon, "DISCPM", status)) return;
   const disreg::ConsEntry& e = disreg::cons(icon);
   count = e.count;
   copyOut(e.params, e.count, params);
@@ -241,11 +215,7 @@ void DISCPM(int icon, int& count, std::span<int> params, int& status) {
 }
 
 void DISCIQ(int inseq, int& count, std::span<int> cons, int& status) {
-  if (!isSeq(inseq)) {
-    reportIllegal("IllInpSeqNum", inseq, "DISCIQ");
-    status = 1;
-    return;
-  }
+  if (!legal(isSeq(inseq), "IllInpSeqNum", inseq, "DISCIQ", status)) return;
   const disreg::SeqEntry& e = disreg::seq(inseq);
   count = e.ncons;
   copyOut(e.cons, e.ncons, cons);
@@ -253,11 +223,7 @@ void DISCIQ(int inseq, int& count, std::span<int> cons, int& status) {
 }
 
 void DISCDI(int icon, int& count, std::span<int> dists, int& status) {
-  if (!isCons(icon)) {
-    reportIllegal("IllConNum", icon, "DISCDI");
-    status = 1;
-    return;
-  }
+  if (!legal(isCons(icon), "IllConNum", icon, "DISCDI", status)) return;
   const disreg::ConsEntry& e = disreg::cons(icon);
   count = e.nres;
   copyOut(e.restrictions, e.nres, dists);
@@ -265,11 +231,7 @@ void DISCDI(int icon, int& count, std::span<int> dists, int& status) {
 }
 
 void DISCOP(int inseq, int k, int& count, std::span<int> positions, int& status) {
-  if (!isSeq(inseq)) {
-    reportIllegal("IllInpSeqNum", inseq, "DISCOP");
-    status = 1;
-    return;
-  }
+  if (!legal(isSeq(inseq), "IllInpSeqNum", inseq, "DISCOP", status)) return;
   const disreg::SeqEntry& e = disreg::seq(inseq);
   if (e.ncons == 0) {
     count = 0;
@@ -297,11 +259,7 @@ void DISBPM(std::span<const int> params, std::span<int> kinds, std::span<double>
                                   upper.size(), upperOps.size()});
   for (std::size_t i = 0; i < m; ++i) {
     const int p = params[i];
-    if (!isParam(p)) {
-      reportIllegal("IllParamNum", p, "DISBPM");
-      status = 1;
-      return;
-    }
+    if (!legal(isParam(p), "IllParamNum", p, "DISBPM", status)) return;
     const disreg::ParamEntry& e = disreg::param(p);
     kinds[i] = e.kind;
     lower[i] = e.lower;
@@ -317,11 +275,7 @@ void DISFOX(std::span<const int> cons, std::span<int> functions, std::span<int> 
   const std::size_t m = std::min({cons.size(), functions.size(), ops.size(), argFlags.size()});
   for (std::size_t i = 0; i < m; ++i) {
     const int c = cons[i];
-    if (!isCons(c)) {
-      reportIllegal("IllConNum", c, "DISFOX");
-      status = 1;
-      return;
-    }
+    if (!legal(isCons(c), "IllConNum", c, "DISFOX", status)) return;
     const disreg::ConsEntry& e = disreg::cons(c);
     functions[i] = e.function;
     ops[i] = e.op;
@@ -407,6 +361,16 @@ void DISLST(int selection, int width, std::span<std::string> names, int& count, 
       ++overflow;
     }
   };
+  // The names of a list of registry numbers, up to the first that has none.
+  auto addNamed = [&](std::span<const int> numbers) {
+    for (const int number : numbers) {
+      std::string name;
+      int status = 0;
+      DISNAM(number, name, status);
+      if (status != 0) return;
+      add(name);
+    }
+  };
   const disreg::DISREG& reg = disreg::registry();
   if (selection == -2 || selection == -1) {
     for (int n = DIS_FIRST_DIST; n < reg.nextDist; ++n) {
@@ -421,12 +385,7 @@ void DISLST(int selection, int width, std::span<std::string> names, int& count, 
     int status = 0;
     DISIQ(selection, nseq, seqs, status);
     if (status != 0) return;
-    for (int i = 0; i < nseq; ++i) {
-      std::string name;
-      DISNAM(seqs[i], name, status);
-      if (status != 0) return;
-      add(name);
-    }
+    addNamed(std::span<const int>(seqs, idx(nseq)));
     return;
   }
   if (isSeq(selection)) {
@@ -445,12 +404,7 @@ void DISLST(int selection, int width, std::span<std::string> names, int& count, 
     int status = 0;
     DISPM(selection, np, list, status);
     if (status != 0) return;
-    for (int i = 0; i < np; ++i) {
-      std::string name;
-      DISNAM(list[i], name, status);
-      if (status != 0) return;
-      add(name);
-    }
+    addNamed(std::span<const int>(list, idx(np)));
     return;
   }
   if (isCons(selection)) {
@@ -459,12 +413,7 @@ void DISLST(int selection, int width, std::span<std::string> names, int& count, 
     int status = 0;
     DISCPM(selection, np, list, status);
     if (status != 0) return;
-    for (int i = 0; i < np; ++i) {
-      std::string name;
-      DISNAM(list[i], name, status);
-      if (status != 0) return;
-      add(name);
-    }
+    addNamed(std::span<const int>(list, idx(np)));
     return;
   }
   overflow = -1;

@@ -73,8 +73,4 @@ inline ParamEntry& param(int n) {
 }
 inline ConsEntry& cons(int n) { return registry().cons[static_cast<std::size_t>(n - DIS_FIRST_CONS)]; }
 
-// Issues key + number + routine at severity 5 (the queries' report of an
-// illegal number).
-void reportIllegal(const char* key, int number, const char* routine);
-
 }  // namespace kestra::disreg

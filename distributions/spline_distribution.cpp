@@ -78,8 +78,9 @@ void densityAt(std::span<const double> cp, const Layout& l, double x, double& va
   SPLEVL(x, ipos, value, l.kd, l.md, slice(cp, l.itd, l.md + l.kd), slice(cp, l.icd, l.md), 0, ierr);
 }
 
-void invalidSpline(int& ierr) {
-  SPLERR(kModeEvaluation, kInvalidSpline);
+// Reports a failed evaluation (by default: no valid spline) with IERR 1.
+void evaluationFailed(int& ierr, int code = kInvalidSpline) {
+  SPLERR(kModeEvaluation, code);
   ierr = 1;
 }
 
@@ -271,8 +272,7 @@ void SP1CII(int k, int m, std::span<const double> t, std::span<const double> c, 
   }
   const double target = prob;
   if (k < 2 || m < 2 || t.size() < uz(static_cast<long long>(m) + k)) {
-    SPLERR(kModeEvaluation, kInvalidSpline);
-    ierr = 1;
+    evaluationFailed(ierr);
     return;
   }
   const auto td = t.subspan(1);
@@ -281,25 +281,24 @@ void SP1CII(int k, int m, std::span<const double> t, std::span<const double> c, 
   int iposF = 0, iposD = 0;
   const double tau = (std::fabs(zlow) + std::fabs(zupp)) * 10.0 * SVMACHD(3);
   const double lnTarget = std::log(target);
+  // Both searches stop on a relative match of the target and keep the target
+  // inside [a, b].
+  const auto reached = [&](double fv) { return std::fabs(1.0 - fv / target) <= 1e-12; };
+  const auto narrow = [&](double fv) { (fv > target ? b : a) = x; };
 
   for (int iter = 1; iter <= kMaxNewton; ++iter) {
     double fv = 0.0, dv = 0.0;
     SPLEVL(x, iposF, fv, k, m, t, c, 0, st);
     if (st == 0) SPLEVL(x, iposD, dv, k - 1, m - 1, td, cd, 0, st);
     if (st != 0) {
-      SPLERR(kModeEvaluation, st);
-      ierr = 1;
+      evaluationFailed(ierr, st);
       return;
     }
-    if (std::fabs(1.0 - fv / target) <= 1e-12) {
+    if (reached(fv)) {
       z = x;
       return;
     }
-    if (fv > target) {
-      b = x;
-    } else {
-      a = x;
-    }
+    narrow(fv);
     if (fv < 0.0 || dv <= 0.0) {
       MSGPUT(fv < 0.0 ? "SPLINE:Prob. < 0 detected in SP1CII (Newton iteration)"
                       : "SPLINE:Density <= 0 detected in SP1CII (Newton iteration)");
@@ -327,20 +326,15 @@ void SP1CII(int k, int m, std::span<const double> t, std::span<const double> c, 
     x = (a + b) * 0.5;
     SPLEVL(x, iposF, fv, k, m, t, c, 0, st);
     if (st != 0) {
-      SPLERR(kModeEvaluation, st);
-      ierr = 1;
+      evaluationFailed(ierr, st);
       return;
     }
-    if (std::fabs(1.0 - fv / target) <= 1e-12) {
+    if (reached(fv)) {
       z = x;
       return;
     }
     if (x == a || x == b) break;
-    if (fv > target) {
-      b = x;
-    } else {
-      a = x;
-    }
+    narrow(fv);
   } while (std::fabs(b - a) > tau);
 
   MSGPUT("SPLINE:Maximum iterations:$$$$$$ exceeded in SP1CII");
@@ -359,7 +353,7 @@ void SP1VTZ(std::span<const double> cp, double v, double& z, int& ierr) {
   ierr = 0;
   Layout l;
   if (!locate(cp, l)) {
-    invalidSpline(ierr);
+    evaluationFailed(ierr);
     return;
   }
   const auto t = slice(cp, l.it, l.m + l.k);
@@ -376,7 +370,7 @@ void SP1ZTV(std::span<const double> cp, double z, double& v, int& ierr) {
   ierr = 0;
   Layout l;
   if (!locate(cp, l)) {
-    invalidSpline(ierr);
+    evaluationFailed(ierr);
     return;
   }
   // SP1ZCR: the standard normal fractile from the logarithm of F(Z).
@@ -384,8 +378,7 @@ void SP1ZTV(std::span<const double> cp, double z, double& v, int& ierr) {
   int st = 0;
   distributionAt(cp, l, z, f, st);
   if (st != 0) {
-    SPLERR(kModeEvaluation, st);
-    ierr = 1;
+    evaluationFailed(ierr, st);
     return;
   }
   // Rounding may leave F a hair below 0 near the lower bound.
@@ -397,7 +390,7 @@ void SP1DDI(int iopt, std::span<const double> cp, double x, double& d1, double& 
   ierr = 0;
   Layout l;
   if (!locate(cp, l)) {
-    invalidSpline(ierr);
+    evaluationFailed(ierr);
     return;
   }
   int st = 0;
@@ -405,8 +398,7 @@ void SP1DDI(int iopt, std::span<const double> cp, double x, double& d1, double& 
     double f = 0.0;
     densityAt(cp, l, x, f, st);
     if (st != 0) {
-      SPLERR(kModeEvaluation, st);
-      ierr = 1;
+      evaluationFailed(ierr, st);
       return;
     }
     if (iopt == 6) {
@@ -423,8 +415,7 @@ void SP1DDI(int iopt, std::span<const double> cp, double x, double& d1, double& 
     double f = 0.0;
     distributionAt(cp, l, x, f, st);
     if (st != 0) {
-      SPLERR(kModeEvaluation, st);
-      ierr = 1;
+      evaluationFailed(ierr, st);
       return;
     }
     d2 = (iopt == 2 || iopt == 4) ? f : 1.0 - f;

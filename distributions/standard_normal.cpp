@@ -53,11 +53,13 @@ constexpr double kLn2 = 0.6931471805599;  // the threshold below which p is unde
 // The tail bound of DISSND, -1 until the first call.
 double xlim = -1.0;
 
+}  // namespace
+
 // The Mills ratio R(a) = Q(a)/phi(a) for a >= 5 by the convergents of its
 // continued fraction, rescaled whenever they grow past the square root of the
 // largest safe number. Ends when two successive ratios agree exactly (bounded
 // so that a NaN cannot loop).
-double millsRatio(double a) {
+double normalMillsRatio(double a) {
   const double sqBig = bounds().sqBig;
   double aPrev = 0.0, aCur = 1.0, bPrev = 1.0, bCur = a;
   double ratio = 1.0 / a;
@@ -82,8 +84,6 @@ double millsRatio(double a) {
   }
   return ratio;
 }
-
-}  // namespace
 
 double DISXLIM() { return xlim; }
 
@@ -146,7 +146,7 @@ double DISVLP(double v) {
     }
     return DLNREL(-q);
   }
-  lnQ = -kLnSqrt2Pi - 0.5 * a * a + std::log(millsRatio(a));
+  lnQ = -kLnSqrt2Pi - 0.5 * a * a + std::log(normalMillsRatio(a));
   if (v <= 0.0) {
     return lnQ;
   }

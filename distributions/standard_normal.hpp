@@ -46,6 +46,10 @@ double DISMLR(double v);
 // to `sign` (0 when the sum vanishes, and the result is then 0).
 double DISLSE(double la, double lb, double sa, double sb, double& sign);
 
+// The Mills ratio Q(a)/phi(a) for a >= 5 (Q the upper tail), by its continued
+// fraction. A NaN gives NaN.
+double normalMillsRatio(double a);
+
 // The bound beyond which the normal tail underflows: -1 until the first call
 // of DISSND, then fixed.
 double DISXLIM();

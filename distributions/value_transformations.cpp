@@ -101,27 +101,7 @@ double DISLML(double x) {
   }
   if (x <= -5.0) {
     const double b = ax;
-    double aPrev = 0.0, aCur = 1.0, bPrev = 1.0, bCur = b;
-    double ratio = 1.0 / b;
-    for (int k = 1; k < 100000; ++k) {
-      const double aNext = b * aCur + k * aPrev;
-      const double bNext = b * bCur + k * bPrev;
-      aPrev = aCur;
-      aCur = aNext;
-      bPrev = bCur;
-      bCur = bNext;
-      const double next = aCur / bCur;
-      if (next == ratio) {
-        break;
-      }
-      ratio = next;
-      if (std::fabs(aCur) > K().DISSQBIG || std::fabs(bCur) > K().DISSQBIG) {
-        aCur /= K().DISSQBIG;
-        bCur /= K().DISSQBIG;
-        aPrev /= K().DISSQBIG;
-        bPrev /= K().DISSQBIG;
-      }
-    }
+    const double ratio = normalMillsRatio(b);
     return 2.0 * std::log(b) - kLn2 + DLNREL(2.0 * (0.9189385332046728 - std::log(ratio)) / (b * b));
   }
   // ln Q is taken as ln(1 - PHI(X)) itself, so that it stays finite where Q underflows.
@@ -1384,77 +1364,42 @@ void WBLZTV(double delta, double beta, double low, double z, double& v, int& ier
 
 namespace {
 
-// The V-to-Z routine of a one-dimensional distribution; false when none.
-bool dispatchVtoZ(int id, std::span<const double> p, double v, double& z, int& ierr) {
+// The V-to-Z (toZ) or Z-to-V routine of a one-dimensional distribution,
+// taking x to y; false when there is none.
+bool dispatchConversion(bool toZ, int id, std::span<const double> p, double x, double& y,
+                        int& ierr) {
   const DisDistributionNumbers& d = DISDST;
-  if (id == d.Beta) BETVTZ(at(p, 0), at(p, 1), at(p, 2), at(p, 3), v, z, ierr);
-  else if (id == d.Binomial) BINVTZ(static_cast<int>(std::lround(at(p, 0))), at(p, 1), v, z, ierr);
-  else if (id == d.Burr) BURVTZ(at(p, 0), at(p, 1), at(p, 2), at(p, 3), v, z, ierr);
-  else if (id == d.ChiSquare) CHIVTZ(at(p, 0), at(p, 1), v, z, ierr);
-  else if (id == d.Exponential) EXPVTZ(at(p, 0), at(p, 1), v, z, ierr);
-  else if (id == d.Gamma) GAMVTZ(at(p, 0), at(p, 1), at(p, 2), v, z, ierr);
-  else if (id == d.GenGamma) GGAVTZ(at(p, 0), at(p, 1), at(p, 2), at(p, 3), v, z, ierr);
-  else if (id == d.Gumbel) GUMVTZ(at(p, 0), at(p, 1), v, z, ierr);
+  // The two directions of a distribution take the same parameters.
+  auto run = [&](auto vtz, auto ztv, auto... a) { (toZ ? vtz : ztv)(a..., x, y, ierr); };
+  if (id == d.Beta) run(BETVTZ, BETZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3));
+  else if (id == d.Binomial) run(BINVTZ, BINZTV, static_cast<int>(std::lround(at(p, 0))), at(p, 1));
+  else if (id == d.Burr) run(BURVTZ, BURZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3));
+  else if (id == d.ChiSquare) run(CHIVTZ, CHIZTV, at(p, 0), at(p, 1));
+  else if (id == d.Exponential) run(EXPVTZ, EXPZTV, at(p, 0), at(p, 1));
+  else if (id == d.Gamma) run(GAMVTZ, GAMZTV, at(p, 0), at(p, 1), at(p, 2));
+  else if (id == d.GenGamma) run(GGAVTZ, GGAZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3));
+  else if (id == d.Gumbel) run(GUMVTZ, GUMZTV, at(p, 0), at(p, 1));
   else if (id == d.HermitTrans || id == d.HermitSecon)
-    HERVTZ(at(p, 0), at(p, 1), at(p, 2), at(p, 3), id == d.HermitTrans ? 1 : 2, v, z, ierr);
-  else if (id == d.InvGauss) IGAVTZ(at(p, 0), at(p, 1), at(p, 2), v, z, ierr);
-  else if (id == d.Lognormal) LGNVTZ(at(p, 0), at(p, 1), at(p, 2), v, z, ierr);
-  else if (id == d.LongHiggins) LHIVTZ(at(p, 0), at(p, 1), v, z, ierr);
-  else if (id == d.Maxwell) MAXVTZ(at(p, 0), at(p, 1), v, z, ierr);
-  else if (id == d.Normal) NORVTZ(at(p, 0), at(p, 1), v, z, ierr);
-  else if (id == d.OnesiNormal) ONSVTZ(at(p, 0), at(p, 1), v, z, ierr);
-  else if (id == d.Oval) OVAVTZ(at(p, 0), at(p, 1), v, z, ierr);
-  else if (id == d.GenPareto) PARVTZ(at(p, 0), at(p, 1), at(p, 2), v, z, ierr);
-  else if (id == d.PODDistrib) PODVTZ(at(p, 0), at(p, 1), at(p, 2), v, z, ierr);
-  else if (id == d.Poisson) POIVTZ(at(p, 0), v, z, ierr);
-  else if (id == d.Rayleigh) RAYVTZ(at(p, 0), at(p, 1), v, z, ierr);
-  else if (id == d.Spline1Dim) SP1VTZ(p, v, z, ierr);
-  else if (id == d.StudentT) STUVTZ(at(p, 0), at(p, 1), v, z, ierr);
-  else if (id == d.Triangle) TRIVTZ(at(p, 0), at(p, 1), at(p, 2), v, z, ierr);
-  else if (id == d.TruncNormal) TNOVTZ(at(p, 0), at(p, 1), at(p, 2), at(p, 3), v, z, ierr);
-  else if (id == d.Uniform) UNIVTZ(at(p, 0), at(p, 1), v, z, ierr);
-  else if (id == d.Weibull) WBLVTZ(at(p, 0), at(p, 1), at(p, 2), v, z, ierr);
+    run(HERVTZ, HERZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3), id == d.HermitTrans ? 1 : 2);
+  else if (id == d.InvGauss) run(IGAVTZ, IGAZTV, at(p, 0), at(p, 1), at(p, 2));
+  else if (id == d.Lognormal) run(LGNVTZ, LGNZTV, at(p, 0), at(p, 1), at(p, 2));
+  else if (id == d.LongHiggins) run(LHIVTZ, LHIZTV, at(p, 0), at(p, 1));
+  else if (id == d.Maxwell) run(MAXVTZ, MAXZTV, at(p, 0), at(p, 1));
+  else if (id == d.Normal) run(NORVTZ, NORZTV, at(p, 0), at(p, 1));
+  else if (id == d.OnesiNormal) run(ONSVTZ, ONSZTV, at(p, 0), at(p, 1));
+  else if (id == d.Oval) run(OVAVTZ, OVAZTV, at(p, 0), at(p, 1));
+  else if (id == d.GenPareto) run(PARVTZ, PARZTV, at(p, 0), at(p, 1), at(p, 2));
+  else if (id == d.PODDistrib) run(PODVTZ, PODZTV, at(p, 0), at(p, 1), at(p, 2));
+  else if (id == d.Poisson) run(POIVTZ, POIZTV, at(p, 0));
+  else if (id == d.Rayleigh) run(RAYVTZ, RAYZTV, at(p, 0), at(p, 1));
+  else if (id == d.Spline1Dim) run(SP1VTZ, SP1ZTV, p);
+  else if (id == d.StudentT) run(STUVTZ, STUZTV, at(p, 0), at(p, 1));
+  else if (id == d.Triangle) run(TRIVTZ, TRIZTV, at(p, 0), at(p, 1), at(p, 2));
+  else if (id == d.TruncNormal) run(TNOVTZ, TNOZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3));
+  else if (id == d.Uniform) run(UNIVTZ, UNIZTV, at(p, 0), at(p, 1));
+  else if (id == d.Weibull) run(WBLVTZ, WBLZTV, at(p, 0), at(p, 1), at(p, 2));
   else return false;
   return true;
-}
-
-bool dispatchZtoV(int id, std::span<const double> p, double z, double& v, int& ierr) {
-  const DisDistributionNumbers& d = DISDST;
-  if (id == d.Beta) BETZTV(at(p, 0), at(p, 1), at(p, 2), at(p, 3), z, v, ierr);
-  else if (id == d.Binomial) BINZTV(static_cast<int>(std::lround(at(p, 0))), at(p, 1), z, v, ierr);
-  else if (id == d.Burr) BURZTV(at(p, 0), at(p, 1), at(p, 2), at(p, 3), z, v, ierr);
-  else if (id == d.ChiSquare) CHIZTV(at(p, 0), at(p, 1), z, v, ierr);
-  else if (id == d.Exponential) EXPZTV(at(p, 0), at(p, 1), z, v, ierr);
-  else if (id == d.Gamma) GAMZTV(at(p, 0), at(p, 1), at(p, 2), z, v, ierr);
-  else if (id == d.GenGamma) GGAZTV(at(p, 0), at(p, 1), at(p, 2), at(p, 3), z, v, ierr);
-  else if (id == d.Gumbel) GUMZTV(at(p, 0), at(p, 1), z, v, ierr);
-  else if (id == d.HermitTrans || id == d.HermitSecon)
-    HERZTV(at(p, 0), at(p, 1), at(p, 2), at(p, 3), id == d.HermitTrans ? 1 : 2, z, v, ierr);
-  else if (id == d.InvGauss) IGAZTV(at(p, 0), at(p, 1), at(p, 2), z, v, ierr);
-  else if (id == d.Lognormal) LGNZTV(at(p, 0), at(p, 1), at(p, 2), z, v, ierr);
-  else if (id == d.LongHiggins) LHIZTV(at(p, 0), at(p, 1), z, v, ierr);
-  else if (id == d.Maxwell) MAXZTV(at(p, 0), at(p, 1), z, v, ierr);
-  else if (id == d.Normal) NORZTV(at(p, 0), at(p, 1), z, v, ierr);
-  else if (id == d.OnesiNormal) ONSZTV(at(p, 0), at(p, 1), z, v, ierr);
-  else if (id == d.Oval) OVAZTV(at(p, 0), at(p, 1), z, v, ierr);
-  else if (id == d.GenPareto) PARZTV(at(p, 0), at(p, 1), at(p, 2), z, v, ierr);
-  else if (id == d.PODDistrib) PODZTV(at(p, 0), at(p, 1), at(p, 2), z, v, ierr);
-  else if (id == d.Poisson) POIZTV(at(p, 0), z, v, ierr);
-  else if (id == d.Rayleigh) RAYZTV(at(p, 0), at(p, 1), z, v, ierr);
-  else if (id == d.Spline1Dim) SP1ZTV(p, z, v, ierr);
-  else if (id == d.StudentT) STUZTV(at(p, 0), at(p, 1), z, v, ierr);
-  else if (id == d.Triangle) TRIZTV(at(p, 0), at(p, 1), at(p, 2), z, v, ierr);
-  else if (id == d.TruncNormal) TNOZTV(at(p, 0), at(p, 1), at(p, 2), at(p, 3), z, v, ierr);
-  else if (id == d.Uniform) UNIZTV(at(p, 0), at(p, 1), z, v, ierr);
-  else if (id == d.Weibull) WBLZTV(at(p, 0), at(p, 1), at(p, 2), z, v, ierr);
-  else return false;
-  return true;
-}
-
-void reportIllegal(int id, const char* routine) {
-  DISMSG("IllDistNum", id);
-  MSGFLDTXT(routine);
-  MSGUSE(5);
 }
 
 int extremeOf(std::span<int> iatr, std::span<double> ratr) {
@@ -1472,7 +1417,7 @@ void DISVTZ(int idist, int n, std::span<const double> cpar, std::span<int> iatr,
   int compSeq = 0, st = 0;
   DISIQC(id, compSeq, st);
   if (st != 0) {
-    reportIllegal(id, "DISVTZ");
+    reportIllegalNumber("IllDistNum", id, "DISVTZ");
     ierr = 3;
     return;
   }
@@ -1493,10 +1438,10 @@ void DISVTZ(int idist, int n, std::span<const double> cpar, std::span<int> iatr,
       } else if (ext <= -2) {
         vv = -DISLPV(DISVLP(-v[0]) / -ext);
       }
-      if (!dispatchVtoZ(id, cpar, vv, z[0], ierr)) {
+      if (!dispatchConversion(true, id, cpar, vv, z[0], ierr)) {
         DISGVZ(id, cpar, iatr, ratr, v[0], z[0], ierr);
         if (ierr == 3) {
-          reportIllegal(id, "DISVTZ");
+          reportIllegalNumber("IllDistNum", id, "DISVTZ");
         }
       }
     }
@@ -1520,7 +1465,7 @@ void DISZTV(int idist, int n, std::span<const double> cpar, std::span<int> iatr,
   int compSeq = 0, st = 0;
   DISIQC(id, compSeq, st);
   if (st != 0) {
-    reportIllegal(id, "DISZTV");
+    reportIllegalNumber("IllDistNum", id, "DISZTV");
     ierr = 3;
     return;
   }
@@ -1537,11 +1482,11 @@ void DISZTV(int idist, int n, std::span<const double> cpar, std::span<int> iatr,
     }
     return;
   }
-  if (!dispatchZtoV(id, cpar, z[0], v[0], ierr)) {
+  if (!dispatchConversion(false, id, cpar, z[0], v[0], ierr)) {
     double dens = 0.0, F = 0.0;
     DISDDI(id, 2, cpar, iatr, ratr, z.subspan(0, 1), dens, F, ierr);
     if (ierr == 3) {
-      reportIllegal(id, "DISZTV");
+      reportIllegalNumber("IllDistNum", id, "DISZTV");
     }
     if (ierr == 0 && F > 0.0 && F < 1.0) {
       v[0] = DISLPV(std::log(F));

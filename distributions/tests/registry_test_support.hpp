@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/app_hooks.hpp"
 #include "base/messages.hpp"
+#include "distributions/distribution_attributes.hpp"
 #include "distributions/distribution_registry.hpp"
 
 namespace kestra::testing_support {
@@ -73,6 +75,19 @@ inline std::vector<std::string> allLines() {
   for (const IssuedMessage& m : issued()) out.insert(out.end(), m.lines.begin(), m.lines.end());
   return out;
 }
+
+// A variable's attribute arrays, initialised, with the given extreme-value
+// count.
+struct Attributes {
+  std::array<int, DIS_ATR_LENGTH> i{};
+  std::array<double, DIS_ATR_LENGTH> r{};
+  explicit Attributes(int extreme = 0) {
+    int n = DIS_ATR_LENGTH;
+    double unused = 0.0;
+    DISATR("INIT", "", n, unused, i, r);
+    DISATR("PUT", "EXTREME", extreme, unused, i, r);
+  }
+};
 
 // A fixture whose registry is built by DISINI before each test.
 class RegistryTest : public ::testing::Test {

@@ -25,18 +25,8 @@ namespace kestra {
 namespace {
 
 namespace bm = boost::math;
+using testing_support::Attributes;
 using testing_support::RegistryTest;
-
-struct Attributes {
-  std::array<int, DIS_ATR_LENGTH> i{};
-  std::array<double, DIS_ATR_LENGTH> r{};
-  explicit Attributes(int extreme = 0) {
-    int n = DIS_ATR_LENGTH;
-    double unused = 0.0;
-    DISATR("INIT", "", n, unused, i, r);
-    DISATR("PUT", "EXTREME", extreme, unused, i, r);
-  }
-};
 
 int distNumber(const char* name) {
   int n = 0, st = 0;
