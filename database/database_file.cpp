@@ -90,6 +90,18 @@ void reportDamaged(std::string_view name, std::string_view what) {
   DSERRMSG(-13, "DSDBFO", v, what);
 }
 
+// Moves COUNT pages from FIRST on between the file and the page area at
+// OFFSET, one page at a time with PAGE; stops at the first failure.
+template <typename PageOp>
+int transferPages(int DBUNI, int LNPAG, int FIRST, int COUNT, long long OFFSET, PageOp page) {
+  int* area = commonPointer(OFFSET, static_cast<long long>(COUNT) * LNPAG);
+  for (int k = 0; k < COUNT; ++k) {
+    const int st = page(DBUNI, FIRST + k, area + static_cast<long long>(k) * LNPAG);
+    if (st != 0) return st;
+  }
+  return 0;
+}
+
 }  // namespace
 
 void DSPARQ(int& JDSVNO_, int& JNBYIN_, int& JNBYRE_, int& JNBYDP_, int& N80, int& MXPAG, int& JLNPAG_) {
@@ -143,21 +155,11 @@ void DSIFA1(int DBUNI, int LNPAG, int FIRST, int COUNT, int& IERR) {
 }
 
 void DSIFRP(int DBUNI, int LNPAG, int FIRST, int COUNT, long long OFFSET, int& IERR) {
-  IERR = 0;
-  int* area = commonPointer(OFFSET, static_cast<long long>(COUNT) * LNPAG);
-  for (int k = 0; k < COUNT; ++k) {
-    IERR = readPage(DBUNI, FIRST + k, area + static_cast<long long>(k) * LNPAG);
-    if (IERR != 0) return;
-  }
+  IERR = transferPages(DBUNI, LNPAG, FIRST, COUNT, OFFSET, readPage);
 }
 
 void DSIFWP(int DBUNI, int LNPAG, int FIRST, int COUNT, long long OFFSET, int& IERR) {
-  IERR = 0;
-  int* area = commonPointer(OFFSET, static_cast<long long>(COUNT) * LNPAG);
-  for (int k = 0; k < COUNT; ++k) {
-    IERR = writePage(DBUNI, FIRST + k, area + static_cast<long long>(k) * LNPAG);
-    if (IERR != 0) return;
-  }
+  IERR = transferPages(DBUNI, LNPAG, FIRST, COUNT, OFFSET, writePage);
 }
 
 void DSIFRA(int DBUNI, int LNPAG, int P, long long B, long long W1, long long W2, std::span<int> AREA,

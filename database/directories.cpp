@@ -105,6 +105,26 @@ std::string checkControlArea(int slot, int lastPage, int firstDataPage) {
   return {};
 }
 
+// Enters a directory just opened in slot SLOT of the directory table; its
+// control area starts at common index FIRST.
+void enterSlot(int slot, int DBUNI, int IDDIR, int dosta, int xxuni, int pmdir, std::string_view title, int first,
+               int dbdir, int szddt, int msdir, int lastPage) {
+  dsBumpDirectoryEpoch();
+  IC(kNODIR) += 1;
+  UNDIR(slot) = DBUNI;
+  IDDIRS(slot) = IDDIR;
+  DOSTA(slot) = dosta;
+  XXUNI(slot) = xxuni;
+  PMDIR(slot) = pmdir;
+  NEDIR(slot) = 0;
+  icPackText(TXDIRBASE(slot) + 1, 20, title);
+  CMDIR(slot) = first;
+  DBDIR(slot) = dbdir;
+  SZDDT(slot) = szddt;
+  MSDIR(slot) = msdir;
+  LSTRC(slot) = lastPage;
+}
+
 }  // namespace
 
 void DSDATE(std::string& TEXT) {
@@ -281,20 +301,8 @@ void DSDIRO(int DBUNI, int IDDIR, int DOSTA_, int XXUNI_, int PMDIR_, std::strin
         return;
       }
     }
-    dsBumpDirectoryEpoch();
-    IC(kNODIR) += 1;
-    UNDIR(slot) = DBUNI;
-    IDDIRS(slot) = IDDIR;
-    DOSTA(slot) = DOSTA_;
-    XXUNI(slot) = XXUNI_;
-    PMDIR(slot) = PMDIR_;
-    NEDIR(slot) = 0;
-    icPackText(TXDIRBASE(slot) + 1, 20, TXDIR);
-    CMDIR(slot) = first;
-    DBDIR(slot) = dbdir;
-    SZDDT(slot) = static_cast<int>(szddt);
-    MSDIR(slot) = MSDIR_;
-    LSTRC(slot) = DBUNI > 0 ? dbdir + npages - 1 : 0;
+    enterSlot(slot, DBUNI, IDDIR, DOSTA_, XXUNI_, PMDIR_, TXDIR, first, dbdir, static_cast<int>(szddt), MSDIR_,
+              DBUNI > 0 ? dbdir + npages - 1 : 0);
     for (long long w = 0; w < szddt; ++w) IC(first + w) = 0;
     IC(first) = MXTAB;
     IC(first + 1) = MXFLD;
@@ -371,20 +379,7 @@ void DSDIRO(int DBUNI, int IDDIR, int DOSTA_, int XXUNI_, int PMDIR_, std::strin
     IERR = -13;
     return;
   }
-  dsBumpDirectoryEpoch();
-  IC(kNODIR) += 1;
-  UNDIR(slot) = DBUNI;
-  IDDIRS(slot) = IDDIR;
-  DOSTA(slot) = DOSTA_;
-  XXUNI(slot) = XXUNI_;
-  PMDIR(slot) = PMDIR_;
-  NEDIR(slot) = 0;
-  icPackText(TXDIRBASE(slot) + 1, 20, title);
-  CMDIR(slot) = first;
-  DBDIR(slot) = dbdir;
-  SZDDT(slot) = szddt;
-  MSDIR(slot) = msdir;
-  LSTRC(slot) = static_cast<int>(lastPage);
+  enterSlot(slot, DBUNI, IDDIR, DOSTA_, XXUNI_, PMDIR_, title, first, dbdir, szddt, msdir, static_cast<int>(lastPage));
   DSICUR(slot);
   for (long long p = 0; p <= k; ++p) CMA(p) = JABSENT;
   const std::string wrong = checkControlArea(slot, static_cast<int>(lastPage), p0 + 1);

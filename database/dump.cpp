@@ -65,6 +65,12 @@ void heading(std::string_view title, char rule) {
   blank();
 }
 
+// A column heading line underlined to its own width.
+void columns(const std::string& h) {
+  put(h);
+  put(std::string(h.size(), '-'));
+}
+
 std::string stamp() {
   std::string date;
   std::string time;
@@ -159,8 +165,7 @@ void section1() {
   blank();
   heading("DIRECTORIES IN COMMON BLOCK", '=');
   const std::string h2 = std::string("ICDIR UNDIR IDDIR   CMDIR  DBDIR SZDDT SZPAV   MSDIR ") + " TXDIR";
-  put(h2);
-  put(std::string(h2.size(), '-'));
+  columns(h2);
   for (long long s = 1; s <= mc; ++s) {
     if (safe(cur(kBIDDIR) + s) == 0) continue;
     const long long ms = safe(cur(kBMSDIR) + s);
@@ -200,8 +205,7 @@ void section3() {
   blank(2);
   heading("TABLES TABLE", '=');
   const std::string h = std::string("IDTAB NMTAB        INIST ICODE ILTAB IFFLD ") + "IVFLD NOKEY IFKEY";
-  put(h);
-  put(std::string(h.size(), '-'));
+  columns(h);
   for (long long t = 1; t <= safe(cur(kOFDCT)); ++t) {
     if (tabw(t, kINIST) == 0) continue;
     std::string line = I(t, 5) + " " + text(cur(kOFTAB) + 29 * t + kNMTAB, 3);
@@ -216,8 +220,7 @@ void section4() {
   blank(2);
   heading("FIELDS TABLE", '=');
   const std::string h = std::string("IDFLD NMFLD        KDFLD IOFLD IPFLD INFLD ") + "IDTBF LAFLD LSFLD IKTAB LBLCK";
-  put(h);
-  put(std::string(h.size(), '-'));
+  columns(h);
   for (long long f = 1; f <= safe(cur(kOFDCT) + 1); ++f) {
     if (fldw(f, kKDFLD) == 0) continue;
     std::string line = I(f, 5) + " " + text(cur(kOFFLD) + 31 * f + kNMFLD, 3);
@@ -231,8 +234,7 @@ void section5() {
   blank(2);
   heading("RECORD ACCESS TABLE", '=');
   const std::string h = std::string("IDTAB   NMTAB         NOREC    IAFST     IALST   ") + "  SZREC     NDREC     NAREC";
-  put(h);
-  put(std::string(h.size(), '-'));
+  columns(h);
   const long long mxtab = safe(cur(kOFDCT));
   for (long long t = 1; t <= mxtab; ++t) {
     if (tabw(t, kINIST) == 0) continue;
@@ -242,8 +244,7 @@ void section5() {
   blank(2);
   heading("RECORD ACCESS TABLE  -  KEY INFORMATION", '=');
   const std::string h2 = std::string("IDTAB   NMTAB      ") + "   ISKEY   NLEVL    IATBL     IATB2 ";
-  put(h2);
-  put(std::string(h2.size(), '-'));
+  columns(h2);
   for (long long t = 1; t <= mxtab; ++t) {
     if (tabw(t, kICODE) == 0 || rcaw(t, kISKEY) == -1) continue;
     put(I(t, 5) + "  " + text(cur(kOFTAB) + 29 * t + kNMTAB, 3) + I(rcaw(t, kISKEY), 8) + I(rcaw(t, kNLEVL), 8) +

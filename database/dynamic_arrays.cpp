@@ -70,6 +70,8 @@ bool varNumbers() {
   return true;
 }
 
+bool isArrayKind(int kind) { return kind == JIARD || kind == JRARD || kind == JDARD || kind == JCARD; }
+
 int valueField(int kind) {
   switch (kind) {
     case JIARD: return g_var.ints;
@@ -125,6 +127,98 @@ int createBlock(int kind, long long size, int& blk) {
 
 int nextBlock(int blk) { return dsGetInt(g_var.tab, blk, g_var.point); }
 
+// The start of an array access: VAR must be known, JCODE 5 empties the array
+// first, and the pointer must be of the entry's element kind.
+bool openArray(std::string_view name, int elementKind, std::string_view wrongKind, int JCODE, int IDTAB, int IAREC,
+               int IDFLD, Pointer& ptr) {
+  if (!varNumbers()) {
+    message(std::string("ERROR: ") + std::string(name) + ": table VAR is not defined");
+    return false;
+  }
+  if (JCODE == 5) DSDYFREE(IDTAB, IAREC, IDFLD);
+  ptr = readPointer(IDTAB, IAREC, IDFLD);
+  if (ptr[0] != elementKind) {
+    message(wrongKind);
+    return false;
+  }
+  return true;
+}
+
+// Hangs the new block BLK, holding COUNT elements, at the end of the array's
+// chain. The pointer describes every block at once, so a later failure loses
+// nothing.
+Pointer linkBlock(int IDTAB, int IAREC, int IDFLD, int blk, int count) {
+  Pointer ptr = readPointer(IDTAB, IAREC, IDFLD);
+  ptr[4] = (ptr[1] == -1 ? 0 : ptr[4]) + count;
+  if (ptr[1] == -1) {
+    ptr[1] = blk;
+  } else {
+    dsPutInt(g_var.tab, ptr[5], g_var.point, blk);
+  }
+  ptr[5] = blk;
+  writePointer(IDTAB, IAREC, IDFLD, ptr);
+  dsPutInt(g_var.tab, blk, g_var.point, -1);
+  return ptr;
+}
+
+// The first position and count a JGET asks for: IPOS 0 means the whole array,
+// N 0 the rest of it from IPOS. An empty array answers N 0 and nothing more.
+bool requestedRange(bool empty, int IPOS, int& N, int count, long long& ipos, long long& n) {
+  if (empty) {
+    N = 0;
+    return false;
+  }
+  ipos = IPOS;
+  n = N;
+  if (ipos == 0) {
+    ipos = 1;
+    n = count;
+  } else if (n == 0) {
+    n = count - ipos + 1;
+  }
+  return true;
+}
+
+// Visits the values IPOS .. IPOS+N-1 of a numeric array block by block:
+// VISIT(part, block, first value in the block, values there, values done).
+// Returns how many values were reached.
+template <typename Visit>
+long long walkValues(const Pointer& ptr, int field, long long IPOS, long long n, Visit visit) {
+  long long pos = 1;
+  long long done = 0;
+  int blk = ptr[1];
+  for (long long guard = 0; blk != -1 && done < n && guard <= ptr[4]; ++guard) {
+    const Part part = blockPart(blk, field);
+    const long long size = part.used < 0 ? 0 : part.used;
+    const long long want = IPOS + done;
+    if (want < pos + size) {
+      const long long from = want - pos;
+      const long long m = std::min(size - from, n - done);
+      visit(part, blk, from, m, done);
+      done += m;
+    }
+    pos += size;
+    blk = nextBlock(blk);
+  }
+  return done;
+}
+
+// Visits the dictionary entries of table IDTAB that describe dynamic arrays
+// with VISIT(field, kind) until it answers true.
+template <typename Visit>
+void forEachArrayEntry(int IDTAB, Visit visit) {
+  const DictionaryNumbers& d = dsDictionary();
+  int idrec = -1;
+  DSIDFT(IDTAB, idrec);
+  for (int guard = 0; idrec != -1 && guard <= DCT(kMXFLD); ++guard) {
+    std::array<int, 3> tbl{};
+    dsGetInts(d.idtab, idrec, d.tbl, tbl);
+    if (tbl[0] != IDTAB) break;
+    if (isArrayKind(tbl[2]) && visit(tbl[1], tbl[2])) return;
+    DSADAD(d.idtab, JALLNX, idrec);
+  }
+}
+
 // Values of one numeric type copied between a block and the caller.
 template <typename T>
 void copyValues(const Part& p, long long from, T* out, long long n) {
@@ -151,16 +245,8 @@ void storeValues(const Part& p, long long from, const T* in, long long n) {
 template <typename T>
 void numeric(std::string_view name, int elementKind, std::string_view wrongKind, int JCODE, int IDTAB, int IAREC,
              int IDFLD, int IPOS, int& N, std::span<T> VALS) {
-  if (!varNumbers()) {
-    message(std::string("ERROR: ") + std::string(name) + ": table VAR is not defined");
-    return;
-  }
-  if (JCODE == 5) DSDYFREE(IDTAB, IAREC, IDFLD);
-  Pointer ptr = readPointer(IDTAB, IAREC, IDFLD);
-  if (ptr[0] != elementKind) {
-    message(wrongKind);
-    return;
-  }
+  Pointer ptr{};
+  if (!openArray(name, elementKind, wrongKind, JCODE, IDTAB, IAREC, IDFLD, ptr)) return;
   const int field = valueField(elementKind);
   const bool empty = ptr[1] == -1 || ptr[4] < 1;
   auto append = [&](long long n) {
@@ -172,16 +258,7 @@ void numeric(std::string_view name, int elementKind, std::string_view wrongKind,
         message("ERROR: from DSRECV");
         return;
       }
-      ptr = readPointer(IDTAB, IAREC, IDFLD);
-      ptr[4] = (ptr[1] == -1 ? 0 : ptr[4]) + static_cast<int>(m);
-      if (ptr[1] == -1) {
-        ptr[1] = blk;
-      } else {
-        dsPutInt(g_var.tab, ptr[5], g_var.point, blk);
-      }
-      ptr[5] = blk;
-      writePointer(IDTAB, IAREC, IDFLD, ptr);
-      dsPutInt(g_var.tab, blk, g_var.point, -1);
+      ptr = linkBlock(IDTAB, IAREC, IDFLD, blk, static_cast<int>(m));
       const Part part = blockPart(blk, field);
       storeValues(part, 0, VALS.data() + done, m);
       setUsed(part, field, m);
@@ -209,39 +286,18 @@ void numeric(std::string_view name, int elementKind, std::string_view wrongKind,
       message("ERROR: JPUT, Storing beyond the allocated area");
       return;
     }
-    long long pos = 1;
-    long long done = 0;
-    int blk = ptr[1];
-    for (long long guard = 0; blk != -1 && done < n && guard <= ptr[4]; ++guard) {
-      const Part part = blockPart(blk, field);
-      const long long size = part.used < 0 ? 0 : part.used;
-      const long long want = IPOS + done;
-      if (want < pos + size) {
-        const long long from = want - pos;
-        const long long m = std::min(size - from, n - done);
-        storeValues(part, from, VALS.data() + done, m);
-        DSPAGE(JPDT, blk);
-        done += m;
-      }
-      pos += size;
-      blk = nextBlock(blk);
-    }
+    const long long done =
+        walkValues(ptr, field, IPOS, n, [&](const Part& part, int blk, long long from, long long m, long long at) {
+          storeValues(part, from, VALS.data() + at, m);
+          DSPAGE(JPDT, blk);
+        });
     if (done < n) message("ERROR: REQUESTED LENGTH OF DATA IS TOO BIG");
     return;
   }
   if (JCODE == JGET) {
-    if (empty) {
-      N = 0;
-      return;
-    }
-    long long ipos = IPOS;
-    long long n = N;
-    if (ipos == 0) {
-      ipos = 1;
-      n = ptr[4];
-    } else if (n == 0) {
-      n = ptr[4] - ipos + 1;
-    }
+    long long ipos = 0;
+    long long n = 0;
+    if (!requestedRange(empty, IPOS, N, ptr[4], ipos, n)) return;
     // At most the array's count is asked for; values beyond the end of the
     // chain are reported, and then N keeps what the caller asked.
     n = std::min<long long>(n, ptr[4]);
@@ -250,22 +306,10 @@ void numeric(std::string_view name, int elementKind, std::string_view wrongKind,
       return;
     }
     n = std::min<long long>(n, static_cast<long long>(VALS.size()));
-    long long pos = 1;
-    long long done = 0;
-    int blk = ptr[1];
-    for (long long guard = 0; blk != -1 && done < n && guard <= ptr[4]; ++guard) {
-      const Part part = blockPart(blk, field);
-      const long long size = part.used < 0 ? 0 : part.used;
-      const long long want = ipos + done;
-      if (want < pos + size) {
-        const long long from = want - pos;
-        const long long m = std::min(size - from, n - done);
-        copyValues(part, from, VALS.data() + done, m);
-        done += m;
-      }
-      pos += size;
-      blk = nextBlock(blk);
-    }
+    const long long done =
+        walkValues(ptr, field, ipos, n, [&](const Part& part, int, long long from, long long m, long long at) {
+          copyValues(part, from, VALS.data() + at, m);
+        });
     if (done < n) {
       message("ERROR: REQUESTED LENGTH OF DATA IS TOO BIG");
       return;
@@ -289,16 +333,9 @@ void DEDYAD(int JCODE, int IDTAB, int IAREC, int IDFLD, int IPOS, int& N, std::s
 
 void DEDYAC(int JCODE, int IDTAB, int IAREC, int IDFLD, int IPOS, int& N, std::span<std::string> TEXTS,
             int ELEMLEN) {
-  if (!varNumbers()) {
-    message("ERROR: DEDYAC: table VAR is not defined");
+  Pointer ptr{};
+  if (!openArray("DEDYAC", JCARD, "ERROR: DEDYAC can only access Character fields", JCODE, IDTAB, IAREC, IDFLD, ptr))
     return;
-  }
-  if (JCODE == 5) DSDYFREE(IDTAB, IAREC, IDFLD);
-  Pointer ptr = readPointer(IDTAB, IAREC, IDFLD);
-  if (ptr[0] != JCARD) {
-    message("ERROR: DEDYAC can only access Character fields");
-    return;
-  }
   const int field = g_var.chrs;
   const int elem = ELEMLEN < 0 ? 0 : ELEMLEN;
   const bool empty = ptr[1] == -1 || ptr[4] < 1;
@@ -320,17 +357,7 @@ void DEDYAC(int JCODE, int IDTAB, int IAREC, int IDFLD, int IPOS, int& N, std::s
         message("ERROR: from DSRECV");
         return;
       }
-      ptr = readPointer(IDTAB, IAREC, IDFLD);
-      ptr[4] = (ptr[1] == -1 ? 0 : ptr[4]) + 1;
-      if (ptr[1] == -1) {
-        ptr[1] = blk;
-      } else {
-        dsPutInt(g_var.tab, ptr[5], g_var.point, blk);
-      }
-      ptr[5] = blk;
-      // The pointer describes every block at once, so a later failure loses nothing.
-      writePointer(IDTAB, IAREC, IDFLD, ptr);
-      dsPutInt(g_var.tab, blk, g_var.point, -1);
+      ptr = linkBlock(IDTAB, IAREC, IDFLD, blk, 1);
       writeText(blk, TEXTS[static_cast<std::size_t>(k)]);
     }
   };
@@ -374,18 +401,9 @@ void DEDYAC(int JCODE, int IDTAB, int IAREC, int IDFLD, int IPOS, int& N, std::s
     return;
   }
   if (JCODE == JGET) {
-    if (empty) {
-      N = 0;
-      return;
-    }
-    long long ipos = IPOS;
-    long long want = N;
-    if (ipos == 0) {
-      ipos = 1;
-      want = ptr[4];
-    } else if (want == 0) {
-      want = ptr[4] - ipos + 1;
-    }
+    long long ipos = 0;
+    long long want = 0;
+    if (!requestedRange(empty, IPOS, N, ptr[4], ipos, want)) return;
     if (ipos < 1 || ipos > ptr[4] || want < 1) {
       N = 0;
       return;
@@ -440,7 +458,7 @@ void dedydf(int& IERR) {
 void DEDYIF(int IDTAB, int IDFLD, int IAREC, int KIND) {
   varNumbers();
   int field = valueField(KIND);
-  if (KIND != JIARD && KIND != JRARD && KIND != JDARD && KIND != JCARD) {
+  if (!isArrayKind(KIND)) {
     message("DEDYIF only implements JIARD,JRARD,JDARD,JCARD", 3);
     field = 0;
   }
@@ -452,17 +470,10 @@ void DSDYINIT(int IDTAB, int& IAREC, int& IERR) {
   IERR = 0;
   DSRECN(IDTAB, IAREC, IERR);
   if (IERR != 0) return;
-  const DictionaryNumbers& d = dsDictionary();
-  int idrec = -1;
-  DSIDFT(IDTAB, idrec);
-  for (int guard = 0; idrec != -1 && guard <= DCT(kMXFLD); ++guard) {
-    std::array<int, 3> tbl{};
-    dsGetInts(d.idtab, idrec, d.tbl, tbl);
-    if (tbl[0] != IDTAB) break;
-    if (tbl[1] >= 1 && (tbl[2] == JIARD || tbl[2] == JRARD || tbl[2] == JDARD || tbl[2] == JCARD))
-      DEDYIF(IDTAB, tbl[1], IAREC, tbl[2]);
-    DSADAD(d.idtab, JALLNX, idrec);
-  }
+  forEachArrayEntry(IDTAB, [&](int field, int kind) {
+    if (field >= 1) DEDYIF(IDTAB, field, IAREC, kind);
+    return false;
+  });
 }
 
 void DSDYFREE(int IDTAB, int IAREC, int IDFLD) {
@@ -484,25 +495,17 @@ void DSDYFREE(int IDTAB, int IAREC, int IDFLD) {
 
 void DSDYCNT(int IDTAB, int IAREC, int IDFLD, int& LADEC, int& LAUSE, int& LSDEC, int& LSUSE) {
   DSFLDL(IDTAB, IAREC, IDFLD, LADEC, LAUSE, LSDEC, LSUSE);
-  const DictionaryNumbers& d = dsDictionary();
-  int idrec = -1;
-  DSIDFT(IDTAB, idrec);
-  for (int guard = 0; idrec != -1 && guard <= DCT(kMXFLD); ++guard) {
-    std::array<int, 3> tbl{};
-    dsGetInts(d.idtab, idrec, d.tbl, tbl);
-    if (tbl[0] != IDTAB) break;
-    if (tbl[1] == IDFLD && (tbl[2] == JIARD || tbl[2] == JRARD || tbl[2] == JDARD || tbl[2] == JCARD)) {
-      const Pointer p = readPointer(IDTAB, IAREC, IDFLD);
-      if (p[1] == -1) {
-        LADEC = 0;
-        LAUSE = -1;
-      } else {
-        LADEC = LAUSE = p[4];
-      }
-      return;
+  forEachArrayEntry(IDTAB, [&](int field, int) {
+    if (field != IDFLD) return false;
+    const Pointer p = readPointer(IDTAB, IAREC, IDFLD);
+    if (p[1] == -1) {
+      LADEC = 0;
+      LAUSE = -1;
+    } else {
+      LADEC = LAUSE = p[4];
     }
-    DSADAD(d.idtab, JALLNX, idrec);
-  }
+    return true;
+  });
 }
 
 int DSDYNUM(int IDTAB, int IAREC, int IDFLD, int& N) {

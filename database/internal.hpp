@@ -3,6 +3,7 @@
 // its checks for the database's own tables.
 #pragma once
 
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,6 +15,9 @@ namespace kestra {
 // with the slot so that they never answer for another file's directory.
 long long dsDirectoryEpoch();
 void dsBumpDirectoryEpoch();
+
+// Raises error IERR under routine NAME with the values listed (see DSERRMSG).
+void dsRaise(int IERR, std::string_view NAME, std::initializer_list<int> IVALS, std::string_view TEXT = "");
 
 // The common index of record IAREC (page loaded, length LEN words or 0 for
 // the record's own length); a record that cannot be brought in is a fatal

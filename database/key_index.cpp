@@ -18,13 +18,6 @@
 namespace kestra {
 namespace {
 
-void fatal(int ierr, std::string_view name, std::initializer_list<int> values) {
-  std::array<int, 8> v{};
-  std::size_t n = 0;
-  for (int x : values) v[n++] = x;
-  DSERRMSG(ierr, name, std::span<const int>(v.data(), n));
-}
-
 long long power(long long base, long long e) {
   long long r = 1;
   for (long long k = 0; k < e; ++k) {
@@ -39,12 +32,12 @@ bool twoOrders(int kind) { return kind == JIAK2 || kind == JAAK2; }
 
 // The location of index block B of key-index table IKTAB, checked.
 long long blockLoc(int b, int iktab, int lblck) {
-  if (b <= 0 || IC(kCCDIR) < 1 || b / 8 >= DCT(kSZDIR)) fatal(-2, "DSIKEY", {});
+  if (b <= 0 || IC(kCCDIR) < 1 || b / 8 >= DCT(kSZDIR)) dsRaise(-2, "DSIKEY", {});
   int a = b;
   const long long c = DSIADR(a, 0, 0);
-  if (c < 1) fatal(-40, "DSIKEY", {b, b / 8 / JLNPAG});
+  if (c < 1) dsRaise(-40, "DSIKEY", {b, b / 8 / JLNPAG});
   if (IC(c) != b || IC(c + 3) != iktab || IC(c + 4) < lblck + 6 || (b / 8) % JLNPAG + IC(c + 4) > JLNPAG)
-    fatal(-2, "DSIKEY", {});
+    dsRaise(-2, "DSIKEY", {});
   return c;
 }
 
@@ -102,7 +95,7 @@ KeyField keyField(int idfld) {
   k.lblck = FLD(idfld, kLBLCK);
   k.nw = dsKeyWords(idfld);
   k.ioff = FLD(idfld, kIOFLD);
-  if (k.iktab < 1 || k.iktab > DCT(kMXTAB) || k.lblck < 2) fatal(-98, "DSIKEY", {idfld});
+  if (k.iktab < 1 || k.iktab > DCT(kMXTAB) || k.lblck < 2) dsRaise(-98, "DSIKEY", {idfld});
   return k;
 }
 
@@ -114,7 +107,7 @@ std::vector<int> keyFields(int idtab, int nkeys) {
     if (FLD(f, kIDTBF) == idtab && dsIsKeyKind(FLD(f, kKDFLD))) out.push_back(f);
     f = FLD(f, kINFLD);
   }
-  if (static_cast<int>(out.size()) != nkeys) fatal(-2, "DSIKEY", {});
+  if (static_cast<int>(out.size()) != nkeys) dsRaise(-2, "DSIKEY", {});
   return out;
 }
 
@@ -198,7 +191,7 @@ int insertLast(const KeyField& k, int rw, int newh, bool grow, int n, int iarec)
     const long long pw = power(k.lblck, l);
     const int c = static_cast<int>((q - 1) / pw);
     q -= c * pw;
-    if (c >= k.lblck) fatal(-2, "DSIKYA", {});
+    if (c >= k.lblck) dsRaise(-2, "DSIKYA", {});
     int child = entry(node, c, k.iktab, k.lblck);
     if (child == -1) {
       const int st = newBlock(k.iktab, k.lblck, child);
@@ -212,7 +205,7 @@ int insertLast(const KeyField& k, int rw, int newh, bool grow, int n, int iarec)
     }
     node = child;
   }
-  if (node == -1) fatal(-2, "DSIKYA", {});
+  if (node == -1) dsRaise(-2, "DSIKYA", {});
   setEntry(node, static_cast<int>(q - 1), iarec, k.iktab, k.lblck);
   if (grow || root == -1) RCA(k.iktab, rw) = created.empty() ? node : created.front();
   return 0;
@@ -221,7 +214,7 @@ int insertLast(const KeyField& k, int rw, int newh, bool grow, int n, int iarec)
 // Removes the entry at position N (the last) of one index.
 void removeLast(const KeyField& k, int rw, int h, bool shrink, int n) {
   const int root = RCA(k.iktab, rw);
-  if (root == -1) fatal(-2, "DSIKYD", {});
+  if (root == -1) dsRaise(-2, "DSIKYD", {});
   if (shrink) {
     if (n == 1) {
       deleteBlock(root, k.iktab, k.lblck);
@@ -259,7 +252,7 @@ void removeLast(const KeyField& k, int rw, int h, bool shrink, int n) {
     }
     node = child;
   }
-  fatal(-2, "DSIKYD", {});
+  dsRaise(-2, "DSIKYD", {});
 }
 
 std::vector<int> recordKey(int iarec, const KeyField& k) {
@@ -271,9 +264,9 @@ std::vector<int> recordKey(int iarec, const KeyField& k) {
 
 void checkSign(int jksign, int kind) {
   if (twoOrders(kind)) {
-    if (jksign != JFORWD && jksign != JREVER) fatal(-90, "DSKIA1", {jksign});
+    if (jksign != JFORWD && jksign != JREVER) dsRaise(-90, "DSKIA1", {jksign});
   } else if (jksign != JNONE && jksign != JFORWD) {
-    fatal(-90, "DSKIA1", {jksign});
+    dsRaise(-90, "DSKIA1", {jksign});
   }
 }
 
@@ -291,42 +284,42 @@ void DSICKY(int IDTAB, int IDFLD, int KEYKIND, bool SORTED, int LEN, int& IERR) 
   DSICTB(1, IDTAB, IERR);
   DSICFL(1, IDFLD, IERR);
   const int kind = FLD(IDFLD, kKDFLD);
-  if (FLD(IDFLD, kIDTBF) != IDTAB) fatal(IERR = -84, "DSICKY", {IDFLD, IDTAB});
+  if (FLD(IDFLD, kIDTBF) != IDTAB) dsRaise(IERR = -84, "DSICKY", {IDFLD, IDTAB});
   switch (KEYKIND) {
     case 0:
-      if (!dsIsKeyKind(kind)) fatal(IERR = -92, "DSICKY", {IDFLD});
+      if (!dsIsKeyKind(kind)) dsRaise(IERR = -92, "DSICKY", {IDFLD});
       break;
     case 1:
-      if (kind != JIKEY && kind != JAKEY) fatal(IERR = -93, "DSICKY", {IDFLD});
+      if (kind != JIKEY && kind != JAKEY) dsRaise(IERR = -93, "DSICKY", {IDFLD});
       break;
     case 2:
-      if (kind != JCKEY) fatal(IERR = -94, "DSICKY", {IDFLD});
-      if (LEN < FLD(IDFLD, kLSFLD)) fatal(IERR = -96, "DSICKY", {LEN, FLD(IDFLD, kLSFLD), IDTAB, IDFLD});
+      if (kind != JCKEY) dsRaise(IERR = -94, "DSICKY", {IDFLD});
+      if (LEN < FLD(IDFLD, kLSFLD)) dsRaise(IERR = -96, "DSICKY", {LEN, FLD(IDFLD, kLSFLD), IDTAB, IDFLD});
       break;
     case 3:
-      if (kind != JIAKY && kind != JIAK2 && kind != JAAKY && kind != JAAK2) fatal(IERR = -95, "DSICKY", {IDFLD});
-      if (LEN < FLD(IDFLD, kLAFLD)) fatal(IERR = -97, "DSICKY", {LEN, FLD(IDFLD, kLAFLD), IDTAB, IDFLD});
+      if (kind != JIAKY && kind != JIAK2 && kind != JAAKY && kind != JAAK2) dsRaise(IERR = -95, "DSICKY", {IDFLD});
+      if (LEN < FLD(IDFLD, kLAFLD)) dsRaise(IERR = -97, "DSICKY", {LEN, FLD(IDFLD, kLAFLD), IDTAB, IDFLD});
       break;
     default:
-      fatal(IERR = -2, "DSICKY", {});
+      dsRaise(IERR = -2, "DSICKY", {});
   }
   const int iktab = FLD(IDFLD, kIKTAB);
-  if (SORTED && (iktab < 1 || iktab > DCT(kMXTAB) || RCA(iktab, kISKEY) < 1)) fatal(IERR = -98, "DSICKY", {IDFLD});
+  if (SORTED && (iktab < 1 || iktab > DCT(kMXTAB) || RCA(iktab, kISKEY) < 1)) dsRaise(IERR = -98, "DSICKY", {IDFLD});
 }
 
 void DSIKYL(int IDFLD, int DIRECTION, int IXKEY, int& FIRST, int& LAST, long long& BASE, int& LEAF) {
   const KeyField k = keyField(IDFLD);
   const int h = RCA(k.iktab, kNLEVL);
   int node = RCA(k.iktab, rootWord(DIRECTION));
-  if (node == -1 || IXKEY < 1 || IXKEY > power(k.lblck, h)) fatal(-2, "DSIKYL", {});
+  if (node == -1 || IXKEY < 1 || IXKEY > power(k.lblck, h)) dsRaise(-2, "DSIKYL", {});
   long long q = IXKEY;
   for (int l = h - 1; l >= 1; --l) {
     const long long pw = power(k.lblck, l);
     const int c = static_cast<int>((q - 1) / pw);
     q -= c * pw;
-    if (c >= k.lblck) fatal(-2, "DSIKYL", {});
+    if (c >= k.lblck) dsRaise(-2, "DSIKYL", {});
     node = entry(node, c, k.iktab, k.lblck);
-    if (node == -1) fatal(-2, "DSIKYL", {});
+    if (node == -1) dsRaise(-2, "DSIKYL", {});
   }
   const long long loc = blockLoc(node, k.iktab, k.lblck);
   FIRST = static_cast<int>(IXKEY - q + 1);
@@ -354,7 +347,7 @@ void DSIFND(int MODE, int IDTAB, int IDFLD, int DIRECTION, int N, int NW, std::s
   (void)IDTAB;
   const KeyField k = keyField(IDFLD);
   const int iskey = RCA(k.iktab, kISKEY);
-  if (DIRECTION == JREVER ? (iskey != 2 && iskey != 3) : (iskey != 1 && iskey != 3)) fatal(-2, "DSIFND", {});
+  if (DIRECTION == JREVER ? (iskey != 2 && iskey != 3) : (iskey != 1 && iskey != 3)) dsRaise(-2, "DSIFND", {});
   const int nw = NW > static_cast<int>(KEY.size()) ? static_cast<int>(KEY.size()) : NW;
   const int sought = IAREC;
   if (N < 1) {
@@ -519,7 +512,7 @@ void DSIKYD(bool MOVELAST, int NKEYS, int IDTAB, int N, int IAREC) {
   for (int f : fields) {
     const KeyField k = keyField(f);
     const int iskey = RCA(k.iktab, kISKEY);
-    if (iskey != (twoOrders(k.kind) ? 3 : 1)) fatal(-98, "DSIKYD", {f});
+    if (iskey != (twoOrders(k.kind) ? 3 : 1)) dsRaise(-98, "DSIKYD", {f});
     const int h = RCA(k.iktab, kNLEVL);
     const bool shrink = N == 1 || (h >= 2 && N - 1 <= power(k.lblck, h - 1));
     std::vector<int> dirs = {JFORWD};
@@ -530,7 +523,7 @@ void DSIKYD(bool MOVELAST, int NKEYS, int IDTAB, int N, int IAREC) {
         int r = IAREC;
         int p = 0;
         DSIFND(3, IDTAB, f, dir, N, k.nw, key, r, p);
-        if (r == -1 || p < 1) fatal(-2, "DSIKYD", {});
+        if (r == -1 || p < 1) dsRaise(-2, "DSIKYD", {});
         if (p < N) DSIKYM(f, dir, p, N);
       }
       removeLast(k, rootWord(dir), h, shrink, N);
@@ -554,7 +547,7 @@ void DSIKYX(int IDTAB, int IAREC, long long KEYLOC, int IDFLD, int NW, std::span
     int r = IAREC;
     int p = 0;
     DSIFND(3, IDTAB, IDFLD, dir, n, k.nw, oldKey, r, p);
-    if (r == -1 || p < 1) fatal(-2, "DSIKYX", {});
+    if (r == -1 || p < 1) dsRaise(-2, "DSIKYX", {});
     const int m = p == n ? n - 1 : n;
     int q = 0;
     int rq = -1;
@@ -569,7 +562,7 @@ void DSIKYX(int IDTAB, int IAREC, long long KEYLOC, int IDFLD, int NW, std::span
 void DSFINDC(int IDTAB, int IDFLD, std::string_view TEXT, int& IXKEY, int& IAREC) {
   int e = 0;
   if (dsCheckLevel() >= 5) DSICKY(IDTAB, IDFLD, 2, true, static_cast<int>(TEXT.size()), e);
-  if (FLD(IDFLD, kKDFLD) != JCKEY) fatal(-94, "DSFINDC", {IDFLD});
+  if (FLD(IDFLD, kKDFLD) != JCKEY) dsRaise(-94, "DSFINDC", {IDFLD});
   const int nw = dsKeyWords(IDFLD);
   std::vector<int> key(static_cast<std::size_t>(nw));
   UTPACK4(key, TEXT.substr(0, static_cast<std::size_t>(FLD(IDFLD, kLSFLD))));
@@ -629,7 +622,7 @@ int DSFINDNM(std::string_view NAME, int MODE, std::span<const int> IKEY, std::st
 
 void DSADIX(int IDTAB, int IDFLD, int JKSIGN, int IXKEY, int& IAREC) {
   const int level = dsCheckLevel();
-  if (level < 1 || level > 5) fatal(-2, "DSADIX", {});
+  if (level < 1 || level > 5) dsRaise(-2, "DSADIX", {});
   int e = 0;
   if (level >= 5) {
     DSICKY(IDTAB, IDFLD, 0, true, 0, e);
@@ -637,7 +630,7 @@ void DSADIX(int IDTAB, int IDFLD, int JKSIGN, int IXKEY, int& IAREC) {
   }
   const int n = RCA(IDTAB, kNOREC);
   // Positions are always checked: a position beyond the index has no leaf.
-  if (IXKEY < 1 || IXKEY > n) fatal(-91, "DSADIX", {IXKEY, n, IDTAB});
+  if (IXKEY < 1 || IXKEY > n) dsRaise(-91, "DSADIX", {IXKEY, n, IDTAB});
   int first = 0;
   int last = 0;
   long long base = 0;

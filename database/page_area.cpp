@@ -360,15 +360,21 @@ int DSIADR(int& IAREC, int LEN, int SWAP) {
   const int dba = DBA(p);
   if (UNDIR(slot) <= 0 || dba < 1) return JABSENT;
   int first = 0;
-  int ierr = 0;
-  DSIPAL(static_cast<int>(n), slot, 1, static_cast<int>(p), first, ierr);
-  if (ierr != 0) return JABSENT;
-  DSIFRP(UNDIR(slot), JLNPAG, dba, static_cast<int>(n), first, ierr);
-  if (ierr != 0) {
-    DSIFRE(static_cast<int>(n), slot, first);
-    return JABSENT;
-  }
-  CMA(p) = first;
+  // Takes COUNT frames for the block's pages and reads them in; on failure
+  // nothing stays taken.
+  auto load = [&](long long count) {
+    int ierr = 0;
+    DSIPAL(static_cast<int>(count), slot, 1, static_cast<int>(p), first, ierr);
+    if (ierr != 0) return false;
+    DSIFRP(UNDIR(slot), JLNPAG, dba, static_cast<int>(count), first, ierr);
+    if (ierr != 0) {
+      DSIFRE(static_cast<int>(count), slot, first);
+      return false;
+    }
+    CMA(p) = first;
+    return true;
+  };
+  if (!load(n)) return JABSENT;
   long long i = first + w % JLNPAG;
   // The block's own length decides how many pages it spans, also for an
   // address-only request: a block longer than a page must never sit in
@@ -388,14 +394,7 @@ int DSIADR(int& IAREC, int LEN, int SWAP) {
   } else if (m > n) {
     DSIFRE(static_cast<int>(n), slot, first);
     CMA(p) = JABSENT;
-    DSIPAL(static_cast<int>(m), slot, 1, static_cast<int>(p), first, ierr);
-    if (ierr != 0) return JABSENT;
-    DSIFRP(UNDIR(slot), JLNPAG, dba, static_cast<int>(m), first, ierr);
-    if (ierr != 0) {
-      DSIFRE(static_cast<int>(m), slot, first);
-      return JABSENT;
-    }
-    CMA(p) = first;
+    if (!load(m)) return JABSENT;
     i = first + w % JLNPAG;
   }
   return static_cast<int>(i);

@@ -104,10 +104,7 @@ constexpr int kMaxKeyWords = 20;  // (80 - 1) / 4 + 1: the longest key
 constexpr std::size_t kMaxKeyText = 80;
 
 void fail(int ierr, std::initializer_list<int> values) {
-  std::array<int, 5> v{};
-  std::size_t n = 0;
-  for (int x : values) v[n++] = x;
-  DSERRMSG(ierr, "DSXXXX", std::span<const int>(v.data(), n));
+  dsRaise(ierr, "DSXXXX", values);
 }
 
 long long roundCount(float r) { return std::isfinite(r) ? std::llround(r) : -2; }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <optional>
 #include <vector>
 
 #include "base/unit_files.hpp"
@@ -20,13 +21,6 @@
 
 namespace kestra {
 namespace {
-
-void fatal(int ierr, std::string_view name, std::initializer_list<int> values) {
-  std::array<int, 8> v{};
-  std::size_t n = 0;
-  for (int x : values) v[n++] = x;
-  DSERRMSG(ierr, name, std::span<const int>(v.data(), n));
-}
 
 // Keeps the page of a block pinned while the caller holds its location across
 // calls that may load other pages; the page is released dirty.
@@ -50,12 +44,12 @@ int absAddr(int a) { return a < 0 ? (a == INT_MIN ? 0 : -a) : a; }
 
 // The location of the free block at A, whose header must hold -A.
 long long locateFree(int a) {
-  if (a <= 0 || a / 8 >= DCT(kSZDIR)) fatal(-3, "DSIDAL", {a, 0});
+  if (a <= 0 || a / 8 >= DCT(kSZDIR)) dsRaise(-3, "DSIDAL", {a, 0});
   int x = a;
   const long long c = DSIADR(x, 0, 0);
-  if (c < 1) fatal(-40, "DSIDAL", {a, a / 8 / JLNPAG});
+  if (c < 1) dsRaise(-40, "DSIDAL", {a, a / 8 / JLNPAG});
   const long long len = IC(c + 4);
-  if (IC(c) != -a || len < 2 || len > DCT(kSZDIR)) fatal(-3, "DSIDAL", {IC(c), a});
+  if (IC(c) != -a || len < 2 || len > DCT(kSZDIR)) dsRaise(-3, "DSIDAL", {IC(c), a});
   return c;
 }
 
@@ -187,71 +181,76 @@ void dsSetBlockWord(int IAREC, int k, int value) {
   DSPAGE(JPDT, IAREC);
 }
 
+void dsRaise(int IERR, std::string_view NAME, std::initializer_list<int> IVALS, std::string_view TEXT) {
+  DSERRMSG(IERR, NAME, std::span<const int>(IVALS.begin(), IVALS.size()), TEXT);
+}
+
 long long dsLocate(int IAREC, int LEN, std::string_view NAME) {
   int a = IAREC;
   const long long c = DSIADR(a, LEN, 0);
-  if (c < 1) fatal(-40, NAME, {IAREC, IAREC < 0 ? -1 : IAREC / 8 / JLNPAG});
+  if (c < 1) dsRaise(-40, NAME, {IAREC, IAREC < 0 ? -1 : IAREC / 8 / JLNPAG});
   return c;
 }
 
-void DSICTB(int MODE, int IDTAB, int& IERR) {
+namespace {
+
+// The checks DSICTB and DSICFL share for entry ID of a description table
+// whose size is control-table word MAXWORD; the error numbers are those for
+// MODE 1 and for the other modes.
+// Returns whether the entry is defined, or nothing when a check ended it.
+template <typename Defined>
+std::optional<bool> checkEntry(std::string_view NAME, int MODE, int ID, int MAXWORD, int outOfRange1, int outOfRange,
+                               int undefined1, int undefined, Defined isDefined, int& IERR) {
   IERR = 0;
   if (IC(kCCDIR) < 1) {
     IERR = -71;
-    fatal(-71, "DSICTB", {});
+    dsRaise(-71, NAME, {});
   }
   if (MODE < 1 || MODE > 4) {
     IERR = -2;
-    fatal(-2, "DSICTB", {});
+    dsRaise(-2, NAME, {});
   }
-  const int mxtab = DCT(kMXTAB);
-  if (IDTAB < 1 || IDTAB > mxtab) {
-    IERR = MODE == 1 ? -36 : -31;
-    fatal(IERR, "DSICTB", {IDTAB, mxtab});
-    return;
+  const int max = DCT(MAXWORD);
+  if (ID < 1 || ID > max) {
+    IERR = MODE == 1 ? outOfRange1 : outOfRange;
+    dsRaise(IERR, NAME, {ID, max});
+    return std::nullopt;
   }
-  const bool defined = TAB(IDTAB, kICODE) != 0;
+  const bool defined = isDefined(ID);
   if (!defined && (MODE == 1 || MODE == 2)) {
-    IERR = MODE == 1 ? -37 : -33;
-    fatal(IERR, "DSICTB", {IDTAB});
-    return;
+    IERR = MODE == 1 ? undefined1 : undefined;
+    dsRaise(IERR, NAME, {ID});
+    return std::nullopt;
   }
+  return defined;
+}
+
+}  // namespace
+
+void DSICTB(int MODE, int IDTAB, int& IERR) {
+  const std::optional<bool> entry = checkEntry(
+      "DSICTB", MODE, IDTAB, kMXTAB, -36, -31, -37, -33, [](int t) { return TAB(t, kICODE) != 0; }, IERR);
+  if (!entry) return;
+  const bool defined = *entry;
   if (defined && MODE == 4) {
     IERR = -32;
-    fatal(-32, "DSICTB", {IDTAB});
+    dsRaise(-32, "DSICTB", {IDTAB});
   }
 }
 
 void DSICFL(int MODE, int IDFLD, int& IERR) {
-  IERR = 0;
-  if (IC(kCCDIR) < 1) {
-    IERR = -71;
-    fatal(-71, "DSICFL", {});
-  }
-  if (MODE < 1 || MODE > 4) {
-    IERR = -2;
-    fatal(-2, "DSICFL", {});
-  }
-  const int mxfld = DCT(kMXFLD);
-  if (IDFLD < 1 || IDFLD > mxfld) {
-    IERR = MODE == 1 ? -41 : -55;
-    fatal(IERR, "DSICFL", {IDFLD, mxfld});
-    return;
-  }
-  const bool defined = FLD(IDFLD, kKDFLD) != 0;
-  if (!defined && (MODE == 1 || MODE == 2)) {
-    IERR = MODE == 1 ? -42 : -57;
-    fatal(IERR, "DSICFL", {IDFLD});
-    return;
-  }
+  const std::optional<bool> entry = checkEntry(
+      "DSICFL", MODE, IDFLD, kMXFLD, -41, -55, -42, -57, [](int f) { return FLD(f, kKDFLD) != 0; }, IERR);
+  if (!entry) return;
+  const bool defined = *entry;
   if ((MODE == 3 || MODE == 4) && DCT(kIDTBC) == 0) {
     IERR = -44;
-    fatal(-44, "DSICFL", {});
+    dsRaise(-44, "DSICFL", {});
     return;
   }
   if (defined && MODE == 4) {
     IERR = -56;
-    fatal(-56, "DSICFL", {IDFLD});
+    dsRaise(-56, "DSICFL", {IDFLD});
   }
 }
 
@@ -259,25 +258,25 @@ void DSICAD(int IDTAB, int IAREC, int& IERR) {
   IERR = 0;
   if (IC(kCCDIR) < 1) {
     IERR = -71;
-    fatal(-71, "DSICAD", {});
+    dsRaise(-71, "DSICAD", {});
   }
   if (IAREC <= 0 || IAREC / 8 >= DCT(kSZDIR)) {
     IERR = -75;
-    fatal(-75, "DSICAD", {IDTAB, IAREC});
+    dsRaise(-75, "DSICAD", {IDTAB, IAREC});
   }
   int a = IAREC;
   const long long c = DSIADR(a, 0, 0);
   if (c < 1) {
     IERR = -75;
-    fatal(-75, "DSICAD", {IDTAB, IAREC});
+    dsRaise(-75, "DSICAD", {IDTAB, IAREC});
   }
   if (IC(c) == -IAREC) {
     IERR = -74;
-    fatal(-74, "DSICAD", {IDTAB, IAREC});
+    dsRaise(-74, "DSICAD", {IDTAB, IAREC});
   }
   if (!liveHeader(c, IAREC)) {
     IERR = -75;
-    fatal(-75, "DSICAD", {IDTAB, IAREC});
+    dsRaise(-75, "DSICAD", {IDTAB, IAREC});
   }
 }
 
@@ -286,7 +285,7 @@ void DSIDAL(int& LEN, long long& INDEX, int& IAREC, int& IERR) {
   INDEX = 0;
   IERR = 0;
   const int slot = IC(kCCDIR);
-  if (slot < 1) fatal(-71, "DSIDAL", {});
+  if (slot < 1) dsRaise(-71, "DSIDAL", {});
   long long len = LEN < 2 ? 2 : LEN;
   if (len % 2 != 0) ++len;
   if (len > JLNPAG) len = (len + JLNPAG - 1) / JLNPAG * JLNPAG;
@@ -315,7 +314,7 @@ void DSIDAL(int& LEN, long long& INDEX, int& IAREC, int& IERR) {
           const long long w = a / 8;
           if (r >= JLNPAG) {
             const long long p = w / JLNPAG;
-            if (r % JLNPAG != 0 || w % JLNPAG != 0 || CMA(p) != c) fatal(-3, "DSIDAL", {a, static_cast<int>(r)});
+            if (r % JLNPAG != 0 || w % JLNPAG != 0 || CMA(p) != c) dsRaise(-3, "DSIDAL", {a, static_cast<int>(r)});
           }
           Pin pin(a);
           IC(c + 4) = static_cast<int>(r);
@@ -356,7 +355,7 @@ void DSIDAL(int& LEN, long long& INDEX, int& IAREC, int& IERR) {
   }
   // Fresh space at the end of the used area.
   long long w = DCT(kSZDIR);
-  if (w % 2 != 0) fatal(-3, "DSIDAL", {static_cast<int>(w), 2});
+  if (w % 2 != 0) dsRaise(-3, "DSIDAL", {static_cast<int>(w), 2});
   if (len <= JLNPAG && w % JLNPAG != 0 && w % JLNPAG + len <= JLNPAG) {
     // stays in the current page
   } else {
@@ -418,7 +417,7 @@ void DSIDLB(long long INDEX, int IAREC) {
   if (index != INDEX) INDEX = index;
   const long long w = IAREC / 8;
   const long long s = IC(INDEX + 4);
-  if (s < 2 || w + s > DCT(kSZDIR)) fatal(-3, "DSIDLB", {IAREC, static_cast<int>(s)});
+  if (s < 2 || w + s > DCT(kSZDIR)) dsRaise(-3, "DSIDLB", {IAREC, static_cast<int>(s)});
   int mergedAddr = IAREC;
   long long mergedIndex = INDEX;
   long long mergedSize = s;
@@ -427,12 +426,12 @@ void DSIDLB(long long INDEX, int IAREC) {
     if (w % JLNPAG != 0) {
       const int t = IC(INDEX - 1);
       const long long tw = absAddr(t) / 8;
-      if (tw >= w || w - tw > w % JLNPAG) fatal(-3, "DSIDLB", {t, t});
+      if (tw >= w || w - tw > w % JLNPAG) dsRaise(-3, "DSIDLB", {t, t});
       const long long pIndex = INDEX - (w - tw);
-      if (IC(pIndex) != t) fatal(-3, "DSIDLB", {IC(pIndex), t});
+      if (IC(pIndex) != t) dsRaise(-3, "DSIDLB", {IC(pIndex), t});
       if (t < 0) {
         const long long ps = IC(pIndex + 4);
-        if (ps != w - tw) fatal(-3, "DSIDLB", {t, static_cast<int>(ps)});
+        if (ps != w - tw) dsRaise(-3, "DSIDLB", {t, static_cast<int>(ps)});
         unlinkFree(-t, pIndex, static_cast<int>(ps), false);
         IC(INDEX) = -IAREC;
         mergedAddr = -t;
@@ -445,10 +444,10 @@ void DSIDLB(long long INDEX, int IAREC) {
     const long long end = mw + mergedSize;
     if (end % JLNPAG != 0 && end != DCT(kSZDIR)) {
       const int h = IC(mergedIndex + mergedSize);
-      if (absAddr(h) / 8 != end) fatal(-3, "DSIDLB", {h, static_cast<int>(end)});
+      if (absAddr(h) / 8 != end) dsRaise(-3, "DSIDLB", {h, static_cast<int>(end)});
       if (h < 0) {
         const long long ns = IC(mergedIndex + mergedSize + 4);
-        if (ns < 2 || end % JLNPAG + ns > JLNPAG) fatal(-3, "DSIDLB", {h, static_cast<int>(ns)});
+        if (ns < 2 || end % JLNPAG + ns > JLNPAG) dsRaise(-3, "DSIDLB", {h, static_cast<int>(ns)});
         unlinkFree(-h, mergedIndex + mergedSize, static_cast<int>(ns), false);
         mergedSize += ns;
         change -= 1;
@@ -515,7 +514,7 @@ void DSIRCD(int IDTAB, long long INDEX, int IAREC) {
   Pin pin(IAREC);
   const long long c = dsPresentIndex(IAREC);
   (void)INDEX;
-  if (IC(c + 3) != IDTAB) fatal(-76, "DSIRCD", {IDTAB, IAREC, IC(c + 3)});
+  if (IC(c + 3) != IDTAB) dsRaise(-76, "DSIRCD", {IDTAB, IAREC, IC(c + 3)});
   const int prev = IC(c + 1);
   const int next = IC(c + 2);
   RCA(IDTAB, kNOREC) -= 1;
@@ -539,8 +538,8 @@ void DSRECN(int IDTAB, int& IAREC, int& IERR) {
   IERR = 0;
   int e = 0;
   if (dsCheckLevel() >= 5) DSICTB(1, IDTAB, e);
-  if (IC(kCCDIR) < 1 || IDTAB < 1 || IDTAB > DCT(kMXTAB)) fatal(-36, "DSRECN", {IDTAB, DCT(kMXTAB)});
-  if (TAB(IDTAB, kILTAB) < 0) fatal(-81, "DSRECN", {IDTAB});
+  if (IC(kCCDIR) < 1 || IDTAB < 1 || IDTAB > DCT(kMXTAB)) dsRaise(-36, "DSRECN", {IDTAB, DCT(kMXTAB)});
+  if (TAB(IDTAB, kILTAB) < 0) dsRaise(-81, "DSRECN", {IDTAB});
   createRecord(IDTAB, dsRecordWords(TAB(IDTAB, kILTAB)), {}, IAREC, IERR);
 }
 
@@ -549,13 +548,13 @@ void DSRECV(int IDTAB, int NVFLD, std::span<const int> ASZFLD, std::span<const i
   IERR = 0;
   int e = 0;
   if (dsCheckLevel() >= 5) DSICTB(1, IDTAB, e);
-  if (IC(kCCDIR) < 1 || IDTAB < 1 || IDTAB > DCT(kMXTAB)) fatal(-36, "DSRECV", {IDTAB, DCT(kMXTAB)});
+  if (IC(kCCDIR) < 1 || IDTAB < 1 || IDTAB > DCT(kMXTAB)) dsRaise(-36, "DSRECV", {IDTAB, DCT(kMXTAB)});
   const int iltab = TAB(IDTAB, kILTAB);
-  if (iltab > 0) fatal(-82, "DSRECV", {IDTAB});
+  if (iltab > 0) dsRaise(-82, "DSRECV", {IDTAB});
   // The counts are bounded by the caller's arrays whatever the check level.
   if (NVFLD < 0 || NVFLD > static_cast<int>(ASZFLD.size()) || NVFLD > static_cast<int>(AIDFLD.size()) ||
       NVFLD != TAB(IDTAB, kIVFLD))
-    fatal(-86, "DSRECV", {NVFLD, TAB(IDTAB, kIVFLD)});
+    dsRaise(-86, "DSRECV", {NVFLD, TAB(IDTAB, kIVFLD)});
   std::vector<VarPart> parts;
   long long pos = -static_cast<long long>(iltab);
   const long long limit = 4LL * MSDIR(IC(kCCDIR));
@@ -564,11 +563,11 @@ void DSRECV(int IDTAB, int NVFLD, std::span<const int> ASZFLD, std::span<const i
     const int size = ASZFLD[static_cast<std::size_t>(k)];
     DSICFL(1, f, e);
     const int kind = FLD(f, kKDFLD);
-    if (!dsIsVariableKind(kind)) fatal(-83, "DSRECV", {f});
-    if (FLD(f, kIDTBF) != IDTAB) fatal(-84, "DSRECV", {f, IDTAB});
-    if (size < 0) fatal(-85, "DSRECV", {k + 1, size, f});
+    if (!dsIsVariableKind(kind)) dsRaise(-83, "DSRECV", {f});
+    if (FLD(f, kIDTBF) != IDTAB) dsRaise(-84, "DSRECV", {f, IDTAB});
+    if (size < 0) dsRaise(-85, "DSRECV", {k + 1, size, f});
     for (int m = 0; m < k; ++m)
-      if (AIDFLD[static_cast<std::size_t>(m)] == f) fatal(-87, "DSRECV", {f, m + 1, k + 1});
+      if (AIDFLD[static_cast<std::size_t>(m)] == f) dsRaise(-87, "DSRECV", {f, m + 1, k + 1});
     const long long align = kind == JDARV ? 8 : 4;
     pos = (pos + align - 1) / align * align;
     const long long descByte = static_cast<long long>(FLD(f, kIOFLD)) * dsKindAlign(kind);
@@ -587,7 +586,7 @@ void DSRECV(int IDTAB, int NVFLD, std::span<const int> ASZFLD, std::span<const i
 
 void DSRECT(int IAREC, int& IDTAB) {
   const int level = dsCheckLevel();
-  if (level < 1 || level > 5) fatal(-2, "DSRECT", {});
+  if (level < 1 || level > 5) dsRaise(-2, "DSRECT", {});
   if (IAREC <= 0 || IC(kCCDIR) < 1 || IAREC / 8 >= DCT(kSZDIR)) {
     int e = 0;
     DSICAD(0, IAREC, e);
@@ -615,17 +614,17 @@ bool DSRECOK(int IAREC, int IDTAB) {
 void DSNREC(int IDTAB, int& N) {
   int e = 0;
   if (dsCheckLevel() >= 5) DSICTB(1, IDTAB, e);
-  if (IC(kCCDIR) < 1 || IDTAB < 1 || IDTAB > DCT(kMXTAB)) fatal(-36, "DSNREC", {IDTAB, DCT(kMXTAB)});
+  if (IC(kCCDIR) < 1 || IDTAB < 1 || IDTAB > DCT(kMXTAB)) dsRaise(-36, "DSNREC", {IDTAB, DCT(kMXTAB)});
   N = RCA(IDTAB, kNOREC);
 }
 
 void DSADAD(int IDTAB, int JDIRCT, int& IAREC) {
   const int level = dsCheckLevel();
-  if (level < 1 || level > 5) fatal(-2, "DSADAD", {});
+  if (level < 1 || level > 5) dsRaise(-2, "DSADAD", {});
   int e = 0;
   if (level >= 5) DSICTB(1, IDTAB, e);
-  if (IC(kCCDIR) < 1 || IDTAB < 1 || IDTAB > DCT(kMXTAB)) fatal(-36, "DSADAD", {IDTAB, DCT(kMXTAB)});
-  if (JDIRCT != JALLNX && JDIRCT != JALLPV) fatal(-89, "DSADAD", {JDIRCT});
+  if (IC(kCCDIR) < 1 || IDTAB < 1 || IDTAB > DCT(kMXTAB)) dsRaise(-36, "DSADAD", {IDTAB, DCT(kMXTAB)});
+  if (JDIRCT != JALLNX && JDIRCT != JALLPV) dsRaise(-89, "DSADAD", {JDIRCT});
   if (IAREC == -1) {
     IAREC = RCA(IDTAB, JDIRCT == JALLNX ? kIAFST : kIALST);
     return;
@@ -637,10 +636,10 @@ void DSADAD(int IDTAB, int JDIRCT, int& IAREC) {
 
 void DSRECD(int IDTAB, int IAREC) {
   const int level = dsCheckLevel();
-  if (level < 1 || level > 5) fatal(-2, "DSRECD", {});
+  if (level < 1 || level > 5) dsRaise(-2, "DSRECD", {});
   int e = 0;
   if (level >= 5) DSICTB(1, IDTAB, e);
-  if (IC(kCCDIR) < 1 || IDTAB < 1 || IDTAB > DCT(kMXTAB)) fatal(-36, "DSRECD", {IDTAB, DCT(kMXTAB)});
+  if (IC(kCCDIR) < 1 || IDTAB < 1 || IDTAB > DCT(kMXTAB)) dsRaise(-36, "DSRECD", {IDTAB, DCT(kMXTAB)});
   // The record's header is trusted below, so it is always checked.
   DSICAD(IDTAB, IAREC, e);
   Pin pin(IAREC);

@@ -28,10 +28,7 @@ void countError() {
 }
 
 void report(int ierr, std::string_view name, std::initializer_list<int> values, std::string_view text = "") {
-  std::array<int, 8> v{};
-  std::size_t n = 0;
-  for (int x : values) v[n++] = x;
-  DSERRMSG(ierr, name, std::span<const int>(v.data(), n), text);
+  dsRaise(ierr, name, values, text);
   countError();
 }
 
