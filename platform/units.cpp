@@ -11,8 +11,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace kestra::platform {
 namespace {
@@ -48,6 +50,17 @@ Connection standardConnection(int unit) {
     c.file = unit == 6 ? stdout : stderr;
   }
   return c;
+}
+
+UnitFaultCheck& faultCheck() {
+  static UnitFaultCheck check;
+  return check;
+}
+
+// The status an installed fault check gives the operation (IOS_OK without one).
+int injectedFault(int unit, UnitOperation operation) {
+  const UnitFaultCheck& check = faultCheck();
+  return check ? check(unit, operation) : IOS_OK;
 }
 
 bool isStandardUnit(int unit) { return unit == 0 || unit == 5 || unit == 6; }
@@ -152,9 +165,12 @@ int unitClose(int unit, bool keep) {
   auto& units = table();
   auto it = units.find(unit);
   if (it == units.end()) return IOS_OK;
+  const int fault = injectedFault(unit, UnitOperation::Close);
+  // A close that fails loses what the stream still held, as a full disk would.
+  if (fault != IOS_OK && !it->second.standard) __fpurge(it->second.file);
   int status = closeConnection(it->second, keep);
   units.erase(it);
-  return status;
+  return fault != IOS_OK ? fault : status;
 }
 
 int unitRewind(int unit) {
@@ -170,6 +186,7 @@ int unitRewind(int unit) {
 int unitFlush(int unit) {
   Connection* c = find(unit);
   if (c == nullptr) return IOS_NOT_CONNECTED;
+  if (const int fault = injectedFault(unit, UnitOperation::Flush); fault != IOS_OK) return fault;
   return std::fflush(c->file) == 0 ? IOS_OK : IOS_WRITE_ERROR;
 }
 
@@ -190,6 +207,7 @@ int unitWriteLine(int unit, std::string_view record) {
   if (c == nullptr) return IOS_NOT_CONNECTED;
   if (c->access != UnitAccess::Sequential || c->form != UnitForm::Formatted) return IOS_MIXED_ACCESS;
   if (c->readOnly) return IOS_WRITE_TO_READONLY;
+  if (const int fault = injectedFault(unit, UnitOperation::Write); fault != IOS_OK) return fault;
   switchTo(*c, LastOp::Write);
   if ((!record.empty() && std::fwrite(record.data(), 1, record.size(), c->file) != record.size()) ||
       std::fputc('\n', c->file) == EOF)
@@ -222,6 +240,7 @@ int unitWriteRecord(int unit, std::span<const std::byte> record) {
   if (c->access != UnitAccess::Sequential || c->form != UnitForm::Unformatted) return IOS_MIXED_ACCESS;
   if (c->readOnly) return IOS_WRITE_TO_READONLY;
   if (record.size() > 0x7fffffffU) return IOS_INCONSISTENT_RECL;
+  if (const int fault = injectedFault(unit, UnitOperation::Write); fault != IOS_OK) return fault;
   switchTo(*c, LastOp::Write);
   std::int32_t n = static_cast<std::int32_t>(record.size());
   if (std::fwrite(&n, sizeof n, 1, c->file) != 1 ||
@@ -259,6 +278,7 @@ int unitWriteDirect(int unit, int record, std::span<const std::byte> data) {
   if (c->readOnly) return IOS_WRITE_TO_READONLY;
   if (record < 1) return IOS_RECORD_OUT_OF_RANGE;
   if (data.size() > static_cast<std::size_t>(c->recl)) return IOS_INCONSISTENT_RECL;
+  if (const int fault = injectedFault(unit, UnitOperation::Write); fault != IOS_OK) return fault;
   c->last = LastOp::Write;
   off_t pos = static_cast<off_t>(record - 1) * c->recl;
   if (::fseeko(c->file, pos, SEEK_SET) != 0) return IOS_WRITE_ERROR;
@@ -285,6 +305,8 @@ int unitReadDirect(int unit, int record, std::span<std::byte> data) {
   if (std::fread(data.data(), 1, data.size(), c->file) != data.size()) return IOS_READ_ERROR;
   return IOS_OK;
 }
+
+void unitSetFaultCheck(UnitFaultCheck check) { faultCheck() = std::move(check); }
 
 void unitsCloseAll() {
   auto& units = table();

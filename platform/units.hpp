@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -93,5 +94,15 @@ int unitReadDirect(int unit, int record, std::span<std::byte> data);
 
 // Ends the layer's work for the run: flushes and closes every connected unit.
 void unitsCloseAll();
+
+// Fault injection for tests, as MemSetHeap does for memory: before every
+// write of a record, flush and close of a unit, the installed check is asked
+// with the unit and the operation; a status other than IOS_OK makes the call
+// fail with that status (IOS_NO_SPACE for a full disk, IOS_WRITE_ERROR) and
+// leave the file as it was. A failed close still disconnects the unit, with
+// its unwritten data lost. An empty function removes the check.
+enum class UnitOperation { Write, Flush, Close };
+using UnitFaultCheck = std::function<int(int unit, UnitOperation operation)>;
+void unitSetFaultCheck(UnitFaultCheck check);
 
 }  // namespace kestra::platform

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace kestra::platform;
@@ -21,6 +23,7 @@ class UnitsTest : public ::testing::Test {
     fs::create_directories(dir);
   }
   void TearDown() override {
+    unitSetFaultCheck({});
     unitsCloseAll();
     fs::remove_all(dir);
   }
@@ -125,6 +128,87 @@ TEST_F(UnitsTest, StandardOutputUnitCanBeRedirectedAndRestored) {
   std::string text;
   std::getline(in, text);
   EXPECT_EQ(text, "to the log");
+}
+
+std::string fileText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Fails every operation of one kind on one unit with the given status and
+// counts how often it was asked.
+struct FailOn {
+  int unit;
+  UnitOperation operation;
+  int status;
+  int* asked;
+  int operator()(int u, UnitOperation op) const {
+    if (u != unit || op != operation) return IOS_OK;
+    ++*asked;
+    return status;
+  }
+};
+
+TEST_F(UnitsTest, AFailedWriteIsReportedAndLeavesTheFileAsItWas) {
+  struct Case {
+    const char* name;
+    UnitOpenSpec spec;
+    int status;
+  };
+  UnitOpenSpec direct{path("direct"), UnitStatus::New, UnitAccess::Direct, UnitForm::Unformatted};
+  direct.recl = 8;
+  const Case cases[] = {
+      {"line", {path("line"), UnitStatus::New}, IOS_NO_SPACE},
+      {"record", {path("record"), UnitStatus::New, UnitAccess::Sequential, UnitForm::Unformatted}, IOS_WRITE_ERROR},
+      {"direct", direct, IOS_NO_SPACE},
+  };
+  const std::array<std::byte, 8> bytes{std::byte{'a'}, std::byte{'b'}, std::byte{'c'}, std::byte{'d'},
+                                       std::byte{'e'}, std::byte{'f'}, std::byte{'g'}, std::byte{'h'}};
+  auto write = [&](const Case& c, int record) {
+    if (c.spec.access == UnitAccess::Direct) return unitWriteDirect(50, record, bytes);
+    if (c.spec.form == UnitForm::Unformatted) return unitWriteRecord(50, bytes);
+    return unitWriteLine(50, "abcdefgh");
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(unitOpen(50, c.spec), IOS_OK) << c.name;
+    ASSERT_EQ(write(c, 1), IOS_OK) << c.name;
+    ASSERT_EQ(unitFlush(50), IOS_OK) << c.name;
+    const std::string before = fileText(c.spec.file);
+    int asked = 0;
+    unitSetFaultCheck(FailOn{50, UnitOperation::Write, c.status, &asked});
+    EXPECT_EQ(write(c, 2), c.status) << c.name;
+    EXPECT_EQ(write(c, 1), c.status) << c.name;
+    EXPECT_EQ(asked, 2) << c.name;
+    unitSetFaultCheck({});
+    EXPECT_EQ(unitClose(50), IOS_OK) << c.name;
+    EXPECT_EQ(fileText(c.spec.file), before) << c.name;
+  }
+}
+
+TEST_F(UnitsTest, AFailedFlushOrCloseIsReported) {
+  UnitOpenSpec spec{path("log"), UnitStatus::New};
+  ASSERT_EQ(unitOpen(51, spec), IOS_OK);
+  ASSERT_EQ(unitWriteLine(51, "kept"), IOS_OK);
+  ASSERT_EQ(unitFlush(51), IOS_OK);
+  ASSERT_EQ(unitWriteLine(51, "lost"), IOS_OK);
+  int asked = 0;
+  unitSetFaultCheck(FailOn{51, UnitOperation::Flush, IOS_NO_SPACE, &asked});
+  EXPECT_EQ(unitFlush(51), IOS_NO_SPACE);
+  EXPECT_EQ(unitFlush(52), IOS_NOT_CONNECTED);  // asks nothing of an unconnected unit
+  EXPECT_EQ(asked, 1);
+  unitSetFaultCheck(FailOn{51, UnitOperation::Close, IOS_WRITE_ERROR, &asked});
+  EXPECT_EQ(unitClose(51), IOS_WRITE_ERROR);
+  EXPECT_EQ(asked, 2);
+  // The unit is free again and what the failed close held back never reached the file.
+  EXPECT_FALSE(unitIsOpen(51));
+  EXPECT_EQ(fileText(path("log")), "kept\n");
+  unitSetFaultCheck({});
+  spec.status = UnitStatus::Old;
+  spec.append = true;
+  ASSERT_EQ(unitOpen(51, spec), IOS_OK);
+  EXPECT_EQ(unitWriteLine(51, "again"), IOS_OK);
+  EXPECT_EQ(unitClose(51), IOS_OK);
+  EXPECT_EQ(fileText(path("log")), "kept\nagain\n");
 }
 
 }  // namespace
