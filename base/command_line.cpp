@@ -471,10 +471,6 @@ int CmdArgReadFile(SkText programName) {
   int errors = 0;
   bool counting = false;  // inside a section of this program
   for (std::string line; std::getline(in, line);) {
-    // Lines are read up to their first ARGFILE_LINE_LENGTH characters.
-    if (line.size() > static_cast<std::size_t>(ARGFILE_LINE_LENGTH)) {
-      line.resize(ARGFILE_LINE_LENGTH);
-    }
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
     const std::size_t first = line.find_first_not_of(" \t\f\v");
     if (first == std::string::npos) continue;

@@ -56,9 +56,8 @@ inline constexpr int MAX_GIVEN_ARGS = 100;
 // The pending message holds at most this many characters, its newline
 // included; a longer message is cut (and still ends with its newline).
 inline constexpr int CMD_MSG_LENGTH = 103;
-// Lines of the argument file are read up to this many characters; the rest
-// of a longer line is ignored.
-inline constexpr int ARGFILE_LINE_LENGTH = 255;
+// Lines of the argument file are read whole, however long: a cut line would
+// give an option a cut value (a file name naming another file).
 
 // Reads the whole command line: records it, stores args[0] as EXECUTABLE,
 // reads the other arguments and, with a program name, the argument file.

@@ -2,6 +2,7 @@
 #include "base/config_file.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "base/blank_text.hpp"
@@ -15,13 +16,17 @@
 namespace kestra {
 namespace {
 
-// Room the ini reader is given for a value, its terminating zero included.
-constexpr int kIniValueRoom = 256;
+// Room the ini reader is given for a value: enough for any value, so that a
+// file name is never cut.
+constexpr int kIniValueRoom = std::numeric_limits<int>::max();
 // The ini reader's answer for a missing key; it comes back as none.
 constexpr std::string_view kIniNotFound = "notfound";
 
 struct UtConfig {
   std::vector<std::string> lines;  // each exactly IDENT_LINE_WIDTH characters
+  // Beside each stored line: for an include line, the file name it gives,
+  // whole (a name may run past the stored width); else empty.
+  std::vector<std::string> includeNames;
   bool readStarted = false;
   // Work fields of one read: the listing switch and the position of the
   // next stored line to look at for include lines.
@@ -42,12 +47,7 @@ struct Candidate {
   std::string extension;
   bool local = false;  // read in addition to the next candidate
 
-  std::string fullName() const {
-    std::string full = directory + name + extension;
-    if (full.size() > static_cast<std::size_t>(UT_MAX_FILE_NAME))
-      full.resize(static_cast<std::size_t>(UT_MAX_FILE_NAME));
-    return full;
-  }
+  std::string fullName() const { return directory + name + extension; }
 };
 
 // Copies text into the caller's fixed-width field (cut or blank-padded).
@@ -83,6 +83,7 @@ void readOpenFile(int unit) {
     std::string stored = record.size() > 2 ? record.substr(2, IDENT_LINE_WIDTH) : std::string();
     stored.resize(IDENT_LINE_WIDTH, ' ');
     applyOptionLine(stored);
+    config().includeNames.push_back(stored.front() == '@' ? std::string(trimBlanks(record.substr(3))) : "");
     lines.push_back(std::move(stored));
   }
   int ignored = 0;
@@ -95,10 +96,10 @@ void readOpenFile(int unit) {
 void readIncludes(int unit) {
   UtConfig& c = config();
   while (c.includeScan < c.lines.size() && !tableFull()) {
-    const std::string line = c.lines[c.includeScan++];
-    if (line.front() != '@') continue;
+    const std::string name = c.includeNames[c.includeScan++];
+    if (name.empty()) continue;
     int iostat = 0;
-    UTOPEN(unit, "", std::string_view(line).substr(1), "", "READ", "FORMATTED", iostat);
+    UTOPEN(unit, "", name, "", "READ", "FORMATTED", iostat);
     if (iostat == 0) readOpenFile(unit);
   }
 }
@@ -154,21 +155,21 @@ void CFGFIL(int unit, std::string_view request, int& status) {
   }
   c.readStarted = true;
   c.lines.clear();
+  c.includeNames.clear();
   c.listing = false;
   c.includeScan = 0;
 
-  std::string setting(UT_MAX_FILE_NAME, ' ');
-  UTINIVAL("GENERAL", "UAJSHBUR_QWK", "LORANTIS.INI", setting);
-  if (trimBlanks(setting).empty()) UTINIVAL("KORVA", "KORVA_PSW", "KORVA.INI", setting);
+  // File names are read whole, never through a fixed-width field that could
+  // cut them.
+  std::string setting(trimBlanks(UTINIGET("GENERAL", "UAJSHBUR_QWK", "LORANTIS.INI").value_or("")));
+  if (setting.empty()) setting = trimBlanks(UTINIGET("KORVA", "KORVA_PSW", "KORVA.INI").value_or(""));
 
   std::vector<Candidate> candidates;
   std::optional<std::string> home;  // set when the candidates are built from it
-  if (!trimBlanks(setting).empty()) {
-    candidates.push_back({std::string(trimBlanks(setting)), "", "", false});
+  if (!setting.empty()) {
+    candidates.push_back({setting, "", "", false});
   } else {
-    std::string directory(UT_MAX_FILE_NAME, ' ');
-    UTHOMEDIR(directory);
-    home = std::string(trimBlanks(directory));
+    home = std::string(trimBlanks(UTHOMEGET().value_or("")));
     if (home->empty()) *home = KORVA_FIXED_DIR;
     candidates.push_back({*home + "/etc/", "lconfig", ".cfg", true});
     candidates.push_back({*home + "/etc/", "kvrcnfg", "", false});
@@ -284,7 +285,9 @@ void UTINIVAL(std::string_view section, std::string_view key, std::string_view i
 }
 
 void UTHOMEDIR(std::string& directory) {
-  IvkCToF(UTHOMEGET(), static_cast<int>(directory.size()), directory);
+  std::optional<std::string> home = UTHOMEGET();
+  if (home && trimBlanks(*home).size() > directory.size()) home.reset();
+  IvkCToF(home, static_cast<int>(directory.size()), directory);
 }
 
 void UtConfigReset() { config() = UtConfig{}; }

@@ -17,7 +17,7 @@
 // Where the configuration file is looked for, in order:
 // - the ini setting UAJSHBUR_QWK (section GENERAL of LORANTIS.INI), else
 //   KORVA_PSW (section KORVA of KORVA.INI): the full name of the one file;
-// - otherwise, from the home directory (UTHOMEDIR; when blank,
+// - otherwise, from the home directory (UTHOMEGET; when none or blank,
 //   KORVA_FIXED_DIR): home + "/etc/lconfig.cfg" (a local file, read in
 //   addition to the next), home + "/etc/kvrcnfg", KORVA_FIXED_DIR +
 //   "/etc/kvrcnfg".
@@ -69,13 +69,15 @@ void UTIDENTS(std::string_view operation, std::string_view key, std::span<std::s
 // line (blank when there are fewer). Other operations do nothing.
 void UTNTHVAL(std::string_view operation, std::string_view line, int k, std::string& value);
 
-// The value of key in section of the ini file; blanks when absent.
+// The value of key in section of the ini file, cut to the field; blanks when
+// absent. File names are read with UTINIGET, which never cuts.
 void UTINIVAL(std::string_view section, std::string_view key, std::string_view iniFile,
               std::string& value);
-// The installation's home directory; blanks when none is set.
+// The installation's home directory; blanks when none is set, and blanks
+// when it does not fit the field (a cut folder name is another folder).
 void UTHOMEDIR(std::string& directory);
 
-// The value of key in section of the ini file (at most 255 characters), none
+// The value of key in section of the ini file, whole however long, none
 // when the key is absent, the file unreadable or an argument missing. An
 // empty value is an empty text, not none.
 std::optional<std::string> UTINIGET(SkText section, SkText key, SkText iniFile);

@@ -22,7 +22,7 @@ enum class RunMode { Unread, Batch, Interactive };
 
 struct KeyValue {
   std::string key;    // without trailing blanks, at most 90 characters
-  std::string value;  // exactly 90 characters
+  std::string value;  // whole, blank-padded to at least 90 characters
 };
 
 struct StoredLine {
@@ -33,7 +33,7 @@ struct StoredLine {
 struct UtRunSettings {
   std::vector<KeyValue> settings;
   RunMode mode = RunMode::Unread;
-  std::string logFileName = std::string(RUN_SETTING_WIDTH, ' ');
+  std::string logFileName;  // whole, without trailing blanks
   std::vector<StoredLine> store;
 };
 
@@ -47,6 +47,23 @@ std::string field(std::string_view text, std::size_t width) {
   std::string out(text.substr(0, std::min(text.size(), width)));
   out.resize(width, ' ');
   return out;
+}
+
+// A setting's value as stored: kept whole, because the settings hold file
+// names and a cut name would open another file; padded to the described
+// width so that a GET into a wider field reads blanks after the text.
+std::string storedValue(std::string_view text) {
+  std::string out(trimBlanks(text));
+  if (out.size() < static_cast<std::size_t>(RUN_SETTING_WIDTH)) out.resize(RUN_SETTING_WIDTH, ' ');
+  return out;
+}
+
+// The whole value of a setting without trailing blanks ("" when not stored).
+std::string settingText(std::string_view key) {
+  const auto& settings = state().settings;
+  const auto found =
+      std::find_if(settings.begin(), settings.end(), [&](const KeyValue& e) { return e.key == key; });
+  return found == settings.end() ? std::string() : std::string(trimBlanks(found->value));
 }
 
 // Copies text into the caller's fixed-width field (cut or blank-padded).
@@ -94,9 +111,9 @@ void UTKEYVAL(std::string_view operation, std::string_view key, std::string& val
       std::find_if(s.settings.begin(), s.settings.end(), [&](const KeyValue& e) { return e.key == k; });
   if (op == "PUT") {
     if (found != s.settings.end()) {
-      found->value = field(value, RUN_SETTING_WIDTH);
+      found->value = storedValue(value);
     } else if (static_cast<int>(s.settings.size()) < RUN_SETTINGS_MAX) {
-      s.settings.push_back({k, field(value, RUN_SETTING_WIDTH)});
+      s.settings.push_back({k, storedValue(value)});
     }
   } else if (op == "GET") {
     fill(value, "");
@@ -106,27 +123,24 @@ void UTKEYVAL(std::string_view operation, std::string_view key, std::string& val
 
 void UTOPENLOG(std::string_view runName, int unit) {
   UtRunSettings& s = state();
-  std::string setting(RUN_SETTING_WIDTH, ' ');
-  UTKEYVAL("GET", "OUTNAME", setting);
-  const std::string_view name = trimBlanks(setting);
+  const std::string name = settingText("OUTNAME");
   int iostat = 0;
   if (name.empty()) {
-    s.logFileName = field(std::string(trimBlanksNul(runName)) + ".MLG", RUN_SETTING_WIDTH);
+    s.logFileName = std::string(trimBlanksNul(runName)) + ".MLG";
     UTOPENFMT(unit, "", runName, ".MLG", "NEW", iostat);
   } else if (name == "NOOPEN") {
     return;
   } else {
     if (fileIsOpen(name)) return;
-    s.logFileName = field(name, RUN_SETTING_WIDTH);
+    s.logFileName = name;
     UTOPENFMT(unit, "", name, "", "NEW", iostat);
   }
   if (iostat != 0) failOpen(s.logFileName, iostat);
 }
 
 void UTOPENINP(std::string_view /*runName*/, int unit) {
-  std::string setting(256, ' ');
-  UTKEYVAL("GET", "INPNAME", setting);
-  if (trimBlanks(setting).empty()) return;
+  const std::string setting = settingText("INPNAME");
+  if (setting.empty()) return;
   int iostat = 0;
   UTOPEN(unit, "", setting, "", "READ", "FORMATTED", iostat);
   if (iostat != 0) failOpen(setting, iostat);

@@ -24,11 +24,13 @@ inline constexpr int MSG_STORE_MAX = 120;
 inline constexpr int MSG_STORE_KEY_WIDTH = 8;
 inline constexpr int MSG_STORE_LINE_WIDTH = 132;
 
-// "PUT" stores value (cut or padded to 90 characters) under key, replacing an
+// "PUT" stores value (padded to at least 90 characters; a longer value is
+// kept whole, since the settings hold file names) under key, replacing an
 // existing entry's value or appending a new entry; a new key is dropped
 // silently when 100 entries exist. "GET" blanks value and, when the key
-// exists, copies its stored value into it. Keys compare exactly (case
-// matters, trailing blanks do not); any other operation does nothing.
+// exists, copies its stored value into it (cut to the field). Keys compare
+// exactly (case matters, trailing blanks do not); any other operation does
+// nothing. The opens below read the file names whole.
 void UTKEYVAL(std::string_view operation, std::string_view key, std::string& value);
 
 // Opens the run's message log on unit: runName + ".MLG" in the current

@@ -46,11 +46,12 @@ int findDevice(std::string_view name) {
   return 0;
 }
 
-// The text from its first non-blank character on, cut to 80 characters.
+// The text from its first non-blank character on, whole: it names a print
+// file, and a cut name would open another file.
 std::string fromFirstNonBlank(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return "";
-  return std::string(trimBlanks(text.substr(first, 80)));
+  return std::string(trimBlanks(text.substr(first)));
 }
 
 void closeUnit(int device, int& status) {

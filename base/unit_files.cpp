@@ -32,12 +32,12 @@ std::string upper(std::string_view text) {
   return out;
 }
 
-// Directory, name and extension joined into a 255-character field, returned
-// without its trailing blanks.
+// Directory, name and extension, each without trailing blanks and NULs,
+// joined whole: a cut name would open another file.
 std::string fullFileName(std::string_view directory, std::string_view name, std::string_view extension) {
-  std::string full(UT_MAX_FILE_NAME, ' ');
-  UTCAT3(directory, name, extension, full);
-  full.resize(static_cast<std::size_t>(UTLENTR(full)));
+  std::string full(trimBlanksNul(directory));
+  full += trimBlanksNul(name);
+  full += trimBlanksNul(extension);
   return full;
 }
 
@@ -288,8 +288,7 @@ void UTCLOSE1(int unit, int& status) { status = platform::unitClose(unit, true);
 void UTBACKUP(std::string_view name, std::string_view backupName, int& status) {
   const std::string_view from = trimBlanksNul(name);
   const std::string_view to = trimBlanksNul(backupName);
-  if (from.size() > static_cast<std::size_t>(UT_MAX_FILE_NAME) ||
-      to.size() > static_cast<std::size_t>(UT_MAX_FILE_NAME)) {
+  if (from.size() > static_cast<std::size_t>(UT_MAX_PATH) || to.size() > static_cast<std::size_t>(UT_MAX_PATH)) {
     status = -2;
     return;
   }

@@ -21,8 +21,13 @@
 
 namespace kestra {
 
-// Full file names are cut to this many characters.
+// Width of the fixed-width file-name fields (the configuration's folder
+// settings, the ini values the system keeps in fields of its own).
 inline constexpr int UT_MAX_FILE_NAME = 255;
+// The longest full file name the platform takes (PATH_MAX less its
+// terminating zero). Full names are joined whole, never cut: a name longer
+// than the platform takes is refused by the open (IOS_FILE_NAME_ERROR).
+inline constexpr int UT_MAX_PATH = 4095;
 
 // Opens a sequential file. status: "OLD", "READ" (read-only), "APPEND"
 // (positioned after the last record), "NEW" or "PRINT" (backup first, must
@@ -57,7 +62,8 @@ void UTCLOSE1(int unit, int& status);
 
 // Renames the file name to backupName (an existing backup is deleted first).
 // status: 0 done, -1 rename failed, 1 no such file, -2 a name longer than
-// 255 characters; 0 without doing anything when existence cannot be tested.
+// UT_MAX_PATH characters; 0 without doing anything when existence cannot be
+// tested.
 void UTBACKUP(std::string_view name, std::string_view backupName, int& status);
 
 // The explanation of an I/O status, cut or blank-padded to text's size.

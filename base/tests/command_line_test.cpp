@@ -527,7 +527,7 @@ TEST_F(CommandLineTest, PendingMessageIsBounded) {
   }
   EXPECT_EQ(lines, 3);
 
-  // An argument-file line longer than 255 characters is read up to its 255th.
+  // An argument-file line longer than 255 characters is read whole.
   const fs::path file =
       writeFile("long.arg", "[KESTRA]\n/COMPANY-NAME=" + std::string(300, 'y') + "\n" +
                                 "/WINDOW-SIZE=" + std::string(300, 'z') + "\n");
@@ -536,7 +536,7 @@ TEST_F(CommandLineTest, PendingMessageIsBounded) {
   EXPECT_EQ(CmdArgReadFile("KESTRA"), 1);
   out = GetCapturedStdout();
   int status = 0;
-  EXPECT_EQ(CmdArgGetText("COMPANY", status), std::string(255 - 14, 'y'));
+  EXPECT_EQ(CmdArgGetText("COMPANY", status), std::string(300, 'y'));
   EXPECT_NE(out.find("Cmd.Line: Cannot interpret: /WINDOW-SIZE=zzz"), std::string::npos);
   for (std::size_t s = 0, e; (e = out.find('\n', s)) != std::string::npos; s = e + 1) {
     EXPECT_LE(e - s + 1, std::string("Cmd.Line: ").size() + CMD_MSG_LENGTH);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/run_settings.hpp"
+#include "base/unit_files.hpp"
 #include "platform/units.hpp"
 
 namespace kestra {
@@ -50,6 +51,9 @@ std::vector<std::string> query(std::string_view op, std::string_view key, int sl
   return values;
 }
 
+// A line as the message store keeps it: cut to its record width.
+std::string recorded(const std::string& line) { return line.substr(0, MSG_STORE_LINE_WIDTH); }
+
 std::vector<std::string> storedAttempts() {
   std::vector<std::string> out(MSG_STORE_MAX, std::string(MSG_STORE_LINE_WIDTH, ' '));
   int found = 0, status = 0;
@@ -66,7 +70,6 @@ class ConfigFileTest : public ::testing::Test {
   void SetUp() override {
     UtConfigReset();
     UtRunSettingsReset();
-    // Short, since include lines hold whole paths within 68 columns.
     static int serial = 0;
     dir_ = fs::temp_directory_path() / ("kcfg" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
     fs::remove_all(dir_);
@@ -139,9 +142,10 @@ TEST_F(ConfigFileTest, IniValuesFollowTheProfileStringRules) {
   EXPECT_EQ(UTINIGET(nullptr, "Key", "test.ini"), std::nullopt);
 }
 
-TEST_F(ConfigFileTest, IniValueIsCutTo255Characters) {
+// Ini values hold file names: a long one comes back whole, never cut.
+TEST_F(ConfigFileTest, IniValuesAreReadWhole) {
   writeIni("long.ini", "[S]\nK=" + std::string(300, 'v') + "\n");
-  EXPECT_EQ(UTINIGET("S", "K", "long.ini"), std::string(255, 'v'));
+  EXPECT_EQ(UTINIGET("S", "K", "long.ini"), std::string(300, 'v'));
 }
 
 TEST_F(ConfigFileTest, IniNamesAreFoundInTheIniFolderInAnyLetterCaseAndPathsAsGiven) {
@@ -208,7 +212,7 @@ TEST_F(ConfigFileTest, KorvaIniSettingIsUsedWhenLorantisHasNone) {
   writeLines(file, {cfg("INSTALLATION Korva")});
   writeIni("KORVA.INI", "[KORVA]\nKORVA_PSW=" + file.string() + "\n");
   EXPECT_EQ(read(), 0);
-  EXPECT_EQ(storedAttempts(), std::vector<std::string>{" Configuration file opened: " + file.string()});
+  EXPECT_EQ(storedAttempts(), std::vector<std::string>{recorded(" Configuration file opened: " + file.string())});
   int found = 0;
   EXPECT_EQ(query("GET", "INSTALLATION", 1, found), std::vector<std::string>{"Korva"});
 }
@@ -218,7 +222,7 @@ TEST_F(ConfigFileTest, AMissingIniSettingFileGivesTheNegatedIoStatus) {
   useConfigFile(file);
   const int status = read();
   EXPECT_LT(status, 0);
-  EXPECT_EQ(storedAttempts(), std::vector<std::string>{" Configuration file failed: " + file.string()});
+  EXPECT_EQ(storedAttempts(), std::vector<std::string>{recorded(" Configuration file failed: " + file.string())});
 }
 
 TEST_F(ConfigFileTest, LocalFileIsReadBeforeTheInstallationFile) {
@@ -228,8 +232,8 @@ TEST_F(ConfigFileTest, LocalFileIsReadBeforeTheInstallationFile) {
   writeLines(home / "etc" / "kvrcnfg", {cfg("SITE two")});
   EXPECT_EQ(read(), 0);
   const std::string etc = home.string() + "/etc/";
-  EXPECT_EQ(storedAttempts(), (std::vector<std::string>{" Configuration file opened: " + etc + "lconfig.cfg",
-                                                         " Configuration file opened: " + etc + "kvrcnfg"}));
+  EXPECT_EQ(storedAttempts(), (std::vector<std::string>{recorded(" Configuration file opened: " + etc + "lconfig.cfg"),
+                                                         recorded(" Configuration file opened: " + etc + "kvrcnfg")}));
   EXPECT_EQ(readLines(workDir_ / "config.dbg"),
             (std::vector<std::string>{" Private directory: " + home.string(), " Config directory : " + etc,
                                       " No of lines      :          3", "     LOCAL one",
@@ -322,11 +326,35 @@ TEST_F(ConfigFileTest, IncludeFilesAreReadAfterTheCurrentFileInOrder) {
   int found = 0;
   std::vector<std::string> words = query("IDENTS", "", 20, found, 70);
   words.resize(static_cast<std::size_t>(found));
-  EXPECT_EQ(words, (std::vector<std::string>{"@" + first.string(), "@" + (dir_ / "missing.inc").string(),
-                                             "@" + second.string(), "MAIN", "FIRST", "@" + nested.string(),
-                                             "SECOND", "NESTED"}));
+  // Stored lines keep their width; the include names were read whole.
+  auto stored = [](const fs::path& include) { return ("@" + include.string()).substr(0, IDENT_LINE_WIDTH); };
+  EXPECT_EQ(words, (std::vector<std::string>{stored(first), stored(dir_ / "missing.inc"), stored(second), "MAIN",
+                                             "FIRST", stored(nested), "SECOND", "NESTED"}));
   // The include files are not recorded.
   EXPECT_EQ(storedAttempts().size(), 1U);
+}
+
+// File names longer than the stored lines and the fixed name fields: the ini
+// setting, an include line and the home directory are read whole; a home
+// directory that does not fit the caller's field comes back blank, not cut.
+TEST_F(ConfigFileTest, LongFileNamesAreReadWhole) {
+  fs::path deep = dir_;
+  for (int i = 0; i < 3; ++i) deep /= std::string(100, static_cast<char>('a' + i));
+  const fs::path file = deep / "site.cfg";
+  const fs::path include = deep / "more.inc";
+  writeLines(file, {cfg("@" + include.string()), cfg("MAIN 1")});
+  writeLines(include, {cfg("MORE 2")});
+  useConfigFile(file);
+  ASSERT_EQ(read(), 0);
+  int found = 0;
+  EXPECT_EQ(query("GET", "MAIN", 1, found), std::vector<std::string>{"1"});
+  EXPECT_EQ(query("GET", "MORE", 1, found), std::vector<std::string>{"2"});
+
+  writeIni("lorantis.ini", "[General]\nLORANTIS_HOME=" + deep.string() + "\n");
+  EXPECT_EQ(UTHOMEGET(), deep.string());
+  std::string home(UT_MAX_FILE_NAME, '#');
+  UTHOMEDIR(home);
+  EXPECT_EQ(home, std::string(UT_MAX_FILE_NAME, ' '));
 }
 
 TEST_F(ConfigFileTest, AFileIncludingItselfStopsAtTheLineLimit) {

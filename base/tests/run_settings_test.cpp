@@ -80,7 +80,9 @@ TEST_F(RunSettingsTest, PutThenGetFitsTheValueToTheCallersField) {
   const Case cases[] = {
       {"run.log", 10, "run.log   "},
       {"run.log", 4, "run."},
-      {long100, 95, std::string(90, 'x') + "     "},  // stored cut to 90
+      {long100, 105, long100 + "     "},  // a longer value is kept whole
+      {long100, 95, std::string(95, 'x')},
+      {"run.log", 95, "run.log" + std::string(88, ' ')},
       {"", 3, "   "},
   };
   for (const Case& c : cases) {
@@ -288,6 +290,26 @@ TEST_F(RunSettingsTest, OutnameNamesTheLog) {
   ASSERT_TRUE(platform::unitIsOpen(kUnit));
   EXPECT_TRUE(fs::exists(dir_ / "named.log"));
   EXPECT_FALSE(fs::exists(dir_ / "KESTRA.MLG"));
+}
+
+// Log and input names longer than the described 90 characters open the files
+// of their whole names.
+TEST_F(RunSettingsTest, LongLogAndInputNamesAreUsedWhole) {
+  fs::path deep = dir_;
+  for (int i = 0; i < 3; ++i) deep /= std::string(100, static_cast<char>('a' + i));
+  fs::create_directories(deep);
+  const fs::path log = deep / "named.log";
+  putSetting("OUTNAME", log.string());
+  UTOPENLOG("KESTRA", kUnit);
+  ASSERT_TRUE(platform::unitIsOpen(kUnit));
+  EXPECT_EQ(platform::unitFileName(kUnit), log.string());
+
+  std::ofstream(deep / "run.inp") << "first line\n";
+  putSetting("INPNAME", (deep / "run.inp").string());
+  UTOPENINP("KESTRA", kOtherUnit);
+  std::string record;
+  ASSERT_EQ(platform::unitReadLine(kOtherUnit, record), platform::IOS_OK);
+  EXPECT_EQ(record, "first line");
 }
 
 TEST_F(RunSettingsTest, ALogAlreadyOpenIsNotOpenedAgain) {

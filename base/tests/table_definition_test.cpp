@@ -101,8 +101,10 @@ TEST_F(TableDevicesTest, SettingThePrintFile) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(dev(3).directory, "");
   EXPECT_EQ(dev(3).extension, ".csv");
-  PTSETFIL("CSV", "d/", std::string(100, 'x'), status);
-  EXPECT_EQ(dev(3).file, std::string(80, 'x'));
+  // Names longer than the described 80 characters are kept whole.
+  PTSETFIL("CSV", std::string(300, 'd') + "/", std::string(100, 'x'), status);
+  EXPECT_EQ(dev(3).directory, std::string(300, 'd') + "/");
+  EXPECT_EQ(dev(3).file, std::string(100, 'x'));
 }
 
 TEST_F(TableDevicesTest, ChangingTheSize) {

@@ -200,6 +200,30 @@ TEST_F(UnitFilesTest, FullNameIsJoinedFromTrimmedParts) {
   EXPECT_EQ(platform::unitFileName(kUnit), dirText_ + "part.ext");
 }
 
+// A full name longer than the fixed file-name fields opens the file of that
+// name, and an open as new keeps the earlier file as its backup.
+TEST_F(UnitFilesTest, LongFullNamesAreKeptWhole) {
+  fs::path deep = dir_;
+  for (int i = 0; i < 3; ++i) deep /= std::string(100, static_cast<char>('a' + i));
+  fs::create_directories(deep);
+  const std::string directory = deep.string() + "/";
+  ASSERT_GT(directory.size(), static_cast<std::size_t>(UT_MAX_FILE_NAME));
+  writeFile(deep / "run.lis", "previous\n");
+  int iostat = kUntouched;
+  UTOPENFMT(kUnit, directory, "run", ".lis", "NEW", iostat);
+  ASSERT_EQ(iostat, 0);
+  EXPECT_EQ(platform::unitFileName(kUnit), directory + "run.lis");
+  platform::unitWriteLine(kUnit, "new");
+  UTCLOSE(kUnit, iostat);
+  EXPECT_EQ(readFile(deep / "run.lis"), "new\n");
+  EXPECT_EQ(readFile(deep / "run.lis.bak"), "previous\n");
+
+  // Longer than the platform takes: refused, never cut to a name that opens.
+  UTOPEN(kUnit, directory, std::string(UT_MAX_PATH, 'z'), "", "UNKNOWN", "FORMATTED", iostat);
+  EXPECT_EQ(iostat, platform::IOS_FILE_NAME_ERROR);
+  EXPECT_FALSE(platform::unitIsOpen(kUnit));
+}
+
 TEST_F(UnitFilesTest, OpenFmtPassesNewAsPrint) {
   writeFile(dir_ / "r.lis", "previous\n");
   int iostat = kUntouched;
@@ -327,7 +351,7 @@ TEST_F(UnitFilesTest, Backup) {
   EXPECT_EQ(status, 1);
   EXPECT_FALSE(fs::exists(file + ".bak"));
 
-  const std::string longName = dirText_ + std::string(300 - dirText_.size(), 'x');
+  const std::string longName = dirText_ + std::string(UT_MAX_PATH + 1 - dirText_.size(), 'x');
   writeFile(dir_ / "f.dat", "contents");
   UTBACKUP(longName, file, status);
   EXPECT_EQ(status, -2);
