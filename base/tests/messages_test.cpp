@@ -286,7 +286,7 @@ TEST_F(MessagesTest, IntegerFieldsAreRightAdjustedOrStars) {
   }
 }
 
-TEST_F(MessagesTest, NumberFieldsFollowTheSpecExamples) {
+TEST_F(MessagesTest, GFieldsTakeFixedOrExponentFormByMagnitude) {
   MSGPUT("$$$$$$G$$$$|$$$$$$G$$$$");
   MSGFLDDBL(3.14159);
   MSGFLDDBL(12345.678);
@@ -298,11 +298,11 @@ TEST_F(MessagesTest, NumberFieldsFollowTheSpecExamples) {
 std::string templateOf(const std::string& format) {
   const std::size_t at = format.compare(1, 2, "1P") == 0 ? 3 : 1;
   const char letter = format[at];
-  const std::string spec = format.substr(at + 1, format.size() - at - 2);
-  if (letter == 'I') return std::string(static_cast<std::size_t>(std::stoi(spec)), '$');
-  const std::size_t point = spec.find('.');
-  const int width = std::stoi(spec.substr(0, point));
-  const int decimals = std::stoi(spec.substr(point + 1));
+  const std::string sizes = format.substr(at + 1, format.size() - at - 2);
+  if (letter == 'I') return std::string(static_cast<std::size_t>(std::stoi(sizes)), '$');
+  const std::size_t point = sizes.find('.');
+  const int width = std::stoi(sizes.substr(0, point));
+  const int decimals = std::stoi(sizes.substr(point + 1));
   const char kind = letter == 'F' ? '.' : letter;
   return std::string(static_cast<std::size_t>(width - decimals - 1), '$') + kind +
          std::string(static_cast<std::size_t>(decimals), '$');
