@@ -6,6 +6,7 @@
 #include <array>
 #include <climits>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include "base/unit_files.hpp"
@@ -13,6 +14,7 @@
 #include "database/directories.hpp"
 #include "database/errors.hpp"
 #include "database/internal.hpp"
+#include "database/journal.hpp"
 #include "database/page_area.hpp"
 #include "platform/units.hpp"
 
@@ -23,6 +25,11 @@ std::array<int, JLNPAG> g_readScratch{};
 std::array<int, JLNPAG> g_writeScratch{};
 const std::array<int, JLNPAG> g_zeroPage{};
 
+// Header words of files opened for reading whose opening count and repair
+// are not written until the file is first claimed for writing: until then
+// the header reads as if they had been.
+std::map<int, std::array<int, 28>> g_pendingHeader;
+
 std::string unitLine(int unit) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "UNIT%3d", unit);
@@ -32,6 +39,7 @@ std::string unitLine(int unit) {
 int readPage(int unit, int page, int* words) {
   int st = 0;
   if (page < 1) return -3;
+  if (dsJournalRead(unit, page, std::span<int>(words, JLNPAG), st)) return st;
   UTDARW("R", unit, page, std::span<int>(words, JLNPAG), st);
   return st;
 }
@@ -39,6 +47,10 @@ int readPage(int unit, int page, int* words) {
 int writePage(int unit, int page, const int* words) {
   int st = 0;
   if (page < 1) return -3;
+  const std::array<int, 1> pages = {page};
+  st = dsJournalBeforeWrite(unit, pages);
+  if (st != 0) return st;
+  dsCrashPoint();
   // UTDARW takes a mutable span for both directions; a write never changes it.
   UTDARW("W", unit, page, std::span<int>(const_cast<int*>(words), JLNPAG), st);
   return st;
@@ -116,18 +128,40 @@ void DSPARQ(int& JDSVNO_, int& JNBYIN_, int& JNBYRE_, int& JNBYDP_, int& N80, in
 
 void DSIFOP(int DBUNI, int STAT, int LNPAG, std::string_view NAME, int& IERR) {
   std::string_view status = STAT == JNEW ? "NEW" : (STAT == JSCR ? "SCRATCH" : "OLD");
+  const std::string name(dsTrim(NAME));
   IERR = 0;
-  UTOPENDA(DBUNI, "", dsTrim(NAME), "", status, LNPAG, "UNFORMATTED", IERR);
-  if (IERR != 0) {
+  auto refuse = [&](int st) {
+    IERR = st;
     const std::array<int, 1> v = {IERR};
-    DSERRMSG(-11, "DSIFOP", v, dsTrim(NAME));
+    DSERRMSG(-11, "DSIFOP", v, name);
+  };
+  // A file in use is refused before anything touches it (a new file would
+  // first move the old one aside as its backup).
+  if (STAT == JNEW && platform::fileLockedAgainst(name, platform::UnitLock::Exclusive)) {
+    refuse(platform::IOS_FILE_LOCKED);
+    return;
+  }
+  UTOPENDA(DBUNI, "", name, "", status, LNPAG, "UNFORMATTED", IERR);
+  if (IERR != 0) {
+    refuse(IERR);
+    return;
+  }
+  g_pendingHeader.erase(DBUNI);
+  const int st = dsJournalOpen(DBUNI, STAT == JSCR ? std::string() : name, STAT != JOLD);
+  if (st != 0) {
+    dsJournalClose(DBUNI, false);
+    platform::unitClose(DBUNI, true);
+    refuse(st);
   }
 }
 
 void DSIFCL(int DBUNI, int LNPAG, std::string_view STATUS, int& IERR) {
   (void)LNPAG;
   int st = 0;
-  if (dsTrim(STATUS) == "delete" || dsTrim(STATUS) == "DELETE") {
+  g_pendingHeader.erase(DBUNI);
+  const bool remove = dsTrim(STATUS) == "delete" || dsTrim(STATUS) == "DELETE";
+  dsJournalClose(DBUNI, remove);
+  if (remove) {
     st = platform::unitClose(DBUNI, false);
   } else {
     UTCLOSEDA(DBUNI, st);
@@ -192,7 +226,36 @@ void dsWriteRunFromCommon(int DBUNI, int P, long long B, long long W1, long long
 }
 
 int dsReadHeader(int DBUNI, std::span<int, 28> header) {
-  return transferRun(true, DBUNI, 1, 1, 1, 28, header.data());
+  const int st = transferRun(true, DBUNI, 1, 1, 1, 28, header.data());
+  auto it = g_pendingHeader.find(DBUNI);
+  if (st == 0 && it != g_pendingHeader.end()) {
+    header[4] = it->second[4];
+    header[5] = it->second[5];
+    header[27] = it->second[27];
+  }
+  return st;
+}
+
+void dsClaimForWriting(int DBUNI, int& IERR) {
+  IERR = 0;
+  if (dsJournalWriter(DBUNI)) return;
+  const int st = dsJournalClaim(DBUNI);
+  if (st != 0) {
+    IERR = st;
+    const std::array<int, 1> v = {st};
+    DSERRMSG(-11, "DSDIRO", v, platform::unitFileName(DBUNI));
+    return;
+  }
+  auto it = g_pendingHeader.find(DBUNI);
+  if (it == g_pendingHeader.end()) return;
+  std::array<int, 28> h{};
+  IERR = transferRun(true, DBUNI, 1, 1, 1, 28, h.data());
+  if (IERR != 0) return;
+  h[4] = it->second[4];
+  h[5] = it->second[5];
+  h[27] = it->second[27];
+  IERR = transferRun(false, DBUNI, 1, 1, 1, 28, h.data());
+  if (IERR == 0) g_pendingHeader.erase(it);
 }
 
 void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
@@ -224,6 +287,8 @@ void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
     h = {JCODEW, JDSVNO, WDBCT, WDBDR, 1, 0, JLNPAG, 0, 0, 0, JNBYIN, JNBYRE, JNBYDP, JNALLO,
          JNGBTS, JLNPAG, WDDCT, 16, 72, WWTAB, 16, 72, WWFLD, WWRCA, WWHED, WWTAL, MXDIR, p0};
     DSIFWA(DBUNI, JLNPAG, 1, 1, 1, 28, h, IERR);
+    // The empty file is the first saved state a crash can return to.
+    if (IERR == 0) IERR = dsJournalCommit(DBUNI, 0);
     if (IERR != 0) {
       int ignored = 0;
       DSIFCL(DBUNI, JLNPAG, "delete", ignored);
@@ -300,12 +365,10 @@ void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
   }
   h[4] = h[4] >= INT_MAX - 1 ? 1 : h[4] + 1;
   if (h[4] == 1) h[5] = 0;
-  DSIFWA(DBUNI, JLNPAG, 1, 1, 1, 28, h, IERR);
-  if (IERR != 0) {
-    const int st = IERR;
-    fail(st);
-    return;
-  }
+  // The raised opening count (and the repair) reach the file only when a
+  // directory is opened for writing: an opening that only reads never
+  // changes the file.
+  g_pendingHeader[DBUNI] = h;
   MXDIR = mxdir;
   IERR = 0;
 }
@@ -401,12 +464,13 @@ void dsCloseFiles(int DBUNI, int CODE, bool RAISECOUNT, int& IERR) {
     }
   }
   auto closeHeader = [&](int unit) -> int {
-    if (RAISECOUNT) {
+    if (RAISECOUNT && dsJournalWriter(unit) && g_pendingHeader.count(unit) == 0) {
       std::array<int, 28> h{};
       int st = dsReadHeader(unit, h);
       if (st != 0) return st;
       h[5] = h[5] >= INT_MAX - 1 ? 0 : h[5] + 1;
       st = transferRun(false, unit, 1, 1, 1, 28, h.data());
+      if (st == 0) st = dsJournalCommit(unit, 0);
       if (st != 0) return st;
     }
     int st = 0;

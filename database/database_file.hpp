@@ -60,6 +60,12 @@ void DSDBFS(int DBUNI, int CODE, int& IERR);
 // the files without raising it, so that the next opening repairs the file.
 void dsCloseFiles(int DBUNI, int CODE, bool RAISECOUNT, int& IERR);
 
+// Claims the file on DBUNI for writing before a directory of it is opened
+// for writing: the file is locked against every other opening, a journal
+// left by a crash is played back, and the header's opening count is raised.
+// IERR 0, or the status of the refusal (already reported, naming the file).
+void dsClaimForWriting(int DBUNI, int& IERR);
+
 // Header words 1..28 of the file on DBUNI (last page: word 28).
 int dsReadHeader(int DBUNI, std::span<int, 28> header);
 

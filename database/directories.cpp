@@ -12,6 +12,7 @@
 #include "database/database_file.hpp"
 #include "database/errors.hpp"
 #include "database/internal.hpp"
+#include "database/journal.hpp"
 #include "database/page_area.hpp"
 #include "platform/units.hpp"
 
@@ -273,6 +274,12 @@ void DSDIRO(int DBUNI, int IDDIR, int DOSTA_, int XXUNI_, int PMDIR_, std::strin
     const std::array<int, 3> v = {MSDIR_, JNBYIN, JNGBTS};
     DSERRMSG(-39, "DSDIRO", v);
   }
+  // Opening a directory for writing locks its file against every other
+  // opening first.
+  if (DBUNI > 0 && DOSTA_ != JOLDR) {
+    dsClaimForWriting(DBUNI, IERR);
+    if (IERR != 0) return;
+  }
   int slot = 0;
   DSIDRL(DOSTA_, DBUNI, IDDIR, slot, IERR);
   if (IERR != 0) return;
@@ -392,7 +399,8 @@ void DSDIRO(int DBUNI, int IDDIR, int DOSTA_, int XXUNI_, int PMDIR_, std::strin
     return;
   }
   stampNow(kRTIME);
-  dsWriteRunFromCommon(DBUNI, dbdir, first, first, first + 29, first, IERR);
+  // A directory opened for reading only never writes its file.
+  if (DOSTA_ != JOLDR) dsWriteRunFromCommon(DBUNI, dbdir, first, first, first + 29, first, IERR);
   TXDIR = title;
   MXTAB = static_cast<int>(mxtab);
   MXFLD = static_cast<int>(mxfld);
@@ -415,7 +423,13 @@ void DSDIRS(int DBUNI, int IDDIR, int CODE, int& IERR) {
   const int previous = IC(kCCDIR);
   DSICUR(slot);
   const long long k = (static_cast<long long>(MSDIR(slot)) - 1) / JLNPAG;
-  if (CODE <= 2) {
+  const bool readOnly = DOSTA(slot) == JOLDR;
+  if (CODE == 5 && readOnly) {
+    if (previous > 0 && previous <= IC(kMCDIR) && IDDIRS(previous) != 0) DSICUR(previous);
+    dsRaise(-68, "DSDIRS", {DBUNI, IDDIR});
+  }
+  if (CODE <= 2 && !readOnly) {
+    const DsJournalOwner owner(slot);
     IERR = dsWriteDirtyBlocks(slot);
     stampNow(kWTIME);
     int st = 0;
@@ -431,7 +445,14 @@ void DSDIRS(int DBUNI, int IDDIR, int CODE, int& IERR) {
     std::array<int, 1> last = {LSTRC(slot)};
     DSIFWA(DBUNI, JLNPAG, 1, 1, 28, 28, last, st);
     if (IERR == 0) IERR = st;
-    if (st == 0) platform::unitFlush(DBUNI);
+    // Everything of the save is written: make it the state a crash returns to.
+    if (IERR == 0) IERR = dsJournalCommit(DBUNI, slot);
+  }
+  if ((CODE == 3 || CODE == 5) && !readOnly && DBUNI > 0) {
+    // Closed without a save: the pages this directory overwrote since its
+    // last save get their saved content back.
+    const int st = dsJournalRollBack(DBUNI, slot);
+    if (IERR == 0) IERR = st;
   }
   if (CODE != 2) {
     dsForgetBlocks(slot);

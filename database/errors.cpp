@@ -111,6 +111,7 @@ const std::vector<MessageEntry>& messageTable() {
       {-65, 4, 1, {"No DIRECTORY to be processed", "on DATABASE file DBUNI = $$$$$$$$"}},
       {-66, 4, 2, {"DIRECTORY DBUNI = $$$$$$$$ and IDDIR = $$$$$$$$", "DIRECTORY is already OPEN"}},
       {-67, 4, 2, {"DIRECTORY DBUNI = $$$$$$$$ and IDDIR = $$$$$$$$", "DIRECTORY is NOT OPEN"}},
+      {-68, 4, 2, {"DIRECTORY DBUNI = $$$$$$$$ and IDDIR = $$$$$$$$", "DIRECTORY is open for READING only"}},
       {-69, 4, 0, {"Sorry - DIRECTORY copying not implemented"}},
       {-71, 4, 0, {"No current DIRECTORY", "Use \"CALL DSDIRO\" or \"CALL DSDIRC\" first"}},
       {-72, 4, 1, {"IAREC = $$$$$$$$$$$$$$$$ is out of range"}},

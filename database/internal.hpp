@@ -19,6 +19,10 @@ void dsBumpDirectoryEpoch();
 // Raises error IERR under routine NAME with the values listed (see DSERRMSG).
 void dsRaise(int IERR, std::string_view NAME, std::initializer_list<int> IVALS, std::string_view TEXT = "");
 
+// Refuses (error -68, fatal) a change to the current directory when it was
+// opened for reading only; NAME is the routine asked to change it.
+void dsRequireWritable(std::string_view NAME);
+
 // The common index of record IAREC (page loaded, length LEN words or 0 for
 // the record's own length); a record that cannot be brought in is a fatal
 // "not available" error (-40) raised under NAME.

@@ -13,6 +13,7 @@
 #include "database/dump.hpp"
 #include "database/errors.hpp"
 #include "database/internal.hpp"
+#include "database/journal.hpp"
 #include "database/tables.hpp"
 
 namespace kestra {
@@ -83,6 +84,9 @@ long long groupEnd(long long j) {
 // point here is skipped. Returns 0 or the first failing status.
 int writeGroup(int slot, long long j, long long end, bool forget) {
   const SlotMaps m = slotMaps(slot);
+  const DsJournalOwner owner(slot);
+  // A directory opened for reading only never writes its file.
+  const bool readOnly = DOSTA(slot) == JOLDR;
   int first = 0;
   long long k = j;
   while (k < end) {
@@ -96,7 +100,7 @@ int writeGroup(int slot, long long j, long long end, bool forget) {
       if (len > JLNPAG) pages = (len - 1) / JLNPAG + 1;
       if (pages > end - k) pages = end - k;
       bool dirty = false;
-      for (long long q = k; q < k + pages; ++q) dirty = dirty || CDPAG(q) < 0;
+      for (long long q = k; q < k + pages; ++q) dirty = dirty || (CDPAG(q) < 0 && !readOnly);
       if (dirty) {
         const int dba = IC(m.ofdba + p);
         int ierr = 0;

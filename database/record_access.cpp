@@ -440,6 +440,7 @@ void DSXXXX(int ENTRY, int JXXX, int IDTAB, int IAREC, std::span<const DsxField>
   for (int k = 0; k < nf; ++k)
     if (FIELDS[static_cast<std::size_t>(k)].cls != dsxEntryClass(ENTRY, k + 1)) fail(-2, {});
 
+  if (JXXX == JPUT) dsRequireWritable("DSXXXX");
   const int level = dsCheckLevel();
   int e = 0;
   switch (level) {

@@ -123,6 +123,7 @@ DictCache g_dict;
 
 // The record-creation core shared by DSRECN and DSRECV.
 void createRecord(int IDTAB, int len, const std::vector<VarPart>& parts, int& IAREC, int& IERR) {
+  dsRequireWritable(parts.empty() ? "DSRECN" : "DSRECV");
   long long index = 0;
   DSIDAL(len, index, IAREC, IERR);
   if (IERR != 0) {
@@ -278,6 +279,17 @@ void DSICAD(int IDTAB, int IAREC, int& IERR) {
     IERR = -75;
     dsRaise(-75, "DSICAD", {IDTAB, IAREC});
   }
+  // A live record of another table is the caller's mistake too: used as if
+  // it were of IDTAB it would have its words overwritten as other fields.
+  if (IC(c + 3) != IDTAB) {
+    IERR = -76;
+    dsRaise(-76, "DSICAD", {IDTAB, IAREC, IC(c + 3)});
+  }
+}
+
+void dsRequireWritable(std::string_view NAME) {
+  const int slot = IC(kCCDIR);
+  if (slot >= 1 && DOSTA(slot) == JOLDR) dsRaise(-68, NAME, {UNDIR(slot), IDDIRS(slot)});
 }
 
 void DSIDAL(int& LEN, long long& INDEX, int& IAREC, int& IERR) {
@@ -635,6 +647,7 @@ void DSADAD(int IDTAB, int JDIRCT, int& IAREC) {
 }
 
 void DSRECD(int IDTAB, int IAREC) {
+  dsRequireWritable("DSRECD");
   const int level = dsCheckLevel();
   if (level < 1 || level > 5) dsRaise(-2, "DSRECD", {});
   int e = 0;
@@ -749,6 +762,7 @@ std::string dsGetText(int IDTAB, int IAREC, int IDFLD) {
 }
 
 void dsPutFieldWords(int IDTAB, int IAREC, int IDFLD, std::span<const int> words) {
+  dsRequireWritable("DSXXXX");
   int e = 0;
   DSICAD(IDTAB, IAREC, e);
   Pin pin(IAREC);

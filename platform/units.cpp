@@ -3,6 +3,13 @@
 // Unformatted sequential records are written as a 4-byte byte count, the
 // bytes, and the count again (native byte order), so that a reader can check
 // the frame and detect a damaged file.
+//
+// Direct-access records go straight to the descriptor with pread/pwrite; the
+// stream of a direct-access connection is never used for its data, so there
+// is nothing to flush between a write and a read. Locks are open-file-
+// description locks (F_OFD_SETLK): they belong to one opening, so a second
+// opening in the same process conflicts like one in another process, and a
+// shared lock turns into an exclusive one without being dropped in between.
 #include "platform/units.hpp"
 
 #include <cerrno>
@@ -10,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <stdio_ext.h>
 #include <sys/stat.h>
@@ -96,6 +104,43 @@ int fromErrno(int err) {
 void switchTo(Connection& c, LastOp op) {
   if (c.last != LastOp::None && c.last != op && !c.standard) std::fseek(c.file, 0, SEEK_CUR);
   c.last = op;
+}
+
+int ioError(int err, int fallback) { return err == ENOSPC ? IOS_NO_SPACE : fallback; }
+
+// Reads or writes all of BUF at OFFSET, resuming after short transfers and
+// interruptions. Returns the bytes moved (short only at the end of file) or -1.
+long long readAt(int fd, std::byte* buf, std::size_t n, off_t offset) {
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t got = ::pread(fd, buf + done, n - done, offset + static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<long long>(done);
+}
+
+bool writeAt(int fd, const std::byte* buf, std::size_t n, off_t offset) {
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t put = ::pwrite(fd, buf + done, n - done, offset + static_cast<off_t>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+int setLock(int fd, UnitLock mode) {
+  struct flock fl {};
+  fl.l_type = mode == UnitLock::Exclusive ? F_WRLCK : (mode == UnitLock::Shared ? F_RDLCK : F_UNLCK);
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 0;
+  fl.l_len = 0;  // the whole file, however long it grows
+  if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return IOS_OK;
+  return (errno == EAGAIN || errno == EACCES) ? IOS_FILE_LOCKED : IOS_OPEN_FAILURE;
 }
 
 int closeConnection(Connection& c, bool keep) {
@@ -280,12 +325,15 @@ int unitWriteDirect(int unit, int record, std::span<const std::byte> data) {
   if (data.size() > static_cast<std::size_t>(c->recl)) return IOS_INCONSISTENT_RECL;
   if (const int fault = injectedFault(unit, UnitOperation::Write); fault != IOS_OK) return fault;
   c->last = LastOp::Write;
-  off_t pos = static_cast<off_t>(record - 1) * c->recl;
-  if (::fseeko(c->file, pos, SEEK_SET) != 0) return IOS_WRITE_ERROR;
-  std::vector<std::byte> padded(static_cast<std::size_t>(c->recl), std::byte{0});
+  const off_t pos = static_cast<off_t>(record - 1) * c->recl;
+  const std::size_t recl = static_cast<std::size_t>(c->recl);
+  if (data.size() == recl) {
+    if (!writeAt(::fileno(c->file), data.data(), recl, pos)) return ioError(errno, IOS_WRITE_ERROR);
+    return IOS_OK;
+  }
+  std::vector<std::byte> padded(recl, std::byte{0});
   if (!data.empty()) std::memcpy(padded.data(), data.data(), data.size());
-  if (std::fwrite(padded.data(), 1, padded.size(), c->file) != padded.size())
-    return errno == ENOSPC ? IOS_NO_SPACE : IOS_WRITE_ERROR;
+  if (!writeAt(::fileno(c->file), padded.data(), recl, pos)) return ioError(errno, IOS_WRITE_ERROR);
   return IOS_OK;
 }
 
@@ -296,14 +344,140 @@ int unitReadDirect(int unit, int record, std::span<std::byte> data) {
   if (record < 1) return IOS_RECORD_OUT_OF_RANGE;
   if (data.size() > static_cast<std::size_t>(c->recl)) return IOS_INCONSISTENT_RECL;
   c->last = LastOp::Read;
-  if (std::fflush(c->file) != 0) return IOS_WRITE_ERROR;
-  struct stat st {};
-  if (::fstat(::fileno(c->file), &st) != 0) return IOS_READ_ERROR;
-  off_t pos = static_cast<off_t>(record - 1) * c->recl;
-  if (pos + c->recl > st.st_size) return IOS_EOF;
-  if (::fseeko(c->file, pos, SEEK_SET) != 0) return IOS_READ_ERROR;
-  if (std::fread(data.data(), 1, data.size(), c->file) != data.size()) return IOS_READ_ERROR;
+  const off_t pos = static_cast<off_t>(record - 1) * c->recl;
+  const std::size_t recl = static_cast<std::size_t>(c->recl);
+  // A record counts as present only when the whole of it lies in the file.
+  long long got = 0;
+  if (data.size() == recl) {
+    got = readAt(::fileno(c->file), data.data(), recl, pos);
+  } else {
+    std::vector<std::byte> whole(recl);
+    got = readAt(::fileno(c->file), whole.data(), recl, pos);
+    if (got == static_cast<long long>(recl) && !data.empty()) std::memcpy(data.data(), whole.data(), data.size());
+  }
+  if (got < 0) return IOS_READ_ERROR;
+  if (got < static_cast<long long>(recl)) return IOS_EOF;
   return IOS_OK;
+}
+
+int unitLock(int unit, UnitLock mode) {
+  Connection* c = find(unit);
+  if (c == nullptr) return IOS_NOT_CONNECTED;
+  if (c->standard || c->scratch) return IOS_OK;
+  if (mode == UnitLock::Exclusive && c->readOnly) return IOS_WRITE_TO_READONLY;
+  return setLock(::fileno(c->file), mode);
+}
+
+bool fileLockedAgainst(const std::string& file, UnitLock mode) {
+  if (mode == UnitLock::None) return false;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock fl {};
+  fl.l_type = mode == UnitLock::Exclusive ? F_WRLCK : F_RDLCK;
+  fl.l_whence = SEEK_SET;
+  const bool locked = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+  ::close(fd);
+  return locked;
+}
+
+int unitSync(int unit) {
+  Connection* c = find(unit);
+  if (c == nullptr) return IOS_NOT_CONNECTED;
+  if (std::fflush(c->file) != 0) return IOS_WRITE_ERROR;
+  if (c->standard) return IOS_OK;
+  return ::fsync(::fileno(c->file)) == 0 ? IOS_OK : ioError(errno, IOS_WRITE_ERROR);
+}
+
+long long unitRecordCount(int unit) {
+  Connection* c = find(unit);
+  if (c == nullptr || c->access != UnitAccess::Direct || c->recl <= 0) return -1;
+  struct stat st {};
+  if (::fstat(::fileno(c->file), &st) != 0) return -1;
+  return static_cast<long long>(st.st_size) / c->recl;
+}
+
+int unitTruncate(int unit, long long records) {
+  Connection* c = find(unit);
+  if (c == nullptr) return IOS_NOT_CONNECTED;
+  if (c->access != UnitAccess::Direct) return IOS_MIXED_ACCESS;
+  if (c->readOnly) return IOS_WRITE_TO_READONLY;
+  if (records < 0) return IOS_RECORD_OUT_OF_RANGE;
+  return ::ftruncate(::fileno(c->file), static_cast<off_t>(records * c->recl)) == 0 ? IOS_OK : IOS_WRITE_ERROR;
+}
+
+SideFile::SideFile(SideFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+SideFile& SideFile::operator=(SideFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+SideFile::~SideFile() { close(); }
+
+int SideFile::open(const std::string& file, bool create) {
+  close();
+  const int flags = O_RDWR | O_CLOEXEC | (create ? O_CREAT | O_TRUNC : 0);
+  fd_ = ::open(file.c_str(), flags, 0666);
+  return fd_ < 0 ? fromErrno(errno) : IOS_OK;
+}
+
+int SideFile::openForReading(const std::string& file) {
+  close();
+  fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  return fd_ < 0 ? fromErrno(errno) : IOS_OK;
+}
+
+int SideFile::read(long long offset, std::span<std::byte> data) const {
+  if (fd_ < 0) return IOS_NOT_CONNECTED;
+  const long long got = readAt(fd_, data.data(), data.size(), static_cast<off_t>(offset));
+  if (got < 0) return IOS_READ_ERROR;
+  return got < static_cast<long long>(data.size()) ? IOS_EOF : IOS_OK;
+}
+
+int SideFile::write(long long offset, std::span<const std::byte> data) {
+  if (fd_ < 0) return IOS_NOT_CONNECTED;
+  return writeAt(fd_, data.data(), data.size(), static_cast<off_t>(offset)) ? IOS_OK
+                                                                             : ioError(errno, IOS_WRITE_ERROR);
+}
+
+int SideFile::sync() {
+  if (fd_ < 0) return IOS_NOT_CONNECTED;
+  return ::fdatasync(fd_) == 0 ? IOS_OK : ioError(errno, IOS_WRITE_ERROR);
+}
+
+long long SideFile::size() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
+  return static_cast<long long>(st.st_size);
+}
+
+void SideFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool fileExists(const std::string& file) {
+  struct stat st {};
+  return ::stat(file.c_str(), &st) == 0;
+}
+
+int syncFolderOf(const std::string& file) {
+  std::filesystem::path folder = std::filesystem::path(file).parent_path();
+  if (folder.empty()) folder = ".";
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return fromErrno(errno);
+  const int rc = ::fsync(fd);
+  ::close(fd);
+  return rc == 0 ? IOS_OK : IOS_WRITE_ERROR;
+}
+
+int fileRemoveDurably(const std::string& file) {
+  if (::unlink(file.c_str()) != 0 && errno != ENOENT) return IOS_CLOSE_ERROR;
+  return syncFolderOf(file);
 }
 
 void unitSetFaultCheck(UnitFaultCheck check) { faultCheck() = std::move(check); }

@@ -8,6 +8,13 @@
 // input, standard output and standard error; opening a file on one of them
 // replaces that connection until the unit is closed again.
 //
+// Direct-access records are read and written with positioned I/O on the
+// file descriptor (no stream buffer, so a read never has to flush). A file
+// can be locked as a whole (shared or exclusive) against other openings in
+// this or any other process, synced to the device and cut back to a number
+// of records; a side file beside it (a rollback journal) is read and written
+// by byte offset.
+//
 // What it does not do: list-directed input, Fortran edit descriptors (those
 // live in base/fortran_format.hpp), record locking, sharing one file between
 // two units, or the foreign record markers of other compilers' files.
@@ -45,6 +52,7 @@ inline constexpr int IOS_ACCESS_NOT_ALLOWED = 600;
 inline constexpr int IOS_FILE_EXISTS = 601;
 inline constexpr int IOS_TOO_MANY_OPEN = 603;
 inline constexpr int IOS_BAD_UNFORMATTED = 605;
+inline constexpr int IOS_FILE_LOCKED = 607;  // "FILE READ-ONLY OR LOCKED AGAINST WRITING"
 inline constexpr int IOS_NO_SPACE = 608;
 inline constexpr int IOS_NOT_FOR_READING = 612;
 
@@ -91,6 +99,58 @@ int unitReadRecord(int unit, std::vector<std::byte>& record);
 // zero bytes; a read of a record past the end of the file gives IOS_EOF.
 int unitWriteDirect(int unit, int record, std::span<const std::byte> data);
 int unitReadDirect(int unit, int record, std::span<std::byte> data);
+
+// Whole-file locks held by one opening (one unit): Shared locks coexist,
+// an Exclusive lock excludes every other opening, in this process or any
+// other. A lock is changed in place (shared to exclusive and back) and ends
+// when the unit is closed. IOS_FILE_LOCKED when another opening holds a
+// conflicting lock; the lock held before stays as it was.
+enum class UnitLock { None, Shared, Exclusive };
+int unitLock(int unit, UnitLock mode);
+// Whether another opening holds a lock on FILE that excludes MODE (false
+// when the file does not exist).
+bool fileLockedAgainst(const std::string& file, UnitLock mode);
+
+// Forces what was written to the unit's file onto the device.
+int unitSync(int unit);
+// Number of whole records of a direct-access unit's file, or -1.
+long long unitRecordCount(int unit);
+// Cuts a direct-access unit's file back to its first RECORDS records.
+int unitTruncate(int unit, long long records);
+
+// A plain binary file read and written at byte offsets: the side file that
+// a unit's file may keep beside it (the database's rollback journal). Not a
+// unit: it has no number and no record structure.
+class SideFile {
+ public:
+  SideFile() = default;
+  SideFile(const SideFile&) = delete;
+  SideFile& operator=(const SideFile&) = delete;
+  SideFile(SideFile&& other) noexcept;
+  SideFile& operator=(SideFile&& other) noexcept;
+  ~SideFile();
+
+  // Opens FILE for reading and writing (CREATE: created empty, replacing
+  // any file of that name) or for reading only.
+  int open(const std::string& file, bool create);
+  int openForReading(const std::string& file);
+  bool isOpen() const { return fd_ >= 0; }
+  // IOS_EOF when fewer than data.size() bytes lie at OFFSET.
+  int read(long long offset, std::span<std::byte> data) const;
+  int write(long long offset, std::span<const std::byte> data);
+  int sync();
+  long long size() const;
+  void close();
+
+ private:
+  int fd_ = -1;
+};
+
+bool fileExists(const std::string& file);
+// Removes FILE and makes its removal durable (syncs its folder).
+int fileRemoveDurably(const std::string& file);
+// Makes the creation or removal of entries of FILE's folder durable.
+int syncFolderOf(const std::string& file);
 
 // Ends the layer's work for the run: flushes and closes every connected unit.
 void unitsCloseAll();

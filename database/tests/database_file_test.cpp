@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "database/internal.hpp"
+#include "database/journal.hpp"
 #include "database/records.hpp"
 #include "database/tests/support.hpp"
 
@@ -119,6 +120,8 @@ TEST_F(DsTest, RepairAfterUncleanCloseEqualisesCounters) {
   DSIFXT(kUnit, 2, true, first, ierr);
   ASSERT_EQ(first, 2);
   platform::unitClose(kUnit);
+  // As a run that kept no journal leaves the file.
+  std::filesystem::remove(name + "-journal");
   patchWord(name, 5, 5);
   patchWord(name, 6, 4);
   patchWord(name, 28, 1);
@@ -131,6 +134,10 @@ TEST_F(DsTest, RepairAfterUncleanCloseEqualisesCounters) {
   ASSERT_EQ(dsReadHeader(kUnit, h), 0);
   EXPECT_EQ(h[27], 3);  // the last readable page
   EXPECT_EQ(h[4], 6);
+  // The repair reaches the file when it is claimed for writing.
+  dsClaimForWriting(kUnit, ierr);
+  ASSERT_EQ(ierr, 0);
+  ASSERT_EQ(dsJournalCommit(kUnit, 0), 0);
   // An orderly close now leaves equal counters, and the next opening is quiet.
   int unitErr = 0;
   DSIFCL(kUnit, 4096, "keep", unitErr);

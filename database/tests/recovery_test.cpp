@@ -256,7 +256,8 @@ TEST_F(RecoveryTest, DamagedHeaderAndControlAreaAreRefused) {
     const int ierr = openAll(good);
     EXPECT_EQ(ierr, -13) << c.what << "\n" << messages();
     EXPECT_NE(messages().find("Failed to READ from DATABASE file"), std::string::npos) << c.what;
-    platform::unitClose(kUnit);
+    int closed = 0;
+    if (platform::unitIsOpen(kUnit)) DSIFCL(kUnit, JLNPAG, "keep", closed);
     writeWord(good, c.word, old);
   }
   // Truncated: the header promises more pages than the file has.
