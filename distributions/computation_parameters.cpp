@@ -255,7 +255,7 @@ void LGNPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double
     const double m = par[0] - par[2];
     const double c = sd / m;
     // ln(1 + c^2) taken accurately: a tiny CoV keeps full precision in Sigma.
-    const double s2 = DLNREL(c * c);
+    const double s2 = std::log1p(c * c);
     mu = std::log(m) - 0.5 * s2;
     sigma = std::sqrt(s2);
   }

@@ -4,17 +4,20 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <limits>
 
 #include "base/messages.hpp"
 #include "distributions/distribution_attributes.hpp"
+#include "distributions/distribution_entry.hpp"
 #include "distributions/distribution_errors.hpp"
 #include "distributions/distribution_registry.hpp"
 #include "distributions/inverse_distribution.hpp"
 #include "distributions/parameter_bounds.hpp"
 #include "distributions/spline_distribution.hpp"
 #include "distributions/standard_normal.hpp"
+#include "distributions/student_t_limits.hpp"
 #include "distributions/value_transformations.hpp"
 #include "numerics/gamma_functions.hpp"
 #include "numerics/incomplete_beta.hpp"
@@ -114,7 +117,7 @@ double stirlingError(double n) {
   if (n >= 10.0) {
     return D9LGMC(n);
   }
-  return DLNGAM(n + 1.0) - (n + 0.5) * std::log(n) + n - kLnSqrt2Pi;
+  return std::lgamma(n + 1.0) - (n + 0.5) * std::log(n) + n - kLnSqrt2Pi;
 }
 
 // x ln(x/m) + m - x, without cancellation when x is close to m.
@@ -141,7 +144,7 @@ double devianceTerm(double x, double m) {
 double binomialLogTerm(int n, double p, double k) {
   const double q = 1.0 - p;
   if (k == 0.0) {
-    return n * DLNREL(-p);
+    return n * std::log1p(-p);
   }
   if (k == n) {
     return n * std::log(p);
@@ -149,7 +152,7 @@ double binomialLogTerm(int n, double p, double k) {
   const double nn = n;
   const double lc = stirlingError(nn) - stirlingError(k) - stirlingError(nn - k) -
                     devianceTerm(k, nn * p) - devianceTerm(nn - k, nn * q);
-  return lc - 0.5 * (std::log(2.0 * M_PI * k) + DLNREL(-k / nn));
+  return lc - 0.5 * (std::log(2.0 * M_PI * k) + std::log1p(-k / nn));
 }
 
 // ln P(X = k) of the Poisson distribution.
@@ -166,7 +169,7 @@ double log1mExp(double l) {
   if (e >= 1.0) {
     return -std::numeric_limits<double>::infinity();
   }
-  return l > -0.6931471805599453 ? std::log(-std::expm1(l)) : DLNREL(-e);
+  return l > -0.6931471805599453 ? std::log(-std::expm1(l)) : std::log1p(-e);
 }
 
 // Sum of the terms of a discrete tail relative to its first term, whose
@@ -256,7 +259,21 @@ void CHILPR(int sel, double dof, double shift, double x, double& result, int& ie
   }
   double e;
   bool lower;
-  if (b <= 1.0) {
+  // The continued fractions need of the order of sqrt(a) terms where b is
+  // near a (the middle of a large shape); beyond a shape of 1e10 the
+  // Wilson-Hilferty normal form is exact to well below the precision that
+  // the doubles a and b carry there.
+  const int terms = static_cast<int>(std::fmin(300.0 + 30.0 * std::sqrt(a), 4e6));
+  if (a > 1e10) {
+    const double h = 2.0 / (9.0 * dof);
+    const double w = (std::cbrt(b / a) - (1.0 - h)) / std::sqrt(h);
+    e = DISVLP(w);
+    lower = true;
+    if (w > 0.0) {
+      e = DISVLP(-w);
+      lower = false;
+    }
+  } else if (b <= 1.0) {
     double s = 1.0, g = a;
     for (int i = 1; i <= 200; ++i) {
       g = -g * b / i;
@@ -266,12 +283,12 @@ void CHILPR(int sel, double dof, double shift, double x, double& result, int& ie
         break;
       }
     }
-    e = a * std::log(b) + std::log(s) - DLNGAM(a + 1.0);
+    e = a * std::log(b) + std::log(s) - std::lgamma(a + 1.0);
     lower = true;
   } else if (a > b) {
     const double c = a + b + 1.0;
     double g = 0.0, s = 1.0, p = 1.0;
-    for (int i = 1; i <= 200; ++i) {
+    for (int i = 1; i <= terms; ++i) {
       g = (g + 1.0) * (a + i) * b / ((a + b + i) * (c + i) - (g + 1.0) * (a + i) * b);
       p *= g;
       s += p;
@@ -279,11 +296,11 @@ void CHILPR(int sel, double dof, double shift, double x, double& result, int& ie
         break;
       }
     }
-    e = a * std::log(b) - b - DLNGAM(a + 1.0) - std::log(1.0 - s * b / c);
+    e = a * std::log(b) - b - std::lgamma(a + 1.0) - std::log(1.0 - s * b / c);
     lower = true;
   } else {
     double f = 0.0, s = 1.0, p = 1.0;
-    for (int i = 1; i <= 300; ++i) {
+    for (int i = 1; i <= terms; ++i) {
       const double m = (a - i) * i * (f + 1.0);
       f = -m / ((b - 1.0 - a + 2.0 * i) * (b + 1.0 - a + 2.0 * i) + m);
       p *= f;
@@ -292,7 +309,7 @@ void CHILPR(int sel, double dof, double shift, double x, double& result, int& ie
         break;
       }
     }
-    e = a * std::log(b) - b + std::log(s / (b + 1.0 - a)) - DLNGAM(a);
+    e = a * std::log(b) - b + std::log(s / (b + 1.0 - a)) - std::lgamma(a);
     lower = false;
   }
   const bool wantLower = sel == 1;
@@ -303,7 +320,7 @@ void CHILPR(int sel, double dof, double shift, double x, double& result, int& ie
   // The other tail; a tail that rounds to certainty leaves nothing for the
   // other one to represent.
   const double pe = std::exp(e);
-  result = pe >= 1.0 ? -K().DISBIG : DLNREL(-pe);
+  result = pe >= 1.0 ? -K().DISBIG : std::log1p(-pe);
 }
 
 void BETDDI(int opt, double r, double t, double low, double upp, double x, double& dens,
@@ -371,7 +388,7 @@ void BURDDI(int opt, double m, double c, double k, double low, double x, double&
   const double y = x - low;
   const double h = std::log(y / (m - low));
   const double w = std::exp(c * h);
-  const double l1w = std::isinf(w) ? c * h : DLNREL(w);
+  const double l1w = std::isinf(w) ? c * h : std::log1p(w);
   if (wantsDensity(opt)) {
     const double L = (c - 1.0) * h + std::log(c * k / (m - low)) - (k + 1.0) * l1w;
     if (!densityFromLog(opt, L, dens, ierr)) {
@@ -401,7 +418,7 @@ void GAMDDI(int opt, double k, double lambda, double low, double x, double& dens
   }
   const double y = x - low;
   if (wantsDensity(opt)) {
-    const double L = std::log(lambda) - lambda * y + (k - 1.0) * std::log(lambda * y) - DLNGAM(k);
+    const double L = std::log(lambda) - lambda * y + (k - 1.0) * std::log(lambda * y) - std::lgamma(k);
     if (!densityFromLog(opt, L, dens, ierr)) {
       return;
     }
@@ -448,7 +465,7 @@ void GGADDI(int opt, double alpha, double b, double c, double low, double x, dou
   const double z = (x - low) / c;
   const double zb = std::pow(z, b);
   if (wantsDensity(opt)) {
-    const double L = std::log(std::fabs(b) / c) + (alpha * b - 1.0) * std::log(z) - zb - DLNGAM(alpha);
+    const double L = std::log(std::fabs(b) / c) + (alpha * b - 1.0) * std::log(z) - zb - std::lgamma(alpha);
     if (!densityFromLog(opt, L, dens, ierr)) {
       return;
     }
@@ -555,17 +572,17 @@ void IGADDI(int opt, double ksi, double lambda, double low, double x, double& de
     }
   }
   if (wantsF(opt) || wantsQ(opt)) {
-    const double r = std::sqrt(lambda / y);
-    const double d1 = r * (y / ksi - 1.0);
-    const double d2 = -r * (y / ksi + 1.0);
-    const double A = d1 <= 0.0 ? std::exp(DISVLP(d1)) : 1.0 - std::exp(DISVLP(-d1));
-    const double ex = DISVLP(d2) + 2.0 * lambda / ksi;
-    if (ex > K().DISLNBIG) {
+    // Through V, whose logarithmic form keeps the precision of both tails
+    // (1 - A - B would lose the upper one).
+    double v = 0.0;
+    IGAZTV(ksi, lambda, low, x, v, ierr);
+    if (ierr != 0) {
       ierr = 2;
       return;
     }
-    const double B = std::exp(ex);
-    prob = wantsF(opt) ? A + B : 1.0 - A - B;
+    double d = 0.0;
+    int st = 0;
+    DISSND(wantsF(opt) ? 2 : 3, v, d, prob, st);
   }
 }
 
@@ -693,6 +710,28 @@ void ONSDDI(int opt, double sigma, double low, double x, double& dens, double& p
   }
 }
 
+double ovalLowerTail(double u) {
+  if (!(u > 0.0)) return 0.0;
+  if (u >= 2.0) return 1.0;
+  if (u > 0.5) {
+    const double x = u - 1.0;
+    return (std::acos(-x) + x * std::sqrt((1.0 - x) * u)) / M_PI;
+  }
+  // F = (2/pi) integral of sqrt(s (2 - s)) ds over [0, u]
+  //   = (2 sqrt 2 / pi) u^1.5 sum_k binom(1/2, k) (-u/2)^k / (k + 3/2),
+  // whose terms shrink by u/2 <= 1/4: no cancellation of the leading terms
+  // of acos and the root, which costs 1/u of the precision at the end.
+  double sum = 0.0, coef = 1.0, power = 1.0;
+  for (int k = 0; k < 60; ++k) {
+    const double term = coef * power / (k + 1.5);
+    sum += term;
+    if (std::fabs(term) <= 1e-17 * std::fabs(sum)) break;
+    coef *= (0.5 - k) / (k + 1.0);
+    power *= -u / 2.0;
+  }
+  return 2.0 * std::sqrt(2.0) / M_PI * u * std::sqrt(u) * sum;
+}
+
 void OVADDI(int opt, double mean, double scale, double x, double& dens, double& prob, int& ierr) {
   ierr = 0;
   if (!(scale > 0.0)) {
@@ -704,17 +743,17 @@ void OVADDI(int opt, double mean, double scale, double x, double& dens, double& 
     outside(opt, t >= 1.0, dens, prob, ierr);
     return;
   }
-  const double c = t * std::sqrt(1.0 - t * t);
   if (wantsDensity(opt)) {
-    const double L = std::log(2.0 / (K().DISPI * scale)) + 0.5 * std::log(1.0 - t * t);
+    const double L = std::log(2.0 / (K().DISPI * scale)) + 0.5 * std::log((1.0 - t) * (1.0 + t));
     if (!densityFromLog(opt, L, dens, ierr)) {
       return;
     }
   }
+  // Each side from the end it is measured from: u = 1 + t for F, 1 - t for 1 - F.
   if (wantsF(opt)) {
-    prob = (std::acos(-t) + c) / K().DISPI;
+    prob = ovalLowerTail((x - (mean - scale)) / scale);
   } else if (wantsQ(opt)) {
-    prob = (std::acos(t) - c) / K().DISPI;
+    prob = ovalLowerTail((mean + scale - x) / scale);
   }
 }
 
@@ -733,7 +772,7 @@ void PARDDI(int opt, double sigma, double ksip, double low, double x, double& de
   const double y = x - low;
   if (opt == 6) {
     if (x > low) {
-      dens = (-1.0 / k - 1.0) * DLNREL(k * y / s) - std::log(s);
+      dens = (-1.0 / k - 1.0) * std::log1p(k * y / s) - std::log(s);
     } else {
       ierr = 2;
     }
@@ -744,8 +783,9 @@ void PARDDI(int opt, double sigma, double ksip, double low, double x, double& de
     dens = std::pow(q, -1.0 / k - 1.0) / s;
   }
   if (wantsF(opt)) {
-    const double v = DLNREL(k * y / s) / (-k);
-    prob = -v * SVEXPM1X(v);
+    // v = ln(1 - F); at the end of a bounded support it is -inf and F is 1.
+    const double v = std::log1p(k * y / s) / (-k);
+    prob = -std::expm1(v);
   } else if (wantsQ(opt)) {
     prob = std::pow(q, -1.0 / k);
   }
@@ -767,7 +807,7 @@ void PODDDI(int opt, double median, double beta, double low, double x, double& d
   const double g = b * f;
   if (wantsDensity(opt)) {
     // ln(1 + e^-g) + g, kept finite for either sign of g.
-    const double softplus = g > 0.0 ? DLNREL(std::exp(-g)) + g : DLNREL(std::exp(g));
+    const double softplus = g > 0.0 ? std::log1p(std::exp(-g)) + g : std::log1p(std::exp(g));
     const double L = (b - 1.0) * f + std::log(b) - std::log(m - low) - 2.0 * softplus;
     if (!densityFromLog(opt, L, dens, ierr)) {
       return;
@@ -830,8 +870,10 @@ void STUDDI(int opt, double dof, double mean, double x, double& dens, double& pr
   }
   const double t = x - mean;
   if (wantsDensity(opt)) {
-    const double lnB = DLBETA(0.5, nu / 2.0);
-    const double L = -(0.5 * std::log(nu) + lnB) - ((1.0 + nu) / 2.0) * DLNREL(t * t / nu);
+    // -(ln sqrt(nu) + ln B(1/2, nu/2)) tends to -ln sqrt(2 pi) - 1/(4 nu).
+    const double lead = nu < 1e12 ? -(0.5 * std::log(nu) + DLBETA(0.5, nu / 2.0))
+                                  : -kLnSqrt2Pi - 0.25 / nu;
+    const double L = lead - ((1.0 + nu) / 2.0) * std::log1p((t / nu) * t);
     if (!densityFromLog(opt, L, dens, ierr)) {
       return;
     }
@@ -843,17 +885,15 @@ void STUDDI(int opt, double dof, double mean, double x, double& dens, double& pr
     prob = 0.5;
     return;
   }
-  double d = 0.0, I = 0.0;
-  BETDDI(2, nu / 2.0, nu / 2.0 + 0.5, 0.0, 1.0, nu / (t * t + nu), d, I, ierr);
+  // Both sides from V, which keeps the precision of either tail.
+  double v = 0.0;
+  STUZTV(nu, 0.0, t, v, ierr);
   if (ierr != 0) {
     return;
   }
-  const bool lowerHalf = t <= 0.0;
-  if (wantsF(opt)) {
-    prob = lowerHalf ? I / 2.0 : 1.0 - I / 2.0;
-  } else {
-    prob = lowerHalf ? 1.0 - I / 2.0 : I / 2.0;
-  }
+  double d = 0.0;
+  int st = 0;
+  DISSND(wantsF(opt) ? 2 : 3, v, d, prob, st);
 }
 
 void TRIDDI(int opt, double low, double mode, double upp, double x, double& dens, double& prob,
@@ -983,8 +1023,8 @@ void WBLDDI(int opt, double delta, double beta, double low, double x, double& de
 
 void EXTDDI(int iopt, int n, double& dens, double& prob, int& ierr) {
   ierr = 0;
-  const int opt = std::abs(iopt);
-  const int copies = std::abs(n);
+  const int opt = iopt == INT_MIN ? 0 : std::abs(iopt);
+  const int copies = n == INT_MIN ? INT_MAX : std::abs(n);
   const bool densityAsked = opt == 1 || opt == 4 || opt == 5;
   if ((densityAsked && dens == 0.0) || prob == 0.0 || prob == 1.0) {
     return;
@@ -997,8 +1037,8 @@ void EXTDDI(int iopt, int n, double& dens, double& prob, int& ierr) {
   const bool complement = opt == 3 || opt == 5;
   const double F = complement ? 1.0 - prob : prob;
   if (densityAsked || opt == 6) {
-    const double G = n > 0 ? (complement ? DLNREL(-prob) : std::log(F))
-                           : (complement ? std::log(prob) : DLNREL(-F));
+    const double G = n > 0 ? (complement ? std::log1p(-prob) : std::log(F))
+                           : (complement ? std::log(prob) : std::log1p(-F));
     const double lnf = opt == 6 ? dens : std::log(dens);
     const double lnfn = std::log(static_cast<double>(copies)) + (copies - 1) * G + lnf;
     dens = opt == 6 ? lnfn : std::exp(lnfn);
@@ -1007,13 +1047,13 @@ void EXTDDI(int iopt, int n, double& dens, double& prob, int& ierr) {
     if (n > 0) {
       prob = std::exp(copies * std::log(F));
     } else {
-      const double w = copies * DLNREL(-F);
+      const double w = copies * std::log1p(-F);
       prob = -w * SVEXPM1X(w);
     }
   } else if (opt == 3 || opt == 5) {
     const double Q = prob;
     if (n > 0) {
-      const double w = copies * DLNREL(-Q);
+      const double w = copies * std::log1p(-Q);
       prob = -w * SVEXPM1X(w);
     } else {
       prob = std::exp(copies * std::log(Q));
@@ -1092,23 +1132,40 @@ constexpr const char* kFailureKeys[] = {"CannotCalDens", "CannotCalDist", "Canno
 
 }  // namespace
 
-void DISDDI(int idis, int iopt, std::span<const double> param, std::span<int> iatr,
+void DISDDI(int idist, int iopt, std::span<const double> param, std::span<int> iatr,
             std::span<double> ratr, std::span<const double> x, double& dens, double& prob,
             int& ierr) {
-  int compSeq = 0, st = 0;
-  DISIQC(idis, compSeq, st);
-  if (st != 0) {
-    reportIllegalNumber("IllDistNum", idis, "DISDDI");
+  DistributionCall call;
+  // The option carries the silence; the number's sign is taken as its magnitude.
+  if (!openDistributionCall(iopt > 0 ? idist : -std::abs(idist == INT_MIN ? 0 : idist), "DISDDI",
+                            call)) {
     ierr = 3;
     return;
   }
+  const int idis = call.id;
+  const int compSeq = call.compSeq;
+  int st = 0;
   const double x1 = x.empty() ? 0.0 : x[0];
-  int opt = std::abs(iopt);
-  DISCKP(1, x1, idis, compSeq, param, ierr);
+  int opt = iopt == INT_MIN ? 0 : std::abs(iopt);
+  checkComputationParameters(call, param, ierr);
+  if (ierr == 0 && !(opt >= 1 && opt <= 8)) {
+    if (iopt > 0) {
+      MSGPUT("DISDDI called with illegal option: $$$$$$$$$$");
+      MSGFLDINT(iopt);
+      MSGUSE(5);
+    }
+    ierr = 1;
+    return;
+  }
+  if (ierr == 0 && x.empty() && idis != DISDST.MultiNormal) {
+    ierr = 1;
+  } else if (ierr == 0) {
+    for (double xi : x) {
+      if (!finiteArgument(xi, false)) ierr = 1;
+    }
+  }
   if (ierr == 0) {
-    int extreme = 0;
-    double unused = 0.0;
-    DISATR("GET", "EXTREME", extreme, unused, iatr, ratr);
+    const int extreme = extremeAttribute(iatr, ratr);
     const int n = std::abs(extreme);
     if (n > 1 && opt == 1) {
       opt = 4;

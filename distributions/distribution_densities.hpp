@@ -79,6 +79,9 @@ void UNIDDI(int opt, double low, double upp, double x, double& dens, double& pro
 void WBLDDI(int opt, double delta, double beta, double low, double x, double& dens, double& prob,
             int& ierr);
 
+// F of the standard oval at -1 + u (u in [0, 2]), exact to rounding for
+// small u, where the closed form loses the precision of its leading terms.
+double ovalLowerTail(double u);
 // Logarithms of the binomial and Poisson tails at k (whole number), each
 // computed from the side where it is small so that neither underflows for a
 // large number of trials or a large mean: lnF = ln P(X <= k), lnG =

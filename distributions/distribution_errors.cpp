@@ -58,6 +58,8 @@ const DisKey kKeys[] = {
     {"CannotCalMEDIAN", "Cannot calculate median of $$$$$$$$$$$$ distribution", "N"},
     {"DDINotImplem", "DDI not implemented with $$$$$$$$$$$$ distribution", "N"},
     {"DistNot1Dim", "$$$$$$$$$$$$ distribution is not 1-dimensional", "N"},
+    // A NaN or an infinity given as a parameter or argument.
+    {"MustBeFinite", "$$$$$$$$$$$$: $$$$$$G$$$$ must be a finite number", "NR"},
 };
 
 // The registry name of a number, or twelve question marks when it has none.

@@ -2,6 +2,7 @@
 
 #include "distributions/distribution_moments.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -10,6 +11,7 @@
 #include "base/messages.hpp"
 #include "distributions/distribution_attributes.hpp"
 #include "distributions/distribution_densities.hpp"
+#include "distributions/distribution_entry.hpp"
 #include "distributions/distribution_errors.hpp"
 #include "distributions/distribution_registry.hpp"
 #include "distributions/parameter_bounds.hpp"
@@ -92,6 +94,75 @@ bool gammaInRange(double x, double& g) {
   }
   g = DGAMMA(x);
   return true;
+}
+
+// Central moments of a weight w(u) on [a, b] (u measured from a centre
+// chosen by the caller, so that the moments keep their precision however far
+// the centre lies from 0): 8-point Gauss-Legendre on `panels` equal panels.
+// mean receives the first moment about u = 0, c2..c4 the central moments.
+struct LocalMoments {
+  double mass = 0.0, mean = 0.0, c2 = 0.0, c3 = 0.0, c4 = 0.0;
+};
+
+// The 8-point Gauss-Legendre rule on [-1, 1]: nodes +-x with weights g.
+constexpr std::array<double, 4> kGaussX = {0.1834346424956498, 0.5255324099163290,
+                                           0.7966664774136267, 0.9602898564975363};
+constexpr std::array<double, 4> kGaussW = {0.3626837833783620, 0.3137066458778873,
+                                           0.2223810344533745, 0.1012285362903763};
+
+template <class Weight>
+LocalMoments panelMoments(Weight w, double a, double b, int panels) {
+  const auto& x = kGaussX;
+  const auto& g = kGaussW;
+  std::vector<double> us, ws;
+  us.reserve(static_cast<std::size_t>(panels) * 8);
+  ws.reserve(us.capacity());
+  const double h = (b - a) / panels;
+  for (int p = 0; p < panels; ++p) {
+    const double mid = a + (p + 0.5) * h;
+    for (std::size_t k = 0; k < x.size(); ++k) {
+      for (double sgn : {-1.0, 1.0}) {
+        const double u = mid + sgn * x[k] * h / 2.0;
+        us.push_back(u);
+        ws.push_back(g[k] * h / 2.0 * w(u));
+      }
+    }
+  }
+  LocalMoments m;
+  double s1 = 0.0;
+  for (std::size_t i = 0; i < us.size(); ++i) {
+    m.mass += ws[i];
+    s1 += ws[i] * us[i];
+  }
+  if (!(m.mass > 0.0)) return m;
+  m.mean = s1 / m.mass;
+  for (std::size_t i = 0; i < us.size(); ++i) {
+    const double d = us[i] - m.mean, d2 = d * d;
+    m.c2 += ws[i] * d2;
+    m.c3 += ws[i] * d2 * d;
+    m.c4 += ws[i] * d2 * d2;
+  }
+  m.c2 /= m.mass;
+  m.c3 /= m.mass;
+  m.c4 /= m.mass;
+  return m;
+}
+
+// One characteristic from local moments (location loc, scale s of u).
+void fromLocalMoments(Moment mm, double loc, double s, const LocalMoments& m, double& value,
+                      int& ierr) {
+  if (!(m.mass > 0.0) || !(m.c2 > 0.0)) {
+    ierr = 2;
+    return;
+  }
+  switch (mm) {
+    case Moment::Mean: value = loc + s * m.mean; break;
+    case Moment::Stdv: value = s * std::sqrt(m.c2); break;
+    case Moment::Skew: value = m.c3 / (m.c2 * std::sqrt(m.c2)); break;
+    case Moment::Kurt: value = m.c4 / (m.c2 * m.c2); break;
+    default: ierr = 3; return;
+  }
+  if (!std::isfinite(value)) ierr = 2;
 }
 
 }  // namespace
@@ -192,7 +263,8 @@ void GGAMOM(std::string_view name, double alpha, double b, double c, double low,
   std::array<double, 5> raw{};
   for (int r = 1; r <= order(mm); ++r) {
     double gr = 0.0;
-    if (!gammaInRange(alpha + r / b, gr)) { ierr = 2; return; }
+    // E[X^(r/b)] is finite only for alpha + r/b > 0 (b < 0: a heavy upper tail).
+    if (!(alpha + r / b > 0.0) || !gammaInRange(alpha + r / b, gr)) { ierr = 2; return; }
     raw[static_cast<std::size_t>(r)] = gr / g0;
   }
   fromRawMoments(mm, low, c, raw[1], raw[2], raw[3], raw[4], value, ierr);
@@ -280,10 +352,20 @@ void LHIMOM(std::string_view name, double ncycles, double delta, double& value, 
   if (!(ncycles > 0.0 && delta > 0.0)) { ierr = 1; return; }
   const Moment mm = which(name);
   if (mm != Moment::Mean && mm != Moment::Stdv) { ierr = 3; return; }
-  if (!(ncycles > 1.0)) { ierr = 2; return; }
-  const double l = std::log(ncycles);
-  const double mean = delta * (std::sqrt(l) + K().DISEULER / (2.0 * std::sqrt(l)));
-  value = mm == Moment::Mean ? mean : mean * K().DISPISQ6 / (K().DISEULER + 2.0 * l);
+  // With u = Z/Delta, 1 - F = (1 - e^(-N f))/(1 - e^-N), f = e^(-u^2); the
+  // density is 2 u N f e^(-N f)/(1 - e^-N). It is negligible beyond
+  // u^2 = 745 + ln N (the 1 - F side decays as N f).
+  const double n = ncycles;
+  const double top = std::sqrt(745.0 + std::fmax(0.0, std::log(n)));
+  const double norm = -std::expm1(-n);
+  auto density = [&](double u) {
+    const double nf = n * std::exp(-u * u);
+    return 2.0 * u * nf * std::exp(-nf) / norm;
+  };
+  // The mass lies near u = sqrt(ln N) (for large N) within a width of order
+  // 1/sqrt(ln N): panels fine enough for both.
+  const LocalMoments m = panelMoments(density, 0.0, top, 2048);
+  fromLocalMoments(mm, 0.0, delta, m, value, ierr);
 }
 
 void MAXMOM(std::string_view name, double theta, double low, double& value, int& ierr) {
@@ -430,28 +512,21 @@ void TRIMOM(std::string_view name, double low, double mode, double upp, double& 
   ierr = 0;
   const double a = low, c = mode, b = upp;
   if (!(a < b && a <= c && c <= b)) { ierr = 1; return; }
-  const double mu = (a + b + c) / 3.0;
-  const double g = a * a + b * b + c * c - a * b - a * c - b * c;
+  // Measured from the lower bound: the moments do not depend on the
+  // location, and sums of squares of large bounds would cancel.
+  const double dc = c - a, db = b - a;
+  const double g = dc * dc + db * db - dc * db;
   switch (which(name)) {
-    case Moment::Mean: value = mu; break;
+    case Moment::Mean: value = a + (dc + db) / 3.0; break;
     case Moment::Stdv: value = std::sqrt(g / 18.0); break;
     case Moment::Skew:
-      value = std::sqrt(2.0) * 0.2 * (a + b - 2.0 * c) * (2.0 * a * a + 2.0 * b * b - 5.0 * a * b + c * (a + b - c)) /
-              std::pow(g, 1.5);
+      // sqrt 2 (a + b - 2c)(2a - b - c)(a - 2b + c) / (5 g^1.5), here with a = 0.
+      value = std::sqrt(2.0) * (db - 2.0 * dc) * (-db - dc) * (-2.0 * db + dc) / (5.0 * g * std::sqrt(g));
       break;
-    case Moment::Kurt: {
-      const double P = c > a ? (std::pow(c - mu, 5) * ((c - mu) / 6.0 + (mu - a) / 5.0) + std::pow(mu - a, 6) / 30.0) / (c - a) : 0.0;
-      const double Q = b > c ? (std::pow(b - mu, 6) / 30.0 + std::pow(c - mu, 5) * ((c - mu) / 6.0 - (b - mu) / 5.0)) / (b - c) : 0.0;
-      value = 2.0 * (P + Q) / ((b - a) * (g / 18.0) * (g / 18.0));
+    case Moment::Kurt: value = 2.4; break;
+    case Moment::Median:
+      value = 2.0 * dc >= db ? a + std::sqrt(dc * db / 2.0) : b - std::sqrt((db - dc) * db / 2.0);
       break;
-    }
-    case Moment::Median: {
-      double d = 0.0, F = 0.0;
-      TRIDDI(2, a, c, b, c, d, F, ierr);
-      if (ierr != 0) return;
-      value = F >= 0.5 ? a + std::sqrt((c - a) * (b - a) / 2.0) : b - std::sqrt((b - c) * (b - a) / 2.0);
-      break;
-    }
     default: ierr = 3;
   }
 }
@@ -461,22 +536,20 @@ void TNOMOM(std::string_view name, double mu, double sigma, double low, double u
   if (!(sigma > 0.0 && low < upp)) { ierr = 1; return; }
   const Moment mm = which(name);
   if (mm == Moment::Median || mm == Moment::None) { ierr = 3; return; }
+  // In standard units x = (Z - mu)/sigma on [alpha, beta], measured from the
+  // point of the interval nearest 0, where the density is largest, so that a
+  // narrow interval far in a tail keeps its moments (formulas in Phi(beta) -
+  // Phi(alpha) cancel there). Beyond where e^(-(x^2 - x0^2)/2) drops below
+  // 1e-320 nothing is left to integrate.
   const double alpha = (low - mu) / sigma, beta = (upp - mu) / sigma;
-  double d = 0.0, PA = 0.0, PB = 0.0;
-  int st = 0;
-  DISSND(2, alpha, d, PA, st);
-  DISSND(2, beta, d, PB, st);
-  const double Z = PB - PA;
-  if (Z == 0.0) { ierr = 1; return; }
-  const double t = 0.5 / (Z * K().DISSQPI);
-  const double g = alpha * alpha / 2.0, h = beta * beta / 2.0;
-  const double diff = g > h ? std::exp(-h) * (std::exp(h - g) - 1.0) : std::exp(-g) * (1.0 - std::exp(-(h - g)));
-  const double m1 = t * diff;
-  const double sa = mu > low ? -1.0 : 1.0, sb = mu > upp ? -1.0 : 1.0;
-  const double m2 = t * (sb * DGAMI(1.5, h) - sa * DGAMI(1.5, g));
-  const double m3 = t * (DGAMI(2.0, h) - DGAMI(2.0, g));
-  const double m4 = t * (sb * DGAMI(2.5, h) - sa * DGAMI(2.5, g));
-  fromRawMoments(mm, mu, std::sqrt(2.0) * sigma, m1, m2, m3, m4, value, ierr);
+  const double x0 = std::clamp(0.0, alpha, beta);
+  auto weight = [&](double u) { return std::exp(-u * (x0 + 0.5 * u)); };
+  // |u| (|x0| + |u|/2) = 737 at |u| = sqrt(x0^2 + 1474) - |x0|, without its cancellation.
+  const double far = 1474.0 / (std::fabs(x0) + std::sqrt(x0 * x0 + 1474.0));
+  const double ua = std::fmax(alpha - x0, -far);
+  const double ub = std::fmin(beta - x0, far);
+  const LocalMoments m = panelMoments(weight, ua, ub, 256);
+  fromLocalMoments(mm, mu + sigma * x0, sigma, m, value, ierr);
 }
 
 void UNIMOM(std::string_view name, double low, double upp, double& value, int& ierr) {
@@ -553,66 +626,103 @@ void DISGMO(std::string_view name, int idis, std::span<const double> param, std:
     return;
   }
   const Moment mm = which(name);
-  // The integrand works on copies of the distribution; a failed density counts as 0.
-  const std::vector<double> cp(param.begin(), param.end());
-  std::vector<int> ia(iatr.begin(), iatr.begin() + std::min<std::ptrdiff_t>(40, std::ssize(iatr)));
-  std::vector<double> ra(ratr.begin(), ratr.begin() + std::min<std::ptrdiff_t>(40, std::ssize(ratr)));
-  double A = 0.0, B = 0.0;
-  bool haveLimits = false;
-  auto limits = [&]() {
-    if (haveLimits) return true;
-    int e1 = 0, e2 = 0;
-    DISVTZ(-idis, cp, ia, ra, -6.0, A, e1);
-    DISVTZ(-idis, cp, ia, ra, 6.0, B, e2);
-    haveLimits = e1 <= 0 && e2 <= 0;
-    return haveLimits;
-  };
-  auto integrate = [&](int k, double c, double& result) {
-    auto f = [&](double x) {
-      double dens = 0.0, prob = 0.0;
-      int e = 0;
-      const double xs[1] = {x};
-      DISDDI(idis, -1, cp, ia, ra, xs, dens, prob, e);
-      if (e != 0) dens = 0.0;
-      return k == 1 ? x * dens : std::pow(x - c, k) * dens;
-    };
-    double err = 0.0;
-    int code = 0;
-    result = SVQADROM(f, A, B, 0.0, 1e-8, err, code);
-    return code <= 128;
-  };
-  auto cached = [&](const char* type, double& v) {
+  if (mm == Moment::None || mm == Moment::Median) {
+    ierr = 3;
+    return;
+  }
+  const char* type = mm == Moment::Mean ? "MEAN" : mm == Moment::Stdv ? "STDV" : mm == Moment::Skew ? "SKEW" : "KURT";
+  {
     int flag = 0;
-    DISATR("GET", type, flag, v, iatr, ratr);
-    return flag != 0;
-  };
-  auto store = [&](const char* type, double v) {
-    int unused = 0;
-    double vv = v;
-    DISATR("PUT", type, unused, vv, iatr, ratr);
-  };
-  double mean = 0.0;
-  if (!cached("MEAN", mean)) {
-    if (!limits() || !integrate(1, 0.0, mean)) { ierr = 2; return; }
-    store("MEAN", mean);
+    DISATR("GET", type, flag, value, iatr, ratr);
+    if (flag != 0) return;
   }
-  if (mm == Moment::Mean) { value = mean; return; }
-  double sd = 0.0;
-  if (!cached("STDV", sd)) {
-    double var = 0.0;
-    if (!limits() || !integrate(2, mean, var) || !(var > 0.0)) { ierr = 2; return; }
-    sd = std::sqrt(var);
-    store("STDV", sd);
+  // Whether the moment exists at all is a matter of the upper tail for the
+  // variable and for the largest of copies, whose upper tail is that of one
+  // copy times their number: the closed form of one copy decides.
+  const int extreme = extremeAttribute(iatr, ratr);
+  if (extreme > -2) {
+    double unused = 0.0;
+    int e = 0;
+    if (dispatchMoment(name, idis, param, unused, e) && e == 2) {
+      ierr = 2;
+      return;
+    }
   }
-  if (mm == Moment::Stdv) { value = sd; return; }
-  if (mm != Moment::Skew && mm != Moment::Kurt) { ierr = 3; return; }
-  const char* type = mm == Moment::Skew ? "SKEW" : "KURT";
-  if (cached(type, value)) return;
-  double central = 0.0;
-  if (!limits() || !integrate(order(mm), mean, central)) { ierr = 2; return; }
-  if (mm == Moment::Kurt && !(central > 0.0)) { ierr = 2; return; }
-  value = central / std::pow(sd, order(mm));
-  store(type, value);
+  // E[g(Z)] = integral of g(Z(v)) phi(v) dv over the standard normal value,
+  // where Z(v) (the EXTREME attribute included) is smooth, and heavy tails
+  // are reached without a cut of the range of Z: 8-point Gauss-Legendre on
+  // panels over |v| <= 37.5 (phi is below 1e-305 beyond). Moments are taken
+  // about Z(0), so that a large offset costs no precision.
+  const std::vector<double> cp(param.begin(), param.end());
+  std::vector<int> ia(iatr.begin(), iatr.end());
+  std::vector<double> ra(ratr.begin(), ratr.end());
+  auto zOf = [&](double v, double& z) {
+    int e = 0;
+    DISVTZ(-idis, cp, ia, ra, v, z, e);
+    return e <= 0 && std::isfinite(z);
+  };
+  double centre = 0.0;
+  if (!zOf(0.0, centre)) {
+    ierr = 2;
+    return;
+  }
+  const auto& gx = kGaussX;
+  const auto& gw = kGaussW;
+  constexpr int kPanels = 300;
+  constexpr double kReach = 37.5;
+  std::vector<double> ds, ws;
+  ds.reserve(kPanels * 8);
+  ws.reserve(kPanels * 8);
+  const double h = 2.0 * kReach / kPanels;
+  for (int p = 0; p < kPanels; ++p) {
+    const double mid = -kReach + (p + 0.5) * h;
+    for (std::size_t k = 0; k < gx.size(); ++k) {
+      for (double sgn : {-1.0, 1.0}) {
+        const double v = mid + sgn * gx[k] * h / 2.0;
+        double z = 0.0;
+        if (!zOf(v, z)) {
+          // A tail whose values cannot be computed holds no weight that the
+          // moments could see, unless it begins inside |v| < 8.
+          if (std::fabs(v) < 8.0) {
+            ierr = 2;
+            return;
+          }
+          continue;
+        }
+        ds.push_back(z - centre);
+        ws.push_back(gw[k] * h / 2.0 * std::exp(K().DISLNRSQ2PI - 0.5 * v * v));
+      }
+    }
+  }
+  double mass = 0.0, s1 = 0.0;
+  for (std::size_t i = 0; i < ds.size(); ++i) {
+    mass += ws[i];
+    s1 += ws[i] * ds[i];
+  }
+  const double m1 = s1 / mass;
+  double c2 = 0.0, c3 = 0.0, c4 = 0.0;
+  for (std::size_t i = 0; i < ds.size(); ++i) {
+    const double d = ds[i] - m1, d2 = d * d;
+    c2 += ws[i] * d2;
+    c3 += ws[i] * d2 * d;
+    c4 += ws[i] * d2 * d2;
+  }
+  c2 /= mass;
+  c3 /= mass;
+  c4 /= mass;
+  const std::array<double, 4> all = {centre + m1, std::sqrt(c2), c3 / (c2 * std::sqrt(c2)), c4 / (c2 * c2)};
+  const std::array<const char*, 4> types = {"MEAN", "STDV", "SKEW", "KURT"};
+  const std::size_t wanted = static_cast<std::size_t>(order(mm) - 1);
+  if (!std::isfinite(all[wanted]) || (mm != Moment::Mean && !(c2 > 0.0))) {
+    ierr = 2;
+    return;
+  }
+  // Cache only what this call was asked for: a higher moment that does not
+  // exist must not be cached from a finite sum.
+  int unused = 0;
+  double v = all[wanted];
+  DISATR("PUT", types[wanted], unused, v, iatr, ratr);
+  value = all[wanted];
 }
 
 void DISMOM(std::string_view name, int idis, int ndim, std::span<const double> param,
@@ -661,8 +771,13 @@ void DISMOM(std::string_view name, int idis, int ndim, std::span<const double> p
   }
   ierr = 0;
   if (idis == DISDST.MultiNormal) {
-    const std::size_t nf = static_cast<std::size_t>(ndim) * static_cast<std::size_t>(ndim + 1) / 2;
-    MNOMOM(name, ndim, nf <= param.size() ? param.subspan(nf) : std::span<const double>(), value, ierr);
+    const std::size_t un = ndim > 0 && ndim <= 1 << 20 ? static_cast<std::size_t>(ndim) : 0;
+    const std::size_t nf = un * (un + 1) / 2;
+    if (un == 0 || param.size() < nf + un || value.size() < un) {
+      ierr = 1;
+      return;
+    }
+    MNOMOM(name, ndim, param.subspan(nf, un), value, ierr);
     return;
   }
   const bool oneDim = ndim == 1;

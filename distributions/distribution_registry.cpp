@@ -32,6 +32,9 @@ DisConstraintNumbers gCns;
 DisConstants gConst;
 disreg::DISREG gReg;
 bool gInitialised = false;
+// Raised by every change of the registry, so that what was derived from it
+// (the parameter sets already checked) is derived again.
+int gEpoch = 0;
 
 // A name or description as stored: cut to its width, without trailing blanks.
 std::string stored(std::string_view text, int width) {
@@ -413,6 +416,7 @@ DISREG& registry() { return gReg; }
 
 void DISIPM(int& number, std::string_view name, std::string_view description, int boundKind,
             double lower, int lowerOp, double upper, int upperOp, int& status) {
+  ++gEpoch;
   if (gReg.nextParam > DIS_LAST_PARAM) {
     status = -1;
     return;
@@ -439,6 +443,7 @@ void DISIPM(int& number, std::string_view name, std::string_view description, in
 
 void DISIIS(int& number, std::string_view name, std::string_view description, int count,
             std::span<const int> params, int& status) {
+  ++gEpoch;
   if (gReg.nextSeq > DIS_LAST_INSEQ) {
     status = -1;
     return;
@@ -466,6 +471,7 @@ void DISIIS(int& number, std::string_view name, std::string_view description, in
 
 void DISIDS(int& number, std::string_view name, std::string_view description, int dimension,
             int nseq, std::span<const int> seqs, int compSeq, int& status) {
+  ++gEpoch;
   if (gReg.nextDist > DIS_LAST_DIST) {
     status = -1;
     return;
@@ -494,6 +500,7 @@ void DISIDS(int& number, std::string_view name, std::string_view description, in
 
 void DISICO(int& number, std::string_view messageTemplate, int count, std::span<const int> params,
             int function, int op, int nres, std::span<const int> restrictions, int& status) {
+  ++gEpoch;
   if (gReg.nextCons > DIS_LAST_CONS) {
     status = -1;
     return;
@@ -598,6 +605,7 @@ void DISICO(int& number, std::string_view messageTemplate, int count, std::span<
 // ---- Start-up ----------------------------------------------------------------
 
 void DISINI(int& status) {
+  ++gEpoch;
   status = 0;
 
   gReg.nextParam = DIS_FIRST_PARAM;
@@ -715,6 +723,7 @@ void DISUSD(int /*idist*/, int /*option*/, std::span<const double> /*params*/,
 }
 
 void DisRegistryReset() {
+  ++gEpoch;
   gReg = disreg::DISREG{};
   gDst = DisDistributionNumbers{};
   gSeq = DisSequenceNumbers{};
@@ -723,6 +732,8 @@ void DisRegistryReset() {
   gConst = DisConstants{};
   gInitialised = false;
 }
+
+int DisRegistryEpoch() { return gEpoch; }
 
 void VRRANVARS(std::string& name, std::string& description, std::string& version,
                std::string& compilerTag, std::string& remark, std::string& date) {

@@ -269,6 +269,10 @@ void DISUSD(int idist, int option, std::span<const double> params, double argume
 // flag as at program start (nothing registered, all numbers 0).
 void DisRegistryReset();
 
+// A count raised by every registration, DISINI and DisRegistryReset: equal
+// counts mean an unchanged registry.
+int DisRegistryEpoch();
+
 // The version record of the library ("RANVARS").
 void VRRANVARS(std::string& name, std::string& description, std::string& version,
             std::string& compilerTag, std::string& remark, std::string& date);

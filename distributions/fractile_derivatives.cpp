@@ -11,6 +11,7 @@
 #include "distributions/computation_parameters.hpp"
 #include "distributions/distribution_attributes.hpp"
 #include "distributions/distribution_densities.hpp"
+#include "distributions/distribution_entry.hpp"
 #include "distributions/distribution_errors.hpp"
 #include "distributions/distribution_registry.hpp"
 #include "distributions/parameter_bounds.hpp"
@@ -59,13 +60,13 @@ double ggaAlphaDerivative(double alpha, double b, double c, double low, double v
   if (ierr != 0) {
     return 0.0;
   }
-  return -s * 2.0 * G * (c / std::fabs(b)) * std::exp(DLNGAM(alpha) + wb + (1.0 - alpha * b) * std::log(w)) * lpd;
+  return -s * 2.0 * G * (c / std::fabs(b)) * std::exp(std::lgamma(alpha) + wb + (1.0 - alpha * b) * std::log(w)) * lpd;
 }
 
 double ggaDzdv(double alpha, double b, double c, double low, double v, double z) {
   const double w = (z - low) / c;
   return (c / std::fabs(b)) *
-         std::exp(K().DISLNRSQ2PI - 0.5 * v * v + DLNGAM(alpha) + std::pow(w, b) - (alpha * b - 1.0) * std::log(w));
+         std::exp(K().DISLNRSQ2PI - 0.5 * v * v + std::lgamma(alpha) + std::pow(w, b) - (alpha * b - 1.0) * std::log(w));
 }
 
 }  // namespace
@@ -227,7 +228,7 @@ void LGNZVP(int inseq, std::span<const double> par, std::span<const double> cpar
   const double mean = at(par, 0), sd = at(par, 1), plow = at(par, 2);
   if (!(plow < mean && sd > 0.0)) { ierr = 1; return; }
   const double m = mean - plow, c = sd / m;
-  const double f = (v / std::sqrt(DLNREL(c * c)) - 1.0) * c / (1.0 + c * c);
+  const double f = (v / std::sqrt(std::log1p(c * c)) - 1.0) * c / (1.0 + c * c);
   const double d = y / m;
   const std::array<double, 3> g = {(1.0 - c * f) * d, f * d, 1.0 - (1.0 - c * f) * d};
   pick(g, ipar, dzdp, ierr);
@@ -254,7 +255,7 @@ void PARZVP(int inseq, std::span<const double>, std::span<const double> cpar, do
   ierr = 0;
   const double sigma = at(cpar, 0), k = at(cpar, 1), low = at(cpar, 2), y = z - low;
   if (!(sigma > 0.0 && k != 0.0 && low <= z && (k > 0.0 || z < low - sigma / k))) { ierr = 1; return; }
-  const double l = DLNREL(k * y / sigma);
+  const double l = std::log1p(k * y / sigma);
   if (wantsDzdv(iopt)) dzdv = sigma * phiOf(v) * std::exp((1.0 / k + 1.0) * l);
   if (ipar.empty()) return;
   if (inseq != DISSEQ.SigKsiPLow) { ierr = -1; return; }
@@ -358,7 +359,7 @@ void STUZVP(int inseq, std::span<const double>, std::span<const double> cpar, do
   const double nu = at(cpar, 0), mean = at(cpar, 1), t = z - mean;
   if (!(nu > 1.0)) { ierr = 1; return; }
   const double lnB = DLBETA(0.5, nu / 2.0);
-  const double lnTerm = ((1.0 + nu) / 2.0) * DLNREL(t * t / nu);
+  const double lnTerm = ((1.0 + nu) / 2.0) * std::log1p(t * t / nu);
   if (wantsDzdv(iopt)) dzdv = std::exp(0.5 * std::log(nu) + lnB + K().DISLNRSQ2PI - 0.5 * v * v + lnTerm);
   if (ipar.empty()) return;
   if (inseq != DISSEQ.DoFMean) { ierr = -1; return; }
@@ -457,7 +458,7 @@ void CHIZVP(int inseq, std::span<const double> par, std::span<const double> cpar
   if (!(low < z && k > 0.0)) { ierr = 1; return; }
   if (wantsDzdv(iopt)) {
     const double e = (z - low) / 2.0;
-    dzdv = 2.0 * std::exp(K().DISLNRSQ2PI - 0.5 * v * v + DLNGAM(k / 2.0) + e - (k / 2.0 - 1.0) * std::log(e));
+    dzdv = 2.0 * std::exp(K().DISLNRSQ2PI - 0.5 * v * v + std::lgamma(k / 2.0) + e - (k / 2.0 - 1.0) * std::log(e));
   }
   if (ipar.empty()) return;
   if (inseq != DISSEQ.MeanLow && inseq != DISSEQ.DoFLow) { ierr = -1; return; }
@@ -476,7 +477,7 @@ void BETZVP(int inseq, std::span<const double> par, std::span<const double> cpar
   if (!(low < upp && p > 0.0 && q > 0.0)) { ierr = 1; return; }
   const double x = (z - low) / (upp - low);
   // (Upp - Low) B(p, q)/(x^(p-1) (1-x)^(q-1)) = 1/f(Z), in logarithms.
-  const double lnInvDensity = std::log(upp - low) + DLBETA(p, q) - (p - 1.0) * std::log(x) - (q - 1.0) * DLNREL(-x);
+  const double lnInvDensity = std::log(upp - low) + DLBETA(p, q) - (p - 1.0) * std::log(x) - (q - 1.0) * std::log1p(-x);
   if (wantsDzdv(iopt)) dzdv = std::exp(lnInvDensity + K().DISLNRSQ2PI - 0.5 * v * v);
   if (ipar.empty()) return;
   // Shapes from the input values of each sequence with formulas.
@@ -567,14 +568,20 @@ void DISZVP(int idis, int ndim, int inseq, std::span<const double> par, std::spa
             std::span<int> iatr, std::span<double> ratr, std::span<const double> v,
             std::span<const double> z, int iopt, std::span<double> dzdv, std::span<const int> ipar,
             std::span<double> dzdp, int& ierr, std::span<double> vw) {
-  int extreme = 0;
+  const int extreme = extremeAttribute(iatr, ratr);
   double unused = 0.0;
-  DISATR("GET", "EXTREME", extreme, unused, iatr, ratr);
-  int compSeq = 0, st = 0;
-  DISIQC(idis, compSeq, st);
-  if (st != 0) {
-    reportIllegalNumber("IllDistNum", idis, "DISZVP");
+  DistributionCall call;
+  if (idis <= 0 || !openDistributionCall(idis, "DISZVP", call)) {
+    if (idis <= 0) reportIllegalNumber("IllDistNum", idis, "DISZVP");
     ierr = 3;
+    return;
+  }
+  const int compSeq = call.compSeq;
+  const std::size_t need = static_cast<std::size_t>(std::max(ndim, 1));
+  if (ndim < 1 || v.size() < need || z.size() < need ||
+      (idis != DISDST.MultiNormal && ndim != 1)) {
+    cannotDerive();
+    ierr = 1;
     return;
   }
   DISCKP(1, 0.0, idis, inseq, par, ierr);

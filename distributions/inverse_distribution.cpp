@@ -4,12 +4,14 @@
 #include "distributions/inverse_distribution.hpp"
 
 #include <array>
+#include <climits>
 #include <cmath>
 #include <limits>
 
 #include "base/messages.hpp"
 #include "distributions/distribution_attributes.hpp"
 #include "distributions/distribution_densities.hpp"
+#include "distributions/distribution_entry.hpp"
 #include "distributions/distribution_errors.hpp"
 #include "distributions/distribution_registry.hpp"
 #include "distributions/parameter_bounds.hpp"
@@ -114,7 +116,7 @@ void BINPTZ(int n, double prob, double p, double& z, int& ierr) {
     ierr = p > 1.0 ? 1 : 0;
     return;
   }
-  binomialFractileLog(n, prob, std::log(p), DLNREL(-p), z, ierr);
+  binomialFractileLog(n, prob, std::log(p), std::log1p(-p), z, ierr);
 }
 
 void POIPTZ(double mean, double p, double& z, int& ierr) {
@@ -132,7 +134,7 @@ void POIPTZ(double mean, double p, double& z, int& ierr) {
     ierr = 1;
     return;
   }
-  poissonFractileLog(mean, std::log(p), DLNREL(-p), z, ierr);
+  poissonFractileLog(mean, std::log(p), std::log1p(-p), z, ierr);
 }
 
 void BETPTZ(double a0, double t, double low, double upp, double p, double tol, double& z, int& ierr) {
@@ -166,14 +168,14 @@ void BETPTZ(double a0, double t, double low, double upp, double p, double tol, d
     }
     double xNew = -1.0;
     if (x < 1.0) {
-      const double L = std::log(d) + std::log(a) + lnB + std::log(q) - (b - 1.0) * DLNREL(-x) - a * std::log(x);
+      const double L = std::log(d) + std::log(a) + lnB + std::log(q) - (b - 1.0) * std::log1p(-x) - a * std::log(x);
       if (L <= 1.0) {
         double S = std::exp(L);
         if (E > q) {
           S = -S;
         }
         if (S > -1.0) {
-          const double g = DLNREL(S) / a;
+          const double g = std::log1p(S) / a;
           xNew = x + x * g * SVEXPM1X(g);
         }
       }
@@ -214,7 +216,7 @@ void OVAPTZ(double mean, double scale, double p, double tol, double& z, int& ier
     z = mean + scale;
     return;
   }
-  auto F = [](double x) { return (std::acos(-x) + x * std::sqrt(1.0 - x * x)) / M_PI; };
+  auto F = [](double x) { return x <= 0.0 ? ovalLowerTail(x + 1.0) : 1.0 - ovalLowerTail(1.0 - x); };
   double u = 1.0 - std::cos(M_PI * p);
   double x = u - 1.0;
   double g = F(x);
@@ -273,62 +275,63 @@ void OVAPTZ(double mean, double scale, double p, double tol, double& z, int& ier
 
 void DISPTZ(int idist, std::span<const double> cpar, std::span<int> iatr, std::span<double> ratr,
             double p, double& z, int& ierr) {
-  int compSeq = 0, st = 0;
-  DISIQC(idist, compSeq, st);
-  if (st != 0) {
-    reportIllegalNumber("IllDistNum", idist, "DISPTZ");
+  DistributionCall call;
+  if (!openDistributionCall(idist, "DISPTZ", call)) {
     ierr = 3;
     return;
   }
+  const int id = call.id;
   ierr = 0;
-  int dim = 0;
-  DISDIM(idist, dim, st);
-  if (dim != 1) {
-    DISMSG("DistNot1Dim", idist);
+  if (call.dimension != 1) {
+    if (call.loud) DISMSG("DistNot1Dim", id);
     ierr = 4;
   }
   if (ierr == 0) {
-    DISCKP(1, 0.0, idist, compSeq, cpar, ierr);
+    checkComputationParameters(call, cpar, ierr);
   }
-  if (ierr == 0 && (p < 0.0 || p > 1.0)) {
-    DISMSG("IllProb", 0, 0, p);
-    MSGFLDTXT("DISPTZ");
+  if (ierr == 0 && !(p >= 0.0 && p <= 1.0)) {
+    if (call.loud) {
+      DISMSG("IllProb", 0, 0, p);
+      MSGFLDTXT("DISPTZ");
+    }
     ierr = 1;
   }
   if (ierr == 0) {
-    int n = 0;
-    double unused = 0.0;
-    DISATR("GET", "EXTREME", n, unused, iatr, ratr);
+    const int n = extremeAttribute(iatr, ratr);
     double pu = p;
     if (n >= 2) {
       pu = std::pow(p, 1.0 / n);
     } else if (n <= -2) {
-      pu = 1.0 - std::pow(1.0 - p, 1.0 / -n);
+      pu = -std::expm1(std::log1p(-p) / -n);
     }
     auto par = [&](std::size_t i) { return i < cpar.size() ? cpar[i] : 0.0; };
     const DisDistributionNumbers& d = DISDST;
-    if (idist == d.Beta) {
+    if (id == d.Beta) {
       BETPTZ(par(0), par(1), par(2), par(3), pu, 1e-6, z, ierr);
-    } else if (idist == d.Binomial) {
+    } else if (id == d.Binomial) {
       BINPTZ(static_cast<int>(std::lround(par(0))), par(1), pu, z, ierr);
-    } else if (idist == d.Oval) {
+    } else if (id == d.Oval) {
       OVAPTZ(par(0), par(1), pu, 1e-6, z, ierr);
-    } else if (idist == d.Poisson) {
+    } else if (id == d.Poisson) {
       POIPTZ(par(0), pu, z, ierr);
     } else if (p == 0.0 || p == 1.0) {
       ierr = 1;
     } else {
-      const double v = DISLPV(std::log(p));
-      DISVTZ(idist, cpar, iatr, ratr, v, z, ierr);
+      // Above one half V comes from the complement, which ln P would round away.
+      const double v = p <= 0.5 ? DISLPV(std::log(p)) : -DISLPV(std::log1p(-p));
+      DISVTZ(-id, cpar, iatr, ratr, v, z, ierr);
     }
     if (ierr <= 0) {
       return;
     }
   }
-  DISMSG("CannotCalZfromP", idist, 0, p);
+  if (!call.loud) {
+    return;
+  }
+  DISMSG("CannotCalZfromP", id, 0, p);
   std::array<int, MDISPM> params{};
-  int count = 0;
-  DISPM(compSeq, count, params, st);
+  int count = 0, st = 0;
+  DISPM(call.compSeq, count, params, st);
   for (int i = 0; i < count && i < static_cast<int>(cpar.size()); ++i) {
     DISMSG("1Param", params[static_cast<std::size_t>(i)], 0, cpar[static_cast<std::size_t>(i)]);
   }

@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -274,7 +275,24 @@ void DISFU(int function, std::span<const double> x, double& value, int& status) 
     case 13: value = x3 - x2 - x1; break;
     case 14: value = x4 - x3 - std::fabs(x1) * x2; break;
     case 15: value = x2 - x1; break;
-    default: value = normalCdf((x3 - x1) / x2) - normalCdf((x4 - x1) / x2); break;
+    default: {
+      // PHI(upper) - PHI(lower), x3 the upper and x4 the lower bound: taken
+      // from the tail the interval lies in, in logarithms, so that an
+      // interval far out (13 to 15 standard deviations) keeps a positive
+      // content instead of a difference of two ones; a content below the
+      // smallest double is still not zero.
+      const double a = (x4 - x1) / x2, b = (x3 - x1) / x2;
+      if (!(a < b)) {
+        value = normalCdf(b) - normalCdf(a);
+        break;
+      }
+      const bool upper = a > 0.0;
+      const double near = upper ? DISVLP(-a) : DISVLP(b);
+      const double farther = upper ? DISVLP(-b) : DISVLP(a);
+      value = std::exp(near) * -std::expm1(farther - near);
+      if (value == 0.0) value = std::numeric_limits<double>::denorm_min();
+      break;
+    }
   }
   status = 0;
 }
@@ -353,6 +371,14 @@ void DISCKB(std::span<const int> params, std::span<const double> values, int& st
       return;
     }
     const double v = values[i];
+    // A NaN passes no comparison and an infinity passes some; neither
+    // defines a distribution.
+    if (!std::isfinite(v)) {
+      DISMSG("MustBeFinite", params[i], 0, v);
+      MSGUSE(1);
+      status = 1;
+      continue;
+    }
     std::string key;
     auto test = [&](int op, double bound) {
       int opStatus = 0;
@@ -446,6 +472,13 @@ void DISCKC(int option, int idist, int inseq, std::span<const double> values, do
     }
     if (magnitude == 1 && argFlag != 0) continue;
     if (magnitude == 2 && argFlag == 0) continue;
+    // "Ksi > Lower-Bound" reads Ksi as the mean of the variable, but every
+    // routine of the inverse Gaussian takes Ksi as the mean of Z - Low (the
+    // conversion sets Ksi = Mean - Low), so that Ksi > 0, which its bound
+    // tests, is all the distribution needs. Enforcing the constraint would
+    // refuse valid variables (Mean 9, StD 1.7, Low 8.2) after their
+    // conversion had accepted them.
+    if (cons[c] == DISCNS.KsiAboveLow) continue;
     int nres = 0;
     int res[MDISRS] = {};
     DISCDI(cons[c], nres, res, st);
@@ -510,6 +543,17 @@ void DISCKP(int option, double argument, int idist, int inseq, std::span<const d
     if (st < 0) status = st;
     else if (st > 0 && status == 0) status = st;
     return;
+  }
+  // Variable-length sequences: every element must be a number first.
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    if (!std::isfinite(values[k])) {
+      MSGPUT("Element $$$$$$$$$$ of the parameters: $$$$$$G$$$$ must be a finite number");
+      MSGFLDINT(static_cast<int>(k + 1));
+      MSGFLDDBL(values[k]);
+      MSGUSE(1);
+      status = 1;
+      return;
+    }
   }
   if (inseq == DISSEQ.CorStDMean || inseq == DISSEQ.CovarMean) {
     checkMatrixSequence(inseq, values, status);

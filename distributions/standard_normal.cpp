@@ -144,13 +144,13 @@ double DISVLP(double v) {
     if (v <= 0.0) {
       return std::log(q);
     }
-    return DLNREL(-q);
+    return std::log1p(-q);
   }
   lnQ = -kLnSqrt2Pi - 0.5 * a * a + std::log(normalMillsRatio(a));
   if (v <= 0.0) {
     return lnQ;
   }
-  return DLNREL(-std::exp(lnQ));
+  return std::log1p(-std::exp(lnQ));
 }
 
 double DISLPV(double lp) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -13,12 +14,14 @@
 #include "base/messages.hpp"
 #include "distributions/distribution_attributes.hpp"
 #include "distributions/distribution_densities.hpp"
+#include "distributions/distribution_entry.hpp"
 #include "distributions/distribution_errors.hpp"
 #include "distributions/distribution_registry.hpp"
 #include "distributions/inverse_distribution.hpp"
 #include "distributions/parameter_bounds.hpp"
 #include "distributions/spline_distribution.hpp"
 #include "distributions/standard_normal.hpp"
+#include "distributions/student_t_limits.hpp"
 #include "numerics/gamma_functions.hpp"
 #include "numerics/incomplete_beta.hpp"
 #include "numerics/error_functions.hpp"
@@ -67,7 +70,7 @@ void probabilityMessage(std::string_view head, double z, bool one) {
 
 // ln(e^b - 1) for b > 0 without overflow.
 double logExpm1(double b) {
-  return b > 1.0 ? b + DLNREL(-std::exp(-b)) : std::log(b) + std::log(SVEXPM1X(b));
+  return b > 1.0 ? b + std::log1p(-std::exp(-b)) : std::log(b) + std::log(SVEXPM1X(b));
 }
 
 // The 1Param lines of a report: one per parameter of the computation sequence.
@@ -96,13 +99,13 @@ double DISLML(double x) {
     double d = 0.0, q = 0.0;
     int st = 0;
     DISSND(3, ax, d, q, st);
-    const double c = x <= 0.0 ? -std::log(q) : -DLNREL(-q);
+    const double c = x <= 0.0 ? -std::log(q) : -std::log1p(-q);
     return std::log(c);
   }
   if (x <= -5.0) {
     const double b = ax;
     const double ratio = normalMillsRatio(b);
-    return 2.0 * std::log(b) - kLn2 + DLNREL(2.0 * (0.9189385332046728 - std::log(ratio)) / (b * b));
+    return 2.0 * std::log(b) - kLn2 + std::log1p(2.0 * (0.9189385332046728 - std::log(ratio)) / (b * b));
   }
   // ln Q is taken as ln(1 - PHI(X)) itself, so that it stays finite where Q underflows.
   const double lnQ = DISVLP(-x);
@@ -116,7 +119,7 @@ double DISLML(double x) {
     w = next;
     qk *= q;
   }
-  return lnQ + DLNREL(w);
+  return lnQ + std::log1p(w);
 }
 
 void HERCUB(double a3, double a2, double a1, double a0, double& x, int& ierr) {
@@ -168,12 +171,17 @@ void CHIVTZ(double dof, double low, double v, double& z, int& ierr) {
   const double h = 2.0 / (9.0 * dof);
   const double br = 1.0 - h + v * std::sqrt(h);
   double x = dof * br * br * br;
+  if (a > 1e10) {
+    // The form CHILPR uses for such shapes, inverted exactly.
+    z = x + low;
+    return;
+  }
   const double first = x;
   if (x > 2.2 * dof + 6.0) {
-    x = -2.0 * (DISVLP(-v) - (a - 1.0) * std::log(x / 2.0) + DLNGAM(a));
+    x = -2.0 * (DISVLP(-v) - (a - 1.0) * std::log(x / 2.0) + std::lgamma(a));
   }
   if (first < -1.24 * DISVLP(v)) {
-    x = std::exp(((a - 1.0) * kLn2 + DISVLP(v) + std::log(dof) + DLNGAM(a)) / a);
+    x = std::exp(((a - 1.0) * kLn2 + DISVLP(v) + std::log(dof) + std::lgamma(a)) / a);
   }
   if (x == 0.0) {
     x = 1e-6;
@@ -280,9 +288,80 @@ void CHIVTZ(double dof, double low, double v, double& z, int& ierr) {
   ierr = -1;
 }
 
+namespace {
+
+// The inverse Gaussian fractile at the standard normal value v: the root in
+// s = ln(Z - Low) of V(s) - v, which rises with s, by Newton steps
+// (dV/ds = y f(y) / phi(V)) kept inside a bracket. V is taken from IGAZTV,
+// which keeps the precision of both tails, so the root is as exact in the
+// tails as at the median.
+void inverseGaussianFromV(double ksi, double lambda, double low, double v, double tol, double& z,
+                          int& ierr) {
+  ierr = 0;
+  auto residual = [&](double s, double& g, double& slope) {
+    const double y = std::exp(s);
+    double vs = 0.0, dens = 0.0, unused = 0.0;
+    int e = 0;
+    IGAZTV(ksi, lambda, 0.0, y, vs, e);
+    if (e != 0) return false;
+    IGADDI(6, ksi, lambda, 0.0, y, dens, unused, e);
+    if (e != 0) return false;
+    g = vs - v;
+    slope = std::exp(dens + s - K().DISLNRSQ2PI + 0.5 * vs * vs);
+    return true;
+  };
+  // Start from the normal approximation u = sqrt(Lambda) (sqrt(y)/Ksi - 1/sqrt(y)).
+  const double sl = std::sqrt(lambda);
+  const double root = (v * ksi + std::sqrt(v * v * ksi * ksi + 4.0 * lambda * ksi)) / (2.0 * sl);
+  double s = root > 0.0 ? 2.0 * std::log(root) : std::log(ksi);
+  if (!std::isfinite(s)) s = std::log(ksi);
+  double g = 0.0, slope = 0.0;
+  if (!residual(s, g, slope)) {
+    ierr = 2;
+    return;
+  }
+  // Bracket the root in s.
+  double lo = s, hi = s, glo = g, ghi = g;
+  for (double step = 1.0; glo > 0.0; step *= 2.0) {
+    lo = s - step;
+    if (lo < -745.0 || !residual(lo, glo, slope)) {
+      ierr = 2;
+      return;
+    }
+  }
+  for (double step = 1.0; ghi < 0.0; step *= 2.0) {
+    hi = s + step;
+    if (hi > 709.0 || !residual(hi, ghi, slope)) {
+      ierr = 2;
+      return;
+    }
+  }
+  if (glo == 0.0 || ghi == 0.0) {
+    s = glo == 0.0 ? lo : hi;
+  } else {
+    s = std::clamp(s, lo, hi);
+    for (int step = 0; step < 200; ++step) {
+      if (!residual(s, g, slope)) {
+        ierr = 2;
+        return;
+      }
+      if (g == 0.0) break;
+      if (g < 0.0) lo = s; else hi = s;
+      double sNew = s - g / slope;
+      if (!(sNew > lo && sNew < hi) || !std::isfinite(sNew)) sNew = 0.5 * (lo + hi);
+      const double ds = sNew - s;
+      s = sNew;
+      if (std::fabs(ds) <= tol * 1e-4 || hi - lo <= 1e-15 * std::fmax(1.0, std::fabs(s))) break;
+    }
+  }
+  z = low + std::exp(s);
+}
+
+}  // namespace
+
 void IGAINV(double ksi, double lambda, double low, double p, double tol, double& z, int& ierr) {
   ierr = 0;
-  if (!(ksi > 0.0 && lambda > 0.0) || p >= 1.0) {
+  if (!(ksi > 0.0 && lambda > 0.0) || !(p < 1.0)) {
     ierr = 1;
     return;
   }
@@ -290,101 +369,56 @@ void IGAINV(double ksi, double lambda, double low, double p, double tol, double&
     z = low;
     return;
   }
-  if (p < 0.0) {
+  if (!(p > 0.0)) {
     z = low;
     ierr = 1;
     return;
   }
-  auto F = [&](double xx, double& f) {
-    double d = 0.0;
-    int e = 0;
-    IGADDI(2, ksi, lambda, low, xx, d, f, e);
-    return e;
-  };
-  const double sl = std::sqrt(lambda);
-  double xs[2], fs[2], ws[2];
-  const double us[2] = {DISLPV(std::log(p / 2.0)), DISLPV(std::log(p))};
-  for (int i = 0; i < 2; ++i) {
-    const double u = us[i];
-    const double s = (u * ksi + std::sqrt(u * u * ksi * ksi + 4.0 * lambda * ksi)) / (2.0 * sl);
-    xs[i] = s * s + low;
-    if (F(xs[i], fs[i]) != 0) {
-      ierr = 2;
-      return;
-    }
-    if (fs[i] == p) {
-      z = xs[i];
-      return;
-    }
-    ws[i] = std::fabs(std::log(std::sqrt(std::fabs(p - fs[i]))));
-  }
-  double x;
-  if (lambda / ksi < 1.0) {
-    const double l1 = std::log(std::sqrt(fs[0])), l2 = std::log(std::sqrt(fs[1]));
-    x = xs[1] - (l2 - std::log(std::sqrt(p))) * (xs[1] - xs[0]) / (l2 - l1);
-  } else {
-    x = (ws[0] * xs[0] + ws[1] * xs[1]) / (ws[0] + ws[1]);
-  }
-  double f = 0.0;
-  if (F(x, f) != 0) {
-    ierr = 2;
-    return;
-  }
-  if (std::fabs(1.0 - f / p) <= 1e-14) {
-    z = x;
-    return;
-  }
-  double lo = std::min(xs[0], xs[1]), hi = std::max(xs[0], xs[1]);
-  for (int step = 1; step <= 500; ++step) {
-    if (f <= 0.0 || f >= 1.0) {
-      if (f <= 0.0) {
-        lo = x = 0.5 * (lo + hi);
-      } else {
-        hi = x = 0.5 * (lo + hi);
-      }
-      if (F(x, f) != 0) {
-        ierr = 2;
-        return;
-      }
-      continue;
-    }
-    double dens = 0.0, unused = 0.0;
-    int e = 0;
-    IGADDI(1, ksi, lambda, low, x, dens, unused, e);
-    if (e != 0 || dens <= 0.0) {
-      ierr = 2;
-      return;
-    }
-    const double t = f * (std::log(p) - std::log(f)) / dens;
-    double xNew = x + t;
-    if (!(xNew > lo && xNew < hi)) {
-      xNew = 0.5 * (lo + hi);
-    }
-    if (F(xNew, f) != 0) {
-      ierr = 2;
-      return;
-    }
-    if (f > p) {
-      hi = xNew;
-    } else if (f < p) {
-      lo = xNew;
-    }
-    x = xNew;
-    if (std::fabs(t / xNew) < tol) {
-      z = xNew;
-      return;
-    }
-  }
-  ierr = 2;
+  const double v = p <= 0.5 ? DISLPV(std::log(p)) : -DISLPV(std::log1p(-p));
+  inverseGaussianFromV(ksi, lambda, low, v, tol, z, ierr);
 }
 
 // ---------------------------------------------------------------------------
 // V to Z
 
+namespace {
+
+// A Beta whose one shape exceeds the other by more than 1e15 is, to
+// rounding, a gamma variable of the small shape divided by the large one
+// (the log-beta function of such shapes is beyond the numerical library).
+// small: the small shape; large: the large one.
+bool betaGammaLimit(double r, double t, double& small, double& large) {
+  const double s = t - r;
+  small = std::fmin(r, s);
+  large = std::fmax(r, s);
+  return large > 1e15 * std::fmax(small, 1.0);
+}
+
+}  // namespace
+
 void BETVTZ(double r, double t, double low, double upp, double v, double& z, int& ierr) {
   ierr = 0;
   if (!(r > 0.0 && t - r > 0.0 && low < upp)) {
     ierr = 1;
+    return;
+  }
+  double small = 0.0, large = 0.0;
+  if (betaGammaLimit(r, t, small, large)) {
+    // x = G/large with G the gamma(small) fractile, measured from the bound
+    // on the side of the small shape.
+    const bool fromLow = r <= t - r;
+    double g = 0.0;
+    CHIVTZ(2.0 * small, 0.0, fromLow ? v : -v, g, ierr);
+    if (ierr > 0) {
+      ierr = 2;
+      return;
+    }
+    ierr = 0;
+    const double w = std::fmin(1.0, g / (2.0 * large));
+    z = fromLow ? low + (upp - low) * w : upp - (upp - low) * w;
+    if (z == low || z == upp) {
+      ierr = -1;
+    }
     return;
   }
   int st = 0;
@@ -464,6 +498,13 @@ void GAMVTZ(double k, double lambda, double low, double v, double& z, int& ierr)
     ierr = 1;
     return;
   }
+  if (k > 1e10) {
+    // Wilson-Hilferty in the shape itself: 2k may not be representable.
+    const double h = 1.0 / (9.0 * k);
+    const double br = 1.0 - h + v * std::sqrt(h);
+    z = (k / lambda) * br * br * br + low;
+    return;
+  }
   double x = 0.0;
   CHIVTZ(2.0 * k, 0.0, v, x, ierr);
   if (ierr <= 0) {
@@ -532,24 +573,8 @@ void IGAVTZ(double ksi, double lambda, double low, double v, double& z, int& ier
     ierr = 1;
     return;
   }
-  double d = 0.0, p = 0.0;
-  int st = 0;
-  DISSND(2, v, d, p, st);
-  if (st != 0 && p != 0.0 && p != 1.0) {
-    ierr = 2;
-    return;
-  }
-  if (p == 0.0) {
-    z = low;
-    ierr = -1;
-    return;
-  }
-  if (p == 1.0) {
-    ierr = 2;
-    return;
-  }
   int e = 0;
-  IGAINV(ksi, lambda, low, p, 1e-10, z, e);
+  inverseGaussianFromV(ksi, lambda, low, v, 1e-10, z, e);
   if (e != 0) {
     ierr = 2;
     return;
@@ -584,7 +609,7 @@ void LHIVTZ(double ncycles, double delta, double v, double& z, int& ierr) {
     // the cancellation of ln(c/(-N)) near f = 1.
     const double a = DISVLP(v) + logExpm1(n);
     const double g = a > 30.0 ? a + std::log1p(std::exp(-a)) : std::log1p(std::exp(a));
-    d = DLNREL(-g / n);
+    d = std::log1p(-g / n);
   } else {
     double sign = 0.0;
     const double c = DISLSE(DISVLP(v), DISVLP(-v) - n, 1.0, 1.0, sign);
@@ -677,24 +702,29 @@ void OVAVTZ(double mean, double scale, double v, double& z, int& ierr) {
   }
   int st = 0;
   const double q = smallerTail(v, st);
-  double c;
-  if (q == 0.0) {
-    c = v < 0.0 ? -1.0 : 1.0;
-  } else {
-    int e = 0;
-    OVAPTZ(0.0, 1.0, q, 1e-10, c, e);
-    if (e != 0) {
-      ierr = e;
-      return;
-    }
-    if (v > 0.0) {
-      c = -c;
+  // u: the distance of the fractile from the end of its tail, in units of
+  // Scale, solved from F(-1 + u) = q by Newton steps kept in a bracket (q <=
+  // 1/2, so u <= 1), starting from the leading term (2 sqrt 2/(3 pi)) u^1.5.
+  double u = 0.0;
+  if (q > 0.0) {
+    double lo = 0.0, hi = 1.0;
+    u = std::fmin(1.0, std::cbrt(std::pow(3.0 * K().DISPI * q / (4.0 * std::sqrt(2.0)), 2.0)));
+    for (int step = 0; step < 200; ++step) {
+      const double f = ovalLowerTail(u) - q;
+      if (f == 0.0) break;
+      if (f > 0.0) hi = u; else lo = u;
+      const double d = 2.0 / K().DISPI * std::sqrt(u * (2.0 - u));
+      double uNew = u - f / d;
+      if (!(uNew > lo && uNew < hi)) uNew = 0.5 * (lo + hi);
+      const double du = uNew - u;
+      u = uNew;
+      if (std::fabs(du) <= 1e-15 * u || hi - lo <= 1e-16 * hi) break;
     }
   }
-  if (c == -1.0 || c == 1.0) {
+  z = v <= 0.0 ? (mean - scale) + scale * u : (mean + scale) - scale * u;
+  if (u == 0.0) {
     ierr = -1;
   }
-  z = mean + scale * c;
 }
 
 void PARVTZ(double sigma, double ksip, double low, double v, double& z, int& ierr) {
@@ -759,36 +789,49 @@ void STUVTZ(double dof, double mean, double v, double& z, int& ierr) {
     ierr = 1;
     return;
   }
-  int st = 0;
-  const double q = smallerTail(v, st);
-  if (st != 0) {
-    ierr = st;
-    return;
-  }
-  if (q <= 0.0 || q >= 1.0) {
-    ierr = 1;
-    return;
-  }
-  if (2.0 * q == 1.0) {
+  if (v == 0.0) {
     z = mean;
     return;
   }
-  double t;
-  int e = 0;
-  if (2.0 * q < 0.5) {
-    double w = 0.0;
-    BETPTZ(dof / 2.0, dof / 2.0 + 0.5, 0.0, 1.0, 2.0 * q, 1e-10, w, e);
-    t = std::sqrt(dof / w - dof);
-  } else {
-    // Near the median 1 - w is what matters: take it from the mirrored Beta,
-    // I_(1-w)(1/2, dof/2) = 1 - 2q = erf(|v|/sqrt 2), without cancellation.
-    double u = 0.0;
-    BETPTZ(0.5, dof / 2.0 + 0.5, 0.0, 1.0, SVERFD(std::fabs(v) / K().DISSQ2), 1e-10, u, e);
-    t = std::sqrt(dof * u / (1.0 - u));
-  }
-  if (e != 0) {
-    ierr = e;
+  if (studentNearNormal(dof, v)) {
+    z = mean + studentFromNormal(dof, v);
     return;
+  }
+  // Far in a tail the leading term of the incomplete beta function gives
+  // ln(|t|/sqrt(dof)) directly.
+  const double lnTwoQ = DISVLP(-std::fabs(v)) + kLn2;
+  const double lnR = studentFarLogR(dof, lnTwoQ);
+  double t;
+  if (lnR > 20.0) {
+    const double lnT = lnR + 0.5 * std::log(dof);
+    if (lnT > K().DISLNBIG) {
+      ierr = 2;
+      return;
+    }
+    t = std::exp(lnT);
+  } else {
+    int st = 0;
+    const double q = smallerTail(v, st);
+    if (st != 0 || !(q > 0.0)) {
+      ierr = 2;
+      return;
+    }
+    int e = 0;
+    if (2.0 * q < 0.5) {
+      double w = 0.0;
+      BETPTZ(dof / 2.0, dof / 2.0 + 0.5, 0.0, 1.0, 2.0 * q, 1e-10, w, e);
+      t = std::sqrt(dof / w - dof);
+    } else {
+      // Near the median 1 - w is what matters: take it from the mirrored Beta,
+      // I_(1-w)(1/2, dof/2) = 1 - 2q = erf(|v|/sqrt 2), without cancellation.
+      double u = 0.0;
+      BETPTZ(0.5, dof / 2.0 + 0.5, 0.0, 1.0, SVERFD(std::fabs(v) / K().DISSQ2), 1e-10, u, e);
+      t = std::sqrt(dof * u / (1.0 - u));
+    }
+    if (e != 0) {
+      ierr = 2;
+      return;
+    }
   }
   z = v < 0.0 ? mean - t : mean + t;
 }
@@ -828,32 +871,42 @@ void TNOVTZ(double mu, double sigma, double low, double upp, double v, double& z
     ierr = 1;
     return;
   }
-  double d0 = 0.0, A = 0.0, B = 0.0;
-  int st = 0;
-  DISSND(2, (low - mu) / sigma, d0, A, st);
-  DISSND(2, (upp - mu) / sigma, d0, B, st);
-  const double q = smallerTail(v, st);
-  if (B - A == 0.0) {
+  // In standard units, mirrored so that the interval does not lie wholly
+  // above 0; then ln PHI keeps every probability of the interval
+  // representable however far out it lies.
+  double a = (low - mu) / sigma, b = (upp - mu) / sigma, w = v;
+  const bool mirrored = a > 0.0;
+  if (mirrored) {
+    std::swap(a, b);
+    a = -a;
+    b = -b;
+    w = -v;
+  }
+  const double la = DISVLP(a), lb = DISVLP(b);
+  double sign = 0.0;
+  // ln(PHI(b) - PHI(a)), the interval's content.
+  const double lc = DISLSE(lb, la, 1.0, -1.0, sign);
+  if (!(lc > -K().DISBIG) || !std::isfinite(lc)) {
     ierr = 1;
     return;
   }
-  if (q == 0.0) {
-    z = v < 0.0 ? low : upp;
+  // The fractile x from ln PHI(x) below the median and from ln(1 - PHI(x))
+  // above it: PHI(x) = PHI(a) + p C = PHI(b) - q C with C the content, p and
+  // q the two tails at w, each sum taken on its exact side.
+  const double lqa = DISVLP(-a), lqb = DISVLP(-b);
+  const double lp = DISVLP(w) + lc, lq = DISVLP(-w) + lc;
+  double x;
+  const double lx = w <= 0.0 ? DISLSE(la, lp, 1.0, 1.0, sign) : DISLSE(lb, lq, 1.0, -1.0, sign);
+  if (lx <= -kLn2) {
+    x = DISLPV(lx);
   } else {
-    const double d = v <= 0.0 ? A + (B - A) * q : B - (B - A) * q;
-    if (d == 0.0) {
-      z = low;
-    } else if (d == 1.0) {
-      z = upp;
-    } else {
-      double u = 0.0;
-      DISPTV(d, u, ierr);
-      if (ierr != 0) {
-        return;
-      }
-      z = mu + sigma * u;
-    }
+    const double lqx = w <= 0.0 ? DISLSE(lqa, lp, 1.0, -1.0, sign) : DISLSE(lqb, lq, 1.0, 1.0, sign);
+    x = -DISLPV(lqx);
   }
+  // Rounding must not carry the fractile outside its interval.
+  x = std::clamp(x, a, b);
+  if (mirrored) x = -x;
+  z = std::clamp(mu + sigma * x, low, upp);
   if (z == low || z == upp) {
     ierr = -1;
   }
@@ -893,6 +946,29 @@ void BETZTV(double r, double t, double low, double upp, double z, double& v, int
   ierr = 0;
   if (!(r > 0.0 && t - r > 0.0 && low < upp && low <= z && z <= upp)) {
     ierr = 1;
+    return;
+  }
+  double small = 0.0, large = 0.0;
+  if (betaGammaLimit(r, t, small, large)) {
+    const bool fromLow = r <= t - r;
+    const double w = (fromLow ? z - low : upp - z) / (upp - low);
+    if (!(w > 0.0)) {
+      probabilityMessage("Error from BETZTV: Beta", z, !fromLow);
+      ierr = 2;
+      return;
+    }
+    const double x = 2.0 * large * w;
+    if (!std::isfinite(x)) {
+      probabilityMessage("Error from BETZTV: Beta", z, fromLow);
+      ierr = 2;
+      return;
+    }
+    CHIZTV(2.0 * small, 0.0, x, v, ierr);
+    if (ierr != 0) {
+      ierr = 2;
+      return;
+    }
+    if (!fromLow) v = -v;
     return;
   }
   const double l = SVIBETAQ((z - low) / (upp - low), r, t - r);
@@ -935,7 +1011,7 @@ void BURZTV(double m, double c, double k, double low, double z, double& v, int& 
     return;
   }
   const double d = std::pow((z - low) / (m - low), c);
-  v = -DISLPV(-k * DLNREL(d));
+  v = -DISLPV(-k * std::log1p(d));
 }
 
 void EXPZTV(double rate, double low, double z, double& v, int& ierr) {
@@ -1071,7 +1147,7 @@ void LHIZTV(double ncycles, double delta, double z, double& v, int& ierr) {
   }
   // ln(e^(-N f) - e^-N) = -N + ln(e^(N (1 - f)) - 1), with 1 - f = -expm1(-(Z/Delta)^2):
   // no cancellation for small Z.
-  const double lnF = -n + logExpm1(n * -std::expm1(-(z / delta) * (z / delta))) - DLNREL(-std::exp(-n));
+  const double lnF = -n + logExpm1(n * -std::expm1(-(z / delta) * (z / delta))) - std::log1p(-std::exp(-n));
   if (!(lnF < 0.0)) {
     ierr = 2;
     return;
@@ -1154,8 +1230,7 @@ void OVAZTV(double mean, double scale, double z, double& v, int& ierr) {
     return;
   }
   // By the symmetry of the oval, the upper half is taken from its smaller tail.
-  const double xs = -std::fabs(x);
-  const double F = (K().DISPI / 2.0 + xs * std::sqrt(1.0 - xs * xs) + std::asin(xs)) / K().DISPI;
+  const double F = ovalLowerTail(x < 0.0 ? (z - (mean - scale)) / scale : (mean + scale - z) / scale);
   if (F <= 0.0 || F >= 1.0) {
     MSGPUT("Error from OVAZTV: Oval");
     MSGADDTXT(1, "distribution fractile");
@@ -1183,7 +1258,7 @@ void PARZTV(double sigma, double ksip, double low, double z, double& v, int& ier
     ierr = 1;
     return;
   }
-  const double f = -DLNREL(arg) / ksip;
+  const double f = -std::log1p(arg) / ksip;
   if (f == 0.0) {
     tooCloseMessage("Error from PARZTV: The Pareto", z, false);
     ierr = 2;
@@ -1199,7 +1274,7 @@ void PODZTV(double median, double beta, double low, double z, double& v, int& ie
     return;
   }
   const double d = std::pow((z - low) / (median - low), beta);
-  v = -DISLPV(-DLNREL(d));
+  v = -DISLPV(-std::log1p(d));
 }
 
 void POIZTV(double mean, double z, double& v, int& ierr) {
@@ -1252,32 +1327,39 @@ void STUZTV(double dof, double mean, double z, double& v, int& ierr) {
     return;
   }
   const double t = z - mean;
-  const double b = t * t / dof;
-  if (b == 0.0) {
+  if (t == 0.0) {
     v = 0.0;
     return;
   }
-  const double d = DBETAI(b / (1.0 + b), 0.5, dof / 2.0);
-  if (d == 0.0) {
-    v = 0.0;
+  if (studentNearNormal(dof, t)) {
+    v = normalFromStudent(dof, t);
     return;
   }
-  if (d < 0.5) {
-    // Near the median: F = (1 + s)/2 with s = +-d, no cancellation there.
-    const double s = z > mean ? d : -d;
-    v = DISLPV(DLNREL(s) - kLn2);
-    return;
-  }
-  // In the tails 1 - d = I_x(dof/2, 1/2), x = 1/(1 + b), is the small side,
-  // taken in logarithms so that it stays representable far beyond where
-  // 1 - d rounds to 0.
-  const double lnTail = SVIBETAQ(1.0 / (1.0 + b), dof / 2.0, 0.5);
-  if (lnTail == 1.0 || lnTail == 0.0) {
-    ierr = 2;
-    return;
+  // r = |t|/sqrt(dof) in logarithms: t itself may be near the largest double.
+  const double lnR = std::log(std::fabs(t)) - 0.5 * std::log(dof);
+  double lnTail;
+  if (lnR > 20.0) {
+    lnTail = studentLogTailFar(dof, lnR);
+  } else {
+    const double b = std::exp(2.0 * lnR);
+    const double d = DBETAI(b / (1.0 + b), 0.5, dof / 2.0);
+    if (d < 0.5) {
+      // Near the median: F = (1 + s)/2 with s = +-d, no cancellation there.
+      const double s = t > 0.0 ? d : -d;
+      v = DISLPV(std::log1p(s) - kLn2);
+      return;
+    }
+    // In the tails 1 - d = I_x(dof/2, 1/2), x = 1/(1 + b), is the small side,
+    // taken in logarithms so that it stays representable far beyond where
+    // 1 - d rounds to 0.
+    lnTail = SVIBETAQ(1.0 / (1.0 + b), dof / 2.0, 0.5);
+    if (lnTail == 1.0 || lnTail == 0.0) {
+      ierr = 2;
+      return;
+    }
   }
   const double u = DISLPV(lnTail - kLn2);
-  v = z > mean ? -u : u;
+  v = t > 0.0 ? -u : u;
 }
 
 void TRIZTV(double low, double mode, double upp, double z, double& v, int& ierr) {
@@ -1402,53 +1484,69 @@ bool dispatchConversion(bool toZ, int id, std::span<const double> p, double x, d
   return true;
 }
 
-int extremeOf(std::span<int> iatr, std::span<double> ratr) {
-  int n = 0;
-  double unused = 0.0;
-  DISATR("GET", "EXTREME", n, unused, iatr, ratr);
-  return n;
+// The EXTREME attribute applied to V on the way in (V of one copy from V of
+// the extreme) and on the way out.
+double extremeV(int ext, double v, bool toCopy) {
+  if (ext >= 2) {
+    return toCopy ? DISLPV(DISVLP(v) / ext) : DISLPV(ext * DISVLP(v));
+  }
+  if (ext <= -2) {
+    return toCopy ? -DISLPV(DISVLP(-v) / -ext) : -DISLPV(-ext * DISVLP(-v));
+  }
+  return v;
+}
+
+// The packed factor and the means of a multidimensional normal of dimension
+// n within cpar, and n values in each of the spans; false (status 1) when
+// something is short.
+bool multiNormalShape(int n, std::span<const double> cpar, std::size_t a, std::size_t b,
+                      std::size_t c, std::size_t& nf) {
+  if (n <= 0 || n > 1 << 20) return false;
+  const auto un = static_cast<std::size_t>(n);
+  nf = un * (un + 1) / 2;
+  return cpar.size() >= nf + un && a >= un && b >= un && c >= un;
 }
 
 }  // namespace
 
 void DISVTZ(int idist, int n, std::span<const double> cpar, std::span<int> iatr,
             std::span<double> ratr, std::span<const double> v, std::span<double> z, int& ierr) {
-  const int id = std::abs(idist);
-  int compSeq = 0, st = 0;
-  DISIQC(id, compSeq, st);
-  if (st != 0) {
-    reportIllegalNumber("IllDistNum", id, "DISVTZ");
+  DistributionCall call;
+  if (!openDistributionCall(idist, "DISVTZ", call)) {
     ierr = 3;
     return;
   }
-  DISCKP(idist > 0 ? 1 : -1, 0.0, id, compSeq, cpar, ierr);
+  const double v0 = v.empty() ? 0.0 : v[0];
+  checkComputationParameters(call, cpar, ierr);
   if (ierr == 0) {
-    if (id == DISDST.MultiNormal) {
-      const std::size_t nf = static_cast<std::size_t>(n) * static_cast<std::size_t>(n + 1) / 2;
-      if (n > 0 && cpar.size() >= nf + static_cast<std::size_t>(n)) {
-        MNOVTZ(n, cpar.subspan(0, nf), cpar.subspan(nf, static_cast<std::size_t>(n)), v, z, ierr);
+    if (call.id == DISDST.MultiNormal) {
+      std::size_t nf = 0;
+      if (!multiNormalShape(n, cpar, v.size(), z.size(), z.size(), nf)) {
+        ierr = 1;
       } else {
-        ierr = n > 0 ? 1 : 0;
+        const auto un = static_cast<std::size_t>(n);
+        for (std::size_t i = 0; i < un && ierr == 0; ++i) {
+          if (!finiteArgument(v[i], call.loud)) ierr = 1;
+        }
+        if (ierr == 0) MNOVTZ(n, cpar.subspan(0, nf), cpar.subspan(nf, un), v, z, ierr);
       }
+    } else if (v.empty() || z.empty()) {
+      ierr = 1;
+    } else if (!finiteArgument(v0, call.loud)) {
+      ierr = 1;
     } else {
-      const int ext = extremeOf(iatr, ratr);
-      double vv = v[0];
-      if (ext >= 2) {
-        vv = DISLPV(DISVLP(v[0]) / ext);
-      } else if (ext <= -2) {
-        vv = -DISLPV(DISVLP(-v[0]) / -ext);
-      }
-      if (!dispatchConversion(true, id, cpar, vv, z[0], ierr)) {
-        DISGVZ(id, cpar, iatr, ratr, v[0], z[0], ierr);
-        if (ierr == 3) {
-          reportIllegalNumber("IllDistNum", id, "DISVTZ");
+      const double vv = extremeV(extremeAttribute(iatr, ratr), v0, true);
+      if (!dispatchConversion(true, call.id, cpar, vv, z[0], ierr)) {
+        DISGVZ(call.id, cpar, iatr, ratr, v0, z[0], ierr);
+        if (ierr == 3 && call.loud) {
+          reportIllegalNumber("IllDistNum", call.id, "DISVTZ");
         }
       }
     }
   }
-  if (ierr >= 1 && idist > 0) {
-    DISMSG("CannotCalZfromV", id, 0, v.empty() ? 0.0 : v[0]);
-    parameterLines(compSeq, cpar);
+  if (ierr >= 1 && call.loud) {
+    DISMSG("CannotCalZfromV", call.id, 0, v0);
+    parameterLines(call.compSeq, cpar);
     MSGUSE(1);
   }
 }
@@ -1461,32 +1559,51 @@ void DISVTZ(int idist, std::span<const double> cpar, std::span<int> iatr, std::s
 void DISZTV(int idist, int n, std::span<const double> cpar, std::span<int> iatr,
             std::span<double> ratr, std::span<double> z, std::span<int> known, std::span<double> v,
             int& ierr) {
-  const int id = std::abs(idist);
-  int compSeq = 0, st = 0;
-  DISIQC(id, compSeq, st);
-  if (st != 0) {
-    reportIllegalNumber("IllDistNum", id, "DISZTV");
+  DistributionCall call;
+  if (!openDistributionCall(idist, "DISZTV", call)) {
     ierr = 3;
     return;
   }
-  DISCKP(idist > 0 ? 3 : -3, z.empty() ? 0.0 : z[0], id, compSeq, cpar, ierr);
+  checkComputationParameters(call, cpar, ierr);
   if (ierr != 0) {
     return;
   }
-  if (id == DISDST.MultiNormal) {
-    const std::size_t nf = static_cast<std::size_t>(n) * static_cast<std::size_t>(n + 1) / 2;
-    if (n > 0 && cpar.size() >= nf + static_cast<std::size_t>(n)) {
-      MNOZTV(n, cpar.subspan(0, nf), cpar.subspan(nf, static_cast<std::size_t>(n)), z, known, v, ierr);
-    } else {
-      ierr = n > 0 ? 1 : 0;
+  if (call.id == DISDST.MultiNormal) {
+    std::size_t nf = 0;
+    if (!multiNormalShape(n, cpar, z.size(), known.size(), v.size(), nf)) {
+      ierr = 1;
+      return;
     }
+    const auto un = static_cast<std::size_t>(n);
+    for (std::size_t i = 0; i < un; ++i) {
+      if (known[i] != 0 && !finiteArgument(z[i], call.loud)) {
+        if (call.loud) MSGUSE(1);
+        ierr = 1;
+        return;
+      }
+    }
+    MNOZTV(n, cpar.subspan(0, nf), cpar.subspan(nf, un), z, known, v, ierr);
     return;
   }
-  if (!dispatchConversion(false, id, cpar, z[0], v[0], ierr)) {
+  if (z.empty() || v.empty()) {
+    ierr = 1;
+    return;
+  }
+  // The argument's constraints (a value inside the support) on the way in.
+  DISCKP(call.loud ? 2 : -2, z[0], call.id, call.compSeq, cpar, ierr);
+  if (ierr != 0) {
+    return;
+  }
+  if (!finiteArgument(z[0], call.loud)) {
+    if (call.loud) MSGUSE(1);
+    ierr = 1;
+    return;
+  }
+  if (!dispatchConversion(false, call.id, cpar, z[0], v[0], ierr)) {
     double dens = 0.0, F = 0.0;
-    DISDDI(id, 2, cpar, iatr, ratr, z.subspan(0, 1), dens, F, ierr);
-    if (ierr == 3) {
-      reportIllegalNumber("IllDistNum", id, "DISZTV");
+    DISDDI(-call.id, 2, cpar, iatr, ratr, z.subspan(0, 1), dens, F, ierr);
+    if (ierr == 3 && call.loud) {
+      reportIllegalNumber("IllDistNum", call.id, "DISZTV");
     }
     if (ierr == 0 && F > 0.0 && F < 1.0) {
       v[0] = DISLPV(std::log(F));
@@ -1501,12 +1618,7 @@ void DISZTV(int idist, int n, std::span<const double> cpar, std::span<int> iatr,
     return;
   }
   if (ierr <= 0) {
-    const int ext = extremeOf(iatr, ratr);
-    if (ext >= 2) {
-      v[0] = DISLPV(ext * DISVLP(v[0]));
-    } else if (ext <= -2) {
-      v[0] = -DISLPV(-ext * DISVLP(-v[0]));
-    }
+    v[0] = extremeV(extremeAttribute(iatr, ratr), v[0], false);
   }
 }
 

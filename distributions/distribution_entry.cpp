@@ -1,0 +1,104 @@
+// The shared opening of the computing entries (see the header).
+#include "distributions/distribution_entry.hpp"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "distributions/distribution_attributes.hpp"
+#include "distributions/distribution_errors.hpp"
+#include "distributions/distribution_registry.hpp"
+#include "distributions/parameter_bounds.hpp"
+#include "distributions/registry_store.hpp"
+
+namespace kestra {
+
+namespace {
+
+// The parameter sets that passed their check, per thread, in a table indexed
+// by a hash of the set (a newer set takes the place of an older one with the
+// same index), so that a model of many variables stays known.
+struct CheckedSet {
+  int epoch = -1;
+  int id = 0;
+  std::size_t count = 0;
+  std::array<double, 8> values{};
+};
+
+constexpr std::size_t kSlots = 256;
+
+thread_local std::array<CheckedSet, kSlots> gChecked;
+
+std::size_t slotOf(int id, std::span<const double> cpar) {
+  std::uint64_t h = 0x9E3779B97F4A7C15ull * static_cast<std::uint64_t>(id + 1);
+  for (double x : cpar) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    h = (h ^ bits) * 0x100000001B3ull;
+    h ^= h >> 29;
+  }
+  return static_cast<std::size_t>(h % kSlots);
+}
+
+bool sameValues(const CheckedSet& s, int epoch, int id, std::span<const double> cpar) {
+  // Compared bit for bit: -0.0 and 0.0 may not pass the same bounds.
+  return s.epoch == epoch && s.id == id && s.count == cpar.size() &&
+         std::memcmp(s.values.data(), cpar.data(), cpar.size() * sizeof(double)) == 0;
+}
+
+}  // namespace
+
+bool openDistributionCall(int idist, std::string_view routine, DistributionCall& call) {
+  call.loud = idist > 0;
+  call.id = idist == INT_MIN ? 0 : std::abs(idist);
+  if (!disreg::isDist(call.id)) {
+    if (call.loud) reportIllegalNumber("IllDistNum", idist, routine);
+    return false;
+  }
+  const disreg::DistEntry& e = disreg::dist(call.id);
+  call.compSeq = e.compSeq;
+  call.dimension = e.dimension;
+  return true;
+}
+
+void checkComputationParameters(const DistributionCall& call, std::span<const double> cpar,
+                                int& status) {
+  const int epoch = DisRegistryEpoch();
+  const bool rememberable = cpar.size() <= CheckedSet{}.values.size();
+  CheckedSet* slot = rememberable ? &gChecked[slotOf(call.id, cpar)] : nullptr;
+  if (slot != nullptr && sameValues(*slot, epoch, call.id, cpar)) {
+    status = 0;
+    return;
+  }
+  DISCKP(call.loud ? 1 : -1, 0.0, call.id, call.compSeq, cpar, status);
+  if (status == 0 && slot != nullptr) {
+    slot->epoch = epoch;
+    slot->id = call.id;
+    slot->count = cpar.size();
+    std::copy(cpar.begin(), cpar.end(), slot->values.begin());
+  }
+}
+
+int extremeAttribute(std::span<int> iatr, std::span<double> ratr) {
+  int n = 0;
+  if (iatr.size() >= static_cast<std::size_t>(DISATR_I_KURT) &&
+      ratr.size() >= static_cast<std::size_t>(DISATR_R_KURT)) {
+    // The layout is there: read the word as DISATR "GET" would.
+    if (iatr[DISATR_I_ENABLED - 1] != 0) n = iatr[DISATR_I_EXTREME - 1];
+  } else {
+    double unused = 0.0;
+    DISATR("GET", "EXTREME", n, unused, iatr, ratr);
+  }
+  return n == INT_MIN ? -INT_MAX : n;
+}
+
+bool finiteArgument(double x, bool loud) {
+  if (std::isfinite(x)) return true;
+  if (loud) DISMSG("MustBeFinite", DISPRM.Argument, 0, x);
+  return false;
+}
+
+}  // namespace kestra

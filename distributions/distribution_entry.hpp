@@ -1,0 +1,42 @@
+// The opening shared by the computing entries of the distribution library
+// (transformations, inverse, densities, moments): the distribution number
+// with its silent sign, the check of the computation parameters, the EXTREME
+// attribute and the test of an argument for a finite number.
+//
+// A simulation calls the transformations once per sample with the same
+// parameters, so a parameter set that passed its check is remembered (by
+// value, per distribution, while the registry is unchanged) and not checked
+// again; a set that fails is checked, and reported, every time.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace kestra {
+
+struct DistributionCall {
+  int id = 0;          // |idist|
+  bool loud = true;    // idist > 0: failures are reported
+  int compSeq = 0;     // the computation sequence
+  int dimension = 0;   // 0 for the multidimensional normal
+};
+
+// |idist| and its registry data. False for a number that no distribution has
+// (INT_MIN included): reported as "IllDistNum" under the routine's name
+// unless idist is negative.
+bool openDistributionCall(int idist, std::string_view routine, DistributionCall& call);
+
+// DISCKP option 1 (bounds and constraints without the argument), silent for
+// a silent call; a set that passed is remembered.
+void checkComputationParameters(const DistributionCall& call, std::span<const double> cpar,
+                                int& status);
+
+// The EXTREME number of the attribute arrays (0 when disabled). INT_MIN,
+// whose magnitude has no int, is read as -INT_MAX.
+int extremeAttribute(std::span<int> iatr, std::span<double> ratr);
+
+// True for a finite x; otherwise the line "Argument: x must be a finite
+// number" is started (the caller adds its lines and issues it) unless silent.
+bool finiteArgument(double x, bool loud);
+
+}  // namespace kestra
