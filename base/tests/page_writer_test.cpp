@@ -10,6 +10,7 @@
 #include <functional>
 #include <regex>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <unistd.h>
@@ -25,12 +26,29 @@ namespace fs = std::filesystem;
 
 constexpr int kUnit = 41;
 
-fs::path freshDir(const std::string& name) {
-  fs::path dir = fs::temp_directory_path() / ("kestra_pages_" + name + "_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
+// A fresh temporary folder, removed with what it holds when the holder goes.
+// Only the process that made it removes it: a death-test child that ends
+// early must not take the folder the parent still reads.
+class FreshDir {
+ public:
+  explicit FreshDir(const std::string& name)
+      : path_(fs::temp_directory_path() / ("kestra_pages_" + name + "_" + std::to_string(::getpid()))),
+        owner_(::getpid()) {
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  FreshDir(const FreshDir&) = delete;
+  FreshDir& operator=(const FreshDir&) = delete;
+  ~FreshDir() {
+    std::error_code ignored;
+    if (::getpid() == owner_) fs::remove_all(path_, ignored);
+  }
+  fs::path operator/(const std::string& file) const { return path_ / file; }
+
+ private:
+  fs::path path_;
+  pid_t owner_;
+};
 
 std::vector<std::string> readLines(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -96,7 +114,8 @@ struct MisuseCase {
 // Runs the misuse in a child with unit 6 on a file; the child must stop with
 // exit code 1 after writing the three-line report there.
 void expectMisuse(const MisuseCase& c) {
-  const fs::path file = freshDir(std::string("misuse_") + c.name) / "stdout.txt";
+  const FreshDir dir(std::string("misuse_") + c.name);
+  const fs::path file = dir / "stdout.txt";
   EXPECT_EXIT(
       {
         openUnit(6, file);
@@ -248,7 +267,8 @@ TEST(PageWriterOptions, PageSizeAndFormFeedFromTheCommandLine) {
 }
 
 TEST(PageWriterOptions, WithoutPagingOnlyTheFirstPageBreaks) {
-  const fs::path file = freshDir("nopaging") / "list.txt";
+  const FreshDir dir("nopaging");
+  const fs::path file = dir / "list.txt";
   parseOptions("/PRINT-PAGESIZE=0");
   PGOPTINI();
   CmdArgReset();
@@ -271,7 +291,8 @@ TEST(PageWriterOptions, WithoutPagingOnlyTheFirstPageBreaks) {
 // ---- File layout -------------------------------------------------------------
 
 TEST(PageWriterFile, NormalPageWithAllThreeHeadings) {
-  const fs::path file = freshDir("normal") / "list.txt";
+  const FreshDir dir("normal");
+  const fs::path file = dir / "list.txt";
   parseOptions("");
   PGOPTINI();
   openUnit(kUnit, file);
@@ -307,7 +328,8 @@ TEST(PageWriterFile, NormalPageWithAllThreeHeadings) {
 }
 
 TEST(PageWriterFile, NarrowPageWithTwoLineFeeds) {
-  const fs::path file = freshDir("narrow") / "list.txt";
+  const FreshDir dir("narrow");
+  const fs::path file = dir / "list.txt";
   parseOptions("");
   PGOPTINI();
   openUnit(kUnit, file);
@@ -328,7 +350,8 @@ TEST(PageWriterFile, NarrowPageWithTwoLineFeeds) {
 }
 
 TEST(PageWriterFile, WideClassKeepsLongLines) {
-  const fs::path file = freshDir("wide") / "list.txt";
+  const FreshDir dir("wide");
+  const fs::path file = dir / "list.txt";
   parseOptions("");
   PGOPTINI();
   openUnit(kUnit, file);
@@ -344,7 +367,8 @@ TEST(PageWriterFile, WideClassKeepsLongLines) {
 }
 
 TEST(PageWriterFile, FortranFormFeedAndNumbersThatContinue) {
-  const fs::path file = freshDir("fortran") / "list.txt";
+  const FreshDir dir("fortran");
+  const fs::path file = dir / "list.txt";
   parseOptions("/PRINT-FORMFEED=fortran");
   PGOPTINI();
   CmdArgReset();
