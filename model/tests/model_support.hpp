@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -21,6 +22,7 @@
 #include "base/messages.hpp"
 #include "base/registry.hpp"
 #include "database/constants.hpp"
+#include "database/record_access.hpp"
 #include "database/tests/support.hpp"
 #include "database/database_file.hpp"
 #include "database/page_area.hpp"
@@ -30,6 +32,10 @@
 #include "graphics/core/device_lists.hpp"
 #include "model/default_settings.hpp"
 #include "model/model_database.hpp"
+#include "model/record_lookup.hpp"
+#include "model/variables.hpp"
+#include "functions/model_records.hpp"
+#include "database/dynamic_arrays.hpp"
 #include "platform/units.hpp"
 
 namespace kestra::modeltest {
@@ -103,6 +109,23 @@ class ModelTest : public dstest::DsTest {
 
 };
 
+inline int fnTable(std::string_view name) {
+  int t = 0;
+  int f = 0;
+  EXPECT_TRUE(fnField(name, t, f)) << name;
+  return t;
+}
+
+inline void fnPutTextField(std::string_view field, int a, std::string_view text, int width) {
+  int t = 0;
+  int f = 0;
+  ASSERT_TRUE(fnField(field, t, f));
+  std::string v(text);
+  v.resize(static_cast<std::size_t>(width), ' ');
+  int l = width;
+  DSXCS1(JPUT, t, a, f, v, l);
+}
+
 inline int getInt(std::string_view key) {
   int v = -12345;
   DAGEIC(key, v);
@@ -118,6 +141,79 @@ inline std::string getText(std::string_view key) {
   DAGETC(key, v);
   v.erase(v.find_last_not_of(' ') + 1);
   return v;
+}
+
+
+// A FUNCTION record as the function library keeps it: name, dimension,
+// argument count and, when OPTTYPES is not empty, an option record with
+// those option types (integers 10 + k, doubles 0.5 k, texts "OPTk").
+inline int makeFunction(std::string_view name, int dim, int narg, const std::vector<int>& optTypes = {},
+                        int sublib = 1, int funcno = 7) {
+  int f = -1;
+  int ierr = 0;
+  DSDYINIT(fnTable("FUNCTION"), f, ierr);
+  EXPECT_EQ(ierr, 0);
+  std::string upper(name);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  fnPutTextField("FUNCTION.CKEY", f, upper, 12);
+  fnPutTextField("FUNCTION.NAME", f, name, 12);
+  fnPutInt("FUNCTION.REC", f, f);
+  fnPutInt("FUNCTION.DIM", f, dim);
+  fnPutInt("FUNCTION.NARG", f, narg);
+  fnPutInt("FUNCTION.SUBLIB", f, sublib);
+  fnPutInt("FUNCTION.FUNCNO", f, funcno);
+  for (const char* fld : {"FUNCTION.INT", "FUNCTION.RSU", "FUNCTION.SYM", "FUNCTION.FOP"}) fnPutInt(fld, f, -1);
+  if (!optTypes.empty()) {
+    int o = -1;
+    DSDYINIT(fnTable("FUNCOPT"), o, ierr);
+    fnPutInt("FUNCOPT.TYPE", o, 1);
+    fnPutInt("FUNCOPT.PARENT", o, f);
+    std::vector<int> ints;
+    std::vector<double> dbls;
+    std::vector<std::string> texts;
+    for (std::size_t k = 0; k < optTypes.size(); ++k) {
+      ints.push_back(10 + static_cast<int>(k));
+      dbls.push_back(0.5 * static_cast<double>(k));
+      texts.push_back("OPT" + std::to_string(k));
+    }
+    fnAppendInts("FUNCOPT.OPTTYP", o, optTypes);
+    fnAppendInts("FUNCOPT.OPTINT", o, ints);
+    fnAppendDbls("FUNCOPT.OPTDBL", o, dbls);
+    fnAppendTexts("FUNCOPT.OPTTXT", o, texts, 80);
+    fnPutInt("FUNCTION.FOP", f, o);
+  }
+  return f;
+}
+
+// A Normal variable given by mean and standard deviation (numbers, or names
+// of variables when MEANREF / SDREF are not empty); its record number.
+inline int makeNormal(std::string_view name, double mean, double sd, std::string meanRef = "",
+                      std::string sdRef = "") {
+  const std::vector<std::string> parnam = {meanRef, sdRef};
+  const std::vector<int> coord = {-1, -1};
+  const std::vector<double> dbl = {mean, sd};
+  int ierr = 0;
+  PICRDV(name, "A normal variable", "Normal", 1, "Mean-StD", parnam, coord, dbl, ierr);
+  EXPECT_EQ(ierr, 0);
+  return PDFIRE("VARIABLE", name, ierr);
+}
+
+inline int makeConstant(std::string_view name, double value) {
+  const std::vector<std::string> parnam = {""};
+  const std::vector<int> coord = {-1};
+  const std::vector<double> dbl = {value};
+  VariableDefinition v;
+  v.TYPE = "CONSTANT";
+  v.NAME = name;
+  v.DESC = "A constant";
+  v.REF = " ";
+  v.PARNAM = parnam;
+  v.PARCOORD = coord;
+  v.PARDBL = dbl;
+  int ierr = 0;
+  PDCRVA(v, ierr);
+  EXPECT_EQ(ierr, 0);
+  return PDFIRE("VARIABLE", name, ierr);
 }
 
 }  // namespace kestra::modeltest

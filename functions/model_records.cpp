@@ -1,0 +1,137 @@
+// Field access by name for the function library.
+#include "functions/model_records.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "base/blank_text.hpp"
+#include "database/constants.hpp"
+#include "database/dictionary.hpp"
+#include "database/dynamic_arrays.hpp"
+#include "database/key_index.hpp"
+#include "database/record_access.hpp"
+#include "database/records.hpp"
+
+namespace kestra {
+
+bool fnField(std::string_view name, int& IDTAB, int& IDFLD) {
+  int ierr = 0;
+  DSIDFND(ierr);
+  if (ierr != 0) return false;
+  int kind = 0;
+  DSFLDID(name, IDTAB, IDFLD, kind, ierr);
+  return ierr == 0;
+}
+
+int fnGetInt(std::string_view field, int IAREC) {
+  int t = 0;
+  int f = 0;
+  int v = -1;
+  if (fnField(field, t, f)) DSXIS1(JGET, t, IAREC, f, v);
+  return v;
+}
+
+void fnPutInt(std::string_view field, int IAREC, int value) {
+  int t = 0;
+  int f = 0;
+  if (fnField(field, t, f)) DSXIS1(JPUT, t, IAREC, f, value);
+}
+
+std::string fnGetText(std::string_view field, int IAREC, int width) {
+  std::string text(static_cast<std::size_t>(width), ' ');
+  int t = 0;
+  int f = 0;
+  int l = width;
+  if (fnField(field, t, f)) DSXCS1(JGET, t, IAREC, f, text, l);
+  return text;
+}
+
+namespace {
+int count(int t, int f, int IAREC) {
+  int n = 0;
+  DSDYNUM(t, IAREC, f, n);
+  return std::max(n, 0);
+}
+}  // namespace
+
+std::vector<int> fnGetInts(std::string_view field, int IAREC) {
+  int t = 0;
+  int f = 0;
+  if (!fnField(field, t, f)) return {};
+  std::vector<int> v(static_cast<std::size_t>(count(t, f, IAREC)));
+  int n = static_cast<int>(v.size());
+  if (n > 0) DEDYIA(JGET, t, IAREC, f, 1, n, v);
+  v.resize(static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(v.size()))));
+  return v;
+}
+
+std::vector<double> fnGetDbls(std::string_view field, int IAREC) {
+  int t = 0;
+  int f = 0;
+  if (!fnField(field, t, f)) return {};
+  std::vector<double> v(static_cast<std::size_t>(count(t, f, IAREC)));
+  int n = static_cast<int>(v.size());
+  if (n > 0) DEDYAD(JGET, t, IAREC, f, 1, n, v);
+  v.resize(static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(v.size()))));
+  return v;
+}
+
+std::vector<std::string> fnGetTexts(std::string_view field, int IAREC, int width) {
+  int t = 0;
+  int f = 0;
+  if (!fnField(field, t, f)) return {};
+  std::vector<std::string> v(static_cast<std::size_t>(count(t, f, IAREC)), std::string(static_cast<std::size_t>(width), ' '));
+  int n = static_cast<int>(v.size());
+  if (n > 0) DEDYAC(JGET, t, IAREC, f, 1, n, v, width);
+  v.resize(static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(v.size()))));
+  for (std::string& s : v) s.resize(static_cast<std::size_t>(width), ' ');
+  return v;
+}
+
+void fnAppendInts(std::string_view field, int IAREC, const std::vector<int>& values) {
+  int t = 0;
+  int f = 0;
+  if (values.empty() || !fnField(field, t, f)) return;
+  std::vector<int> v = values;
+  int n = static_cast<int>(v.size());
+  DEDYIA(JAPP, t, IAREC, f, 1, n, v);
+}
+
+void fnAppendDbls(std::string_view field, int IAREC, const std::vector<double>& values) {
+  int t = 0;
+  int f = 0;
+  if (values.empty() || !fnField(field, t, f)) return;
+  std::vector<double> v = values;
+  int n = static_cast<int>(v.size());
+  DEDYAD(JAPP, t, IAREC, f, 1, n, v);
+}
+
+void fnAppendTexts(std::string_view field, int IAREC, const std::vector<std::string>& values, int width) {
+  int t = 0;
+  int f = 0;
+  if (values.empty() || !fnField(field, t, f)) return;
+  std::vector<std::string> v = values;
+  int n = static_cast<int>(v.size());
+  DEDYAC(JAPP, t, IAREC, f, 1, n, v, width);
+}
+
+int fnFindFunction(std::string_view name) {
+  int t = 0;
+  int f = 0;
+  if (!fnField("FUNCTION.CKEY", t, f)) return -1;
+  std::string key(trimBlanks(name).substr(0, 12));
+  key.resize(12, ' ');
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  int ixkey = 0;
+  int iarec = -1;
+  DSFINDC(t, f, key, ixkey, iarec);
+  return iarec;
+}
+
+bool fnIsRecordOf(std::string_view table, int IAREC) {
+  int t = 0;
+  int f = 0;
+  return IAREC != -1 && fnField(table, t, f) && DSRECOK(IAREC, t);
+}
+
+}  // namespace kestra

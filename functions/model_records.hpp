@@ -1,0 +1,30 @@
+// Access by name to the fields of the model database's records that the
+// function library keeps (FUNCTION, FUNCOPT, SYMFUNC) and reads (VARIABLE),
+// resolved through the current directory's dictionary on every use: the
+// function library's queries are few and never inside a loop over records.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestra {
+
+// Handles of "TABLE.FIELD" (or of a table) in the current directory; false
+// when the dictionary lacks the name.
+bool fnField(std::string_view name, int& IDTAB, int& IDFLD);
+int fnGetInt(std::string_view field, int IAREC);
+void fnPutInt(std::string_view field, int IAREC, int value);
+std::string fnGetText(std::string_view field, int IAREC, int width);
+std::vector<int> fnGetInts(std::string_view field, int IAREC);
+std::vector<double> fnGetDbls(std::string_view field, int IAREC);
+std::vector<std::string> fnGetTexts(std::string_view field, int IAREC, int width);
+void fnAppendInts(std::string_view field, int IAREC, const std::vector<int>& values);
+void fnAppendDbls(std::string_view field, int IAREC, const std::vector<double>& values);
+void fnAppendTexts(std::string_view field, int IAREC, const std::vector<std::string>& values, int width);
+// The FUNCTION record named NAME (case-blind), or -1.
+int fnFindFunction(std::string_view name);
+// True when IAREC is a live record of table TABLE.
+bool fnIsRecordOf(std::string_view table, int IAREC);
+
+}  // namespace kestra

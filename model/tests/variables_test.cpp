@@ -1,0 +1,502 @@
+// Variables with their VALUE records and names: creation of every type, the
+// lookups and TYPE tests, the VALUE tests and numbers, coordinate and
+// parameter names with their lookups and renaming, and creation failures
+// that leave nothing behind.
+#include "model/variables.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "model/coordinate_names.hpp"
+#include "model/field_handles.hpp"
+#include "model/function_options.hpp"
+#include "model/record_lookup.hpp"
+#include "model/tests/model_invariants.hpp"
+#include "model/tests/model_support.hpp"
+#include "model/value_records.hpp"
+
+namespace kestra {
+namespace {
+
+using modeltest::checkModel;
+using modeltest::joined;
+using modeltest::makeConstant;
+using modeltest::makeFunction;
+using modeltest::makeNormal;
+
+class VariablesTest : public modeltest::ModelTest {
+ protected:
+  void SetUp() override {
+    modeltest::ModelTest::SetUp();
+    newModel();
+  }
+  void TearDown() override {
+    EXPECT_EQ(joined(checkModel()), "");
+    modeltest::ModelTest::TearDown();
+  }
+  int find(std::string_view name) {
+    int ierr = 0;
+    return PDFIRE("VARIABLE", name, ierr);
+  }
+  int records(std::string_view table) { return static_cast<int>(modeltest::allRecords(table).size()); }
+  std::vector<int> values(int variable) {
+    ModelField f{"VARIABLE.VAL"};
+    return pdGetIntArray(f, variable);
+  }
+  std::string text(std::string_view field, int a, int width) {
+    ModelField f{field};
+    std::string t = pdGetText(f, a, width);
+    t.erase(t.find_last_not_of(' ') + 1);
+    return t;
+  }
+  int integer(std::string_view field, int a) {
+    ModelField f{field};
+    return pdGetInt(f, a);
+  }
+  std::vector<double> doubles(std::string_view field, int a) {
+    ModelField f{field};
+    return pdGetDblArray(f, a);
+  }
+  // A variable created through PDCRVA with a plain argument list.
+  int create(std::string_view type, std::string_view name, std::string_view ref, int dim, int inseq,
+             std::vector<std::string> parnam, std::vector<int> coord, std::vector<double> dbl, int& ierr) {
+    VariableDefinition v;
+    v.TYPE = type;
+    v.NAME = name;
+    v.DESC = "test";
+    v.REF = ref;
+    v.DIM = dim;
+    v.INSEQ = inseq;
+    v.PARNAM = parnam;
+    v.PARCOORD = coord;
+    v.PARDBL = dbl;
+    PDCRVA(v, ierr);
+    return find(name);
+  }
+  int lookup(std::string_view type, std::string_view name, int& number) {
+    int rec = -7;
+    int status = 0;
+    number = -7;
+    PDGECN(type, name, rec, number, status);
+    return status == 0 ? rec : -1;
+  }
+};
+
+TEST_F(VariablesTest, NormalVariableHasItsFieldsValuesNamesAndComputationParameters) {
+  const int x = makeNormal("Load", 10.0, 2.0);
+  ASSERT_NE(x, -1);
+  EXPECT_EQ(find("LOAD"), x);
+  EXPECT_EQ(find("load"), x);
+  EXPECT_EQ(text("VARIABLE.TYPE", x, 12), "DISTRIBUTION");
+  EXPECT_EQ(text("VARIABLE.REF", x, 12), "Normal");
+  EXPECT_EQ(integer("VARIABLE.REC", x), x);
+  for (const char* f : {"VARIABLE.LOW", "VARIABLE.UPP", "VARIABLE.STP", "VARIABLE.SIN", "VARIABLE.FOP",
+                        "VARIABLE.TIMDER", "VARIABLE.SIMVAR"})
+    EXPECT_EQ(integer(f, x), -1) << f;
+  EXPECT_EQ(doubles("VARIABLE.STRATA", x), (std::vector<double>{3.0, 1.0, 0.0, 0.0}));
+  EXPECT_FALSE(doubles("VARIABLE.CMP", x).empty());
+  const std::vector<int> v = values(x);
+  ASSERT_EQ(v.size(), 2u);
+  std::array<double, 3> numbers{};
+  int n = 3;
+  int ierr = 0;
+  PDGEVL(x, n, numbers, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(numbers[0], 10.0);
+  EXPECT_EQ(numbers[1], 2.0);
+  n = 1;
+  PDGEVL(x, n, numbers, ierr);
+  EXPECT_EQ(ierr, -5);
+  EXPECT_EQ(n, 0);
+  int number = 0;
+  EXPECT_EQ(lookup("1D-VARIABLE", "load", number), x);
+  EXPECT_EQ(number, -1);
+  EXPECT_EQ(lookup("VAR-PARAM", "LOAD-MEAN", number), x);
+  EXPECT_EQ(number, 1);
+  EXPECT_EQ(lookup("VAR-PARAM-NU", "Load-Stand-Dev", number), x);
+  EXPECT_EQ(number, 2);
+  EXPECT_EQ(lookup("1D-VARIABLE", "Load-Mean", number), -1);
+  EXPECT_TRUE(PDISDS(x));
+  EXPECT_TRUE(PDISRV(x));
+  EXPECT_TRUE(PDISR1(x));
+  EXPECT_TRUE(PDISDU(x));
+  EXPECT_TRUE(PIISTP("UNIVARIATE"));
+  EXPECT_FALSE(PDISCN(x));
+  EXPECT_FALSE(PDISDS(-1));
+}
+
+TEST_F(VariablesTest, NamesCompareWithoutRegardToCase) {
+  makeNormal("LOAD", 1.0, 1.0);
+  const std::vector<std::string> parnam = {"", ""};
+  const std::vector<int> coord = {-1, -1};
+  const std::vector<double> dbl = {1.0, 1.0};
+  int ierr = 0;
+  clearMessages();
+  PICRDV("Load", "again", "Normal", 1, "Mean-StD", parnam, coord, dbl, ierr);
+  EXPECT_EQ(ierr, -1);
+  EXPECT_NE(messages().find("Variable Load already exists."), std::string::npos) << messages();
+  EXPECT_NE(messages().find("Cannot create variable Load"), std::string::npos);
+}
+
+TEST_F(VariablesTest, ReferenceParameterSkipsConversionAndUnivariateTest) {
+  makeNormal("A", 3.0, 1.0);
+  const int y = makeNormal("Y", 0.0, 1.0, "", "A");
+  ASSERT_NE(y, -1);
+  EXPECT_TRUE(doubles("VARIABLE.CMP", y).empty());
+  EXPECT_FALSE(PDISFV(y));
+  EXPECT_FALSE(PDISNV(y));
+  EXPECT_TRUE(PDHSNV(y));
+  std::array<double, 4> numbers{};
+  int n = 4;
+  int ierr = 0;
+  PDGEVL(y, n, numbers, ierr);
+  EXPECT_EQ(ierr, -1);
+  const std::vector<int> v = values(y);
+  EXPECT_TRUE(PDIS1D(v[1]));   // refers to a record
+  EXPECT_FALSE(PDIS1D(v[0]));  // a number
+  int number = 0;
+  EXPECT_EQ(lookup("VAR-PARAM", "Y-Stand-Dev", number), y);
+  EXPECT_EQ(lookup("VAR-PARAM-NU", "Y-Stand-Dev", number), -1);
+}
+
+TEST_F(VariablesTest, ConstantParametersCountAsFixed) {
+  const int c = makeConstant("C", 7.5);
+  EXPECT_TRUE(PDISCN(c));
+  const int y = makeNormal("Y", 0.0, 1.0, "C", "");
+  EXPECT_TRUE(PDISFV(y));
+  EXPECT_TRUE(PDISDU(y));
+  std::array<double, 2> numbers{};
+  int n = 2;
+  int ierr = 0;
+  PDGEVL(y, n, numbers, ierr);
+  EXPECT_EQ(ierr, 1);
+  EXPECT_EQ(numbers[0], 7.5);
+  // The constant's names: coordinate of subkind 0, parameter "NUMERICAL".
+  int number = 0;
+  EXPECT_EQ(lookup("1D-VARIABLE", "C", number), c);  // every coordinate name
+  EXPECT_EQ(lookup("VAR-COORD", "C", number), c);
+  EXPECT_EQ(lookup("VAR-PARAM-NU", "C", number), c);
+}
+
+TEST_F(VariablesTest, ProbabilityTimeAndGeneratedVariables) {
+  // A raw single event for the probability variable to name.
+  ModelField ev{"EVENT"};
+  int e = -1;
+  int ierr = 0;
+  DSDYINIT(ev.tab(), e, ierr);
+  ModelField ck{"EVENT.CKEY"};
+  pdPutText(ck, e, "FAIL", 12);
+  ModelField nm{"EVENT.NAME"};
+  pdPutText(nm, e, "Fail", 12);
+  for (const char* f : {"EVENT.LHS", "EVENT.RHS", "EVENT.STP", "EVENT.MSV"}) {
+    ModelField fld{f};
+    pdPutInt(fld, e, -1);
+  }
+  PICRPV("P", "probability", "Fail", "log probability", ierr);
+  ASSERT_EQ(ierr, 0) << messages();
+  const int p = find("P");
+  EXPECT_EQ(text("VARIABLE.REF", p, 12), "LOGPRB");
+  ASSERT_EQ(values(p).size(), 1u);
+  EXPECT_EQ(integer("VALUE.ITYPE", values(p)[0]), 4);
+  EXPECT_TRUE(PDISPB(p));
+  EXPECT_TRUE(PDISPG(p));
+  PICRPV("Q", "probability", "NoSuchEvent", "probability", ierr);
+  EXPECT_EQ(ierr, -6);
+
+  PICRTV("T", "time", ierr);
+  ASSERT_EQ(ierr, 0);
+  const int t = find("T");
+  EXPECT_EQ(values(t), std::vector<int>(5, -1));
+  EXPECT_TRUE(PDHSUV(t));
+  EXPECT_TRUE(PDISTM(t));
+
+  makeNormal("X", 0.0, 1.0);
+  PICRGV("G", "generated", "X", ierr);
+  ASSERT_EQ(ierr, 0);
+  const int g = find("G");
+  EXPECT_EQ(integer("VALUE.ITYPE", values(g)[0]), 3);
+  EXPECT_EQ(integer("VALUE.COORD", values(g)[0]), 1);
+  EXPECT_TRUE(PDISGN(g));
+}
+
+TEST_F(VariablesTest, MultiDimensionalVariablesHaveCoordinateNames) {
+  makeConstant("K", 1.0);
+  const std::vector<std::string> parnam = {"K", "", "", "", ""};
+  int ierr = 0;
+  const int x = create("DISTRIBUTION", "X", "MultiNormal", 2, DISSEQ.CorStDMean, parnam, {-1, -1, -1, -1, -1},
+                       {0, 1, 1, 1, 0.5}, ierr);
+  ASSERT_EQ(ierr, 0) << messages();
+  int number = 0;
+  EXPECT_EQ(lookup("VAR-COORD", "X-1", number), x);
+  EXPECT_EQ(number, 1);
+  EXPECT_EQ(lookup("1D-VARIABLE", "x-2", number), x);
+  EXPECT_EQ(number, 2);
+  EXPECT_FALSE(PDIS1D(x));
+  // A variable named "X-1" shares the key; the first in index order answers.
+  const int x1 = makeNormal("X-1", 0.0, 1.0);
+  EXPECT_EQ(lookup("VAR-COORD", "X-1", number), x);
+  PDDECN("VAR-COORD", x, 1);
+  EXPECT_EQ(lookup("VAR-COORD", "X-1", number), x1);
+  int status = 0;
+  PDCRCN("VAR-COORD", "1D-VARIABLE", "X-1", x, 1, status);
+  EXPECT_EQ(status, 0);
+  clearMessages();
+  PDCRCN("VAR-COORD", "1D-VARIABLE", "X-1", x, 1, status);
+  EXPECT_EQ(status, -3);
+  EXPECT_NE(messages().find("Attempt to create an already existing coordinate"), std::string::npos);
+  PDCRCN("VAR-THING", " ", "X-1", x, 1, status);
+  EXPECT_EQ(status, -2);
+}
+
+TEST_F(VariablesTest, FunctionVariableGetsOptionsCoordinateAndArgumentNames) {
+  const int f = makeFunction("Beam", 3, 2, {-3, -2, 2});
+  const std::vector<std::string> parnam = {"", ""};
+  const std::vector<int> coord = {-1, -1};
+  const std::vector<double> dbl = {1.0, 2.0};
+  int ierr = 0;
+  PICRFV("Deflect", "deflection", "Beam", 3, parnam, coord, dbl, ierr);
+  ASSERT_EQ(ierr, 0) << messages();
+  const int v = find("Deflect");
+  EXPECT_TRUE(PDISFN(v));
+  EXPECT_TRUE(PDHSFO(v));
+  const int fop = integer("VARIABLE.FOP", v);
+  EXPECT_NE(fop, integer("FUNCTION.FOP", f));
+  EXPECT_EQ(integer("FUNCOPT.PARENT", fop), v);
+  EXPECT_EQ(integer("FUNCOPT.TYPE", fop), 2);
+  int number = 0;
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(lookup("VAR-COORD", "Deflect-" + std::to_string(i), number), v);
+    EXPECT_EQ(number, i);
+  }
+  EXPECT_EQ(lookup("VAR-PARAM", "Deflect-2", number), v);
+  EXPECT_EQ(number, 2);
+  PICRFV("Other", "none", "NoFunction", 1, parnam, coord, dbl, ierr);
+  EXPECT_EQ(ierr, -3);
+  EXPECT_NE(messages().find("There is no function named: NoFunction"), std::string::npos);
+}
+
+TEST_F(VariablesTest, FailedOptionRecordLeavesNoVariableBehind) {
+  makeFunction("Wide", 1, 1, std::vector<int>(101, -3));
+  const int before = records("VALUE") + records("COORDNAM") + records("FUNCOPT");
+  const std::vector<std::string> parnam = {""};
+  const std::vector<int> coord = {-1};
+  const std::vector<double> dbl = {1.0};
+  int ierr = 0;
+  PICRFV("W", "wide", "Wide", 1, parnam, coord, dbl, ierr);
+  EXPECT_LT(ierr, 0);
+  EXPECT_EQ(find("W"), -1);
+  EXPECT_EQ(records("VALUE") + records("COORDNAM") + records("FUNCOPT"), before);
+}
+
+TEST_F(VariablesTest, RefusedParametersAndMissingNamesLeaveNothing) {
+  int ierr = 0;
+  const std::vector<std::string> parnam = {"", ""};
+  const std::vector<int> coord = {-1, -1};
+  const std::vector<double> negativeSd = {1.0, -1.0};
+  PICRDV("Bad", "negative", "Normal", 1, "Mean-StD", parnam, coord, negativeSd, ierr);
+  EXPECT_EQ(ierr, -5);
+  const std::vector<std::string> missing = {"Nope", "Neither"};
+  const std::vector<double> dbl = {1.0, 1.0};
+  clearMessages();
+  PICRDV("Bad", "missing", "Normal", 1, "Mean-StD", missing, coord, dbl, ierr);
+  EXPECT_EQ(ierr, -6);
+  EXPECT_NE(messages().find("Nope"), std::string::npos);
+  EXPECT_NE(messages().find("Neither"), std::string::npos);
+  PICRDV("Bad", "x", "Nonsense", 1, "Mean-StD", parnam, coord, dbl, ierr);
+  EXPECT_EQ(ierr, -3);
+  PICRDV("Bad", "x", "Normal", 1, "Nonsense", parnam, coord, dbl, ierr);
+  EXPECT_EQ(ierr, -4);
+  // A coordinate the referred variable lacks.
+  makeNormal("A", 1.0, 1.0);
+  const std::vector<std::string> ref = {"A", ""};
+  const std::vector<int> coord3 = {3, -1};
+  PICRDV("Bad", "x", "Normal", 1, "Mean-StD", ref, coord3, dbl, ierr);
+  EXPECT_EQ(ierr, -6);
+  EXPECT_EQ(find("Bad"), -1);
+  EXPECT_EQ(records("VARIABLE"), 1);
+}
+
+TEST_F(VariablesTest, SplineLimitAndSettings) {
+  const std::vector<std::string> parnam = {"", ""};
+  const std::vector<int> coord = {-1, -1};
+  const std::vector<double> bounds = {0.0, 10.0};
+  std::vector<double> frac(330);
+  std::vector<double> cum(330);
+  for (int k = 0; k < 330; ++k) {
+    frac[static_cast<std::size_t>(k)] = 0.01 + 0.03 * k;
+    cum[static_cast<std::size_t>(k)] = (k + 1.0) / 331.0;
+  }
+  int ierr = 0;
+  clearMessages();
+  PICRSV("S", "spline", parnam, coord, bounds, frac, cum, {}, 2, 0, 0, ierr);
+  EXPECT_EQ(ierr, -7);
+  EXPECT_NE(messages().find("Too many spline points: 330 .  Only 328 is allowed."), std::string::npos)
+      << messages();
+  std::array<double, 11> opt{};
+  int nopt = 0;
+  PDSPLS(10, 10, 2, 0, 2, nopt, opt, ierr);
+  EXPECT_EQ(nopt, 11);
+  EXPECT_EQ(opt[0], 9.0);
+  EXPECT_EQ(opt[8], 2.0);
+  EXPECT_EQ(opt[9], 2.0);
+  EXPECT_EQ(opt[10], 1.0);
+  PDSPLS(10, 0, 3, 1, 0, nopt, opt, ierr);
+  EXPECT_EQ(opt[0], 15.0);
+  EXPECT_EQ(opt[1], 1.0);
+  EXPECT_EQ(opt[8], 1.0);
+  EXPECT_EQ(opt[10], 0.0);
+}
+
+TEST_F(VariablesTest, SplineVariableNumbersFollowTheParameters) {
+  const std::vector<std::string> parnam = {"", ""};
+  const std::vector<int> coord = {-1, -1};
+  const std::vector<double> bounds = {0.0, 10.0};
+  const std::vector<double> frac = {1.0, 3.0, 5.0, 7.0, 9.0};
+  const std::vector<double> cum = {0.1, 0.3, 0.5, 0.7, 0.9};
+  int ierr = 0;
+  PICRSV("S", "spline", parnam, coord, bounds, frac, cum, {}, 1, 0, 0, ierr);
+  ASSERT_EQ(ierr, 0) << messages();
+  const int s = find("S");
+  EXPECT_TRUE(PDISSP(s));
+  std::vector<double> numbers(30, -1.0);
+  int n = 30;
+  PDGEVL(s, n, numbers, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(n, 2 + 1 + 15 + 11);
+  EXPECT_EQ(numbers[2], 5.0);
+  EXPECT_EQ(numbers[3], 1.0);
+  EXPECT_EQ(numbers[13], 1.0);  // weights of 1.0 when none were given
+  n = 28;  // the room must exceed parameters + 3 x fractiles + settings
+  PDGEVL(s, n, numbers, ierr);
+  EXPECT_EQ(ierr, -5);
+  int number = 0;
+  EXPECT_EQ(lookup("VAR-PARAM", "S-Upper-Bound", number), s);
+  EXPECT_EQ(number, 2);
+}
+
+TEST_F(VariablesTest, ValueRecordsTypesCopiesAndFlags) {
+  const int x = makeNormal("X", 1.0, 2.0);
+  int a = -1;
+  PDCRVL(x, "VARIABLE.LOW", -1, 5, 4.5, a);
+  EXPECT_EQ(integer("VALUE.ITYPE", a), 1);
+  int b = -1;
+  PDCRVL(x, "VARIABLE.UPP", x, 0, 0.0, b);
+  EXPECT_EQ(integer("VALUE.ITYPE", b), 4);
+  int record = 0;
+  int coord = 0;
+  double dbl = 0.0;
+  PDWRVL(x, -1, 0.0, b);
+  EXPECT_EQ(integer("VALUE.ITYPE", b), 2);
+  PDRDVL(b, record, coord, dbl);
+  EXPECT_EQ(record, x);
+  EXPECT_EQ(coord, -1);
+  PDRDVL(a, record, coord, dbl);
+  EXPECT_EQ(record, -1);
+  EXPECT_EQ(dbl, 4.5);
+  ModelField sens{"VALUE.SENS"};
+  pdPutInt(sens, b, 1);
+  int flag = 0;
+  DBVSEN("CHECK", b, flag);
+  EXPECT_EQ(flag, -1);
+  DBVSEN(" ", b, flag);
+  EXPECT_EQ(flag, 1);
+  DBVSEN(" ", x, flag);
+  EXPECT_EQ(flag, 0);
+  int copy = -1;
+  PDCOVL(b, x, copy);
+  EXPECT_EQ(pdGetInt(sens, copy), 0);
+  EXPECT_EQ(text("VALUE.FROM.FLD", copy, 16), "VARIABLE.UPP");
+  // Keep the model consistent: the owner fields hold the values.
+  ModelField low{"VARIABLE.LOW"};
+  ModelField upp{"VARIABLE.UPP"};
+  pdPutInt(low, x, a);
+  pdPutInt(upp, x, b);
+  ModelField tab{"VALUE"};
+  DSRECDD(tab.tab(), copy);
+}
+
+TEST_F(VariablesTest, ArrayCopiesGoInPieces) {
+  const int x = makeNormal("X", 1.0, 2.0);
+  const int y = makeNormal("Y", 1.0, 2.0);
+  ModelField frac{"VARIABLE.FRAC"};
+  std::vector<double> v(2500);
+  for (std::size_t k = 0; k < v.size(); ++k) v[k] = static_cast<double>(k);
+  pdPutDblArray(frac, x, v);
+  pdPutDblArray(frac, y, std::vector<double>{-1.0});
+  PDCPDA(frac.tab(), x, frac.fld(), y);
+  const std::vector<double> got = pdGetDblArray(frac, y);
+  ASSERT_EQ(got.size(), 2501u);
+  EXPECT_EQ(got[0], -1.0);
+  EXPECT_EQ(got[2500], 2499.0);
+  ModelField fit{"VARIABLE.FIT"};
+  EXPECT_EQ(PDARRL(fit.tab(), x, fit.fld()), 0);
+  pdPutIntArray(fit, x, std::vector<int>(1200, 1));
+  PDCPIA(fit.tab(), x, fit.fld(), y);
+  EXPECT_EQ(PDARRL(fit.tab(), y, fit.fld()), 1200);
+}
+
+TEST_F(VariablesTest, RenamingNamesKeepsEverySuffix) {
+  makeNormal("A", 1.0, 1.0);
+  const int x = makeNormal("X", 0.0, 1.0, "A", "");
+  int status = 0;
+  ModelField name{"VARIABLE.NAME"};
+  PDCHCN("X", "Y", x, status);
+  EXPECT_EQ(status, 0);
+  int number = 0;
+  EXPECT_EQ(lookup("1D-VARIABLE", "Y", number), x);
+  EXPECT_EQ(lookup("VAR-PARAM", "Y-Mean", number), x);  // given by reference
+  EXPECT_EQ(number, 1);
+  EXPECT_EQ(lookup("VAR-PARAM-NU", "Y-Stand-Dev", number), x);
+  EXPECT_EQ(lookup("VAR-PARAM", "X-Mean", number), -1);
+  // A new name too long for the suffix keeps the name alone.
+  PDCHCN("Y", "ABCDEFGHIJKL", x, status);
+  EXPECT_EQ(lookup("VAR-PARAM", "ABCDEFGHIJKL-Stand-Dev", number), x);
+  PDCHCN("ABCDEFGHIJKL", "ABCDEFGHIJKLMNOPQRSTU", x, status);
+  EXPECT_EQ(lookup("VAR-PARAM", "ABCDEFGHIJKLMNOPQRSTU", number), x);
+}
+
+TEST_F(VariablesTest, LookupsOfKindsAndIllegalInput) {
+  EXPECT_FALSE(PIISTP("VARIABLE"));
+  makeNormal("X", 0.0, 1.0);
+  EXPECT_TRUE(PIISTP("VARIABLE"));
+  EXPECT_TRUE(PIISTP("VAR-DISTRIB"));
+  EXPECT_FALSE(PIISTP("VAR-FUNCTION"));
+  EXPECT_FALSE(PIISTP("EVENT"));
+  clearMessages();
+  EXPECT_FALSE(PIISTP("NONSENSE"));
+  EXPECT_NE(messages().find("PIISTP called with illegal type: NONSENSE"), std::string::npos);
+  int ierr = 0;
+  clearMessages();
+  EXPECT_EQ(PDFIRE("CORREL", "X", ierr), -1);
+  EXPECT_EQ(ierr, 1);
+  EXPECT_NE(messages().find("Cannot find table/field with name: CORREL.CKEY"), std::string::npos) << messages();
+  EXPECT_NE(messages().find("PDFIRE called with illegal input:"), std::string::npos);
+  // A formula function found by the general branch.
+  ModelField sym{"SYMFUNC"};
+  int s = -1;
+  DSDYINIT(sym.tab(), s, ierr);
+  ModelField symKey{"SYMFUNC.CKEY"};
+  pdPutText(symKey, s, "FORMULA", 12);
+  EXPECT_EQ(PDFIRE("SYMFUNC", "formula", ierr), s);
+  EXPECT_EQ(ierr, 0);
+  // The display name of a response surface is the approximated function's.
+  ModelField rsu{"RSUFUNC"};
+  int r = -1;
+  DSDYINIT(rsu.tab(), r, ierr);
+  ModelField rfname{"RSUFUNC.RFNAME"};
+  ModelField rname{"RSUFUNC.NAME"};
+  pdPutText(rfname, r, "Original", 12);
+  pdPutText(rname, r, "Surface", 12);
+  std::string name(12, '#');
+  PDGERN(r, name);
+  EXPECT_EQ(name, "Original    ");
+  PDGERN(-1, name);
+  EXPECT_EQ(name, std::string(12, ' '));
+}
+
+}  // namespace
+}  // namespace kestra
