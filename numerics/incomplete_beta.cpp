@@ -12,6 +12,10 @@ namespace kestra {
 namespace detail {
 namespace {
 
+// The longest finite sum the tail sums may take; beyond, the expansions of
+// logBetaTails answer in bounded time.
+constexpr double kMaxFiniteTerms = 1000.0;
+
 struct Constants {
   double eps;
   double alneps;
@@ -45,6 +49,12 @@ BetaTail betaTail(double x, double p, double q) {
     tail.small = true;
     tail.logSmall = P * std::log(std::max(y, c.sml)) - std::log(P) - DLBETA(P, Q);
     tail.smallHasValue = tail.logSmall > c.alnsml && y != 0.0;
+    return tail;
+  }
+
+  // The finite sum below takes up to trunc(Q) terms.
+  if (Q > kMaxFiniteTerms) {
+    tail.tooLong = true;
     return tail;
   }
 
@@ -94,6 +104,19 @@ BetaTail betaTail(double x, double p, double q) {
   return tail;
 }
 
+bool betaTailServes(const BetaTail& tail) {
+  if (tail.tooLong) return false;
+  if (tail.small) {
+    // Swapped, the answer is 1 - e^XB: a remainder of rounding once e^XB
+    // comes near 1.
+    return tail.swapped ? !tail.smallHasValue || tail.logSmall < std::log(0.9) : tail.smallHasValue;
+  }
+  // Unswapped, the sum is the answer itself; swapped, 1 - sum keeps its
+  // digits only while the sum stays well away from 1.
+  if (!tail.swapped) return tail.sum > 1.0e-280 && tail.sum <= 1.0;
+  return tail.sum >= 0.0 && tail.sum <= 0.9;
+}
+
 }  // namespace detail
 
 double DBETAI(double x, double p, double q) {
@@ -102,14 +125,20 @@ double DBETAI(double x, double p, double q) {
   if (!(x >= 0.0 && x <= 1.0)) SETERR("DBETAI  X IS NOT IN THE RANGE (0,1)", 35, 1, 2);
   if (!(p > 0.0 && q > 0.0)) SETERR("DBETAI  A AND/OR B IS LE ZERO", 29, 2, 2);
   const detail::BetaTail tail = detail::betaTail(x, p, q);
-  if (tail.small) {
-    double r = tail.smallHasValue ? std::exp(tail.logSmall) : 0.0;
+  if (detail::betaTailServes(tail)) {
+    if (tail.small) {
+      double r = tail.smallHasValue ? std::exp(tail.logSmall) : 0.0;
+      if (tail.swapped) r = 1.0 - r;
+      return r;  // this path is not clamped
+    }
+    double r = tail.sum;
     if (tail.swapped) r = 1.0 - r;
-    return r;  // this path is not clamped
+    return std::clamp(r, 0.0, 1.0);
   }
-  double r = tail.sum;
-  if (tail.swapped) r = 1.0 - r;
-  return std::clamp(r, 0.0, 1.0);
+  const detail::LogBetaTails logs = detail::logBetaTails(x, p, q);
+  if (!logs.accurate) SETERR("DBETAI  EXPANSION DID NOT CONVERGE", 34, 3, 1);
+  // The larger tail is 1 - (the smaller), formed in logarithms.
+  return std::clamp(std::exp(logs.lower), 0.0, 1.0);
 }
 
 }  // namespace kestra

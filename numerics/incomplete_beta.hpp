@@ -6,7 +6,10 @@ namespace kestra {
 
 // I_x(p, q) for 0 <= x <= 1, p, q > 0, clamped to [0, 1]. Fatal: x outside
 // [0, 1] (error 1), p or q <= 0 (error 2); an argument that is not a number is
-// outside its range.
+// outside its range. Each call takes bounded time whatever the parameters; the
+// smaller of the two tails is always computed directly, so a value near 0
+// keeps its relative accuracy. Recoverable: an expansion that did not settle
+// (error 3, value kept).
 double DBETAI(double x, double p, double q);
 
 namespace detail {
@@ -23,10 +26,27 @@ struct BetaTail {
   double logSmall = 0.0;
   // Otherwise: the tail sum I_y(P, Q), before any complement.
   double sum = 0.0;
+  // Q so large that the finite sum would run too long: no sum was formed.
+  bool tooLong = false;
 };
 
 // Arguments must lie in the domain (0 <= x <= 1, p > 0, q > 0).
 BetaTail betaTail(double x, double p, double q);
+
+// Whether the tail sum answers I_x(p, q) (or its logarithm) to full relative
+// accuracy: its finite sum is short and the value it gives is not the small
+// remainder of 1 - (a sum near 1), nor below the double range.
+bool betaTailServes(const BetaTail& tail);
+
+// ln I_x(a, b) (lower) and ln(1 - I_x(a, b)) (upper) for 0 <= x <= 1, a, b > 0,
+// both to full relative accuracy far below the double range, in bounded time.
+// accurate is false where an expansion did not settle.
+struct LogBetaTails {
+  double lower = 0.0;
+  double upper = 0.0;
+  bool accurate = true;
+};
+LogBetaTails logBetaTails(double x, double a, double b);
 
 }  // namespace detail
 }  // namespace kestra

@@ -2,7 +2,9 @@
 // (special_function_core.hpp, shared with the SETERR family) its status codes.
 #include "numerics/status_functions.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "numerics/gamma_functions.hpp"
@@ -129,19 +131,21 @@ double SVIBETAQ(double x, double p, double q, int& status) {
     return 1.0;
   }
   const detail::BetaTail tail = detail::betaTail(x, p, q);
-  if (tail.small) {
-    if (!tail.swapped) return tail.smallHasValue ? tail.logSmall : 1.0;
-    if (!tail.smallHasValue) return 0.0;
-    // For extreme parameters e^XB rounds to 1: the complement is 0, flagged 1
-    // as for a tail sum of 1 below (DLNREL(-1) would stop the program).
-    const double small = std::exp(tail.logSmall);
-    return small < 1.0 ? DLNREL(-small) : 1.0;
+  if (detail::betaTailServes(tail)) {
+    // ln(1 - v) as log1p(-v): no routine here may stop the program.
+    if (tail.small) {
+      if (!tail.swapped) return tail.logSmall;
+      if (!tail.smallHasValue) return 0.0;
+      return std::log1p(-std::exp(tail.logSmall));
+    }
+    const double s = tail.sum;
+    if (s == 0.0) return tail.swapped ? 0.0 : 1.0;
+    return tail.swapped ? std::log1p(-s) : std::log(s);
   }
-  const double s = tail.sum;
-  if (s > 0.0 && s < 1.0) return tail.swapped ? DLNREL(-s) : std::log(s);
-  if (s == 0.0) return tail.swapped ? 0.0 : 1.0;
-  if (s == 1.0) return tail.swapped ? 1.0 : 0.0;
-  return 1.0;
+  // The tail in logarithms: ln I stays exact far below the double range, and
+  // the flag 1 is left for a probability that is truly 0 (x = 0).
+  const double v = detail::logBetaTails(x, p, q).lower;
+  return v == -std::numeric_limits<double>::infinity() ? 1.0 : std::min(v, 0.0);
 }
 
 }  // namespace kestra

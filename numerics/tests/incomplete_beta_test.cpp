@@ -8,6 +8,8 @@
 #include <limits>
 #include <vector>
 
+#include "numerics/status_functions.hpp"
+#include "numerics/tests/special_cases_mpmath.inc"
 #include "numerics/tests/special_test_support.hpp"
 
 namespace kestra {
@@ -77,6 +79,45 @@ TEST_F(IncompleteBetaTest, ArgumentsThatAreNotNumbersStop) {
   EXPECT_STOPS_WITH(DBETAI(nan, 2.0, 3.0), 1, "DBETAI  X IS NOT IN THE RANGE (0,1)");
   EXPECT_STOPS_WITH(DBETAI(0.5, nan, 3.0), 2, "DBETAI  A AND/OR B IS LE ZERO");
   EXPECT_STOPS_WITH(DBETAI(0.5, 2.0, nan), 2, "DBETAI  A AND/OR B IS LE ZERO");
+}
+
+// Both tails of I_x(p, q), whichever is small, far below the double range,
+// and parameters up to 1e300, against mpmath: DBETAI to full relative
+// accuracy (0 only where the value underflows), SVIBETAQ as ln I for either
+// tail. Every call returns at once and, with recovery off, never stops.
+TEST_F(IncompleteBetaTest, SmallTailsAndHugeParametersMatchMpmath) {
+  for (const auto& c : mpmath_cases::kBeta) {
+    const double ref = std::exp(c.logLower);
+    const double value = DBETAI(c.x, c.p, c.q);
+    if (ref < 1e-300) {
+      EXPECT_LE(value, 1e-300) << c.x << " " << c.p << " " << c.q;
+    } else {
+      EXPECT_LT(relativeError(value, ref), 1e-13) << c.x << " " << c.p << " " << c.q;
+    }
+    int status = -1;
+    EXPECT_NEAR(SVIBETAQ(c.x, c.p, c.q, status), c.logLower, 1e-13 * std::max(1.0, std::fabs(c.logLower)))
+        << c.x << " " << c.p << " " << c.q;
+    EXPECT_EQ(status, 0);
+    // The other tail, where 1 - x is exact.
+    if (c.x >= 0.5) {
+      const double y = 1.0 - c.x;
+      EXPECT_NEAR(SVIBETAQ(y, c.q, c.p), c.logUpper, 1e-13 * std::max(1.0, std::fabs(c.logUpper)))
+          << y << " " << c.q << " " << c.p;
+      const double upper = std::exp(c.logUpper);
+      if (upper >= 1e-300) {
+        EXPECT_LT(relativeError(DBETAI(y, c.q, c.p), upper), 1e-13) << y;
+      }
+    }
+  }
+  EXPECT_EQ(pendingError(), 0);
+  EXPECT_TRUE(written().empty());
+}
+
+TEST_F(IncompleteBetaTest, SymmetricHugeParametersGiveOneHalf) {
+  for (double p : {1e5, 1e10, 1e15, 1e100}) {
+    EXPECT_NEAR(DBETAI(0.5, p, p), 0.5, 1e-15) << p;
+    EXPECT_NEAR(SVIBETAQ(0.5, p, p), -std::log(2.0), 1e-15) << p;
+  }
 }
 
 }  // namespace

@@ -180,17 +180,25 @@ TEST_F(StatusFunctionTest, LogIncompleteBetaFlags) {
 }
 
 TEST_F(StatusFunctionTest, LogIncompleteBetaSmallSwappedTailThatRoundsToOne) {
-  // x = 1 - 2^-53 with q = 1e-20: the small-argument tail I_y(q, p), y = 2^-53,
-  // is e^XB with XB about -1e-19, which rounds to 1. Its complement is 0 (as
-  // DBETAI answers), so the value is the flag 1, without stopping the program.
-  recoveryOn();
+  // x = 1 - 2^-53 with q = 1e-20: the tail I_y(q, p), y = 2^-53, rounds to 1,
+  // and I_x(p, q) itself (about e^-42.4) is computed directly; nothing is
+  // reported and the program does not stop.
   const double x = std::nextafter(1.0, 0.0);
-  EXPECT_EQ(DBETAI(x, 0.5, 1e-20), 0.0);
+  const double ref = -42.410881595230107;  // mpmath, special_cases_mpmath.inc
+  EXPECT_LT(std::fabs(DBETAI(x, 0.5, 1e-20) / std::exp(ref) - 1.0), 1e-13);
   int status = -1;
-  EXPECT_EQ(SVIBETAQ(x, 0.5, 1e-20, status), 1.0);
+  EXPECT_NEAR(SVIBETAQ(x, 0.5, 1e-20, status), ref, 1e-13 * 42.4);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(pendingError(), 0);
   EXPECT_TRUE(written().empty());
+}
+
+TEST_F(StatusFunctionTest, LogIncompleteBetaNeverStops) {
+  // With recovery off (the mode at load) a status function must not stop
+  // through a routine it calls: this tail once took ln(1 - s) with s next to 1.
+  const double ref = -19.284687818688269;  // mpmath, special_cases_mpmath.inc
+  EXPECT_NEAR(SVIBETAQ(0.28, 200.0, 300.0), ref, 1e-13 * 19.3);
+  EXPECT_EQ(pendingError(), 0);
 }
 
 TEST_F(StatusFunctionTest, LogIncompleteBetaJustBelowOne) {
