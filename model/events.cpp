@@ -1,0 +1,344 @@
+// Events of the model.
+#include "model/events.hpp"
+
+#include <set>
+#include <vector>
+
+#include "base/blank_text.hpp"
+#include "base/messages.hpp"
+#include "database/constants.hpp"
+#include "database/dynamic_arrays.hpp"
+#include "database/records.hpp"
+#include "model/field_handles.hpp"
+#include "model/name_lists.hpp"
+#include "model/record_lookup.hpp"
+#include "model/value_records.hpp"
+
+namespace kestra {
+namespace {
+
+ModelField g_tab{"EVENT"};
+ModelField g_ckey{"EVENT.CKEY"};
+ModelField g_rec{"EVENT.REC"};
+ModelField g_name{"EVENT.NAME"};
+ModelField g_desc{"EVENT.DESC"};
+ModelField g_type{"EVENT.TYPE"};
+ModelField g_lhs{"EVENT.LHS"};
+ModelField g_eve{"EVENT.EVE"};
+ModelField g_rhs{"EVENT.RHS"};
+ModelField g_sub{"EVENT.SUB"};
+ModelField g_stp{"EVENT.STP"};
+ModelField g_msv{"EVENT.MSV"};
+ModelField g_value{"VALUE"};
+ModelField g_valRecord{"VALUE.RECORD"};
+
+bool single(std::string_view type) { return trimBlanks(type) == "SINGLE"; }
+bool conditioned(std::string_view type) { return trimBlanks(type) == "CONDITIONED"; }
+
+int findEvent(std::string_view name) {
+  int ierr = 0;
+  return PDFIRE("EVENT", name, ierr);
+}
+
+// One side: -1 for a number, else the variable; false when the name or the
+// coordinate is not there (the caller words the message).
+bool side(std::string_view name, int coord, int& record) {
+  record = -1;
+  if (trimBlanks(name).empty()) return true;
+  int ierr = 0;
+  record = PDFIRE("VARIABLE", name, ierr);
+  return record != -1 && coord <= PDGEDM(record);
+}
+
+void deleteValue(int a) {
+  if (a != -1 && pdIsRecordOf(g_value, a)) DSRECDD(g_value.tab(), a);
+}
+
+void selfMessage(std::string_view event, std::string_view sub) {
+  MSGPUT("An event cannot contain itself:");
+  MSGADDTXT(1, event);
+  MSGADDTXT(1, "would be contained in");
+  MSGADDTXT(1, sub);
+}
+
+}  // namespace
+
+bool pdEventReaches(int FROM, int TARGET) {
+  std::set<int> seen;
+  std::vector<int> todo = {FROM};
+  while (!todo.empty()) {
+    const int e = todo.back();
+    todo.pop_back();
+    if (e == TARGET) return true;
+    if (!seen.insert(e).second || !pdIsRecordOf(g_sub, e)) continue;
+    for (int v : pdGetIntArray(g_sub, e))
+      if (pdIsRecordOf(g_valRecord, v)) todo.push_back(pdGetInt(g_valRecord, v));
+  }
+  return false;
+}
+
+void PDCREV(std::string_view TYPE, std::string_view NAME, std::string_view DESC, std::string_view LHSNAME,
+            int LHSCOORD, double LHSDBL, std::string_view EVE, std::string_view RHSNAME, int RHSCOORD, double RHSDBL,
+            std::span<std::string> SUBNAMES, int& IERR) {
+  IERR = 0;
+  if (findEvent(NAME) != -1) {
+    MSGPUT("There is already an event named");
+    MSGADDTXT(1, NAME);
+    MSGUSE(2);
+    IERR = -1;
+    return;
+  }
+  // A conditioned event is the first event given the second: exactly two.
+  if (conditioned(TYPE) && SUBNAMES.size() != 2) {
+    MSGPUT("A conditioned event must be specified by");
+    MSGPUT("two events");
+    MSGUSE(2);
+    IERR = -4;
+    return;
+  }
+  int e = -1;
+  int ierr = 0;
+  DSDYINIT(g_tab.tab(), e, ierr);
+  if (ierr != 0 || e == -1) {
+    MSGPUT("Cannot create new Event record in database");
+    MSGUSE(2);
+    IERR = -2;
+    return;
+  }
+  pdPutInt(g_rec, e, e);
+  pdPutInt(g_stp, e, -1);
+  pdPutInt(g_msv, e, -1);
+  pdPutText(g_ckey, e, pdUpperKey(trimBlanks(NAME), 12), 12);
+  pdPutText(g_name, e, NAME, 12);
+  pdPutText(g_desc, e, DESC, 80);
+  pdPutText(g_type, e, TYPE, 12);
+  if (single(TYPE)) {
+    int left = -1;
+    int right = -1;
+    if (!side(LHSNAME, LHSCOORD, left)) {
+      MSGPUT("Illegal specification of left hand side.");
+      MSGPUT("There is no variable named:");
+      MSGADDTXT(1, LHSNAME);
+      MSGUSE(2);
+      IERR = -4;
+    }
+    if (!side(RHSNAME, RHSCOORD, right)) {
+      MSGPUT("Illegal specification of right hand side.");
+      MSGPUT("There is no variable named");
+      MSGADDTXT(1, RHSNAME);
+      MSGUSE(2);
+      IERR = -4;
+    }
+    if (IERR != 0) {
+      DSRECDD(g_tab.tab(), e);
+      return;
+    }
+    int l = -1;
+    int r = -1;
+    PDCRVL(e, "EVENT.LHS", left, left == -1 ? -1 : LHSCOORD, LHSDBL, l);
+    if (l != -1) PDCRVL(e, "EVENT.RHS", right, right == -1 ? -1 : RHSCOORD, RHSDBL, r);
+    if (l == -1 || r == -1) {
+      deleteValue(l);
+      DSRECDD(g_tab.tab(), e);
+      IERR = -2;
+      return;
+    }
+    pdPutInt(g_lhs, e, l);
+    pdPutInt(g_rhs, e, r);
+    pdPutText(g_eve, e, EVE.substr(0, std::min<std::size_t>(2, EVE.size())), 2);
+  } else {
+    std::vector<int> stored;
+    auto undo = [&]() {
+      for (int v : stored) deleteValue(v);
+      DSRECDD(g_tab.tab(), e);
+    };
+    for (std::string& name : SUBNAMES) {
+      const int s = findEvent(name);
+      if (s == e || (s != -1 && pdEventReaches(s, e))) {
+        selfMessage(NAME, name);
+        MSGUSE(2);
+        undo();
+        IERR = -4;
+        return;
+      }
+      if (s == -1) {
+        MSGPUT("There is no subevent named");
+        MSGADDTXT(1, name);
+        if (conditioned(TYPE)) {
+          MSGUSE(2);
+          undo();
+          IERR = -4;
+          return;
+        }
+        MSGADDTXT(0, ". This subevent has been ignored.");
+        MSGUSE(1);
+        name.assign(name.size(), ' ');
+        continue;
+      }
+      int v = -1;
+      PDCRVL(e, "EVENT.SUB", s, 0, 0.0, v);
+      if (v == -1) {
+        undo();
+        IERR = -2;
+        return;
+      }
+      stored.push_back(v);
+    }
+    if (stored.empty()) {
+      MSGPUT("There are no subevents in");
+      MSGADDTXT(1, NAME);
+      undo();
+      IERR = -4;
+      return;
+    }
+    pdAppendIntArray(g_sub, e, stored);
+    pdPutInt(g_lhs, e, -1);
+    pdPutInt(g_rhs, e, -1);
+  }
+  PDINEL(e);
+}
+
+void PDCHEV(std::string_view TYPE, std::string_view NAME, std::string_view DESC, std::string_view LHSNAME,
+            int LHSCOORD, double LHSDBL, std::string_view EVE, std::string_view RHSNAME, int RHSCOORD, double RHSDBL,
+            std::span<std::string> SUBNAMES, int& IERR) {
+  IERR = 0;
+  const int e = findEvent(NAME);
+  if (e == -1) {
+    MSGPUT("There is no event named");
+    MSGADDTXT(1, NAME);
+    MSGUSE(2);
+    IERR = -1;
+    return;
+  }
+  PDINEL(e);
+  if (conditioned(TYPE)) {
+    if (SUBNAMES.size() != 2) {
+      MSGPUT("A conditioned event must be specified by");
+      MSGPUT("two events");
+      MSGUSE(2);
+      IERR = -4;
+      return;
+    }
+    if (findEvent(SUBNAMES[0]) == -1) {
+      MSGPUT("The event to be conditioned:");
+      MSGADDTXT(1, SUBNAMES[0]);
+      MSGADDTXT(1, "does not exist.");
+      IERR = -3;
+      return;
+    }
+    if (findEvent(SUBNAMES[1]) == -1) {
+      MSGPUT("The conditioning event:");
+      MSGADDTXT(1, SUBNAMES[1]);
+      MSGADDTXT(1, "does not exist.");
+      IERR = -3;
+      return;
+    }
+  }
+  if (single(TYPE)) {
+    int left = -1;
+    int right = -1;
+    if (!side(LHSNAME, LHSCOORD, left)) {
+      MSGPUT("The left hand side variable:");
+      MSGADDTXT(1, LHSNAME);
+      MSGADDTXT(1, "does not exist");
+      MSGUSE(2);
+      IERR = -3;
+    }
+    if (!side(RHSNAME, RHSCOORD, right)) {
+      MSGPUT("The right hand side variable:");
+      MSGADDTXT(1, RHSNAME);
+      MSGADDTXT(1, "does not exist");
+      MSGUSE(2);
+      IERR = -3;
+    }
+    if (IERR != 0) return;
+    struct Side {
+      ModelField& field;
+      const char* owner;
+      int record;
+      int coord;
+      double dbl;
+    };
+    for (Side s : {Side{g_lhs, "EVENT.LHS", left, LHSCOORD, LHSDBL}, Side{g_rhs, "EVENT.RHS", right, RHSCOORD, RHSDBL}}) {
+      const int coord = s.record == -1 ? -1 : s.coord;
+      const int old = pdGetInt(s.field, e);
+      if (old == -1 || !pdIsRecordOf(g_value, old)) {
+        int v = -1;
+        PDCRVL(e, s.owner, s.record, coord, s.dbl, v);
+        if (v == -1) IERR = -2;
+        pdPutInt(s.field, e, v);
+      } else {
+        PDWRVL(s.record, coord, s.dbl, old);
+      }
+    }
+    pdPutText(g_eve, e, EVE.substr(0, std::min<std::size_t>(2, EVE.size())), 2);
+    const std::vector<int> subs = pdGetIntArray(g_sub, e);
+    for (int v : subs) deleteValue(v);
+    if (!subs.empty()) pdPutIntArray(g_sub, e, std::vector<int>{});
+  } else {
+    // Check every subevent before anything is written, so that a refused
+    // change leaves the event as it was.
+    std::vector<int> found;
+    for (std::string& name : SUBNAMES) {
+      const int s = findEvent(name);
+      if (s != -1 && pdEventReaches(s, e)) {
+        selfMessage(NAME, name);
+        MSGUSE(2);
+        IERR = -3;
+        return;
+      }
+      if (s == -1) {
+        MSGPUT("There is no subevent named:");
+        MSGADDTXT(1, name);
+        MSGADDTXT(0, ". This subevent has been ignored.");
+        MSGUSE(1);
+        name.assign(name.size(), ' ');
+        continue;
+      }
+      found.push_back(s);
+    }
+    const std::vector<int> old = pdGetIntArray(g_sub, e);
+    std::vector<int> list;
+    for (std::size_t k = 0; k < found.size(); ++k) {
+      if (k < old.size() && pdIsRecordOf(g_value, old[k])) {
+        PDWRVL(found[k], 0, 0.0, old[k]);
+        list.push_back(old[k]);
+      } else {
+        int v = -1;
+        PDCRVL(e, "EVENT.SUB", found[k], 0, 0.0, v);
+        if (v == -1) {
+          IERR = -2;
+          continue;
+        }
+        list.push_back(v);
+      }
+    }
+    for (std::size_t k = found.size(); k < old.size(); ++k) deleteValue(old[k]);
+    pdPutIntArray(g_sub, e, list);
+    deleteValue(pdGetInt(g_lhs, e));
+    deleteValue(pdGetInt(g_rhs, e));
+    pdPutInt(g_lhs, e, -1);
+    pdPutInt(g_rhs, e, -1);
+  }
+  pdPutText(g_type, e, TYPE, 12);
+  pdPutText(g_desc, e, DESC, 80);
+  PDINEL(e);
+}
+
+void PIGENE(std::string_view NAME, int& NSUB, int& IERR) {
+  IERR = 0;
+  const int e = findEvent(NAME);
+  if (e == -1) {
+    MSGPUT("There is no event named:");
+    MSGADDTXT(1, NAME);
+    MSGUSE(2);
+    IERR = -1;
+    return;
+  }
+  const std::string type = pdGetText(g_type, e, 12);
+  if (single(type)) NSUB = 0;
+  else if (conditioned(type)) NSUB = 2;
+  else NSUB = pdCount(g_sub, e);
+}
+
+}  // namespace kestra
