@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -182,6 +183,13 @@ inline std::vector<NlpProblem> nlpProblems() {
                },
                9.0, {3 / r2, 3 / r2}});
   return p;
+}
+
+// The problem of that name (the program stops on a name not in the table).
+inline NlpProblem nlpProblem(const std::string& name) {
+  for (NlpProblem& p : nlpProblems())
+    if (p.name == name) return p;
+  std::abort();
 }
 
 }  // namespace kestra::optimiser_tests

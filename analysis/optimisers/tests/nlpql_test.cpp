@@ -15,6 +15,7 @@ namespace kestra {
 namespace {
 
 using optimiser_tests::NlpProblem;
+using optimiser_tests::nlpProblem;
 using optimiser_tests::nlpProblems;
 using optimiser_tests::Vec;
 
@@ -111,9 +112,8 @@ TEST(OptimisersNlpql, ScaledRunsReachTheSameOptimum) {
 // An NLPQL run inside the value answers of another run gives the same result
 // as the two runs apart: the line-search state belongs to each run's record.
 TEST(OptimisersNlpql, NestedRunEqualsSeparateRuns) {
-  auto problems = nlpProblems();
-  const NlpProblem& outer = problems[7];  // HS71
-  const NlpProblem& inner = problems[11];  // FORM quadratic
+  const NlpProblem outer = nlpProblem("HS71");
+  const NlpProblem inner = nlpProblem("FORM quadratic");
   NlpqlRun outerAlone = makeRun(outer);
   Counts ca = drive(outer, outerAlone);
   NlpqlRun innerAlone = makeRun(inner);
@@ -149,8 +149,7 @@ TEST(OptimisersNlpql, StartMovesXIntoTheBoundsAndAsksForEverything) {
 }
 
 TEST(OptimisersNlpql, OptimalStartEndsAtTheFirstIterationReport) {
-  auto problems = nlpProblems();
-  NlpProblem p = problems[9];  // FORM linear
+  NlpProblem p = nlpProblem("FORM linear");
   p.x0 = p.xstar;
   NlpqlRun run = makeRun(p);
   Counts c = drive(p, run);
@@ -161,20 +160,21 @@ TEST(OptimisersNlpql, OptimalStartEndsAtTheFirstIterationReport) {
 }
 
 TEST(OptimisersNlpql, FailureCodes) {
-  auto problems = nlpProblems();
   {
     SCOPED_TRACE("MAXIT 0");
-    NlpqlRun run = makeRun(problems[0]);
+    const NlpProblem p = nlpProblem("HS6");
+    NlpqlRun run = makeRun(p);
     run.MAXIT = 0;
-    drive(problems[0], run);
+    drive(p, run);
     EXPECT_EQ(run.RESCOD, NLPQL_ITERATION_LIMIT);
     EXPECT_EQ(run.STATE, NLPQL_ITERATION);
   }
   {
     SCOPED_TRACE("MAXFUN 1: the first trial ends the run");
-    NlpqlRun run = makeRun(problems[0]);
+    const NlpProblem p = nlpProblem("HS6");
+    NlpqlRun run = makeRun(p);
     run.MAXFUN = 1;
-    drive(problems[0], run);
+    drive(p, run);
     EXPECT_EQ(run.RESCOD, NLPQL_LINE_SEARCH);
     EXPECT_EQ(run.STATE, NLPQL_VALUES);
     for (int i = 0; i < 2; ++i)  // X is the first trial point X0 + D
@@ -182,19 +182,21 @@ TEST(OptimisersNlpql, FailureCodes) {
   }
   {
     SCOPED_TRACE("CONV 0 never converges");
-    NlpqlRun run = makeRun(problems[9]);
+    const NlpProblem p = nlpProblem("FORM linear");
+    NlpqlRun run = makeRun(p);
     run.CONV = 0;
     run.MAXIT = 5;
-    drive(problems[9], run);
+    drive(p, run);
     EXPECT_GT(run.RESCOD, 0);
   }
   {
     SCOPED_TRACE("caller's failure at the first answer comes back unchanged");
-    NlpqlRun run = makeRun(problems[9]);
+    const NlpProblem p = nlpProblem("FORM linear");
+    NlpqlRun run = makeRun(p);
     run.X = {0.0, 0.0};
     NLPQLRC(run);
-    answerValues(problems[9], run);
-    answerGradients(problems[9], run);
+    answerValues(p, run);
+    answerGradients(p, run);
     run.RESCOD = 1;
     NLPQLRC(run);
     EXPECT_EQ(run.RESCOD, 1);
@@ -202,7 +204,7 @@ TEST(OptimisersNlpql, FailureCodes) {
   }
   {
     SCOPED_TRACE("inconsistent constraints: x1 >= 1 and -x1 >= 0");
-    NlpProblem p = problems[9];
+    NlpProblem p = nlpProblem("FORM linear");
     p.m = 2;
     p.me = 0;
     p.g = [](const Vec& u, Vec& g) { g = {u[0] - 1, -u[0]}; };
@@ -217,8 +219,7 @@ TEST(OptimisersNlpql, FailureCodes) {
 // A failure signal at a trial point shortens the step by exactly 0.2 and
 // leaves the slope; the run still reaches the optimum.
 TEST(OptimisersNlpql, FailureSignalShortensTheStep) {
-  auto problems = nlpProblems();
-  const NlpProblem& p = problems[10];  // FORM linear 3
+  const NlpProblem p = nlpProblem("FORM linear 3");
   NlpqlRun run = makeRun(p);
   run.X = p.x0;
   run.XL = p.xl;

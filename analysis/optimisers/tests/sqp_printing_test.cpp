@@ -1,0 +1,227 @@
+// Tests of the printing SQP optimiser: the published optima of the test
+// problems with the full and the factored matrix, the entry's checks, the
+// failure codes, and a run nested inside another run's callback.
+#include "analysis/optimisers/sqp_printing.hpp"
+
+#include "analysis/optimisers/tests/sqp_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace kestra {
+namespace {
+
+using namespace optimiser_tests;
+
+TEST(OptimisersSqpPrinting, PublishedOptimaOfTheTestProblems) {
+  std::printf("%-16s %4s %6s %6s %6s %5s | %4s %6s %6s\n", "problem", "LQL", "ifail", "nfunc", "ngrad", "nql", "", "f-cb",
+              "g-cb");
+  for (bool lql : {true, false}) {
+    for (const NlpProblem& p : nlpProblems()) {
+      SCOPED_TRACE(p.name + (lql ? " full" : " factored"));
+      SqpSetup s = sqpSetup(p);
+      SqpCalls calls;
+      double f = 0.0;
+      int ifail = runSqp(sqpSingleEventInstance(problemCallback(p, &calls), [](std::string_view) {}), s, f, 1e-10, 10,
+                         100, 0, lql);
+      EXPECT_EQ(ifail, 0);
+      EXPECT_NEAR(f, p.fstar, 1e-6 * (1.0 + std::fabs(p.fstar)));
+      for (int i = 0; i < p.n; ++i)
+        EXPECT_NEAR(s.x[static_cast<std::size_t>(i)], p.xstar[static_cast<std::size_t>(i)], 1e-4);
+      std::printf("%-16s %4s %6d %6d %6d %5d | %4s %6d %6d\n", p.name.c_str(), lql ? "T" : "F", ifail, s.kwa[0],
+                  s.kwa[1], s.kwa[3], "", calls.values + calls.both, calls.gradients + calls.both);
+    }
+  }
+}
+
+// A run started inside another run's callback (same instance) gives the same
+// result as the two runs apart.
+TEST(OptimisersSqpPrinting, NestedRunEqualsSeparateRuns) {
+  const NlpProblem outer = nlpProblem("HS71");
+  const NlpProblem inner = nlpProblem("FORM cubic");
+  auto runAlone = [](const NlpProblem& p, SqpSetup& s) {
+    double f = 0.0;
+    return runSqp(sqpSingleEventInstance(problemCallback(p), [](std::string_view) {}), s, f, 1e-10, 10, 100, 0, true);
+  };
+  SqpSetup outerAlone = sqpSetup(outer);
+  ASSERT_EQ(runAlone(outer, outerAlone), 0);
+  SqpSetup innerAlone = sqpSetup(inner);
+  ASSERT_EQ(runAlone(inner, innerAlone), 0);
+
+  SqpSetup outerNested = sqpSetup(outer);
+  SqpCallback plain = problemCallback(outer);
+  int nested = 0;
+  SqpCallback withInner = [&](int mode, int& ncall, int m, int me, int mmax, int n, double& f, std::span<double> g,
+                              std::span<double> df, std::span<double> dg, std::span<const double> x,
+                              std::span<const bool> vf, std::span<const bool> gf, int& status) {
+    SqpSetup s = sqpSetup(inner);
+    EXPECT_EQ(runAlone(inner, s), 0);
+    EXPECT_EQ(s.x, innerAlone.x);
+    EXPECT_EQ(s.kwa[0], innerAlone.kwa[0]);
+    ++nested;
+    plain(mode, ncall, m, me, mmax, n, f, g, df, dg, x, vf, gf, status);
+  };
+  double f = 0.0;
+  EXPECT_EQ(runSqp(sqpSingleEventInstance(withInner, [](std::string_view) {}), outerNested, f, 1e-10, 10, 100, 0, true),
+            0);
+  EXPECT_GT(nested, 2);
+  EXPECT_EQ(outerNested.x, outerAlone.x);
+  EXPECT_EQ(outerNested.kwa[0], outerAlone.kwa[0]);
+  EXPECT_EQ(outerNested.u, outerAlone.u);
+}
+
+// The entry's checks, each before any evaluation.
+TEST(OptimisersSqpPrinting, EntryChecks) {
+  const NlpProblem p = nlpProblem("HS21");
+  struct Case {
+    const char* what;
+    int nmaxDelta, mnn2Delta, waDelta, kwaLength, activeDelta;
+    int ifail;
+  };
+  const Case cases[] = {
+      {"NMAX = N", -1, 0, 0, 41, 0, 6},
+      {"MNN2 = M + 2N", 0, -2, 0, 41, 0, 6},
+      {"WA one short", 0, 0, -1, 41, 0, 5},
+      {"KWA of 18 words", 0, 0, 0, 18, 0, 5},
+      {"ACTIVE of 2·MMAX+15 words", 0, 0, 0, 41, -1, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SqpSetup s = sqpSetup(p);
+    SqpCalls calls;
+    int lwa = c.waDelta < 0 ? sqpWaLength(s.m, s.n, s.mmax) - 1 : static_cast<int>(s.wa.size());
+    s.kwa.assign(static_cast<std::size_t>(c.kwaLength), 0);
+    int ifail = 0;
+    double f = 0.0;
+    SQPENT(sqpSingleEventInstance(problemCallback(p, &calls), [](std::string_view) {}), s.m, s.me, s.mmax, s.n,
+           s.nmax + c.nmaxDelta, s.mnn2 + c.mnn2Delta, s.x, f, s.g, s.df, s.dg, s.u, s.xl, s.xu, s.c, s.d, 1e-10, -1.0,
+           10, 100, 0, 0, ifail, std::span<double>(s.wa).subspan(0, static_cast<std::size_t>(lwa)), s.kwa,
+           s.active().subspan(0, static_cast<std::size_t>(s.lactiv - 1 + c.activeDelta)), true, true);
+    EXPECT_EQ(ifail, c.ifail);
+    EXPECT_EQ(calls.values + calls.gradients + calls.both, 0);
+  }
+}
+
+// The integer work array must hold the subproblem's active constraints, up to
+// N + 1 of them from word 18 on: a large problem with too short a KWA is
+// refused instead of overrunning it.
+TEST(OptimisersSqpPrinting, ShortKwaForManyVariablesIsRefused) {
+  NlpProblem p;
+  p.name = "30 variables";
+  p.n = 30;
+  p.x0.assign(30, 1.0);
+  p.xl.assign(30, -kFree);
+  p.xu.assign(30, kFree);
+  p.f = [](const Vec& x) {
+    double s = 0.0;
+    for (double v : x) s += (v - 2) * (v - 2);
+    return s;
+  };
+  p.df = [](const Vec& x, Vec& d) {
+    d.resize(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) d[i] = 2 * (x[i] - 2);
+  };
+  p.g = [](const Vec&, Vec& g) { g.clear(); };
+  p.dg = [](const Vec&, std::vector<Vec>& d) { d.clear(); };
+  SqpSetup s = sqpSetup(p);
+  s.kwa.assign(41, 0);  // N + 18 = 48 words are needed
+  double f = 0.0;
+  std::vector<std::string> lines;
+  EXPECT_EQ(runSqp(sqpSingleEventInstance(problemCallback(p), [&](std::string_view t) { lines.emplace_back(t); }), s, f,
+                   1e-10, 10, 100, 1, true),
+            5);
+  EXPECT_EQ(lines.back(), "        **LENGTH OF KWA TOO SHORT. SHOULD BE AT LEAST 48");
+  s.kwa.assign(48, 0);
+  EXPECT_EQ(runSqp(sqpSingleEventInstance(problemCallback(p), [](std::string_view) {}), s, f, 1e-10, 10, 100, 0, true),
+            0);
+  EXPECT_NEAR(f, 0.0, 1e-10);
+}
+
+// Callback statuses keep their own codes: a failure with status 1 or 2 is not
+// taken for IFAIL 1 (iteration limit) or 2 (direction not profitable).
+TEST(OptimisersSqpPrinting, CallbackStatusesHaveTheirOwnCodes) {
+  const NlpProblem p = nlpProblem("HS71");
+  for (int status : {1, 2, 11}) {
+    for (int failAt : {1, 2, 5}) {  // the start, the first trial point, later
+      SCOPED_TRACE(::testing::Message() << "status " << status << " at call " << failAt);
+      SqpSetup s = sqpSetup(p);
+      SqpCallback base = problemCallback(p);
+      int calls = 0;
+      SqpCallback failing = [&](int mode, int& ncall, int m, int me, int mmax, int n, double& f, std::span<double> g,
+                                std::span<double> df, std::span<double> dg, std::span<const double> x,
+                                std::span<const bool> vf, std::span<const bool> gf, int& st) {
+        base(mode, ncall, m, me, mmax, n, f, g, df, dg, x, vf, gf, st);
+        if (++calls == failAt) st = status;
+      };
+      std::vector<std::string> lines;
+      double f = 0.0;
+      int ifail =
+          runSqp(sqpSingleEventInstance(failing, [&](std::string_view t) { lines.emplace_back(t); }), s, f, 1e-10, 10,
+                 100, 1, true);
+      EXPECT_EQ(ifail, sqpCallbackIfail(status));
+      EXPECT_LT(ifail, 0);
+      EXPECT_EQ(calls, failAt);
+      for (const std::string& l : lines) EXPECT_EQ(l.find("FINAL CONVERGENCE"), std::string::npos);
+    }
+  }
+}
+
+TEST(OptimisersSqpPrinting, IterationLimitAndStartPoint) {
+  {
+    SCOPED_TRACE("MAXIT 1 ends before any subproblem");
+    const NlpProblem p = nlpProblem("HS6");
+    SqpSetup s = sqpSetup(p);
+    double f = 0.0;
+    EXPECT_EQ(runSqp(sqpSingleEventInstance(problemCallback(p), [](std::string_view) {}), s, f, 1e-10, 10, 1,
+                     0, true),
+              1);
+    EXPECT_EQ(s.kwa[3], 0);  // NQL
+    EXPECT_EQ(s.kwa[0], 1);  // NFUNC
+  }
+  {
+    SCOPED_TRACE("an optimal feasible start converges in iteration 1");
+    NlpProblem p = nlpProblem("FORM linear");
+    p.x0 = p.xstar;
+    SqpSetup s = sqpSetup(p);
+    double f = 0.0;
+    EXPECT_EQ(runSqp(sqpSingleEventInstance(problemCallback(p), [](std::string_view) {}), s, f, 1e-10, 10, 100, 0, true),
+              0);
+    EXPECT_EQ(s.kwa[0], 1);
+    EXPECT_EQ(s.kwa[1], 1);
+    EXPECT_EQ(s.kwa[3], 1);
+    EXPECT_EQ(s.kwa[2], 1);
+  }
+  {
+    SCOPED_TRACE("a start outside the bounds is moved onto them first");
+    NlpProblem p = nlpProblem("HS21");
+    SqpSetup s = sqpSetup(p);
+    Vec first;
+    SqpCallback base = problemCallback(p);
+    SqpCallback watch = [&](int mode, int& ncall, int m, int me, int mmax, int n, double& f, std::span<double> g,
+                            std::span<double> df, std::span<double> dg, std::span<const double> x,
+                            std::span<const bool> vf, std::span<const bool> gf, int& st) {
+      if (first.empty()) first.assign(x.begin(), x.end());
+      base(mode, ncall, m, me, mmax, n, f, g, df, dg, x, vf, gf, st);
+    };
+    double f = 0.0;
+    runSqp(sqpSingleEventInstance(watch, [](std::string_view) {}), s, f, 1e-10, 10, 100, 0, true);
+    EXPECT_EQ(first, Vec({2.0, -1.0}));
+  }
+}
+
+TEST(OptimisersSqpPrinting, PrintLevelZeroPrintsNothing) {
+  const auto problems = nlpProblems();
+  for (const NlpProblem& p : problems) {
+    SqpSetup s = sqpSetup(p);
+    int lines = 0;
+    double f = 0.0;
+    runSqp(sqpSingleEventInstance(problemCallback(p), [&](std::string_view) { ++lines; }), s, f, 1e-10, 10, 3, 0, true);
+    EXPECT_EQ(lines, 0) << p.name;
+  }
+}
+
+}  // namespace
+}  // namespace kestra
