@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/blank_text.hpp"
 #include "base/fortran_format.hpp"
 #include "base/registry.hpp"
 #include "base/string_kit.hpp"
@@ -238,11 +239,7 @@ void writeReal(double v, std::string_view adjustment, std::string_view option, i
 
 // ---- Lengths, adjusting --------------------------------------------------------------------
 
-int STRLNB(std::string_view text) {
-  int n = static_cast<int>(text.size());
-  while (n > 0 && isBlankOrNul(text[static_cast<std::size_t>(n - 1)])) --n;
-  return n;
-}
+int STRLNB(std::string_view text) { return static_cast<int>(trimBlanksNul(text).size()); }
 
 int STRFNB(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i)

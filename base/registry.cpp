@@ -15,6 +15,8 @@
 #include <memory>
 #include <new>
 
+#include "base/blank_text.hpp"
+
 extern char** environ;
 
 namespace kestra {
@@ -53,11 +55,6 @@ bool sameCaseBlind(std::string_view a, std::string_view b) {
     }
   }
   return true;
-}
-
-std::string_view withoutTrailingBlanks(std::string_view text) {
-  const std::size_t last = text.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
 }
 
 void fillField(std::string& field, std::string_view text) {
@@ -279,7 +276,7 @@ void VrsWrite(const VRSREC& record, std::string& name, std::string& description,
 
 std::optional<std::string> IvkFToC(std::string_view text) {
   if (text.empty()) return std::string();
-  std::string_view kept = withoutTrailingBlanks(text);
+  std::string_view kept = trimBlanks(text);
   if (kept.empty()) kept = text.substr(0, 1);
   try {
     return std::string(kept);

@@ -25,11 +25,7 @@ void UTCAT3(std::string_view first, std::string_view second, std::string_view th
   }
 }
 
-int UTLENTR(std::string_view text) {
-  std::size_t n = text.size();
-  while (n > 0 && isPad(text[n - 1])) --n;
-  return static_cast<int>(n);
-}
+int UTLENTR(std::string_view text) { return static_cast<int>(trimBlanksNul(text).size()); }
 
 int UTFNB(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i)

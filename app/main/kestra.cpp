@@ -9,6 +9,7 @@
 #include "app/app_output.hpp"
 #include "app/program_version.hpp"
 #include "base/abort.hpp"
+#include "base/blank_text.hpp"
 #include "base/command_line.hpp"
 #include "base/messages.hpp"
 #include "base/page_writer.hpp"
@@ -58,11 +59,6 @@ void initialiseBaseServices() {
   if (status != 0) kestra::UTABORT(1);
 }
 
-std::string trimmed(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
 std::string describe(const kestra::GivenArg& arg) {
   static const char* const kTypes[] = {"", "flag", "keyword", "file", "text", "integer", "real"};
   std::string line = arg.name + " (" + (arg.type >= 1 && arg.type <= 6 ? kTypes[arg.type] : "?") + ")";
@@ -75,7 +71,7 @@ std::string headerStyle() {
   std::string style(10, ' ');
   int status = 0;
   kestra::UTARGTXT("HEADER", style, status);
-  style = trimmed(style);
+  style = std::string(kestra::trimBlanks(style));
   std::transform(style.begin(), style.end(), style.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return style.empty() ? "SHORT" : style;
@@ -88,7 +84,7 @@ int main(int argc, char** argv) {
 
   VersionFields v;
   kestra::PRGVER(v.name, v.description, v.version, v.compilerTag, v.remark, v.date);
-  const std::string program = trimmed(v.name);
+  const std::string program(kestra::trimBlanks(v.name));
 
   // The program's name stands in for the executable's path, so that the
   // argument file's section is found by name.

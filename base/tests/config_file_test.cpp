@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/blank_text.hpp"
 #include "base/run_settings.hpp"
 #include "base/unit_files.hpp"
 #include "platform/units.hpp"
@@ -46,7 +47,7 @@ std::vector<std::string> query(std::string_view op, std::string_view key, int sl
   UTIDENTS(op, key, values, found);
   for (std::string& v : values) {
     EXPECT_EQ(v.size(), width);
-    v.erase(v.find_last_not_of(' ') + 1);
+    v = std::string(trimBlanks(v));
   }
   return values;
 }
@@ -59,7 +60,7 @@ std::vector<std::string> storedAttempts() {
   int found = 0, status = 0;
   UTMSGSTORE("GET", "CFGFIL", out, found, status);
   out.resize(static_cast<std::size_t>(found));
-  for (std::string& line : out) line.erase(line.find_last_not_of(' ') + 1);
+  for (std::string& line : out) line = std::string(trimBlanks(line));
   return out;
 }
 

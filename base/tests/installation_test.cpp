@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "base/blank_text.hpp"
 #include "base/config_file.hpp"
 #include "base/registry.hpp"
 #include "base/run_settings.hpp"
@@ -39,10 +40,7 @@ std::string hostName() {
   return buffer;
 }
 
-std::string trimmed(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
+std::string trimmed(const std::string& text) { return std::string(trimBlanks(text)); }
 
 // The version record the status-list tests register as VERSION_0.
 std::string gProgram;

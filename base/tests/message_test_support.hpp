@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/abort.hpp"
+#include "base/blank_text.hpp"
 #include "base/app_hooks.hpp"
 #include "base/messages.hpp"
 #include "platform/units.hpp"
@@ -32,11 +33,7 @@ inline std::vector<WriterCall>& writerCalls() {
   return calls;
 }
 
-inline std::string trimmed(std::string_view text) {
-  std::size_t n = text.size();
-  while (n > 0 && text[n - 1] == ' ') --n;
-  return std::string(text.substr(0, n));
-}
+inline std::string trimmed(std::string_view text) { return std::string(trimBlanks(text)); }
 
 // Installs a line writer that records each call in writerCalls(), emptied first.
 inline void captureWriterCalls() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/abort.hpp"
+#include "base/blank_text.hpp"
 #include "base/command_line.hpp"
 #include "base/ui_hooks.hpp"
 #include "platform/units.hpp"
@@ -136,7 +137,7 @@ std::vector<std::string> get(std::string_view op, std::string_view key, int capa
   int found = -5;
   UTMSGSTORE(op, key, out, found, status);
   out.resize(static_cast<std::size_t>(found));
-  for (std::string& line : out) line.erase(line.find_last_not_of(' ') + 1);
+  for (std::string& line : out) line = std::string(trimBlanks(line));
   return out;
 }
 
