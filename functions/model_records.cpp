@@ -37,6 +37,14 @@ void fnPutInt(std::string_view field, int IAREC, int value) {
   if (fnField(field, t, f)) DSXIS1(JPUT, t, IAREC, f, value);
 }
 
+double fnGetDbl(std::string_view field, int IAREC) {
+  int t = 0;
+  int f = 0;
+  double v = 0.0;
+  if (fnField(field, t, f)) DSXDS1(JGET, t, IAREC, f, v);
+  return v;
+}
+
 std::string fnGetText(std::string_view field, int IAREC, int width) {
   std::string text(static_cast<std::size_t>(width), ' ');
   int t = 0;

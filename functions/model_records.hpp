@@ -15,6 +15,7 @@ namespace kestra {
 bool fnField(std::string_view name, int& IDTAB, int& IDFLD);
 int fnGetInt(std::string_view field, int IAREC);
 void fnPutInt(std::string_view field, int IAREC, int value);
+double fnGetDbl(std::string_view field, int IAREC);
 std::string fnGetText(std::string_view field, int IAREC, int width);
 std::vector<int> fnGetInts(std::string_view field, int IAREC);
 std::vector<double> fnGetDbls(std::string_view field, int IAREC);

@@ -1,0 +1,26 @@
+// Queries of the analysis settings commands that the model store uses, in
+// their least form until those commands land: the name of a variable's
+// parameter and the removal of an event's measured value.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kestra {
+
+// The name of parameter I of the named variable: the function's argument
+// name for a FUNCTION variable, else the distribution parameter name of its
+// input sequence. TEXT keeps its size (blank when unknown).
+void PIGEPN(std::string_view VARIABLE, int I, std::string& TEXT);
+
+// OPTION "DEASSIGN" (anything but "ASSIGN"): deletes the event's measured-value
+// VALUE record, when there is one, and writes its MSV -1. STATUS 0. "ASSIGN"
+// is left to the analysis settings commands (STATUS 1 here).
+void PIASMV(std::string_view OPTION, std::string_view EVENT, std::string_view VARIABLE, int COORD, int& STATUS);
+
+// The display text of a variable coordinate: NAME, "-" and the coordinate
+// (the function's coordinate name for a FUNCTION variable), NAME alone for
+// coordinate -1 or 0; a blank NAME gives the number DVAL. TEXT keeps its size.
+void PIVRCN(std::string_view NAME, int COORD, double DVAL, std::string& TEXT);
+
+}  // namespace kestra

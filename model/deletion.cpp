@@ -1,0 +1,531 @@
+// Deletion and renaming of model objects.
+#include "model/deletion.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "app/event_text.hpp"
+#include "app/settings_queries.hpp"
+#include "base/blank_text.hpp"
+#include "base/messages.hpp"
+#include "database/constants.hpp"
+#include "database/key_index.hpp"
+#include "database/records.hpp"
+#include "database/settings_arrays.hpp"
+#include "database/settings_scalar.hpp"
+#include "model/coordinate_names.hpp"
+#include "model/correlations.hpp"
+#include "model/field_handles.hpp"
+#include "model/name_lists.hpp"
+#include "model/record_lookup.hpp"
+#include "model/variable_support.hpp"
+
+namespace kestra {
+namespace {
+
+ModelField g_value{"VALUE"};
+ModelField g_vRecord{"VALUE.RECORD"};
+ModelField g_vFromRec{"VALUE.FROM.REC"};
+ModelField g_vFromFld{"VALUE.FROM.FLD"};
+ModelField g_variable{"VARIABLE"};
+ModelField g_varName{"VARIABLE.NAME"};
+ModelField g_varType{"VARIABLE.TYPE"};
+ModelField g_varRef{"VARIABLE.REF"};
+ModelField g_varDim{"VARIABLE.DIM"};
+ModelField g_varVal{"VARIABLE.VAL"};
+ModelField g_varLow{"VARIABLE.LOW"};
+ModelField g_varUpp{"VARIABLE.UPP"};
+ModelField g_varFop{"VARIABLE.FOP"};
+ModelField g_varSin{"VARIABLE.SIN"};
+ModelField g_varStp{"VARIABLE.STP"};
+ModelField g_event{"EVENT"};
+ModelField g_eveName{"EVENT.NAME"};
+ModelField g_eveLhs{"EVENT.LHS"};
+ModelField g_eveRhs{"EVENT.RHS"};
+ModelField g_eveMsv{"EVENT.MSV"};
+ModelField g_eveSub{"EVENT.SUB"};
+ModelField g_eveStp{"EVENT.STP"};
+ModelField g_correl{"CORREL"};
+ModelField g_corRv1{"CORREL.RV1"};
+ModelField g_corRv2{"CORREL.RV2"};
+ModelField g_corBasic{"CORREL.BASIC"};
+ModelField g_corNormal{"CORREL.NORMAL"};
+ModelField g_startpnt{"STARTPNT"};
+ModelField g_spRv{"STARTPNT.RV"};
+ModelField g_stpntvar{"STPNTVAR"};
+ModelField g_searvar{"SEARVAR"};
+ModelField g_funcopt{"FUNCOPT"};
+ModelField g_function{"FUNCTION"};
+ModelField g_funFop{"FUNCTION.FOP"};
+ModelField g_funSublib{"FUNCTION.SUBLIB"};
+ModelField g_funFuncno{"FUNCTION.FUNCNO"};
+ModelField g_funInt{"FUNCTION.INT"};
+ModelField g_funSym{"FUNCTION.SYM"};
+ModelField g_funRsu{"FUNCTION.RSU"};
+ModelField g_symfunc{"SYMFUNC"};
+ModelField g_result{"RESULT"};
+ModelField g_resId{"RESULT.ID"};
+ModelField g_residCkey{"RES-ID.CKEY"};
+ModelField g_stepupd{"STEPUPD.SUP"};
+ModelField g_parinc{"PARINC.IKEYS"};
+ModelField g_wripro{"WRIPRO.RECORD"};
+
+std::string nameOf(int a) {
+  std::string n(12, ' ');
+  PDGERN(a, n);
+  return n;
+}
+
+std::string trimmed(std::string_view s) { return std::string(trimBlanks(s)); }
+
+void deleteRecord(ModelField& table, int a) {
+  if (a != -1 && pdIsRecordOf(table, a)) DSRECDD(table.tab(), a);
+}
+
+// Appends one notification line: NAME in columns 1 to 12, TEXT from 13.
+void notify(std::string_view name, const std::string& text) {
+  std::string line = pdFixed(name, 12) + text;
+  line = pdFixed(line, 79);
+  const std::array<std::string, 1> lines = {line};
+  int status = 0;
+  DAPUTA("Notification texts", lines, 79, 0, status);
+}
+
+void queueForDeletion(int variable) {
+  const std::array<int, 1> v = {variable};
+  int status = 0;
+  DAPUIA("DELETE VARIABLES", v, 0, status);
+}
+
+std::vector<int> allValues() {
+  std::vector<int> out;
+  int a = -1;
+  for (DSADAD(g_value.tab(), JALLNX, a); a != -1; DSADAD(g_value.tab(), JALLNX, a)) out.push_back(a);
+  return out;
+}
+
+// The parameter name of position K of variable OWNER for a message.
+std::string parameterName(int owner, int k) {
+  std::string t(25, ' ');
+  PIGEPN(trimmed(nameOf(owner)), k, t);
+  return trimmed(t);
+}
+
+// The owner field of a VALUE is undefined once the VALUE goes: scalar fields
+// become -1, array entries -1 (parameters) or leave the list (subevents).
+void clearOwnerField(int owner, std::string_view field, int value) {
+  const std::string f = trimmed(field);
+  auto clearScalar = [&](ModelField& fld, ModelField& table) {
+    if (pdIsRecordOf(table, owner) && pdGetInt(fld, owner) == value) pdPutInt(fld, owner, -1);
+  };
+  if (f == "VARIABLE.LOW") clearScalar(g_varLow, g_variable);
+  else if (f == "VARIABLE.UPP") clearScalar(g_varUpp, g_variable);
+  else if (f == "EVENT.LHS") clearScalar(g_eveLhs, g_event);
+  else if (f == "EVENT.RHS") clearScalar(g_eveRhs, g_event);
+  else if (f == "EVENT.MSV") clearScalar(g_eveMsv, g_event);
+  else if (f == "CORREL.BASIC") clearScalar(g_corBasic, g_correl);
+  else if (f == "CORREL.NORMAL") clearScalar(g_corNormal, g_correl);
+  else if (f == "VARIABLE.VAL" && pdIsRecordOf(g_variable, owner)) {
+    std::vector<int> v = pdGetIntArray(g_varVal, owner);
+    std::replace(v.begin(), v.end(), value, -1);
+    pdPutIntArray(g_varVal, owner, v);
+  } else if (f == "EVENT.SUB" && pdIsRecordOf(g_event, owner)) {
+    std::vector<int> v = pdGetIntArray(g_eveSub, owner);
+    v.erase(std::remove(v.begin(), v.end(), value), v.end());
+    pdPutIntArray(g_eveSub, owner, v);
+  }
+}
+
+void programmingError(const char* found, std::string_view object, int value, int owner, const char* whileText) {
+  MSGPUT("PROGRAMMING ERROR");
+  MSGPUT(found);
+  MSGADDTXT(1, object);
+  MSGADDTXT(1, "and used in the field:");
+  MSGADDTXT(1, pdGetText(g_vFromFld, value, 16));
+  const std::string owned = trimmed(nameOf(owner));
+  if (!owned.empty()) {
+    MSGADDTXT(1, "in the record named:");
+    MSGADDTXT(1, owned);
+  }
+  MSGPUT(whileText);
+  MSGADDTXT(1, object);
+  MSGPUT("Dont know what to do with it!");
+  MSGUSE(5);
+}
+
+void deleteCorrelation(int c) {
+  deleteRecord(g_value, pdGetInt(g_corBasic, c));
+  deleteRecord(g_value, pdGetInt(g_corNormal, c));
+  deleteRecord(g_correl, c);
+}
+
+// Deletes the single event that uses the deleted variable on a side.
+void deleteEventOfSide(int event) {
+  std::string text(79, ' ');
+  int status = 0;
+  PIEVTX(trimmed(nameOf(event)), text, status);
+  MSGPUT("The single event:");
+  MSGADDTXT(1, nameOf(event));
+  MSGADDTXT(0, ":");
+  MSGADDTXT(1, text);
+  MSGADDTXT(1, " has been deleted");
+  MSGUSE(0);
+  PDDEEV(event);
+}
+
+void clearParameterStudy(std::string_view name, const char* var, const char* par, const char* num,
+                         const char* count, const char* values) {
+  std::string current(80, ' ');
+  DAGETC(var, current);
+  if (trimBlanks(current) != trimBlanks(name) || trimBlanks(name).empty()) return;
+  DADELDA(values);
+  DACHTC(var, " ");
+  DACHTC(par, " ");
+  DACHIC(num, 0);
+  DACHIC(count, 0);
+}
+
+std::vector<int> recordsOf(ModelField& table) {
+  std::vector<int> out;
+  if (table.tab() == -1) return out;
+  int a = -1;
+  for (DSADAD(table.tab(), JALLNX, a); a != -1; DSADAD(table.tab(), JALLNX, a)) out.push_back(a);
+  return out;
+}
+
+}  // namespace
+
+void pdWorkOffDeleteQueue() {
+  int done = 0;
+  for (int p = 1; p <= DANVIA("DELETE VARIABLES"); ++p) {
+    std::array<int, 1> v = {-1};
+    int n = 1;
+    int status = 0;
+    DAGEIA("DELETE VARIABLES", p, n, v, status);
+    ++done;
+    if (status != 0 || n != 1 || !pdIsRecordOf(g_variable, v[0])) continue;
+    const std::string name = nameOf(v[0]);
+    PDDEVA(v[0]);
+    MSGPUT("Deleted variable:");
+    MSGADDTXT(1, name);
+    MSGADDTXT(1, "because it became undefined");
+    MSGUSE(0);
+  }
+  if (done > 0) {
+    DADELIA("DELETE VARIABLES");
+    int status = 0;
+    DAPUIA("DELETE VARIABLES", std::span<const int>(), 1, status);
+  }
+}
+
+void PDDERE(int IDTAB, int IAREC) {
+  if (IAREC == -1) return;
+  if (IDTAB == g_variable.tab()) {
+    PDDEVA(IAREC);
+  } else if (IDTAB == g_event.tab()) {
+    PDDEEV(IAREC);
+  } else if (IDTAB == g_result.tab()) {
+    MSGPUT("PDDERE cannot be used to delete a result because");
+    MSGPUT("this would create recursion.  Use PDDERS instead.");
+    MSGUSE(5);
+  } else if (IDTAB == g_function.tab()) {
+    PDDEFU(IAREC);
+  } else if (IDTAB == g_correl.tab()) {
+    deleteCorrelation(IAREC);
+  } else if (IDTAB > 0 && DSRECOK(IAREC, IDTAB)) {
+    DSRECDD(IDTAB, IAREC);
+  }
+  pdWorkOffDeleteQueue();
+}
+
+void PDDEVA(int IAREC) {
+  if (!pdIsRecordOf(g_variable, IAREC)) return;
+  const std::string name = nameOf(IAREC);
+  PDINVL(IAREC);
+  DACHIC("VAR-STARTP", 0);
+  clearParameterStudy(name, "PST VAR NAME", "PST PAR NAME", "PST PAR NUM", "PST NUM VAL", "PARAMETER STUDY");
+  clearParameterStudy(name, "PS2 VAR NAME", "PS2 PAR NAME", "PS2 PAR NUM", "PS2 NUM VAL", "PARAMETR2 STUDY");
+  // Own correlations first, so that the walk below meets only correlations
+  // whose value this variable gives.
+  for (;;) {
+    std::array<int, 20> list{};
+    int n = 0;
+    int status = 0;
+    PDFICO("ALL", IAREC, -1, n, list, status);
+    for (int k = 0; k < n; ++k) {
+      const int c = list[static_cast<std::size_t>(k)];
+      const int rv1 = pdGetInt(g_corRv1, c);
+      const int partner = rv1 == IAREC ? pdGetInt(g_corRv2, c) : rv1;
+      notify(nameOf(partner), "The correlation between " + trimmed(name) + " and " + trimmed(nameOf(partner)) +
+                                  " has been deleted");
+      deleteCorrelation(c);
+    }
+    if (status != 1) break;
+  }
+  const int dim = pdGetInt(g_varDim, IAREC);
+  pdDeleteNames(IAREC, dim, pdCount(g_varVal, IAREC));
+  for (int a : allValues()) {
+    if (!DSRECOK(a, g_value.tab())) continue;  // gone with an event deleted on the way
+    const int owner = pdGetInt(g_vFromRec, a);
+    if (owner == IAREC) {
+      DSRECDD(g_value.tab(), a);
+      continue;
+    }
+    if (pdGetInt(g_vRecord, a) != IAREC) continue;
+    const std::string field = trimmed(pdGetText(g_vFromFld, a, 16));
+    if (field == "VARIABLE.VAL") {
+      std::vector<int> v = pdGetIntArray(g_varVal, owner);
+      const auto it = std::find(v.begin(), v.end(), a);
+      if (it != v.end()) {
+        *it = -1;
+        pdPutIntArray(g_varVal, owner, v);
+        const int k = static_cast<int>(it - v.begin()) + 1;
+        const bool function = trimBlanks(pdGetText(g_varType, owner, 12)) == "FUNCTION";
+        notify(nameOf(owner), "WARNING: The " + parameterName(owner, k) + (function ? " in " : " of ") +
+                                  trimmed(nameOf(owner)) + " is now undefined");
+      }
+      DSRECDD(g_value.tab(), a);
+    } else if (field == "EVENT.LHS" || field == "EVENT.RHS") {
+      // A variable on either side: the event cannot stand without it.
+      deleteEventOfSide(owner);
+    } else if (field == "EVENT.MSV") {
+      int status = 0;
+      PIASMV("DEASSIGN", trimmed(nameOf(owner)), " ", 0, status);
+      MSGPUT("Removed measurement variable assignment from");
+      MSGPUT("event");
+      MSGADDTXT(1, nameOf(owner));
+      MSGUSE(0);
+    } else if (field == "CORREL.BASIC" || field == "CORREL.NORMAL") {
+      const int rv1 = pdGetInt(g_corRv1, owner);
+      const int rv2 = pdGetInt(g_corRv2, owner);
+      deleteCorrelation(owner);
+      MSGPUT("The correlation of variable");
+      MSGADDTXT(1, nameOf(rv1));
+      MSGADDTXT(1, "and variable");
+      MSGADDTXT(1, nameOf(rv2));
+      MSGADDTXT(1, "has been deleted");
+      MSGUSE(0);
+    } else {
+      programmingError("Found a Value containing the variable:", trimmed(name), a, owner,
+                       "while deleting the variable:");
+      clearOwnerField(owner, field, a);
+      DSRECDD(g_value.tab(), a);
+    }
+  }
+  for (int s : recordsOf(g_startpnt)) {
+    std::vector<int> rv = pdGetIntArray(g_spRv, s);
+    if (std::find(rv.begin(), rv.end(), IAREC) == rv.end()) continue;
+    std::replace(rv.begin(), rv.end(), IAREC, -1);
+    pdPutIntArray(g_spRv, s, rv);
+  }
+  PDDEFO(IAREC);
+  deleteRecord(g_searvar, pdGetInt(g_varSin, IAREC));
+  deleteRecord(g_stpntvar, pdGetInt(g_varStp, IAREC));
+  PDDESU(IAREC);
+  PDDEPI(IAREC);
+  PDDEWP(IAREC);
+  const std::string detv = pdFixed("DETV" + trimmed(name), 16);
+  DADELIA(detv);
+  DADELDA(detv);
+  DSRECDD(g_variable.tab(), IAREC);
+}
+
+void PDDEEV(int IAREC) {
+  if (!pdIsRecordOf(g_event, IAREC)) return;
+  const std::string name = nameOf(IAREC);
+  PDINEL(IAREC);
+  deleteRecord(g_startpnt, pdGetInt(g_eveStp, IAREC));
+  for (int a : allValues()) {
+    if (!DSRECOK(a, g_value.tab())) continue;
+    const int owner = pdGetInt(g_vFromRec, a);
+    if (owner == IAREC) {
+      DSRECDD(g_value.tab(), a);
+      continue;
+    }
+    if (pdGetInt(g_vRecord, a) != IAREC) continue;
+    const std::string field = trimmed(pdGetText(g_vFromFld, a, 16));
+    if (field == "EVENT.SUB") {
+      // The whole list is read: no entry of a long list is lost.
+      std::vector<int> subs = pdGetIntArray(g_eveSub, owner);
+      subs.erase(std::remove(subs.begin(), subs.end(), a), subs.end());
+      pdPutIntArray(g_eveSub, owner, subs);
+      const std::string c = nameOf(owner);
+      notify(c, "The subevent: " + trimmed(name) + " has been removed from: " + trimmed(c));
+      if (PDISCE(owner)) notify(c, "WARNING: The conditioned event: " + trimmed(c) + " is not defined correctly");
+      if (subs.empty()) notify(c, "WARNING: There are no subevents in the event: " + trimmed(c));
+      DSRECDD(g_value.tab(), a);
+    } else if (field == "VARIABLE.VAL") {
+      std::vector<int> v = pdGetIntArray(g_varVal, owner);
+      if (!v.empty()) {
+        v[0] = -1;
+        pdPutIntArray(g_varVal, owner, v);
+      }
+      queueForDeletion(owner);
+      DSRECDD(g_value.tab(), a);
+    } else {
+      MSGPUT("PROGRAMMING ERROR");
+      MSGPUT("Found a Value containing the event: ");
+      MSGADDTXT(0, name);
+      MSGADDTXT(0, " and used in the field: ");
+      MSGADDTXT(0, field);
+      MSGADDTXT(0, " in the record named: ");
+      MSGADDTXT(0, nameOf(owner));
+      MSGPUT("while deleting the event:");
+      MSGADDTXT(1, name);
+      MSGPUT("Dont know what to do with it!");
+      MSGUSE(5);
+      clearOwnerField(owner, field, a);
+      DSRECDD(g_value.tab(), a);
+    }
+  }
+  PDDEWP(IAREC);
+  DSRECDD(g_event.tab(), IAREC);
+}
+
+void PDDEFU(int IAREC) {
+  if (!pdIsRecordOf(g_function, IAREC)) return;
+  deleteRecord(g_funcopt, pdGetInt(g_funFop, IAREC));
+  const int funcno = pdGetInt(g_funFuncno, IAREC);
+  if (pdGetInt(g_funSublib, IAREC) == -999 && funcno != -1) deleteRecord(g_symfunc, funcno);
+  DSRECDD(g_function.tab(), IAREC);
+}
+
+void PDDERS(int IAREC) {
+  if (!pdIsRecordOf(g_result, IAREC)) return;
+  for (const std::string& id : pdGetTextArray(g_resId, IAREC, 6)) {
+    const std::string pattern = trimmed(id) + "*";
+    DADELIA(pattern);
+    DADELDA(pattern);
+    DADELTA(pattern);
+    int ix = 0;
+    int r = -1;
+    DSFINDC(g_residCkey.tab(), g_residCkey.fld(), pdFixed(id, 6), ix, r);
+    if (r != -1) DSRECDD(g_residCkey.tab(), r);
+  }
+  DSRECDD(g_result.tab(), IAREC);
+}
+
+void PDDEFO(int IAREC) {
+  const int fop = pdGetInt(g_varFop, IAREC);
+  if (fop == -1) return;
+  deleteRecord(g_funcopt, fop);
+  pdPutInt(g_varFop, IAREC, -1);
+}
+
+void PDDEWP(int IAREC) {
+  if (g_wripro.tab() == -1) return;
+  int ix = 0;
+  int a = -1;
+  DSFINDI(g_wripro.tab(), g_wripro.fld(), IAREC, ix, a);
+  if (a != -1) DSRECDD(g_wripro.tab(), a);
+}
+
+void PDDESU(int IAREC) {
+  ModelField table{"STEPUPD"};
+  for (int a : recordsOf(table)) {
+    const std::vector<int> sup = pdGetInts(g_stepupd, a, 4);
+    if (sup[0] == IAREC || sup[2] == IAREC) DSRECDD(table.tab(), a);
+  }
+}
+
+void PDDEPI(int IAREC) {
+  ModelField table{"PARINC"};
+  for (int a : recordsOf(table))
+    if (pdGetInts(g_parinc, a, 3)[0] == IAREC) DSRECDD(table.tab(), a);
+}
+
+void PIRENA(std::string_view OBJECT, std::string_view OLDNAME, std::string_view NEWNAME, int& IERR) {
+  IERR = 0;
+  const std::string object = trimmed(OBJECT);
+  int ierr = 0;
+  if (PDFIRE(object, NEWNAME, ierr) != -1) {
+    MSGPUT(trimBlanks(NEWNAME));
+    MSGADDTXT(1, "already exists.");
+    MSGUSE(2);
+    IERR = -1;
+    return;
+  }
+  const int a = PDFIRE(object, OLDNAME, ierr);
+  if (a == -1) {
+    std::string lower = object;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    MSGPUT("There is no");
+    MSGADDTXT(1, lower);
+    MSGADDTXT(1, "named");
+    MSGADDTXT(1, OLDNAME);
+    MSGUSE(2);
+    IERR = -3;
+    return;
+  }
+  // The handles keep views of their names: the names live in this scope.
+  const std::string ckeyName = object + ".CKEY";
+  const std::string nameName = object + ".NAME";
+  ModelField ck{ckeyName};
+  ModelField nm{nameName};
+  if (ck.fld() == -1 || nm.fld() == -1) {
+    MSGPUT("PIRENA called with illegal OBJECT:");
+    MSGADDTXT(1, OBJECT);
+    MSGUSE(5);
+    IERR = -4;
+    return;
+  }
+  const std::string key = pdUpperKey(trimBlanks(NEWNAME), 12);
+  pdPutText(nm, a, NEWNAME, 12);
+  pdPutText(ck, a, key, 12);
+  if (object == "FUNCTION") {
+    const int sublib = pdGetInt(g_funSublib, a);
+    const char* detail = sublib == -998 ? "INTFUNC" : sublib == -999 ? "SYMFUNC" : sublib == -997 ? "RSUFUNC" : nullptr;
+    const int rec = sublib == -998 ? pdGetInt(g_funInt, a)
+                    : sublib == -999 ? pdGetInt(g_funSym, a)
+                    : sublib == -997 ? pdGetInt(g_funRsu, a)
+                                     : -1;
+    if (detail != nullptr && rec != -1) {
+      const std::string d(detail);
+      const std::string dckName = d + ".CKEY";
+      const std::string dnmName = d + ".NAME";
+      ModelField dk{dckName};
+      ModelField dn{dnmName};
+      if (pdIsRecordOf(dk, rec)) {
+        pdPutText(dk, rec, key, 12);
+        pdPutText(dn, rec, NEWNAME, 12);
+      }
+    }
+    // Function variables name their function by text: they follow it.
+    const std::string oldRef = pdUpperKey(trimBlanks(OLDNAME), 12);
+    for (int v : recordsOf(g_variable))
+      if (trimBlanks(pdGetText(g_varType, v, 12)) == "FUNCTION" &&
+          pdUpperKey(pdGetText(g_varRef, v, 12), 12) == oldRef)
+        pdPutText(g_varRef, v, NEWNAME, 12);
+    DACHIC(sublib == -999 ? "FunSym" : sublib == -998 ? "FunInt" : "FunRSu", 0);
+  } else if (object == "VARIABLE") {
+    PDINVL(a);
+    for (const auto& [var, par, joined] : {std::array<const char*, 3>{"PST VAR NAME", "PST PAR NAME", "PST VAR-PAR"},
+                                           std::array<const char*, 3>{"PS2 VAR NAME", "PS2 PAR NAME", "PS2 VAR-PAR"}}) {
+      std::string current(80, ' ');
+      DAGETC(var, current);
+      if (trimBlanks(current) != trimBlanks(OLDNAME)) continue;
+      DACHTC(var, trimBlanks(NEWNAME));
+      std::string parameter(80, ' ');
+      DAGETC(par, parameter);
+      std::string text(trimBlanks(NEWNAME));
+      if (!trimBlanks(parameter).empty()) text += "-" + trimmed(parameter);
+      DACHTC(joined, pdFixed(text, 25));
+    }
+    PDCHCN(OLDNAME, NEWNAME, a, IERR);
+  } else if (object == "EVENT") {
+    PDINEL(a);
+  } else if (object == "RESULT") {
+    std::string current(80, ' ');
+    DAGETC("RESULT NAME", current);
+    if (trimBlanks(current) == trimBlanks(OLDNAME)) {
+      DACHTC("RESULT NAME", trimBlanks(NEWNAME));
+      MSGPUT(trimBlanks(NEWNAME));
+      MSGADDTXT(1, "is now the selected result");
+      MSGUSE(0);
+    }
+  }
+}
+
+}  // namespace kestra
