@@ -2,8 +2,10 @@
 #include "numerics/incomplete_gamma.hpp"
 
 #include <cmath>
+#include <limits>
 
 #include "numerics/gamma_functions.hpp"
+#include "numerics/incomplete_beta.hpp"
 #include "numerics/machine_constants.hpp"
 #include "numerics/numerical_errors.hpp"
 
@@ -57,6 +59,94 @@ bool sumContinuedFraction(int maxTerms, Ratio ratio, double& s) {
   return false;
 }
 
+// The continued fraction of D9LGIT: its sum S, and whether 200 terms settled it.
+bool lowerFractionSum(double a, double x, double& s) {
+  const double ax = a + x;
+  const double a1x = ax + 1.0;
+  return sumContinuedFraction(
+      200,
+      [&](double fk, double r) {
+        const double t = (a + fk) * x * (1.0 + r);
+        return t / ((ax + fk) * (a1x + fk) - t);
+      },
+      s);
+}
+
+// The continued fraction of D9LGIC: its sum S, and whether 300 terms settled it.
+bool upperFractionSum(double a, double x, double& s) {
+  const double xpa = x + 1.0 - a;
+  const double xma = x - 1.0 - a;
+  return sumContinuedFraction(
+      300,
+      [&](double fk, double r) {
+        const double t = fk * (a - fk) * (1.0 + r);
+        return -t / ((xma + 2.0 * fk) * (xpa + 2.0 * fk) + t);
+      },
+      s);
+}
+
+// ln P(a, x) (lower) and ln Q(a, x) (upper), the regularised incomplete gamma
+// ratios, for large a next to x, where the continued fraction needs more than
+// its 200 terms. They are the limit of the incomplete beta function,
+// P(a, x) = lim I_(x/b)(a, b) as b grows, with a relative error of order
+// a^2/b: b = 2^200 keeps x/b exact and the error far below rounding, and the
+// beta function's expansions answer in bounded time.
+detail::LogBetaTails logGammaRatios(double a, double x) {
+  const double b = std::ldexp(1.0, 200);
+  return detail::logBetaTails(x / b, a, b);
+}
+
+// ln gamma*(a, x) for 0 < x <= a: D9LGIT, or where its fraction does not
+// settle, -a ln x + ln P(a, x) from the limit above.
+double logGammaStarBelowPeak(double a, double x, double algap1) {
+  double s = 0.0;
+  if (lowerFractionSum(a, x, s)) return D9LGIT(a, x, algap1);
+  return -a * std::log(x) + logGammaRatios(a, x).lower;
+}
+
+// ln Gamma(a, x) for large x: D9LGIC, or where its fraction does not settle
+// (large a next to x), ln Gamma(a) + ln Q(a, x) from the limit above.
+double logUpperGammaAbovePeak(double a, double x, double alx) {
+  double s = 0.0;
+  if (upperFractionSum(a, x, s)) return D9LGIC(a, x, alx);
+  return DLNGAM(a) + logGammaRatios(a, x).upper;
+}
+
+// (Gamma(1 + a) - 1)/a for |a| < 0.1 from the Taylor series of 1/Gamma about
+// 0: 1/Gamma(1 + a) = 1 + a g(a), so (Gamma(1 + a) - 1)/a = -g/(1 + a g).
+double gammaOnePlusMinusOneOverA(double a) {
+  static constexpr double c[] = {
+      0.57721566490153286061,    -0.65587807152025388108,   -0.042002635034095235529,
+      0.1665386113822914895,     -0.042197734555544336748,  -0.0096219715278769735621,
+      0.0072189432466630995424,  -0.0011651675918590651121, -0.00021524167411495097282,
+      0.00012805028238811618615, -0.000020134854780788238656, -1.2504934821426706573e-6,
+      1.1330272319816958824e-6,  -2.0563384169776071035e-7, 6.1160951044814158179e-9,
+      5.0020076444692229301e-9,  -1.1812745704870201446e-9, 1.0434267116911005105e-10};
+  double g = 0.0;
+  for (int k = static_cast<int>(std::size(c)) - 1; k >= 0; --k) g = g * a + c[k];
+  return -g / (1.0 + a * g);
+}
+
+// Gamma(a, x) for |a| <= 0.001 and 0 < x < 1, where Gamma(a) - gamma(a, x)
+// cancels completely (Gamma(a) is near 1/a). From
+// gamma(a, x) = x^a/a + x^a sum_(n>=1) (-x)^n/(n! (a + n)):
+// Gamma(a, x) = (Gamma(1 + a) - 1)/a - (x^a - 1)/a - x^a sum_(n>=1) ...,
+// each part free of cancellation; at a = 0 it is E1(x).
+double upperGammaNearZero(double a, double x, double alx) {
+  static const double eps = 0.5 * D1(3);
+  double term = 1.0;
+  double sum = 0.0;
+  for (int n = 1; n <= 100; ++n) {
+    term *= -x / n;
+    const double t = term / (a + n);
+    sum += t;
+    if (std::fabs(t) < eps * std::fabs(sum)) break;
+  }
+  const double ax = a * alx;
+  const double xaMinusOneOverA = a == 0.0 ? alx : std::expm1(ax) / a;
+  return gammaOnePlusMinusOneOverA(a) - xaMinusOneOverA - std::exp(ax) * sum;
+}
+
 // ln gamma*(a, x) for a > 0 and x > 0, by the branches of DGAMIT, for the
 // arguments where gamma* itself underflows.
 double logGammaStar(double a, double x) {
@@ -66,17 +156,20 @@ double logGammaStar(double a, double x) {
     // With ln Gamma(a + 1) passed as 0 the series returns its sum S itself.
     return std::log(D9GMIT(a, x, 0.0, 1.0, alx)) - algap1;
   }
-  if (a >= x) return D9LGIT(a, x, algap1);
-  const double h = gammaStarComplement(std::log(a) + D9LGIC(a, x, alx) - algap1, 1.0);
+  if (a >= x) return logGammaStarBelowPeak(a, x, algap1);
+  const double h = gammaStarComplement(std::log(a) + logUpperGammaAbovePeak(a, x, alx) - algap1, 1.0);
   return -a * alx + std::log(std::fabs(h));
 }
 
 }  // namespace
 
 double DGAMI(double a, double x) {
-  if (a <= 0.0) SETERR("DGAMI   A MUST BE GT ZERO", 25, 1, 2);
-  if (x < 0.0) SETERR("DGAMI   X MUST BE GE ZERO", 25, 2, 2);
+  // Written so that an argument that is not a number fails its test too.
+  if (!(a > 0.0)) SETERR("DGAMI   A MUST BE GT ZERO", 25, 1, 2);
+  if (!(x >= 0.0)) SETERR("DGAMI   X MUST BE GE ZERO", 25, 2, 2);
   if (x == 0.0) return 0.0;
+  // The whole integral; beyond the double range it overflows to infinity.
+  if (std::isinf(x)) return std::exp(DLNGAM(a));
   // gamma(a, x) = x^a Gamma(a) gamma*(a, x), the first two factors in logarithms.
   static const double alnbig = std::log(D1(2));
   const double lnFactor = DLNGAM(a) + a * std::log(x);
@@ -90,7 +183,13 @@ double DGAMI(double a, double x) {
 double DGAMIT(double a, double x) {
   static const double alneps = -std::log(D1(3));
 
-  if (x < 0.0) SETERR("DGAMIT  X IS NEGATIVE", 21, 2, 2);
+  if (!(x >= 0.0)) SETERR("DGAMIT  X IS NEGATIVE", 21, 2, 2);
+  if (std::isnan(a)) return a;
+  if (std::isinf(x)) {
+    // gamma* = x^-a P(a, x): 0 for a > 0, 1 at a = 0, unbounded below.
+    if (a > 0.0) return 0.0;
+    return a == 0.0 ? 1.0 : std::numeric_limits<double>::infinity();
+  }
   const double alx = x != 0.0 ? std::log(x) : 0.0;
   const double sga = signOf(a);
   const double ainta = std::trunc(a + 0.5 * sga);
@@ -109,11 +208,11 @@ double DGAMIT(double a, double x) {
     return D9GMIT(a, x, algap1, sgngam, alx);
   }
 
-  if (a >= x) return expClearingUnderflow(D9LGIT(a, x, DLNGAM(a + 1.0)));
+  if (a >= x) return expClearingUnderflow(logGammaStarBelowPeak(a, x, DLNGAM(a + 1.0)));
 
   // x > 1 and a < x: gamma* = x^-a (1 - Gamma(a, x)/Gamma(a)) with Gamma(a, x)
   // from the continued fraction.
-  const double alng = D9LGIC(a, x, alx);
+  const double alng = logUpperGammaAbovePeak(a, x, alx);
   double h = 1.0;
   if (!(aeps == 0.0 && ainta <= 0.0)) {
     SVLGAMSG(a + 1.0, algap1, sgngam);
@@ -130,7 +229,9 @@ double DGAMIC(double a, double x) {
   static const double sqeps = std::sqrt(D1(4));
   static const double alneps = -std::log(D1(3));
 
-  if (x < 0.0) SETERR("DGAMIC  X IS NEGATIVE", 21, 2, 2);
+  if (!(x >= 0.0)) SETERR("DGAMIC  X IS NEGATIVE", 21, 2, 2);
+  if (std::isnan(a)) return a;
+  if (std::isinf(x)) return 0.0;
   if (x == 0.0) {
     if (a <= 0.0) SETERR("DGAMIC  X = 0 AND A LE 0 SO DGAMIC IS UNDEFINED", 47, 3, 2);
     return std::exp(DLNGAM(a + 1.0) - std::log(a));
@@ -147,10 +248,18 @@ double DGAMIC(double a, double x) {
   double alngs = 0.0;
 
   if (x >= 1.0) {
-    if (a < x) return std::exp(D9LGIC(a, x, alx));
+    if (a < x) return std::exp(logUpperGammaAbovePeak(a, x, alx));
     algap1 = DLNGAM(a + 1.0);
+    double s = 0.0;
+    if (!lowerFractionSum(a, x, s)) {
+      // Large a next to x: Gamma(a) Q(a, x) in logarithms (infinity where it
+      // overflows, as Gamma(a) does).
+      return std::exp(DLNGAM(a) + logGammaRatios(a, x).upper);
+    }
     alngs = D9LGIT(a, x, algap1);
   } else {
+    // a next to 0: the series about a = 0 itself, on either side of 0.
+    if (ma == 0.0 && std::fabs(aeps) <= 0.001) return upperGammaNearZero(a, x, alx);
     if (a <= 0.5 && std::fabs(aeps) <= 0.001) {
       // a at or next to a non-positive integer: Gamma(a) is huge or infinite
       // and the difference Gamma(a) - gamma(a, x) loses everything; use the
@@ -160,6 +269,13 @@ double DGAMIC(double a, double x) {
       if (fm > 1.0) e = 2.0 * (fm + 2.0) / (fm * fm - 1.0);
       e -= alx * std::pow(x, -0.001);
       if (e * std::fabs(aeps) <= eps) return D9GMIC(a, x, alx);
+      // Too far from the integer for that series, too near for the
+      // difference below: start next to 0 and recur down,
+      // Gamma(c - 1, x) = (Gamma(c, x) - x^(c-1) e^-x)/(c - 1); for x < 1 the
+      // powers of x dominate and nothing cancels.
+      double g = upperGammaNearZero(aeps, x, alx);
+      for (double c = aeps; c > a + 0.5; c -= 1.0) g = (g - std::exp((c - 1.0) * alx - x)) / (c - 1.0);
+      return g;
     }
     SVLGAMSG(a + 1.0, algap1, sgngam);
     const double gstar = D9GMIT(a, x, algap1, sgngam, alx);
@@ -192,15 +308,8 @@ double DGAMIC(double a, double x) {
 
 double D9LGIC(double a, double x, double ALX) {
   const double xpa = x + 1.0 - a;
-  const double xma = x - 1.0 - a;
   double s = 0.0;
-  const bool converged = sumContinuedFraction(
-      300,
-      [&](double fk, double r) {
-        const double t = fk * (a - fk) * (1.0 + r);
-        return -t / ((xma + 2.0 * fk) * (xpa + 2.0 * fk) + t);
-      },
-      s);
+  const bool converged = upperFractionSum(a, x, s);
   if (!converged) SETERR("D9LGIC  NO CONVERGENCE IN 300 TERMS OF CONTINUED FRACTION", 57, 1, 2);
   return a * ALX - x + std::log(s / xpa);
 }
@@ -208,18 +317,10 @@ double D9LGIC(double a, double x, double ALX) {
 double D9LGIT(double a, double x, double ALGAP1) {
   static const double sqeps = std::sqrt(D1(4));
   if (x <= 0.0 || a < x) SETERR("D9LGIT  X SHOULD BE GT 0.0 AND LE A", 35, 2, 2);
-  const double ax = a + x;
-  const double a1x = ax + 1.0;
   double s = 0.0;
-  const bool converged = sumContinuedFraction(
-      200,
-      [&](double fk, double r) {
-        const double t = (a + fk) * x * (1.0 + r);
-        return t / ((ax + fk) * (a1x + fk) - t);
-      },
-      s);
+  const bool converged = lowerFractionSum(a, x, s);
   if (!converged) SETERR("D9LGIT  NO CONVERGENCE IN 200 TERMS OF CONTINUED FRACTION", 57, 3, 2);
-  const double hstar = 1.0 - x * s / a1x;
+  const double hstar = 1.0 - x * s / (a + x + 1.0);
   if (hstar < sqeps) SETERR("D9LGIT  RESULT LESS THAN HALF PRECISION", 39, 1, 1);
   return -x - ALGAP1 - std::log(hstar);
 }

@@ -5,7 +5,12 @@
 //
 // Errors go through SETERR as in the gamma functions. Where an exponent falls
 // below ln D1(1), the pending error number is cleared before the result
-// underflows quietly to 0.
+// underflows quietly to 0; a result beyond the double range is infinity,
+// quietly too. Every call finishes in bounded time: where the continued
+// fractions would need more than their 200 or 300 terms (large a next to x),
+// the regularised ratios come from the incomplete beta function's
+// expansions. An argument that is not a number fails its range test (DGAMI)
+// or gives NaN (a of DGAMIC and DGAMIT); x = infinity gives the limit.
 #pragma once
 
 namespace kestra {

@@ -7,8 +7,10 @@
 
 #include <boost/math/special_functions/gamma.hpp>
 #include <cmath>
+#include <limits>
 #include <vector>
 
+#include "numerics/tests/special_cases_mpmath.inc"
 #include "numerics/tests/special_test_support.hpp"
 #include "numerics/tests/special_values_mpmath.inc"
 
@@ -149,6 +151,50 @@ TEST_F(IncompleteGammaTest, HalfPrecisionWarning) {
   const double v = DGAMIC(-1.0 + 1e-12, 1.0 - 1e-9);
   EXPECT_TRUE(std::isfinite(v));
   EXPECT_TRUE(pendingError() == 0 || pendingError() == 1);
+}
+
+// Hard arguments against mpmath with recovery off: a next to 0 on either side
+// (the difference Gamma(a) - gamma(a, x) cancels there), next to a negative
+// integer, large a next to x (the continued fractions need more than their
+// 200 and 300 terms), results beyond the double range (infinity or 0,
+// quietly). Nothing stops and nothing is reported.
+TEST_F(IncompleteGammaTest, HardArgumentsMatchMpmath) {
+  const auto check = [](double value, double ref) {
+    if (std::isinf(ref) || ref == 0.0) return value == ref;
+    return relativeError(value, ref) < 1e-13;
+  };
+  for (const auto& c : mpmath_cases::kUpperGamma) {
+    EXPECT_TRUE(check(DGAMIC(c.a, c.x), c.value)) << "DGAMIC(" << c.a << ", " << c.x << ") = " << DGAMIC(c.a, c.x);
+  }
+  for (const auto& c : mpmath_cases::kLowerGamma) {
+    EXPECT_TRUE(check(DGAMI(c.a, c.x), c.value)) << "DGAMI(" << c.a << ", " << c.x << ") = " << DGAMI(c.a, c.x);
+  }
+  for (const auto& c : mpmath_cases::kTricomi) {
+    EXPECT_TRUE(check(DGAMIT(c.a, c.x), c.value)) << "DGAMIT(" << c.a << ", " << c.x << ") = " << DGAMIT(c.a, c.x);
+  }
+  EXPECT_EQ(pendingError(), 0);
+  EXPECT_TRUE(written().empty());
+}
+
+TEST_F(IncompleteGammaTest, InfiniteAndNanArguments) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (double a : {0.5, 1.0, 4.0}) {
+    EXPECT_LT(relativeError(DGAMI(a, inf), std::tgamma(a)), 1e-15) << a;
+    EXPECT_EQ(DGAMIC(a, inf), 0.0) << a;
+    EXPECT_EQ(DGAMIT(a, inf), 0.0) << a;
+  }
+  EXPECT_EQ(DGAMI(200.0, inf), inf);
+  EXPECT_EQ(DGAMIT(0.0, inf), 1.0);
+  EXPECT_EQ(DGAMIT(-1.5, inf), inf);
+  EXPECT_TRUE(std::isnan(DGAMIC(nan, 1.0)));
+  EXPECT_TRUE(std::isnan(DGAMIT(nan, 1.0)));
+  EXPECT_EQ(pendingError(), 0);
+  // A NaN passes no range test: it is reported as the argument error.
+  recoveryOn();
+  EXPECT_STOPS_WITH(DGAMI(nan, 1.0), 1, "DGAMI   A MUST BE GT ZERO");
+  EXPECT_STOPS_WITH(DGAMI(1.0, nan), 2, "DGAMI   X MUST BE GE ZERO");
+  EXPECT_STOPS_WITH(DGAMIC(1.0, nan), 2, "DGAMIC  X IS NEGATIVE");
 }
 
 }  // namespace

@@ -148,9 +148,34 @@ def gamma_star(a, x):
     a, x = mpf(a), mpf(x)
     if a == int(a) and a <= 0:
         return x ** (-a)
+    if a >= 100:
+        return mp.exp(-a * mp.log(x) + log_gamma_ratio(a, x, lower=True))
     if a > 0:
         return x ** (-a) * mp.gammainc(a, 0, x, regularized=True)
     return mp.rgamma(a + 1) * mp.hyp1f1(a, a + 1, -x)
+
+
+def log_gamma_ratio(a, x, lower):
+    """ln P(a, x) or ln Q(a, x) for large a, integrating the density
+    t^(a-1) e^-t in logarithms around its peak at a - 1."""
+    a, x = mpf(a), mpf(x)
+    lg = mp.loggamma(a)
+
+    def logf(t):
+        return (a - 1) * mp.log(t) - t - lg
+
+    peak = a - 1
+    sd = mp.sqrt(a)
+    pts = sorted({peak + k * sd for k in range(-60, 61) if peak + k * sd > 0} | {x})
+    if lower:
+        pts = [mpf(0)] + [p for p in pts if p <= x]
+        top = min(peak, x)
+    else:
+        pts = [p for p in pts if p >= x] + [mp.inf]
+        top = max(peak, x)
+    shift = logf(top)
+    val = mp.quad(lambda t: mp.exp(logf(t) - shift), pts, maxdegree=10)
+    return shift + mp.log(val)
 
 
 def near_negative_integer(lo, hi):
@@ -199,13 +224,20 @@ def build():
                          ("1 < |x| < 30", lambda: (signed(1.0, 30.0),), 120)])
     func("DPSI", "x", [("x > 0", pos(1e-300, 1e300), 120),
                        ("x < 0", neg_nonint(1e-300, 9e15), 120)])
-    func("DGAMI", "a x", [("a, x in [1e-3, 1e3]", lambda: (logu(1e-3, 1e3), logu(1e-3, 1e3)), 120),
-                          ("a, x in [1e-10, 1e6]", lambda: (logu(1e-10, 1e6), logu(1e-10, 1e6)), 120)])
+    def near_peak():
+        a = logu(100.0, 1e5)
+        return (a, a * (1.0 + signed(1e-8, 0.3)))
+
+    func("DGAMI", "a x", [("a, x in [1e-3, 1e3]", lambda: (logu(1e-3, 1e3), logu(1e-3, 1e3)), 100),
+                          ("a, x in [1e-10, 1e6]", lambda: (logu(1e-10, 1e6), logu(1e-10, 1e6)), 100),
+                          ("a in [1e2, 1e5], x next to a", near_peak, 60)])
     func("DGAMIC", "a x", [("a in [1e-3, 1e3], x in [1e-3, 1e3]", lambda: (logu(1e-3, 1e3), logu(1e-3, 1e3)), 80),
                            ("a in [-20, -1e-3], x in [1e-3, 1e3]", lambda: (-logu(1e-3, 20.0), logu(1e-3, 1e3)), 80),
-                           ("a near 0 or a negative integer", lambda: (near_negative_integer(1e-20, 1e-3), logu(1e-12, 10.0)), 80)])
+                           ("a near 0 or a negative integer", lambda: (near_negative_integer(1e-20, 1e-3), logu(1e-12, 10.0)), 80),
+                           ("a in [1e2, 1e5], x next to a", near_peak, 60)])
     func("DGAMIT", "a x", [("a in [1e-3, 1e3], x in [1e-3, 1e3]", lambda: (logu(1e-3, 1e3), logu(1e-3, 1e3)), 120),
-                           ("a in [-20, -1e-3], x in [1e-3, 30]", lambda: (-logu(1e-3, 20.0), logu(1e-3, 30.0)), 120)])
+                           ("a in [-20, -1e-3], x in [1e-3, 30]", lambda: (-logu(1e-3, 20.0), logu(1e-3, 30.0)), 100),
+                           ("a in [1e2, 1e5], x next to a", near_peak, 40)])
     func("DBETAI", "x p q", [("p, q in [1e-2, 1e3]", lambda: (unit_interval(), logu(1e-2, 1e3), logu(1e-2, 1e3)), 150),
                              ("p, q in [1e-10, 1e15]", lambda: (unit_interval(), logu(1e-10, 1e15), logu(1e-10, 1e15)), 150)])
     return F
@@ -234,8 +266,12 @@ def reference(name, args):
     if name in ("DPSI", "SVPSIST"):
         return mp.digamma(m[0])
     if name == "DGAMI":
+        if m[0] >= 100:
+            return mp.gamma(m[0]) * mp.exp(log_gamma_ratio(m[0], m[1], lower=True))
         return mp.gammainc(m[0], 0, m[1])
     if name == "DGAMIC":
+        if m[0] >= 100:
+            return mp.gamma(m[0]) * mp.exp(log_gamma_ratio(m[0], m[1], lower=False))
         return mp.gammainc(m[0], m[1], mp.inf)
     if name == "DGAMIT":
         return gamma_star(m[0], m[1])
