@@ -48,5 +48,10 @@ struct LogBetaTails {
 };
 LogBetaTails logBetaTails(double x, double a, double b);
 
+// (1/Gamma(1 + t) - 1)/t for |t| < 0.1 (Gamma's own value at t = 0 is the
+// limit, Euler's constant), from the Taylor series of 1/Gamma: without the
+// cancellation of 1/Gamma(1 + t) - 1 near t = 0.
+double reciprocalGammaSlope(double t);
+
 }  // namespace detail
 }  // namespace kestra

@@ -47,27 +47,13 @@ double logAddExp(double u, double v) {
 }
 
 // 1/Gamma(1 + a) - 1 for -0.5 <= a <= 1.5, without cancellation near a = 0
-// and a = 1: the Taylor series of 1/Gamma about 0 there.
-double reciprocalGammaSeries(double t) {
-  // 1/Gamma(1 + t) - 1 = sum_{k>=1} c_(k+1) t^k (coefficients of 1/Gamma(z) = sum c_k z^k)
-  static constexpr std::array<double, 18> c = {
-      0.57721566490153286061,    -0.65587807152025388108,   -0.042002635034095235529,
-      0.1665386113822914895,     -0.042197734555544336748,  -0.0096219715278769735621,
-      0.0072189432466630995424,  -0.0011651675918590651121, -0.00021524167411495097282,
-      0.00012805028238811618615, -0.000020134854780788238656, -1.2504934821426706573e-6,
-      1.1330272319816958824e-6,  -2.0563384169776071035e-7, 6.1160951044814158179e-9,
-      5.0020076444692229301e-9,  -1.1812745704870201446e-9, 1.0434267116911005105e-10};
-  double s = 0.0;
-  for (auto it = c.rbegin(); it != c.rend(); ++it) s = s * t + *it;
-  return s * t;
-}
-
+// and a = 1.
 double gam1(double a) {
-  if (std::fabs(a) < 0.1) return reciprocalGammaSeries(a);
+  if (std::fabs(a) < 0.1) return a * reciprocalGammaSlope(a);
   if (std::fabs(a - 1.0) < 0.1) {
     // 1/Gamma(2 + t) = 1/((1 + t) Gamma(1 + t))
     const double t = a - 1.0;
-    return (reciprocalGammaSeries(t) - t) / a;
+    return (t * reciprocalGammaSlope(t) - t) / a;
   }
   return 1.0 / DGAMMA(1.0 + a) - 1.0;
 }
@@ -506,6 +492,20 @@ double logBgrat(double a, double b, double x, double y, double logW, bool& ok) {
 }
 
 }  // namespace
+
+double reciprocalGammaSlope(double t) {
+  // 1/Gamma(z) = sum_(k>=1) c_k z^k, so (1/Gamma(1 + t) - 1)/t = sum_(k>=2) c_k t^(k-2).
+  static constexpr std::array<double, 18> c = {
+      0.57721566490153286061,    -0.65587807152025388108,   -0.042002635034095235529,
+      0.1665386113822914895,     -0.042197734555544336748,  -0.0096219715278769735621,
+      0.0072189432466630995424,  -0.0011651675918590651121, -0.00021524167411495097282,
+      0.00012805028238811618615, -0.000020134854780788238656, -1.2504934821426706573e-6,
+      1.1330272319816958824e-6,  -2.0563384169776071035e-7, 6.1160951044814158179e-9,
+      5.0020076444692229301e-9,  -1.1812745704870201446e-9, 1.0434267116911005105e-10};
+  double s = 0.0;
+  for (auto it = c.rbegin(); it != c.rend(); ++it) s = s * t + *it;
+  return s;
+}
 
 LogBetaTails logBetaTails(double x, double a, double b) {
   LogBetaTails r;

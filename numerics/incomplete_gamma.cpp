@@ -115,15 +115,7 @@ double logUpperGammaAbovePeak(double a, double x, double alx) {
 // (Gamma(1 + a) - 1)/a for |a| < 0.1 from the Taylor series of 1/Gamma about
 // 0: 1/Gamma(1 + a) = 1 + a g(a), so (Gamma(1 + a) - 1)/a = -g/(1 + a g).
 double gammaOnePlusMinusOneOverA(double a) {
-  static constexpr double c[] = {
-      0.57721566490153286061,    -0.65587807152025388108,   -0.042002635034095235529,
-      0.1665386113822914895,     -0.042197734555544336748,  -0.0096219715278769735621,
-      0.0072189432466630995424,  -0.0011651675918590651121, -0.00021524167411495097282,
-      0.00012805028238811618615, -0.000020134854780788238656, -1.2504934821426706573e-6,
-      1.1330272319816958824e-6,  -2.0563384169776071035e-7, 6.1160951044814158179e-9,
-      5.0020076444692229301e-9,  -1.1812745704870201446e-9, 1.0434267116911005105e-10};
-  double g = 0.0;
-  for (int k = static_cast<int>(std::size(c)) - 1; k >= 0; --k) g = g * a + c[k];
+  const double g = detail::reciprocalGammaSlope(a);
   return -g / (1.0 + a * g);
 }
 
