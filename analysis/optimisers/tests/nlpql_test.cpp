@@ -3,7 +3,7 @@
 // the damped update, and runs nested inside another run's evaluations.
 #include "analysis/optimisers/nlpql.hpp"
 
-#include "analysis/optimisers/tests/nlp_problems.hpp"
+#include "analysis/optimisers/tests/nlpql_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,71 +14,7 @@
 namespace kestra {
 namespace {
 
-using optimiser_tests::NlpProblem;
-using optimiser_tests::nlpProblem;
-using optimiser_tests::nlpProblems;
-using optimiser_tests::Vec;
-
-struct Counts {
-  int values = 0;     // answers to value requests
-  int gradients = 0;  // answers to gradient requests
-  int calls = 0;      // calls of NLPQLRC
-};
-
-void answerValues(const NlpProblem& p, NlpqlRun& run) {
-  run.F = p.f(run.X);
-  Vec g;
-  p.g(run.X, g);
-  for (int j = 0; j < p.m; ++j) run.G[static_cast<std::size_t>(j)] = g[static_cast<std::size_t>(j)];
-}
-
-void answerGradients(const NlpProblem& p, NlpqlRun& run) {
-  p.df(run.X, run.DF);
-  std::vector<Vec> dg;
-  p.dg(run.X, dg);
-  for (int j = 0; j < p.m; ++j)
-    for (int i = 0; i < p.n; ++i)
-      run.DG[static_cast<std::size_t>(i * p.m + j)] = dg[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)];
-}
-
-// The caller's loop of the protocol; `onValues` runs inside every value
-// answer (for the nested-run test).
-Counts drive(const NlpProblem& p, NlpqlRun& run, const std::function<void()>& onValues = {}) {
-  Counts c;
-  run.X = p.x0;
-  run.XL = p.xl;
-  run.XU = p.xu;
-  run.STATE = NLPQL_START;
-  run.RESCOD = 0;
-  for (;;) {
-    NLPQLRC(run);
-    ++c.calls;
-    if (run.RESCOD > 0 || run.STATE == NLPQL_START) break;
-    if (run.STATE == NLPQL_ITERATION) continue;
-    int k = run.STATE % 10;
-    if (k == 1 || k == 3) {
-      if (onValues) onValues();
-      answerValues(p, run);
-      ++c.values;
-    }
-    if (k == 2 || k == 3) {
-      answerGradients(p, run);
-      ++c.gradients;
-    }
-    if (c.calls > 10000) break;
-  }
-  return c;
-}
-
-NlpqlRun makeRun(const NlpProblem& p) {
-  NlpqlRun run(p.n, p.m, p.me);
-  run.ACC = 1e-10;
-  run.CONV = 1;
-  run.CTOL = 1e-9;
-  run.MAXIT = 100;
-  run.MAXFUN = 10;
-  return run;
-}
+using namespace optimiser_tests;
 
 TEST(OptimisersNlpql, PublishedOptimaOfTheTestProblems) {
   std::printf("%-16s %6s %6s %6s\n", "problem", "iter", "values", "grads");

@@ -140,6 +140,33 @@ TEST(OptimisersSqpPrinting, ShortKwaForManyVariablesIsRefused) {
   EXPECT_NEAR(f, 0.0, 1e-10);
 }
 
+// More than 200 constraints: the augmented Lagrangian's activity table is
+// sized by the run, so nothing is written past it.
+TEST(OptimisersSqpPrinting, ManyConstraints) {
+  NlpProblem p;
+  p.name = "250 constraints";
+  p.n = 2;
+  p.m = 250;
+  p.me = 0;
+  p.x0 = {0.0, 0.0};
+  p.xl.assign(2, -kFree);
+  p.xu.assign(2, kFree);
+  p.f = [](const Vec& x) { return (x[0] - 3) * (x[0] - 3) + (x[1] - 1) * (x[1] - 1); };
+  p.df = [](const Vec& x, Vec& d) { d = {2 * (x[0] - 3), 2 * (x[1] - 1)}; };
+  // g_j = (j + 2) - x1 - x2 >= 0: only the first (x1 + x2 <= 2) binds.
+  p.g = [](const Vec& x, Vec& g) {
+    g.resize(250);
+    for (int j = 0; j < 250; ++j) g[static_cast<std::size_t>(j)] = (j + 2) - x[0] - x[1];
+  };
+  p.dg = [](const Vec&, std::vector<Vec>& d) { d.assign(250, Vec{-1.0, -1.0}); };
+  SqpSetup s = sqpSetup(p);
+  double f = 0.0;
+  EXPECT_EQ(runSqp(sqpSingleEventInstance(problemCallback(p), [](std::string_view) {}), s, f, 1e-10, 10, 100, 0, true),
+            0);
+  EXPECT_NEAR(s.x[0], 2.0, 1e-6);  // the projection of (3, 1) onto x1 + x2 = 2
+  EXPECT_NEAR(s.x[1], 0.0, 1e-6);
+}
+
 // Callback statuses keep their own codes: a failure with status 1 or 2 is not
 // taken for IFAIL 1 (iteration limit) or 2 (direction not profitable).
 TEST(OptimisersSqpPrinting, CallbackStatusesHaveTheirOwnCodes) {
