@@ -302,6 +302,7 @@ void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
     DSIFCL(DBUNI, JLNPAG, "keep", ignored);
     IERR = code;
   };
+  if (dsJournalFound(DBUNI)) DSERRMSG(-20, "DSDBFO", {}, dsTrim(NAME));
   DSIFRA(DBUNI, JLNPAG, 1, 1, 1, 28, h, IERR);
   if (IERR != 0) {
     const int st = IERR;

@@ -53,6 +53,8 @@ const std::vector<MessageEntry>& messageTable() {
       {-19, 1, 2, {"DATABASE file", "@T", "has previously NOT BEEN CLOSED properly",
                    "DATABASE file may be incorrect or incomplete",
                    "No. times opened = $$$$$$ and closed = $$$$$$"}},
+      {-20, 1, 0, {"DATABASE file", "@T", "was left in the middle of a SAVE",
+                   "It is used as its last completed SAVE left it"}},
       {-60, 1, 3, {"$$$$$$ TABLE and FIELD description errors detected",
                    "DIRECTORY DBUNI = $$$$$$$$ and IDDIR = $$$$$$$$ CLOSED"}},
       {-31, 2, 2, {"IDTAB = $$$$$$$$ is out of range 1 to $$$$$$$$"}},

@@ -39,6 +39,7 @@ struct UnitJournal {
   platform::SideFile file;
   long long end = 0;
   std::int32_t salt = 0;
+  bool foundAtOpening = false;
   bool reading = false;  // a read-only view through a journal found at opening
   platform::SideFile found;
   std::unordered_map<int, long long> view;  // page -> offset of its record in FOUND
@@ -47,6 +48,7 @@ struct UnitJournal {
 std::map<int, UnitJournal> g_units;
 int g_owner = 0;
 long long g_crashCountdown = 0;
+long long g_pageWrites = 0;
 
 UnitJournal* find(int unit) {
   auto it = g_units.find(unit);
@@ -174,6 +176,7 @@ int dsJournalOpen(int unit, const std::string& file, bool created) {
   if (platform::fileExists(u.name) && u.found.openForReading(u.name) == platform::IOS_OK) {
     long long saved = 0;
     if (parse(u.found, saved, u.view)) {
+      u.foundAtOpening = true;
       u.reading = true;
       u.savedPages = saved;
     } else {
@@ -181,6 +184,11 @@ int dsJournalOpen(int unit, const std::string& file, bool created) {
     }
   }
   return 0;
+}
+
+bool dsJournalFound(int unit) {
+  const UnitJournal* u = find(unit);
+  return u != nullptr && u->foundAtOpening;
 }
 
 void dsJournalClose(int unit, bool remove) {
@@ -323,7 +331,10 @@ DsJournalOwner::~DsJournalOwner() { g_owner = previous_; }
 
 void dsCrashBeforeWrite(long long K) { g_crashCountdown = K < 0 ? 0 : K; }
 
+long long dsPageWrites() { return g_pageWrites; }
+
 void dsCrashPoint() {
+  ++g_pageWrites;
   if (g_crashCountdown > 0 && --g_crashCountdown == 0) std::_Exit(86);
 }
 

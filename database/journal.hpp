@@ -44,6 +44,8 @@ namespace kestra {
 // that name is removed). Otherwise a shared lock and, when a journal is
 // found, reads through it. Returns 0 or IOS_FILE_LOCKED / the layer's status.
 int dsJournalOpen(int unit, const std::string& file, bool created);
+// Whether the opening of UNIT found a journal of an unfinished save.
+bool dsJournalFound(int unit);
 // Ends the state of UNIT before its file is closed. REMOVE: the file is
 // being deleted, its journal goes too. Otherwise a journal that still holds
 // pages stays, to be played back at the next opening.
@@ -83,5 +85,7 @@ class DsJournalOwner {
 void dsCrashBeforeWrite(long long K);
 // Counts one page write and ends the process when the seam says so.
 void dsCrashPoint();
+// Page writes counted so far in this process.
+long long dsPageWrites();
 
 }  // namespace kestra
