@@ -73,6 +73,9 @@ double logExpm1(double b) {
   return b > 1.0 ? b + std::log1p(-std::exp(-b)) : std::log(b) + std::log(SVEXPM1X(b));
 }
 
+// ln(1 - e^-x) for x > 0, exact for small and large x alike.
+double log1mExp(double x) { return x < kLn2 ? std::log(-std::expm1(-x)) : std::log1p(-std::exp(-x)); }
+
 // The 1Param lines of a report: one per parameter of the computation sequence.
 void parameterLines(int compSeq, std::span<const double> cpar) {
   std::array<int, MDISPM> params{};
@@ -607,9 +610,19 @@ void LHIVTZ(double ncycles, double delta, double v, double& z, int& ierr) {
   if (v <= 0.0) {
     // Lower half: with g = ln(1 + P (e^N - 1)), ln f = ln(1 - g/N) without
     // the cancellation of ln(c/(-N)) near f = 1.
-    const double a = DISVLP(v) + logExpm1(n);
-    const double g = a > 30.0 ? a + std::log1p(std::exp(-a)) : std::log1p(std::exp(a));
-    d = std::log1p(-g / n);
+    const double lnP = DISVLP(v);
+    // N f = -ln(e^-N + P (1 - e^-N)); where it is well below N, ln f =
+    // ln(N f / N) has no cancellation (the form through g would subtract
+    // numbers of the size of N).
+    const double l1 = log1mExp(n);
+    const double nf = -(lnP + l1 + std::log1p(std::exp(-n - lnP - l1)));
+    if (nf < 0.5 * n) {
+      d = std::log(nf / n);
+    } else {
+      const double a = lnP + logExpm1(n);
+      const double g = a > 30.0 ? a + std::log1p(std::exp(-a)) : std::log1p(std::exp(a));
+      d = std::log1p(-g / n);
+    }
   } else {
     double sign = 0.0;
     const double c = DISLSE(DISVLP(v), DISVLP(-v) - n, 1.0, 1.0, sign);
@@ -1147,7 +1160,10 @@ void LHIZTV(double ncycles, double delta, double z, double& v, int& ierr) {
   }
   // ln(e^(-N f) - e^-N) = -N + ln(e^(N (1 - f)) - 1), with 1 - f = -expm1(-(Z/Delta)^2):
   // no cancellation for small Z.
-  const double lnF = -n + logExpm1(n * -std::expm1(-(z / delta) * (z / delta))) - std::log1p(-std::exp(-n));
+  // ln F = ln(e^(-N f) - e^-N) - ln(1 - e^-N) = -N f + ln(1 - e^(-N (1 - f))) - ln(1 - e^-N),
+  // with N (1 - f) from expm1: no cancellation for small Z, nor of -N against N (1 - f).
+  const double nOneMinusF = n * -std::expm1(-(z / delta) * (z / delta));
+  const double lnF = -nf + log1mExp(nOneMinusF) - log1mExp(n);
   if (!(lnF < 0.0)) {
     ierr = 2;
     return;
@@ -1375,36 +1391,63 @@ void TRIZTV(double low, double mode, double upp, double z, double& v, int& ierr)
   }
 }
 
+namespace {
+
+// ln(PHI(e + sgn d) - PHI(e)) sgn, the normal content between a bound e and a point at
+// distance d >= 0 from it (sgn +1: above it, -1: below), for a small d:
+// phi(e) times the integral of exp(-sgn e s - s^2/2) over [0, d], whose series
+// sum_k He_k(e) (-sgn)^k d^(k+1)/(k+1)! keeps the precision that a difference
+// of two values of PHI loses.
+double normalSliver(double e, double d, double sgn) {
+  double sum = 0.0, h0 = 1.0, h1 = e, term = d, sign = 1.0;
+  for (int k = 0; k < 10; ++k) {
+    const double he = k == 0 ? h0 : h1;
+    sum += sign * he * term;
+    if (k >= 1) {
+      const double h2 = e * h1 - k * h0;
+      h0 = h1;
+      h1 = h2;
+    }
+    term *= d / (k + 2);
+    sign *= -sgn;
+  }
+  return K().DISLNRSQ2PI - 0.5 * e * e + std::log(sum);
+}
+
+}  // namespace
+
 void TNOZTV(double mu, double sigma, double low, double upp, double z, double& v, int& ierr) {
   ierr = 0;
   if (!(sigma > 0.0 && low < upp && low < z && z < upp)) {
     ierr = 1;
     return;
   }
-  const double la = DISVLP((low - mu) / sigma);
-  const double lb = DISVLP((upp - mu) / sigma);
-  const double lz = DISVLP((z - mu) / sigma);
+  // Standard units, mirrored so that the interval does not lie wholly above
+  // 0, where ln PHI would round to 0; the distances to the bounds are taken
+  // from Z itself, so that a Z next to a bound keeps its tail.
+  double a = (low - mu) / sigma, b = (upp - mu) / sigma, x = (z - mu) / sigma;
+  double dl = (z - low) / sigma, du = (upp - z) / sigma;
+  const bool mirrored = a > 0.0;
+  if (mirrored) {
+    std::swap(a, b);
+    a = -a;
+    b = -b;
+    x = -x;
+    std::swap(dl, du);
+  }
+  const double la = DISVLP(a), lb = DISVLP(b), lx = DISVLP(x);
   double sign = 0.0;
   const double D = DISLSE(lb, la, 1.0, -1.0, sign);
-  const double g = DISLSE(lz, la, 1.0, -1.0, sign) - D;
-  if (g < 0.0) {
-    // In the upper half the complement is the small side.
-    if (g > -kLn2) {
-      const double hc = DISLSE(lb, lz, 1.0, -1.0, sign) - D;
-      if (hc < 0.0) {
-        v = -DISLPV(hc);
-        return;
-      }
-    }
-    v = DISLPV(g);
+  auto near = [](double e, double d) { return d * (std::fabs(e) + 1.0) < 0.05; };
+  // ln of the contents below and above Z, relative to the interval's.
+  const double g = (near(a, dl) ? normalSliver(a, dl, 1.0) : DISLSE(lx, la, 1.0, -1.0, sign)) - D;
+  const double h = (near(b, du) ? normalSliver(-b, du, 1.0) : DISLSE(lb, lx, 1.0, -1.0, sign)) - D;
+  if (!(g < 0.0 || h < 0.0)) {
+    ierr = 2;
     return;
   }
-  const double h = DISLSE(lb, lz, 1.0, -1.0, sign) - D;
-  if (h < 0.0) {
-    v = -DISLPV(h);
-    return;
-  }
-  ierr = 2;
+  v = g <= h ? DISLPV(std::fmin(g, 0.0)) : -DISLPV(std::fmin(h, 0.0));
+  if (mirrored) v = -v;
 }
 
 void UNIZTV(double low, double upp, double z, double& v, int& ierr) {
