@@ -7,6 +7,7 @@
 #include "base/blank_text.hpp"
 #include "base/messages.hpp"
 #include "database/constants.hpp"
+#include "database/dynamic_arrays.hpp"
 #include "database/records.hpp"
 #include "functions/model_records.hpp"
 
@@ -130,7 +131,7 @@ void PDCRFUOPT(std::string_view MODE, std::string_view NAME1, std::string_view N
   int f = 0;
   int a = -1;
   int ierr = 0;
-  if (fnField("FUNCOPT", t, f)) DSRECN(t, a, ierr);
+  if (fnField("FUNCOPT", t, f)) DSDYINIT(t, a, ierr);
   if (a == -1 || ierr != 0) {
     MSGPUT("Database error: Cannot create new Function");
     MSGPUT("option record for");

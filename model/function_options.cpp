@@ -7,6 +7,7 @@
 #include "app/function_identification.hpp"
 #include "base/blank_text.hpp"
 #include "database/constants.hpp"
+#include "database/dynamic_arrays.hpp"
 #include "database/records.hpp"
 #include "functions/function_queries.hpp"
 #include "model/field_handles.hpp"
@@ -86,7 +87,7 @@ void PDCOFO(std::string_view /*KIND*/, int FROM, int TO, int& IERR) {
   }
   int a = -1;
   int ierr = 0;
-  DSRECN(g_optType.tab(), a, ierr);
+  DSDYINIT(g_optType.tab(), a, ierr);
   if (a == -1 || ierr != 0) {
     pdPutInt(g_varFop, TO, -1);
     IERR = -2;
