@@ -2,7 +2,7 @@
 // modes wrapped on a 79-column device, the semicolon-separated file, paging
 // on a screen with the user's pager answers, the nomenclature block, and the
 // limits of the output buffers. Print files are compared with golden files
-// in tests/data, laid out by hand from the layout rules.
+// in tests/data, written from the layout rules by tools/gen_table_goldens.py.
 #include <climits>
 #include <fstream>
 #include <sstream>

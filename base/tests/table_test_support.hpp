@@ -192,8 +192,11 @@ class TableTest : public ::testing::Test {
     return out;
   }
 
-  // Compares lines with the golden file; KESTRA_UPDATE_GOLDEN=1 writes it
-  // instead (to be checked by hand before it is kept).
+  // Compares lines with the golden file. The print layouts' goldens are
+  // written by tools/gen_table_goldens.py from the layout rules;
+  // KESTRA_UPDATE_GOLDEN=1 writes our output instead, which is kept only when
+  // "gen_table_goldens.py --check" (or, for the semicolon file,
+  // check_table_csv.py) still agrees with it.
   static void expectGolden(const std::vector<std::string>& lines, const std::string& golden) {
     const std::string path = std::string(KESTRA_TEST_DATA_DIR) + "/" + golden;
     if (const char* update = std::getenv("KESTRA_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
