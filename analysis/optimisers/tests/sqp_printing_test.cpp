@@ -239,6 +239,76 @@ TEST(OptimisersSqpPrinting, IterationLimitAndStartPoint) {
   }
 }
 
+// A linearisation that cannot hold (the constraint's gradient is zero at the
+// start) goes through the subproblem with the extra variable δ and, with δ
+// stuck at 1, the augmented-Lagrangian direction; the run still reaches the
+// optimum.
+TEST(OptimisersSqpPrinting, InconsistentLinearisationUsesDeltaAndTheAugmentedLagrangianDirection) {
+  NlpProblem p;
+  p.name = "circle";
+  p.n = 2;
+  p.m = 1;
+  p.me = 1;
+  p.x0 = {0.0, 0.0};
+  p.xl = {-10.0, -10.0};
+  p.xu = {10.0, 10.0};
+  p.f = [](const Vec& x) { return (x[0] - 2) * (x[0] - 2) + x[1] * x[1]; };
+  p.df = [](const Vec& x, Vec& d) { d = {2 * (x[0] - 2), 2 * x[1]}; };
+  p.g = [](const Vec& x, Vec& g) { g = {x[0] * x[0] + x[1] * x[1] - 1}; };
+  p.dg = [](const Vec& x, std::vector<Vec>& d) { d = {{2 * x[0], 2 * x[1]}}; };
+  for (bool lql : {true, false}) {
+    SCOPED_TRACE(lql ? "full" : "factored");
+    SqpSetup s = sqpSetup(p);
+    std::vector<std::string> lines;
+    double f = 0.0;
+    int ifail = runSqp(sqpSingleEventInstance(problemCallback(p), [&](std::string_view t) { lines.emplace_back(t); }), s,
+                       f, 1e-10, 10, 100, 3, lql);
+    EXPECT_EQ(ifail, 0);
+    EXPECT_NEAR(s.x[0], 1.0, 1e-6);
+    EXPECT_NEAR(s.x[1], 0.0, 1e-6);
+    EXPECT_NEAR(f, 1.0, 1e-8);
+    auto has = [&](std::string_view text) {
+      for (const std::string& l : lines)
+        if (l.find(text) != std::string::npos) return true;
+      return false;
+    };
+    EXPECT_TRUE(has("        ADDITIONAL VARIABLE TO PREVENT INCONSISTENCY:  DELTA =   1.0000E+00"));
+    EXPECT_TRUE(has("        **WARNING: AUGMENTED LAGRANGIAN SEARCH DIRECTION"));
+  }
+}
+
+// A line search that fails (MAXFUN 1) starts a second run with the L1 merit
+// function: no second heading, a second scaling line, counters from 0; its
+// own failure is returned as IFAIL 4 and ACTIVE(2·MMAX+6) tells that the run
+// ended without the augmented Lagrangian.
+TEST(OptimisersSqpPrinting, FailedLineSearchStartsASecondRunWithTheL1Merit) {
+  const NlpProblem p = nlpProblem("HS71");
+  SqpSetup s = sqpSetup(p);
+  std::vector<std::string> lines;
+  SqpCalls calls;
+  double f = 0.0;
+  int ifail = runSqp(sqpSingleEventInstance(problemCallback(p, &calls), [&](std::string_view t) { lines.emplace_back(t); }),
+                     s, f, 1e-10, 1, 100, 1, true);
+  EXPECT_EQ(ifail, 4);
+  auto count = [&](std::string_view text) {
+    int k = 0;
+    for (const std::string& l : lines)
+      if (l.find(text) != std::string::npos) ++k;
+    return k;
+  };
+  EXPECT_EQ(count("START OF THE SEQUENTIAL QUADRATIC PROGRAMMING ALGORITHM"), 1);
+  EXPECT_EQ(count("OBJECTIVE AND CONSTRAINT FUNCTIONS WILL BE SCALED"), 2);
+  EXPECT_EQ(count("**MORE THAN MAXFUN FUNC-CALLS IN LINE SEARCH"), 2);
+  EXPECT_EQ(count("NUMBER OF FUNC-CALLS:  NFUNC =   2"), 2);  // each run: start and one trial
+  EXPECT_EQ(calls.both, 2);                                   // one start evaluation per run
+  EXPECT_FALSE(s.active()[static_cast<std::size_t>(2 * s.mmax + 5)]);
+  // F and G belong to X, the last trial point.
+  Vec g;
+  p.g(s.x, g);
+  EXPECT_DOUBLE_EQ(f, p.f(s.x));
+  EXPECT_DOUBLE_EQ(s.g[0], g[0]);
+}
+
 TEST(OptimisersSqpPrinting, PrintLevelZeroPrintsNothing) {
   const auto problems = nlpProblems();
   for (const NlpProblem& p : problems) {
