@@ -523,42 +523,47 @@ bool QlSolver::addConstraint() {
   double parnew = 0.0;
   // b.
   if (nact_ < n_) reduceS(n_);
-  // c. Dependence test.
-  bool toStep = true;
-  bool fullTest = false;
-  if (nact_ == n_) {
-    // Every direction is taken: the new normal lies in the span of the active
-    // ones (there is no column NACT+1 of Z to test against).
-    toStep = false;
-  } else if (nact_ > 0) {
-    double suma = 0.0;
-    double sumb = 0.0;
-    double sumc = 0.0;
-    for (int i = 1; i <= n_; ++i) {
-      double z = Z(i, nact_ + 1);
-      double t = r(i) * z;
-      suma += t;
-      sumb += std::fabs(t);
-      sumc += z * z;
-    }
-    if (!significant(suma, sumb) || sumb <= vsmall_) {
+  // c, d. Dependence test; while the normal depends on the active normals,
+  // move in the dual space only, dropping the active inequality whose
+  // multiplier reaches zero first, and test again. (In exact arithmetic one
+  // drop makes the normal independent; the test again keeps a drop chosen
+  // by rounding noise in a coefficient from being taken for a step.)
+  for (;;) {
+    bool toStep = true;
+    bool fullTest = false;
+    if (nact_ == n_) {
+      // Every direction is taken: the new normal lies in the span of the
+      // active ones (there is no column NACT+1 of Z to test against).
       toStep = false;
-    } else {
-      sumc = std::sqrt(sumc);
-      if (kn <= m_) sumc /= nu(kn);
-      if (!significant(suma, sumc)) {
+    } else if (nact_ > 0) {
+      double suma = 0.0;
+      double sumb = 0.0;
+      double sumc = 0.0;
+      for (int i = 1; i <= n_; ++i) {
+        double z = Z(i, nact_ + 1);
+        double t = r(i) * z;
+        suma += t;
+        sumb += std::fabs(t);
+        sumc += z * z;
+      }
+      if (!significant(suma, sumb) || sumb <= vsmall_) {
         toStep = false;
-        fullTest = true;
+      } else {
+        sumc = std::sqrt(sumc);
+        if (kn <= m_) sumc /= nu(nuIndex(kn));
+        if (!significant(suma, sumc)) {
+          toStep = false;
+          fullTest = true;
+        }
       }
     }
-  }
-  if (!toStep) {
+    if (toStep) break;
     // t, the coefficients of the normal in terms of the active normals, goes
     // into r; the normal itself is read again from A or the bounds.
     solveT(nact_);
-    bool dependent = true;
     if (fullTest) {
       // d1. Component-wise test of n - Σ t_K n_K.
+      bool dependent = true;
       for (int i = 1; i <= n_ && dependent; ++i) {
         double ni = normal(kn, i);
         double suma = ni;
@@ -571,21 +576,20 @@ bool QlSolver::addConstraint() {
         bool counts = kn > m_ || suma > vsmall_;
         if (counts && significant(suma, sumb)) dependent = false;
       }
+      if (!dependent) break;
     }
-    if (dependent) {
-      // d2. Move in the dual space only, dropping the active inequality whose
-      // multiplier reaches zero first.
-      double ratio = 0.0;
-      int kdrop = dropSelection(ratio);
-      info_ = -kn;
-      if (kdrop == 0) return false;
-      double parinc = ratio;
-      parnew = ratio;
-      updateMultipliers(parinc);
-      int oldNact = nact_;
-      removePosition(kdrop);
-      reduceS(std::min(n_, oldNact + 1));
-    }
+    // d2.
+    double ratio = 0.0;
+    int kdrop = dropSelection(ratio);
+    info_ = -kn;
+    if (kdrop == 0) return false;
+    parnew += ratio;
+    updateMultipliers(ratio);
+    int oldNact = nact_;
+    removePosition(kdrop);
+    reduceS(std::min(n_, oldNact + 1));
+    // r held t; the dependence test needs the normal again.
+    for (int i = 1; i <= n_; ++i) r(i) = normal(kn, i);
   }
   // e, f. Primal and dual step, possibly partial while an active inequality
   // has to leave.
@@ -644,6 +648,7 @@ void QlSolver::run() {
 
   enum class Step { Zero, Current, Iterate, End };
   Step step = Step::Zero;
+  int firstInfo = 0;
   for (;;) {
     if (step == Step::Zero || step == Step::Current) {
       if (step == Step::Zero) {
@@ -691,9 +696,14 @@ void QlSolver::run() {
     if (itref_ == 0) {
       itref_ = 1;
       jfinc_ = -1;
+      firstInfo = info_;
       step = Step::Current;
       continue;
     }
+    // An inconsistency found by the first pass stands unless the refinement
+    // pass proves every constraint satisfied: a pass that only stalls must
+    // not turn it into a success.
+    if (firstInfo < 0 && info_ == 0) info_ = firstInfo;
     if (lql_)
       for (int i = 1; i <= n_; ++i) G(i, i) = D(i);
     return;

@@ -130,11 +130,11 @@ Qp randomQp(std::mt19937& gen, int n, int m, int meq, bool degenerate) {
   }
   if (degenerate) {
     // A copy of the first inequality; without one, a copy of the first
-    // equality with slack (a copy of an equality as an inequality that holds
-    // with equality is left to rounding, which may call it violated).
+    // equality as an inequality (which rounding may call violated while the
+    // equality is active: the normal is then dependent and is not added).
     int kc = meq < m ? meq + 1 : 1;
     for (int i = 1; i <= n; ++i) q.A(m + 1, i) = q.A(kc, i);
-    q.b[static_cast<std::size_t>(m)] = q.b[static_cast<std::size_t>(kc - 1)] - (meq < m ? 0.0 : 0.25);
+    q.b[static_cast<std::size_t>(m)] = q.b[static_cast<std::size_t>(kc - 1)];
     q.A(m + 2, 1) = 1.0;  // x1 >= xl1, the same constraint as the bound
     q.b[static_cast<std::size_t>(m + 1)] = x0[0] - 1.0;
     q.b[static_cast<std::size_t>(m + 2)] = -1.0;  // zero row, -1 <= 0 always holds
@@ -175,6 +175,40 @@ TEST(OptimisersQlSolve, RandomConvexProblemsMeetTheKuhnTuckerConditions) {
     ++solved;
   }
   EXPECT_EQ(solved, 2000);
+}
+
+// Random infeasible problems: a feasible random problem plus the reverse of
+// one of its constraints moved by 1 (a·x >= b and -a·x >= 1 - b cannot both
+// hold), or a zero row with a right-hand side that cannot hold.
+TEST(OptimisersQlSolve, RandomInfeasibleProblemsGiveTheFailureCodes) {
+  std::mt19937 gen(99);
+  for (int trial = 0; trial < 300; ++trial) {
+    int n = 1 + trial % 5;
+    int m = 1 + trial % 4;
+    Qp base = randomQp(gen, n, m, 0, false);
+    Qp q = makeQp(n, m + 1, 0);
+    q.g = base.g;
+    q.grad = base.grad;
+    q.xl = base.xl;
+    q.xu = base.xu;
+    for (int k = 1; k <= m; ++k) {
+      for (int i = 1; i <= n; ++i) q.A(k, i) = base.A(k, i);
+      q.b[static_cast<std::size_t>(k - 1)] = base.b[static_cast<std::size_t>(k - 1)];
+    }
+    int kc = 1 + trial % m;
+    bool zeroRow = trial % 3 == 0;
+    for (int i = 1; i <= n; ++i) q.A(m + 1, i) = zeroRow ? 0.0 : -base.A(kc, i);
+    q.b[static_cast<std::size_t>(m)] = zeroRow ? 0.5 : 1.0 - base.b[static_cast<std::size_t>(kc - 1)];
+    SCOPED_TRACE(::testing::Message() << "trial " << trial << (zeroRow ? " zero row" : " reversed constraint"));
+    QlResult r = solve(q);
+    if (zeroRow) {
+      EXPECT_EQ(r.info, -(m + 1));
+      EXPECT_EQ(r.nact, 0);
+    } else {
+      EXPECT_LT(r.info, 0);
+      EXPECT_LE(-r.info, q.m + 2 * n);
+    }
+  }
 }
 
 // With LQL false G holds the Cholesky factor R (matrix = R'R); the solution
