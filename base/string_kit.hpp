@@ -38,24 +38,24 @@ namespace kestra {
 // A zero-terminated text that may be missing ("none"). It only views the
 // caller's characters, so it must not outlive them.
 class SkText {
-public:
-    constexpr SkText() noexcept = default;
-    constexpr SkText(std::nullptr_t) noexcept {}
-    constexpr SkText(std::nullopt_t) noexcept {}
-    SkText(const char* text) noexcept;
-    SkText(const std::string& text) noexcept;
-    SkText(std::string_view text) noexcept;
-    SkText(const std::optional<std::string>& text) noexcept;
+ public:
+  constexpr SkText() noexcept = default;
+  constexpr SkText(std::nullptr_t) noexcept {}
+  constexpr SkText(std::nullopt_t) noexcept {}
+  SkText(const char* text) noexcept;
+  SkText(const std::string& text) noexcept;
+  SkText(std::string_view text) noexcept;
+  SkText(const std::optional<std::string>& text) noexcept;
 
-    bool has_value() const noexcept { return present_; }
-    explicit operator bool() const noexcept { return present_; }
-    // The characters up to the first zero; empty for a missing text.
-    std::string_view view() const noexcept { return view_; }
-    std::size_t size() const noexcept { return view_.size(); }
+  bool has_value() const noexcept { return present_; }
+  explicit operator bool() const noexcept { return present_; }
+  // The characters up to the first zero; empty for a missing text.
+  std::string_view view() const noexcept { return view_; }
+  std::size_t size() const noexcept { return view_.size(); }
 
-private:
-    bool present_ = false;
-    std::string_view view_;
+ private:
+  bool present_ = false;
+  std::string_view view_;
 };
 
 // ---- Basic texts ---------------------------------------------------------
@@ -112,9 +112,9 @@ int SkNameMatch(SkText name, SkText pattern);
 
 // A node of a doubly linked text list; the node owns its text.
 struct SkNode {
-    SkNode* next = nullptr;
-    SkNode* previous = nullptr;
-    std::optional<std::string> text;
+  SkNode* next = nullptr;
+  SkNode* previous = nullptr;
+  std::optional<std::string> text;
 };
 
 SkNode* SkNodeNew();
@@ -141,7 +141,7 @@ int SkListWildFlags(SkText pattern, const SkNode* node, std::vector<int>& flags,
 
 // Owns a whole list through any of its nodes; frees it from its first node.
 struct SkListDeleter {
-    void operator()(SkNode* node) const { SkListFree(SkListFirst(node)); }
+  void operator()(SkNode* node) const { SkListFree(SkListFirst(node)); }
 };
 using SkListPtr = std::unique_ptr<SkNode, SkListDeleter>;
 
