@@ -3,7 +3,14 @@
 
 #include <string>
 
+#include "app/function_identification.hpp"
 #include "app/list_callback.hpp"
+#include "base/blank_text.hpp"
+#include "base/messages.hpp"
+#include "database/constants.hpp"
+#include "database/key_index.hpp"
+#include "database/settings_arrays.hpp"
+#include <algorithm>
 #include "database/settings_scalar.hpp"
 #include "model/field_handles.hpp"
 #include "model/record_lookup.hpp"
@@ -81,6 +88,269 @@ void PDINEL(int IAREC) {
   if (!PDISCE(IAREC)) changed("EVENT-NOCOND");
   if (pdGetInt(g_eveStp, IAREC) != -1) changed("EVENT-STARTP");
   DACHIC("EVENT-NOCOEQ", 0);
+}
+
+}  // namespace kestra
+
+// ---- Filling the lists ------------------------------------------------------
+
+namespace kestra {
+namespace {
+
+LISTAREA g_area;
+long long g_walks = 0;
+
+enum class Copy { Kept, WrittenOnly, None };
+
+struct ListRule {
+  std::string_view id;
+  std::string_view table;
+  std::string_view nameField;
+  Copy copy;
+};
+
+constexpr ListRule kRules[] = {
+    {"VarAll", "VARIABLE", "VARIABLE.NAME", Copy::Kept},
+    {"VarDisUni", "VARIABLE", "VARIABLE.NAME", Copy::Kept},
+    {"VarDisFit", "VARIABLE", "VARIABLE.NAME", Copy::Kept},
+    {"VarCha", "VARIABLE", "VARIABLE.NAME", Copy::None},
+    {"VarDis1D", "VARIABLE", "VARIABLE.NAME", Copy::WrittenOnly},
+    {"VarDisMD", "VARIABLE", "VARIABLE.NAME", Copy::WrittenOnly},
+    {"VarFix", "VARIABLE", "VARIABLE.NAME", Copy::WrittenOnly},
+    {"VarFun1D", "VARIABLE", "VARIABLE.NAME", Copy::WrittenOnly},
+    {"VarFunMD", "VARIABLE", "VARIABLE.NAME", Copy::WrittenOnly},
+    {"VarFunOpt", "VARIABLE", "VARIABLE.NAME", Copy::WrittenOnly},
+    {"VarGen", "VARIABLE", "VARIABLE.NAME", Copy::WrittenOnly},
+    {"VarPro", "VARIABLE", "VARIABLE.NAME", Copy::WrittenOnly},
+    {"VarTim", "VARIABLE", "VARIABLE.NAME", Copy::WrittenOnly},
+    {"VAR-STARTP", "VARIABLE", "VARIABLE.NAME", Copy::WrittenOnly},
+    {"VarDisCoo", "COORDNAM", "COORDNAM.TEXT", Copy::Kept},
+    {"VarFunCoo", "COORDNAM", "COORDNAM.TEXT", Copy::Kept},
+    {"VarPar", "COORDNAM", "COORDNAM.TEXT", Copy::Kept},
+    {"VarParNu", "COORDNAM", "COORDNAM.TEXT", Copy::Kept},
+    {"EVENT", "EVENT", "EVENT.NAME", Copy::Kept},
+    {"EveCha", "EVENT", "EVENT.NAME", Copy::None},
+    {"EVENT-SINGLE", "EVENT", "EVENT.NAME", Copy::None},
+    {"EVENT-NOCOND", "EVENT", "EVENT.NAME", Copy::Kept},
+    {"EVENT-NOCOEQ", "EVENT", "EVENT.NAME", Copy::Kept},
+    {"EVENT-STARTP", "EVENT", "EVENT.NAME", Copy::Kept},
+    {"SUBLIB", "SUBLIB", "SUBLIB.NAME", Copy::None},
+    {"SUBLIB-ALL", "SUBLIB", "SUBLIB.NAME", Copy::None},
+    {"FUNCTION", "SUBLIB", "SUBLIB.NAME", Copy::Kept},
+    {"FUNCTION-ALL", "FUNCTION", "FUNCTION.NAME", Copy::Kept},
+    {"Fun1d", "FUNCTION", "FUNCTION.NAME", Copy::Kept},
+    {"FunInt", "FUNCTION", "FUNCTION.NAME", Copy::Kept},
+    {"FunRSu", "FUNCTION", "FUNCTION.NAME", Copy::Kept},
+    {"FunSym", "FUNCTION", "FUNCTION.NAME", Copy::Kept},
+    {"RESULT", "RESULT", "RESULT.NAME", Copy::None},
+};
+
+const ListRule* ruleOf(std::string_view id) {
+  for (const ListRule& r : kRules)
+    if (r.id == id) return &r;
+  return nullptr;
+}
+
+ModelField g_cnKeys{"COORDNAM.IKEYS"};
+ModelField g_cnText{"COORDNAM.TEXT"};
+ModelField g_varName{"VARIABLE.NAME"};
+ModelField g_varStp{"VARIABLE.STP"};
+ModelField g_eveName{"EVENT.NAME"};
+ModelField g_eveEve{"EVENT.EVE"};
+ModelField g_subName{"SUBLIB.NAME"};
+ModelField g_subSelect{"SUBLIB.SELECT"};
+ModelField g_subFunnam{"SUBLIB.FUNNAM"};
+ModelField g_funName{"FUNCTION.NAME"};
+ModelField g_funDim{"FUNCTION.DIM"};
+ModelField g_funSublib{"FUNCTION.SUBLIB"};
+ModelField g_resName{"RESULT.NAME"};
+ModelField g_wripro{"WRIPRO.RECORD"};
+
+// The rule chosen at the start of a walk, for the records that follow.
+const ListRule* g_rule = nullptr;
+
+bool writeProtected(int a) {
+  if (g_wripro.tab() == -1) return false;
+  int ix = 0;
+  int r = -1;
+  DSFINDI(g_wripro.tab(), g_wripro.fld(), a, ix, r);
+  return r != -1;
+}
+
+bool is(std::string_view type, const char* text) { return type == pdFixed(text, 12); }
+
+bool passes(std::string_view id, int a) {
+  if (g_rule->table == "VARIABLE") {
+    const std::string type = pdGetText(g_varType, a, 12);
+    const int dim = pdGetInt(g_varDim, a);
+    const bool dist = is(type, "DISTRIBUTION") || is(type, "SPLINE DIST") || is(type, "DISFIT");
+    if (id == "VarAll") return true;
+    if (id == "VarDisUni") return PDISDU(a);
+    if (id == "VarDisFit") return (is(type, "SPLINE DIST") || is(type, "DISFIT")) && PDISDU(a);
+    if (id == "VarCha") return !writeProtected(a);
+    if (id == "VarDis1D") return dist && dim == 1;
+    if (id == "VarDisMD") return dist && dim > 1;
+    if (id == "VarFix") return is(type, "CONSTANT");
+    if (id == "VarFun1D") return is(type, "FUNCTION") && dim == 1;
+    if (id == "VarFunMD") return is(type, "FUNCTION") && dim > 1;
+    if (id == "VarFunOpt") return is(type, "FUNCTION") && pdGetInt(g_varFop, a) != -1;
+    if (id == "VarGen") return is(type, "GENERATED");
+    if (id == "VarPro") return is(type, "PROBABILITY");
+    if (id == "VarTim") return is(type, "TIME");
+    if (id == "VAR-STARTP") return pdGetInt(g_varStp, a) != -1;
+  }
+  if (g_rule->table == "COORDNAM") {
+    const std::vector<int> k = pdGetInts(g_cnKeys, a, 4);
+    if (id == "VarPar") return k[0] == 2;
+    if (id == "VarParNu") return k[0] == 2 && k[1] == 2;
+    const char* type = id == "VarDisCoo" ? "DISTRIBUTION" : "FUNCTION";
+    return k[0] == 1 && k[3] >= 1 && pdIsRecordOf(g_varType, k[2]) && is(pdGetText(g_varType, k[2], 12), type);
+  }
+  if (g_rule->table == "EVENT") {
+    if (id == "EVENT") return true;
+    if (id == "EveCha") return !writeProtected(a);
+    if (id == "EVENT-SINGLE") return PDISSE(a);
+    if (id == "EVENT-NOCOND") return !PDISCE(a);
+    if (id == "EVENT-NOCOEQ") return !PDISCE(a) && !(PDISSE(a) && pdGetText(g_eveEve, a, 2).substr(0, 1) == "=");
+    if (id == "EVENT-STARTP") return pdGetInt(g_eveStp, a) != -1;
+  }
+  if (g_rule->table == "SUBLIB") return id == "SUBLIB-ALL" || pdGetInt(g_subSelect, a) == 1;
+  return true;  // FUNCTION and RESULT lists: every record, post-filtered
+}
+
+void append(std::string_view text) {
+  if (g_area.count >= kListRoom) {
+    ++g_area.ignored;
+    return;
+  }
+  g_area.entries.push_back(pdFixed(text, kListWidth));
+  ++g_area.count;
+}
+
+std::string copyKey(std::string_view id) { return pdFixed("TXTVEC " + std::string(id), 24); }
+
+void writeCopy(const ListRule& r, std::string_view id) {
+  const std::string key = copyKey(id);
+  DADELTA(key);
+  int status = 0;
+  DAPUTA(key, g_area.entries, kListWidth, 1, status);
+  if (id != "VarDis1D" && DAEXIST("IC", id)) DACHIC(id, 1);
+  (void)r;
+}
+
+int functionSublib(int f) {
+  int sublib = 0;
+  int funcno = 0;
+  int narg = 0;
+  int dim = 0;
+  int optrec = -1;
+  int ierr = 0;
+  PIFUID(pdGetText(g_funName, f, 12), "FUNCTION", f, sublib, funcno, narg, dim, optrec, ierr);
+  return ierr == 0 ? sublib : 0;
+}
+
+}  // namespace
+
+LISTAREA& pdListArea() { return g_area; }
+long long pdListWalks() { return g_walks; }
+
+void PDLSFL(int MODE, int IDTAB, int IAREC, int& STATUS) {
+  (void)IDTAB;
+  STATUS = 0;
+  const std::string_view id = trimBlanks(g_area.id);
+  if (MODE == 1) {
+    g_rule = ruleOf(id);
+    if (g_rule == nullptr) {
+      g_area.count = -1;
+      STATUS = -1;
+    }
+    return;
+  }
+  if (MODE != 2 || g_rule == nullptr || !passes(id, IAREC)) return;
+  if (id == "FUNCTION") {
+    for (const std::string& f : pdGetTextArray(g_subFunnam, IAREC, kListWidth)) append(f);
+    return;
+  }
+  ModelField* name = &g_varName;
+  if (g_rule->table == "COORDNAM") name = &g_cnText;
+  else if (g_rule->table == "EVENT") name = &g_eveName;
+  else if (g_rule->table == "SUBLIB") name = &g_subName;
+  else if (g_rule->table == "FUNCTION") name = &g_funName;
+  else if (g_rule->table == "RESULT") name = &g_resName;
+  append(pdGetText(*name, IAREC, kListWidth));
+}
+
+void PIFLNA(std::string_view OPTION, std::string_view LISTID) {
+  const std::string id(trimBlanks(LISTID).substr(0, 12));
+  g_area.id = pdFixed(id, 12);
+  const ListRule* rule = ruleOf(id);
+  const bool sublibTable = id.substr(0, 6) == "SUBLIB";
+  if (rule == nullptr && !sublibTable) {
+    MSGPUT("PIFLNA: Illegal fill object:");
+    MSGADDTXT(1, id);
+    MSGUSE(2);
+    g_area.count = -1;
+    g_area.entries.clear();
+    return;
+  }
+  if (rule != nullptr && rule->copy == Copy::Kept && DAEXIST("IC", id)) {
+    int flag = 0;
+    DAGEIC(id, flag);
+    if (trimBlanks(OPTION) == "UPDATE" && flag == 1) return;
+    if (flag != 0) {
+      const std::string key = copyKey(id);
+      const int n = std::min(DANVTA(key), kListRoom);
+      g_area.entries.assign(static_cast<std::size_t>(n), std::string(kListWidth, ' '));
+      int got = 0;
+      int status = 0;
+      if (n > 0) DAGETA(key, 1, got, g_area.entries, kListWidth, status);
+      for (std::string& e : g_area.entries) e = pdFixed(e, kListWidth);
+      g_area.count = n;
+      return;
+    }
+  }
+  g_area.count = 0;
+  g_area.entries.clear();
+  g_area.ignored = 0;
+  ++g_walks;
+  const std::string_view table = rule != nullptr ? rule->table : std::string_view("SUBLIB");
+  const std::string keyName = std::string(table) + ".CKEY";
+  ModelField key{keyName};
+  int status = 0;
+  if (key.tab() != -1) DSITER(key.tab(), key.fld(), JNONE, JALLNX, PDLSFL, status);
+  if (g_area.count < 0 || status == -1) {
+    MSGPUT("PIFLNA: Illegal fill object:");
+    MSGADDTXT(1, id);
+    MSGUSE(2);
+    g_area.count = -1;
+    g_area.entries.clear();
+    return;
+  }
+  if (g_area.ignored > 0) {
+    MSGPUT("");
+    MSGADDINT(0, g_area.ignored);
+    MSGADDTXT(1, "entries have been ignored. Value of MSELEC:");
+    MSGADDINT(1, kListRoom);
+    MSGADDTXT(1, "is too small.");
+    MSGUSE(2);
+  }
+  const int wanted = id == "Fun1d" ? 0 : id == "FunSym" ? -999 : id == "FunInt" ? -998 : id == "FunRSu" ? -997 : 1;
+  if (wanted != 1) {
+    std::vector<std::string> kept;
+    for (const std::string& e : g_area.entries) {
+      int ierr = 0;
+      const int f = PDFIRE("FUNCTION", e, ierr);
+      if (f == -1) continue;
+      if (wanted == 0 ? pdGetInt(g_funDim, f) == 1 : functionSublib(f) == wanted) kept.push_back(e);
+    }
+    g_area.entries = kept;
+    g_area.count = static_cast<int>(kept.size());
+  }
+  if (id == "FUNCTION" || id == "FunInt" || id == "FunSym" || id == "Fun1d")
+    std::stable_sort(g_area.entries.begin(), g_area.entries.end(), [](const std::string& a, const std::string& b) {
+      return pdUpperKey(a, kListWidth) < pdUpperKey(b, kListWidth);
+    });
+  if (rule != nullptr && rule->copy != Copy::None) writeCopy(*rule, id);
 }
 
 }  // namespace kestra

@@ -2,7 +2,36 @@
 // marked as changed whenever it is created, changed, renamed or deleted.
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace kestra {
+
+inline constexpr int kListRoom = 5000;
+inline constexpr int kListWidth = 25;
+
+// The list area shared with the callers: the identifier filled last, the
+// count (-1 after an illegal identifier) and the entries (25 characters).
+struct LISTAREA {
+  std::string id = std::string(12, ' ');
+  int count = 0;
+  std::vector<std::string> entries;
+  int ignored = 0;  // entries that did not fit into the room
+};
+LISTAREA& pdListArea();
+
+// Fills the list area for the identifier (LISTIDS). OPTION "UPDATE" returns at
+// once when the copy kept for the list is current; otherwise a current copy
+// is read instead of walking the table.
+void PIFLNA(std::string_view OPTION, std::string_view LISTID);
+
+// The per-record filter of the table walk: MODE 1 start, 2 a record, 3 end;
+// STATUS -1 ends the walk (an identifier it does not know).
+void PDLSFL(int MODE, int IDTAB, int IAREC, int& STATUS);
+
+// The number of table walks PIFLNA has made (for tests of the copies).
+long long pdListWalks();
 
 // Marks the lists of variable IAREC as changed (-1: nothing happens).
 void PDINVL(int IAREC);
