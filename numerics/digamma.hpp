@@ -6,8 +6,10 @@
 namespace kestra {
 
 // psi(x). Fatal: x = 0 (error 2) or a negative integer (error 3). Recoverable:
-// x so close to a negative integer that half the digits are lost (error 1,
-// value kept).
+// -10 <= x < -0.5 so close to a negative integer that half the digits are lost
+// (error 1, value kept). Below -10 the reflection term pi cot(pi x) is formed
+// from x minus its nearest integer (exact), so every x that is not an
+// integer has its value, to full accuracy.
 double DPSI(double x);
 
 // cot(x). Fatal: |x| so small that cot overflows (error 2), |x| so big that no

@@ -52,6 +52,8 @@ double DGAMMA(double x) {
 }
 
 double DLNGAM(double x) {
+  // Its own report for a pole, before the gamma function would give its own.
+  if (x < 0.0 && std::trunc(x) == x) SETERR("DLNGAM  X IS A NEGATIVE INTEGER", 31, 3, 2);
   return special_detail::lnGammaCore(x, DGAMMA, [](SpecialEvent e, int) -> std::optional<double> {
     switch (e) {
       case SpecialEvent::overflow:
@@ -157,7 +159,13 @@ double DBETA(double a, double b) {
     return k;
   }();
   if (a <= 0.0 || b <= 0.0) SETERR("DBETA   BOTH ARGUMENTS MUST BE GT 0", 35, 2, 2);
-  if (a + b < c.xmax) return DGAMMA(a) * DGAMMA(b) / DGAMMA(a + b);
+  if (a + b < c.xmax) {
+    // The smaller argument's gamma (huge for a tiny argument) multiplies the
+    // ratio last, so that no intermediate overflows where B does not.
+    const double p = std::min(a, b);
+    const double q = std::max(a, b);
+    return DGAMMA(p) * (DGAMMA(q) / DGAMMA(p + q));
+  }
   const double r = DLBETA(a, b);
   if (r < c.alnsml) {
     // An underflowing beta function is 0 to every caller.
@@ -210,7 +218,8 @@ double SVEXPM1X(double x) {
   if (std::fabs(x) > 0.5) {
     int oldMode = 0;
     ENTSRC(oldMode, 1);
-    const double r = (std::exp(x) - 1.0) / x;
+    // Beyond x = 709 e^x overflows where e^x/x does not: halve the exponent.
+    const double r = x > 700.0 ? std::exp(0.5 * x) / x * std::exp(0.5 * x) : (std::exp(x) - 1.0) / x;
     int unused = 0;
     ENTSRC(unused, oldMode);
     return r;

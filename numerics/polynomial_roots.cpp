@@ -24,15 +24,39 @@ double signedCubeRoot(double x) {
   return x >= 0.0 ? r : -r;
 }
 
+// x^3 + a x^2 + b x + c = (x - r)(x^2 + p x + q) for a root r (not 0): q from
+// the constant term, p from whichever of the x^2 and x coefficients gives it
+// with the smaller rounding error (a + r cancels when r is near -a).
+void deflateCubic(double a, double b, double c, double r, double& p, double& q) {
+  q = -c / r;
+  const double fromSquare = a + r;
+  const double fromLinear = (q - b) / r;
+  const double errSquare = std::max(std::fabs(a), std::fabs(r));
+  const double errLinear = std::max(std::fabs(q), std::fabs(b)) / std::fabs(r);
+  p = errSquare <= errLinear ? fromSquare : fromLinear;
+}
+
 }  // namespace
 
 void NPROOT2(double p, double q, Complex& z1, Complex& z2) {
   const double h = p / 2.0;
-  const double delta = h * h - q;
-  const double rho = std::sqrt(std::fabs(delta));
+  // h^2 - q, and its square root, without overflow for huge h.
+  double delta = 0.0;
+  double rho = 0.0;
+  if (std::fabs(h) > 1.0e150) {
+    delta = 1.0 - (q / h) / h;
+    rho = std::fabs(h) * std::sqrt(std::fabs(delta));
+  } else {
+    delta = h * h - q;
+    rho = std::sqrt(std::fabs(delta));
+  }
   if (delta >= 0.0) {
-    z1 = Complex(rho - h, 0.0);
-    z2 = Complex(-(h + rho), 0.0);
+    // The root of larger magnitude, -(h + sign(h) rho), adds numbers of one
+    // sign; the other is q over it, where rho - |h| would cancel.
+    const double big = h >= 0.0 ? -(h + rho) : rho - h;
+    const double small = big != 0.0 ? q / big : 0.0;
+    z1 = Complex(std::max(big, small), 0.0);
+    z2 = Complex(std::min(big, small), 0.0);
   } else {
     z1 = Complex(-h, rho);
     z2 = Complex(-h, -rho);
@@ -60,8 +84,13 @@ void NPROOT2C(Complex p, Complex q, Complex& z1, Complex& z2) {
   z2 = Complex(hr - wr, hi - wi);
 }
 
-void NPROOT3(double a, double b, double c, Complex& z1, Complex& z2, Complex& z3) {
+namespace {
+
+// The cubic's roots by the closed forms alone; the quartic's resolvent takes
+// these, whose exact cancellations its case analysis relies on.
+void cubicByFormulas(double a, double b, double c, double& delta, Complex& z1, Complex& z2, Complex& z3) {
   const double s = std::max({std::fabs(a), std::sqrt(std::fabs(b)), std::cbrt(std::fabs(c))});
+  delta = 0.0;
   if (s == 0.0) {
     z1 = z2 = z3 = Complex(0.0, 0.0);
     return;
@@ -72,7 +101,7 @@ void NPROOT3(double a, double b, double c, Complex& z1, Complex& z2, Complex& z3
   const double cs = c / (s * s * s);
   const double p = bs - as * as / 3.0;
   const double q = kTwoOver27 * (as * as * as) - bs * as / 3.0 + cs;
-  const double delta = (q / 2.0) * (q / 2.0) + (p / 3.0) * (p / 3.0) * (p / 3.0);
+  delta = (q / 2.0) * (q / 2.0) + (p / 3.0) * (p / 3.0) * (p / 3.0);
   double y1r = 0.0;
   double y2r = 0.0;
   double y2i = 0.0;
@@ -115,6 +144,62 @@ void NPROOT3(double a, double b, double c, Complex& z1, Complex& z2, Complex& z3
   z3 = Complex((y3r - shift) * s, y3i * s);
 }
 
+}  // namespace
+
+void NPROOT3(double a, double b, double c, Complex& z1, Complex& z2, Complex& z3) {
+  double delta = 0.0;
+  cubicByFormulas(a, b, c, delta, z1, z2, z3);
+  // The formulas give the root of largest magnitude to full relative
+  // accuracy, but a root much smaller than the others loses its digits to
+  // the cancellations in y - a/3 and in the trigonometric or Cardano form.
+  // The smaller roots are therefore taken from the quadratic left when the
+  // largest root is divided out, solved without cancellation.
+  if (!std::isfinite(delta)) return;
+  // The real root to divide out: the largest in magnitude.
+  double big = z1.real();
+  if (delta < 0.0) {
+    for (const Complex& z : {z2, z3}) {
+      if (std::fabs(z.real()) > std::fabs(big)) big = z.real();
+    }
+  } else if (std::fabs(big) < std::abs(z2)) {
+    // The real root is the small one: the product of the three roots is -c.
+    const double norm2 = std::norm(z2);
+    if (norm2 != 0.0 && std::isfinite(norm2)) z1 = Complex(-c / norm2, 0.0);
+    return;
+  }
+  if (big == 0.0) return;
+  double p2 = 0.0;
+  double q2 = 0.0;
+  deflateCubic(a, b, c, big, p2, q2);
+  Complex w1;
+  Complex w2;
+  NPROOT2(p2, q2, w1, w2);
+  if (w1.imag() != 0.0) {
+    // A complex pair. Where the formulas found three real roots, the pair is
+    // a double root split by rounding: theirs stand.
+    if (delta < 0.0) return;
+    z1 = Complex(big, 0.0);
+    z2 = w1.imag() > 0.0 ? w1 : w2;
+    z3 = std::conj(z2);
+    return;
+  }
+  double v[3] = {big, w1.real(), w2.real()};
+  std::sort(v, v + 3);
+  if (delta > 0.0) {
+    // Where the formulas saw a pair, the discriminant's sign was rounding:
+    // three real roots, the largest first, then the smallest and the middle.
+    z1 = Complex(v[2], 0.0);
+    z2 = Complex(v[0], 0.0);
+    z3 = Complex(v[1], 0.0);
+    return;
+  }
+  // Each root replaces the formulas' root of the same rank, so the order
+  // stays theirs (with a double root, the simple one first).
+  Complex* slots[3] = {&z1, &z2, &z3};
+  std::sort(slots, slots + 3, [](const Complex* l, const Complex* r) { return l->real() < r->real(); });
+  for (int i = 0; i < 3; ++i) *slots[i] = Complex(v[i], 0.0);
+}
+
 void NPROOT4(double a, double b, double c, double d, Complex& z1, Complex& z2, Complex& z3,
              Complex& z4) {
   const double s = std::max({std::fabs(a), std::sqrt(std::fabs(b)), std::cbrt(std::fabs(c)),
@@ -138,7 +223,8 @@ void NPROOT4(double a, double b, double c, double d, Complex& z1, Complex& z2, C
   Complex w1;
   Complex w2;
   Complex w3;
-  NPROOT3(-p / 2.0, -r, (p * r - (q / 2.0) * (q / 2.0)) / 2.0, w1, w2, w3);
+  double resolventDelta = 0.0;
+  cubicByFormulas(-p / 2.0, -r, (p * r - (q / 2.0) * (q / 2.0)) / 2.0, resolventDelta, w1, w2, w3);
   const double y = w1.real();
 
   // q² = 4·e·f in exact arithmetic; a sign conflict left by rounding goes to

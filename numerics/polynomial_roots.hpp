@@ -10,7 +10,9 @@
 
 namespace kestra {
 
-// x² + p·x + q. With real roots z1 >= z2.
+// x² + p·x + q. With real roots z1 >= z2; the root of larger magnitude is
+// formed without cancellation and the other as q over it, so both keep full
+// relative accuracy however far apart they are.
 void NPROOT2(double p, double q, std::complex<double>& z1, std::complex<double>& z2);
 
 // x² + p·x + q with complex coefficients: -p/2 ± w, w the principal square root.
@@ -18,7 +20,10 @@ void NPROOT2C(std::complex<double> p, std::complex<double> q, std::complex<doubl
               std::complex<double>& z2);
 
 // x³ + a·x² + b·x + c. z1 is always real (the largest of three real roots);
-// of a complex pair z2 has the non-negative imaginary part.
+// of a complex pair z2 has the non-negative imaginary part. The closed forms
+// give the root of largest magnitude; the others come from the quadratic left
+// when it is divided out (or, for a small real root beside a large pair, from
+// the product of the roots), so each root keeps full relative accuracy.
 void NPROOT3(double a, double b, double c, std::complex<double>& z1, std::complex<double>& z2,
              std::complex<double>& z3);
 

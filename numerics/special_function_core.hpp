@@ -43,6 +43,22 @@ inline constexpr double kSqrtPi = 1.772453850905516027298167483341145;
 
 inline double D1(int k) { return SVMACHD(k); }
 
+// sin(pi y) with the argument reduced exactly: y - n, n the nearest integer,
+// is exact in floating point, where pi y itself would carry an error of order
+// y times the rounding unit (the whole value next to a pole).
+inline double sinPi(double y) {
+  const double n = std::nearbyint(y);
+  const double s = std::sin(kPi * (y - n));
+  return std::fmod(n, 2.0) == 0.0 ? s : -s;
+}
+
+// pi cot(pi x), reduced the same way; 0 only where x is an integer.
+inline double piCotPi(double x) {
+  const double r = x - std::nearbyint(x);
+  if (r == 0.0) return 0.0;
+  return kPi * std::cos(kPi * r) / std::sin(kPi * r);
+}
+
 // |(x - aint(x - 0.5))/x|: the relative distance of x from the nearest
 // integer, small when x is so close to a pole that half the digits are lost.
 inline double poleDistance(double x) { return std::fabs((x - std::trunc(x - 0.5)) / x); }
@@ -241,7 +257,7 @@ double gammaCore(double x, OnEvent onEvent) {
   if (poleDistance(x) < c.dxrel) {
     if (const auto v = onEvent(SpecialEvent::nearPoleReflected, 0)) return *v;
   }
-  const double s = std::sin(kPi * y);
+  const double s = sinPi(y);
   if (s == 0.0) {
     if (const auto v = onEvent(SpecialEvent::negativeInteger, 0)) return *v;
   }
@@ -263,7 +279,7 @@ double lnGammaCore(double x, Gamma gamma, OnEvent onEvent) {
     if (const auto v = onEvent(SpecialEvent::overflow, 0)) return *v;
   }
   if (x > 0.0) return kSq2pil + (x - 0.5) * std::log(x) - x + D9LGMC(y);
-  const double s = std::fabs(std::sin(kPi * y));
+  const double s = std::fabs(sinPi(y));
   if (s == 0.0) {
     if (const auto v = onEvent(SpecialEvent::negativeInteger, 0)) return *v;
   }
@@ -275,8 +291,10 @@ double lnGammaCore(double x, Gamma gamma, OnEvent onEvent) {
 }
 
 // ---------------------------------------------------------------------------
-// psi(x), with DCOT in both families for x < -10. Events: zero,
-// negativeInteger, nearPole (value kept by the SETERR family), seriesFailed.
+// psi(x); for x < -10 the reflection term pi cot(pi x) with the argument
+// reduced exactly, so that no argument short of an integer loses digits or
+// stops. Events: zero, negativeInteger, nearPole (value kept by the SETERR
+// family), seriesFailed.
 
 struct PsiConstants {
   int ntpsi;
@@ -330,7 +348,13 @@ double psiCore(double x, OnEvent onEvent) {
       if (const auto v = onEvent(SpecialEvent::seriesFailed, status)) return *v;
     }
   }
-  if (x < 0.0) return std::log(std::fabs(x)) - 0.5 / x + aux - kPi * DCOT(kPi * x);
+  if (x < 0.0) {
+    const double cot = piCotPi(x);
+    if (cot == 0.0 && std::nearbyint(x) == x) {
+      if (const auto v = onEvent(SpecialEvent::negativeInteger, 0)) return *v;
+    }
+    return std::log(std::fabs(x)) - 0.5 / x + aux - cot;
+  }
   return std::log(x) - 0.5 / x + aux;
 }
 
@@ -365,6 +389,7 @@ const ErfcConstants& erfcConstants() {
 template <class Family, class OnEvent>
 double erfcCore(double x, OnEvent onEvent) {
   const ErfcConstants& c = erfcConstants<Family>();
+  if (std::isnan(x)) return x;
   if (x <= c.xsml) return 2.0;
   if (x > c.xmax) {
     if (const auto v = onEvent(SpecialEvent::underflow, 0)) return *v;
@@ -415,6 +440,7 @@ const ErfConstants& erfConstants() {
 template <class Family, class OnEvent>
 double erfCore(double x, OnEvent onEvent) {
   const ErfConstants& c = erfConstants<Family>();
+  if (std::isnan(x)) return x;
   const double y = std::fabs(x);
   int status = 0;
   if (y <= 1.0) {

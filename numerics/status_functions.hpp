@@ -4,8 +4,9 @@
 // incomplete beta function.
 //
 // Every member sets its status to 0 on entry; the codes are listed with each.
-// Routines of the reporting family that a member calls (D9GAML, D9LGMC, DCOT,
-// DLBETA, DLNREL) can still report through SETERR.
+// No member stops the program for an argument it accepts: the routines of the
+// reporting family that they reach (D9GAML, D9LGMC, DLBETA) report nothing
+// within the ranges the members pass them.
 #pragma once
 
 namespace kestra {

@@ -2,6 +2,8 @@
 // against mpmath, with their error reports.
 #include "numerics/digamma.hpp"
 
+#include "numerics/status_functions.hpp"
+
 #include <gtest/gtest.h>
 
 #include <boost/math/special_functions/digamma.hpp>
@@ -9,6 +11,7 @@
 #include <numbers>
 #include <vector>
 
+#include "numerics/tests/special_cases_mpmath.inc"
 #include "numerics/tests/special_test_support.hpp"
 #include "numerics/tests/special_values_mpmath.inc"
 
@@ -109,6 +112,24 @@ TEST_F(DigammaTest, CotangentErrors) {
   SVERRSAV(2, 2, true);
   SVERROFF();
   EXPECT_STOPS_WITH(DCOT(x), 1, "DCOT    ANSWER LT HALF PRECISION, ABS(X) TOO BIG OR X NEAR N*PI (N.NE.0)");
+}
+
+// Below -10 the reflection term pi cot(pi x) is formed from the exactly
+// reduced argument: no stop and full accuracy up to the largest doubles that
+// are not integers, and next to a pole (the status form, with recovery off).
+TEST_F(DigammaTest, DigammaFarBelowZeroMatchesMpmath) {
+  for (const auto& c : mpmath_cases::kPsi) {
+    EXPECT_LT(relativeError(DPSI(c.x), c.value), 1e-14) << c.x;
+    int status = -1;
+    EXPECT_LT(relativeError(SVPSIST(c.x, status), c.value), 1e-14) << c.x;
+    EXPECT_EQ(status, 0);
+  }
+  EXPECT_EQ(pendingError(), 0);
+  EXPECT_TRUE(written().empty());
+  // An integer is a pole however large: the status answers it.
+  int status = -1;
+  EXPECT_EQ(SVPSIST(-1e16, status), 0.0);
+  EXPECT_EQ(status, 2);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <boost/math/special_functions/erf.hpp>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -66,6 +67,13 @@ TEST_F(ErrorFunctionTest, ErfMatchesBoost) {
   EXPECT_EQ(SVERFD(-7.0), -1.0);
   EXPECT_EQ(SVERFD(1.5), 1.0 - std::erfc(1.5));
   EXPECT_EQ(SVERFD(-1.5), -(1.0 - std::erfc(1.5)));
+  EXPECT_EQ(pendingError(), 0);
+}
+
+TEST_F(ErrorFunctionTest, NotANumberGivesNotANumber) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_TRUE(std::isnan(SVERFD(nan)));
+  EXPECT_TRUE(std::isnan(DERFC(nan)));
   EXPECT_EQ(pendingError(), 0);
 }
 

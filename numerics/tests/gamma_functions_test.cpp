@@ -8,10 +8,12 @@
 #include <boost/math/special_functions/gamma.hpp>
 #include <boost/math/special_functions/log1p.hpp>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
 #include "numerics/machine_constants.hpp"
+#include "numerics/tests/special_cases_mpmath.inc"
 #include "numerics/tests/special_test_support.hpp"
 #include "numerics/tests/special_values_mpmath.inc"
 
@@ -127,10 +129,11 @@ TEST_F(GammaTest, LogGammaMatchesBoost) {
 
 TEST_F(GammaTest, LogGammaErrors) {
   EXPECT_STOPS_WITH(DLNGAM(3e305), 2, "DLNGAM  DABS(X) SO BIG DLNGAM OVERFLOWS");
-  EXPECT_STOPS_WITH(DLNGAM(-4.0), 4, "DGAMMA  X IS A NEGATIVE INTEGER");
-  // Beyond |x| = 10 the sine of pi x is never exactly 0 in double precision: a
-  // negative integer shows as the loss of every digit.
-  EXPECT_STOPS_WITH(DLNGAM(-20.0), 1, "DLNGAM  ANSWER LT HALF PRECISION BECAUSE X TOO NEAR NEGATIVE INTEGER");
+  // A pole is reported by DLNGAM itself, on both sides of |x| = 10 (the sine
+  // of pi x is formed from the exactly reduced argument, 0 at an integer).
+  EXPECT_STOPS_WITH(DLNGAM(-4.0), 3, "DLNGAM  X IS A NEGATIVE INTEGER");
+  EXPECT_STOPS_WITH(DLNGAM(-3.0), 3, "DLNGAM  X IS A NEGATIVE INTEGER");
+  EXPECT_STOPS_WITH(DLNGAM(-20.0), 3, "DLNGAM  X IS A NEGATIVE INTEGER");
   recoveryOn();
   const double x = -20.0 + 1e-10;
   EXPECT_NEAR(DLNGAM(x), boost::math::lgamma(x), 1e-5);
@@ -279,6 +282,27 @@ TEST_F(GammaTest, ExpMinusOneOverXWithAPendingError) {
   EXPECT_EQ(pendingError(), 2);
   EXPECT_EQ(SVERRSAV(2, 0, false), 1);
   EXPECT_TRUE(written().empty());
+}
+
+// Next to a pole below -10 the sine of pi x comes from the exactly reduced
+// argument: the reciprocal keeps its digits (it once lost most of them).
+TEST_F(GammaTest, ReciprocalGammaNextToPolesMatchesMpmath) {
+  for (const auto& c : mpmath_cases::kReciprocalGamma) {
+    EXPECT_LT(relativeError(SVGAMREC(c.x), c.value), 1e-13) << c.x;
+  }
+  EXPECT_EQ(pendingError(), 0);
+}
+
+// Values inside the double range whose intermediate results are not.
+TEST_F(GammaTest, NoSpuriousOverflow) {
+  for (const auto& c : mpmath_cases::kBetaFunction) {
+    EXPECT_LT(relativeError(DBETA(c.a, c.b), c.value), 1e-13) << c.a << " " << c.b;
+  }
+  for (const auto& c : mpmath_cases::kExpm1x) {
+    EXPECT_LT(relativeError(SVEXPM1X(c.x), c.value), 1e-14) << c.x;
+  }
+  EXPECT_EQ(SVEXPM1X(720.0), std::numeric_limits<double>::infinity());  // beyond the range
+  EXPECT_EQ(pendingError(), 0);
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 // polynomial_roots_reference.csv, written by the script beside it).
 #include "numerics/polynomial_roots.hpp"
 
+#include "numerics/tests/special_cases_mpmath.inc"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <fstream>
@@ -230,6 +233,54 @@ TEST(PolynomialRoots, NonFiniteCoefficientsGiveNaNWithoutStopping) {
   const double nan = std::nan("");
   for (const Complex& z : cubicRoots(nan, 1, 1)) EXPECT_TRUE(std::isnan(z.real()));
   for (const Complex& z : quarticRoots(1, nan, 1, 1)) EXPECT_TRUE(std::isnan(z.real()));
+}
+
+// Roots that differ by many orders of magnitude: each to full relative
+// accuracy, the small ones included (a difference of nearly equal numbers
+// would leave them only an absolute accuracy relative to the large root).
+TEST(PolynomialRootsSpread, QuadraticRootsEachToFullAccuracy) {
+  for (const auto& c : mpmath_cases::kQuadratic) {
+    std::complex<double> z1;
+    std::complex<double> z2;
+    NPROOT2(c.p, c.q, z1, z2);
+    EXPECT_EQ(z1.imag(), 0.0);
+    EXPECT_EQ(z2.imag(), 0.0);
+    EXPECT_LE(std::fabs(z2.real() - c.r1), 4e-16 * std::fabs(c.r1)) << c.p << " " << c.q;
+    EXPECT_LE(std::fabs(z1.real() - c.r2), 4e-16 * std::fabs(c.r2)) << c.p << " " << c.q;
+  }
+}
+
+TEST(PolynomialRootsSpread, CubicRootsEachToFullAccuracy) {
+  for (const auto& c : mpmath_cases::kCubic) {
+    std::complex<double> z1;
+    std::complex<double> z2;
+    std::complex<double> z3;
+    NPROOT3(c.a, c.b, c.c, z1, z2, z3);
+    // Three real roots (in the order of the formulas' cases; compared sorted).
+    EXPECT_EQ(z1.imag(), 0.0);
+    EXPECT_EQ(z2.imag(), 0.0);
+    EXPECT_EQ(z3.imag(), 0.0);
+    double got[3] = {z1.real(), z2.real(), z3.real()};
+    std::sort(got, got + 3);
+    const double want[3] = {c.r1, c.r2, c.r3};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_LE(std::fabs(got[i] - want[i]), 1e-14 * std::fabs(want[i])) << c.a << " " << c.b << " " << c.c;
+    }
+  }
+}
+
+TEST(PolynomialRootsSpread, CubicWithSmallRealRootAndLargePair) {
+  // (x - 1e-9)(x^2 + 2e6 x + 2e12): roots 1e-9 and -1e6 +- 1e6 i.
+  const double r = 1e-9;
+  const double p = 2e6;
+  const double q = 2e12;
+  std::complex<double> z1;
+  std::complex<double> z2;
+  std::complex<double> z3;
+  NPROOT3(p - r, q - r * p, -r * q, z1, z2, z3);
+  EXPECT_LE(std::fabs(z1.real() - r), 1e-14 * r);
+  EXPECT_LE(std::abs(z2 - std::complex<double>(-1e6, 1e6)), 1e-14 * 1.5e6);
+  EXPECT_EQ(z3, std::conj(z2));
 }
 
 }  // namespace

@@ -97,8 +97,10 @@ def main():
     w("struct QuadraticCase { double p; double q; double r1; double r2; };")
     w("inline constexpr QuadraticCase kQuadratic[] = {")
     for p, q in [(9.0183e10, 1.6338e5), (-9.0183e10, 1.6338e5), (1e200, 1.0), (-3.0, 2.0), (1e-5, -1e-20)]:
-        rs = sorted(mp.polyroots([1, mpf(p), mpf(q)], maxsteps=200, extraprec=400), key=lambda z: mp.re(z))
-        w(f"    {{{d(p)}, {d(q)}, {lit(mp.re(rs[0]))}, {lit(mp.re(rs[1]))}}},")
+        with mp.workdps(900):  # the textbook formula, at a precision where nothing cancels
+            disc = mp.sqrt(mpf(p) ** 2 / 4 - mpf(q))
+            rs = sorted([-mpf(p) / 2 - disc, -mpf(p) / 2 + disc])
+        w(f"    {{{d(p)}, {d(q)}, {lit(rs[0])}, {lit(rs[1])}}},")
     w("};")
     w("struct CubicCase { double a; double b; double c; double r1; double r2; double r3; };")
     w("// Three real roots.")

@@ -61,7 +61,13 @@ def unit_interval():
 # Incomplete beta at high precision, also for huge parameters.
 
 def log_beta(a, b):
-    return mp.loggamma(a) + mp.loggamma(b) - mp.loggamma(a + b)
+    """ln B(a, b); the working precision grows with the arguments, since the
+    three log-gamma values cancel to the last of their digits."""
+    a, b = mpf(a), mpf(b)
+    extra = int(mp.log10(max(a, b, mpf(10)))) + 1
+    with mp.workdps(mp.dps + extra):
+        a, b = +a, +b
+        return +(mp.loggamma(a) + mp.loggamma(b) - mp.loggamma(a + b))
 
 
 def log_lower_tail_series(a, b, x, cap=400000):
