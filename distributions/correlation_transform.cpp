@@ -4,6 +4,7 @@
 #include "distributions/correlation_transform.hpp"
 
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <span>
@@ -136,7 +137,13 @@ void DISCOR(std::string_view option, int idist1, std::span<const double> cpar1, 
     ierr = 3;
     return;
   }
-  if (vtoz && std::fabs(normalized) > 1.0) {
+  if (!std::isfinite(basic) && !vtoz) {
+    MSGPUT("DISCOR: the basic correlation is not a number");
+    MSGUSE(1);
+    ierr = 5;
+    return;
+  }
+  if (vtoz && !(std::fabs(normalized) <= 1.0)) {
     ierr = 5;
     return;
   }
@@ -147,10 +154,13 @@ void DISCOR(std::string_view option, int idist1, std::span<const double> cpar1, 
   nterm = kSeriesTerms;
   DISHEX(idist2, cpar2, iatr2, ratr2, nterm, a2, ierr);
   if (ierr != 0) return;
+  // The moments take no silent sign: a negative number, which made the
+  // expansions silent, is the distribution of its magnitude.
+  auto magnitude = [](int id) { return id == INT_MIN ? 0 : std::abs(id); };
   double sd1 = 0.0, sd2 = 0.0;
-  DISMOM("STDV", idist1, cpar1, iatr1, ratr1, sd1, ierr);
+  DISMOM("STDV", magnitude(idist1), cpar1, iatr1, ratr1, sd1, ierr);
   if (ierr != 0) return;
-  DISMOM("STDV", idist2, cpar2, iatr2, ratr2, sd2, ierr);
+  DISMOM("STDV", magnitude(idist2), cpar2, iatr2, ratr2, sd2, ierr);
   if (ierr != 0) return;
   // A variable without spread has no correlation to convert.
   if (!(sd1 > 0.0) || !(sd2 > 0.0)) {

@@ -114,6 +114,11 @@ constexpr double kLnSqrt2Pi = 0.9189385332046728;
 
 // ln n! - ln(sqrt(2 pi n) (n/e)^n), the error of Stirling's formula, for n > 0.
 double stirlingError(double n) {
+  if (n >= 1e15) {
+    // The series' first term is exact to rounding here (D9LGMC stops for
+    // the largest n).
+    return 1.0 / (12.0 * n);
+  }
   if (n >= 10.0) {
     return D9LGMC(n);
   }
@@ -329,6 +334,11 @@ void BETDDI(int opt, double r, double t, double low, double upp, double x, doubl
   const double a = r, b = t - r;
   if (!(b > 0.0 && r > 0.0 && low < upp)) {
     ierr = 1;
+    return;
+  }
+  // The log-beta function stops beyond shapes of about 1e306.
+  if (!(t <= 1e300)) {
+    ierr = 2;
     return;
   }
   if (x <= low || x >= upp) {
@@ -1200,6 +1210,11 @@ void DISDDI(int idist, int iopt, std::span<const double> param, std::span<int> i
         prob = f;
       }
       EXTDDI(std::abs(iopt), extreme, dens, prob, ierr);
+    }
+    // Outputs beyond the doubles (or not numbers) are no result.
+    if (ierr == 0 && ((wantsDensity(opt) && !std::isfinite(dens)) ||
+                      ((wantsF(opt) || wantsQ(opt)) && !std::isfinite(prob)))) {
+      ierr = 2;
     }
     if (ierr == 0) {
       return;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,9 @@ int order(Moment m) { return m == Moment::Mean ? 1 : m == Moment::Stdv ? 2 : m =
 // Raw moments m_r = scale · B(1 + r/c, k - r/c) of the Burr/POD family.
 bool ratioOfBeta(double k, double c, int r, double& mr) {
   if (!(k - r / c > 0.0)) return false;
-  mr = std::exp(DLBETA(1.0 + r / c, k - r / c));
+  // Beyond shapes of 1e300 the log-beta function stops: no moment then.
+  mr = (k <= 1e300 && 1.0 + r / c <= 1e300) ? std::exp(DLBETA(1.0 + r / c, k - r / c))
+                                            : std::numeric_limits<double>::quiet_NaN();
   return true;
 }
 
@@ -796,6 +799,9 @@ void DISMOM(std::string_view name, int idis, int ndim, std::span<const double> p
     }
     DISGMO(name, idis, param, iatr, ratr, value[0], ierr);
     return;
+  }
+  if (ierr == 0 && !std::isfinite(value[0])) {
+    ierr = 2;
   }
   if (ierr == 0 && oneDim && mm != Moment::Median) {
     int unused = 0;

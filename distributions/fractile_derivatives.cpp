@@ -3,8 +3,10 @@
 
 #include "distributions/fractile_derivatives.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "base/messages.hpp"
@@ -358,7 +360,7 @@ void STUZVP(int inseq, std::span<const double>, std::span<const double> cpar, do
   ierr = 0;
   const double nu = at(cpar, 0), mean = at(cpar, 1), t = z - mean;
   if (!(nu > 1.0)) { ierr = 1; return; }
-  const double lnB = DLBETA(0.5, nu / 2.0);
+  const double lnB = nu <= 1e300 ? DLBETA(0.5, nu / 2.0) : std::numeric_limits<double>::quiet_NaN();
   const double lnTerm = ((1.0 + nu) / 2.0) * std::log1p(t * t / nu);
   if (wantsDzdv(iopt)) dzdv = std::exp(0.5 * std::log(nu) + lnB + K().DISLNRSQ2PI - 0.5 * v * v + lnTerm);
   if (ipar.empty()) return;
@@ -477,7 +479,7 @@ void BETZVP(int inseq, std::span<const double> par, std::span<const double> cpar
   if (!(low < upp && p > 0.0 && q > 0.0)) { ierr = 1; return; }
   const double x = (z - low) / (upp - low);
   // (Upp - Low) B(p, q)/(x^(p-1) (1-x)^(q-1)) = 1/f(Z), in logarithms.
-  const double lnInvDensity = std::log(upp - low) + DLBETA(p, q) - (p - 1.0) * std::log(x) - (q - 1.0) * std::log1p(-x);
+  const double lnInvDensity = std::log(upp - low) + (p + q <= 1e300 ? DLBETA(p, q) : std::numeric_limits<double>::quiet_NaN()) - (p - 1.0) * std::log(x) - (q - 1.0) * std::log1p(-x);
   if (wantsDzdv(iopt)) dzdv = std::exp(lnInvDensity + K().DISLNRSQ2PI - 0.5 * v * v);
   if (ipar.empty()) return;
   // Shapes from the input values of each sequence with formulas.
@@ -621,6 +623,15 @@ void DISZVP(int idis, int ndim, int inseq, std::span<const double> par, std::spa
     routine(inseq, par, cpar, w[0], z[0], iopt, d, ipar, dzdp, ierr);
     if (wantV && ierr == 0 && !dzdv.empty()) {
       dzdv[0] = copies > 1 ? d * factor : d;
+    }
+    // A derivative that is not a number (Z on a bound where the density
+    // vanishes) is a failure, never a result.
+    if (ierr == 0 && ((wantV && !dzdv.empty() && !std::isfinite(dzdv[0])) ||
+                      std::any_of(dzdp.begin(), dzdp.begin() + static_cast<std::ptrdiff_t>(
+                                                               std::min(ipar.size(), dzdp.size())),
+                                  [](double x) { return !std::isfinite(x); }))) {
+      cannotDerive();
+      ierr = 2;
     }
   }
   if (ierr != -1) {

@@ -144,6 +144,14 @@ void BETPTZ(double a0, double t, double low, double upp, double p, double tol, d
     ierr = 1;
     return;
   }
+  if (std::fmax(a0, b0) > 1e15 * std::fmax(std::fmin(a0, b0), 1.0) || t > 1e300) {
+    // Shapes beyond the log-beta function: the gamma limit of the value
+    // transformation, from the standard normal value of p.
+    const double v = p <= 0.5 ? DISLPV(std::log(p)) : -DISLPV(std::log1p(-p));
+    BETVTZ(a0, t, low, upp, v, z, ierr);
+    if (ierr < 0) ierr = 0;
+    return;
+  }
   const bool swapped = p > 0.5;
   const double a = swapped ? b0 : a0;
   const double b = swapped ? a0 : b0;
@@ -320,6 +328,9 @@ void DISPTZ(int idist, std::span<const double> cpar, std::span<int> iatr, std::s
       // Above one half V comes from the complement, which ln P would round away.
       const double v = p <= 0.5 ? DISLPV(std::log(p)) : -DISLPV(std::log1p(-p));
       DISVTZ(-id, cpar, iatr, ratr, v, z, ierr);
+    }
+    if (ierr <= 0 && !std::isfinite(z)) {
+      ierr = 2;
     }
     if (ierr <= 0) {
       return;

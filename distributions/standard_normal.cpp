@@ -181,20 +181,24 @@ double DISLPV(double lp) {
   if (a > -kLn2) {
     vs = -vs;
   }
+  // Newton steps on sqrt(-ln PHI(v)) = s, which is nearly linear in v, with
+  // its exact derivative -(phi/PHI)/(2 sqrt(-ln PHI)); the last step is kept,
+  // so the result is exact to rounding.
   const double h = std::fmax(1.0, std::fabs(vs));
-  const double d = b.cbEps * h;
   const double s = std::sqrt(-lt);
-  double v = vs;
   double vNew = vs;
-  for (int step = 1; step <= 5; ++step) {
-    const double g1 = std::sqrt(-DISVLP(v));
-    const double g2 = std::sqrt(-DISVLP(v - d));
-    vNew = v + (s - g1) / ((g1 - g2) / d);
-    if (std::fabs(vNew - v) / h <= b.eps08) {
+  for (int step = 1; step <= 8; ++step) {
+    const double v = vNew;
+    const double g = std::sqrt(-DISVLP(v));
+    const double slope = -DISMLR(v) / (2.0 * g);
+    vNew = v + (s - g) / slope;
+    if (!std::isfinite(vNew)) {
       vNew = v;
       break;
     }
-    v = vNew;
+    if (std::fabs(vNew - v) <= 1e-15 * h) {
+      break;
+    }
   }
   return negate ? -vNew : vNew;
 }

@@ -397,6 +397,10 @@ bool betaGammaLimit(double r, double t, double& small, double& large) {
   return large > 1e15 * std::fmax(small, 1.0);
 }
 
+// Shapes that the log-beta function cannot take (it stops beyond about
+// 1e306) and that are not in the gamma limit.
+bool betaBeyondRange(double t) { return !(t <= 1e300); }
+
 }  // namespace
 
 void BETVTZ(double r, double t, double low, double upp, double v, double& z, int& ierr) {
@@ -424,6 +428,10 @@ void BETVTZ(double r, double t, double low, double upp, double v, double& z, int
     }
     return;
   }
+  if (betaBeyondRange(t)) {
+    ierr = 2;
+    return;
+  }
   int st = 0;
   const double q = smallerTail(v, st);
   if (st != 0 || q <= 0.0) {
@@ -433,10 +441,10 @@ void BETVTZ(double r, double t, double low, double upp, double v, double& z, int
   double w = 0.0;
   int e = 0;
   if (v > 0.0) {
-    BETPTZ(t - r, t, 0.0, 1.0, q, 1e-10, w, e);
+    BETPTZ(t - r, t, 0.0, 1.0, q, 1e-14, w, e);
     z = upp - (upp - low) * w;
   } else {
-    BETPTZ(r, t, 0.0, 1.0, q, 1e-10, w, e);
+    BETPTZ(r, t, 0.0, 1.0, q, 1e-14, w, e);
     z = low + (upp - low) * w;
   }
   if (e != 0) {
@@ -802,6 +810,11 @@ void STUVTZ(double dof, double mean, double v, double& z, int& ierr) {
     ierr = 1;
     return;
   }
+  // Half of a subnormal dof is 0, which the log-beta function refuses.
+  if (!(dof > 1e-300)) {
+    ierr = 2;
+    return;
+  }
   if (v == 0.0) {
     z = mean;
     return;
@@ -832,13 +845,13 @@ void STUVTZ(double dof, double mean, double v, double& z, int& ierr) {
     int e = 0;
     if (2.0 * q < 0.5) {
       double w = 0.0;
-      BETPTZ(dof / 2.0, dof / 2.0 + 0.5, 0.0, 1.0, 2.0 * q, 1e-10, w, e);
+      BETPTZ(dof / 2.0, dof / 2.0 + 0.5, 0.0, 1.0, 2.0 * q, 1e-14, w, e);
       t = std::sqrt(dof / w - dof);
     } else {
       // Near the median 1 - w is what matters: take it from the mirrored Beta,
       // I_(1-w)(1/2, dof/2) = 1 - 2q = erf(|v|/sqrt 2), without cancellation.
       double u = 0.0;
-      BETPTZ(0.5, dof / 2.0 + 0.5, 0.0, 1.0, SVERFD(std::fabs(v) / K().DISSQ2), 1e-10, u, e);
+      BETPTZ(0.5, dof / 2.0 + 0.5, 0.0, 1.0, SVERFD(std::fabs(v) / K().DISSQ2), 1e-14, u, e);
       t = std::sqrt(dof * u / (1.0 - u));
     }
     if (e != 0) {
@@ -910,7 +923,12 @@ void TNOVTZ(double mu, double sigma, double low, double upp, double v, double& z
   const double lp = DISVLP(w) + lc, lq = DISVLP(-w) + lc;
   double x;
   const double lx = w <= 0.0 ? DISLSE(la, lp, 1.0, 1.0, sign) : DISLSE(lb, lq, 1.0, -1.0, sign);
-  if (lx <= -kLn2) {
+  // A tail content that moves the fractile less than the rounding of its
+  // bound leaves it on the bound.
+  const double edge = w <= 0.0 ? a : b;
+  if ((w <= 0.0 ? lp : lq) < K().DISLNRSQ2PI - 0.5 * edge * edge + std::log(1e-17 * (1.0 + std::fabs(edge)))) {
+    x = edge;
+  } else if (lx <= -kLn2) {
     x = DISLPV(lx);
   } else {
     const double lqx = w <= 0.0 ? DISLSE(lqa, lp, 1.0, -1.0, sign) : DISLSE(lqb, lq, 1.0, 1.0, sign);
@@ -982,6 +1000,10 @@ void BETZTV(double r, double t, double low, double upp, double z, double& v, int
       return;
     }
     if (!fromLow) v = -v;
+    return;
+  }
+  if (betaBeyondRange(t)) {
+    ierr = 2;
     return;
   }
   const double l = SVIBETAQ((z - low) / (upp - low), r, t - r);
@@ -1342,6 +1364,11 @@ void STUZTV(double dof, double mean, double z, double& v, int& ierr) {
     ierr = 1;
     return;
   }
+  // Half of a subnormal dof is 0, which the log-beta function refuses.
+  if (!(dof > 1e-300)) {
+    ierr = 2;
+    return;
+  }
   const double t = z - mean;
   if (t == 0.0) {
     v = 0.0;
@@ -1585,6 +1612,8 @@ void DISVTZ(int idist, int n, std::span<const double> cpar, std::span<int> iatr,
           reportIllegalNumber("IllDistNum", call.id, "DISVTZ");
         }
       }
+      // A value beyond the doubles is not a result.
+      if (ierr <= 0 && !std::isfinite(z[0])) ierr = 2;
     }
   }
   if (ierr >= 1 && call.loud) {
@@ -1662,6 +1691,7 @@ void DISZTV(int idist, int n, std::span<const double> cpar, std::span<int> iatr,
   }
   if (ierr <= 0) {
     v[0] = extremeV(extremeAttribute(iatr, ratr), v[0], false);
+    if (!std::isfinite(v[0])) ierr = 2;
   }
 }
 
