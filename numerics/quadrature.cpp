@@ -36,6 +36,16 @@ constexpr double kAitTol = 0.1;      // agreement of successive ratios (singular
 constexpr double kAitLow = 1.1;      // smallest ratio taken for a singularity
 constexpr double kSingHigh = 4.5;    // largest singular ratio
 
+// Five-point Gauss-Legendre nodes on [0, 1] (as fractions of the subinterval)
+// and weights: a check of an h^2-extrapolated value at abscissae that are not
+// binary fractions (see the H2 acceptance).
+constexpr int kGaussCheckRows = 5;  // up to 16 panels
+constexpr std::array<double, 5> kGaussNodes = {0.046910077030668004, 0.23076534494715845, 0.5,
+                                               0.76923465505284155, 0.95308992296933200};
+constexpr std::array<double, 5> kGaussWeights = {0.11846344252809454, 0.23931433524968324,
+                                                 0.28444444444444444, 0.23931433524968324,
+                                                 0.11846344252809454};
+
 struct QuadratureWork {
   std::array<double, kMaxValues> ts{};
   std::array<std::array<double, kMaxRows>, kMaxRows> t{};
@@ -147,6 +157,7 @@ double SVQADROM(const std::function<double(double)>& F, double A, double B, doub
   double h2next = 4.0;
   double diff = 0.0;
   int sample = 1;
+  bool confirmH2 = true;  // an h^2 value must agree with the Gauss rule
 
   // "negligible against X": adding it to X leaves X unchanged.
   auto failsGoal = [&](double e) { return e > ergoal && ergl + e != ergl; };
@@ -234,6 +245,7 @@ double SVQADROM(const std::function<double(double)>& F, double A, double B, doub
           w.T(i - 1, lm1) = r;
         }
         const double r1 = w.T(1, lm1);
+        confirmH2 = true;
         if (std::fabs(4.0 - r1) <= kH2Tol) {
           next = Step::H2;
         } else if (r1 == 0.0) {
@@ -261,8 +273,18 @@ double SVQADROM(const std::function<double(double)>& F, double A, double B, doub
         ++it;
         vint = step * w.T(l, it);
         errer = std::fabs(step / (fextrp - 1.0) * w.T(it - 1, l));
-        if (!failsGoal(errer)) {
+        if (!failsGoal(errer) && (!confirmH2 || l > kGaussCheckRows)) {
           next = Step::Accept;
+        } else if (!failsGoal(errer)) {
+          // The first Romberg rows sample the subinterval at a few binary
+          // fractions only, and an integrand that oscillates in step with
+          // them (cos 100x on 8 panels looks like cos 0.53x) seems to
+          // converge there to a wrong value. Accept what so coarse a table
+          // gives only when a Gauss rule at other abscissae confirms it.
+          double gauss = 0.0;
+          for (std::size_t k = 0; k < kGaussNodes.size(); ++k) gauss += kGaussWeights[k] * F(beg + kGaussNodes[k] * step);
+          gauss *= step;
+          next = failsGoal(std::fabs(gauss - vint)) ? Step::SubdivideRegular : Step::Accept;
         } else if (it == lm1) {
           next = Step::Prospects;
         } else if (w.T(it, lm1) == 0.0) {
@@ -284,6 +306,9 @@ double SVQADROM(const std::function<double(double)>& F, double A, double B, doub
         }
         fextrp = w.T(l - 2, lm1);
         if (fextrp > kSingHigh) {
+          // Reached from a suspected singularity, where a Gauss rule is no
+          // judge.
+          confirmH2 = false;
           next = Step::H2;
           break;
         }

@@ -2,6 +2,10 @@
 // interval is split until, on each subinterval, the Romberg table shows
 // regular behaviour (h^2 convergence, a jump, an x^alpha singularity, a
 // straight line) and the extrapolated value meets its share of the tolerance.
+// An h^2-extrapolated value is accepted only when a five-point Gauss rule on
+// the same subinterval agrees with it within that share: the Romberg rows see
+// the integrand at binary fractions only, where an oscillation in step with
+// them looks smooth.
 //
 // The work storage is static: one quadrature at a time, and the integrand must
 // not itself call SVQADROM.

@@ -3,6 +3,8 @@
 // integrands, reversed limits and the limits of the work storage.
 #include "numerics/quadrature.hpp"
 
+#include "numerics/tests/special_cases_mpmath.inc"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -177,6 +179,25 @@ TEST(QuadratureTest, NoiseIsAcceptedWithCode66) {
   const double v = SVQADROM(f, 0.0, 1.0, 1e-6, 0.0, error, ier);
   EXPECT_EQ(ier, 66);
   EXPECT_NEAR(v, 1.0, 1e-6);
+}
+
+// Integrands that oscillate in step with the binary subdivision look smooth to
+// the Romberg rows (cos 100x at 1, 2, 4, 8 panels is cos 0.53x). A result
+// reported as a success must meet the tolerance all the same.
+TEST(QuadratureTest, OscillationInStepWithTheRowsIsNotAcceptedEarly) {
+  const Integral cases[] = {
+      {"cos 100x", [](double x) { return std::cos(100.0 * x); }, 0.0, 1.0, mpmath_cases::kCos100},
+      {"sin x/x", [](double x) { return x == 0.0 ? 1.0 : std::sin(x) / x; }, 0.0, 200.0, mpmath_cases::kSinc200},
+  };
+  for (const Integral& c : cases) {
+    for (double rerr : {1e-4, 1e-6, 1e-8}) {
+      double error = 0.0;
+      int ier = -1;
+      const double v = SVQADROM(c.f, c.a, c.b, 0.0, rerr, error, ier);
+      ASSERT_LT(ier, 128) << c.name << " " << rerr;
+      EXPECT_LE(std::fabs(v - c.exact), rerr * std::fabs(c.exact)) << c.name << " " << rerr << ": " << v;
+    }
+  }
 }
 
 }  // namespace
