@@ -275,9 +275,13 @@ void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
   std::array<int, 28> h{};
   if (STAT == JNEW || STAT == JSCR) {
     // The directory table must stay addressable by 32-bit word numbers.
-    if (MXDIR < 1 || MXDIR > (INT_MAX - 27) / WDBDR) {
+    if (MXDIR < 1) {
       const std::array<int, 1> v = {MXDIR};
       DSERRMSG(-26, "DSDBFO", v);
+    }
+    if (MXDIR > (INT_MAX - 27) / WDBDR) {
+      const std::array<int, 2> v = {MXDIR, (INT_MAX - 27) / WDBDR};
+      DSERRMSG(-111, "DSDBFO", v);
     }
     DSIFOP(DBUNI, STAT, JLNPAG, NAME, IERR);
     if (IERR != 0) return;
@@ -437,7 +441,7 @@ void DSIFXT(int DBUNI, int COUNT, bool WRITE, int& FIRST, int& IERR) {
 
 void DSDBFS(int DBUNI, int CODE, int& IERR) { dsCloseFiles(DBUNI, CODE, true, IERR); }
 
-void dsCloseFiles(int DBUNI, int CODE, bool RAISECOUNT, int& IERR) {
+void dsCloseFiles(int DBUNI, int CODE, bool RAISECOUNT, int& IERR, bool SAVE) {
   if (CODE < 0 || CODE == 4 || CODE > 5) {
     const std::array<int, 1> v = {CODE};
     DSERRMSG(-27, "DSDBFS", v);
@@ -456,9 +460,13 @@ void dsCloseFiles(int DBUNI, int CODE, bool RAISECOUNT, int& IERR) {
     found = true;
     if (saveFailed && CODE == 2) continue;
     int code = CODE;
-    if (UNDIR(s) <= 0 || saveFailed) code = 3;
+    if (UNDIR(s) <= 0 || saveFailed || !SAVE) code = 3;
     int st = 0;
-    DSDIRS(UNDIR(s), IDDIRS(s), code, st);
+    const int unit = UNDIR(s);
+    DSDIRS(unit, IDDIRS(s), code, st);
+    // Closed without a save on the way to closing every file: the unit
+    // stays named so that its file is closed below.
+    if (CODE == 0 && code == 3 && UNDIR(s) == 0) UNDIR(s) = unit;
     if (st != 0) {
       if (IERR == 0) IERR = st;
       saveFailed = true;

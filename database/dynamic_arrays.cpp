@@ -245,6 +245,27 @@ void storeValues(const Part& p, long long from, const T* in, long long n) {
 template <typename T>
 void numeric(std::string_view name, int elementKind, std::string_view wrongKind, int JCODE, int IDTAB, int IAREC,
              int IDFLD, int IPOS, int& N, std::span<T> VALS) {
+  // The arguments are checked before anything changes: code 5 would free
+  // the array first.
+  const std::string who = "ERROR: " + std::string(name) + ", ";
+  if (JCODE != JPUT && JCODE != JGET && JCODE != JAPP && JCODE != 5) {
+    message(who + "illegal value of JCODE = " + std::to_string(JCODE));
+    return;
+  }
+  if (N < 0) {
+    message(who + "N = " + std::to_string(N) + " is negative");
+    return;
+  }
+  if (JCODE != JGET && static_cast<std::size_t>(N) > VALS.size()) {
+    message(who + "N = " + std::to_string(N) + " is larger than the array passed (" + std::to_string(VALS.size()) +
+            " values)");
+    return;
+  }
+  if (IPOS < 0 || (IPOS < 1 && JCODE == JPUT)) {
+    message(who + "IPOS = " + std::to_string(IPOS) + " is below 1");
+    return;
+  }
+  if (JCODE != JGET) dsRequireWritable(name);
   Pointer ptr{};
   if (!openArray(name, elementKind, wrongKind, JCODE, IDTAB, IAREC, IDFLD, ptr)) return;
   const int field = valueField(elementKind);
@@ -305,7 +326,11 @@ void numeric(std::string_view name, int elementKind, std::string_view wrongKind,
       N = 0;
       return;
     }
-    n = std::min<long long>(n, static_cast<long long>(VALS.size()));
+    if (n > static_cast<long long>(VALS.size())) {
+      // Only what fits is delivered, and the caller is told.
+      message(who + std::to_string(n) + " values asked for, the array passed holds " + std::to_string(VALS.size()));
+      n = static_cast<long long>(VALS.size());
+    }
     const long long done =
         walkValues(ptr, field, ipos, n, [&](const Part& part, int, long long from, long long m, long long at) {
           copyValues(part, from, VALS.data() + at, m);

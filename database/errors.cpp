@@ -146,8 +146,14 @@ const std::vector<MessageEntry>& messageTable() {
                     "IDTAB = $$$$$$$$ and IDFLD = $$$$$$$$"}},
       {-106, 4, 5, {"Illegal character string length", "Input length = $$$$$$$$ is out of range $ to $$$$$$$$",
                     "IDTAB = $$$$$$$$ and IDFLD = $$$$$$$$"}},
+      {-105, 4, 2, {"Entry point = $$$$$$$$ is out of range 1 to $$$$"}},
       {-110, 4, 2, {"FIELD kind = $$$$$$$$ is not implemented", "IDFLD = $$$$$$$$ cannot be accessed"}},
+      {-111, 4, 2, {"MXDIR = $$$$$$$$$$$$ is too large", "The largest number of DIRECTORIES is $$$$$$$$$$$$"}},
+      {-112, 4, 2, {"SIZIA = $$$$$$$$$$$$ is too small",
+                    "The control table and first frames need $$$$$$$$$$$$ words"}},
       {-2, 5, 0, {"Incorrect computed goto branching or", "other error which should not occur"}},
+      {-8, 6, 2, {"Stored data that cannot be right: $$$$$$$$$$$$  $$$$$$$$$$$$",
+                  "The DATABASE file is damaged", "Its last completed SAVE is kept unchanged"}},
       {-3, 5, 2, {"Addressing error  $$$$$$$$$$$$  $$$$$$$$$$$$"}},
       {-4, 5, 4, {"Illegal value of parameter JNALLO = $$$$", "JNALLO*JNBYIN is not divisible by JNBYRE and JNBYDP",
                   "JNBYIN = $$$$    JNBYRE = $$$$    JNBYDP = $$$$"}},
@@ -164,6 +170,7 @@ const MessageEntry* findEntry(int ierr) {
 
 std::array<std::string, kLines> g_buffer;
 bool g_fatalStarted = false;
+bool g_damaged = false;  // the fatal stop found the file damaged
 
 void putText(std::string& line, std::string_view text, int column) {
   for (std::size_t k = 0; k < text.size(); ++k) {
@@ -257,6 +264,10 @@ void DSERRMSG(int IERR, std::string_view NAME, std::span<const int> IVALS, std::
     case 4:
       putText(g_buffer[0], std::string("%DS--------FATAL: PROGRAMMING ERROR detected in ") + std::string(NAME), 1);
       break;
+    case 6:
+      putText(g_buffer[0], std::string("%DS--------FATAL: DAMAGED DATABASE FILE detected in ") + std::string(NAME), 1);
+      g_damaged = true;
+      break;
     default:
       putText(g_buffer[0], std::string("%DS--------FATAL: INTERNAL DS ERROR detected in ") + std::string(NAME), 1);
       break;
@@ -290,9 +301,11 @@ void DSERRO(bool FATAL, int NLINES, std::span<const std::string> LINES) {
   if (!FATAL) return;
   // The files are closed with their directories saved, but their close
   // counters stay as they are: the next opening then knows that this run did
-  // not end in order and repairs the file.
+  // not end in order and repairs the file. Damaged data is never saved: the
+  // directories are closed without a save, so their files keep their last
+  // completed save.
   int ierr = 0;
-  dsCloseFiles(0, 0, false, ierr);
+  dsCloseFiles(0, 0, false, ierr, !g_damaged);
   DSERWB();
   WiMsgBox(MSGBOX_ERROR, "FATAL SYSTEM ERROR FROM DSERRO");
   int code = 1;

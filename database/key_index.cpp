@@ -32,12 +32,12 @@ bool twoOrders(int kind) { return kind == JIAK2 || kind == JAAK2; }
 
 // The location of index block B of key-index table IKTAB, checked.
 long long blockLoc(int b, int iktab, int lblck) {
-  if (b <= 0 || IC(kCCDIR) < 1 || b / 8 >= DCT(kSZDIR)) dsRaise(-2, "DSIKEY", {});
+  if (b <= 0 || IC(kCCDIR) < 1 || b / 8 >= DCT(kSZDIR)) dsRaise(-8, "DSIKEY", {b, iktab});
   int a = b;
   const long long c = DSIADR(a, 0, 0);
   if (c < 1) dsRaise(-40, "DSIKEY", {b, b / 8 / JLNPAG});
   if (IC(c) != b || IC(c + 3) != iktab || IC(c + 4) < lblck + 6 || (b / 8) % JLNPAG + IC(c + 4) > JLNPAG)
-    dsRaise(-2, "DSIKEY", {});
+    dsRaise(-8, "DSIKEY", {b, iktab});
   return c;
 }
 
@@ -107,7 +107,7 @@ std::vector<int> keyFields(int idtab, int nkeys) {
     if (FLD(f, kIDTBF) == idtab && dsIsKeyKind(FLD(f, kKDFLD))) out.push_back(f);
     f = FLD(f, kINFLD);
   }
-  if (static_cast<int>(out.size()) != nkeys) dsRaise(-2, "DSIKEY", {});
+  if (static_cast<int>(out.size()) != nkeys) dsRaise(-8, "DSIKEY", {static_cast<int>(out.size()), nkeys});
   return out;
 }
 
@@ -191,7 +191,7 @@ int insertLast(const KeyField& k, int rw, int newh, bool grow, int n, int iarec)
     const long long pw = power(k.lblck, l);
     const int c = static_cast<int>((q - 1) / pw);
     q -= c * pw;
-    if (c >= k.lblck) dsRaise(-2, "DSIKYA", {});
+    if (c >= k.lblck) dsRaise(-8, "DSIKYA", {c, k.lblck});
     int child = entry(node, c, k.iktab, k.lblck);
     if (child == -1) {
       const int st = newBlock(k.iktab, k.lblck, child);
@@ -205,7 +205,7 @@ int insertLast(const KeyField& k, int rw, int newh, bool grow, int n, int iarec)
     }
     node = child;
   }
-  if (node == -1) dsRaise(-2, "DSIKYA", {});
+  if (node == -1) dsRaise(-8, "DSIKYA", {node, k.iktab});
   setEntry(node, static_cast<int>(q - 1), iarec, k.iktab, k.lblck);
   if (grow || root == -1) RCA(k.iktab, rw) = created.empty() ? node : created.front();
   return 0;
@@ -214,7 +214,7 @@ int insertLast(const KeyField& k, int rw, int newh, bool grow, int n, int iarec)
 // Removes the entry at position N (the last) of one index.
 void removeLast(const KeyField& k, int rw, int h, bool shrink, int n) {
   const int root = RCA(k.iktab, rw);
-  if (root == -1) dsRaise(-2, "DSIKYD", {});
+  if (root == -1) dsRaise(-8, "DSIKYD", {root, k.iktab});
   if (shrink) {
     if (n == 1) {
       deleteBlock(root, k.iktab, k.lblck);
@@ -252,7 +252,7 @@ void removeLast(const KeyField& k, int rw, int h, bool shrink, int n) {
     }
     node = child;
   }
-  dsRaise(-2, "DSIKYD", {});
+  dsRaise(-8, "DSIKYD", {n, k.iktab});
 }
 
 std::vector<int> recordKey(int iarec, const KeyField& k) {
@@ -311,15 +311,15 @@ void DSIKYL(int IDFLD, int DIRECTION, int IXKEY, int& FIRST, int& LAST, long lon
   const KeyField k = keyField(IDFLD);
   const int h = RCA(k.iktab, kNLEVL);
   int node = RCA(k.iktab, rootWord(DIRECTION));
-  if (node == -1 || IXKEY < 1 || IXKEY > power(k.lblck, h)) dsRaise(-2, "DSIKYL", {});
+  if (node == -1 || IXKEY < 1 || IXKEY > power(k.lblck, h)) dsRaise(-8, "DSIKYL", {node, IXKEY});
   long long q = IXKEY;
   for (int l = h - 1; l >= 1; --l) {
     const long long pw = power(k.lblck, l);
     const int c = static_cast<int>((q - 1) / pw);
     q -= c * pw;
-    if (c >= k.lblck) dsRaise(-2, "DSIKYL", {});
+    if (c >= k.lblck) dsRaise(-8, "DSIKYL", {c, k.lblck});
     node = entry(node, c, k.iktab, k.lblck);
-    if (node == -1) dsRaise(-2, "DSIKYL", {});
+    if (node == -1) dsRaise(-8, "DSIKYL", {node, k.iktab});
   }
   const long long loc = blockLoc(node, k.iktab, k.lblck);
   FIRST = static_cast<int>(IXKEY - q + 1);
@@ -523,7 +523,7 @@ void DSIKYD(bool MOVELAST, int NKEYS, int IDTAB, int N, int IAREC) {
         int r = IAREC;
         int p = 0;
         DSIFND(3, IDTAB, f, dir, N, k.nw, key, r, p);
-        if (r == -1 || p < 1) dsRaise(-2, "DSIKYD", {});
+        if (r == -1 || p < 1) dsRaise(-8, "DSIKYD", {r, p});
         if (p < N) DSIKYM(f, dir, p, N);
       }
       removeLast(k, rootWord(dir), h, shrink, N);
@@ -547,7 +547,7 @@ void DSIKYX(int IDTAB, int IAREC, long long KEYLOC, int IDFLD, int NW, std::span
     int r = IAREC;
     int p = 0;
     DSIFND(3, IDTAB, IDFLD, dir, n, k.nw, oldKey, r, p);
-    if (r == -1 || p < 1) dsRaise(-2, "DSIKYX", {});
+    if (r == -1 || p < 1) dsRaise(-8, "DSIKYX", {r, p});
     const int m = p == n ? n - 1 : n;
     int q = 0;
     int rq = -1;

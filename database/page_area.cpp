@@ -196,7 +196,15 @@ void DSINIT(int MCDIR, int NBYIN, int NBYRE, int NBYDP, int ICHCK, int IEUNI, in
   dsResetDictionary();
   dsResetDynamicKinds();
   if (sizia <= t) {
-    const std::array<int, 3> v = {MCDIR, t + 1 > INT_MAX ? INT_MAX : static_cast<int>(t + 1), SIZIA};
+    const int need = t + 1 > INT_MAX ? INT_MAX : static_cast<int>(t + 1);
+    // Too small a page area is the caller's SIZIA unless even the largest
+    // one could not hold the directories asked for.
+    const long long tMax = 31 * mc + 4LL * (kMaxSizia / JLNPAG) + 153;
+    if (sizia < kMaxSizia && tMax < kMaxSizia) {
+      const std::array<int, 2> v = {SIZIA, need};
+      DSERRMSG(-112, "DSINIT", v);
+    }
+    const std::array<int, 3> v = {MCDIR, need, SIZIA};
     DSERRMSG(-25, "DSINIT", v);
   }
   for (int w = 1; w <= 48; ++w) IC(w) = 0;

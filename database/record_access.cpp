@@ -107,8 +107,13 @@ void fail(int ierr, std::initializer_list<int> values) {
   dsRaise(ierr, "DSXXXX", values);
 }
 
-long long roundCount(float r) { return std::isfinite(r) ? std::llround(r) : -2; }
-long long roundCount(double d) { return std::isfinite(d) ? std::llround(d) : -2; }
+// A count stored as a real or double, rounded; -2 (never a valid count) for
+// a value no 32-bit count can have, so that the range checks refuse it
+// before any arithmetic.
+long long roundCount(double d) {
+  if (!std::isfinite(d) || d < -2.0 || d > static_cast<double>(INT_MAX)) return -2;
+  return std::llround(d);
+}
 
 int slotWords(int lsfld) { return (std::max(lsfld, 1) - 1) / 4 + 1; }
 
@@ -184,7 +189,7 @@ DsFieldPlace dsFieldPlace(long long c, int iarec, int idfld, std::string_view na
   const bool headerOut = p.variable && (p.header < c + 5 || p.header + headerWords > c + len - 1);
   if (p.alloc < 0 || p.used < -1 || p.used > p.alloc || headerOut || start < 5 || start + p.words > len - 1) {
     const std::array<int, 2> v = {iarec, static_cast<int>(std::clamp<long long>(start, INT_MIN, INT_MAX))};
-    DSERRMSG(-3, name, v);
+    DSERRMSG(-8, name, v);
   }
   p.first = c + start;
   return p;
@@ -347,7 +352,7 @@ long long text(bool put, long long c, int IDTAB, int IAREC, int IDFLD, int kind,
     const std::string_view whole = std::string_view(t).substr(0, std::min(t.size(), kMaxKeyText));
     const std::string_view part = whole.substr(0, static_cast<std::size_t>(std::max<long long>(n, 0)));
     const long long nw = p.words;
-    if (nw > kMaxKeyWords) fail(-2, {});
+    if (nw > kMaxKeyWords) fail(-8, {static_cast<int>(std::min<long long>(nw, INT_MAX)), kMaxKeyWords});
     std::array<int, kMaxKeyWords> key{};
     UTPACK4(std::span<int>(key.data(), static_cast<std::size_t>(nw)), part);
     return putKey(IDTAB, IAREC, IDFLD, p, std::span<const int>(key.data(), static_cast<std::size_t>(nw)));
@@ -436,9 +441,11 @@ void DSXXXX(int ENTRY, int JXXX, int IDTAB, int IAREC, std::span<const DsxField>
   // The fronts and the entry table must agree; anything else is a fault of
   // the program itself.
   const int nf = dsxEntryFields(ENTRY);
-  if (nf == 0 || static_cast<int>(FIELDS.size()) != nf) fail(-2, {});
+  if (nf == 0) fail(-105, {ENTRY, 73});
+  if (static_cast<int>(FIELDS.size()) != nf) fail(-103, {ENTRY, static_cast<int>(FIELDS.size())});
   for (int k = 0; k < nf; ++k)
-    if (FIELDS[static_cast<std::size_t>(k)].cls != dsxEntryClass(ENTRY, k + 1)) fail(-2, {});
+    if (FIELDS[static_cast<std::size_t>(k)].cls != dsxEntryClass(ENTRY, k + 1))
+      fail(-103, {ENTRY, FIELDS[static_cast<std::size_t>(k)].IDFLD});
 
   if (JXXX == JPUT) dsRequireWritable("DSXXXX");
   const int level = dsCheckLevel();

@@ -44,12 +44,12 @@ int absAddr(int a) { return a < 0 ? (a == INT_MIN ? 0 : -a) : a; }
 
 // The location of the free block at A, whose header must hold -A.
 long long locateFree(int a) {
-  if (a <= 0 || a / 8 >= DCT(kSZDIR)) dsRaise(-3, "DSIDAL", {a, 0});
+  if (a <= 0 || a / 8 >= DCT(kSZDIR)) dsRaise(-8, "DSIDAL", {a, 0});
   int x = a;
   const long long c = DSIADR(x, 0, 0);
   if (c < 1) dsRaise(-40, "DSIDAL", {a, a / 8 / JLNPAG});
   const long long len = IC(c + 4);
-  if (IC(c) != -a || len < 2 || len > DCT(kSZDIR)) dsRaise(-3, "DSIDAL", {IC(c), a});
+  if (IC(c) != -a || len < 2 || len > DCT(kSZDIR)) dsRaise(-8, "DSIDAL", {IC(c), a});
   return c;
 }
 
@@ -326,7 +326,7 @@ void DSIDAL(int& LEN, long long& INDEX, int& IAREC, int& IERR) {
           const long long w = a / 8;
           if (r >= JLNPAG) {
             const long long p = w / JLNPAG;
-            if (r % JLNPAG != 0 || w % JLNPAG != 0 || CMA(p) != c) dsRaise(-3, "DSIDAL", {a, static_cast<int>(r)});
+            if (r % JLNPAG != 0 || w % JLNPAG != 0 || CMA(p) != c) dsRaise(-8, "DSIDAL", {a, static_cast<int>(r)});
           }
           Pin pin(a);
           IC(c + 4) = static_cast<int>(r);
@@ -367,7 +367,7 @@ void DSIDAL(int& LEN, long long& INDEX, int& IAREC, int& IERR) {
   }
   // Fresh space at the end of the used area.
   long long w = DCT(kSZDIR);
-  if (w % 2 != 0) dsRaise(-3, "DSIDAL", {static_cast<int>(w), 2});
+  if (w % 2 != 0) dsRaise(-8, "DSIDAL", {static_cast<int>(w), 2});
   if (len <= JLNPAG && w % JLNPAG != 0 && w % JLNPAG + len <= JLNPAG) {
     // stays in the current page
   } else {
@@ -429,7 +429,7 @@ void DSIDLB(long long INDEX, int IAREC) {
   if (index != INDEX) INDEX = index;
   const long long w = IAREC / 8;
   const long long s = IC(INDEX + 4);
-  if (s < 2 || w + s > DCT(kSZDIR)) dsRaise(-3, "DSIDLB", {IAREC, static_cast<int>(s)});
+  if (s < 2 || w + s > DCT(kSZDIR)) dsRaise(-8, "DSIDLB", {IAREC, static_cast<int>(s)});
   int mergedAddr = IAREC;
   long long mergedIndex = INDEX;
   long long mergedSize = s;
@@ -438,12 +438,12 @@ void DSIDLB(long long INDEX, int IAREC) {
     if (w % JLNPAG != 0) {
       const int t = IC(INDEX - 1);
       const long long tw = absAddr(t) / 8;
-      if (tw >= w || w - tw > w % JLNPAG) dsRaise(-3, "DSIDLB", {t, t});
+      if (tw >= w || w - tw > w % JLNPAG) dsRaise(-8, "DSIDLB", {t, t});
       const long long pIndex = INDEX - (w - tw);
-      if (IC(pIndex) != t) dsRaise(-3, "DSIDLB", {IC(pIndex), t});
+      if (IC(pIndex) != t) dsRaise(-8, "DSIDLB", {IC(pIndex), t});
       if (t < 0) {
         const long long ps = IC(pIndex + 4);
-        if (ps != w - tw) dsRaise(-3, "DSIDLB", {t, static_cast<int>(ps)});
+        if (ps != w - tw) dsRaise(-8, "DSIDLB", {t, static_cast<int>(ps)});
         unlinkFree(-t, pIndex, static_cast<int>(ps), false);
         IC(INDEX) = -IAREC;
         mergedAddr = -t;
@@ -456,10 +456,10 @@ void DSIDLB(long long INDEX, int IAREC) {
     const long long end = mw + mergedSize;
     if (end % JLNPAG != 0 && end != DCT(kSZDIR)) {
       const int h = IC(mergedIndex + mergedSize);
-      if (absAddr(h) / 8 != end) dsRaise(-3, "DSIDLB", {h, static_cast<int>(end)});
+      if (absAddr(h) / 8 != end) dsRaise(-8, "DSIDLB", {h, static_cast<int>(end)});
       if (h < 0) {
         const long long ns = IC(mergedIndex + mergedSize + 4);
-        if (ns < 2 || end % JLNPAG + ns > JLNPAG) dsRaise(-3, "DSIDLB", {h, static_cast<int>(ns)});
+        if (ns < 2 || end % JLNPAG + ns > JLNPAG) dsRaise(-8, "DSIDLB", {h, static_cast<int>(ns)});
         unlinkFree(-h, mergedIndex + mergedSize, static_cast<int>(ns), false);
         mergedSize += ns;
         change -= 1;

@@ -227,6 +227,10 @@ TEST_F(DsTest, IllegalOpeningArgumentsAreFatal) {
   EXPECT_EXIT(DSDBFO(kUnit, 99, path("x"), mxdir, ierr), ::testing::ExitedWithCode(1), "Illegal value of xxSTAT =   99");
   int zero = 0;
   EXPECT_EXIT(DSDBFO(kUnit, JNEW, path("x"), zero, ierr), ::testing::ExitedWithCode(1), "MXDIR =        0 has to be positive");
+  // A count too large names itself in full and the largest allowed.
+  int huge = 200000000;
+  EXPECT_EXIT(DSDBFO(kUnit, JNEW, path("x"), huge, ierr), ::testing::ExitedWithCode(1),
+              "MXDIR =    200000000 is too large(.|\n)*DIRECTORIES is     93368853");
   DSDBFO(kUnit, JNEW, path("y"), mxdir, ierr);
   EXPECT_EXIT(DSDBFO(kUnit, JNEW, path("z"), mxdir, ierr), ::testing::ExitedWithCode(1), "is already in use");
 }

@@ -3,6 +3,7 @@
 // arrays.
 #include <array>
 #include <numeric>
+#include <vector>
 
 #include "database/internal.hpp"
 #include "database/records.hpp"
@@ -139,12 +140,16 @@ TEST_F(DynamicTest, GetsAreBoundedByTheCallersArray) {
   DEDYIA(JGET, tab_, rec_, ints_, 1, n, big);
   EXPECT_EQ(n, 20);
   EXPECT_EQ(messages(), "");
-  // A put never reads beyond the caller's values.
+  // A put never reads beyond the caller's values: an N beyond them is
+  // refused with a message and nothing is stored.
   std::array<int, 2> two = {1, 2};
   n = 30;
+  lines_.clear();
   DEDYIA(JAPP, tab_, rec_, ints_, 1, n, two);
+  EXPECT_NE(messages().find("ERROR: DEDYIA, N = 30 is larger than the array passed (2 values)"), std::string::npos)
+      << messages();
   int count = 0;
-  EXPECT_EQ(DSDYNUM(tab_, rec_, ints_, count), 22);
+  EXPECT_EQ(DSDYNUM(tab_, rec_, ints_, count), 20);
 }
 
 TEST_F(DynamicTest, WrongKindAndWrongPosition) {
@@ -268,5 +273,56 @@ TEST_F(DynamicTest, IntegerArraysInBlocksOfFiveThousand) {
   EXPECT_EQ(blocks(), 0);
 }
 
+
+TEST_F(DynamicTest, BadArgumentsAreReportedAndChangeNothing) {
+  std::array<int, 10> ten{};
+  std::iota(ten.begin(), ten.end(), 1);
+  int n = 10;
+  DEDYIA(JAPP, tab_, rec_, ints_, 1, n, ten);
+  struct Case {
+    int jcode;
+    int ipos;
+    int n;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {JPUT, 1, 11, "ERROR: DEDYIA, N = 11 is larger than the array passed (10 values)"},
+      {JAPP, 1, 11, "ERROR: DEDYIA, N = 11 is larger than the array passed (10 values)"},
+      {5, 1, 11, "ERROR: DEDYIA, N = 11 is larger than the array passed (10 values)"},
+      {JPUT, 1, -1, "ERROR: DEDYIA, N = -1 is negative"},
+      {JGET, 1, -3, "ERROR: DEDYIA, N = -3 is negative"},
+      {JAPP, 1, -2, "ERROR: DEDYIA, N = -2 is negative"},
+      {7, 1, 1, "ERROR: DEDYIA, illegal value of JCODE = 7"},
+      {0, 1, 1, "ERROR: DEDYIA, illegal value of JCODE = 0"},
+      {JPUT, 0, 1, "ERROR: DEDYIA, IPOS = 0 is below 1"},
+      {JPUT, -4, 1, "ERROR: DEDYIA, IPOS = -4 is below 1"},
+      {JGET, -1, 1, "ERROR: DEDYIA, IPOS = -1 is below 1"},
+  };
+  for (const Case& c : cases) {
+    lines_.clear();
+    std::array<int, 10> values{};
+    values.fill(99);
+    int cn = c.n;
+    DEDYIA(c.jcode, tab_, rec_, ints_, c.ipos, cn, values);
+    EXPECT_NE(messages().find(c.message), std::string::npos) << c.message << "\n" << messages();
+    EXPECT_EQ(cn, c.n) << c.message;
+    int count = 0;
+    EXPECT_EQ(DSDYNUM(tab_, rec_, ints_, count), 10) << c.message;
+  }
+  // The stored values are untouched.
+  std::array<int, 10> got{};
+  n = 0;
+  DEDYIA(JGET, tab_, rec_, ints_, 1, n, got);
+  EXPECT_EQ(got, ten);
+  // A get of more than the caller's array delivers what fits and says so.
+  std::array<int, 4> four{};
+  n = 0;
+  lines_.clear();
+  DEDYIA(JGET, tab_, rec_, ints_, 1, n, four);
+  EXPECT_EQ(n, 4);
+  EXPECT_EQ(four, (std::array<int, 4>{1, 2, 3, 4}));
+  EXPECT_NE(messages().find("ERROR: DEDYIA, 10 values asked for, the array passed holds 4"), std::string::npos)
+      << messages();
+}
 }  // namespace
 }  // namespace kestra

@@ -61,8 +61,13 @@ TEST_F(DsTest, OneFramePageAreaHasNoRoomForADirectory) {
 
 TEST_F(DsTest, InitialisationErrorsAreFatal) {
   dstest::messagesToStderr();
+  // Too small a page area names SIZIA; MCDIR is named only when no page
+  // area could hold its directories.
   EXPECT_EXIT(DSINIT(200, 4, 4, 8, 5, 6, 14, 4096), ::testing::ExitedWithCode(1),
-              "Size of DS COMMON block control table =         6358");
+              "SIZIA =         4096 is too small(.|\n)*need +6358 words");
+  EXPECT_EXIT(DSINIT(1, 4, 4, 8, 5, 6, 14, 100), ::testing::ExitedWithCode(1), "SIZIA =          100 is too small");
+  EXPECT_EXIT(DSINIT(9000, 4, 4, 8, 5, 6, 14, 0), ::testing::ExitedWithCode(1),
+              "MCDIR =     9000 is too large(.|\n)*control table =       279410");
   EXPECT_EXIT(DSINIT(1, 2, 4, 8, 5, 6, 14, 0), ::testing::ExitedWithCode(1), "Initialization value =    2");
   EXPECT_EXIT(DSINIT(1, 4, 4, 4, 5, 6, 14, 0), ::testing::ExitedWithCode(1), "DOUBLE PRECISION");
   EXPECT_EXIT(DSINIT(0, 4, 4, 8, 5, 6, 14, 0), ::testing::ExitedWithCode(1), "MCDIR =        0 has to be positive");

@@ -4,10 +4,12 @@
 // table, and misuse stops with their exit codes.
 #include <array>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <vector>
 
 #include "database/common_area.hpp"
+#include "database/internal.hpp"
 #include "database/key_index.hpp"
 #include "database/record_access.hpp"
 #include "database/tests/support.hpp"
@@ -510,5 +512,56 @@ TEST_F(AccessDeathTest, LengthsOutOfRangeStopFromLevelThree) {
   EXPECT_EXIT(DSXIS1(JGET, f_.tab, a + 16, f_.i, x), ExitedWithCode(1), "No RECORD with this address");
 }
 
+
+TEST_F(AccessTest, RecordOfAnotherTableIsRefusedAtEveryCheckingLevel) {
+  dstest::messagesToStderr();
+  const int a = newRecord();
+  for (int level = 2; level <= 5; ++level) {
+    setLevel(level);
+    int v = 7;
+    EXPECT_EXIT(DSXIS1(JPUT, f_.other, a, f_.inOther, v), ::testing::ExitedWithCode(1),
+                "PROGRAMMING ERROR detected in DSICAD(.|\n)*IDTAB = +" + std::to_string(f_.other) +
+                    " and IAREC = +" + std::to_string(a) + " mismatch(.|\n)*RECORD at given address has IDTAB = +" +
+                    std::to_string(f_.tab))
+        << level;
+    EXPECT_EXIT(DSXIS1(JGET, f_.other, a, f_.inOther, v), ::testing::ExitedWithCode(1), "mismatch") << level;
+  }
+}
+
+TEST_F(AccessTest, StoredCountsOutOfRangeAreADamagedFile) {
+  dstest::messagesToStderr();
+  const int a = newVariable();
+  const long long c = dsLocate(a, 0, "TEST");
+  const DsFieldPlace d = dsFieldPlace(c, a, f_.vd, "TEST");
+  const DsFieldPlace r = dsFieldPlace(c, a, f_.vr, "TEST");
+  // Counts no record can hold, stored as doubles and reals: each is refused
+  // before any arithmetic on it.
+  const std::array<double, 6> counts = {1e300, -1e300, std::numeric_limits<double>::quiet_NaN(),
+                                        std::numeric_limits<double>::infinity(), 4294967296.0, 2147483648.0};
+  for (double bad : counts) {
+    icSetDouble(d.header, bad);
+    std::array<double, 3> out{};
+    int n = 3;
+    EXPECT_EXIT(DSXDA1(JGET, f_.vtab, a, f_.vd, out, n), ::testing::ExitedWithCode(1),
+                "DAMAGED DATABASE FILE detected in DSXXXX(.|\n)*The DATABASE file is damaged")
+        << bad;
+    icSetDouble(d.header, 3.0);
+    icSetReal(r.header, static_cast<float>(bad));
+    std::array<float, 4> rout{};
+    int m = 4;
+    EXPECT_EXIT(DSXRA1(JGET, f_.vtab, a, f_.vr, rout, m), ::testing::ExitedWithCode(1), "DAMAGED DATABASE FILE")
+        << bad;
+    icSetReal(r.header, 4.0f);
+  }
+}
+
+TEST_F(AccessTest, WrongEntryNumberNamesTheEntry) {
+  dstest::messagesToStderr();
+  const int a = newRecord();
+  int v = 0;
+  const std::array<DsxField, 1> one = {dsxInt(f_.i, v)};
+  EXPECT_EXIT(DSXXXX(99, JGET, f_.tab, a, one), ::testing::ExitedWithCode(1),
+              "PROGRAMMING ERROR detected in DSXXXX(.|\n)*Entry point = +99 is out of range 1 to +73");
+}
 }  // namespace
 }  // namespace kestra

@@ -12,11 +12,13 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <random>
 #include <sstream>
 
 #include "database/internal.hpp"
 #include "database/key_index.hpp"
+#include "database/record_access.hpp"
 #include "database/records.hpp"
 #include "database/tests/support.hpp"
 
@@ -164,6 +166,26 @@ class RecoveryTest : public DsTest {
     for (int k = 0; k < 20; ++k) add(10000 + k);
     int ierr = 0;
     dsCloseFiles(kUnit, 1, true, ierr);
+  }
+
+  // Opens NAME in a child and does everything a program does with it; the
+  // child ends with 7 when the opening refuses the file.
+  ChildResult openAndExercise(const std::string& name) {
+    return runChild([&] {
+      if (openAll(name) != 0) _exit(7);
+      exercise();
+    });
+  }
+
+  // The child ended in order: cleanly, refused, or stopped by a database
+  // message; never by a crash or undefined behaviour.
+  static void expectDatabaseEnd(const ChildResult& r, int round) {
+    ASSERT_TRUE(r.exited) << "round " << round << "\n" << r.err;
+    ASSERT_TRUE(r.code == 0 || r.code == 7 || (r.code == 1 && r.err.find("%DS--------") != std::string::npos))
+        << "round " << round << " code " << r.code << "\n"
+        << r.err;
+    ASSERT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+    ASSERT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
   }
 
   int tab_ = 0, key_ = 0, val_ = 0, iktab_ = 0;
@@ -336,16 +358,8 @@ TEST_F(RecoveryTest, RandomDamageNeverCrashes) {
       const std::int32_t v = rng() % 3 == 0 ? static_cast<std::int32_t>(rng()) : static_cast<std::int32_t>(rng() % 70000) - 5;
       writeWord(name, w, v);
     }
-    const ChildResult r = runChild([&] {
-      if (openAll(name) != 0) _exit(7);
-      exercise();
-    });
-    ASSERT_TRUE(r.exited) << "round " << round << "\n" << r.err;
-    ASSERT_TRUE(r.code == 0 || r.code == 7 || (r.code == 1 && r.err.find("%DS--------") != std::string::npos))
-        << "round " << round << " code " << r.code << "\n"
-        << r.err;
-    ASSERT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
-    ASSERT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+    const ChildResult r = openAndExercise(name);
+    ASSERT_NO_FATAL_FAILURE(expectDatabaseEnd(r, round));
     refused += r.code == 7 ? 1 : 0;
     stopped += r.code == 1 ? 1 : 0;
     ran += r.code == 0 ? 1 : 0;
@@ -355,5 +369,109 @@ TEST_F(RecoveryTest, RandomDamageNeverCrashes) {
   (void)ran;
 }
 
+
+// Damage of the kinds a journal and variable-length counts bring: a
+// garbage journal, a journal with damaged records, and stored counts no
+// record can hold. Each gives a database message or a clean run, never a
+// crash or undefined behaviour.
+TEST_F(RecoveryTest, JournalAndCountDamageNeverCrashes) {
+  build(300);
+  const std::string good = path("db.dat");
+  // A journal of real work: a writer that changed records and died.
+  const ChildResult writer = runChild([&] {
+    DSINIT(1, 4, 4, 8, 5, 6, 14, 10 * JLNPAG);
+    platform::unitClose(kUnit);
+    int mxdir = 0, ierr = 0;
+    DSDBFO(kUnit, JOLD, good, mxdir, ierr);
+    std::string title;
+    int mxtab = 0, mxfld = 0, msdir = 0;
+    DSDIRO(kUnit, 1, JOLDRW, 0, JCOMON, title, mxtab, mxfld, msdir, ierr);
+    DSIDFND(ierr);
+    for (int k = 0; k < 3000; ++k) add(20000 + k);
+    _exit(0);
+  });
+  ASSERT_EQ(writer.code, 0) << writer.err;
+  const std::string journal = good + "-journal";
+  ASSERT_TRUE(std::filesystem::exists(journal));
+  const std::string goodJournal = journal + ".good";
+  std::filesystem::copy_file(journal, goodJournal);
+  const auto journalSize = static_cast<long long>(std::filesystem::file_size(goodJournal));
+  const std::string saved = good + ".saved";
+  std::filesystem::copy_file(good, saved);
+  std::mt19937 rng(99);
+  for (int round = 0; round < 24; ++round) {
+    std::filesystem::copy_file(saved, good, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(goodJournal, journal, std::filesystem::copy_options::overwrite_existing);
+    if (round == 0) {
+      std::filesystem::resize_file(journal, 17);  // torn in its header
+    } else if (round == 1) {
+      std::ofstream(journal, std::ios::binary | std::ios::trunc) << std::string(40000, '\x5a');
+    } else {
+      // Words of the header and of the saved pages.
+      for (int k = 0; k < 1 + round % 4; ++k)
+        writeWord(journal, 1 + static_cast<long long>(rng() % static_cast<unsigned>(journalSize / 4)),
+                  static_cast<std::int32_t>(rng()));
+    }
+    ASSERT_NO_FATAL_FAILURE(expectDatabaseEnd(openAndExercise(good), round));
+  }
+  // An undamaged journal gives back the saved file whole.
+  std::filesystem::copy_file(saved, good, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(goodJournal, journal, std::filesystem::copy_options::overwrite_existing);
+  lines_.clear();
+  ASSERT_EQ(openAll(good), 0) << messages();
+  EXPECT_NE(messages().find("was left in the middle of a SAVE"), std::string::npos);
+  int n = 0;
+  DSNREC(tab_, n);
+  EXPECT_EQ(n, 200);
+  int ierr = 0;
+  dsCloseFiles(kUnit, 1, true, ierr);
+}
+
+TEST_F(RecoveryTest, HugeStoredCountsInAFileAreADamagedFile) {
+  newDatabase();
+  int vtab = 0, vd = 0, none = JNONE;
+  DSTAB(vtab, "VARL", JINIT, "");
+  DSFLD(vd, "VARL.D", JDARV, none, JNONE, JNONE, JNONE, "");
+  endSchema();
+  const std::array<int, 1> sizes = {12345};
+  const std::array<int, 1> fields = {vd};
+  int a = -1, ierr = 0;
+  DSRECV(vtab, 1, sizes, fields, a, ierr);
+  ASSERT_EQ(ierr, 0);
+  closeFile();
+  const std::string name = path("db.dat");
+  // The stored count: the double 12345.0 in the record's field header.
+  std::string bytes;
+  {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    bytes = ss.str();
+  }
+  const double count = 12345.0;
+  const std::string pattern(reinterpret_cast<const char*>(&count), sizeof count);
+  const std::size_t at = bytes.find(pattern);
+  ASSERT_NE(at, std::string::npos);
+  for (double bad : {1e300, -1e300, 3e9, std::numeric_limits<double>::quiet_NaN()}) {
+    std::fstream f(name, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(static_cast<std::streamoff>(at));
+    f.write(reinterpret_cast<const char*>(&bad), sizeof bad);
+    f.close();
+    const ChildResult r = runChild([&] {
+      if (openAll(name) != 0) _exit(7);
+      int m = -1, la = 0, lu = 0, sd = 0, su = 0;
+      DSADAD(vtab, JALLNX, m);
+      DSFLDL(vtab, m, vd, la, lu, sd, su);
+      std::array<double, 4> out{};
+      int nd = 4;
+      DSXDA1(JGET, vtab, m, vd, out, nd);
+    });
+    EXPECT_EQ(r.code, 1) << bad << "\n" << r.err;
+    EXPECT_NE(r.err.find("DAMAGED DATABASE FILE"), std::string::npos) << bad << "\n" << r.err;
+    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("PROGRAMMING ERROR"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("INTERNAL DS ERROR"), std::string::npos) << r.err;
+  }
+}
 }  // namespace
 }  // namespace kestra
