@@ -130,6 +130,13 @@ void PDFICO(std::string_view /*OPTION*/, int RV1, int RV2, int& N, std::span<int
   if (all.size() > room) STATUS = 1;
 }
 
+std::vector<int> pdCorrelationsOf(int VARIABLE) {
+  std::vector<int> all = withKey(g_rv1, VARIABLE);
+  const std::vector<int> second = withKey(g_rv2, VARIABLE);
+  all.insert(all.end(), second.begin(), second.end());
+  return all;
+}
+
 void PDCRCO(int RV1, int RV2, std::string_view TYPE, bool ISNUMBER, std::string_view VARNAME, int COORD, double DBL,
             int& IERR) {
   IERR = 0;

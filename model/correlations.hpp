@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestra {
 
@@ -44,5 +45,9 @@ void DBCORR(int VARNO, int INDX, int& NCORR, int& PARTNER, int& VALVAR, int& COO
             int& IERR);
 
 inline constexpr int kMaxCorrelationsPerVariable = 500;
+
+// Every correlation that names VARIABLE, whatever the variable's type now
+// (a deletion must find them all).
+std::vector<int> pdCorrelationsOf(int VARIABLE);
 
 }  // namespace kestra

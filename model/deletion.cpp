@@ -249,20 +249,12 @@ void PDDEVA(int IAREC) {
   clearParameterStudy(name, "PS2 VAR NAME", "PS2 PAR NAME", "PS2 PAR NUM", "PS2 NUM VAL", "PARAMETR2 STUDY");
   // Own correlations first, so that the walk below meets only correlations
   // whose value this variable gives.
-  for (;;) {
-    std::array<int, 20> list{};
-    int n = 0;
-    int status = 0;
-    PDFICO("ALL", IAREC, -1, n, list, status);
-    for (int k = 0; k < n; ++k) {
-      const int c = list[static_cast<std::size_t>(k)];
-      const int rv1 = pdGetInt(g_corRv1, c);
-      const int partner = rv1 == IAREC ? pdGetInt(g_corRv2, c) : rv1;
-      notify(nameOf(partner), "The correlation between " + trimmed(name) + " and " + trimmed(nameOf(partner)) +
-                                  " has been deleted");
-      deleteCorrelation(c);
-    }
-    if (status != 1) break;
+  for (const int c : pdCorrelationsOf(IAREC)) {
+    const int rv1 = pdGetInt(g_corRv1, c);
+    const int partner = rv1 == IAREC ? pdGetInt(g_corRv2, c) : rv1;
+    notify(nameOf(partner), "The correlation between " + trimmed(name) + " and " + trimmed(nameOf(partner)) +
+                                " has been deleted");
+    deleteCorrelation(c);
   }
   const int dim = pdGetInt(g_varDim, IAREC);
   pdDeleteNames(IAREC, dim, pdCount(g_varVal, IAREC));

@@ -15,7 +15,9 @@
 
 #include "database/constants.hpp"
 #include "database/records.hpp"
+#include "database/settings_scalar.hpp"
 #include "model/field_handles.hpp"
+#include "model/name_lists.hpp"
 
 namespace kestra::modeltest {
 
@@ -143,6 +145,22 @@ inline std::vector<std::string> checkModel() {
   }
   for (int a : allRecords("STPNTVAR"))
     if (!live(variable, pdGetInt(svVar, a))) fail("STPNTVAR.VAR", a, pdGetInt(svVar, a));
+  return bad;
+}
+
+// Every kept list equals the list rebuilt by walking its table.
+inline std::vector<std::string> checkLists() {
+  std::vector<std::string> bad;
+  for (const char* id : {"VarAll", "VarPar", "VarDisUni", "EVENT", "EVENT-NOCOND", "EVENT-NOCOEQ"}) {
+    PIFLNA(" ", id);
+    const std::vector<std::string> cached(pdListArea().entries.begin(),
+                                          pdListArea().entries.begin() + std::max(pdListArea().count, 0));
+    DACHIC(id, 0);
+    PIFLNA(" ", id);
+    const std::vector<std::string> rebuilt(pdListArea().entries.begin(),
+                                           pdListArea().entries.begin() + std::max(pdListArea().count, 0));
+    if (cached != rebuilt) bad.push_back(std::string("cached list ") + id + " differs from the rebuilt one");
+  }
   return bad;
 }
 
