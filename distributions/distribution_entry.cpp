@@ -44,10 +44,19 @@ std::size_t slotOf(int id, std::span<const double> cpar) {
 }
 
 bool sameValues(const CheckedSet& s, int epoch, int id, std::span<const double> cpar) {
+  if (s.epoch != epoch || s.id != id || s.count != cpar.size()) return false;
   // Compared bit for bit: -0.0 and 0.0 may not pass the same bounds.
-  return s.epoch == epoch && s.id == id && s.count == cpar.size() &&
-         std::memcmp(s.values.data(), cpar.data(), cpar.size() * sizeof(double)) == 0;
+  for (std::size_t i = 0; i < cpar.size(); ++i) {
+    std::uint64_t a = 0, b = 0;
+    std::memcpy(&a, &s.values[i], sizeof a);
+    std::memcpy(&b, &cpar[i], sizeof b);
+    if (a != b) return false;
+  }
+  return true;
 }
+
+// The set that passed last: a run of calls for one variable finds it first.
+thread_local const CheckedSet* gLast = nullptr;
 
 }  // namespace
 
@@ -67,9 +76,14 @@ bool openDistributionCall(int idist, std::string_view routine, DistributionCall&
 void checkComputationParameters(const DistributionCall& call, std::span<const double> cpar,
                                 int& status) {
   const int epoch = DisRegistryEpoch();
+  if (gLast != nullptr && sameValues(*gLast, epoch, call.id, cpar)) {
+    status = 0;
+    return;
+  }
   const bool rememberable = cpar.size() <= CheckedSet{}.values.size();
   CheckedSet* slot = rememberable ? &gChecked[slotOf(call.id, cpar)] : nullptr;
   if (slot != nullptr && sameValues(*slot, epoch, call.id, cpar)) {
+    gLast = slot;
     status = 0;
     return;
   }
@@ -79,6 +93,7 @@ void checkComputationParameters(const DistributionCall& call, std::span<const do
     slot->id = call.id;
     slot->count = cpar.size();
     std::copy(cpar.begin(), cpar.end(), slot->values.begin());
+    gLast = slot;
   }
 }
 

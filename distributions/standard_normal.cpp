@@ -125,9 +125,9 @@ void DISSND(int option, double v, double& density, double& probability, int& sta
   }
   const double x = v / kSqrt2;
   if (option == 2 || option == 4) {
-    probability = v >= 0.0 ? (SVERFD(x) + 1.0) * 0.5 : DERFC(-x) * 0.5;
+    probability = v >= 0.0 ? (std::erf(x) + 1.0) * 0.5 : std::erfc(-x) * 0.5;
   } else {
-    probability = v >= 0.0 ? DERFC(x) * 0.5 : (SVERFD(-x) + 1.0) * 0.5;
+    probability = v >= 0.0 ? std::erfc(x) * 0.5 : (std::erf(-x) + 1.0) * 0.5;
   }
 }
 
@@ -146,7 +146,9 @@ double DISVLP(double v) {
     }
     return std::log1p(-q);
   }
-  lnQ = -kLnSqrt2Pi - 0.5 * a * a + std::log(normalMillsRatio(a));
+  // erfc keeps its relative precision until it underflows near 26.5;
+  // beyond, the Mills ratio's continued fraction (which converges fast there).
+  lnQ = a < 26.0 ? std::log(0.5 * std::erfc(a / kSqrt2)) : -kLnSqrt2Pi - 0.5 * a * a + std::log(normalMillsRatio(a));
   if (v <= 0.0) {
     return lnQ;
   }
@@ -181,22 +183,26 @@ double DISLPV(double lp) {
   if (a > -kLn2) {
     vs = -vs;
   }
-  // Newton steps on sqrt(-ln PHI(v)) = s, which is nearly linear in v, with
-  // its exact derivative -(phi/PHI)/(2 sqrt(-ln PHI)); the last step is kept,
-  // so the result is exact to rounding.
+  // Halley steps on ln PHI(v) = lt, each from one evaluation of ln PHI
+  // (the Mills ratio m = phi/PHI follows from it): f' = m, f'' = -m (v + m).
+  // From the estimate's error of 5e-4 the first step leaves about 1e-10 and
+  // the second rounding only, so a step below 1e-8 ends the iteration with
+  // its result kept.
   const double h = std::fmax(1.0, std::fabs(vs));
-  const double s = std::sqrt(-lt);
   double vNew = vs;
   for (int step = 1; step <= 8; ++step) {
     const double v = vNew;
-    const double g = std::sqrt(-DISVLP(v));
-    const double slope = -DISMLR(v) / (2.0 * g);
-    vNew = v + (s - g) / slope;
+    const double lp0 = DISVLP(v);
+    const double m = std::exp(-0.5 * v * v - lp0) * kRSqrt2Pi;
+    const double f = lp0 - lt;
+    const double newton = f / m;
+    const double delta = newton / (1.0 + 0.5 * newton * (v + m));
+    vNew = v - delta;
     if (!std::isfinite(vNew)) {
       vNew = v;
       break;
     }
-    if (std::fabs(vNew - v) <= 1e-15 * h) {
+    if (std::fabs(delta) <= 1e-8 * h) {
       break;
     }
   }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/messages.hpp"
@@ -1516,41 +1517,76 @@ void WBLZTV(double delta, double beta, double low, double z, double& v, int& ier
 
 namespace {
 
+// The distributions with a pair of conversion routines.
+enum class Kind : unsigned char {
+  None, Beta, Binomial, Burr, ChiSquare, Exponential, Gamma, GenGamma, Gumbel, HermitTrans,
+  HermitSecon, InvGauss, Lognormal, LongHiggins, Maxwell, Normal, OnesiNormal, Oval, GenPareto,
+  POD, Poisson, Rayleigh, Spline, StudentT, Triangle, TruncNormal, Uniform, Weibull
+};
+
+// The kind of a distribution number, from a table built once per registry
+// (a simulation dispatches once per sample: one load instead of a chain of
+// comparisons with the number variables).
+Kind kindOf(int id) {
+  static int epoch = -1;
+  static std::array<Kind, DIS_LAST_DIST + 1> table{};
+  if (epoch != DisRegistryEpoch()) {
+    table.fill(Kind::None);
+    const DisDistributionNumbers& d = DISDST;
+    const std::pair<int, Kind> pairs[] = {
+        {d.Beta, Kind::Beta}, {d.Binomial, Kind::Binomial}, {d.Burr, Kind::Burr},
+        {d.ChiSquare, Kind::ChiSquare}, {d.Exponential, Kind::Exponential}, {d.Gamma, Kind::Gamma},
+        {d.GenGamma, Kind::GenGamma}, {d.Gumbel, Kind::Gumbel}, {d.HermitTrans, Kind::HermitTrans},
+        {d.HermitSecon, Kind::HermitSecon}, {d.InvGauss, Kind::InvGauss}, {d.Lognormal, Kind::Lognormal},
+        {d.LongHiggins, Kind::LongHiggins}, {d.Maxwell, Kind::Maxwell}, {d.Normal, Kind::Normal},
+        {d.OnesiNormal, Kind::OnesiNormal}, {d.Oval, Kind::Oval}, {d.GenPareto, Kind::GenPareto},
+        {d.PODDistrib, Kind::POD}, {d.Poisson, Kind::Poisson}, {d.Rayleigh, Kind::Rayleigh},
+        {d.Spline1Dim, Kind::Spline}, {d.StudentT, Kind::StudentT}, {d.Triangle, Kind::Triangle},
+        {d.TruncNormal, Kind::TruncNormal}, {d.Uniform, Kind::Uniform}, {d.Weibull, Kind::Weibull}};
+    for (const auto& [n, k] : pairs) {
+      if (n > 0 && n <= DIS_LAST_DIST) table[static_cast<std::size_t>(n)] = k;
+    }
+    epoch = DisRegistryEpoch();
+  }
+  return id > 0 && id <= DIS_LAST_DIST ? table[static_cast<std::size_t>(id)] : Kind::None;
+}
+
 // The V-to-Z (toZ) or Z-to-V routine of a one-dimensional distribution,
 // taking x to y; false when there is none.
 bool dispatchConversion(bool toZ, int id, std::span<const double> p, double x, double& y,
                         int& ierr) {
-  const DisDistributionNumbers& d = DISDST;
   // The two directions of a distribution take the same parameters.
   auto run = [&](auto vtz, auto ztv, auto... a) { (toZ ? vtz : ztv)(a..., x, y, ierr); };
-  if (id == d.Beta) run(BETVTZ, BETZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3));
-  else if (id == d.Binomial) run(BINVTZ, BINZTV, static_cast<int>(std::lround(at(p, 0))), at(p, 1));
-  else if (id == d.Burr) run(BURVTZ, BURZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3));
-  else if (id == d.ChiSquare) run(CHIVTZ, CHIZTV, at(p, 0), at(p, 1));
-  else if (id == d.Exponential) run(EXPVTZ, EXPZTV, at(p, 0), at(p, 1));
-  else if (id == d.Gamma) run(GAMVTZ, GAMZTV, at(p, 0), at(p, 1), at(p, 2));
-  else if (id == d.GenGamma) run(GGAVTZ, GGAZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3));
-  else if (id == d.Gumbel) run(GUMVTZ, GUMZTV, at(p, 0), at(p, 1));
-  else if (id == d.HermitTrans || id == d.HermitSecon)
-    run(HERVTZ, HERZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3), id == d.HermitTrans ? 1 : 2);
-  else if (id == d.InvGauss) run(IGAVTZ, IGAZTV, at(p, 0), at(p, 1), at(p, 2));
-  else if (id == d.Lognormal) run(LGNVTZ, LGNZTV, at(p, 0), at(p, 1), at(p, 2));
-  else if (id == d.LongHiggins) run(LHIVTZ, LHIZTV, at(p, 0), at(p, 1));
-  else if (id == d.Maxwell) run(MAXVTZ, MAXZTV, at(p, 0), at(p, 1));
-  else if (id == d.Normal) run(NORVTZ, NORZTV, at(p, 0), at(p, 1));
-  else if (id == d.OnesiNormal) run(ONSVTZ, ONSZTV, at(p, 0), at(p, 1));
-  else if (id == d.Oval) run(OVAVTZ, OVAZTV, at(p, 0), at(p, 1));
-  else if (id == d.GenPareto) run(PARVTZ, PARZTV, at(p, 0), at(p, 1), at(p, 2));
-  else if (id == d.PODDistrib) run(PODVTZ, PODZTV, at(p, 0), at(p, 1), at(p, 2));
-  else if (id == d.Poisson) run(POIVTZ, POIZTV, at(p, 0));
-  else if (id == d.Rayleigh) run(RAYVTZ, RAYZTV, at(p, 0), at(p, 1));
-  else if (id == d.Spline1Dim) run(SP1VTZ, SP1ZTV, p);
-  else if (id == d.StudentT) run(STUVTZ, STUZTV, at(p, 0), at(p, 1));
-  else if (id == d.Triangle) run(TRIVTZ, TRIZTV, at(p, 0), at(p, 1), at(p, 2));
-  else if (id == d.TruncNormal) run(TNOVTZ, TNOZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3));
-  else if (id == d.Uniform) run(UNIVTZ, UNIZTV, at(p, 0), at(p, 1));
-  else if (id == d.Weibull) run(WBLVTZ, WBLZTV, at(p, 0), at(p, 1), at(p, 2));
-  else return false;
+  switch (kindOf(id)) {
+    case Kind::Beta: run(BETVTZ, BETZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3)); break;
+    case Kind::Binomial: run(BINVTZ, BINZTV, static_cast<int>(std::lround(at(p, 0))), at(p, 1)); break;
+    case Kind::Burr: run(BURVTZ, BURZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3)); break;
+    case Kind::ChiSquare: run(CHIVTZ, CHIZTV, at(p, 0), at(p, 1)); break;
+    case Kind::Exponential: run(EXPVTZ, EXPZTV, at(p, 0), at(p, 1)); break;
+    case Kind::Gamma: run(GAMVTZ, GAMZTV, at(p, 0), at(p, 1), at(p, 2)); break;
+    case Kind::GenGamma: run(GGAVTZ, GGAZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3)); break;
+    case Kind::Gumbel: run(GUMVTZ, GUMZTV, at(p, 0), at(p, 1)); break;
+    case Kind::HermitTrans: run(HERVTZ, HERZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3), 1); break;
+    case Kind::HermitSecon: run(HERVTZ, HERZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3), 2); break;
+    case Kind::InvGauss: run(IGAVTZ, IGAZTV, at(p, 0), at(p, 1), at(p, 2)); break;
+    case Kind::Lognormal: run(LGNVTZ, LGNZTV, at(p, 0), at(p, 1), at(p, 2)); break;
+    case Kind::LongHiggins: run(LHIVTZ, LHIZTV, at(p, 0), at(p, 1)); break;
+    case Kind::Maxwell: run(MAXVTZ, MAXZTV, at(p, 0), at(p, 1)); break;
+    case Kind::Normal: run(NORVTZ, NORZTV, at(p, 0), at(p, 1)); break;
+    case Kind::OnesiNormal: run(ONSVTZ, ONSZTV, at(p, 0), at(p, 1)); break;
+    case Kind::Oval: run(OVAVTZ, OVAZTV, at(p, 0), at(p, 1)); break;
+    case Kind::GenPareto: run(PARVTZ, PARZTV, at(p, 0), at(p, 1), at(p, 2)); break;
+    case Kind::POD: run(PODVTZ, PODZTV, at(p, 0), at(p, 1), at(p, 2)); break;
+    case Kind::Poisson: run(POIVTZ, POIZTV, at(p, 0)); break;
+    case Kind::Rayleigh: run(RAYVTZ, RAYZTV, at(p, 0), at(p, 1)); break;
+    case Kind::Spline: run(SP1VTZ, SP1ZTV, p); break;
+    case Kind::StudentT: run(STUVTZ, STUZTV, at(p, 0), at(p, 1)); break;
+    case Kind::Triangle: run(TRIVTZ, TRIZTV, at(p, 0), at(p, 1), at(p, 2)); break;
+    case Kind::TruncNormal: run(TNOVTZ, TNOZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3)); break;
+    case Kind::Uniform: run(UNIVTZ, UNIZTV, at(p, 0), at(p, 1)); break;
+    case Kind::Weibull: run(WBLVTZ, WBLZTV, at(p, 0), at(p, 1), at(p, 2)); break;
+    case Kind::None: return false;
+  }
   return true;
 }
 
@@ -1661,17 +1697,29 @@ void DISZTV(int idist, int n, std::span<const double> cpar, std::span<int> iatr,
     ierr = 1;
     return;
   }
-  // The argument's constraints (a value inside the support) on the way in.
-  DISCKP(call.loud ? 2 : -2, z[0], call.id, call.compSeq, cpar, ierr);
-  if (ierr != 0) {
-    return;
-  }
   if (!finiteArgument(z[0], call.loud)) {
     if (call.loud) MSGUSE(1);
     ierr = 1;
     return;
   }
-  if (!dispatchConversion(false, call.id, cpar, z[0], v[0], ierr)) {
+  // The argument's constraints (a value inside the support) decide the
+  // status: a routine that answers 0 has a Z strictly inside, where they
+  // hold, so they are tested only when it does not (saving their cost on
+  // every call of a simulation).
+  auto argumentConstraints = [&]() {
+    int st = 0;
+    DISCKP(call.loud ? 2 : -2, z[0], call.id, call.compSeq, cpar, st);
+    return st;
+  };
+  if (dispatchConversion(false, call.id, cpar, z[0], v[0], ierr)) {
+    if (ierr != 0) {
+      const int st = argumentConstraints();
+      if (st != 0) {
+        ierr = st;
+        return;
+      }
+    }
+  } else {
     double dens = 0.0, F = 0.0;
     DISDDI(-call.id, 2, cpar, iatr, ratr, z.subspan(0, 1), dens, F, ierr);
     if (ierr == 3 && call.loud) {
@@ -1686,6 +1734,8 @@ void DISZTV(int idist, int n, std::span<const double> cpar, std::span<int> iatr,
       if (!known.empty()) {
         known[0] = 0;
       }
+      const int st = argumentConstraints();
+      if (st != 0) ierr = st;
     }
     return;
   }
