@@ -20,6 +20,7 @@
 #include "model/field_handles.hpp"
 #include "model/name_lists.hpp"
 #include "model/record_lookup.hpp"
+#include "model/value_records.hpp"
 #include "model/variable_support.hpp"
 
 namespace kestra {
@@ -99,11 +100,15 @@ void queueForDeletion(int variable) {
   DAPUIA("DELETE VARIABLES", v, 0, status);
 }
 
-std::vector<int> allValues() {
-  std::vector<int> out;
-  int a = -1;
-  for (DSADAD(g_value.tab(), JALLNX, a); a != -1; DSADAD(g_value.tab(), JALLNX, a)) out.push_back(a);
-  return out;
+// The VALUEs an object owns (held in its fields) and those that refer to it,
+// in ascending order of their record numbers.
+std::vector<int> valuesOf(int object, std::vector<int> owned) {
+  const std::vector<int> referring = pdValuesReferring(object);
+  owned.insert(owned.end(), referring.begin(), referring.end());
+  std::sort(owned.begin(), owned.end());
+  owned.erase(std::unique(owned.begin(), owned.end()), owned.end());
+  owned.erase(std::remove(owned.begin(), owned.end(), -1), owned.end());
+  return owned;
 }
 
 // The parameter name of position K of variable OWNER for a message.
@@ -258,7 +263,10 @@ void PDDEVA(int IAREC) {
   }
   const int dim = pdGetInt(g_varDim, IAREC);
   pdDeleteNames(IAREC, dim, pdCount(g_varVal, IAREC));
-  for (int a : allValues()) {
+  std::vector<int> owned = pdGetIntArray(g_varVal, IAREC);
+  owned.push_back(pdGetInt(g_varLow, IAREC));
+  owned.push_back(pdGetInt(g_varUpp, IAREC));
+  for (int a : valuesOf(IAREC, owned)) {
     if (!DSRECOK(a, g_value.tab())) continue;  // gone with an event deleted on the way
     const int owner = pdGetInt(g_vFromRec, a);
     if (owner == IAREC) {
@@ -329,7 +337,9 @@ void PDDEEV(int IAREC) {
   const std::string name = nameOf(IAREC);
   PDINEL(IAREC);
   deleteRecord(g_startpnt, pdGetInt(g_eveStp, IAREC));
-  for (int a : allValues()) {
+  std::vector<int> owned = pdGetIntArray(g_eveSub, IAREC);
+  for (ModelField* f : {&g_eveLhs, &g_eveRhs, &g_eveMsv}) owned.push_back(pdGetInt(*f, IAREC));
+  for (int a : valuesOf(IAREC, owned)) {
     if (!DSRECOK(a, g_value.tab())) continue;
     const int owner = pdGetInt(g_vFromRec, a);
     if (owner == IAREC) {

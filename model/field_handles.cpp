@@ -53,6 +53,7 @@ void PDFLDH(std::string_view NAME, int& IDTAB, int& IDFLD) {
 }
 
 void pdNewHandleGeneration() { ++g_generation; }
+long long pdHandleGeneration() { return g_generation; }
 
 void ModelField::resolve() {
   if (generation_ == g_generation && tab_ != -1) return;

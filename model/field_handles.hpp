@@ -25,6 +25,8 @@ void PDFLDH(std::string_view NAME, int& IDTAB, int& IDFLD);
 
 // Starts a new generation of cached handles (a model database was opened).
 void pdNewHandleGeneration();
+// The current generation: caches of the opened model database compare it.
+long long pdHandleGeneration();
 
 // A table or field name with its cached handles.
 class ModelField {

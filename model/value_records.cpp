@@ -2,6 +2,7 @@
 #include "model/value_records.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,29 @@ ModelField g_varFrac{"VARIABLE.FRAC"};
 ModelField g_varCum{"VARIABLE.CUMPRB"};
 ModelField g_varWeight{"VARIABLE.WEIGHT"};
 ModelField g_varOpt{"VARIABLE.OPT"};
+
+// The in-memory index RECORD -> VALUEs of the opened model database. An
+// entry may be stale (its VALUE deleted or rewritten); every answer is
+// checked against the record itself.
+struct ValueIndex {
+  long long generation = -1;
+  bool built = false;
+  std::unordered_map<int, std::vector<int>> byRecord;
+};
+ValueIndex g_index;
+
+ValueIndex& valueIndex() {
+  if (g_index.generation != pdHandleGeneration()) {
+    g_index = ValueIndex{};
+    g_index.generation = pdHandleGeneration();
+  }
+  return g_index;
+}
+
+void indexValue(int value, int record) {
+  ValueIndex& ix = valueIndex();
+  if (ix.built && record != -1) ix.byRecord[record].push_back(value);
+}
 
 int itypeOf(int RECORD, int COORD) {
   if (RECORD == -1) return 1;
@@ -69,6 +93,7 @@ int createValue(int FROMREC, std::string_view FROMFLD, int RECORD, int itype, in
   DSXIS4(JPUT, g_itype.tab(), iarec, g_fromRec.fld(), fromRec, g_record.fld(), record, g_itype.fld(), it,
          g_sens.fld(), sens);
   pdPutText(g_fromFld, iarec, FROMFLD, 16);
+  indexValue(iarec, RECORD);
   if (itype == 1) {
     pdPutDbl(g_dbl, iarec, DBL);
   } else {
@@ -137,11 +162,35 @@ void PDWRVL(int RECORD, int COORD, double DBL, int IAREC) {
   int itype = itypeOf(RECORD, COORD);
   int record = RECORD;
   DSXIS2(JPUT, g_itype.tab(), IAREC, g_record.fld(), record, g_itype.fld(), itype);
+  indexValue(IAREC, RECORD);
   if (itype == 1) {
     pdPutDbl(g_dbl, IAREC, DBL);
   } else {
     pdPutInt(g_coord, IAREC, COORD);
   }
+}
+
+std::vector<int> pdValuesReferring(int RECORD) {
+  ValueIndex& ix = valueIndex();
+  if (!ix.built) {
+    ix.built = true;
+    const int tab = g_itype.tab();
+    int a = -1;
+    if (tab != -1)
+      for (DSADAD(tab, JALLNX, a); a != -1; DSADAD(tab, JALLNX, a)) {
+        const int r = pdGetInt(g_record, a);
+        if (r != -1) ix.byRecord[r].push_back(a);
+      }
+  }
+  auto it = ix.byRecord.find(RECORD);
+  if (it == ix.byRecord.end()) return {};
+  std::vector<int>& list = it->second;
+  std::sort(list.begin(), list.end());
+  list.erase(std::unique(list.begin(), list.end()), list.end());
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [&](int v) { return !DSRECOK(v, g_itype.tab()) || pdGetInt(g_record, v) != RECORD; }),
+             list.end());
+  return list;
 }
 
 void PDRDVL(int IAREC, int& RECORD, int& COORD, double& DBL) {

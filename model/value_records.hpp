@@ -8,6 +8,7 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace kestra {
 
@@ -36,6 +37,13 @@ void PDGEVL(int IAREC, int& N, std::span<double> VALUES, int& IERR);
 // The sensitivity flag of a VALUE (0 for any other record); with OPTION
 // "CHECK" a flag on a VALUE that does not hold a number gives -1.
 void DBVSEN(std::string_view OPTION, int IAREC, int& SENS);
+
+// The live VALUE records whose RECORD is RECORD, in no particular order.
+// VALUE.RECORD has no key index; the model store keeps one in memory per
+// opened model database, built by one walk on first use and kept by the
+// routines that create and rewrite VALUEs, so that deleting or changing an
+// object does not walk every VALUE of the model.
+std::vector<int> pdValuesReferring(int RECORD);
 
 // Appends the integer / double dynamic array IDFLD of record FROM to the same
 // field of record TO, in pieces of at most 1000 values.

@@ -95,10 +95,7 @@ std::string parameterOf(int owner, int k) {
 // stays in the model.
 void repairReferences(int variable, int newDim) {
   const std::string name = nameOf(variable);
-  std::vector<int> values;
-  int a = -1;
-  for (DSADAD(g_value.tab(), JALLNX, a); a != -1; DSADAD(g_value.tab(), JALLNX, a)) values.push_back(a);
-  for (int v : values) {
+  for (int v : pdValuesReferring(variable)) {
     if (!DSRECOK(v, g_value.tab()) || pdGetInt(g_vRecord, v) != variable) continue;
     if (pdGetInt(g_vType, v) != 3) continue;  // whole variable or coordinate 0
     const int coord = pdGetInt(g_vCoord, v);
