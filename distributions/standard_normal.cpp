@@ -170,24 +170,29 @@ double DISLPV(double lp) {
     lt = std::log(-q * SVEXPM1X(q));
     negate = true;
   }
-  // Abramowitz and Stegun 26.2.23, with its terms grouped as the library has
-  // always evaluated them: an estimate of the fractile of the smaller tail.
-  double a = lp;
-  if (lp >= 0.0) {
-    a = -b.tiny;
-  }
-  const double t = std::sqrt(-2.0 * a);
-  double vs = (2.515517 / t + 0.802853 + 0.010328 * t) /
-                  ((0.001308 * t + 0.189269) * t + (1.0 / t + 1.432788)) -
-              t;
-  if (a > -kLn2) {
-    vs = -vs;
+  // The estimate: P. J. Acklam's rational approximation of the fractile of
+  // the smaller tail (relative error about 1e-9), central for tails above
+  // 0.02425 and in sqrt(-2 ln p) below, which needs ln p only.
+  double vs;
+  const double pt = std::exp(lt);
+  if (pt < 0.02425) {
+    const double r = std::sqrt(-2.0 * lt);
+    vs = (((((-7.784894002430293e-03 * r - 3.223964580411365e-01) * r - 2.400758277161838e+00) * r -
+            2.549732539343734e+00) * r + 4.374664141464968e+00) * r + 2.938163982698783e+00) /
+         ((((7.784695709041462e-03 * r + 3.224671290700398e-01) * r + 2.445134137142996e+00) * r +
+           3.754408661907416e+00) * r + 1.0);
+  } else {
+    const double c = pt - 0.5, r = c * c;
+    vs = (((((-3.969683028665376e+01 * r + 2.209460984245205e+02) * r - 2.759285104469687e+02) * r +
+            1.383577518672690e+02) * r - 3.066479806614716e+01) * r + 2.506628277459239e+00) * c /
+         (((((-5.447609879822406e+01 * r + 1.615858368580409e+02) * r - 1.556989798598866e+02) * r +
+            6.680131188771972e+01) * r - 1.328068155288572e+01) * r + 1.0);
   }
   // Halley steps on ln PHI(v) = lt, each from one evaluation of ln PHI
   // (the Mills ratio m = phi/PHI follows from it): f' = m, f'' = -m (v + m).
-  // From the estimate's error of 5e-4 the first step leaves about 1e-10 and
-  // the second rounding only, so a step below 1e-8 ends the iteration with
-  // its result kept.
+  // The error falls with its cube: from the estimate's 1e-9 one step leaves
+  // rounding only, so a step below 1e-6 ends the iteration with its result
+  // kept (a poorer start takes more steps, never a wrong result).
   const double h = std::fmax(1.0, std::fabs(vs));
   double vNew = vs;
   for (int step = 1; step <= 8; ++step) {
@@ -202,7 +207,7 @@ double DISLPV(double lp) {
       vNew = v;
       break;
     }
-    if (std::fabs(delta) <= 1e-8 * h) {
+    if (std::fabs(delta) <= 1e-6 * h) {
       break;
     }
   }
