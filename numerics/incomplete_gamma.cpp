@@ -1,6 +1,7 @@
 // Incomplete gamma functions and their series and continued fractions.
 #include "numerics/incomplete_gamma.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -86,13 +87,23 @@ bool upperFractionSum(double a, double x, double& s) {
 }
 
 // ln P(a, x) (lower) and ln Q(a, x) (upper), the regularised incomplete gamma
-// ratios, for large a next to x, where the continued fraction needs more than
-// its 200 terms. They are the limit of the incomplete beta function,
+// ratios, for large a next to x, where the continued fractions need more than
+// their 200 or 300 terms. They are the limit of the incomplete beta function,
 // P(a, x) = lim I_(x/b)(a, b) as b grows, with a relative error of order
-// a^2/b: b = 2^200 keeps x/b exact and the error far below rounding, and the
-// beta function's expansions answer in bounded time.
+// a^2/b: b a power of 2 far above a^2 keeps x/b exact and the error far below
+// rounding, and the beta function's expansions answer in bounded time.
+// Beyond a = 1e100 no such b is a double; there both ratios are of order 1
+// next to x, Gamma(a) overflows and x^-a underflows, so that every caller's
+// result is infinite or 0 whatever the ratio: the normal approximation serves.
 detail::LogBetaTails logGammaRatios(double a, double x) {
-  const double b = std::ldexp(1.0, 200);
+  if (a > 1.0e100) {
+    const double z = (x - a) / std::sqrt(2.0 * a);
+    detail::LogBetaTails r;
+    r.lower = std::log(std::max(0.5 * std::erfc(-z), D1(1)));
+    r.upper = std::log(std::max(0.5 * std::erfc(z), D1(1)));
+    return r;
+  }
+  const double b = std::ldexp(1.0, std::max(200, 2 * std::ilogb(a) + 80));
   return detail::logBetaTails(x / b, a, b);
 }
 
