@@ -107,7 +107,13 @@ inline constexpr int WWFLD = 31;  // words of a field entry
 inline constexpr int WWRCA = 10;  // words of a record-access entry
 inline constexpr int WWHED = 5;   // words of a record header
 inline constexpr int WWTAL = 1;   // words of a record trailer
-inline constexpr int kMaxSizia = 262144;    // capacity of the page area in words
+// Capacity of the page area in words (16384 frames). The array is static and
+// zero, so only the frames a run has used take memory: the page area grows
+// with the pages a file brings in, up to the SIZIA a run chooses.
+inline constexpr int kMaxSizia = 1 << 26;
+// SIZIA <= 0 selects this page area: 4096 frames (64 MiB of pages), enough
+// to keep a database of about a million records in memory.
+inline constexpr int kDefaultSizia = 1 << 24;
 inline constexpr int kMaxMsdir = 268435456;  // 2**(8*JNBYIN-JNGBTS-1)
 // Marks an absent page or file page; every sum with an offset below 4096 stays negative.
 inline constexpr std::int32_t JABSENT = -2147483647;

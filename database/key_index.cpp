@@ -2,8 +2,11 @@
 // binary searches, access by position and iteration.
 #include "database/key_index.hpp"
 
+#include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "base/unit_files.hpp"
@@ -122,6 +125,27 @@ class Cursor {
   int get(int p) { return IC(loc(p)); }
   void set(int p, int v) {
     IC(loc(p)) = v;
+    dirty_ = true;
+  }
+  // The first and last position of the leaf that holds P (made current).
+  int leafFirst(int p) {
+    loc(p);
+    return first_;
+  }
+  int leafLast(int p) {
+    loc(p);
+    return last_;
+  }
+  // Moves COUNT entries from position FROM to position TO; both runs lie in
+  // the leaf of FROM. One block move instead of COUNT single moves.
+  void move(int to, int from, int count) {
+    if (count <= 0) return;
+    const long long b = loc(from) - from;
+    // Both ends of both runs are checked against the page area.
+    IC(b + from + count - 1);
+    IC(b + to);
+    IC(b + to + count - 1);
+    std::memmove(&IC(b + to), &IC(b + from), static_cast<std::size_t>(count) * sizeof(std::int32_t));
     dirty_ = true;
   }
   void release() {
@@ -333,10 +357,26 @@ void DSIKYM(int IDFLD, int DIRECTION, int FROM, int TO) {
   Cursor read(IDFLD, DIRECTION);
   Cursor write(IDFLD, DIRECTION);
   const int taken = read.get(FROM);
+  // Entries move leaf by leaf: a block move inside each leaf, and one entry
+  // across each boundary between leaves.
   if (FROM < TO) {
-    for (int p = FROM; p < TO; ++p) write.set(p, read.get(p + 1));
+    int p = FROM;
+    while (p < TO) {
+      const int e = std::min(write.leafLast(p), TO);
+      write.move(p, p + 1, e - p);
+      if (e == TO) break;
+      write.set(e, read.get(e + 1));
+      p = e + 1;
+    }
   } else {
-    for (int p = FROM; p > TO; --p) write.set(p, read.get(p - 1));
+    int p = FROM;
+    while (p > TO) {
+      const int s = std::max(write.leafFirst(p), TO);
+      write.move(s + 1, s, p - s);
+      if (s == TO) break;
+      write.set(s, read.get(s - 1));
+      p = s - 1;
+    }
   }
   read.release();
   write.set(TO, taken);

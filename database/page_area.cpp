@@ -188,7 +188,8 @@ void DSINIT(int MCDIR, int NBYIN, int NBYRE, int NBYDP, int ICHCK, int IEUNI, in
     DSERRMSG(-24, "DSINIT", v);
   }
   int sizia = SIZIA;
-  if (sizia <= 0 || sizia > kMaxSizia) sizia = kMaxSizia;
+  if (sizia <= 0) sizia = kDefaultSizia;
+  if (sizia > kMaxSizia) sizia = kMaxSizia;
   const long long np = sizia / JLNPAG;
   const long long mc = MCDIR;
   const long long t = 31 * mc + 4 * np + 153;

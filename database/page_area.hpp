@@ -8,8 +8,9 @@ namespace kestra {
 
 // Initialises the page area. Byte sizes other than 4, 4, 8, MCDIR < 1 or a
 // page area too small for its control table are fatal. SIZIA <= 0 selects
-// the default of 262144 words (64 frames); a SIZIA above that capacity is
-// cut to it.
+// the default of 16777216 words (4096 frames, kDefaultSizia); a SIZIA above
+// the capacity of 67108864 words (kMaxSizia) is cut to it. Frames are taken
+// free ones first, so the memory in use grows with the pages brought in.
 void DSINIT(int MCDIR, int NBYIN, int NBYRE, int NBYDP, int ICHCK, int IEUNI, int IDUNI, int SIZIA);
 
 // Finds N contiguous frames, writes back and releases what they held, and

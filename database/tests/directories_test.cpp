@@ -215,7 +215,7 @@ TEST_F(DirectoryTest, RemovedDirectoryLeavesAnEmptySlot) {
 }
 
 TEST(DirectoryGet, NoDirectoryOpen) {
-  DSINIT(1, 4, 4, 8, 5, 6, 14, 0);
+  DSINIT(1, 4, 4, 8, 5, 6, 14, dstest::kTestSizia);
   int unit = -1, dir = -1;
   DSDIRGET(unit, dir);
   EXPECT_EQ(unit, 0);

@@ -104,7 +104,7 @@ TEST_F(DsTest, FatalStopLeavesTheFileMarkedUnclean) {
   EXPECT_EXIT(DSERRMSG(-37, "DSICTB", std::array<int, 1>{99}), ::testing::ExitedWithCode(1), "is undefined");
   // The stopped run saved the directory but did not count a close.
   platform::unitClose(kUnit);
-  DSINIT(1, 4, 4, 8, 5, 6, 14, 0);
+  DSINIT(1, 4, 4, 8, 5, 6, 14, dstest::kTestSizia);
   lines_.clear();
   AppHooks hooks;
   hooks.msgLine = [this](int code, int, std::string_view text) {

@@ -25,6 +25,14 @@ int arrayTable(int la, int& field) {
 }
 
 TEST_F(DsTest, DefaultInitialisation) {
+  // The default page area: 4096 frames, its control table in frames 0 to 4.
+  DSINIT(1, 4, 4, 8, 5, 6, 14, 0);
+  EXPECT_EQ(IC(kSIZIA), 16777216);
+  EXPECT_EQ(IC(kMXPAG), 4096);
+  EXPECT_EQ(IC(kNOPAG), 5);  // T = 31 + 16384 + 153 = 16568 words
+  EXPECT_EQ(IC(kCTLEND) + 99, 16568);
+  // The layout of a page area of 64 frames.
+  DSINIT(1, 4, 4, 8, 5, 6, 14, 262144);
   EXPECT_EQ(IC(kSIZIA), 262144);
   EXPECT_EQ(IC(kMXPAG), 64);
   EXPECT_EQ(IC(kNOPAG), 1);  // T = 31 + 256 + 153 = 440 words: frame 0 only
@@ -66,8 +74,8 @@ TEST_F(DsTest, InitialisationErrorsAreFatal) {
   EXPECT_EXIT(DSINIT(200, 4, 4, 8, 5, 6, 14, 4096), ::testing::ExitedWithCode(1),
               "SIZIA =         4096 is too small(.|\n)*need +6358 words");
   EXPECT_EXIT(DSINIT(1, 4, 4, 8, 5, 6, 14, 100), ::testing::ExitedWithCode(1), "SIZIA =          100 is too small");
-  EXPECT_EXIT(DSINIT(9000, 4, 4, 8, 5, 6, 14, 0), ::testing::ExitedWithCode(1),
-              "MCDIR =     9000 is too large(.|\n)*control table =       279410");
+  EXPECT_EXIT(DSINIT(3000000, 4, 4, 8, 5, 6, 14, 0), ::testing::ExitedWithCode(1),
+              "MCDIR =  3000000 is too large(.|\n)*control table = +93016538");
   EXPECT_EXIT(DSINIT(1, 2, 4, 8, 5, 6, 14, 0), ::testing::ExitedWithCode(1), "Initialization value =    2");
   EXPECT_EXIT(DSINIT(1, 4, 4, 4, 5, 6, 14, 0), ::testing::ExitedWithCode(1), "DOUBLE PRECISION");
   EXPECT_EXIT(DSINIT(0, 4, 4, 8, 5, 6, 14, 0), ::testing::ExitedWithCode(1), "MCDIR =        0 has to be positive");

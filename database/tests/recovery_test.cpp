@@ -133,7 +133,7 @@ class RecoveryTest : public DsTest {
 
   // Opens the file; returns the first error.
   int openAll(const std::string& name) {
-    DSINIT(1, 4, 4, 8, 5, 6, 14, 0);
+    DSINIT(1, 4, 4, 8, 5, 6, 14, dstest::kTestSizia);
     platform::unitClose(kUnit);
     int mxdir = 0, ierr = 0;
     DSDBFO(kUnit, JOLD, name, mxdir, ierr);

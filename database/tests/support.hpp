@@ -29,6 +29,7 @@
 namespace kestra::dstest {
 
 inline constexpr int kUnit = 12;
+inline constexpr int kTestSizia = 262144;
 
 class DsTest : public ::testing::Test {
  protected:
@@ -48,7 +49,8 @@ class DsTest : public ::testing::Test {
       if (code == -1 && std::getenv("KESTRA_DS_ECHO") != nullptr) std::cerr << text << "\n";
     };
     setAppHooks(hooks);
-    DSINIT(1, 4, 4, 8, 5, 6, 14, 0);
+    // A page area of 64 frames, so that tests see pages come and go.
+    DSINIT(1, 4, 4, 8, 5, 6, 14, kTestSizia);
   }
 
   void TearDown() override {
