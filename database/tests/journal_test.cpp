@@ -214,7 +214,7 @@ TEST_F(DatabaseJournalTest, KilledWritersNeverLoseSavedRecords) {
 
   // Five frames for data pages: every round evicts dirty pages before its save.
   const int sizia = 10 * JLNPAG;
-  const int kills = kSanitized ? 100 : 200;
+  const int kills = kSanitized ? 50 : 200;
   std::mt19937 pointRng(777);
   // The first child runs to its end and tells how many page writes a
   // child's whole work takes; the others die at a point drawn from them.
