@@ -165,3 +165,34 @@ void FUNLIBDSP(const FUNCQUERY& q, FUNCANSWER& a) {
 }
 
 }  // namespace kestra
+
+namespace kestra {
+
+int FUNLIBASK(std::string_view code, int sublib, int funcno, int k, int j, int& ians, std::string& text) {
+  const int list[2] = {k, j};
+  const double inc[2] = {1.0, 1.0};
+  const int coord[1] = {1};
+  int flag[1] = {0};
+  FUNCQUERY q;
+  q.code = code;
+  q.sublib = sublib;
+  q.funcno = funcno;
+  q.coords = coord;
+  q.list1 = list;
+  q.inc1 = inc;
+  q.list2 = kOneList;
+  q.inc2 = kOneIncrement;
+  q.list3 = kOneList;
+  q.inc3 = kOneIncrement;
+  FUNCANSWER a;
+  a.ians = ians;
+  a.text = text;
+  if (a.text.size() != 80) a.text.resize(80, ' ');
+  a.flags = flag;
+  FUNLIBDSP(q, a);
+  ians = a.ians;
+  text = std::move(a.text);
+  return flag[0];
+}
+
+}  // namespace kestra

@@ -94,3 +94,13 @@ void putAnswerText(std::string& out, std::string_view text);
 void illegalFunctionNumber(std::string_view routine, int number, FUNCANSWER& a);
 
 }  // namespace kestra
+
+namespace kestra {
+
+// One question that computes nothing (names, counts, options) about library
+// function FUNCNO of SUBLIB, with K and J as the first two elements of list 1.
+// IANS and TEXT (80 characters) keep the caller's presets when unanswered.
+// Returns the first error flag.
+int FUNLIBASK(std::string_view code, int sublib, int funcno, int k, int j, int& ians, std::string& text);
+
+}  // namespace kestra
