@@ -1386,12 +1386,18 @@ void STUZTV(double dof, double mean, double z, double& v, int& ierr) {
     lnTail = studentLogTailFar(dof, lnR);
   } else {
     const double b = std::exp(2.0 * lnR);
-    const double d = DBETAI(b / (1.0 + b), 0.5, dof / 2.0);
-    if (d < 0.5) {
-      // Near the median: F = (1 + s)/2 with s = +-d, no cancellation there.
-      const double s = t > 0.0 ? d : -d;
-      v = DISLPV(std::log1p(s) - kLn2);
-      return;
+    // d = I_(b/(1+b))(1/2, dof/2) = 1 - 2q (q the smaller tail). Where it is
+    // below one half it is taken itself (near the median, F = (1 + s)/2
+    // with s = +-d has no cancellation). For dof >= 1 that happens only for
+    // b < 1, so elsewhere the one evaluation of the tail below suffices (for
+    // dof < 1 and b >= 1, q from the tail is still within 1e-14 of exact).
+    if (b < 1.0) {
+      const double d = DBETAI(b / (1.0 + b), 0.5, dof / 2.0);
+      if (d < 0.5) {
+        const double s = t > 0.0 ? d : -d;
+        v = DISLPV(std::log1p(s) - kLn2);
+        return;
+      }
     }
     // In the tails 1 - d = I_x(dof/2, 1/2), x = 1/(1 + b), is the small side,
     // taken in logarithms so that it stays representable far beyond where
