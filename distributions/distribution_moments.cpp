@@ -769,8 +769,7 @@ void DISMOM(std::string_view name, int idis, int ndim, std::span<const double> p
         return;
       }
     }
-    double unused = 0.0;
-    DISATR("GET", "EXTREME", extreme, unused, iatr, ratr);
+    extreme = extremeAttribute(iatr, ratr);
   }
   ierr = 0;
   if (idis == DISDST.MultiNormal) {
