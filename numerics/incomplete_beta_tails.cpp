@@ -269,11 +269,13 @@ double logBfrac(double a, double b, double x, double y, double lambda, double ep
   double n = 0.0;
   double p = 1.0;
   double s = a + 1.0;
-  double an = 0.0;
-  double bn = 1.0;
-  double anp1 = 1.0;
-  double bnp1 = c / c1;
+  // The convergents start normalised (b_1 = 1), so that a huge lambda cannot
+  // overflow the first step.
   double r = c1 / c;
+  double an = 0.0;
+  double bn = c1 / c;
+  double anp1 = r;
+  double bnp1 = 1.0;
   for (int it = 0; it < 100000; ++it) {
     n += 1.0;
     double t = n / a;
@@ -411,6 +413,18 @@ double gratR(double a, double x, double logR) {
     }
     const double p = std::exp(z) * g * (1.0 - j);
     return (1.0 - p) * std::exp(-logR);
+  }
+  if (x > 1.0e4) {
+    // Asymptotic series Q/r = (1/x) sum_k (a - 1)(a - 2)...(a - k)/x^k, whose
+    // terms fall by at least k/x: a few terms, and no convergent to overflow.
+    double term = 1.0 / x;
+    double sum = term;
+    for (int k = 1; k < 40; ++k) {
+      term *= (a - k) / x;
+      sum += term;
+      if (std::fabs(term) <= kEps * 0.01 * std::fabs(sum)) break;
+    }
+    return sum;
   }
   // Continued fraction, its convergents rescaled to stay in range.
   double a2nm1 = 1.0;

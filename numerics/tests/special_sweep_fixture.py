@@ -122,7 +122,13 @@ def log_lower_tail_quad(a, b, x):
 
 def log_ibeta_both(a, b, x):
     """(ln I_x(a, b), ln(1 - I_x(a, b)))."""
-    a, b, x = mpf(a), mpf(b), mpf(x)
+    extra = int(mp.log10(max(mpf(a), mpf(b), mpf(10)))) + 1
+    with mp.workdps(mp.dps + extra):
+        lo, up = _log_ibeta_both(mpf(a), mpf(b), mpf(x))
+        return (+lo, +up)
+
+
+def _log_ibeta_both(a, b, x):
     if x <= 0:
         return (-mp.inf, mpf(0))
     if x >= 1:
@@ -245,7 +251,8 @@ def build():
                            ("a in [-20, -1e-3], x in [1e-3, 30]", lambda: (-logu(1e-3, 20.0), logu(1e-3, 30.0)), 100),
                            ("a in [1e2, 1e5], x next to a", near_peak, 40)])
     func("DBETAI", "x p q", [("p, q in [1e-2, 1e3]", lambda: (unit_interval(), logu(1e-2, 1e3), logu(1e-2, 1e3)), 150),
-                             ("p, q in [1e-10, 1e15]", lambda: (unit_interval(), logu(1e-10, 1e15), logu(1e-10, 1e15)), 150)])
+                             ("p, q in [1e-10, 1e15]", lambda: (unit_interval(), logu(1e-10, 1e15), logu(1e-10, 1e15)), 150),
+                             ("p, q in [1e-300, 1e300]", lambda: (unit_interval(), logu(1e-300, 1e300), logu(1e-300, 1e300)), 100)])
     return F
 
 

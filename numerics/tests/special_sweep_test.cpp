@@ -147,7 +147,7 @@ TEST_F(SpecialSweepTest, IncompleteGamma) {
 }
 
 TEST_F(SpecialSweepTest, IncompleteBeta) {
-  const double bounds[] = {5e-13, 5e-13};
+  const double bounds[] = {5e-13, 5e-13, 5e-13};
   sweep("DBETAI", mpmath_sweep::kDBETAI, mpmath_sweep::kDBETAIRegions, bounds,
         [](const SweepPoint& p, int&) { return DBETAI(p.a, p.b, p.c); }, Scale::relative);
   sweep(
