@@ -442,10 +442,10 @@ void BETVTZ(double r, double t, double low, double upp, double v, double& z, int
   double w = 0.0;
   int e = 0;
   if (v > 0.0) {
-    BETPTZ(t - r, t, 0.0, 1.0, q, 1e-14, w, e);
+    BETPTZ(t - r, t, 0.0, 1.0, q, 1e-12, w, e);
     z = upp - (upp - low) * w;
   } else {
-    BETPTZ(r, t, 0.0, 1.0, q, 1e-14, w, e);
+    BETPTZ(r, t, 0.0, 1.0, q, 1e-12, w, e);
     z = low + (upp - low) * w;
   }
   if (e != 0) {
