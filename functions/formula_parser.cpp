@@ -724,6 +724,11 @@ void SYMFPARSE(std::string_view text, std::vector<std::string>& argNames, std::s
           report({"Syntax error: Operator " + op + " cannot be", "preceded by a left parenthesis"}, text, P, 1);
           return;
         }
+        // Without this check "f(a, *b)" would read as a product with a missing operand.
+        if (last() == kSep) {
+          report({"Syntax error: Operator " + op + " cannot be", "preceded by a separator"}, text, P, 1);
+          return;
+        }
         if (c == '*') {
           std::size_t j = i + 1;
           while (j < text.size() && text[j] == ' ') ++j;

@@ -240,6 +240,7 @@ TEST_F(FormulaTest, ParserMessagesWithCaretWindow) {
       {",x", {"Syntax error: Cannot begin formula with a separator", ",x", "^"}},
       {"x,y", {"Syntax error: Separator does not separate function arguments", "x,y", " ^"}},
       {"()", {"Syntax error: Empty expressions are not permitted", "()", " ^"}},
+      {"Power(x, *y)", {"Syntax error: Operator * cannot be preceded by a separator", "Power(x, *y)", "         ^"}},
   };
   for (const Case& c : cases) {
     MessageCapture m;
