@@ -9,8 +9,8 @@
 
 namespace kestra {
 
-void PIFUID(std::string_view NAME, std::string_view KIND, int IAREC, int& SUBLIB, int& FUNCNO, int& NARG, int& DIM,
-            int& OPTREC, int& IERR) {
+void PIFUID(std::string_view NAME, std::string_view KIND, int IAREC, int& SUBLIB, int& FUNCNO, int& NARG,
+            int& DIM, int& OPTREC, int& IERR) {
   IERR = 0;
   std::string name(trimBlanks(NAME));
   if (trimBlanks(KIND) != "FUNCTION") name = trimBlanks(fnGetText("VARIABLE.REF", IAREC, 12));

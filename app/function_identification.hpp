@@ -13,8 +13,8 @@ namespace kestra {
 // function number, number of arguments, dimension and the function's options
 // record (-1 when it has none). IERR 0; -1 with "... does not exist." when
 // there is no such function.
-void PIFUID(std::string_view NAME, std::string_view KIND, int IAREC, int& SUBLIB, int& FUNCNO, int& NARG, int& DIM,
-            int& OPTREC, int& IERR);
+void PIFUID(std::string_view NAME, std::string_view KIND, int IAREC, int& SUBLIB, int& FUNCNO, int& NARG,
+            int& DIM, int& OPTREC, int& IERR);
 
 // The function options of record IAREC of KIND ("FUNCTION", "RSUFUNC" or
 // "VARIABLE") by REQUEST: "NOPT" the number of options (IVAL), "OPTINF" the

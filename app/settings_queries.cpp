@@ -44,7 +44,8 @@ void PIGEPN(std::string_view VARIABLE, int I, std::string& TEXT) {
   if (type == "FUNCTION") {
     std::string arg(80, ' ');
     int status = 0;
-    PIGEAN(fnGetText("VARIABLE.REF", v, 12), static_cast<int>(fnGetInts("VARIABLE.VAL", v).size()), I, arg, status);
+    PIGEAN(fnGetText("VARIABLE.REF", v, 12), static_cast<int>(fnGetInts("VARIABLE.VAL", v).size()), I, arg,
+           status);
     put(TEXT, trimBlanks(arg));
     return;
   }
@@ -85,7 +86,8 @@ void PIVRCN(std::string_view NAME, int COORD, double DVAL, std::string& TEXT) {
       if (f != -1) {
         std::string t(25, ' ');
         int status = 0;
-        PIGECH("COORDNAME", fnGetInt("FUNCTION.SUBLIB", f), fnGetInt("FUNCTION.FUNCNO", f), 0, COORD, t, status);
+        PIGECH("COORDNAME", fnGetInt("FUNCTION.SUBLIB", f), fnGetInt("FUNCTION.FUNCNO", f), 0, COORD, t,
+               status);
         if (status == 0) coord = std::string(trimBlanks(t));
       }
     }

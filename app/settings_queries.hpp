@@ -16,7 +16,8 @@ void PIGEPN(std::string_view VARIABLE, int I, std::string& TEXT);
 // OPTION "DEASSIGN" (anything but "ASSIGN"): deletes the event's measured-value
 // VALUE record, when there is one, and writes its MSV -1. STATUS 0. "ASSIGN"
 // is left to the analysis settings commands (STATUS 1 here).
-void PIASMV(std::string_view OPTION, std::string_view EVENT, std::string_view VARIABLE, int COORD, int& STATUS);
+void PIASMV(std::string_view OPTION, std::string_view EVENT, std::string_view VARIABLE, int COORD,
+            int& STATUS);
 
 // The display text of a variable coordinate: NAME, "-" and the coordinate
 // (the function's coordinate name for a FUNCTION variable), NAME alone for

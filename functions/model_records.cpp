@@ -88,7 +88,8 @@ std::vector<std::string> fnGetTexts(std::string_view field, int IAREC, int width
   int t = 0;
   int f = 0;
   if (!fnField(field, t, f)) return {};
-  std::vector<std::string> v(static_cast<std::size_t>(count(t, f, IAREC)), std::string(static_cast<std::size_t>(width), ' '));
+  std::vector<std::string> v(static_cast<std::size_t>(count(t, f, IAREC)),
+                             std::string(static_cast<std::size_t>(width), ' '));
   int n = static_cast<int>(v.size());
   if (n > 0) DEDYAC(JGET, t, IAREC, f, 1, n, v, width);
   v.resize(static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(v.size()))));

@@ -137,8 +137,8 @@ std::vector<int> pdCorrelationsOf(int VARIABLE) {
   return all;
 }
 
-void PDCRCO(int RV1, int RV2, std::string_view TYPE, bool ISNUMBER, std::string_view VARNAME, int COORD, double DBL,
-            int& IERR) {
+void PDCRCO(int RV1, int RV2, std::string_view TYPE, bool ISNUMBER, std::string_view VARNAME, int COORD,
+            double DBL, int& IERR) {
   IERR = 0;
   // Everything is checked before the record is made, so that a refused
   // correlation leaves nothing behind.
@@ -173,7 +173,8 @@ void PDCRCO(int RV1, int RV2, std::string_view TYPE, bool ISNUMBER, std::string_
   pdPutInt(g_normal, c, n);
 }
 
-void PDCHCO(int IAREC, std::string_view TYPE, bool ISNUMBER, std::string_view VARNAME, int COORD, double DBL) {
+void PDCHCO(int IAREC, std::string_view TYPE, bool ISNUMBER, std::string_view VARNAME, int COORD,
+            double DBL) {
   int record = -1;
   int coord = -1;
   int ierr = 0;
@@ -192,8 +193,8 @@ void PDCHCO(int IAREC, std::string_view TYPE, bool ISNUMBER, std::string_view VA
   PDWRVL(record, coord, DBL, v);
 }
 
-void PDGECO(std::string_view OPTION, int IAREC, int& RV1, int& RV2, std::string& TYPE, int& VALVAR, int& COORD,
-            double& BASIC, double& NORMAL, int& IERR) {
+void PDGECO(std::string_view OPTION, int IAREC, int& RV1, int& RV2, std::string& TYPE, int& VALVAR,
+            int& COORD, double& BASIC, double& NORMAL, int& IERR) {
   IERR = 0;
   if (!pdIsRecordOf(g_tab, IAREC)) {
     MSGPUT("PDGECO called with illegal record number:");
@@ -251,8 +252,8 @@ void PDGECO(std::string_view OPTION, int IAREC, int& RV1, int& RV2, std::string&
     d[k].cpar.resize(static_cast<std::size_t>(std::max(ncpar, 0)));
   }
   int ierr = 0;
-  DISCOR(basic ? "ZTOV" : "VTOZ", d[0].idist, d[0].cpar, d[0].iatr, d[0].ratr, d[1].idist, d[1].cpar, d[1].iatr,
-         d[1].ratr, BASIC, NORMAL, ierr);
+  DISCOR(basic ? "ZTOV" : "VTOZ", d[0].idist, d[0].cpar, d[0].iatr, d[0].ratr, d[1].idist, d[1].cpar,
+         d[1].iatr, d[1].ratr, BASIC, NORMAL, ierr);
   if (ierr != 0) IERR = -2;
 }
 
@@ -323,7 +324,8 @@ void DBCORR(int VARNO, int INDX, int& NCORR, int& PARTNER, int& VALVAR, int& COO
     int rv2 = 0;
     std::string type(12, ' ');
     int ierr = 0;
-    PDGECO("GET", list[static_cast<std::size_t>(k)], rv1, rv2, type, e.valvar, e.coord, e.basic, e.normal, ierr);
+    PDGECO("GET", list[static_cast<std::size_t>(k)], rv1, rv2, type, e.valvar, e.coord, e.basic, e.normal,
+           ierr);
     if (ierr != 0 && ierr != -2) continue;
     if (ierr != 0) IERR = ierr;
     e.partner = rv1 != VARNO ? rv1 : rv2;

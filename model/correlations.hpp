@@ -23,8 +23,8 @@ void PDFICO(std::string_view OPTION, int RV1, int RV2, int& N, std::span<int> LI
 // IERR 0; -1 no record or the value variable missing; -2 a multi-dimensional
 // value variable without a coordinate (or one it lacks). On failure the
 // record is removed again.
-void PDCRCO(int RV1, int RV2, std::string_view TYPE, bool ISNUMBER, std::string_view VARNAME, int COORD, double DBL,
-            int& IERR);
+void PDCRCO(int RV1, int RV2, std::string_view TYPE, bool ISNUMBER, std::string_view VARNAME, int COORD,
+            double DBL, int& IERR);
 
 // Changes the kind and value of correlation IAREC; a value variable that
 // does not exist (or a coordinate it lacks) leaves it unchanged, with a
@@ -35,8 +35,8 @@ void PDCHCO(int IAREC, std::string_view TYPE, bool ISNUMBER, std::string_view VA
 // value variable and coordinate, and the basic and normalized values; with
 // OPTION other than "INPUT" the other kind is computed. IERR 0; -1 no
 // correlation; -2 the other kind could not be computed.
-void PDGECO(std::string_view OPTION, int IAREC, int& RV1, int& RV2, std::string& TYPE, int& VALVAR, int& COORD,
-            double& BASIC, double& NORMAL, int& IERR);
+void PDGECO(std::string_view OPTION, int IAREC, int& RV1, int& RV2, std::string& TYPE, int& VALVAR,
+            int& COORD, double& BASIC, double& NORMAL, int& IERR);
 
 // The correlations of variable VARNO one per call: INDX 0 prepares (NCORR the
 // count), INDX 1..NCORR hands out one. IERR as described: 2 INDX out of

@@ -30,7 +30,9 @@ struct Key {
 // edition's defaults.
 class KeyList {
  public:
-  void i(std::string_view k, int v, int reset = 0) { keys_.push_back({std::string(k), 'I', double(v), "", reset}); }
+  void i(std::string_view k, int v, int reset = 0) {
+    keys_.push_back({std::string(k), 'I', double(v), "", reset});
+  }
   void d(std::string_view k, double v) { keys_.push_back({std::string(k), 'D', v, "", 0}); }
   void t(std::string_view k, std::string_view v = "", int reset = 0) {
     keys_.push_back({std::string(k), 'T', 0.0, std::string(v), reset});
@@ -95,8 +97,8 @@ std::vector<Key> programKeys(bool torvane) {
   k.i("DIS FUN 2D NY", 21);
   for (std::string_view s : {"Nested", "CProcess", "TProcess", "DProcess", "Unofficial"})
     k.i("AppState " + std::string(s), 1, 1);
-  for (std::string_view s : {"DDUMMYNAME_1", "DDUMMYNAME_2", "DDUMMYNAME_3", "XCOMP NAME", "XCOMP DESC 1",
-                             "XCOMP DESC 2"})
+  for (std::string_view s :
+       {"DDUMMYNAME_1", "DDUMMYNAME_2", "DDUMMYNAME_3", "XCOMP NAME", "XCOMP DESC 1", "XCOMP DESC 2"})
     k.t(s, "", 1);
   k.t("RESULT NAME", "LastAnalysis");
   k.i("RESULT NUMBR", -9999);
@@ -113,12 +115,14 @@ std::vector<Key> programKeys(bool torvane) {
   k.i("PST PAR NUM", 0);
   k.i("PS2 PAR NUM", 0);
   for (std::string_view s : {"FUNCTION", "FUNCTION-ALL", "FunInt", "FunRSu", "FunSym", "Fun1d"}) k.i(s, 0, 1);
-  for (std::string_view s : {"VarAll", "VarDis1D", "VarDisMD", "VarDisCoo", "VarFun1D", "VarFunMD", "VarFunCoo",
-                             "VarFix", "VarGen", "VarPro", "VarTim", "VAR-STARTP", "VarPar", "VarParNu",
-                             "VarDisUni", "VarDisFit", "EVENT", "EVENT-NOCOND", "EVENT-NOCOEQ", "EVENT-STARTP"})
+  for (std::string_view s :
+       {"VarAll",    "VarDis1D",  "VarDisMD", "VarDisCoo",    "VarFun1D",     "VarFunMD",    "VarFunCoo",
+        "VarFix",    "VarGen",    "VarPro",   "VarTim",       "VAR-STARTP",   "VarPar",      "VarParNu",
+        "VarDisUni", "VarDisFit", "EVENT",    "EVENT-NOCOND", "EVENT-NOCOEQ", "EVENT-STARTP"})
     k.i(s, 0);
   k.i("ANALYSIS TYPE", 1);
-  for (std::string_view s : {"PROB", "CPRB", "CRAT", "PRSO", "CPSO", "CRSO", "MC"}) k.i("CAL MET " + std::string(s), 1);
+  for (std::string_view s : {"PROB", "CPRB", "CRAT", "PRSO", "CPSO", "CRSO", "MC"})
+    k.i("CAL MET " + std::string(s), 1);
   k.i("CAL MET DIST", 6);
   k.i("CAL MET DPCD", 6);
   k.i("CAL IMP FACT", 1);
@@ -140,9 +144,10 @@ std::vector<Key> programKeys(bool torvane) {
     double us1, us2, pir, pia, pil;
   };
   const double rootNano = 3.1622776601683795e-05;
-  for (const Diff& d : {Diff{"", 0.001, 0.1, 0.001, 0.001, 1e-10}, Diff{"GLB", 0.001, 0.1, 0.001, 0.001, 1e-10},
-                        Diff{"SYS", rootNano, 0.01, rootNano, rootNano, 1e-10},
-                        Diff{"GDS", 1e-06, 0.001, 1e-06, 1e-06, 1e-10}}) {
+  for (const Diff& d :
+       {Diff{"", 0.001, 0.1, 0.001, 0.001, 1e-10}, Diff{"GLB", 0.001, 0.1, 0.001, 0.001, 1e-10},
+        Diff{"SYS", rootNano, 0.01, rootNano, rootNano, 1e-10},
+        Diff{"GDS", 1e-06, 0.001, 1e-06, 1e-06, 1e-10}}) {
     const std::string p = "CAL DIFF " + std::string(d.level);
     k.d(p + "US1", d.us1);
     k.d(p + "US2", d.us2);
@@ -166,7 +171,8 @@ std::vector<Key> programKeys(bool torvane) {
   k.i("FOSO NESLEV LV", 1);
   optimiserKeys(k, Level{"GLB", 1, 50.0, 0.00172633, 0.001726335, 1, 0.00172633, true, 2, 0.01});
   optimiserKeys(k, Level{"SYS", 1, 50.0, 1.72633e-05, 1.726335e-05, 1, 1.72633e-05, true, 1, 0.1});
-  optimiserKeys(k, Level{"GDS", torvane ? 2 : 1, 50.0, 1.72633e-07, 1.726335e-07, 1, 1.72633e-07, false, 0, 0.0});
+  optimiserKeys(
+      k, Level{"GDS", torvane ? 2 : 1, 50.0, 1.72633e-07, 1.726335e-07, 1, 1.72633e-07, false, 0, 0.0});
   k.i("GDS XFPOPT MT", 1);
   k.i("GDS XFPUNM MI", 40);
   k.i("GDS XFPUNM MS", 10);

@@ -125,13 +125,20 @@ void clearOwnerField(int owner, std::string_view field, int value) {
   auto clearScalar = [&](ModelField& fld, ModelField& table) {
     if (pdIsRecordOf(table, owner) && pdGetInt(fld, owner) == value) pdPutInt(fld, owner, -1);
   };
-  if (f == "VARIABLE.LOW") clearScalar(g_varLow, g_variable);
-  else if (f == "VARIABLE.UPP") clearScalar(g_varUpp, g_variable);
-  else if (f == "EVENT.LHS") clearScalar(g_eveLhs, g_event);
-  else if (f == "EVENT.RHS") clearScalar(g_eveRhs, g_event);
-  else if (f == "EVENT.MSV") clearScalar(g_eveMsv, g_event);
-  else if (f == "CORREL.BASIC") clearScalar(g_corBasic, g_correl);
-  else if (f == "CORREL.NORMAL") clearScalar(g_corNormal, g_correl);
+  if (f == "VARIABLE.LOW")
+    clearScalar(g_varLow, g_variable);
+  else if (f == "VARIABLE.UPP")
+    clearScalar(g_varUpp, g_variable);
+  else if (f == "EVENT.LHS")
+    clearScalar(g_eveLhs, g_event);
+  else if (f == "EVENT.RHS")
+    clearScalar(g_eveRhs, g_event);
+  else if (f == "EVENT.MSV")
+    clearScalar(g_eveMsv, g_event);
+  else if (f == "CORREL.BASIC")
+    clearScalar(g_corBasic, g_correl);
+  else if (f == "CORREL.NORMAL")
+    clearScalar(g_corNormal, g_correl);
   else if (f == "VARIABLE.VAL" && pdIsRecordOf(g_variable, owner)) {
     std::vector<int> v = pdGetIntArray(g_varVal, owner);
     std::replace(v.begin(), v.end(), value, -1);
@@ -143,7 +150,8 @@ void clearOwnerField(int owner, std::string_view field, int value) {
   }
 }
 
-void programmingError(const char* found, std::string_view object, int value, int owner, const char* whileText) {
+void programmingError(const char* found, std::string_view object, int value, int owner,
+                      const char* whileText) {
   MSGPUT("PROGRAMMING ERROR");
   MSGPUT(found);
   MSGADDTXT(1, object);
@@ -355,7 +363,8 @@ void PDDEEV(int IAREC) {
       pdPutIntArray(g_eveSub, owner, subs);
       const std::string c = nameOf(owner);
       notify(c, "The subevent: " + trimmed(name) + " has been removed from: " + trimmed(c));
-      if (PDISCE(owner)) notify(c, "WARNING: The conditioned event: " + trimmed(c) + " is not defined correctly");
+      if (PDISCE(owner))
+        notify(c, "WARNING: The conditioned event: " + trimmed(c) + " is not defined correctly");
       if (subs.empty()) notify(c, "WARNING: There are no subevents in the event: " + trimmed(c));
       DSRECDD(g_value.tab(), a);
     } else if (field == "VARIABLE.VAL") {
@@ -478,8 +487,11 @@ void PIRENA(std::string_view OBJECT, std::string_view OLDNAME, std::string_view 
   pdPutText(ck, a, key, 12);
   if (object == "FUNCTION") {
     const int sublib = pdGetInt(g_funSublib, a);
-    const char* detail = sublib == -998 ? "INTFUNC" : sublib == -999 ? "SYMFUNC" : sublib == -997 ? "RSUFUNC" : nullptr;
-    const int rec = sublib == -998 ? pdGetInt(g_funInt, a)
+    const char* detail = sublib == -998   ? "INTFUNC"
+                         : sublib == -999 ? "SYMFUNC"
+                         : sublib == -997 ? "RSUFUNC"
+                                          : nullptr;
+    const int rec = sublib == -998   ? pdGetInt(g_funInt, a)
                     : sublib == -999 ? pdGetInt(g_funSym, a)
                     : sublib == -997 ? pdGetInt(g_funRsu, a)
                                      : -1;
@@ -503,8 +515,9 @@ void PIRENA(std::string_view OBJECT, std::string_view OLDNAME, std::string_view 
     DACHIC(sublib == -999 ? "FunSym" : sublib == -998 ? "FunInt" : "FunRSu", 0);
   } else if (object == "VARIABLE") {
     PDINVL(a);
-    for (const auto& [var, par, joined] : {std::array<const char*, 3>{"PST VAR NAME", "PST PAR NAME", "PST VAR-PAR"},
-                                           std::array<const char*, 3>{"PS2 VAR NAME", "PS2 PAR NAME", "PS2 VAR-PAR"}}) {
+    for (const auto& [var, par, joined] :
+         {std::array<const char*, 3>{"PST VAR NAME", "PST PAR NAME", "PST VAR-PAR"},
+          std::array<const char*, 3>{"PS2 VAR NAME", "PS2 PAR NAME", "PS2 VAR-PAR"}}) {
       std::string current(80, ' ');
       DAGETC(var, current);
       if (trimBlanks(current) != trimBlanks(OLDNAME)) continue;

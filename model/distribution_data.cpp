@@ -25,8 +25,8 @@ ModelField g_cmp{"VARIABLE.CMP"};
 }  // namespace
 
 void PIGECP(std::string_view OPTION, std::string_view NAME, int& IDIST, int& DIM, int& INSEQ, int& NPAR,
-            std::span<double> PARVAL, int& NCPAR, std::span<double> CPAR, std::span<int> IATR, std::span<double> RATR,
-            int& STATUS) {
+            std::span<double> PARVAL, int& NCPAR, std::span<double> CPAR, std::span<int> IATR,
+            std::span<double> RATR, int& STATUS) {
   STATUS = 0;
   const std::string_view option = trimBlanks(OPTION);
   if (option != "GET" && option != "UPDATE" && option != "CALCULATE") {
@@ -73,21 +73,23 @@ void PIGECP(std::string_view OPTION, std::string_view NAME, int& IDIST, int& DIM
     return;
   }
   const std::vector<double> stored = pdGetDblArray(g_cmp, v);
-  const bool useStored =
-      ((option == "GET" || option == "UPDATE") && STATUS == 0) || (option == "GET" && STATUS == 1 && !stored.empty());
+  const bool useStored = ((option == "GET" || option == "UPDATE") && STATUS == 0) ||
+                         (option == "GET" && STATUS == 1 && !stored.empty());
   if (useStored) {
     NCPAR = static_cast<int>(std::min(stored.size(), CPAR.size()));
     std::copy_n(stored.begin(), NCPAR, CPAR.begin());
     return;
   }
   NCPAR = 0;
-  DISPAR(IDIST, DIM, INSEQ, PARVAL.subspan(0, static_cast<std::size_t>(std::max(NPAR, 0))), NCPAR, CPAR, IATR, RATR,
-         ierr);
+  DISPAR(IDIST, DIM, INSEQ, PARVAL.subspan(0, static_cast<std::size_t>(std::max(NPAR, 0))), NCPAR, CPAR, IATR,
+         RATR, ierr);
   if (ierr != 0) {
     STATUS = -3;
     return;
   }
-  pdPutDblArray(g_cmp, v, CPAR.subspan(0, static_cast<std::size_t>(std::clamp(NCPAR, 0, static_cast<int>(CPAR.size())))));
+  pdPutDblArray(
+      g_cmp, v,
+      CPAR.subspan(0, static_cast<std::size_t>(std::clamp(NCPAR, 0, static_cast<int>(CPAR.size())))));
 }
 
 }  // namespace kestra

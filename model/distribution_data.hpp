@@ -15,7 +15,7 @@ namespace kestra {
 // parameters could not be read; -3 the computation parameters could not be
 // computed; -4 illegal option.
 void PIGECP(std::string_view OPTION, std::string_view NAME, int& IDIST, int& DIM, int& INSEQ, int& NPAR,
-            std::span<double> PARVAL, int& NCPAR, std::span<double> CPAR, std::span<int> IATR, std::span<double> RATR,
-            int& STATUS);
+            std::span<double> PARVAL, int& NCPAR, std::span<double> CPAR, std::span<int> IATR,
+            std::span<double> RATR, int& STATUS);
 
 }  // namespace kestra

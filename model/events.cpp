@@ -78,8 +78,8 @@ bool pdEventReaches(int FROM, int TARGET) {
 }
 
 void PDCREV(std::string_view TYPE, std::string_view NAME, std::string_view DESC, std::string_view LHSNAME,
-            int LHSCOORD, double LHSDBL, std::string_view EVE, std::string_view RHSNAME, int RHSCOORD, double RHSDBL,
-            std::span<std::string> SUBNAMES, int& IERR) {
+            int LHSCOORD, double LHSDBL, std::string_view EVE, std::string_view RHSNAME, int RHSCOORD,
+            double RHSDBL, std::span<std::string> SUBNAMES, int& IERR) {
   IERR = 0;
   if (findEvent(NAME) != -1) {
     MSGPUT("There is already an event named");
@@ -199,8 +199,8 @@ void PDCREV(std::string_view TYPE, std::string_view NAME, std::string_view DESC,
 }
 
 void PDCHEV(std::string_view TYPE, std::string_view NAME, std::string_view DESC, std::string_view LHSNAME,
-            int LHSCOORD, double LHSDBL, std::string_view EVE, std::string_view RHSNAME, int RHSCOORD, double RHSDBL,
-            std::span<std::string> SUBNAMES, int& IERR) {
+            int LHSCOORD, double LHSDBL, std::string_view EVE, std::string_view RHSNAME, int RHSCOORD,
+            double RHSDBL, std::span<std::string> SUBNAMES, int& IERR) {
   IERR = 0;
   const int e = findEvent(NAME);
   if (e == -1) {
@@ -259,7 +259,8 @@ void PDCHEV(std::string_view TYPE, std::string_view NAME, std::string_view DESC,
       int coord;
       double dbl;
     };
-    for (Side s : {Side{g_lhs, "EVENT.LHS", left, LHSCOORD, LHSDBL}, Side{g_rhs, "EVENT.RHS", right, RHSCOORD, RHSDBL}}) {
+    for (Side s : {Side{g_lhs, "EVENT.LHS", left, LHSCOORD, LHSDBL},
+                   Side{g_rhs, "EVENT.RHS", right, RHSCOORD, RHSDBL}}) {
       const int coord = s.record == -1 ? -1 : s.coord;
       const int old = pdGetInt(s.field, e);
       if (old == -1 || !pdIsRecordOf(g_value, old)) {
@@ -336,9 +337,12 @@ void PIGENE(std::string_view NAME, int& NSUB, int& IERR) {
     return;
   }
   const std::string type = pdGetText(g_type, e, 12);
-  if (single(type)) NSUB = 0;
-  else if (conditioned(type)) NSUB = 2;
-  else NSUB = pdCount(g_sub, e);
+  if (single(type))
+    NSUB = 0;
+  else if (conditioned(type))
+    NSUB = 2;
+  else
+    NSUB = pdCount(g_sub, e);
 }
 
 }  // namespace kestra

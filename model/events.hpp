@@ -19,16 +19,16 @@ namespace kestra {
 // exactly two existing events, no subevent found, or an event that would
 // contain itself.
 void PDCREV(std::string_view TYPE, std::string_view NAME, std::string_view DESC, std::string_view LHSNAME,
-            int LHSCOORD, double LHSDBL, std::string_view EVE, std::string_view RHSNAME, int RHSCOORD, double RHSDBL,
-            std::span<std::string> SUBNAMES, int& IERR);
+            int LHSCOORD, double LHSDBL, std::string_view EVE, std::string_view RHSNAME, int RHSCOORD,
+            double RHSDBL, std::span<std::string> SUBNAMES, int& IERR);
 
 // Changes the named event (its name stays). IERR 0; -1 no such event; -2 a
 // VALUE failed; -3 a side names no variable, an event of a conditioned pair is
 // missing, or the event would contain itself; -4 a conditioned event without
 // exactly two events.
 void PDCHEV(std::string_view TYPE, std::string_view NAME, std::string_view DESC, std::string_view LHSNAME,
-            int LHSCOORD, double LHSDBL, std::string_view EVE, std::string_view RHSNAME, int RHSCOORD, double RHSDBL,
-            std::span<std::string> SUBNAMES, int& IERR);
+            int LHSCOORD, double LHSDBL, std::string_view EVE, std::string_view RHSNAME, int RHSCOORD,
+            double RHSDBL, std::span<std::string> SUBNAMES, int& IERR);
 
 // The number of subevents of the named event: 0 single, 2 conditioned, else
 // the count of SUB. IERR -1 when there is no such event.

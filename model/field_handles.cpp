@@ -91,9 +91,7 @@ double pdGetDbl(ModelField& f, int IAREC) {
   return v;
 }
 
-void pdPutDbl(ModelField& f, int IAREC, double value) {
-  DSXDS1(JPUT, f.tab(), IAREC, f.fld(), value);
-}
+void pdPutDbl(ModelField& f, int IAREC, double value) { DSXDS1(JPUT, f.tab(), IAREC, f.fld(), value); }
 
 std::string pdGetText(ModelField& f, int IAREC, int width) {
   std::string t(static_cast<std::size_t>(std::max(width, 0)), ' ');
@@ -168,7 +166,8 @@ void pdPutDblArray(ModelField& f, int IAREC, std::span<const double> values) {
 
 std::vector<std::string> pdGetTextArray(ModelField& f, int IAREC, int width) {
   const int count = pdCount(f, IAREC);
-  std::vector<std::string> v(static_cast<std::size_t>(count), std::string(static_cast<std::size_t>(width), ' '));
+  std::vector<std::string> v(static_cast<std::size_t>(count),
+                             std::string(static_cast<std::size_t>(width), ' '));
   if (count == 0) return v;
   int n = count;
   DEDYAC(JGET, f.tab(), IAREC, f.fld(), 1, n, v, width);

@@ -72,9 +72,12 @@ void PDLDFO(std::string_view KIND, int IAREC) {
     double dv = 0.0;
     std::string tv(80, ' ');
     PIGEFO("OPTVAL", queryKind, owner, i, iv, dv, tv, status);
-    if (type >= 1 || type == -3) buf.ival[k] = iv;
-    else if (type == -2) buf.dval[k] = dv;
-    else buf.text[k] = pdFixed(tv, 80);
+    if (type >= 1 || type == -3)
+      buf.ival[k] = iv;
+    else if (type == -2)
+      buf.dval[k] = dv;
+    else
+      buf.text[k] = pdFixed(tv, 80);
   }
 }
 

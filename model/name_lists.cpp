@@ -204,14 +204,16 @@ bool passes(std::string_view id, int a) {
     if (id == "VarPar") return k[0] == 2;
     if (id == "VarParNu") return k[0] == 2 && k[1] == 2;
     const char* type = id == "VarDisCoo" ? "DISTRIBUTION" : "FUNCTION";
-    return k[0] == 1 && k[3] >= 1 && pdIsRecordOf(g_varType, k[2]) && is(pdGetText(g_varType, k[2], 12), type);
+    return k[0] == 1 && k[3] >= 1 && pdIsRecordOf(g_varType, k[2]) &&
+           is(pdGetText(g_varType, k[2], 12), type);
   }
   if (g_rule->table == "EVENT") {
     if (id == "EVENT") return true;
     if (id == "EveCha") return !writeProtected(a);
     if (id == "EVENT-SINGLE") return PDISSE(a);
     if (id == "EVENT-NOCOND") return !PDISCE(a);
-    if (id == "EVENT-NOCOEQ") return !PDISCE(a) && !(PDISSE(a) && pdGetText(g_eveEve, a, 2).substr(0, 1) == "=");
+    if (id == "EVENT-NOCOEQ")
+      return !PDISCE(a) && !(PDISSE(a) && pdGetText(g_eveEve, a, 2).substr(0, 1) == "=");
     if (id == "EVENT-STARTP") return pdGetInt(g_eveStp, a) != -1;
   }
   if (g_rule->table == "SUBLIB") return id == "SUBLIB-ALL" || pdGetInt(g_subSelect, a) == 1;
@@ -272,11 +274,16 @@ void PDLSFL(int MODE, int IDTAB, int IAREC, int& STATUS) {
     return;
   }
   ModelField* name = &g_varName;
-  if (g_rule->table == "COORDNAM") name = &g_cnText;
-  else if (g_rule->table == "EVENT") name = &g_eveName;
-  else if (g_rule->table == "SUBLIB") name = &g_subName;
-  else if (g_rule->table == "FUNCTION") name = &g_funName;
-  else if (g_rule->table == "RESULT") name = &g_resName;
+  if (g_rule->table == "COORDNAM")
+    name = &g_cnText;
+  else if (g_rule->table == "EVENT")
+    name = &g_eveName;
+  else if (g_rule->table == "SUBLIB")
+    name = &g_subName;
+  else if (g_rule->table == "FUNCTION")
+    name = &g_funName;
+  else if (g_rule->table == "RESULT")
+    name = &g_resName;
   append(pdGetText(*name, IAREC, kListWidth));
 }
 
@@ -334,7 +341,11 @@ void PIFLNA(std::string_view OPTION, std::string_view LISTID) {
     MSGADDTXT(1, "is too small.");
     MSGUSE(2);
   }
-  const int wanted = id == "Fun1d" ? 0 : id == "FunSym" ? -999 : id == "FunInt" ? -998 : id == "FunRSu" ? -997 : 1;
+  const int wanted = id == "Fun1d"    ? 0
+                     : id == "FunSym" ? -999
+                     : id == "FunInt" ? -998
+                     : id == "FunRSu" ? -997
+                                      : 1;
   if (wanted != 1) {
     std::vector<std::string> kept;
     for (const std::string& e : g_area.entries) {
@@ -347,9 +358,10 @@ void PIFLNA(std::string_view OPTION, std::string_view LISTID) {
     g_area.count = static_cast<int>(kept.size());
   }
   if (id == "FUNCTION" || id == "FunInt" || id == "FunSym" || id == "Fun1d")
-    std::stable_sort(g_area.entries.begin(), g_area.entries.end(), [](const std::string& a, const std::string& b) {
-      return pdUpperKey(a, kListWidth) < pdUpperKey(b, kListWidth);
-    });
+    std::stable_sort(g_area.entries.begin(), g_area.entries.end(),
+                     [](const std::string& a, const std::string& b) {
+                       return pdUpperKey(a, kListWidth) < pdUpperKey(b, kListWidth);
+                     });
   if (rule != nullptr && rule->copy != Copy::None) writeCopy(*rule, id);
 }
 

@@ -86,10 +86,12 @@ constexpr Setting kSettings[] = {
     {"GRA PIE LAB ORI", 'I', "1", 0},
     {"GRA PIE LAB VAL", 'I', "2", 0},
     {"GRA PIE LAB POS", 'I', "2", 0},
-#define KESTRA_AXIS(A)                                                                                  \
-  {"GRA " A " DEC-FO", 'I', "0", 0}, {"GRA " A " FIX/FR", 'I', "0", 0}, {"GRA " A " LOGLIN", 'I', "1", 0}, \
+#define KESTRA_AXIS(A)                                                                                      \
+  {"GRA " A " DEC-FO", 'I', "0", 0}, {"GRA " A " FIX/FR", 'I', "0", 0}, {"GRA " A " LOGLIN", 'I', "1", 0},  \
       {"GRA " A " MIN", 'D', "0.0", 0}, {"GRA " A " MIN", 'R', "0.0", 0}, {"GRA " A " MAX", 'D', "1.0", 0}, \
-      {"GRA " A " MAX", 'R', "1.0", 0}, {"GRA " A " TITLE", 'I', "1", 0}, {"GRA " A " TITLE", 'T', "", 0}
+      {"GRA " A " MAX", 'R', "1.0", 0}, {"GRA " A " TITLE", 'I', "1", 0}, {                                 \
+    "GRA " A " TITLE", 'T', "", 0                                                                           \
+  }
     KESTRA_AXIS("X"),
     KESTRA_AXIS("Y"),
     KESTRA_AXIS("Z"),
@@ -262,7 +264,8 @@ void DAINSCFG() {
   std::string text;
   if (optionText("COMPANY-NAME", text)) DACHTC("COMPANY NAME", text);
   if (optionText("DISPLAY-COLOUR", text)) DACHIC("DISP COLOUR", trimmed(text) == "OFF" ? 0 : 1);
-  if (optionText("DISPLAY-DEVICE", text)) selectDevice(text, "DISPLAY-LIST", "DISPLAY-DEFAULT", "DISP DEVICE");
+  if (optionText("DISPLAY-DEVICE", text))
+    selectDevice(text, "DISPLAY-LIST", "DISPLAY-DEFAULT", "DISP DEVICE");
   float eye[3] = {0.0F, 0.0F, 0.0F};
   int st[3] = {0, 0, 0};
   UTARGREA("EYE-X", eye[0], st[0]);

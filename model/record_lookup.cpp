@@ -114,12 +114,18 @@ void PDGERN(int IAREC, std::string& NAME) {
   const int tab = pdTableOf(IAREC);
   if (tab == -1) return;
   ModelField* f = nullptr;
-  if (tab == g_varName.tab()) f = &g_varName;
-  else if (tab == g_eveName.tab()) f = &g_eveName;
-  else if (tab == g_funName.tab()) f = &g_funName;
-  else if (tab == g_resName.tab()) f = &g_resName;
-  else if (tab == g_subName.tab()) f = &g_subName;
-  else if (tab == g_rsuName.tab()) f = &g_rsuName;
+  if (tab == g_varName.tab())
+    f = &g_varName;
+  else if (tab == g_eveName.tab())
+    f = &g_eveName;
+  else if (tab == g_funName.tab())
+    f = &g_funName;
+  else if (tab == g_resName.tab())
+    f = &g_resName;
+  else if (tab == g_subName.tab())
+    f = &g_subName;
+  else if (tab == g_rsuName.tab())
+    f = &g_rsuName;
   if (f == nullptr) return;
   NAME = pdFixed(pdGetText(*f, IAREC, 12), static_cast<int>(NAME.size()));
 }

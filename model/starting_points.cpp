@@ -91,8 +91,8 @@ EventPoint storedEvent(int event) {
   p.coord = pdGetIntArray(g_spCoord, stp);
   p.spec = pdGetIntArray(g_spSpec, stp);
   p.dbl = pdGetDblArray(g_spDbl, stp);
-  const std::size_t n = std::min({p.rv.size(), p.coord.size(), p.spec.size(), p.dbl.size(),
-                                  static_cast<std::size_t>(kStartRoom)});
+  const std::size_t n = std::min(
+      {p.rv.size(), p.coord.size(), p.spec.size(), p.dbl.size(), static_cast<std::size_t>(kStartRoom)});
   p.rv.resize(n);
   p.coord.resize(n);
   p.spec.resize(n);
@@ -111,8 +111,8 @@ struct Entry {
   double value;
   bool hasValue;
 };
-bool eventEntries(std::string_view event, const char* notFound, const char* workspace, std::vector<Entry>& out,
-                  std::vector<int>& vars, bool forAnalysis) {
+bool eventEntries(std::string_view event, const char* notFound, const char* workspace,
+                  std::vector<Entry>& out, std::vector<int>& vars, bool forAnalysis) {
   const int e = find("EVENT", event);
   if (e == -1) {
     MSGPUT(notFound);
@@ -224,7 +224,8 @@ void PIASVS(std::string_view NAME, std::span<const int> FLAGS, std::span<const d
     return;
   }
   const std::size_t dim = static_cast<std::size_t>(std::max(pdGetInt(g_varDim, v), 0));
-  std::vector<int> flags(FLAGS.begin(), FLAGS.begin() + static_cast<std::ptrdiff_t>(std::min(dim, FLAGS.size())));
+  std::vector<int> flags(FLAGS.begin(),
+                         FLAGS.begin() + static_cast<std::ptrdiff_t>(std::min(dim, FLAGS.size())));
   std::vector<double> values(VALUES.begin(),
                              VALUES.begin() + static_cast<std::ptrdiff_t>(std::min(dim, VALUES.size())));
   flags.resize(dim, 0);
@@ -347,8 +348,8 @@ void PDVDEP(std::string_view TYPE, int VARIABLE, int& N, std::span<int> LIST, in
   N = 0;
   for (int v : list) {
     const std::string t = trimmed(pdGetText(g_varType, v, 12));
-    const bool keep = type == "ALL" || t == type ||
-                      (type == "DISTRIBUTION" && (t == "SPLINE DIST" || t == "DISFIT"));
+    const bool keep =
+        type == "ALL" || t == type || (type == "DISTRIBUTION" && (t == "SPLINE DIST" || t == "DISFIT"));
     if (keep) LIST[static_cast<std::size_t>(N++)] = v;
   }
 }
@@ -359,8 +360,8 @@ void PIFLSP(std::string_view EVENT, int& N, std::span<std::string> NAMES, std::s
   N = 0;
   std::vector<Entry> entries;
   std::vector<int> vars;
-  if (!eventEntries(EVENT, "There is no event called", "Internal workspace in PILFSP too small. Starting", entries,
-                    vars, false)) {
+  if (!eventEntries(EVENT, "There is no event called", "Internal workspace in PILFSP too small. Starting",
+                    entries, vars, false)) {
     STATUS = -1;
     return;
   }
@@ -379,7 +380,8 @@ void PIFLSP(std::string_view EVENT, int& N, std::span<std::string> NAMES, std::s
   if (STATUS > 0) skipped("PIFLSP: Not enough room for all coordinates", nullptr, STATUS);
 }
 
-void PIGEVS(int VARIABLE, bool& FOUND, int& DIM, std::span<int> FLAGS, std::span<double> VALUES, int& STATUS) {
+void PIGEVS(int VARIABLE, bool& FOUND, int& DIM, std::span<int> FLAGS, std::span<double> VALUES,
+            int& STATUS) {
   STATUS = 0;
   FOUND = false;
   DIM = pdGetInt(g_varDim, VARIABLE);
@@ -439,8 +441,8 @@ void PIGESP(std::string_view EVENT, int& NVAR, std::span<int> VARS, std::span<in
   NCOORD = 0;
   std::vector<Entry> entries;
   std::vector<int> vars;
-  if (!eventEntries(EVENT, "There is no event with the name", "Internal workspace in PIGESP too small. Starting",
-                    entries, vars, true)) {
+  if (!eventEntries(EVENT, "There is no event with the name",
+                    "Internal workspace in PIGESP too small. Starting", entries, vars, true)) {
     STATUS = -1;
     return;
   }

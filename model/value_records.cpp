@@ -60,7 +60,8 @@ int itypeOf(int RECORD, int COORD) {
   return COORD >= 1 ? 3 : 4;
 }
 
-void storeMessage(std::string_view verb, int itype, int RECORD, int COORD, double DBL, std::string_view field) {
+void storeMessage(std::string_view verb, int itype, int RECORD, int COORD, double DBL,
+                  std::string_view field) {
   MSGPUT("Cannot create Value record in database");
   MSGPUT(verb);
   if (itype == 1) {
@@ -187,9 +188,10 @@ std::vector<int> pdValuesReferring(int RECORD) {
   std::vector<int>& list = it->second;
   std::sort(list.begin(), list.end());
   list.erase(std::unique(list.begin(), list.end()), list.end());
-  list.erase(std::remove_if(list.begin(), list.end(),
-                            [&](int v) { return !DSRECOK(v, g_itype.tab()) || pdGetInt(g_record, v) != RECORD; }),
-             list.end());
+  list.erase(
+      std::remove_if(list.begin(), list.end(),
+                     [&](int v) { return !DSRECOK(v, g_itype.tab()) || pdGetInt(g_record, v) != RECORD; }),
+      list.end());
   return list;
 }
 

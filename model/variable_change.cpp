@@ -246,7 +246,8 @@ void PDCHVA(const VariableDefinition& v, int& IERR) {
     return;
   }
   const bool function = pdTypeIs(v.TYPE, "FUNCTION");
-  const bool sameFunction = function && oldType == "FUNCTION" && pdUpperKey(oldRef, 12) == pdUpperKey(v.REF, 12);
+  const bool sameFunction =
+      function && oldType == "FUNCTION" && pdUpperKey(oldRef, 12) == pdUpperKey(v.REF, 12);
   int functionNopt = -1;
   if (function && !functionOptions(v.REF, functionNopt)) {
     IERR = -3;
@@ -254,7 +255,8 @@ void PDCHVA(const VariableDefinition& v, int& IERR) {
   }
   // A new option record that could not be made must not stop the change
   // half done: its count is checked before anything is written.
-  if (function && !sameFunction && functionNopt != -1 && (functionNopt < 1 || functionNopt > kMaxFunctionOptions)) {
+  if (function && !sameFunction && functionNopt != -1 &&
+      (functionNopt < 1 || functionNopt > kMaxFunctionOptions)) {
     MSGPUT("Cannot create the function options of");
     MSGADDTXT(1, v.NAME);
     MSGPUT("Number of options for function");
@@ -425,8 +427,8 @@ void PICHDV(std::string_view NAME, std::string_view DESC, std::string_view DISTR
     return;
   }
   const bool spline = idist == DISDST.Spline1Dim;
-  change(definition(spline ? "SPLINE DIST" : "DISTRIBUTION", NAME, DESC, DISTRIBUTION, DIM, inseq, PARNAM, PARCOORD,
-                    PARDBL),
+  change(definition(spline ? "SPLINE DIST" : "DISTRIBUTION", NAME, DESC, DISTRIBUTION, DIM, inseq, PARNAM,
+                    PARCOORD, PARDBL),
          IERR);
 }
 
@@ -436,12 +438,14 @@ void PICHSV(std::string_view NAME, std::string_view DESC, std::span<const std::s
             int& IERR) {
   std::array<double, 11> opt{};
   int nopt = 0;
-  PDSPLS(static_cast<int>(FRAC.size()), static_cast<int>(WEIGHT.size()), ACCURACY, SHAPE, TAIL, nopt, opt, IERR);
+  PDSPLS(static_cast<int>(FRAC.size()), static_cast<int>(WEIGHT.size()), ACCURACY, SHAPE, TAIL, nopt, opt,
+         IERR);
   std::string ref(12, ' ');
   int status = 0;
   DISNAM(DISDST.Spline1Dim, ref, status);
-  VariableDefinition v = definition("SPLINE DIST", NAME, DESC, ref, 1, DISSEQ.Spline1D,
-                                    PARNAM.subspan(0, std::min<std::size_t>(2, PARNAM.size())), PARCOORD, PARDBL);
+  VariableDefinition v =
+      definition("SPLINE DIST", NAME, DESC, ref, 1, DISSEQ.Spline1D,
+                 PARNAM.subspan(0, std::min<std::size_t>(2, PARNAM.size())), PARCOORD, PARDBL);
   v.FRAC = FRAC;
   v.CUMPRB = CUMPRB;
   v.WEIGHT = WEIGHT;
@@ -450,8 +454,8 @@ void PICHSV(std::string_view NAME, std::string_view DESC, std::span<const std::s
 }
 
 void PICHFV(std::string_view NAME, std::string_view DESC, std::string_view FUNCTION, int DIM,
-            std::span<const std::string> PARNAM, std::span<const int> PARCOORD, std::span<const double> PARDBL,
-            int& IERR) {
+            std::span<const std::string> PARNAM, std::span<const int> PARCOORD,
+            std::span<const double> PARDBL, int& IERR) {
   int ierr = 0;
   if (PDFIRE("FUNCTION", FUNCTION, ierr) == -1) {
     MSGPUT("There is no function named:");
@@ -471,15 +475,17 @@ void PICHCV(std::string_view NAME, std::string_view DESC, double VALUE, int& IER
   if (IERR < 0) cannotChange(NAME, "Cannot change variable:");
 }
 
-void PICHPV(std::string_view NAME, std::string_view DESC, std::string_view EVENT, std::string_view KIND, int& IERR) {
+void PICHPV(std::string_view NAME, std::string_view DESC, std::string_view EVENT, std::string_view KIND,
+            int& IERR) {
   const std::array<std::string, 1> parnam = {std::string(EVENT)};
   const std::array<int, 1> coord = {0};
   const std::array<double, 1> dbl = {0.0};
   std::string k(trimBlanks(KIND));
   for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  const std::string ref = k == "PROBABILITY" ? "PROBAB" : k == "LOG PROBABILITY" ? "LOGPRB"
-                          : k == "RELIABILITY INDEX"                         ? "RELIND"
-                                                                              : k;
+  const std::string ref = k == "PROBABILITY"         ? "PROBAB"
+                          : k == "LOG PROBABILITY"   ? "LOGPRB"
+                          : k == "RELIABILITY INDEX" ? "RELIND"
+                                                     : k;
   change(definition("PROBABILITY", NAME, DESC, ref, 1, 0, parnam, coord, dbl), IERR);
 }
 
@@ -556,9 +562,12 @@ void PIGEPV(std::string_view NAME, std::string& KIND, std::string& EVENT, int& I
     return;
   }
   const std::string ref = trimmed(pdGetText(g_ref, x, 12));
-  if (ref == "PROBAB") KIND = pdFixed("PROBABILITY", static_cast<int>(KIND.size()));
-  else if (ref == "LOGPRB") KIND = pdFixed("LOG PROBABILITY", static_cast<int>(KIND.size()));
-  else if (ref == "RELIND") KIND = pdFixed("RELIABILITY INDEX", static_cast<int>(KIND.size()));
+  if (ref == "PROBAB")
+    KIND = pdFixed("PROBABILITY", static_cast<int>(KIND.size()));
+  else if (ref == "LOGPRB")
+    KIND = pdFixed("LOG PROBABILITY", static_cast<int>(KIND.size()));
+  else if (ref == "RELIND")
+    KIND = pdFixed("RELIABILITY INDEX", static_cast<int>(KIND.size()));
   const std::vector<int> p = pdGetIntArray(g_val, x);
   const int a = p.empty() ? -1 : p[0];
   EVENT = pdFixed(a == -1 ? std::string("[Undefined]") : nameOf(pdGetInt(g_vRecord, a)),
@@ -578,11 +587,12 @@ void PIGEGV(std::string_view NAME, std::string& REFNAME, int& IERR) {
   }
   const std::vector<int> p = pdGetIntArray(g_val, x);
   const int a = p.empty() ? -1 : p[0];
-  REFNAME = pdFixed(a == -1 ? std::string() : nameOf(pdGetInt(g_vRecord, a)), static_cast<int>(REFNAME.size()));
+  REFNAME =
+      pdFixed(a == -1 ? std::string() : nameOf(pdGetInt(g_vRecord, a)), static_cast<int>(REFNAME.size()));
 }
 
-void PIGESV(std::string_view NAME, int& NFRAC, int& N, bool& WEIGHTED, std::span<double> VALUES, int& ACCURACY,
-            int& SHAPE, int& TAIL, int& IERR) {
+void PIGESV(std::string_view NAME, int& NFRAC, int& N, bool& WEIGHTED, std::span<double> VALUES,
+            int& ACCURACY, int& SHAPE, int& TAIL, int& IERR) {
   const int x = lookupVariable(NAME, IERR);
   if (x == -1) {
     report("Variable", NAME, "does not exist.", 2);

@@ -28,10 +28,11 @@ void PICHSV(std::string_view NAME, std::string_view DESC, std::span<const std::s
             std::span<const double> CUMPRB, std::span<const double> WEIGHT, int ACCURACY, int SHAPE, int TAIL,
             int& IERR);
 void PICHFV(std::string_view NAME, std::string_view DESC, std::string_view FUNCTION, int DIM,
-            std::span<const std::string> PARNAM, std::span<const int> PARCOORD, std::span<const double> PARDBL,
-            int& IERR);
+            std::span<const std::string> PARNAM, std::span<const int> PARCOORD,
+            std::span<const double> PARDBL, int& IERR);
 void PICHCV(std::string_view NAME, std::string_view DESC, double VALUE, int& IERR);
-void PICHPV(std::string_view NAME, std::string_view DESC, std::string_view EVENT, std::string_view KIND, int& IERR);
+void PICHPV(std::string_view NAME, std::string_view DESC, std::string_view EVENT, std::string_view KIND,
+            int& IERR);
 void PICHGV(std::string_view NAME, std::string_view DESC, std::string_view VARIABLE, int& IERR);
 void PICHTV(std::string_view NAME, std::string_view DESC, int& IERR);
 
@@ -43,8 +44,8 @@ void PIGEPV(std::string_view NAME, std::string& KIND, std::string& EVENT, int& I
 void PIGEGV(std::string_view NAME, std::string& REFNAME, int& IERR);
 // The spline data of a SPLINE DIST variable: VALUES (its size is the room)
 // receive fractiles, probabilities, weights and settings; N their count.
-void PIGESV(std::string_view NAME, int& NFRAC, int& N, bool& WEIGHTED, std::span<double> VALUES, int& ACCURACY,
-            int& SHAPE, int& TAIL, int& IERR);
+void PIGESV(std::string_view NAME, int& NFRAC, int& N, bool& WEIGHTED, std::span<double> VALUES,
+            int& ACCURACY, int& SHAPE, int& TAIL, int& IERR);
 // One display text per parameter; TEXTS' size is the room. IERR 0, -1 no
 // variable, or the number of parameters skipped.
 void PIFLVL(std::string_view NAME, int& N, std::span<std::string> TEXTS, int& IERR);

@@ -105,8 +105,9 @@ std::string probabilityKind(std::string_view kind) {
 
 // The definition a front passes: no fit, no spline data.
 VariableDefinition frontDefinition(std::string_view TYPE, std::string_view NAME, std::string_view DESC,
-                                   std::string_view REF, int DIM, int INSEQ, std::span<const std::string> PARNAM,
-                                   std::span<const int> PARCOORD, std::span<const double> PARDBL) {
+                                   std::string_view REF, int DIM, int INSEQ,
+                                   std::span<const std::string> PARNAM, std::span<const int> PARCOORD,
+                                   std::span<const double> PARDBL) {
   VariableDefinition v;
   v.TYPE = TYPE;
   v.NAME = NAME;
@@ -182,7 +183,8 @@ bool pdConvertParameters(const VariableDefinition& v, std::vector<double>& cmp, 
     if (!trimBlanks(n).empty()) return true;
   std::vector<double> input;
   const std::size_t npar = v.PARNAM.size();
-  input.assign(v.PARDBL.begin(), v.PARDBL.begin() + static_cast<std::ptrdiff_t>(std::min(npar, v.PARDBL.size())));
+  input.assign(v.PARDBL.begin(),
+               v.PARDBL.begin() + static_cast<std::ptrdiff_t>(std::min(npar, v.PARDBL.size())));
   if (pdTypeIs(v.TYPE, "SPLINE DIST")) {
     const std::size_t nf = v.FRAC.size();
     input.push_back(static_cast<double>(nf));
@@ -329,7 +331,8 @@ void PDCRVA(const VariableDefinition& v, int& IERR) {
   pdPutInt(g_dim, iarec, v.DIM);
   pdPutInt(g_inseq, iarec, v.INSEQ);
   pdPutInt(g_ext, iarec, 0);
-  for (ModelField* f : {&g_low, &g_upp, &g_stp, &g_sin, &g_fop, &g_timder, &g_simvar}) pdPutInt(*f, iarec, -1);
+  for (ModelField* f : {&g_low, &g_upp, &g_stp, &g_sin, &g_fop, &g_timder, &g_simvar})
+    pdPutInt(*f, iarec, -1);
   pdPutInt(g_intlev, iarec, 0);
   pdPutInt(g_prc, iarec, 0);
   if (function && id.optrec != -1) {
@@ -410,7 +413,8 @@ void PICRDV(std::string_view NAME, std::string_view DESC, std::string_view DISTR
     }
   }
   if (IERR == 0) {
-    PDCRVA(frontDefinition("DISTRIBUTION", NAME, DESC, DISTRIBUTION, DIM, inseq, PARNAM, PARCOORD, PARDBL), IERR);
+    PDCRVA(frontDefinition("DISTRIBUTION", NAME, DESC, DISTRIBUTION, DIM, inseq, PARNAM, PARCOORD, PARDBL),
+           IERR);
   }
   if (IERR < 0) issueCannotCreate(NAME);
 }
@@ -421,7 +425,8 @@ void PICRSV(std::string_view NAME, std::string_view DESC, std::span<const std::s
             int& IERR) {
   std::array<double, 11> opt{};
   int nopt = 0;
-  PDSPLS(static_cast<int>(FRAC.size()), static_cast<int>(WEIGHT.size()), ACCURACY, SHAPE, TAIL, nopt, opt, IERR);
+  PDSPLS(static_cast<int>(FRAC.size()), static_cast<int>(WEIGHT.size()), ACCURACY, SHAPE, TAIL, nopt, opt,
+         IERR);
   std::string ref(12, ' ');
   int status = 0;
   DISNAM(DISDST.Spline1Dim, ref, status);
@@ -444,8 +449,8 @@ void PICRSV(std::string_view NAME, std::string_view DESC, std::span<const std::s
 }
 
 void PICRFV(std::string_view NAME, std::string_view DESC, std::string_view FUNCTION, int DIM,
-            std::span<const std::string> PARNAM, std::span<const int> PARCOORD, std::span<const double> PARDBL,
-            int& IERR) {
+            std::span<const std::string> PARNAM, std::span<const int> PARCOORD,
+            std::span<const double> PARDBL, int& IERR) {
   IERR = 0;
   int ierr = 0;
   if (PDFIRE("FUNCTION", FUNCTION, ierr) == -1) {
@@ -458,7 +463,8 @@ void PICRFV(std::string_view NAME, std::string_view DESC, std::string_view FUNCT
   if (IERR < 0) issueCannotCreate(NAME);
 }
 
-void PICRPV(std::string_view NAME, std::string_view DESC, std::string_view EVENT, std::string_view KIND, int& IERR) {
+void PICRPV(std::string_view NAME, std::string_view DESC, std::string_view EVENT, std::string_view KIND,
+            int& IERR) {
   const std::array<std::string, 1> parnam = {std::string(EVENT)};
   const std::array<int, 1> coord = {0};
   const std::array<double, 1> dbl = {0.0};
@@ -485,7 +491,8 @@ void PICRTV(std::string_view NAME, std::string_view DESC, int& IERR) {
   if (IERR < 0) issueCannotCreate(NAME);
 }
 
-void PDSPLS(int NFRAC, int NWEIGHT, int ACCURACY, int SHAPE, int TAIL, int& NOPT, std::span<double> OPT, int& IERR) {
+void PDSPLS(int NFRAC, int NWEIGHT, int ACCURACY, int SHAPE, int TAIL, int& NOPT, std::span<double> OPT,
+            int& IERR) {
   int nmax = 0;
   int nmin = 0;
   if (SHAPE == 1) {

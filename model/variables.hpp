@@ -52,16 +52,18 @@ void PICRSV(std::string_view NAME, std::string_view DESC, std::span<const std::s
             std::span<const double> CUMPRB, std::span<const double> WEIGHT, int ACCURACY, int SHAPE, int TAIL,
             int& IERR);
 void PICRFV(std::string_view NAME, std::string_view DESC, std::string_view FUNCTION, int DIM,
-            std::span<const std::string> PARNAM, std::span<const int> PARCOORD, std::span<const double> PARDBL,
+            std::span<const std::string> PARNAM, std::span<const int> PARCOORD,
+            std::span<const double> PARDBL, int& IERR);
+void PICRPV(std::string_view NAME, std::string_view DESC, std::string_view EVENT, std::string_view KIND,
             int& IERR);
-void PICRPV(std::string_view NAME, std::string_view DESC, std::string_view EVENT, std::string_view KIND, int& IERR);
 void PICRGV(std::string_view NAME, std::string_view DESC, std::string_view VARIABLE, int& IERR);
 void PICRTV(std::string_view NAME, std::string_view DESC, int& IERR);
 
 // The 11 settings of a spline fit from the dialog's choices: accuracy (1 low,
 // 2 medium, 3 high), shape (0 free, 1 unimodal), tail (0 free, 1 vanish,
 // 2 equal). OPT must hold 11 values; NOPT 11, IERR 0.
-void PDSPLS(int NFRAC, int NWEIGHT, int ACCURACY, int SHAPE, int TAIL, int& NOPT, std::span<double> OPT, int& IERR);
+void PDSPLS(int NFRAC, int NWEIGHT, int ACCURACY, int SHAPE, int TAIL, int& NOPT, std::span<double> OPT,
+            int& IERR);
 
 // The largest 3 x fractiles + settings of a spline variable.
 inline constexpr int kMaxSplineData = 997;

@@ -94,8 +94,8 @@ void BM_ModelStore(benchmark::State& state) {
     }
     for (int k = 0; k + 1 < n; k += 10) {
       int ierr = 0;
-      PDCRCO(records[static_cast<std::size_t>(k)], records[static_cast<std::size_t>(k + 1)], "BASIC", true, " ", -1,
-             0.5, ierr);
+      PDCRCO(records[static_cast<std::size_t>(k)], records[static_cast<std::size_t>(k + 1)], "BASIC", true,
+             " ", -1, 0.5, ierr);
     }
     state.counters["create_s"] = seconds(t);
     int ierr = 0;
@@ -127,6 +127,12 @@ void BM_ModelStore(benchmark::State& state) {
   fs::remove_all(dir);
 }
 
-BENCHMARK(BM_ModelStore)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ModelStore)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

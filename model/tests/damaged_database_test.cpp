@@ -52,10 +52,10 @@ TEST_F(DamagedDatabaseTest, ReferencesOutsideTheirTablesAreReportedNotFollowed) 
   ModelField basic{"CORREL.BASIC"};
   ModelField record{"VALUE.RECORD"};
   std::vector<int> v = pdGetIntArray(val, x_);
-  v[1] = kNowhere;                               // a parameter outside every record
+  v[1] = kNowhere;  // a parameter outside every record
   pdPutIntArray(val, x_, v);
-  pdPutInt(stp, x_, correlation_);               // a starting point that is a correlation
-  pdPutInt(basic, correlation_, kNowhere);       // a correlation value outside
+  pdPutInt(stp, x_, correlation_);                        // a starting point that is a correlation
+  pdPutInt(basic, correlation_, kNowhere);                // a correlation value outside
   pdPutInt(record, pdGetIntArray(val, y_)[0], kNowhere);  // a parameter that refers nowhere
   clearMessages();
 

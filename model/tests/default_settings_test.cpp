@@ -30,7 +30,9 @@ struct Row {
   int reset;
 };
 
-void addI(std::vector<Row>& r, const std::string& k, double v, int reset = 0) { r.push_back({k, 'I', v, "", reset}); }
+void addI(std::vector<Row>& r, const std::string& k, double v, int reset = 0) {
+  r.push_back({k, 'I', v, "", reset});
+}
 void addD(std::vector<Row>& r, const std::string& k, double v) { r.push_back({k, 'D', v, "", 0}); }
 void addT(std::vector<Row>& r, const std::string& k, const std::string& v = "", int reset = 0) {
   r.push_back({k, 'T', 0.0, v, reset});
@@ -81,13 +83,14 @@ std::vector<Row> expectedKeys() {
   for (const char* s : {"AppState Nested", "AppState CProcess", "AppState TProcess", "AppState DProcess",
                         "AppState Unofficial"})
     addI(r, s, 1, 1);
-  for (const char* s : {"DDUMMYNAME_1", "DDUMMYNAME_2", "DDUMMYNAME_3", "XCOMP NAME", "XCOMP DESC 1", "XCOMP DESC 2"})
+  for (const char* s :
+       {"DDUMMYNAME_1", "DDUMMYNAME_2", "DDUMMYNAME_3", "XCOMP NAME", "XCOMP DESC 1", "XCOMP DESC 2"})
     addT(r, s, "", 1);
   addT(r, "RESULT NAME", "");  // a new database: current value blank
   addI(r, "RESULT NUMBR", -9999);
   addI(r, "PST TYP ACT", 1);
-  for (const char* s : {"PST VAR NAME", "PST PAR NAME", "PST VAR-PAR", "PS2 VAR NAME", "PS2 PAR NAME", "PS2 VAR-PAR",
-                        "CB DISP MODE"})
+  for (const char* s : {"PST VAR NAME", "PST PAR NAME", "PST VAR-PAR", "PS2 VAR NAME", "PS2 PAR NAME",
+                        "PS2 VAR-PAR", "CB DISP MODE"})
     addT(r, s);
   addI(r, "PST NUM VAL", 0);
   addI(r, "PS2 NUM VAL", 0);
@@ -98,16 +101,19 @@ std::vector<Row> expectedKeys() {
   addI(r, "PST PAR NUM", 0);
   addI(r, "PS2 PAR NUM", 0);
   for (const char* s : {"FUNCTION", "FUNCTION-ALL", "FunInt", "FunRSu", "FunSym", "Fun1d"}) addI(r, s, 0, 1);
-  for (const char* s : {"VarAll", "VarDis1D", "VarDisMD", "VarDisCoo", "VarFun1D", "VarFunMD", "VarFunCoo", "VarFix",
-                        "VarGen", "VarPro", "VarTim", "VAR-STARTP", "VarPar", "VarParNu", "VarDisUni", "VarDisFit",
-                        "EVENT", "EVENT-NOCOND", "EVENT-NOCOEQ", "EVENT-STARTP"})
+  for (const char* s :
+       {"VarAll",    "VarDis1D",  "VarDisMD", "VarDisCoo",    "VarFun1D",     "VarFunMD",    "VarFunCoo",
+        "VarFix",    "VarGen",    "VarPro",   "VarTim",       "VAR-STARTP",   "VarPar",      "VarParNu",
+        "VarDisUni", "VarDisFit", "EVENT",    "EVENT-NOCOND", "EVENT-NOCOEQ", "EVENT-STARTP"})
     addI(r, s, 0);
   addI(r, "ANALYSIS TYPE", 1);
-  for (const char* s : {"CAL MET PROB", "CAL MET CPRB", "CAL MET CRAT", "CAL MET PRSO", "CAL MET CPSO", "CAL MET CRSO",
-                        "CAL MET MC", "CAL IMP FACT", "CAL PAR STUD", "CAL SEEDS OP", "CAL INTM RES", "CAL GLBINTM RS",
-                        "CAL SYSINTM RS", "CAL GDSINTM RS", "FOSO CONSTR", "FOSO SENS", "FOSO SENS FO",
-                        "FOSO PST STP", "POISSON NT", "POISSON MIEX", "FOSO NESLEV LV", "GDS XFPOPT MT",
-                        "PROB SIM DIM", "PROB SIM AOD", "CAL MET DP", "MV FORM GRAD"})
+  for (const char* s :
+       {"CAL MET PROB",   "CAL MET CPRB",   "CAL MET CRAT",   "CAL MET PRSO",   "CAL MET CPSO",
+        "CAL MET CRSO",   "CAL MET MC",     "CAL IMP FACT",   "CAL PAR STUD",   "CAL SEEDS OP",
+        "CAL INTM RES",   "CAL GLBINTM RS", "CAL SYSINTM RS", "CAL GDSINTM RS", "FOSO CONSTR",
+        "FOSO SENS",      "FOSO SENS FO",   "FOSO PST STP",   "POISSON NT",     "POISSON MIEX",
+        "FOSO NESLEV LV", "GDS XFPOPT MT",  "PROB SIM DIM",   "PROB SIM AOD",   "CAL MET DP",
+        "MV FORM GRAD"})
     addI(r, s, 1);
   addI(r, "CAL MET DIST", 6);
   addI(r, "CAL MET DPCD", 6);
@@ -142,8 +148,10 @@ std::vector<Row> expectedKeys() {
     for (const OptRow& o : kOptimiser) {
       if (std::isnan(o.v[l])) continue;
       const std::string key = (plain ? "FOSO O" : "FOSO " + c) + o.item;
-      if (o.type == 'I') addI(r, key, o.v[l]);
-      else addD(r, key, o.v[l]);
+      if (o.type == 'I')
+        addI(r, key, o.v[l]);
+      else
+        addD(r, key, o.v[l]);
     }
   }
   addI(r, "GDS XFPUNM MI", 40);
@@ -296,7 +304,8 @@ TEST_F(DefaultSettingsTest, OlderDatabaseGainsMissingKeysOnly) {
 
 void torvane(std::string& name, std::string& description, std::string& version, std::string& compilerTag,
              std::string& remark, std::string& date) {
-  for (std::string* s : {&name, &description, &version, &compilerTag, &remark, &date}) s->assign(s->size(), ' ');
+  for (std::string* s : {&name, &description, &version, &compilerTag, &remark, &date})
+    s->assign(s->size(), ' ');
   name.replace(0, 7, "TORVANE");
 }
 

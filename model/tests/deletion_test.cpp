@@ -196,7 +196,7 @@ TEST_F(DeletionTest, DeletingNothingDoesNothing) {
   ModelField tab{"VARIABLE"};
   PDDERE(tab.tab(), -1);
   EXPECT_EQ(DANVIA("DELETE VARIABLES"), 1);  // not even the queue
-  PDDERE(tab.tab(), find("VARIABLE", "X"));   // works the queue off: the stale entry is skipped
+  PDDERE(tab.tab(), find("VARIABLE", "X"));  // works the queue off: the stale entry is skipped
 }
 
 TEST_F(DeletionTest, RenamingVariablesEventsFunctionsAndResults) {

@@ -35,7 +35,8 @@ class EventsTest : public modeltest::ModelTest {
     EXPECT_EQ(joined(checkModel()), "");
     modeltest::ModelTest::TearDown();
   }
-  int single(std::string_view name, std::string_view lhs = "X", double rhs = 5.0, std::string_view eve = "<") {
+  int single(std::string_view name, std::string_view lhs = "X", double rhs = 5.0,
+             std::string_view eve = "<") {
     std::vector<std::string> none = {" "};
     int ierr = 0;
     PDCREV("SINGLE", name, "single", lhs, -1, 0.0, eve, " ", -1, rhs, std::span(none).subspan(0, 0), ierr);

@@ -23,7 +23,8 @@ class ModelDatabaseTest : public modeltest::ModelTest {
  protected:
   // A directory 1 made as another program would make it: dictionary,
   // dynamic arrays and administration record only.
-  void foreignDatabase(const std::string& app, const std::string& version, int dbv, const std::string& title) {
+  void foreignDatabase(const std::string& app, const std::string& version, int dbv,
+                       const std::string& title) {
     int mxdir = 10;
     int ierr = 0;
     DSDBFO(modeltest::kUnit, JNEW, path("model.mod"), mxdir, ierr);
@@ -50,10 +51,10 @@ class ModelDatabaseTest : public modeltest::ModelTest {
 
 TEST_F(ModelDatabaseTest, NewDatabaseHoldsEveryTableInOrderAndTheProgramsStamp) {
   newModel();
-  const std::vector<std::string> expected = {"VALUE",   "VARIABLE", "CORREL", "STEPUPD", "SUBLIB",
-                                             "FUNCTION", "SYMFUNC", "INTFUNC", "RSUFUNC", "EVENT",
-                                             "STARTPNT", "STPNTVAR", "SEARVAR", "FUNCOPT", "PARINC",
-                                             "RESULT",  "HIS",      "RES-ID", "COORDNAM", "WRIPRO"};
+  const std::vector<std::string> expected = {"VALUE",    "VARIABLE", "CORREL",  "STEPUPD",  "SUBLIB",
+                                             "FUNCTION", "SYMFUNC",  "INTFUNC", "RSUFUNC",  "EVENT",
+                                             "STARTPNT", "STPNTVAR", "SEARVAR", "FUNCOPT",  "PARINC",
+                                             "RESULT",   "HIS",      "RES-ID",  "COORDNAM", "WRIPRO"};
   int last = 0;
   for (const std::string& name : expected) {
     int idtab = 0;
@@ -106,11 +107,11 @@ TEST_F(ModelDatabaseTest, SchemaFieldsHaveTheirLengths) {
     int kind;
     int length;
   };
-  for (const Case& c : {Case{"VARIABLE.NAME", JCVAF, 12}, Case{"COORDNAM.TEXT", JCVAF, 25},
-                        Case{"COORDNAM.CKEY", JCKEY, 25}, Case{"SEARVAR.SPEC", JIARF, 4},
-                        Case{"SEARVAR.DBL", JDARF, 4}, Case{"STEPUPD.SUP", JIARF, 4},
-                        Case{"RES-ID.IKEYS", JIAKY, 7}, Case{"COORDNAM.IKEYS", JIAKY, 4},
-                        Case{"PARINC.IKEYS", JIAKY, 3}, Case{"HIS.TXT", JCVAV, 0}}) {
+  for (const Case& c :
+       {Case{"VARIABLE.NAME", JCVAF, 12}, Case{"COORDNAM.TEXT", JCVAF, 25}, Case{"COORDNAM.CKEY", JCKEY, 25},
+        Case{"SEARVAR.SPEC", JIARF, 4}, Case{"SEARVAR.DBL", JDARF, 4}, Case{"STEPUPD.SUP", JIARF, 4},
+        Case{"RES-ID.IKEYS", JIAKY, 7}, Case{"COORDNAM.IKEYS", JIAKY, 4}, Case{"PARINC.IKEYS", JIAKY, 3},
+        Case{"HIS.TXT", JCVAV, 0}}) {
     bool found = false;
     for (const SchemaTable& t : modelSchema())
       for (const SchemaField& f : t.fields)
@@ -139,10 +140,10 @@ TEST_F(ModelDatabaseTest, AnotherApplicationIsRefusedWithTheFullMessage) {
   clearMessages();
   EXPECT_EQ(openModel(), -1);
   const std::string m = messages();
-  for (const char* line : {"WARNING: Cannot use this database.", "This version of KESTRA : 5.1-01 requires",
-                           "KESTRA database version: 4", "Database was created by: ORKAN",
-                           "Program version        : 2.3-07", "Database version       : 4",
-                           "Database title         : Some other data"})
+  for (const char* line :
+       {"WARNING: Cannot use this database.", "This version of KESTRA : 5.1-01 requires",
+        "KESTRA database version: 4", "Database was created by: ORKAN", "Program version        : 2.3-07",
+        "Database version       : 4", "Database title         : Some other data"})
     EXPECT_NE(m.find(line), std::string::npos) << line << "\n" << m;
 }
 

@@ -21,8 +21,7 @@
 
 namespace kestra::modeltest {
 
-inline std::vector<int> allRecords(std::string_view table) {
-  ModelField t{table};
+inline std::vector<int> allRecords(ModelField& t) {
   std::vector<int> out;
   if (t.tab() == -1) return out;
   int a = -1;
@@ -30,67 +29,48 @@ inline std::vector<int> allRecords(std::string_view table) {
   return out;
 }
 
+inline std::vector<int> allRecords(std::string_view table) {
+  ModelField t{table};
+  return allRecords(t);
+}
+
 inline std::vector<std::string> checkModel() {
   std::vector<std::string> bad;
   auto fail = [&](const std::string& what, int a, int v) {
     bad.push_back(what + " of record " + std::to_string(a) + " holds " + std::to_string(v));
   };
-  ModelField value{"VALUE"}, variable{"VARIABLE"}, event{"EVENT"}, correl{"CORREL"}, startpnt{"STARTPNT"},
+  static ModelField value{"VALUE"}, variable{"VARIABLE"}, event{"EVENT"}, correl{"CORREL"}, startpnt{"STARTPNT"},
       stpntvar{"STPNTVAR"}, searvar{"SEARVAR"}, funcopt{"FUNCOPT"};
   auto live = [](ModelField& t, int a) { return a != -1 && pdIsRecordOf(t, a); };
   auto refTo = [&](ModelField& t, int a, int v, const std::string& what) {
     if (v != -1 && !live(t, v)) fail(what, a, v);
   };
-  ModelField vType{"VALUE.ITYPE"}, vRecord{"VALUE.RECORD"}, vCoord{"VALUE.COORD"}, vFromRec{"VALUE.FROM.REC"},
+  static ModelField vType{"VALUE.ITYPE"}, vRecord{"VALUE.RECORD"}, vCoord{"VALUE.COORD"}, vFromRec{"VALUE.FROM.REC"},
       vFromFld{"VALUE.FROM.FLD"};
-  ModelField varVal{"VARIABLE.VAL"}, varDim{"VARIABLE.DIM"}, varType{"VARIABLE.TYPE"}, varLow{"VARIABLE.LOW"},
+  static ModelField varVal{"VARIABLE.VAL"}, varDim{"VARIABLE.DIM"}, varType{"VARIABLE.TYPE"}, varLow{"VARIABLE.LOW"},
       varUpp{"VARIABLE.UPP"}, varStp{"VARIABLE.STP"}, varSin{"VARIABLE.SIN"}, varFop{"VARIABLE.FOP"},
       varRec{"VARIABLE.REC"};
-  ModelField eLhs{"EVENT.LHS"}, eRhs{"EVENT.RHS"}, eMsv{"EVENT.MSV"}, eSub{"EVENT.SUB"}, eStp{"EVENT.STP"};
-  ModelField cRv1{"CORREL.RV1"}, cRv2{"CORREL.RV2"}, cBasic{"CORREL.BASIC"}, cNormal{"CORREL.NORMAL"};
-  ModelField sEve{"STARTPNT.EVE"}, sRv{"STARTPNT.RV"}, svVar{"STPNTVAR.VAR"};
-  ModelField cnKeys{"COORDNAM.IKEYS"};
-
-  // Values: owner exists and holds the value; the reference is live.
-  for (int a : allRecords("VALUE")) {
-    const int owner = pdGetInt(vFromRec, a);
-    const std::string fld = std::string(pdGetText(vFromFld, a, 16));
-    const int rec = pdGetInt(vRecord, a);
-    const int itype = pdGetInt(vType, a);
-    if (rec != -1) {
-      if (live(variable, rec)) {
-        const int coord = itype == 3 ? pdGetInt(vCoord, a) : -1;
-        if (coord > pdGetInt(varDim, rec)) fail("VALUE.COORD beyond the dimension", a, coord);
-      } else if (!live(event, rec)) {
-        fail("VALUE.RECORD", a, rec);
-      }
-    }
-    bool holds = false;
-    auto in = [&](const std::vector<int>& v) { return std::find(v.begin(), v.end(), a) != v.end(); };
-    if (fld.rfind("VARIABLE.VAL", 0) == 0) holds = live(variable, owner) && in(pdGetIntArray(varVal, owner));
-    else if (fld.rfind("VARIABLE.LOW", 0) == 0) holds = live(variable, owner) && pdGetInt(varLow, owner) == a;
-    else if (fld.rfind("VARIABLE.UPP", 0) == 0) holds = live(variable, owner) && pdGetInt(varUpp, owner) == a;
-    else if (fld.rfind("EVENT.LHS", 0) == 0) holds = live(event, owner) && pdGetInt(eLhs, owner) == a;
-    else if (fld.rfind("EVENT.RHS", 0) == 0) holds = live(event, owner) && pdGetInt(eRhs, owner) == a;
-    else if (fld.rfind("EVENT.MSV", 0) == 0) holds = live(event, owner) && pdGetInt(eMsv, owner) == a;
-    else if (fld.rfind("EVENT.SUB", 0) == 0) holds = live(event, owner) && in(pdGetIntArray(eSub, owner));
-    else if (fld.rfind("CORREL.BASIC", 0) == 0) holds = live(correl, owner) && pdGetInt(cBasic, owner) == a;
-    else if (fld.rfind("CORREL.NORMAL", 0) == 0) holds = live(correl, owner) && pdGetInt(cNormal, owner) == a;
-    if (!holds) bad.push_back("VALUE " + std::to_string(a) + " is not held by its owner " + std::to_string(owner) +
-                              " in " + fld);
-  }
+  static ModelField eLhs{"EVENT.LHS"}, eRhs{"EVENT.RHS"}, eMsv{"EVENT.MSV"}, eSub{"EVENT.SUB"}, eStp{"EVENT.STP"};
+  static ModelField cRv1{"CORREL.RV1"}, cRv2{"CORREL.RV2"}, cBasic{"CORREL.BASIC"}, cNormal{"CORREL.NORMAL"};
+  static ModelField sEve{"STARTPNT.EVE"}, sRv{"STARTPNT.RV"}, svVar{"STPNTVAR.VAR"};
+  static ModelField cnKeys{"COORDNAM.IKEYS"};
 
   // Names per variable: (kind, variable) -> count.
   std::map<std::pair<int, int>, int> names;
-  for (int a : allRecords("COORDNAM")) {
+  static ModelField coordnam{"COORDNAM"};
+  for (int a : allRecords(coordnam)) {
     const std::vector<int> k = pdGetInts(cnKeys, a, 4);
     if (!live(variable, k[2])) fail("COORDNAM.IKEYS(3)", a, k[2]);
     ++names[{k[0], k[2]}];
   }
 
-  for (int a : allRecords("VARIABLE")) {
+  // The arrays of the owners, read once for the walk over the VALUEs.
+  std::map<int, std::vector<int>> valArrays;
+  std::map<int, std::vector<int>> subArrays;
+  for (int a : allRecords(variable)) {
     if (pdGetInt(varRec, a) != a) fail("VARIABLE.REC", a, pdGetInt(varRec, a));
     const std::vector<int> vals = pdGetIntArray(varVal, a);
+    valArrays[a] = vals;
     for (int v : vals) refTo(value, a, v, "VARIABLE.VAL");
     refTo(value, a, pdGetInt(varLow, a), "VARIABLE.LOW");
     refTo(value, a, pdGetInt(varUpp, a), "VARIABLE.UPP");
@@ -99,19 +79,22 @@ inline std::vector<std::string> checkModel() {
     refTo(funcopt, a, pdGetInt(varFop, a), "VARIABLE.FOP");
     const std::string type = pdGetText(varType, a, 12);
     const int dim = pdGetInt(varDim, a);
-    if (names[{1, a}] != dim) fail("coordinate names (dimension " + std::to_string(dim) + ")", a, names[{1, a}]);
+    if (names[{1, a}] != dim)
+      fail("coordinate names (dimension " + std::to_string(dim) + ")", a, names[{1, a}]);
     const bool noParamNames = type.rfind("PROBABILITY", 0) == 0 || type.rfind("TIME", 0) == 0;
     const int npar = noParamNames ? 0 : static_cast<int>(vals.size());
-    if (names[{2, a}] != npar) fail("parameter names (" + std::to_string(npar) + " parameters)", a, names[{2, a}]);
+    if (names[{2, a}] != npar)
+      fail("parameter names (" + std::to_string(npar) + " parameters)", a, names[{2, a}]);
   }
 
   std::map<int, std::vector<int>> subevents;
-  for (int a : allRecords("EVENT")) {
+  for (int a : allRecords(event)) {
     refTo(value, a, pdGetInt(eLhs, a), "EVENT.LHS");
     refTo(value, a, pdGetInt(eRhs, a), "EVENT.RHS");
     refTo(value, a, pdGetInt(eMsv, a), "EVENT.MSV");
     refTo(startpnt, a, pdGetInt(eStp, a), "EVENT.STP");
-    for (int v : pdGetIntArray(eSub, a)) {
+    subArrays[a] = pdGetIntArray(eSub, a);
+    for (int v : subArrays[a]) {
       refTo(value, a, v, "EVENT.SUB");
       if (live(value, v)) subevents[a].push_back(pdGetInt(vRecord, v));
     }
@@ -133,17 +116,56 @@ inline std::vector<std::string> checkModel() {
     }
   }
 
-  for (int a : allRecords("CORREL")) {
+  // Values: owner exists and holds the value; the reference is live.
+  for (int a : allRecords(value)) {
+    const int owner = pdGetInt(vFromRec, a);
+    const std::string fld = std::string(pdGetText(vFromFld, a, 16));
+    const int rec = pdGetInt(vRecord, a);
+    const int itype = pdGetInt(vType, a);
+    if (rec != -1) {
+      if (live(variable, rec)) {
+        const int coord = itype == 3 ? pdGetInt(vCoord, a) : -1;
+        if (coord > pdGetInt(varDim, rec)) fail("VALUE.COORD beyond the dimension", a, coord);
+      } else if (!live(event, rec)) {
+        fail("VALUE.RECORD", a, rec);
+      }
+    }
+    bool holds = false;
+    auto in = [&](const std::vector<int>& v) { return std::find(v.begin(), v.end(), a) != v.end(); };
+    if (fld.rfind("VARIABLE.VAL", 0) == 0)
+      holds = live(variable, owner) && in(pdGetIntArray(varVal, owner));
+    else if (fld.rfind("VARIABLE.LOW", 0) == 0)
+      holds = live(variable, owner) && pdGetInt(varLow, owner) == a;
+    else if (fld.rfind("VARIABLE.UPP", 0) == 0)
+      holds = live(variable, owner) && pdGetInt(varUpp, owner) == a;
+    else if (fld.rfind("EVENT.LHS", 0) == 0)
+      holds = live(event, owner) && pdGetInt(eLhs, owner) == a;
+    else if (fld.rfind("EVENT.RHS", 0) == 0)
+      holds = live(event, owner) && pdGetInt(eRhs, owner) == a;
+    else if (fld.rfind("EVENT.MSV", 0) == 0)
+      holds = live(event, owner) && pdGetInt(eMsv, owner) == a;
+    else if (fld.rfind("EVENT.SUB", 0) == 0)
+      holds = live(event, owner) && in(pdGetIntArray(eSub, owner));
+    else if (fld.rfind("CORREL.BASIC", 0) == 0)
+      holds = live(correl, owner) && pdGetInt(cBasic, owner) == a;
+    else if (fld.rfind("CORREL.NORMAL", 0) == 0)
+      holds = live(correl, owner) && pdGetInt(cNormal, owner) == a;
+    if (!holds)
+      bad.push_back("VALUE " + std::to_string(a) + " is not held by its owner " + std::to_string(owner) +
+                    " in " + fld);
+  }
+
+  for (int a : allRecords(correl)) {
     if (!live(variable, pdGetInt(cRv1, a))) fail("CORREL.RV1", a, pdGetInt(cRv1, a));
     if (!live(variable, pdGetInt(cRv2, a))) fail("CORREL.RV2", a, pdGetInt(cRv2, a));
     refTo(value, a, pdGetInt(cBasic, a), "CORREL.BASIC");
     refTo(value, a, pdGetInt(cNormal, a), "CORREL.NORMAL");
   }
-  for (int a : allRecords("STARTPNT")) {
+  for (int a : allRecords(startpnt)) {
     if (!live(event, pdGetInt(sEve, a))) fail("STARTPNT.EVE", a, pdGetInt(sEve, a));
     for (int v : pdGetIntArray(sRv, a)) refTo(variable, a, v, "STARTPNT.RV");
   }
-  for (int a : allRecords("STPNTVAR"))
+  for (int a : allRecords(stpntvar))
     if (!live(variable, pdGetInt(svVar, a))) fail("STPNTVAR.VAR", a, pdGetInt(svVar, a));
   return bad;
 }

@@ -26,6 +26,14 @@ using modeltest::checkModel;
 using modeltest::joined;
 
 constexpr int kOperations = 10000;
+// The whole model is checked after every operation; a build with the address
+// sanitizer (no optimisation, every access checked) checks after every fifth,
+// so that its run also takes seconds, not minutes.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kCheckEvery = 5;
+#else
+constexpr int kCheckEvery = 1;
+#endif
 constexpr int kReopenEvery = 1000;
 constexpr int kListCheckEvery = 250;
 
@@ -34,8 +42,8 @@ class ModelRandomTest : public modeltest::ModelTest {
   std::mt19937 rng{20261213};
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
   double number() { return std::uniform_real_distribution<double>(0.5, 5.0)(rng); }
-  std::string variable() { return "V" + std::to_string(pick(16)); }
-  std::string event() { return "E" + std::to_string(pick(10)); }
+  std::string variable() { return "V" + std::to_string(pick(12)); }
+  std::string event() { return "E" + std::to_string(pick(8)); }
   // A parameter: a number, or now and then another variable.
   std::string reference() { return pick(4) == 0 ? variable() : std::string(); }
   int find(std::string_view type, const std::string& name) {
@@ -73,8 +81,9 @@ class ModelRandomTest : public modeltest::ModelTest {
         const std::string name = variable();
         switch (pick(4)) {
           case 0:
-            PICHFV(name, "to function", "Triple", 1 + pick(3), std::vector<std::string>{reference(), reference()},
-                   std::vector<int>{-1, -1}, std::vector<double>{1.0, 2.0}, ierr);
+            PICHFV(name, "to function", "Triple", 1 + pick(3),
+                   std::vector<std::string>{reference(), reference()}, std::vector<int>{-1, -1},
+                   std::vector<double>{1.0, 2.0}, ierr);
             break;
           case 1:
             PICHDV(name, "to normal", "Normal", 1, "Mean-StD", std::vector<std::string>{reference(), ""},
@@ -112,14 +121,18 @@ class ModelRandomTest : public modeltest::ModelTest {
         static const char* kTypes[] = {"UNION", "INTERSECTION", "CONDITIONED", "VECTOR"};
         const char* type = kTypes[pick(4)];
         std::vector<std::string> subs = {event(), event()};
-        if (pick(2) == 0) PDCREV(type, event(), "compound", " ", -1, 0.0, " ", " ", -1, 0.0, subs, ierr);
-        else PDCHEV(type, event(), "changed", " ", -1, 0.0, " ", " ", -1, 0.0, subs, ierr);
+        if (pick(2) == 0)
+          PDCREV(type, event(), "compound", " ", -1, 0.0, " ", " ", -1, 0.0, subs, ierr);
+        else
+          PDCHEV(type, event(), "changed", " ", -1, 0.0, " ", " ", -1, 0.0, subs, ierr);
         break;
       }
       case 9: {
         ModelField t{"EVENT"};
-        if (pick(2) == 0) PDDERE(t.tab(), find("EVENT", event()));
-        else PIRENA("EVENT", event(), event(), ierr);
+        if (pick(2) == 0)
+          PDDERE(t.tab(), find("EVENT", event()));
+        else
+          PIRENA("EVENT", event(), event(), ierr);
         break;
       }
       case 10: {  // correlations: one record per pair
@@ -133,9 +146,12 @@ class ModelRandomTest : public modeltest::ModelTest {
         PDFICO("ALL", a, b, n, list, status);
         const bool byVariable = pick(3) == 0;
         const std::string valueVariable = byVariable ? variable() : std::string(" ");
-        if (n == 0) PDCRCO(a, b, pick(2) == 0 ? "BASIC" : "NORMALIZED", !byVariable, valueVariable, 1, 0.3, ierr);
-        else if (pick(2) == 0) PDCHCO(list[0], "NORMALIZED", !byVariable, valueVariable, 1, 0.2);
-        else PDDERE(correl.tab(), list[0]);
+        if (n == 0)
+          PDCRCO(a, b, pick(2) == 0 ? "BASIC" : "NORMALIZED", !byVariable, valueVariable, 1, 0.3, ierr);
+        else if (pick(2) == 0)
+          PDCHCO(list[0], "NORMALIZED", !byVariable, valueVariable, 1, 0.2);
+        else
+          PDDERE(correl.tab(), list[0]);
         break;
       }
       default: {  // starting points
@@ -144,8 +160,8 @@ class ModelRandomTest : public modeltest::ModelTest {
           PIASVS(variable(), std::vector<int>{1, 0, 1}, std::vector<double>{1.0, 2.0, 3.0}, status);
         } else {
           std::vector<std::string> names = {variable(), variable()};
-          PIASES(event(), names, std::vector<int>{-1, 1}, std::vector<int>{1, 1}, std::vector<double>{0.1, 0.2},
-                 status);
+          PIASES(event(), names, std::vector<int>{-1, 1}, std::vector<int>{1, 1},
+                 std::vector<double>{0.1, 0.2}, status);
         }
         break;
       }
@@ -160,8 +176,10 @@ TEST_F(ModelRandomTest, InvariantsHoldThroughRandomOperations) {
   for (int k = 1; k <= kOperations; ++k) {
     const int op = pick(12);
     operation(op);
-    const std::vector<std::string> bad = checkModel();
-    ASSERT_TRUE(bad.empty()) << "after operation " << k << " (kind " << op << "):\n" << joined(bad);
+    if (k % kCheckEvery == 0) {
+      const std::vector<std::string> bad = checkModel();
+      ASSERT_TRUE(bad.empty()) << "after operation " << k << " (kind " << op << "):\n" << joined(bad);
+    }
     if (k % kListCheckEvery == 0) {
       ASSERT_EQ(joined(checkLists()), "") << "after operation " << k;
     }

@@ -52,8 +52,8 @@ TEST_F(ModelScenarioTest, BuildChangeDeleteAndReadBack) {
   modeltest::makeFunction("Sum", 1, 2);
   step("a normal variable", [] {
     int ierr = 0;
-    PICRDV("Load", "load", "Normal", 1, "Mean-StD", std::vector<std::string>{"", ""}, std::vector<int>{-1, -1},
-           std::vector<double>{10.0, 2.0}, ierr);
+    PICRDV("Load", "load", "Normal", 1, "Mean-StD", std::vector<std::string>{"", ""},
+           std::vector<int>{-1, -1}, std::vector<double>{10.0, 2.0}, ierr);
     return ierr;
   });
   step("a constant", [] {
@@ -98,8 +98,8 @@ TEST_F(ModelScenarioTest, BuildChangeDeleteAndReadBack) {
   });
   step("a function variable", [] {
     int ierr = 0;
-    PICRFV("Deflect", "deflection", "Beam", 3, std::vector<std::string>{"Load", "Yield"}, std::vector<int>{-1, -1},
-           std::vector<double>{0.0, 0.0}, ierr);
+    PICRFV("Deflect", "deflection", "Beam", 3, std::vector<std::string>{"Load", "Yield"},
+           std::vector<int>{-1, -1}, std::vector<double>{0.0, 0.0}, ierr);
     return ierr;
   });
   step("a function variable of one coordinate", [] {
@@ -170,14 +170,14 @@ TEST_F(ModelScenarioTest, BuildChangeDeleteAndReadBack) {
   });
   step("a starting point of an event", [] {
     int status = 0;
-    PIASES("Fail", std::vector<std::string>{"Load", "Yield"}, std::vector<int>{-1, -1}, std::vector<int>{1, 0},
-           std::vector<double>{11.0, 0.0}, status);
+    PIASES("Fail", std::vector<std::string>{"Load", "Yield"}, std::vector<int>{-1, -1},
+           std::vector<int>{1, 0}, std::vector<double>{11.0, 0.0}, status);
     return status;
   });
   step("a change of parameters", [] {
     int ierr = 0;
-    PICHDV("Load", "load changed", "Normal", 1, "Mean-CoV", std::vector<std::string>{"", ""}, std::vector<int>{-1, -1},
-           std::vector<double>{12.0, 0.1}, ierr);
+    PICHDV("Load", "load changed", "Normal", 1, "Mean-CoV", std::vector<std::string>{"", ""},
+           std::vector<int>{-1, -1}, std::vector<double>{12.0, 0.1}, ierr);
     return ierr;
   });
   step("a change of dimension", [] {

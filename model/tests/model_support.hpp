@@ -106,7 +106,6 @@ class ModelTest : public dstest::DsTest {
     DARSRC("**** RESET ****");
     DARSTC("**** RESET ****");
   }
-
 };
 
 inline int fnTable(std::string_view name) {
@@ -143,7 +142,6 @@ inline std::string getText(std::string_view key) {
   return v;
 }
 
-
 // A FUNCTION record as the function library keeps it: name, dimension,
 // argument count and, when OPTTYPES is not empty, an option record with
 // those option types (integers 10 + k, doubles 0.5 k, texts "OPTk").
@@ -162,7 +160,8 @@ inline int makeFunction(std::string_view name, int dim, int narg, const std::vec
   fnPutInt("FUNCTION.NARG", f, narg);
   fnPutInt("FUNCTION.SUBLIB", f, sublib);
   fnPutInt("FUNCTION.FUNCNO", f, funcno);
-  for (const char* fld : {"FUNCTION.INT", "FUNCTION.RSU", "FUNCTION.SYM", "FUNCTION.FOP"}) fnPutInt(fld, f, -1);
+  for (const char* fld : {"FUNCTION.INT", "FUNCTION.RSU", "FUNCTION.SYM", "FUNCTION.FOP"})
+    fnPutInt(fld, f, -1);
   if (!optTypes.empty()) {
     int o = -1;
     DSDYINIT(fnTable("FUNCOPT"), o, ierr);

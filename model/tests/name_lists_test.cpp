@@ -34,7 +34,8 @@ class NameListsTest : public modeltest::ModelTest {
     }
     return out;
   }
-  void event(std::string_view type, std::string_view name, std::vector<std::string> subs, std::string_view eve = "<") {
+  void event(std::string_view type, std::string_view name, std::vector<std::string> subs,
+             std::string_view eve = "<") {
     int ierr = 0;
     PDCREV(type, name, "e", type == "SINGLE" ? "X" : " ", -1, 0.0, eve, " ", -1, 1.0, subs, ierr);
     ASSERT_EQ(ierr, 0) << messages();

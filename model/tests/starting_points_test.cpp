@@ -33,8 +33,8 @@ class StartingPointsTest : public modeltest::ModelTest {
     makeFunction("Sum", 1, 2);
     makeNormal("A", 0.0, 1.0);
     int ierr = 0;
-    PICRFV("X", "pair", "Pair", 2, std::vector<std::string>{"A"}, std::vector<int>{-1}, std::vector<double>{0.0},
-           ierr);
+    PICRFV("X", "pair", "Pair", 2, std::vector<std::string>{"A"}, std::vector<int>{-1},
+           std::vector<double>{0.0}, ierr);
     ASSERT_EQ(ierr, 0);
     makeNormal("Y", 0.0, 1.0);
     PICRFV("G", "sum", "Sum", 1, std::vector<std::string>{"A", "Y"}, std::vector<int>{-1, -1},
@@ -93,14 +93,14 @@ TEST_F(StartingPointsTest, AssignReassignAndHandOut) {
   EXPECT_EQ(f.flags[0], 1);
   EXPECT_EQ(f.values[1], 1.5);
   // Fewer entries replace all four arrays.
-  PIASES("E", std::vector<std::string>{"Y"}, std::vector<int>{-1}, std::vector<int>{1}, std::vector<double>{2.5},
-         status);
+  PIASES("E", std::vector<std::string>{"Y"}, std::vector<int>{-1}, std::vector<int>{1},
+         std::vector<double>{2.5}, status);
   f = fill("E");
   EXPECT_EQ(f.flags[0], 0);
   EXPECT_EQ(f.flags[1], 1);
   EXPECT_EQ(f.values[1], 2.5);
-  PIASES("E", std::vector<std::string>{"Nobody"}, std::vector<int>{-1}, std::vector<int>{1}, std::vector<double>{0},
-         status);
+  PIASES("E", std::vector<std::string>{"Nobody"}, std::vector<int>{-1}, std::vector<int>{1},
+         std::vector<double>{0}, status);
   EXPECT_EQ(status, -2);
   const int e = find("EVENT", "E");
   int result = 0;
@@ -141,7 +141,8 @@ TEST_F(StartingPointsTest, ReadsStopAtWhatIsStoredAfterTheDimensionGrew) {
   // An event on X (two coordinates) with both coordinates given.
   int ierr = 0;
   makeFunction("Wrap", 1, 1);
-  PICRFV("W", "wrap", "Wrap", 1, std::vector<std::string>{"X"}, std::vector<int>{-1}, std::vector<double>{0}, ierr);
+  PICRFV("W", "wrap", "Wrap", 1, std::vector<std::string>{"X"}, std::vector<int>{-1}, std::vector<double>{0},
+         ierr);
   ASSERT_EQ(ierr, 0);
   std::vector<std::string> none;
   PDCREV("SINGLE", "EX", "x", "W", -1, 0.0, "<", " ", -1, 0.0, none, ierr);
@@ -150,8 +151,8 @@ TEST_F(StartingPointsTest, ReadsStopAtWhatIsStoredAfterTheDimensionGrew) {
   int status = 0;
   PIASVS("X", std::vector<int>{1, 1}, std::vector<double>{3.0, 4.0}, status);
   ASSERT_EQ(status, 0);
-  PICHFV("X", "three", "Pair", 3, std::vector<std::string>{"A"}, std::vector<int>{-1}, std::vector<double>{0.0},
-         ierr);
+  PICHFV("X", "three", "Pair", 3, std::vector<std::string>{"A"}, std::vector<int>{-1},
+         std::vector<double>{0.0}, ierr);
   ASSERT_EQ(ierr, 0);
   int dim = 0;
   std::vector<int> flags(5, -7);

@@ -370,7 +370,7 @@ TEST_F(VariablesTest, SplineVariableNumbersFollowTheParameters) {
   EXPECT_EQ(numbers[2], 5.0);
   EXPECT_EQ(numbers[3], 1.0);
   EXPECT_EQ(numbers[13], 1.0);  // weights of 1.0 when none were given
-  n = 28;  // the room must exceed parameters + 3 x fractiles + settings
+  n = 28;                       // the room must exceed parameters + 3 x fractiles + settings
   PDGEVL(s, n, numbers, ierr);
   EXPECT_EQ(ierr, -5);
   int number = 0;
@@ -473,7 +473,8 @@ TEST_F(VariablesTest, LookupsOfKindsAndIllegalInput) {
   clearMessages();
   EXPECT_EQ(PDFIRE("CORREL", "X", ierr), -1);
   EXPECT_EQ(ierr, 1);
-  EXPECT_NE(messages().find("Cannot find table/field with name: CORREL.CKEY"), std::string::npos) << messages();
+  EXPECT_NE(messages().find("Cannot find table/field with name: CORREL.CKEY"), std::string::npos)
+      << messages();
   EXPECT_NE(messages().find("PDFIRE called with illegal input:"), std::string::npos);
   // A formula function found by the general branch.
   ModelField sym{"SYMFUNC"};
