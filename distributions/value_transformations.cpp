@@ -212,6 +212,39 @@ void CHIVTZ(double dof, double low, double v, double& z, int& ierr) {
     z = x + low;
     return;
   }
+  // Halley steps in u = ln x on c(u) = ln of the tail: with g = x f(x)/T
+  // (f the density, T the tail), c' = +-g and c'' = +-g (a - x/2 -+ g),
+  // one tail evaluation per step. The error falls with its cube, so from a
+  // start within 1e-3 a step below 1e-6/(1 + sqrt a) leaves rounding only
+  // and ends the iteration; anything unusual falls back to the bracketed
+  // secant below.
+  {
+    const double lnNorm = a * kLn2 + std::lgamma(a);
+    // The cubic term's factor grows with the shape's square root.
+    const double stopStep = 1e-6 / (1.0 + std::sqrt(a));
+    double xh = x, ch = c0;
+    for (int step = 0; step < 30; ++step) {
+      const double r = target - ch;
+      const double lg = a * std::log(xh) - xh / 2.0 - lnNorm - ch;
+      if (!(lg < 700.0)) break;
+      const double g = std::exp(lg);
+      const double d1 = sel == 1 ? g : -g;
+      const double d2 = sel == 1 ? g * (a - xh / 2.0 - g) : -g * (a - xh / 2.0 + g);
+      if (!(std::fabs(d1) > 0.0)) break;
+      const double newton = r / d1;
+      const double du = std::clamp(newton / (1.0 + 0.5 * newton * d2 / d1), -1.0, 1.0);
+      if (!std::isfinite(du)) break;
+      const double xn = xh * std::exp(du);
+      if (std::fabs(du) <= stopStep) {
+        z = xn + low;
+        return;
+      }
+      double cn = 0.0;
+      if (tail(xn, cn) != 0 || !std::isfinite(cn)) break;
+      xh = xn;
+      ch = cn;
+    }
+  }
   // Bracket points: the latest point with a negative and with a positive residual.
   bool haveNeg = false, havePos = false;
   double xNeg = 0.0, rNeg = 0.0, xPos = 0.0, rPos = 0.0;

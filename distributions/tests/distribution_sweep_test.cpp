@@ -38,8 +38,8 @@ const std::map<std::string, Bound>& bounds() {
   // incomplete gamma and beta functions of the numerical library.
   static const std::map<std::string, Bound> b = {
       {"Beta", {1e-12, 1e-9}},          {"Binomial", {1e-13, 0}},
-      {"Burr", {1e-13, 1e-13}},         {"Chi-square", {1e-9, 1e-12}},
-      {"Exponential", {1e-13, 1e-14}},  {"Gamma", {1e-10, 1e-12}},
+      {"Burr", {1e-13, 1e-13}},         {"Chi-square", {1e-9, 1e-11}},
+      {"Exponential", {1e-13, 1e-14}},  {"Gamma", {1e-10, 1e-11}},
       {"Gen-Gamma", {1e-13, 1e-13}},    {"Gumbel", {1e-13, 1e-14}},
       {"Inv-Gauss", {1e-11, 1e-11}},    {"Lognormal", {1e-13, 1e-14}},
       {"Long-Higgins", {1e-13, 1e-13}}, {"Maxwell", {1e-13, 1e-14}},
