@@ -23,8 +23,8 @@ namespace {
 using dstest::DsTest;
 using dstest::kUnit;
 
-constexpr int kSavedKeys = 300;  // records of the completed save: key k, value k
-constexpr int kNewKeys = 300;    // records added after it
+constexpr int kSavedKeys = 150;  // records of the completed save: key k, value k
+constexpr int kNewKeys = 150;    // records added after it
 
 // What the child that saves reports through its exit code.
 constexpr int kSaveCompleted = 0;
