@@ -17,6 +17,7 @@
 #include "base/registry.hpp"
 #include "base/version_records.hpp"
 #include "distributions/distribution_registry.hpp"
+#include "functions/plugin_loader.hpp"
 #include "ui/line_mode_services.hpp"
 
 #include <algorithm>
@@ -97,6 +98,8 @@ int main(int argc, char** argv) {
   bool started = false;
   kestra::UTSTART(v.name, v.description, v.version, v.compilerTag, v.remark, v.date, headerStyle(),
                   started);
+  // The plug-in function library lies beside the program.
+  kestra::FUNLIBLOADATSTART();
 
   kestra::MSGPUT("KESTRA: command line:");
   kestra::MSGADDTXT(1, kestra::CmdArgGetLine());
