@@ -430,7 +430,17 @@ void DSDIRS(int DBUNI, int IDDIR, int CODE, int& IERR) {
   }
   if (CODE <= 2 && !readOnly) {
     const DsJournalOwner owner(slot);
-    IERR = dsWriteDirtyBlocks(slot);
+    // Every page the save overwrites has its saved content journalled
+    // first, with one sync: the data blocks, the control area, the header
+    // page and the page of the directory's entry.
+    std::vector<int> pages;
+    dsDirtyBlockPages(slot, pages);
+    const long long lastControl = DBDIR(slot) + (SZDDT(slot) + k) / JLNPAG;
+    for (long long p = DBDIR(slot); p <= lastControl && p <= INT_MAX; ++p) pages.push_back(static_cast<int>(p));
+    pages.push_back(1);
+    pages.push_back(static_cast<int>((28LL + 23LL * (IDDIR - 1)) / JLNPAG + 1));
+    IERR = dsJournalBeforeWrite(DBUNI, pages);
+    if (IERR == 0) IERR = dsWriteDirtyBlocks(slot);
     stampNow(kWTIME);
     int st = 0;
     const long long cm = CMDIR(slot);

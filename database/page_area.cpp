@@ -4,6 +4,7 @@
 
 #include <array>
 #include <climits>
+#include <vector>
 
 #include "base/unit_files.hpp"
 #include "database/common_area.hpp"
@@ -82,7 +83,7 @@ long long groupEnd(long long j) {
 // several blocks (a multi-page free block split in place), so the blocks are
 // found by walking their headers page by page; a page whose map entry does not
 // point here is skipped. Returns 0 or the first failing status.
-int writeGroup(int slot, long long j, long long end, bool forget) {
+int writeGroup(int slot, long long j, long long end, bool forget, std::vector<int>* collect = nullptr) {
   const SlotMaps m = slotMaps(slot);
   const DsJournalOwner owner(slot);
   // A directory opened for reading only never writes its file.
@@ -106,6 +107,8 @@ int writeGroup(int slot, long long j, long long end, bool forget) {
         int ierr = 0;
         if (UNDIR(slot) <= 0 || dba < 1) {
           ierr = -3;
+        } else if (collect != nullptr) {
+          for (long long q = 0; q < pages; ++q) collect->push_back(dba + static_cast<int>(q));
         } else {
           DSIFWP(UNDIR(slot), JLNPAG, dba, static_cast<int>(pages), base, ierr);
         }
@@ -464,6 +467,12 @@ void DSIFRE(int COUNT, int OWNER, int FIRST) {
     const int al = ALPAG(f);
     if (al == owner || al == -owner) clearFrame(f);
   }
+}
+
+void dsDirtyBlockPages(int slot, std::vector<int>& pages) {
+  const long long np = IC(kMXPAG);
+  for (long long f = 0; f < np; ++f)
+    if (ALPAG(f) == slot && TMPAG(f) > 0) writeGroup(slot, f, groupEnd(f), false, &pages);
 }
 
 int dsWriteDirtyBlocks(int slot) {

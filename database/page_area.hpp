@@ -4,6 +4,8 @@
 // marking, and the release of frames.
 #pragma once
 
+#include <vector>
+
 namespace kestra {
 
 // Initialises the page area. Byte sizes other than 4, 4, 8, MCDIR < 1 or a
@@ -38,6 +40,9 @@ void DSIFRE(int COUNT, int OWNER, int FIRST);
 // The common index of IAREC when its page is present, else a negative value;
 // never loads. Addresses outside the current directory give JABSENT.
 long long dsPresentIndex(int IAREC);
+
+// Appends the file pages that dsWriteDirtyBlocks(SLOT) would write.
+void dsDirtyBlockPages(int slot, std::vector<int>& pages);
 
 // Writes every dirty block of the directory in SLOT back to its file pages
 // (the frames stay dirty). Returns 0 or the first failing status.
