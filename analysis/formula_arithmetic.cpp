@@ -262,12 +262,7 @@ void FNOPPS(int sublib, int funcno, std::span<const int> optionWords, std::strin
             std::span<const int> ints, std::span<const double> reals, int& status) {
   status = 0;
   int flag[1] = {0};
-  FUNCQUERY q;
-  q.code = "NOPT";
-  q.sublib = sublib;
-  q.funcno = funcno;
-  q.list1 = kOneList;
-  q.inc1 = kOneIncrement;
+  FUNCQUERY q = oneListQuery("NOPT", sublib, funcno);
   FUNCANSWER a;
   a.text.assign(80, ' ');
   a.flags = flag;

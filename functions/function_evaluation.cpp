@@ -12,19 +12,10 @@ namespace kestra {
 
 void FUNLIBVAL(int sublib, int funcno, std::span<const int> coords, std::span<const double> args,
                std::string_view callText, std::span<double> values, std::span<int> flags) {
-  FUNCQUERY q;
-  q.code = "FUNCVAL";
-  q.sublib = sublib;
-  q.funcno = funcno;
+  FUNCQUERY q = oneListQuery("FUNCVAL", sublib, funcno);
   q.input = callText;
   q.coords = coords;
   q.args = args;
-  q.list1 = kOneList;
-  q.inc1 = kOneIncrement;
-  q.list2 = kOneList;
-  q.inc2 = kOneIncrement;
-  q.list3 = kOneList;
-  q.inc3 = kOneIncrement;
   // The message field lives as long as the program, so a call allocates nothing.
   static std::string text;
   FUNCANSWER a;

@@ -173,17 +173,10 @@ int FUNLIBASK(std::string_view code, int sublib, int funcno, int k, int j, int& 
   const double inc[2] = {1.0, 1.0};
   const int coord[1] = {1};
   int flag[1] = {0};
-  FUNCQUERY q;
-  q.code = code;
-  q.sublib = sublib;
-  q.funcno = funcno;
+  FUNCQUERY q = oneListQuery(code, sublib, funcno);
   q.coords = coord;
   q.list1 = list;
   q.inc1 = inc;
-  q.list2 = kOneList;
-  q.inc2 = kOneIncrement;
-  q.list3 = kOneList;
-  q.inc3 = kOneIncrement;
   FUNCANSWER a;
   a.ians = ians;
   a.text = text;

@@ -62,6 +62,21 @@ struct FUNCANSWER {
 inline constexpr int kOneList[1] = {1};
 inline constexpr double kOneIncrement[1] = {1.0};
 
+// A question with the three derivative lists of one element (1, increment 1.0).
+inline FUNCQUERY oneListQuery(std::string_view code, int sublib, int funcno) {
+  FUNCQUERY q;
+  q.code = code;
+  q.sublib = sublib;
+  q.funcno = funcno;
+  q.list1 = kOneList;
+  q.inc1 = kOneIncrement;
+  q.list2 = kOneList;
+  q.inc2 = kOneIncrement;
+  q.list3 = kOneList;
+  q.inc3 = kOneIncrement;
+  return q;
+}
+
 // The exported entry of evaldl: positions 1 to 23 by reference, then the
 // lengths of positions 1, 4 and 19. The three texts are 80-character fields,
 // each followed by a zero byte.

@@ -35,15 +35,8 @@ bool FUNLIBLOAD(const std::string& path, std::string& message) {
   // A compatible library answers "NSUBLIB" with at least one sublibrary.
   const int coord[1] = {1};
   int flag[1] = {0};
-  FUNCQUERY q;
-  q.code = "NSUBLIB";
+  FUNCQUERY q = oneListQuery("NSUBLIB", 0, 0);
   q.coords = coord;
-  q.list1 = kOneList;
-  q.inc1 = kOneIncrement;
-  q.list2 = kOneList;
-  q.inc2 = kOneIncrement;
-  q.list3 = kOneList;
-  q.inc3 = kOneIncrement;
   FUNCANSWER a;
   a.text.assign(80, ' ');
   a.flags = flag;
