@@ -1,0 +1,280 @@
+// The model as the analysis set-up reads it.
+#include "model/analysis_access.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/blank_text.hpp"
+#include "base/messages.hpp"
+#include "database/key_index.hpp"
+#include "distributions/distribution_attributes.hpp"
+#include "model/distribution_data.hpp"
+#include "model/events.hpp"
+#include "model/field_handles.hpp"
+#include "model/record_lookup.hpp"
+#include "model/value_records.hpp"
+
+namespace kestra {
+namespace {
+
+ModelField g_varRec{"VARIABLE.REC"};
+ModelField g_varCondit{"VARIABLE.CONDIT"};
+ModelField g_varIntlev{"VARIABLE.INTLEV"};
+ModelField g_varDim{"VARIABLE.DIM"};
+ModelField g_variable{"VARIABLE"};
+ModelField g_eveRec{"EVENT.REC"};
+ModelField g_eveLhs{"EVENT.LHS"};
+ModelField g_eveRhs{"EVENT.RHS"};
+ModelField g_eveEve{"EVENT.EVE"};
+ModelField g_eveMsv{"EVENT.MSV"};
+ModelField g_eveSub{"EVENT.SUB"};
+ModelField g_eveType{"EVENT.TYPE"};
+ModelField g_value{"VALUE"};
+ModelField g_vRecord{"VALUE.RECORD"};
+
+int byKey(ModelField& key, int number) {
+  int ix = 0;
+  int a = -1;
+  if (key.tab() != -1) DSFINDI(key.tab(), key.fld(), number, ix, a);
+  return a;
+}
+
+std::string nameOf(int a) {
+  std::string n(12, ' ');
+  PDGERN(a, n);
+  return std::string(trimBlanks(n));
+}
+
+// A side: the variable and coordinate (at least 1), or the number. False
+// when the VALUE names a record that is no variable.
+bool readSide(int value, int& variable, int& coord, double& number) {
+  int record = -1;
+  int c = -1;
+  double dbl = 0.0;
+  PDRDVL(value, record, c, dbl);
+  if (record == -1) {
+    number = dbl;
+    return true;
+  }
+  variable = record;
+  coord = std::max(c, 1);
+  return pdIsRecordOf(g_variable, record);
+}
+
+struct DbCsseState {
+  int event = -1;
+  std::vector<int> subevents;
+};
+DbCsseState g_dbcsse;
+
+}  // namespace
+
+void DBCNDV(int IAREC, int& N, std::span<int> LIST, int& STATUS) {
+  STATUS = 0;
+  const std::vector<int> c = pdGetIntArray(g_varCondit, IAREC);
+  N = static_cast<int>(c.size());
+  const std::size_t fit = std::min(c.size(), LIST.size());
+  std::copy_n(c.begin(), fit, LIST.begin());
+  STATUS = static_cast<int>(c.size() - fit);
+}
+
+void DBDSPA(int VARNO, std::span<double> CPAR, int& STATUS) {
+  const int v = byKey(g_varRec, VARNO);
+  if (v == -1) {
+    MSGPUT("DBDSPA called with illegal variable index:");
+    MSGADDINT(1, VARNO);
+    MSGUSE(5);
+    STATUS = 1;
+    return;
+  }
+  int idist = 0;
+  int dim = 0;
+  int inseq = 0;
+  std::vector<double> par(1000);
+  int npar = 1000;
+  int ncpar = 0;
+  std::vector<int> iatr(DIS_ATR_LENGTH);
+  std::vector<double> ratr(DIS_ATR_LENGTH);
+  int status = 0;
+  PIGECP("UPDATE", nameOf(v), idist, dim, inseq, npar, par, ncpar, CPAR, iatr, ratr, status);
+  STATUS = status == -1 ? 1 : status < 0 ? 2 : 0;
+}
+
+void DBATTR(int VARNO, std::span<int> IATR, std::span<double> RATR, int& STATUS) {
+  const int v = byKey(g_varRec, VARNO);
+  if (v == -1) {
+    MSGPUT("DBATTR called with illegal variable record number: $$$$$$$$$$");
+    MSGFLDINT(VARNO);
+    MSGUSE(5);
+    STATUS = 1;
+    return;
+  }
+  int idist = 0;
+  int dim = 0;
+  int inseq = 0;
+  std::vector<double> par(1000);
+  std::vector<double> cpar(1000);
+  int npar = 1000;
+  int ncpar = 0;
+  int status = 0;
+  MSGLVL("OFF", 4);
+  PIGECP("GET", nameOf(v), idist, dim, inseq, npar, par, ncpar, cpar, IATR, RATR, status);
+  MSGLVL("ON", 4);
+  STATUS = status == -1 ? 1 : 0;
+}
+
+int DBINLV(int IAREC, int& STATUS) {
+  if (!pdIsRecordOf(g_varIntlev, IAREC)) {
+    MSGPUT("DBINLV Called with a record number, which is not a variable");
+    MSGPUT("The record comes from table: $$$$$$$");
+    MSGFLDINT(pdTableOf(IAREC));
+    MSGUSE(5);
+    STATUS = -1;
+    return 0;
+  }
+  STATUS = 0;
+  return pdGetInt(g_varIntlev, IAREC);
+}
+
+void DBSEVT(int EVNTNO, int& LVAR, int& LCOORD, double& LDBL, int& REL, int& RVAR, int& RCOORD, double& RDBL,
+            int& STATUS) {
+  STATUS = 0;
+  const int e = byKey(g_eveRec, EVNTNO);
+  if (e == -1) {
+    MSGPUT("DBSEVT called with illegal event index:");
+    MSGADDINT(1, EVNTNO);
+    MSGUSE(5);
+    STATUS = 1;
+    return;
+  }
+  const int lhs = pdGetInt(g_eveLhs, e);
+  const int rhs = pdGetInt(g_eveRhs, e);
+  if (!PDISSE(e) || !pdIsRecordOf(g_value, lhs) || !pdIsRecordOf(g_value, rhs)) {
+    STATUS = 2;
+    return;
+  }
+  // The whole 12-character event name is shown in the messages.
+  const std::string event = nameOf(e);
+  auto missing = [&](const char* side, int value) {
+    MSGPUT("Single event: $$$$$$$$$$$$ is not defined because");
+    MSGFLDTXT(event);
+    MSGADDTXT(1, side);
+    MSGPUT("side variable: $$$$$$$$$$$$$ does not exist");
+    MSGFLDTXT(std::to_string(pdGetInt(g_vRecord, value)));
+    MSGUSE(2);
+    STATUS = 3;
+  };
+  if (!readSide(lhs, LVAR, LCOORD, LDBL)) {
+    missing("the left hand", lhs);
+    return;
+  }
+  if (!readSide(rhs, RVAR, RCOORD, RDBL)) {
+    missing("right hand", rhs);
+    return;
+  }
+  const std::string eve = pdGetText(g_eveEve, e, 2);
+  REL = eve == "< " ? 1 : eve == "= " ? 2 : eve == "> " ? 3 : 0;
+  if (REL == 0) {
+    MSGPUT("Single event: $$$$$$$$$$$$ has illegal (in)equality: $$");
+    MSGFLDTXT(event);
+    MSGFLDTXT(eve);
+    MSGUSE(2);
+    STATUS = 4;
+  }
+}
+
+void DBCSSE(int EVTNUM, int INDX, int& KIND, int& SUBEVENT, int& COUNT, int& STATUS) {
+  STATUS = 0;
+  const bool loaded = EVTNUM == g_dbcsse.event;
+  if ((loaded && INDX < 0) || (!loaded && INDX != 0 && INDX != 1)) {
+    MSGPUT(loaded ? "Illegal use of DBCSSE: INDX must be 0 or positive"
+                  : "Illegal use of DBCSSE: INDX must be 0 or 1 if EVTNUM is changed");
+    MSGPUT("EVTNUM: $$$$$$$$$$    INDX: $$$$$$$");
+    MSGFLDINT(EVTNUM);
+    MSGFLDINT(INDX);
+    MSGUSE(5);
+    STATUS = 4;
+    return;
+  }
+  const int e = byKey(g_eveRec, EVTNUM);
+  if (e == -1) {
+    MSGPUT("DBCSSE called with illegal event index: $$$$$$$$$$");
+    MSGFLDINT(EVTNUM);
+    MSGUSE(5);
+    STATUS = 1;
+    return;
+  }
+  if (INDX == 0) {
+    int ierr = 0;
+    PIGENE(nameOf(e), COUNT, ierr);
+    if (ierr != 0) STATUS = 2;
+    return;
+  }
+  if (INDX == 1) {
+    g_dbcsse = DbCsseState{};
+    for (int v : pdGetIntArray(g_eveSub, e))
+      g_dbcsse.subevents.push_back(pdIsRecordOf(g_value, v) ? pdGetInt(g_vRecord, v) : -1);
+    g_dbcsse.event = EVTNUM;
+  }
+  const std::size_t k = static_cast<std::size_t>(INDX - 1);
+  const int s = k < g_dbcsse.subevents.size() ? g_dbcsse.subevents[k] : -1;
+  if (s == -1 || !pdIsRecordOf(g_eveType, s)) {
+    MSGPUT("Subevent: $$$$$$$$$$$$ of event: $$$$$$$$$$$$ does not exist");
+    MSGFLDTXT(std::to_string(INDX));
+    MSGFLDTXT(nameOf(e));
+    MSGUSE(2);
+    STATUS = 3;
+    return;
+  }
+  SUBEVENT = s;
+  if (PDISSE(s)) {
+    KIND = 1;
+    COUNT = 0;
+  } else if (PDISCE(s)) {
+    KIND = 4;
+    COUNT = 2;
+  } else {
+    KIND = PDISUE(s) ? 2 : 3;
+    COUNT = pdCount(g_eveSub, s);
+  }
+}
+
+void DBMESV(int EVNTNO, int& VARIABLE, int& COORD, int& STATUS) {
+  STATUS = 0;
+  const int e = byKey(g_eveRec, EVNTNO);
+  if (e == -1) {
+    MSGPUT("DBMESV called with illegal event index:");
+    MSGADDINT(1, EVNTNO);
+    MSGUSE(5);
+    STATUS = 1;
+    return;
+  }
+  VARIABLE = 0;
+  COORD = 0;
+  const int msv = pdGetInt(g_eveMsv, e);
+  if (msv == -1) return;
+  if (!PDISSE(e) || !pdCheckReference(g_value, msv, "EVENT.MSV")) {
+    STATUS = 2;
+    return;
+  }
+  int record = -1;
+  int coord = -1;
+  double dbl = 0.0;
+  PDRDVL(msv, record, coord, dbl);
+  if (record == -1) return;
+  if (!pdIsRecordOf(g_variable, record)) {
+    MSGPUT("Single event: $$$$$$$$$$$$ is not defined because mesurement");
+    MSGFLDTXT(nameOf(e));
+    MSGPUT("variable: $$$$$$$$$$$$$ does not exist");
+    MSGFLDTXT(std::to_string(record));
+    MSGUSE(2);
+    STATUS = 3;
+    return;
+  }
+  VARIABLE = record;
+  // A coordinate the variable no longer has is never handed out.
+  COORD = std::min(std::max(coord, 1), std::max(pdGetInt(g_varDim, record), 1));
+}
+
+}  // namespace kestra
