@@ -2,6 +2,7 @@
 #include "model/analysis_access.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "base/messages.hpp"
 #include "database/key_index.hpp"
 #include "distributions/distribution_attributes.hpp"
+#include "distributions/distribution_registry.hpp"
 #include "model/distribution_data.hpp"
 #include "model/events.hpp"
 #include "model/field_handles.hpp"
@@ -23,6 +25,19 @@ ModelField g_varCondit{"VARIABLE.CONDIT"};
 ModelField g_varIntlev{"VARIABLE.INTLEV"};
 ModelField g_varDim{"VARIABLE.DIM"};
 ModelField g_variable{"VARIABLE"};
+ModelField g_varType{"VARIABLE.TYPE"};
+ModelField g_varRef{"VARIABLE.REF"};
+ModelField g_varInseq{"VARIABLE.INSEQ"};
+ModelField g_varVal{"VARIABLE.VAL"};
+ModelField g_varExt{"VARIABLE.EXT"};
+ModelField g_varLow{"VARIABLE.LOW"};
+ModelField g_varUpp{"VARIABLE.UPP"};
+ModelField g_varTimder{"VARIABLE.TIMDER"};
+ModelField g_varSimvar{"VARIABLE.SIMVAR"};
+ModelField g_varFrac{"VARIABLE.FRAC"};
+ModelField g_varOpt{"VARIABLE.OPT"};
+ModelField g_funSublib{"FUNCTION.SUBLIB"};
+ModelField g_funFuncno{"FUNCTION.FUNCNO"};
 ModelField g_eveRec{"EVENT.REC"};
 ModelField g_eveLhs{"EVENT.LHS"};
 ModelField g_eveRhs{"EVENT.RHS"};
@@ -69,6 +84,84 @@ struct DbCsseState {
 DbCsseState g_dbcsse;
 
 }  // namespace
+
+void PDGERV(int IAREC, std::string& TYPE, int& DIM, int& NUM1, int& NUM2, int& NVAL, std::span<int> VALS,
+            int& EXT, int& LOW, int& UPP, std::string& REF, int& EVENT, int& EVKIND, int& TIMDER, int& SIMVAR,
+            int& STATUS) {
+  STATUS = 0;
+  if (!pdIsRecordOf(g_varType, IAREC)) {
+    MSGPUT("PDGERV Called with a record number, which is not a variable");
+    MSGPUT("The record comes from table: $$$$$$$");
+    MSGFLDINT(pdTableOf(IAREC));
+    MSGUSE(5);
+    STATUS = -1;
+    return;
+  }
+  const std::string type = pdGetText(g_varType, IAREC, 12);
+  TYPE = pdFixed(type, static_cast<int>(TYPE.size()));
+  const std::string ref = pdGetText(g_varRef, IAREC, 12);
+  DIM = pdGetInt(g_varDim, IAREC);
+  const std::string_view t = trimBlanks(type);
+  auto undefined = [&](const char* what) {
+    MSGPUT("Variable:");
+    MSGADDTXT(1, nameOf(IAREC));
+    MSGADDTXT(1, what);
+    MSGADDTXT(1, ref);
+    MSGUSE(2);
+    STATUS = -2;
+  };
+  const std::vector<int> vals = pdGetIntArray(g_varVal, IAREC);
+  auto giveValues = [&](std::size_t count) {
+    NVAL = static_cast<int>(count);
+    const std::size_t fit = std::min(vals.size(), VALS.size());
+    std::copy_n(vals.begin(), fit, VALS.begin());
+    STATUS = static_cast<int>(vals.size() - fit);
+  };
+  if (t == "DISTRIBUTION" || t == "SPLINE DIST" || t == "DISFIT") {
+    int status = 0;
+    DISNUM("DISTRB", pdUpperKey(trimBlanks(ref), 12), NUM1, status);
+    if (status != 0) {
+      undefined("refers to an undefined distribution:");
+      return;
+    }
+    NUM2 = pdGetInt(g_varInseq, IAREC);
+    EXT = pdGetInt(g_varExt, IAREC);
+    LOW = std::max(pdGetInt(g_varLow, IAREC), 0);
+    UPP = std::max(pdGetInt(g_varUpp, IAREC), 0);
+  } else if (t == "FUNCTION") {
+    int ierr = 0;
+    const int f = PDFIRE("FUNCTION", ref, ierr);
+    if (f == -1) {
+      undefined("refers to an undefined function:");
+      return;
+    }
+    NUM1 = pdGetInt(g_funSublib, f);
+    NUM2 = pdGetInt(g_funFuncno, f);
+    EXT = pdGetInt(g_varExt, IAREC);
+  } else if (t == "GENERATED") {
+    EXT = pdGetInt(g_varExt, IAREC);
+  } else if (t == "PROBABILITY") {
+    giveValues(vals.size());
+    const int first = vals.empty() ? -1 : vals[0];
+    EVENT = first != -1 && pdIsRecordOf(g_value, first) ? pdGetInt(g_vRecord, first) : -1;
+    EVKIND = PDISSE(EVENT) ? 1 : PDISUE(EVENT) ? 2 : 3;
+    TIMDER = 0;
+    REF = pdFixed(ref, static_cast<int>(REF.size()));
+    return;
+  }
+  TIMDER = std::max(pdGetInt(g_varTimder, IAREC), 0);
+  SIMVAR = std::max(pdGetInt(g_varSimvar, IAREC), 0);
+  std::size_t count = vals.size();
+  if (t == "SPLINE DIST") {
+    const std::vector<double> opt = pdGetDblArray(g_varOpt, IAREC);
+    count += opt.size() + 3 * static_cast<std::size_t>(pdCount(g_varFrac, IAREC)) + 1;
+    giveValues(count);
+    // The third element carries the spline's knot count (setting 1).
+    if (!opt.empty() && VALS.size() >= 3) VALS[2] = static_cast<int>(std::lround(opt[0]));
+    return;
+  }
+  giveValues(count);
+}
 
 void DBCNDV(int IAREC, int& N, std::span<int> LIST, int& STATUS) {
   STATUS = 0;

@@ -6,8 +6,21 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 namespace kestra {
+
+// The definition of variable IAREC for the analysis: TYPE (keeps its size),
+// DIM, the distribution number or function sublibrary (NUM1), the input
+// sequence or function number (NUM2), the count NVAL and the VALUE records
+// VALS (its size is the room), EXT, LOW and UPP (0 for none), for a
+// probability variable REF, its EVENT and EVKIND (1 single, 2 union, 3 other),
+// TIMDER and SIMVAR (0 for none). Outputs that do not apply are not written.
+// STATUS 0; -1 no variable; -2 an undefined distribution or function; above 0
+// the number of VALUE records that did not fit into VALS.
+void PDGERV(int IAREC, std::string& TYPE, int& DIM, int& NUM1, int& NUM2, int& NVAL, std::span<int> VALS,
+            int& EXT, int& LOW, int& UPP, std::string& REF, int& EVENT, int& EVKIND, int& TIMDER, int& SIMVAR,
+            int& STATUS);
 
 // The conditioning variables of variable IAREC: N the count; LIST (its size is
 // the room) receives as many as fit. STATUS 0, or the number that did not fit.

@@ -127,3 +127,40 @@ TEST_F(AnalysisAccessTest, MeasuredValuesConditionsAndSwitches) {
 
 }  // namespace
 }  // namespace kestra
+
+namespace kestra {
+namespace {
+
+class AnalysisDefinitionTest : public modeltest::ModelTest {};
+
+TEST_F(AnalysisDefinitionTest, VariableDefinitionWithinTheCallersRoom) {
+  newModel();
+  const int x = modeltest::makeNormal("X", 10.0, 2.0);
+  std::string type(12, ' ');
+  std::string ref(12, ' ');
+  int dim = 0, num1 = 0, num2 = 0, nval = 0, ext = -1, low = -1, upp = -1, event = 0, evkind = 0, timder = -1,
+      simvar = -1, status = 0;
+  std::vector<int> vals(1, -7);
+  PDGERV(x, type, dim, num1, num2, nval, vals, ext, low, upp, ref, event, evkind, timder, simvar, status);
+  EXPECT_EQ(type, "DISTRIBUTION");
+  EXPECT_EQ(num1, DISDST.Normal);
+  EXPECT_EQ(num2, DISSEQ.MeanStD);
+  EXPECT_EQ(nval, 2);
+  EXPECT_EQ(status, 1);  // one VALUE did not fit; nothing was written past the room
+  EXPECT_EQ(low, 0);
+  EXPECT_EQ(timder, 0);
+  vals.assign(5, -7);
+  PDGERV(x, type, dim, num1, num2, nval, vals, ext, low, upp, ref, event, evkind, timder, simvar, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(vals[1], -7);
+  ModelField refField{"VARIABLE.REF"};
+  pdPutText(refField, x, "Nothing", 12);
+  PDGERV(x, type, dim, num1, num2, nval, vals, ext, low, upp, ref, event, evkind, timder, simvar, status);
+  EXPECT_EQ(status, -2);
+  EXPECT_NE(messages().find("refers to an undefined distribution: Nothing"), std::string::npos);
+  PDGERV(-1, type, dim, num1, num2, nval, vals, ext, low, upp, ref, event, evkind, timder, simvar, status);
+  EXPECT_EQ(status, -1);
+}
+
+}  // namespace
+}  // namespace kestra
