@@ -1,30 +1,54 @@
-# kestra_library(<target> [DEPS <targets>...] [TEST_DEPS <targets>...])
+# kestra_library(<target> [DEPS <targets>...] [TEST_DEPS <targets>...]
+#                [TEST_PCH <headers>...])
 #
 # One library per subsystem folder: every .cpp directly in the folder is a
-# source, every .cpp in its tests/ folder a test program that CTest runs and
-# every .cpp in its bench/ folder a benchmark program. Globbing keeps the
-# folder the single place that says what belongs to the library.
+# source, every .cpp in its tests/ folder part of the folder's one test
+# program and every .cpp in its bench/ folder a benchmark program. Globbing
+# keeps the folder the single place that says what belongs to the library.
+#
+# The tests of a folder are one program, <target>_tests, so that a folder
+# costs one link (under the sanitizers too) however many test files it has.
+# CTest finds the cases when the tests run rather than when they are built,
+# runs each test file's cases in one process (cmake/KestraTestDiscovery.cmake)
+# and labels them with the folder's name:
+#   ctest --test-dir build/test -L numerics
+# runs one folder's tests. Test files therefore keep their helpers in an
+# anonymous namespace and give their test suites names unique in the folder.
+#
+# TEST_PCH names heavy headers that the folder's test files share (reference
+# libraries); they are precompiled once per folder with GoogleTest's header.
 function(kestra_library target)
-  cmake_parse_arguments(KL "" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(KL "" "" "DEPS;TEST_DEPS;TEST_PCH" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_library(${target} STATIC ${_sources})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${target} PUBLIC ${KL_DEPS})
 
+  file(RELATIVE_PATH _folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+
   if(KESTRA_TESTS)
-    # One test program per test file, named <target>_<file stem>, so that a
-    # module's tests build and run on their own.
     file(GLOB _tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
-    foreach(_test ${_tests})
-      get_filename_component(_stem "${_test}" NAME_WE)
-      set(_exe ${target}_${_stem})
-      add_executable(${_exe} ${_test})
+    if(_tests)
+      set(_exe ${target}_tests)
+      add_executable(${_exe} ${_tests})
       target_link_libraries(${_exe} PRIVATE ${target} ${KL_TEST_DEPS}
-                            GTest::gtest GTest::gtest_main GTest::gmock)
+                            GTest::gtest GTest::gtest_main)
       target_compile_definitions(${_exe} PRIVATE
         KESTRA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-      gtest_discover_tests(${_exe} DISCOVERY_TIMEOUT 60)
-    endforeach()
+      if(KESTRA_TEST_PCH)
+        target_precompile_headers(${_exe} PRIVATE <gtest/gtest.h> ${KL_TEST_PCH})
+      endif()
+      # CTest lists the program's cases when it runs.
+      set(_dir "${CMAKE_CURRENT_BINARY_DIR}")
+      file(GENERATE OUTPUT "${_dir}/${_exe}_include.cmake" CONTENT
+"set(KESTRA_TEST_EXE [==[$<TARGET_FILE:${_exe}>]==])
+set(KESTRA_TEST_LABEL [==[${_folder}]==])
+set(KESTRA_TEST_DIR [==[${_dir}]==])
+set(KESTRA_TEST_LIST [==[${_dir}/${_exe}_list.cmake]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/KestraTestDiscovery.cmake]==])
+")
+      set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_dir}/${_exe}_include.cmake")
+    endif()
   endif()
 
   # Benchmarks: every .cpp in bench/ is a Google Benchmark program named

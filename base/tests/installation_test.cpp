@@ -318,6 +318,10 @@ TEST_F(InstallationTest, StatusListPassesProgramAndVersion) {
 }
 
 TEST_F(InstallationTest, StatusListPrefersItsOwnProgram) {
+  // No program registered: the status list is asked for this program's own.
+  IvkReset();
+  gProgram.clear();
+  gVersion.clear();
   setHome(home_.string());
   writeProgram("status", dir_ / "generic");
   writeProgram("ravuvu_zuvir", dir_ / "own");

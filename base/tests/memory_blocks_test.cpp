@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <vector>
@@ -56,8 +58,10 @@ class ArenaHeap : public ::testing::Test {
   void TearDown() override { MemSetHeap(nullptr); }
 };
 
-// Must stay the first test: it needs the block table as the program starts.
-TEST(BlockTable, GrowsByHundredAndReusesFreedSlotsOnlyWhenFull) {
+// The table as the program starts: checked in a freshly started copy of the
+// test program ("threadsafe" death tests start one), so that no earlier test
+// has grown it.
+void blockTableGrowsByHundred() {
   ASSERT_EQ(MemBlkTable().capacity, 0);
   std::vector<std::ptrdiff_t> positions(100);
   for (auto& p : positions) {
@@ -93,6 +97,17 @@ TEST(BlockTable, GrowsByHundredAndReusesFreedSlotsOnlyWhenFull) {
   MEMFRD8(oddBase(), another);
   EXPECT_EQ(MemBlkTable().occupied, 0);
   EXPECT_EQ(MemBlkTable().capacity, 200);
+}
+
+TEST(BlockTableDeathTest, GrowsByHundredAndReusesFreedSlotsOnlyWhenFull) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        blockTableGrowsByHundred();
+        std::fflush(stdout);
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(MemoryBlocks, EightByteBlockOfTheHeapLinesUpWithARealBase) {
