@@ -15,6 +15,7 @@
 #include "model/events.hpp"
 #include "model/name_lists.hpp"
 #include "model/record_lookup.hpp"
+#include "model/results.hpp"
 #include "model/starting_points.hpp"
 #include "model/tests/model_dump.hpp"
 #include "model/tests/model_invariants.hpp"
@@ -205,6 +206,19 @@ TEST_F(ModelScenarioTest, BuildChangeDeleteAndReadBack) {
     PIFLNA(" ", "VarAll");
     EXPECT_EQ(pdListArea().count, 10);
     return static_cast<int>(checkLists().size());
+  });
+  step("a run's result, saved and listed", [] {
+    int ierr = 0;
+    PDCRRS("%%RUN%%", ierr);
+    const std::vector<std::string> keys = {"NVAR"};
+    const std::vector<int> values = {10};
+    if (ierr == 0) PDSTRS("%%RUN%%", keys, values, {}, {}, {}, {}, {}, ierr);
+    if (ierr == 0) PISARS("First", "first run", ierr);
+    std::string line = "a line of the run's history";
+    PIHIST("ADD", line);
+    PIFLNA(" ", "RESULT");
+    EXPECT_EQ(pdListArea().count, 1);
+    return ierr;
   });
   step("renaming a variable", [] {
     int ierr = 0;

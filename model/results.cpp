@@ -1,0 +1,240 @@
+// Results, history, result-part keys and sensitivity flags.
+#include "model/results.hpp"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "base/blank_text.hpp"
+#include "base/messages.hpp"
+#include "database/constants.hpp"
+#include "database/dynamic_arrays.hpp"
+#include "database/records.hpp"
+#include "database/settings_scalar.hpp"
+#include "model/default_settings.hpp"
+#include "model/deletion.hpp"
+#include "model/field_handles.hpp"
+#include "model/record_lookup.hpp"
+#include "model/value_records.hpp"
+
+namespace kestra {
+namespace {
+
+ModelField g_result{"RESULT"};
+ModelField g_ckey{"RESULT.CKEY"};
+ModelField g_name{"RESULT.NAME"};
+ModelField g_desc{"RESULT.DESC"};
+ModelField g_ivlKey{"RESULT.IVL.KEY"};
+ModelField g_ivlVal{"RESULT.IVL.VAL"};
+ModelField g_dvlKey{"RESULT.DVL.KEY"};
+ModelField g_dvlVal{"RESULT.DVL.VAL"};
+ModelField g_ivec{"RESULT.IVEC"};
+ModelField g_rvec{"RESULT.RVEC"};
+ModelField g_cvec{"RESULT.CVEC"};
+ModelField g_his{"HIS"};
+ModelField g_hisTxt{"HIS.TXT"};
+ModelField g_varVal{"VARIABLE.VAL"};
+
+int findResult(std::string_view name) {
+  int ierr = 0;
+  return PDFIRE("RESULT", pdFixed(name, 12), ierr);
+}
+
+std::string defaultName() {
+  std::string name(12, ' ');
+  PDGEDT("RESULT NAME", name);
+  return std::string(trimBlanks(name));
+}
+
+void rename(int r, std::string_view name) {
+  pdPutText(g_ckey, r, pdUpperKey(trimBlanks(name), 12), 12);
+  pdPutText(g_name, r, name, 12);
+}
+
+// The reading position of the history: the record last added or read.
+int g_hisPosition = -1;
+long long g_hisGeneration = -1;
+
+}  // namespace
+
+void PDCRRS(std::string_view NAME, int& IERR) {
+  IERR = 0;
+  const int old = findResult(NAME);
+  if (old != -1) PDDERS(old);
+  int r = -1;
+  int ierr = 0;
+  DSDYINIT(g_result.tab(), r, ierr);
+  if (ierr != 0 || r == -1) {
+    MSGPUT("Cannot create new Result record in database");
+    MSGUSE(2);
+    IERR = -1;
+    return;
+  }
+  rename(r, NAME);
+  pdPutText(g_desc, r, " ", 80);
+}
+
+void PDSTRS(std::string_view NAME, std::span<const std::string> IKEYS, std::span<const int> IVALS,
+            std::span<const std::string> DKEYS, std::span<const double> DVALS, std::span<const int> IVEC,
+            std::span<const double> RVEC, std::span<const std::string> CVEC, int& IERR) {
+  const int r = findResult(NAME);
+  if (r == -1) {
+    IERR = 1;
+    return;
+  }
+  const std::string def = defaultName();
+  const int previous = findResult(def);
+  if (previous != -1 && previous != r) PDDERS(previous);
+  IERR = 0;
+  rename(r, def);
+  const std::size_t ni = std::min(IKEYS.size(), IVALS.size());
+  if (ni > 0) {
+    pdPutTextArray(g_ivlKey, r, IKEYS.subspan(0, ni), 6);
+    pdPutIntArray(g_ivlVal, r, IVALS.subspan(0, ni));
+  }
+  const std::size_t nd = std::min(DKEYS.size(), DVALS.size());
+  if (nd > 0) {
+    pdPutTextArray(g_dvlKey, r, DKEYS.subspan(0, nd), 6);
+    pdPutDblArray(g_dvlVal, r, DVALS.subspan(0, nd));
+  }
+  if (!IVEC.empty()) pdPutIntArray(g_ivec, r, IVEC);
+  if (!RVEC.empty()) pdPutDblArray(g_rvec, r, RVEC);
+  if (!CVEC.empty()) pdPutTextArray(g_cvec, r, CVEC, 80);
+}
+
+void PISARS(std::string_view NEWNAME, std::string_view DESC, int& IERR) {
+  const std::string def = defaultName();
+  const int r = findResult(def);
+  if (r == -1) {
+    MSGPUT("There is no result that can be saved");
+    MSGUSE(2);
+    IERR = 1;
+    return;
+  }
+  // Saving under the default name would delete the very result to be saved.
+  if (pdUpperKey(trimBlanks(NEWNAME), 12) == pdUpperKey(def, 12)) {
+    MSGPUT("A result cannot be saved under the name");
+    MSGADDTXT(1, def);
+    MSGPUT("which every new analysis gives its result.");
+    MSGUSE(2);
+    IERR = 2;
+    return;
+  }
+  const int existing = findResult(NEWNAME);
+  if (existing != -1) {
+    MSGPUT("The existing result named:");
+    MSGADDTXT(1, NEWNAME);
+    MSGADDTXT(1, "has been overwritten");
+    MSGUSE(0);
+    PDDERS(existing);
+  }
+  rename(r, NEWNAME);
+  pdPutText(g_desc, r, DESC, 80);
+  std::string current(80, ' ');
+  DAGETC("RESULT NAME", current);
+  if (trimBlanks(current) == def) {
+    DACHTC("RESULT NAME", trimBlanks(NEWNAME));
+    MSGPUT(trimBlanks(NEWNAME));
+    MSGADDTXT(1, "is now the selected result");
+    MSGUSE(0);
+  }
+  IERR = 0;
+}
+
+void PIHIST(std::string_view OPTION, std::string& TEXT) {
+  if (g_hisGeneration != pdHandleGeneration()) {
+    g_hisGeneration = pdHandleGeneration();
+    g_hisPosition = -1;
+  }
+  const std::string_view option = trimBlanks(OPTION);
+  if (option == "ADD") {
+    const std::string_view line = trimBlanks(TEXT);
+    const std::array<int, 1> sizes = {static_cast<int>(std::max<std::size_t>(line.size(), 1))};
+    const std::array<int, 1> fields = {g_hisTxt.fld()};
+    int a = -1;
+    int ierr = 0;
+    DSRECV(g_his.tab(), 1, sizes, fields, a, ierr);
+    if (ierr != 0 || a == -1) return;
+    pdPutText(g_hisTxt, a, line, sizes[0]);
+    g_hisPosition = a;
+    return;
+  }
+  if (option == "FIRST" || option == "NEXT") {
+    if (option == "FIRST") g_hisPosition = -1;
+    if (g_hisPosition != -1 && !pdIsRecordOf(g_his, g_hisPosition)) g_hisPosition = -1;
+    int a = g_hisPosition;
+    DSADAD(g_his.tab(), JALLNX, a);
+    if (a == -1) {
+      TEXT = pdFixed("***** PIHIST FINISHED *****", 79);
+      return;
+    }
+    g_hisPosition = a;
+    TEXT = pdGetText(g_hisTxt, a, 79);
+    return;
+  }
+  if (option == "CLEAR") {
+    DSTCLR(g_his.tab());
+    g_hisPosition = -1;
+    return;
+  }
+  MSGPUT("PIHIST called with illegal option:");
+  MSGADDTXT(1, OPTION);
+  MSGUSE(5);
+}
+
+void PDRIDK(std::string_view RESNAME, std::string_view PARTNAME, int PARTNO, std::string_view EVKIND, int CUT,
+            int PARSTUDY, int LEVEL, int& N, std::span<int> KEYS) {
+  N = 7;
+  std::array<int, 7> k = {-1, 0, 0, 0, 0, 0, 0};
+  const int r = findResult(RESNAME);
+  if (r != -1) {
+    const std::string_view part = trimBlanks(PARTNAME);
+    for (int p = 1; p <= 15; ++p) {
+      if (RESPARTS[p - 1] != part) continue;
+      const std::string_view kind = trimBlanks(EVKIND);
+      const bool common = part == "COMMON";
+      k[0] = r;
+      k[1] = p;
+      k[2] = common ? 0 : kind == "CONDITION" ? 1 : kind == "INTERSECTION" ? 2 : 0;
+      k[3] = part == "FORM/SORM CUT" ? std::max(CUT, 1) : part == "FORM/SORM GDS" ? CUT : 0;
+      k[4] = (part == "FORM/SORM CUT" || part == "FORM/SORM GLB" || part == "FORM/SORM GDS") ? PARSTUDY : 0;
+      k[5] = common ? 0 : LEVEL;
+      k[6] = (common || part == "FORM/SORM GDS") ? PARTNO : 0;
+      break;
+    }
+  }
+  std::copy_n(k.begin(), std::min<std::size_t>(7, KEYS.size()), KEYS.begin());
+}
+
+void PIFLSN(std::string_view OPTION, std::string_view NAME, int& N, std::span<int> SENS, int& IERR) {
+  IERR = 0;
+  int ierr = 0;
+  const int v = PDFIRE("VARIABLE", pdFixed(NAME, 12), ierr);
+  if (v == -1) {
+    MSGPUT("$$$$$$$$$$$$ does not exist.");
+    MSGFLDTXT(NAME);
+    MSGUSE(2);
+    IERR = -1;
+    return;
+  }
+  const std::vector<int> vals = pdGetIntArray(g_varVal, v);
+  N = static_cast<int>(vals.size());
+  const int room = static_cast<int>(SENS.size());
+  if (N > room) {
+    IERR = N - room;
+    MSGPUT("PIFLSN: Not enough room for all sensitivity");
+    MSGPUT("values");
+    MSGPUT("        $$$$$$$ values skipped");
+    MSGFLDINT(IERR);
+    MSGUSE(2);
+    N = room;
+  }
+  for (int k = 0; k < N; ++k) {
+    const int a = vals[static_cast<std::size_t>(k)];
+    int flag = 0;
+    if (a != -1) DBVSEN(OPTION, a, flag);
+    SENS[static_cast<std::size_t>(k)] = flag;
+  }
+}
+
+}  // namespace kestra
