@@ -1,0 +1,19 @@
+// Numbers read from and written into texts as the application shell and the
+// result reports do it, in their least form until those subsystems land.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kestra {
+
+// Converts TEXT to VALUE. STATUS 0; -1 a blank text; -2 a text without any of
+// the characters "1234567890.+-", or one that is no number. A leading blank
+// is refused like any other stray character.
+void PICVNM(std::string_view TEXT, double& VALUE, int& STATUS);
+
+// Appends VALUE after the last non-blank of TEXT and N blanks, with 11
+// significant digits (fewer when the room is under 18 characters).
+void RPAPNR(std::string& TEXT, int N, double VALUE);
+
+}  // namespace kestra
