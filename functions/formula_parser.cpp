@@ -78,6 +78,36 @@ void report(std::initializer_list<std::string_view> pieces, std::string_view tex
   MSGUSE(severity);
 }
 
+// An option's number as written: an optional sign, digits with at most one
+// point, and an optional exponent (E or D, optional sign, digits). Anything
+// else would be read by rules the user cannot see ("--2", "1.5-3").
+bool plainNumber(std::string_view v) {
+  std::size_t i = 0;
+  while (i < v.size() && v[i] == ' ') ++i;
+  if (i < v.size() && (v[i] == '+' || v[i] == '-')) ++i;
+  int digits = 0;
+  bool point = false;
+  for (; i < v.size(); ++i) {
+    if (isDigit(v[i])) {
+      ++digits;
+    } else if (v[i] == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return false;
+  if (i < v.size() && (upper(v[i]) == 'E' || upper(v[i]) == 'D')) {
+    ++i;
+    if (i < v.size() && (v[i] == '+' || v[i] == '-')) ++i;
+    const std::size_t start = i;
+    while (i < v.size() && isDigit(v[i])) ++i;
+    if (i == start) return false;
+  }
+  while (i < v.size() && v[i] == ' ') ++i;
+  return i == v.size();
+}
+
 std::string printable(char c) {
   if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) return "?";
   return std::string(1, c);
@@ -473,17 +503,18 @@ void SYMFPARSE(std::string_view text, std::vector<std::string>& argNames, std::s
           }
           t.intinf[static_cast<std::size_t>(place - 1)] = chosen;
         } else if (kind == -2 || kind == -3) {
-          int status = 0;
-          if (kind == -2) {
+          int status = 1;
+          if (plainNumber(v.value) && kind == -2) {
             const double d = STRRDDBL(v.value, status);
             if (status == 0 && !std::isfinite(d)) status = 1;
             if (status == 0) t.dblinf[static_cast<std::size_t>(place - 1)] = d;
-          } else {
+          } else if (plainNumber(v.value)) {
             const int n = STRRDINT(v.value, status);
             if (status == 0) t.intinf[static_cast<std::size_t>(place - 1)] = n;
           }
-          // A value that is not exactly the number written (too large, a
-          // fraction for an integer) is refused rather than changed.
+          // A value that is not exactly the number written (not a plain
+          // number, too large, a fraction for an integer) is refused rather
+          // than changed.
           if (status != 0) {
             report({"Illegal real number:", v.value}, text, vp, vl);
             return;

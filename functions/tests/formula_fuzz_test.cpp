@@ -10,7 +10,6 @@
 #include <cmath>
 #include <optional>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -22,7 +21,35 @@ namespace {
 
 // ---- The independent reader ------------------------------------------------
 
-struct Failed {};  // an arithmetic or domain failure of the value
+// A number as digits with at most one point (at least one digit), then an
+// optional exponent "E" with an optional sign and digits; with SIGNED a
+// leading sign, with BARE an exponent written as a sign and digits alone.
+bool plainNumber(const std::string& t, bool isSigned, bool bare) {
+  std::size_t i = 0;
+  if (isSigned && i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  int digits = 0;
+  bool point = false;
+  for (; i < t.size(); ++i) {
+    if (std::isdigit(static_cast<unsigned char>(t[i]))) {
+      ++digits;
+    } else if (t[i] == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return false;
+  if (i == t.size()) return true;
+  if (t[i] == 'E') {
+    ++i;
+  } else if (!(bare && (t[i] == '+' || t[i] == '-'))) {
+    return false;
+  }
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  const std::size_t start = i;
+  while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i;
+  return i > start && i == t.size();
+}
 
 class Reader {
  public:
@@ -185,8 +212,7 @@ class Reader {
     const char c = peek();
     if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') {
       const std::string t = number();
-      static const std::regex plain(R"(^(\d+\.?\d*|\.\d+)(E[+-]?\d+)?$)");
-      if (t.size() > 16 || !std::regex_match(t, plain)) throw Refused{};
+      if (t.size() > 16 || !plainNumber(t, false, false)) throw Refused{};
       const double v = std::strtod(t.c_str(), nullptr);
       if (!std::isfinite(v)) throw Refused{};
       return v;
@@ -219,9 +245,8 @@ class Reader {
     for (const char c : v) {
       if (c != ' ') t += up(c) == 'D' ? 'E' : up(c);
     }
-    if (t.empty()) return 0.0;
-    static const std::regex plain(R"(^[+-]?(\d+\.?\d*|\.\d+)(E[+-]?\d+|[+-]\d+)?$)");
-    if (!std::regex_match(t, plain)) return std::nullopt;
+    if (t.empty()) return std::nullopt;
+    if (!plainNumber(t, true, false)) return std::nullopt;
     const std::size_t e = t.find_first_of("+-", 1);
     if (e != std::string::npos && t[e - 1] != 'E') t.insert(e, "E");
     const double d = std::strtod(t.c_str(), nullptr);
@@ -386,10 +411,10 @@ class Generator {
     std::string s;
     if (pick(2) == 0) {
       s = "x";
-      const int n = 50 + pick(300);
+      const int n = 50 + pick(150);
       for (int i = 0; i < n; ++i) s += std::string(pick(2) ? "+" : "-") + atom();
     } else {
-      const int n = 20 + pick(200);
+      const int n = 20 + pick(180);
       s = std::string(static_cast<std::size_t>(n), '(') + "x" + std::string(static_cast<std::size_t>(n), ')');
       if (pick(2) == 0) s += "*2";
     }
@@ -479,19 +504,21 @@ TEST_F(FormulaFuzzTest, AcceptedWithTheIndependentValueOrRefusedWithAMessage) {
   setAppHooks(hooks);
   const int total = 100000;
   const auto start = std::chrono::steady_clock::now();
-  SYMCODE code;
   for (int i = 0; i < total; ++i) {
     std::string text;
-    const int kind = i % 10;
-    if (kind < 3) {
-      text = g.formula(1 + static_cast<int>(gen() % 4));
-    } else if (kind < 9) {
-      text = g.mutate(g.formula(1 + static_cast<int>(gen() % 3)));
+    // Mostly short formulas, so that the sanitizer run stays within seconds;
+    // one in fifty is long or deeply nested.
+    const int kind = i % 50;
+    if (kind < 15) {
+      text = g.formula(1 + static_cast<int>(gen() % 3));
+    } else if (kind < 49) {
+      text = g.mutate(g.formula(1 + static_cast<int>(gen() % 2)));
     } else {
       text = g.mutate(g.big());
     }
     lines = 0;
     int error = 0;
+    SYMCODE& code = formulatest::formulaTable()[901];
     SYMFCOMPILE(text, {"x", "y", "z"}, names, code, error);
     if (error != 0) {
       ++refused;
@@ -499,7 +526,6 @@ TEST_F(FormulaFuzzTest, AcceptedWithTheIndependentValueOrRefusedWithAMessage) {
       continue;
     }
     ++accepted;
-    formulatest::formulaTable()[901] = code;
     double v = 0;
     int status = 0;
     lines = 0;

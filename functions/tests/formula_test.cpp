@@ -219,6 +219,7 @@ TEST_F(FormulaTest, ParserMessagesWithCaretWindow) {
       {"OptFun(scale=3)", {"Syntax error: Function OptFun corresponding to right parenthesis is given",
                            "no arguments", "un(scale=3)", "          ^"}},
       {"OptFun(mode=cubic, x)", {"Illegal menu selection: cubic", "tFun(mode=cubic, x)", "          ^^^^^"}},
+      {"OptFun(count=--2, x)", {"Illegal real number: --2", "Fun(count=--2, x)", "          ^^^"}},
       {"OptFun(count=1.5, x)", {"Illegal real number: 1.5", "Fun(count=1.5, x)", "          ^^^"}},
       {"OptFun(size=1, x)", {"Illegal Function option for function: OptFun. Option is not recognised.",
                              "OptFun(size=1, x)", "       ^^^^"}},
