@@ -3,6 +3,7 @@
 
 #include "distributions/inverse_distribution.hpp"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
@@ -55,49 +56,81 @@ auto reaches(Tails tails, double lnP, double lnQ) {
 
 }  // namespace
 
+namespace {
+
+// The standard normal value of the probability given by lnP and lnQ.
+double normalOf(double lnP, double lnQ) { return lnP <= kLnHalf ? DISLPV(lnP) : -DISLPV(lnQ); }
+
+// The smallest k in [lowest, highest] with pred(k) (pred(highest) holds),
+// searched from a guess: steps of 1, 2, 4, ... away from it until the
+// answer is bracketed, then bisection. A good guess (the Cornish-Fisher
+// value) costs a handful of tail evaluations instead of the log2 of the
+// range.
+template <class Pred>
+double gallopFrom(double guess, double lowest, double highest, Pred pred) {
+  double k = std::clamp(std::floor(guess), lowest, highest);
+  double lo, hi;
+  if (pred(k)) {
+    hi = k;
+    double step = 1.0;
+    lo = hi - step;
+    while (lo >= lowest && pred(lo)) {
+      hi = lo;
+      step *= 2.0;
+      lo = hi - step;
+    }
+    if (lo < lowest) {
+      if (hi == lowest) return lowest;
+      if (pred(lowest)) return lowest;
+      lo = lowest;
+    }
+  } else {
+    lo = k;
+    double step = 1.0;
+    hi = std::fmin(lo + step, highest);
+    while (!pred(hi)) {
+      if (hi >= highest) return highest;  // pred(highest) holds by contract
+      lo = hi;
+      step *= 2.0;
+      hi = std::fmin(lo + step, highest);
+    }
+  }
+  return integerBisection(lo, hi, pred);
+}
+
+}  // namespace
+
 void binomialFractileLog(int n, double prob, double lnP, double lnQ, double& z, int& ierr) {
   ierr = 0;
+  if (std::isnan(lnP) || std::isnan(lnQ)) {
+    ierr = 2;
+    return;
+  }
   auto pred = reaches([&](double k, double& f, double& g, double& t) { binomialLogTails(n, prob, k, f, g, t); },
                       lnP, lnQ);
-  z = pred(0.0) ? 0.0 : integerBisection(0.0, n, pred);
+  const double v = normalOf(lnP, lnQ);
+  const double sd = std::sqrt(n * prob * (1.0 - prob));
+  const double guess = n * prob + sd * v + (1.0 - 2.0 * prob) * (v * v - 1.0) / 6.0 - 0.5;
+  z = gallopFrom(std::isfinite(guess) ? guess : 0.0, 0.0, n, pred);
 }
 
 void poissonFractileLog(double mean, double lnP, double lnQ, double& z, int& ierr) {
   ierr = 0;
-  if (mean > POISSON_MEAN_LIMIT) {
+  if (mean > POISSON_MEAN_LIMIT || std::isnan(lnP) || std::isnan(lnQ)) {
     ierr = 2;
     return;
   }
   auto pred = reaches([&](double k, double& f, double& g, double& t) { poissonLogTails(mean, k, f, g, t); },
                       lnP, lnQ);
-  if (pred(0.0)) {
-    z = 0.0;
+  // Beyond 2^53 whole numbers are no longer exact: the search stops there.
+  if (!pred(kWholeNumberCap)) {
+    z = kWholeNumberCap;
+    ierr = 2;
     return;
   }
-  // Bracket the fractile, growing the step from the standard deviation.
-  double lo = 0.0, hi = std::floor(mean), step = std::fmax(1.0, std::ceil(std::sqrt(mean)));
-  if (hi > 0.0 && pred(hi)) {
-    lo = std::fmax(0.0, hi - step);
-    while (lo > 0.0 && pred(lo)) {
-      hi = lo;
-      step *= 2.0;
-      lo = std::fmax(0.0, lo - step);
-    }
-  } else {
-    lo = hi;
-    hi = lo + step;
-    while (!pred(hi)) {
-      if (hi >= kWholeNumberCap) {
-        z = kWholeNumberCap;
-        ierr = 2;
-        return;
-      }
-      lo = hi;
-      step *= 2.0;
-      hi = std::fmin(lo + step, kWholeNumberCap);
-    }
-  }
-  z = integerBisection(lo, hi, pred);
+  const double v = normalOf(lnP, lnQ);
+  const double guess = mean + std::sqrt(mean) * v + (v * v - 1.0) / 6.0 - 0.5;
+  z = gallopFrom(std::isfinite(guess) ? guess : 0.0, 0.0, kWholeNumberCap, pred);
 }
 
 void BINPTZ(int n, double prob, double p, double& z, int& ierr) {

@@ -148,6 +148,10 @@ double DISVLP(double v) {
   }
   // erfc keeps its relative precision until it underflows near 26.5;
   // beyond, the Mills ratio's continued fraction (which converges fast there).
+  if (a > 1e150) {
+    // ln Q = -a^2/2 is beyond the doubles.
+    return v <= 0.0 ? -std::numeric_limits<double>::infinity() : 0.0;
+  }
   lnQ = a < 26.0 ? std::log(0.5 * std::erfc(a / kSqrt2)) : -kLnSqrt2Pi - 0.5 * a * a + std::log(normalMillsRatio(a));
   if (v <= 0.0) {
     return lnQ;
