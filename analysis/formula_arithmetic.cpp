@@ -122,11 +122,21 @@ void CALSOP(int code, std::span<const double> operands, double& result, int& sta
   const double x = operands[0];
   const double y = binary ? operands[1] : 0.0;
   switch (code) {
-    case OP_PLUS: result = x; return;
-    case OP_NEG: result = 0 - x; return;
-    case OP_ADD: result = x + y; return;
-    case OP_SUB: result = x - y; return;
-    case OP_MUL: result = x * y; return;
+    case OP_PLUS:
+      result = x;
+      return;
+    case OP_NEG:
+      result = 0 - x;
+      return;
+    case OP_ADD:
+      result = x + y;
+      return;
+    case OP_SUB:
+      result = x - y;
+      return;
+    case OP_MUL:
+      result = x * y;
+      return;
     case OP_DIV:
       if (y == 0) {
         MSGPUT("Error from symbolic calculator: Division");

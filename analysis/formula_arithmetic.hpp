@@ -16,8 +16,8 @@
 namespace kestra {
 
 // Operator codes of compiled formulas.
-inline constexpr int OP_PLUS = -111;   // +a
-inline constexpr int OP_NEG = -112;    // -a
+inline constexpr int OP_PLUS = -111;  // +a
+inline constexpr int OP_NEG = -112;   // -a
 inline constexpr int OP_ADD = -113;
 inline constexpr int OP_SUB = -114;
 inline constexpr int OP_MUL = -115;

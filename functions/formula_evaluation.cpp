@@ -78,8 +78,8 @@ bool load(Level& lv, Kind kind, int record) {
 
 }  // namespace
 
-void SYMFCOMPILE(std::string_view text, std::vector<std::string> argNames, std::span<const std::string> funNames,
-                 SYMCODE& code, int& error) {
+void SYMFCOMPILE(std::string_view text, std::vector<std::string> argNames,
+                 std::span<const std::string> funNames, SYMCODE& code, int& error) {
   FormulaTokens t;
   std::vector<std::string> work(funNames.begin(), funNames.end());
   SYMFPARSE(text, argNames, funNames, work, t, 1 << 20, error);
@@ -100,8 +100,8 @@ void SYMFCOMPILE(std::string_view text, std::vector<std::string> argNames, std::
 
 void setFormulaStore(FormulaStore store) { g_store = std::move(store); }
 
-void SYMINTEVAL(int sublib, int record, std::span<const double> args, bool bounded, double lower, double upper,
-                double& value, int& status) {
+void SYMINTEVAL(int sublib, int record, std::span<const double> args, bool bounded, double lower,
+                double upper, double& value, int& status) {
   status = 1;
   for (Level& lv : g_eval.levels) {
     lv.kind = Kind::kNone;
@@ -148,7 +148,8 @@ void SYMINTEVAL(int sublib, int record, std::span<const double> args, bool bound
           if (m < 0) lv.positions.push_back(static_cast<int>(i) + 1);
         }
         auto bound = [&](int arg, double number, double given) {
-          if (arg >= 1 && arg <= d.narg) return (bounded && L == 1) ? given : lv.slots[static_cast<std::size_t>(arg - 1)];
+          if (arg >= 1 && arg <= d.narg)
+            return (bounded && L == 1) ? given : lv.slots[static_cast<std::size_t>(arg - 1)];
           return number;
         };
         lv.I = {d.method, 0, 0, kIntegrationLevels};
@@ -217,7 +218,8 @@ void SYMINTEVAL(int sublib, int record, std::span<const double> args, bool bound
         const int first = item[2];
         ops.resize(static_cast<std::size_t>(count));
         for (int j = 0; j < count; ++j) {
-          ops[static_cast<std::size_t>(j)] = lv.slots[static_cast<std::size_t>(s.oprefs[static_cast<std::size_t>(first - 1 + j)] - 1)];
+          ops[static_cast<std::size_t>(j)] =
+              lv.slots[static_cast<std::size_t>(s.oprefs[static_cast<std::size_t>(first - 1 + j)] - 1)];
         }
         const int* w = &s.tokens[static_cast<std::size_t>(kTokenWords * (tok - 1))];
         double r = 0;
@@ -242,7 +244,8 @@ void SYMINTEVAL(int sublib, int record, std::span<const double> args, bool bound
             break;
           }
           if (code == SUBL_RESPONSE) {
-            noteFailure("Response-surface functions cannot be evaluated in this build:", "function record " + std::to_string(fno));
+            noteFailure("Response-surface functions cannot be evaluated in this build:",
+                        "function record " + std::to_string(fno));
             return;
           }
           // A library function: its options as the formula gives them.
@@ -268,12 +271,14 @@ void SYMINTEVAL(int sublib, int record, std::span<const double> args, bool bound
         int slot = 0;
         for (int k = 1; k <= s.ntok() && slot == 0; ++k) {
           const std::string& c = s.cls[static_cast<std::size_t>(k - 1)];
-          if (c == "AName" || c == "Num  ") slot = s.tokens[static_cast<std::size_t>(kTokenWords * (k - 1) + 2)];
+          if (c == "AName" || c == "Num  ")
+            slot = s.tokens[static_cast<std::size_t>(kTokenWords * (k - 1) + 2)];
         }
         if (slot < 1 || slot > static_cast<int>(lv.slots.size())) return;
         result = lv.slots[static_cast<std::size_t>(slot - 1)];
       } else {
-        result = lv.slots[static_cast<std::size_t>(s.code[static_cast<std::size_t>(kCodeWords * (s.ncode() - 1) + 3)] - 1)];
+        result = lv.slots[static_cast<std::size_t>(
+            s.code[static_cast<std::size_t>(kCodeWords * (s.ncode() - 1) + 3)] - 1)];
       }
     }
   finished:

@@ -37,15 +37,15 @@ struct SYMCODE {
 };
 
 // Parses, checks and encodes TEXT into CODE. ERROR 0, or 1 after the message.
-void SYMFCOMPILE(std::string_view text, std::vector<std::string> argNames, std::span<const std::string> funNames,
-                 SYMCODE& code, int& error);
+void SYMFCOMPILE(std::string_view text, std::vector<std::string> argNames,
+                 std::span<const std::string> funNames, SYMCODE& code, int& error);
 
 // The stored definition of an integration function as the evaluator reads it.
 struct INTEGRALDATA {
   int narg = 0;
   int sublib = 0;  // the integrand
   int funcno = 0;
-  std::vector<int> map;       // per integrand argument: k > 0 argument k, -1 the integration variable, 0 a number
+  std::vector<int> map;  // per integrand argument: k > 0 argument k, -1 the integration variable, 0 a number
   std::vector<double> fixed;  // the numbers of integrand arguments with map 0
   int method = 1;             // 1 Romberg, 2 Simpson, 3 trapezoidal
   int lowerArg = 0;           // argument number of a bound, 0 when it is a number
@@ -67,8 +67,8 @@ void setFormulaStore(FormulaStore store);
 // BOUNDED true and an integration function at the first level, a bound taken
 // from an argument takes LOWER or UPPER instead. STATUS 0, or 1 after a
 // failure (reported where it happened).
-void SYMINTEVAL(int sublib, int record, std::span<const double> args, bool bounded, double lower, double upper,
-                double& value, int& status);
+void SYMINTEVAL(int sublib, int record, std::span<const double> args, bool bounded, double lower,
+                double upper, double& value, int& status);
 
 }  // namespace kestra
 

@@ -232,7 +232,7 @@ NameRead SYMFNAME(std::string_view s) {
 
 struct OptionValueRead {
   std::string value;
-  int first = 0;     // 0-based offsets of the value span
+  int first = 0;  // 0-based offsets of the value span
   int last = 0;
   int consumed = 0;  // characters consumed from the start of S
   bool tooLong = false;
@@ -326,8 +326,9 @@ std::string functionName(int sublib, int funcno, std::string_view fallback) {
 void setFormulaCatalogue(FormulaCatalogue catalogue) { g_catalogue = std::move(catalogue); }
 const FormulaCatalogue& formulaCatalogue() { return g_catalogue; }
 
-void SYMFPARSE(std::string_view text, std::vector<std::string>& argNames, std::span<const std::string> funNames,
-               std::vector<std::string>& funWork, FormulaTokens& t, int cap, int& error) {
+void SYMFPARSE(std::string_view text, std::vector<std::string>& argNames,
+               std::span<const std::string> funNames, std::vector<std::string>& funWork, FormulaTokens& t,
+               int cap, int& error) {
   error = 1;
   t = FormulaTokens{};
   // 1. The working copy of the function names.
@@ -344,7 +345,8 @@ void SYMFPARSE(std::string_view text, std::vector<std::string>& argNames, std::s
       continue;
     }
     if (!isLetter(u[first])) {
-      report({"Illegal argument name:", trimBlanks(u), ". Argument names must start", "with a letter."}, text, 0, 0);
+      report({"Illegal argument name:", trimBlanks(u), ". Argument names must start", "with a letter."}, text,
+             0, 0);
       return;
     }
     bool blank = false;
@@ -470,8 +472,8 @@ void SYMFPARSE(std::string_view text, std::vector<std::string>& argNames, std::s
         const int vp = static_cast<int>(after) + 2 + v.first;
         const int vl = std::max(1, v.last - v.first + 1);
         if (v.tooLong) {
-          report({"Error: Too long function option text.", "Maximum length is", "80", "characters."}, text, vp,
-                 vl);
+          report({"Error: Too long function option text.", "Maximum length is", "80", "characters."}, text,
+                 vp, vl);
           return;
         }
         if (v.runsToEnd) {
@@ -522,8 +524,9 @@ void SYMFPARSE(std::string_view text, std::vector<std::string>& argNames, std::s
         } else {
           std::copy(v.value.begin(), v.value.end(),
                     t.txtinf.begin() + static_cast<std::ptrdiff_t>(place - 1));
-          std::fill(t.txtinf.begin() + static_cast<std::ptrdiff_t>(place - 1 + static_cast<int>(v.value.size())),
-                    t.txtinf.begin() + static_cast<std::ptrdiff_t>(place - 1 + kOptionTextWidth), ' ');
+          std::fill(
+              t.txtinf.begin() + static_cast<std::ptrdiff_t>(place - 1 + static_cast<int>(v.value.size())),
+              t.txtinf.begin() + static_cast<std::ptrdiff_t>(place - 1 + kOptionTextWidth), ' ');
         }
         i = after + 1 + static_cast<std::size_t>(v.consumed);
         // A "," after an option that opens the argument list belongs to it;
@@ -638,7 +641,8 @@ void SYMFPARSE(std::string_view text, std::vector<std::string>& argNames, std::s
           return;
         }
         if (endsRight(last())) {
-          report({"Syntax error: A left parenthesis", "cannot be preceded by a right parenthesis"}, text, P, 1);
+          report({"Syntax error: A left parenthesis", "cannot be preceded by a right parenthesis"}, text, P,
+                 1);
           return;
         }
         const bool call = last() == kFName || last() == kFOptn;
@@ -679,8 +683,9 @@ void SYMFPARSE(std::string_view text, std::vector<std::string>& argNames, std::s
               functionName(t.word(fname, 3), t.word(fname, 5),
                            text.substr(static_cast<std::size_t>(t.word(fname, 1) - 1),
                                        static_cast<std::size_t>(t.word(fname, 2) - t.word(fname, 1) + 1)));
-          report({"Syntax error: Function", fn, "corresponding to", "right parenthesis is given no arguments"}, text,
-                 P, 1);
+          report(
+              {"Syntax error: Function", fn, "corresponding to", "right parenthesis is given no arguments"},
+              text, P, 1);
           return;
         }
         if (last() == kDeFoL) {
@@ -752,7 +757,8 @@ void SYMFPARSE(std::string_view text, std::vector<std::string>& argNames, std::s
           return;
         }
         if (endsLeft(last())) {
-          report({"Syntax error: Operator " + op + " cannot be", "preceded by a left parenthesis"}, text, P, 1);
+          report({"Syntax error: Operator " + op + " cannot be", "preceded by a left parenthesis"}, text, P,
+                 1);
           return;
         }
         // Without this check "f(a, *b)" would read as a product with a missing operand.
@@ -836,7 +842,8 @@ void SYMFCHKFU(std::string_view text, int narg, FormulaTokens& t, int& error) {
         if (o > t.ntok() || t.cls[static_cast<std::size_t>(o - 1)] != kFOptn) continue;
         const auto place = static_cast<std::size_t>(t.word(o, 4) - 1);
         if (type == -1 || type == -4) {
-          if (place + kOptionTextWidth <= t.txtinf.size()) buf.text[s] = t.txtinf.substr(place, kOptionTextWidth);
+          if (place + kOptionTextWidth <= t.txtinf.size())
+            buf.text[s] = t.txtinf.substr(place, kOptionTextWidth);
         } else if (type == -2) {
           if (place < t.dblinf.size()) buf.dval[s] = t.dblinf[place];
         } else if (place < t.intinf.size()) {
@@ -849,13 +856,14 @@ void SYMFCHKFU(std::string_view text, int narg, FormulaTokens& t, int& error) {
       }
     } else {
       // User-defined functions take their stored number of arguments.
-      expected = static_cast<std::size_t>(k - 1) < t.fnarg.size() ? t.fnarg[static_cast<std::size_t>(k - 1)] : 0;
+      expected =
+          static_cast<std::size_t>(k - 1) < t.fnarg.size() ? t.fnarg[static_cast<std::size_t>(k - 1)] : 0;
     }
     if (expected > 0 && given != expected) {
-      const std::string fn = functionName(
-          sublib, funcno,
-          text.substr(static_cast<std::size_t>(t.word(k, 1) - 1),
-                      static_cast<std::size_t>(t.word(k, 2) - t.word(k, 1) + 1)));
+      const std::string fn =
+          functionName(sublib, funcno,
+                       text.substr(static_cast<std::size_t>(t.word(k, 1) - 1),
+                                   static_cast<std::size_t>(t.word(k, 2) - t.word(k, 1) + 1)));
       report({"Illegal number of arguments:", std::to_string(given), "for function:", fn,
               ". Number of arguments must be", std::to_string(expected)},
              text, t.word(k, 1), t.word(k, 2) - t.word(k, 1) + 1);
@@ -882,7 +890,8 @@ void SYMFCHKFU(std::string_view text, int narg, FormulaTokens& t, int& error) {
   }
 }
 
-void SYMFENCODE(int narg, const FormulaTokens& t, std::vector<int>& code, std::vector<int>& oprefs, int& error) {
+void SYMFENCODE(int narg, const FormulaTokens& t, std::vector<int>& code, std::vector<int>& oprefs,
+                int& error) {
   error = 0;
   code.clear();
   oprefs.clear();
@@ -982,7 +991,8 @@ void SYMFENCODE(int narg, const FormulaTokens& t, std::vector<int>& code, std::v
 void IVLINSEQ(int n, std::span<int> v, int inc, int start, int step) {
   for (int i = 1; i <= n; ++i) {
     const long long at = 1LL + static_cast<long long>(i - 1) * inc;
-    if (at >= 1 && at <= static_cast<long long>(v.size())) v[static_cast<std::size_t>(at - 1)] = start + (i - 1) * step;
+    if (at >= 1 && at <= static_cast<long long>(v.size()))
+      v[static_cast<std::size_t>(at - 1)] = start + (i - 1) * step;
   }
 }
 
@@ -998,13 +1008,14 @@ void ARGNAMCHKW(std::span<const std::string> names, int width, std::vector<std::
       const char c = upper(given[i]);
       if (!started) {
         if (c == ' ' || !(isLetter(c) || isDigit(c) || c == '_')) {
-          report({"Illegal argument name: ", shown, ". Illegal character:", c == ' ' ? "' '" : printable(c)}, {},
-                 0, 0, 2);
+          report({"Illegal argument name: ", shown, ". Illegal character:", c == ' ' ? "' '" : printable(c)},
+                 {}, 0, 0, 2);
           error = 1;
           return;
         }
         if (!isLetter(c)) {
-          report({"Illegal argument name: ", shown, ". Argument names must start", "with a letter."}, {}, 0, 0, 2);
+          report({"Illegal argument name: ", shown, ". Argument names must start", "with a letter."}, {}, 0,
+                 0, 2);
           error = 1;
           return;
         }

@@ -75,8 +75,9 @@ struct FormulaTokens {
 // the model's one-dimensional functions as stored and FUNWORK their working
 // copy, normalised in place ("-" read as "_", upper case). CAP bounds DBLINF
 // and INTINF (and TXTINF at 80 per place). ERROR 0, or 1 after the message.
-void SYMFPARSE(std::string_view text, std::vector<std::string>& argNames, std::span<const std::string> funNames,
-               std::vector<std::string>& funWork, FormulaTokens& tokens, int cap, int& error);
+void SYMFPARSE(std::string_view text, std::vector<std::string>& argNames,
+               std::span<const std::string> funNames, std::vector<std::string>& funWork,
+               FormulaTokens& tokens, int cap, int& error);
 
 // Checks the argument counts of the calls and puts the k-th number at DBLINF
 // place k. ERROR 0 or 1.

@@ -76,10 +76,10 @@ void EVFOPHAND() {
     int type = buf.type[k];
     ians = buf.ival[k];
     value[0] = buf.dval[k];
-    g_evaldl(g_fields.code.data(), &number, &type, g_fields.input.data(), &one, list.data(), &zero, &arg, &one,
-             list.data(), inc.data(), &one, list.data(), inc.data(), &one, list.data(), inc.data(), &ians,
-             g_fields.text.data(), value.data(), d.data(), d.data(), flag.data(), kFieldWidth, kFieldWidth,
-             kFieldWidth);
+    g_evaldl(g_fields.code.data(), &number, &type, g_fields.input.data(), &one, list.data(), &zero, &arg,
+             &one, list.data(), inc.data(), &one, list.data(), inc.data(), &one, list.data(), inc.data(),
+             &ians, g_fields.text.data(), value.data(), d.data(), d.data(), flag.data(), kFieldWidth,
+             kFieldWidth, kFieldWidth);
   }
 }
 

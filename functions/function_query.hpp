@@ -33,13 +33,13 @@ inline constexpr int SUBL_BUILTIN_COUNT = 5;
 
 // The question: positions 1 to 17.
 struct FUNCQUERY {
-  std::string_view code;             // FUNCQCODES; trailing blanks do not count
-  int sublib = 0;                    // for "PUTNUMNAM" the option count, "PUTOPTION" the option number
-  int funcno = 0;                    // for "PUTOPTION" the option's type flag
-  std::string_view input;            // call state, or the option name/text of the hand-over codes
-  std::span<const int> coords;       // NCOORD requested coordinates
-  std::span<const double> args;      // NARG argument values
-  std::span<const int> list1;        // first-derivative arguments; ARGNAME etc. read element 1
+  std::string_view code;         // FUNCQCODES; trailing blanks do not count
+  int sublib = 0;                // for "PUTNUMNAM" the option count, "PUTOPTION" the option number
+  int funcno = 0;                // for "PUTOPTION" the option's type flag
+  std::string_view input;        // call state, or the option name/text of the hand-over codes
+  std::span<const int> coords;   // NCOORD requested coordinates
+  std::span<const double> args;  // NARG argument values
+  std::span<const int> list1;    // first-derivative arguments; ARGNAME etc. read element 1
   std::span<const double> inc1;
   std::span<const int> list2;
   std::span<const double> inc2;
@@ -55,7 +55,7 @@ struct FUNCANSWER {
   std::span<double> values;  // in for "DFUNC" and "D2FUNC"
   std::span<double> d1;      // in for "D2FUNC"
   std::span<double> d2;
-  std::span<int> flags;      // one per coordinate; element 1 is the status of the other codes
+  std::span<int> flags;  // one per coordinate; element 1 is the status of the other codes
 };
 
 // One-element lists for codes that read no list.

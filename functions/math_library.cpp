@@ -47,15 +47,16 @@ constexpr std::array<MathFunction, kMathFunctionCount> kTable{{
     {"Integer", "Strip away decimal part of a number", kAnyArg, kAnyArg, "", "", "NON-CONT", 0},
     {"Round", "Nearest integer to a number (0.5 -> 1, -0.5 -> -1)", kAnyArg, kAnyArg, "", "", "NON-CONT", 0},
     {"Sign", "The sign of a number, or 0 if it is = 0", kAnyArg, kAnyArg, "", "", "NON-CONT", 0},
-    {"Sin-Radians", "Sinus of an argument in radians", "Radians", "The argument to sin in radians", "", "", "", 2},
-    {"Sin-Degrees", "Sinus of an argument in degrees (0-360)", "Degrees", "The argument to sin in degrees (0-360)",
-     "", "", "", 2},
-    {"Cos-Radians", "Cosinus of an argument in radians", "Radians", "The argument to cos in radians", "", "", "",
-     2},
+    {"Sin-Radians", "Sinus of an argument in radians", "Radians", "The argument to sin in radians", "", "",
+     "", 2},
+    {"Sin-Degrees", "Sinus of an argument in degrees (0-360)", "Degrees",
+     "The argument to sin in degrees (0-360)", "", "", "", 2},
+    {"Cos-Radians", "Cosinus of an argument in radians", "Radians", "The argument to cos in radians", "", "",
+     "", 2},
     {"Cos-Degrees", "Cosinus of an argument in degrees (0-360)", "Degrees",
      "The argument to cos in degrees (0-360)", "", "", "", 2},
-    {"Tan-Radians", "Tangens of an argument in radians", "Radians", "The argument to tan in radians", "", "", "",
-     2},
+    {"Tan-Radians", "Tangens of an argument in radians", "Radians", "The argument to tan in radians", "", "",
+     "", 2},
     {"Tan-Degrees", "Tangens of an argument in degrees (0-360)", "Degrees",
      "The argument to tan in degrees (0-360)", "", "", "", 2},
     {"ArcSin-Rad", "ArcSinus, returning a value in [-pi/2,pi/2]", kAnyArg, kUnit, "", "", "", 2},
@@ -67,27 +68,55 @@ constexpr std::array<MathFunction, kMathFunctionCount> kTable{{
     {"Sinh", "Hyperbolic sinus: (exp(x)-exp(-x))/2", kAnyArg, kAnyArg, "", "", "", 2},
     {"Cosh", "Hyperbolic cosinus: (exp(x)+exp(-x))/2", kAnyArg, kAnyArg, "", "", "", 2},
     {"Tanh", "Hyperbolic tangens", kAnyArg, kAnyArg, "", "", "", 2},
-    {"Indicator-LT", "Indicator:  = 1 if X1 < X2,  = 0 otherwise", "Left-Side", "Left hand side", "Right-Side",
-     "Right hand side", "INDICATOR", 0},
-    {"Indicator-GT", "Indicator:  = 1 if X1 > X2,  = 0 otherwise", "Left-Side", "Left hand side", "Right-Side",
-     "Right hand side", "INDICATOR", 0},
-    {"Indicator-EQ", "Indicator:  = 1 if X1 = X2,  = 0 otherwise", "Left-Side", "Left hand side", "Right-Side",
-     "Right hand side", "INDICATOR", 0},
-    {"Indicator-LE", "Indicator:  = 1 if X1 <= X2,  = 0 otherwise", "Left-Side", "Left hand side", "Right-Side",
-     "Right hand side", "INDICATOR", 0},
-    {"Indicator-GE", "Indicator:  = 1 if X1 >= X2,  = 0 otherwise", "Left-Side", "Left hand side", "Right-Side",
-     "Right hand side", "INDICATOR", 0},
+    {"Indicator-LT", "Indicator:  = 1 if X1 < X2,  = 0 otherwise", "Left-Side", "Left hand side",
+     "Right-Side", "Right hand side", "INDICATOR", 0},
+    {"Indicator-GT", "Indicator:  = 1 if X1 > X2,  = 0 otherwise", "Left-Side", "Left hand side",
+     "Right-Side", "Right hand side", "INDICATOR", 0},
+    {"Indicator-EQ", "Indicator:  = 1 if X1 = X2,  = 0 otherwise", "Left-Side", "Left hand side",
+     "Right-Side", "Right hand side", "INDICATOR", 0},
+    {"Indicator-LE", "Indicator:  = 1 if X1 <= X2,  = 0 otherwise", "Left-Side", "Left hand side",
+     "Right-Side", "Right hand side", "INDICATOR", 0},
+    {"Indicator-GE", "Indicator:  = 1 if X1 >= X2,  = 0 otherwise", "Left-Side", "Left hand side",
+     "Right-Side", "Right hand side", "INDICATOR", 0},
 }};
 
 enum Fn {
-  LOG = 1, LOG10, EXP, SQRT, SQUARE, POWER, ABS, FRACTION, INTEGER, ROUND, SIGN,
-  SIN_R, SIN_D, COS_R, COS_D, TAN_R, TAN_D, ASIN_R, ASIN_D, ACOS_R, ACOS_D, ATAN_R, ATAN_D,
-  SINH, COSH, TANH, IND_LT, IND_GT, IND_EQ, IND_LE, IND_GE
+  LOG = 1,
+  LOG10,
+  EXP,
+  SQRT,
+  SQUARE,
+  POWER,
+  ABS,
+  FRACTION,
+  INTEGER,
+  ROUND,
+  SIGN,
+  SIN_R,
+  SIN_D,
+  COS_R,
+  COS_D,
+  TAN_R,
+  TAN_D,
+  ASIN_R,
+  ASIN_D,
+  ACOS_R,
+  ACOS_D,
+  ATAN_R,
+  ATAN_D,
+  SINH,
+  COSH,
+  TANH,
+  IND_LT,
+  IND_GT,
+  IND_EQ,
+  IND_LE,
+  IND_GE
 };
 
-constexpr double c = 0.017453292519943295;   // pi/180
+constexpr double c = 0.017453292519943295;  // pi/180
 constexpr double c2 = 0.00030461741978670857;
-constexpr double C = 57.29577951308232;     // 180/pi
+constexpr double C = 57.29577951308232;  // 180/pi
 constexpr double C2 = 3282.806350011744;
 constexpr double log10e = 0.43429448190325176;
 
@@ -129,11 +158,28 @@ bool value(int f, double x, double y, double& v, bool& overflow) {
   const double T = overflowLimit();
   overflow = false;
   switch (f) {
-    case LOG: if (!(x > 0)) return false; v = std::log(x); return true;
-    case LOG10: if (!(x > 0)) return false; v = std::log10(x); return true;
-    case EXP: if (x > T) { overflow = true; return false; } v = std::exp(x); return true;
-    case SQRT: if (!(x >= 0)) return false; v = std::sqrt(x); return true;
-    case SQUARE: v = x * x; return true;
+    case LOG:
+      if (!(x > 0)) return false;
+      v = std::log(x);
+      return true;
+    case LOG10:
+      if (!(x > 0)) return false;
+      v = std::log10(x);
+      return true;
+    case EXP:
+      if (x > T) {
+        overflow = true;
+        return false;
+      }
+      v = std::exp(x);
+      return true;
+    case SQRT:
+      if (!(x >= 0)) return false;
+      v = std::sqrt(x);
+      return true;
+    case SQUARE:
+      v = x * x;
+      return true;
     case POWER: {
       if (x == 0) {
         if (y < 0 || std::isnan(y)) return false;
@@ -142,39 +188,109 @@ bool value(int f, double x, double y, double& v, bool& overflow) {
       }
       if (x < 0 && !isWhole(y)) return false;
       const double e = y * std::log(std::fabs(x));
-      if (e > T) { overflow = true; return false; }
+      if (e > T) {
+        overflow = true;
+        return false;
+      }
       v = std::pow(std::fabs(x), y);
       if (x < 0 && std::fmod(std::fabs(y), 2.0) == 1.0) v = -v;
       return true;
     }
-    case ABS: v = std::fabs(x); return true;
+    case ABS:
+      v = std::fabs(x);
+      return true;
     // Integer and fraction work on doubles: no 32-bit overflow, and values
     // beyond the integer range keep their double value.
-    case FRACTION: v = x - std::trunc(x); return true;
-    case INTEGER: v = std::trunc(x); return true;
-    case ROUND: v = std::round(x); return true;
-    case SIGN: v = x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0); return true;
-    case SIN_R: v = std::sin(x); return true;
-    case SIN_D: v = std::sin(c * x); return true;
-    case COS_R: v = std::cos(x); return true;
-    case COS_D: v = std::cos(c * x); return true;
-    case TAN_R: v = std::tan(x); return true;
-    case TAN_D: v = std::tan(c * x); return true;
-    case ASIN_R: if (!(x >= -1 && x <= 1)) return false; v = std::asin(x); return true;
-    case ASIN_D: if (!(x >= -1 && x <= 1)) return false; v = C * std::asin(x); return true;
-    case ACOS_R: if (!(x >= -1 && x <= 1)) return false; v = std::acos(x); return true;
-    case ACOS_D: if (!(x >= -1 && x <= 1)) return false; v = C * std::acos(x); return true;
-    case ATAN_R: v = std::atan(x); return true;
-    case ATAN_D: v = C * std::atan(x); return true;
-    case SINH: if (std::fabs(x) > T) { overflow = true; return false; } v = std::sinh(x); return true;
-    case COSH: if (std::fabs(x) > T) { overflow = true; return false; } v = std::cosh(x); return true;
-    case TANH: if (std::fabs(x) > T) { overflow = true; return false; } v = std::tanh(x); return true;
-    case IND_LT: v = x < y ? 1.0 : 0.0; return true;
-    case IND_GT: v = x > y ? 1.0 : 0.0; return true;
-    case IND_EQ: v = x == y ? 1.0 : 0.0; return true;
-    case IND_LE: v = x <= y ? 1.0 : 0.0; return true;
-    case IND_GE: v = x >= y ? 1.0 : 0.0; return true;
-    default: return false;
+    case FRACTION:
+      v = x - std::trunc(x);
+      return true;
+    case INTEGER:
+      v = std::trunc(x);
+      return true;
+    case ROUND:
+      v = std::round(x);
+      return true;
+    case SIGN:
+      v = x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0);
+      return true;
+    case SIN_R:
+      v = std::sin(x);
+      return true;
+    case SIN_D:
+      v = std::sin(c * x);
+      return true;
+    case COS_R:
+      v = std::cos(x);
+      return true;
+    case COS_D:
+      v = std::cos(c * x);
+      return true;
+    case TAN_R:
+      v = std::tan(x);
+      return true;
+    case TAN_D:
+      v = std::tan(c * x);
+      return true;
+    case ASIN_R:
+      if (!(x >= -1 && x <= 1)) return false;
+      v = std::asin(x);
+      return true;
+    case ASIN_D:
+      if (!(x >= -1 && x <= 1)) return false;
+      v = C * std::asin(x);
+      return true;
+    case ACOS_R:
+      if (!(x >= -1 && x <= 1)) return false;
+      v = std::acos(x);
+      return true;
+    case ACOS_D:
+      if (!(x >= -1 && x <= 1)) return false;
+      v = C * std::acos(x);
+      return true;
+    case ATAN_R:
+      v = std::atan(x);
+      return true;
+    case ATAN_D:
+      v = C * std::atan(x);
+      return true;
+    case SINH:
+      if (std::fabs(x) > T) {
+        overflow = true;
+        return false;
+      }
+      v = std::sinh(x);
+      return true;
+    case COSH:
+      if (std::fabs(x) > T) {
+        overflow = true;
+        return false;
+      }
+      v = std::cosh(x);
+      return true;
+    case TANH:
+      if (std::fabs(x) > T) {
+        overflow = true;
+        return false;
+      }
+      v = std::tanh(x);
+      return true;
+    case IND_LT:
+      v = x < y ? 1.0 : 0.0;
+      return true;
+    case IND_GT:
+      v = x > y ? 1.0 : 0.0;
+      return true;
+    case IND_EQ:
+      v = x == y ? 1.0 : 0.0;
+      return true;
+    case IND_LE:
+      v = x <= y ? 1.0 : 0.0;
+      return true;
+    case IND_GE:
+      v = x >= y ? 1.0 : 0.0;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -183,11 +299,24 @@ bool first(int f, int k, double x, double y, double v, double& g) {
   const double T = overflowLimit();
   const bool unit = x > -1 && x < 1;
   switch (f) {
-    case LOG: if (!(x > 0)) return false; g = 1 / x; return true;
-    case LOG10: if (!(x > 0)) return false; g = log10e / x; return true;
-    case EXP: g = v; return true;
-    case SQRT: if (!(x > 0)) return false; g = 0.5 / std::sqrt(x); return true;
-    case SQUARE: g = 2 * x; return true;
+    case LOG:
+      if (!(x > 0)) return false;
+      g = 1 / x;
+      return true;
+    case LOG10:
+      if (!(x > 0)) return false;
+      g = log10e / x;
+      return true;
+    case EXP:
+      g = v;
+      return true;
+    case SQRT:
+      if (!(x > 0)) return false;
+      g = 0.5 / std::sqrt(x);
+      return true;
+    case SQUARE:
+      g = 2 * x;
+      return true;
     case POWER:
       if (k == 2) {
         if (!(x > 0)) return false;
@@ -196,34 +325,81 @@ bool first(int f, int k, double x, double y, double v, double& g) {
       }
       if (x == 0) {
         // d/dx x^y at 0: 1 for y = 1, 0 for y > 1, unbounded for y < 1.
-        if (y == 1) { g = 1; return true; }
-        if (y > 1) { g = 0; return true; }
+        if (y == 1) {
+          g = 1;
+          return true;
+        }
+        if (y > 1) {
+          g = 0;
+          return true;
+        }
         return false;
       }
       if (x < 0 && !isWhole(y)) return false;
       g = y * v / x;
       return true;
-    case SIN_R: g = std::cos(x); return true;
-    case SIN_D: g = c * std::cos(c * x); return true;
-    case COS_R: g = -std::sin(x); return true;
-    case COS_D: g = -c * std::sin(c * x); return true;
-    case TAN_R: { const double co = std::cos(x); if (co == 0) return false; g = 1 / (co * co); return true; }
-    case TAN_D: { const double co = std::cos(c * x); if (co == 0) return false; g = c / (co * co); return true; }
-    case ASIN_R: if (!unit) return false; g = 1 / std::sqrt(1 - x * x); return true;
-    case ASIN_D: if (!unit) return false; g = C / std::sqrt(1 - x * x); return true;
-    case ACOS_R: if (!unit) return false; g = -1 / std::sqrt(1 - x * x); return true;
-    case ACOS_D: if (!unit) return false; g = -C / std::sqrt(1 - x * x); return true;
-    case ATAN_R: g = 1 / (1 + x * x); return true;
-    case ATAN_D: g = C / (1 + x * x); return true;
-    case SINH: if (std::fabs(x) > T) return false; g = std::cosh(x); return true;
-    case COSH: if (std::fabs(x) > T) return false; g = std::sinh(x); return true;
+    case SIN_R:
+      g = std::cos(x);
+      return true;
+    case SIN_D:
+      g = c * std::cos(c * x);
+      return true;
+    case COS_R:
+      g = -std::sin(x);
+      return true;
+    case COS_D:
+      g = -c * std::sin(c * x);
+      return true;
+    case TAN_R: {
+      const double co = std::cos(x);
+      if (co == 0) return false;
+      g = 1 / (co * co);
+      return true;
+    }
+    case TAN_D: {
+      const double co = std::cos(c * x);
+      if (co == 0) return false;
+      g = c / (co * co);
+      return true;
+    }
+    case ASIN_R:
+      if (!unit) return false;
+      g = 1 / std::sqrt(1 - x * x);
+      return true;
+    case ASIN_D:
+      if (!unit) return false;
+      g = C / std::sqrt(1 - x * x);
+      return true;
+    case ACOS_R:
+      if (!unit) return false;
+      g = -1 / std::sqrt(1 - x * x);
+      return true;
+    case ACOS_D:
+      if (!unit) return false;
+      g = -C / std::sqrt(1 - x * x);
+      return true;
+    case ATAN_R:
+      g = 1 / (1 + x * x);
+      return true;
+    case ATAN_D:
+      g = C / (1 + x * x);
+      return true;
+    case SINH:
+      if (std::fabs(x) > T) return false;
+      g = std::cosh(x);
+      return true;
+    case COSH:
+      if (std::fabs(x) > T) return false;
+      g = std::sinh(x);
+      return true;
     case TANH: {
       if (std::fabs(x) > T) return false;
       const double ch = std::cosh(x);
       g = 1 / (ch * ch);
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -233,17 +409,36 @@ bool second(int f, int j, int k, double x, double y, double v, double g, double&
   const double T = overflowLimit();
   const bool unit = x > -1 && x < 1;
   switch (f) {
-    case LOG: if (!(x > 0)) return false; h = -1 / (x * x); return true;
-    case LOG10: if (!(x > 0)) return false; h = -log10e / (x * x); return true;
-    case EXP: h = v; return true;
-    case SQRT: if (!(x > 0)) return false; h = -0.25 / (x * std::sqrt(x)); return true;
-    case SQUARE: h = 2; return true;
+    case LOG:
+      if (!(x > 0)) return false;
+      h = -1 / (x * x);
+      return true;
+    case LOG10:
+      if (!(x > 0)) return false;
+      h = -log10e / (x * x);
+      return true;
+    case EXP:
+      h = v;
+      return true;
+    case SQRT:
+      if (!(x > 0)) return false;
+      h = -0.25 / (x * std::sqrt(x));
+      return true;
+    case SQUARE:
+      h = 2;
+      return true;
     case POWER:
       // x^y: y(y-1)x^(y-2) by x twice, x^(y-1)(1 + y ln x) across, (ln x)^2 x^y by y twice.
       if (j == 1 && k == 1) {
         if (x == 0) {
-          if (y == 2) { h = 2; return true; }
-          if (y == 1 || y > 2) { h = 0; return true; }
+          if (y == 2) {
+            h = 2;
+            return true;
+          }
+          if (y == 1 || y > 2) {
+            h = 0;
+            return true;
+          }
           return false;
         }
         if (x < 0 && !isWhole(y)) return false;
@@ -251,22 +446,56 @@ bool second(int f, int j, int k, double x, double y, double v, double g, double&
         return true;
       }
       if (!(x > 0)) return false;
-      if (j == 2 && k == 2) { h = std::log(x) * std::log(x) * v; return true; }
+      if (j == 2 && k == 2) {
+        h = std::log(x) * std::log(x) * v;
+        return true;
+      }
       h = v / x * (1 + y * std::log(x));
       return true;
-    case SIN_R: h = -std::sin(x); return true;
-    case SIN_D: h = -c2 * std::sin(c * x); return true;
-    case COS_R: h = -std::cos(x); return true;
-    case COS_D: h = -c2 * std::cos(c * x); return true;
-    case TAN_R: h = g * g * std::sin(2 * x); return true;
-    case TAN_D: h = g * g * std::sin(2 * c * x); return true;
-    case ASIN_R: case ACOS_R: if (!unit) return false; h = x * g * g * g; return true;
-    case ASIN_D: case ACOS_D: if (!unit) return false; h = x * g * g * g / C2; return true;
-    case ATAN_R: h = -2 * x * g * g; return true;
-    case ATAN_D: h = -2 * x * g * g / C; return true;
-    case SINH: case COSH: h = v; return true;
-    case TANH: if (std::fabs(x) > T) return false; h = -2 * std::tanh(x) * g; return true;
-    default: return false;
+    case SIN_R:
+      h = -std::sin(x);
+      return true;
+    case SIN_D:
+      h = -c2 * std::sin(c * x);
+      return true;
+    case COS_R:
+      h = -std::cos(x);
+      return true;
+    case COS_D:
+      h = -c2 * std::cos(c * x);
+      return true;
+    case TAN_R:
+      h = g * g * std::sin(2 * x);
+      return true;
+    case TAN_D:
+      h = g * g * std::sin(2 * c * x);
+      return true;
+    case ASIN_R:
+    case ACOS_R:
+      if (!unit) return false;
+      h = x * g * g * g;
+      return true;
+    case ASIN_D:
+    case ACOS_D:
+      if (!unit) return false;
+      h = x * g * g * g / C2;
+      return true;
+    case ATAN_R:
+      h = -2 * x * g * g;
+      return true;
+    case ATAN_D:
+      h = -2 * x * g * g / C;
+      return true;
+    case SINH:
+    case COSH:
+      h = v;
+      return true;
+    case TANH:
+      if (std::fabs(x) > T) return false;
+      h = -2 * std::tanh(x) * g;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -336,8 +565,9 @@ void MATHLB(const FUNCQUERY& q, FUNCANSWER& a) {
         if (narg == 2 && k != 1 && k != 2) continue;
         double g = 0;
         if (!first(f, narg == 2 ? k : 1, x, y, a.values[0], g)) {
-          fail(a, withValues(std::string("Cannot find d") + m.name + "/d" + argName(f, narg == 2 ? k : 1) + " at",
-                             q, f));
+          fail(a, withValues(
+                      std::string("Cannot find d") + m.name + "/d" + argName(f, narg == 2 ? k : 1) + " at", q,
+                      f));
           return;
         }
         const std::size_t at = narg == 2 ? nc * j : 0;
@@ -358,10 +588,11 @@ void MATHLB(const FUNCQUERY& q, FUNCANSWER& a) {
         if (narg == 2 && (aj < 1 || aj > 2 || ak < 1 || ak > 2)) continue;
         const double g = a.d1.empty() ? 0.0 : a.d1[0];
         double h = 0;
-        if (!second(f, narg == 2 ? std::min(aj, ak) : 1, narg == 2 ? std::max(aj, ak) : 1, x, y, a.values[0], g,
-                    h)) {
+        if (!second(f, narg == 2 ? std::min(aj, ak) : 1, narg == 2 ? std::max(aj, ak) : 1, x, y, a.values[0],
+                    g, h)) {
           const std::string an = argName(f, narg == 2 ? aj : 1);
-          fail(a, withValues(std::string("Cannot find d2(") + m.name + ")/(d" + an + "d" + an + ") at", q, f));
+          fail(a,
+               withValues(std::string("Cannot find d2(") + m.name + ")/(d" + an + "d" + an + ") at", q, f));
           return;
         }
         const std::size_t at = narg == 2 ? nc * (j + n2 * k) : 0;

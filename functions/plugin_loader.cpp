@@ -23,7 +23,8 @@ bool FUNLIBLOAD(const std::string& path, std::string& message) {
   }
   void* entry = dlsym(handle, "EVALDL");
   if (entry == nullptr) {
-    message = "The plug-in function library " + path + " has no entry EVALDL: it is not a KESTRA plug-in library";
+    message =
+        "The plug-in function library " + path + " has no entry EVALDL: it is not a KESTRA plug-in library";
     dlclose(handle);
     return false;
   }

@@ -17,8 +17,8 @@ bool inside(long long first, long long n, long long width, std::size_t size) {
 
 }  // namespace
 
-void SYMCODEPACK(const SYMCODE& code, const std::vector<std::string>& lines, int linlen, std::vector<int>& ISYM,
-                 std::string& TSYM, std::vector<double>& DSYM) {
+void SYMCODEPACK(const SYMCODE& code, const std::vector<std::string>& lines, int linlen,
+                 std::vector<int>& ISYM, std::string& TSYM, std::vector<double>& DSYM) {
   const int nlines = static_cast<int>(lines.size());
   const int ntok = code.ntok();
   const int ncode = code.ncode();
@@ -43,8 +43,24 @@ void SYMCODEPACK(const SYMCODE& code, const std::vector<std::string>& lines, int
   const int items = words + kTokenWords * ntok;
   const int refs = items + kCodeWords * ncode;
   const int ints = refs + nopref;
-  ISYM = {nlines, 1,     linlen, code.nnum, ntok, classes, words, kTokenWords, 5, ntxt,
-          texts,  ncode, kCodeWords, items,  nopref, refs, static_cast<int>(code.dsym.size()), nint,
+  ISYM = {nlines,
+          1,
+          linlen,
+          code.nnum,
+          ntok,
+          classes,
+          words,
+          kTokenWords,
+          5,
+          ntxt,
+          texts,
+          ncode,
+          kCodeWords,
+          items,
+          nopref,
+          refs,
+          static_cast<int>(code.dsym.size()),
+          nint,
           nint > 0 ? ints : 0};
   ISYM.insert(ISYM.end(), code.tokens.begin(), code.tokens.end());
   ISYM.insert(ISYM.end(), code.code.begin(), code.code.end());
@@ -83,8 +99,9 @@ bool PDGESYMCOD(bool basic, int narg, const std::vector<int>& ISYM, std::string_
   for (int k = 0; k < ntok; ++k) {
     code.cls[static_cast<std::size_t>(k)].assign(TSYM.substr(static_cast<std::size_t>(h(6) - 1 + 5 * k), 5));
   }
-  code.txtinf.assign(ntxt > 0 ? TSYM.substr(static_cast<std::size_t>(h(11) - 1), static_cast<std::size_t>(ntxt))
-                              : std::string_view());
+  code.txtinf.assign(ntxt > 0
+                         ? TSYM.substr(static_cast<std::size_t>(h(11) - 1), static_cast<std::size_t>(ntxt))
+                         : std::string_view());
   code.dsym.assign(DSYM.begin(), DSYM.begin() + ndbl);
   // Every slot that a code item or reference names must exist, and each
   // item's operands must lie in the reference list.
@@ -110,8 +127,8 @@ bool symcodeLines(const std::vector<int>& ISYM, std::string_view TSYM, std::vect
   if (!inside(first, n, linlen, TSYM.size())) return false;
   lines.clear();
   for (int i = 0; i < n; ++i) {
-    lines.emplace_back(trimBlanks(TSYM.substr(static_cast<std::size_t>(first - 1 + i * linlen),
-                                              static_cast<std::size_t>(linlen))));
+    lines.emplace_back(trimBlanks(
+        TSYM.substr(static_cast<std::size_t>(first - 1 + i * linlen), static_cast<std::size_t>(linlen))));
   }
   return true;
 }

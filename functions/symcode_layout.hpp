@@ -25,8 +25,8 @@ inline constexpr int kSymcodeHeader = 19;
 
 // Packs CODE and its formula LINES (each blank-padded to LINLEN) into the
 // three stored arrays.
-void SYMCODEPACK(const SYMCODE& code, const std::vector<std::string>& lines, int linlen, std::vector<int>& ISYM,
-                 std::string& TSYM, std::vector<double>& DSYM);
+void SYMCODEPACK(const SYMCODE& code, const std::vector<std::string>& lines, int linlen,
+                 std::vector<int>& ISYM, std::string& TSYM, std::vector<double>& DSYM);
 
 // Reads a compiled formula back for a function of NARG arguments. Every count
 // and position is checked against the arrays it indexes: a damaged record is

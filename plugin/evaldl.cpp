@@ -41,10 +41,17 @@ void dispatch(const Query& q) {
     return;
   }
   switch (*q.sublib) {
-    case 1: EXAMLB(q); return;
-    case 2: VERILB(q); return;
-    case 3: PILESS(q); return;
-    default: illegalNumber(q, "EVALDL", "sublibrary", *q.sublib);
+    case 1:
+      EXAMLB(q);
+      return;
+    case 2:
+      VERILB(q);
+      return;
+    case 3:
+      PILESS(q);
+      return;
+    default:
+      illegalNumber(q, "EVALDL", "sublibrary", *q.sublib);
   }
 }
 
@@ -103,12 +110,10 @@ void PILESS(const Query& q) { illegalNumber(q, "EVALDL", "sublibrary", *q.sublib
 
 }  // namespace evaldl
 
-extern "C" __attribute__((visibility("default"))) int EVALDL(char* code, int* sublib, int* funcno, char* input,
-                                                               int* ncoord, int* coords, int* narg, double* args,
-                                                               int* n1, int* list1, double* /*inc1*/, int* n2,
-                                                               int* list2, double* /*inc2*/, int* n3, int* list3,
-                                                               double* /*inc3*/, int* ians, char* text,
-                                                               double* values, double* d1, double* d2, int* flags) {
+extern "C" __attribute__((visibility("default"))) int EVALDL(
+    char* code, int* sublib, int* funcno, char* input, int* ncoord, int* coords, int* narg, double* args,
+    int* n1, int* list1, double* /*inc1*/, int* n2, int* list2, double* /*inc2*/, int* n3, int* list3,
+    double* /*inc3*/, int* ians, char* text, double* values, double* d1, double* d2, int* flags) {
   std::array<char, 81> tag{};
   evaldl::LIBTAG(tag.data(), 80);
   tag[80] = '\0';

@@ -10,9 +10,10 @@
 extern "C" {
 // The export: 23 addresses (texts end with a zero byte); trailing arguments
 // that a caller adds are ignored. The result carries no meaning.
-int EVALDL(char* code, int* sublib, int* funcno, char* input, int* ncoord, int* coords, int* narg, double* args,
-           int* n1, int* list1, double* inc1, int* n2, int* list2, double* inc2, int* n3, int* list3, double* inc3,
-           int* ians, char* text, double* values, double* d1, double* d2, int* flags);
+int EVALDL(char* code, int* sublib, int* funcno, char* input, int* ncoord, int* coords, int* narg,
+           double* args, int* n1, int* list1, double* inc1, int* n2, int* list2, double* inc2, int* n3,
+           int* list3, double* inc3, int* ians, char* text, double* values, double* d1, double* d2,
+           int* flags);
 }
 
 namespace evaldl {

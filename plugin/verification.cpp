@@ -82,11 +82,21 @@ void funcOptTest(const Query& q) {
     }
     if (c == "OPTDEF") {
       switch (k) {
-        case 1: answer(q, "Use Alpha"); break;
-        case 2: *q.ians = 3; break;
-        case 3: q.values[0] = 2.21; break;
-        case 4: answer(q, "readme.fil"); break;
-        default: *q.ians = k == 5 ? 1 : 5; break;
+        case 1:
+          answer(q, "Use Alpha");
+          break;
+        case 2:
+          *q.ians = 3;
+          break;
+        case 3:
+          q.values[0] = 2.21;
+          break;
+        case 4:
+          answer(q, "readme.fil");
+          break;
+        default:
+          *q.ians = k == 5 ? 1 : 5;
+          break;
       }
     }
     return;
@@ -189,9 +199,14 @@ void VERILB(const Query& q) {
     return;
   }
   switch (*q.funcno) {
-    case 1: funcOptTest(q); return;
-    case 2: vectorTest(q); return;
-    default: illegalNumber(q, "VERILB", "function", *q.funcno);
+    case 1:
+      funcOptTest(q);
+      return;
+    case 2:
+      vectorTest(q);
+      return;
+    default:
+      illegalNumber(q, "VERILB", "function", *q.funcno);
   }
 }
 

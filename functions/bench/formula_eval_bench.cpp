@@ -50,8 +50,8 @@ void BM_FormulaCubic(benchmark::State& state) {
     kestra::SYMINTEVAL(kestra::SUBL_FORMULA, 1, x, false, 0, 0, v, status);
     benchmark::DoNotOptimize(v);
   }
-  state.counters["evaluations/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                       benchmark::Counter::kIsRate);
+  state.counters["evaluations/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FormulaCubic);
 
@@ -64,8 +64,8 @@ void BM_CppCubic(benchmark::State& state) {
     double v = std::pow(x1, 3.0) + std::pow(x2, 3.0) - 18;
     benchmark::DoNotOptimize(v);
   }
-  state.counters["evaluations/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                       benchmark::Counter::kIsRate);
+  state.counters["evaluations/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CppCubic);
 
@@ -79,8 +79,8 @@ void BM_FormulaTwentyOperations(benchmark::State& state) {
     kestra::SYMINTEVAL(kestra::SUBL_FORMULA, 2, x, false, 0, 0, v, status);
     benchmark::DoNotOptimize(v);
   }
-  state.counters["evaluations/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                       benchmark::Counter::kIsRate);
+  state.counters["evaluations/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FormulaTwentyOperations);
 
@@ -94,8 +94,8 @@ void BM_CppTwentyOperations(benchmark::State& state) {
                x1 / x2 - 0.5 * std::pow(x3, 2.0) + x4;
     benchmark::DoNotOptimize(v);
   }
-  state.counters["evaluations/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                       benchmark::Counter::kIsRate);
+  state.counters["evaluations/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CppTwentyOperations);
 

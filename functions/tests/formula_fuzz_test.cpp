@@ -184,7 +184,8 @@ class Reader {
       }
       const char u = up(c);
       const bool ok = t.empty() || std::isdigit(static_cast<unsigned char>(c)) ||
-                      (c == '.' && t.find('.') == std::string::npos && !exp) || ((u == 'E' || u == 'D') && !exp) ||
+                      (c == '.' && t.find('.') == std::string::npos && !exp) ||
+                      ((u == 'E' || u == 'D') && !exp) ||
                       ((c == '+' || c == '-') && (prev == 'E' || prev == 'D'));
       if (!ok) break;
       if (u == 'E' || u == 'D') exp = true;
@@ -360,7 +361,8 @@ class Reader {
     }
     if (n == "OPTFUN" && args.size() == 1) {
       const double x = args[0];
-      return (o.mode == 1 ? o.scale * x : o.scale * x * x) + o.count + 1000.0 * static_cast<double>(o.label.size());
+      return (o.mode == 1 ? o.scale * x : o.scale * x * x) + o.count +
+             1000.0 * static_cast<double>(o.label.size());
     }
     throw Refused{};
   }
@@ -428,14 +430,23 @@ class Generator {
 
   std::string numberText() {
     switch (pick(8)) {
-      case 0: return std::to_string(pick(10));
-      case 1: return std::to_string(pick(1000)) + "." + std::to_string(pick(100));
-      case 2: return "." + std::to_string(1 + pick(99));
-      case 3: return std::to_string(1 + pick(9)) + (pick(2) ? "e" : "D") + (pick(2) ? "-" : "+") + std::to_string(pick(30));
-      case 4: return "1e" + std::to_string(250 + pick(60));  // near and beyond the double range
-      case 5: return "1 000";
-      case 6: return "0.5";
-      default: return std::to_string(pick(100));
+      case 0:
+        return std::to_string(pick(10));
+      case 1:
+        return std::to_string(pick(1000)) + "." + std::to_string(pick(100));
+      case 2:
+        return "." + std::to_string(1 + pick(99));
+      case 3:
+        return std::to_string(1 + pick(9)) + (pick(2) ? "e" : "D") + (pick(2) ? "-" : "+") +
+               std::to_string(pick(30));
+      case 4:
+        return "1e" + std::to_string(250 + pick(60));  // near and beyond the double range
+      case 5:
+        return "1 000";
+      case 6:
+        return "0.5";
+      default:
+        return std::to_string(pick(100));
     }
   }
   std::string atom() {
@@ -445,21 +456,31 @@ class Generator {
   }
   std::string optionSetting() {
     switch (pick(5)) {
-      case 0: return pick(2) ? "mode=square" : "Mode = Linear";
-      case 1: return "scale=" + std::to_string(pick(5)) + (pick(2) ? ".5" : "");
-      case 2: return "count=" + std::to_string(pick(7) - 3);
-      case 3: return "label='" + std::string(pick(2) ? "a, b" : "it''s") + "'";
-      default: return "label=abc";
+      case 0:
+        return pick(2) ? "mode=square" : "Mode = Linear";
+      case 1:
+        return "scale=" + std::to_string(pick(5)) + (pick(2) ? ".5" : "");
+      case 2:
+        return "count=" + std::to_string(pick(7) - 3);
+      case 3:
+        return "label='" + std::string(pick(2) ? "a, b" : "it''s") + "'";
+      default:
+        return "label=abc";
     }
   }
   std::string primary(int depth) {
     if (depth <= 0) return atom();
     switch (pick(8)) {
-      case 0: return "(" + blanks() + expr(depth - 1, true) + blanks() + ")";
-      case 1: return "Log(" + expr(depth - 1, true) + ")";
-      case 2: return "sqrt (" + expr(depth - 1, true) + ")";
-      case 3: return "Power(" + expr(depth - 1, true) + "," + blanks() + expr(depth - 1, true) + ")";
-      case 4: return "sin_radians(" + expr(depth - 1, true) + ")";
+      case 0:
+        return "(" + blanks() + expr(depth - 1, true) + blanks() + ")";
+      case 1:
+        return "Log(" + expr(depth - 1, true) + ")";
+      case 2:
+        return "sqrt (" + expr(depth - 1, true) + ")";
+      case 3:
+        return "Power(" + expr(depth - 1, true) + "," + blanks() + expr(depth - 1, true) + ")";
+      case 4:
+        return "sin_radians(" + expr(depth - 1, true) + ")";
       case 5: {
         std::string s = "OptFun(";
         if (pick(2)) s += optionSetting() + ", ";
@@ -467,7 +488,8 @@ class Generator {
         if (pick(2)) s += " " + optionSetting();
         return s + ")";
       }
-      default: return atom();
+      default:
+        return atom();
     }
   }
   std::string power(int depth) {

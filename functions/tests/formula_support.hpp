@@ -46,10 +46,11 @@ inline void putC(char* p, int n, std::string_view t) {
   std::memcpy(p, t.data(), std::min<std::size_t>(t.size(), static_cast<std::size_t>(n)));
 }
 
-extern "C" inline void fakeEvaldl(char* code, int* sublib, int* funcno, char* input, int* /*ncoord*/, int* /*coords*/,
-                                  int* narg, double* args, int* /*n1*/, int* list1, double*, int*, int*, double*, int*,
-                                  int*, double*, int* ians, char* text, double* values, double*, double*, int* flags,
-                                  int lcode, int linput, int ltext) {
+extern "C" inline void fakeEvaldl(char* code, int* sublib, int* funcno, char* input, int* /*ncoord*/,
+                                  int* /*coords*/, int* narg, double* args, int* /*n1*/, int* list1, double*,
+                                  int*, int*, double*, int*, int*, double*, int* ians, char* text,
+                                  double* values, double*, double*, int* flags, int lcode, int linput,
+                                  int ltext) {
   const std::string c = cText(code, lcode);
   OptStore& s = optStore();
   if (c == "NSUBLIB") {
@@ -95,9 +96,9 @@ struct Entry {
 };
 inline std::map<std::string, FormulaFunctionInfo>& catalogueTable() {
   static std::map<std::string, FormulaFunctionInfo> t = {
-      {"Log", {SUBL_MATH, 1, 1, 1, 0}},        {"Sqrt", {SUBL_MATH, 4, 1, 1, 0}},
-      {"Power", {SUBL_MATH, 6, 2, 1, 0}},      {"Sin-Radians", {SUBL_MATH, 12, 1, 1, 0}},
-      {"OptFun", {6, 1, 1, 1, 4}},             {"Vec", {SUBL_MATH, 1, 1, 2, 0}},
+      {"Log", {SUBL_MATH, 1, 1, 1, 0}},   {"Sqrt", {SUBL_MATH, 4, 1, 1, 0}},
+      {"Power", {SUBL_MATH, 6, 2, 1, 0}}, {"Sin-Radians", {SUBL_MATH, 12, 1, 1, 0}},
+      {"OptFun", {6, 1, 1, 1, 4}},        {"Vec", {SUBL_MATH, 1, 1, 2, 0}},
   };
   return t;
 }

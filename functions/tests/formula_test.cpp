@@ -105,7 +105,8 @@ TEST_F(FormulaTest, ArithmeticFailures) {
     valueOf(c.text, {"x"}, {1}, status);
     EXPECT_EQ(status, 1) << c.text;
     std::string all;
-    for (const std::string& l : m.lines) all += " " + std::string(trimBlanks(l.substr(std::min<std::size_t>(4, l.size()))));
+    for (const std::string& l : m.lines)
+      all += " " + std::string(trimBlanks(l.substr(std::min<std::size_t>(4, l.size()))));
     EXPECT_NE(all.find(c.message), std::string::npos) << c.text << "\n" << all;
   }
 }
@@ -126,8 +127,8 @@ TEST_F(FormulaTest, TokensOfAFormula) {
             "SIN_RADIANS");
   SYMFPARSE("OptFun(x) + 2* *3", args, names, work, t, 100, error);
   ASSERT_EQ(error, 0);
-  EXPECT_EQ(t.cls, (std::vector<std::string>{"FName", "FOptn", "FOptn", "FOptn", "FOptn", "DeFu(", "AName", "DeFu)",
-                                             "OB+  ", "Num  ", "OB** ", "Num  "}));
+  EXPECT_EQ(t.cls, (std::vector<std::string>{"FName", "FOptn", "FOptn", "FOptn", "FOptn", "DeFu(", "AName",
+                                             "DeFu)", "OB+  ", "Num  ", "OB** ", "Num  "}));
   EXPECT_EQ(t.word(1, 4), 1);
   EXPECT_EQ(t.word(2, 5), -1);
   EXPECT_EQ(t.word(3, 5), -2);
@@ -154,7 +155,8 @@ std::string structure(std::string_view text, std::vector<std::string> args) {
     const int* item = &c.code[static_cast<std::size_t>(4 * (n - 1))];
     const std::string cls = std::string(trimBlanks(c.cls[static_cast<std::size_t>(item[0] - 1)]));
     std::vector<std::string> o;
-    for (int j = 0; j < item[1]; ++j) o.push_back(slot[static_cast<std::size_t>(c.oprefs[static_cast<std::size_t>(item[2] - 1 + j)] - 1)]);
+    for (int j = 0; j < item[1]; ++j)
+      o.push_back(slot[static_cast<std::size_t>(c.oprefs[static_cast<std::size_t>(item[2] - 1 + j)] - 1)]);
     std::string s;
     if (cls == "FName") {
       s = "f(";
@@ -207,41 +209,53 @@ TEST_F(FormulaTest, ParserMessagesWithCaretWindow) {
       {"1e+", {"Syntax error: Illegal number 1E+", "An exponent must have at least one digit", "1e+", "^^^"}},
       {"1.2.3", {"Syntax error: A number cannot be preceded by a number", "1.2.3", "   ^^"}},
       {"2x", {"Syntax error: A name cannot be preceded by a number", "2x", " ^"}},
-      {"2 sin_radians(x)", {"Syntax error: A name cannot be preceded by a number", "2 sin_radians(x)", "  ^^^^^^^^^^^"}},
-      {"(x)(x)", {"Syntax error: A left parenthesis cannot be preceded by a right parenthesis", "(x)(x)", "   ^"}},
+      {"2 sin_radians(x)",
+       {"Syntax error: A name cannot be preceded by a number", "2 sin_radians(x)", "  ^^^^^^^^^^^"}},
+      {"(x)(x)",
+       {"Syntax error: A left parenthesis cannot be preceded by a right parenthesis", "(x)(x)", "   ^"}},
       {"x)", {"Syntax error: Unmatched right parenthesis", "x)", " ^"}},
       {"((((((((((Log(x", {"Syntax error: Unmatched left parenthesis"}},
       {"", {"Blank string: No formula defined"}},
       {"-", {"Syntax error: Operator has no operand", "-", "^"}},
       {"x#", {"Illegal character: #", "x#", " ^"}},
-      {"OptFun(x, scale=3)", {"Syntax error: A right parenthesis cannot be preceded by a separator",
-                              "x, scale=3)", "          ^"}},
-      {"OptFun(scale=3)", {"Syntax error: Function OptFun corresponding to right parenthesis is given",
-                           "no arguments", "un(scale=3)", "          ^"}},
+      {"OptFun(x, scale=3)",
+       {"Syntax error: A right parenthesis cannot be preceded by a separator", "x, scale=3)", "          ^"}},
+      {"OptFun(scale=3)",
+       {"Syntax error: Function OptFun corresponding to right parenthesis is given", "no arguments",
+        "un(scale=3)", "          ^"}},
       {"OptFun(mode=cubic, x)", {"Illegal menu selection: cubic", "tFun(mode=cubic, x)", "          ^^^^^"}},
       {"OptFun(count=--2, x)", {"Illegal real number: --2", "Fun(count=--2, x)", "          ^^^"}},
       {"OptFun(count=1.5, x)", {"Illegal real number: 1.5", "Fun(count=1.5, x)", "          ^^^"}},
-      {"OptFun(size=1, x)", {"Illegal Function option for function: OptFun. Option is not recognised.",
-                             "OptFun(size=1, x)", "       ^^^^"}},
-      {"Log(base=1, x)", {"Illegal function option: Log has no function options", "Log(base=1, x)", "    ^^^^"}},
-      {"OptFun(x scale=2)", {"Illegal Function option for function: OptFun. Option is not recognised.",
-                             "OptFun(x scale=2)", "       ^^^^^^^"}},
+      {"OptFun(size=1, x)",
+       {"Illegal Function option for function: OptFun. Option is not recognised.", "OptFun(size=1, x)",
+        "       ^^^^"}},
+      {"Log(base=1, x)",
+       {"Illegal function option: Log has no function options", "Log(base=1, x)", "    ^^^^"}},
+      {"OptFun(x scale=2)",
+       {"Illegal Function option for function: OptFun. Option is not recognised.", "OptFun(x scale=2)",
+        "       ^^^^^^^"}},
       {"x=1", {"Syntax error: Function option is not attached to a function", "x=1", " ^"}},
-      {"OptFun(label='abc, x)", {"Syntax error: A function option value cannot end a formula", "Fun(label='abc, x)",
-                                 "          ^^^^^^^^"}},
-      {"Power(x)", {"Illegal number of arguments: 1 for function: Power. Number of arguments", "must be 2", "Power(x)",
-                    "^^^^^"}},
-      {"Vec(x)", {"Illegal function: VEC. Vector functions are not permitted in symbolic", "definition of functions",
-                  "Vec(x)", "^^^"}},
+      {"OptFun(label='abc, x)",
+       {"Syntax error: A function option value cannot end a formula", "Fun(label='abc, x)",
+        "          ^^^^^^^^"}},
+      {"Power(x)",
+       {"Illegal number of arguments: 1 for function: Power. Number of arguments", "must be 2", "Power(x)",
+        "^^^^^"}},
+      {"Vec(x)",
+       {"Illegal function: VEC. Vector functions are not permitted in symbolic", "definition of functions",
+        "Vec(x)", "^^^"}},
       {"nofun(x)", {"Error: Not the name of an existing one dimensional function", "nofun(x)", "^^^^^"}},
-      {"abcdefghijklmnopqrstuvwxyz", {"Error: Too long name. Maximum 25 characters.", "abcdefghijklmnopqrstuvwxyz",
-                                      "^^^^^^^^^^^^^^^^^^^^^^^^^^"}},
-      {"12345678901234567", {"Too long number: Maximum 16 characters.", "12345678901234567", "^^^^^^^^^^^^^^^^^"}},
+      {"abcdefghijklmnopqrstuvwxyz",
+       {"Error: Too long name. Maximum 25 characters.", "abcdefghijklmnopqrstuvwxyz",
+        "^^^^^^^^^^^^^^^^^^^^^^^^^^"}},
+      {"12345678901234567",
+       {"Too long number: Maximum 16 characters.", "12345678901234567", "^^^^^^^^^^^^^^^^^"}},
       {"1e999", {"Syntax error: Illegal number 1E999", "1e999", "^^^^^"}},
       {",x", {"Syntax error: Cannot begin formula with a separator", ",x", "^"}},
       {"x,y", {"Syntax error: Separator does not separate function arguments", "x,y", " ^"}},
       {"()", {"Syntax error: Empty expressions are not permitted", "()", " ^"}},
-      {"Power(x, *y)", {"Syntax error: Operator * cannot be preceded by a separator", "Power(x, *y)", "         ^"}},
+      {"Power(x, *y)",
+       {"Syntax error: Operator * cannot be preceded by a separator", "Power(x, *y)", "         ^"}},
   };
   for (const Case& c : cases) {
     MessageCapture m;

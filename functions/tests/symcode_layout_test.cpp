@@ -28,9 +28,24 @@ TEST_F(SymcodeLayoutTest, HeaderAndWayBack) {
   SYMCODEPACK(c, {"x*(y+2) +", " OptFun(label=ab, x)"}, 20, isym, tsym, dsym);
   // Two doubles (the number 2 and the real option), two option integers (menu and count).
   const int ntok = c.ntok();
-  const std::vector<int> header = {2,  1, 20, 1, ntok, 41, 20, 5, 5, 80, 41 + 5 * ntok, c.ncode(), 4,
-                                   20 + 5 * ntok, static_cast<int>(c.oprefs.size()),
-                                   20 + 5 * ntok + 4 * c.ncode(), 2, 2,
+  const std::vector<int> header = {2,
+                                   1,
+                                   20,
+                                   1,
+                                   ntok,
+                                   41,
+                                   20,
+                                   5,
+                                   5,
+                                   80,
+                                   41 + 5 * ntok,
+                                   c.ncode(),
+                                   4,
+                                   20 + 5 * ntok,
+                                   static_cast<int>(c.oprefs.size()),
+                                   20 + 5 * ntok + 4 * c.ncode(),
+                                   2,
+                                   2,
                                    20 + 5 * ntok + 4 * c.ncode() + static_cast<int>(c.oprefs.size())};
   EXPECT_EQ(std::vector<int>(isym.begin(), isym.begin() + 19), header);
   std::vector<std::string> lines;
@@ -66,9 +81,19 @@ TEST_F(SymcodeLayoutTest, DamagedRecordsAreRefused) {
     int word;
     int value;
   };
-  const std::vector<Damage> damages = {{5, 1000},  {5, -1},   {7, 0},       {12, 999},      {14, -3},
-                                       {15, 5000}, {17, 7},   {4, 3},       {6, 1 << 30},   {8, 4},
-                                       {20 + 5 * 7 + 3, 99},  {20 + 5 * 7 + 2, 50}, {20 + 5 * 7, 0}};
+  const std::vector<Damage> damages = {{5, 1000},
+                                       {5, -1},
+                                       {7, 0},
+                                       {12, 999},
+                                       {14, -3},
+                                       {15, 5000},
+                                       {17, 7},
+                                       {4, 3},
+                                       {6, 1 << 30},
+                                       {8, 4},
+                                       {20 + 5 * 7 + 3, 99},
+                                       {20 + 5 * 7 + 2, 50},
+                                       {20 + 5 * 7, 0}};
   for (const Damage& d : damages) {
     std::vector<int> bad = isym;
     bad[static_cast<std::size_t>(d.word - 1)] = d.value;

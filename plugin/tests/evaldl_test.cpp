@@ -195,14 +195,14 @@ TEST_F(EvaldlTest, EntryCutsTheCodeAndMeasuresTexts) {
   text[20] = '\0';
   int sub = 2, fno = 0, one = 1, ians = 0, flag = 0, coord = 1, narg = 0, list = 1;
   double d = 0, value = 0;
-  e(code, &sub, &fno, input, &one, &coord, &narg, &d, &one, &list, &d, &one, &list, &d, &one, &list, &d, &ians, text,
-    &value, &d, &d, &flag);
+  e(code, &sub, &fno, input, &one, &coord, &narg, &d, &one, &list, &d, &one, &list, &d, &one, &list, &d,
+    &ians, text, &value, &d, &d, &flag);
   EXPECT_EQ(std::string(text), "KESTRAVerify        ");
   // A code that differs in its first 20 characters is not known.
   std::memcpy(code, "SUBLNAMEXXXXXXXXXXXXX", 21);
   std::memset(text, 'x', 20);
-  e(code, &sub, &fno, input, &one, &coord, &narg, &d, &one, &list, &d, &one, &list, &d, &one, &list, &d, &ians, text,
-    &value, &d, &d, &flag);
+  e(code, &sub, &fno, input, &one, &coord, &narg, &d, &one, &list, &d, &one, &list, &d, &one, &list, &d,
+    &ians, text, &value, &d, &d, &flag);
   EXPECT_EQ(std::string(text), std::string(20, 'x'));
   EXPECT_EQ(flag, 0);
   // Only the entry is exported.
