@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "base/unit_files.hpp"
@@ -354,32 +355,37 @@ void DSIKYL(int IDFLD, int DIRECTION, int IXKEY, int& FIRST, int& LAST, long lon
 
 void DSIKYM(int IDFLD, int DIRECTION, int FROM, int TO) {
   if (FROM == TO) return;
-  Cursor read(IDFLD, DIRECTION);
-  Cursor write(IDFLD, DIRECTION);
-  const int taken = read.get(FROM);
+  Cursor first(IDFLD, DIRECTION);
+  Cursor second(IDFLD, DIRECTION);
+  const int taken = first.get(FROM);
   // Entries move leaf by leaf: a block move inside each leaf, and one entry
-  // across each boundary between leaves.
+  // across each boundary between leaves. The cursor that fetched the entry
+  // across a boundary holds the next leaf, so it carries on there and the
+  // other one fetches across the next boundary: each leaf is looked up once.
+  Cursor* w = &first;
+  Cursor* r = &second;
   if (FROM < TO) {
     int p = FROM;
     while (p < TO) {
-      const int e = std::min(write.leafLast(p), TO);
-      write.move(p, p + 1, e - p);
+      const int e = std::min(w->leafLast(p), TO);
+      w->move(p, p + 1, e - p);
       if (e == TO) break;
-      write.set(e, read.get(e + 1));
+      w->set(e, r->get(e + 1));
+      std::swap(w, r);
       p = e + 1;
     }
   } else {
     int p = FROM;
     while (p > TO) {
-      const int s = std::max(write.leafFirst(p), TO);
-      write.move(s + 1, s, p - s);
+      const int s = std::max(w->leafFirst(p), TO);
+      w->move(s + 1, s, p - s);
       if (s == TO) break;
-      write.set(s, read.get(s - 1));
+      w->set(s, r->get(s - 1));
+      std::swap(w, r);
       p = s - 1;
     }
   }
-  read.release();
-  write.set(TO, taken);
+  w->set(TO, taken);
 }
 
 void DSIFND(int MODE, int IDTAB, int IDFLD, int DIRECTION, int N, int NW, std::span<const int> KEY, int& IAREC,
