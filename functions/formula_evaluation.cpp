@@ -14,6 +14,7 @@
 #include "base/messages.hpp"
 #include "functions/function_evaluation.hpp"
 #include "functions/function_query.hpp"
+#include "functions/response_surface.hpp"
 
 namespace kestra {
 namespace {
@@ -161,6 +162,21 @@ void SYMINTEVAL(int sublib, int record, std::span<const double> args, bool bound
         lv.D[1] = bound(d.upperArg, d.upper, upper);
         lv.D[2] = d.tolerance;
         INTGST("INITIALIZE", lv.I, lv.D);
+        if (d.sublib == SUBL_RESPONSE) {
+          // A response-surface integrand: each abscissa evaluated here.
+          static const int coord[1] = {1};
+          for (int st = 0; st == 0;) {
+            INTGPT(lv.I, lv.D, lv.positions, lv.integrandArgs);
+            double v[1] = {0.0};
+            int flag[1] = {0};
+            FUNEVAL(d.sublib, d.funcno, coord, lv.integrandArgs, "INITIAL", v, flag);
+            if (flag[0] != 0) return;
+            INTGUP(lv.I, lv.D, v[0], result, st);
+            if (st == 2) return;
+          }
+          entering = false;
+          goto finished;
+        }
         if (d.sublib != SUBL_FORMULA && d.sublib != SUBL_INTEGRAL) {
           int st = 0;
           INTGNX(d.sublib, d.funcno, lv.I, lv.D, lv.integrandArgs, lv.positions, result, st);
@@ -244,9 +260,13 @@ void SYMINTEVAL(int sublib, int record, std::span<const double> args, bool bound
             break;
           }
           if (code == SUBL_RESPONSE) {
-            noteFailure("Response-surface functions cannot be evaluated in this build:",
-                        "function record " + std::to_string(fno));
-            return;
+            static const int coord[1] = {1};
+            double v[1] = {0.0};
+            int flag[1] = {0};
+            FUNEVAL(code, fno, coord, ops, "INITIAL", v, flag);
+            if (flag[0] != 0) return;
+            lv.slots[static_cast<std::size_t>(item[3] - 1)] = v[0];
+            continue;
           }
           // A library function: its options as the formula gives them.
           int nopt = 0;
@@ -330,7 +350,7 @@ void INTFGRAD(int sublib, int record, std::span<const double> args, std::span<co
     static const int coord[1] = {1};
     double out[1] = {0.0};
     int flag[1] = {0};
-    FUNLIBVAL(d.sublib, d.funcno, coord, v, "INITIAL", out, flag);
+    FUNEVAL(d.sublib, d.funcno, coord, v, "INITIAL", out, flag);
     f = out[0];
     return flag[0] == 0;
   };

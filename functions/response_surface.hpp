@@ -1,0 +1,63 @@
+// Response-surface functions: the polynomial of constant, linear, square and
+// cross terms whose coefficients are difference quotients of the approximated
+// function at the approximation point (RSFFIT), its analytic value and
+// derivatives (RSFEVAL), and the evaluation of any function by its kind
+// (FUNEVAL).
+//
+// A surface is evaluated at x - x0, x0 the approximation point of each of its
+// arguments, so that it reproduces the approximated function's value and
+// derivatives at x0 (a quadratic exactly, wherever x0 lies).
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace kestra {
+
+// A surface: NTERM triples (first argument, second argument, coefficient
+// index; 0 for none), the coefficients, and per argument of the surface the
+// approximation point.
+struct RESPONSESURFACE {
+  std::vector<int> terms;
+  std::vector<double> coefs;
+  std::vector<double> x0;
+  int nterm() const { return static_cast<int>(terms.size()) / 3; }
+};
+
+// How each argument of the surface is differenced: 1 one-way, 2 two-way,
+// 3 two-way with its square term; arguments in GROUPS (any method) get their
+// square terms and the cross terms of every pair in the group.
+struct SURFACEFIT {
+  int sublib = 0;  // the approximated function
+  int funcno = 0;
+  int afnarg = 0;             // its number of arguments
+  std::vector<int> argMap;    // per surface argument: the approximated function's argument (1-based)
+  std::vector<int> methods;   // per surface argument
+  std::vector<double> point;  // per approximated-function argument: approximation point
+  std::vector<double> steps;  // per approximated-function argument: increment
+  std::vector<std::vector<int>> groups;  // surface arguments (1-based) per group
+};
+
+// Fits the surface. STATUS 0, or 1 when an evaluation fails or an increment
+// of a differenced argument is 0 (reported).
+void RSFFIT(const SURFACEFIT& fit, RESPONSESURFACE& surface, int& status);
+
+// "FUNCVAL", "DFUNC" or "D2FUNC" of SURFACE at X (by argument number): the
+// value, the first derivatives by LIST1, the second derivatives by the pairs
+// of LIST2 (rows) and LIST3 (columns), column-major.
+void RSFEVAL(const RESPONSESURFACE& surface, std::string_view option, std::span<const double> x,
+             std::span<const int> list1, std::span<const int> list2, std::span<const int> list3,
+             double& value, std::span<double> d1, std::span<double> d2, int& status);
+
+// Where response-surface functions (-997) are read by record number.
+void setSurfaceStore(std::function<bool(int record, RESPONSESURFACE& surface)> store);
+
+// Value of any function by its sublibrary code: formula and integration
+// functions through SYMINTEVAL, response surfaces by their surface, library
+// functions through FUNLIBVAL.
+void FUNEVAL(int sublib, int funcno, std::span<const int> coords, std::span<const double> args,
+             std::string_view callText, std::span<double> values, std::span<int> flags);
+
+}  // namespace kestra
