@@ -31,7 +31,11 @@ function(kestra_library target)
     if(_tests)
       set(_exe ${target}_tests)
       add_executable(${_exe} ${_tests})
+      # The shared test support (testsupport/) is linked into every folder's
+      # tests, the lowest folders' too: it is a static library above base, so
+      # base's tests linking base and it make no cycle.
       target_link_libraries(${_exe} PRIVATE ${target} ${KL_TEST_DEPS}
+                            $<TARGET_NAME_IF_EXISTS:kestra_testsupport>
                             GTest::gtest GTest::gtest_main)
       target_compile_definitions(${_exe} PRIVATE
         KESTRA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")

@@ -12,6 +12,8 @@
 #include "base/messages.hpp"
 #include "base/tests/message_test_support.hpp"
 #include "platform/units.hpp"
+#include "testsupport/files.hpp"
+#include "testsupport/temp_folder.hpp"
 
 namespace fs = std::filesystem;
 using namespace kestra;
@@ -35,13 +37,8 @@ constexpr int kOutputUnit = 46;
 class AppOutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = msgtest::freshTestFolder("kestra-app-output");
-    ASSERT_EQ(
-        platform::unitOpen(kLogUnit, {(dir / "log.mlg").string(), platform::UnitStatus::Replace}),
-        platform::IOS_OK);
-    ASSERT_EQ(platform::unitOpen(kOutputUnit,
-                                 {(dir / "out.lis").string(), platform::UnitStatus::Replace}),
-              platform::IOS_OK);
+    ASSERT_EQ(testsupport::connectUnit(kLogUnit, dir / "log.mlg"), platform::IOS_OK);
+    ASSERT_EQ(testsupport::connectUnit(kOutputUnit, dir / "out.lis"), platform::IOS_OK);
     int in = 5, out = kOutputUnit;
     UTIOUNITS(1, in, out);
     installAppOutput();
@@ -59,14 +56,13 @@ class AppOutputTest : public ::testing::Test {
     UTIOUNITS(1, in, out);
     platform::unitClose(kLogUnit);
     platform::unitClose(kOutputUnit);
-    fs::remove_all(dir);
   }
 
   std::vector<std::string> records(int unit, const char* name) const {
-    return msgtest::fileRecords(unit, dir / name);
+    return testsupport::unitLines(unit, dir / name);
   }
 
-  fs::path dir;
+  testsupport::TempFolder dir{"kestra-app-output"};
   std::vector<Shown> shown;
 };
 

@@ -11,25 +11,13 @@
 #include <unistd.h>
 
 #include "platform/units.hpp"
+#include "testsupport/files.hpp"
+#include "testsupport/temp_folder.hpp"
 
 namespace kestra {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path freshDir(const std::string& name) {
-  fs::path dir = fs::temp_directory_path() / ("kestra_abort_" + name + "_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
-
-std::vector<std::string> readLines(const fs::path& file) {
-  std::ifstream in(file);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 void setPair(int input, int output) {
   int op = 1;
@@ -64,12 +52,9 @@ TEST(UnitPair, OtherOperationsTouchNothing) {
 }
 
 TEST(Walkback, WritesSixLinesToTheOutputUnit) {
-  fs::path dir = freshDir("walk");
-  fs::path file = dir / "walk.log";
-  platform::UnitOpenSpec spec;
-  spec.file = file.string();
-  spec.status = platform::UnitStatus::Replace;
-  ASSERT_EQ(platform::unitOpen(41, spec), platform::IOS_OK);
+  const testsupport::TempFolder dir("kestra-abort");
+  const fs::path file = dir / "walk.log";
+  ASSERT_EQ(testsupport::connectUnit(41, file), platform::IOS_OK);
   setPair(5, 41);
   UTWALKBK();
   setPair(5, 6);
@@ -83,22 +68,18 @@ TEST(Walkback, WritesSixLinesToTheOutputUnit) {
       "        ",
       " %NOT IMPLEMENTED",
   };
-  std::vector<std::string> lines = readLines(file);
+  std::vector<std::string> lines = testsupport::readLines(file);
   EXPECT_EQ(lines, expected);
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[2].size(), 34u);
   EXPECT_EQ(lines[3].size(), lines[2].size());
-  fs::remove_all(dir);
 }
 
 TEST(AbortDeathTest, ExitsWithTheCodeAfterClosingUnits) {
-  fs::path dir = freshDir("abort");
-  fs::path file = dir / "open.dat";
+  const testsupport::TempFolder dir("kestra-abort");
+  const fs::path file = dir / "open.dat";
   auto abortWithOpenUnit = [&](int code) {
-    platform::UnitOpenSpec spec;
-    spec.file = file.string();
-    spec.status = platform::UnitStatus::Replace;
-    if (platform::unitOpen(42, spec) != platform::IOS_OK) std::_Exit(99);
+    if (testsupport::connectUnit(42, file) != platform::IOS_OK) std::_Exit(99);
     platform::unitWriteLine(42, "before abort");
     UTABORT(code);
     platform::unitWriteLine(42, "after abort");  // must never run
@@ -108,9 +89,8 @@ TEST(AbortDeathTest, ExitsWithTheCodeAfterClosingUnits) {
     fs::remove(file);
     EXPECT_EXIT(abortWithOpenUnit(code), ::testing::ExitedWithCode(code), "") << code;
     // The buffered line reached the file: the unit was closed before exit.
-    EXPECT_EQ(readLines(file), std::vector<std::string>{"before abort"}) << code;
+    EXPECT_EQ(testsupport::readLines(file), std::vector<std::string>{"before abort"}) << code;
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

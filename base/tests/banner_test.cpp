@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <string>
 #include <utility>
@@ -22,7 +23,10 @@
 #include "base/config_file.hpp"
 #include "base/installation.hpp"
 #include "base/run_settings.hpp"
+#include "platform/ini_files.hpp"
 #include "platform/units.hpp"
+#include "testsupport/files.hpp"
+#include "testsupport/temp_folder.hpp"
 
 namespace kestra {
 namespace {
@@ -43,23 +47,13 @@ const std::string kRemark120 = [] {
   return s.substr(0, 120);
 }();
 
-std::vector<std::string> readLines(const fs::path& file) {
-  std::ifstream in(file);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 std::string fixed(int width) { return std::string(static_cast<std::size_t>(width), ' '); }
 
 class BannerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("kestra_banner_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     // No ini file is found: no configuration unless a test writes one.
-    ::setenv("KESTRA_INI_DIR", dir_.c_str(), 1);
+    ini_.emplace(platform::INI_DIR_VARIABLE, dir_.string());
     UtConfigReset();
     UtInstallationReset();
     UtRunSettingsReset();
@@ -71,8 +65,7 @@ class BannerTest : public ::testing::Test {
     UtInstallationReset();
     UtRunSettingsReset();
     CmdArgReset();
-    ::unsetenv("KESTRA_INI_DIR");
-    fs::remove_all(dir_);
+    ini_.reset();
   }
 
   // Reads a configuration whose stored lines are the given texts.
@@ -93,16 +86,14 @@ class BannerTest : public ::testing::Test {
   std::vector<std::string> banner(std::string_view style, std::string_view description = "Reliable",
                                   std::string_view remark = "", std::string_view name = "KESTRA") {
     const fs::path file = dir_ / "banner.txt";
-    platform::UnitOpenSpec spec;
-    spec.file = file.string();
-    spec.status = platform::UnitStatus::Replace;
-    EXPECT_EQ(platform::unitOpen(kUnit, spec), platform::IOS_OK);
+    EXPECT_EQ(testsupport::connectUnit(kUnit, file), platform::IOS_OK);
     UTBANNER(kUnit, name, description, "1.0-01     ", "GCC-13", remark, "2026-12-13", style);
     platform::unitClose(kUnit);
-    return readLines(file);
+    return testsupport::readLines(file);
   }
 
-  fs::path dir_;
+  testsupport::TempFolder dir_{"kestra-banner"};
+  std::optional<testsupport::ScopedEnvironment> ini_;
 };
 
 // Today's date and time masked as in the golden files.
@@ -125,7 +116,7 @@ std::vector<std::string> golden(const std::string& name, int width) {
       {"{INST}", std::string(trimBlanks(installation))},
       {"{USER}", std::string(trimBlanks(user))},
   };
-  std::vector<std::string> rows = readLines(fs::path(KESTRA_TEST_DATA_DIR) / name);
+  std::vector<std::string> rows = testsupport::readLines(fs::path(KESTRA_TEST_DATA_DIR) / name);
   for (std::string& row : rows) {
     if (row.find("{USER}") != std::string::npos && trimBlanks(user).empty()) row = " ";
     for (const auto& [mark, value] : fills) {

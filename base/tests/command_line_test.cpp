@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/files.hpp"
+#include "testsupport/temp_folder.hpp"
+
 namespace kestra {
 namespace {
 
@@ -30,15 +33,9 @@ class CommandLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     CmdArgReset();
-    dir_ = fs::temp_directory_path() /
-           ("kestra_cmdline_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
   }
   void TearDown() override {
     CmdArgReset();
-    fs::remove_all(dir_);
   }
   // Reads the text with standard output captured; returns the error count.
   int parse(const std::string& text, std::string* output = nullptr) {
@@ -50,7 +47,7 @@ class CommandLineTest : public ::testing::Test {
   }
   fs::path writeFile(const std::string& name, const std::string& content) {
     const fs::path file = dir_ / name;
-    std::ofstream(file) << content;
+    testsupport::writeText(file, content);
     return file;
   }
   // The ARGFILE option for a path, quoted so that a temporary folder with
@@ -58,7 +55,7 @@ class CommandLineTest : public ::testing::Test {
   static std::string argFileOption(const fs::path& file) {
     return "/ARGFILE=\"" + file.string() + "\"";
   }
-  fs::path dir_;
+  testsupport::TempFolder dir_{"kestra-cmdline"};
 };
 
 TEST(KnownArgs, TableAndMatchList) {

@@ -8,13 +8,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/blank_text.hpp"
 #include "base/run_settings.hpp"
 #include "base/unit_files.hpp"
+#include "platform/ini_files.hpp"
 #include "platform/units.hpp"
+#include "testsupport/files.hpp"
+#include "testsupport/temp_folder.hpp"
 
 namespace kestra {
 namespace {
@@ -22,13 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kUnit = 99;
-
-std::vector<std::string> readLines(const fs::path& file) {
-  std::ifstream in(file);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 // A configuration file line: the mark column, the unread column, the text.
 std::string cfg(const std::string& text, char mark = ' ') { return std::string(1, mark) + " " + text; }
@@ -71,22 +68,15 @@ class ConfigFileTest : public ::testing::Test {
   void SetUp() override {
     UtConfigReset();
     UtRunSettingsReset();
-    static int serial = 0;
-    dir_ = fs::temp_directory_path() / ("kcfg" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-    fs::remove_all(dir_);
-    iniDir_ = dir_ / "ini";
-    workDir_ = dir_ / "work";
     fs::create_directories(iniDir_);
     fs::create_directories(workDir_);
-    ::setenv("KESTRA_INI_DIR", iniDir_.c_str(), 1);
-    saved_ = fs::current_path();
-    fs::current_path(workDir_);
+    ini_.emplace(platform::INI_DIR_VARIABLE, iniDir_.string());
+    cwd_.emplace(workDir_);
   }
   void TearDown() override {
     platform::unitClose(kUnit);
-    fs::current_path(saved_);
-    ::unsetenv("KESTRA_INI_DIR");
-    fs::remove_all(dir_);
+    cwd_.reset();
+    ini_.reset();
     UtConfigReset();
     UtRunSettingsReset();
   }
@@ -102,7 +92,11 @@ class ConfigFileTest : public ::testing::Test {
     CFGFIL(kUnit, "KESTRA", status);
     return status;
   }
-  fs::path dir_, iniDir_, workDir_, saved_;
+  testsupport::TempFolder dir_{"kestra-config"};
+  const fs::path iniDir_ = dir_ / "ini";
+  const fs::path workDir_ = dir_ / "work";
+  std::optional<testsupport::ScopedEnvironment> ini_;
+  std::optional<testsupport::CurrentFolder> cwd_;
 };
 
 // ---- Ini lookups --------------------------------------------------------------
@@ -235,7 +229,7 @@ TEST_F(ConfigFileTest, LocalFileIsReadBeforeTheInstallationFile) {
   const std::string etc = home.string() + "/etc/";
   EXPECT_EQ(storedAttempts(), (std::vector<std::string>{recorded(" Configuration file opened: " + etc + "lconfig.cfg"),
                                                          recorded(" Configuration file opened: " + etc + "kvrcnfg")}));
-  EXPECT_EQ(readLines(workDir_ / "config.dbg"),
+  EXPECT_EQ(testsupport::readLines(workDir_ / "config.dbg"),
             (std::vector<std::string>{" Private directory: " + home.string(), " Config directory : " + etc,
                                       " No of lines      :          3", "     LOCAL one",
                                       "     CONFIG-OPTIONS  PRINT", "     SITE two"}));
@@ -363,7 +357,7 @@ TEST_F(ConfigFileTest, AFileIncludingItselfStopsAtTheLineLimit) {
   writeLines(file, {cfg("@" + file.string()), cfg("CONFIG-OPTIONS  PRINT")});
   useConfigFile(file);
   ASSERT_EQ(read(), 0);
-  const std::vector<std::string> listing = readLines(workDir_ / "config.dbg");
+  const std::vector<std::string> listing = testsupport::readLines(workDir_ / "config.dbg");
   ASSERT_GE(listing.size(), 2U);
   EXPECT_EQ(listing[1], " No of lines      :       2000");
 }
@@ -381,7 +375,7 @@ TEST_F(ConfigFileTest, TheTwoThousandAndFirstLineIsNotStored) {
   EXPECT_EQ(query("GET", "L2000", 1, found), std::vector<std::string>{"v"});
   EXPECT_EQ(query("GET", "L2001", 1, found), std::vector<std::string>{","});
   EXPECT_EQ(query("GET", "LATE", 1, found), std::vector<std::string>{","});
-  const std::vector<std::string> listing = readLines(workDir_ / "config.dbg");
+  const std::vector<std::string> listing = testsupport::readLines(workDir_ / "config.dbg");
   ASSERT_EQ(listing.size(), 2U + IDENT_MAX_LINES);
   EXPECT_EQ(listing[0], " Config directory : " + file.string());  // no Private directory line
   EXPECT_EQ(listing[1], " No of lines      :       2000");
@@ -422,8 +416,8 @@ TEST_F(ConfigFileTest, AnOlderListingIsKeptAsBak) {
   useConfigFile(file);
   std::ofstream(workDir_ / "config.dbg") << "older\n";
   ASSERT_EQ(read(), 0);
-  EXPECT_EQ(readLines(workDir_ / "config.dbg.bak"), std::vector<std::string>{"older"});
-  EXPECT_EQ(readLines(workDir_ / "config.dbg").size(), 3U);
+  EXPECT_EQ(testsupport::readLines(workDir_ / "config.dbg.bak"), std::vector<std::string>{"older"});
+  EXPECT_EQ(testsupport::readLines(workDir_ / "config.dbg").size(), 3U);
 }
 
 TEST_F(ConfigFileTest, TabsAndCarriageReturnsBecomeBlanks) {

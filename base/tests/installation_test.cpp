@@ -13,6 +13,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -21,18 +22,14 @@
 #include "base/config_file.hpp"
 #include "base/registry.hpp"
 #include "base/run_settings.hpp"
+#include "platform/ini_files.hpp"
+#include "testsupport/files.hpp"
+#include "testsupport/temp_folder.hpp"
 
 namespace kestra {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> readLines(const fs::path& file) {
-  std::ifstream in(file);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 std::string hostName() {
   char buffer[HOST_NAME_MAX + 1] = {};
@@ -68,16 +65,11 @@ class InstallationTest : public ::testing::Test {
     UtConfigReset();
     UtRunSettingsReset();
     IvkReset();
-    static int serial = 0;
-    dir_ = fs::temp_directory_path() / ("kinst" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-    fs::remove_all(dir_);
     fs::create_directories(dir_ / "ini");
-    home_ = dir_ / "home";
-    ::setenv("KESTRA_INI_DIR", (dir_ / "ini").c_str(), 1);
+    ini_.emplace(platform::INI_DIR_VARIABLE, (dir_ / "ini").string());
   }
   void TearDown() override {
-    ::unsetenv("KESTRA_INI_DIR");
-    fs::remove_all(dir_);
+    ini_.reset();
     UtInstallationReset();
     UtConfigReset();
     UtRunSettingsReset();
@@ -108,7 +100,9 @@ class InstallationTest : public ::testing::Test {
     fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     return program;
   }
-  fs::path dir_, home_;
+  testsupport::TempFolder dir_{"kestra-installation"};
+  const fs::path home_ = dir_ / "home";
+  std::optional<testsupport::ScopedEnvironment> ini_;
 };
 
 // ---- UTINSTINF ----------------------------------------------------------------
@@ -253,7 +247,7 @@ TEST_F(InstallationTest, SpawnPassesThePathAndOneArgumentAndWaits) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(UTSPAWN(program.string(), c.argument, false), 3);
-    EXPECT_EQ(readLines(out), c.seen) << c.argument.value_or("(none)");
+    EXPECT_EQ(testsupport::readLines(out), c.seen) << c.argument.value_or("(none)");
   }
 }
 
@@ -264,7 +258,7 @@ TEST_F(InstallationTest, SpawnWithoutWaitingAnswersTheProcessId) {
   ASSERT_GT(pid, 0);
   int status = -1;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  EXPECT_EQ(readLines(out), (std::vector<std::string>{"1", "x"}));
+  EXPECT_EQ(testsupport::readLines(out), (std::vector<std::string>{"1", "x"}));
 }
 
 TEST_F(InstallationTest, SpawnOfNothingOrOfAMissingProgram) {
@@ -313,7 +307,7 @@ TEST_F(InstallationTest, StatusListPassesProgramAndVersion) {
     UTSTATLST(status);
     EXPECT_EQ(status, 0);
     waitForChild();
-    EXPECT_EQ(readLines(out), c.seen) << c.program << " " << c.version;
+    EXPECT_EQ(testsupport::readLines(out), c.seen) << c.program << " " << c.version;
   }
 }
 

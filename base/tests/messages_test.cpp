@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@
 #include "base/app_hooks.hpp"
 #include "base/tests/message_test_support.hpp"
 #include "platform/units.hpp"
+#include "testsupport/files.hpp"
+#include "testsupport/message_capture.hpp"
+#include "testsupport/temp_folder.hpp"
 
 namespace fs = std::filesystem;
 using namespace kestra;
@@ -29,12 +33,10 @@ constexpr int kReportUnit = 41;
 class MessagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = msgtest::freshTestFolder("kestra-messages");
-    platform::UnitOpenSpec spec{(dir / "report.txt").string(), platform::UnitStatus::Replace};
-    ASSERT_EQ(platform::unitOpen(kReportUnit, spec), platform::IOS_OK);
+    ASSERT_EQ(testsupport::connectUnit(kReportUnit, dir / "report.txt"), platform::IOS_OK);
     int in = 5, out = kReportUnit;
     UTIOUNITS(1, in, out);
-    captureWriterCalls();
+    capture_.emplace();
     // "RESET" leaves the counter of the highest severity alone: a first
     // initialisation with highest severity 10 clears the counters 0..9.
     int nstars = 10, mstaru = 10;
@@ -54,14 +56,14 @@ class MessagesTest : public ::testing::Test {
     int in = 5, out = 6;
     UTIOUNITS(1, in, out);
     platform::unitClose(kReportUnit);
-    fs::remove_all(dir);
   }
 
-  std::vector<std::string> reportRecords() const {
-    return msgtest::fileRecords(kReportUnit, dir / "report.txt");
-  }
+  std::vector<std::string> reportRecords() const { return testsupport::unitLines(kReportUnit, dir / "report.txt"); }
+  // The line writer's calls since the set-up.
+  const std::vector<testsupport::MessageCall>& writerCalls() const { return capture_->calls(); }
 
-  fs::path dir;
+  testsupport::TempFolder dir{"kestra-messages"};
+  std::optional<testsupport::MessageCapture> capture_;
 };
 
 std::string digits(int count, int first = 0) {
@@ -511,7 +513,7 @@ TEST_F(MessagesTest, SeverityGivesStarsAndEndCode) {
       {107, "***** text", 102}, {-100, "      text", 110},
   };
   for (const Case& c : cases) {
-    writerCalls().clear();
+    capture_->clear();
     MSGPUT("text");
     MSGUSE(c.isev);
     ASSERT_EQ(writerCalls().size(), 2u) << c.isev;
@@ -539,15 +541,13 @@ TEST_F(MessagesTest, FurtherLinesAreIndentedPastTheMargin) {
 }
 
 TEST_F(MessagesTest, LinesHandedToTheWriterAreOneHundredCharactersWide) {
-  std::vector<std::size_t> widths;
-  AppHooks hooks;
-  hooks.msgLine = [&widths](int code, int, std::string_view text) {
-    if (code == -1) widths.push_back(text.size());
-  };
-  setAppHooks(hooks);
   MSGPUT(digits(80));
   MSGPUT("b");
   MSGUSE(1);
+  std::vector<std::size_t> widths;
+  for (const testsupport::MessageCall& c : writerCalls()) {
+    if (c.code == -1) widths.push_back(c.raw.size());
+  }
   EXPECT_EQ(widths, (std::vector<std::size_t>{100, 100}));
 }
 
@@ -586,7 +586,7 @@ TEST_F(MessagesTest, SuppressionCountersNest) {
   MSGUSE(3);
   EXPECT_EQ(writerCalls().size(), 2u);
 
-  writerCalls().clear();
+  capture_->clear();
   MSGLVL("ON", 2);
   MSGPUT("shown");
   MSGUSE(1);
@@ -594,7 +594,7 @@ TEST_F(MessagesTest, SuppressionCountersNest) {
   EXPECT_EQ(writerCalls()[0].text, "    * shown");
 
   // The help form (-100) is suppressed with severity 0.
-  writerCalls().clear();
+  capture_->clear();
   MSGLVL("OFF", 0);
   MSGPUT("help");
   MSGUSE(-100);
@@ -611,7 +611,7 @@ TEST_F(MessagesTest, OnBelowZeroIsReportedAndStopsAtThatCounter) {
   EXPECT_EQ(report[1], "      SUBROUTINE: MSGLVL");
   EXPECT_EQ(report[2], "      ILLEGAL \"ON: CALL. LEVEL=        3");
   for (int s = 0; s <= 5; ++s) {
-    writerCalls().clear();
+    capture_->clear();
     MSGPUT("x");
     MSGUSE(s);
     EXPECT_EQ(writerCalls().size(), 2u) << s;
@@ -628,12 +628,12 @@ TEST_F(MessagesTest, ResetLeavesTheHighestSeverityCounter) {
   MSGLVL("OFF", 5);
   MSGLVL("RESET", 0);
   for (int s = 0; s <= 4; ++s) {
-    writerCalls().clear();
+    capture_->clear();
     MSGPUT("x");
     MSGUSE(s);
     EXPECT_EQ(writerCalls().size(), 2u) << s;
   }
-  writerCalls().clear();
+  capture_->clear();
   MSGPUT("x");
   MSGUSE(5);
   EXPECT_TRUE(writerCalls().empty());
@@ -695,13 +695,13 @@ TEST_F(MessagesTest, DefaultSeverityAndThresholdsAreChecked) {
   ASSERT_GE(report.size(), 8u);
   EXPECT_EQ(report[6], "      SUBROUTINE: MSGSEV");
   EXPECT_EQ(report[7], "      CALL IGNORED: IWAR MUST BE < IERR. IERR:        2");
-  writerCalls().clear();
+  capture_->clear();
   MSGPUT("x");
   MSGUSE(3);
   EXPECT_EQ(writerCalls()[1].code, 1);  // thresholds unchanged
 
   MSGSEV(3, 1);
-  writerCalls().clear();
+  capture_->clear();
   MSGPUT("x");
   MSGUSE(1);
   MSGPUT("x");
@@ -794,9 +794,7 @@ TEST_F(MessagesTest, LogTextIsSplitIntoRecordsAtNewlines) {
   MSGLOGTXT(std::string_view("nul padded\0\0  ", 15));
   MSGLOGTXT("");
   platform::unitClose(43);
-  std::ifstream in(log);
-  std::vector<std::string> records;
-  for (std::string line; std::getline(in, line);) records.push_back(line);
+  const std::vector<std::string> records = testsupport::readLines(log);
   EXPECT_EQ(records, (std::vector<std::string>{"first", " ", "third", " ",
                                                "after a leading newline", "nul padded"}));
 }

@@ -6,18 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <regex>
 #include <string>
-#include <system_error>
 #include <vector>
-
-#include <unistd.h>
 
 #include "base/app_hooks.hpp"
 #include "base/command_line.hpp"
 #include "platform/units.hpp"
+#include "testsupport/files.hpp"
+#include "testsupport/temp_folder.hpp"
 
 namespace kestra {
 namespace {
@@ -26,43 +24,7 @@ namespace fs = std::filesystem;
 
 constexpr int kUnit = 41;
 
-// A fresh temporary folder, removed with what it holds when the holder goes.
-// Only the process that made it removes it: a death-test child that ends
-// early must not take the folder the parent still reads.
-class FreshDir {
- public:
-  explicit FreshDir(const std::string& name)
-      : path_(fs::temp_directory_path() / ("kestra_pages_" + name + "_" + std::to_string(::getpid()))),
-        owner_(::getpid()) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  FreshDir(const FreshDir&) = delete;
-  FreshDir& operator=(const FreshDir&) = delete;
-  ~FreshDir() {
-    std::error_code ignored;
-    if (::getpid() == owner_) fs::remove_all(path_, ignored);
-  }
-  fs::path operator/(const std::string& file) const { return path_ / file; }
-
- private:
-  fs::path path_;
-  pid_t owner_;
-};
-
-std::vector<std::string> readLines(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-void openUnit(int unit, const fs::path& file) {
-  platform::UnitOpenSpec spec;
-  spec.file = file.string();
-  spec.status = platform::UnitStatus::Replace;
-  ASSERT_EQ(platform::unitOpen(unit, spec), platform::IOS_OK);
-}
+void openUnit(int unit, const fs::path& file) { ASSERT_EQ(testsupport::connectUnit(unit, file), platform::IOS_OK); }
 
 // Records as the golden files show them: "|" after each, the form-feed line
 // as <FF>, today's date and time masked.
@@ -82,7 +44,7 @@ std::vector<std::string> golden(const std::vector<std::string>& records) {
 }
 
 std::vector<std::string> goldenFile(const std::string& name) {
-  return readLines(fs::path(KESTRA_TEST_DATA_DIR) / name);
+  return testsupport::readLines(fs::path(KESTRA_TEST_DATA_DIR) / name);
 }
 
 void parseOptions(const std::string& text) {
@@ -114,7 +76,7 @@ struct MisuseCase {
 // Runs the misuse in a child with unit 6 on a file; the child must stop with
 // exit code 1 after writing the three-line report there.
 void expectMisuse(const MisuseCase& c) {
-  const FreshDir dir(std::string("misuse_") + c.name);
+  const testsupport::TempFolder dir("kestra-pages");
   const fs::path file = dir / "stdout.txt";
   EXPECT_EXIT(
       {
@@ -123,7 +85,7 @@ void expectMisuse(const MisuseCase& c) {
       },
       ::testing::ExitedWithCode(1), "")
       << c.name;
-  const std::vector<std::string> report = readLines(file);
+  const std::vector<std::string> report = testsupport::readLines(file);
   ASSERT_GE(report.size(), 3U) << c.name;
   EXPECT_EQ(report[0], "***** ILLEGAL USE OF \"TABLOS\" MODULE *****") << c.name;
   EXPECT_EQ(report[1], std::string("      SUBROUTINE: ") + c.routine) << c.name;
@@ -267,7 +229,7 @@ TEST(PageWriterOptions, PageSizeAndFormFeedFromTheCommandLine) {
 }
 
 TEST(PageWriterOptions, WithoutPagingOnlyTheFirstPageBreaks) {
-  const FreshDir dir("nopaging");
+  const testsupport::TempFolder dir("kestra-pages");
   const fs::path file = dir / "list.txt";
   parseOptions("/PRINT-PAGESIZE=0");
   PGOPTINI();
@@ -282,7 +244,7 @@ TEST(PageWriterOptions, WithoutPagingOnlyTheFirstPageBreaks) {
     write("line " + std::to_string(i));
   }
   platform::unitClose(kUnit);
-  const std::vector<std::string> records = readLines(file);
+  const std::vector<std::string> records = testsupport::readLines(file);
   EXPECT_EQ(std::count(records.begin(), records.end(), "\f"), 1);
   EXPECT_EQ(std::count(records.begin(), records.end(), " heading"), 1);
   EXPECT_EQ(records.size(), 502U);
@@ -291,7 +253,7 @@ TEST(PageWriterOptions, WithoutPagingOnlyTheFirstPageBreaks) {
 // ---- File layout -------------------------------------------------------------
 
 TEST(PageWriterFile, NormalPageWithAllThreeHeadings) {
-  const FreshDir dir("normal");
+  const testsupport::TempFolder dir("kestra-pages");
   const fs::path file = dir / "list.txt";
   parseOptions("");
   PGOPTINI();
@@ -324,11 +286,11 @@ TEST(PageWriterFile, NormalPageWithAllThreeHeadings) {
   EXPECT_EQ(PgState().subPageNumber, 3);
   platform::unitClose(kUnit);
 
-  EXPECT_EQ(golden(readLines(file)), goldenFile("page_writer_normal.txt"));
+  EXPECT_EQ(golden(testsupport::readLines(file)), goldenFile("page_writer_normal.txt"));
 }
 
 TEST(PageWriterFile, NarrowPageWithTwoLineFeeds) {
-  const FreshDir dir("narrow");
+  const testsupport::TempFolder dir("kestra-pages");
   const fs::path file = dir / "list.txt";
   parseOptions("");
   PGOPTINI();
@@ -346,11 +308,11 @@ TEST(PageWriterFile, NarrowPageWithTwoLineFeeds) {
   write("second");
   EXPECT_EQ(PGLINES(), 9);
   platform::unitClose(kUnit);
-  EXPECT_EQ(golden(readLines(file)), goldenFile("page_writer_narrow.txt"));
+  EXPECT_EQ(golden(testsupport::readLines(file)), goldenFile("page_writer_narrow.txt"));
 }
 
 TEST(PageWriterFile, WideClassKeepsLongLines) {
-  const FreshDir dir("wide");
+  const testsupport::TempFolder dir("kestra-pages");
   const fs::path file = dir / "list.txt";
   parseOptions("");
   PGOPTINI();
@@ -363,11 +325,11 @@ TEST(PageWriterFile, WideClassKeepsLongLines) {
   NEWPAG(0, 1);
   write(std::string(200, 'x'));
   platform::unitClose(kUnit);
-  EXPECT_EQ(golden(readLines(file)), goldenFile("page_writer_wide.txt"));
+  EXPECT_EQ(golden(testsupport::readLines(file)), goldenFile("page_writer_wide.txt"));
 }
 
 TEST(PageWriterFile, FortranFormFeedAndNumbersThatContinue) {
-  const FreshDir dir("fortran");
+  const testsupport::TempFolder dir("kestra-pages");
   const fs::path file = dir / "list.txt";
   parseOptions("/PRINT-FORMFEED=fortran");
   PGOPTINI();
@@ -385,7 +347,7 @@ TEST(PageWriterFile, FortranFormFeedAndNumbersThatContinue) {
   SUBHDG(lines({"S"}), true);
   NEWPAG(0, 0);
   platform::unitClose(kUnit);
-  const std::vector<std::string> records = readLines(file);
+  const std::vector<std::string> records = testsupport::readLines(file);
   ASSERT_EQ(records.size(), 15U);
   EXPECT_EQ(records[0], "1");
   EXPECT_EQ(records[10], "1");

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,7 +20,9 @@
 #include "base/config_file.hpp"
 #include "base/installation.hpp"
 #include "base/run_settings.hpp"
+#include "platform/ini_files.hpp"
 #include "platform/units.hpp"
+#include "testsupport/temp_folder.hpp"
 
 namespace kestra {
 namespace {
@@ -84,10 +87,7 @@ TEST(InstallationText, ValuesJoinedWithinEightyColumns) {
 class ProgramStart : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("kestra_start_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    ::setenv("KESTRA_INI_DIR", dir_.c_str(), 1);
+    ini_.emplace(platform::INI_DIR_VARIABLE, dir_.string());
     UtConfigReset();
     UtInstallationReset();
     UtRunSettingsReset();
@@ -110,8 +110,7 @@ class ProgramStart : public ::testing::Test {
     UtInstallationReset();
     UtRunSettingsReset();
     UtRunNameReset();
-    ::unsetenv("KESTRA_INI_DIR");
-    fs::remove_all(dir_);
+    ini_.reset();
   }
   static void setPair(int input, int output) { UTIOUNITS(1, input, output); }
 
@@ -136,7 +135,8 @@ class ProgramStart : public ::testing::Test {
     return std::string(trimBlanks(value));
   }
 
-  fs::path dir_;
+  testsupport::TempFolder dir_{"kestra-start"};
+  std::optional<testsupport::ScopedEnvironment> ini_;
   std::vector<std::pair<int, std::string>> banner_;
 };
 

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "base/version_records.hpp"
+#include "testsupport/files.hpp"
+#include "testsupport/temp_folder.hpp"
 
 namespace kestra {
 namespace {
@@ -440,19 +442,7 @@ TEST(TextConversion, TrimRightAndDup) {
 
 class RunShellTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("kestra_registry_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  static std::string read(const fs::path& file) {
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  fs::path dir_;
+  testsupport::TempFolder dir_{"kestra-registry"};
 };
 
 TEST_F(RunShellTest, ExitCodes) {
@@ -475,7 +465,7 @@ TEST_F(RunShellTest, WaitsForTheCommandAndUsesTheCurrentDirectory) {
                               out.string() + "'";
   EXPECT_EQ(IvkRunShell(command, 0), 0);
   // The command has finished: its whole output is there.
-  EXPECT_EQ(read(out), fs::current_path().string() + "\na b\n");
+  EXPECT_EQ(testsupport::readText(out), fs::current_path().string() + "\na b\n");
 }
 
 TEST_F(RunShellTest, NoWaitReturnsAtOnce) {
@@ -490,7 +480,7 @@ TEST_F(RunShellTest, VeryLongCommandLine) {
   const fs::path out = dir_ / "long.txt";
   const std::string command = "printf '%s' " + word + " > '" + out.string() + "'; exit 7";
   EXPECT_EQ(IvkRunShell(command, 0), 7);
-  EXPECT_EQ(read(out), word);
+  EXPECT_EQ(testsupport::readText(out), word);
 }
 
 TEST_F(RunShellTest, CommandLineTooLongIsRefusedWithAMessage) {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "base/command_line.hpp"
 #include "base/ui_hooks.hpp"
 #include "platform/units.hpp"
+#include "testsupport/files.hpp"
+#include "testsupport/temp_folder.hpp"
 
 namespace kestra {
 namespace {
@@ -23,11 +26,6 @@ namespace fs = std::filesystem;
 
 constexpr int kUnit = 43;
 constexpr int kOtherUnit = 44;
-
-std::string readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string getSetting(std::string_view key, std::size_t width = RUN_SETTING_WIDTH) {
   std::string value(width, '#');
@@ -45,24 +43,17 @@ class RunSettingsTest : public ::testing::Test {
     UtRunSettingsReset();
     CmdArgReset();
     resetUiHooks();
-    dir_ = fs::temp_directory_path() /
-           ("kestra_run_settings_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-            "_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    saved_ = fs::current_path();
-    fs::current_path(dir_);
+    cwd_.emplace(dir_);
   }
   void TearDown() override {
     platform::unitClose(kUnit);
     platform::unitClose(kOtherUnit);
-    fs::current_path(saved_);
-    fs::remove_all(dir_);
+    cwd_.reset();
     UtRunSettingsReset();
     CmdArgReset();
   }
-  fs::path dir_;
-  fs::path saved_;
+  testsupport::TempFolder dir_{"kestra-run-settings"};
+  std::optional<testsupport::CurrentFolder> cwd_;
 };
 
 // ---- UTKEYVAL -----------------------------------------------------------------
@@ -223,7 +214,7 @@ TEST_F(RunSettingsTest, PrintWritesTheKeysTextsToTheOutputUnit) {
   output = 6;
   UTIOUNITS(1, input, output);
   platform::unitClose(kUnit);
-  EXPECT_EQ(readFile(dir_ / "print.out"), "first\n \nthird\nother\n");
+  EXPECT_EQ(testsupport::readText(dir_ / "print.out"), "first\n \nthird\nother\n");
 }
 
 // ---- UTBATCH ------------------------------------------------------------------
@@ -273,8 +264,8 @@ TEST_F(RunSettingsTest, LogWithoutOutnameIsRunNameDotMlgAndKeepsTheOldOneAsBak) 
   ASSERT_TRUE(platform::unitIsOpen(kUnit));
   platform::unitWriteLine(kUnit, "this run");
   platform::unitClose(kUnit);
-  EXPECT_EQ(readFile(dir_ / "KESTRA.MLG"), "this run\n");
-  EXPECT_EQ(readFile(dir_ / "KESTRA.MLG.bak"), "previous run\n");
+  EXPECT_EQ(testsupport::readText(dir_ / "KESTRA.MLG"), "this run\n");
+  EXPECT_EQ(testsupport::readText(dir_ / "KESTRA.MLG.bak"), "previous run\n");
 }
 
 TEST_F(RunSettingsTest, NoopenLeavesTheUnitUnconnected) {
@@ -324,7 +315,7 @@ TEST_F(RunSettingsTest, ALogAlreadyOpenIsNotOpenedAgain) {
   UTOPENLOG("KESTRA", kUnit);
   EXPECT_FALSE(platform::unitIsOpen(kUnit));
   EXPECT_FALSE(fs::exists(dir_ / "shared.log.bak"));
-  EXPECT_EQ(readFile(dir_ / "shared.log"), "kept\n");
+  EXPECT_EQ(testsupport::readText(dir_ / "shared.log"), "kept\n");
 }
 
 TEST_F(RunSettingsTest, InputFileIsOpenedForReadingWhenNamed) {

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/app_hooks.hpp"
 #include "base/messages.hpp"
 #include "base/tests/message_test_support.hpp"
+#include "testsupport/message_capture.hpp"
 
 using namespace kestra;
 using namespace kestra::msgtest;
@@ -17,7 +19,7 @@ namespace {
 class StatusWordTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    captureWriterCalls();
+    capture_.emplace();
     int nstars = 5, mstaru = 5;
     ALERTS(0, nstars, mstaru);
     MSGDSU(2);
@@ -30,6 +32,10 @@ class StatusWordTest : public ::testing::Test {
     MSGSETOPT('S', 0);
     resetAppHooks();
   }
+  // The line writer's calls since the set-up.
+  const std::vector<testsupport::MessageCall>& writerCalls() const { return capture_->calls(); }
+
+  std::optional<testsupport::MessageCapture> capture_;
 };
 
 TEST_F(StatusWordTest, SetGetAndClear) {
@@ -93,7 +99,7 @@ TEST_F(StatusWordTest, EmitChoosesTheSeverityFromLevelAndMode) {
       {0, -1, "", 0},         {7, 0, "      m", 100},  {7, 3, "      m", 0},
   };
   for (const Case& c : cases) {
-    writerCalls().clear();
+    capture_->clear();
     MSGSTSSET("R", "S", 1, c.level);
     MSGPUT("m");
     MSGSTSEMT(c.mode);

@@ -9,16 +9,9 @@
 namespace kestra::tabletest {
 namespace {
 
-class TableStatusTest : public TableTest {
- protected:
-  static std::vector<std::string> readLines(const fs::path& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-  }
-};
+class TableStatusTest : public TableTest {};
+
+using testsupport::readLines;
 
 // Every code of the table, as the texts stand in table_status_texts.txt.
 TEST_F(TableStatusTest, TextOfEveryCode) {

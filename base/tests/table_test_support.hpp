@@ -1,16 +1,16 @@
 // What the table printer's tests share: a fresh temporary folder as current
-// directory, the printer and the page writer in their start state, file
+// directory (from the common test support), the printer and the page writer in their start state, file
 // devices, table definitions from a list, and print files read back and
 // compared with the golden files in tests/data.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +21,8 @@
 #include "base/table_state.hpp"
 #include "base/ui_hooks.hpp"
 #include "platform/units.hpp"
+#include "testsupport/files.hpp"
+#include "testsupport/temp_folder.hpp"
 
 namespace kestra::tabletest {
 
@@ -53,13 +55,7 @@ struct TableSpec {
 class TableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Short: a device keeps 80 characters of its directory.
-    static int counter = 0;
-    dir_ = fs::temp_directory_path() / ("kt" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    oldCwd_ = fs::current_path();
-    fs::current_path(dir_);
+    cwd_.emplace(dir_);
     resetUiHooks();
     resetAppHooks();
     PGOPTINI();
@@ -75,8 +71,7 @@ class TableTest : public ::testing::Test {
     platform::unitClose(kDumpUnit);
     resetUiHooks();
     resetAppHooks();
-    fs::current_path(oldCwd_);
-    fs::remove_all(dir_);
+    cwd_.reset();
   }
 
   // A print-file (type 0) or semicolon-separated (type 2) device named
@@ -170,11 +165,7 @@ class TableTest : public ::testing::Test {
     int status = 0;
     PTCLOSEF(true, 0, status);
     EXPECT_EQ(status, 0);
-    std::ifstream in(fileName_);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
+    return testsupport::readLines(fileName_);
   }
 
   // The lines of the print file from the first page start on (the run banner
@@ -204,11 +195,8 @@ class TableTest : public ::testing::Test {
       for (const std::string& l : lines) out << l << "\n";
       return;
     }
-    std::ifstream in(path);
-    ASSERT_TRUE(in.good()) << "missing golden file " << path;
-    std::vector<std::string> expected;
-    std::string line;
-    while (std::getline(in, line)) expected.push_back(line);
+    ASSERT_TRUE(fs::exists(path)) << "missing golden file " << path;
+    const std::vector<std::string> expected = testsupport::readLines(path);
     std::ostringstream got;
     for (const std::string& l : lines) got << l << "\n";
     EXPECT_EQ(lines, expected) << "output:\n" << got.str();
@@ -220,21 +208,15 @@ class TableTest : public ::testing::Test {
     const fs::path report = dir_ / "report.txt";
     EXPECT_EXIT(
         {
-          platform::UnitOpenSpec spec;
-          spec.file = report.string();
-          spec.status = platform::UnitStatus::Replace;
-          platform::unitOpen(6, spec);
+          testsupport::connectUnit(6, report);
           call();
         },
         ::testing::ExitedWithCode(1), "");
-    std::ifstream in(report);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+    return testsupport::readLines(report);
   }
 
-  fs::path dir_;
-  fs::path oldCwd_;
+  testsupport::TempFolder dir_{"kt"};  // short: a device keeps 80 characters of its directory
+  std::optional<testsupport::CurrentFolder> cwd_;
   fs::path fileName_;
   std::vector<std::string> screen_;
 };

@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include "platform/units.hpp"
+#include "testsupport/files.hpp"
+#include "testsupport/temp_folder.hpp"
 
 namespace kestra {
 namespace {
@@ -21,32 +23,14 @@ namespace fs = std::filesystem;
 constexpr int kUnit = 31;
 constexpr int kUntouched = 12345;
 
-void writeFile(const fs::path& file, const std::string& contents) {
-  std::ofstream(file, std::ios::binary) << contents;
-}
-
-std::string readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class UnitFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("kestra_unit_files_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    dirText_ = dir_.string() + "/";
-  }
   void TearDown() override {
     platform::unitClose(kUnit);
     platform::unitClose(kUnit + 1);
-    fs::remove_all(dir_);
   }
-  fs::path dir_;
-  std::string dirText_;  // the directory as callers pass it, ending with its separator
+  testsupport::TempFolder dir_{"kestra-unit-files"};
+  const std::string dirText_ = dir_.string() + "/";  // the directory as callers pass it, ending with its separator
 };
 
 TEST_F(UnitFilesTest, FormWordGivesTheRecordLength) {
@@ -95,13 +79,13 @@ TEST_F(UnitFilesTest, UnformattedFormsWriteFramedRecords) {
 
 TEST_F(UnitFilesTest, NewMovesTheOldFileToBak) {
   for (std::string status : {"NEW", "PRINT", "NEW   "}) {
-    writeFile(dir_ / "a.lis", "old contents\n");
-    writeFile(dir_ / "a.lis.bak", "older backup\n");
+    testsupport::writeText(dir_ / "a.lis", "old contents\n");
+    testsupport::writeText(dir_ / "a.lis.bak", "older backup\n");
     int iostat = kUntouched;
     UTOPEN(kUnit, dirText_, "a", ".lis", status, "FORMATTED", iostat);
     ASSERT_EQ(iostat, 0) << status;
     UTCLOSE(kUnit, iostat);
-    EXPECT_EQ(readFile(dir_ / "a.lis.bak"), "old contents\n") << status;
+    EXPECT_EQ(testsupport::readText(dir_ / "a.lis.bak"), "old contents\n") << status;
     EXPECT_TRUE(fs::exists(dir_ / "a.lis")) << status;
     EXPECT_EQ(fs::file_size(dir_ / "a.lis"), 0u) << status;
   }
@@ -113,18 +97,18 @@ TEST_F(UnitFilesTest, NewWithoutAnOldFileMakesNoBackup) {
   ASSERT_EQ(iostat, 0);
   EXPECT_EQ(platform::unitWriteLine(kUnit, "first"), 0);
   UTCLOSE(kUnit, iostat);
-  EXPECT_EQ(readFile(dir_ / "fresh.lis"), "first\n");
+  EXPECT_EQ(testsupport::readText(dir_ / "fresh.lis"), "first\n");
   EXPECT_FALSE(fs::exists(dir_ / "fresh.lis.bak"));
 }
 
 TEST_F(UnitFilesTest, AppendWritesAfterTheRecordsAndOldStartsAtTheBeginning) {
-  writeFile(dir_ / "log.txt", "one\ntwo\n");
+  testsupport::writeText(dir_ / "log.txt", "one\ntwo\n");
   int iostat = kUntouched;
   UTOPEN(kUnit, dirText_, "log", ".txt", "APPEND", "FORMATTED", iostat);
   ASSERT_EQ(iostat, 0);
   EXPECT_EQ(platform::unitWriteLine(kUnit, "three"), 0);
   UTCLOSE(kUnit, iostat);
-  EXPECT_EQ(readFile(dir_ / "log.txt"), "one\ntwo\nthree\n");
+  EXPECT_EQ(testsupport::readText(dir_ / "log.txt"), "one\ntwo\nthree\n");
 
   UTOPEN(kUnit, dirText_, "log", ".txt", "OLD", "FORMATTED", iostat);
   ASSERT_EQ(iostat, 0);
@@ -143,7 +127,7 @@ TEST_F(UnitFilesTest, AppendWritesAfterTheRecordsAndOldStartsAtTheBeginning) {
 }
 
 TEST_F(UnitFilesTest, ReadOpensReadOnly) {
-  writeFile(dir_ / "in.dat", "data\n");
+  testsupport::writeText(dir_ / "in.dat", "data\n");
   int iostat = kUntouched;
   UTOPEN(kUnit, dirText_, "in", ".dat", "READ", "FORMATTED", iostat);
   ASSERT_EQ(iostat, 0);
@@ -155,12 +139,12 @@ TEST_F(UnitFilesTest, ReadOpensReadOnly) {
 
 TEST_F(UnitFilesTest, UnknownStatusWordsOpenNothingAndLeaveTheStatus) {
   for (std::string status : {"old", "REPLACE", "new", "", "OLDER", " OLD"}) {
-    writeFile(dir_ / "keep.dat", "kept\n");
+    testsupport::writeText(dir_ / "keep.dat", "kept\n");
     int iostat = kUntouched;
     UTOPEN(kUnit, dirText_, "keep", ".dat", status, "FORMATTED", iostat);
     EXPECT_EQ(iostat, kUntouched) << "'" << status << "'";
     EXPECT_FALSE(platform::unitIsOpen(kUnit)) << status;
-    EXPECT_EQ(readFile(dir_ / "keep.dat"), "kept\n") << status;
+    EXPECT_EQ(testsupport::readText(dir_ / "keep.dat"), "kept\n") << status;
     EXPECT_FALSE(fs::exists(dir_ / "keep.dat.bak")) << status;
   }
 }
@@ -171,7 +155,7 @@ TEST_F(UnitFilesTest, UnknownCreatesWhenAbsentAndKeepsWhenPresent) {
   ASSERT_EQ(iostat, 0);
   UTCLOSE(kUnit, iostat);
   EXPECT_TRUE(fs::exists(dir_ / "u.dat"));
-  writeFile(dir_ / "u.dat", "line\n");
+  testsupport::writeText(dir_ / "u.dat", "line\n");
   UTOPEN(kUnit, dirText_, "u", ".dat", "UNKNOWN", "FORMATTED", iostat);
   ASSERT_EQ(iostat, 0);
   std::string line;
@@ -208,15 +192,15 @@ TEST_F(UnitFilesTest, LongFullNamesAreKeptWhole) {
   fs::create_directories(deep);
   const std::string directory = deep.string() + "/";
   ASSERT_GT(directory.size(), static_cast<std::size_t>(UT_MAX_FILE_NAME));
-  writeFile(deep / "run.lis", "previous\n");
+  testsupport::writeText(deep / "run.lis", "previous\n");
   int iostat = kUntouched;
   UTOPENFMT(kUnit, directory, "run", ".lis", "NEW", iostat);
   ASSERT_EQ(iostat, 0);
   EXPECT_EQ(platform::unitFileName(kUnit), directory + "run.lis");
   platform::unitWriteLine(kUnit, "new");
   UTCLOSE(kUnit, iostat);
-  EXPECT_EQ(readFile(deep / "run.lis"), "new\n");
-  EXPECT_EQ(readFile(deep / "run.lis.bak"), "previous\n");
+  EXPECT_EQ(testsupport::readText(deep / "run.lis"), "new\n");
+  EXPECT_EQ(testsupport::readText(deep / "run.lis.bak"), "previous\n");
 
   // Longer than the platform takes: refused, never cut to a name that opens.
   UTOPEN(kUnit, directory, std::string(UT_MAX_PATH, 'z'), "", "UNKNOWN", "FORMATTED", iostat);
@@ -225,12 +209,12 @@ TEST_F(UnitFilesTest, LongFullNamesAreKeptWhole) {
 }
 
 TEST_F(UnitFilesTest, OpenFmtPassesNewAsPrint) {
-  writeFile(dir_ / "r.lis", "previous\n");
+  testsupport::writeText(dir_ / "r.lis", "previous\n");
   int iostat = kUntouched;
   UTOPENFMT(kUnit, dirText_, "r", ".lis", "NEW", iostat);
   ASSERT_EQ(iostat, 0);
   UTCLOSE(kUnit, iostat);
-  EXPECT_EQ(readFile(dir_ / "r.lis.bak"), "previous\n");
+  EXPECT_EQ(testsupport::readText(dir_ / "r.lis.bak"), "previous\n");
   EXPECT_EQ(fs::file_size(dir_ / "r.lis"), 0u);
 
   iostat = kUntouched;
@@ -273,12 +257,12 @@ TEST_F(UnitFilesTest, DirectAccessRecordLength) {
 }
 
 TEST_F(UnitFilesTest, DirectAccessNewMakesABackup) {
-  writeFile(dir_ / "db.pag", "old pages");
+  testsupport::writeText(dir_ / "db.pag", "old pages");
   int iostat = kUntouched;
   UTOPENDA(kUnit, dirText_, "db", ".pag", "NEW", 4, "UNFORMATTED", iostat);
   ASSERT_EQ(iostat, 0);
   UTCLOSEDA(kUnit, iostat);
-  EXPECT_EQ(readFile(dir_ / "db.pag.bak"), "old pages");
+  EXPECT_EQ(testsupport::readText(dir_ / "db.pag.bak"), "old pages");
   EXPECT_EQ(fs::file_size(dir_ / "db.pag"), 0u);
 }
 
@@ -339,7 +323,7 @@ TEST_F(UnitFilesTest, CloseKeepsANamedFileAndClosingTwiceSucceeds) {
   UTCLOSE1(kUnit, status);
   EXPECT_EQ(status, 0);
   EXPECT_FALSE(platform::unitIsOpen(kUnit));
-  EXPECT_EQ(readFile(dir_ / "c.dat"), "kept\n");
+  EXPECT_EQ(testsupport::readText(dir_ / "c.dat"), "kept\n");
   UTCLOSE(kUnit, status);
   EXPECT_EQ(status, 0);
 }
@@ -352,28 +336,28 @@ TEST_F(UnitFilesTest, Backup) {
   EXPECT_FALSE(fs::exists(file + ".bak"));
 
   const std::string longName = dirText_ + std::string(UT_MAX_PATH + 1 - dirText_.size(), 'x');
-  writeFile(dir_ / "f.dat", "contents");
+  testsupport::writeText(dir_ / "f.dat", "contents");
   UTBACKUP(longName, file, status);
   EXPECT_EQ(status, -2);
   UTBACKUP(file, longName, status);
   EXPECT_EQ(status, -2);
-  EXPECT_EQ(readFile(file), "contents");
+  EXPECT_EQ(testsupport::readText(file), "contents");
 
-  writeFile(dir_ / "f.dat.bak", "stale");
+  testsupport::writeText(dir_ / "f.dat.bak", "stale");
   UTBACKUP(file + "   ", file + ".bak" + std::string("\0 ", 2), status);
   EXPECT_EQ(status, 0);
   EXPECT_FALSE(fs::exists(file));
-  EXPECT_EQ(readFile(file + ".bak"), "contents");
+  EXPECT_EQ(testsupport::readText(file + ".bak"), "contents");
 
   // A backup name that is the file itself must not lose the file.
   UTBACKUP(file + ".bak", file + ".bak", status);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(readFile(file + ".bak"), "contents");
+  EXPECT_EQ(testsupport::readText(file + ".bak"), "contents");
 
   // A failed rename: the backup name lies in a missing directory.
   UTBACKUP(file + ".bak", dirText_ + "no/such/dir/f", status);
   EXPECT_EQ(status, -1);
-  EXPECT_EQ(readFile(file + ".bak"), "contents");
+  EXPECT_EQ(testsupport::readText(file + ".bak"), "contents");
 }
 
 TEST(UtIostxt, TableEntriesAndTheOperatingSystemText) {
@@ -483,7 +467,7 @@ TEST_F(UnitFilesTest, AccessByModeLetters) {
   const std::string file = (dir_ / "acc.dat").string();
   EXPECT_EQ(UTACCESS(file.c_str(), ""), 0);
   EXPECT_EQ(UTACCESS(file.c_str(), "R"), 0);
-  writeFile(file, "x");
+  testsupport::writeText(file, "x");
   for (const char* mode : {"", "R", "r", "X", "x", "W", "w", "RW", "?", static_cast<const char*>(nullptr)})
     EXPECT_EQ(UTACCESS(file.c_str(), mode), 1) << (mode ? mode : "(null)");
   EXPECT_EQ(UTACCESS(nullptr, "R"), 0);

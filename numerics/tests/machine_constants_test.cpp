@@ -12,11 +12,13 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/units.hpp"
+#include "testsupport/files.hpp"
+#include "testsupport/temp_folder.hpp"
 
 namespace kestra {
 namespace {
@@ -86,26 +88,18 @@ TEST(MachineConstantsDeathTest, IntegerIndexOutOfBoundsStopsWithCode1) {
 TEST(MachineConstantsDeathTest, OutOfBoundsRecordIsWrittenToUnit6) {
   // The child connects unit 6 to a file so that the record can be read back
   // after the stop has closed (and flushed) every unit.
-  char pattern[] = "/tmp/kestra_machconst_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::filesystem::path dir(pattern);
-  const std::string logFile = (dir / "unit6.txt").string();
+  const testsupport::TempFolder dir("kestra-machconst");
+  const std::filesystem::path logFile = dir / "unit6.txt";
   EXPECT_EXIT(
       {
-        platform::UnitOpenSpec connection;
-        connection.file = logFile;
-        connection.status = platform::UnitStatus::Replace;
-        platform::unitOpen(6, connection);
+        testsupport::connectUnit(6, logFile);
         NPMACHI(0);
       },
       ::testing::ExitedWithCode(1), "");
-  std::ifstream in(logFile);
-  std::string line;
-  ASSERT_TRUE(std::getline(in, line));
-  EXPECT_EQ(line, "1ERROR    1 IN I1MACH - I OUT OF BOUNDS");
-  EXPECT_EQ(line.size(), 39U);
-  EXPECT_FALSE(std::getline(in, line));
-  std::filesystem::remove_all(dir);
+  const std::vector<std::string> lines = testsupport::readLines(logFile);
+  ASSERT_EQ(lines.size(), 1U);
+  EXPECT_EQ(lines[0], "1ERROR    1 IN I1MACH - I OUT OF BOUNDS");
+  EXPECT_EQ(lines[0].size(), 39U);
 }
 
 TEST(MachineConstantsDeathTest, OutOfBoundsStopGoesThroughTheOrderlyShutDown) {

@@ -4,21 +4,17 @@
 #include "numerics/numerical_errors.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "base/abort.hpp"
 #include "base/app_hooks.hpp"
 #include "platform/units.hpp"
+#include "numerics/tests/special_test_support.hpp"
 
 namespace kestra {
 namespace {
-
-namespace fs = std::filesystem;
 
 std::string padded72(const std::string& text) {
   std::string s = text.substr(0, 72);
@@ -38,46 +34,21 @@ std::vector<std::string> concat(std::vector<std::string> a, const std::vector<st
 
 // Unit 6 (the output unit of the unit pair) is connected to a file in a fresh
 // folder, so that the reports of a test, also of a child that stops, can be read
-// back. The wind-up hook leaves a mark so that the orderly shut-down is seen.
-class NumericalErrorsTest : public ::testing::Test {
+// back (as for the special functions). The wind-up hook leaves a mark so that
+// the orderly shut-down is seen.
+class NumericalErrorsTest : public testing_support::SpecialFunctionTest {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("kestra_numerrors_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    out_ = (dir_ / "list.txt").string();
-    platform::UnitOpenSpec connection;
-    connection.file = out_;
-    connection.status = platform::UnitStatus::Replace;
-    ASSERT_EQ(platform::unitOpen(6, connection), platform::IOS_OK);
+    SpecialFunctionTest::SetUp();
     AppHooks hooks;
     hooks.windup = [] { platform::unitWriteLine(6, "<windup>"); };
     setAppHooks(hooks);
-    // The load state: no error pending, recovery off.
-    SVERRSAV(1, 0, true);
-    SVERRSAV(2, 2, true);
   }
 
   void TearDown() override {
-    SVERRSAV(1, 0, true);
-    SVERRSAV(2, 2, true);
     resetAppHooks();
-    platform::unitClose(6);
-    fs::remove_all(dir_);
+    SpecialFunctionTest::TearDown();
   }
-
-  std::vector<std::string> written() {
-    platform::unitFlush(6);
-    std::ifstream in(out_);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
-
-  fs::path dir_;
-  std::string out_;
 };
 
 const std::string kText = "DGAMMA  X SO SMALL GAMMA UNDERFLOWS";

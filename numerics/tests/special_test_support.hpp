@@ -5,37 +5,24 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "numerics/numerical_errors.hpp"
 #include "platform/units.hpp"
+#include "testsupport/files.hpp"
+#include "testsupport/temp_folder.hpp"
 
 namespace kestra::testing_support {
 
 class SpecialFunctionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    namespace fs = std::filesystem;
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    dir_ = fs::temp_directory_path() / ("kestra_special_" + std::to_string(::getpid()) + "_" + name);
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    out_ = (dir_ / "list.txt").string();
-    platform::UnitOpenSpec connection;
-    connection.file = out_;
-    connection.status = platform::UnitStatus::Replace;
-    ASSERT_EQ(platform::unitOpen(6, connection), platform::IOS_OK);
+    ASSERT_EQ(testsupport::connectUnit(6, out_), platform::IOS_OK);
     SVERRSAV(1, 0, true);
     SVERRSAV(2, 2, true);
   }
@@ -44,20 +31,13 @@ class SpecialFunctionTest : public ::testing::Test {
     SVERRSAV(1, 0, true);
     SVERRSAV(2, 2, true);
     platform::unitClose(6);
-    std::filesystem::remove_all(dir_);
   }
 
   // Recovery on, as after the first opening of a model database.
   static void recoveryOn() { SVERRSAV(2, 1, true); }
   static int pendingError() { return SVERRSAV(1, 0, false); }
 
-  std::vector<std::string> written() {
-    platform::unitFlush(6);
-    std::ifstream in(out_);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
+  std::vector<std::string> written() const { return testsupport::unitLines(6, out_); }
 
   // The message record of the last error printed, without the "+" and margin
   // and without trailing blanks ("" when nothing was printed).
@@ -83,8 +63,8 @@ class SpecialFunctionTest : public ::testing::Test {
   }
 
  private:
-  std::filesystem::path dir_;
-  std::string out_;
+  testsupport::TempFolder dir_{"kestra-special"};
+  const std::filesystem::path out_ = dir_ / "list.txt";
 };
 
 inline double relativeError(double value, double reference) {

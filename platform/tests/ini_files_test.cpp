@@ -10,6 +10,9 @@
 #include <fstream>
 #include <string>
 
+#include "testsupport/files.hpp"
+#include "testsupport/temp_folder.hpp"
+
 namespace kestra::platform {
 namespace {
 
@@ -17,21 +20,9 @@ namespace fs = std::filesystem;
 
 class IniFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    static int serial = 0;
-    dir_ = fs::temp_directory_path() / ("kini" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    ::setenv(INI_DIR_VARIABLE, dir_.c_str(), 1);
-  }
-  void TearDown() override {
-    ::unsetenv(INI_DIR_VARIABLE);
-    fs::remove_all(dir_);
-  }
-  void write(const std::string& name, const std::string& contents) {
-    std::ofstream(dir_ / name, std::ios::binary) << contents;
-  }
-  fs::path dir_;
+  void write(const std::string& name, const std::string& contents) { testsupport::writeText(dir_ / name, contents); }
+  testsupport::TempFolder dir_{"kestra-ini"};
+  testsupport::ScopedEnvironment ini_{INI_DIR_VARIABLE, dir_.string()};
 };
 
 TEST_F(IniFilesTest, TheIniFolderIsTheVariableElseTheDefault) {

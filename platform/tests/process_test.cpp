@@ -11,27 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/files.hpp"
+#include "testsupport/temp_folder.hpp"
+
 namespace kestra::platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> readLines(const fs::path& file) {
-  std::ifstream in(file);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 class ProcessTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    static int serial = 0;
-    dir_ = fs::temp_directory_path() / ("kproc" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   // A script that writes its own name, argument count and arguments, one a
   // line, to the file "seen" and then runs `tail`.
   std::string script(const std::string& tail) {
@@ -41,7 +30,7 @@ class ProcessTest : public ::testing::Test {
     fs::permissions(program, fs::perms::owner_all);
     return program.string();
   }
-  fs::path dir_;
+  testsupport::TempFolder dir_{"kestra-process"};
 };
 
 TEST_F(ProcessTest, WaitingGivesTheExitStatus) {
@@ -61,7 +50,7 @@ TEST_F(ProcessTest, ArgumentsArePassedWithoutAShell) {
   const std::string program = script("exit 0");
   const std::vector<std::string> argv{program, "a b", "*", "$HOME", "'q'", ""};
   ASSERT_EQ(spawnProgram(program, argv, true), 0);
-  EXPECT_EQ(readLines(dir_ / "seen"), (std::vector<std::string>{program, "5", "a b", "*", "$HOME", "'q'", ""}));
+  EXPECT_EQ(testsupport::readLines(dir_ / "seen"), (std::vector<std::string>{program, "5", "a b", "*", "$HOME", "'q'", ""}));
 }
 
 TEST_F(ProcessTest, NotWaitingGivesTheProcessId) {
@@ -72,7 +61,7 @@ TEST_F(ProcessTest, NotWaitingGivesTheProcessId) {
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   EXPECT_EQ(WEXITSTATUS(status), 4);
-  EXPECT_EQ(readLines(dir_ / "seen"), (std::vector<std::string>{program, "1", "x"}));
+  EXPECT_EQ(testsupport::readLines(dir_ / "seen"), (std::vector<std::string>{program, "1", "x"}));
 }
 
 TEST_F(ProcessTest, ProgramsThatCannotStartGiveMinusOne) {

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/files.hpp"
+#include "testsupport/temp_folder.hpp"
+
 namespace fs = std::filesystem;
 using namespace kestra::platform;
 
@@ -16,19 +19,12 @@ namespace {
 
 class UnitsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("kestra-units-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
   void TearDown() override {
     unitSetFaultCheck({});
     unitsCloseAll();
-    fs::remove_all(dir);
   }
   std::string path(const char* name) const { return (dir / name).string(); }
-  fs::path dir;
+  kestra::testsupport::TempFolder dir{"kestra-units"};
 };
 
 TEST_F(UnitsTest, FormattedLinesRoundTripAndAppend) {
@@ -124,15 +120,7 @@ TEST_F(UnitsTest, StandardOutputUnitCanBeRedirectedAndRestored) {
   EXPECT_EQ(unitClose(6), IOS_OK);
   EXPECT_TRUE(unitIsOpen(6));
   EXPECT_EQ(unitFileName(6), "");
-  std::ifstream in(path("log"));
-  std::string text;
-  std::getline(in, text);
-  EXPECT_EQ(text, "to the log");
-}
-
-std::string fileText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kestra::testsupport::readLines(path("log")), std::vector<std::string>{"to the log"});
 }
 
 // Fails every operation of one kind on one unit with the given status and
@@ -173,7 +161,7 @@ TEST_F(UnitsTest, AFailedWriteIsReportedAndLeavesTheFileAsItWas) {
     ASSERT_EQ(unitOpen(50, c.spec), IOS_OK) << c.name;
     ASSERT_EQ(write(c, 1), IOS_OK) << c.name;
     ASSERT_EQ(unitFlush(50), IOS_OK) << c.name;
-    const std::string before = fileText(c.spec.file);
+    const std::string before = kestra::testsupport::readText(c.spec.file);
     int asked = 0;
     unitSetFaultCheck(FailOn{50, UnitOperation::Write, c.status, &asked});
     EXPECT_EQ(write(c, 2), c.status) << c.name;
@@ -181,7 +169,7 @@ TEST_F(UnitsTest, AFailedWriteIsReportedAndLeavesTheFileAsItWas) {
     EXPECT_EQ(asked, 2) << c.name;
     unitSetFaultCheck({});
     EXPECT_EQ(unitClose(50), IOS_OK) << c.name;
-    EXPECT_EQ(fileText(c.spec.file), before) << c.name;
+    EXPECT_EQ(kestra::testsupport::readText(c.spec.file), before) << c.name;
   }
 }
 
@@ -201,14 +189,14 @@ TEST_F(UnitsTest, AFailedFlushOrCloseIsReported) {
   EXPECT_EQ(asked, 2);
   // The unit is free again and what the failed close held back never reached the file.
   EXPECT_FALSE(unitIsOpen(51));
-  EXPECT_EQ(fileText(path("log")), "kept\n");
+  EXPECT_EQ(kestra::testsupport::readText(path("log")), "kept\n");
   unitSetFaultCheck({});
   spec.status = UnitStatus::Old;
   spec.append = true;
   ASSERT_EQ(unitOpen(51, spec), IOS_OK);
   EXPECT_EQ(unitWriteLine(51, "again"), IOS_OK);
   EXPECT_EQ(unitClose(51), IOS_OK);
-  EXPECT_EQ(fileText(path("log")), "kept\nagain\n");
+  EXPECT_EQ(kestra::testsupport::readText(path("log")), "kept\nagain\n");
 }
 
 }  // namespace
