@@ -273,8 +273,10 @@ void SYMINTEVAL(int sublib, int record, std::span<const double> args, bool bound
           while (tok + nopt < s.ntok() && s.cls[static_cast<std::size_t>(tok + nopt)] == "FOptn") ++nopt;
           const std::span<const int> optionWords(s.tokens.data() + kTokenWords * tok,
                                                  static_cast<std::size_t>(kTokenWords * nopt));
+          // The parser gave the call one option token per option of the
+          // function, so a call without them has no options to hand over.
           int ost = 0;
-          FNOPPS(code, fno, optionWords, s.txtinf, s.intinf, s.dsym, ost);
+          if (nopt > 0) FNOPPS(code, fno, optionWords, s.txtinf, s.intinf, s.dsym, ost);
           if (ost != 0) return;
           static const int coord[1] = {1};
           double v[1] = {0.0};
