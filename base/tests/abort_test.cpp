@@ -12,6 +12,7 @@
 
 #include "platform/units.hpp"
 #include "testsupport/files.hpp"
+#include "testsupport/fresh_program.hpp"
 #include "testsupport/temp_folder.hpp"
 
 namespace kestra {
@@ -30,8 +31,11 @@ std::pair<int, int> getPair() {
   return {in, out};
 }
 
-// Must run before any test that sets the pair.
-TEST(UnitPair, StartsAsFiveAndSix) { EXPECT_EQ(getPair(), std::make_pair(5, 6)); }
+// In a freshly started copy of the program, so that no earlier test has set
+// the pair.
+TEST(UnitPairDeathTest, StartsAsFiveAndSix) {
+  testsupport::expectInFreshProgram([] { EXPECT_EQ(getPair(), std::make_pair(5, 6)); });
+}
 
 TEST(UnitPair, SetThenGetGivesBothValues) {
   setPair(11, 12);

@@ -49,10 +49,12 @@ void versionRecord(std::string& name, std::string& description, std::string& ver
            compilerTag, remark, date);
 }
 
-// Waits for the one program a test started without waiting.
-void waitForChild() {
+// Waits until every program the tests started without waiting has ended, so
+// that the one this test started has ended whichever test ran before it.
+void waitForChildren() {
   int status = 0;
-  while (::waitpid(-1, &status, 0) < 0 && errno == EINTR) {
+  for (;;) {
+    if (::waitpid(-1, &status, 0) < 0 && errno != EINTR) return;  // ECHILD: none left
   }
 }
 
@@ -306,7 +308,7 @@ TEST_F(InstallationTest, StatusListPassesProgramAndVersion) {
     int status = 5;
     UTSTATLST(status);
     EXPECT_EQ(status, 0);
-    waitForChild();
+    waitForChildren();
     EXPECT_EQ(testsupport::readLines(out), c.seen) << c.program << " " << c.version;
   }
 }
@@ -322,7 +324,7 @@ TEST_F(InstallationTest, StatusListPrefersItsOwnProgram) {
   int status = 5;
   UTSTATLST(status);
   EXPECT_EQ(status, 0);
-  waitForChild();
+  waitForChildren();
   EXPECT_TRUE(fs::exists(dir_ / "own"));
   EXPECT_FALSE(fs::exists(dir_ / "generic"));
 }

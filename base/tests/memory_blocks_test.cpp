@@ -12,6 +12,8 @@
 #include <deque>
 #include <vector>
 
+#include "testsupport/fresh_program.hpp"
+
 namespace kestra {
 namespace {
 
@@ -59,8 +61,7 @@ class ArenaHeap : public ::testing::Test {
 };
 
 // The table as the program starts: checked in a freshly started copy of the
-// test program ("threadsafe" death tests start one), so that no earlier test
-// has grown it.
+// test program, so that no earlier test has grown it.
 void blockTableGrowsByHundred() {
   ASSERT_EQ(MemBlkTable().capacity, 0);
   std::vector<std::ptrdiff_t> positions(100);
@@ -100,14 +101,7 @@ void blockTableGrowsByHundred() {
 }
 
 TEST(BlockTableDeathTest, GrowsByHundredAndReusesFreedSlotsOnlyWhenFull) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        blockTableGrowsByHundred();
-        std::fflush(stdout);
-        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
-      },
-      ::testing::ExitedWithCode(0), "");
+  testsupport::expectInFreshProgram(blockTableGrowsByHundred);
 }
 
 TEST(MemoryBlocks, EightByteBlockOfTheHeapLinesUpWithARealBase) {

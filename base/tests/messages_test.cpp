@@ -17,6 +17,7 @@
 #include "base/tests/message_test_support.hpp"
 #include "platform/units.hpp"
 #include "testsupport/files.hpp"
+#include "testsupport/fresh_program.hpp"
 #include "testsupport/message_capture.hpp"
 #include "testsupport/temp_folder.hpp"
 
@@ -759,7 +760,7 @@ TEST_F(MessagesTest, FatalReportWindsUpBeforeTheWalkback) {
 
 TEST(MessagesUninitialised, BuildingBeforeAlertsIsFatal) {
   // A fresh process: the module has never been initialised there.
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const testsupport::FreshProgramDeathTests fresh;
   EXPECT_EXIT(
       {
         reportsToStandardError();

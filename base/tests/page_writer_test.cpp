@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "base/app_hooks.hpp"
 #include "base/command_line.hpp"
 #include "platform/units.hpp"
 #include "testsupport/files.hpp"
+#include "testsupport/fresh_program.hpp"
 #include "testsupport/temp_folder.hpp"
 
 namespace kestra {
@@ -94,10 +97,18 @@ void expectMisuse(const MisuseCase& c) {
   EXPECT_GT(report.size(), 3U) << c.name;
 }
 
-// Runs first (death test suites do): the writer is still as the program
-// loaded it, with unit 0.
+// The writer as the program loaded it (unit 0), in freshly started copies of
+// the test program so that no earlier test has initialised it. The report of
+// a misuse goes to unit 6, which is standard output until a test connects it:
+// the child points standard output at standard error, where the death test
+// reads the report.
 TEST(PageWriterDeathTest, EveryOperationNeedsAnInitialisedWriter) {
-  ASSERT_EQ(PgState().unit, 0);
+  testsupport::expectInFreshProgram([] {
+    EXPECT_EQ(PgState().unit, 0);
+    // The queries work before any initialisation.
+    EXPECT_EQ(PGLINES(), PG_NO_PAGING);
+    EXPECT_EQ(PGSIZE(), 60);
+  });
   const MisuseCase cases[] = {
       {"wrline", [] { write("x"); }, "WRLINE", "IMPERMISSIBLE UNIT NUMBER 0"},
       {"newpag", [] { NEWPAG(0, 0); }, "NEWPAG", "IMPERMISSIBLE UNIT NUMBER 0"},
@@ -105,10 +116,20 @@ TEST(PageWriterDeathTest, EveryOperationNeedsAnInitialisedWriter) {
       {"wrscr", [] { std::string t = "x"; WRSCR(t, 1); }, "WRSCR", "IMPERMISSIBLE UNIT NUMBER 0"},
       {"chgscr", [] { CHGSCR(0); }, "CHGSCR", "IMPERMISSIBLE UNIT NUMBER 0"},
   };
-  for (const MisuseCase& c : cases) expectMisuse(c);
-  // The queries work before any initialisation.
-  EXPECT_EQ(PGLINES(), PG_NO_PAGING);
-  EXPECT_EQ(PGSIZE(), 60);
+  const testsupport::FreshProgramDeathTests fresh;
+  for (const MisuseCase& c : cases) {
+    // The three report lines, then the walkback block.
+    const std::string report = std::string("\\*\\*\\*\\*\\* ILLEGAL USE OF \"TABLOS\" MODULE \\*\\*\\*\\*\\*\n") +
+                               "      SUBROUTINE: " + c.routine + "\n     " + c.report +
+                               "\n(.*\n)* %PROGRAM WALKBACK BY UTILKT:WALK:\n";
+    EXPECT_EXIT(
+        {
+          ::dup2(2, 1);
+          c.misuse();
+        },
+        ::testing::ExitedWithCode(1), report)
+        << c.name;
+  }
 }
 
 // A 132-column normal page of 20 lines with no headings.
