@@ -57,6 +57,28 @@ void parseOptions(const std::string& text) {
   testing::internal::GetCapturedStdout();
 }
 
+// The page writer on a print file in a fresh folder (unit kUnit), its options
+// read from the command-line text given.
+class PrintFile {
+ public:
+  explicit PrintFile(const std::string& options = "") {
+    parseOptions(options);
+    PGOPTINI();
+    CmdArgReset();
+    openUnit(kUnit, file_);
+    INIUNI(kUnit);
+  }
+  // The records written, after closing the unit.
+  std::vector<std::string> records() const {
+    platform::unitClose(kUnit);
+    return testsupport::readLines(file_);
+  }
+
+ private:
+  testsupport::TempFolder dir_{"kestra-pages"};
+  const fs::path file_ = dir_ / "list.txt";
+};
+
 // Writes one text line of the given length (its trimmed length by default).
 void write(const std::string& text, int length = -1) {
   std::string line = text;
@@ -250,13 +272,7 @@ TEST(PageWriterOptions, PageSizeAndFormFeedFromTheCommandLine) {
 }
 
 TEST(PageWriterOptions, WithoutPagingOnlyTheFirstPageBreaks) {
-  const testsupport::TempFolder dir("kestra-pages");
-  const fs::path file = dir / "list.txt";
-  parseOptions("/PRINT-PAGESIZE=0");
-  PGOPTINI();
-  CmdArgReset();
-  openUnit(kUnit, file);
-  INIUNI(kUnit);
+  const PrintFile print("/PRINT-PAGESIZE=0");
   PgSetWidthClass(PG_CLASS_NORMAL);
   INIPAG(PGSIZE(), 132, 1, false);
   TABHDG(lines({"heading"}));
@@ -264,8 +280,7 @@ TEST(PageWriterOptions, WithoutPagingOnlyTheFirstPageBreaks) {
     NEWPAG(1, 1);
     write("line " + std::to_string(i));
   }
-  platform::unitClose(kUnit);
-  const std::vector<std::string> records = testsupport::readLines(file);
+  const std::vector<std::string> records = print.records();
   EXPECT_EQ(std::count(records.begin(), records.end(), "\f"), 1);
   EXPECT_EQ(std::count(records.begin(), records.end(), " heading"), 1);
   EXPECT_EQ(records.size(), 502U);
@@ -274,12 +289,7 @@ TEST(PageWriterOptions, WithoutPagingOnlyTheFirstPageBreaks) {
 // ---- File layout -------------------------------------------------------------
 
 TEST(PageWriterFile, NormalPageWithAllThreeHeadings) {
-  const testsupport::TempFolder dir("kestra-pages");
-  const fs::path file = dir / "list.txt";
-  parseOptions("");
-  PGOPTINI();
-  openUnit(kUnit, file);
-  INIUNI(kUnit);
+  const PrintFile print;
   PgSetWidthClass(PG_CLASS_NORMAL);
   INIPAG(14, 132, 1, true);
   MAIHDG(lines({"KESTRA TEST REPORT", "Second main line"}), true);
@@ -305,18 +315,11 @@ TEST(PageWriterFile, NormalPageWithAllThreeHeadings) {
   write("last row");
   EXPECT_EQ(PgState().pageNumber, 3);
   EXPECT_EQ(PgState().subPageNumber, 3);
-  platform::unitClose(kUnit);
-
-  EXPECT_EQ(golden(testsupport::readLines(file)), goldenFile("page_writer_normal.txt"));
+  EXPECT_EQ(golden(print.records()), goldenFile("page_writer_normal.txt"));
 }
 
 TEST(PageWriterFile, NarrowPageWithTwoLineFeeds) {
-  const testsupport::TempFolder dir("kestra-pages");
-  const fs::path file = dir / "list.txt";
-  parseOptions("");
-  PGOPTINI();
-  openUnit(kUnit, file);
-  INIUNI(kUnit);
+  const PrintFile print;
   PgSetWidthClass(PG_CLASS_NARROW);
   INIPAG(20, 79, 2, false);
   MAIHDG(lines({"NARROW REPORT"}), true);
@@ -328,35 +331,22 @@ TEST(PageWriterFile, NarrowPageWithTwoLineFeeds) {
   EXPECT_EQ(first, "first   ") << "no clearing without the flag";
   write("second");
   EXPECT_EQ(PGLINES(), 9);
-  platform::unitClose(kUnit);
-  EXPECT_EQ(golden(testsupport::readLines(file)), goldenFile("page_writer_narrow.txt"));
+  EXPECT_EQ(golden(print.records()), goldenFile("page_writer_narrow.txt"));
 }
 
 TEST(PageWriterFile, WideClassKeepsLongLines) {
-  const testsupport::TempFolder dir("kestra-pages");
-  const fs::path file = dir / "list.txt";
-  parseOptions("");
-  PGOPTINI();
-  openUnit(kUnit, file);
-  INIUNI(kUnit);
+  const PrintFile print;
   PgSetWidthClass(PG_CLASS_WIDE);
   INIPAG(60, 200, 1, true);
   MAIHDG(std::vector<std::string>{std::string(81, 'W')}, true);
   TABHDG(std::vector<std::string>{std::string(190, 'T')});
   NEWPAG(0, 1);
   write(std::string(200, 'x'));
-  platform::unitClose(kUnit);
-  EXPECT_EQ(golden(testsupport::readLines(file)), goldenFile("page_writer_wide.txt"));
+  EXPECT_EQ(golden(print.records()), goldenFile("page_writer_wide.txt"));
 }
 
 TEST(PageWriterFile, FortranFormFeedAndNumbersThatContinue) {
-  const testsupport::TempFolder dir("kestra-pages");
-  const fs::path file = dir / "list.txt";
-  parseOptions("/PRINT-FORMFEED=fortran");
-  PGOPTINI();
-  CmdArgReset();
-  openUnit(kUnit, file);
-  INIUNI(kUnit);
+  const PrintFile print("/PRINT-FORMFEED=fortran");
   PgSetWidthClass(PG_CLASS_NORMAL);
   INIPAG(30, 132, 1, true);
   MAIHDG(lines({"M"}), true);
@@ -367,8 +357,7 @@ TEST(PageWriterFile, FortranFormFeedAndNumbersThatContinue) {
   MAIHDG(lines({"M"}), false);
   SUBHDG(lines({"S"}), true);
   NEWPAG(0, 0);
-  platform::unitClose(kUnit);
-  const std::vector<std::string> records = testsupport::readLines(file);
+  const std::vector<std::string> records = print.records();
   ASSERT_EQ(records.size(), 15U);
   EXPECT_EQ(records[0], "1");
   EXPECT_EQ(records[10], "1");

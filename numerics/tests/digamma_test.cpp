@@ -18,16 +18,11 @@
 namespace kestra {
 namespace {
 
+using testing_support::grid;
 using testing_support::relativeError;
 using testing_support::SpecialFunctionTest;
 
 class DigammaTest : public SpecialFunctionTest {};
-
-std::vector<double> grid(double a, double b, int n) {
-  std::vector<double> v;
-  for (int k = 0; k <= n; ++k) v.push_back(a + (b - a) * k / n);
-  return v;
-}
 
 TEST_F(DigammaTest, DigammaMatchesBoostAwayFromZerosAndPoles) {
   // psi has a zero between each pair of poles and at 1.4616; there only the

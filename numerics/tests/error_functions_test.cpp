@@ -15,16 +15,11 @@
 namespace kestra {
 namespace {
 
+using testing_support::grid;
 using testing_support::relativeError;
 using testing_support::SpecialFunctionTest;
 
 class ErrorFunctionTest : public SpecialFunctionTest {};
-
-std::vector<double> grid(double a, double b, int n) {
-  std::vector<double> v;
-  for (int k = 0; k <= n; ++k) v.push_back(a + (b - a) * k / n);
-  return v;
-}
 
 TEST_F(ErrorFunctionTest, ErfcMatchesBoost) {
   std::vector<double> xs = grid(-6.5, 2.0, 170);

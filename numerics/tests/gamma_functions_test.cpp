@@ -20,16 +20,11 @@
 namespace kestra {
 namespace {
 
+using testing_support::grid;
 using testing_support::relativeError;
 using testing_support::SpecialFunctionTest;
 
 class GammaTest : public SpecialFunctionTest {};
-
-std::vector<double> grid(double a, double b, int n) {
-  std::vector<double> v;
-  for (int k = 0; k <= n; ++k) v.push_back(a + (b - a) * k / n);
-  return v;
-}
 
 bool nearInteger(double x, double d) { return std::fabs(x - std::round(x)) < d; }
 

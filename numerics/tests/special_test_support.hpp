@@ -67,6 +67,13 @@ class SpecialFunctionTest : public ::testing::Test {
   const std::filesystem::path out_ = dir_ / "list.txt";
 };
 
+// The n + 1 evenly spaced points from a to b.
+inline std::vector<double> grid(double a, double b, int n) {
+  std::vector<double> v;
+  for (int k = 0; k <= n; ++k) v.push_back(a + (b - a) * k / n);
+  return v;
+}
+
 inline double relativeError(double value, double reference) {
   if (reference == 0.0) return std::fabs(value);
   return std::fabs((value - reference) / reference);
