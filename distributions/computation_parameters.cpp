@@ -28,6 +28,7 @@
 #include "distributions/spline_distribution.hpp"
 #include "numerics/gamma_functions.hpp"
 #include "numerics/linear_equations.hpp"
+#include "numerics/math_constants.hpp"
 
 namespace kestra {
 
@@ -376,7 +377,7 @@ void NORPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double
 void ONSPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
   if (!accept(inseq, {DISSEQ.MeanLow, DISSEQ.SigmaLow}, par, 2, ierr)) return;
   const double sigma =
-      inseq == DISSEQ.MeanLow ? (par[0] - par[1]) / (2.0 * 0.3989422804014327) : par[0];
+      inseq == DISSEQ.MeanLow ? (par[0] - par[1]) / (2.0 * math::kInvSqrt2Pi) : par[0];
   if (!(sigma > 0.0)) return reject(ierr);
   store(cpar, {sigma, par[1]}, ncpar, ierr);
 }

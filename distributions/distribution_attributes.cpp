@@ -125,7 +125,6 @@ void DISATR(std::string_view option, std::string_view type, int& ivalue, double&
 bool DISTRA(double x, double s, double c, std::string_view option, double& result1,
             double& result2) {
   std::string opt = upperCased(trimBlanks(option.substr(0, std::min<std::size_t>(option.size(), 20))));
-  constexpr double kLn10 = 2.302585093;
 
   if (opt == "COV") {
     if (!(x > 0.0 && s >= 0.0)) return false;
@@ -158,7 +157,7 @@ bool DISTRA(double x, double s, double c, std::string_view option, double& resul
   }
   if (opt == "LOG10(P)") {
     if (!(x > 0.0 && x <= 1.0)) return false;
-    result1 = std::log(x) / kLn10;
+    result1 = std::log10(x);
     return true;
   }
   const bool conf = opt == "CONF PROB" || opt == "CONF BETA" || opt == "CONF LOG10(P)" ||
@@ -201,8 +200,8 @@ bool DISTRA(double x, double s, double c, std::string_view option, double& resul
       result2 = 1.1e10;
     }
   } else if (opt == "CONF LOG10(P)") {
-    result1 = lo > 0.0 ? std::log(lo) / kLn10 : -1.1e10;
-    result2 = std::log(hi) / kLn10;
+    result1 = lo > 0.0 ? std::log10(lo) : -1.1e10;
+    result2 = std::log10(hi);
   } else if (opt == "CONF POS") {
     result1 = std::max(lo, 0.0);
     result2 = hi;

@@ -21,6 +21,7 @@
 #include "distributions/value_transformations.hpp"
 #include "numerics/gamma_functions.hpp"
 #include "numerics/incomplete_beta.hpp"
+#include "numerics/math_constants.hpp"
 #include "numerics/incomplete_gamma.hpp"
 #include "numerics/error_functions.hpp"
 
@@ -110,7 +111,7 @@ void discreteOutputs(int opt, bool onInteger, double lnF, double lnG, double lnP
   }
 }
 
-constexpr double kLnSqrt2Pi = 0.9189385332046728;
+using math::kLnSqrt2Pi;
 
 // ln n! - ln(sqrt(2 pi n) (n/e)^n), the error of Stirling's formula, for n > 0.
 double stirlingError(double n) {
@@ -157,7 +158,7 @@ double binomialLogTerm(int n, double p, double k) {
   const double nn = n;
   const double lc = stirlingError(nn) - stirlingError(k) - stirlingError(nn - k) -
                     devianceTerm(k, nn * p) - devianceTerm(nn - k, nn * q);
-  return lc - 0.5 * (std::log(2.0 * M_PI * k) + std::log1p(-k / nn));
+  return lc - 0.5 * (std::log(2.0 * math::kPi * k) + std::log1p(-k / nn));
 }
 
 // ln P(X = k) of the Poisson distribution.
@@ -165,7 +166,7 @@ double poissonLogTerm(double mean, double k) {
   if (k == 0.0) {
     return -mean;
   }
-  return -stirlingError(k) - devianceTerm(k, mean) - 0.5 * std::log(2.0 * M_PI * k);
+  return -stirlingError(k) - devianceTerm(k, mean) - 0.5 * std::log(2.0 * math::kPi * k);
 }
 
 // ln(1 - e^l) for l < 0; -infinity when e^l rounds to 1.
@@ -174,7 +175,7 @@ double log1mExp(double l) {
   if (e >= 1.0) {
     return -std::numeric_limits<double>::infinity();
   }
-  return l > -0.6931471805599453 ? std::log(-std::expm1(l)) : std::log1p(-e);
+  return l > -math::kLn2 ? std::log(-std::expm1(l)) : std::log1p(-e);
 }
 
 // Sum of the terms of a discrete tail relative to its first term, whose
@@ -725,7 +726,7 @@ double ovalLowerTail(double u) {
   if (u >= 2.0) return 1.0;
   if (u > 0.5) {
     const double x = u - 1.0;
-    return (std::acos(-x) + x * std::sqrt((1.0 - x) * u)) / M_PI;
+    return (std::acos(-x) + x * std::sqrt((1.0 - x) * u)) / math::kPi;
   }
   // F = (2/pi) integral of sqrt(s (2 - s)) ds over [0, u]
   //   = (2 sqrt 2 / pi) u^1.5 sum_k binom(1/2, k) (-u/2)^k / (k + 3/2),
@@ -739,7 +740,7 @@ double ovalLowerTail(double u) {
     coef *= (0.5 - k) / (k + 1.0);
     power *= -u / 2.0;
   }
-  return 2.0 * std::sqrt(2.0) / M_PI * u * std::sqrt(u) * sum;
+  return 2.0 * math::kSqrt2 / math::kPi * u * std::sqrt(u) * sum;
 }
 
 void OVADDI(int opt, double mean, double scale, double x, double& dens, double& prob, int& ierr) {

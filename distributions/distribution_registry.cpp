@@ -20,6 +20,7 @@
 #include "distributions/registry_store.hpp"
 #include "numerics/gamma_functions.hpp"
 #include "numerics/machine_constants.hpp"
+#include "numerics/math_constants.hpp"
 
 namespace kestra {
 
@@ -676,14 +677,14 @@ void DISINI(int& status) {
   }
 
   D9GAML(gConst.DISGAMXMIN, gConst.DISGAMXMAX);
-  gConst.DISPI = 3.141592653589793;
-  gConst.DISSQPI = 1.7724538509055159;
-  gConst.DISRSQ2PI = 1.0 / std::sqrt(6.283185307179586);
-  gConst.DISPISQ6 = 1.282549830161864;
-  gConst.DISSQPIH = 1.2533141373155001;
-  gConst.DISEULER = 0.5772156649015329;
-  gConst.DISSQ2 = 1.4142135623730951;
-  gConst.DISLNRSQ2PI = -0.5 * std::log(6.283185307179586);
+  gConst.DISPI = math::kPi;
+  gConst.DISSQPI = math::kSqrtPi;
+  gConst.DISRSQ2PI = math::kInvSqrt2Pi;
+  gConst.DISPISQ6 = math::kPiOverSqrt6;
+  gConst.DISSQPIH = math::kSqrtPiOver2;
+  gConst.DISEULER = math::kEuler;
+  gConst.DISSQ2 = math::kSqrt2;
+  gConst.DISLNRSQ2PI = -math::kLnSqrt2Pi;
   gConst.DISTINY = std::pow(SVMACHD(1), 0.95);
   gConst.DISLNTINY = std::log(gConst.DISTINY);
   // The exponent was held in single precision: 0.95f, not 0.95.

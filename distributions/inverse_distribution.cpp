@@ -20,12 +20,13 @@
 #include "distributions/value_transformations.hpp"
 #include "numerics/gamma_functions.hpp"
 #include "numerics/incomplete_beta.hpp"
+#include "numerics/math_constants.hpp"
 
 namespace kestra {
 
 namespace {
 
-constexpr double kLnHalf = -0.6931471805599453;
+constexpr double kLnHalf = -math::kLn2;
 constexpr double kWholeNumberCap = 9007199254740992.0;  // 2^53
 constexpr double kTailTolerance = 1e-10;
 
@@ -258,7 +259,7 @@ void OVAPTZ(double mean, double scale, double p, double tol, double& z, int& ier
     return;
   }
   auto F = [](double x) { return x <= 0.0 ? ovalLowerTail(x + 1.0) : 1.0 - ovalLowerTail(1.0 - x); };
-  double u = 1.0 - std::cos(M_PI * p);
+  double u = 1.0 - std::cos(math::kPi * p);
   double x = u - 1.0;
   double g = F(x);
   if (std::fabs(1.0 - g / p) <= 1e-14) {
@@ -289,7 +290,7 @@ void OVAPTZ(double mean, double scale, double p, double tol, double& z, int& ier
       ended = true;
       break;
     }
-    const double du = (p - g) * M_PI / (2.0 * std::sqrt(1.0 - x * x));
+    const double du = (p - g) * math::kPi / (2.0 * std::sqrt(1.0 - x * x));
     double uNew = u + du;
     if (!(uNew > lo && uNew < hi)) {
       uNew = 0.5 * (lo + hi);

@@ -25,6 +25,7 @@
 #include "distributions/student_t_limits.hpp"
 #include "numerics/gamma_functions.hpp"
 #include "numerics/incomplete_beta.hpp"
+#include "numerics/math_constants.hpp"
 #include "numerics/error_functions.hpp"
 #include "numerics/root_finding.hpp"
 #include "numerics/status_functions.hpp"
@@ -34,7 +35,8 @@ namespace kestra {
 namespace {
 
 const DisConstants& K() { return DISCONST; }
-constexpr double kLn2 = 0.6931471805599453;
+using math::kLn2;
+using math::kLnSqrt2Pi;
 
 // PHI(-|v|), the smaller tail at v, with the status of the standard normal routine.
 double smallerTail(double v, int& status) {
@@ -109,7 +111,7 @@ double DISLML(double x) {
   if (x <= -5.0) {
     const double b = ax;
     const double ratio = normalMillsRatio(b);
-    return 2.0 * std::log(b) - kLn2 + std::log1p(2.0 * (0.9189385332046728 - std::log(ratio)) / (b * b));
+    return 2.0 * std::log(b) - kLn2 + std::log1p(2.0 * (kLnSqrt2Pi - std::log(ratio)) / (b * b));
   }
   // ln Q is taken as ln(1 - PHI(X)) itself, so that it stays finite where Q underflows.
   const double lnQ = DISVLP(-x);

@@ -17,7 +17,7 @@ namespace kestra {
 namespace {
 
 using special_detail::D1;
-using special_detail::kSq2pil;
+using special_detail::kLnSqrt2Pi;
 using special_detail::ReportingFamily;
 using special_detail::SpecialEvent;
 
@@ -182,7 +182,7 @@ double DLBETA(double a, double b) {
   if (p >= 10.0) {
     // Both large: Stirling's formula with the corrections.
     const double corr = D9LGMC(p) + D9LGMC(q) - D9LGMC(p + q);
-    return -0.5 * std::log(q) + kSq2pil + corr + (p - 0.5) * std::log(p / (p + q)) +
+    return -0.5 * std::log(q) + kLnSqrt2Pi + corr + (p - 0.5) * std::log(p / (p + q)) +
            q * DLNREL(-p / (p + q));
   }
   if (q >= 10.0) {

@@ -19,15 +19,16 @@
 #include "numerics/digamma.hpp"
 #include "numerics/gamma_functions.hpp"
 #include "numerics/incomplete_beta.hpp"
+#include "numerics/math_constants.hpp"
 
 namespace kestra::detail {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kLnSqrt2Pi = 0.91893853320467274178032973640562;
-constexpr double kSqrtPi = 1.7724538509055160272981674833411;
-constexpr double kEuler = 0.57721566490153286060651209008240;
-constexpr double kLn2 = 0.69314718055994530941723212145818;
+using math::kEuler;
+using math::kLn2;
+using math::kLnSqrt2Pi;
+using math::kSqrtPi;
 
 // The tolerance of the series and expansions.
 constexpr double kEps = 1.0e-15;
@@ -308,7 +309,7 @@ double logBfrac(double a, double b, double x, double y, double lambda, double ep
 // lambda = (a + b) y - b >= 0.
 double logBasym(double a, double b, double lambda, double eps) {
   constexpr int kNum = 20;
-  constexpr double e0 = 1.12837916709551257390;  // 2/sqrt(pi)
+  constexpr double e0 = math::kTwoOverSqrtPi;
   constexpr double e1 = 0.35355339059327376220;  // 2^(-3/2)
   std::array<double, kNum + 1> a0{};
   std::array<double, kNum + 1> b0{};

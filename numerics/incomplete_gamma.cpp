@@ -8,12 +8,13 @@
 #include "numerics/gamma_functions.hpp"
 #include "numerics/incomplete_beta.hpp"
 #include "numerics/machine_constants.hpp"
+#include "numerics/math_constants.hpp"
 #include "numerics/numerical_errors.hpp"
 
 namespace kestra {
 namespace {
 
-constexpr double kEuler = 0.57721566490153286060651209008240;
+using math::kEuler;
 
 double D1(int k) { return SVMACHD(k); }
 

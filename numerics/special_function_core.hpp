@@ -32,14 +32,15 @@
 #include "numerics/digamma.hpp"
 #include "numerics/gamma_functions.hpp"
 #include "numerics/machine_constants.hpp"
+#include "numerics/math_constants.hpp"
 #include "numerics/status_functions.hpp"
 
 namespace kestra::special_detail {
 
-inline constexpr double kSq2pil = 0.91893853320467274178032973640562;   // ln sqrt(2 pi)
-inline constexpr double kSqpi2l = 0.225791352644727432363097614947441;  // ln sqrt(pi/2)
-inline constexpr double kPi = std::numbers::pi;
-inline constexpr double kSqrtPi = 1.772453850905516027298167483341145;
+using math::kLnSqrt2Pi;
+using math::kLnSqrtPiOver2;
+using math::kPi;
+using math::kSqrtPi;
 
 inline double D1(int k) { return SVMACHD(k); }
 
@@ -252,7 +253,7 @@ double gammaCore(double x, OnEvent onEvent) {
   if (status != 0) {
     if (const auto v = onEvent(SpecialEvent::seriesFailed, status)) return *v;
   }
-  const double g = std::exp((y - 0.5) * std::log(y) - y + kSq2pil + corr);
+  const double g = std::exp((y - 0.5) * std::log(y) - y + kLnSqrt2Pi + corr);
   if (x > 0.0) return g;
   if (poleDistance(x) < c.dxrel) {
     if (const auto v = onEvent(SpecialEvent::nearPoleReflected, 0)) return *v;
@@ -278,12 +279,12 @@ double lnGammaCore(double x, Gamma gamma, OnEvent onEvent) {
   if (y > xmax) {
     if (const auto v = onEvent(SpecialEvent::overflow, 0)) return *v;
   }
-  if (x > 0.0) return kSq2pil + (x - 0.5) * std::log(x) - x + D9LGMC(y);
+  if (x > 0.0) return kLnSqrt2Pi + (x - 0.5) * std::log(x) - x + D9LGMC(y);
   const double s = std::fabs(sinPi(y));
   if (s == 0.0) {
     if (const auto v = onEvent(SpecialEvent::negativeInteger, 0)) return *v;
   }
-  const double r = kSqpi2l + (x - 0.5) * std::log(y) - x - std::log(s) - D9LGMC(y);
+  const double r = kLnSqrtPiOver2 + (x - 0.5) * std::log(y) - x - std::log(s) - D9LGMC(y);
   if (std::fabs((x - std::trunc(x - 0.5)) * r / x) < dxrel) {
     if (const auto v = onEvent(SpecialEvent::nearPole, 0)) return *v;
   }

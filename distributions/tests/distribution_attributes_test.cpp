@@ -174,4 +174,19 @@ TEST_F(AttributesTest, ProbabilityConversions) {
   EXPECT_EQ(issued()[0].stars, 1);
 }
 
+// Decimal logarithms are exact to rounding over the whole range: a powers-of-ten
+// probability gives its exponent (a ln 10 cut to ten digits was 8e-10 off at 1e-300).
+TEST_F(AttributesTest, DecimalLogarithmsAreExactToRounding) {
+  double r1 = 0.0;
+  double r2 = 0.0;
+  for (const double e : {-300.0, -100.0, -16.0, -4.0, -1.0}) {
+    ASSERT_TRUE(DISTRA(std::pow(10.0, e), 0, 0, "LOG10(P)", r1, r2));
+    EXPECT_NEAR(r1, e, 4e-16 * std::fabs(e)) << e;
+  }
+  ASSERT_TRUE(DISTRA(1e-200, 1e-201, 90, "CONF LOG10(P)", r1, r2));
+  const double k90 = boost::math::quantile(boost::math::normal_distribution<double>(), 0.95);
+  EXPECT_NEAR(r1, std::log10(1e-200 - k90 * 1e-201), 1e-15 * 200);
+  EXPECT_NEAR(r2, std::log10(1e-200 + k90 * 1e-201), 1e-15 * 200);
+}
+
 }  // namespace
