@@ -8,6 +8,7 @@
 #include "numerics/error_functions.hpp"
 #include "numerics/gamma_functions.hpp"
 #include "numerics/machine_constants.hpp"
+#include "numerics/math_constants.hpp"
 
 namespace kestra {
 
@@ -44,11 +45,12 @@ const NormalBounds& bounds() {
   return b;
 }
 
-constexpr double kSqrt2 = 1.4142135623730951;
-constexpr double kSqrtPi = 1.7724538509055159;
-const double kRSqrt2Pi = 1.0 / std::sqrt(6.283185307179586);
-constexpr double kLnSqrt2Pi = 0.9189385332046728;
-constexpr double kLn2 = 0.6931471805599;  // the threshold below which p is under one half
+using math::kLnSqrt2Pi;
+using math::kSqrt2;
+using math::kSqrtPi;
+constexpr double kRSqrt2Pi = math::kInvSqrt2Pi;
+// ln 1/2: a larger ln p is the fractile of the upper half, computed from its complement.
+constexpr double kLnHalf = -math::kLn2;
 
 // The tail bound of DISSND, -1 until the first call.
 double xlim = -1.0;
@@ -159,52 +161,65 @@ double DISVLP(double v) {
   return std::log1p(-std::exp(lnQ));
 }
 
-double DISLPV(double lp) {
-  const NormalBounds& b = bounds();
-  if (lp < -0.5 * b.big) {
-    return -std::sqrt(b.big);
+namespace {
+
+// ln 1e-300: down to it Wichura's rational fractile (algorithm AS 241, PPND16)
+// holds its relative error of about 1e-16; deeper tails take Halley steps.
+constexpr double kLnWichuraFloor = -690.77552789821368;
+
+// The fractile of a probability within 0.425 of one half, q = p - 1/2.
+double wichuraCentral(double q) {
+  const double r = 0.180625 - q * q;
+  return q *
+         (((((((2.5090809287301226727e+3 * r + 3.3430575583588128105e+4) * r + 6.7265770927008700853e+4) * r +
+              4.5921953931549871457e+4) * r + 1.3731693765509461125e+4) * r + 1.9715909503065514427e+3) * r +
+           1.3314166789178437745e+2) * r + 3.3871328727963666080e+0) /
+         (((((((5.2264952788528545610e+3 * r + 2.8729085735721942674e+4) * r + 3.9307895800092710610e+4) * r +
+              2.1213794301586595867e+4) * r + 5.3941960214247511077e+3) * r + 6.8718700749205790830e+2) * r +
+           4.2313330701600911252e+1) * r + 1.0);
+}
+
+// The fractile of the upper tail of probability e^lt (lt <= ln 0.075, above
+// the floor), positive; r = sqrt(-lt) needs only the tail's logarithm.
+double wichuraTail(double lt) {
+  double r = std::sqrt(-lt);
+  if (r <= 5.0) {
+    r -= 1.6;
+    return (((((((7.74545014278341407640e-4 * r + 2.27238449892691845833e-2) * r + 2.41780725177450611770e-1) * r +
+                1.27045825245236838258e+0) * r + 3.64784832476320460504e+0) * r + 5.76949722146069140550e+0) * r +
+             4.63033784615654529590e+0) * r + 1.42343711074968357734e+0) /
+           (((((((1.05075007164441684324e-9 * r + 5.47593808499534494600e-4) * r + 1.51986665636164571966e-2) * r +
+                1.48103976427480074590e-1) * r + 6.89767334985100004550e-1) * r + 1.67638483018380384940e+0) * r +
+             2.05319162663775882187e+0) * r + 1.0);
   }
-  double q = lp;
-  if (lp >= -2.0 * b.tiny) {
-    q = -b.tiny;
-  }
-  double lt = q;
-  bool negate = false;
-  if (q > -kLn2) {
-    lt = std::log(-q * SVEXPM1X(q));
-    negate = true;
-  }
-  // The estimate: P. J. Acklam's rational approximation of the fractile of
-  // the smaller tail (relative error about 1e-9), central for tails above
-  // 0.02425 and in sqrt(-2 ln p) below, which needs ln p only.
-  double vs;
-  const double pt = std::exp(lt);
-  if (pt < 0.02425) {
-    const double r = std::sqrt(-2.0 * lt);
-    vs = (((((-7.784894002430293e-03 * r - 3.223964580411365e-01) * r - 2.400758277161838e+00) * r -
-            2.549732539343734e+00) * r + 4.374664141464968e+00) * r + 2.938163982698783e+00) /
-         ((((7.784695709041462e-03 * r + 3.224671290700398e-01) * r + 2.445134137142996e+00) * r +
-           3.754408661907416e+00) * r + 1.0);
-  } else {
-    const double c = pt - 0.5, r = c * c;
-    vs = (((((-3.969683028665376e+01 * r + 2.209460984245205e+02) * r - 2.759285104469687e+02) * r +
-            1.383577518672690e+02) * r - 3.066479806614716e+01) * r + 2.506628277459239e+00) * c /
-         (((((-5.447609879822406e+01 * r + 1.615858368580409e+02) * r - 1.556989798598866e+02) * r +
-            6.680131188771972e+01) * r - 1.328068155288572e+01) * r + 1.0);
-  }
-  // Halley steps on ln PHI(v) = lt, each from one evaluation of ln PHI
-  // (the Mills ratio m = phi/PHI follows from it): f' = m, f'' = -m (v + m).
-  // The error falls with its cube: from the estimate's 1e-9 one step leaves
-  // rounding only, so a step below 1e-6 ends the iteration with its result
-  // kept (a poorer start takes more steps, never a wrong result).
+  r -= 5.0;
+  return (((((((2.01033439929228813265e-7 * r + 2.71155556874348757815e-5) * r + 1.24266094738807843860e-3) * r +
+              2.65321895265761230930e-2) * r + 2.96560571828504891230e-1) * r + 1.78482653991729133580e+0) * r +
+           5.46378491116411436990e+0) * r + 6.65790464350110377720e+0) /
+         (((((((2.04426310338993978564e-15 * r + 1.42151175831644588870e-7) * r + 1.84631831751005468180e-5) * r +
+              7.86869131145613259100e-4) * r + 1.48753612908506148525e-2) * r + 1.36929880922735805310e-1) * r +
+           5.99832206555887937690e-1) * r + 1.0);
+}
+
+// v with ln PHI(v) = lt for the deepest tails (below the floor): Acklam's
+// estimate in sqrt(-2 lt), then Halley steps on ln PHI, each from one
+// evaluation of ln PHI (the Mills ratio m = phi/PHI follows from it):
+// f' = m, f'' = -m (v + m). The error falls with its cube, so a step below
+// 1e-6 ends the iteration with its result kept.
+double deepTailFractile(double lt) {
+  const double r = std::sqrt(-2.0 * lt);
+  const double vs =
+      (((((-7.784894002430293e-03 * r - 3.223964580411365e-01) * r - 2.400758277161838e+00) * r -
+         2.549732539343734e+00) * r + 4.374664141464968e+00) * r + 2.938163982698783e+00) /
+      ((((7.784695709041462e-03 * r + 3.224671290700398e-01) * r + 2.445134137142996e+00) * r +
+        3.754408661907416e+00) * r + 1.0);
   const double h = std::fmax(1.0, std::fabs(vs));
   double vNew = vs;
   for (int step = 1; step <= 8; ++step) {
     const double v = vNew;
     const double lp0 = DISVLP(v);
     const double m = std::exp(-0.5 * v * v - lp0) * kRSqrt2Pi;
-    const double f = lp0 - lt;
-    const double newton = f / m;
+    const double newton = (lp0 - lt) / m;
     const double delta = newton / (1.0 + 0.5 * newton * (v + m));
     vNew = v - delta;
     if (!std::isfinite(vNew)) {
@@ -215,7 +230,35 @@ double DISLPV(double lp) {
       break;
     }
   }
-  return negate ? -vNew : vNew;
+  return vNew;
+}
+
+}  // namespace
+
+double DISLPV(double lp) {
+  const NormalBounds& b = bounds();
+  if (lp < -0.5 * b.big) {
+    return -std::sqrt(b.big);
+  }
+  double q = lp;
+  if (lp >= -2.0 * b.tiny) {
+    q = -b.tiny;
+  }
+  // lt: the logarithm of the smaller tail, from the complement above one half.
+  double lt = q;
+  bool negate = false;
+  if (q > kLnHalf) {
+    lt = std::log(-q * SVEXPM1X(q));
+    negate = true;
+  }
+  double v;
+  if (lt < kLnWichuraFloor) {
+    v = deepTailFractile(lt);
+  } else {
+    const double pt = std::exp(lt);
+    v = pt > 0.075 ? wichuraCentral(pt - 0.5) : -wichuraTail(lt);
+  }
+  return negate ? -v : v;
 }
 
 void DISPTV(double p, double& v, int& status) {
@@ -228,7 +271,16 @@ void DISPTV(double p, double& v, int& status) {
   if (p == 0.5) {
     return;
   }
-  v = DISLPV(std::log(p));
+  // p - 1/2 and 1 - p are exact where they are taken (p >= 1/4), so the
+  // rational fractile sees p itself; only the smaller tail needs a logarithm.
+  const double q = p - 0.5;
+  if (std::fabs(q) <= 0.425) {
+    v = wichuraCentral(q);
+  } else if (q < 0.0) {
+    v = DISLPV(std::log(p));
+  } else {
+    v = wichuraTail(std::log(0.5 - q));
+  }
 }
 
 double DISMLR(double v) { return std::exp(-0.5 * v * v - DISVLP(v)) * kRSqrt2Pi; }

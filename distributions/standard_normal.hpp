@@ -33,7 +33,8 @@ void DISSND(int option, double v, double& density, double& probability, int& sta
 // ln PHI(v), by the Mills-ratio continued fraction beyond |v| = 5. A NaN gives NaN.
 double DISVLP(double v);
 
-// v with ln PHI(v) = lp, for lp <= 0 (Abramowitz-Stegun start, secant refinement).
+// v with ln PHI(v) = lp, for lp <= 0: Wichura's rational fractile (AS 241) of the smaller
+// tail down to 1e-300, Halley steps on ln PHI below.
 double DISLPV(double lp);
 
 // v with PHI(v) = p. Status 0, or 1 when p is not strictly between 0 and 1 (v = 0).

@@ -7,6 +7,7 @@
 #include <boost/math/distributions/normal.hpp>
 #include <cmath>
 
+#include "normal_fractile_cases.inc"
 #include "reference_values.inc"
 
 namespace kestra {
@@ -155,6 +156,23 @@ TEST(StandardNormal, InverseFromProbabilityAgreesWithBoost) {
   }
   DISPTV(0.975, v, status);
   EXPECT_NEAR(v, 1.959964, 1e-6);
+}
+
+// The fractile from a probability is exact to rounding from 1e-300 to 1 - 2^-53,
+// in both tails and next to one half (where p - 1/2 is exact); from a
+// logarithm, to rounding of v or of the logarithm itself (near the median the
+// rounding of ln p is all that limits it).
+TEST(StandardNormal, FractileIsExactToRoundingOverBothTails) {
+  for (const NormalFractileCase& c : kNormalFractileCases) {
+    double v = 0.0;
+    int status = -9;
+    DISPTV(c.p, v, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_LE(relErr(v, c.v), 1e-15) << c.p;
+  }
+  for (const NormalLogFractileCase& c : kNormalLogFractileCases) {
+    EXPECT_LE(std::fabs(DISLPV(c.lp) - c.v), 1e-15 * std::fmax(1.0, std::fabs(c.v))) << c.lp;
+  }
 }
 
 TEST(StandardNormal, SignedLogSum) {
