@@ -140,9 +140,8 @@ double DISVLP(double v) {
   const double a = std::fabs(v);
   double lnQ;
   if (a < 5.0) {
-    double dens = 0.0, q = 0.0;
-    int st = 0;
-    DISSND(3, a, dens, q, st);
+    // DISSND's upper tail of a in [0, 5), where nothing saturates.
+    const double q = std::erfc(a / kSqrt2) * 0.5;
     if (v <= 0.0) {
       return std::log(q);
     }
@@ -166,6 +165,8 @@ namespace {
 // ln 1e-300: down to it Wichura's rational fractile (algorithm AS 241, PPND16)
 // holds its relative error of about 1e-16; deeper tails take Halley steps.
 constexpr double kLnWichuraFloor = -690.77552789821368;
+// ln 0.075: above it (and below one half) the central rational form holds.
+constexpr double kLnCentral = -2.5902671654458267;
 
 // The fractile of a probability within 0.425 of one half, q = p - 1/2.
 double wichuraCentral(double q) {
@@ -244,21 +245,16 @@ double DISLPV(double lp) {
   if (lp >= -2.0 * b.tiny) {
     q = -b.tiny;
   }
-  // lt: the logarithm of the smaller tail, from the complement above one half.
-  double lt = q;
-  bool negate = false;
   if (q > kLnHalf) {
-    lt = std::log(-q * SVEXPM1X(q));
-    negate = true;
+    // The upper half: its tail 1 - p = -expm1(ln p) is exact, so the central
+    // form takes p - 1/2 = 1/2 - (1 - p) without a logarithm.
+    const double t = -std::expm1(q);
+    return t > 0.075 ? wichuraCentral(0.5 - t) : wichuraTail(std::log(t));
   }
-  double v;
-  if (lt < kLnWichuraFloor) {
-    v = deepTailFractile(lt);
-  } else {
-    const double pt = std::exp(lt);
-    v = pt > 0.075 ? wichuraCentral(pt - 0.5) : -wichuraTail(lt);
+  if (q > kLnCentral) {
+    return wichuraCentral(std::exp(q) - 0.5);
   }
-  return negate ? -v : v;
+  return q < kLnWichuraFloor ? deepTailFractile(q) : -wichuraTail(q);
 }
 
 void DISPTV(double p, double& v, int& status) {

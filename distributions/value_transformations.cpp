@@ -73,7 +73,7 @@ void probabilityMessage(std::string_view head, double z, bool one) {
 
 // ln(e^b - 1) for b > 0 without overflow.
 double logExpm1(double b) {
-  return b > 1.0 ? b + std::log1p(-std::exp(-b)) : std::log(b) + std::log(SVEXPM1X(b));
+  return b > 1.0 ? b + std::log1p(-std::exp(-b)) : std::log(std::expm1(b));
 }
 
 // ln(1 - e^-x) for x > 0, exact for small and large x alike.
@@ -102,9 +102,7 @@ double DISLML(double x) {
   }
   const double ax = std::fabs(x);
   if (ax < 5.0) {
-    double d = 0.0, q = 0.0;
-    int st = 0;
-    DISSND(3, ax, d, q, st);
+    const double q = std::erfc(ax / math::kSqrt2) * 0.5;  // DISSND's upper tail, unsaturated here
     const double c = x <= 0.0 ? -std::log(q) : -std::log1p(-q);
     return std::log(c);
   }
@@ -795,8 +793,8 @@ void PARVTZ(double sigma, double ksip, double low, double v, double& z, int& ier
     ierr = 2;
     return;
   }
-  // exp(x) - 1 as x (e^x - 1)/x keeps the lower tail's precision.
-  z = low + (sigma / ksip) * x * SVEXPM1X(x);
+  // exp(x) - 1 by expm1 keeps the lower tail's precision.
+  z = low + (sigma / ksip) * std::expm1(x);
   if (z < low) {
     ierr = -1;
   }
