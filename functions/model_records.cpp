@@ -97,37 +97,70 @@ std::vector<std::string> fnGetTexts(std::string_view field, int IAREC, int width
   return v;
 }
 
-void fnAppendInts(std::string_view field, int IAREC, const std::vector<int>& values) {
+void fnPutText(std::string_view field, int IAREC, std::string_view text, int width) {
+  int t = 0;
+  int f = 0;
+  if (!fnField(field, t, f)) return;
+  std::string v(text.substr(0, std::min<std::size_t>(text.size(), static_cast<std::size_t>(width))));
+  v.resize(static_cast<std::size_t>(width), ' ');
+  int l = width;
+  DSXCS1(JPUT, t, IAREC, f, v, l);
+}
+
+namespace {
+constexpr int kReplace = 5;
+
+// Writes VALUES into an array field by JCODE (append or replace); nothing
+// when there are none.
+template <class T, class Write>
+void writeArray(std::string_view field, const std::vector<T>& values, Write write) {
   int t = 0;
   int f = 0;
   if (values.empty() || !fnField(field, t, f)) return;
-  std::vector<int> v = values;
+  std::vector<T> v = values;
   int n = static_cast<int>(v.size());
-  DEDYIA(JAPP, t, IAREC, f, 1, n, v);
+  write(t, f, n, v);
+}
+}  // namespace
+
+void fnReplaceInts(std::string_view field, int IAREC, const std::vector<int>& values) {
+  writeArray(field, values,
+             [&](int t, int f, int& n, std::vector<int>& v) { DEDYIA(kReplace, t, IAREC, f, 1, n, v); });
+}
+
+void fnReplaceDbls(std::string_view field, int IAREC, const std::vector<double>& values) {
+  writeArray(field, values,
+             [&](int t, int f, int& n, std::vector<double>& v) { DEDYAD(kReplace, t, IAREC, f, 1, n, v); });
+}
+
+void fnReplaceTexts(std::string_view field, int IAREC, const std::vector<std::string>& values, int width) {
+  writeArray(field, values, [&](int t, int f, int& n, std::vector<std::string>& v) {
+    DEDYAC(kReplace, t, IAREC, f, 1, n, v, width);
+  });
+}
+
+void fnAppendInts(std::string_view field, int IAREC, const std::vector<int>& values) {
+  writeArray(field, values,
+             [&](int t, int f, int& n, std::vector<int>& v) { DEDYIA(JAPP, t, IAREC, f, 1, n, v); });
 }
 
 void fnAppendDbls(std::string_view field, int IAREC, const std::vector<double>& values) {
-  int t = 0;
-  int f = 0;
-  if (values.empty() || !fnField(field, t, f)) return;
-  std::vector<double> v = values;
-  int n = static_cast<int>(v.size());
-  DEDYAD(JAPP, t, IAREC, f, 1, n, v);
+  writeArray(field, values,
+             [&](int t, int f, int& n, std::vector<double>& v) { DEDYAD(JAPP, t, IAREC, f, 1, n, v); });
 }
 
 void fnAppendTexts(std::string_view field, int IAREC, const std::vector<std::string>& values, int width) {
-  int t = 0;
-  int f = 0;
-  if (values.empty() || !fnField(field, t, f)) return;
-  std::vector<std::string> v = values;
-  int n = static_cast<int>(v.size());
-  DEDYAC(JAPP, t, IAREC, f, 1, n, v, width);
+  writeArray(field, values, [&](int t, int f, int& n, std::vector<std::string>& v) {
+    DEDYAC(JAPP, t, IAREC, f, 1, n, v, width);
+  });
 }
 
-int fnFindFunction(std::string_view name) {
+int fnFindFunction(std::string_view name) { return fnFindByKey("FUNCTION.CKEY", name); }
+
+int fnFindByKey(std::string_view field, std::string_view name) {
   int t = 0;
   int f = 0;
-  if (!fnField("FUNCTION.CKEY", t, f)) return -1;
+  if (!fnField(field, t, f)) return -1;
   std::string key(trimBlanks(name).substr(0, 12));
   key.resize(12, ' ');
   for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

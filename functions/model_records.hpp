@@ -20,11 +20,19 @@ std::string fnGetText(std::string_view field, int IAREC, int width);
 std::vector<int> fnGetInts(std::string_view field, int IAREC);
 std::vector<double> fnGetDbls(std::string_view field, int IAREC);
 std::vector<std::string> fnGetTexts(std::string_view field, int IAREC, int width);
+void fnPutText(std::string_view field, int IAREC, std::string_view text, int width);
+// Whole-array replacement; an empty VALUES leaves the array as it is.
+void fnReplaceInts(std::string_view field, int IAREC, const std::vector<int>& values);
+void fnReplaceDbls(std::string_view field, int IAREC, const std::vector<double>& values);
+void fnReplaceTexts(std::string_view field, int IAREC, const std::vector<std::string>& values, int width);
 void fnAppendInts(std::string_view field, int IAREC, const std::vector<int>& values);
 void fnAppendDbls(std::string_view field, int IAREC, const std::vector<double>& values);
 void fnAppendTexts(std::string_view field, int IAREC, const std::vector<std::string>& values, int width);
 // The FUNCTION record named NAME (case-blind), or -1.
 int fnFindFunction(std::string_view name);
+// The record of TABLE whose key field FIELD ("TABLE.CKEY") holds NAME
+// upper-cased, or -1.
+int fnFindByKey(std::string_view field, std::string_view name);
 // True when IAREC is a live record of table TABLE.
 bool fnIsRecordOf(std::string_view table, int IAREC);
 

@@ -17,6 +17,7 @@
 #include "base/registry.hpp"
 #include "base/version_records.hpp"
 #include "distributions/distribution_registry.hpp"
+#include "functions/formula_records.hpp"
 #include "functions/plugin_loader.hpp"
 #include "ui/line_mode_services.hpp"
 
@@ -100,6 +101,9 @@ int main(int argc, char** argv) {
                   started);
   // The plug-in function library lies beside the program.
   kestra::FUNLIBLOADATSTART();
+  // Formula, integration and response-surface functions are read from the
+  // model open at the time of each use.
+  kestra::installModelFunctionLookups();
 
   kestra::MSGPUT("KESTRA: command line:");
   kestra::MSGADDTXT(1, kestra::CmdArgGetLine());
