@@ -441,7 +441,7 @@ void UNIPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double
     low = par[1];
     upp = 2.0 * par[0] - par[1];
   } else if (inseq != DISSEQ.Limits) {
-    upp = par[0] + 1.7320508075688772 * stdDev(inseq, DISSEQ.MeanCoV, par);
+    upp = par[0] + math::kSqrt3 * stdDev(inseq, DISSEQ.MeanCoV, par);
     low = 2.0 * par[0] - upp;
   }
   if (!(low < upp)) return reject(ierr);

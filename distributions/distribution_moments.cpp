@@ -20,6 +20,7 @@
 #include "distributions/value_transformations.hpp"
 #include "numerics/gamma_functions.hpp"
 #include "numerics/incomplete_gamma.hpp"
+#include "numerics/math_constants.hpp"
 #include "numerics/quadrature.hpp"
 
 namespace kestra {
@@ -281,7 +282,7 @@ void GUMMOM(std::string_view name, double alpha, double b, double& value, int& i
     case Moment::Stdv: value = K().DISPISQ6 / alpha; break;
     case Moment::Skew: value = 1.139547; break;
     case Moment::Kurt: value = 5.4; break;
-    case Moment::Median: value = b + 0.36651292058166435 / alpha; break;
+    case Moment::Median: value = b - math::kLnLn2 / alpha; break;
     default: ierr = 3;
   }
 }
@@ -571,7 +572,7 @@ void WBLMOM(std::string_view name, double delta, double beta, double low, double
   ierr = 0;
   if (!(delta > 0.0 && beta > 0.0)) { ierr = 1; return; }
   if (which(name) == Moment::Median) {
-    value = low + std::exp((-0.36651292058166435 - std::log(delta)) / beta);
+    value = low + std::exp((math::kLnLn2 - std::log(delta)) / beta);
     return;
   }
   GGAMOM(name, 1.0, beta, std::exp(-std::log(delta) / beta), low, value, ierr);

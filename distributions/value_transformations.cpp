@@ -98,7 +98,7 @@ double at(std::span<const double> p, std::size_t i) { return i < p.size() ? p[i]
 
 double DISLML(double x) {
   if (x == 0.0) {
-    return -0.36651292058166435;
+    return math::kLnLn2;
   }
   const double ax = std::fabs(x);
   if (ax < 5.0) {

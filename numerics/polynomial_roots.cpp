@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+#include "numerics/math_constants.hpp"
+
 namespace kestra {
 
 namespace {
@@ -15,8 +17,8 @@ namespace {
 using Complex = std::complex<double>;
 
 constexpr double kTwoOver27 = 0.07407407407407407;
-constexpr double kHalfRootThree = 0.8660254037844386;
-constexpr double kRootThree = 1.7320508075688772;
+constexpr double kHalfRootThree = math::kSqrt3 / 2.0;
+constexpr double kRootThree = math::kSqrt3;
 
 // Cube root carrying the sign of its argument (+ for zero).
 double signedCubeRoot(double x) {
