@@ -39,10 +39,14 @@ void PIGECH(std::string_view CODE, int SUBLIB, int FUNCNO, int R, int S, std::st
 // function, -2 an illegal count or number (reported at severity 5).
 void PIGEAN(std::string_view FUNCTION, int NARG, int K, std::string& TEXT, int& STATUS);
 
-// Creates the FUNCOPT record of OWNER: MODE "VARIABLE" (NAME1 the variable,
-// NAME2 its function) or "RSUFUNC" copies the function's option record.
-// STATUS 0; -1 the owner has one; -2 it cannot be created; -3 N outside 1 to
-// 100; -4 a mode the least form cannot serve.
+// Creates the FUNCOPT record of OWNER with N options: MODE "FUNCTION" (OWNER
+// the library function NAME2's FUNCTION record) takes the library defaults;
+// "VARIABLE" (NAME1 the variable, NAME2 its function) and "RSUFUNC" (NAME1
+// the surface, NAME2 the approximated function) copy the function's record;
+// "INTFUNC" (NAME1 the integration function, OWNER its FUNCTION record, NAME2
+// the integrand) copies the integrand's record, or takes its defaults when it
+// keeps none. STATUS 0; -1 the owner has one; -2 it cannot be created; -3 N
+// outside 1 to 100; -4 an unknown mode; else the flag of a failing query.
 void PDCRFUOPT(std::string_view MODE, std::string_view NAME1, std::string_view NAME2, int OWNER, int N,
                int& STATUS);
 

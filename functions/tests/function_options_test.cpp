@@ -1,0 +1,142 @@
+// Option records of library functions, function variables and integration
+// functions in a fresh model database, and a formula that calls a plug-in
+// function with the options kept there, evaluated after a reopen.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "database/dynamic_arrays.hpp"
+#include "functions/formula_evaluation.hpp"
+#include "functions/formula_records.hpp"
+#include "functions/function_queries.hpp"
+#include "functions/function_query.hpp"
+#include "functions/model_records.hpp"
+#include "functions/tests/formula_support.hpp"
+#include "model/tests/model_support.hpp"
+
+namespace kestra {
+namespace {
+
+class FunctionOptionRecordsTest : public modeltest::ModelTest {
+ protected:
+  void SetUp() override {
+    modeltest::ModelTest::SetUp();
+    FUNLIBBIND(&formulatest::fakeEvaldl);
+    formulatest::optStore() = {};
+    installModelFunctionLookups();
+    newModel();
+    // The plug-in function with four options (menu, real, integer, text).
+    optFun_ = modeltest::makeFunction("OptFun", 1, 1, {}, 6, 1);
+  }
+  void TearDown() override {
+    setFormulaCatalogue({});
+    setFormulaStore({});
+    modeltest::ModelTest::TearDown();
+  }
+  int create(std::string_view mode, std::string_view name1, std::string_view name2, int owner, int n) {
+    int status = 99;
+    PDCRFUOPT(mode, name1, name2, owner, n, status);
+    return status;
+  }
+  static int newVariable() {
+    int v = -1;
+    int ierr = 0;
+    DSDYINIT(modeltest::fnTable("VARIABLE"), v, ierr);
+    EXPECT_EQ(ierr, 0);
+    fnPutInt("VARIABLE.FOP", v, -1);
+    return v;
+  }
+  int optFun_ = -1;
+};
+
+TEST_F(FunctionOptionRecordsTest, OptionRecordsTakeLibraryDefaults) {
+  ASSERT_EQ(create("FUNCTION", "", "OptFun", optFun_, 4), 0) << messages();
+  const int fop = fnGetInt("FUNCTION.FOP", optFun_);
+  ASSERT_TRUE(fnIsRecordOf("FUNCOPT", fop));
+  EXPECT_EQ(fnGetInt("FUNCOPT.TYPE", fop), 1);
+  EXPECT_EQ(fnGetInt("FUNCOPT.PARENT", fop), optFun_);
+  EXPECT_EQ(fnGetInts("FUNCOPT.OPTTYP", fop), (std::vector<int>{2, -2, -3, -1}));  // a menu keeps its count
+  EXPECT_EQ(fnGetInts("FUNCOPT.OPTINT", fop), (std::vector<int>{2, 0, 7, 0}));     // chosen item, integer
+  EXPECT_EQ(fnGetDbls("FUNCOPT.OPTDBL", fop), (std::vector<double>{0, 1.5, 0, 0}));
+  EXPECT_EQ(fnGetTexts("FUNCOPT.OPTTXT", fop, 80)[3].substr(0, 4), "lbl ");
+}
+
+TEST_F(FunctionOptionRecordsTest, OptionRecordsRefuseCountsAndSecondRecords) {
+  struct Case {
+    int n;
+    int status;
+  };
+  for (const Case c : {Case{0, -3}, Case{101, -3}, Case{-5, -3}}) {
+    clearMessages();
+    EXPECT_EQ(create("FUNCTION", "", "OptFun", optFun_, c.n), c.status) << c.n;
+    EXPECT_NE(messages().find("Number of options for function OptFun is " + std::to_string(c.n) + " ."),
+              std::string::npos)
+        << messages();
+    EXPECT_EQ(fnGetInt("FUNCTION.FOP", optFun_), -1);
+  }
+  ASSERT_EQ(create("FUNCTION", "", "OptFun", optFun_, 100), 0);
+  EXPECT_EQ(fnGetInts("FUNCOPT.OPTTYP", fnGetInt("FUNCTION.FOP", optFun_)).size(), 100U);
+  clearMessages();
+  EXPECT_EQ(create("FUNCTION", "", "OptFun", optFun_, 4), -1);
+  EXPECT_NE(messages().find("A function option record for OptFun already exists."), std::string::npos)
+      << messages();
+  EXPECT_EQ(create("NOTAMODE", "", "OptFun", optFun_, 4), -4);
+}
+
+TEST_F(FunctionOptionRecordsTest, OptionRecordsCopyCurrentValuesInBlocks) {
+  // Twelve options whose current values (10 + k, 0.5 k, "OPTk") are not defaults.
+  const int twelve = modeltest::makeFunction("Twelve", 1, 1, std::vector<int>(12, -3));
+  const int source = fnGetInt("FUNCTION.FOP", twelve);
+  const int v = newVariable();
+  ASSERT_EQ(create("VARIABLE", "V", "Twelve", v, 12), 0);
+  const int copy = fnGetInt("VARIABLE.FOP", v);
+  ASSERT_TRUE(fnIsRecordOf("FUNCOPT", copy));
+  EXPECT_NE(copy, source);
+  EXPECT_EQ(fnGetInt("FUNCOPT.TYPE", copy), 2);
+  EXPECT_EQ(fnGetInts("FUNCOPT.OPTINT", copy), fnGetInts("FUNCOPT.OPTINT", source));
+  EXPECT_EQ(fnGetDbls("FUNCOPT.OPTDBL", copy), fnGetDbls("FUNCOPT.OPTDBL", source));
+  EXPECT_EQ(fnGetTexts("FUNCOPT.OPTTXT", copy, 80), fnGetTexts("FUNCOPT.OPTTXT", source, 80));
+  EXPECT_EQ(create("VARIABLE", "V", "Twelve", v, 12), -1);
+  EXPECT_NE(messages().find("A function option record for V already exists."), std::string::npos);
+}
+
+TEST_F(FunctionOptionRecordsTest, OptionRecordsOfIntegrationFunctions) {
+  // An integrand with a record is copied; one without gets its defaults.
+  const int withRecord = modeltest::makeFunction("Kept", 1, 1, {-2, -3}, 6, 1);
+  const int a = modeltest::makeFunction("IntA", 1, 1, {}, SUBL_INTEGRAL, 1);
+  const int b = modeltest::makeFunction("IntB", 1, 1, {}, SUBL_INTEGRAL, 2);
+  ASSERT_EQ(create("INTFUNC", "IntA", "Kept", a, 2), 0);
+  ASSERT_EQ(create("INTFUNC", "IntB", "OptFun", b, 4), 0);
+  const int fa = fnGetInt("FUNCTION.FOP", a);
+  EXPECT_EQ(fnGetInt("FUNCOPT.TYPE", fa), 3);
+  EXPECT_EQ(fnGetInts("FUNCOPT.OPTINT", fa),
+            fnGetInts("FUNCOPT.OPTINT", fnGetInt("FUNCTION.FOP", withRecord)));
+  EXPECT_EQ(fnGetInts("FUNCOPT.OPTINT", fnGetInt("FUNCTION.FOP", b)), (std::vector<int>{2, 0, 7, 0}));
+}
+
+TEST_F(FunctionOptionRecordsTest, OptionRecordsReachAFormulaAfterReopen) {
+  ASSERT_EQ(create("FUNCTION", "", "OptFun", optFun_, 4), 0);
+  SYMFDEF d;
+  d.name = "UsesOpt";
+  d.argNames = {"x"};
+  d.lines = {"OptFun(x) + OptFun(Count=1, x)"};
+  int error = 1;
+  SYMFCOMPILE(d.lines[0], d.argNames, std::vector<std::string>{"OptFun"}, d.code, error);
+  ASSERT_EQ(error, 0) << messages();
+  int status = 1;
+  PDCRSYMF(d, status);
+  ASSERT_EQ(status, 0);
+  closeModel();
+  reopenModel();
+  const int fun = fnFindFunction("UsesOpt");
+  double value = 0;
+  SYMINTEVAL(SUBL_FORMULA, fnGetInt("FUNCTION.FUNCNO", fun), std::vector<double>{2.0}, false, 0, 0, value,
+             status);
+  ASSERT_EQ(status, 0) << messages();
+  // Square mode, scale 1.5, label of 3 characters: 1.5*4 + count + 3000.
+  EXPECT_DOUBLE_EQ(value, (6.0 + 7 + 3000) + (6.0 + 1 + 3000));
+}
+
+}  // namespace
+}  // namespace kestra
