@@ -26,7 +26,7 @@ namespace kestra {
 
 namespace {
 
-constexpr double kLnHalf = -math::kLn2;
+using math::kLnHalf;
 constexpr double kWholeNumberCap = 9007199254740992.0;  // 2^53
 constexpr double kTailTolerance = 1e-10;
 

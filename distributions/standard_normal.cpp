@@ -49,8 +49,8 @@ using math::kLnSqrt2Pi;
 using math::kSqrt2;
 using math::kSqrtPi;
 constexpr double kRSqrt2Pi = math::kInvSqrt2Pi;
-// ln 1/2: a larger ln p is the fractile of the upper half, computed from its complement.
-constexpr double kLnHalf = -math::kLn2;
+// A ln p above ln 1/2 is the fractile of the upper half, computed from its complement.
+using math::kLnHalf;
 
 // The tail bound of DISSND, -1 until the first call.
 double xlim = -1.0;

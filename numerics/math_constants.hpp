@@ -15,6 +15,7 @@ inline constexpr double kSqrt2 = std::numbers::sqrt2;
 inline constexpr double kSqrt3 = std::numbers::sqrt3;
 inline constexpr double kLn2 = std::numbers::ln2;
 inline constexpr double kLnLn2 = -0.366512920581664327012439158232669;   // ln ln 2
+inline constexpr double kLnHalf = -std::numbers::ln2;                      // ln 1/2: where a tail is the smaller one
 inline constexpr double kLn10 = std::numbers::ln10;
 inline constexpr double kEuler = std::numbers::egamma;                       // Euler's constant
 inline constexpr double kLnSqrt2Pi = 0.91893853320467274178032973640562;     // ln sqrt(2 pi)
