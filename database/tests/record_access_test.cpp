@@ -452,7 +452,6 @@ TEST(AccessEntries, EveryEntryHasItsFieldsAndClasses) {
 using AccessDeathTest = AccessTest;
 
 TEST_F(AccessDeathTest, LevelFiveStopsOnMisuse) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   const int a = newRecord();
   dstest::messagesToStderr();
   int v = 0;
@@ -478,7 +477,6 @@ TEST_F(AccessDeathTest, LevelFiveStopsOnMisuse) {
 }
 
 TEST_F(AccessDeathTest, LengthsOutOfRangeStopFromLevelThree) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   const int a = newRecord();
   const int v = newVariable();
   dstest::messagesToStderr();
