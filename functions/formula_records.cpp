@@ -11,6 +11,7 @@
 #include "database/dynamic_arrays.hpp"
 #include "database/settings_scalar.hpp"
 #include "functions/function_query.hpp"
+#include "functions/integration_records.hpp"
 #include "functions/model_records.hpp"
 #include "functions/symcode_layout.hpp"
 
@@ -94,21 +95,6 @@ void writeDefinition(const SYMFDEF& d, int fun, int sym, bool create) {
   DACHIC("Fun1d", 0);
 }
 
-int newRecord(std::string_view table, std::string_view what) {
-  int t = 0;
-  int f = 0;
-  int rec = -1;
-  int ierr = 1;
-  if (fnField(table, t, f)) DSDYINIT(t, rec, ierr);
-  if (ierr != 0 || rec < 0) {
-    MSGPUT("Database error: Cannot create new");
-    MSGADDTXT(1, what);
-    MSGUSE(2);
-    return -1;
-  }
-  return rec;
-}
-
 }  // namespace
 
 void PDCRSYMF(const SYMFDEF& DEF, int& STATUS) {
@@ -117,12 +103,12 @@ void PDCRSYMF(const SYMFDEF& DEF, int& STATUS) {
     STATUS = -1;
     return;
   }
-  const int fun = newRecord("FUNCTION", "Function record");
+  const int fun = fnNewRecord("FUNCTION", "Function record");
   if (fun < 0) {
     STATUS = -2;
     return;
   }
-  const int sym = newRecord("SYMFUNC", "Symbolic Function record");
+  const int sym = fnNewRecord("SYMFUNC", "Symbolic Function record");
   if (sym < 0) {
     STATUS = -2;
     return;
@@ -240,7 +226,7 @@ bool optionInModel(std::string_view name, int k, int& type, int& ival, double& d
 
 void installModelFunctionLookups() {
   setFormulaCatalogue(FormulaCatalogue{identifyInModel, optionInModel});
-  setFormulaStore(FormulaStore{readFormulaRecord, {}});
+  setFormulaStore(FormulaStore{readFormulaRecord, PDGEINTDAT});
 }
 
 }  // namespace kestra

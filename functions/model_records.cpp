@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "base/blank_text.hpp"
+#include "base/messages.hpp"
 #include "database/constants.hpp"
 #include "database/dictionary.hpp"
 #include "database/dynamic_arrays.hpp"
@@ -153,6 +154,21 @@ void fnAppendTexts(std::string_view field, int IAREC, const std::vector<std::str
   writeArray(field, values, [&](int t, int f, int& n, std::vector<std::string>& v) {
     DEDYAC(JAPP, t, IAREC, f, 1, n, v, width);
   });
+}
+
+int fnNewRecord(std::string_view table, std::string_view what) {
+  int t = 0;
+  int f = 0;
+  int rec = -1;
+  int ierr = 1;
+  if (fnField(table, t, f)) DSDYINIT(t, rec, ierr);
+  if (ierr != 0 || rec < 0) {
+    MSGPUT("Database error: Cannot create new");
+    MSGADDTXT(1, what);
+    MSGUSE(2);
+    return -1;
+  }
+  return rec;
 }
 
 int fnFindFunction(std::string_view name) { return fnFindByKey("FUNCTION.CKEY", name); }

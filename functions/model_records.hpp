@@ -28,6 +28,9 @@ void fnReplaceTexts(std::string_view field, int IAREC, const std::vector<std::st
 void fnAppendInts(std::string_view field, int IAREC, const std::vector<int>& values);
 void fnAppendDbls(std::string_view field, int IAREC, const std::vector<double>& values);
 void fnAppendTexts(std::string_view field, int IAREC, const std::vector<std::string>& values, int width);
+// A new record of TABLE with its dynamic arrays initialised, or -1 after
+// "Database error: Cannot create new" WHAT (severity 2).
+int fnNewRecord(std::string_view table, std::string_view what);
 // The FUNCTION record named NAME (case-blind), or -1.
 int fnFindFunction(std::string_view name);
 // The record of TABLE whose key field FIELD ("TABLE.CKEY") holds NAME

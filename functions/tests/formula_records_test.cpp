@@ -10,24 +10,13 @@
 #include "functions/formula_records.hpp"
 #include "functions/function_query.hpp"
 #include "functions/model_records.hpp"
-#include "model/tests/model_support.hpp"
+#include "functions/tests/model_functions_support.hpp"
 
 namespace kestra {
 namespace {
 
-class FormulaRecordsTest : public modeltest::ModelTest {
+class FormulaRecordsTest : public functionstest::ModelFunctionsTest {
  protected:
-  void SetUp() override {
-    modeltest::ModelTest::SetUp();
-    installModelFunctionLookups();
-    newModel();
-  }
-  void TearDown() override {
-    setFormulaCatalogue({});
-    setFormulaStore({});
-    modeltest::ModelTest::TearDown();
-  }
-
   // Compiles TEXT over ARGS (calling FUNS of the model) and creates NAME.
   int create(const std::string& name, const std::vector<std::string>& args, const std::string& text,
              const std::vector<std::string>& funs = {}) {
@@ -49,16 +38,6 @@ class FormulaRecordsTest : public modeltest::ModelTest {
     SYMFCOMPILE(text, args, funs, d.code, error);
     EXPECT_EQ(error, 0) << messages();
     return d;
-  }
-  double evaluate(const std::string& name, const std::vector<double>& args) {
-    const int fun = fnFindFunction(name);
-    EXPECT_NE(fun, -1) << name;
-    EXPECT_EQ(fnGetInt("FUNCTION.SUBLIB", fun), SUBL_FORMULA);
-    double value = 0;
-    int status = 1;
-    SYMINTEVAL(SUBL_FORMULA, fnGetInt("FUNCTION.FUNCNO", fun), args, false, 0, 0, value, status);
-    EXPECT_EQ(status, 0) << messages();
-    return value;
   }
   std::vector<int> isym(const std::string& name) {
     return fnGetInts("SYMFUNC.ISYM", fnGetInt("FUNCTION.SYM", fnFindFunction(name)));

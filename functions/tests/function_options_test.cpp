@@ -13,26 +13,19 @@
 #include "functions/function_query.hpp"
 #include "functions/model_records.hpp"
 #include "functions/tests/formula_support.hpp"
-#include "model/tests/model_support.hpp"
+#include "functions/tests/model_functions_support.hpp"
 
 namespace kestra {
 namespace {
 
-class FunctionOptionRecordsTest : public modeltest::ModelTest {
+class FunctionOptionRecordsTest : public functionstest::ModelFunctionsTest {
  protected:
   void SetUp() override {
-    modeltest::ModelTest::SetUp();
+    functionstest::ModelFunctionsTest::SetUp();
     FUNLIBBIND(&formulatest::fakeEvaldl);
     formulatest::optStore() = {};
-    installModelFunctionLookups();
-    newModel();
     // The plug-in function with four options (menu, real, integer, text).
     optFun_ = modeltest::makeFunction("OptFun", 1, 1, {}, 6, 1);
-  }
-  void TearDown() override {
-    setFormulaCatalogue({});
-    setFormulaStore({});
-    modeltest::ModelTest::TearDown();
   }
   int create(std::string_view mode, std::string_view name1, std::string_view name2, int owner, int n) {
     int status = 99;
@@ -129,13 +122,8 @@ TEST_F(FunctionOptionRecordsTest, OptionRecordsReachAFormulaAfterReopen) {
   ASSERT_EQ(status, 0);
   closeModel();
   reopenModel();
-  const int fun = fnFindFunction("UsesOpt");
-  double value = 0;
-  SYMINTEVAL(SUBL_FORMULA, fnGetInt("FUNCTION.FUNCNO", fun), std::vector<double>{2.0}, false, 0, 0, value,
-             status);
-  ASSERT_EQ(status, 0) << messages();
   // Square mode, scale 1.5, label of 3 characters: 1.5*4 + count + 3000.
-  EXPECT_DOUBLE_EQ(value, (6.0 + 7 + 3000) + (6.0 + 1 + 3000));
+  EXPECT_DOUBLE_EQ(evaluate("UsesOpt", {2.0}), (6.0 + 7 + 3000) + (6.0 + 1 + 3000));
 }
 
 }  // namespace

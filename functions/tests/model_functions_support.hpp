@@ -1,0 +1,44 @@
+// Shared set-up of the tests of function records: a fresh model database
+// with the program's lookups of formula, integration and response-surface
+// functions installed, and the value of a stored function by name.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
+
+#include "functions/formula_evaluation.hpp"
+#include "functions/formula_records.hpp"
+#include "functions/model_records.hpp"
+#include "functions/response_surface.hpp"
+#include "model/tests/model_support.hpp"
+
+namespace kestra::functionstest {
+
+class ModelFunctionsTest : public modeltest::ModelTest {
+ protected:
+  void SetUp() override {
+    modeltest::ModelTest::SetUp();
+    installModelFunctionLookups();
+    newModel();
+  }
+  void TearDown() override {
+    setFormulaCatalogue({});
+    setFormulaStore({});
+    modeltest::ModelTest::TearDown();
+  }
+  // Value of the formula or integration function NAME at ARGS.
+  double evaluate(std::string_view name, const std::vector<double>& args) {
+    const int fun = fnFindFunction(name);
+    EXPECT_NE(fun, -1) << name;
+    double value = 0;
+    int status = 1;
+    SYMINTEVAL(fnGetInt("FUNCTION.SUBLIB", fun), fnGetInt("FUNCTION.FUNCNO", fun), args, false, 0, 0, value,
+               status);
+    EXPECT_EQ(status, 0) << messages();
+    return value;
+  }
+};
+
+}  // namespace kestra::functionstest
