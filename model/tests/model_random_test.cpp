@@ -12,6 +12,7 @@
 #include "model/correlations.hpp"
 #include "model/deletion.hpp"
 #include "model/events.hpp"
+#include "model/fitted_variables.hpp"
 #include "model/record_lookup.hpp"
 #include "model/starting_points.hpp"
 #include "model/tests/model_invariants.hpp"
@@ -53,6 +54,25 @@ class ModelRandomTest : public modeltest::ModelTest {
 
   int succeeded = 0;
 
+  // Creates or changes NAME as a normal fitted to a few random observations,
+  // now and then with the standard deviation fixed.
+  void fitted(bool create, const std::string& name, int& ierr) {
+    std::vector<std::string> partxt = {"FIT", pick(2) == 0 ? "FIT" : "2"};
+    std::vector<double> frac(3 + static_cast<std::size_t>(pick(4)));
+    for (double& x : frac) x = number();
+    std::vector<double> cum(frac.size(), 1.0), weight(frac.size(), 1.0), parval(2);
+    const int nobs = static_cast<int>(frac.size());
+    if (create) {
+      PICRFT(name, "fitted", "Normal", 1, "Mean-StD", 2, partxt, "Observation", nobs, frac, cum, "Unweighted",
+             weight, parval, ierr);
+    } else {
+      PICHFT(name, "refitted", "Normal", 1, "Mean-StD", 2, partxt, "Observation", nobs, frac, cum, "Unweighted",
+             weight, parval, ierr);
+    }
+    if (ierr == 0) ++fittedMade;
+  }
+  int fittedMade = 0;
+
   void operation(int op) {
     int ierr = -99;
     struct Count {
@@ -63,8 +83,13 @@ class ModelRandomTest : public modeltest::ModelTest {
       }
     } count{ierr, succeeded};
     switch (op) {
-      case 0:
-      case 1: {  // a normal variable, numbers or references
+      case 1:  // now and then a normal fitted to random observations
+        if (pick(3) == 0) {
+          fitted(true, variable(), ierr);
+          break;
+        }
+        [[fallthrough]];
+      case 0: {  // a normal variable, numbers or references
         const std::vector<std::string> parnam = {reference(), reference()};
         PICRDV(variable(), "normal", "Normal", 1, "Mean-StD", parnam, std::vector<int>{-1, -1},
                std::vector<double>{number(), number()}, ierr);
@@ -79,7 +104,10 @@ class ModelRandomTest : public modeltest::ModelTest {
       }
       case 3: {  // a change of dimension, type or parameters
         const std::string name = variable();
-        switch (pick(4)) {
+        switch (pick(5)) {
+          case 3:
+            fitted(false, name, ierr);
+            break;
           case 0:
             PICHFV(name, "to function", "Triple", 1 + pick(3),
                    std::vector<std::string>{reference(), reference()}, std::vector<int>{-1, -1},
@@ -192,7 +220,8 @@ TEST_F(ModelRandomTest, InvariantsHoldThroughRandomOperations) {
   }
   // Most operations did something: the model was really exercised.
   EXPECT_GT(succeeded, kOperations / 4);
-  std::cout << "operations that succeeded: " << succeeded << " of " << kOperations << "\n";
+  EXPECT_GT(fittedMade, kOperations / 100);
+  std::cout << "operations that succeeded: " << succeeded << " of " << kOperations << " (fitted variables made or changed: " << fittedMade << ")\n";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "model/correlations.hpp"
 #include "model/deletion.hpp"
 #include "model/events.hpp"
+#include "model/fitted_variables.hpp"
 #include "model/name_lists.hpp"
 #include "model/record_lookup.hpp"
 #include "model/results.hpp"
@@ -75,26 +76,21 @@ TEST_F(ModelScenarioTest, BuildChangeDeleteAndReadBack) {
     return ierr;
   });
   step("a fitted distribution", [] {
-    VariableDefinition v;
-    const std::vector<std::string> parnam = {"", ""};
-    const std::vector<int> coord = {-1, -1};
-    const std::vector<double> dbl = {5.0, 1.0};
-    const std::vector<int> fit = {1, 0};
-    const std::vector<double> data = {3.9, 4.8, 5.1, 6.2};
-    v.TYPE = "DISFIT";
-    v.NAME = "Fitted";
-    v.DESC = "fitted normal";
-    v.REF = "Normal";
-    v.DIM = 1;
-    v.INSEQ = DISSEQ.MeanStD;
-    v.PARNAM = parnam;
-    v.PARCOORD = coord;
-    v.PARDBL = dbl;
-    v.FITGIVEN = 1;
-    v.FIT = fit;
-    v.FRAC = data;
+    std::vector<std::string> partxt = {"FIT 5", "1"};
+    std::vector<double> frac = {6.2, 3.9, 5.1, 4.8};
+    std::vector<double> cum(4, 1.0), weight(4, 1.0), parval(2, 0.0);
     int ierr = 0;
-    PDCRVA(v, ierr);
+    PICRFT("Fitted", "fitted normal", "Normal", 1, "Mean-StD", 2, partxt, "Observation", 4, frac, cum,
+           "Unweighted", weight, parval, ierr);
+    return ierr;
+  });
+  step("a fitted distribution refitted to fractiles", [] {
+    std::vector<std::string> partxt = {"fit 5 l0 u20", "FIT"};
+    std::vector<double> frac = {4.0, 6.0, 5.0};
+    std::vector<double> cum = {0.2, 0.8, 0.5}, weight = {1.0, 2.0, 1.0}, parval(2, 0.0);
+    int ierr = 0;
+    PICHFT("Fitted", "fitted normal", "Normal", 1, "Mean-StD", 2, partxt, "Cumulative", 3, frac, cum,
+           "Weighted", weight, parval, ierr);
     return ierr;
   });
   step("a function variable", [] {
