@@ -12,25 +12,13 @@
 #include "database/settings_scalar.hpp"
 #include "functions/function_query.hpp"
 #include "functions/integration_records.hpp"
+#include "functions/surface_records.hpp"
 #include "functions/model_records.hpp"
 #include "functions/symcode_layout.hpp"
 
 namespace kestra {
 
 namespace {
-
-std::string upperName(std::string_view name) {
-  std::string key(trimBlanks(name).substr(0, std::min<std::size_t>(trimBlanks(name).size(), 12)));
-  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return key;
-}
-
-void refuse(std::string_view what, std::string_view name, std::string_view tail) {
-  MSGPUT(what);
-  MSGADDTXT(1, trimBlanks(name));
-  MSGADDTXT(1, tail);
-  MSGUSE(2);
-}
 
 std::vector<std::string> padded(const std::vector<std::string>& texts, std::size_t n, int width) {
   std::vector<std::string> out(n, std::string(static_cast<std::size_t>(width), ' '));
@@ -78,19 +66,11 @@ void writeDefinition(const SYMFDEF& d, int fun, int sym, bool create) {
   SYMCODEPACK(code, d.lines, d.linlen, isym, tsym, dsym);
   const auto names = padded(d.argNames, static_cast<std::size_t>(narg), kArgNameWidth);
   const auto descs = padded(d.argDescs, static_cast<std::size_t>(narg), kArgDescWidth);
-  if (create) {
-    fnAppendTexts("SYMFUNC.ARGNAM", sym, names, kArgNameWidth);
-    fnAppendTexts("SYMFUNC.ARGDES", sym, descs, kArgDescWidth);
-    fnAppendInts("SYMFUNC.ISYM", sym, isym);
-    fnAppendTexts("SYMFUNC.TSYM", sym, tsymElements(tsym), kTsymElement);
-    fnAppendDbls("SYMFUNC.DSYM", sym, dsym);
-  } else {
-    fnReplaceTexts("SYMFUNC.ARGNAM", sym, names, kArgNameWidth);
-    fnReplaceTexts("SYMFUNC.ARGDES", sym, descs, kArgDescWidth);
-    fnReplaceInts("SYMFUNC.ISYM", sym, isym);
-    fnReplaceTexts("SYMFUNC.TSYM", sym, tsymElements(tsym), kTsymElement);
-    fnReplaceDbls("SYMFUNC.DSYM", sym, dsym);
-  }
+  fnStoreTexts(!create, "SYMFUNC.ARGNAM", sym, names, kArgNameWidth);
+  fnStoreTexts(!create, "SYMFUNC.ARGDES", sym, descs, kArgDescWidth);
+  fnStoreInts(!create, "SYMFUNC.ISYM", sym, isym);
+  fnStoreTexts(!create, "SYMFUNC.TSYM", sym, tsymElements(tsym), kTsymElement);
+  fnStoreDbls(!create, "SYMFUNC.DSYM", sym, dsym);
   // The list of one-dimensional functions is built anew when next asked for.
   DACHIC("Fun1d", 0);
 }
@@ -98,22 +78,17 @@ void writeDefinition(const SYMFDEF& d, int fun, int sym, bool create) {
 }  // namespace
 
 void PDCRSYMF(const SYMFDEF& DEF, int& STATUS) {
-  if (fnFindFunction(DEF.name) != -1) {
-    refuse("A function with name", DEF.name, "already exists.");
+  if (fnNameTaken(DEF.name)) {
     STATUS = -1;
     return;
   }
-  const int fun = fnNewRecord("FUNCTION", "Function record");
-  if (fun < 0) {
+  int fun = -1;
+  int sym = -1;
+  if (!fnNewFunctionPair("SYMFUNC", "Symbolic Function record", fun, sym)) {
     STATUS = -2;
     return;
   }
-  const int sym = fnNewRecord("SYMFUNC", "Symbolic Function record");
-  if (sym < 0) {
-    STATUS = -2;
-    return;
-  }
-  const std::string key = upperName(DEF.name);
+  const std::string key = fnKey(DEF.name);
   for (std::string_view t : {"FUNCTION", "SYMFUNC"}) {
     const int rec = t == "FUNCTION" ? fun : sym;
     const std::string table(t);
@@ -136,7 +111,7 @@ void PDCHSYMF(const SYMFDEF& DEF, int& STATUS) {
   const int fun = fnFindFunction(DEF.name);
   const int sym = fun == -1 ? -1 : fnGetInt("FUNCTION.SYM", fun);
   if (fun == -1 || fnGetInt("FUNCTION.SUBLIB", fun) != SUBL_FORMULA || !fnIsRecordOf("SYMFUNC", sym)) {
-    refuse("Symbolic function with name", DEF.name, "does not exist.");
+    fnRefuse("Symbolic function with name", DEF.name, "does not exist.");
     STATUS = -1;
     return;
   }
@@ -147,11 +122,11 @@ void PDCHSYMF(const SYMFDEF& DEF, int& STATUS) {
 void PDGESYMF(std::string_view PART, std::string_view NAME, SYMFDEF& DEF, int& STATUS) {
   const int sym = fnFindByKey("SYMFUNC.CKEY", NAME);
   if (!fnIsRecordOf("SYMFUNC", sym)) {
-    refuse("Symbolic function with name", NAME, "does not exist.");
+    fnRefuse("Symbolic function with name", NAME, "does not exist.");
     STATUS = -1;
     return;
   }
-  const std::string part = upperName(PART);
+  const std::string part = fnKey(PART);
   DEF.name = std::string(trimBlanks(fnGetText("SYMFUNC.NAME", sym, 12)));
   if (part == "BASIC") DEF.desc = std::string(trimBlanks(fnGetText("SYMFUNC.DESC", sym, kArgDescWidth)));
   const int narg = std::max(fnGetInt("SYMFUNC.NARG", sym), 0);
@@ -173,7 +148,7 @@ void PDGESYMF(std::string_view PART, std::string_view NAME, SYMFDEF& DEF, int& S
     if (nlines < 0 || DEF.linlen < 0 || first < 1 ||
         static_cast<long long>(first) - 1 + static_cast<long long>(nlines) * DEF.linlen >
             static_cast<long long>(tsym.size())) {
-      refuse("Symbolic function with name", NAME, "has a damaged formula.");
+      fnRefuse("Symbolic function with name", NAME, "has a damaged formula.");
       STATUS = -1;
       return;
     }
@@ -227,6 +202,7 @@ bool optionInModel(std::string_view name, int k, int& type, int& ival, double& d
 void installModelFunctionLookups() {
   setFormulaCatalogue(FormulaCatalogue{identifyInModel, optionInModel});
   setFormulaStore(FormulaStore{readFormulaRecord, PDGEINTDAT});
+  setSurfaceStore(PDGERSDAT);
 }
 
 }  // namespace kestra

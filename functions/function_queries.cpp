@@ -254,4 +254,14 @@ void PDCRFUOPT(std::string_view MODE, std::string_view NAME1, std::string_view N
   fnPutInt(fopField, OWNER, a);
 }
 
+int functionOptionCount(int FUN) {
+  const int fop = fnGetInt("FUNCTION.FOP", FUN);
+  if (fnIsRecordOf("FUNCOPT", fop)) return static_cast<int>(fnGetInts("FUNCOPT.OPTTYP", fop).size());
+  const int sublib = fnGetInt("FUNCTION.SUBLIB", FUN);
+  if (sublib < 1) return 0;
+  int n = 0;
+  std::string text(80, ' ');
+  return FUNLIBASK("NOPT", sublib, fnGetInt("FUNCTION.FUNCNO", FUN), 0, 0, n, text) == 0 ? n : 0;
+}
+
 }  // namespace kestra

@@ -50,4 +50,8 @@ void PIGEAN(std::string_view FUNCTION, int NARG, int K, std::string& TEXT, int& 
 void PDCRFUOPT(std::string_view MODE, std::string_view NAME1, std::string_view NAME2, int OWNER, int N,
                int& STATUS);
 
+// The number of options of the function of FUNCTION record FUN: those of
+// its option record, else the library's "NOPT" answer (0 for user functions).
+int functionOptionCount(int FUN);
+
 }  // namespace kestra

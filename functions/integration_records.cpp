@@ -21,28 +21,6 @@ namespace kestra {
 
 namespace {
 
-std::string upper(std::string_view s) {
-  std::string u(trimBlanks(s));
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
-
-void say(std::string_view a, std::string_view b = {}, std::string_view c = {}) {
-  MSGPUT(a);
-  if (!b.empty()) MSGADDTXT(1, b);
-  if (!c.empty()) MSGADDTXT(1, c);
-  MSGUSE(2);
-}
-
-// A whole text read as a finite number.
-bool readNumber(std::string_view text, double& value) {
-  const std::string t(trimBlanks(text));
-  if (t.empty()) return false;
-  char* end = nullptr;
-  value = std::strtod(t.c_str(), &end);
-  return end == t.c_str() + t.size() && std::isfinite(value);
-}
-
 std::vector<std::string> fit(const std::vector<std::string>& texts, std::size_t n, int width) {
   std::vector<std::string> out(n, std::string(static_cast<std::size_t>(width), ' '));
   for (std::size_t i = 0; i < n && i < texts.size(); ++i) {
@@ -65,7 +43,7 @@ struct Checked {
 bool check(const INTFDEF& d, bool change, Checked& c, int& status) {
   c.integrand = fnFindFunction(d.integrand);
   if (c.integrand == -1) {
-    say("The function", trimBlanks(d.integrand), "does not exist.");
+    fnRefuse("The function", trimBlanks(d.integrand), "does not exist.");
     status = -1;
     return false;
   }
@@ -102,19 +80,19 @@ bool check(const INTFDEF& d, bool change, Checked& c, int& status) {
     const bool bound = j <= 2;
     if (trimBlanks(text).empty()) {
       if (bound) {
-        say(j == 1 ? "Lower bound is not defined" : "Upper bound is not defined");
+        fnRefuse(j == 1 ? "Lower bound is not defined" : "Upper bound is not defined");
       } else {
-        say("Undefined argument in function", trimBlanks(d.integrand));
+        fnRefuse("Undefined argument in function", trimBlanks(d.integrand));
       }
       status = -1;
       return false;
     }
     double value = 0;
-    if (readNumber(text, value)) {
+    if (fnReadNumber(text, value)) {
       c.dbls[place - 1] = value;
       continue;
     }
-    const std::string name = upper(text);
+    const std::string name = fnKey(text);
     if (!bound && name == "INTEGRATOR") {
       c.ints[place - 1] = -1;
       continue;
@@ -124,33 +102,21 @@ bool check(const INTFDEF& d, bool change, Checked& c, int& status) {
     for (std::size_t k = 0; k < names.size() && found == 0; ++k)
       if (trimBlanks(names[k]) == key) found = static_cast<int>(k) + 1;
     if (found == 0) {
-      say(j == 1   ? "Wrong lower bound."
-          : j == 2 ? "Wrong upper bound."
-                   : "Wrong integrand function argument.");
+      fnRefuse(j == 1   ? "Wrong lower bound."
+               : j == 2 ? "Wrong upper bound."
+                        : "Wrong integrand function argument.");
       status = -1;
       return false;
     }
     c.ints[place - 1] = found;
   }
   if (!(d.tolerance > 0)) {
-    say("Illegal tolerance");
+    fnRefuse("Illegal tolerance");
     status = -1;
     return false;
   }
   c.dbls[2] = d.tolerance;
   return true;
-}
-
-// The number of options of the integrand: those of its record, else the
-// library's answer for a library function.
-int integrandOptions(int integrand) {
-  const int fop = fnGetInt("FUNCTION.FOP", integrand);
-  if (fnIsRecordOf("FUNCOPT", fop)) return static_cast<int>(fnGetInts("FUNCOPT.OPTTYP", fop).size());
-  const int sublib = fnGetInt("FUNCTION.SUBLIB", integrand);
-  if (sublib < 1) return 0;
-  int n = 0;
-  std::string text(80, ' ');
-  return FUNLIBASK("NOPT", sublib, fnGetInt("FUNCTION.FUNCNO", integrand), 0, 0, n, text) == 0 ? n : 0;
 }
 
 // Writes what creation and change share, after the checks.
@@ -173,26 +139,18 @@ void writeDefinition(const INTFDEF& d, const Checked& c, int fun, int rec, bool 
   const auto names = fit(d.argNames, narg, kArgNameWidth);
   const auto descs = fit(d.argDescs, narg, kArgDescWidth);
   const auto txt = fit(texts, texts.size(), kIntegralTextWidth);
-  if (create) {
-    fnAppendTexts("INTFUNC.ARGNAM", rec, names, kArgNameWidth);
-    fnAppendTexts("INTFUNC.ARGDES", rec, descs, kArgDescWidth);
-    fnAppendTexts("INTFUNC.TXT", rec, txt, kIntegralTextWidth);
-    fnAppendInts("INTFUNC.INT", rec, c.ints);
-    fnAppendDbls("INTFUNC.DBL", rec, c.dbls);
-  } else {
-    fnReplaceTexts("INTFUNC.ARGNAM", rec, names, kArgNameWidth);
-    fnReplaceTexts("INTFUNC.ARGDES", rec, descs, kArgDescWidth);
-    fnReplaceTexts("INTFUNC.TXT", rec, txt, kIntegralTextWidth);
-    fnReplaceInts("INTFUNC.INT", rec, c.ints);
-    fnReplaceDbls("INTFUNC.DBL", rec, c.dbls);
-  }
+  fnStoreTexts(!create, "INTFUNC.ARGNAM", rec, names, kArgNameWidth);
+  fnStoreTexts(!create, "INTFUNC.ARGDES", rec, descs, kArgDescWidth);
+  fnStoreTexts(!create, "INTFUNC.TXT", rec, txt, kIntegralTextWidth);
+  fnStoreInts(!create, "INTFUNC.INT", rec, c.ints);
+  fnStoreDbls(!create, "INTFUNC.DBL", rec, c.dbls);
   DACHIC("Fun1d", 0);
 }
 
 // The option record of an integration function whose integrand has options;
 // an existing record stays (the user's values are kept across a change).
 int makeOptions(const INTFDEF& d, const Checked& c, int fun) {
-  const int n = integrandOptions(c.integrand);
+  const int n = functionOptionCount(c.integrand);
   if (n < 1 || fnGetInt("FUNCTION.FOP", fun) != -1) return 0;
   int status = 0;
   PDCRFUOPT("INTFUNC", trimBlanks(d.name), trimBlanks(d.integrand), fun, n, status);
@@ -203,20 +161,19 @@ int makeOptions(const INTFDEF& d, const Checked& c, int fun) {
 
 void PDCRINTF(const INTFDEF& DEF, int& STATUS) {
   STATUS = 0;
-  if (fnFindFunction(DEF.name) != -1) {
-    say("A function with name", trimBlanks(DEF.name), "already exists.");
+  if (fnNameTaken(DEF.name)) {
     STATUS = -1;
     return;
   }
   Checked c;
   if (!check(DEF, false, c, STATUS)) return;
-  const int fun = fnNewRecord("FUNCTION", "Function record");
-  const int rec = fun < 0 ? -1 : fnNewRecord("INTFUNC", "Integration Function record");
-  if (rec < 0) {
+  int fun = -1;
+  int rec = -1;
+  if (!fnNewFunctionPair("INTFUNC", "Integration Function record", fun, rec)) {
     STATUS = -2;
     return;
   }
-  const std::string key = upper(DEF.name).substr(0, 12);
+  const std::string key = fnKey(DEF.name);
   for (const std::string table : {"FUNCTION", "INTFUNC"}) {
     const int r = table == "FUNCTION" ? fun : rec;
     fnPutText(table + ".CKEY", r, key, 12);
@@ -239,7 +196,7 @@ void PDCHINTF(const INTFDEF& DEF, int& STATUS) {
   const int fun = fnFindFunction(DEF.name);
   const int rec = fun == -1 ? -1 : fnGetInt("FUNCTION.INT", fun);
   if (fun == -1 || fnGetInt("FUNCTION.SUBLIB", fun) != SUBL_INTEGRAL || !fnIsRecordOf("INTFUNC", rec)) {
-    say("A function with name", trimBlanks(DEF.name), "does not exist on the database.");
+    fnRefuse("A function with name", trimBlanks(DEF.name), "does not exist on the database.");
     STATUS = -1;
     return;
   }
@@ -253,12 +210,12 @@ void PDGEINTF(std::string_view PART, std::string_view NAME, INTFDEF& DEF, int& S
   const int fun = fnFindFunction(NAME);
   const int rec = fun == -1 ? -1 : fnGetInt("FUNCTION.INT", fun);
   if (fun == -1 || !fnIsRecordOf("INTFUNC", rec)) {
-    say("Integration function with name", trimBlanks(NAME), "does not exist.");
+    fnRefuse("Integration function with name", trimBlanks(NAME), "does not exist.");
     STATUS = -1;
     return;
   }
   STATUS = 0;
-  const std::string part = upper(PART);
+  const std::string part = fnKey(PART);
   DEF.name = std::string(trimBlanks(fnGetText("INTFUNC.NAME", rec, 12)));
   DEF.desc = std::string(trimBlanks(fnGetText("INTFUNC.DESC", rec, kArgDescWidth)));
   const auto narg = static_cast<std::size_t>(std::max(fnGetInt("INTFUNC.NARG", rec), 0));
@@ -304,7 +261,7 @@ bool PDGEINTDAT(int RECORD, INTEGRALDATA& data) {
   data.upperArg = ints[1];
   data.upper = dbls[1];
   data.tolerance = dbls[2];
-  const std::string method = upper(fnGetText("INTFUNC.METHOD", RECORD, 12));
+  const std::string method = fnKey(fnGetText("INTFUNC.METHOD", RECORD, 12));
   if (method == "ROMBERG") data.method = 1;
   if (method == "SIMPSON") data.method = 2;
   if (method == "TRAPEZOIDAL") data.method = 3;

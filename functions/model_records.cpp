@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 
 #include "base/blank_text.hpp"
 #include "base/messages.hpp"
@@ -156,6 +158,19 @@ void fnAppendTexts(std::string_view field, int IAREC, const std::vector<std::str
   });
 }
 
+void fnStoreInts(bool replace, std::string_view field, int IAREC, const std::vector<int>& values) {
+  replace ? fnReplaceInts(field, IAREC, values) : fnAppendInts(field, IAREC, values);
+}
+
+void fnStoreDbls(bool replace, std::string_view field, int IAREC, const std::vector<double>& values) {
+  replace ? fnReplaceDbls(field, IAREC, values) : fnAppendDbls(field, IAREC, values);
+}
+
+void fnStoreTexts(bool replace, std::string_view field, int IAREC, const std::vector<std::string>& values,
+                  int width) {
+  replace ? fnReplaceTexts(field, IAREC, values, width) : fnAppendTexts(field, IAREC, values, width);
+}
+
 int fnNewRecord(std::string_view table, std::string_view what) {
   int t = 0;
   int f = 0;
@@ -169,6 +184,45 @@ int fnNewRecord(std::string_view table, std::string_view what) {
     return -1;
   }
   return rec;
+}
+
+bool fnNewFunctionPair(std::string_view table, std::string_view what, int& fun, int& rec) {
+  fun = fnNewRecord("FUNCTION", "Function record");
+  rec = fun < 0 ? -1 : fnNewRecord(table, what);
+  if (rec >= 0) return true;
+  int t = 0;
+  int f = 0;
+  if (fun >= 0 && fnField("FUNCTION", t, f)) DSRECDD(t, fun);
+  fun = -1;
+  return false;
+}
+
+std::string fnKey(std::string_view name) {
+  const std::string_view t = trimBlanks(name);
+  std::string key(t.substr(0, std::min<std::size_t>(t.size(), 12)));
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return key;
+}
+
+bool fnReadNumber(std::string_view text, double& value) {
+  const std::string t(trimBlanks(text));
+  if (t.empty()) return false;
+  char* end = nullptr;
+  value = std::strtod(t.c_str(), &end);
+  return end == t.c_str() + t.size() && std::isfinite(value);
+}
+
+void fnRefuse(std::string_view a, std::string_view b, std::string_view c) {
+  MSGPUT(a);
+  if (!b.empty()) MSGADDTXT(1, trimBlanks(b));
+  if (!c.empty()) MSGADDTXT(1, c);
+  MSGUSE(2);
+}
+
+bool fnNameTaken(std::string_view name) {
+  if (fnFindFunction(name) == -1) return false;
+  fnRefuse("A function with name", name, "already exists.");
+  return true;
 }
 
 int fnFindFunction(std::string_view name) { return fnFindByKey("FUNCTION.CKEY", name); }

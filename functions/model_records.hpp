@@ -25,12 +25,30 @@ void fnPutText(std::string_view field, int IAREC, std::string_view text, int wid
 void fnReplaceInts(std::string_view field, int IAREC, const std::vector<int>& values);
 void fnReplaceDbls(std::string_view field, int IAREC, const std::vector<double>& values);
 void fnReplaceTexts(std::string_view field, int IAREC, const std::vector<std::string>& values, int width);
+// Appends to a new record's array, or replaces the array of an existing one.
+void fnStoreInts(bool replace, std::string_view field, int IAREC, const std::vector<int>& values);
+void fnStoreDbls(bool replace, std::string_view field, int IAREC, const std::vector<double>& values);
+void fnStoreTexts(bool replace, std::string_view field, int IAREC, const std::vector<std::string>& values,
+                  int width);
 void fnAppendInts(std::string_view field, int IAREC, const std::vector<int>& values);
 void fnAppendDbls(std::string_view field, int IAREC, const std::vector<double>& values);
 void fnAppendTexts(std::string_view field, int IAREC, const std::vector<std::string>& values, int width);
 // A new record of TABLE with its dynamic arrays initialised, or -1 after
 // "Database error: Cannot create new" WHAT (severity 2).
 int fnNewRecord(std::string_view table, std::string_view what);
+// A new FUNCTION record and a new record of TABLE (WHAT in the message):
+// both, or neither (the first is dropped when the second is refused).
+bool fnNewFunctionPair(std::string_view table, std::string_view what, int& fun, int& rec);
+// NAME without blanks around it, upper-cased, at most 12 characters: the
+// key of a function's records.
+std::string fnKey(std::string_view name);
+// A whole text read as a finite number.
+bool fnReadNumber(std::string_view text, double& value);
+// Issues "A" "B" "C" (blank-separated, B trimmed) at severity 2.
+void fnRefuse(std::string_view a, std::string_view b = {}, std::string_view c = {});
+// True, after "A function with name" NAME "already exists.", when a
+// function of that name exists.
+bool fnNameTaken(std::string_view name);
 // The FUNCTION record named NAME (case-blind), or -1.
 int fnFindFunction(std::string_view name);
 // The record of TABLE whose key field FIELD ("TABLE.CKEY") holds NAME

@@ -11,6 +11,7 @@
 #include "functions/formula_records.hpp"
 #include "functions/function_queries.hpp"
 #include "functions/function_query.hpp"
+#include "functions/integration_records.hpp"
 #include "functions/model_records.hpp"
 #include "functions/tests/formula_support.hpp"
 #include "functions/tests/model_functions_support.hpp"
@@ -108,18 +109,33 @@ TEST_F(FunctionOptionRecordsTest, OptionRecordsOfIntegrationFunctions) {
   EXPECT_EQ(fnGetInts("FUNCOPT.OPTINT", fnGetInt("FUNCTION.FOP", b)), (std::vector<int>{2, 0, 7, 0}));
 }
 
+TEST_F(FunctionOptionRecordsTest, OptionRecordsOfAChangedIntegrationFunctionStay) {
+  // The integrand has options: the first definition makes the record, a
+  // change keeps it (with the user's values) and is written whole.
+  INTFDEF d;
+  d.name = "IntOpt";
+  d.argNames = {"T"};
+  d.integrand = "OptFun";
+  d.argTexts = {"INTEGRATOR"};
+  d.lower = "0";
+  d.upper = "T";
+  int status = 99;
+  PDCRINTF(d, status);
+  ASSERT_EQ(status, 0) << messages();
+  const int fun = fnFindFunction("IntOpt");
+  const int fop = fnGetInt("FUNCTION.FOP", fun);
+  ASSERT_TRUE(fnIsRecordOf("FUNCOPT", fop));
+  EXPECT_EQ(fnGetInt("FUNCOPT.TYPE", fop), 3);
+  d.upper = "2";
+  PDCHINTF(d, status);
+  EXPECT_EQ(status, 0) << messages();
+  EXPECT_EQ(fnGetInt("FUNCTION.FOP", fun), fop);
+  EXPECT_EQ(fnGetDbls("INTFUNC.DBL", fnGetInt("FUNCTION.INT", fun))[1], 2.0);
+}
+
 TEST_F(FunctionOptionRecordsTest, OptionRecordsReachAFormulaAfterReopen) {
   ASSERT_EQ(create("FUNCTION", "", "OptFun", optFun_, 4), 0);
-  SYMFDEF d;
-  d.name = "UsesOpt";
-  d.argNames = {"x"};
-  d.lines = {"OptFun(x) + OptFun(Count=1, x)"};
-  int error = 1;
-  SYMFCOMPILE(d.lines[0], d.argNames, std::vector<std::string>{"OptFun"}, d.code, error);
-  ASSERT_EQ(error, 0) << messages();
-  int status = 1;
-  PDCRSYMF(d, status);
-  ASSERT_EQ(status, 0);
+  ASSERT_EQ(createFormula("UsesOpt", {"x"}, "OptFun(x) + OptFun(Count=1, x)", {"OptFun"}), 0);
   closeModel();
   reopenModel();
   // Square mode, scale 1.5, label of 3 characters: 1.5*4 + count + 3000.

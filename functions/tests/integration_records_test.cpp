@@ -21,16 +21,7 @@ class IntegrationRecordsTest : public functionstest::ModelFunctionsTest {
   void SetUp() override {
     functionstest::ModelFunctionsTest::SetUp();
     // The integrand u**2 + c.
-    SYMFDEF d;
-    d.name = "Sq";
-    d.argNames = {"u", "c"};
-    d.lines = {"u**2 + c"};
-    int error = 1;
-    SYMFCOMPILE(d.lines[0], d.argNames, {}, d.code, error);
-    ASSERT_EQ(error, 0);
-    int status = 1;
-    PDCRSYMF(d, status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(createFormula("Sq", {"u", "c"}, "u**2 + c"), 0);
   }
   // Area(T, c) = integral over [0, T] of Sq(INTEGRATOR, c).
   static INTFDEF area() {
@@ -62,16 +53,8 @@ TEST_F(IntegrationRecordsTest, IntegrationRecordsSurviveReopenAndEvaluate) {
   EXPECT_EQ(fnGetInts("INTFUNC.INT", rec), (std::vector<int>{0, 1, 0, -1, 2}));
   EXPECT_EQ(fnGetDbls("INTFUNC.DBL", rec), (std::vector<double>{0, 0, 1e-10, 0, 0}));
   // A formula calling the integration function: 3 * T**3 / 3.
-  SYMFDEF g;
-  g.name = "Cube";
-  g.argNames = {"T"};
-  g.lines = {"3*Area(T, 0)"};
-  int error = 1;
-  SYMFCOMPILE(g.lines[0], g.argNames, std::vector<std::string>{"Area", "Sq"}, g.code, error);
-  ASSERT_EQ(error, 0) << messages();
+  ASSERT_EQ(createFormula("Cube", {"T"}, "3*Area(T, 0)", {"Area", "Sq"}), 0);
   int status = 1;
-  PDCRSYMF(g, status);
-  ASSERT_EQ(status, 0);
   closeModel();
   reopenModel();
   EXPECT_NEAR(evaluate("Area", {2, 1}), 8.0 / 3 + 2, 1e-9);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,24 @@ class ModelFunctionsTest : public modeltest::ModelTest {
     setFormulaCatalogue({});
     setFormulaStore({});
     modeltest::ModelTest::TearDown();
+  }
+  // Compiles TEXT over ARGS (calling the model's functions FUNS) and creates
+  // formula function NAME; its status.
+  int createFormula(std::string_view name, const std::vector<std::string>& args, std::string_view text,
+                    const std::vector<std::string>& funs = {}) {
+    SYMFDEF d;
+    d.name = name;
+    d.desc = "Formula " + d.name;
+    d.argNames = args;
+    for (const std::string& a : args) d.argDescs.push_back("Argument " + a);
+    d.lines = {std::string(text)};
+    d.linlen = 60;
+    int error = 1;
+    SYMFCOMPILE(text, args, funs, d.code, error);
+    EXPECT_EQ(error, 0) << messages();
+    int status = 99;
+    PDCRSYMF(d, status);
+    return status;
   }
   // Value of the formula or integration function NAME at ARGS.
   double evaluate(std::string_view name, const std::vector<double>& args) {
