@@ -23,11 +23,16 @@
 #include <string_view>
 
 #include "database/constants.hpp"
+#include "platform/address_space.hpp"
 
 namespace kestra {
 
 struct DSCOMMON {
-  std::array<std::int32_t, kMaxSizia + 1> ic{};  // element 0 unused: word numbers are 1-based
+  // kMaxSizia + 1 words, element 0 unused: word numbers are 1-based. Reserved
+  // from the system rather than static: the whole capacity would otherwise be
+  // scanned by leak checkers at every exit of a process that links the layer.
+  std::int32_t* ic = static_cast<std::int32_t*>(
+      platform::reserveZeroedMemory(sizeof(std::int32_t) * (static_cast<std::size_t>(kMaxSizia) + 1)));
 };
 
 // The one page area; it belongs to the page-area module (page_area.cpp) and
