@@ -216,35 +216,14 @@ void PDCHVA(const VariableDefinition& v, int& IERR) {
   }
   const int oldDim = pdGetInt(g_dim, x);
   const int oldInseq = pdGetInt(g_inseq, x);
-  const int nfrac = static_cast<int>(v.FRAC.size());
-  const int nopt = static_cast<int>(v.OPT.size());
-  if (pdTypeIs(v.TYPE, "SPLINE DIST") && 3 * nfrac + nopt > kMaxSplineData) {
-    MSGPUT("Too many spline points:");
-    MSGADDINT(1, nfrac);
-    MSGADDTXT(1, ".  Only");
-    MSGADDINT(1, (kMaxSplineData - nopt) / 3);
-    MSGADDTXT(1, "allowed.");
-    MSGUSE(2);
-    IERR = -7;
-    return;
-  }
-  const int npar = static_cast<int>(v.PARNAM.size());
-  if (static_cast<int>(v.PARCOORD.size()) < npar || static_cast<int>(v.PARDBL.size()) < npar) {
-    MSGMISUSE("PDCHVA", "fewer parameter coordinates or numbers than names:", npar);
-    IERR = -6;
-    return;
-  }
   std::vector<int> refs;
-  if (!pdResolveParameters(v, refs)) {
-    IERR = -6;
-    return;
-  }
   std::vector<double> cmp;
   bool converted = false;
-  if (!pdConvertParameters(v, cmp, converted)) {
-    IERR = -5;
-    return;
-  }
+  IERR = pdCheckDefinition(v, "PDCHVA", "allowed.", refs, cmp, converted);
+  if (IERR != 0) return;
+  const int npar = static_cast<int>(v.PARNAM.size());
+  const int nfrac = static_cast<int>(v.FRAC.size());
+  const int nopt = static_cast<int>(v.OPT.size());
   const bool function = pdTypeIs(v.TYPE, "FUNCTION");
   const bool sameFunction =
       function && oldType == "FUNCTION" && pdUpperKey(oldRef, 12) == pdUpperKey(v.REF, 12);

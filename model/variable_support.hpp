@@ -24,6 +24,15 @@ bool pdResolveParameters(const VariableDefinition& v, std::vector<int>& refs);
 // library refuses them (its own messages stand).
 bool pdConvertParameters(const VariableDefinition& v, std::vector<double>& cmp, bool& converted);
 
+// The checks creating and changing a variable share, in this order: the room
+// for a spline's data, the parameter arrays against the names, the parameter
+// references, and the conversion of all-number parameters (REFS, CMP and
+// CONVERTED as above). Answers the IERR of the first that fails, 0 when all
+// pass. ROUTINE names the caller in a misuse report; ALLOWED is the word that
+// ends the caller's spline message.
+int pdCheckDefinition(const VariableDefinition& v, std::string_view routine, std::string_view allowed,
+                      std::vector<int>& refs, std::vector<double>& cmp, bool& converted);
+
 // Creates the coordinate names of variable IAREC.
 void pdCreateCoordinateNames(const VariableDefinition& v, int IAREC);
 // The name text and subkind of parameter K (1-based) of variable IAREC.

@@ -175,6 +175,30 @@ bool pdResolveParameters(const VariableDefinition& v, std::vector<int>& refs) {
   return ok;
 }
 
+int pdCheckDefinition(const VariableDefinition& v, std::string_view routine, std::string_view allowed,
+                      std::vector<int>& refs, std::vector<double>& cmp, bool& converted) {
+  const int nfrac = static_cast<int>(v.FRAC.size());
+  const int nopt = static_cast<int>(v.OPT.size());
+  if (pdTypeIs(v.TYPE, "SPLINE DIST") && 3 * nfrac + nopt > kMaxSplineData) {
+    MSGPUT("Too many spline points:");
+    MSGADDINT(1, nfrac);
+    MSGADDTXT(1, ".  Only");
+    MSGADDINT(1, (kMaxSplineData - nopt) / 3);
+    MSGADDTXT(1, allowed);
+    MSGUSE(2);
+    return -7;
+  }
+  const int npar = static_cast<int>(v.PARNAM.size());
+  if (static_cast<int>(v.PARCOORD.size()) < npar || static_cast<int>(v.PARDBL.size()) < npar) {
+    MSGMISUSE(routine, "fewer parameter coordinates or numbers than names:", npar);
+    return -6;
+  }
+  if (!pdResolveParameters(v, refs)) return -6;
+  converted = false;
+  if (!pdConvertParameters(v, cmp, converted)) return -5;
+  return 0;
+}
+
 bool pdConvertParameters(const VariableDefinition& v, std::vector<double>& cmp, bool& converted) {
   converted = false;
   cmp.clear();
@@ -268,7 +292,6 @@ void pdDeleteNames(int IAREC, int DIM, int NPAR) {
 
 void PDCRVA(const VariableDefinition& v, int& IERR) {
   IERR = 0;
-  const bool spline = pdTypeIs(v.TYPE, "SPLINE DIST");
   int ierr = 0;
   if (PDFIRE("VARIABLE", pdFixed(v.NAME, 12), ierr) != -1) {
     MSGPUT("Variable");
@@ -278,35 +301,14 @@ void PDCRVA(const VariableDefinition& v, int& IERR) {
     IERR = -1;
     return;
   }
-  const int nfrac = static_cast<int>(v.FRAC.size());
-  const int nopt = static_cast<int>(v.OPT.size());
-  if (spline && 3 * nfrac + nopt > kMaxSplineData) {
-    MSGPUT("Too many spline points:");
-    MSGADDINT(1, nfrac);
-    MSGADDTXT(1, ".  Only");
-    MSGADDINT(1, (kMaxSplineData - nopt) / 3);
-    MSGADDTXT(1, "is allowed.");
-    MSGUSE(2);
-    IERR = -7;
-    return;
-  }
-  const int npar = static_cast<int>(v.PARNAM.size());
-  if (static_cast<int>(v.PARCOORD.size()) < npar || static_cast<int>(v.PARDBL.size()) < npar) {
-    MSGMISUSE("PDCRVA", "fewer parameter coordinates or numbers than names:", npar);
-    IERR = -6;
-    return;
-  }
   std::vector<int> refs;
-  if (!pdResolveParameters(v, refs)) {
-    IERR = -6;
-    return;
-  }
   std::vector<double> cmp;
   bool converted = false;
-  if (!pdConvertParameters(v, cmp, converted)) {
-    IERR = -5;
-    return;
-  }
+  IERR = pdCheckDefinition(v, "PDCRVA", "is allowed.", refs, cmp, converted);
+  if (IERR != 0) return;
+  const int npar = static_cast<int>(v.PARNAM.size());
+  const int nfrac = static_cast<int>(v.FRAC.size());
+  const int nopt = static_cast<int>(v.OPT.size());
   FunctionId id;
   const bool function = pdTypeIs(v.TYPE, "FUNCTION");
   if (function && !functionId(v.REF, id)) {
