@@ -1,0 +1,177 @@
+#include "analysis/work_areas.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "base/messages.hpp"
+#include "testsupport/message_capture.hpp"
+
+namespace kestra {
+namespace {
+
+class WorkAreasTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int nstars = 0, mstaru = 0;
+    ALERTS(0, nstars, mstaru);
+    STWKCP();
+    WkResetUse();
+  }
+};
+
+TEST_F(WorkAreasTest, AllocationsFollowEachOtherFromPositionOne) {
+  int p1 = 0, p2 = 0;
+  ASSERT_TRUE(IVEC(10, p1, "TEST 1"));
+  ASSERT_TRUE(IVEC(5, p2, "TEST 2"));
+  EXPECT_EQ(p1, 1);
+  EXPECT_EQ(p2, 11);
+  int mark = 0;
+  EXPECT_EQ(GTFRIV(mark), 16);
+  EXPECT_EQ(mark, 16);
+  EXPECT_EQ(WkCaps().MXUSIV, 15);
+  // The real and character areas keep their own positions.
+  int r = 0, c = 0;
+  ASSERT_TRUE(RVEC(3, r, "TEST 3"));
+  ASSERT_TRUE(CVEC(4, c, "TEST 4"));
+  EXPECT_EQ(r, 1);
+  EXPECT_EQ(c, 1);
+  GTFRCV(mark);
+  EXPECT_EQ(mark, 5);
+}
+
+TEST_F(WorkAreasTest, ABlockEndingAtTheLastPositionFitsAndOneMoreDoesNot) {
+  struct Case {
+    bool (*allocate)(int, int&, std::string_view);
+    int (*firstFree)();
+    int capacity;
+    const char* name;
+  };
+  const Case cases[] = {
+      {IVEC, [] { return WkCaps().IFIVEC; }, IWORK_SIZE, "IVEC"},
+      {RVEC, [] { return WkCaps().IFRVEC; }, RWORK_SIZE, "RVEC"},
+      {CVEC, [] { return WkCaps().IFCVEC; }, CWORK_SIZE, "CVEC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WkResetUse();
+    int p = 0;
+    ASSERT_TRUE(c.allocate(c.capacity - 1, p, "TEST 1"));
+    int last = 0;
+    ASSERT_TRUE(c.allocate(1, last, "TEST 2"));
+    EXPECT_EQ(last, c.capacity);
+
+    WkResetUse();
+    ASSERT_TRUE(c.allocate(100, p, "TEST 3"));
+    testsupport::MessageCapture capture;
+    int untouched = -7;
+    EXPECT_FALSE(c.allocate(c.capacity - 99, untouched, "CALLER 9"));
+    EXPECT_EQ(untouched, -7);
+    EXPECT_EQ(c.firstFree(), 101);
+    const auto lines = capture.lines();
+    ASSERT_EQ(lines.size(), 3u);
+    // Message lines begin with their carriage-control blank; number fields
+    // are right-adjusted in their width.
+    char needed[16];
+    std::snprintf(needed, sizeof needed, "%8d", c.capacity - 99);
+    EXPECT_EQ(lines[0], " " + std::string(c.name) + ": Not enough space: First free:      101");
+    EXPECT_EQ(lines[1], "                       Needed space: " + std::string(needed));
+    EXPECT_EQ(lines[2], " Called from                       : CALLER 9");
+    // A request so large that first + n overflows 32 bits is refused too.
+    EXPECT_FALSE(c.allocate(2147483647, untouched, "CALLER 9"));
+    EXPECT_EQ(c.firstFree(), 101);
+  }
+}
+
+TEST_F(WorkAreasTest, ReleaseGivesBackPositionsWithTheirContents) {
+  int mark = 0;
+  GTFRIV(mark);
+  int p = 0;
+  ASSERT_TRUE(IVEC(3, p, "TEST 1"));
+  IW(p) = 11;
+  IW(p + 2) = 33;
+  STFRIV(mark, "TEST END");
+  EXPECT_EQ(WkCaps().IFIVEC, mark);
+  EXPECT_EQ(WkCaps().MXUSIV, 3);  // the high-water mark stays
+  int q = 0;
+  ASSERT_TRUE(IVEC(3, q, "TEST 2"));
+  EXPECT_EQ(q, p);
+  EXPECT_EQ(IW(q), 11);
+  EXPECT_EQ(IWS(q, 3)[2], 33);
+
+  // Releasing to the current first free position changes nothing.
+  int now = 0;
+  GTFRRV(now);
+  ASSERT_TRUE(RVEC(2, p, "TEST 3"));
+  GTFRRV(now);
+  STFRRV(now, "TEST END2");
+  EXPECT_EQ(WkCaps().IFRVEC, now);
+
+  // The character release also raises the high-water mark to the mark.
+  STFRCV(40, "TEST END3");
+  EXPECT_EQ(WkCaps().IFCVEC, 40);
+  EXPECT_EQ(WkCaps().MXUSCV, 40);
+}
+
+TEST_F(WorkAreasTest, ElementsAreSharedBetweenAccessAndSpans) {
+  int p = 0;
+  ASSERT_TRUE(RVEC(4, p, "TEST 1"));
+  auto v = RWS(p, 4);
+  v[3] = 2.5;
+  EXPECT_EQ(RW(p + 3), 2.5);
+  ASSERT_TRUE(CVEC(3, p, "TEST 2"));
+  CW(p) = 'A';
+  EXPECT_EQ(CWS(p, 3)[0], 'A');
+  EXPECT_TRUE(IwInside(IWORK_SIZE, 1));
+  EXPECT_FALSE(IwInside(IWORK_SIZE, 2));
+  EXPECT_FALSE(RwInside(0, 1));
+  EXPECT_TRUE(CwInside(1, 0));
+  EXPECT_FALSE(CwInside(1, -1));
+}
+
+using WorkAreasDeathTest = WorkAreasTest;
+
+TEST_F(WorkAreasDeathTest, MisuseStopsTheProgramNamingTheCaller) {
+  int p = 0;
+  EXPECT_EXIT(
+      {
+        testsupport::messageLinesToStandardError();
+        IVEC(0, p, "DRALLO  1");
+      },
+      ::testing::ExitedWithCode(1), "IVEC: Needed space is not positive: +0");
+  EXPECT_EXIT(
+      {
+        testsupport::messageLinesToStandardError();
+        RVEC(-4, p, "DRALLO  1");
+      },
+      ::testing::ExitedWithCode(1), "RVEC: Needed space is not positive: +-4");
+  EXPECT_EXIT(
+      {
+        testsupport::messageLinesToStandardError();
+        STFRIV(0, "DRPRDI END");
+      },
+      ::testing::ExitedWithCode(1), "STFRIV Pointer is wrong: +0");
+  EXPECT_EXIT(
+      {
+        testsupport::messageLinesToStandardError();
+        STFRRV(RWORK_SIZE + 1, "DRPRDI END");
+      },
+      ::testing::ExitedWithCode(1), "STFRRV Pointer is wrong: +400001");
+  EXPECT_EXIT(
+      {
+        testsupport::messageLinesToStandardError();
+        STFRCV(CWORK_SIZE + 1, "DRPRDI END");
+      },
+      ::testing::ExitedWithCode(1), "STFRCV Pointer is wrong: +50001");
+  EXPECT_EXIT(
+      {
+        testsupport::messageLinesToStandardError();
+        IW(IWORK_SIZE + 1) = 1;
+      },
+      ::testing::ExitedWithCode(1), "IWORK position out of range");
+  EXPECT_EXIT((void)RWS(RWORK_SIZE, 2), ::testing::ExitedWithCode(1), "");
+}
+
+}  // namespace
+}  // namespace kestra

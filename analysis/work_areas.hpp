@@ -1,0 +1,106 @@
+// The three work areas of an analysis: integers, doubles and characters.
+//
+// The whole working model of a run and every intermediate array live at
+// positions inside these areas and refer to one another by position, never by
+// address, so that the used part of each area can be stored with a result and
+// read back to continue the run. Space is taken in stack order: a routine takes
+// the mark of each area it allocates in on entry (GTFRIV, GTFRRV, GTFRCV),
+// allocates with a trace label ("DRALLO  1") and releases to its marks on every
+// exit with a label of its name and END ("DRPRDI END"). A block that outlives
+// its routine (a table of the working model) is simply not released; the
+// caller's later release takes it back.
+//
+// Addressing: an allocation of N elements returns P, the position (1-based) of
+// its first element; element k of the block is at P + k - 1. Word w of entry n
+// of a table of L-word entries at P is at P + L*(n-1) + (w-1). A position in
+// the character area is that of a text's first character.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace kestra {
+
+inline constexpr int IWORK_SIZE = 400000;
+inline constexpr int RWORK_SIZE = 400000;
+inline constexpr int CWORK_SIZE = 50000;
+
+// The bookkeeping words. They are stored with a result and restored with it.
+struct WKCAPS {
+  int realCapacity = RWORK_SIZE;
+  int intCapacity = IWORK_SIZE;
+  int charCapacity = CWORK_SIZE;
+  int IFIVEC = 1;  // first free position of the integer area
+  int MXUSIV = 0;  // highest integer position used in this run
+  int IFRVEC = 1;
+  int MXUSRV = 0;
+  int IFCVEC = 1;
+  int MXUSCV = 0;
+};
+
+WKCAPS& WkCaps();
+
+// Sets the three capacities.
+void STWKCP();
+// First free positions 1 and highest uses 0 in all three areas (start of a run).
+// Contents are not cleared.
+void WkResetUse();
+
+// The first free position of the integer / real area, as result and in MARK.
+int GTFRIV(int& mark);
+int GTFRRV(int& mark);
+// The first free position of the character area, in MARK only.
+void GTFRCV(int& mark);
+
+// Allocates N elements; on success P receives the first position and the
+// result is true. N <= 0 is a programming error: message and fatal system-error
+// report naming LABEL. An area that cannot hold N more elements gives the
+// three-line "Not enough space" message at severity 5 and false; nothing
+// changes.
+bool IVEC(int n, int& p, std::string_view label);
+bool RVEC(int n, int& p, std::string_view label);
+bool CVEC(int n, int& p, std::string_view label);
+
+// Releases the area to MARK (everything from MARK up becomes free; contents
+// stay until allocated again). A mark outside 1 .. capacity is a programming
+// error: message and fatal system-error report naming LABEL.
+void STFRIV(int mark, std::string_view label);
+void STFRRV(int mark, std::string_view label);
+void STFRCV(int mark, std::string_view label);
+
+// Element access by position. A position outside 1 .. capacity is a
+// programming error (fatal system-error report); a position read from a stored
+// result must be checked by its reader before it gets here.
+// Inline because the methods read the working model in their innermost loops.
+namespace work_area_detail {
+extern int* const iwork;  // element 0 is position 1
+extern double* const rwork;
+extern char* const cwork;
+[[noreturn]] void positionFault(char area, int p);
+}  // namespace work_area_detail
+
+inline int& IW(int p) {
+  if (p < 1 || p > IWORK_SIZE) work_area_detail::positionFault('I', p);
+  return work_area_detail::iwork[p - 1];
+}
+inline double& RW(int p) {
+  if (p < 1 || p > RWORK_SIZE) work_area_detail::positionFault('R', p);
+  return work_area_detail::rwork[p - 1];
+}
+inline char& CW(int p) {
+  if (p < 1 || p > CWORK_SIZE) work_area_detail::positionFault('C', p);
+  return work_area_detail::cwork[p - 1];
+}
+
+// N consecutive elements from position P (N >= 0; the block must lie inside the
+// area, otherwise a fatal system-error report).
+std::span<int> IWS(int p, int n);
+std::span<double> RWS(int p, int n);
+std::span<char> CWS(int p, int n);
+
+// True when the N elements from position P lie inside the area (N >= 0).
+bool IwInside(int p, int n);
+bool RwInside(int p, int n);
+bool CwInside(int p, int n);
+
+}  // namespace kestra
