@@ -28,7 +28,43 @@ const Constants& constants() {
   return c;
 }
 
+// Values of the last argument pairs asked for, per thread (the routines are
+// reentrant), keyed by which function and its pair; replaced round robin.
+struct PairMemo {
+  static constexpr int kSize = 6;
+  int kind[kSize] = {-1, -1, -1, -1, -1, -1};
+  double a[kSize] = {};
+  double b[kSize] = {};
+  double value[kSize] = {};
+  int next = 0;
+};
+
+thread_local PairMemo memo;
+
+double remembered(int kind, double a, double b, double (*compute)(double, double)) {
+  PairMemo& m = memo;
+  for (int i = 0; i < PairMemo::kSize; ++i) {
+    if (m.kind[i] == kind && m.a[i] == a && m.b[i] == b) return m.value[i];
+  }
+  // Computed before it is kept: the function may stop or report on a bad pair.
+  const double v = compute(a, b);
+  const int i = m.next;
+  m.kind[i] = kind;
+  m.a[i] = a;
+  m.b[i] = b;
+  m.value[i] = v;
+  m.next = (i + 1) % PairMemo::kSize;
+  return v;
+}
+
 }  // namespace
+
+double logBeta(double a, double b) { return remembered(0, a, b, DLBETA); }
+
+double logGammaQuotient(double a, double b) {
+  return remembered(
+      1, a, b, [](double x, double y) { return std::log(DGAMMA(x + y) / (DGAMMA(1.0 + x) * DGAMMA(y))); });
+}
 
 BetaTail betaTail(double x, double p, double q) {
   const Constants& c = constants();
@@ -47,7 +83,7 @@ BetaTail betaTail(double x, double p, double q) {
 
   if ((P + Q) * y / (P + 1.0) < c.eps) {
     tail.small = true;
-    tail.logSmall = P * std::log(std::max(y, c.sml)) - std::log(P) - DLBETA(P, Q);
+    tail.logSmall = P * std::log(std::max(y, c.sml)) - std::log(P) - logBeta(P, Q);
     tail.smallHasValue = tail.logSmall > c.alnsml && y != 0.0;
     return tail;
   }
@@ -61,7 +97,7 @@ BetaTail betaTail(double x, double p, double q) {
   // The infinite sum over the fractional part of Q.
   double ps = Q - std::trunc(Q);
   if (ps == 0.0) ps = 1.0;
-  double xb = P * std::log(y) - DLBETA(ps, P) - std::log(P);
+  double xb = P * std::log(y) - logBeta(ps, P) - std::log(P);
   double r = 0.0;
   if (xb >= c.alnsml) {
     r = std::exp(xb);
@@ -80,7 +116,7 @@ BetaTail betaTail(double x, double p, double q) {
   // The finite sum over the integer part of Q. Its terms are kept scaled by
   // powers of D1(1) (ib of them) until they grow large enough to count.
   if (Q > 1.0) {
-    xb = P * std::log(y) + Q * std::log(1.0 - y) - DLBETA(P, Q) - std::log(Q);
+    xb = P * std::log(y) + Q * std::log(1.0 - y) - logBeta(P, Q) - std::log(Q);
     // (bounded so that absurdly large parameters cannot overflow the count)
     int ib = static_cast<int>(std::clamp(static_cast<float>(xb / c.alnsml), 0.0f, 1.0e9f));
     double term = std::exp(xb - ib * c.alnsml);

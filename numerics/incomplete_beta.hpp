@@ -14,6 +14,16 @@ double DBETAI(double x, double p, double q);
 
 namespace detail {
 
+// DLBETA(a, b), remembered for the last few argument pairs of the calling
+// thread: an inverse or a simulation evaluates I_x for one (a, b) many times,
+// and the log-beta function (three Chebyshev series) would otherwise be most
+// of the cost of each evaluation.
+double logBeta(double a, double b);
+
+// ln(Gamma(a + b)/(Gamma(1 + a) Gamma(b))) for a, b below 20, formed from
+// the gamma function (no cancellation for a tiny a), remembered the same way.
+double logGammaQuotient(double a, double b);
+
 // One evaluation of I_x(p, q) as the sum over one tail. The tail is chosen so
 // that its argument is small: y = x with (P, Q) = (p, q), or y = 1 - x with
 // (P, Q) = (q, p) ("swapped", so that I_x(p, q) = 1 - I_y(P, Q)).

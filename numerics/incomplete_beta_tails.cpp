@@ -127,11 +127,11 @@ double logBrcomp(double a, double b, double x, double y) {
       lny = std::log(y);
     }
     const double z = a * lnx + b * lny;
-    if (a0 >= 1.0) return z - DLBETA(a, b);
+    if (a0 >= 1.0) return z - logBeta(a, b);
     const double b0 = std::max(a, b);
     if (b0 >= 10.0) return z + std::log(a0) - DLNGAM(1.0 + a0) + logGammaRatio(a0, b0);
     // 1/B(a, b) = a0 Gamma(a + b)/(Gamma(1 + a0) Gamma(b0)), all arguments below 20
-    return z + std::log(a0) + std::log(DGAMMA(a + b) / (DGAMMA(1.0 + a0) * DGAMMA(b0)));
+    return z + std::log(a0) + logGammaQuotient(a0, b0);
   }
   // Both large: x^a y^b/B(a, b) about the peak x0 = a/(a + b), with
   // lambda = a - (a + b) x formed from whichever of x and y keeps its digits.
@@ -196,7 +196,7 @@ double logBpser(double a, double b, double x, bool& ok) {
   double ans = 0.0;
   const double a0 = std::min(a, b);
   if (a0 >= 1.0) {
-    ans = a * std::log(x) - DLBETA(a, b) - std::log(a);
+    ans = a * std::log(x) - logBeta(a, b) - std::log(a);
   } else {
     // x^a/(a B(a, b)) = (a0/a) x^a Gamma(a0 + b0)/(Gamma(1 + a0) Gamma(b0))
     const double b0 = std::max(a, b);
@@ -204,7 +204,7 @@ double logBpser(double a, double b, double x, bool& ok) {
     if (b0 >= 10.0) {
       ratio = logGammaRatio(a0, b0) - DLNGAM(1.0 + a0);
     } else {
-      ratio = std::log(DGAMMA(a0 + b0) / (DGAMMA(1.0 + a0) * DGAMMA(b0)));
+      ratio = logGammaQuotient(a0, b0);
     }
     ans = a * std::log(x) + std::log(a0 / a) + ratio;
   }
