@@ -22,37 +22,155 @@
 namespace kestra {
 namespace {
 
-long long power(long long base, long long e) {
-  long long r = 1;
-  for (long long k = 0; k < e; ++k) {
-    r *= base;
-    if (r > (1LL << 40)) return 1LL << 40;
-  }
-  return r;
-}
+// An index block is a record of the key-index table: the record header
+// (kBlockHeader words), the entries, the trailer. A leaf holds LBLCK entries:
+// record addresses in key order, then -1 for the free room. An inner block
+// holds, after its level word (minus its level, 2 or more, so that a block
+// tells its kind by its first entry: a leaf's first entry is a record
+// address), FAN child addresses (-1 unused) and FAN counts, the number of
+// positions below each child. A position is found by the counts, so an
+// entry is put in or taken out by moving the entries of one leaf only; a full
+// block is split in two and a block that fits into its neighbour is merged
+// with it.
+constexpr int kBlockHeader = 5;      // words of the record header before the entries
+constexpr int kBlockOverhead = 6;    // header and trailer
+constexpr int kMaxLevels = 31;       // levels an index may have (NLEVL)
 
 int rootWord(int direction) { return direction == JREVER ? kIATB2 : kIATBL; }
 bool twoOrders(int kind) { return kind == JIAK2 || kind == JAAK2; }
 
-// The location of index block B of key-index table IKTAB, checked.
-long long blockLoc(int b, int iktab, int lblck) {
-  if (b <= 0 || IC(kCCDIR) < 1 || b / 8 >= DCT(kSZDIR)) dsRaise(-8, "DSIKEY", {b, iktab});
+// The children an inner block may have: as many as a leaf's entries, as long
+// as the block stays within a page.
+int fanOf(int lblck) { return std::min(lblck, (JLNPAG - kBlockOverhead - 1) / 2); }
+
+// One index (forward or reverse) of a key field.
+struct Tree {
+  int iktab = 0;
+  int lblck = 0;
+  int fan = 0;
+  int rw = kIATBL;  // the record-access word that holds the root
+  int leafWords() const { return lblck + kBlockOverhead; }
+  int innerWords() const { return 2 * fan + 1 + kBlockOverhead; }
+  int& root() const { return RCA(iktab, rw); }
+};
+
+[[noreturn]] void damaged(std::string_view name, int a, int b) {
+  dsRaise(-8, name, {a, b});
+  std::abort();
+}
+
+// The location of index block B of the tree, its header checked.
+long long blockLoc(int b, const Tree& t) {
+  if (b <= 0 || IC(kCCDIR) < 1 || b / 8 >= DCT(kSZDIR)) damaged("DSIKEY", b, t.iktab);
   int a = b;
   const long long c = DSIADR(a, 0, 0);
   if (c < 1) dsRaise(-40, "DSIKEY", {b, b / 8 / JLNPAG});
-  if (IC(c) != b || IC(c + 3) != iktab || IC(c + 4) < lblck + 6 || (b / 8) % JLNPAG + IC(c + 4) > JLNPAG)
-    dsRaise(-8, "DSIKEY", {b, iktab});
+  if (IC(c) != b || IC(c + 3) != t.iktab || IC(c + 4) < t.leafWords() || (b / 8) % JLNPAG + IC(c + 4) > JLNPAG)
+    damaged("DSIKEY", b, t.iktab);
   return c;
 }
 
-int entry(int b, int k, int iktab, int lblck) { return IC(blockLoc(b, iktab, lblck) + 5 + k); }
-void setEntry(int b, int k, int value, int iktab, int lblck) {
-  IC(blockLoc(b, iktab, lblck) + 5 + k) = value;
+// The level of the block at C (1 for a leaf).
+int levelAt(long long c, int b, const Tree& t) {
+  const int first = IC(c + kBlockHeader);
+  if (first > 0) return 1;
+  if (first > -2 || first < -kMaxLevels || IC(c + 4) < t.innerWords()) damaged("DSIKEY", b, first);
+  return -first;
+}
+
+// Word locations inside a block at C.
+long long leafEntry(long long c, int k) { return c + kBlockHeader + k; }
+long long childWord(long long c, int k) { return c + kBlockHeader + 1 + k; }
+long long countWord(long long c, int fan, int k) { return c + kBlockHeader + 1 + fan + k; }
+
+struct Inner {
+  int level = 0;
+  std::vector<int> child;
+  std::vector<int> count;
+  long long total() const {
+    long long s = 0;
+    for (int n : count) s += n;
+    return s;
+  }
+};
+
+// Reads inner block B, every count checked: a child is below 1 position or
+// above what its level can hold, or a used slot follows an unused one, and
+// the file is damaged. Only slot EMPTYSLOT may count 0 positions (its child
+// has just lost its last entry).
+Inner readInner(int b, const Tree& t, int level, int emptySlot = -1) {
+  const long long c = blockLoc(b, t);
+  Inner in;
+  in.level = levelAt(c, b, t);
+  if (in.level != level || level < 2) damaged("DSIKEY", b, in.level);
+  for (int k = 0; k < t.fan; ++k) {
+    const int ch = IC(childWord(c, k));
+    if (ch == -1) {
+      for (int m = k + 1; m < t.fan; ++m)
+        if (IC(childWord(c, m)) != -1) damaged("DSIKEY", b, m);
+      break;
+    }
+    const int n = IC(countWord(c, t.fan, k));
+    if (ch <= 0 || n < (k == emptySlot ? 0 : 1) || (level == 2 && n > t.lblck)) damaged("DSIKEY", b, n);
+    in.child.push_back(ch);
+    in.count.push_back(n);
+  }
+  if (in.child.empty()) damaged("DSIKEY", b, 0);
+  return in;
+}
+
+void writeInner(int b, const Tree& t, const Inner& in) {
+  const long long c = blockLoc(b, t);
+  IC(c + kBlockHeader) = -in.level;
+  const int n = static_cast<int>(in.child.size());
+  for (int k = 0; k < t.fan; ++k) {
+    IC(childWord(c, k)) = k < n ? in.child[static_cast<std::size_t>(k)] : -1;
+    IC(countWord(c, t.fan, k)) = k < n ? in.count[static_cast<std::size_t>(k)] : 0;
+  }
   DSPAGE(JPDT, b);
 }
 
-int newBlock(int iktab, int lblck, int& addr) {
-  int len = lblck + 6;
+// The number of entries of leaf B at C, which its parent says is EXPECTED
+// (0: the leaf is the root, and its used entries are found by a search for
+// the first free one). The entries must be used up to there and free after.
+int leafFill(long long c, int b, const Tree& t, int expected) {
+  int n = expected;
+  if (n == 0) {
+    int lo = 0;  // entry lo-1 is used
+    int hi = t.lblck;
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      if (IC(leafEntry(c, mid)) != -1) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    n = lo;
+  }
+  if (n < 1 || n > t.lblck || IC(leafEntry(c, n - 1)) <= 0 || (n < t.lblck && IC(leafEntry(c, n)) != -1))
+    damaged("DSIKEY", b, n);
+  return n;
+}
+
+std::vector<int> readLeaf(int b, const Tree& t, int expected) {
+  const long long c = blockLoc(b, t);
+  if (levelAt(c, b, t) != 1) damaged("DSIKEY", b, IC(c + kBlockHeader));
+  const int n = leafFill(c, b, t, expected);
+  std::vector<int> out(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k) out[static_cast<std::size_t>(k)] = IC(leafEntry(c, k));
+  return out;
+}
+
+void writeLeaf(int b, const Tree& t, const std::vector<int>& e) {
+  const long long c = blockLoc(b, t);
+  const int n = static_cast<int>(e.size());
+  for (int k = 0; k < t.lblck; ++k) IC(leafEntry(c, k)) = k < n ? e[static_cast<std::size_t>(k)] : -1;
+  DSPAGE(JPDT, b);
+}
+
+int newBlock(const Tree& t, bool leaf, int& addr) {
+  int len = leaf ? t.leafWords() : t.innerWords();
   long long index = 0;
   int ierr = 0;
   DSIDAL(len, index, addr, ierr);
@@ -60,26 +178,291 @@ int newBlock(int iktab, int lblck, int& addr) {
     addr = -1;
     return ierr;
   }
-  DSIRHD(iktab, len, index, addr);
+  DSIRHD(t.iktab, len, index, addr);
   const long long c = dsLocate(addr, 0, "DSIKYA");
-  for (int k = 0; k < lblck; ++k) IC(c + 5 + k) = -1;
+  for (int k = 0; k < len - kBlockOverhead; ++k) IC(c + kBlockHeader + k) = -1;
   DSPAGE(JPDT, addr);
   return 0;
 }
 
-void deleteBlock(int b, int iktab, int lblck) {
-  blockLoc(b, iktab, lblck);
-  DSIRCD(iktab, dsPresentIndex(b), b);
+void deleteBlock(int b, const Tree& t) {
+  blockLoc(b, t);
+  DSIRCD(t.iktab, dsPresentIndex(b), b);
   DSIDLB(dsPresentIndex(b), b);
 }
 
-void deletePath(int b, int levelsBelow, int iktab, int lblck) {
-  while (b != -1) {
-    const int next = levelsBelow > 0 ? entry(b, 0, iktab, lblck) : -1;
-    deleteBlock(b, iktab, lblck);
-    b = next;
-    --levelsBelow;
+// The height of the tree (0 when empty) and its number of positions.
+int height(const Tree& t) {
+  const int root = t.root();
+  if (root == -1) return 0;
+  return levelAt(blockLoc(root, t), root, t);
+}
+
+long long total(const Tree& t) {
+  const int root = t.root();
+  if (root == -1) return 0;
+  const int h = height(t);
+  if (h == 1) return leafFill(blockLoc(root, t), root, t, 0);
+  return readInner(root, t, h).total();
+}
+
+// The way from the root to the leaf of a position.
+struct Step {
+  int block;     // inner block
+  int slot;      // the child taken
+  int children;  // the block's children
+};
+struct Path {
+  std::vector<Step> steps;  // root first
+  int leaf = -1;
+  int fill = 0;     // the leaf's entries
+  int index = 0;    // the position's entry in the leaf (0-based)
+  long long first = 1;  // the position of the leaf's first entry
+  long long leafLoc = 0;
+};
+
+// Walks from the root to position P (1 to the number of positions; one more
+// when END, the place after the last entry). Without a path only the leaf is
+// found, and no counts are read beyond the child taken.
+Path descend(const Tree& t, long long p, bool end, bool keepPath) {
+  Path path;
+  int b = t.root();
+  if (b == -1) damaged("DSIKYL", b, static_cast<int>(p));
+  long long c = blockLoc(b, t);
+  int level = levelAt(c, b, t);
+  int expected = 0;
+  long long q = p;
+  while (level > 1) {
+    int slot = -1;
+    int children = 0;
+    for (int k = 0; k < t.fan; ++k) {
+      const int ch = IC(childWord(c, k));
+      if (ch == -1) break;
+      ++children;
+      const int n = IC(countWord(c, t.fan, k));
+      if (ch <= 0 || n < 1 || (level == 2 && n > t.lblck)) damaged("DSIKEY", b, n);
+      if (slot != -1) {
+        if (!keepPath) break;
+        continue;
+      }
+      const bool last = k + 1 == t.fan || IC(childWord(c, k + 1)) == -1;
+      if (q <= n || (end && last && q == n + 1)) {
+        slot = k;
+        expected = n;
+      } else {
+        q -= n;
+        path.first += n;
+      }
+    }
+    if (slot == -1) damaged("DSIKYL", b, static_cast<int>(p));
+    if (keepPath) path.steps.push_back({b, slot, children});
+    b = IC(childWord(c, slot));
+    c = blockLoc(b, t);
+    const int below = levelAt(c, b, t);
+    if (below != level - 1) damaged("DSIKEY", b, below);
+    level = below;
   }
+  path.leaf = b;
+  path.leafLoc = c;
+  path.fill = leafFill(c, b, t, expected);
+  if (q < 1 || q > path.fill + (end ? 1 : 0)) damaged("DSIKYL", b, static_cast<int>(p));
+  path.index = static_cast<int>(q - 1);
+  return path;
+}
+
+// Splits ITEMS of a block that holds CAP in two; at the end of the index
+// (APPEND) the left block stays full, so that keys given in order fill their
+// blocks.
+std::size_t splitAt(std::size_t size, int cap, bool append) {
+  return append ? static_cast<std::size_t>(cap) : (size + 1) / 2;
+}
+
+// Puts REC at position P (1 to the number of positions + 1). The blocks a
+// split needs are made first: when one cannot be made, nothing has changed
+// and the allocator's status is returned.
+int insertAt(const Tree& t, long long p, int rec) {
+  if (t.root() == -1) {
+    if (p != 1) damaged("DSIKYA", static_cast<int>(p), t.iktab);
+    int b = -1;
+    const int st = newBlock(t, true, b);
+    if (st != 0) return st;
+    writeLeaf(b, t, {rec});
+    t.root() = b;
+    return 0;
+  }
+  const bool append = p == total(t) + 1;
+  Path path = descend(t, p, true, true);
+  const int levels = static_cast<int>(path.steps.size()) + 1;
+  // Blocks needed: every full block from the leaf up splits, and a split
+  // root needs a new root above it.
+  std::vector<int> fresh;
+  {
+    int need = 0;
+    bool split = path.fill >= t.lblck;
+    if (split) ++need;
+    for (int i = static_cast<int>(path.steps.size()) - 1; i >= 0 && split; --i) {
+      split = path.steps[static_cast<std::size_t>(i)].children >= t.fan;
+      if (split) ++need;
+    }
+    if (split) ++need;
+    if (need > 0 && levels + 1 > kMaxLevels) damaged("DSIKYA", levels, t.iktab);
+    const bool leafSplits = path.fill >= t.lblck;
+    for (int k = 0; k < need; ++k) {
+      int b = -1;
+      const int st = newBlock(t, k == 0 && leafSplits, b);
+      if (st != 0) {
+        for (int made : fresh) deleteBlock(made, t);
+        return st;
+      }
+      fresh.push_back(b);
+    }
+  }
+  std::size_t nextFresh = 0;
+  // The leaf.
+  std::vector<int> items = readLeaf(path.leaf, t, path.fill);
+  items.insert(items.begin() + path.index, rec);
+  int carry = -1;  // the new right neighbour of the block below, if it split
+  int leftCount = 0;
+  int rightCount = 0;
+  if (static_cast<int>(items.size()) <= t.lblck) {
+    writeLeaf(path.leaf, t, items);
+  } else {
+    const std::size_t cut = splitAt(items.size(), t.lblck, append);
+    carry = fresh[nextFresh++];
+    writeLeaf(path.leaf, t, std::vector<int>(items.begin(), items.begin() + static_cast<long>(cut)));
+    writeLeaf(carry, t, std::vector<int>(items.begin() + static_cast<long>(cut), items.end()));
+    leftCount = static_cast<int>(cut);
+    rightCount = static_cast<int>(items.size() - cut);
+  }
+  int below = path.leaf;
+  int level = 1;
+  for (int i = static_cast<int>(path.steps.size()) - 1; i >= 0; --i) {
+    const Step& s = path.steps[static_cast<std::size_t>(i)];
+    ++level;
+    if (carry == -1) {
+      const long long c = blockLoc(s.block, t);
+      IC(countWord(c, t.fan, s.slot)) += 1;
+      DSPAGE(JPDT, s.block);
+      below = s.block;
+      continue;
+    }
+    Inner in = readInner(s.block, t, level);
+    const auto at = static_cast<std::size_t>(s.slot);
+    in.count[at] = leftCount;
+    in.child.insert(in.child.begin() + static_cast<long>(at) + 1, carry);
+    in.count.insert(in.count.begin() + static_cast<long>(at) + 1, rightCount);
+    if (static_cast<int>(in.child.size()) <= t.fan) {
+      writeInner(s.block, t, in);
+      carry = -1;
+    } else {
+      const std::size_t cut = splitAt(in.child.size(), t.fan, append);
+      Inner right;
+      right.level = level;
+      right.child.assign(in.child.begin() + static_cast<long>(cut), in.child.end());
+      right.count.assign(in.count.begin() + static_cast<long>(cut), in.count.end());
+      in.child.resize(cut);
+      in.count.resize(cut);
+      carry = fresh[nextFresh++];
+      writeInner(s.block, t, in);
+      writeInner(carry, t, right);
+      leftCount = static_cast<int>(in.total());
+      rightCount = static_cast<int>(right.total());
+    }
+    below = s.block;
+  }
+  if (carry != -1) {
+    Inner top;
+    top.level = level + 1;
+    top.child = {below, carry};
+    top.count = {leftCount, rightCount};
+    const int b = fresh[nextFresh++];
+    writeInner(b, t, top);
+    t.root() = b;
+  }
+  return 0;
+}
+
+// The number of entries (leaf) or children (inner block) of block B at LEVEL,
+// whose parent counts N positions below it.
+int itemsOf(int b, const Tree& t, int level, int n) {
+  if (level == 1 || n == 0) return n;
+  return static_cast<int>(readInner(b, t, level).child.size());
+}
+
+// Takes out the entry at position P and returns it. A block left empty is
+// freed, a block that fits into its neighbour is merged with it, and a root
+// left with one child gives way to it. Nothing is allocated.
+int removeAt(const Tree& t, long long p) {
+  Path path = descend(t, p, false, true);
+  std::vector<int> items = readLeaf(path.leaf, t, path.fill);
+  const int taken = items[static_cast<std::size_t>(path.index)];
+  items.erase(items.begin() + path.index);
+  writeLeaf(path.leaf, t, items);
+  if (path.steps.empty() && items.empty()) {
+    deleteBlock(path.leaf, t);
+    t.root() = -1;
+    return taken;
+  }
+  for (const Step& s : path.steps) {
+    const long long c = blockLoc(s.block, t);
+    IC(countWord(c, t.fan, s.slot)) -= 1;
+    DSPAGE(JPDT, s.block);
+  }
+  // From the leaf up, while blocks go away.
+  int level = 1;
+  for (int i = static_cast<int>(path.steps.size()) - 1; i >= 0; --i, ++level) {
+    const Step& s = path.steps[static_cast<std::size_t>(i)];
+    Inner parent = readInner(s.block, t, level + 1, s.slot);
+    const auto at = static_cast<std::size_t>(s.slot);
+    const int x = parent.child[at];
+    const int cap = level == 1 ? t.lblck : t.fan;
+    const int mine = itemsOf(x, t, level, parent.count[at]);
+    if (mine == 0) {
+      deleteBlock(x, t);
+      parent.child.erase(parent.child.begin() + static_cast<long>(at));
+      parent.count.erase(parent.count.begin() + static_cast<long>(at));
+      writeInner(s.block, t, parent);
+      continue;
+    }
+    // The right neighbour is tried first, then the left one.
+    std::size_t left = parent.child.size();
+    if (at + 1 < parent.child.size() &&
+        mine + itemsOf(parent.child[at + 1], t, level, parent.count[at + 1]) <= cap)
+      left = at;
+    else if (at > 0 && mine + itemsOf(parent.child[at - 1], t, level, parent.count[at - 1]) <= cap)
+      left = at - 1;
+    if (left == parent.child.size()) break;
+    const int l = parent.child[left];
+    const int r = parent.child[left + 1];
+    if (level == 1) {
+      std::vector<int> joined = readLeaf(l, t, parent.count[left]);
+      const std::vector<int> more = readLeaf(r, t, parent.count[left + 1]);
+      joined.insert(joined.end(), more.begin(), more.end());
+      writeLeaf(l, t, joined);
+    } else {
+      Inner joined = readInner(l, t, level);
+      const Inner more = readInner(r, t, level);
+      joined.child.insert(joined.child.end(), more.child.begin(), more.child.end());
+      joined.count.insert(joined.count.end(), more.count.begin(), more.count.end());
+      writeInner(l, t, joined);
+    }
+    deleteBlock(r, t);
+    parent.count[left] += parent.count[left + 1];
+    parent.child.erase(parent.child.begin() + static_cast<long>(left) + 1);
+    parent.count.erase(parent.count.begin() + static_cast<long>(left) + 1);
+    writeInner(s.block, t, parent);
+  }
+  // The root.
+  for (;;) {
+    const int root = t.root();
+    const int h = levelAt(blockLoc(root, t), root, t);
+    if (h == 1) break;
+    const Inner in = readInner(root, t, h);
+    if (in.child.size() != 1) break;
+    deleteBlock(root, t);
+    t.root() = in.child[0];
+  }
+  return taken;
 }
 
 struct KeyField {
@@ -124,35 +507,9 @@ class Cursor {
   Cursor(const Cursor&) = delete;
   Cursor& operator=(const Cursor&) = delete;
   int get(int p) { return IC(loc(p)); }
-  void set(int p, int v) {
-    IC(loc(p)) = v;
-    dirty_ = true;
-  }
-  // The first and last position of the leaf that holds P (made current).
-  int leafFirst(int p) {
-    loc(p);
-    return first_;
-  }
-  int leafLast(int p) {
-    loc(p);
-    return last_;
-  }
-  // Moves COUNT entries from position FROM to position TO; both runs lie in
-  // the leaf of FROM. One block move instead of COUNT single moves.
-  void move(int to, int from, int count) {
-    if (count <= 0) return;
-    const long long b = loc(from) - from;
-    // Both ends of both runs are checked against the page area.
-    IC(b + from + count - 1);
-    IC(b + to);
-    IC(b + to + count - 1);
-    std::memmove(&IC(b + to), &IC(b + from), static_cast<std::size_t>(count) * sizeof(std::int32_t));
-    dirty_ = true;
-  }
   void release() {
-    if (leaf_ != -1) DSPAGE(dirty_ ? JPRDT : JPRT, leaf_);
+    if (leaf_ != -1) DSPAGE(JPRT, leaf_);
     leaf_ = -1;
-    dirty_ = false;
     first_ = 1;
     last_ = 0;
   }
@@ -172,7 +529,6 @@ class Cursor {
   int last_ = 0;
   long long base_ = 0;
   int leaf_ = -1;
-  bool dirty_ = false;
 };
 
 // Compares the key of record R with KEY: -1 smaller, 0 equal, 1 greater.
@@ -189,96 +545,17 @@ int compareRecord(int r, const KeyField& k, std::span<const int> key, int nw, in
   return 0;
 }
 
-// Appends IAREC at position N of one index; on failure nothing is changed.
-int insertLast(const KeyField& k, int rw, int newh, bool grow, int n, int iarec) {
-  int root = RCA(k.iktab, rw);
-  std::vector<int> created;
-  int touchedBlock = -1;
-  int touchedEntry = -1;
-  auto rollback = [&](int st) {
-    if (touchedBlock != -1) setEntry(touchedBlock, touchedEntry, -1, k.iktab, k.lblck);
-    for (int b : created) deleteBlock(b, k.iktab, k.lblck);
-    return st;
-  };
-  int node = root;
-  if (n % k.lblck == 1) {
-    if (grow) {
-      int b = -1;
-      const int st = newBlock(k.iktab, k.lblck, b);
-      if (st != 0) return rollback(st);
-      created.push_back(b);
-      setEntry(b, 0, root, k.iktab, k.lblck);
-      node = b;
-    }
-  }
-  long long q = n;
-  for (int l = newh - 1; l >= 1; --l) {
-    const long long pw = power(k.lblck, l);
-    const int c = static_cast<int>((q - 1) / pw);
-    q -= c * pw;
-    if (c >= k.lblck) dsRaise(-8, "DSIKYA", {c, k.lblck});
-    int child = entry(node, c, k.iktab, k.lblck);
-    if (child == -1) {
-      const int st = newBlock(k.iktab, k.lblck, child);
-      if (st != 0) return rollback(st);
-      created.push_back(child);
-      if (touchedBlock == -1 && (created.size() == 1 && !grow)) {
-        touchedBlock = node;
-        touchedEntry = c;
-      }
-      setEntry(node, c, child, k.iktab, k.lblck);
-    }
-    node = child;
-  }
-  if (node == -1) dsRaise(-8, "DSIKYA", {node, k.iktab});
-  setEntry(node, static_cast<int>(q - 1), iarec, k.iktab, k.lblck);
-  if (grow || root == -1) RCA(k.iktab, rw) = created.empty() ? node : created.front();
-  return 0;
+Tree treeOf(const KeyField& k, int direction) {
+  Tree t;
+  t.iktab = k.iktab;
+  t.lblck = k.lblck;
+  t.fan = fanOf(k.lblck);
+  t.rw = rootWord(direction);
+  return t;
 }
 
-// Removes the entry at position N (the last) of one index.
-void removeLast(const KeyField& k, int rw, int h, bool shrink, int n) {
-  const int root = RCA(k.iktab, rw);
-  if (root == -1) dsRaise(-8, "DSIKYD", {root, k.iktab});
-  if (shrink) {
-    if (n == 1) {
-      deleteBlock(root, k.iktab, k.lblck);
-      RCA(k.iktab, rw) = -1;
-      return;
-    }
-    const int first = entry(root, 0, k.iktab, k.lblck);
-    const int second = entry(root, 1, k.iktab, k.lblck);
-    deletePath(second, h - 2, k.iktab, k.lblck);
-    deleteBlock(root, k.iktab, k.lblck);
-    RCA(k.iktab, rw) = first;
-    return;
-  }
-  long long q = n;
-  int node = root;
-  if (n % k.lblck != 1) {
-    for (int l = h - 1; l >= 1; --l) {
-      const long long pw = power(k.lblck, l);
-      const int c = static_cast<int>((q - 1) / pw);
-      q -= c * pw;
-      node = entry(node, c, k.iktab, k.lblck);
-    }
-    setEntry(node, static_cast<int>(q - 1), -1, k.iktab, k.lblck);
-    return;
-  }
-  for (int l = h - 1; l >= 1; --l) {
-    const long long pw = power(k.lblck, l);
-    const int c = static_cast<int>((q - 1) / pw);
-    q -= c * pw;
-    const int child = entry(node, c, k.iktab, k.lblck);
-    if (q == 1) {
-      setEntry(node, c, -1, k.iktab, k.lblck);
-      deletePath(child, l - 1, k.iktab, k.lblck);
-      return;
-    }
-    node = child;
-  }
-  dsRaise(-8, "DSIKYD", {n, k.iktab});
-}
+// NLEVL follows the forward index (the reverse one may differ by its splits).
+void noteHeight(const KeyField& k) { RCA(k.iktab, kNLEVL) = height(treeOf(k, JFORWD)); }
 
 std::vector<int> recordKey(int iarec, const KeyField& k) {
   const long long c = dsLocate(iarec, 0, "DSIKEY");
@@ -333,59 +610,45 @@ void DSICKY(int IDTAB, int IDFLD, int KEYKIND, bool SORTED, int LEN, int& IERR) 
 }
 
 void DSIKYL(int IDFLD, int DIRECTION, int IXKEY, int& FIRST, int& LAST, long long& BASE, int& LEAF) {
-  const KeyField k = keyField(IDFLD);
-  const int h = RCA(k.iktab, kNLEVL);
-  int node = RCA(k.iktab, rootWord(DIRECTION));
-  if (node == -1 || IXKEY < 1 || IXKEY > power(k.lblck, h)) dsRaise(-8, "DSIKYL", {node, IXKEY});
-  long long q = IXKEY;
-  for (int l = h - 1; l >= 1; --l) {
-    const long long pw = power(k.lblck, l);
-    const int c = static_cast<int>((q - 1) / pw);
-    q -= c * pw;
-    if (c >= k.lblck) dsRaise(-8, "DSIKYL", {c, k.lblck});
-    node = entry(node, c, k.iktab, k.lblck);
-    if (node == -1) dsRaise(-8, "DSIKYL", {node, k.iktab});
-  }
-  const long long loc = blockLoc(node, k.iktab, k.lblck);
-  FIRST = static_cast<int>(IXKEY - q + 1);
-  LAST = FIRST + k.lblck - 1;
-  BASE = loc + 5 - FIRST;
-  LEAF = node;
+  const Tree t = treeOf(keyField(IDFLD), DIRECTION);
+  if (t.root() == -1 || IXKEY < 1) damaged("DSIKYL", t.root(), IXKEY);
+  const Path path = descend(t, IXKEY, false, false);
+  FIRST = static_cast<int>(path.first);
+  LAST = FIRST + path.fill - 1;
+  BASE = path.leafLoc + kBlockHeader - FIRST;
+  LEAF = path.leaf;
 }
 
 void DSIKYM(int IDFLD, int DIRECTION, int FROM, int TO) {
   if (FROM == TO) return;
-  Cursor first(IDFLD, DIRECTION);
-  Cursor second(IDFLD, DIRECTION);
-  const int taken = first.get(FROM);
-  // Entries move leaf by leaf: a block move inside each leaf, and one entry
-  // across each boundary between leaves. The cursor that fetched the entry
-  // across a boundary holds the next leaf, so it carries on there and the
-  // other one fetches across the next boundary: each leaf is looked up once.
-  Cursor* w = &first;
-  Cursor* r = &second;
-  if (FROM < TO) {
-    int p = FROM;
-    while (p < TO) {
-      const int e = std::min(w->leafLast(p), TO);
-      w->move(p, p + 1, e - p);
-      if (e == TO) break;
-      w->set(e, r->get(e + 1));
-      std::swap(w, r);
-      p = e + 1;
+  const KeyField k = keyField(IDFLD);
+  const Tree t = treeOf(k, DIRECTION);
+  if (t.root() == -1 || FROM < 1 || TO < 1) damaged("DSIKYM", FROM, TO);
+  const Path path = descend(t, FROM, false, false);
+  const long long to = TO - path.first;
+  if (to >= 0 && to < path.fill) {
+    // Within one leaf: the entries between move by one place.
+    int* e = &IC(leafEntry(path.leafLoc, 0));
+    const int from = path.index;
+    const int taken = e[from];
+    const int dest = static_cast<int>(to);
+    if (from < dest) {
+      std::memmove(e + from, e + from + 1, static_cast<std::size_t>(dest - from) * sizeof(int));
+    } else {
+      std::memmove(e + dest + 1, e + dest, static_cast<std::size_t>(from - dest) * sizeof(int));
     }
-  } else {
-    int p = FROM;
-    while (p > TO) {
-      const int s = std::max(w->leafFirst(p), TO);
-      w->move(s + 1, s, p - s);
-      if (s == TO) break;
-      w->set(s, r->get(s - 1));
-      std::swap(w, r);
-      p = s - 1;
-    }
+    e[dest] = taken;
+    DSPAGE(JPDT, path.leaf);
+    return;
   }
-  w->set(TO, taken);
+  // Across leaves: the entry is put in at its new place first and then taken
+  // out of its old one, so that a failed split leaves the index as it was.
+  const int taken = IC(leafEntry(path.leafLoc, path.index));
+  const long long at = FROM < TO ? TO + 1LL : TO;
+  const int st = insertAt(t, at, taken);
+  if (st != 0) dsRaise(st, "DSIKYM", {FROM, TO});
+  removeAt(t, FROM < TO ? FROM : FROM + 1LL);
+  noteHeight(k);
 }
 
 void DSIFND(int MODE, int IDTAB, int IDFLD, int DIRECTION, int N, int NW, std::span<const int> KEY, int& IAREC,
@@ -502,35 +765,28 @@ void DSIKYA(int NKEYS, int IDTAB, int N, long long INDEX, int IAREC, int& IERR) 
   (void)INDEX;
   IERR = 0;
   DSPAGE(JPF, IAREC);
-  struct Done {
-    KeyField k;
-    int rw;
-    int newh;
-    bool grow;
-  };
-  std::vector<Done> done;
+  std::vector<std::pair<KeyField, Tree>> done;
   const std::vector<int> fields = keyFields(IDTAB, NKEYS);
   for (int f : fields) {
     const KeyField k = keyField(f);
-    const int h = RCA(k.iktab, kNLEVL);
-    const bool grow = h == 0 || power(k.lblck, h) < N;
-    const int newh = grow ? h + 1 : h;
-    std::vector<int> words = {kIATBL};
-    if (twoOrders(k.kind)) words.push_back(kIATB2);
-    for (int rw : words) {
-      const int st = insertLast(k, rw, newh, grow, N, IAREC);
+    std::vector<int> dirs = {JFORWD};
+    if (twoOrders(k.kind)) dirs.push_back(JREVER);
+    for (int dir : dirs) {
+      const Tree t = treeOf(k, dir);
+      if (total(t) != N - 1LL) damaged("DSIKYA", static_cast<int>(total(t)), N - 1);
+      const int st = insertAt(t, N, IAREC);
       if (st != 0) {
         for (auto it = done.rbegin(); it != done.rend(); ++it) {
-          removeLast(it->k, it->rw, it->newh, it->grow, N);
-          if (it->grow) RCA(it->k.iktab, kNLEVL) = it->newh - 1;
+          removeAt(it->second, N);
+          noteHeight(it->first);
         }
         IERR = st;
         DSPAGE(JPRDT, IAREC);
         return;
       }
-      done.push_back({k, rw, newh, grow});
+      done.emplace_back(k, t);
     }
-    RCA(k.iktab, kNLEVL) = newh;
+    noteHeight(k);
     // A new record sorts last until its key is written.
     std::vector<int> key(static_cast<std::size_t>(k.nw), JMXINT);
     if (k.kind == JCKEY) {
@@ -538,10 +794,8 @@ void DSIKYA(int NKEYS, int IDTAB, int N, long long INDEX, int IAREC, int& IERR) 
     } else if (k.kind == JIKEY || k.kind == JAKEY) {
       key[0] = 1;
       if (N > 1) {
-        int ix = 0;
         int r = -1;
         DSADIX(IDTAB, f, JNONE, N - 1, r);
-        (void)ix;
         const int before = recordKey(r, k)[0];
         key[0] = before >= JMXINT ? JMXINT : before + 1;
       }
@@ -559,22 +813,21 @@ void DSIKYD(bool MOVELAST, int NKEYS, int IDTAB, int N, int IAREC) {
     const KeyField k = keyField(f);
     const int iskey = RCA(k.iktab, kISKEY);
     if (iskey != (twoOrders(k.kind) ? 3 : 1)) dsRaise(-98, "DSIKYD", {f});
-    const int h = RCA(k.iktab, kNLEVL);
-    const bool shrink = N == 1 || (h >= 2 && N - 1 <= power(k.lblck, h - 1));
     std::vector<int> dirs = {JFORWD};
     if (twoOrders(k.kind)) dirs.push_back(JREVER);
     for (int dir : dirs) {
+      const Tree t = treeOf(k, dir);
+      if (total(t) != N) damaged("DSIKYD", static_cast<int>(total(t)), N);
+      int p = N;
       if (MOVELAST) {
         const std::vector<int> key = recordKey(IAREC, k);
         int r = IAREC;
-        int p = 0;
         DSIFND(3, IDTAB, f, dir, N, k.nw, key, r, p);
-        if (r == -1 || p < 1) dsRaise(-8, "DSIKYD", {r, p});
-        if (p < N) DSIKYM(f, dir, p, N);
+        if (r == -1 || p < 1) damaged("DSIKYD", r, p);
       }
-      removeLast(k, rootWord(dir), h, shrink, N);
+      if (removeAt(t, p) != IAREC) damaged("DSIKYD", IAREC, p);
     }
-    if (shrink) RCA(k.iktab, kNLEVL) = h - 1;
+    noteHeight(k);
   }
   DSPAGE(JPRDT, IAREC);
 }

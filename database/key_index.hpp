@@ -1,9 +1,12 @@
 // Key indexes of the paged database: every key field keeps its table's
-// records in key order in a complete LBLCK-ary tree of index blocks (records
-// of the field's key-index table: header, LBLCK entries, trailer), giving
-// binary search by key and access by position. Keys compare word by word as
-// signed integers (character keys packed four 7-bit characters a word);
-// equal keys keep the order in which they arrived.
+// records in key order in a tree of index blocks (records of the field's
+// key-index table: header, entries, trailer), giving binary search by key and
+// access by position. Leaves hold record addresses with free room at their
+// end; inner blocks hold their children and the number of positions below
+// each, so a position is found by the counts and an entry is put in or taken
+// out in O(log N) by moving the entries of one leaf. Keys compare word by
+// word as signed integers (character keys packed four 7-bit characters a
+// word); equal keys keep the order in which they arrived.
 #pragma once
 
 #include <functional>

@@ -470,3 +470,209 @@ TEST_F(DsTest, FailedIndexGrowthUndoesTheRecord) {
 
 }  // namespace
 }  // namespace kestra
+
+namespace kestra {
+namespace {
+
+class KeyIndexTreeTest : public DsTest {};
+
+// A table with an integer key and a two-order array key, with its reference:
+// std::multimap keeps equal keys in the order they arrived, as the index does.
+struct TreeTable {
+  int tab = 0;
+  int num = 0;   // JIKEY
+  int pair = 0;  // JIAK2 of two words
+  std::multimap<int, int> byNum;
+  std::multimap<std::pair<int, int>, int> forward;
+  std::multimap<std::pair<int, int>, int> reverse;  // last word first
+  std::map<int, std::pair<int, std::array<int, 2>>> keys;
+
+  template <class Map, class Key>
+  static void drop(Map& m, const Key& k, int a) {
+    auto it = m.lower_bound(k);
+    while (it->second != a) ++it;
+    m.erase(it);
+  }
+  void setNum(int a, int v) {
+    drop(byNum, keys[a].first, a);
+    byNum.emplace(v, a);
+    keys[a].first = v;
+    dsPutInt(tab, a, num, v);
+  }
+  void setPair(int a, std::array<int, 2> v) {
+    const auto old = keys[a].second;
+    drop(forward, std::pair(old[0], old[1]), a);
+    drop(reverse, std::pair(old[1], old[0]), a);
+    forward.emplace(std::pair(v[0], v[1]), a);
+    reverse.emplace(std::pair(v[1], v[0]), a);
+    keys[a].second = v;
+    dsPutInts(tab, a, pair, v);
+  }
+  int create() {
+    int a = -1, ierr = 0;
+    DSRECN(tab, a, ierr);
+    EXPECT_EQ(ierr, 0);
+    const int given = dsGetInt(tab, a, num);
+    std::array<int, 2> last{};
+    dsGetInts(tab, a, pair, last);
+    keys[a] = {given, last};
+    byNum.emplace(given, a);
+    forward.emplace(std::pair(last[0], last[1]), a);
+    reverse.emplace(std::pair(last[1], last[0]), a);
+    return a;
+  }
+  void erase(int a) {
+    DSRECD(tab, a);
+    drop(byNum, keys[a].first, a);
+    drop(forward, std::pair(keys[a].second[0], keys[a].second[1]), a);
+    drop(reverse, std::pair(keys[a].second[1], keys[a].second[0]), a);
+    keys.erase(a);
+  }
+  template <class Map>
+  void expectOrder(int field, int sign, const Map& m) const {
+    int p = 0;
+    for (const auto& entry : m) {
+      int a = -1;
+      DSADIX(tab, field, sign, ++p, a);
+      ASSERT_EQ(a, entry.second) << "position " << p;
+    }
+  }
+  void verify() const {
+    int n = 0;
+    DSNREC(tab, n);
+    ASSERT_EQ(n, static_cast<int>(keys.size()));
+    expectOrder(num, JNONE, byNum);
+    expectOrder(pair, JFORWD, forward);
+    expectOrder(pair, JREVER, reverse);
+    for (const auto& [a, k] : keys) {
+      int ix = 0, found = -1;
+      DSFINDI(tab, num, k.first, ix, found);
+      ASSERT_EQ(found, byNum.lower_bound(k.first)->second);
+    }
+  }
+};
+
+TreeTable defineTreeTable(int lblck) {
+  TreeTable t;
+  DSTAB(t.tab, "TREE", JINIT, "");
+  int ik = 0;
+  DSFLD(t.num, "TREE.NUM", JIKEY, ik, lblck, JNONE, JNONE, "");
+  ik = 0;
+  DSFLD(t.pair, "TREE.PAIR", JIAK2, ik, lblck + 1, 2, JNONE, "");
+  return t;
+}
+
+// Random creations, key changes and deletions at every place of the index
+// with blocks of 2 to 7 entries, so that blocks split and merge on many
+// levels; the orders are checked against the reference, then again after the
+// file is reopened, and an index emptied has no blocks left.
+TEST_F(KeyIndexTreeTest, RandomChangesAgainstMultimapAtEveryBlockSize) {
+  std::mt19937 rng(20261214u);
+  for (int lblck : {2, 3, 7}) {
+    SCOPED_TRACE("LBLCK " + std::to_string(lblck));
+    const std::string file = "tree" + std::to_string(lblck) + ".dat";
+    newDatabase(file);
+    TreeTable t = defineTreeTable(lblck);
+    endSchema();
+    std::vector<int> live;
+    for (int op = 0; op < 2400; ++op) {
+      // The table grows to about 300 records in the first half and empties
+      // in the second.
+      const unsigned r = rng() % 100;
+      const bool grow = op < 1200 ? r < 60 : r < 30;
+      if (grow || live.empty()) {
+        const int a = t.create();
+        live.push_back(a);
+        if (rng() % 4 != 0) t.setNum(a, static_cast<int>(rng() % 40));
+        t.setPair(a, {static_cast<int>(rng() % 12), static_cast<int>(rng() % 12)});
+      } else if (r < 75 && op < 1200) {
+        const int a = live[rng() % live.size()];
+        const int v = static_cast<int>(rng() % 40);
+        if (v != t.keys[a].first) t.setNum(a, v);
+      } else {
+        const std::size_t k = rng() % live.size();
+        t.erase(live[k]);
+        live[k] = live.back();
+        live.pop_back();
+      }
+      if (op % 300 == 299) {
+        t.verify();
+        if (HasFatalFailure()) return;
+      }
+    }
+    t.verify();
+    closeFile();
+    reopen(file);
+    t.verify();
+    checkAllocator();
+    if (HasFatalFailure()) return;
+    while (!live.empty()) {
+      t.erase(live.back());
+      live.pop_back();
+    }
+    for (int field : {t.num, t.pair}) {
+      const int iktab = FLD(field, kIKTAB);
+      EXPECT_EQ(RCA(iktab, kNOREC), 0);
+      EXPECT_EQ(RCA(iktab, kNLEVL), 0);
+      EXPECT_EQ(RCA(iktab, kIATBL), -1);
+      EXPECT_EQ(RCA(iktab, kIATB2), -1);
+    }
+    checkAllocator();
+    closeFile();
+  }
+}
+
+// Keys given in ascending order fill their blocks: the left block of a split
+// at the end of the index stays full.
+TEST_F(KeyIndexTreeTest, KeysInOrderFillTheirBlocks) {
+  newDatabase();
+  TreeTable t = defineTreeTable(10);
+  endSchema();
+  for (int k = 0; k < 1000; ++k) t.create();
+  t.verify();
+  // 100 full leaves, 10 full inner blocks above them and the root.
+  EXPECT_EQ(RCA(FLD(t.num, kIKTAB), kNOREC), 100 + 10 + 1);
+  EXPECT_EQ(RCA(FLD(t.num, kIKTAB), kNLEVL), 3);
+}
+
+// A count of an inner block that does not match the blocks below it is a
+// damaged file, said so, never a wrong record or a read out of bounds.
+TEST_F(KeyIndexTreeTest, DamagedCountsAreADamagedFile) {
+  newDatabase();
+  TreeTable t = defineTreeTable(4);
+  endSchema();
+  for (int k = 0; k < 60; ++k) t.create();
+  const int iktab = FLD(t.num, kIKTAB);
+  const int root = RCA(iktab, kIATBL);
+  ASSERT_GE(RCA(iktab, kNLEVL), 2);
+  // Inner block: header (5 words), minus the level, 4 children, 4 counts.
+  const long long first = dsLocate(root, 0, "TEST") + 5 + 1 + 4;
+  const int count = IC(first);
+  dstest::messagesToStderr();
+  auto readAll = [&] {
+    for (int p = 1; p <= 60; ++p) {
+      int a = -1;
+      DSADIX(t.tab, t.num, JNONE, p, a);
+    }
+  };
+  for (int wrong : {0, -5, count - 1, count + 1, 1 << 30}) {
+    SCOPED_TRACE(wrong);
+    EXPECT_EXIT(
+        {
+          IC(first) = wrong;
+          readAll();
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), "DAMAGED DATABASE FILE");
+  }
+  EXPECT_EXIT(
+      {
+        IC(first) = count + 1;
+        t.create();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(1), "DAMAGED DATABASE FILE");
+}
+
+}  // namespace
+}  // namespace kestra
