@@ -21,6 +21,7 @@
 #include "numerics/gamma_functions.hpp"
 #include "numerics/incomplete_beta.hpp"
 #include "numerics/math_constants.hpp"
+#include "numerics/status_functions.hpp"
 
 namespace kestra {
 
@@ -107,8 +108,8 @@ void binomialFractileLog(int n, double prob, double lnP, double lnQ, double& z, 
     ierr = 2;
     return;
   }
-  auto pred = reaches([&](double k, double& f, double& g, double& t) { binomialLogTails(n, prob, k, f, g, t); },
-                      lnP, lnQ);
+  auto pred = reaches(
+      [&](double k, double& f, double& g, double& t) { binomialLogTails(n, prob, k, f, g, t); }, lnP, lnQ);
   const double v = normalOf(lnP, lnQ);
   const double sd = std::sqrt(n * prob * (1.0 - prob));
   const double guess = n * prob + sd * v + (1.0 - 2.0 * prob) * (v * v - 1.0) / 6.0 - 0.5;
@@ -171,6 +172,87 @@ void POIPTZ(double mean, double p, double& z, int& ierr) {
   poissonFractileLog(mean, std::log(p), std::log1p(-p), z, ierr);
 }
 
+bool betaLowerFractile(double a, double b, double lnP, double v, double& x) {
+  if (!(a > 0.0 && b > 0.0 && lnP < 0.0)) return false;
+  const double lnB = detail::logBeta(a, b);
+  // ln x where the leading term of the power series, x^a/(a B(a, b)), is P.
+  const double powerStart = (lnP + std::log(a) + lnB) / a;
+  double u = powerStart;
+  if (a >= 1.0 && b >= 1.0) {
+    // The normal approximation of the fractile (Abramowitz and Stegun 26.5.22).
+    if (std::isnan(v)) v = DISLPV(lnP);
+    const double y = -v;
+    const double l = (y * y - 3.0) / 6.0;
+    const double h = 2.0 / (1.0 / (2.0 * a - 1.0) + 1.0 / (2.0 * b - 1.0));
+    const double w = y * std::sqrt(h + l) / h -
+                     (1.0 / (2.0 * b - 1.0) - 1.0 / (2.0 * a - 1.0)) * (l + 5.0 / 6.0 - 2.0 / (3.0 * h));
+    // x = a/(a + b e^(2w)), in logarithms.
+    const double us = -std::log1p(b / a * std::exp(2.0 * w));
+    if (std::isfinite(us) && us < 0.0) u = us;
+  } else {
+    // Power series from either end (Didonato and Morris): the mass below the
+    // mean is about t/(t + s) with t = (a/(a + b))^a/a, s = (b/(a + b))^b/b.
+    const double lnT = a * std::log(a / (a + b)) - std::log(a);
+    const double lnS = b * std::log(b / (a + b)) - std::log(b);
+    const double lnW = std::fmax(lnT, lnS) + std::log1p(std::exp(-std::fabs(lnT - lnS)));
+    if (lnP < lnT - lnW) {
+      u = (std::log(a) + lnW + lnP) / a;
+    } else {
+      // 1 - x = (b w (1 - P))^(1/b)
+      const double oneMinus = std::exp((std::log(b) + lnW + std::log(-std::expm1(lnP))) / b);
+      u = oneMinus < 1.0 ? std::log1p(-oneMinus) : powerStart;
+    }
+  }
+  if (!(u < 0.0)) u = std::fmin(powerStart, -1e-3);
+  // Halley steps on h(u) = ln I_(e^u)(a, b) - lnP, bracketed: h rises with u.
+  double lo = -std::numeric_limits<double>::infinity();
+  double hi = 0.0;
+  for (int step = 0; step < 60; ++step) {
+    const double xu = std::exp(u);
+    const double lnI = xu > 0.0 ? SVIBETAQ(xu, a, b) : 1.0;
+    if (lnI == 1.0) {
+      // I underflows: the fractile lies above.
+      lo = u;
+      u = hi > lo + 1.0 && std::isfinite(lo) ? 0.5 * (lo + hi) : u / 2.0;
+      continue;
+    }
+    const double g = lnI - lnP;
+    if (g == 0.0) {
+      x = xu;
+      return x > 0.0 && x < 1.0;
+    }
+    if (g < 0.0) {
+      lo = u;
+    } else {
+      hi = u;
+    }
+    // d = dh/du = x f(x)/I, with the density f from logarithms.
+    const double lnD = a * u + (b - 1.0) * std::log1p(-xu) - lnB - lnI;
+    const double d = std::exp(lnD);
+    double du = -g / d;
+    if (std::isfinite(du) && d > 0.0) {
+      // h''/h' = a - (b - 1) x/(1 - x) - d
+      const double c = a - (b - 1.0) * xu / (1.0 - xu) - d;
+      const double f = 1.0 + 0.5 * du * c;
+      if (f > 0.5 && f < 2.0) du /= f;
+    }
+    double un = u + du;
+    // A Halley step from a residual of 1e-7 leaves one of about 1e-21; a
+    // bracket of a few units in the last place is the answer too.
+    bool settled = std::fabs(g) <= 1e-7 || hi - lo <= 4e-16 * std::fabs(u);
+    if (!(un > lo && un < hi)) {
+      un = settled ? u : std::isfinite(lo) ? 0.5 * (lo + hi) : std::fmin(2.0 * u, u - 1.0);
+    }
+    u = un;
+    if (settled) {
+      x = std::exp(u);
+      return x > 0.0 && x < 1.0;
+    }
+  }
+  x = std::exp(u);
+  return false;
+}
+
 void BETPTZ(double a0, double t, double low, double upp, double p, double tol, double& z, int& ierr) {
   ierr = 0;
   const double b0 = t - a0;
@@ -190,8 +272,15 @@ void BETPTZ(double a0, double t, double low, double upp, double p, double tol, d
   const double a = swapped ? b0 : a0;
   const double b = swapped ? a0 : b0;
   const double q = swapped ? 1.0 - p : p;
-  const double lnB = DLBETA(a, b);
-  double x = std::exp((std::log(a) + lnB + std::log(q)) / a);
+  double x = 0.0;
+  // Halley steps to rounding; the bracketed secant steps below (to tol) are
+  // the fallback where they fail.
+  if (betaLowerFractile(a, b, std::log(q), std::numeric_limits<double>::quiet_NaN(), x)) {
+    z = swapped ? upp - x * (upp - low) : low + x * (upp - low);
+    return;
+  }
+  const double lnB = detail::logBeta(a, b);
+  x = std::exp((std::log(a) + lnB + std::log(q)) / a);
   if (!(x > 0.0 && x <= 1.0)) {
     x = a / (a + b);
   }
@@ -210,7 +299,8 @@ void BETPTZ(double a0, double t, double low, double upp, double p, double tol, d
     }
     double xNew = -1.0;
     if (x < 1.0) {
-      const double L = std::log(d) + std::log(a) + lnB + std::log(q) - (b - 1.0) * std::log1p(-x) - a * std::log(x);
+      const double L =
+          std::log(d) + std::log(a) + lnB + std::log(q) - (b - 1.0) * std::log1p(-x) - a * std::log(x);
       if (L <= 1.0) {
         double S = std::exp(L);
         if (E > q) {
@@ -315,8 +405,8 @@ void OVAPTZ(double mean, double scale, double p, double tol, double& z, int& ier
   z = mean + scale * x;
 }
 
-void DISPTZ(int idist, std::span<const double> cpar, std::span<int> iatr, std::span<double> ratr,
-            double p, double& z, int& ierr) {
+void DISPTZ(int idist, std::span<const double> cpar, std::span<int> iatr, std::span<double> ratr, double p,
+            double& z, int& ierr) {
   DistributionCall call;
   if (!openDistributionCall(idist, "DISPTZ", call)) {
     ierr = 3;

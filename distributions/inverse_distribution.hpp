@@ -12,11 +12,18 @@
 
 namespace kestra {
 
-void DISPTZ(int idist, std::span<const double> cpar, std::span<int> iatr, std::span<double> ratr,
-            double p, double& z, int& ierr);
+void DISPTZ(int idist, std::span<const double> cpar, std::span<int> iatr, std::span<double> ratr, double p,
+            double& z, int& ierr);
 // Beta on [low, upp] with first shape a and shape sum t; tol relative on the
 // standardised value.
 void BETPTZ(double a, double t, double low, double upp, double p, double tol, double& z, int& ierr);
+// The x in (0, 1) with ln I_x(a, b) = lnP, for a lower tail P <= 1/2 given
+// by its logarithm (so that it may lie far below the doubles); v is the
+// standard normal value of P when the caller has it (it gives the start for
+// two shapes above 1), else NaN. Halley steps on ln I in ln x from the
+// Didonato-Morris starting values: two or three evaluations of the tail.
+// False when no x represents the fractile (it underflows) or the steps fail.
+bool betaLowerFractile(double a, double b, double lnP, double v, double& x);
 // Binomial with n trials; z is a whole number.
 void BINPTZ(int n, double prob, double p, double& z, int& ierr);
 // Oval (density proportional to sqrt(1 - x^2)); tol absolute on x.

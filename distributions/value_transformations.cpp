@@ -36,7 +36,9 @@ namespace {
 
 const DisConstants& K() { return DISCONST; }
 using math::kLn2;
+using math::kLnHalf;
 using math::kLnSqrt2Pi;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // PHI(-|v|), the smaller tail at v, with the status of the standard normal routine.
 double smallerTail(double v, int& status) {
@@ -72,9 +74,7 @@ void probabilityMessage(std::string_view head, double z, bool one) {
 }
 
 // ln(e^b - 1) for b > 0 without overflow.
-double logExpm1(double b) {
-  return b > 1.0 ? b + std::log1p(-std::exp(-b)) : std::log(std::expm1(b));
-}
+double logExpm1(double b) { return b > 1.0 ? b + std::log1p(-std::exp(-b)) : std::log(std::expm1(b)); }
 
 // ln(1 - e^-x) for x > 0, exact for small and large x alike.
 double log1mExp(double x) { return x < kLn2 ? std::log(-std::expm1(-x)) : std::log1p(-std::exp(-x)); }
@@ -332,8 +332,7 @@ namespace {
 // (dV/ds = y f(y) / phi(V)) kept inside a bracket. V is taken from IGAZTV,
 // which keeps the precision of both tails, so the root is as exact in the
 // tails as at the median.
-void inverseGaussianFromV(double ksi, double lambda, double low, double v, double tol, double& z,
-                          int& ierr) {
+void inverseGaussianFromV(double ksi, double lambda, double low, double v, double tol, double& z, int& ierr) {
   ierr = 0;
   auto residual = [&](double s, double& g, double& slope) {
     const double y = std::exp(s);
@@ -383,7 +382,10 @@ void inverseGaussianFromV(double ksi, double lambda, double low, double v, doubl
         return;
       }
       if (g == 0.0) break;
-      if (g < 0.0) lo = s; else hi = s;
+      if (g < 0.0)
+        lo = s;
+      else
+        hi = s;
       double sNew = s - g / slope;
       if (!(sNew > lo && sNew < hi) || !std::isfinite(sNew)) sNew = 0.5 * (lo + hi);
       const double ds = sNew - s;
@@ -466,25 +468,15 @@ void BETVTZ(double r, double t, double low, double upp, double v, double& z, int
     ierr = 2;
     return;
   }
-  int st = 0;
-  const double q = smallerTail(v, st);
-  if (st != 0 || q <= 0.0) {
-    ierr = 2;
-    return;
-  }
+  // The fractile of the smaller tail, from its logarithm (exact far below
+  // the doubles), measured from the bound on its side.
+  const bool upper = v > 0.0;
   double w = 0.0;
-  int e = 0;
-  if (v > 0.0) {
-    BETPTZ(t - r, t, 0.0, 1.0, q, 1e-12, w, e);
-    z = upp - (upp - low) * w;
-  } else {
-    BETPTZ(r, t, 0.0, 1.0, q, 1e-12, w, e);
-    z = low + (upp - low) * w;
-  }
-  if (e != 0) {
+  if (!betaLowerFractile(upper ? t - r : r, upper ? r : t - r, DISVLP(-std::fabs(v)), -std::fabs(v), w)) {
     ierr = 2;
     return;
   }
+  z = upper ? upp - (upp - low) * w : low + (upp - low) * w;
   if (z == low || z == upp) {
     ierr = -1;
   }
@@ -579,8 +571,7 @@ void GUMVTZ(double alpha, double b, double v, double& z, int& ierr) {
   z = b - DISLML(v) / alpha;
 }
 
-void HERVTZ(double mean, double sd, double skew, double kurt, int kind, double v, double& z,
-            int& ierr) {
+void HERVTZ(double mean, double sd, double skew, double kurt, int kind, double v, double& z, int& ierr) {
   ierr = 0;
   if (!(sd > 0.0 && kurt > 0.0)) {
     ierr = 1;
@@ -694,8 +685,8 @@ void MAXVTZ(double theta, double low, double v, double& z, int& ierr) {
   }
 }
 
-void MNOVTZ(int n, std::span<const double> factor, std::span<const double> means,
-            std::span<const double> v, std::span<double> z, int& ierr) {
+void MNOVTZ(int n, std::span<const double> factor, std::span<const double> means, std::span<const double> v,
+            std::span<double> z, int& ierr) {
   ierr = 0;
   // Column i of the packed factor starts at i(i-1)/2 (counted from 0 here).
   for (int i = 1; i <= n; ++i) {
@@ -767,7 +758,10 @@ void OVAVTZ(double mean, double scale, double v, double& z, int& ierr) {
     for (int step = 0; step < 200; ++step) {
       const double f = ovalLowerTail(u) - q;
       if (f == 0.0) break;
-      if (f > 0.0) hi = u; else lo = u;
+      if (f > 0.0)
+        hi = u;
+      else
+        lo = u;
       const double d = 2.0 / K().DISPI * std::sqrt(u * (2.0 - u));
       double uNew = u - f / d;
       if (!(uNew > lo && uNew < hi)) uNew = 0.5 * (lo + hi);
@@ -869,29 +863,23 @@ void STUVTZ(double dof, double mean, double v, double& z, int& ierr) {
       return;
     }
     t = std::exp(lnT);
+  } else if (lnTwoQ > kLnHalf) {
+    // Near the median 1 - w is what matters: take it from the mirrored Beta,
+    // I_(1-w)(1/2, dof/2) = 1 - 2q = erf(|v|/sqrt 2), without cancellation.
+    double u = 0.0;
+    if (!betaLowerFractile(0.5, dof / 2.0, std::log(std::erf(std::fabs(v) / K().DISSQ2)), kNaN, u)) {
+      ierr = 2;
+      return;
+    }
+    t = std::sqrt(dof * u / (1.0 - u));
   } else {
-    int st = 0;
-    const double q = smallerTail(v, st);
-    if (st != 0 || !(q > 0.0)) {
+    // I_w(dof/2, 1/2) = 2q, w = dof/(dof + t^2).
+    double w = 0.0;
+    if (!betaLowerFractile(dof / 2.0, 0.5, lnTwoQ, kNaN, w)) {
       ierr = 2;
       return;
     }
-    int e = 0;
-    if (2.0 * q < 0.5) {
-      double w = 0.0;
-      BETPTZ(dof / 2.0, dof / 2.0 + 0.5, 0.0, 1.0, 2.0 * q, 1e-14, w, e);
-      t = std::sqrt(dof / w - dof);
-    } else {
-      // Near the median 1 - w is what matters: take it from the mirrored Beta,
-      // I_(1-w)(1/2, dof/2) = 1 - 2q = erf(|v|/sqrt 2), without cancellation.
-      double u = 0.0;
-      BETPTZ(0.5, dof / 2.0 + 0.5, 0.0, 1.0, SVERFD(std::fabs(v) / K().DISSQ2), 1e-14, u, e);
-      t = std::sqrt(dof * u / (1.0 - u));
-    }
-    if (e != 0) {
-      ierr = 2;
-      return;
-    }
+    t = std::sqrt(dof / w - dof);
   }
   z = v < 0.0 ? mean - t : mean + t;
 }
@@ -960,7 +948,8 @@ void TNOVTZ(double mu, double sigma, double low, double upp, double v, double& z
   // A tail content that moves the fractile less than the rounding of its
   // bound leaves it on the bound.
   const double edge = w <= 0.0 ? a : b;
-  if ((w <= 0.0 ? lp : lq) < K().DISLNRSQ2PI - 0.5 * edge * edge + std::log(1e-17 * (1.0 + std::fabs(edge)))) {
+  if ((w <= 0.0 ? lp : lq) <
+      K().DISLNRSQ2PI - 0.5 * edge * edge + std::log(1e-17 * (1.0 + std::fabs(edge)))) {
     x = edge;
   } else if (lx <= -kLn2) {
     x = DISLPV(lx);
@@ -1139,8 +1128,7 @@ void GUMZTV(double alpha, double b, double z, double& v, int& ierr) {
   v = DISLPV(-std::exp(x));
 }
 
-void HERZTV(double mean, double sd, double skew, double kurt, int kind, double z, double& v,
-            int& ierr) {
+void HERZTV(double mean, double sd, double skew, double kurt, int kind, double z, double& v, int& ierr) {
   ierr = 0;
   if (!(sd > 0.0 && kurt > 0.0)) {
     ierr = 1;
@@ -1237,8 +1225,8 @@ void MAXZTV(double theta, double low, double z, double& v, int& ierr) {
   CHIZTV(3.0, 0.0, 2.0 * b * b, v, ierr);
 }
 
-void MNOZTV(int n, std::span<const double> factor, std::span<const double> means,
-            std::span<double> z, std::span<const int> known, std::span<double> v, int& ierr) {
+void MNOZTV(int n, std::span<const double> factor, std::span<const double> means, std::span<double> z,
+            std::span<const int> known, std::span<double> v, int& ierr) {
   ierr = 0;
   for (int i = 1; i <= n; ++i) {
     const std::size_t col = static_cast<std::size_t>(i) * (i - 1) / 2;
@@ -1558,9 +1546,34 @@ namespace {
 
 // The distributions with a pair of conversion routines.
 enum class Kind : unsigned char {
-  None, Beta, Binomial, Burr, ChiSquare, Exponential, Gamma, GenGamma, Gumbel, HermitTrans,
-  HermitSecon, InvGauss, Lognormal, LongHiggins, Maxwell, Normal, OnesiNormal, Oval, GenPareto,
-  POD, Poisson, Rayleigh, Spline, StudentT, Triangle, TruncNormal, Uniform, Weibull
+  None,
+  Beta,
+  Binomial,
+  Burr,
+  ChiSquare,
+  Exponential,
+  Gamma,
+  GenGamma,
+  Gumbel,
+  HermitTrans,
+  HermitSecon,
+  InvGauss,
+  Lognormal,
+  LongHiggins,
+  Maxwell,
+  Normal,
+  OnesiNormal,
+  Oval,
+  GenPareto,
+  POD,
+  Poisson,
+  Rayleigh,
+  Spline,
+  StudentT,
+  Triangle,
+  TruncNormal,
+  Uniform,
+  Weibull
 };
 
 // The kind of a distribution number, from a table built once per registry
@@ -1572,16 +1585,33 @@ Kind kindOf(int id) {
   if (epoch != DisRegistryEpoch()) {
     table.fill(Kind::None);
     const DisDistributionNumbers& d = DISDST;
-    const std::pair<int, Kind> pairs[] = {
-        {d.Beta, Kind::Beta}, {d.Binomial, Kind::Binomial}, {d.Burr, Kind::Burr},
-        {d.ChiSquare, Kind::ChiSquare}, {d.Exponential, Kind::Exponential}, {d.Gamma, Kind::Gamma},
-        {d.GenGamma, Kind::GenGamma}, {d.Gumbel, Kind::Gumbel}, {d.HermitTrans, Kind::HermitTrans},
-        {d.HermitSecon, Kind::HermitSecon}, {d.InvGauss, Kind::InvGauss}, {d.Lognormal, Kind::Lognormal},
-        {d.LongHiggins, Kind::LongHiggins}, {d.Maxwell, Kind::Maxwell}, {d.Normal, Kind::Normal},
-        {d.OnesiNormal, Kind::OnesiNormal}, {d.Oval, Kind::Oval}, {d.GenPareto, Kind::GenPareto},
-        {d.PODDistrib, Kind::POD}, {d.Poisson, Kind::Poisson}, {d.Rayleigh, Kind::Rayleigh},
-        {d.Spline1Dim, Kind::Spline}, {d.StudentT, Kind::StudentT}, {d.Triangle, Kind::Triangle},
-        {d.TruncNormal, Kind::TruncNormal}, {d.Uniform, Kind::Uniform}, {d.Weibull, Kind::Weibull}};
+    const std::pair<int, Kind> pairs[] = {{d.Beta, Kind::Beta},
+                                          {d.Binomial, Kind::Binomial},
+                                          {d.Burr, Kind::Burr},
+                                          {d.ChiSquare, Kind::ChiSquare},
+                                          {d.Exponential, Kind::Exponential},
+                                          {d.Gamma, Kind::Gamma},
+                                          {d.GenGamma, Kind::GenGamma},
+                                          {d.Gumbel, Kind::Gumbel},
+                                          {d.HermitTrans, Kind::HermitTrans},
+                                          {d.HermitSecon, Kind::HermitSecon},
+                                          {d.InvGauss, Kind::InvGauss},
+                                          {d.Lognormal, Kind::Lognormal},
+                                          {d.LongHiggins, Kind::LongHiggins},
+                                          {d.Maxwell, Kind::Maxwell},
+                                          {d.Normal, Kind::Normal},
+                                          {d.OnesiNormal, Kind::OnesiNormal},
+                                          {d.Oval, Kind::Oval},
+                                          {d.GenPareto, Kind::GenPareto},
+                                          {d.PODDistrib, Kind::POD},
+                                          {d.Poisson, Kind::Poisson},
+                                          {d.Rayleigh, Kind::Rayleigh},
+                                          {d.Spline1Dim, Kind::Spline},
+                                          {d.StudentT, Kind::StudentT},
+                                          {d.Triangle, Kind::Triangle},
+                                          {d.TruncNormal, Kind::TruncNormal},
+                                          {d.Uniform, Kind::Uniform},
+                                          {d.Weibull, Kind::Weibull}};
     for (const auto& [n, k] : pairs) {
       if (n > 0 && n <= DIS_LAST_DIST) table[static_cast<std::size_t>(n)] = k;
     }
@@ -1592,39 +1622,93 @@ Kind kindOf(int id) {
 
 // The V-to-Z (toZ) or Z-to-V routine of a one-dimensional distribution,
 // taking x to y; false when there is none.
-bool dispatchConversion(bool toZ, int id, std::span<const double> p, double x, double& y,
-                        int& ierr) {
+bool dispatchConversion(bool toZ, int id, std::span<const double> p, double x, double& y, int& ierr) {
   // The two directions of a distribution take the same parameters.
   auto run = [&](auto vtz, auto ztv, auto... a) { (toZ ? vtz : ztv)(a..., x, y, ierr); };
   switch (kindOf(id)) {
-    case Kind::Beta: run(BETVTZ, BETZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3)); break;
-    case Kind::Binomial: run(BINVTZ, BINZTV, static_cast<int>(std::lround(at(p, 0))), at(p, 1)); break;
-    case Kind::Burr: run(BURVTZ, BURZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3)); break;
-    case Kind::ChiSquare: run(CHIVTZ, CHIZTV, at(p, 0), at(p, 1)); break;
-    case Kind::Exponential: run(EXPVTZ, EXPZTV, at(p, 0), at(p, 1)); break;
-    case Kind::Gamma: run(GAMVTZ, GAMZTV, at(p, 0), at(p, 1), at(p, 2)); break;
-    case Kind::GenGamma: run(GGAVTZ, GGAZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3)); break;
-    case Kind::Gumbel: run(GUMVTZ, GUMZTV, at(p, 0), at(p, 1)); break;
-    case Kind::HermitTrans: run(HERVTZ, HERZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3), 1); break;
-    case Kind::HermitSecon: run(HERVTZ, HERZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3), 2); break;
-    case Kind::InvGauss: run(IGAVTZ, IGAZTV, at(p, 0), at(p, 1), at(p, 2)); break;
-    case Kind::Lognormal: run(LGNVTZ, LGNZTV, at(p, 0), at(p, 1), at(p, 2)); break;
-    case Kind::LongHiggins: run(LHIVTZ, LHIZTV, at(p, 0), at(p, 1)); break;
-    case Kind::Maxwell: run(MAXVTZ, MAXZTV, at(p, 0), at(p, 1)); break;
-    case Kind::Normal: run(NORVTZ, NORZTV, at(p, 0), at(p, 1)); break;
-    case Kind::OnesiNormal: run(ONSVTZ, ONSZTV, at(p, 0), at(p, 1)); break;
-    case Kind::Oval: run(OVAVTZ, OVAZTV, at(p, 0), at(p, 1)); break;
-    case Kind::GenPareto: run(PARVTZ, PARZTV, at(p, 0), at(p, 1), at(p, 2)); break;
-    case Kind::POD: run(PODVTZ, PODZTV, at(p, 0), at(p, 1), at(p, 2)); break;
-    case Kind::Poisson: run(POIVTZ, POIZTV, at(p, 0)); break;
-    case Kind::Rayleigh: run(RAYVTZ, RAYZTV, at(p, 0), at(p, 1)); break;
-    case Kind::Spline: run(SP1VTZ, SP1ZTV, p); break;
-    case Kind::StudentT: run(STUVTZ, STUZTV, at(p, 0), at(p, 1)); break;
-    case Kind::Triangle: run(TRIVTZ, TRIZTV, at(p, 0), at(p, 1), at(p, 2)); break;
-    case Kind::TruncNormal: run(TNOVTZ, TNOZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3)); break;
-    case Kind::Uniform: run(UNIVTZ, UNIZTV, at(p, 0), at(p, 1)); break;
-    case Kind::Weibull: run(WBLVTZ, WBLZTV, at(p, 0), at(p, 1), at(p, 2)); break;
-    case Kind::None: return false;
+    case Kind::Beta:
+      run(BETVTZ, BETZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3));
+      break;
+    case Kind::Binomial:
+      run(BINVTZ, BINZTV, static_cast<int>(std::lround(at(p, 0))), at(p, 1));
+      break;
+    case Kind::Burr:
+      run(BURVTZ, BURZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3));
+      break;
+    case Kind::ChiSquare:
+      run(CHIVTZ, CHIZTV, at(p, 0), at(p, 1));
+      break;
+    case Kind::Exponential:
+      run(EXPVTZ, EXPZTV, at(p, 0), at(p, 1));
+      break;
+    case Kind::Gamma:
+      run(GAMVTZ, GAMZTV, at(p, 0), at(p, 1), at(p, 2));
+      break;
+    case Kind::GenGamma:
+      run(GGAVTZ, GGAZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3));
+      break;
+    case Kind::Gumbel:
+      run(GUMVTZ, GUMZTV, at(p, 0), at(p, 1));
+      break;
+    case Kind::HermitTrans:
+      run(HERVTZ, HERZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3), 1);
+      break;
+    case Kind::HermitSecon:
+      run(HERVTZ, HERZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3), 2);
+      break;
+    case Kind::InvGauss:
+      run(IGAVTZ, IGAZTV, at(p, 0), at(p, 1), at(p, 2));
+      break;
+    case Kind::Lognormal:
+      run(LGNVTZ, LGNZTV, at(p, 0), at(p, 1), at(p, 2));
+      break;
+    case Kind::LongHiggins:
+      run(LHIVTZ, LHIZTV, at(p, 0), at(p, 1));
+      break;
+    case Kind::Maxwell:
+      run(MAXVTZ, MAXZTV, at(p, 0), at(p, 1));
+      break;
+    case Kind::Normal:
+      run(NORVTZ, NORZTV, at(p, 0), at(p, 1));
+      break;
+    case Kind::OnesiNormal:
+      run(ONSVTZ, ONSZTV, at(p, 0), at(p, 1));
+      break;
+    case Kind::Oval:
+      run(OVAVTZ, OVAZTV, at(p, 0), at(p, 1));
+      break;
+    case Kind::GenPareto:
+      run(PARVTZ, PARZTV, at(p, 0), at(p, 1), at(p, 2));
+      break;
+    case Kind::POD:
+      run(PODVTZ, PODZTV, at(p, 0), at(p, 1), at(p, 2));
+      break;
+    case Kind::Poisson:
+      run(POIVTZ, POIZTV, at(p, 0));
+      break;
+    case Kind::Rayleigh:
+      run(RAYVTZ, RAYZTV, at(p, 0), at(p, 1));
+      break;
+    case Kind::Spline:
+      run(SP1VTZ, SP1ZTV, p);
+      break;
+    case Kind::StudentT:
+      run(STUVTZ, STUZTV, at(p, 0), at(p, 1));
+      break;
+    case Kind::Triangle:
+      run(TRIVTZ, TRIZTV, at(p, 0), at(p, 1), at(p, 2));
+      break;
+    case Kind::TruncNormal:
+      run(TNOVTZ, TNOZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3));
+      break;
+    case Kind::Uniform:
+      run(UNIVTZ, UNIZTV, at(p, 0), at(p, 1));
+      break;
+    case Kind::Weibull:
+      run(WBLVTZ, WBLZTV, at(p, 0), at(p, 1), at(p, 2));
+      break;
+    case Kind::None:
+      return false;
   }
   return true;
 }
@@ -1644,8 +1728,8 @@ double extremeV(int ext, double v, bool toCopy) {
 // The packed factor and the means of a multidimensional normal of dimension
 // n within cpar, and n values in each of the spans; false (status 1) when
 // something is short.
-bool multiNormalShape(int n, std::span<const double> cpar, std::size_t a, std::size_t b,
-                      std::size_t c, std::size_t& nf) {
+bool multiNormalShape(int n, std::span<const double> cpar, std::size_t a, std::size_t b, std::size_t c,
+                      std::size_t& nf) {
   if (n <= 0 || n > 1 << 20) return false;
   const auto un = static_cast<std::size_t>(n);
   nf = un * (un + 1) / 2;
@@ -1654,8 +1738,8 @@ bool multiNormalShape(int n, std::span<const double> cpar, std::size_t a, std::s
 
 }  // namespace
 
-void DISVTZ(int idist, int n, std::span<const double> cpar, std::span<int> iatr,
-            std::span<double> ratr, std::span<const double> v, std::span<double> z, int& ierr) {
+void DISVTZ(int idist, int n, std::span<const double> cpar, std::span<int> iatr, std::span<double> ratr,
+            std::span<const double> v, std::span<double> z, int& ierr) {
   DistributionCall call;
   if (!openDistributionCall(idist, "DISVTZ", call)) {
     ierr = 3;
@@ -1698,14 +1782,13 @@ void DISVTZ(int idist, int n, std::span<const double> cpar, std::span<int> iatr,
   }
 }
 
-void DISVTZ(int idist, std::span<const double> cpar, std::span<int> iatr, std::span<double> ratr,
-            double v, double& z, int& ierr) {
+void DISVTZ(int idist, std::span<const double> cpar, std::span<int> iatr, std::span<double> ratr, double v,
+            double& z, int& ierr) {
   DISVTZ(idist, 1, cpar, iatr, ratr, std::span<const double>(&v, 1), std::span<double>(&z, 1), ierr);
 }
 
-void DISZTV(int idist, int n, std::span<const double> cpar, std::span<int> iatr,
-            std::span<double> ratr, std::span<double> z, std::span<int> known, std::span<double> v,
-            int& ierr) {
+void DISZTV(int idist, int n, std::span<const double> cpar, std::span<int> iatr, std::span<double> ratr,
+            std::span<double> z, std::span<int> known, std::span<double> v, int& ierr) {
   DistributionCall call;
   if (!openDistributionCall(idist, "DISZTV", call)) {
     ierr = 3;
@@ -1784,15 +1867,15 @@ void DISZTV(int idist, int n, std::span<const double> cpar, std::span<int> iatr,
   }
 }
 
-void DISZTV(int idist, std::span<const double> cpar, std::span<int> iatr, std::span<double> ratr,
-            double z, double& v, int& ierr) {
+void DISZTV(int idist, std::span<const double> cpar, std::span<int> iatr, std::span<double> ratr, double z,
+            double& v, int& ierr) {
   int known = 1;
   DISZTV(idist, 1, cpar, iatr, ratr, std::span<double>(&z, 1), std::span<int>(&known, 1),
          std::span<double>(&v, 1), ierr);
 }
 
-void DISGVZ(int idist, std::span<const double> cpar, std::span<int> iatr, std::span<double> ratr,
-            double v, double& z, int& ierr) {
+void DISGVZ(int idist, std::span<const double> cpar, std::span<int> iatr, std::span<double> ratr, double v,
+            double& z, int& ierr) {
   ierr = 0;
   int dim = 0, st = 0;
   DISDIM(idist, dim, st);
@@ -1851,12 +1934,15 @@ void DISGVZ(int idist, std::span<const double> cpar, std::span<int> iatr, std::s
     double x1 = iLow >= 0 ? par(iLow) : iMean >= 0 ? par(iMean) : iMedian >= 0 ? par(iMedian) : 0.0;
     double g1 = G(x1);
     while (g1 > 0.0) {
-      if (x1 == 0.0) x1 = -1.0;
-      else if (x1 > 0.0) x1 = 0.0;
+      if (x1 == 0.0)
+        x1 = -1.0;
+      else if (x1 > 0.0)
+        x1 = 0.0;
       else if (x1 <= -K().DISBIG) {
         ierr = 2;
         return;
-      } else x1 *= 10.0;
+      } else
+        x1 *= 10.0;
       g1 = G(x1);
     }
     if (g1 == 0.0) {
@@ -1865,12 +1951,15 @@ void DISGVZ(int idist, std::span<const double> cpar, std::span<int> iatr, std::s
       double x2 = iUpp >= 0 ? par(iUpp) : iMean >= 0 ? par(iMean) : iMedian >= 0 ? par(iMedian) : 0.0;
       double g2 = G(x2);
       while (g2 < 0.0) {
-        if (x2 == 0.0) x2 = 1.0;
-        else if (x2 < 0.0) x2 = 0.0;
+        if (x2 == 0.0)
+          x2 = 1.0;
+        else if (x2 < 0.0)
+          x2 = 0.0;
         else if (x2 >= K().DISBIG) {
           ierr = 2;
           return;
-        } else x2 *= 10.0;
+        } else
+          x2 *= 10.0;
         g2 = G(x2);
       }
       if (g2 == 0.0) {

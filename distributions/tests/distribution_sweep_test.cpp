@@ -1,8 +1,8 @@
 // The sweep of every one-dimensional distribution type: a few dozen parameter
 // sets each (fixed seed, moderate and extreme) at probabilities from 1e-15 to
 // 1 - 1e-15, against exact pairs made with mpmath by sweep_fixture.py: the
-// fractile Z at V (rounded to a double) and the exact V of that double Z. Each type has a bound on the error of Z -> V and of
-// V -> Z; the bounds say how exact the library is, type by type.
+// fractile Z at V (rounded to a double) and the exact V of that double Z. Each type has a bound on the error
+// of Z -> V and of V -> Z; the bounds say how exact the library is, type by type.
 
 #include <gtest/gtest.h>
 
@@ -37,18 +37,14 @@ const std::map<std::string, Bound>& bounds() {
   // gamma family's Z -> V and the Beta and Student-t V -> Z rest on the
   // incomplete gamma and beta functions of the numerical library.
   static const std::map<std::string, Bound> b = {
-      {"Beta", {1e-12, 1e-9}},          {"Binomial", {1e-13, 0}},
-      {"Burr", {1e-13, 1e-13}},         {"Chi-square", {1e-9, 1e-11}},
-      {"Exponential", {1e-13, 1e-14}},  {"Gamma", {1e-10, 1e-11}},
-      {"Gen-Gamma", {1e-13, 1e-13}},    {"Gumbel", {1e-13, 1e-14}},
-      {"Inv-Gauss", {1e-11, 1e-11}},    {"Lognormal", {1e-13, 1e-14}},
-      {"Long-Higgins", {1e-13, 1e-13}}, {"Maxwell", {1e-13, 1e-14}},
-      {"Normal", {1e-13, 1e-14}},       {"Onesi-Normal", {1e-13, 1e-13}},
-      {"Oval", {1e-13, 1e-14}},         {"Gen-Pareto", {1e-13, 1e-13}},
-      {"POD-Distrib", {1e-13, 1e-13}},  {"Poisson", {1e-13, 0}},
-      {"Rayleigh", {1e-13, 1e-14}},     {"Student-t", {1e-13, 1e-8}},
-      {"Triangle", {1e-13, 1e-14}},     {"Trunc-Normal", {1e-13, 1e-12}},
-      {"Uniform", {1e-13, 1e-14}},      {"Weibull", {1e-13, 1e-13}},
+      {"Beta", {1e-12, 1e-12}},         {"Binomial", {1e-13, 0}},         {"Burr", {1e-13, 1e-13}},
+      {"Chi-square", {1e-9, 1e-11}},    {"Exponential", {1e-13, 1e-14}},  {"Gamma", {1e-10, 1e-11}},
+      {"Gen-Gamma", {1e-13, 1e-13}},    {"Gumbel", {1e-13, 1e-14}},       {"Inv-Gauss", {1e-11, 1e-11}},
+      {"Lognormal", {1e-13, 1e-14}},    {"Long-Higgins", {1e-13, 1e-13}}, {"Maxwell", {1e-13, 1e-14}},
+      {"Normal", {1e-13, 1e-14}},       {"Onesi-Normal", {1e-13, 1e-13}}, {"Oval", {1e-13, 1e-14}},
+      {"Gen-Pareto", {1e-13, 1e-13}},   {"POD-Distrib", {1e-13, 1e-13}},  {"Poisson", {1e-13, 0}},
+      {"Rayleigh", {1e-13, 1e-14}},     {"Student-t", {1e-13, 1e-11}},    {"Triangle", {1e-13, 1e-14}},
+      {"Trunc-Normal", {1e-13, 1e-12}}, {"Uniform", {1e-13, 1e-14}},      {"Weibull", {1e-13, 1e-13}},
   };
   return b;
 }
@@ -102,8 +98,8 @@ TEST_F(DistributionSweepTest, EveryTypeWithinItsBound) {
             e > 0 ? INFINITY : std::fmax(0.0, std::fabs(v - c.vz) - 2.0 * c.dvz) / (1.0 + std::fabs(c.vz));
         if (!(ev <= w.ztv)) {
           w.ztv = ev;
-          w.ztvAt = describe(c) + " Z=" + std::to_string(c.z) + " got " + std::to_string(v) +
-                    " ierr " + std::to_string(e);
+          w.ztvAt = describe(c) + " Z=" + std::to_string(c.z) + " got " + std::to_string(v) + " ierr " +
+                    std::to_string(e);
         }
       }
       if (bound.vtz == 0.0) continue;  // a discrete type: Z -> V only
@@ -113,8 +109,8 @@ TEST_F(DistributionSweepTest, EveryTypeWithinItsBound) {
       const double ez = e > 0 ? INFINITY : scale == 0.0 ? std::fabs(z - c.z) : std::fabs(z - c.z) / scale;
       if (!(ez <= w.vtz)) {
         w.vtz = ez;
-        w.vtzAt = describe(c) + " Z=" + std::to_string(c.z) + " got " + std::to_string(z) +
-                  " ierr " + std::to_string(e);
+        w.vtzAt = describe(c) + " Z=" + std::to_string(c.z) + " got " + std::to_string(z) + " ierr " +
+                  std::to_string(e);
       }
     }
     i = j;
