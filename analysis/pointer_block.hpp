@@ -24,16 +24,16 @@ namespace kestra {
 // The cut-set tables of an event: the analysed event as a union of MALL cut
 // sets, each an intersection of single events.
 struct CUTTAB {
-  int MALL = 0;    // number of cut sets
-  int KALL = 0;    // 1 single event; members of an intersection; NSEVEN for a union
-  int PKMDST = 0;  // MALL words: position in the member list of cut set k's first member
-  int PLENSB = 0;  // MALL words: number of members of cut set k
-  int PKMD = 0;    // IDMKMD words: the members (single-event numbers), cut set after cut set
-  int PKMDT = 0;   // IDMKMD words: member type (1; 2 equality event; 3 member of a converted union)
-  int IDMKMD = 0;  // length of the member list
-  int PFVASQ = 0;  // first element of the block of the cut sets' variable sequences
-  int PSVASQ = 0;  // MALL words: start of cut set k's sequence, counted from PFVASQ (1 = first)
-  int PLVASQ = 0;  // MALL words: length of cut set k's sequence
+  int MALL = 0;         // number of cut sets
+  int KALL = 0;         // 1 single event; members of an intersection; NSEVEN for a union
+  int PKMDST = 0;       // MALL words: position in the member list of cut set k's first member
+  int PLENSB = 0;       // MALL words: number of members of cut set k
+  int PKMD = 0;         // IDMKMD words: the members (single-event numbers), cut set after cut set
+  int PKMDT = 0;        // IDMKMD words: member type (1; 2 equality event; 3 member of a converted union)
+  int IDMKMD = 0;       // length of the member list
+  int PFVASQ = 0;       // first element of the block of the cut sets' variable sequences
+  int PSVASQ = 0;       // MALL words: start of cut set k's sequence, counted from PFVASQ (1 = first)
+  int PLVASQ = 0;       // MALL words: length of cut set k's sequence
   bool CONVPA = false;  // the tables were made by turning a union into one intersection
 };
 
@@ -118,14 +118,14 @@ struct ANPTRB {
   CUTTAB CUT;
   CUTTAB TCUT;
   CUTTAB CCUT;
-  int CUTNO = 0;         // current cut-set number
-  bool LCOSYS = false;   // the conditioning part of a conditional analysis is being analysed
-  STPWORDS STP;          // start-point and cut-set selection (the active words are saved)
-  STPWORDS TSTP;         // not saved
-  STPWORDS CSTP;         // not saved
-  DSWORDS DS;            // directional simulation: BMAX, PMAX, F0, FSCAL
-  DSWORDS TDS;           // BMAXT, PMAXT, F0T, FSCALT
-  DSWORDS CDS;           // BMAXC, PMAXC, F0C, FSCALC
+  int CUTNO = 0;        // current cut-set number
+  bool LCOSYS = false;  // the conditioning part of a conditional analysis is being analysed
+  STPWORDS STP;         // start-point and cut-set selection (the active words are saved)
+  STPWORDS TSTP;        // not saved
+  STPWORDS CSTP;        // not saved
+  DSWORDS DS;           // directional simulation: BMAX, PMAX, F0, FSCAL
+  DSWORDS TDS;          // BMAXT, PMAXT, F0T, FSCALT
+  DSWORDS CDS;          // BMAXC, PMAXC, F0C, FSCALC
 
   // --- Importance groups and sensitivities.
   int NIMPGR = 0;  // number of importance groups

@@ -84,10 +84,14 @@ void GTCXVR(int c, int n, int& first, int& last, int& count) {
 bool CXACTV(int c, int n) {
   const ANPTRB& pb = Anptrb();
   switch (c) {
-    case 1: return pb.NCTXGB == 1;
-    case 2: return pb.NCTXSY == 1;
-    case 4: return n > 0 && n <= pb.NGENDS;
-    default: return false;
+    case 1:
+      return pb.NCTXGB == 1;
+    case 2:
+      return pb.NCTXSY == 1;
+    case 4:
+      return n > 0 && n <= pb.NGENDS;
+    default:
+      return false;
   }
 }
 

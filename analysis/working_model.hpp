@@ -64,11 +64,11 @@ int GTVREF(int n);  // word 6: distribution number / sublibrary / -1000001
 int GTVNIN(int n);  // word 8: number of input values
 // W = word 11; true when it is non-zero (some input value refers to a variable).
 bool GTVHCN(int n, int& w);
-int GTVPRP(int n);  // word 12: pointer of the reference pairs
-int GTVPUP(int n);  // word 13: real pointer of the input values
-int GTVCPP(int n);  // word 14: real pointer of the computation parameters
-double GTVINV(int n, int q);            // input value Q
-void STVINV(int n, int q, double x);    // stores input value Q
+int GTVPRP(int n);                    // word 12: pointer of the reference pairs
+int GTVPUP(int n);                    // word 13: real pointer of the input values
+int GTVCPP(int n);                    // word 14: real pointer of the computation parameters
+double GTVINV(int n, int q);          // input value Q
+void STVINV(int n, int q, double x);  // stores input value Q
 // Entry Q of the sensitivity-assignment list at word 16; 0 when word 16 is 0.
 int GTVPAS(int n, int q);
 int GTVVIX(int n, int c);  // word 18 + C - 1: V index of coordinate C
@@ -88,9 +88,8 @@ int GTVPSI(int n, int q);
 // copied; COUNT receives the number copied.
 void GTVNAM(int n, std::string& text, int& count);
 // Words 6, 5, 10, 8, 13, 9, 14, 27, 28 in this order.
-void GTVDST(int n, int& distribution, int& dimension, int& inputSequence, int& inputCount,
-            int& inputPointer, int& parameterCount, int& parameterPointer, int& integerAttributes,
-            int& realAttributes);
+void GTVDST(int n, int& distribution, int& dimension, int& inputSequence, int& inputCount, int& inputPointer,
+            int& parameterCount, int& parameterPointer, int& integerAttributes, int& realAttributes);
 
 // --- Events.
 int GTNSEV();  // NSEVEN
@@ -101,10 +100,10 @@ int GTNCSE();  // NCSEVT
 void GTEVNA(int kind, int n, std::string& text);
 // SEVDSC words 2 and 3 of single event N; the result is word 3.
 int GTSEVC(int n, int& variable, int& coordinate);
-int GTSERL(int n);      // SEVDSC word 4: relation code
-double GTSETH(int n);   // threshold: real work area at SEVDSC word 5
-int GTCSTY(int n);      // CSEVDS word 3: type; 0 when PCSEVD is 0
-int GTGDEV(int n);      // word 2 of generated-distribution event entry N
+int GTSERL(int n);     // SEVDSC word 4: relation code
+double GTSETH(int n);  // threshold: real work area at SEVDSC word 5
+int GTCSTY(int n);     // CSEVDS word 3: type; 0 when PCSEVD is 0
+int GTGDEV(int n);     // word 2 of generated-distribution event entry N
 
 // --- Other lists.
 int GTIMPG(int j);  // importance group of V coordinate J (0 ungrouped)

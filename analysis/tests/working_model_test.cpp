@@ -140,7 +140,7 @@ TEST_F(WorkingModelTest, ContextCounts) {
     int c, n, nr, nv, nz, sq;
   };
   const Case cases[] = {
-      {0, 0, 4, 3, 5, 0}, {1, 0, 1, 0, 1, 101}, {2, 0, 2, 2, 3, 102}, {3, 0, 0, 0, 0, 0},
+      {0, 0, 4, 3, 5, 0},   {1, 0, 1, 0, 1, 101}, {2, 0, 2, 2, 3, 102}, {3, 0, 0, 0, 0, 0},
       {4, 1, 1, 1, 1, 104}, {5, 0, 0, 0, 0, 0},   {-1, 0, 0, 0, 0, 0},
   };
   for (const Case& k : cases) {
@@ -284,11 +284,9 @@ TEST_F(WorkingModelTest, NamesIntoFixedWidthTexts) {
     int count;
   };
   const Case cases[] = {
-      {2, 8, "Load    ", 4},
-      {3, 6, "Resist", 6},  // shorter than the name: the text's length is the count
-      {3, 10, "Resistance", 10},
-      {1, 3, "C  ", 1},
-      {1, 0, "", 0},
+      {2, 8, "Load    ", 4},     {3, 6, "Resist", 6},  // shorter than the name: the text's length is the
+                                                       // count
+      {3, 10, "Resistance", 10}, {1, 3, "C  ", 1},    {1, 0, "", 0},
   };
   for (const Case& k : cases) {
     std::string text(k.width, '#');
@@ -317,8 +315,8 @@ TEST_F(WorkingModelTest, DistributionWordsInTheirOrder) {
 TEST_F(WorkingModelTest, CompoundTypeBeforeAnyCompoundEventIsZero) {
   EXPECT_EQ(GTNCSE(), 0);
   EXPECT_EQ(GTCSTY(1), 0);
-  EXPECT_EQ(GTNSEN(), 0);   // no sensitivity table yet
-  EXPECT_EQ(GTPGD2(), 0);   // no nested-analysis word yet
+  EXPECT_EQ(GTNSEN(), 0);  // no sensitivity table yet
+  EXPECT_EQ(GTPGD2(), 0);  // no nested-analysis word yet
 }
 
 TEST_F(WorkingModelTest, Events) {
