@@ -201,9 +201,15 @@ int height(const Tree& t) {
 long long total(const Tree& t) {
   const int root = t.root();
   if (root == -1) return 0;
-  const int h = height(t);
-  if (h == 1) return leafFill(blockLoc(root, t), root, t, 0);
-  return readInner(root, t, h).total();
+  const long long c = blockLoc(root, t);
+  if (levelAt(c, root, t) == 1) return leafFill(c, root, t, 0);
+  long long sum = 0;
+  for (int k = 0; k < t.fan && IC(childWord(c, k)) != -1; ++k) {
+    const int n = IC(countWord(c, t.fan, k));
+    if (n < 1) damaged("DSIKEY", root, n);
+    sum += n;
+  }
+  return sum;
 }
 
 // The way from the root to the leaf of a position.
@@ -221,31 +227,52 @@ struct Path {
   long long leafLoc = 0;
 };
 
-// Walks from the root to position P (1 to the number of positions; one more
-// when END, the place after the last entry). Without a path only the leaf is
-// found, and no counts are read beyond the child taken.
-Path descend(const Tree& t, long long p, bool end, bool keepPath) {
+// A block on the way down, with the positions below it (the root's last
+// position is not known without its counts: LLONG_MAX).
+struct Hop {
+  int block = -1;
+  int level = 0;
+  long long first = 1;
+  long long last = LLONG_MAX;
+};
+
+Hop rootHop(const Tree& t) {
+  const int b = t.root();
+  if (b == -1) damaged("DSIKYL", b, t.iktab);
+  return {b, levelAt(blockLoc(b, t), b, t), 1, LLONG_MAX};
+}
+
+// Walks from block FROM down to position P (1 to the number of positions;
+// one more when END, the place after the last entry). With KEEPPATH every
+// inner block's children are counted and the way is kept; otherwise no
+// counts are read beyond the child taken. HOPS, when given, gets the inner
+// blocks passed below FROM.
+Path descendFrom(const Tree& t, const Hop& from, long long p, bool end, bool keepPath, std::vector<Hop>* hops) {
   Path path;
-  int b = t.root();
-  if (b == -1) damaged("DSIKYL", b, static_cast<int>(p));
+  int b = from.block;
   long long c = blockLoc(b, t);
-  int level = levelAt(c, b, t);
-  int expected = 0;
-  long long q = p;
+  int level = from.level;
+  int expected = from.last == LLONG_MAX ? 0 : static_cast<int>(std::min<long long>(from.last - from.first + 1, INT_MAX));
+  long long q = p - from.first + 1;
+  path.first = from.first;
   while (level > 1) {
+    // The block lies within its page (blockLoc), and an inner block holds
+    // its counts (levelAt): its words are read directly.
+    const std::int32_t* child = &IC(childWord(c, 0));
+    const std::int32_t* count = child + t.fan;
     int slot = -1;
     int children = 0;
     for (int k = 0; k < t.fan; ++k) {
-      const int ch = IC(childWord(c, k));
+      const int ch = child[k];
       if (ch == -1) break;
       ++children;
-      const int n = IC(countWord(c, t.fan, k));
+      const int n = count[k];
       if (ch <= 0 || n < 1 || (level == 2 && n > t.lblck)) damaged("DSIKEY", b, n);
       if (slot != -1) {
         if (!keepPath) break;
         continue;
       }
-      const bool last = k + 1 == t.fan || IC(childWord(c, k + 1)) == -1;
+      const bool last = k + 1 == t.fan || child[k + 1] == -1;
       if (q <= n || (end && last && q == n + 1)) {
         slot = k;
         expected = n;
@@ -256,11 +283,12 @@ Path descend(const Tree& t, long long p, bool end, bool keepPath) {
     }
     if (slot == -1) damaged("DSIKYL", b, static_cast<int>(p));
     if (keepPath) path.steps.push_back({b, slot, children});
-    b = IC(childWord(c, slot));
+    b = child[slot];
     c = blockLoc(b, t);
     const int below = levelAt(c, b, t);
     if (below != level - 1) damaged("DSIKEY", b, below);
     level = below;
+    if (hops != nullptr && level > 1) hops->push_back({b, level, path.first, path.first + expected - 1});
   }
   path.leaf = b;
   path.leafLoc = c;
@@ -268,6 +296,10 @@ Path descend(const Tree& t, long long p, bool end, bool keepPath) {
   if (q < 1 || q > path.fill + (end ? 1 : 0)) damaged("DSIKYL", b, static_cast<int>(p));
   path.index = static_cast<int>(q - 1);
   return path;
+}
+
+Path descend(const Tree& t, long long p, bool end, bool keepPath) {
+  return descendFrom(t, rootHop(t), p, end, keepPath, nullptr);
 }
 
 // Splits ITEMS of a block that holds CAP in two; at the end of the index
@@ -499,10 +531,12 @@ std::vector<int> keyFields(int idtab, int nkeys) {
 }
 
 // Reads positions of one index through its leaves; the current leaf stays
-// pinned while it is in use.
+// pinned while it is in use. The inner blocks of the last way down are kept,
+// so that the next position is sought from the lowest of them that holds it
+// (the probes of a binary search close in on one place).
 class Cursor {
  public:
-  Cursor(int idfld, int direction) : idfld_(idfld), direction_(direction) {}
+  Cursor(const Tree& t) : tree_(t) {}
   ~Cursor() { release(); }
   Cursor(const Cursor&) = delete;
   Cursor& operator=(const Cursor&) = delete;
@@ -518,15 +552,22 @@ class Cursor {
   long long loc(int p) {
     if (p < first_ || p > last_) {
       release();
-      DSIKYL(idfld_, direction_, p, first_, last_, base_, leaf_);
+      while (!hops_.empty() && (p < hops_.back().first || p > hops_.back().last)) hops_.pop_back();
+      if (hops_.empty()) hops_.push_back(rootHop(tree_));
+      if (p < 1) damaged("DSIKYL", tree_.root(), p);
+      const Path path = descendFrom(tree_, hops_.back(), p, false, false, &hops_);
+      first_ = path.first;
+      last_ = path.first + path.fill - 1;
+      base_ = path.leafLoc + kBlockHeader - first_;
+      leaf_ = path.leaf;
       DSPAGE(JPF, leaf_);
     }
     return base_ + p;
   }
-  int idfld_;
-  int direction_;
-  int first_ = 1;
-  int last_ = 0;
+  Tree tree_;
+  std::vector<Hop> hops_;
+  long long first_ = 1;
+  long long last_ = 0;
   long long base_ = 0;
   int leaf_ = -1;
 };
@@ -664,7 +705,7 @@ void DSIFND(int MODE, int IDTAB, int IDFLD, int DIRECTION, int N, int NW, std::s
     IXKEY = MODE == 3 ? 0 : 1;
     return;
   }
-  Cursor cur(IDFLD, DIRECTION);
+  Cursor cur(treeOf(k, DIRECTION));
   auto cmpAt = [&](int p, int& rec) {
     rec = cur.get(p);
     return compareRecord(rec, k, KEY, nw, DIRECTION);
