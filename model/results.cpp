@@ -185,24 +185,8 @@ void PIHIST(std::string_view OPTION, std::string& TEXT) {
 void PDRIDK(std::string_view RESNAME, std::string_view PARTNAME, int PARTNO, std::string_view EVKIND, int CUT,
             int PARSTUDY, int LEVEL, int& N, std::span<int> KEYS) {
   N = 7;
-  std::array<int, 7> k = {-1, 0, 0, 0, 0, 0, 0};
-  const int r = findResult(RESNAME);
-  if (r != -1) {
-    const std::string_view part = trimBlanks(PARTNAME);
-    for (int p = 1; p <= 15; ++p) {
-      if (RESPARTS[p - 1] != part) continue;
-      const std::string_view kind = trimBlanks(EVKIND);
-      const bool common = part == "COMMON";
-      k[0] = r;
-      k[1] = p;
-      k[2] = common ? 0 : kind == "CONDITION" ? 1 : kind == "INTERSECTION" ? 2 : 0;
-      k[3] = part == "FORM/SORM CUT" ? std::max(CUT, 1) : part == "FORM/SORM GDS" ? CUT : 0;
-      k[4] = (part == "FORM/SORM CUT" || part == "FORM/SORM GLB" || part == "FORM/SORM GDS") ? PARSTUDY : 0;
-      k[5] = common ? 0 : LEVEL;
-      k[6] = (common || part == "FORM/SORM GDS") ? PARTNO : 0;
-      break;
-    }
-  }
+  const std::array<int, 7> k =
+      pdResultPartKeys(findResult(RESNAME), PARTNAME, PARTNO, EVKIND, CUT, PARSTUDY, LEVEL);
   std::copy_n(k.begin(), std::min<std::size_t>(7, KEYS.size()), KEYS.begin());
 }
 

@@ -4,9 +4,13 @@
 // variable's parameters.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "base/blank_text.hpp"
 
 namespace kestra {
 
@@ -36,6 +40,35 @@ void PISARS(std::string_view NEWNAME, std::string_view DESC, int& IERR);
 // The results history: OPTION "ADD" (TEXT in), "FIRST" / "NEXT" (TEXT out,
 // "***** PIHIST FINISHED *****" after the last line), "CLEAR".
 void PIHIST(std::string_view OPTION, std::string& TEXT);
+
+// The seven integer keys of the part PARTNAME of the result whose record is
+// RESULT (-1 when there is none): record, part number, event kind, cut,
+// parameter-study index, level, part number of "COMMON" and "FORM/SORM GDS".
+// A missing result or an unknown part gives -1, 0, 0, 0, 0, 0, 0, which
+// matches no part. Inline, so that the result commands, which find the
+// result by name themselves, build the same keys as the writers.
+inline std::array<int, 7> pdResultPartKeys(int RESULT, std::string_view PARTNAME, int PARTNO,
+                                           std::string_view EVKIND, int CUT, int PARSTUDY, int LEVEL) {
+  std::array<int, 7> k = {-1, 0, 0, 0, 0, 0, 0};
+  if (RESULT == -1) return k;
+  const std::string_view part = trimBlanks(PARTNAME);
+  for (int p = 1; p <= 15; ++p) {
+    if (RESPARTS[p - 1] != part) continue;
+    const std::string_view kind = trimBlanks(EVKIND);
+    const bool common = part == "COMMON";
+    const bool cutPart = part == "FORM/SORM CUT";
+    const bool gds = part == "FORM/SORM GDS";
+    k[0] = RESULT;
+    k[1] = p;
+    k[2] = common ? 0 : kind == "CONDITION" ? 1 : kind == "INTERSECTION" ? 2 : 0;
+    k[3] = cutPart ? std::max(CUT, 1) : gds ? CUT : 0;
+    k[4] = (cutPart || gds || part == "FORM/SORM GLB") ? PARSTUDY : 0;
+    k[5] = common ? 0 : LEVEL;
+    k[6] = (common || gds) ? PARTNO : 0;
+    break;
+  }
+  return k;
+}
 
 // The seven integer keys of a result part's identifier (KEYS holds 7).
 void PDRIDK(std::string_view RESNAME, std::string_view PARTNAME, int PARTNO, std::string_view EVKIND, int CUT,
