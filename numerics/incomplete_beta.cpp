@@ -160,6 +160,12 @@ double DBETAI(double x, double p, double q) {
   // sums would otherwise convert a NaN to an integer.
   if (!(x >= 0.0 && x <= 1.0)) SETERR("DBETAI  X IS NOT IN THE RANGE (0,1)", 35, 1, 2);
   if (!(p > 0.0 && q > 0.0)) SETERR("DBETAI  A AND/OR B IS LE ZERO", 29, 2, 2);
+  // With a shape below 1 the tail sums may run to hundreds of terms where
+  // the continued fraction takes a dozen steps (it declines elsewhere).
+  double lower = 0.0;
+  if (detail::logBetaLowerByFraction(x, p, q, lower)) {
+    return std::clamp(std::exp(lower), 0.0, 1.0);
+  }
   const detail::BetaTail tail = detail::betaTail(x, p, q);
   if (detail::betaTailServes(tail)) {
     if (tail.small) {

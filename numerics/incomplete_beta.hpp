@@ -58,6 +58,15 @@ struct LogBetaTails {
 };
 LogBetaTails logBetaTails(double x, double a, double b);
 
+// ln I_x(a, b) for 0 < x < 1 by the continued fraction of the tail below the
+// mean (Lentz's method), that tail's complement above it, with the factor
+// x^a (1 - x)^b/B(a, b) formed as logBetaTails forms it. False, with lower
+// untouched, outside the shapes it serves (the smaller in [0.05, 1), the
+// larger up to 1000: where the tail sums are slow), where the complement
+// would lose digits, or where the fraction needs more than a few dozen
+// steps: the other methods then serve.
+bool logBetaLowerByFraction(double x, double a, double b, double& lower);
+
 // (1/Gamma(1 + t) - 1)/t for |t| < 0.1 (Gamma's own value at t = 0 is the
 // limit, Euler's constant), from the Taylor series of 1/Gamma: without the
 // cancellation of 1/Gamma(1 + t) - 1 near t = 0.

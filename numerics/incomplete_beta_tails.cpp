@@ -33,6 +33,10 @@ using math::kSqrtPi;
 // The tolerance of the series and expansions.
 constexpr double kEps = 1.0e-15;
 
+// The longest continued fraction logBetaLowerByFraction takes (it needs of
+// the order of sqrt(max(a, b)) steps below the mean).
+constexpr int kFractionSteps = 64;
+
 // ln(1 - e^t) for t <= 0, accurate at both ends.
 double logOneMinusExp(double t) {
   if (t == 0.0) return -kInf;
@@ -511,15 +515,68 @@ double logBgrat(double a, double b, double x, double y, double logW, bool& ok) {
 double reciprocalGammaSlope(double t) {
   // 1/Gamma(z) = sum_(k>=1) c_k z^k, so (1/Gamma(1 + t) - 1)/t = sum_(k>=2) c_k t^(k-2).
   static constexpr std::array<double, 18> c = {
-      0.57721566490153286061,    -0.65587807152025388108,   -0.042002635034095235529,
-      0.1665386113822914895,     -0.042197734555544336748,  -0.0096219715278769735621,
-      0.0072189432466630995424,  -0.0011651675918590651121, -0.00021524167411495097282,
+      0.57721566490153286061,    -0.65587807152025388108,     -0.042002635034095235529,
+      0.1665386113822914895,     -0.042197734555544336748,    -0.0096219715278769735621,
+      0.0072189432466630995424,  -0.0011651675918590651121,   -0.00021524167411495097282,
       0.00012805028238811618615, -0.000020134854780788238656, -1.2504934821426706573e-6,
-      1.1330272319816958824e-6,  -2.0563384169776071035e-7, 6.1160951044814158179e-9,
-      5.0020076444692229301e-9,  -1.1812745704870201446e-9, 1.0434267116911005105e-10};
+      1.1330272319816958824e-6,  -2.0563384169776071035e-7,   6.1160951044814158179e-9,
+      5.0020076444692229301e-9,  -1.1812745704870201446e-9,   1.0434267116911005105e-10};
   double s = 0.0;
   for (auto it = c.rbegin(); it != c.rend(); ++it) s = s * t + *it;
   return s;
+}
+
+bool logBetaLowerByFraction(double x, double a, double b, double& lower) {
+  // Where the tail sums are slow: a shape below 1, but not so small that a
+  // tail near 1 sits next to x = 0 or 1, and none in the thousands.
+  const double small = std::min(a, b);
+  if (!(x > 0.0 && x < 1.0 && small >= 0.05 && small < 1.0 && std::max(a, b) <= 1000.0)) return false;
+  // The fraction converges fast below about the mean; above, the lower tail
+  // is the complement of the other one, taken only where that one is at most
+  // 3/4, so that ln(1 - it) keeps its digits.
+  const bool swapped = x > (a + 1.0) / (a + b + 2.0);
+  const double x0 = swapped ? 0.5 - x + 0.5 : x;
+  const double y0 = swapped ? x : 0.5 - x + 0.5;
+  const double a0 = swapped ? b : a;
+  const double b0 = swapped ? a : b;
+  // The even and odd steps of the fraction for I_x0(a0, b0) (Lentz's method).
+  constexpr double kTiny = 1e-300;
+  const double qab = a0 + b0;
+  const double qap = a0 + 1.0;
+  const double qam = a0 - 1.0;
+  double c = 1.0;
+  double d = 1.0 - qab * x0 / qap;
+  if (std::fabs(d) < kTiny) d = kTiny;
+  d = 1.0 / d;
+  double h = d;
+  bool settled = false;
+  for (int m = 1; m <= kFractionSteps; ++m) {
+    const double m2 = 2.0 * m;
+    double aa = m * (b0 - m) * x0 / ((qam + m2) * (a0 + m2));
+    d = 1.0 + aa * d;
+    if (std::fabs(d) < kTiny) d = kTiny;
+    c = 1.0 + aa / c;
+    if (std::fabs(c) < kTiny) c = kTiny;
+    d = 1.0 / d;
+    h *= d * c;
+    aa = -(a0 + m) * (qab + m) * x0 / ((a0 + m2) * (qap + m2));
+    d = 1.0 + aa * d;
+    if (std::fabs(d) < kTiny) d = kTiny;
+    c = 1.0 + aa / c;
+    if (std::fabs(c) < kTiny) c = kTiny;
+    d = 1.0 / d;
+    const double del = d * c;
+    h *= del;
+    if (std::fabs(del - 1.0) <= 4e-16) {
+      settled = true;
+      break;
+    }
+  }
+  if (!settled || !(h > 0.0)) return false;
+  const double t = logBrcomp(a0, b0, x0, y0) + std::log(h / a0);
+  if (!(t <= 0.0) || (swapped && t > std::log(0.75))) return false;
+  lower = swapped ? logOneMinusExp(t) : t;
+  return true;
 }
 
 LogBetaTails logBetaTails(double x, double a, double b) {
@@ -615,7 +672,8 @@ LogBetaTails logBetaTails(double x, double a, double b) {
           w = logBgrat(a0, bf, x0, y0, steps, ok);
         }
       }
-    } else if ((a0 > b0 && (b0 <= 100.0 || lambda > 0.03 * b0)) || (a0 <= b0 && (a0 <= 100.0 || lambda > 0.03 * a0))) {
+    } else if ((a0 > b0 && (b0 <= 100.0 || lambda > 0.03 * b0)) ||
+               (a0 <= b0 && (a0 <= 100.0 || lambda > 0.03 * a0))) {
       w = logBfrac(a0, b0, x0, y0, lambda, 15.0 * kEps, ok);
     } else {
       w = logBasym(a0, b0, lambda, 100.0 * kEps);

@@ -130,6 +130,12 @@ double SVIBETAQ(double x, double p, double q, int& status) {
     status = 1;
     return 1.0;
   }
+  // With a shape below 1 the tail sums may run to hundreds of terms where
+  // the continued fraction takes a dozen steps (it declines elsewhere).
+  double lower = 0.0;
+  if (detail::logBetaLowerByFraction(x, p, q, lower)) {
+    return lower == -std::numeric_limits<double>::infinity() ? 1.0 : std::min(lower, 0.0);
+  }
   const detail::BetaTail tail = detail::betaTail(x, p, q);
   if (detail::betaTailServes(tail)) {
     // ln(1 - v) as log1p(-v): no routine here may stop the program.
