@@ -31,11 +31,7 @@ constexpr int kSaveCompleted = 0;
 constexpr int kSaveReported = 10;
 constexpr int kChildSetUpFailed = 20;
 
-std::string keyText(int k) {
-  std::string t = "K" + std::to_string(100000 + k);
-  t.resize(12, ' ');
-  return t;
-}
+using dstest::keyText;
 
 std::string fileText(const std::string& name) {
   std::ifstream in(name, std::ios::binary);

@@ -67,12 +67,7 @@ Model modelOf(std::initializer_list<std::pair<int, int>> entries) {
   return m;
 }
 
-std::string keyText(int k) {
-  std::string t = std::to_string(k);
-  t = "K" + std::string(t.size() < 7 ? 7 - t.size() : 0, '0') + t;
-  t.resize(12, ' ');
-  return t;
-}
+using dstest::keyText;
 
 std::string fileBytes(const std::string& name) {
   std::ifstream in(name, std::ios::binary);

@@ -124,12 +124,7 @@ class RecoveryTest : public DsTest {
     return a;
   }
 
-  static std::string keyText(int k) {
-    std::string t = std::to_string(k);
-    t = "R" + std::string(t.size() < 6 ? 6 - t.size() : 0, '0') + t;
-    t.resize(12, ' ');
-    return t;
-  }
+  static std::string keyText(int k) { return dstest::keyText(k, 'R', 6); }
 
   // Opens the file; returns the first error.
   int openAll(const std::string& name) {

@@ -136,4 +136,14 @@ inline void messagesToStderr() {
   setAppHooks(hooks);
 }
 
+// A 12-character key text: PREFIX, K with leading zeros to DIGITS digits,
+// blanks after; texts of one prefix sort as their numbers do.
+inline std::string keyText(int k, char prefix = 'K', int digits = 7) {
+  std::string t = std::to_string(k);
+  if (static_cast<int>(t.size()) < digits) t.insert(0, static_cast<std::size_t>(digits) - t.size(), '0');
+  t.insert(t.begin(), prefix);
+  t.resize(12, ' ');
+  return t;
+}
+
 }  // namespace kestra::dstest
