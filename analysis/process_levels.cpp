@@ -106,8 +106,10 @@ void DRCRSD(int& status) {
   const bool tim = GTPRCS("TIM");
   const bool dpr = GTPRCS("DPR");
   const std::string keyword = GTRUNK();
+  const int nvar = Anptrb().NVAR;
   auto fail = [&](int code) {
     status = code;
+    Anptrb().NVAR = nvar;
     const char* label = code == 1 ? "DRCRSD END2" : "DRCRSD END1";
     STFRIV(imark, label);
     STFRRV(rmark, label);
