@@ -143,10 +143,17 @@ void STVDEP(int n, int m, int p) {
 }
 void STVFOP(int n, char letter, int v) {
   switch (letter) {
-    case 'I': VDW(n, VARDSC::PIATTR) = v; break;
-    case 'D': VDW(n, VARDSC::PRATTR) = v; break;
-    case 'N': VDW(n, VARDSC::NATTR) = v; break;
-    default: break;
+    case 'I':
+      VDW(n, VARDSC::PIATTR) = v;
+      break;
+    case 'D':
+      VDW(n, VARDSC::PRATTR) = v;
+      break;
+    case 'N':
+      VDW(n, VARDSC::NATTR) = v;
+      break;
+    default:
+      break;
   }
 }
 void STVSPT(int n, int p) { VDW(n, VARDSC::PSTART) = p; }

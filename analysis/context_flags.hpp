@@ -59,16 +59,16 @@ int GTLSTP(int x, int n, std::span<const int> list);
 void LSTCMN(std::span<const int> a, std::span<const int> b, std::span<int> c, int& nc);
 
 // Single words of descriptor N.
-int GTVRNK(int n);                         // word 2
-void STVEVM(int n);                        // word 3 := 1
-void STVSNM(int n, int p);                 // word 16
-void STVVIX(int n, int k);                 // word 18
-void STVZIX(int n, int k);                 // word 19
-void STVPRD(int n, int m, int p);          // words 20, 21
-void STVDEP(int n, int m, int p);          // words 22, 23
-void STVFOP(int n, char letter, int v);    // "I" word 27, "D" word 28, "N" word 29, else nothing
-void STVSPT(int n, int p);                 // word 36
-void STVSIE(int n, int p);                 // word 37
+int GTVRNK(int n);                       // word 2
+void STVEVM(int n);                      // word 3 := 1
+void STVSNM(int n, int p);               // word 16
+void STVVIX(int n, int k);               // word 18
+void STVZIX(int n, int k);               // word 19
+void STVPRD(int n, int m, int p);        // words 20, 21
+void STVDEP(int n, int m, int p);        // words 22, 23
+void STVFOP(int n, char letter, int v);  // "I" word 27, "D" word 28, "N" word 29, else nothing
+void STVSPT(int n, int p);               // word 36
+void STVSIE(int n, int p);               // word 37
 
 // The function options of variable record REC through the model store:
 // REQUEST "NOPT" (R the count), "OPTINF" (R the type of option I; a menu of

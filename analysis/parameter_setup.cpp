@@ -105,8 +105,7 @@ void GTVPIN(int rec, std::span<int> refs, std::span<double> values, std::span<in
       sens[i] = 0;
       // The fractile count, not the knot count that the definition keeps in
       // the third value slot: the library reads the fractiles by this count.
-      values[i] = e == 3 ? static_cast<double>(nfrac)
-                         : (uz(e - 4) < spec.size() ? spec[uz(e - 4)] : 0.0);
+      values[i] = e == 3 ? static_cast<double>(nfrac) : (uz(e - 4) < spec.size() ? spec[uz(e - 4)] : 0.0);
       continue;
     }
     const int valueRecord = i < vals.size() ? vals[i] : -1;
@@ -201,8 +200,8 @@ void RDPINC(std::string_view kind, bool& restart, int maxn, std::span<int> key1,
   }
   const std::string_view k = trimBlanks(kind);
   const int code = k == "SENSITIVITY" ? 1 : k == "DIFFERENTIATION" ? 2 : 0;
-  const int room = std::min({maxn, static_cast<int>(key1.size()), static_cast<int>(key2.size()),
-                             static_cast<int>(inc.size())});
+  const int room = std::min(
+      {maxn, static_cast<int>(key1.size()), static_cast<int>(key2.size()), static_cast<int>(inc.size())});
   while (g_parinc.record != -1 && tab != -1) {
     if (n >= room) {
       status = 0;

@@ -52,10 +52,17 @@ int GTVW38(int n) { return VDW(n, VARDSC::ADJUST); }
 void STCXCN(int code, int count) {
   ANPTRB& pb = Anptrb();
   switch (code) {
-    case ANCTX::GLOBAL: pb.NCTXGB = count; break;
-    case ANCTX::SYSTEM: pb.NCTXSY = count; break;
-    case ANCTX::GENERATED: pb.NGENDS = count; break;
-    default: break;  // context 3 has no count: it never exists
+    case ANCTX::GLOBAL:
+      pb.NCTXGB = count;
+      break;
+    case ANCTX::SYSTEM:
+      pb.NCTXSY = count;
+      break;
+    case ANCTX::GENERATED:
+      pb.NGENDS = count;
+      break;
+    default:
+      break;  // context 3 has no count: it never exists
   }
 }
 

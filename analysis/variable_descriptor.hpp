@@ -27,61 +27,61 @@ namespace kestra {
 struct VARDSC {
   static constexpr int WORDS = 39;
 
-  static constexpr int REC = 1;        // VARIABLE record (> 0); auxiliaries negative (see below)
-  static constexpr int RANK = 2;       // evaluation rank; during variable set-up the number n of a
-                                       // generated distribution (kind 3)
-  static constexpr int COMPARED = 3;   // 1 when a single event compares the variable
-  static constexpr int KIND = 4;       // kind (VARKIND)
-  static constexpr int DIM = 5;        // number of coordinates
-  static constexpr int REF = 6;        // kind 2 distribution number (joint variable of a correlation
-                                       // group -1000001); kind 3 -n; kind 4 sublibrary code
-  static constexpr int SUB = 7;        // kind 4 function number; kind 5 probability sub-kind
-                                       // (1 probability, 2 its logarithm, 3 reliability index)
-  static constexpr int NIN = 8;        // number of input values
-  static constexpr int NCP = 9;        // kind 2 number of computation (distribution) parameters
-  static constexpr int INSEQ = 10;     // kind 2 input sequence
-  static constexpr int MAXDEP = 11;    // highest kind among referenced variables, 0 when none
-  static constexpr int PREFS = 12;     // integer pointer: reference pairs (variable, coordinate)
-                                       // per input value; variable 0 for a plain number
-  static constexpr int PINV = 13;      // real pointer: input values
-  static constexpr int PCPAR = 14;     // kind 2 real pointer: computation parameters (word NCP)
-  static constexpr int PSENS = 15;     // integer pointer: sensitivity flag per input value (1 = on)
-  static constexpr int PASSIGN = 16;   // integer pointer: assignment number per input value; 0 none
-  static constexpr int UNUSED = 17;    // stays 0
-  static constexpr int VIX = 18;       // V index of coordinate 1 (random kinds)
-  static constexpr int ZIX = 19;       // Z index of coordinate 1
-  static constexpr int NPRED = 20;     // number of predecessors
-  static constexpr int PPRED = 21;     // integer pointer: NPRED + 1 variables, the variable last
-  static constexpr int NDEP = 22;      // number of dependants
-  static constexpr int PDEP = 23;      // integer pointer: NDEP + 1 variables, the variable first
-  static constexpr int CORR = 24;      // during variable set-up 1 when correlated; afterwards the
-                                       // integer pointer of the member record (joint variable,
-                                       // position, group), 0 when uncorrelated
-  static constexpr int NAMELEN = 25;   // name length
-  static constexpr int NAMEPOS = 26;   // character-area position of the name's first character
-  static constexpr int PIATTR = 27;    // kind 2 integer attributes; kind 3 one word holding the
-                                       // number of extremes (0 when none); kind 4 integer options
-  static constexpr int PRATTR = 28;    // kind 2 real attributes; kind 4 double function options
-  static constexpr int NATTR = 29;     // kinds 2, 3 attribute slots; kind 4 number of options
-  static constexpr int PIPASS = 30;    // integer pointer: input value -> position in a shared
-                                       // parameter list; 0 when none
-  static constexpr int NCOND = 31;     // kind 5 number of conditioning variables found
-  static constexpr int LEVEL = 32;     // level (VARLEVEL)
-  static constexpr int TIMDER = 33;    // variable number of this variable's time derivative
-  static constexpr int TIMPRO = 34;    // variable number of the process whose derivative this is
-  static constexpr int PGROUP = 35;    // joint variable: integer pointer of (member count, first
-                                       // member, last member, group number)
-  static constexpr int PSTART = 36;    // integer pointer: starting-point entry; 0 none
-  static constexpr int PSEARCH = 37;   // integer pointer: search-interval entry; 0 none
-  static constexpr int ADJUST = 38;    // adjustment (sampling) variable; see the level set-up
-  static constexpr int PSTRATA = 39;   // integer pointer: strata definition; 0 none
+  static constexpr int REC = 1;       // VARIABLE record (> 0); auxiliaries negative (see below)
+  static constexpr int RANK = 2;      // evaluation rank; during variable set-up the number n of a
+                                      // generated distribution (kind 3)
+  static constexpr int COMPARED = 3;  // 1 when a single event compares the variable
+  static constexpr int KIND = 4;      // kind (VARKIND)
+  static constexpr int DIM = 5;       // number of coordinates
+  static constexpr int REF = 6;       // kind 2 distribution number (joint variable of a correlation
+                                      // group -1000001); kind 3 -n; kind 4 sublibrary code
+  static constexpr int SUB = 7;       // kind 4 function number; kind 5 probability sub-kind
+                                      // (1 probability, 2 its logarithm, 3 reliability index)
+  static constexpr int NIN = 8;       // number of input values
+  static constexpr int NCP = 9;       // kind 2 number of computation (distribution) parameters
+  static constexpr int INSEQ = 10;    // kind 2 input sequence
+  static constexpr int MAXDEP = 11;   // highest kind among referenced variables, 0 when none
+  static constexpr int PREFS = 12;    // integer pointer: reference pairs (variable, coordinate)
+                                      // per input value; variable 0 for a plain number
+  static constexpr int PINV = 13;     // real pointer: input values
+  static constexpr int PCPAR = 14;    // kind 2 real pointer: computation parameters (word NCP)
+  static constexpr int PSENS = 15;    // integer pointer: sensitivity flag per input value (1 = on)
+  static constexpr int PASSIGN = 16;  // integer pointer: assignment number per input value; 0 none
+  static constexpr int UNUSED = 17;   // stays 0
+  static constexpr int VIX = 18;      // V index of coordinate 1 (random kinds)
+  static constexpr int ZIX = 19;      // Z index of coordinate 1
+  static constexpr int NPRED = 20;    // number of predecessors
+  static constexpr int PPRED = 21;    // integer pointer: NPRED + 1 variables, the variable last
+  static constexpr int NDEP = 22;     // number of dependants
+  static constexpr int PDEP = 23;     // integer pointer: NDEP + 1 variables, the variable first
+  static constexpr int CORR = 24;     // during variable set-up 1 when correlated; afterwards the
+                                      // integer pointer of the member record (joint variable,
+                                      // position, group), 0 when uncorrelated
+  static constexpr int NAMELEN = 25;  // name length
+  static constexpr int NAMEPOS = 26;  // character-area position of the name's first character
+  static constexpr int PIATTR = 27;   // kind 2 integer attributes; kind 3 one word holding the
+                                      // number of extremes (0 when none); kind 4 integer options
+  static constexpr int PRATTR = 28;   // kind 2 real attributes; kind 4 double function options
+  static constexpr int NATTR = 29;    // kinds 2, 3 attribute slots; kind 4 number of options
+  static constexpr int PIPASS = 30;   // integer pointer: input value -> position in a shared
+                                      // parameter list; 0 when none
+  static constexpr int NCOND = 31;    // kind 5 number of conditioning variables found
+  static constexpr int LEVEL = 32;    // level (VARLEVEL)
+  static constexpr int TIMDER = 33;   // variable number of this variable's time derivative
+  static constexpr int TIMPRO = 34;   // variable number of the process whose derivative this is
+  static constexpr int PGROUP = 35;   // joint variable: integer pointer of (member count, first
+                                      // member, last member, group number)
+  static constexpr int PSTART = 36;   // integer pointer: starting-point entry; 0 none
+  static constexpr int PSEARCH = 37;  // integer pointer: search-interval entry; 0 none
+  static constexpr int ADJUST = 38;   // adjustment (sampling) variable; see the level set-up
+  static constexpr int PSTRATA = 39;  // integer pointer: strata definition; 0 none
 };
 
 // Kinds (word KIND). 1 to 6 come from the TYPE of the VARIABLE record; the
 // others are auxiliaries made by the set-up. 7 and 8 are not used.
 struct VARKIND {
-  static constexpr int CONSTANT = 1;       // also PrbStartTime, PrbDuration, PrbTimeStep
-  static constexpr int DISTRIBUTION = 2;   // "DISTRIBUTION", "SPLINE DIST", "DISFIT"; joint variable
+  static constexpr int CONSTANT = 1;      // also PrbStartTime, PrbDuration, PrbTimeStep
+  static constexpr int DISTRIBUTION = 2;  // "DISTRIBUTION", "SPLINE DIST", "DISFIT"; joint variable
   static constexpr int GENERATED = 3;
   static constexpr int FUNCTION = 4;
   static constexpr int PROBABILITY = 5;
@@ -92,9 +92,9 @@ struct VARKIND {
   static constexpr int CROSSING_RELIND = 12;  // "PrbCroRelInd"
   static constexpr int WEN_CHEN = 13;         // "PrbWenChen"
   static constexpr int GZ_DOT = 14;
-  static constexpr int STD_NORMAL = 15;       // "PrbStdNrm"
-  static constexpr int RELIND = 16;           // "PrbRelInd"
-  static constexpr int GD_PROBABILITY = 17;   // "PrbGenDis"
+  static constexpr int STD_NORMAL = 15;      // "PrbStdNrm"
+  static constexpr int RELIND = 16;          // "PrbRelInd"
+  static constexpr int GD_PROBABILITY = 17;  // "PrbGenDis"
 };
 
 // Levels (word LEVEL): 1 the outer analysis of a nested analysis, 2 the main
@@ -102,13 +102,13 @@ struct VARKIND {
 struct VARLEVEL {
   static constexpr int OUTER = 1;
   static constexpr int MAIN = 2;
-  static constexpr int GENERATED_BASE = 3;   // level of generated distribution n: BASE + n
+  static constexpr int GENERATED_BASE = 3;  // level of generated distribution n: BASE + n
 };
 
 // Records (word REC) of auxiliary variables.
-inline constexpr int kGdProbabilityRecordBase = 100000;   // -(100000 + n): probability of GD n
-inline constexpr int kJointRecordBase = 10000;            // -(10000 + g): joint variable of group g
-inline constexpr int kJointDistribution = -1000001;       // word REF of a joint variable
+inline constexpr int kGdProbabilityRecordBase = 100000;  // -(100000 + n): probability of GD n
+inline constexpr int kJointRecordBase = 10000;           // -(10000 + g): joint variable of group g
+inline constexpr int kJointDistribution = -1000001;      // word REF of a joint variable
 
 // Analysis contexts (ANCTX). Per-context tables hold one entry per context in
 // the order 1, 2, 3, then generated distributions 1 .. NGD: context c < 4 is
