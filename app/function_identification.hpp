@@ -17,9 +17,7 @@ void PIFUID(std::string_view NAME, std::string_view KIND, int IAREC, int& SUBLIB
             int& DIM, int& OPTREC, int& IERR);
 
 // The function options of record IAREC of KIND ("FUNCTION", "RSUFUNC" or
-// "VARIABLE") by REQUEST: "NOPT" the number of options (IVAL), "OPTINF" the
-// type of option I (IVAL), "OPTVAL" its value (IVAL, DVAL or TEXTOUT by
-// type). STATUS 0; 1 when the record has no options or I is out of range.
+// "VARIABLE"): PIGEFO of function_option_reader.hpp with the record given.
 void PIGEFO(std::string_view REQUEST, std::string_view KIND, int IAREC, int I, int& IVAL, double& DVAL,
             std::string& TEXTOUT, int& STATUS);
 

@@ -11,87 +11,70 @@
 #include "database/records.hpp"
 #include "functions/function_query.hpp"
 #include "functions/model_records.hpp"
+#include "model/record_lookup.hpp"
 
 namespace kestra {
 namespace {
 
 FUNOPTBUF g_buffer;
+FunctionOptionReader g_reader;
 constexpr int kOptionText = 80;
 constexpr std::size_t kOptionBlock = 10;
-
-void putText(std::string& out, std::string_view text) {
-  const std::size_t width = out.size();
-  out.assign(text.substr(0, std::min(width, text.size())));
-  out.resize(width, ' ');
-}
 
 }  // namespace
 
 FUNOPTBUF& funOptBuf() { return g_buffer; }
 
-void PIGECH(std::string_view CODE, int SUBLIB, int FUNCNO, int /*R*/, int S, std::string& TEXT, int& STATUS) {
+void setFunctionOptionReader(FunctionOptionReader reader) { g_reader = std::move(reader); }
+
+void PIGEFUOPT(std::string_view TYPE, std::string_view NAME, int RECORD, int& STATUS) {
   STATUS = 0;
-  const std::string_view code = trimBlanks(CODE);
-  if (code == "ARGNAME" && SUBLIB == -999 && fnIsRecordOf("SYMFUNC", FUNCNO)) {
-    const std::vector<std::string> names = fnGetTexts("SYMFUNC.ARGNAM", FUNCNO, 80);
-    if (S >= 1 && S <= static_cast<int>(names.size())) {
-      putText(TEXT, trimBlanks(names[static_cast<std::size_t>(S - 1)]));
+  const std::string type(trimBlanks(TYPE));
+  int record = RECORD;
+  if (record == 0) {
+    int ierr = 0;
+    record = PDFIRE(type, NAME, ierr);
+    if (record == -1 || ierr != 0) {
+      STATUS = 1;
       return;
     }
   }
-  if (code == "ARGNAME" || code == "COORDNAME") {
-    putText(TEXT, std::to_string(S));
-    return;
-  }
-  putText(TEXT, "");
-  STATUS = 1;
-}
-
-void PIGEAN(std::string_view FUNCTION, int NARG, int K, std::string& TEXT, int& STATUS) {
-  STATUS = 0;
-  const int f = fnFindFunction(FUNCTION);
-  if (f == -1) {
-    putText(TEXT, "");
-    STATUS = -1;
-    return;
-  }
-  const int narg = fnGetInt("FUNCTION.NARG", f);
-  const int fop = fnGetInt("FUNCTION.FOP", f);
-  if ((narg > 0 && narg != NARG && fop == -1) || NARG < 1) {
-    MSGPUT("Illegal number of arguments passed to PIGEAN:");
-    MSGADDINT(1, NARG);
-    MSGPUT("Function:");
-    MSGADDTXT(1, FUNCTION);
-    if (NARG >= 1) {
-      MSGADDTXT(3, " Number of args:");
-      MSGADDINT(1, narg);
-    }
-    MSGUSE(5);
-    STATUS = -2;
-    return;
-  }
-  if (K < 1 || K > NARG) {
-    MSGPUT("Name of illegal argument number requested:");
-    MSGADDINT(1, K);
-    MSGPUT("Function:");
-    MSGADDTXT(1, FUNCTION);
-    MSGADDTXT(3, " Number of args:");
-    MSGADDINT(1, NARG);
-    MSGUSE(5);
-    STATUS = -2;
-    return;
-  }
-  std::string text(80, ' ');
-  int status = 0;
-  PIGECH("ARGNAME", fnGetInt("FUNCTION.SUBLIB", f), fnGetInt("FUNCTION.FUNCNO", f), NARG, K, text, status);
+  FUNOPTBUF& buf = g_buffer;
+  buf.count = 0;
+  int n = 0;
+  double d = 0.0;
+  std::string text(kOptionText, ' ');
+  int status = 1;
+  if (g_reader) g_reader("NOPT", NAME, record, type, 0, n, d, text, status);
   if (status != 0) {
-    if (!trimBlanks(text).empty()) {
-      MSGPUT(trimBlanks(text));
-      MSGUSE(1);
-    }
-    STATUS = -2;
+    STATUS = 1;
+    return;
   }
-  putText(TEXT, trimBlanks(text));
+  // The area holds 100 options; a record claiming more loads the first 100.
+  buf.count = std::clamp(n, 0, kMaxFunctionOptions);
+  std::string name(12, ' ');
+  if (type == "VARIABLE")
+    name = fnGetText("VARIABLE.REF", record, 12);
+  else
+    PDGERN(record, name);
+  buf.name = name;
+  for (int i = 1; i <= buf.count; ++i) {
+    const auto k = static_cast<std::size_t>(i - 1);  // slot i of the 1-based area
+    int flag = 0;
+    g_reader("OPTINF", NAME, record, type, i, flag, d, text, status);
+    if (status != 0) {
+      STATUS = 1;
+      return;
+    }
+    buf.type[k] = std::min(flag, 1);
+    buf.text[k].assign(kOptionText, ' ');
+    g_reader("OPTVAL", NAME, record, type, i, buf.ival[k], buf.dval[k], buf.text[k], status);
+    buf.text[k].resize(kOptionText, ' ');
+    if (status != 0) {
+      STATUS = 1;
+      return;
+    }
+  }
 }
 
 namespace {
@@ -122,36 +105,28 @@ std::string_view kindWord(int type) {
   return "FIL";
 }
 
-// The library defaults of the N options of function FUNCNO of SUBLIB: "OPTINF"
-// for the type, then "OPTDEF" with its kind word. STATUS 0, or the failing
-// query's flag.
+// The library defaults of the N options of function FUNCNO of SUBLIB: the
+// type ("OPTINF"), then "OPTDEF" by the type's kind word (a menu's default item
+// with its text). STATUS 0, or 1 when a query failed.
 OptionArrays libraryDefaults(int sublib, int funcno, int n, int& status) {
   OptionArrays o;
   status = 0;
-  for (int k = 1; k <= n && status == 0; ++k) {
+  for (int k = 1; k <= n; ++k) {
     int type = 0;
+    double dval = 0.0;
     std::string text(kOptionText, ' ');
-    status = FUNLIBASK("OPTINF", sublib, funcno, k, 0, type, text);
-    if (status != 0) break;
-    const int list[1] = {k};
-    const int coord[1] = {1};
-    double value[1] = {0.0};
-    int flag[1] = {0};
-    FUNCQUERY q = oneListQuery("OPTDEF", sublib, funcno);
-    q.input = kindWord(type);
-    q.coords = coord;
-    q.list1 = list;
-    FUNCANSWER a;
-    a.text.assign(kOptionText, ' ');
-    a.values = value;
-    a.flags = flag;
-    FUNLIBDSP(q, a);
-    status = flag[0];
-    a.text.resize(kOptionText, ' ');
+    bool failed = false;
+    PIGEOPINF("", sublib, funcno, "OPTINF", "", k, 0, type, dval, text, failed);
+    int ival = 0;
+    if (!failed) PIGEOPINF("", sublib, funcno, "OPTDEF", kindWord(type), k, 0, ival, dval, text, failed);
+    if (failed) {
+      status = 1;
+      break;
+    }
     o.types.push_back(type);
-    o.ints.push_back(a.ians);
-    o.dbls.push_back(value[0]);
-    o.texts.push_back(a.text);
+    o.ints.push_back(ival);
+    o.dbls.push_back(dval);
+    o.texts.push_back(text);
   }
   return o;
 }

@@ -1,18 +1,14 @@
-// Queries of the function library that the model store needs, in their least
-// form until the function library's own modules land: the text answers of a
-// function (PIGECH), the argument names of a named function (PIGEAN), the
-// function-option records (PDCRFUOPT) and the option work area (FUNOPTBUF).
-//
-// What the least form knows: formula functions (sublibrary -999) answer their
-// stored argument names; every other function answers the argument or
-// coordinate number as its name. Option records are created by copy for a
-// variable ("VARIABLE") or a response-surface function ("RSUFUNC"); the
-// defaults of a library function need the library itself and are refused.
+// The pending options of library functions (FUNOPTBUF) and their loader
+// (PIGEFUOPT), the function-option records (PDCRFUOPT), and, through
+// function_information.hpp, the information queries the model store asks.
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "functions/function_information.hpp"
 
 namespace kestra {
 
@@ -30,14 +26,24 @@ struct FUNOPTBUF {
 };
 FUNOPTBUF& funOptBuf();
 
-// Text answer of a function known by sublibrary code and number: "COORDNAME"
-// (coordinate s) and "ARGNAME" (argument s of r). TEXT keeps its size.
-// STATUS 0, or 1 for a code the least form does not answer.
-void PIGECH(std::string_view CODE, int SUBLIB, int FUNCNO, int R, int S, std::string& TEXT, int& STATUS);
+// The reader of stored option values of the settings commands: REQUEST
+// "NOPT" (IVAL the count), "OPTINF" (IVAL the type of option I) or "OPTVAL"
+// (its value in IVAL, DVAL or TEXT by type) of the record of TYPE ("FUNCTION",
+// "RSUFUNC" or "VARIABLE") named NAME, or numbered RECORD when above 0.
+// STATUS 0, or -1 when the record is missing (reported by the reader).
+using FunctionOptionReader = std::function<void(std::string_view REQUEST, std::string_view NAME, int RECORD,
+                                                std::string_view TYPE, int I, int& IVAL, double& DVAL,
+                                                std::string& TEXT, int& STATUS)>;
+// Installed by the program at start; without one no options can be loaded.
+void setFunctionOptionReader(FunctionOptionReader reader);
 
-// The name of argument K of NARG of the named function. STATUS 0, -1 no such
-// function, -2 an illegal count or number (reported at severity 5).
-void PIGEAN(std::string_view FUNCTION, int NARG, int K, std::string& TEXT, int& STATUS);
+// Loads the option values of one record into FUNOPTBUF: TYPE "FUNCTION",
+// "RSUFUNC" or "VARIABLE"; RECORD 0 finds the record by NAME. The pending name
+// is the record's display name, or for a variable the name of its function; a
+// menu's type flag is 1. STATUS 0, or 1 (nothing issued here) when the record
+// does not exist or an option cannot be read; the count is then the one set
+// before the failing option.
+void PIGEFUOPT(std::string_view TYPE, std::string_view NAME, int RECORD, int& STATUS);
 
 // Creates the FUNCOPT record of OWNER with N options: MODE "FUNCTION" (OWNER
 // the library function NAME2's FUNCTION record) takes the library defaults;

@@ -30,7 +30,9 @@ void fill(std::array<char, kFieldWidth + 1>& field, std::string_view text) {
 }
 
 // Sublibraries whose functions are not in this build yet: they answer their
-// own name and description and have no functions.
+// own name and description and have no functions; a function record that
+// names one of them (written by hand or by another build) gets the argument or
+// coordinate number as the name of that argument or coordinate.
 void namedOnly(std::string_view routine, std::string_view name, std::string_view desc, const FUNCQUERY& q,
                FUNCANSWER& a) {
   const std::string_view code = trimBlanks(q.code);
@@ -40,6 +42,10 @@ void namedOnly(std::string_view routine, std::string_view name, std::string_view
     putAnswerText(a.text, desc);
   } else if (code == "SUBLNFUNC") {
     a.ians = 0;
+  } else if (code == "ARGNAME" && !q.list1.empty()) {
+    putAnswerText(a.text, std::to_string(q.list1[0]));
+  } else if (code == "COORDNAME" && !q.coords.empty()) {
+    putAnswerText(a.text, std::to_string(q.coords[0]));
   } else {
     illegalFunctionNumber(routine, q.funcno, a);
   }
@@ -96,6 +102,20 @@ void illegalFunctionNumber(std::string_view routine, int number, FUNCANSWER& a) 
   if (n.size() < 12) n.insert(0, 12 - n.size(), ' ');
   putAnswerText(a.text, std::string(routine) + " called with illegal function number: " + n);
   if (!a.flags.empty()) a.flags[0] = 1;
+}
+
+bool FUNLIBPLACEHOLDER(int sublib) {
+  switch (sublib) {
+    case SUBL_MISC:
+    case SUBL_DISTRIBUTION:
+    case SUBL_PROBLOGICAL:
+    case SUBL_SPECIAL:
+    case SUBL_BUILTIN_COUNT + 1:
+    case SUBL_BUILTIN_COUNT + 3:
+      return true;
+    default:
+      return false;
+  }
 }
 
 void FUNLIBBIND(EvaldlEntry entry) { g_evaldl = entry; }

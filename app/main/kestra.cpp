@@ -7,6 +7,7 @@
 // module (configuration file, message log, run banner), reports what it was
 // given, and stops with its units closed.
 #include "app/app_output.hpp"
+#include "app/function_option_reader.hpp"
 #include "app/program_version.hpp"
 #include "base/abort.hpp"
 #include "base/blank_text.hpp"
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
   // Formula, integration and response-surface functions are read from the
   // model open at the time of each use.
   kestra::installModelFunctionLookups();
+  kestra::installFunctionOptionReader();
 
   kestra::MSGPUT("KESTRA: command line:");
   kestra::MSGADDTXT(1, kestra::CmdArgGetLine());

@@ -83,11 +83,11 @@ extern "C" inline void fakeEvaldl(char* code, int* sublib, int* funcno, char* in
   if (c == "OPTNAME" && k >= 1 && k <= 4) putC(text, ltext, names[k - 1]);
   if (c == "OPTINF" && k >= 1 && k <= 4) *ians = types[k - 1];
   if (c == "OPTMENU" && k == 1) putC(text, ltext, list1[1] == 1 ? "Linear" : "Square");
-  // Defaults: Square, 1.5, 7, "lbl" (asked with the option's kind word).
-  if (c == "OPTDEF" && k == 1 && cText(input, linput) == "MEN") *ians = 2;
-  if (c == "OPTDEF" && k == 2 && cText(input, linput) == "DBL") values[0] = 1.5;
-  if (c == "OPTDEF" && k == 3 && cText(input, linput) == "INT") *ians = 7;
-  if (c == "OPTDEF" && k == 4 && cText(input, linput) == "TXT") putC(text, ltext, "lbl");
+  // Defaults: Square, 1.5, 7, "lbl" (by the option number alone).
+  if (c == "OPTDEF" && k == 1) *ians = 2;
+  if (c == "OPTDEF" && k == 2) values[0] = 1.5;
+  if (c == "OPTDEF" && k == 3) *ians = 7;
+  if (c == "OPTDEF" && k == 4) putC(text, ltext, "lbl");
   if (c == "FUNCVAL") {
     const double x = *narg >= 1 ? args[0] : 0.0;
     values[0] = (s.mode == 1 ? s.scale * x : s.scale * x * x) + s.number + 1000.0 * s.label.size();
