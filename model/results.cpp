@@ -3,19 +3,27 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "analysis/result_values.hpp"
+#include "app/result_lists.hpp"
+#include "app/result_lookup.hpp"
 #include "base/blank_text.hpp"
 #include "base/messages.hpp"
 #include "database/constants.hpp"
 #include "database/dynamic_arrays.hpp"
 #include "database/records.hpp"
+#include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/default_settings.hpp"
 #include "model/deletion.hpp"
 #include "model/field_handles.hpp"
 #include "model/record_lookup.hpp"
 #include "model/value_records.hpp"
+#include "model/variable_change.hpp"
+#include "model/variables.hpp"
 
 namespace kestra {
 namespace {
@@ -34,6 +42,11 @@ ModelField g_cvec{"RESULT.CVEC"};
 ModelField g_his{"HIS"};
 ModelField g_hisTxt{"HIS.TXT"};
 ModelField g_varVal{"VARIABLE.VAL"};
+
+int findVariable(std::string_view name) {
+  int ierr = 0;
+  return PDFIRE("VARIABLE", pdFixed(name, 12), ierr);
+}
 
 int findResult(std::string_view name) {
   int ierr = 0;
@@ -139,6 +152,135 @@ void PISARS(std::string_view NEWNAME, std::string_view DESC, int& IERR) {
     MSGUSE(0);
   }
   IERR = 0;
+}
+
+namespace {
+
+// The first value of double list NAME under the part key KEY.
+std::optional<double> firstValue(std::string_view key, std::string_view name) {
+  int n = 1;
+  std::array<double, 1> v = {0.0};
+  int status = 0;
+  DAGEDA(resultListKey(key, name), 1, n, v, status);
+  if (status != 0 || n < 1) return std::nullopt;
+  return v[0];
+}
+
+// Creates or changes the variable NAME to distribution DIST given by the
+// input sequence INSEQ and PARAMETERS, with messages below severity 5
+// switched off; true when that worked.
+bool fitVariable(std::string_view name, std::string_view desc, std::string_view dist, std::string_view inseq,
+                 std::span<const double> parameters) {
+  const std::vector<std::string> parnam(parameters.size());
+  const std::vector<int> coords(parameters.size(), -1);
+  int ierr = 0;
+  MSGLVL("OFF", 4);
+  if (findVariable(name) != -1) {
+    PICHDV(name, desc, dist, 1, inseq, parnam, coords, parameters, ierr);
+  } else {
+    PICRDV(name, desc, dist, 1, inseq, parnam, coords, parameters, ierr);
+  }
+  MSGLVL("ON", 4);
+  return ierr == 0;
+}
+
+void reportFit(std::string_view desc, std::string_view name) {
+  MSGPUT(desc);
+  MSGPUT("in: " + std::string(name));
+  MSGUSE(0);
+}
+
+// A fit that failed leaves no variable of that name behind.
+void dropFit(std::string_view message, std::string_view name) {
+  MSGPUT(message);
+  MSGUSE(0);
+  const int v = findVariable(name);
+  if (v != -1) PDDERE(g_varVal.tab(), v);
+}
+
+// The variables fitted to the moments of a distribution simulation: a Normal
+// to its mean and standard deviation, and a Hermite distribution to its four
+// moments when skewness and kurtosis were computed.
+void refitSimulationVariables(std::string_view result) {
+  int study = 0;
+  int method = 0;
+  PIGEIR("CAL PAR STUD", study);
+  PIGEIR("CAL MET DIST", method);
+  if (study >= 1 || (method != 6 && method != 7)) return;
+  std::string id(15, ' ');
+  PIGEMT("ID", 0, 0, id);
+  std::string key(6, ' ');
+  PIFIRI(result, id, 2, "", 0, 0, 0, key);
+  std::string common(6, ' ');
+  PIFIRI(result, "COMMON", 0, "", 0, 0, 0, common);
+  const std::optional<double> mean = firstValue(key, "Mean");
+  const std::optional<double> sd = firstValue(key, "Standard Dev");
+  std::string object(80, ' ');
+  std::array<std::string, 1> objects = {object};
+  int n = 1;
+  int status = 0;
+  DAGETA(resultListKey(common, "Object Name"), 1, n, objects, 80, status);
+  if (!mean || !sd || status != 0 || n < 1) return;
+  const std::string of(trimBlanks(objects[0]));
+  const auto cut = [](std::string text) { return text.substr(0, std::min<std::size_t>(text.size(), 80)); };
+  const std::string normal = cut("Normal distribution fitted to simulation of: " + of);
+  const std::array<double, 2> ms = {*mean, *sd};
+  if (fitVariable("Normal-Fit", normal, "Normal", "Mean-StD", ms)) {
+    reportFit(normal, "Normal-Fit");
+  } else {
+    dropFit("Cannot fit Normal distribution", "Normal-Fit");
+  }
+  const std::optional<double> skew = firstValue(key, "Skewness");
+  const std::optional<double> kurt = firstValue(key, "Kurtosis");
+  if (!skew || !kurt) return;
+  const std::array<double, 4> moments = {*mean, *sd, *skew, *kurt};
+  for (const char* dist : {"Hermit-secon", "Hermit-trans"}) {
+    const std::string desc = cut(std::string(dist) + " distribution fitted to simulation of: " + of);
+    if (fitVariable("Hermite-Fit", desc, dist, "Moments", moments)) {
+      reportFit(desc, "Hermite-Fit");
+      return;
+    }
+  }
+  dropFit("Cannot fit Hermite transformation distribution", "Hermite-Fit");
+}
+
+}  // namespace
+
+void PISLRS(std::string_view OPTION, std::string_view NAME, int& IERR) {
+  IERR = 0;
+  const int r = findResult(NAME);
+  if (r == -1) {
+    MSGPUT("Result " + std::string(trimBlanks(NAME)) + " does not exist.");
+    MSGUSE(2);
+    IERR = -1;
+    DACHTC("RESULT NAME", " ");
+    MSGPUT("There is no current result.");
+    MSGUSE(1);
+    return;
+  }
+  const std::string_view option = trimBlanks(OPTION);
+  if (option != "CALCULATION") {
+    // The stored values replace those of the previous current result; a
+    // damaged record with fewer values than keys loads the pairs it has.
+    int v = 0;
+    double d = 0.0;
+    RSIVAL("CLEAR", "", v);
+    RSDVAL("CLEAR", "", d);
+    const std::vector<std::string> ikeys = pdGetTextArray(g_ivlKey, r, 6);
+    const std::vector<int> ivals = pdGetIntArray(g_ivlVal, r);
+    for (std::size_t i = 0; i < std::min(ikeys.size(), ivals.size()); ++i) {
+      v = ivals[i];
+      RSIVAL("PUT", ikeys[i], v);
+    }
+    const std::vector<std::string> dkeys = pdGetTextArray(g_dvlKey, r, 6);
+    const std::vector<double> dvals = pdGetDblArray(g_dvlVal, r);
+    for (std::size_t i = 0; i < std::min(dkeys.size(), dvals.size()); ++i) {
+      d = dvals[i];
+      RSDVAL("PUT", dkeys[i], d);
+    }
+  }
+  if (option != "INITIALIZE" && option != "TEMPORARY") refitSimulationVariables(NAME);
+  DACHTC("RESULT NAME", NAME);
 }
 
 void PIHIST(std::string_view OPTION, std::string& TEXT) {

@@ -37,6 +37,16 @@ void PDSTRS(std::string_view NAME, std::span<const std::string> IKEYS, std::span
 // would be overwritten by itself).
 void PISARS(std::string_view NEWNAME, std::string_view DESC, int& IERR);
 
+// Makes the result NAME current (setting "RESULT NAME"). OPTION "COMMAND"
+// (select-result dialog), "INITIALIZE" (start-up with an old database),
+// "TEMPORARY" (fitting dialogs) or "CALCULATION" (end of a run). All but
+// "CALCULATION" load the result's keyed values into the current result
+// values; "COMMAND" and "CALCULATION" refit the variables "Normal-Fit" (and
+// "Hermite-Fit" when skewness and kurtosis were computed) to a distribution
+// simulation without parameter study. IERR 0, or -1 when there is no such
+// result (then there is no current result).
+void PISLRS(std::string_view OPTION, std::string_view NAME, int& IERR);
+
 // The results history: OPTION "ADD" (TEXT in), "FIRST" / "NEXT" (TEXT out,
 // "***** PIHIST FINISHED *****" after the last line), "CLEAR".
 void PIHIST(std::string_view OPTION, std::string& TEXT);

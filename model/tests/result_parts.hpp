@@ -79,10 +79,12 @@ struct KeyedValue {
   int value;
 };
 
-// The keyed values of the current result: exactly VALUES.
+// The keyed values of the current result: exactly the integers VALUES.
 inline void setResultValues(std::initializer_list<KeyedValue> values) {
   int v = 0;
+  double d = 0.0;
   RSIVAL("CLEAR", "", v);
+  RSDVAL("CLEAR", "", d);
   for (const KeyedValue& k : values) {
     v = k.value;
     RSIVAL("PUT", k.key, v);
