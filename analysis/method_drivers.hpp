@@ -1,0 +1,85 @@
+// The method drivers that the run drivers call, as the analysis engine sees
+// them.
+//
+// The reliability and simulation methods live in subsystems above the
+// analysis engine, so the engine owns this table of entries and the methods
+// install theirs when the program starts. Until an entry is installed, a call
+// reports that the method is not available in this version (severity 2) and
+// fails with status 1; the start-point switches (DRSTPT, STSTRP, STCXSL)
+// succeed without doing anything.
+//
+// Arrays are real-work-area positions of the dispatcher's result arrays
+// (1 where no array is allocated).
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string_view>
+
+namespace kestra {
+
+// What one first- or second-order computation gives: probability, reliability
+// index, sensitivity count and array, importance flag and array.
+struct FormResult {
+  double p = 0.0;
+  double beta = 0.0;
+  int nsens = 0;
+  int sens = 1;
+  bool importance = false;
+  int importanceArray = 1;
+};
+
+struct MethodDrivers {
+  // First- or second-order probability of the current cut-set tables
+  // (FSPRDR), its completion by the reliability-index conversion (FSBETA),
+  // and the crossing rate (CRRTDR).
+  std::function<void(FormResult& r, int& status)> FSPRDR;
+  std::function<void(FormResult& r, int& status)> FSBETA;
+  std::function<void(FormResult& r, int& status)> CRRTDR;
+  // Simulations after FORM (axis-orthogonal, design-point), Monte Carlo.
+  std::function<void(bool continuing, double& p, double& beta, int& status)> AOPRDR;
+  std::function<void(bool continuing, double& p, double& beta, int& status)> DPPRDR;
+  std::function<void(bool continuing, double& p, double& beta, int& status)> MCPRDR;
+  // Directional simulation with all the probability driver's arrays.
+  std::function<void(bool continuing, double& p, double& beta, int& nsens, std::span<const int, 6> arrays,
+                     bool& importance, int& status)>
+      DSPRDR;
+  // Distribution by Monte Carlo or Latin hypercube sampling, mean-value FORM.
+  std::function<void(bool continuing, std::span<double, 4> dstwds, int& nsens, std::span<const int, 4> arrays,
+                     int& status)>
+      MCDSDR;
+  std::function<void(bool continuing, std::span<double, 4> dstwds, int& nsens, std::span<const int, 4> arrays,
+                     int& status)>
+      LHDSDR;
+  std::function<void(int& nsens, int array1, int array2, int& status)> FDMDRV;
+  // Discrete process distribution.
+  std::function<void(bool continuing, int dimension, int ntime, std::span<const int, 8> arrays, int& nsens,
+                     int& status)>
+      DPCDRV;
+  // Deterministic evaluation of the variables or of the events.
+  std::function<void(int& status)> ZDTVAR;
+  std::function<void(int& status)> ZDTEVE;
+  // Conditional probability from the intersection (T) and condition (C).
+  std::function<void(const FormResult& t, const FormResult& c, FormResult& out, int& status)> FSCON;
+  std::function<void(double pT, double betaT, double pC, double betaC, double& p, double& beta, int& status)>
+      AOSCON;
+  std::function<void(double pT, double betaT, double pC, double betaC, double& p, double& beta, int& status)>
+      DPSCON;
+  // Start points and cut-set selection: keep the start point of a study
+  // point; switch the cut-set tables ("CONDIT", "ALL"); the context selector.
+  std::function<void(int imark, int rmark, int& status)> STSTRP;
+  std::function<void(std::string_view option, int method, int& status)> DRSTPT;
+  std::function<void(int selector)> STCXSL;
+};
+
+// Installs the entries; an empty member keeps the default for that entry.
+void setMethodDrivers(MethodDrivers drivers);
+// Every entry back to its default.
+void resetMethodDrivers();
+// The installed entries (defaults filled in).
+const MethodDrivers& methodDrivers();
+
+// True when the analysed event is conditioned (compound event 1 of type 4).
+bool ISTOPC();
+
+}  // namespace kestra
