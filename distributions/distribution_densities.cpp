@@ -87,8 +87,8 @@ void expTails(int opt, double u, double& prob) {
 
 // Outputs of a discrete distribution from the logarithms of its tails and of
 // the probability at k; the density is nonzero only on whole numbers.
-void discreteOutputs(int opt, bool onInteger, double lnF, double lnG, double lnPk, double& dens,
-                     double& prob, int& ierr) {
+void discreteOutputs(int opt, bool onInteger, double lnF, double lnG, double lnPk, double& dens, double& prob,
+                     int& ierr) {
   if (wantsDensity(opt)) {
     if (!onInteger) {
       dens = 0.0;
@@ -156,8 +156,8 @@ double binomialLogTerm(int n, double p, double k) {
     return n * std::log(p);
   }
   const double nn = n;
-  const double lc = stirlingError(nn) - stirlingError(k) - stirlingError(nn - k) -
-                    devianceTerm(k, nn * p) - devianceTerm(nn - k, nn * q);
+  const double lc = stirlingError(nn) - stirlingError(k) - stirlingError(nn - k) - devianceTerm(k, nn * p) -
+                    devianceTerm(nn - k, nn * q);
   return lc - 0.5 * (std::log(2.0 * math::kPi * k) + std::log1p(-k / nn));
 }
 
@@ -220,8 +220,8 @@ void binomialLogTails(int n, double p, double k, double& lnF, double& lnG, doubl
   } else {
     // Upper tail from k + 1 up: P(j+1)/P(j) = (n - j) p/((j + 1) q) < 1 above the mean.
     const double start = k + 1.0;
-    const double s = relativeTailSum([&](double j) { return (n - j) * p / ((j + 1.0) * q); }, start,
-                                     n - 1.0, 1.0);
+    const double s =
+        relativeTailSum([&](double j) { return (n - j) * p / ((j + 1.0) * q); }, start, n - 1.0, 1.0);
     lnG = binomialLogTerm(n, p, start) + std::log(s);
     lnF = log1mExp(lnG);
   }
@@ -249,22 +249,34 @@ void poissonLogTails(double mean, double k, double& lnF, double& lnG, double& ln
   }
 }
 
-void CHILPR(int sel, double dof, double shift, double x, double& result, int& ierr) {
-  ierr = 0;
+namespace {
+
+// ln Gamma of the last two arguments asked for, per thread: a simulation asks
+// for the tails of one shape many times over.
+struct LnGammaMemo {
+  double x[2] = {-1.0, -1.0};
+  double value[2] = {};
+  int next = 0;
+};
+
+thread_local LnGammaMemo lnGammaMemo;
+
+double lnGamma(double x) {
+  LnGammaMemo& m = lnGammaMemo;
+  if (m.x[0] == x) return m.value[0];
+  if (m.x[1] == x) return m.value[1];
+  const double v = std::lgamma(x);
+  m.x[m.next] = x;
+  m.value[m.next] = v;
+  m.next ^= 1;
+  return v;
+}
+
+// ln of the tail of the chi-square distribution that its series or fraction
+// gives directly at b = (x - shift)/2 > 0: the lower (lower true) or the upper.
+void chiLogTail(double dof, double b, double& e, bool& lower) {
   const double a = dof / 2.0;
-  const double b = (x - shift) / 2.0;
   const double t = K().DISEPS / 2.0;
-  if (!(b > 0.0)) {
-    ierr = 1;
-    if (sel == 1) {
-      result = -K().DISBIG;
-    } else if (sel == 2) {
-      result = 0.0;
-    }
-    return;
-  }
-  double e;
-  bool lower;
   // The continued fractions need of the order of sqrt(a) terms where b is
   // near a (the middle of a large shape); beyond a shape of 1e10 the
   // Wilson-Hilferty normal form is exact to well below the precision that
@@ -289,7 +301,7 @@ void CHILPR(int sel, double dof, double shift, double x, double& result, int& ie
         break;
       }
     }
-    e = a * std::log(b) + std::log(s) - std::lgamma(a + 1.0);
+    e = a * std::log(b) + std::log(s) - lnGamma(a + 1.0);
     lower = true;
   } else if (a > b) {
     const double c = a + b + 1.0;
@@ -302,7 +314,7 @@ void CHILPR(int sel, double dof, double shift, double x, double& result, int& ie
         break;
       }
     }
-    e = a * std::log(b) - b - std::lgamma(a + 1.0) - std::log(1.0 - s * b / c);
+    e = a * std::log(b) - b - lnGamma(a + 1.0) - std::log(1.0 - s * b / c);
     lower = true;
   } else {
     double f = 0.0, s = 1.0, p = 1.0;
@@ -315,22 +327,52 @@ void CHILPR(int sel, double dof, double shift, double x, double& result, int& ie
         break;
       }
     }
-    e = a * std::log(b) - b + std::log(s / (b + 1.0 - a)) - std::lgamma(a);
+    e = a * std::log(b) - b + std::log(s / (b + 1.0 - a)) - lnGamma(a);
     lower = false;
   }
-  const bool wantLower = sel == 1;
-  if (wantLower == lower) {
-    result = e;
-    return;
-  }
-  // The other tail; a tail that rounds to certainty leaves nothing for the
-  // other one to represent.
-  const double pe = std::exp(e);
-  result = pe >= 1.0 ? -K().DISBIG : std::log1p(-pe);
 }
 
-void BETDDI(int opt, double r, double t, double low, double upp, double x, double& dens,
-            double& prob, int& ierr) {
+// The other tail from the one computed; a tail that rounds to certainty
+// leaves nothing for the other one to represent.
+double otherChiTail(double e) {
+  const double pe = std::exp(e);
+  return pe >= 1.0 ? -K().DISBIG : std::log1p(-pe);
+}
+
+}  // namespace
+
+void CHILPR(int sel, double dof, double shift, double x, double& result, int& ierr) {
+  double lnF = 0.0, lnQ = 0.0;
+  chiLogTails(dof, shift, x, lnF, lnQ, ierr);
+  if (ierr != 0) {
+    if (sel == 1) {
+      result = lnF;
+    } else if (sel == 2) {
+      result = lnQ;
+    }
+    return;
+  }
+  result = sel == 1 ? lnF : lnQ;
+}
+
+void chiLogTails(double dof, double shift, double x, double& lnF, double& lnQ, int& ierr) {
+  ierr = 0;
+  const double b = (x - shift) / 2.0;
+  if (!(b > 0.0)) {
+    ierr = 1;
+    lnF = -K().DISBIG;
+    lnQ = 0.0;
+    return;
+  }
+  double e = 0.0;
+  bool lower = true;
+  chiLogTail(dof, b, e, lower);
+  lnF = lower ? e : otherChiTail(e);
+  lnQ = lower ? otherChiTail(e) : e;
+}
+
+void BETDDI(int opt, double r, double t, double low, double upp, double x, double& dens, double& prob,
+            int& ierr) {
   ierr = 0;
   const double a = r, b = t - r;
   if (!(b > 0.0 && r > 0.0 && low < upp)) {
@@ -385,8 +427,8 @@ void BINDDI(int opt, int n, double p, double x, double& dens, double& prob, int&
   discreteOutputs(opt, std::fabs(x - k) < 1e-5, lnF, lnG, lnPk, dens, prob, ierr);
 }
 
-void BURDDI(int opt, double m, double c, double k, double low, double x, double& dens,
-            double& prob, int& ierr) {
+void BURDDI(int opt, double m, double c, double k, double low, double x, double& dens, double& prob,
+            int& ierr) {
   ierr = 0;
   if (!(low < m && c > 0.0 && k > 0.0)) {
     ierr = 1;
@@ -414,8 +456,7 @@ void BURDDI(int opt, double m, double c, double k, double low, double x, double&
   }
 }
 
-void GAMDDI(int opt, double k, double lambda, double low, double x, double& dens, double& prob,
-            int& ierr) {
+void GAMDDI(int opt, double k, double lambda, double low, double x, double& dens, double& prob, int& ierr) {
   ierr = 0;
   if (!(k > 0.0 && lambda > 0.0)) {
     ierr = 1;
@@ -462,8 +503,8 @@ void EXPDDI(int opt, double rate, double low, double x, double& dens, double& pr
   expTails(opt, u, prob);
 }
 
-void GGADDI(int opt, double alpha, double b, double c, double low, double x, double& dens,
-            double& prob, int& ierr) {
+void GGADDI(int opt, double alpha, double b, double c, double low, double x, double& dens, double& prob,
+            int& ierr) {
   ierr = 0;
   if (!(alpha > 0.0 && b != 0.0 && c > 0.0)) {
     ierr = 1;
@@ -517,8 +558,8 @@ void GUMDDI(int opt, double alpha, double b, double x, double& dens, double& pro
   }
 }
 
-void HERDDI(int opt, double mean, double sd, double skew, double kurt, int kind, double x,
-            double& dens, double& prob, int& ierr) {
+void HERDDI(int opt, double mean, double sd, double skew, double kurt, int kind, double x, double& dens,
+            double& prob, int& ierr) {
   ierr = 0;
   double u = 0.0;
   HERZTV(mean, sd, skew, kurt, kind, x, u, ierr);
@@ -562,8 +603,7 @@ void HERDDI(int opt, double mean, double sd, double skew, double kurt, int kind,
   dens = g;
 }
 
-void IGADDI(int opt, double ksi, double lambda, double low, double x, double& dens, double& prob,
-            int& ierr) {
+void IGADDI(int opt, double ksi, double lambda, double low, double x, double& dens, double& prob, int& ierr) {
   ierr = 0;
   if (!(ksi > 0.0 && lambda > 0.0)) {
     dens = prob = 0.0;
@@ -597,8 +637,7 @@ void IGADDI(int opt, double ksi, double lambda, double low, double x, double& de
   }
 }
 
-void LGNDDI(int opt, double sigma, double mu, double low, double x, double& dens, double& prob,
-            int& ierr) {
+void LGNDDI(int opt, double sigma, double mu, double low, double x, double& dens, double& prob, int& ierr) {
   ierr = 0;
   if (!(sigma > 0.0)) {
     ierr = 1;
@@ -624,8 +663,7 @@ void LGNDDI(int opt, double sigma, double mu, double low, double x, double& dens
   }
 }
 
-void LHIDDI(int opt, double ncycles, double delta, double x, double& dens, double& prob,
-            int& ierr) {
+void LHIDDI(int opt, double ncycles, double delta, double x, double& dens, double& prob, int& ierr) {
   ierr = 0;
   const double n = ncycles, d = delta;
   if (!(n > 0.0 && d > 0.0)) {
@@ -641,8 +679,8 @@ void LHIDDI(int opt, double ncycles, double delta, double x, double& dens, doubl
   const double g = std::exp(-n * f);
   const double h = std::exp(-n);
   if (wantsDensity(opt)) {
-    const double L = std::log(2.0) - e - n * f + std::log(n) + std::log(x) - 2.0 * std::log(d) -
-                     std::log(1.0 - h);
+    const double L =
+        std::log(2.0) - e - n * f + std::log(n) + std::log(x) - 2.0 * std::log(d) - std::log(1.0 - h);
     if (!densityFromLog(opt, L, dens, ierr)) {
       return;
     }
@@ -768,8 +806,7 @@ void OVADDI(int opt, double mean, double scale, double x, double& dens, double& 
   }
 }
 
-void PARDDI(int opt, double sigma, double ksip, double low, double x, double& dens, double& prob,
-            int& ierr) {
+void PARDDI(int opt, double sigma, double ksip, double low, double x, double& dens, double& prob, int& ierr) {
   ierr = 0;
   const double s = sigma, k = ksip;
   if (!(s > 0.0 && k != 0.0)) {
@@ -802,8 +839,8 @@ void PARDDI(int opt, double sigma, double ksip, double low, double x, double& de
   }
 }
 
-void PODDDI(int opt, double median, double beta, double low, double x, double& dens,
-            double& prob, int& ierr) {
+void PODDDI(int opt, double median, double beta, double low, double x, double& dens, double& prob,
+            int& ierr) {
   ierr = 0;
   const double m = median, b = beta;
   if (!(low < m && b > 0.0)) {
@@ -882,8 +919,7 @@ void STUDDI(int opt, double dof, double mean, double x, double& dens, double& pr
   const double t = x - mean;
   if (wantsDensity(opt)) {
     // -(ln sqrt(nu) + ln B(1/2, nu/2)) tends to -ln sqrt(2 pi) - 1/(4 nu).
-    const double lead = nu < 1e12 ? -(0.5 * std::log(nu) + DLBETA(0.5, nu / 2.0))
-                                  : -kLnSqrt2Pi - 0.25 / nu;
+    const double lead = nu < 1e12 ? -(0.5 * std::log(nu) + DLBETA(0.5, nu / 2.0)) : -kLnSqrt2Pi - 0.25 / nu;
     const double L = lead - ((1.0 + nu) / 2.0) * std::log1p((t / nu) * t);
     if (!densityFromLog(opt, L, dens, ierr)) {
       return;
@@ -907,8 +943,7 @@ void STUDDI(int opt, double dof, double mean, double x, double& dens, double& pr
   DISSND(wantsF(opt) ? 2 : 3, v, d, prob, st);
 }
 
-void TRIDDI(int opt, double low, double mode, double upp, double x, double& dens, double& prob,
-            int& ierr) {
+void TRIDDI(int opt, double low, double mode, double upp, double x, double& dens, double& prob, int& ierr) {
   ierr = 0;
   const double a = low, c = mode, b = upp;
   if (!(a < b && a <= c && c <= b)) {
@@ -952,8 +987,8 @@ void TRIDDI(int opt, double low, double mode, double upp, double x, double& dens
   }
 }
 
-void TNODDI(int opt, double mu, double sigma, double low, double upp, double x, double& dens,
-            double& prob, int& ierr) {
+void TNODDI(int opt, double mu, double sigma, double low, double upp, double x, double& dens, double& prob,
+            int& ierr) {
   ierr = 0;
   if (!(sigma > 0.0 && low < upp)) {
     ierr = 1;
@@ -1012,8 +1047,7 @@ void UNIDDI(int opt, double low, double upp, double x, double& dens, double& pro
   }
 }
 
-void WBLDDI(int opt, double delta, double beta, double low, double x, double& dens, double& prob,
-            int& ierr) {
+void WBLDDI(int opt, double delta, double beta, double low, double x, double& dens, double& prob, int& ierr) {
   ierr = 0;
   if (!(delta > 0.0 && beta > 0.0)) {
     ierr = 1;
@@ -1076,8 +1110,8 @@ namespace {
 
 // The per-distribution routine for distribution `idis` (one-dimensional);
 // false when no built-in routine claims the number.
-bool dispatchDensity(int idis, int opt, std::span<const double> p, double x, double& dens,
-                     double& prob, int& ierr) {
+bool dispatchDensity(int idis, int opt, std::span<const double> p, double x, double& dens, double& prob,
+                     int& ierr) {
   const DisDistributionNumbers& d = DISDST;
   auto at = [&](std::size_t i) { return i < p.size() ? p[i] : 0.0; };
   if (idis == d.Beta) {
@@ -1143,13 +1177,11 @@ constexpr const char* kFailureKeys[] = {"CannotCalDens", "CannotCalDist", "Canno
 
 }  // namespace
 
-void DISDDI(int idist, int iopt, std::span<const double> param, std::span<int> iatr,
-            std::span<double> ratr, std::span<const double> x, double& dens, double& prob,
-            int& ierr) {
+void DISDDI(int idist, int iopt, std::span<const double> param, std::span<int> iatr, std::span<double> ratr,
+            std::span<const double> x, double& dens, double& prob, int& ierr) {
   DistributionCall call;
   // The option carries the silence; the number's sign is taken as its magnitude.
-  if (!openDistributionCall(iopt > 0 ? idist : -std::abs(idist == INT_MIN ? 0 : idist), "DISDDI",
-                            call)) {
+  if (!openDistributionCall(iopt > 0 ? idist : -std::abs(idist == INT_MIN ? 0 : idist), "DISDDI", call)) {
     ierr = 3;
     return;
   }

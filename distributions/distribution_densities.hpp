@@ -23,9 +23,8 @@ namespace kestra {
 // param.size() is NPAR; x holds the NDIM argument values (x[0] for the
 // one-dimensional distributions). iatr and ratr are the variable's attribute
 // arrays; only read.
-void DISDDI(int idis, int iopt, std::span<const double> param, std::span<int> iatr,
-            std::span<double> ratr, std::span<const double> x, double& dens, double& prob,
-            int& ierr);
+void DISDDI(int idis, int iopt, std::span<const double> param, std::span<int> iatr, std::span<double> ratr,
+            std::span<const double> x, double& dens, double& prob, int& ierr);
 
 // The extreme-value transformation of a density/distribution pair (n = |N| >= 2
 // copies, largest for N > 0, smallest for N < 0). For option 6, `prob` must
@@ -36,48 +35,43 @@ void EXTDDI(int iopt, int n, double& dens, double& prob, int& ierr);
 // with `dof` degrees of freedom at x - shift. Status 1 when x - shift <= 0
 // (result -DISBIG for sel 1, 0 for sel 2).
 void CHILPR(int sel, double dof, double shift, double x, double& result, int& ierr);
+// Both logarithms from one evaluation (the one not computed directly is
+// ln(1 - e^other)); status 1 as above with lnF = -DISBIG, lnQ = 0.
+void chiLogTails(double dof, double shift, double x, double& lnF, double& lnQ, int& ierr);
 
 // One routine per distribution: (option, parameters in computation order, x,
 // density, probability, status).
-void BETDDI(int opt, double r, double t, double low, double upp, double x, double& dens,
-            double& prob, int& ierr);
+void BETDDI(int opt, double r, double t, double low, double upp, double x, double& dens, double& prob,
+            int& ierr);
 void BINDDI(int opt, int n, double p, double x, double& dens, double& prob, int& ierr);
-void BURDDI(int opt, double m, double c, double k, double low, double x, double& dens,
-            double& prob, int& ierr);
+void BURDDI(int opt, double m, double c, double k, double low, double x, double& dens, double& prob,
+            int& ierr);
 void CHIDDI(int opt, double dof, double low, double x, double& dens, double& prob, int& ierr);
 void EXPDDI(int opt, double rate, double low, double x, double& dens, double& prob, int& ierr);
-void GAMDDI(int opt, double k, double lambda, double low, double x, double& dens, double& prob,
+void GAMDDI(int opt, double k, double lambda, double low, double x, double& dens, double& prob, int& ierr);
+void GGADDI(int opt, double alpha, double b, double c, double low, double x, double& dens, double& prob,
             int& ierr);
-void GGADDI(int opt, double alpha, double b, double c, double low, double x, double& dens,
-            double& prob, int& ierr);
 void GUMDDI(int opt, double alpha, double b, double x, double& dens, double& prob, int& ierr);
 // kind 1 Hermit-trans, 2 Hermit-secon.
-void HERDDI(int opt, double mean, double sd, double skew, double kurt, int kind, double x,
-            double& dens, double& prob, int& ierr);
-void IGADDI(int opt, double ksi, double lambda, double low, double x, double& dens, double& prob,
-            int& ierr);
-void LGNDDI(int opt, double sigma, double mu, double low, double x, double& dens, double& prob,
-            int& ierr);
-void LHIDDI(int opt, double ncycles, double delta, double x, double& dens, double& prob,
-            int& ierr);
+void HERDDI(int opt, double mean, double sd, double skew, double kurt, int kind, double x, double& dens,
+            double& prob, int& ierr);
+void IGADDI(int opt, double ksi, double lambda, double low, double x, double& dens, double& prob, int& ierr);
+void LGNDDI(int opt, double sigma, double mu, double low, double x, double& dens, double& prob, int& ierr);
+void LHIDDI(int opt, double ncycles, double delta, double x, double& dens, double& prob, int& ierr);
 void MAXDDI(int opt, double theta, double low, double x, double& dens, double& prob, int& ierr);
 void NORDDI(int opt, double mean, double sd, double x, double& dens, double& prob, int& ierr);
 void ONSDDI(int opt, double sigma, double low, double x, double& dens, double& prob, int& ierr);
 void OVADDI(int opt, double mean, double scale, double x, double& dens, double& prob, int& ierr);
-void PARDDI(int opt, double sigma, double ksip, double low, double x, double& dens, double& prob,
-            int& ierr);
-void PODDDI(int opt, double median, double beta, double low, double x, double& dens,
-            double& prob, int& ierr);
+void PARDDI(int opt, double sigma, double ksip, double low, double x, double& dens, double& prob, int& ierr);
+void PODDDI(int opt, double median, double beta, double low, double x, double& dens, double& prob, int& ierr);
 void POIDDI(int opt, double mean, double x, double& dens, double& prob, int& ierr);
 void RAYDDI(int opt, double theta, double low, double x, double& dens, double& prob, int& ierr);
 void STUDDI(int opt, double dof, double mean, double x, double& dens, double& prob, int& ierr);
-void TRIDDI(int opt, double low, double mode, double upp, double x, double& dens, double& prob,
+void TRIDDI(int opt, double low, double mode, double upp, double x, double& dens, double& prob, int& ierr);
+void TNODDI(int opt, double mu, double sigma, double low, double upp, double x, double& dens, double& prob,
             int& ierr);
-void TNODDI(int opt, double mu, double sigma, double low, double upp, double x, double& dens,
-            double& prob, int& ierr);
 void UNIDDI(int opt, double low, double upp, double x, double& dens, double& prob, int& ierr);
-void WBLDDI(int opt, double delta, double beta, double low, double x, double& dens, double& prob,
-            int& ierr);
+void WBLDDI(int opt, double delta, double beta, double low, double x, double& dens, double& prob, int& ierr);
 
 // F of the standard oval at -1 + u (u in [0, 2]), exact to rounding for
 // small u, where the closed form loses the precision of its leading terms.

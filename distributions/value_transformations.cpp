@@ -146,20 +146,15 @@ void CHIZTV(double dof, double low, double z, double& v, int& ierr) {
     ierr = 1;
     return;
   }
-  double lp = 0.0;
-  CHILPR(1, dof, low, z, lp, ierr);
+  double lp = 0.0, lq = 0.0;
+  chiLogTails(dof, low, z, lp, lq, ierr);
   if (ierr > 0) {
     return;
   }
   // In the upper tail the complement keeps the precision that ln F loses.
-  if (lp > -kLn2) {
-    double lq = 0.0;
-    int e2 = 0;
-    CHILPR(2, dof, low, z, lq, e2);
-    if (e2 == 0 && lq > -K().DISBIG) {
-      v = -DISLPV(lq);
-      return;
-    }
+  if (lp > -kLn2 && lq > -K().DISBIG) {
+    v = -DISLPV(lq);
+    return;
   }
   v = DISLPV(lp);
 }
