@@ -99,7 +99,7 @@ int* commonPointer(long long first, long long count) {
 void reportDamaged(std::string_view name, std::string_view what) {
   (void)name;
   const std::array<int, 1> v = {-1};
-  DSERRMSG(-13, "DSDBFO", v, what);
+  DSERRMSG(kDsReadFailed, "DSDBFO", v, what);
 }
 
 // Moves COUNT pages from FIRST on between the file and the page area at
@@ -133,7 +133,7 @@ void DSIFOP(int DBUNI, int STAT, int LNPAG, std::string_view NAME, int& IERR) {
   auto refuse = [&](int st) {
     IERR = st;
     const std::array<int, 1> v = {IERR};
-    DSERRMSG(-11, "DSIFOP", v, name);
+    DSERRMSG(kDsOpenFailed, "DSIFOP", v, name);
   };
   // A file in use is refused before anything touches it (a new file would
   // first move the old one aside as its backup).
@@ -170,7 +170,7 @@ void DSIFCL(int DBUNI, int LNPAG, std::string_view STATUS, int& IERR) {
   if (st != 0) {
     IERR = -1;
     const std::array<int, 1> v = {st};
-    DSERRMSG(-15, "DSIFCL", v, unitLine(DBUNI));
+    DSERRMSG(kDsCloseFailed, "DSIFCL", v, unitLine(DBUNI));
   }
 }
 
@@ -182,7 +182,7 @@ void DSIFA1(int DBUNI, int LNPAG, int FIRST, int COUNT, int& IERR) {
     if (st != 0) {
       IERR = st;
       const std::array<int, 1> v = {st};
-      DSERRMSG(-12, "DSIFA1", v, unitLine(DBUNI));
+      DSERRMSG(kDsExtendFailed, "DSIFA1", v, unitLine(DBUNI));
       return;
     }
   }
@@ -216,7 +216,8 @@ void DSIFWA(int DBUNI, int LNPAG, int P, long long B, long long W1, long long W2
   IERR = transferRun(false, DBUNI, P, B, W1, W2, const_cast<int*>(AREA.data()));
 }
 
-void dsReadRunToCommon(int DBUNI, int P, long long B, long long W1, long long W2, long long BASEIC, int& IERR) {
+void dsReadRunToCommon(int DBUNI, int P, long long B, long long W1, long long W2, long long BASEIC,
+                       int& IERR) {
   IERR = transferRun(true, DBUNI, P, B, W1, W2, commonPointer(BASEIC, W2 - W1 + 1));
 }
 
@@ -243,7 +244,7 @@ void dsClaimForWriting(int DBUNI, int& IERR) {
   if (st != 0) {
     IERR = st;
     const std::array<int, 1> v = {st};
-    DSERRMSG(-11, "DSDIRO", v, platform::unitFileName(DBUNI));
+    DSERRMSG(kDsOpenFailed, "DSDIRO", v, platform::unitFileName(DBUNI));
     return;
   }
   auto it = g_pendingHeader.find(DBUNI);
@@ -262,34 +263,34 @@ void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
   IERR = 0;
   if (DBUNI < 1) {
     const std::array<int, 1> v = {DBUNI};
-    DSERRMSG(-28, "DSDBFO", v);
+    DSERRMSG(kDsUnitNotPositive, "DSDBFO", v);
   }
   if (platform::unitIsOpen(DBUNI)) {
     const std::array<int, 1> v = {DBUNI};
-    DSERRMSG(-29, "DSDBFO", v);
+    DSERRMSG(kDsUnitInUse, "DSDBFO", v);
   }
   if (STAT != JNEW && STAT != JOLD && STAT != JSCR) {
     const std::array<int, 1> v = {STAT};
-    DSERRMSG(-27, "DSDBFO", v);
+    DSERRMSG(kDsBadStatus, "DSDBFO", v);
   }
   std::array<int, 28> h{};
   if (STAT == JNEW || STAT == JSCR) {
     // The directory table must stay addressable by 32-bit word numbers.
     if (MXDIR < 1) {
       const std::array<int, 1> v = {MXDIR};
-      DSERRMSG(-26, "DSDBFO", v);
+      DSERRMSG(kDsMxdirNotPositive, "DSDBFO", v);
     }
     if (MXDIR > (INT_MAX - 27) / WDBDR) {
       const std::array<int, 2> v = {MXDIR, (INT_MAX - 27) / WDBDR};
-      DSERRMSG(-111, "DSDBFO", v);
+      DSERRMSG(kDsMxdirTooLarge, "DSDBFO", v);
     }
     DSIFOP(DBUNI, STAT, JLNPAG, NAME, IERR);
     if (IERR != 0) return;
     const int p0 = (WDBDR * MXDIR + 27) / JLNPAG + 1;
     DSIFA1(DBUNI, JLNPAG, 1, p0, IERR);
     if (IERR != 0) return;
-    h = {JCODEW, JDSVNO, WDBCT, WDBDR, 1, 0, JLNPAG, 0, 0, 0, JNBYIN, JNBYRE, JNBYDP, JNALLO,
-         JNGBTS, JLNPAG, WDDCT, 16, 72, WWTAB, 16, 72, WWFLD, WWRCA, WWHED, WWTAL, MXDIR, p0};
+    h = {JCODEW, JDSVNO, WDBCT, WDBDR, 1,  0,     JLNPAG, 0,  0,     0,     JNBYIN, JNBYRE, JNBYDP, JNALLO,
+         JNGBTS, JLNPAG, WDDCT, 16,    72, WWTAB, 16,     72, WWFLD, WWRCA, WWHED,  WWTAL,  MXDIR,  p0};
     DSIFWA(DBUNI, JLNPAG, 1, 1, 1, 28, h, IERR);
     // The empty file is the first saved state a crash can return to.
     if (IERR == 0) IERR = dsJournalCommit(DBUNI, 0);
@@ -306,7 +307,7 @@ void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
     DSIFCL(DBUNI, JLNPAG, "keep", ignored);
     IERR = code;
   };
-  if (dsJournalFound(DBUNI)) DSERRMSG(-20, "DSDBFO", {}, dsTrim(NAME));
+  if (dsJournalFound(DBUNI)) DSERRMSG(kDsUnfinishedSave, "DSDBFO", {}, dsTrim(NAME));
   DSIFRA(DBUNI, JLNPAG, 1, 1, 1, 28, h, IERR);
   if (IERR != 0) {
     const int st = IERR;
@@ -315,14 +316,14 @@ void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
     return;
   }
   if (h[0] != JCODEW) {
-    DSERRMSG(-16, "DSDBFO", {}, dsTrim(NAME));
-    fail(-16);
+    DSERRMSG(kDsNotADatabase, "DSDBFO", {}, dsTrim(NAME));
+    fail(kDsNotADatabase);
     return;
   }
   if (h[1] <= JOLDEST) {
     const std::array<int, 2> v = {h[1], JDSVNO};
-    DSERRMSG(-17, "DSDBFO", v, dsTrim(NAME));
-    fail(-17);
+    DSERRMSG(kDsConvertFile, "DSDBFO", v, dsTrim(NAME));
+    fail(kDsConvertFile);
     return;
   }
   const std::array<int, 6> required = {JNBYIN, JNBYRE, JNBYDP, JNALLO, JNGBTS, JLNPAG};
@@ -333,8 +334,8 @@ void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
         v[static_cast<std::size_t>(m)] = h[static_cast<std::size_t>(10 + m)];
         v[static_cast<std::size_t>(6 + m)] = required[static_cast<std::size_t>(m)];
       }
-      DSERRMSG(-18, "DSDBFO", v, dsTrim(NAME));
-      fail(-18);
+      DSERRMSG(kDsFileParameters, "DSDBFO", v, dsTrim(NAME));
+      fail(kDsFileParameters);
       return;
     }
   }
@@ -343,18 +344,18 @@ void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
   const int mxdir = h[26];
   if (mxdir < 1 || mxdir > (INT_MAX - 27) / WDBDR) {
     reportDamaged(NAME, "Damaged header: directory count out of range");
-    fail(-13);
+    fail(kDsReadFailed);
     return;
   }
   const int p0 = (WDBDR * mxdir + 27) / JLNPAG + 1;
   if (h[27] < p0 || h[4] < 0 || h[5] < 0) {
     reportDamaged(NAME, "Damaged header: last page or counters out of range");
-    fail(-13);
+    fail(kDsReadFailed);
     return;
   }
   if (h[4] != h[5]) {
     const std::array<int, 2> v = {h[4], h[5]};
-    DSERRMSG(-19, "DSDBFO", v, dsTrim(NAME));
+    DSERRMSG(kDsNotClosed, "DSDBFO", v, dsTrim(NAME));
     int last = h[27];
     while (last < INT_MAX && readPage(DBUNI, last + 1, g_readScratch.data()) == 0) ++last;
     h[27] = last;
@@ -365,7 +366,7 @@ void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
   // Every page up to word 28 must exist: a truncated file is refused.
   if (readPage(DBUNI, h[27], g_readScratch.data()) != 0) {
     reportDamaged(NAME, "Damaged file: shorter than its header says");
-    fail(-13);
+    fail(kDsReadFailed);
     return;
   }
   h[4] = h[4] >= INT_MAX - 1 ? 1 : h[4] + 1;
@@ -444,11 +445,11 @@ void DSDBFS(int DBUNI, int CODE, int& IERR) { dsCloseFiles(DBUNI, CODE, true, IE
 void dsCloseFiles(int DBUNI, int CODE, bool RAISECOUNT, int& IERR, bool SAVE) {
   if (CODE < 0 || CODE == 4 || CODE > 5) {
     const std::array<int, 1> v = {CODE};
-    DSERRMSG(-27, "DSDBFS", v);
+    DSERRMSG(kDsBadStatus, "DSDBFS", v);
   }
   if (DBUNI < 0 || (DBUNI == 0 && CODE != 0)) {
     const std::array<int, 1> v = {DBUNI};
-    DSERRMSG(-28, "DSDBFS", v);
+    DSERRMSG(kDsUnitNotPositive, "DSDBFS", v);
   }
   IERR = 0;
   const int mc = IC(kMCDIR);
@@ -491,8 +492,8 @@ void dsCloseFiles(int DBUNI, int CODE, bool RAISECOUNT, int& IERR, bool SAVE) {
   if (CODE != 0) {
     if (!found) {
       const std::array<int, 1> v = {DBUNI};
-      DSERRMSG(-65, "DSDBFS", v);
-      IERR = -65;
+      DSERRMSG(kDsNoDirectory, "DSDBFS", v);
+      IERR = kDsNoDirectory;
       return;
     }
     int st = 0;

@@ -33,9 +33,7 @@ std::string pad(std::string_view s, std::size_t n) {
   return t;
 }
 
-bool nameIs(long long first, std::string_view name) {
-  return dsTrim(icUnpackText(first, 4)) == dsTrim(name);
-}
+bool nameIs(long long first, std::string_view name) { return dsTrim(icUnpackText(first, 4)) == dsTrim(name); }
 
 // Finds a dictionary record by name (16 characters compared).
 int findName(std::string_view name) {
@@ -149,7 +147,8 @@ void DSIDFND(int& IERR) {
     if (d.key == 0 && nameIs(nm, "ID.KEY") && FLD(f, kKDFLD) == JCKEY) d.key = f;
     if (d.tbl == 0 && nameIs(nm, "ID.TBL") && FLD(f, kKDFLD) == JIARF && FLD(f, kLAFLD) >= 3) d.tbl = f;
   }
-  if (d.idtab == 0 || d.key == 0 || d.tbl == 0 || FLD(d.key, kIDTBF) != d.idtab || FLD(d.tbl, kIDTBF) != d.idtab) {
+  if (d.idtab == 0 || d.key == 0 || d.tbl == 0 || FLD(d.key, kIDTBF) != d.idtab ||
+      FLD(d.tbl, kIDTBF) != d.idtab) {
     IERR = -1;
     return;
   }

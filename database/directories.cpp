@@ -32,7 +32,7 @@ void reportDamaged(int DBUNI, int IDDIR, std::string_view what) {
   std::string text = "Directory " + std::to_string(IDDIR) + ": ";
   text += what;
   const std::array<int, 1> v = {-1};
-  DSERRMSG(-13, "DSDIRO", v, text);
+  DSERRMSG(kDsReadFailed, "DSDIRO", v, text);
 }
 
 bool validAddress(long long a, long long szdir) { return a == -1 || (a > 0 && a / 8 < szdir); }
@@ -48,7 +48,8 @@ std::string checkControlArea(int slot, int lastPage, int firstDataPage) {
   if (!validAddress(DCT(kIADEL), szdir) || DCT(kSDDIR) < 0 || DCT(kSDDIR) > szdir || DCT(kNDDIR) < 0 ||
       DCT(kMXDEL) < 0)
     return "free-space words are out of range";
-  if (DCT(kSZMIN) < 0 || DCT(kSZMIN) > msdir || DCT(kSZMIN) % 2 != 0) return "smallest record length is wrong";
+  if (DCT(kSZMIN) < 0 || DCT(kSZMIN) > msdir || DCT(kSZMIN) % 2 != 0)
+    return "smallest record length is wrong";
   if (DCT(kIDTBC) < 0 || DCT(kIDTBC) > mxtab || DCT(kIDFLC) < 0 || DCT(kIDFLC) > mxfld)
     return "definition words are out of range";
   for (long long t = 1; t <= mxtab; ++t) {
@@ -56,10 +57,10 @@ std::string checkControlArea(int slot, int lastPage, int firstDataPage) {
     const long long code = TAB(t, kICODE);
     const long long iltab = TAB(t, kILTAB);
     const long long mag = iltab < 0 ? -iltab : iltab;
-    if ((TAB(t, kINIST) != JINIT && TAB(t, kINIST) != JNONE) || (code != JAPPL && (code < 104 || code > 127)) ||
-        mag < 20 || (mag - 1) / 4 + 2 > msdir || TAB(t, kIFFLD) < 0 || TAB(t, kIFFLD) > mxfld ||
-        TAB(t, kIVFLD) < 0 || TAB(t, kIVFLD) > mxfld || TAB(t, kNOKEY) < 0 || TAB(t, kNOKEY) > mxfld ||
-        TAB(t, kIFKEY) < 0 || TAB(t, kIFKEY) > mxfld)
+    if ((TAB(t, kINIST) != JINIT && TAB(t, kINIST) != JNONE) ||
+        (code != JAPPL && (code < 104 || code > 127)) || mag < 20 || (mag - 1) / 4 + 2 > msdir ||
+        TAB(t, kIFFLD) < 0 || TAB(t, kIFFLD) > mxfld || TAB(t, kIVFLD) < 0 || TAB(t, kIVFLD) > mxfld ||
+        TAB(t, kNOKEY) < 0 || TAB(t, kNOKEY) > mxfld || TAB(t, kIFKEY) < 0 || TAB(t, kIFKEY) > mxfld)
       return "table entry " + std::to_string(t) + " is damaged";
     if (RCA(t, kNOREC) < 0 || !validAddress(RCA(t, kIAFST), szdir) || !validAddress(RCA(t, kIALST), szdir) ||
         RCA(t, kNLEVL) < 0 || RCA(t, kNLEVL) > 31 || !validAddress(RCA(t, kIATBL), szdir) ||
@@ -95,7 +96,8 @@ std::string checkControlArea(int slot, int lastPage, int firstDataPage) {
     const long long iltab = TAB(t, kILTAB);
     const long long mag = iltab < 0 ? -iltab : iltab;
     const long long off = FLD(f, kIOFLD);
-    if (off < 0 || off * align < 20 || off * align + bytes > mag) return "field " + std::to_string(f) + " lies outside its record";
+    if (off < 0 || off * align < 20 || off * align + bytes > mag)
+      return "field " + std::to_string(f) + " lies outside its record";
   }
   const long long pages = (msdir - 1) / JLNPAG + 1;
   for (long long p = 0; p < pages; ++p) {
@@ -108,8 +110,8 @@ std::string checkControlArea(int slot, int lastPage, int firstDataPage) {
 
 // Enters a directory just opened in slot SLOT of the directory table; its
 // control area starts at common index FIRST.
-void enterSlot(int slot, int DBUNI, int IDDIR, int dosta, int xxuni, int pmdir, std::string_view title, int first,
-               int dbdir, int szddt, int msdir, int lastPage) {
+void enterSlot(int slot, int DBUNI, int IDDIR, int dosta, int xxuni, int pmdir, std::string_view title,
+               int first, int dbdir, int szddt, int msdir, int lastPage) {
   dsBumpDirectoryEpoch();
   IC(kNODIR) += 1;
   UNDIR(slot) = DBUNI;
@@ -165,8 +167,8 @@ void DSIFDE(int JCODE, int DBUNI, int IDDIR, std::string& TXDIR, int& E1, int& E
   if (IERR != 0) return;
   if (IDDIR < 1 || IDDIR > h[26]) {
     const std::array<int, 4> v = {DBUNI, IDDIR, IDDIR, h[26]};
-    DSERRMSG(-62, "DSIFDE", v);
-    IERR = -62;
+    DSERRMSG(kDsDirectoryRange, "DSIFDE", v);
+    IERR = kDsDirectoryRange;
     return;
   }
   const long long w1 = 28LL + 23LL * (IDDIR - 1) + 1;
@@ -199,8 +201,8 @@ void DSIDRL(int MODE, int DBUNI, int IDDIR, int& SLOT, int& IERR) {
   if (MODE == 0) {
     if (open == 0) {
       const std::array<int, 2> v = {DBUNI, IDDIR};
-      DSERRMSG(-67, "DSIDRL", v);
-      IERR = -67;
+      DSERRMSG(kDsDirectoryNotOpen, "DSIDRL", v);
+      IERR = kDsDirectoryNotOpen;
       return;
     }
     SLOT = open;
@@ -208,14 +210,14 @@ void DSIDRL(int MODE, int DBUNI, int IDDIR, int& SLOT, int& IERR) {
   }
   if (IC(kNODIR) >= mc) {
     const std::array<int, 3> v = {DBUNI, IDDIR, mc};
-    DSERRMSG(-64, "DSIDRL", v);
-    IERR = -64;
+    DSERRMSG(kDsDirectoryCreate, "DSIDRL", v);
+    IERR = kDsDirectoryCreate;
     return;
   }
   if (open != 0) {
     const std::array<int, 2> v = {DBUNI, IDDIR};
-    DSERRMSG(-66, "DSIDRL", v);
-    IERR = -66;
+    DSERRMSG(kDsDirectoryOpen, "DSIDRL", v);
+    IERR = kDsDirectoryOpen;
     return;
   }
   if (DBUNI > 0) {
@@ -227,14 +229,14 @@ void DSIDRL(int MODE, int DBUNI, int IDDIR, int& SLOT, int& IERR) {
     if (IERR != 0) return;
     if (MODE == JNEWRW && e1 != 0) {
       const std::array<int, 2> v = {DBUNI, IDDIR};
-      DSERRMSG(-61, "DSIDRL", v);
-      IERR = -61;
+      DSERRMSG(kDsDirectoryDefined, "DSIDRL", v);
+      IERR = kDsDirectoryDefined;
       return;
     }
     if (MODE != JNEWRW && e1 == 0) {
       const std::array<int, 2> v = {DBUNI, IDDIR};
-      DSERRMSG(-63, "DSIDRL", v);
-      IERR = -63;
+      DSERRMSG(kDsDirectoryUndefined, "DSIDRL", v);
+      IERR = kDsDirectoryUndefined;
       return;
     }
   }
@@ -244,35 +246,35 @@ void DSIDRL(int MODE, int DBUNI, int IDDIR, int& SLOT, int& IERR) {
       return;
     }
   }
-  IERR = -64;
+  IERR = kDsDirectoryCreate;
 }
 
-void DSDIRO(int DBUNI, int IDDIR, int DOSTA_, int XXUNI_, int PMDIR_, std::string& TXDIR, int& MXTAB, int& MXFLD,
-            int& MSDIR_, int& IERR) {
+void DSDIRO(int DBUNI, int IDDIR, int DOSTA_, int XXUNI_, int PMDIR_, std::string& TXDIR, int& MXTAB,
+            int& MXFLD, int& MSDIR_, int& IERR) {
   IERR = 0;
   if (DBUNI < 0) {
     const std::array<int, 1> v = {DBUNI};
-    DSERRMSG(-28, "DSDIRO", v);
+    DSERRMSG(kDsUnitNotPositive, "DSDIRO", v);
   }
   if ((DOSTA_ != JNEWRW && DOSTA_ != JOLDRW && DOSTA_ != JOLDR) || (DBUNI == 0 && DOSTA_ != JNEWRW)) {
     const std::array<int, 1> v = {DOSTA_};
-    DSERRMSG(-27, "DSDIRO", v);
+    DSERRMSG(kDsBadStatus, "DSDIRO", v);
   }
   if (XXUNI_ < 0) {
     const std::array<int, 1> v = {XXUNI_};
-    DSERRMSG(-28, "DSDIRO", v);
+    DSERRMSG(kDsUnitNotPositive, "DSDIRO", v);
   }
   if (XXUNI_ > 0 && platform::unitIsOpen(XXUNI_)) {
     const std::array<int, 1> v = {XXUNI_};
-    DSERRMSG(-29, "DSDIRO", v);
+    DSERRMSG(kDsUnitInUse, "DSDIRO", v);
   }
   if (PMDIR_ != JCOMON && PMDIR_ != JPARAM) {
     const std::array<int, 1> v = {PMDIR_};
-    DSERRMSG(-30, "DSDIRO", v);
+    DSERRMSG(kDsBadParam, "DSDIRO", v);
   }
   if (DOSTA_ == JNEWRW && MSDIR_ > kMaxMsdir) {
     const std::array<int, 3> v = {MSDIR_, JNBYIN, JNGBTS};
-    DSERRMSG(-39, "DSDIRO", v);
+    DSERRMSG(kDsMsdirTooLarge, "DSDIRO", v);
   }
   // Opening a directory for writing locks its file against every other
   // opening first.
@@ -308,8 +310,8 @@ void DSDIRO(int DBUNI, int IDDIR, int DOSTA_, int XXUNI_, int PMDIR_, std::strin
         return;
       }
     }
-    enterSlot(slot, DBUNI, IDDIR, DOSTA_, XXUNI_, PMDIR_, TXDIR, first, dbdir, static_cast<int>(szddt), MSDIR_,
-              DBUNI > 0 ? dbdir + npages - 1 : 0);
+    enterSlot(slot, DBUNI, IDDIR, DOSTA_, XXUNI_, PMDIR_, TXDIR, first, dbdir, static_cast<int>(szddt),
+              MSDIR_, DBUNI > 0 ? dbdir + npages - 1 : 0);
     for (long long w = 0; w < szddt; ++w) IC(first + w) = 0;
     IC(first) = MXTAB;
     IC(first + 1) = MXFLD;
@@ -366,7 +368,7 @@ void DSDIRO(int DBUNI, int IDDIR, int DOSTA_, int XXUNI_, int PMDIR_, std::strin
       dbdir > lastPage ||
       dbdir + (static_cast<long long>(szddt) + (msdir - 1) / JLNPAG) / JLNPAG > lastPage) {
     reportDamaged(DBUNI, IDDIR, "entry in the directory table out of range");
-    IERR = -13;
+    IERR = kDsReadFailed;
     return;
   }
   const long long k = (static_cast<long long>(msdir) - 1) / JLNPAG;
@@ -383,10 +385,11 @@ void DSDIRO(int DBUNI, int IDDIR, int DOSTA_, int XXUNI_, int PMDIR_, std::strin
   if (mxtab < 1 || mxfld < 1 || 30 + 39 * mxtab + 31 * mxfld != szddt) {
     DSIFRE(static_cast<int>(frames), -slot, first);
     reportDamaged(DBUNI, IDDIR, "control table does not match its size");
-    IERR = -13;
+    IERR = kDsReadFailed;
     return;
   }
-  enterSlot(slot, DBUNI, IDDIR, DOSTA_, XXUNI_, PMDIR_, title, first, dbdir, szddt, msdir, static_cast<int>(lastPage));
+  enterSlot(slot, DBUNI, IDDIR, DOSTA_, XXUNI_, PMDIR_, title, first, dbdir, szddt, msdir,
+            static_cast<int>(lastPage));
   DSICUR(slot);
   for (long long p = 0; p <= k; ++p) CMA(p) = JABSENT;
   const std::string wrong = checkControlArea(slot, static_cast<int>(lastPage), p0 + 1);
@@ -395,7 +398,7 @@ void DSDIRO(int DBUNI, int IDDIR, int DOSTA_, int XXUNI_, int PMDIR_, std::strin
     DSDIRS(DBUNI, IDDIR, 3, ignored);
     if (previous > 0 && IDDIRS(previous) != 0) DSICUR(previous);
     reportDamaged(DBUNI, IDDIR, wrong);
-    IERR = -13;
+    IERR = kDsReadFailed;
     return;
   }
   stampNow(kRTIME);
@@ -411,11 +414,11 @@ void DSDIRS(int DBUNI, int IDDIR, int CODE, int& IERR) {
   IERR = 0;
   if (CODE < 0 || CODE == 4 || CODE > 5) {
     const std::array<int, 1> v = {CODE};
-    DSERRMSG(-27, "DSDIRS", v);
+    DSERRMSG(kDsBadStatus, "DSDIRS", v);
   }
   if (DBUNI < 0 || (DBUNI == 0 && CODE <= 2)) {
     const std::array<int, 1> v = {DBUNI};
-    DSERRMSG(-28, "DSDIRS", v);
+    DSERRMSG(kDsUnitNotPositive, "DSDIRS", v);
   }
   int slot = 0;
   DSIDRL(0, DBUNI, IDDIR, slot, IERR);
@@ -426,7 +429,7 @@ void DSDIRS(int DBUNI, int IDDIR, int CODE, int& IERR) {
   const bool readOnly = DOSTA(slot) == JOLDR;
   if (CODE == 5 && readOnly) {
     if (previous > 0 && previous <= IC(kMCDIR) && IDDIRS(previous) != 0) DSICUR(previous);
-    dsRaise(-68, "DSDIRS", {DBUNI, IDDIR});
+    dsRaise(kDsReadOnly, "DSDIRS", {DBUNI, IDDIR});
   }
   if (CODE <= 2 && !readOnly) {
     const DsJournalOwner owner(slot);
@@ -436,7 +439,8 @@ void DSDIRS(int DBUNI, int IDDIR, int CODE, int& IERR) {
     std::vector<int> pages;
     dsDirtyBlockPages(slot, pages);
     const long long lastControl = DBDIR(slot) + (SZDDT(slot) + k) / JLNPAG;
-    for (long long p = DBDIR(slot); p <= lastControl && p <= INT_MAX; ++p) pages.push_back(static_cast<int>(p));
+    for (long long p = DBDIR(slot); p <= lastControl && p <= INT_MAX; ++p)
+      pages.push_back(static_cast<int>(p));
     pages.push_back(1);
     pages.push_back(static_cast<int>((28LL + 23LL * (IDDIR - 1)) / JLNPAG + 1));
     IERR = dsJournalBeforeWrite(DBUNI, pages);
@@ -495,17 +499,17 @@ void DSDIRU(int DBUNI, int IDDIR, int CODE, std::string_view TEXT, int& IERR) {
   IERR = 0;
   if (CODE != 0) {
     const std::array<int, 1> v = {CODE};
-    DSERRMSG(-27, "DSDIRU", v);
+    DSERRMSG(kDsBadStatus, "DSDIRU", v);
   }
   int slot = 0;
   DSIDRL(0, DBUNI, IDDIR, slot, IERR);
   if (IERR != 0) return;
   if (NEDIR(slot) > 0) {
     const std::array<int, 3> v = {NEDIR(slot), DBUNI, IDDIR};
-    DSERRMSG(-60, "DSDIRU", v);
+    DSERRMSG(kDsDescriptionErrors, "DSDIRU", v);
     int st = 0;
     DSDIRS(DBUNI, IDDIR, 3, st);
-    IERR = -60;
+    IERR = kDsDescriptionErrors;
   }
 }
 

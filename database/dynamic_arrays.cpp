@@ -74,11 +74,16 @@ bool isArrayKind(int kind) { return kind == JIARD || kind == JRARD || kind == JD
 
 int valueField(int kind) {
   switch (kind) {
-    case JIARD: return g_var.ints;
-    case JRARD: return g_var.reals;
-    case JDARD: return g_var.dbls;
-    case JCARD: return g_var.chrs;
-    default: return 0;
+    case JIARD:
+      return g_var.ints;
+    case JRARD:
+      return g_var.reals;
+    case JDARD:
+      return g_var.dbls;
+    case JCARD:
+      return g_var.chrs;
+    default:
+      return 0;
   }
 }
 
@@ -129,8 +134,8 @@ int nextBlock(int blk) { return dsGetInt(g_var.tab, blk, g_var.point); }
 
 // The start of an array access: VAR must be known, JCODE 5 empties the array
 // first, and the pointer must be of the entry's element kind.
-bool openArray(std::string_view name, int elementKind, std::string_view wrongKind, int JCODE, int IDTAB, int IAREC,
-               int IDFLD, Pointer& ptr) {
+bool openArray(std::string_view name, int elementKind, std::string_view wrongKind, int JCODE, int IDTAB,
+               int IAREC, int IDFLD, Pointer& ptr) {
   if (!varNumbers()) {
     message(std::string("ERROR: ") + std::string(name) + ": table VAR is not defined");
     return false;
@@ -243,8 +248,8 @@ void storeValues(const Part& p, long long from, const T* in, long long n) {
 }
 
 template <typename T>
-void numeric(std::string_view name, int elementKind, std::string_view wrongKind, int JCODE, int IDTAB, int IAREC,
-             int IDFLD, int IPOS, int& N, std::span<T> VALS) {
+void numeric(std::string_view name, int elementKind, std::string_view wrongKind, int JCODE, int IDTAB,
+             int IAREC, int IDFLD, int IPOS, int& N, std::span<T> VALS) {
   // The arguments are checked before anything changes: code 5 would free
   // the array first.
   const std::string who = "ERROR: " + std::string(name) + ", ";
@@ -257,8 +262,8 @@ void numeric(std::string_view name, int elementKind, std::string_view wrongKind,
     return;
   }
   if (JCODE != JGET && static_cast<std::size_t>(N) > VALS.size()) {
-    message(who + "N = " + std::to_string(N) + " is larger than the array passed (" + std::to_string(VALS.size()) +
-            " values)");
+    message(who + "N = " + std::to_string(N) + " is larger than the array passed (" +
+            std::to_string(VALS.size()) + " values)");
     return;
   }
   if (IPOS < 0 || (IPOS < 1 && JCODE == JPUT)) {
@@ -307,8 +312,8 @@ void numeric(std::string_view name, int elementKind, std::string_view wrongKind,
       message("ERROR: JPUT, Storing beyond the allocated area");
       return;
     }
-    const long long done =
-        walkValues(ptr, field, IPOS, n, [&](const Part& part, int blk, long long from, long long m, long long at) {
+    const long long done = walkValues(
+        ptr, field, IPOS, n, [&](const Part& part, int blk, long long from, long long m, long long at) {
           storeValues(part, from, VALS.data() + at, m);
           DSPAGE(JPDT, blk);
         });
@@ -328,13 +333,14 @@ void numeric(std::string_view name, int elementKind, std::string_view wrongKind,
     }
     if (n > static_cast<long long>(VALS.size())) {
       // Only what fits is delivered, and the caller is told.
-      message(who + std::to_string(n) + " values asked for, the array passed holds " + std::to_string(VALS.size()));
+      message(who + std::to_string(n) + " values asked for, the array passed holds " +
+              std::to_string(VALS.size()));
       n = static_cast<long long>(VALS.size());
     }
-    const long long done =
-        walkValues(ptr, field, ipos, n, [&](const Part& part, int, long long from, long long m, long long at) {
-          copyValues(part, from, VALS.data() + at, m);
-        });
+    const long long done = walkValues(ptr, field, ipos, n,
+                                      [&](const Part& part, int, long long from, long long m, long long at) {
+                                        copyValues(part, from, VALS.data() + at, m);
+                                      });
     if (done < n) {
       message("ERROR: REQUESTED LENGTH OF DATA IS TOO BIG");
       return;
@@ -347,19 +353,20 @@ void numeric(std::string_view name, int elementKind, std::string_view wrongKind,
 }  // namespace
 
 void DEDYIA(int JCODE, int IDTAB, int IAREC, int IDFLD, int IPOS, int& N, std::span<int> IVALS) {
-  numeric<int>("DEDYIA", JIARD, "ERROR: DEDYIA can only access integer fields", JCODE, IDTAB, IAREC, IDFLD, IPOS, N,
-               IVALS);
+  numeric<int>("DEDYIA", JIARD, "ERROR: DEDYIA can only access integer fields", JCODE, IDTAB, IAREC, IDFLD,
+               IPOS, N, IVALS);
 }
 
 void DEDYAD(int JCODE, int IDTAB, int IAREC, int IDFLD, int IPOS, int& N, std::span<double> DVALS) {
-  numeric<double>("DEDYAD", JDARD, "ERROR: DEDYAD can only access DOUBLE  fields", JCODE, IDTAB, IAREC, IDFLD, IPOS,
-                  N, DVALS);
+  numeric<double>("DEDYAD", JDARD, "ERROR: DEDYAD can only access DOUBLE  fields", JCODE, IDTAB, IAREC, IDFLD,
+                  IPOS, N, DVALS);
 }
 
 void DEDYAC(int JCODE, int IDTAB, int IAREC, int IDFLD, int IPOS, int& N, std::span<std::string> TEXTS,
             int ELEMLEN) {
   Pointer ptr{};
-  if (!openArray("DEDYAC", JCARD, "ERROR: DEDYAC can only access Character fields", JCODE, IDTAB, IAREC, IDFLD, ptr))
+  if (!openArray("DEDYAC", JCARD, "ERROR: DEDYAC can only access Character fields", JCODE, IDTAB, IAREC,
+                 IDFLD, ptr))
     return;
   const int field = g_var.chrs;
   const int elem = ELEMLEN < 0 ? 0 : ELEMLEN;

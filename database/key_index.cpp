@@ -32,9 +32,9 @@ namespace {
 // entry is put in or taken out by moving the entries of one leaf only; a full
 // block is split in two and a block that fits into its neighbour is merged
 // with it.
-constexpr int kBlockHeader = 5;      // words of the record header before the entries
-constexpr int kBlockOverhead = 6;    // header and trailer
-constexpr int kMaxLevels = 31;       // levels an index may have (NLEVL)
+constexpr int kBlockHeader = kRecFields;  // the first entry word
+constexpr int kBlockOverhead = 6;         // header and trailer
+constexpr int kMaxLevels = 31;            // levels an index may have (NLEVL)
 
 int rootWord(int direction) { return direction == JREVER ? kIATB2 : kIATBL; }
 bool twoOrders(int kind) { return kind == JIAK2 || kind == JAAK2; }
@@ -55,7 +55,7 @@ struct Tree {
 };
 
 [[noreturn]] void damaged(std::string_view name, int a, int b) {
-  dsRaise(-8, name, {a, b});
+  dsRaise(kDsDamagedFile, name, {a, b});
   std::abort();
 }
 
@@ -64,8 +64,9 @@ long long blockLoc(int b, const Tree& t) {
   if (b <= 0 || IC(kCCDIR) < 1 || b / 8 >= DCT(kSZDIR)) damaged("DSIKEY", b, t.iktab);
   int a = b;
   const long long c = DSIADR(a, 0, 0);
-  if (c < 1) dsRaise(-40, "DSIKEY", {b, b / 8 / JLNPAG});
-  if (IC(c) != b || IC(c + 3) != t.iktab || IC(c + 4) < t.leafWords() || (b / 8) % JLNPAG + IC(c + 4) > JLNPAG)
+  if (c < 1) dsRaise(kDsNotAvailable, "DSIKEY", {b, b / 8 / JLNPAG});
+  if (IC(c) != b || IC(c + kRecTable) != t.iktab || IC(c + kRecLength) < t.leafWords() ||
+      (b / 8) % JLNPAG + IC(c + kRecLength) > JLNPAG)
     damaged("DSIKEY", b, t.iktab);
   return c;
 }
@@ -74,7 +75,7 @@ long long blockLoc(int b, const Tree& t) {
 int levelAt(long long c, int b, const Tree& t) {
   const int first = IC(c + kBlockHeader);
   if (first > 0) return 1;
-  if (first > -2 || first < -kMaxLevels || IC(c + 4) < t.innerWords()) damaged("DSIKEY", b, first);
+  if (first > -2 || first < -kMaxLevels || IC(c + kRecLength) < t.innerWords()) damaged("DSIKEY", b, first);
   return -first;
 }
 
@@ -221,8 +222,8 @@ struct Step {
 struct Path {
   std::vector<Step> steps;  // root first
   int leaf = -1;
-  int fill = 0;     // the leaf's entries
-  int index = 0;    // the position's entry in the leaf (0-based)
+  int fill = 0;         // the leaf's entries
+  int index = 0;        // the position's entry in the leaf (0-based)
   long long first = 1;  // the position of the leaf's first entry
   long long leafLoc = 0;
 };
@@ -247,12 +248,14 @@ Hop rootHop(const Tree& t) {
 // inner block's children are counted and the way is kept; otherwise no
 // counts are read beyond the child taken. HOPS, when given, gets the inner
 // blocks passed below FROM.
-Path descendFrom(const Tree& t, const Hop& from, long long p, bool end, bool keepPath, std::vector<Hop>* hops) {
+Path descendFrom(const Tree& t, const Hop& from, long long p, bool end, bool keepPath,
+                 std::vector<Hop>* hops) {
   Path path;
   int b = from.block;
   long long c = blockLoc(b, t);
   int level = from.level;
-  int expected = from.last == LLONG_MAX ? 0 : static_cast<int>(std::min<long long>(from.last - from.first + 1, INT_MAX));
+  int expected =
+      from.last == LLONG_MAX ? 0 : static_cast<int>(std::min<long long>(from.last - from.first + 1, INT_MAX));
   long long q = p - from.first + 1;
   path.first = from.first;
   while (level > 1) {
@@ -514,7 +517,7 @@ KeyField keyField(int idfld) {
   k.lblck = FLD(idfld, kLBLCK);
   k.nw = dsKeyWords(idfld);
   k.ioff = FLD(idfld, kIOFLD);
-  if (k.iktab < 1 || k.iktab > DCT(kMXTAB) || k.lblck < 2) dsRaise(-98, "DSIKEY", {idfld});
+  if (k.iktab < 1 || k.iktab > DCT(kMXTAB) || k.lblck < 2) dsRaise(kDsNotSorted, "DSIKEY", {idfld});
   return k;
 }
 
@@ -522,11 +525,13 @@ std::vector<int> keyFields(int idtab, int nkeys) {
   std::vector<int> out;
   const int mxfld = DCT(kMXFLD);
   int f = TAB(idtab, kIFKEY);
-  for (int guard = 0; f >= 1 && f <= mxfld && static_cast<int>(out.size()) < nkeys && guard <= mxfld; ++guard) {
+  for (int guard = 0; f >= 1 && f <= mxfld && static_cast<int>(out.size()) < nkeys && guard <= mxfld;
+       ++guard) {
     if (FLD(f, kIDTBF) == idtab && dsIsKeyKind(FLD(f, kKDFLD))) out.push_back(f);
     f = FLD(f, kINFLD);
   }
-  if (static_cast<int>(out.size()) != nkeys) dsRaise(-8, "DSIKEY", {static_cast<int>(out.size()), nkeys});
+  if (static_cast<int>(out.size()) != nkeys)
+    dsRaise(kDsDamagedFile, "DSIKEY", {static_cast<int>(out.size()), nkeys});
   return out;
 }
 
@@ -607,9 +612,9 @@ std::vector<int> recordKey(int iarec, const KeyField& k) {
 
 void checkSign(int jksign, int kind) {
   if (twoOrders(kind)) {
-    if (jksign != JFORWD && jksign != JREVER) dsRaise(-90, "DSKIA1", {jksign});
+    if (jksign != JFORWD && jksign != JREVER) dsRaise(kDsBadSign, "DSKIA1", {jksign});
   } else if (jksign != JNONE && jksign != JFORWD) {
-    dsRaise(-90, "DSKIA1", {jksign});
+    dsRaise(kDsBadSign, "DSKIA1", {jksign});
   }
 }
 
@@ -627,27 +632,31 @@ void DSICKY(int IDTAB, int IDFLD, int KEYKIND, bool SORTED, int LEN, int& IERR) 
   DSICTB(1, IDTAB, IERR);
   DSICFL(1, IDFLD, IERR);
   const int kind = FLD(IDFLD, kKDFLD);
-  if (FLD(IDFLD, kIDTBF) != IDTAB) dsRaise(IERR = -84, "DSICKY", {IDFLD, IDTAB});
+  if (FLD(IDFLD, kIDTBF) != IDTAB) dsRaise(IERR = kDsFieldNotInTable, "DSICKY", {IDFLD, IDTAB});
   switch (KEYKIND) {
     case 0:
-      if (!dsIsKeyKind(kind)) dsRaise(IERR = -92, "DSICKY", {IDFLD});
+      if (!dsIsKeyKind(kind)) dsRaise(IERR = kDsNotKey, "DSICKY", {IDFLD});
       break;
     case 1:
-      if (kind != JIKEY && kind != JAKEY) dsRaise(IERR = -93, "DSICKY", {IDFLD});
+      if (kind != JIKEY && kind != JAKEY) dsRaise(IERR = kDsNotIntegerKey, "DSICKY", {IDFLD});
       break;
     case 2:
-      if (kind != JCKEY) dsRaise(IERR = -94, "DSICKY", {IDFLD});
-      if (LEN < FLD(IDFLD, kLSFLD)) dsRaise(IERR = -96, "DSICKY", {LEN, FLD(IDFLD, kLSFLD), IDTAB, IDFLD});
+      if (kind != JCKEY) dsRaise(IERR = kDsNotCharacterKey, "DSICKY", {IDFLD});
+      if (LEN < FLD(IDFLD, kLSFLD))
+        dsRaise(IERR = kDsKeyTextShort, "DSICKY", {LEN, FLD(IDFLD, kLSFLD), IDTAB, IDFLD});
       break;
     case 3:
-      if (kind != JIAKY && kind != JIAK2 && kind != JAAKY && kind != JAAK2) dsRaise(IERR = -95, "DSICKY", {IDFLD});
-      if (LEN < FLD(IDFLD, kLAFLD)) dsRaise(IERR = -97, "DSICKY", {LEN, FLD(IDFLD, kLAFLD), IDTAB, IDFLD});
+      if (kind != JIAKY && kind != JIAK2 && kind != JAAKY && kind != JAAK2)
+        dsRaise(IERR = kDsNotArrayKey, "DSICKY", {IDFLD});
+      if (LEN < FLD(IDFLD, kLAFLD))
+        dsRaise(IERR = kDsKeyArrayShort, "DSICKY", {LEN, FLD(IDFLD, kLAFLD), IDTAB, IDFLD});
       break;
     default:
-      dsRaise(IERR = -2, "DSICKY", {});
+      dsRaise(IERR = kDsInternal, "DSICKY", {});
   }
   const int iktab = FLD(IDFLD, kIKTAB);
-  if (SORTED && (iktab < 1 || iktab > DCT(kMXTAB) || RCA(iktab, kISKEY) < 1)) dsRaise(IERR = -98, "DSICKY", {IDFLD});
+  if (SORTED && (iktab < 1 || iktab > DCT(kMXTAB) || RCA(iktab, kISKEY) < 1))
+    dsRaise(IERR = kDsNotSorted, "DSICKY", {IDFLD});
 }
 
 void DSIKYL(int IDFLD, int DIRECTION, int IXKEY, int& FIRST, int& LAST, long long& BASE, int& LEAF) {
@@ -692,12 +701,13 @@ void DSIKYM(int IDFLD, int DIRECTION, int FROM, int TO) {
   noteHeight(k);
 }
 
-void DSIFND(int MODE, int IDTAB, int IDFLD, int DIRECTION, int N, int NW, std::span<const int> KEY, int& IAREC,
-            int& IXKEY) {
+void DSIFND(int MODE, int IDTAB, int IDFLD, int DIRECTION, int N, int NW, std::span<const int> KEY,
+            int& IAREC, int& IXKEY) {
   (void)IDTAB;
   const KeyField k = keyField(IDFLD);
   const int iskey = RCA(k.iktab, kISKEY);
-  if (DIRECTION == JREVER ? (iskey != 2 && iskey != 3) : (iskey != 1 && iskey != 3)) dsRaise(-2, "DSIFND", {});
+  if (DIRECTION == JREVER ? (iskey != 2 && iskey != 3) : (iskey != 1 && iskey != 3))
+    dsRaise(kDsInternal, "DSIFND", {});
   const int nw = NW > static_cast<int>(KEY.size()) ? static_cast<int>(KEY.size()) : NW;
   const int sought = IAREC;
   if (N < 1) {
@@ -853,7 +863,7 @@ void DSIKYD(bool MOVELAST, int NKEYS, int IDTAB, int N, int IAREC) {
   for (int f : fields) {
     const KeyField k = keyField(f);
     const int iskey = RCA(k.iktab, kISKEY);
-    if (iskey != (twoOrders(k.kind) ? 3 : 1)) dsRaise(-98, "DSIKYD", {f});
+    if (iskey != (twoOrders(k.kind) ? 3 : 1)) dsRaise(kDsNotSorted, "DSIKYD", {f});
     std::vector<int> dirs = {JFORWD};
     if (twoOrders(k.kind)) dirs.push_back(JREVER);
     for (int dir : dirs) {
@@ -887,7 +897,7 @@ void DSIKYX(int IDTAB, int IAREC, long long KEYLOC, int IDFLD, int NW, std::span
     int r = IAREC;
     int p = 0;
     DSIFND(3, IDTAB, IDFLD, dir, n, k.nw, oldKey, r, p);
-    if (r == -1 || p < 1) dsRaise(-8, "DSIKYX", {r, p});
+    if (r == -1 || p < 1) dsRaise(kDsDamagedFile, "DSIKYX", {r, p});
     const int m = p == n ? n - 1 : n;
     int q = 0;
     int rq = -1;
@@ -902,7 +912,7 @@ void DSIKYX(int IDTAB, int IAREC, long long KEYLOC, int IDFLD, int NW, std::span
 void DSFINDC(int IDTAB, int IDFLD, std::string_view TEXT, int& IXKEY, int& IAREC) {
   int e = 0;
   if (dsCheckLevel() >= 5) DSICKY(IDTAB, IDFLD, 2, true, static_cast<int>(TEXT.size()), e);
-  if (FLD(IDFLD, kKDFLD) != JCKEY) dsRaise(-94, "DSFINDC", {IDFLD});
+  if (FLD(IDFLD, kKDFLD) != JCKEY) dsRaise(kDsNotCharacterKey, "DSFINDC", {IDFLD});
   const int nw = dsKeyWords(IDFLD);
   std::vector<int> key(static_cast<std::size_t>(nw));
   UTPACK4(key, TEXT.substr(0, static_cast<std::size_t>(FLD(IDFLD, kLSFLD))));
@@ -962,7 +972,7 @@ int DSFINDNM(std::string_view NAME, int MODE, std::span<const int> IKEY, std::st
 
 void DSADIX(int IDTAB, int IDFLD, int JKSIGN, int IXKEY, int& IAREC) {
   const int level = dsCheckLevel();
-  if (level < 1 || level > 5) dsRaise(-2, "DSADIX", {});
+  if (level < 1 || level > 5) dsRaise(kDsInternal, "DSADIX", {});
   int e = 0;
   if (level >= 5) {
     DSICKY(IDTAB, IDFLD, 0, true, 0, e);
@@ -970,7 +980,7 @@ void DSADIX(int IDTAB, int IDFLD, int JKSIGN, int IXKEY, int& IAREC) {
   }
   const int n = RCA(IDTAB, kNOREC);
   // Positions are always checked: a position beyond the index has no leaf.
-  if (IXKEY < 1 || IXKEY > n) dsRaise(-91, "DSADIX", {IXKEY, n, IDTAB});
+  if (IXKEY < 1 || IXKEY > n) dsRaise(kDsPositionRange, "DSADIX", {IXKEY, n, IDTAB});
   int first = 0;
   int last = 0;
   long long base = 0;

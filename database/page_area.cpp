@@ -10,6 +10,7 @@
 #include "database/common_area.hpp"
 #include "database/database_file.hpp"
 #include "database/directories.hpp"
+#include "database/records.hpp"
 #include "database/dictionary.hpp"
 #include "database/dump.hpp"
 #include "database/errors.hpp"
@@ -140,7 +141,7 @@ void dsBumpDirectoryEpoch() { ++g_epoch; }
 [[noreturn]] void dsAddressFault(long long index) {
   const int v = index > INT_MAX ? INT_MAX : (index < INT_MIN ? INT_MIN : static_cast<int>(index));
   const std::array<int, 2> vals = {v, 0};
-  DSERRMSG(-3, "DSIC  ", vals);
+  DSERRMSG(kDsAddressing, "DSIC  ", vals);
   // DSERRMSG does not return for an internal error; keep the compiler informed.
   std::abort();
 }
@@ -176,19 +177,19 @@ int dsCurrentPageCount() {
 void DSINIT(int MCDIR, int NBYIN, int NBYRE, int NBYDP, int ICHCK, int IEUNI, int IDUNI, int SIZIA) {
   if (NBYIN != JNBYIN) {
     const std::array<int, 2> v = {NBYIN, JNBYIN};
-    DSERRMSG(-21, "DSINIT", v);
+    DSERRMSG(kDsIntegerBytes, "DSINIT", v);
   }
   if (NBYRE != JNBYRE) {
     const std::array<int, 2> v = {NBYRE, JNBYRE};
-    DSERRMSG(-22, "DSINIT", v);
+    DSERRMSG(kDsRealBytes, "DSINIT", v);
   }
   if (NBYDP != JNBYDP) {
     const std::array<int, 2> v = {NBYDP, JNBYDP};
-    DSERRMSG(-23, "DSINIT", v);
+    DSERRMSG(kDsDoubleBytes, "DSINIT", v);
   }
   if (MCDIR < 1) {
     const std::array<int, 1> v = {MCDIR};
-    DSERRMSG(-24, "DSINIT", v);
+    DSERRMSG(kDsMcdirNotPositive, "DSINIT", v);
   }
   int sizia = SIZIA;
   if (sizia <= 0) sizia = kDefaultSizia;
@@ -206,10 +207,10 @@ void DSINIT(int MCDIR, int NBYIN, int NBYRE, int NBYDP, int ICHCK, int IEUNI, in
     const long long tMax = 31 * mc + 4LL * (kMaxSizia / JLNPAG) + 153;
     if (sizia < kMaxSizia && tMax < kMaxSizia) {
       const std::array<int, 2> v = {SIZIA, need};
-      DSERRMSG(-112, "DSINIT", v);
+      DSERRMSG(kDsSiziaTooSmall, "DSINIT", v);
     }
     const std::array<int, 3> v = {MCDIR, need, SIZIA};
-    DSERRMSG(-25, "DSINIT", v);
+    DSERRMSG(kDsMcdirTooLarge, "DSINIT", v);
   }
   for (int w = 1; w <= 48; ++w) IC(w) = 0;
   IC(kSIZIA) = sizia;
@@ -237,7 +238,7 @@ void DSINIT(int MCDIR, int NBYIN, int NBYRE, int NBYDP, int ICHCK, int IEUNI, in
   int first = 0;
   int ierr = 0;
   DSIPAL(static_cast<int>((t - 1) / JLNPAG + 1), -(MCDIR + 1), 1, 0, first, ierr);
-  if (ierr != 0) DSERRMSG(-2, "DSINIT", {});
+  if (ierr != 0) DSERRMSG(kDsInternal, "DSINIT", {});
 }
 
 void DSIPAL(int N, int OWNER, int STATE, int PAGE, int& FIRST, int& IERR) {
@@ -248,8 +249,8 @@ void DSIPAL(int N, int OWNER, int STATE, int PAGE, int& FIRST, int& IERR) {
   if (N < 1 || N > np) {
     const std::array<int, 1> v = {N < 1 ? N : N * JLNPAG};
     DSDUMPOP(IC(kIDUNI), 0);
-    DSERRMSG(-10, "DSIPAL", v);
-    IERR = -10;
+    DSERRMSG(kDsNoFreePages, "DSIPAL", v);
+    IERR = kDsNoFreePages;
     return;
   }
   const long long start = IC(kRBPAG) >= np ? 0 : IC(kRBPAG);
@@ -312,8 +313,8 @@ void DSIPAL(int N, int OWNER, int STATE, int PAGE, int& FIRST, int& IERR) {
   if (chosen < 0) {
     DSDUMPOP(IC(kIDUNI), 0);
     const std::array<int, 1> v = {N * JLNPAG};
-    DSERRMSG(-10, "DSIPAL", v);
-    IERR = -10;
+    DSERRMSG(kDsNoFreePages, "DSIPAL", v);
+    IERR = kDsNoFreePages;
     return;
   }
   // Give back what the run holds: every data group that starts inside the run
@@ -398,7 +399,7 @@ int DSIADR(int& IAREC, int LEN, int SWAP) {
   // pages. A header that does not describe a block at this address is left
   // to the record checks, and its length is not trusted.
   const long long head = IC(i);
-  const long long len = IC(i + 4);
+  const long long len = IC(i + kRecLength);
   const bool plausible = (head < 0 ? -head : head) / 8 == w && len >= 2 &&
                          ((len <= JLNPAG && w % JLNPAG + len <= JLNPAG) ||
                           (len > JLNPAG && w % JLNPAG == 0 && p + (len - 1) / JLNPAG + 1 <= pages &&
@@ -421,7 +422,7 @@ void DSPAGE(int CODE, int IAREC) {
   if (i < 1) {
     if (IC(kICHCK) >= 3) {
       const std::array<int, 2> v = {IAREC, IAREC < 0 ? -1 : IAREC / 8 / JLNPAG};
-      DSERRMSG(-40, "DSPAGE", v);
+      DSERRMSG(kDsNotAvailable, "DSPAGE", v);
     }
     return;
   }
@@ -448,7 +449,7 @@ void DSPAGE(int CODE, int IAREC) {
       break;
     default: {
       const std::array<int, 1> v = {CODE};
-      DSERRMSG(-27, "DSPAGE", v);
+      DSERRMSG(kDsBadStatus, "DSPAGE", v);
     }
   }
 }

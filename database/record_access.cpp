@@ -14,6 +14,7 @@
 #include "database/errors.hpp"
 #include "database/internal.hpp"
 #include "database/page_area.hpp"
+#include "database/records.hpp"
 #include "database/tables.hpp"
 
 namespace kestra {
@@ -23,89 +24,96 @@ using Positions = std::array<DsxClass, 6>;
 
 // Entries 1 to 73 (index 0 unused): the class of each position in order;
 // kDsxNone ends the entry's fields.
-constexpr std::array<Positions, 74> kEntries = {{
-    {},
-    /*  1 DSXIS1 */ {kDsxIntScalar},
-    /*  2 DSXIS2 */ {kDsxIntScalar, kDsxIntScalar},
-    /*  3 DSXIS3 */ {kDsxIntScalar, kDsxIntScalar, kDsxIntScalar},
-    /*  4 DSXIS4 */ {kDsxIntScalar, kDsxIntScalar, kDsxIntScalar, kDsxIntScalar},
-    /*  5 DSXIS5 */ {kDsxIntScalar, kDsxIntScalar, kDsxIntScalar, kDsxIntScalar, kDsxIntScalar},
-    /*  6 DSXIS6 */ {kDsxIntScalar, kDsxIntScalar, kDsxIntScalar, kDsxIntScalar, kDsxIntScalar, kDsxIntScalar},
-    /*  7 DSXIA1 */ {kDsxIntArray},
-    /*  8 DSXIA2 */ {kDsxIntArray, kDsxIntArray},
-    /*  9 DSXIA3 */ {kDsxIntArray, kDsxIntArray, kDsxIntArray},
-    /* 10 DSXIA4 */ {kDsxIntArray, kDsxIntArray, kDsxIntArray, kDsxIntArray},
-    /* 11 DSXIA5 */ {kDsxIntArray, kDsxIntArray, kDsxIntArray, kDsxIntArray, kDsxIntArray},
-    /* 12 DSXIA6 */ {kDsxIntArray, kDsxIntArray, kDsxIntArray, kDsxIntArray, kDsxIntArray, kDsxIntArray},
-    /* 13 DSXRS1 */ {kDsxRealScalar},
-    /* 14 DSXRS2 */ {kDsxRealScalar, kDsxRealScalar},
-    /* 15 DSXRS3 */ {kDsxRealScalar, kDsxRealScalar, kDsxRealScalar},
-    /* 16 DSXRS4 */ {kDsxRealScalar, kDsxRealScalar, kDsxRealScalar, kDsxRealScalar},
-    /* 17 DSXRS5 */ {kDsxRealScalar, kDsxRealScalar, kDsxRealScalar, kDsxRealScalar, kDsxRealScalar},
-    /* 18 DSXRS6 */ {kDsxRealScalar, kDsxRealScalar, kDsxRealScalar, kDsxRealScalar, kDsxRealScalar, kDsxRealScalar},
-    /* 19 DSXRA1 */ {kDsxRealArray},
-    /* 20 DSXRA2 */ {kDsxRealArray, kDsxRealArray},
-    /* 21 DSXRA3 */ {kDsxRealArray, kDsxRealArray, kDsxRealArray},
-    /* 22 DSXRA4 */ {kDsxRealArray, kDsxRealArray, kDsxRealArray, kDsxRealArray},
-    /* 23 DSXRA5 */ {kDsxRealArray, kDsxRealArray, kDsxRealArray, kDsxRealArray, kDsxRealArray},
-    /* 24 DSXRA6 */ {kDsxRealArray, kDsxRealArray, kDsxRealArray, kDsxRealArray, kDsxRealArray, kDsxRealArray},
-    /* 25 DSXCS1 */ {kDsxCharScalar},
-    /* 26 DSXCS2 */ {kDsxCharScalar, kDsxCharScalar},
-    /* 27 DSXCS3 */ {kDsxCharScalar, kDsxCharScalar, kDsxCharScalar},
-    /* 28 DSXCS4 */ {kDsxCharScalar, kDsxCharScalar, kDsxCharScalar, kDsxCharScalar},
-    /* 29 DSXCS5 */ {kDsxCharScalar, kDsxCharScalar, kDsxCharScalar, kDsxCharScalar, kDsxCharScalar},
-    /* 30 DSXCS6 */ {kDsxCharScalar, kDsxCharScalar, kDsxCharScalar, kDsxCharScalar, kDsxCharScalar, kDsxCharScalar},
-    /* 31 DSXCA1 */ {kDsxCharArray},
-    /* 32 DSXCA2 */ {kDsxCharArray, kDsxCharArray},
-    /* 33 DSXCA3 */ {kDsxCharArray, kDsxCharArray, kDsxCharArray},
-    /* 34 DSXCA4 */ {kDsxCharArray, kDsxCharArray, kDsxCharArray, kDsxCharArray},
-    /* 35 DSXCA5 */ {kDsxCharArray, kDsxCharArray, kDsxCharArray, kDsxCharArray, kDsxCharArray},
-    /* 36 DSXCA6 */ {kDsxCharArray, kDsxCharArray, kDsxCharArray, kDsxCharArray, kDsxCharArray, kDsxCharArray},
-    /* 37 DSXDS1 */ {kDsxDoubleScalar},
-    /* 38 DSXDS2 */ {kDsxDoubleScalar, kDsxDoubleScalar},
-    /* 39 DSXDS3 */ {kDsxDoubleScalar, kDsxDoubleScalar, kDsxDoubleScalar},
-    /* 40 DSXDS4 */ {kDsxDoubleScalar, kDsxDoubleScalar, kDsxDoubleScalar, kDsxDoubleScalar},
-    /* 41 DSXDS5 */ {kDsxDoubleScalar, kDsxDoubleScalar, kDsxDoubleScalar, kDsxDoubleScalar, kDsxDoubleScalar},
-    /* 42 DSXDS6 */ {kDsxDoubleScalar, kDsxDoubleScalar, kDsxDoubleScalar, kDsxDoubleScalar, kDsxDoubleScalar, kDsxDoubleScalar},
-    /* 43 DSXDA1 */ {kDsxDoubleArray},
-    /* 44 DSXDA2 */ {kDsxDoubleArray, kDsxDoubleArray},
-    /* 45 DSXDA3 */ {kDsxDoubleArray, kDsxDoubleArray, kDsxDoubleArray},
-    /* 46 DSXDA4 */ {kDsxDoubleArray, kDsxDoubleArray, kDsxDoubleArray, kDsxDoubleArray},
-    /* 47 DSXDA5 */ {kDsxDoubleArray, kDsxDoubleArray, kDsxDoubleArray, kDsxDoubleArray, kDsxDoubleArray},
-    /* 48 DSXDA6 */ {kDsxDoubleArray, kDsxDoubleArray, kDsxDoubleArray, kDsxDoubleArray, kDsxDoubleArray, kDsxDoubleArray},
-    /* 49 DSXM01 */ {kDsxIntScalar, kDsxIntScalar, kDsxIntScalar, kDsxIntArray},
-    /* 50 DSXM02 */ {kDsxIntScalar, kDsxIntScalar, kDsxIntScalar, kDsxRealScalar, kDsxRealScalar, kDsxRealScalar},
-    /* 51 DSXM03 */ {kDsxIntScalar, kDsxIntScalar, kDsxIntScalar, kDsxRealArray},
-    /* 52 DSXM04 */ {kDsxIntScalar, kDsxIntScalar, kDsxIntScalar, kDsxCharScalar, kDsxCharScalar},
-    /* 53 DSXM05 */ {kDsxIntArray, kDsxRealScalar, kDsxRealScalar, kDsxRealScalar},
-    /* 54 DSXM06 */ {kDsxIntArray, kDsxRealArray},
-    /* 55 DSXM07 */ {kDsxIntArray, kDsxCharScalar, kDsxCharScalar},
-    /* 56 DSXM08 */ {kDsxRealScalar, kDsxRealScalar, kDsxRealScalar, kDsxRealArray},
-    /* 57 DSXM09 */ {kDsxRealScalar, kDsxRealScalar, kDsxRealScalar, kDsxCharScalar, kDsxCharScalar},
-    /* 58 DSXM10 */ {kDsxRealArray, kDsxCharScalar, kDsxCharScalar},
-    /* 59 DSXM11 */ {kDsxIntScalar, kDsxIntScalar, kDsxIntArray, kDsxRealScalar},
-    /* 60 DSXM12 */ {kDsxIntScalar, kDsxIntScalar, kDsxIntArray, kDsxRealArray},
-    /* 61 DSXM13 */ {kDsxIntScalar, kDsxIntScalar, kDsxIntArray, kDsxCharScalar},
-    /* 62 DSXM14 */ {kDsxIntScalar, kDsxIntScalar, kDsxRealScalar, kDsxRealArray},
-    /* 63 DSXM15 */ {kDsxIntScalar, kDsxIntScalar, kDsxRealScalar, kDsxCharScalar},
-    /* 64 DSXM16 */ {kDsxIntScalar, kDsxIntScalar, kDsxRealArray, kDsxCharScalar},
-    /* 65 DSXM17 */ {kDsxIntArray, kDsxRealScalar, kDsxRealArray},
-    /* 66 DSXM18 */ {kDsxIntArray, kDsxRealScalar, kDsxCharScalar},
-    /* 67 DSXM19 */ {kDsxIntArray, kDsxRealArray, kDsxCharScalar},
-    /* 68 DSXM20 */ {kDsxRealScalar, kDsxRealArray, kDsxCharScalar},
-    /* 69 DSXM21 */ {kDsxIntScalar, kDsxIntArray, kDsxRealScalar, kDsxRealArray},
-    /* 70 DSXM22 */ {kDsxIntScalar, kDsxIntArray, kDsxRealScalar, kDsxCharScalar},
-    /* 71 DSXM23 */ {kDsxIntScalar, kDsxIntArray, kDsxRealArray, kDsxCharScalar},
-    /* 72 DSXM24 */ {kDsxIntScalar, kDsxRealScalar, kDsxRealArray, kDsxCharScalar},
-    /* 73 DSXM25 */ {kDsxIntArray, kDsxRealScalar, kDsxRealArray, kDsxCharScalar}
-}};
+constexpr std::array<Positions, 74> kEntries = {
+    {{},
+     /*  1 DSXIS1 */ {kDsxIntScalar},
+     /*  2 DSXIS2 */ {kDsxIntScalar, kDsxIntScalar},
+     /*  3 DSXIS3 */ {kDsxIntScalar, kDsxIntScalar, kDsxIntScalar},
+     /*  4 DSXIS4 */ {kDsxIntScalar, kDsxIntScalar, kDsxIntScalar, kDsxIntScalar},
+     /*  5 DSXIS5 */ {kDsxIntScalar, kDsxIntScalar, kDsxIntScalar, kDsxIntScalar, kDsxIntScalar},
+     /*  6 DSXIS6 */
+     {kDsxIntScalar, kDsxIntScalar, kDsxIntScalar, kDsxIntScalar, kDsxIntScalar, kDsxIntScalar},
+     /*  7 DSXIA1 */ {kDsxIntArray},
+     /*  8 DSXIA2 */ {kDsxIntArray, kDsxIntArray},
+     /*  9 DSXIA3 */ {kDsxIntArray, kDsxIntArray, kDsxIntArray},
+     /* 10 DSXIA4 */ {kDsxIntArray, kDsxIntArray, kDsxIntArray, kDsxIntArray},
+     /* 11 DSXIA5 */ {kDsxIntArray, kDsxIntArray, kDsxIntArray, kDsxIntArray, kDsxIntArray},
+     /* 12 DSXIA6 */ {kDsxIntArray, kDsxIntArray, kDsxIntArray, kDsxIntArray, kDsxIntArray, kDsxIntArray},
+     /* 13 DSXRS1 */ {kDsxRealScalar},
+     /* 14 DSXRS2 */ {kDsxRealScalar, kDsxRealScalar},
+     /* 15 DSXRS3 */ {kDsxRealScalar, kDsxRealScalar, kDsxRealScalar},
+     /* 16 DSXRS4 */ {kDsxRealScalar, kDsxRealScalar, kDsxRealScalar, kDsxRealScalar},
+     /* 17 DSXRS5 */ {kDsxRealScalar, kDsxRealScalar, kDsxRealScalar, kDsxRealScalar, kDsxRealScalar},
+     /* 18 DSXRS6 */
+     {kDsxRealScalar, kDsxRealScalar, kDsxRealScalar, kDsxRealScalar, kDsxRealScalar, kDsxRealScalar},
+     /* 19 DSXRA1 */ {kDsxRealArray},
+     /* 20 DSXRA2 */ {kDsxRealArray, kDsxRealArray},
+     /* 21 DSXRA3 */ {kDsxRealArray, kDsxRealArray, kDsxRealArray},
+     /* 22 DSXRA4 */ {kDsxRealArray, kDsxRealArray, kDsxRealArray, kDsxRealArray},
+     /* 23 DSXRA5 */ {kDsxRealArray, kDsxRealArray, kDsxRealArray, kDsxRealArray, kDsxRealArray},
+     /* 24 DSXRA6 */
+     {kDsxRealArray, kDsxRealArray, kDsxRealArray, kDsxRealArray, kDsxRealArray, kDsxRealArray},
+     /* 25 DSXCS1 */ {kDsxCharScalar},
+     /* 26 DSXCS2 */ {kDsxCharScalar, kDsxCharScalar},
+     /* 27 DSXCS3 */ {kDsxCharScalar, kDsxCharScalar, kDsxCharScalar},
+     /* 28 DSXCS4 */ {kDsxCharScalar, kDsxCharScalar, kDsxCharScalar, kDsxCharScalar},
+     /* 29 DSXCS5 */ {kDsxCharScalar, kDsxCharScalar, kDsxCharScalar, kDsxCharScalar, kDsxCharScalar},
+     /* 30 DSXCS6 */
+     {kDsxCharScalar, kDsxCharScalar, kDsxCharScalar, kDsxCharScalar, kDsxCharScalar, kDsxCharScalar},
+     /* 31 DSXCA1 */ {kDsxCharArray},
+     /* 32 DSXCA2 */ {kDsxCharArray, kDsxCharArray},
+     /* 33 DSXCA3 */ {kDsxCharArray, kDsxCharArray, kDsxCharArray},
+     /* 34 DSXCA4 */ {kDsxCharArray, kDsxCharArray, kDsxCharArray, kDsxCharArray},
+     /* 35 DSXCA5 */ {kDsxCharArray, kDsxCharArray, kDsxCharArray, kDsxCharArray, kDsxCharArray},
+     /* 36 DSXCA6 */
+     {kDsxCharArray, kDsxCharArray, kDsxCharArray, kDsxCharArray, kDsxCharArray, kDsxCharArray},
+     /* 37 DSXDS1 */ {kDsxDoubleScalar},
+     /* 38 DSXDS2 */ {kDsxDoubleScalar, kDsxDoubleScalar},
+     /* 39 DSXDS3 */ {kDsxDoubleScalar, kDsxDoubleScalar, kDsxDoubleScalar},
+     /* 40 DSXDS4 */ {kDsxDoubleScalar, kDsxDoubleScalar, kDsxDoubleScalar, kDsxDoubleScalar},
+     /* 41 DSXDS5 */
+     {kDsxDoubleScalar, kDsxDoubleScalar, kDsxDoubleScalar, kDsxDoubleScalar, kDsxDoubleScalar},
+     /* 42 DSXDS6 */
+     {kDsxDoubleScalar, kDsxDoubleScalar, kDsxDoubleScalar, kDsxDoubleScalar, kDsxDoubleScalar,
+      kDsxDoubleScalar},
+     /* 43 DSXDA1 */ {kDsxDoubleArray},
+     /* 44 DSXDA2 */ {kDsxDoubleArray, kDsxDoubleArray},
+     /* 45 DSXDA3 */ {kDsxDoubleArray, kDsxDoubleArray, kDsxDoubleArray},
+     /* 46 DSXDA4 */ {kDsxDoubleArray, kDsxDoubleArray, kDsxDoubleArray, kDsxDoubleArray},
+     /* 47 DSXDA5 */ {kDsxDoubleArray, kDsxDoubleArray, kDsxDoubleArray, kDsxDoubleArray, kDsxDoubleArray},
+     /* 48 DSXDA6 */
+     {kDsxDoubleArray, kDsxDoubleArray, kDsxDoubleArray, kDsxDoubleArray, kDsxDoubleArray, kDsxDoubleArray},
+     /* 49 DSXM01 */ {kDsxIntScalar, kDsxIntScalar, kDsxIntScalar, kDsxIntArray},
+     /* 50 DSXM02 */
+     {kDsxIntScalar, kDsxIntScalar, kDsxIntScalar, kDsxRealScalar, kDsxRealScalar, kDsxRealScalar},
+     /* 51 DSXM03 */ {kDsxIntScalar, kDsxIntScalar, kDsxIntScalar, kDsxRealArray},
+     /* 52 DSXM04 */ {kDsxIntScalar, kDsxIntScalar, kDsxIntScalar, kDsxCharScalar, kDsxCharScalar},
+     /* 53 DSXM05 */ {kDsxIntArray, kDsxRealScalar, kDsxRealScalar, kDsxRealScalar},
+     /* 54 DSXM06 */ {kDsxIntArray, kDsxRealArray},
+     /* 55 DSXM07 */ {kDsxIntArray, kDsxCharScalar, kDsxCharScalar},
+     /* 56 DSXM08 */ {kDsxRealScalar, kDsxRealScalar, kDsxRealScalar, kDsxRealArray},
+     /* 57 DSXM09 */ {kDsxRealScalar, kDsxRealScalar, kDsxRealScalar, kDsxCharScalar, kDsxCharScalar},
+     /* 58 DSXM10 */ {kDsxRealArray, kDsxCharScalar, kDsxCharScalar},
+     /* 59 DSXM11 */ {kDsxIntScalar, kDsxIntScalar, kDsxIntArray, kDsxRealScalar},
+     /* 60 DSXM12 */ {kDsxIntScalar, kDsxIntScalar, kDsxIntArray, kDsxRealArray},
+     /* 61 DSXM13 */ {kDsxIntScalar, kDsxIntScalar, kDsxIntArray, kDsxCharScalar},
+     /* 62 DSXM14 */ {kDsxIntScalar, kDsxIntScalar, kDsxRealScalar, kDsxRealArray},
+     /* 63 DSXM15 */ {kDsxIntScalar, kDsxIntScalar, kDsxRealScalar, kDsxCharScalar},
+     /* 64 DSXM16 */ {kDsxIntScalar, kDsxIntScalar, kDsxRealArray, kDsxCharScalar},
+     /* 65 DSXM17 */ {kDsxIntArray, kDsxRealScalar, kDsxRealArray},
+     /* 66 DSXM18 */ {kDsxIntArray, kDsxRealScalar, kDsxCharScalar},
+     /* 67 DSXM19 */ {kDsxIntArray, kDsxRealArray, kDsxCharScalar},
+     /* 68 DSXM20 */ {kDsxRealScalar, kDsxRealArray, kDsxCharScalar},
+     /* 69 DSXM21 */ {kDsxIntScalar, kDsxIntArray, kDsxRealScalar, kDsxRealArray},
+     /* 70 DSXM22 */ {kDsxIntScalar, kDsxIntArray, kDsxRealScalar, kDsxCharScalar},
+     /* 71 DSXM23 */ {kDsxIntScalar, kDsxIntArray, kDsxRealArray, kDsxCharScalar},
+     /* 72 DSXM24 */ {kDsxIntScalar, kDsxRealScalar, kDsxRealArray, kDsxCharScalar},
+     /* 73 DSXM25 */ {kDsxIntArray, kDsxRealScalar, kDsxRealArray, kDsxCharScalar}}};
 
 constexpr int kMaxKeyWords = 20;  // (80 - 1) / 4 + 1: the longest key
 constexpr std::size_t kMaxKeyText = 80;
 
-void fail(int ierr, std::initializer_list<int> values) {
-  dsRaise(ierr, "DSXXXX", values);
-}
+void fail(int ierr, std::initializer_list<int> values) { dsRaise(ierr, "DSXXXX", values); }
 
 // A count stored as a real or double, rounded; -2 (never a valid count) for
 // a value no 32-bit count can have, so that the range checks refuse it
@@ -123,13 +131,17 @@ DsFieldPlace dsFieldPlace(long long c, int iarec, int idfld, std::string_view na
   const int kind = FLD(idfld, kKDFLD);
   DsFieldPlace p;
   p.c = c;
-  const long long len = IC(c + 4);
+  const long long len = IC(c + kRecLength);
   const long long o = FLD(idfld, kIOFLD);
   const int la = std::max(FLD(idfld, kLAFLD), 1);
   const int ls = FLD(idfld, kLSFLD);
   long long start = 0;  // word offset of the values from the record's first word
   switch (kind) {
-    case JIVAR: case JIKEY: case JAVAR: case JAKEY: case JRVAR:
+    case JIVAR:
+    case JIKEY:
+    case JAVAR:
+    case JAKEY:
+    case JRVAR:
       start = o;
       p.words = 1;
       break;
@@ -137,7 +149,13 @@ DsFieldPlace dsFieldPlace(long long c, int iarec, int idfld, std::string_view na
       start = 2 * o;
       p.words = 2;
       break;
-    case JIARF: case JIAKY: case JIAK2: case JAARF: case JAAKY: case JAAK2: case JRARF:
+    case JIARF:
+    case JIAKY:
+    case JIAK2:
+    case JAARF:
+    case JAAKY:
+    case JAAK2:
+    case JRARF:
       start = o;
       p.words = la;
       break;
@@ -145,7 +163,8 @@ DsFieldPlace dsFieldPlace(long long c, int iarec, int idfld, std::string_view na
       start = 2 * o;
       p.words = 2LL * la;
       break;
-    case JCVAF: case JCKEY:
+    case JCVAF:
+    case JCKEY:
       start = o;
       p.words = slotWords(ls);
       break;
@@ -153,7 +172,10 @@ DsFieldPlace dsFieldPlace(long long c, int iarec, int idfld, std::string_view na
       start = o;
       p.words = static_cast<long long>(la) * slotWords(ls);
       break;
-    case JIARV: case JAARV: case JCVAV: case JCAVF:
+    case JIARV:
+    case JAARV:
+    case JCVAV:
+    case JCAVF:
       p.variable = true;
       p.header = c + o;
       p.alloc = IC(p.header);
@@ -175,21 +197,31 @@ DsFieldPlace dsFieldPlace(long long c, int iarec, int idfld, std::string_view na
       start = 2 * (o + roundCount(icDouble(p.header + 4)));
       break;
     default:
-      DSERRMSG(-2, name, {});
+      DSERRMSG(kDsInternal, name, {});
   }
   if (p.variable) {
     switch (kind) {
-      case JIARV: case JAARV: case JRARV: p.words = p.alloc; break;
-      case JDARV: p.words = 2 * p.alloc; break;
-      case JCVAV: p.words = (p.alloc - 1) / 4 + 1; break;
-      default: p.words = p.alloc * slotWords(ls); break;  // JCAVF
+      case JIARV:
+      case JAARV:
+      case JRARV:
+        p.words = p.alloc;
+        break;
+      case JDARV:
+        p.words = 2 * p.alloc;
+        break;
+      case JCVAV:
+        p.words = (p.alloc - 1) / 4 + 1;
+        break;
+      default:
+        p.words = p.alloc * slotWords(ls);
+        break;  // JCAVF
     }
   }
   const long long headerWords = kind == JDARV ? 6 : 3;
   const bool headerOut = p.variable && (p.header < c + 5 || p.header + headerWords > c + len - 1);
   if (p.alloc < 0 || p.used < -1 || p.used > p.alloc || headerOut || start < 5 || start + p.words > len - 1) {
     const std::array<int, 2> v = {iarec, static_cast<int>(std::clamp<long long>(start, INT_MIN, INT_MAX))};
-    DSERRMSG(-8, name, v);
+    DSERRMSG(kDsDamagedFile, name, v);
   }
   p.first = c + start;
   return p;
@@ -230,7 +262,8 @@ long long checkedCount(long long n, long long lo, long long hi, int ierr, int ID
 // have changed by displacing the record's page.
 long long putKey(int IDTAB, int IAREC, int IDFLD, const DsFieldPlace& p, std::span<const int> key) {
   bool same = true;
-  for (std::size_t k = 0; k < key.size() && same; ++k) same = IC(p.first + static_cast<long long>(k)) == key[k];
+  for (std::size_t k = 0; k < key.size() && same; ++k)
+    same = IC(p.first + static_cast<long long>(k)) == key[k];
   if (same) return p.c;
   dsPutFieldWords(IDTAB, IAREC, IDFLD, key);
   return dsLocate(IAREC, 0, "DSXXXX");
@@ -267,8 +300,9 @@ void packFrom(std::string_view text, long long L, long long first) {
     const long long upto = std::min<long long>(L, from + 4 * m);  // characters of this chunk
     std::string_view part;
     if (from < static_cast<long long>(text.size()) && upto > from) {
-      part = text.substr(static_cast<std::size_t>(from),
-                         static_cast<std::size_t>(std::min<long long>(upto, static_cast<long long>(text.size())) - from));
+      part = text.substr(
+          static_cast<std::size_t>(from),
+          static_cast<std::size_t>(std::min<long long>(upto, static_cast<long long>(text.size())) - from));
     }
     UTPACK4(std::span<int>(buf.data(), static_cast<std::size_t>(m)), part);
     for (long long k = 0; k < m; ++k) IC(first + w + k) = buf[static_cast<std::size_t>(k)];
@@ -280,11 +314,17 @@ void packFrom(std::string_view text, long long L, long long first) {
 template <class T>
 T load(long long i);
 template <>
-int load<int>(long long i) { return IC(i); }
+int load<int>(long long i) {
+  return IC(i);
+}
 template <>
-float load<float>(long long i) { return icReal(i); }
+float load<float>(long long i) {
+  return icReal(i);
+}
 template <>
-double load<double>(long long i) { return icDouble(i); }
+double load<double>(long long i) {
+  return icDouble(i);
+}
 void store(long long i, int v) { IC(i) = v; }
 void store(long long i, float v) { icSetReal(i, v); }
 void store(long long i, double v) { icSetDouble(i, v); }
@@ -308,7 +348,8 @@ long long scalar(bool put, long long c, int IDTAB, int IAREC, int IDFLD, int kin
 }
 
 template <class T>
-long long array(bool put, long long c, int IDTAB, int IAREC, int IDFLD, int kind, std::span<T> values, int& N) {
+long long array(bool put, long long c, int IDTAB, int IAREC, int IDFLD, int kind, std::span<T> values,
+                int& N) {
   const DsFieldPlace p = dsFieldPlace(c, IAREC, IDFLD, "DSXXXX");
   const int la = FLD(IDFLD, kLAFLD);
   const long long capacity = p.variable ? p.alloc : std::max(la, 1);
@@ -319,16 +360,17 @@ long long array(bool put, long long c, int IDTAB, int IAREC, int IDFLD, int kind
     N = static_cast<int>(stored);
     return c;
   }
-  const long long n = p.variable ? checkedCount(N, 0, p.alloc, -104, IDTAB, IDFLD)
-                                 : checkedCount(N, 1, capacity, -104, IDTAB, IDFLD);
+  const long long n = p.variable ? checkedCount(N, 0, p.alloc, kDsArrayLength, IDTAB, IDFLD)
+                                 : checkedCount(N, 1, capacity, kDsArrayLength, IDTAB, IDFLD);
   if constexpr (std::is_same_v<T, int>) {
     if (kind == JIAKY || kind == JIAK2 || kind == JAAKY || kind == JAAK2) {
       // A key is always written whole: the caller's array must hold it.
       if (static_cast<long long>(values.size()) < capacity || capacity > kMaxKeyWords) {
-        fail(-104, {static_cast<int>(values.size()), static_cast<int>(capacity), static_cast<int>(capacity), IDTAB,
-                    IDFLD});
+        fail(kDsArrayLength, {static_cast<int>(values.size()), static_cast<int>(capacity),
+                              static_cast<int>(capacity), IDTAB, IDFLD});
       }
-      return putKey(IDTAB, IAREC, IDFLD, p, std::span<const int>(values.data(), static_cast<std::size_t>(capacity)));
+      return putKey(IDTAB, IAREC, IDFLD, p,
+                    std::span<const int>(values.data(), static_cast<std::size_t>(capacity)));
     }
   }
   if (p.variable) dsSetUsedCount(p, kind, n);
@@ -348,24 +390,25 @@ long long text(bool put, long long c, int IDTAB, int IAREC, int IDFLD, int kind,
     return c;
   }
   if (kind == JCKEY) {
-    const long long n = checkedCount(L, 1, ls, -106, IDTAB, IDFLD);
+    const long long n = checkedCount(L, 1, ls, kDsTextLength, IDTAB, IDFLD);
     const std::string_view whole = std::string_view(t).substr(0, std::min(t.size(), kMaxKeyText));
     const std::string_view part = whole.substr(0, static_cast<std::size_t>(std::max<long long>(n, 0)));
     const long long nw = p.words;
-    if (nw > kMaxKeyWords) fail(-8, {static_cast<int>(std::min<long long>(nw, INT_MAX)), kMaxKeyWords});
+    if (nw > kMaxKeyWords)
+      fail(kDsDamagedFile, {static_cast<int>(std::min<long long>(nw, INT_MAX)), kMaxKeyWords});
     std::array<int, kMaxKeyWords> key{};
     UTPACK4(std::span<int>(key.data(), static_cast<std::size_t>(nw)), part);
     return putKey(IDTAB, IAREC, IDFLD, p, std::span<const int>(key.data(), static_cast<std::size_t>(nw)));
   }
-  const long long n = p.variable ? checkedCount(L, 0, p.alloc, -106, IDTAB, IDFLD)
-                                 : checkedCount(L, 1, ls, -106, IDTAB, IDFLD);
+  const long long n = p.variable ? checkedCount(L, 0, p.alloc, kDsTextLength, IDTAB, IDFLD)
+                                 : checkedCount(L, 1, ls, kDsTextLength, IDTAB, IDFLD);
   if (p.variable) dsSetUsedCount(p, kind, n);
   packFrom(t, n, p.first);
   return c;
 }
 
-long long texts(bool put, long long c, int IDTAB, int IAREC, int IDFLD, int kind, std::span<std::string> t, int& N,
-                int& LS) {
+long long texts(bool put, long long c, int IDTAB, int IAREC, int IDFLD, int kind, std::span<std::string> t,
+                int& N, int& LS) {
   const DsFieldPlace p = dsFieldPlace(c, IAREC, IDFLD, "DSXXXX");
   const int ls = std::max(FLD(IDFLD, kLSFLD), 1);
   const int la = FLD(IDFLD, kLAFLD);
@@ -374,14 +417,15 @@ long long texts(bool put, long long c, int IDTAB, int IAREC, int IDFLD, int kind
   if (!put) {
     const long long stored = storedCount(p, la);
     const long long n = std::min({stored, capacity, static_cast<long long>(t.size())});
-    for (long long k = 0; k < n; ++k) unpackInto(t[static_cast<std::size_t>(k)], p.first + k * slot, slot, ls);
+    for (long long k = 0; k < n; ++k)
+      unpackInto(t[static_cast<std::size_t>(k)], p.first + k * slot, slot, ls);
     LS = ls;
     N = static_cast<int>(stored);
     return c;
   }
-  const long long length = checkedCount(LS, 1, ls, -106, IDTAB, IDFLD);
-  const long long n = p.variable ? checkedCount(N, 0, p.alloc, -104, IDTAB, IDFLD)
-                                 : checkedCount(N, 1, capacity, -104, IDTAB, IDFLD);
+  const long long length = checkedCount(LS, 1, ls, kDsTextLength, IDTAB, IDFLD);
+  const long long n = p.variable ? checkedCount(N, 0, p.alloc, kDsArrayLength, IDTAB, IDFLD)
+                                 : checkedCount(N, 1, capacity, kDsArrayLength, IDTAB, IDFLD);
   if (p.variable) dsSetUsedCount(p, kind, n);
   const long long m = std::min(n, static_cast<long long>(t.size()));
   for (long long k = 0; k < m; ++k) packFrom(t[static_cast<std::size_t>(k)], length, p.first + k * slot);
@@ -391,16 +435,16 @@ long long texts(bool put, long long c, int IDTAB, int IAREC, int IDFLD, int kind
 // Level 5: the operation, the table and each field against the entry.
 void checkAll(int ENTRY, int JXXX, int IDTAB, std::span<const DsxField> FIELDS) {
   const bool readsAsWell = (JXXX == JINS || JXXX == JREM) && (ENTRY == 10 || ENTRY == 20 || ENTRY == 40);
-  if (JXXX != JPUT && JXXX != JGET && !readsAsWell) fail(-102, {ENTRY, JXXX});
+  if (JXXX != JPUT && JXXX != JGET && !readsAsWell) fail(kDsBadCode, {ENTRY, JXXX});
   int e = 0;
   DSICTB(1, IDTAB, e);
   for (const DsxField& f : FIELDS) {
     if (f.IDFLD == JNONE) continue;
-    if (f.IDFLD < 1 || f.IDFLD > DCT(kMXFLD)) fail(-42, {f.IDFLD, DCT(kMXFLD)});
+    if (f.IDFLD < 1 || f.IDFLD > DCT(kMXFLD)) fail(kDsFieldNotDefined, {f.IDFLD, DCT(kMXFLD)});
     const int kind = FLD(f.IDFLD, kKDFLD);
-    if (kind < 101 || kind > 127) fail(-44, {f.IDFLD});
-    if (dsxKindClass(kind) != f.cls) fail(-103, {ENTRY, f.IDFLD});
-    if (FLD(f.IDFLD, kIDTBF) != IDTAB) fail(-84, {f.IDFLD, IDTAB});
+    if (kind < 101 || kind > 127) fail(kDsNoTableYet, {f.IDFLD});
+    if (dsxKindClass(kind) != f.cls) fail(kDsWrongArgumentKind, {ENTRY, f.IDFLD});
+    if (FLD(f.IDFLD, kIDTBF) != IDTAB) fail(kDsFieldNotInTable, {f.IDFLD, IDTAB});
   }
 }
 
@@ -425,15 +469,39 @@ int dsxEntryFields(int ENTRY) {
 
 DsxClass dsxKindClass(int KIND) {
   switch (KIND) {
-    case JIVAR: case JIKEY: case JAVAR: case JAKEY: return kDsxIntScalar;
-    case JIARF: case JIARV: case JIAKY: case JIAK2: case JAARF: case JAARV: case JAAKY: case JAAK2: return kDsxIntArray;
-    case JRVAR: return kDsxRealScalar;
-    case JRARF: case JRARV: return kDsxRealArray;
-    case JDVAR: return kDsxDoubleScalar;
-    case JDARF: case JDARV: return kDsxDoubleArray;
-    case JCVAF: case JCKEY: case JCVAV: return kDsxCharScalar;
-    case JCAFF: case JCAVF: return kDsxCharArray;
-    default: return kDsxNone;
+    case JIVAR:
+    case JIKEY:
+    case JAVAR:
+    case JAKEY:
+      return kDsxIntScalar;
+    case JIARF:
+    case JIARV:
+    case JIAKY:
+    case JIAK2:
+    case JAARF:
+    case JAARV:
+    case JAAKY:
+    case JAAK2:
+      return kDsxIntArray;
+    case JRVAR:
+      return kDsxRealScalar;
+    case JRARF:
+    case JRARV:
+      return kDsxRealArray;
+    case JDVAR:
+      return kDsxDoubleScalar;
+    case JDARF:
+    case JDARV:
+      return kDsxDoubleArray;
+    case JCVAF:
+    case JCKEY:
+    case JCVAV:
+      return kDsxCharScalar;
+    case JCAFF:
+    case JCAVF:
+      return kDsxCharArray;
+    default:
+      return kDsxNone;
   }
 }
 
@@ -441,11 +509,12 @@ void DSXXXX(int ENTRY, int JXXX, int IDTAB, int IAREC, std::span<const DsxField>
   // The fronts and the entry table must agree; anything else is a fault of
   // the program itself.
   const int nf = dsxEntryFields(ENTRY);
-  if (nf == 0) fail(-105, {ENTRY, 73});
-  if (static_cast<int>(FIELDS.size()) != nf) fail(-103, {ENTRY, static_cast<int>(FIELDS.size())});
+  if (nf == 0) fail(kDsEntryRange, {ENTRY, 73});
+  if (static_cast<int>(FIELDS.size()) != nf)
+    fail(kDsWrongArgumentKind, {ENTRY, static_cast<int>(FIELDS.size())});
   for (int k = 0; k < nf; ++k)
     if (FIELDS[static_cast<std::size_t>(k)].cls != dsxEntryClass(ENTRY, k + 1))
-      fail(-103, {ENTRY, FIELDS[static_cast<std::size_t>(k)].IDFLD});
+      fail(kDsWrongArgumentKind, {ENTRY, FIELDS[static_cast<std::size_t>(k)].IDFLD});
 
   if (JXXX == JPUT) dsRequireWritable("DSXXXX");
   const int level = dsCheckLevel();
@@ -453,7 +522,8 @@ void DSXXXX(int ENTRY, int JXXX, int IDTAB, int IAREC, std::span<const DsxField>
   switch (level) {
     case 1:
       break;
-    case 2: case 3:
+    case 2:
+    case 3:
       DSICAD(IDTAB, IAREC, e);
       break;
     case 4:
@@ -466,7 +536,7 @@ void DSXXXX(int ENTRY, int JXXX, int IDTAB, int IAREC, std::span<const DsxField>
       DSICAD(IDTAB, IAREC, e);
       break;
     default:
-      fail(-2, {});
+      fail(kDsInternal, {});
   }
   const bool put = JXXX == JPUT;
   long long c = dsLocate(IAREC, 0, "DSXXXX");
@@ -475,19 +545,37 @@ void DSXXXX(int ENTRY, int JXXX, int IDTAB, int IAREC, std::span<const DsxField>
     if (f.IDFLD == JNONE) continue;
     // Below level 5 nothing else tests the field; its number and class are
     // still needed to find its words, so they are always tested.
-    if (f.IDFLD < 1 || IC(kCCDIR) < 1 || f.IDFLD > DCT(kMXFLD)) fail(-42, {f.IDFLD, DCT(kMXFLD)});
+    if (f.IDFLD < 1 || IC(kCCDIR) < 1 || f.IDFLD > DCT(kMXFLD))
+      fail(kDsFieldNotDefined, {f.IDFLD, DCT(kMXFLD)});
     const int kind = FLD(f.IDFLD, kKDFLD);
-    if (dsxKindClass(kind) != f.cls) fail(-103, {ENTRY, f.IDFLD});
+    if (dsxKindClass(kind) != f.cls) fail(kDsWrongArgumentKind, {ENTRY, f.IDFLD});
     switch (f.cls) {
-      case kDsxIntScalar: c = scalar(put, c, IDTAB, IAREC, f.IDFLD, kind, *f.ival); break;
-      case kDsxRealScalar: c = scalar(put, c, IDTAB, IAREC, f.IDFLD, kind, *f.rval); break;
-      case kDsxDoubleScalar: c = scalar(put, c, IDTAB, IAREC, f.IDFLD, kind, *f.dval); break;
-      case kDsxIntArray: c = array(put, c, IDTAB, IAREC, f.IDFLD, kind, f.ints, *f.n); break;
-      case kDsxRealArray: c = array(put, c, IDTAB, IAREC, f.IDFLD, kind, f.reals, *f.n); break;
-      case kDsxDoubleArray: c = array(put, c, IDTAB, IAREC, f.IDFLD, kind, f.doubles, *f.n); break;
-      case kDsxCharScalar: c = text(put, c, IDTAB, IAREC, f.IDFLD, kind, *f.text, *f.n); break;
-      case kDsxCharArray: c = texts(put, c, IDTAB, IAREC, f.IDFLD, kind, f.texts, *f.n, *f.ls); break;
-      default: fail(-2, {});
+      case kDsxIntScalar:
+        c = scalar(put, c, IDTAB, IAREC, f.IDFLD, kind, *f.ival);
+        break;
+      case kDsxRealScalar:
+        c = scalar(put, c, IDTAB, IAREC, f.IDFLD, kind, *f.rval);
+        break;
+      case kDsxDoubleScalar:
+        c = scalar(put, c, IDTAB, IAREC, f.IDFLD, kind, *f.dval);
+        break;
+      case kDsxIntArray:
+        c = array(put, c, IDTAB, IAREC, f.IDFLD, kind, f.ints, *f.n);
+        break;
+      case kDsxRealArray:
+        c = array(put, c, IDTAB, IAREC, f.IDFLD, kind, f.reals, *f.n);
+        break;
+      case kDsxDoubleArray:
+        c = array(put, c, IDTAB, IAREC, f.IDFLD, kind, f.doubles, *f.n);
+        break;
+      case kDsxCharScalar:
+        c = text(put, c, IDTAB, IAREC, f.IDFLD, kind, *f.text, *f.n);
+        break;
+      case kDsxCharArray:
+        c = texts(put, c, IDTAB, IAREC, f.IDFLD, kind, f.texts, *f.n, *f.ls);
+        break;
+      default:
+        fail(kDsInternal, {});
     }
   }
   // Marked after the writes: a key move may have sent the page out and

@@ -44,12 +44,12 @@ int absAddr(int a) { return a < 0 ? (a == INT_MIN ? 0 : -a) : a; }
 
 // The location of the free block at A, whose header must hold -A.
 long long locateFree(int a) {
-  if (a <= 0 || a / 8 >= DCT(kSZDIR)) dsRaise(-8, "DSIDAL", {a, 0});
+  if (a <= 0 || a / 8 >= DCT(kSZDIR)) dsRaise(kDsDamagedFile, "DSIDAL", {a, 0});
   int x = a;
   const long long c = DSIADR(x, 0, 0);
-  if (c < 1) dsRaise(-40, "DSIDAL", {a, a / 8 / JLNPAG});
-  const long long len = IC(c + 4);
-  if (IC(c) != -a || len < 2 || len > DCT(kSZDIR)) dsRaise(-8, "DSIDAL", {IC(c), a});
+  if (c < 1) dsRaise(kDsNotAvailable, "DSIDAL", {a, a / 8 / JLNPAG});
+  const long long len = IC(c + kRecLength);
+  if (IC(c) != -a || len < 2 || len > DCT(kSZDIR)) dsRaise(kDsDamagedFile, "DSIDAL", {IC(c), a});
   return c;
 }
 
@@ -57,8 +57,8 @@ long long locateFree(int a) {
 // allocator also takes its words out of the counts, the freeing of a
 // neighbour settles them itself.
 void unlinkFree(int a, long long c, int s, bool count) {
-  const int prev = absAddr(IC(c + 1));
-  const int next = absAddr(IC(c + 2));
+  const int prev = absAddr(IC(c + kRecPrevious));
+  const int next = absAddr(IC(c + kRecNext));
   if (count) {
     DCT(kSDDIR) -= s;
     DCT(kNDDIR) -= 1;
@@ -74,20 +74,20 @@ void unlinkFree(int a, long long c, int s, bool count) {
   }
   Pin pin(a);
   locateFree(prev);
-  dsSetBlockWord(prev, 2, next);
+  dsSetBlockWord(prev, kRecNext, next);
   locateFree(next);
-  dsSetBlockWord(next, 1, prev);
+  dsSetBlockWord(next, kRecPrevious, prev);
   if (absAddr(DCT(kIADEL)) == a) DCT(kIADEL) = next;
 }
 
 // Checks that a record header at location C describes a live record IAREC.
 bool liveHeader(long long c, int iarec) {
-  const long long len = IC(c + 4);
+  const long long len = IC(c + kRecLength);
   const long long w = iarec / 8;
   if (IC(c) != iarec) return false;
   if (len < 6 || len % 2 != 0 || w + len > DCT(kSZDIR)) return false;
   if (len <= JLNPAG ? (w % JLNPAG + len > JLNPAG) : (w % JLNPAG != 0)) return false;
-  const long long t = IC(c + 3);
+  const long long t = IC(c + kRecTable);
   if (t < 1 || t > DCT(kMXTAB) || TAB(t, kICODE) == 0) return false;
   return IC(c + len - 1) == iarec;
 }
@@ -103,12 +103,19 @@ struct VarPart {
 
 long long partWords(int kind, long long n, int lsfld) {
   switch (kind) {
-    case JIARV: case JAARV: return n;
-    case JRARV: return (4 * n - 1) / 4 + 1;
-    case JDARV: return (8 * n - 1) / 4 + 1;
-    case JCVAV: return (n - 1) / 4 + 1;
-    case JCAVF: return n * ((lsfld - 1) / 4 + 1);
-    default: return 0;
+    case JIARV:
+    case JAARV:
+      return n;
+    case JRARV:
+      return (4 * n - 1) / 4 + 1;
+    case JDARV:
+      return (8 * n - 1) / 4 + 1;
+    case JCVAV:
+      return (n - 1) / 4 + 1;
+    case JCAVF:
+      return n * ((lsfld - 1) / 4 + 1);
+    default:
+      return 0;
   }
 }
 
@@ -189,7 +196,7 @@ void dsRaise(int IERR, std::string_view NAME, std::initializer_list<int> IVALS, 
 long long dsLocate(int IAREC, int LEN, std::string_view NAME) {
   int a = IAREC;
   const long long c = DSIADR(a, LEN, 0);
-  if (c < 1) dsRaise(-40, NAME, {IAREC, IAREC < 0 ? -1 : IAREC / 8 / JLNPAG});
+  if (c < 1) dsRaise(kDsNotAvailable, NAME, {IAREC, IAREC < 0 ? -1 : IAREC / 8 / JLNPAG});
   return c;
 }
 
@@ -200,16 +207,16 @@ namespace {
 // MODE 1 and for the other modes.
 // Returns whether the entry is defined, or nothing when a check ended it.
 template <typename Defined>
-std::optional<bool> checkEntry(std::string_view NAME, int MODE, int ID, int MAXWORD, int outOfRange1, int outOfRange,
-                               int undefined1, int undefined, Defined isDefined, int& IERR) {
+std::optional<bool> checkEntry(std::string_view NAME, int MODE, int ID, int MAXWORD, int outOfRange1,
+                               int outOfRange, int undefined1, int undefined, Defined isDefined, int& IERR) {
   IERR = 0;
   if (IC(kCCDIR) < 1) {
-    IERR = -71;
-    dsRaise(-71, NAME, {});
+    IERR = kDsNoCurrent;
+    dsRaise(kDsNoCurrent, NAME, {});
   }
   if (MODE < 1 || MODE > 4) {
-    IERR = -2;
-    dsRaise(-2, NAME, {});
+    IERR = kDsInternal;
+    dsRaise(kDsInternal, NAME, {});
   }
   const int max = DCT(MAXWORD);
   if (ID < 1 || ID > max) {
@@ -230,66 +237,68 @@ std::optional<bool> checkEntry(std::string_view NAME, int MODE, int ID, int MAXW
 
 void DSICTB(int MODE, int IDTAB, int& IERR) {
   const std::optional<bool> entry = checkEntry(
-      "DSICTB", MODE, IDTAB, kMXTAB, -36, -31, -37, -33, [](int t) { return TAB(t, kICODE) != 0; }, IERR);
+      "DSICTB", MODE, IDTAB, kMXTAB, kDsTableOutOfRange, kDsTableRange, kDsTableNotDefined, kDsTableUndefined,
+      [](int t) { return TAB(t, kICODE) != 0; }, IERR);
   if (!entry) return;
   const bool defined = *entry;
   if (defined && MODE == 4) {
-    IERR = -32;
-    dsRaise(-32, "DSICTB", {IDTAB});
+    IERR = kDsTableDefined;
+    dsRaise(kDsTableDefined, "DSICTB", {IDTAB});
   }
 }
 
 void DSICFL(int MODE, int IDFLD, int& IERR) {
   const std::optional<bool> entry = checkEntry(
-      "DSICFL", MODE, IDFLD, kMXFLD, -41, -55, -42, -57, [](int f) { return FLD(f, kKDFLD) != 0; }, IERR);
+      "DSICFL", MODE, IDFLD, kMXFLD, kDsFieldOutOfRange, kDsFieldRange, kDsFieldNotDefined, kDsFieldUndefined,
+      [](int f) { return FLD(f, kKDFLD) != 0; }, IERR);
   if (!entry) return;
   const bool defined = *entry;
   if ((MODE == 3 || MODE == 4) && DCT(kIDTBC) == 0) {
-    IERR = -44;
-    dsRaise(-44, "DSICFL", {});
+    IERR = kDsNoTableYet;
+    dsRaise(kDsNoTableYet, "DSICFL", {});
     return;
   }
   if (defined && MODE == 4) {
-    IERR = -56;
-    dsRaise(-56, "DSICFL", {IDFLD});
+    IERR = kDsFieldDefined;
+    dsRaise(kDsFieldDefined, "DSICFL", {IDFLD});
   }
 }
 
 void DSICAD(int IDTAB, int IAREC, int& IERR) {
   IERR = 0;
   if (IC(kCCDIR) < 1) {
-    IERR = -71;
-    dsRaise(-71, "DSICAD", {});
+    IERR = kDsNoCurrent;
+    dsRaise(kDsNoCurrent, "DSICAD", {});
   }
   if (IAREC <= 0 || IAREC / 8 >= DCT(kSZDIR)) {
-    IERR = -75;
-    dsRaise(-75, "DSICAD", {IDTAB, IAREC});
+    IERR = kDsNoRecord;
+    dsRaise(kDsNoRecord, "DSICAD", {IDTAB, IAREC});
   }
   int a = IAREC;
   const long long c = DSIADR(a, 0, 0);
   if (c < 1) {
-    IERR = -75;
-    dsRaise(-75, "DSICAD", {IDTAB, IAREC});
+    IERR = kDsNoRecord;
+    dsRaise(kDsNoRecord, "DSICAD", {IDTAB, IAREC});
   }
   if (IC(c) == -IAREC) {
-    IERR = -74;
-    dsRaise(-74, "DSICAD", {IDTAB, IAREC});
+    IERR = kDsDeletedRecord;
+    dsRaise(kDsDeletedRecord, "DSICAD", {IDTAB, IAREC});
   }
   if (!liveHeader(c, IAREC)) {
-    IERR = -75;
-    dsRaise(-75, "DSICAD", {IDTAB, IAREC});
+    IERR = kDsNoRecord;
+    dsRaise(kDsNoRecord, "DSICAD", {IDTAB, IAREC});
   }
   // A live record of another table is the caller's mistake too: used as if
   // it were of IDTAB it would have its words overwritten as other fields.
-  if (IC(c + 3) != IDTAB) {
-    IERR = -76;
-    dsRaise(-76, "DSICAD", {IDTAB, IAREC, IC(c + 3)});
+  if (IC(c + kRecTable) != IDTAB) {
+    IERR = kDsWrongTable;
+    dsRaise(kDsWrongTable, "DSICAD", {IDTAB, IAREC, IC(c + kRecTable)});
   }
 }
 
 void dsRequireWritable(std::string_view NAME) {
   const int slot = IC(kCCDIR);
-  if (slot >= 1 && DOSTA(slot) == JOLDR) dsRaise(-68, NAME, {UNDIR(slot), IDDIRS(slot)});
+  if (slot >= 1 && DOSTA(slot) == JOLDR) dsRaise(kDsReadOnly, NAME, {UNDIR(slot), IDDIRS(slot)});
 }
 
 void DSIDAL(int& LEN, long long& INDEX, int& IAREC, int& IERR) {
@@ -297,15 +306,15 @@ void DSIDAL(int& LEN, long long& INDEX, int& IAREC, int& IERR) {
   INDEX = 0;
   IERR = 0;
   const int slot = IC(kCCDIR);
-  if (slot < 1) dsRaise(-71, "DSIDAL", {});
+  if (slot < 1) dsRaise(kDsNoCurrent, "DSIDAL", {});
   long long len = LEN < 2 ? 2 : LEN;
   if (len % 2 != 0) ++len;
   if (len > JLNPAG) len = (len + JLNPAG - 1) / JLNPAG * JLNPAG;
   const long long msdir = MSDIR(slot);
   if (len > msdir) {
     const std::array<int, 2> v = {LEN, static_cast<int>(msdir)};
-    DSERRMSG(-9, "DSIDAL", v);
-    IERR = -9;
+    DSERRMSG(kDsNoSpace, "DSIDAL", v);
+    IERR = kDsNoSpace;
     return;
   }
   long long szmin = DCT(kSZMIN) < 6 ? 6 : DCT(kSZMIN);
@@ -318,7 +327,7 @@ void DSIDAL(int& LEN, long long& INDEX, int& IAREC, int& IERR) {
     const long long limit = static_cast<long long>(DCT(kNDDIR)) + 1;
     for (;;) {
       const long long c = locateFree(a);
-      const long long s = IC(c + 4);
+      const long long s = IC(c + kRecLength);
       largest = std::max(largest, s);
       if (s >= len && (s <= JLNPAG || len > JLNPAG)) {
         const long long r = s - len;
@@ -326,10 +335,11 @@ void DSIDAL(int& LEN, long long& INDEX, int& IAREC, int& IERR) {
           const long long w = a / 8;
           if (r >= JLNPAG) {
             const long long p = w / JLNPAG;
-            if (r % JLNPAG != 0 || w % JLNPAG != 0 || CMA(p) != c) dsRaise(-8, "DSIDAL", {a, static_cast<int>(r)});
+            if (r % JLNPAG != 0 || w % JLNPAG != 0 || CMA(p) != c)
+              dsRaise(kDsDamagedFile, "DSIDAL", {a, static_cast<int>(r)});
           }
           Pin pin(a);
-          IC(c + 4) = static_cast<int>(r);
+          IC(c + kRecLength) = static_cast<int>(r);
           IC(c + r - 1) = -a;
           const long long wb = w + r;
           const int newAddr = static_cast<int>(wb * 8 + nextGeneration(a));
@@ -344,7 +354,7 @@ void DSIDAL(int& LEN, long long& INDEX, int& IAREC, int& IERR) {
           INDEX = c + r;
           IAREC = newAddr;
           IC(INDEX) = newAddr;
-          IC(INDEX + 4) = static_cast<int>(len);
+          IC(INDEX + kRecLength) = static_cast<int>(len);
           LEN = static_cast<int>(len);
           return;
         }
@@ -353,21 +363,21 @@ void DSIDAL(int& LEN, long long& INDEX, int& IAREC, int& IERR) {
         const long long c2 = dsLocate(a, 0, "DSIDAL");
         IAREC = (a / 8) * 8 + nextGeneration(a);
         IC(c2) = IAREC;
-        IC(c2 + 4) = static_cast<int>(s);
+        IC(c2 + kRecLength) = static_cast<int>(s);
         DSPAGE(JPDT, IAREC);
         INDEX = c2;
         LEN = static_cast<int>(s);
         return;
       }
       ++visited;
-      a = absAddr(IC(c + 2));
+      a = absAddr(IC(c + kRecNext));
       if (a == head || visited > limit) break;
     }
     DCT(kMXDEL) = static_cast<int>(largest);
   }
   // Fresh space at the end of the used area.
   long long w = DCT(kSZDIR);
-  if (w % 2 != 0) dsRaise(-8, "DSIDAL", {static_cast<int>(w), 2});
+  if (w % 2 != 0) dsRaise(kDsDamagedFile, "DSIDAL", {static_cast<int>(w), 2});
   if (len <= JLNPAG && w % JLNPAG != 0 && w % JLNPAG + len <= JLNPAG) {
     // stays in the current page
   } else {
@@ -376,10 +386,10 @@ void DSIDAL(int& LEN, long long& INDEX, int& IAREC, int& IERR) {
       const int ra = static_cast<int>(w * 8 + 1);
       const long long c = dsLocate(-ra, 0, "DSIDAL");
       IC(c) = ra;
-      IC(c + 1) = -1;
-      IC(c + 2) = -1;
-      IC(c + 3) = 0;
-      IC(c + 4) = static_cast<int>(rest);
+      IC(c + kRecPrevious) = -1;
+      IC(c + kRecNext) = -1;
+      IC(c + kRecTable) = 0;
+      IC(c + kRecLength) = static_cast<int>(rest);
       IC(c + rest - 1) = ra;
       DCT(kSZDIR) = static_cast<int>(w + rest);
       DSIDLB(c, ra);
@@ -387,8 +397,8 @@ void DSIDAL(int& LEN, long long& INDEX, int& IAREC, int& IERR) {
     }
     if (w + len - 1 >= msdir) {
       const std::array<int, 2> v = {static_cast<int>(len), static_cast<int>(msdir)};
-      DSERRMSG(-9, "DSIDAL", v);
-      IERR = -9;
+      DSERRMSG(kDsNoSpace, "DSIDAL", v);
+      IERR = kDsNoSpace;
       return;
     }
     const long long n = (len + JLNPAG - 1) / JLNPAG;
@@ -418,7 +428,7 @@ void DSIDAL(int& LEN, long long& INDEX, int& IAREC, int& IERR) {
   IAREC = static_cast<int>(w * 8 + 1);
   INDEX = dsLocate(-IAREC, 0, "DSIDAL");
   IC(INDEX) = IAREC;
-  IC(INDEX + 4) = static_cast<int>(len);
+  IC(INDEX + kRecLength) = static_cast<int>(len);
   LEN = static_cast<int>(len);
   DSPAGE(JPDT, IAREC);
 }
@@ -428,8 +438,8 @@ void DSIDLB(long long INDEX, int IAREC) {
   long long index = dsPresentIndex(IAREC);
   if (index != INDEX) INDEX = index;
   const long long w = IAREC / 8;
-  const long long s = IC(INDEX + 4);
-  if (s < 2 || w + s > DCT(kSZDIR)) dsRaise(-8, "DSIDLB", {IAREC, static_cast<int>(s)});
+  const long long s = IC(INDEX + kRecLength);
+  if (s < 2 || w + s > DCT(kSZDIR)) dsRaise(kDsDamagedFile, "DSIDLB", {IAREC, static_cast<int>(s)});
   int mergedAddr = IAREC;
   long long mergedIndex = INDEX;
   long long mergedSize = s;
@@ -438,12 +448,12 @@ void DSIDLB(long long INDEX, int IAREC) {
     if (w % JLNPAG != 0) {
       const int t = IC(INDEX - 1);
       const long long tw = absAddr(t) / 8;
-      if (tw >= w || w - tw > w % JLNPAG) dsRaise(-8, "DSIDLB", {t, t});
+      if (tw >= w || w - tw > w % JLNPAG) dsRaise(kDsDamagedFile, "DSIDLB", {t, t});
       const long long pIndex = INDEX - (w - tw);
-      if (IC(pIndex) != t) dsRaise(-8, "DSIDLB", {IC(pIndex), t});
+      if (IC(pIndex) != t) dsRaise(kDsDamagedFile, "DSIDLB", {IC(pIndex), t});
       if (t < 0) {
         const long long ps = IC(pIndex + 4);
-        if (ps != w - tw) dsRaise(-8, "DSIDLB", {t, static_cast<int>(ps)});
+        if (ps != w - tw) dsRaise(kDsDamagedFile, "DSIDLB", {t, static_cast<int>(ps)});
         unlinkFree(-t, pIndex, static_cast<int>(ps), false);
         IC(INDEX) = -IAREC;
         mergedAddr = -t;
@@ -456,10 +466,11 @@ void DSIDLB(long long INDEX, int IAREC) {
     const long long end = mw + mergedSize;
     if (end % JLNPAG != 0 && end != DCT(kSZDIR)) {
       const int h = IC(mergedIndex + mergedSize);
-      if (absAddr(h) / 8 != end) dsRaise(-8, "DSIDLB", {h, static_cast<int>(end)});
+      if (absAddr(h) / 8 != end) dsRaise(kDsDamagedFile, "DSIDLB", {h, static_cast<int>(end)});
       if (h < 0) {
         const long long ns = IC(mergedIndex + mergedSize + 4);
-        if (ns < 2 || end % JLNPAG + ns > JLNPAG) dsRaise(-8, "DSIDLB", {h, static_cast<int>(ns)});
+        if (ns < 2 || end % JLNPAG + ns > JLNPAG)
+          dsRaise(kDsDamagedFile, "DSIDLB", {h, static_cast<int>(ns)});
         unlinkFree(-h, mergedIndex + mergedSize, static_cast<int>(ns), false);
         mergedSize += ns;
         change -= 1;
@@ -474,11 +485,11 @@ void DSIDLB(long long INDEX, int IAREC) {
     IC(mergedIndex + 2) = mergedAddr;
   } else {
     const int head = absAddr(DCT(kIADEL));
-    const int headNext = absAddr(dsBlockWord(head, 2));
+    const int headNext = absAddr(dsBlockWord(head, kRecNext));
     IC(dsPresentIndex(mergedAddr) + 1) = head;
     IC(dsPresentIndex(mergedAddr) + 2) = headNext;
-    dsSetBlockWord(head, 2, mergedAddr);
-    dsSetBlockWord(headNext, 1, mergedAddr);
+    dsSetBlockWord(head, kRecNext, mergedAddr);
+    dsSetBlockWord(headNext, kRecPrevious, mergedAddr);
   }
   DCT(kIADEL) = mergedAddr;
   DCT(kSDDIR) += static_cast<int>(s);
@@ -492,12 +503,12 @@ void DSIRHD(int IDTAB, int LEN, long long INDEX, int IAREC) {
   long long c = dsPresentIndex(IAREC);
   (void)INDEX;
   IC(c) = IAREC;
-  IC(c + 1) = last;
-  IC(c + 2) = -1;
-  IC(c + 3) = IDTAB;
-  IC(c + 4) = LEN;
+  IC(c + kRecPrevious) = last;
+  IC(c + kRecNext) = -1;
+  IC(c + kRecTable) = IDTAB;
+  IC(c + kRecLength) = LEN;
   IC(c + LEN - 1) = IAREC;
-  if (last != -1) dsSetBlockWord(last, 2, IAREC);
+  if (last != -1) dsSetBlockWord(last, kRecNext, IAREC);
   RCA(IDTAB, kIALST) = IAREC;
   if (RCA(IDTAB, kNOREC) <= 0) RCA(IDTAB, kIAFST) = IAREC;
   RCA(IDTAB, kNOREC) += 1;
@@ -506,7 +517,8 @@ void DSIRHD(int IDTAB, int LEN, long long INDEX, int IAREC) {
 
 void DSIRIN(int IDTAB, long long INDEX) {
   const int mxfld = DCT(kMXFLD);
-  for (int f = TAB(IDTAB, kIFFLD), guard = 0; f >= 1 && f <= mxfld && guard <= mxfld; f = FLD(f, kINFLD), ++guard) {
+  for (int f = TAB(IDTAB, kIFFLD), guard = 0; f >= 1 && f <= mxfld && guard <= mxfld;
+       f = FLD(f, kINFLD), ++guard) {
     if (FLD(f, kIDTBF) != IDTAB) continue;
     const int kind = FLD(f, kKDFLD);
     const long long o = FLD(f, kIOFLD);
@@ -526,11 +538,11 @@ void DSIRCD(int IDTAB, long long INDEX, int IAREC) {
   Pin pin(IAREC);
   const long long c = dsPresentIndex(IAREC);
   (void)INDEX;
-  if (IC(c + 3) != IDTAB) dsRaise(-76, "DSIRCD", {IDTAB, IAREC, IC(c + 3)});
-  const int prev = IC(c + 1);
-  const int next = IC(c + 2);
+  if (IC(c + kRecTable) != IDTAB) dsRaise(kDsWrongTable, "DSIRCD", {IDTAB, IAREC, IC(c + kRecTable)});
+  const int prev = IC(c + kRecPrevious);
+  const int next = IC(c + kRecNext);
   RCA(IDTAB, kNOREC) -= 1;
-  RCA(IDTAB, kSZREC) -= IC(c + 4);
+  RCA(IDTAB, kSZREC) -= IC(c + kRecLength);
   RCA(IDTAB, kNDREC) += 1;
   if (RCA(IDTAB, kNOREC) <= 0) {
     RCA(IDTAB, kNOREC) = 0;
@@ -541,8 +553,8 @@ void DSIRCD(int IDTAB, long long INDEX, int IAREC) {
   } else if (RCA(IDTAB, kIALST) == IAREC) {
     RCA(IDTAB, kIALST) = prev;
   }
-  if (prev != -1) dsSetBlockWord(prev, 2, next);
-  if (next != -1) dsSetBlockWord(next, 1, prev);
+  if (prev != -1) dsSetBlockWord(prev, kRecNext, next);
+  if (next != -1) dsSetBlockWord(next, kRecPrevious, prev);
 }
 
 void DSRECN(int IDTAB, int& IAREC, int& IERR) {
@@ -550,23 +562,26 @@ void DSRECN(int IDTAB, int& IAREC, int& IERR) {
   IERR = 0;
   int e = 0;
   if (dsCheckLevel() >= 5) DSICTB(1, IDTAB, e);
-  if (IC(kCCDIR) < 1 || IDTAB < 1 || IDTAB > DCT(kMXTAB)) dsRaise(-36, "DSRECN", {IDTAB, DCT(kMXTAB)});
-  if (TAB(IDTAB, kILTAB) < 0) dsRaise(-81, "DSRECN", {IDTAB});
+  if (IC(kCCDIR) < 1 || IDTAB < 1 || IDTAB > DCT(kMXTAB))
+    dsRaise(kDsTableOutOfRange, "DSRECN", {IDTAB, DCT(kMXTAB)});
+  if (TAB(IDTAB, kILTAB) < 0) dsRaise(kDsUseDSRECV, "DSRECN", {IDTAB});
   createRecord(IDTAB, dsRecordWords(TAB(IDTAB, kILTAB)), {}, IAREC, IERR);
 }
 
-void DSRECV(int IDTAB, int NVFLD, std::span<const int> ASZFLD, std::span<const int> AIDFLD, int& IAREC, int& IERR) {
+void DSRECV(int IDTAB, int NVFLD, std::span<const int> ASZFLD, std::span<const int> AIDFLD, int& IAREC,
+            int& IERR) {
   IAREC = -1;
   IERR = 0;
   int e = 0;
   if (dsCheckLevel() >= 5) DSICTB(1, IDTAB, e);
-  if (IC(kCCDIR) < 1 || IDTAB < 1 || IDTAB > DCT(kMXTAB)) dsRaise(-36, "DSRECV", {IDTAB, DCT(kMXTAB)});
+  if (IC(kCCDIR) < 1 || IDTAB < 1 || IDTAB > DCT(kMXTAB))
+    dsRaise(kDsTableOutOfRange, "DSRECV", {IDTAB, DCT(kMXTAB)});
   const int iltab = TAB(IDTAB, kILTAB);
-  if (iltab > 0) dsRaise(-82, "DSRECV", {IDTAB});
+  if (iltab > 0) dsRaise(kDsUseDSRECN, "DSRECV", {IDTAB});
   // The counts are bounded by the caller's arrays whatever the check level.
   if (NVFLD < 0 || NVFLD > static_cast<int>(ASZFLD.size()) || NVFLD > static_cast<int>(AIDFLD.size()) ||
       NVFLD != TAB(IDTAB, kIVFLD))
-    dsRaise(-86, "DSRECV", {NVFLD, TAB(IDTAB, kIVFLD)});
+    dsRaise(kDsBadCount, "DSRECV", {NVFLD, TAB(IDTAB, kIVFLD)});
   std::vector<VarPart> parts;
   long long pos = -static_cast<long long>(iltab);
   const long long limit = 4LL * MSDIR(IC(kCCDIR));
@@ -575,11 +590,11 @@ void DSRECV(int IDTAB, int NVFLD, std::span<const int> ASZFLD, std::span<const i
     const int size = ASZFLD[static_cast<std::size_t>(k)];
     DSICFL(1, f, e);
     const int kind = FLD(f, kKDFLD);
-    if (!dsIsVariableKind(kind)) dsRaise(-83, "DSRECV", {f});
-    if (FLD(f, kIDTBF) != IDTAB) dsRaise(-84, "DSRECV", {f, IDTAB});
-    if (size < 0) dsRaise(-85, "DSRECV", {k + 1, size, f});
+    if (!dsIsVariableKind(kind)) dsRaise(kDsNotVariable, "DSRECV", {f});
+    if (FLD(f, kIDTBF) != IDTAB) dsRaise(kDsFieldNotInTable, "DSRECV", {f, IDTAB});
+    if (size < 0) dsRaise(kDsBadSize, "DSRECV", {k + 1, size, f});
     for (int m = 0; m < k; ++m)
-      if (AIDFLD[static_cast<std::size_t>(m)] == f) dsRaise(-87, "DSRECV", {f, m + 1, k + 1});
+      if (AIDFLD[static_cast<std::size_t>(m)] == f) dsRaise(kDsRepeatedField, "DSRECV", {f, m + 1, k + 1});
     const long long align = kind == JDARV ? 8 : 4;
     pos = (pos + align - 1) / align * align;
     const long long descByte = static_cast<long long>(FLD(f, kIOFLD)) * dsKindAlign(kind);
@@ -587,8 +602,8 @@ void DSRECV(int IDTAB, int NVFLD, std::span<const int> ASZFLD, std::span<const i
     pos += 4 * partWords(kind, size, FLD(f, kLSFLD));
     if (pos > limit) {
       const std::array<int, 2> v = {INT_MAX, static_cast<int>(MSDIR(IC(kCCDIR)))};
-      DSERRMSG(-9, "DSIDAL", v);
-      IERR = -9;
+      DSERRMSG(kDsNoSpace, "DSIDAL", v);
+      IERR = kDsNoSpace;
       return;
     }
   }
@@ -598,7 +613,7 @@ void DSRECV(int IDTAB, int NVFLD, std::span<const int> ASZFLD, std::span<const i
 
 void DSRECT(int IAREC, int& IDTAB) {
   const int level = dsCheckLevel();
-  if (level < 1 || level > 5) dsRaise(-2, "DSRECT", {});
+  if (level < 1 || level > 5) dsRaise(kDsInternal, "DSRECT", {});
   if (IAREC <= 0 || IC(kCCDIR) < 1 || IAREC / 8 >= DCT(kSZDIR)) {
     int e = 0;
     DSICAD(0, IAREC, e);
@@ -620,23 +635,25 @@ bool DSRECOK(int IAREC, int IDTAB) {
   const long long c = DSIADR(a, 0, 0);
   if (c < 1) return false;
   if (!liveHeader(c, IAREC)) return false;
-  return !(IDTAB > 0 && IC(c + 3) != IDTAB);
+  return !(IDTAB > 0 && IC(c + kRecTable) != IDTAB);
 }
 
 void DSNREC(int IDTAB, int& N) {
   int e = 0;
   if (dsCheckLevel() >= 5) DSICTB(1, IDTAB, e);
-  if (IC(kCCDIR) < 1 || IDTAB < 1 || IDTAB > DCT(kMXTAB)) dsRaise(-36, "DSNREC", {IDTAB, DCT(kMXTAB)});
+  if (IC(kCCDIR) < 1 || IDTAB < 1 || IDTAB > DCT(kMXTAB))
+    dsRaise(kDsTableOutOfRange, "DSNREC", {IDTAB, DCT(kMXTAB)});
   N = RCA(IDTAB, kNOREC);
 }
 
 void DSADAD(int IDTAB, int JDIRCT, int& IAREC) {
   const int level = dsCheckLevel();
-  if (level < 1 || level > 5) dsRaise(-2, "DSADAD", {});
+  if (level < 1 || level > 5) dsRaise(kDsInternal, "DSADAD", {});
   int e = 0;
   if (level >= 5) DSICTB(1, IDTAB, e);
-  if (IC(kCCDIR) < 1 || IDTAB < 1 || IDTAB > DCT(kMXTAB)) dsRaise(-36, "DSADAD", {IDTAB, DCT(kMXTAB)});
-  if (JDIRCT != JALLNX && JDIRCT != JALLPV) dsRaise(-89, "DSADAD", {JDIRCT});
+  if (IC(kCCDIR) < 1 || IDTAB < 1 || IDTAB > DCT(kMXTAB))
+    dsRaise(kDsTableOutOfRange, "DSADAD", {IDTAB, DCT(kMXTAB)});
+  if (JDIRCT != JALLNX && JDIRCT != JALLPV) dsRaise(kDsBadDirection, "DSADAD", {JDIRCT});
   if (IAREC == -1) {
     IAREC = RCA(IDTAB, JDIRCT == JALLNX ? kIAFST : kIALST);
     return;
@@ -649,10 +666,11 @@ void DSADAD(int IDTAB, int JDIRCT, int& IAREC) {
 void DSRECD(int IDTAB, int IAREC) {
   dsRequireWritable("DSRECD");
   const int level = dsCheckLevel();
-  if (level < 1 || level > 5) dsRaise(-2, "DSRECD", {});
+  if (level < 1 || level > 5) dsRaise(kDsInternal, "DSRECD", {});
   int e = 0;
   if (level >= 5) DSICTB(1, IDTAB, e);
-  if (IC(kCCDIR) < 1 || IDTAB < 1 || IDTAB > DCT(kMXTAB)) dsRaise(-36, "DSRECD", {IDTAB, DCT(kMXTAB)});
+  if (IC(kCCDIR) < 1 || IDTAB < 1 || IDTAB > DCT(kMXTAB))
+    dsRaise(kDsTableOutOfRange, "DSRECD", {IDTAB, DCT(kMXTAB)});
   // The record's header is trusted below, so it is always checked.
   DSICAD(IDTAB, IAREC, e);
   Pin pin(IAREC);
@@ -748,7 +766,8 @@ void dsGetInts(int IDTAB, int IAREC, int IDFLD, std::span<int> values) {
   DSICAD(IDTAB, IAREC, e);
   const long long c = dsLocate(IAREC, 0, "DSXIA1");
   const long long o = FLD(IDFLD, kIOFLD);
-  const long long n = std::min<long long>(static_cast<long long>(values.size()), FLD(IDFLD, kLAFLD) < 1 ? 1 : FLD(IDFLD, kLAFLD));
+  const long long n = std::min<long long>(static_cast<long long>(values.size()),
+                                          FLD(IDFLD, kLAFLD) < 1 ? 1 : FLD(IDFLD, kLAFLD));
   for (long long k = 0; k < n; ++k) values[static_cast<std::size_t>(k)] = IC(c + o + k);
 }
 

@@ -15,6 +15,17 @@
 
 namespace kestra {
 
+// The header words of a record and of a free block, counted from its first
+// word; the trailer is the last word (LEN - 1).
+enum RecordWord : int {
+  kRecAddress = 0,   // IAREC (free block: -IAREC)
+  kRecPrevious = 1,  // previous record of the table (free block: previous free block)
+  kRecNext = 2,      // next record of the table (free block: next free block)
+  kRecTable = 3,     // IDTAB (free block: 0)
+  kRecLength = 4,    // LEN, the words of the block
+  kRecFields = 5,    // the first field word
+};
+
 void DSRECN(int IDTAB, int& IAREC, int& IERR);
 // The number of records of table IDTAB.
 void DSNREC(int IDTAB, int& N);
@@ -24,7 +35,8 @@ void DSNREC(int IDTAB, int& N);
 void DSADAD(int IDTAB, int JDIRCT, int& IAREC);
 // Deletes the record (its dynamic arrays are not freed: DSRECDD does that).
 void DSRECD(int IDTAB, int IAREC);
-void DSRECV(int IDTAB, int NVFLD, std::span<const int> ASZFLD, std::span<const int> AIDFLD, int& IAREC, int& IERR);
+void DSRECV(int IDTAB, int NVFLD, std::span<const int> ASZFLD, std::span<const int> AIDFLD, int& IAREC,
+            int& IERR);
 void DSRECT(int IAREC, int& IDTAB);
 bool DSRECOK(int IAREC, int IDTAB);
 void DSRECDD(int IDTAB, int IAREC);

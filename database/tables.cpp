@@ -62,16 +62,44 @@ long long dsKindBytes(int k, int LAFLD, int LSFLD) {
   const long long la = LAFLD < 1 ? 1 : LAFLD;
   const long long sw = 4 * (((LSFLD < 1 ? 1 : static_cast<long long>(LSFLD)) + 3) / 4);
   switch (k) {
-    case JIVAR: case JAVAR: case JRVAR: case JIKEY: case JAKEY: return 4;
-    case JIARF: case JAARF: case JRARF: case JIAKY: case JIAK2: case JAAKY: case JAAK2: return 4 * la;
-    case JIARV: case JAARV: case JRARV: case JCVAV: case JCAVF: return 12;
-    case JIARD: case JAARD: case JRARD: case JDARD: return 8;
-    case JDVAR: return 8;
-    case JDARF: return 8 * la;
-    case JDARV: return 24;
-    case JCVAF: case JCKEY: return sw;
-    case JCAFF: return sw * la;
-    default: return 4;
+    case JIVAR:
+    case JAVAR:
+    case JRVAR:
+    case JIKEY:
+    case JAKEY:
+      return 4;
+    case JIARF:
+    case JAARF:
+    case JRARF:
+    case JIAKY:
+    case JIAK2:
+    case JAAKY:
+    case JAAK2:
+      return 4 * la;
+    case JIARV:
+    case JAARV:
+    case JRARV:
+    case JCVAV:
+    case JCAVF:
+      return 12;
+    case JIARD:
+    case JAARD:
+    case JRARD:
+    case JDARD:
+      return 8;
+    case JDVAR:
+      return 8;
+    case JDARF:
+      return 8 * la;
+    case JDARV:
+      return 24;
+    case JCVAF:
+    case JCKEY:
+      return sw;
+    case JCAFF:
+      return sw * la;
+    default:
+      return 4;
   }
 }
 
@@ -91,7 +119,7 @@ void dsResetDynamicKinds() { g_dynamicKind.fill(-1); }
 
 void DSTAB(int& IDTAB, std::string_view NMTAB, int INIST, std::string_view TXTAB) {
   const int slot = IC(kCCDIR);
-  if (slot < 1) DSERRMSG(-71, "DSTAB ", {});
+  if (slot < 1) DSERRMSG(kDsNoCurrent, "DSTAB ", {});
   const int mxtab = DCT(kMXTAB);
   int ierr = 0;
   if (dsCheckLevel() >= 5 && PMDIR(slot) == JPARAM) {
@@ -99,18 +127,18 @@ void DSTAB(int& IDTAB, std::string_view NMTAB, int INIST, std::string_view TXTAB
     DSICTB(mode, IDTAB, ierr);
     if (ierr != 0) countError();
   }
-  if (INIST != JINIT && INIST != JNONE) report(-34, "DSTAB ", {INIST, IDTAB});
+  if (INIST != JINIT && INIST != JNONE) report(kDsBadInist, "DSTAB ", {INIST, IDTAB});
   bool confirm = false;
   if (PMDIR(slot) == JPARAM || IDTAB != 0) {
     if (IDTAB < 1 || IDTAB > mxtab) {
-      if (ierr == 0) report(-31, "DSTAB ", {IDTAB, mxtab});
+      if (ierr == 0) report(kDsTableRange, "DSTAB ", {IDTAB, mxtab});
       return;
     }
     if (TAB(IDTAB, kICODE) != 0) {
       if (sameName(IC(kOFTAB) + 29LL * IDTAB + kNMTAB, 4, NMTAB)) {
         confirm = true;
       } else {
-        report(-54, "DSTAB ", {0, 0, IDTAB}, "NMTAB of IKTAB");
+        report(kDsFieldChanged, "DSTAB ", {0, 0, IDTAB}, "NMTAB of IKTAB");
       }
     }
   } else {
@@ -123,7 +151,7 @@ void DSTAB(int& IDTAB, std::string_view NMTAB, int INIST, std::string_view TXTAB
       for (int t = 1; t <= mxtab && found == 0; ++t)
         if (TAB(t, kICODE) == 0) found = t;
       if (found == 0) {
-        report(-31, "DSTAB ", {mxtab + 1, mxtab});
+        report(kDsTableRange, "DSTAB ", {mxtab + 1, mxtab});
         return;
       }
     }
@@ -147,8 +175,9 @@ void DSTAB(int& IDTAB, std::string_view NMTAB, int INIST, std::string_view TXTAB
     icPackText(IC(kOFTAB) + 29LL * IDTAB + kNMTAB, 4, NMTAB);
     for (int k : {kIAFST, kIALST, kISKEY, kIATBL, kIATB2}) RCA(IDTAB, k) = -1;
   } else {
-    if (INIST != TAB(IDTAB, kINIST)) report(-34, "DSTAB ", {INIST, IDTAB});
-    if (TAB(IDTAB, kICODE) != JAPPL) report(-35, "DSTAB ", {JAPPL, TAB(IDTAB, kICODE), IDTAB}, "ICODE");
+    if (INIST != TAB(IDTAB, kINIST)) report(kDsBadInist, "DSTAB ", {INIST, IDTAB});
+    if (TAB(IDTAB, kICODE) != JAPPL)
+      report(kDsTableChanged, "DSTAB ", {JAPPL, TAB(IDTAB, kICODE), IDTAB}, "ICODE");
     // New fields of a confirmed table are linked after its last field.
     int last = 0;
     for (int f = TAB(IDTAB, kIFFLD), guard = 0; f >= 1 && f <= DCT(kMXFLD) && guard <= DCT(kMXFLD); ++guard) {
@@ -163,7 +192,7 @@ void DSTAB(int& IDTAB, std::string_view NMTAB, int INIST, std::string_view TXTAB
 void DSFLD(int& IDFLD, std::string_view NMFLD, int KDFLD, int& IKTAB, int LBLCK, int LAFLD, int LSFLD,
            std::string_view TXFLD) {
   const int slot = IC(kCCDIR);
-  if (slot < 1) DSERRMSG(-71, "DSFLD ", {});
+  if (slot < 1) DSERRMSG(kDsNoCurrent, "DSFLD ", {});
   const int mxtab = DCT(kMXTAB);
   const int mxfld = DCT(kMXFLD);
   const int idtbc = DCT(kIDTBC);
@@ -174,11 +203,11 @@ void DSFLD(int& IDFLD, std::string_view NMFLD, int KDFLD, int& IKTAB, int LBLCK,
     if (ierr != 0) countError();
   }
   if (idtbc < 1 || idtbc > mxtab) {
-    if (ierr == 0) report(-44, "DSFLD ", {});
+    if (ierr == 0) report(kDsNoTableYet, "DSFLD ", {});
     return;
   }
   if (KDFLD < 101 || KDFLD > 127) {
-    report(-45, "DSFLD ", {KDFLD, IDFLD});
+    report(kDsBadFieldKind, "DSFLD ", {KDFLD, IDFLD});
     return;
   }
   const bool keyed = dsIsKeyKind(KDFLD) || dsIsDynamicKind(KDFLD);
@@ -192,48 +221,48 @@ void DSFLD(int& IDFLD, std::string_view NMFLD, int KDFLD, int& IKTAB, int LBLCK,
       if (e != 0) countError();
     }
     if (LBLCK < 2) {
-      report(-46, "DSFLD ", {LBLCK, IDFLD});
+      report(kDsBlockTooSmall, "DSFLD ", {LBLCK, IDFLD});
       lblck = 2;
     }
     if (lblck > JLNPAG - 6) lblck = JLNPAG - 6;
   } else {
-    if (IKTAB != JNONE) report(-47, "DSFLD ", {IKTAB, IDFLD});
-    if (LBLCK != JNONE) report(-48, "DSFLD ", {LBLCK, IDFLD});
+    if (IKTAB != JNONE) report(kDsIndexTableGiven, "DSFLD ", {IKTAB, IDFLD});
+    if (LBLCK != JNONE) report(kDsBlockGiven, "DSFLD ", {LBLCK, IDFLD});
     lblck = JNONE;
   }
   if (dsIsFixedArrayKind(KDFLD)) {
     if (LAFLD < 1) {
-      report(-49, "DSFLD ", {LAFLD, IDFLD});
+      report(kDsArrayTooShort, "DSFLD ", {LAFLD, IDFLD});
       lafld = 1;
     }
   } else {
-    if (LAFLD != JNONE) report(-50, "DSFLD ", {LAFLD, IDFLD});
+    if (LAFLD != JNONE) report(kDsArrayGiven, "DSFLD ", {LAFLD, IDFLD});
     lafld = JNONE;
   }
   if (KDFLD == JCKEY && (LSFLD < 1 || LSFLD > JMXCKY)) {
-    report(-51, "DSFLD ", {LSFLD, JMXCKY, IDFLD});
+    report(kDsKeyTextRange, "DSFLD ", {LSFLD, JMXCKY, IDFLD});
     lsfld = LSFLD < 1 ? 1 : JMXCKY;
   } else if (dsIsStringKind(KDFLD)) {
     if (LSFLD < 1) {
-      report(-52, "DSFLD ", {LSFLD, IDFLD});
+      report(kDsTextTooShort, "DSFLD ", {LSFLD, IDFLD});
       lsfld = 1;
     }
   } else {
-    if (LSFLD != JNONE) report(-53, "DSFLD ", {LSFLD, IDFLD});
+    if (LSFLD != JNONE) report(kDsTextGiven, "DSFLD ", {LSFLD, IDFLD});
     lsfld = JNONE;
   }
   // Numbering.
   bool confirm = false;
   if (PMDIR(slot) == JPARAM || IDFLD != 0) {
     if (IDFLD < 1 || IDFLD > mxfld) {
-      if (ierr == 0) report(-55, "DSFLD ", {IDFLD, mxfld});
+      if (ierr == 0) report(kDsFieldRange, "DSFLD ", {IDFLD, mxfld});
       return;
     }
     if (FLD(IDFLD, kKDFLD) != 0) {
       if (sameName(IC(kOFFLD) + 31LL * IDFLD + kNMFLD, 4, NMFLD)) {
         confirm = true;
       } else {
-        report(-54, "DSFLD ", {0, 0, IDFLD}, "NMFLD of IDFLD");
+        report(kDsFieldChanged, "DSFLD ", {0, 0, IDFLD}, "NMFLD of IDFLD");
       }
     }
   } else {
@@ -246,7 +275,7 @@ void DSFLD(int& IDFLD, std::string_view NMFLD, int KDFLD, int& IKTAB, int LBLCK,
       for (int f = 1; f <= mxfld && found == 0; ++f)
         if (FLD(f, kKDFLD) == 0) found = f;
       if (found == 0) {
-        report(-55, "DSFLD ", {mxfld + 1, mxfld});
+        report(kDsFieldRange, "DSFLD ", {mxfld + 1, mxfld});
         return;
       }
     }
@@ -254,7 +283,7 @@ void DSFLD(int& IDFLD, std::string_view NMFLD, int KDFLD, int& IKTAB, int LBLCK,
   }
   if (confirm) {
     auto compare = [&](std::string_view what, int now, int old) {
-      if (now != old) report(-54, "DSFLD ", {now, old, IDFLD}, what);
+      if (now != old) report(kDsFieldChanged, "DSFLD ", {now, old, IDFLD}, what);
     };
     compare("KDFLD", KDFLD, FLD(IDFLD, kKDFLD));
     compare("IDTBC", idtbc, FLD(IDFLD, kIDTBF));
@@ -263,7 +292,7 @@ void DSFLD(int& IDFLD, std::string_view NMFLD, int KDFLD, int& IKTAB, int LBLCK,
     if (keyed) {
       const int stored = FLD(IDFLD, kIKTAB);
       if (stored >= 1 && stored <= mxtab && !sameName(IC(kOFTAB) + 29LL * stored + kNMTAB, 4, NMFLD))
-        report(-54, "DSFLD ", {0, 0, IDFLD}, "NMTAB of IKTAB");
+        report(kDsFieldChanged, "DSFLD ", {0, 0, IDFLD}, "NMTAB of IKTAB");
       if (PMDIR(slot) == JCOMON && IKTAB == 0) IKTAB = stored;
       compare("IKTAB", IKTAB, stored);
       compare("LBLCK", lblck, FLD(IDFLD, kLBLCK));
@@ -275,22 +304,22 @@ void DSFLD(int& IDFLD, std::string_view NMFLD, int KDFLD, int& IKTAB, int LBLCK,
   if (keyed) {
     if (PMDIR(slot) == JPARAM || IKTAB != 0) {
       if (IKTAB < 1 || IKTAB > mxtab) {
-        report(-31, "DSFLD ", {IKTAB, mxtab});
+        report(kDsTableRange, "DSFLD ", {IKTAB, mxtab});
         return;
       }
-      if (TAB(IKTAB, kICODE) != 0) report(-32, "DSFLD ", {IKTAB});
+      if (TAB(IKTAB, kICODE) != 0) report(kDsTableDefined, "DSFLD ", {IKTAB});
       iktab = IKTAB;
     } else {
       int found = 0;
       for (int t = 1; t <= mxtab && found == 0; ++t)
         if (TAB(t, kICODE) != 0 && sameName(IC(kOFTAB) + 29LL * t + kNMTAB, 4, NMFLD)) found = t;
       if (found != 0) {
-        report(-54, "DSFLD ", {0, 0, IDFLD}, "NMTAB of IKTAB");
+        report(kDsFieldChanged, "DSFLD ", {0, 0, IDFLD}, "NMTAB of IKTAB");
       } else {
         for (int t = 1; t <= mxtab && found == 0; ++t)
           if (TAB(t, kICODE) == 0 && t != idtbc) found = t;
         if (found == 0) {
-          report(-31, "DSFLD ", {mxtab + 1, mxtab});
+          report(kDsTableRange, "DSFLD ", {mxtab + 1, mxtab});
           return;
         }
       }
@@ -371,12 +400,25 @@ void DSFLDL(int IDTAB, int IAREC, int IDFLD, int& LADEC, int& LAUSE, int& LSDEC,
   const int ls = FLD(IDFLD, kLSFLD);
   LADEC = LAUSE = LSDEC = LSUSE = JNONE;
   switch (kind) {
-    case JIVAR: case JIKEY: case JAVAR: case JAKEY: case JRVAR: case JDVAR:
+    case JIVAR:
+    case JIKEY:
+    case JAVAR:
+    case JAKEY:
+    case JRVAR:
+    case JDVAR:
       break;
-    case JIARF: case JIAKY: case JIAK2: case JAARF: case JAAKY: case JAAK2: case JRARF: case JDARF:
+    case JIARF:
+    case JIAKY:
+    case JIAK2:
+    case JAARF:
+    case JAAKY:
+    case JAAK2:
+    case JRARF:
+    case JDARF:
       LADEC = LAUSE = la;
       break;
-    case JIARV: case JAARV:
+    case JIARV:
+    case JAARV:
       LADEC = IC(c + o);
       LAUSE = IC(c + o + 1);
       break;
@@ -388,7 +430,8 @@ void DSFLDL(int IDTAB, int IAREC, int IDFLD, int& LADEC, int& LAUSE, int& LSDEC,
       LADEC = static_cast<int>(std::llround(icDouble(c + 2 * o)));
       LAUSE = static_cast<int>(std::llround(icDouble(c + 2 * o + 2)));
       break;
-    case JCVAF: case JCKEY:
+    case JCVAF:
+    case JCKEY:
       LSDEC = LSUSE = ls;
       break;
     case JCVAV:
@@ -406,7 +449,7 @@ void DSFLDL(int IDTAB, int IAREC, int IDFLD, int& LADEC, int& LAUSE, int& LSDEC,
       break;
     default: {
       const std::array<int, 2> v = {kind, IDFLD};
-      DSERRMSG(-110, "DSFLDL", v);
+      DSERRMSG(kDsKindNotImplemented, "DSFLDL", v);
     }
   }
 }

@@ -219,7 +219,8 @@ TEST_F(DatabaseJournalTest, KilledWritersNeverLoseSavedRecords) {
   int restoredMidSave = 0;
   for (int kill = 0; kill <= kills; ++kill) {
     const unsigned seed = 1000u + static_cast<unsigned>(kill);
-    const long long crashAt = kill == 0 ? 0 : 1 + static_cast<long long>(pointRng() % static_cast<unsigned>(span));
+    const long long crashAt =
+        kill == 0 ? 0 : 1 + static_cast<long long>(pointRng() % static_cast<unsigned>(span));
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     std::fflush(nullptr);
@@ -399,7 +400,8 @@ TEST_F(DatabaseLockTest, SecondWriterIsRefusedInAnyProcess) {
   const std::string before = fileBytes(path("db.dat"));
   // Another process: writing and reading are both refused while this one writes.
   for (int dosta : {JOLDRW, JOLDR}) {
-    const ChildResult r = inChild([&] { return openFile(dosta, 0, kUnit + 1) == platform::IOS_FILE_LOCKED ? 0 : 1; });
+    const ChildResult r =
+        inChild([&] { return openFile(dosta, 0, kUnit + 1) == platform::IOS_FILE_LOCKED ? 0 : 1; });
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("Failed to OPEN DATABASE file"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(path("db.dat")), std::string::npos) << r.err;
@@ -450,7 +452,8 @@ TEST_F(DatabaseLockTest, ReadersShareAndNeverChangeTheFile) {
   });
   EXPECT_EQ(reader.code, 0) << reader.err;
   // A writer is refused while a reader has the file.
-  const ChildResult writer = inChild([&] { return openFile(JOLDRW, 0, kUnit + 1) == platform::IOS_FILE_LOCKED ? 0 : 1; });
+  const ChildResult writer =
+      inChild([&] { return openFile(JOLDRW, 0, kUnit + 1) == platform::IOS_FILE_LOCKED ? 0 : 1; });
   EXPECT_EQ(writer.code, 0) << writer.err;
   closeFile();
   EXPECT_EQ(fileBytes(path("db.dat")), before);

@@ -162,20 +162,22 @@ TEST_F(DsTest, IterationStopsAtTheFirstRecord) {
   create(s, "B");
   std::vector<int> modes;
   int istat = 0;
-  DSITER(s.tab, s.name, JNONE, JALLNX,
-         [&](int mode, int, int, int& st) {
-           modes.push_back(mode);
-           if (mode == 2) st = -1;
-         },
-         istat);
+  DSITER(
+      s.tab, s.name, JNONE, JALLNX,
+      [&](int mode, int, int, int& st) {
+        modes.push_back(mode);
+        if (mode == 2) st = -1;
+      },
+      istat);
   EXPECT_EQ(istat, -1);
   EXPECT_EQ(modes, (std::vector<int>{1, 2, 3}));
   std::vector<int> seen;
-  DSITER(s.tab, JNONE, JNONE, JALLPV,
-         [&](int mode, int, int a, int&) {
-           if (mode == 2) seen.push_back(a);
-         },
-         istat);
+  DSITER(
+      s.tab, JNONE, JNONE, JALLPV,
+      [&](int mode, int, int a, int&) {
+        if (mode == 2) seen.push_back(a);
+      },
+      istat);
   EXPECT_EQ(istat, 0);
   EXPECT_EQ(seen.size(), 2u);
 }
@@ -190,7 +192,8 @@ TEST_F(DsTest, SearchArgumentChecksAreFatal) {
   EXPECT_EXIT(DSFINDC(s.tab, s.name, "SHORT", ix, a), ::testing::ExitedWithCode(1),
               "Length of used character KEY variable =        5");
   EXPECT_EXIT(DSFINDI(s.tab, s.name, 3, ix, a), ::testing::ExitedWithCode(1), "is not an integer KEY");
-  EXPECT_EXIT(DSADIX(s.tab, s.name, JNONE, 2, a), ::testing::ExitedWithCode(1), "IXKEY =        2 is out of range");
+  EXPECT_EXIT(DSADIX(s.tab, s.name, JNONE, 2, a), ::testing::ExitedWithCode(1),
+              "IXKEY =        2 is out of range");
 }
 
 // Checks the allocator's invariants by walking every block of the data space
@@ -241,7 +244,8 @@ void checkAllocator() {
   text << in.rdbuf();
   const std::string dump = text.str();
   ASSERT_NE(dump.find("VIRTUAL DATA ARRAY"), std::string::npos);
-  for (const char* bad : {"HEAD-ADR", "ALLO-LEN", "TAIL-ADR"}) ASSERT_EQ(dump.find(bad), std::string::npos) << bad;
+  for (const char* bad : {"HEAD-ADR", "ALLO-LEN", "TAIL-ADR"})
+    ASSERT_EQ(dump.find(bad), std::string::npos) << bad;
 }
 
 struct Reference {

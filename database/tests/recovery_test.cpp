@@ -60,7 +60,9 @@ Layout layoutOf(const std::string& name) {
 }
 
 // File word of position K of directory 1's control area.
-long long controlWord(const Layout& l, long long k) { return (static_cast<long long>(l.dbdir) - 1) * 4096 + 1 + k; }
+long long controlWord(const Layout& l, long long k) {
+  return (static_cast<long long>(l.dbdir) - 1) * 4096 + 1 + k;
+}
 
 struct ChildResult {
   bool exited = false;
@@ -298,12 +300,8 @@ TEST_F(RecoveryTest, DamagedRecordsStopWithADatabaseError) {
     std::int32_t value;
   };
   const std::vector<Case> cases = {
-      {"record length", 4, 1 << 30},
-      {"record length small", 4, 3},
-      {"next link", 2, 0x7ffffff1},
-      {"record address", 0, 12345},
-      {"table number", 3, 9999},
-      {"trailer", 11, 77},
+      {"record length", 4, 1 << 30}, {"record length small", 4, 3}, {"next link", 2, 0x7ffffff1},
+      {"record address", 0, 12345},  {"table number", 3, 9999},     {"trailer", 11, 77},
   };
   for (const Case& c : cases) {
     const std::int32_t old = readWord(good, pageWord + c.offset);
@@ -324,8 +322,9 @@ TEST_F(RecoveryTest, DamagedRecordsStopWithADatabaseError) {
       exercise();
     });
     EXPECT_TRUE(r.exited) << c.what;
-    EXPECT_TRUE(r.code == 0 || (r.code == 1 && r.err.find("%DS--------") != std::string::npos)) << c.what << "\n"
-                                                                                              << r.err;
+    EXPECT_TRUE(r.code == 0 || (r.code == 1 && r.err.find("%DS--------") != std::string::npos))
+        << c.what << "\n"
+        << r.err;
     EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
     writeWord(good, pageWord + c.offset, old);
@@ -348,9 +347,12 @@ TEST_F(RecoveryTest, RandomDamageNeverCrashes) {
     std::filesystem::copy_file(good, name, std::filesystem::copy_options::overwrite_existing);
     for (int k = 0; k < 12; ++k) {
       // Damage the control area and the data pages, where sizes and links live.
-      const long long w = rng() % 2 == 0 ? controlFirst + static_cast<long long>(rng() % (l.szddt + 10))
-                                         : controlFirst + 4096LL * 3 + static_cast<long long>(rng() % (words - controlFirst - 4096 * 3));
-      const std::int32_t v = rng() % 3 == 0 ? static_cast<std::int32_t>(rng()) : static_cast<std::int32_t>(rng() % 70000) - 5;
+      const long long w =
+          rng() % 2 == 0
+              ? controlFirst + static_cast<long long>(rng() % (l.szddt + 10))
+              : controlFirst + 4096LL * 3 + static_cast<long long>(rng() % (words - controlFirst - 4096 * 3));
+      const std::int32_t v =
+          rng() % 3 == 0 ? static_cast<std::int32_t>(rng()) : static_cast<std::int32_t>(rng() % 70000) - 5;
       writeWord(name, w, v);
     }
     const ChildResult r = openAndExercise(name);
@@ -363,7 +365,6 @@ TEST_F(RecoveryTest, RandomDamageNeverCrashes) {
   EXPECT_GT(refused + stopped, 0);
   (void)ran;
 }
-
 
 // Damage of the kinds a journal and variable-length counts bring: a
 // garbage journal, a journal with damaged records, and stored counts no
