@@ -71,7 +71,9 @@ void GTVPIN(int rec, std::span<int> refs, std::span<double> values, std::span<in
   const bool constant = t == "CONSTANT";
   const std::string variable = nameOf(rec);
   if (refs.size() < 2 * uz(nval) || values.size() < uz(nval) || sens.size() < uz(nval)) {
-    MSGMISUSE("GTVPIN", "too little room for the input parameters:", nval);
+    MSGPUT("GTVPIN: too little room for the input parameters:");
+    MSGADDINT(1, nval);
+    MSGUSE(5);
     status = 1;
     return;
   }
