@@ -121,9 +121,12 @@ void databaseText(const UserKind& k, std::string_view CODE, int FUNCNO, int S, s
   if (!fnIsRecordOf(table, FUNCNO)) return illegalFunction(k.dbText, k.illegal, STATUS);
   if (code == "FUNCNAME") return putText(TEXT, trimBlanks(fnGetText(table + ".NAME", FUNCNO, 12)));
   if (code == "FUNCDESC") return putText(TEXT, trimBlanks(fnGetText(table + ".DESC", FUNCNO, kTextWidth)));
-  // Argument texts: element S of the array, NARN (NARD) characters each.
+  // Argument texts: element S of the array, of NARN (NARD) characters for
+  // formulas and integrals, of 12 (80) for response surfaces.
   const bool name = code == "ARGNAME";
-  const int width = std::clamp(fnGetInt(table + (name ? ".NARN" : ".NARD"), FUNCNO), 1, kTextWidth);
+  const int width = k.sublib == SUBL_RESPONSE ? (name ? 12 : kTextWidth)
+                                              : std::clamp(fnGetInt(table + (name ? ".NARN" : ".NARD"), FUNCNO), 1,
+                                                           kTextWidth);
   const std::vector<std::string> texts = fnGetTexts(table + (name ? ".ARGNAM" : ".ARGDES"), FUNCNO, width);
   if (S < 1 || S > static_cast<int>(texts.size())) return putText(TEXT, "");
   putText(TEXT, trimBlanks(texts[static_cast<std::size_t>(S - 1)]));
