@@ -15,7 +15,6 @@
 #include "analysis/working_model.hpp"
 #include "base/messages.hpp"
 #include "model/analysis_access.hpp"
-#include "model/record_lookup.hpp"
 
 namespace kestra {
 
@@ -34,7 +33,7 @@ void mergeMembership(int& word, int parent) {
 
 std::string recordName(int record) {
   std::string name;
-  if (record > 0) PDGERN(record, name);
+  GTRCNM(record, name);
   return name;
 }
 
