@@ -24,6 +24,7 @@
 #include "distributions/distribution_densities.hpp"
 #include "distributions/distribution_errors.hpp"
 #include "distributions/distribution_registry.hpp"
+#include "distributions/distribution_table.hpp"
 #include "distributions/parameter_bounds.hpp"
 #include "distributions/spline_distribution.hpp"
 #include "numerics/gamma_functions.hpp"
@@ -76,8 +77,8 @@ void begin(int& ierr) {
 
 // The opening of a conversion routine: begin, then refuse an input sequence
 // the routine does not know (IERR 2) or too few input values (IERR 1).
-bool accept(int inseq, std::initializer_list<int> known, std::span<const double> par,
-            std::size_t needed, int& ierr) {
+bool accept(int inseq, std::initializer_list<int> known, std::span<const double> par, std::size_t needed,
+            int& ierr) {
   begin(ierr);
   if (std::find(known.begin(), known.end(), inseq) == known.end()) {
     ierr = 2;
@@ -98,8 +99,8 @@ double stdDev(int inseq, int covSeq, std::span<const double> par) {
 // The distributions whose one input sequence is already the computation
 // sequence: the first NEEDED input values are checked and copied.
 template <class Valid>
-void copyChecked(int inseq, int seq, std::span<const double> par, std::size_t needed, Valid valid,
-                 int& ncpar, std::span<double> cpar, int& ierr) {
+void copyChecked(int inseq, int seq, std::span<const double> par, std::size_t needed, Valid valid, int& ncpar,
+                 std::span<double> cpar, int& ierr) {
   if (!accept(inseq, {seq}, par, needed, ierr)) return;
   if (!valid(par)) return reject(ierr);
   if (!roomFor(cpar, needed, ierr)) return;
@@ -108,8 +109,7 @@ void copyChecked(int inseq, int seq, std::span<const double> par, std::size_t ne
 }
 
 // Gets an attribute through DISATR ("GET"): true when present.
-bool getAttr(const char* type, int& ivalue, double& rvalue, std::span<int> iatr,
-             std::span<double> ratr) {
+bool getAttr(const char* type, int& ivalue, double& rvalue, std::span<int> iatr, std::span<double> ratr) {
   DISATR("GET", type, ivalue, rvalue, iatr, ratr);
   return ivalue != 0;
 }
@@ -157,9 +157,9 @@ void BETPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double
 }
 
 void BURPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  copyChecked(inseq, DISSEQ.MCKLow, par, 4,
-              [](std::span<const double> p) { return p[3] < p[0] && p[1] > 0.0 && p[2] > 0.0; },
-              ncpar, cpar, ierr);
+  copyChecked(
+      inseq, DISSEQ.MCKLow, par, 4,
+      [](std::span<const double> p) { return p[3] < p[0] && p[1] > 0.0 && p[2] > 0.0; }, ncpar, cpar, ierr);
 }
 
 void CHIPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
@@ -196,9 +196,9 @@ void GAMPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double
 }
 
 void GGAPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  copyChecked(inseq, DISSEQ.AlBCLow, par, 4,
-              [](std::span<const double> p) { return p[0] > 0.0 && p[1] != 0.0 && p[2] > 0.0; },
-              ncpar, cpar, ierr);
+  copyChecked(
+      inseq, DISSEQ.AlBCLow, par, 4,
+      [](std::span<const double> p) { return p[0] > 0.0 && p[1] != 0.0 && p[2] > 0.0; }, ncpar, cpar, ierr);
 }
 
 void GUMPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
@@ -265,20 +265,19 @@ void LGNPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double
 }
 
 void LHIPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  copyChecked(inseq, DISSEQ.NCycleDelta, par, 2,
-              [](std::span<const double> p) { return p[0] > 0.0 && p[1] > 0.0; }, ncpar, cpar, ierr);
+  copyChecked(
+      inseq, DISSEQ.NCycleDelta, par, 2, [](std::span<const double> p) { return p[0] > 0.0 && p[1] > 0.0; },
+      ncpar, cpar, ierr);
 }
 
 void MAXPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
   if (!accept(inseq, {DISSEQ.MeanLow, DISSEQ.ThetaLow}, par, 2, ierr)) return;
-  const double theta =
-      inseq == DISSEQ.MeanLow ? (par[0] - par[1]) * DISCONST.DISSQPI / 2.0 : par[0];
+  const double theta = inseq == DISSEQ.MeanLow ? (par[0] - par[1]) * DISCONST.DISSQPI / 2.0 : par[0];
   if (!(theta > 0.0)) return reject(ierr);
   store(cpar, {theta, par[1]}, ncpar, ierr);
 }
 
-void MNOPAR(int inseq, std::span<const double> par, int n, int& ncpar, std::span<double> cpar,
-            int& ierr) {
+void MNOPAR(int inseq, std::span<const double> par, int n, int& ncpar, std::span<double> cpar, int& ierr) {
   begin(ierr);
   const bool byCorr = inseq == DISSEQ.CorStDMean;
   const bool byCovar = inseq == DISSEQ.CovarMean;
@@ -376,25 +375,27 @@ void NORPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double
 
 void ONSPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
   if (!accept(inseq, {DISSEQ.MeanLow, DISSEQ.SigmaLow}, par, 2, ierr)) return;
-  const double sigma =
-      inseq == DISSEQ.MeanLow ? (par[0] - par[1]) / (2.0 * math::kInvSqrt2Pi) : par[0];
+  const double sigma = inseq == DISSEQ.MeanLow ? (par[0] - par[1]) / (2.0 * math::kInvSqrt2Pi) : par[0];
   if (!(sigma > 0.0)) return reject(ierr);
   store(cpar, {sigma, par[1]}, ncpar, ierr);
 }
 
 void OVAPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  copyChecked(inseq, DISSEQ.MeanScale, par, 2, [](std::span<const double> p) { return p[1] > 0.0; },
-              ncpar, cpar, ierr);
+  copyChecked(
+      inseq, DISSEQ.MeanScale, par, 2, [](std::span<const double> p) { return p[1] > 0.0; }, ncpar, cpar,
+      ierr);
 }
 
 void PARPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  copyChecked(inseq, DISSEQ.SigKsiPLow, par, 3,
-              [](std::span<const double> p) { return p[0] > 0.0 && p[1] != 0.0; }, ncpar, cpar, ierr);
+  copyChecked(
+      inseq, DISSEQ.SigKsiPLow, par, 3, [](std::span<const double> p) { return p[0] > 0.0 && p[1] != 0.0; },
+      ncpar, cpar, ierr);
 }
 
 void PODPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  copyChecked(inseq, DISSEQ.MedBetaLow, par, 3,
-              [](std::span<const double> p) { return p[2] < p[0] && p[1] > 0.0; }, ncpar, cpar, ierr);
+  copyChecked(
+      inseq, DISSEQ.MedBetaLow, par, 3, [](std::span<const double> p) { return p[2] < p[0] && p[1] > 0.0; },
+      ncpar, cpar, ierr);
 }
 
 void RAYPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
@@ -411,8 +412,9 @@ void RAYPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double
 }
 
 void STUPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  copyChecked(inseq, DISSEQ.DoFMean, par, 2, [](std::span<const double> p) { return p[0] >= 2.0; },
-              ncpar, cpar, ierr);
+  copyChecked(
+      inseq, DISSEQ.DoFMean, par, 2, [](std::span<const double> p) { return p[0] >= 2.0; }, ncpar, cpar,
+      ierr);
 }
 
 void TRIPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
@@ -460,8 +462,8 @@ double WBLRAT(double beta, int& ierr) {
 }
 
 void WBLPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  if (!accept(inseq, {DISSEQ.DeltBetLow, DISSEQ.AlpBetaLow, DISSEQ.MeanStDLow, DISSEQ.MeanCoVLow},
-              par, 3, ierr)) {
+  if (!accept(inseq, {DISSEQ.DeltBetLow, DISSEQ.AlpBetaLow, DISSEQ.MeanStDLow, DISSEQ.MeanCoVLow}, par, 3,
+              ierr)) {
     return;
   }
   double delta = par[0];
@@ -494,8 +496,10 @@ void WBLPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double
       x1 = 1.0;
     }
     double g1 = WBLRAT(x1, st1);
-    if (g1 > g) blo = x1;
-    else bhi = x1;
+    if (g1 > g)
+      blo = x1;
+    else
+      bhi = x1;
     int iteration = 2;
     double xprev = 0.0;
     for (;;) {
@@ -513,8 +517,10 @@ void WBLPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double
       }
       const double gx = WBLRAT(x, st1);
       if (st1 != 0) return reject(ierr);
-      if (gx > g) blo = x;
-      else bhi = x;
+      if (gx > g)
+        blo = x;
+      else
+        bhi = x;
       x0 = x1;
       g0 = g1;
       x1 = x;
@@ -583,8 +589,8 @@ void DISPAT(int idist, int n, int ncpar, std::span<const double> cpar, std::span
   }
 }
 
-void DISPAR(int idist, int n, int inseq, std::span<const double> par, int& ncpar,
-            std::span<double> cpar, std::span<int> iatr, std::span<double> ratr, int& ierr) {
+void DISPAR(int idist, int n, int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar,
+            std::span<int> iatr, std::span<double> ratr, int& ierr) {
   const int dist = idist < 0 ? -idist : idist;
   const int sign = idist >= 0 ? 1 : -1;
   ierr = 0;
@@ -595,42 +601,10 @@ void DISPAR(int idist, int n, int inseq, std::span<const double> par, int& ncpar
   if (failed) ierr = st > 0 ? st : 1;
 
   if (!failed) {
-    const DisDistributionNumbers& d = DISDST;
-    using Conversion = void (*)(int, std::span<const double>, int&, std::span<double>, int&);
-    Conversion routine = nullptr;
-    if (dist == d.Beta) routine = BETPAR;
-    else if (dist == d.Burr) routine = BURPAR;
-    else if (dist == d.ChiSquare) routine = CHIPAR;
-    else if (dist == d.Exponential) routine = EXPPAR;
-    else if (dist == d.Gamma) routine = GAMPAR;
-    else if (dist == d.GenGamma) routine = GGAPAR;
-    else if (dist == d.Gumbel) routine = GUMPAR;
-    else if (dist == d.HermitTrans || dist == d.HermitSecon) routine = HERPAR;
-    else if (dist == d.InvGauss) routine = IGAPAR;
-    else if (dist == d.Lognormal) routine = LGNPAR;
-    else if (dist == d.LongHiggins) routine = LHIPAR;
-    else if (dist == d.Maxwell) routine = MAXPAR;
-    else if (dist == d.Normal) routine = NORPAR;
-    else if (dist == d.OnesiNormal) routine = ONSPAR;
-    else if (dist == d.Oval) routine = OVAPAR;
-    else if (dist == d.GenPareto) routine = PARPAR;
-    else if (dist == d.PODDistrib) routine = PODPAR;
-    else if (dist == d.Rayleigh) routine = RAYPAR;
-    else if (dist == d.StudentT) routine = STUPAR;
-    else if (dist == d.Triangle) routine = TRIPAR;
-    else if (dist == d.TruncNormal) routine = TNOPAR;
-    else if (dist == d.Uniform) routine = UNIPAR;
-    else if (dist == d.Weibull) routine = WBLPAR;
-
-    if (dist == d.MultiNormal) {
+    const DistributionRow* row = distributionRow(dist);
+    ParameterRoutine* routine = row == nullptr ? nullptr : row->parameters;
+    if (dist == DISDST.MultiNormal) {
       MNOPAR(inseq, par, n, ncpar, cpar, ierr);
-    } else if (dist == d.Spline1Dim) {
-      if (inseq == DISSEQ.Spline1D) {
-        ncpar = static_cast<int>(cpar.size());
-        SP1PAR(par, ncpar, cpar, ierr);
-      } else {
-        ierr = 2;
-      }
     } else if (routine != nullptr) {
       routine(inseq, par, ncpar, cpar, ierr);
     } else {

@@ -13,6 +13,7 @@
 #include "distributions/distribution_entry.hpp"
 #include "distributions/distribution_errors.hpp"
 #include "distributions/distribution_registry.hpp"
+#include "distributions/distribution_table.hpp"
 #include "distributions/inverse_distribution.hpp"
 #include "distributions/parameter_bounds.hpp"
 #include "distributions/spline_distribution.hpp"
@@ -1108,67 +1109,13 @@ void EXTDDI(int iopt, int n, double& dens, double& prob, int& ierr) {
 
 namespace {
 
-// The per-distribution routine for distribution `idis` (one-dimensional);
-// false when no built-in routine claims the number.
+// The per-distribution routine for distribution `idis` (one-dimensional),
+// from its row of the table; false when no built-in routine claims the number.
 bool dispatchDensity(int idis, int opt, std::span<const double> p, double x, double& dens, double& prob,
                      int& ierr) {
-  const DisDistributionNumbers& d = DISDST;
-  auto at = [&](std::size_t i) { return i < p.size() ? p[i] : 0.0; };
-  if (idis == d.Beta) {
-    BETDDI(opt, at(0), at(1), at(2), at(3), x, dens, prob, ierr);
-  } else if (idis == d.Binomial) {
-    BINDDI(opt, static_cast<int>(std::lround(at(0))), at(1), x, dens, prob, ierr);
-  } else if (idis == d.Burr) {
-    BURDDI(opt, at(0), at(1), at(2), at(3), x, dens, prob, ierr);
-  } else if (idis == d.ChiSquare) {
-    CHIDDI(opt, at(0), at(1), x, dens, prob, ierr);
-  } else if (idis == d.Exponential) {
-    EXPDDI(opt, at(0), at(1), x, dens, prob, ierr);
-  } else if (idis == d.Gamma) {
-    GAMDDI(opt, at(0), at(1), at(2), x, dens, prob, ierr);
-  } else if (idis == d.GenGamma) {
-    GGADDI(opt, at(0), at(1), at(2), at(3), x, dens, prob, ierr);
-  } else if (idis == d.Gumbel) {
-    GUMDDI(opt, at(0), at(1), x, dens, prob, ierr);
-  } else if (idis == d.HermitTrans || idis == d.HermitSecon) {
-    HERDDI(opt, at(0), at(1), at(2), at(3), idis == d.HermitTrans ? 1 : 2, x, dens, prob, ierr);
-  } else if (idis == d.InvGauss) {
-    IGADDI(opt, at(0), at(1), at(2), x, dens, prob, ierr);
-  } else if (idis == d.Lognormal) {
-    LGNDDI(opt, at(0), at(1), at(2), x, dens, prob, ierr);
-  } else if (idis == d.LongHiggins) {
-    LHIDDI(opt, at(0), at(1), x, dens, prob, ierr);
-  } else if (idis == d.Maxwell) {
-    MAXDDI(opt, at(0), at(1), x, dens, prob, ierr);
-  } else if (idis == d.Normal) {
-    NORDDI(opt, at(0), at(1), x, dens, prob, ierr);
-  } else if (idis == d.OnesiNormal) {
-    ONSDDI(opt, at(0), at(1), x, dens, prob, ierr);
-  } else if (idis == d.Oval) {
-    OVADDI(opt, at(0), at(1), x, dens, prob, ierr);
-  } else if (idis == d.GenPareto) {
-    PARDDI(opt, at(0), at(1), at(2), x, dens, prob, ierr);
-  } else if (idis == d.PODDistrib) {
-    PODDDI(opt, at(0), at(1), at(2), x, dens, prob, ierr);
-  } else if (idis == d.Poisson) {
-    POIDDI(opt, at(0), x, dens, prob, ierr);
-  } else if (idis == d.Rayleigh) {
-    RAYDDI(opt, at(0), at(1), x, dens, prob, ierr);
-  } else if (idis == d.Spline1Dim) {
-    SP1DDI(opt, p, x, dens, prob, ierr);
-  } else if (idis == d.StudentT) {
-    STUDDI(opt, at(0), at(1), x, dens, prob, ierr);
-  } else if (idis == d.Triangle) {
-    TRIDDI(opt, at(0), at(1), at(2), x, dens, prob, ierr);
-  } else if (idis == d.TruncNormal) {
-    TNODDI(opt, at(0), at(1), at(2), at(3), x, dens, prob, ierr);
-  } else if (idis == d.Uniform) {
-    UNIDDI(opt, at(0), at(1), x, dens, prob, ierr);
-  } else if (idis == d.Weibull) {
-    WBLDDI(opt, at(0), at(1), at(2), x, dens, prob, ierr);
-  } else {
-    return false;
-  }
+  const DistributionRow* row = distributionRow(idis);
+  if (row == nullptr) return false;
+  row->density(opt, p, x, dens, prob, ierr);
   return true;
 }
 

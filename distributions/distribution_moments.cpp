@@ -15,6 +15,7 @@
 #include "distributions/distribution_entry.hpp"
 #include "distributions/distribution_errors.hpp"
 #include "distributions/distribution_registry.hpp"
+#include "distributions/distribution_table.hpp"
 #include "distributions/parameter_bounds.hpp"
 #include "distributions/standard_normal.hpp"
 #include "distributions/value_transformations.hpp"
@@ -51,17 +52,25 @@ Moment which(std::string_view name) {
 
 // The four characteristics from raw moments m1..m4 of a standardised variable
 // with location `loc` and scale `s`.
-void fromRawMoments(Moment m, double loc, double s, double m1, double m2, double m3, double m4,
-                    double& value, int& ierr) {
+void fromRawMoments(Moment m, double loc, double s, double m1, double m2, double m3, double m4, double& value,
+                    int& ierr) {
   const double var = m2 - m1 * m1;
   switch (m) {
-    case Moment::Mean: value = loc + s * m1; break;
-    case Moment::Stdv: value = s * std::sqrt(var); break;
-    case Moment::Skew: value = (m3 - 3.0 * m1 * m2 + 2.0 * m1 * m1 * m1) / std::pow(var, 1.5); break;
+    case Moment::Mean:
+      value = loc + s * m1;
+      break;
+    case Moment::Stdv:
+      value = s * std::sqrt(var);
+      break;
+    case Moment::Skew:
+      value = (m3 - 3.0 * m1 * m2 + 2.0 * m1 * m1 * m1) / std::pow(var, 1.5);
+      break;
     case Moment::Kurt:
       value = (m4 - 4.0 * m1 * m3 + 6.0 * m1 * m1 * m2 - 3.0 * m1 * m1 * m1 * m1) / (var * var);
       break;
-    default: ierr = 3; return;
+    default:
+      ierr = 3;
+      return;
   }
   if (!std::isfinite(value)) ierr = 2;
 }
@@ -109,10 +118,10 @@ struct LocalMoments {
 };
 
 // The 8-point Gauss-Legendre rule on [-1, 1]: nodes +-x with weights g.
-constexpr std::array<double, 4> kGaussX = {0.1834346424956498, 0.5255324099163290,
-                                           0.7966664774136267, 0.9602898564975363};
-constexpr std::array<double, 4> kGaussW = {0.3626837833783620, 0.3137066458778873,
-                                           0.2223810344533745, 0.1012285362903763};
+constexpr std::array<double, 4> kGaussX = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267,
+                                           0.9602898564975363};
+constexpr std::array<double, 4> kGaussW = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745,
+                                           0.1012285362903763};
 
 template <class Weight>
 LocalMoments panelMoments(Weight w, double a, double b, int panels) {
@@ -153,18 +162,27 @@ LocalMoments panelMoments(Weight w, double a, double b, int panels) {
 }
 
 // One characteristic from local moments (location loc, scale s of u).
-void fromLocalMoments(Moment mm, double loc, double s, const LocalMoments& m, double& value,
-                      int& ierr) {
+void fromLocalMoments(Moment mm, double loc, double s, const LocalMoments& m, double& value, int& ierr) {
   if (!(m.mass > 0.0) || !(m.c2 > 0.0)) {
     ierr = 2;
     return;
   }
   switch (mm) {
-    case Moment::Mean: value = loc + s * m.mean; break;
-    case Moment::Stdv: value = s * std::sqrt(m.c2); break;
-    case Moment::Skew: value = m.c3 / (m.c2 * std::sqrt(m.c2)); break;
-    case Moment::Kurt: value = m.c4 / (m.c2 * m.c2); break;
-    default: ierr = 3; return;
+    case Moment::Mean:
+      value = loc + s * m.mean;
+      break;
+    case Moment::Stdv:
+      value = s * std::sqrt(m.c2);
+      break;
+    case Moment::Skew:
+      value = m.c3 / (m.c2 * std::sqrt(m.c2));
+      break;
+    case Moment::Kurt:
+      value = m.c4 / (m.c2 * m.c2);
+      break;
+    default:
+      ierr = 3;
+      return;
   }
   if (!std::isfinite(value)) ierr = 2;
 }
@@ -173,102 +191,187 @@ void fromLocalMoments(Moment mm, double loc, double s, const LocalMoments& m, do
 
 void BETMOM(std::string_view name, double r, double t, double low, double upp, double& value, int& ierr) {
   ierr = 0;
-  if (!(r > 0.0 && t >= r && low < upp)) { ierr = 1; return; }
+  if (!(r > 0.0 && t >= r && low < upp)) {
+    ierr = 1;
+    return;
+  }
   const double w = upp - low;
   switch (which(name)) {
-    case Moment::Mean: value = low + r * w / t; break;
-    case Moment::Stdv: value = w * std::sqrt(r * (t - r) / (1.0 + t)) / t; break;
+    case Moment::Mean:
+      value = low + r * w / t;
+      break;
+    case Moment::Stdv:
+      value = w * std::sqrt(r * (t - r) / (1.0 + t)) / t;
+      break;
     case Moment::Skew:
-      if (t == r) { ierr = 2; return; }
+      if (t == r) {
+        ierr = 2;
+        return;
+      }
       value = 2.0 * (t - 2.0 * r) * std::sqrt(1.0 + t) / ((2.0 + t) * std::sqrt(r * (t - r)));
       break;
     case Moment::Kurt:
-      if (t == r) { ierr = 2; return; }
+      if (t == r) {
+        ierr = 2;
+        return;
+      }
       value = 3.0 * (1.0 + t) * (r * (6.0 * r - (6.0 + r) * t) + (r + 2.0) * t * t) /
               ((2.0 + t) * r * (3.0 + t) * (t - r));
       break;
-    default: ierr = 3;
+    default:
+      ierr = 3;
   }
 }
 
 void BINMOM(std::string_view name, int n, double p, double& value, int& ierr) {
   ierr = 0;
-  if (!(n > 0 && p > 0.0 && p < 1.0)) { ierr = 1; return; }
+  if (!(n > 0 && p > 0.0 && p < 1.0)) {
+    ierr = 1;
+    return;
+  }
   const double npq = n * p * (1.0 - p);
   switch (which(name)) {
-    case Moment::Mean: value = n * p; break;
-    case Moment::Stdv: value = std::sqrt(npq); break;
-    case Moment::Skew: value = (1.0 - 2.0 * p) / std::sqrt(npq); break;
-    case Moment::Kurt: value = 3.0 + (1.0 - 6.0 * p * (1.0 - p)) / npq; break;
-    default: ierr = 3;
+    case Moment::Mean:
+      value = n * p;
+      break;
+    case Moment::Stdv:
+      value = std::sqrt(npq);
+      break;
+    case Moment::Skew:
+      value = (1.0 - 2.0 * p) / std::sqrt(npq);
+      break;
+    case Moment::Kurt:
+      value = 3.0 + (1.0 - 6.0 * p * (1.0 - p)) / npq;
+      break;
+    default:
+      ierr = 3;
   }
 }
 
 void BURMOM(std::string_view name, double m, double c, double k, double low, double& value, int& ierr) {
   ierr = 0;
-  if (!(low < m && c > 0.0 && k > 0.0)) { ierr = 1; return; }
+  if (!(low < m && c > 0.0 && k > 0.0)) {
+    ierr = 1;
+    return;
+  }
   const Moment mm = which(name);
   if (mm == Moment::Median) {
     value = low + (m - low) * std::pow(std::pow(2.0, 1.0 / k) - 1.0, 1.0 / c);
     return;
   }
-  if (mm == Moment::None) { ierr = 3; return; }
+  if (mm == Moment::None) {
+    ierr = 3;
+    return;
+  }
   burrFamily(mm, low, m - low, k, c, k, value, ierr);
 }
 
 void CHIMOM(std::string_view name, double dof, double low, double& value, int& ierr) {
   ierr = 0;
-  if (!(dof > 0.0)) { ierr = 1; return; }
+  if (!(dof > 0.0)) {
+    ierr = 1;
+    return;
+  }
   switch (which(name)) {
-    case Moment::Mean: value = dof + low; break;
-    case Moment::Stdv: value = std::sqrt(2.0 * dof); break;
-    case Moment::Skew: value = 2.0 * std::sqrt(2.0 / dof); break;
-    case Moment::Kurt: value = 3.0 + 12.0 / dof; break;
-    default: ierr = 3;
+    case Moment::Mean:
+      value = dof + low;
+      break;
+    case Moment::Stdv:
+      value = std::sqrt(2.0 * dof);
+      break;
+    case Moment::Skew:
+      value = 2.0 * std::sqrt(2.0 / dof);
+      break;
+    case Moment::Kurt:
+      value = 3.0 + 12.0 / dof;
+      break;
+    default:
+      ierr = 3;
   }
 }
 
 void EXPMOM(std::string_view name, double rate, double low, double& value, int& ierr) {
   ierr = 0;
-  if (!(rate > 0.0)) { ierr = 1; return; }
+  if (!(rate > 0.0)) {
+    ierr = 1;
+    return;
+  }
   switch (which(name)) {
-    case Moment::Mean: value = low + 1.0 / rate; break;
-    case Moment::Stdv: value = 1.0 / rate; break;
-    case Moment::Skew: value = 2.0; break;
-    case Moment::Kurt: value = 9.0; break;
-    case Moment::Median: value = low + std::log(2.0) / rate; break;
-    default: ierr = 3;
+    case Moment::Mean:
+      value = low + 1.0 / rate;
+      break;
+    case Moment::Stdv:
+      value = 1.0 / rate;
+      break;
+    case Moment::Skew:
+      value = 2.0;
+      break;
+    case Moment::Kurt:
+      value = 9.0;
+      break;
+    case Moment::Median:
+      value = low + std::log(2.0) / rate;
+      break;
+    default:
+      ierr = 3;
   }
 }
 
 void GAMMOM(std::string_view name, double k, double lambda, double low, double& value, int& ierr) {
   ierr = 0;
-  if (!(k > 0.0 && lambda > 0.0)) { ierr = 1; return; }
+  if (!(k > 0.0 && lambda > 0.0)) {
+    ierr = 1;
+    return;
+  }
   switch (which(name)) {
-    case Moment::Mean: value = low + k / lambda; break;
-    case Moment::Stdv: value = std::sqrt(k) / lambda; break;
-    case Moment::Skew: value = 2.0 / std::sqrt(k); break;
-    case Moment::Kurt: value = 3.0 + 6.0 / k; break;
+    case Moment::Mean:
+      value = low + k / lambda;
+      break;
+    case Moment::Stdv:
+      value = std::sqrt(k) / lambda;
+      break;
+    case Moment::Skew:
+      value = 2.0 / std::sqrt(k);
+      break;
+    case Moment::Kurt:
+      value = 3.0 + 6.0 / k;
+      break;
     case Moment::Median:
       GAMVTZ(k, lambda, low, 0.0, value, ierr);
-      if (ierr > 0) ierr = 2; else ierr = 0;
+      if (ierr > 0)
+        ierr = 2;
+      else
+        ierr = 0;
       break;
-    default: ierr = 3;
+    default:
+      ierr = 3;
   }
 }
 
 void GGAMOM(std::string_view name, double alpha, double b, double c, double low, double& value, int& ierr) {
   ierr = 0;
-  if (!(alpha > 0.0 && b != 0.0 && c > 0.0)) { ierr = 1; return; }
+  if (!(alpha > 0.0 && b != 0.0 && c > 0.0)) {
+    ierr = 1;
+    return;
+  }
   const Moment mm = which(name);
-  if (mm == Moment::Median || mm == Moment::None) { ierr = 3; return; }
+  if (mm == Moment::Median || mm == Moment::None) {
+    ierr = 3;
+    return;
+  }
   double g0 = 0.0;
-  if (!(alpha < K().DISGAMXMAX) || !gammaInRange(alpha, g0)) { ierr = 2; return; }
+  if (!(alpha < K().DISGAMXMAX) || !gammaInRange(alpha, g0)) {
+    ierr = 2;
+    return;
+  }
   std::array<double, 5> raw{};
   for (int r = 1; r <= order(mm); ++r) {
     double gr = 0.0;
     // E[X^(r/b)] is finite only for alpha + r/b > 0 (b < 0: a heavy upper tail).
-    if (!(alpha + r / b > 0.0) || !gammaInRange(alpha + r / b, gr)) { ierr = 2; return; }
+    if (!(alpha + r / b > 0.0) || !gammaInRange(alpha + r / b, gr)) {
+      ierr = 2;
+      return;
+    }
     raw[static_cast<std::size_t>(r)] = gr / g0;
   }
   fromRawMoments(mm, low, c, raw[1], raw[2], raw[3], raw[4], value, ierr);
@@ -276,86 +379,155 @@ void GGAMOM(std::string_view name, double alpha, double b, double c, double low,
 
 void GUMMOM(std::string_view name, double alpha, double b, double& value, int& ierr) {
   ierr = 0;
-  if (!(alpha > 0.0)) { ierr = 1; return; }
+  if (!(alpha > 0.0)) {
+    ierr = 1;
+    return;
+  }
   switch (which(name)) {
-    case Moment::Mean: value = b + K().DISEULER / alpha; break;
-    case Moment::Stdv: value = K().DISPISQ6 / alpha; break;
-    case Moment::Skew: value = 1.139547; break;
-    case Moment::Kurt: value = 5.4; break;
-    case Moment::Median: value = b - math::kLnLn2 / alpha; break;
-    default: ierr = 3;
+    case Moment::Mean:
+      value = b + K().DISEULER / alpha;
+      break;
+    case Moment::Stdv:
+      value = K().DISPISQ6 / alpha;
+      break;
+    case Moment::Skew:
+      value = 1.139547;
+      break;
+    case Moment::Kurt:
+      value = 5.4;
+      break;
+    case Moment::Median:
+      value = b - math::kLnLn2 / alpha;
+      break;
+    default:
+      ierr = 3;
   }
 }
 
-void HERMOM(std::string_view name, double mean, double sd, double skew, double kurt, double& value, int& ierr) {
+void HERMOM(std::string_view name, double mean, double sd, double skew, double kurt, double& value,
+            int& ierr) {
   ierr = 0;
   (void)skew;
   const bool normal = std::fabs(kurt - 3.0) < 1e-6;
   switch (which(name)) {
-    case Moment::Mean: value = mean; break;
+    case Moment::Mean:
+      value = mean;
+      break;
     case Moment::Stdv:
-      if (!(sd > 0.0)) { ierr = 1; return; }
-      if (kurt > 2.999999) value = sd; else ierr = 3;
+      if (!(sd > 0.0)) {
+        ierr = 1;
+        return;
+      }
+      if (kurt > 2.999999)
+        value = sd;
+      else
+        ierr = 3;
       break;
     case Moment::Skew:
-      if (normal) value = 0.0; else ierr = 3;
+      if (normal)
+        value = 0.0;
+      else
+        ierr = 3;
       break;
     case Moment::Kurt:
-      if (kurt < 0.0) { ierr = 1; return; }
-      if (normal) value = 3.0; else ierr = 3;
+      if (kurt < 0.0) {
+        ierr = 1;
+        return;
+      }
+      if (normal)
+        value = 3.0;
+      else
+        ierr = 3;
       break;
-    default: ierr = 3;
+    default:
+      ierr = 3;
   }
 }
 
 void IGAMOM(std::string_view name, double ksi, double lambda, double low, double& value, int& ierr) {
   ierr = 0;
-  if (!(ksi > 0.0 && lambda > 0.0)) { ierr = 1; return; }
+  if (!(ksi > 0.0 && lambda > 0.0)) {
+    ierr = 1;
+    return;
+  }
   switch (which(name)) {
-    case Moment::Mean: value = ksi + low; break;
-    case Moment::Stdv: value = std::sqrt(ksi * ksi * ksi / lambda); break;
-    case Moment::Skew: value = 3.0 * std::sqrt(ksi / lambda); break;
-    case Moment::Kurt: value = 3.0 + 15.0 * ksi / lambda; break;
-    default: ierr = 3;
+    case Moment::Mean:
+      value = ksi + low;
+      break;
+    case Moment::Stdv:
+      value = std::sqrt(ksi * ksi * ksi / lambda);
+      break;
+    case Moment::Skew:
+      value = 3.0 * std::sqrt(ksi / lambda);
+      break;
+    case Moment::Kurt:
+      value = 3.0 + 15.0 * ksi / lambda;
+      break;
+    default:
+      ierr = 3;
   }
 }
 
 void LGNMOM(std::string_view name, double sigma, double mu, double low, double& value, int& ierr) {
   ierr = 0;
-  if (!(sigma > 0.0)) { ierr = 1; return; }
+  if (!(sigma > 0.0)) {
+    ierr = 1;
+    return;
+  }
   const double s2 = sigma * sigma;
   const double lnBig = K().DISLNBIG;
   switch (which(name)) {
     case Moment::Mean:
-      if (!(mu + s2 / 2.0 < lnBig)) { ierr = 2; return; }
+      if (!(mu + s2 / 2.0 < lnBig)) {
+        ierr = 2;
+        return;
+      }
       value = std::exp(mu + s2 / 2.0) + low;
       break;
     case Moment::Stdv:
-      if (!(mu + s2 / 2.0 < lnBig && s2 < lnBig)) { ierr = 2; return; }
+      if (!(mu + s2 / 2.0 < lnBig && s2 < lnBig)) {
+        ierr = 2;
+        return;
+      }
       value = std::exp(mu + s2 / 2.0) * std::sqrt(std::expm1(s2));
       break;
     case Moment::Skew: {
-      if (!(s2 < lnBig)) { ierr = 2; return; }
+      if (!(s2 < lnBig)) {
+        ierr = 2;
+        return;
+      }
       const double w = std::exp(s2);
       value = (2.0 + w) * std::sqrt(std::expm1(s2));
       break;
     }
     case Moment::Kurt: {
-      if (!(4.0 * s2 < lnBig)) { ierr = 2; return; }
+      if (!(4.0 * s2 < lnBig)) {
+        ierr = 2;
+        return;
+      }
       const double w = std::exp(s2);
       value = w * w * w * w + 2.0 * w * w * w + 3.0 * w * w - 3.0;
       break;
     }
-    case Moment::Median: value = std::exp(mu) + low; break;
-    default: ierr = 3;
+    case Moment::Median:
+      value = std::exp(mu) + low;
+      break;
+    default:
+      ierr = 3;
   }
 }
 
 void LHIMOM(std::string_view name, double ncycles, double delta, double& value, int& ierr) {
   ierr = 0;
-  if (!(ncycles > 0.0 && delta > 0.0)) { ierr = 1; return; }
+  if (!(ncycles > 0.0 && delta > 0.0)) {
+    ierr = 1;
+    return;
+  }
   const Moment mm = which(name);
-  if (mm != Moment::Mean && mm != Moment::Stdv) { ierr = 3; return; }
+  if (mm != Moment::Mean && mm != Moment::Stdv) {
+    ierr = 3;
+    return;
+  }
   // With u = Z/Delta, 1 - F = (1 - e^(-N f))/(1 - e^-N), f = e^(-u^2); the
   // density is 2 u N f e^(-N f)/(1 - e^-N). It is negligible beyond
   // u^2 = 745 + ln N (the 1 - F side decays as N f).
@@ -374,22 +546,40 @@ void LHIMOM(std::string_view name, double ncycles, double delta, double& value, 
 
 void MAXMOM(std::string_view name, double theta, double low, double& value, int& ierr) {
   ierr = 0;
-  if (!(theta > 0.0)) { ierr = 1; return; }
+  if (!(theta > 0.0)) {
+    ierr = 1;
+    return;
+  }
   const double pi = K().DISPI;
   switch (which(name)) {
-    case Moment::Mean: value = low + 2.0 * theta / K().DISSQPI; break;
-    case Moment::Stdv: value = theta * std::sqrt((3.0 * pi - 8.0) / (2.0 * pi)); break;
-    case Moment::Skew: value = 2.0 * std::sqrt(2.0) * (16.0 - 5.0 * pi) / std::pow(3.0 * pi - 8.0, 1.5); break;
-    case Moment::Kurt: value = ((15.0 * pi + 16.0) * pi - 192.0) / ((3.0 * pi - 8.0) * (3.0 * pi - 8.0)); break;
-    default: ierr = 3;
+    case Moment::Mean:
+      value = low + 2.0 * theta / K().DISSQPI;
+      break;
+    case Moment::Stdv:
+      value = theta * std::sqrt((3.0 * pi - 8.0) / (2.0 * pi));
+      break;
+    case Moment::Skew:
+      value = 2.0 * std::sqrt(2.0) * (16.0 - 5.0 * pi) / std::pow(3.0 * pi - 8.0, 1.5);
+      break;
+    case Moment::Kurt:
+      value = ((15.0 * pi + 16.0) * pi - 192.0) / ((3.0 * pi - 8.0) * (3.0 * pi - 8.0));
+      break;
+    default:
+      ierr = 3;
   }
 }
 
-void MNOMOM(std::string_view name, int ndim, std::span<const double> means, std::span<double> value, int& ierr) {
+void MNOMOM(std::string_view name, int ndim, std::span<const double> means, std::span<double> value,
+            int& ierr) {
   ierr = 0;
   const Moment mm = which(name);
-  if (mm != Moment::Mean && mm != Moment::Median) { ierr = 3; return; }
-  for (int i = 0; i < ndim && static_cast<std::size_t>(i) < value.size() && static_cast<std::size_t>(i) < means.size(); ++i) {
+  if (mm != Moment::Mean && mm != Moment::Median) {
+    ierr = 3;
+    return;
+  }
+  for (int i = 0;
+       i < ndim && static_cast<std::size_t>(i) < value.size() && static_cast<std::size_t>(i) < means.size();
+       ++i) {
     value[static_cast<std::size_t>(i)] = means[static_cast<std::size_t>(i)];
   }
 }
@@ -397,100 +587,191 @@ void MNOMOM(std::string_view name, int ndim, std::span<const double> means, std:
 void NORMOM(std::string_view name, double mean, double sd, double& value, int& ierr) {
   ierr = 0;
   const Moment mm = which(name);
-  if (mm == Moment::Mean || mm == Moment::Median) { value = mean; return; }
-  if (!(sd > 0.0)) { ierr = 1; return; }
+  if (mm == Moment::Mean || mm == Moment::Median) {
+    value = mean;
+    return;
+  }
+  if (!(sd > 0.0)) {
+    ierr = 1;
+    return;
+  }
   switch (mm) {
-    case Moment::Stdv: value = sd; break;
-    case Moment::Skew: value = 0.0; break;
-    case Moment::Kurt: value = 3.0; break;
-    default: ierr = 3;
+    case Moment::Stdv:
+      value = sd;
+      break;
+    case Moment::Skew:
+      value = 0.0;
+      break;
+    case Moment::Kurt:
+      value = 3.0;
+      break;
+    default:
+      ierr = 3;
   }
 }
 
 void ONSMOM(std::string_view name, double sigma, double low, double& value, int& ierr) {
   ierr = 0;
-  if (!(sigma > 0.0)) { ierr = 1; return; }
+  if (!(sigma > 0.0)) {
+    ierr = 1;
+    return;
+  }
   const double pi = K().DISPI;
   switch (which(name)) {
-    case Moment::Mean: value = low + 2.0 * sigma * K().DISRSQ2PI; break;
-    case Moment::Stdv: value = sigma * std::sqrt(1.0 - 2.0 / pi); break;
-    case Moment::Skew: value = (4.0 - pi) * std::sqrt(2.0) / std::pow(pi - 2.0, 1.5); break;
-    case Moment::Kurt: value = ((3.0 * pi - 4.0) * pi - 12.0) / ((pi - 2.0) * (pi - 2.0)); break;
-    default: ierr = 3;
+    case Moment::Mean:
+      value = low + 2.0 * sigma * K().DISRSQ2PI;
+      break;
+    case Moment::Stdv:
+      value = sigma * std::sqrt(1.0 - 2.0 / pi);
+      break;
+    case Moment::Skew:
+      value = (4.0 - pi) * std::sqrt(2.0) / std::pow(pi - 2.0, 1.5);
+      break;
+    case Moment::Kurt:
+      value = ((3.0 * pi - 4.0) * pi - 12.0) / ((pi - 2.0) * (pi - 2.0));
+      break;
+    default:
+      ierr = 3;
   }
 }
 
 void OVAMOM(std::string_view name, double mean, double scale, double& value, int& ierr) {
   ierr = 0;
   const Moment mm = which(name);
-  if (mm == Moment::Mean || mm == Moment::Median) { value = mean; return; }
-  if (!(scale > 0.0)) { ierr = 1; return; }
+  if (mm == Moment::Mean || mm == Moment::Median) {
+    value = mean;
+    return;
+  }
+  if (!(scale > 0.0)) {
+    ierr = 1;
+    return;
+  }
   switch (mm) {
-    case Moment::Stdv: value = scale / 2.0; break;
-    case Moment::Skew: value = 0.0; break;
-    case Moment::Kurt: value = 2.0; break;
-    default: ierr = 3;
+    case Moment::Stdv:
+      value = scale / 2.0;
+      break;
+    case Moment::Skew:
+      value = 0.0;
+      break;
+    case Moment::Kurt:
+      value = 2.0;
+      break;
+    default:
+      ierr = 3;
   }
 }
 
 void PARMOM(std::string_view name, double sigma, double ksip, double low, double& value, int& ierr) {
   ierr = 0;
   const double k = ksip;
-  if (!(sigma >= 0.0 && k != 0.0)) { ierr = 1; return; }
+  if (!(sigma >= 0.0 && k != 0.0)) {
+    ierr = 1;
+    return;
+  }
   switch (which(name)) {
     case Moment::Mean:
-      if (k >= 1.0) { ierr = 2; return; }
+      if (k >= 1.0) {
+        ierr = 2;
+        return;
+      }
       value = low + sigma / (1.0 - k);
       break;
     case Moment::Stdv:
-      if (k >= 0.5) { ierr = 2; return; }
+      if (k >= 0.5) {
+        ierr = 2;
+        return;
+      }
       value = sigma / ((1.0 - k) * std::sqrt(1.0 - 2.0 * k));
       break;
     case Moment::Skew:
-      if (k >= 1.0 / 3.0) { ierr = 2; return; }
+      if (k >= 1.0 / 3.0) {
+        ierr = 2;
+        return;
+      }
       value = 2.0 * (1.0 + k) * std::sqrt(1.0 - 2.0 * k) / (1.0 - 3.0 * k);
       break;
     case Moment::Kurt:
-      if (k >= 0.25) { ierr = 2; return; }
+      if (k >= 0.25) {
+        ierr = 2;
+        return;
+      }
       value = 3.0 * (1.0 - 2.0 * k) * (3.0 + k + 2.0 * k * k) / ((1.0 - 3.0 * k) * (1.0 - 4.0 * k));
       break;
-    case Moment::Median: value = low + (sigma / k) * (std::pow(0.5, -k) - 1.0); break;
-    default: ierr = 3;
+    case Moment::Median:
+      value = low + (sigma / k) * (std::pow(0.5, -k) - 1.0);
+      break;
+    default:
+      ierr = 3;
   }
 }
 
 void PODMOM(std::string_view name, double median, double beta, double low, double& value, int& ierr) {
   ierr = 0;
-  if (!(low < median && beta > 0.0)) { ierr = 1; return; }
+  if (!(low < median && beta > 0.0)) {
+    ierr = 1;
+    return;
+  }
   const Moment mm = which(name);
-  if (mm == Moment::Median) { value = median; return; }
-  if (mm == Moment::None) { ierr = 3; return; }
+  if (mm == Moment::Median) {
+    value = median;
+    return;
+  }
+  if (mm == Moment::None) {
+    ierr = 3;
+    return;
+  }
   burrFamily(mm, low, median - low, 1.0, beta, 1.0, value, ierr);
 }
 
 void POIMOM(std::string_view name, double mean, double& value, int& ierr) {
   ierr = 0;
-  if (!(mean > 0.0)) { ierr = 1; return; }
+  if (!(mean > 0.0)) {
+    ierr = 1;
+    return;
+  }
   switch (which(name)) {
-    case Moment::Mean: value = mean; break;
-    case Moment::Stdv: value = std::sqrt(mean); break;
-    case Moment::Skew: value = 1.0 / std::sqrt(mean); break;
-    case Moment::Kurt: value = 3.0 + 1.0 / mean; break;
-    default: ierr = 3;
+    case Moment::Mean:
+      value = mean;
+      break;
+    case Moment::Stdv:
+      value = std::sqrt(mean);
+      break;
+    case Moment::Skew:
+      value = 1.0 / std::sqrt(mean);
+      break;
+    case Moment::Kurt:
+      value = 3.0 + 1.0 / mean;
+      break;
+    default:
+      ierr = 3;
   }
 }
 
 void RAYMOM(std::string_view name, double theta, double low, double& value, int& ierr) {
   ierr = 0;
-  if (!(theta > 0.0)) { ierr = 1; return; }
+  if (!(theta > 0.0)) {
+    ierr = 1;
+    return;
+  }
   const double pi = K().DISPI;
   switch (which(name)) {
-    case Moment::Mean: value = low + K().DISSQPIH * theta; break;
-    case Moment::Stdv: value = theta * std::sqrt(2.0 - pi / 2.0); break;
-    case Moment::Skew: value = (2.0 * pi - 6.0) * std::sqrt(pi) / std::pow(4.0 - pi, 1.5); break;
-    case Moment::Kurt: value = (32.0 - 3.0 * pi * pi) / ((4.0 - pi) * (4.0 - pi)); break;
-    case Moment::Median: value = low + theta * std::sqrt(2.0) * 0.8325546111576977; break;
-    default: ierr = 3;
+    case Moment::Mean:
+      value = low + K().DISSQPIH * theta;
+      break;
+    case Moment::Stdv:
+      value = theta * std::sqrt(2.0 - pi / 2.0);
+      break;
+    case Moment::Skew:
+      value = (2.0 * pi - 6.0) * std::sqrt(pi) / std::pow(4.0 - pi, 1.5);
+      break;
+    case Moment::Kurt:
+      value = (32.0 - 3.0 * pi * pi) / ((4.0 - pi) * (4.0 - pi));
+      break;
+    case Moment::Median:
+      value = low + theta * std::sqrt(2.0) * 0.8325546111576977;
+      break;
+    default:
+      ierr = 3;
   }
 }
 
@@ -498,48 +779,79 @@ void STUMOM(std::string_view name, double dof, double mean, double& value, int& 
   ierr = 0;
   switch (which(name)) {
     case Moment::Mean:
-      if (dof > 1.0) value = mean; else ierr = 2;
+      if (dof > 1.0)
+        value = mean;
+      else
+        ierr = 2;
       break;
     case Moment::Stdv:
-      if (dof > 2.0) value = 1.0 / std::sqrt(1.0 - 2.0 / dof); else ierr = 2;
+      if (dof > 2.0)
+        value = 1.0 / std::sqrt(1.0 - 2.0 / dof);
+      else
+        ierr = 2;
       break;
-    case Moment::Skew: value = 0.0; break;
+    case Moment::Skew:
+      value = 0.0;
+      break;
     case Moment::Kurt:
-      if (dof > 4.0) value = 3.0 * (1.0 - 2.0 / dof) / (1.0 - 4.0 / dof); else ierr = 2;
+      if (dof > 4.0)
+        value = 3.0 * (1.0 - 2.0 / dof) / (1.0 - 4.0 / dof);
+      else
+        ierr = 2;
       break;
-    case Moment::Median: value = mean; break;
-    default: ierr = 3;
+    case Moment::Median:
+      value = mean;
+      break;
+    default:
+      ierr = 3;
   }
 }
 
 void TRIMOM(std::string_view name, double low, double mode, double upp, double& value, int& ierr) {
   ierr = 0;
   const double a = low, c = mode, b = upp;
-  if (!(a < b && a <= c && c <= b)) { ierr = 1; return; }
+  if (!(a < b && a <= c && c <= b)) {
+    ierr = 1;
+    return;
+  }
   // Measured from the lower bound: the moments do not depend on the
   // location, and sums of squares of large bounds would cancel.
   const double dc = c - a, db = b - a;
   const double g = dc * dc + db * db - dc * db;
   switch (which(name)) {
-    case Moment::Mean: value = a + (dc + db) / 3.0; break;
-    case Moment::Stdv: value = std::sqrt(g / 18.0); break;
+    case Moment::Mean:
+      value = a + (dc + db) / 3.0;
+      break;
+    case Moment::Stdv:
+      value = std::sqrt(g / 18.0);
+      break;
     case Moment::Skew:
       // sqrt 2 (a + b - 2c)(2a - b - c)(a - 2b + c) / (5 g^1.5), here with a = 0.
       value = std::sqrt(2.0) * (db - 2.0 * dc) * (-db - dc) * (-2.0 * db + dc) / (5.0 * g * std::sqrt(g));
       break;
-    case Moment::Kurt: value = 2.4; break;
+    case Moment::Kurt:
+      value = 2.4;
+      break;
     case Moment::Median:
       value = 2.0 * dc >= db ? a + std::sqrt(dc * db / 2.0) : b - std::sqrt((db - dc) * db / 2.0);
       break;
-    default: ierr = 3;
+    default:
+      ierr = 3;
   }
 }
 
-void TNOMOM(std::string_view name, double mu, double sigma, double low, double upp, double& value, int& ierr) {
+void TNOMOM(std::string_view name, double mu, double sigma, double low, double upp, double& value,
+            int& ierr) {
   ierr = 0;
-  if (!(sigma > 0.0 && low < upp)) { ierr = 1; return; }
+  if (!(sigma > 0.0 && low < upp)) {
+    ierr = 1;
+    return;
+  }
   const Moment mm = which(name);
-  if (mm == Moment::Median || mm == Moment::None) { ierr = 3; return; }
+  if (mm == Moment::Median || mm == Moment::None) {
+    ierr = 3;
+    return;
+  }
   // In standard units x = (Z - mu)/sigma on [alpha, beta], measured from the
   // point of the interval nearest 0, where the density is largest, so that a
   // narrow interval far in a tail keeps its moments (formulas in Phi(beta) -
@@ -558,19 +870,35 @@ void TNOMOM(std::string_view name, double mu, double sigma, double low, double u
 
 void UNIMOM(std::string_view name, double low, double upp, double& value, int& ierr) {
   ierr = 0;
-  if (!(low < upp)) { ierr = 1; return; }
+  if (!(low < upp)) {
+    ierr = 1;
+    return;
+  }
   switch (which(name)) {
-    case Moment::Mean: case Moment::Median: value = (low + upp) / 2.0; break;
-    case Moment::Stdv: value = (upp - low) / 3.4641016151377544; break;
-    case Moment::Skew: value = 0.0; break;
-    case Moment::Kurt: value = 1.8; break;
-    default: ierr = 3;
+    case Moment::Mean:
+    case Moment::Median:
+      value = (low + upp) / 2.0;
+      break;
+    case Moment::Stdv:
+      value = (upp - low) / 3.4641016151377544;
+      break;
+    case Moment::Skew:
+      value = 0.0;
+      break;
+    case Moment::Kurt:
+      value = 1.8;
+      break;
+    default:
+      ierr = 3;
   }
 }
 
 void WBLMOM(std::string_view name, double delta, double beta, double low, double& value, int& ierr) {
   ierr = 0;
-  if (!(delta > 0.0 && beta > 0.0)) { ierr = 1; return; }
+  if (!(delta > 0.0 && beta > 0.0)) {
+    ierr = 1;
+    return;
+  }
   if (which(name) == Moment::Median) {
     value = low + std::exp((math::kLnLn2 - std::log(delta)) / beta);
     return;
@@ -580,36 +908,12 @@ void WBLMOM(std::string_view name, double delta, double beta, double low, double
 
 namespace {
 
-// The per-distribution routine; false when the distribution has none.
+// The per-distribution routine from the distribution's row of the table;
+// false when the distribution has none.
 bool dispatchMoment(std::string_view name, int id, std::span<const double> p, double& value, int& ierr) {
-  const DisDistributionNumbers& d = DISDST;
-  auto at = [&](std::size_t i) { return i < p.size() ? p[i] : 0.0; };
-  if (id == d.Beta) BETMOM(name, at(0), at(1), at(2), at(3), value, ierr);
-  else if (id == d.Binomial) BINMOM(name, static_cast<int>(std::lround(at(0))), at(1), value, ierr);
-  else if (id == d.Burr) BURMOM(name, at(0), at(1), at(2), at(3), value, ierr);
-  else if (id == d.ChiSquare) CHIMOM(name, at(0), at(1), value, ierr);
-  else if (id == d.Exponential) EXPMOM(name, at(0), at(1), value, ierr);
-  else if (id == d.Gamma) GAMMOM(name, at(0), at(1), at(2), value, ierr);
-  else if (id == d.GenGamma) GGAMOM(name, at(0), at(1), at(2), at(3), value, ierr);
-  else if (id == d.Gumbel) GUMMOM(name, at(0), at(1), value, ierr);
-  else if (id == d.HermitTrans || id == d.HermitSecon) HERMOM(name, at(0), at(1), at(2), at(3), value, ierr);
-  else if (id == d.InvGauss) IGAMOM(name, at(0), at(1), at(2), value, ierr);
-  else if (id == d.Lognormal) LGNMOM(name, at(0), at(1), at(2), value, ierr);
-  else if (id == d.LongHiggins) LHIMOM(name, at(0), at(1), value, ierr);
-  else if (id == d.Maxwell) MAXMOM(name, at(0), at(1), value, ierr);
-  else if (id == d.Normal) NORMOM(name, at(0), at(1), value, ierr);
-  else if (id == d.OnesiNormal) ONSMOM(name, at(0), at(1), value, ierr);
-  else if (id == d.Oval) OVAMOM(name, at(0), at(1), value, ierr);
-  else if (id == d.GenPareto) PARMOM(name, at(0), at(1), at(2), value, ierr);
-  else if (id == d.PODDistrib) PODMOM(name, at(0), at(1), at(2), value, ierr);
-  else if (id == d.Poisson) POIMOM(name, at(0), value, ierr);
-  else if (id == d.Rayleigh) RAYMOM(name, at(0), at(1), value, ierr);
-  else if (id == d.StudentT) STUMOM(name, at(0), at(1), value, ierr);
-  else if (id == d.Triangle) TRIMOM(name, at(0), at(1), at(2), value, ierr);
-  else if (id == d.TruncNormal) TNOMOM(name, at(0), at(1), at(2), at(3), value, ierr);
-  else if (id == d.Uniform) UNIMOM(name, at(0), at(1), value, ierr);
-  else if (id == d.Weibull) WBLMOM(name, at(0), at(1), at(2), value, ierr);
-  else return false;
+  const DistributionRow* row = distributionRow(id);
+  if (row == nullptr || row->moment == nullptr) return false;
+  row->moment(name, p, value, ierr);
   return true;
 }
 
@@ -634,7 +938,10 @@ void DISGMO(std::string_view name, int idis, std::span<const double> param, std:
     ierr = 3;
     return;
   }
-  const char* type = mm == Moment::Mean ? "MEAN" : mm == Moment::Stdv ? "STDV" : mm == Moment::Skew ? "SKEW" : "KURT";
+  const char* type = mm == Moment::Mean   ? "MEAN"
+                     : mm == Moment::Stdv ? "STDV"
+                     : mm == Moment::Skew ? "SKEW"
+                                          : "KURT";
   {
     int flag = 0;
     DISATR("GET", type, flag, value, iatr, ratr);
@@ -729,8 +1036,8 @@ void DISGMO(std::string_view name, int idis, std::span<const double> param, std:
   value = all[wanted];
 }
 
-void DISMOM(std::string_view name, int idis, int ndim, std::span<const double> param,
-            std::span<int> iatr, std::span<double> ratr, std::span<double> value, int& ierr) {
+void DISMOM(std::string_view name, int idis, int ndim, std::span<const double> param, std::span<int> iatr,
+            std::span<double> ratr, std::span<double> value, int& ierr) {
   int compSeq = 0, st = 0;
   DISIQC(idis, compSeq, st);
   if (st != 0) {
@@ -757,7 +1064,10 @@ void DISMOM(std::string_view name, int idis, int ndim, std::span<const double> p
     ierr = 3;
     return;
   }
-  const char* type = mm == Moment::Mean ? "MEAN" : mm == Moment::Stdv ? "STDV" : mm == Moment::Skew ? "SKEW" : "KURT";
+  const char* type = mm == Moment::Mean   ? "MEAN"
+                     : mm == Moment::Stdv ? "STDV"
+                     : mm == Moment::Skew ? "SKEW"
+                                          : "KURT";
   int extreme = 0;
   if (ndim == 1) {
     if (mm != Moment::Median) {
@@ -793,7 +1103,10 @@ void DISMOM(std::string_view name, int idis, int ndim, std::span<const double> p
     if (mm == Moment::Median) {
       if (oneDim) {
         DISVTZ(-idis, param, iatr, ratr, 0.0, value[0], ierr);
-        if (ierr > 0) ierr = 2; else ierr = 0;
+        if (ierr > 0)
+          ierr = 2;
+        else
+          ierr = 0;
       }
       return;
     }

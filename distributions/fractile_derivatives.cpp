@@ -16,6 +16,7 @@
 #include "distributions/distribution_entry.hpp"
 #include "distributions/distribution_errors.hpp"
 #include "distributions/distribution_registry.hpp"
+#include "distributions/distribution_table.hpp"
 #include "distributions/parameter_bounds.hpp"
 #include "distributions/standard_normal.hpp"
 #include "distributions/value_transformations.hpp"
@@ -62,13 +63,14 @@ double ggaAlphaDerivative(double alpha, double b, double c, double low, double v
   if (ierr != 0) {
     return 0.0;
   }
-  return -s * 2.0 * G * (c / std::fabs(b)) * std::exp(std::lgamma(alpha) + wb + (1.0 - alpha * b) * std::log(w)) * lpd;
+  return -s * 2.0 * G * (c / std::fabs(b)) *
+         std::exp(std::lgamma(alpha) + wb + (1.0 - alpha * b) * std::log(w)) * lpd;
 }
 
 double ggaDzdv(double alpha, double b, double c, double low, double v, double z) {
   const double w = (z - low) / c;
-  return (c / std::fabs(b)) *
-         std::exp(K().DISLNRSQ2PI - 0.5 * v * v + std::lgamma(alpha) + std::pow(w, b) - (alpha * b - 1.0) * std::log(w));
+  return (c / std::fabs(b)) * std::exp(K().DISLNRSQ2PI - 0.5 * v * v + std::lgamma(alpha) + std::pow(w, b) -
+                                       (alpha * b - 1.0) * std::log(w));
 }
 
 }  // namespace
@@ -82,8 +84,8 @@ double CHILPD(double nu, double shift, double x, int& ierr) {
   return (up - down) / (2.0 * kStep * nu);
 }
 
-void NORZVP(int inseq, std::span<const double> par, std::span<const double> cpar, double v, double,
-            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
+void NORZVP(int inseq, std::span<const double> par, std::span<const double> cpar, double v, double, int iopt,
+            double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
   ierr = 0;
   if (wantsDzdv(iopt)) dzdv = at(cpar, 1);
   if (ipar.empty()) return;
@@ -104,7 +106,10 @@ void UNIZVP(int, std::span<const double>, std::span<const double> cpar, double v
             double& dzdv, std::span<const int> ipar, std::span<double>, int& ierr) {
   ierr = 0;
   const double low = at(cpar, 0), upp = at(cpar, 1);
-  if (!(low < upp)) { ierr = 1; return; }
+  if (!(low < upp)) {
+    ierr = 1;
+    return;
+  }
   if (wantsDzdv(iopt)) dzdv = (upp - low) * phiOf(v);
   if (!ipar.empty()) ierr = -1;
 }
@@ -113,22 +118,31 @@ void EXPZVP(int inseq, std::span<const double> par, std::span<const double> cpar
             int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
   ierr = 0;
   const double rate = at(cpar, 0), low = at(cpar, 1), y = z - low;
-  if (!(rate > 0.0)) { ierr = 1; return; }
+  if (!(rate > 0.0)) {
+    ierr = 1;
+    return;
+  }
   if (wantsDzdv(iopt)) dzdv = phiOf(v) * std::exp(rate * y) / rate;
   if (ipar.empty()) return;
   std::array<double, 2> g{};
   if (inseq == DISSEQ.MeanLow) {
     const double m = at(par, 0) - at(par, 1);
-    if (!(m > 0.0)) { ierr = 1; return; }
+    if (!(m > 0.0)) {
+      ierr = 1;
+      return;
+    }
     g = {y / m, 1.0 - y / m};
   } else if (inseq == DISSEQ.RateLow) {
     g = {-y / rate, 1.0};
-  } else { ierr = -1; return; }
+  } else {
+    ierr = -1;
+    return;
+  }
   pick(g, ipar, dzdp, ierr);
 }
 
-void RAYZVP(int inseq, std::span<const double>, std::span<const double> cpar, double v, double,
-            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
+void RAYZVP(int inseq, std::span<const double>, std::span<const double> cpar, double v, double, int iopt,
+            double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
   ierr = 0;
   const double theta = at(cpar, 0);
   const double c = std::sqrt(-2.0 * DISVLP(-v));
@@ -140,7 +154,10 @@ void RAYZVP(int inseq, std::span<const double>, std::span<const double> cpar, do
     g = {c / K().DISSQPIH, 1.0 - c / K().DISSQPIH};
   } else if (inseq == DISSEQ.ThetaLow) {
     g = {c, 1.0};
-  } else { ierr = -1; return; }
+  } else {
+    ierr = -1;
+    return;
+  }
   pick(g, ipar, dzdp, ierr);
 }
 
@@ -148,18 +165,27 @@ void MAXZVP(int inseq, std::span<const double> par, std::span<const double> cpar
             int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
   ierr = 0;
   const double theta = at(cpar, 0), low = at(cpar, 1);
-  if (!(theta > 0.0 && low < z)) { ierr = 1; return; }
+  if (!(theta > 0.0 && low < z)) {
+    ierr = 1;
+    return;
+  }
   const double b = (z - low) / theta;
   if (wantsDzdv(iopt)) dzdv = theta / (4.0 * std::sqrt(2.0) * b * b) * std::exp(b * b - v * v / 2.0);
   if (ipar.empty()) return;
   std::array<double, 2> g{};
   const double h = K().DISSQPI / 2.0;
   if (inseq == DISSEQ.MeanLow) {
-    if (!(at(par, 0) > at(par, 1))) { ierr = 1; return; }
+    if (!(at(par, 0) > at(par, 1))) {
+      ierr = 1;
+      return;
+    }
     g = {h * b, 1.0 - h * b};
   } else if (inseq == DISSEQ.ThetaLow) {
     g = {b, 1.0};
-  } else { ierr = -1; return; }
+  } else {
+    ierr = -1;
+    return;
+  }
   pick(g, ipar, dzdp, ierr);
 }
 
@@ -167,31 +193,49 @@ void ONSZVP(int inseq, std::span<const double> par, std::span<const double> cpar
             int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
   ierr = 0;
   const double sigma = at(cpar, 0), low = at(cpar, 1), y = z - low;
-  if (!(sigma > 0.0)) { ierr = 1; return; }
+  if (!(sigma > 0.0)) {
+    ierr = 1;
+    return;
+  }
   const double c = y / sigma;
   if (wantsDzdv(iopt)) dzdv = (sigma / 2.0) * std::exp((c * c - v * v) / 2.0);
   if (ipar.empty()) return;
   std::array<double, 2> g{};
   if (inseq == DISSEQ.MeanLow) {
     const double mean = at(par, 0), m = mean - at(par, 1);
-    if (!(m > 0.0)) { ierr = 1; return; }
+    if (!(m > 0.0)) {
+      ierr = 1;
+      return;
+    }
     g = {y / m, (mean - z) / m};
   } else if (inseq == DISSEQ.SigmaLow) {
     g = {y / sigma, 1.0};
-  } else { ierr = -1; return; }
+  } else {
+    ierr = -1;
+    return;
+  }
   pick(g, ipar, dzdp, ierr);
 }
 
-void OVAZVP(int inseq, std::span<const double>, std::span<const double> cpar, double v, double z,
-            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
+void OVAZVP(int inseq, std::span<const double>, std::span<const double> cpar, double v, double z, int iopt,
+            double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
   ierr = 0;
   const double mean = at(cpar, 0), scale = at(cpar, 1);
-  if (!(scale > 0.0)) { ierr = 1; return; }
+  if (!(scale > 0.0)) {
+    ierr = 1;
+    return;
+  }
   const double t = (z - mean) / scale;
-  if (!(t * t < 1.0)) { ierr = 1; return; }
+  if (!(t * t < 1.0)) {
+    ierr = 1;
+    return;
+  }
   if (wantsDzdv(iopt)) dzdv = (K().DISPI * scale / 2.0) * phiOf(v) / std::sqrt(1.0 - t * t);
   if (ipar.empty()) return;
-  if (inseq != DISSEQ.MeanScale) { ierr = -1; return; }
+  if (inseq != DISSEQ.MeanScale) {
+    ierr = -1;
+    return;
+  }
   const std::array<double, 2> g = {1.0, t};
   pick(g, ipar, dzdp, ierr);
 }
@@ -206,16 +250,28 @@ void GUMZVP(int inseq, std::span<const double> par, std::span<const double> cpar
   std::array<double, 2> g{};
   if (inseq == DISSEQ.MeanStD) {
     const double mean = at(par, 0), sd = at(par, 1);
-    if (!(sd > 0.0)) { ierr = 1; return; }
+    if (!(sd > 0.0)) {
+      ierr = 1;
+      return;
+    }
     g = {1.0, (z - mean) / sd};
   } else if (inseq == DISSEQ.MeanCoV) {
     const double mean = at(par, 0), cov = at(par, 1);
-    if (!(cov > 0.0 && mean != 0.0)) { ierr = 1; return; }
+    if (!(cov > 0.0 && mean != 0.0)) {
+      ierr = 1;
+      return;
+    }
     g = {z / mean, (z - mean) / cov};
   } else if (inseq == DISSEQ.AlphaB) {
-    if (!(alpha > 0.0)) { ierr = 1; return; }
+    if (!(alpha > 0.0)) {
+      ierr = 1;
+      return;
+    }
     g = {-(z - b) / alpha, 1.0};
-  } else { ierr = -1; return; }
+  } else {
+    ierr = -1;
+    return;
+  }
   pick(g, ipar, dzdp, ierr);
 }
 
@@ -223,12 +279,21 @@ void LGNZVP(int inseq, std::span<const double> par, std::span<const double> cpar
             int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
   ierr = 0;
   const double sigma = at(cpar, 0), low = at(cpar, 2), y = z - low;
-  if (!(z > low)) { ierr = 1; return; }
+  if (!(z > low)) {
+    ierr = 1;
+    return;
+  }
   if (wantsDzdv(iopt)) dzdv = y * sigma;
   if (ipar.empty()) return;
-  if (inseq != DISSEQ.MeanStDLow) { ierr = -1; return; }
+  if (inseq != DISSEQ.MeanStDLow) {
+    ierr = -1;
+    return;
+  }
   const double mean = at(par, 0), sd = at(par, 1), plow = at(par, 2);
-  if (!(plow < mean && sd > 0.0)) { ierr = 1; return; }
+  if (!(plow < mean && sd > 0.0)) {
+    ierr = 1;
+    return;
+  }
   const double m = mean - plow, c = sd / m;
   const double f = (v / std::sqrt(std::log1p(c * c)) - 1.0) * c / (1.0 + c * c);
   const double d = y / m;
@@ -236,31 +301,43 @@ void LGNZVP(int inseq, std::span<const double> par, std::span<const double> cpar
   pick(g, ipar, dzdp, ierr);
 }
 
-void PODZVP(int inseq, std::span<const double>, std::span<const double> cpar, double v, double z,
-            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
+void PODZVP(int inseq, std::span<const double>, std::span<const double> cpar, double v, double z, int iopt,
+            double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
   ierr = 0;
   const double median = at(cpar, 0), beta = at(cpar, 1), low = at(cpar, 2), y = z - low;
-  if (!(low < z && median > low && beta > 0.0)) { ierr = 1; return; }
+  if (!(low < z && median > low && beta > 0.0)) {
+    ierr = 1;
+    return;
+  }
   const double w = y / (median - low);
   if (wantsDzdv(iopt)) {
     const double wb = std::pow(w, beta);
     dzdv = phiOf(v) * (median - low) * (1.0 + wb) * (1.0 + wb) / (beta * std::pow(w, beta - 1.0));
   }
   if (ipar.empty()) return;
-  if (inseq != DISSEQ.MedBetaLow) { ierr = -1; return; }
+  if (inseq != DISSEQ.MedBetaLow) {
+    ierr = -1;
+    return;
+  }
   const std::array<double, 3> g = {w, -y * std::log(w) / beta, (median - z) / (median - low)};
   pick(g, ipar, dzdp, ierr);
 }
 
-void PARZVP(int inseq, std::span<const double>, std::span<const double> cpar, double v, double z,
-            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
+void PARZVP(int inseq, std::span<const double>, std::span<const double> cpar, double v, double z, int iopt,
+            double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
   ierr = 0;
   const double sigma = at(cpar, 0), k = at(cpar, 1), low = at(cpar, 2), y = z - low;
-  if (!(sigma > 0.0 && k != 0.0 && low <= z && (k > 0.0 || z < low - sigma / k))) { ierr = 1; return; }
+  if (!(sigma > 0.0 && k != 0.0 && low <= z && (k > 0.0 || z < low - sigma / k))) {
+    ierr = 1;
+    return;
+  }
   const double l = std::log1p(k * y / sigma);
   if (wantsDzdv(iopt)) dzdv = sigma * phiOf(v) * std::exp((1.0 / k + 1.0) * l);
   if (ipar.empty()) return;
-  if (inseq != DISSEQ.SigKsiPLow) { ierr = -1; return; }
+  if (inseq != DISSEQ.SigKsiPLow) {
+    ierr = -1;
+    return;
+  }
   const std::array<double, 3> g = {y / sigma, (l * (sigma / k) * (1.0 + k * y / sigma) - y) / k, 1.0};
   pick(g, ipar, dzdp, ierr);
 }
@@ -269,7 +346,10 @@ void TNOZVP(int inseq, std::span<const double> par, std::span<const double> cpar
             int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
   ierr = 0;
   const double mu = at(cpar, 0), sigma = at(cpar, 1), low = at(cpar, 2), upp = at(cpar, 3);
-  if (!(sigma > 0.0 && low < upp)) { ierr = 1; return; }
+  if (!(sigma > 0.0 && low < upp)) {
+    ierr = 1;
+    return;
+  }
   const double alpha = (low - mu) / sigma, beta = (upp - mu) / sigma, zz = (z - mu) / sigma;
   if (wantsDzdv(iopt)) {
     double sign = 0.0;
@@ -289,17 +369,26 @@ void TNOZVP(int inseq, std::span<const double> par, std::span<const double> cpar
     g = {1.0 - GL - GU, dSigma, GL, GU};
   } else if (inseq == DISSEQ.MuCoVLim) {
     const double pmu = at(par, 0);
-    if (!(sigma > 0.0) || pmu == 0.0) { ierr = 1; return; }
+    if (!(sigma > 0.0) || pmu == 0.0) {
+      ierr = 1;
+      return;
+    }
     g = {1.0 - GL - GU + dSigma * sigma / pmu, std::fabs(pmu) * dSigma, GL, GU};
-  } else { ierr = -1; return; }
+  } else {
+    ierr = -1;
+    return;
+  }
   pick(g, ipar, dzdp, ierr);
 }
 
-void TRIZVP(int inseq, std::span<const double>, std::span<const double> cpar, double v, double z,
-            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
+void TRIZVP(int inseq, std::span<const double>, std::span<const double> cpar, double v, double z, int iopt,
+            double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
   ierr = 0;
   const double a = at(cpar, 0), c = at(cpar, 1), b = at(cpar, 2);
-  if (!(a < b && a <= c && c <= b)) { ierr = 1; return; }
+  if (!(a < b && a <= c && c <= b)) {
+    ierr = 1;
+    return;
+  }
   const bool left = z <= c;
   if (wantsDzdv(iopt)) {
     double d = 0.0, p = 0.0;
@@ -309,7 +398,10 @@ void TRIZVP(int inseq, std::span<const double>, std::span<const double> cpar, do
     dzdv = std::sqrt(span2) * phiOf(v) / (2.0 * std::sqrt(p));
   }
   if (ipar.empty()) return;
-  if (inseq != DISSEQ.LowMostLUp) { ierr = -1; return; }
+  if (inseq != DISSEQ.LowMostLUp) {
+    ierr = -1;
+    return;
+  }
   std::array<double, 3> g{};
   if (left) {
     const double A = z - a;
@@ -325,9 +417,13 @@ void WBLZVP(int inseq, std::span<const double> par, std::span<const double> cpar
             int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
   ierr = 0;
   const double delta = at(cpar, 0), beta = at(cpar, 1);
-  if (!(delta > 0.0 && beta > 0.0)) { ierr = 1; return; }
+  if (!(delta > 0.0 && beta > 0.0)) {
+    ierr = 1;
+    return;
+  }
   const double lnls = DISLML(-v);  // ln(-ln S)
-  if (wantsDzdv(iopt)) dzdv = DISMLR(-v) * std::exp(-(beta - 1.0) * (lnls - std::log(delta)) / beta) / (delta * beta);
+  if (wantsDzdv(iopt))
+    dzdv = DISMLR(-v) * std::exp(-(beta - 1.0) * (lnls - std::log(delta)) / beta) / (delta * beta);
   if (ipar.empty()) return;
   const double y = std::exp((lnls - std::log(delta)) / beta);
   (void)z;
@@ -336,12 +432,18 @@ void WBLZVP(int inseq, std::span<const double> par, std::span<const double> cpar
     g = {-y / (delta * beta), -y * std::log(y) / beta, 1.0};
   } else if (inseq == DISSEQ.AlpBetaLow) {
     const double alpha = at(par, 0);
-    if (!(alpha > 0.0 && at(par, 1) > 0.0)) { ierr = 1; return; }
+    if (!(alpha > 0.0 && at(par, 1) > 0.0)) {
+      ierr = 1;
+      return;
+    }
     g = {y / alpha, -y * lnls / (beta * beta), 1.0};
   } else if (inseq == DISSEQ.MeanStDLow || inseq == DISSEQ.MeanCoVLow) {
     const double mean = at(par, 0), low = at(par, 2), m = mean - low;
     const double sd = inseq == DISSEQ.MeanStDLow ? at(par, 1) : at(par, 1) * std::fabs(mean);
-    if (!(m > 0.0 && sd > 0.0)) { ierr = 1; return; }
+    if (!(m > 0.0 && sd > 0.0)) {
+      ierr = 1;
+      return;
+    }
     const double c = sd / m;
     const double psi1 = DPSI(1.0 + 1.0 / beta), psi2 = DPSI(1.0 + 2.0 / beta);
     const double D = beta * beta * c / ((1.0 + c * c) * (psi1 - psi2));
@@ -351,20 +453,29 @@ void WBLZVP(int inseq, std::span<const double> par, std::span<const double> cpar
     } else {
       g = {y / m - c * A * low / (mean * m), std::fabs(mean) * A / m, 1.0 - y / m + c * A / m};
     }
-  } else { ierr = -1; return; }
+  } else {
+    ierr = -1;
+    return;
+  }
   pick(g, ipar, dzdp, ierr);
 }
 
-void STUZVP(int inseq, std::span<const double>, std::span<const double> cpar, double v, double z,
-            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
+void STUZVP(int inseq, std::span<const double>, std::span<const double> cpar, double v, double z, int iopt,
+            double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
   ierr = 0;
   const double nu = at(cpar, 0), mean = at(cpar, 1), t = z - mean;
-  if (!(nu > 1.0)) { ierr = 1; return; }
+  if (!(nu > 1.0)) {
+    ierr = 1;
+    return;
+  }
   const double lnB = nu <= 1e300 ? DLBETA(0.5, nu / 2.0) : std::numeric_limits<double>::quiet_NaN();
   const double lnTerm = ((1.0 + nu) / 2.0) * std::log1p(t * t / nu);
   if (wantsDzdv(iopt)) dzdv = std::exp(0.5 * std::log(nu) + lnB + K().DISLNRSQ2PI - 0.5 * v * v + lnTerm);
   if (ipar.empty()) return;
-  if (inseq != DISSEQ.DoFMean) { ierr = -1; return; }
+  if (inseq != DISSEQ.DoFMean) {
+    ierr = -1;
+    return;
+  }
   auto lnI = [&](double n) { return SVIBETAQ(1.0 / (1.0 + t * t / n), n / 2.0, 0.5); };
   const double l0 = lnI(nu);
   const double g = (lnI(nu * (1.0 + kStep)) - lnI(nu * (1.0 - kStep))) / (2.0 * kStep * nu);
@@ -374,20 +485,29 @@ void STUZVP(int inseq, std::span<const double>, std::span<const double> cpar, do
   pick(grad, ipar, dzdp, ierr);
 }
 
-void LHIZVP(int inseq, std::span<const double>, std::span<const double> cpar, double v, double z,
-            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
+void LHIZVP(int inseq, std::span<const double>, std::span<const double> cpar, double v, double z, int iopt,
+            double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
   ierr = 0;
   const double n = at(cpar, 0), d = at(cpar, 1);
-  if (!(n > 0.0 && d > 0.0 && z > 0.0)) { ierr = 1; return; }
+  if (!(n > 0.0 && d > 0.0 && z > 0.0)) {
+    ierr = 1;
+    return;
+  }
   const double e = z * z / (d * d);
   const double f = std::exp(-e), h = std::exp(-n);
   if (wantsDzdv(iopt)) {
     const double ex = e + n * f - v * v / 2.0;
-    if (ex > K().DISLNBIG) { ierr = 2; return; }
+    if (ex > K().DISLNBIG) {
+      ierr = 2;
+      return;
+    }
     dzdv = std::exp(K().DISLNRSQ2PI + ex) * d * d * (1.0 - h) / (2.0 * z * n);
   }
   if (ipar.empty()) return;
-  if (inseq != DISSEQ.NCycleDelta) { ierr = -1; return; }
+  if (inseq != DISSEQ.NCycleDelta) {
+    ierr = -1;
+    return;
+  }
   double dd = 0.0, S = 0.0;
   int st = 0;
   DISSND(2, -v, dd, S, st);
@@ -395,31 +515,47 @@ void LHIZVP(int inseq, std::span<const double>, std::span<const double> cpar, do
   pick(g, ipar, dzdp, ierr);
 }
 
-void BURZVP(int inseq, std::span<const double>, std::span<const double> cpar, double v, double z,
-            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
+void BURZVP(int inseq, std::span<const double>, std::span<const double> cpar, double v, double z, int iopt,
+            double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
   ierr = 0;
   const double m = at(cpar, 0), c = at(cpar, 1), k = at(cpar, 2), low = at(cpar, 3), y = z - low;
-  if (!(low < z && m > low && c > 0.0 && k > 0.0)) { ierr = 1; return; }
+  if (!(low < z && m > low && c > 0.0 && k > 0.0)) {
+    ierr = 1;
+    return;
+  }
   const double e = y / (m - low);
-  if (e == 0.0) { ierr = 1; return; }
+  if (e == 0.0) {
+    ierr = 1;
+    return;
+  }
   const double lnS = DISVLP(-v);
-  if (wantsDzdv(iopt)) dzdv = (m - low) * phiOf(v) * std::exp(-(1.0 / k + 1.0) * lnS + (1.0 - c) * std::log(e)) / (c * k);
+  if (wantsDzdv(iopt))
+    dzdv = (m - low) * phiOf(v) * std::exp(-(1.0 / k + 1.0) * lnS + (1.0 - c) * std::log(e)) / (c * k);
   if (ipar.empty()) return;
-  if (inseq != DISSEQ.MCKLow) { ierr = -1; return; }
+  if (inseq != DISSEQ.MCKLow) {
+    ierr = -1;
+    return;
+  }
   const std::array<double, 4> g = {e, -y * std::log(e) / c,
                                    (m - low) * std::pow(e, 1.0 - c) * std::exp(-lnS / k) * lnS / (c * k * k),
                                    (m - z) / (m - low)};
   pick(g, ipar, dzdp, ierr);
 }
 
-void GGAZVP(int inseq, std::span<const double>, std::span<const double> cpar, double v, double z,
-            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
+void GGAZVP(int inseq, std::span<const double>, std::span<const double> cpar, double v, double z, int iopt,
+            double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
   ierr = 0;
   const double alpha = at(cpar, 0), b = at(cpar, 1), c = at(cpar, 2), low = at(cpar, 3), y = z - low;
-  if (!(low < z && alpha > 0.0 && b != 0.0 && c > 0.0)) { ierr = 1; return; }
+  if (!(low < z && alpha > 0.0 && b != 0.0 && c > 0.0)) {
+    ierr = 1;
+    return;
+  }
   if (wantsDzdv(iopt)) dzdv = ggaDzdv(alpha, b, c, low, v, z);
   if (ipar.empty()) return;
-  if (inseq != DISSEQ.AlBCLow) { ierr = -1; return; }
+  if (inseq != DISSEQ.AlBCLow) {
+    ierr = -1;
+    return;
+  }
   const double w = y / c;
   const double dAlpha = ggaAlphaDerivative(alpha, b, c, low, v, z, ierr);
   if (ierr != 0) return;
@@ -431,22 +567,34 @@ void GAMZVP(int inseq, std::span<const double> par, std::span<const double> cpar
             int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
   ierr = 0;
   const double k = at(cpar, 0), lambda = at(cpar, 1), low = at(cpar, 2), y = z - low;
-  if (!(lambda > 0.0 && k > 0.0 && low < z)) { ierr = 1; return; }
+  if (!(lambda > 0.0 && k > 0.0 && low < z)) {
+    ierr = 1;
+    return;
+  }
   if (wantsDzdv(iopt)) dzdv = ggaDzdv(k, 1.0, 1.0 / lambda, low, v, z);
   if (ipar.empty()) return;
-  if (inseq != DISSEQ.MeanStDLow && inseq != DISSEQ.MeanCoVLow) { ierr = -1; return; }
+  if (inseq != DISSEQ.MeanStDLow && inseq != DISSEQ.MeanCoVLow) {
+    ierr = -1;
+    return;
+  }
   const double D = ggaAlphaDerivative(k, 1.0, 1.0 / lambda, low, v, z, ierr);
   if (ierr != 0) return;
   const double mean = at(par, 0), plow = at(par, 2), m = mean - plow;
   std::array<double, 3> g{};
   if (inseq == DISSEQ.MeanStDLow) {
     const double sd = at(par, 1);
-    if (!(sd > 0.0 && m > 0.0)) { ierr = 1; return; }
+    if (!(sd > 0.0 && m > 0.0)) {
+      ierr = 1;
+      return;
+    }
     g = {2.0 * lambda * D - y / (lambda * sd * sd), -2.0 * (D * k - y) / sd,
          1.0 - 2.0 * lambda * D + y / (lambda * sd * sd)};
   } else {
     const double cov = at(par, 1), sd = cov * std::fabs(mean);
-    if (!(sd > 0.0 && m > 0.0)) { ierr = 1; return; }
+    if (!(sd > 0.0 && m > 0.0)) {
+      ierr = 1;
+      return;
+    }
     g = {2.0 * D * plow * lambda / mean - y * (1.0 / m - 2.0 / mean), 2.0 * y / cov - 2.0 * D * k / cov,
          1.0 - 2.0 * lambda * D + y / (lambda * sd * sd)};
   }
@@ -457,14 +605,24 @@ void CHIZVP(int inseq, std::span<const double> par, std::span<const double> cpar
             int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
   ierr = 0;
   const double k = at(cpar, 0), low = at(cpar, 1);
-  if (!(low < z && k > 0.0)) { ierr = 1; return; }
+  if (!(low < z && k > 0.0)) {
+    ierr = 1;
+    return;
+  }
   if (wantsDzdv(iopt)) {
     const double e = (z - low) / 2.0;
-    dzdv = 2.0 * std::exp(K().DISLNRSQ2PI - 0.5 * v * v + std::lgamma(k / 2.0) + e - (k / 2.0 - 1.0) * std::log(e));
+    dzdv = 2.0 *
+           std::exp(K().DISLNRSQ2PI - 0.5 * v * v + std::lgamma(k / 2.0) + e - (k / 2.0 - 1.0) * std::log(e));
   }
   if (ipar.empty()) return;
-  if (inseq != DISSEQ.MeanLow && inseq != DISSEQ.DoFLow) { ierr = -1; return; }
-  if (inseq == DISSEQ.MeanLow && !(at(par, 0) > at(par, 1))) { ierr = 1; return; }
+  if (inseq != DISSEQ.MeanLow && inseq != DISSEQ.DoFLow) {
+    ierr = -1;
+    return;
+  }
+  if (inseq == DISSEQ.MeanLow && !(at(par, 0) > at(par, 1))) {
+    ierr = 1;
+    return;
+  }
   const double D = ggaAlphaDerivative(k / 2.0, 1.0, 2.0, low, v, z, ierr);
   if (ierr != 0) return;
   const std::array<double, 2> g = {D / 2.0, inseq == DISSEQ.MeanLow ? 1.0 - D / 2.0 : 1.0};
@@ -476,10 +634,15 @@ void BETZVP(int inseq, std::span<const double> par, std::span<const double> cpar
   ierr = 0;
   const double r = at(cpar, 0), t = at(cpar, 1), low = at(cpar, 2), upp = at(cpar, 3);
   const double p = r, q = t - r;
-  if (!(low < upp && p > 0.0 && q > 0.0)) { ierr = 1; return; }
+  if (!(low < upp && p > 0.0 && q > 0.0)) {
+    ierr = 1;
+    return;
+  }
   const double x = (z - low) / (upp - low);
   // (Upp - Low) B(p, q)/(x^(p-1) (1-x)^(q-1)) = 1/f(Z), in logarithms.
-  const double lnInvDensity = std::log(upp - low) + (p + q <= 1e300 ? DLBETA(p, q) : std::numeric_limits<double>::quiet_NaN()) - (p - 1.0) * std::log(x) - (q - 1.0) * std::log1p(-x);
+  const double lnInvDensity = std::log(upp - low) +
+                              (p + q <= 1e300 ? DLBETA(p, q) : std::numeric_limits<double>::quiet_NaN()) -
+                              (p - 1.0) * std::log(x) - (q - 1.0) * std::log1p(-x);
   if (wantsDzdv(iopt)) dzdv = std::exp(lnInvDensity + K().DISLNRSQ2PI - 0.5 * v * v);
   if (ipar.empty()) return;
   // Shapes from the input values of each sequence with formulas.
@@ -500,7 +663,10 @@ void BETZVP(int inseq, std::span<const double> par, std::span<const double> cpar
   };
   const bool known = inseq == DISSEQ.RTLim || inseq == DISSEQ.RSLim || inseq == DISSEQ.MeanStDLim ||
                      inseq == DISSEQ.MeanCovLim;
-  if (!known || par.size() < 4) { ierr = -1; return; }
+  if (!known || par.size() < 4) {
+    ierr = -1;
+    return;
+  }
   const double I = std::exp(SVIBETAQ(x, p, q));
   std::array<double, 4> g{};
   std::vector<double> pv(par.begin(), par.begin() + 4);
@@ -519,7 +685,10 @@ void BETZVP(int inseq, std::span<const double> par, std::span<const double> cpar
       shapes(pv, ps, qs);
       const double down = (ps > 0.0 && qs > 0.0) ? SVIBETAQ(x, ps, qs) : 1.0;
       pv[i] = p0;
-      if (up == 1.0 || down == 1.0) { ierr = 1; return; }
+      if (up == 1.0 || down == 1.0) {
+        ierr = 1;
+        return;
+      }
       shapeTerm = -(up - down) / (2.0 * h) * I * std::exp(lnInvDensity);
     }
     g[i] = shapeTerm;
@@ -534,29 +703,8 @@ void BETZVP(int inseq, std::span<const double> par, std::span<const double> cpar
 namespace {
 
 FractileDerivativeRoutine* routineOf(int idis) {
-  const DisDistributionNumbers& d = DISDST;
-  if (idis == d.Beta) return BETZVP;
-  if (idis == d.Burr) return BURZVP;
-  if (idis == d.ChiSquare) return CHIZVP;
-  if (idis == d.Exponential) return EXPZVP;
-  if (idis == d.Gamma) return GAMZVP;
-  if (idis == d.GenGamma) return GGAZVP;
-  if (idis == d.Gumbel) return GUMZVP;
-  if (idis == d.Lognormal) return LGNZVP;
-  if (idis == d.LongHiggins) return LHIZVP;
-  if (idis == d.Maxwell) return MAXZVP;
-  if (idis == d.Normal) return NORZVP;
-  if (idis == d.OnesiNormal) return ONSZVP;
-  if (idis == d.Oval) return OVAZVP;
-  if (idis == d.GenPareto) return PARZVP;
-  if (idis == d.PODDistrib) return PODZVP;
-  if (idis == d.Rayleigh) return RAYZVP;
-  if (idis == d.StudentT) return STUZVP;
-  if (idis == d.Triangle) return TRIZVP;
-  if (idis == d.TruncNormal) return TNOZVP;
-  if (idis == d.Uniform) return UNIZVP;
-  if (idis == d.Weibull) return WBLZVP;
-  return nullptr;
+  const DistributionRow* row = distributionRow(idis);
+  return row == nullptr ? nullptr : row->derivatives;
 }
 
 void cannotDerive() {
@@ -567,9 +715,9 @@ void cannotDerive() {
 }  // namespace
 
 void DISZVP(int idis, int ndim, int inseq, std::span<const double> par, std::span<const double> cpar,
-            std::span<int> iatr, std::span<double> ratr, std::span<const double> v,
-            std::span<const double> z, int iopt, std::span<double> dzdv, std::span<const int> ipar,
-            std::span<double> dzdp, int& ierr, std::span<double> vw) {
+            std::span<int> iatr, std::span<double> ratr, std::span<const double> v, std::span<const double> z,
+            int iopt, std::span<double> dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr,
+            std::span<double> vw) {
   const int extreme = extremeAttribute(iatr, ratr);
   double unused = 0.0;
   DistributionCall call;
@@ -580,8 +728,7 @@ void DISZVP(int idis, int ndim, int inseq, std::span<const double> par, std::spa
   }
   const int compSeq = call.compSeq;
   const std::size_t need = static_cast<std::size_t>(std::max(ndim, 1));
-  if (ndim < 1 || v.size() < need || z.size() < need ||
-      (idis != DISDST.MultiNormal && ndim != 1)) {
+  if (ndim < 1 || v.size() < need || z.size() < need || (idis != DISDST.MultiNormal && ndim != 1)) {
     cannotDerive();
     ierr = 1;
     return;
@@ -626,10 +773,11 @@ void DISZVP(int idis, int ndim, int inseq, std::span<const double> par, std::spa
     }
     // A derivative that is not a number (Z on a bound where the density
     // vanishes) is a failure, never a result.
-    if (ierr == 0 && ((wantV && !dzdv.empty() && !std::isfinite(dzdv[0])) ||
-                      std::any_of(dzdp.begin(), dzdp.begin() + static_cast<std::ptrdiff_t>(
-                                                               std::min(ipar.size(), dzdp.size())),
-                                  [](double x) { return !std::isfinite(x); }))) {
+    if (ierr == 0 &&
+        ((wantV && !dzdv.empty() && !std::isfinite(dzdv[0])) ||
+         std::any_of(dzdp.begin(),
+                     dzdp.begin() + static_cast<std::ptrdiff_t>(std::min(ipar.size(), dzdp.size())),
+                     [](double x) { return !std::isfinite(x); }))) {
       cannotDerive();
       ierr = 2;
     }

@@ -18,6 +18,7 @@
 #include "distributions/distribution_entry.hpp"
 #include "distributions/distribution_errors.hpp"
 #include "distributions/distribution_registry.hpp"
+#include "distributions/distribution_table.hpp"
 #include "distributions/inverse_distribution.hpp"
 #include "distributions/parameter_bounds.hpp"
 #include "distributions/spline_distribution.hpp"
@@ -1539,172 +1540,12 @@ void WBLZTV(double delta, double beta, double low, double z, double& v, int& ier
 
 namespace {
 
-// The distributions with a pair of conversion routines.
-enum class Kind : unsigned char {
-  None,
-  Beta,
-  Binomial,
-  Burr,
-  ChiSquare,
-  Exponential,
-  Gamma,
-  GenGamma,
-  Gumbel,
-  HermitTrans,
-  HermitSecon,
-  InvGauss,
-  Lognormal,
-  LongHiggins,
-  Maxwell,
-  Normal,
-  OnesiNormal,
-  Oval,
-  GenPareto,
-  POD,
-  Poisson,
-  Rayleigh,
-  Spline,
-  StudentT,
-  Triangle,
-  TruncNormal,
-  Uniform,
-  Weibull
-};
-
-// The kind of a distribution number, from a table built once per registry
-// (a simulation dispatches once per sample: one load instead of a chain of
-// comparisons with the number variables).
-Kind kindOf(int id) {
-  static int epoch = -1;
-  static std::array<Kind, DIS_LAST_DIST + 1> table{};
-  if (epoch != DisRegistryEpoch()) {
-    table.fill(Kind::None);
-    const DisDistributionNumbers& d = DISDST;
-    const std::pair<int, Kind> pairs[] = {{d.Beta, Kind::Beta},
-                                          {d.Binomial, Kind::Binomial},
-                                          {d.Burr, Kind::Burr},
-                                          {d.ChiSquare, Kind::ChiSquare},
-                                          {d.Exponential, Kind::Exponential},
-                                          {d.Gamma, Kind::Gamma},
-                                          {d.GenGamma, Kind::GenGamma},
-                                          {d.Gumbel, Kind::Gumbel},
-                                          {d.HermitTrans, Kind::HermitTrans},
-                                          {d.HermitSecon, Kind::HermitSecon},
-                                          {d.InvGauss, Kind::InvGauss},
-                                          {d.Lognormal, Kind::Lognormal},
-                                          {d.LongHiggins, Kind::LongHiggins},
-                                          {d.Maxwell, Kind::Maxwell},
-                                          {d.Normal, Kind::Normal},
-                                          {d.OnesiNormal, Kind::OnesiNormal},
-                                          {d.Oval, Kind::Oval},
-                                          {d.GenPareto, Kind::GenPareto},
-                                          {d.PODDistrib, Kind::POD},
-                                          {d.Poisson, Kind::Poisson},
-                                          {d.Rayleigh, Kind::Rayleigh},
-                                          {d.Spline1Dim, Kind::Spline},
-                                          {d.StudentT, Kind::StudentT},
-                                          {d.Triangle, Kind::Triangle},
-                                          {d.TruncNormal, Kind::TruncNormal},
-                                          {d.Uniform, Kind::Uniform},
-                                          {d.Weibull, Kind::Weibull}};
-    for (const auto& [n, k] : pairs) {
-      if (n > 0 && n <= DIS_LAST_DIST) table[static_cast<std::size_t>(n)] = k;
-    }
-    epoch = DisRegistryEpoch();
-  }
-  return id > 0 && id <= DIS_LAST_DIST ? table[static_cast<std::size_t>(id)] : Kind::None;
-}
-
-// The V-to-Z (toZ) or Z-to-V routine of a one-dimensional distribution,
-// taking x to y; false when there is none.
+// The V-to-Z (toZ) or Z-to-V routine of a one-dimensional distribution from
+// its row of the table, taking x to y; false when there is none.
 bool dispatchConversion(bool toZ, int id, std::span<const double> p, double x, double& y, int& ierr) {
-  // The two directions of a distribution take the same parameters.
-  auto run = [&](auto vtz, auto ztv, auto... a) { (toZ ? vtz : ztv)(a..., x, y, ierr); };
-  switch (kindOf(id)) {
-    case Kind::Beta:
-      run(BETVTZ, BETZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3));
-      break;
-    case Kind::Binomial:
-      run(BINVTZ, BINZTV, static_cast<int>(std::lround(at(p, 0))), at(p, 1));
-      break;
-    case Kind::Burr:
-      run(BURVTZ, BURZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3));
-      break;
-    case Kind::ChiSquare:
-      run(CHIVTZ, CHIZTV, at(p, 0), at(p, 1));
-      break;
-    case Kind::Exponential:
-      run(EXPVTZ, EXPZTV, at(p, 0), at(p, 1));
-      break;
-    case Kind::Gamma:
-      run(GAMVTZ, GAMZTV, at(p, 0), at(p, 1), at(p, 2));
-      break;
-    case Kind::GenGamma:
-      run(GGAVTZ, GGAZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3));
-      break;
-    case Kind::Gumbel:
-      run(GUMVTZ, GUMZTV, at(p, 0), at(p, 1));
-      break;
-    case Kind::HermitTrans:
-      run(HERVTZ, HERZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3), 1);
-      break;
-    case Kind::HermitSecon:
-      run(HERVTZ, HERZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3), 2);
-      break;
-    case Kind::InvGauss:
-      run(IGAVTZ, IGAZTV, at(p, 0), at(p, 1), at(p, 2));
-      break;
-    case Kind::Lognormal:
-      run(LGNVTZ, LGNZTV, at(p, 0), at(p, 1), at(p, 2));
-      break;
-    case Kind::LongHiggins:
-      run(LHIVTZ, LHIZTV, at(p, 0), at(p, 1));
-      break;
-    case Kind::Maxwell:
-      run(MAXVTZ, MAXZTV, at(p, 0), at(p, 1));
-      break;
-    case Kind::Normal:
-      run(NORVTZ, NORZTV, at(p, 0), at(p, 1));
-      break;
-    case Kind::OnesiNormal:
-      run(ONSVTZ, ONSZTV, at(p, 0), at(p, 1));
-      break;
-    case Kind::Oval:
-      run(OVAVTZ, OVAZTV, at(p, 0), at(p, 1));
-      break;
-    case Kind::GenPareto:
-      run(PARVTZ, PARZTV, at(p, 0), at(p, 1), at(p, 2));
-      break;
-    case Kind::POD:
-      run(PODVTZ, PODZTV, at(p, 0), at(p, 1), at(p, 2));
-      break;
-    case Kind::Poisson:
-      run(POIVTZ, POIZTV, at(p, 0));
-      break;
-    case Kind::Rayleigh:
-      run(RAYVTZ, RAYZTV, at(p, 0), at(p, 1));
-      break;
-    case Kind::Spline:
-      run(SP1VTZ, SP1ZTV, p);
-      break;
-    case Kind::StudentT:
-      run(STUVTZ, STUZTV, at(p, 0), at(p, 1));
-      break;
-    case Kind::Triangle:
-      run(TRIVTZ, TRIZTV, at(p, 0), at(p, 1), at(p, 2));
-      break;
-    case Kind::TruncNormal:
-      run(TNOVTZ, TNOZTV, at(p, 0), at(p, 1), at(p, 2), at(p, 3));
-      break;
-    case Kind::Uniform:
-      run(UNIVTZ, UNIZTV, at(p, 0), at(p, 1));
-      break;
-    case Kind::Weibull:
-      run(WBLVTZ, WBLZTV, at(p, 0), at(p, 1), at(p, 2));
-      break;
-    case Kind::None:
-      return false;
-  }
+  const DistributionRow* row = distributionRow(id);
+  if (row == nullptr) return false;
+  (toZ ? row->toZ : row->toV)(p, x, y, ierr);
   return true;
 }
 
