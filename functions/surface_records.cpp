@@ -212,8 +212,13 @@ void RSFLINES(int FUN, const std::vector<std::string>& ARGNAMES, const std::vect
 namespace {
 
 // Steps shared by creation and change: the approximated function, its
-// dimension, the argument lines and the fit. STATUS as PDCRRSUF.
-bool checkAndFit(const RSUFDEF& d, int& approx, RESPONSESURFACE& surface, int& status) {
+// dimension, the argument lines and the fit. The fit evaluates the
+// approximated function under its option values: on creation (REC -1) those of
+// its own record, whose failed loading fails the fit; on a change those kept
+// with the surface's record when it still approximates the function of that
+// name, else the function's own (a failed loading is not reported). STATUS as
+// PDCRRSUF.
+bool checkAndFit(const RSUFDEF& d, int rec, int& approx, RESPONSESURFACE& surface, int& status) {
   approx = fnFindFunction(d.approximated);
   if (approx == -1) {
     fnRefuse("The function", d.approximated, "does not exist.");
@@ -230,6 +235,19 @@ bool checkAndFit(const RSUFDEF& d, int& approx, RESPONSESURFACE& surface, int& s
     MSGUSE(2);
     status = 1;
     return false;
+  }
+  int loaded = 0;
+  if (rec == -1) {
+    PIGEFUOPT("FUNCTION", d.approximated, 0, loaded);
+    if (loaded != 0) {
+      status = 1;
+      return false;
+    }
+  } else if (functionOptionCount(approx) > 0) {
+    if (fnKey(fnGetText("RSUFUNC.RFNAME", rec, 12)) == fnKey(d.approximated))
+      PIGEFUOPT("RSUFUNC", d.name, rec, loaded);
+    else
+      PIGEFUOPT("FUNCTION", d.approximated, 0, loaded);
   }
   SURFACEFIT fit;
   RSFLINES(approx, d.argNames, d.lines, fit, status);
@@ -279,7 +297,7 @@ void PDCRRSUF(const RSUFDEF& DEF, int& STATUS) {
   }
   int approx = -1;
   RESPONSESURFACE surface;
-  if (!checkAndFit(DEF, approx, surface, STATUS)) return;
+  if (!checkAndFit(DEF, -1, approx, surface, STATUS)) return;
   int fun = -1;
   int rec = -1;
   if (!fnNewFunctionPair("RSUFUNC", "response surface Function record", fun, rec)) {
@@ -323,7 +341,7 @@ void PDCHRSUF(const RSUFDEF& DEF, int& STATUS) {
   }
   int approx = -1;
   RESPONSESURFACE surface;
-  if (!checkAndFit(DEF, approx, surface, STATUS)) return;
+  if (!checkAndFit(DEF, rec, approx, surface, STATUS)) return;
   writeDefinition(DEF, fun, rec, approx, surface, false);
 }
 

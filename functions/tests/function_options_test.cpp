@@ -12,6 +12,8 @@
 #include "functions/function_queries.hpp"
 #include "functions/function_query.hpp"
 #include "functions/integration_records.hpp"
+#include "functions/response_surface.hpp"
+#include "functions/surface_records.hpp"
 #include "functions/model_records.hpp"
 #include "functions/tests/formula_support.hpp"
 #include "functions/tests/model_functions_support.hpp"
@@ -140,6 +142,48 @@ TEST_F(FunctionOptionRecordsTest, OptionRecordsReachAFormulaAfterReopen) {
   reopenModel();
   // Square mode, scale 1.5, label of 3 characters: 1.5*4 + count + 3000.
   EXPECT_DOUBLE_EQ(evaluate("UsesOpt", {2.0}), (6.0 + 7 + 3000) + (6.0 + 1 + 3000));
+}
+
+TEST_F(FunctionOptionRecordsTest, OptionRecordsGoWithTheFitOfAResponseSurface) {
+  ASSERT_EQ(create("FUNCTION", "", "OptFun", optFun_, 4), 0);
+  // Fitted under the function's own options: Square, scale 1.5, count 7,
+  // label "lbl"; the quadratic 1.5 x**2 + 3007 is reproduced.
+  RSUFDEF d;
+  d.name = "SurfOpt";
+  d.desc = "Surface of OptFun";
+  d.argNames = {"x"};
+  d.argDescs = {"the argument"};
+  d.approximated = "OptFun";
+  d.lines = {"1, x, D, 0.5"};
+  int status = 99;
+  PDCRRSUF(d, status);
+  ASSERT_EQ(status, 0) << messages();
+  const auto value = [](double x) {
+    const int fun = fnFindFunction("SurfOpt");
+    const int coord[1] = {1};
+    const double args[1] = {x};
+    double out[1] = {0};
+    int flag[1] = {1};
+    FUNEVAL(fnGetInt("FUNCTION.SUBLIB", fun), fnGetInt("FUNCTION.FUNCNO", fun), coord, args, "INITIAL", out,
+            flag);
+    EXPECT_EQ(flag[0], 0);
+    return out[0];
+  };
+  EXPECT_NEAR(value(3.0), 1.5 * 9 + 3007, 1e-9);
+  // A change refits under the values kept with the surface.
+  const int rec = fnGetInt("FUNCTION.RSU", fnFindFunction("SurfOpt"));
+  const int fop = fnGetInt("RSUFUNC.FOP", rec);
+  ASSERT_TRUE(fnIsRecordOf("FUNCOPT", fop));
+  fnReplaceDbls("FUNCOPT.OPTDBL", fop, {0, 2.0, 0, 0});
+  PDCHRSUF(d, status);
+  ASSERT_EQ(status, 0) << messages();
+  EXPECT_NEAR(value(3.0), 2.0 * 9 + 3007, 1e-9);
+  // Without a reader of option values the creation fails.
+  setFunctionOptionReader({});
+  d.name = "SurfNone";
+  PDCRRSUF(d, status);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(fnFindFunction("SurfNone"), -1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Shared set-up of the tests of function records: a fresh model database
 // with the program's lookups of formula, integration and response-surface
-// functions installed, and the value of a stored function by name.
+// functions and its reader of option values installed, and the value of a
+// stored function by name.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,8 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/function_option_reader.hpp"
 #include "functions/formula_evaluation.hpp"
 #include "functions/formula_records.hpp"
+#include "functions/function_queries.hpp"
 #include "functions/model_records.hpp"
 #include "functions/response_surface.hpp"
 #include "model/tests/model_support.hpp"
@@ -22,11 +25,13 @@ class ModelFunctionsTest : public modeltest::ModelTest {
   void SetUp() override {
     modeltest::ModelTest::SetUp();
     installModelFunctionLookups();
+    installFunctionOptionReader();
     newModel();
   }
   void TearDown() override {
     setFormulaCatalogue({});
     setFormulaStore({});
+    setFunctionOptionReader({});
     modeltest::ModelTest::TearDown();
   }
   // Compiles TEXT over ARGS (calling the model's functions FUNS) and creates
