@@ -2,7 +2,7 @@
 // distribution holding its routines (parameter conversion, the two value
 // transformations, density and distribution function, moments, fractile
 // derivatives). Every operation that works per distribution (DISPAR, DISVTZ,
-// DISZTV, DISDDI, DISMOM, DISZVP) finds the routine in the row of the
+// DISZTV, DISDDI, DISPTZ, DISMOM, DISZVP) finds the routine in the row of the
 // distribution's number, so that a distribution's routines are listed,
 // changed and tested in one place; a new operation adds a column.
 //
@@ -29,6 +29,9 @@ using ConversionRoutine = void(std::span<const double> cpar, double x, double& y
 // Density and distribution function for option opt (as BETDDI).
 using DensityRoutine = void(int opt, std::span<const double> cpar, double x, double& dens, double& prob,
                             int& ierr);
+// The value at which the distribution function reaches p, for the
+// distributions with a direct inverse (as BETPTZ); the others invert DISVTZ.
+using InverseRoutine = void(std::span<const double> cpar, double p, double& z, int& ierr);
 // A moment by name (as BETMOM).
 using MomentRoutine = void(std::string_view name, std::span<const double> cpar, double& value, int& ierr);
 
@@ -39,6 +42,7 @@ struct DistributionRow {
   ConversionRoutine* toZ;
   ConversionRoutine* toV;
   DensityRoutine* density;
+  InverseRoutine* inverse;                 // none: through the standard normal value
   MomentRoutine* moment;                   // none: moments by numerical integration
   FractileDerivativeRoutine* derivatives;  // none: no derivatives
 };

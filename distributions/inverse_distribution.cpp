@@ -15,6 +15,7 @@
 #include "distributions/distribution_entry.hpp"
 #include "distributions/distribution_errors.hpp"
 #include "distributions/distribution_registry.hpp"
+#include "distributions/distribution_table.hpp"
 #include "distributions/parameter_bounds.hpp"
 #include "distributions/standard_normal.hpp"
 #include "distributions/value_transformations.hpp"
@@ -436,16 +437,9 @@ void DISPTZ(int idist, std::span<const double> cpar, std::span<int> iatr, std::s
     } else if (n <= -2) {
       pu = -std::expm1(std::log1p(-p) / -n);
     }
-    auto par = [&](std::size_t i) { return i < cpar.size() ? cpar[i] : 0.0; };
-    const DisDistributionNumbers& d = DISDST;
-    if (id == d.Beta) {
-      BETPTZ(par(0), par(1), par(2), par(3), pu, 1e-6, z, ierr);
-    } else if (id == d.Binomial) {
-      BINPTZ(static_cast<int>(std::lround(par(0))), par(1), pu, z, ierr);
-    } else if (id == d.Oval) {
-      OVAPTZ(par(0), par(1), pu, 1e-6, z, ierr);
-    } else if (id == d.Poisson) {
-      POIPTZ(par(0), pu, z, ierr);
+    const DistributionRow* row = distributionRow(id);
+    if (row != nullptr && row->inverse != nullptr) {
+      row->inverse(cpar, pu, z, ierr);
     } else if (p == 0.0 || p == 1.0) {
       ierr = 1;
     } else {
