@@ -10,6 +10,7 @@
 #include "base/messages.hpp"
 #include "base/registry.hpp"
 #include "base/table_printer.hpp"
+#include "base/util_helpers.hpp"
 #include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/presentation_settings.hpp"
@@ -232,6 +233,9 @@ VersionFields programVersion() {
   return f;
 }
 
+// The TORVANE edition has defaults of its own.
+bool torvaneEdition(const VersionFields& v) { return std::string_view(v.p).substr(0, 11) == "TORVANE    "; }
+
 // Reports a table printer status at severity 3 and passes it on.
 int printFailure(int status) {
   if (status == 0) return 0;
@@ -281,8 +285,7 @@ void PIDFST(std::string_view prefix, std::string_view model, int /*OUTUNIT*/, in
   const VersionFields v = programVersion();
   DADEFLT(prefix, model, trimBlanks(v.p), trimBlanks(v.v), trimBlanks(v.d), DBUNIT, STATUS);
   if (STATUS != 0) return;
-  const bool torvane = std::string_view(v.p).substr(0, 11) == "TORVANE    ";
-  for (const Key& k : programKeys(torvane)) {
+  for (const Key& k : programKeys(torvaneEdition(v))) {
     switch (k.type) {
       case 'I':
         DADFIC(k.key, static_cast<int>(k.number), k.reset == 1 ? "RESET" : " ", STATUS);
@@ -363,6 +366,21 @@ void PIPRDS(std::string_view OPTION, int& STATUS) {
   PTSELDEV("SCREEN", device, STATUS);
   if (printFailure(STATUS) != 0) return;
   DACHIC("PRINT DESTIN", 1);
+}
+
+bool programSettingDefault(std::string_view KEY, double& VALUE) {
+  std::string key(trimBlanks(KEY));
+  UTUPCASE(key);
+  for (const Key& k : programKeys(torvaneEdition(programVersion()))) {
+    if (k.type == 'T') continue;
+    std::string stored = k.key;
+    UTUPCASE(stored);
+    if (stored == key) {
+      VALUE = k.number;
+      return true;
+    }
+  }
+  return false;
 }
 
 void PDGEDT(std::string_view KEY, std::string& TEXT) {

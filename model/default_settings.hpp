@@ -30,4 +30,11 @@ void PIPRDS(std::string_view OPTION, int& STATUS);
 // keeps its size (the caller's width).
 void PDGEDT(std::string_view KEY, std::string& TEXT);
 
+// The default that PIDFST defines for an integer or double setting of the
+// program (this edition's value), whether or not the current database holds
+// the key: true and VALUE set, or false and VALUE unchanged when KEY is none
+// of them. Keys compare as the settings store compares them (upper case,
+// trailing blanks ignored).
+bool programSettingDefault(std::string_view KEY, double& VALUE);
+
 }  // namespace kestra
