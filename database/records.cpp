@@ -618,7 +618,7 @@ void DSRECT(int IAREC, int& IDTAB) {
     int e = 0;
     DSICAD(0, IAREC, e);
   }
-  IDTAB = IC(dsLocate(IAREC, 0, "DSRECT") + 3);
+  IDTAB = IC(dsLocate(IAREC, 0, "DSRECT") + kRecTable);
   if (level >= 2) {
     int e = 0;
     DSICAD(IDTAB, IAREC, e);
@@ -660,7 +660,7 @@ void DSADAD(int IDTAB, int JDIRCT, int& IAREC) {
   }
   if (level >= 2) DSICAD(IDTAB, IAREC, e);
   const long long c = dsLocate(IAREC, 0, "DSADAD");
-  IAREC = IC(c + (JDIRCT == JALLNX ? 2 : 1));
+  IAREC = IC(c + (JDIRCT == JALLNX ? kRecNext : kRecPrevious));
 }
 
 void DSRECD(int IDTAB, int IAREC) {

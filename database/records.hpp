@@ -26,29 +26,107 @@ enum RecordWord : int {
   kRecFields = 5,    // the first field word
 };
 
+// Status values: IERR 0 is success; messages of the programming class stop
+// the program (see directories.hpp); a damaged record layout or free list
+// stops with kDsDamagedFile. Checks "at check level L" follow DSCHKL (1: none,
+// 5: all).
+
+// Creates a record of fixed-length table IDTAB (INIST JINIT: fields zero,
+// address fields -1) and enters it in every key index of the table with a
+// key that sorts last (integer keys numbered on from the last). IAREC out:
+// its address, -1 on failure. IERR: 0; kDsNoSpace (the directory's data
+// space is full), kDsNoFreePages (the page area is full); either leaves no
+// record. Stop: no current directory, IDTAB outside 1..MXTAB, a
+// variable-length table (kDsUseDSRECV), a read-only directory (kDsReadOnly),
+// an undefined table at check level 5.
 void DSRECN(int IDTAB, int& IAREC, int& IERR);
-// The number of records of table IDTAB.
+
+// The number of records of table IDTAB (N out, 0 or more). Stop: IDTAB
+// outside 1..MXTAB or no current directory; undefined at check level 5.
 void DSNREC(int IDTAB, int& N);
+
 // Steps through the table's records in storage order: from IAREC = -1 to the
 // first (JALLNX) or last (JALLPV) record, else to the record after or before
-// IAREC; -1 when there is none.
+// IAREC; -1 when there is none. Stop: another JDIRCT (kDsBadDirection),
+// IDTAB outside 1..MXTAB, IAREC not a record of IDTAB (check level 2 on).
 void DSADAD(int IDTAB, int JDIRCT, int& IAREC);
-// Deletes the record (its dynamic arrays are not freed: DSRECDD does that).
+
+// Deletes record IAREC of table IDTAB: out of every key index, out of the
+// table's chain, its space freed (its dynamic arrays are not freed: DSRECDD
+// does that). The record is always checked (DSICAD). Stop: a read-only
+// directory, IDTAB outside 1..MXTAB, a record that is not one of IDTAB.
 void DSRECD(int IDTAB, int IAREC);
+
+// Creates a record of variable-length table IDTAB: NVFLD (the table's number
+// of variable-length fields, at most the size of both arrays) fields
+// AIDFLD(k) get room for ASZFLD(k) >= 0 elements. IAREC, IERR as DSRECN
+// (kDsNoSpace also when the record would exceed the data space). Stop: a
+// fixed-length table (kDsUseDSRECN), a wrong NVFLD (kDsBadCount), a field
+// that is not variable (kDsNotVariable), not of IDTAB (kDsFieldNotInTable),
+// a negative size (kDsBadSize) or a field given twice (kDsRepeatedField).
 void DSRECV(int IDTAB, int NVFLD, std::span<const int> ASZFLD, std::span<const int> AIDFLD, int& IAREC,
             int& IERR);
+
+// The table of record IAREC (IDTAB out). Stop: an address that is no live
+// record (checked from check level 2, and always when it lies outside the
+// data space).
 void DSRECT(int IAREC, int& IDTAB);
+
+// Whether IAREC is a live record (of table IDTAB when IDTAB > 0). -1 is
+// never one; at check level 1 every other address is taken as one.
 bool DSRECOK(int IAREC, int IDTAB);
+
+// Deletes record IAREC with the dynamic arrays the dictionary lists for
+// table IDTAB. Stop: as DSRECD.
 void DSRECDD(int IDTAB, int IAREC);
+
+// Deletes every record of table IDTAB, last first, with its dynamic arrays.
 void DSTCLR(int IDTAB);
+
+// Allocates a block of LEN words (in: at least 2; out: the words taken,
+// even, possibly more; above a page: whole pages) from the free list, or
+// from fresh space at the end of the used data space. INDEX out: its first
+// word in the page area; IAREC out: its address, -1 on failure. IERR: 0;
+// kDsNoSpace (said so: the data space MSDIR is full or LEN exceeds it);
+// kDsNoFreePages or a file-layer status when the new page cannot be had.
 void DSIDAL(int& LEN, long long& INDEX, int& IAREC, int& IERR);
+
+// Frees the block at IAREC (INDEX its first word, found again when its page
+// moved): merged with free neighbours in its page and put on the free list.
+// A length that leaves the data space stops with kDsDamagedFile.
 void DSIDLB(long long INDEX, int IAREC);
+
+// Writes the header and trailer of the new record IAREC of LEN words and
+// appends it to the chain of table IDTAB (counts NOREC and SZREC raised).
 void DSIRHD(int IDTAB, int LEN, long long INDEX, int IAREC);
+
+// Sets the address fields of a new record at INDEX of table IDTAB to -1.
 void DSIRIN(int IDTAB, long long INDEX);
+
+// Takes record IAREC out of the chain of table IDTAB (NOREC, SZREC lowered,
+// NDREC raised). Stop: the record belongs to another table (kDsWrongTable).
 void DSIRCD(int IDTAB, long long INDEX, int IAREC);
+
+// Checks table number IDTAB for MODE 1 (access: kDsTableOutOfRange,
+// kDsTableNotDefined), 2 (description: kDsTableRange, kDsTableUndefined),
+// 3 (range only) or 4 (definition: must be undefined, kDsTableDefined).
+// IERR: 0 or the description number of a failed check (MODE 2 to 4, after
+// its message); access errors stop; so do no current directory
+// (kDsNoCurrent) and another MODE (kDsInternal).
 void DSICTB(int MODE, int IDTAB, int& IERR);
+
+// Checks field number IDFLD as DSICTB does for tables (kDsFieldOutOfRange,
+// kDsFieldNotDefined; kDsFieldRange, kDsFieldUndefined; kDsFieldDefined),
+// and for MODE 3 and 4 that a table is being defined (kDsNoTableYet).
 void DSICFL(int MODE, int IDFLD, int& IERR);
+
+// Checks that IAREC is a live record of table IDTAB. Every failure stops:
+// kDsNoCurrent, kDsNoRecord (outside the data space, no record there),
+// kDsDeletedRecord, kDsWrongTable (a record of another table).
 void DSICAD(int IDTAB, int IAREC, int& IERR);
+
+// The dictionary's first ID record of table IDTAB (IAREC out, -1 when the
+// dictionary lists none or IDTAB < 1).
 void DSIDFT(int IDTAB, int& IAREC);
 
 // One word of the block at address IAREC (page loaded as needed; a write
