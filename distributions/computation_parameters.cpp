@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 #include <cstddef>
 #include <string>
 
@@ -306,8 +307,9 @@ void MNOPAR(int inseq, std::span<const double> par, int n, int& ncpar, std::span
   }
 
   constexpr int lda = DIS_MNO_MAXDIM;
-  static std::array<double, idx(lda * lda)> work;
-  static std::array<double, idx(lda)> z;
+  // Scratch of the factorisation, the caller's own (the routine keeps no state).
+  std::vector<double> work(idx(lda * lda));
+  std::vector<double> z(idx(lda));
   std::array<double, idx(lda)> sd{};
   auto a = [&](int i, int j) -> double& { return work[idx((j - 1) * lda + (i - 1))]; };
   const int ntri = byCorr ? n * (n - 1) / 2 : n * (n + 1) / 2;

@@ -30,7 +30,14 @@ struct CheckedSet {
 
 constexpr std::size_t kSlots = 256;
 
-thread_local std::array<CheckedSet, kSlots> gChecked;
+// The module's state, per thread: the sets that passed, and the set that
+// passed last (a run of calls for one variable finds it first).
+struct CheckedSets {
+  std::array<CheckedSet, kSlots> slots;
+  const CheckedSet* last = nullptr;
+};
+
+thread_local CheckedSets checked;
 
 std::size_t slotOf(int id, std::span<const double> cpar) {
   std::uint64_t h = 0x9E3779B97F4A7C15ull * static_cast<std::uint64_t>(id + 1);
@@ -55,9 +62,6 @@ bool sameValues(const CheckedSet& s, int epoch, int id, std::span<const double> 
   return true;
 }
 
-// The set that passed last: a run of calls for one variable finds it first.
-thread_local const CheckedSet* gLast = nullptr;
-
 }  // namespace
 
 bool openDistributionCall(int idist, std::string_view routine, DistributionCall& call) {
@@ -73,17 +77,16 @@ bool openDistributionCall(int idist, std::string_view routine, DistributionCall&
   return true;
 }
 
-void checkComputationParameters(const DistributionCall& call, std::span<const double> cpar,
-                                int& status) {
+void checkComputationParameters(const DistributionCall& call, std::span<const double> cpar, int& status) {
   const int epoch = DisRegistryEpoch();
-  if (gLast != nullptr && sameValues(*gLast, epoch, call.id, cpar)) {
+  if (checked.last != nullptr && sameValues(*checked.last, epoch, call.id, cpar)) {
     status = 0;
     return;
   }
   const bool rememberable = cpar.size() <= CheckedSet{}.values.size();
-  CheckedSet* slot = rememberable ? &gChecked[slotOf(call.id, cpar)] : nullptr;
+  CheckedSet* slot = rememberable ? &checked.slots[slotOf(call.id, cpar)] : nullptr;
   if (slot != nullptr && sameValues(*slot, epoch, call.id, cpar)) {
-    gLast = slot;
+    checked.last = slot;
     status = 0;
     return;
   }
@@ -93,7 +96,7 @@ void checkComputationParameters(const DistributionCall& call, std::span<const do
     slot->id = call.id;
     slot->count = cpar.size();
     std::copy(cpar.begin(), cpar.end(), slot->values.begin());
-    gLast = slot;
+    checked.last = slot;
   }
 }
 

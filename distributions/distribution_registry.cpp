@@ -26,16 +26,23 @@ namespace kestra {
 
 namespace {
 
-DisDistributionNumbers gDst;
-DisSequenceNumbers gSeq;
-DisParameterNumbers gPrm;
-DisConstraintNumbers gCns;
-DisConstants gConst;
-disreg::DISREG gReg;
-bool gInitialised = false;
-// Raised by every change of the registry, so that what was derived from it
-// (the parameter sets already checked) is derived again.
-int gEpoch = 0;
+// The registry module's state: the number variables and constants that the
+// read-only structs DISDST, DISSEQ, DISPRM, DISCNS and DISCONST show, and the
+// registry itself.
+struct DisRegistryState {
+  DisDistributionNumbers dst;
+  DisSequenceNumbers seq;
+  DisParameterNumbers prm;
+  DisConstraintNumbers cns;
+  DisConstants constants;
+  disreg::DISREG reg;
+  bool initialised = false;
+  // Raised by every change of the registry, so that what was derived from it
+  // (the parameter sets already checked, the table's index) is derived again.
+  int epoch = 0;
+};
+
+DisRegistryState state;
 
 // A name or description as stored: cut to its width, without trailing blanks.
 std::string stored(std::string_view text, int width) {
@@ -112,67 +119,108 @@ using Q = DisSequenceNumbers;
 const BuiltinSeq kSeqs[] = {
     {&Q::MeanStD, "Mean-StD", "Mean and Standard deviation", 2, {&P::Mean, &P::StandDev}},
     {&Q::MeanCoV, "Mean-CoV", "Mean and Coefficient of variation", 2, {&P::Mean, &P::CoefOfVar}},
-    {&Q::MeanStDLow, "Mean-StD-Low", "Mean, Standard deviation and Lower bound", 3,
+    {&Q::MeanStDLow,
+     "Mean-StD-Low",
+     "Mean, Standard deviation and Lower bound",
+     3,
      {&P::Mean, &P::StandDev, &P::LowerBound}},
-    {&Q::MeanCoVLow, "Mean-CoV-Low", "Mean, Coefficient of variation and Lower bound", 3,
+    {&Q::MeanCoVLow,
+     "Mean-CoV-Low",
+     "Mean, Coefficient of variation and Lower bound",
+     3,
      {&P::Mean, &P::CoefOfVar, &P::LowerBound}},
-    {&Q::MeanStDLim, "Mean-StD-Lim", "Mean, Standard deviation, Lower bound and Upper bound", 4,
+    {&Q::MeanStDLim,
+     "Mean-StD-Lim",
+     "Mean, Standard deviation, Lower bound and Upper bound",
+     4,
      {&P::Mean, &P::StandDev, &P::LowerBound, &P::UpperBound}},
-    {&Q::MeanCovLim, "Mean-Cov-Lim",
-     "Mean, Coefficient of variation, Lower bound and Upper bound", 4,
+    {&Q::MeanCovLim,
+     "Mean-Cov-Lim",
+     "Mean, Coefficient of variation, Lower bound and Upper bound",
+     4,
      {&P::Mean, &P::CoefOfVar, &P::LowerBound, &P::UpperBound}},
     {&Q::MeanLow, "Mean-Low", "Mean and Lower bound", 2, {&P::Mean, &P::LowerBound}},
-    {&Q::LowMeanUpp, "Low-Mean-Upp", "Lower bound, Mean and Upper bound", 3,
+    {&Q::LowMeanUpp,
+     "Low-Mean-Upp",
+     "Lower bound, Mean and Upper bound",
+     3,
      {&P::LowerBound, &P::Mean, &P::UpperBound}},
-    {&Q::LowMostLUp, "Low-MostL-Up", "Lower bound, Most likely value and Upper bound", 3,
+    {&Q::LowMostLUp,
+     "Low-MostL-Up",
+     "Lower bound, Most likely value and Upper bound",
+     3,
      {&P::LowerBound, &P::MostLikely, &P::UpperBound}},
-    {&Q::RTLim, "R-T-Lim", "R, T, Lower bound and Upper bound", 4,
+    {&Q::RTLim,
+     "R-T-Lim",
+     "R, T, Lower bound and Upper bound",
+     4,
      {&P::R, &P::T, &P::LowerBound, &P::UpperBound}},
-    {&Q::RSLim, "R-S-Lim", "R, S, Lower bound and Upper bound", 4,
+    {&Q::RSLim,
+     "R-S-Lim",
+     "R, S, Lower bound and Upper bound",
+     4,
      {&P::R, &P::S, &P::LowerBound, &P::UpperBound}},
-    {&Q::DoFLow, "DoF-Low", "Degrees of freedom and Lower bound", 2,
-     {&P::DegOfFreed, &P::LowerBound}},
-    {&Q::RateLow, "Rate-Low", "Rate (Reciprocal of mean) and Lower bound", 2,
-     {&P::Rate, &P::LowerBound}},
-    {&Q::KLambdaLow, "K-Lambda-Low", "K, Lambda and lower bound", 3,
-     {&P::K, &P::Lambda, &P::LowerBound}},
-    {&Q::AlBCLow, "Al-B-C-Low", "Alpha, B, C and Lower bound", 4,
-     {&P::Alpha, &P::B, &P::C, &P::LowerBound}},
-    {&Q::CentralMom, "Central-Mom", "Mean, Variance, Third and fourth central moments", 4,
+    {&Q::DoFLow, "DoF-Low", "Degrees of freedom and Lower bound", 2, {&P::DegOfFreed, &P::LowerBound}},
+    {&Q::RateLow, "Rate-Low", "Rate (Reciprocal of mean) and Lower bound", 2, {&P::Rate, &P::LowerBound}},
+    {&Q::KLambdaLow, "K-Lambda-Low", "K, Lambda and lower bound", 3, {&P::K, &P::Lambda, &P::LowerBound}},
+    {&Q::AlBCLow, "Al-B-C-Low", "Alpha, B, C and Lower bound", 4, {&P::Alpha, &P::B, &P::C, &P::LowerBound}},
+    {&Q::CentralMom,
+     "Central-Mom",
+     "Mean, Variance, Third and fourth central moments",
+     4,
      {&P::Mean, &P::Variance, &P::ThirdCMom, &P::FourthCMom}},
-    {&Q::Moments, "Moments", "Mean, Standard deviation, Skewness and Kurtosis", 4,
+    {&Q::Moments,
+     "Moments",
+     "Mean, Standard deviation, Skewness and Kurtosis",
+     4,
      {&P::Mean, &P::StandDev, &P::Skewness, &P::Kurtosis}},
     {&Q::AlphaB, "Alpha-B", "Alpha and B", 2, {&P::Alpha, &P::B}},
-    {&Q::AlpBetaLow, "Alp-Beta-Low", "Alpha, Beta and Lower bound", 3,
-     {&P::Alpha, &P::Beta, &P::LowerBound}},
-    {&Q::DeltBetLow, "Delt-Bet-Low", "Delta, Beta and Lower bound", 3,
-     {&P::Delta, &P::Beta, &P::LowerBound}},
-    {&Q::SigKsiPLow, "Sig-KsiP-Low", "Sigma, Ksi-Pareto, Lower bound", 3,
+    {&Q::AlpBetaLow, "Alp-Beta-Low", "Alpha, Beta and Lower bound", 3, {&P::Alpha, &P::Beta, &P::LowerBound}},
+    {&Q::DeltBetLow, "Delt-Bet-Low", "Delta, Beta and Lower bound", 3, {&P::Delta, &P::Beta, &P::LowerBound}},
+    {&Q::SigKsiPLow,
+     "Sig-KsiP-Low",
+     "Sigma, Ksi-Pareto, Lower bound",
+     3,
      {&P::Sigma, &P::KsiP, &P::LowerBound}},
-    {&Q::SigmaMuLow, "Sigma-Mu-Low", "Standard deviation and Mean for Normal dist., Lower bound", 3,
+    {&Q::SigmaMuLow,
+     "Sigma-Mu-Low",
+     "Standard deviation and Mean for Normal dist., Lower bound",
+     3,
      {&P::Sigma, &P::Mu, &P::LowerBound}},
-    {&Q::MuSigmaLim, "Mu-Sigma-Lim", "Mean and Stand. dev. for Normal dist., Lower and Upper bound",
-     4, {&P::Mu, &P::Sigma, &P::LowerBound, &P::UpperBound}},
-    {&Q::MuCoVLim, "Mu-CoV-Lim", "Mean and Coef-of-Var for Normal dist., Lower and Upper bound", 4,
+    {&Q::MuSigmaLim,
+     "Mu-Sigma-Lim",
+     "Mean and Stand. dev. for Normal dist., Lower and Upper bound",
+     4,
+     {&P::Mu, &P::Sigma, &P::LowerBound, &P::UpperBound}},
+    {&Q::MuCoVLim,
+     "Mu-CoV-Lim",
+     "Mean and Coef-of-Var for Normal dist., Lower and Upper bound",
+     4,
      {&P::Mu, &P::CoefOfVar, &P::LowerBound, &P::UpperBound}},
-    {&Q::SigmaLow, "Sigma-Low", "Standard deviation for Normal dist., Lower bound", 2,
+    {&Q::SigmaLow,
+     "Sigma-Low",
+     "Standard deviation for Normal dist., Lower bound",
+     2,
      {&P::Sigma, &P::LowerBound}},
-    {&Q::KsiLambLow, "Ksi-Lamb-Low", "Ksi Lambda and Lower bound", 3,
-     {&P::Ksi, &P::Lambda, &P::LowerBound}},
+    {&Q::KsiLambLow, "Ksi-Lamb-Low", "Ksi Lambda and Lower bound", 3, {&P::Ksi, &P::Lambda, &P::LowerBound}},
     {&Q::NCycleDelta, "NCycle-Delta", "No. of cycles and Delta", 2, {&P::NCycles, &P::Delta}},
     {&Q::ThetaLow, "Theta-Low", "Theta and Lower bound", 2, {&P::Theta, &P::LowerBound}},
-    {&Q::CorStDMean, "Cor-StD-Mean", "Correlations (upper triangle), Standard deviations and Means",
-     -1, {}},
+    {&Q::CorStDMean, "Cor-StD-Mean", "Correlations (upper triangle), Standard deviations and Means", -1, {}},
     {&Q::CovarMean, "Covar-Mean", "Covariances (upper triangle) and Means", -1, {}},
     {&Q::MeanScale, "Mean-Scale", "Mean and Radius in oval along x-axis", 2, {&P::Mean, &P::Scale}},
     {&Q::DoFMean, "DoF-Mean", "Degrees of freedom and mean", 2, {&P::DegOfFreed, &P::Mean}},
     {&Q::Limits, "Limits", "Lower bound and Upper bound", 2, {&P::LowerBound, &P::UpperBound}},
     {&Q::CholMean, "Chol-Mean", "Cholesky factorization (upper triangle) and Means", -1, {}},
-    {&Q::Spline1D, "Spline-1D", "Input used to fit one dimensional spline", 2,
+    {&Q::Spline1D,
+     "Spline-1D",
+     "Input used to fit one dimensional spline",
+     2,
      {&P::LowerBound, &P::UpperBound}},
-    {&Q::SplineC1D, "Spline-C-1D", "Calculation parameters used for one dimensional spline", -1,
-     {}},
-    {&Q::MedBetaLow, "Med-Beta-Low", "Median, Beta and Lower bound", 3,
+    {&Q::SplineC1D, "Spline-C-1D", "Calculation parameters used for one dimensional spline", -1, {}},
+    {&Q::MedBetaLow,
+     "Med-Beta-Low",
+     "Median, Beta and Lower bound",
+     3,
      {&P::Median, &P::Beta, &P::LowerBound}},
     {&Q::NProbab, "N-Probab", "Number of obs and Probability", 2, {&P::Number, &P::Probability}},
     {&Q::Mean, "Mean", "Mean value", 1, {&P::Mean}},
@@ -191,58 +239,124 @@ struct BuiltinDist {
 
 using D = DisDistributionNumbers;
 const BuiltinDist kDists[] = {
-    {&D::Beta, "Beta", "Beta distribution", 1, 5,
-     {&Q::MeanStDLim, &Q::MeanCovLim, &Q::RTLim, &Q::RSLim, &Q::LowMostLUp}, &Q::RTLim},
+    {&D::Beta,
+     "Beta",
+     "Beta distribution",
+     1,
+     5,
+     {&Q::MeanStDLim, &Q::MeanCovLim, &Q::RTLim, &Q::RSLim, &Q::LowMostLUp},
+     &Q::RTLim},
     {&D::Binomial, "Binomial", "Binomial distribution", 1, 1, {&Q::NProbab}, &Q::NProbab},
     {&D::Burr, "Burr", "Burr distribution", 1, 1, {&Q::MCKLow}, &Q::MCKLow},
-    {&D::ChiSquare, "Chi-square", "Chi-square distribution", 1, 2, {&Q::MeanLow, &Q::DoFLow},
-     &Q::DoFLow},
-    {&D::Exponential, "Exponential", "Exponential distribution", 1, 2, {&Q::MeanLow, &Q::RateLow},
+    {&D::ChiSquare, "Chi-square", "Chi-square distribution", 1, 2, {&Q::MeanLow, &Q::DoFLow}, &Q::DoFLow},
+    {&D::Exponential,
+     "Exponential",
+     "Exponential distribution",
+     1,
+     2,
+     {&Q::MeanLow, &Q::RateLow},
      &Q::RateLow},
-    {&D::Gamma, "Gamma", "Gamma distribution", 1, 3,
-     {&Q::MeanStDLow, &Q::MeanCoVLow, &Q::KLambdaLow}, &Q::KLambdaLow},
-    {&D::GenGamma, "Gen-Gamma", "Generalized gamma distribution", 1, 1, {&Q::AlBCLow},
-     &Q::AlBCLow},
-    {&D::Gumbel, "Gumbel", "Gumbel distribution", 1, 3, {&Q::MeanStD, &Q::MeanCoV, &Q::AlphaB},
-     &Q::AlphaB},
-    {&D::HermitTrans, "Hermit-trans",
-     "Hermite transformation distribution, defined by four moments", 1, 2,
-     {&Q::Moments, &Q::CentralMom}, &Q::Moments},
-    {&D::HermitSecon, "Hermit-secon", "Second order Hermite transformation distribution", 1, 2,
-     {&Q::Moments, &Q::CentralMom}, &Q::Moments},
-    {&D::InvGauss, "Inv-Gauss", "Inverse Gaussian distribution", 1, 3,
-     {&Q::MeanStDLow, &Q::MeanCoVLow, &Q::KsiLambLow}, &Q::KsiLambLow},
-    {&D::Lognormal, "Lognormal", "Lognormal distribution", 1, 3,
-     {&Q::MeanStDLow, &Q::MeanCoVLow, &Q::SigmaMuLow}, &Q::SigmaMuLow},
-    {&D::LongHiggins, "Long-Higgins", "Longuet-Higgins distribution", 1, 1, {&Q::NCycleDelta},
+    {&D::Gamma,
+     "Gamma",
+     "Gamma distribution",
+     1,
+     3,
+     {&Q::MeanStDLow, &Q::MeanCoVLow, &Q::KLambdaLow},
+     &Q::KLambdaLow},
+    {&D::GenGamma, "Gen-Gamma", "Generalized gamma distribution", 1, 1, {&Q::AlBCLow}, &Q::AlBCLow},
+    {&D::Gumbel, "Gumbel", "Gumbel distribution", 1, 3, {&Q::MeanStD, &Q::MeanCoV, &Q::AlphaB}, &Q::AlphaB},
+    {&D::HermitTrans,
+     "Hermit-trans",
+     "Hermite transformation distribution, defined by four moments",
+     1,
+     2,
+     {&Q::Moments, &Q::CentralMom},
+     &Q::Moments},
+    {&D::HermitSecon,
+     "Hermit-secon",
+     "Second order Hermite transformation distribution",
+     1,
+     2,
+     {&Q::Moments, &Q::CentralMom},
+     &Q::Moments},
+    {&D::InvGauss,
+     "Inv-Gauss",
+     "Inverse Gaussian distribution",
+     1,
+     3,
+     {&Q::MeanStDLow, &Q::MeanCoVLow, &Q::KsiLambLow},
+     &Q::KsiLambLow},
+    {&D::Lognormal,
+     "Lognormal",
+     "Lognormal distribution",
+     1,
+     3,
+     {&Q::MeanStDLow, &Q::MeanCoVLow, &Q::SigmaMuLow},
+     &Q::SigmaMuLow},
+    {&D::LongHiggins,
+     "Long-Higgins",
+     "Longuet-Higgins distribution",
+     1,
+     1,
+     {&Q::NCycleDelta},
      &Q::NCycleDelta},
-    {&D::Maxwell, "Maxwell", "Maxwell distribution", 1, 2, {&Q::MeanLow, &Q::ThetaLow},
-     &Q::ThetaLow},
-    {&D::MultiNormal, "Multi-Normal", "Multidimensional normal distribution", 0, 2,
-     {&Q::CorStDMean, &Q::CovarMean}, &Q::CholMean},
+    {&D::Maxwell, "Maxwell", "Maxwell distribution", 1, 2, {&Q::MeanLow, &Q::ThetaLow}, &Q::ThetaLow},
+    {&D::MultiNormal,
+     "Multi-Normal",
+     "Multidimensional normal distribution",
+     0,
+     2,
+     {&Q::CorStDMean, &Q::CovarMean},
+     &Q::CholMean},
     {&D::Normal, "Normal", "Normal distribution", 1, 2, {&Q::MeanStD, &Q::MeanCoV}, &Q::MeanStD},
-    {&D::OnesiNormal, "Onesi-Normal", "Normal distribution, truncated at lower bound", 1, 2,
-     {&Q::MeanLow, &Q::SigmaLow}, &Q::SigmaLow},
-    {&D::Oval, "Oval", "Oval distribution (density is a half oval)", 1, 1, {&Q::MeanScale},
-     &Q::MeanScale},
-    {&D::GenPareto, "Gen-Pareto", "Generalized Pareto distribution", 1, 1, {&Q::SigKsiPLow},
-     &Q::SigKsiPLow},
-    {&D::PODDistrib, "POD-Distrib", "POD curve formulation", 1, 1, {&Q::MedBetaLow},
-     &Q::MedBetaLow},
+    {&D::OnesiNormal,
+     "Onesi-Normal",
+     "Normal distribution, truncated at lower bound",
+     1,
+     2,
+     {&Q::MeanLow, &Q::SigmaLow},
+     &Q::SigmaLow},
+    {&D::Oval, "Oval", "Oval distribution (density is a half oval)", 1, 1, {&Q::MeanScale}, &Q::MeanScale},
+    {&D::GenPareto, "Gen-Pareto", "Generalized Pareto distribution", 1, 1, {&Q::SigKsiPLow}, &Q::SigKsiPLow},
+    {&D::PODDistrib, "POD-Distrib", "POD curve formulation", 1, 1, {&Q::MedBetaLow}, &Q::MedBetaLow},
     {&D::Poisson, "Poisson", "Poisson distribution", 1, 1, {&Q::Mean}, &Q::Mean},
-    {&D::Rayleigh, "Rayleigh", "Rayleigh distribution", 1, 2, {&Q::MeanLow, &Q::ThetaLow},
-     &Q::ThetaLow},
-    {&D::Spline1Dim, "Spline-1Dim", "One dimensional splined distribution", 1, 1, {&Q::Spline1D},
+    {&D::Rayleigh, "Rayleigh", "Rayleigh distribution", 1, 2, {&Q::MeanLow, &Q::ThetaLow}, &Q::ThetaLow},
+    {&D::Spline1Dim,
+     "Spline-1Dim",
+     "One dimensional splined distribution",
+     1,
+     1,
+     {&Q::Spline1D},
      &Q::SplineC1D},
     {&D::StudentT, "Student-t", "Student (t) distribution", 1, 1, {&Q::DoFMean}, &Q::DoFMean},
-    {&D::Triangle, "Triangle", "Triangular distribution (density is a triangle)", 1, 2,
-     {&Q::LowMostLUp, &Q::LowMeanUpp}, &Q::LowMostLUp},
-    {&D::TruncNormal, "Trunc-Normal", "Normal distribution, truncated at lower and upper bound", 1,
-     2, {&Q::MuSigmaLim, &Q::MuCoVLim}, &Q::MuSigmaLim},
-    {&D::Uniform, "Uniform", "Uniform (Rectangular) distribution", 1, 4,
-     {&Q::Limits, &Q::MeanLow, &Q::MeanStD, &Q::MeanCoV}, &Q::Limits},
-    {&D::Weibull, "Weibull", "Weibull distribution", 1, 4,
-     {&Q::MeanStDLow, &Q::MeanCoVLow, &Q::DeltBetLow, &Q::AlpBetaLow}, &Q::DeltBetLow},
+    {&D::Triangle,
+     "Triangle",
+     "Triangular distribution (density is a triangle)",
+     1,
+     2,
+     {&Q::LowMostLUp, &Q::LowMeanUpp},
+     &Q::LowMostLUp},
+    {&D::TruncNormal,
+     "Trunc-Normal",
+     "Normal distribution, truncated at lower and upper bound",
+     1,
+     2,
+     {&Q::MuSigmaLim, &Q::MuCoVLim},
+     &Q::MuSigmaLim},
+    {&D::Uniform,
+     "Uniform",
+     "Uniform (Rectangular) distribution",
+     1,
+     4,
+     {&Q::Limits, &Q::MeanLow, &Q::MeanStD, &Q::MeanCoV},
+     &Q::Limits},
+    {&D::Weibull,
+     "Weibull",
+     "Weibull distribution",
+     1,
+     4,
+     {&Q::MeanStDLow, &Q::MeanCoVLow, &Q::DeltBetLow, &Q::AlpBetaLow},
+     &Q::DeltBetLow},
 };
 
 struct BuiltinCons {
@@ -270,33 +384,90 @@ const BuiltinCons kCons[] = {
     {&C::UppAboveMean, kGreater, 2, {&P::UpperBound, &P::Mean}, 1, 1, 0, {}},
     {&C::UppNotBelowMode, kGreaterEq, 2, {&P::UpperBound, &P::MostLikely}, 1, 2, 0, {}},
     {&C::TNotBelowR, kGreaterEq, 2, {&P::T, &P::R}, 1, 2, 0, {}},
-    {&C::TriangleModeAboveLow, "3$ - 2$ - $ must be >= 0", 3,
-     {&P::Mean, &P::LowerBound, &P::UpperBound}, 4, 2, 1, {&D::Triangle}},
-    {&C::TriangleModeBelowUpp, "$ + 2$ - 3$ must be >= 0", 3,
-     {&P::LowerBound, &P::UpperBound, &P::Mean}, 5, 2, 1, {&D::Triangle}},
-    {&C::OvalLowerEnd, "$ - $ + $ must be >= 0", 3, {&P::Scale, &P::Mean, &P::Argument}, 2, 2, 0,
-     {}},
-    {&C::OvalUpperEnd, "$ + $ - $ must be >= 0", 3, {&P::Scale, &P::Mean, &P::Argument}, 3, 2, 0,
-     {}},
-    {&C::HermiteKurtosis, "8/9 $  - $**2 must be >= 1", 2, {&P::Kurtosis, &P::Skewness}, 6, 1, 2,
+    {&C::TriangleModeAboveLow,
+     "3$ - 2$ - $ must be >= 0",
+     3,
+     {&P::Mean, &P::LowerBound, &P::UpperBound},
+     4,
+     2,
+     1,
+     {&D::Triangle}},
+    {&C::TriangleModeBelowUpp,
+     "$ + 2$ - 3$ must be >= 0",
+     3,
+     {&P::LowerBound, &P::UpperBound, &P::Mean},
+     5,
+     2,
+     1,
+     {&D::Triangle}},
+    {&C::OvalLowerEnd, "$ - $ + $ must be >= 0", 3, {&P::Scale, &P::Mean, &P::Argument}, 2, 2, 0, {}},
+    {&C::OvalUpperEnd, "$ + $ - $ must be >= 0", 3, {&P::Scale, &P::Mean, &P::Argument}, 3, 2, 0, {}},
+    {&C::HermiteKurtosis,
+     "8/9 $  - $**2 must be >= 1",
+     2,
+     {&P::Kurtosis, &P::Skewness},
+     6,
+     1,
+     2,
      {&D::HermitTrans, &D::HermitSecon}},
-    {&C::HermiteOneToOne, "Transformation V <--> Z is not one-to-one", 2,
-     {&P::Skewness, &P::Kurtosis}, 7, 3, 1, {&D::HermitTrans}},
-    {&C::HermiteSeconOneToOne, "Transformation V <--> Z is not one-to-one", 2,
-     {&P::Skewness, &P::Kurtosis}, 8, 3, 1, {&D::HermitSecon}},
-    {&C::BetaTFromMeanStD, kBetaT, 4, {&P::Mean, &P::StandDev, &P::LowerBound, &P::UpperBound}, 10,
-     1, 1, {&D::Beta}},
-    {&C::BetaTFromMeanCoV, kBetaT, 4, {&P::Mean, &P::CoefOfVar, &P::LowerBound, &P::UpperBound},
-     11, 1, 1, {&D::Beta}},
-    {&C::BetaTFromMode, kBetaT, 3, {&P::LowerBound, &P::MostLikely, &P::UpperBound}, 12, 1, 1,
+    {&C::HermiteOneToOne,
+     "Transformation V <--> Z is not one-to-one",
+     2,
+     {&P::Skewness, &P::Kurtosis},
+     7,
+     3,
+     1,
+     {&D::HermitTrans}},
+    {&C::HermiteSeconOneToOne,
+     "Transformation V <--> Z is not one-to-one",
+     2,
+     {&P::Skewness, &P::Kurtosis},
+     8,
+     3,
+     1,
+     {&D::HermitSecon}},
+    {&C::BetaTFromMeanStD,
+     kBetaT,
+     4,
+     {&P::Mean, &P::StandDev, &P::LowerBound, &P::UpperBound},
+     10,
+     1,
+     1,
      {&D::Beta}},
-    {&C::BetaStDBelowRange, "Parameter Sigma >= Upp-Low", 3,
-     {&P::StandDev, &P::LowerBound, &P::UpperBound}, 13, 1, 1, {&D::Beta}},
-    {&C::BetaCoVStDBelowRange, "Parameter Sigma = Abs(Mean)*Cov >= Upp-Low", 4,
-     {&P::Mean, &P::CoefOfVar, &P::LowerBound, &P::UpperBound}, 14, 1, 1, {&D::Beta}},
+    {&C::BetaTFromMeanCoV,
+     kBetaT,
+     4,
+     {&P::Mean, &P::CoefOfVar, &P::LowerBound, &P::UpperBound},
+     11,
+     1,
+     1,
+     {&D::Beta}},
+    {&C::BetaTFromMode, kBetaT, 3, {&P::LowerBound, &P::MostLikely, &P::UpperBound}, 12, 1, 1, {&D::Beta}},
+    {&C::BetaStDBelowRange,
+     "Parameter Sigma >= Upp-Low",
+     3,
+     {&P::StandDev, &P::LowerBound, &P::UpperBound},
+     13,
+     1,
+     1,
+     {&D::Beta}},
+    {&C::BetaCoVStDBelowRange,
+     "Parameter Sigma = Abs(Mean)*Cov >= Upp-Low",
+     4,
+     {&P::Mean, &P::CoefOfVar, &P::LowerBound, &P::UpperBound},
+     14,
+     1,
+     1,
+     {&D::Beta}},
     {&C::BetaTAboveR, "Parameter T <= R", 2, {&P::R, &P::T}, 15, 1, 1, {&D::Beta}},
-    {&C::TruncNormalContent, "Cannot compute probability content in interval", 4,
-     {&P::Mu, &P::Sigma, &P::UpperBound, &P::LowerBound}, 16, 1, 1, {&D::TruncNormal}},
+    {&C::TruncNormalContent,
+     "Cannot compute probability content in interval",
+     4,
+     {&P::Mu, &P::Sigma, &P::UpperBound, &P::LowerBound},
+     16,
+     1,
+     1,
+     {&D::TruncNormal}},
 };
 
 // ---- Failure reports of DISINI -----------------------------------------------
@@ -389,8 +560,8 @@ void reportConsFailure(int status, int count, int nres) {
 // Gives out the next number of a kind and stores its name and description.
 int enter(int& next, std::string_view name, std::string_view description) {
   const int number = next++;
-  gReg.name[static_cast<std::size_t>(number)] = stored(name, DIS_NAME_WIDTH);
-  gReg.description[static_cast<std::size_t>(number)] = stored(description, DIS_DESC_WIDTH);
+  state.reg.name[static_cast<std::size_t>(number)] = stored(name, DIS_NAME_WIDTH);
+  state.reg.description[static_cast<std::size_t>(number)] = stored(description, DIS_DESC_WIDTH);
   return number;
 }
 
@@ -403,22 +574,22 @@ bool nameTaken(const char* category, std::string_view name) {
 
 }  // namespace
 
-const DisDistributionNumbers& DISDST = gDst;
-const DisSequenceNumbers& DISSEQ = gSeq;
-const DisParameterNumbers& DISPRM = gPrm;
-const DisConstraintNumbers& DISCNS = gCns;
-const DisConstants& DISCONST = gConst;
+const DisDistributionNumbers& DISDST = state.dst;
+const DisSequenceNumbers& DISSEQ = state.seq;
+const DisParameterNumbers& DISPRM = state.prm;
+const DisConstraintNumbers& DISCNS = state.cns;
+const DisConstants& DISCONST = state.constants;
 
 namespace disreg {
-DISREG& registry() { return gReg; }
+DISREG& registry() { return state.reg; }
 }  // namespace disreg
 
 // ---- Registration routines ---------------------------------------------------
 
-void DISIPM(int& number, std::string_view name, std::string_view description, int boundKind,
-            double lower, int lowerOp, double upper, int upperOp, int& status) {
-  ++gEpoch;
-  if (gReg.nextParam > DIS_LAST_PARAM) {
+void DISIPM(int& number, std::string_view name, std::string_view description, int boundKind, double lower,
+            int lowerOp, double upper, int upperOp, int& status) {
+  ++state.epoch;
+  if (state.reg.nextParam > DIS_LAST_PARAM) {
     status = -1;
     return;
   }
@@ -426,12 +597,11 @@ void DISIPM(int& number, std::string_view name, std::string_view description, in
     status = -3;
     return;
   }
-  number = enter(gReg.nextParam, name, description);
+  number = enter(state.reg.nextParam, name, description);
   disreg::ParamEntry& e = disreg::param(number);
   e = disreg::ParamEntry{};
   e.kind = boundKind;
-  if (boundKind == DIS_BOUND_LOWER || boundKind == DIS_BOUND_BOTH ||
-      boundKind == DIS_BOUND_EXCLUDED) {
+  if (boundKind == DIS_BOUND_LOWER || boundKind == DIS_BOUND_BOTH || boundKind == DIS_BOUND_EXCLUDED) {
     e.lower = lower;
     e.lowerOp = lowerOp;
   }
@@ -444,8 +614,8 @@ void DISIPM(int& number, std::string_view name, std::string_view description, in
 
 void DISIIS(int& number, std::string_view name, std::string_view description, int count,
             std::span<const int> params, int& status) {
-  ++gEpoch;
-  if (gReg.nextSeq > DIS_LAST_INSEQ) {
+  ++state.epoch;
+  if (state.reg.nextSeq > DIS_LAST_INSEQ) {
     status = -1;
     return;
   }
@@ -462,7 +632,7 @@ void DISIIS(int& number, std::string_view name, std::string_view description, in
     status = -3;
     return;
   }
-  number = enter(gReg.nextSeq, name, description);
+  number = enter(state.reg.nextSeq, name, description);
   disreg::SeqEntry& e = disreg::seq(number);
   e = disreg::SeqEntry{};
   e.count = count;
@@ -470,10 +640,10 @@ void DISIIS(int& number, std::string_view name, std::string_view description, in
   status = 0;
 }
 
-void DISIDS(int& number, std::string_view name, std::string_view description, int dimension,
-            int nseq, std::span<const int> seqs, int compSeq, int& status) {
-  ++gEpoch;
-  if (gReg.nextDist > DIS_LAST_DIST) {
+void DISIDS(int& number, std::string_view name, std::string_view description, int dimension, int nseq,
+            std::span<const int> seqs, int compSeq, int& status) {
+  ++state.epoch;
+  if (state.reg.nextDist > DIS_LAST_DIST) {
     status = -1;
     return;
   }
@@ -489,7 +659,7 @@ void DISIDS(int& number, std::string_view name, std::string_view description, in
     status = -3;
     return;
   }
-  number = enter(gReg.nextDist, name, description);
+  number = enter(state.reg.nextDist, name, description);
   disreg::DistEntry& e = disreg::dist(number);
   e = disreg::DistEntry{};
   e.dimension = dimension;
@@ -501,8 +671,8 @@ void DISIDS(int& number, std::string_view name, std::string_view description, in
 
 void DISICO(int& number, std::string_view messageTemplate, int count, std::span<const int> params,
             int function, int op, int nres, std::span<const int> restrictions, int& status) {
-  ++gEpoch;
-  if (gReg.nextCons > DIS_LAST_CONS) {
+  ++state.epoch;
+  if (state.reg.nextCons > DIS_LAST_CONS) {
     status = -1;
     return;
   }
@@ -515,7 +685,7 @@ void DISICO(int& number, std::string_view messageTemplate, int count, std::span<
     status = 7;
     return;
   }
-  const int icon = gReg.nextCons++;
+  const int icon = state.reg.nextCons++;
   number = icon;
 
   // The message: each "$" takes the name of the next parameter, cut at 60.
@@ -539,15 +709,15 @@ void DISICO(int& number, std::string_view messageTemplate, int count, std::span<
       message += ch;
     }
   }
-  gReg.name[static_cast<std::size_t>(icon)].clear();
-  gReg.description[static_cast<std::size_t>(icon)] = stored(message, DIS_DESC_WIDTH);
+  state.reg.name[static_cast<std::size_t>(icon)].clear();
+  state.reg.description[static_cast<std::size_t>(icon)] = stored(message, DIS_DESC_WIDTH);
 
   disreg::ConsEntry& e = disreg::cons(icon);
   e = disreg::ConsEntry{};
   e.count = count;
   for (int i = 0; i < count; ++i) {
     e.params[static_cast<std::size_t>(i)] = params[static_cast<std::size_t>(i)];
-    if (params[static_cast<std::size_t>(i)] == gPrm.Argument) e.argFlag = 1;
+    if (params[static_cast<std::size_t>(i)] == state.prm.Argument) e.argFlag = 1;
   }
   e.function = function;
   e.op = op;
@@ -557,7 +727,7 @@ void DISICO(int& number, std::string_view messageTemplate, int count, std::span<
   }
 
   // Attach to every registered input sequence that holds all its parameters.
-  for (int iq = DIS_FIRST_INSEQ; iq < gReg.nextSeq; ++iq) {
+  for (int iq = DIS_FIRST_INSEQ; iq < state.reg.nextSeq; ++iq) {
     int np = 0;
     int list[MDISPM] = {};
     int st = 0;
@@ -571,7 +741,7 @@ void DISICO(int& number, std::string_view messageTemplate, int count, std::span<
     bool all = true;
     for (int i = 0; i < count && all; ++i) {
       const int p = params[static_cast<std::size_t>(i)];
-      if (p == gPrm.Argument) {
+      if (p == state.prm.Argument) {
         positions[static_cast<std::size_t>(i)] = -1;
         continue;
       }
@@ -590,7 +760,7 @@ void DISICO(int& number, std::string_view messageTemplate, int count, std::span<
     if (s.ncons >= MDISCO) {
       // The attachment table of a sequence has a fixed number of slots.
       MSGPUT("Too many constraints attached to input sequence $$$$$$$$$$$$");
-      MSGFLDTXT(gReg.name[static_cast<std::size_t>(iq)]);
+      MSGFLDTXT(state.reg.name[static_cast<std::size_t>(iq)]);
       MSGPUT("MDISCO must be increased in DISTMX");
       MSGUSE(5);
       status = -2;
@@ -606,10 +776,10 @@ void DISICO(int& number, std::string_view messageTemplate, int count, std::span<
 // ---- Start-up ----------------------------------------------------------------
 
 void DISINI(int& status) {
-  ++gEpoch;
+  ++state.epoch;
   status = 0;
 
-  gReg.nextParam = DIS_FIRST_PARAM;
+  state.reg.nextParam = DIS_FIRST_PARAM;
   for (const BuiltinParam& p : kParams) {
     int number = 0;
     int st = 0;
@@ -619,13 +789,13 @@ void DISINI(int& status) {
       status = 1;
       return;
     }
-    gPrm.*(p.field) = number;
+    state.prm.*(p.field) = number;
   }
 
-  gReg.nextSeq = DIS_FIRST_INSEQ;
+  state.reg.nextSeq = DIS_FIRST_INSEQ;
   for (const BuiltinSeq& q : kSeqs) {
     int list[MDISPM] = {};
-    for (int i = 0; i < q.count; ++i) list[i] = gPrm.*(q.params[i]);
+    for (int i = 0; i < q.count; ++i) list[i] = state.prm.*(q.params[i]);
     int number = 0;
     int st = 0;
     DISIIS(number, q.name, q.description, q.count, list, st);
@@ -634,30 +804,30 @@ void DISINI(int& status) {
       status = 1;
       return;
     }
-    gSeq.*(q.field) = number;
+    state.seq.*(q.field) = number;
   }
 
-  gReg.nextDist = DIS_FIRST_DIST;
+  state.reg.nextDist = DIS_FIRST_DIST;
   for (const BuiltinDist& d : kDists) {
     int list[MDISIQ] = {};
-    for (int i = 0; i < d.nseq; ++i) list[i] = gSeq.*(d.seqs[i]);
+    for (int i = 0; i < d.nseq; ++i) list[i] = state.seq.*(d.seqs[i]);
     int number = 0;
     int st = 0;
-    DISIDS(number, d.name, d.description, d.dimension, d.nseq, list, gSeq.*(d.comp), st);
+    DISIDS(number, d.name, d.description, d.dimension, d.nseq, list, state.seq.*(d.comp), st);
     if (st != 0) {
       reportDistFailure(st, d.name, d.dimension, d.nseq);
       status = 1;
       return;
     }
-    gDst.*(d.field) = number;
+    state.dst.*(d.field) = number;
   }
 
-  gReg.nextCons = DIS_FIRST_CONS;
+  state.reg.nextCons = DIS_FIRST_CONS;
   for (const BuiltinCons& c : kCons) {
     int list[MDISPM] = {};
-    for (int i = 0; i < c.count; ++i) list[i] = gPrm.*(c.params[i]);
+    for (int i = 0; i < c.count; ++i) list[i] = state.prm.*(c.params[i]);
     int res[2] = {};
-    for (int i = 0; i < c.nres; ++i) res[i] = gDst.*(c.restrictions[i]);
+    for (int i = 0; i < c.nres; ++i) res[i] = state.dst.*(c.restrictions[i]);
     int number = 0;
     int st = 0;
     DISICO(number, c.messageTemplate, c.count, list, c.function, c.op, c.nres, res, st);
@@ -666,7 +836,7 @@ void DISINI(int& status) {
       status = 1;
       return;
     }
-    gCns.*(c.field) = number;
+    state.cns.*(c.field) = number;
   }
 
   int st = 0;
@@ -676,24 +846,24 @@ void DISINI(int& status) {
     return;
   }
 
-  D9GAML(gConst.DISGAMXMIN, gConst.DISGAMXMAX);
-  gConst.DISPI = math::kPi;
-  gConst.DISSQPI = math::kSqrtPi;
-  gConst.DISRSQ2PI = math::kInvSqrt2Pi;
-  gConst.DISPISQ6 = math::kPiOverSqrt6;
-  gConst.DISSQPIH = math::kSqrtPiOver2;
-  gConst.DISEULER = math::kEuler;
-  gConst.DISSQ2 = math::kSqrt2;
-  gConst.DISLNRSQ2PI = -math::kLnSqrt2Pi;
-  gConst.DISTINY = std::pow(SVMACHD(1), 0.95);
-  gConst.DISLNTINY = std::log(gConst.DISTINY);
+  D9GAML(state.constants.DISGAMXMIN, state.constants.DISGAMXMAX);
+  state.constants.DISPI = math::kPi;
+  state.constants.DISSQPI = math::kSqrtPi;
+  state.constants.DISRSQ2PI = math::kInvSqrt2Pi;
+  state.constants.DISPISQ6 = math::kPiOverSqrt6;
+  state.constants.DISSQPIH = math::kSqrtPiOver2;
+  state.constants.DISEULER = math::kEuler;
+  state.constants.DISSQ2 = math::kSqrt2;
+  state.constants.DISLNRSQ2PI = -math::kLnSqrt2Pi;
+  state.constants.DISTINY = std::pow(SVMACHD(1), 0.95);
+  state.constants.DISLNTINY = std::log(state.constants.DISTINY);
   // The exponent was held in single precision: 0.95f, not 0.95.
-  gConst.DISBIG = std::pow(SVMACHD(2), static_cast<double>(0.95f));
-  gConst.DISLNBIG = std::log(gConst.DISBIG);
-  gConst.DISSQBIG = std::sqrt(gConst.DISBIG);
-  gConst.DISEPS = SVMACHD(3);
-  gConst.DISCBEPS = std::cbrt(gConst.DISEPS);
-  gConst.DISEPS08 = std::pow(gConst.DISEPS, 0.8);
+  state.constants.DISBIG = std::pow(SVMACHD(2), static_cast<double>(0.95f));
+  state.constants.DISLNBIG = std::log(state.constants.DISBIG);
+  state.constants.DISSQBIG = std::sqrt(state.constants.DISBIG);
+  state.constants.DISEPS = SVMACHD(3);
+  state.constants.DISCBEPS = std::cbrt(state.constants.DISEPS);
+  state.constants.DISEPS08 = std::pow(state.constants.DISEPS, 0.8);
 
   DISCHK("WRITE");
   status = 0;
@@ -702,11 +872,11 @@ void DISINI(int& status) {
 void DISCHK(std::string_view text) {
   const std::string_view t = trimBlanks(text);
   if (t == "WRITE") {
-    gInitialised = true;
+    state.initialised = true;
     return;
   }
   if (t == "CHECK") {
-    if (gInitialised) return;
+    if (state.initialised) return;
     MSGPUT("Distribution library has not been initialized");
     MSGSYSERR("DISCHK");
   }
@@ -718,28 +888,28 @@ void DISCHK(std::string_view text) {
 
 void DISUSI(int& status) { status = 0; }
 
-void DISUSD(int /*idist*/, int /*option*/, std::span<const double> /*params*/,
-            double /*argument*/, double& /*density*/, double& /*probability*/, int& status) {
+void DISUSD(int /*idist*/, int /*option*/, std::span<const double> /*params*/, double /*argument*/,
+            double& /*density*/, double& /*probability*/, int& status) {
   status = 0;
 }
 
 void DisRegistryReset() {
-  ++gEpoch;
-  gReg = disreg::DISREG{};
-  gDst = DisDistributionNumbers{};
-  gSeq = DisSequenceNumbers{};
-  gPrm = DisParameterNumbers{};
-  gCns = DisConstraintNumbers{};
-  gConst = DisConstants{};
-  gInitialised = false;
+  ++state.epoch;
+  state.reg = disreg::DISREG{};
+  state.dst = DisDistributionNumbers{};
+  state.seq = DisSequenceNumbers{};
+  state.prm = DisParameterNumbers{};
+  state.cns = DisConstraintNumbers{};
+  state.constants = DisConstants{};
+  state.initialised = false;
 }
 
-int DisRegistryEpoch() { return gEpoch; }
+int DisRegistryEpoch() { return state.epoch; }
 
-void VRRANVARS(std::string& name, std::string& description, std::string& version,
-               std::string& compilerTag, std::string& remark, std::string& date) {
-  VrsWrite(VRSREC{"RANVARS", "Distribution library", "4.2-02", "", "", " 8-NOV-2010"}, name,
-           description, version, compilerTag, remark, date);
+void VRRANVARS(std::string& name, std::string& description, std::string& version, std::string& compilerTag,
+               std::string& remark, std::string& date) {
+  VrsWrite(VRSREC{"RANVARS", "Distribution library", "4.2-02", "", "", " 8-NOV-2010"}, name, description,
+           version, compilerTag, remark, date);
 }
 
 }  // namespace kestra

@@ -22,8 +22,8 @@ namespace kestra {
 
 namespace {
 
-// The solver's scalar scratch values, kept in one static area and set anew by
-// every call.
+// The solver's scalar scratch values, one set per solve (a member of the
+// solver: the module keeps no state between calls).
 struct SPQPSCR {
   int iterc = 0;  // iteration counter (starts at 1)
   int itref = 0;  // number of stops so far; the first one triggers a refinement pass
@@ -40,8 +40,6 @@ struct SPQPSCR {
   double step = 0.0;
   double xmag = 0.0;  // largest magnitude of x since it was last set from zero
 };
-
-SPQPSCR scr;
 
 constexpr double kDiagGrowth = 2.0;
 constexpr double kRoundingFactor = 1.5;
@@ -122,6 +120,7 @@ class QpSolver {
   std::span<double> w_;
   long long IWZ = 0, IWR = 0, IWW = 0, IWD = 0, IWX = 0, IWA = 0;
   double v_ = 0.0;  // numbers below it are negligible
+  SPQPSCR scr_;
 };
 
 // G(i,i) = saved diagonal + diag after doubling diag.
@@ -240,21 +239,21 @@ void QpSolver::multipliers(long long iws) {
 // The active inequality whose multiplier reaches zero first as the new
 // constraint's multiplier grows (kdrop 0 when none does).
 void QpSolver::chooseDrop() {
-  scr.kdrop = 0;
+  scr_.kdrop = 0;
   for (int k = 1; k <= nact_; ++k) {
     if (IACT(k) <= meq_) continue;
-    if (scr.res * W(IWW + k) >= 0.0) continue;
+    if (scr_.res * W(IWW + k) >= 0.0) continue;
     const double temp = W(k) / W(IWW + k);
-    if (scr.kdrop == 0 || std::fabs(temp) < std::fabs(scr.ratio)) {
-      scr.kdrop = k;
-      scr.ratio = temp;
+    if (scr_.kdrop == 0 || std::fabs(temp) < std::fabs(scr_.ratio)) {
+      scr_.kdrop = k;
+      scr_.ratio = temp;
     }
   }
 }
 
 void QpSolver::reviseMultipliers() {
   for (int k = 1; k <= nact_; ++k) {
-    W(k) -= scr.parinc * W(IWW + k);
+    W(k) -= scr_.parinc * W(IWW + k);
     if (IACT(k) > meq_) W(k) = std::max(0.0, W(k));
   }
 }
@@ -353,7 +352,7 @@ void QpSolver::residualsFromZero(long long iws) {
     W(i) = 0.0;
     W(iws + i) = B(IACT(i));
   }
-  scr.xmag = 0.0;
+  scr_.xmag = 0.0;
 }
 
 // Residuals of the Kuhn–Tucker conditions at the current x and multipliers.
@@ -403,7 +402,7 @@ void QpSolver::shiftToActive(long long iws) {
 // After the multipliers of the new normal in terms of the active normals are
 // known: true when some component of the remainder is significant.
 bool QpSolver::linearlyIndependent() {
-  const int knext = scr.knext;
+  const int knext = scr_.knext;
   for (int i = 1; i <= n_; ++i) {
     double suma = A(knext, i);
     double sumb = std::fabs(suma);
@@ -426,7 +425,7 @@ bool QpSolver::linearlyIndependent() {
 // rotated back into shape.
 void QpSolver::dropBlocking(long long& iws) {
   const int nu = nact_ + 1;
-  drop(scr.kdrop, nu);
+  drop(scr_.kdrop, nu);
   iws -= nact_ + 1;
   const int nuc = std::min(n_, nu);
   for (int i = 1; i <= nuc; ++i) W(iws + i) = W(iws + i + nact_ + 1);
@@ -434,11 +433,11 @@ void QpSolver::dropBlocking(long long& iws) {
 }
 
 bool QpSolver::addConstraint() {
-  const int knext = scr.knext;
+  const int knext = scr_.knext;
   long long iws = IWR + (static_cast<long long>(nact_) + static_cast<long long>(nact_) * nact_) / 2;
   for (int i = 1; i <= n_; ++i) W(IWW + i) = A(knext, i);
   zTranspose(iws);
-  scr.parnew = 0.0;
+  scr_.parnew = 0.0;
 
   // Decide whether the new normal is independent of the active ones (then a
   // step towards it is taken at once) or a constraint must leave first.
@@ -475,9 +474,9 @@ bool QpSolver::addConstraint() {
   if (chooseFirst) {
     multipliers(iws);
     chooseDrop();
-    if (scr.kdrop == 0) return false;
-    scr.parinc = scr.ratio;
-    scr.parnew = scr.parinc;
+    if (scr_.kdrop == 0) return false;
+    scr_.parinc = scr_.ratio;
+    scr_.parnew = scr_.parinc;
     reviseMultipliers();
     dropBlocking(iws);
   }
@@ -485,28 +484,28 @@ bool QpSolver::addConstraint() {
   for (;;) {
     const long long is = iws + nact_;
     const double sumy = W(is + 1);
-    scr.step = -scr.res / sumy;
-    scr.parinc = scr.step / sumy;
+    scr_.step = -scr_.res / sumy;
+    scr_.parinc = scr_.step / sumy;
     if (nact_ > 0) {
       multipliers(iws);
       chooseDrop();
       double temp = 0.0;
-      if (scr.kdrop != 0) {
-        temp = 1.0 - scr.ratio / scr.parinc;
-        if (temp <= 0.0) scr.kdrop = 0;
+      if (scr_.kdrop != 0) {
+        temp = 1.0 - scr_.ratio / scr_.parinc;
+        if (temp <= 0.0) scr_.kdrop = 0;
       }
-      if (scr.kdrop != 0) {
-        scr.step = scr.ratio * sumy;
-        scr.parinc = scr.ratio;
-        scr.res = temp * scr.res;
+      if (scr_.kdrop != 0) {
+        scr_.step = scr_.ratio * sumy;
+        scr_.parinc = scr_.ratio;
+        scr_.res = temp * scr_.res;
       }
     }
     const long long iwy = IWZ + static_cast<long long>(nact_) * n_;
-    for (int i = 1; i <= n_; ++i) X(i) += scr.step * W(iwy + i);
-    scr.parnew += scr.parinc;
+    for (int i = 1; i <= n_; ++i) X(i) += scr_.step * W(iwy + i);
+    scr_.parnew += scr_.parinc;
     if (nact_ >= 1) {
       reviseMultipliers();
-      if (scr.kdrop != 0) {
+      if (scr_.kdrop != 0) {
         // Only part of the step was taken: the blocking constraint leaves
         // and the step towards the new one continues.
         dropBlocking(iws);
@@ -517,7 +516,7 @@ bool QpSolver::addConstraint() {
   }
 
   ++nact_;
-  W(nact_) = scr.parnew;
+  W(nact_) = scr_.parnew;
   IACT(nact_) = knext;
   W(IWA + knext) = -W(IWA + knext);
   return true;
@@ -549,10 +548,10 @@ void QpSolver::solve(int& info, double& diag, int& ndiag) {
   }
   invertFactor();
 
-  scr.iterc = 1;
-  scr.itref = 0;
-  scr.kfinc = std::max(10, n_);
-  scr.jfinc = -scr.kfinc;
+  scr_.iterc = 1;
+  scr_.itref = 0;
+  scr_.kfinc = std::max(10, n_);
+  scr_.jfinc = -scr_.kfinc;
 
   enum class Entry { FromZero, FromPoint, Select };
   Entry entry = Entry::FromZero;
@@ -561,10 +560,10 @@ void QpSolver::solve(int& info, double& diag, int& ndiag) {
     if (entry != Entry::Select) {
       const long long iws = IWW - n_;
       if (entry == Entry::FromZero) {
-        scr.iflag = 1;
+        scr_.iflag = 1;
         residualsFromZero(iws);
       } else {
-        scr.iflag = 2;
+        scr_.iflag = 2;
         residualsFromPoint(iws);
       }
       if (nact_ > 0) shiftToActive(iws);
@@ -588,8 +587,8 @@ void QpSolver::solve(int& info, double& diag, int& ndiag) {
         multipliers(iws);
         for (int k = 1; k <= nact_; ++k) W(k) += W(IWW + k);
       }
-      scr.xmag = std::max(scr.xmag, magnitude());
-      if (scr.iflag == scr.itref) {
+      scr_.xmag = std::max(scr_.xmag, magnitude());
+      if (scr_.iflag == scr_.itref) {
         entry = Entry::FromPoint;
         continue;
       }
@@ -609,7 +608,7 @@ void QpSolver::solve(int& info, double& diag, int& ndiag) {
 
     // The most violated constraint, by its scaled violation, ignoring
     // residuals that rounding alone could explain.
-    scr.cvmax = 0.0;
+    scr_.cvmax = 0.0;
     for (int k = 1; k <= m_; ++k) {
       const double len = W(IWA + k);
       if (len <= 0.0) continue;
@@ -617,25 +616,25 @@ void QpSolver::solve(int& info, double& diag, int& ndiag) {
       for (int i = 1; i <= n_; ++i) sum += X(i) * A(k, i);
       double sumx = -sum * len;
       if (k <= meq_) sumx = std::fabs(sumx);
-      if (sumx <= scr.cvmax) continue;
+      if (sumx <= scr_.cvmax) continue;
       double temp = std::fabs(B(k));
       for (int i = 1; i <= n_; ++i) temp += std::fabs(X(i) * A(k, i));
       const double tempa = temp + std::fabs(sum);
       if (tempa <= temp) continue;
       temp += kRoundingFactor * std::fabs(sum);
       if (temp <= tempa) continue;
-      scr.cvmax = sumx;
-      scr.res = sum;
-      scr.knext = k;
+      scr_.cvmax = sumx;
+      scr_.res = sum;
+      scr_.knext = k;
     }
 
-    if (scr.cvmax <= v_) {
-      info = scr.iterc;
+    if (scr_.cvmax <= v_) {
+      info = scr_.iterc;
       stop = true;
     } else {
-      ++scr.jfinc;
-      bool save = scr.jfinc == 0;
-      if (scr.jfinc == kObjectiveInterval) {
+      ++scr_.jfinc;
+      bool save = scr_.jfinc == 0;
+      if (scr_.jfinc == kObjectiveInterval) {
         // 2(f(x) - f(x_saved)) against the rounding in its terms.
         double fdiff = 0.0, fdiffa = 0.0;
         for (int i = 1; i <= n_; ++i) {
@@ -655,7 +654,7 @@ void QpSolver::solve(int& info, double& diag, int& ndiag) {
           info = 0;
           stop = true;
         } else {
-          scr.jfinc = 0;
+          scr_.jfinc = 0;
           save = true;
         }
       }
@@ -663,17 +662,17 @@ void QpSolver::solve(int& info, double& diag, int& ndiag) {
         if (save) {
           for (int i = 1; i <= n_; ++i) W(IWX + i) = X(i);
         }
-        ++scr.iterc;
+        ++scr_.iterc;
         if (!addConstraint()) {
-          info = -scr.knext;
+          info = -scr_.knext;
           stop = true;
         } else {
           const double sum = magnitude();
-          scr.xmag = std::max(scr.xmag, sum);
-          if (sum < kShrinkFactor * scr.xmag) {
+          scr_.xmag = std::max(scr_.xmag, sum);
+          if (sum < kShrinkFactor * scr_.xmag) {
             entry = Entry::FromZero;
           } else {
-            entry = scr.itref <= 0 ? Entry::Select : Entry::FromPoint;
+            entry = scr_.itref <= 0 ? Entry::Select : Entry::FromPoint;
           }
         }
       }
@@ -682,9 +681,9 @@ void QpSolver::solve(int& info, double& diag, int& ndiag) {
     if (stop) {
       // The first stop is followed by one pass from the current point to
       // clear accumulated rounding errors; the second is final.
-      ++scr.itref;
-      scr.jfinc = -1;
-      if (scr.itref == 1) {
+      ++scr_.itref;
+      scr_.jfinc = -1;
+      if (scr_.itref == 1) {
         entry = Entry::FromPoint;
         continue;
       }
@@ -732,7 +731,6 @@ void SPQPSL(int n, int m, int meq, std::span<const double> a, int lda, std::span
     MSGMISUSE("SPQPSL", "WORK ARRAY TOO SHORT. N =", n);
     return;
   }
-  scr = SPQPSCR{};
   QpSolver solver(n, m, meq, a, lda, b, grad, g, ldg, x, nact, iact, w);
   solver.solve(info, diag, ndiag);
 }

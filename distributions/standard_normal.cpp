@@ -19,31 +19,34 @@ namespace {
 // of the registry are, so that both agree without this unit needing the
 // registry's initialisation.
 struct NormalBounds {
-  double tiny;     // smallest safe number
-  double lnTiny;   // its logarithm (about -672.98)
-  double big;      // largest safe number
-  double lnBig;    // its logarithm (about 674.29)
-  double sqBig;    // its square root
-  double cbEps;    // cube root of the unit roundoff
-  double eps08;    // unit roundoff to the power 0.8
+  double tiny;    // smallest safe number
+  double lnTiny;  // its logarithm (about -672.98)
+  double big;     // largest safe number
+  double lnBig;   // its logarithm (about 674.29)
+  double sqBig;   // its square root
+  double cbEps;   // cube root of the unit roundoff
+  double eps08;   // unit roundoff to the power 0.8
 };
 
-const NormalBounds& bounds() {
-  static const NormalBounds b = [] {
-    NormalBounds r{};
-    r.tiny = std::pow(SVMACHD(1), 0.95);
-    r.lnTiny = std::log(r.tiny);
-    // The exponent is 0.95 as held in single precision, as the registry has it.
-    r.big = std::pow(SVMACHD(2), static_cast<double>(0.95F));
-    r.lnBig = std::log(r.big);
-    r.sqBig = std::sqrt(r.big);
-    const double eps = SVMACHD(3);
-    r.cbEps = std::cbrt(eps);
-    r.eps08 = std::pow(eps, 0.8);
-    return r;
-  }();
-  return b;
+NormalBounds makeBounds() {
+  NormalBounds r{};
+  r.tiny = std::pow(SVMACHD(1), 0.95);
+  r.lnTiny = std::log(r.tiny);
+  // The exponent is 0.95 as held in single precision, as the registry has it.
+  r.big = std::pow(SVMACHD(2), static_cast<double>(0.95F));
+  r.lnBig = std::log(r.big);
+  r.sqBig = std::sqrt(r.big);
+  const double eps = SVMACHD(3);
+  r.cbEps = std::cbrt(eps);
+  r.eps08 = std::pow(eps, 0.8);
+  return r;
 }
+
+// Constants of the module, set when the program starts (the machine
+// constants are a constant table).
+const NormalBounds kBounds = makeBounds();
+
+const NormalBounds& bounds() { return kBounds; }
 
 using math::kLnSqrt2Pi;
 using math::kSqrt2;
@@ -52,8 +55,12 @@ constexpr double kRSqrt2Pi = math::kInvSqrt2Pi;
 // A ln p above ln 1/2 is the fractile of the upper half, computed from its complement.
 using math::kLnHalf;
 
-// The tail bound of DISSND, -1 until the first call.
-double xlim = -1.0;
+// The module's state: the tail bound of DISSND, -1 until the first call.
+struct StandardNormalState {
+  double xlim = -1.0;
+};
+
+StandardNormalState state;
 
 }  // namespace
 
@@ -87,18 +94,18 @@ double normalMillsRatio(double a) {
   return ratio;
 }
 
-double DISXLIM() { return xlim; }
+double DISXLIM() { return state.xlim; }
 
 void DISSND(int option, double v, double& density, double& probability, int& status) {
   const NormalBounds& b = bounds();
   status = 0;
-  if (xlim < 0.0) {
+  if (state.xlim < 0.0) {
     const double t = SVMACHD(1);
     const double c = std::sqrt(-std::log(kSqrtPi * t));
-    xlim = (c - 0.01 - 0.5 * std::log(c) / c) * kSqrt2;
+    state.xlim = (c - 0.01 - 0.5 * std::log(c) / c) * kSqrt2;
   }
-  const bool saturated = std::fabs(v) > b.sqBig || (v >= xlim && (option == 3 || option == 5)) ||
-                         (v <= -xlim && (option == 2 || option == 4));
+  const bool saturated = std::fabs(v) > b.sqBig || (v >= state.xlim && (option == 3 || option == 5)) ||
+                         (v <= -state.xlim && (option == 2 || option == 4));
   if (saturated) {
     density = 0.0;
     if (option == 2 || option == 4) {
@@ -153,7 +160,8 @@ double DISVLP(double v) {
     // ln Q = -a^2/2 is beyond the doubles.
     return v <= 0.0 ? -std::numeric_limits<double>::infinity() : 0.0;
   }
-  lnQ = a < 26.0 ? std::log(0.5 * std::erfc(a / kSqrt2)) : -kLnSqrt2Pi - 0.5 * a * a + std::log(normalMillsRatio(a));
+  lnQ = a < 26.0 ? std::log(0.5 * std::erfc(a / kSqrt2))
+                 : -kLnSqrt2Pi - 0.5 * a * a + std::log(normalMillsRatio(a));
   if (v <= 0.0) {
     return lnQ;
   }
@@ -173,11 +181,25 @@ double wichuraCentral(double q) {
   const double r = 0.180625 - q * q;
   return q *
          (((((((2.5090809287301226727e+3 * r + 3.3430575583588128105e+4) * r + 6.7265770927008700853e+4) * r +
-              4.5921953931549871457e+4) * r + 1.3731693765509461125e+4) * r + 1.9715909503065514427e+3) * r +
-           1.3314166789178437745e+2) * r + 3.3871328727963666080e+0) /
+              4.5921953931549871457e+4) *
+                 r +
+             1.3731693765509461125e+4) *
+                r +
+            1.9715909503065514427e+3) *
+               r +
+           1.3314166789178437745e+2) *
+              r +
+          3.3871328727963666080e+0) /
          (((((((5.2264952788528545610e+3 * r + 2.8729085735721942674e+4) * r + 3.9307895800092710610e+4) * r +
-              2.1213794301586595867e+4) * r + 5.3941960214247511077e+3) * r + 6.8718700749205790830e+2) * r +
-           4.2313330701600911252e+1) * r + 1.0);
+              2.1213794301586595867e+4) *
+                 r +
+             5.3941960214247511077e+3) *
+                r +
+            6.8718700749205790830e+2) *
+               r +
+           4.2313330701600911252e+1) *
+              r +
+          1.0);
 }
 
 // The fractile of the upper tail of probability e^lt (lt <= ln 0.075, above
@@ -186,20 +208,54 @@ double wichuraTail(double lt) {
   double r = std::sqrt(-lt);
   if (r <= 5.0) {
     r -= 1.6;
-    return (((((((7.74545014278341407640e-4 * r + 2.27238449892691845833e-2) * r + 2.41780725177450611770e-1) * r +
-                1.27045825245236838258e+0) * r + 3.64784832476320460504e+0) * r + 5.76949722146069140550e+0) * r +
-             4.63033784615654529590e+0) * r + 1.42343711074968357734e+0) /
-           (((((((1.05075007164441684324e-9 * r + 5.47593808499534494600e-4) * r + 1.51986665636164571966e-2) * r +
-                1.48103976427480074590e-1) * r + 6.89767334985100004550e-1) * r + 1.67638483018380384940e+0) * r +
-             2.05319162663775882187e+0) * r + 1.0);
+    return (((((((7.74545014278341407640e-4 * r + 2.27238449892691845833e-2) * r +
+                 2.41780725177450611770e-1) *
+                    r +
+                1.27045825245236838258e+0) *
+                   r +
+               3.64784832476320460504e+0) *
+                  r +
+              5.76949722146069140550e+0) *
+                 r +
+             4.63033784615654529590e+0) *
+                r +
+            1.42343711074968357734e+0) /
+           (((((((1.05075007164441684324e-9 * r + 5.47593808499534494600e-4) * r +
+                 1.51986665636164571966e-2) *
+                    r +
+                1.48103976427480074590e-1) *
+                   r +
+               6.89767334985100004550e-1) *
+                  r +
+              1.67638483018380384940e+0) *
+                 r +
+             2.05319162663775882187e+0) *
+                r +
+            1.0);
   }
   r -= 5.0;
-  return (((((((2.01033439929228813265e-7 * r + 2.71155556874348757815e-5) * r + 1.24266094738807843860e-3) * r +
-              2.65321895265761230930e-2) * r + 2.96560571828504891230e-1) * r + 1.78482653991729133580e+0) * r +
-           5.46378491116411436990e+0) * r + 6.65790464350110377720e+0) /
-         (((((((2.04426310338993978564e-15 * r + 1.42151175831644588870e-7) * r + 1.84631831751005468180e-5) * r +
-              7.86869131145613259100e-4) * r + 1.48753612908506148525e-2) * r + 1.36929880922735805310e-1) * r +
-           5.99832206555887937690e-1) * r + 1.0);
+  return (((((((2.01033439929228813265e-7 * r + 2.71155556874348757815e-5) * r + 1.24266094738807843860e-3) *
+                  r +
+              2.65321895265761230930e-2) *
+                 r +
+             2.96560571828504891230e-1) *
+                r +
+            1.78482653991729133580e+0) *
+               r +
+           5.46378491116411436990e+0) *
+              r +
+          6.65790464350110377720e+0) /
+         (((((((2.04426310338993978564e-15 * r + 1.42151175831644588870e-7) * r + 1.84631831751005468180e-5) *
+                  r +
+              7.86869131145613259100e-4) *
+                 r +
+             1.48753612908506148525e-2) *
+                r +
+            1.36929880922735805310e-1) *
+               r +
+           5.99832206555887937690e-1) *
+              r +
+          1.0);
 }
 
 // v with ln PHI(v) = lt for the deepest tails (below the floor): Acklam's
@@ -211,9 +267,15 @@ double deepTailFractile(double lt) {
   const double r = std::sqrt(-2.0 * lt);
   const double vs =
       (((((-7.784894002430293e-03 * r - 3.223964580411365e-01) * r - 2.400758277161838e+00) * r -
-         2.549732539343734e+00) * r + 4.374664141464968e+00) * r + 2.938163982698783e+00) /
+         2.549732539343734e+00) *
+            r +
+        4.374664141464968e+00) *
+           r +
+       2.938163982698783e+00) /
       ((((7.784695709041462e-03 * r + 3.224671290700398e-01) * r + 2.445134137142996e+00) * r +
-        3.754408661907416e+00) * r + 1.0);
+        3.754408661907416e+00) *
+           r +
+       1.0);
   const double h = std::fmax(1.0, std::fabs(vs));
   double vNew = vs;
   for (int step = 1; step <= 8; ++step) {
