@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "analysis/work_areas.hpp"
 #include "base/messages.hpp"
 #include "functions/formula_evaluation.hpp"
 #include "functions/function_evaluation.hpp"
@@ -14,8 +15,84 @@ namespace kestra {
 namespace {
 
 std::function<bool(int, RESPONSESURFACE&)> g_surfaces;
+CURRENTSURFACE g_current;
+
+// A surface as RSFEVAL reads it: the terms, the coefficients and the
+// approximation points, wherever they are kept.
+struct SurfaceView {
+  std::span<const int> terms;
+  std::span<const double> coefs;
+  std::span<const double> x0;
+  int nterm() const { return static_cast<int>(terms.size()) / 3; }
+};
+
+void evaluate(const SurfaceView& s, std::string_view option, std::span<const double> x,
+              std::span<const int> list1, std::span<const int> list2, std::span<const int> list3, double& value,
+              std::span<double> d1, std::span<double> d2, int& status);
 
 }  // namespace
+
+CURRENTSURFACE& currentSurface() { return g_current; }
+
+void PDSTRF(int RECORD, int& STATUS) {
+  STWKCP();
+  int markI = 0;
+  int markR = 0;
+  GTFRIV(markI);
+  GTFRRV(markR);
+  markI = std::max(markI, 1);
+  markR = std::max(markR, 1);
+  STFRIV(markI, "PDSTRF 1");
+  STFRRV(markR, "PDSTRF 2");
+  STATUS = 0;
+  g_current.nterm = 0;
+  // The surface is read whole before anything is allocated, so that a record
+  // that does not read back (or holds no term) allocates nothing.
+  RESPONSESURFACE s;
+  if (!g_surfaces || !g_surfaces(RECORD, s) || s.nterm() < 1 || s.coefs.size() != static_cast<std::size_t>(s.nterm())) {
+    MSGPUT("Cannot load response surface function record");
+    MSGADDINT(1, RECORD);
+    MSGUSE(1);
+    STATUS = 1;
+    return;
+  }
+  const int nterm = s.nterm();
+  const int narg = static_cast<int>(s.x0.size());
+  int pi = 0;
+  int pr = 0;
+  if (!IVEC(3 * nterm, pi, "PDSTRF 3") || !RVEC(nterm + narg, pr, "PDSTRF 4")) {
+    STFRIV(markI, "PDSTRF END1");
+    STFRRV(markR, "PDSTRF END2");
+    STATUS = 1;
+    return;
+  }
+  std::copy(s.terms.begin(), s.terms.end(), IWS(pi, 3 * nterm).begin());
+  const std::span<double> reals = RWS(pr, nterm + narg);
+  std::copy(s.coefs.begin(), s.coefs.end(), reals.begin());
+  std::copy(s.x0.begin(), s.x0.end(), reals.begin() + nterm);
+  g_current = CURRENTSURFACE{nterm, pi, pr, narg};
+}
+
+void STFRRF() {
+  STFRIV(std::max(g_current.terms, 1), "STFRRF 1");
+  STFRRV(std::max(g_current.coefs, 1), "STFRRF 2");
+  g_current.nterm = 0;
+}
+
+void RSFEVAL(std::string_view option, std::span<const double> x, std::span<const int> list1,
+             std::span<const int> list2, std::span<const int> list3, double& value, std::span<double> d1,
+             std::span<double> d2, int& status) {
+  const CURRENTSURFACE& c = g_current;
+  SurfaceView v;
+  // Positions set by an analysis are checked before they are read.
+  if (c.nterm >= 1 && c.narg >= 0 && IwInside(c.terms, 3 * c.nterm) && RwInside(c.coefs, c.nterm + c.narg)) {
+    v.terms = IWS(c.terms, 3 * c.nterm);
+    const std::span<double> reals = RWS(c.coefs, c.nterm + c.narg);
+    v.coefs = reals.first(static_cast<std::size_t>(c.nterm));
+    v.x0 = reals.subspan(static_cast<std::size_t>(c.nterm));
+  }
+  evaluate(v, option, x, list1, list2, list3, value, d1, d2, status);
+}
 
 void setSurfaceStore(std::function<bool(int record, RESPONSESURFACE& surface)> store) {
   g_surfaces = std::move(store);
@@ -149,6 +226,16 @@ void RSFFIT(const SURFACEFIT& fit, RESPONSESURFACE& s, int& status) {
 void RSFEVAL(const RESPONSESURFACE& s, std::string_view option, std::span<const double> x,
              std::span<const int> list1, std::span<const int> list2, std::span<const int> list3,
              double& value, std::span<double> d1, std::span<double> d2, int& status) {
+  const std::size_t n = std::min(s.terms.size() / 3, s.coefs.size());
+  evaluate(SurfaceView{std::span<const int>(s.terms).first(3 * n), s.coefs, s.x0}, option, x, list1, list2, list3,
+           value, d1, d2, status);
+}
+
+namespace {
+
+void evaluate(const SurfaceView& s, std::string_view option, std::span<const double> x,
+              std::span<const int> list1, std::span<const int> list2, std::span<const int> list3, double& value,
+              std::span<double> d1, std::span<double> d2, int& status) {
   status = 0;
   const int n = s.nterm();
   // The displacement from the approximation point of argument a (1-based).
@@ -208,6 +295,8 @@ void RSFEVAL(const RESPONSESURFACE& s, std::string_view option, std::span<const 
   }
 }
 
+}  // namespace
+
 void FUNEVAL(int sublib, int funcno, std::span<const int> coords, std::span<const double> args,
              std::string_view callText, std::span<double> values, std::span<int> flags) {
   if (values.empty() || flags.empty()) return;
@@ -218,19 +307,19 @@ void FUNEVAL(int sublib, int funcno, std::span<const int> coords, std::span<cons
     return;
   }
   if (sublib == SUBL_RESPONSE) {
-    // The surface is read for this one evaluation; one that cannot be read
-    // is a failure, never an evaluation of a table that is not there.
-    static RESPONSESURFACE surface;
-    flags[0] = 1;
-    if (!g_surfaces || !g_surfaces(funcno, surface)) {
-      MSGPUT("Cannot load response surface function record");
-      MSGADDINT(1, funcno);
-      MSGUSE(1);
-      return;
-    }
+    // The surface is loaded for this one evaluation; one that cannot be
+    // loaded is a failure, never an evaluation of a table that is not there.
+    // The current surface of a caller is given back afterwards.
+    const CURRENTSURFACE outer = g_current;
     int status = 0;
-    RSFEVAL(surface, "FUNCVAL", args, {}, {}, {}, values[0], {}, {}, status);
-    flags[0] = status;
+    PDSTRF(funcno, status);
+    flags[0] = 1;
+    if (status == 0) {
+      RSFEVAL("FUNCVAL", args, {}, {}, {}, values[0], {}, {}, status);
+      flags[0] = status;
+      STFRRF();
+    }
+    g_current = outer;
     return;
   }
   FUNLIBVAL(sublib, funcno, coords, args, callText, values, flags);

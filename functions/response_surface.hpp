@@ -54,9 +54,36 @@ void RSFEVAL(const RESPONSESURFACE& surface, std::string_view option, std::span<
 // Where response-surface functions (-997) are read by record number.
 void setSurfaceStore(std::function<bool(int record, RESPONSESURFACE& surface)> store);
 
+// The current surface, loaded into the analysis work areas: NTERM term
+// triples from integer position TERMS (term k's triple at TERMS + 3(k-1) ..
+// TERMS + 3(k-1) + 2), and from real position COEFS the NTERM coefficients
+// followed by the approximation points of its NARG arguments. PDSTRF sets it
+// outside an analysis; an analysis sets it when it selects a function
+// variable; STFRRF sets the term count to 0.
+struct CURRENTSURFACE {
+  int nterm = 0;
+  int terms = 1;
+  int coefs = 1;
+  int narg = 0;
+};
+CURRENTSURFACE& currentSurface();
+
+// Loads the surface of RSUFUNC record RECORD as the current surface, in stack
+// order above what the work areas hold. STATUS 0; 1 when the work areas have
+// no room (reported by the allocator; both areas back at their marks) or the
+// record cannot be read (reported here); the term count is then 0.
+void PDSTRF(int RECORD, int& STATUS);
+// Releases the current surface (and everything allocated after it) and sets
+// its term count to 0.
+void STFRRF();
+// RSFEVAL of the current surface.
+void RSFEVAL(std::string_view option, std::span<const double> x, std::span<const int> list1,
+             std::span<const int> list2, std::span<const int> list3, double& value, std::span<double> d1,
+             std::span<double> d2, int& status);
+
 // Value of any function by its sublibrary code: formula and integration
-// functions through SYMINTEVAL, response surfaces by their surface, library
-// functions through FUNLIBVAL.
+// functions through SYMINTEVAL, response surfaces loaded as the current
+// surface for the one evaluation, library functions through FUNLIBVAL.
 void FUNEVAL(int sublib, int funcno, std::span<const int> coords, std::span<const double> args,
              std::string_view callText, std::span<double> values, std::span<int> flags);
 

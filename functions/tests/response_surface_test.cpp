@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "analysis/work_areas.hpp"
 #include "formula_support.hpp"
 
 namespace kestra {
@@ -15,7 +16,15 @@ namespace {
 
 class ResponseSurfaceTest : public ::testing::Test {
  protected:
-  void SetUp() override { formulatest::install(); }
+  void SetUp() override {
+    formulatest::install();
+    WkResetUse();
+  }
+  void TearDown() override {
+    setSurfaceStore(nullptr);
+    currentSurface() = {};
+    WkResetUse();
+  }
 };
 
 // f(x1, x2) = 3 + 2 x1 - x2 + 0.5 x1^2 + 1.5 x1 x2 + 2 x2^2 as formula record 960.
@@ -135,6 +144,114 @@ TEST_F(ResponseSurfaceTest, FailedEvaluationsAndZeroIncrementsFailTheFit) {
   formulatest::MessageCapture m;
   FUNEVAL(SUBL_RESPONSE, 5, coord, std::vector<double>{1, 1}, "", v, flag);
   EXPECT_EQ(flag[0], 1);
+}
+
+TEST_F(ResponseSurfaceTest, LoadedSurfaceLivesInTheWorkAreasUntilReleased) {
+  installQuadratic();
+  RESPONSESURFACE s;
+  int status = 0;
+  RSFFIT(quadraticFit(1.3, -0.7), s, status);
+  ASSERT_EQ(status, 0);
+  setSurfaceStore([s](int r, RESPONSESURFACE& out) {
+    out = s;
+    return r == 5;
+  });
+  // Something already in the areas stays below the surface.
+  int p = 0;
+  ASSERT_TRUE(IVEC(10, p, "TEST 1"));
+  ASSERT_TRUE(RVEC(7, p, "TEST 2"));
+  PDSTRF(5, status);
+  ASSERT_EQ(status, 0);
+  const CURRENTSURFACE c = currentSurface();
+  EXPECT_EQ(c.nterm, 6);
+  EXPECT_EQ(c.terms, 11);
+  EXPECT_EQ(c.coefs, 8);
+  EXPECT_EQ(c.narg, 2);
+  int mark = 0;
+  EXPECT_EQ(GTFRIV(mark), 11 + 18);
+  EXPECT_EQ(GTFRRV(mark), 8 + 6 + 2);
+  // The loaded surface answers as the one it was loaded from.
+  const std::vector<double> x = {0.4, 2.5};
+  const std::vector<int> both = {1, 2};
+  for (const char* option : {"FUNCVAL", "DFUNC", "D2FUNC"}) {
+    SCOPED_TRACE(option);
+    double v1 = -1;
+    double v2 = -1;
+    std::vector<double> g1(2, 9), g2(2, 9), h1(4, 9), h2(4, 9);
+    int s1 = 5;
+    int s2 = 6;
+    RSFEVAL(s, option, x, both, both, both, v1, g1, h1, s1);
+    RSFEVAL(option, x, both, both, both, v2, g2, h2, s2);
+    EXPECT_EQ(s2, 0);
+    EXPECT_EQ(v1, v2);
+    EXPECT_EQ(g1, g2);
+    EXPECT_EQ(h1, h2);
+  }
+  // An evaluation through the evaluator loads a surface of its own and gives
+  // the current one back.
+  const int coord[1] = {1};
+  double v[1] = {0};
+  int flag[1] = {1};
+  FUNEVAL(SUBL_RESPONSE, 5, coord, x, "", v, flag);
+  EXPECT_EQ(flag[0], 0);
+  EXPECT_NEAR(v[0], quadratic(x[0], x[1]), 1e-10);
+  EXPECT_EQ(currentSurface().terms, c.terms);
+  EXPECT_EQ(GTFRIV(mark), 11 + 18);
+  STFRRF();
+  EXPECT_EQ(currentSurface().nterm, 0);
+  EXPECT_EQ(GTFRIV(mark), 11);
+  EXPECT_EQ(GTFRRV(mark), 8);
+  // With no surface loaded every value is 0.
+  double v0 = 7;
+  RSFEVAL("FUNCVAL", x, {}, {}, {}, v0, {}, {}, status);
+  EXPECT_EQ(v0, 0);
+}
+
+TEST_F(ResponseSurfaceTest, LoadingASurfaceFailsWithoutRoomOrRecord) {
+  installQuadratic();
+  RESPONSESURFACE s;
+  int status = 0;
+  RSFFIT(quadraticFit(0, 0), s, status);
+  ASSERT_EQ(status, 0);
+  setSurfaceStore([s](int r, RESPONSESURFACE& out) {
+    out = s;
+    return r == 5;
+  });
+  struct Case {
+    const char* what;
+    int record;
+    int intsTaken;
+    int realsTaken;
+    const char* line;
+  };
+  const std::vector<Case> cases = {
+      {"no integer room", 5, IWORK_SIZE - 17, 3, "IVEC: Not enough space"},
+      {"no real room", 5, 4, RWORK_SIZE - 7, "RVEC: Not enough space"},
+      {"no record", 6, 4, 3, "Cannot load response surface function record 6"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WkResetUse();
+    int p = 0;
+    ASSERT_TRUE(IVEC(c.intsTaken, p, "TEST 1"));
+    ASSERT_TRUE(RVEC(c.realsTaken, p, "TEST 2"));
+    formulatest::MessageCapture m;
+    PDSTRF(c.record, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(currentSurface().nterm, 0);
+    int mark = 0;
+    EXPECT_EQ(GTFRIV(mark), c.intsTaken + 1);
+    EXPECT_EQ(GTFRRV(mark), c.realsTaken + 1);
+    std::string all;
+    for (const std::string& l : m.lines) all += l + "\n";
+    EXPECT_NE(all.find(c.line), std::string::npos) << all;
+    // The evaluator fails rather than evaluate a table that is not there.
+    const int coord[1] = {1};
+    double v[1] = {0};
+    int flag[1] = {0};
+    FUNEVAL(SUBL_RESPONSE, c.record, coord, std::vector<double>{1, 1}, "", v, flag);
+    EXPECT_EQ(flag[0], 1);
+  }
 }
 
 }  // namespace
