@@ -31,7 +31,7 @@ namespace bm = boost::math;
 
 namespace {
 
-class ParTest : public kestra::testing_support::RegistryTest {
+class ComputationParametersTest : public kestra::testing_support::RegistryTest {
  protected:
   void SetUp() override {
     RegistryTest::SetUp();
@@ -67,56 +67,223 @@ void expectRel(double actual, double expected, double tol, const std::string& wh
 
 // ---- Moment relations against Boost.Math (SciPy names in the comments) -----------
 
-TEST_F(ParTest, GammaFromMeanAndStandardDeviation) {
-  // K-Lambda-Low = (shape a, rate 1/scale, loc): scipy gamma(a=K, loc=Low, scale=1/Lambda).
-  for (int inseq : {DISSEQ.MeanStDLow, DISSEQ.MeanCoVLow}) {
-    const double sdIn = inseq == DISSEQ.MeanStDLow ? 2.0 : 0.4;
-    const std::vector<double> c = convert(DISDST.Gamma, inseq, {5.0, sdIn, 1.0});
-    ASSERT_EQ(c.size(), 3u);
-    const bm::gamma_distribution<double> g(c[0], 1.0 / c[1]);
-    expectRel(bm::mean(g) + c[2], 5.0, 1e-14, "gamma mean");
-    expectRel(bm::standard_deviation(g), 2.0, 1e-14, "gamma sd");
+// One case per distribution and moment sequence: the computation values that
+// DISPAR gives must reproduce the input mean (and standard deviation) through
+// Boost.Math's distribution of those values (SciPy names in the comments).
+struct MomentCase {
+  const char* what;
+  int DisDistributionNumbers::*dist;
+  int DisSequenceNumbers::*seq;
+  std::vector<double> input;
+  double mean;
+  double sd;  // NaN: the sequence fixes the mean only
+  double meanTol, sdTol;
+  // Mean and standard deviation of the distribution the computation values c describe.
+  std::pair<double, double> (*moments)(const std::vector<double>& c);
+};
+
+template <class D>
+std::pair<double, double> of(const D& d, double shift = 0.0) {
+  return {bm::mean(d) + shift, bm::standard_deviation(d)};
+}
+
+const double kNoSd = std::nan("");
+using N = DisDistributionNumbers;
+using S = DisSequenceNumbers;
+
+// K-Lambda-Low = (shape, rate, loc): scipy gamma(a=K, loc=Low, scale=1/Lambda).
+std::pair<double, double> gammaMoments(const std::vector<double>& c) {
+  return of(bm::gamma_distribution<double>(c[0], 1.0 / c[1]), c[2]);
+}
+
+const MomentCase kMomentCases[] = {
+    {"gamma", &N::Gamma, &S::MeanStDLow, {5.0, 2.0, 1.0}, 5.0, 2.0, 1e-14, 1e-14, gammaMoments},
+    {"gamma by CoV", &N::Gamma, &S::MeanCoVLow, {5.0, 0.4, 1.0}, 5.0, 2.0, 1e-14, 1e-14, gammaMoments},
+    // Alpha-B: scipy gumbel_r(loc=B, scale=1/Alpha); Boost extreme_value(B, 1/Alpha).
+    {"gumbel",
+     &N::Gumbel,
+     &S::MeanStD,
+     {10.0, 3.0},
+     10.0,
+     3.0,
+     1e-14,
+     1e-14,
+     [](const std::vector<double>& c) {
+       return of(bm::extreme_value_distribution<double>(c[1], 1.0 / c[0]));
+     }},
+    // Sigma-Mu-Low: scipy lognorm(s=Sigma, loc=Low, scale=exp(Mu)); Boost lognormal(Mu, Sigma).
+    {"lognormal",
+     &N::Lognormal,
+     &S::MeanStDLow,
+     {5.0, 2.0, 1.0},
+     5.0,
+     2.0,
+     1e-14,
+     1e-13,
+     [](const std::vector<double>& c) { return of(bm::lognormal_distribution<double>(c[1], c[0]), c[2]); }},
+    // Ksi-Lamb-Low: scipy invgauss(mu=Ksi/Lambda, loc=Low, scale=Lambda); Boost inverse_gaussian(Ksi,
+    // Lambda).
+    {"inverse Gaussian",
+     &N::InvGauss,
+     &S::MeanStDLow,
+     {5.0, 2.0, 1.0},
+     5.0,
+     2.0,
+     1e-14,
+     1e-14,
+     [](const std::vector<double>& c) {
+       return of(bm::inverse_gaussian_distribution<double>(c[0], c[1]), c[2]);
+     }},
+    // R-T-Lim: shapes a = R and b = T - R on [Low, Upp]: scipy beta(a, b, loc=Low, scale=Upp-Low).
+    {"beta",
+     &N::Beta,
+     &S::MeanStDLim,
+     {3.0, 0.5, 2.0, 6.0},
+     3.0,
+     0.5,
+     1e-14,
+     1e-14,
+     [](const std::vector<double>& c) {
+       const auto m = of(bm::beta_distribution<double>(c[0], c[1] - c[0]));
+       return std::make_pair(c[2] + (c[3] - c[2]) * m.first, (c[3] - c[2]) * m.second);
+     }},
+    // Exponential Rate-Low: scipy expon(loc=Low, scale=1/Rate).
+    {"expon",
+     &N::Exponential,
+     &S::MeanLow,
+     {3.0, 1.0},
+     3.0,
+     kNoSd,
+     1e-15,
+     0.0,
+     [](const std::vector<double>& c) { return of(bm::exponential_distribution<double>(c[0]), c[1]); }},
+    // Chi-square DoF-Low: scipy chi2(df, loc=Low).
+    {"chi2",
+     &N::ChiSquare,
+     &S::MeanLow,
+     {4.0, 1.0},
+     4.0,
+     kNoSd,
+     1e-15,
+     0.0,
+     [](const std::vector<double>& c) { return of(bm::chi_squared_distribution<double>(c[0]), c[1]); }},
+    // Rayleigh Theta-Low: scipy rayleigh(loc=Low, scale=Theta).
+    {"rayleigh",
+     &N::Rayleigh,
+     &S::MeanLow,
+     {3.0, 1.0},
+     3.0,
+     kNoSd,
+     1e-15,
+     0.0,
+     [](const std::vector<double>& c) { return of(bm::rayleigh_distribution<double>(c[0]), c[1]); }},
+    // Maxwell Theta-Low, density ~ x^2 exp(-x^2/Theta^2): scipy maxwell(loc=Low,
+    // scale=Theta/sqrt 2), whose mean is 2 scale sqrt(2/pi).
+    {"maxwell",
+     &N::Maxwell,
+     &S::MeanLow,
+     {3.0, 1.0},
+     3.0,
+     kNoSd,
+     1e-15,
+     0.0,
+     [](const std::vector<double>& c) {
+       return std::make_pair(2.0 * (c[0] / std::sqrt(2.0)) * std::sqrt(2.0 / M_PI) + c[1], kNoSd);
+     }},
+    // Onesi-Normal Sigma-Low: scipy halfnorm(loc=Low, scale=Sigma), mean Sigma sqrt(2/pi).
+    {"halfnorm",
+     &N::OnesiNormal,
+     &S::MeanLow,
+     {3.0, 1.0},
+     3.0,
+     kNoSd,
+     1e-15,
+     0.0,
+     [](const std::vector<double>& c) { return std::make_pair(c[0] * std::sqrt(2.0 / M_PI) + c[1], kNoSd); }},
+    // Uniform Limits: scipy uniform(loc=Low, scale=Upp-Low).
+    {"uniform",
+     &N::Uniform,
+     &S::MeanStD,
+     {2.0, 1.0},
+     2.0,
+     1.0,
+     1e-15,
+     1e-15,
+     [](const std::vector<double>& c) { return of(bm::uniform_distribution<double>(c[0], c[1])); }},
+    {"uniform by CoV",
+     &N::Uniform,
+     &S::MeanCoV,
+     {-2.0, 0.5},
+     -2.0,
+     1.0,
+     1e-15,
+     1e-15,
+     [](const std::vector<double>& c) { return of(bm::uniform_distribution<double>(c[0], c[1])); }},
+    // Triangle Low-MostL-Up: scipy triang(c=(Mode-Low)/(Upp-Low), loc=Low, scale=Upp-Low).
+    {"triang",
+     &N::Triangle,
+     &S::LowMeanUpp,
+     {0.0, 1.0, 2.5},
+     1.0,
+     kNoSd,
+     1e-15,
+     0.0,
+     [](const std::vector<double>& c) { return of(bm::triangular_distribution<double>(c[0], c[1], c[2])); }},
+};
+
+TEST_F(ComputationParametersTest, MomentSequencesReproduceTheirMoments) {
+  for (const MomentCase& m : kMomentCases) {
+    const std::vector<double> c = convert(DISDST.*m.dist, DISSEQ.*m.seq, m.input);
+    ASSERT_EQ(c.size(), m.input.size()) << m.what;
+    const auto [mean, sd] = m.moments(c);
+    expectRel(mean, m.mean, m.meanTol, std::string(m.what) + " mean");
+    if (!std::isnan(m.sd)) expectRel(sd, m.sd, m.sdTol, std::string(m.what) + " sd");
   }
 }
 
-TEST_F(ParTest, GumbelFromMeanAndStandardDeviation) {
-  // Alpha-B: scipy gumbel_r(loc=B, scale=1/Alpha); Boost extreme_value(B, 1/Alpha).
-  const std::vector<double> c = convert(DISDST.Gumbel, DISSEQ.MeanStD, {10.0, 3.0});
-  ASSERT_EQ(c.size(), 2u);
-  const bm::extreme_value_distribution<double> g(c[1], 1.0 / c[0]);
-  expectRel(bm::mean(g), 10.0, 1e-14, "gumbel mean");
-  expectRel(bm::standard_deviation(g), 3.0, 1e-14, "gumbel sd");
-  EXPECT_EQ(convert(DISDST.Gumbel, DISSEQ.AlphaB, {0.5, -1.0}), (std::vector<double>{0.5, -1.0}));
+// Sequences whose computation values follow exactly (copies, |Mean| for a
+// coefficient of variation, the Hermite moments from central moments).
+struct ExactCase {
+  int DisDistributionNumbers::*dist;
+  int DisSequenceNumbers::*seq;
+  std::vector<double> input;
+  std::vector<double> expected;
+};
+
+const ExactCase kExactCases[] = {
+    {&N::Gumbel, &S::AlphaB, {0.5, -1.0}, {0.5, -1.0}},
+    {&N::Uniform, &S::MeanLow, {3.0, 1.0}, {1.0, 5.0}},
+    {&N::Normal, &S::MeanCoV, {-2.0, 0.5}, {-2.0, 1.0}},
+    {&N::TruncNormal, &S::MuCoVLim, {-2.0, 0.5, -5.0, 0.0}, {-2.0, 1.0, -5.0, 0.0}},
+    // sd = sqrt(var), skew = m3/sd^3, kurt = m4/var^2
+    {&N::HermitTrans, &S::CentralMom, {1.0, 4.0, 8.0, 48.0}, {1.0, 2.0, 1.0, 3.0}},
+    {&N::Beta, &S::RSLim, {2.0, 3.0, 0.0, 1.0}, {2.0, 5.0, 0.0, 1.0}},
+    {&N::Binomial, &S::NProbab, {1100.0, 0.3}, {1100.0, 0.3}},
+    {&N::Poisson, &S::Mean, {1000.0}, {1000.0}},
+};
+
+TEST_F(ComputationParametersTest, SequencesWithExactComputationValues) {
+  for (const ExactCase& e : kExactCases) {
+    EXPECT_EQ(convert(DISDST.*e.dist, DISSEQ.*e.seq, e.input), e.expected) << DISDST.*e.dist;
+  }
+  EXPECT_TRUE(issued().empty());
 }
 
-TEST_F(ParTest, LognormalFromMeanAndStandardDeviation) {
-  // Sigma-Mu-Low: scipy lognorm(s=Sigma, loc=Low, scale=exp(Mu)); Boost lognormal(Mu, Sigma).
+TEST_F(ComputationParametersTest, LognormalSigmaHasItsClosedForm) {
+  // Sigma^2 = ln(1 + CoV^2), Mu = ln(m) - Sigma^2/2.
   const std::vector<double> c = convert(DISDST.Lognormal, DISSEQ.MeanStDLow, {5.0, 2.0, 1.0});
   ASSERT_EQ(c.size(), 3u);
-  const bm::lognormal_distribution<double> l(c[1], c[0]);
-  expectRel(bm::mean(l) + c[2], 5.0, 1e-14, "lognormal mean");
-  expectRel(bm::standard_deviation(l), 2.0, 1e-13, "lognormal sd");
-  // Closed form: Sigma^2 = ln(1 + CoV^2), Mu = ln(m) - Sigma^2/2.
   expectRel(c[0], std::sqrt(std::log1p(0.25)), 1e-15, "sigma");
 }
 
-TEST_F(ParTest, LognormalKeepsPrecisionForATinyCoefficientOfVariation) {
+TEST_F(ComputationParametersTest, LognormalKeepsPrecisionForATinyCoefficientOfVariation) {
   const std::vector<double> c = convert(DISDST.Lognormal, DISSEQ.MeanCoVLow, {1.0, 1e-10, 0.0});
   ASSERT_EQ(c.size(), 3u);
   expectRel(c[0], 1e-10, 1e-15, "sigma");
   EXPECT_NEAR(c[1], -0.5e-20, 1e-35);
 }
 
-TEST_F(ParTest, InverseGaussianFromMeanAndStandardDeviation) {
-  // Ksi-Lamb-Low: scipy invgauss(mu=Ksi/Lambda, loc=Low, scale=Lambda); Boost inverse_gaussian(Ksi, Lambda).
-  const std::vector<double> c = convert(DISDST.InvGauss, DISSEQ.MeanStDLow, {5.0, 2.0, 1.0});
-  ASSERT_EQ(c.size(), 3u);
-  const bm::inverse_gaussian_distribution<double> g(c[0], c[1]);
-  expectRel(bm::mean(g) + c[2], 5.0, 1e-14, "inverse Gaussian mean");
-  expectRel(bm::standard_deviation(g), 2.0, 1e-14, "inverse Gaussian sd");
-}
-
-TEST_F(ParTest, WeibullFromMomentsByIteration) {
+TEST_F(ComputationParametersTest, WeibullFromMomentsByIteration) {
   // Delt-Bet-Low: F = 1 - exp(-Delta (z-Low)^Beta): scipy weibull_min(c=Beta, loc=Low,
   // scale=Delta^(-1/Beta)); Boost weibull(Beta, Delta^(-1/Beta)).
   struct Case {
@@ -139,7 +306,7 @@ TEST_F(ParTest, WeibullFromMomentsByIteration) {
   }
 }
 
-TEST_F(ParTest, WeibullWithStandardDeviationEqualToTheRangeIsExponential) {
+TEST_F(ComputationParametersTest, WeibullWithStandardDeviationEqualToTheRangeIsExponential) {
   const std::vector<double> c = convert(DISDST.Weibull, DISSEQ.MeanStDLow, {5.0, 4.0, 1.0});
   ASSERT_EQ(c.size(), 3u);
   EXPECT_NEAR(c[1], 1.0, 1e-8);
@@ -150,7 +317,7 @@ TEST_F(ParTest, WeibullWithStandardDeviationEqualToTheRangeIsExponential) {
   expectRel(a[0], std::pow(2.0, -1.5), 1e-15, "delta");
 }
 
-TEST_F(ParTest, WeibullRatioAndHopelessTargets) {
+TEST_F(ComputationParametersTest, WeibullRatioAndHopelessTargets) {
   int st = -1;
   EXPECT_NEAR(WBLRAT(1.0, st), 2.0, 1e-14);
   EXPECT_EQ(st, 0);
@@ -163,13 +330,10 @@ TEST_F(ParTest, WeibullRatioAndHopelessTargets) {
   EXPECT_EQ(allLines()[0], "Weibull     : Cannot calculate computation parameters");
 }
 
-TEST_F(ParTest, BetaFromEachOfItsSequences) {
+TEST_F(ComputationParametersTest, BetaFromEachOfItsSequences) {
   // R-T-Lim: shapes a = R and b = T - R on [Low, Upp]: scipy beta(a, b, loc=Low, scale=Upp-Low).
   const std::vector<double> m = convert(DISDST.Beta, DISSEQ.MeanStDLim, {3.0, 0.5, 2.0, 6.0});
   ASSERT_EQ(m.size(), 4u);
-  const bm::beta_distribution<double> b(m[0], m[1] - m[0]);
-  expectRel(2.0 + 4.0 * bm::mean(b), 3.0, 1e-14, "beta mean");
-  expectRel(4.0 * bm::standard_deviation(b), 0.5, 1e-14, "beta sd");
   const std::vector<double> mc = convert(DISDST.Beta, DISSEQ.MeanCovLim, {3.0, 0.5 / 3.0, 2.0, 6.0});
   ASSERT_EQ(mc.size(), 4u);
   expectRel(mc[1], m[1], 1e-14, "T by CoV");
@@ -178,8 +342,6 @@ TEST_F(ParTest, BetaFromEachOfItsSequences) {
   ASSERT_EQ(mode.size(), 4u);
   EXPECT_NEAR(mode[0], 2.0 / 3.0, 1e-15);
   EXPECT_NEAR(mode[1], 4.0, 1e-14);
-  EXPECT_EQ(convert(DISDST.Beta, DISSEQ.RSLim, {2.0, 3.0, 0.0, 1.0}),
-            (std::vector<double>{2.0, 5.0, 0.0, 1.0}));
   // R equal to T passes the conversion itself; the registry's constraint
   // "Parameter T <= R" refuses it before (the second shape would be 0).
   std::vector<double> cpar(4, 0.0);
@@ -194,59 +356,13 @@ TEST_F(ParTest, BetaFromEachOfItsSequences) {
   EXPECT_EQ(ierr, 1);
 }
 
-TEST_F(ParTest, LocationScaleFamiliesFromTheirMoments) {
-  // Exponential Rate-Low: scipy expon(loc=Low, scale=1/Rate).
-  std::vector<double> c = convert(DISDST.Exponential, DISSEQ.MeanLow, {3.0, 1.0});
-  ASSERT_EQ(c.size(), 2u);
-  expectRel(bm::mean(bm::exponential_distribution<double>(c[0])) + c[1], 3.0, 1e-15, "expon");
-  // Chi-square DoF-Low: scipy chi2(df, loc=Low).
-  c = convert(DISDST.ChiSquare, DISSEQ.MeanLow, {4.0, 1.0});
-  ASSERT_EQ(c.size(), 2u);
-  expectRel(bm::mean(bm::chi_squared_distribution<double>(c[0])) + c[1], 4.0, 1e-15, "chi2");
-  // Rayleigh Theta-Low: scipy rayleigh(loc=Low, scale=Theta).
-  c = convert(DISDST.Rayleigh, DISSEQ.MeanLow, {3.0, 1.0});
-  ASSERT_EQ(c.size(), 2u);
-  expectRel(bm::mean(bm::rayleigh_distribution<double>(c[0])) + c[1], 3.0, 1e-15, "rayleigh");
-  // Maxwell Theta-Low, density ~ x^2 exp(-x^2/Theta^2): scipy maxwell(loc=Low,
-  // scale=Theta/sqrt 2), whose mean is 2 scale sqrt(2/pi).
-  c = convert(DISDST.Maxwell, DISSEQ.MeanLow, {3.0, 1.0});
-  ASSERT_EQ(c.size(), 2u);
-  expectRel(2.0 * (c[0] / std::sqrt(2.0)) * std::sqrt(2.0 / M_PI) + c[1], 3.0, 1e-15, "maxwell");
-  // Onesi-Normal Sigma-Low: scipy halfnorm(loc=Low, scale=Sigma), mean Sigma sqrt(2/pi).
-  c = convert(DISDST.OnesiNormal, DISSEQ.MeanLow, {3.0, 1.0});
-  ASSERT_EQ(c.size(), 2u);
-  expectRel(c[0] * std::sqrt(2.0 / M_PI) + c[1], 3.0, 1e-15, "halfnorm");
-  // Uniform Limits: scipy uniform(loc=Low, scale=Upp-Low).
-  c = convert(DISDST.Uniform, DISSEQ.MeanStD, {2.0, 1.0});
-  ASSERT_EQ(c.size(), 2u);
-  const bm::uniform_distribution<double> u(c[0], c[1]);
-  expectRel(bm::mean(u), 2.0, 1e-15, "uniform mean");
-  expectRel(bm::standard_deviation(u), 1.0, 1e-15, "uniform sd");
-  EXPECT_EQ(convert(DISDST.Uniform, DISSEQ.MeanLow, {3.0, 1.0}), (std::vector<double>{1.0, 5.0}));
-  c = convert(DISDST.Uniform, DISSEQ.MeanCoV, {-2.0, 0.5});
-  ASSERT_EQ(c.size(), 2u);
-  expectRel(bm::standard_deviation(bm::uniform_distribution<double>(c[0], c[1])), 1.0, 1e-15, "cov");
-  // Triangle Low-MostL-Up: scipy triang(c=(Mode-Low)/(Upp-Low), loc=Low, scale=Upp-Low).
-  c = convert(DISDST.Triangle, DISSEQ.LowMeanUpp, {0.0, 1.0, 2.5});
-  ASSERT_EQ(c.size(), 3u);
-  expectRel(bm::mean(bm::triangular_distribution<double>(c[0], c[1], c[2])), 1.0, 1e-15, "triang");
-  // Normal by CoV uses |Mean|; Trunc-Normal likewise.
-  EXPECT_EQ(convert(DISDST.Normal, DISSEQ.MeanCoV, {-2.0, 0.5}), (std::vector<double>{-2.0, 1.0}));
-  EXPECT_EQ(convert(DISDST.TruncNormal, DISSEQ.MuCoVLim, {-2.0, 0.5, -5.0, 0.0}),
-            (std::vector<double>{-2.0, 1.0, -5.0, 0.0}));
-  // Hermite from central moments: sd = sqrt(var), skew = m3/sd^3, kurt = m4/var^2.
-  EXPECT_EQ(convert(DISDST.HermitTrans, DISSEQ.CentralMom, {1.0, 4.0, 8.0, 48.0}),
-            (std::vector<double>{1.0, 2.0, 1.0, 3.0}));
-}
-
 // ---- Failures ---------------------------------------------------------------------
 
-TEST_F(ParTest, ConversionFailuresAreReportedWithTheInputValues) {
+TEST_F(ComputationParametersTest, ConversionFailuresAreReportedWithTheInputValues) {
   EXPECT_TRUE(convert(DISDST.Normal, DISSEQ.MeanCoV, {0.0, 0.3}).empty());
   EXPECT_EQ(ierr, 1);
   EXPECT_EQ(allLines(), (std::vector<std::string>{"Normal      : Cannot calculate computation parameters",
-                                                  "Mean        :   0.000",
-                                                  "Coef-of-Var :  0.3000"}));
+                                                  "Mean        :   0.000", "Coef-of-Var :  0.3000"}));
   ASSERT_EQ(issued().size(), 1u);
   EXPECT_EQ(issued()[0].stars, 1);
 
@@ -262,39 +378,32 @@ TEST_F(ParTest, ConversionFailuresAreReportedWithTheInputValues) {
   EXPECT_EQ(ierr, 1);
 }
 
-TEST_F(ParTest, SequencesNotAcceptedByTheDistribution) {
+TEST_F(ComputationParametersTest, SequencesNotAcceptedByTheDistribution) {
   EXPECT_TRUE(convert(DISDST.Normal, DISSEQ.RateLow, {1.0, 0.0}).empty());
   EXPECT_EQ(ierr, 2);
-  EXPECT_EQ(allLines(),
-            (std::vector<std::string>{"Illegal input sequence number:         63 in DISPAR",
-                                      "Normal      : Cannot calculate computation parameters"}));
+  EXPECT_EQ(allLines(), (std::vector<std::string>{"Illegal input sequence number:         63 in DISPAR",
+                                                  "Normal      : Cannot calculate computation parameters"}));
   issued().clear();
   EXPECT_TRUE(convert(DISDST.Rayleigh, DISSEQ.RateLow, {1.0, 0.0}).empty());
-  EXPECT_EQ(allLines(),
-            (std::vector<std::string>{"Illegal input sequence number:         63 in RAYPAR",
-                                      "Illegal input sequence number:         63 in DISPAR",
-                                      "Rayleigh    : Cannot calculate computation parameters"}));
+  EXPECT_EQ(allLines(), (std::vector<std::string>{"Illegal input sequence number:         63 in RAYPAR",
+                                                  "Illegal input sequence number:         63 in DISPAR",
+                                                  "Rayleigh    : Cannot calculate computation parameters"}));
   issued().clear();
   EXPECT_TRUE(convert(-DISDST.Normal, DISSEQ.RateLow, {1.0, 0.0}).empty());
   EXPECT_EQ(ierr, 1);
-  EXPECT_EQ(allLines(),
-            (std::vector<std::string>{"Illegal input sequence number:         63 in DISPAR"}));
+  EXPECT_EQ(allLines(), (std::vector<std::string>{"Illegal input sequence number:         63 in DISPAR"}));
 }
 
-TEST_F(ParTest, DiscreteDistributionsCopyTheirOwnSequence) {
-  EXPECT_EQ(convert(DISDST.Binomial, DISSEQ.NProbab, {1100.0, 0.3}),
-            (std::vector<double>{1100.0, 0.3}));
-  EXPECT_EQ(convert(DISDST.Poisson, DISSEQ.Mean, {1000.0}), (std::vector<double>{1000.0}));
-  EXPECT_TRUE(issued().empty());
+TEST_F(ComputationParametersTest, DiscreteDistributionsRefuseAnotherSequence) {
   EXPECT_TRUE(convert(DISDST.Binomial, DISSEQ.Mean, {5.0}).empty());
   EXPECT_EQ(ierr, 3);
-  EXPECT_EQ(allLines(), (std::vector<std::string>{"Input and Computation parameters are not identical",
-                                                  "Missing ???PAR routine.",
-                                                  "Binomial    : Cannot calculate computation parameters",
-                                                  "Mean        :   5.000"}));
+  EXPECT_EQ(allLines(),
+            (std::vector<std::string>{
+                "Input and Computation parameters are not identical", "Missing ???PAR routine.",
+                "Binomial    : Cannot calculate computation parameters", "Mean        :   5.000"}));
 }
 
-TEST_F(ParTest, IllegalDistributionNumber) {
+TEST_F(ComputationParametersTest, IllegalDistributionNumber) {
   EXPECT_TRUE(convert(40, DISSEQ.Mean, {5.0}).empty());
   EXPECT_EQ(ierr, 3);
   const std::vector<std::string> lines = allLines();
@@ -302,7 +411,7 @@ TEST_F(ParTest, IllegalDistributionNumber) {
             lines.end());
 }
 
-TEST_F(ParTest, ComputationValuesNeverOverrunTheCallersRoom) {
+TEST_F(ComputationParametersTest, ComputationValuesNeverOverrunTheCallersRoom) {
   std::vector<double> room(3, -7.0);
   int ncpar = -1;
   int st = -9;
@@ -315,7 +424,7 @@ TEST_F(ParTest, ComputationValuesNeverOverrunTheCallersRoom) {
 
 // ---- Multidimensional normal --------------------------------------------------------
 
-TEST_F(ParTest, MultiNormalCholeskyFactorOfTheCovariance) {
+TEST_F(ComputationParametersTest, MultiNormalCholeskyFactorOfTheCovariance) {
   // n = 3: correlations (1,2), (1,3), (2,3), standard deviations, means.
   const std::vector<double> par = {0.5, -0.2, 0.3, 1.0, 2.0, 0.5, 10.0, 20.0, 30.0};
   const std::vector<double> c = convert(DISDST.MultiNormal, DISSEQ.CorStDMean, par, 3);
@@ -351,7 +460,7 @@ TEST_F(ParTest, MultiNormalCholeskyFactorOfTheCovariance) {
   EXPECT_EQ(convert(DISDST.MultiNormal, DISSEQ.CholMean, c, 3), c);
 }
 
-TEST_F(ParTest, MultiNormalNotPositiveDefiniteReportsTheRow) {
+TEST_F(ComputationParametersTest, MultiNormalNotPositiveDefiniteReportsTheRow) {
   const std::vector<double> par = {0.9, 0.9, -0.9, 1.0, 1.0, 1.0, 0.0, 0.0, 0.0};
   EXPECT_TRUE(convert(DISDST.MultiNormal, DISSEQ.CorStDMean, par, 3).empty());
   EXPECT_EQ(ierr, 1);
@@ -361,7 +470,7 @@ TEST_F(ParTest, MultiNormalNotPositiveDefiniteReportsTheRow) {
   EXPECT_EQ(issued()[0].stars, 2);
 }
 
-TEST_F(ParTest, MultiNormalLargerThanTheWorkMatrixIsRefused) {
+TEST_F(ComputationParametersTest, MultiNormalLargerThanTheWorkMatrixIsRefused) {
   const int n = DIS_MNO_MAXDIM + 1;
   std::vector<double> par(static_cast<std::size_t>(n * (n + 3) / 2), 0.0);
   for (int i = 0; i < n; ++i) par[static_cast<std::size_t>(n * (n - 1) / 2 + i)] = 1.0;
@@ -381,7 +490,7 @@ TEST_F(ParTest, MultiNormalLargerThanTheWorkMatrixIsRefused) {
 
 // ---- Attribute step -----------------------------------------------------------------
 
-TEST_F(ParTest, BoundValuesAreThoseOfTheUntruncatedDistribution) {
+TEST_F(ComputationParametersTest, BoundValuesAreThoseOfTheUntruncatedDistribution) {
   put("LOWER", 0, -1.0);
   put("UPPER", 0, 3.0);
   put("EXTREME", 5, 0.0);
@@ -400,17 +509,15 @@ TEST_F(ParTest, BoundValuesAreThoseOfTheUntruncatedDistribution) {
   EXPECT_EQ(attr("KURT").first, 0);
 }
 
-TEST_F(ParTest, DiscreteBoundValuesForLargeParameters) {
+TEST_F(ComputationParametersTest, DiscreteBoundValuesForLargeParameters) {
   put("LOWER", 0, 950.0);
   ASSERT_EQ(convert(DISDST.Poisson, DISSEQ.Mean, {1000.0}).size(), 1u);
-  EXPECT_NEAR(attr("F(LOWER)").second, bm::cdf(bm::poisson_distribution<double>(1000.0), 950.0),
-              1e-12);
+  EXPECT_NEAR(attr("F(LOWER)").second, bm::cdf(bm::poisson_distribution<double>(1000.0), 950.0), 1e-12);
   ASSERT_EQ(convert(DISDST.Binomial, DISSEQ.NProbab, {1100.0, 0.3}).size(), 2u);
   EXPECT_NEAR(attr("F(LOWER)").second, 1.0, 1e-12);
   put("LOWER", 0, 320.0);
   ASSERT_EQ(convert(DISDST.Binomial, DISSEQ.NProbab, {1100.0, 0.3}).size(), 2u);
-  EXPECT_NEAR(attr("F(LOWER)").second,
-              bm::cdf(bm::binomial_distribution<double>(1100.0, 0.3), 320.0), 1e-12);
+  EXPECT_NEAR(attr("F(LOWER)").second, bm::cdf(bm::binomial_distribution<double>(1100.0, 0.3), 320.0), 1e-12);
 }
 
 }  // namespace
