@@ -1,6 +1,7 @@
 #include "analysis/correlation_groups.hpp"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "analysis/level_order.hpp"
@@ -73,13 +74,10 @@ void DRCOIN(int& status) {
     int type = 0;
     int ierr = 0;
     DBCORR(record, 0, n, partner, valvar, coord, value, type, ierr);
-    // A count that could not be read gives no entries rather than a loop over
-    // garbage; an entry that could not be read is skipped.
-    if (ierr != 0) continue;
-    for (int k = 1; k <= n; ++k) {
+    for (int k = 1; k <= n && ierr == 0; ++k) {
       int ncorr = 0;
       DBCORR(record, k, ncorr, partner, valvar, coord, value, type, ierr);
-      if (ierr != 0) continue;
+      if (ierr != 0) break;
       const int p = findPartner(level, partner);
       if (p < v) continue;  // stored from the partner's side, or not in the working model
       int pe = 0;
@@ -98,6 +96,22 @@ void DRCOIN(int& status) {
       IW(pe + 5) = 0;
       RW(pr) = value;
       ++pb.NCORRE;
+    }
+    // A correlation that cannot be read would leave its group incomplete and
+    // the analysis silently wrong: the set-up stops instead.
+    if (ierr != 0) {
+      std::string name(40, ' ');
+      int length = 0;
+      GTVNAM(v, name, length);
+      MSGPUT("Error from DRCOIN: The correlations of variable");
+      MSGADDTXT(1, trimBlanks(name));
+      MSGADDTXT(1, "cannot be read.");
+      MSGUSE(2);
+      status = 1;
+      STFRIV(imark, "DRCOIN END2");
+      STFRRV(rmark, "DRCOIN END2");
+      pb.NCORRE = 0;
+      return;
     }
   }
 }

@@ -26,7 +26,8 @@ namespace kestra {
 // The whole correlation set-up: DRCOIN, DRCOCL, DRCNTF "NOTGDS", DRCRGD,
 // DRCNTF "GDS". STATUS 0, or 2 when any step fails (status 1 or 2).
 void DRCOSE(int& status);
-// The correlation entry table. STATUS 0 or 2.
+// The correlation entry table. STATUS 0; 1 a correlation of the model cannot
+// be read (message); 2 work space exhausted.
 void DRCOIN(int& status);
 // Groups, contiguous reorder of the members to the front, renumbering of every
 // stored variable number. STATUS 0 or 2.

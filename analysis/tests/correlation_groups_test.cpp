@@ -283,6 +283,61 @@ TEST_F(CorrelationGroupsTest, TimeLinksOfMovedVariablesAreRenumberedBothWays) {
   EXPECT_EQ(VDW(3, VARDSC::TIMPRO), 2);
 }
 
+TEST_F(CorrelationGroupsTest, UnreadableCorrelationStopsTheSetUp) {
+  // A descriptor whose record is no variable of the model: its correlations
+  // cannot be read, which must not pass as "no correlations".
+  modeltest::makeNormal("X", 0.0, 1.0);
+  hm::startRun("PROB");
+  const int v = hm::addVariable(99999, VARKIND::DISTRIBUTION, VARLEVEL::MAIN);
+  hm::setName(v, "LOST");
+  hm::finishContexts(0);
+  clearMessages();
+  int status = -1;
+  DRCOIN(status);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(Anptrb().NCORRE, 0);
+  EXPECT_NE(hm::flatText(messages()).find("Error from DRCOIN: The correlations of variable LOST cannot be read."),
+            std::string::npos)
+      << messages();
+  DRCOSE(status);
+  EXPECT_EQ(status, 2);
+}
+
+TEST_F(CorrelationGroupsTest, GroupWithGeneratedMemberIsMadeByTheSecondPass) {
+  // Y (1, distribution) and X (2, generated distribution 1) correlated: the
+  // first pass skips the group, the second makes its joint variable behind
+  // the ordered table; generated distribution 1's variable is X.
+  const int y = modeltest::makeNormal("Y", 0.0, 1.0);
+  const int x = modeltest::makeNormal("X", 0.0, 1.0);
+  const int k = modeltest::makeNormal("K", 0.0, 1.0);
+  correlate(x, y, "NORMALIZED", 0.6);
+  hm::startRun("PROB");
+  hm::addVariable(k, VARKIND::CONSTANT, VARLEVEL::MAIN);
+  hm::addVariable(x, VARKIND::GENERATED, VARLEVEL::MAIN);
+  hm::addVariable(y, VARKIND::DISTRIBUTION, VARLEVEL::MAIN);
+  VDW(2, VARDSC::REF) = -1;
+  hm::setInputs(3, {0.0, 1.0});
+  hm::finishContexts(1);
+  int status = -1;
+  DRCOSE(status);
+  ASSERT_EQ(status, 0) << messages();
+  ASSERT_EQ(Anptrb().NVAR, 4);
+  EXPECT_EQ(VDW(1, VARDSC::REC), x);
+  EXPECT_EQ(VDW(2, VARDSC::REC), y);
+  EXPECT_EQ(VDW(3, VARDSC::REC), k);
+  EXPECT_EQ(VDW(4, VARDSC::REC), -10001);
+  EXPECT_EQ(VDW(4, VARDSC::NIN), 1 + 2);
+  EXPECT_EQ(GTVINV(4, 1), 0.6);
+  EXPECT_EQ(hm::ints(VDW(4, VARDSC::PGROUP), 4), (std::vector<int>{2, 1, 2, 1}));
+  EXPECT_EQ(hm::ints(VDW(2, VARDSC::PIPASS), 2), (std::vector<int>{2, 3}));
+  EXPECT_EQ(GTPGD1(1), 1);
+  EXPECT_EQ(hm::range(2), (std::array<int, 2>{3, 2}));
+  const std::span<double> c = RWS(VDW(4, VARDSC::PCPAR), 12);
+  EXPECT_DOUBLE_EQ(c[1], 0.6);                       // L(2,1)
+  EXPECT_DOUBLE_EQ(c[3], std::sqrt(1.0 - 0.36));     // L(2,2)
+  EXPECT_DOUBLE_EQ(c[5], -0.6 / std::sqrt(0.64));    // inverse (2,1)
+}
+
 TEST_F(CorrelationGroupsTest, KeyedWordsAndTheFlagWord) {
   hm::startRun("PROB");
   const int v = hm::addVariable(1, VARKIND::DISTRIBUTION, VARLEVEL::MAIN);
