@@ -15,6 +15,7 @@
 
 #include "functions/formula_evaluation.hpp"
 #include "formula_support.hpp"
+#include "testsupport/message_capture.hpp"
 
 namespace kestra {
 namespace {
@@ -520,10 +521,7 @@ TEST_F(FormulaFuzzTest, AcceptedWithTheIndependentValueOrRefusedWithAMessage) {
   const std::vector<double> x = {1.75, -0.5, 3.0};
   int accepted = 0;
   int refused = 0;
-  int lines = 0;
-  AppHooks hooks;
-  hooks.msgLine = [&lines](int, int, std::string_view) { ++lines; };
-  setAppHooks(hooks);
+  testsupport::MessageCapture messages;
   const int total = 100000;
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < total; ++i) {
@@ -538,26 +536,26 @@ TEST_F(FormulaFuzzTest, AcceptedWithTheIndependentValueOrRefusedWithAMessage) {
     } else {
       text = g.mutate(g.big());
     }
-    lines = 0;
+    messages.clear();
     int error = 0;
     SYMCODE& code = formulatest::formulaTable()[901];
     SYMFCOMPILE(text, {"x", "y", "z"}, names, code, error);
     if (error != 0) {
       ++refused;
-      ASSERT_GT(lines, 0) << "refused without a message: " << text;
+      ASSERT_FALSE(messages.calls().empty()) << "refused without a message: " << text;
       continue;
     }
     ++accepted;
     double v = 0;
     int status = 0;
-    lines = 0;
+    messages.clear();
     SYMINTEVAL(SUBL_FORMULA, 901, x, false, 0, 0, v, status);
     bool failed = false;
     const std::optional<double> want = Reader(text, x).read(failed);
     ASSERT_TRUE(want.has_value() || failed) << "accepted, but the independent reader refuses: " << text;
     if (failed) {
       ASSERT_EQ(status, 1) << "no failure for: " << text << " value " << v;
-      ASSERT_GT(lines, 0) << text;
+      ASSERT_FALSE(messages.calls().empty()) << text;
       continue;
     }
     ASSERT_EQ(status, 0) << text;
@@ -565,7 +563,6 @@ TEST_F(FormulaFuzzTest, AcceptedWithTheIndependentValueOrRefusedWithAMessage) {
       ASSERT_EQ(v, *want) << text;
     }
   }
-  resetAppHooks();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   // Both outcomes occur in numbers.
   EXPECT_GT(accepted, total / 5);

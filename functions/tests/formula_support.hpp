@@ -1,6 +1,6 @@
 // Shared fixtures of the formula tests: a catalogue of callable functions
 // (Math functions, a plug-in stand-in with options, user functions held in
-// tables), the capture of issued messages, and a stand-in plug-in entry.
+// tables) and a stand-in plug-in entry.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "base/app_hooks.hpp"
 #include "base/blank_text.hpp"
 #include "base/messages.hpp"
 #include "functions/formula_evaluation.hpp"
@@ -161,19 +160,5 @@ inline void install() {
   setFormulaStore(s);
   FUNLIBBIND(&fakeEvaldl);
 }
-
-// Collects the lines of issued messages.
-class MessageCapture {
- public:
-  MessageCapture() {
-    AppHooks hooks;
-    hooks.msgLine = [this](int code, int, std::string_view text) {
-      if (code == -1) lines.emplace_back(trimBlanks(text));
-    };
-    setAppHooks(hooks);
-  }
-  ~MessageCapture() { resetAppHooks(); }
-  std::vector<std::string> lines;
-};
 
 }  // namespace kestra::formulatest

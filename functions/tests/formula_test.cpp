@@ -10,11 +10,12 @@
 #include "functions/formula_evaluation.hpp"
 #include "functions/formula_parser.hpp"
 #include "formula_support.hpp"
+#include "testsupport/message_capture.hpp"
 
 namespace kestra {
 namespace {
 
-using formulatest::MessageCapture;
+using testsupport::MessageCapture;
 
 class FormulaTest : public ::testing::Test {
  protected:
@@ -105,7 +106,7 @@ TEST_F(FormulaTest, ArithmeticFailures) {
     valueOf(c.text, {"x"}, {1}, status);
     EXPECT_EQ(status, 1) << c.text;
     std::string all;
-    for (const std::string& l : m.lines)
+    for (const std::string& l : m.lines())
       all += " " + std::string(trimBlanks(l.substr(std::min<std::size_t>(4, l.size()))));
     EXPECT_NE(all.find(c.message), std::string::npos) << c.text << "\n" << all;
   }
@@ -264,7 +265,7 @@ TEST_F(FormulaTest, ParserMessagesWithCaretWindow) {
     EXPECT_EQ(error, 1) << c.text;
     // Message lines carry the margin of their severity; the text follows it.
     std::vector<std::string> got;
-    for (const std::string& l : m.lines) {
+    for (const std::string& l : m.lines()) {
       // The margin: three places for stars and one blank.
       got.push_back(std::string(trimBlanks(l.substr(std::min<std::size_t>(4, l.size())))));
     }
@@ -290,10 +291,10 @@ TEST_F(FormulaTest, ArgumentNameChecks) {
     EXPECT_EQ(error, 1);
     ARGNAMCHK(std::vector<std::string>{"a-b"}, copies, error);
     EXPECT_EQ(error, 1);
-    ASSERT_GE(m.lines.size(), 3U);
-    EXPECT_NE(m.lines[0].find("Illegal argument name:"), std::string::npos);
-    EXPECT_NE(m.lines[1].find("must start with a letter."), std::string::npos) << m.lines[1];
-    EXPECT_NE(m.lines[2].find("Illegal character: -"), std::string::npos) << m.lines[2];
+    ASSERT_GE(m.lines().size(), 3U);
+    EXPECT_NE(m.lines()[0].find("Illegal argument name:"), std::string::npos);
+    EXPECT_NE(m.lines()[1].find("must start with a letter."), std::string::npos) << m.lines()[1];
+    EXPECT_NE(m.lines()[2].find("Illegal character: -"), std::string::npos) << m.lines()[2];
   }
   // The formula parser takes a leading blank but refuses an inner one.
   FormulaTokens t;
@@ -305,8 +306,8 @@ TEST_F(FormulaTest, ArgumentNameChecks) {
   args = {"a b"};
   SYMFPARSE("a", args, none, none, t, 10, error);
   EXPECT_EQ(error, 1);
-  ASSERT_FALSE(m.lines.empty());
-  EXPECT_NE(m.lines[0].find("Blanks are illegal in names."), std::string::npos);
+  ASSERT_FALSE(m.lines().empty());
+  EXPECT_NE(m.lines()[0].find("Blanks are illegal in names."), std::string::npos);
 }
 
 // Records of the chain: formula 1 calls formula 2, which calls integration 1,
@@ -397,8 +398,8 @@ TEST_F(FormulaTest, SelfReferenceIsRefused) {
   int status = 0;
   SYMINTEVAL(SUBL_FORMULA, 7, std::vector<double>{1.0}, false, 0, 0, v, status);
   EXPECT_EQ(status, 1);
-  ASSERT_FALSE(m.lines.empty());
-  EXPECT_NE(m.lines[0].find("nested deeper than 20 levels"), std::string::npos);
+  ASSERT_FALSE(m.lines().empty());
+  EXPECT_NE(m.lines()[0].find("nested deeper than 20 levels"), std::string::npos);
   formulatest::catalogueTable().erase("Selfish");
 }
 

@@ -10,6 +10,7 @@
 
 #include "analysis/work_areas.hpp"
 #include "formula_support.hpp"
+#include "testsupport/message_capture.hpp"
 
 namespace kestra {
 namespace {
@@ -124,24 +125,24 @@ TEST_F(ResponseSurfaceTest, FailedEvaluationsAndZeroIncrementsFailTheFit) {
   RESPONSESURFACE s;
   int status = 0;
   {
-    formulatest::MessageCapture m;
+    testsupport::MessageCapture m;
     RSFFIT(fit, s, status);
   }
   EXPECT_EQ(status, 1);
   fit = quadraticFit(1, 1);
   fit.steps = {0.0, 0.5};
   {
-    formulatest::MessageCapture m;
+    testsupport::MessageCapture m;
     RSFFIT(fit, s, status);
     EXPECT_EQ(status, 1);
-    ASSERT_FALSE(m.lines.empty());
+    ASSERT_FALSE(m.lines().empty());
   }
   // A surface that cannot be read is a failure, not an evaluation.
   setSurfaceStore(nullptr);
   const int coord[1] = {1};
   double v[1] = {0};
   int flag[1] = {0};
-  formulatest::MessageCapture m;
+  testsupport::MessageCapture m;
   FUNEVAL(SUBL_RESPONSE, 5, coord, std::vector<double>{1, 1}, "", v, flag);
   EXPECT_EQ(flag[0], 1);
 }
@@ -235,7 +236,7 @@ TEST_F(ResponseSurfaceTest, LoadingASurfaceFailsWithoutRoomOrRecord) {
     int p = 0;
     ASSERT_TRUE(IVEC(c.intsTaken, p, "TEST 1"));
     ASSERT_TRUE(RVEC(c.realsTaken, p, "TEST 2"));
-    formulatest::MessageCapture m;
+    testsupport::MessageCapture m;
     PDSTRF(c.record, status);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(currentSurface().nterm, 0);
@@ -243,7 +244,7 @@ TEST_F(ResponseSurfaceTest, LoadingASurfaceFailsWithoutRoomOrRecord) {
     EXPECT_EQ(GTFRIV(mark), c.intsTaken + 1);
     EXPECT_EQ(GTFRRV(mark), c.realsTaken + 1);
     std::string all;
-    for (const std::string& l : m.lines) all += l + "\n";
+    for (const std::string& l : m.lines()) all += l + "\n";
     EXPECT_NE(all.find(c.line), std::string::npos) << all;
     // The evaluator fails rather than evaluate a table that is not there.
     const int coord[1] = {1};
