@@ -19,6 +19,9 @@
 // analysis/working_model.hpp.
 #pragma once
 
+#include <span>
+#include <string_view>
+
 namespace kestra {
 
 // The cut-set tables of an event: the analysed event as a union of MALL cut
@@ -188,5 +191,24 @@ ANPTRB& Anptrb();
 
 // Every word 0 (false, 0.0): the state before a run has built anything.
 void AnptrbReset();
+
+// One word of the state a result keeps, under its key: kind 'I' integer, 'L'
+// logical, 'D' double, with the accessor of the word of that kind. The
+// accessor is null for the words a save computes and a restore does not read
+// back (PVASEQ, VAMXLV, NSENSI). Some words live outside the block: the
+// first-free positions and highest uses of the work areas (WKCAPS) and the
+// generator's seeds (RNDSED).
+struct PointerWord {
+  std::string_view key;
+  char kind;
+  int* (*integer)() = nullptr;
+  bool* (*logical)() = nullptr;
+  double* (*real)() = nullptr;
+};
+
+// The words a result keeps after the option tables, in the order in which
+// they are saved and restored: 93 integer, 4 logical and 12 double words. The
+// one-word list of the generated distributions has the key "PGDSV2".
+std::span<const PointerWord> AnptrbSaveList();
 
 }  // namespace kestra

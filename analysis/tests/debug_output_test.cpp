@@ -124,6 +124,27 @@ TEST_F(DebugOutputTest, MatrixKindsAndNoColumns) {
                   "     1  1.000000000000000D+00  2.000000000000000D+00", "", "", "Empty"}));
 }
 
+TEST_F(DebugOutputTest, WideLinesHoldAtMostWhatALineOf132Holds) {
+  // A width beyond 132 characters would ask for more columns than a line holds;
+  // the screen shows the whole line, the history its first 79 characters.
+  STIOPT("DBGSCR", 1);
+  const std::vector<double> a(20, 1.0);
+  MATPRT(1, "Wide", 1, 1, 20, a, 400);
+  std::string head(6, ' ');
+  for (int j = 1; j <= 11; ++j) head += std::string(j < 10 ? 5 : 4, ' ') + std::to_string(j) + "     ";
+  ASSERT_EQ(lines_.size(), 8u);  // blank, title, then two blocks of head, row, blank
+  EXPECT_EQ(lines_[2], head.substr(0, head.find_last_not_of(' ') + 1));
+  EXPECT_EQ(lines_[2].size(), 122u);
+  for (const std::string& line : history()) EXPECT_LE(line.size(), 79u);
+  STIOPT("DBGSCR", 0);
+  // A width below one column still prints one column per block.
+  std::string none(79, ' ');
+  PIHIST("CLEAR", none);
+  MATPRT(3, "Narrow", 1, 1, 2, a, 4);
+  EXPECT_THAT(history(), ElementsAre("", "Narrow", "          1", "     1   1.0000", "", "          2",
+                                     "     1   1.0000", ""));
+}
+
 TEST_F(DebugOutputTest, DebugLevelOfTheContexts) {
   STIOPT("DEBUGP", 3);
   STIOPT("GBDBGP", 4);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
 
 namespace kestra {
 namespace {
@@ -15,6 +16,9 @@ namespace {
 double ulps(double a, double b) {
   return std::fabs(a - b) / (std::nextafter(std::fabs(b), INFINITY) - std::fabs(b));
 }
+
+// The system routines' limits are the same table.
+static_assert(std::is_same_v<NUMLIM, MCHCON>);
 
 TEST(NumericLimitsTest, AgreeWithCorrectlyRoundedReference) {
   MCHINI();

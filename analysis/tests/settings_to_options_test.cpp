@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "analysis/analysis_options.hpp"
@@ -24,6 +25,9 @@ namespace kestra {
 namespace {
 
 using ::testing::HasSubstr;
+
+// The system routines' option words are this one block.
+static_assert(std::is_same_v<FSOPTW, YOPTNS>);
 
 // A setting given a value, and an option expected after the copy. An empty key
 // only checks the option; kind 'I' or 'D' is that of both.
