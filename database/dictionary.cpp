@@ -107,7 +107,7 @@ void DSADMDEF(int& IERR) {
 void DSIDSAV(int& IERR) {
   IERR = 0;
   if (g_dict.idtab < 1) {
-    IERR = -1;
+    IERR = kDictMissing;
     return;
   }
   const int mxtab = DCT(kMXTAB);
@@ -117,7 +117,7 @@ void DSIDSAV(int& IERR) {
     const std::string name = icUnpackText(IC(kOFTAB) + 29LL * t + kNMTAB, 4);
     if (findName(name) != -1) continue;
     if (addName(name, {t, -1, 0}) != 0) {
-      IERR = -1;
+      IERR = kDictMissing;
       return;
     }
   }
@@ -128,7 +128,7 @@ void DSIDSAV(int& IERR) {
     const int dyn = dsDynamicKind(f);
     const int kind = (dyn == JIARD || dyn == JRARD || dyn == JDARD || dyn == JCARD) ? dyn : 0;
     if (addName(name, {FLD(f, kIDTBF), f, kind}) != 0) {
-      IERR = -1;
+      IERR = kDictMissing;
       return;
     }
   }
@@ -149,7 +149,7 @@ void DSIDFND(int& IERR) {
   }
   if (d.idtab == 0 || d.key == 0 || d.tbl == 0 || FLD(d.key, kIDTBF) != d.idtab ||
       FLD(d.tbl, kIDTBF) != d.idtab) {
-    IERR = -1;
+    IERR = kDictMissing;
     return;
   }
   d.keyTab = FLD(d.key, kIKTAB);
@@ -161,7 +161,7 @@ void DSFLDID(std::string_view NAME, int& IDTAB, int& IDFLD, int& KIND, int& IERR
   IERR = 0;
   const int a = findName(NAME);
   if (a == -1) {
-    IERR = -1;
+    IERR = kDictMissing;
     return;
   }
   std::array<int, 3> v{};
@@ -183,7 +183,7 @@ void DSADMRW(int JCODE, std::string& APN, std::string& APV, int& DBV, std::strin
     if (e == 0) DSFLDID("ADM.DBV", t, n.dbv, kind, e);
     if (e == 0) DSFLDID("ADM.TTL", t, n.ttl, kind, e);
     if (e != 0) {
-      IERR = -1;
+      IERR = kDictMissing;
       return;
     }
     n.epoch = dsDirectoryEpoch();
@@ -194,7 +194,7 @@ void DSADMRW(int JCODE, std::string& APN, std::string& APV, int& DBV, std::strin
   DSNREC(g_adm.tab, nrec);
   if (JCODE == JINIT) {
     if (nrec > 0) {
-      IERR = -2;
+      IERR = kAdmExists;
       return;
     }
     int a = -1;
@@ -208,7 +208,7 @@ void DSADMRW(int JCODE, std::string& APN, std::string& APV, int& DBV, std::strin
   }
   if (JCODE == JGET) {
     if (nrec < 1) {
-      IERR = -3;
+      IERR = kAdmMissing;
       return;
     }
     int a = -1;
@@ -219,7 +219,7 @@ void DSADMRW(int JCODE, std::string& APN, std::string& APV, int& DBV, std::strin
     DBV = dsGetInt(g_adm.tab, a, g_adm.dbv);
     return;
   }
-  IERR = -4;
+  IERR = kAdmBadCode;
 }
 
 }  // namespace kestra

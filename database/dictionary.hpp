@@ -17,17 +17,53 @@ struct DictionaryNumbers {
   int lblck = 100;  // its block length
 };
 
+// The statuses of the dictionary routines (IERR).
+enum DictionaryStatus : int {
+  kDictOk = 0,
+  kDictMissing = -1,  // no dictionary, a name not in it, or a record not made
+  kAdmExists = -2,    // DSADMRW JINIT: the administration record exists already
+  kAdmMissing = -3,   // DSADMRW JGET: there is no administration record
+  kAdmBadCode = -4,   // DSADMRW: JCODE neither JINIT nor JGET
+};
+
 // The dictionary numbers of the directory last prepared (DSIDDEF or DSIDFND).
 const DictionaryNumbers& dsDictionary();
 // Forgets the dictionary numbers (the page area was initialised anew).
 void dsResetDictionary();
 
+// Defines the dictionary table ID (key ID.KEY, 16 characters; ID.TBL, three
+// integers: table, field, dynamic kind) in the directory being defined and
+// makes its numbers current. IERR: kDictOk (description errors are counted
+// by DSTAB/DSFLD and reported by DSDIRU).
 void DSIDDEF(int& IERR);
+
+// Defines the administration table ADM in the directory being defined.
+// IERR: kDictOk.
 void DSADMDEF(int& IERR);
+
+// Enters every application table and every field of the current directory
+// that the dictionary does not hold yet. IERR: kDictOk; kDictMissing when
+// there is no dictionary or a record cannot be created (the names entered
+// so far stay).
 void DSIDSAV(int& IERR);
+
+// Finds the dictionary table and its fields in the current directory and
+// makes their numbers current. IERR: kDictOk; kDictMissing when the
+// directory has none (the numbers are not changed).
 void DSIDFND(int& IERR);
+
+// Looks NAME up in the dictionary (table name, or "TAB.FLD" for a field; up
+// to 16 characters). IDTAB, IDFLD (-1 for a table), KIND (dynamic kind or 0)
+// out. IERR: kDictOk; kDictMissing when the name is not there (outputs
+// unchanged).
 void DSFLDID(std::string_view NAME, int& IDTAB, int& IDFLD, int& KIND, int& IERR);
-// APN and APV 16 characters, TTL 72; JGET returns them without trailing blanks.
+
+// Writes (JINIT: creates the one administration record) or reads (JGET) the
+// application name APN and version APV (16 characters each), the data-
+// structure version DBV and the title TTL (72 characters); longer texts are
+// cut, JGET returns them without trailing blanks. IERR: kDictOk;
+// kDictMissing (no ADM table), kAdmExists, kAdmMissing, kAdmBadCode; a
+// status of DSDYINIT.
 void DSADMRW(int JCODE, std::string& APN, std::string& APV, int& DBV, std::string& TTL, int& IERR);
 
 }  // namespace kestra

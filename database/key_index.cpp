@@ -692,12 +692,28 @@ void DSIKYM(int IDFLD, int DIRECTION, int FROM, int TO) {
     return;
   }
   // Across leaves: the entry is put in at its new place first and then taken
-  // out of its old one, so that a failed split leaves the index as it was.
+  // out of its old one. When the split this needs cannot get a block (the
+  // data space is full; said so by the allocator), the entries between move
+  // one place each instead, leaf by leaf, which needs no block: every leaf
+  // keeps its count.
   const int taken = IC(leafEntry(path.leafLoc, path.index));
   const long long at = FROM < TO ? TO + 1LL : TO;
-  const int st = insertAt(t, at, taken);
-  if (st != 0) dsRaise(st, "DSIKYM", {FROM, TO});
-  removeAt(t, FROM < TO ? FROM : FROM + 1LL);
+  if (insertAt(t, at, taken) == 0) {
+    removeAt(t, FROM < TO ? FROM : FROM + 1LL);
+    noteHeight(k);
+    return;
+  }
+  auto word = [&](long long p) -> std::int32_t& {
+    const Path here = descend(t, p, false, false);
+    DSPAGE(JPDT, here.leaf);
+    return IC(leafEntry(here.leafLoc, here.index));
+  };
+  const int step = FROM < TO ? 1 : -1;
+  for (long long p = FROM; p != TO; p += step) {
+    const int next = word(p + step);
+    word(p) = next;
+  }
+  word(TO) = taken;
   noteHeight(k);
 }
 

@@ -680,3 +680,41 @@ TEST_F(KeyIndexTreeTest, DamagedCountsAreADamagedFile) {
 
 }  // namespace
 }  // namespace kestra
+
+namespace kestra {
+namespace {
+
+// In a directory whose data space is full, a key change still moves its
+// record: where a split cannot get a block the entries move one place each.
+TEST_F(KeyIndexTreeTest, KeyChangesInAFullDirectoryStillMove) {
+  int mxdir = 2, ierr = 0;
+  DSDBFO(kUnit, JNEW, path("full.dat"), mxdir, ierr);
+  std::string title = "full";
+  int mxtab = 6, mxfld = 8, msdir = 8192;
+  DSDIRO(kUnit, 1, JNEWRW, 0, JCOMON, title, mxtab, mxfld, msdir, ierr);
+  ASSERT_EQ(ierr, 0);
+  TreeTable t = defineTreeTable(2);
+  std::vector<int> live;
+  for (;;) {
+    int a = -1;
+    DSRECN(t.tab, a, ierr);
+    if (ierr != 0) break;
+    live.push_back(a);
+    t.keys[a] = {dsGetInt(t.tab, a, t.num), {JMXINT, JMXINT}};
+    t.byNum.emplace(t.keys[a].first, a);
+    t.forward.emplace(std::pair(JMXINT, JMXINT), a);
+    t.reverse.emplace(std::pair(JMXINT, JMXINT), a);
+  }
+  ASSERT_GT(live.size(), 20u);
+  // Every record moves from the end to the front of the integer index.
+  const std::size_t before = messages().size();
+  for (int k = 0; k < static_cast<int>(live.size()); ++k) t.setNum(live[static_cast<std::size_t>(k)], -k);
+  // The allocator said that splits found no room.
+  EXPECT_NE(messages().find("Failed to ALLOCATE space", before), std::string::npos);
+  t.verify();
+  checkAllocator();
+  DSDIRS(kUnit, 1, 5, ierr);
+}
+
+}  // namespace
+}  // namespace kestra
