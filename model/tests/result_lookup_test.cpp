@@ -1,6 +1,7 @@
-// Result lookup: the settings in force for the current result in the coding
-// of the settings keys, the analysis type and method, identifiers and
-// descriptions, the keys of stored parts, and the counts of value lists.
+// Result lookup, through which the model store reads stored results: the
+// settings in force for the current result in the coding of the settings
+// keys, the analysis type and method, identifiers and descriptions, the keys
+// of stored parts, and the counts of value lists.
 #include "app/result_lookup.hpp"
 
 #include <gtest/gtest.h>
