@@ -12,18 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "base/app_hooks.hpp"
-#include "base/messages.hpp"
 #include "distributions/distribution_attributes.hpp"
 #include "distributions/distribution_registry.hpp"
+#include "registry_test_support.hpp"
 
 namespace kestra {
 namespace {
-
-std::vector<std::string>& lines() {
-  static std::vector<std::string> l;
-  return l;
-}
 
 struct Variable {
   int dist = 0;
@@ -37,24 +31,8 @@ struct Variable {
   }
 };
 
-class CorrelationTest : public ::testing::Test {
+class CorrelationTest : public testing_support::RegistryTest {
  protected:
-  void SetUp() override {
-    lines().clear();
-    AppHooks hooks;
-    hooks.msgLine = [](int code, int, std::string_view text) {
-      if (code == -1) lines().emplace_back(text);
-    };
-    setAppHooks(hooks);
-    int nstars = 5, mstaru = 5;
-    ALERTS(0, nstars, mstaru);
-    MSGDSU(2);
-    int st = 0;
-    DISINI(st);
-    ASSERT_EQ(st, 0);
-  }
-  void TearDown() override { resetAppHooks(); }
-
   static Variable normal(double mean, double sd) { return Variable(DISDST.Normal, {mean, sd}); }
   static Variable lognormal(double sigma, double mu) { return Variable(DISDST.Lognormal, {sigma, mu, 0.0}); }
   static Variable uniform(double lo, double hi) { return Variable(DISDST.Uniform, {lo, hi}); }
@@ -200,7 +178,7 @@ TEST_F(CorrelationTest, EdgeCases) {
   // A basic correlation beyond reach: status 5 with the clipped value, or 2
   // without touching it; never a value outside the clip interval.
   for (double target : {0.999, -0.999, 1.5, -3.0}) {
-    lines().clear();
+    testing_support::issued().clear();
     basic = target;
     normalized = 0.5;
     const int st = convert("ZTOV", a, b, basic, normalized);
@@ -211,7 +189,7 @@ TEST_F(CorrelationTest, EdgeCases) {
     } else {
       EXPECT_EQ(normalized, 0.5);
       bool said = false;
-      for (const auto& l : lines())
+      for (const auto& l : testing_support::allLines())
         said = said || l.find("Cannot calculate normalized correlation from:") != std::string::npos;
       EXPECT_TRUE(said);
     }

@@ -86,8 +86,8 @@ TEST_F(RegistryTest, CountersStandAfterTheBuiltInItems) {
   DISIDS(number, "New-Dist", "A new distribution", 1, 1, seqs, DISSEQ.Mean, status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(number, 29);
-  DISICO(number, "$ must be greater than $", 2, std::vector<int>{DISPRM.Argument, DISPRM.Mean}, 1,
-         1, 0, {}, status);
+  DISICO(number, "$ must be greater than $", 2, std::vector<int>{DISPRM.Argument, DISPRM.Mean}, 1, 1, 0, {},
+         status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(number, 174);
 }
@@ -99,8 +99,7 @@ TEST_F(RegistryTest, DistributionsKeepTheirSequencesAndDimension) {
   DISIQ(DISDST.Weibull, count, seqs, status);
   ASSERT_EQ(count, 4);
   EXPECT_EQ((std::vector<int>(seqs, seqs + 4)),
-            (std::vector<int>{DISSEQ.MeanStDLow, DISSEQ.MeanCoVLow, DISSEQ.DeltBetLow,
-                              DISSEQ.AlpBetaLow}));
+            (std::vector<int>{DISSEQ.MeanStDLow, DISSEQ.MeanCoVLow, DISSEQ.DeltBetLow, DISSEQ.AlpBetaLow}));
   int comp = 0;
   DISIQC(DISDST.Spline1Dim, comp, status);
   EXPECT_EQ(comp, DISSEQ.SplineC1D);
@@ -112,8 +111,7 @@ TEST_F(RegistryTest, DistributionsKeepTheirSequencesAndDimension) {
 }
 
 TEST_F(RegistryTest, ParameterBoundsAreStoredForTheirKind) {
-  const std::vector<int> params = {DISPRM.Mean, DISPRM.T, DISPRM.KsiP, DISPRM.Number,
-                                   DISPRM.Probability};
+  const std::vector<int> params = {DISPRM.Mean, DISPRM.T, DISPRM.KsiP, DISPRM.Number, DISPRM.Probability};
   std::vector<int> kinds(5), lowOps(5), uppOps(5);
   std::vector<double> low(5, -7.0), upp(5, -7.0);
   int status = -9;
@@ -159,8 +157,8 @@ TEST_F(RegistryTest, ConstraintsAttachToTheSequencesHoldingTheirParameters) {
       {DISSEQ.MeanStDLow, {c.ArgAboveLow, c.MeanAboveLow}},
       {DISSEQ.MeanCoVLow, {c.ArgAboveLow, c.MeanAboveLow}},
       {DISSEQ.MeanStDLim,
-       {151, 152, 153, 154, 157, c.TriangleModeAboveLow, c.TriangleModeBelowUpp,
-        c.BetaTFromMeanStD, c.BetaStDBelowRange}},
+       {151, 152, 153, 154, 157, c.TriangleModeAboveLow, c.TriangleModeBelowUpp, c.BetaTFromMeanStD,
+        c.BetaStDBelowRange}},
       {DISSEQ.MeanCovLim, {151, 152, 153, 154, 157, 160, 161, 168, 171}},
       {DISSEQ.MeanLow, {151, 154}},
       {DISSEQ.LowMeanUpp, {151, 152, 153, 154, 157, 160, 161}},
@@ -294,11 +292,7 @@ const ParamRow kParamRows[] = {
 const SeqRow kSeqRows[] = {
     {51, "Mean-StD", "Mean and Standard deviation", 2, {"Mean", "Stand-Dev"}},
     {52, "Mean-CoV", "Mean and Coefficient of variation", 2, {"Mean", "Coef-of-Var"}},
-    {53,
-     "Mean-StD-Low",
-     "Mean, Standard deviation and Lower bound",
-     3,
-     {"Mean", "Stand-Dev", "Lower-Bound"}},
+    {53, "Mean-StD-Low", "Mean, Standard deviation and Lower bound", 3, {"Mean", "Stand-Dev", "Lower-Bound"}},
     {54,
      "Mean-CoV-Low",
      "Mean, Coefficient of variation and Lower bound",
@@ -315,26 +309,14 @@ const SeqRow kSeqRows[] = {
      4,
      {"Mean", "Coef-of-Var", "Lower-Bound", "Upper-Bound"}},
     {57, "Mean-Low", "Mean and Lower bound", 2, {"Mean", "Lower-Bound"}},
-    {58,
-     "Low-Mean-Upp",
-     "Lower bound, Mean and Upper bound",
-     3,
-     {"Lower-Bound", "Mean", "Upper-Bound"}},
+    {58, "Low-Mean-Upp", "Lower bound, Mean and Upper bound", 3, {"Lower-Bound", "Mean", "Upper-Bound"}},
     {59,
      "Low-MostL-Up",
      "Lower bound, Most likely value and Upper bound",
      3,
      {"Lower-Bound", "Most-Likely", "Upper-Bound"}},
-    {60,
-     "R-T-Lim",
-     "R, T, Lower bound and Upper bound",
-     4,
-     {"R", "T", "Lower-Bound", "Upper-Bound"}},
-    {61,
-     "R-S-Lim",
-     "R, S, Lower bound and Upper bound",
-     4,
-     {"R", "S", "Lower-Bound", "Upper-Bound"}},
+    {60, "R-T-Lim", "R, T, Lower bound and Upper bound", 4, {"R", "T", "Lower-Bound", "Upper-Bound"}},
+    {61, "R-S-Lim", "R, S, Lower bound and Upper bound", 4, {"R", "S", "Lower-Bound", "Upper-Bound"}},
     {62, "DoF-Low", "Degrees of freedom and Lower bound", 2, {"Deg-of-Freed", "Lower-Bound"}},
     {63, "Rate-Low", "Rate (Reciprocal of mean) and Lower bound", 2, {"Rate", "Lower-Bound"}},
     {64, "K-Lambda-Low", "K, Lambda and lower bound", 3, {"K", "Lambda", "Lower-Bound"}},
@@ -368,11 +350,7 @@ const SeqRow kSeqRows[] = {
      "Mean and Coef-of-Var for Normal dist., Lower and Upper bound",
      4,
      {"Mu", "Coef-of-Var", "Lower-Bound", "Upper-Bound"}},
-    {75,
-     "Sigma-Low",
-     "Standard deviation for Normal dist., Lower bound",
-     2,
-     {"Sigma", "Lower-Bound"}},
+    {75, "Sigma-Low", "Standard deviation for Normal dist., Lower bound", 2, {"Sigma", "Lower-Bound"}},
     {76, "Ksi-Lamb-Low", "Ksi Lambda and Lower bound", 3, {"Ksi", "Lambda", "Lower-Bound"}},
     {77, "NCycle-Delta", "No. of cycles and Delta", 2, {"N-Cycles", "Delta"}},
     {78, "Theta-Low", "Theta and Lower bound", 2, {"Theta", "Lower-Bound"}},
@@ -382,11 +360,7 @@ const SeqRow kSeqRows[] = {
     {82, "DoF-Mean", "Degrees of freedom and mean", 2, {"Deg-of-Freed", "Mean"}},
     {83, "Limits", "Lower bound and Upper bound", 2, {"Lower-Bound", "Upper-Bound"}},
     {84, "Chol-Mean", "Cholesky factorization (upper triangle) and Means", -1, {}},
-    {85,
-     "Spline-1D",
-     "Input used to fit one dimensional spline",
-     2,
-     {"Lower-Bound", "Upper-Bound"}},
+    {85, "Spline-1D", "Input used to fit one dimensional spline", 2, {"Lower-Bound", "Upper-Bound"}},
     {86, "Spline-C-1D", "Calculation parameters used for one dimensional spline", -1, {}},
     {87, "Med-Beta-Low", "Median, Beta and Lower bound", 3, {"Median", "Beta", "Lower-Bound"}},
     {88, "N-Probab", "Number of obs and Probability", 2, {"Number", "Probability"}},
@@ -404,12 +378,7 @@ const DistRow kDistRows[] = {
     {3, "Burr", "Burr distribution", 1, {"M-C-K-Low"}, "M-C-K-Low"},
     {4, "Chi-square", "Chi-square distribution", 1, {"Mean-Low", "DoF-Low"}, "DoF-Low"},
     {5, "Exponential", "Exponential distribution", 1, {"Mean-Low", "Rate-Low"}, "Rate-Low"},
-    {6,
-     "Gamma",
-     "Gamma distribution",
-     1,
-     {"Mean-StD-Low", "Mean-CoV-Low", "K-Lambda-Low"},
-     "K-Lambda-Low"},
+    {6, "Gamma", "Gamma distribution", 1, {"Mean-StD-Low", "Mean-CoV-Low", "K-Lambda-Low"}, "K-Lambda-Low"},
     {7, "Gen-Gamma", "Generalized gamma distribution", 1, {"Al-B-C-Low"}, "Al-B-C-Low"},
     {8, "Gumbel", "Gumbel distribution", 1, {"Mean-StD", "Mean-CoV", "Alpha-B"}, "Alpha-B"},
     {9,
@@ -523,18 +492,8 @@ const ConsRow kConsRows[] = {
      6,
      1,
      {"Hermit-trans", "Hermit-secon"}},
-    {165,
-     "Transformation V <--> Z is not one-to-one",
-     {"Skewness", "Kurtosis"},
-     7,
-     3,
-     {"Hermit-trans"}},
-    {166,
-     "Transformation V <--> Z is not one-to-one",
-     {"Skewness", "Kurtosis"},
-     8,
-     3,
-     {"Hermit-secon"}},
+    {165, "Transformation V <--> Z is not one-to-one", {"Skewness", "Kurtosis"}, 7, 3, {"Hermit-trans"}},
+    {166, "Transformation V <--> Z is not one-to-one", {"Skewness", "Kurtosis"}, 8, 3, {"Hermit-secon"}},
     {167,
      "Parameter T will be negative",
      {"Mean", "Stand-Dev", "Lower-Bound", "Upper-Bound"},
@@ -547,18 +506,8 @@ const ConsRow kConsRows[] = {
      11,
      1,
      {"Beta"}},
-    {169,
-     "Parameter T will be negative",
-     {"Lower-Bound", "Most-Likely", "Upper-Bound"},
-     12,
-     1,
-     {"Beta"}},
-    {170,
-     "Parameter Sigma >= Upp-Low",
-     {"Stand-Dev", "Lower-Bound", "Upper-Bound"},
-     13,
-     1,
-     {"Beta"}},
+    {169, "Parameter T will be negative", {"Lower-Bound", "Most-Likely", "Upper-Bound"}, 12, 1, {"Beta"}},
+    {170, "Parameter Sigma >= Upp-Low", {"Stand-Dev", "Lower-Bound", "Upper-Bound"}, 13, 1, {"Beta"}},
     {171,
      "Parameter Sigma = Abs(Mean)*Cov >= Upp-Low",
      {"Mean", "Coef-of-Var", "Lower-Bound", "Upper-Bound"},
@@ -651,8 +600,7 @@ TEST_F(WholeRegistryTest, EveryParameterAsTabled) {
     double low = -9.0, upp = -9.0;
     const int param = p.number;
     DISBPM(std::span<const int>(&param, 1), std::span<int>(&kind, 1), std::span<double>(&low, 1),
-           std::span<int>(&lowOp, 1), std::span<double>(&upp, 1), std::span<int>(&uppOp, 1),
-           status);
+           std::span<int>(&lowOp, 1), std::span<double>(&upp, 1), std::span<int>(&uppOp, 1), status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(kind, p.kind);
     EXPECT_EQ(low, p.lower);
@@ -717,8 +665,7 @@ TEST_F(WholeRegistryTest, EveryConstraintAsTabled) {
            std::span<int>(&flag, 1), status);
     EXPECT_EQ(function, c.function);
     EXPECT_EQ(op, c.op);
-    const bool hasArgument =
-        std::find(c.params.begin(), c.params.end(), "Argument") != c.params.end();
+    const bool hasArgument = std::find(c.params.begin(), c.params.end(), "Argument") != c.params.end();
     EXPECT_EQ(flag, hasArgument ? 1 : 0);
     int res[MDISRS] = {};
     DISCDI(c.number, count, res, status);
@@ -805,45 +752,19 @@ TEST_F(WholeRegistryTest, NumberVariablesNameTheirItems) {
 
   const DisSequenceNumbers& q = DISSEQ;
   const std::pair<int, const char*> seqs[] = {
-      {q.MeanStD, "Mean-StD"},
-      {q.MeanCoV, "Mean-CoV"},
-      {q.MeanStDLow, "Mean-StD-Low"},
-      {q.MeanCoVLow, "Mean-CoV-Low"},
-      {q.MeanStDLim, "Mean-StD-Lim"},
-      {q.MeanCovLim, "Mean-Cov-Lim"},
-      {q.MeanLow, "Mean-Low"},
-      {q.LowMeanUpp, "Low-Mean-Upp"},
-      {q.LowMostLUp, "Low-MostL-Up"},
-      {q.RTLim, "R-T-Lim"},
-      {q.RSLim, "R-S-Lim"},
-      {q.DoFLow, "DoF-Low"},
-      {q.RateLow, "Rate-Low"},
-      {q.KLambdaLow, "K-Lambda-Low"},
-      {q.AlBCLow, "Al-B-C-Low"},
-      {q.CentralMom, "Central-Mom"},
-      {q.Moments, "Moments"},
-      {q.AlphaB, "Alpha-B"},
-      {q.AlpBetaLow, "Alp-Beta-Low"},
-      {q.DeltBetLow, "Delt-Bet-Low"},
-      {q.SigKsiPLow, "Sig-KsiP-Low"},
-      {q.SigmaMuLow, "Sigma-Mu-Low"},
-      {q.MuSigmaLim, "Mu-Sigma-Lim"},
-      {q.MuCoVLim, "Mu-CoV-Lim"},
-      {q.SigmaLow, "Sigma-Low"},
-      {q.KsiLambLow, "Ksi-Lamb-Low"},
-      {q.NCycleDelta, "NCycle-Delta"},
-      {q.ThetaLow, "Theta-Low"},
-      {q.CorStDMean, "Cor-StD-Mean"},
-      {q.CovarMean, "Covar-Mean"},
-      {q.MeanScale, "Mean-Scale"},
-      {q.DoFMean, "DoF-Mean"},
-      {q.Limits, "Limits"},
-      {q.CholMean, "Chol-Mean"},
-      {q.Spline1D, "Spline-1D"},
-      {q.SplineC1D, "Spline-C-1D"},
-      {q.MedBetaLow, "Med-Beta-Low"},
-      {q.NProbab, "N-Probab"},
-      {q.Mean, "Mean"},
+      {q.MeanStD, "Mean-StD"},        {q.MeanCoV, "Mean-CoV"},        {q.MeanStDLow, "Mean-StD-Low"},
+      {q.MeanCoVLow, "Mean-CoV-Low"}, {q.MeanStDLim, "Mean-StD-Lim"}, {q.MeanCovLim, "Mean-Cov-Lim"},
+      {q.MeanLow, "Mean-Low"},        {q.LowMeanUpp, "Low-Mean-Upp"}, {q.LowMostLUp, "Low-MostL-Up"},
+      {q.RTLim, "R-T-Lim"},           {q.RSLim, "R-S-Lim"},           {q.DoFLow, "DoF-Low"},
+      {q.RateLow, "Rate-Low"},        {q.KLambdaLow, "K-Lambda-Low"}, {q.AlBCLow, "Al-B-C-Low"},
+      {q.CentralMom, "Central-Mom"},  {q.Moments, "Moments"},         {q.AlphaB, "Alpha-B"},
+      {q.AlpBetaLow, "Alp-Beta-Low"}, {q.DeltBetLow, "Delt-Bet-Low"}, {q.SigKsiPLow, "Sig-KsiP-Low"},
+      {q.SigmaMuLow, "Sigma-Mu-Low"}, {q.MuSigmaLim, "Mu-Sigma-Lim"}, {q.MuCoVLim, "Mu-CoV-Lim"},
+      {q.SigmaLow, "Sigma-Low"},      {q.KsiLambLow, "Ksi-Lamb-Low"}, {q.NCycleDelta, "NCycle-Delta"},
+      {q.ThetaLow, "Theta-Low"},      {q.CorStDMean, "Cor-StD-Mean"}, {q.CovarMean, "Covar-Mean"},
+      {q.MeanScale, "Mean-Scale"},    {q.DoFMean, "DoF-Mean"},        {q.Limits, "Limits"},
+      {q.CholMean, "Chol-Mean"},      {q.Spline1D, "Spline-1D"},      {q.SplineC1D, "Spline-C-1D"},
+      {q.MedBetaLow, "Med-Beta-Low"}, {q.NProbab, "N-Probab"},        {q.Mean, "Mean"},
       {q.MCKLow, "M-C-K-Low"},
   };
   for (const auto& [number, name] : seqs) EXPECT_EQ(number, seqNo.at(name)) << name;
@@ -890,14 +811,12 @@ TEST_F(WholeRegistryTest, NumberVariablesNameTheirItems) {
 
   const DisConstraintNumbers& c = DISCNS;
   const int cons[] = {
-      c.ArgAboveLow,          c.UppAboveArg,          c.UppAboveLow,
-      c.MeanAboveLow,         c.KsiAboveLow,          c.ModeNotBelowLow,
-      c.UppAboveMean,         c.UppNotBelowMode,      c.TNotBelowR,
-      c.TriangleModeAboveLow, c.TriangleModeBelowUpp, c.OvalLowerEnd,
-      c.OvalUpperEnd,         c.HermiteKurtosis,      c.HermiteOneToOne,
-      c.HermiteSeconOneToOne, c.BetaTFromMeanStD,     c.BetaTFromMeanCoV,
-      c.BetaTFromMode,        c.BetaStDBelowRange,    c.BetaCoVStDBelowRange,
-      c.BetaTAboveR,          c.TruncNormalContent,
+      c.ArgAboveLow,          c.UppAboveArg,          c.UppAboveLow,          c.MeanAboveLow,
+      c.KsiAboveLow,          c.ModeNotBelowLow,      c.UppAboveMean,         c.UppNotBelowMode,
+      c.TNotBelowR,           c.TriangleModeAboveLow, c.TriangleModeBelowUpp, c.OvalLowerEnd,
+      c.OvalUpperEnd,         c.HermiteKurtosis,      c.HermiteOneToOne,      c.HermiteSeconOneToOne,
+      c.BetaTFromMeanStD,     c.BetaTFromMeanCoV,     c.BetaTFromMode,        c.BetaStDBelowRange,
+      c.BetaCoVStDBelowRange, c.BetaTAboveR,          c.TruncNormalContent,
   };
   for (std::size_t i = 0; i < std::size(cons); ++i) EXPECT_EQ(cons[i], 151 + static_cast<int>(i));
 }
@@ -1001,8 +920,7 @@ TEST_F(RegistryTest, ConstraintWithUnnamedParameterFailsAndReports) {
   EXPECT_EQ(status, -2);
   ASSERT_EQ(issued().size(), 1u);
   EXPECT_EQ(issued()[0].stars, 5);
-  EXPECT_EQ(issued()[0].lines,
-            (std::vector<std::string>{"Illegal parameter number:          0 in DISICO"}));
+  EXPECT_EQ(issued()[0].lines, (std::vector<std::string>{"Illegal parameter number:          0 in DISICO"}));
   // The number was used up.
   DISICO(number, "$ > $", 2, std::vector<int>{DISPRM.Argument, DISPRM.Mean}, 1, 1, 0, {}, status);
   EXPECT_EQ(status, 0);
@@ -1039,8 +957,7 @@ TEST_F(RegistryTest, NamesAreCutToTwelveAndDescriptionsToSixty) {
   DISDES(number, text, status);
   EXPECT_EQ(text, std::string(60, 'x'));
   // A constraint message is cut at 60 characters too.
-  DISICO(number, std::string(58, '-') + "$", 1, std::vector<int>{DISPRM.Argument}, 1, 1, 0, {},
-         status);
+  DISICO(number, std::string(58, '-') + "$", 1, std::vector<int>{DISPRM.Argument}, 1, 1, 0, {}, status);
   ASSERT_EQ(status, 0);
   DISDES(number, text, status);
   EXPECT_EQ(text, std::string(58, '-') + "Ar");
@@ -1097,8 +1014,8 @@ TEST_F(RegistryTest, UserDistributionExitsDoNothing) {
 }
 
 TEST_F(RegistryTest, VersionRecordNamesTheLibrary) {
-  std::string name(20, ' '), description(255, ' '), version(20, ' '), compiler(20, ' '),
-      remark(100, ' '), date(20, ' ');
+  std::string name(20, ' '), description(255, ' '), version(20, ' '), compiler(20, ' '), remark(100, ' '),
+      date(20, ' ');
   VRRANVARS(name, description, version, compiler, remark, date);
   EXPECT_EQ(name.substr(0, 8), "RANVARS ");
   EXPECT_EQ(description.substr(0, 21), "Distribution library ");
@@ -1109,16 +1026,8 @@ TEST_F(RegistryTest, VersionRecordNamesTheLibrary) {
 
 // ---- Before start-up and fatal checks -------------------------------------------
 
-void messagesToStandardError() {
-  AppHooks hooks;
-  hooks.msgLine = [](int code, int, std::string_view text) {
-    if (code == -1) std::cerr << text << '\n';
-  };
-  setAppHooks(hooks);
-}
-
 TEST(RegistryBeforeStartUp, QueriesFindNothingAndNumbersAreZero) {
-  kestra::testing_support::installCapture();
+  kestra::testing_support::ScopedMessages messages;
   DisRegistryReset();
   EXPECT_EQ(DISDST.Normal, 0);
   EXPECT_EQ(DISPRM.Argument, 0);
@@ -1131,14 +1040,13 @@ TEST(RegistryBeforeStartUp, QueriesFindNothingAndNumbersAreZero) {
   DISNAM(16, name, status);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(name, "");
-  resetAppHooks();
 }
 
 TEST(RegistryDeathTest, CheckBeforeInitialisationStopsTheProgram) {
   EXPECT_EXIT(
       {
-        kestra::testing_support::installCapture();
-        messagesToStandardError();
+        kestra::testsupport::messageLinesToStandardError();
+        kestra::testing_support::startMessages();
         DisRegistryReset();
         DISCHK("CHECK");
       },
@@ -1148,8 +1056,8 @@ TEST(RegistryDeathTest, CheckBeforeInitialisationStopsTheProgram) {
 TEST(RegistryDeathTest, IllegalCheckTextStopsTheProgram) {
   EXPECT_EXIT(
       {
-        kestra::testing_support::installCapture();
-        messagesToStandardError();
+        kestra::testsupport::messageLinesToStandardError();
+        kestra::testing_support::startMessages();
         int status = 0;
         DISINI(status);
         DISCHK("write");
@@ -1158,13 +1066,12 @@ TEST(RegistryDeathTest, IllegalCheckTextStopsTheProgram) {
 }
 
 TEST(RegistryChecks, CheckAfterInitialisationReturns) {
-  kestra::testing_support::installCapture();
+  kestra::testing_support::ScopedMessages messages;
   DisRegistryReset();
   int status = 0;
   DISINI(status);
   DISCHK("CHECK   ");
   SUCCEED();
-  resetAppHooks();
 }
 
 }  // namespace

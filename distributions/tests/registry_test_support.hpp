@@ -1,18 +1,21 @@
 // Test support for the registry side of the distribution library: starts the
-// message module as the program does, captures every issued message (its
-// lines without the severity margin, its star count and its class), and
-// builds the registry afresh for each test.
+// message module as the program does, groups the lines that the shared
+// MessageCapture records into issued messages (lines without the severity
+// margin, star count, class), and builds the registry afresh for each test.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/app_hooks.hpp"
 #include "base/messages.hpp"
+#include "testsupport/message_capture.hpp"
 #include "distributions/distribution_attributes.hpp"
 #include "distributions/distribution_registry.hpp"
 
@@ -24,40 +27,60 @@ struct IssuedMessage {
   int endCode = 0;                 // message class handed to the writer at the end
 };
 
-inline std::vector<IssuedMessage>& issued() {
-  static std::vector<IssuedMessage> messages;
-  return messages;
-}
-
 // The margin is NSTARS = 5 characters of blanks and stars plus one blank.
 inline constexpr std::size_t kMargin = 6;
 
-inline void installCapture() {
-  issued().clear();
-  AppHooks hooks;
-  static bool open = false;
-  open = false;
-  hooks.msgLine = [](int code, int, std::string_view text) {
-    if (code == -1) {
-      if (!open) {
-        issued().push_back({});
-        open = true;
-        int stars = 0;
-        for (std::size_t i = 0; i < std::min(text.size(), kMargin); ++i) {
-          if (text[i] == '*') ++stars;
+// The capture the running test holds (the shared MessageCapture).
+inline testsupport::MessageCapture*& currentCapture() {
+  static testsupport::MessageCapture* capture = nullptr;
+  return capture;
+}
+
+// The messages issued since the capture began or was last cleared, grouped
+// from the line writer's calls: lines (code -1) until the code that ends them.
+class IssuedMessages {
+ public:
+  const IssuedMessage& operator[](std::size_t i) { return grouped().at(i); }
+  std::size_t size() { return grouped().size(); }
+  bool empty() { return grouped().empty(); }
+  void clear() {
+    if (currentCapture() != nullptr) currentCapture()->clear();
+  }
+  const std::vector<IssuedMessage>& grouped() {
+    messages_.clear();
+    if (currentCapture() == nullptr) return messages_;
+    bool open = false;
+    for (const testsupport::MessageCall& call : currentCapture()->calls()) {
+      if (call.code == -1) {
+        if (!open) {
+          messages_.push_back({});
+          open = true;
+          const std::size_t n = std::min(call.raw.size(), kMargin);
+          messages_.back().stars = static_cast<int>(std::count(call.raw.begin(), call.raw.begin() + n, '*'));
         }
-        issued().back().stars = stars;
+        messages_.back().lines.push_back(call.text.size() > kMargin ? call.text.substr(kMargin)
+                                                                    : std::string());
+      } else {
+        if (!open) messages_.push_back({});
+        messages_.back().endCode = call.code;
+        open = false;
       }
-      std::string line(text.size() > kMargin ? text.substr(kMargin) : std::string_view{});
-      while (!line.empty() && line.back() == ' ') line.pop_back();
-      issued().back().lines.push_back(line);
-    } else {
-      if (!open) issued().push_back({});
-      issued().back().endCode = code;
-      open = false;
     }
-  };
-  setAppHooks(hooks);
+    return messages_;
+  }
+
+ private:
+  std::vector<IssuedMessage> messages_;
+};
+
+inline IssuedMessages& issued() {
+  static IssuedMessages messages;
+  return messages;
+}
+
+// Starts the message module as the program does (alert margins of five
+// stars, display level 2, an empty message buffer).
+inline void startMessages() {
   int nstars = 10;
   int mstaru = 10;
   ALERTS(0, nstars, mstaru);
@@ -69,10 +92,28 @@ inline void installCapture() {
   MSGCLR();
 }
 
+// A capture of the message lines for a test's scope, with the message
+// module started; the hooks go back to their defaults when it goes.
+class ScopedMessages {
+ public:
+  ScopedMessages() {
+    currentCapture() = &capture_;
+    startMessages();
+    capture_.clear();
+  }
+  ScopedMessages(const ScopedMessages&) = delete;
+  ScopedMessages& operator=(const ScopedMessages&) = delete;
+  ~ScopedMessages() { currentCapture() = nullptr; }
+  testsupport::MessageCapture& capture() { return capture_; }
+
+ private:
+  testsupport::MessageCapture capture_;
+};
+
 // Every line of every captured message, in order.
 inline std::vector<std::string> allLines() {
   std::vector<std::string> out;
-  for (const IssuedMessage& m : issued()) out.insert(out.end(), m.lines.begin(), m.lines.end());
+  for (const IssuedMessage& m : issued().grouped()) out.insert(out.end(), m.lines.begin(), m.lines.end());
   return out;
 }
 
@@ -89,18 +130,21 @@ struct Attributes {
   }
 };
 
-// A fixture whose registry is built by DISINI before each test.
+// A fixture whose registry is built by DISINI before each test, with the
+// message lines captured.
 class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    installCapture();
+    messages_.emplace();
     DisRegistryReset();
     int status = -99;
     DISINI(status);
     ASSERT_EQ(status, 0);
     issued().clear();
   }
-  void TearDown() override { resetAppHooks(); }
+  void TearDown() override { messages_.reset(); }
+
+  std::optional<ScopedMessages> messages_;
 };
 
 }  // namespace kestra::testing_support

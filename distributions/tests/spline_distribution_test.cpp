@@ -11,37 +11,16 @@
 #include <string_view>
 #include <vector>
 
-#include "base/app_hooks.hpp"
-#include "base/messages.hpp"
 #include "distributions/distribution_registry.hpp"
+#include "registry_test_support.hpp"
 
 namespace kestra {
 namespace {
 
-std::vector<std::string>& lines() {
-  static std::vector<std::string> l;
-  return l;
-}
-
-class SplineDistributionTest : public ::testing::Test {
+class SplineDistributionTest : public testing_support::RegistryTest {
  protected:
-  void SetUp() override {
-    lines().clear();
-    AppHooks hooks;
-    hooks.msgLine = [](int code, int, std::string_view text) {
-      if (code == -1) lines().emplace_back(text);
-    };
-    setAppHooks(hooks);
-    int nstars = 5, mstaru = 5;
-    ALERTS(0, nstars, mstaru);
-    MSGDSU(2);
-    int st = 0;
-    DISINI(st);
-  }
-  void TearDown() override { resetAppHooks(); }
-
   static bool said(std::string_view text) {
-    for (const auto& l : lines())
+    for (const auto& l : testing_support::allLines())
       if (l.find(text) != std::string::npos) return true;
     return false;
   }
@@ -243,7 +222,7 @@ TEST_F(SplineDistributionTest, ValueOnBoundIsFlagged) {
 TEST_F(SplineDistributionTest, SaturatedNormal) {
   const std::vector<double> cp = parameters(specimen());
   for (double v : {40.0, -40.0}) {
-    lines().clear();
+    testing_support::issued().clear();
     double z = -5.0;
     int ierr = 0;
     SP1VTZ(cp, v, z, ierr);
@@ -260,7 +239,7 @@ TEST_F(SplineDistributionTest, FractileCapacity) {
       x.push_back(j);
       p.push_back(j / (n + 1.0));
     }
-    lines().clear();
+    testing_support::issued().clear();
     std::vector<double> cp(200, 0.0);
     int ncp = 200, ierr = 0;
     SP1PAR(input(0, n + 1.0, x, p, std::vector<double>(x.size(), 1.0), options(12, 0)), ncp, cp, ierr);
@@ -301,7 +280,7 @@ TEST_F(SplineDistributionTest, FitErrorMessages) {
       {input(0, 4, {1, 2, 3}, {0.2, 0.5, 0.8}, {1, 1, 1}, top), {"SPLINE: Undefined ERROR:", "-9"}},
   };
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    lines().clear();
+    testing_support::issued().clear();
     std::vector<double> cp(200, 0.0);
     int ncp = 200, ierr = 0;
     SP1PAR(rows[i].in, ncp, cp, ierr);
@@ -324,13 +303,13 @@ TEST_F(SplineDistributionTest, ErrorTextsByMode) {
       {2, -888, "SPLINE: Undefined ERROR:"},
   };
   for (const Row& row : rows) {
-    lines().clear();
+    testing_support::issued().clear();
     SPLERR(row.mode, row.code);
     EXPECT_TRUE(said(row.text)) << row.mode << " " << row.code;
   }
-  lines().clear();
+  testing_support::issued().clear();
   SPLERR(1, 0);
-  EXPECT_TRUE(lines().empty());
+  EXPECT_TRUE(testing_support::allLines().empty());
 }
 
 TEST_F(SplineDistributionTest, InvalidParametersAreRefused) {
