@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "analysis/pointer_block.hpp"
+#include "analysis/search_intervals.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/work_areas.hpp"
 #include "app/function_identification.hpp"
@@ -158,6 +159,10 @@ void STVFOP(int n, char letter, int v) {
 }
 void STVSPT(int n, int p) { VDW(n, VARDSC::PSTART) = p; }
 void STVSIE(int n, int p) { VDW(n, VARDSC::PSEARCH) = p; }
+
+void GTVSRI(int rec, int& space, bool& kind1, double& value1, bool& kind2, double& value2, int& status) {
+  PIGEOB(rec, " ", space, kind1, value1, kind2, value2, status);
+}
 
 void GTVFOP(int rec, std::string_view request, int i, int& r, double& x, std::string& t, int& status) {
   PIGEFO(request, "VARIABLE", rec, i, r, x, t, status);

@@ -70,6 +70,11 @@ void STVFOP(int n, char letter, int v);  // "I" word 27, "D" word 28, "N" word 2
 void STVSPT(int n, int p);               // word 36
 void STVSIE(int n, int p);               // word 37
 
+// The search interval of the variable with model record REC: SPACE (1 model
+// space, 2 u-space), whether the lower (KIND1) and upper (KIND2) bound are on,
+// and their values. STATUS 0; -1 when REC is no variable.
+void GTVSRI(int rec, int& space, bool& kind1, double& value1, bool& kind2, double& value2, int& status);
+
 // The function options of variable record REC through the model store:
 // REQUEST "NOPT" (R the count), "OPTINF" (R the type of option I; a menu of
 // several items is answered as 1), "OPTVAL" (R, X or T by the option's type).

@@ -642,14 +642,15 @@ void DRREVA(int& ngd, int& status) {
       fail(Step::Fail2);
       return;
     }
-    if (GTPRCS("TIM")) {
-      DRCRTM(st);
-      if (st == 2) {
-        fail(Step::Fail2);
-        return;
-      }
-      if (st > 0) s.marked = true;
+  }
+  if (GTPRCS("TIM")) {
+    int st = 0;
+    DRCRTM(st);
+    if (st == 2) {
+      fail(Step::Fail2);
+      return;
     }
+    if (st > 0) s.marked = true;
   }
 
   // Context tables.

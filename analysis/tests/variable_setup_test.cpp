@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "analysis/generated_setup.hpp"
+#include "analysis/time_settings.hpp"
 #include "analysis/variable_setup.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
 #include "analysis/working_model.hpp"
 #include "distributions/distribution_registry.hpp"
+#include "database/settings_arrays.hpp"
 #include "model/events.hpp"
+#include "model/value_records.hpp"
 
 namespace kestra {
 namespace {
@@ -426,6 +429,116 @@ TEST_F(VariableSetupTest, AnUndefinedParameterFailsTheRun) {
   EXPECT_EQ(run(), 1);
   EXPECT_NE(flatMessages().find("of N5 is undefined"), std::string::npos) << messages();
   EXPECT_EQ(firstFreeInt(), imark);
+}
+
+// Sets VARIABLE.TIMDER of R to the record D.
+void timeDerivative(int r, int d) {
+  ModelField f{"VARIABLE.TIMDER"};
+  pdPutInt(f, r, d);
+}
+
+// The global continuous-process duration (slot 2) given by variable RECORD.
+void globalDuration(int record) {
+  int a = -1;
+  PDCRVL(-1, "GLOBAL TIME", record, 0, 0.0, a);
+  ASSERT_NE(a, -1);
+  std::vector<int> slots(5, -1);
+  slots[1] = a;
+  int status = 0;
+  DAPUIA("GLOBAL TIME", slots, 1, status);
+  ASSERT_EQ(status, 0);
+}
+
+TEST_F(VariableSetupTest, ContinuousProcessLinksTimeDerivativesAndReservesRoom) {
+  const int n1 = makeDistribution("N1", "Normal", "Mean-StD", {0.0, 1.0});
+  const int nd = makeDistribution("ND", "Normal", "Mean-StD", {0.0, 1.0});
+  const int n2 = makeDistribution("N2", "Normal", "Mean-StD", {0.0, 1.0});
+  const int dv = modeltest::makeConstant("DV", 8.0);
+  timeDerivative(n1, nd);
+  globalDuration(dv);
+  struct Case {
+    const char* keyword;
+    bool duration;  // the duration is read (not for a crossing rate without TIME variable)
+  };
+  for (const Case& k : {Case{"CPPROB", true}, Case{"CPCRORAT", false}}) {
+    resetRun(k.keyword);
+    singleEvents({n1, n2});
+    const int imark = firstFreeInt();
+    ASSERT_EQ(run(), 0) << k.keyword << messages();
+    // N1, its derivative ND, N2 (no derivative: one event without), then the
+    // duration variable; the process set-up appends its constants after them.
+    std::vector<Expect> table = {
+        {n1, {{4, 2}, {33, 2}, {34, 0}, {32, 2}}},
+        {nd, {{4, 2}, {33, 0}, {34, 1}, {32, 2}}},
+        {n2, {{4, 2}, {33, 0}, {34, 0}, {32, 2}}},
+    };
+    if (k.duration) table.push_back({dv, {{4, 1}, {32, 2}}});
+    const int own = static_cast<int>(table.size());
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      const int n = static_cast<int>(i) + 1;
+      EXPECT_EQ(VDW(n, VARDSC::REC), table[i].record) << k.keyword << " " << n;
+      for (const auto& [w, v] : table[i].words) EXPECT_EQ(VDW(n, w), v) << k.keyword << " " << n << " " << w;
+    }
+    EXPECT_EQ(Anptrb().PVARDE, imark);
+    // Room behind the model variables: 2 descriptors, 4 for the event without
+    // derivative and 3 more; the reference pairs of variable 1 follow it.
+    EXPECT_EQ(VDW(1, VARDSC::PREFS), imark + 39 * own + 78 + 156 + 117) << k.keyword;
+    for (int n = own + 1; n <= Anptrb().NVAR; ++n) EXPECT_LT(VDW(n, VARDSC::REC), 0) << k.keyword;
+    const int povard = Anptrb().POVARD;
+    EXPECT_EQ(IW(povard + 2), 1);
+    EXPECT_EQ(IW(povard + 3), Anptrb().NVAR);
+  }
+}
+
+TEST_F(VariableSetupTest, DiscreteProcessReservesThreeDescriptors) {
+  const int n2 = makeDistribution("N2", "Normal", "Mean-StD", {0.0, 1.0});
+  // Start time, duration and time step of a discrete process, as numbers.
+  std::vector<int> slots(5, -1);
+  for (int k = 2; k < 5; ++k) {
+    int a = -1;
+    PDCRVL(-1, "GLOBAL TIME", -1, -1, 1.0 + k, a);
+    slots[static_cast<std::size_t>(k)] = a;
+  }
+  int status = 0;
+  DAPUIA("GLOBAL TIME", slots, 1, status);
+  resetRun("DPDIST");
+  singleEvents({n2});
+  const int imark = firstFreeInt();
+  ASSERT_EQ(run(), 0) << messages();
+  EXPECT_EQ(VDW(1, VARDSC::REC), n2);
+  EXPECT_EQ(VDW(1, VARDSC::PREFS), imark + 39 + 117);
+  bool asNumber = false;
+  double number = 0.0;
+  int record = 0;
+  EXPECT_TRUE(GTTIMS("TIME STEP", asNumber, number, record));
+  EXPECT_TRUE(asNumber);
+  EXPECT_EQ(number, 5.0);
+}
+
+TEST_F(VariableSetupTest, TimeVariableOutsideAProcessTakesItsStartTime) {
+  int ierr = 0;
+  PICRTV("T", "Time", ierr);
+  const int t = rec("T");
+  const int st = modeltest::makeConstant("ST", 2.0);
+  // The start time of both process kinds given by ST.
+  int a = -1;
+  PDCRVL(t, "VARIABLE.VAL", st, 0, 0.0, a);
+  ModelField val{"VARIABLE.VAL"};
+  std::vector<int> own = pdGetIntArray(val, t);
+  ASSERT_EQ(own.size(), 5u);
+  own[0] = a;
+  own[2] = a;
+  pdPutIntArray(val, t, own);
+  singleEvents({t});
+  ASSERT_EQ(run(), 0) << messages();
+  ASSERT_GE(Anptrb().NVAR, 2);
+  expectTable({{t, {{4, 6}, {8, 1}, {11, 1}, {32, 2}}}, {st, {{4, 1}, {32, 2}}}});
+  EXPECT_EQ(pairs(1), (std::vector<int>{2, 1}));
+  // The key holds the time variable's number once its computation parameter
+  // (the current time) is set up.
+  EXPECT_EQ(GTPROC("TIM"), 1);
+  EXPECT_TRUE(GTPRCS("TIM"));
+  EXPECT_EQ(VDW(1, VARDSC::NCP), 1);
 }
 
 TEST_F(VariableSetupTest, DifferentiabilityWarningsByCalculationMethod) {
