@@ -41,6 +41,30 @@ int findValueVariable(int level, int record) {
   return v;
 }
 
+// One correlation of a variable as the model store hands it out.
+struct Correlation {
+  int partner = 0;
+  int valvar = 0;
+  int coord = 0;
+  double value = 0.0;
+  int type = 0;
+};
+
+// Every correlation of model variable RECORD; false when one cannot be read.
+bool readCorrelations(int record, std::vector<Correlation>& out) {
+  out.clear();
+  int n = 0;
+  Correlation c;
+  int ierr = 0;
+  DBCORR(record, 0, n, c.partner, c.valvar, c.coord, c.value, c.type, ierr);
+  for (int k = 1; k <= n && ierr == 0; ++k) {
+    int count = 0;
+    DBCORR(record, k, count, c.partner, c.valvar, c.coord, c.value, c.type, ierr);
+    out.push_back(c);
+  }
+  return ierr == 0;
+}
+
 }  // namespace
 
 void STVKEY(std::string_view key, int n, int value) {
@@ -64,42 +88,11 @@ void DRCOIN(int& status) {
   for (int v = 1; v <= pb.NVAR; ++v) {
     const int kind = VDW(v, VARDSC::KIND);
     if ((kind != VARKIND::DISTRIBUTION && kind != VARKIND::GENERATED) || VDW(v, VARDSC::DIM) != 1) continue;
-    const int record = VDW(v, VARDSC::REC);
     const int level = VDW(v, VARDSC::LEVEL);
-    int n = 0;
-    int partner = 0;
-    int valvar = 0;
-    int coord = 0;
-    double value = 0.0;
-    int type = 0;
-    int ierr = 0;
-    DBCORR(record, 0, n, partner, valvar, coord, value, type, ierr);
-    for (int k = 1; k <= n && ierr == 0; ++k) {
-      int ncorr = 0;
-      DBCORR(record, k, ncorr, partner, valvar, coord, value, type, ierr);
-      if (ierr != 0) break;
-      const int p = findPartner(level, partner);
-      if (p < v) continue;  // stored from the partner's side, or not in the working model
-      int pe = 0;
-      int pr = 0;
-      if (!IVEC(kEntryWords, pe, "DRCOIN 1") || !RVEC(1, pr, "DRCOIN 2")) {
-        status = 2;
-        STFRIV(imark, "DRCOIN END1");
-        STFRRV(rmark, "DRCOIN END1");
-        return;
-      }
-      IW(pe) = v;
-      IW(pe + 1) = p;
-      IW(pe + 2) = valvar > 0 ? valvar : -1;
-      IW(pe + 3) = std::max(coord, 1);
-      IW(pe + 4) = type;
-      IW(pe + 5) = 0;
-      RW(pr) = value;
-      ++pb.NCORRE;
-    }
+    std::vector<Correlation> correlations;
     // A correlation that cannot be read would leave its group incomplete and
     // the analysis silently wrong: the set-up stops instead.
-    if (ierr != 0) {
+    if (!readCorrelations(VDW(v, VARDSC::REC), correlations)) {
       std::string name(40, ' ');
       int length = 0;
       GTVNAM(v, name, length);
@@ -112,6 +105,26 @@ void DRCOIN(int& status) {
       STFRRV(rmark, "DRCOIN END2");
       pb.NCORRE = 0;
       return;
+    }
+    for (const Correlation& corr : correlations) {
+      const int p = findPartner(level, corr.partner);
+      if (p < v) continue;  // stored from the partner's side, or not in the working model
+      int pe = 0;
+      int pr = 0;
+      if (!IVEC(kEntryWords, pe, "DRCOIN 1") || !RVEC(1, pr, "DRCOIN 2")) {
+        status = 2;
+        STFRIV(imark, "DRCOIN END1");
+        STFRRV(rmark, "DRCOIN END1");
+        return;
+      }
+      IW(pe) = v;
+      IW(pe + 1) = p;
+      IW(pe + 2) = corr.valvar > 0 ? corr.valvar : -1;
+      IW(pe + 3) = std::max(corr.coord, 1);
+      IW(pe + 4) = corr.type;
+      IW(pe + 5) = 0;
+      RW(pr) = corr.value;
+      ++pb.NCORRE;
     }
   }
 }
@@ -243,26 +256,13 @@ void NTFVAR(int n, int first, int last, int& m, int& nin, int& pinv, int& prefs,
   int p = e + 1;
   for (int w = first; w <= last; ++w) {
     if (w != last) {
-      const int record = VDW(w, VARDSC::REC);
-      int count = 0;
-      int partner = 0;
-      int valvar = 0;
-      int coord = 0;
-      double value = 0.0;
-      int type = 0;
-      int ierr = 0;
-      DBCORR(record, 0, count, partner, valvar, coord, value, type, ierr);
-      if (ierr != 0) {
+      std::vector<Correlation> correlations;
+      if (!readCorrelations(VDW(w, VARDSC::REC), correlations)) {
         fail(1, "NTFVAR END2");
         return;
       }
-      for (int k = 1; k <= count; ++k) {
-        int ncorr = 0;
-        DBCORR(record, k, ncorr, partner, valvar, coord, value, type, ierr);
-        if (ierr != 0) {
-          fail(1, "NTFVAR END2");
-          return;
-        }
+      for (const Correlation& corr : correlations) {
+        const int partner = corr.partner;
         bool earlier = false;
         for (int u = first; u < w; ++u) earlier = earlier || VDW(u, VARDSC::REC) == partner;
         if (earlier) continue;
@@ -273,13 +273,13 @@ void NTFVAR(int n, int first, int last, int& m, int& nin, int& pinv, int& prefs,
         if (b == 0) continue;
         const int a = w - first + 1;
         const int pos = (a - 1) * m - a * (a - 1) / 2 + (b - a);
-        if (valvar > 0) {
-          IW(prefs + 2 * pos - 2) = findValueVariable(level, valvar);
-          IW(prefs + 2 * pos - 1) = std::max(coord, 1);
+        if (corr.valvar > 0) {
+          IW(prefs + 2 * pos - 2) = findValueVariable(level, corr.valvar);
+          IW(prefs + 2 * pos - 1) = std::max(corr.coord, 1);
         } else {
-          RW(pinv + pos - 1) = value;
+          RW(pinv + pos - 1) = corr.value;
         }
-        IW(ptypes + pos - 1) = type;
+        IW(ptypes + pos - 1) = corr.type;
         IW(pflags + pos - 1) = 0;
       }
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 #include "analysis/analysis_options.hpp"
 #include "analysis/pointer_block.hpp"
@@ -63,6 +64,51 @@ double inputValueOrZero(int n, int q) {
 int flagOrZero(int n, int q) {
   if (q < 1 || q > VDW(n, VARDSC::NIN) || VDW(n, VARDSC::PSENS) <= 0) return 0;
   return GTVPRM(n, q) ? 1 : 0;
+}
+
+// The pair that input value E of B contributes to a parameter set: with
+// OUTSIDE the coordinate it refers to when that lies outside FIRST .. LAST;
+// otherwise, when it refers to nothing, the input value itself (for a
+// time-derivative variable the one its pair list names). False when the
+// input value takes no part in that step.
+bool stepPair(int b, int e, int first, int last, bool outside, int& x, int& y) {
+  int v = 0;
+  int c = 0;
+  if (GTVRPQ(b, e, v, c)) {
+    if (!outside || (v >= first && v <= last)) return false;
+    x = v;
+    y = c;
+    return true;
+  }
+  if (outside) return false;
+  x = b;
+  y = e;
+  if (isTimeDerivative(VDW(b, VARDSC::KIND))) GTVPLK(b, e, x, y);
+  return true;
+}
+
+// Appends the pairs of one step at the first free integer position; COUNT
+// receives their number. False when the work area is exhausted.
+bool appendPairs(int first, int last, bool outside, std::string_view label, int& count) {
+  count = 0;
+  int x = 0;
+  int y = 0;
+  for (int b = first; b <= last; ++b) {
+    for (int e = 1; e <= VDW(b, VARDSC::NIN); ++e)
+      count += stepPair(b, e, first, last, outside, x, y) ? 1 : 0;
+  }
+  if (count == 0) return true;
+  int p = 0;
+  if (!IVEC(2 * count, p, label)) return false;
+  for (int b = first; b <= last; ++b) {
+    for (int e = 1; e <= VDW(b, VARDSC::NIN); ++e) {
+      if (!stepPair(b, e, first, last, outside, x, y)) continue;
+      IW(p) = x;
+      IW(p + 1) = y;
+      p += 2;
+    }
+  }
+  return true;
 }
 
 // The parameter set of the range of context table entry J: its size and
@@ -215,62 +261,16 @@ void DRGDIP(int first, int last, int& r, int& ppairs, int& pvalues, int& pflags,
   auto inside = [&](int v) { return v >= first && v <= last; };
   // Step 1: the outside coordinates referred to.
   int count = 0;
-  for (int b = first; b <= last; ++b) {
-    for (int e = 1; e <= VDW(b, VARDSC::NIN); ++e) {
-      int v = 0;
-      int c = 0;
-      if (GTVRPQ(b, e, v, c) && !inside(v)) ++count;
-    }
-  }
-  int p = 0;
-  if (count > 0) {
-    if (!IVEC(2 * count, p, "DRGDIP 1")) {
-      status = 2;
-      return;
-    }
-    int k = 0;
-    for (int b = first; b <= last; ++b) {
-      for (int e = 1; e <= VDW(b, VARDSC::NIN); ++e) {
-        int v = 0;
-        int c = 0;
-        if (GTVRPQ(b, e, v, c) && !inside(v)) {
-          IW(p + 2 * k) = v;
-          IW(p + 2 * k + 1) = c;
-          ++k;
-        }
-      }
-    }
+  if (!appendPairs(first, last, true, "DRGDIP 1", count)) {
+    status = 2;
+    return;
   }
   const int l = sortUnique(ppairs, count);
   STFRIV(ppairs + 2 * l, "DRGDIP 2");
   // Step 2: the range's own input values.
-  count = 0;
-  for (int b = first; b <= last; ++b) {
-    for (int e = 1; e <= VDW(b, VARDSC::NIN); ++e) {
-      int v = 0;
-      int c = 0;
-      if (!GTVRPQ(b, e, v, c)) ++count;
-    }
-  }
-  if (count > 0) {
-    if (!IVEC(2 * count, p, "DRGDIP 3")) {
-      status = 2;
-      return;
-    }
-    int k = 0;
-    for (int b = first; b <= last; ++b) {
-      for (int e = 1; e <= VDW(b, VARDSC::NIN); ++e) {
-        int v = 0;
-        int c = 0;
-        if (GTVRPQ(b, e, v, c)) continue;
-        int q = b;
-        int rr = e;
-        if (isTimeDerivative(VDW(b, VARDSC::KIND))) GTVPLK(b, e, q, rr);
-        IW(p + 2 * k) = q;
-        IW(p + 2 * k + 1) = rr;
-        ++k;
-      }
-    }
+  if (!appendPairs(first, last, false, "DRGDIP 3", count)) {
+    status = 2;
+    return;
   }
   const int u = sortUnique(ppairs + 2 * l, count);
   r = l + u;

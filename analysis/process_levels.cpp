@@ -449,7 +449,8 @@ void DRCRSL(int& status) {
   // Dependence: -1 for every listed variable that refers to an inner-loop or
   // dependent variable.
   std::vector<int> mark(static_cast<std::size_t>(nvar) + 1, 0);
-  for (int v = 1; v <= nvar; ++v) mark[static_cast<std::size_t>(v)] = inner[static_cast<std::size_t>(v)] ? 1 : 0;
+  for (int v = 1; v <= nvar; ++v)
+    mark[static_cast<std::size_t>(v)] = inner[static_cast<std::size_t>(v)] ? 1 : 0;
   bool changed = true;
   while (changed) {
     changed = false;

@@ -182,7 +182,8 @@ int largestReferencedKind(const std::vector<std::array<int, 2>>& refs) {
 // The block of words 12 and 8, the zeroed input values of word 13 and the
 // zeroed lists of words 15 and 16 of derivative variable N. False when the
 // work area is exhausted.
-bool storeDerivative(int n, const DerivativeTables& t, const std::vector<int>& tail, std::string_view labels) {
+bool storeDerivative(int n, const DerivativeTables& t, const std::vector<int>& tail,
+                     std::string_view labels) {
   const int nin = static_cast<int>(t.pairs.size());
   const int size = 4 * nin + static_cast<int>(tail.size());
   int a = 0;
@@ -337,9 +338,9 @@ void DRCRGZ(int v, int q, int& next, int zdot, int gdot, int gzdot, int& status)
   std::ranges::fill(IWS(p16, nin), 0);
   int pair = 0;
   int lastKind = 0;
-  for (const std::array<int, 2> part : {std::array<int, 2>{zdot, VARKIND::ZDOT},
-                                        std::array<int, 2>{gdot, VARKIND::GDOT},
-                                        std::array<int, 2>{gzdot, VARKIND::GZ_DOT}}) {
+  for (const std::array<int, 2> part :
+       {std::array<int, 2>{zdot, VARKIND::ZDOT}, std::array<int, 2>{gdot, VARKIND::GDOT},
+        std::array<int, 2>{gzdot, VARKIND::GZ_DOT}}) {
     if (part[0] == 0) continue;
     for (int c = 1; c <= dim; ++c, ++pair) {
       IW(prefs + 2 * pair) = part[0];

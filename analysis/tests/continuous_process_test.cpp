@@ -27,7 +27,8 @@ class ContinuousProcessTest : public modeltest::ModelTest {
   void SetUp() override {
     modeltest::ModelTest::SetUp();
     newModel();
-    for (const char* name : {"T", "X", "XD", "A", "G"}) records_.push_back(modeltest::makeNormal(name, 0.0, 1.0));
+    for (const char* name : {"T", "X", "XD", "A", "G"})
+      records_.push_back(modeltest::makeNormal(name, 0.0, 1.0));
   }
   int rec(int i) const { return records_[static_cast<std::size_t>(i - 1)]; }
 
@@ -104,7 +105,7 @@ TEST_F(ContinuousProcessTest, SetUpFromTimeConstantsToParameterSets) {
   EXPECT_EQ(GTVZDT("NSQZDT", 8), 1);
   EXPECT_EQ(IW(GTVZDT("PSQZDT", 8)), 5);
   EXPECT_EQ(IW(GTVZDT("PSTZDT", 8)), 1);
-  EXPECT_EQ(GTVZDT("PSQGDT", 8) , a + 21);  // read with the G-dot layout: just a position
+  EXPECT_EQ(GTVZDT("PSQGDT", 8), a + 21);  // read with the G-dot layout: just a position
   int var = 0;
   int input = 0;
   GTVPLK(8, 5, var, input);
@@ -178,8 +179,8 @@ TEST_F(ContinuousProcessTest, SetUpFromTimeConstantsToParameterSets) {
   EXPECT_EQ(after, before);
   std::vector<int> order;
   for (int v = 1; v <= 13; ++v) order.push_back(VDW(v, VARDSC::REC));
-  EXPECT_EQ(order, (std::vector<int>{rec(4), -2001, -2002, -3001, -3002, -3000, rec(1), rec(2), rec(3), rec(5),
-                                     -1001, -1002, -1004}));
+  EXPECT_EQ(order, (std::vector<int>{rec(4), -2001, -2002, -3001, -3002, -3000, rec(1), rec(2), rec(3),
+                                     rec(5), -1001, -1002, -1004}));
   EXPECT_EQ(hm::range(1), (std::array<int, 2>{1, 6}));
   EXPECT_EQ(hm::range(2), (std::array<int, 2>{7, 7}));
   EXPECT_EQ(hm::ints(VDW(10, VARDSC::PREFS), 8), (std::vector<int>{8, 1, 7, 1, 1, 1, 0, 0}));
@@ -214,7 +215,8 @@ TEST_F(ContinuousProcessTest, SetUpFromTimeConstantsToParameterSets) {
   // The top probability variable R carries the set: pairs, values, flags.
   EXPECT_EQ(VDW(4, VARDSC::NIN), 7);
   EXPECT_EQ(VDW(4, VARDSC::MAXDEP), 10);
-  EXPECT_EQ(hm::ints(VDW(4, VARDSC::PREFS), 14), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(hm::ints(VDW(4, VARDSC::PREFS), 14),
+            (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   const std::vector<double> values = {3.0, 0.0, 0.0, 1.0, 0.0, 1.0, 7.0};
   for (int q = 1; q <= 7; ++q) EXPECT_EQ(GTVINV(4, q), values[static_cast<std::size_t>(q - 1)]) << q;
   EXPECT_EQ(hm::ints(VDW(4, VARDSC::PSENS), 7), std::vector<int>(7, 0));
@@ -273,9 +275,10 @@ TEST_F(ContinuousProcessTest, RandomVariableLinkingTwoTimeVariantVariablesIsRefu
   int status = -1;
   DRCRVT(status);
   EXPECT_EQ(status, 1);
-  EXPECT_NE(hm::flatText(messages()).find("FATAL ERROR: Variable B is a link between two variables in a stochastic "
-                                      "process. This is not allowed for variables assigned distributions or for "
-                                      "variables assigned generators."),
+  EXPECT_NE(hm::flatText(messages())
+                .find("FATAL ERROR: Variable B is a link between two variables in a stochastic "
+                      "process. This is not allowed for variables assigned distributions or for "
+                      "variables assigned generators."),
             std::string::npos)
       << messages();
 }
@@ -303,7 +306,8 @@ TEST_F(ContinuousProcessTest, AllRandomVariablesTimeVariantLeaveNoOuterLevel) {
   EXPECT_FALSE(CXACTV(ANCTX::GLOBAL, 0));
 }
 
-TEST_F(ContinuousProcessTest, CompararedVariableOnlyInsideGeneratedDistributionIsRefusedAndNothingElseChanges) {
+TEST_F(ContinuousProcessTest,
+       CompararedVariableOnlyInsideGeneratedDistributionIsRefusedAndNothingElseChanges) {
   // The compared record has a descriptor only at a generated-distribution
   // level: refused with a message; no other descriptor's level is written.
   hm::startRun("CPPROB");

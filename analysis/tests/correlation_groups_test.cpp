@@ -149,9 +149,10 @@ TEST_F(CorrelationGroupsTest, GroupOfFourJoinedBySecondSweepWithItsNormalSpaceFa
   EXPECT_EQ(hm::ints(VDW(4, VARDSC::PIPASS), 3), (std::vector<int>{14, 15, 16}));
   // Coefficients in the pair order (1,2), (1,3), (1,4), (2,3), (2,4), (3,4);
   // then the members' input values; the types behind the member pairs.
-  const std::vector<double> expectedInputs = {0.0, 0.0, 0.5, 0.3, 0.0, 0.4, 0.0, 1.0,
+  const std::vector<double> expectedInputs = {0.0, 0.0, 0.5,  0.3, 0.0, 0.4, 0.0, 1.0,
                                               1.0, 2.0, 10.0, 3.0, 0.0, 5.0, 2.5, 0.0};
-  for (int q = 1; q <= 16; ++q) EXPECT_DOUBLE_EQ(GTVINV(j, q), expectedInputs[static_cast<std::size_t>(q - 1)]);
+  for (int q = 1; q <= 16; ++q)
+    EXPECT_DOUBLE_EQ(GTVINV(j, q), expectedInputs[static_cast<std::size_t>(q - 1)]);
   const int prefs = VDW(j, VARDSC::PREFS);
   EXPECT_EQ(hm::ints(prefs, 32), std::vector<int>(32, 0));
   EXPECT_EQ(hm::ints(prefs + 32, 20),
@@ -218,8 +219,9 @@ TEST_F(CorrelationGroupsTest, MatrixNotPositiveDefiniteIsReportedWithTheMemberNa
   clearMessages();
   DRCNTF("NOTGDS", status);
   EXPECT_EQ(status, 1);
-  EXPECT_NE(hm::flatText(messages()).find("Error from NTFNCO: Invalid correlation matrix for variables: X1 X2 X3"),
-            std::string::npos)
+  EXPECT_NE(
+      hm::flatText(messages()).find("Error from NTFNCO: Invalid correlation matrix for variables: X1 X2 X3"),
+      std::string::npos)
       << messages();
   // The whole set-up fails with status 2.
   hm::startRun("PROB");
@@ -250,7 +252,8 @@ TEST_F(CorrelationGroupsTest, MembersOnTwoLevelsAreRefused) {
   int status = 0;
   DRCOSE(status);
   EXPECT_EQ(status, 2);
-  EXPECT_NE(hm::flatText(messages()).find("ERROR: DRCNTF: Variables cannot be split between levels in a nested analysis."),
+  EXPECT_NE(hm::flatText(messages())
+                .find("ERROR: DRCNTF: Variables cannot be split between levels in a nested analysis."),
             std::string::npos)
       << messages();
 }
@@ -296,8 +299,9 @@ TEST_F(CorrelationGroupsTest, UnreadableCorrelationStopsTheSetUp) {
   DRCOIN(status);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(Anptrb().NCORRE, 0);
-  EXPECT_NE(hm::flatText(messages()).find("Error from DRCOIN: The correlations of variable LOST cannot be read."),
-            std::string::npos)
+  EXPECT_NE(
+      hm::flatText(messages()).find("Error from DRCOIN: The correlations of variable LOST cannot be read."),
+      std::string::npos)
       << messages();
   DRCOSE(status);
   EXPECT_EQ(status, 2);
@@ -333,9 +337,9 @@ TEST_F(CorrelationGroupsTest, GroupWithGeneratedMemberIsMadeByTheSecondPass) {
   EXPECT_EQ(GTPGD1(1), 1);
   EXPECT_EQ(hm::range(2), (std::array<int, 2>{3, 2}));
   const std::span<double> c = RWS(VDW(4, VARDSC::PCPAR), 12);
-  EXPECT_DOUBLE_EQ(c[1], 0.6);                       // L(2,1)
-  EXPECT_DOUBLE_EQ(c[3], std::sqrt(1.0 - 0.36));     // L(2,2)
-  EXPECT_DOUBLE_EQ(c[5], -0.6 / std::sqrt(0.64));    // inverse (2,1)
+  EXPECT_DOUBLE_EQ(c[1], 0.6);                     // L(2,1)
+  EXPECT_DOUBLE_EQ(c[3], std::sqrt(1.0 - 0.36));   // L(2,2)
+  EXPECT_DOUBLE_EQ(c[5], -0.6 / std::sqrt(0.64));  // inverse (2,1)
 }
 
 TEST_F(CorrelationGroupsTest, KeyedWordsAndTheFlagWord) {

@@ -71,8 +71,8 @@ inline void setInputs(int v, const std::vector<double>& values,
   ASSERT_TRUE(IVEC(2 * m, prefs, "TEST 2") && RVEC(m, pinv, "TEST 3") && IVEC(m, pflags, "TEST 4"));
   int maxkind = 0;
   for (int q = 0; q < m; ++q) {
-    const std::array<int, 2> r = q < static_cast<int>(refs.size()) ? refs[static_cast<std::size_t>(q)]
-                                                                 : std::array<int, 2>{0, 0};
+    const std::array<int, 2> r =
+        q < static_cast<int>(refs.size()) ? refs[static_cast<std::size_t>(q)] : std::array<int, 2>{0, 0};
     IW(prefs + 2 * q) = r[0];
     IW(prefs + 2 * q + 1) = r[0] > 0 ? std::max(r[1], 1) : 0;
     if (r[0] > 0) maxkind = std::max(maxkind, VDW(r[0], VARDSC::KIND));

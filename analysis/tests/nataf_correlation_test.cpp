@@ -38,7 +38,8 @@ TEST_F(NatafCorrelationTest, NormalSpaceCoefficientsFactoredAndInverted) {
   int status = -1;
   NTFNCO(1, 4, rho, refs, flags, c, status);
   ASSERT_EQ(status, 0);
-  std::vector<double> r0 = {1.0, 0.2, -0.1, 0.3, 0.2, 1.0, 0.25, 0.0, -0.1, 0.25, 1.0, -0.4, 0.3, 0.0, -0.4, 1.0};
+  std::vector<double> r0 = {1.0,  0.2,  -0.1, 0.3,  0.2, 1.0, 0.25, 0.0,
+                            -0.1, 0.25, 1.0,  -0.4, 0.3, 0.0, -0.4, 1.0};
   const int n = 4;
   const char lower = 'L';
   const char nonunit = 'N';

@@ -23,7 +23,8 @@ class ProcessLevelsTest : public modeltest::ModelTest {
   void SetUp() override {
     modeltest::ModelTest::SetUp();
     newModel();
-    for (const char* name : {"P", "H", "Q", "G", "W"}) records_.push_back(modeltest::makeNormal(name, 0.0, 1.0));
+    for (const char* name : {"P", "H", "Q", "G", "W"})
+      records_.push_back(modeltest::makeNormal(name, 0.0, 1.0));
     // P is marked for sublevel integration.
     fnPutInt("VARIABLE.INTLEV", rec(1), 1);
   }
@@ -81,12 +82,14 @@ TEST_F(ProcessLevelsTest, DistributionDependingOnInnerLoopVariableIsRefused) {
   // A piece joined directly to a name may be wrapped onto the next line.
   std::string text = hm::flatText(messages());
   for (std::size_t at = text.find(" ."); at != std::string::npos; at = text.find(" .")) text.erase(at, 1);
-  EXPECT_NE(text.find(
-                "Error from DRCRSL - Sublevel integration: A parameter of variable Q depends on the value of an "
-                "inner loop variable in a nested analysis. Another inner loop variable also depends on the value of "
-                "Q. The variable must be defined as an inner loop variable. Hint: Use ASSIGN "
-                "SUB-LEVEL-INTEGRATION for Q."),
-            std::string::npos)
+  EXPECT_NE(
+      text.find(
+          "Error from DRCRSL - Sublevel integration: A parameter of variable Q depends on the value of an "
+          "inner loop variable in a nested analysis. Another inner loop variable also depends on the value "
+          "of "
+          "Q. The variable must be defined as an inner loop variable. Hint: Use ASSIGN "
+          "SUB-LEVEL-INTEGRATION for Q."),
+      std::string::npos)
       << messages();
 }
 
