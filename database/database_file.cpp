@@ -38,7 +38,7 @@ std::string unitLine(int unit) {
 
 int readPage(int unit, int page, int* words) {
   int st = 0;
-  if (page < 1) return -3;
+  if (page < 1) return kFileOutside;
   if (dsJournalRead(unit, page, std::span<int>(words, JLNPAG), st)) return st;
   UTDARW("R", unit, page, std::span<int>(words, JLNPAG), st);
   return st;
@@ -46,7 +46,7 @@ int readPage(int unit, int page, int* words) {
 
 int writePage(int unit, int page, const int* words) {
   int st = 0;
-  if (page < 1) return -3;
+  if (page < 1) return kFileOutside;
   const std::array<int, 1> pages = {page};
   st = dsJournalBeforeWrite(unit, pages);
   if (st != 0) return st;
@@ -60,10 +60,10 @@ int writePage(int unit, int page, const int* words) {
 // between the file and AREA (AREA[w - W1] is word w).
 int transferRun(bool read, int unit, int P, long long B, long long W1, long long W2, int* area) {
   if (W2 < W1) return 0;
-  if (W1 < B || P < 1) return -3;
+  if (W1 < B || P < 1) return kFileOutside;
   const long long q1 = P + (W1 - B) / JLNPAG;
   const long long q2 = P + (W2 - B) / JLNPAG;
-  if (q2 > INT_MAX) return -3;
+  if (q2 > INT_MAX) return kFileOutside;
   for (long long q = q1; q <= q2; ++q) {
     const long long wq = B + (q - P) * JLNPAG;
     const long long we = wq + JLNPAG - 1;
@@ -168,7 +168,7 @@ void DSIFCL(int DBUNI, int LNPAG, std::string_view STATUS, int& IERR) {
   }
   IERR = 0;
   if (st != 0) {
-    IERR = -1;
+    IERR = kFileCloseFailed;
     const std::array<int, 1> v = {st};
     DSERRMSG(kDsCloseFailed, "DSIFCL", v, unitLine(DBUNI));
   }
@@ -200,7 +200,7 @@ void DSIFRA(int DBUNI, int LNPAG, int P, long long B, long long W1, long long W2
             int& IERR) {
   (void)LNPAG;
   if (W2 >= W1 && static_cast<long long>(AREA.size()) < W2 - W1 + 1) {
-    IERR = -3;
+    IERR = kFileOutside;
     return;
   }
   IERR = transferRun(true, DBUNI, P, B, W1, W2, AREA.data());
@@ -210,7 +210,7 @@ void DSIFWA(int DBUNI, int LNPAG, int P, long long B, long long W1, long long W2
             int& IERR) {
   (void)LNPAG;
   if (W2 >= W1 && static_cast<long long>(AREA.size()) < W2 - W1 + 1) {
-    IERR = -3;
+    IERR = kFileOutside;
     return;
   }
   IERR = transferRun(false, DBUNI, P, B, W1, W2, const_cast<int*>(AREA.data()));
@@ -416,7 +416,7 @@ void DSIFXT(int DBUNI, int COUNT, bool WRITE, int& FIRST, int& IERR) {
     last = h[27];
   }
   if (last + COUNT > INT_MAX || COUNT < 0) {
-    IERR = -3;
+    IERR = kFileOutside;
     return;
   }
   if (WRITE) {

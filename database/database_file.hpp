@@ -23,29 +23,79 @@
 
 namespace kestra {
 
-// Parameters of the database layer.
+// Statuses of the file layer besides the input/output statuses of the unit
+// (platform/units.hpp, IOS_...), which are passed on as they are.
+enum DsFileStatus : int {
+  kFileOk = 0,
+  kFileCloseFailed = -1,  // the unit could not be closed
+  kFileOutside = -3,      // a page or word run outside the file or its numbering
+};
+
+// Errors of the programming class (kDsUnitNotPositive, kDsUnitInUse,
+// kDsBadStatus, kDsMxdirNotPositive, kDsMxdirTooLarge) stop the program;
+// the statuses listed under IERR come back, after their message.
+
+// Parameters of the database layer: data-structure version, bytes per
+// integer, real and double, 80, the page area's frames (at least 64) and the
+// page length.
 void DSPARQ(int& JDSVNO_, int& JNBYIN_, int& JNBYRE_, int& JNBYDP_, int& N80, int& MXPAG, int& JLNPAG_);
 
-// Opens (JOLD) or creates (JNEW, JSCR) the database file NAME on DBUNI.
+// Opens (JOLD) or creates (JNEW: an old file of that name is kept as its
+// backup; JSCR: removed at close) the database file NAME on unit DBUNI (> 0,
+// not open). MXDIR in (JNEW, JSCR): directories the file can hold, 1 to
+// (INT_MAX - 27) / 23; out (JOLD): the file's. An old file's header is
+// checked; one that was not closed properly is repaired when it is claimed
+// for writing (kDsNotClosed said), a journal left by a crash is reported
+// (kDsUnfinishedSave) and used. IERR: 0; kDsOpenFailed (cannot open, or in
+// use); kDsExtendFailed; kDsNotADatabase; kDsConvertFile; kDsFileParameters;
+// kDsReadFailed (a damaged header or a file shorter than it says: said so);
+// a file-layer status. On failure the file is closed (a new one deleted).
 void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR);
 
-// Version of the file and title of directory IDDIR; UNDEF true for an empty slot.
+// The version of the file on DBUNI and the title (80 characters) of its
+// directory IDDIR; UNDEF true for an empty entry (TITLE blank). IERR: 0 or a
+// file-layer status; IDDIR outside 1..MXDIR stops (kDsDirectoryRange).
 void DSDIRQ(int DBUNI, int IDDIR, std::string& TITLE, bool& UNDEF, int& VERSION, int& IERR);
 
-// Low-level page and word-run transfers.
+// Opens file NAME on DBUNI with status STAT (JNEW, JSCR, else old) and
+// records of LNPAG words, and opens its journal. IERR: 0 or the unit's
+// status (IOS_FILE_LOCKED for a file in use), said with kDsOpenFailed.
 void DSIFOP(int DBUNI, int STAT, int LNPAG, std::string_view NAME, int& IERR);
+
+// Closes the file on DBUNI ("delete" or "DELETE" in STATUS removes it and
+// its journal). IERR: kFileOk, or kFileCloseFailed said with
+// kDsCloseFailed.
 void DSIFCL(int DBUNI, int LNPAG, std::string_view STATUS, int& IERR);
+
+// Writes COUNT zero pages from page FIRST (through the journal). IERR: 0 or
+// the unit's status, said with kDsExtendFailed.
 void DSIFA1(int DBUNI, int LNPAG, int FIRST, int COUNT, int& IERR);
-// BUFFER is indexed by common index of the page area (OFFSET is a word number of IC).
+
+// Reads or writes COUNT pages from file page FIRST to or from the page area
+// from word OFFSET (a common index). IERR: 0; kFileOutside (a page below
+// 1); the unit's status.
 void DSIFRP(int DBUNI, int LNPAG, int FIRST, int COUNT, long long OFFSET, int& IERR);
 void DSIFWP(int DBUNI, int LNPAG, int FIRST, int COUNT, long long OFFSET, int& IERR);
-// AREA is indexed by word number: word w is AREA[w - W1]; its size bounds the run.
-void DSIFRA(int DBUNI, int LNPAG, int P, long long B, long long W1, long long W2, std::span<int> AREA, int& IERR);
+
+// Reads or writes words W1..W2 of the run of pages from page P with base
+// word number B (W1 >= B, P >= 1); word w is AREA[w - W1], and AREA must
+// hold them all. IERR: 0; kFileOutside (a run outside the file's numbering
+// or larger than AREA); the unit's status.
+void DSIFRA(int DBUNI, int LNPAG, int P, long long B, long long W1, long long W2, std::span<int> AREA,
+            int& IERR);
 void DSIFWA(int DBUNI, int LNPAG, int P, long long B, long long W1, long long W2, std::span<const int> AREA,
             int& IERR);
 // The same runs to and from the page area: word w is IC(BASEIC + w - W1).
-void dsReadRunToCommon(int DBUNI, int P, long long B, long long W1, long long W2, long long BASEIC, int& IERR);
-void dsWriteRunFromCommon(int DBUNI, int P, long long B, long long W1, long long W2, long long BASEIC, int& IERR);
+void dsReadRunToCommon(int DBUNI, int P, long long B, long long W1, long long W2, long long BASEIC,
+                       int& IERR);
+void dsWriteRunFromCommon(int DBUNI, int P, long long B, long long W1, long long W2, long long BASEIC,
+                          int& IERR);
+
+// Extends the file on DBUNI by COUNT (>= 0) pages after its last page
+// (WRITE: written as zeros; the header's last page, or that of the open
+// directories, follows). FIRST out: the first new page. IERR: 0;
+// kFileOutside (page numbers beyond INT_MAX or a negative COUNT); the
+// status of DSIFA1 or of the header's write.
 void DSIFXT(int DBUNI, int COUNT, bool WRITE, int& FIRST, int& IERR);
 
 // Closes database files: CODE 0 every open file, 1 the file on DBUNI after
@@ -68,7 +118,9 @@ void dsCloseFiles(int DBUNI, int CODE, bool RAISECOUNT, int& IERR, bool SAVE = t
 // IERR 0, or the status of the refusal (already reported, naming the file).
 void dsClaimForWriting(int DBUNI, int& IERR);
 
-// Header words 1..28 of the file on DBUNI (last page: word 28).
+// Header words 1..28 of the file on DBUNI (last page: word 28; the opening
+// count and repair not yet written are shown). Returns 0 or a file-layer
+// status.
 int dsReadHeader(int DBUNI, std::span<int, 28> header);
 
 }  // namespace kestra

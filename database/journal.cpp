@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "database/constants.hpp"
+#include "database/database_file.hpp"
 #include "platform/units.hpp"
 
 namespace kestra {
@@ -31,9 +32,9 @@ struct Entry {
 };
 
 struct UnitJournal {
-  std::string name;             // the journal's file name; "" keeps none
-  bool writer = false;          // claimed for writing
-  long long savedPages = 0;     // length of the file at the last commit
+  std::string name;              // the journal's file name; "" keeps none
+  bool writer = false;           // claimed for writing
+  long long savedPages = 0;      // length of the file at the last commit
   std::vector<bool> journalled;  // page p at index p - 1
   std::vector<Entry> entries;
   platform::SideFile file;
@@ -88,7 +89,8 @@ bool parse(const platform::SideFile& file, long long& savedPages, std::unordered
       static_cast<std::int32_t>(checksum(std::span(h).first(6))) != h[6])
     return false;
   const std::int32_t salt = h[3];
-  savedPages = static_cast<long long>(static_cast<std::uint32_t>(h[4])) + (static_cast<long long>(h[5]) << 32);
+  savedPages =
+      static_cast<long long>(static_cast<std::uint32_t>(h[4])) + (static_cast<long long>(h[5]) << 32);
   if (savedPages < 0) return false;
   std::vector<std::int32_t> rec(kRecordHead + JLNPAG);
   for (long long at = kHeaderBytes;; at += kRecordBytes) {
@@ -141,9 +143,14 @@ int startJournal(UnitJournal& u) {
   int st = u.file.open(u.name, true);
   if (st != platform::IOS_OK) return st;
   u.salt = newSalt();
-  std::array<std::int32_t, kHeaderWords> h = {kCodeWord, 1, JLNPAG, u.salt,
+  std::array<std::int32_t, kHeaderWords> h = {kCodeWord,
+                                              1,
+                                              JLNPAG,
+                                              u.salt,
                                               static_cast<std::int32_t>(u.savedPages & 0xFFFFFFFFLL),
-                                              static_cast<std::int32_t>(u.savedPages >> 32), 0, 0};
+                                              static_cast<std::int32_t>(u.savedPages >> 32),
+                                              0,
+                                              0};
   h[6] = static_cast<std::int32_t>(checksum(std::span(h).first(6)));
   st = u.file.write(0, std::as_bytes(std::span(h)));
   u.end = kHeaderBytes;
@@ -237,7 +244,7 @@ bool dsJournalRead(int unit, int page, std::span<int> words, int& status) {
   UnitJournal* u = find(unit);
   if (u == nullptr || !u->reading) return false;
   if (page > u->savedPages) {
-    status = -3;
+    status = kFileOutside;
     return true;
   }
   auto it = u->view.find(page);
@@ -266,7 +273,7 @@ int dsJournalBeforeWrite(int unit, std::span<const int> pages) {
     }
     const std::span<std::int32_t> words(rec.data() + kRecordHead, JLNPAG);
     int st = platform::unitReadDirect(unit, page, std::as_writable_bytes(words));
-    if (st != platform::IOS_OK) return st == platform::IOS_EOF ? -3 : st;
+    if (st != platform::IOS_OK) return st == platform::IOS_EOF ? kFileOutside : st;
     rec[0] = page;
     rec[1] = u->salt;
     rec[2] = static_cast<std::int32_t>(recordChecksum(page, u->salt, words));

@@ -98,7 +98,7 @@ int writeGroup(int slot, long long j, long long end, bool forget, std::vector<in
     const long long p = w / JLNPAG;
     long long pages = 1;
     if (w % JLNPAG == 0 && p < m.pages && IC(m.ofcma + p) == base) {
-      const long long len = IC(base + 4);
+      const long long len = IC(base + kRecLength);
       if (len > JLNPAG) pages = (len - 1) / JLNPAG + 1;
       if (pages > end - k) pages = end - k;
       bool dirty = false;
@@ -107,7 +107,7 @@ int writeGroup(int slot, long long j, long long end, bool forget, std::vector<in
         const int dba = IC(m.ofdba + p);
         int ierr = 0;
         if (UNDIR(slot) <= 0 || dba < 1) {
-          ierr = -3;
+          ierr = kFileOutside;
         } else if (collect != nullptr) {
           for (long long q = 0; q < pages; ++q) collect->push_back(dba + static_cast<int>(q));
         } else {
