@@ -1,10 +1,16 @@
 // Sensitivity numbering and parameter-study tables of the working model.
 //
-// What these do now: DRSENS numbers no parameters (every variable's word 16
-// stays 0, so no input value has a sensitivity number); DRPAST sets up no
-// parameter study (the study words of the pointer block are 0, so a run makes
-// one pass). The sensitivity and parameter-study set-up replaces them without
-// a change to their callers.
+// DRPAST reads the parameter-study settings (one parameter, or two on a grid
+// or in pairs), checks that each studied parameter is in the working model
+// and holds a number, and keeps the values (real area) and a description of
+// at most 28 characters (character area: "<parameter> of <variable>", or the
+// variable name alone) in the study words of the pointer block. A parameter
+// that cannot be studied is dropped with a warning; only exhausted work space
+// gives status 2.
+//
+// What DRSENS does now: it numbers no parameters (every variable's word 16
+// stays 0, so no input value has a sensitivity number). The sensitivity
+// set-up replaces it without a change to its callers.
 #pragma once
 
 namespace kestra {
