@@ -109,6 +109,11 @@ double DISLML(double x) {
   }
   if (x <= -5.0) {
     const double b = ax;
+    if (b < 26.0) {
+      // erfc keeps its relative precision down to its underflow near 26.5, and
+      // -ln PHI(x) >= 15 here, so its logarithm loses nothing.
+      return std::log(-std::log(0.5 * std::erfc(b / math::kSqrt2)));
+    }
     const double ratio = normalMillsRatio(b);
     return 2.0 * std::log(b) - kLn2 + std::log1p(2.0 * (kLnSqrt2Pi - std::log(ratio)) / (b * b));
   }
