@@ -1030,6 +1030,15 @@ void BETZTV(double r, double t, double low, double upp, double z, double& v, int
     ierr = 2;
     return;
   }
+  // Above the mean (the median lies near it) the upper tail is likely the
+  // smaller: taken first, it is the one evaluation needed.
+  if ((z - low) / (upp - low) > r / t) {
+    const double lc = SVIBETAQ((upp - z) / (upp - low), t - r, r);
+    if (lc != 0.0 && lc != 1.0 && lc <= -kLn2) {
+      v = -DISLPV(lc);
+      return;
+    }
+  }
   const double l = SVIBETAQ((z - low) / (upp - low), r, t - r);
   if (l != 0.0 && l != 1.0) {
     if (l > -kLn2) {
@@ -1413,14 +1422,20 @@ void STUZTV(double dof, double mean, double z, double& v, int& ierr) {
     // with s = +-d has no cancellation). For dof >= 1 that happens only for
     // b < 1, so elsewhere the one evaluation of the tail below suffices (for
     // dof < 1 and b >= 1, q from the tail is still within 1e-14 of exact).
-    if (b < 1.0) {
+    // Which side to evaluate first is guessed from the quartile (d = 1/2 at
+    // t = t_0.75, from its Cornish-Fisher form); a wrong guess costs the
+    // other evaluation, never precision.
+    auto nearMedian = [&](double& out) {
       const double d = DBETAI(b / (1.0 + b), 0.5, dof / 2.0);
-      if (d < 0.5) {
-        const double s = t > 0.0 ? d : -d;
-        v = DISLPV(std::log1p(s) - kLn2);
-        return;
-      }
-    }
+      if (!(d < 0.5)) return false;
+      const double s = t > 0.0 ? d : -d;
+      out = DISLPV(std::log1p(s) - kLn2);
+      return true;
+    };
+    constexpr double kQuartile = 0.6744897501960817;
+    const double quartile = kQuartile + kQuartile * (kQuartile * kQuartile + 1.0) / (4.0 * dof);
+    const bool medianFirst = b < 1.0 && t * t < 1.2 * quartile * quartile;
+    if (medianFirst && nearMedian(v)) return;
     // In the tails 1 - d = I_x(dof/2, 1/2), x = 1/(1 + b), is the small side,
     // taken in logarithms so that it stays representable far beyond where
     // 1 - d rounds to 0.
@@ -1429,6 +1444,7 @@ void STUZTV(double dof, double mean, double z, double& v, int& ierr) {
       ierr = 2;
       return;
     }
+    if (!medianFirst && b < 1.0 && lnTail > -kLn2 && nearMedian(v)) return;
   }
   const double u = DISLPV(lnTail - kLn2);
   v = t > 0.0 ? -u : u;
