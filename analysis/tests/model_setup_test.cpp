@@ -27,6 +27,7 @@
 #include "functions/formula_records.hpp"
 #include "model/events.hpp"
 #include "model/record_lookup.hpp"
+#include "model/variable_change.hpp"
 
 namespace kestra {
 namespace {
@@ -224,6 +225,192 @@ TEST_F(ModelSetupTest, ModelSetupUnionOfEventsOnConstantFormulaAndLibraryFunctio
   EXPECT_EQ(GTVVIX(variableNamed(xy[1]), 1), 2);
   // The constant's value is in the Z vector.
   EXPECT_EQ(RW(GTCXZO(2, 0) + GTVZIX(variableNamed("C"), 1) - 1), 3.0);
+}
+
+// A given B: the conditioned entry and one single-event entry for each part;
+// the condition's variables with their predecessors form the conditioning
+// sequence.
+TEST_F(ModelSetupTest, ModelSetupConditionedEventMembershipAndConditioningVariables) {
+  makeDistribution("X", "Normal", "Mean-StD", {1.0, 0.5});
+  makeDistribution("Y", "Normal", "Mean-StD", {2.0, 0.5});
+  makeFunctionVariable("FB", "Fsum", {"X", "Y"});
+  const int a = single("A", "X", "<", 0.0);
+  const int b = single("B", "FB", ">", 1.0);
+  const int c = compound("CONDITIONED", "AGB", {"A", "B"});
+  ASSERT_EQ(stagedRun("PROB", c, 4), 0) << flatMessages();
+  const ANPTRB& pb = Anptrb();
+  struct Entry {
+    int record, level, type, nsub;
+    std::vector<int> refs;
+    int position, membership;
+  };
+  const Entry entries[] = {
+      {c, 1, 4, 2, {1, 2}, 1, 0},
+      {a, 1, 1, 1, {1}, 2, 1},
+      {b, 1, 1, 1, {2}, 3, 2},
+  };
+  ASSERT_EQ(pb.NCSEVT, 3);
+  for (int i = 1; i <= 3; ++i) {
+    SCOPED_TRACE(i);
+    const Entry& e = entries[i - 1];
+    EXPECT_EQ(csWord(i, 1), e.record);
+    EXPECT_EQ(csWord(i, 2), e.level);
+    EXPECT_EQ(csWord(i, 3), e.type);
+    EXPECT_EQ(csWord(i, 4), e.nsub);
+    EXPECT_EQ(modelchecks::listOf(csWord(i, 5), e.nsub), e.refs);
+    EXPECT_EQ(csWord(i, 7), e.position);
+    EXPECT_EQ(csWord(i, 14), e.membership);
+  }
+  EXPECT_EQ(modelchecks::listOf(pb.PCSSEQ, 3), (std::vector<int>{1, 2, 3}));
+  ASSERT_EQ(pb.NSEVEN, 2);
+  EXPECT_EQ(sevWord(1, 1), a);
+  EXPECT_EQ(sevWord(1, 12), 1);
+  EXPECT_EQ(sevWord(2, 1), b);
+  EXPECT_EQ(sevWord(2, 12), 3);
+  // B compares FB, which depends on X and Y.
+  const std::vector<std::string> xy = byNumber({"X", "Y"});
+  ASSERT_EQ(pb.NVASQC, 3);
+  EXPECT_EQ(namesOf(pb.PVASQC, 3), (std::vector<std::string>{xy[0], xy[1], "FB"}));
+}
+
+// A union of two intersections of single events: the intersections on
+// level 1 in index order, the union on level 2 after both; a single event
+// met twice keeps one entry.
+TEST_F(ModelSetupTest, ModelSetupUnionOfIntersectionsOrderAndSharedSingleEvent) {
+  makeDistribution("X", "Normal", "Mean-StD", {1.0, 0.5});
+  makeDistribution("Y", "Normal", "Mean-StD", {2.0, 0.5});
+  const int a = single("A", "X", "<", 0.0);
+  const int b = single("B", "Y", ">", 1.0);
+  const int c = single("C", "X", ">", 3.0);
+  const int i1 = compound("INTERSECTION", "I1", {"A", "B"});
+  const int i2 = compound("INTERSECTION", "I2", {"B", "C"});
+  const int u = compound("UNION", "U", {"I1", "I2"});
+  ASSERT_EQ(stagedRun("PROB", u, 2), 0) << flatMessages();
+  const ANPTRB& pb = Anptrb();
+  ASSERT_EQ(pb.NCSEVT, 3);
+  const int records[] = {u, i1, i2};
+  const int levels[] = {2, 1, 1};
+  const int types[] = {2, 3, 3};
+  const int positions[] = {3, 1, 2};
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(csWord(i, 1), records[i - 1]);
+    EXPECT_EQ(csWord(i, 2), levels[i - 1]);
+    EXPECT_EQ(csWord(i, 3), types[i - 1]);
+    EXPECT_EQ(csWord(i, 7), positions[i - 1]);
+  }
+  EXPECT_EQ(modelchecks::listOf(pb.PCSSEQ, 3), (std::vector<int>{2, 3, 1}));
+  EXPECT_EQ(modelchecks::listOf(csWord(1, 5), 2), (std::vector<int>{2, 3}));
+  EXPECT_EQ(modelchecks::listOf(csWord(1, 6), 2), (std::vector<int>{3, 3}));
+  EXPECT_EQ(modelchecks::listOf(csWord(2, 5), 2), (std::vector<int>{1, 2}));
+  EXPECT_EQ(modelchecks::listOf(csWord(3, 5), 2), (std::vector<int>{2, 3}));
+  ASSERT_EQ(pb.NSEVEN, 3);
+  EXPECT_EQ(sevWord(1, 1), a);
+  EXPECT_EQ(sevWord(2, 1), b);
+  EXPECT_EQ(sevWord(3, 1), c);
+  EXPECT_EQ(pb.NVASQC, 0);
+}
+
+// Four correlated normal variables: one joint variable of four coordinates in
+// the system context, the members before every context sharing its
+// coordinates, and the function of the members depending on the joint
+// variable alone.
+TEST_F(ModelSetupTest, ModelSetupCorrelatedGroupOfFour) {
+  modeltest::makeFunction("Fsum4", 1, 4);
+  std::vector<int> x;
+  for (int k = 1; k <= 4; ++k)
+    x.push_back(makeDistribution("X" + std::to_string(k), "Normal", "Mean-StD", {1.0 * k, 0.5}));
+  for (int i = 0; i < 4; ++i)
+    for (int j = i + 1; j < 4; ++j)
+      correlate(x[static_cast<std::size_t>(i)], x[static_cast<std::size_t>(j)], 0.1);
+  makeFunctionVariable("F", "Fsum4", {"X1", "X2", "X3", "X4"});
+  const int e = single("E", "F", "<", 0.0);
+  ASSERT_EQ(stagedRun("PROB", e, 1), 0) << flatMessages();
+  const ANPTRB& pb = Anptrb();
+  int first = 0, last = 0, count = 0;
+  GTCXVR(2, 0, first, last, count);
+  ASSERT_EQ(count, 2);
+  const int f = variableNamed("F");
+  const int joint = f == first ? last : first;
+  EXPECT_EQ(GTVTYP(joint), 2);
+  EXPECT_EQ(GTVREF(joint), kJointDistribution);
+  EXPECT_EQ(GTVDIM(joint), 4);
+  EXPECT_EQ(VDW(joint, VARDSC::RANK), 1);
+  EXPECT_EQ(VDW(f, VARDSC::RANK), 2);
+  EXPECT_EQ(modelchecks::listOf(VDW(f, VARDSC::PPRED), VDW(f, VARDSC::NPRED) + 1),
+            (std::vector<int>{joint, f}));
+  // Z: the joint variable's four coordinates, then F; V: the four.
+  EXPECT_EQ(pb.NZ, 5);
+  EXPECT_EQ(pb.NV, 4);
+  EXPECT_EQ(GTVZIX(joint, 1), 1);
+  EXPECT_EQ(GTVZIX(f, 1), 5);
+  int mfirst = 0, mlast = 0, size = 0;
+  GTVMRG(joint, mfirst, mlast, size);
+  ASSERT_EQ(size, 4);
+  EXPECT_LT(mlast, first);
+  for (int m = mfirst; m <= mlast; ++m) {
+    EXPECT_EQ(GTVZIX(m, 1), m - mfirst + 1);
+    EXPECT_EQ(GTVVIX(m, 1), m - mfirst + 1);
+  }
+}
+
+// A correlation coefficient given by a variable: the joint variable depends
+// on it and comes one level later.
+TEST_F(ModelSetupTest, ModelSetupCoefficientGivenByAVariable) {
+  modeltest::makeConstant("R", 0.3);
+  const int x1 = makeDistribution("X1", "Normal", "Mean-StD", {1.0, 0.5});
+  const int x2 = makeDistribution("X2", "Normal", "Mean-StD", {2.0, 0.5});
+  correlate(x1, x2, 0.0, "R");
+  makeFunctionVariable("F", "Fsum", {"X1", "X2"});
+  const int e = single("E", "F", "<", 0.0);
+  ASSERT_EQ(stagedRun("PROB", e, 1), 0) << flatMessages();
+  const int r = variableNamed("R");
+  const int f = variableNamed("F");
+  int g = 0, pos = 0;
+  GTVCRG(variableNamed("X1"), g, pos);
+  ASSERT_GT(g, 0);
+  EXPECT_EQ(VDW(r, VARDSC::RANK), 1);
+  EXPECT_EQ(VDW(g, VARDSC::RANK), 2);
+  EXPECT_EQ(VDW(f, VARDSC::RANK), 3);
+  EXPECT_EQ(modelchecks::listOf(VDW(f, VARDSC::PPRED), VDW(f, VARDSC::NPRED) + 1),
+            (std::vector<int>{r, g, f}));
+  EXPECT_EQ(modelchecks::listOf(VDW(r, VARDSC::PDEP), VDW(r, VARDSC::NDEP) + 1), (std::vector<int>{r, g, f}));
+  EXPECT_EQ(IW(Anptrb().PMAXLE + 1), 3);
+  // Z: R, the group's two coordinates, F.
+  EXPECT_EQ(GTVZIX(r, 1), 1);
+  EXPECT_EQ(GTVZIX(g, 1), 2);
+  EXPECT_EQ(GTVZIX(f, 1), 4);
+}
+
+// Two variables that refer to each other: the set-up stops with the message
+// of the calculation levels.
+TEST_F(ModelSetupTest, ModelSetupACircleOfReferencesStopsTheSetUp) {
+  modeltest::makeConstant("C", 1.0);
+  makeFunctionVariable("P", "Fsum", {"C", "C"});
+  makeFunctionVariable("Q", "Fsum", {"P", "C"});
+  // P's first argument becomes Q: P and Q now refer to each other.
+  std::vector<std::string> args = {"Q", "C"};
+  std::vector<int> coord = {-1, -1};
+  std::vector<double> dbl = {0.0, 0.0};
+  VariableDefinition v;
+  v.TYPE = "FUNCTION";
+  v.NAME = "P";
+  v.DESC = "A function variable";
+  v.REF = "Fsum";
+  v.DIM = 1;
+  v.PARNAM = args;
+  v.PARCOORD = coord;
+  v.PARDBL = dbl;
+  int ierr = 0;
+  PDCHVA(v, ierr);
+  if (ierr != 0) GTEST_SKIP() << "the model store refuses the circle: " << flatMessages();
+  const int e = single("E", "Q", "<", 0.0);
+  clearMessages();
+  EXPECT_EQ(stagedRun("PROB", e, 1), 1);
+  EXPECT_NE(
+      flatMessages().find("It is not possible to set up a calculation sequence for the random variables. "
+                          "Two or more variables depend on each other."),
+      std::string::npos)
+      << flatMessages();
 }
 
 }  // namespace
