@@ -4,10 +4,12 @@
 ndtri(dist.cdf(z)) over arrays of a million values, with the same parameter
 sets and the same sweep of V in [-6, 6]. Prints million calls per second per
 distribution, to be read beside the benchmark's items_per_second in the same
-run on the same machine:
-    /usr/bin/python3 scipy_transform_speed.py
+run on the same machine (names given on the command line limit the run to
+those distributions):
+    /usr/bin/python3 scipy_transform_speed.py [Beta Student-t ...]
 """
 import math
+import sys
 import time
 
 import numpy as np
@@ -44,14 +46,18 @@ DISTS = {
 def rate(f):
     best = math.inf
     for _ in range(3):
-        t0 = time.perf_counter()
+        # Processor time, as the benchmark's items_per_second counts it, so
+        # that the two stay comparable on a loaded machine.
+        t0 = time.process_time()
         f()
-        best = min(best, time.perf_counter() - t0)
+        best = min(best, time.process_time() - t0)
     return N / best / 1e6
 
 
 print("%-14s %10s %10s" % ("distribution", "VtoZ M/s", "ZtoV M/s"))
 for name, d in DISTS.items():
+    if len(sys.argv) > 1 and name not in sys.argv[1:]:
+        continue
     z = d.ppf(special.ndtr(V))
     z = z[np.isfinite(z)]
     z = np.resize(z, N)
