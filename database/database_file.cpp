@@ -21,14 +21,17 @@
 namespace kestra {
 namespace {
 
-std::array<int, JLNPAG> g_readScratch{};
-std::array<int, JLNPAG> g_writeScratch{};
-const std::array<int, JLNPAG> g_zeroPage{};
+const std::array<int, JLNPAG> kZeroPage{};
 
-// Header words of files opened for reading whose opening count and repair
-// are not written until the file is first claimed for writing: until then
-// the header reads as if they had been.
-std::map<int, std::array<int, 28>> g_pendingHeader;
+struct FileLayerState {
+  std::array<int, JLNPAG> readScratch{};
+  std::array<int, JLNPAG> writeScratch{};
+  // Header words of files opened for reading whose opening count and repair
+  // are not written until the file is first claimed for writing: until then
+  // the header reads as if they had been.
+  std::map<int, std::array<int, 28>> pendingHeader;
+};
+FileLayerState g_file;
 
 std::string unitLine(int unit) {
   char buf[32];
@@ -72,17 +75,17 @@ int transferRun(bool read, int unit, int P, long long B, long long W1, long long
     if (W1 <= wq && we <= W2) {
       st = read ? readPage(unit, page, area + (wq - W1)) : writePage(unit, page, area + (wq - W1));
     } else if (read) {
-      st = readPage(unit, page, g_readScratch.data());
+      st = readPage(unit, page, g_file.readScratch.data());
       if (st == 0) {
         for (long long w = (W1 > wq ? W1 : wq); w <= (W2 < we ? W2 : we); ++w)
-          area[w - W1] = g_readScratch[static_cast<std::size_t>(w - wq)];
+          area[w - W1] = g_file.readScratch[static_cast<std::size_t>(w - wq)];
       }
     } else {
-      st = readPage(unit, page, g_writeScratch.data());
+      st = readPage(unit, page, g_file.writeScratch.data());
       if (st == 0) {
         for (long long w = (W1 > wq ? W1 : wq); w <= (W2 < we ? W2 : we); ++w)
-          g_writeScratch[static_cast<std::size_t>(w - wq)] = area[w - W1];
-        st = writePage(unit, page, g_writeScratch.data());
+          g_file.writeScratch[static_cast<std::size_t>(w - wq)] = area[w - W1];
+        st = writePage(unit, page, g_file.writeScratch.data());
       }
     }
     if (st != 0) return st;
@@ -146,7 +149,7 @@ void DSIFOP(int DBUNI, int STAT, int LNPAG, std::string_view NAME, int& IERR) {
     refuse(IERR);
     return;
   }
-  g_pendingHeader.erase(DBUNI);
+  g_file.pendingHeader.erase(DBUNI);
   const int st = dsJournalOpen(DBUNI, STAT == JSCR ? std::string() : name, STAT != JOLD);
   if (st != 0) {
     dsJournalClose(DBUNI, false);
@@ -158,7 +161,7 @@ void DSIFOP(int DBUNI, int STAT, int LNPAG, std::string_view NAME, int& IERR) {
 void DSIFCL(int DBUNI, int LNPAG, std::string_view STATUS, int& IERR) {
   (void)LNPAG;
   int st = 0;
-  g_pendingHeader.erase(DBUNI);
+  g_file.pendingHeader.erase(DBUNI);
   const bool remove = dsTrim(STATUS) == "delete" || dsTrim(STATUS) == "DELETE";
   dsJournalClose(DBUNI, remove);
   if (remove) {
@@ -178,7 +181,7 @@ void DSIFA1(int DBUNI, int LNPAG, int FIRST, int COUNT, int& IERR) {
   (void)LNPAG;
   IERR = 0;
   for (long long k = 0; k < COUNT; ++k) {
-    const int st = writePage(DBUNI, static_cast<int>(FIRST + k), g_zeroPage.data());
+    const int st = writePage(DBUNI, static_cast<int>(FIRST + k), kZeroPage.data());
     if (st != 0) {
       IERR = st;
       const std::array<int, 1> v = {st};
@@ -228,8 +231,8 @@ void dsWriteRunFromCommon(int DBUNI, int P, long long B, long long W1, long long
 
 int dsReadHeader(int DBUNI, std::span<int, 28> header) {
   const int st = transferRun(true, DBUNI, 1, 1, 1, 28, header.data());
-  auto it = g_pendingHeader.find(DBUNI);
-  if (st == 0 && it != g_pendingHeader.end()) {
+  auto it = g_file.pendingHeader.find(DBUNI);
+  if (st == 0 && it != g_file.pendingHeader.end()) {
     header[4] = it->second[4];
     header[5] = it->second[5];
     header[27] = it->second[27];
@@ -247,8 +250,8 @@ void dsClaimForWriting(int DBUNI, int& IERR) {
     DSERRMSG(kDsOpenFailed, "DSDIRO", v, platform::unitFileName(DBUNI));
     return;
   }
-  auto it = g_pendingHeader.find(DBUNI);
-  if (it == g_pendingHeader.end()) return;
+  auto it = g_file.pendingHeader.find(DBUNI);
+  if (it == g_file.pendingHeader.end()) return;
   std::array<int, 28> h{};
   IERR = transferRun(true, DBUNI, 1, 1, 1, 28, h.data());
   if (IERR != 0) return;
@@ -256,7 +259,7 @@ void dsClaimForWriting(int DBUNI, int& IERR) {
   h[5] = it->second[5];
   h[27] = it->second[27];
   IERR = transferRun(false, DBUNI, 1, 1, 1, 28, h.data());
-  if (IERR == 0) g_pendingHeader.erase(it);
+  if (IERR == 0) g_file.pendingHeader.erase(it);
 }
 
 void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
@@ -357,14 +360,14 @@ void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
     const std::array<int, 2> v = {h[4], h[5]};
     DSERRMSG(kDsNotClosed, "DSDBFO", v, dsTrim(NAME));
     int last = h[27];
-    while (last < INT_MAX && readPage(DBUNI, last + 1, g_readScratch.data()) == 0) ++last;
+    while (last < INT_MAX && readPage(DBUNI, last + 1, g_file.readScratch.data()) == 0) ++last;
     h[27] = last;
     // The repair makes the counters agree again, so that the next orderly
     // close leaves a file that opens without this message.
     h[5] = h[4];
   }
   // Every page up to word 28 must exist: a truncated file is refused.
-  if (readPage(DBUNI, h[27], g_readScratch.data()) != 0) {
+  if (readPage(DBUNI, h[27], g_file.readScratch.data()) != 0) {
     reportDamaged(NAME, "Damaged file: shorter than its header says");
     fail(kDsReadFailed);
     return;
@@ -374,7 +377,7 @@ void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
   // The raised opening count (and the repair) reach the file only when a
   // directory is opened for writing: an opening that only reads never
   // changes the file.
-  g_pendingHeader[DBUNI] = h;
+  g_file.pendingHeader[DBUNI] = h;
   MXDIR = mxdir;
   IERR = 0;
 }
@@ -474,7 +477,7 @@ void dsCloseFiles(int DBUNI, int CODE, bool RAISECOUNT, int& IERR, bool SAVE) {
     }
   }
   auto closeHeader = [&](int unit) -> int {
-    if (RAISECOUNT && dsJournalWriter(unit) && g_pendingHeader.count(unit) == 0) {
+    if (RAISECOUNT && dsJournalWriter(unit) && g_file.pendingHeader.count(unit) == 0) {
       std::array<int, 28> h{};
       int st = dsReadHeader(unit, h);
       if (st != 0) return st;

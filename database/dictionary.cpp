@@ -14,8 +14,6 @@
 namespace kestra {
 namespace {
 
-DictionaryNumbers g_dict;
-
 struct AdmNumbers {
   long long epoch = -1;
   int slot = -1;
@@ -25,7 +23,11 @@ struct AdmNumbers {
   int dbv = 0;
   int ttl = 0;
 };
-AdmNumbers g_adm;
+struct DictionaryState {
+  DictionaryNumbers numbers;  // of the dictionary ID
+  AdmNumbers adm;             // of the administration table ADM
+};
+DictionaryState g_dictionary;
 
 std::string pad(std::string_view s, std::size_t n) {
   std::string t(s.substr(0, n));
@@ -37,30 +39,30 @@ bool nameIs(long long first, std::string_view name) { return dsTrim(icUnpackText
 
 // Finds a dictionary record by name (16 characters compared).
 int findName(std::string_view name) {
-  if (g_dict.idtab < 1 || g_dict.key < 1) return -1;
+  if (g_dictionary.numbers.idtab < 1 || g_dictionary.numbers.key < 1) return -1;
   int ix = 0;
   int a = -1;
-  DSFINDC(g_dict.idtab, g_dict.key, pad(name.substr(0, 16), JMXCKY), ix, a);
+  DSFINDC(g_dictionary.numbers.idtab, g_dictionary.numbers.key, pad(name.substr(0, 16), JMXCKY), ix, a);
   return a;
 }
 
 int addName(std::string_view name, const std::array<int, 3>& values) {
   int a = -1;
   int ierr = 0;
-  DSRECN(g_dict.idtab, a, ierr);
+  DSRECN(g_dictionary.numbers.idtab, a, ierr);
   if (ierr != 0) return -1;
-  dsPutText(g_dict.idtab, a, g_dict.key, pad(name, 16));
-  dsPutInts(g_dict.idtab, a, g_dict.tbl, values);
+  dsPutText(g_dictionary.numbers.idtab, a, g_dictionary.numbers.key, pad(name, 16));
+  dsPutInts(g_dictionary.numbers.idtab, a, g_dictionary.numbers.tbl, values);
   return 0;
 }
 
 }  // namespace
 
-const DictionaryNumbers& dsDictionary() { return g_dict; }
+const DictionaryNumbers& dsDictionary() { return g_dictionary.numbers; }
 
 void dsResetDictionary() {
-  g_dict = DictionaryNumbers{};
-  g_adm = AdmNumbers{};
+  g_dictionary.numbers = DictionaryNumbers{};
+  g_dictionary.adm = AdmNumbers{};
 }
 
 void DSIDDEF(int& IERR) {
@@ -73,7 +75,7 @@ void DSIDDEF(int& IERR) {
   int tbl = 0;
   int none = JNONE;
   DSFLD(tbl, "ID.TBL", JIARF, none, JNONE, 3, JNONE, "");
-  g_dict = {idtab, key, tbl, iktab, 100};
+  g_dictionary.numbers = {idtab, key, tbl, iktab, 100};
 }
 
 void DSADMDEF(int& IERR) {
@@ -106,7 +108,7 @@ void DSADMDEF(int& IERR) {
 
 void DSIDSAV(int& IERR) {
   IERR = 0;
-  if (g_dict.idtab < 1) {
+  if (g_dictionary.numbers.idtab < 1) {
     IERR = kDictMissing;
     return;
   }
@@ -154,7 +156,7 @@ void DSIDFND(int& IERR) {
   }
   d.keyTab = FLD(d.key, kIKTAB);
   d.lblck = FLD(d.key, kLBLCK);
-  g_dict = d;
+  g_dictionary.numbers = d;
 }
 
 void DSFLDID(std::string_view NAME, int& IDTAB, int& IDFLD, int& KIND, int& IERR) {
@@ -165,7 +167,7 @@ void DSFLDID(std::string_view NAME, int& IDTAB, int& IDFLD, int& KIND, int& IERR
     return;
   }
   std::array<int, 3> v{};
-  dsGetInts(g_dict.idtab, a, g_dict.tbl, v);
+  dsGetInts(g_dictionary.numbers.idtab, a, g_dictionary.numbers.tbl, v);
   IDTAB = v[0];
   IDFLD = v[1];
   KIND = v[2];
@@ -173,7 +175,7 @@ void DSFLDID(std::string_view NAME, int& IDTAB, int& IDFLD, int& KIND, int& IERR
 
 void DSADMRW(int JCODE, std::string& APN, std::string& APV, int& DBV, std::string& TTL, int& IERR) {
   IERR = 0;
-  if (g_adm.epoch != dsDirectoryEpoch() || g_adm.slot != IC(kCCDIR)) {
+  if (g_dictionary.adm.epoch != dsDirectoryEpoch() || g_dictionary.adm.slot != IC(kCCDIR)) {
     int kind = 0;
     int t = 0;
     int e = 0;
@@ -188,22 +190,25 @@ void DSADMRW(int JCODE, std::string& APN, std::string& APV, int& DBV, std::strin
     }
     n.epoch = dsDirectoryEpoch();
     n.slot = IC(kCCDIR);
-    g_adm = n;
+    g_dictionary.adm = n;
   }
   int nrec = 0;
-  DSNREC(g_adm.tab, nrec);
+  DSNREC(g_dictionary.adm.tab, nrec);
   if (JCODE == JINIT) {
     if (nrec > 0) {
       IERR = kAdmExists;
       return;
     }
     int a = -1;
-    DSDYINIT(g_adm.tab, a, IERR);
+    DSDYINIT(g_dictionary.adm.tab, a, IERR);
     if (IERR != 0) return;
-    dsPutText(g_adm.tab, a, g_adm.apn, pad(APN.substr(0, static_cast<std::size_t>(UTLENTR(APN))), 16));
-    dsPutText(g_adm.tab, a, g_adm.apv, pad(APV.substr(0, static_cast<std::size_t>(UTLENTR(APV))), 16));
-    dsPutText(g_adm.tab, a, g_adm.ttl, pad(TTL.substr(0, static_cast<std::size_t>(UTLENTR(TTL))), 72));
-    dsPutInt(g_adm.tab, a, g_adm.dbv, DBV);
+    dsPutText(g_dictionary.adm.tab, a, g_dictionary.adm.apn,
+              pad(APN.substr(0, static_cast<std::size_t>(UTLENTR(APN))), 16));
+    dsPutText(g_dictionary.adm.tab, a, g_dictionary.adm.apv,
+              pad(APV.substr(0, static_cast<std::size_t>(UTLENTR(APV))), 16));
+    dsPutText(g_dictionary.adm.tab, a, g_dictionary.adm.ttl,
+              pad(TTL.substr(0, static_cast<std::size_t>(UTLENTR(TTL))), 72));
+    dsPutInt(g_dictionary.adm.tab, a, g_dictionary.adm.dbv, DBV);
     return;
   }
   if (JCODE == JGET) {
@@ -212,11 +217,11 @@ void DSADMRW(int JCODE, std::string& APN, std::string& APV, int& DBV, std::strin
       return;
     }
     int a = -1;
-    DSADAD(g_adm.tab, JALLNX, a);
-    APN = std::string(dsTrim(dsGetText(g_adm.tab, a, g_adm.apn)));
-    APV = std::string(dsTrim(dsGetText(g_adm.tab, a, g_adm.apv)));
-    TTL = std::string(dsTrim(dsGetText(g_adm.tab, a, g_adm.ttl)));
-    DBV = dsGetInt(g_adm.tab, a, g_adm.dbv);
+    DSADAD(g_dictionary.adm.tab, JALLNX, a);
+    APN = std::string(dsTrim(dsGetText(g_dictionary.adm.tab, a, g_dictionary.adm.apn)));
+    APV = std::string(dsTrim(dsGetText(g_dictionary.adm.tab, a, g_dictionary.adm.apv)));
+    TTL = std::string(dsTrim(dsGetText(g_dictionary.adm.tab, a, g_dictionary.adm.ttl)));
+    DBV = dsGetInt(g_dictionary.adm.tab, a, g_dictionary.adm.dbv);
     return;
   }
   IERR = kAdmBadCode;

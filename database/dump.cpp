@@ -15,8 +15,12 @@
 namespace kestra {
 namespace {
 
-int g_status = 0;
-int g_unit = 0;
+// The dump being written: its unit and the status of its last line.
+struct DumpState {
+  int status = 0;
+  int unit = 0;
+};
+DumpState g_dump;
 
 long long safe(long long i) {
   if (i < 1 || i > kMaxSizia) return 0;
@@ -49,10 +53,10 @@ std::string text(long long first, int nwords) {
 }
 
 void put(std::string_view line) {
-  if (g_status != 0) return;
+  if (g_dump.status != 0) return;
   std::string l = " ";
   l += line;
-  g_status = platform::unitWriteLine(g_unit, l);
+  g_dump.status = platform::unitWriteLine(g_dump.unit, l);
 }
 
 void blank(int n = 1) {
@@ -106,15 +110,15 @@ void section1() {
   put(std::string(18, '*'));
   blank();
   put(A("JMXINT=", 7) + I(JMXINT, 34));
-  put(A("JNBYIN=", 7) + I(JNBYIN, 11) + "     " + A("JNBYRE=", 7) + I(JNBYRE, 11) + "     " + A("JNBYDP=", 7) +
-      I(JNBYDP, 11));
-  put(A("JNALLO=", 7) + I(JNALLO, 11) + "     " + A("JNGBTS=", 7) + I(JNGBTS, 11) + "     " + A("JMXCKY=", 7) +
-      I(JMXCKY, 11));
+  put(A("JNBYIN=", 7) + I(JNBYIN, 11) + "     " + A("JNBYRE=", 7) + I(JNBYRE, 11) + "     " +
+      A("JNBYDP=", 7) + I(JNBYDP, 11));
+  put(A("JNALLO=", 7) + I(JNALLO, 11) + "     " + A("JNGBTS=", 7) + I(JNGBTS, 11) + "     " +
+      A("JMXCKY=", 7) + I(JMXCKY, 11));
   put(A("JCODEW=", 7) + I(JCODEW, 11) + "     " + A("JDSVNO=", 7) + I(JDSVNO, 11));
   put(A("JMXPAG=", 7) + I(64, 11) + "     " + A("JLNPAG=", 7) + I(JLNPAG, 11) + "     " + A("JLNFRC=", 7) +
       I(JLNPAG, 11));
-  put(A("JSIZIA=", 7) + I(262144, 11) + "     " + A("JSIZRA=", 7) + I(262144, 11) + "     " + A("JSIZDA=", 7) +
-      I(131072, 11));
+  put(A("JSIZIA=", 7) + I(262144, 11) + "     " + A("JSIZRA=", 7) + I(262144, 11) + "     " +
+      A("JSIZDA=", 7) + I(131072, 11));
   put(A("MTDIR =", 7) + I(80, 11) + "     " + A("WDBCT =", 7) + I(WDBCT, 11) + "     " + A("WDBDR =", 7) +
       I(WDBDR, 11));
   put(A("WCBCT =", 7) + I(WCBCT, 11) + "     " + A("WDDCT =", 7) + I(WDDCT, 11));
@@ -159,8 +163,8 @@ void section1() {
       owner = "FREE";
     }
     const std::string state = cd > 0 ? "CLEAN" : (cd < 0 ? "DIRTY" : "FREE");
-    put(I(f, 5) + I(al < -(mc + 1) ? 0 : al, 7) + " " + A(owner, 11) + I(slot, 5) + I(cd, 7) + " " + A(state, 5) +
-        I(safe(cur(kBFXPAG) + f), 7) + I(safe(cur(kBTMPAG) + f), 14));
+    put(I(f, 5) + I(al < -(mc + 1) ? 0 : al, 7) + " " + A(owner, 11) + I(slot, 5) + I(cd, 7) + " " +
+        A(state, 5) + I(safe(cur(kBFXPAG) + f), 7) + I(safe(cur(kBTMPAG) + f), 14));
   }
   blank();
   heading("DIRECTORIES IN COMMON BLOCK", '=');
@@ -170,8 +174,8 @@ void section1() {
     if (safe(cur(kBIDDIR) + s) == 0) continue;
     const long long ms = safe(cur(kBMSDIR) + s);
     put(I(s, 5) + I(safe(cur(kBUNDIR) + s), 6) + I(safe(cur(kBIDDIR) + s), 6) + I(safe(cur(kBCMDIR) + s), 9) +
-        I(safe(cur(kBDBDIR) + s), 6) + I(safe(cur(kBSZDDT) + s), 6) + I((ms - 1) / JLNPAG + 1, 6) + I(ms, 9) + " " +
-        text(cur(kBTXDIR) + 20 * (s - 1) + 1, 6));
+        I(safe(cur(kBDBDIR) + s), 6) + I(safe(cur(kBSZDDT) + s), 6) + I((ms - 1) / JLNPAG + 1, 6) + I(ms, 9) +
+        " " + text(cur(kBTXDIR) + 20 * (s - 1) + 1, 6));
   }
 }
 
@@ -182,9 +186,15 @@ void section2() {
   blank(2);
   heading("DIRECTORY", '*');
   labelled({{"ICDIR=", s}, {"UNDIR=", safe(cur(kBUNDIR) + s)}, {"IDDIR=", safe(cur(kBIDDIR) + s)}});
-  labelled({{"DOSTA=", safe(cur(kBDOSTA) + s)}, {"XXUNI=", safe(cur(kBXXUNI) + s)}, {"PMDIR=", safe(cur(kBPMDIR) + s)}});
-  labelled({{"NEDIR=", safe(cur(kBNEDIR) + s)}, {"CMDIR=", safe(cur(kBCMDIR) + s)}, {"DBDIR=", safe(cur(kBDBDIR) + s)}});
-  labelled({{"SZDDT=", safe(cur(kBSZDDT) + s)}, {"MSDIR=", safe(cur(kBMSDIR) + s)}, {"LSTRC=", safe(cur(kBLSTRC) + s)}});
+  labelled({{"DOSTA=", safe(cur(kBDOSTA) + s)},
+            {"XXUNI=", safe(cur(kBXXUNI) + s)},
+            {"PMDIR=", safe(cur(kBPMDIR) + s)}});
+  labelled({{"NEDIR=", safe(cur(kBNEDIR) + s)},
+            {"CMDIR=", safe(cur(kBCMDIR) + s)},
+            {"DBDIR=", safe(cur(kBDBDIR) + s)}});
+  labelled({{"SZDDT=", safe(cur(kBSZDDT) + s)},
+            {"MSDIR=", safe(cur(kBMSDIR) + s)},
+            {"LSTRC=", safe(cur(kBLSTRC) + s)}});
   put("TXDIR= " + text(cur(kBTXDIR) + 20 * (s - 1) + 1, 20));
   put("ITIME= " + text(dct + kITIME, 5).substr(0, 18));
   put("CTIME= " + text(dct + kCTIME, 5).substr(0, 18));
@@ -219,7 +229,8 @@ void section4() {
   if (cur(kCCDIR) < 1) return;
   blank(2);
   heading("FIELDS TABLE", '=');
-  const std::string h = std::string("IDFLD NMFLD        KDFLD IOFLD IPFLD INFLD ") + "IDTBF LAFLD LSFLD IKTAB LBLCK";
+  const std::string h =
+      std::string("IDFLD NMFLD        KDFLD IOFLD IPFLD INFLD ") + "IDTBF LAFLD LSFLD IKTAB LBLCK";
   columns(h);
   for (long long f = 1; f <= safe(cur(kOFDCT) + 1); ++f) {
     if (fldw(f, kKDFLD) == 0) continue;
@@ -233,13 +244,15 @@ void section5() {
   if (cur(kCCDIR) < 1) return;
   blank(2);
   heading("RECORD ACCESS TABLE", '=');
-  const std::string h = std::string("IDTAB   NMTAB         NOREC    IAFST     IALST   ") + "  SZREC     NDREC     NAREC";
+  const std::string h =
+      std::string("IDTAB   NMTAB         NOREC    IAFST     IALST   ") + "  SZREC     NDREC     NAREC";
   columns(h);
   const long long mxtab = safe(cur(kOFDCT));
   for (long long t = 1; t <= mxtab; ++t) {
     if (tabw(t, kINIST) == 0) continue;
-    put(I(t, 5) + "  " + text(cur(kOFTAB) + 29 * t + kNMTAB, 3) + I(rcaw(t, kNOREC), 8) + I(rcaw(t, kIAFST), 10) +
-        I(rcaw(t, kIALST), 10) + I(rcaw(t, kSZREC), 10) + I(rcaw(t, kNDREC), 10) + I(rcaw(t, kNAREC), 10));
+    put(I(t, 5) + "  " + text(cur(kOFTAB) + 29 * t + kNMTAB, 3) + I(rcaw(t, kNOREC), 8) +
+        I(rcaw(t, kIAFST), 10) + I(rcaw(t, kIALST), 10) + I(rcaw(t, kSZREC), 10) + I(rcaw(t, kNDREC), 10) +
+        I(rcaw(t, kNAREC), 10));
   }
   blank(2);
   heading("RECORD ACCESS TABLE  -  KEY INFORMATION", '=');
@@ -247,8 +260,8 @@ void section5() {
   columns(h2);
   for (long long t = 1; t <= mxtab; ++t) {
     if (tabw(t, kICODE) == 0 || rcaw(t, kISKEY) == -1) continue;
-    put(I(t, 5) + "  " + text(cur(kOFTAB) + 29 * t + kNMTAB, 3) + I(rcaw(t, kISKEY), 8) + I(rcaw(t, kNLEVL), 8) +
-        I(rcaw(t, kIATBL), 10) + I(rcaw(t, kIATB2), 10));
+    put(I(t, 5) + "  " + text(cur(kOFTAB) + 29 * t + kNMTAB, 3) + I(rcaw(t, kISKEY), 8) +
+        I(rcaw(t, kNLEVL), 8) + I(rcaw(t, kIATBL), 10) + I(rcaw(t, kIATB2), 10));
   }
 }
 
@@ -299,8 +312,8 @@ void section7() {
   const long long dct = cur(kOFDCT);
   blank(2);
   heading("DELETED AREA LIST", '=');
-  put(A("IADEL=", 6) + I(safe(dct + kIADEL), 12) + "     " + A("SDDIR=", 6) + I(safe(dct + kSDDIR), 12) + "     " +
-      A("NDDIR=", 6) + I(safe(dct + kNDDIR), 12));
+  put(A("IADEL=", 6) + I(safe(dct + kIADEL), 12) + "     " + A("SDDIR=", 6) + I(safe(dct + kSDDIR), 12) +
+      "     " + A("NDDIR=", 6) + I(safe(dct + kNDDIR), 12));
   put(A("MXDEL=", 6) + I(safe(dct + kMXDEL), 12));
   blank();
   put("    HEAD     PREC.     SUCC.  TABLE               ALLOC.      TAIL");
@@ -348,29 +361,46 @@ void section8() {
 }  // namespace
 
 int DSDUMPWR(int UNIT, int SECTION) {
-  g_unit = UNIT;
-  g_status = 0;
+  g_dump.unit = UNIT;
+  g_dump.status = 0;
   if (cur(kMXPAG) < 1) return 0;
   switch (SECTION) {
-    case 1: section1(); break;
-    case 2: section2(); break;
-    case 3: section3(); break;
-    case 4: section4(); break;
-    case 5: section5(); break;
-    case 6: section6(); break;
-    case 7: section7(); break;
-    case 8: section8(); break;
-    default: return 0;
+    case 1:
+      section1();
+      break;
+    case 2:
+      section2();
+      break;
+    case 3:
+      section3();
+      break;
+    case 4:
+      section4();
+      break;
+    case 5:
+      section5();
+      break;
+    case 6:
+      section6();
+      break;
+    case 7:
+      section7();
+      break;
+    case 8:
+      section8();
+      break;
+    default:
+      return 0;
   }
-  if (g_status != 0) {
+  if (g_dump.status != 0) {
     const int unit = static_cast<int>(cur(kIEUNI));
     std::string t(70, ' ');
-    UTIOSTXT(g_status, t);
+    UTIOSTXT(g_dump.status, t);
     platform::unitWriteLine(unit, "%DS--------INFORMATION");
     platform::unitWriteLine(unit, "           Failed to write to DSDUMP file");
     platform::unitWriteLine(unit, std::string(11, ' ') + t);
   }
-  return g_status;
+  return g_dump.status;
 }
 
 void DSDUMPOP(int UNIT, int SECTION) {

@@ -265,9 +265,13 @@ const MessageEntry* findEntry(int ierr) {
   return nullptr;
 }
 
-std::array<std::string, kLines> g_buffer;
-bool g_fatalStarted = false;
-bool g_damaged = false;  // the fatal stop found the file damaged
+// The message being composed and the state of the fatal stop.
+struct ErrorState {
+  std::array<std::string, kLines> buffer;
+  bool fatalStarted = false;
+  bool damaged = false;  // the fatal stop found the file damaged
+};
+ErrorState g_errors;
 
 void putText(std::string& line, std::string_view text, int column) {
   for (std::size_t k = 0; k < text.size(); ++k) {
@@ -286,7 +290,7 @@ int dsErrorClass(int IERR) {
 
 void DSERFL(int N, std::span<const int> IVALS) {
   int k = 0;
-  for (std::string& line : g_buffer) {
+  for (std::string& line : g_errors.buffer) {
     std::size_t pos = 0;
     while (k < N && k < static_cast<int>(IVALS.size())) {
       const std::size_t start = line.find('$', pos);
@@ -310,7 +314,7 @@ void DSERIO(int ISTAT, std::string& LINE) {
 void DSERWB() { UTWALKBK(); }
 
 void DSERRMSG(int IERR, std::string_view NAME, std::span<const int> IVALS, std::string_view TEXT) {
-  for (std::string& line : g_buffer) line.assign(kWidth, ' ');
+  for (std::string& line : g_errors.buffer) line.assign(kWidth, ' ');
   const MessageEntry* entry = findEntry(IERR);
   std::array<int, 1> selfValue = {IERR};
   std::span<const int> values = IVALS;
@@ -318,7 +322,7 @@ void DSERRMSG(int IERR, std::string_view NAME, std::span<const int> IVALS, std::
   int nvals = 0;
   int nlines = 0;
   if (entry == nullptr) {
-    putText(g_buffer[1], "Illegal error number = $$$$", kTextColumn);
+    putText(g_errors.buffer[1], "Illegal error number = $$$$", kTextColumn);
     values = selfValue;
     nvals = 1;
     nlines = 2;
@@ -329,21 +333,21 @@ void DSERRMSG(int IERR, std::string_view NAME, std::span<const int> IVALS, std::
     for (std::string_view t : entry->texts) {
       if (line >= kLines) break;
       if (t == "@T") {
-        putText(g_buffer[static_cast<std::size_t>(line)], TEXT.substr(0, kWidth - kTextColumn + 1),
+        putText(g_errors.buffer[static_cast<std::size_t>(line)], TEXT.substr(0, kWidth - kTextColumn + 1),
                 kTextColumn);
       } else if (t == "@S") {
         if (IERR == -13 && !IVALS.empty() && IVALS[0] == -1) {
-          putText(g_buffer[static_cast<std::size_t>(line)], "DATABASE file is empty or incomplete",
+          putText(g_errors.buffer[static_cast<std::size_t>(line)], "DATABASE file is empty or incomplete",
                   kTextColumn);
         } else {
-          DSERIO(IVALS.empty() ? 0 : IVALS[0], g_buffer[static_cast<std::size_t>(line)]);
+          DSERIO(IVALS.empty() ? 0 : IVALS[0], g_errors.buffer[static_cast<std::size_t>(line)]);
         }
       } else if (t == "@I") {
         std::string text = "Illegal value of ";
         text += TEXT;
-        putText(g_buffer[static_cast<std::size_t>(line)], text, kTextColumn);
+        putText(g_errors.buffer[static_cast<std::size_t>(line)], text, kTextColumn);
       } else {
-        putText(g_buffer[static_cast<std::size_t>(line)], t, kTextColumn);
+        putText(g_errors.buffer[static_cast<std::size_t>(line)], t, kTextColumn);
       }
       ++line;
     }
@@ -352,33 +356,33 @@ void DSERRMSG(int IERR, std::string_view NAME, std::span<const int> IVALS, std::
   DSERFL(nvals, values);
   switch (cls) {
     case 1:
-      putText(g_buffer[0], "%DS--------INFO:", 1);
+      putText(g_errors.buffer[0], "%DS--------INFO:", 1);
       break;
     case 2:
-      putText(g_buffer[0],
+      putText(g_errors.buffer[0],
               std::string("%DS--------ERROR: TABLE description ERROR detected in ") + std::string(NAME), 1);
       break;
     case 3:
-      putText(g_buffer[0],
+      putText(g_errors.buffer[0],
               std::string("%DS--------ERROR: FIELD description ERROR detected in ") + std::string(NAME), 1);
       break;
     case 4:
-      putText(g_buffer[0],
+      putText(g_errors.buffer[0],
               std::string("%DS--------FATAL: PROGRAMMING ERROR detected in ") + std::string(NAME), 1);
       break;
     case 6:
-      putText(g_buffer[0],
+      putText(g_errors.buffer[0],
               std::string("%DS--------FATAL: DAMAGED DATABASE FILE detected in ") + std::string(NAME), 1);
-      g_damaged = true;
+      g_errors.damaged = true;
       break;
     default:
-      putText(g_buffer[0],
+      putText(g_errors.buffer[0],
               std::string("%DS--------FATAL: INTERNAL DS ERROR detected in ") + std::string(NAME), 1);
       break;
   }
   const bool fatal = cls >= 4;
-  std::array<std::string, kLines> lines = g_buffer;
-  if (fatal && !g_fatalStarted) DSDUMPOP(IC(kIDUNI), 0);
+  std::array<std::string, kLines> lines = g_errors.buffer;
+  if (fatal && !g_errors.fatalStarted) DSDUMPOP(IC(kIDUNI), 0);
   DSERRO(fatal, nlines, lines);
 }
 
@@ -386,7 +390,7 @@ void DSERRO(bool FATAL, int NLINES, std::span<const std::string> LINES) {
   const int n =
       NLINES < 0 ? 0 : (NLINES > static_cast<int>(LINES.size()) ? static_cast<int>(LINES.size()) : NLINES);
   if (FATAL) {
-    if (g_fatalStarted) {
+    if (g_errors.fatalStarted) {
       MSGPUT("%DS--------FATAL: Recursive CALL DSERRO");
       MSGUSE(5);
       for (int k = 0; k < n; ++k) {
@@ -397,7 +401,7 @@ void DSERRO(bool FATAL, int NLINES, std::span<const std::string> LINES) {
       int code = 1;
       UTABORT(code);
     }
-    g_fatalStarted = true;
+    g_errors.fatalStarted = true;
   }
   for (int k = 0; k < n; ++k) {
     MSGPUT(dsTrim(LINES[static_cast<std::size_t>(k)]));
@@ -410,7 +414,7 @@ void DSERRO(bool FATAL, int NLINES, std::span<const std::string> LINES) {
   // directories are closed without a save, so their files keep their last
   // completed save.
   int ierr = 0;
-  dsCloseFiles(0, 0, false, ierr, !g_damaged);
+  dsCloseFiles(0, 0, false, ierr, !g_errors.damaged);
   DSERWB();
   WiMsgBox(MSGBOX_ERROR, "FATAL SYSTEM ERROR FROM DSERRO");
   int code = 1;

@@ -46,14 +46,17 @@ struct UnitJournal {
   std::unordered_map<int, long long> view;  // page -> offset of its record in FOUND
 };
 
-std::map<int, UnitJournal> g_units;
-int g_owner = 0;
-long long g_crashCountdown = 0;
-long long g_pageWrites = 0;
+struct JournalState {
+  std::map<int, UnitJournal> units;
+  int owner = 0;
+  long long crashCountdown = 0;
+  long long pageWrites = 0;
+};
+JournalState g_journal;
 
 UnitJournal* find(int unit) {
-  auto it = g_units.find(unit);
-  return it == g_units.end() ? nullptr : &it->second;
+  auto it = g_journal.units.find(unit);
+  return it == g_journal.units.end() ? nullptr : &it->second;
 }
 
 std::uint32_t checksum(std::span<const std::int32_t> words, std::uint32_t h = 2166136261U) {
@@ -160,8 +163,8 @@ int startJournal(UnitJournal& u) {
 }  // namespace
 
 int dsJournalOpen(int unit, const std::string& file, bool created) {
-  g_units.erase(unit);
-  UnitJournal& u = g_units[unit];
+  g_journal.units.erase(unit);
+  UnitJournal& u = g_journal.units[unit];
   if (file.empty()) {
     u.writer = true;
     return 0;
@@ -212,7 +215,7 @@ void dsJournalClose(int unit, bool remove) {
     // than at its next opening. Should that fail, the journal stays for it.
     playBack(unit, *u);
   }
-  g_units.erase(unit);
+  g_journal.units.erase(unit);
 }
 
 int dsJournalClaim(int unit) {
@@ -281,7 +284,7 @@ int dsJournalBeforeWrite(int unit, std::span<const int> pages) {
     dsCrashPoint();
     st = u->file.write(u->end, std::as_bytes(std::span(rec)));
     if (st != platform::IOS_OK) return st;
-    u->entries.push_back({page, g_owner, u->end});
+    u->entries.push_back({page, g_journal.owner, u->end});
     u->end += kRecordBytes;
     u->journalled[static_cast<std::size_t>(page - 1)] = true;
     any = true;
@@ -333,16 +336,16 @@ int dsJournalRollBack(int unit, int slot) {
   return 0;
 }
 
-DsJournalOwner::DsJournalOwner(int slot) : previous_(g_owner) { g_owner = slot; }
-DsJournalOwner::~DsJournalOwner() { g_owner = previous_; }
+DsJournalOwner::DsJournalOwner(int slot) : previous_(g_journal.owner) { g_journal.owner = slot; }
+DsJournalOwner::~DsJournalOwner() { g_journal.owner = previous_; }
 
-void dsCrashBeforeWrite(long long K) { g_crashCountdown = K < 0 ? 0 : K; }
+void dsCrashBeforeWrite(long long K) { g_journal.crashCountdown = K < 0 ? 0 : K; }
 
-long long dsPageWrites() { return g_pageWrites; }
+long long dsPageWrites() { return g_journal.pageWrites; }
 
 void dsCrashPoint() {
-  ++g_pageWrites;
-  if (g_crashCountdown > 0 && --g_crashCountdown == 0) std::_Exit(86);
+  ++g_journal.pageWrites;
+  if (g_journal.crashCountdown > 0 && --g_journal.crashCountdown == 0) std::_Exit(86);
 }
 
 }  // namespace kestra

@@ -23,7 +23,11 @@ DSCOMMON g_dsCommon;
 
 namespace {
 
-long long g_epoch = 1;
+// Module state besides the page area itself (DSCOMMON, g_dsCommon).
+struct PageAreaState {
+  long long epoch = 1;  // see dsDirectoryEpoch
+};
+PageAreaState g_pageArea;
 
 // Page maps of any open directory, without making it current.
 struct SlotMaps {
@@ -135,8 +139,8 @@ bool memoryOnlyData(int owner) { return owner > 0 && owner <= IC(kMCDIR) && UNDI
 
 DSCOMMON& dsCommon() { return g_dsCommon; }
 
-long long dsDirectoryEpoch() { return g_epoch; }
-void dsBumpDirectoryEpoch() { ++g_epoch; }
+long long dsDirectoryEpoch() { return g_pageArea.epoch; }
+void dsBumpDirectoryEpoch() { ++g_pageArea.epoch; }
 
 [[noreturn]] void dsAddressFault(long long index) {
   const int v = index > INT_MAX ? INT_MAX : (index < INT_MIN ? INT_MIN : static_cast<int>(index));

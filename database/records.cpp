@@ -119,14 +119,18 @@ long long partWords(int kind, long long n, int lsfld) {
   }
 }
 
-struct DictCache {
+// The first dictionary record of each table, found once per directory.
+struct IdRecordCache {
   long long epoch = -1;
   int slot = -1;
   int idRecords = -1;
   int highest = 0;
   std::array<int, 257> first{};
 };
-DictCache g_dict;
+struct RecordStorageState {
+  IdRecordCache idCache;
+};
+RecordStorageState g_records;
 
 // The record-creation core shared by DSRECN and DSRECV.
 void createRecord(int IDTAB, int len, const std::vector<VarPart>& parts, int& IAREC, int& IERR) {
@@ -686,9 +690,10 @@ void DSIDFT(int IDTAB, int& IAREC) {
   const DictionaryNumbers& d = dsDictionary();
   if (d.idtab < 1 || IC(kCCDIR) < 1 || d.idtab > DCT(kMXTAB)) return;
   const int nrec = RCA(d.idtab, kNOREC);
-  if (g_dict.epoch != dsDirectoryEpoch() || g_dict.slot != IC(kCCDIR) || g_dict.idRecords != nrec) {
-    g_dict.first.fill(-1);
-    g_dict.highest = 0;
+  if (g_records.idCache.epoch != dsDirectoryEpoch() || g_records.idCache.slot != IC(kCCDIR) ||
+      g_records.idCache.idRecords != nrec) {
+    g_records.idCache.first.fill(-1);
+    g_records.idCache.highest = 0;
     int a = -1;
     for (int k = 0; k < nrec; ++k) {
       DSADAD(d.idtab, JALLNX, a);
@@ -696,21 +701,23 @@ void DSIDFT(int IDTAB, int& IAREC) {
       std::array<int, 3> tbl{};
       dsGetInts(d.idtab, a, d.tbl, tbl);
       if (tbl[1] >= 0 && tbl[0] >= 1) {
-        if (tbl[0] <= 256 && g_dict.first[static_cast<std::size_t>(tbl[0])] == -1)
-          g_dict.first[static_cast<std::size_t>(tbl[0])] = a;
-        g_dict.highest = std::max(g_dict.highest, std::min(tbl[0], 256));
+        if (tbl[0] <= 256 && g_records.idCache.first[static_cast<std::size_t>(tbl[0])] == -1)
+          g_records.idCache.first[static_cast<std::size_t>(tbl[0])] = a;
+        g_records.idCache.highest = std::max(g_records.idCache.highest, std::min(tbl[0], 256));
       }
     }
-    g_dict.epoch = dsDirectoryEpoch();
-    g_dict.slot = IC(kCCDIR);
-    g_dict.idRecords = nrec;
+    g_records.idCache.epoch = dsDirectoryEpoch();
+    g_records.idCache.slot = IC(kCCDIR);
+    g_records.idCache.idRecords = nrec;
   }
   if (IDTAB <= 256) {
-    IAREC = g_dict.first[static_cast<std::size_t>(IDTAB)];
+    IAREC = g_records.idCache.first[static_cast<std::size_t>(IDTAB)];
     return;
   }
   // Beyond the cache: step on in storage order from the highest cached table.
-  int a = g_dict.highest >= 1 ? g_dict.first[static_cast<std::size_t>(g_dict.highest)] : -1;
+  int a = g_records.idCache.highest >= 1
+              ? g_records.idCache.first[static_cast<std::size_t>(g_records.idCache.highest)]
+              : -1;
   if (a == -1) DSADAD(d.idtab, JALLNX, a);
   for (int k = 0; k < nrec && a != -1; ++k) {
     std::array<int, 3> tbl{};
