@@ -306,8 +306,7 @@ TEST_F(ContinuousProcessTest, AllRandomVariablesTimeVariantLeaveNoOuterLevel) {
   EXPECT_FALSE(CXACTV(ANCTX::GLOBAL, 0));
 }
 
-TEST_F(ContinuousProcessTest,
-       CompararedVariableOnlyInsideGeneratedDistributionIsRefusedAndNothingElseChanges) {
+TEST_F(ContinuousProcessTest, ComparedVariableOnlyInsideGeneratedDistributionIsRefusedAndNothingElseChanges) {
   // The compared record has a descriptor only at a generated-distribution
   // level: refused with a message; no other descriptor's level is written.
   hm::startRun("CPPROB");

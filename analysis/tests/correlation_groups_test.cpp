@@ -342,6 +342,41 @@ TEST_F(CorrelationGroupsTest, GroupWithGeneratedMemberIsMadeByTheSecondPass) {
   EXPECT_DOUBLE_EQ(c[5], -0.6 / std::sqrt(0.64));  // inverse (2,1)
 }
 
+TEST_F(CorrelationGroupsTest, CoefficientGivenByOuterVariableIsFoundAndLeavesTheFactorsForLater) {
+  // K (level 1 only) gives the coefficient of X and Y (level 2) and Y's mean:
+  // the coefficient's pair names K, found by the fallback to level 1; the
+  // member's reference pair reappears in the joint variable; L and its
+  // inverse stay zero until the value is known.
+  const int k = modeltest::makeNormal("K", 0.3, 0.1);
+  const int x = modeltest::makeNormal("X", 0.0, 1.0);
+  const int y = modeltest::makeNormal("Y", 0.0, 1.0);
+  int ierr = 0;
+  PDCRCO(x, y, "NORMALIZED", false, "K", -1, 0.0, ierr);
+  ASSERT_EQ(ierr, 0) << messages();
+  hm::startRun("PROB");
+  hm::addVariable(k, VARKIND::DISTRIBUTION, VARLEVEL::OUTER);
+  hm::addVariable(x, VARKIND::DISTRIBUTION, VARLEVEL::MAIN);
+  hm::addVariable(y, VARKIND::DISTRIBUTION, VARLEVEL::MAIN);
+  hm::setInputs(1, {0.3, 0.1});
+  hm::setInputs(2, {0.0, 1.0});
+  hm::setInputs(3, {0.0, 1.0}, {{1, 1}, {0, 0}});
+  hm::finishContexts(0);
+  int status = -1;
+  DRCOSE(status);
+  ASSERT_EQ(status, 0) << messages();
+  // Order: X, Y, K; joint variable 4.
+  ASSERT_EQ(Anptrb().NVAR, 4);
+  EXPECT_EQ(VDW(3, VARDSC::REC), k);
+  const int prefs = VDW(4, VARDSC::PREFS);
+  EXPECT_EQ(hm::ints(prefs, 10), (std::vector<int>{3, 1, 0, 0, 0, 0, 3, 1, 0, 0}));
+  EXPECT_EQ(VDW(4, VARDSC::MAXDEP), 3);
+  EXPECT_EQ(hm::ints(prefs + 18, 1), (std::vector<int>{2}));  // the coefficient's type
+  const std::span<double> c = RWS(VDW(4, VARDSC::PCPAR), 12);
+  EXPECT_EQ(std::vector<double>(c.begin(), c.begin() + 8), std::vector<double>(8, 0.0));
+  EXPECT_EQ(c[8], 1.0);
+  EXPECT_EQ(c[11], 1.0);
+}
+
 TEST_F(CorrelationGroupsTest, KeyedWordsAndTheFlagWord) {
   hm::startRun("PROB");
   const int v = hm::addVariable(1, VARKIND::DISTRIBUTION, VARLEVEL::MAIN);
