@@ -42,6 +42,10 @@ function(kestra_library target)
       if(KESTRA_TEST_PCH)
         target_precompile_headers(${_exe} PRIVATE <gtest/gtest.h> ${KL_TEST_PCH})
       endif()
+      if(KESTRA_TEST_UNITY)
+        set_target_properties(${_exe} PROPERTIES UNITY_BUILD ON
+                              UNITY_BUILD_BATCH_SIZE ${KESTRA_TEST_UNITY_BATCH})
+      endif()
       # CTest lists the program's cases when it runs.
       set(_dir "${CMAKE_CURRENT_BINARY_DIR}")
       file(GENERATE OUTPUT "${_dir}/${_exe}_include.cmake" CONTENT

@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kUnit = 99;
+constexpr int kConfigUnit = 99;
 
 // A configuration file line: the mark column, the unread column, the text.
 std::string cfg(const std::string& text, char mark = ' ') { return std::string(1, mark) + " " + text; }
@@ -74,7 +74,7 @@ class ConfigFileTest : public ::testing::Test {
     cwd_.emplace(workDir_);
   }
   void TearDown() override {
-    platform::unitClose(kUnit);
+    platform::unitClose(kConfigUnit);
     cwd_.reset();
     ini_.reset();
     UtConfigReset();
@@ -89,7 +89,7 @@ class ConfigFileTest : public ::testing::Test {
   }
   int read() {
     int status = 12345;
-    CFGFIL(kUnit, "KESTRA", status);
+    CFGFIL(kConfigUnit, "KESTRA", status);
     return status;
   }
   testsupport::TempFolder dir_{"kestra-config"};
@@ -182,10 +182,10 @@ TEST_F(ConfigFileTest, HomeDirectoryComesFromLorantisElseKorva) {
 
 TEST_F(ConfigFileTest, GetStatusTellsWhetherAReadWasStarted) {
   int status = 0;
-  CFGFIL(kUnit, "GET-STATUS", status);
+  CFGFIL(kConfigUnit, "GET-STATUS", status);
   EXPECT_EQ(status, -1);
   read();
-  CFGFIL(kUnit, "GET-STATUS", status);
+  CFGFIL(kConfigUnit, "GET-STATUS", status);
   EXPECT_EQ(status, 1);
 }
 

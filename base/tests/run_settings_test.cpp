@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kUnit = 43;
+constexpr int kSettingsUnit = 43;
 constexpr int kOtherUnit = 44;
 
 std::string getSetting(std::string_view key, std::size_t width = RUN_SETTING_WIDTH) {
@@ -46,7 +46,7 @@ class RunSettingsTest : public ::testing::Test {
     cwd_.emplace(dir_);
   }
   void TearDown() override {
-    platform::unitClose(kUnit);
+    platform::unitClose(kSettingsUnit);
     platform::unitClose(kOtherUnit);
     cwd_.reset();
     UtRunSettingsReset();
@@ -202,8 +202,8 @@ TEST_F(RunSettingsTest, PrintWritesTheKeysTextsToTheOutputUnit) {
   platform::UnitOpenSpec spec;
   spec.file = (dir_ / "print.out").string();
   spec.status = platform::UnitStatus::Replace;
-  ASSERT_EQ(platform::unitOpen(kUnit, spec), platform::IOS_OK);
-  int input = 5, output = kUnit;
+  ASSERT_EQ(platform::unitOpen(kSettingsUnit, spec), platform::IOS_OK);
+  int input = 5, output = kSettingsUnit;
   UTIOUNITS(1, input, output);
   int found = 0, status = 0;
   std::vector<std::string> none;
@@ -213,7 +213,7 @@ TEST_F(RunSettingsTest, PrintWritesTheKeysTextsToTheOutputUnit) {
   input = 5;
   output = 6;
   UTIOUNITS(1, input, output);
-  platform::unitClose(kUnit);
+  platform::unitClose(kSettingsUnit);
   EXPECT_EQ(testsupport::readText(dir_ / "print.out"), "first\n \nthird\nother\n");
 }
 
@@ -260,26 +260,26 @@ TEST_F(RunSettingsTest, RunModeIsReadOnlyOnce) {
 
 TEST_F(RunSettingsTest, LogWithoutOutnameIsRunNameDotMlgAndKeepsTheOldOneAsBak) {
   std::ofstream(dir_ / "KESTRA.MLG") << "previous run\n";
-  UTOPENLOG("KESTRA", kUnit);
-  ASSERT_TRUE(platform::unitIsOpen(kUnit));
-  platform::unitWriteLine(kUnit, "this run");
-  platform::unitClose(kUnit);
+  UTOPENLOG("KESTRA", kSettingsUnit);
+  ASSERT_TRUE(platform::unitIsOpen(kSettingsUnit));
+  platform::unitWriteLine(kSettingsUnit, "this run");
+  platform::unitClose(kSettingsUnit);
   EXPECT_EQ(testsupport::readText(dir_ / "KESTRA.MLG"), "this run\n");
   EXPECT_EQ(testsupport::readText(dir_ / "KESTRA.MLG.bak"), "previous run\n");
 }
 
 TEST_F(RunSettingsTest, NoopenLeavesTheUnitUnconnected) {
   putSetting("OUTNAME", "NOOPEN");
-  UTOPENLOG("KESTRA", kUnit);
-  EXPECT_FALSE(platform::unitIsOpen(kUnit));
+  UTOPENLOG("KESTRA", kSettingsUnit);
+  EXPECT_FALSE(platform::unitIsOpen(kSettingsUnit));
   EXPECT_FALSE(fs::exists(dir_ / "KESTRA.MLG"));
   EXPECT_FALSE(fs::exists(dir_ / "NOOPEN"));
 }
 
 TEST_F(RunSettingsTest, OutnameNamesTheLog) {
   putSetting("OUTNAME", (dir_ / "named.log").string());
-  UTOPENLOG("KESTRA", kUnit);
-  ASSERT_TRUE(platform::unitIsOpen(kUnit));
+  UTOPENLOG("KESTRA", kSettingsUnit);
+  ASSERT_TRUE(platform::unitIsOpen(kSettingsUnit));
   EXPECT_TRUE(fs::exists(dir_ / "named.log"));
   EXPECT_FALSE(fs::exists(dir_ / "KESTRA.MLG"));
 }
@@ -292,9 +292,9 @@ TEST_F(RunSettingsTest, LongLogAndInputNamesAreUsedWhole) {
   fs::create_directories(deep);
   const fs::path log = deep / "named.log";
   putSetting("OUTNAME", log.string());
-  UTOPENLOG("KESTRA", kUnit);
-  ASSERT_TRUE(platform::unitIsOpen(kUnit));
-  EXPECT_EQ(platform::unitFileName(kUnit), log.string());
+  UTOPENLOG("KESTRA", kSettingsUnit);
+  ASSERT_TRUE(platform::unitIsOpen(kSettingsUnit));
+  EXPECT_EQ(platform::unitFileName(kSettingsUnit), log.string());
 
   std::ofstream(deep / "run.inp") << "first line\n";
   putSetting("INPNAME", (deep / "run.inp").string());
@@ -312,23 +312,23 @@ TEST_F(RunSettingsTest, ALogAlreadyOpenIsNotOpenedAgain) {
   ASSERT_EQ(platform::unitOpen(kOtherUnit, spec), platform::IOS_OK);
   // The same file under another spelling of its name.
   putSetting("OUTNAME", (dir_ / "." / "shared.log").string());
-  UTOPENLOG("KESTRA", kUnit);
-  EXPECT_FALSE(platform::unitIsOpen(kUnit));
+  UTOPENLOG("KESTRA", kSettingsUnit);
+  EXPECT_FALSE(platform::unitIsOpen(kSettingsUnit));
   EXPECT_FALSE(fs::exists(dir_ / "shared.log.bak"));
   EXPECT_EQ(testsupport::readText(dir_ / "shared.log"), "kept\n");
 }
 
 TEST_F(RunSettingsTest, InputFileIsOpenedForReadingWhenNamed) {
-  UTOPENINP("KESTRA", kUnit);
-  EXPECT_FALSE(platform::unitIsOpen(kUnit));
+  UTOPENINP("KESTRA", kSettingsUnit);
+  EXPECT_FALSE(platform::unitIsOpen(kSettingsUnit));
 
   std::ofstream(dir_ / "run.inp") << "first line\n";
   putSetting("INPNAME", (dir_ / "run.inp").string());
-  UTOPENINP("KESTRA", kUnit);
+  UTOPENINP("KESTRA", kSettingsUnit);
   std::string record;
-  ASSERT_EQ(platform::unitReadLine(kUnit, record), platform::IOS_OK);
+  ASSERT_EQ(platform::unitReadLine(kSettingsUnit, record), platform::IOS_OK);
   EXPECT_EQ(record, "first line");
-  EXPECT_EQ(platform::unitWriteLine(kUnit, "x"), platform::IOS_WRITE_TO_READONLY);
+  EXPECT_EQ(platform::unitWriteLine(kSettingsUnit, "x"), platform::IOS_WRITE_TO_READONLY);
 }
 
 using RunSettingsDeathTest = RunSettingsTest;
@@ -336,7 +336,7 @@ using RunSettingsDeathTest = RunSettingsTest;
 TEST_F(RunSettingsDeathTest, AFailedLogOpenShowsBothBoxesAndStops) {
   const std::string name = (dir_ / "missing" / "run.log").string();
   putSetting("OUTNAME", name);
-  EXPECT_EXIT(UTOPENLOG("KESTRA", kUnit), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(UTOPENLOG("KESTRA", kSettingsUnit), ::testing::ExitedWithCode(1),
               "Error: Error opening " + name + "\n.*Error: .*[A-Z]");
 }
 
@@ -347,7 +347,7 @@ TEST_F(RunSettingsDeathTest, InBatchModeTheIoStatusBoxIsLeftOut) {
       {
         CmdArgParseText("/RUN-MODE=BATCH");
         std::fflush(stdout);
-        UTOPENLOG("KESTRA", kUnit);
+        UTOPENLOG("KESTRA", kSettingsUnit);
       },
       ::testing::ExitedWithCode(1), "Error: Error opening " + name + "\n$");
 }
@@ -355,7 +355,7 @@ TEST_F(RunSettingsDeathTest, InBatchModeTheIoStatusBoxIsLeftOut) {
 TEST_F(RunSettingsDeathTest, AMissingInputFileStops) {
   const std::string name = (dir_ / "absent.inp").string();
   putSetting("INPNAME", name);
-  EXPECT_EXIT(UTOPENINP("KESTRA", kUnit), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(UTOPENINP("KESTRA", kSettingsUnit), ::testing::ExitedWithCode(1),
               "Error opening " + name + "\n.*FILE NOT FOUND");
 }
 

@@ -91,11 +91,11 @@ void expectNormalised(const Det& det) {
   EXPECT_EQ(det[1], std::trunc(det[1]));
 }
 
-const int kOrders[] = {1, 2, 3, 5, 8, 13};
+const int kLinearOrders[] = {1, 2, 3, 5, 8, 13};
 
 TEST(LinearEquations, LuFactorsAgreeWithDgetrf) {
   unsigned seed = 11;
-  for (const int n : kOrders) {
+  for (const int n : kLinearOrders) {
     SCOPED_TRACE(testing::Message() << "n=" << n);
     const Matrix a0 = randomGeneral(n, n + 2, seed++);
     Matrix a = a0;
@@ -156,7 +156,7 @@ TEST(LinearEquations, LuFactorsAgreeWithDgetrf) {
 
 TEST(LinearEquations, ConditionEstimateBoundsTheTrueCondition) {
   unsigned seed = 40;
-  for (const int n : kOrders) {
+  for (const int n : kLinearOrders) {
     SCOPED_TRACE(testing::Message() << "n=" << n);
     Matrix a0 = randomGeneral(n, n, seed++);
     const double anorm = oneNorm(a0);
@@ -290,7 +290,7 @@ TEST(LinearEquations, DeterminantOfOverflowingProductStaysNormalised) {
 
 TEST(LinearEquations, CholeskyAgreesWithLapack) {
   unsigned seed = 70;
-  for (const int n : kOrders) {
+  for (const int n : kLinearOrders) {
     SCOPED_TRACE(testing::Message() << "n=" << n);
     const Matrix a0 = randomSpd(n, n + 1, seed++);
     Matrix r = a0;
@@ -416,7 +416,7 @@ TEST(LinearEquations, CholeskyDeterminantWorkedValue) {
 
 TEST(LinearEquations, TriangularInverseAgreesWithDtrtri) {
   unsigned seed = 90;
-  for (const int n : kOrders) {
+  for (const int n : kLinearOrders) {
     for (const bool upper : {true, false}) {
       SCOPED_TRACE(testing::Message() << "n=" << n << " upper=" << upper);
       Matrix t0 = randomGeneral(n, n, seed++);
