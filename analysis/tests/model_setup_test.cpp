@@ -413,5 +413,155 @@ TEST_F(ModelSetupTest, ModelSetupACircleOfReferencesStopsTheSetUp) {
       << flatMessages();
 }
 
+// A generated distribution: its definition variables form context 4 with
+// levels of their own, the generated variable is a random variable of the
+// system, and the distribution's event entry compares the context's first
+// variable with 0.
+TEST_F(ModelSetupTest, ModelSetupGeneratedDistribution) {
+  makeDistribution("X", "Normal", "Mean-StD", {1.0, 0.5});
+  modeltest::makeConstant("C", 2.0);
+  makeFunctionVariable("D", "Fsum", {"X", "C"});
+  int ierr = 0;
+  PICRGV("G", "generated", "D", ierr);
+  ASSERT_EQ(ierr, 0) << flatMessages();
+  const int e = single("E", "G", "<", 1.0);
+  ASSERT_EQ(stagedRun("PROB", e, 1), 0) << flatMessages();
+  const ANPTRB& pb = Anptrb();
+  ASSERT_EQ(GTNGDS(), 1);
+  int first = 0, last = 0, count = 0;
+  GTCXVR(4, 1, first, last, count);
+  ASSERT_GT(count, 0);
+  const int d = variableNamed("D");
+  const int x = variableNamed("X");
+  ASSERT_TRUE(d >= first && d <= last);
+  ASSERT_TRUE(x >= first && x <= last);
+  EXPECT_EQ(VDW(x, VARDSC::RANK), 1);
+  EXPECT_GT(VDW(d, VARDSC::RANK), VDW(x, VARDSC::RANK));
+  // The event entry of the generated distribution.
+  ASSERT_GT(pb.PGDEVE, 0);
+  EXPECT_EQ(IW(pb.PGDEVE), 0);
+  EXPECT_EQ(IW(pb.PGDEVE + 1), first);
+  EXPECT_EQ(IW(pb.PGDEVE + 2), 1);
+  EXPECT_EQ(IW(pb.PGDEVE + 3), 1);
+  EXPECT_EQ(RW(IW(pb.PGDEVE + 4)), 0.0);
+  // V: X in the generated distribution's context, G in the system's.
+  EXPECT_EQ(GTCXNV(4, 1), 1);
+  EXPECT_EQ(GTVVIX(x, 1), 1);
+  const int g = variableNamed("G");
+  EXPECT_EQ(GTVTYP(g), 3);
+  EXPECT_EQ(GTCXNV(2, 0), 1);
+  EXPECT_EQ(GTVVIX(g, 1), 1);
+  EXPECT_EQ(variableName(sevWord(1, 2)), "G");
+  // The generated distribution's work vectors follow its V and Z counts.
+  int status = -1;
+  GDSINI(status);
+  ASSERT_EQ(status, 0);
+  const GDSTAB& t = Gdstab();
+  EXPECT_GT(IW(t.words[0]), 0);
+  EXPECT_GT(IW(t.words[2]), 0);
+}
+
+// A nested analysis: the outer event compares a function of a probability
+// variable, whose event is the one the system context analyses.
+class ModelSetupNestedTest : public ModelSetupTest {
+ protected:
+  void SetUp() override {
+    ModelSetupTest::SetUp();
+    makeDistribution("W", "Normal", "Mean-StD", {1.0, 0.5});
+    makeDistribution("X", "Normal", "Mean-StD", {2.0, 0.5});
+    inner_ = single("EI", "X", "<", 0.0);
+    int ierr = 0;
+    PICRPV("P", "probability of EI", "EI", "PROBABILITY", ierr);
+    ASSERT_EQ(ierr, 0) << flatMessages();
+    makeFunctionVariable("FO", "Fsum", {"P", "W"});
+    outer_ = single("EO", "FO", "<", 0.1);
+  }
+  int inner_ = 0;
+  int outer_ = 0;
+};
+
+TEST_F(ModelSetupNestedTest, ModelSetupNestedAnalysisTables) {
+  DACHIC("CAL MET PROB", 1);
+  ASSERT_EQ(stagedRun("PROB", outer_, 1), 0) << flatMessages();
+  const ANPTRB& pb = Anptrb();
+  EXPECT_EQ(pb.NCTXGB, 1);
+  EXPECT_EQ(pb.NCTXSY, 1);
+  // The global event: the outer single event on FO, a variable of context 1.
+  ASSERT_GT(pb.PGLOBE, 0);
+  EXPECT_EQ(IW(pb.PGLOBE), outer_);
+  const int fo = IW(pb.PGLOBE + 1);
+  EXPECT_EQ(variableName(fo), "FO");
+  EXPECT_EQ(VDW(fo, VARDSC::LEVEL), 1);
+  EXPECT_EQ(VDW(fo, VARDSC::COMPARED), 1);
+  EXPECT_EQ(IW(pb.PGLOBE + 2), 1);
+  EXPECT_EQ(IW(pb.PGLOBE + 3), 1);
+  EXPECT_EQ(RW(IW(pb.PGLOBE + 4)), 0.1);
+  // The event tables describe the inner event.
+  ASSERT_EQ(pb.NCSEVT, 1);
+  EXPECT_EQ(csWord(1, 1), inner_);
+  EXPECT_EQ(csWord(1, 3), 1);
+  EXPECT_EQ(modelchecks::listOf(csWord(1, 5), 1), (std::vector<int>{1}));
+  ASSERT_EQ(pb.NSEVEN, 1);
+  EXPECT_EQ(sevWord(1, 1), inner_);
+  EXPECT_EQ(variableName(sevWord(1, 2)), "X");
+  EXPECT_EQ(VDW(sevWord(1, 2), VARDSC::LEVEL), 2);
+  // V: W outside, X inside.
+  EXPECT_EQ(GTCXNV(1, 0), 1);
+  EXPECT_EQ(GTCXNV(2, 0), 1);
+  EXPECT_EQ(GTVVIX(variableNamed("W"), 1), 1);
+  EXPECT_EQ(GTVVIX(variableNamed("X"), 1), 1);
+  // FO depends on W and the probability variable inside context 1.
+  EXPECT_EQ(IW(pb.PMAXLE), 2);
+  EXPECT_EQ(VDW(fo, VARDSC::RANK), 2);
+}
+
+TEST_F(ModelSetupNestedTest, ModelSetupNestedAnalysisRefusesMethodsOtherThanFirstOrder) {
+  struct Case {
+    int method;
+    const char* message;
+  };
+  const Case cases[] = {
+      {3, "Sorry: Only the FORM method is available for the outer loop in a nested reliability analysis"},
+      {2,
+       "SORM is currently not permitted for nested reliability analysis. Select FORM and restart your "
+       "analysis."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    DACHIC("CAL MET PROB", c.method);
+    clearMessages();
+    int status = -1;
+    DRINIT("PROB", outer_, 1, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(flatMessages().find(c.message), std::string::npos) << flatMessages();
+  }
+  DACHIC("CAL MET PROB", 1);
+  int status = -1;
+  DRINIT("PROB", outer_, 1, status);
+  EXPECT_EQ(status, 0) << flatMessages();
+}
+
+// The whole initialisation builds what the stages build one by one.
+TEST_F(ModelSetupTest, ModelSetupInitialisationAsAWholeKeepsTheInvariants) {
+  makeDistribution("X", "Normal", "Mean-StD", {1.0, 0.5});
+  modeltest::makeConstant("C", 3.0);
+  makeFunctionVariable("F", "Fsum", {"X", "C"});
+  const int e = single("E", "F", "<", 1.0);
+  DACHIC("CAL MET PROB", 1);
+  int status = -1;
+  DRINIT("PROB", e, 1, status);
+  ASSERT_EQ(status, 0) << flatMessages();
+  Stage all{true, true, true, true, true, true, true};
+  checkInvariants(all, "DRINIT");
+  using Levels = std::map<int, std::set<std::string>>;
+  EXPECT_EQ(levelsOf(2), (Levels{{1, {"C", "X"}}, {2, {"F"}}}));
+  EXPECT_EQ(Anptrb().NZ, 3);
+  EXPECT_EQ(Anptrb().NV, 1);
+  // Evaluation counters: three per variable, zero.
+  ASSERT_GT(Anptrb().PVAFCN, 0);
+  for (int c : IWS(Anptrb().PVAFCN, 3 * Anptrb().NVAR)) EXPECT_EQ(c, 0);
+  EXPECT_EQ(GTNSEN(), 0);
+}
+
 }  // namespace
 }  // namespace kestra
