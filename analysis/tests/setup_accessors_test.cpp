@@ -28,19 +28,6 @@ class SetupAccessorsTest : public setuptest::SetupTest {
     return std::string(CWS(VDW(n, VARDSC::NAMEPOS), VDW(n, VARDSC::NAMELEN)).begin(),
                        CWS(VDW(n, VARDSC::NAMEPOS), VDW(n, VARDSC::NAMELEN)).end());
   }
-  // A global time assignment of slot SLOT: a number, or a reference to RECORD.
-  static void globalTime(int slot, int record, double number) {
-    int a = -1;
-    PDCRVL(-1, "GLOBAL TIME", record, record == -1 ? -1 : 0, number, a);
-    ASSERT_NE(a, -1);
-    std::vector<int> slots(5, -1);
-    int n = 5;
-    int status = 0;
-    DAGEIA("GLOBAL TIME", 1, n, slots, status);
-    slots[static_cast<std::size_t>(slot - 1)] = a;
-    DAPUIA("GLOBAL TIME", slots, 1, status);
-    ASSERT_EQ(status, 0);
-  }
 };
 
 TEST_F(SetupAccessorsTest, NamesOfModelVariables) {

@@ -16,10 +16,12 @@
 #include "analysis/variable_data.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/work_areas.hpp"
+#include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/correlations.hpp"
 #include "model/field_handles.hpp"
 #include "model/tests/model_support.hpp"
+#include "model/value_records.hpp"
 #include "model/variables.hpp"
 
 namespace kestra::setuptest {
@@ -134,6 +136,21 @@ class SetupTest : public modeltest::ModelTest {
     int ierr = 0;
     PDCRCO(a, b, "BASIC", byVariable.empty(), byVariable, 1, rho, ierr);
     EXPECT_EQ(ierr, 0);
+  }
+
+  // The global time assignment of slot SLOT (1 to 5): the number NUMBER when
+  // RECORD is -1, else the variable of RECORD.
+  static void globalTime(int slot, int record, double number) {
+    int a = -1;
+    PDCRVL(-1, "GLOBAL TIME", record, record == -1 ? -1 : 0, number, a);
+    ASSERT_NE(a, -1);
+    std::vector<int> slots(5, -1);
+    int n = 5;
+    int status = 0;
+    DAGEIA("GLOBAL TIME", 1, n, slots, status);
+    slots[static_cast<std::size_t>(slot - 1)] = a;
+    DAPUIA("GLOBAL TIME", slots, 1, status);
+    ASSERT_EQ(status, 0);
   }
 
   static void conditioning(int r, const std::vector<int>& records) {

@@ -220,14 +220,17 @@ TEST_F(VariableSetupTest, CorrelationsReserveRoomForJointVariables) {
 }
 
 TEST_F(VariableSetupTest, ACoefficientGivenByAVariableGetsADescriptor) {
+  // RHO gives two coefficients and gets one descriptor.
   const int rho = modeltest::makeConstant("RHO", 0.4);
   const int a = makeDistribution("A", "Normal", "Mean-StD", {0.0, 1.0});
   const int b = makeDistribution("B", "Normal", "Mean-StD", {0.0, 1.0});
+  const int c = makeDistribution("C", "Normal", "Mean-StD", {0.0, 1.0});
   correlate(a, b, 0.0, "RHO");
-  singleEvents({a, b});
+  correlate(b, c, 0.0, "RHO");
+  singleEvents({a, b, c});
   ASSERT_EQ(run(), 0) << messages();
-  expectTable({{a, {{4, 2}}}, {b, {{4, 2}}}, {rho, {{4, 1}, {32, 2}}}});
-  EXPECT_EQ(VDW(1, VARDSC::PREFS), Anptrb().PVARDE + 3 * 39 + 39);
+  expectTable({{a, {{4, 2}}}, {b, {{4, 2}}}, {rho, {{4, 1}, {32, 2}}}, {c, {{4, 2}}}});
+  EXPECT_EQ(VDW(1, VARDSC::PREFS), Anptrb().PVARDE + 4 * 39 + 39);
 }
 
 TEST_F(VariableSetupTest, GeneratedDistributionWithConditioning) {
@@ -437,25 +440,13 @@ void timeDerivative(int r, int d) {
   pdPutInt(f, r, d);
 }
 
-// The global continuous-process duration (slot 2) given by variable RECORD.
-void globalDuration(int record) {
-  int a = -1;
-  PDCRVL(-1, "GLOBAL TIME", record, 0, 0.0, a);
-  ASSERT_NE(a, -1);
-  std::vector<int> slots(5, -1);
-  slots[1] = a;
-  int status = 0;
-  DAPUIA("GLOBAL TIME", slots, 1, status);
-  ASSERT_EQ(status, 0);
-}
-
 TEST_F(VariableSetupTest, ContinuousProcessLinksTimeDerivativesAndReservesRoom) {
   const int n1 = makeDistribution("N1", "Normal", "Mean-StD", {0.0, 1.0});
   const int nd = makeDistribution("ND", "Normal", "Mean-StD", {0.0, 1.0});
   const int n2 = makeDistribution("N2", "Normal", "Mean-StD", {0.0, 1.0});
   const int dv = modeltest::makeConstant("DV", 8.0);
   timeDerivative(n1, nd);
-  globalDuration(dv);
+  globalTime(2, dv, 0.0);  // the continuous duration given by DV
   struct Case {
     const char* keyword;
     bool duration;  // the duration is read (not for a crossing rate without TIME variable)
@@ -493,14 +484,7 @@ TEST_F(VariableSetupTest, ContinuousProcessLinksTimeDerivativesAndReservesRoom) 
 TEST_F(VariableSetupTest, DiscreteProcessReservesThreeDescriptors) {
   const int n2 = makeDistribution("N2", "Normal", "Mean-StD", {0.0, 1.0});
   // Start time, duration and time step of a discrete process, as numbers.
-  std::vector<int> slots(5, -1);
-  for (int k = 2; k < 5; ++k) {
-    int a = -1;
-    PDCRVL(-1, "GLOBAL TIME", -1, -1, 1.0 + k, a);
-    slots[static_cast<std::size_t>(k)] = a;
-  }
-  int status = 0;
-  DAPUIA("GLOBAL TIME", slots, 1, status);
+  for (int slot = 3; slot <= 5; ++slot) globalTime(slot, -1, slot);
   resetRun("DPDIST");
   singleEvents({n2});
   const int imark = firstFreeInt();
@@ -568,6 +552,33 @@ TEST_F(VariableSetupTest, DifferentiabilityWarningsByCalculationMethod) {
     EXPECT_EQ(m.find(summary) != std::string::npos, c.discreteWarning || c.triangleWarning)
         << c.calmtd << "\n"
         << m;
+  }
+}
+
+TEST_F(VariableSetupTest, FunctionTypesThatAreNotDifferentiable) {
+  // Library functions of the Math sublibrary: Abs (continuous), Fraction (not
+  // continuous), Indicator-LT (indicator).
+  modeltest::makeFunction("Abs", 1, 1, {}, 2, 7);
+  modeltest::makeFunction("Fraction", 1, 1, {}, 2, 8);
+  modeltest::makeFunction("Indicator-LT", 1, 2, {}, 2, 27);
+  makeDistribution("N2", "Normal", "Mean-StD", {0.0, 1.0});
+  const int fa = makeFunctionVariable("FA", "Abs", {"N2"});
+  const int fr = makeFunctionVariable("FR", "Fraction", {"N2"});
+  const int fi = makeFunctionVariable("FI", "Indicator-LT", {"N2", ""});
+  const std::string cont = "The Abs function for variable FA is not differentiable.";
+  const std::string nonCont = "The Fraction function for variable FR is not continuous.";
+  const std::string indicator = "The Indicator-LT function for variable FI is of Indicator type.";
+  for (int calmtd : {0, 1, 2, 3, 4, 5, 6, 7, 8}) {
+    resetRun("PROB");
+    STIOPT("CALMTD", calmtd);
+    clearMessages();
+    singleEvents({fa, fr, fi});
+    ASSERT_EQ(run(), 0) << messages();
+    const bool check = calmtd >= 1 && calmtd <= 5 ? true : calmtd == 8;
+    const std::string m = flatMessages();
+    EXPECT_EQ(m.find(cont) != std::string::npos, check) << calmtd << "\n" << m;
+    EXPECT_EQ(m.find(nonCont) != std::string::npos, check) << calmtd;
+    EXPECT_EQ(m.find(indicator) != std::string::npos, check) << calmtd;
   }
 }
 
