@@ -35,19 +35,24 @@ void startDescriptor(int next, int q, int kind, int v, int process) {
   VDW(next, VARDSC::TIMPRO) = process;
 }
 
+// The starting-time and duration variables and functions with a time
+// derivative of their own are not looked into: their inputs neither enter the
+// closure nor give terms (a function's own derivative already holds what its
+// inputs would add; counting both would count that rate twice).
+bool lookedInto(int f) {
+  if (f == GTPROC("STA") || f == GTPROC("DUR")) return false;
+  return VDW(f, VARDSC::KIND) != VARKIND::FUNCTION || VDW(f, VARDSC::TIMDER) <= 0;
+}
+
 // The variables V depends on: V, then every variable an input value of a
-// listed variable refers to. The starting-time and duration variables and
-// functions with a time derivative of their own are not looked into.
+// listed variable that is looked into refers to.
 std::vector<int> dependencyClosure(int v) {
-  const int sta = GTPROC("STA");
-  const int dur = GTPROC("DUR");
   std::vector<int> list{v};
   std::vector<bool> listed(static_cast<std::size_t>(Anptrb().NVAR) + 1, false);
   listed[static_cast<std::size_t>(v)] = true;
   for (std::size_t i = 0; i < list.size(); ++i) {
     const int f = list[i];
-    if (f == sta || f == dur) continue;
-    if (VDW(f, VARDSC::KIND) == VARKIND::FUNCTION && VDW(f, VARDSC::TIMDER) > 0) continue;
+    if (!lookedInto(f)) continue;
     for (int q = 1; q <= VDW(f, VARDSC::NIN); ++q) {
       int e = 0;
       int c = 0;
@@ -231,6 +236,7 @@ void DRCRZT(int v, int q, int& next, int& result, int& status) {
   std::vector<Term> terms;
   for (int t : list) {
     if (isJoint(t)) addMemberTerms(terms, t);
+    if (!lookedInto(t)) continue;
     for (int j = 1; j <= VDW(t, VARDSC::NIN); ++j) {
       int e = 0;
       int c = 0;

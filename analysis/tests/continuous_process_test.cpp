@@ -63,6 +63,16 @@ class ContinuousProcessTest : public modeltest::ModelTest {
     hm::finishContexts(0);
   }
 
+  // Five plain variables on level 2 with the records of the model, the
+  // fifth compared by the one single event.
+  void startRunWithFive() {
+    hm::startRun("CPPROB");
+    for (int i = 1; i <= 5; ++i) hm::addVariable(rec(i), VARKIND::DISTRIBUTION, VARLEVEL::MAIN);
+    VDW(5, VARDSC::KIND) = VARKIND::FUNCTION;
+    hm::setSingleEvents({rec(5)});
+    hm::finishContexts(0);
+  }
+
   std::vector<int> records_;
 };
 
@@ -363,6 +373,51 @@ TEST_F(ContinuousProcessTest, ProcessMemberOfCorrelationGroupGivesTermThroughIts
   EXPECT_EQ(hm::ints(GTVZDT("PVAZDT", 6), 4), (std::vector<int>{5, 1, 3, 1}));
   EXPECT_EQ(hm::ints(VDW(6, VARDSC::PREFS), 4), (std::vector<int>{j, 1, 3, 1}));
   EXPECT_EQ(IW(GTVZDT("PSTZDT", 6)), 1);
+}
+
+TEST_F(ContinuousProcessTest, FunctionWithItsOwnDerivativeIsNotLookedInto) {
+  // G (5) refers to the function H (4), which has its own derivative XD (3)
+  // and refers to the process X (2): H's inputs stay out of the closure and
+  // H contributes the one term (H, 1, XD, 1).
+  startRunWithFive();
+  VDW(4, VARDSC::KIND) = VARKIND::FUNCTION;
+  hm::setInputs(4, {0.0}, {{2, 1}});
+  hm::setInputs(5, {0.0}, {{4, 1}});
+  VDW(2, VARDSC::TIMDER) = 1;
+  VDW(4, VARDSC::TIMDER) = 3;
+  VDW(3, VARDSC::TIMPRO) = 4;
+  int status = -1;
+  DRTDSE(status);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(VDW(6, VARDSC::KIND), 9);
+  EXPECT_EQ(hm::ints(GTVZDT("PVAZDT", 6), 4), (std::vector<int>{5, 1, 3, 1}));
+  EXPECT_EQ(GTVZDT("NZTZDT", 6), 1);
+  EXPECT_EQ(IW(GTVZDT("PSQZDT", 6)), 5);
+}
+
+TEST_F(ContinuousProcessTest, CombinedVariableOfAllThreeFormsAndTheKeyDecoding) {
+  // The combined variable of a two-dimensional V from a Z-dot, a G-dot and a
+  // kind-14 variable has 6 inputs, the last kind present in word 11.
+  startRunWithFive();
+  VDW(5, VARDSC::DIM) = 2;
+  int next = 6;
+  int status = -1;
+  DRCRGZ(5, 8, next, 1, 2, 3, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(next, 7);
+  EXPECT_EQ(VDW(6, VARDSC::REC), -1008);
+  EXPECT_EQ(VDW(6, VARDSC::NIN), 6);
+  EXPECT_EQ(VDW(6, VARDSC::MAXDEP), 14);
+  EXPECT_EQ(hm::ints(VDW(6, VARDSC::PREFS), 12), (std::vector<int>{1, 1, 1, 2, 2, 1, 2, 2, 3, 1, 3, 2}));
+  DRCRGZ(5, 12, next, 0, 0, 0, status);  // nothing to combine
+  EXPECT_EQ(next, 7);
+  for (const char* key : {"NSQ", "XXXZDT", "NSQABC", "PSTGDT", "NZTZTT", "NSQZDTX"})
+    EXPECT_EQ(GTVZDT(key, 6), 0) << key;
+  int var = -7;
+  int input = -7;
+  GTVPLK(6, 1, var, input);  // a combined variable has no pair list
+  EXPECT_EQ(var, -7);
+  EXPECT_EQ(input, -7);
 }
 
 TEST_F(ContinuousProcessTest, MissingTimeQuantitiesGiveTheirMessages) {
