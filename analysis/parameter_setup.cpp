@@ -62,6 +62,12 @@ void GTVPIN(int rec, std::span<int> refs, std::span<double> values, std::span<in
   std::vector<int> vals(2000, -1);
   int s = 0;
   PDGERV(rec, type, dim, num1, num2, nval, vals, ext, low, upp, ref, event, evkind, timder, simvar, s);
+  if (s > 0) {
+    // More parameter records than the first guess of room: read again with
+    // room for all of them.
+    vals.assign(vals.size() + static_cast<std::size_t>(s), -1);
+    PDGERV(rec, type, dim, num1, num2, nval, vals, ext, low, upp, ref, event, evkind, timder, simvar, s);
+  }
   if (s != 0) {
     status = -s;
     return;

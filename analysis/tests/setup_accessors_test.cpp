@@ -185,5 +185,24 @@ TEST_F(SetupAccessorsTest, TimeAssignmentsGlobalAndOfTheTimeVariable) {
   EXPECT_NE(flatMessages().find("Variable NOSUCH does not exist."), std::string::npos) << messages();
 }
 
+TEST_F(SetupAccessorsTest, FunctionOptionsOfAVariable) {
+  // A function with a menu of three items and a real option.
+  modeltest::makeFunction("Fopt", 1, 1, {3, -2});
+  const int f = makeFunctionVariable("F", "Fopt", {""}, {1.0});
+  int r = -9, status = -9;
+  double x = 0.0;
+  std::string t(80, ' ');
+  GTVFOP(f, "NOPT", 0, r, x, t, status);
+  ASSERT_EQ(status, 0) << messages();
+  EXPECT_EQ(r, 2);
+  GTVFOP(f, "OPTINF", 1, r, x, t, status);
+  EXPECT_EQ(r, 1);  // a menu of several items
+  GTVFOP(f, "OPTINF", 2, r, x, t, status);
+  EXPECT_EQ(r, -2);
+  GTVFOP(f, "OPTVAL", 2, r, x, t, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(x, 0.5);
+}
+
 }  // namespace
 }  // namespace kestra
