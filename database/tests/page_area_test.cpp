@@ -73,12 +73,14 @@ TEST_F(DsTest, InitialisationErrorsAreFatal) {
   // area could hold its directories.
   EXPECT_EXIT(DSINIT(200, 4, 4, 8, 5, 6, 14, 4096), ::testing::ExitedWithCode(1),
               "SIZIA =         4096 is too small(.|\n)*need +6358 words");
-  EXPECT_EXIT(DSINIT(1, 4, 4, 8, 5, 6, 14, 100), ::testing::ExitedWithCode(1), "SIZIA =          100 is too small");
+  EXPECT_EXIT(DSINIT(1, 4, 4, 8, 5, 6, 14, 100), ::testing::ExitedWithCode(1),
+              "SIZIA =          100 is too small");
   EXPECT_EXIT(DSINIT(3000000, 4, 4, 8, 5, 6, 14, 0), ::testing::ExitedWithCode(1),
               "MCDIR =  3000000 is too large(.|\n)*control table = +93016538");
   EXPECT_EXIT(DSINIT(1, 2, 4, 8, 5, 6, 14, 0), ::testing::ExitedWithCode(1), "Initialization value =    2");
   EXPECT_EXIT(DSINIT(1, 4, 4, 4, 5, 6, 14, 0), ::testing::ExitedWithCode(1), "DOUBLE PRECISION");
-  EXPECT_EXIT(DSINIT(0, 4, 4, 8, 5, 6, 14, 0), ::testing::ExitedWithCode(1), "MCDIR =        0 has to be positive");
+  EXPECT_EXIT(DSINIT(0, 4, 4, 8, 5, 6, 14, 0), ::testing::ExitedWithCode(1),
+              "MCDIR =        0 has to be positive");
 }
 
 TEST_F(DsTest, FrameSearchOnFreeFramesNeverCrossesTheEnd) {
@@ -250,16 +252,40 @@ TEST_F(DsTest, PageCodeAndAbsentPageAreFatal) {
 namespace kestra {
 namespace {
 
-TEST_F(DsTest, EvictedDirtyPagesAreWrittenBack) {
-  // Eight frames: the control table and the control area take two, so thirty
-  // records of half a page each keep pushing pages out.
-  DSINIT(1, 4, 4, 8, 5, 6, 14, 8 * 4096);
-  int mxdir = 2, ierr = 0;
-  DSDBFO(kUnit, JNEW, path("small.dat"), mxdir, ierr);
-  std::string title = "small";
-  int mxtab = 4, mxfld = 8, msdir = 16 * 4096;
-  DSDIRO(kUnit, 1, JNEWRW, 0, JCOMON, title, mxtab, mxfld, msdir, ierr);
-  ASSERT_EQ(ierr, 0);
+// Eight frames (the control table and the directory's control area take
+// two) under a directory of sixteen pages on a file, so that data pages keep
+// being pushed out; the file can be closed with its directory saved and
+// opened again.
+class PageAreaEightFramesTest : public DsTest {
+ protected:
+  void SetUp() override {
+    DsTest::SetUp();
+    DSINIT(1, 4, 4, 8, 5, 6, 14, 8 * 4096);
+    int mxdir = 2, ierr = 0;
+    DSDBFO(kUnit, JNEW, path("small.dat"), mxdir, ierr);
+    ASSERT_EQ(ierr, 0);
+    std::string title = "small";
+    int mxtab = 4, mxfld = 8, msdir = 16 * 4096;
+    DSDIRO(kUnit, 1, JNEWRW, 0, JCOMON, title, mxtab, mxfld, msdir, ierr);
+    ASSERT_EQ(ierr, 0);
+  }
+  void saveAndReopen() {
+    int code = 0;
+    dsCloseFiles(kUnit, 1, true, code);
+    ASSERT_EQ(code, 0);
+    int mxdir = 0, ierr = 0;
+    DSDBFO(kUnit, JOLD, path("small.dat"), mxdir, ierr);
+    ASSERT_EQ(ierr, 0);
+    std::string title;
+    int mxtab = 0, mxfld = 0, msdir = 0;
+    DSDIRO(kUnit, 1, JOLDRW, 0, JCOMON, title, mxtab, mxfld, msdir, ierr);
+    ASSERT_EQ(ierr, 0);
+  }
+};
+
+// Thirty records of half a page each keep pushing pages out.
+TEST_F(PageAreaEightFramesTest, EvictedDirtyPagesAreWrittenBack) {
+  int ierr = 0;
   int field = 0;
   const int t = arrayTable(2000, field);
   const int o = FLD(field, kIOFLD);
@@ -280,13 +306,7 @@ TEST_F(DsTest, EvictedDirtyPagesAreWrittenBack) {
   };
   verify();
   EXPECT_GT(IC(kFLPAG), 0);  // pages had to be brought back
-  int code = 0;
-  dsCloseFiles(kUnit, 1, true, code);
-  ASSERT_EQ(code, 0);
-  DSDBFO(kUnit, JOLD, path("small.dat"), mxdir, ierr);
-  mxtab = mxfld = msdir = 0;
-  DSDIRO(kUnit, 1, JOLDRW, 0, JCOMON, title, mxtab, mxfld, msdir, ierr);
-  ASSERT_EQ(ierr, 0);
+  saveAndReopen();
   verify();
 }
 
@@ -299,14 +319,8 @@ namespace {
 // A long free block split in its frames leaves two blocks in one frame group;
 // replacing the group's first frame must neither drop the pinned second block
 // nor lose what either block holds.
-TEST_F(DsTest, ReplacingASplitGroupKeepsThePinnedBlock) {
-  DSINIT(1, 4, 4, 8, 5, 6, 14, 8 * 4096);
-  int mxdir = 2, ierr = 0;
-  DSDBFO(kUnit, JNEW, path("split.dat"), mxdir, ierr);
-  std::string title = "split";
-  int mxtab = 4, mxfld = 8, msdir = 16 * 4096;
-  DSDIRO(kUnit, 1, JNEWRW, 0, JCOMON, title, mxtab, mxfld, msdir, ierr);
-  ASSERT_EQ(ierr, 0);
+TEST_F(PageAreaEightFramesTest, ReplacingASplitGroupKeepsThePinnedBlock) {
+  int ierr = 0;
   int fbig = 0, fmid = 0;
   const int big = arrayTable(16000, fbig);
   int mid = 0;
@@ -343,13 +357,7 @@ TEST_F(DsTest, ReplacingASplitGroupKeepsThePinnedBlock) {
   EXPECT_LT(dsPresentIndex(a), 0);   // the free block went out (written back)
   DSIFRE(1, 1, first);
   DSPAGE(JPRDT, c);
-  int code = 0;
-  dsCloseFiles(kUnit, 1, true, code);
-  ASSERT_EQ(code, 0);
-  DSDBFO(kUnit, JOLD, path("split.dat"), mxdir, ierr);
-  mxtab = mxfld = msdir = 0;
-  DSDIRO(kUnit, 1, JOLDRW, 0, JCOMON, title, mxtab, mxfld, msdir, ierr);
-  ASSERT_EQ(ierr, 0);
+  saveAndReopen();
   EXPECT_EQ(dsBlockWord(c, o), 515);
   EXPECT_EQ(dsBlockWord(c, o + 5999), 516);
   EXPECT_EQ(dsBlockWord(a, 0), -a);
