@@ -204,14 +204,17 @@ TEST_F(CorrelationGroupsTest, MatrixNotPositiveDefiniteIsReportedWithTheMemberNa
   correlate(x1, x2, "NORMALIZED", 0.9);
   correlate(x1, x3, "NORMALIZED", -0.9);
   correlate(x2, x3, "NORMALIZED", 0.9);
-  hm::startRun("PROB");
-  for (int r : {x1, x2, x3}) {
-    const int v = hm::addVariable(r, VARKIND::DISTRIBUTION, VARLEVEL::MAIN);
-    hm::setName(v, "X" + std::to_string(v));
-    hm::setInputs(v, {0.0, 1.0});
-    hm::setDistributionFromModel(v);
-  }
-  hm::finishContexts(0);
+  auto build = [&] {
+    hm::startRun("PROB");
+    for (int r : {x1, x2, x3}) {
+      const int v = hm::addVariable(r, VARKIND::DISTRIBUTION, VARLEVEL::MAIN);
+      hm::setName(v, "X" + std::to_string(v));
+      hm::setInputs(v, {0.0, 1.0});
+      hm::setDistributionFromModel(v);
+    }
+    hm::finishContexts(0);
+  };
+  build();
   int status = 0;
   DRCOIN(status);
   DRCOCL(status);
@@ -224,14 +227,7 @@ TEST_F(CorrelationGroupsTest, MatrixNotPositiveDefiniteIsReportedWithTheMemberNa
       std::string::npos)
       << messages();
   // The whole set-up fails with status 2.
-  hm::startRun("PROB");
-  for (int r : {x1, x2, x3}) {
-    const int v = hm::addVariable(r, VARKIND::DISTRIBUTION, VARLEVEL::MAIN);
-    hm::setName(v, "X" + std::to_string(v));
-    hm::setInputs(v, {0.0, 1.0});
-    hm::setDistributionFromModel(v);
-  }
-  hm::finishContexts(0);
+  build();
   DRCOSE(status);
   EXPECT_EQ(status, 2);
 }
