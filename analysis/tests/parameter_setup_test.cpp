@@ -14,7 +14,7 @@
 #include "model/field_handles.hpp"
 #include "testsupport/message_capture.hpp"
 
-namespace kestra {
+namespace kestra::parameter_setup_tests {
 namespace {
 
 class ParameterSetupTest : public setuptest::SetupTest {
@@ -280,4 +280,4 @@ TEST_F(ParameterSetupTest, ValuesAtTheContextsZPoint) {
 }
 
 }  // namespace
-}  // namespace kestra
+}  // namespace kestra::parameter_setup_tests

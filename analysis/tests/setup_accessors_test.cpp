@@ -19,7 +19,7 @@
 #include "model/field_handles.hpp"
 #include "model/value_records.hpp"
 
-namespace kestra {
+namespace kestra::setup_accessors_tests {
 namespace {
 
 class SetupAccessorsTest : public setuptest::SetupTest {
@@ -205,4 +205,4 @@ TEST_F(SetupAccessorsTest, FunctionOptionsOfAVariable) {
 }
 
 }  // namespace
-}  // namespace kestra
+}  // namespace kestra::setup_accessors_tests

@@ -16,7 +16,7 @@
 #include "base/messages.hpp"
 #include "testsupport/message_capture.hpp"
 
-namespace kestra {
+namespace kestra::variable_descriptor_tests {
 namespace {
 
 class VariableDescriptorTest : public ::testing::Test {
@@ -397,4 +397,4 @@ TEST_F(VariableDescriptorTest, PerContextWords) {
 }
 
 }  // namespace
-}  // namespace kestra
+}  // namespace kestra::variable_descriptor_tests

@@ -18,7 +18,7 @@
 #include "model/events.hpp"
 #include "model/value_records.hpp"
 
-namespace kestra {
+namespace kestra::variable_setup_tests {
 namespace {
 
 using setuptest::SetupTest;
@@ -583,4 +583,4 @@ TEST_F(VariableSetupTest, FunctionTypesThatAreNotDifferentiable) {
 }
 
 }  // namespace
-}  // namespace kestra
+}  // namespace kestra::variable_setup_tests
