@@ -139,6 +139,36 @@ bool contextParameters(int j, int v) {
   return true;
 }
 
+// The new order being built by a level sort: the variables before F keep
+// their places; each level's variables from F on follow in their order.
+struct LevelSort {
+  explicit LevelSort(int f)
+      : nvar(Anptrb().NVAR), first(f), placed(static_cast<std::size_t>(nvar) + 1, false) {
+    oldAt.reserve(static_cast<std::size_t>(nvar));
+    for (int v = 1; v < f; ++v) oldAt.push_back(v);
+  }
+  // Appends the variables of |level| LEVEL; their number.
+  int append(int level) {
+    const std::size_t before = oldAt.size();
+    for (int c = first; c <= nvar; ++c) {
+      if (placed[static_cast<std::size_t>(c)] || std::abs(VDW(c, VARDSC::LEVEL)) != level) continue;
+      placed[static_cast<std::size_t>(c)] = true;
+      oldAt.push_back(c);
+    }
+    return static_cast<int>(oldAt.size() - before);
+  }
+  // Appends what is left, in its order.
+  void appendRest() {
+    for (int c = first; c <= nvar; ++c) {
+      if (!placed[static_cast<std::size_t>(c)]) oldAt.push_back(c);
+    }
+  }
+  int nvar;
+  int first;
+  std::vector<bool> placed;
+  std::vector<int> oldAt;
+};
+
 }  // namespace
 
 bool GTVRPQ(int n, int q, int& var, int& coord) {
@@ -372,40 +402,27 @@ void DRCRGD(int& status) {
   int imark = 0;
   GTFRIV(imark);
   const int nvar = pb.NVAR;
-  const int f = rangeFirst(ANCTX::SYSTEM);
-  std::vector<int> oldAt;
-  oldAt.reserve(static_cast<std::size_t>(nvar));
-  for (int v = 1; v < f; ++v) oldAt.push_back(v);
-  std::vector<bool> placed(static_cast<std::size_t>(nvar) + 1, false);
-  int e = f;
+  LevelSort sort(rangeFirst(ANCTX::SYSTEM));
+  int e = sort.first;
   for (int level = VARLEVEL::GENERATED_BASE + 1; level <= ngd + VARLEVEL::GENERATED_BASE; ++level) {
-    const std::size_t blockStart = oldAt.size();
-    std::size_t probability = blockStart;
-    bool found = false;
-    for (int c = f; c <= nvar; ++c) {
-      if (placed[static_cast<std::size_t>(c)] || std::abs(VDW(c, VARDSC::LEVEL)) != level) continue;
-      placed[static_cast<std::size_t>(c)] = true;
-      if (VDW(c, VARDSC::KIND) == VARKIND::GD_PROBABILITY && !found) {
-        probability = oldAt.size();
-        found = true;
-      }
-      oldAt.push_back(c);
-    }
+    const std::size_t blockStart = sort.oldAt.size();
+    const int j = sort.append(level);
     // Each block starts with its probability variable.
-    if (found && probability != blockStart) std::swap(oldAt[blockStart], oldAt[probability]);
-    const int j = static_cast<int>(oldAt.size() - blockStart);
+    for (std::size_t i = blockStart; i < sort.oldAt.size(); ++i) {
+      if (VDW(sort.oldAt[i], VARDSC::KIND) != VARKIND::GD_PROBABILITY) continue;
+      std::swap(sort.oldAt[blockStart], sort.oldAt[i]);
+      break;
+    }
     if (j > 0) {
       rangeFirst(level) = e;
       rangeCount(level) = j;
       e += j;
     }
   }
-  for (int c = f; c <= nvar; ++c) {
-    if (!placed[static_cast<std::size_t>(c)]) oldAt.push_back(c);
-  }
+  sort.appendRest();
   rangeFirst(ANCTX::SYSTEM) = e;
   rangeCount(ANCTX::SYSTEM) = nvar - e + 1;
-  RenumberVariables(ReorderDescriptors(oldAt));
+  RenumberVariables(ReorderDescriptors(sort.oldAt));
 
   if (pb.PGDSV2 > 0) IW(pb.PGDSV2) = 0;
   for (int v = 1; v <= nvar; ++v) {
@@ -428,19 +445,10 @@ void DRCRGR(int& status) {
   int imark = 0;
   GTFRIV(imark);
   const int nvar = pb.NVAR;
-  const int f = rangeFirst(ANCTX::SYSTEM);
-  std::vector<int> oldAt;
-  oldAt.reserve(static_cast<std::size_t>(nvar));
-  for (int v = 1; v < f; ++v) oldAt.push_back(v);
-  std::vector<bool> placed(static_cast<std::size_t>(nvar) + 1, false);
+  LevelSort sort(rangeFirst(ANCTX::SYSTEM));
   for (int level = VARLEVEL::OUTER; level <= VARLEVEL::GENERATED_BASE; ++level) {
-    const int start = static_cast<int>(oldAt.size()) + 1;
-    for (int c = f; c <= nvar; ++c) {
-      if (placed[static_cast<std::size_t>(c)] || std::abs(VDW(c, VARDSC::LEVEL)) != level) continue;
-      placed[static_cast<std::size_t>(c)] = true;
-      oldAt.push_back(c);
-    }
-    const int j = static_cast<int>(oldAt.size()) + 1 - start;
+    const int start = static_cast<int>(sort.oldAt.size()) + 1;
+    const int j = sort.append(level);
     if (j > 0) {
       rangeFirst(level) = start;
       rangeCount(level) = j;
@@ -449,10 +457,8 @@ void DRCRGR(int& status) {
   // Nothing else should remain here; should a variable of another level have
   // been left by an earlier stage, it keeps its descriptor behind the blocks
   // instead of being overwritten.
-  for (int c = f; c <= nvar; ++c) {
-    if (!placed[static_cast<std::size_t>(c)]) oldAt.push_back(c);
-  }
-  RenumberVariables(ReorderDescriptors(oldAt));
+  sort.appendRest();
+  RenumberVariables(ReorderDescriptors(sort.oldAt));
 
   if (GTIOPT("MCMETH") == 2) {
     for (int v = 1; v <= nvar; ++v) {
