@@ -305,6 +305,7 @@ void DRDPRS(int& status) {
 
 void DRVAFC(bool continuing, int& status) {
   ANPTRB& pb = Anptrb();
+  status = 0;
   const int n = 3 * pb.NVAR;
   if (!continuing) {
     int mark = 0;

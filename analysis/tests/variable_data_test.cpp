@@ -1,0 +1,140 @@
+#include "analysis/variable_data.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/pointer_block.hpp"
+#include "analysis/tests/variable_setup_support.hpp"
+#include "analysis/work_areas.hpp"
+#include "model/events.hpp"
+#include "model/variable_change.hpp"
+#include "model/variables.hpp"
+
+namespace kestra {
+namespace {
+
+TEST(VariableDataFlags, ProcessFlagsFollowTheKeywordAndTheTimeWord) {
+  struct Case {
+    const char* keyword;
+    bool prc, cpr, dpr;
+  };
+  const Case cases[] = {{"PROB", false, false, false}, {"DIST", false, false, false},
+                        {"CPPROB", true, true, false}, {"CPCRORAT", true, true, false},
+                        {"DPDIST", true, false, true}, {"DETERM", false, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keyword);
+    RunFlagsReset();
+    STPRCS(c.keyword);
+    EXPECT_EQ(GTPRCS("PRC"), c.prc);
+    EXPECT_EQ(GTPRCS("CPR"), c.cpr);
+    EXPECT_EQ(GTPRCS("DPR"), c.dpr);
+    EXPECT_FALSE(GTPRCS("XYZ"));
+  }
+  STPROC("TIM", 0);
+  EXPECT_FALSE(GTPRCS("TIM"));
+  STPROC("TIM", 7);
+  EXPECT_TRUE(GTPRCS("TIM"));
+  EXPECT_EQ(GTPROC("TIM"), 7);
+  STPROC("STA", 3);
+  STPROC("DUR", 4);
+  STPROC("STP", 5);
+  STPROC("XYZ", 9);
+  EXPECT_EQ(GTPROC("STA"), 3);
+  EXPECT_EQ(GTPROC("DUR"), 4);
+  EXPECT_EQ(GTPROC("STP"), 5);
+  EXPECT_EQ(GTPROC("XYZ"), -1);
+  RunFlagsReset();
+  EXPECT_FALSE(GTPRCS("TIM"));
+  EXPECT_EQ(GTPROC("STA"), 0);
+}
+
+TEST(VariableDataCounters, ANewRunZeroesTheCountersAndAContinuedRunNegatesThem) {
+  STWKCP();
+  WkResetUse();
+  AnptrbReset();
+  Anptrb().NVAR = 2;
+  int status = -1;
+  DRVAFC(false, status);
+  EXPECT_EQ(status, 0);
+  const int p = Anptrb().PVAFCN;
+  ASSERT_GT(p, 0);
+  for (int c : IWS(p, 6)) EXPECT_EQ(c, 0);
+  const int counts[6] = {5, 0, 3, -2, 1, 0};
+  for (int k = 0; k < 6; ++k) IW(p + k) = counts[k];
+  int before = 0;
+  GTFRIV(before);
+  DRVAFC(true, status);
+  int after = 0;
+  GTFRIV(after);
+  EXPECT_EQ(after, before);
+  const std::vector<int> got(IWS(p, 6).begin(), IWS(p, 6).end());
+  EXPECT_EQ(got, (std::vector<int>{-5, 0, -3, -2, -1, 0}));
+}
+
+class VariableDataTest : public setuptest::SetupTest {};
+
+TEST_F(VariableDataTest, VariableDataItemsOfADistributionAndTheCache) {
+  const int x = makeDistribution("X", "Normal", "Mean-StD", {1.0, 0.5});
+  modeltest::makeConstant("C", 2.0);
+  const int f = makeFunctionVariable("F", "Fsum", {"X", "C"});
+  DBVARI("INITIALIZE", 0, 0);
+  EXPECT_EQ(DBVARI("TYPE", x, 0), 2);
+  EXPECT_EQ(DBVARI("DIMENSION", x, 0), 1);
+  EXPECT_EQ(DBVARI("NINPAR", x, 0), 2);
+  EXPECT_EQ(DBVARI("NATPAR", x, 0), 0);
+  EXPECT_EQ(DBVARI("MAXATR", x, 0), 1);
+  EXPECT_EQ(DBVARI("NDSPAR", x, 0), 2);
+  EXPECT_EQ(DBVARI("PARVAR", x, 1), 0);
+  EXPECT_EQ(DBVARI("PSTVAR", x, 0), 0);
+  EXPECT_EQ(DBVARI("TYPE", f, 0), 4);
+  EXPECT_EQ(DBVARI("PARVAR", f, 1), x);
+  EXPECT_EQ(DBVARI("PARVAR", f, 2), rec("C"));
+  EXPECT_EQ(DBVARI("PARVAR", f, 3), 0);
+  // Asked again for the same variable, the cache answers: a change of the
+  // model is seen only after another variable or "INITIALIZE".
+  VariableDefinition v;
+  const std::vector<std::string> parnam = {"", "", ""};
+  const std::vector<int> coord = {-1, -1, -1};
+  const std::vector<double> dbl = {1.0, 2.0, 3.0};
+  v.TYPE = "FUNCTION";
+  v.NAME = "F";
+  v.DESC = "changed";
+  v.REF = "Fsum3";
+  v.DIM = 1;
+  v.PARNAM = parnam;
+  v.PARCOORD = coord;
+  v.PARDBL = dbl;
+  int ierr = 0;
+  PDCHVA(v, ierr);
+  ASSERT_EQ(ierr, 0) << flatMessages();
+  EXPECT_EQ(DBVARI("NINPAR", f, 0), 2);
+  DBVARI("INITIALIZE", 0, 0);
+  EXPECT_EQ(DBVARI("NINPAR", f, 0), 3);
+  EXPECT_EQ(DBVARI("PARVAR", f, 1), 0);
+}
+
+TEST_F(VariableDataTest, VariableDataProbabilityVariableAndIllegalOption) {
+  makeDistribution("X", "Normal", "Mean-StD", {1.0, 0.5});
+  std::vector<std::string> none;
+  int ierr = 0;
+  PDCREV("SINGLE", "E", "single", "X", -1, 0.0, "<", " ", -1, 0.0, none, ierr);
+  const int e = PDFIRE("EVENT", "E", ierr);
+  PICRPV("P", "probability", "E", "log probability", ierr);
+  ASSERT_EQ(ierr, 0) << flatMessages();
+  const int p = rec("P");
+  DBVARI("INITIALIZE", 0, 0);
+  EXPECT_EQ(DBVARI("TYPE", p, 0), 5);
+  EXPECT_EQ(DBVARI("EVENUM", p, 0), e);
+  EXPECT_EQ(DBVARI("EVETYP", p, 0), 1);
+  EXPECT_EQ(DBVARI("PRBFUN", p, 0), 2);
+  clearMessages();
+  EXPECT_EQ(DBVARI("FOOBAR", p, 0), -1);
+  EXPECT_NE(flatMessages().find("DBVARI called with illegal option: FOOBAR"), std::string::npos)
+      << flatMessages();
+  EXPECT_EQ(DBVARI("TYPE", 999999, 0), -1);
+}
+
+}  // namespace
+}  // namespace kestra
