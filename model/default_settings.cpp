@@ -369,13 +369,20 @@ void PIPRDS(std::string_view OPTION, int& STATUS) {
 }
 
 bool programSettingDefault(std::string_view KEY, double& VALUE) {
+  // The key list of each edition is built once: an analysis asks for some
+  // hundred and fifty defaults at the start of every run.
+  static std::array<std::vector<Key>, 2> editions;
+  const bool torvane = torvaneEdition(programVersion());
+  std::vector<Key>& keys = editions[torvane ? 1 : 0];
+  if (keys.empty()) {
+    keys = programKeys(torvane);
+    for (Key& k : keys) UTUPCASE(k.key);
+  }
   std::string key(trimBlanks(KEY));
   UTUPCASE(key);
-  for (const Key& k : programKeys(torvaneEdition(programVersion()))) {
+  for (const Key& k : keys) {
     if (k.type == 'T') continue;
-    std::string stored = k.key;
-    UTUPCASE(stored);
-    if (stored == key) {
+    if (k.key == key) {
       VALUE = k.number;
       return true;
     }
