@@ -103,11 +103,6 @@ void OPTGET(int i, int& type, int& ival, double& dval, std::string& text, int& e
 
 void optionStoreReset() { g_store = OptionStore{}; }
 
-// The application sublibraries are not in this build: they answer like a
-// sublibrary number that the library does not have.
-void EXAMLB(const Query& q) { illegalNumber(q, "EVALDL", "sublibrary", *q.sublib); }
-void PILESS(const Query& q) { illegalNumber(q, "EVALDL", "sublibrary", *q.sublib); }
-
 }  // namespace evaldl
 
 extern "C" __attribute__((visibility("default"))) int EVALDL(

@@ -110,8 +110,15 @@ TEST_F(EvaldlTest, SublibrariesAndMessages) {
   EXPECT_EQ(trimBlanks(zero.text), "EVALDL called with illegal sublibrary number:           -5");
   const Answer fn = ask("FUNCNAME", kVerify, 3);
   EXPECT_EQ(trimBlanks(fn.text), "VERILB called with illegal function number:            3");
-  // Application sublibraries are not in this build.
-  EXPECT_EQ(ask("SUBLNAME", 6, 0).flags[0], 1);
+  // The application sublibraries answer as the table of sublibraries has them.
+  EXPECT_EQ(trimBlanks(ask("SUBLNAME", 6, 0).text), "Examples");
+  EXPECT_EQ(trimBlanks(ask("SUBLDESC", 6, 0).text), "Examples for use with KESTRA");
+  EXPECT_EQ(ask("SUBLNFUNC", 6, 0).ians, 10);
+  EXPECT_EQ(trimBlanks(ask("SUBLNAME", 8, 0).text), "PILE");
+  EXPECT_EQ(trimBlanks(ask("SUBLDESC", 8, 0).text), "Functions for use with CALBRIX");
+  EXPECT_EQ(ask("SUBLNFUNC", 8, 0).ians, 1);
+  EXPECT_EQ(trimBlanks(ask("FUNCNAME", 6, 11).text), "EXAMLB called with illegal function number:           11");
+  EXPECT_EQ(trimBlanks(ask("FUNCNAME", 8, 2).text), "PILESS called with illegal function number:            2");
   // An unknown code is not answered and raises nothing.
   const Answer none = ask("WHATEVER", kVerify, 1);
   EXPECT_EQ(none.flags[0], 0);
