@@ -17,7 +17,9 @@
 #include "functions/function_query.hpp"
 #include "functions/integration_records.hpp"
 #include "functions/model_records.hpp"
+#include "functions/response_surface.hpp"
 #include "functions/sublibrary_loader.hpp"
+#include "functions/surface_records.hpp"
 #include "functions/tests/formula_support.hpp"
 #include "functions/tests/model_functions_support.hpp"
 
@@ -249,17 +251,46 @@ TEST_F(SublibraryLoaderTest, SublibraryLoaderKeepsTheSelectionAndUserFunctionsAc
   ASSERT_EQ(createFormula("Both", {"x"}, "Sq(x) + IntExp(x)", {"Sq", "IntExp"}), 0);
   const double want = 4.0 + std::expm1(2.0);
   EXPECT_NEAR(evaluate("Both", {2.0}), want, 1e-9);
+  // A response surface of the library's Exp.
+  RSUFDEF r;
+  r.name = "SurfExp";
+  r.desc = "Surface of Exp";
+  r.argNames = {"x"};
+  r.argDescs = {"the argument"};
+  r.approximated = "Exp";
+  r.lines = {"0.5, x, D, 0.01"};
+  PDCRRSUF(r, status);
+  ASSERT_EQ(status, 0) << messages();
+  const auto surface = [](double x) {
+    const int fun = fnFindFunction("SurfExp");
+    const int coord[1] = {1};
+    const double args[1] = {x};
+    double out[1] = {0};
+    int flag[1] = {1};
+    FUNEVAL(SUBL_RESPONSE, fnGetInt("FUNCTION.FUNCNO", fun), coord, args, "INITIAL", out, flag);
+    EXPECT_EQ(flag[0], 0);
+    return out[0];
+  };
+  const double fitted = surface(0.7);
+  // The second-order Taylor polynomial of exp at 0.5, up to the differences.
+  EXPECT_NEAR(fitted, std::exp(0.5) * (1 + 0.2 + 0.02), 1e-4);
   for (int open = 0; open < 3; ++open) {
     closeModel();
     reopenModel();
     ASSERT_EQ(load(0), 0) << messages();
     EXPECT_EQ(selected(), chosen);
     EXPECT_EQ(libraryFunctions(), 31 + 2 + 1);
-    for (std::string_view name : {"Sq", "IntExp", "Both"}) EXPECT_NE(fnFindFunction(name), -1) << name;
+    for (std::string_view name : {"Sq", "IntExp", "Both", "SurfExp"}) EXPECT_NE(fnFindFunction(name), -1) << name;
     // The integrand reference follows Exp to its new record.
     const int integrand = fnGetInt("INTFUNC.INTFUN", fnGetInt("FUNCTION.INT", fnFindFunction("IntExp")));
     EXPECT_EQ(integrand, fnFindFunction("Exp"));
     EXPECT_NEAR(evaluate("Both", {2.0}), want, 1e-9);
+    const int surf = fnGetInt("FUNCTION.RSU", fnFindFunction("SurfExp"));
+    EXPECT_EQ(fnGetInt("RSUFUNC.APPFUN", surf), fnFindFunction("Exp"));
+    EXPECT_EQ(surface(0.7), fitted);
+    RSUFDEF back;
+    PDGERSUF("BASIC", "SurfExp", back, status);
+    EXPECT_EQ(back.approximated, "Exp");
   }
 }
 
