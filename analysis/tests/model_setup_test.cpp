@@ -27,7 +27,12 @@
 #include "functions/formula_records.hpp"
 #include "model/events.hpp"
 #include "model/record_lookup.hpp"
+#include "model/value_records.hpp"
 #include "model/variable_change.hpp"
+#include "database/settings_arrays.hpp"
+#include "analysis/simulation_setup.hpp"
+#include "analysis/time_derivatives.hpp"
+#include "model/field_handles.hpp"
 
 namespace kestra {
 namespace {
@@ -561,6 +566,106 @@ TEST_F(ModelSetupTest, ModelSetupInitialisationAsAWholeKeepsTheInvariants) {
   ASSERT_GT(Anptrb().PVAFCN, 0);
   for (int c : IWS(Anptrb().PVAFCN, 3 * Anptrb().NVAR)) EXPECT_EQ(c, 0);
   EXPECT_EQ(GTNSEN(), 0);
+}
+
+// The global time settings of a process: slots 1, 2 (continuous: start,
+// duration) and 3, 4, 5 (discrete: start, duration, step), each a VALUE
+// holding a number.
+void processTimes(int owner, const std::vector<std::pair<int, double>>& slots) {
+  std::vector<int> time(5, -1);
+  for (const auto& [slot, number] : slots) {
+    int v = -1;
+    PDCRVL(owner, "VARIABLE.VAL", -1, 0, number, v);
+    ASSERT_GT(v, 0);
+    time[static_cast<std::size_t>(slot - 1)] = v;
+  }
+  int st = 0;
+  DAPUIA("GLOBAL TIME", time, 1, st);
+  ASSERT_EQ(st, 0);
+}
+
+// A discrete process on a variable: no events, the analysed variable
+// selected, the process constants, and the number of time points from the
+// constant duration and step.
+TEST_F(ModelSetupTest, ModelSetupDiscreteProcess) {
+  const int x = makeDistribution("X", "Normal", "Mean-StD", {1.0, 0.5});
+  processTimes(x, {{3, 0.0}, {4, 10.0}, {5, 0.1}});
+  ASSERT_EQ(stagedRun("DPDIST", x, 0), 0) << flatMessages();
+  const ANPTRB& pb = Anptrb();
+  EXPECT_TRUE(GTPRCS("PRC"));
+  EXPECT_TRUE(GTPRCS("DPR"));
+  EXPECT_FALSE(GTPRCS("CPR"));
+  EXPECT_EQ(pb.NSEVEN, 0);
+  EXPECT_EQ(pb.NCSEVT, 0);
+  EXPECT_EQ(GTKNDN("DS"), x);
+  EXPECT_EQ(GTKNDN("VA"), variableNamed("X"));
+  EXPECT_EQ(pb.NCTXGB, 0);
+  EXPECT_EQ(pb.NCTXSY, 1);
+  for (const char* key : {"STA", "DUR", "STP"}) {
+    const int v = GTPROC(key);
+    ASSERT_GT(v, 0) << key;
+    EXPECT_EQ(GTVTYP(v), 1) << key;
+    EXPECT_EQ(VDW(v, VARDSC::RANK), 1) << key;
+  }
+  int status = -1;
+  DRDPNS(status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(GTDPIF("NTIME"), 100);
+  // The whole initialisation gives the same count.
+  status = -1;
+  DRINIT("DPDIST", x, 0, status);
+  ASSERT_EQ(status, 0) << flatMessages();
+  EXPECT_EQ(GTDPIF("NTIME"), 100);
+}
+
+// A continuous process with a time variable: the time variable is placed
+// once its start constant is, and the run flags say which process runs.
+TEST_F(ModelSetupTest, ModelSetupContinuousProcess) {
+  const int x = makeDistribution("X", "Normal", "Mean-StD", {1.0, 0.5});
+  // X is a process with the time derivative XD.
+  const int xd = makeDistribution("XD", "Normal", "Mean-StD", {0.0, 0.2});
+  ModelField timder{"VARIABLE.TIMDER"};
+  pdPutInt(timder, x, xd);
+  int ierr = 0;
+  PICRTV("T", "time", ierr);
+  ASSERT_EQ(ierr, 0) << flatMessages();
+  processTimes(x, {{1, 0.0}, {2, 5.0}});
+  makeFunctionVariable("F", "Fsum", {"X", "T"});
+  const int e = single("E", "F", "<", 0.0);
+  DACHIC("CAL MET CPRB", 1);
+  const int status = stagedRun("CPPROB", e, 1);
+  ASSERT_EQ(status, 0) << flatMessages();
+  EXPECT_TRUE(GTPRCS("PRC"));
+  EXPECT_TRUE(GTPRCS("CPR"));
+  EXPECT_TRUE(GTPRCS("TIM"));
+  const int t = GTPROC("TIM");
+  ASSERT_GT(t, 0);
+  EXPECT_EQ(variableName(t), "T");
+  const int sta = GTPROC("STA");
+  ASSERT_GT(sta, 0);
+  EXPECT_GE(VDW(t, VARDSC::RANK), VDW(sta, VARDSC::RANK));
+  const int f = variableNamed("F");
+  EXPECT_GT(VDW(f, VARDSC::RANK), VDW(t, VARDSC::RANK));
+  // Every time-derivative variable of the system comes after the variables of
+  // its derivative list.
+  int first = 0, last = 0, count = 0;
+  GTCXVR(2, 0, first, last, count);
+  int derivatives = 0;
+  for (int v = first; v <= last; ++v) {
+    const int kind = GTVTYP(v);
+    const char* nkey = kind == 9 ? "NSQZDT" : kind == 10 ? "NSQGDT" : kind == 14 ? "NSQZTT" : nullptr;
+    const char* pkey = kind == 9 ? "PSQZDT" : kind == 10 ? "PSQGDT" : "PSQZTT";
+    if (nkey == nullptr) continue;
+    ++derivatives;
+    const int n = GTVZDT(nkey, v);
+    const int p = GTVZDT(pkey, v);
+    for (int k = 0; k < n; ++k) {
+      if (IW(p + k) > 0) {
+        EXPECT_LT(VDW(IW(p + k), VARDSC::RANK), VDW(v, VARDSC::RANK)) << v;
+      }
+    }
+  }
+  EXPECT_GT(derivatives, 0);
 }
 
 }  // namespace
