@@ -147,6 +147,9 @@ void dike(const Query& q) {
     const double crest2 = PROLON(dspc, negated, a4, u3, ts, error, warnings);
     if (error == 0) {
       const double height = crest1 + crest2;
+      // A root of a negative number in HERMI would vanish in the breaking
+      // limit below (the smaller of the depth and a non-number is the depth).
+      if (!std::isfinite(height)) return fail(q, t, 0, "the largest wave height is not a number");
       const double y = std::sqrt(kTwoPi / m0) * hmax / 0.852;
       const double pp = Phi(u5) * Phi(y);
       double unused = 0;
