@@ -17,6 +17,8 @@ import sys
 
 import mpmath
 
+from reference_output import write_or_check
+
 mpmath.mp.dps = 60
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "data", "numeric_limits.inc")
@@ -97,15 +99,7 @@ def generate():
 
 
 def main():
-    text = generate()
-    if "--check" in sys.argv:
-        with open(OUT) as f:
-            ok = f.read() == text
-        print("numeric_limits.inc " + ("agrees" if ok else "differs from the generator's output"))
-        return 0 if ok else 1
-    with open(OUT, "w") as f:
-        f.write(text)
-    return 0
+    return write_or_check(OUT, generate(), "numeric_limits.inc")
 
 
 if __name__ == "__main__":

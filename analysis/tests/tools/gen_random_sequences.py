@@ -19,6 +19,8 @@ import math
 import os
 import sys
 
+from reference_output import write_or_check
+
 M32 = 1 << 32
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "data", "random_sequences.inc")
@@ -132,17 +134,7 @@ def generate():
 
 
 def main():
-    text = generate()
-    if "--check" in sys.argv:
-        with open(OUT) as f:
-            if f.read() != text:
-                print("random_sequences.inc differs from the generator's output")
-                return 1
-        print("random_sequences.inc agrees")
-        return 0
-    with open(OUT, "w") as f:
-        f.write(text)
-    return 0
+    return write_or_check(OUT, generate(), "random_sequences.inc")
 
 
 if __name__ == "__main__":
