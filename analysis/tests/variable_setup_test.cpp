@@ -481,6 +481,28 @@ TEST_F(VariableSetupTest, ContinuousProcessLinksTimeDerivativesAndReservesRoom) 
   }
 }
 
+TEST_F(VariableSetupTest, ADerivativeOfTwoVariablesGetsOneDescriptor) {
+  const int n1 = makeDistribution("N1", "Normal", "Mean-StD", {0.0, 1.0});
+  const int n2 = makeDistribution("N2", "Normal", "Mean-StD", {0.0, 1.0});
+  const int nd = makeDistribution("ND", "Normal", "Mean-StD", {0.0, 1.0});
+  timeDerivative(n1, nd);
+  timeDerivative(n2, nd);
+  globalTime(2, -1, 10.0);  // the duration, a number
+  resetRun("CPPROB");
+  singleEvents({n1, n2});
+  const int imark = firstFreeInt();
+  ASSERT_EQ(run(), 0) << messages();
+  // Both events have a derivative: no room for events without one.
+  EXPECT_EQ(VDW(1, VARDSC::PREFS), imark + 3 * 39 + 78 + 117);
+  EXPECT_EQ(VDW(1, VARDSC::REC), n1);
+  EXPECT_EQ(VDW(2, VARDSC::REC), nd);
+  EXPECT_EQ(VDW(3, VARDSC::REC), n2);
+  EXPECT_EQ(VDW(1, VARDSC::TIMDER), 2);
+  EXPECT_EQ(VDW(3, VARDSC::TIMDER), 2);
+  EXPECT_EQ(VDW(2, VARDSC::TIMPRO), 3);  // the last variable linked to it
+  for (int n = 4; n <= Anptrb().NVAR; ++n) EXPECT_NE(VDW(n, VARDSC::REC), nd);
+}
+
 TEST_F(VariableSetupTest, DiscreteProcessReservesThreeDescriptors) {
   const int n2 = makeDistribution("N2", "Normal", "Mean-StD", {0.0, 1.0});
   // Start time, duration and time step of a discrete process, as numbers.
