@@ -17,6 +17,7 @@
 #include "base/blank_text.hpp"
 #include "functions/function_query.hpp"
 #include "functions/plugin_loader.hpp"
+#include "plugin/tests/evaldl_test_support.hpp"
 
 namespace kestra {
 namespace {
@@ -25,13 +26,7 @@ constexpr int kExamples = 6;  // the plug-in's sublibrary 1 in the model's numbe
 constexpr int kPile = 8;      // the plug-in's sublibrary 3
 constexpr double kUnset = -77.0;
 
-class EvaldlApplicationTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    std::string message;
-    ASSERT_TRUE(FUNLIBLOAD(KESTRA_EVALDL_FILE, message)) << message;
-  }
-};
+using EvaldlApplicationTest = EvaldlLoadedTest;
 
 struct AppAnswer {
   int ians = -9;
@@ -106,6 +101,15 @@ const std::vector<ReferenceRow> kFatigueRows{FATIGUE_ROWS};
 const std::vector<ReferenceRow> kDikeRows{DIKE_ROWS};
 const std::vector<ReferenceRow> kPileRows{PILE_ROWS};
 const std::vector<CreepRow> kCreepRows{CREEP_ROWS};
+
+// Every row's value within REL (relative), with flag 0.
+void expectReferenceValues(int sublib, int funcno, const std::vector<ReferenceRow>& rows, double rel) {
+  for (const ReferenceRow& r : rows) {
+    const AppAnswer a = appAsk("FUNCVAL", sublib, funcno, r.x);
+    EXPECT_EQ(a.flags[0], 0) << a.text;
+    EXPECT_TRUE(near(a.values[0], r.expected[0], rel, 1e-13)) << a.values[0] << " vs " << r.expected[0];
+  }
+}
 
 const std::vector<double> kMomentPoint{10, 20, 2, 3, 10, 0.5, 400, 0.002, 0.6, 0.3, 30};
 const std::vector<double> kShearPoint{10, 20, 2, 3, 10, 0.5, 400, 0.3, 30, 0.0005, 0.2};
@@ -375,9 +379,7 @@ TEST_F(EvaldlApplicationTest, NetworkPaths) {
 }
 
 TEST_F(EvaldlApplicationTest, FatigueAgainstMpmathAndClosedForm) {
-  for (const ReferenceRow& r : kFatigueRows) {
-    EXPECT_TRUE(near(appValue(kExamples, 5, r.x), r.expected[0], 1e-12, 1e-13)) << r.expected[0];
-  }
+  expectReferenceValues(kExamples, 5, kFatigueRows, 1e-12);
   // One slope: loga - log10 N - m log10 D - log10(Gamma(m/k + d)/Gamma(d)).
   const std::vector<double>& x = kFatigueRows[0].x;
   const double n = x[0] * 365 * 24 * 3600 / x[1];
@@ -404,11 +406,7 @@ TEST_F(EvaldlApplicationTest, FatigueAgainstMpmathAndClosedForm) {
 // ---- Dike ----------------------------------------------------------------------------------------
 
 TEST_F(EvaldlApplicationTest, DikeAgainstIndependentValues) {
-  for (const ReferenceRow& r : kDikeRows) {
-    const AppAnswer a = appAsk("FUNCVAL", kExamples, 6, r.x);
-    EXPECT_EQ(a.flags[0], 0) << a.text;
-    EXPECT_TRUE(near(a.values[0], r.expected[0], 1e-10)) << a.values[0] << " vs " << r.expected[0];
-  }
+  expectReferenceValues(kExamples, 6, kDikeRows, 1e-10);
 }
 
 TEST_F(EvaldlApplicationTest, DikeWarningsComeBackInTheText) {
@@ -447,9 +445,7 @@ TEST_F(EvaldlApplicationTest, DikeStormMaximumThatFailsFailsTheValue) {
 // ---- Pile ----------------------------------------------------------------------------------------
 
 TEST_F(EvaldlApplicationTest, PileAgainstIndependentValues) {
-  for (const ReferenceRow& r : kPileRows) {
-    EXPECT_TRUE(near(appValue(kPile, 1, r.x), r.expected[0], 1e-11)) << r.expected[0];
-  }
+  expectReferenceValues(kPile, 1, kPileRows, 1e-11);
   // Soil and pile arguments alone change (the load moments are reused) and back.
   std::vector<double> x = kPileRows[0].x;
   const double first = appValue(kPile, 1, x);
@@ -501,12 +497,8 @@ TEST_F(EvaldlApplicationTest, OptionStoreChecksEveryIndex) {
   // outside it (the sanitizer run watches this).
   void* h = dlopen(KESTRA_EVALDL_FILE, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(h, nullptr);
-  using Entry = int (*)(char*, int*, int*, char*, int*, int*, int*, double*, int*, int*, double*, int*, int*,
-                        double*, int*, int*, double*, int*, char*, double*, double*, double*, int*);
-  void* sym = dlsym(h, "EVALDL");
-  ASSERT_NE(sym, nullptr);
-  Entry e = nullptr;
-  std::memcpy(&e, &sym, sizeof(e));
+  const EvaldlRawEntry e = evaldlRawEntry(h);
+  ASSERT_NE(e, nullptr);
   char input[81];
   std::memset(input, ' ', 80);
   input[80] = '\0';

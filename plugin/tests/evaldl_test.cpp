@@ -13,17 +13,12 @@
 #include "functions/function_queries.hpp"
 #include "functions/function_query.hpp"
 #include "functions/plugin_loader.hpp"
+#include "plugin/tests/evaldl_test_support.hpp"
 
 namespace kestra {
 namespace {
 
-class EvaldlTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    std::string message;
-    ASSERT_TRUE(FUNLIBLOAD(KESTRA_EVALDL_FILE, message)) << message;
-  }
-};
+using EvaldlTest = EvaldlLoadedTest;
 
 struct Answer {
   int ians = -9;
@@ -185,12 +180,8 @@ TEST_F(EvaldlTest, VectorTest) {
 TEST_F(EvaldlTest, EntryCutsTheCodeAndMeasuresTexts) {
   void* h = dlopen(KESTRA_EVALDL_FILE, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(h, nullptr);
-  using Entry = int (*)(char*, int*, int*, char*, int*, int*, int*, double*, int*, int*, double*, int*, int*,
-                        double*, int*, int*, double*, int*, char*, double*, double*, double*, int*);
-  void* sym = dlsym(h, "EVALDL");
-  ASSERT_NE(sym, nullptr);
-  Entry e = nullptr;
-  std::memcpy(&e, &sym, sizeof(e));
+  const EvaldlRawEntry e = evaldlRawEntry(h);
+  ASSERT_NE(e, nullptr);
   char code[81];
   char input[81];
   char text[21];
