@@ -136,5 +136,22 @@ TEST_F(VariableDataTest, VariableDataProbabilityVariableAndIllegalOption) {
   EXPECT_EQ(DBVARI("TYPE", 999999, 0), -1);
 }
 
+TEST_F(VariableDataTest, VariableDataConditioningListsAreNotCutToAFixedRoom) {
+  makeDistribution("X", "Normal", "Mean-StD", {1.0, 0.5});
+  std::vector<std::string> none;
+  int ierr = 0;
+  PDCREV("SINGLE", "E", "single", "X", -1, 0.0, "<", " ", -1, 0.0, none, ierr);
+  PICRPV("P", "probability", "E", "probability", ierr);
+  ASSERT_EQ(ierr, 0) << flatMessages();
+  std::vector<int> records;
+  for (int k = 1; k <= 70; ++k) records.push_back(modeltest::makeConstant("K" + std::to_string(k), 1.0 * k));
+  conditioning(rec("P"), records);
+  DBVARI("INITIALIZE", 0, 0);
+  EXPECT_EQ(DBVARI("NCNDVA", rec("P"), 0), 70);
+  for (int k = 1; k <= 70; ++k)
+    EXPECT_EQ(DBVARI("CNDVAR", rec("P"), k), records[static_cast<std::size_t>(k - 1)]);
+  EXPECT_EQ(DBVARI("CNDVAR", rec("P"), 71), 0);
+}
+
 }  // namespace
 }  // namespace kestra
