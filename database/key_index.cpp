@@ -722,8 +722,11 @@ void DSIFND(int MODE, int IDTAB, int IDFLD, int DIRECTION, int N, int NW, std::s
   (void)IDTAB;
   const KeyField k = keyField(IDFLD);
   const int iskey = RCA(k.iktab, kISKEY);
+  // The reverse index of a key with one order is the caller's mistake; an
+  // index kind that does not fit the key's kind was stored damaged.
+  if (DIRECTION == JREVER && !twoOrders(k.kind)) dsRaise(kDsBadSign, "DSIFND", {DIRECTION});
   if (DIRECTION == JREVER ? (iskey != 2 && iskey != 3) : (iskey != 1 && iskey != 3))
-    dsRaise(kDsInternal, "DSIFND", {});
+    damaged("DSIFND", iskey, IDFLD);
   const int nw = NW > static_cast<int>(KEY.size()) ? static_cast<int>(KEY.size()) : NW;
   const int sought = IAREC;
   if (N < 1) {
@@ -995,6 +998,8 @@ void DSADIX(int IDTAB, int IDFLD, int JKSIGN, int IXKEY, int& IAREC) {
     checkSign(JKSIGN, FLD(IDFLD, kKDFLD));
   }
   const int n = RCA(IDTAB, kNOREC);
+  // The reverse index of a key of one order does not exist.
+  if (JKSIGN == JREVER && !twoOrders(FLD(IDFLD, kKDFLD))) dsRaise(kDsBadSign, "DSADIX", {JKSIGN});
   // Positions are always checked: a position beyond the index has no leaf.
   if (IXKEY < 1 || IXKEY > n) dsRaise(kDsPositionRange, "DSADIX", {IXKEY, n, IDTAB});
   int first = 0;

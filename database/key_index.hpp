@@ -46,7 +46,8 @@ void DSKIA1(int IDTAB, int IDFLD, int JKSIGN, std::span<const int> KEYARR, int L
 int DSFINDNM(std::string_view NAME, int MODE, std::span<const int> IKEY, std::string_view TEXT, int& IERR);
 
 // The record at position IXKEY of key IDFLD's index (JKSIGN as DSKIA1).
-// IXKEY outside 1..N always stops (kDsPositionRange); at check level 5
+// IXKEY outside 1..N, and JREVER for a key of one order, always stop
+// (kDsPositionRange, kDsBadSign); at check level 5
 // also DSICKY (key kind 0, sorted) and JKSIGN; a check level outside 1..5
 // stops (kDsInternal).
 void DSADIX(int IDTAB, int IDFLD, int JKSIGN, int IXKEY, int& IAREC);
@@ -95,8 +96,9 @@ void DSIKYX(int IDTAB, int IAREC, long long KEYLOC, int IDFLD, int NW, std::span
 // place before the first greater key with IAREC -1); 2: the last (or N+1 /
 // the place after the last smaller key with IAREC -1); 3: the position of
 // record IAREC (in) among those with the key (IXKEY 0, IAREC -1 when it is
-// not there). N below 1: IAREC -1, IXKEY 1 (mode 3: 0). An index kind that
-// does not allow DIRECTION stops (kDsInternal).
+// not there). N below 1: IAREC -1, IXKEY 1 (mode 3: 0). JREVER for a key
+// of one order stops (kDsBadSign); a stored index kind that does not allow
+// DIRECTION stops as a damaged file (kDsDamagedFile).
 void DSIFND(int MODE, int IDTAB, int IDFLD, int DIRECTION, int N, int NW, std::span<const int> KEY,
             int& IAREC, int& IXKEY);
 

@@ -718,3 +718,33 @@ TEST_F(KeyIndexTreeTest, KeyChangesInAFullDirectoryStillMove) {
 
 }  // namespace
 }  // namespace kestra
+
+namespace kestra {
+namespace {
+
+// A reverse search of a key of one order is the caller's mistake at every
+// check level; an index kind stored wrong for its key is a damaged file.
+TEST_F(KeyIndexTreeTest, ReverseOfAOneOrderKeyAndADamagedIndexKind) {
+  newDatabase();
+  TreeTable t = defineTreeTable(4);
+  endSchema();
+  for (int k = 0; k < 5; ++k) t.create();
+  dstest::messagesToStderr();
+  IC(kICHCK) = 1;
+  int a = -1, ix = 0;
+  const std::array<int, 1> key = {3};
+  EXPECT_EXIT(DSADIX(t.tab, t.num, JREVER, 1, a), ::testing::ExitedWithCode(1), "Illegal value of JKSIGN");
+  EXPECT_EXIT(DSKIA1(t.tab, t.num, JREVER, key, 1, ix, a), ::testing::ExitedWithCode(1),
+              "Illegal value of JKSIGN");
+  const std::array<int, 2> pair = {1, 2};
+  EXPECT_EXIT(
+      {
+        RCA(FLD(t.pair, kIKTAB), kISKEY) = 1;
+        DSKIA1(t.tab, t.pair, JREVER, pair, 2, ix, a);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(1), "DAMAGED DATABASE FILE");
+}
+
+}  // namespace
+}  // namespace kestra
