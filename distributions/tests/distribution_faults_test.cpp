@@ -29,6 +29,8 @@
 namespace kestra {
 namespace {
 
+using testing_support::registryNumber;
+
 using testing_support::Attributes;
 using testing_support::issued;
 using testing_support::RegistryTest;
@@ -36,24 +38,11 @@ using testing_support::RegistryTest;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-int dist(const char* name) {
-  int n = 0, st = 0;
-  DISNUM("DISTRB", name, n, st);
-  return n;
-}
-
-int seq(const char* name) {
-  int n = 0, st = 0;
-  DISNUM("INPSEQ", name, n, st);
-  return n;
-}
-
 // The computation parameters of an input set, through DISPAR.
-std::vector<double> convert(const char* d, const char* s, std::vector<double> par, Attributes& a,
-                            int& ierr) {
+std::vector<double> convert(const char* d, const char* s, std::vector<double> par, Attributes& a, int& ierr) {
   std::vector<double> cpar(20);
   int ncpar = 0;
-  DISPAR(dist(d), 1, seq(s), par, ncpar, cpar, a.i, a.r, ierr);
+  DISPAR(registryNumber("DISTRB", d), 1, registryNumber("INPSEQ", s), par, ncpar, cpar, a.i, a.r, ierr);
   cpar.resize(static_cast<std::size_t>(std::max(ncpar, 0)));
   return cpar;
 }
@@ -70,12 +59,13 @@ TEST_F(DistributionFaultsTest, EndPointsAndFarArgumentsAnswer) {
   ASSERT_EQ(e, 0);
   const double x = 2.0;
   double dens = 0.0, prob = 0.0;
-  DISDDI(dist("Gen-Pareto"), 2, cp, a.i, a.r, std::span<const double>(&x, 1), dens, prob, e);
+  DISDDI(registryNumber("DISTRB", "Gen-Pareto"), 2, cp, a.i, a.r, std::span<const double>(&x, 1), dens, prob,
+         e);
   EXPECT_EQ(e, 0);
   EXPECT_EQ(prob, 1.0);
   // Student-t (3, 5) at Z = 1e308: V from the far tail, not a stop.
   double v = 0.0;
-  DISZTV(dist("Student-t"), std::vector<double>{3.0, 5.0}, a.i, a.r, 1e308, v, e);
+  DISZTV(registryNumber("DISTRB", "Student-t"), std::vector<double>{3.0, 5.0}, a.i, a.r, 1e308, v, e);
   EXPECT_EQ(e, 0);
   EXPECT_LT(rel(v, kStudentFarV), 1e-12);
   // Beta at its upper bound: the fractile derivatives answer.
@@ -85,8 +75,8 @@ TEST_F(DistributionFaultsTest, EndPointsAndFarArgumentsAnswer) {
   std::array<double, 1> dzdv{}, vw{};
   std::array<double, 4> dzdp{};
   std::array<int, 4> ipar = {1, 2, 3, 4};
-  DISZVP(dist("Beta"), 1, seq("R-T-Lim"), std::vector<double>{2.0, 5.0, 0.0, 1.0}, bp, a.i, a.r, vv, zz, 1,
-         dzdv, ipar, dzdp, e, vw);
+  DISZVP(registryNumber("DISTRB", "Beta"), 1, registryNumber("INPSEQ", "R-T-Lim"),
+         std::vector<double>{2.0, 5.0, 0.0, 1.0}, bp, a.i, a.r, vv, zz, 1, dzdv, ipar, dzdp, e, vw);
   EXPECT_TRUE(std::isfinite(dzdv[0]) || e != 0);
 }
 
@@ -97,32 +87,33 @@ TEST_F(DistributionFaultsTest, LargeShapesAndTailsAnswerWithoutStopping) {
   auto cp = convert("Chi-square", "DoF-Low", {1e308, 1.0}, a, e);
   ASSERT_EQ(e, 0);
   double z = 0.0;
-  DISVTZ(dist("Chi-square"), cp, a.i, a.r, 0.0, z, e);
+  DISVTZ(registryNumber("DISTRB", "Chi-square"), cp, a.i, a.r, 0.0, z, e);
   EXPECT_EQ(e, 0);
   EXPECT_LT(rel(z, 1e308), 1e-15);
   // Poisson and binomial fractiles at 1 - 1e-10 in the default mode.
-  DISPTZ(dist("Poisson"), std::vector<double>{248.1456399}, a.i, a.r, 1.0 - 1e-10, z, e);
+  DISPTZ(registryNumber("DISTRB", "Poisson"), std::vector<double>{248.1456399}, a.i, a.r, 1.0 - 1e-10, z, e);
   EXPECT_EQ(e, 0);
   EXPECT_EQ(z, kPoissonFractile);
-  DISPTZ(dist("Binomial"), std::vector<double>{5000.0, 0.3}, a.i, a.r, 1.0 - 1e-10, z, e);
+  DISPTZ(registryNumber("DISTRB", "Binomial"), std::vector<double>{5000.0, 0.3}, a.i, a.r, 1.0 - 1e-10, z, e);
   EXPECT_EQ(e, 0);
   EXPECT_EQ(z, kBinomialFractile);
   // Student-t with 5000 degrees of freedom in both tails.
-  DISPTZ(dist("Student-t"), std::vector<double>{5000.0, 0.0}, a.i, a.r, 1.0 - 1e-10, z, e);
+  DISPTZ(registryNumber("DISTRB", "Student-t"), std::vector<double>{5000.0, 0.0}, a.i, a.r, 1.0 - 1e-10, z,
+         e);
   EXPECT_EQ(e, 0);
   EXPECT_LT(rel(z, kStudent5000Upper), 1e-9);
-  DISPTZ(dist("Student-t"), std::vector<double>{5000.0, 0.0}, a.i, a.r, 1e-15, z, e);
+  DISPTZ(registryNumber("DISTRB", "Student-t"), std::vector<double>{5000.0, 0.0}, a.i, a.r, 1e-15, z, e);
   EXPECT_EQ(e, 0);
   EXPECT_LT(rel(z, kStudent5000Lower), 1e-9);
   // Beta with a second shape of 1e308 (a gamma variable divided by it) and
   // Student-t with 1e308 degrees of freedom (the normal distribution).
-  DISVTZ(dist("Beta"), std::vector<double>{2.0, 1e308, 1.0, 4.0}, a.i, a.r, 0.0, z, e);
+  DISVTZ(registryNumber("DISTRB", "Beta"), std::vector<double>{2.0, 1e308, 1.0, 4.0}, a.i, a.r, 0.0, z, e);
   EXPECT_LE(e, 0);
   EXPECT_EQ(z, 1.0);
-  DISPTZ(dist("Student-t"), std::vector<double>{1e308, 0.0}, a.i, a.r, 0.5, z, e);
+  DISPTZ(registryNumber("DISTRB", "Student-t"), std::vector<double>{1e308, 0.0}, a.i, a.r, 0.5, z, e);
   EXPECT_EQ(e, 0);
   EXPECT_LT(std::fabs(z), 1e-12);
-  DISPTZ(dist("Student-t"), std::vector<double>{1e308, 0.0}, a.i, a.r, 0.975, z, e);
+  DISPTZ(registryNumber("DISTRB", "Student-t"), std::vector<double>{1e308, 0.0}, a.i, a.r, 0.975, z, e);
   EXPECT_LT(rel(z, 1.959963984540054), 1e-13);
 }
 
@@ -133,14 +124,15 @@ TEST_F(DistributionFaultsTest, InverseGaussianConstraintAndInverse) {
   auto cp = convert("Inv-Gauss", "Mean-StD-Low", {9.0, 1.7, 8.2}, a, e);
   ASSERT_EQ(e, 0);
   double z = 0.0;
-  DISVTZ(dist("Inv-Gauss"), cp, a.i, a.r, 0.0, z, e);
+  DISVTZ(registryNumber("DISTRB", "Inv-Gauss"), cp, a.i, a.r, 0.0, z, e);
   EXPECT_EQ(e, 0);
   EXPECT_LT(rel(z, kInvGaussMedian), 1e-13);
-  DISVTZ(dist("Inv-Gauss"), std::vector<double>{3.916550876, 0.19130746393716078, 0.0}, a.i, a.r,
-         -1.2815515655446, z, e);
+  DISVTZ(registryNumber("DISTRB", "Inv-Gauss"), std::vector<double>{3.916550876, 0.19130746393716078, 0.0},
+         a.i, a.r, -1.2815515655446, z, e);
   EXPECT_EQ(e, 0);
   EXPECT_LT(rel(z, kInvGaussLowTail), 1e-11);
-  DISPTZ(dist("Inv-Gauss"), std::vector<double>{1.013840035, 6.1111474148931535, 0.0}, a.i, a.r, 0.1, z, e);
+  DISPTZ(registryNumber("DISTRB", "Inv-Gauss"), std::vector<double>{1.013840035, 6.1111474148931535, 0.0},
+         a.i, a.r, 0.1, z, e);
   EXPECT_EQ(e, 0);
   EXPECT_LT(rel(z, kInvGaussP01), 1e-11);
 }
@@ -149,18 +141,19 @@ TEST_F(DistributionFaultsTest, StudentTWithManyDegreesOfFreedom) {
   Attributes a;
   int e = -9;
   double z = 0.0, v = 0.0, dens = 0.0, prob = 0.0;
-  DISVTZ(dist("Student-t"), std::vector<double>{500.0, 0.0}, a.i, a.r, -7.9413, z, e);
+  DISVTZ(registryNumber("DISTRB", "Student-t"), std::vector<double>{500.0, 0.0}, a.i, a.r, -7.9413, z, e);
   EXPECT_EQ(e, 0);
   EXPECT_LT(rel(z, kStudent500Fractile), 1e-9);
   const double x = -7.0;
-  DISDDI(dist("Student-t"), 2, std::vector<double>{4876.0, 0.0}, a.i, a.r, std::span<const double>(&x, 1),
-         dens, prob, e);
+  DISDDI(registryNumber("DISTRB", "Student-t"), 2, std::vector<double>{4876.0, 0.0}, a.i, a.r,
+         std::span<const double>(&x, 1), dens, prob, e);
   EXPECT_EQ(e, 0);
   EXPECT_LT(rel(prob, kStudent4876F), 1e-9);
-  DISPTZ(dist("Student-t"), std::vector<double>{1250.0, 0.0}, a.i, a.r, 1e-15, z, e);
+  DISPTZ(registryNumber("DISTRB", "Student-t"), std::vector<double>{1250.0, 0.0}, a.i, a.r, 1e-15, z, e);
   EXPECT_EQ(e, 0);
   EXPECT_LT(rel(z, kStudent1250Fractile), 1e-9);
-  DISZTV(dist("Student-t"), std::vector<double>{1250.0, 0.0}, a.i, a.r, kStudent1250Fractile, v, e);
+  DISZTV(registryNumber("DISTRB", "Student-t"), std::vector<double>{1250.0, 0.0}, a.i, a.r,
+         kStudent1250Fractile, v, e);
   EXPECT_EQ(e, 0);
   EXPECT_NEAR(v, -7.941345326170997, 1e-8);
 }
@@ -170,32 +163,37 @@ TEST_F(DistributionFaultsTest, GammaAndBetaOfLargeShape) {
   int e = -9;
   double z = 0.0, dens = 0.0, prob = 0.0;
   const std::vector<double> chi = {15366.88609, 0.0};
-  DISVTZ(dist("Chi-square"), chi, a.i, a.r, 0.0, z, e);
+  DISVTZ(registryNumber("DISTRB", "Chi-square"), chi, a.i, a.r, 0.0, z, e);
   EXPECT_EQ(e, 0);
   EXPECT_LT(rel(z, kChiMedian), 1e-13);
   const double x = 15365.88609;
-  DISDDI(dist("Chi-square"), 2, chi, a.i, a.r, std::span<const double>(&x, 1), dens, prob, e);
+  DISDDI(registryNumber("DISTRB", "Chi-square"), 2, chi, a.i, a.r, std::span<const double>(&x, 1), dens, prob,
+         e);
   EXPECT_EQ(e, 0);
   EXPECT_LT(rel(prob, kChiF), 1e-10);
-  DISPTZ(dist("Beta"), std::vector<double>{1626.572456, 1843.2152378, 0.0, 1.0}, a.i, a.r, 1e-15, z, e);
+  DISPTZ(registryNumber("DISTRB", "Beta"), std::vector<double>{1626.572456, 1843.2152378, 0.0, 1.0}, a.i, a.r,
+         1e-15, z, e);
   EXPECT_EQ(e, 0);
   EXPECT_LT(rel(z, kBetaLowTail), 1e-6);  // DISPTZ asks BETPTZ for 1e-6
-  DISVTZ(dist("Beta"), std::vector<double>{1626.572456, 1843.2152378, 0.0, 1.0}, a.i, a.r,
+  DISVTZ(registryNumber("DISTRB", "Beta"), std::vector<double>{1626.572456, 1843.2152378, 0.0, 1.0}, a.i, a.r,
          -7.941345326170997, z, e);
   EXPECT_EQ(e, 0);
   EXPECT_LT(rel(z, kBetaLowTail), 1e-9);
 }
 
 TEST_F(DistributionFaultsTest, TruncatedNormalMomentsAndBounds) {
-  struct Case { std::vector<double> cpar; double mean, sd; };
+  struct Case {
+    std::vector<double> cpar;
+    double mean, sd;
+  };
   const Case cases[] = {{{0.0, 1.0, -10.0, -9.9}, kTnNarrowLowMean, kTnNarrowLowSd},
                         {{0.0, 1.0, 8.0, 8.1}, kTnNarrowHighMean, kTnNarrowHighSd}};
   for (const Case& c : cases) {
     Attributes a;
     double m = 0.0, s = 0.0;
     int e1 = -9, e2 = -9;
-    DISMOM("MEAN", dist("Trunc-Normal"), c.cpar, a.i, a.r, m, e1);
-    DISMOM("STDV", dist("Trunc-Normal"), c.cpar, a.i, a.r, s, e2);
+    DISMOM("MEAN", registryNumber("DISTRB", "Trunc-Normal"), c.cpar, a.i, a.r, m, e1);
+    DISMOM("STDV", registryNumber("DISTRB", "Trunc-Normal"), c.cpar, a.i, a.r, s, e2);
     EXPECT_EQ(e1, 0);
     EXPECT_EQ(e2, 0);
     EXPECT_LT(rel(m, c.mean), 1e-13) << c.cpar[2];
@@ -204,18 +202,19 @@ TEST_F(DistributionFaultsTest, TruncatedNormalMomentsAndBounds) {
   Attributes a;
   int e = -9;
   double z = 0.0;
-  DISVTZ(dist("Trunc-Normal"), std::vector<double>{0.0, 1.0, 6.0, 8.0}, a.i, a.r, -7.94, z, e);
+  DISVTZ(registryNumber("DISTRB", "Trunc-Normal"), std::vector<double>{0.0, 1.0, 6.0, 8.0}, a.i, a.r, -7.94,
+         z, e);
   EXPECT_LE(e, 0);
   EXPECT_GE(z, 6.0);
   // [13, 15] is accepted as [-15, -13] is, and its median is right.
   auto cp = convert("Trunc-Normal", "Mu-Sigma-Lim", {0.0, 1.0, 13.0, 15.0}, a, e);
   EXPECT_EQ(e, 0);
-  DISVTZ(dist("Trunc-Normal"), cp, a.i, a.r, 0.0, z, e);
+  DISVTZ(registryNumber("DISTRB", "Trunc-Normal"), cp, a.i, a.r, 0.0, z, e);
   EXPECT_EQ(e, 0);
   EXPECT_LT(rel(z, kTnFarMedian), 1e-14);
   cp = convert("Trunc-Normal", "Mu-Sigma-Lim", {0.0, 1.0, -15.0, -13.0}, a, e);
   EXPECT_EQ(e, 0);
-  DISVTZ(dist("Trunc-Normal"), cp, a.i, a.r, 0.0, z, e);
+  DISVTZ(registryNumber("DISTRB", "Trunc-Normal"), cp, a.i, a.r, 0.0, z, e);
   EXPECT_LT(rel(z, -kTnFarMedian), 1e-14);
 }
 
@@ -224,14 +223,14 @@ TEST_F(DistributionFaultsTest, LonguetHigginsMomentsAreExact) {
   double m = 0.0, s = 0.0;
   int e = -9;
   const std::vector<double> cp = {1.11814231, 2.82223351};
-  DISMOM("MEAN", dist("Long-Higgins"), cp, a.i, a.r, m, e);
+  DISMOM("MEAN", registryNumber("DISTRB", "Long-Higgins"), cp, a.i, a.r, m, e);
   EXPECT_EQ(e, 0);
   EXPECT_LT(rel(m, kLhMean), 1e-12);
-  DISMOM("STDV", dist("Long-Higgins"), cp, a.i, a.r, s, e);
+  DISMOM("STDV", registryNumber("DISTRB", "Long-Higgins"), cp, a.i, a.r, s, e);
   EXPECT_EQ(e, 0);
   EXPECT_LT(rel(s, kLhSd), 1e-12);
   // N at most 1 has moments too.
-  DISMOM("MEAN", dist("Long-Higgins"), std::vector<double>{0.5, 2.0}, b.i, b.r, m, e);
+  DISMOM("MEAN", registryNumber("DISTRB", "Long-Higgins"), std::vector<double>{0.5, 2.0}, b.i, b.r, m, e);
   EXPECT_EQ(e, 0);
   EXPECT_LT(rel(m, kLhHalfMean), 1e-12);
 }
@@ -241,15 +240,16 @@ TEST_F(DistributionFaultsTest, OvalTailAndTriangleMoments) {
   int e = -9;
   double dens = 0.0, prob = 0.0, s = 0.0;
   const double x = -0.999999999;
-  DISDDI(dist("Oval"), 2, std::vector<double>{0.0, 1.0}, a.i, a.r, std::span<const double>(&x, 1), dens,
-         prob, e);
+  DISDDI(registryNumber("DISTRB", "Oval"), 2, std::vector<double>{0.0, 1.0}, a.i, a.r,
+         std::span<const double>(&x, 1), dens, prob, e);
   EXPECT_EQ(e, 0);
   EXPECT_LT(rel(prob, kOvalTail), 1e-6);  // x itself carries 1e-16/1e-9 of the distance to -1
-  DISMOM("STDV", dist("Triangle"), std::vector<double>{-241842.8809, -241842.8809, -241842.8805}, b.i, b.r,
-         s, e);
+  DISMOM("STDV", registryNumber("DISTRB", "Triangle"),
+         std::vector<double>{-241842.8809, -241842.8809, -241842.8805}, b.i, b.r, s, e);
   EXPECT_EQ(e, 0);
   EXPECT_LT(rel(s, kTriSdFar), 1e-12);
-  DISMOM("STDV", dist("Triangle"), std::vector<double>{1e6, 1e6, 1e6 + 1e-4}, c.i, c.r, s, e);
+  DISMOM("STDV", registryNumber("DISTRB", "Triangle"), std::vector<double>{1e6, 1e6, 1e6 + 1e-4}, c.i, c.r, s,
+         e);
   EXPECT_EQ(e, 0);
   EXPECT_LT(rel(s, kTriSdNarrow), 1e-12);
 }
@@ -260,25 +260,33 @@ TEST_F(DistributionFaultsTest, NegativeNumbersAreSilent) {
   double z = 0.0;
   int e = -9;
   issued().clear();
-  DISPTZ(-dist("Normal"), cp, a.i, a.r, 0.3, z, e);
+  DISPTZ(-registryNumber("DISTRB", "Normal"), cp, a.i, a.r, 0.3, z, e);
   EXPECT_EQ(e, 0);
   EXPECT_NEAR(z, -0.52440051270804067, 1e-15);
   EXPECT_TRUE(issued().empty());
   // Silent failures stay silent; illegal numbers answer 3 without a message.
-  DISPTZ(-dist("Normal"), cp, a.i, a.r, 2.0, z, e);
+  DISPTZ(-registryNumber("DISTRB", "Normal"), cp, a.i, a.r, 2.0, z, e);
   EXPECT_EQ(e, 1);
   DISVTZ(-99, cp, a.i, a.r, 0.0, z, e);
   EXPECT_EQ(e, 3);
   EXPECT_TRUE(issued().empty());
   // DISCOR with silent numbers converts as with positive ones.
   double basic = 0.0, normalized = 0.5;
-  DISCOR("VTOZ", -dist("Normal"), cp, a.i, a.r, -dist("Normal"), cp, a.i, a.r, basic, normalized, e);
+  DISCOR("VTOZ", -registryNumber("DISTRB", "Normal"), cp, a.i, a.r, -registryNumber("DISTRB", "Normal"), cp,
+         a.i, a.r, basic, normalized, e);
   EXPECT_EQ(e, 0);
   EXPECT_NEAR(basic, 0.5, 1e-12);
 }
 
 TEST_F(DistributionFaultsTest, ExtremeMomentsByIntegration) {
-  struct Case { const char* name; std::vector<double> cpar; int extreme; const char* what; double want; double tol; };
+  struct Case {
+    const char* name;
+    std::vector<double> cpar;
+    int extreme;
+    const char* what;
+    double want;
+    double tol;
+  };
   const Case cases[] = {
       {"Burr", {3.0, 2.0, 1.7, 1.0}, 5, "MEAN", kBurrExtremeMean, 1e-9},
       {"Burr", {3.0, 2.0, 1.7, 1.0}, 5, "STDV", kBurrExtremeSd, 1e-5},
@@ -290,7 +298,7 @@ TEST_F(DistributionFaultsTest, ExtremeMomentsByIntegration) {
     Attributes a(c.extreme);
     double value = 0.0;
     int e = -9;
-    DISMOM(c.what, dist(c.name), c.cpar, a.i, a.r, value, e);
+    DISMOM(c.what, registryNumber("DISTRB", c.name), c.cpar, a.i, a.r, value, e);
     EXPECT_EQ(e, 0) << c.name << " " << c.what;
     EXPECT_LT(rel(value, c.want), c.tol) << c.name << " " << c.what << " " << value;
   }
@@ -298,10 +306,12 @@ TEST_F(DistributionFaultsTest, ExtremeMomentsByIntegration) {
   Attributes a(3);
   double value = 0.0;
   int e = -9;
-  DISMOM("STDV", dist("Gen-Gamma"), std::vector<double>{1.5, -1.0, 1.0, 0.0}, a.i, a.r, value, e);
+  DISMOM("STDV", registryNumber("DISTRB", "Gen-Gamma"), std::vector<double>{1.5, -1.0, 1.0, 0.0}, a.i, a.r,
+         value, e);
   EXPECT_EQ(e, 2);
   Attributes b;
-  DISMOM("STDV", dist("Gen-Gamma"), std::vector<double>{1.5, -1.0, 1.0, 0.0}, b.i, b.r, value, e);
+  DISMOM("STDV", registryNumber("DISTRB", "Gen-Gamma"), std::vector<double>{1.5, -1.0, 1.0, 0.0}, b.i, b.r,
+         value, e);
   EXPECT_EQ(e, 2);
 }
 
@@ -311,26 +321,31 @@ TEST_F(DistributionFaultsTest, ExtremeMomentsByIntegration) {
 // hang or crash), and no NaN that comes back with success.
 TEST_F(DistributionFaultsTest, BadInputTableNeverStopsOrAnswersNaN) {
   const std::vector<double> values = {kNaN, kInf, -kInf, 0.0, -1.0, 1e308, -1e308, 1e-308, 5e-324};
-  const char* types[] = {"Beta", "Binomial", "Burr", "Chi-square", "Exponential", "Gamma", "Gen-Gamma",
-                         "Gumbel", "Hermit-trans", "Hermit-secon", "Inv-Gauss", "Lognormal",
-                         "Long-Higgins", "Maxwell", "Normal", "Onesi-Normal", "Oval", "Gen-Pareto",
-                         "POD-Distrib", "Poisson", "Rayleigh", "Student-t", "Triangle", "Trunc-Normal",
-                         "Uniform", "Weibull"};
+  const char* types[] = {
+      "Beta",      "Binomial",     "Burr",         "Chi-square", "Exponential", "Gamma",        "Gen-Gamma",
+      "Gumbel",    "Hermit-trans", "Hermit-secon", "Inv-Gauss",  "Lognormal",   "Long-Higgins", "Maxwell",
+      "Normal",    "Onesi-Normal", "Oval",         "Gen-Pareto", "POD-Distrib", "Poisson",      "Rayleigh",
+      "Student-t", "Triangle",     "Trunc-Normal", "Uniform",    "Weibull"};
   const std::vector<std::vector<double>> good = {
-      {2.0, 5.0, 1.0, 4.0}, {100.0, 0.3}, {3.0, 2.0, 1.7, 1.0}, {4.5, 1.0}, {0.5, 2.0},
-      {2.5, 0.7, -1.0}, {2.0, 1.5, 1.5, 0.0}, {1.3, 2.0}, {1.0, 2.0, 0.3, 3.5}, {1.0, 2.0, 0.1, 2.8},
-      {2.0, 3.0, 0.5}, {0.4, 1.0, 2.0}, {5.0, 2.0}, {1.5, 1.0}, {3.0, 2.0}, {1.5, 1.0}, {1.0, 2.0},
-      {1.5, 0.3, 1.0}, {3.0, 2.0, 1.0}, {50.0}, {1.5, 1.0}, {3.0, 5.0}, {0.0, 1.0, 3.0},
-      {1.0, 2.0, -1.0, 4.0}, {-1.0, 3.0}, {0.8, 1.7, 1.0}};
+      {2.0, 5.0, 1.0, 4.0}, {100.0, 0.3},         {3.0, 2.0, 1.7, 1.0}, {4.5, 1.0},
+      {0.5, 2.0},           {2.5, 0.7, -1.0},     {2.0, 1.5, 1.5, 0.0}, {1.3, 2.0},
+      {1.0, 2.0, 0.3, 3.5}, {1.0, 2.0, 0.1, 2.8}, {2.0, 3.0, 0.5},      {0.4, 1.0, 2.0},
+      {5.0, 2.0},           {1.5, 1.0},           {3.0, 2.0},           {1.5, 1.0},
+      {1.0, 2.0},           {1.5, 0.3, 1.0},      {3.0, 2.0, 1.0},      {50.0},
+      {1.5, 1.0},           {3.0, 5.0},           {0.0, 1.0, 3.0},      {1.0, 2.0, -1.0, 4.0},
+      {-1.0, 3.0},          {0.8, 1.7, 1.0}};
   int probes = 0;
   for (std::size_t t = 0; t < std::size(types); ++t) {
-    const int id = dist(types[t]);
+    const int id = registryNumber("DISTRB", types[t]);
     for (std::size_t k = 0; k <= good[t].size(); ++k) {
       for (double bad : values) {
         // One parameter replaced (k < size), or the argument (k == size).
         std::vector<double> cp = good[t];
         double arg = 0.3;
-        if (k < cp.size()) cp[k] = bad; else arg = bad;
+        if (k < cp.size())
+          cp[k] = bad;
+        else
+          arg = bad;
         for (int extreme : {0, INT_MIN}) {
           Attributes a(extreme);
           double z = 0.0, v = 0.0, dens = 0.0, prob = 0.0, m = 0.0;
@@ -342,7 +357,8 @@ TEST_F(DistributionFaultsTest, BadInputTableNeverStopsOrAnswersNaN) {
           DISPTZ(-id, cp, a.i, a.r, arg, z, e);
           EXPECT_TRUE(e > 0 || std::isfinite(z)) << types[t] << " PTZ " << k << " " << bad;
           DISDDI(id, -4, cp, a.i, a.r, std::span<const double>(&arg, 1), dens, prob, e);
-          EXPECT_TRUE(e > 0 || (std::isfinite(dens) && std::isfinite(prob))) << types[t] << " DDI " << k << " " << bad;
+          EXPECT_TRUE(e > 0 || (std::isfinite(dens) && std::isfinite(prob)))
+              << types[t] << " DDI " << k << " " << bad;
           probes += 4;
           // Moments of an extreme are integrals over thousands of values:
           // probed for the variable itself, which takes the same checks.
@@ -370,31 +386,32 @@ TEST_F(DistributionFaultsTest, BadInputTableNeverStopsOrAnswersNaN) {
     DISDDI(number, 2, normal, a.i, a.r, std::span<const double>(&x, 1), dens, prob, e);
     EXPECT_EQ(e, 3);
   }
-  DISVTZ(dist("Normal"), 1, normal, a.i, a.r, none, none, e);
+  DISVTZ(registryNumber("DISTRB", "Normal"), 1, normal, a.i, a.r, none, none, e);
   EXPECT_EQ(e, 1);
   std::vector<int> known;
-  DISZTV(dist("Normal"), 1, normal, a.i, a.r, none, known, none, e);
+  DISZTV(registryNumber("DISTRB", "Normal"), 1, normal, a.i, a.r, none, known, none, e);
   EXPECT_EQ(e, 1);
   double dens = 0.0, prob = 0.0;
-  DISDDI(dist("Normal"), 2, normal, a.i, a.r, none, dens, prob, e);
+  DISDDI(registryNumber("DISTRB", "Normal"), 2, normal, a.i, a.r, none, dens, prob, e);
   EXPECT_EQ(e, 1);
-  DISDDI(dist("Normal"), INT_MIN, normal, a.i, a.r, normal, dens, prob, e);
+  DISDDI(registryNumber("DISTRB", "Normal"), INT_MIN, normal, a.i, a.r, normal, dens, prob, e);
   EXPECT_EQ(e, 1);
   // Multi-Normal of dimension 2 with value spans of length 1, and NaN in its factor.
   const std::vector<double> mno = {1.0, 0.5, 1.0, 0.0, 0.0};
   std::vector<double> one = {0.3}, out(1);
   std::vector<int> k1 = {1};
-  DISVTZ(dist("Multi-Normal"), 2, mno, a.i, a.r, one, out, e);
+  DISVTZ(registryNumber("DISTRB", "Multi-Normal"), 2, mno, a.i, a.r, one, out, e);
   EXPECT_EQ(e, 1);
-  DISZTV(dist("Multi-Normal"), 2, mno, a.i, a.r, out, k1, one, e);
+  DISZTV(registryNumber("DISTRB", "Multi-Normal"), 2, mno, a.i, a.r, out, k1, one, e);
   EXPECT_EQ(e, 1);
   std::vector<double> two = {0.3, 0.4}, out2(2);
-  DISVTZ(dist("Multi-Normal"), -2, mno, a.i, a.r, two, out2, e);
+  DISVTZ(registryNumber("DISTRB", "Multi-Normal"), -2, mno, a.i, a.r, two, out2, e);
   EXPECT_EQ(e, 1);
-  DISVTZ(dist("Multi-Normal"), 2, std::vector<double>{1.0, kNaN, 1.0, 0.0, 0.0}, a.i, a.r, two, out2, e);
+  DISVTZ(registryNumber("DISTRB", "Multi-Normal"), 2, std::vector<double>{1.0, kNaN, 1.0, 0.0, 0.0}, a.i, a.r,
+         two, out2, e);
   EXPECT_EQ(e, 1);
   std::vector<double> mom(2);
-  DISMOM("MEAN", dist("Multi-Normal"), INT_MIN, mno, a.i, a.r, mom, e);
+  DISMOM("MEAN", registryNumber("DISTRB", "Multi-Normal"), INT_MIN, mno, a.i, a.r, mom, e);
   EXPECT_EQ(e, 1);
   // DISPAR refuses NaN and infinity in every position of an input sequence.
   for (double bad : {kNaN, kInf, -kInf}) {
@@ -403,14 +420,17 @@ TEST_F(DistributionFaultsTest, BadInputTableNeverStopsOrAnswersNaN) {
       par[k] = bad;
       std::vector<double> cpar(4);
       int ncpar = 0;
-      DISPAR(dist("Normal"), 1, seq("Mean-StD"), par, ncpar, cpar, a.i, a.r, e);
+      DISPAR(registryNumber("DISTRB", "Normal"), 1, registryNumber("INPSEQ", "Mean-StD"), par, ncpar, cpar,
+             a.i, a.r, e);
       EXPECT_EQ(e, 1) << k << " " << bad;
     }
     double basic = bad, normalized = 0.0;
-    DISCOR("ZTOV", dist("Normal"), normal, a.i, a.r, dist("Normal"), normal, a.i, a.r, basic, normalized, e);
+    DISCOR("ZTOV", registryNumber("DISTRB", "Normal"), normal, a.i, a.r, registryNumber("DISTRB", "Normal"),
+           normal, a.i, a.r, basic, normalized, e);
     EXPECT_NE(e, 0);
     normalized = bad;
-    DISCOR("VTOZ", dist("Normal"), normal, a.i, a.r, dist("Normal"), normal, a.i, a.r, basic, normalized, e);
+    DISCOR("VTOZ", registryNumber("DISTRB", "Normal"), normal, a.i, a.r, registryNumber("DISTRB", "Normal"),
+           normal, a.i, a.r, basic, normalized, e);
     EXPECT_NE(e, 0);
   }
   EXPECT_GT(probes, 1500);

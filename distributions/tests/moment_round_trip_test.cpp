@@ -22,23 +22,11 @@
 namespace kestra {
 namespace {
 
+using testing_support::registryName;
+using testing_support::registryNumber;
+
 using testing_support::Attributes;
 using testing_support::RegistryTest;
-
-int number(const char* category, const std::string& name) {
-  int n = 0, st = 0;
-  DISNUM(category, name, n, st);
-  EXPECT_EQ(st, 0) << name;
-  return n;
-}
-
-std::string nameOf(int n) {
-  std::string name;
-  int st = 0;
-  DISNAM(n, name, st);
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  return name;
-}
 
 // DISPAR for n = 1 (or the dimension given); empty when it refuses.
 std::vector<double> computationParameters(int idist, int inseq, const std::vector<double>& input, int n = 1) {
@@ -63,8 +51,11 @@ class MomentRoundTripTest : public RegistryTest {};
 TEST_F(MomentRoundTripTest, MomentsOfEveryInputSequenceMatchTheClosedForms) {
   for (const RoundTripCase& c : kRoundTripCases) {
     SCOPED_TRACE(std::string(c.distribution) + " " + c.sequence);
-    const int idist = number("DISTRB", c.distribution);
-    const std::vector<double> cpar = computationParameters(idist, number("INPSEQ", c.sequence), c.input);
+    const int idist = registryNumber("DISTRB", c.distribution);
+    const int inseq = registryNumber("INPSEQ", c.sequence);
+    ASSERT_NE(idist, 0) << c.distribution;
+    ASSERT_NE(inseq, 0) << c.sequence;
+    const std::vector<double> cpar = computationParameters(idist, inseq, c.input);
     ASSERT_FALSE(cpar.empty());
     int e1 = -9, e2 = -9;
     const double mean = moment("MEAN", idist, cpar, e1);
@@ -86,8 +77,8 @@ TEST_F(MomentRoundTripTest, MomentsOfEveryInputSequenceMatchTheClosedForms) {
 // Every sequence that every one-dimensional distribution accepts has its case
 // above (the spline is fitted to fractiles, not converted from moments).
 TEST_F(MomentRoundTripTest, EveryAcceptedSequenceHasItsCase) {
-  const int spline = number("DISTRB", "Spline-1Dim");
-  const int multi = number("DISTRB", "Multi-Normal");
+  const int spline = registryNumber("DISTRB", "Spline-1Dim");
+  const int multi = registryNumber("DISTRB", "Multi-Normal");
   int distributions = 0;
   for (int idist = DIS_FIRST_DIST; idist <= DIS_LAST_DIST; ++idist) {
     int count = 0, st = 0;
@@ -97,9 +88,10 @@ TEST_F(MomentRoundTripTest, EveryAcceptedSequenceHasItsCase) {
     ++distributions;
     if (idist == spline || idist == multi) continue;
     for (int k = 0; k < count; ++k) {
-      const std::string d = nameOf(idist), s = nameOf(seqs[static_cast<std::size_t>(k)]);
-      const bool covered = std::any_of(std::begin(kRoundTripCases), std::end(kRoundTripCases),
-                                       [&](const RoundTripCase& c) { return d == c.distribution && s == c.sequence; });
+      const std::string d = registryName(idist), s = registryName(seqs[static_cast<std::size_t>(k)]);
+      const bool covered =
+          std::any_of(std::begin(kRoundTripCases), std::end(kRoundTripCases),
+                      [&](const RoundTripCase& c) { return d == c.distribution && s == c.sequence; });
       EXPECT_TRUE(covered) << d << " " << s;
     }
   }
@@ -111,7 +103,7 @@ TEST_F(MomentRoundTripTest, EveryAcceptedSequenceHasItsCase) {
 // deviations 2 and 3); the computation parameters are its Cholesky factor and
 // the means, which the moments give back.
 TEST_F(MomentRoundTripTest, MultinormalSequencesDescribeTheSameCovariance) {
-  const int idist = number("DISTRB", "Multi-Normal");
+  const int idist = registryNumber("DISTRB", "Multi-Normal");
   const std::vector<std::pair<const char*, std::vector<double>>> inputs = {
       {"Cor-StD-Mean", {0.5, 2.0, 3.0, -1.0, 5.0}},
       {"Covar-Mean", {4.0, 3.0, 9.0, -1.0, 5.0}},
@@ -119,7 +111,9 @@ TEST_F(MomentRoundTripTest, MultinormalSequencesDescribeTheSameCovariance) {
   };
   for (const auto& [seqName, input] : inputs) {
     SCOPED_TRACE(seqName);
-    const std::vector<double> cpar = computationParameters(idist, number("INPSEQ", seqName), input, 2);
+    const int inseq = registryNumber("INPSEQ", seqName);
+    ASSERT_NE(inseq, 0) << seqName;
+    const std::vector<double> cpar = computationParameters(idist, inseq, input, 2);
     ASSERT_EQ(cpar.size(), 5u);
     EXPECT_NEAR(cpar[0] * cpar[0], 4.0, 1e-14);
     EXPECT_NEAR(cpar[0] * cpar[1], 3.0, 1e-14);

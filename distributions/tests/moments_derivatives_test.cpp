@@ -36,20 +36,16 @@
 namespace kestra {
 namespace {
 
+using testing_support::registryNumber;
+
 namespace bm = boost::math;
 using testing_support::Attributes;
 using testing_support::RegistryTest;
 
-int number(const char* category, const char* name) {
-  int n = 0, st = 0;
-  DISNUM(category, name, n, st);
-  return n;
-}
-
 double moment(const char* dist, const char* name, const std::vector<double>& cpar, int& e, int extreme = 0) {
   Attributes a(extreme);
   double v = 0.0;
-  DISMOM(name, number("DISTRB", dist), cpar, a.i, a.r, v, e);
+  DISMOM(name, registryNumber("DISTRB", dist), cpar, a.i, a.r, v, e);
   return v;
 }
 
@@ -65,16 +61,32 @@ TEST_F(MomentTest, ClosedFormsAgreeWithBoost) {
     return std::array<double, 4>{bm::mean(d) + shift, bm::standard_deviation(d), bm::skewness(d),
                                  bm::kurtosis(d)};
   };
-  struct Entry { const char* dist; std::vector<double> cpar; std::array<double, 4> ref; };
+  struct Entry {
+    const char* dist;
+    std::vector<double> cpar;
+    std::array<double, 4> ref;
+  };
   const std::vector<Entry> entries = {
-      {"Beta", {2.0, 5.0, 1.0, 4.0}, [] { bm::beta_distribution<> d(2.0, 3.0); return std::array<double, 4>{1.0 + 3.0 * bm::mean(d), 3.0 * bm::standard_deviation(d), bm::skewness(d), bm::kurtosis(d)}; }()},
+      {"Beta",
+       {2.0, 5.0, 1.0, 4.0},
+       [] {
+         bm::beta_distribution<> d(2.0, 3.0);
+         return std::array<double, 4>{1.0 + 3.0 * bm::mean(d), 3.0 * bm::standard_deviation(d),
+                                      bm::skewness(d), bm::kurtosis(d)};
+       }()},
       {"Binomial", {20.0, 0.3}, of(bm::binomial(20, 0.3), 0.0)},
       {"Chi-square", {4.5, 1.0}, of(bm::chi_squared(4.5), 1.0)},
       {"Exponential", {0.5, 2.0}, of(bm::exponential(0.5), 2.0)},
       {"Gamma", {2.5, 0.7, -1.0}, of(bm::gamma_distribution<>(2.5, 1.0 / 0.7), -1.0)},
       {"Gumbel", {1.3, 2.0}, of(bm::extreme_value(2.0, 1.0 / 1.3), 0.0)},
       // Kurtosis of the inverse Gaussian from its textbook form 3 + 15 mu/lambda.
-      {"Inv-Gauss", {2.0, 3.0, 0.5}, [] { bm::inverse_gaussian d(2.0, 3.0); return std::array<double, 4>{0.5 + bm::mean(d), bm::standard_deviation(d), bm::skewness(d), 3.0 + 15.0 * 2.0 / 3.0}; }()},
+      {"Inv-Gauss",
+       {2.0, 3.0, 0.5},
+       [] {
+         bm::inverse_gaussian d(2.0, 3.0);
+         return std::array<double, 4>{0.5 + bm::mean(d), bm::standard_deviation(d), bm::skewness(d),
+                                      3.0 + 15.0 * 2.0 / 3.0};
+       }()},
       {"Lognormal", {0.4, 1.0, 2.0}, of(bm::lognormal(1.0, 0.4), 2.0)},
       {"Normal", {3.0, 2.0}, of(bm::normal(3.0, 2.0), 0.0)},
       {"Poisson", {3.5}, of(bm::poisson(3.5), 0.0)},
@@ -91,7 +103,8 @@ TEST_F(MomentTest, ClosedFormsAgreeWithBoost) {
       const double v = moment(en.dist, names[k], en.cpar, e);
       EXPECT_EQ(e, 0) << en.dist << " " << names[k];
       const double tol = std::string(en.dist) == "Gumbel" && k == 2 ? 1e-6 : 1e-10;
-      EXPECT_NEAR(v, en.ref[static_cast<std::size_t>(k)], tol * std::fmax(1.0, std::fabs(en.ref[static_cast<std::size_t>(k)])))
+      EXPECT_NEAR(v, en.ref[static_cast<std::size_t>(k)],
+                  tol * std::fmax(1.0, std::fabs(en.ref[static_cast<std::size_t>(k)])))
           << en.dist << " " << names[k];
     }
   }
@@ -108,7 +121,9 @@ TEST_F(MomentTest, PublishedValuesAndExistenceLimits) {
   EXPECT_NEAR(moment("Maxwell", "KURT", {2.0, 0.0}, e), 3.1082, 1e-4);
   EXPECT_NEAR(moment("Oval", "KURT", {0.0, 1.0}, e), 2.0, 0.0);
   for (const char* name : {"MEAN", "STDV", "SKEW", "KURT"}) {
-    EXPECT_NEAR(moment("Burr", name, {3.0, 3.5, 1.0, 1.0}, e), moment("POD-Distrib", name, {3.0, 3.5, 1.0}, e), 1e-12) << name;
+    EXPECT_NEAR(moment("Burr", name, {3.0, 3.5, 1.0, 1.0}, e),
+                moment("POD-Distrib", name, {3.0, 3.5, 1.0}, e), 1e-12)
+        << name;
   }
   EXPECT_NEAR(moment("Burr", "MEAN", {3.0, 2.0, 2.0, 1.0}, e), 1.0 + 2.0 * 2.0 * std::beta(1.5, 1.5), 1e-13);
   moment("Gen-Pareto", "MEAN", {1.0, 0.5, 0.0}, e);
@@ -133,7 +148,7 @@ TEST_F(MomentTest, PublishedValuesAndExistenceLimits) {
 }
 
 TEST_F(MomentTest, NumericalMomentsAndTheCache) {
-  const int normal = number("DISTRB", "Normal");
+  const int normal = registryNumber("DISTRB", "Normal");
   Attributes two(2);
   double v = 0.0;
   int e = 9;
@@ -155,11 +170,13 @@ TEST_F(MomentTest, NumericalMomentsAndTheCache) {
   EXPECT_NEAR(v, 0.5450, 1e-4);
   // A Hermite distribution with kurtosis 4 integrates its density.
   Attributes none;
-  DISMOM("KURT", number("DISTRB", "Hermit-trans"), std::vector<double>{0.0, 1.0, 0.0, 4.0}, none.i, none.r, v, e);
+  DISMOM("KURT", registryNumber("DISTRB", "Hermit-trans"), std::vector<double>{0.0, 1.0, 0.0, 4.0}, none.i,
+         none.r, v, e);
   EXPECT_EQ(e, 0);
   EXPECT_NEAR(v, 4.0, 0.1);
   Attributes n3;
-  DISMOM("SKEW", number("DISTRB", "Hermit-trans"), std::vector<double>{0.0, 1.0, 0.0, 3.0}, n3.i, n3.r, v, e);
+  DISMOM("SKEW", registryNumber("DISTRB", "Hermit-trans"), std::vector<double>{0.0, 1.0, 0.0, 3.0}, n3.i,
+         n3.r, v, e);
   EXPECT_EQ(v, 0.0);
 }
 
@@ -231,7 +248,7 @@ TEST_F(DerivativeTest, AnalyticFormulasAgreeWithCentralDifferences) {
   };
   for (const DerivativeCase& c : cases) {
     SCOPED_TRACE(std::string(c.dist) + " " + c.inseq + " v " + std::to_string(c.v));
-    const int dist = number("DISTRB", c.dist), inseq = number("INPSEQ", c.inseq);
+    const int dist = registryNumber("DISTRB", c.dist), inseq = registryNumber("INPSEQ", c.inseq);
     ASSERT_GT(inseq, 0);
     Attributes a;
     std::vector<double> cpar(16);
@@ -250,7 +267,8 @@ TEST_F(DerivativeTest, AnalyticFormulasAgreeWithCentralDifferences) {
     DISZVP(dist, 1, inseq, c.par, cpar, a.i, a.r, vv, zz, 1, std::span<double>(&dzdv, 1), ipar, dzdp, e, vw);
     ASSERT_EQ(e, 0);
     const double h = 1e-6;
-    const double ref = (valueAt(dist, inseq, c.par, c.v + h) - valueAt(dist, inseq, c.par, c.v - h)) / (2.0 * h);
+    const double ref =
+        (valueAt(dist, inseq, c.par, c.v + h) - valueAt(dist, inseq, c.par, c.v - h)) / (2.0 * h);
     EXPECT_NEAR(dzdv, ref, 1e-6 * std::fmax(1.0, std::fabs(ref)));
     for (std::size_t k = 0; k < c.par.size(); ++k) {
       std::vector<double> up = c.par, down = c.par;
@@ -266,7 +284,7 @@ TEST_F(DerivativeTest, AnalyticFormulasAgreeWithCentralDifferences) {
 TEST_F(DerivativeTest, PublishedValues) {
   auto run = [](const char* dist, const char* inseq, std::vector<double> par, double v, double& dzdv,
                 std::vector<double>& dzdp, double& z) {
-    const int d = number("DISTRB", dist), s = number("INPSEQ", inseq);
+    const int d = registryNumber("DISTRB", dist), s = registryNumber("INPSEQ", inseq);
     Attributes a;
     std::vector<double> cpar(16);
     int ncp = 0, e = 0;
@@ -305,7 +323,7 @@ TEST_F(DerivativeTest, PublishedValues) {
 // The differences work on copies of the attribute arrays: the variable's
 // cached bound probabilities, moments and EXTREME stay as they were.
 TEST_F(DerivativeTest, DifferencesLeaveTheVariablesAttributesAlone) {
-  const int uni = number("DISTRB", "Uniform"), limits = number("INPSEQ", "Limits");
+  const int uni = registryNumber("DISTRB", "Uniform"), limits = registryNumber("INPSEQ", "Limits");
   Attributes a(3);
   double lower = 0.25, upper = 0.75;
   int one = 1;

@@ -117,6 +117,23 @@ inline std::vector<std::string> allLines() {
   return out;
 }
 
+// The registry's number for a name of a category ("DISTRB", "INPSEQ", ...),
+// 0 when there is none.
+inline int registryNumber(std::string_view category, std::string_view name) {
+  int n = 0, st = 0;
+  DISNUM(category, name, n, st);
+  return n;
+}
+
+// The registry's name of a number, without trailing blanks.
+inline std::string registryName(int number) {
+  std::string name;
+  int st = 0;
+  DISNAM(number, name, st);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
 // A variable's attribute arrays, initialised, with the given extreme-value
 // count.
 struct Attributes {

@@ -38,15 +38,11 @@
 namespace kestra {
 namespace {
 
+using testing_support::registryNumber;
+
 namespace bm = boost::math;
 using testing_support::Attributes;
 using testing_support::RegistryTest;
-
-int distNumber(const char* name) {
-  int n = 0, st = 0;
-  DISNUM("DISTRB", name, n, st);
-  return n;
-}
 
 // A continuous distribution with its computation parameters, the range of V
 // over which the round trip V -> Z -> V must hold, and its tolerance. The
@@ -88,7 +84,7 @@ const std::vector<RoundTripCase>& roundTripCases() {
       {"Student-t", {12.5, -1.0}, 37.0, 1e-7},
       {"Triangle", {0.0, 1.0, 3.0}, 8.0, 1e-8},
       {"Trunc-Normal", {1.0, 2.0, -1.0, 4.0}, 6.0, 1e-7},  // inverts a probability near its bounds
-      {"Uniform", {-1.0, 3.0}, 6.0, 1e-7},  // Z rounds near its bounds
+      {"Uniform", {-1.0, 3.0}, 6.0, 1e-7},                 // Z rounds near its bounds
       {"Weibull", {0.8, 1.7, 0.0}, 30.0, 1e-8},
   };
   return cases;
@@ -98,7 +94,7 @@ class TransformTest : public RegistryTest {};
 
 TEST_F(TransformTest, RoundTripValueToZToValueForEveryDistribution) {
   for (const RoundTripCase& c : roundTripCases()) {
-    const int id = distNumber(c.name);
+    const int id = registryNumber("DISTRB", c.name);
     ASSERT_GT(id, 0) << c.name;
     for (int extreme : {0, 3, -3}) {
       Attributes a(extreme);
@@ -137,77 +133,91 @@ TEST_F(TransformTest, FractilesAgreeWithBoost) {
     };
   };
   const std::vector<BoostCase> cases = {
-      {"Beta", {2.0, 5.0, 1.0, 4.0},
+      {"Beta",
+       {2.0, 5.0, 1.0, 4.0},
        [](double p, bool c) {
          bm::beta_distribution<> d(2.0, 3.0);
          return 1.0 + 3.0 * (c ? bm::quantile(bm::complement(d, p)) : bm::quantile(d, p));
        }},
-      {"Chi-square", {4.5, 1.0},
+      {"Chi-square",
+       {4.5, 1.0},
        [](double p, bool c) {
          bm::chi_squared d(4.5);
          return 1.0 + (c ? bm::quantile(bm::complement(d, p)) : bm::quantile(d, p));
        }},
-      {"Exponential", {0.5, 2.0},
+      {"Exponential",
+       {0.5, 2.0},
        [](double p, bool c) {
          bm::exponential d(0.5);
          return 2.0 + (c ? bm::quantile(bm::complement(d, p)) : bm::quantile(d, p));
        }},
-      {"Gamma", {2.5, 0.7, -1.0},
+      {"Gamma",
+       {2.5, 0.7, -1.0},
        [](double p, bool c) {
          bm::gamma_distribution<> d(2.5, 1.0 / 0.7);
          return -1.0 + (c ? bm::quantile(bm::complement(d, p)) : bm::quantile(d, p));
        }},
-      {"Gen-Gamma", {2.0, 1.5, 1.5, 0.0},
+      {"Gen-Gamma",
+       {2.0, 1.5, 1.5, 0.0},
        [](double p, bool c) {
          bm::gamma_distribution<> d(2.0, 1.0);
          return 1.5 * std::pow(c ? bm::quantile(bm::complement(d, p)) : bm::quantile(d, p), 1.0 / 1.5);
        }},
       {"Gumbel", {1.3, 2.0}, q(bm::extreme_value(2.0, 1.0 / 1.3))},
-      {"Inv-Gauss", {2.0, 3.0, 0.5},
+      {"Inv-Gauss",
+       {2.0, 3.0, 0.5},
        [](double p, bool c) {
          bm::inverse_gaussian d(2.0, 3.0);
          return 0.5 + (c ? bm::quantile(bm::complement(d, p)) : bm::quantile(d, p));
        }},
-      {"Lognormal", {0.4, 1.0, 2.0},
+      {"Lognormal",
+       {0.4, 1.0, 2.0},
        [](double p, bool c) {
          bm::lognormal d(1.0, 0.4);
          return 2.0 + (c ? bm::quantile(bm::complement(d, p)) : bm::quantile(d, p));
        }},
-      {"Maxwell", {1.5, 1.0},
+      {"Maxwell",
+       {1.5, 1.0},
        [](double p, bool c) {
          bm::gamma_distribution<> d(1.5, 1.0);
          return 1.0 + 1.5 * std::sqrt(c ? bm::quantile(bm::complement(d, p)) : bm::quantile(d, p));
        }},
       {"Normal", {3.0, 2.0}, q(bm::normal(3.0, 2.0))},
-      {"Onesi-Normal", {1.5, 1.0},
+      {"Onesi-Normal",
+       {1.5, 1.0},
        [](double p, bool c) {
          bm::normal d;
          // P(|X| <= y) = p: y = Q^-1((1 - p)/2).
          return 1.0 + 1.5 * bm::quantile(bm::complement(d, c ? p / 2.0 : (1.0 - p) / 2.0));
        }},
-      {"Rayleigh", {1.5, 1.0},
+      {"Rayleigh",
+       {1.5, 1.0},
        [](double p, bool c) {
          bm::rayleigh d(1.5);
          return 1.0 + (c ? bm::quantile(bm::complement(d, p)) : bm::quantile(d, p));
        }},
-      {"Student-t", {3.0, 5.0},
+      {"Student-t",
+       {3.0, 5.0},
        [](double p, bool c) {
          bm::students_t d(3.0);
          return 5.0 + (c ? bm::quantile(bm::complement(d, p)) : bm::quantile(d, p));
        }},
       {"Triangle", {0.0, 1.0, 3.0}, q(bm::triangular(0.0, 1.0, 3.0))},
       {"Uniform", {-1.0, 3.0}, q(bm::uniform(-1.0, 3.0))},
-      {"Weibull", {0.8, 1.7, 1.0},
+      {"Weibull",
+       {0.8, 1.7, 1.0},
        [](double p, bool c) {
          bm::weibull d(1.7, std::pow(0.8, -1.0 / 1.7));
          return 1.0 + (c ? bm::quantile(bm::complement(d, p)) : bm::quantile(d, p));
        }},
-      {"Burr", {3.0, 2.0, 1.7, 1.0},
+      {"Burr",
+       {3.0, 2.0, 1.7, 1.0},
        [](double p, bool c) {
          const double lnq = c ? std::log(p) : std::log1p(-p);  // ln(1 - F)
          return 1.0 + 2.0 * std::pow(std::expm1(-lnq / 1.7), 0.5);
        }},
-      {"POD-Distrib", {3.0, 2.0, 1.0},
+      {"POD-Distrib",
+       {3.0, 2.0, 1.0},
        [](double p, bool c) {
          const double odds = c ? (1.0 - p) / p : p / (1.0 - p);
          return 1.0 + 2.0 * std::pow(odds, 0.5);
@@ -216,7 +226,7 @@ TEST_F(TransformTest, FractilesAgreeWithBoost) {
   Attributes a;
   bm::normal sn;
   for (const BoostCase& c : cases) {
-    const int id = distNumber(c.name);
+    const int id = registryNumber("DISTRB", c.name);
     // The inverse Gaussian inverts PHI(V) itself, which keeps about
     // 16 + log10(1 - PHI(V)) digits of the upper tail.
     const double vmax = std::string(c.name) == "Inv-Gauss" ? 6.0 : 8.0;
@@ -238,11 +248,11 @@ TEST_F(TransformTest, MediansAndNamedValues) {
   Attributes a;
   double z = 0.0;
   int e = 0;
-  DISVTZ(distNumber("Student-t"), std::vector<double>{4.0, 5.0}, a.i, a.r, 0.0, z, e);
+  DISVTZ(registryNumber("DISTRB", "Student-t"), std::vector<double>{4.0, 5.0}, a.i, a.r, 0.0, z, e);
   EXPECT_DOUBLE_EQ(z, 5.0);
-  DISVTZ(distNumber("Gumbel"), std::vector<double>{2.0, 1.0}, a.i, a.r, 0.0, z, e);
+  DISVTZ(registryNumber("DISTRB", "Gumbel"), std::vector<double>{2.0, 1.0}, a.i, a.r, 0.0, z, e);
   EXPECT_NEAR(z, 1.0 + 0.36651292058166435 / 2.0, 1e-14);
-  DISVTZ(distNumber("Rayleigh"), std::vector<double>{1.5, 1.0}, a.i, a.r, 0.0, z, e);
+  DISVTZ(registryNumber("DISTRB", "Rayleigh"), std::vector<double>{1.5, 1.0}, a.i, a.r, 0.0, z, e);
   EXPECT_NEAR(z, 1.0 + 1.5 * std::sqrt(2.0 * std::log(2.0)), 1e-13);
   CHIVTZ(2.0, 0.0, 0.0, z, e);
   EXPECT_NEAR(z, 2.0 * std::log(2.0), 1e-10);
@@ -251,8 +261,13 @@ TEST_F(TransformTest, MediansAndNamedValues) {
 // The generic inverse through the distribution function serves distributions
 // without a routine of their own; on ones that have one it must agree.
 TEST_F(TransformTest, GenericInverseAgreesWithTheDirectRoutines) {
-  struct Case { const char* name; std::vector<double> cpar; };
-  const Case cases[] = {{"Normal", {3.0, 2.0}}, {"Gamma", {2.5, 0.7, -1.0}}, {"Uniform", {-1.0, 3.0}},
+  struct Case {
+    const char* name;
+    std::vector<double> cpar;
+  };
+  const Case cases[] = {{"Normal", {3.0, 2.0}},
+                        {"Gamma", {2.5, 0.7, -1.0}},
+                        {"Uniform", {-1.0, 3.0}},
                         {"Weibull", {0.8, 1.7, 1.0}}};
   for (const Case& c : cases) {
     for (int extreme : {0, 2}) {
@@ -260,8 +275,8 @@ TEST_F(TransformTest, GenericInverseAgreesWithTheDirectRoutines) {
       for (double v : {-5.0, -1.0, 0.0, 0.5, 4.0}) {
         double direct = 0.0, generic = 0.0;
         int e1 = 9, e2 = 9;
-        DISVTZ(distNumber(c.name), c.cpar, a.i, a.r, v, direct, e1);
-        DISGVZ(distNumber(c.name), c.cpar, a.i, a.r, v, generic, e2);
+        DISVTZ(registryNumber("DISTRB", c.name), c.cpar, a.i, a.r, v, direct, e1);
+        DISGVZ(registryNumber("DISTRB", c.name), c.cpar, a.i, a.r, v, generic, e2);
         EXPECT_LE(e2, 0) << c.name << " " << v;
         EXPECT_NEAR(generic, direct, 1e-8 * std::fmax(1.0, std::fabs(direct))) << c.name << " " << v;
       }
@@ -270,12 +285,12 @@ TEST_F(TransformTest, GenericInverseAgreesWithTheDirectRoutines) {
   double z = 0.0;
   int e = 0;
   Attributes a;
-  DISGVZ(distNumber("Multi-Normal"), std::vector<double>{1.0, 0.0}, a.i, a.r, 0.0, z, e);
+  DISGVZ(registryNumber("DISTRB", "Multi-Normal"), std::vector<double>{1.0, 0.0}, a.i, a.r, 0.0, z, e);
   EXPECT_EQ(e, 4);
 }
 
 TEST_F(TransformTest, ExtremeAttributeWorksOnTheStandardNormalSide) {
-  const int uni = distNumber("Uniform");
+  const int uni = registryNumber("DISTRB", "Uniform");
   const std::vector<double> cp{0.0, 1.0};
   bm::normal sn;
   for (double v : {-2.0, 0.3, 1.7}) {
@@ -293,27 +308,28 @@ TEST_F(TransformTest, FarTailsAndBounds) {
   Attributes a;
   double z = 0.0;
   int e = 9;
-  DISVTZ(distNumber("Uniform"), std::vector<double>{2.0, 5.0}, a.i, a.r, -40.0, z, e);
+  DISVTZ(registryNumber("DISTRB", "Uniform"), std::vector<double>{2.0, 5.0}, a.i, a.r, -40.0, z, e);
   EXPECT_EQ(z, 2.0);
   EXPECT_EQ(e, 0);
-  DISVTZ(distNumber("Weibull"), std::vector<double>{1.0, 1.0, 2.0}, a.i, a.r, -40.0, z, e);
+  DISVTZ(registryNumber("DISTRB", "Weibull"), std::vector<double>{1.0, 1.0, 2.0}, a.i, a.r, -40.0, z, e);
   EXPECT_EQ(z, 2.0);
   EXPECT_EQ(e, -1);
   EXPECT_NEAR(DISLML(40.0), DISVLP(-40.0), 1e-12);  // ln(-ln PHI(40)) = ln(1 - PHI(40))
   const std::vector<double> oval{1.0, 2.0};
-  DISVTZ(distNumber("Oval"), oval, a.i, a.r, 40.0, z, e);
+  DISVTZ(registryNumber("DISTRB", "Oval"), oval, a.i, a.r, 40.0, z, e);
   EXPECT_EQ(z, 3.0);
   EXPECT_EQ(e, -1);
-  DISVTZ(distNumber("Oval"), oval, a.i, a.r, -40.0, z, e);
+  DISVTZ(registryNumber("DISTRB", "Oval"), oval, a.i, a.r, -40.0, z, e);
   EXPECT_EQ(z, -1.0);
   EXPECT_EQ(e, -1);
-  DISVTZ(distNumber("Trunc-Normal"), std::vector<double>{0.0, 1.0, -1.0, 2.0}, a.i, a.r, 40.0, z, e);
+  DISVTZ(registryNumber("DISTRB", "Trunc-Normal"), std::vector<double>{0.0, 1.0, -1.0, 2.0}, a.i, a.r, 40.0,
+         z, e);
   EXPECT_EQ(z, 2.0);
   EXPECT_EQ(e, -1);
   double v = 0.0;
-  DISZTV(-distNumber("Exponential"), std::vector<double>{1.0, 0.0}, a.i, a.r, 0.0, v, e);
+  DISZTV(-registryNumber("DISTRB", "Exponential"), std::vector<double>{1.0, 0.0}, a.i, a.r, 0.0, v, e);
   EXPECT_EQ(e, 1);
-  DISZTV(-distNumber("Uniform"), std::vector<double>{0.0, 1.0}, a.i, a.r, 1.0, v, e);
+  DISZTV(-registryNumber("DISTRB", "Uniform"), std::vector<double>{0.0, 1.0}, a.i, a.r, 1.0, v, e);
   EXPECT_EQ(e, 1);
   testing_support::issued().clear();
   OVAZTV(0.0, 1.0, 1.0, v, e);
@@ -332,10 +348,10 @@ TEST_F(TransformTest, StudentTKeepsItsAccuracyFarInTheLowerTail) {
   for (const StudentTailCase& c : kStudentTailCases) {
     double v = 0.0;
     int e = 9;
-    DISZTV(distNumber("Student-t"), std::vector<double>{3.0, 0.0}, a.i, a.r, c.z, v, e);
+    DISZTV(registryNumber("DISTRB", "Student-t"), std::vector<double>{3.0, 0.0}, a.i, a.r, c.z, v, e);
     EXPECT_EQ(e, 0) << c.z;
     EXPECT_NEAR(v, c.v, 1e-9 * std::fabs(c.v)) << c.z;
-    DISZTV(distNumber("Student-t"), std::vector<double>{3.0, 0.0}, a.i, a.r, -c.z, v, e);
+    DISZTV(registryNumber("DISTRB", "Student-t"), std::vector<double>{3.0, 0.0}, a.i, a.r, -c.z, v, e);
     EXPECT_NEAR(v, -c.v, 1e-9 * std::fabs(c.v)) << -c.z;
   }
 }
@@ -344,7 +360,7 @@ TEST_F(TransformTest, DiscreteDistributionsWorkInLogarithms) {
   Attributes a;
   // Binomial n = 1100, p = 0.5 and Poisson with mean 1000 against Boost, over
   // the whole support, also where the probabilities underflow.
-  const int bin = distNumber("Binomial"), poi = distNumber("Poisson");
+  const int bin = registryNumber("DISTRB", "Binomial"), poi = registryNumber("DISTRB", "Poisson");
   bm::binomial b(1100, 0.5);
   bm::poisson po(1000.0);
   for (double k : {0.0, 1.0, 300.0, 500.0, 549.0, 550.0, 551.0, 600.0, 800.0, 1099.0}) {
@@ -417,21 +433,22 @@ TEST_F(TransformTest, DirectInversesFromProbability) {
   OVAPTZ(3.0, 2.0, 0.5, 1e-6, z, e);
   EXPECT_NEAR(z, 3.0, 1e-14);
   Attributes a;
-  DISPTZ(distNumber("Normal"), std::vector<double>{7.0, 2.0}, a.i, a.r, 0.5, z, e);
+  DISPTZ(registryNumber("DISTRB", "Normal"), std::vector<double>{7.0, 2.0}, a.i, a.r, 0.5, z, e);
   EXPECT_NEAR(z, 7.0, 1e-12);
-  DISPTZ(distNumber("Beta"), std::vector<double>{2.0, 4.0, 0.0, 1.0}, a.i, a.r, 0.5, z, e);
+  DISPTZ(registryNumber("DISTRB", "Beta"), std::vector<double>{2.0, 4.0, 0.0, 1.0}, a.i, a.r, 0.5, z, e);
   EXPECT_NEAR(z, 0.5, 1e-6);
   Attributes three(3), minusThree(-3);
-  DISPTZ(distNumber("Uniform"), std::vector<double>{0.0, 1.0}, three.i, three.r, 0.125, z, e);
+  DISPTZ(registryNumber("DISTRB", "Uniform"), std::vector<double>{0.0, 1.0}, three.i, three.r, 0.125, z, e);
   EXPECT_NEAR(z, 0.5, 1e-12);
-  DISPTZ(distNumber("Uniform"), std::vector<double>{0.0, 1.0}, minusThree.i, minusThree.r, 0.875, z, e);
+  DISPTZ(registryNumber("DISTRB", "Uniform"), std::vector<double>{0.0, 1.0}, minusThree.i, minusThree.r,
+         0.875, z, e);
   EXPECT_NEAR(z, 0.5, 1e-12);
   for (double p : {1e-12, 0.01, 0.3, 0.7, 0.999999}) {
     BETPTZ(2.0, 5.0, 0.0, 1.0, p, 1e-12, z, e);
     EXPECT_NEAR(z, bm::quantile(bm::beta_distribution<>(2.0, 3.0), p), 1e-10) << p;
   }
   testing_support::issued().clear();
-  DISPTZ(distNumber("Normal"), std::vector<double>{7.0, 2.0}, a.i, a.r, 1.5, z, e);
+  DISPTZ(registryNumber("DISTRB", "Normal"), std::vector<double>{7.0, 2.0}, a.i, a.r, 1.5, z, e);
   EXPECT_EQ(e, 1);
   ASSERT_EQ(testing_support::issued().size(), 1u);
   EXPECT_NE(testing_support::allLines()[0].find("Illegal probability"), std::string::npos);
@@ -451,7 +468,12 @@ TEST_F(TransformTest, DensitiesAndDistributionFunctionsAgreeWithBoost) {
         [d, shift](double x) { return bm::cdf(d, x - shift); },
         [d, shift](double x) { return bm::cdf(bm::complement(d, x - shift)); }};
   };
-  struct Entry { const char* name; std::vector<double> cpar; std::array<std::function<double(double)>, 3> f; std::vector<double> xs; };
+  struct Entry {
+    const char* name;
+    std::vector<double> cpar;
+    std::array<std::function<double(double)>, 3> f;
+    std::vector<double> xs;
+  };
   const std::vector<Entry> entries = {
       {"Beta", {2.0, 5.0, 0.0, 1.0}, wrap(bm::beta_distribution<>(2.0, 3.0), 0.0), {0.01, 0.3, 0.9, 0.999}},
       {"Chi-square", {4.0, 1.0}, wrap(bm::chi_squared(4.0), 1.0), {1.01, 3.0, 10.0, 60.0}},
@@ -465,13 +487,16 @@ TEST_F(TransformTest, DensitiesAndDistributionFunctionsAgreeWithBoost) {
       {"Student-t", {3.0, 5.0}, wrap(bm::students_t(3.0), 5.0), {0.0, 5.0, 6.0, 500.0}},
       {"Triangle", {0.0, 1.0, 3.0}, wrap(bm::triangular(0.0, 1.0, 3.0), 0.0), {0.2, 1.0, 2.5}},
       {"Uniform", {-1.0, 3.0}, wrap(bm::uniform(-1.0, 3.0), 0.0), {-1.0, 0.0, 3.0}},
-      {"Weibull", {0.8, 1.7, 1.0}, wrap(bm::weibull(1.7, std::pow(0.8, -1.0 / 1.7)), 1.0), {1.0 + 1e-8, 2.0, 6.0}},
+      {"Weibull",
+       {0.8, 1.7, 1.0},
+       wrap(bm::weibull(1.7, std::pow(0.8, -1.0 / 1.7)), 1.0),
+       {1.0 + 1e-8, 2.0, 6.0}},
       {"Poisson", {2.0}, wrap(bm::poisson(2.0), 0.0), {0.0, 3.0, 20.0}},
       {"Binomial", {10.0, 0.3}, wrap(bm::binomial(10, 0.3), 0.0), {0.0, 3.0, 10.0}},
   };
   Attributes a;
   for (const Entry& en : entries) {
-    const int id = distNumber(en.name);
+    const int id = registryNumber("DISTRB", en.name);
     for (double x : en.xs) {
       SCOPED_TRACE(std::string(en.name) + " x " + std::to_string(x));
       const double xs[1] = {x};
@@ -497,42 +522,44 @@ TEST_F(TransformTest, DensityEdgeCases) {
   double dens = 0.0, prob = 0.0;
   int e = 9;
   const double ten[1] = {10.0};
-  DISDDI(distNumber("Normal"), 6, std::vector<double>{10.0, 2.0}, a.i, a.r, ten, dens, prob, e);
+  DISDDI(registryNumber("DISTRB", "Normal"), 6, std::vector<double>{10.0, 2.0}, a.i, a.r, ten, dens, prob, e);
   EXPECT_NEAR(dens, -1.612085713764618, 1e-14);
   const double three[1] = {3.0}, threeHalf[1] = {3.5}, almost[1] = {2.9999999};
   const std::vector<double> bin{10.0, 0.3};
   for (const double* x : {three, almost}) {
-    DISDDI(distNumber("Binomial"), 4, bin, a.i, a.r, std::span<const double>(x, 1), dens, prob, e);
+    DISDDI(registryNumber("DISTRB", "Binomial"), 4, bin, a.i, a.r, std::span<const double>(x, 1), dens, prob,
+           e);
     EXPECT_NEAR(dens, 0.266827932, 1e-9);
     EXPECT_NEAR(prob, 0.6496107184, 1e-10);
   }
-  DISDDI(distNumber("Binomial"), 4, bin, a.i, a.r, threeHalf, dens, prob, e);
+  DISDDI(registryNumber("DISTRB", "Binomial"), 4, bin, a.i, a.r, threeHalf, dens, prob, e);
   EXPECT_EQ(dens, 0.0);
   EXPECT_NEAR(prob, 0.6496107184, 1e-10);
   const double tiny[1] = {1e-12};
-  DISDDI(distNumber("Exponential"), 2, std::vector<double>{1.0, 0.0}, a.i, a.r, tiny, dens, prob, e);
+  DISDDI(registryNumber("DISTRB", "Exponential"), 2, std::vector<double>{1.0, 0.0}, a.i, a.r, tiny, dens,
+         prob, e);
   EXPECT_NEAR(prob, 9.999999999995e-13, 1e-26);
   // EXTREME 3 and -3.
   const double x1[1] = {0.4};
   const std::vector<double> uni{0.0, 1.0};
   Attributes plus3(3), minus3(-3);
-  DISDDI(distNumber("Uniform"), 2, uni, plus3.i, plus3.r, x1, dens, prob, e);
+  DISDDI(registryNumber("DISTRB", "Uniform"), 2, uni, plus3.i, plus3.r, x1, dens, prob, e);
   EXPECT_NEAR(prob, 0.064, 1e-15);
-  DISDDI(distNumber("Uniform"), 2, uni, minus3.i, minus3.r, x1, dens, prob, e);
+  DISDDI(registryNumber("DISTRB", "Uniform"), 2, uni, minus3.i, minus3.r, x1, dens, prob, e);
   EXPECT_NEAR(prob, 1.0 - 0.216, 1e-15);
-  DISDDI(distNumber("Uniform"), 3, uni, plus3.i, plus3.r, x1, dens, prob, e);
+  DISDDI(registryNumber("DISTRB", "Uniform"), 3, uni, plus3.i, plus3.r, x1, dens, prob, e);
   EXPECT_NEAR(prob, 1.0 - 0.064, 1e-15);
-  DISDDI(distNumber("Uniform"), 3, uni, minus3.i, minus3.r, x1, dens, prob, e);
+  DISDDI(registryNumber("DISTRB", "Uniform"), 3, uni, minus3.i, minus3.r, x1, dens, prob, e);
   EXPECT_NEAR(prob, 0.216, 1e-15);
-  DISDDI(distNumber("Uniform"), 1, uni, plus3.i, plus3.r, x1, dens, prob, e);
+  DISDDI(registryNumber("DISTRB", "Uniform"), 1, uni, plus3.i, plus3.r, x1, dens, prob, e);
   EXPECT_NEAR(dens, 3.0 * 0.16, 1e-15);
   EXPECT_NEAR(prob, 0.4, 1e-15);
   // Long-Higgins: F and its complement add up to 1.
   for (double n : {0.5, 5.0}) {
     const double x[1] = {1.3};
     double f = 0.0, q = 0.0;
-    DISDDI(distNumber("Long-Higgins"), 2, std::vector<double>{n, 2.0}, a.i, a.r, x, dens, f, e);
-    DISDDI(distNumber("Long-Higgins"), 3, std::vector<double>{n, 2.0}, a.i, a.r, x, dens, q, e);
+    DISDDI(registryNumber("DISTRB", "Long-Higgins"), 2, std::vector<double>{n, 2.0}, a.i, a.r, x, dens, f, e);
+    DISDDI(registryNumber("DISTRB", "Long-Higgins"), 3, std::vector<double>{n, 2.0}, a.i, a.r, x, dens, q, e);
     EXPECT_NEAR(f + q, 1.0, 1e-14);
   }
   // CHILPR: 4 degrees of freedom at 2.
@@ -544,10 +571,10 @@ TEST_F(TransformTest, DensityEdgeCases) {
   // A silent failure writes nothing; the same call with a positive option reports.
   testing_support::issued().clear();
   const double far[1] = {-1000.0};
-  DISDDI(distNumber("Normal"), -1, std::vector<double>{0.0, 1.0}, a.i, a.r, far, dens, prob, e);
+  DISDDI(registryNumber("DISTRB", "Normal"), -1, std::vector<double>{0.0, 1.0}, a.i, a.r, far, dens, prob, e);
   EXPECT_EQ(e, 2);
   EXPECT_TRUE(testing_support::issued().empty());
-  DISDDI(distNumber("Normal"), 1, std::vector<double>{0.0, 1.0}, a.i, a.r, far, dens, prob, e);
+  DISDDI(registryNumber("DISTRB", "Normal"), 1, std::vector<double>{0.0, 1.0}, a.i, a.r, far, dens, prob, e);
   EXPECT_EQ(e, 2);
   ASSERT_EQ(testing_support::issued().size(), 2u);
   EXPECT_NE(testing_support::issued()[0].lines[0].find("Cannot calculate Normal"), std::string::npos);
