@@ -668,5 +668,30 @@ TEST_F(ModelSetupTest, ModelSetupContinuousProcess) {
   EXPECT_GT(derivatives, 0);
 }
 
+// Function options of a function variable: a menu keeps its item, a text, a
+// real and an integer are stored in the work areas and coded with their type.
+TEST_F(ModelSetupTest, ModelSetupFunctionOptionsCodedByType) {
+  modeltest::makeFunction("Fopt", 1, 2, {-1, -2, -3, 3});
+  makeDistribution("X", "Normal", "Mean-StD", {1.0, 0.5});
+  makeFunctionVariable("F", "Fopt", {"X", "X"});
+  const int e = single("E", "F", "<", 0.0);
+  ASSERT_EQ(stagedRun("PROB", e, 1), 0) << flatMessages();
+  const int f = variableNamed("F");
+  ASSERT_EQ(VDW(f, VARDSC::NATTR), 4) << flatMessages();
+  const int p = VDW(f, VARDSC::PIATTR);
+  int type = 0, pos = 0;
+  DecodeFunctionOption(IW(p), type, pos);
+  EXPECT_EQ(type, -1);
+  EXPECT_EQ(std::string(CWS(pos, 80).data(), 4), "OPT0");
+  DecodeFunctionOption(IW(p + 1), type, pos);
+  EXPECT_EQ(type, -2);
+  EXPECT_EQ(RW(pos), 0.5);
+  DecodeFunctionOption(IW(p + 2), type, pos);
+  EXPECT_EQ(type, -3);
+  EXPECT_EQ(IW(pos), 12);
+  // The menu's chosen item.
+  EXPECT_EQ(IW(p + 3), 13);
+}
+
 }  // namespace
 }  // namespace kestra
