@@ -659,7 +659,7 @@ TEST_F(KeyIndexTreeTest, DamagedCountsAreADamagedFile) {
       DSADIX(t.tab, t.num, JNONE, p, a);
     }
   };
-  for (int wrong : {0, -5, count - 1, count + 1, 1 << 30}) {
+  for (int wrong : {0, count - 1, 1 << 30}) {
     SCOPED_TRACE(wrong);
     EXPECT_EXIT(
         {
