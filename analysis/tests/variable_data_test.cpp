@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis_options.hpp"
 #include "analysis/pointer_block.hpp"
+#include "analysis/simulation_setup.hpp"
+#include "analysis/tests/synthetic_model.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
 #include "analysis/work_areas.hpp"
 #include "model/events.hpp"
@@ -71,6 +74,32 @@ TEST(VariableDataCounters, ANewRunZeroesTheCountersAndAContinuedRunNegatesThem) 
   EXPECT_EQ(after, before);
   const std::vector<int> got(IWS(p, 6).begin(), IWS(p, 6).end());
   EXPECT_EQ(got, (std::vector<int>{-5, 0, -3, -2, -1, 0}));
+}
+
+TEST(VariableDataTimePoints, TimePointsFromConstantDurationAndStep) {
+  struct Case {
+    double duration, step;
+    int stepKind;
+    int ntime;
+  };
+  // A step of 0 gives one point instead of a division by zero; a step that
+  // is no constant gives one point.
+  const Case cases[] = {{10.0, 0.1, 1, 100}, {1.0, 0.3, 1, 3}, {10.0, 0.0, 1, 1}, {10.0, 0.1, 2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    synthetic::build({{.kind = 1, .values = {0.0}},
+                      {.kind = 1, .values = {c.duration}},
+                      {.kind = c.stepKind, .values = {c.step, 1.0}}},
+                     {{0, 0}, {1, 3}});
+    RunFlagsReset();
+    STPROC("STA", 1);
+    STPROC("DUR", 2);
+    STPROC("STP", 3);
+    int status = -1;
+    DRDPNS(status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(GTDPIF("NTIME"), c.ntime);
+  }
 }
 
 class VariableDataTest : public setuptest::SetupTest {};
