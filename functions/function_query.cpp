@@ -7,6 +7,7 @@
 #include "base/blank_text.hpp"
 #include "functions/function_queries.hpp"
 #include "functions/math_library.hpp"
+#include "functions/misc_library.hpp"
 
 namespace kestra {
 namespace {
@@ -89,6 +90,25 @@ void EVFOPHAND() {
   }
 }
 
+// The built-in sublibraries that this build holds as placeholders.
+struct Placeholder {
+  int sublib;
+  std::string_view routine;
+  std::string_view name;
+  std::string_view desc;
+};
+constexpr std::array<Placeholder, 3> kPlaceholders{{
+    {SUBL_DISTRIBUTION, "DISTLB", "Distribution", "Functions related to distributions"},
+    {SUBL_PROBLOGICAL, "PBLGLB", "Prob-Logical", "Probability functions for logical systems"},
+    {SUBL_SPECIAL, "SPECLB", "SpecialFu", "Special functions"},
+}};
+
+const Placeholder* placeholderOf(int sublib) {
+  for (const Placeholder& p : kPlaceholders)
+    if (p.sublib == sublib) return &p;
+  return nullptr;
+}
+
 }  // namespace
 
 void putAnswerText(std::string& out, std::string_view text) {
@@ -104,19 +124,7 @@ void illegalFunctionNumber(std::string_view routine, int number, FUNCANSWER& a) 
   if (!a.flags.empty()) a.flags[0] = 1;
 }
 
-bool FUNLIBPLACEHOLDER(int sublib) {
-  switch (sublib) {
-    case SUBL_MISC:
-    case SUBL_DISTRIBUTION:
-    case SUBL_PROBLOGICAL:
-    case SUBL_SPECIAL:
-    case SUBL_BUILTIN_COUNT + 1:
-    case SUBL_BUILTIN_COUNT + 3:
-      return true;
-    default:
-      return false;
-  }
-}
+bool FUNLIBPLACEHOLDER(int sublib) { return placeholderOf(sublib) != nullptr; }
 
 void FUNLIBBIND(EvaldlEntry entry) { g_evaldl = entry; }
 EvaldlEntry FUNLIBBOUND() { return g_evaldl; }
@@ -162,21 +170,19 @@ void FUNLIBDSP(const FUNCQUERY& q, FUNCANSWER& a) {
     return;
   }
   switch (q.sublib) {
-    case SUBL_MISC:
-      namedOnly("MISCLB", "Misc", "Miscellaneous general functions", q, a);
-      return;
     case SUBL_MATH:
       MATHLB(q, a);
       return;
+    case SUBL_MISC:
+      MISCLB(q, a);
+      return;
     case SUBL_DISTRIBUTION:
-      namedOnly("DISTLB", "Distribution", "Functions related to distributions", q, a);
-      return;
     case SUBL_PROBLOGICAL:
-      namedOnly("PBLGLB", "Prob-Logical", "Probability functions for logical systems", q, a);
+    case SUBL_SPECIAL: {
+      const Placeholder* p = placeholderOf(q.sublib);
+      namedOnly(p->routine, p->name, p->desc, q, a);
       return;
-    case SUBL_SPECIAL:
-      namedOnly("SPECLB", "SpecialFu", "Special functions", q, a);
-      return;
+    }
     default:
       EVFOPHAND();
       callEvaldl(q, q.sublib - SUBL_BUILTIN_COUNT, a);

@@ -123,12 +123,14 @@ extern "C" void loaderEvaldl(char* code, int* sublib, int* funcno, char* /*input
 }
 
 // The plug-in of most tests: sublibrary 2 "KESTRAVerify" (two functions, one
-// with a menu, an integer, a real and a text option, one of any dimension) and
-// sublibrary 4 "Extra" (one function of three coordinates). Sublibraries 1
-// and 3 are placeholders of this build and are not asked.
+// with a menu, an integer, a real and a text option, one of any dimension),
+// sublibrary 4 "Extra" (one function of three coordinates), and two plain
+// sublibraries 1 and 3 of one function each.
 FakePlugin standardPlugin() {
   FakePlugin p;
   p.nsublib = 4;
+  p.sublibs[1] = {"Examples", 1, {{"Example", 1, 1, {}}}};
+  p.sublibs[3] = {"Piles", 1, {{"Pile", 1, 1, {}}}};
   p.sublibs[2] = {"KESTRAVerify", 2, {{"Opt", 2, 1, {3, -3, -2, -1}, 2}, {"AnyDim", 1, 0, {}}}};
   p.sublibs[4] = {"Extra", 1, {{"Triple", 2, 3, {}}}};
   return p;
@@ -197,7 +199,7 @@ TEST_F(SublibraryLoaderTest, SublibraryLoaderWritesEverySublibraryOfANewDatabase
   EXPECT_EQ(fnGetInt("SUBLIB.NUMBER", sublib("Math")), SUBL_MATH);
   EXPECT_EQ(fnGetInt("SUBLIB.NUMBER", sublib("Extra")), SUBL_BUILTIN_COUNT + 4);
   EXPECT_EQ(sublib("Misc"), -1);  // a placeholder of this build
-  EXPECT_EQ(libraryFunctions(), 31 + 2 + 1);
+  EXPECT_EQ(libraryFunctions(), 31 + 2 + 1 + 2);
   // The names in ascending order of their characters.
   const std::vector<std::string> names = fnGetTexts("SUBLIB.FUNNAM", sublib("Math"), 12);
   ASSERT_EQ(names.size(), 31u);
@@ -279,7 +281,7 @@ TEST_F(SublibraryLoaderTest, SublibraryLoaderKeepsTheSelectionAndUserFunctionsAc
     reopenModel();
     ASSERT_EQ(load(0), 0) << messages();
     EXPECT_EQ(selected(), chosen);
-    EXPECT_EQ(libraryFunctions(), 31 + 2 + 1);
+    EXPECT_EQ(libraryFunctions(), 31 + 2 + 1 + 2);
     for (std::string_view name : {"Sq", "IntExp", "Both", "SurfExp"}) EXPECT_NE(fnFindFunction(name), -1) << name;
     // The integrand reference follows Exp to its new record.
     const int integrand = fnGetInt("INTFUNC.INTFUN", fnGetInt("FUNCTION.INT", fnFindFunction("IntExp")));
