@@ -260,10 +260,10 @@ struct LnGammaMemo {
   int next = 0;
 };
 
-thread_local LnGammaMemo lnGammaMemo;
+thread_local LnGammaMemo g_lnGamma;
 
 double lnGamma(double x) {
-  LnGammaMemo& m = lnGammaMemo;
+  LnGammaMemo& m = g_lnGamma;
   if (m.x[0] == x) return m.value[0];
   if (m.x[1] == x) return m.value[1];
   const double v = std::lgamma(x);

@@ -37,7 +37,7 @@ struct CheckedSets {
   const CheckedSet* last = nullptr;
 };
 
-thread_local CheckedSets checked;
+thread_local CheckedSets g_checked;
 
 std::size_t slotOf(int id, std::span<const double> cpar) {
   std::uint64_t h = 0x9E3779B97F4A7C15ull * static_cast<std::uint64_t>(id + 1);
@@ -79,14 +79,14 @@ bool openDistributionCall(int idist, std::string_view routine, DistributionCall&
 
 void checkComputationParameters(const DistributionCall& call, std::span<const double> cpar, int& status) {
   const int epoch = DisRegistryEpoch();
-  if (checked.last != nullptr && sameValues(*checked.last, epoch, call.id, cpar)) {
+  if (g_checked.last != nullptr && sameValues(*g_checked.last, epoch, call.id, cpar)) {
     status = 0;
     return;
   }
   const bool rememberable = cpar.size() <= CheckedSet{}.values.size();
-  CheckedSet* slot = rememberable ? &checked.slots[slotOf(call.id, cpar)] : nullptr;
+  CheckedSet* slot = rememberable ? &g_checked.slots[slotOf(call.id, cpar)] : nullptr;
   if (slot != nullptr && sameValues(*slot, epoch, call.id, cpar)) {
-    checked.last = slot;
+    g_checked.last = slot;
     status = 0;
     return;
   }
@@ -96,7 +96,7 @@ void checkComputationParameters(const DistributionCall& call, std::span<const do
     slot->id = call.id;
     slot->count = cpar.size();
     std::copy(cpar.begin(), cpar.end(), slot->values.begin());
-    checked.last = slot;
+    g_checked.last = slot;
   }
 }
 

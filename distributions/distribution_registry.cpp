@@ -42,7 +42,7 @@ struct DisRegistryState {
   int epoch = 0;
 };
 
-DisRegistryState state;
+DisRegistryState g_registry;
 
 // A name or description as stored: cut to its width, without trailing blanks.
 std::string stored(std::string_view text, int width) {
@@ -560,8 +560,8 @@ void reportConsFailure(int status, int count, int nres) {
 // Gives out the next number of a kind and stores its name and description.
 int enter(int& next, std::string_view name, std::string_view description) {
   const int number = next++;
-  state.reg.name[static_cast<std::size_t>(number)] = stored(name, DIS_NAME_WIDTH);
-  state.reg.description[static_cast<std::size_t>(number)] = stored(description, DIS_DESC_WIDTH);
+  g_registry.reg.name[static_cast<std::size_t>(number)] = stored(name, DIS_NAME_WIDTH);
+  g_registry.reg.description[static_cast<std::size_t>(number)] = stored(description, DIS_DESC_WIDTH);
   return number;
 }
 
@@ -574,22 +574,22 @@ bool nameTaken(const char* category, std::string_view name) {
 
 }  // namespace
 
-const DisDistributionNumbers& DISDST = state.dst;
-const DisSequenceNumbers& DISSEQ = state.seq;
-const DisParameterNumbers& DISPRM = state.prm;
-const DisConstraintNumbers& DISCNS = state.cns;
-const DisConstants& DISCONST = state.constants;
+const DisDistributionNumbers& DISDST = g_registry.dst;
+const DisSequenceNumbers& DISSEQ = g_registry.seq;
+const DisParameterNumbers& DISPRM = g_registry.prm;
+const DisConstraintNumbers& DISCNS = g_registry.cns;
+const DisConstants& DISCONST = g_registry.constants;
 
 namespace disreg {
-DISREG& registry() { return state.reg; }
+DISREG& registry() { return g_registry.reg; }
 }  // namespace disreg
 
 // ---- Registration routines ---------------------------------------------------
 
 void DISIPM(int& number, std::string_view name, std::string_view description, int boundKind, double lower,
             int lowerOp, double upper, int upperOp, int& status) {
-  ++state.epoch;
-  if (state.reg.nextParam > DIS_LAST_PARAM) {
+  ++g_registry.epoch;
+  if (g_registry.reg.nextParam > DIS_LAST_PARAM) {
     status = -1;
     return;
   }
@@ -597,7 +597,7 @@ void DISIPM(int& number, std::string_view name, std::string_view description, in
     status = -3;
     return;
   }
-  number = enter(state.reg.nextParam, name, description);
+  number = enter(g_registry.reg.nextParam, name, description);
   disreg::ParamEntry& e = disreg::param(number);
   e = disreg::ParamEntry{};
   e.kind = boundKind;
@@ -614,8 +614,8 @@ void DISIPM(int& number, std::string_view name, std::string_view description, in
 
 void DISIIS(int& number, std::string_view name, std::string_view description, int count,
             std::span<const int> params, int& status) {
-  ++state.epoch;
-  if (state.reg.nextSeq > DIS_LAST_INSEQ) {
+  ++g_registry.epoch;
+  if (g_registry.reg.nextSeq > DIS_LAST_INSEQ) {
     status = -1;
     return;
   }
@@ -632,7 +632,7 @@ void DISIIS(int& number, std::string_view name, std::string_view description, in
     status = -3;
     return;
   }
-  number = enter(state.reg.nextSeq, name, description);
+  number = enter(g_registry.reg.nextSeq, name, description);
   disreg::SeqEntry& e = disreg::seq(number);
   e = disreg::SeqEntry{};
   e.count = count;
@@ -642,8 +642,8 @@ void DISIIS(int& number, std::string_view name, std::string_view description, in
 
 void DISIDS(int& number, std::string_view name, std::string_view description, int dimension, int nseq,
             std::span<const int> seqs, int compSeq, int& status) {
-  ++state.epoch;
-  if (state.reg.nextDist > DIS_LAST_DIST) {
+  ++g_registry.epoch;
+  if (g_registry.reg.nextDist > DIS_LAST_DIST) {
     status = -1;
     return;
   }
@@ -659,7 +659,7 @@ void DISIDS(int& number, std::string_view name, std::string_view description, in
     status = -3;
     return;
   }
-  number = enter(state.reg.nextDist, name, description);
+  number = enter(g_registry.reg.nextDist, name, description);
   disreg::DistEntry& e = disreg::dist(number);
   e = disreg::DistEntry{};
   e.dimension = dimension;
@@ -671,8 +671,8 @@ void DISIDS(int& number, std::string_view name, std::string_view description, in
 
 void DISICO(int& number, std::string_view messageTemplate, int count, std::span<const int> params,
             int function, int op, int nres, std::span<const int> restrictions, int& status) {
-  ++state.epoch;
-  if (state.reg.nextCons > DIS_LAST_CONS) {
+  ++g_registry.epoch;
+  if (g_registry.reg.nextCons > DIS_LAST_CONS) {
     status = -1;
     return;
   }
@@ -685,7 +685,7 @@ void DISICO(int& number, std::string_view messageTemplate, int count, std::span<
     status = 7;
     return;
   }
-  const int icon = state.reg.nextCons++;
+  const int icon = g_registry.reg.nextCons++;
   number = icon;
 
   // The message: each "$" takes the name of the next parameter, cut at 60.
@@ -709,15 +709,15 @@ void DISICO(int& number, std::string_view messageTemplate, int count, std::span<
       message += ch;
     }
   }
-  state.reg.name[static_cast<std::size_t>(icon)].clear();
-  state.reg.description[static_cast<std::size_t>(icon)] = stored(message, DIS_DESC_WIDTH);
+  g_registry.reg.name[static_cast<std::size_t>(icon)].clear();
+  g_registry.reg.description[static_cast<std::size_t>(icon)] = stored(message, DIS_DESC_WIDTH);
 
   disreg::ConsEntry& e = disreg::cons(icon);
   e = disreg::ConsEntry{};
   e.count = count;
   for (int i = 0; i < count; ++i) {
     e.params[static_cast<std::size_t>(i)] = params[static_cast<std::size_t>(i)];
-    if (params[static_cast<std::size_t>(i)] == state.prm.Argument) e.argFlag = 1;
+    if (params[static_cast<std::size_t>(i)] == g_registry.prm.Argument) e.argFlag = 1;
   }
   e.function = function;
   e.op = op;
@@ -727,7 +727,7 @@ void DISICO(int& number, std::string_view messageTemplate, int count, std::span<
   }
 
   // Attach to every registered input sequence that holds all its parameters.
-  for (int iq = DIS_FIRST_INSEQ; iq < state.reg.nextSeq; ++iq) {
+  for (int iq = DIS_FIRST_INSEQ; iq < g_registry.reg.nextSeq; ++iq) {
     int np = 0;
     int list[MDISPM] = {};
     int st = 0;
@@ -741,7 +741,7 @@ void DISICO(int& number, std::string_view messageTemplate, int count, std::span<
     bool all = true;
     for (int i = 0; i < count && all; ++i) {
       const int p = params[static_cast<std::size_t>(i)];
-      if (p == state.prm.Argument) {
+      if (p == g_registry.prm.Argument) {
         positions[static_cast<std::size_t>(i)] = -1;
         continue;
       }
@@ -760,7 +760,7 @@ void DISICO(int& number, std::string_view messageTemplate, int count, std::span<
     if (s.ncons >= MDISCO) {
       // The attachment table of a sequence has a fixed number of slots.
       MSGPUT("Too many constraints attached to input sequence $$$$$$$$$$$$");
-      MSGFLDTXT(state.reg.name[static_cast<std::size_t>(iq)]);
+      MSGFLDTXT(g_registry.reg.name[static_cast<std::size_t>(iq)]);
       MSGPUT("MDISCO must be increased in DISTMX");
       MSGUSE(5);
       status = -2;
@@ -776,10 +776,10 @@ void DISICO(int& number, std::string_view messageTemplate, int count, std::span<
 // ---- Start-up ----------------------------------------------------------------
 
 void DISINI(int& status) {
-  ++state.epoch;
+  ++g_registry.epoch;
   status = 0;
 
-  state.reg.nextParam = DIS_FIRST_PARAM;
+  g_registry.reg.nextParam = DIS_FIRST_PARAM;
   for (const BuiltinParam& p : kParams) {
     int number = 0;
     int st = 0;
@@ -789,13 +789,13 @@ void DISINI(int& status) {
       status = 1;
       return;
     }
-    state.prm.*(p.field) = number;
+    g_registry.prm.*(p.field) = number;
   }
 
-  state.reg.nextSeq = DIS_FIRST_INSEQ;
+  g_registry.reg.nextSeq = DIS_FIRST_INSEQ;
   for (const BuiltinSeq& q : kSeqs) {
     int list[MDISPM] = {};
-    for (int i = 0; i < q.count; ++i) list[i] = state.prm.*(q.params[i]);
+    for (int i = 0; i < q.count; ++i) list[i] = g_registry.prm.*(q.params[i]);
     int number = 0;
     int st = 0;
     DISIIS(number, q.name, q.description, q.count, list, st);
@@ -804,30 +804,30 @@ void DISINI(int& status) {
       status = 1;
       return;
     }
-    state.seq.*(q.field) = number;
+    g_registry.seq.*(q.field) = number;
   }
 
-  state.reg.nextDist = DIS_FIRST_DIST;
+  g_registry.reg.nextDist = DIS_FIRST_DIST;
   for (const BuiltinDist& d : kDists) {
     int list[MDISIQ] = {};
-    for (int i = 0; i < d.nseq; ++i) list[i] = state.seq.*(d.seqs[i]);
+    for (int i = 0; i < d.nseq; ++i) list[i] = g_registry.seq.*(d.seqs[i]);
     int number = 0;
     int st = 0;
-    DISIDS(number, d.name, d.description, d.dimension, d.nseq, list, state.seq.*(d.comp), st);
+    DISIDS(number, d.name, d.description, d.dimension, d.nseq, list, g_registry.seq.*(d.comp), st);
     if (st != 0) {
       reportDistFailure(st, d.name, d.dimension, d.nseq);
       status = 1;
       return;
     }
-    state.dst.*(d.field) = number;
+    g_registry.dst.*(d.field) = number;
   }
 
-  state.reg.nextCons = DIS_FIRST_CONS;
+  g_registry.reg.nextCons = DIS_FIRST_CONS;
   for (const BuiltinCons& c : kCons) {
     int list[MDISPM] = {};
-    for (int i = 0; i < c.count; ++i) list[i] = state.prm.*(c.params[i]);
+    for (int i = 0; i < c.count; ++i) list[i] = g_registry.prm.*(c.params[i]);
     int res[2] = {};
-    for (int i = 0; i < c.nres; ++i) res[i] = state.dst.*(c.restrictions[i]);
+    for (int i = 0; i < c.nres; ++i) res[i] = g_registry.dst.*(c.restrictions[i]);
     int number = 0;
     int st = 0;
     DISICO(number, c.messageTemplate, c.count, list, c.function, c.op, c.nres, res, st);
@@ -836,7 +836,7 @@ void DISINI(int& status) {
       status = 1;
       return;
     }
-    state.cns.*(c.field) = number;
+    g_registry.cns.*(c.field) = number;
   }
 
   int st = 0;
@@ -846,24 +846,24 @@ void DISINI(int& status) {
     return;
   }
 
-  D9GAML(state.constants.DISGAMXMIN, state.constants.DISGAMXMAX);
-  state.constants.DISPI = math::kPi;
-  state.constants.DISSQPI = math::kSqrtPi;
-  state.constants.DISRSQ2PI = math::kInvSqrt2Pi;
-  state.constants.DISPISQ6 = math::kPiOverSqrt6;
-  state.constants.DISSQPIH = math::kSqrtPiOver2;
-  state.constants.DISEULER = math::kEuler;
-  state.constants.DISSQ2 = math::kSqrt2;
-  state.constants.DISLNRSQ2PI = -math::kLnSqrt2Pi;
-  state.constants.DISTINY = std::pow(SVMACHD(1), 0.95);
-  state.constants.DISLNTINY = std::log(state.constants.DISTINY);
+  D9GAML(g_registry.constants.DISGAMXMIN, g_registry.constants.DISGAMXMAX);
+  g_registry.constants.DISPI = math::kPi;
+  g_registry.constants.DISSQPI = math::kSqrtPi;
+  g_registry.constants.DISRSQ2PI = math::kInvSqrt2Pi;
+  g_registry.constants.DISPISQ6 = math::kPiOverSqrt6;
+  g_registry.constants.DISSQPIH = math::kSqrtPiOver2;
+  g_registry.constants.DISEULER = math::kEuler;
+  g_registry.constants.DISSQ2 = math::kSqrt2;
+  g_registry.constants.DISLNRSQ2PI = -math::kLnSqrt2Pi;
+  g_registry.constants.DISTINY = std::pow(SVMACHD(1), 0.95);
+  g_registry.constants.DISLNTINY = std::log(g_registry.constants.DISTINY);
   // The exponent was held in single precision: 0.95f, not 0.95.
-  state.constants.DISBIG = std::pow(SVMACHD(2), static_cast<double>(0.95f));
-  state.constants.DISLNBIG = std::log(state.constants.DISBIG);
-  state.constants.DISSQBIG = std::sqrt(state.constants.DISBIG);
-  state.constants.DISEPS = SVMACHD(3);
-  state.constants.DISCBEPS = std::cbrt(state.constants.DISEPS);
-  state.constants.DISEPS08 = std::pow(state.constants.DISEPS, 0.8);
+  g_registry.constants.DISBIG = std::pow(SVMACHD(2), static_cast<double>(0.95f));
+  g_registry.constants.DISLNBIG = std::log(g_registry.constants.DISBIG);
+  g_registry.constants.DISSQBIG = std::sqrt(g_registry.constants.DISBIG);
+  g_registry.constants.DISEPS = SVMACHD(3);
+  g_registry.constants.DISCBEPS = std::cbrt(g_registry.constants.DISEPS);
+  g_registry.constants.DISEPS08 = std::pow(g_registry.constants.DISEPS, 0.8);
 
   DISCHK("WRITE");
   status = 0;
@@ -872,11 +872,11 @@ void DISINI(int& status) {
 void DISCHK(std::string_view text) {
   const std::string_view t = trimBlanks(text);
   if (t == "WRITE") {
-    state.initialised = true;
+    g_registry.initialised = true;
     return;
   }
   if (t == "CHECK") {
-    if (state.initialised) return;
+    if (g_registry.initialised) return;
     MSGPUT("Distribution library has not been initialized");
     MSGSYSERR("DISCHK");
   }
@@ -894,17 +894,17 @@ void DISUSD(int /*idist*/, int /*option*/, std::span<const double> /*params*/, d
 }
 
 void DisRegistryReset() {
-  ++state.epoch;
-  state.reg = disreg::DISREG{};
-  state.dst = DisDistributionNumbers{};
-  state.seq = DisSequenceNumbers{};
-  state.prm = DisParameterNumbers{};
-  state.cns = DisConstraintNumbers{};
-  state.constants = DisConstants{};
-  state.initialised = false;
+  ++g_registry.epoch;
+  g_registry.reg = disreg::DISREG{};
+  g_registry.dst = DisDistributionNumbers{};
+  g_registry.seq = DisSequenceNumbers{};
+  g_registry.prm = DisParameterNumbers{};
+  g_registry.cns = DisConstraintNumbers{};
+  g_registry.constants = DisConstants{};
+  g_registry.initialised = false;
 }
 
-int DisRegistryEpoch() { return state.epoch; }
+int DisRegistryEpoch() { return g_registry.epoch; }
 
 void VRRANVARS(std::string& name, std::string& description, std::string& version, std::string& compilerTag,
                std::string& remark, std::string& date) {

@@ -121,14 +121,14 @@ struct RowIndex {
   std::array<const DistributionRow*, DIS_LAST_DIST + 1> byNumber{};
 };
 
-RowIndex rowIndex;
+RowIndex g_rowIndex;
 
 }  // namespace
 
 std::span<const DistributionRow> distributionRows() { return kRows; }
 
 const DistributionRow* distributionRow(int id) {
-  RowIndex& index = rowIndex;
+  RowIndex& index = g_rowIndex;
   if (index.epoch != DisRegistryEpoch()) {
     index.byNumber.fill(nullptr);
     for (const DistributionRow& row : kRows) {

@@ -60,7 +60,7 @@ struct StandardNormalState {
   double xlim = -1.0;
 };
 
-StandardNormalState state;
+StandardNormalState g_normal;
 
 }  // namespace
 
@@ -94,18 +94,18 @@ double normalMillsRatio(double a) {
   return ratio;
 }
 
-double DISXLIM() { return state.xlim; }
+double DISXLIM() { return g_normal.xlim; }
 
 void DISSND(int option, double v, double& density, double& probability, int& status) {
   const NormalBounds& b = bounds();
   status = 0;
-  if (state.xlim < 0.0) {
+  if (g_normal.xlim < 0.0) {
     const double t = SVMACHD(1);
     const double c = std::sqrt(-std::log(kSqrtPi * t));
-    state.xlim = (c - 0.01 - 0.5 * std::log(c) / c) * kSqrt2;
+    g_normal.xlim = (c - 0.01 - 0.5 * std::log(c) / c) * kSqrt2;
   }
-  const bool saturated = std::fabs(v) > b.sqBig || (v >= state.xlim && (option == 3 || option == 5)) ||
-                         (v <= -state.xlim && (option == 2 || option == 4));
+  const bool saturated = std::fabs(v) > b.sqBig || (v >= g_normal.xlim && (option == 3 || option == 5)) ||
+                         (v <= -g_normal.xlim && (option == 2 || option == 4));
   if (saturated) {
     density = 0.0;
     if (option == 2 || option == 4) {

@@ -39,10 +39,10 @@ struct PairMemo {
   int next = 0;
 };
 
-thread_local PairMemo memo;
+thread_local PairMemo g_pairMemo;
 
 double remembered(int kind, double a, double b, double (*compute)(double, double)) {
-  PairMemo& m = memo;
+  PairMemo& m = g_pairMemo;
   for (int i = 0; i < PairMemo::kSize; ++i) {
     if (m.kind[i] == kind && m.a[i] == a && m.b[i] == b) return m.value[i];
   }
