@@ -30,24 +30,6 @@ void notAvailable(int n, std::string_view what, int& status) {
 
 }  // namespace
 
-void GTVIN1(int n, double& z) { z = GTVINV(n, 1); }
-
-void VAREFU(int n, std::span<const double> z, int& status) {
-  status = 0;
-  const int nin = GTVNIN(n);
-  for (int q = 1; q <= nin; ++q) {
-    int r = 0;
-    int c = 0;
-    if (!GTVPRF(n, q, r, c) || r <= 0 || GTVLEV(r) != GTVLEV(n)) continue;
-    const int k = GTVZIX(r, c < 1 ? 1 : c);
-    if (k >= 1 && static_cast<std::size_t>(k) <= z.size()) STVINV(n, q, z[static_cast<std::size_t>(k - 1)]);
-  }
-}
-
-void VZVAON(int, std::span<const int>, int n, std::span<double>, std::span<double>, int& status) {
-  notAvailable(n, "The transformation between V and Z", status);
-}
-
 void FUVAEV(int n, int, std::span<const int>, std::span<double>, int& status) {
   notAvailable(n, "The evaluation of function variables", status);
 }

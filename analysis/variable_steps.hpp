@@ -2,10 +2,9 @@
 // a point, and the print of a failing point.
 //
 // What these do now:
-// - GTVIN1 and VAREFU: complete for the input values themselves (the first
-//   input value; referenced input values refreshed from the Z vector); VAREFU
-//   does not yet recompute a distribution's computation parameters.
-// - VZVAON, FUVAEV, TMZDOT, TYGDOT, TMGZDT: not yet available; each reports
+// - GTVIN1, VAREFU and VZVAON: complete (analysis/variable_transforms.cpp,
+//   with the other members of their families).
+// - FUVAEV, TMZDOT, TYGDOT, TMGZDT: not yet available; each reports
 //   that with a message naming the variable and fails with status 1, so a
 //   point that needs them is not evaluated.
 // - PTVPRT: prints the failing position's variable ("Variable causing
@@ -20,7 +19,8 @@ namespace kestra {
 // Z (one double) := the first input value of variable N.
 void GTVIN1(int n, double& z);
 // Input values of variable N that refer to other variables := their current
-// values in Z (the context's Z vector, indexed by Z index). STATUS 0.
+// values in Z (the context's Z vector, indexed by Z index), then the
+// parameters of a distribution or joint variable recomputed. STATUS 0, 1.
 void VAREFU(int n, std::span<const double> z, int& status);
 // Coordinates of random variable N between V and Z by MODE and FLAGS
 // (1 Z from V, 2 V from the given Z). STATUS 0, 1 failure, 2 work space.
