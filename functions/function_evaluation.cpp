@@ -26,10 +26,10 @@ void FUNLIBVAL(int sublib, int funcno, std::span<const int> coords, std::span<co
   std::fill(flags.begin(), flags.end(), 0);
   FUNLIBDSP(q, a);
   a.text.swap(text);
-  const std::size_t n = std::min(coords.size(), flags.size());
-  const bool failed = std::any_of(flags.begin(), flags.begin() + static_cast<std::ptrdiff_t>(n),
-                                  [](int f) { return f != 0; });
-  if (n >= 1 && failed && !trimBlanks(text).empty()) {
+  // A failure's reason, or the warning of an evaluation that went through
+  // (the plug-in's functions answer what they would otherwise print), goes to
+  // the message log.
+  if (!coords.empty() && !flags.empty() && !trimBlanks(text).empty()) {
     MSGPUT(trimBlanks(text));
     MSGUSE(1);
   }

@@ -15,9 +15,12 @@
 #include <vector>
 
 #include "base/blank_text.hpp"
+#include "base/messages.hpp"
+#include "functions/function_evaluation.hpp"
 #include "functions/function_query.hpp"
 #include "functions/plugin_loader.hpp"
 #include "plugin/tests/evaldl_test_support.hpp"
+#include "testsupport/message_capture.hpp"
 
 namespace kestra {
 namespace {
@@ -423,6 +426,27 @@ TEST_F(EvaldlApplicationTest, DikeWarningsComeBackInTheText) {
   const AppAnswer b = appAsk("FUNCVAL", kExamples, 6, kDikeRows[2].x);
   EXPECT_EQ(b.flags[0], 0);
   EXPECT_EQ(b.text, "WARNING: SKEWNESS AND KURTOSIS OUTSIDE THE LIMIT: BOUNDARY CONDITION APPLIED");
+}
+
+TEST_F(EvaldlApplicationTest, DikeWarningGoesToTheMessageLog) {
+  int nstars = 5;
+  int mstaru = 5;
+  ALERTS(0, nstars, mstaru);
+  testsupport::MessageCapture capture;
+  const int coord[1] = {1};
+  double value[1] = {0};
+  int flag[1] = {7};
+  FUNLIBVAL(kExamples, 6, coord, kDikeRows[0].x, "", value, flag);
+  EXPECT_EQ(flag[0], 0);
+  EXPECT_TRUE(capture.lines().empty());  // nothing to say
+  std::vector<double> x = kDikeRows[0].x;
+  x[9] = 1.5;
+  FUNLIBVAL(kExamples, 6, coord, x, "", value, flag);
+  EXPECT_EQ(flag[0], 0);
+  EXPECT_NEAR(value[0], kDikeRows[0].expected[0], 1e-10);
+  EXPECT_NE(capture.text().find("WARNING: SKEWNESS AND KURTOSIS NOT MONOTONE IN HERMI: GAUSSIAN VALUES APPLIED"),
+            std::string::npos)
+      << capture.text();
 }
 
 TEST_F(EvaldlApplicationTest, DikeStormMaximumThatFailsFailsTheValue) {
