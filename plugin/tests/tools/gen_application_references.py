@@ -272,6 +272,9 @@ PILE_POINTS = [
      0.05, 68, 8, 1.0],
     [50, 5, 0.6, 250, 30, 3, 0.5, 1.2, 1.4, 3.0, 0.5, 1.6, 0.35, 0.75, 0.03, 0.08, 0.02, 0.15, 0.5, 2.5, 70,
      0.06, 68, 9, 1.1],
+    # one storm in the lifetime
+    [55, 4, 0.65, 280, 6, 6, 2.0, 1.1, 1.5, 2.5, -0.3, 1.7, 0.3, 0.8, 0.02, 0.1, 0.01, 0.2, 0.0, 2.2, 65,
+     0.05, 68, 8.5, 0.9],
 ]
 CREEP_BASE = [10000, 28, 0.7, 1.0, 20, 150, 1.15, 400, 0.45, 1.8, 2.9, 0.5, 0.15, 0.001, 0.05, 0.3, 0.25,
               0.001, 195000, 0.15, 10, 1.0, 1.0, 1.0, 0]
@@ -286,7 +289,15 @@ def creep_points():
     deflect[24] = 0.01
     humid = list(CREEP_BASE)
     humid[2] = 0.99
-    return [(1, force), (1, short), (2, deflect), (2, humid)]
+    # Spans of 0.2 days (grid t0, t0, t0 + 0.1, t1), 0.05 days (t1 before
+    # t0 + 0.1) and 10 days (nine steps).
+    spans = []
+    for variant, span in ((1, 0.2), (2, 0.05), (2, 10.0)):
+        x = list(CREEP_BASE)
+        x[0] = x[1] + span
+        x[24] = 0.3 if variant == 1 else 0.0
+        spans.append((variant, x))
+    return [(1, force), (1, short), (2, deflect), (2, humid)] + spans
 
 
 def fmt(v):
