@@ -8,6 +8,7 @@
 #include "functions/function_queries.hpp"
 #include "functions/math_library.hpp"
 #include "functions/misc_library.hpp"
+#include "functions/special_library.hpp"
 
 namespace kestra {
 namespace {
@@ -97,10 +98,9 @@ struct Placeholder {
   std::string_view name;
   std::string_view desc;
 };
-constexpr std::array<Placeholder, 3> kPlaceholders{{
+constexpr std::array<Placeholder, 2> kPlaceholders{{
     {SUBL_DISTRIBUTION, "DISTLB", "Distribution", "Functions related to distributions"},
     {SUBL_PROBLOGICAL, "PBLGLB", "Prob-Logical", "Probability functions for logical systems"},
-    {SUBL_SPECIAL, "SPECLB", "SpecialFu", "Special functions"},
 }};
 
 const Placeholder* placeholderOf(int sublib) {
@@ -176,9 +176,11 @@ void FUNLIBDSP(const FUNCQUERY& q, FUNCANSWER& a) {
     case SUBL_MISC:
       MISCLB(q, a);
       return;
+    case SUBL_SPECIAL:
+      SPECLB(q, a);
+      return;
     case SUBL_DISTRIBUTION:
-    case SUBL_PROBLOGICAL:
-    case SUBL_SPECIAL: {
+    case SUBL_PROBLOGICAL: {
       const Placeholder* p = placeholderOf(q.sublib);
       namedOnly(p->routine, p->name, p->desc, q, a);
       return;

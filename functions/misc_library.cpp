@@ -587,12 +587,7 @@ void general(int f, const FUNCQUERY& q, FUNCANSWER& a) {
 void MISCLB(const FUNCQUERY& q, FUNCANSWER& a) {
   if (!a.flags.empty()) a.flags[0] = 0;
   const std::string_view code = trimBlanks(q.code);
-  if (code.substr(0, 4) == "SUBL") {
-    if (code == "SUBLNAME") putAnswerText(a.text, "Misc");
-    if (code == "SUBLDESC") putAnswerText(a.text, "Miscellaneous general functions");
-    if (code == "SUBLNFUNC") a.ians = kMiscFunctionCount;
-    return;
-  }
+  if (answerSublibrary(code, "Misc", "Miscellaneous general functions", kMiscFunctionCount, a)) return;
   const int f = q.funcno;
   if (f < 1 || f > kMiscFunctionCount) {
     illegalFunctionNumber("MISCLB", f, a);

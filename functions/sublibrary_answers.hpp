@@ -35,3 +35,18 @@ inline int argIndex(const FUNCQUERY& q, int k) {
 }
 
 }  // namespace kestra
+
+namespace kestra {
+
+// The three questions about a sublibrary itself (codes beginning "SUBL"):
+// true when CODE is one of them, answered or not.
+inline bool answerSublibrary(std::string_view code, std::string_view name, std::string_view desc, int count,
+                             FUNCANSWER& a) {
+  if (code.substr(0, 4) != "SUBL") return false;
+  if (code == "SUBLNAME") putAnswerText(a.text, name);
+  if (code == "SUBLDESC") putAnswerText(a.text, desc);
+  if (code == "SUBLNFUNC") a.ians = count;
+  return true;
+}
+
+}  // namespace kestra
