@@ -50,8 +50,8 @@ constexpr std::array<ArgumentText, 5> kFunctionArgs{{
 
 const FunctionTable kCrack{"Cent-Crk-Wbl", "Centered Crack, Weibull Stress", 1, 1, kCrackArgs, {}, 12, 40};
 const FunctionTable kGiven{"Cent-Ck2-Wbl", "Centered Crack, Weibull Stress", 1, 1, kGivenArgs, {}, 12, 40};
-const FunctionTable kFunction{"CrFu-Crk-Wbl", "Crack function. Centered Crack, Weibull Stress", 1, 1,
-                              kFunctionArgs, {}, 12, 40};
+const FunctionTable kFunction{
+    "CrFu-Crk-Wbl", "Crack function. Centered Crack, Weibull Stress", 1, 1, kFunctionArgs, {}, 12, 40};
 
 // The last evaluation of "Cent-Crk-Wbl": its arguments and damage term.
 struct CrackCache {

@@ -55,9 +55,9 @@ constexpr double kOnePointFour = 1.399999976158142;
 
 // The material constants of one evaluation.
 struct Material {
-  double tau = 0;    // shrinkage half-time
-  double kh = 0;     // humidity factor
-  double esh = 0;    // final shrinkage
+  double tau = 0;  // shrinkage half-time
+  double kh = 0;   // humidity factor
+  double esh = 0;  // final shrinkage
   double alpha = 0;
   double phi1 = 0;
   double m = 0;
@@ -83,10 +83,13 @@ struct CreepWork {
   int steps = 0;
 };
 
+// The work storage, recomputed completely by every evaluation.
+CreepWork g_creepWork;
+
 std::size_t at(int i, int j) { return static_cast<std::size_t>(i + kMaxSteps * j); }
 
-Material CRPPAR(double h, double h0, double ks, double temp, double t0, double fc, double wc, double sc, double gc,
-                double cement, double dim) {
+Material CRPPAR(double h, double h0, double ks, double temp, double t0, double fc, double wc, double sc,
+                double gc, double cement, double dim) {
   Material p;
   p.t0 = t0;
   const double fk = fc / 6.895;
@@ -120,8 +123,8 @@ double compliance(const Material& p, double t, double tl, double ub, double ud) 
   if (t <= tl) return ub * p.invE0;
   const double cb = p.phi1 * (std::pow(tl, -p.m) + p.alpha) * std::pow(t - tl, p.n);
   const double cr = 0.83 * p.h2 * std::pow(1 + 100 * p.tau / (t - p.t0), -p.n) * cb;
-  const double cdr = p.cd / std::sqrt((tl - p.t0) / (10 * p.tau) + 1) * std::pow(tl, -p.m / 2) * p.h15 * p.esh * 1e6 *
-                     std::pow(1 + 10 * p.tau / (t - tl), -(2.8 - 7.5 * p.n) * p.n);
+  const double cdr = p.cd / std::sqrt((tl - p.t0) / (10 * p.tau) + 1) * std::pow(tl, -p.m / 2) * p.h15 *
+                     p.esh * 1e6 * std::pow(1 + 10 * p.tau / (t - tl), -(2.8 - 7.5 * p.n) * p.n);
   return ((1 + cb) * ub + (cdr - cr) * ud) * p.invE0;
 }
 
@@ -188,7 +191,7 @@ void CREEP(int variant, const Query& q) {
 
   const double fc = 27 * (1 / wc - 0.5) * (1 + u * cov);
   const Material p = CRPPAR(h, h0, ks, temp, t0, fc, wc, sc, gc, cement, dim);
-  static CreepWork w;  // 30 x 30 work storage, recomputed completely by every call
+  CreepWork& w = g_creepWork;
   w = CreepWork{};
   if (!ECINV(p, t1, t0, ub, ud, w)) {
     answer(q, "ECINV:Error returned by DGECO.");
@@ -200,7 +203,8 @@ void CREEP(int variant, const Query& q) {
     double s = 0;
     for (int k = 0; k < n; ++k) s += w.a[at(i, k)] * (mom * e / inertia);
     const double tk = w.grid[static_cast<std::size_t>(i + 1)];
-    w.eps[static_cast<std::size_t>(i)] = s + eb + us * p.esh * p.kh * std::sqrt((tk - t0) / (tk + p.tau - t0));
+    w.eps[static_cast<std::size_t>(i)] =
+        s + eb + us * p.esh * p.kh * std::sqrt((tk - t0) / (tk + p.tau - t0));
   }
   for (int j = 0; j < n; ++j) {
     for (int i = 0; i < n; ++i) w.b[at(i, j)] = w.a[at(i, j)] * (1 / area + e * e / inertia);
@@ -208,13 +212,15 @@ void CREEP(int variant, const Query& q) {
   }
   double rcond = 0;
   const auto sn = static_cast<std::size_t>(n);
-  kestra::SVLUCO(w.b, kMaxSteps, n, std::span<int>(w.pivots).first(sn), rcond, std::span<double>(w.z).first(sn));
+  kestra::SVLUCO(w.b, kMaxSteps, n, std::span<int>(w.pivots).first(sn), rcond,
+                 std::span<double>(w.z).first(sn));
   if (singular(rcond)) {
     answer(q, "CREEP: Error returned by DGECO");
     q.flags[0] = 1;
     return;
   }
-  kestra::SVLUSL(w.b, kMaxSteps, n, std::span<const int>(w.pivots).first(sn), std::span<double>(w.eps).first(sn), 0);
+  kestra::SVLUSL(w.b, kMaxSteps, n, std::span<const int>(w.pivots).first(sn),
+                 std::span<double>(w.eps).first(sn), 0);
   const auto& force = w.eps;  // P(k), the prestressing force over step k
   double value = 0;
   if (variant == 1) {

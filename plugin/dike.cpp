@@ -87,8 +87,8 @@ double HERMI(double u, double mean, double sd, double& a3, double& a4, DikeWarni
 // Method 2: the level that the largest crest stays below during DURATION with
 // probability Phi(u). error -1: m2 = 0; 1: no level (Phi(u) is 1 within
 // rounding or the crossings give no probability).
-double PROLON(const std::array<double, 5>& dspc, double& a3, double& a4, double u, double duration, int& error,
-              DikeWarnings& w) {
+double PROLON(const std::array<double, 5>& dspc, double& a3, double& a4, double u, double duration,
+              int& error, DikeWarnings& w) {
   error = 0;
   const double m0 = dspc[0];
   const double m2 = dspc[2];
@@ -129,15 +129,16 @@ void dike(const Query& q) {
   const double hm = 0.21 * h + 0.11;
   const double sigma = std::sqrt(std::log(1 + (0.014 / hm) * (0.014 / hm)));
   const double hs = std::exp(std::log(hm) + sigma * (u2 - 0.5 * sigma));
-  const double tz = std::exp(0.374 + 0.871 * hs +
-                             u3 * std::sqrt(0.00995939 * std::exp(-2.81651 * hs) -
-                                            0.000132231 * std::exp(-2.03622 * hs)));
+  const double tz =
+      std::exp(0.374 + 0.871 * hs +
+               u3 * std::sqrt(0.00995939 * std::exp(-2.81651 * hs) - 0.000132231 * std::exp(-2.03622 * hs)));
   const double m0 = 0.0625 * hs * hs;
   const double m2 = (hs / tz * 1.5707963267948966) * (hs / tz * 1.5707963267948966);
   const double m1 = 0.92 * std::sqrt(m0 * m2);
   const std::array<double, 5> dspc{m0, m1, m2, 0, 0};
   const double ts = 3600 * hours;
-  const double hmax = 2 * std::sqrt(-2 * m0 * std::log(-(kTwoPi / ts) * std::sqrt(m0 / m2) * kestra::DISVLP(u4)));
+  const double hmax =
+      2 * std::sqrt(-2 * m0 * std::log(-(kTwoPi / ts) * std::sqrt(m0 / m2) * kestra::DISVLP(u4)));
 
   DikeWarnings warnings;
   int error = 0;

@@ -24,8 +24,8 @@ struct FunctionTable {
   std::string_view description;
   int gradient;  // "FUNCGRAD": 0 no derivatives, 1 first derivatives
   int ncoord;
-  std::span<const ArgumentText> arguments;     // "FUNCNARG" is their count
-  std::span<const ArgumentText> coordinates;   // empty: no coordinate texts
+  std::span<const ArgumentText> arguments;    // "FUNCNARG" is their count
+  std::span<const ArgumentText> coordinates;  // empty: no coordinate texts
   int nameWidth = 12;
   int descriptionWidth = 50;
 };
@@ -51,16 +51,16 @@ bool finiteValue(const Query& q, const FunctionTable& t, int i, double value);
 void fail(const Query& q, const FunctionTable& t, int i, std::string_view why);
 
 // The handlers of the application functions.
-void crackGrowth(const Query& q);        // "Cent-Crk-Wbl"
-void crackGrowthGiven(const Query& q);   // "Cent-Ck2-Wbl"
-void crackFunction(const Query& q);      // "CrFu-Crk-Wbl"
-void network(const Query& q);            // "Network"
-void moment(const Query& q);             // "Moment"
-void shear(const Query& q);              // "Shear"
-void fatigue(const Query& q);            // "Fatigue"
-void dike(const Query& q);               // "DIKE"
+void crackGrowth(const Query& q);         // "Cent-Crk-Wbl"
+void crackGrowthGiven(const Query& q);    // "Cent-Ck2-Wbl"
+void crackFunction(const Query& q);       // "CrFu-Crk-Wbl"
+void network(const Query& q);             // "Network"
+void moment(const Query& q);              // "Moment"
+void shear(const Query& q);               // "Shear"
+void fatigue(const Query& q);             // "Fatigue"
+void dike(const Query& q);                // "DIKE"
 void CREEP(int variant, const Query& q);  // "CRENP" (1), "CREDF" (2)
-void pulls(const Query& q);              // "Pulls"
+void pulls(const Query& q);               // "Pulls"
 
 }  // namespace evaldl
 

@@ -16,17 +16,17 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 
 constexpr std::array<ArgumentText, 25> kPileArgs{{
-    {"su_1", "UNDRAINED SHEAR STRENGTH"},  {"su_2", "DEPTH GRAD. OF UNDR. STR."},
-    {"alpha", "ALPHA FACTOR ON FRICTION"}, {"fp", "PRETENSION FORCE"},
-    {"tlife", "LIFETIME OF PILE"},         {"tstorm", "DURATION OF STORM (HOURS)"},
-    {"u0", "VARIABLE FOR DEF. OF HS"},     {"ahs", "WEIBULL PARAMETER ALPHA"},
-    {"bhs", "WEIBULL PARAMETER BETA"},     {"ghs", "WEIBULL PARAMETER GAMMA"},
-    {"u1", "VARIABLE FOR DEF. OF TP"},     {"b1", "COEFF. C1 FOR MEAN OF TP"},
-    {"b2", "COEFF. C2 FOR MEAN OF TP"},    {"b3", "COEFF. C3 FOR MEAN OF TP"},
-    {"b4", "COEFF. C4 FOR S.D. OF TP"},    {"b5", "COEFF. C5 FOR S.D. OF TP"},
-    {"b6", "COEFF. C6 FOR S.D. OF TP"},    {"b7", "COEFF. C7 FOR S.D. OF TP"},
-    {"u2", "VAR. FOR DEF. OF MAX.LOAD"},   {"d", "DIAMETER OF PILE"},
-    {"rlength", "LENGTH OF PILE"},         {"twall", "WALL THICKNESS OF PILE"},
+    {"su_1", "UNDRAINED SHEAR STRENGTH"},    {"su_2", "DEPTH GRAD. OF UNDR. STR."},
+    {"alpha", "ALPHA FACTOR ON FRICTION"},   {"fp", "PRETENSION FORCE"},
+    {"tlife", "LIFETIME OF PILE"},           {"tstorm", "DURATION OF STORM (HOURS)"},
+    {"u0", "VARIABLE FOR DEF. OF HS"},       {"ahs", "WEIBULL PARAMETER ALPHA"},
+    {"bhs", "WEIBULL PARAMETER BETA"},       {"ghs", "WEIBULL PARAMETER GAMMA"},
+    {"u1", "VARIABLE FOR DEF. OF TP"},       {"b1", "COEFF. C1 FOR MEAN OF TP"},
+    {"b2", "COEFF. C2 FOR MEAN OF TP"},      {"b3", "COEFF. C3 FOR MEAN OF TP"},
+    {"b4", "COEFF. C4 FOR S.D. OF TP"},      {"b5", "COEFF. C5 FOR S.D. OF TP"},
+    {"b6", "COEFF. C6 FOR S.D. OF TP"},      {"b7", "COEFF. C7 FOR S.D. OF TP"},
+    {"u2", "VAR. FOR DEF. OF MAX.LOAD"},     {"d", "DIAMETER OF PILE"},
+    {"rlength", "LENGTH OF PILE"},           {"twall", "WALL THICKNESS OF PILE"},
     {"subwgt", "SUBM. UNIT WEIGHT OF PILE"}, {"gammas", "SUBM. UNIT WEIGHT OF SOIL"},
     {"f2", "TRF. FCT. UNCERTAINTY"},
 }};
@@ -38,8 +38,9 @@ constexpr std::array<double, kTransferLast + 1> kFrequency{
     0,     0.261, 0.285, 0.314, 0.349, 0.37,  0.393, 0.419, 0.449, 0.483, 0.524, 0.546, 0.571, 0.598,
     0.628, 0.661, 0.698, 0.739, 0.785, 0.838, 0.898, 0.967, 1.047, 1.142, 1.257, 1.396, 1.579};
 constexpr std::array<double, kTransferLast + 1> kTransfer{
-    0,      278.16, 247.05, 208.62, 167.45, 146.77, 130.12, 122.06, 127.74, 147.68, 176.05, 190.32, 203.13, 224.11,
-    219.6,  217.77, 206.79, 190.32, 165.43, 139.81, 118.22, 97.54,  66.98,  41.36,  37.33,  1.53,   136.7};
+    0,      278.16, 247.05, 208.62, 167.45, 146.77, 130.12, 122.06, 127.74,
+    147.68, 176.05, 190.32, 203.13, 224.11, 219.6,  217.77, 206.79, 190.32,
+    165.43, 139.81, 118.22, 97.54,  66.98,  41.36,  37.33,  1.53,   136.7};
 
 // The key of the last load computation (Hs, Tp·(4/(16 pi))^0.25, f2) and its moments.
 struct LoadCache {
@@ -88,8 +89,8 @@ void pulls(const Query& q) {
   const double v = kestra::DISVLP(u0) / storms;
   const double notExceeded = -v * kestra::SVEXPM1X(v);  // 1 - p = 1 - e^v
   const double hs = ghs + std::pow(-std::log(notExceeded) / ahs, 1 / bhs);
-  const double tp =
-      std::exp(b1 + b2 * std::pow(hs, b3) + u1 * std::sqrt(b4 * std::exp(-b5 * hs) + b6 * std::exp(-b7 * hs)));
+  const double tp = std::exp(b1 + b2 * std::pow(hs, b3) +
+                             u1 * std::sqrt(b4 * std::exp(-b5 * hs) + b6 * std::exp(-b7 * hs)));
   const double qs = kPi * d * len * af * (su1 + 0.5 * su2 * len);
   const std::array<double, 3> key{hs, tp * std::pow(0.25464790894703254, 0.25), f2};
   if (key != g_loadCache.key) {
@@ -99,8 +100,8 @@ void pulls(const Query& q) {
   const double m0 = g_loadCache.m0;
   const double m2 = g_loadCache.m2;
   const double weight = kPi * len * (0.25 * gs * (d - 2 * tw) * (d - 2 * tw) + gp * (d - tw) * tw);
-  const double lmax =
-      std::sqrt(-2 * m0 * std::log(-(6.283185307179586 / (3600 * ts)) * std::sqrt(m0 / m2) * kestra::DISVLP(u2)));
+  const double lmax = std::sqrt(
+      -2 * m0 * std::log(-(6.283185307179586 / (3600 * ts)) * std::sqrt(m0 / m2) * kestra::DISVLP(u2)));
   const double value = qs + weight - fp - lmax;
   // A value that is not a number is a failure, never an answer.
   if (finiteValue(q, t, 0, value)) q.values[0] = value;

@@ -220,9 +220,10 @@ TEST_F(EvaldlApplicationTest, HarnessDerivativesAgainstCentralDifferences) {
         std::vector<double> down = x;
         up[j] += h;
         down[j] -= h;
-        const double difference = (appValue(f.sublib, f.funcno, up) - appValue(f.sublib, f.funcno, down)) / (2 * h);
-        EXPECT_TRUE(near(d.d1[j], difference, 1e-5, 1e-7)) << "argument " << j + 1 << ": " << d.d1[j] << " vs "
-                                                           << difference;
+        const double difference =
+            (appValue(f.sublib, f.funcno, up) - appValue(f.sublib, f.funcno, down)) / (2 * h);
+        EXPECT_TRUE(near(d.d1[j], difference, 1e-5, 1e-7))
+            << "argument " << j + 1 << ": " << d.d1[j] << " vs " << difference;
       }
     }
   }
@@ -240,7 +241,8 @@ TEST_F(EvaldlApplicationTest, CrackGrowthAgainstMpmath) {
       EXPECT_TRUE(near(appValue(kExamples, funcno, r.x), r.expected[0], tolerance, 1e-12)) << funcno;
       for (std::size_t j = 0; j < r.x.size(); ++j) {
         EXPECT_TRUE(near(d.d1[j], r.expected[j + 1], tolerance, 1e-12))
-            << "function " << funcno << " argument " << j + 1 << ": " << d.d1[j] << " vs " << r.expected[j + 1];
+            << "function " << funcno << " argument " << j + 1 << ": " << d.d1[j] << " vs "
+            << r.expected[j + 1];
       }
     }
   };
@@ -255,7 +257,8 @@ TEST_F(EvaldlApplicationTest, CrackGrowthClosedFormWithoutGeometryTerm) {
   x[10] = 0;
   const double a0 = x[0], a1 = x[1], m = x[6], e = 1 - m / 2;
   const double integral = std::pow(M_PI, -m / 2) * (std::pow(a1, e) - std::pow(a0, e)) / e;
-  const double damage = std::exp(x[5]) * (x[3] - x[2]) * x[4] * std::exp(m * x[7]) * std::tgamma(1 + m * x[8]);
+  const double damage =
+      std::exp(x[5]) * (x[3] - x[2]) * x[4] * std::exp(m * x[7]) * std::tgamma(1 + m * x[8]);
   EXPECT_NEAR(appValue(kExamples, 1, x), integral - damage, 1e-9 * integral);
   const AppAnswer d = appAsk("DFUNC", kExamples, 1, x, {1}, {10, 12, 1, 2});
   EXPECT_EQ(d.d1[0], 0);  // by W
@@ -268,7 +271,8 @@ TEST_F(EvaldlApplicationTest, CrackGrowthEdgeCases) {
   // Equal crack sizes: no integral, the value is -D.
   std::vector<double> x = kCrackRows[0].x;
   x[1] = x[0];
-  const double damage = std::exp(x[5]) * (x[3] - x[2]) * x[4] * std::exp(x[6] * x[7]) * std::tgamma(1 + x[6] * x[8]);
+  const double damage =
+      std::exp(x[5]) * (x[3] - x[2]) * x[4] * std::exp(x[6] * x[7]) * std::tgamma(1 + x[6] * x[8]);
   EXPECT_NEAR(appValue(kExamples, 1, x), -damage, 1e-12 * damage);
   // A derivative right after the value at the same point: D/(t1 - t0) of that
   // evaluation, and the value passed in is left as it was.
@@ -330,12 +334,14 @@ TEST_F(EvaldlApplicationTest, CrackGrowthRefusesAGammaWithoutValue) {
 
 TEST_F(EvaldlApplicationTest, BeamValuesAndRefusals) {
   const std::vector<double>& m = kMomentPoint;
-  EXPECT_NEAR(appValue(kExamples, 3, m),
-              0.5 * 400 * 0.002 - 0.6 * 400 * 400 * 0.002 * 0.002 / 0.3 / 30 - ((10 - 2) * 10 + 20 * 3) / 10.0 * 2,
-              1e-12);
+  EXPECT_NEAR(
+      appValue(kExamples, 3, m),
+      0.5 * 400 * 0.002 - 0.6 * 400 * 400 * 0.002 * 0.002 / 0.3 / 30 - ((10 - 2) * 10 + 20 * 3) / 10.0 * 2,
+      1e-12);
   const std::vector<double>& s = kShearPoint;
   EXPECT_NEAR(appValue(kExamples, 4, s),
-              0.0005 * 400 * 0.5 / 0.2 + 0.2 * std::sqrt(30.0) * 0.3 * 0.5 - ((10 - 2) * 10 + 20 * 3) / 10.0, 1e-12);
+              0.0005 * 400 * 0.5 / 0.2 + 0.2 * std::sqrt(30.0) * 0.3 * 0.5 - ((10 - 2) * 10 + 20 * 3) / 10.0,
+              1e-12);
   // A negative concrete strength counts as 0 in the shear capacity.
   std::vector<double> weak = s;
   weak[8] = -5;
@@ -365,7 +371,8 @@ TEST_F(EvaldlApplicationTest, BeamValuesAndRefusals) {
   std::vector<double> both = m;
   both[4] = 0;
   both[9] = 0;
-  EXPECT_EQ(appAsk("FUNCVAL", kExamples, 3, both).text, "Effective depth is not positive in Moment calculation");
+  EXPECT_EQ(appAsk("FUNCVAL", kExamples, 3, both).text,
+            "Effective depth is not positive in Moment calculation");
 }
 
 TEST_F(EvaldlApplicationTest, NetworkPaths) {
@@ -387,7 +394,8 @@ TEST_F(EvaldlApplicationTest, FatigueAgainstMpmathAndClosedForm) {
   const std::vector<double>& x = kFatigueRows[0].x;
   const double n = x[0] * 365 * 24 * 3600 / x[1];
   EXPECT_NEAR(appValue(kExamples, 5, x),
-              x[5] - std::log10(n) - x[6] * std::log10(x[4]) - std::log10(std::tgamma(x[6] / x[3] + x[2]) / std::tgamma(x[2])),
+              x[5] - std::log10(n) - x[6] * std::log10(x[4]) -
+                  std::log10(std::tgamma(x[6] / x[3] + x[2]) / std::tgamma(x[2])),
               1e-12);
   // A slope reduction above 10: the message, flag 1, and the one-slope value.
   std::vector<double> big = kFatigueRows[2].x;
@@ -444,8 +452,9 @@ TEST_F(EvaldlApplicationTest, DikeWarningGoesToTheMessageLog) {
   FUNLIBVAL(kExamples, 6, coord, x, "", value, flag);
   EXPECT_EQ(flag[0], 0);
   EXPECT_NEAR(value[0], kDikeRows[0].expected[0], 1e-10);
-  EXPECT_NE(capture.text().find("WARNING: SKEWNESS AND KURTOSIS NOT MONOTONE IN HERMI: GAUSSIAN VALUES APPLIED"),
-            std::string::npos)
+  EXPECT_NE(
+      capture.text().find("WARNING: SKEWNESS AND KURTOSIS NOT MONOTONE IN HERMI: GAUSSIAN VALUES APPLIED"),
+      std::string::npos)
       << capture.text();
 }
 
@@ -540,8 +549,8 @@ TEST_F(EvaldlApplicationTest, OptionStoreChecksEveryIndex) {
   }
   char count[] = "PUTNUMNAM";
   int many = 5000, zero = 0;
-  e(count, &many, &zero, input, &one, &coord, &narg, &d, &one, &list, &d, &one, &list, &d, &one, &list, &d, &ians,
-    text, &value, &d, &d, &flag);
+  e(count, &many, &zero, input, &one, &coord, &narg, &d, &one, &list, &d, &one, &list, &d, &one, &list, &d,
+    &ians, text, &value, &d, &d, &flag);
   EXPECT_EQ(flag, 0);
   // Nothing but the entry is exported, the shared numerical routines included.
   EXPECT_EQ(dlsym(h, "_ZN6kestra6DGAMMAEd"), nullptr);

@@ -24,7 +24,8 @@ class EvaldlLoadedTest : public ::testing::Test {
 
 // The export as the library defines it: 23 addresses.
 using EvaldlRawEntry = int (*)(char*, int*, int*, char*, int*, int*, int*, double*, int*, int*, double*, int*,
-                               int*, double*, int*, int*, double*, int*, char*, double*, double*, double*, int*);
+                               int*, double*, int*, int*, double*, int*, char*, double*, double*, double*,
+                               int*);
 
 // EVALDL of an open handle (null when the library has none).
 inline EvaldlRawEntry evaldlRawEntry(void* handle) {
