@@ -116,15 +116,24 @@ class ModelSetupTest : public setuptest::SetupTest {
       bool Stage::*sets;
     };
     const Step steps[] = {
-        {DRCRVA, "DRCRVA", &Stage::variables}, {DRCRVC, "DRCRVC", &Stage::levels},
-        {DRCRGE, "DRCRGE", nullptr},           {DRSEVA, "DRSEVA", &Stage::eventVariables},
-        {DRGBVA, "DRGBVA", nullptr},           {DRVASQ, "DRVASQ", &Stage::sequences},
-        {DRPRED, "DRPRED", nullptr},           {DRPOSD, "DRPOSD", &Stage::lists},
-        {DRVACO, "DRVACO", nullptr},           {DRSENS, "DRSENS", nullptr},
-        {DRPAST, "DRPAST", nullptr},           {DRREFO, "DRREFO", nullptr},
-        {DRSYSN, "DRSYSN", nullptr},           {DRCRPI, "DRCRPI", nullptr},
-        {DRZSPA, "DRZSPA", nullptr},           {ZINIT, "ZINIT", nullptr},
-        {DRVSPA, "DRVSPA", &Stage::spaces},    {VINIT, "VINIT", nullptr},
+        {DRCRVA, "DRCRVA", &Stage::variables},
+        {DRCRVC, "DRCRVC", &Stage::levels},
+        {DRCRGE, "DRCRGE", nullptr},
+        {DRSEVA, "DRSEVA", &Stage::eventVariables},
+        {DRGBVA, "DRGBVA", &Stage::globalEvent},
+        {DRVASQ, "DRVASQ", &Stage::sequences},
+        {DRPRED, "DRPRED", nullptr},
+        {DRPOSD, "DRPOSD", &Stage::lists},
+        {DRVACO, "DRVACO", nullptr},
+        {DRSENS, "DRSENS", nullptr},
+        {DRPAST, "DRPAST", nullptr},
+        {DRREFO, "DRREFO", nullptr},
+        {DRSYSN, "DRSYSN", nullptr},
+        {DRCRPI, "DRCRPI", nullptr},
+        {DRZSPA, "DRZSPA", nullptr},
+        {ZINIT, "ZINIT", nullptr},
+        {DRVSPA, "DRVSPA", &Stage::spaces},
+        {VINIT, "VINIT", nullptr},
     };
     for (const Step& step : steps) {
       step.run(status);
@@ -556,7 +565,7 @@ TEST_F(ModelSetupTest, ModelSetupInitialisationAsAWholeKeepsTheInvariants) {
   int status = -1;
   DRINIT("PROB", e, 1, status);
   ASSERT_EQ(status, 0) << flatMessages();
-  Stage all{true, true, true, true, true, true, true};
+  Stage all{true, true, true, true, true, true, true, true};
   checkInvariants(all, "DRINIT");
   using Levels = std::map<int, std::set<std::string>>;
   EXPECT_EQ(levelsOf(2), (Levels{{1, {"C", "X"}}, {2, {"F"}}}));

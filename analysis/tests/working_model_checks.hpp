@@ -60,6 +60,7 @@ struct Stage {
   bool events = false;          // CSEVDS and SEVDSC
   bool variables = false;       // descriptors and context ranges
   bool eventVariables = false;  // SEVDSC word 2 holds working numbers
+  bool globalEvent = false;     // the global event's word 2 holds a working number
   bool levels = false;          // word 2, PMAXLE
   bool sequences = false;       // PCSEQU
   bool lists = false;           // predecessors and dependants
@@ -117,6 +118,21 @@ inline void checkInvariants(const Stage& s, const std::string& where) {
         EXPECT_EQ(VDW(member, VARDSC::REC), lvar) << "single event " << n;
       }
       EXPECT_EQ(VDW(v, VARDSC::COMPARED), 1);
+      // A measurement variable is a variable of the system, or none.
+      const int m = sevWord(n, 13);
+      if (m != 0) {
+        ASSERT_TRUE(inRange(m)) << "measurement variable of single event " << n;
+        EXPECT_EQ(VDW(m, VARDSC::LEVEL), 2);
+      } else {
+        EXPECT_EQ(sevWord(n, 14), 0);
+      }
+    }
+    // The global event compares a variable of the outer analysis.
+    if (s.globalEvent && pb.NCTXGB == 1 && pb.PGLOBE > 0) {
+      const int g = IW(pb.PGLOBE + 1);
+      ASSERT_TRUE(inRange(g)) << "global event";
+      EXPECT_EQ(VDW(g, VARDSC::LEVEL), 1);
+      EXPECT_EQ(VDW(g, VARDSC::COMPARED), 1);
     }
   }
   if (!s.variables) return;
