@@ -318,17 +318,33 @@ void chiLogTail(double dof, double b, double& e, bool& lower) {
     e = a * std::log(b) - b - lnGamma(a + 1.0) - std::log(1.0 - s * b / c);
     lower = true;
   } else {
-    double f = 0.0, s = 1.0, p = 1.0;
-    for (int i = 1; i <= terms; ++i) {
-      const double m = (a - i) * i * (f + 1.0);
-      f = -m / ((b - 1.0 - a + 2.0 * i) * (b + 1.0 - a + 2.0 * i) + m);
-      p *= f;
-      s += p;
-      if (t * std::fabs(s) > std::fabs(p)) {
+    // Legendre's fraction h = 1/(d1 + n1/(d2 + n2/(d3 + ...))), d_k = b + 2k - 1 - a,
+    // n_k = -k (k - a), by the forward recurrence of its convergents A/B: no
+    // division on the path from one term to the next (a simulation spends
+    // most of a Z-to-V call here); tested for convergence every fourth term.
+    double a0 = 0.0, b0 = 1.0;          // convergent 0
+    double a1 = 1.0, b1 = b + 1.0 - a;  // convergent 1
+    for (int k = 1; k <= terms; ++k) {
+      const double d = b + 2.0 * k + 1.0 - a;
+      const double n = -k * (k - a);
+      const double a2 = d * a1 + n * a0;
+      const double b2 = d * b1 + n * b0;
+      a0 = a1;
+      b0 = b1;
+      a1 = a2;
+      b1 = b2;
+      if (std::fabs(b1) > 1e150) {
+        a0 *= 1e-150;
+        b0 *= 1e-150;
+        a1 *= 1e-150;
+        b1 *= 1e-150;
+      }
+      // |A1/B1 - A0/B0| <= t |A1/B1|, without dividing.
+      if ((k & 3) == 0 && std::fabs(a1 * b0 - a0 * b1) <= t * std::fabs(a1 * b0)) {
         break;
       }
     }
-    e = a * std::log(b) - b + std::log(s / (b + 1.0 - a)) - lnGamma(a);
+    e = a * std::log(b) - b + std::log(a1 / b1) - lnGamma(a);
     lower = false;
   }
 }
