@@ -305,17 +305,18 @@ void chiLogTail(double dof, double b, double& e, bool& lower) {
     e = a * std::log(b) + std::log(s) - lnGamma(a + 1.0);
     lower = true;
   } else if (a > b) {
-    const double c = a + b + 1.0;
-    double g = 0.0, s = 1.0, p = 1.0;
+    // The power series sum_n b^n/((a + 1)...(a + n)) of positive terms: each
+    // factor b/(a + n) is formed apart from the running product, so no
+    // division lies on the path from one term to the next.
+    double term = 1.0, s = 1.0;
     for (int i = 1; i <= terms; ++i) {
-      g = (g + 1.0) * (a + i) * b / ((a + b + i) * (c + i) - (g + 1.0) * (a + i) * b);
-      p *= g;
-      s += p;
-      if (t * std::fabs(s) > std::fabs(p)) {
+      term *= b / (a + i);
+      s += term;
+      if (term <= t * s) {
         break;
       }
     }
-    e = a * std::log(b) - b - lnGamma(a + 1.0) - std::log(1.0 - s * b / c);
+    e = a * std::log(b) - b - lnGamma(a + 1.0) + std::log(s);
     lower = true;
   } else {
     // Legendre's fraction h = 1/(d1 + n1/(d2 + n2/(d3 + ...))), d_k = b + 2k - 1 - a,
