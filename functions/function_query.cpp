@@ -8,6 +8,7 @@
 #include "functions/function_queries.hpp"
 #include "functions/math_library.hpp"
 #include "functions/misc_library.hpp"
+#include "functions/problogical_library.hpp"
 #include "functions/special_library.hpp"
 
 namespace kestra {
@@ -98,9 +99,8 @@ struct Placeholder {
   std::string_view name;
   std::string_view desc;
 };
-constexpr std::array<Placeholder, 2> kPlaceholders{{
+constexpr std::array<Placeholder, 1> kPlaceholders{{
     {SUBL_DISTRIBUTION, "DISTLB", "Distribution", "Functions related to distributions"},
-    {SUBL_PROBLOGICAL, "PBLGLB", "Prob-Logical", "Probability functions for logical systems"},
 }};
 
 const Placeholder* placeholderOf(int sublib) {
@@ -179,8 +179,10 @@ void FUNLIBDSP(const FUNCQUERY& q, FUNCANSWER& a) {
     case SUBL_SPECIAL:
       SPECLB(q, a);
       return;
-    case SUBL_DISTRIBUTION:
-    case SUBL_PROBLOGICAL: {
+    case SUBL_PROBLOGICAL:
+      PBLGLB(q, a);
+      return;
+    case SUBL_DISTRIBUTION: {
       const Placeholder* p = placeholderOf(q.sublib);
       namedOnly(p->routine, p->name, p->desc, q, a);
       return;
