@@ -13,6 +13,7 @@
 #include "database/errors.hpp"
 #include "database/internal.hpp"
 #include "database/journal.hpp"
+#include "database/key_index.hpp"
 #include "database/page_area.hpp"
 #include "platform/units.hpp"
 
@@ -392,7 +393,8 @@ void DSDIRO(int DBUNI, int IDDIR, int DOSTA_, int XXUNI_, int PMDIR_, std::strin
             static_cast<int>(lastPage));
   DSICUR(slot);
   for (long long p = 0; p <= k; ++p) CMA(p) = JABSENT;
-  const std::string wrong = checkControlArea(slot, static_cast<int>(lastPage), p0 + 1);
+  std::string wrong = checkControlArea(slot, static_cast<int>(lastPage), p0 + 1);
+  if (wrong.empty()) wrong = dsIndexLayoutProblem();
   if (!wrong.empty()) {
     int ignored = 0;
     DSDIRS(DBUNI, IDDIR, 3, ignored);

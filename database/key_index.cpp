@@ -620,6 +620,19 @@ void checkSign(int jksign, int kind) {
 
 }  // namespace
 
+std::string dsIndexLayoutProblem() {
+  const int mxtab = DCT(kMXTAB);
+  for (int t = 1; t <= mxtab; ++t) {
+    if (TAB(t, kICODE) == 0 || RCA(t, kISKEY) < 1 || RCA(t, kNLEVL) < 2) continue;
+    // NLEVL counts the levels of the forward index (of both in the dense
+    // layout, where the reverse index had as many).
+    const int root = RCA(t, kIATBL);
+    if (root != -1 && dsBlockWord(root, kBlockHeader) > 0)
+      return "index table " + std::to_string(t) + " has an earlier version's layout";
+  }
+  return {};
+}
+
 int dsKeyWords(int IDFLD) {
   const int kind = FLD(IDFLD, kKDFLD);
   if (kind == JCKEY) return (FLD(IDFLD, kLSFLD) - 1) / 4 + 1;

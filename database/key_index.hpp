@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace kestra {
@@ -114,6 +115,12 @@ void DSIKYL(int IDFLD, int DIRECTION, int IXKEY, int& FIRST, int& LAST, long lon
 // the allocator), the entries between move one place each, which needs no
 // block.
 void DSIKYM(int IDFLD, int DIRECTION, int FROM, int TO);
+
+// Checks, for a directory just opened (current), that every key index is in
+// the counted layout: an index of more than one level whose root is not an
+// inner block was written in the dense layout of an earlier version, which
+// is read differently. Returns what is wrong, empty when nothing is.
+std::string dsIndexLayoutProblem();
 
 // Number of key words of key field IDFLD (character keys: (LSFLD - 1) / 4 +
 // 1; array keys: LAFLD; others 1).

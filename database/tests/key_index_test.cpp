@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "database/dump.hpp"
+#include "database/errors.hpp"
 #include "database/internal.hpp"
 #include "database/key_index.hpp"
 #include "database/records.hpp"
@@ -744,6 +745,37 @@ TEST_F(KeyIndexTreeTest, ReverseOfAOneOrderKeyAndADamagedIndexKind) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(1), "DAMAGED DATABASE FILE");
+}
+
+}  // namespace
+}  // namespace kestra
+
+namespace kestra {
+namespace {
+
+// A file whose index of more than one level has a root that is no inner
+// block was written in the dense layout of an earlier version: its opening
+// is refused with that reason, never read as if it were counted.
+TEST_F(KeyIndexTreeTest, AnIndexInTheEarlierDenseLayoutIsRefusedAtOpening) {
+  newDatabase();
+  TreeTable t = defineTreeTable(4);
+  endSchema();
+  for (int k = 0; k < 9; ++k) t.create();
+  const int iktab = FLD(t.num, kIKTAB);
+  ASSERT_EQ(RCA(iktab, kNLEVL), 2);
+  const int root = RCA(iktab, kIATBL);
+  // The dense layout's root held its children from its first entry on.
+  dsSetBlockWord(root, 5, dsBlockWord(root, 6));
+  closeFile();
+  int mxdir = 0, ierr = 0;
+  DSDBFO(kUnit, JOLD, path("db.dat"), mxdir, ierr);
+  ASSERT_EQ(ierr, 0);
+  std::string title;
+  int mxtab = 0, mxfld = 0, msdir = 0;
+  DSDIRO(kUnit, 1, JOLDR, 0, JCOMON, title, mxtab, mxfld, msdir, ierr);
+  EXPECT_EQ(ierr, kDsReadFailed);
+  EXPECT_NE(messages().find("index table " + std::to_string(iktab) + " has an earlier version's layout"),
+            std::string::npos);
 }
 
 }  // namespace
