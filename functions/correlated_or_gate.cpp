@@ -13,6 +13,7 @@
 
 #include "distributions/standard_normal.hpp"
 #include "numerics/gamma_functions.hpp"
+#include "numerics/root_finding.hpp"
 
 namespace kestra {
 namespace {
@@ -56,65 +57,9 @@ double PLCINT(double u, const PLCREC& r) {
   }
 }
 
-double PLZERO(double ax, double bx, const PlcFunction& f, double tol, const PLCREC& rec) {
-  double a = ax;
-  double b = bx;
-  double fa = f(a, rec);
-  double fb = f(b, rec);
-  double c = a;
-  double fc = fa;
-  double d = b - a;
-  double e = d;
-  for (;;) {
-    if ((fb > 0) == (fc > 0)) {
-      c = a;
-      fc = fa;
-      d = b - a;
-      e = d;
-    }
-    if (std::fabs(fc) < std::fabs(fb)) {
-      a = b;
-      b = c;
-      c = a;
-      fa = fb;
-      fb = fc;
-      fc = fa;
-    }
-    const double tol1 = 2 * kEps * std::fabs(b) + 0.5 * tol;
-    const double xm = 0.5 * (c - b);
-    if (std::fabs(xm) <= tol1 || fb == 0) return b;
-    if (std::fabs(e) >= tol1 && std::fabs(fa) > std::fabs(fb)) {
-      // Secant or inverse quadratic interpolation.
-      const double s = fb / fa;
-      double p;
-      double q;
-      if (a == c) {
-        p = 2 * xm * s;
-        q = 1 - s;
-      } else {
-        const double qq = fa / fc;
-        const double r = fb / fc;
-        p = s * (2 * xm * qq * (qq - r) - (b - a) * (r - 1));
-        q = (qq - 1) * (r - 1) * (s - 1);
-      }
-      if (p > 0) q = -q;
-      p = std::fabs(p);
-      if (2 * p < std::min(3 * xm * q - std::fabs(tol1 * q), std::fabs(e * q))) {
-        e = d;
-        d = p / q;
-      } else {
-        d = xm;
-        e = d;
-      }
-    } else {
-      d = xm;
-      e = d;
-    }
-    a = b;
-    fa = fb;
-    b += std::fabs(d) > tol1 ? d : (xm > 0 ? tol1 : -tol1);
-    fb = f(b, rec);
-  }
+double PLZERO(double a, double b, const PlcFunction& f, double tol, const PLCREC& rec) {
+  // The numerical library's zero finder is this zeroin form, with the same stop.
+  return SVROOTBR(a, b, [&](double u) { return f(u, rec); }, tol);
 }
 
 double PLROMB(double a, double b, double tol, int levels, double& err, const PlcFunction& f, const PLCREC& rec) {
