@@ -30,10 +30,6 @@ void notAvailable(int n, std::string_view what, int& status) {
 
 }  // namespace
 
-void FUVAEV(int n, int, std::span<const int>, std::span<double>, int& status) {
-  notAvailable(n, "The evaluation of function variables", status);
-}
-
 void TMZDOT(int n, std::span<double>, std::span<double>, int& status) {
   notAvailable(n, "The evaluation of time derivatives", status);
 }

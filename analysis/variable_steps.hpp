@@ -3,8 +3,9 @@
 //
 // What these do now:
 // - GTVIN1, VAREFU and VZVAON: complete (analysis/variable_transforms.cpp,
-//   with the other members of their families).
-// - FUVAEV, TMZDOT, TYGDOT, TMGZDT: not yet available; each reports
+//   with the other members of their families); FUVAEV complete
+//   (analysis/function_variables.cpp).
+// - TMZDOT, TYGDOT, TMGZDT: not yet available; each reports
 //   that with a message naming the variable and fails with status 1, so a
 //   point that needs them is not evaluated.
 // - PTVPRT: prints the failing position's variable ("Variable causing
@@ -26,7 +27,8 @@ void VAREFU(int n, std::span<const double> z, int& status);
 // (1 Z from V, 2 V from the given Z). STATUS 0, 1 failure, 2 work space.
 void VZVAON(int mode, std::span<const int> flags, int n, std::span<double> v, std::span<double> z,
             int& status);
-// Function variable N for the listed coordinates into Z from position ZPOS.
+// Function variable N for the listed coordinates into Z from Z index ZPOS
+// (coordinate c at ZPOS + c - 1). STATUS 0, 1 failure, 2 work space.
 void FUVAEV(int n, int zpos, std::span<const int> coordinates, std::span<double> z, int& status);
 // Time-derivative variables of a continuous process.
 void TMZDOT(int n, std::span<double> v, std::span<double> z, int& status);
