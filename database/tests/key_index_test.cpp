@@ -767,13 +767,7 @@ TEST_F(KeyIndexTreeTest, AnIndexInTheEarlierDenseLayoutIsRefusedAtOpening) {
   // The dense layout's root held its children from its first entry on.
   dsSetBlockWord(root, 5, dsBlockWord(root, 6));
   closeFile();
-  int mxdir = 0, ierr = 0;
-  DSDBFO(kUnit, JOLD, path("db.dat"), mxdir, ierr);
-  ASSERT_EQ(ierr, 0);
-  std::string title;
-  int mxtab = 0, mxfld = 0, msdir = 0;
-  DSDIRO(kUnit, 1, JOLDR, 0, JCOMON, title, mxtab, mxfld, msdir, ierr);
-  EXPECT_EQ(ierr, kDsReadFailed);
+  EXPECT_EQ(openExisting("db.dat", JOLDR), kDsReadFailed);
   EXPECT_NE(messages().find("index table " + std::to_string(iktab) + " has an earlier version's layout"),
             std::string::npos);
 }

@@ -273,13 +273,7 @@ class PageAreaEightFramesTest : public DsTest {
     int code = 0;
     dsCloseFiles(kUnit, 1, true, code);
     ASSERT_EQ(code, 0);
-    int mxdir = 0, ierr = 0;
-    DSDBFO(kUnit, JOLD, path("small.dat"), mxdir, ierr);
-    ASSERT_EQ(ierr, 0);
-    std::string title;
-    int mxtab = 0, mxfld = 0, msdir = 0;
-    DSDIRO(kUnit, 1, JOLDRW, 0, JCOMON, title, mxtab, mxfld, msdir, ierr);
-    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(openExisting("small.dat", JOLDRW), 0);
   }
 };
 

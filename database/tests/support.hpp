@@ -106,17 +106,24 @@ class DsTest : public ::testing::Test {
     ASSERT_EQ(ierr, 0);
   }
 
-  void reopen(std::string_view name = "db.dat", int unit = kUnit) {
+  // Opens the existing file NAME and its directory 1 with DOSTA; returns the
+  // first failing status.
+  int openExisting(std::string_view name, int dosta, int unit = kUnit) {
     int mxdir = 0;
     int ierr = 0;
     DSDBFO(unit, JOLD, path(name), mxdir, ierr);
-    ASSERT_EQ(ierr, 0);
+    if (ierr != 0) return ierr;
     std::string title;
     int mxtab = 0;
     int mxfld = 0;
     int msdir = 0;
-    DSDIRO(unit, 1, JOLDRW, 0, JCOMON, title, mxtab, mxfld, msdir, ierr);
-    ASSERT_EQ(ierr, 0);
+    DSDIRO(unit, 1, dosta, 0, JCOMON, title, mxtab, mxfld, msdir, ierr);
+    return ierr;
+  }
+
+  void reopen(std::string_view name = "db.dat", int unit = kUnit) {
+    ASSERT_EQ(openExisting(name, JOLDRW, unit), 0);
+    int ierr = 0;
     DSIDFND(ierr);
     ASSERT_EQ(ierr, 0);
   }
