@@ -42,11 +42,12 @@ NormalBounds makeBounds() {
   return r;
 }
 
-// Constants of the module, set when the program starts (the machine
-// constants are a constant table).
-const NormalBounds kBounds = makeBounds();
-
-const NormalBounds& bounds() { return kBounds; }
+// The module's constants, made when first asked for: start-up code of other
+// files may reach the normal routines before this file's own start-up code.
+const NormalBounds& bounds() {
+  static const NormalBounds b = makeBounds();
+  return b;
+}
 
 using math::kLnSqrt2Pi;
 using math::kSqrt2;
