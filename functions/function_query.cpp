@@ -6,6 +6,7 @@
 
 #include "base/blank_text.hpp"
 #include "functions/function_queries.hpp"
+#include "functions/distribution_library.hpp"
 #include "functions/math_library.hpp"
 #include "functions/misc_library.hpp"
 #include "functions/problogical_library.hpp"
@@ -30,28 +31,6 @@ void fill(std::array<char, kFieldWidth + 1>& field, std::string_view text) {
   field.fill(' ');
   std::copy_n(text.begin(), std::min<std::size_t>(text.size(), kFieldWidth), field.begin());
   field[kFieldWidth] = '\0';
-}
-
-// Sublibraries whose functions are not in this build yet: they answer their
-// own name and description and have no functions; a function record that
-// names one of them (written by hand or by another build) gets the argument or
-// coordinate number as the name of that argument or coordinate.
-void namedOnly(std::string_view routine, std::string_view name, std::string_view desc, const FUNCQUERY& q,
-               FUNCANSWER& a) {
-  const std::string_view code = trimBlanks(q.code);
-  if (code == "SUBLNAME") {
-    putAnswerText(a.text, name);
-  } else if (code == "SUBLDESC") {
-    putAnswerText(a.text, desc);
-  } else if (code == "SUBLNFUNC") {
-    a.ians = 0;
-  } else if (code == "ARGNAME" && !q.list1.empty()) {
-    putAnswerText(a.text, std::to_string(q.list1[0]));
-  } else if (code == "COORDNAME" && !q.coords.empty()) {
-    putAnswerText(a.text, std::to_string(q.coords[0]));
-  } else {
-    illegalFunctionNumber(routine, q.funcno, a);
-  }
 }
 
 // Hands the pending function options over to the plug-in: the count and the
@@ -92,23 +71,6 @@ void EVFOPHAND() {
   }
 }
 
-// The built-in sublibraries that this build holds as placeholders.
-struct Placeholder {
-  int sublib;
-  std::string_view routine;
-  std::string_view name;
-  std::string_view desc;
-};
-constexpr std::array<Placeholder, 1> kPlaceholders{{
-    {SUBL_DISTRIBUTION, "DISTLB", "Distribution", "Functions related to distributions"},
-}};
-
-const Placeholder* placeholderOf(int sublib) {
-  for (const Placeholder& p : kPlaceholders)
-    if (p.sublib == sublib) return &p;
-  return nullptr;
-}
-
 }  // namespace
 
 void putAnswerText(std::string& out, std::string_view text) {
@@ -123,8 +85,6 @@ void illegalFunctionNumber(std::string_view routine, int number, FUNCANSWER& a) 
   putAnswerText(a.text, std::string(routine) + " called with illegal function number: " + n);
   if (!a.flags.empty()) a.flags[0] = 1;
 }
-
-bool FUNLIBPLACEHOLDER(int sublib) { return placeholderOf(sublib) != nullptr; }
 
 void FUNLIBBIND(EvaldlEntry entry) { g_evaldl = entry; }
 EvaldlEntry FUNLIBBOUND() { return g_evaldl; }
@@ -182,11 +142,9 @@ void FUNLIBDSP(const FUNCQUERY& q, FUNCANSWER& a) {
     case SUBL_PROBLOGICAL:
       PBLGLB(q, a);
       return;
-    case SUBL_DISTRIBUTION: {
-      const Placeholder* p = placeholderOf(q.sublib);
-      namedOnly(p->routine, p->name, p->desc, q, a);
+    case SUBL_DISTRIBUTION:
+      DISTLB(q, a);
       return;
-    }
     default:
       EVFOPHAND();
       callEvaldl(q, q.sublib - SUBL_BUILTIN_COUNT, a);

@@ -98,10 +98,6 @@ EvaldlEntry FUNLIBBOUND();
 // (as code - 5) after the pending function options are handed over.
 void FUNLIBDSP(const FUNCQUERY& q, FUNCANSWER& a);
 
-// True for a built-in sublibrary that this build holds only as a placeholder:
-// it answers its name and no functions. The sublibrary loader passes over them.
-bool FUNLIBPLACEHOLDER(int sublib);
-
 // Calls the plug-in with the three texts copied into 80-character fields and
 // the text answer copied back (cut or blank-padded to the caller's width).
 void callEvaldl(const FUNCQUERY& q, int sublib, FUNCANSWER& a);

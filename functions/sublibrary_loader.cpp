@@ -349,8 +349,7 @@ void PDLDFULIB(int NEWDB, int& STATUS) {
     MSGADDTXT(1, "in EVALDL");
     load.error();
   } else {
-    for (int k = 1; k <= count; ++k)
-      if (!FUNLIBPLACEHOLDER(k)) loadSublibrary(load, k);
+    for (int k = 1; k <= count; ++k) loadSublibrary(load, k);
   }
   funOptBuf().count = 0;
   if (existing) {

@@ -27,6 +27,13 @@ struct CorrelatedReference {
   double index;
 };
 
+struct DistributionReference {
+  int f;
+  int narg;
+  std::array<double, 5> x;
+  double value;
+};
+
 #include "functions/tests/data/library_reference.inc"
 
 }  // namespace kestra::libtest

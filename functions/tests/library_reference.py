@@ -109,4 +109,71 @@ for n, b, rho in [("10", "3", "0.5"), ("10", "3", "0.9"), ("5", "2", "0.2"), ("2
     out.append("    {%s, %s, %s, %s}," % (n, b, rho, c(coro(n, b, rho))))
 out.append("};")
 
+
+# The distribution sublibrary against SciPy, each input sequence converted by hand:
+# function number 5 (d - 1) + k, the arguments, the value.
+import math
+from scipy import stats, special, optimize
+
+
+def weibull(mean, sd, low):
+    m = mean - low
+    cov2 = (sd / m) ** 2
+    c = optimize.brentq(lambda c: special.gamma(1 + 2 / c) / special.gamma(1 + 1 / c) ** 2 - 1 - cov2, 0.05, 100,
+                        xtol=1e-15)
+    return stats.weibull_min(c, loc=low, scale=m / special.gamma(1 + 1 / c))
+
+
+def beta(mean, sd, low, up):
+    w = up - low
+    m, s = (mean - low) / w, sd / w
+    t = m * (1 - m) / s ** 2 - 1
+    return stats.beta(m * t, (1 - m) * t, loc=low, scale=w)
+
+
+def lognormal(mean, sd, low):
+    m = mean - low
+    s2 = math.log1p((sd / m) ** 2)
+    return stats.lognorm(math.sqrt(s2), loc=low, scale=math.exp(math.log(m) - s2 / 2))
+
+
+def invgauss(mean, sd, low):
+    m = mean - low
+    lam = m ** 3 / sd ** 2
+    return stats.invgauss(m / lam, loc=low, scale=lam)
+
+
+euler = 0.57721566490153286
+dists = [
+    (1, [3.0, 0.8, 1.0, 6.0], beta(3.0, 0.8, 1.0, 6.0), [2.1, 4.4]),
+    (3, [4.0, 1.0], stats.chi2(4.0, loc=1.0), [2.5, 9.0]),
+    (4, [3.0, 1.0], stats.expon(loc=1.0, scale=2.0), [1.5, 7.0]),
+    (5, [5.0, 1.5, 1.0], stats.gamma(((5.0 - 1.0) / 1.5) ** 2, loc=1.0, scale=1.5 ** 2 / 4.0), [3.0, 8.5]),
+    (8, [10.0, 2.0], stats.gumbel_r(loc=10.0 - euler * 2.0 * math.sqrt(6) / math.pi, scale=2.0 * math.sqrt(6) / math.pi),
+     [8.0, 15.0]),
+    (11, [4.0, 1.2, 0.5], invgauss(4.0, 1.2, 0.5), [3.0, 6.5]),
+    (12, [10.0, 2.0, 1.0], lognormal(10.0, 2.0, 1.0), [8.0, 16.0]),
+    (14, [3.0, 0.5], stats.maxwell(loc=0.5, scale=2.5 / (2 * math.sqrt(2 / math.pi))), [2.0, 5.5]),
+    (15, [10.0, 2.0], stats.norm(10.0, 2.0), [7.0, 15.5]),
+    (19, [3.0, 1.0], stats.rayleigh(loc=1.0, scale=2.0 / math.sqrt(math.pi / 2)), [2.0, 6.0]),
+    (20, [5.0, 2.0], stats.t(5.0, loc=2.0), [1.0, 5.5]),
+    (21, [1.0, 2.5, 6.0], stats.triang(1.5 / 5.0, loc=1.0, scale=5.0), [2.0, 4.5]),
+    (22, [1.0, 2.0, -0.5, 4.0], stats.truncnorm(-0.75, 1.5, loc=1.0, scale=2.0), [0.0, 3.0]),
+    (23, [5.0, 1.5, 1.0], weibull(5.0, 1.5, 1.0), [3.5, 8.0]),
+]
+out.append("inline constexpr DistributionReference kDistributionReference[] = {")
+for d, par, dist, xs in dists:
+    base = 5 * (d - 1)
+    n = len(par) + 1
+    row = lambda k, x, v: "    {%d, %d, {%s}, %s}," % (base + k, n, ", ".join(repr(float(t)) for t in [x] + par), repr(float(v)))
+    for x in xs:
+        out.append(row(1, x, dist.cdf(x)))
+        out.append(row(2, x, dist.pdf(x)))
+        out.append(row(4, x, stats.norm.ppf(dist.cdf(x))))
+    for pr in [0.05, 0.5, 0.93]:
+        out.append(row(3, pr, dist.ppf(pr)))
+    for u in [-1.3, 0.4, 2.2]:
+        out.append(row(5, u, dist.ppf(stats.norm.cdf(u))))
+out.append("};")
+
 print("\n".join(out))

@@ -199,7 +199,7 @@ TEST_F(SublibraryLoaderTest, SublibraryLoaderWritesEverySublibraryOfANewDatabase
   EXPECT_EQ(fnGetInt("SUBLIB.NUMBER", sublib("Math")), SUBL_MATH);
   EXPECT_EQ(fnGetInt("SUBLIB.NUMBER", sublib("Extra")), SUBL_BUILTIN_COUNT + 4);
   EXPECT_EQ(fnGetInt("SUBLIB.NUMBER", sublib("Misc")), SUBL_MISC);
-  EXPECT_EQ(libraryFunctions(), 21 + 31 + 19 + 4 + 2 + 1 + 2);
+  EXPECT_EQ(libraryFunctions(), 21 + 31 + 115 + 19 + 4 + 2 + 1 + 2);
   // The names in ascending order of their characters.
   const std::vector<std::string> names = fnGetTexts("SUBLIB.FUNNAM", sublib("Math"), 12);
   ASSERT_EQ(names.size(), 31u);
@@ -281,7 +281,7 @@ TEST_F(SublibraryLoaderTest, SublibraryLoaderKeepsTheSelectionAndUserFunctionsAc
     reopenModel();
     ASSERT_EQ(load(0), 0) << messages();
     EXPECT_EQ(selected(), chosen);
-    EXPECT_EQ(libraryFunctions(), 21 + 31 + 19 + 4 + 2 + 1 + 2);
+    EXPECT_EQ(libraryFunctions(), 21 + 31 + 115 + 19 + 4 + 2 + 1 + 2);
     for (std::string_view name : {"Sq", "IntExp", "Both", "SurfExp"}) EXPECT_NE(fnFindFunction(name), -1) << name;
     // The integrand reference follows Exp to its new record.
     const int integrand = fnGetInt("INTFUNC.INTFUN", fnGetInt("FUNCTION.INT", fnFindFunction("IntExp")));
