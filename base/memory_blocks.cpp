@@ -19,24 +19,26 @@ struct MEMBLKTAB {
   int used = 0;  // high-water mark
 };
 
-MEMBLKTAB& table() {
-  static MEMBLKTAB tab;
-  return tab;
-}
-
-// Real starts of every block handed out and not yet freed, sorted, so that a
-// free or resize of a stray position never reaches the heap.
-std::vector<std::uintptr_t>& liveBlocks() {
-  static std::vector<std::uintptr_t> live;
-  return live;
-}
-
 void* cAllocate(std::size_t bytes) { return std::malloc(bytes); }
 void* cResize(void* block, std::size_t bytes) { return std::realloc(block, bytes); }
 void cRelease(void* block) { std::free(block); }
 
 constexpr MemHeap kCHeap{cAllocate, cResize, cRelease};
-MemHeap currentHeap = kCHeap;
+
+// The module's state: the block table, the real starts of every block handed
+// out and not yet freed (sorted, so that a free or resize of a stray position
+// never reaches the heap), and the heap the blocks come from (tests swap in
+// one that fails).
+struct MemoryBlocks {
+  MEMBLKTAB table;
+  std::vector<std::uintptr_t> live;
+  MemHeap heap = kCHeap;
+};
+
+MemoryBlocks g_memoryBlocks;
+
+MEMBLKTAB& table() { return g_memoryBlocks.table; }
+std::vector<std::uintptr_t>& liveBlocks() { return g_memoryBlocks.live; }
 
 constexpr int kGrowth = 100;
 constexpr int kOutOfMemory = 9999;
@@ -81,7 +83,7 @@ void forget(std::uintptr_t block) {
 // when it cannot be remembered.
 std::ptrdiff_t takeLinedUp(const void* base, void* block) {
   if (!remember(address(block))) {
-    currentHeap.release(block);
+    g_memoryBlocks.heap.release(block);
     return 0;
   }
   return distance(address(base), address(block)) / 8;
@@ -155,15 +157,15 @@ void MEMALD8(int n, const void* base, std::ptrdiff_t& position) {
   if (n < 1) return;
   const std::size_t bytes = 8 * static_cast<std::size_t>(n);
 
-  void* block = currentHeap.allocate(bytes);
+  void* block = g_memoryBlocks.heap.allocate(bytes);
   if (block == nullptr) return;
   if (MEMSAMEAL(address(block), address(base)) == 1) {
     position = takeLinedUp(base, block);
     return;
   }
-  currentHeap.release(block);
+  g_memoryBlocks.heap.release(block);
 
-  block = currentHeap.allocate(bytes + 8);
+  block = g_memoryBlocks.heap.allocate(bytes + 8);
   if (block == nullptr) return;
   if (MEMSAMEAL(address(block), address(base)) == 1) {
     position = takeLinedUp(base, block);
@@ -171,12 +173,12 @@ void MEMALD8(int n, const void* base, std::ptrdiff_t& position) {
   }
   const std::ptrdiff_t recorded = MEMBLKADD(base, address(block));
   if (recorded == 0) {
-    currentHeap.release(block);
+    g_memoryBlocks.heap.release(block);
     return;
   }
   if (!remember(address(block))) {
     MEMBLKFND(base, recorded, true);
-    currentHeap.release(block);
+    g_memoryBlocks.heap.release(block);
     return;
   }
   position = recorded;
@@ -188,7 +190,7 @@ void MEMFRD8(const void* base, std::ptrdiff_t& position) {
   if (isLive(real)) {
     MEMBLKFND(base, position, true);
     forget(real);
-    currentHeap.release(pointer(real));
+    g_memoryBlocks.heap.release(pointer(real));
   }
   position = 0;
 }
@@ -196,10 +198,10 @@ void MEMFRD8(const void* base, std::ptrdiff_t& position) {
 void MEMALW4(int n, const void* base, std::ptrdiff_t& position) {
   position = 0;
   if (n < 1) return;
-  void* block = currentHeap.allocate(4 * static_cast<std::size_t>(n));
+  void* block = g_memoryBlocks.heap.allocate(4 * static_cast<std::size_t>(n));
   if (block == nullptr) return;
   if (!remember(address(block))) {
-    currentHeap.release(block);
+    g_memoryBlocks.heap.release(block);
     return;
   }
   position = distance(address(base), address(block)) / 4;
@@ -210,7 +212,7 @@ void MEMFRW4(const void* base, std::ptrdiff_t& position) {
   const std::uintptr_t block = offsetAddress(base, position, 4);
   if (isLive(block)) {
     forget(block);
-    currentHeap.release(pointer(block));
+    g_memoryBlocks.heap.release(pointer(block));
   }
   position = 0;
 }
@@ -244,7 +246,7 @@ void MEMREW4(int n, const void* base, std::ptrdiff_t& position, int& status) {
     status = kOutOfMemory;
     return;
   }
-  void* block = currentHeap.resize(pointer(old), 4 * static_cast<std::size_t>(n));
+  void* block = g_memoryBlocks.heap.resize(pointer(old), 4 * static_cast<std::size_t>(n));
   if (block == nullptr) {
     status = kOutOfMemory;
     return;
@@ -275,6 +277,6 @@ MemBlkTableInfo MemBlkTable() {
   return info;
 }
 
-void MemSetHeap(const MemHeap* heap) { currentHeap = heap != nullptr ? *heap : kCHeap; }
+void MemSetHeap(const MemHeap* heap) { g_memoryBlocks.heap = heap != nullptr ? *heap : kCHeap; }
 
 }  // namespace kestra

@@ -185,7 +185,7 @@ void MSGUSE(int isev) {
   if (b.lineCount == 0) return;
 
   // Margin: NSTARS places, the last `severity` of them stars, then one blank.
-  static std::string work;
+  std::string work;
   work.reserve(kOutWidth);
   const std::size_t margin = std::min<std::size_t>(static_cast<std::size_t>(c.nstars), kOutWidth);
   const std::size_t starCount =
@@ -237,7 +237,7 @@ void MSGMISUSE(std::string_view routine, std::string_view text, int value) {
 
 void MSGSYSERR(std::string_view routine) {
   const MSGCTL& c = msgControl();
-  static std::string work;
+  std::string work;
   work.reserve(kOutWidth);
   const std::size_t margin = std::min<std::size_t>(static_cast<std::size_t>(c.nstars), kOutWidth);
   work.assign(margin, '*');

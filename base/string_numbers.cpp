@@ -102,7 +102,7 @@ struct SkNumberFormats {
   std::optional<std::string> floatFormat;
   std::optional<std::string> doubleFormat;
 };
-SkNumberFormats formats;
+SkNumberFormats g_numberFormats;
 
 // A format is used as a printf format with one double argument, so it may
 // hold exactly one floating-point conversion and nothing that would read
@@ -189,13 +189,13 @@ int SkToFloat(SkText text, float& value) {
 
 std::string SkIntToText(int value) { return std::to_string(value); }
 
-std::string SkFloatToText(float value) { return printWith(formats.floatFormat, static_cast<double>(value)); }
+std::string SkFloatToText(float value) { return printWith(g_numberFormats.floatFormat, static_cast<double>(value)); }
 
-std::string SkDoubleToText(double value) { return printWith(formats.doubleFormat, value); }
+std::string SkDoubleToText(double value) { return printWith(g_numberFormats.doubleFormat, value); }
 
-void SkSetFloatFormat(SkText format) { setFormat(formats.floatFormat, format); }
+void SkSetFloatFormat(SkText format) { setFormat(g_numberFormats.floatFormat, format); }
 
-void SkSetDoubleFormat(SkText format) { setFormat(formats.doubleFormat, format); }
+void SkSetDoubleFormat(SkText format) { setFormat(g_numberFormats.doubleFormat, format); }
 
 std::optional<std::string> SkTidyNumber(SkText text) {
   if (!text) return std::nullopt;
