@@ -18,7 +18,7 @@
 namespace kestra {
 namespace {
 
-// v1 constant 1.5; v2 a function of v1; v3 constant 3.0; v4 a constant taking
+// v1 constant 1.5; v2 a function variable of v1 that names no function; v3 constant 3.0; v4 a constant taking
 // v1's value. Levels: v1, v3 on 1; v2, v4 on 2: the sequence is 1, 3, 2, 4
 // and the Z indices follow it.
 class SequenceValuesTest : public ::testing::Test {
@@ -53,8 +53,8 @@ class SequenceValuesTest : public ::testing::Test {
 
 TEST_F(SequenceValuesTest, SequenceValuesOddModeEvaluatesEveryVariableUntilOneFails) {
   testsupport::MessageCapture capture;
-  // The function variable cannot be evaluated yet: the point stops there and
-  // the constant after it keeps its value.
+  // The function variable names no function (sublibrary 0) and fails: the
+  // point stops there and the constant after it keeps its value.
   EXPECT_EQ(run(1, {1, 3, 2, 4}), 1);
   EXPECT_EQ(z_, (std::vector<double>{1.5, 3.0, -1.0, -1.0}));
   EXPECT_NE(capture.text().find("Variable causing error:"), std::string::npos);
