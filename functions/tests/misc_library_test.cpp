@@ -219,6 +219,8 @@ TEST(MiscLibrary, DerivativesAgainstCentralDifferences) {
     libtest::checkDerivatives(M, 20, draw(8, false));
     pendDimension(3);
     libtest::checkDerivatives(M, 20, draw(13, false));
+    libtest::checkDerivatives(M, 17, draw(3, false));
+    libtest::checkDerivatives(M, 21, draw(2, false));
     pendDimension(0);
   }
 }
