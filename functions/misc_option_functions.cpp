@@ -38,9 +38,14 @@ void GTFUOP(int K, int& TYPE, int& IVAL, double& DVAL, std::string& TEXT, int& E
 
 namespace {
 
+// The largest dimension of a surface: its argument count stays far inside
+// the integer range.
+constexpr int kMaxDimension = 10000;
+
 // The dimension n from option 1; false (flag 1, nothing answered) when no
-// option is pending.
-bool dimension(FUNCANSWER& a, int& n) {
+// option is pending or, for a surface (NAME given), when it is not a
+// dimension a surface can have.
+bool dimension(FUNCANSWER& a, int& n, std::string_view name = {}) {
   int type = 0;
   double real = 0;
   std::string text(80, ' ');
@@ -48,6 +53,11 @@ bool dimension(FUNCANSWER& a, int& n) {
   GTFUOP(1, type, n, real, text, error);
   if (error != 0) {
     if (!a.flags.empty()) a.flags[0] = 1;
+    return false;
+  }
+  if (!name.empty() && (n < 0 || n > kMaxDimension)) {
+    failAnswer(a, "Dimension of " + std::string(name) + " must be from 0 to " + std::to_string(kMaxDimension) +
+                      ": " + std::to_string(n));
     return false;
   }
   return true;
@@ -202,7 +212,7 @@ void miscLinearSurface(const FUNCQUERY& q, FUNCANSWER& a) {
       code != "ARGDESC")
     return;
   int n = 0;
-  if (!dimension(a, n)) return;
+  if (!dimension(a, n, "LinearSurfce")) return;
   const int narg = 2 * n + 1;
   const int k = q.list1.empty() ? 0 : q.list1[0];
   if (code == "FUNCNARG") {
@@ -250,7 +260,7 @@ void miscQuadraticSurface(const FUNCQUERY& q, FUNCANSWER& a) {
       code != "ARGDESC")
     return;
   int n = 0;
-  if (!dimension(a, n)) return;
+  if (!dimension(a, n, "QuadrSurface")) return;
   const int nb = n * (n + 1) / 2;
   const int m = n + 1 + nb;
   const int narg = m + n;

@@ -334,7 +334,9 @@ void PBLGLB(const FUNCQUERY& q, FUNCANSWER& a) {
   } else if (code == "FUNCVAL" || code == "DFUNC" || code == "D2FUNC") {
     const std::span<const double> x = q.args;
     const int narg = static_cast<int>(x.size());
-    if (narg < std::max(g.narg, 1)) {
+    // Empty products are 1, but an index gate of no event has no index.
+    const int need = f >= RELIN_AND && f <= RELIN_EQV ? 1 : g.narg;
+    if (narg < need) {
       failAnswer(a, std::string("Too few arguments for ") + g.name);
       return;
     }

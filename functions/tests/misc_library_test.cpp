@@ -29,7 +29,7 @@ constexpr int M = SUBL_MISC;
 // option pending when N is 0.
 void pendDimension(int n) {
   FUNOPTBUF& buf = funOptBuf();
-  buf.count = n > 0 ? 1 : 0;
+  buf.count = n != 0 ? 1 : 0;
   buf.name = "TESTFUNCTION";
   buf.type[0] = 0;
   buf.ival[0] = n;
@@ -361,6 +361,17 @@ TEST(MiscLibrary, Surfaces) {
     EXPECT_EQ(ask(M, "ARGDESC", 20, {}, {n.k}).text, n.desc);
   }
   EXPECT_EQ(ask(M, "FUNCVAL", 20, {1, 1}).flags[0], 1) << "a point shorter than the dimension asks";
+  // A dimension no surface can have is refused before any count is formed.
+  for (int n : {-1, 100000, 2147483647}) {
+    pendDimension(n);
+    for (int f : {19, 20}) {
+      const Probe bad = ask(M, "FUNCNARG", f);
+      EXPECT_EQ(bad.flags[0], 1) << n;
+      EXPECT_EQ(bad.ians, -7) << n;
+      EXPECT_EQ(ask(M, "FUNCVAL", f, {1}).flags[0], 1) << n;
+    }
+  }
+
   pendDimension(0);
 }
 

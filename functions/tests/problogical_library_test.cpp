@@ -98,6 +98,10 @@ TEST(ProbLogicalLibrary, ProbabilityGatesAgainstClosedForms) {
   EXPECT_NEAR(libtest::value(PL, 9, {2, 0.3}), 0.09 + 0.49, 1e-15);
   EXPECT_NEAR(libtest::value(PL, 8, {2, 0.3}), 1 - 0.09 - 0.49, 1e-15);
   EXPECT_EQ(libtest::value(PL, 7, {3, 0.0}), 0.0);
+  // Empty products are 1; an index gate of no event is refused.
+  EXPECT_EQ(libtest::value(PL, 2, {}), 1.0);
+  EXPECT_EQ(libtest::value(PL, 3, {}), 0.0);
+  EXPECT_EQ(ask(PL, "FUNCVAL", 12, {}).flags[0], 1);
 }
 
 TEST(ProbLogicalLibrary, DerivativesAgainstCentralDifferences) {
