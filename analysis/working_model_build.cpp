@@ -90,6 +90,16 @@ bool takeListAndMarks(int count, std::string_view listLabel, std::string_view ma
   return true;
 }
 
+// Appends to the list at PLIST, from entry N on, the marked variables of
+// FIRST .. LAST on levels LO .. HI, level by level and within a level by
+// number; the new length.
+int collectMarked(int first, int last, int lo, int hi, int pmark, int plist, int n) {
+  for (int L = lo; L <= hi; ++L)
+    for (int u = first; u <= last; ++u)
+      if (level(u) == L && IW(pmark + u - first) != 0) IW(plist + n++) = u;
+  return n;
+}
+
 }  // namespace
 
 int ContextSlotCount() { return 3 + GTNGDS(); }
@@ -251,10 +261,7 @@ void DRPRED(int& status) {
           });
         }
       }
-      int n = 0;
-      for (int L = 1; L <= level(v); ++L)
-        for (int u = first; u <= last; ++u)
-          if (level(u) == L && mk(u) != 0) IW(plist + n++) = u;
+      const int n = collectMarked(first, last, 1, level(v), pmark, plist, 0);
       VDW(v, VARDSC::NPRED) = n - 1;
       VDW(v, VARDSC::PPRED) = plist;
       STFRIV(plist + n, "DRPRED 3");
@@ -293,10 +300,7 @@ void DRPOSD(int& status) {
           if (depends) mk(u) = 1;
         }
       }
-      int n = 1;
-      for (int h = level(v) + 1; h <= levels; ++h)
-        for (int u = first; u <= last; ++u)
-          if (level(u) == h && mk(u) != 0) IW(plist + n++) = u;
+      const int n = collectMarked(first, last, level(v) + 1, levels, pmark, plist, 1);
       VDW(v, VARDSC::NDEP) = n - 1;
       VDW(v, VARDSC::PDEP) = plist;
       STFRIV(plist + n, "DRPOSD 3");

@@ -402,20 +402,7 @@ TEST_F(ModelSetupTest, ModelSetupACircleOfReferencesStopsTheSetUp) {
   makeFunctionVariable("P", "Fsum", {"C", "C"});
   makeFunctionVariable("Q", "Fsum", {"P", "C"});
   // P's first argument becomes Q: P and Q now refer to each other.
-  std::vector<std::string> args = {"Q", "C"};
-  std::vector<int> coord = {-1, -1};
-  std::vector<double> dbl = {0.0, 0.0};
-  VariableDefinition v;
-  v.TYPE = "FUNCTION";
-  v.NAME = "P";
-  v.DESC = "A function variable";
-  v.REF = "Fsum";
-  v.DIM = 1;
-  v.PARNAM = args;
-  v.PARCOORD = coord;
-  v.PARDBL = dbl;
-  int ierr = 0;
-  PDCHVA(v, ierr);
+  const int ierr = modelchecks::changeFunctionVariable("P", "Fsum", {"Q", "C"});
   if (ierr != 0) GTEST_SKIP() << "the model store refuses the circle: " << flatMessages();
   const int e = single("E", "Q", "<", 0.0);
   clearMessages();

@@ -10,6 +10,7 @@
 #include "analysis/simulation_setup.hpp"
 #include "analysis/tests/synthetic_model.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
+#include "analysis/tests/working_model_checks.hpp"
 #include "analysis/work_areas.hpp"
 #include "model/events.hpp"
 #include "model/variable_change.hpp"
@@ -123,20 +124,7 @@ TEST_F(VariableDataTest, VariableDataItemsOfADistributionAndTheCache) {
   EXPECT_EQ(DBVARI("PARVAR", f, 3), 0);
   // Asked again for the same variable, the cache answers: a change of the
   // model is seen only after another variable or "INITIALIZE".
-  VariableDefinition v;
-  const std::vector<std::string> parnam = {"", "", ""};
-  const std::vector<int> coord = {-1, -1, -1};
-  const std::vector<double> dbl = {1.0, 2.0, 3.0};
-  v.TYPE = "FUNCTION";
-  v.NAME = "F";
-  v.DESC = "changed";
-  v.REF = "Fsum3";
-  v.DIM = 1;
-  v.PARNAM = parnam;
-  v.PARCOORD = coord;
-  v.PARDBL = dbl;
-  int ierr = 0;
-  PDCHVA(v, ierr);
+  const int ierr = modelchecks::changeFunctionVariable("F", "Fsum3", {"", "", ""});
   ASSERT_EQ(ierr, 0) << flatMessages();
   EXPECT_EQ(DBVARI("NINPAR", f, 0), 2);
   DBVARI("INITIALIZE", 0, 0);

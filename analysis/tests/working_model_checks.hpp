@@ -20,6 +20,8 @@
 #include "analysis/working_model_build.hpp"
 #include "base/blank_text.hpp"
 #include "model/analysis_access.hpp"
+#include "model/variable_change.hpp"
+#include "model/variables.hpp"
 
 namespace kestra::modelchecks {
 
@@ -53,6 +55,26 @@ inline std::vector<std::string> namesOf(int p, int count) {
   std::vector<std::string> names;
   for (int k = 0; k < count; ++k) names.push_back(variableName(IW(p + k)));
   return names;
+}
+
+// Changes function variable NAME to FUNCTION over ARGS (variable names; a
+// blank name is the number 0). IERR of the change.
+inline int changeFunctionVariable(std::string_view name, std::string_view function,
+                                  const std::vector<std::string>& args) {
+  const std::vector<int> coord(args.size(), -1);
+  const std::vector<double> dbl(args.size(), 0.0);
+  VariableDefinition v;
+  v.TYPE = "FUNCTION";
+  v.NAME = name;
+  v.DESC = "A function variable";
+  v.REF = function;
+  v.DIM = 1;
+  v.PARNAM = args;
+  v.PARCOORD = coord;
+  v.PARDBL = dbl;
+  int ierr = 0;
+  PDCHVA(v, ierr);
+  return ierr;
 }
 
 // Which tables the set-up has built so far.
