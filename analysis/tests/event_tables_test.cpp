@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis_options.hpp"
 #include "analysis/initialisation.hpp"
 #include "analysis/pointer_block.hpp"
 #include "analysis/tests/synthetic_model.hpp"
@@ -105,9 +106,12 @@ TEST_F(EventTablesTest, EventTablesTransformationDisplayRefusesUnknownCoordinate
   const int x = makeDistribution("X", "Normal", "Mean-StD", {1.0, 0.5});
   const int m = makeDistribution("M", "Normal", "Mean-StD", {0.0, 1.0});
   const int e = singleEvent("E", "X", "<", 0.0);
+  // The display's model leaves the option tables as the last run left them.
+  STIOPT("CALMTD", 5);
   int status = -1;
   DRINIT("XTFU", e, 1, status);
   ASSERT_EQ(status, 0) << flatMessages();
+  EXPECT_EQ(GTIOPT("CALMTD"), 5);
   const std::vector<int> records = {x, m, x};
   const std::vector<int> coords = {1, 1, 0};
   std::vector<double> xv = {0.5, 0.5, 0.5};
@@ -121,6 +125,19 @@ TEST_F(EventTablesTest, EventTablesTransformationDisplayRefusesUnknownCoordinate
   // Nothing evaluated, nothing kept.
   EXPECT_EQ(uv, (std::vector<double>{9.0, 9.0, 9.0}));
   EXPECT_EQ(GTFRIV(imark), ifree);
+}
+
+TEST_F(EventTablesTest, EventTablesADistributionRunOnAVariableHasNoEvents) {
+  const int x = makeDistribution("X", "Normal", "Mean-StD", {1.0, 0.5});
+  DACHIC("CAL MET DIST", 6);
+  int status = -1;
+  DRINIT("DIST", x, 0, status);
+  ASSERT_EQ(status, 0) << flatMessages();
+  EXPECT_FALSE(GTPRCS("PRC"));
+  EXPECT_EQ(GTKNDN("DS"), x);
+  EXPECT_EQ(Anptrb().NSEVEN, 0);
+  EXPECT_EQ(Anptrb().NCSEVT, 0);
+  EXPECT_EQ(modelchecks::variableName(1), "X");
 }
 
 }  // namespace
