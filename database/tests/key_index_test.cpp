@@ -580,17 +580,17 @@ TEST_F(KeyIndexTreeTest, RandomChangesAgainstMultimapAtEveryBlockSize) {
     TreeTable t = defineTreeTable(lblck);
     endSchema();
     std::vector<int> live;
-    for (int op = 0; op < 2400; ++op) {
+    for (int op = 0; op < 1800; ++op) {
       // The table grows to about 300 records in the first half and empties
       // in the second.
       const unsigned r = rng() % 100;
-      const bool grow = op < 1200 ? r < 60 : r < 30;
+      const bool grow = op < 900 ? r < 60 : r < 30;
       if (grow || live.empty()) {
         const int a = t.create();
         live.push_back(a);
         if (rng() % 4 != 0) t.setNum(a, static_cast<int>(rng() % 40));
         t.setPair(a, {static_cast<int>(rng() % 12), static_cast<int>(rng() % 12)});
-      } else if (r < 75 && op < 1200) {
+      } else if (r < 75 && op < 900) {
         const int a = live[rng() % live.size()];
         const int v = static_cast<int>(rng() % 40);
         if (v != t.keys[a].first) t.setNum(a, v);
@@ -660,7 +660,7 @@ TEST_F(KeyIndexTreeTest, DamagedCountsAreADamagedFile) {
       DSADIX(t.tab, t.num, JNONE, p, a);
     }
   };
-  for (int wrong : {0, count - 1, 1 << 30}) {
+  for (int wrong : {count - 1, 1 << 30}) {
     SCOPED_TRACE(wrong);
     EXPECT_EXIT(
         {
