@@ -127,6 +127,34 @@ TEST_F(EventTablesTest, EventTablesTransformationDisplayRefusesUnknownCoordinate
   EXPECT_EQ(GTFRIV(imark), ifree);
 }
 
+TEST_F(EventTablesTest, EventTablesTransformationDisplayOfANormalVariable) {
+  // X normal with mean 1 and standard deviation 0.5: u = (x - 1) / 0.5.
+  const int x = makeDistribution("X", "Normal", "Mean-StD", {1.0, 0.5});
+  const int c = modeltest::makeConstant("C", 4.0);
+  makeFunctionVariable("F", "Fsum", {"X", "C"});
+  const int e = singleEvent("E", "F", "<", 0.0);
+  int status = -1;
+  DRINIT("XTFU", e, 1, status);
+  ASSERT_EQ(status, 0) << flatMessages();
+  const std::vector<int> records = {x, c};
+  const std::vector<int> coords = {1, 1};
+  std::vector<double> xv = {2.0, 4.0};
+  std::vector<double> uv = {9.0, 9.0};
+  std::vector<int> codes(2, 7);
+  DRXFTU("XTOU", records, coords, xv, uv, codes, status);
+  ASSERT_EQ(status, 0) << flatMessages();
+  EXPECT_EQ(codes, (std::vector<int>{0, 0}));
+  EXPECT_NEAR(uv[0], 2.0, 1e-12);
+  // A constant has no standard normal value.
+  EXPECT_EQ(uv[1], 0.0);
+  uv = {-1.0, 0.0};
+  xv = {9.0, 9.0};
+  DRXFTU("UTOX", records, coords, xv, uv, codes, status);
+  ASSERT_EQ(status, 0) << flatMessages();
+  EXPECT_NEAR(xv[0], 0.5, 1e-12);
+  EXPECT_EQ(xv[1], 4.0);
+}
+
 TEST_F(EventTablesTest, EventTablesADistributionRunOnAVariableHasNoEvents) {
   const int x = makeDistribution("X", "Normal", "Mean-StD", {1.0, 0.5});
   DACHIC("CAL MET DIST", 6);
