@@ -31,7 +31,7 @@ static_assert(std::is_same_v<FSOPTW, YOPTNS>);
 
 // A setting given a value, and an option expected after the copy. An empty key
 // only checks the option; kind 'I' or 'D' is that of both.
-struct Expect {
+struct OptionRow {
   const char* key;
   double set;
   const char* option;
@@ -43,7 +43,7 @@ struct Expect {
 constexpr double kUntouched = -4321.0;
 
 // A "PROB" run with every setting away from its default.
-const std::vector<Expect> kProbRun = {
+const std::vector<OptionRow> kProbRun = {
     // method and type
     {"CAL MET PROB", 1, "CALMTD", 'I', 1},
     {"", 0, "ANATYP", 'I', 1},
@@ -201,8 +201,8 @@ class SettingsToOptionsTest : public modeltest::ModelTest {
 
   // Gives every setting of the table its value and every checked option the
   // untouched mark.
-  static void prepare(const std::vector<Expect>& rows) {
-    for (const Expect& e : rows) {
+  static void prepare(const std::vector<OptionRow>& rows) {
+    for (const OptionRow& e : rows) {
       if (*e.key != '\0') {
         if (e.kind == 'I') {
           DACHIC(e.key, static_cast<int>(e.set));
@@ -219,8 +219,8 @@ class SettingsToOptionsTest : public modeltest::ModelTest {
     }
   }
 
-  static void check(const std::vector<Expect>& rows) {
-    for (const Expect& e : rows) {
+  static void check(const std::vector<OptionRow>& rows) {
+    for (const OptionRow& e : rows) {
       if (*e.option == '\0') continue;
       const double got = e.kind == 'I' ? GTIOPT(e.option) : GTDOPT(e.option);
       EXPECT_EQ(got, e.expected) << e.option << " from " << e.key;
@@ -232,7 +232,7 @@ class SettingsToOptionsTest : public modeltest::ModelTest {
   }
 
   // Every option of the table set, then checked after DROPTS.
-  void run(bool continuing, std::string_view keyword, const std::vector<Expect>& rows) {
+  void run(bool continuing, std::string_view keyword, const std::vector<OptionRow>& rows) {
     prepare(rows);
     clearMessages();
     DROPTS(continuing, keyword);
@@ -263,7 +263,7 @@ TEST_F(SettingsToOptionsTest, ProbabilityRunCopiesEverySetting) {
 
 TEST_F(SettingsToOptionsTest, OtherGroupsOfTheSearches) {
   newModel();
-  const std::vector<Expect> rows = {
+  const std::vector<OptionRow> rows = {
       {"FOSO OPT MET", 1, "OPTMTD", 'I', 1},
       {"FOSO OSQP MI", 46, "SQPMIT", 'I', 46},
       {"FOSO OSQP MS", 14, "SQPMFU", 'I', 14},
@@ -292,7 +292,7 @@ TEST_F(SettingsToOptionsTest, OtherGroupsOfTheSearches) {
   };
   run(false, "PROB", rows);
   // The global group of the response surface and of a method outside 1 .. 4.
-  const std::vector<Expect> more = {
+  const std::vector<OptionRow> more = {
       {"FOSO GLBOPT MT", 4, "GBOPMT", 'I', 4},
       {"FOSO GLBRSM MT", 1, "GBRSMT", 'I', 1},
       {"FOSO GLBRSM PI", 1, "GBRSPI", 'I', 1},
@@ -320,7 +320,7 @@ TEST_F(SettingsToOptionsTest, OtherGroupsOfTheSearches) {
       {"FOSO GDSNLP MS", 7.5, "GDNLMS", 'D', 7.5},
   };
   run(false, "PROB", more);
-  const std::vector<Expect> last = {
+  const std::vector<OptionRow> last = {
       {"FOSO GDSOPT MT", 3, "GDOPMT", 'I', 3},           {"FOSO GDSRFC MT", 1, "GDRFMT", 'I', 1},
       {"FOSO GDSRFC MI", 55, "GDRFMI", 'I', 55},         {"FOSO GDSRFC CC", 8.0e-8, "GDRFEP", 'D', 8.0e-8},
       {"FOSO GDSRFC CT", 5.5, "GDRFCT", 'D', 5.5},       {"FOSO SYSOPT MT", 1, "SYOPMT", 'I', 1},
@@ -357,13 +357,13 @@ TEST_F(SettingsToOptionsTest, MethodAndAnalysisTypeByKeyword) {
 
 TEST_F(SettingsToOptionsTest, ContinuousProcessRunsCopyTimeIntegration) {
   newModel();
-  const std::vector<Expect> cpprob = {
+  const std::vector<OptionRow> cpprob = {
       {"TIME QUADR", 8, "TMDNIP", 'I', 8},       {"TIME INT LIM", 2, "TINTLM", 'I', 0},
       {"TIME LOW END", 1.5, "TMILOW", 'D', 1.5}, {"TIME UPP END", 9.5, "TMIUPP", 'D', 9.5},
       {"POISSON NT", 3, "POISNT", 'I', 3},       {"POISSON MIEX", 4, "POIMIE", 'I', 4},
   };
   run(false, "CPPROB", cpprob);
-  const std::vector<Expect> crossing = {
+  const std::vector<OptionRow> crossing = {
       {"TIME QUADR", 9, "TMDNIP", 'I', 9},
       {"TIME INT LIM", 1, "TINTLM", 'I', 1},
       {"POISSON NT", 5, "POISNT", 'I', kUntouched},  // Poisson options belong to "CPPROB"
@@ -481,7 +481,7 @@ TEST_F(SettingsToOptionsTest, ContinuedRunRefreshesOnlyWhatMayChange) {
   const int seed1 = Rndsed().IRND1;
   // Between the two parts: a new sample count, a new method, new debug and
   // optimiser settings.
-  const std::vector<Expect> rows = {
+  const std::vector<OptionRow> rows = {
       {"PROB SIM MCA", 5000, "MCNSPR", 'I', 5000},
       {"PROB SIM MCT", 120.0, "MCTIME", 'D', 120.0},
       {"PROB SIM MCC", 0.01, "MCSCOV", 'D', 0.01},
@@ -557,7 +557,7 @@ TEST_F(SettingsToOptionsTest, DebugLevelOfTheSystemRoutinesInANestedAnalysis) {
 
 // The defaults of 8.111's tables for every key read by a "PROB" run, as the
 // options must receive them when the store holds none of the keys.
-const std::vector<Expect> kDefaultsOfAProbRun = {
+const std::vector<OptionRow> kDefaultsOfAProbRun = {
     {"", 0, "CALMTD", 'I', 1},
     {"", 0, "ANATYP", 'I', 1},
     {"", 0, "STORES", 'I', 1},
@@ -657,7 +657,7 @@ const std::vector<Expect> kDefaultsOfAProbRun = {
     {"", 0, "LHNDIV", 'I', 100},
 };
 
-const std::vector<Expect> kDefaultsOfACpprobRun = {
+const std::vector<OptionRow> kDefaultsOfACpprobRun = {
     {"", 0, "CALMTD", 'I', 1}, {"", 0, "ANATYP", 'I', 7},   {"", 0, "TMDNIP", 'I', 6},
     {"", 0, "TINTLM", 'I', 0}, {"", 0, "TMILOW", 'D', 0.0}, {"", 0, "TMIUPP", 'D', 0.0},
     {"", 0, "POISNT", 'I', 1}, {"", 0, "POIMIE", 'I', 1},
