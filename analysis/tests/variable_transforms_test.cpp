@@ -14,6 +14,7 @@
 #include "analysis/variable_steps.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
+#include "distributions/distribution_attributes.hpp"
 #include "model/events.hpp"
 #include "model/record_lookup.hpp"
 
@@ -356,6 +357,66 @@ TEST_F(VariableTransformsTest, VariableTransformsOneDimensionalDirectionsAndFail
   z[0] = -1.0;
   VZVAON(1, std::vector<int>{2}, x2, v, z, status);
   EXPECT_EQ(status, 1);
+}
+
+// A distribution warning (Z exactly on the lognormal's lower bound) fails the
+// point in a first- or second-order analysis only, and never in the
+// global-event walk.
+TEST_F(VariableTransformsTest, VariableTransformsDistributionWarningByMethod) {
+  const int x2 = first_ + 1;
+  struct Case {
+    int method;
+    bool global;
+    int expected;
+  };
+  const Case cases[] = {{1, false, 1}, {2, false, 1}, {0, false, 0}, {3, false, 0}, {1, true, 0}, {2, true, 0}};
+  for (const Case& c : cases) {
+    STIOPT("CALMTD", c.method);
+    std::vector<double> v(1, -4000.0), z(1, 1.0);
+    int status = -1;
+    if (c.global) {
+      GBVZVA(1, std::vector<int>{1}, x2, v, z, status);
+    } else {
+      VZVAON(1, std::vector<int>{1}, x2, v, z, status);
+    }
+    EXPECT_EQ(status, c.expected) << c.method << " " << c.global;
+    EXPECT_EQ(z[0], 0.0);
+  }
+}
+
+// The library keeps derived values (here the mean, cached by the
+// deterministic walk) in the attributes: a restore brings them back in line
+// with the restored parameters.
+TEST_F(VariableTransformsTest, VariableTransformsRestoreLeavesNoDerivedValueOfTheChangedParameters) {
+  const int x1 = first_;
+  // X1 with an attribute record (as a variable with a bound has one).
+  int pi = 0, pr = 0;
+  ASSERT_TRUE(IVEC(DIS_ATR_LENGTH, pi, "TEST"));
+  ASSERT_TRUE(RVEC(DIS_ATR_LENGTH, pr, "TEST"));
+  int length = DIS_ATR_LENGTH;
+  double unused = 0.0;
+  DISATR("INIT", "", length, unused, IWS(pi, DIS_ATR_LENGTH), RWS(pr, DIS_ATR_LENGTH));
+  VDW(x1, VARDSC::PIATTR) = pi;
+  VDW(x1, VARDSC::PRATTR) = pr;
+  VDW(x1, VARDSC::NATTR) = DIS_ATR_LENGTH;
+  const std::vector<int> pairs = {x1, 1};
+  int count = 0, position = 0, status = -1;
+  PARSTO("STORE", 1, pairs, count, position, status);
+  ASSERT_EQ(status, 0);
+  PARSET(1, pairs, 4.0, status);
+  ASSERT_EQ(status, 0);
+  std::vector<int> flags = {333};
+  std::vector<double> v(1, 0.0), z(1, 0.0);
+  DTVAON(1, flags, x1, v, z, status, 333);
+  ASSERT_EQ(status, 0);
+  EXPECT_NEAR(z[0], 4.0, 1e-12);
+  PARSTO("RESTORE", 1, pairs, count, position, status);
+  STFRRV(position, "TEST");
+  flags = {333};
+  DTVAON(1, flags, x1, v, z, status, 333);
+  ASSERT_EQ(status, 0);
+  EXPECT_NEAR(z[0], 1.0, 1e-12);
+  EXPECT_NEAR(v[0], 0.0, 1e-12);
 }
 
 }  // namespace vztest
