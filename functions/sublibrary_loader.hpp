@@ -6,9 +6,6 @@
 // and deletes only library functions (sublibrary code 1 and above): formula,
 // integration and response-surface functions survive every opening, and their
 // references to library functions follow them to their new records.
-//
-// Sublibraries that this build holds only as placeholders (no functions yet)
-// are passed over: they get no record and raise no error.
 #pragma once
 
 #include <span>
