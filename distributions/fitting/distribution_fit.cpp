@@ -37,7 +37,8 @@ bool validRequest(int IFTYPE, int IDIST, int INSEQ, std::span<const double> X, s
   DISNAM(IDIST, name, status);
   int dimension = 0;
   if (status == 0) DISDIM(IDIST, dimension, status);
-  if (status != 0 || IDIST < 1) return refuse("Illegal distribution number: $$$$$$$$$$ in FITINI", IDIST, true);
+  if (status != 0 || IDIST < 1)
+    return refuse("Illegal distribution number: $$$$$$$$$$ in FITINI", IDIST, true);
   int count = 0;
   std::vector<int> params(64);
   DISPM(INSEQ, count, params, status);
@@ -46,7 +47,8 @@ bool validRequest(int IFTYPE, int IDIST, int INSEQ, std::span<const double> X, s
   }
   if (NFIT < 1 || NFIT > NPAR) return refuse("Illegal number of parameters to be fitted:$$$$$$$", NFIT, true);
   if (N < NFIT) return refuse("To few data sets, must be at least:$$$$$$$$$$", NFIT, true);
-  if (NPAR < 1 || static_cast<int>(LISTA.size()) < NPAR) return refuse("Not correct permutation of A in LISTA");
+  if (NPAR < 1 || static_cast<int>(LISTA.size()) < NPAR)
+    return refuse("Not correct permutation of A in LISTA");
   for (int j = 1; j <= NPAR; ++j) {
     bool found = false;
     for (int k = 0; k < NPAR; ++k) found = found || LISTA[static_cast<std::size_t>(k)] == j;
@@ -138,7 +140,8 @@ bool fitNormal(int IFTYPE, std::span<const double> x, std::span<const double> z,
         sxx += w[i] * (x[i] - mean) * (x[i] - mean);
         sxz += w[i] * (x[i] - mean) * z[i];
       }
-      if (!(sxx > 0.0) || !(sxz > 0.0)) return fails("Normal fit: the data give no positive standard deviation");
+      if (!(sxx > 0.0) || !(sxz > 0.0))
+        return fails("Normal fit: the data give no positive standard deviation");
       sd = sxx / sxz;
     } else {
       mean = (sx - sd * sz) / s0;
@@ -187,8 +190,8 @@ Statistics weightedStatistics(std::span<const double> x, std::span<const double>
       break;
     }
   }
-  return {mean, sd, sd > 0.0 ? m3 / (sd * sd * sd) : 0.0, sd > 0.0 ? m4 / (m2 * m2) : 3.0, median, x.front(),
-          x.back()};
+  return {mean,      sd,      sd > 0.0 ? m3 / (sd * sd * sd) : 0.0, sd > 0.0 ? m4 / (m2 * m2) : 3.0, median,
+          x.front(), x.back()};
 }
 
 // One fitted parameter: its position, and the interval it may take. A bound
@@ -231,7 +234,8 @@ struct FreeParameter {
   double step(double u, double scale) const {
     const bool hasLow = std::isfinite(low), hasUpp = std::isfinite(upp);
     if (hasLow && hasUpp) return 0.3;
-    if ((hasLow && closedLow) || (hasUpp && closedUpp)) return std::max(0.2 * std::abs(u), 0.1 * std::sqrt(scale));
+    if ((hasLow && closedLow) || (hasUpp && closedUpp))
+      return std::max(0.2 * std::abs(u), 0.1 * std::sqrt(scale));
     if (hasLow || hasUpp) return 0.5;
     return u != 0.0 ? 0.1 * std::abs(u) : 0.1 * scale;
   }
@@ -308,23 +312,36 @@ struct FitProblem {
 // parameter means; 0 where nothing is known (the search then picks one).
 bool meaningfulStart(int param, const Statistics& s, double& value) {
   const double mean = s[0], sd = s[1];
-  if (param == DISPRM.Mean) value = mean;
-  else if (param == DISPRM.StandDev) value = sd;
-  else if (param == DISPRM.CoefOfVar) value = mean != 0.0 ? sd / std::abs(mean) : 1.0;
-  else if (param == DISPRM.Variance) value = sd * sd;
-  else if (param == DISPRM.Skewness) value = s[2];
-  else if (param == DISPRM.Kurtosis) value = s[3];
-  else if (param == DISPRM.ThirdCMom) value = s[2] * sd * sd * sd;
-  else if (param == DISPRM.FourthCMom) value = s[3] * sd * sd * sd * sd;
-  else if (param == DISPRM.Median || param == DISPRM.MostLikely) value = s[4];
-  else if (param == DISPRM.LowerBound) value = s[5] - 0.5 * sd;
-  else if (param == DISPRM.UpperBound) value = s[6] + 0.5 * sd;
-  else return false;
+  if (param == DISPRM.Mean)
+    value = mean;
+  else if (param == DISPRM.StandDev)
+    value = sd;
+  else if (param == DISPRM.CoefOfVar)
+    value = mean != 0.0 ? sd / std::abs(mean) : 1.0;
+  else if (param == DISPRM.Variance)
+    value = sd * sd;
+  else if (param == DISPRM.Skewness)
+    value = s[2];
+  else if (param == DISPRM.Kurtosis)
+    value = s[3];
+  else if (param == DISPRM.ThirdCMom)
+    value = s[2] * sd * sd * sd;
+  else if (param == DISPRM.FourthCMom)
+    value = s[3] * sd * sd * sd * sd;
+  else if (param == DISPRM.Median || param == DISPRM.MostLikely)
+    value = s[4];
+  else if (param == DISPRM.LowerBound)
+    value = s[5] - 0.5 * sd;
+  else if (param == DISPRM.UpperBound)
+    value = s[6] + 0.5 * sd;
+  else
+    return false;
   return true;
 }
 
-bool fitGeneral(FitProblem& fp, std::span<const int> params, std::span<const int> LISTA, std::span<const int> IFLAG,
-                std::span<const double> ALOW, std::span<const double> AUPP, int NFIT) {
+bool fitGeneral(FitProblem& fp, std::span<const int> params, std::span<const int> LISTA,
+                std::span<const int> IFLAG, std::span<const double> ALOW, std::span<const double> AUPP,
+                int NFIT) {
   const double scale = fp.stats[1] > 0.0 ? fp.stats[1] : 1.0;
   std::vector<bool> searched;
   for (int k = 0; k < NFIT; ++k) {
@@ -358,26 +375,43 @@ bool fitGeneral(FitProblem& fp, std::span<const int> params, std::span<const int
     return fp.objective(p);
   };
   std::vector<double> u(fp.free.size()), steps(fp.free.size());
-  for (std::size_t k = 0; k < fp.free.size(); ++k) u[k] = fp.free[k].variable(fp.par[fp.free[k].position], scale);
+  for (std::size_t k = 0; k < fp.free.size(); ++k)
+    u[k] = fp.free[k].variable(fp.par[fp.free[k].position], scale);
   // Parameters whose meaning gives no start: try values of several sizes,
   // one parameter at a time, and keep the best (two sweeps).
   const double m = fp.stats[0] != 0.0 ? std::abs(fp.stats[0]) : 1.0;
-  const double candidates[] = {1.0, 0.1, 10.0, 0.5, 2.0, 5.0, m, scale, 1.0 / scale, 1.0 / m, m / scale,
-                               (m / scale) * (m / scale), -1.0, 0.0};
+  const std::vector<double> sizes{1.0,  0.1,   10.0,        0.5,     2.0,       5.0,
+                                  m,    scale, 1.0 / scale, 1.0 / m, m / scale, (m / scale) * (m / scale),
+                                  -1.0, 0.0};
+  auto tryValues = [&](std::size_t k, const std::vector<double>& values) {
+    double bestU = u[k], bestF = objective(u);
+    for (const double c : values) {
+      if (!(c > fp.free[k].low && c < fp.free[k].upp)) continue;
+      u[k] = fp.free[k].variable(c, scale);
+      const double f = objective(u);
+      if (f < bestF) {
+        bestF = f;
+        bestU = u[k];
+      }
+    }
+    u[k] = bestU;
+  };
   for (int sweep = 0; sweep < 2; ++sweep) {
     for (std::size_t k = 0; k < fp.free.size(); ++k) {
-      if (!searched[k]) continue;
-      double bestU = u[k], bestF = objective(u);
-      for (const double c : candidates) {
-        if (!(c > fp.free[k].low && c < fp.free[k].upp)) continue;
-        u[k] = fp.free[k].variable(c, scale);
-        const double f = objective(u);
-        if (f < bestF) {
-          bestF = f;
-          bestU = u[k];
-        }
-      }
-      u[k] = bestU;
+      if (searched[k]) tryValues(k, sizes);
+    }
+  }
+  // A start that the library still refuses (a mean that leaves data outside
+  // the support, a given start on the wrong side): move every parameter
+  // around its start and through the data's range until one is accepted.
+  for (int sweep = 0; sweep < 2 && !(objective(u) < kPenalty); ++sweep) {
+    for (std::size_t k = 0; k < fp.free.size(); ++k) {
+      const double x0 = fp.free[k].value(u[k]);
+      std::vector<double> around{x0 * 0.5,         x0 * 1.5,           x0 * 2.0,    x0 * 3.0,
+                                 x0 - 2.0 * scale, x0 + 2.0 * scale,   fp.stats[4], fp.stats[5] - scale,
+                                 fp.stats[6],      fp.stats[6] + scale};
+      around.insert(around.end(), sizes.begin(), sizes.end());
+      tryValues(k, around);
     }
   }
   for (std::size_t k = 0; k < fp.free.size(); ++k) steps[k] = fp.free[k].step(u[k], scale);
@@ -399,9 +433,9 @@ bool fitGeneral(FitProblem& fp, std::span<const int> params, std::span<const int
 }  // namespace
 
 void DISFTD(int IDIST, int INSEQ, int IFTYPE, std::span<const double> X, std::span<const double> PW,
-            std::span<const double> W, int N, std::span<const int> LISTA, int NFIT, std::span<const int> IFLAG,
-            int NPAR, std::span<double> A, std::span<const double> ALOW, std::span<const double> AUPP,
-            int& ISTAT) {
+            std::span<const double> W, int N, std::span<const int> LISTA, int NFIT,
+            std::span<const int> IFLAG, int NPAR, std::span<double> A, std::span<const double> ALOW,
+            std::span<const double> AUPP, int& ISTAT) {
   ISTAT = 0;
   if (!validRequest(IFTYPE, IDIST, INSEQ, X, PW, W, N, LISTA, NFIT, NPAR)) {
     ISTAT = -1;
@@ -409,6 +443,22 @@ void DISFTD(int IDIST, int INSEQ, int IFTYPE, std::span<const double> X, std::sp
   }
   std::array<int, MDISPM> params{};
   int count = 0, dimension = 0, status = 0;
+  std::array<int, MDISIQ> accepted{};
+  int nAccepted = 0;
+  DISIQ(IDIST, nAccepted, accepted, status);
+  if (std::find(accepted.begin(), accepted.begin() + std::clamp(nAccepted, 0, MDISIQ), INSEQ) ==
+      accepted.begin() + std::clamp(nAccepted, 0, MDISIQ)) {
+    std::string name, sequence;
+    DISNAM(IDIST, name, status);
+    DISNAM(INSEQ, sequence, status);
+    MSGPUT("Input sequence");
+    MSGADDTXT(1, sequence);
+    MSGADDTXT(1, "is not accepted by the distribution");
+    MSGADDTXT(1, name);
+    MSGUSE(5);
+    ISTAT = -1;
+    return;
+  }
   DISPM(INSEQ, count, params, status);
   DISDIM(IDIST, dimension, status);
   if (dimension != 1 || count != NPAR || distributionRow(IDIST) == nullptr) {
@@ -484,7 +534,17 @@ void DISFTD(int IDIST, int INSEQ, int IFTYPE, std::span<const double> X, std::sp
     }
   }
   bool fitted = false;
-  if (IDIST == DISDST.Normal && INSEQ == DISSEQ.MeanStD) {
+  const bool hermite = IDIST == DISDST.HermitTrans || IDIST == DISDST.HermitSecon;
+  if (IFTYPE == 3 && hermite && NFIT == NPAR) {
+    // The Hermite distributions are defined by their four moments: the
+    // sample's are the fit (as central moments where the sequence asks).
+    for (int k = 0; k < NPAR; ++k) {
+      const auto p = static_cast<std::size_t>(k);
+      fitted = meaningfulStart(params[p], fp.stats, fp.par[p]);
+      if (!fitted) break;
+    }
+    if (!fitted) fails("The moments of the data cannot be reached by the distribution");
+  } else if (IDIST == DISDST.Normal && INSEQ == DISSEQ.MeanStD) {
     bool free[2] = {false, false};
     for (int k = 0; k < NFIT; ++k) free[LISTA[static_cast<std::size_t>(k)] - 1] = true;
     fitted = fitNormal(IFTYPE, fp.x, fp.v, fp.w, fp.stats, free[0], free[1], fp.par[0], fp.par[1]);

@@ -14,8 +14,9 @@ struct Simplex {
 
 // One Nelder-Mead run with the standard coefficients (reflection 1,
 // expansion 2, contraction 1/2, shrink 1/2).
-SimplexResult runSimplex(const std::function<double(std::span<const double>)>& f, std::span<const double> start,
-                         std::span<const double> steps, double ftol, double xtol, int maxEvaluations) {
+SimplexResult runSimplex(const std::function<double(std::span<const double>)>& f,
+                         std::span<const double> start, std::span<const double> steps, double ftol,
+                         double xtol, int maxEvaluations) {
   const std::size_t n = start.size();
   SimplexResult result;
   auto eval = [&](const std::vector<double>& x) {
@@ -31,13 +32,15 @@ SimplexResult runSimplex(const std::function<double(std::span<const double>)>& f
   std::vector<double> centroid(n), trial(n), second(n);
   while (true) {
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return s.value[a] < s.value[b]; });
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return s.value[a] < s.value[b]; });
     const std::size_t best = order.front(), worst = order.back(), next = order[n - 1];
     const double fb = s.value[best], fw = s.value[worst];
     double spread = 0.0;
     for (std::size_t k = 0; k <= n; ++k) {
       for (std::size_t i = 0; i < n; ++i) {
-        spread = std::max(spread, std::abs(s.vertex[k][i] - s.vertex[best][i]) / (1.0 + std::abs(s.vertex[best][i])));
+        spread = std::max(spread,
+                          std::abs(s.vertex[k][i] - s.vertex[best][i]) / (1.0 + std::abs(s.vertex[best][i])));
       }
     }
     if (std::isfinite(fw) && fw - fb <= ftol * (std::abs(fb) + 1.0) && spread <= xtol) {
@@ -82,11 +85,13 @@ SimplexResult runSimplex(const std::function<double(std::span<const double>)>& f
     }
     for (std::size_t k = 0; k <= n; ++k) {
       if (k == best) continue;
-      for (std::size_t i = 0; i < n; ++i) s.vertex[k][i] = s.vertex[best][i] + 0.5 * (s.vertex[k][i] - s.vertex[best][i]);
+      for (std::size_t i = 0; i < n; ++i)
+        s.vertex[k][i] = s.vertex[best][i] + 0.5 * (s.vertex[k][i] - s.vertex[best][i]);
       s.value[k] = eval(s.vertex[k]);
     }
   }
-  const auto best = static_cast<std::size_t>(std::min_element(s.value.begin(), s.value.end()) - s.value.begin());
+  const auto best =
+      static_cast<std::size_t>(std::min_element(s.value.begin(), s.value.end()) - s.value.begin());
   result.point = s.vertex[best];
   result.value = s.value[best];
   return result;

@@ -35,8 +35,8 @@ struct Request {
   std::vector<double> a{0.0, 0.0}, low{1.0, 1.0}, upp{1.0, 1.0};
   int run() {
     int status = -99;
-    DISFTD(dist, seq, type, x, pw, w, static_cast<int>(type == 3 ? x.size() - 7 : x.size()), list, nfit, flags,
-           static_cast<int>(a.size()), a, low, upp, status);
+    DISFTD(dist, seq, type, x, pw, w, static_cast<int>(type == 3 ? x.size() - 7 : x.size()), list, nfit,
+           flags, static_cast<int>(a.size()), a, low, upp, status);
     return status;
   }
 };
@@ -54,7 +54,8 @@ class DistributionFitTest : public testing_support::RegistryTest {
   Request onTheCurve() {
     Request r = normal(1);
     // Standard normal fractiles of 0.1, 0.3, 0.5, 0.8, 0.95 (tables).
-    const double z[] = {-1.2815515655446004, -0.5244005127080407, 0.0, 0.8416212335729143, 1.6448536269514722};
+    const double z[] = {-1.2815515655446004, -0.5244005127080407, 0.0, 0.8416212335729143,
+                        1.6448536269514722};
     const double p[] = {0.1, 0.3, 0.5, 0.8, 0.95};
     const double w[] = {1.0, 3.0, 0.5, 2.0, 1.0};
     for (int i = 0; i < 5; ++i) {
@@ -141,12 +142,16 @@ TEST_F(DistributionFitTest, RequestsAreValidatedInOrder) {
       {"Illegal distribution number:", [](Request& r) { r.dist = 9999; }},
       {"Illegal input sequence number:", [](Request& r) { r.seq = 9999; }},
       {"Illegal number of parameters to be fitted:", [](Request& r) { r.nfit = 0; }},
-      {"To few data sets, must be at least:", [](Request& r) {
+      {"To few data sets, must be at least:",
+       [](Request& r) {
          r.x.resize(1);
          r.pw.resize(1);
          r.w.resize(1);
        }},
-      {"Not correct permutation of A in LISTA", [](Request& r) { r.list = {2, 2}; }},
+      {"Not correct permutation of A in LISTA",
+       [](Request& r) {
+         r.list = {2, 2};
+       }},
       {"Cumulative must be within [0,1]", [](Request& r) { r.pw[2] = 1.5; }},
       {"Weights must be positive", [](Request& r) { r.w[1] = 0.0; }},
       {"X must be given in increasing order", [](Request& r) { r.x[1] = r.x[0]; }},
@@ -188,8 +193,15 @@ TEST_F(DistributionFitTest, ScalarlessDistributionsAreRefusedAndEqualObservation
   same.w = same.pw;
   EXPECT_EQ(same.run(), 1);  // no spread: no positive standard deviation
   EXPECT_TRUE(said("All observations are equal"));
+  // An input sequence of another distribution is refused as a request.
+  Request other = normal(2);
+  other.seq = DISSEQ.AlphaB;
+  other.x = {1, 2, 3};
+  other.pw = other.w = {1, 1, 1};
+  EXPECT_EQ(other.run(), -1);
+  EXPECT_TRUE(said("is not accepted by the distribution"));
+  EXPECT_EQ(other.a, (std::vector<double>{0.0, 0.0}));
 }
-
 
 // Observations with counts for the closed-form maximum-likelihood fits.
 Request observed(int dist, int seq, int type = 2) {
@@ -255,6 +267,32 @@ TEST_F(DistributionFitTest, MaximumLikelihoodMatchesTheClosedForms) {
     const double mean = std::exp(mu + var / 2.0);
     expectRelative(r.a, {mean, mean * std::sqrt(std::expm1(var)), 0.0}, 1e-7, "Lognormal Mean-StD-Low");
   }
+  {  // Discrete: Poisson mean = sample mean; Binomial with N fixed: p = mean / N.
+    Request r;
+    r.dist = DISDST.Poisson;
+    r.seq = DISSEQ.Mean;
+    r.type = 2;
+    r.x = {0, 1, 2, 3, 6};
+    r.pw = {2, 3, 1, 1, 1};
+    r.w = std::vector<double>(5, 1.0);
+    r.list = {1};
+    r.nfit = 1;
+    r.flags = {0};
+    r.a = {1.0};
+    r.low = r.upp = {1.0};
+    ASSERT_EQ(r.run(), 0);
+    const double mean = weightedMoments(r, plain).first;
+    expectRelative(r.a, {mean}, 1e-7, "Poisson Mean");
+    Request b = r;
+    b.dist = DISDST.Binomial;
+    b.seq = DISSEQ.NProbab;
+    b.list = {2, 1};
+    b.flags = {0, 1};
+    b.a = {10.0, 0.5};
+    b.low = b.upp = {1.0, 1.0};
+    ASSERT_EQ(b.run(), 0);
+    expectRelative(b.a, {10.0, mean / 10.0}, 1e-7, "Binomial N-Probab");
+  }
   {  // Normal in Mean-CoV: no closed form of its own here, the general fit.
     Request r = observed(DISDST.Normal, DISSEQ.MeanCoV);
     ASSERT_EQ(r.run(), 0);
@@ -271,7 +309,10 @@ TEST_F(DistributionFitTest, MaximumLikelihoodMatchesSciPy) {
   };
   const Case cases[] = {
       {"Gumbel Alpha-B", DISDST.Gumbel, DISSEQ.AlphaB, {kGumbelAlphaB[0], kGumbelAlphaB[1]}},
-      {"Weibull Alp-Beta-Low", DISDST.Weibull, DISSEQ.AlpBetaLow, {kWeibullAlphaBeta[0], kWeibullAlphaBeta[1]}},
+      {"Weibull Alp-Beta-Low",
+       DISDST.Weibull,
+       DISSEQ.AlpBetaLow,
+       {kWeibullAlphaBeta[0], kWeibullAlphaBeta[1]}},
       {"Gamma K-Lambda-Low", DISDST.Gamma, DISSEQ.KLambdaLow, {kGammaKLambda[0], kGammaKLambda[1]}},
   };
   for (const auto& c : cases) {
@@ -365,6 +406,31 @@ TEST_F(DistributionFitTest, MomentFitsMatchTheMomentFormulas) {
   }
 }
 
+TEST_F(DistributionFitTest, HermiteMomentFitsTakeTheFourStatistics) {
+  const std::vector<double> stats{3.0, 2.0, 0.5, 4.0, 2.8, 0.5, 9.0};
+  for (const int dist : {DISDST.HermitTrans, DISDST.HermitSecon}) {
+    for (const int seq : {DISSEQ.Moments, DISSEQ.CentralMom}) {
+      Request r;
+      r.dist = dist;
+      r.seq = seq;
+      r.type = 3;
+      r.x = {0.5, 2.0, 2.5, 9.0};
+      r.x.insert(r.x.end(), stats.begin(), stats.end());
+      r.pw = r.w = {1.0, 1.0, 1.0, 1.0};
+      r.list = {1, 2, 3, 4};
+      r.nfit = 4;
+      r.flags = {0, 0, 0, 0};
+      r.a = {1.0, 1.0, 1.0, 1.0};
+      r.low = r.upp = r.a;
+      ASSERT_EQ(r.run(), 0) << dist << " " << seq;
+      // Central moments: variance s^2, third skewness s^3, fourth kurtosis s^4.
+      const std::vector<double> want = seq == DISSEQ.Moments ? std::vector<double>{3.0, 2.0, 0.5, 4.0}
+                                                             : std::vector<double>{3.0, 4.0, 4.0, 64.0};
+      expectRelative(r.a, want, 1e-12, "Hermite moments");
+    }
+  }
+}
+
 TEST_F(DistributionFitTest, FixedParametersStartValuesAndBoundsAreKept) {
   {  // Gamma with k fixed at 2: lambda = k / mean.
     Request r = observed(DISDST.Gamma, DISSEQ.KLambdaLow);
@@ -392,9 +458,9 @@ TEST_F(DistributionFitTest, FixedParametersStartValuesAndBoundsAreKept) {
     double low, upp, want;
   };
   const Case cases[] = {
-      {4, 1.0, 0.4, 0.4},          // upper bound below 1 / mean
-      {2, 0.8, 1.0, 0.8},          // lower bound above it
-      {6, 0.1, 2.0, 1.0 / mean},   // both, admitting it
+      {4, 1.0, 0.4, 0.4},             // upper bound below 1 / mean
+      {2, 0.8, 1.0, 0.8},             // lower bound above it
+      {6, 0.1, 2.0, 1.0 / mean},      // both, admitting it
       {1 + 6, 0.1, 2.0, 1.0 / mean},  // with a start value
   };
   for (const auto& c : cases) {
