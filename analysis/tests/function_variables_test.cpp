@@ -58,6 +58,8 @@ extern "C" void fvTestEvaldl(char* code, int*, int*, char* input, int* ncoord, i
     }
     return;
   }
+  *ians = 0;
+  putText(text, ltext, "");
   if (c == "SUBLNAME") putText(text, ltext, "Plugs");
   if (c == "FUNCNAME") putText(text, ltext, "Twin");
   if (c == "COORDNAME") putText(text, ltext, "C" + std::to_string(coords[0]));
