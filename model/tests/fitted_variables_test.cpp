@@ -204,7 +204,8 @@ TEST_F(FittedVariablesTest, RefusedTextsAndKindsCreateNothing) {
       {"Moment fit requires free (FIT) for", {"FIT", "2"}, "Observation-MomentFit"},
       {"Moment fit does not take initial", {"FIT 2", "FIT"}, "Result-MomentFit"},
       {"lies outside its given bounds", {"FIT l3", "FIT"}, "Observation"},
-      {"Fitting is not available", {"FIT", "FIT", "0"}, "Observation", "Gamma", "Mean-StD-Low"},
+      // A fixed lower bound above every observation: no Gamma has a likelihood.
+      {"Optimizer failed to reach a solution.", {"FIT", "FIT", "5"}, "Observation", "Gamma", "Mean-StD-Low"},
   };
   for (const auto& c : cases) {
     Fit f = observations();
