@@ -509,6 +509,16 @@ TEST_F(DistributionFitTest, FailuresGiveAMessageAndLeaveTheParameters) {
     m.x.insert(m.x.end(), {2.0, 0.0, 0.0, 0.0, 2.0, 2.0, 2.0});
     cases.push_back({"All observations are equal", m});
   }
+  {  // A Student-t's standard deviation exceeds 1 whatever its degrees of freedom.
+    Request r;
+    r.dist = DISDST.StudentT;
+    r.seq = DISSEQ.DoFMean;
+    r.type = 3;
+    r.x = {-1.0, 0.0, 1.0, /* statistics */ 0.0, 0.8, 0.0, 1.5, 0.0, -1.0, 1.0};
+    r.pw = r.w = {1.0, 1.0, 1.0};
+    r.a = {1.0, 1.0};
+    cases.push_back({"The moments of the data cannot be reached by the distribution", r});
+  }
   for (auto& c : cases) {
     testing_support::issued().clear();
     const std::vector<double> before = c.request.a;
