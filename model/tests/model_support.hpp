@@ -34,6 +34,7 @@
 #include "model/model_database.hpp"
 #include "model/record_lookup.hpp"
 #include "model/variables.hpp"
+#include "functions/function_query.hpp"
 #include "functions/model_records.hpp"
 #include "database/dynamic_arrays.hpp"
 #include "platform/units.hpp"
@@ -41,6 +42,26 @@
 namespace kestra::modeltest {
 
 using dstest::kUnit;
+
+// The library functions of the tests' models are plug-in functions of this
+// stand-in (code 6): whatever their number, they name their arguments and
+// coordinates by number, so that the names the model store derives from them
+// are known to the tests.
+extern "C" inline void standInLibrary(char* code, int*, int*, char*, int* ncoord, int* coords, int*, double*,
+                                      int* n1, int* list1, double*, int*, int*, double*, int*, int*, double*,
+                                      int*, char* text, double*, double*, double*, int* flags, int lcode, int,
+                                      int ltext) {
+  std::string c(code, static_cast<std::size_t>(lcode));
+  c.erase(c.find_last_not_of(std::string_view(" \0", 2)) + 1);
+  std::string answer;
+  if (c == "ARGNAME" && *n1 >= 1) answer = std::to_string(list1[0]);
+  if (c == "COORDNAME" && *ncoord >= 1) answer = std::to_string(coords[0]);
+  if (c == "FUNCNAME") answer = "StandIn";
+  std::string field(static_cast<std::size_t>(ltext), ' ');
+  field.replace(0, std::min(answer.size(), field.size()), answer.substr(0, field.size()));
+  std::copy(field.begin(), field.end(), text);
+  flags[0] = 0;
+}
 
 class ModelTest : public dstest::DsTest {
  protected:
@@ -54,9 +75,11 @@ class ModelTest : public dstest::DsTest {
     int status = 0;
     DISINI(status);
     ASSERT_EQ(status, 0);
+    FUNLIBBIND(&standInLibrary);
   }
 
   void TearDown() override {
+    FUNLIBBIND(nullptr);
     IvkReset();
     CmdArgReset();
     dstest::DsTest::TearDown();
@@ -146,7 +169,7 @@ inline std::string getText(std::string_view key) {
 // argument count and, when OPTTYPES is not empty, an option record with
 // those option types (integers 10 + k, doubles 0.5 k, texts "OPTk").
 inline int makeFunction(std::string_view name, int dim, int narg, const std::vector<int>& optTypes = {},
-                        int sublib = 1, int funcno = 7) {
+                        int sublib = 6, int funcno = 1) {
   int f = -1;
   int ierr = 0;
   DSDYINIT(fnTable("FUNCTION"), f, ierr);
