@@ -472,6 +472,30 @@ void DISFTD(int IDIST, int INSEQ, int IFTYPE, std::span<const double> X, std::sp
     ISTAT = 1;
     return;
   }
+  // A fixed parameter outside its own domain can never be fitted around; the
+  // comparison is with the bound itself, so a value on a strict bound passes.
+  for (int k = NFIT; k < NPAR; ++k) {
+    const auto p = static_cast<std::size_t>(LISTA[static_cast<std::size_t>(k)] - 1);
+    std::array<int, 1> kind{}, lowOp{}, uppOp{};
+    std::array<double, 1> low{}, upp{};
+    DISBPM(std::span<const int>(&params[p], 1), kind, low, lowOp, upp, uppOp, status);
+    if (status != 0) continue;
+    const bool below = (kind[0] == DIS_BOUND_LOWER || kind[0] == DIS_BOUND_BOTH) && A[p] < low[0];
+    const bool above = (kind[0] == DIS_BOUND_UPPER || kind[0] == DIS_BOUND_BOTH) && A[p] > upp[0];
+    if (below || above) {
+      std::string name;
+      DISNAM(params[p], name, status);
+      MSGPUT("Parameter");
+      MSGADDTXT(1, name);
+      MSGADDTXT(1, below ? "violates theoretical lower bound:" : "violates theoretical upper bound:");
+      MSGADDDBL(1, A[p], "Pretty", 4);
+      MSGADDTXT(1, below ? "<" : ">");
+      MSGADDDBL(1, below ? low[0] : upp[0], "Pretty", 4);
+      MSGUSE(2);
+      ISTAT = 1;
+      return;
+    }
+  }
   FitProblem fp;
   fp.dist = IDIST;
   fp.inseq = INSEQ;

@@ -509,6 +509,14 @@ TEST_F(DistributionFitTest, FailuresGiveAMessageAndLeaveTheParameters) {
     m.x.insert(m.x.end(), {2.0, 0.0, 0.0, 0.0, 2.0, 2.0, 2.0});
     cases.push_back({"All observations are equal", m});
   }
+  {  // A fixed rate below its theoretical bound 0.
+    Request r = observed(DISDST.Exponential, DISSEQ.RateLow);
+    r.list = {2, 1};
+    r.nfit = 1;
+    r.flags = {0, 1};
+    r.a = {-1.0, 0.0};
+    cases.push_back({"Parameter Rate violates theoretical lower bound: -1.0 < 0.0", r});
+  }
   {  // A Student-t's standard deviation exceeds 1 whatever its degrees of freedom.
     Request r;
     r.dist = DISDST.StudentT;
@@ -523,7 +531,9 @@ TEST_F(DistributionFitTest, FailuresGiveAMessageAndLeaveTheParameters) {
     testing_support::issued().clear();
     const std::vector<double> before = c.request.a;
     EXPECT_EQ(c.request.run(), 1) << c.message;
-    EXPECT_TRUE(said(c.message)) << c.message;
+    std::string lines;
+    for (const auto& line : allLines()) lines += line + "\n";
+    EXPECT_TRUE(said(c.message)) << c.message << "\n" << lines;
     EXPECT_EQ(c.request.a, before) << c.message;
   }
 }
