@@ -30,7 +30,8 @@ namespace kestra {
 // ALOW, AUPP bounds by position.
 // ISTAT 0 success; -1 request refused by the validation, or an input
 // sequence the distribution does not accept (message, severity 5); 1 the fit
-// failed (message, severity 2): a distribution without a fixed set of scalar
+// failed (message, severity 2): a fixed parameter outside its theoretical
+// bounds, a distribution without a fixed set of scalar
 // parameters, fewer points with a probability strictly between 0 and 1 than
 // fitted parameters, every observation equal, more than four moments, the
 // minimisation did not converge or found no parameter set the library
