@@ -1,6 +1,8 @@
 // The Distribution sublibrary: names, counts and argument texts of its 115
-// functions, and values against SciPy after converting the input sequence's
-// parameters by hand (reference values from library_reference.py).
+// functions, and values of all 23 distributions against references converted
+// from each input sequence by hand: SciPy where it has the distribution,
+// otherwise the distribution's defining formulas evaluated with mpmath
+// (reference values from library_reference.py).
 #include "functions/distribution_library.hpp"
 
 #include <gtest/gtest.h>
@@ -83,7 +85,7 @@ TEST_F(DistributionLibrary, NormalEdgeValues) {
   EXPECT_NEAR(libtest::value(D, 72, {10, 10, 2}), 1 / (2 * std::sqrt(2 * M_PI)), 1e-15);
 }
 
-TEST_F(DistributionLibrary, ValuesAgainstScipy) {
+TEST_F(DistributionLibrary, ValuesAgainstReference) {
   for (const libtest::DistributionReference& r : libtest::kDistributionReference) {
     const std::vector<double> x(r.x.begin(), r.x.begin() + r.narg);
     const Probe p = ask(D, "FUNCVAL", r.f, x);

@@ -2,7 +2,11 @@
 """Reference values of the library sublibraries, computed with mpmath at 50
 digits (and SciPy for the distribution functions), written to
 data/library_reference.inc. Run: /usr/bin/python3 library_reference.py > data/library_reference.inc
+or, to compare with the checked-in file: /usr/bin/python3 library_reference.py --check
 """
+import os
+import re
+import sys
 from mpmath import mp, mpf, ncdf, npdf, quad, log, exp, sqrt, inf, findroot, gamma, loggamma, erf, erfc, digamma, expm1
 from scipy.stats import norm
 
@@ -110,7 +114,8 @@ for n, b, rho in [("10", "3", "0.5"), ("10", "3", "0.9"), ("5", "2", "0.2"), ("2
 out.append("};")
 
 
-# The distribution sublibrary against SciPy, each input sequence converted by hand:
+# The distribution sublibrary against SciPy (or, for the distributions SciPy lacks, their defining
+# formulas in mpmath), each input sequence converted by hand:
 # function number 5 (d - 1) + k, the arguments, the value.
 import math
 from scipy import stats, special, optimize
@@ -161,19 +166,135 @@ dists = [
     (22, [1.0, 2.0, -0.5, 4.0], stats.truncnorm(-0.75, 1.5, loc=1.0, scale=2.0), [0.0, 3.0]),
     (23, [5.0, 1.5, 1.0], weibull(5.0, 1.5, 1.0), [3.5, 8.0]),
 ]
+
+
+class Defined:
+    """A distribution given by its defining formulas, evaluated with mpmath at
+    50 digits: cdf and ppf as functions of mpf, the density as the closed form
+    when given, else the numerical derivative of the cdf; xtu and utx go
+    through the standard normal with mpmath's own PHI and its inverse."""
+
+    def __init__(self, cdf, ppf, pdf=None):
+        self.F, self.P, self.f = cdf, ppf, pdf
+
+    def cdf(self, x):
+        return self.F(mpf(x))
+
+    def pdf(self, x):
+        return self.f(mpf(x)) if self.f else mp.diff(self.F, mpf(x))
+
+    def ppf(self, p):
+        return self.P(mpf(p))
+
+    def xtu(self, x):
+        return invphi(self.cdf(x))
+
+    def utx(self, u):
+        return self.P(ncdf(mpf(u)))
+
+
+def solve(g, target, a, b):
+    """x in (a, b) with g(x) = target, g increasing."""
+    return findroot(lambda x: g(x) - target, (mpf(a), mpf(b)), solver="anderson")
+
+
+def long_higgins(n, delta):
+    # F(x) = (exp(-N exp(-(x/Delta)^2)) - exp(-N)) / (1 - exp(-N)) for x > 0.
+    n, delta = mpf(n), mpf(delta)
+    h = exp(-n)
+    return Defined(lambda x: (exp(-n * exp(-(x / delta) ** 2)) - h) / (1 - h),
+                   lambda p: delta * sqrt(-log(-log(h + p * (1 - h)) / n)))
+
+
+def onesided_normal(mean, low):
+    # Half-normal above Low; its mean Low + Sigma sqrt(2/pi) gives Sigma.
+    low = mpf(low)
+    sigma = (mpf(mean) - low) / (2 * mpf("0.3989422804014327"))
+    return Defined(lambda x: erf((x - low) / (sigma * sqrt(2))), lambda p: low + sigma * sqrt(2) * mp.erfinv(p),
+                   lambda x: 2 * npdf((x - low) / sigma) / sigma)
+
+
+def oval(mean, scale):
+    # Semicircle density 2 sqrt(1 - t^2) / (pi Scale), t = (x - Mean)/Scale.
+    mean, scale = mpf(mean), mpf(scale)
+    cdf = lambda x: (lambda t: mpf(1) / 2 + (t * sqrt(1 - t * t) + mp.asin(t)) / mp.pi)((x - mean) / scale)
+    return Defined(cdf, lambda p: solve(cdf, p, mean - scale * (1 - mpf(10) ** -30), mean + scale * (1 - mpf(10) ** -30)),
+                   lambda x: 2 * sqrt(1 - ((x - mean) / scale) ** 2) / (mp.pi * scale))
+
+
+def pod(median, b, low):
+    # Log-logistic: F = 1/(1 + ((x - Low)/(Median - Low))^(-Beta)).
+    median, b, low = mpf(median), mpf(b), mpf(low)
+    s = median - low
+    return Defined(lambda x: 1 / (1 + ((x - low) / s) ** -b), lambda p: low + s * (p / (1 - p)) ** (1 / b))
+
+
+def hermite(mean, sd, skew, kurt, kind):
+    """Z = g(V) for a standard normal V: above kurtosis 3 the cubic in V
+    (both kinds), below it the inverse of V = y - h3 (y^2 - 1) - h4 (y^3 - 3y)
+    with y the standardised value (kind 2 rescaled and shifted)."""
+    mean, sd, skew, kurt = mpf(mean), mpf(sd), mpf(skew), mpf(kurt)
+    if kurt >= 3:
+        h4 = (sqrt(1 + mpf(3) / 2 * (kurt - 3)) - 1) / 18
+        h3 = skew / (6 + 36 * h4)
+        kappa = 1 / sqrt(1 + 2 * h3 ** 2 + 6 * h4 ** 2)
+        z = lambda v: mean + sd * kappa * (v + h3 * (v * v - 1) + h4 * (v ** 3 - 3 * v))
+        v = lambda x: solve(z, x, -40, 40)
+    else:
+        h3, h4, kappa, shift = skew / 6, (kurt - 3) / 24, mpf(1), mpf(0)
+        if kind == 2:
+            h4 = h4 - 27 * h4 ** 2
+            h3 = h3 / abs(1 + 24 * h4)
+            kappa = 1 / sqrt(1 + 42 * h4 ** 2 + 10 * h3 ** 2)
+            shift = 6 * h3 * h4
+        v = lambda x: (lambda y: y - h3 * (y * y - 1) - h4 * (y ** 3 - 3 * y))(shift + (x - mean) / (sd * kappa))
+        z = lambda u: solve(v, u, mean - 40 * sd, mean + 40 * sd)
+    return Defined(lambda x: ncdf(v(x)), lambda p: z(invphi(p)), lambda x: npdf(v(x)) * mp.diff(v, x))
+
+
+dists += [
+    (2, [3.0, 2.0, 1.7, 1.0], stats.burr12(2.0, 1.7, loc=1.0, scale=2.0), [2.0, 5.5]),
+    (6, [2.5, 1.5, 2.0, 0.5], stats.gengamma(2.5, 1.5, loc=0.5, scale=2.0), [3.0, 7.0]),
+    (6, [3.0, -2.0, 4.0, 1.0], stats.gengamma(3.0, -2.0, loc=1.0, scale=4.0), [2.5, 5.0]),
+    (7, [2.0, 0.3, 1.0], stats.genpareto(0.3, loc=1.0, scale=2.0), [2.0, 8.0]),
+    (7, [2.0, -0.25, 1.0], stats.genpareto(-0.25, loc=1.0, scale=2.0), [2.5, 7.5]),
+    (9, [10.0, 2.0, 0.3, 4.0], hermite(10, 2, "0.3", 4, 1), [8.0, 13.5]),
+    (9, [10.0, 2.0, 0.2, 2.6], hermite(10, 2, "0.2", "2.6", 1), [8.0, 13.5]),
+    (10, [10.0, 2.0, 0.3, 4.0], hermite(10, 2, "0.3", 4, 2), [8.0, 13.5]),
+    (10, [10.0, 2.0, 0.2, 2.6], hermite(10, 2, "0.2", "2.6", 2), [8.0, 13.5]),
+    (13, [5.0, 2.0], long_higgins(5, 2), [1.5, 3.0]),
+    (16, [3.0, 1.0], onesided_normal(3, 1), [1.5, 5.0]),
+    (17, [2.0, 3.0], oval(2, 3), [0.0, 4.2]),
+    (18, [4.0, 3.0, 1.0], pod(4, 3, 1), [3.0, 6.5]),
+]
 out.append("inline constexpr DistributionReference kDistributionReference[] = {")
 for d, par, dist, xs in dists:
     base = 5 * (d - 1)
     n = len(par) + 1
     row = lambda k, x, v: "    {%d, %d, {%s}, %s}," % (base + k, n, ", ".join(repr(float(t)) for t in [x] + par), repr(float(v)))
+    xtu = getattr(dist, "xtu", lambda x: stats.norm.ppf(dist.cdf(x)))
+    utx = getattr(dist, "utx", lambda u: dist.ppf(stats.norm.cdf(u)))
     for x in xs:
         out.append(row(1, x, dist.cdf(x)))
         out.append(row(2, x, dist.pdf(x)))
-        out.append(row(4, x, stats.norm.ppf(dist.cdf(x))))
+        out.append(row(4, x, xtu(x)))
     for pr in [0.05, 0.5, 0.93]:
         out.append(row(3, pr, dist.ppf(pr)))
     for u in [-1.3, 0.4, 2.2]:
-        out.append(row(5, u, dist.ppf(stats.norm.cdf(u))))
+        out.append(row(5, u, utx(u)))
 out.append("};")
 
-print("\n".join(out))
+text = "\n".join(out) + "\n"
+if "--check" in sys.argv[1:]:
+    # Compare with the checked-in file; numbers loosely, as another SciPy may
+    # differ in the last digits.
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "library_reference.inc")) as f:
+        old = f.read()
+    number = re.compile(r"-?\d+\.?\d*(?:e[-+]?\d+)?")
+    a, b = old.splitlines(), text.splitlines()
+    ok = len(a) == len(b) and all(number.sub("#", p) == number.sub("#", q) and all(
+        abs(float(x) - float(y)) <= 1e-12 * (1 + abs(float(y))) for x, y in zip(number.findall(p), number.findall(q)))
+        for p, q in zip(a, b))
+    print("agrees" if ok else "differs")
+    sys.exit(0 if ok else 1)
+sys.stdout.write(text)
