@@ -96,10 +96,11 @@ TEST_F(VariableSetupTest, TableOfAFunctionOfTwoNormals) {
   EXPECT_EQ(ngd, 0);
   const int normal = registryNumber("DISTRB", "Normal");
   const int meanStd = registryNumber("INPSEQ", "Mean-StD");
+  // F1 calls the test models' stand-in plug-in function (sublibrary code 6, function 1).
   // Order of creation: F1 (event 1), its references N1 and N2, then N1's
   // reference C1; N2 again from event 2 adds nothing, C2 is never reached.
   expectTable({
-      {f1, {{4, 4}, {5, 1}, {6, 1}, {7, 7}, {8, 2}, {11, 2}, {32, 2}, {2, 0}, {24, 0}}},
+      {f1, {{4, 4}, {5, 1}, {6, 6}, {7, 1}, {8, 2}, {11, 2}, {32, 2}, {2, 0}, {24, 0}}},
       {n1, {{4, 2}, {5, 1}, {6, normal}, {8, 2}, {9, 2}, {10, meanStd}, {11, 1}, {29, 1}, {32, 2}}},
       {n2, {{4, 2}, {5, 1}, {6, normal}, {8, 2}, {9, 2}, {10, meanStd}, {11, 0}, {29, 1}, {32, 2}}},
       {c1, {{4, 1}, {5, 1}, {8, 1}, {11, 0}, {32, 2}}},
