@@ -194,8 +194,16 @@ class Defined:
 
 
 def solve(g, target, a, b):
-    """x in (a, b) with g(x) = target, g increasing."""
-    return findroot(lambda x: g(x) - target, (mpf(a), mpf(b)), solver="anderson")
+    """x in (a, b) with g(x) = target, g increasing: bisection to the working
+    precision, which cannot leave the bracket in the tails."""
+    a, b = mpf(a), mpf(b)
+    for _ in range(200):
+        m = (a + b) / 2
+        if g(m) < target:
+            a = m
+        else:
+            b = m
+    return (a + b) / 2
 
 
 def long_higgins(n, delta):
@@ -232,7 +240,8 @@ def pod(median, b, low):
 def hermite(mean, sd, skew, kurt, kind):
     """Z = g(V) for a standard normal V: above kurtosis 3 the cubic in V
     (both kinds), below it the inverse of V = y - h3 (y^2 - 1) - h4 (y^3 - 3y)
-    with y the standardised value (kind 2 rescaled and shifted)."""
+    with y the standardised value (kind 2 rescaled and shifted). The density
+    differentiates the explicit polynomial, never the root search."""
     mean, sd, skew, kurt = mpf(mean), mpf(sd), mpf(skew), mpf(kurt)
     if kurt >= 3:
         h4 = (sqrt(1 + mpf(3) / 2 * (kurt - 3)) - 1) / 18
@@ -240,6 +249,7 @@ def hermite(mean, sd, skew, kurt, kind):
         kappa = 1 / sqrt(1 + 2 * h3 ** 2 + 6 * h4 ** 2)
         z = lambda v: mean + sd * kappa * (v + h3 * (v * v - 1) + h4 * (v ** 3 - 3 * v))
         v = lambda x: solve(z, x, -40, 40)
+        return Defined(lambda x: ncdf(v(x)), lambda p: z(invphi(p)), lambda x: (lambda u: npdf(u) / mp.diff(z, u))(v(x)))
     else:
         h3, h4, kappa, shift = skew / 6, (kurt - 3) / 24, mpf(1), mpf(0)
         if kind == 2:
@@ -250,6 +260,29 @@ def hermite(mean, sd, skew, kurt, kind):
         v = lambda x: (lambda y: y - h3 * (y * y - 1) - h4 * (y ** 3 - 3 * y))(shift + (x - mean) / (sd * kappa))
         z = lambda u: solve(v, u, mean - 40 * sd, mean + 40 * sd)
     return Defined(lambda x: ncdf(v(x)), lambda p: z(invphi(p)), lambda x: npdf(v(x)) * mp.diff(v, x))
+
+
+def burr(m, c, k, low):
+    # F = 1 - (1 + ((x - Low)/(M - Low))^C)^(-K).
+    m, c, k, low = mpf(m), mpf(c), mpf(k), mpf(low)
+    s = m - low
+    return Defined(lambda x: -expm1(-k * log(1 + ((x - low) / s) ** c)),
+                   lambda p: low + s * expm1(-log(1 - p) / k) ** (1 / c))
+
+
+def gen_gamma(al, b, c, low):
+    # ((x - Low)/C)^B is Gamma(Alpha) distributed; for B < 0 the order turns.
+    al, b, c, low = mpf(al), mpf(b), mpf(c), mpf(low)
+    g = lambda x: ((x - low) / c) ** b
+    cdf = (lambda x: mp.gammainc(al, 0, g(x), regularized=True)) if b > 0 else (
+        lambda x: mp.gammainc(al, g(x), inf, regularized=True))
+    return Defined(cdf, lambda p: solve(cdf, p, low, low + 1000 * c))
+
+
+def gen_pareto(s, k, low):
+    # F = 1 - (1 + KsiP (x - Low)/Sigma)^(-1/KsiP).
+    s, k, low = mpf(s), mpf(k), mpf(low)
+    return Defined(lambda x: 1 - (1 + k * (x - low) / s) ** (-1 / k), lambda p: low + s / k * ((1 - p) ** (-k) - 1))
 
 
 dists += [
@@ -267,8 +300,29 @@ dists += [
     (17, [2.0, 3.0], oval(2, 3), [0.0, 4.2]),
     (18, [4.0, 3.0, 1.0], pod(4, 3, 1), [3.0, 6.5]),
 ]
+# The tails, all from the defining formulas: points far out on both sides,
+# probabilities 1e-9 and 1 - 1e-9 (not for the oval, whose inverse is
+# iterated only to 1e-6 on the standardised value, coarse at its edges where
+# the density vanishes), standard normal values of 4 and 7 in size.
+middle = ([0.05, 0.5, 0.93], [-1.3, 0.4, 2.2])
+tail = ([1e-9, 0.3, 1 - 1e-9], [-7.0, -4.0, 4.0, 7.0])
+dists = [(d, par, dist, xs) + middle for d, par, dist, xs in dists] + [
+    (2, [3.0, 2.0, 1.7, 1.0], burr(3, 2, "1.7", 1), [1.001, 60.0]) + tail,
+    (6, [2.5, 1.5, 2.0, 0.5], gen_gamma("2.5", "1.5", 2, "0.5"), [0.55, 25.0]) + tail,
+    (6, [3.0, -2.0, 4.0, 1.0], gen_gamma(3, -2, 4, 1), [1.6, 40.0]) + tail,
+    (7, [2.0, 0.3, 1.0], gen_pareto(2, "0.3", 1), [1.0001, 500.0]) + tail,
+    (7, [2.0, -0.25, 1.0], gen_pareto(2, "-0.25", 1), [1.0001, 8.999]) + tail,
+    (9, [10.0, 2.0, 0.3, 4.0], hermite(10, 2, "0.3", 4, 1), [1.0, 25.0]) + tail,
+    (9, [10.0, 2.0, 0.2, 2.6], hermite(10, 2, "0.2", "2.6", 1), [1.0, 22.0]) + tail,
+    (10, [10.0, 2.0, 0.3, 4.0], hermite(10, 2, "0.3", 4, 2), [1.0, 25.0]) + tail,
+    (10, [10.0, 2.0, 0.2, 2.6], hermite(10, 2, "0.2", "2.6", 2), [1.0, 22.0]) + tail,
+    (13, [5.0, 2.0], long_higgins(5, 2), [0.05, 6.0]) + tail,
+    (16, [3.0, 1.0], onesided_normal(3, 1), [1.0001, 15.0]) + tail,
+    (17, [2.0, 3.0], oval(2, 3), [-0.999, 4.999], [0.3], tail[1]),
+    (18, [4.0, 3.0, 1.0], pod(4, 3, 1), [1.001, 400.0]) + tail,
+]
 out.append("inline constexpr DistributionReference kDistributionReference[] = {")
-for d, par, dist, xs in dists:
+for d, par, dist, xs, ps, us in dists:
     base = 5 * (d - 1)
     n = len(par) + 1
     row = lambda k, x, v: "    {%d, %d, {%s}, %s}," % (base + k, n, ", ".join(repr(float(t)) for t in [x] + par), repr(float(v)))
@@ -278,9 +332,9 @@ for d, par, dist, xs in dists:
         out.append(row(1, x, dist.cdf(x)))
         out.append(row(2, x, dist.pdf(x)))
         out.append(row(4, x, xtu(x)))
-    for pr in [0.05, 0.5, 0.93]:
+    for pr in ps:
         out.append(row(3, pr, dist.ppf(pr)))
-    for u in [-1.3, 0.4, 2.2]:
+    for u in us:
         out.append(row(5, u, utx(u)))
 out.append("};")
 
