@@ -106,9 +106,11 @@ struct Part {
   DsFieldPlace place;
 };
 
+// BLK always comes from a link stored in the file (a record's pointer or the
+// previous block's successor), so a link to anything but a live block is a
+// damaged file, not a caller's mistake.
 Part blockPart(int blk, int field) {
-  int e = 0;
-  DSICAD(g_var.tab, blk, e);
+  if (!dsRecordIsLive(blk, g_var.tab)) dsRaise(kDsDamagedFile, "DEDYxx", {blk, g_var.tab});
   const DsFieldPlace place = dsFieldPlace(dsLocate(blk, 0, "DEDYxx"), blk, field, "DEDYxx");
   Part p;
   p.data = place.first;

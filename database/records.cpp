@@ -634,6 +634,10 @@ bool DSRECOK(int IAREC, int IDTAB) {
   const int level = dsCheckLevel();
   if (level == 1) return true;
   if (level < 1 || level > 5) return false;
+  return dsRecordIsLive(IAREC, IDTAB);
+}
+
+bool dsRecordIsLive(int IAREC, int IDTAB) {
   if (IC(kCCDIR) < 1 || IAREC <= 0 || IAREC / 8 >= DCT(kSZDIR)) return false;
   int a = IAREC;
   const long long c = DSIADR(a, 0, 0);

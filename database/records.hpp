@@ -76,6 +76,11 @@ void DSRECT(int IAREC, int& IDTAB);
 // never one; at check level 1 every other address is taken as one.
 bool DSRECOK(int IAREC, int IDTAB);
 
+// Whether IAREC is a live record of table IDTAB (of any table when IDTAB <= 0),
+// whatever the check level; reports nothing. For addresses read from the file
+// (links between records), where a wrong one means a damaged file.
+bool dsRecordIsLive(int IAREC, int IDTAB);
+
 // Deletes record IAREC with the dynamic arrays the dictionary lists for
 // table IDTAB. Stop: as DSRECD.
 void DSRECDD(int IDTAB, int IAREC);

@@ -63,6 +63,37 @@ TEST_F(DynamicTest, NewRecordHasEmptyPointers) {
   EXPECT_EQ(p[1], -1);
 }
 
+// A record's link to its first block is read from the file: a link to a
+// record of another table, or to no record at all, is a damaged file, never
+// reported as the caller's programming error.
+TEST_F(DynamicTest, ALinkToNoBlockIsADamagedFile) {
+  std::vector<double> values = {1.0, 2.0, 3.0};
+  int n = 3;
+  DEDYAD(JAPP, tab_, rec_, dbls_, 1, n, values);
+  std::array<int, 6> p{};
+  dsGetInts(tab_, rec_, dbls_, p);
+  ASSERT_NE(p[1], -1);
+  for (const int bad : {rec_, 8, p[1] + 8}) {
+    std::array<int, 6> damaged = p;
+    damaged[1] = bad;
+    dsPutInts(tab_, rec_, dbls_, damaged);
+    std::vector<double> got(3);
+    EXPECT_EXIT(
+        {
+          dstest::messagesToStderr();
+          int m = 3;
+          DEDYAD(JGET, tab_, rec_, dbls_, 1, m, got);
+        },
+        ::testing::ExitedWithCode(1), "DAMAGED DATABASE FILE detected in DEDYxx")
+        << bad;
+  }
+  dsPutInts(tab_, rec_, dbls_, p);
+  std::vector<double> got(3);
+  n = 3;
+  DEDYAD(JGET, tab_, rec_, dbls_, 1, n, got);
+  EXPECT_EQ(got, values);
+}
+
 TEST_F(DynamicTest, DoublesAcrossBlocks) {
   std::vector<double> values(12000);
   std::iota(values.begin(), values.end(), 1.0);
