@@ -84,17 +84,17 @@ void GTVPIN(int rec, std::span<int> refs, std::span<double> values, std::span<in
     return;
   }
   // A spline's parameters after its two bounds are the number of fractiles
-  // and its specification (fractiles, probabilities, weights, settings), in
+  // and its defining data (fractiles, probabilities, weights, settings), in
   // the order in which the distribution library reads them. The count NVAL
   // already includes them, so the blocks sized from it are filled once.
-  std::vector<double> spec;
+  std::vector<double> splineData;
   int nfrac = 0;
   if (spline) {
     int n = std::max(nval, 1);
-    spec.assign(uz(n), 0.0);
+    splineData.assign(uz(n), 0.0);
     bool weighted = false;
     int accuracy = 0, shape = 0, tail = 0, ierr = 0;
-    PIGESV(variable, nfrac, n, weighted, spec, accuracy, shape, tail, ierr);
+    PIGESV(variable, nfrac, n, weighted, splineData, accuracy, shape, tail, ierr);
     if (ierr != 0) {
       status = -ierr;
       if (status <= 0) status = 1;
@@ -113,7 +113,8 @@ void GTVPIN(int rec, std::span<int> refs, std::span<double> values, std::span<in
       sens[i] = 0;
       // The fractile count, not the knot count that the definition keeps in
       // the third value slot: the library reads the fractiles by this count.
-      values[i] = e == 3 ? static_cast<double>(nfrac) : (uz(e - 4) < spec.size() ? spec[uz(e - 4)] : 0.0);
+      values[i] =
+          e == 3 ? static_cast<double>(nfrac) : (uz(e - 4) < splineData.size() ? splineData[uz(e - 4)] : 0.0);
       continue;
     }
     const int valueRecord = i < vals.size() ? vals[i] : -1;

@@ -16,8 +16,8 @@ namespace kestra {
 // reference), SENS(E) 1 when the parameter is chosen for sensitivity by the
 // setting "CAL PAR SENS" (1 none; 2 the parameters the model marks; otherwise
 // every parameter given as a number). A "SPLINE DIST" variable has, after its
-// two bounds, the number of fractiles and then its spline specification, all
-// as numbers without sensitivity. The number of parameters is NINPAR (the
+// two bounds, the number of fractiles and then the data that define the
+// spline, all as numbers without sensitivity. The number of parameters is NINPAR (the
 // count of the variable's definition); the spans must hold that many (REFS
 // twice as many). STATUS 0; 1 a parameter is undefined (every such parameter
 // reported) or the spans are too short; -S for a model-store status S.
