@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "base/blank_text.hpp"
 #include "base/messages.hpp"
 
 namespace kestra {
@@ -46,16 +47,11 @@ struct ANOPTS {
 
 ANOPTS g_anopts;
 
-std::string_view trimmed(std::string_view s) {
-  const auto end = s.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view{} : s.substr(0, end + 1);
-}
-
 // 0-based index of NAME among NAMES[first .. first+count), or -1.
 int find(std::string_view name, std::size_t first, std::size_t count) {
-  const std::string_view n = trimmed(name);
+  const std::string_view n = trimBlanks(name);
   for (std::size_t i = 0; i < count; ++i)
-    if (trimmed(kNames[first + i]) == n) return static_cast<int>(i);
+    if (trimBlanks(kNames[first + i]) == n) return static_cast<int>(i);
   return -1;
 }
 
@@ -66,7 +62,7 @@ void reportIllegal(std::string_view routine, std::string_view name) {
 }
 
 int findProcessWord(std::string_view routine, std::string_view name) {
-  const std::string_view n = trimmed(name);
+  const std::string_view n = trimBlanks(name);
   for (std::size_t i = 0; i < kProcessWordNames.size(); ++i)
     if (kProcessWordNames[i] == n) return static_cast<int>(i);
   MSGPUT("Error from " + std::string(routine) + ": Option");

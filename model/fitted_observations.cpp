@@ -5,15 +5,11 @@
 #include <numeric>
 #include <vector>
 
+#include "base/blank_text.hpp"
 #include "base/messages.hpp"
 
 namespace kestra {
 namespace {
-
-std::string_view trimmedRight(std::string_view text) {
-  const auto last = text.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
-}
 
 void applyOrder(std::span<const int> order, std::span<double> values) {
   std::vector<double> copy(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(order.size()));
@@ -35,7 +31,7 @@ void PISRTO(std::string_view KIND, std::string_view WTXT, int N, std::span<doubl
   });
   applyOrder(order, X);
   if (KIND.starts_with("Cumulative")) applyOrder(order, P);
-  if (trimmedRight(WTXT) == "Weighted") applyOrder(order, W);
+  if (trimBlanks(WTXT) == "Weighted") applyOrder(order, W);
 }
 
 void PIOBST(int N, std::span<const double> X, std::span<const double> W, double& MEAN, double& STD,

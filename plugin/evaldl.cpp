@@ -5,6 +5,8 @@
 #include <array>
 #include <cstring>
 
+#include "base/blank_text.hpp"
+
 namespace evaldl {
 namespace {
 
@@ -17,11 +19,6 @@ struct OptionStore {
   std::array<std::string, kStoreSize> text{};
 };
 OptionStore g_store;
-
-std::string_view trim(std::string_view t) {
-  const std::size_t e = t.find_last_not_of(' ');
-  return e == std::string_view::npos ? std::string_view() : t.substr(0, e + 1);
-}
 
 // The compiler tag the entry checks: the caller's text conventions
 // (blank-padded fields ending with a zero byte) are this library's.
@@ -121,7 +118,7 @@ extern "C" __attribute__((visibility("default"))) int EVALDL(
   std::strncpy(cut.data(), code, 20);
   cut[20] = '\0';
   evaldl::Query q;
-  q.code = evaldl::trim(std::string_view(cut.data(), std::strlen(cut.data())));
+  q.code = kestra::trimBlanks(std::string_view(cut.data(), std::strlen(cut.data())));
   q.sublib = sublib;
   q.funcno = funcno;
   q.input = std::string_view(input, std::strlen(input));
