@@ -185,7 +185,6 @@ struct IncrementCursor {
   int record = -1;  // next record to read; -1 at the end
 };
 IncrementCursor g_parinc;
-ModelField g_parincTable{"PARINC.IKEYS"};
 ModelField g_parincKeys{"PARINC.IKEYS"};
 ModelField g_parincValue{"PARINC.INCVAL"};
 
@@ -194,7 +193,7 @@ ModelField g_parincValue{"PARINC.INCVAL"};
 void RDPINC(std::string_view kind, bool& restart, int maxn, std::span<int> key1, std::span<int> key2,
             std::span<double> inc, int& n, int& status) {
   n = 0;
-  const int tab = g_parincTable.tab();
+  const int tab = g_parincKeys.tab();
   if (restart) {
     restart = false;
     int count = 0;
