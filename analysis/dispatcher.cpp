@@ -19,11 +19,16 @@ namespace kestra {
 
 namespace {
 
-std::array<int, 8> g_resptr = {1, 1, 1, 1, 1, 1, 1, 1};
-std::string g_restyp(8, ' ');
-std::array<double, 4> g_dstwds = {0.0, 0.0, 0.0, 0.0};
-bool g_cmpmod = false;
-StoredAnalysisQuery g_storedQuery;
+// The module's state: the result arrays and words of the running analysis,
+// whether its working model is built, and the installed stored-analysis query.
+struct DispatcherState {
+  std::array<int, 8> resptr = {1, 1, 1, 1, 1, 1, 1, 1};
+  std::string restyp = std::string(8, ' ');
+  std::array<double, 4> dstwds = {0.0, 0.0, 0.0, 0.0};
+  bool cmpmod = false;
+  StoredAnalysisQuery storedQuery;
+};
+DispatcherState g_dispatcher;
 
 struct Analysis {
   std::string_view keyword;
@@ -84,21 +89,21 @@ void reportEnd(std::string_view name, bool checkOnly, int status) {
     MSGADDTXT(1, "aborted");
     MSGUSE(-1);
   }
-  g_cmpmod = false;
+  g_dispatcher.cmpmod = false;
 }
 
 }  // namespace
 
-std::array<int, 8>& RESPTR() { return g_resptr; }
-std::string& RESTYP() { return g_restyp; }
-std::array<double, 4>& DSTWDS() { return g_dstwds; }
-bool& CMPMOD() { return g_cmpmod; }
+std::array<int, 8>& RESPTR() { return g_dispatcher.resptr; }
+std::string& RESTYP() { return g_dispatcher.restyp; }
+std::array<double, 4>& DSTWDS() { return g_dispatcher.dstwds; }
+bool& CMPMOD() { return g_dispatcher.cmpmod; }
 
-void setStoredAnalysisQuery(StoredAnalysisQuery query) { g_storedQuery = std::move(query); }
+void setStoredAnalysisQuery(StoredAnalysisQuery query) { g_dispatcher.storedQuery = std::move(query); }
 
 void PIGEAT(int& type, int& method, int& status) {
-  if (g_storedQuery) {
-    g_storedQuery(type, method, status);
+  if (g_dispatcher.storedQuery) {
+    g_dispatcher.storedQuery(type, method, status);
     return;
   }
   MSGPUT("There is no selected result");
@@ -144,7 +149,7 @@ void DRPRDI(std::string_view keyword, std::string_view name, int objectRecord, i
     if (status != 0) return reportEnd(objectName, checkOnly, status);
     method = GTIOPT("CALMTD");
   }
-  g_cmpmod = true;
+  g_dispatcher.cmpmod = true;
   if (checkOnly) {
     MSGPUT("Input check completed. No errors found");
     MSGUSE(0);
@@ -175,10 +180,10 @@ void DRPRDI(std::string_view keyword, std::string_view name, int objectRecord, i
     for (int a = 1; a <= n1 && ranToEnd; ++a) {
       int mark = 0;
       GTFRRV(mark);
-      g_resptr.fill(1);
+      g_dispatcher.resptr.fill(1);
       if (analysis != "DETERM") {
         int st = 0;
-        DRALLO(g_resptr, st);
+        DRALLO(g_dispatcher.resptr, st);
         if (st != 0) {
           status = st;
           ranToEnd = false;
@@ -249,21 +254,21 @@ void DRPRDI(std::string_view keyword, std::string_view name, int objectRecord, i
       double p = 0.0;
       double beta = 0.0;
       if (analysis == "DIST") {
-        DRDIST(continuing, g_dstwds, nsens, g_resptr, status);
+        DRDIST(continuing, g_dispatcher.dstwds, nsens, g_dispatcher.resptr, status);
         if (method == 8) nsens = 0;
       } else if (analysis == "PROB" || analysis == "CPPROB") {
-        DRPROB(continuing, p, beta, nsens, g_resptr, importance, status);
+        DRPROB(continuing, p, beta, nsens, g_dispatcher.resptr, importance, status);
       } else if (analysis == "CPCRORAT") {
-        DRCRRT(p, beta, nsens, g_resptr, importance, status);
+        DRCRRT(p, beta, nsens, g_dispatcher.resptr, importance, status);
       } else if (analysis == "DPDIST") {
         const int va = GTKNDN("VA");
-        DRDPDI(continuing, va > 0 ? GTVDIM(va) : 0, GTDPIF("NTIME"), g_resptr, nsens, status);
+        DRDPDI(continuing, va > 0 ? GTVDIM(va) : 0, GTDPIF("NTIME"), g_dispatcher.resptr, nsens, status);
       } else {
         DRDETM(status);
       }
       nsensRun = std::max(nsensRun, nsens);
       importanceRun = importanceRun || importance;
-      g_restyp = padded8(analysis);
+      g_dispatcher.restyp = padded8(analysis);
       if (status == RUN_INTERRUPTED) return reportEnd(objectName, checkOnly, status);
       if (study) {
         worst = std::min(worst, status);
@@ -286,7 +291,7 @@ void DRPRDI(std::string_view keyword, std::string_view name, int objectRecord, i
   const float cpu = now - start;
   if (study) STIOPT("FSSTRT", initialStart);
   int st = 0;
-  RSHEAD("STORE", g_restyp, cpu, nsensRun, importanceRun, st);
+  RSHEAD("STORE", g_dispatcher.restyp, cpu, nsensRun, importanceRun, st);
   if (st != 0 && status == 0) status = st;
   reportEnd(objectName, checkOnly, status);
 }

@@ -7,7 +7,7 @@
 namespace kestra {
 namespace {
 
-ERRTRF tracer;
+ERRTRF g_errtrf;
 
 // The message of a number that is not positive, with the default severity.
 bool refuse(std::string_view what, int value) {
@@ -22,28 +22,28 @@ bool refuse(std::string_view what, int value) {
 
 }  // namespace
 
-const ERRTRF& Errtrf() { return tracer; }
+const ERRTRF& Errtrf() { return g_errtrf; }
 
 void ERRINI() {
-  tracer.initialised = true;
-  tracer.pending = false;
+  g_errtrf.initialised = true;
+  g_errtrf.pending = false;
 }
 
 void ERRSET() {
-  if (!tracer.initialised) MSGPUT(" ERROR IN ERRSET: Error tracer not initialized");
-  tracer.pending = true;
+  if (!g_errtrf.initialised) MSGPUT(" ERROR IN ERRSET: Error tracer not initialized");
+  g_errtrf.pending = true;
 }
 
 bool ERRTRC(std::string_view name) {
   const std::string_view routine = trimBlanks(name);
-  if (!tracer.initialised) {
+  if (!g_errtrf.initialised) {
     MSGPUT(" Error: ERRTRC not initialized");
     MSGPUT(" Called from:");
     MSGADDTXT(1, routine);
     MSGUSE(-1);
     return true;
   }
-  if (!tracer.pending) return false;
+  if (!g_errtrf.pending) return false;
   MSGPUT(" Error tracer called from:");
   MSGADDTXT(1, routine);
   MSGUSE(-1);

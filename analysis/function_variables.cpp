@@ -21,7 +21,11 @@ namespace kestra {
 
 namespace {
 
-bool g_atDesignPoint = false;
+// The module's state: whether the point being evaluated is the design point.
+struct FunctionVariableState {
+  bool atDesignPoint = false;
+};
+FunctionVariableState g_functionVariables;
 
 int counterOffset(std::string_view kind) {
   const std::string_view k = trimBlanks(kind);
@@ -89,7 +93,8 @@ void FUVAEV(int n, int zpos, std::span<const int> coordinates, std::span<double>
   }
   std::span<double> y = z.subspan(static_cast<std::size_t>(zpos - 1));
   const int nin = GTVNIN(n);
-  std::span<const double> args = nin > 0 ? std::span<const double>(RWS(GTVPUP(n), nin)) : std::span<const double>{};
+  std::span<const double> args =
+      nin > 0 ? std::span<const double>(RWS(GTVPUP(n), nin)) : std::span<const double>{};
   if (sublib == SUBL_FORMULA || sublib == SUBL_INTEGRAL) {
     double value = 0.0;
     SYMINTEVAL(sublib, funcno, args, false, 0.0, 0.0, value, status);
@@ -143,7 +148,9 @@ void FUN1VL(int n, std::span<double> y, std::span<const int> coordinates, int& s
   std::span<double> args = na > 0 ? RWS(pa, na) : std::span<double>{};
   if (na > 0) std::ranges::copy(RWS(GTVPUP(n), na), args.begin());
   FNOPLD(n);
-  const char* text = FNCGET(n, "FUNC") <= 0 ? "FIRST CALL     " : FNATDP() ? "DESIGN POINT   " : "               ";
+  const char* text = FNCGET(n, "FUNC") <= 0 ? "FIRST CALL     "
+                     : FNATDP()             ? "DESIGN POINT   "
+                                            : "               ";
   FUNCQUERY q = oneListQuery("FUNCVAL", sublib, funcno);
   q.input = text;
   q.coords = coordinates;
@@ -177,7 +184,8 @@ void FUN1VL(int n, std::span<double> y, std::span<const int> coordinates, int& s
   } else {
     FNCCNT(n, "FUNC", 1);
     for (int j = 0; j < nc; ++j)
-      y[static_cast<std::size_t>(coordinates[static_cast<std::size_t>(j)] - 1)] = a.values[static_cast<std::size_t>(j)];
+      y[static_cast<std::size_t>(coordinates[static_cast<std::size_t>(j)] - 1)] =
+          a.values[static_cast<std::size_t>(j)];
   }
   a.values = {};
   a.d1 = {};
@@ -223,8 +231,8 @@ void FNCCNT(int n, std::string_view kind, int increment) {
   c = std::abs(c) + increment;
 }
 
-bool FNATDP() { return g_atDesignPoint; }
-void STFNDP(bool atDesignPoint) { g_atDesignPoint = atDesignPoint; }
+bool FNATDP() { return g_functionVariables.atDesignPoint; }
+void STFNDP(bool atDesignPoint) { g_functionVariables.atDesignPoint = atDesignPoint; }
 
 void FNARGP(int n, std::span<const double> args) {
   const int na = GTVNIN(n);
@@ -259,7 +267,9 @@ int FNARGN(int n, int i, std::string& text) {
 void FNERRP(std::string_view option, int severity, bool first, int sublib, int funcno, int coord, int error,
             int n) {
   if (first) {
-    std::string line = severity >= 2 ? "Error: Function" : severity == 1 ? "Warning: Function" : "Info: Function";
+    std::string line = severity >= 2   ? "Error: Function"
+                       : severity == 1 ? "Warning: Function"
+                                       : "Info: Function";
     line += " (" + libraryText("SUBLNAME", sublib, funcno, 0, 0) + ")";
     const std::string fname = libraryText("FUNCNAME", sublib, funcno, 0, 0);
     if (!fname.empty()) line += " " + fname;
@@ -267,10 +277,10 @@ void FNERRP(std::string_view option, int severity, bool first, int sublib, int f
     if (n > 0) line += "  Variable: " + std::string(trimBlanks(variableName(n, 80))) + ".";
     MSGPUT(line);
     const std::string_view o = trimBlanks(option);
-    std::string what = o == "FUNCVAL"   ? "Option FUNCVAL: Function value"
-                       : o == "DFUNC"   ? "Option DFUNC: Gradient value"
-                       : o == "D2FUNC"  ? "Option D2FUNC: Second derivative"
-                                        : "Option FUNCGRAD: Gradient calculation information";
+    std::string what = o == "FUNCVAL"  ? "Option FUNCVAL: Function value"
+                       : o == "DFUNC"  ? "Option DFUNC: Gradient value"
+                       : o == "D2FUNC" ? "Option D2FUNC: Second derivative"
+                                       : "Option FUNCGRAD: Gradient calculation information";
     MSGPUT(what + " not properly returned.");
   }
   std::string line;

@@ -10,7 +10,7 @@
 namespace kestra {
 namespace {
 
-ANPTRB block;
+ANPTRB g_anptrb;
 
 constexpr PointerWord wordI(std::string_view key, int* (*ref)()) { return {key, 'I', ref, nullptr, nullptr}; }
 constexpr PointerWord wordL(std::string_view key, bool* (*ref)()) {
@@ -137,9 +137,9 @@ const std::array<PointerWord, 109> kSaveList = {{
 
 }  // namespace
 
-ANPTRB& Anptrb() { return block; }
+ANPTRB& Anptrb() { return g_anptrb; }
 
-void AnptrbReset() { block = ANPTRB{}; }
+void AnptrbReset() { g_anptrb = ANPTRB{}; }
 
 std::span<const PointerWord> AnptrbSaveList() { return kSaveList; }
 

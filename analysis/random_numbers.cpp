@@ -11,14 +11,11 @@
 namespace kestra {
 namespace {
 
-RNDSED seeds;
-
 // The Box-Muller pair: true when the next call draws a new pair.
 struct NormalPair {
   bool newPair = true;
   double kept = 0.0;
 };
-NormalPair pair;
 
 // The CPU clock's start in hundredths of a second. A separate flag says
 // whether it was taken: a start of 0 hundredths is a real reading, not "none".
@@ -26,7 +23,14 @@ struct CpuStart {
   bool taken = false;
   int start = 0;
 };
-CpuStart cpu;
+
+// The module's state: the seeds, the kept normal deviate and the clock start.
+struct RandomNumbers {
+  RNDSED seeds;
+  NormalPair pair;
+  CpuStart cpu;
+};
+RandomNumbers g_random;
 
 constexpr std::uint64_t TWO32 = std::uint64_t{1} << 32;
 // 2^-32, so that the scaling is a multiplication.
@@ -49,7 +53,7 @@ int wrapAdd(int a, int b) {
 
 }  // namespace
 
-RNDSED& Rndsed() { return seeds; }
+RNDSED& Rndsed() { return g_random.seeds; }
 
 double RNDUNI(int& s1, int& s2, int& s3) {
   const std::uint32_t a = static_cast<std::uint32_t>(s1);
@@ -68,29 +72,29 @@ double RNDUNI(int& s1, int& s2, int& s3) {
 
 double RNDNOR(int& s1, int& s2, int& s3) {
   if (s1 == 0 && s2 == 0 && s3 == 0) {
-    pair.newPair = true;
+    g_random.pair.newPair = true;
     return 0.0;
   }
-  double result = pair.kept;
-  if (pair.newPair) {
+  double result = g_random.pair.kept;
+  if (g_random.pair.newPair) {
     double u1 = RNDUNI(s1, s2, s3);
     while (u1 == 0.0) u1 = RNDUNI(s1, s2, s3);  // ln 0 is not a number
     const double u2 = RNDUNI(s1, s2, s3);
     const double r = std::sqrt(-2.0 * std::log(u1));
     const double a = u2 * 4.0 * HALF_PI_LITERAL;
     result = r * std::cos(a);
-    pair.kept = r * std::sin(a);
+    g_random.pair.kept = r * std::sin(a);
   }
-  pair.newPair = !pair.newPair;
+  g_random.pair.newPair = !g_random.pair.newPair;
   return result;
 }
 
 void RUNCPUSEC(float& t) {
-  int counter = cpu.taken ? cpu.start : 0;
+  int counter = g_random.cpu.taken ? g_random.cpu.start : 0;
   UTCPUTIM(counter);
-  if (!cpu.taken) {
-    cpu.taken = true;
-    cpu.start = counter;
+  if (!g_random.cpu.taken) {
+    g_random.cpu.taken = true;
+    g_random.cpu.start = counter;
     t = 0.0f;
     return;
   }
@@ -120,9 +124,7 @@ void CLKSED(int& s1, int& s2, int& s3) {
 }
 
 void RndReset() {
-  seeds = RNDSED{};
-  pair = NormalPair{};
-  cpu = CpuStart{};
+  g_random = RandomNumbers{};
 }
 
 }  // namespace kestra

@@ -16,7 +16,7 @@
 namespace kestra {
 namespace {
 
-YOPTNS optionWords;
+YOPTNS g_yoptns;
 
 // How a setting's value becomes the option's.
 enum class Conv {
@@ -387,7 +387,7 @@ void setSeeds() {
 }
 
 void setOptionWords() {
-  YOPTNS& y = optionWords;
+  YOPTNS& y = g_yoptns;
   y.debugLevel = GTCXDB(2);
   y.sormVariant = GTIOPT("SORMMT");
   y.inactiveOption = GTIOPT("FSINAC") - 1;
@@ -401,7 +401,7 @@ void setOptionWords() {
 
 }  // namespace
 
-YOPTNS& Yoptns() { return optionWords; }
+YOPTNS& Yoptns() { return g_yoptns; }
 
 void DROPTS(bool continuing, std::string_view keyword) {
   const std::string_view kw = trimBlanks(keyword);

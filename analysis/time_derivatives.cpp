@@ -15,7 +15,12 @@ namespace kestra {
 
 namespace {
 
-bool noTimeVariable = false;
+// The module's state: the no-time-variable flag (true when the model has no
+// time variable).
+struct TimeDerivativeState {
+  bool noTimeVariable = false;
+};
+TimeDerivativeState g_timeDerivatives;
 
 // Record numbers of the derivative variables of single event k: Z-dot
 // -(1000 + 4k - 3), G-dot -(1000 + 4k - 2), combined -(1000 + 4k).
@@ -221,8 +226,8 @@ bool storeDerivative(int n, const DerivativeTables& t, const std::vector<int>& t
 
 }  // namespace
 
-void STNOTV(bool flag) { noTimeVariable = flag; }
-bool GTNOTV() { return noTimeVariable; }
+void STNOTV(bool flag) { g_timeDerivatives.noTimeVariable = flag; }
+bool GTNOTV() { return g_timeDerivatives.noTimeVariable; }
 
 void DRCRZT(int v, int q, int& next, int& result, int& status) {
   status = 0;

@@ -20,7 +20,7 @@ struct STGTDFAREA {
   std::array<TimeSlot, 3> slot;
 };
 
-STGTDFAREA area;
+STGTDFAREA g_stgtdf;
 
 }  // namespace
 
@@ -31,7 +31,7 @@ void STGTDF(std::string_view quantity, bool defined, bool givenAsNumber, int var
   if (q == "D") k = 1;
   if (q == "T") k = 2;
   if (k < 0) return;
-  TimeSlot& s = area.slot[static_cast<std::size_t>(k)];
+  TimeSlot& s = g_stgtdf.slot[static_cast<std::size_t>(k)];
   s = TimeSlot{};
   if (!defined) return;
   s.defined = true;
@@ -50,13 +50,13 @@ bool GTTIMS(std::string_view key, bool& givenAsNumber, double& number, int& reco
   if (k == "DURATION") i = 1;
   if (k == "TIME STEP") i = 2;
   if (i < 0) return false;
-  const TimeSlot& s = area.slot[static_cast<std::size_t>(i)];
+  const TimeSlot& s = g_stgtdf.slot[static_cast<std::size_t>(i)];
   givenAsNumber = s.givenAsNumber;
   number = s.number;
   record = s.record;
   return s.defined;
 }
 
-void GlobalTimeReset() { area = STGTDFAREA{}; }
+void GlobalTimeReset() { g_stgtdf = STGTDFAREA{}; }
 
 }  // namespace kestra

@@ -41,10 +41,14 @@ std::string recordName(int rec) {
   return std::string(trimBlanks(name));
 }
 
-// The process kind letter of the last process analysis since the program
-// started: a TIME variable in a run without a process reads its start time
-// with it; before any process analysis the continuous slot is read.
-char g_lastProcessLetter = 'C';
+// The module's state.
+struct VariableSetupState {
+  // The process kind letter of the last process analysis since the program
+  // started: a TIME variable in a run without a process reads its start time
+  // with it; before any process analysis the continuous slot is read.
+  char lastProcessLetter = 'C';
+};
+VariableSetupState g_variableSetup;
 
 // What one call of DRREVA works with.
 struct Setup {
@@ -236,8 +240,8 @@ Step processDescriptor(Setup& s, int n) {
       bool defined = false, asNumber = false;
       int coord = 0, st = 0;
       double number = 0.0;
-      GTTMAS(std::string_view(&g_lastProcessLetter, 1), false, "S", r, defined, asNumber, ref, coord, number,
-             st);
+      GTTMAS(std::string_view(&g_variableSetup.lastProcessLetter, 1), false, "S", r, defined, asNumber, ref,
+             coord, number, st);
       if (st > 0) return Step::Fail1;
       if (!defined || asNumber) ref = 0;
     } else {
@@ -372,8 +376,8 @@ Step inputValues(Setup& s, int n) {
     bool defined = false, asNumber = false;
     int var = 0, coord = 0, st = 0;
     double number = 0.0;
-    GTTMAS(std::string_view(&g_lastProcessLetter, 1), false, "S", r, defined, asNumber, var, coord, number,
-           st);
+    GTTMAS(std::string_view(&g_variableSetup.lastProcessLetter, 1), false, "S", r, defined, asNumber, var,
+           coord, number, st);
     if (st > 0) {
       s.marked = true;
     } else if (defined && asNumber) {
@@ -509,7 +513,7 @@ void DRREVA(int& ngd, int& status) {
   s.l0 = s.nested ? VARLEVEL::OUTER : VARLEVEL::MAIN;
   if (s.prc) {
     s.letter = s.cpr ? 'C' : 'D';
-    g_lastProcessLetter = s.letter;
+    g_variableSetup.lastProcessLetter = s.letter;
   }
 
   auto fail = [&](Step st) {
