@@ -18,6 +18,7 @@
 
 #include "app/program_version.hpp"
 #include "base/app_hooks.hpp"
+#include "base/blank_text.hpp"
 #include "base/command_line.hpp"
 #include "base/messages.hpp"
 #include "base/registry.hpp"
@@ -51,8 +52,7 @@ extern "C" inline void standInLibrary(char* code, int*, int*, char*, int* ncoord
                                       int* n1, int* list1, double*, int*, int*, double*, int*, int*, double*,
                                       int*, char* text, double*, double*, double*, int* flags, int lcode, int,
                                       int ltext) {
-  std::string c(code, static_cast<std::size_t>(lcode));
-  c.erase(c.find_last_not_of(std::string_view(" \0", 2)) + 1);
+  const std::string_view c = trimBlanksNul(std::string_view(code, static_cast<std::size_t>(lcode)));
   std::string answer;
   if (c == "ARGNAME" && *n1 >= 1) answer = std::to_string(list1[0]);
   if (c == "COORDNAME" && *ncoord >= 1) answer = std::to_string(coords[0]);
