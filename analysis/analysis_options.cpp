@@ -47,11 +47,23 @@ struct ANOPTS {
 
 ANOPTS g_anopts;
 
-// 0-based index of NAME among NAMES[first .. first+count), or -1.
+// The names without their padding, cut once when the program is built: the
+// lookups run in the methods' inner loops.
+constexpr auto kBareNames = [] {
+  std::array<std::string_view, kNames.size()> bare{};
+  for (std::size_t i = 0; i < kNames.size(); ++i) {
+    std::string_view n = kNames[i];
+    while (!n.empty() && n.back() == ' ') n.remove_suffix(1);
+    bare[i] = n;
+  }
+  return bare;
+}();
+
+// 0-based index of NAME among the names first .. first+count-1, or -1.
 int find(std::string_view name, std::size_t first, std::size_t count) {
   const std::string_view n = trimBlanks(name);
   for (std::size_t i = 0; i < count; ++i)
-    if (trimBlanks(kNames[first + i]) == n) return static_cast<int>(i);
+    if (kBareNames[first + i] == n) return static_cast<int>(i);
   return -1;
 }
 
