@@ -15,7 +15,7 @@ namespace kestra {
 // gives their texts and classes).
 enum DsError : int {
   kDsInternal = -2,              // an inconsistency that should not occur (internal)
-  kDsAddressing = -3,            // a word outside the page area or the record (internal)
+  kDsAddressing = -3,            // a word outside the page area: reached only through stored data
   kDsAllocationUnit = -4,        // JNALLO does not suit the word sizes (internal)
   kDsPageFraction = -6,          // JLNPAG not divisible by JLNFRC (internal)
   kDsDamagedFile = -8,           // stored data that cannot be right: the file is damaged

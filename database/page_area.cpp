@@ -142,11 +142,15 @@ DSCOMMON& dsCommon() { return g_dsCommon; }
 long long dsDirectoryEpoch() { return g_pageArea.epoch; }
 void dsBumpDirectoryEpoch() { ++g_pageArea.epoch; }
 
+// Every caller's index, record address and field number is checked before
+// a word is reached, so an index outside the area can only come from words
+// read from a file (a link, an offset, a count): the file is damaged, and
+// like every damaged file it is closed without a save.
 [[noreturn]] void dsAddressFault(long long index) {
   const int v = index > INT_MAX ? INT_MAX : (index < INT_MIN ? INT_MIN : static_cast<int>(index));
   const std::array<int, 2> vals = {v, 0};
   DSERRMSG(kDsAddressing, "DSIC  ", vals);
-  // DSERRMSG does not return for an internal error; keep the compiler informed.
+  // DSERRMSG does not return for a fatal error; keep the compiler informed.
   std::abort();
 }
 

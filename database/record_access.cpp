@@ -197,7 +197,9 @@ DsFieldPlace dsFieldPlace(long long c, int iarec, int idfld, std::string_view na
       start = 2 * (o + roundCount(icDouble(p.header + 4)));
       break;
     default:
-      DSERRMSG(kDsInternal, name, {});
+      // The callers have matched the field against the kind they access, so
+      // a kind with no place in a record comes from a damaged dictionary.
+      dsRaise(kDsDamagedFile, name, {idfld, kind});
   }
   if (p.variable) {
     switch (kind) {

@@ -94,6 +94,26 @@ TEST_F(DynamicTest, ALinkToNoBlockIsADamagedFile) {
   EXPECT_EQ(got, values);
 }
 
+// The kinds of the block table's fields are read from the file's dictionary:
+// one that cannot be a field of a record is a damaged file.
+TEST_F(DynamicTest, ABlockFieldOfADamagedKindIsADamagedFile) {
+  std::vector<double> values = {1.0, 2.0, 3.0};
+  int n = 3;
+  DEDYAD(JAPP, tab_, rec_, dbls_, 1, n, values);
+  int t = 0, f = 0, k = 0, ierr = 0;
+  DSFLDID("VAR.DBL", t, f, k, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EXIT(
+      {
+        dstest::messagesToStderr();
+        FLD(f, kKDFLD) = JIARD;
+        std::vector<double> got(3);
+        int m = 3;
+        DEDYAD(JGET, tab_, rec_, dbls_, 1, m, got);
+      },
+      ::testing::ExitedWithCode(1), "DAMAGED DATABASE FILE detected in DEDYxx");
+}
+
 TEST_F(DynamicTest, DoublesAcrossBlocks) {
   std::vector<double> values(12000);
   std::iota(values.begin(), values.end(), 1.0);

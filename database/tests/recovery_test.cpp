@@ -469,5 +469,28 @@ TEST_F(RecoveryTest, HugeStoredCountsInAFileAreADamagedFile) {
     EXPECT_EQ(r.err.find("INTERNAL DS ERROR"), std::string::npos) << r.err;
   }
 }
+
+// A word outside the page area is reached only through a damaged link or
+// offset read from the file: it is reported as a damaged file, and the file
+// keeps its last completed save.
+TEST_F(RecoveryTest, AWordOutsideThePageAreaIsADamagedFileAndTheSaveIsKept) {
+  build(300);
+  const std::string name = path("db.dat");
+  const ChildResult r = runChild([&] {
+    if (openAll(name) != 0) _exit(7);
+    for (int k = 0; k < 50; ++k) add(10000 + k);  // never saved
+    IC(static_cast<long long>(kMaxSizia) + 1) = 0;
+  });
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.err.find("DAMAGED DATABASE FILE detected in DSIC"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Addressing error"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("INTERNAL DS ERROR"), std::string::npos) << r.err;
+  ASSERT_EQ(openAll(name), 0) << messages();
+  int n = 0;
+  DSNREC(tab_, n);
+  EXPECT_EQ(n, 200);
+  int ierr = 0;
+  dsCloseFiles(kUnit, 1, true, ierr);
+}
 }  // namespace
 }  // namespace kestra
