@@ -19,6 +19,7 @@
 // analysis/working_model.hpp.
 #pragma once
 
+#include <array>
 #include <span>
 #include <string_view>
 
@@ -54,6 +55,39 @@ struct STPWORDS {
   int PRKMSQ = 0;
   int PRCTYP = 0;
   int PRPUPT = 0;
+};
+
+// The integer tables of the cut sets' linearisations (CUTLIN), taken by
+// YLCTLI when a system run is set up and filled by the system linearisation;
+// the cut-set accessors (analysis/cut_set_accessors.hpp) read them.
+struct CTLNWD {
+  int PLNCOD = 0;  // IDMKMD words, indexed like PKMD: linearisation code of the component
+                   // (0 not linearised, 1 at the first point, k at point k, negative: failed)
+  int PLNIDX = 0;  // IDMKMD words, indexed like PKMD: linearisation index of the component
+                   // (its slot in the cut set's blocks; 0 not linearised)
+  int PCTLIN = 0;  // 15 words per cut set: real-work-area pointers of the cut set's blocks
+  int PCTTYP = 0;  // MALL words: cut-set type (0 small, 1 large intersection)
+  int PCTNEQ = 0;  // MALL words: number of equality components
+  int PCTKAC = 0;  // MALL words: number of components of linearisation code 1
+  int PCTKEA = 0;  // MALL words: number of linearised components
+  int PCTNLP = 0;  // MALL words: number of linearisation points
+  int PCTRET = 0;  // MALL words: 1 the cut set is retained, 0 dropped or not computed
+  int PCTPTB = 0;  // MALL words: pointer of the cut set's point table, d x d flags (row j:
+                   // the components active at linearisation point j)
+};
+
+// One key set of the linearisation store LINSTORE: per item a table of MALL
+// pairs (real-work-area position of cut set k's values, number stored), then
+// the "STRD" list of MALL integers, all in one integer block; the items'
+// values in one real block. Not saved.
+struct LINSTORE {
+  std::array<int, 9> ITEM{};  // pointer of each item's pair table in the set's key order, then
+                              // of the "STRD" list (component set: 8 + 1; crossing rate: 4 + 1)
+  int STAC = 0;               // 1 once the set exists
+  int LIBLK = 0;              // size and pointer of the integer block
+  int PIBLK = 0;
+  int LRBLK = 0;  // size and pointer of the real block
+  int PRBLK = 0;
 };
 
 struct ANPTRB {
@@ -174,9 +208,18 @@ struct ANPTRB {
   int NADJDP = 0;  // design-point simulation
   int PADJDP = 0;
 
+  // --- Design-point search of the global event: the state block GBSTAT (not
+  // saved). Slots 1-4 are integer-area positions of one-integer lists, each
+  // holding the real-area position of a vector (NV1, NV1, NZ1, NV1 doubles);
+  // slots 5-10 real-area positions of one double each.
+  std::array<int, 10> GBSTAT{};
+
   // --- System and second-order routines.
-  int LSYSWK = 0;  // size in doubles of the system work block
-  int PSYSWK = 0;  // real: the system work block
+  int LSYSWK = 0;  // size in doubles of the system work block (not saved)
+  int PSYSWK = 0;  // real: the system work block (not saved)
+  CTLNWD CTLN;     // the cut sets' linearisation tables
+  LINSTORE LINCMP;  // linearisation store: component set (not saved)
+  LINSTORE LINCRR;  // linearisation store: crossing-rate set (not saved)
   int PPERMU = 0;
   int PCTCOM = 0;
   int PCTSCS = 0;
