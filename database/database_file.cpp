@@ -29,7 +29,7 @@ struct FileLayerState {
   // Header words of files opened for reading whose opening count and repair
   // are not written until the file is first claimed for writing: until then
   // the header reads as if they had been.
-  std::map<int, std::array<int, 28>> pendingHeader;
+  std::map<int, std::array<int, kHdrWords>> pendingHeader;
 };
 FileLayerState g_file;
 
@@ -229,13 +229,13 @@ void dsWriteRunFromCommon(int DBUNI, int P, long long B, long long W1, long long
   IERR = transferRun(false, DBUNI, P, B, W1, W2, commonPointer(BASEIC, W2 - W1 + 1));
 }
 
-int dsReadHeader(int DBUNI, std::span<int, 28> header) {
-  const int st = transferRun(true, DBUNI, 1, 1, 1, 28, header.data());
+int dsReadHeader(int DBUNI, std::span<int, kHdrWords> header) {
+  const int st = transferRun(true, DBUNI, 1, 1, 1, kHdrWords, header.data());
   auto it = g_file.pendingHeader.find(DBUNI);
   if (st == 0 && it != g_file.pendingHeader.end()) {
-    header[4] = it->second[4];
-    header[5] = it->second[5];
-    header[27] = it->second[27];
+    header[kHdrOpenCount] = it->second[kHdrOpenCount];
+    header[kHdrCloseCount] = it->second[kHdrCloseCount];
+    header[kHdrLastPage] = it->second[kHdrLastPage];
   }
   return st;
 }
@@ -252,13 +252,13 @@ void dsClaimForWriting(int DBUNI, int& IERR) {
   }
   auto it = g_file.pendingHeader.find(DBUNI);
   if (it == g_file.pendingHeader.end()) return;
-  std::array<int, 28> h{};
-  IERR = transferRun(true, DBUNI, 1, 1, 1, 28, h.data());
+  std::array<int, kHdrWords> h{};
+  IERR = transferRun(true, DBUNI, 1, 1, 1, kHdrWords, h.data());
   if (IERR != 0) return;
-  h[4] = it->second[4];
-  h[5] = it->second[5];
-  h[27] = it->second[27];
-  IERR = transferRun(false, DBUNI, 1, 1, 1, 28, h.data());
+  h[kHdrOpenCount] = it->second[kHdrOpenCount];
+  h[kHdrCloseCount] = it->second[kHdrCloseCount];
+  h[kHdrLastPage] = it->second[kHdrLastPage];
+  IERR = transferRun(false, DBUNI, 1, 1, 1, kHdrWords, h.data());
   if (IERR == 0) g_file.pendingHeader.erase(it);
 }
 
@@ -276,7 +276,7 @@ void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
     const std::array<int, 1> v = {STAT};
     DSERRMSG(kDsBadStatus, "DSDBFO", v);
   }
-  std::array<int, 28> h{};
+  std::array<int, kHdrWords> h{};
   if (STAT == JNEW || STAT == JSCR) {
     // The directory table must stay addressable by 32-bit word numbers.
     if (MXDIR < 1) {
@@ -294,7 +294,7 @@ void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
     if (IERR != 0) return;
     h = {JCODEW, JDSVNO, WDBCT, WDBDR, 1,  0,     JLNPAG, 0,  0,     0,     JNBYIN, JNBYRE, JNBYDP, JNALLO,
          JNGBTS, JLNPAG, WDDCT, 16,    72, WWTAB, 16,     72, WWFLD, WWRCA, WWHED,  WWTAL,  MXDIR,  p0};
-    DSIFWA(DBUNI, JLNPAG, 1, 1, 1, 28, h, IERR);
+    DSIFWA(DBUNI, JLNPAG, 1, 1, 1, kHdrWords, h, IERR);
     // The empty file is the first saved state a crash can return to.
     if (IERR == 0) IERR = dsJournalCommit(DBUNI, 0);
     if (IERR != 0) {
@@ -311,30 +311,30 @@ void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
     IERR = code;
   };
   if (dsJournalFound(DBUNI)) DSERRMSG(kDsUnfinishedSave, "DSDBFO", {}, dsTrim(NAME));
-  DSIFRA(DBUNI, JLNPAG, 1, 1, 1, 28, h, IERR);
+  DSIFRA(DBUNI, JLNPAG, 1, 1, 1, kHdrWords, h, IERR);
   if (IERR != 0) {
     const int st = IERR;
     reportDamaged(NAME, "Damaged file: its header record cannot be read");
     fail(st);
     return;
   }
-  if (h[0] != JCODEW) {
+  if (h[kHdrCode] != JCODEW) {
     DSERRMSG(kDsNotADatabase, "DSDBFO", {}, dsTrim(NAME));
     fail(kDsNotADatabase);
     return;
   }
-  if (h[1] <= JOLDEST) {
-    const std::array<int, 2> v = {h[1], JDSVNO};
+  if (h[kHdrVersion] <= JOLDEST) {
+    const std::array<int, 2> v = {h[kHdrVersion], JDSVNO};
     DSERRMSG(kDsConvertFile, "DSDBFO", v, dsTrim(NAME));
     fail(kDsConvertFile);
     return;
   }
   const std::array<int, 6> required = {JNBYIN, JNBYRE, JNBYDP, JNALLO, JNGBTS, JLNPAG};
   for (int k = 0; k < 6; ++k) {
-    if (h[static_cast<std::size_t>(10 + k)] != required[static_cast<std::size_t>(k)]) {
+    if (h[kHdrConstants + static_cast<std::size_t>(k)] != required[static_cast<std::size_t>(k)]) {
       std::array<int, 12> v{};
       for (int m = 0; m < 6; ++m) {
-        v[static_cast<std::size_t>(m)] = h[static_cast<std::size_t>(10 + m)];
+        v[static_cast<std::size_t>(m)] = h[kHdrConstants + static_cast<std::size_t>(m)];
         v[static_cast<std::size_t>(6 + m)] = required[static_cast<std::size_t>(m)];
       }
       DSERRMSG(kDsFileParameters, "DSDBFO", v, dsTrim(NAME));
@@ -344,36 +344,36 @@ void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
   }
   // Sizes the rest of the layer relies on: a damaged or crafted header is
   // refused here rather than trusted later.
-  const int mxdir = h[26];
+  const int mxdir = h[kHdrMaxDir];
   if (mxdir < 1 || mxdir > (INT_MAX - 27) / WDBDR) {
     reportDamaged(NAME, "Damaged header: directory count out of range");
     fail(kDsReadFailed);
     return;
   }
   const int p0 = (WDBDR * mxdir + 27) / JLNPAG + 1;
-  if (h[27] < p0 || h[4] < 0 || h[5] < 0) {
+  if (h[kHdrLastPage] < p0 || h[kHdrOpenCount] < 0 || h[kHdrCloseCount] < 0) {
     reportDamaged(NAME, "Damaged header: last page or counters out of range");
     fail(kDsReadFailed);
     return;
   }
-  if (h[4] != h[5]) {
-    const std::array<int, 2> v = {h[4], h[5]};
+  if (h[kHdrOpenCount] != h[kHdrCloseCount]) {
+    const std::array<int, 2> v = {h[kHdrOpenCount], h[kHdrCloseCount]};
     DSERRMSG(kDsNotClosed, "DSDBFO", v, dsTrim(NAME));
-    int last = h[27];
+    int last = h[kHdrLastPage];
     while (last < INT_MAX && readPage(DBUNI, last + 1, g_file.readScratch.data()) == 0) ++last;
-    h[27] = last;
+    h[kHdrLastPage] = last;
     // The repair makes the counters agree again, so that the next orderly
     // close leaves a file that opens without this message.
-    h[5] = h[4];
+    h[kHdrCloseCount] = h[kHdrOpenCount];
   }
   // Every page up to word 28 must exist: a truncated file is refused.
-  if (readPage(DBUNI, h[27], g_file.readScratch.data()) != 0) {
+  if (readPage(DBUNI, h[kHdrLastPage], g_file.readScratch.data()) != 0) {
     reportDamaged(NAME, "Damaged file: shorter than its header says");
     fail(kDsReadFailed);
     return;
   }
-  h[4] = h[4] >= INT_MAX - 1 ? 1 : h[4] + 1;
-  if (h[4] == 1) h[5] = 0;
+  h[kHdrOpenCount] = h[kHdrOpenCount] >= INT_MAX - 1 ? 1 : h[kHdrOpenCount] + 1;
+  if (h[kHdrOpenCount] == 1) h[kHdrCloseCount] = 0;
   // The raised opening count (and the repair) reach the file only when a
   // directory is opened for writing: an opening that only reads never
   // changes the file.
@@ -385,10 +385,10 @@ void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
 void DSDIRQ(int DBUNI, int IDDIR, std::string& TITLE, bool& UNDEF, int& VERSION, int& IERR) {
   TITLE.assign(80, ' ');
   UNDEF = true;
-  std::array<int, 28> h{};
+  std::array<int, kHdrWords> h{};
   IERR = dsReadHeader(DBUNI, h);
   if (IERR != 0) return;
-  VERSION = h[1];
+  VERSION = h[kHdrVersion];
   int e1 = 0;
   int e2 = 0;
   int e3 = 0;
@@ -412,11 +412,11 @@ void DSIFXT(int DBUNI, int COUNT, bool WRITE, int& FIRST, int& IERR) {
       break;
     }
   }
-  std::array<int, 28> h{};
+  std::array<int, kHdrWords> h{};
   if (last < 0) {
     IERR = dsReadHeader(DBUNI, h);
     if (IERR != 0) return;
-    last = h[27];
+    last = h[kHdrLastPage];
   }
   if (last + COUNT > INT_MAX || COUNT < 0) {
     IERR = kFileOutside;
@@ -435,7 +435,7 @@ void DSIFXT(int DBUNI, int COUNT, bool WRITE, int& FIRST, int& IERR) {
     }
   }
   if (!loaded) {
-    h[27] = newLast;
+    h[kHdrLastPage] = newLast;
     std::array<int, 1> w = {newLast};
     DSIFWA(DBUNI, JLNPAG, 1, 1, 28, 28, w, IERR);
     if (IERR != 0) return;
@@ -478,11 +478,11 @@ void dsCloseFiles(int DBUNI, int CODE, bool RAISECOUNT, int& IERR, bool SAVE) {
   }
   auto closeHeader = [&](int unit) -> int {
     if (RAISECOUNT && dsJournalWriter(unit) && g_file.pendingHeader.count(unit) == 0) {
-      std::array<int, 28> h{};
+      std::array<int, kHdrWords> h{};
       int st = dsReadHeader(unit, h);
       if (st != 0) return st;
-      h[5] = h[5] >= INT_MAX - 1 ? 0 : h[5] + 1;
-      st = transferRun(false, unit, 1, 1, 1, 28, h.data());
+      h[kHdrCloseCount] = h[kHdrCloseCount] >= INT_MAX - 1 ? 0 : h[kHdrCloseCount] + 1;
+      st = transferRun(false, unit, 1, 1, 1, kHdrWords, h.data());
       if (st == 0) st = dsJournalCommit(unit, 0);
       if (st != 0) return st;
     }

@@ -17,11 +17,25 @@
 // page P + (w - B) div 4096, position (w - B) mod 4096 + 1.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace kestra {
+
+// Positions of the header words in the 28-word array that holds them
+// (word w of the layout above at position w - 1).
+enum DsHeaderWord : std::size_t {
+  kHdrCode = 0,          // code word -13579
+  kHdrVersion = 1,       // version of the layout
+  kHdrOpenCount = 4,     // raised at every opening
+  kHdrCloseCount = 5,    // raised at every orderly close
+  kHdrConstants = 10,    // first of the six machine constants
+  kHdrMaxDir = 26,       // MXDIR
+  kHdrLastPage = 27,     // last page of the file
+  kHdrWords = 28,
+};
 
 // Statuses of the file layer besides the input/output statuses of the unit
 // (platform/units.hpp, IOS_...), which are passed on as they are.
@@ -121,6 +135,6 @@ void dsClaimForWriting(int DBUNI, int& IERR);
 // Header words 1..28 of the file on DBUNI (last page: word 28; the opening
 // count and repair not yet written are shown). Returns 0 or a file-layer
 // status.
-int dsReadHeader(int DBUNI, std::span<int, 28> header);
+int dsReadHeader(int DBUNI, std::span<int, kHdrWords> header);
 
 }  // namespace kestra

@@ -150,8 +150,8 @@ void DSICUR(int SLOT) {
     return;
   }
   const long long cm = CMDIR(SLOT);
-  const long long mxtab = IC(cm);
-  const long long mxfld = IC(cm + 1);
+  const long long mxtab = IC(cm + kMXTAB);
+  const long long mxfld = IC(cm + kMXFLD);
   const long long k = (static_cast<long long>(MSDIR(SLOT)) - 1) / JLNPAG;
   IC(kCCDIR) = SLOT;
   IC(kOFDCT) = static_cast<int>(cm);
@@ -163,11 +163,11 @@ void DSICUR(int SLOT) {
 }
 
 void DSIFDE(int JCODE, int DBUNI, int IDDIR, std::string& TXDIR, int& E1, int& E2, int& E3, int& IERR) {
-  std::array<int, 28> h{};
+  std::array<int, kHdrWords> h{};
   IERR = dsReadHeader(DBUNI, h);
   if (IERR != 0) return;
-  if (IDDIR < 1 || IDDIR > h[26]) {
-    const std::array<int, 4> v = {DBUNI, IDDIR, IDDIR, h[26]};
+  if (IDDIR < 1 || IDDIR > h[kHdrMaxDir]) {
+    const std::array<int, 4> v = {DBUNI, IDDIR, IDDIR, h[kHdrMaxDir]};
     DSERRMSG(kDsDirectoryRange, "DSIFDE", v);
     IERR = kDsDirectoryRange;
     return;
@@ -314,8 +314,8 @@ void DSDIRO(int DBUNI, int IDDIR, int DOSTA_, int XXUNI_, int PMDIR_, std::strin
     enterSlot(slot, DBUNI, IDDIR, DOSTA_, XXUNI_, PMDIR_, TXDIR, first, dbdir, static_cast<int>(szddt),
               MSDIR_, DBUNI > 0 ? dbdir + npages - 1 : 0);
     for (long long w = 0; w < szddt; ++w) IC(first + w) = 0;
-    IC(first) = MXTAB;
-    IC(first + 1) = MXFLD;
+    IC(first + kMXTAB) = MXTAB;
+    IC(first + kMXFLD) = MXFLD;
     // Other directories of the same unit share the file's last page.
     if (DBUNI > 0) {
       for (int s = 1; s <= IC(kMCDIR); ++s)
@@ -352,17 +352,17 @@ void DSDIRO(int DBUNI, int IDDIR, int DOSTA_, int XXUNI_, int PMDIR_, std::strin
   int msdir = 0;
   DSIFDE(1, DBUNI, IDDIR, title, dbdir, szddt, msdir, IERR);
   if (IERR != 0) return;
-  std::array<int, 28> h{};
+  std::array<int, kHdrWords> h{};
   IERR = dsReadHeader(DBUNI, h);
   if (IERR != 0) return;
-  long long lastPage = h[27];
+  long long lastPage = h[kHdrLastPage];
   for (int s = 1; s <= IC(kMCDIR); ++s) {
     if (IDDIRS(s) != 0 && UNDIR(s) == DBUNI && LSTRC(s) > 0) {
       lastPage = LSTRC(s);
       break;
     }
   }
-  const int p0 = (WDBDR * h[26] + 27) / JLNPAG + 1;
+  const int p0 = (WDBDR * h[kHdrMaxDir] + 27) / JLNPAG + 1;
   // The entry's sizes decide how much is read into the page area: check them
   // before they are used.
   if (msdir < JLNPAG || msdir > kMaxMsdir || msdir % JLNPAG != 0 || szddt < 30 + 39 + 31 || dbdir <= p0 ||
@@ -381,8 +381,8 @@ void DSDIRO(int DBUNI, int IDDIR, int DOSTA_, int XXUNI_, int PMDIR_, std::strin
     DSIFRE(static_cast<int>(frames), -slot, first);
     return;
   }
-  const long long mxtab = IC(first);
-  const long long mxfld = IC(first + 1);
+  const long long mxtab = IC(first + kMXTAB);
+  const long long mxfld = IC(first + kMXFLD);
   if (mxtab < 1 || mxfld < 1 || 30 + 39 * mxtab + 31 * mxfld != szddt) {
     DSIFRE(static_cast<int>(frames), -slot, first);
     reportDamaged(DBUNI, IDDIR, "control table does not match its size");

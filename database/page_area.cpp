@@ -39,8 +39,8 @@ struct SlotMaps {
 SlotMaps slotMaps(int slot) {
   SlotMaps m;
   const long long cm = CMDIR(slot);
-  const long long mxtab = IC(cm);
-  const long long mxfld = IC(cm + 1);
+  const long long mxtab = IC(cm + kMXTAB);
+  const long long mxfld = IC(cm + kMXFLD);
   const long long k = (static_cast<long long>(MSDIR(slot)) - 1) / JLNPAG;
   const long long offld = cm + 29 * mxtab - 1;
   const long long ofrca = offld + 31 * mxfld + 21;
