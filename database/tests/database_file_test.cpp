@@ -90,7 +90,7 @@ TEST_F(DsTest, OldFileVersionAndParameterChecks) {
     platform::unitClose(kUnit);
     patchWord(name, 6, 1);  // closed in order
     patchWord(name, c.word, c.value);
-    lines_.clear();
+    clearLines();
     DSDBFO(kUnit, JOLD, name, mxdir, ierr);
     EXPECT_EQ(ierr, c.ierr) << c.word;
     EXPECT_NE(messages().find(c.text), std::string::npos) << messages();
@@ -125,7 +125,7 @@ TEST_F(DsTest, RepairAfterUncleanCloseEqualisesCounters) {
   patchWord(name, 5, 5);
   patchWord(name, 6, 4);
   patchWord(name, 28, 1);
-  lines_.clear();
+  clearLines();
   DSDBFO(kUnit, JOLD, name, mxdir, ierr);
   EXPECT_EQ(ierr, 0);
   EXPECT_NE(messages().find("has previously NOT BEEN CLOSED properly"), std::string::npos);
@@ -148,7 +148,7 @@ TEST_F(DsTest, RepairAfterUncleanCloseEqualisesCounters) {
   }
   std::vector<std::int32_t> w = fileWords(name);
   EXPECT_EQ(w[4], w[5]);
-  lines_.clear();
+  clearLines();
   DSDBFO(kUnit, JOLD, name, mxdir, ierr);
   EXPECT_EQ(ierr, 0);
   EXPECT_EQ(messages().find("NOT BEEN CLOSED"), std::string::npos) << messages();
@@ -256,7 +256,7 @@ TEST_F(DsTest, ClosingWithCodeOneEqualisesTheCountersAcrossReopening) {
     const std::vector<std::int32_t> w = fileWords(name);
     EXPECT_EQ(w[4], round + 1);  // opened
     EXPECT_EQ(w[5], round + 1);  // closed
-    lines_.clear();
+    clearLines();
     reopen();
     EXPECT_EQ(messages().find("NOT BEEN CLOSED"), std::string::npos) << messages();
   }
@@ -340,8 +340,8 @@ TEST_F(DsTest, ScratchFileHoldsADirectoryAndDisappears) {
   dsCloseFiles(kUnit, 5, true, code);
   EXPECT_EQ(code, 0);
   EXPECT_FALSE(platform::unitIsOpen(kUnit));
-  EXPECT_TRUE(std::filesystem::is_empty(dir_) ||
-              !std::filesystem::exists(dir_ / "db.dat"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir()) ||
+              !std::filesystem::exists(dir() / "db.dat"));
 }
 
 TEST_F(DsTest, ClosingADeletedFileRemovesIt) {

@@ -147,7 +147,7 @@ TEST_F(DynamicTest, DoublesAcrossBlocks) {
   EXPECT_EQ(got, patch);
   // Storing beyond the end changes nothing.
   n = 3;
-  lines_.clear();
+  clearLines();
   DEDYAD(JPUT, tab_, rec_, dbls_, 11999, n, patch);
   EXPECT_NE(messages().find("ERROR: JPUT, Storing beyond the allocated area"), std::string::npos);
   n = 2;
@@ -179,14 +179,14 @@ TEST_F(DynamicTest, GetsAreBoundedByTheCallersArray) {
   // reports it and leaves N as asked.
   std::vector<int> big(50, 0);
   n = 15;
-  lines_.clear();
+  clearLines();
   DEDYIA(JGET, tab_, rec_, ints_, 11, n, big);
   EXPECT_EQ(n, 15);
   EXPECT_NE(messages().find("ERROR: REQUESTED LENGTH OF DATA IS TOO BIG"), std::string::npos);
   EXPECT_EQ(big[9], 119);
   EXPECT_EQ(big[10], 0);
   // From the first position, more than the count is simply all of it.
-  lines_.clear();
+  clearLines();
   n = 40;
   DEDYIA(JGET, tab_, rec_, ints_, 1, n, big);
   EXPECT_EQ(n, 20);
@@ -195,7 +195,7 @@ TEST_F(DynamicTest, GetsAreBoundedByTheCallersArray) {
   // refused with a message and nothing is stored.
   std::array<int, 2> two = {1, 2};
   n = 30;
-  lines_.clear();
+  clearLines();
   DEDYIA(JAPP, tab_, rec_, ints_, 1, n, two);
   EXPECT_NE(messages().find("ERROR: DEDYIA, N = 30 is larger than the array passed (2 values)"), std::string::npos)
       << messages();
@@ -303,7 +303,7 @@ TEST_F(DynamicTest, IntegerArraysInBlocksOfFiveThousand) {
   for (const auto& [ipos, asked] : std::array<std::pair<int, int>, 3>{{{0, 7}, {1, 0}, {1, 20000}}}) {
     std::fill(all.begin(), all.end(), 0);
     n = asked;
-    lines_.clear();
+    clearLines();
     DEDYIA(JGET, tab_, rec_, ints_, ipos, n, all);
     EXPECT_EQ(n, 12010) << ipos << " " << asked;
     EXPECT_EQ(messages(), "");
@@ -350,7 +350,7 @@ TEST_F(DynamicTest, BadArgumentsAreReportedAndChangeNothing) {
       {JGET, -1, 1, "ERROR: DEDYIA, IPOS = -1 is below 1"},
   };
   for (const Case& c : cases) {
-    lines_.clear();
+    clearLines();
     std::array<int, 10> values{};
     values.fill(99);
     int cn = c.n;
@@ -368,7 +368,7 @@ TEST_F(DynamicTest, BadArgumentsAreReportedAndChangeNothing) {
   // A get of more than the caller's array delivers what fits and says so.
   std::array<int, 4> four{};
   n = 0;
-  lines_.clear();
+  clearLines();
   DEDYIA(JGET, tab_, rec_, ints_, 1, n, four);
   EXPECT_EQ(n, 4);
   EXPECT_EQ(four, (std::array<int, 4>{1, 2, 3, 4}));

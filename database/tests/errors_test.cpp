@@ -27,7 +27,7 @@ std::vector<std::string> bodies(const std::vector<std::string>& lines) {
 TEST_F(DsTest, InformationMessageReturns) {
   const std::array<int, 2> v = {5000, 4096};
   DSERRMSG(-9, "DSIDAL", v);
-  const std::vector<std::string> b = bodies(lines_);
+  const std::vector<std::string> b = bodies(lines());
   ASSERT_EQ(b.size(), 3u);
   EXPECT_EQ(b[0], "%DS--------INFO:  Failed to ALLOCATE space");
   EXPECT_EQ(b[1], "                  Requested RECORD size =         5000 would exceed");
@@ -37,7 +37,7 @@ TEST_F(DsTest, InformationMessageReturns) {
 TEST_F(DsTest, DescriptionMessageShowsStarsForWideValues) {
   const std::array<int, 2> v = {123456789, 5};
   DSERRMSG(-31, "DSTAB ", v);
-  const std::vector<std::string> b = bodies(lines_);
+  const std::vector<std::string> b = bodies(lines());
   ASSERT_EQ(b.size(), 2u);
   EXPECT_EQ(b[0], "%DS--------ERROR: TABLE description ERROR detected in DSTAB");
   EXPECT_EQ(b[1], "                  IDTAB = ******** is out of range 1 to        5");
@@ -50,13 +50,13 @@ TEST_F(DsTest, DescriptionMessageShowsStarsForWideValues) {
 TEST_F(DsTest, TextAndStatusLines) {
   const std::array<int, 1> v = {29};
   DSERRMSG(-11, "DSIFOP", v, "/no/such/file");
-  std::vector<std::string> b = bodies(lines_);
+  std::vector<std::string> b = bodies(lines());
   ASSERT_EQ(b.size(), 3u);
   EXPECT_EQ(b[1], "                  /no/such/file");
   EXPECT_EQ(b[2], "                      29:FILE NOT FOUND");
-  lines_.clear();
+  clearLines();
   DSERRMSG(-54, "DSFLD ", std::array<int, 3>{105, 101, 7}, "KDFLD");
-  b = bodies(lines_);
+  b = bodies(lines());
   ASSERT_EQ(b.size(), 4u);
   EXPECT_EQ(b[1], "                  Illegal value of KDFLD");
   EXPECT_EQ(b[2], "                  New value      105 =/      101 Old value");
@@ -105,17 +105,12 @@ TEST_F(DsTest, FatalStopLeavesTheFileMarkedUnclean) {
   // The stopped run saved the directory but did not count a close.
   platform::unitClose(kUnit);
   DSINIT(1, 4, 4, 8, 5, 6, 14, dstest::kTestSizia);
-  lines_.clear();
-  AppHooks hooks;
-  hooks.msgLine = [this](int code, int, std::string_view text) {
-    if (code == -1) lines_.emplace_back(text);
-  };
-  setAppHooks(hooks);
+  captureAgain();
   reopen();
   EXPECT_NE(messages().find("has previously NOT BEEN CLOSED properly"), std::string::npos);
   EXPECT_EQ(dsGetInt(t, a, f), 31415);
   closeFile();
-  lines_.clear();
+  clearLines();
   reopen();
   EXPECT_EQ(messages().find("NOT BEEN CLOSED"), std::string::npos) << messages();
 }

@@ -174,7 +174,7 @@ TEST_F(DatabaseIoFailureTest, AFailedSaveIsReportedAndKeepsTheLastSave) {
         ++failed;
         EXPECT_TRUE(code == kSaveReported || !report.empty()) << "exit " << code << " without a report";
       }
-      lines_.clear();
+      clearLines();
       ASSERT_EQ(openFile(JOLDRW), 0) << messages();
       EXPECT_TRUE(holds(completed)) << "exit " << code << "\n" << report << messages();
       closeFile();
@@ -207,7 +207,7 @@ TEST_F(DatabaseIoFailureTest, AfterAFailedSaveTheFileOpensAsLastSaved) {
   DSIDFND(ierr);
   EXPECT_TRUE(holds(false)) << messages();
   closeFile();
-  lines_.clear();
+  clearLines();
   ASSERT_EQ(openFile(JOLDRW), 0) << messages();
   EXPECT_TRUE(holds(false)) << messages();
   closeFile();

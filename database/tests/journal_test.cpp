@@ -281,7 +281,7 @@ TEST_F(DatabaseJournalTest, KilledWritersNeverLoseSavedRecords) {
     }
     // Every third time the file is first looked at by a read-only opening,
     // which reads through a journal without playing it back.
-    lines_.clear();
+    clearLines();
     if (kill % 3 == 0) {
       ASSERT_EQ(openFile(JOLDR), 0) << messages();
       const bool asSaved = holds(states[static_cast<std::size_t>(done)]);
@@ -291,7 +291,7 @@ TEST_F(DatabaseJournalTest, KilledWritersNeverLoseSavedRecords) {
       dsCloseFiles(kUnit, 1, true, ierr);
       ASSERT_EQ(ierr, 0);
     }
-    lines_.clear();
+    clearLines();
     ASSERT_EQ(openFile(JOLDRW), 0) << messages();
     restoredMidSave += messages().find("was left in the middle of a SAVE") != std::string::npos ? 1 : 0;
     std::size_t which = static_cast<std::size_t>(done);

@@ -215,7 +215,7 @@ TEST_F(RecoveryTest, KilledWriterIsRepairedOnTheNextOpening) {
   waitpid(pid, &status, 0);
   close(fds[0]);
   ASSERT_TRUE(WIFSIGNALED(status));
-  lines_.clear();
+  clearLines();
   ASSERT_EQ(openAll(path("db.dat")), 0);
   EXPECT_NE(messages().find("has previously NOT BEEN CLOSED properly"), std::string::npos);
   int n = 0;
@@ -231,7 +231,7 @@ TEST_F(RecoveryTest, KilledWriterIsRepairedOnTheNextOpening) {
   // The repaired file takes new records and closes in order.
   add(999999);
   closeFile();
-  lines_.clear();
+  clearLines();
   ASSERT_EQ(openAll(path("db.dat")), 0);
   EXPECT_EQ(messages().find("NOT BEEN CLOSED"), std::string::npos) << messages();
   DSNREC(tab_, n);
@@ -271,7 +271,7 @@ TEST_F(RecoveryTest, DamagedHeaderAndControlAreaAreRefused) {
   for (const Case& c : cases) {
     const std::int32_t old = readWord(good, c.word);
     writeWord(good, c.word, c.value);
-    lines_.clear();
+    clearLines();
     const int ierr = openAll(good);
     EXPECT_EQ(ierr, -13) << c.what << "\n" << messages();
     EXPECT_NE(messages().find("Failed to READ from DATABASE file"), std::string::npos) << c.what;
@@ -281,7 +281,7 @@ TEST_F(RecoveryTest, DamagedHeaderAndControlAreaAreRefused) {
   }
   // Truncated: the header promises more pages than the file has.
   std::filesystem::resize_file(good, 4096 * 4);
-  lines_.clear();
+  clearLines();
   EXPECT_EQ(openAll(good), -13);
   EXPECT_NE(messages().find("Damaged file: shorter than its header says"), std::string::npos);
 }
@@ -413,7 +413,7 @@ TEST_F(RecoveryTest, JournalAndCountDamageNeverCrashes) {
   // An undamaged journal gives back the saved file whole.
   std::filesystem::copy_file(saved, good, std::filesystem::copy_options::overwrite_existing);
   std::filesystem::copy_file(goodJournal, journal, std::filesystem::copy_options::overwrite_existing);
-  lines_.clear();
+  clearLines();
   ASSERT_EQ(openAll(good), 0) << messages();
   EXPECT_NE(messages().find("was left in the middle of a SAVE"), std::string::npos);
   int n = 0;

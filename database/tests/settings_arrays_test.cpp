@@ -55,7 +55,7 @@ TEST_F(SettingsTest, ArraysSurviveClosingAndReopening) {
   EXPECT_EQ(t, (std::vector<std::string>{"alpha", "beta", "gamma delta"}));
   EXPECT_EQ(DANVTA("NAMES"), 3);
   EXPECT_EQ(DANVDA("PARAMETER STUDY"), 3);
-  EXPECT_TRUE(lines_.empty()) << messages();
+  EXPECT_TRUE(lines().empty()) << messages();
 }
 
 TEST_F(SettingsTest, PutReplacesAndAppends) {
@@ -84,7 +84,7 @@ TEST_F(SettingsTest, PutReplacesAndAppends) {
     EXPECT_EQ(getInts(key), c.expected) << c.what;
     EXPECT_EQ(DANVIA(key), static_cast<int>(c.expected.size())) << c.what;
   }
-  EXPECT_TRUE(lines_.empty()) << messages();
+  EXPECT_TRUE(lines().empty()) << messages();
   // A new key with nothing to store is created empty.
   int st = -1;
   DAPUIA("EMPTY", std::vector<int>{}, 1, st);
@@ -143,7 +143,7 @@ TEST_F(SettingsTest, GetFromAPositionIntoABoundedArray) {
   EXPECT_EQ(n, 0);
   EXPECT_EQ(d, (std::vector<double>{9.0, 9.0}));
   EXPECT_EQ(DANVIA("MISSING"), 0);
-  EXPECT_TRUE(lines_.empty()) << messages();
+  EXPECT_TRUE(lines().empty()) << messages();
 }
 
 TEST_F(SettingsTest, TextArrays) {
@@ -163,7 +163,7 @@ TEST_F(SettingsTest, TextArrays) {
   DAGETA("TEXTS", 2, n, t, 12, st);
   EXPECT_EQ(n, 3);
   EXPECT_EQ(t, (std::vector<std::string>{"SECOND", "third", "fourth", "keep four"}));
-  EXPECT_TRUE(lines_.empty()) << messages();
+  EXPECT_TRUE(lines().empty()) << messages();
 }
 
 TEST_F(SettingsTest, DeleteByKeyAndPattern) {
@@ -205,7 +205,7 @@ TEST_F(SettingsTest, DeleteByKeyAndPattern) {
   int blocks = -1;
   DSNREC(varTab, blocks);
   EXPECT_EQ(blocks, 0);
-  EXPECT_TRUE(lines_.empty()) << messages();
+  EXPECT_TRUE(lines().empty()) << messages();
 }
 
 // A pattern with a prefix that matches many keys deletes them all, twenty at
@@ -241,7 +241,7 @@ TEST_F(SettingsTest, PatternDeletionInBatches) {
   EXPECT_EQ(DANVIA("ARRAY"), 1);
   DSNREC(daTableNumbers(DaTab::DIA).tab, n);
   EXPECT_EQ(n, 1);
-  EXPECT_TRUE(lines_.empty()) << messages();
+  EXPECT_TRUE(lines().empty()) << messages();
 }
 
 }  // namespace

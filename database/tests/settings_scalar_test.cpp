@@ -59,7 +59,7 @@ TEST_F(SettingsTest, ValuesSurviveClosingAndReopening) {
   EXPECT_EQ(r, 1.25f);
   EXPECT_EQ(d, -0.125);
   EXPECT_EQ(t, padded("Acme Engineering", 30));
-  EXPECT_TRUE(lines_.empty()) << messages();
+  EXPECT_TRUE(lines().empty()) << messages();
 }
 
 TEST_F(SettingsTest, KeysAreNormalisedToSixteenUpperCaseCharacters) {
@@ -76,7 +76,7 @@ TEST_F(SettingsTest, KeysAreNormalisedToSixteenUpperCaseCharacters) {
     DAGEIC(c.key, v);
     EXPECT_EQ(v, c.expected) << c.key;
   }
-  EXPECT_TRUE(lines_.empty()) << messages();
+  EXPECT_TRUE(lines().empty()) << messages();
   // Only a..z change case; a leading blank makes another key.
   int v = -1;
   DAGEIC(" DISP COLOUR", v);
@@ -131,18 +131,18 @@ TEST_F(SettingsTest, MissingKeysAreReported) {
       {[] { DARSTC("NO SUCH KEY"); }, "DARSTC: Attempt to reset a non-existing Text Value", "DARSTC: Key: NO SUCH KEY"},
   };
   for (const Case& c : cases) {
-    lines_.clear();
+    clearLines();
     c.op();
     EXPECT_TRUE(said(c.first)) << c.first << "\n" << messages();
     EXPECT_TRUE(said(c.second)) << c.second << "\n" << messages();
   }
   // A key longer than its 16-character field shows stars; so does a text
   // longer than the 42-character value field.
-  lines_.clear();
+  clearLines();
   int v = 0;
   DAGEIC("ABCDEFGHIJKLMNOPQRST", v);
   EXPECT_TRUE(said("DAGEIC: Key: ****************")) << messages();
-  lines_.clear();
+  clearLines();
   DACHTC("KEY", std::string(43, 'x'));
   EXPECT_TRUE(said("DACHTC: Key: KEY")) << messages();
   EXPECT_TRUE(said("DACHTC: Value: " + std::string(42, '*'))) << messages();
@@ -188,7 +188,7 @@ TEST_F(SettingsTest, ResetAllSetsBackOnlyMarkedKeys) {
   // An empty table: nothing happens and nothing is said.
   DARSIC("**** RESET ****");
   DARSTC("**** RESET ****");
-  EXPECT_TRUE(lines_.empty()) << messages();
+  EXPECT_TRUE(lines().empty()) << messages();
   int st = 0;
   DADFIC("MARKED", 1, "RESET", st);
   DADFIC("KEPT", 2, "KEEP", st);
@@ -208,7 +208,7 @@ TEST_F(SettingsTest, ResetAllSetsBackOnlyMarkedKeys) {
   closeFile();
   reopen();
   for (auto reset : {DARSIC, DARSDC, DARSRC, DARSTC}) reset("**** RESET ****");
-  EXPECT_TRUE(lines_.empty()) << messages();
+  EXPECT_TRUE(lines().empty()) << messages();
   int i = 0;
   DAGEIC("MARKED", i);
   EXPECT_EQ(i, 1);
@@ -289,7 +289,7 @@ TEST_F(SettingsTest, ExistenceByKind) {
         Case{"DA", "three", true}, Case{"IA", "THREE", false}, Case{"RA", "THREE", false}}) {
     EXPECT_EQ(DAEXIST(c.kind, c.key), c.expected) << c.kind << " " << c.key;
   }
-  EXPECT_TRUE(lines_.empty()) << messages();
+  EXPECT_TRUE(lines().empty()) << messages();
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ class SettingsTest : public DsTest {
 
   // The first issued line that holds TEXT, or "" when none does.
   std::string lineWith(std::string_view text) const {
-    for (const std::string& l : lines_)
+    for (const std::string& l : lines())
       if (l.find(text) != std::string::npos) return l;
     return {};
   }

@@ -182,13 +182,13 @@ TEST_F(SettingsTest, TwoDatabasesKeepTheirOwnSettings) {
     }
   };
   check("open");
-  EXPECT_TRUE(lines_.empty()) << messages();
+  EXPECT_TRUE(lines().empty()) << messages();
   closeFile(kOther);
   closeFile(kUnit);
   reopen("other.dat", kOther);
   reopen("db.dat", kUnit);
   check("reopened");
-  EXPECT_TRUE(lines_.empty()) << messages();
+  EXPECT_TRUE(lines().empty()) << messages();
 }
 
 // Operations with no database open do nothing harmful and pick the tables up

@@ -1,16 +1,12 @@
 // Shared set-up of the paged database's tests: a fresh temporary folder as
 // working directory (the dump file lands there), the message module
 // initialised with its lines collected, and a freshly initialised page area.
-// With KESTRA_DS_ECHO set in the environment the collected lines are also
-// written to standard error, which helps when a test stops on a fatal error.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +21,8 @@
 #include "database/page_area.hpp"
 #include "database/tables.hpp"
 #include "platform/units.hpp"
+#include "testsupport/message_capture.hpp"
+#include "testsupport/temp_folder.hpp"
 
 namespace kestra::dstest {
 
@@ -34,41 +32,33 @@ inline constexpr int kTestSizia = 262144;
 class DsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    namespace fs = std::filesystem;
-    previous_ = fs::current_path();
-    std::string tmpl = (fs::temp_directory_path() / "kestra_db_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    fs::current_path(dir_);
+    folder_.emplace("kestra_db");
+    cwd_.emplace(folder_->path());
     int nstars = 10;
     int mstaru = 10;
     ALERTS(0, nstars, mstaru);
-    AppHooks hooks;
-    hooks.msgLine = [this](int code, int, std::string_view text) {
-      if (code == -1) lines_.emplace_back(text);
-      if (code == -1 && std::getenv("KESTRA_DS_ECHO") != nullptr) std::cerr << text << "\n";
-    };
-    setAppHooks(hooks);
+    capture_.emplace();
     // A page area of 64 frames, so that tests see pages come and go.
     DSINIT(1, 4, 4, 8, 5, 6, 14, kTestSizia);
   }
 
   void TearDown() override {
     for (int u : {kUnit, kUnit + 1, 14}) platform::unitClose(u);
-    resetAppHooks();
-    std::filesystem::current_path(previous_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    capture_.reset();
+    cwd_.reset();
+    folder_.reset();
   }
 
-  // The messages issued so far, joined by newlines.
-  std::string messages() const {
-    std::string all;
-    for (const std::string& l : lines_) all += l + "\n";
-    return all;
-  }
+  // The message lines shown so far, and all of them joined by newlines.
+  std::vector<std::string> lines() const { return capture_->lines(); }
+  std::string messages() const { return capture_->text(); }
+  // Forgets the lines shown so far; collecting goes on.
+  void clearLines() { capture_->clear(); }
+  // Collects the lines again after a test has installed other hooks.
+  void captureAgain() { capture_.emplace(); }
 
-  std::string path(std::string_view name) const { return (dir_ / name).string(); }
+  const std::filesystem::path& dir() const { return folder_->path(); }
+  std::string path(std::string_view name) const { return (dir() / name).string(); }
 
   // Creates database file NAME on UNIT with directory 1 holding the
   // dictionary, the dynamic-array table and the administration table.
@@ -128,20 +118,14 @@ class DsTest : public ::testing::Test {
     ASSERT_EQ(ierr, 0);
   }
 
-  std::filesystem::path dir_;
-  std::filesystem::path previous_;
-  std::vector<std::string> lines_;
+  std::optional<testsupport::TempFolder> folder_;
+  std::optional<testsupport::CurrentFolder> cwd_;
+  std::optional<testsupport::MessageCapture> capture_;
 };
 
 // Routes message lines to standard error, so that death tests can match the
 // lines written before the stop.
-inline void messagesToStderr() {
-  AppHooks hooks;
-  hooks.msgLine = [](int code, int, std::string_view text) {
-    if (code == -1) std::cerr << text << "\n";
-  };
-  setAppHooks(hooks);
-}
+inline void messagesToStderr() { testsupport::messageLinesToStandardError(); }
 
 // A 12-character key text: PREFIX, K with leading zeros to DIGITS digits,
 // blanks after; texts of one prefix sort as their numbers do.
