@@ -101,7 +101,7 @@ void DRINIT(std::string_view keyword, int objectRecord, int objectKind, int& sta
         PMBSKP(status);
         if (status > 0) return;
       } else {
-        STCTST("STAC", 0);
+        STCTST("STAC", 0, {}, 0);
       }
     } else if (!runSteps({zpfdstGds, GDSINI}, status)) {
       return;
