@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "analysis/pointer_block.hpp"
+#include "analysis/simulation_drivers.hpp"
 #include "analysis/working_model.hpp"
 #include "base/messages.hpp"
 
@@ -23,20 +24,14 @@ MethodDrivers defaults() {
   d.FSPRDR = [](FormResult&, int& st) { notAvailable("FSPRDR", st); };
   d.FSBETA = [](FormResult&, int& st) { notAvailable("FSBETA", st); };
   d.CRRTDR = [](FormResult&, int& st) { notAvailable("CRRTDR", st); };
-  d.AOPRDR = [](bool, double&, double&, int& st) { notAvailable("AOPRDR", st); };
-  d.DPPRDR = [](bool, double&, double&, int& st) { notAvailable("DPPRDR", st); };
-  d.MCPRDR = [](bool, double&, double&, int& st) { notAvailable("MCPRDR", st); };
-  d.DSPRDR = [](bool, double&, double&, int&, std::span<const int, 6>, bool&, int& st) {
-    notAvailable("DSPRDR", st);
-  };
-  d.MCDSDR = [](bool, std::span<double, 4>, int&, std::span<const int, 4>, int& st) {
-    notAvailable("MCDSDR", st);
-  };
-  d.LHDSDR = [](bool, std::span<double, 4>, int&, std::span<const int, 4>, int& st) {
-    notAvailable("LHDSDR", st);
-  };
-  d.FDMDRV = [](int&, int, int, int& st) { notAvailable("FDMDRV", st); };
-  d.DPCDRV = [](bool, int, int, std::span<const int, 8>, int&, int& st) { notAvailable("DPCDRV", st); };
+  d.AOPRDR = AOPRDR;
+  d.DPPRDR = DPPRDR;
+  d.MCPRDR = MCPRDR;
+  d.DSPRDR = DSPRDR;
+  d.MCDSDR = MCDSDR;
+  d.LHDSDR = LHDSDR;
+  d.FDMDRV = FDMDRV;
+  d.DPCDRV = DPCDRV;
   d.ZDTVAR = [](int& st) { notAvailable("ZDTVAR", st); };
   d.ZDTEVE = [](int& st) { notAvailable("ZDTEVE", st); };
   d.FSCON = [](const FormResult&, const FormResult&, FormResult&, int& st) { notAvailable("FSCON", st); };
@@ -45,6 +40,28 @@ MethodDrivers defaults() {
   d.STSTRP = [](int, int, int& st) { st = 0; };
   d.DRSTPT = [](std::string_view, int, int& st) { st = 0; };
   d.STCXSL = [](int) {};
+  d.MCPRGO = [](int, int&, std::span<int>, std::span<double>, double&, double&, int& st) {
+    notAvailable("MCPRGO", st);
+  };
+  d.DSGO = [](int, int, int&, int, int&, bool&, double&, double&, std::span<const int, 6>, DirectionalPart&,
+              DirectionalPart&, int& st) { notAvailable("DSGO", st); };
+  d.AOSGO = [](int, int, int&, double&, double&, std::span<double>, int& st) { notAvailable("AOSGO", st); };
+  d.DPSGO = [](int, int, int&, std::span<int>, std::span<double>, double&, double&, int& st) {
+    notAvailable("DPSGO", st);
+  };
+  d.MCDGO = [](int, int&, DistributionStores&, std::span<double, 4>, std::span<const int, 4>, int& st) {
+    notAvailable("MCDGO", st);
+  };
+  d.LHSGO = [](int, int, int&, DistributionStores&, std::span<double, 4>, std::span<const int, 4>, int& st) {
+    notAvailable("LHSGO", st);
+  };
+  d.FDMGO = [](int, double, double, int&, int, int, int, std::array<std::span<double>, 4>, int& st) {
+    notAvailable("FDMGO", st);
+  };
+  d.DPCGO = [](int, int&, int&, int, int, DiscreteProcessStores&, std::span<const int, 8>, int& st) {
+    notAvailable("DPCGO", st);
+  };
+  d.DPCRRD = [](int, int, int&, DiscreteProcessStores&, int& st) { notAvailable("DPCRRD", st); };
   return d;
 }
 
@@ -78,6 +95,15 @@ void setMethodDrivers(MethodDrivers d) {
   take(g_drivers.STSTRP, d.STSTRP);
   take(g_drivers.DRSTPT, d.DRSTPT);
   take(g_drivers.STCXSL, d.STCXSL);
+  take(g_drivers.MCPRGO, d.MCPRGO);
+  take(g_drivers.DSGO, d.DSGO);
+  take(g_drivers.AOSGO, d.AOSGO);
+  take(g_drivers.DPSGO, d.DPSGO);
+  take(g_drivers.MCDGO, d.MCDGO);
+  take(g_drivers.LHSGO, d.LHSGO);
+  take(g_drivers.FDMGO, d.FDMGO);
+  take(g_drivers.DPCGO, d.DPCGO);
+  take(g_drivers.DPCRRD, d.DPCRRD);
 }
 
 void resetMethodDrivers() { g_drivers = defaults(); }

@@ -1,20 +1,26 @@
 // The method drivers that the run drivers call, as the analysis engine sees
-// them.
+// them, and the main routines (GO routines) of the methods that the engine's
+// own drivers call.
 //
 // The reliability and simulation methods live in subsystems above the
 // analysis engine, so the engine owns this table of entries and the methods
-// install theirs when the program starts. Until an entry is installed, a call
-// reports that the method is not available in this version (severity 2) and
-// fails with status 1; the start-point switches (DRSTPT, STSTRP, STCXSL)
-// succeed without doing anything.
+// install theirs when the program starts. The sampling drivers and the
+// mean-value first-order driver are the engine's own (simulation_drivers.hpp)
+// and are the defaults of their entries. Until an entry without an engine
+// default is installed, a call reports that the method is not available in
+// this version (severity 2) and fails with status 1; the start-point switches
+// (DRSTPT, STSTRP, STCXSL) succeed without doing anything.
 //
 // Arrays are real-work-area positions of the dispatcher's result arrays
 // (1 where no array is allocated).
 #pragma once
 
+#include <array>
 #include <functional>
 #include <span>
 #include <string_view>
+
+#include "analysis/simulation_drivers.hpp"
 
 namespace kestra {
 
@@ -70,6 +76,40 @@ struct MethodDrivers {
   std::function<void(int imark, int rmark, int& status)> STSTRP;
   std::function<void(std::string_view option, int method, int& status)> DRSTPT;
   std::function<void(int selector)> STCXSL;
+
+  // The methods' main routines. TOTAL is the number of simulations the run
+  // stops at, DONE those made before it on entry and all made on return; the
+  // stores are the drivers' (simulation_drivers.hpp); P and BETA are the
+  // drivers' result arguments.
+  std::function<void(int total, int& done, std::span<int> state, std::span<double> sums, double& p,
+                     double& beta, int& status)>
+      MCPRGO;
+  std::function<void(int method, int total, int& done, int nv, int& npar, bool& importance, double& p,
+                     double& beta, std::span<const int, 6> arrays, DirectionalPart& event,
+                     DirectionalPart& condition, int& status)>
+      DSGO;
+  std::function<void(int cutSet, int total, int& done, double& p, double& beta, std::span<double> simulations,
+                     int& status)>
+      AOSGO;
+  // COUNT: the number of new simulations.
+  std::function<void(int cutSet, int count, int& done, std::span<int> state, std::span<double> sums, double& p,
+                     double& beta, int& status)>
+      DPSGO;
+  std::function<void(int total, int& done, DistributionStores& stores, std::span<double, 4> dstwds,
+                     std::span<const int, 4> arrays, int& status)>
+      MCDGO;
+  std::function<void(int nlhs, int ndiv, int& done, DistributionStores& stores, std::span<double, 4> dstwds,
+                     std::span<const int, 4> arrays, int& status)>
+      LHSGO;
+  // NPOINTS in and out; ARRAY1 and ARRAY2 the fractiles and probabilities.
+  std::function<void(int nv, double from, double to, int& npoints, int method, int array1, int array2,
+                     std::array<std::span<double>, 4> work, int& status)>
+      FDMGO;
+  std::function<void(int total, int& done, int& ndim, int ntime, int nsens, DiscreteProcessStores& stores,
+                     std::span<const int, 8> arrays, int& status)>
+      DPCGO;
+  // Reads the stored discrete-process run into the stores; DONE its count.
+  std::function<void(int ndim, int ntime, int& done, DiscreteProcessStores& stores, int& status)> DPCRRD;
 };
 
 // Installs the entries; an empty member keeps the default for that entry.
