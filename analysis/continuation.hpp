@@ -36,17 +36,22 @@ inline constexpr int RESULT_CVEC_WIDTH = 80;
 // stay loaded). Messages have severity 2.
 void RSGTWK(std::span<int> IWORK, std::span<double> RWORK, std::span<char> CWORK, int& STATUS);
 
-// The 14 pointer words of the system linearisation tables, in the order in
-// which they are saved: the nine words of the cut-set linearisation tables,
-// then the five of the component linearisation tables.
+// The pointer words of the system linearisation tables that a result keeps
+// under "Pointers", in this order: the ten words of the cut sets'
+// linearisation tables (CTLNWD: PLNCOD, PLNIDX, PCTLIN, PCTTYP, PCTNEQ,
+// PCTKAC, PCTKEA, PCTNLP, PCTRET, PCTPTB), then the size and pointer of the
+// integer block and of the real block of the component set of the
+// linearisation store (LIBLK, PIBLK, LRBLK, PRBLK).
 inline constexpr int LINEARISATION_POINTER_COUNT = 14;
-std::span<int, LINEARISATION_POINTER_COUNT> LinearisationPointers();
 
 // OPERATION "PUT" stores the 14 words under ID followed by "Pointers" (nothing
 // at all when the option "STORES" is 0); any other operation ("GET") reads
 // them back. STATUS 0; 1 for a blank ID, a failed store or read, or (on
-// "GET") a stored value that is not exactly 14 words each 0 or a position
-// inside the work areas (the words are then left unchanged).
+// "GET") stored words that do not locate tables inside the work areas: not
+// exactly 14 of them, a negative word, or a table of the current cut-set
+// counts (MALL, IDMKMD) or block size that would reach beyond its area
+// ("Damaged linearisation pointers in the selected result", severity 2). The
+// words are left unchanged on every failure.
 void RSLNPT(std::string_view OPERATION, std::string_view ID, int& STATUS);
 
 // The number of standard normal deviates a continued simulation skips: NCOORD
