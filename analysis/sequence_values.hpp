@@ -7,7 +7,8 @@
 // for every random variable; 10 to 19 flag k for the k-th variable of the
 // sequence; 20 to 29 one flag per Z coordinate, indexed by Z index; 30 and
 // above random variables are not transformed. Flags: 1 Z from V, 2 Z given,
-// V from it.
+// V from it. The walk is the one the other walkers share
+// (analysis/context_evaluation.hpp), with the main walk's steps.
 #pragma once
 
 #include <span>
@@ -15,8 +16,9 @@
 namespace kestra {
 
 // V and Z are the context's vectors (indexed by V and Z index). STATUS 0
-// success, 1 a failed evaluation (the point printed, later variables keep
-// their values), 2 work space exhausted, 11 interrupted by the user.
+// success, 1 a failed evaluation (the point of the system context printed up
+// to the failing variable, later variables keep their values), 2 work space
+// exhausted in a function variable, 11 interrupted by the user.
 void VAVZSQ(int mode, std::span<const int> sequence, std::span<const int> flags, std::span<double> v,
             std::span<double> z, int& status);
 
