@@ -19,6 +19,12 @@ namespace {
 // Word W of entry N of a 14-word event table at P.
 int eventWord(int p, int n, int w) { return IW(p + EVENT_ENTRY_WORDS * (n - 1) + w - 1); }
 
+// Gives the integer area back to MARK. A mark past the area's end is that of
+// a full area, from which nothing can have been taken since.
+void releaseTo(int mark, std::string_view label) {
+  if (mark <= IWORK_SIZE) STFRIV(mark, label);
+}
+
 // A union member stands in the expansion list of DRSESY as its number plus
 // this offset, so that single events (positive), intersections (negative)
 // and unions share one list.
@@ -139,12 +145,12 @@ void DRPASY(int n, int& p, int& count, int& status) {
   for (;;) {
     if (!appendMembers(e, total, false, "DRPASY 1", unionFound)) {
       status = 2;
-      STFRIV(mark, "DRPASY END1");
+      releaseTo(mark, "DRPASY END1");
       return;
     }
     if (unionFound) {
       status = 1;
-      STFRIV(mark, "DRPASY END2");
+      releaseTo(mark, "DRPASY END2");
       return;
     }
     e = 0;
@@ -163,7 +169,7 @@ void DRPASY(int n, int& p, int& count, int& status) {
     if (v == 0 || (count > 0 && IW(p + count - 1) == v)) continue;
     IW(p + count++) = v;
   }
-  STFRIV(p + count, "DRPASY 2");
+  releaseTo(p + count, "DRPASY 2");
 }
 
 void DRSESY(int n, int& pkmdst, int& plensb, int& pkmd, int& mall, int& kall, int& idmkmd, int& status) {
@@ -172,7 +178,7 @@ void DRSESY(int n, int& pkmdst, int& plensb, int& pkmd, int& mall, int& kall, in
   GTFRIV(f);
   auto fail = [&](int st, std::string_view label) {
     status = st;
-    STFRIV(f, label);
+    releaseTo(f, label);
   };
   int total = 0;
   int scanned = 0;
@@ -229,7 +235,7 @@ void DRSESY(int n, int& pkmdst, int& plensb, int& pkmd, int& mall, int& kall, in
   mall = m;
   kall = Anptrb().NSEVEN;
   idmkmd = components;
-  STFRIV(f + words, "DRSESY 4");
+  releaseTo(f + words, "DRSESY 4");
 }
 
 void DRFMSM(int n, int& pkmdst, int& plensb, int& pkmd, int& pkmdt, int& mall, int& kall, int& idmkmd,
@@ -240,7 +246,7 @@ void DRFMSM(int n, int& pkmdst, int& plensb, int& pkmd, int& pkmdt, int& mall, i
   GTFRIV(mark);
   auto fail = [&](int st) {
     status = st;
-    STFRIV(mark, st == 2 ? "DRFMSM END1" : "DRFMSM END2");
+    releaseTo(mark, st == 2 ? "DRFMSM END1" : "DRFMSM END2");
   };
   const int type = GTCSTY(n);
   int st = 0;
@@ -307,7 +313,7 @@ void DRFMVA(int pkmdst, int plensb, int pkmd, int mall, int& pfvasq, int& psvasq
   if (mall <= 0) return;
   if (!IVEC(mall, psvasq, "DRFMVA 1") || !IVEC(mall, plvasq, "DRFMVA 2")) {
     status = 2;
-    STFRIV(mark, "DRFMVA END1");
+    releaseTo(mark, "DRFMVA END1");
     return;
   }
   int free = 0;
@@ -322,7 +328,7 @@ void DRFMVA(int pkmdst, int plensb, int pkmd, int mall, int& pfvasq, int& psvasq
     DRPAVA(length > 0 ? IWS(pkmd + start - 1, length) : std::span<int>{}, count, p, st);
     if (st != 0) {
       status = 2;
-      STFRIV(mark, "DRFMVA END1");
+      releaseTo(mark, "DRFMVA END1");
       return;
     }
     IW(psvasq + k) = (count > 0 ? p : free) - pfvasq + 1;

@@ -4,6 +4,7 @@
 
 #include "analysis/pointer_block.hpp"
 #include "analysis/simulation_drivers.hpp"
+#include "analysis/start_points.hpp"
 #include "analysis/working_model.hpp"
 #include "base/messages.hpp"
 
@@ -21,9 +22,9 @@ void notAvailable(std::string_view name, int& status) {
 
 MethodDrivers defaults() {
   MethodDrivers d;
-  d.FSPRDR = [](FormResult&, int& st) { notAvailable("FSPRDR", st); };
+  d.FSPRDR = FSPRDR;
   d.FSBETA = [](FormResult&, int& st) { notAvailable("FSBETA", st); };
-  d.CRRTDR = [](FormResult&, int& st) { notAvailable("CRRTDR", st); };
+  d.CRRTDR = CRRTDR;
   d.AOPRDR = AOPRDR;
   d.DPPRDR = DPPRDR;
   d.MCPRDR = MCPRDR;
@@ -37,9 +38,9 @@ MethodDrivers defaults() {
   d.FSCON = [](const FormResult&, const FormResult&, FormResult&, int& st) { notAvailable("FSCON", st); };
   d.AOSCON = [](double, double, double, double, double&, double&, int& st) { notAvailable("AOSCON", st); };
   d.DPSCON = [](double, double, double, double, double&, double&, int& st) { notAvailable("DPSCON", st); };
-  d.STSTRP = [](int, int, int& st) { st = 0; };
-  d.DRSTPT = [](std::string_view, int, int& st) { st = 0; };
-  d.STCXSL = [](int) {};
+  d.STSTRP = STSTRP;
+  d.DRSTPT = DRSTPT;
+  d.STCXSL = STCXSL;
   d.MCPRGO = [](int, int&, std::span<int>, std::span<double>, double&, double&, int& st) {
     notAvailable("MCPRGO", st);
   };
@@ -62,6 +63,23 @@ MethodDrivers defaults() {
     notAvailable("DPCGO", st);
   };
   d.DPCRRD = [](int, int, int&, DiscreteProcessStores&, int& st) { notAvailable("DPCRRD", st); };
+  d.FSPRGO = [](double&, double&, int, int& nsens, int, bool& computed, bool&, int& st) {
+    nsens = 0;
+    computed = false;
+    notAvailable("FSPRGO", st);
+  };
+  d.CRRTGO = [](double&, double&, int, int& nsens, int, bool& computed, bool&, int& st) {
+    nsens = 0;
+    computed = false;
+    notAvailable("CRRTGO", st);
+  };
+  // No start points are kept: the work areas end at the marks.
+  d.STPRUL = [](int, int, int imark, int rmark, int& iend, int& rend, STPWORDS& words, int& st) {
+    words = STPWORDS{};
+    iend = imark;
+    rend = rmark;
+    st = 0;
+  };
   return d;
 }
 
@@ -104,6 +122,9 @@ void setMethodDrivers(MethodDrivers d) {
   take(g_drivers.FDMGO, d.FDMGO);
   take(g_drivers.DPCGO, d.DPCGO);
   take(g_drivers.DPCRRD, d.DPCRRD);
+  take(g_drivers.FSPRGO, d.FSPRGO);
+  take(g_drivers.CRRTGO, d.CRRTGO);
+  take(g_drivers.STPRUL, d.STPRUL);
 }
 
 void resetMethodDrivers() { g_drivers = defaults(); }

@@ -5,11 +5,13 @@
 // The reliability and simulation methods live in subsystems above the
 // analysis engine, so the engine owns this table of entries and the methods
 // install theirs when the program starts. The sampling drivers and the
-// mean-value first-order driver are the engine's own (simulation_drivers.hpp)
-// and are the defaults of their entries. Until an entry without an engine
-// default is installed, a call reports that the method is not available in
-// this version (severity 2) and fails with status 1; the start-point switches
-// (DRSTPT, STSTRP, STCXSL) succeed without doing anything.
+// mean-value first-order driver (simulation_drivers.hpp), the entries of the
+// first- and second-order probability and the crossing rate and the
+// start-point switches (start_points.hpp) are the engine's own and are the
+// defaults of their entries. Until an entry without an engine default is
+// installed, a call reports that the method is not available in this version
+// (severity 2) and fails with status 1; the start-point rules (STPRUL) keep no
+// start points, so that every search starts from its own default start.
 //
 // Arrays are real-work-area positions of the dispatcher's result arrays
 // (1 where no array is allocated).
@@ -20,6 +22,7 @@
 #include <span>
 #include <string_view>
 
+#include "analysis/pointer_block.hpp"
 #include "analysis/simulation_drivers.hpp"
 
 namespace kestra {
@@ -110,6 +113,24 @@ struct MethodDrivers {
       DPCGO;
   // Reads the stored discrete-process run into the stores; DONE its count.
   std::function<void(int ndim, int ntime, int& done, DiscreteProcessStores& stores, int& status)> DPCRRD;
+  // The first- and second-order probability of the analysed event and the
+  // crossing-rate analysis: FIRST and SECOND the two logarithmic results,
+  // the importance vector and the NSENS sensitivities at the given arrays,
+  // COMPUTED true when sensitivities were computed, IMPORTANCE true when
+  // importance factors are wanted.
+  std::function<void(double& first, double& second, int importanceArray, int& nsens, int sensArray,
+                     bool& computed, bool& importance, int& status)>
+      FSPRGO;
+  std::function<void(double& first, double& second, int importanceArray, int& nsens, int sensArray,
+                     bool& computed, bool& importance, int& status)>
+      CRRTGO;
+  // The start-point rules of the design-point search for NCUT cut sets of
+  // NCOMP components in all: kept from the marks IMARK, RMARK on, IEND and
+  // REND the first positions after them, WORDS the start-point words that
+  // locate them. STATUS 0 or 2.
+  std::function<void(int ncut, int ncomp, int imark, int rmark, int& iend, int& rend, STPWORDS& words,
+                     int& status)>
+      STPRUL;
 };
 
 // Installs the entries; an empty member keeps the default for that entry.

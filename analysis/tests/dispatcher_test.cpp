@@ -46,6 +46,8 @@ class DispatcherTest : public setuptest::SetupTest {
     ASSERT_EQ(ierr, 0);
     event_ = PDFIRE("EVENT", "E", ierr);
     DACHIC("CAL MET PROB", 1);
+    // The run command names the analysed object for the result header.
+    DACHTC("XCOMP NAME", "E");
     MethodDrivers d;
     d.FSPRDR = [this](FormResult& r, int& status) {
       const int x = modelchecks::variableNamed("X");
@@ -182,7 +184,7 @@ TEST_F(DispatcherTest, DispatcherCheckOnlyBuildsTheModelAndRunsNothing) {
 TEST_F(DispatcherTest, DispatcherAMethodNotAvailableIsAFailedRun) {
   resetMethodDrivers();
   EXPECT_EQ(run(), 1);
-  EXPECT_TRUE(said("The method routine FSPRDR is not available in this version."));
+  EXPECT_TRUE(said("The method routine FSPRGO is not available in this version."));
   EXPECT_TRUE(said("Analysis of E aborted"));
 }
 
