@@ -12,8 +12,12 @@
 #include "analysis/run_drivers.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
+#include "app/result_lookup.hpp"
 #include "base/blank_text.hpp"
 #include "base/messages.hpp"
+#include "database/settings_scalar.hpp"
+#include "model/field_handles.hpp"
+#include "model/record_lookup.hpp"
 
 namespace kestra {
 
@@ -104,6 +108,15 @@ void setStoredAnalysisQuery(StoredAnalysisQuery query) { g_dispatcher.storedQuer
 void PIGEAT(int& type, int& method, int& status) {
   if (g_dispatcher.storedQuery) {
     g_dispatcher.storedQuery(type, method, status);
+    return;
+  }
+  // The keyed values of the selected result hold its analysis type and method.
+  std::string selected(12, ' ');
+  DAGETC("RESULT NAME", selected);
+  int ierr = 0;
+  if (!trimBlanks(selected).empty() && PDFIRE("RESULT", pdFixed(trimBlanks(selected), 12), ierr) != -1) {
+    PIGEAT(type, method);
+    status = 0;
     return;
   }
   MSGPUT("There is no selected result");

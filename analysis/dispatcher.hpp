@@ -42,8 +42,8 @@ bool& CMPMOD();
 // The analysis type and method of the selected stored result, as the result
 // commands answer it (type 1 probability, 2 crossing rate, 3 distribution,
 // 4 discrete process, 5 and 6 deterministic, 7 first passage); STATUS 0 or
-// not 0 when there is no selected result. The result commands live above the
-// engine and install the query at start-up; until then no result is selected.
+// not 0 when there is no selected result. An installed query answers first;
+// without one the keyed values loaded with the selected result answer.
 using StoredAnalysisQuery = std::function<void(int& type, int& method, int& status)>;
 void setStoredAnalysisQuery(StoredAnalysisQuery query);
 void PIGEAT(int& type, int& method, int& status);

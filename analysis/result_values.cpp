@@ -135,4 +135,19 @@ bool RSDVAL(std::string_view OPTION, std::string_view KEY, double& VALUE) {
   return false;
 }
 
+ResultValueTables resultValueTables() {
+  const RESVAL& r = resval();
+  ResultValueTables t;
+  const auto padded = [](const std::string& key) { return key + std::string(kKeyWidth - key.size(), ' '); };
+  for (int i = 0; i < r.ints.count; ++i) {
+    t.integerKeys.push_back(padded(r.ints.keys[static_cast<std::size_t>(i)]));
+    t.integers.push_back(r.ints.values[static_cast<std::size_t>(i)]);
+  }
+  for (int i = 0; i < r.dbls.count; ++i) {
+    t.doubleKeys.push_back(padded(r.dbls.keys[static_cast<std::size_t>(i)]));
+    t.doubles.push_back(r.dbls.values[static_cast<std::size_t>(i)]);
+  }
+  return t;
+}
+
 }  // namespace kestra

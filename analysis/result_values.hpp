@@ -3,17 +3,18 @@
 // doubles. Selecting a stored result loads them; the result commands read the
 // analysis settings that were in force for it from them.
 //
-// What is here now: the two tables and their three access routines. The
-// result header that fills them during a run and writes them into the
-// RESULT record is not built yet; until it is, only selecting a stored result
-// (and tests) fill them.
+// A run fills them when it stores its result (the pointer-block save of
+// analysis/pointer_block_save.hpp); the result header writes them into the
+// RESULT record, and selecting a stored result loads them back.
 //
 // Keys are kept cut or blank-padded to 6 characters and compared with
 // trailing blanks ignored, case as written. "PUT" appends without looking for
 // an existing key; "GET" finds the earliest entry of a key.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestra {
 
@@ -36,5 +37,15 @@ bool RSLVAL(std::string_view OPTION, std::string_view KEY, bool& FLAG);
 // after "RSDVAL: Cannot find value:" when missing), "PUT" (false after
 // "RSDVAL: Cannot store value:" when full). Messages have severity 5.
 bool RSDVAL(std::string_view OPTION, std::string_view KEY, double& VALUE);
+
+// Every entry of the two tables in order of insertion, keys blank-padded to
+// 6 characters, for storing them with a result.
+struct ResultValueTables {
+  std::vector<std::string> integerKeys;
+  std::vector<int> integers;
+  std::vector<std::string> doubleKeys;
+  std::vector<double> doubles;
+};
+ResultValueTables resultValueTables();
 
 }  // namespace kestra
