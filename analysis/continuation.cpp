@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,7 @@ void message(std::string_view text, int severity) {
 }
 
 std::string selectedResultName() {
-  std::string name;
+  std::string name(12, ' ');
   DAGETC("RESULT NAME", name);
   return std::string(trimBlanks(name));
 }
@@ -219,12 +220,11 @@ void RSLNPT(std::string_view OPERATION, std::string_view ID, int& STATUS) {
   int n = 0;
   int status = 0;
   DAGEIA(key, 1, n, values, status);
-  if (status != 0) {
+  if (status == -1) {
     STATUS = 1;
     return;
   }
-  if (n != LINEARISATION_POINTER_COUNT || DANVIA(key) != LINEARISATION_POINTER_COUNT ||
-      !linearisationWordsFit(values)) {
+  if (status != 0 || n != LINEARISATION_POINTER_COUNT || !linearisationWordsFit(values)) {
     message("Damaged linearisation pointers in the selected result", 2);
     STATUS = 1;
     return;
@@ -234,27 +234,38 @@ void RSLNPT(std::string_view OPERATION, std::string_view ID, int& STATUS) {
 
 std::int64_t continuationSkipCount(int METHOD, int NCOORD, int NSIM, int DSMETD) {
   const std::int64_t n = std::max(NCOORD, 0);
-  const std::int64_t k = n * std::max(NSIM, 0);
-  if (METHOD != 3) return k;
-  std::int64_t h = 1;
-  switch (DSMETD) {
-    case -1:
-      h = n <= 20 ? n : 1;
-      break;
-    case 1:
-      h = n;
-      break;
-    case 2:
-      h = n * (n - 1);
-      break;
-    case 3:
-      // The product of three consecutive integers is divisible by 3 (and by 2).
-      h = 2 * n * (n - 1) * (n - 2) / 3;
-      break;
-    default:
-      h = 1;
+  // K as a product of factors: NCOORD, NSIM and those of H.
+  std::array<std::int64_t, 6> factor = {n, std::max(NSIM, 0), 1, 1, 1, 1};
+  if (METHOD == 3) {
+    switch (DSMETD) {
+      case -1:
+        factor[2] = n <= 20 ? n : 1;
+        break;
+      case 1:
+        factor[2] = n;
+        break;
+      case 2:
+        factor[2] = n;
+        factor[3] = n - 1;
+        break;
+      case 3:
+        // 2 n (n - 1) (n - 2) / 3: one of three consecutive integers is
+        // divisible by 3, so the division is exact when done first.
+        factor = {n, std::max(NSIM, 0), 2, n, n - 1, n - 2};
+        for (std::size_t i = 3; i < factor.size(); ++i)
+          if (factor[i] % 3 == 0) {
+            factor[i] /= 3;
+            break;
+          }
+        break;
+      default:
+        break;
+    }
   }
-  return k * std::max<std::int64_t>(h, 0);
+  std::int64_t k = 1;
+  for (const std::int64_t f : factor)
+    if (__builtin_mul_overflow(k, f, &k)) return std::numeric_limits<std::int64_t>::max();
+  return std::max<std::int64_t>(k, 0);
 }
 
 void RSCONT(int KIND, int METHOD, int& NSIM, std::span<double> SIMS, std::span<int> ISTATE, std::span<double> A6,
@@ -322,7 +333,10 @@ void RSCONT(int KIND, int METHOD, int& NSIM, std::span<double> SIMS, std::span<i
   if (KIND == 1 && (METHOD == 5 || METHOD == 6)) {
     const int ni = METHOD == 5 ? 3 : 305;
     const int nd = METHOD == 5 ? 2 : 204;
-    if (!readValues(id, "Simulations", ni, ISTATE, n) || !readValues(id, "SimulationSums", nd, SIMS, n)) fail();
+    int nsums = 0;
+    if (!readValues(id, "Simulations", ni, ISTATE, n) || n != ni ||
+        !readValues(id, "SimulationSums", nd, SIMS, nsums) || nsums != nd)
+      fail();
     return;
   }
   if (KIND == 3 && (METHOD == 6 || METHOD == 7)) {

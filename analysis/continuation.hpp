@@ -58,8 +58,9 @@ void RSLNPT(std::string_view OPERATION, std::string_view ID, int& STATUS);
 // x NSIM x H for directional simulation (METHOD 3), NCOORD x NSIM for the
 // others, with H by the option value DSMETD: -1 gives NCOORD when NCOORD <=
 // 20 and 1 otherwise; 1 NCOORD; 2 NCOORD (NCOORD - 1); 3 2 NCOORD (NCOORD - 1)
-// (NCOORD - 2) / 3; any other value 1. Exact in 64 bits for every NCOORD and
-// NSIM an int can hold; negative inputs count as 0.
+// (NCOORD - 2) / 3; any other value 1. Exact in 64 bits (a count beyond
+// 2^63 - 1, which no run reaches, answers 2^63 - 1); negative inputs count
+// as 0.
 std::int64_t continuationSkipCount(int METHOD, int NCOORD, int NSIM, int DSMETD);
 
 // Restores what a continued method needs from its part of the selected result
@@ -73,7 +74,8 @@ std::int64_t continuationSkipCount(int METHOD, int NCOORD, int NSIM, int DSMETD)
 //     "Covar(P,dP/dMu)" into A9, A10, A11;
 //   4 (axis-orthogonal): "Simulations" into SIMS (room NSIM + "AONSIM");
 //   5, 6 with KIND 1: the integer state "Simulations" into ISTATE and the
-//     sums "SimulationSums" into SIMS (3 and 2, or 305 and 204 values);
+//     sums "SimulationSums" into SIMS (exactly 3 and 2, or 305 and 204
+//     values);
 //   6, 7 with KIND 3: "Simulations" into SIMS (room the entry value of NSIM;
 //     NSIM becomes the number read), the sums "DistSim S0" to "S3" into A6
 //     to A9, the shift into A10 and the scale into A11, and every whole group
