@@ -18,6 +18,7 @@
 #include "database/settings_scalar.hpp"
 #include "model/field_handles.hpp"
 #include "model/record_lookup.hpp"
+#include "functions/function_information.hpp"
 
 namespace kestra {
 
@@ -94,6 +95,8 @@ void reportEnd(std::string_view name, bool checkOnly, int status) {
     MSGUSE(-1);
   }
   g_dispatcher.cmpmod = false;
+  // The run's function tables end with the run: the information queries read the model again.
+  FNTABON() = 0;
 }
 
 }  // namespace

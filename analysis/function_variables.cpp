@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "analysis/function_tables.hpp"
 #include "analysis/pointer_block.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/variable_steps.hpp"
@@ -12,7 +13,6 @@
 #include "base/blank_text.hpp"
 #include "base/messages.hpp"
 #include "distributions/distribution_registry.hpp"
-#include "functions/formula_evaluation.hpp"
 #include "functions/function_queries.hpp"
 #include "functions/function_query.hpp"
 #include "functions/response_surface.hpp"
@@ -97,7 +97,7 @@ void FUVAEV(int n, int zpos, std::span<const int> coordinates, std::span<double>
       nin > 0 ? std::span<const double>(RWS(GTVPUP(n), nin)) : std::span<const double>{};
   if (sublib == SUBL_FORMULA || sublib == SUBL_INTEGRAL) {
     double value = 0.0;
-    SYMINTEVAL(sublib, funcno, args, false, 0.0, 0.0, value, status);
+    FSYMEV(sublib, funcno, args, false, 0.0, 0.0, value, status);
     if (status == 0) y[0] = value;
     return;
   }
@@ -111,10 +111,12 @@ void FUVAEV(int n, int zpos, std::span<const int> coordinates, std::span<double>
 }
 
 void FNRSEV(int funcno, std::span<const double> args, double& value, int& status) {
-  static const int kFirst[1] = {1};
-  int flag = 0;
-  FUNEVAL(SUBL_RESPONSE, funcno, kFirst, args, "", std::span<double>(&value, 1), std::span<int>(&flag, 1));
-  status = flag != 0 ? 1 : 0;
+  // The terms become the current surface, which RSFEVAL reads.
+  CURRENTSURFACE& c = currentSurface();
+  FNTBLK(funcno, c.nterm, c.terms, c.coefs, c.narg, status);
+  if (status != 0) return;
+  RSFEVAL("FUNCVAL", args, {}, {}, {}, value, {}, {}, status);
+  status = status != 0 ? 1 : 0;
 }
 
 void FUN1VL(int n, std::span<double> y, std::span<const int> coordinates, int& status) {

@@ -3,7 +3,9 @@
 // (1 and above), with what every library call needs around it: the pending
 // function options, the text telling the library why it is called, the
 // per-variable evaluation counters and the error report with the argument
-// listing after a failed call. FUVAEV itself is declared with the other walk
+// listing after a failed call. Formula, integration and response-surface
+// functions evaluate from the run's function tables (analysis/function_tables.hpp)
+// without reading the model database or allocating. FUVAEV itself is declared with the other walk
 // steps in analysis/variable_steps.hpp.
 //
 // Status: 0 success, 1 failed evaluation, 2 work space exhausted.
@@ -18,7 +20,9 @@ namespace kestra {
 // Library function variable N: the coordinates COORDINATES of its value into
 // Y (Y(c) at Y[c - 1]).
 void FUN1VL(int n, std::span<double> y, std::span<const int> coordinates, int& status);
-// Value of response-surface function FUNCNO at ARGS.
+// Value of response-surface function FUNCNO at ARGS from the run's tables
+// (FNTBLK loads its terms as the current surface). STATUS 0; 1 when the
+// tables do not hold it.
 void FNRSEV(int funcno, std::span<const double> args, double& value, int& status);
 // The options of function variable N (FNOPLD) or of the option block at
 // integer position BLOCK (count, then the codes; FNOPBL) become the pending

@@ -1,10 +1,13 @@
 // Compilation of formulas and the evaluator of formula and integration
 // functions.
 //
-// The levels keep their arrays between calls, so that once they have grown an
-// evaluation allocates nothing; their contents are cleared at every call.
-// Each level keeps its own option texts, integers and reals, so a library call
-// made after a nested call sees its own formula's options.
+// One interpreter serves every caller: the function library evaluates the
+// formulas it reads from the model database, an analysis those of its run
+// tables, each through its own FormulaSource. The levels keep their arrays
+// between calls, so that once they have grown an evaluation allocates nothing;
+// their contents are cleared at every call. Each level keeps its own compiled
+// formula with its option values, so a library call made after a nested call
+// sees its own formula's options.
 #include "functions/formula_evaluation.hpp"
 
 #include <algorithm>
@@ -27,9 +30,9 @@ struct Level {
   Kind kind = Kind::kNone;
   int record = 0;
   bool loaded = false;
-  int next = 1;        // next code item (1-based)
-  int callerItem = 0;  // item of the level below that called this level
-  SYMCODE sym;
+  int next = 1;        // next operation (1-based)
+  int callerItem = 0;  // operation of this level that called the level above
+  FORMULAPROGRAM program;
   std::vector<double> slots;
   // Integration levels.
   INTEGRALDATA data;
@@ -51,31 +54,105 @@ void noteFailure(std::string_view first, std::string_view second) {
   MSGUSE(2);
 }
 
-// Enters level L as KIND for RECORD with the operands OPS. Returns false on a
-// failure (reported).
-bool load(Level& lv, Kind kind, int record) {
+void noteFailure(std::string_view first, int record) {
+  MSGPUT(first);
+  MSGADDINT(1, record);
+  MSGUSE(2);
+}
+
+// Every operand, result slot and constant of P lies inside its arrays, so a
+// damaged definition is refused once, when its level is loaded.
+bool wellFormed(const FORMULAPROGRAM& p) {
+  if (p.narg < 0 || p.ncons < 0 || p.nop() < 1 || static_cast<int>(p.consts.size()) < p.ncons ||
+      p.ops.size() % kOperationWords != 0) {
+    return false;
+  }
+  const int nslots = p.nslots();
+  const int nref = static_cast<int>(p.operands.size());
+  for (const int s : p.operands) {
+    if (s < 1 || s > nslots) return false;
+  }
+  for (int n = 0; n < p.nop(); ++n) {
+    const int* w = &p.ops[static_cast<std::size_t>(kOperationWords * n)];
+    if (w[1] < 0 || (w[1] > 0 && (w[2] < 1 || w[2] + w[1] - 1 > nref)) || w[3] < 1 || w[3] > nslots)
+      return false;
+  }
+  return true;
+}
+
+bool load(FormulaSource& source, Level& lv, Kind kind, int record) {
   if (lv.loaded && lv.kind == kind && lv.record == record) return true;
   lv.kind = kind;
   lv.record = record;
   lv.loaded = false;
   if (kind == Kind::kFormula) {
-    if (!g_store.formula || !g_store.formula(record, lv.sym)) {
-      noteFailure("Cannot read formula function record", std::to_string(record));
+    if (!source.formula(record, lv.program)) return false;
+    if (!wellFormed(lv.program)) {
+      noteFailure("Damaged formula function", record);
       return false;
     }
   } else {
-    if (!g_store.integral || !g_store.integral(record, lv.data)) {
-      noteFailure("Cannot read integration function record", std::to_string(record));
-      return false;
-    }
+    if (!source.integral(record, lv.data)) return false;
     if (lv.data.map.size() != lv.data.fixed.size()) {
-      noteFailure("Damaged integration function record", std::to_string(record));
+      noteFailure("Damaged integration function record", record);
       return false;
     }
   }
   lv.loaded = true;
   return true;
 }
+
+bool tooDeep(int L) {
+  if (L < kEvaluationLevels) return false;
+  noteFailure("Formula and integration functions nested deeper than 20 levels:",
+              "a function may call itself");
+  return true;
+}
+
+// The model database's functions, through the installed store.
+class StoreSource final : public FormulaSource {
+ public:
+  bool formula(int record, FORMULAPROGRAM& p) override {
+    if (!g_store.formula || !g_store.formula(record, p.code)) {
+      noteFailure("Cannot read formula function record", record);
+      return false;
+    }
+    if (!SYMPROGRAM(p.code, p)) {
+      noteFailure("Damaged formula function", record);
+      return false;
+    }
+    return true;
+  }
+  bool integral(int record, INTEGRALDATA& data) override {
+    if (!g_store.integral || !g_store.integral(record, data)) {
+      noteFailure("Cannot read integration function record", record);
+      return false;
+    }
+    return true;
+  }
+  int options(const FORMULAPROGRAM& p, int op) override {
+    const int* w = &p.ops[static_cast<std::size_t>(kOperationWords * (op - 1))];
+    const SYMCODE& s = p.code;
+    const int tok = w[5];
+    // The parser gave the call one option token per option of the function,
+    // so a call without them has no options to hand over.
+    int nopt = 0;
+    while (tok >= 1 && tok + nopt < s.ntok() && s.cls[static_cast<std::size_t>(tok + nopt)] == "FOptn")
+      ++nopt;
+    if (nopt == 0) return 0;
+    const std::span<const int> words(s.tokens.data() + kTokenWords * tok,
+                                     static_cast<std::size_t>(kTokenWords * nopt));
+    int status = 0;
+    FNOPPS(w[0], w[4], words, s.txtinf, s.intinf, s.dsym, status);
+    return status;
+  }
+  int surface(int funcno, std::span<const double> args, double& value) override {
+    static const int coord[1] = {1};
+    int flag[1] = {0};
+    FUNEVAL(SUBL_RESPONSE, funcno, coord, args, "INITIAL", std::span<double>(&value, 1), flag);
+    return flag[0];
+  }
+};
 
 }  // namespace
 
@@ -99,45 +176,84 @@ void SYMFCOMPILE(std::string_view text, std::vector<std::string> argNames,
   code.txtinf = std::move(t.txtinf);
 }
 
+bool SYMPROGRAM(const SYMCODE& s, FORMULAPROGRAM& p) {
+  p.narg = s.narg;
+  p.ncons = s.nnum;
+  p.operands.assign(s.oprefs.begin(), s.oprefs.end());
+  if (s.nnum < 0 || static_cast<std::size_t>(s.nnum) > s.dsym.size()) return false;
+  p.consts.assign(s.dsym.begin(), s.dsym.begin() + s.nnum);
+  p.ops.clear();
+  for (int n = 1; n <= s.ncode(); ++n) {
+    const int* item = &s.code[static_cast<std::size_t>(kCodeWords * (n - 1))];
+    const int tok = item[0];
+    if (tok < 1 || tok > s.ntok() || s.tokens.size() < static_cast<std::size_t>(kTokenWords * s.ntok()))
+      return false;
+    const int* w = &s.tokens[static_cast<std::size_t>(kTokenWords * (tok - 1))];
+    p.ops.insert(p.ops.end(), {w[2], item[1], item[2], item[3], w[4], w[2] >= 1 ? tok : 0});
+  }
+  if (s.ncode() == 0) {
+    // One argument or one number: a copy of its slot.
+    int slot = 0;
+    for (int k = 1; k <= s.ntok() && slot == 0; ++k) {
+      const std::string& c = s.cls[static_cast<std::size_t>(k - 1)];
+      if ((c == "AName" || c == "Num  ") && s.tokens.size() >= static_cast<std::size_t>(kTokenWords * k))
+        slot = s.tokens[static_cast<std::size_t>(kTokenWords * (k - 1) + 2)];
+    }
+    if (slot < 1) return false;
+    p.operands.push_back(slot);
+    p.ops.insert(p.ops.end(), {OP_PLUS, 1, static_cast<int>(p.operands.size()), s.narg + s.nnum + 1, 0, 0});
+  }
+  return true;
+}
+
 void setFormulaStore(FormulaStore store) { g_store = std::move(store); }
 
 void SYMINTEVAL(int sublib, int record, std::span<const double> args, bool bounded, double lower,
                 double upper, double& value, int& status) {
+  StoreSource source;
+  interpretFunction(source, sublib, record, args, bounded, lower, upper, value, status);
+}
+
+void interpretFunction(FormulaSource& source, int sublib, int record, std::span<const double> args,
+                       bool bounded, double lower, double upper, double& value, int& status) {
   status = 1;
   for (Level& lv : g_eval.levels) {
     lv.kind = Kind::kNone;
     lv.loaded = false;
   }
+  if (sublib != SUBL_INTEGRAL && sublib != SUBL_FORMULA) return;
   std::vector<double>& ops = g_eval.operands;
+  if (ops.capacity() < 20) ops.reserve(20);
   ops.assign(args.begin(), args.end());
 
   int L = 1;
   Kind kind = sublib == SUBL_INTEGRAL ? Kind::kIntegral : Kind::kFormula;
-  if (sublib != SUBL_INTEGRAL && sublib != SUBL_FORMULA) return;
   int rec = record;
   bool entering = true;
+  // A flagged library or surface call: the evaluation goes on, and its
+  // failure is kept to the end, whatever later calls answer.
+  bool flagged = false;
   double result = 0;  // value handed back from the level above
+  static const int coord[1] = {1};
 
   for (;;) {
     Level& lv = g_eval.levels[static_cast<std::size_t>(L)];
     if (entering) {
-      if (!load(lv, kind, rec)) return;
+      if (!load(source, lv, kind, rec)) return;
       if (kind == Kind::kFormula) {
-        const SYMCODE& s = lv.sym;
-        if (static_cast<int>(ops.size()) != s.narg) {
-          noteFailure("Wrong number of arguments for formula function record", std::to_string(rec));
+        const FORMULAPROGRAM& p = lv.program;
+        if (static_cast<int>(ops.size()) != p.narg) {
+          noteFailure("Wrong number of arguments for formula function", rec);
           return;
         }
-        lv.slots.assign(static_cast<std::size_t>(s.nslots()), 0.0);
+        lv.slots.assign(static_cast<std::size_t>(p.nslots()), 0.0);
         std::copy(ops.begin(), ops.end(), lv.slots.begin());
-        for (int k = 0; k < s.nnum && k < static_cast<int>(s.dsym.size()); ++k) {
-          lv.slots[static_cast<std::size_t>(s.narg + k)] = s.dsym[static_cast<std::size_t>(k)];
-        }
+        std::copy(p.consts.begin(), p.consts.begin() + p.ncons, lv.slots.begin() + p.narg);
         lv.next = 1;
       } else {
         INTEGRALDATA& d = lv.data;
         if (static_cast<int>(ops.size()) != d.narg) {
-          noteFailure("Wrong number of arguments for integration function record", std::to_string(rec));
+          noteFailure("Wrong number of arguments for integration function", rec);
           return;
         }
         lv.slots.assign(ops.begin(), ops.end());
@@ -164,14 +280,11 @@ void SYMINTEVAL(int sublib, int record, std::span<const double> args, bool bound
         INTGST("INITIALIZE", lv.I, lv.D);
         if (d.sublib == SUBL_RESPONSE) {
           // A response-surface integrand: each abscissa evaluated here.
-          static const int coord[1] = {1};
           for (int st = 0; st == 0;) {
             INTGPT(lv.I, lv.D, lv.positions, lv.integrandArgs);
-            double v[1] = {0.0};
-            int flag[1] = {0};
-            FUNEVAL(d.sublib, d.funcno, coord, lv.integrandArgs, "INITIAL", v, flag);
-            if (flag[0] != 0) return;
-            INTGUP(lv.I, lv.D, v[0], result, st);
+            double v = 0.0;
+            if (source.surface(d.funcno, lv.integrandArgs, v) != 0) flagged = true;
+            INTGUP(lv.I, lv.D, v, result, st);
             if (st == 2) return;
           }
           entering = false;
@@ -186,11 +299,7 @@ void SYMINTEVAL(int sublib, int record, std::span<const double> args, bool bound
         }
         // First abscissa: enter the integrand.
         INTGPT(lv.I, lv.D, lv.positions, lv.integrandArgs);
-        if (L >= kEvaluationLevels) {
-          noteFailure("Formula and integration functions nested deeper than 20 levels:",
-                      "a function may call itself");
-          return;
-        }
+        if (tooDeep(L)) return;
         ops.assign(lv.integrandArgs.begin(), lv.integrandArgs.end());
         kind = d.sublib == SUBL_INTEGRAL ? Kind::kIntegral : Kind::kFormula;
         rec = d.funcno;
@@ -218,39 +327,33 @@ void SYMINTEVAL(int sublib, int record, std::span<const double> args, bool bound
       goto finished;
     } else {
       // A formula level gets the value of the call it made.
-      const SYMCODE& s = lv.sym;
-      const int slot = s.code[static_cast<std::size_t>(kCodeWords * (lv.callerItem - 1) + 3)];
+      const FORMULAPROGRAM& p = lv.program;
+      const int slot = p.ops[static_cast<std::size_t>(kOperationWords * (lv.callerItem - 1) + 3)];
       lv.slots[static_cast<std::size_t>(slot - 1)] = result;
       lv.next = lv.callerItem + 1;
     }
     entering = false;
     if (lv.kind == Kind::kFormula) {
-      const SYMCODE& s = lv.sym;
+      const FORMULAPROGRAM& p = lv.program;
       bool descended = false;
-      for (int n = lv.next; n <= s.ncode(); ++n) {
-        const int* item = &s.code[static_cast<std::size_t>(kCodeWords * (n - 1))];
-        const int tok = item[0];
-        const int count = item[1];
-        const int first = item[2];
+      for (int n = lv.next; n <= p.nop(); ++n) {
+        const int* w = &p.ops[static_cast<std::size_t>(kOperationWords * (n - 1))];
+        const int code = w[0];
+        const int count = w[1];
+        const int first = w[2];
         ops.resize(static_cast<std::size_t>(count));
         for (int j = 0; j < count; ++j) {
           ops[static_cast<std::size_t>(j)] =
-              lv.slots[static_cast<std::size_t>(s.oprefs[static_cast<std::size_t>(first - 1 + j)] - 1)];
+              lv.slots[static_cast<std::size_t>(p.operands[static_cast<std::size_t>(first - 1 + j)] - 1)];
         }
-        const int* w = &s.tokens[static_cast<std::size_t>(kTokenWords * (tok - 1))];
         double r = 0;
         int st = 0;
-        CALSOP(w[2], ops, r, st);
+        CALSOP(code, ops, r, st);
         if (st == 2) return;
         if (st == 1) {
-          const int code = w[2];
           const int fno = w[4];
           if (code == SUBL_FORMULA || code == SUBL_INTEGRAL) {
-            if (L >= kEvaluationLevels) {
-              noteFailure("Formula and integration functions nested deeper than 20 levels:",
-                          "a function may call itself");
-              return;
-            }
+            if (tooDeep(L)) return;
             lv.callerItem = n;
             kind = code == SUBL_INTEGRAL ? Kind::kIntegral : Kind::kFormula;
             rec = fno;
@@ -260,61 +363,33 @@ void SYMINTEVAL(int sublib, int record, std::span<const double> args, bool bound
             break;
           }
           if (code == SUBL_RESPONSE) {
-            static const int coord[1] = {1};
-            double v[1] = {0.0};
+            if (source.surface(fno, ops, r) != 0) flagged = true;
+          } else if (code >= 1) {
+            if (source.options(p, n) != 0) return;
             int flag[1] = {0};
-            FUNEVAL(code, fno, coord, ops, "INITIAL", v, flag);
-            if (flag[0] != 0) return;
-            lv.slots[static_cast<std::size_t>(item[3] - 1)] = v[0];
-            continue;
+            FUNLIBVAL(code, fno, coord, ops, "INITIAL", std::span<double>(&r, 1), flag);
+            if (flag[0] != 0) flagged = true;
+          } else {
+            noteFailure("Damaged formula function", lv.record);
+            return;
           }
-          // A library function: its options as the formula gives them.
-          int nopt = 0;
-          while (tok + nopt < s.ntok() && s.cls[static_cast<std::size_t>(tok + nopt)] == "FOptn") ++nopt;
-          const std::span<const int> optionWords(s.tokens.data() + kTokenWords * tok,
-                                                 static_cast<std::size_t>(kTokenWords * nopt));
-          // The parser gave the call one option token per option of the
-          // function, so a call without them has no options to hand over.
-          int ost = 0;
-          if (nopt > 0) FNOPPS(code, fno, optionWords, s.txtinf, s.intinf, s.dsym, ost);
-          if (ost != 0) return;
-          static const int coord[1] = {1};
-          double v[1] = {0.0};
-          int flag[1] = {0};
-          FUNLIBVAL(code, fno, coord, ops, "INITIAL", v, flag);
-          if (flag[0] != 0) return;
-          r = v[0];
         }
-        lv.slots[static_cast<std::size_t>(item[3] - 1)] = r;
+        lv.slots[static_cast<std::size_t>(w[3] - 1)] = r;
       }
       if (descended) continue;
-      if (s.ncode() == 0) {
-        // One argument or one number: its slot.
-        int slot = 0;
-        for (int k = 1; k <= s.ntok() && slot == 0; ++k) {
-          const std::string& c = s.cls[static_cast<std::size_t>(k - 1)];
-          if (c == "AName" || c == "Num  ")
-            slot = s.tokens[static_cast<std::size_t>(kTokenWords * (k - 1) + 2)];
-        }
-        if (slot < 1 || slot > static_cast<int>(lv.slots.size())) return;
-        result = lv.slots[static_cast<std::size_t>(slot - 1)];
-      } else {
-        result = lv.slots[static_cast<std::size_t>(
-            s.code[static_cast<std::size_t>(kCodeWords * (s.ncode() - 1) + 3)] - 1)];
-      }
+      result = lv.slots[static_cast<std::size_t>(
+          p.ops[static_cast<std::size_t>(kOperationWords * (p.nop() - 1) + 3)] - 1)];
     }
   finished:
     // Return from level L with RESULT.
     if (L == 1) {
       value = result;
-      status = 0;
+      status = flagged ? 1 : 0;
       return;
     }
-    Level& below = g_eval.levels[static_cast<std::size_t>(L - 1)];
-    if (below.kind == Kind::kFormula || lv.kind == Kind::kIntegral) {
-      // Given back, unless it is a formula integrand that is entered again.
-      if (below.kind == Kind::kFormula) lv.loaded = false;
-    }
+    // Given back under a formula; a formula integrand stays loaded, since it
+    // is entered again at the next abscissa.
+    if (g_eval.levels[static_cast<std::size_t>(L - 1)].kind == Kind::kFormula) lv.loaded = false;
     --L;
     entering = false;
   }

@@ -63,7 +63,63 @@ struct FormulaStore {
 };
 void setFormulaStore(FormulaStore store);
 
-// Value of formula (-999) or integration (-998) function RECORD at ARGS. With
+// A compiled formula as the interpreter runs it, wherever it was read from.
+// Value slots: 1..NARG the arguments, NARG+1..NARG+NCONS the constants, then
+// one per operation. Operation words (kOperationWords): 1 the code (the
+// operators of CALSOP, -999 formula, -998 integration, -997 response surface,
+// 1 and above a library sublibrary), 2 the operand count K, 3 the position P
+// (1-based) of its first operand in OPERANDS (the slots named at P..P+K-1),
+// 4 its result slot, 5 the function number of a call, 6 where the source
+// keeps a library call's options (0 none). The value is the result of the last
+// operation; there is always at least one.
+inline constexpr int kOperationWords = 6;
+struct FORMULAPROGRAM {
+  int narg = 0;
+  int ncons = 0;
+  std::vector<int> ops;
+  std::vector<int> operands;
+  std::vector<double> consts;  // at least NCONS: the constants in slot order
+  SYMCODE code;                // the stored formula, where the source keeps it (the database's)
+  int nop() const { return static_cast<int>(ops.size()) / kOperationWords; }
+  int nslots() const { return narg + ncons + nop(); }
+};
+
+// The operations of compiled formula CODE into PROGRAM (its arrays reused).
+// A formula without code items (one argument or one number) gets one copy
+// operation of that slot. Word 6 of a library call is the number of its token,
+// whose option tokens follow it. False when CODE names a token or slot that it
+// does not hold.
+bool SYMPROGRAM(const SYMCODE& code, FORMULAPROGRAM& program);
+
+// Where the interpreter finds formula and integration functions and how it
+// evaluates the calls it does not interpret itself. Each member reports its
+// own failures.
+class FormulaSource {
+ public:
+  virtual ~FormulaSource() = default;
+  // Formula FUNCNO into PROGRAM (its arrays reused); false when not found.
+  virtual bool formula(int funcno, FORMULAPROGRAM& program) = 0;
+  // Integration function FUNCNO into DATA (its arrays reused); false when not found.
+  virtual bool integral(int funcno, INTEGRALDATA& data) = 0;
+  // Makes the options of library call OP (1-based) of PROGRAM the pending
+  // function options; 0, or a failure status.
+  virtual int options(const FORMULAPROGRAM& program, int op) = 0;
+  // Value of response surface FUNCNO at ARGS; 0, or a failure status.
+  virtual int surface(int funcno, std::span<const double> args, double& value) = 0;
+};
+
+// The one interpreter of formula (-999) and integration (-998) functions:
+// the value of function FUNCNO of SUBLIB at ARGS, its definitions and those of
+// the functions it calls taken from SOURCE. BOUNDED, LOWER, UPPER as for
+// SYMINTEVAL. STATUS 0; 1 after a failure (reported where it happened). A
+// library or surface call that flags an error does not stop the evaluation:
+// VALUE is still written and STATUS is 1. Nothing is allocated once the
+// levels have grown to the formulas evaluated.
+void interpretFunction(FormulaSource& source, int sublib, int funcno, std::span<const double> args, bool bounded,
+                       double lower, double upper, double& value, int& status);
+
+// Value of formula (-999) or integration (-998) function RECORD at ARGS, the
+// functions read from the model database (the installed store). With
 // BOUNDED true and an integration function at the first level, a bound taken
 // from an argument takes LOWER or UPPER instead. STATUS 0, or 1 after a
 // failure (reported where it happened).

@@ -37,16 +37,17 @@ struct UserKind {
   std::string_view illegal;  // the run text member's word for a function not in the run
   int gradDb;
   int gradRun;
-  int textWord;  // run data word that locates the text descriptor
+  int textWord;  // offset from the set-up block of the word that locates the text block
+  int nargWord;  // offset from the set-up block of the argument count
 };
 
 constexpr std::array<UserKind, 3> kKinds{{
     {SUBL_FORMULA, 0, "SYMFUNC", "PIGEFI", "GTSFIN", "PIGEFC", "GTSFCH", "SYMBOLIC", "SYMBOLIC FUNCTIONS",
-     "symbolic", 0, 0, 9},
+     "symbolic", 0, 0, 11, 0},
     {SUBL_INTEGRAL, 1, "INTFUNC", "PIGEII", "GTIFIN", "PIGEIC", "GTIFCH", "INTEGRAL", "INTEGRATION FUNCTIONS",
-     "integration", 0, 1, 10},
+     "integration", 0, 1, 9, 0},
     {SUBL_RESPONSE, 2, "RSUFUNC", "PIGERI", "GTRFIN", "PIGERC", "GTRFCH", "RESPONSE FUNCTION",
-     "RESPONSE FUNCTIONS", "response", 2, 2, 10},
+     "RESPONSE FUNCTIONS", "response", 2, 2, 4, 3},
 }};
 
 const UserKind* userKind(int sublib) {
@@ -138,24 +139,25 @@ int runData(const UserKind& k, int FUNCNO) {
   const int n = g_run.count[k.table];
   const int p = g_run.position[k.table];
   if (n <= 0 || !g_run.integer) return 0;
-  // Entry i: record number at P + 2i - 1, run data at P + 2i.
+  // Entry i: record number at P + 2(i - 1), set-up block at P + 2i - 1.
   for (int i = 1; i <= n; ++i) {
     int record = 0;
-    if (!g_run.integer(p + 2 * i - 1, record)) return 0;
+    if (!g_run.integer(p + 2 * (i - 1), record)) return 0;
     if (record == FUNCNO) {
       int d = 0;
-      return g_run.integer(p + 2 * i, d) ? d : 0;
+      return g_run.integer(p + 2 * i - 1, d) ? d : 0;
     }
   }
   return 0;
 }
 
-// Text pair (first position, length) at T + W of the descriptor of run data D.
+// Text pair (first position, length) in words W and W + 1 of the text block of
+// set-up block D (word 1 at T).
 bool runText(const UserKind& k, int d, int w, std::string& text) {
   int t = 0;
   int c = 0;
   int m = 0;
-  if (!g_run.integer(d + k.textWord, t) || !g_run.integer(t + w, c) || !g_run.integer(t + w + 1, m)) return false;
+  if (!g_run.integer(d + k.textWord, t) || !g_run.integer(t + w - 1, c) || !g_run.integer(t + w, m)) return false;
   if (m <= 0) {
     text.clear();
     return true;
@@ -171,10 +173,10 @@ void runInteger(const UserKind& k, std::string_view CODE, int FUNCNO, int& IANS,
   } else if (code == "FUNCNCOORD") {
     IANS = 1;
   } else if (code == "FUNCNARG") {
-    // Word 1 of the run data holds the argument count; a function the run does
-    // not hold is refused as its text twin refuses it.
+    // The set-up block holds the argument count; a function the run does not
+    // hold is refused as its text twin refuses it.
     const int d = runData(k, FUNCNO);
-    if (d == 0 || !g_run.integer(d, IANS)) return illegalFunction(k.runInt, k.illegal, STATUS);
+    if (d == 0 || !g_run.integer(d + k.nargWord, IANS)) return illegalFunction(k.runInt, k.illegal, STATUS);
   } else if (code == "FUNCGRAD") {
     IANS = k.gradRun;
   } else if (code == "NOPT") {

@@ -27,13 +27,16 @@ int& FNTABON();
 
 // The run's function tables as the information queries read them: per kind
 // (0 formula, 1 integration, 2 response surface) a count n and a position P in
-// the integer work area; entry i (1-based) holds at P + 2i - 1 the record
-// number of the function's SYMFUNC, INTFUNC or RSUFUNC record and at P + 2i
-// the position D of its run data. The integer at D + 9 (formula) or D + 10
-// (integration, response surface) is the position T of the text descriptor:
-// (first position, length) pairs in the character work area, the name at T + 2
-// and T + 3, the description at T + 4 and T + 5, argument q's name at T + 4q + 2
-// and T + 4q + 3 and its description at T + 4q + 4 and T + 4q + 5.
+// the integer work area; entry i (1-based) holds at P + 2(i - 1) the record
+// number of the function's SYMFUNC, INTFUNC or RSUFUNC record and at
+// P + 2i - 1 the position D of its set-up block. The argument count is word 1
+// of a formula or integration block and word 4 of a response-surface block;
+// the position T of the text block is word 12 (formula), 10 (integration) or
+// 5 (response surface). Text block words are (first position, length) pairs in
+// the character work area: the name in words 2 and 3, the description in 4 and
+// 5, argument q's name in 4q + 2 and 4q + 3 and its description in 4q + 4 and
+// 4q + 5 (word 1 the block's length). The analysis set-up writes this layout
+// (analysis/function_tables.hpp).
 struct FUNCTIONRUNTABLES {
   int count[3] = {0, 0, 0};
   int position[3] = {0, 0, 0};

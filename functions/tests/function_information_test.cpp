@@ -213,18 +213,19 @@ TEST_F(FunctionInformationTest, InformationRefusesUnknownCodesAndFunctions) {
   }
 }
 
-// A run's tables in a stand-in integer and character area: the integration
-// function Area (its INTFUNC record) with run data at 20, text descriptor at
-// 40; name "AREA-RUN", description "run copy", argument 1 "t-run".
+// A run's tables in a stand-in integer and character area, in the layout the
+// analysis writes: the integration table at 10 holds Area (its INTFUNC record)
+// with its set-up block at 20 (word 1 the argument count, word 10 the text
+// block at 40); name "AREA-RUN", description "run copy", argument 1 "t-run".
 struct RunAreas {
   std::map<int, int> words;
   std::string chars;
   FUNCTIONRUNTABLES tables(int record) {
-    words = {{11, record}, {12, 20}, {20, 2}, {30, 40}};
+    words = {{10, record}, {11, 20}, {20, 2}, {29, 40}};
     chars = "AREA-RUNrun copyt-run";
-    // Name at T + 2, description at T + 4, argument 1 at T + 6 and its
-    // (empty) description at T + 8.
-    const std::map<int, int> pairs = {{42, 1}, {43, 8}, {44, 9}, {45, 8}, {46, 17}, {47, 5}, {48, 0}, {49, 0}};
+    // Name in words 2-3 of the text block, description in 4-5, argument 1 in
+    // 6-7 and its (empty) description in 8-9.
+    const std::map<int, int> pairs = {{41, 1}, {42, 8}, {43, 9}, {44, 8}, {45, 17}, {46, 5}, {47, 0}, {48, 0}};
     words.insert(pairs.begin(), pairs.end());
     FUNCTIONRUNTABLES t;
     t.count[1] = 1;

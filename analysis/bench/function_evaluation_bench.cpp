@@ -1,0 +1,316 @@
+// Evaluations per second of one point of a run (V to Z through the
+// distribution transforms, then the function variables from the run's
+// function tables) for three models set up through the model store: two
+// normal variables and a formula; ten correlated lognormals and a formula;
+// one hundred variables (normal and correlated lognormal) with eleven
+// formulas. Each model is timed three ways: the whole walk ("Point"), the
+// function variables alone at the point's arguments ("Functions"), and the
+// formula interpreter alone on the same formulas ("Interpreter"), so that
+// the share of the distribution transforms is Point minus Functions.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_options.hpp"
+#include "analysis/context_flags.hpp"
+#include "analysis/function_tables.hpp"
+#include "analysis/initialisation.hpp"
+#include "analysis/pointer_block.hpp"
+#include "analysis/sequence_values.hpp"
+#include "analysis/variable_data.hpp"
+#include "analysis/variable_descriptor.hpp"
+#include "analysis/variable_steps.hpp"
+#include "analysis/work_areas.hpp"
+#include "analysis/working_model.hpp"
+#include "app/program_version.hpp"
+#include "base/command_line.hpp"
+#include "base/messages.hpp"
+#include "base/registry.hpp"
+#include "database/constants.hpp"
+#include "database/database_file.hpp"
+#include "database/page_area.hpp"
+#include "database/settings_scalar.hpp"
+#include "database/settings_tables.hpp"
+#include "distributions/distribution_registry.hpp"
+#include "functions/formula_evaluation.hpp"
+#include "functions/formula_records.hpp"
+#include "functions/function_information.hpp"
+#include "functions/function_query.hpp"
+#include "graphics/core/device_lists.hpp"
+#include "model/correlations.hpp"
+#include "model/default_settings.hpp"
+#include "model/events.hpp"
+#include "model/model_database.hpp"
+#include "model/record_lookup.hpp"
+#include "model/variables.hpp"
+#include "platform/units.hpp"
+
+namespace {
+
+using namespace kestra;
+
+constexpr int kUnit = 31;
+
+// A model in a fresh folder, removed when the program ends.
+class Folder {
+ public:
+  Folder() {
+    std::string t = (std::filesystem::temp_directory_path() / "kestra_bench_XXXXXX").string();
+    if (mkdtemp(t.data()) == nullptr) std::abort();
+    path_ = t;
+    std::filesystem::current_path(path_);
+  }
+  ~Folder() {
+    std::error_code ec;
+    std::filesystem::current_path("/", ec);
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void fail(const char* what) {
+  std::fprintf(stderr, "benchmark set-up failed: %s\n", what);
+  std::exit(1);
+}
+
+void newModel(const Folder& folder, const std::string& name) {
+  // The previous model's run has ended.
+  FNTABON() = 0;
+  int nstars = 10;
+  int mstaru = 10;
+  ALERTS(0, nstars, mstaru);
+  DSINIT(1, 4, 4, 8, 5, 6, 14, 262144);
+  IvkReset();
+  REGVRS(PRGVER);
+  CmdArgReset();
+  DevLstReset();
+  DaSettingsReset();
+  int status = 0;
+  DISINI(status);
+  int mxdir = 10;
+  int ierr = 0;
+  platform::unitClose(kUnit);
+  DSDBFO(kUnit, JNEW, (folder.path() / name).string(), mxdir, ierr);
+  if (ierr != 0) fail("database file");
+  PDOPDB(1, kUnit, ierr);
+  if (ierr != 0) fail("model database");
+  PIDFST(folder.path().string() + "/", "model", 6, kUnit, status);
+  if (status != 0) fail("settings");
+  installModelFunctionLookups();
+}
+
+// A normal by mean and standard deviation, a lognormal by mean, standard
+// deviation and lower bound 0.
+void distribution(const std::string& name, const char* dist, double mean, double std) {
+  const bool normal = std::string_view(dist) == "Normal";
+  const std::vector<double> values =
+      normal ? std::vector<double>{mean, std} : std::vector<double>{mean, std, 0.0};
+  const std::vector<std::string> parnam(values.size());
+  const std::vector<int> coord(values.size(), -1);
+  int ierr = 0;
+  PICRDV(name, "A distribution", dist, 1, normal ? "Mean-StD" : "Mean-StD-Low", parnam, coord, values, ierr);
+  if (ierr != 0) fail("distribution");
+}
+
+int recordOf(std::string_view table, const std::string& name) {
+  int ierr = 0;
+  return PDFIRE(table, name, ierr);
+}
+
+void correlate(const std::string& a, const std::string& b, double rho) {
+  int ierr = 0;
+  PDCRCO(recordOf("VARIABLE", a), recordOf("VARIABLE", b), "BASIC", true, "", 1, rho, ierr);
+  if (ierr != 0) fail("correlation");
+}
+
+// Formula NAME over ARGS and the function variable VARIABLE of it over INPUTS.
+void formulaVariable(const std::string& name, const std::vector<std::string>& args, const std::string& text,
+                     const std::string& variable, const std::vector<std::string>& inputs) {
+  SYMFDEF d;
+  d.name = name;
+  d.desc = "Formula";
+  d.argNames = args;
+  d.argDescs.assign(args.size(), "Argument");
+  d.lines = {text};
+  d.linlen = 120;
+  int error = 1;
+  SYMFCOMPILE(text, args, {}, d.code, error);
+  if (error != 0) fail(text.c_str());
+  int status = 1;
+  PDCRSYMF(d, status);
+  if (status != 0) fail("formula record");
+  const std::vector<int> coord(inputs.size(), -1);
+  const std::vector<double> dbl(inputs.size(), 0.0);
+  PICRFV(variable, "A function variable", name, 1, inputs, coord, dbl, error);
+  if (error != 0) fail("function variable");
+}
+
+// A run of the probability of G < 0, set up through the analysis set-up.
+struct Run {
+  std::vector<int> sequence;
+  std::vector<double> v;
+  std::vector<double> z;
+  std::vector<int> functions;  // descriptors of the function variables
+};
+
+Run setUpRun() {
+  WkResetUse();
+  AnptrbReset();
+  RunFlagsReset();
+  STPRCS("PROB");
+  DBVARI("INITIALIZE", 0, 0);
+  CtxflgReset();
+  STANKW("PROB");
+  STKNDN("DS", 0);
+  STIOPT("CALMTD", 0);
+  DACHIC("CAL PAR SENS", 3);
+  std::vector<std::string> none;
+  int ierr = 0;
+  PDCREV("SINGLE", "E", "single", "G", -1, 0.0, "<", " ", -1, 1.0, none, ierr);
+  if (ierr != 0) fail("event");
+  DACHIC("CAL MET PROB", 1);
+  int status = -1;
+  DRINIT("PROB", recordOf("EVENT", "E"), 1, status);
+  if (status != 0) fail("analysis set-up");
+  Run r;
+  const std::span<int> seq = IWS(GTCXSQ(2, 0), GTCXNR(2, 0));
+  r.sequence.assign(seq.begin(), seq.end());
+  r.v.assign(static_cast<std::size_t>(Anptrb().NV), 0.3);
+  r.z.assign(static_cast<std::size_t>(Anptrb().NZ), 0.0);
+  for (int n = 1; n <= Anptrb().NVAR; ++n)
+    if (GTVTYP(n) == VARKIND::FUNCTION) r.functions.push_back(n);
+  return r;
+}
+
+Run& model(int which) {
+  static Folder folder;
+  static std::array<Run, 3> runs;
+  static int current = -1;
+  if (current == which) return runs[static_cast<std::size_t>(which)];
+  newModel(folder, "model" + std::to_string(which) + ".mod");
+  if (which == 0) {
+    distribution("X1", "Normal", 10.0, 2.0);
+    distribution("X2", "Normal", 8.0, 1.5);
+    formulaVariable("Lim", {"x1", "x2"}, "x1**3 + x2**3 - 18", "G", {"X1", "X2"});
+  } else if (which == 1) {
+    std::vector<std::string> names;
+    std::vector<std::string> args;
+    std::string text;
+    for (int k = 1; k <= 10; ++k) {
+      names.push_back("X" + std::to_string(k));
+      args.push_back("x" + std::to_string(k));
+      distribution(names.back(), "Lognormal", 10.0, 2.0);
+      text += (k > 1 ? " + " : "") + args.back() + (k % 2 == 0 ? "**2/10" : "");
+    }
+    for (int a = 0; a < 10; ++a)
+      for (int b = a + 1; b < 10; ++b) correlate(names[a], names[b], 0.3);
+    formulaVariable("Lim", args, text + " - 120", "G", names);
+  } else {
+    // 100 random variables: groups of ten, odd groups correlated lognormals.
+    std::vector<std::string> partial;
+    for (int g = 0; g < 10; ++g) {
+      std::vector<std::string> names;
+      std::vector<std::string> args;
+      std::string text;
+      for (int k = 1; k <= 10; ++k) {
+        names.push_back("X" + std::to_string(10 * g + k));
+        args.push_back("x" + std::to_string(k));
+        if (g % 2 == 1) {
+          distribution(names.back(), "Lognormal", 5.0, 1.0);
+        } else {
+          distribution(names.back(), "Normal", 5.0, 1.0);
+        }
+        text += (k > 1 ? " + " : "") + args.back();
+      }
+      if (g % 2 == 1)
+        for (int a = 0; a < 10; ++a)
+          for (int b = a + 1; b < 10; ++b) correlate(names[a], names[b], 0.2);
+      partial.push_back("S" + std::to_string(g));
+      formulaVariable("Sum" + std::to_string(g), args, text + " * 1.0", partial.back(), names);
+    }
+    std::vector<std::string> args;
+    std::string text;
+    for (int g = 0; g < 10; ++g) {
+      args.push_back("s" + std::to_string(g));
+      text += (g > 0 ? " + " : "") + args.back();
+    }
+    formulaVariable("Lim", args, text + " - 400", "G", partial);
+  }
+  runs[static_cast<std::size_t>(which)] = setUpRun();
+  current = which;
+  return runs[static_cast<std::size_t>(which)];
+}
+
+int walk(Run& r) {
+  static const int kFlag[1] = {1};
+  int status = -1;
+  VAVZSQ(1, r.sequence, kFlag, r.v, r.z, status);
+  return status;
+}
+
+// The whole walk at a point that moves a little each time.
+void Point(benchmark::State& state) {
+  Run& r = model(static_cast<int>(state.range(0)));
+  double shift = 0;
+  for (auto _ : state) {
+    shift = shift > 0.5 ? 0 : shift + 1e-4;
+    r.v[0] = 0.3 + shift;
+    if (walk(r) != 0) state.SkipWithError("walk failed");
+    benchmark::DoNotOptimize(r.z.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(Point)->Arg(0)->Arg(1)->Arg(2);
+
+// The function variables alone, at the arguments of the last point.
+void Functions(benchmark::State& state) {
+  Run& r = model(static_cast<int>(state.range(0)));
+  if (walk(r) != 0) state.SkipWithError("walk failed");
+  static const int kFirst[1] = {1};
+  for (auto _ : state) {
+    for (const int n : r.functions) {
+      int status = 0;
+      FUVAEV(n, GTVZIX(n, 1), kFirst, r.z, status);
+    }
+    benchmark::DoNotOptimize(r.z.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(Functions)->Arg(0)->Arg(1)->Arg(2);
+
+// The formula interpreter alone on the same formulas and arguments.
+void Interpreter(benchmark::State& state) {
+  Run& r = model(static_cast<int>(state.range(0)));
+  if (walk(r) != 0) state.SkipWithError("walk failed");
+  struct Call {
+    int funcno;
+    std::span<const double> args;
+  };
+  std::vector<Call> calls;
+  for (const int n : r.functions) {
+    int sublib = 0, funcno = 0;
+    GTVFUN(n, sublib, funcno);
+    calls.push_back({funcno, RWS(GTVPUP(n), GTVNIN(n))});
+  }
+  for (auto _ : state) {
+    for (const Call& c : calls) {
+      double value = 0;
+      int status = 0;
+      FSYMEV(SUBL_FORMULA, c.funcno, c.args, false, 0, 0, value, status);
+      benchmark::DoNotOptimize(value);
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(Interpreter)->Arg(0)->Arg(1)->Arg(2);
+
+}  // namespace
