@@ -9,6 +9,7 @@
 #include "analysis/context_flags.hpp"
 #include "analysis/cut_set_accessors.hpp"
 #include "analysis/cut_set_linearisation.hpp"
+#include "analysis/event_setup.hpp"
 #include "analysis/method_drivers.hpp"
 #include "analysis/parameter_setup.hpp"
 #include "analysis/pointer_block.hpp"
@@ -264,8 +265,8 @@ void DRCRPI(int& status) {
   // handled would lose the increments of the parameters behind a repeated one.
   do {
     int n = 0;
-    RDPINC("SENSITIVITY", restart, kIncrementChunk, IWS(records, kIncrementChunk), IWS(inputs, kIncrementChunk),
-           RWS(increments, kIncrementChunk), n, reading);
+    RDPINC("SENSITIVITY", restart, kIncrementChunk, IWS(records, kIncrementChunk),
+           IWS(inputs, kIncrementChunk), RWS(increments, kIncrementChunk), n, reading);
     if (reading > 0) {
       STFRIV(imark, "DRCRPI END2");
       STFRRV(rmark, "DRCRPI END2");
@@ -419,7 +420,21 @@ void DRIMPG(int& status) {
   STFRIV(mark, "DRIMPG END");
 }
 
-void DRCTAB(int& status) { status = 0; }
+void DRCTAB(int& status) {
+  ANPTRB& pb = Anptrb();
+  status = 0;
+  // The tables of compound event N into the set T.
+  auto build = [&status](int n, CUTTAB& t) {
+    DRFMSM(n, t.PKMDST, t.PLENSB, t.PKMD, t.PKMDT, t.MALL, t.KALL, t.IDMKMD, t.CONVPA, status);
+    if (status > 0) return false;
+    DRFMVA(t.PKMDST, t.PLENSB, t.PKMD, t.MALL, t.PFVASQ, t.PSVASQ, t.PLVASQ, status);
+    return status <= 0;
+  };
+  if (!build(1, pb.TCUT)) return;
+  if (GTCSTY(1) == kConditionedType && !build(kConditioningEntry, pb.CCUT)) return;
+  pb.CUT = pb.TCUT;
+  status = 0;
+}
 
 void DRSEIN(int& status) {
   status = 0;
