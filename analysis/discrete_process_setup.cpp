@@ -94,6 +94,28 @@ std::vector<int> coordinateVariables(int v) {
   return out;
 }
 
+// The variable of the system context and its coordinate that model record
+// RECORD, coordinate C stands for: the variable itself, or the joint
+// variable whose coordinates are separate variables, one of them RECORD.
+// V 0 when the record is no variable of the system context.
+void systemCoordinate(int record, int c, int& v, int& coordinate) {
+  v = FNVREC(2, 0, record);
+  coordinate = c;
+  if (v > 0 || record <= 0) return;
+  int first = 0, last = 0, count = 0;
+  GTCXVR(2, 0, first, last, count);
+  for (int j = first; j <= last; ++j) {
+    if (!separateCoordinates(j)) continue;
+    const std::vector<int> members = coordinateVariables(j);
+    for (std::size_t k = 0; k < members.size(); ++k) {
+      if (GTVREC(members[k]) != record) continue;
+      v = j;
+      coordinate = static_cast<int>(k) + 1;
+      return;
+    }
+  }
+}
+
 // Issues the heading lines (already in the buffer, counted as three) and the
 // names five to a line; every five lines make one message.
 void issueWithNames(const std::vector<std::string>& names) {
@@ -250,16 +272,25 @@ void DRRCRU(int& status) {
     const bool resampled = randomKind(v) && resampledAt(v, 1);
     const int d = GTVDIM(v);
     int rules = 0;
+    const std::vector<int> coordinates = coordinateVariables(v);
+    const bool separate = separateCoordinates(v);
     for (int f = 1; f <= d; ++f) {
       int from = 0, fromCoordinate = 0, flag = 0, st = 0;
-      // A variable the set-up made has no record and so no rule.
-      if (GTVREC(v) > 0) GTDPRU("RECRUL", GTVREC(v), f, from, fromCoordinate, flag, st);
+      // The rule of a coordinate that is a variable of its own is kept under
+      // that variable; a variable the set-up made has no record and so no
+      // rule.
+      const int r = separate ? (f <= static_cast<int>(coordinates.size())
+                                    ? GTVREC(coordinates[static_cast<std::size_t>(f - 1)])
+                                    : 0)
+                             : GTVREC(v);
+      if (r > 0) GTDPRU("RECRUL", r, separate ? 1 : f, from, fromCoordinate, flag, st);
       if (st > 0) {
         fail(1);
         return;
       }
       if (flag != 1) continue;
-      const int fv = FNVREC(2, 0, from);
+      int fv = 0;
+      systemCoordinate(from, fromCoordinate, fv, fromCoordinate);
       if (fv <= 0) continue;
       if (resampled) {
         MSGPUT("Recursion rule on resampling variable");

@@ -39,8 +39,11 @@ void DRRSMP(int& status);
 // The recursion tables. STATUS 0; 1 a model read failed, a rule on a
 // resampled variable or rules on some but not all of a variable's
 // coordinates (reported at severity 2); 2 the integer area is exhausted.
-// Given back to the entry mark on every failure. A rule whose From record is
-// no variable of the system context counts as no rule.
+// Given back to the entry mark on every failure. The rules of a variable whose
+// coordinates are separate variables (a correlation group) are those of its
+// coordinate variables, and a From record that is one of them stands for
+// that coordinate of the group; a From record that is no variable of the
+// system context counts as no rule.
 void DRRCRU(int& status);
 // Checks every variable of the system context and reports each
 // inconsistency between resampling and recursion rules (severity 2, names
