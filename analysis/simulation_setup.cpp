@@ -13,6 +13,7 @@
 #include "analysis/method_drivers.hpp"
 #include "analysis/parameter_setup.hpp"
 #include "analysis/pointer_block.hpp"
+#include "analysis/start_point_entries.hpp"
 #include "analysis/variable_data.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/work_areas.hpp"
@@ -337,7 +338,12 @@ void DRDPNS(int& status) {
   STDPIF("NTIME", ntime);
 }
 
-void DRSPSQ(int& status) { status = 0; }
+void DRSPSQ(int& status) {
+  for (auto step : {DRCSSP, DRSESP, DRGBSP, DRVASP}) {
+    step(status);
+    if (status > 0) return;
+  }
+}
 
 void DRMDCK(int& status) {
   status = 0;
