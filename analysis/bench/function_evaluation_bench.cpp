@@ -6,7 +6,9 @@
 // formulas. Each model is timed three ways: the whole walk ("Point"), the
 // function variables alone at the point's arguments ("Functions"), and the
 // formula interpreter alone on the same formulas ("Interpreter"), so that
-// the share of the distribution transforms is Point minus Functions.
+// the share of the distribution transforms is Point minus Functions. Message
+// lines are counted ("lines" per point) and dropped, so that a message issued
+// at every point shows as a count instead of as terminal output.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -29,6 +31,7 @@
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
 #include "app/program_version.hpp"
+#include "base/app_hooks.hpp"
 #include "base/command_line.hpp"
 #include "base/messages.hpp"
 #include "base/registry.hpp"
@@ -56,6 +59,8 @@ namespace {
 using namespace kestra;
 
 constexpr int kUnit = 31;
+
+long g_messageLines = 0;
 
 // A model in a fresh folder, removed when the program ends.
 class Folder {
@@ -106,6 +111,9 @@ void newModel(const Folder& folder, const std::string& name) {
   PIDFST(folder.path().string() + "/", "model", 6, kUnit, status);
   if (status != 0) fail("settings");
   installModelFunctionLookups();
+  AppHooks hooks;
+  hooks.msgLine = [](int, int, std::string_view) { ++g_messageLines; };
+  setAppHooks(std::move(hooks));
 }
 
 // A normal by mean and standard deviation, a lognormal by mean, standard
@@ -261,6 +269,7 @@ int walk(Run& r) {
 void Point(benchmark::State& state) {
   Run& r = model(static_cast<int>(state.range(0)));
   double shift = 0;
+  g_messageLines = 0;
   for (auto _ : state) {
     shift = shift > 0.5 ? 0 : shift + 1e-4;
     r.v[0] = 0.3 + shift;
@@ -268,6 +277,7 @@ void Point(benchmark::State& state) {
     benchmark::DoNotOptimize(r.z.data());
   }
   state.SetItemsProcessed(state.iterations());
+  state.counters["lines"] = static_cast<double>(g_messageLines) / static_cast<double>(state.iterations());
 }
 BENCHMARK(Point)->Arg(0)->Arg(1)->Arg(2);
 
