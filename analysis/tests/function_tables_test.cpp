@@ -256,6 +256,16 @@ TEST_F(FunctionTablesTest, FunctionTablesIntegralsMeetTheirClosedForms) {
     const double v = valueOf(c.var, {c.a, c.b});
     EXPECT_NEAR(v, c.exact, c.tolerance * std::max(std::fabs(c.exact), 1e-300)) << flatMessages();
   }
+  // Limits held by the caller: both limits of IRom come from its arguments,
+  // which the override replaces at the first level.
+  const double args[2] = {7.0, 0.5};
+  double value = 0;
+  int status = 1;
+  FSYMEV(SUBL_INTEGRAL, funcno("IRom"), args, true, 0.0, 1.0, value, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NEAR(value, 1.0 / 3.0, 1e-9);
+  FSYMEV(SUBL_INTEGRAL, funcno("IUp"), args, true, 1.0, 5.0, value, status);
+  EXPECT_NEAR(value, cube(1.0, 2.0), 1e-8);  // the upper limit is the constant 2
 }
 
 TEST_F(FunctionTablesTest, FunctionTablesNestedFormulasIntegralsSurfacesAndLibraryCalls) {
@@ -310,6 +320,14 @@ TEST_F(FunctionTablesTest, FunctionTablesNestedFormulasIntegralsSurfacesAndLibra
   // count 7 (then 1), label "lbl".
   EXPECT_DOUBLE_EQ(valueOf("VOpt", {2.0}), (6.0 + 7 + 3000) + (6.0 + 1 + 3000));
   EXPECT_DOUBLE_EQ(valueOf("VOpt2", {1.0}), (1.5 + 7 + 3000) + (1.5 + 1 + 3000));
+  // The surface's information from its block.
+  EXPECT_EQ(text("FUNCNAME", SUBL_RESPONSE, "Surf"), "Surf");
+  EXPECT_EQ(text("ARGDESC", SUBL_RESPONSE, "Surf", 1, 1), "Only");
+  int ians = 0;
+  int status = 1;
+  PIFLIB("FUNCNARG", SUBL_RESPONSE, funcno("Surf"), ians, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ians, 1);
 }
 
 TEST_F(FunctionTablesTest, FunctionTablesKeepAFailedLibraryCallToTheEnd) {
@@ -336,13 +354,15 @@ TEST_F(FunctionTablesTest, FunctionTablesAnswerTheInformationQueriesOfTheRun) {
   formula("Sq", {"t"}, "t**2");
   integral("IRom", "Sq", "Romberg");
   formula("Pw", {"x", "y"}, "x**y");
+  formula("Twelve12char", {"x"}, "x");
   makeFunctionVariable("V1", "Pw", {"A", "B"});
   makeFunctionVariable("V2", "Pw", {"B", "A"});
   makeFunctionVariable("V3", "IRom", {"A", "B"});
-  ASSERT_EQ(setUpRun({"V1", "V2", "V3"}), 0) << flatMessages();
+  makeFunctionVariable("V4", "Twelve12char", {"A"});
+  ASSERT_EQ(setUpRun({"V1", "V2", "V3", "V4"}), 0) << flatMessages();
   const FNTABS& t = Fntabs();
   // Two variables of one formula give one entry.
-  EXPECT_EQ(t.NSF, 2);
+  EXPECT_EQ(t.NSF, 3);
   EXPECT_EQ(t.NIF, 1);
   EXPECT_EQ(t.NRF, 0);
   EXPECT_EQ(t.PRF, 0);
@@ -367,7 +387,12 @@ TEST_F(FunctionTablesTest, FunctionTablesAnswerTheInformationQueriesOfTheRun) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(ians, 2);
   PIFLIB("SUBLNFUNC", SUBL_FORMULA, 0, ians, status);
-  EXPECT_EQ(ians, 2);
+  EXPECT_EQ(ians, 3);
+  // A name of twelve characters is kept whole; a formula of one argument is
+  // a copy of it.
+  EXPECT_EQ(text("FUNCNAME", SUBL_FORMULA, "Twelve12char"), "Twelve12char");
+  forgetTheModel();
+  EXPECT_DOUBLE_EQ(valueOf("V4", {-3.25}), -3.25);
 }
 
 TEST_F(FunctionTablesTest, FunctionTablesOfAModelWithoutUserFunctionsStayEmpty) {
