@@ -78,6 +78,13 @@ bool parameterEntry(int c, int i, int& variable, int& inputValue) {
   return true;
 }
 
+// True when input value Q of variable V is chosen for sensitivity. A
+// variable without a flag list (an auxiliary of a process) has none chosen.
+bool chosenForSensitivity(int v, int q) {
+  if (v < 1 || v > Anptrb().NVAR || q < 1 || q > GTVNIN(v)) return false;
+  return VDW(v, VARDSC::PSENS) > 0 && GTVPRM(v, q);
+}
+
 // Doubles per cut set of member count D of an item of the linearisation store.
 using ItemSize = int (*)(int d, int nv, int nz);
 
@@ -226,7 +233,7 @@ void DRSYSN(int& status) {
   for (int i = 1; i <= n; ++i) {
     int v = 0;
     int q = 0;
-    if (parameterEntry(c, i, v, q) && GTVPRM(v, q)) IW(list + kept++) = i;
+    if (parameterEntry(c, i, v, q) && chosenForSensitivity(v, q)) IW(list + kept++) = i;
   }
   STFRIV(list + kept, "DRSYSN 3");
   IW(pair) = kept;

@@ -561,7 +561,8 @@ TEST_F(ModelSetupTest, ModelSetupInitialisationAsAWholeKeepsTheInvariants) {
   // Evaluation counters: three per variable, zero.
   ASSERT_GT(Anptrb().PVAFCN, 0);
   for (int c : IWS(Anptrb().PVAFCN, 3 * Anptrb().NVAR)) EXPECT_EQ(c, 0);
-  EXPECT_EQ(GTNSEN(), 0);
+  // Every number is chosen for sensitivity: X's mean and deviation, C's value.
+  EXPECT_EQ(GTNSEN(), 3);
 }
 
 // The global time settings of a process: slots 1, 2 (continuous: start,
