@@ -255,6 +255,7 @@ TEST_F(CutSetSensitivityTest, CutSetSetupUserIncrementsOfTheSensitivityParameter
   increment(c_, 1, nan);
   increment(99999, 1, 0.7);  // a record that is no variable of the model
   increment(y_, 2, 0.5);     // not chosen for sensitivity
+  increment(x_, 5, 0.4);     // X has no input value 5
   increment(y_, 1, 0.02);
   increment(y_, 1, 0.03);
   ASSERT_EQ(initialise(e_, 1, 0), 0) << flatMessages();
@@ -303,6 +304,49 @@ TEST_F(CutSetSetupTest, CutSetSetupNoSensitivityParametersLeavesTheIncrementsAlo
   EXPECT_EQ(status, 7);
   EXPECT_EQ(Anptrb().PUIFLG, 0);
   EXPECT_EQ(Anptrb().PUIVAL, 0);
+}
+
+// A main context without parameter entries takes no list (a request for no
+// elements would stop the program); exhausted space gives status 2 and
+// leaves no pair behind.
+TEST_F(CutSetSensitivityTest, CutSetSetupSensitivityParametersWithoutEntriesOrSpace) {
+  ASSERT_EQ(initialise(e_, 1, 0), 0) << flatMessages();
+  ANPTRB& pb = Anptrb();
+  IW(pb.PGRNIN + 1) = 0;
+  int mark = 0;
+  const int before = GTFRIV(mark);
+  int status = -1;
+  DRSYSN(status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(pb.PARNSN, before);
+  EXPECT_EQ(ints(pb.PARNSN, 2), (std::vector<int>{0, 0}));
+  EXPECT_EQ(GTFRIV(mark), before + 2);
+  // Room for the pair but not for the list of five entries.
+  IW(pb.PGRNIN + 1) = 5;
+  int filler = 0;
+  ASSERT_TRUE(IVEC(IWORK_SIZE - GTFRIV(mark) + 1 - 6, filler, "TEST CS3"));
+  const int full = GTFRIV(mark);
+  DRSYSN(status);
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(pb.PARNSN, 0);
+  EXPECT_EQ(GTFRIV(mark), full);
+}
+
+TEST_F(CutSetSetupTest, CutSetSetupEventNamesInAFullCharacterArea) {
+  makeDistribution("X", "Normal", "Mean-StD", {1.0, 0.5});
+  const int e = single("LONGEVENTNAM", "X", "<", 0.0);
+  ASSERT_EQ(initialise(e, 1, 0), 0) << flatMessages();
+  int mark = 0;
+  GTFRCV(mark);
+  int filler = 0;
+  ASSERT_TRUE(CVEC(CWORK_SIZE - mark + 1 - 5, filler, "TEST CS4"));
+  GTFRCV(mark);
+  int status = -1;
+  DREVNM(status);
+  EXPECT_EQ(status, 2);
+  int after = 0;
+  GTFRCV(after);
+  EXPECT_EQ(after, mark);
 }
 
 // ----------------------------------------------------- importance groups
