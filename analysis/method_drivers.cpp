@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "analysis/conditional_probability.hpp"
 #include "analysis/pointer_block.hpp"
 #include "analysis/simulation_drivers.hpp"
 #include "analysis/start_points.hpp"
@@ -23,7 +24,7 @@ void notAvailable(std::string_view name, int& status) {
 MethodDrivers defaults() {
   MethodDrivers d;
   d.FSPRDR = FSPRDR;
-  d.FSBETA = [](FormResult&, int& st) { notAvailable("FSBETA", st); };
+  d.FSBETA = FSBETA;
   d.CRRTDR = CRRTDR;
   d.AOPRDR = AOPRDR;
   d.DPPRDR = DPPRDR;
@@ -35,9 +36,9 @@ MethodDrivers defaults() {
   d.DPCDRV = DPCDRV;
   d.ZDTVAR = [](int& st) { notAvailable("ZDTVAR", st); };
   d.ZDTEVE = [](int& st) { notAvailable("ZDTEVE", st); };
-  d.FSCON = [](const FormResult&, const FormResult&, FormResult&, int& st) { notAvailable("FSCON", st); };
-  d.AOSCON = [](double, double, double, double, double&, double&, int& st) { notAvailable("AOSCON", st); };
-  d.DPSCON = [](double, double, double, double, double&, double&, int& st) { notAvailable("DPSCON", st); };
+  d.FSCON = FSCON;
+  d.AOSCON = AOSCON;
+  d.DPSCON = DPSCON;
   d.STSTRP = STSTRP;
   d.DRSTPT = DRSTPT;
   d.STCXSL = STCXSL;
