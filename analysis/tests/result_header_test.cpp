@@ -264,6 +264,51 @@ TEST_F(ResultHeaderTest, ResultHeaderWithoutObjectNameIsRefusedAndLeavesNoHeader
   EXPECT_EQ(PIGEAL("TXT", key, "Variable Name"), 0);
 }
 
+TEST_F(ResultHeaderTest, ResultHeaderSensitivityImportanceAndDeterministicLists) {
+  // Every parameter chosen for sensitivity: the two normals' means and
+  // standard deviations.
+  DACHIC("CAL PAR SENS", 3);
+  ASSERT_EQ(run(), 0) << flatMessages();
+  const int nsens = GTNSEN();
+  ASSERT_EQ(nsens, 4);
+  // Both parameters of X and Y numbered for sensitivity as the method set-up
+  // numbers them: X 1 and 2, Y 3 and 4.
+  int number = 0;
+  for (const char* name : {"X", "Y"}) {
+    const int v = modelchecks::variableNamed(name);
+    int p = 0;
+    ASSERT_TRUE(IVEC(2, p, "TEST 1"));
+    IW(p) = ++number;
+    IW(p + 1) = ++number;
+    VDW(v, VARDSC::PASSIGN) = p;
+  }
+  int status = -1;
+  RSHEAD("INITIALIZE", "DUMMY", 0.0F, 0, false, status);
+  RSHEAD("STORE", "DETERM", 1.0F, nsens, true, status);
+  ASSERT_EQ(status, 0) << flatMessages();
+  EXPECT_EQ(ints("Sensitivity"), std::vector<int>{1});
+  EXPECT_EQ(texts("Sens Var Name", 12), (std::vector<std::string>{"X", "X", "Y", "Y"}));
+  EXPECT_EQ(texts("Sens Var Type", 12), (std::vector<std::string>{"Normal", "Normal", "Normal", "Normal"}));
+  std::vector<double> values(4);
+  int n = 0;
+  DAGEDA(resultListKey(partKey("COMMON"), "Sens Param Value"), 1, n, values, status);
+  EXPECT_EQ(values, (std::vector<double>{1.0, 0.5, 2.0, 1.0}));
+  // Importance: the function variable has no V coordinate; X and Y one each.
+  EXPECT_EQ(ints("Importance Groups"), (std::vector<int>{-1, 0, 0}));
+  EXPECT_EQ(texts("Importance", 12), (std::vector<std::string>{"X", "Y"}));
+  // A deterministic run on an event: its compound events and single events.
+  EXPECT_EQ(texts("EveVar", 12), std::vector<std::string>{"EVENT"});
+  EXPECT_EQ(texts("Compoun Event Type", 12), std::vector<std::string>{"Single"});
+  EXPECT_EQ(ints("NSEve"), std::vector<int>{1});
+  EXPECT_EQ(ints("NCSEve"), std::vector<int>{0});
+  // A probability run stores none of the deterministic lists.
+  RSHEAD("INITIALIZE", "DUMMY", 0.0F, 0, false, status);
+  RSHEAD("STORE", "PROB", 1.0F, 0, false, status);
+  EXPECT_TRUE(texts("EveVar", 12).empty());
+  EXPECT_TRUE(ints("Sensitivity").empty());
+  EXPECT_TRUE(ints("Importance Groups").empty());
+}
+
 TEST_F(ResultHeaderTest, ResultHeaderStoresNothingWithStoringOff) {
   int status = -1;
   STIOPT("STORES", 0);
