@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "analysis/conditional_probability.hpp"
+#include "analysis/deterministic_evaluation.hpp"
 #include "analysis/pointer_block.hpp"
 #include "analysis/simulation_drivers.hpp"
 #include "analysis/start_points.hpp"
@@ -34,8 +35,8 @@ MethodDrivers defaults() {
   d.LHDSDR = LHDSDR;
   d.FDMDRV = FDMDRV;
   d.DPCDRV = DPCDRV;
-  d.ZDTVAR = [](int& st) { notAvailable("ZDTVAR", st); };
-  d.ZDTEVE = [](int& st) { notAvailable("ZDTEVE", st); };
+  d.ZDTVAR = ZDTVAR;
+  d.ZDTEVE = ZDTEVE;
   d.FSCON = FSCON;
   d.AOSCON = AOSCON;
   d.DPSCON = DPSCON;

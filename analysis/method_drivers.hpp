@@ -7,12 +7,14 @@
 // install theirs when the program starts. The sampling drivers and the
 // mean-value first-order driver (simulation_drivers.hpp), the entries of the
 // first- and second-order probability and the crossing rate and the
-// start-point switches (start_points.hpp), and the conditional probability
-// and reliability-index conversion (conditional_probability.hpp) are the
-// engine's own and are the defaults of their entries. Until an entry without an engine default is
-// installed, a call reports that the method is not available in this version
-// (severity 2) and fails with status 1; the start-point rules (STPRUL) keep no
-// start points, so that every search starts from its own default start.
+// start-point switches (start_points.hpp), the conditional probability and
+// reliability-index conversion (conditional_probability.hpp) and the
+// deterministic evaluation (deterministic_evaluation.hpp) are the engine's
+// own and are the defaults of their entries. Until an entry without an engine
+// default is installed, a call reports that the method is not available in
+// this version (severity 2) and fails with status 1; the start-point rules
+// (STPRUL) keep no start points, so that every search starts from its own
+// default start.
 //
 // Arrays are real-work-area positions of the dispatcher's result arrays
 // (1 where no array is allocated).

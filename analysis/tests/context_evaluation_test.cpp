@@ -145,6 +145,13 @@ TEST_F(ContextEvaluationTest, ContextEvaluationFailureAtTheFirstPositionPrintsTh
                                       "Variable causing error: C", "",
                                       "------------  End Point Value  ------------"}));
   EXPECT_EQ(messages, 1);
+  // The global event's context names its level.
+  capture.clear();
+  PTVPRT(1, 0, 1, systemSequence());
+  EXPECT_EQ(shownLines(capture, messages),
+            (std::vector<std::string>{"------------ Begin Point Value ------------", "",
+                                      "Variables at top level in nested analysis", "Variable causing error: C", "",
+                                      "------------  End Point Value  ------------"}));
 }
 
 TEST_F(ContextEvaluationTest, ContextEvaluationDeterministicWalkAtTheMeanPrintsNothing) {

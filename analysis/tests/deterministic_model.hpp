@@ -3,11 +3,12 @@
 // (analysis/tests/point_model.hpp) and besides X normal (1, 0.5) and Y normal
 // (2, 1), independent; K = 1; GX = Form(X, Y, C) and H = Form(GX, K, C) with
 // the formula a + b - c; the single events E1: GX < 1.5 and E2: H < 0.5 and
-// their union U. A running result is open and results are stored.
+// their union U. Results are stored.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "analysis/analysis_options.hpp"
@@ -19,6 +20,7 @@
 #include "app/result_lookup.hpp"
 #include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"
+#include "model/default_settings.hpp"
 #include "model/deterministic_points.hpp"
 #include "model/results.hpp"
 #include "model/starting_points.hpp"
@@ -42,9 +44,16 @@ class DeterministicModelTest : public pointmodel::PointModelTest {
     ASSERT_EQ(ierr, 0);
     u_ = PDFIRE("EVENT", "U", ierr);
     STIOPT("STORES", 1);
+  }
+
+  // The result of a run that the dispatcher would open, for the routines
+  // called on their own; the object's name for the result's header.
+  static void openResult() {
+    int ierr = 0;
     PDCRRS(RUNNING_RESULT, ierr);
     ASSERT_EQ(ierr, 0);
   }
+  static void objectName(std::string_view name) { DACHTC("XCOMP NAME", name); }
 
   // The point type text of event NAME's deterministic setting.
   static void eventPoint(std::string_view name, std::string_view type) {
@@ -87,25 +96,29 @@ class DeterministicModelTest : public pointmodel::PointModelTest {
     return z()[static_cast<std::size_t>(GTVZIX(n(name), c) - 1)];
   }
 
-  // A stored array of the running result's "DETERM" part.
-  static std::vector<double> doubles(std::string_view name) {
+  // A stored array of the running result's "DETERM" part (empty when there
+  // is none).
+  template <typename T>
+  static std::vector<T> stored(std::string_view name) {
+    // The running result, or after a whole run the result of the default
+    // name that it became.
+    std::string finished(12, ' ');
+    PDGEDT("RESULT NAME", finished);
     std::string id(6, ' ');
-    PIFIRI(RUNNING_RESULT, "DETERM", 0, "", 0, 0, 0, id);
-    std::vector<double> values(100);
+    for (std::string_view result : {std::string_view(RUNNING_RESULT), std::string_view(finished)})
+      if (trimBlanks(id).empty()) PIFIRI(result, "DETERM", 0, "", 0, 0, 0, id);
+    std::vector<T> values(100);
     int count = 100, status = 0;
-    DAGEDA(resultListKey(id, name), 1, count, values, status);
+    if constexpr (std::is_same_v<T, int>) {
+      DAGEIA(resultListKey(id, name), 1, count, values, status);
+    } else {
+      DAGEDA(resultListKey(id, name), 1, count, values, status);
+    }
     values.resize(status == 0 ? static_cast<std::size_t>(count) : 0);
     return values;
   }
-  static std::vector<int> ints(std::string_view name) {
-    std::string id(6, ' ');
-    PIFIRI(RUNNING_RESULT, "DETERM", 0, "", 0, 0, 0, id);
-    std::vector<int> values(100);
-    int count = 100, status = 0;
-    DAGEIA(resultListKey(id, name), 1, count, values, status);
-    values.resize(status == 0 ? static_cast<std::size_t>(count) : 0);
-    return values;
-  }
+  static std::vector<double> doubles(std::string_view name) { return stored<double>(name); }
+  static std::vector<int> ints(std::string_view name) { return stored<int>(name); }
 
   bool said(const std::string& text) const { return flatMessages().find(text) != std::string::npos; }
 
