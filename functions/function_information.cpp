@@ -20,6 +20,11 @@ constexpr int kTextWidth = 80;
 
 int g_fntabon = 0;
 FUNCTIONRUNTABLES g_run;
+// The model opening the tables were made under: a model opened since (a run
+// that ended without the dispatcher, a test) is answered from its database.
+long long g_runGeneration = -1;
+
+bool fromRunTables() { return g_fntabon != 0 && g_runGeneration == pdHandleGeneration(); }
 
 bool startsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
 
@@ -264,14 +269,17 @@ RememberedFunction g_pigean;
 
 int& FNTABON() { return g_fntabon; }
 
-void setFunctionRunTables(FUNCTIONRUNTABLES tables) { g_run = std::move(tables); }
+void setFunctionRunTables(FUNCTIONRUNTABLES tables) {
+  g_run = std::move(tables);
+  g_runGeneration = pdHandleGeneration();
+}
 
 void PIFLIB(std::string_view CODE, int SUBLIB, int FUNCNO, int& IANS, int& STATUS) {
   const std::string_view code = trimBlanks(CODE);
   if (!startsWith(code, "OPT")) IANS = 0;
   const UserKind* k = userKind(SUBLIB);
   if (code != "NSUBLIB" && k != nullptr) {
-    g_fntabon == 0 ? databaseInteger(*k, CODE, FUNCNO, IANS, STATUS) : runInteger(*k, CODE, FUNCNO, IANS, STATUS);
+    !fromRunTables() ? databaseInteger(*k, CODE, FUNCNO, IANS, STATUS) : runInteger(*k, CODE, FUNCNO, IANS, STATUS);
     return;
   }
   PIGELI(CODE, SUBLIB, FUNCNO, IANS, STATUS);
@@ -279,7 +287,7 @@ void PIFLIB(std::string_view CODE, int SUBLIB, int FUNCNO, int& IANS, int& STATU
 
 void PIGECH(std::string_view CODE, int SUBLIB, int FUNCNO, int R, int S, std::string& TEXT, int& STATUS) {
   if (const UserKind* k = userKind(SUBLIB)) {
-    g_fntabon == 0 ? databaseText(*k, CODE, FUNCNO, S, TEXT, STATUS)
+    !fromRunTables() ? databaseText(*k, CODE, FUNCNO, S, TEXT, STATUS)
                    : runTextMember(*k, CODE, FUNCNO, S, TEXT, STATUS);
     return;
   }

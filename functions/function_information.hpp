@@ -46,7 +46,9 @@ struct FUNCTIONRUNTABLES {
   std::function<bool(int c, int m, std::string& text)> characters;
 };
 // Where the run members read; the analysis installs its tables when it has
-// built them and sets FNTABON.
+// built them and sets FNTABON. The tables belong to the model opening they
+// were installed under: once another model is opened (PDOPDB), the queries
+// read the database again, whatever FNTABON says.
 void setFunctionRunTables(FUNCTIONRUNTABLES tables);
 
 // Integer answer of CODE for function FUNCNO of SUBLIB. IANS brings the option

@@ -395,6 +395,25 @@ TEST_F(FunctionTablesTest, FunctionTablesAnswerTheInformationQueriesOfTheRun) {
   EXPECT_DOUBLE_EQ(valueOf("V4", {-3.25}), -3.25);
 }
 
+TEST_F(FunctionTablesTest, FunctionTablesEndWithTheModelTheyWereMadeFor) {
+  formula("Pw", {"x", "y"}, "x**y");
+  makeFunctionVariable("V1", "Pw", {"A", "B"});
+  ASSERT_EQ(setUpRun({"V1"}), 0) << flatMessages();
+  ASSERT_EQ(FNTABON(), 1);
+  // A run that ends without the dispatcher, then another model: its own
+  // functions are asked for in its database, not in the old tables.
+  closeModel();
+  newModel("other.mod");
+  formula("Three", {"a", "b", "c"}, "a + b + c");
+  clearMessages();
+  int ians = 0;
+  int status = 1;
+  PIFLIB("FUNCNARG", SUBL_FORMULA, funcno("Three"), ians, status);
+  EXPECT_EQ(status, 0) << flatMessages();
+  EXPECT_EQ(ians, 3);
+  EXPECT_EQ(text("FUNCNAME", SUBL_FORMULA, "Three"), "Three");
+}
+
 TEST_F(FunctionTablesTest, FunctionTablesOfAModelWithoutUserFunctionsStayEmpty) {
   makeFunctionVariable("L", "Fsum", {"A", "B"});
   ASSERT_EQ(setUpRun({"L"}), 0) << flatMessages();
