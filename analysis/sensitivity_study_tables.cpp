@@ -80,7 +80,56 @@ bool readParameter(const char* request, const char* values, const char* textLabe
 
 }  // namespace
 
-void DRSENS(int& status) { status = 0; }
+void DRSENS(int& status) {
+  status = 0;
+  int mark = 0;
+  GTFRIV(mark);
+  const int main = CXACTV(ANCTX::GLOBAL, 0) ? ANCTX::GLOBAL : ANCTX::SYSTEM;
+  int next = 0;
+  // Contexts 1 and 2, then the generated distributions; context 3 holds no
+  // variables. An outer context is numbered before the contexts inside it.
+  for (int slot = 1; slot <= 3 + GTNGDS(); ++slot) {
+    if (slot == 3) continue;
+    const int c = slot < 3 ? slot : ANCTX::GENERATED;
+    const int g = slot < 3 ? 0 : slot - 3;
+    if (!CXACTV(c, g)) continue;
+    const int outer = c == main ? 0 : (c == ANCTX::SYSTEM ? GTPGD2() : GTPGD1(g));
+    int first = 0, last = 0, count = 0;
+    GTCXVR(c, g, first, last, count);
+    for (int n = first; n <= last && count > 0; ++n) {
+      const int nin = GTVNIN(n);
+      if (nin < 1) continue;
+      int p = 0;
+      if (!IVEC(nin, p, "DRSENS 2")) {
+        status = 2;
+        STFRIV(mark, "DRSENS END");
+        return;
+      }
+      std::ranges::fill(IWS(p, nin), 0);
+      VDW(n, VARDSC::PASSIGN) = p;
+      const bool flags = VDW(n, VARDSC::PSENS) > 0;
+      const bool shared = VDW(n, VARDSC::PIPASS) > 0;
+      for (int q = 1; q <= nin && flags; ++q) {
+        if (!GTVPRM(n, q)) continue;
+        if (c == main) {
+          IW(p + q - 1) = ++next;
+        } else if (outer > 0 && shared) {
+          // The number the outer variable's input value received.
+          const int k = GTVPSN(n, q);
+          IW(p + q - 1) = k >= 1 && k <= GTVNIN(outer) ? GTVPAS(outer, k) : 0;
+        }
+      }
+      if (GTVREF(n) == kJointDistribution && GTVTYP(n) == VARKIND::DISTRIBUTION) {
+        DRNFSN(n, p, status);
+        if (status != 0) {
+          status = 2;
+          STFRIV(mark, "DRSENS END");
+          return;
+        }
+      }
+    }
+  }
+}
 
 void DRPAST(int& status) {
   ANPTRB& pb = Anptrb();

@@ -8,9 +8,15 @@
 // that cannot be studied is dropped with a warning; only exhausted work space
 // gives status 2.
 //
-// What DRSENS does now: it numbers no parameters (every variable's word 16
-// stays 0, so no input value has a sensitivity number). The sensitivity
-// set-up replaces it without a change to its callers.
+// DRSENS numbers the input values chosen for sensitivity (descriptor word 15)
+// so that every sensitivity result has a fixed position: in the main context
+// (the global event's when there is one, else the system's) 1, 2, 3 ... in
+// variable order and, within a variable, input order; a flagged input value
+// of an inner context (the system of a nested analysis, a generated
+// distribution) takes the number of the outer variable's input value it
+// stands for (word 30), 0 when that has none. Each variable with input values
+// gets its own list of numbers (word 16); a joint variable hands each member
+// its part of the list.
 #pragma once
 
 namespace kestra {

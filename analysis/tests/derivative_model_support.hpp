@@ -1,0 +1,107 @@
+// Shared set-up of the tests of derivatives and increments: a model built
+// through the model store with formula functions, a run of one single event
+// set up end to end, and the point of the system context evaluated in the
+// run's own V and Z vectors (where the increment rules read the current
+// values).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/initialisation.hpp"
+#include "analysis/pointer_block.hpp"
+#include "analysis/sequence_values.hpp"
+#include "analysis/tests/variable_setup_support.hpp"
+#include "analysis/tests/working_model_checks.hpp"
+#include "analysis/work_areas.hpp"
+#include "analysis/working_model.hpp"
+#include "functions/formula_evaluation.hpp"
+#include "functions/formula_records.hpp"
+#include "functions/function_queries.hpp"
+#include "functions/function_query.hpp"
+#include "functions/response_surface.hpp"
+#include "model/events.hpp"
+#include "model/record_lookup.hpp"
+
+namespace kestra::derivtest {
+
+class DerivativeModelTest : public setuptest::SetupTest {
+ protected:
+  void SetUp() override {
+    setuptest::SetupTest::SetUp();
+    installModelFunctionLookups();
+  }
+  void TearDown() override {
+    FUNLIBBIND(nullptr);
+    setFormulaCatalogue({});
+    setFormulaStore({});
+    setSurfaceStore(nullptr);
+    funOptBuf().count = 0;
+    setuptest::SetupTest::TearDown();
+  }
+
+  // Formula function NAME of ARGS.
+  static void makeFormula(const std::string& name, const std::vector<std::string>& args,
+                          const std::string& text) {
+    SYMFDEF d;
+    d.name = name;
+    d.desc = "Formula " + name;
+    d.argNames = args;
+    d.argDescs.assign(args.size(), "An argument");
+    d.lines = {text};
+    d.linlen = 80;
+    int error = 1;
+    SYMFCOMPILE(text, d.argNames, {}, d.code, error);
+    ASSERT_EQ(error, 0) << name;
+    int status = 1;
+    PDCRSYMF(d, status);
+    ASSERT_EQ(status, 0) << name;
+  }
+
+  // A probability run of the single event VARIABLE < 0, set up end to end.
+  void runOn(std::string_view variable) {
+    std::vector<std::string> none;
+    int ierr = 0;
+    PDCREV("SINGLE", "E", "single", variable, -1, 0.0, "<", " ", -1, 0.0, none, ierr);
+    ASSERT_EQ(ierr, 0) << flatMessages();
+    const int e = PDFIRE("EVENT", "E", ierr);
+    DACHIC("CAL MET PROB", 1);
+    int status = -1;
+    DRINIT("PROB", e, 1, status);
+    ASSERT_EQ(status, 0) << flatMessages();
+    const std::span<int> seq = IWS(GTCXSQ(2, 0), GTCXNR(2, 0));
+    sequence_.assign(seq.begin(), seq.end());
+  }
+
+  // The system context's V and Z vectors in the work area.
+  static std::span<double> contextV() {
+    const ANPTRB& pb = Anptrb();
+    const int count = IW(pb.PVSPAC + 2);
+    return count > 0 ? RWS(pb.PVVECT + IW(pb.PVSPAC + 3) - 1, count) : std::span<double>{};
+  }
+  static std::span<double> contextZ() { return RWS(GTCXZO(2, 0), GTCXNZ(2, 0)); }
+
+  static int var(const std::string& name) { return modelchecks::variableNamed(name); }
+  static double& vOf(const std::string& name, int c = 1) {
+    return contextV()[static_cast<std::size_t>(GTVVIX(var(name), c) - 1)];
+  }
+  static double& zOf(const std::string& name, int c = 1) {
+    return contextZ()[static_cast<std::size_t>(GTVZIX(var(name), c) - 1)];
+  }
+
+  // The whole point from the V values; the walk's status.
+  int evaluate() {
+    static const int kFlag[1] = {1};
+    int status = -1;
+    VAVZSQ(1, sequence_, kFlag, contextV(), contextZ(), status);
+    return status;
+  }
+
+  std::vector<int> sequence_;
+};
+
+}  // namespace kestra::derivtest
