@@ -396,5 +396,77 @@ TEST_F(SimulationDriversTest, SimulationDriversLargeIntersectionRefused) {
   }
 }
 
+// A conditioned event continued by directional simulation: the condition's
+// stored run is read after switching to it, the intersection's after
+// switching back; both parts' observations reach the main routine. Parts
+// whose stored counts differ are refused, and the switch is back at "ALL".
+TEST_F(SimulationDriversTest, SimulationDriversDirectionalConditionedContinued) {
+  std::vector<std::string> switches;
+  std::vector<double> eventSims;
+  std::vector<double> conditionSims;
+  MethodDrivers d;
+  d.DRSTPT = [&switches](std::string_view option, int method, int& status) {
+    switches.push_back(std::string(option) + " " + std::to_string(method));
+    Anptrb().LCOSYS = option == "CONDIT";
+    status = 0;
+  };
+  d.DSGO = [&](int, int total, int& done, int, int&, bool&, double&, double&, std::span<const int, 6>,
+               DirectionalPart& event, DirectionalPart& condition, int& status) {
+    ++go_.calls;
+    go_.total = total;
+    go_.done = done;
+    eventSims.assign(event.simulations.begin(), event.simulations.end());
+    conditionSims.assign(condition.simulations.begin(), condition.simulations.end());
+    status = 0;
+  };
+  setMethodDrivers(d);
+  coordinates(3);
+  // The analysed event is conditioned: compound event 1 of type 4.
+  ANPTRB& pb = Anptrb();
+  pb.NCSEVT = 1;
+  ASSERT_TRUE(IVEC(14, pb.PCSEVD, "TEST 4"));
+  std::ranges::fill(IWS(pb.PCSEVD, 14), 0);
+  IW(pb.PCSEVD + 2) = 4;
+  STIOPT("DSNSIM", 6);
+  STIOPT("DSMETD", -1);
+  STIOPT("IMPFAC", 1);
+  modeltest::makeResult("Run");
+  DACHTC("RESULT NAME", "Run");
+  const std::string c = modeltest::makeResultPart("Run", "DIR SIM", 0, "CONDITION");
+  const std::string i = modeltest::makeResultPart("Run", "DIR SIM", 0, "INTERSECTION");
+  modeltest::putIntList(c, "Number of Sim", {4});
+  modeltest::putDblList(c, "Simulations", {0.1, 0.2, 0.3, 0.4});
+  modeltest::putIntList(i, "Number of Sim", {4});
+  modeltest::putDblList(i, "Simulations", {0.01, 0.02, 0.03, 0.04});
+  double p = 0.0;
+  double beta = 0.0;
+  int nsens = -1;
+  bool importance = true;
+  const std::array<int, 6> arrays{1, 1, 1, 1, 1, 1};
+  int status = -1;
+  DSPRDR(true, p, beta, nsens, arrays, importance, status);
+  ASSERT_EQ(status, 0) << flatMessages();
+  EXPECT_EQ(switches, (std::vector<std::string>{"CONDIT 3", "ALL 3"}));
+  EXPECT_EQ(go_.total, 10);
+  EXPECT_EQ(go_.done, 4);
+  EXPECT_FALSE(importance);
+  ASSERT_EQ(eventSims.size(), 10u);
+  ASSERT_EQ(conditionSims.size(), 10u);
+  EXPECT_EQ(std::vector<double>(eventSims.begin(), eventSims.begin() + 4),
+            (std::vector<double>{0.01, 0.02, 0.03, 0.04}));
+  EXPECT_EQ(std::vector<double>(conditionSims.begin(), conditionSims.begin() + 4),
+            (std::vector<double>{0.1, 0.2, 0.3, 0.4}));
+
+  modeltest::putIntList(i, "Number of Sim", {5});
+  switches.clear();
+  clearMessages();
+  DSPRDR(true, p, beta, nsens, arrays, importance, status);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(go_.calls, 1);
+  EXPECT_EQ(switches, (std::vector<std::string>{"CONDIT 3", "ALL 3"}));
+  EXPECT_FALSE(Anptrb().LCOSYS);
+  EXPECT_EQ(flatMessages(), "Mismatch between number of simulations done and number stored Stored: 4 Done: 5");
+}
+
 }  // namespace
 }  // namespace kestra
