@@ -6,6 +6,7 @@
 #include <array>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "analysis/analysis_options.hpp"
@@ -64,7 +65,7 @@ bool linearisationWordsFit(std::span<const int, LINEARISATION_POINTER_COUNT> w) 
   if (cut.MALL < 0 || cut.IDMKMD < 0) return false;
   const auto table = [](int p, long long n, bool real) {
     if (p == 0) return true;
-    if (n > 400000000LL) return false;
+    if (n > std::numeric_limits<int>::max()) return false;
     const int count = static_cast<int>(n);
     return real ? RwInside(p, count) : IwInside(p, count);
   };
@@ -142,7 +143,8 @@ SelectedPart selectedPart(int kind, int method) {
 // key is missing, or the number of stored values that did not fit.
 template <typename T>
 int readStored(const std::string& id, std::string_view name, long long capacity, std::span<T> into, int& n) {
-  const std::size_t room = static_cast<std::size_t>(std::clamp<long long>(capacity, 0, static_cast<long long>(into.size())));
+  const auto room =
+      static_cast<std::size_t>(std::clamp<long long>(capacity, 0, static_cast<long long>(into.size())));
   n = 0;
   int status = 0;
   if constexpr (std::is_same_v<T, int>)
@@ -268,9 +270,9 @@ std::int64_t continuationSkipCount(int METHOD, int NCOORD, int NSIM, int DSMETD)
   return std::max<std::int64_t>(k, 0);
 }
 
-void RSCONT(int KIND, int METHOD, int& NSIM, std::span<double> SIMS, std::span<int> ISTATE, std::span<double> A6,
-            std::span<double> A7, std::span<double> A8, std::span<double> A9, std::span<double> A10,
-            std::span<double> A11, int& STATUS) {
+void RSCONT(int KIND, int METHOD, int& NSIM, std::span<double> SIMS, std::span<int> ISTATE,
+            std::span<double> A6, std::span<double> A7, std::span<double> A8, std::span<double> A9,
+            std::span<double> A10, std::span<double> A11, int& STATUS) {
   STATUS = 0;
   if (METHOD < 1 || METHOD > 7) return;
   const int ncoord = GTCXNV(2, 0);
@@ -307,7 +309,8 @@ void RSCONT(int KIND, int METHOD, int& NSIM, std::span<double> SIMS, std::span<i
   int n = 0;
   if (METHOD == 3 || METHOD == 4) {
     const std::string key = resultListKey(id, "Simulations");
-    const long long room = static_cast<long long>(NSIM) + std::max(GTIOPT(METHOD == 3 ? "DSNSIM" : "AONSIM"), 0);
+    const long long room =
+        static_cast<long long>(NSIM) + std::max(GTIOPT(METHOD == 3 ? "DSNSIM" : "AONSIM"), 0);
     const int read = readStored(id, "Simulations", room, SIMS, n);
     if (read == -1) return fail();
     const int stored = DANVDA(key);
@@ -324,7 +327,8 @@ void RSCONT(int KIND, int METHOD, int& NSIM, std::span<double> SIMS, std::span<i
         return fail();
     }
     if (GTIOPT("IMPFAC") >= 2) {
-      if (!readValues(id, "d(Prob)/d(Mu)", ncoord, A9, n) || !readValues(id, "Stdv(dP/dMu)", ncoord, A10, n) ||
+      if (!readValues(id, "d(Prob)/d(Mu)", ncoord, A9, n) ||
+          !readValues(id, "Stdv(dP/dMu)", ncoord, A10, n) ||
           !readValues(id, "Covar(P,dP/dMu)", ncoord, A11, n))
         return fail();
     }

@@ -86,9 +86,9 @@ std::int64_t continuationSkipCount(int METHOD, int NCOORD, int NSIM, int DSMETD)
 // 0) or after the mismatch messages ("Mismatch between number of
 // simulations done and number stored", "Stored:", "Done:"); messages have
 // severity 2. What was read before a failure stays read.
-void RSCONT(int KIND, int METHOD, int& NSIM, std::span<double> SIMS, std::span<int> ISTATE, std::span<double> A6,
-            std::span<double> A7, std::span<double> A8, std::span<double> A9, std::span<double> A10,
-            std::span<double> A11, int& STATUS);
+void RSCONT(int KIND, int METHOD, int& NSIM, std::span<double> SIMS, std::span<int> ISTATE,
+            std::span<double> A6, std::span<double> A7, std::span<double> A8, std::span<double> A9,
+            std::span<double> A10, std::span<double> A11, int& STATUS);
 
 // NSIM := the stored "Number of Sim" of the method's part of the selected
 // result (methods 3 to 7; other methods read nothing). STATUS 0, or 1 after

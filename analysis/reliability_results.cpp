@@ -65,15 +65,17 @@ LastStored lastStored(bool values, double betaF, double betaS, double probF, dou
 }
 
 void checkActive(std::string_view routine, std::span<const int> active, std::size_t nsens) {
-  if (activeGiven(active)) requireResultValues(routine, "ACTIVE", active.size(), static_cast<long long>(nsens));
+  if (activeGiven(active))
+    requireResultValues(routine, "ACTIVE", active.size(), static_cast<long long>(nsens));
 }
 
 std::span<const int> firstN(std::span<const int> v, std::size_t n) { return v.first(std::min(n, v.size())); }
 
 }  // namespace
 
-void RSFSGL(bool VALUES, double BETAF, double BETAS, double PROBF, double PROBS, std::span<const double> SENSBETA,
-            std::span<const double> IMPORTANCE, std::span<const int> EVENTS, int NLIN, int& STATUS) {
+void RSFSGL(bool VALUES, double BETAF, double BETAS, double PROBF, double PROBS,
+            std::span<const double> SENSBETA, std::span<const double> IMPORTANCE, std::span<const int> EVENTS,
+            int NLIN, int& STATUS) {
   STATUS = 0;
   const int nev = static_cast<int>(EVENTS.size());
   const bool sens = !SENSBETA.empty();
@@ -141,8 +143,8 @@ void RSFSCT(bool VALUES, bool DERIV, bool ZERO, int CUT, int TYPE, double BETAF,
 }
 
 void RSFSUN(bool ZERO, int NCUT, int TYPE, double PROBUP, double BETAUP, double PROBLO, double BETALO,
-            std::span<const double> CUTMATRIX, std::span<const int> CUTNUMBERS, std::span<const double> IMPORTANCE,
-            std::span<const double> SENSBETA, int& STATUS) {
+            std::span<const double> CUTMATRIX, std::span<const int> CUTNUMBERS,
+            std::span<const double> IMPORTANCE, std::span<const double> SENSBETA, int& STATUS) {
   STATUS = 0;
   const long long nc = static_cast<long long>(CUTNUMBERS.size());
   const long long packed = nc * (nc + 1) / 2;
@@ -157,7 +159,8 @@ void RSFSUN(bool ZERO, int NCUT, int TYPE, double PROBUP, double BETAUP, double 
       dblRow(ZERO ? "Beta0 upper bound" : "Beta upper bound", oneValue(BETAUP), resultDefined(BETAUP)),
       intRow("Number of cut sets", oneValue(NCUT), TYPE != 0),
       intRow("Cut numbers", CUTNUMBERS, TYPE != 0 && nc >= 1),
-      dblRow("Cut matrix", TYPE != 0 ? CUTMATRIX.first(static_cast<std::size_t>(packed)) : CUTMATRIX, TYPE != 0),
+      dblRow("Cut matrix", TYPE != 0 ? CUTMATRIX.first(static_cast<std::size_t>(packed)) : CUTMATRIX,
+             TYPE != 0),
       intRow("Sensitivity", oneValue(RESULT_SENSITIVITY_FLAG), sens),
       dblRow("Sens Beta", SENSBETA, sens),
       dblRow("Sens Prob", ps.prob, ps.storeProb),
@@ -189,8 +192,8 @@ int writeCrossingRates(std::string_view part, int cut, bool values, double rateF
 
 void RSCRUN(int KIND, bool VALUES, double RATEF, double RATES, std::span<const double> SENSRATE,
             std::span<const double> IMPORTANCE, int& STATUS) {
-  STATUS = writeCrossingRates(KIND == 1 ? "FORM/SORM GLB" : "FORM/SORM UNION", 0, VALUES, RATEF, RATES, {}, false,
-                              SENSRATE, IMPORTANCE);
+  STATUS = writeCrossingRates(KIND == 1 ? "FORM/SORM GLB" : "FORM/SORM UNION", 0, VALUES, RATEF, RATES, {},
+                              false, SENSRATE, IMPORTANCE);
 }
 
 void RSCRCT(bool VALUES, int CUT, double RATEF, double RATES, std::span<const int> ACTIVE,
@@ -199,8 +202,8 @@ void RSCRCT(bool VALUES, int CUT, double RATEF, double RATES, std::span<const in
   STATUS = writeCrossingRates("FORM/SORM CUT", CUT, VALUES, RATEF, RATES, ACTIVE, true, SENSRATE, IMPORTANCE);
 }
 
-void RSFPUN(bool VALUES, double PROBF, double BETAF, double PROBS, double BETAS, std::span<const double> SENSBETA,
-            std::span<const double> IMPORTANCE, int& STATUS) {
+void RSFPUN(bool VALUES, double PROBF, double BETAF, double PROBS, double BETAS,
+            std::span<const double> SENSBETA, std::span<const double> IMPORTANCE, int& STATUS) {
   const bool sens = !SENSBETA.empty();
   // SORM when its index is defined, else FORM, whether stored or not.
   const bool sorm = resultDefined(BETAS);
@@ -276,7 +279,8 @@ void RSLINP(int KIND, int GDS, int CUT, int SUB, std::span<const int> TYPES, std
   }
   const std::array rows = {
       intRow("Number of Events", oneValue(nev), events),
-      intRow("Type", TYPES.first(std::min(TYPES.size(), EVENTS.size())), events && nev > 0, ResultDelete::Nothing),
+      intRow("Type", TYPES.first(std::min(TYPES.size(), EVENTS.size())), events && nev > 0,
+             ResultDelete::Nothing),
       intRow("Event Numbers", EVENTS, events && nev > 0),
       intRow("No of Variables", oneValue(npv)),
       intRow("Variable numbers", VARIABLES),

@@ -39,8 +39,9 @@ namespace kestra {
 // (when VALUES and defined), "Sensitivity" = 1 and "Sens Beta" / "Sens Prob"
 // / "Sens Lg10(P)" (when SENSBETA is not empty; b and P the last index and
 // probability stored, SORM before FORM, P 0 when none), "Importance".
-void RSFSGL(bool VALUES, double BETAF, double BETAS, double PROBF, double PROBS, std::span<const double> SENSBETA,
-            std::span<const double> IMPORTANCE, std::span<const int> EVENTS, int NLIN, int& STATUS);
+void RSFSGL(bool VALUES, double BETAF, double BETAS, double PROBF, double PROBS,
+            std::span<const double> SENSBETA, std::span<const double> IMPORTANCE, std::span<const int> EVENTS,
+            int NLIN, int& STATUS);
 
 // "FORM/SORM CUT" of cut set CUT (part "CONDFORM/SORM CUT" for TYPE 0, the
 // combined result of a conditioned event): "Pointers" (the 14 linearisation
@@ -63,8 +64,8 @@ void RSFSCT(bool VALUES, bool DERIV, bool ZERO, int CUT, int TYPE, double BETAF,
 // NC(NC+1)/2 values of CUTMATRIX); then the sensitivities (b the lower-bound
 // index given, P the lower-bound probability) and "Importance".
 void RSFSUN(bool ZERO, int NCUT, int TYPE, double PROBUP, double BETAUP, double PROBLO, double BETALO,
-            std::span<const double> CUTMATRIX, std::span<const int> CUTNUMBERS, std::span<const double> IMPORTANCE,
-            std::span<const double> SENSBETA, int& STATUS);
+            std::span<const double> CUTMATRIX, std::span<const int> CUTNUMBERS,
+            std::span<const double> IMPORTANCE, std::span<const double> SENSBETA, int& STATUS);
 
 // Crossing rates: KIND 1 writes into "FORM/SORM GLB", any other KIND into
 // "FORM/SORM UNION": "Crossing Rate FORM", "Crossing Rate SORM" (VALUES and
@@ -79,8 +80,8 @@ void RSCRCT(bool VALUES, int CUT, double RATEF, double RATES, std::span<const in
 // FORM", "Beta SORM" (VALUES and defined), "Sensitivity", "Sens Beta", "Sens
 // Prob" and "Sens Lg10(P)" (b and P the SORM values when BETAS is defined,
 // else the FORM values, stored or not), "Importance".
-void RSFPUN(bool VALUES, double PROBF, double BETAF, double PROBS, double BETAS, std::span<const double> SENSBETA,
-            std::span<const double> IMPORTANCE, int& STATUS);
+void RSFPUN(bool VALUES, double PROBF, double BETAF, double PROBS, double BETAS,
+            std::span<const double> SENSBETA, std::span<const double> IMPORTANCE, int& STATUS);
 // First passage into "FORM/SORM CUT" of cut set CUT: "Beta FORM", "Beta
 // SORM", "Prob FORM", "Prob SORM", "Sens Active", "Sens Beta", "Sens Prob",
 // "Sens Lg10(P)" (b and P the last stored), "Importance".

@@ -25,16 +25,16 @@ double simulationBeta(double p) {
 
 // The first N values of V after checking that it has them (N below 0 counts
 // as 0).
-std::span<const double> firstValues(std::string_view routine, std::string_view what, std::span<const double> v,
-                                    long long n) {
+std::span<const double> firstValues(std::string_view routine, std::string_view what,
+                                    std::span<const double> v, long long n) {
   requireResultValues(routine, what, v.size(), n);
   return v.first(static_cast<std::size_t>(std::max(n, 0LL)));
 }
 
 }  // namespace
 
-void RSAXOS(int NSIM, std::span<const double> SIMS, std::span<const double> SORTED, double CORR, double CORRSD,
-            double PROBF, double PROB, double PROBSD, int& STATUS) {
+void RSAXOS(int NSIM, std::span<const double> SIMS, std::span<const double> SORTED, double CORR,
+            double CORRSD, double PROBF, double PROB, double PROBSD, int& STATUS) {
   const long long n = NSIM > 0 ? NSIM : 0;
   const std::span<const double> sims = firstValues("RSAXOS", "SIMS", SIMS, n);
   const std::span<const double> sorted = firstValues("RSAXOS", "SORTED", SORTED, n);
@@ -58,12 +58,9 @@ void RSDPSS(double PROB, double PROBSD, double PROBF, int NSIM, std::span<const 
             std::span<const double, 2> DSTATE, int& STATUS) {
   const double beta = simulationBeta(PROB);
   const std::array rows = {
-      dblRow("Prob FORM", oneValue(PROBF)),
-      dblRow("Probability", oneValue(PROB)),
-      dblRow("Beta DPS", oneValue(beta)),
-      dblRow("Stdv(Prob)", oneValue(PROBSD)),
-      dblRow("SimulationSums", DSTATE, NSIM >= 1),
-      intRow("Number of Sim", oneValue(NSIM), NSIM >= 1),
+      dblRow("Prob FORM", oneValue(PROBF)),        dblRow("Probability", oneValue(PROB)),
+      dblRow("Beta DPS", oneValue(beta)),          dblRow("Stdv(Prob)", oneValue(PROBSD)),
+      dblRow("SimulationSums", DSTATE, NSIM >= 1), intRow("Number of Sim", oneValue(NSIM), NSIM >= 1),
       intRow("Simulations", ISTATE, NSIM >= 1),
   };
   STATUS = writeResultPart(NSIM == -1 ? "CONDDPS SIM" : "DPS SIM", 0, 0, 0, rows);
@@ -72,10 +69,8 @@ void RSDPSS(double PROB, double PROBSD, double PROBF, int NSIM, std::span<const 
 void RSMCPR(double PROB, double PROBSD, int NSIM, std::span<const int, MCS_STATE_INTEGERS> ISTATE,
             std::span<const double, MCS_STATE_SUMS> SUMS, int& STATUS) {
   const std::array rows = {
-      dblRow("Probability", oneValue(PROB)),
-      dblRow("Stdv(Prob)", oneValue(PROBSD)),
-      intRow("Number of Sim", oneValue(NSIM)),
-      intRow("Simulations", ISTATE),
+      dblRow("Probability", oneValue(PROB)),   dblRow("Stdv(Prob)", oneValue(PROBSD)),
+      intRow("Number of Sim", oneValue(NSIM)), intRow("Simulations", ISTATE),
       dblRow("SimulationSums", SUMS),
   };
   STATUS = writeResultPart("MCS PROB", 0, 0, 0, rows);
@@ -138,8 +133,9 @@ void RSSIMD(int NC, std::span<const double> MEAN, std::span<const double> SD, st
             std::span<const double> KURT, int NSIM, std::span<const double> SIMS, int NKS,
             std::span<const double> SORTED, int NSENS, std::span<const double> S0, std::span<const double> S1,
             std::span<const double> S2, std::span<const double> S3, std::span<const double> SENSMEAN,
-            std::span<const double> SENSSD, std::span<const double> SENSSKEW, std::span<const double> SENSKURT,
-            std::span<const double> SHIFT, std::span<const double> SCALE, int& STATUS) {
+            std::span<const double> SENSSD, std::span<const double> SENSSKEW,
+            std::span<const double> SENSKURT, std::span<const double> SHIFT, std::span<const double> SCALE,
+            int& STATUS) {
   if (!simulatedPartWanted(NSIM, STATUS)) return;
   constexpr std::string_view routine = "RSSIMD";
   const long long nc = std::max(NC, 0);

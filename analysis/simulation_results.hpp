@@ -27,8 +27,8 @@ inline constexpr int MCS_STATE_SUMS = 204;
 // "Simulations" and "Sorted Simulations" (NSIM > 0, NSIM values each). A
 // failure deletes the double values, and the integer values too once
 // "Number of Sim" was reached.
-void RSAXOS(int NSIM, std::span<const double> SIMS, std::span<const double> SORTED, double CORR, double CORRSD,
-            double PROBF, double PROB, double PROBSD, int& STATUS);
+void RSAXOS(int NSIM, std::span<const double> SIMS, std::span<const double> SORTED, double CORR,
+            double CORRSD, double PROBF, double PROB, double PROBSD, int& STATUS);
 
 // "DPS SIM" (part "CONDDPS SIM" when NSIM is -1): "Prob FORM", "Probability",
 // "Beta DPS" (-V(ln P) when P is defined and 0 < P < 1, else UNDEFI),
@@ -72,8 +72,9 @@ void RSSIMD(int NC, std::span<const double> MEAN, std::span<const double> SD, st
             std::span<const double> KURT, int NSIM, std::span<const double> SIMS, int NKS,
             std::span<const double> SORTED, int NSENS, std::span<const double> S0, std::span<const double> S1,
             std::span<const double> S2, std::span<const double> S3, std::span<const double> SENSMEAN,
-            std::span<const double> SENSSD, std::span<const double> SENSSKEW, std::span<const double> SENSKURT,
-            std::span<const double> SHIFT, std::span<const double> SCALE, int& STATUS);
+            std::span<const double> SENSSD, std::span<const double> SENSSKEW,
+            std::span<const double> SENSKURT, std::span<const double> SHIFT, std::span<const double> SCALE,
+            int& STATUS);
 
 // "DPC DIST" of a discrete process, only for NSIM > 0 (STATUS 1 otherwise,
 // with storing on); G = NQ x NT: "Top Variable" (TOPVAR), the moments (G each;

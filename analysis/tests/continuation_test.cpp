@@ -140,8 +140,8 @@ TEST_F(ContinuationTest, DirectionalSimulationReadsValuesSensitivitiesAndMeanDer
   const ContDbls sp = {1.0, 2.0};
   const ContDbls mu = {3.0, 4.0};
   int status = -1;
-  RSDIRS("", 3, sims, ContDbls{0.1, 0.2, 0.3}, 0.01, 0.001, sp, sp, sp, false, {}, {}, false, {}, {}, true, mu, mu,
-         mu, {}, {}, status);
+  RSDIRS("", 3, sims, ContDbls{0.1, 0.2, 0.3}, 0.01, 0.001, sp, sp, sp, false, {}, {}, false, {}, {}, true,
+         mu, mu, mu, {}, {}, status);
   ASSERT_EQ(status, 0);
   // DSMETD 1: H = NCOORD = 2 directions per simulation of 2 coordinates.
   const double expected = deviateAfter(2 * 3 * 2);
@@ -182,8 +182,8 @@ TEST_F(ContinuationTest, DistributionSimulationIsDenormalisedWithItsShiftAndScal
   const ContDbls sums = {5.0, 6.0};
   int status = -1;
   // NC 2, two kept simulations, shift (10, 20) and scale (2, 4).
-  RSSIMD(2, sums, sums, sums, sums, 7, ContDbls{12, 28, 14, 16}, 2, ContDbls{12, 14, 16, 28}, 1, sums, sums, sums,
-         sums, sums, sums, sums, sums, ContDbls{10, 20}, ContDbls{2, 4}, status);
+  RSSIMD(2, sums, sums, sums, sums, 7, ContDbls{12, 28, 14, 16}, 2, ContDbls{12, 14, 16, 28}, 1, sums, sums,
+         sums, sums, sums, sums, sums, sums, ContDbls{10, 20}, ContDbls{2, 4}, status);
   ASSERT_EQ(status, 0) << messages();
   const double expected = deviateAfter(2 * 7);
   std::vector<double> sims(10);
@@ -237,8 +237,8 @@ TEST_F(ContinuationTest, DamagedStoredStateIsRefusedWithAMessage) {
   // A scale of 0 would divide by 0.
   STIOPT("CALMTD", 6);
   const ContDbls two = {1.0, 1.0};
-  RSSIMD(2, two, two, two, two, 2, two, 1, two, 0, {}, {}, {}, {}, {}, {}, {}, {}, ContDbls{0, 0}, ContDbls{1, 0},
-         status);
+  RSSIMD(2, two, two, two, two, 2, two, 1, two, 0, {}, {}, {}, {}, {}, {}, {}, {}, ContDbls{0, 0},
+         ContDbls{1, 0}, status);
   ASSERT_EQ(status, 0);
   std::vector<double> sims(4);
   std::array<std::vector<double>, 2> a;

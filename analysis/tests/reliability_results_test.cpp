@@ -31,8 +31,8 @@ using Dbls = std::vector<double>;
 double relresPhi(double b) { return std::exp(-0.5 * b * b) / std::sqrt(2.0 * std::numbers::pi); }
 
 const std::vector<std::string> kRelresGlbNames = {
-    "Number of Events", "Number of lineariz", "Event Number", "Beta FORM",    "Beta SORM",   "Prob FORM",
-    "Prob SORM",        "Sensitivity",        "Sens Beta",    "Sens Prob",    "Sens Lg10(P)", "Importance"};
+    "Number of Events", "Number of lineariz", "Event Number", "Beta FORM", "Beta SORM",    "Prob FORM",
+    "Prob SORM",        "Sensitivity",        "Sens Beta",    "Sens Prob", "Sens Lg10(P)", "Importance"};
 
 class RelresTest : public restabtest::ResultTablesTest {
  protected:
@@ -123,47 +123,49 @@ TEST_F(RelresTest, CutSetTableWithPointersDerivativesAndActiveFlags) {
   ASSERT_EQ(status, 0) << messages();
   const std::string id = partId("FORM/SORM CUT", 0, "", 3);
   const std::vector<std::string> names = {
-      "Pointers",   "Type",        "Number of Events", "Event Numbers",    "Number of lineariz", "Beta FORM",
-      "Beta SORM",  "Prob FORM",   "Prob SORM",        "Deriv prob FORM",  "Deriv prob SORM",    "Sensitivity",
-      "Sens Active", "Sens Beta",  "Sens Deriv",       "Sens Prob",        "Sens Lg10(P)",       "Importance"};
-  EXPECT_EQ(storedNames(id, names),
-            (std::vector<std::string>{"Pointers", "Type", "Number of Events", "Event Numbers",
-                                      "Number of lineariz", "Beta FORM", "Prob FORM", "Deriv prob FORM",
-                                      "Sensitivity", "Sens Active", "Sens Beta", "Sens Deriv", "Sens Prob",
-                                      "Sens Lg10(P)", "Importance"}));
+      "Pointers",    "Type",      "Number of Events", "Event Numbers",   "Number of lineariz", "Beta FORM",
+      "Beta SORM",   "Prob FORM", "Prob SORM",        "Deriv prob FORM", "Deriv prob SORM",    "Sensitivity",
+      "Sens Active", "Sens Beta", "Sens Deriv",       "Sens Prob",       "Sens Lg10(P)",       "Importance"};
+  EXPECT_EQ(
+      storedNames(id, names),
+      (std::vector<std::string>{"Pointers", "Type", "Number of Events", "Event Numbers", "Number of lineariz",
+                                "Beta FORM", "Prob FORM", "Deriv prob FORM", "Sensitivity", "Sens Active",
+                                "Sens Beta", "Sens Deriv", "Sens Prob", "Sens Lg10(P)", "Importance"}));
   EXPECT_EQ(storedInts(id, "Pointers"), (Ints{11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}));
   EXPECT_EQ(storedInts(id, "Type"), Ints{2});
   EXPECT_EQ(storedInts(id, "Event Numbers"), (Ints{4, 9}));
   EXPECT_EQ(storedInts(id, "Sens Active"), active);
   EXPECT_EQ(storedDoubles(id, "Sens Deriv"), sens);
   EXPECT_EQ(storedDoubles(id, "Deriv prob FORM"), Dbls{0.5});
-  EXPECT_NEAR((*storedDoubles(id, "Sens Lg10(P)"))[2], -relresPhi(2.5) * 0.3 / (0.00621 * std::log(10.0)), 1e-12);
+  EXPECT_NEAR((*storedDoubles(id, "Sens Lg10(P)"))[2], -relresPhi(2.5) * 0.3 / (0.00621 * std::log(10.0)),
+              1e-12);
 }
 
 TEST_F(RelresTest, CombinedConditionedCutSetStoresTypeAndZeroNamedValuesOnly) {
   const Ints noFlags = {-1, 0};
   int status = -1;
-  RSFSCT(true, false, true, 0, 0, 1.0, 1.1, 0.16, 0.14, UNDEFI, UNDEFI, noFlags, Dbls{2.0, 3.0}, {}, Ints{1}, 1,
-         status);
+  RSFSCT(true, false, true, 0, 0, 1.0, 1.1, 0.16, 0.14, UNDEFI, UNDEFI, noFlags, Dbls{2.0, 3.0}, {}, Ints{1},
+         1, status);
   ASSERT_EQ(status, 0) << messages();
   // "CONDFORM/SORM CUT" is the part "FORM/SORM CUT", cut 0 counting as 1.
   const std::string id = partId("FORM/SORM CUT", 0, "", 0);
-  const std::vector<std::string> names = {"Pointers",   "Type",       "Number of Events", "Event Numbers",
-                                          "Number of lineariz", "Beta0 FORM", "Beta0 SORM", "Prob0 FORM",
-                                          "Prob0 SORM", "Beta FORM",  "Sensitivity",      "Sens Active",
-                                          "Sens Beta0", "Sens Beta",  "Sens Prob0",       "Sens Prob",
-                                          "Sens Lg10(P)"};
-  EXPECT_EQ(storedNames(id, names),
-            (std::vector<std::string>{"Pointers", "Type", "Beta0 FORM", "Beta0 SORM", "Prob0 FORM", "Prob0 SORM",
-                                      "Sensitivity", "Sens Beta0", "Sens Prob0", "Sens Lg10(P)"}));
+  const std::vector<std::string> names = {
+      "Pointers",   "Type",       "Number of Events", "Event Numbers", "Number of lineariz", "Beta0 FORM",
+      "Beta0 SORM", "Prob0 FORM", "Prob0 SORM",       "Beta FORM",     "Sensitivity",        "Sens Active",
+      "Sens Beta0", "Sens Beta",  "Sens Prob0",       "Sens Prob",     "Sens Lg10(P)"};
+  EXPECT_EQ(storedNames(id, names), (std::vector<std::string>{"Pointers", "Type", "Beta0 FORM", "Beta0 SORM",
+                                                              "Prob0 FORM", "Prob0 SORM", "Sensitivity",
+                                                              "Sens Beta0", "Sens Prob0", "Sens Lg10(P)"}));
   EXPECT_NEAR((*storedDoubles(id, "Sens Prob0"))[0], -relresPhi(1.1) * 2.0, 1e-15);
-  EXPECT_NEAR((*storedDoubles(id, "Sens Lg10(P)"))[1], -relresPhi(1.1) * 3.0 / (0.14 * std::log(10.0)), 1e-14);
+  EXPECT_NEAR((*storedDoubles(id, "Sens Lg10(P)"))[1], -relresPhi(1.1) * 3.0 / (0.14 * std::log(10.0)),
+              1e-14);
 }
 
 TEST_F(RelresTest, UnionBoundsWithCutMatrixAndLowerBoundSensitivities) {
   const Dbls matrix = {1.0, 0.5, 1.0, 0.25, 0.125, 1.0, 99.0};
   int status = -1;
-  RSFSUN(false, 5, 1, 0.03, 1.8808, 0.02, 2.0537, matrix, Ints{1, 3, 4}, Dbls{50.0, 50.0}, Dbls{-0.5}, status);
+  RSFSUN(false, 5, 1, 0.03, 1.8808, 0.02, 2.0537, matrix, Ints{1, 3, 4}, Dbls{50.0, 50.0}, Dbls{-0.5},
+         status);
   ASSERT_EQ(status, 0) << messages();
   const std::string id = partId("FORM/SORM UNION");
   EXPECT_EQ(storedInts(id, "Type"), Ints{1});
@@ -174,7 +176,8 @@ TEST_F(RelresTest, UnionBoundsWithCutMatrixAndLowerBoundSensitivities) {
   // NC = 3 cut sets: 3 * 4 / 2 packed values.
   EXPECT_EQ(storedDoubles(id, "Cut matrix"), (Dbls{1.0, 0.5, 1.0, 0.25, 0.125, 1.0}));
   EXPECT_NEAR((*storedDoubles(id, "Sens Prob"))[0], relresPhi(2.0537) * 0.5, 1e-15);
-  EXPECT_NEAR((*storedDoubles(id, "Sens Lg10(P)"))[0], relresPhi(2.0537) * 0.5 / (0.02 * std::log(10.0)), 1e-13);
+  EXPECT_NEAR((*storedDoubles(id, "Sens Lg10(P)"))[0], relresPhi(2.0537) * 0.5 / (0.02 * std::log(10.0)),
+              1e-13);
   EXPECT_EQ(storedDoubles(id, "Importance"), (Dbls{50.0, 50.0}));
   // Type 0 with the zero flag: the combined part, bound names with "0", no
   // cut sets.
@@ -184,7 +187,8 @@ TEST_F(RelresTest, UnionBoundsWithCutMatrixAndLowerBoundSensitivities) {
   const std::string combined = partId("FORM/SORM UNION");
   EXPECT_NE(combined, id);
   EXPECT_FALSE(storedInts(combined, "Cut numbers"));
-  EXPECT_EQ(storedNames(combined, {"Prob0 lower bound", "Prob0 upper bound", "Beta0 lower bound", "Beta0 upper bound"}),
+  EXPECT_EQ(storedNames(combined,
+                        {"Prob0 lower bound", "Prob0 upper bound", "Beta0 lower bound", "Beta0 upper bound"}),
             (std::vector<std::string>{"Prob0 lower bound", "Prob0 upper bound", "Beta0 lower bound"}));
 }
 
@@ -219,7 +223,8 @@ TEST_F(RelresTest, FirstPassageUnionTakesFormValuesWhenSormIsUndefinedStoredOrNo
   EXPECT_EQ(storedNames(id, {"Prob FORM", "Prob SORM", "Beta FORM", "Beta SORM", "Sensitivity", "Sens Beta",
                              "Sens Prob", "Sens Lg10(P)"}),
             (std::vector<std::string>{"Sensitivity", "Sens Beta", "Sens Prob", "Sens Lg10(P)"}));
-  EXPECT_NEAR((*storedDoubles(id, "Sens Lg10(P)"))[0], -relresPhi(1.6449) * 2.0 / (0.05 * std::log(10.0)), 1e-13);
+  EXPECT_NEAR((*storedDoubles(id, "Sens Lg10(P)"))[0], -relresPhi(1.6449) * 2.0 / (0.05 * std::log(10.0)),
+              1e-13);
 }
 
 TEST_F(RelresTest, LinearisationPointsOfAnEventACutSetAndAGeneratedDistribution) {
@@ -245,9 +250,10 @@ TEST_F(RelresTest, LinearisationPointsOfAnEventACutSetAndAGeneratedDistribution)
   ASSERT_EQ(status, 0);
   id = partId("FORM/SORM GDS", 3, "", 2, 5);
   ASSERT_NE(id, "      ");
-  EXPECT_EQ(storedNames(id, {"Number of Events", "Type", "Event Numbers", "No of Variables", "Variable numbers",
-                             "X-space point", "V-space point"}),
-            (std::vector<std::string>{"No of Variables", "Variable numbers", "X-space point", "V-space point"}));
+  EXPECT_EQ(
+      storedNames(id, {"Number of Events", "Type", "Event Numbers", "No of Variables", "Variable numbers",
+                       "X-space point", "V-space point"}),
+      (std::vector<std::string>{"No of Variables", "Variable numbers", "X-space point", "V-space point"}));
   // A kind without a part stores nothing.
   RSLINP(3, 0, 1, 1, types, events, vars, x, v, status);
   EXPECT_EQ(status, 1);
@@ -274,12 +280,14 @@ TEST_F(RelresTest, NothingStoredWithStoringOff) {
   EXPECT_EQ(status, 0);
   RSMVFM(Dbls{1.0}, Dbls{0.5}, status);
   EXPECT_EQ(status, 0);
-  for (const char* part : {"FORM/SORM GLB", "FORM/SORM CUT", "MV FORM"}) EXPECT_EQ(partId(part), "      ") << part;
+  for (const char* part : {"FORM/SORM GLB", "FORM/SORM CUT", "MV FORM"})
+    EXPECT_EQ(partId(part), "      ") << part;
 }
 
 TEST_F(RelresTest, FailedStoreDeletesThePartsValuesExceptWhereTheTableSaysOtherwise) {
   int status = -1;
-  setResultStoreFaultCheck([](std::string_view key) { return key.find("Sens Beta") != std::string_view::npos; });
+  setResultStoreFaultCheck(
+      [](std::string_view key) { return key.find("Sens Beta") != std::string_view::npos; });
   RSFSGL(true, 2.0, UNDEFI, 0.02, UNDEFI, Dbls{1.0}, {}, Ints{1}, 1, status);
   EXPECT_EQ(status, 1);
   std::string id = partId("FORM/SORM GLB");
@@ -293,7 +301,8 @@ TEST_F(RelresTest, FailedStoreDeletesThePartsValuesExceptWhereTheTableSaysOtherw
   EXPECT_EQ(storedInts(id, "Number of Events"), Ints{1});
   EXPECT_FALSE(storedInts(id, "Event Numbers"));
   // The mean-value table says so.
-  setResultStoreFaultCheck([](std::string_view key) { return key.find("Fractiles") != std::string_view::npos; });
+  setResultStoreFaultCheck(
+      [](std::string_view key) { return key.find("Fractiles") != std::string_view::npos; });
   clearMessages();
   RSMVFM(Dbls{1.0}, Dbls{0.5}, status);
   EXPECT_EQ(status, 1);
@@ -361,7 +370,8 @@ TEST_F(RelresTest, ImportanceDeviationsAgreeWithTheDeltaMethodByCentralDifferenc
       Dbls down = alpha;
       up[k] += h;
       down[k] -= h;
-      const double d = (factors(up)[static_cast<std::size_t>(j)] - factors(down)[static_cast<std::size_t>(j)]) / (2 * h);
+      const double d =
+          (factors(up)[static_cast<std::size_t>(j)] - factors(down)[static_cast<std::size_t>(j)]) / (2 * h);
       var += d * d * asd[k] * asd[k];
     }
     EXPECT_NEAR(imp[static_cast<std::size_t>(j)], f0[static_cast<std::size_t>(j)], 1e-12) << j;

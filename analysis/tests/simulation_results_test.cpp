@@ -25,9 +25,9 @@ using restabtest::storedNames;
 using SimInts = std::vector<int>;
 using SimDbls = std::vector<double>;
 
-const std::vector<std::string> kSimresAxoNames = {"Correction", "Stdv(Correc)", "Prob FORM",   "Probability",
-                                                  "Beta AOS",   "Stdv(Prob)",   "Number of Sim", "Simulations",
-                                                  "Sorted Simulations"};
+const std::vector<std::string> kSimresAxoNames = {"Correction",    "Stdv(Correc)", "Prob FORM",
+                                                  "Probability",   "Beta AOS",     "Stdv(Prob)",
+                                                  "Number of Sim", "Simulations",  "Sorted Simulations"};
 
 class SimresTest : public restabtest::ResultTablesTest {
  protected:
@@ -121,15 +121,15 @@ TEST_F(SimresTest, DirectionalTablesByEventKindAndFlags) {
   const SimDbls mu = {1.0, 2.0, 3.0};
   const SimDbls imp = {10.0, 90.0};
   int status = -1;
-  RSDIRS("CONDITION", 2, SimDbls{0.4, 0.2}, SimDbls{0.2, 0.4}, 0.03, 0.003, sp, sd, cov, true, sp, sd, false, {},
-         {}, true, mu, mu, mu, imp, imp, status);
+  RSDIRS("CONDITION", 2, SimDbls{0.4, 0.2}, SimDbls{0.2, 0.4}, 0.03, 0.003, sp, sd, cov, true, sp, sd, false,
+         {}, {}, true, mu, mu, mu, imp, imp, status);
   ASSERT_EQ(status, 0) << messages();
   const std::string id = partId("DIR SIM", 0, "CONDITION");
   ASSERT_NE(id, "      ");
   const std::vector<std::string> names = {
-      "Probability",  "Stdv(Prob)",     "Number of Sim",     "Simulations",        "Sorted Simulations",
-      "Sensitivity",  "Sens Prob",      "Stdv(Sens Prob)",   "Covar(P,dP/dParam)", "Sens Beta",
-      "Stdv(Sens Beta)", "Sens Lg10(P)", "Stdv(Sens Lg10(P))", "d(Prob)/d(Mu)",    "Stdv(dP/dMu)",
+      "Probability",     "Stdv(Prob)",   "Number of Sim",      "Simulations",        "Sorted Simulations",
+      "Sensitivity",     "Sens Prob",    "Stdv(Sens Prob)",    "Covar(P,dP/dParam)", "Sens Beta",
+      "Stdv(Sens Beta)", "Sens Lg10(P)", "Stdv(Sens Lg10(P))", "d(Prob)/d(Mu)",      "Stdv(dP/dMu)",
       "Covar(P,dP/dMu)", "Importance",   "Stdv(Importance)"};
   std::vector<std::string> expected = names;
   std::erase(expected, "Sens Lg10(P)");
@@ -140,10 +140,12 @@ TEST_F(SimresTest, DirectionalTablesByEventKindAndFlags) {
   EXPECT_EQ(storedDoubles(id, "Stdv(Importance)"), imp);
   // No simulations: an empty "Simulations", no sorted ones; without the mean
   // flag no importance factors.
-  RSDIRS("", 0, {}, {}, 0.03, -1.0, {}, {}, {}, false, {}, {}, false, {}, {}, false, mu, {}, {}, imp, {}, status);
+  RSDIRS("", 0, {}, {}, 0.03, -1.0, {}, {}, {}, false, {}, {}, false, {}, {}, false, mu, {}, {}, imp, {},
+         status);
   ASSERT_EQ(status, 0);
   const std::string plain = partId("DIR SIM");
-  EXPECT_EQ(storedNames(plain, names), (std::vector<std::string>{"Probability", "Number of Sim", "Simulations"}));
+  EXPECT_EQ(storedNames(plain, names),
+            (std::vector<std::string>{"Probability", "Number of Sim", "Simulations"}));
   EXPECT_EQ(storedDoubles(plain, "Simulations"), SimDbls{});
   RSDIRS("INTERSECTION", 1, SimDbls{0.5}, SimDbls{0.5}, UNDEFI, 0.0, {}, {}, {}, false, {}, {}, false, {}, {},
          false, {}, {}, {}, {}, {}, status);
@@ -158,8 +160,8 @@ TEST_F(SimresTest, DistributionSimulationByMethodWithSums) {
   int status = -1;
   // NKS = 0 and NSENS = 2: the sums and the other moment sensitivities, not
   // "Sensitivity" nor "Sens Mean".
-  RSSIMD(2, two, two, two, two, 50, {}, 0, {}, 2, four, four, four, four, {}, four, four, four, SimDbls{10.0, 20.0},
-         SimDbls{2.0, 4.0}, status);
+  RSSIMD(2, two, two, two, two, 50, {}, 0, {}, 2, four, four, four, four, {}, four, four, four,
+         SimDbls{10.0, 20.0}, SimDbls{2.0, 4.0}, status);
   ASSERT_EQ(status, 0) << messages();
   const std::string id = partId("LHS DIST");
   ASSERT_NE(id, "      ");
@@ -172,8 +174,8 @@ TEST_F(SimresTest, DistributionSimulationByMethodWithSums) {
   EXPECT_EQ(storedInts(id, "Number of Cond Sim"), SimInts{0});
   EXPECT_EQ(storedDoubles(id, "DistSim ShiftScale"), (SimDbls{10.0, 20.0, 2.0, 4.0}));
   STIOPT("CALMTD", 6);
-  RSSIMD(2, two, two, two, two, 3, SimDbls{1, 2, 3, 4, 5, 6}, 3, SimDbls{1, 2, 3, 4, 5, 6}, 0, {}, {}, {}, {}, {},
-         {}, {}, {}, two, two, status);
+  RSSIMD(2, two, two, two, two, 3, SimDbls{1, 2, 3, 4, 5, 6}, 3, SimDbls{1, 2, 3, 4, 5, 6}, 0, {}, {}, {}, {},
+         {}, {}, {}, {}, two, two, status);
   ASSERT_EQ(status, 0);
   EXPECT_EQ(storedDoubles(partId("MCS DIST"), "Sorted Simulations"), (SimDbls{1, 2, 3, 4, 5, 6}));
   // No simulations: nothing stored, status 1.
@@ -184,8 +186,9 @@ TEST_F(SimresTest, DistributionSimulationByMethodWithSums) {
 TEST_F(SimresTest, DiscreteProcessMomentsByNumberOfSimulations) {
   // NQ 1, NT 2: G = 2; one sensitivity parameter.
   const SimDbls g = {1.0, 2.0};
-  const std::vector<std::string> moments = {"Mean",      "Standard Dev",      "Skewness",      "Kurtosis",
-                                            "Sens Mean", "Sens Standard Dev", "Sens Skewness", "Sens Kurtosis"};
+  const std::vector<std::string> moments = {"Mean",          "Standard Dev", "Skewness",
+                                            "Kurtosis",      "Sens Mean",    "Sens Standard Dev",
+                                            "Sens Skewness", "Sens Kurtosis"};
   const struct {
     int nsim;
     std::vector<std::string> held;
@@ -198,7 +201,8 @@ TEST_F(SimresTest, DiscreteProcessMomentsByNumberOfSimulations) {
   for (const auto& c : cases) {
     int status = -1;
     DADELDA("#*");
-    RSDPCD(c.nsim, 1, 1, 2, g, g, g, g, g, g, g, g, g, g, g, g, g, g, g, g, g, g, SimDbls{0.0, 0.5}, 12, status);
+    RSDPCD(c.nsim, 1, 1, 2, g, g, g, g, g, g, g, g, g, g, g, g, g, g, g, g, g, g, SimDbls{0.0, 0.5}, 12,
+           status);
     ASSERT_EQ(status, 0) << c.nsim;
     const std::string id = partId("DPC DIST");
     EXPECT_EQ(storedNames(id, moments), c.held) << c.nsim;
