@@ -53,7 +53,7 @@ class EventSetupTest : public eventmodel::EventModelTest {
     if (st != 0) return c;
     STIOPT("FSSERI", fsseri);
     CUTTAB& t = c.tables;
-    DRFMSM(1, t.PKMDST, t.PLENSB, t.PKMD, t.PKMDT, t.MALL, t.KALL, t.IDMKMD, t.CONVPA, c.status);
+    c.status = setUpCutSets(t);
     if (c.status != 0) return c;
     c.mall = t.MALL;
     c.kall = t.KALL;
@@ -64,6 +64,20 @@ class EventSetupTest : public eventmodel::EventModelTest {
     c.components = listOf(t.PKMD, t.IDMKMD);
     c.types = listOf(t.PKMDT, t.IDMKMD);
     return c;
+  }
+
+  // DRFMSM on the analysed event into T; its status. A failure must give
+  // back everything it took.
+  static int setUpCutSets(CUTTAB& t) {
+    int mark = 0;
+    GTFRIV(mark);
+    int status = -1;
+    DRFMSM(1, t.PKMDST, t.PLENSB, t.PKMD, t.PKMDT, t.MALL, t.KALL, t.IDMKMD, t.CONVPA, status);
+    int now = 0;
+    if (status != 0) {
+      EXPECT_EQ(GTFRIV(now), mark);
+    }
+    return status;
   }
 
   static std::vector<int> sorted(std::vector<int> v) {
@@ -210,20 +224,14 @@ TEST_F(EventSetupTest, EventSetupEventsWithoutACutSetFormAreRefused) {
     const int e = compound(r.type, r.name, r.members);
     ASSERT_EQ(setUpRun(e, r.kind, 6), 0) << flatMessages();
     clearMessages();
-    int mark = 0;
-    GTFRIV(mark);
     CUTTAB t;
-    int status = -1;
-    DRFMSM(1, t.PKMDST, t.PLENSB, t.PKMD, t.PKMDT, t.MALL, t.KALL, t.IDMKMD, t.CONVPA, status);
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(setUpCutSets(t), 1);
     const std::string text = flatMessages();
     EXPECT_NE(text.find("Cannot do FORM/SORM calculation on: " + r.name), std::string::npos) << text;
     EXPECT_NE(text.find("The event must be Single, a Union of Single events, an Intersection of Single "
                         "events, or a Union of Intersections of Single events."),
               std::string::npos)
         << text;
-    int now = 0;
-    EXPECT_EQ(GTFRIV(now), mark);
   }
 }
 
@@ -248,29 +256,21 @@ TEST_F(EventSetupTest, EventSetupSeveralCutSetsRefusedInANestedAnalysis) {
   for (const Row& r : {Row{u1, true}, Row{u2, false}}) {
     ASSERT_EQ(setUpRun(r.record, 2, 6), 0) << flatMessages();
     clearMessages();
-    int mark = 0;
-    GTFRIV(mark);
     Anptrb().NCTXGB = 1;
     CUTTAB t;
-    int status = -1;
-    DRFMSM(1, t.PKMDST, t.PLENSB, t.PKMD, t.PKMDT, t.MALL, t.KALL, t.IDMKMD, t.CONVPA, status);
+    EXPECT_EQ(setUpCutSets(t), 1);
     Anptrb().NCTXGB = 0;
-    EXPECT_EQ(status, 1);
     const std::string text = flatMessages();
     EXPECT_NE(text.find(refusal), std::string::npos) << text;
     EXPECT_EQ(text.find(advice) != std::string::npos, r.advice) << text;
-    int now = 0;
-    EXPECT_EQ(GTFRIV(now), mark);
   }
   // One single event in a nested analysis is fine.
   const int a = eventRecord("A");
   ASSERT_EQ(setUpRun(a, 1, 6), 0);
   Anptrb().NCTXGB = 1;
   CUTTAB t;
-  int status = -1;
-  DRFMSM(1, t.PKMDST, t.PLENSB, t.PKMD, t.PKMDT, t.MALL, t.KALL, t.IDMKMD, t.CONVPA, status);
+  EXPECT_EQ(setUpCutSets(t), 0);
   Anptrb().NCTXGB = 0;
-  EXPECT_EQ(status, 0);
 }
 
 // Each cut set depends on the variables its single events compare and on
@@ -323,22 +323,15 @@ TEST_F(EventSetupTest, EventSetupExhaustedWorkSpaceGivesEverythingBack) {
     GTFRIV(mark);
     int p = 0;
     ASSERT_TRUE(IVEC(IWORK_SIZE - mark + 1 - room, p, "TEST 1"));
-    int before = 0;
-    GTFRIV(before);
     CUTTAB t;
-    int status = -1;
-    DRFMSM(1, t.PKMDST, t.PLENSB, t.PKMD, t.PKMDT, t.MALL, t.KALL, t.IDMKMD, t.CONVPA, status);
-    EXPECT_EQ(status, 2);
-    int after = 0;
-    EXPECT_EQ(GTFRIV(after), before);
+    EXPECT_EQ(setUpCutSets(t), 2);
     STFRIV(mark, "TEST END");
   }
   // The variable sequences: two words of room hold the two per-cut-set
   // lists of one cut set but not the sequence.
   CUTTAB t;
+  ASSERT_EQ(setUpCutSets(t), 0);
   int status = -1;
-  DRFMSM(1, t.PKMDST, t.PLENSB, t.PKMD, t.PKMDT, t.MALL, t.KALL, t.IDMKMD, t.CONVPA, status);
-  ASSERT_EQ(status, 0);
   int mark = 0;
   GTFRIV(mark);
   int p = 0;
