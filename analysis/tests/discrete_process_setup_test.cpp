@@ -251,5 +251,66 @@ TEST_F(DiscreteProcessSetupTest, DiscreteProcessResampledAndRecursiveGroup) {
             "all have recursion rules assigned to them. The variables in question are: X1 X2 X3");
 }
 
+// A group of twelve coordinates laid out by hand with only its first
+// resampled: the eleven other names, five to a line, come out as two
+// messages, the heading counting as three lines of the first.
+TEST_F(DiscreteProcessSetupTest, DiscreteProcessLongNameListsMakeSeveralMessages) {
+  constexpr int kSize = 12;
+  handmodel::startRun("DPDIST", kSize + 1);
+  for (int k = 1; k <= kSize; ++k) {
+    const int m = handmodel::addVariable(1000 + k, VARKIND::DISTRIBUTION, VARLEVEL::MAIN);
+    handmodel::setName(m, "C" + std::to_string(k));
+    VDW(m, VARDSC::VIX) = k;
+    VDW(m, VARDSC::ZIX) = k;
+  }
+  const int j = handmodel::addVariable(-10001, VARKIND::DISTRIBUTION, VARLEVEL::MAIN, kSize);
+  VDW(j, VARDSC::REF) = kJointDistribution;
+  VDW(j, VARDSC::VIX) = 1;
+  VDW(j, VARDSC::ZIX) = 1;
+  int group = 0;
+  ASSERT_TRUE(IVEC(3, group, "TEST 1"));
+  IW(group) = kSize;
+  IW(group + 1) = 1;
+  IW(group + 2) = kSize;
+  VDW(j, VARDSC::PGROUP) = group;
+  handmodel::finishContexts(0);
+  ANPTRB& pb = Anptrb();
+  IW(pb.POVARD + 2) = j;  // the system context holds the group variable only
+  IW(pb.POVARD + 3) = 1;
+  for (int* table : {&pb.PVSPAC, &pb.PZSPAC}) {
+    ASSERT_TRUE(IVEC(8, *table, "TEST 2"));
+    std::ranges::fill(IWS(*table, 8), 0);
+    IW(*table + 2) = kSize;
+    IW(*table + 3) = 1;
+  }
+  int resampled = 0;
+  ASSERT_TRUE(IVEC(kSize, resampled, "TEST 3"));
+  std::ranges::fill(IWS(resampled, kSize), 0);
+  IW(resampled) = 1;
+  STDPIF("PRSAMU", resampled);
+  STDPIF("PRECUR", 0);
+  capture_->clear();
+  int status = -1;
+  DRDPCK(status);
+  EXPECT_EQ(status, 1);
+  std::vector<std::vector<std::string>> messages(1);
+  for (const testsupport::MessageCall& call : capture_->calls()) {
+    if (call.code != -1) {
+      messages.emplace_back();
+      continue;
+    }
+    const std::size_t b = call.text.find_first_not_of(" *");
+    messages.back().push_back(handmodel::flatText(b == std::string::npos ? "" : call.text.substr(b)));
+  }
+  messages.pop_back();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0], (std::vector<std::string>{"Discrete Processes: Error in resampling definition.",
+                                                   "All mutually correlated variables must be resampled if "
+                                                   "anyone is.",
+                                                   "The variables in question are:", "C2 C3 C4 C5 C6",
+                                                   "C7 C8 C9 C10 C11"}));
+  EXPECT_EQ(messages[1], (std::vector<std::string>{"C12"}));
+}
+
 }  // namespace
 }  // namespace kestra

@@ -236,6 +236,16 @@ TEST_F(SimulationDriversTest, SimulationDriversDistributionStores) {
   EXPECT_EQ(go_.total, 300);
   EXPECT_EQ(go_.sizes, (std::vector<std::size_t>{300, 1, 1, 1, 1}));
   EXPECT_EQ(go_.calls, 2);
+
+  // A number of simulations beyond what a count holds is refused, never
+  // wrapped round.
+  STIOPT("LHNLHS", 100000);
+  STIOPT("LHNDIV", 100000);
+  clearMessages();
+  LHDSDR(false, dstwds, nsens, arrays, status);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(go_.calls, 2);
+  EXPECT_NE(flatMessages().find("LHDSDR: The number of simulations"), std::string::npos) << flatMessages();
 }
 
 // A discrete-process run that starts afresh: every power and sensitivity sum
