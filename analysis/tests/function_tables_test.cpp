@@ -36,18 +36,31 @@ bool g_fntabCounting = false;
 long g_fntabAllocations = 0;
 }  // namespace
 
-// The pair below replaces the program's allocation functions together, so
-// memory from one always goes back to the other; GCC cannot see that across
-// inlined standard containers.
+// The functions below replace the program's unaligned allocation functions
+// as one family (plain, array, nothrow), so memory from one always goes back
+// to another of them; GCC cannot see that across inlined standard containers.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
+namespace {
+void* fntabAllocate(std::size_t n) noexcept {
   if (g_fntabCounting) ++g_fntabAllocations;
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+  return std::malloc(n == 0 ? 1 : n);
+}
+void* fntabAllocateOrThrow(std::size_t n) {
+  if (void* p = fntabAllocate(n)) return p;
   throw std::bad_alloc();
 }
+}  // namespace
+void* operator new(std::size_t n) { return fntabAllocateOrThrow(n); }
+void* operator new[](std::size_t n) { return fntabAllocateOrThrow(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return fntabAllocate(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return fntabAllocate(n); }
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
 
 namespace kestra {
