@@ -159,6 +159,32 @@ TEST_F(ContinuationTest, DirectionalSimulationReadsValuesSensitivitiesAndMeanDer
   EXPECT_EQ(nextDeviate(), expected);
 }
 
+TEST_F(ContinuationTest, ConditionedEventContinuesThePartOfItsEventKind) {
+  // Compound event 1 conditioned: the writers store and the readers look up
+  // the intersection part, or the condition's part while it is analysed.
+  int p = 0;
+  ASSERT_TRUE(IVEC(14, p, "TEST 3"));
+  for (int k = 0; k < 14; ++k) IW(p + k) = 0;
+  IW(p + 2) = 4;
+  Anptrb().NCSEVT = 1;
+  Anptrb().PCSEVD = p;
+  STIOPT("AONSIM", 0);
+  for (const bool condition : {false, true}) {
+    Anptrb().LCOSYS = condition;
+    const int done = condition ? 4 : 2;
+    int status = -1;
+    RSAXOS(done, ContDbls(static_cast<std::size_t>(done), 0.5), ContDbls(static_cast<std::size_t>(done), 0.5), 0.9,
+           0.1, 0.1, 0.2, 0.01, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_NE(partId("AXO SIM", 0, condition ? "CONDITION" : "INTERSECTION"), "      ") << condition;
+    std::vector<double> a4(4);
+    int nsim = 0;
+    RSCONT(1, 4, nsim, a4, {}, {}, {}, {}, {}, {}, {}, status);
+    EXPECT_EQ(status, 0) << condition << messages();
+    EXPECT_EQ(nsim, done);
+  }
+}
+
 TEST_F(ContinuationTest, FewerStoredSimulationsThanDoneIsAMismatchNamingBothCounts) {
   int status = -1;
   RSAXOS(5, ContDbls(5, 0.5), ContDbls(5, 0.5), 0.9, 0.1, 0.1, 0.2, 0.01, status);
