@@ -173,8 +173,8 @@ TEST_F(ContinuationTest, ConditionedEventContinuesThePartOfItsEventKind) {
     Anptrb().LCOSYS = condition;
     const int done = condition ? 4 : 2;
     int status = -1;
-    RSAXOS(done, ContDbls(static_cast<std::size_t>(done), 0.5), ContDbls(static_cast<std::size_t>(done), 0.5), 0.9,
-           0.1, 0.1, 0.2, 0.01, status);
+    RSAXOS(done, ContDbls(static_cast<std::size_t>(done), 0.5), ContDbls(static_cast<std::size_t>(done), 0.5),
+           0.9, 0.1, 0.1, 0.2, 0.01, status);
     ASSERT_EQ(status, 0);
     EXPECT_NE(partId("AXO SIM", 0, condition ? "CONDITION" : "INTERSECTION"), "      ") << condition;
     std::vector<double> a4(4);
