@@ -296,7 +296,10 @@ TEST_F(CutSetAccessorsTest, CutSetAccessorsWrongUseOfTheLookups) {
 // An error pending from an earlier call of the same analysis: CATOCN prints
 // its trace line and answers 0 even for a valid lookup.
 TEST_F(CutSetAccessorsTest, CutSetAccessorsPendingErrorStopsTheLookup) {
-  GTKCUT(0);
+  {
+    testsupport::MessageCapture earlier;
+    GTKCUT(0);
+  }
   testsupport::MessageCapture capture;
   EXPECT_EQ(CATOCN(1, 1), 0);
   EXPECT_THAT(accessorLines(capture), ElementsAre("Error tracer called from: CATOCN"));
