@@ -1,9 +1,11 @@
 // Evaluations per second of one point of a run (V to Z through the
-// distribution transforms, then the function variables from the run's
-// function tables) for three models set up through the model store: two
+// distribution transforms, the function variables from the run's function
+// tables, then the event values) for three models set up through the model
+// store: two
 // normal variables and a formula; ten correlated lognormals and a formula;
 // one hundred variables (normal and correlated lognormal) with eleven
-// formulas. Each model is timed three ways: the whole walk ("Point"), the
+// formulas. Each model is timed four ways: the whole evaluation of the event
+// at a V point ("System"), the walk from V to Z alone ("Point"), the
 // function variables alone at the point's arguments ("Functions"), and the
 // formula interpreter alone on the same formulas ("Interpreter"), so that
 // the share of the distribution transforms is Point minus Functions. Message
@@ -21,6 +23,7 @@
 
 #include "analysis/analysis_options.hpp"
 #include "analysis/context_flags.hpp"
+#include "analysis/event_values.hpp"
 #include "analysis/function_tables.hpp"
 #include "analysis/initialisation.hpp"
 #include "analysis/pointer_block.hpp"
@@ -265,7 +268,28 @@ int walk(Run& r) {
   return status;
 }
 
-// The whole walk at a point that moves a little each time.
+// The event's value at a V point that moves a little each time: V to Z, the
+// function variables, the event values.
+void System(benchmark::State& state) {
+  Run& r = model(static_cast<int>(state.range(0)));
+  double shift = 0;
+  g_messageLines = 0;
+  for (auto _ : state) {
+    shift = shift > 0.5 ? 0 : shift + 1e-4;
+    r.v[0] = 0.3 + shift;
+    int nearest = 0;
+    double value = 0, value2 = 0, value3 = 0;
+    int status = 0;
+    SYFCTU(0, Anptrb().NV, r.v, r.sequence, nearest, value, value2, value3, status);
+    if (status != 0) state.SkipWithError("evaluation failed");
+    benchmark::DoNotOptimize(value);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["lines"] = static_cast<double>(g_messageLines) / static_cast<double>(state.iterations());
+}
+BENCHMARK(System)->Arg(0)->Arg(1)->Arg(2);
+
+// The walk from V to Z at a point that moves a little each time.
 void Point(benchmark::State& state) {
   Run& r = model(static_cast<int>(state.range(0)));
   double shift = 0;
