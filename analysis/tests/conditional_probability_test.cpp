@@ -5,15 +5,19 @@
 // (tools/gen_conditional_points.py).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/analysis_options.hpp"
 #include "analysis/conditional_probability.hpp"
+#include "analysis/method_drivers.hpp"
 #include "analysis/pointer_block.hpp"
 #include "analysis/result_identification.hpp"
+#include "analysis/run_drivers.hpp"
 #include "analysis/tests/event_model.hpp"
 #include "analysis/tests/result_tables_support.hpp"
 #include "analysis/work_areas.hpp"
@@ -368,6 +372,50 @@ TEST_F(ConditionalTest, ConditionalResultIsStored) {
   ASSERT_EQ(sens->size(), 2u);
   EXPECT_NEAR((*sens)[0], point(0.1).factor * 0.3, 1e-14);
   EXPECT_FALSE(restabtest::storedInts(id, "Number of Events").has_value());
+}
+
+// The probability step of a conditioned event by the first-order method:
+// the intersection, then the condition with its own cut-set tables active,
+// then the combination, with the event's tables active again at the end.
+TEST_F(ConditionalTest, ConditionalProbabilityStepOfAConditionedEvent) {
+  ANPTRB& pb = Anptrb();
+  pb.TCUT.MALL = 1;
+  pb.CCUT.MALL = 1;
+  pb.TCUT.IDMKMD = 2;
+  pb.CCUT.IDMKMD = 1;
+  std::vector<std::pair<bool, int>> parts;
+  MethodDrivers d;
+  d.FSPRGO = [&](double& first, double& second, int, int& nsens, int, bool& computed, bool& importance,
+                 int& st) {
+    parts.emplace_back(Anptrb().LCOSYS, Anptrb().CUT.IDMKMD);
+    first = std::log(Anptrb().LCOSYS ? 1e-2 : 1e-3);
+    second = UNDEFI;
+    nsens = 0;
+    computed = false;
+    importance = false;
+    st = 0;
+  };
+  setMethodDrivers(d);
+  std::array<int, 8> arrays{};
+  int status = -1;
+  DRALLO(arrays, status);
+  ASSERT_EQ(status, 0);
+  double p = 0.0;
+  double beta = 0.0;
+  int nsens = -1;
+  bool importance = true;
+  DRPROB(false, p, beta, nsens, arrays, importance, status);
+  resetMethodDrivers();
+  ASSERT_EQ(status, 0) << flatMessages();
+  EXPECT_EQ(parts, (std::vector<std::pair<bool, int>>{{false, 2}, {true, 1}}));
+  EXPECT_NEAR(p, point(0.1).beta, 1e-12);
+  EXPECT_TRUE(ISUNDF(beta));
+  EXPECT_EQ(nsens, 0);
+  EXPECT_FALSE(importance);
+  EXPECT_FALSE(pb.LCOSYS);
+  EXPECT_EQ(pb.CUT.IDMKMD, 2);
+  EXPECT_TRUE(saidLine("Final results: COND"));
+  EXPECT_TRUE(saidLine("FORM  Reliability index:       1.2816"));
 }
 
 }  // namespace
