@@ -72,7 +72,7 @@ class ConditionalTest : public eventmodel::EventModelTest {
   // layout and trailing blanks (a blank line is empty).
   std::vector<std::string> shown() const {
     std::vector<std::string> out;
-    for (const std::string& l : lines_) {
+    for (const std::string& l : lines()) {
       const std::size_t b = l.find_first_not_of(' ');
       const std::size_t e = l.find_last_not_of(' ');
       out.push_back(b == std::string::npos ? "" : l.substr(b, e - b + 1));

@@ -53,14 +53,14 @@ TEST_F(DebugOutputTest, LineGoesToTheHistoryCutTo79AndTheTextIsBlanked) {
   EXPECT_EQ(text, std::string(size, ' '));
   ASSERT_EQ(history().size(), 1u);
   EXPECT_EQ(history()[0], ("Iteration 1" + std::string(100, 'x')).substr(0, 79));
-  EXPECT_TRUE(lines_.empty());  // DBGSCR 0: not on the screen
+  EXPECT_TRUE(lines().empty());  // DBGSCR 0: not on the screen
 }
 
 TEST_F(DebugOutputTest, ScreenReceivesTheWholeLineOnlyWithTheHistory) {
   STIOPT("DBGSCR", 1);
   std::string text = "Beta = " + std::string(90, '7');
   DBGLIN(text);
-  EXPECT_THAT(lines_, ElementsAre("Beta = " + std::string(90, '7')));
+  EXPECT_THAT(lines(), ElementsAre("Beta = " + std::string(90, '7')));
   EXPECT_THAT(history(), ElementsAre(("Beta = " + std::string(90, '7')).substr(0, 79)));
   // Nothing anywhere while STORES is 0, and the text is still blanked.
   STIOPT("STORES", 0);
@@ -68,7 +68,7 @@ TEST_F(DebugOutputTest, ScreenReceivesTheWholeLineOnlyWithTheHistory) {
   text = "hidden";
   DBGLIN(text);
   EXPECT_EQ(text, "      ");
-  EXPECT_TRUE(lines_.empty());
+  EXPECT_TRUE(lines().empty());
   EXPECT_EQ(history().size(), 1u);
 }
 
@@ -132,9 +132,9 @@ TEST_F(DebugOutputTest, WideLinesHoldAtMostWhatALineOf132Holds) {
   MATPRT(1, "Wide", 1, 1, 20, a, 400);
   std::string head(6, ' ');
   for (int j = 1; j <= 11; ++j) head += std::string(j < 10 ? 5 : 4, ' ') + std::to_string(j) + "     ";
-  ASSERT_EQ(lines_.size(), 8u);  // blank, title, then two blocks of head, row, blank
-  EXPECT_EQ(lines_[2], head.substr(0, head.find_last_not_of(' ') + 1));
-  EXPECT_EQ(lines_[2].size(), 122u);
+  ASSERT_EQ(lines().size(), 8u);  // blank, title, then two blocks of head, row, blank
+  EXPECT_EQ(lines()[2], head.substr(0, head.find_last_not_of(' ') + 1));
+  EXPECT_EQ(lines()[2].size(), 122u);
   for (const std::string& line : history()) EXPECT_LE(line.size(), 79u);
   STIOPT("DBGSCR", 0);
   // A width below one column still prints one column per block.

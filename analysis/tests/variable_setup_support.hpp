@@ -83,7 +83,7 @@ class SetupTest : public modeltest::ModelTest {
   // the message layout removed, each run of blanks as one.
   std::string flatMessages() const {
     std::string all;
-    for (const std::string& line : lines_) {
+    for (const std::string& line : lines()) {
       std::size_t b = line.find_first_not_of(" *");
       if (b == std::string::npos) continue;
       const std::size_t e = line.find_last_not_of(' ');

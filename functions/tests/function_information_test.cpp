@@ -140,7 +140,7 @@ class FunctionInformationTest : public functionstest::ModelFunctionsTest {
     return std::string(trimBlanks(t));
   }
   bool said(std::string_view line) const {
-    for (const std::string& l : lines_)
+    for (const std::string& l : lines())
       if (l.find(line) != std::string::npos) return true;
     return false;
   }

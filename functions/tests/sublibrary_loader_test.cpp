@@ -172,7 +172,7 @@ class SublibraryLoaderTest : public functionstest::ModelFunctionsTest {
   // severity stars, long lines joined where the message module wrapped them.
   bool said(std::string_view line) const {
     std::string all;
-    for (const std::string& l : lines_) {
+    for (const std::string& l : lines()) {
       std::string_view t = trimBlanks(l);
       const std::size_t text = t.find_first_not_of(" *");
       t = text == std::string_view::npos ? std::string_view() : t.substr(text);

@@ -85,7 +85,7 @@ class ModelTest : public dstest::DsTest {
     dstest::DsTest::TearDown();
   }
 
-  void clearMessages() { lines_.clear(); }
+  void clearMessages() { clearLines(); }
 
   // Creates the file and the model database in directory 1 with its
   // settings, as the program's start-up does for a new model.
@@ -97,7 +97,7 @@ class ModelTest : public dstest::DsTest {
     PDOPDB(1, kUnit, ierr);
     ASSERT_EQ(ierr, 0) << messages();
     int status = 0;
-    PIDFST(dir_.string() + "/", "model", 6, kUnit, status);
+    PIDFST(dir().string() + "/", "model", 6, kUnit, status);
     ASSERT_EQ(status, 0) << messages();
   }
 
@@ -122,7 +122,7 @@ class ModelTest : public dstest::DsTest {
   void reopenModel(std::string_view name = "model.mod") {
     ASSERT_EQ(openModel(name), 0) << messages();
     int status = 0;
-    PIDFST(dir_.string() + "/", "model", 6, kUnit, status);
+    PIDFST(dir().string() + "/", "model", 6, kUnit, status);
     ASSERT_EQ(status, 0);
     DARSIC("**** RESET ****");
     DARSDC("**** RESET ****");

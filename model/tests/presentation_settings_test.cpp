@@ -168,7 +168,7 @@ class PresentationSettingsTest : public modeltest::ModelTest {
     DADEFLT(prefix(), "model", "KESTRA", "5.1-01", " 8-NOV-2010", modeltest::kUnit, status);
     ASSERT_EQ(status, 0) << messages();
   }
-  std::string prefix() const { return dir_.string() + "/"; }
+  std::string prefix() const { return dir().string() + "/"; }
 };
 
 TEST_F(PresentationSettingsTest, NewDatabaseHoldsEveryKeyWithDefaultAndResetFlag) {

@@ -77,7 +77,7 @@ TEST_F(ResultLookupTest, SettingsInTheCodingOfTheirKeys) {
   }
   setResultValues({{"LHNLHS", 4}, {"LHNDIV", 25}});
   EXPECT_EQ(setting("DIST SIM LHS"), 100);
-  EXPECT_TRUE(lines_.empty()) << messages();
+  EXPECT_TRUE(lines().empty()) << messages();
 }
 
 TEST_F(ResultLookupTest, MissingOptionsAndIllegalKeysGiveZero) {
@@ -98,7 +98,7 @@ TEST_F(ResultLookupTest, MissingOptionsAndIllegalKeysGiveZero) {
     clearMessages();
     EXPECT_EQ(setting(c.key), 0) << c.key;
     if (c.message == nullptr) {
-      EXPECT_TRUE(lines_.empty()) << messages();
+      EXPECT_TRUE(lines().empty()) << messages();
     } else {
       EXPECT_NE(messages().find(c.message), std::string::npos) << messages();
     }
@@ -172,7 +172,7 @@ TEST_F(ResultLookupTest, IdentifiersAndDescriptions) {
   setResultValues({{"ANATYP", 3}, {"CALMTD", 7}});
   EXPECT_EQ(text("ID", 0, 0), "LHS DIST");
   EXPECT_EQ(text("DESC", 3, 0), "Latin Hypercube simulation");
-  EXPECT_TRUE(lines_.empty()) << messages();
+  EXPECT_TRUE(lines().empty()) << messages();
 }
 
 TEST_F(ResultLookupTest, KeysOfStoredParts) {
