@@ -282,8 +282,10 @@ void checkDescriptors(RestoredState& st) {
 
 void checkEvents(RestoredState& st) {
   const ANPTRB& pb = Anptrb();
-  if (!st.block("single events", 'I', pb.PSEVEN, static_cast<long long>(EVENT_ENTRY_WORDS) * pb.NSEVEN, true) ||
-      !st.block("compound events", 'I', pb.PCSEVD, static_cast<long long>(EVENT_ENTRY_WORDS) * pb.NCSEVT, true))
+  if (!st.block("single events", 'I', pb.PSEVEN, static_cast<long long>(EVENT_ENTRY_WORDS) * pb.NSEVEN,
+                true) ||
+      !st.block("compound events", 'I', pb.PCSEVD, static_cast<long long>(EVENT_ENTRY_WORDS) * pb.NCSEVT,
+                true))
     return;
   st.block("compound-event order", 'I', pb.PCSSEQ, pb.NCSEVT);
   st.block("single-event values", 'R', pb.PSEVAL, pb.NSEVEN);
@@ -294,7 +296,8 @@ void checkEvents(RestoredState& st) {
     int coordinate = 0;
     GTSEVC(e, variable, coordinate);
     if (!st.variable("variable of a single event", variable, false) ||
-        !st.block("threshold of a single event", 'R', IW(pb.PSEVEN + EVENT_ENTRY_WORDS * (e - 1) + 4), 1, true))
+        !st.block("threshold of a single event", 'R', IW(pb.PSEVEN + EVENT_ENTRY_WORDS * (e - 1) + 4), 1,
+                  true))
       return;
   }
   if (pb.PCSSEQ > 0)

@@ -164,7 +164,9 @@ bool writeHeader(ResultPartWriter& w, std::string_view type, float cpu, int nsen
   const auto texts = [&w](std::string_view name, const std::vector<std::string>& values, int width) {
     return w.putTexts(name, values, width);
   };
-  const auto ints = [&w](std::string_view name, const std::vector<int>& values) { return w.putInts(name, values); };
+  const auto ints = [&w](std::string_view name, const std::vector<int>& values) {
+    return w.putInts(name, values);
+  };
   const auto dbls = [&w](std::string_view name, const std::vector<double>& values) {
     return w.putDoubles(name, values);
   };
@@ -179,7 +181,8 @@ bool writeHeader(ResultPartWriter& w, std::string_view type, float cpu, int nsen
     if (!trimBlanks(line).empty()) desc.push_back(line);
   }
   if (!texts("Analysis Type", {pdFixed(type, 8)}, 8) || !texts("Object Name", {setting("XCOMP NAME")}, 80) ||
-      !texts("Time and Date", {pdFixed(when, 80)}, 80) || (!desc.empty() && !texts("Object Desc", desc, 80)) ||
+      !texts("Time and Date", {pdFixed(when, 80)}, 80) ||
+      (!desc.empty() && !texts("Object Desc", desc, 80)) ||
       !ints("CPU time used", {static_cast<int>(std::lround(static_cast<double>(cpu)))}))
     return false;
   if (!texts("Variable Name", perVariable(variableName), 12) ||
@@ -191,8 +194,9 @@ bool writeHeader(ResultPartWriter& w, std::string_view type, float cpu, int nsen
     return false;
   const ImportanceLists imp = importance ? importanceLists() : ImportanceLists{};
   if (importance && !ints("Importance Groups", imp.groups)) return false;
-  if (GTNGDS() > 0 &&
-      !ints("Generated Disno", perVariable([](int v) { return GTVTYP(v) == VARKIND::GENERATED ? -GTVREF(v) : 0; })))
+  if (GTNGDS() > 0 && !ints("Generated Disno", perVariable([](int v) {
+                              return GTVTYP(v) == VARKIND::GENERATED ? -GTVREF(v) : 0;
+                            })))
     return false;
   for (int v = 1; v <= pb.NVAR; ++v) {
     if (GTVTYP(v) != VARKIND::FUNCTION || GTVDIM(v) < 2) continue;
@@ -207,7 +211,8 @@ bool writeHeader(ResultPartWriter& w, std::string_view type, float cpu, int nsen
     std::vector<int> par(static_cast<std::size_t>(nsens), 0);
     for (int v = 1; v <= pb.NVAR; ++v) {
       const int kind = GTVTYP(v);
-      if (kind == VARKIND::GENERATED || kind == VARKIND::PROBABILITY || GTVREF(v) == kJointDistribution) continue;
+      if (kind == VARKIND::GENERATED || kind == VARKIND::PROBABILITY || GTVREF(v) == kJointDistribution)
+        continue;
       for (int q = 1; q <= GTVNIN(v); ++q) {
         const int s = GTVPAS(v, q);
         if (s >= 1 && s <= nsens) {
@@ -230,8 +235,9 @@ bool writeHeader(ResultPartWriter& w, std::string_view type, float cpu, int nsen
       params.push_back(pname);
       values.push_back(v > 0 ? GTVINV(v, q) : 0.0);
     }
-    if (!ints("Sensitivity", {1}) || !texts("Sens Var Name", names, 12) || !texts("Sens Var Type", types, 12) ||
-        !texts("Sens Var Param", params, 12) || !dbls("Sens Param Value", values))
+    if (!ints("Sensitivity", {1}) || !texts("Sens Var Name", names, 12) ||
+        !texts("Sens Var Type", types, 12) || !texts("Sens Var Param", params, 12) ||
+        !dbls("Sens Param Value", values))
       return false;
   }
   const int nse = pb.NSEVEN;
@@ -351,7 +357,8 @@ void store(std::string_view type, float cpu, int nsens, bool importance, int& st
     const std::span<int> iv = IWS(1, caps.IFIVEC - 1);
     const std::span<double> rv = RWS(1, caps.IFRVEC - 1);
     int ierr = 0;
-    PDSTRS(RUNNING_RESULT, t.integerKeys, t.integers, t.doubleKeys, t.doubles, iv, rv, characterPieces(), ierr);
+    PDSTRS(RUNNING_RESULT, t.integerKeys, t.integers, t.doubleKeys, t.doubles, iv, rv, characterPieces(),
+           ierr);
     ok = ierr == 0;
   }
   ok = ok && writeHeader(w, type, cpu, nsens, importance);

@@ -38,9 +38,7 @@ constexpr int kLowestNumber = -9999;
 // Every number from -9999 to 99999 once, and then some.
 constexpr int kNumberTries = 100999;
 
-void setFixed(std::string& text, std::string_view value, int width) {
-  text = pdFixed(value, width);
-}
+void setFixed(std::string& text, std::string_view value, int width) { text = pdFixed(value, width); }
 
 bool idTaken(std::string_view id) {
   int ierr = 0;
@@ -51,9 +49,7 @@ bool idTaken(std::string_view id) {
 
 bool ISUNDF(double VALUE) { return VALUE == UNDEFI; }
 
-std::string resultIdText(int N) {
-  return "#" + fortranI(N, 5);
-}
+std::string resultIdText(int N) { return "#" + fortranI(N, 5); }
 
 void RSIDTP(std::string_view PART, int EXTRA, std::string& RESNAME, std::string& EVKIND, int& KEYEXTRA,
             int& STEP) {

@@ -63,7 +63,8 @@ RunState captureRun() {
     if (w.real != nullptr) s.words.push_back(static_cast<long long>(*w.real() * 1e6));
   }
   const ANPTRB& pb = Anptrb();
-  for (int v : {pb.NCTXGB, pb.NCTXSY, pb.NGENDS, GTKNDN("VA"), GTKNDN("DS"), GTDPIF("NTIME")}) s.words.push_back(v);
+  for (int v : {pb.NCTXGB, pb.NCTXSY, pb.NGENDS, GTKNDN("VA"), GTKNDN("DS"), GTDPIF("NTIME")})
+    s.words.push_back(v);
   for (int p : CtxflgPointers()) s.words.push_back(p);
   const WKCAPS& c = WkCaps();
   const std::span<int> iv = IWS(1, c.IFIVEC - 1);
@@ -330,11 +331,16 @@ TEST_F(ResultHeaderTest, ResultHeaderTypeTextsOfTheKinds) {
   const struct {
     int kind, sub;
     const char* text;
-  } cases[] = {{VARKIND::CONSTANT, 0, "Constant"},   {VARKIND::GENERATED, 0, "GeneratedDis"},
-               {VARKIND::PROBABILITY, 2, "Log-Probab"}, {VARKIND::PROBABILITY, 3, "Rel-Index"},
-               {VARKIND::TIME, 0, "Time"},           {VARKIND::GZ_DOT, 0, "(G+Z)-dot"},
-               {VARKIND::RELIND, 0, "Rel-Index"},    {VARKIND::GD_PROBABILITY, 0, "Auxil-FVarGD"},
-               {7, 0, "unchanged"},                  {VARKIND::PROBABILITY, 9, "unchanged"}};
+  } cases[] = {{VARKIND::CONSTANT, 0, "Constant"},
+               {VARKIND::GENERATED, 0, "GeneratedDis"},
+               {VARKIND::PROBABILITY, 2, "Log-Probab"},
+               {VARKIND::PROBABILITY, 3, "Rel-Index"},
+               {VARKIND::TIME, 0, "Time"},
+               {VARKIND::GZ_DOT, 0, "(G+Z)-dot"},
+               {VARKIND::RELIND, 0, "Rel-Index"},
+               {VARKIND::GD_PROBABILITY, 0, "Auxil-FVarGD"},
+               {7, 0, "unchanged"},
+               {VARKIND::PROBABILITY, 9, "unchanged"}};
   for (const auto& c : cases) {
     VDW(x, VARDSC::KIND) = c.kind;
     VDW(x, VARDSC::SUB) = c.sub;
@@ -414,10 +420,9 @@ TEST_F(ResultHeaderTest, ResultHeaderDamagedStoredRunsAreRefused) {
   }
   // Damaged work-area contents: a descriptor's predecessor list out of the
   // area, and a variable number beyond the model in it.
-  for (const auto& [word, value, what] :
-       {std::tuple{VARDSC::PPRED, used + 10, "predecessors of a variable"},
-        std::tuple{VARDSC::NPRED, 1000, "number of predecessors"},
-        std::tuple{VARDSC::NAMEPOS, CWORK_SIZE, "name of a variable"}}) {
+  for (const auto& [word, value, what] : {std::tuple{VARDSC::PPRED, used + 10, "predecessors of a variable"},
+                                          std::tuple{VARDSC::NPRED, 1000, "number of predecessors"},
+                                          std::tuple{VARDSC::NAMEPOS, CWORK_SIZE, "name of a variable"}}) {
     SCOPED_TRACE(what);
     ASSERT_EQ(run(), 0);
     ModelField ivec{"RESULT.IVEC"};

@@ -80,8 +80,7 @@ TEST(ResultIdTextTest, NumberRightJustifiedInFiveColumns) {
 TEST(ResultIdUndefinedTest, OnlyTheMarkerItselfIsUndefined) {
   EXPECT_TRUE(ISUNDF(-738530410000.0));
   EXPECT_TRUE(ISUNDF(UNDEFI));
-  for (double v : {-738530410000.0 + 1.0, -738530409999.9, 0.0, 738530410000.0})
-    EXPECT_FALSE(ISUNDF(v)) << v;
+  for (double v : {-738530410000.0 + 1.0, -738530409999.9, 0.0, 738530410000.0}) EXPECT_FALSE(ISUNDF(v)) << v;
 }
 
 TEST_F(ResultIdTest, NewIdsCountOnFromTheStoredCounterAndWrapAbove99999) {
@@ -174,9 +173,12 @@ TEST_F(ResultIdTest, ConditionedEventKindsOfTheParts) {
     const char* part;
     const char* kind;
   } cases[] = {
-      {false, "AXO SIM", "INTERSECTION"},  {false, "DPS SIM", "INTERSECTION"},
-      {false, "FORM/SORM CUT", "INTERSECTION"}, {false, "MCS PROB", ""},
-      {false, "CONDAXO SIM", ""},           {true, "MCS PROB", "CONDITION"},
+      {false, "AXO SIM", "INTERSECTION"},
+      {false, "DPS SIM", "INTERSECTION"},
+      {false, "FORM/SORM CUT", "INTERSECTION"},
+      {false, "MCS PROB", ""},
+      {false, "CONDAXO SIM", ""},
+      {true, "MCS PROB", "CONDITION"},
       {true, "AXO SIM", "CONDITION"},
   };
   for (const auto& c : cases) {
