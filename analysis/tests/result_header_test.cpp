@@ -214,6 +214,8 @@ TEST_F(ResultHeaderTest, ResultHeaderRunStoresItsResultAndHeaderReadBackByTheMod
   EXPECT_EQ(when[0][2], ':');
   EXPECT_EQ(when[0].substr(8, 1), " ");
   // The keyed values, loaded by selecting the result, as the reports read them.
+  // The setting as it was for the run, whatever it is now.
+  DACHIC("CAL PAR SENS", 0);
   int v = 0;
   RSIVAL("CLEAR", "", v);
   select();
@@ -308,6 +310,29 @@ TEST_F(ResultHeaderTest, ResultHeaderSensitivityImportanceAndDeterministicLists)
   EXPECT_TRUE(texts("EveVar", 12).empty());
   EXPECT_TRUE(ints("Sensitivity").empty());
   EXPECT_TRUE(ints("Importance Groups").empty());
+}
+
+TEST_F(ResultHeaderTest, ResultHeaderParameterStudyLists) {
+  int st = 0;
+  DACHIC("CAL PAR STUD", 1);
+  DACHIC("PST TYP ACT", 1);
+  DACHTC("PST VAR NAME", "X");
+  DACHIC("PST PAR NUM", 1);
+  DACHIC("PST NUM VAL", 3);
+  const std::vector<double> values = {0.5, 1.0, 1.5};
+  DAPUDA("PARAMETER STUDY", values, 1, st);
+  ASSERT_EQ(st, 0);
+  ASSERT_EQ(run(), 0) << flatMessages();
+  EXPECT_EQ(passes_, 3);
+  EXPECT_EQ(texts("Param Study Name", 28), std::vector<std::string>{"Mean of X"});
+  EXPECT_EQ(ints("Param Study Type"), std::vector<int>{1});
+  EXPECT_EQ(ints("Param Study Numb"), std::vector<int>{3});
+  EXPECT_EQ(ints("Param Study Sens"), std::vector<int>{0});
+  std::vector<double> back(3);
+  int n = 0;
+  DAGEDA(resultListKey(partKey("COMMON"), "Param Study Value"), 1, n, back, st);
+  EXPECT_EQ(back, values);
+  EXPECT_EQ(PIGEAL("TXT", partKey("COMMON"), "Para2 Study Name"), 0);
 }
 
 TEST_F(ResultHeaderTest, ResultHeaderStoresNothingWithStoringOff) {
