@@ -28,19 +28,6 @@ constexpr int kFlagGiven = 2;
 constexpr int kFlagFromV = 1;
 constexpr int kLinesPerMessage = 5;
 
-// The areas given back to the marks taken at the start of a routine.
-struct Marks {
-  int i = 0;
-  int r = 0;
-  Marks() {
-    GTFRIV(i);
-    GTFRRV(r);
-  }
-  void release(std::string_view label) const {
-    STFRIV(i, label);
-    STFRRV(r, label);
-  }
-};
 
 // The model records of the sequence's variables in order, a correlated group
 // replaced by its coordinates' records, into the integer block at P (room
@@ -86,7 +73,7 @@ std::string variableName(int n) {
 void ZDTEVE(int& status) {
   const ANPTRB& pb = Anptrb();
   status = 0;
-  const Marks marks;
+  const AreaMarks marks;
   const int ncomp = GTCSTY(1) == 1 ? 0 : pb.NCSEVT;
   const int nsev = pb.NSEVEN;
   const int nz = GTCXNZ(2, 0);
@@ -163,7 +150,7 @@ void ZDTEVE(int& status) {
 void ZDTVAR(int& status) {
   const ANPTRB& pb = Anptrb();
   status = 0;
-  const Marks marks;
+  const AreaMarks marks;
   const int nz = GTCXNZ(2, 0);
   const int nv = GTCXNV(2, 0);
   auto fail = [&](int st) {

@@ -16,21 +16,8 @@ namespace kestra {
 
 namespace {
 
-// Both work areas given back to the marks taken at a step's start.
-struct StepMarks {
-  int i = 0;
-  int r = 0;
-  StepMarks() {
-    GTFRIV(i);
-    GTFRRV(r);
-  }
-  void release(std::string_view label) const {
-    STFRIV(i, label);
-    STFRRV(r, label);
-  }
-};
 
-// The Z values of N's N-dimensional slice, when it lies inside Z.
+// The Z values of variable N's coordinates, when they lie inside Z.
 std::span<double> slice(int n, std::span<double> z) {
   const int zi = GTVZIX(n, 1);
   const int d = GTVDIM(n);
@@ -42,7 +29,7 @@ std::span<double> slice(int n, std::span<double> z) {
 
 void TMZDOT(int n, int, std::span<double> v, std::span<double> z, int& status) {
   status = 0;
-  const StepMarks marks;
+  const AreaMarks marks;
   std::span<double> out = slice(n, z);
   std::ranges::fill(out, 0.0);
   const int nseq = GTVZDT("NSQZDT", n);

@@ -68,6 +68,22 @@ void STFRIV(int mark, std::string_view label);
 void STFRRV(int mark, std::string_view label);
 void STFRCV(int mark, std::string_view label);
 
+// The first-free positions of the integer and real areas when it is made,
+// given back to both by release(label): the entry marks of a routine that
+// allocates in both areas.
+struct AreaMarks {
+  int integer = 0;
+  int real = 0;
+  AreaMarks() {
+    GTFRIV(integer);
+    GTFRRV(real);
+  }
+  void release(std::string_view label) const {
+    STFRIV(integer, label);
+    STFRRV(real, label);
+  }
+};
+
 // Element access by position. A position outside 1 .. capacity is a
 // programming error (fatal system-error report); a position read from a stored
 // result must be checked by its reader before it gets here.
