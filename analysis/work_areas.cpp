@@ -69,8 +69,11 @@ bool allocate(const AreaWords& a, int n, int& p, std::string_view label) {
 
 // The character release also raises the high-water mark to the mark; the
 // integer and real releases leave it as the allocations left it.
+// A mark is a first free position, and an area filled to its last position
+// has capacity + 1 as its first free position: a routine that took its mark
+// then must be able to release to it.
 void release(const AreaWords& a, int mark, std::string_view label, bool raiseHighWater) {
-  if (mark <= 0 || mark > a.capacity) {
+  if (mark <= 0 || mark > a.capacity + 1) {
     MSGPUT(std::string(a.releaser) + " Pointer is wrong: $$$$$$$$$$");
     MSGFLDINT(mark);
     MSGSYSERR(label);

@@ -130,6 +130,27 @@ TEST_F(WorkAreasTest, ElementsAreSharedBetweenAccessAndSpans) {
   EXPECT_FALSE(CwInside(1, -1));
 }
 
+// A routine entered with an area filled to its last position takes the
+// first free position capacity + 1 as its mark and releases to it on exit.
+TEST_F(WorkAreasTest, AFullAreaIsReleasedToItsMark) {
+  int p = 0;
+  ASSERT_TRUE(IVEC(IWORK_SIZE, p, "TEST 1"));
+  ASSERT_TRUE(RVEC(RWORK_SIZE, p, "TEST 2"));
+  ASSERT_TRUE(CVEC(CWORK_SIZE, p, "TEST 3"));
+  int im = 0, rm = 0, cm = 0;
+  GTFRIV(im);
+  GTFRRV(rm);
+  GTFRCV(cm);
+  EXPECT_EQ(im, IWORK_SIZE + 1);
+  EXPECT_FALSE(IVEC(1, p, "TEST 4"));
+  STFRIV(im, "TEST END1");
+  STFRRV(rm, "TEST END2");
+  STFRCV(cm, "TEST END3");
+  EXPECT_EQ(WkCaps().IFIVEC, IWORK_SIZE + 1);
+  EXPECT_EQ(WkCaps().IFRVEC, RWORK_SIZE + 1);
+  EXPECT_EQ(WkCaps().IFCVEC, CWORK_SIZE + 1);
+}
+
 using WorkAreasDeathTest = WorkAreasTest;
 
 TEST_F(WorkAreasDeathTest, MisuseStopsTheProgramNamingTheCaller) {
@@ -155,15 +176,15 @@ TEST_F(WorkAreasDeathTest, MisuseStopsTheProgramNamingTheCaller) {
   EXPECT_EXIT(
       {
         testsupport::messageLinesToStandardError();
-        STFRRV(RWORK_SIZE + 1, "DRPRDI END");
+        STFRRV(RWORK_SIZE + 2, "DRPRDI END");
       },
-      ::testing::ExitedWithCode(1), "STFRRV Pointer is wrong: +400001");
+      ::testing::ExitedWithCode(1), "STFRRV Pointer is wrong: +400002");
   EXPECT_EXIT(
       {
         testsupport::messageLinesToStandardError();
-        STFRCV(CWORK_SIZE + 1, "DRPRDI END");
+        STFRCV(CWORK_SIZE + 2, "DRPRDI END");
       },
-      ::testing::ExitedWithCode(1), "STFRCV Pointer is wrong: +50001");
+      ::testing::ExitedWithCode(1), "STFRCV Pointer is wrong: +50002");
   EXPECT_EXIT(
       {
         testsupport::messageLinesToStandardError();
