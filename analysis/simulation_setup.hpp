@@ -54,8 +54,9 @@ void INFSCA(int& status);
 // NTIME: with constant step and duration the whole part of duration / step +
 // 1e-6; otherwise 1. A step of 0 gives 1. STATUS 0.
 void DRDPNS(int& status);
-// The start-point set-up sequence of single events, the global event and the
-// variables; the first positive status ends it.
+// The start-point set-up sequence (start_point_entries.hpp): compound events,
+// single events, the global event and the variables; the first positive
+// status ends it.
 void DRSPSQ(int& status);
 // The checks of the chosen method against the model (severity 2 messages,
 // STATUS 1 when any fails; all checks are made). A conditioned event analysed
