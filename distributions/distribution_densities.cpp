@@ -293,9 +293,13 @@ void chiLogTail(double dof, double b, double& e, bool& lower) {
       lower = false;
     }
   } else if (b <= 1.0) {
+    // The alternating series keeps s - 1 of the order of a, so that the upper
+    // tail near 1 - (its terms) stays exact for small shapes. The factor -b/i
+    // is formed apart from the running product g: no division on the path
+    // from one term to the next.
     double s = 1.0, g = a;
     for (int i = 1; i <= 200; ++i) {
-      g = -g * b / i;
+      g *= -b / i;
       const double term = g / (i + a);
       s += term;
       if (t * std::fabs(s) > std::fabs(term)) {
@@ -373,18 +377,27 @@ void CHILPR(int sel, double dof, double shift, double x, double& result, int& ie
   result = sel == 1 ? lnF : lnQ;
 }
 
-void chiLogTails(double dof, double shift, double x, double& lnF, double& lnQ, int& ierr) {
+void chiLogOneTail(double dof, double shift, double x, double& lnTail, bool& lower, int& ierr) {
   ierr = 0;
+  lower = true;
   const double b = (x - shift) / 2.0;
   if (!(b > 0.0)) {
     ierr = 1;
+    lnTail = -K().DISBIG;
+    return;
+  }
+  chiLogTail(dof, b, lnTail, lower);
+}
+
+void chiLogTails(double dof, double shift, double x, double& lnF, double& lnQ, int& ierr) {
+  double e = 0.0;
+  bool lower = true;
+  chiLogOneTail(dof, shift, x, e, lower, ierr);
+  if (ierr != 0) {
     lnF = -K().DISBIG;
     lnQ = 0.0;
     return;
   }
-  double e = 0.0;
-  bool lower = true;
-  chiLogTail(dof, b, e, lower);
   lnF = lower ? e : otherChiTail(e);
   lnQ = lower ? otherChiTail(e) : e;
 }

@@ -38,6 +38,10 @@ void CHILPR(int sel, double dof, double shift, double x, double& result, int& ie
 // Both logarithms from one evaluation (the one not computed directly is
 // ln(1 - e^other)); status 1 as above with lnF = -DISBIG, lnQ = 0.
 void chiLogTails(double dof, double shift, double x, double& lnF, double& lnQ, int& ierr);
+// ln of the one tail that its series or fraction gives directly: the lower
+// (lower true) or the upper; status 1 as above with lnTail = -DISBIG, lower
+// true. A caller that can take either tail saves forming the other one.
+void chiLogOneTail(double dof, double shift, double x, double& lnTail, bool& lower, int& ierr);
 
 // One routine per distribution: (option, parameters in computation order, x,
 // density, probability, status).

@@ -152,17 +152,23 @@ void CHIZTV(double dof, double low, double z, double& v, int& ierr) {
     ierr = 1;
     return;
   }
-  double lp = 0.0, lq = 0.0;
-  chiLogTails(dof, low, z, lp, lq, ierr);
+  // DISLPV takes the tail it is given on either side of one half (beyond
+  // it from the exact complement -expm1), so the tail computed directly
+  // serves as it is: forming the other one would cost an exp and a log1p.
+  double e = 0.0;
+  bool lower = true;
+  chiLogOneTail(dof, low, z, e, lower, ierr);
   if (ierr > 0) {
     return;
   }
-  // In the upper tail the complement keeps the precision that ln F loses.
-  if (lp > -kLn2 && lq > -K().DISBIG) {
-    v = -DISLPV(lq);
-    return;
+  if (lower) {
+    v = DISLPV(e);
+  } else if (e > -K().DISBIG) {
+    v = -DISLPV(e);
+  } else {
+    // An upper tail beyond the doubles' logarithms: F rounds to 1.
+    v = DISLPV(std::log1p(-std::exp(e)));
   }
-  v = DISLPV(lp);
 }
 
 void CHIVTZ(double dof, double low, double v, double& z, int& ierr) {
