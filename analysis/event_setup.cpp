@@ -19,11 +19,6 @@ namespace {
 // Word W of entry N of a 14-word event table at P.
 int eventWord(int p, int n, int w) { return IW(p + EVENT_ENTRY_WORDS * (n - 1) + w - 1); }
 
-// Gives the integer area back to MARK. A mark past the area's end is that of
-// a full area, from which nothing can have been taken since.
-void releaseTo(int mark, std::string_view label) {
-  if (mark <= IWORK_SIZE) STFRIV(mark, label);
-}
 
 // A union member stands in the expansion list of DRSESY as its number plus
 // this offset, so that single events (positive), intersections (negative)
@@ -145,12 +140,12 @@ void DRPASY(int n, int& p, int& count, int& status) {
   for (;;) {
     if (!appendMembers(e, total, false, "DRPASY 1", unionFound)) {
       status = 2;
-      releaseTo(mark, "DRPASY END1");
+      STFRIV(mark, "DRPASY END1");
       return;
     }
     if (unionFound) {
       status = 1;
-      releaseTo(mark, "DRPASY END2");
+      STFRIV(mark, "DRPASY END2");
       return;
     }
     e = 0;
@@ -169,7 +164,7 @@ void DRPASY(int n, int& p, int& count, int& status) {
     if (v == 0 || (count > 0 && IW(p + count - 1) == v)) continue;
     IW(p + count++) = v;
   }
-  releaseTo(p + count, "DRPASY 2");
+  STFRIV(p + count, "DRPASY 2");
 }
 
 void DRSESY(int n, int& pkmdst, int& plensb, int& pkmd, int& mall, int& kall, int& idmkmd, int& status) {
@@ -178,7 +173,7 @@ void DRSESY(int n, int& pkmdst, int& plensb, int& pkmd, int& mall, int& kall, in
   GTFRIV(f);
   auto fail = [&](int st, std::string_view label) {
     status = st;
-    releaseTo(f, label);
+    STFRIV(f, label);
   };
   int total = 0;
   int scanned = 0;
@@ -235,7 +230,7 @@ void DRSESY(int n, int& pkmdst, int& plensb, int& pkmd, int& mall, int& kall, in
   mall = m;
   kall = Anptrb().NSEVEN;
   idmkmd = components;
-  releaseTo(f + words, "DRSESY 4");
+  STFRIV(f + words, "DRSESY 4");
 }
 
 void DRFMSM(int n, int& pkmdst, int& plensb, int& pkmd, int& pkmdt, int& mall, int& kall, int& idmkmd,
@@ -246,7 +241,7 @@ void DRFMSM(int n, int& pkmdst, int& plensb, int& pkmd, int& pkmdt, int& mall, i
   GTFRIV(mark);
   auto fail = [&](int st) {
     status = st;
-    releaseTo(mark, st == 2 ? "DRFMSM END1" : "DRFMSM END2");
+    STFRIV(mark, st == 2 ? "DRFMSM END1" : "DRFMSM END2");
   };
   const int type = GTCSTY(n);
   int st = 0;
@@ -313,7 +308,7 @@ void DRFMVA(int pkmdst, int plensb, int pkmd, int mall, int& pfvasq, int& psvasq
   if (mall <= 0) return;
   if (!IVEC(mall, psvasq, "DRFMVA 1") || !IVEC(mall, plvasq, "DRFMVA 2")) {
     status = 2;
-    releaseTo(mark, "DRFMVA END1");
+    STFRIV(mark, "DRFMVA END1");
     return;
   }
   int free = 0;
@@ -328,7 +323,7 @@ void DRFMVA(int pkmdst, int plensb, int pkmd, int mall, int& pfvasq, int& psvasq
     DRPAVA(length > 0 ? IWS(pkmd + start - 1, length) : std::span<int>{}, count, p, st);
     if (st != 0) {
       status = 2;
-      releaseTo(mark, "DRFMVA END1");
+      STFRIV(mark, "DRFMVA END1");
       return;
     }
     IW(psvasq + k) = (count > 0 ? p : free) - pfvasq + 1;

@@ -10,16 +10,6 @@
 
 namespace kestra {
 
-namespace {
-
-// Gives the integer area back to MARK. A mark past the area's end is that of
-// a full area, from which nothing can have been taken since.
-void releaseTo(int mark, std::string_view label) {
-  if (mark <= IWORK_SIZE) STFRIV(mark, label);
-}
-
-}  // namespace
-
 void DRPAVA(std::span<const int> events, int& count, int& p, int& status) {
   const ANPTRB& pb = Anptrb();
   status = 0;
@@ -36,7 +26,7 @@ void DRPAVA(std::span<const int> events, int& count, int& p, int& status) {
   if (!IVEC(n, p, "DRPAVA 1") || !IVEC(pb.NVAR, pmark, "DRPAVA 2")) {
     status = 2;
     p = 0;
-    releaseTo(mark, "DRPAVA END");
+    STFRIV(mark, "DRPAVA END");
     return;
   }
   std::ranges::fill(IWS(p, n), 0);
@@ -59,7 +49,7 @@ void DRPAVA(std::span<const int> events, int& count, int& p, int& status) {
     const int v = IW(seq + k);
     if (v >= 1 && v <= pb.NVAR && IW(pmark + v - 1) == 1) IW(p + count++) = v;
   }
-  releaseTo(p + count, "DRPAVA 3");
+  STFRIV(p + count, "DRPAVA 3");
 }
 
 }  // namespace kestra
