@@ -69,8 +69,19 @@ void DISATR(std::string_view option, std::string_view type, int& ivalue, double&
     ivalue = 0;
     rvalue = 0.0;
   }
-  // Arrays too short for the layout are the caller's fault; refuse rather
-  // than read or write beyond them.
+  // A disabled record is its enabled flag alone: nothing past the flag is
+  // read or written, so a variable without attributes keeps a record of one
+  // element (the analysis keeps one slot for such a variable).
+  if (!iatr.empty() && opt != "INIT") {
+    if (opt == "DISABLE") {
+      iatr[at(DISATR_I_ENABLED)] = 0;
+      return;
+    }
+    if (iatr[at(DISATR_I_ENABLED)] == 0) return;
+  }
+  // An enabled record (or one being enabled) needs the whole layout: arrays
+  // too short for it are the caller's fault; refuse rather than read or write
+  // beyond them.
   if (iatr.size() < kIntNeeded || ratr.size() < kRealNeeded) {
     MSGPUT("DISATR called with attribute arrays shorter than: $$$$$$$$$$");
     MSGFLDINT(static_cast<int>(kRealNeeded));
@@ -88,11 +99,6 @@ void DISATR(std::string_view option, std::string_view type, int& ivalue, double&
     }
     return;
   }
-  if (opt == "DISABLE") {
-    iatr[at(DISATR_I_ENABLED)] = 0;
-    return;
-  }
-  if (iatr[at(DISATR_I_ENABLED)] == 0) return;
 
   const AttrSlot* slot = nullptr;
   for (const AttrSlot& s : kSlots) {

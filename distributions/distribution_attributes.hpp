@@ -2,7 +2,8 @@
 // of probability results for reports (DISTRA).
 //
 // The record is two arrays owned by the caller, integers and doubles of the
-// same length (DIS_ATR_LENGTH in all callers), numbered from 1. Layout:
+// same length (DIS_ATR_LENGTH, or 1 for a record that stays disabled: such a
+// record is its enabled flag alone), numbered from 1. Layout:
 //   integer 1 enabled flag (1 after "INIT", 0 after "DISABLE")
 //   integer 2 EXTREME number: n > 1 largest of n copies, n < -1 smallest of |n|
 //   integer 3..8 set flags of LOWER, UPPER, MEAN, STDV, SKEW, KURT
@@ -41,8 +42,9 @@ inline constexpr int DISATR_R_KURT = 9;
 // option "GET", "PUT", "DELETE", "INIT" (ivalue = array length), "DISABLE";
 // type "EXTREME", "LOWER", "UPPER", "F(LOWER)", "F(UPPER)", "MEAN", "STDV",
 // "SKEW", "KURT". "GET" zeroes ivalue and rvalue first; for a flagged type
-// ivalue is the flag and rvalue the value when set. Arrays shorter than the
-// layout needs are left alone (reported at severity 5).
+// ivalue is the flag and rvalue the value when set. A disabled record reads
+// only its flag, whatever its length; an enabled record (or "INIT") with
+// arrays shorter than the layout needs is left alone (reported at severity 5).
 void DISATR(std::string_view option, std::string_view type, int& ivalue, double& rvalue,
             std::span<int> iatr, std::span<double> ratr);
 

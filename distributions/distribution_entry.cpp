@@ -102,10 +102,12 @@ void checkComputationParameters(const DistributionCall& call, std::span<const do
 
 int extremeAttribute(std::span<int> iatr, std::span<double> ratr) {
   int n = 0;
-  if (iatr.size() >= static_cast<std::size_t>(DISATR_I_KURT) &&
-      ratr.size() >= static_cast<std::size_t>(DISATR_R_KURT)) {
+  if (!iatr.empty() && iatr[DISATR_I_ENABLED - 1] == 0) {
+    // A disabled record, of any length: no attribute, as DISATR "GET" says.
+  } else if (iatr.size() >= static_cast<std::size_t>(DISATR_I_KURT) &&
+             ratr.size() >= static_cast<std::size_t>(DISATR_R_KURT)) {
     // The layout is there: read the word as DISATR "GET" would.
-    if (iatr[DISATR_I_ENABLED - 1] != 0) n = iatr[DISATR_I_EXTREME - 1];
+    n = iatr[DISATR_I_EXTREME - 1];
   } else {
     double unused = 0.0;
     DISATR("GET", "EXTREME", n, unused, iatr, ratr);

@@ -121,6 +121,41 @@ TEST_F(AttributesTest, ArraysTooShortForTheLayoutAreLeftAlone) {
   EXPECT_EQ(issued().size(), 1u);
 }
 
+// A record that stays disabled may be its enabled flag alone (a variable
+// without attributes keeps one slot): it reads as empty and ignores changes,
+// silently. Enabling it, or an enabled record that short, is refused.
+TEST_F(AttributesTest, OneElementDisabledRecordIsComplete) {
+  std::vector<int> ints(1, 0);
+  std::vector<double> reals(1, 0.5);
+  for (const char* type : {"EXTREME", "LOWER", "F(UPPER)", "MEAN", "KURT"}) {
+    int i = -1;
+    double r = -1.0;
+    DISATR("GET", type, i, r, ints, reals);
+    EXPECT_EQ(std::make_pair(i, r), std::make_pair(0, 0.0)) << type;
+    i = 4;
+    r = 2.0;
+    DISATR("PUT", type, i, r, ints, reals);
+    DISATR("DELETE", type, i, r, ints, reals);
+  }
+  EXPECT_EQ(ints, std::vector<int>{0});
+  EXPECT_EQ(reals, std::vector<double>{0.5});
+  ints[0] = 1;
+  int i = 0;
+  double r = 0.0;
+  DISATR("DISABLE", "", i, r, ints, reals);
+  EXPECT_EQ(ints, std::vector<int>{0});
+  EXPECT_TRUE(issued().empty());
+
+  i = 1;
+  DISATR("INIT", "", i, r, ints, reals);
+  EXPECT_EQ(ints, std::vector<int>{0});
+  ints[0] = 1;
+  DISATR("GET", "EXTREME", i, r, ints, reals);
+  EXPECT_EQ(i, 0);
+  const std::string refused = "DISATR called with attribute arrays shorter than:          9";
+  EXPECT_EQ(allLines(), (std::vector<std::string>{refused, refused}));
+}
+
 struct TraCase {
   double x;
   double s;
