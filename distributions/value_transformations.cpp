@@ -1416,13 +1416,15 @@ void STUZTV(double dof, double mean, double z, double& v, int& ierr) {
     v = normalFromStudent(dof, t);
     return;
   }
-  // r = |t|/sqrt(dof) in logarithms: t itself may be near the largest double.
-  const double lnR = std::log(std::fabs(t)) - 0.5 * std::log(dof);
+  // r = |t|/sqrt(dof); far out (or beyond the doubles, t near the largest
+  // double and dof small) in logarithms.
+  constexpr double kFarR = 4.851651954097903e8;  // e^20
+  const double r = std::fabs(t) / std::sqrt(dof);
   double lnTail;
-  if (lnR > 20.0) {
-    lnTail = studentLogTailFar(dof, lnR);
+  if (!(r <= kFarR)) {
+    lnTail = studentLogTailFar(dof, std::log(std::fabs(t)) - 0.5 * std::log(dof));
   } else {
-    const double b = std::exp(2.0 * lnR);
+    const double b = r * r;
     // d = I_(b/(1+b))(1/2, dof/2) = 1 - 2q (q the smaller tail). Where it is
     // below one half it is taken itself (near the median, F = (1 + s)/2
     // with s = +-d has no cancellation). For dof >= 1 that happens only for

@@ -527,10 +527,12 @@ double reciprocalGammaSlope(double t) {
 }
 
 bool logBetaLowerByFraction(double x, double a, double b, double& lower) {
-  // Where the tail sums are slow: a shape below 1, but not so small that a
-  // tail near 1 sits next to x = 0 or 1, and none in the thousands.
+  // Wherever it settles within its steps: no shape so small that a tail near
+  // 1 sits next to x = 0 or 1, and none in the thousands. (Below a shape of 1
+  // the tail sums run to hundreds of terms; above, they take several
+  // logarithms and exponentials more than its prefactor.)
   const double small = std::min(a, b);
-  if (!(x > 0.0 && x < 1.0 && small >= 0.05 && small < 1.0 && std::max(a, b) <= 1000.0)) return false;
+  if (!(x > 0.0 && x < 1.0 && small >= 0.05 && std::max(a, b) <= 1000.0)) return false;
   // The fraction converges fast below about the mean; above, the lower tail
   // is the complement of the other one, taken only where that one is at most
   // 3/4, so that ln(1 - it) keeps its digits.
@@ -539,40 +541,45 @@ bool logBetaLowerByFraction(double x, double a, double b, double& lower) {
   const double y0 = swapped ? x : 0.5 - x + 0.5;
   const double a0 = swapped ? b : a;
   const double b0 = swapped ? a : b;
-  // The even and odd steps of the fraction for I_x0(a0, b0) (Lentz's method).
-  constexpr double kTiny = 1e-300;
+  // The fraction for I_x0(a0, b0) = (prefactor/a0) / K, K = 1 + d1/(1 + d2/(1 + ...)),
+  // by the forward recurrence of its convergents A/B: an fma per step on the
+  // path from one step to the next, where Lentz's method has two divisions
+  // (a simulation spends most of a Student-t or Beta Z-to-V call here). The
+  // convergents are rescaled before they can overflow or underflow; the test
+  // is Lentz's, |K(2m+1)/K(2m) - 1| <= 4e-16, without dividing.
   const double qab = a0 + b0;
   const double qap = a0 + 1.0;
   const double qam = a0 - 1.0;
-  double c = 1.0;
-  double d = 1.0 - qab * x0 / qap;
-  if (std::fabs(d) < kTiny) d = kTiny;
-  d = 1.0 / d;
-  double h = d;
+  double aPrev = 1.0;  // convergent 0 of K
+  double bPrev = 1.0;
+  double aCur = 1.0 - qab * x0 / qap;  // convergent 1
+  double bCur = 1.0;
   bool settled = false;
   for (int m = 1; m <= kFractionSteps; ++m) {
     const double m2 = 2.0 * m;
-    double aa = m * (b0 - m) * x0 / ((qam + m2) * (a0 + m2));
-    d = 1.0 + aa * d;
-    if (std::fabs(d) < kTiny) d = kTiny;
-    c = 1.0 + aa / c;
-    if (std::fabs(c) < kTiny) c = kTiny;
-    d = 1.0 / d;
-    h *= d * c;
-    aa = -(a0 + m) * (qab + m) * x0 / ((a0 + m2) * (qap + m2));
-    d = 1.0 + aa * d;
-    if (std::fabs(d) < kTiny) d = kTiny;
-    c = 1.0 + aa / c;
-    if (std::fabs(c) < kTiny) c = kTiny;
-    d = 1.0 / d;
-    const double del = d * c;
-    h *= del;
-    if (std::fabs(del - 1.0) <= 4e-16) {
+    const double even = m * (b0 - m) * x0 / ((qam + m2) * (a0 + m2));
+    const double odd = -(a0 + m) * (qab + m) * x0 / ((a0 + m2) * (qap + m2));
+    const double aEven = aCur + even * aPrev;
+    const double bEven = bCur + even * bPrev;
+    aCur = aEven + odd * aCur;
+    bCur = bEven + odd * bCur;
+    aPrev = aEven;
+    bPrev = bEven;
+    if (std::fabs(aCur * bPrev - aPrev * bCur) <= 4e-16 * std::fabs(aCur * bPrev)) {
       settled = true;
       break;
     }
+    const double scale = std::fabs(aCur) + std::fabs(bCur);
+    if (scale > 1e100 || scale < 1e-100) {
+      const double f = 1.0 / scale;
+      aPrev *= f;
+      bPrev *= f;
+      aCur *= f;
+      bCur *= f;
+    }
   }
-  if (!settled || !(h > 0.0)) return false;
+  const double h = bCur / aCur;
+  if (!settled || !(h > 0.0 && h < kInf)) return false;
   const double t = logBrcomp(a0, b0, x0, y0) + std::log(h / a0);
   if (!(t <= 0.0) || (swapped && t > std::log(0.75))) return false;
   lower = swapped ? logOneMinusExp(t) : t;
