@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -13,8 +14,11 @@
 #include "analysis/finite_difference_increments.hpp"
 #include "analysis/spaces.hpp"
 #include "analysis/tests/derivative_model_support.hpp"
+#include "analysis/tests/synthetic_model.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/variable_steps.hpp"
+#include "base/messages.hpp"
+#include "testsupport/message_capture.hpp"
 
 namespace kestra {
 namespace pdtest {
@@ -226,6 +230,20 @@ TEST_F(ParameterDerivativesTest, ParameterDerivativesStorePositionsFollowTheSlot
   EXPECT_EQ(fp, ibase);
   ZINCPS(l, false, 0, 2, 1, 1, dp, fp);
   EXPECT_EQ(dp, base + 2);
+  // The V block and input 3 stored together come back with their flags.
+  const int sel[1] = {1};
+  const int qlist[1] = {3};
+  const double vvals[1] = {0.25};
+  const double pvals[1] = {4.5};
+  ZPINST(l, 1, sel, true, 0, qlist, vvals, pvals, 1, 1);
+  std::vector<double> v(1, 0.0), p(1, 0.0);
+  std::vector<int> vf(1, 0), pf(1, 0);
+  ZPINGT(l, 1, 1, 3, 1, 1, v, vf, p, pf);
+  EXPECT_EQ(v[0], 0.25);
+  EXPECT_EQ(vf[0], 1);
+  EXPECT_EQ(p[0], 4.5);
+  EXPECT_EQ(pf[0], 1);
+  EXPECT_EQ(RW(base + 3), 4.5);
   // Outside the table: no block, never a position beyond it.
   for (const auto& [vb, c, q, cut, lp] :
        std::vector<std::tuple<bool, int, int, int, int>>{{true, 2, 0, 1, 1},
@@ -337,6 +355,122 @@ TEST_F(ParameterDerivativesTest, ParameterDerivativesNoWorkSpaceLeftBehind) {
   ASSERT_EQ(status, 0);
   EXPECT_EQ(GTFRIV(imark), ibefore);
   EXPECT_EQ(GTFRRV(rmark), rbefore);
+}
+
+}  // namespace pdtest
+}  // namespace kestra
+
+namespace kestra {
+namespace pdtest {
+
+// Integer block holding VALUES; its position.
+int pdInts(const std::vector<int>& values) {
+  int p = 0;
+  EXPECT_TRUE(IVEC(static_cast<int>(values.size()), p, "TEST PD 2"));
+  for (std::size_t k = 0; k < values.size(); ++k) IW(p + static_cast<int>(k)) = values[k];
+  return p;
+}
+
+// A time-derivative variable N (1, kind 9) with two time terms: rates K1 (2,
+// value 0.5) and K2 (3, value 0), the derivatives of the processes P1 (4) and
+// P2 (5); its dZ/dt sequence is V1 (6), whose inputs refer to P1 and P2.
+class ParameterDerivativesTimeTermsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    synthetic::build({{.kind = 9, .values = {0.0, 0.0}},
+                      {.kind = 1, .values = {0.5}},
+                      {.kind = 1, .values = {0.0}},
+                      {.kind = 2},
+                      {.kind = 2},
+                      {.kind = 4, .refs = {{4, 1}, {5, 1}}, .values = {0.0, 0.0}}},
+                     {{0, 0}, {1, 6}});
+    int nstars = 10, mstaru = 10;
+    ALERTS(0, nstars, mstaru);
+    capture_.emplace();
+    // The Z-dot block: the two terms' pairs, their (variable, input) pairs,
+    // n = 2, the sequence of one variable, one position per term.
+    const int b = 2;
+    const int a = pdInts({2, 1, 3, 1, 2, 1, 3, 1, 2, 1, 6, 0, 0});
+    ASSERT_EQ(a + 4 * b + 2 + 1 + 2, a + 13);
+    VDW(1, VARDSC::PREFS) = a;
+    VDW(1, VARDSC::MAXDEP) = 1;
+    VDW(2, VARDSC::TIMPRO) = 4;
+    VDW(3, VARDSC::TIMPRO) = 5;
+    ANPTRB& pb = Anptrb();
+    pb.PZSPAC = pdInts({0, 0, 6, 1, 0, 0});
+    int pz = 0;
+    ASSERT_TRUE(RVEC(6, pz, "TEST PD 3"));
+    for (int k = 0; k < 6; ++k) RW(pz + k) = k == 1 ? 0.5 : 0.0;
+    pb.PZVECT = pz;
+    for (int n = 1; n <= 6; ++n) VDW(n, VARDSC::ZIX) = n;
+  }
+  void TearDown() override { capture_.reset(); }
+
+  std::optional<testsupport::MessageCapture> capture_;
+};
+
+TEST_F(ParameterDerivativesTimeTermsTest, ParameterDerivativesTimeTermTables) {
+  struct Case {
+    const char* option;
+    int k;
+    std::vector<int> pairs;
+  };
+  const Case cases[] = {{"ALL", 2, {6, 1, 6, 2}}, {"NONZERO", 1, {6, 1}}};
+  for (const Case& c : cases) {
+    std::vector<int> rv(2, -1), rc(2, -1), pv(2, -1), pc(2, -1), zix(2, -1), pairVar(4, -1), pairInput(4, -1),
+        counts(2, -1);
+    std::vector<double> rate(2, -1.0);
+    int k = -1, npairs = -1, status = -1;
+    TMDZTD(c.option, 1, k, rv, rc, rate, pv, pc, zix, npairs, pairVar, pairInput, counts, status);
+    ASSERT_EQ(status, 0) << c.option;
+    ASSERT_EQ(k, c.k) << c.option;
+    ASSERT_EQ(npairs * 2, static_cast<int>(c.pairs.size())) << c.option;
+    for (int i = 0; i < k; ++i) {
+      const std::size_t u = static_cast<std::size_t>(i);
+      EXPECT_EQ(rv[u], 2 + i);
+      EXPECT_EQ(rc[u], 1);
+      EXPECT_EQ(rate[u], i == 0 ? 0.5 : 0.0);
+      EXPECT_EQ(pv[u], 4 + i);
+      EXPECT_EQ(pc[u], 1);
+      EXPECT_EQ(zix[u], 4 + i);
+      EXPECT_EQ(counts[u], 1);
+    }
+    for (int i = 0; i < npairs; ++i) {
+      EXPECT_EQ(pairVar[static_cast<std::size_t>(i)], c.pairs[static_cast<std::size_t>(2 * i)]);
+      EXPECT_EQ(pairInput[static_cast<std::size_t>(i)], c.pairs[static_cast<std::size_t>(2 * i + 1)]);
+    }
+  }
+  // Lists too short for the terms: refused, nothing written beyond them.
+  std::vector<int> one(1, -1), pairs(1, -1);
+  std::vector<double> rate(1, -1.0);
+  int k = -1, npairs = -1, status = -1;
+  TMDZTD("ALL", 1, k, one, one, rate, one, one, one, npairs, pairs, pairs, one, status);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(capture_->text().find("more time terms or pairs than the lists can hold"), std::string::npos);
+}
+
+TEST_F(ParameterDerivativesTimeTermsTest, ParameterDerivativesProcessCoordinate) {
+  int pv = -1, pc = -1;
+  TMPRCO("TIMPRO", 2, 1, pv, pc);
+  EXPECT_EQ(pv, 4);
+  EXPECT_EQ(pc, 1);
+  TMPRCO("TIMPRO", 4, 1, pv, pc);
+  EXPECT_EQ(pv, 0) << "no time derivative";
+  EXPECT_EQ(pc, 0);
+  // A process variable in a correlation group: its group's joint variable
+  // (5 here) and its position.
+  VDW(4, VARDSC::CORR) = pdInts({5, 2, 1});
+  TMPRCO("TIMPRO", 2, 1, pv, pc);
+  EXPECT_EQ(pv, 5);
+  EXPECT_EQ(pc, 2);
+  // A coordinate of a joint variable stands for its member's coordinate 1:
+  // joint 5 with members 2 and 3; coordinate 2 is K2, the derivative of 5.
+  VDW(4, VARDSC::CORR) = 0;
+  VDW(5, VARDSC::REF) = kJointDistribution;
+  VDW(5, VARDSC::PGROUP) = pdInts({2, 2, 3, 1});
+  TMPRCO("TIMPRO", 5, 2, pv, pc);
+  EXPECT_EQ(pv, 5);
+  EXPECT_EQ(pc, 1);
 }
 
 }  // namespace pdtest

@@ -1,0 +1,100 @@
+#include "analysis/sensitivity_study_tables.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "analysis/pointer_block.hpp"
+#include "analysis/tests/synthetic_model.hpp"
+#include "analysis/variable_descriptor.hpp"
+#include "analysis/work_areas.hpp"
+#include "analysis/working_model.hpp"
+
+namespace kestra {
+namespace senstest {
+
+int sensInts(const std::vector<int>& values) {
+  int p = 0;
+  EXPECT_TRUE(IVEC(static_cast<int>(values.size()), p, "TEST SENS 1"));
+  for (std::size_t k = 0; k < values.size(); ++k) IW(p + static_cast<int>(k)) = values[k];
+  return p;
+}
+
+// The sensitivity numbers of variable N's input values.
+std::vector<int> numbers(int n) {
+  std::vector<int> out;
+  for (int q = 1; q <= GTVNIN(n); ++q) out.push_back(GTVPAS(n, q));
+  return out;
+}
+
+TEST(SensitivityNumbering, SensitivityNumbersInVariableAndInputOrder) {
+  // Flags on input 2 of the first variable and inputs 1 and 3 of the second;
+  // a third variable without a flag list.
+  synthetic::build(
+      {{.kind = 1, .values = {1.0, 2.0}}, {.kind = 2, .values = {1, 2, 3}}, {.kind = 1, .values = {4}}},
+      {{0, 0}, {1, 3}});
+  VDW(1, VARDSC::PSENS) = sensInts({0, 1});
+  VDW(2, VARDSC::PSENS) = sensInts({1, 0, 1});
+  int status = -1;
+  DRSENS(status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(numbers(1), (std::vector<int>{0, 1}));
+  EXPECT_EQ(numbers(2), (std::vector<int>{2, 0, 3}));
+  EXPECT_EQ(numbers(3), (std::vector<int>{0}));
+}
+
+TEST(SensitivityNumbering, SensitivityNumbersNoFlagsGiveZeros) {
+  synthetic::build({{.kind = 1, .values = {1.0, 2.0}}, {.kind = 2, .values = {1, 2}}}, {{0, 0}, {1, 2}});
+  VDW(1, VARDSC::PSENS) = sensInts({0, 0});
+  int status = -1;
+  DRSENS(status);
+  ASSERT_EQ(status, 0);
+  for (int n = 1; n <= 2; ++n) {
+    EXPECT_GT(VDW(n, VARDSC::PASSIGN), 0) << n;
+    EXPECT_EQ(numbers(n), (std::vector<int>{0, 0})) << n;
+  }
+}
+
+TEST(SensitivityNumbering, SensitivityNumbersOfInnerContextsComeFromTheOuterVariable) {
+  // Nested: context 1 holds the global event's probability variable (1, two
+  // flagged inputs) and X (2, one flagged input). Context 2: S (3), whose
+  // inputs stand for inputs 2 and 1 of variable 1 (only the first flagged),
+  // T (4) standing for nothing. Generated distribution 1 is G (5, level 2,
+  // flagged input 1); its inner variable H (6) stands for G's input 1.
+  synthetic::build({{.kind = 5, .level = 1, .values = {0.1, 0.2}},
+                    {.kind = 2, .level = 1, .values = {3.0}},
+                    {.kind = 2, .level = 2, .values = {1, 2}},
+                    {.kind = 1, .level = 2, .values = {1}},
+                    {.kind = 3, .level = 2, .values = {7}},
+                    {.kind = 1, .level = 4, .values = {7}}},
+                   {{1, 2}, {3, 3}, {0, 0}, {6, 1}});
+  ANPTRB& pb = Anptrb();
+  pb.PGDSV2 = sensInts({1});
+  IW(pb.PGDSVA) = 5;
+  VDW(1, VARDSC::PSENS) = sensInts({1, 1});
+  VDW(2, VARDSC::PSENS) = sensInts({1});
+  VDW(3, VARDSC::PSENS) = sensInts({1, 0});
+  VDW(3, VARDSC::PIPASS) = sensInts({2, 1});
+  VDW(4, VARDSC::PSENS) = sensInts({1});
+  VDW(5, VARDSC::PSENS) = sensInts({1});
+  VDW(6, VARDSC::PSENS) = sensInts({1});
+  VDW(6, VARDSC::PIPASS) = sensInts({1});
+  int status = -1;
+  DRSENS(status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(numbers(1), (std::vector<int>{1, 2}));
+  EXPECT_EQ(numbers(2), (std::vector<int>{3}));
+  EXPECT_EQ(numbers(3), (std::vector<int>{2, 0})) << "input 2 is not flagged";
+  EXPECT_EQ(numbers(4), (std::vector<int>{0})) << "no outer input";
+  EXPECT_EQ(numbers(5), (std::vector<int>{0})) << "G's own value stands for nothing outside";
+  EXPECT_EQ(numbers(6), (std::vector<int>{0}));
+  // G given the number 1 of the outer input it stands for: H takes it.
+  VDW(5, VARDSC::PIPASS) = sensInts({1});
+  DRSENS(status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(numbers(5), (std::vector<int>{1}));
+  EXPECT_EQ(numbers(6), (std::vector<int>{1}));
+}
+
+}  // namespace senstest
+}  // namespace kestra
