@@ -8,12 +8,7 @@
 
 #include "analysis/analysis_options.hpp"
 #include "analysis/discrete_process_setup.hpp"
-#include "analysis/context_flags.hpp"
-#include "analysis/error_tracer.hpp"
-#include "analysis/numeric_limits.hpp"
-#include "analysis/settings_to_options.hpp"
-#include "analysis/spaces.hpp"
-#include "analysis/variable_data.hpp"
+#include "analysis/initialisation.hpp"
 #include "analysis/pointer_block.hpp"
 #include "analysis/tests/hand_model.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
@@ -72,34 +67,12 @@ class DiscreteProcessSetupTest : public setuptest::SetupTest {
     ASSERT_EQ(ierr, 0);
     pdPutInts(sup, a, std::vector<int>{rec(name), coordinate, rec(from), fromCoordinate});
   }
-  // The initialisation of a discrete-process run of G up to and with the
-  // discrete-process set-up (the method tables of the reliability methods
-  // are not needed).
+  // The initialisation of a discrete-process run of G; the messages are
+  // those of the run.
   int initialise() {
     clearMessages();
-    STWKCP();
-    WkResetUse();
-    ERRINI();
-    MCHINI();
-    DBVARI("INITIALIZE", 0, 0);
-    DROPTS(false, "DPDIST");
-    AnptrbReset();
-    Gdstab() = GDSTAB{};
-    CtxflgReset();
-    RunFlagsReset();
-    STANKW("DPDIST");
-    STPRCS("DPDIST");
-    STPROC("TIM", 0);
-    STKNDN("DS", g_);
-    DRNOEV();
-    int status = 0;
-    for (void (*step)(int&) : {DRMODL, DRZSPA, ZINIT, DRVSPA, VINIT}) {
-      step(status);
-      if (status > 0) return status;
-    }
-    // Only what the discrete-process set-up reports.
-    clearMessages();
-    DRDPRS(status);
+    int status = -1;
+    DRINIT("DPDIST", g_, 0, status);
     return status;
   }
   static int var(std::string_view name) { return FNVREC(2, 0, rec(name)); }
