@@ -324,32 +324,42 @@ void chiLogTail(double dof, double b, double& e, bool& lower) {
     lower = true;
   } else {
     // Legendre's fraction h = 1/(d1 + n1/(d2 + n2/(d3 + ...))), d_k = b + 2k - 1 - a,
-    // n_k = -k (k - a), by the forward recurrence of its convergents A/B: no
-    // division on the path from one term to the next (a simulation spends
-    // most of a Z-to-V call here); tested for convergence every fourth term.
-    double a0 = 0.0, b0 = 1.0;          // convergent 0
-    double a1 = 1.0, b1 = b + 1.0 - a;  // convergent 1
+    // n_k = -k (k - a), in its form with unit denominators, h = K/d1 with
+    // K = 1/(1 + e1/(1 + e2/(1 + ...))), e_k = n_k/(d_k d_(k+1)), by the forward
+    // recurrence of the convergents A/B of 1/K: one fma on the path from one
+    // term to the next (a simulation spends most of a Z-to-V call here; each
+    // e_k is formed apart from it). Tested for convergence, and rescaled
+    // before the convergents can overflow or underflow, every fourth term.
+    const double d1 = b + 1.0 - a;
+    double aPrev = 1.0, bPrev = 0.0;  // convergent -1
+    double aCur = 1.0, bCur = 1.0;    // convergent 0: h = 1/d1
+    double dk = d1;
     for (int k = 1; k <= terms; ++k) {
-      const double d = b + 2.0 * k + 1.0 - a;
-      const double n = -k * (k - a);
-      const double a2 = d * a1 + n * a0;
-      const double b2 = d * b1 + n * b0;
-      a0 = a1;
-      b0 = b1;
-      a1 = a2;
-      b1 = b2;
-      if (std::fabs(b1) > 1e150) {
-        a0 *= 1e-150;
-        b0 *= 1e-150;
-        a1 *= 1e-150;
-        b1 *= 1e-150;
-      }
-      // |A1/B1 - A0/B0| <= t |A1/B1|, without dividing.
-      if ((k & 3) == 0 && std::fabs(a1 * b0 - a0 * b1) <= t * std::fabs(a1 * b0)) {
-        break;
+      const double dNext = b + 2.0 * k + 1.0 - a;
+      const double ek = -k * (k - a) / (dk * dNext);
+      dk = dNext;
+      const double aNew = aCur + ek * aPrev;
+      const double bNew = bCur + ek * bPrev;
+      aPrev = aCur;
+      bPrev = bCur;
+      aCur = aNew;
+      bCur = bNew;
+      if ((k & 3) == 0) {
+        // |h_k - h_(k-1)| <= t |h_k| with h_k = B_k/(d1 A_k), without dividing.
+        if (std::fabs(bCur * aPrev - bPrev * aCur) <= t * std::fabs(bCur * aPrev)) {
+          break;
+        }
+        const double scale = std::fabs(aCur) + std::fabs(bCur);
+        if (scale > 1e100 || scale < 1e-100) {
+          const double f = 1.0 / scale;
+          aPrev *= f;
+          bPrev *= f;
+          aCur *= f;
+          bCur *= f;
+        }
       }
     }
-    e = a * std::log(b) - b + std::log(a1 / b1) - lnGamma(a);
+    e = a * std::log(b) - b + std::log(bCur / (d1 * aCur)) - lnGamma(a);
     lower = false;
   }
 }
