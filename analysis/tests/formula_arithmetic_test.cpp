@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "base/app_hooks.hpp"
 #include "base/messages.hpp"
+#include "testsupport/message_capture.hpp"
 
 namespace kestra {
 namespace {
@@ -21,14 +21,21 @@ class FormulaArithmeticTest : public ::testing::Test {
     int nstars = 3;
     int mstaru = 3;
     ALERTS(0, nstars, mstaru);
-    AppHooks hooks;
-    hooks.msgLine = [this](int code, int, std::string_view text) {
-      if (code == -1) text_ += std::string(text) + "\n";
-    };
-    setAppHooks(hooks);
   }
-  void TearDown() override { resetAppHooks(); }
-  std::string text_;
+  // The lines shown as one text: the stars of the message frame left out,
+  // each run of blanks as one.
+  std::string flatText() const {
+    std::string flat;
+    for (const std::string& line : capture_.lines()) {
+      for (const char ch : line + " ") {
+        if (ch == '*') continue;
+        if (ch == ' ' && (flat.empty() || flat.back() == ' ')) continue;
+        flat += ch;
+      }
+    }
+    return flat;
+  }
+  testsupport::MessageCapture capture_;
 };
 
 TEST_F(FormulaArithmeticTest, OperationsAndTheirErrors) {
@@ -65,7 +72,7 @@ TEST_F(FormulaArithmeticTest, OperationsAndTheirErrors) {
       {5, {1}, 0, 1, ""},
   };
   for (const Case& c : cases) {
-    text_.clear();
+    capture_.clear();
     double r = 0;
     int status = -1;
     CALSOP(c.code, c.x, r, status);
@@ -73,12 +80,7 @@ TEST_F(FormulaArithmeticTest, OperationsAndTheirErrors) {
     if (status == 0) {
       EXPECT_EQ(r, c.want) << c.code;
     }
-    std::string flat;
-    for (const char ch : text_) {
-      if (ch == '\n' || ch == '*') continue;
-      if (ch == ' ' && (flat.empty() || flat.back() == ' ')) continue;
-      flat += ch;
-    }
+    const std::string flat = flatText();
     EXPECT_NE(flat.find(c.message), std::string::npos) << flat;
     if (c.status == 2 && c.code == OP_POW) {
       EXPECT_NE(flat.find("Error from formula calculator:"), std::string::npos);
