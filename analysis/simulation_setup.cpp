@@ -44,19 +44,11 @@ std::string recordName(int r) {
   return text;
 }
 
-// The marks of both areas, given back by release().
-struct Marks {
-  int integer = 0;
-  int real = 0;
-  Marks() {
-    GTFRIV(integer);
-    GTFRRV(real);
-  }
-  void release(std::string_view routine, std::string_view i, std::string_view r) const {
-    STFRIV(integer, std::string(routine) + " " + std::string(i));
-    STFRRV(real, std::string(routine) + " " + std::string(r));
-  }
-};
+// Gives both areas back to MARKS, each with its own trace label.
+void release(const AreaMarks& marks, std::string_view routine, std::string_view i, std::string_view r) {
+  STFRIV(marks.integer, std::string(routine) + " " + std::string(i));
+  STFRRV(marks.real, std::string(routine) + " " + std::string(r));
+}
 
 bool randomKind(int v) {
   const int kind = GTVTYP(v);
@@ -66,10 +58,10 @@ bool randomKind(int v) {
 // The adjustment descriptors of one method; ROUTINE names the trace labels.
 void buildAdjustment(std::string_view routine, int& count, int& pointer, int& status) {
   status = 0;
-  const Marks marks;
+  const AreaMarks marks;
   const std::string r(routine);
   auto fail = [&](int s, std::string_view i, std::string_view d) {
-    marks.release(r, i, d);
+    release(marks, r, i, d);
     count = 0;
     pointer = 0;
     status = s;
@@ -213,9 +205,9 @@ void DRDPSI(int& status) {
 void DRSTSI(int& status) {
   status = 0;
   if (GTIOPT("CALMTD") != 6) return;
-  const Marks marks;
+  const AreaMarks marks;
   auto fail = [&](int s) {
-    marks.release("DRSTSI", "END1", "END2");
+    release(marks, "DRSTSI", "END1", "END2");
     status = s;
   };
   int first = 0;
