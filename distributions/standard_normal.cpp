@@ -2,6 +2,7 @@
 
 #include "distributions/standard_normal.hpp"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -177,86 +178,72 @@ constexpr double kLnWichuraFloor = -690.77552789821368;
 // ln 0.075: above it (and below one half) the central rational form holds.
 constexpr double kLnCentral = -2.5902671654458267;
 
+// c[0] + c[1] r + ... + c[7] r^7 by Estrin's scheme: the pairs and powers are
+// formed side by side, three steps deep where Horner's rule is seven. Every
+// polynomial of this file has positive coefficients and is taken at r >= 0,
+// so no order of the sums cancels.
+double poly7(const std::array<double, 8>& c, double r) {
+  const double r2 = r * r;
+  const double r4 = r2 * r2;
+  const double p01 = c[0] + c[1] * r;
+  const double p23 = c[2] + c[3] * r;
+  const double p45 = c[4] + c[5] * r;
+  const double p67 = c[6] + c[7] * r;
+  return (p01 + p23 * r2) + (p45 + p67 * r2) * r4;
+}
+
+// Wichura's coefficients, constant term first: numerator and denominator of
+// the central form, and of the tail form for r = sqrt(-ln q) up to 5 and beyond.
+constexpr std::array<double, 8> kCentralNum = {
+    3.3871328727963666080e+0, 1.3314166789178437745e+2, 1.9715909503065514427e+3, 1.3731693765509461125e+4,
+    4.5921953931549871457e+4, 6.7265770927008700853e+4, 3.3430575583588128105e+4, 2.5090809287301226727e+3};
+constexpr std::array<double, 8> kCentralDen = {1.0,
+                                               4.2313330701600911252e+1,
+                                               6.8718700749205790830e+2,
+                                               5.3941960214247511077e+3,
+                                               2.1213794301586595867e+4,
+                                               3.9307895800092710610e+4,
+                                               2.8729085735721942674e+4,
+                                               5.2264952788528545610e+3};
+constexpr std::array<double, 8> kNearTailNum = {1.42343711074968357734e+0, 4.63033784615654529590e+0,
+                                                5.76949722146069140550e+0, 3.64784832476320460504e+0,
+                                                1.27045825245236838258e+0, 2.41780725177450611770e-1,
+                                                2.27238449892691845833e-2, 7.74545014278341407640e-4};
+constexpr std::array<double, 8> kNearTailDen = {1.0,
+                                                2.05319162663775882187e+0,
+                                                1.67638483018380384940e+0,
+                                                6.89767334985100004550e-1,
+                                                1.48103976427480074590e-1,
+                                                1.51986665636164571966e-2,
+                                                5.47593808499534494600e-4,
+                                                1.05075007164441684324e-9};
+constexpr std::array<double, 8> kFarTailNum = {6.65790464350110377720e+0, 5.46378491116411436990e+0,
+                                               1.78482653991729133580e+0, 2.96560571828504891230e-1,
+                                               2.65321895265761230930e-2, 1.24266094738807843860e-3,
+                                               2.71155556874348757815e-5, 2.01033439929228813265e-7};
+constexpr std::array<double, 8> kFarTailDen = {1.0,
+                                               5.99832206555887937690e-1,
+                                               1.36929880922735805310e-1,
+                                               1.48753612908506148525e-2,
+                                               7.86869131145613259100e-4,
+                                               1.84631831751005468180e-5,
+                                               1.42151175831644588870e-7,
+                                               2.04426310338993978564e-15};
+
 // The fractile of a probability within 0.425 of one half, q = p - 1/2.
 double wichuraCentral(double q) {
   const double r = 0.180625 - q * q;
-  return q *
-         (((((((2.5090809287301226727e+3 * r + 3.3430575583588128105e+4) * r + 6.7265770927008700853e+4) * r +
-              4.5921953931549871457e+4) *
-                 r +
-             1.3731693765509461125e+4) *
-                r +
-            1.9715909503065514427e+3) *
-               r +
-           1.3314166789178437745e+2) *
-              r +
-          3.3871328727963666080e+0) /
-         (((((((5.2264952788528545610e+3 * r + 2.8729085735721942674e+4) * r + 3.9307895800092710610e+4) * r +
-              2.1213794301586595867e+4) *
-                 r +
-             5.3941960214247511077e+3) *
-                r +
-            6.8718700749205790830e+2) *
-               r +
-           4.2313330701600911252e+1) *
-              r +
-          1.0);
+  return q * poly7(kCentralNum, r) / poly7(kCentralDen, r);
 }
 
 // The fractile of the upper tail of probability e^lt (lt <= ln 0.075, above
 // the floor), positive; r = sqrt(-lt) needs only the tail's logarithm.
 double wichuraTail(double lt) {
-  double r = std::sqrt(-lt);
+  const double r = std::sqrt(-lt);
   if (r <= 5.0) {
-    r -= 1.6;
-    return (((((((7.74545014278341407640e-4 * r + 2.27238449892691845833e-2) * r +
-                 2.41780725177450611770e-1) *
-                    r +
-                1.27045825245236838258e+0) *
-                   r +
-               3.64784832476320460504e+0) *
-                  r +
-              5.76949722146069140550e+0) *
-                 r +
-             4.63033784615654529590e+0) *
-                r +
-            1.42343711074968357734e+0) /
-           (((((((1.05075007164441684324e-9 * r + 5.47593808499534494600e-4) * r +
-                 1.51986665636164571966e-2) *
-                    r +
-                1.48103976427480074590e-1) *
-                   r +
-               6.89767334985100004550e-1) *
-                  r +
-              1.67638483018380384940e+0) *
-                 r +
-             2.05319162663775882187e+0) *
-                r +
-            1.0);
+    return poly7(kNearTailNum, r - 1.6) / poly7(kNearTailDen, r - 1.6);
   }
-  r -= 5.0;
-  return (((((((2.01033439929228813265e-7 * r + 2.71155556874348757815e-5) * r + 1.24266094738807843860e-3) *
-                  r +
-              2.65321895265761230930e-2) *
-                 r +
-             2.96560571828504891230e-1) *
-                r +
-            1.78482653991729133580e+0) *
-               r +
-           5.46378491116411436990e+0) *
-              r +
-          6.65790464350110377720e+0) /
-         (((((((2.04426310338993978564e-15 * r + 1.42151175831644588870e-7) * r + 1.84631831751005468180e-5) *
-                  r +
-              7.86869131145613259100e-4) *
-                 r +
-             1.48753612908506148525e-2) *
-                r +
-            1.36929880922735805310e-1) *
-               r +
-           5.99832206555887937690e-1) *
-              r +
-          1.0);
+  return poly7(kFarTailNum, r - 5.0) / poly7(kFarTailDen, r - 5.0);
 }
 
 // v with ln PHI(v) = lt for the deepest tails (below the floor): Acklam's
