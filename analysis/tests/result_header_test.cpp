@@ -16,6 +16,7 @@
 #include "analysis/analysis_options.hpp"
 #include "analysis/context_flags.hpp"
 #include "analysis/dispatcher.hpp"
+#include "analysis/initialisation.hpp"
 #include "analysis/method_drivers.hpp"
 #include "analysis/pointer_block.hpp"
 #include "analysis/pointer_block_save.hpp"
@@ -333,6 +334,27 @@ TEST_F(ResultHeaderTest, ResultHeaderParameterStudyLists) {
   DAGEDA(resultListKey(partKey("COMMON"), "Param Study Value"), 1, n, back, st);
   EXPECT_EQ(back, values);
   EXPECT_EQ(PIGEAL("TXT", partKey("COMMON"), "Para2 Study Name"), 0);
+}
+
+TEST_F(ResultHeaderTest, ResultHeaderCoordinateNamesOfAFunctionOfThreeCoordinates) {
+  modeltest::makeFunction("Fvec3", 3, 2);
+  const std::vector<std::string> args = {"X", "Y"};
+  const std::vector<int> coords = {-1, -1};
+  const std::vector<double> numbers = {0.0, 0.0};
+  int status = -1;
+  PICRFV("G", "A function of three coordinates", "Fvec3", 3, args, coords, numbers, status);
+  ASSERT_EQ(status, 0) << flatMessages();
+  const int g = rec("G");
+  DRINIT("DIST", g, 0, status);
+  ASSERT_EQ(status, 0) << flatMessages();
+  RSHEAD("INITIALIZE", "DUMMY", 0.0F, 0, false, status);
+  RSHEAD("STORE", "DETERM", 1.0F, 0, false, status);
+  ASSERT_EQ(status, 0) << flatMessages();
+  // The plug-in names coordinates by number.
+  EXPECT_EQ(texts("FunCooG", 12), (std::vector<std::string>{"1", "2", "3"}));
+  // A deterministic run of a variable: no events.
+  EXPECT_EQ(texts("EveVar", 12), std::vector<std::string>{"VARIABLE"});
+  EXPECT_TRUE(ints("NSEve").empty());
 }
 
 TEST_F(ResultHeaderTest, ResultHeaderStoresNothingWithStoringOff) {
