@@ -282,7 +282,9 @@ void chiLogTail(double dof, double b, double& e, bool& lower) {
   // near a (the middle of a large shape); beyond a shape of 1e10 the
   // Wilson-Hilferty normal form is exact to well below the precision that
   // the doubles a and b carry there.
-  const int terms = static_cast<int>(std::fmin(300.0 + 30.0 * std::sqrt(a), 4e6));
+  // (Below a shape of 100 the bound is never reached; its square root is not
+  // formed there, where it would hold up the divisions of the series.)
+  const int terms = a < 100.0 ? 600 : static_cast<int>(std::fmin(300.0 + 30.0 * std::sqrt(a), 4e6));
   if (a > 1e10) {
     const double h = 2.0 / (9.0 * dof);
     const double w = (std::cbrt(b / a) - (1.0 - h)) / std::sqrt(h);

@@ -178,18 +178,18 @@ constexpr double kLnWichuraFloor = -690.77552789821368;
 // ln 0.075: above it (and below one half) the central rational form holds.
 constexpr double kLnCentral = -2.5902671654458267;
 
-// c[0] + c[1] r + ... + c[7] r^7 by Estrin's scheme: the pairs and powers are
-// formed side by side, three steps deep where Horner's rule is seven. Every
-// polynomial of this file has positive coefficients and is taken at r >= 0,
-// so no order of the sums cancels.
-double poly7(const std::array<double, 8>& c, double r) {
+// (n[0] + n[1] r + ... + n[7] r^7)/(d[0] + ... + d[7] r^7) by Estrin's scheme:
+// the pairs and powers of both polynomials are formed side by side, three
+// steps deep where Horner's rule is seven. Every polynomial of this file has
+// positive coefficients and is taken at r >= 0, so no order of the sums cancels.
+double rational7(const std::array<double, 8>& n, const std::array<double, 8>& d, double r) {
   const double r2 = r * r;
   const double r4 = r2 * r2;
-  const double p01 = c[0] + c[1] * r;
-  const double p23 = c[2] + c[3] * r;
-  const double p45 = c[4] + c[5] * r;
-  const double p67 = c[6] + c[7] * r;
-  return (p01 + p23 * r2) + (p45 + p67 * r2) * r4;
+  const double num =
+      (n[0] + n[1] * r + (n[2] + n[3] * r) * r2) + (n[4] + n[5] * r + (n[6] + n[7] * r) * r2) * r4;
+  const double den =
+      (d[0] + d[1] * r + (d[2] + d[3] * r) * r2) + (d[4] + d[5] * r + (d[6] + d[7] * r) * r2) * r4;
+  return num / den;
 }
 
 // Wichura's coefficients, constant term first: numerator and denominator of
@@ -233,7 +233,7 @@ constexpr std::array<double, 8> kFarTailDen = {1.0,
 // The fractile of a probability within 0.425 of one half, q = p - 1/2.
 double wichuraCentral(double q) {
   const double r = 0.180625 - q * q;
-  return q * poly7(kCentralNum, r) / poly7(kCentralDen, r);
+  return q * rational7(kCentralNum, kCentralDen, r);
 }
 
 // The fractile of the upper tail of probability e^lt (lt <= ln 0.075, above
@@ -241,9 +241,9 @@ double wichuraCentral(double q) {
 double wichuraTail(double lt) {
   const double r = std::sqrt(-lt);
   if (r <= 5.0) {
-    return poly7(kNearTailNum, r - 1.6) / poly7(kNearTailDen, r - 1.6);
+    return rational7(kNearTailNum, kNearTailDen, r - 1.6);
   }
-  return poly7(kFarTailNum, r - 5.0) / poly7(kFarTailDen, r - 5.0);
+  return rational7(kFarTailNum, kFarTailDen, r - 5.0);
 }
 
 // v with ln PHI(v) = lt for the deepest tails (below the floor): Acklam's
