@@ -8,9 +8,8 @@
 // at a V point ("System"), the walk from V to Z alone ("Point"), the
 // function variables alone at the point's arguments ("Functions"), and the
 // formula interpreter alone on the same formulas ("Interpreter"), so that
-// the share of the distribution transforms is Point minus Functions. Message
-// lines are counted ("lines" per point) and dropped, so that a message issued
-// at every point shows as a count instead of as terminal output.
+// the share of the distribution transforms is Point minus Functions. No
+// message line is issued, at set-up or per point: one would be written out.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -34,7 +33,6 @@
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
 #include "app/program_version.hpp"
-#include "base/app_hooks.hpp"
 #include "base/command_line.hpp"
 #include "base/messages.hpp"
 #include "base/registry.hpp"
@@ -62,8 +60,6 @@ namespace {
 using namespace kestra;
 
 constexpr int kUnit = 31;
-
-long g_messageLines = 0;
 
 // A model in a fresh folder, removed when the program ends.
 class Folder {
@@ -114,9 +110,6 @@ void newModel(const Folder& folder, const std::string& name) {
   PIDFST(folder.path().string() + "/", "model", 6, kUnit, status);
   if (status != 0) fail("settings");
   installModelFunctionLookups();
-  AppHooks hooks;
-  hooks.msgLine = [](int, int, std::string_view) { ++g_messageLines; };
-  setAppHooks(std::move(hooks));
 }
 
 // A normal by mean and standard deviation, a lognormal by mean, standard
@@ -273,7 +266,6 @@ int walk(Run& r) {
 void System(benchmark::State& state) {
   Run& r = model(static_cast<int>(state.range(0)));
   double shift = 0;
-  g_messageLines = 0;
   for (auto _ : state) {
     shift = shift > 0.5 ? 0 : shift + 1e-4;
     r.v[0] = 0.3 + shift;
@@ -285,7 +277,6 @@ void System(benchmark::State& state) {
     benchmark::DoNotOptimize(value);
   }
   state.SetItemsProcessed(state.iterations());
-  state.counters["lines"] = static_cast<double>(g_messageLines) / static_cast<double>(state.iterations());
 }
 BENCHMARK(System)->Arg(0)->Arg(1)->Arg(2);
 
@@ -293,7 +284,6 @@ BENCHMARK(System)->Arg(0)->Arg(1)->Arg(2);
 void Point(benchmark::State& state) {
   Run& r = model(static_cast<int>(state.range(0)));
   double shift = 0;
-  g_messageLines = 0;
   for (auto _ : state) {
     shift = shift > 0.5 ? 0 : shift + 1e-4;
     r.v[0] = 0.3 + shift;
@@ -301,7 +291,6 @@ void Point(benchmark::State& state) {
     benchmark::DoNotOptimize(r.z.data());
   }
   state.SetItemsProcessed(state.iterations());
-  state.counters["lines"] = static_cast<double>(g_messageLines) / static_cast<double>(state.iterations());
 }
 BENCHMARK(Point)->Arg(0)->Arg(1)->Arg(2);
 
