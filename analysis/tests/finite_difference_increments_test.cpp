@@ -15,20 +15,6 @@
 namespace kestra {
 namespace fditest {
 
-// Integer block holding VALUES; its position.
-int fdiInts(const std::vector<int>& values) {
-  int p = 0;
-  EXPECT_TRUE(IVEC(static_cast<int>(values.size()), p, "TEST FDI 1"));
-  for (std::size_t k = 0; k < values.size(); ++k) IW(p + static_cast<int>(k)) = values[k];
-  return p;
-}
-int fdiReals(const std::vector<double>& values) {
-  int p = 0;
-  EXPECT_TRUE(RVEC(static_cast<int>(values.size()), p, "TEST FDI 2"));
-  for (std::size_t k = 0; k < values.size(); ++k) RW(p + static_cast<int>(k)) = values[k];
-  return p;
-}
-
 // The V-to-Z routine of the tests: Z = 10 + 2 V per coordinate; counts its
 // calls.
 int g_fdiCalls = 0;
@@ -70,24 +56,24 @@ class FiniteDifferenceIncrementsTest : public ::testing::Test {
                       {.kind = 1, .level = 2, .values = {3.0}}},
                      {{1, 2}, {3, 3}});
     ANPTRB& pb = Anptrb();
-    pb.PGDSV2 = fdiInts({2});
-    VDW(3, VARDSC::PIPASS) = fdiInts({1});
-    VDW(4, VARDSC::PASSIGN) = fdiInts({1});
-    VDW(5, VARDSC::PASSIGN) = fdiInts({2});
+    pb.PGDSV2 = synthetic::intBlock({2});
+    VDW(3, VARDSC::PIPASS) = synthetic::intBlock({1});
+    VDW(4, VARDSC::PASSIGN) = synthetic::intBlock({1});
+    VDW(5, VARDSC::PASSIGN) = synthetic::intBlock({2});
     // V: context 1 holds R's one coordinate; Z: R and P in context 1, the
     // three constants in context 2.
-    pb.PVSPAC = fdiInts({1, 1, 0, 0, 0, 0});
-    pb.PVVECT = fdiReals({0.5});
-    pb.PZSPAC = fdiInts({2, 1, 3, 3, 0, 0});
-    pb.PZVECT = fdiReals({11.0, 11.0, 11.0, 0.5, 3.0});
+    pb.PVSPAC = synthetic::intBlock({1, 1, 0, 0, 0, 0});
+    pb.PVVECT = synthetic::realBlock({0.5});
+    pb.PZSPAC = synthetic::intBlock({2, 1, 3, 3, 0, 0});
+    pb.PZVECT = synthetic::realBlock({11.0, 11.0, 11.0, 0.5, 3.0});
     VDW(1, VARDSC::VIX) = 1;
     VDW(1, VARDSC::ZIX) = 1;
     VDW(2, VARDSC::ZIX) = 2;
     for (int n = 3; n <= 5; ++n) VDW(n, VARDSC::ZIX) = n - 2;
     // Two sensitivity parameters: the user gave an increment for the first.
-    pb.PARNSN = fdiInts({2, 0});
-    pb.PUIFLG = fdiInts({1, 0});
-    pb.PUIVAL = fdiReals({0.05, 0.07});
+    pb.PARNSN = synthetic::intBlock({2, 0});
+    pb.PUIFLG = synthetic::intBlock({1, 0});
+    pb.PUIVAL = synthetic::realBlock({0.05, 0.07});
     fdiDistinctOptions();
   }
 };

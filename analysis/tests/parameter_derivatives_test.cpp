@@ -363,14 +363,6 @@ TEST_F(ParameterDerivativesTest, ParameterDerivativesNoWorkSpaceLeftBehind) {
 namespace kestra {
 namespace pdtest {
 
-// Integer block holding VALUES; its position.
-int pdInts(const std::vector<int>& values) {
-  int p = 0;
-  EXPECT_TRUE(IVEC(static_cast<int>(values.size()), p, "TEST PD 2"));
-  for (std::size_t k = 0; k < values.size(); ++k) IW(p + static_cast<int>(k)) = values[k];
-  return p;
-}
-
 // A time-derivative variable N (1, kind 9) with two time terms: rates K1 (2,
 // value 0.5) and K2 (3, value 0), the derivatives of the processes P1 (4) and
 // P2 (5); its dZ/dt sequence is V1 (6), whose inputs refer to P1 and P2.
@@ -390,18 +382,15 @@ class ParameterDerivativesTimeTermsTest : public ::testing::Test {
     // The Z-dot block: the two terms' pairs, their (variable, input) pairs,
     // n = 2, the sequence of one variable, one position per term.
     const int b = 2;
-    const int a = pdInts({2, 1, 3, 1, 2, 1, 3, 1, 2, 1, 6, 0, 0});
+    const int a = synthetic::intBlock({2, 1, 3, 1, 2, 1, 3, 1, 2, 1, 6, 0, 0});
     ASSERT_EQ(a + 4 * b + 2 + 1 + 2, a + 13);
     VDW(1, VARDSC::PREFS) = a;
     VDW(1, VARDSC::MAXDEP) = 1;
     VDW(2, VARDSC::TIMPRO) = 4;
     VDW(3, VARDSC::TIMPRO) = 5;
     ANPTRB& pb = Anptrb();
-    pb.PZSPAC = pdInts({0, 0, 6, 1, 0, 0});
-    int pz = 0;
-    ASSERT_TRUE(RVEC(6, pz, "TEST PD 3"));
-    for (int k = 0; k < 6; ++k) RW(pz + k) = k == 1 ? 0.5 : 0.0;
-    pb.PZVECT = pz;
+    pb.PZSPAC = synthetic::intBlock({0, 0, 6, 1, 0, 0});
+    pb.PZVECT = synthetic::realBlock({0.0, 0.5, 0.0, 0.0, 0.0, 0.0});
     for (int n = 1; n <= 6; ++n) VDW(n, VARDSC::ZIX) = n;
   }
   void TearDown() override { capture_.reset(); }
@@ -459,7 +448,7 @@ TEST_F(ParameterDerivativesTimeTermsTest, ParameterDerivativesProcessCoordinate)
   EXPECT_EQ(pc, 0);
   // A process variable in a correlation group: its group's joint variable
   // (5 here) and its position.
-  VDW(4, VARDSC::CORR) = pdInts({5, 2, 1});
+  VDW(4, VARDSC::CORR) = synthetic::intBlock({5, 2, 1});
   TMPRCO("TIMPRO", 2, 1, pv, pc);
   EXPECT_EQ(pv, 5);
   EXPECT_EQ(pc, 2);
@@ -467,7 +456,7 @@ TEST_F(ParameterDerivativesTimeTermsTest, ParameterDerivativesProcessCoordinate)
   // joint 5 with members 2 and 3; coordinate 2 is K2, the derivative of 5.
   VDW(4, VARDSC::CORR) = 0;
   VDW(5, VARDSC::REF) = kJointDistribution;
-  VDW(5, VARDSC::PGROUP) = pdInts({2, 2, 3, 1});
+  VDW(5, VARDSC::PGROUP) = synthetic::intBlock({2, 2, 3, 1});
   TMPRCO("TIMPRO", 5, 2, pv, pc);
   EXPECT_EQ(pv, 5);
   EXPECT_EQ(pc, 1);

@@ -13,13 +13,6 @@
 namespace kestra {
 namespace senstest {
 
-int sensInts(const std::vector<int>& values) {
-  int p = 0;
-  EXPECT_TRUE(IVEC(static_cast<int>(values.size()), p, "TEST SENS 1"));
-  for (std::size_t k = 0; k < values.size(); ++k) IW(p + static_cast<int>(k)) = values[k];
-  return p;
-}
-
 // The sensitivity numbers of variable N's input values.
 std::vector<int> numbers(int n) {
   std::vector<int> out;
@@ -33,8 +26,8 @@ TEST(SensitivityNumbering, SensitivityNumbersInVariableAndInputOrder) {
   synthetic::build(
       {{.kind = 1, .values = {1.0, 2.0}}, {.kind = 2, .values = {1, 2, 3}}, {.kind = 1, .values = {4}}},
       {{0, 0}, {1, 3}});
-  VDW(1, VARDSC::PSENS) = sensInts({0, 1});
-  VDW(2, VARDSC::PSENS) = sensInts({1, 0, 1});
+  VDW(1, VARDSC::PSENS) = synthetic::intBlock({0, 1});
+  VDW(2, VARDSC::PSENS) = synthetic::intBlock({1, 0, 1});
   int status = -1;
   DRSENS(status);
   ASSERT_EQ(status, 0);
@@ -45,7 +38,7 @@ TEST(SensitivityNumbering, SensitivityNumbersInVariableAndInputOrder) {
 
 TEST(SensitivityNumbering, SensitivityNumbersNoFlagsGiveZeros) {
   synthetic::build({{.kind = 1, .values = {1.0, 2.0}}, {.kind = 2, .values = {1, 2}}}, {{0, 0}, {1, 2}});
-  VDW(1, VARDSC::PSENS) = sensInts({0, 0});
+  VDW(1, VARDSC::PSENS) = synthetic::intBlock({0, 0});
   int status = -1;
   DRSENS(status);
   ASSERT_EQ(status, 0);
@@ -69,16 +62,16 @@ TEST(SensitivityNumbering, SensitivityNumbersOfInnerContextsComeFromTheOuterVari
                     {.kind = 1, .level = 4, .values = {7}}},
                    {{1, 2}, {3, 3}, {0, 0}, {6, 1}});
   ANPTRB& pb = Anptrb();
-  pb.PGDSV2 = sensInts({1});
+  pb.PGDSV2 = synthetic::intBlock({1});
   IW(pb.PGDSVA) = 5;
-  VDW(1, VARDSC::PSENS) = sensInts({1, 1});
-  VDW(2, VARDSC::PSENS) = sensInts({1});
-  VDW(3, VARDSC::PSENS) = sensInts({1, 0});
-  VDW(3, VARDSC::PIPASS) = sensInts({2, 1});
-  VDW(4, VARDSC::PSENS) = sensInts({1});
-  VDW(5, VARDSC::PSENS) = sensInts({1});
-  VDW(6, VARDSC::PSENS) = sensInts({1});
-  VDW(6, VARDSC::PIPASS) = sensInts({1});
+  VDW(1, VARDSC::PSENS) = synthetic::intBlock({1, 1});
+  VDW(2, VARDSC::PSENS) = synthetic::intBlock({1});
+  VDW(3, VARDSC::PSENS) = synthetic::intBlock({1, 0});
+  VDW(3, VARDSC::PIPASS) = synthetic::intBlock({2, 1});
+  VDW(4, VARDSC::PSENS) = synthetic::intBlock({1});
+  VDW(5, VARDSC::PSENS) = synthetic::intBlock({1});
+  VDW(6, VARDSC::PSENS) = synthetic::intBlock({1});
+  VDW(6, VARDSC::PIPASS) = synthetic::intBlock({1});
   int status = -1;
   DRSENS(status);
   ASSERT_EQ(status, 0);
@@ -89,7 +82,7 @@ TEST(SensitivityNumbering, SensitivityNumbersOfInnerContextsComeFromTheOuterVari
   EXPECT_EQ(numbers(5), (std::vector<int>{0})) << "G's own value stands for nothing outside";
   EXPECT_EQ(numbers(6), (std::vector<int>{0}));
   // G given the number 1 of the outer input it stands for: H takes it.
-  VDW(5, VARDSC::PIPASS) = sensInts({1});
+  VDW(5, VARDSC::PIPASS) = synthetic::intBlock({1});
   DRSENS(status);
   ASSERT_EQ(status, 0);
   EXPECT_EQ(numbers(5), (std::vector<int>{1}));

@@ -80,6 +80,20 @@ inline void build(const std::vector<Variable>& vars, std::vector<std::pair<int, 
   for (int g = 1; g <= std::max(ngd, 1); ++g) IW(pb.PGDSVA + g - 1) = 0;
 }
 
+// A new block of the integer / real work area holding VALUES; its position.
+inline int intBlock(const std::vector<int>& values) {
+  int p = 0;
+  IVEC(static_cast<int>(values.size()), p, "TEST 6");
+  for (std::size_t k = 0; k < values.size(); ++k) IW(p + static_cast<int>(k)) = values[k];
+  return p;
+}
+inline int realBlock(const std::vector<double>& values) {
+  int p = 0;
+  RVEC(static_cast<int>(values.size()), p, "TEST 7");
+  for (std::size_t k = 0; k < values.size(); ++k) RW(p + static_cast<int>(k)) = values[k];
+  return p;
+}
+
 // The list of COUNT integers at P.
 inline std::vector<int> list(int p, int count) {
   if (p <= 0 || count <= 0) return {};
