@@ -191,3 +191,40 @@ TEST_F(FiniteDifferenceIncrementsTest, FiniteDifferenceIncrementsFunctionArgumen
 
 }  // namespace fditest
 }  // namespace kestra
+
+namespace kestra {
+namespace fditest {
+
+TEST(FiniteDifferenceIncrementsGenerated, FiniteDifferenceIncrementsVariableOfAGeneratedDistribution) {
+  // No nesting. Context 2: R (a distribution, V 0.5, Z 11) and G (generated
+  // distribution 1, its input 1 referring to R). Generated distribution 1:
+  // N (input 11, standing for G's input 1). R's V moves by UINC1 (1) to 1.5,
+  // Z = 13: the increment is 2.
+  g_fdiCalls = 0;
+  synthetic::build({{.kind = 2},
+                    {.kind = 3, .refs = {{1, 1}}, .values = {11.0}},
+                    {.kind = 1, .level = 4, .values = {11.0}}},
+                   {{0, 0}, {1, 2}, {0, 0}, {3, 1}});
+  ANPTRB& pb = Anptrb();
+  IW(pb.PGDSVA) = 2;
+  VDW(3, VARDSC::PIPASS) = synthetic::intBlock({1});
+  pb.PVSPAC = synthetic::intBlock({0, 0, 1, 1, 0, 0, 0, 0});
+  pb.PVVECT = synthetic::realBlock({0.5});
+  pb.PZSPAC = synthetic::intBlock({0, 0, 2, 1, 0, 0, 1, 3});
+  pb.PZVECT = synthetic::realBlock({11.0, 11.0, 11.0});
+  VDW(1, VARDSC::VIX) = 1;
+  VDW(1, VARDSC::ZIX) = 1;
+  VDW(2, VARDSC::ZIX) = 2;
+  VDW(3, VARDSC::ZIX) = 1;
+  fdiDistinctOptions();
+  double value = 0.0, h = 0.0;
+  int status = -1;
+  GTPINC(&fdiLinearVz, 3, 1, value, h, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(value, 11.0);
+  EXPECT_DOUBLE_EQ(h, 2.0);
+  EXPECT_EQ(g_fdiCalls, 1);
+}
+
+}  // namespace fditest
+}  // namespace kestra
