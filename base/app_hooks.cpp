@@ -24,38 +24,38 @@ void defaultTextWinLine(std::string_view text) { platform::unitWriteLine(6, trim
 
 void defaultWindup() {}
 
-AppHooks defaults() {
+AppHooks appDefaults() {
   return AppHooks{defaultMsgLine, defaultBannerLine, defaultTextWinLine, defaultWindup};
 }
 
-AppHooks& hooks() {
-  static AppHooks table = defaults();
+AppHooks& appHooks() {
+  static AppHooks table = appDefaults();
   return table;
 }
 
 }  // namespace
 
 void setAppHooks(AppHooks installed) {
-  AppHooks table = defaults();
+  AppHooks table = appDefaults();
   if (installed.msgLine) table.msgLine = std::move(installed.msgLine);
   if (installed.bannerLine) table.bannerLine = std::move(installed.bannerLine);
   if (installed.textWinLine) table.textWinLine = std::move(installed.textWinLine);
   if (installed.windup) table.windup = std::move(installed.windup);
-  hooks() = std::move(table);
+  appHooks() = std::move(table);
 }
 
-void resetAppHooks() { hooks() = defaults(); }
+void resetAppHooks() { appHooks() = appDefaults(); }
 
-void AppMsgLine(int code, int owner, std::string_view text) { hooks().msgLine(code, owner, text); }
+void AppMsgLine(int code, int owner, std::string_view text) { appHooks().msgLine(code, owner, text); }
 
-void AppBannerLine(int code, std::string_view text) { hooks().bannerLine(code, text); }
+void AppBannerLine(int code, std::string_view text) { appHooks().bannerLine(code, text); }
 
-void AppTextWinLine(std::string_view text) { hooks().textWinLine(text); }
+void AppTextWinLine(std::string_view text) { appHooks().textWinLine(text); }
 
 void WINDUP() {
   // A copy, so that a hook that installs other hooks does not destroy itself
   // while it runs.
-  const auto windup = hooks().windup;
+  const auto windup = appHooks().windup;
   windup();
 }
 

@@ -108,7 +108,7 @@ const Glyph* findGlyph(char c) {
   return nullptr;
 }
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char bannerUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // ---- The page ----------------------------------------------------------------
 
@@ -170,7 +170,7 @@ void UTBIGTXT(std::string_view text, char drawChar, std::span<std::string> rows,
   int used = -2;
   for (const char c : trimBlanks(text)) {
     used += 2;  // the gap before every glyph
-    const Glyph* glyph = findGlyph(upper(c));
+    const Glyph* glyph = findGlyph(bannerUpper(c));
     if (glyph == nullptr) {
       used -= 2;
       continue;

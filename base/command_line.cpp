@@ -98,12 +98,12 @@ struct CmdArgState {
   std::string pending;        // at most CMD_MSG_LENGTH characters
 };
 
-CmdArgState& state() {
+CmdArgState& cmdState() {
   static CmdArgState s;
   return s;
 }
 
-bool isWhite(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool cmdIsWhite(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 // Places a message in the pending message, cut so that it fits with its
 // newline: a long name or value typed by the user can never overrun it.
@@ -111,12 +111,12 @@ void setPending(std::string message) {
   constexpr std::size_t room = CMD_MSG_LENGTH - 1;
   if (message.size() > room) message.resize(room);
   message += '\n';
-  state().pending = std::move(message);
+  cmdState().pending = std::move(message);
 }
 
 // printf-style filling of a message of the parser; the pieces are user texts
 // of any length, so the text is built at its full length and cut afterwards.
-std::string fill(std::string_view format, std::initializer_list<std::string_view> pieces) {
+std::string cmdFill(std::string_view format, std::initializer_list<std::string_view> pieces) {
   std::string out;
   auto piece = pieces.begin();
   for (std::size_t k = 0; k < format.size(); ++k) {
@@ -146,7 +146,7 @@ bool equalNoCase(std::string_view a, std::string_view b) {
 // The given argument a query name finds (exact or by abbreviation): its
 // 0-based index, or a query status (1 none, 2 ambiguous).
 int findGiven(SkText name, int& status) {
-  const CmdArgState& s = state();
+  const CmdArgState& s = cmdState();
   if (!name || s.given.empty()) {
     status = 1;
     return -1;
@@ -173,7 +173,7 @@ int findGiven(SkText name, int& status) {
 bool keepNumberText(std::string_view name, SkText value, bool reads, std::string_view withValue,
                     std::string_view withoutValue, std::optional<std::string>& text) {
   if (!reads) {
-    setPending(value ? fill(withValue, {name, value.view()}) : fill(withoutValue, {name}));
+    setPending(value ? cmdFill(withValue, {name, value.view()}) : cmdFill(withoutValue, {name}));
     return false;
   }
   text = std::string(value.view());
@@ -181,7 +181,7 @@ bool keepNumberText(std::string_view name, SkText value, bool reads, std::string
 }
 
 void echo(const GivenArg& g) {
-  if (state().level < LEVEL_ALL) return;
+  if (cmdState().level < LEVEL_ALL) return;
   std::string line = "     /" + g.name + " = ";
   line += g.text ? *g.text + "\n" : std::string("(Not specified)\n");
   writeOut(line);
@@ -190,7 +190,7 @@ void echo(const GivenArg& g) {
 }  // namespace
 
 int CmdArgInitTables() {
-  CmdArgState& s = state();
+  CmdArgState& s = cmdState();
   if (s.tablesBuilt) return 1;
   try {
     std::vector<std::string> names;
@@ -220,13 +220,13 @@ int CmdArgInitTables() {
 }
 
 void CmdArgFlushMsg() {
-  CmdArgState& s = state();
+  CmdArgState& s = cmdState();
   if (s.level > 0 && !s.pending.empty()) writeOut("Cmd.Line: " + s.pending);
   s.pending.clear();
 }
 
 int CmdArgStore(int type, int intValue, double dblValue, SkText name, SkText text) {
-  CmdArgState& s = state();
+  CmdArgState& s = cmdState();
   GivenArg arg;
   arg.name = name.view();
   arg.type = type;
@@ -242,7 +242,7 @@ int CmdArgStore(int type, int intValue, double dblValue, SkText name, SkText tex
     }
   }
   if (s.given.size() >= static_cast<std::size_t>(MAX_GIVEN_ARGS)) {
-    setPending(fill("Too many command line arguments. Max %d allowed.",
+    setPending(cmdFill("Too many command line arguments. Max %d allowed.",
                     {std::to_string(MAX_GIVEN_ARGS)}));
     return -2;
   }
@@ -254,7 +254,7 @@ int CmdArgStore(int type, int intValue, double dblValue, SkText name, SkText tex
 int CmdArgMatch(SkText name, bool& negated) {
   negated = false;
   if (CmdArgInitTables() == 0) return -99;
-  const CmdArgState& s = state();
+  const CmdArgState& s = cmdState();
   const int k = SkArrayAbbrevIndex(s.matchNames, name);
   if (k < 0) return k == -1 ? -1 : -2;
   negated = k >= KNOWN_ARG_COUNT;
@@ -263,15 +263,15 @@ int CmdArgMatch(SkText name, bool& negated) {
 
 int SetKnownArg(int index, bool negated, SkText value) {
   if (CmdArgInitTables() == 0) return -99;
-  CmdArgState& s = state();
+  CmdArgState& s = cmdState();
   if (index < 0 || index >= KNOWN_ARG_COUNT) {
-    setPending(fill("SetKnownArg called with illegal index: %d", {std::to_string(index)}));
+    setPending(cmdFill("SetKnownArg called with illegal index: %d", {std::to_string(index)}));
     return -1;
   }
   const KnownArg& known = KNOWNARGS[static_cast<std::size_t>(index)];
   const std::string_view name = known.name;
   if (negated && known.negatable != 1) {
-    setPending(fill("Negation (/NO%s) of /%s is not allowed.", {name, name}));
+    setPending(cmdFill("Negation (/NO%s) of /%s is not allowed.", {name, name}));
     return -1;
   }
   int intValue = 0;
@@ -290,7 +290,7 @@ int SetKnownArg(int index, bool negated, SkText value) {
         break;
       }
       if (!value) {
-        setPending(fill("/%s must have a value.", {name}));
+        setPending(cmdFill("/%s must have a value.", {name}));
         return -1;
       }
       const int k = SkArrayAbbrevIndex(list, value);
@@ -324,7 +324,7 @@ int SetKnownArg(int index, bool negated, SkText value) {
       }
       break;
     default:
-      setPending(fill("Illegal argument type for: /%s", {name}));
+      setPending(cmdFill("Illegal argument type for: /%s", {name}));
       return -1;
   }
   const int stored = CmdArgStore(known.type, intValue, dblValue, name, text);
@@ -338,7 +338,7 @@ int CmdArgInterpret(SkText value, SkText name) {
   const int index = CmdArgMatch(name, negated);
   if (index == -99) return -99;
   if (index == -1) {
-    setPending(fill("Ambiguous match: /%s has been ignored.", {name.view()}));
+    setPending(cmdFill("Ambiguous match: /%s has been ignored.", {name.view()}));
     return -1;
   }
   if (index >= 0) return SetKnownArg(index, negated, value);
@@ -347,13 +347,13 @@ int CmdArgInterpret(SkText value, SkText name) {
 }
 
 int CmdArgParseText(SkText text) {
-  CmdArgState& s = state();
+  CmdArgState& s = cmdState();
   s.pending.clear();
   const std::string_view t = text.view();
   const std::size_t n = t.size();
   std::size_t pos = 0;
   auto skipWhite = [&] {
-    while (pos < n && isWhite(t[pos])) ++pos;
+    while (pos < n && cmdIsWhite(t[pos])) ++pos;
   };
   // The end of an option name (white space, "/" or "=") or of an unquoted
   // value or plain word (white space). Values and words run on over "/",
@@ -361,7 +361,7 @@ int CmdArgParseText(SkText text) {
   // option name still ends at "/", so "/NOHEADER/INTERFACE=LINE" reads as
   // two options.
   auto tokenEnd = [&](std::size_t from, bool isName) {
-    while (from < n && !isWhite(t[from]) && !(isName && (t[from] == '/' || t[from] == '='))) {
+    while (from < n && !cmdIsWhite(t[from]) && !(isName && (t[from] == '/' || t[from] == '='))) {
       ++from;
     }
     return from;
@@ -378,12 +378,12 @@ int CmdArgParseText(SkText text) {
       const bool line = n - pos >= 5 && equalNoCase(t.substr(pos, 5), "-LINE");
       const std::size_t width = line ? 5 : 2;
       const std::size_t decide = pos + width;
-      if (decide >= n || isWhite(t[decide])) {
+      if (decide >= n || cmdIsWhite(t[decide])) {
         CmdArgInterpret("LINE", "INTERFACE");
       } else {
-        setPending(fill("%s must stand by itself.", {t.substr(pos, width)}));
+        setPending(cmdFill("%s must stand by itself.", {t.substr(pos, width)}));
       }
-      while (pos < n && !isWhite(t[pos])) ++pos;
+      while (pos < n && !cmdIsWhite(t[pos])) ++pos;
     } else if (t[pos] == '/') {
       ++pos;
       const std::size_t nameEnd = tokenEnd(pos, true);
@@ -447,7 +447,7 @@ int CmdArgParseArgv(std::span<const char* const> args) {
   }
   const int errors = CmdArgParseText(joined);
   if (errors >= 2) {
-    setPending(fill("%d errors in parsing of command line arguments.", {std::to_string(errors)}));
+    setPending(cmdFill("%d errors in parsing of command line arguments.", {std::to_string(errors)}));
   } else if (errors == 1) {
     setPending("1 error in parsing of command line arguments.");
   }
@@ -456,7 +456,7 @@ int CmdArgParseArgv(std::span<const char* const> args) {
 }
 
 int CmdArgReadFile(SkText programName) {
-  CmdArgState& s = state();
+  CmdArgState& s = cmdState();
   int status = 0;
   const std::optional<std::string> file = CmdArgGetText("ARGFILE", status);
   if (status == -99) return -99;
@@ -487,7 +487,7 @@ int CmdArgReadFile(SkText programName) {
     const int lineErrors = CmdArgParseText(options);
     if (lineErrors > 0) {
       errors += lineErrors;
-      setPending(fill("Cannot interpret: %s", {rest}));
+      setPending(cmdFill("Cannot interpret: %s", {rest}));
       CmdArgFlushMsg();
     }
   }
@@ -496,7 +496,7 @@ int CmdArgReadFile(SkText programName) {
 }
 
 int CmdArgParse(SkText programName, std::span<const char* const> args) {
-  CmdArgState& s = state();
+  CmdArgState& s = cmdState();
   try {
     std::string line = " ";
     for (const char* a : args) {
@@ -532,7 +532,7 @@ int CmdArgIsSet(SkText name) {
 int CmdArgGetInt(SkText name, int& status) {
   const int k = findGiven(name, status);
   if (k < 0) return 0;
-  const GivenArg& g = state().given[static_cast<std::size_t>(k)];
+  const GivenArg& g = cmdState().given[static_cast<std::size_t>(k)];
   if (g.type == ARG_INTEGER) return g.intValue;
   if (!g.text) {
     status = 1;
@@ -549,7 +549,7 @@ int CmdArgGetInt(SkText name, int& status) {
 double CmdArgGetDbl(SkText name, int& status) {
   const int k = findGiven(name, status);
   if (k < 0) return 0.0;
-  const GivenArg& g = state().given[static_cast<std::size_t>(k)];
+  const GivenArg& g = cmdState().given[static_cast<std::size_t>(k)];
   if (g.type == ARG_INTEGER) return g.intValue;
   if (g.type == ARG_REAL) return g.dblValue;
   if (!g.text) {
@@ -568,7 +568,7 @@ float CmdArgGetReal(SkText name, int& status) {
 std::optional<std::string> CmdArgGetText(SkText name, int& status) {
   const int k = findGiven(name, status);
   if (k < 0) return std::nullopt;
-  const GivenArg& g = state().given[static_cast<std::size_t>(k)];
+  const GivenArg& g = cmdState().given[static_cast<std::size_t>(k)];
   if (!g.text) {
     status = 1;
     return std::nullopt;
@@ -580,7 +580,7 @@ void CmdArgSetInt(SkText name, int value) {
   CmdArgStore(ARG_INTEGER, value, 0.0, name, nullptr);
 }
 
-std::string CmdArgGetLine() { return state().commandLine; }
+std::string CmdArgGetLine() { return cmdState().commandLine; }
 
 void UTARGTXT(std::string_view name, std::string& text, int& status) {
   const std::size_t width = text.size();
@@ -615,15 +615,15 @@ void UTARGREA(std::string_view name, float& value, int& status) {
 }
 
 void UTCMDLINE(std::string& text) {
-  IvkCToF(state().commandLine, static_cast<int>(text.size()), text);
+  IvkCToF(cmdState().commandLine, static_cast<int>(text.size()), text);
 }
 
-std::span<const GivenArg> CmdArgGivenArgs() { return state().given; }
+std::span<const GivenArg> CmdArgGivenArgs() { return cmdState().given; }
 
-std::string_view CmdArgPendingMsg() { return state().pending; }
+std::string_view CmdArgPendingMsg() { return cmdState().pending; }
 
 void CmdArgReset() {
-  CmdArgState& s = state();
+  CmdArgState& s = cmdState();
   s.given.clear();
   s.commandLine.clear();
   s.plainWords = 0;

@@ -51,7 +51,7 @@ struct Candidate {
 };
 
 // Copies text into the caller's fixed-width field (cut or blank-padded).
-void fill(std::string& out, std::string_view text) { IvkCToF(text, static_cast<int>(out.size()), out); }
+void configFill(std::string& out, std::string_view text) { IvkCToF(text, static_cast<int>(out.size()), out); }
 
 void recordAttempt(std::string_view what, const std::string& fullName) {
   std::string line = std::string(what) + fullName;
@@ -202,7 +202,7 @@ void CFGFIL(int unit, std::string_view request, int& status) {
 
 void UTIDENTS(std::string_view operation, std::string_view key, std::span<std::string> values,
               int& foundCount) {
-  for (std::string& slot : values) fill(slot, "");
+  for (std::string& slot : values) configFill(slot, "");
   foundCount = 0;
   const std::string_view k = trimBlanksNul(key);
   const std::string_view op = trimBlanks(operation);
@@ -216,7 +216,7 @@ void UTIDENTS(std::string_view operation, std::string_view key, std::span<std::s
     for (const std::string& line : lines) {
       if (static_cast<std::size_t>(foundCount) == values.size()) break;
       if (line.compare(0, n, k) != 0) continue;
-      fill(values[static_cast<std::size_t>(foundCount++)], line.substr(0, line.find(' ')));
+      configFill(values[static_cast<std::size_t>(foundCount++)], line.substr(0, line.find(' ')));
     }
   } else if (op == "GET-TAIL") {
     const auto it = std::find_if(lines.begin(), lines.end(),
@@ -230,7 +230,7 @@ void UTIDENTS(std::string_view operation, std::string_view key, std::span<std::s
       } else if (const std::size_t blank = line.find(' ', from); blank != std::string_view::npos) {
         tail = line.substr(from, blank - from);
       }
-      fill(values[0], tail);
+      configFill(values[0], tail);
       foundCount = 1;
     }
   } else {
@@ -244,7 +244,7 @@ void UTIDENTS(std::string_view operation, std::string_view key, std::span<std::s
         std::size_t slot = static_cast<std::size_t>(foundCount);
         for (std::string_view word : wordsOf(*next)) {
           if (slot >= values.size()) break;
-          fill(values[slot++], word);
+          configFill(values[slot++], word);
         }
         foundCount = lastNonBlank(values);
       }
@@ -252,14 +252,14 @@ void UTIDENTS(std::string_view operation, std::string_view key, std::span<std::s
   }
 
   for (std::string& slot : values)
-    if (trimBlanks(slot).empty()) fill(slot, ",");
+    if (trimBlanks(slot).empty()) configFill(slot, ",");
 }
 
 void UTNTHVAL(std::string_view operation, std::string_view line, int k, std::string& value) {
   if (trimBlanks(operation) != "GET") return;
-  fill(value, "");
+  configFill(value, "");
   const std::vector<std::string_view> words = wordsOf(line);
-  if (k >= 1 && static_cast<std::size_t>(k) < words.size()) fill(value, words[static_cast<std::size_t>(k)]);
+  if (k >= 1 && static_cast<std::size_t>(k) < words.size()) configFill(value, words[static_cast<std::size_t>(k)]);
 }
 
 std::optional<std::string> UTINIGET(SkText section, SkText key, SkText iniFile) {

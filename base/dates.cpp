@@ -44,13 +44,13 @@ std::string twoDigits(int value) {
 }
 
 // Writes source into text from index at (from 0), cut to the text's size.
-void putText(std::string& text, std::size_t at, std::string_view source) {
+void datePutText(std::string& text, std::size_t at, std::string_view source) {
   if (at >= text.size()) return;
   const std::size_t n = std::min(source.size(), text.size() - at);
   text.replace(at, n, source.substr(0, n));
 }
 
-void blank(std::string& text) { std::fill(text.begin(), text.end(), ' '); }
+void dateBlank(std::string& text) { std::fill(text.begin(), text.end(), ' '); }
 
 // Truncating integer divisions; for dates from March 1900 to February 2100
 // this is the Julian day number.
@@ -105,7 +105,7 @@ bool parseDate(const std::string& work, ParsedDate& date) {
 // NULs of a zero-terminated caller count as blanks.
 std::string workCopy(std::string_view text, std::size_t width) {
   std::string work(width, ' ');
-  putText(work, 0, text);
+  datePutText(work, 0, text);
   std::replace(work.begin(), work.end(), '\0', ' ');
   UTUPCASE(work);
   return work;
@@ -126,23 +126,23 @@ std::string shortForm(const ParsedDate& d) {
 }  // namespace
 
 void UTDATE(std::string& text) {
-  blank(text);
+  dateBlank(text);
   if (text.size() >= 11) {
     const std::tm t = today();
     std::string date = twoDigits(t.tm_mday) + "-" + std::string(monthName(t.tm_mon + 1)) + "-" +
                        format("%Y", t);
-    putText(text, 0, date);
+    datePutText(text, 0, date);
   }
 }
 
 void UTDATE8(std::string& text) {
-  blank(text);
-  putText(text, 0, format("%Y%m%d", today()));
+  dateBlank(text);
+  datePutText(text, 0, format("%Y%m%d", today()));
 }
 
 void UTTIME(std::string& text) {
-  blank(text);
-  putText(text, 0, format("%H:%M:%S", today()));
+  dateBlank(text);
+  datePutText(text, 0, format("%H:%M:%S", today()));
 }
 
 void UTCPUTIM(int& counter) {
@@ -176,7 +176,7 @@ void UTDATCNV(std::string_view from, std::string& to) {
       if (!readDigits(f.substr(year, 2), month) || month < 1 || month > 12) return;
       std::string result(f.substr(year + 2, 2));
       result.append("-").append(monthName(month)).append("-").append(f.substr(0, year));
-      putText(to, 0, result);
+      datePutText(to, 0, result);
       return;
     }
     case 9:   // DD-MMM-YY -> YYMMDD
@@ -186,7 +186,7 @@ void UTDATCNV(std::string_view from, std::string& to) {
       std::string day(f.substr(0, 2));
       if (day[0] == ' ') day[0] = '0';
       month = monthOfName(f.substr(3, 3));
-      putText(to, 0, std::string(f.substr(7)) + twoDigits(month) + day);
+      datePutText(to, 0, std::string(f.substr(7)) + twoDigits(month) + day);
       return;
     }
     default:
@@ -213,14 +213,14 @@ void UTDATOP(std::string_view operation, std::string_view date1, std::string& da
   if (word == "FORMAT") {
     result = first.form;
   } else if (word == "LONG") {
-    blank(date2);
+    dateBlank(date2);
     if (date2.size() >= 11)
-      putText(date2, 0, longForm(first));
+      datePutText(date2, 0, longForm(first));
     else
       result = -1;
   } else if (word == "SHORT") {
-    blank(date2);
-    putText(date2, 0, shortForm(first));
+    dateBlank(date2);
+    datePutText(date2, 0, shortForm(first));
     if (date2.size() < 8) result = -1;
   } else if (word == "DIF") {
     result = dayNumber(first.day, first.month, first.year) - dayNumber(second.day, second.month, second.year);

@@ -25,7 +25,7 @@ char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Copies chunk into text from 0-based position start, never past the text's end.
-void putAt(std::string& text, int start, std::string_view chunk) {
+void fixedPutAt(std::string& text, int start, std::string_view chunk) {
   for (std::size_t i = 0; i < chunk.size(); ++i) {
     long pos = static_cast<long>(start) + static_cast<long>(i);
     if (pos < 0) continue;
@@ -225,12 +225,12 @@ void writeReal(double v, std::string_view adjustment, std::string_view option, i
     if (n > width) {
       fillStars(text, width);
     } else {
-      putAt(text, how == 'C' ? (width - n) / 2 : width - n, number);
+      fixedPutAt(text, how == 'C' ? (width - n) / 2 : width - n, number);
     }
     length = clampToText(text, width);
   } else {
     text.assign(text.size(), ' ');
-    putAt(text, 0, std::string_view(work).substr(static_cast<std::size_t>(first)));
+    fixedPutAt(text, 0, std::string_view(work).substr(static_cast<std::size_t>(first)));
     length = clampToText(text, n);
   }
 }
@@ -259,7 +259,7 @@ void STRADJUST(std::string& text, std::string_view option) {
   auto moveTo = [&](int start) {
     std::string body = text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1));
     text.assign(text.size(), ' ');
-    putAt(text, start, body);
+    fixedPutAt(text, start, body);
   };
 
   if (o1 == 'U') {
@@ -328,7 +328,7 @@ void STRAPPTXT(std::string& text, int n, std::string_view word) {
   const int gap = std::max(n, 0);
   if (static_cast<int>(text.size()) < last + gap + 1) return;
   std::fill(text.begin() + last, text.end(), ' ');
-  putAt(text, last + gap, word);
+  fixedPutAt(text, last + gap, word);
 }
 
 void STRAPPINT(std::string& text, int n, int value) { STRAPPTXT(text, n, std::to_string(value)); }
@@ -424,9 +424,9 @@ void STRINTTXT(int value, std::string_view adjustment, std::string& text, int wi
       return;
     }
     if (how == 'C') {
-      putAt(text, (width - c) / 2, number);
+      fixedPutAt(text, (width - c) / 2, number);
     } else if (how == 'R') {
-      putAt(text, width - c, number);
+      fixedPutAt(text, width - c, number);
     } else {
       std::string zeros(static_cast<std::size_t>(width), '0');
       const bool negative = value < 0;
@@ -435,11 +435,11 @@ void STRINTTXT(int value, std::string_view adjustment, std::string& text, int wi
         zeros[static_cast<std::size_t>(width - c)] = '0';
         zeros[0] = '-';
       }
-      putAt(text, 0, zeros);
+      fixedPutAt(text, 0, zeros);
     }
     return;
   }
-  putAt(text, 0, number);
+  fixedPutAt(text, 0, number);
   length = clampToText(text, c);
 }
 

@@ -31,13 +31,13 @@ struct UtInstallation {
   std::string userName;  // cut to USER_NAME_WIDTH, trailing blanks dropped
 };
 
-UtInstallation& state() {
+UtInstallation& installState() {
   static UtInstallation s;
   return s;
 }
 
 // Copies text into the caller's fixed-width field (cut or blank-padded).
-void fill(std::string& out, std::string_view text) { IvkCToF(text, static_cast<int>(out.size()), out); }
+void installFill(std::string& out, std::string_view text) { IvkCToF(text, static_cast<int>(out.size()), out); }
 
 std::string cut(std::string text, std::size_t width) {
   if (text.size() > width) text.resize(width);
@@ -53,7 +53,7 @@ std::string firstIdentValue(std::string_view key, std::size_t width) {
 }
 
 void gather() {
-  UtInstallation& s = state();
+  UtInstallation& s = installState();
   const std::size_t width = INSTALLATION_TEXT_WIDTH;
 
   // The installation text, then the computer name after one blank while it
@@ -73,22 +73,22 @@ void gather() {
 
 void UTINSTINF(std::string& installation, std::string& processorType, std::string& system,
                bool& upperCase) {
-  UtInstallation& s = state();
+  UtInstallation& s = installState();
   if (!s.gathered) gather();
-  fill(installation, s.installation);
-  fill(processorType, s.processorType);
-  fill(system, s.system);
+  installFill(installation, s.installation);
+  installFill(processorType, s.processorType);
+  installFill(system, s.system);
   upperCase = s.upperCase;
 }
 
 void UTUSERNM(std::string& userName) {
-  UtInstallation& s = state();
+  UtInstallation& s = installState();
   if (!s.userGathered) {
     const std::string name = platform::loginName(kLoginNameRoom).value_or(" ");
     s.userName = std::string(trimBlanks(cut(name, USER_NAME_WIDTH)));
     s.userGathered = true;
   }
-  fill(userName, s.userName);
+  installFill(userName, s.userName);
 }
 
 std::optional<std::string> UTPRGDIR() {
@@ -138,6 +138,6 @@ void UTSTATLST(int& status) {
   status = 0;
 }
 
-void UtInstallationReset() { state() = UtInstallation{}; }
+void UtInstallationReset() { installState() = UtInstallation{}; }
 
 }  // namespace kestra

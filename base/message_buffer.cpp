@@ -28,7 +28,7 @@ void setLine(MSGBUF& b, int n, std::string_view text) {
 }
 
 // Starts a line with a text the caller has already trimmed.
-void putLine(std::string_view text) {
+void bufferPutLine(std::string_view text) {
   MSGBUF& b = msgBuffer();
   if (b.lineCount >= b.maxLines) {
     msgMisuseNonFatal("MSGPUT", kBufferFull, b.lineCount);
@@ -155,7 +155,7 @@ void MSGCLR() {
 
 void MSGPUT(std::string_view text) {
   MSGICK(1);
-  putLine(trimBlanks(text));
+  bufferPutLine(trimBlanks(text));
 }
 
 void MSGADDTXT(int n, std::string_view text) {
@@ -179,7 +179,7 @@ void MSGADDTXT(int n, std::string_view text) {
     return;
   }
   if (start > limit) {
-    putLine(add);
+    bufferPutLine(add);
     return;
   }
   // K characters would fit; break after the last blank among them.
@@ -196,11 +196,11 @@ void MSGADDTXT(int n, std::string_view text) {
     }
   }
   if (keep == 0) {
-    putLine(add);
+    bufferPutLine(add);
     return;
   }
   std::memcpy(b.lineData(b.lineCount) + (start - 1), add.data(), static_cast<std::size_t>(keep));
-  putLine(add.substr(static_cast<std::size_t>(keep)));
+  bufferPutLine(add.substr(static_cast<std::size_t>(keep)));
 }
 
 void MSGADDINT(int n, int value) {

@@ -30,7 +30,7 @@ PGSTATE loadState() {
   return s;
 }
 
-PGSTATE& state() {
+PGSTATE& pageState() {
   static PGSTATE s = loadState();
   return s;
 }
@@ -39,7 +39,7 @@ int trimmedLength(std::string_view text) { return static_cast<int>(trimBlanks(te
 
 // The effective heading width: 131 in the wide class, else the line width.
 int headingWidth() {
-  const PGSTATE& s = state();
+  const PGSTATE& s = pageState();
   return s.widthClass == PG_CLASS_WIDE ? 131 : s.charsPerLine;
 }
 
@@ -60,11 +60,11 @@ std::string_view head(std::string_view text, int count) {
 // Page breaks are needed when n is 0 or the n lines (times the line feeds)
 // reach the page size; computed wide so that no count overflows.
 bool breakNeeded(int n) {
-  const PGSTATE& s = state();
+  const PGSTATE& s = pageState();
   return n == 0 || static_cast<long long>(s.lineFeeds) * n + s.linesUsed >= s.pageSize;
 }
 
-void record(std::string_view text) { platform::unitWriteLine(state().unit, text); }
+void record(std::string_view text) { platform::unitWriteLine(pageState().unit, text); }
 
 // A text line: one blank, then the text.
 void textLine(std::string_view text) {
@@ -76,19 +76,19 @@ void textLine(std::string_view text) {
 }
 
 void requireUnit(std::string_view routine) {
-  if (state().unit == 0) PGMISUSE(routine, kUnitText, 0);
+  if (pageState().unit == 0) PGMISUSE(routine, kUnitText, 0);
 }
 
 // The line that starts a page: only the form-feed character.
 void formFeedLine() {
-  PGSTATE& s = state();
+  PGSTATE& s = pageState();
   record(std::string_view(&s.formFeed, 1));
   s.linesUsed = 0;
 }
 
 // Next page number with the date and time into main heading line 1.
 void stampMainHeading() {
-  PGSTATE& s = state();
+  PGSTATE& s = pageState();
   const int w = headingWidth();
   ++s.pageNumber;
   std::string date(11, ' ');
@@ -108,7 +108,7 @@ void stampMainHeading() {
 
 // Next sub-page number into the last sub heading line.
 void stampSubHeading() {
-  PGSTATE& s = state();
+  PGSTATE& s = pageState();
   const int w = headingWidth();
   ++s.subPageNumber;
   if (w - 6 >= 1) UTFLDINT(s.subHeading[static_cast<std::size_t>(s.subLines - 1)], w - 6, w - 1, s.subPageNumber);
@@ -119,21 +119,21 @@ void stampSubHeading() {
 void writeHeadingLine(const std::string& line) {
   const int limit = std::min(headingWidth(), 131);
   textLine(head(line, std::max(1, std::min(trimmedLength(line), limit))));
-  ++state().linesUsed;
+  ++pageState().linesUsed;
 }
 
 void writeTableHeadingLine(const std::string& line) {
-  const PGSTATE& s = state();
+  const PGSTATE& s = pageState();
   const int limit = s.widthClass == PG_CLASS_WIDE ? s.charsPerLine : std::min(s.charsPerLine, 131);
   textLine(head(line, std::max(1, std::min(trimmedLength(line), limit))));
-  ++state().linesUsed;
+  ++pageState().linesUsed;
 }
 
 // Writes a heading line as CHGPAG does: min(characters per line, 131)
 // characters, trailing blanks included.
 void writeFullHeadingLine(const std::string& line) {
-  textLine(head(line, std::min(state().charsPerLine, 131)));
-  ++state().linesUsed;
+  textLine(head(line, std::min(pageState().charsPerLine, 131)));
+  ++pageState().linesUsed;
 }
 
 // Shows a line in the text window: the first `limit` characters, trimmed, at
@@ -141,27 +141,27 @@ void writeFullHeadingLine(const std::string& line) {
 void showLine(std::string_view text, int limit) {
   const std::string_view cut = trimBlanks(head(text, limit));
   AppTextWinLine(cut.empty() ? std::string_view(" ") : cut);
-  ++state().linesUsed;
+  ++pageState().linesUsed;
 }
 
 void showTableHeading(int limit) {
-  PGSTATE& s = state();
+  PGSTATE& s = pageState();
   for (int i = 0; i < s.tableLines; ++i) showLine(s.tableHeading[static_cast<std::size_t>(i)], limit);
 }
 
 // Updates the heading-line count when a block changes from oldLines to n
 // lines; the page must still hold more than the headings.
 void countHeadingLines(std::string_view routine, int oldLines, int n) {
-  PGSTATE& s = state();
+  PGSTATE& s = pageState();
   s.headingLines = s.headingLines - oldLines + n;
   if (s.headingLines >= s.pageSize) PGMISUSE(routine, kPageSizeText, s.headingLines);
 }
 
 }  // namespace
 
-const PGSTATE& PgState() { return state(); }
-void PgSetWidthClass(int widthClass) { state().widthClass = widthClass; }
-void PgSetLinesUsed(int linesUsed) { state().linesUsed = linesUsed; }
+const PGSTATE& PgState() { return pageState(); }
+void PgSetWidthClass(int widthClass) { pageState().widthClass = widthClass; }
+void PgSetLinesUsed(int linesUsed) { pageState().linesUsed = linesUsed; }
 
 void PGMISUSE(std::string_view routine, std::string_view text, int value) {
   platform::unitWriteLine(kStandardOutput, "***** ILLEGAL USE OF \"TABLOS\" MODULE *****");
@@ -173,7 +173,7 @@ void PGMISUSE(std::string_view routine, std::string_view text, int value) {
 }
 
 void PGOPTINI() {
-  PGSTATE& s = state();
+  PGSTATE& s = pageState();
   s = loadState();
   s.unit = 6;
 
@@ -198,12 +198,12 @@ void PGOPTINI() {
 void INIUNI(int unit) {
   requireUnit("INIUNI");
   if (unit < 1 || unit > 99) PGMISUSE("INIUNI", kUnitText, unit);
-  state().unit = unit;
+  pageState().unit = unit;
 }
 
 void INIPAG(int pageSize, int charsPerLine, int lineFeeds, bool clearAfterWrite) {
   requireUnit("INIPAG");
-  PGSTATE& s = state();
+  PGSTATE& s = pageState();
   if (s.widthClass < 1 || s.widthClass > 3) s.widthClass = PG_CLASS_NARROW;
   if (pageSize <= s.headingLines) PGMISUSE("INIPAG", kPageSizeText, s.headingLines);
   s.pageSize = pageSize;
@@ -220,7 +220,7 @@ void INIPAG(int pageSize, int charsPerLine, int lineFeeds, bool clearAfterWrite)
 
 void MAIHDG(std::span<const std::string> lines, bool restartPageNumber) {
   requireUnit("MAIHDG");
-  PGSTATE& s = state();
+  PGSTATE& s = pageState();
   for (auto& line : s.mainHeading) line.assign(PG_HEADING_WIDTH, ' ');
   const int n = static_cast<int>(lines.size());
   if (n >= 6) PGMISUSE("MAIHDG", "TOO MANY LINES IN MAIN HEADING", n);
@@ -252,7 +252,7 @@ void MAIHDG(std::span<const std::string> lines, bool restartPageNumber) {
 
 void SUBHDG(std::span<const std::string> lines, bool restartSubPageNumber) {
   requireUnit("SUBHDG");
-  PGSTATE& s = state();
+  PGSTATE& s = pageState();
   for (auto& line : s.subHeading) line.assign(PG_HEADING_WIDTH, ' ');
   const int n = static_cast<int>(lines.size());
   if (n >= 6) PGMISUSE("SUBHDG", "TOO MANY LINES IN SUB HEADING", n);
@@ -278,7 +278,7 @@ void SUBHDG(std::span<const std::string> lines, bool restartSubPageNumber) {
 
 void TABHDG(std::span<const std::string> lines) {
   requireUnit("TABHDG");
-  PGSTATE& s = state();
+  PGSTATE& s = pageState();
   for (auto& line : s.tableHeading) line.assign(PG_TABLE_HEADING_WIDTH, ' ');
   const int n = static_cast<int>(lines.size());
   if (n >= 16) PGMISUSE("TABHDG", "TOO MANY LINES IN TABLE HEADING", n);
@@ -294,7 +294,7 @@ void TABHDG(std::span<const std::string> lines) {
 
 void NEWPAG(int n, int mode) {
   requireUnit("NEWPAG");
-  PGSTATE& s = state();
+  PGSTATE& s = pageState();
   if (breakNeeded(n)) {
     formFeedLine();
     if (s.mainLines > 0) {
@@ -319,7 +319,7 @@ void NEWPAG(int n, int mode) {
 
 void CHGPAG(int n) {
   requireUnit("CHGPAG");
-  PGSTATE& s = state();
+  PGSTATE& s = pageState();
   if (!breakNeeded(n)) return;
   formFeedLine();
   if (s.mainLines > 0) {
@@ -335,7 +335,7 @@ void CHGPAG(int n) {
 
 void WRLINE(std::string& text, int length) {
   requireUnit("WRLINE");
-  PGSTATE& s = state();
+  PGSTATE& s = pageState();
   if (length > s.charsPerLine) {
     CHGPAG(5);
     record("");
@@ -359,7 +359,7 @@ void WRLINE(std::string& text, int length) {
 
 void NEWSCR(int n, int mode) {
   requireUnit("NEWSCR");
-  PGSTATE& s = state();
+  PGSTATE& s = pageState();
   if (!breakNeeded(n)) {
     if (mode == 2) showTableHeading(s.charsPerLine);
   } else {
@@ -371,13 +371,13 @@ void NEWSCR(int n, int mode) {
 void CHGSCR(int n) {
   requireUnit("CHGSCR");
   if (!breakNeeded(n)) return;
-  state().linesUsed = 0;
+  pageState().linesUsed = 0;
   showTableHeading(132);
 }
 
 void WRSCR(std::string& text, int length) {
   requireUnit("WRSCR");
-  PGSTATE& s = state();
+  PGSTATE& s = pageState();
   if (length > s.charsPerLine) {
     CHGSCR(5);
     s.linesUsed += 5;
@@ -392,7 +392,7 @@ void WRSCR(std::string& text, int length) {
   }
 }
 
-int PGLINES() { return state().linesUsed; }
-int PGSIZE() { return state().pageSize; }
+int PGLINES() { return pageState().linesUsed; }
+int PGSIZE() { return pageState().pageSize; }
 
 }  // namespace kestra

@@ -24,7 +24,7 @@ std::string& runName() {
 }
 
 // Copies text into the fixed-width field, cut or blank-padded to its size.
-void fill(std::string& field, std::string_view text) {
+void startFill(std::string& field, std::string_view text) {
   const std::size_t width = field.size();
   field.assign(text.substr(0, std::min(text.size(), width)));
   field.resize(width, ' ');
@@ -34,9 +34,9 @@ void fill(std::string& field, std::string_view text) {
 
 void UTRUNNAM(std::string_view operation, std::string& name) {
   if (!operation.empty() && (operation[0] == 'P' || operation[0] == 'p')) {
-    if (!trimBlanks(name).empty()) fill(runName(), name);
+    if (!trimBlanks(name).empty()) startFill(runName(), name);
   } else {
-    fill(name, runName());
+    startFill(name, runName());
   }
 }
 
@@ -45,7 +45,7 @@ void UtRunNameReset() { runName().assign(RUN_NAME_WIDTH, ' '); }
 std::string UtInstallationText(std::span<const std::string> values) {
   std::string text(INSTALLATION_SETTING_WIDTH, ' ');
   if (values.empty()) return text;
-  fill(text, values[0]);
+  startFill(text, values[0]);
   for (std::size_t j = 1; j < values.size(); ++j) {
     // m: the column (from 1) of the last character that is neither blank nor NUL.
     const int m = static_cast<int>(trimBlanksNul(text).size());

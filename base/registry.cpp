@@ -39,7 +39,7 @@ struct InvokrState {
   std::vector<pid_t> unwaited;
 };
 
-InvokrState& state() {
+InvokrState& registryState() {
   static InvokrState s;
   return s;
 }
@@ -64,7 +64,7 @@ void fillField(std::string& field, std::string_view text) {
 }
 
 void reapFinished() {
-  auto& pids = state().unwaited;
+  auto& pids = registryState().unwaited;
   std::erase_if(pids, [](pid_t pid) {
     int status = 0;
     const pid_t r = waitpid(pid, &status, WNOHANG);
@@ -78,7 +78,7 @@ void reapFinished() {
 
 namespace {
 IvkEntry* findEntry(std::string_view wanted) {
-  for (IvkEntry* e = state().head; e != nullptr; e = e->next) {
+  for (IvkEntry* e = registryState().head; e != nullptr; e = e->next) {
     if (e->name == wanted) return e;
     if (e->kind == 1 && sameCaseBlind(e->name, wanted)) return e;
   }
@@ -92,7 +92,7 @@ const IvkEntry* IvkFindEntry(SkText name) {
 
 int IvkRegister(IvkRoutine routine, SkText name, int kind) {
   if (!name || name.size() == 0) return 1;
-  InvokrState& s = state();
+  InvokrState& s = registryState();
   if (IvkEntry* entry = findEntry(name.view())) {
     entry->routine = routine;
     entry->kind = kind;
@@ -124,7 +124,7 @@ IvkRoutine IvkLookup(SkText name) {
 }
 
 int IvkKindOf(IvkRoutine routine) {
-  for (const IvkEntry* e = state().head; e != nullptr; e = e->next) {
+  for (const IvkEntry* e = registryState().head; e != nullptr; e = e->next) {
     if (e->routine == routine) return e->kind;
   }
   return 0;
@@ -188,23 +188,23 @@ void IVKCALLVR(IvkRoutine routine, std::string& name, std::string& description,
                std::string& date) {
   const IvkVersionRoutine vr = routine.version();
   if (vr == nullptr) {
-    state().lastStatus = 1;
+    registryState().lastStatus = 1;
     return;
   }
   vr(name, description, version, compilerTag, remark, date);
-  state().lastStatus = 0;
+  registryState().lastStatus = 0;
 }
 
 void IVKSTATUS(int operation, int& value) {
   if (operation == 1) {
-    value = state().lastStatus;
+    value = registryState().lastStatus;
   } else if (operation == 2) {
-    state().lastStatus = value;
+    registryState().lastStatus = value;
   }
 }
 
 void REGVRS(IvkVersionRoutine routine) {
-  InvokrState& s = state();
+  InvokrState& s = registryState();
   // "VERSION_" and the number in as many digits as it has, in a 20-character
   // blank-padded text.
   std::string name = "VERSION_" + std::to_string(s.versionCount);
@@ -220,7 +220,7 @@ void GETVRSALL(std::string_view name, std::string& p, std::string& s, std::strin
   int status = 0;
   IVKFINDF(name, routine, status);
   if (status != 0) {
-    state().lastStatus = 1;
+    registryState().lastStatus = 1;
     for (std::string* field : {&p, &s, &v, &i, &r, &d}) field->assign(field->size(), ' ');
     return;
   }
@@ -394,7 +394,7 @@ int IvkRunShell(SkText command, int noWait) {
     return -1;
   }
   if (noWait != 0) {
-    state().unwaited.push_back(pid);
+    registryState().unwaited.push_back(pid);
     return 0;
   }
   int status = 0;
@@ -409,7 +409,7 @@ int IvkRunShell(SkText command, int noWait) {
 }
 
 void IvkReset() {
-  InvokrState& s = state();
+  InvokrState& s = registryState();
   s.head = nullptr;
   s.tail = nullptr;
   s.owned.clear();

@@ -37,7 +37,7 @@ struct UtRunSettings {
   std::vector<StoredLine> store;
 };
 
-UtRunSettings& state() {
+UtRunSettings& settingsState() {
   static UtRunSettings s;
   return s;
 }
@@ -60,14 +60,14 @@ std::string storedValue(std::string_view text) {
 
 // The whole value of a setting without trailing blanks ("" when not stored).
 std::string settingText(std::string_view key) {
-  const auto& settings = state().settings;
+  const auto& settings = settingsState().settings;
   const auto found =
       std::find_if(settings.begin(), settings.end(), [&](const KeyValue& e) { return e.key == key; });
   return found == settings.end() ? std::string() : std::string(trimBlanks(found->value));
 }
 
 // Copies text into the caller's fixed-width field (cut or blank-padded).
-void fill(std::string& out, std::string_view text) { IvkCToF(text, static_cast<int>(out.size()), out); }
+void settingsFill(std::string& out, std::string_view text) { IvkCToF(text, static_cast<int>(out.size()), out); }
 
 // The key as stored: cut to width, trailing blanks and NULs dropped.
 std::string keyOf(std::string_view key, std::size_t width) {
@@ -104,7 +104,7 @@ bool keyMatches(const StoredLine& line, std::string_view key) { return key.empty
 }  // namespace
 
 void UTKEYVAL(std::string_view operation, std::string_view key, std::string& value) {
-  UtRunSettings& s = state();
+  UtRunSettings& s = settingsState();
   const std::string_view op = trimBlanks(operation);
   const std::string k = keyOf(key, RUN_SETTING_WIDTH);
   const auto found =
@@ -116,13 +116,13 @@ void UTKEYVAL(std::string_view operation, std::string_view key, std::string& val
       s.settings.push_back({k, storedValue(value)});
     }
   } else if (op == "GET") {
-    fill(value, "");
-    if (found != s.settings.end()) fill(value, found->value);
+    settingsFill(value, "");
+    if (found != s.settings.end()) settingsFill(value, found->value);
   }
 }
 
 void UTOPENLOG(std::string_view runName, int unit) {
-  UtRunSettings& s = state();
+  UtRunSettings& s = settingsState();
   const std::string name = settingText("OUTNAME");
   int iostat = 0;
   if (name.empty()) {
@@ -152,7 +152,7 @@ void UTMSGSTORE(std::string_view operation, std::string_view key, std::span<std:
   std::string op(trimBlanks(operation));
   UTUPCASE(op);
   const std::string k = keyOf(key, MSG_STORE_KEY_WIDTH);
-  auto& store = state().store;
+  auto& store = settingsState().store;
 
   if (op == "CLEAR") {
     if (k.empty()) {
@@ -176,7 +176,7 @@ void UTMSGSTORE(std::string_view operation, std::string_view key, std::span<std:
         status = -1;
         break;
       }
-      fill(lines[static_cast<std::size_t>(copied)], line.text);
+      settingsFill(lines[static_cast<std::size_t>(copied)], line.text);
       ++copied;
     }
     foundCount = copied;
@@ -192,7 +192,7 @@ void UTMSGSTORE(std::string_view operation, std::string_view key, std::span<std:
 }
 
 bool UTBATCH() {
-  UtRunSettings& s = state();
+  UtRunSettings& s = settingsState();
   if (s.mode == RunMode::Unread) {
     std::string text(10, ' ');
     int status = 0;
@@ -203,6 +203,6 @@ bool UTBATCH() {
   return s.mode == RunMode::Batch;
 }
 
-void UtRunSettingsReset() { state() = UtRunSettings{}; }
+void UtRunSettingsReset() { settingsState() = UtRunSettings{}; }
 
 }  // namespace kestra

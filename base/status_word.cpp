@@ -31,7 +31,7 @@ MSGSTATUS& status() {
   return word;
 }
 
-void storeName(std::array<char, MSG_STATUS_NAME_WIDTH>& field, std::string_view name) {
+void statusStoreName(std::array<char, MSG_STATUS_NAME_WIDTH>& field, std::string_view name) {
   field.fill(' ');
   if (!name.empty()) std::memcpy(field.data(), name.data(), std::min(name.size(), field.size()));
 }
@@ -40,15 +40,15 @@ std::string_view nameOf(const std::array<char, MSG_STATUS_NAME_WIDTH>& field) {
   return trimBlanks({field.data(), field.size()});
 }
 
-bool blank(std::string_view text) { return trimBlanks(text).empty(); }
+bool statusBlank(std::string_view text) { return trimBlanks(text).empty(); }
 
 // The trace line's tail: " set by SETTER in ROUTINE", each part only when given.
 void addNames(std::string_view routine, std::string_view setter) {
-  if (!blank(setter)) {
+  if (!statusBlank(setter)) {
     MSGADDTXT(1, "set by");
     MSGADDTXT(1, setter);
   }
-  if (!blank(routine)) {
+  if (!statusBlank(routine)) {
     MSGADDTXT(1, "in");
     MSGADDTXT(1, routine);
   }
@@ -83,8 +83,8 @@ void MSGSTSSET(std::string_view routine, std::string_view setter, int code, int 
   }
   s.code = code;
   s.level = level;
-  storeName(s.routine, routine);
-  storeName(s.setter, setter);
+  statusStoreName(s.routine, routine);
+  statusStoreName(s.setter, setter);
 }
 
 void MSGSTSCLR() {
@@ -133,7 +133,7 @@ void MSGGETOPT(char option, int& value) {
 void MSGTRACE(std::string_view routine, std::string_view setter, std::string_view text) {
   if (status().trace == 0) return;
   MSGPUT("TRACE:");
-  if (!blank(text)) MSGADDTXT(1, text);
+  if (!statusBlank(text)) MSGADDTXT(1, text);
   addNames(routine, setter);
 }
 

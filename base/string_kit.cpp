@@ -14,9 +14,9 @@ namespace {
 
 // Case folding and white space are those of the "C" locale, whatever locale
 // the program runs in, so that matching never depends on the user's settings.
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char skUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool skIsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 int clampToInt(std::size_t n) {
   return n > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(n);
@@ -33,7 +33,7 @@ int findIn(std::string_view part, std::string_view text, bool noCase) {
   if (part.size() > text.size()) return -1;
   for (std::size_t i = 0; i + part.size() <= text.size(); ++i) {
     std::size_t k = 0;
-    while (k < part.size() && (noCase ? upper(text[i + k]) == upper(part[k]) : text[i + k] == part[k])) ++k;
+    while (k < part.size() && (noCase ? skUpper(text[i + k]) == skUpper(part[k]) : text[i + k] == part[k])) ++k;
     if (k == part.size()) return clampToInt(i);
   }
   return -1;
@@ -65,7 +65,7 @@ std::optional<std::string> SkDupN(SkText text, int n) {
 int SkIsBlank(SkText text) {
   if (!text) return 0;
   for (char c : text.view())
-    if (!isWhite(c)) return 0;
+    if (!skIsWhite(c)) return 0;
   return 1;
 }
 
@@ -99,8 +99,8 @@ void SkReplace(std::optional<std::string>& variable, std::optional<std::string> 
 std::optional<std::string> SkTrimDup(SkText text) {
   if (!text) return std::nullopt;
   std::string_view v = text.view();
-  while (!v.empty() && isWhite(v.front())) v.remove_prefix(1);
-  while (!v.empty() && isWhite(v.back())) v.remove_suffix(1);
+  while (!v.empty() && skIsWhite(v.front())) v.remove_prefix(1);
+  while (!v.empty() && skIsWhite(v.back())) v.remove_suffix(1);
   if (v.empty()) return std::nullopt;
   return std::string(v);
 }
@@ -110,7 +110,7 @@ void SkSetCase(std::optional<std::string>& variable, char letter) {
   if (letter == 'L' || letter == 'l') {
     for (char& c : *variable) c = lower(c);
   } else if (letter == 'U' || letter == 'u') {
-    for (char& c : *variable) c = upper(c);
+    for (char& c : *variable) c = skUpper(c);
   }
 }
 
@@ -257,7 +257,7 @@ int SkEqualNoCaseN(SkText a, SkText b, int n) {
   const std::string_view y = b.view().substr(0, m);
   if (x.size() != y.size()) return 0;
   for (std::size_t i = 0; i < x.size(); ++i)
-    if (upper(x[i]) != upper(y[i])) return 0;
+    if (skUpper(x[i]) != skUpper(y[i])) return 0;
   return 1;
 }
 
@@ -273,13 +273,13 @@ int SkFindNoCase(SkText part, SkText text) {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool skIsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The text laid out on `length` characters with its trailing digits
 // right-adjusted, so that number tails of different lengths compare by value.
 std::string padDigitTail(std::string_view text, std::size_t length) {
   std::size_t head = text.size();
-  while (head > 0 && isDigit(text[head - 1])) --head;
+  while (head > 0 && skIsDigit(text[head - 1])) --head;
   std::string padded(text.substr(0, head));
   padded.append(length - text.size(), ' ');
   padded.append(text.substr(head));
@@ -294,7 +294,7 @@ int SkCompareNatural(SkText a, SkText b) {
   std::string_view x = a.view();
   std::string_view y = b.view();
   std::string px, py;
-  if (x.size() != y.size() && !x.empty() && !y.empty() && isDigit(x.back()) && isDigit(y.back())) {
+  if (x.size() != y.size() && !x.empty() && !y.empty() && skIsDigit(x.back()) && skIsDigit(y.back())) {
     const std::size_t length = std::max(x.size(), y.size());
     px = padDigitTail(x, length);
     py = padDigitTail(y, length);
@@ -304,8 +304,8 @@ int SkCompareNatural(SkText a, SkText b) {
   const std::size_t common = std::min(x.size(), y.size());
   for (std::size_t i = 0; i < common; ++i) {
     // Signed character codes, so that bytes above 127 sort first.
-    const auto cx = static_cast<signed char>(upper(x[i]));
-    const auto cy = static_cast<signed char>(upper(y[i]));
+    const auto cx = static_cast<signed char>(skUpper(x[i]));
+    const auto cy = static_cast<signed char>(skUpper(y[i]));
     if (cx != cy) return cx < cy ? -1 : 1;
   }
   if (x.size() == y.size()) return 0;
@@ -337,7 +337,7 @@ int SkWildMatch(SkText pattern, SkText text, int caseFlag) {
   }
   if (starPending && pattern.view().back() == '*') p.push_back('*');
   const std::string_view t = text.view();
-  auto same = [caseFlag](char pc, char tc) { return caseFlag != 0 ? pc == tc : upper(pc) == upper(tc); };
+  auto same = [caseFlag](char pc, char tc) { return caseFlag != 0 ? pc == tc : skUpper(pc) == skUpper(tc); };
   // Backtracking to the last star gives the same answers as trying every
   // text position for the rest of the pattern recursively, but in time
   // bounded by the product of the lengths, so that long texts and patterns
@@ -370,7 +370,7 @@ int SkAbbrevMatch(SkText keyword, SkText text) {
   std::size_t ki = 0, ti = 0;
   while (ti < t.size()) {
     if (ki >= k.size()) return 0;
-    if (upper(k[ki]) == upper(t[ti])) {
+    if (skUpper(k[ki]) == skUpper(t[ti])) {
       ++ki;
       ++ti;
     } else if (t[ti] == '-' && ti > 0 && hyphensSkip) {

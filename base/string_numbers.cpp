@@ -13,8 +13,8 @@ namespace kestra {
 
 namespace {
 
-bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool numIsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool numIsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A decimal number at the start of s: [sign] digits [. digits] [exponent],
 // with at least one mantissa digit. Reads it as the C library's strtod reads
@@ -30,7 +30,7 @@ std::size_t readDecimal(std::string_view s, double& value) {
   long leadPower = 0;
   bool significant = false;
   long integerDigits = 0;
-  while (i < s.size() && isDigit(s[i])) {
+  while (i < s.size() && numIsDigit(s[i])) {
     if (!significant && s[i] != '0') significant = true;
     if (significant) ++integerDigits;
     ++i;
@@ -40,7 +40,7 @@ std::size_t readDecimal(std::string_view s, double& value) {
   if (i < s.size() && s[i] == '.') {
     ++i;
     long place = 0;
-    while (i < s.size() && isDigit(s[i])) {
+    while (i < s.size() && numIsDigit(s[i])) {
       --place;
       if (!significant && s[i] != '0') {
         significant = true;
@@ -55,9 +55,9 @@ std::size_t readDecimal(std::string_view s, double& value) {
     std::size_t j = i + 1;
     bool expNegative = false;
     if (j < s.size() && (s[j] == '+' || s[j] == '-')) expNegative = s[j++] == '-';
-    if (j < s.size() && isDigit(s[j])) {
+    if (j < s.size() && numIsDigit(s[j])) {
       long exponent = 0;
-      while (j < s.size() && isDigit(s[j])) {
+      while (j < s.size() && numIsDigit(s[j])) {
         if (exponent < 1000000) exponent = exponent * 10 + (s[j] - '0');
         ++j;
       }
@@ -116,12 +116,12 @@ bool validFormat(std::string_view f) {
     if (i < f.size() && f[i] == '%') continue;
     while (i < f.size() && (f[i] == '-' || f[i] == '+' || f[i] == ' ' || f[i] == '#' || f[i] == '0')) ++i;
     int widthDigits = 0;
-    while (i < f.size() && isDigit(f[i])) ++i, ++widthDigits;
+    while (i < f.size() && numIsDigit(f[i])) ++i, ++widthDigits;
     if (widthDigits > 3) return false;
     if (i < f.size() && f[i] == '.') {
       ++i;
       int precisionDigits = 0;
-      while (i < f.size() && isDigit(f[i])) ++i, ++precisionDigits;
+      while (i < f.size() && numIsDigit(f[i])) ++i, ++precisionDigits;
       if (precisionDigits > 3) return false;
     }
     if (i < f.size() && f[i] == 'l') ++i;
@@ -163,7 +163,7 @@ int SkToDouble(SkText text, double& value) {
   std::size_t used = readDecimal(copy, read);
   value = read;
   if (used == 0) return 0;
-  while (used < copy.size() && isWhite(copy[used])) ++used;
+  while (used < copy.size() && numIsWhite(copy[used])) ++used;
   if (used != copy.size()) return 0;
   return (read > -DBL_MAX && read < DBL_MAX) ? 1 : 0;
 }

@@ -35,7 +35,7 @@ int takeField() {
 }
 
 // Stores a name of 1 to 60 characters; 0 or 49.
-int storeName(std::string_view name, int& index) {
+int tableStoreName(std::string_view name, int& index) {
   PTSTATE& s = ptState();
   index = 0;
   for (int i = 1; i <= s.namesUsed; ++i) {
@@ -449,7 +449,7 @@ void PTDEFFLD(int table, int line, int sequence, std::string_view name, std::str
     status = 47;
   } else if (!fieldName.empty()) {
     int index = 0;
-    status = storeName(fieldName, index);
+    status = tableStoreName(fieldName, index);
     if (status == 0) attr(field, FA_NAME) = index;
   }
   const std::string_view text = trimBlanks(explanation);

@@ -41,7 +41,7 @@ void setLink(int field, int kind, int sequence, int line) {
 
 // Writes text into a line buffer from column (1-based); columns before 1 are
 // dropped. False when the text would reach beyond the buffer.
-bool putAt(std::string& buffer, int column, std::string_view text) {
+bool layoutPutAt(std::string& buffer, int column, std::string_view text) {
   int from = 0;
   if (column < 1) {
     from = 1 - column;
@@ -178,7 +178,7 @@ int buildHeadings(int table, int deviceType) {
         case FT_DOUBLE: offset = (slot.width - g) / 2; break;
         default: offset = 0; break;
       }
-      if (!putAt(heading, slot.start + offset, name)) return 90;
+      if (!layoutPutAt(heading, slot.start + offset, name)) return 90;
     }
     longest = std::max(longest, static_cast<int>(trimBlanks(heading).size()));
     largestEnd = std::max(largestEnd, out.end);

@@ -20,23 +20,23 @@ void defaultMsgBox(int msgClass, std::string_view text) {
 
 int defaultPrintPager() { return PAGER_CONTINUE; }
 
-UiHooks defaults() { return UiHooks{defaultMsgBox, defaultPrintPager}; }
+UiHooks uiDefaults() { return UiHooks{defaultMsgBox, defaultPrintPager}; }
 
-UiHooks& hooks() {
-  static UiHooks table = defaults();
+UiHooks& uiHooks() {
+  static UiHooks table = uiDefaults();
   return table;
 }
 
 }  // namespace
 
 void setUiHooks(UiHooks installed) {
-  UiHooks table = defaults();
+  UiHooks table = uiDefaults();
   if (installed.msgBox) table.msgBox = std::move(installed.msgBox);
   if (installed.printPager) table.printPager = std::move(installed.printPager);
-  hooks() = std::move(table);
+  uiHooks() = std::move(table);
 }
 
-void resetUiHooks() { hooks() = defaults(); }
+void resetUiHooks() { uiHooks() = uiDefaults(); }
 
 std::string_view WiMsgBoxCaption(int msgClass) {
   switch (msgClass) {
@@ -49,12 +49,12 @@ std::string_view WiMsgBoxCaption(int msgClass) {
 }
 
 void WiMsgBox(int msgClass, std::string_view text) {
-  const auto box = hooks().msgBox;
+  const auto box = uiHooks().msgBox;
   box(msgClass, text);
 }
 
 int AppPrintPager() {
-  const auto pager = hooks().printPager;
+  const auto pager = uiHooks().printPager;
   return pager();
 }
 

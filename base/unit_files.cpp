@@ -26,7 +26,7 @@ using platform::UnitForm;
 using platform::UnitOpenSpec;
 using platform::UnitStatus;
 
-std::string upper(std::string_view text) {
+std::string unitUpper(std::string_view text) {
   std::string out(text);
   UTUPCASE(out);
   return out;
@@ -54,7 +54,7 @@ void backupBeforeNew(const std::string& full) {
 bool layerForm(std::string_view word, UnitForm& form) {
   word = trimBlanks(word);
   if (word == "IEEE-UNFORMATTED") word = "UNFORMATTED";
-  const std::string w = upper(word);
+  const std::string w = unitUpper(word);
   if (w == "FORMATTED") {
     form = UnitForm::Formatted;
     return true;
@@ -154,7 +154,7 @@ constexpr std::array<std::string_view, 56> kIoStatusTexts = {
 constexpr std::size_t kIoStatusWidth = 72;
 
 // Writes source into text from index at (from 0), cut to the text's size.
-void putText(std::string& text, std::size_t at, std::string_view source) {
+void unitPutText(std::string& text, std::size_t at, std::string_view source) {
   if (at >= text.size()) return;
   std::size_t n = std::min(source.size(), text.size() - at);
   text.replace(at, n, source.substr(0, n));
@@ -169,7 +169,7 @@ void UTOPEN(int unit, std::string_view directory, std::string_view name, std::st
   // The form word in a 20-character field; "=n" gives the record length from
   // the four characters after "=" and is then blanked off.
   std::string field(20, ' ');
-  putText(field, 0, form);
+  unitPutText(field, 0, form);
   int recl = 0;
   bool reclReadable = true;
   if (std::size_t p = field.find('='); p != std::string::npos) {
@@ -242,7 +242,7 @@ void UTOPENDA(int unit, std::string_view directory, std::string_view name, std::
   spec.recl = static_cast<int>(recl);
 
   const std::string_view word = trimBlanks(status);
-  const std::string w = upper(word);
+  const std::string w = unitUpper(word);
   if (word == "SCRATCH") {
     spec.status = UnitStatus::Scratch;
     spec.file.clear();
@@ -313,12 +313,12 @@ void UTIOSTXT(int iostat, std::string& text) {
     if (entry.substr(0, 6) == number) {
       std::string padded(entry);
       padded.resize(kIoStatusWidth, ' ');
-      putText(text, 0, padded);
+      unitPutText(text, 0, padded);
       return;
     }
   }
-  putText(text, 0, "OPERATING SYSTEM MESSAGE NO.:");
-  if (text.size() >= 36) putText(text, 30, number);
+  unitPutText(text, 0, "OPERATING SYSTEM MESSAGE NO.:");
+  if (text.size() >= 36) unitPutText(text, 30, number);
 }
 
 void UTPACK4(std::span<int> words, std::string_view text) {

@@ -1,4 +1,4 @@
-# kestra_library(<target> [DEPS <targets>...] [TEST_DEPS <targets>...]
+# kestra_library(<target> [NO_UNITY] [DEPS <targets>...] [TEST_DEPS <targets>...]
 #                [TEST_PCH <headers>...])
 #
 # One library per subsystem folder: every .cpp directly in the folder is a
@@ -17,14 +17,21 @@
 #
 # TEST_PCH names heavy headers that the folder's test files share (reference
 # libraries); they are precompiled once per folder with GoogleTest's header.
+#
+# With KESTRA_LIBRARY_UNITY the library's own sources are compiled in batches
+# too (kestra_library_unity). NO_UNITY, or the folder's name in
+# KESTRA_LIBRARY_UNITY_SKIP, compiles that folder file by file.
 function(kestra_library target)
-  cmake_parse_arguments(KL "" "" "DEPS;TEST_DEPS;TEST_PCH" ${ARGN})
+  cmake_parse_arguments(KL "NO_UNITY" "" "DEPS;TEST_DEPS;TEST_PCH" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_library(${target} STATIC ${_sources})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${target} PUBLIC ${KL_DEPS})
 
   file(RELATIVE_PATH _folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(NOT KL_NO_UNITY)
+    kestra_library_unity(${target} "${_folder}")
+  endif()
 
   if(KESTRA_TESTS)
     file(GLOB _tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
@@ -69,5 +76,20 @@ include([==[${PROJECT_SOURCE_DIR}/cmake/KestraTestDiscovery.cmake]==])
       add_executable(${target}_bench_${_stem} ${_bench})
       target_link_libraries(${target}_bench_${_stem} PRIVATE ${target} benchmark::benchmark_main)
     endforeach()
+  endif()
+endfunction()
+
+# kestra_library_unity(<target> <folder>)
+#
+# Compiles a library's sources a few at a time as one unit when
+# KESTRA_LIBRARY_UNITY is on and <folder> (relative to the source root) is not
+# in KESTRA_LIBRARY_UNITY_SKIP: the standard library headers every source
+# includes are then parsed once per batch. The sources of such a library keep
+# their file-local names distinct within the library (docs/conventions.md).
+# Used by kestra_library and by libraries built otherwise (the plug-in).
+function(kestra_library_unity target folder)
+  if(KESTRA_LIBRARY_UNITY AND NOT folder IN_LIST KESTRA_LIBRARY_UNITY_SKIP)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                          UNITY_BUILD_BATCH_SIZE ${KESTRA_LIBRARY_UNITY_BATCH})
   endif()
 endfunction()

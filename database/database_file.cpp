@@ -99,7 +99,7 @@ int* commonPointer(long long first, long long count) {
   return &IC(first);
 }
 
-void reportDamaged(std::string_view name, std::string_view what) {
+void fileReportDamaged(std::string_view name, std::string_view what) {
   (void)name;
   const std::array<int, 1> v = {-1};
   DSERRMSG(kDsReadFailed, "DSDBFO", v, what);
@@ -314,7 +314,7 @@ void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
   DSIFRA(DBUNI, JLNPAG, 1, 1, 1, kHdrWords, h, IERR);
   if (IERR != 0) {
     const int st = IERR;
-    reportDamaged(NAME, "Damaged file: its header record cannot be read");
+    fileReportDamaged(NAME, "Damaged file: its header record cannot be read");
     fail(st);
     return;
   }
@@ -346,13 +346,13 @@ void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
   // refused here rather than trusted later.
   const int mxdir = h[kHdrMaxDir];
   if (mxdir < 1 || mxdir > (INT_MAX - 27) / WDBDR) {
-    reportDamaged(NAME, "Damaged header: directory count out of range");
+    fileReportDamaged(NAME, "Damaged header: directory count out of range");
     fail(kDsReadFailed);
     return;
   }
   const int p0 = (WDBDR * mxdir + 27) / JLNPAG + 1;
   if (h[kHdrLastPage] < p0 || h[kHdrOpenCount] < 0 || h[kHdrCloseCount] < 0) {
-    reportDamaged(NAME, "Damaged header: last page or counters out of range");
+    fileReportDamaged(NAME, "Damaged header: last page or counters out of range");
     fail(kDsReadFailed);
     return;
   }
@@ -368,7 +368,7 @@ void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
   }
   // Every page up to word 28 must exist: a truncated file is refused.
   if (readPage(DBUNI, h[kHdrLastPage], g_file.readScratch.data()) != 0) {
-    reportDamaged(NAME, "Damaged file: shorter than its header says");
+    fileReportDamaged(NAME, "Damaged file: shorter than its header says");
     fail(kDsReadFailed);
     return;
   }

@@ -28,7 +28,7 @@ void stampNow(int dctWord) {
   icPackText(static_cast<long long>(IC(kOFDCT)) + dctWord, 5, date + " " + time);
 }
 
-void reportDamaged(int DBUNI, int IDDIR, std::string_view what) {
+void directoryReportDamaged(int DBUNI, int IDDIR, std::string_view what) {
   (void)DBUNI;
   std::string text = "Directory " + std::to_string(IDDIR) + ": ";
   text += what;
@@ -368,7 +368,7 @@ void DSDIRO(int DBUNI, int IDDIR, int DOSTA_, int XXUNI_, int PMDIR_, std::strin
   if (msdir < JLNPAG || msdir > kMaxMsdir || msdir % JLNPAG != 0 || szddt < 30 + 39 + 31 || dbdir <= p0 ||
       dbdir > lastPage ||
       dbdir + (static_cast<long long>(szddt) + (msdir - 1) / JLNPAG) / JLNPAG > lastPage) {
-    reportDamaged(DBUNI, IDDIR, "entry in the directory table out of range");
+    directoryReportDamaged(DBUNI, IDDIR, "entry in the directory table out of range");
     IERR = kDsReadFailed;
     return;
   }
@@ -385,7 +385,7 @@ void DSDIRO(int DBUNI, int IDDIR, int DOSTA_, int XXUNI_, int PMDIR_, std::strin
   const long long mxfld = IC(first + kMXFLD);
   if (mxtab < 1 || mxfld < 1 || 30 + 39 * mxtab + 31 * mxfld != szddt) {
     DSIFRE(static_cast<int>(frames), -slot, first);
-    reportDamaged(DBUNI, IDDIR, "control table does not match its size");
+    directoryReportDamaged(DBUNI, IDDIR, "control table does not match its size");
     IERR = kDsReadFailed;
     return;
   }
@@ -399,7 +399,7 @@ void DSDIRO(int DBUNI, int IDDIR, int DOSTA_, int XXUNI_, int PMDIR_, std::strin
     int ignored = 0;
     DSDIRS(DBUNI, IDDIR, 3, ignored);
     if (previous > 0 && IDDIRS(previous) != 0) DSICUR(previous);
-    reportDamaged(DBUNI, IDDIR, wrong);
+    directoryReportDamaged(DBUNI, IDDIR, wrong);
     IERR = kDsReadFailed;
     return;
   }

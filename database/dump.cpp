@@ -39,7 +39,7 @@ std::string A(std::string_view t, int w) {
   return s;
 }
 
-std::string text(long long first, int nwords) {
+std::string dumpText(long long first, int nwords) {
   std::string out;
   for (int k = 0; k < nwords; ++k) {
     const long long w = safe(first + k);
@@ -175,7 +175,7 @@ void section1() {
     const long long ms = safe(cur(kBMSDIR) + s);
     put(I(s, 5) + I(safe(cur(kBUNDIR) + s), 6) + I(safe(cur(kBIDDIR) + s), 6) + I(safe(cur(kBCMDIR) + s), 9) +
         I(safe(cur(kBDBDIR) + s), 6) + I(safe(cur(kBSZDDT) + s), 6) + I((ms - 1) / JLNPAG + 1, 6) + I(ms, 9) +
-        " " + text(cur(kBTXDIR) + 20 * (s - 1) + 1, 6));
+        " " + dumpText(cur(kBTXDIR) + 20 * (s - 1) + 1, 6));
   }
 }
 
@@ -195,11 +195,11 @@ void section2() {
   labelled({{"SZDDT=", safe(cur(kBSZDDT) + s)},
             {"MSDIR=", safe(cur(kBMSDIR) + s)},
             {"LSTRC=", safe(cur(kBLSTRC) + s)}});
-  put("TXDIR= " + text(cur(kBTXDIR) + 20 * (s - 1) + 1, 20));
-  put("ITIME= " + text(dct + kITIME, 5).substr(0, 18));
-  put("CTIME= " + text(dct + kCTIME, 5).substr(0, 18));
-  put("WTIME= " + text(dct + kWTIME, 5).substr(0, 18));
-  put("RTIME= " + text(dct + kRTIME, 5).substr(0, 18));
+  put("TXDIR= " + dumpText(cur(kBTXDIR) + 20 * (s - 1) + 1, 20));
+  put("ITIME= " + dumpText(dct + kITIME, 5).substr(0, 18));
+  put("CTIME= " + dumpText(dct + kCTIME, 5).substr(0, 18));
+  put("WTIME= " + dumpText(dct + kWTIME, 5).substr(0, 18));
+  put("RTIME= " + dumpText(dct + kRTIME, 5).substr(0, 18));
   labelled({{"MXTAB=", safe(dct + kMXTAB)}, {"MXFLD=", safe(dct + kMXFLD)}});
   labelled({{"IDTBC=", safe(dct + kIDTBC)}, {"IDFLC=", safe(dct + kIDFLC)}});
   labelled({{"SZDIR=", safe(dct + kSZDIR)}, {"SDDIR=", safe(dct + kSDDIR)}, {"NDDIR=", safe(dct + kNDDIR)}});
@@ -218,7 +218,7 @@ void section3() {
   columns(h);
   for (long long t = 1; t <= safe(cur(kOFDCT)); ++t) {
     if (tabw(t, kINIST) == 0) continue;
-    std::string line = I(t, 5) + " " + text(cur(kOFTAB) + 29 * t + kNMTAB, 3);
+    std::string line = I(t, 5) + " " + dumpText(cur(kOFTAB) + 29 * t + kNMTAB, 3);
     line += I(tabw(t, kINIST), 6) + I(tabw(t, kICODE), 6) + I(tabw(t, kILTAB), 6) + I(tabw(t, kIFFLD), 6) +
             I(tabw(t, kIVFLD), 6) + I(tabw(t, kNOKEY), 6) + I(tabw(t, kIFKEY), 6);
     put(line);
@@ -234,7 +234,7 @@ void section4() {
   columns(h);
   for (long long f = 1; f <= safe(cur(kOFDCT) + 1); ++f) {
     if (fldw(f, kKDFLD) == 0) continue;
-    std::string line = I(f, 5) + " " + text(cur(kOFFLD) + 31 * f + kNMFLD, 3);
+    std::string line = I(f, 5) + " " + dumpText(cur(kOFFLD) + 31 * f + kNMFLD, 3);
     for (int k = 0; k <= 8; ++k) line += I(fldw(f, k), 6);
     put(line);
   }
@@ -250,7 +250,7 @@ void section5() {
   const long long mxtab = safe(cur(kOFDCT));
   for (long long t = 1; t <= mxtab; ++t) {
     if (tabw(t, kINIST) == 0) continue;
-    put(I(t, 5) + "  " + text(cur(kOFTAB) + 29 * t + kNMTAB, 3) + I(rcaw(t, kNOREC), 8) +
+    put(I(t, 5) + "  " + dumpText(cur(kOFTAB) + 29 * t + kNMTAB, 3) + I(rcaw(t, kNOREC), 8) +
         I(rcaw(t, kIAFST), 10) + I(rcaw(t, kIALST), 10) + I(rcaw(t, kSZREC), 10) + I(rcaw(t, kNDREC), 10) +
         I(rcaw(t, kNAREC), 10));
   }
@@ -260,7 +260,7 @@ void section5() {
   columns(h2);
   for (long long t = 1; t <= mxtab; ++t) {
     if (tabw(t, kICODE) == 0 || rcaw(t, kISKEY) == -1) continue;
-    put(I(t, 5) + "  " + text(cur(kOFTAB) + 29 * t + kNMTAB, 3) + I(rcaw(t, kISKEY), 8) +
+    put(I(t, 5) + "  " + dumpText(cur(kOFTAB) + 29 * t + kNMTAB, 3) + I(rcaw(t, kISKEY), 8) +
         I(rcaw(t, kNLEVL), 8) + I(rcaw(t, kIATBL), 10) + I(rcaw(t, kIATB2), 10));
   }
 }
@@ -268,7 +268,7 @@ void section5() {
 std::string tableName6(long long t) {
   const long long mxtab = safe(cur(kOFDCT));
   if (t < 1 || t > mxtab) return std::string(6, ' ');
-  return text(cur(kOFTAB) + 29 * t + kNMTAB, 2).substr(0, 6);
+  return dumpText(cur(kOFTAB) + 29 * t + kNMTAB, 2).substr(0, 6);
 }
 
 std::string errorText(long long c, long long head, long long len) {
@@ -351,10 +351,10 @@ void section8() {
     const long long t = fldw(f, kIDTBF);
     if (t != lastTable) {
       blank();
-      put(A(text(cur(kOFTAB) + 29 * t + kNMTAB, 4), 18) + text(cur(kOFTAB) + 29 * t + kTXTAB, 18));
+      put(A(dumpText(cur(kOFTAB) + 29 * t + kNMTAB, 4), 18) + dumpText(cur(kOFTAB) + 29 * t + kTXTAB, 18));
       lastTable = t;
     }
-    put(A(text(cur(kOFFLD) + 31 * f + kNMFLD, 4), 18) + text(cur(kOFFLD) + 31 * f + kTXFLD, 18));
+    put(A(dumpText(cur(kOFFLD) + 31 * f + kNMFLD, 4), 18) + dumpText(cur(kOFFLD) + 31 * f + kTXFLD, 18));
   }
 }
 

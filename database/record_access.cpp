@@ -381,7 +381,7 @@ long long array(bool put, long long c, int IDTAB, int IAREC, int IDFLD, int kind
   return c;
 }
 
-long long text(bool put, long long c, int IDTAB, int IAREC, int IDFLD, int kind, std::string& t, int& L) {
+long long moveText(bool put, long long c, int IDTAB, int IAREC, int IDFLD, int kind, std::string& t, int& L) {
   const DsFieldPlace p = dsFieldPlace(c, IAREC, IDFLD, "DSXXXX");
   const int ls = FLD(IDFLD, kLSFLD);
   if (!put) {
@@ -571,7 +571,7 @@ void DSXXXX(int ENTRY, int JXXX, int IDTAB, int IAREC, std::span<const DsxField>
         c = array(put, c, IDTAB, IAREC, f.IDFLD, kind, f.doubles, *f.n);
         break;
       case kDsxCharScalar:
-        c = text(put, c, IDTAB, IAREC, f.IDFLD, kind, *f.text, *f.n);
+        c = moveText(put, c, IDTAB, IAREC, f.IDFLD, kind, *f.text, *f.n);
         break;
       case kDsxCharArray:
         c = texts(put, c, IDTAB, IAREC, f.IDFLD, kind, f.texts, *f.n, *f.ls);

@@ -20,14 +20,14 @@
 namespace kestra {
 namespace {
 
-struct Kind {
+struct ArgumentKind {
   const char* prefix;
   const char* desc;
   const char* arg;
   const char* argDesc;  // null: "Fractile in the <name> distribution"
 };
 
-constexpr std::array<Kind, kDistributionKinds> kKinds{{
+constexpr std::array<ArgumentKind, kDistributionKinds> kDistKinds{{
     {"Dis-", "Distribution function", "Fractile", nullptr},
     {"Den-", "Density function", "Fractile", nullptr},
     {"Inv-", "Inverse distribution fct.", "Probability", "Probability"},
@@ -99,7 +99,7 @@ bool numbers() {
   return true;
 }
 
-void answerArgument(const DistributionNumbers& n, const Distribution& d, const Kind& kind, int j, bool name,
+void distAnswerArgument(const DistributionNumbers& n, const Distribution& d, const ArgumentKind& kind, int j, bool name,
                     FUNCANSWER& a) {
   if (j == 1) {
     putAnswerText(a.text, name ? std::string(kind.arg)
@@ -124,7 +124,7 @@ void answerArgument(const DistributionNumbers& n, const Distribution& d, const K
   if (status == 0) putAnswerText(a.text, trimBlanks(t));
 }
 
-void answerValue(const DistributionNumbers& n, int k, const FUNCQUERY& q, FUNCANSWER& a) {
+void distAnswerValue(const DistributionNumbers& n, int k, const FUNCQUERY& q, FUNCANSWER& a) {
   const std::span<const double> given = q.args.subspan(1, static_cast<std::size_t>(n.count));
   const double x = q.args[0];
   std::array<int, DIS_ATR_LENGTH> iatr{};  // no attributes
@@ -184,7 +184,7 @@ void DISTLB(const FUNCQUERY& q, FUNCANSWER& a) {
   const auto d = static_cast<std::size_t>((f - 1) / kDistributionKinds);
   const int k = (f - 1) % kDistributionKinds + 1;
   const Distribution& dist = kDistributions[d];
-  const Kind& kind = kKinds[static_cast<std::size_t>(k - 1)];
+  const ArgumentKind& kind = kDistKinds[static_cast<std::size_t>(k - 1)];
   const int j = q.list1.empty() ? 0 : q.list1[0];
   if (code == "FUNCNAME") {
     putAnswerText(a.text, std::string(kind.prefix) + dist.name);
@@ -209,9 +209,9 @@ void DISTLB(const FUNCQUERY& q, FUNCANSWER& a) {
         failAnswer(a, "Too few arguments for " + std::string(kind.prefix) + dist.name);
         return;
       }
-      answerValue(n, k, q, a);
+      distAnswerValue(n, k, q, a);
     } else {
-      answerArgument(n, dist, kind, j, code == "ARGNAME", a);
+      distAnswerArgument(n, dist, kind, j, code == "ARGNAME", a);
     }
   }
 }

@@ -24,10 +24,10 @@ namespace {
 
 FormulaStore g_store;
 
-enum class Kind { kNone, kFormula, kIntegral };
+enum class DefinitionKind { kNone, kFormula, kIntegral };
 
 struct Level {
-  Kind kind = Kind::kNone;
+  DefinitionKind kind = DefinitionKind::kNone;
   int record = 0;
   bool loaded = false;
   int next = 1;        // next operation (1-based)
@@ -80,12 +80,12 @@ bool wellFormed(const FORMULAPROGRAM& p) {
   return true;
 }
 
-bool load(FormulaSource& source, Level& lv, Kind kind, int record) {
+bool load(FormulaSource& source, Level& lv, DefinitionKind kind, int record) {
   if (lv.loaded && lv.kind == kind && lv.record == record) return true;
   lv.kind = kind;
   lv.record = record;
   lv.loaded = false;
-  if (kind == Kind::kFormula) {
+  if (kind == DefinitionKind::kFormula) {
     if (!source.formula(record, lv.program)) return false;
     if (!wellFormed(lv.program)) {
       noteFailure("Damaged formula function", record);
@@ -218,7 +218,7 @@ void interpretFunction(FormulaSource& source, int sublib, int record, std::span<
                        bool bounded, double lower, double upper, double& value, int& status) {
   status = 1;
   for (Level& lv : g_eval.levels) {
-    lv.kind = Kind::kNone;
+    lv.kind = DefinitionKind::kNone;
     lv.loaded = false;
   }
   if (sublib != SUBL_INTEGRAL && sublib != SUBL_FORMULA) return;
@@ -227,7 +227,7 @@ void interpretFunction(FormulaSource& source, int sublib, int record, std::span<
   ops.assign(args.begin(), args.end());
 
   int L = 1;
-  Kind kind = sublib == SUBL_INTEGRAL ? Kind::kIntegral : Kind::kFormula;
+  DefinitionKind kind = sublib == SUBL_INTEGRAL ? DefinitionKind::kIntegral : DefinitionKind::kFormula;
   int rec = record;
   bool entering = true;
   // A flagged library or surface call: the evaluation goes on, and its
@@ -240,7 +240,7 @@ void interpretFunction(FormulaSource& source, int sublib, int record, std::span<
     Level& lv = g_eval.levels[static_cast<std::size_t>(L)];
     if (entering) {
       if (!load(source, lv, kind, rec)) return;
-      if (kind == Kind::kFormula) {
+      if (kind == DefinitionKind::kFormula) {
         const FORMULAPROGRAM& p = lv.program;
         if (static_cast<int>(ops.size()) != p.narg) {
           noteFailure("Wrong number of arguments for formula function", rec);
@@ -301,12 +301,12 @@ void interpretFunction(FormulaSource& source, int sublib, int record, std::span<
         INTGPT(lv.I, lv.D, lv.positions, lv.integrandArgs);
         if (tooDeep(L)) return;
         ops.assign(lv.integrandArgs.begin(), lv.integrandArgs.end());
-        kind = d.sublib == SUBL_INTEGRAL ? Kind::kIntegral : Kind::kFormula;
+        kind = d.sublib == SUBL_INTEGRAL ? DefinitionKind::kIntegral : DefinitionKind::kFormula;
         rec = d.funcno;
         ++L;
         continue;
       }
-    } else if (lv.kind == Kind::kIntegral) {
+    } else if (lv.kind == DefinitionKind::kIntegral) {
       // The integrand's value at the last abscissa.
       int st = 0;
       double integral = 0;
@@ -315,7 +315,7 @@ void interpretFunction(FormulaSource& source, int sublib, int record, std::span<
       if (st == 0) {
         INTGPT(lv.I, lv.D, lv.positions, lv.integrandArgs);
         ops.assign(lv.integrandArgs.begin(), lv.integrandArgs.end());
-        kind = lv.data.sublib == SUBL_INTEGRAL ? Kind::kIntegral : Kind::kFormula;
+        kind = lv.data.sublib == SUBL_INTEGRAL ? DefinitionKind::kIntegral : DefinitionKind::kFormula;
         rec = lv.data.funcno;
         entering = true;
         ++L;
@@ -333,7 +333,7 @@ void interpretFunction(FormulaSource& source, int sublib, int record, std::span<
       lv.next = lv.callerItem + 1;
     }
     entering = false;
-    if (lv.kind == Kind::kFormula) {
+    if (lv.kind == DefinitionKind::kFormula) {
       const FORMULAPROGRAM& p = lv.program;
       bool descended = false;
       for (int n = lv.next; n <= p.nop(); ++n) {
@@ -355,7 +355,7 @@ void interpretFunction(FormulaSource& source, int sublib, int record, std::span<
           if (code == SUBL_FORMULA || code == SUBL_INTEGRAL) {
             if (tooDeep(L)) return;
             lv.callerItem = n;
-            kind = code == SUBL_INTEGRAL ? Kind::kIntegral : Kind::kFormula;
+            kind = code == SUBL_INTEGRAL ? DefinitionKind::kIntegral : DefinitionKind::kFormula;
             rec = fno;
             entering = true;
             ++L;
@@ -389,7 +389,7 @@ void interpretFunction(FormulaSource& source, int sublib, int record, std::span<
     }
     // Given back under a formula; a formula integrand stays loaded, since it
     // is entered again at the next abscissa.
-    if (g_eval.levels[static_cast<std::size_t>(L - 1)].kind == Kind::kFormula) lv.loaded = false;
+    if (g_eval.levels[static_cast<std::size_t>(L - 1)].kind == DefinitionKind::kFormula) lv.loaded = false;
     --L;
     entering = false;
   }

@@ -28,13 +28,13 @@ FormulaCatalogue g_catalogue;
 bool isLetter(char c) { return c >= 'A' && c <= 'Z'; }
 bool isAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char parserUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 std::string upperText(std::string_view t) {
   std::string s(t);
-  for (char& c : s) c = upper(c);
+  for (char& c : s) c = parserUpper(c);
   return s;
 }
-std::string padded(std::string_view t, std::size_t width) {
+std::string parserPadded(std::string_view t, std::size_t width) {
   std::string s(t.substr(0, std::min(width, t.size())));
   s.resize(width, ' ');
   return s;
@@ -97,7 +97,7 @@ bool plainNumber(std::string_view v) {
     }
   }
   if (digits == 0) return false;
-  if (i < v.size() && (upper(v[i]) == 'E' || upper(v[i]) == 'D')) {
+  if (i < v.size() && (parserUpper(v[i]) == 'E' || parserUpper(v[i]) == 'D')) {
     ++i;
     if (i < v.size() && (v[i] == '+' || v[i] == '-')) ++i;
     const std::size_t start = i;
@@ -158,7 +158,7 @@ NumberRead SYMFNUMB(std::string_view s) {
   for (; i < s.size(); ++i) {
     char c = s[i];
     if (c == ' ') continue;
-    const char u = upper(c);
+    const char u = parserUpper(c);
     bool take = false;
     if (taken == 0 || isDigit(c)) {
       take = true;
@@ -221,7 +221,7 @@ NameRead SYMFNAME(std::string_view s) {
     if (!(isAlpha(c) || isDigit(c) || c == '_')) break;
     r.lastPos = static_cast<int>(i);
     if (static_cast<int>(r.name.size()) < kNameWidth) {
-      r.name += upper(c);
+      r.name += parserUpper(c);
     } else {
       r.tooLong = true;
     }
@@ -338,7 +338,7 @@ void SYMFPARSE(std::string_view text, std::vector<std::string>& argNames,
   }
   // 2. Argument names.
   for (std::string& a : argNames) {
-    std::string u = upperText(padded(a, 12));
+    std::string u = upperText(parserPadded(a, 12));
     const std::size_t first = u.find_first_not_of(' ');
     if (first == std::string::npos) {
       a = std::string(12, ' ');
@@ -365,7 +365,7 @@ void SYMFPARSE(std::string_view text, std::vector<std::string>& argNames,
         return;
       }
     }
-    a = padded(std::string_view(u).substr(first), 12);
+    a = parserPadded(std::string_view(u).substr(first), 12);
   }
   const int narg = static_cast<int>(argNames.size());
   // 3. The parenthesis table: a depth can never exceed the text's length.
@@ -491,13 +491,13 @@ void SYMFPARSE(std::string_view text, std::vector<std::string>& argNames,
           int items = 0;
           std::string dummy(80, ' ');
           FUNLIBASK("OPTINF", sublib, funcno, m, 1, items, dummy);
-          const std::string want = padded(upperText(v.value), 80);
+          const std::string want = parserPadded(upperText(v.value), 80);
           int chosen = 0;
           for (int j = 1; j <= items && chosen == 0; ++j) {
             std::string item(80, ' ');
             int ians = 0;
             FUNLIBASK("OPTMENU", sublib, funcno, m, j, ians, item);
-            if (padded(upperText(item), 80) == want) chosen = j;
+            if (parserPadded(upperText(item), 80) == want) chosen = j;
           }
           if (chosen == 0) {
             report({"Illegal menu selection:", v.value}, text, vp, vl);
@@ -595,7 +595,7 @@ void SYMFPARSE(std::string_view text, std::vector<std::string>& argNames,
             }
             t.word(ok, 4) = static_cast<int>(t.txtinf.size()) + 1;
             t.word(ok, 5) = kOptionTextWidth;
-            t.txtinf += padded(otext, kOptionTextWidth);
+            t.txtinf += parserPadded(otext, kOptionTextWidth);
           } else if (type == -2) {
             if (static_cast<int>(t.dblinf.size()) >= cap) {
               capacityFull("Not enough memory on double precision vector DBLINF");
@@ -1005,7 +1005,7 @@ void ARGNAMCHKW(std::span<const std::string> names, int width, std::vector<std::
     std::string kept;
     bool started = false;
     for (std::size_t i = 0; i < trimBlanks(given).size(); ++i) {
-      const char c = upper(given[i]);
+      const char c = parserUpper(given[i]);
       if (!started) {
         if (c == ' ' || !(isLetter(c) || isDigit(c) || c == '_')) {
           report({"Illegal argument name: ", shown, ". Illegal character:", c == ' ' ? "' '" : printable(c)},
@@ -1034,7 +1034,7 @@ void ARGNAMCHKW(std::span<const std::string> names, int width, std::vector<std::
       error = 1;
       return;
     }
-    copies[n] = padded(kept, static_cast<std::size_t>(width));
+    copies[n] = parserPadded(kept, static_cast<std::size_t>(width));
   }
 }
 

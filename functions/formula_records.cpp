@@ -20,7 +20,7 @@ namespace kestra {
 
 namespace {
 
-std::vector<std::string> padded(const std::vector<std::string>& texts, std::size_t n, int width) {
+std::vector<std::string> formulaPadded(const std::vector<std::string>& texts, std::size_t n, int width) {
   std::vector<std::string> out(n, std::string(static_cast<std::size_t>(width), ' '));
   for (std::size_t i = 0; i < n && i < texts.size(); ++i) {
     out[i] = texts[i].substr(0, std::min<std::size_t>(texts[i].size(), static_cast<std::size_t>(width)));
@@ -50,7 +50,7 @@ std::string tsymStream(int symRecord) {
 // arrays are appended to (they are empty), otherwise replaced; DSYM is only
 // written when there are values, so a formula without numbers leaves old
 // ones unread behind header word 17 = 0.
-void writeDefinition(const SYMFDEF& d, int fun, int sym, bool create) {
+void writeFormulaDefinition(const SYMFDEF& d, int fun, int sym, bool create) {
   const int narg = static_cast<int>(d.argNames.size());
   fnPutText("FUNCTION.DESC", fun, d.desc, kArgDescWidth);
   fnPutText("SYMFUNC.DESC", sym, d.desc, kArgDescWidth);
@@ -64,8 +64,8 @@ void writeDefinition(const SYMFDEF& d, int fun, int sym, bool create) {
   SYMCODE code = d.code;
   code.narg = narg;
   SYMCODEPACK(code, d.lines, d.linlen, isym, tsym, dsym);
-  const auto names = padded(d.argNames, static_cast<std::size_t>(narg), kArgNameWidth);
-  const auto descs = padded(d.argDescs, static_cast<std::size_t>(narg), kArgDescWidth);
+  const auto names = formulaPadded(d.argNames, static_cast<std::size_t>(narg), kArgNameWidth);
+  const auto descs = formulaPadded(d.argDescs, static_cast<std::size_t>(narg), kArgDescWidth);
   fnStoreTexts(!create, "SYMFUNC.ARGNAM", sym, names, kArgNameWidth);
   fnStoreTexts(!create, "SYMFUNC.ARGDES", sym, descs, kArgDescWidth);
   fnStoreInts(!create, "SYMFUNC.ISYM", sym, isym);
@@ -103,7 +103,7 @@ void PDCRSYMF(const SYMFDEF& DEF, int& STATUS) {
   fnPutInt("FUNCTION.SYM", fun, sym);
   fnPutInt("FUNCTION.SUBLIB", fun, SUBL_FORMULA);
   fnPutInt("FUNCTION.FUNCNO", fun, sym);
-  writeDefinition(DEF, fun, sym, true);
+  writeFormulaDefinition(DEF, fun, sym, true);
   STATUS = 0;
 }
 
@@ -115,7 +115,7 @@ void PDCHSYMF(const SYMFDEF& DEF, int& STATUS) {
     STATUS = -1;
     return;
   }
-  writeDefinition(DEF, fun, sym, false);
+  writeFormulaDefinition(DEF, fun, sym, false);
   STATUS = 0;
 }
 

@@ -46,7 +46,7 @@ struct UserKind {
   int nargWord;  // offset from the set-up block of the argument count
 };
 
-constexpr std::array<UserKind, 3> kKinds{{
+constexpr std::array<UserKind, 3> kInfoKinds{{
     {SUBL_FORMULA, 0, "SYMFUNC", "PIGEFI", "GTSFIN", "PIGEFC", "GTSFCH", "SYMBOLIC", "SYMBOLIC FUNCTIONS",
      "symbolic", 0, 0, 11, 0},
     {SUBL_INTEGRAL, 1, "INTFUNC", "PIGEII", "GTIFIN", "PIGEIC", "GTIFCH", "INTEGRAL", "INTEGRATION FUNCTIONS",
@@ -56,7 +56,7 @@ constexpr std::array<UserKind, 3> kKinds{{
 }};
 
 const UserKind* userKind(int sublib) {
-  for (const UserKind& k : kKinds)
+  for (const UserKind& k : kInfoKinds)
     if (k.sublib == sublib) return &k;
   return nullptr;
 }
@@ -332,40 +332,40 @@ void PIGELC(std::string_view CODE, int SUBLIB, int FUNCNO, int R, int S, std::st
 }
 
 void PIGEFI(std::string_view CODE, int FUNCNO, int& IANS, int& STATUS) {
-  databaseInteger(kKinds[0], CODE, FUNCNO, IANS, STATUS);
+  databaseInteger(kInfoKinds[0], CODE, FUNCNO, IANS, STATUS);
 }
 void PIGEII(std::string_view CODE, int FUNCNO, int& IANS, int& STATUS) {
-  databaseInteger(kKinds[1], CODE, FUNCNO, IANS, STATUS);
+  databaseInteger(kInfoKinds[1], CODE, FUNCNO, IANS, STATUS);
 }
 void PIGERI(std::string_view CODE, int FUNCNO, int& IANS, int& STATUS) {
-  databaseInteger(kKinds[2], CODE, FUNCNO, IANS, STATUS);
+  databaseInteger(kInfoKinds[2], CODE, FUNCNO, IANS, STATUS);
 }
 void GTSFIN(std::string_view CODE, int FUNCNO, int& IANS, int& STATUS) {
-  runInteger(kKinds[0], CODE, FUNCNO, IANS, STATUS);
+  runInteger(kInfoKinds[0], CODE, FUNCNO, IANS, STATUS);
 }
 void GTIFIN(std::string_view CODE, int FUNCNO, int& IANS, int& STATUS) {
-  runInteger(kKinds[1], CODE, FUNCNO, IANS, STATUS);
+  runInteger(kInfoKinds[1], CODE, FUNCNO, IANS, STATUS);
 }
 void GTRFIN(std::string_view CODE, int FUNCNO, int& IANS, int& STATUS) {
-  runInteger(kKinds[2], CODE, FUNCNO, IANS, STATUS);
+  runInteger(kInfoKinds[2], CODE, FUNCNO, IANS, STATUS);
 }
 void PIGEFC(std::string_view CODE, int FUNCNO, int S, std::string& TEXT, int& STATUS) {
-  databaseText(kKinds[0], CODE, FUNCNO, S, TEXT, STATUS);
+  databaseText(kInfoKinds[0], CODE, FUNCNO, S, TEXT, STATUS);
 }
 void PIGEIC(std::string_view CODE, int FUNCNO, int S, std::string& TEXT, int& STATUS) {
-  databaseText(kKinds[1], CODE, FUNCNO, S, TEXT, STATUS);
+  databaseText(kInfoKinds[1], CODE, FUNCNO, S, TEXT, STATUS);
 }
 void PIGERC(std::string_view CODE, int FUNCNO, int S, std::string& TEXT, int& STATUS) {
-  databaseText(kKinds[2], CODE, FUNCNO, S, TEXT, STATUS);
+  databaseText(kInfoKinds[2], CODE, FUNCNO, S, TEXT, STATUS);
 }
 void GTSFCH(std::string_view CODE, int FUNCNO, int S, std::string& TEXT, int& STATUS) {
-  runTextMember(kKinds[0], CODE, FUNCNO, S, TEXT, STATUS);
+  runTextMember(kInfoKinds[0], CODE, FUNCNO, S, TEXT, STATUS);
 }
 void GTIFCH(std::string_view CODE, int FUNCNO, int S, std::string& TEXT, int& STATUS) {
-  runTextMember(kKinds[1], CODE, FUNCNO, S, TEXT, STATUS);
+  runTextMember(kInfoKinds[1], CODE, FUNCNO, S, TEXT, STATUS);
 }
 void GTRFCH(std::string_view CODE, int FUNCNO, int S, std::string& TEXT, int& STATUS) {
-  runTextMember(kKinds[2], CODE, FUNCNO, S, TEXT, STATUS);
+  runTextMember(kInfoKinds[2], CODE, FUNCNO, S, TEXT, STATUS);
 }
 
 void PIGEOPINF(std::string_view /*FUNCTION*/, int SUBLIB, int FUNCNO, std::string_view CODE,

@@ -97,7 +97,7 @@ OptionArrays storedOptions(int fop) {
   return o;
 }
 
-std::string_view kindWord(int type) {
+std::string_view queryKindWord(int type) {
   if (type >= 1) return "MEN";
   if (type == -1) return "TXT";
   if (type == -2) return "DBL";
@@ -118,7 +118,7 @@ OptionArrays libraryDefaults(int sublib, int funcno, int n, int& status) {
     bool failed = false;
     PIGEOPINF("", sublib, funcno, "OPTINF", "", k, 0, type, dval, text, failed);
     int ival = 0;
-    if (!failed) PIGEOPINF("", sublib, funcno, "OPTDEF", kindWord(type), k, 0, ival, dval, text, failed);
+    if (!failed) PIGEOPINF("", sublib, funcno, "OPTDEF", queryKindWord(type), k, 0, ival, dval, text, failed);
     if (failed) {
       status = 1;
       break;

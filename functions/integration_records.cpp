@@ -120,7 +120,7 @@ bool check(const INTFDEF& d, bool change, Checked& c, int& status) {
 }
 
 // Writes what creation and change share, after the checks.
-void writeDefinition(const INTFDEF& d, const Checked& c, int fun, int rec, bool create) {
+void writeIntegrationDefinition(const INTFDEF& d, const Checked& c, int fun, int rec, bool create) {
   const auto narg = d.argNames.size();
   fnPutText("FUNCTION.DESC", fun, d.desc, kArgDescWidth);
   fnPutText("INTFUNC.DESC", rec, d.desc, kArgDescWidth);
@@ -188,7 +188,7 @@ void PDCRINTF(const INTFDEF& DEF, int& STATUS) {
   STATUS = makeOptions(DEF, c, fun);
   // The function is written whole even when its option record failed, so
   // the records never refer to half a definition.
-  writeDefinition(DEF, c, fun, rec, true);
+  writeIntegrationDefinition(DEF, c, fun, rec, true);
 }
 
 void PDCHINTF(const INTFDEF& DEF, int& STATUS) {
@@ -202,7 +202,7 @@ void PDCHINTF(const INTFDEF& DEF, int& STATUS) {
   }
   Checked c;
   if (!check(DEF, true, c, STATUS)) return;
-  writeDefinition(DEF, c, fun, rec, false);
+  writeIntegrationDefinition(DEF, c, fun, rec, false);
   STATUS = makeOptions(DEF, c, fun);
 }
 

@@ -34,7 +34,7 @@ constexpr const char* kUnit = "Argument (must be in the interval [-1,1])";
 constexpr const char* kOpenUnit = "Argument (must be in the interval ]-1,1[)";
 
 // Function numbers from 1; entry 0 of the table is function 1.
-constexpr std::array<MathFunction, kMathFunctionCount> kTable{{
+constexpr std::array<MathFunction, kMathFunctionCount> kMathTable{{
     {"Log", "Natural logarithm", kAnyArg, kPositive, "", "", "", 2},
     {"Log10", "Logarithm with base 10", kAnyArg, kPositive, "", "", "", 2},
     {"Exp", "Exponential function", kAnyArg, kAnyArg, "", "", "", 2},
@@ -80,7 +80,7 @@ constexpr std::array<MathFunction, kMathFunctionCount> kTable{{
      "Right-Side", "Right hand side", "INDICATOR", 0},
 }};
 
-enum Fn {
+enum MathFn {
   LOG = 1,
   LOG10,
   EXP,
@@ -121,7 +121,7 @@ constexpr double C2 = 3282.806350011744;
 constexpr double log10e = 0.43429448190325176;
 
 // Exponents above T overflow: ln(0.001 * largest double).
-double overflowLimit() {
+double mathOverflowLimit() {
   static const double t = std::log(0.001 * SVMACHD(2));
   return t;
 }
@@ -150,12 +150,12 @@ void fail(FUNCANSWER& a, const std::string& text) {
   if (!a.flags.empty()) a.flags[0] = 1;
 }
 
-const char* argName(int f, int k) { return k == 2 ? kTable[f - 1].arg2 : kTable[f - 1].arg1; }
+const char* argName(int f, int k) { return k == 2 ? kMathTable[f - 1].arg2 : kMathTable[f - 1].arg1; }
 
 // Value of function f; false when the argument is outside the domain
 // (overflow set when the value overflows).
-bool value(int f, double x, double y, double& v, bool& overflow) {
-  const double T = overflowLimit();
+bool mathValue(int f, double x, double y, double& v, bool& overflow) {
+  const double T = mathOverflowLimit();
   overflow = false;
   switch (f) {
     case LOG:
@@ -295,8 +295,8 @@ bool value(int f, double x, double y, double& v, bool& overflow) {
 }
 
 // First derivative of f by argument k at (x, y) with the value v.
-bool first(int f, int k, double x, double y, double v, double& g) {
-  const double T = overflowLimit();
+bool mathFirst(int f, int k, double x, double y, double v, double& g) {
+  const double T = mathOverflowLimit();
   const bool unit = x > -1 && x < 1;
   switch (f) {
     case LOG:
@@ -405,8 +405,8 @@ bool first(int f, int k, double x, double y, double v, double& g) {
 
 // Second derivative of f by arguments j and k at (x, y) with the value v and
 // the first derivative g (of a one-argument function).
-bool second(int f, int j, int k, double x, double y, double v, double g, double& h) {
-  const double T = overflowLimit();
+bool mathSecond(int f, int j, int k, double x, double y, double v, double g, double& h) {
+  const double T = mathOverflowLimit();
   const bool unit = x > -1 && x < 1;
   switch (f) {
     case LOG:
@@ -514,7 +514,7 @@ void MATHLB(const FUNCQUERY& q, FUNCANSWER& a) {
     illegalFunctionNumber("MATHLB", f, a);
     return;
   }
-  const MathFunction& m = kTable[static_cast<std::size_t>(f - 1)];
+  const MathFunction& m = kMathTable[static_cast<std::size_t>(f - 1)];
   const int narg = nargOf(f);
   const int k1 = q.list1.empty() ? 0 : q.list1[0];
   if (code == "FUNCNAME") {
@@ -546,7 +546,7 @@ void MATHLB(const FUNCQUERY& q, FUNCANSWER& a) {
     if (code == "FUNCVAL") {
       bool overflow = false;
       double v = 0;
-      if (value(f, x, y, v, overflow)) {
+      if (mathValue(f, x, y, v, overflow)) {
         a.values[0] = v;
       } else if (overflow) {
         fail(a, withValues(std::string("Overflow caused by ") + m.name + " at", q, f));
@@ -564,7 +564,7 @@ void MATHLB(const FUNCQUERY& q, FUNCANSWER& a) {
         const int k = q.list1[j];
         if (narg == 2 && k != 1 && k != 2) continue;
         double g = 0;
-        if (!first(f, narg == 2 ? k : 1, x, y, a.values[0], g)) {
+        if (!mathFirst(f, narg == 2 ? k : 1, x, y, a.values[0], g)) {
           fail(a, withValues(
                       std::string("Cannot find d") + m.name + "/d" + argName(f, narg == 2 ? k : 1) + " at", q,
                       f));
@@ -588,7 +588,7 @@ void MATHLB(const FUNCQUERY& q, FUNCANSWER& a) {
         if (narg == 2 && (aj < 1 || aj > 2 || ak < 1 || ak > 2)) continue;
         const double g = a.d1.empty() ? 0.0 : a.d1[0];
         double h = 0;
-        if (!second(f, narg == 2 ? std::min(aj, ak) : 1, narg == 2 ? std::max(aj, ak) : 1, x, y, a.values[0],
+        if (!mathSecond(f, narg == 2 ? std::min(aj, ak) : 1, narg == 2 ? std::max(aj, ak) : 1, x, y, a.values[0],
                     g, h)) {
           const std::string an = argName(f, narg == 2 ? aj : 1);
           fail(a,

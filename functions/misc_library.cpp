@@ -15,7 +15,7 @@
 namespace kestra {
 namespace {
 
-enum Fn {
+enum MiscFn {
   DIFFERENCE = 1,
   SUM,
   PRODUCT,
@@ -44,7 +44,7 @@ struct MiscFunction {
 
 // The general functions by number; entries 13 to 16 (Polynom-m), 17 and 19
 // to 21 are answered elsewhere.
-constexpr std::array<MiscFunction, 19> kTable{{
+constexpr std::array<MiscFunction, 19> kMiscTable{{
     {"", "", 0, 0},
     {"Difference", "Difference X1 - X2", 2, 2},
     {"Sum", "Sum of any number of variables", 0, 2},
@@ -67,7 +67,7 @@ constexpr std::array<MiscFunction, 19> kTable{{
 }};
 
 // Exponents above T overflow: ln(0.001 * largest double).
-double overflowLimit() {
+double miscOverflowLimit() {
   static const double t = std::log(0.001 * SVMACHD(2));
   return t;
 }
@@ -82,7 +82,7 @@ double x(const FUNCQUERY& q, int k) { return q.args[static_cast<std::size_t>(k -
 
 // ---- names -----------------------------------------------------------------
 
-void answerArgument(int f, int k, bool name, FUNCANSWER& a) {
+void miscAnswerArgument(int f, int k, bool name, FUNCANSWER& a) {
   std::string t;
   const std::string ks = std::to_string(k);
   switch (f) {
@@ -151,9 +151,9 @@ void polynomial(int D, const FUNCQUERY& q, FUNCANSWER& a) {
   const int off = D < 0 ? 1 : 0;  // arguments before X
   const int k1 = q.list1.empty() ? 0 : q.list1[0];
   if (code == "FUNCNAME") {
-    putAnswerText(a.text, D < 0 ? std::string(kTable[POLYNOM_N].name) : "Polynom-" + std::to_string(D));
+    putAnswerText(a.text, D < 0 ? std::string(kMiscTable[POLYNOM_N].name) : "Polynom-" + std::to_string(D));
   } else if (code == "FUNCDESC") {
-    putAnswerText(a.text, D < 0 ? std::string(kTable[POLYNOM_N].desc) : "Polynomium of degree " + std::to_string(D));
+    putAnswerText(a.text, D < 0 ? std::string(kMiscTable[POLYNOM_N].desc) : "Polynomium of degree " + std::to_string(D));
   } else if (code == "FUNCTYPE") {
     putAnswerText(a.text, "DUMMY");
   } else if (code == "FUNCGRAD") {
@@ -271,7 +271,7 @@ struct Failure {
 bool checkedPower(double base, double p, int k, const FUNCQUERY& q, const char* function, double& out,
                   Failure& fail) {
   const double e = p * std::log(std::fabs(base));
-  if (e > overflowLimit()) {
+  if (e > miscOverflowLimit()) {
     fail.failed = true;
     fail.text = std::string(k == 1 ? "Addit. arg: " : "Subtr. arg: ") + eLayout(x(q, k)) + " in " + function +
                 " causes overflow. " + " Power: " + fortranF(x(q, 3), 6, 1);
@@ -308,7 +308,7 @@ double slog(double v) { return v < -1 ? -1 - std::log(-v) : (v > 1 ? 1 + std::lo
 double slog1(double v) { return v < -1 ? -1 / v : (v > 1 ? 1 / v : 1.0); }
 double slog2(double v) { return v < -1 ? 1 / (v * v) : (v > 1 ? -1 / (v * v) : 0.0); }
 
-double value(int f, const FUNCQUERY& q, Failure& fail) {
+double miscValue(int f, const FUNCQUERY& q, Failure& fail) {
   const int narg = static_cast<int>(q.args.size());
   switch (f) {
     case DIFFERENCE:
@@ -373,7 +373,7 @@ double value(int f, const FUNCQUERY& q, Failure& fail) {
 }
 
 // First derivative by argument K; false leaves the element untouched.
-bool first(int f, int k, const FUNCQUERY& q, Failure& fail, double& g) {
+bool miscFirst(int f, int k, const FUNCQUERY& q, Failure& fail, double& g) {
   const int narg = static_cast<int>(q.args.size());
   if (f == SIGN_POW_DIFF && (k < 1 || k > 3)) {
     g = 0;
@@ -482,7 +482,7 @@ bool first(int f, int k, const FUNCQUERY& q, Failure& fail, double& g) {
 }
 
 // Second derivative by arguments J and K; false leaves the element untouched.
-bool second(int f, int j, int k, const FUNCQUERY& q, Failure& fail, double& h) {
+bool miscSecond(int f, int j, int k, const FUNCQUERY& q, Failure& fail, double& h) {
   const int narg = static_cast<int>(q.args.size());
   if (j < 1 || j > narg || k < 1 || k > narg) return false;
   h = 0;
@@ -530,7 +530,7 @@ bool second(int f, int j, int k, const FUNCQUERY& q, Failure& fail, double& h) {
 
 void general(int f, const FUNCQUERY& q, FUNCANSWER& a) {
   const std::string_view code = trimBlanks(q.code);
-  const MiscFunction& m = kTable[static_cast<std::size_t>(f)];
+  const MiscFunction& m = kMiscTable[static_cast<std::size_t>(f)];
   const int k1 = q.list1.empty() ? 0 : q.list1[0];
   if (code == "FUNCNAME") {
     putAnswerText(a.text, m.name);
@@ -545,7 +545,7 @@ void general(int f, const FUNCQUERY& q, FUNCANSWER& a) {
   } else if (code == "FUNCNARG") {
     a.ians = m.narg;
   } else if (code == "ARGNAME" || code == "ARGDESC") {
-    if (k1 >= 1) answerArgument(f, k1, code == "ARGNAME", a);
+    if (k1 >= 1) miscAnswerArgument(f, k1, code == "ARGNAME", a);
   } else if (code == "FUNCVAL" || code == "DFUNC" || code == "D2FUNC") {
     if (static_cast<int>(q.args.size()) < m.narg) {
       failAnswer(a, std::string("Too few arguments for ") + m.name);
@@ -553,13 +553,13 @@ void general(int f, const FUNCQUERY& q, FUNCANSWER& a) {
     }
     Failure fail;
     if (code == "FUNCVAL") {
-      const double v = value(f, q, fail);
+      const double v = miscValue(f, q, fail);
       if (!fail.failed || f == SIGN_POW_DIFF) putElement(a.values, 0, v);
     } else if (code == "DFUNC") {
       if (m.level < 1) return;
       for (std::size_t j = 0; j < q.list1.size() && !fail.failed; ++j) {
         double g = 0;
-        const bool ok = first(f, q.list1[j], q, fail, g);
+        const bool ok = miscFirst(f, q.list1[j], q, fail, g);
         const std::size_t at = f == IDENTITY ? 0 : j;
         if (ok) putElement(a.d1, at, g);  // an overflow of SignPowDiff writes 0
         if (f == IDENTITY) break;
@@ -574,7 +574,7 @@ void general(int f, const FUNCQUERY& q, FUNCANSWER& a) {
       for (std::size_t kk = 0; kk < q.list3.size() && !fail.failed; ++kk) {
         for (std::size_t j = 0; j < n2 && !fail.failed; ++j) {
           double h = 0;
-          if (second(f, q.list2[j], q.list3[kk], q, fail, h)) putElement(a.d2, j + n2 * kk, h);
+          if (miscSecond(f, q.list2[j], q.list3[kk], q, fail, h)) putElement(a.d2, j + n2 * kk, h);
         }
       }
     }

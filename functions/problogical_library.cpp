@@ -16,7 +16,7 @@
 namespace kestra {
 namespace {
 
-enum Fn {
+enum ProbFn {
   PROB_NOT = 1,
   PROB_AND,
   PROB_OR,
@@ -46,7 +46,7 @@ struct Gate {
   int kind;  // of the argument check; 0 none
 };
 
-constexpr std::array<Gate, kProbLogicalFunctionCount> kTable{{
+constexpr std::array<Gate, kProbLogicalFunctionCount> kProbTable{{
     {"Prob-NOT", "NOT gate: Prob = 1-p", 1, 2, 2},
     {"Prob-AND", "AND gate: Prob = p1*p2*...*pn", 0, 1, 2},
     {"Prob-OR", "OR gate: Prob = 1-(1-p1)*(1-p2)*...*(1-pn)", 0, 1, 2},
@@ -119,7 +119,7 @@ double eqvIndex(double A, double C, double s) {
 
 double ratio(double A, double F) { return std::exp(-(A - F) * (A + F) / 2); }
 
-double value(int f, std::span<const double> x) {
+double probValue(int f, std::span<const double> x) {
   const double N = x.empty() ? 0 : x[0];
   const double p = x.size() > 1 ? x[1] : 0;
   switch (f) {
@@ -179,7 +179,7 @@ double value(int f, std::span<const double> x) {
 }
 
 // The first derivative of F (the value at x) by argument K.
-double first(int f, int k, std::span<const double> x, double F) {
+double probFirst(int f, int k, std::span<const double> x, double F) {
   const double N = x.empty() ? 0 : x[0];
   const double p = x.size() > 1 ? x[1] : 0;
   const double B = x[static_cast<std::size_t>(k - 1)];
@@ -315,7 +315,7 @@ void PBLGLB(const FUNCQUERY& q, FUNCANSWER& a) {
     illegalFunctionNumber("PBLGLB", f, a);
     return;
   }
-  const Gate& g = kTable[static_cast<std::size_t>(f - 1)];
+  const Gate& g = kProbTable[static_cast<std::size_t>(f - 1)];
   const int k1 = q.list1.empty() ? 0 : q.list1[0];
   if (code == "FUNCNAME") {
     putAnswerText(a.text, g.name);
@@ -356,7 +356,7 @@ void PBLGLB(const FUNCQUERY& q, FUNCANSWER& a) {
       }
     }
     if (isValue) {
-      putElement(a.values, 0, value(f, x));
+      putElement(a.values, 0, probValue(f, x));
       return;
     }
     if (code == "D2FUNC") {
@@ -367,12 +367,12 @@ void PBLGLB(const FUNCQUERY& q, FUNCANSWER& a) {
       putElement(a.d1, 0, -1.0);
       return;
     }
-    const double F = value(f, x);
+    const double F = probValue(f, x);
     const int nargs = g.narg == 0 ? narg : g.narg;
     for (std::size_t j = 0; j < q.list1.size(); ++j) {
       const int k = q.list1[j];
       if (k < 1 || k > nargs) continue;
-      putElement(a.d1, j, first(f, k, x, F));
+      putElement(a.d1, j, probFirst(f, k, x, F));
     }
   }
 }

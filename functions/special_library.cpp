@@ -14,7 +14,7 @@
 namespace kestra {
 namespace {
 
-enum Fn { ERRC = 1, ERF, GAMMA, LNGAMMA };
+enum SpecialFn { ERRC = 1, ERF, GAMMA, LNGAMMA };
 
 struct SpecialFunction {
   const char* name;
@@ -23,7 +23,7 @@ struct SpecialFunction {
   int level;
 };
 
-constexpr std::array<SpecialFunction, kSpecialFunctionCount> kTable{{
+constexpr std::array<SpecialFunction, kSpecialFunctionCount> kSpecialTable{{
     {"ErrCFun", "Complementary Error function", "Argument >=0", 2},
     {"ErrFun", "Error function", "Argument >=0", 2},
     {"Gamma", "Gamma function", "Argument. Must not be zero or a negative integer", 1},
@@ -38,7 +38,7 @@ void gammaStatus(int status, double x, FUNCANSWER& a) {
   if (status == 2) failAnswer(a, "Argument in Gamma is illegal: " + eLayout(x));
 }
 
-void answerValue(int f, double x, FUNCANSWER& a) {
+void specialAnswerValue(int f, double x, FUNCANSWER& a) {
   int status = 0;
   double v = 0;
   switch (f) {
@@ -97,7 +97,7 @@ void SPECLB(const FUNCQUERY& q, FUNCANSWER& a) {
     illegalFunctionNumber("SPECLB", f, a);
     return;
   }
-  const SpecialFunction& s = kTable[static_cast<std::size_t>(f - 1)];
+  const SpecialFunction& s = kSpecialTable[static_cast<std::size_t>(f - 1)];
   if (code == "FUNCNAME") {
     putAnswerText(a.text, s.name);
   } else if (code == "FUNCDESC") {
@@ -119,7 +119,7 @@ void SPECLB(const FUNCQUERY& q, FUNCANSWER& a) {
     }
     const double x = q.args[0];
     if (code == "FUNCVAL") {
-      answerValue(f, x, a);
+      specialAnswerValue(f, x, a);
     } else if (code == "DFUNC") {
       answerFirst(f, x, a);
     } else if (f == ERRC || f == ERF) {

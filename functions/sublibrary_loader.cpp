@@ -121,7 +121,7 @@ std::string askText(std::string_view code, int sublib, int funcno, int width, in
   return text;
 }
 
-std::string_view kindWord(int type) {
+std::string_view loaderKindWord(int type) {
   if (type >= 1) return "MEN";
   if (type == -1) return "TXT";
   if (type == -2) return "DBL";
@@ -186,7 +186,7 @@ void loadOptions(Load& load, int sublib, int funcno, const std::string& name, in
     PIGEOPINF(name, sublib, funcno, "OPTINF", "", i, 0, type, d, text, failed);
     buf.type[k] = type;
     int ival = 0;
-    PIGEOPINF(name, sublib, funcno, "OPTDEF", kindWord(type), i, 0, ival, d, text, failed);
+    PIGEOPINF(name, sublib, funcno, "OPTDEF", loaderKindWord(type), i, 0, ival, d, text, failed);
     if (type == -1 || type == -4) buf.text[k] = fixed(text, kDescWidth);
     if (type == -2) buf.dval[k] = d;
     if (type == -3 || type >= 1) buf.ival[k] = ival;

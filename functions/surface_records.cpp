@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kMarked = 102;  // severity 2, shown marked
 
-std::string upper(std::string_view s) {
+std::string surfaceUpper(std::string_view s) {
   std::string u(s);
   for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return u;
@@ -111,7 +111,7 @@ void RSFLINES(int FUN, const std::vector<std::string>& ARGNAMES, const std::vect
     argName = width(trimBlanks(argName), 12);
     const std::string line = width(LINES[k], kSurfaceLineWidth);
     int split = 0;
-    const std::vector<std::string> f = splitLine(upper(line), split);
+    const std::vector<std::string> f = splitLine(surfaceUpper(line), split);
     if (split != 0) {
       lineError("Error for:", argName, line, split == 1 ? "Blank value" : "Separator ends value text", {},
                 kMarked);
@@ -260,7 +260,7 @@ bool checkAndFit(const RSUFDEF& d, int rec, int& approx, RESPONSESURFACE& surfac
   return true;
 }
 
-void writeDefinition(const RSUFDEF& d, int fun, int rec, int approx, const RESPONSESURFACE& s, bool create) {
+void writeSurfaceDefinition(const RSUFDEF& d, int fun, int rec, int approx, const RESPONSESURFACE& s, bool create) {
   const auto narg = d.argNames.size();
   fnPutText("FUNCTION.DESC", fun, d.desc, kArgDescWidth);
   fnPutText("RSUFUNC.DESC", rec, d.desc, kArgDescWidth);
@@ -304,12 +304,12 @@ void PDCRRSUF(const RSUFDEF& DEF, int& STATUS) {
     STATUS = -2;
     return;
   }
-  const std::string key = upper(trimBlanks(DEF.name));
+  const std::string key = surfaceUpper(trimBlanks(DEF.name));
   fnPutText("FUNCTION.CKEY", fun, key, 12);
   fnPutText("FUNCTION.NAME", fun, trimBlanks(DEF.name), 12);
   fnPutText("RSUFUNC.CKEY", rec, key, 12);
   fnPutText("RSUFUNC.NAME", rec, trimBlanks(DEF.name), 12);
-  fnPutText("RSUFUNC.RFCKEY", rec, upper(trimBlanks(DEF.approximated)), 12);
+  fnPutText("RSUFUNC.RFCKEY", rec, surfaceUpper(trimBlanks(DEF.approximated)), 12);
   fnPutText("RSUFUNC.RFNAME", rec, trimBlanks(DEF.approximated), 12);
   fnPutText("RSUFUNC.RFDESC", rec, DEF.desc, kArgDescWidth);
   fnPutInt("FUNCTION.REC", fun, fun);
@@ -327,7 +327,7 @@ void PDCRRSUF(const RSUFDEF& DEF, int& STATUS) {
   }
   // Written whole even after an option record failed, so that the records
   // never hold half a surface.
-  writeDefinition(DEF, fun, rec, approx, surface, true);
+  writeSurfaceDefinition(DEF, fun, rec, approx, surface, true);
 }
 
 void PDCHRSUF(const RSUFDEF& DEF, int& STATUS) {
@@ -342,7 +342,7 @@ void PDCHRSUF(const RSUFDEF& DEF, int& STATUS) {
   int approx = -1;
   RESPONSESURFACE surface;
   if (!checkAndFit(DEF, rec, approx, surface, STATUS)) return;
-  writeDefinition(DEF, fun, rec, approx, surface, false);
+  writeSurfaceDefinition(DEF, fun, rec, approx, surface, false);
 }
 
 void PDGERSUF(std::string_view PART, std::string_view NAME, RSUFDEF& DEF, int& STATUS) {
@@ -354,7 +354,7 @@ void PDGERSUF(std::string_view PART, std::string_view NAME, RSUFDEF& DEF, int& S
     return;
   }
   STATUS = 0;
-  const std::string part = upper(trimBlanks(PART));
+  const std::string part = surfaceUpper(trimBlanks(PART));
   const auto narg = static_cast<std::size_t>(std::max(fnGetInt("FUNCTION.NARG", fun), 0));
   if (part == "BASIC") {
     DEF.name = std::string(trimBlanks(fnGetText("FUNCTION.NAME", fun, 12)));

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <numbers>
 
 #include "numerics/status_functions.hpp"
 #include "plugin/function_tables.hpp"
@@ -14,7 +15,6 @@
 namespace evaldl {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 constexpr std::array<ArgumentText, 12> kCrackArgs{{
     {"Init-crack", "Initial crack size"},
@@ -126,7 +126,7 @@ double CRKINT(double a, std::span<const double, 5> p) {
   const double y1 = p[3];
   const double y2 = p[4];
   const double r = std::pow(a / w, y2);
-  const double lnF = y1 * r + 0.5 * std::log(kPi * a);
+  const double lnF = y1 * r + 0.5 * std::log(std::numbers::pi * a);
   const double f = std::exp(-m * lnF);
   if (mode == 1) return f;
   if (mode == 2) return -lnF * f;

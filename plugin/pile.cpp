@@ -5,6 +5,7 @@
 // sea state.
 #include <array>
 #include <cmath>
+#include <numbers>
 
 #include "distributions/standard_normal.hpp"
 #include "numerics/gamma_functions.hpp"
@@ -13,7 +14,6 @@
 namespace evaldl {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 constexpr std::array<ArgumentText, 25> kPileArgs{{
     {"su_1", "UNDRAINED SHEAR STRENGTH"},    {"su_2", "DEPTH GRAD. OF UNDR. STR."},
@@ -60,7 +60,7 @@ void PMRESP(double hs, double tp, double& m0, double& m2) {
   std::size_t k = 1;
   for (int j = 1; j <= 500; ++j) {
     const double w = (j - 0.5) * dw;
-    const double f = 0.5 * tp * w / kPi;
+    const double f = 0.5 * tp * w / std::numbers::pi;
     const double f4 = f * f * f * f;
     const double s = 0.0497359197162173 * hs * hs * tp / (f * f4) * std::exp(-1.25 / f4);
     while (k < kTransferLast && kFrequency[k] < w) ++k;
@@ -91,7 +91,7 @@ void pulls(const Query& q) {
   const double hs = ghs + std::pow(-std::log(notExceeded) / ahs, 1 / bhs);
   const double tp = std::exp(b1 + b2 * std::pow(hs, b3) +
                              u1 * std::sqrt(b4 * std::exp(-b5 * hs) + b6 * std::exp(-b7 * hs)));
-  const double qs = kPi * d * len * af * (su1 + 0.5 * su2 * len);
+  const double qs = std::numbers::pi * d * len * af * (su1 + 0.5 * su2 * len);
   const std::array<double, 3> key{hs, tp * std::pow(0.25464790894703254, 0.25), f2};
   if (key != g_loadCache.key) {
     PMRESP(hs, tp, g_loadCache.m0, g_loadCache.m2);
@@ -99,7 +99,7 @@ void pulls(const Query& q) {
   }
   const double m0 = g_loadCache.m0;
   const double m2 = g_loadCache.m2;
-  const double weight = kPi * len * (0.25 * gs * (d - 2 * tw) * (d - 2 * tw) + gp * (d - tw) * tw);
+  const double weight = std::numbers::pi * len * (0.25 * gs * (d - 2 * tw) * (d - 2 * tw) + gp * (d - tw) * tw);
   const double lmax = std::sqrt(
       -2 * m0 * std::log(-(6.283185307179586 / (3600 * ts)) * std::sqrt(m0 / m2) * kestra::DISVLP(u2)));
   const double value = qs + weight - fp - lmax;
