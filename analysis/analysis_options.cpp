@@ -95,6 +95,8 @@ int GTIOPT(std::string_view name) {
   return g_anopts.integers[i];
 }
 
+int integerOptionIndex(std::string_view name) { return find(name, 0, ANOPTS_INTEGER_COUNT); }
+
 void STIOPT(std::string_view name, int value) {
   const int i = find(name, 0, ANOPTS_INTEGER_COUNT);
   if (i < 0) {

@@ -22,6 +22,10 @@ inline constexpr int ANOPTS_DOUBLE_COUNT = 93;
 // The integer option of that name. A name not in the table is reported
 // ("GTIOPT Called with illegal option: ...", severity 5) and answers 0.
 int GTIOPT(std::string_view name);
+// The place of an integer option in AnoptsIntegers(), or -1 for a name not in
+// the table (silently): for a routine that reads one option at every point
+// and looks its name up once.
+int integerOptionIndex(std::string_view name);
 // Sets the integer option; a name not in the table is reported (severity 5)
 // and nothing changes.
 void STIOPT(std::string_view name, int value);

@@ -193,7 +193,9 @@ void walkSequence(SequenceWalker walker, int mode, std::span<const int> sequence
     }
   }
   if (XSINTR()) return finish(11);
-  if (walker != SequenceWalker::Deterministic && GTIOPT("DBGPNT") == -1)
+  // Read at every point: the name is looked up once.
+  static const int dbgpnt = integerOptionIndex("DBGPNT");
+  if (walker != SequenceWalker::Deterministic && AnoptsIntegers()[static_cast<std::size_t>(dbgpnt)] == -1)
     PTVPRT(walker == SequenceWalker::Global ? 1 : 2, 0, 0, sequence);
   finish(walker == SequenceWalker::Deterministic ? status : 0);
 }

@@ -36,6 +36,8 @@ TEST_F(AnalysisOptionsTest, TrailingBlanksDoNotCountAndCaseDoes) {
   EXPECT_EQ(GTIOPT("SEED1 "), 12345);
   EXPECT_EQ(GTIOPT("SEED1"), 12345);
   EXPECT_EQ(AnoptsIntegers()[21], 12345);
+  EXPECT_EQ(integerOptionIndex("SEED1 "), 21);
+  EXPECT_EQ(integerOptionIndex("UINC1"), -1);  // a double option
   STDOPT("UINC1 ", 0.25);
   EXPECT_EQ(GTDOPT("UINC1"), 0.25);
   testsupport::MessageCapture capture;
