@@ -197,6 +197,10 @@ void runTextMember(const UserKind& k, std::string_view CODE, int FUNCNO, int S, 
   putText(TEXT, "");
   if (code == "SUBLNAME") return putText(TEXT, k.sublName);
   if (code == "SUBLDESC") return putText(TEXT, k.sublDesc);
+  // The variable set-up asks every function's smoothness while the run's
+  // tables answer; a user-defined function is as smooth in a run as the model
+  // says it is outside one: blank.
+  if (code == "FUNCTYPE") return;
   int w = 0;
   if (code == "FUNCNAME") {
     w = 2;

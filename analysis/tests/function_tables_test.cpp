@@ -394,6 +394,12 @@ TEST_F(FunctionTablesTest, FunctionTablesAnswerTheInformationQueriesOfTheRun) {
   EXPECT_EQ(text("ARGDESC", SUBL_FORMULA, "Pw", 2, 1), "Argument");
   EXPECT_EQ(text("FUNCNAME", SUBL_INTEGRAL, "IRom"), "IRom");
   EXPECT_EQ(text("ARGNAME", SUBL_INTEGRAL, "IRom", 2, 2), "b");
+  // The smoothness that the variable set-up asks of every function: blank, as
+  // outside a run, and no message.
+  clearMessages();
+  EXPECT_EQ(text("FUNCTYPE", SUBL_FORMULA, "Pw"), "");
+  EXPECT_EQ(text("FUNCTYPE", SUBL_INTEGRAL, "IRom"), "");
+  EXPECT_EQ(flatMessages(), "");
   int ians = 0;
   int status = 1;
   PIFLIB("FUNCNARG", SUBL_INTEGRAL, funcno("IRom"), ians, status);
