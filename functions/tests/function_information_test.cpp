@@ -280,10 +280,15 @@ TEST_F(FunctionInformationTest, InformationOfUserFunctionsFromTheRunTables) {
     EXPECT_TRUE(said(c.line1)) << messages();
     EXPECT_TRUE(said(c.line2)) << messages();
   }
-  int status = 0;
-  std::string t(80, ' ');
+  // The variable set-up asks the smoothness of every function while the
+  // tables answer: blank, as the model answers it, not an error.
+  int status = 1;
+  std::string t(80, 'x');
+  clearMessages();
   PIGECH("FUNCTYPE", SUBL_INTEGRAL, area, 0, 1, t, status);
-  EXPECT_EQ(status, 1);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(trimBlanks(t), "");
+  EXPECT_EQ(messages(), "");
 }
 
 TEST_F(FunctionInformationTest, InformationQuestionsOfLibraryMembers) {
