@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/analysis_options.hpp"
+#include "analysis/context_evaluation.hpp"
 #include "analysis/distribution_parameters.hpp"
 #include "analysis/generated_values.hpp"
 #include "analysis/pointer_block.hpp"
@@ -41,17 +42,7 @@ double valueRule(int context, double v) {
   return GTCXIN(context, "PINCRL") * v;
 }
 
-// Position of the first V value of context C (generated distribution N).
-int contextVOffset(int c, int n) {
-  const ANPTRB& pb = Anptrb();
-  const int j = c == ANCTX::GENERATED ? 3 + n : c;
-  if (pb.PVSPAC <= 0 || j < 1) return 0;
-  return pb.PVVECT + IW(pb.PVSPAC + 2 * (j - 1) + 1) - 1;
-}
-
-double contextV(int c, int n, int var, int coord) {
-  return RW(contextVOffset(c, n) + GTVVIX(var, coord) - 1);
-}
+double contextV(int c, int n, int var, int coord) { return RW(GTCXVO(c, n) + GTVVIX(var, coord)); }
 double contextZ(int c, int n, int var, int coord) { return RW(GTCXZO(c, n) + GTVZIX(var, coord) - 1); }
 
 // A usable increment for a value V in CONTEXT where the rules gave H.
