@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "analysis/function_tables.hpp"
 #include "analysis/function_variables.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/work_areas.hpp"
@@ -45,9 +46,9 @@ bool argumentsValid(std::span<const double> x, std::span<const int> lreq) {
   return std::ranges::all_of(lreq, [&](int k) { return k >= 1 && uz(k) <= x.size(); });
 }
 
-// The formula and integration evaluator of the run.
+// The formula and integration evaluator of the run, on its tables.
 void evaluateFormula(int sublib, int funcno, std::span<const double> args, double& value, int& status) {
-  SYMINTEVAL(sublib, funcno, args, false, 0.0, 0.0, value, status);
+  FSYMEV(sublib, funcno, args, false, 0.0, 0.0, value, status);
 }
 
 }  // namespace
