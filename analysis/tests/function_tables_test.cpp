@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "analysis/context_evaluation.hpp"
+#include "analysis/event_values.hpp"
 #include "analysis/initialisation.hpp"
+#include "analysis/pointer_block.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
 #include "analysis/variable_steps.hpp"
 #include "analysis/work_areas.hpp"
@@ -530,6 +533,39 @@ TEST_F(FunctionTablesTest, FunctionTablesEvaluationAllocatesNothing) {
   g_fntabCounting = true;
   double sum = 0;
   for (int k = 0; k < 200; ++k) sum += round(1.0 + 1e-3 * k);
+  g_fntabCounting = false;
+  EXPECT_EQ(g_fntabAllocations, 0);
+  EXPECT_TRUE(std::isfinite(sum));
+}
+
+// A whole point of a run (V to Z through a correlated lognormal pair, the
+// function variable, the events) takes nothing from the heap either.
+TEST_F(FunctionTablesTest, FunctionTablesWholePointAllocatesNothing) {
+  makeDistribution("L1", "Lognormal", "Mean-StD-Low", {10.0, 2.0, 0.0});
+  makeDistribution("L2", "Lognormal", "Mean-StD-Low", {5.0, 1.5, 0.0});
+  correlate(rec("L1"), rec("L2"), 0.5);
+  formula("G3", {"x", "y", "z"}, "x + y*z/(1 + z**2)");
+  makeFunctionVariable("VG", "G3", {"A", "L1", "L2"});
+  ASSERT_EQ(setUpRun({"VG"}), 0) << flatMessages();
+  forgetTheModel();
+  const int n = GTCXNR(2, 0);
+  ASSERT_GT(n, 0);
+  const std::span<int> sq = IWS(GTCXSQ(2, 0), n);
+  const std::vector<int> sequence(sq.begin(), sq.end());
+  std::vector<double> v(static_cast<std::size_t>(Anptrb().NV), 0.0);
+  auto point = [&](double u) {
+    std::ranges::fill(v, u);
+    int nearest = 0, st = 0;
+    double g1 = 0, g2 = 0, g3 = 0;
+    SYFCTU(1, Anptrb().NV, v, sequence, nearest, g1, g2, g3, st);
+    EXPECT_EQ(st, 0);
+    return g1;
+  };
+  point(0.1);
+  g_fntabAllocations = 0;
+  g_fntabCounting = true;
+  double sum = 0;
+  for (int k = 0; k < 200; ++k) sum += point(-1.0 + 0.01 * k);
   g_fntabCounting = false;
   EXPECT_EQ(g_fntabAllocations, 0);
   EXPECT_TRUE(std::isfinite(sum));
