@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/analysis_options.hpp"
+#include "analysis/context_flags.hpp"
 #include "analysis/initialisation.hpp"
 #include "analysis/result_identification.hpp"
 #include "analysis/tests/point_model.hpp"
@@ -84,6 +85,8 @@ class DeterministicModelTest : public pointmodel::PointModelTest {
   }
 
   void initialise(int record, int kind, std::string_view keyword = "DETERM") {
+    // The run keyword, as the dispatcher sets it before the initialisation.
+    STANKW(keyword);
     int status = -1;
     DRINIT(keyword, record, kind, status);
     ASSERT_EQ(status, 0) << flatMessages();

@@ -136,9 +136,7 @@ TEST_F(DeterministicRunTest, DeterministicMultiCoordinateVariableInOneMessage) {
   variablePoint("TW", "Mean Based", {}, {});
   initialise(recordOf("TW"), 0);
   openResult();
-  // The set-up leaves the analysed variable's run word at 0 for a variable
-  // that depends on a correlated group; the evaluation is what is shown here.
-  STKNDN("VA", n("TW"));
+  EXPECT_EQ(GTKNDN("VA"), n("TW"));
   int status = -1;
   EXPECT_EQ(GTDTCI("NMAIN", 0, status), 2);
   EXPECT_EQ(GTDTCI("PMCOO", 2, status), 2);
