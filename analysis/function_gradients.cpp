@@ -132,15 +132,15 @@ void RSGRAD(int n, std::span<const double> x, std::span<const int> lreq, std::sp
   }
   int sublib = 0, funcno = 0;
   GTVFUN(n, sublib, funcno);
-  // The surface's terms are loaded for this one request; the caller's
-  // current surface is given back afterwards.
+  // The surface's terms in the run's tables become the current surface for
+  // this request; the caller's current surface is given back afterwards.
   const CURRENTSURFACE outer = currentSurface();
+  CURRENTSURFACE& c = currentSurface();
   int st = 0;
-  PDSTRF(funcno, st);
+  FNTBLK(funcno, c.nterm, c.terms, c.coefs, c.narg, st);
   if (st == 0) {
     double value = 0.0;
     RSFEVAL("DFUNC", x, lreq, {}, {}, value, g.first(lreq.size()), {}, st);
-    STFRRF();
   }
   currentSurface() = outer;
   if (st != 0) status = 1;
