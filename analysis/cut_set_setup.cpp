@@ -35,9 +35,6 @@ constexpr int kConditioningEntry = 3;
 // Increments read per call of the increment table's reader.
 constexpr int kIncrementChunk = 1000;
 
-// The main context: the global event's when it exists, else the system's.
-int mainContext() { return CXACTV(ANCTX::GLOBAL, 0) ? ANCTX::GLOBAL : ANCTX::SYSTEM; }
-
 bool isRandomKind(int kind) { return kind == VARKIND::DISTRIBUTION || kind == VARKIND::GENERATED; }
 
 // Takes N integers / doubles set to 0.

@@ -32,7 +32,6 @@ int sharedPosition(int n, int q) {
 }
 
 bool nested() { return CXACTV(ANCTX::GLOBAL, 0); }
-int topContext() { return nested() ? ANCTX::GLOBAL : ANCTX::SYSTEM; }
 
 // Context code of a variable level: 1, 2, or 4 for a generated distribution.
 int levelContext(int level) { return level > VARLEVEL::GENERATED_BASE ? ANCTX::GENERATED : level; }
@@ -90,7 +89,7 @@ void PINCVL(int n, int q, int c, double& value, double& increment) {
     increment = RW(pb.PUIVAL + c - 1);
     return;
   }
-  increment = valueRule(topContext(), value);
+  increment = valueRule(mainContext(), value);
 }
 
 void GTPINC(VzRoutine vz, int n, int q, double& value, double& increment, int& status) {
@@ -99,7 +98,7 @@ void GTPINC(VzRoutine vz, int n, int q, double& value, double& increment, int& s
   GTFRRV(rmark);
   value = GTVINV(n, q);
   const int level = std::min(GTVLEV(n), 4);
-  const int top = topContext();
+  const int top = mainContext();
   int k = levelContext(GTVLEV(n));
   int kn = GTVLEV(n) - VARLEVEL::GENERATED_BASE;
   int r = 0, rc = 0;

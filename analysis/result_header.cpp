@@ -95,7 +95,7 @@ struct ImportanceLists {
 
 ImportanceLists importanceLists() {
   const ANPTRB& pb = Anptrb();
-  const int a = CXACTV(ANCTX::GLOBAL, 0) ? ANCTX::GLOBAL : ANCTX::SYSTEM;
+  const int a = mainContext();
   int first = 0;
   int last = 0;
   int count = 0;

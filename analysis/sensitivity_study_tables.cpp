@@ -84,7 +84,7 @@ void DRSENS(int& status) {
   status = 0;
   int mark = 0;
   GTFRIV(mark);
-  const int main = CXACTV(ANCTX::GLOBAL, 0) ? ANCTX::GLOBAL : ANCTX::SYSTEM;
+  const int main = mainContext();
   int next = 0;
   // Contexts 1 and 2, then the generated distributions; context 3 holds no
   // variables. An outer context is numbered before the contexts inside it.

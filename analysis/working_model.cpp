@@ -95,6 +95,8 @@ bool CXACTV(int c, int n) {
   }
 }
 
+int mainContext() { return CXACTV(ANCTX::GLOBAL, 0) ? ANCTX::GLOBAL : ANCTX::SYSTEM; }
+
 int GTNGDS() { return Anptrb().NGENDS; }
 
 int FNVREC(int c, int x, int record) {

@@ -37,6 +37,9 @@ int GTCXNZ(int c, int n);
 // PZVECT + (first position of context j's Z coordinates) - 1: the position of
 // the context's first Z value. For any other c the first position counts as 0.
 int GTCXZO(int c, int n);
+// The context of the analysed event: the global event's (1) in a nested
+// analysis, else the system's (2).
+int mainContext();
 // Pointer of context j's calculation sequence; 0 for any other c.
 int GTCXSQ(int c, int n);
 // First variable, last = first + count - 1 and count of context j; for any
