@@ -12,6 +12,7 @@
 
 #include "analysis/analysis_options.hpp"
 #include "analysis/pointer_block.hpp"
+#include "analysis/tests/result_tables_support.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
 #include "analysis/work_areas.hpp"
 #include "app/result_lists.hpp"
@@ -27,24 +28,9 @@
 namespace kestra {
 namespace {
 
-class ResultIdTest : public setuptest::SetupTest {
+// The running result's set-up and its part lookup are the result tables'.
+class ResultIdTest : public restabtest::ResultTablesTest {
  protected:
-  void SetUp() override {
-    setuptest::SetupTest::SetUp();
-    STIOPT("STORES", 1);
-    int ierr = 0;
-    PDCRRS(RUNNING_RESULT, ierr);
-    ASSERT_EQ(ierr, 0);
-  }
-
-  // The ID of a part of the running result as the result commands find it.
-  static std::string lookup(std::string_view part, int extra = 0, std::string_view kind = "", int cut = 0,
-                            int sub = 0, int step = 0) {
-    std::string key(6, ' ');
-    PIFIRI(RUNNING_RESULT, part, extra, kind, cut, sub, step, key);
-    return key;
-  }
-
   static std::vector<std::string> idList() {
     int ierr = 0;
     const int r = PDFIRE("RESULT", pdFixed(RUNNING_RESULT, 12), ierr);
@@ -93,7 +79,7 @@ TEST_F(ResultIdTest, NewIdsCountOnFromTheStoredCounterAndWrapAbove99999) {
   RSCRID(RUNNING_RESULT, "MCS PROB", 0, "", 0, 0, 0, id);
   EXPECT_EQ(id, "#-9999");
   EXPECT_EQ(counter(), -9999);
-  EXPECT_EQ(lookup("MCS PROB"), "#-9999");
+  EXPECT_EQ(restabtest::partId("MCS PROB"), "#-9999");
   EXPECT_EQ(idList(), (std::vector<std::string>{"#-9998", "#-9999"}));
 }
 
@@ -151,7 +137,7 @@ TEST_F(ResultIdTest, KeysOfEachPartAsTheResultCommandsFindThem) {
     std::string id;
     RSNEWT(c.part, c.extra, c.cut, c.sub, id);
     ASSERT_NE(id, "      ") << c.part;
-    EXPECT_EQ(lookup(c.findPart, c.findExtra, c.kind, c.findCut, c.findSub, c.findStep), id)
+    EXPECT_EQ(restabtest::partId(c.findPart, c.findExtra, c.kind, c.findCut, c.findSub, c.findStep), id)
         << c.part << " " << c.cut;
   }
   // Three event kinds of "DIR SIM": three parts.
@@ -212,7 +198,7 @@ TEST_F(ResultIdTest, ConditionedPartNamedWithCondIsCreatedAfreshEachTime) {
   ASSERT_NE(first, "      ");
   EXPECT_NE(first, second);
   // One record, found as "AXO SIM" with the newest ID; both IDs listed.
-  EXPECT_EQ(lookup("AXO SIM"), second);
+  EXPECT_EQ(restabtest::partId("AXO SIM"), second);
   EXPECT_EQ(idList(), (std::vector<std::string>{first, second}));
 }
 
@@ -242,7 +228,7 @@ TEST_F(ResultIdTest, WriterValuesReadBackUnderTheIdAndName) {
   EXPECT_TRUE(w.putDoubles("Probability", p));
   EXPECT_TRUE(w.putTexts("Names", names, 12));
   EXPECT_EQ(w.key("Probability"), w.id() + "Probability");
-  const std::string id = lookup("MCS PROB");
+  const std::string id = restabtest::partId("MCS PROB");
   ASSERT_EQ(id, w.id());
   // Read by the result commands' own counter and the settings store.
   EXPECT_EQ(PIGEAL("INT", id, "Number of Sim"), 1);
@@ -281,7 +267,7 @@ TEST_F(ResultIdTest, FailedWriterLeavesNoValuesOfItsPart) {
   EXPECT_EQ(PIGEAL("INT", id, "Number of Sim"), 0);
   EXPECT_EQ(PIGEAL("DBL", id, "Probability"), 0);
   // The part's record and ID stay; another part's values stay.
-  EXPECT_EQ(lookup("MCS PROB"), id);
+  EXPECT_EQ(restabtest::partId("MCS PROB"), id);
   EXPECT_EQ(PIGEAL("INT", keep.id(), "Number of Sim"), 1);
 }
 
@@ -292,7 +278,7 @@ TEST_F(ResultIdTest, NothingIsStoredWithStoringOff) {
   EXPECT_FALSE(w.storing());
   const std::array<int, 1> one = {1};
   EXPECT_TRUE(w.putInts("Number of Sim", one));
-  EXPECT_EQ(lookup("MCS PROB"), "      ");
+  EXPECT_EQ(restabtest::partId("MCS PROB"), "      ");
   EXPECT_TRUE(idList().empty());
 }
 
