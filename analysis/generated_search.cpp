@@ -31,17 +31,7 @@ GdResult* entry(int n, bool grow) {
   return &t[static_cast<std::size_t>(n - 1)];
 }
 
-void notAvailable(int n, int& status) {
-  MSGPUT("Generated distribution");
-  MSGADDTXT(1, std::to_string(n));
-  MSGADDTXT(0, ": the design-point search in its model is not available in this version.");
-  MSGUSE(2);
-  status = 1;
-}
-
 }  // namespace
-
-void GDSVZV(int n, bool, bool, double&, double&, int& status) { notAvailable(n, status); }
 
 void GDRSLI(int n, double v, double z, int& status) {
   status = 0;
@@ -71,8 +61,6 @@ double GDFRVAL(int n) {
 void STGDFR(int n, double value) {
   if (GdResult* r = entry(n, true)) r->derivative = value;
 }
-
-void GDSENS(int n, bool, int, std::span<const int>, std::span<double>, int& status) { notAvailable(n, status); }
 
 void GdResultsReset() { results().clear(); }
 

@@ -5,6 +5,7 @@
 
 #include "analysis/distribution_parameters.hpp"
 #include "analysis/generated_search.hpp"
+#include "analysis/method_drivers.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
@@ -33,7 +34,7 @@ void GDDZDV(int n, double& dzdv, int& status) {
 }
 
 void GDSNSC(int n, int ns, std::span<const int> list, std::span<double> sens, int& status) {
-  GDSENS(n, false, ns, list, sens, status);
+  methodDrivers().GDSENS(n, false, ns, list, sens, status);
   if (status > 0) return;
   const double scale = GDFRVAL(n);
   for (int k = 0; k < ns && static_cast<std::size_t>(k) < sens.size(); ++k) sens[static_cast<std::size_t>(k)] *= scale;
@@ -100,7 +101,7 @@ void GDVALZ(int n, bool a, bool b, bool c, bool d, std::span<const double> input
   }
   status = 0;
   if (a || b) {
-    GDSVZV(n, true, a, f, z, st);
+    methodDrivers().GDSVZV(n, true, a, f, z, st);
     if (st > 0) {
       status = passedOn(st);
       return;

@@ -1,5 +1,6 @@
 #include "analysis/method_drivers.hpp"
 
+#include <string>
 #include <utility>
 
 #include "analysis/conditional_probability.hpp"
@@ -18,6 +19,25 @@ void notAvailable(std::string_view name, int& status) {
   MSGPUT("The method routine");
   MSGADDTXT(1, name);
   MSGADDTXT(1, "is not available in this version.");
+  MSGUSE(2);
+  status = 1;
+}
+
+void generatedNotAvailable(int n, int& status) {
+  MSGPUT("Generated distribution");
+  MSGADDTXT(1, std::to_string(n));
+  MSGADDTXT(0, ": the design-point search in its model is not available in this version.");
+  MSGUSE(2);
+  status = 1;
+}
+
+void derivativeNotAvailable(std::string_view what, int n, int& status) {
+  std::string name(80, ' ');
+  int count = 0;
+  GTVNAM(n, name, count);
+  MSGPUT(what);
+  MSGADDTXT(1, "are not available in this version. Variable:");
+  MSGADDTXT(1, name.substr(0, static_cast<std::size_t>(count)));
   MSGUSE(2);
   status = 1;
 }
@@ -82,6 +102,22 @@ MethodDrivers defaults() {
     rend = rmark;
     st = 0;
   };
+  d.GDSVZV = [](int n, bool, bool, double&, double&, int& st) { generatedNotAvailable(n, st); };
+  d.GDSENS = [](int n, bool, int, std::span<const int>, std::span<double>, int& st) {
+    generatedNotAvailable(n, st);
+  };
+  d.NTFZVP = [](int n, int, bool, std::span<const int>, std::span<const double>, std::span<const double>,
+                std::span<const double>, std::span<double>, std::span<double>, int& st) {
+    derivativeNotAvailable("Derivatives of a correlated group", n, st);
+  };
+  d.TMZDTP = [](int n, int, std::span<const int>, std::span<const double>, std::span<const double>,
+                std::span<const double>, std::span<double>, int& st) {
+    derivativeNotAvailable("Parameter derivatives of a time derivative", n, st);
+  };
+  d.TMGDTP = [](int n, int, std::span<const int>, std::span<const double>, std::span<const double>,
+                std::span<const double>, std::span<double>, int& st) {
+    derivativeNotAvailable("Parameter derivatives of a time derivative", n, st);
+  };
   return d;
 }
 
@@ -95,7 +131,6 @@ void take(F& into, F& from) {
 }  // namespace
 
 void setMethodDrivers(MethodDrivers d) {
-  g_drivers = defaults();
   take(g_drivers.FSPRDR, d.FSPRDR);
   take(g_drivers.FSBETA, d.FSBETA);
   take(g_drivers.CRRTDR, d.CRRTDR);
@@ -127,6 +162,11 @@ void setMethodDrivers(MethodDrivers d) {
   take(g_drivers.FSPRGO, d.FSPRGO);
   take(g_drivers.CRRTGO, d.CRRTGO);
   take(g_drivers.STPRUL, d.STPRUL);
+  take(g_drivers.GDSVZV, d.GDSVZV);
+  take(g_drivers.GDSENS, d.GDSENS);
+  take(g_drivers.NTFZVP, d.NTFZVP);
+  take(g_drivers.TMZDTP, d.TMZDTP);
+  take(g_drivers.TMGDTP, d.TMGDTP);
 }
 
 void resetMethodDrivers() { g_drivers = defaults(); }

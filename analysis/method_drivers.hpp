@@ -12,7 +12,8 @@
 // deterministic evaluation (deterministic_evaluation.hpp) are the engine's
 // own and are the defaults of their entries. Until an entry without an engine
 // default is installed, a call reports that the method is not available in
-// this version (severity 2) and fails with status 1; the start-point rules
+// this version (severity 2) and fails with status 1 (the design-point search's
+// services name the generated distribution or variable concerned); the start-point rules
 // (STPRUL) keep no start points, so that every search starts from its own
 // default start.
 //
@@ -134,9 +135,34 @@ struct MethodDrivers {
   std::function<void(int ncut, int ncomp, int imark, int rmark, int& iend, int& rend, STPWORDS& words,
                      int& status)>
       STPRUL;
+
+  // What the engine's transformations and derivatives ask of the design-point
+  // search. GDSVZV: the design point of generated distribution N; DIRECTION
+  // true finds Z for the fractile F, false F for Z; START: begin from the
+  // stored start point. GDSENS: the sensitivities of N's value to the NS
+  // parameters of LIST. NTFZVP: joint variable N of dimension D, J (D x D, by
+  // columns) := dZ/dV when WANTV, DP (D x NP) := dZ/dP for the input values
+  // PLIST (coefficients first). TMZDTP, TMGDTP: time-derivative variable N
+  // (kind 9 / 10) of dimension D, RESULT (D x NQ) := its derivatives by the
+  // input values LIST. STATUS 0, 1 failed, 2 work space exhausted.
+  std::function<void(int n, bool start, bool direction, double& f, double& z, int& status)> GDSVZV;
+  std::function<void(int n, bool second, int ns, std::span<const int> list, std::span<double> sens, int& status)>
+      GDSENS;
+  std::function<void(int n, int d, bool wantV, std::span<const int> plist, std::span<const double> cpar,
+                     std::span<const double> v, std::span<const double> z, std::span<double> jac,
+                     std::span<double> dp, int& status)>
+      NTFZVP;
+  std::function<void(int n, int d, std::span<const int> list, std::span<const double> x, std::span<const double> v,
+                     std::span<const double> z, std::span<double> result, int& status)>
+      TMZDTP;
+  std::function<void(int n, int d, std::span<const int> list, std::span<const double> x, std::span<const double> v,
+                     std::span<const double> z, std::span<double> result, int& status)>
+      TMGDTP;
 };
 
-// Installs the entries; an empty member keeps the default for that entry.
+// Installs the entries; an empty member keeps the entry installed before
+// (the default when none was), so that the subsystems of the methods can
+// install theirs one after another.
 void setMethodDrivers(MethodDrivers drivers);
 // Every entry back to its default.
 void resetMethodDrivers();

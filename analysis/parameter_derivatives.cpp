@@ -5,6 +5,7 @@
 #include <string>
 
 #include "analysis/design_point_derivatives.hpp"
+#include "analysis/method_drivers.hpp"
 #include "analysis/distribution_parameters.hpp"
 #include "analysis/function_gradients.hpp"
 #include "analysis/generated_values.hpp"
@@ -91,7 +92,7 @@ void oneVariable(bool system, int n, std::span<const int> list, int& nc, std::sp
         std::span<const double> cpar =
             ncp > 0 ? std::span<const double>(RWS(GTVCPP(n), ncp)) : std::span<const double>{};
         int st = 0;
-        NTFZVP(n, d, false, list, cpar, ownValues(v, GTVVIX(n, 1), d), ownValues(z, GTVZIX(n, 1), d),
+        methodDrivers().NTFZVP(n, d, false, list, cpar, ownValues(v, GTVVIX(n, 1), d), ownValues(z, GTVZIX(n, 1), d),
                RWS(pj, d * d), out, st);
         status = passed(st);
       }
@@ -123,9 +124,9 @@ void oneVariable(bool system, int n, std::span<const int> list, int& nc, std::sp
       DZDPFU(ANCTX::SYSTEM, &VZVAON, &FNARIN, &VAREFU, n, list, lc, x, v, z, out, status);
     }
   } else if (system && kind == VARKIND::ZDOT) {
-    TMZDTP(n, nc, list, x, v, z, out, status);
+    methodDrivers().TMZDTP(n, nc, list, x, v, z, out, status);
   } else if (system && kind == VARKIND::GDOT) {
-    TMGDTP(n, nc, list, x, v, z, out, status);
+    methodDrivers().TMGDTP(n, nc, list, x, v, z, out, status);
   } else {
     MSGPUT(std::string(routine) + " called with illegal variable type:");
     MSGADDINT(1, kind);

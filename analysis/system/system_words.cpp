@@ -1,0 +1,10 @@
+#include "analysis/system/system_words.hpp"
+
+namespace kestra {
+
+SYSWORDS& Syswords() {
+  static SYSWORDS words;
+  return words;
+}
+
+}  // namespace kestra
