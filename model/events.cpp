@@ -42,12 +42,25 @@ int findEvent(std::string_view name) {
 
 // One side: -1 for a number, else the variable; false when the name or the
 // coordinate is not there (the caller words the message).
-bool side(std::string_view name, int coord, int& record) {
+enum class SideCheck { Ok, NoVariable, NoCoordinate };
+
+// A side names a variable (blank: the side is a number) and one of its
+// coordinates.
+SideCheck side(std::string_view name, int coord, int& record) {
   record = -1;
-  if (trimBlanks(name).empty()) return true;
+  if (trimBlanks(name).empty()) return SideCheck::Ok;
   int ierr = 0;
   record = PDFIRE("VARIABLE", name, ierr);
-  return record != -1 && coord <= PDGEDM(record);
+  if (record == -1) return SideCheck::NoVariable;
+  return coord <= PDGEDM(record) ? SideCheck::Ok : SideCheck::NoCoordinate;
+}
+
+// The variable exists but has fewer coordinates than the side names.
+void noCoordinateMessage(std::string_view name, int coord) {
+  MSGPUT("The variable");
+  MSGADDTXT(1, name);
+  MSGADDTXT(1, "has no coordinate");
+  MSGADDINT(1, coord);
 }
 
 void deleteValue(int a) {
@@ -115,17 +128,25 @@ void PDCREV(std::string_view TYPE, std::string_view NAME, std::string_view DESC,
   if (single(TYPE)) {
     int left = -1;
     int right = -1;
-    if (!side(LHSNAME, LHSCOORD, left)) {
+    if (const SideCheck c = side(LHSNAME, LHSCOORD, left); c != SideCheck::Ok) {
       MSGPUT("Illegal specification of left hand side.");
-      MSGPUT("There is no variable named:");
-      MSGADDTXT(1, LHSNAME);
+      if (c == SideCheck::NoVariable) {
+        MSGPUT("There is no variable named:");
+        MSGADDTXT(1, LHSNAME);
+      } else {
+        noCoordinateMessage(LHSNAME, LHSCOORD);
+      }
       MSGUSE(2);
       IERR = -4;
     }
-    if (!side(RHSNAME, RHSCOORD, right)) {
+    if (const SideCheck c = side(RHSNAME, RHSCOORD, right); c != SideCheck::Ok) {
       MSGPUT("Illegal specification of right hand side.");
-      MSGPUT("There is no variable named");
-      MSGADDTXT(1, RHSNAME);
+      if (c == SideCheck::NoVariable) {
+        MSGPUT("There is no variable named");
+        MSGADDTXT(1, RHSNAME);
+      } else {
+        noCoordinateMessage(RHSNAME, RHSCOORD);
+      }
       MSGUSE(2);
       IERR = -4;
     }
@@ -237,17 +258,25 @@ void PDCHEV(std::string_view TYPE, std::string_view NAME, std::string_view DESC,
   if (single(TYPE)) {
     int left = -1;
     int right = -1;
-    if (!side(LHSNAME, LHSCOORD, left)) {
-      MSGPUT("The left hand side variable:");
-      MSGADDTXT(1, LHSNAME);
-      MSGADDTXT(1, "does not exist");
+    if (const SideCheck c = side(LHSNAME, LHSCOORD, left); c != SideCheck::Ok) {
+      if (c == SideCheck::NoVariable) {
+        MSGPUT("The left hand side variable:");
+        MSGADDTXT(1, LHSNAME);
+        MSGADDTXT(1, "does not exist");
+      } else {
+        noCoordinateMessage(LHSNAME, LHSCOORD);
+      }
       MSGUSE(2);
       IERR = -3;
     }
-    if (!side(RHSNAME, RHSCOORD, right)) {
-      MSGPUT("The right hand side variable:");
-      MSGADDTXT(1, RHSNAME);
-      MSGADDTXT(1, "does not exist");
+    if (const SideCheck c = side(RHSNAME, RHSCOORD, right); c != SideCheck::Ok) {
+      if (c == SideCheck::NoVariable) {
+        MSGPUT("The right hand side variable:");
+        MSGADDTXT(1, RHSNAME);
+        MSGADDTXT(1, "does not exist");
+      } else {
+        noCoordinateMessage(RHSNAME, RHSCOORD);
+      }
       MSGUSE(2);
       IERR = -3;
     }

@@ -104,8 +104,12 @@ TEST_F(EventsTest, RefusedCreationsLeaveNothing) {
   PDCREV("SINGLE", "E2", "missing", "Nothing", -1, 0.0, "<", " ", -1, 0.0, none, ierr);
   EXPECT_EQ(ierr, -4);
   EXPECT_NE(messages().find("Illegal specification of left hand side."), std::string::npos);
+  clearMessages();
   PDCREV("SINGLE", "E3", "coordinate", "X", 2, 0.0, "<", " ", -1, 0.0, none, ierr);
   EXPECT_EQ(ierr, -4);
+  // The variable exists: the message names the coordinate it lacks.
+  EXPECT_NE(messages().find("The variable X has no coordinate 2"), std::string::npos);
+  EXPECT_EQ(messages().find("There is no variable named"), std::string::npos);
   compound("CONDITIONED", "C", {"FAIL", "Nothing"}, ierr);
   EXPECT_EQ(ierr, -4);
   compound("CONDITIONED", "C", {"FAIL"}, ierr);  // a conditioned event needs two
@@ -154,6 +158,11 @@ TEST_F(EventsTest, ChangesBetweenSingleAndCompound) {
   int ierr = 0;
   const int u = compound("INTERSECTION", "I", {"A"}, ierr);
   std::vector<std::string> none;
+  clearMessages();
+  PDCHEV("SINGLE", "I", "now single", " ", -1, 1.0, ">", "X", 3, 0.0, none, ierr);
+  EXPECT_EQ(ierr, -3);
+  EXPECT_NE(messages().find("The variable X has no coordinate 3"), std::string::npos);
+  EXPECT_EQ(subs(u).size(), 1u);  // nothing changed
   PDCHEV("SINGLE", "I", "now single", "X", -1, 0.0, ">", " ", -1, 3.0, none, ierr);
   EXPECT_EQ(ierr, 0);
   EXPECT_TRUE(subs(u).empty());
