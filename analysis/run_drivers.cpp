@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/analysis_options.hpp"
+#include "analysis/distribution_parameters.hpp"
 #include "analysis/method_drivers.hpp"
 #include "analysis/nataf_correlation.hpp"
 #include "analysis/pointer_block.hpp"
@@ -13,8 +14,6 @@
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
 #include "base/messages.hpp"
-#include "distributions/computation_parameters.hpp"
-#include "distributions/distribution_attributes.hpp"
 
 namespace kestra {
 
@@ -165,25 +164,9 @@ void DRCHPS(int variable, int parameter, double x, int& status) {
     intoOuter(o, Q);
   }
   int w = 0;
-  if (GTVTYP(variable) == 2 && !GTVHCN(variable, w)) {
-    int dist = 0, dim = 0, inseq = 0, nin = 0, pin = 0, ncp = 0, pcp = 0, pia = 0, pra = 0;
-    GTVDST(variable, dist, dim, inseq, nin, pin, ncp, pcp, pia, pra);
-    // The library works on whole attribute records; the descriptor keeps
-    // their first NATTR words.
-    const int natr = std::max(VDW(variable, VARDSC::NATTR), 0);
-    std::vector<int> iatr(static_cast<std::size_t>(std::max(natr, DIS_ATR_LENGTH)), 0);
-    std::vector<double> ratr(iatr.size(), 0.0);
-    if (pia > 0 && natr > 0) std::ranges::copy(IWS(pia, natr), iatr.begin());
-    if (pra > 0 && natr > 0) std::ranges::copy(RWS(pra, natr), ratr.begin());
-    int ncpar = 0;
-    int ierr = 0;
-    DISPAR(dist, dim, inseq, RWS(pin, nin), ncpar, RWS(pcp, ncp), iatr, ratr, ierr);
-    if (ierr <= 0 && pia > 0 && natr > 0) std::copy_n(iatr.begin(), natr, IWS(pia, natr).begin());
-    if (ierr <= 0 && pra > 0 && natr > 0) std::copy_n(ratr.begin(), natr, RWS(pra, natr).begin());
-    if (ierr > 0) {
-      status = 1;
-      return release("DRCHPS END2");
-    }
+  if (GTVTYP(variable) == 2 && !GTVHCN(variable, w) && recomputeDistribution(variable) > 0) {
+    status = 1;
+    return release("DRCHPS END2");
   }
   int ppairs = 0;
   if (!IVEC(2 * pb.NVAR, ppairs, "DRCHPS 2")) {
