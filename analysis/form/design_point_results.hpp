@@ -1,0 +1,46 @@
+// What is done at a design point once it is found: the function variables
+// evaluated once more there, told that the call is a design-point call
+// (FUCADP), the linearisation point written into the result record (FSLIN),
+// the sensitivities of the single event's beta (GBSENS, GBSENX) and the V
+// point of a system component through the factors of its joint variables
+// (SYUTOV).
+//
+// Status: 0 success, 1 failure, 2 work space exhausted.
+#pragma once
+
+#include <span>
+
+namespace kestra {
+
+// KIND 1: the function variables of context 1 at the design point of the
+// block, then (every kind) those of the system's linearisation points; the Z
+// vectors are restored on every exit. Nothing when a single-event context
+// exists and KIND is not 1. A failed function evaluation does not stop it.
+// STATUS 0 or 2.
+void FUCADP(int kind, int& status);
+
+// The design-point call flag: true while FUCADP evaluates.
+void STDPCF(bool value);
+bool GTDPCF();
+
+// The linearisation point of CONTEXT (1 single event, 4 generated
+// distribution SUB, 2 component K of cut set CUT, whose NCOMP EVENTS and
+// COMPONENTS are given) into the result record.
+void FSLIN(int context, int sub, int cut, int k, int ncomp, std::span<const int> events,
+           std::span<const int> components, int& status);
+
+// DBETA (NSENS values) := d beta / dp of the parameters SENSLIST at the
+// single event's design point. Nothing when NSENS is 0.
+void GBSENS(int nsens, std::span<const int> senslist, std::span<double> dbeta, int& status);
+// The same from the given design point, Z point, gradient and its norm.
+void GBSENX(int n, int nz, int nsens, std::span<const int> senslist, std::span<const double> ustar,
+            std::span<const double> z, std::span<const double> grad, double gradnorm, std::span<double> dbeta,
+            int& status);
+
+// V := U with the blocks of the listed joint variables (separate model
+// records) replaced by their factor times the block, after their referenced
+// input values are refreshed from Z.
+void SYUTOV(int nvar, std::span<const int> vars, int n, std::span<const double> u, int nz,
+            std::span<const double> z, std::span<double> v);
+
+}  // namespace kestra
