@@ -1,0 +1,189 @@
+#include "analysis/form/hyperspherical.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "numerics/linear_equations.hpp"
+#include "numerics/vector_ops.hpp"
+
+namespace kestra {
+
+namespace {
+
+constexpr double kHypersphericalPi = 3.141592653589793;
+
+std::size_t hsIx(int k) { return static_cast<std::size_t>(k); }
+
+// x := the point of the coordinates a (radius a(1), angles a(2..n)).
+void hsToCartesian(int n, std::span<double> x, std::span<const double> a, std::span<double> s,
+                   std::span<double> c) {
+  double h = a[0];
+  // Angle j (1-based) at a(j+1), its sine and cosine at s(j), c(j); the
+  // coordinate it sets is x(n+1-j).
+  for (int j = 1; j <= n - 1; ++j) {
+    s[hsIx(j - 1)] = std::sin(a[hsIx(j)]);
+    c[hsIx(j - 1)] = std::cos(a[hsIx(j)]);
+    x[hsIx(n - j)] = h * s[hsIx(j - 1)];
+    h *= c[hsIx(j - 1)];
+  }
+  x[0] = h;
+}
+
+void hsFromCartesian(int n, std::span<const double> x, std::span<double> a, std::span<double> s,
+                     std::span<double> c) {
+  std::fill_n(a.begin(), n, 0.0);
+  const double r = SVNORM2D(n, x, 1);
+  a[0] = r;
+  if (n == 1 || r == 0.0) return;
+  // rho is the radius left for x(1) .. x(n-j) after the first j angles. At a
+  // pole it reaches 0: the remaining angles are then undetermined and are 0,
+  // and a sine pushed beyond 1 by rounding is clamped, so that no angle is NaN.
+  double rho = r;
+  for (int j = 1; j <= n - 1; ++j) {
+    double sj = 0.0;
+    double cj = 1.0;
+    double theta = 0.0;
+    if (rho > 0.0) {
+      if (j < n - 1) {
+        sj = std::clamp(x[hsIx(n - j)] / rho, -1.0, 1.0);
+        cj = std::sqrt(1.0 - sj * sj);
+        theta = std::asin(sj);
+      } else {
+        sj = std::clamp(x[1] / rho, -1.0, 1.0);
+        cj = std::clamp(x[0] / rho, -1.0, 1.0);
+        const double alpha = std::asin(sj);
+        if (cj < 0.0) {
+          theta = kHypersphericalPi - alpha;
+        } else if (sj < 0.0) {
+          theta = alpha + 2.0 * kHypersphericalPi;
+        } else {
+          theta = alpha;
+        }
+      }
+    }
+    s[hsIx(j - 1)] = sj;
+    c[hsIx(j - 1)] = cj;
+    a[hsIx(j)] = theta;
+    rho *= cj;
+  }
+}
+
+bool hsInCell(int n, std::span<const double> x, std::span<const double> lower, std::span<const double> upper) {
+  for (int i = 0; i < n; ++i) {
+    if (x[hsIx(i)] < lower[hsIx(i)] || x[hsIx(i)] > upper[hsIx(i)]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void GDSPCV(std::string_view mode, int n, std::span<double> x, std::span<double> a, std::span<double> s,
+            std::span<double> c) {
+  if (mode == "XTS") {
+    hsFromCartesian(n, x, a, s, c);
+  } else if (mode == "STX") {
+    hsToCartesian(n, x, a, s, c);
+  }
+}
+
+void GDSPGR(std::span<const double> g, int n, std::span<const double> x, std::span<const double> a,
+            std::span<double> gtheta, std::span<double> c, std::span<double> s) {
+  (void)x;
+  for (int j = 1; j <= n - 1; ++j) {
+    s[hsIx(j - 1)] = std::sin(a[hsIx(j)]);
+    c[hsIx(j - 1)] = std::cos(a[hsIx(j)]);
+  }
+  const double r = a[0];
+  // Products of the cosines without the one of angle j are formed directly
+  // (no division by c_j), so that the gradient stays exact at c_j = 0.
+  auto cosines = [&](int upto, int skip) {
+    double p = 1.0;
+    for (int l = 1; l <= upto; ++l) {
+      if (l != skip) p *= c[hsIx(l - 1)];
+    }
+    return p;
+  };
+  for (int j = 1; j <= n - 1; ++j) {
+    // Coordinates x(n+1-i) = r c1 .. c(i-1) s(i) with i > j, and x(1), hold c_j.
+    double sum = 0.0;
+    for (int i = j + 1; i <= n - 1; ++i) {
+      sum += g[hsIx(n - i)] * r * cosines(i - 1, j) * s[hsIx(i - 1)];
+    }
+    sum += g[0] * r * cosines(n - 1, j);
+    double gj = -s[hsIx(j - 1)] * sum;
+    // x(n+1-j) = r c1 .. c(j-1) s(j).
+    gj += g[hsIx(n - j)] * r * cosines(j - 1, 0) * c[hsIx(j - 1)];
+    gtheta[hsIx(j - 1)] = gj;
+  }
+}
+
+bool GDBFGS(std::span<double> b, int ld, int m, std::span<const double> thnew, std::span<const double> thold,
+            std::span<const double> gnew, std::span<const double> gold, std::span<double> ws, std::span<double> wy,
+            std::span<double> wq) {
+  auto at = [&](int i, int j) -> double& { return b[hsIx(i + j * ld)]; };
+  for (int i = 0; i < m; ++i) {
+    ws[hsIx(i)] = thnew[hsIx(i)] - thold[hsIx(i)];
+    wy[hsIx(i)] = gnew[hsIx(i)] - gold[hsIx(i)];
+  }
+  for (int i = 0; i < m; ++i) {
+    double q = 0.0;
+    for (int j = 0; j < m; ++j) q += at(i, j) * ws[hsIx(j)];
+    wq[hsIx(i)] = q;
+  }
+  const double sq = SVDOTD(m, ws, 1, wq, 1);
+  const double ys = SVDOTD(m, wy, 1, ws, 1);
+  if (sq == 0.0 || ys == 0.0) return false;
+  for (int j = 0; j < m; ++j) {
+    for (int i = 0; i <= j; ++i) {
+      at(i, j) += -wq[hsIx(i)] * wq[hsIx(j)] / sq + wy[hsIx(i)] * wy[hsIx(j)] / ys;
+      at(j, i) = at(i, j);
+    }
+  }
+  return true;
+}
+
+void GDCHSV(std::span<double> f, int ld, int m, std::span<double> d, int& status) {
+  int info = 0;
+  SVCHOLFA(f, ld, m, info);
+  if (info != 0) {
+    // A matrix that is not positive definite gives no descent direction.
+    status = 1;
+    return;
+  }
+  SVCHOLSL(f, ld, m, d);
+  status = 0;
+}
+
+void GDBSTP(int n, std::span<const double> aold, std::span<const double> xnew, std::span<const double> anew,
+            std::span<const double> snew, std::span<const double> cnew, std::span<const double> lower,
+            std::span<const double> upper, std::span<double> x, std::span<double> a, std::span<double> s,
+            std::span<double> c, std::span<double> d) {
+  if (hsInCell(n, xnew, lower, upper)) {
+    std::copy_n(xnew.begin(), n, x.begin());
+    std::copy_n(anew.begin(), n, a.begin());
+    std::copy_n(snew.begin(), n - 1, s.begin());
+    std::copy_n(cnew.begin(), n - 1, c.begin());
+    return;
+  }
+  d[0] = 0.0;
+  for (int j = 1; j < n; ++j) d[hsIx(j)] = anew[hsIx(j)] - aold[hsIx(j)];
+  auto place = [&](double t) {
+    for (int j = 0; j < n; ++j) a[hsIx(j)] = aold[hsIx(j)] + t * d[hsIx(j)];
+    hsToCartesian(n, x, a, s, c);
+  };
+  double tlo = 0.0;
+  double thi = 1.0;
+  while (thi - tlo > 0.1) {
+    const double tm = (tlo + thi) * 0.5;
+    place(tm);
+    if (hsInCell(n, x, lower, upper)) {
+      tlo = tm;
+    } else {
+      thi = tm;
+    }
+  }
+  place(tlo);
+}
+
+}  // namespace kestra
