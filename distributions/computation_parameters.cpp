@@ -26,6 +26,7 @@
 #include "distributions/distribution_errors.hpp"
 #include "distributions/distribution_registry.hpp"
 #include "distributions/distribution_table.hpp"
+#include "distributions/kind_support.hpp"
 #include "distributions/parameter_bounds.hpp"
 #include "distributions/spline_distribution.hpp"
 #include "numerics/gamma_functions.hpp"
@@ -34,9 +35,9 @@
 
 namespace kestra {
 
-namespace {
+using namespace kinds;
 
-constexpr std::size_t idx(int i) { return static_cast<std::size_t>(i); }
+namespace kinds {
 
 // Refuses (IERR 1, severity 5) a CPAR without room for COUNT computation
 // values.
@@ -48,14 +49,6 @@ bool roomFor(std::span<double> cpar, std::size_t count, int& ierr) {
   MSGUSE(5);
   ierr = 1;
   return false;
-}
-
-// Writes the computation values, refusing a CPAR without room for them.
-bool store(std::span<double> cpar, std::initializer_list<double> values, int& ncpar, int& ierr) {
-  if (!roomFor(cpar, values.size(), ierr)) return false;
-  std::copy(values.begin(), values.end(), cpar.begin());
-  ncpar = static_cast<int>(values.size());
-  return true;
 }
 
 // The input values a routine reads must be there (DISCKP has checked the
@@ -88,26 +81,9 @@ bool accept(int inseq, std::initializer_list<int> known, std::span<const double>
   return enough(par, needed, ierr);
 }
 
-// Input values that fail a conversion's checks (IERR 1).
-void reject(int& ierr) { ierr = 1; }
+}  // namespace kinds
 
-// The standard deviation of a sequence given by mean and standard deviation
-// or, when it is the CoV sequence, by mean and coefficient of variation.
-double stdDev(int inseq, int covSeq, std::span<const double> par) {
-  return inseq == covSeq ? par[1] * std::fabs(par[0]) : par[1];
-}
-
-// The distributions whose one input sequence is already the computation
-// sequence: the first NEEDED input values are checked and copied.
-template <class Valid>
-void copyChecked(int inseq, int seq, std::span<const double> par, std::size_t needed, Valid valid, int& ncpar,
-                 std::span<double> cpar, int& ierr) {
-  if (!accept(inseq, {seq}, par, needed, ierr)) return;
-  if (!valid(par)) return reject(ierr);
-  if (!roomFor(cpar, needed, ierr)) return;
-  std::copy_n(par.begin(), needed, cpar.begin());
-  ncpar = static_cast<int>(needed);
-}
+namespace {
 
 // Gets an attribute through DISATR ("GET"): true when present.
 bool getAttr(const char* type, int& ivalue, double& rvalue, std::span<int> iatr, std::span<double> ratr) {

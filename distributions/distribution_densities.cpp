@@ -15,6 +15,7 @@
 #include "distributions/distribution_registry.hpp"
 #include "distributions/distribution_table.hpp"
 #include "distributions/inverse_distribution.hpp"
+#include "distributions/kind_support.hpp"
 #include "distributions/parameter_bounds.hpp"
 #include "distributions/spline_distribution.hpp"
 #include "distributions/standard_normal.hpp"
@@ -28,63 +29,9 @@
 
 namespace kestra {
 
-namespace {
+using namespace kinds;
 
-const DisConstants& K() { return DISCONST; }
-
-bool wantsDensity(int opt) { return opt == 1 || opt == 4 || opt == 5 || opt == 6 || opt == 7 || opt == 8; }
-bool wantsF(int opt) { return opt == 2 || opt == 4 || opt == 7; }
-bool wantsQ(int opt) { return opt == 3 || opt == 5 || opt == 8; }
-
-// A value outside the support: density 0, F 0 below and 1 above (the
-// complement the reverse); no logarithm of a zero density.
-void outside(int opt, bool above, double& dens, double& prob, int& ierr) {
-  dens = 0.0;
-  if (opt == 6) {
-    ierr = 2;
-    return;
-  }
-  if (wantsF(opt)) {
-    prob = above ? 1.0 : 0.0;
-  } else if (wantsQ(opt)) {
-    prob = above ? 0.0 : 1.0;
-  }
-}
-
-// Density from its logarithm L: option 6 keeps L; otherwise L outside the
-// exponent limits is status 2 (density 0). Returns true when the caller goes
-// on to the distribution value.
-bool densityFromLog(int opt, double L, double& dens, int& ierr) {
-  if (opt == 6) {
-    dens = L;
-    return false;
-  }
-  if (!(L >= K().DISLNTINY && L <= K().DISLNBIG)) {
-    dens = 0.0;
-    ierr = 2;
-    return false;
-  }
-  dens = std::exp(L);
-  return true;
-}
-
-// 1 - e^u for u <= 0, refined to full relative precision below 0.001.
-double oneMinusExp(double u) {
-  double f = 1.0 - std::exp(u);
-  if (f < 0.001) {
-    f = -u * SVEXPM1X(u);
-  }
-  return f;
-}
-
-// The lower (1 - e^u) and upper (e^u) tails from an exponent u <= 0.
-void expTails(int opt, double u, double& prob) {
-  if (wantsF(opt)) {
-    prob = oneMinusExp(u);
-  } else if (wantsQ(opt)) {
-    prob = std::exp(u);
-  }
-}
+namespace kinds {
 
 // Outputs of a discrete distribution from the logarithms of its tails and of
 // the probability at k; the density is nonzero only on whole numbers.
@@ -111,8 +58,6 @@ void discreteOutputs(int opt, bool onInteger, double lnF, double lnG, double lnP
     prob = std::exp(lnG);
   }
 }
-
-using math::kLnSqrt2Pi;
 
 // ln n! - ln(sqrt(2 pi n) (n/e)^n), the error of Stirling's formula, for n > 0.
 double stirlingError(double n) {
@@ -147,6 +92,10 @@ double devianceTerm(double x, double m) {
   return x * std::log(x / m) + m - x;
 }
 
+}  // namespace kinds
+
+namespace {
+
 // ln P(X = k) of the binomial, by the saddle-point form (no underflow).
 double binomialLogTerm(int n, double p, double k) {
   const double q = 1.0 - p;
@@ -168,31 +117,6 @@ double poissonLogTerm(double mean, double k) {
     return -mean;
   }
   return -stirlingError(k) - devianceTerm(k, mean) - 0.5 * std::log(2.0 * math::kPi * k);
-}
-
-// ln(1 - e^l) for l < 0; -infinity when e^l rounds to 1.
-double log1mExp(double l) {
-  const double e = std::exp(l);
-  if (e >= 1.0) {
-    return -std::numeric_limits<double>::infinity();
-  }
-  return l > -math::kLn2 ? std::log(-std::expm1(l)) : std::log1p(-e);
-}
-
-// Sum of the terms of a discrete tail relative to its first term, whose
-// successive ratios `ratio(j)` fall below 1 and keep falling: stops once a
-// term no longer changes the sum.
-template <class Ratio>
-double relativeTailSum(Ratio ratio, double first, double last, double step) {
-  double s = 1.0, t = 1.0;
-  for (double j = first; step > 0 ? j <= last : j >= last; j += step) {
-    t *= ratio(j);
-    s += t;
-    if (t <= 1e-17 * s) {
-      break;
-    }
-  }
-  return s;
 }
 
 }  // namespace
@@ -217,14 +141,14 @@ void binomialLogTails(int n, double p, double k, double& lnF, double& lnG, doubl
     // Lower tail from k down: P(j-1)/P(j) = j q/((n - j + 1) p) < 1 below the mean.
     const double s = relativeTailSum([&](double j) { return j * q / ((n - j + 1.0) * p); }, k, 1.0, -1.0);
     lnF = lnPk + std::log(s);
-    lnG = log1mExp(lnF);
+    lnG = logOneMinusExp(lnF);
   } else {
     // Upper tail from k + 1 up: P(j+1)/P(j) = (n - j) p/((j + 1) q) < 1 above the mean.
     const double start = k + 1.0;
     const double s =
         relativeTailSum([&](double j) { return (n - j) * p / ((j + 1.0) * q); }, start, n - 1.0, 1.0);
     lnG = binomialLogTerm(n, p, start) + std::log(s);
-    lnF = log1mExp(lnG);
+    lnF = logOneMinusExp(lnG);
   }
 }
 
@@ -240,13 +164,13 @@ void poissonLogTails(double mean, double k, double& lnF, double& lnG, double& ln
   if (k < mean) {
     const double s = relativeTailSum([&](double j) { return j / mean; }, k, 1.0, -1.0);
     lnF = lnPk + std::log(s);
-    lnG = log1mExp(lnF);
+    lnG = logOneMinusExp(lnF);
   } else {
     const double start = k + 1.0;
     const double s = relativeTailSum([&](double j) { return mean / (j + 1.0); }, start,
                                      std::numeric_limits<double>::max(), 1.0);
     lnG = poissonLogTerm(mean, start) + std::log(s);
-    lnF = log1mExp(lnG);
+    lnF = logOneMinusExp(lnG);
   }
 }
 

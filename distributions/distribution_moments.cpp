@@ -16,6 +16,7 @@
 #include "distributions/distribution_errors.hpp"
 #include "distributions/distribution_registry.hpp"
 #include "distributions/distribution_table.hpp"
+#include "distributions/kind_support.hpp"
 #include "distributions/parameter_bounds.hpp"
 #include "distributions/standard_normal.hpp"
 #include "distributions/value_transformations.hpp"
@@ -26,19 +27,39 @@
 
 namespace kestra {
 
-namespace {
+using namespace kinds;
 
-const DisConstants& K() { return DISCONST; }
+namespace {
 
 // The largest number of computation parameters the numerical moments hold.
 constexpr std::size_t kMaxNumericalParameters = 1000;
-
-enum class Moment { Mean, Stdv, Skew, Kurt, Median, None };
 
 std::string_view trimmed(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   return s;
 }
+
+// Gamma(x) for an argument inside the gamma function's range; false otherwise.
+bool gammaInRange(double x, double& g) {
+  if (!(x > K().DISGAMXMIN && x <= K().DISGAMXMAX) || (x <= 0.0 && x == std::floor(x))) {
+    return false;
+  }
+  g = DGAMMA(x);
+  return true;
+}
+
+// Raw moments m_r = scale · B(1 + r/c, k - r/c) of the Burr/POD family.
+bool ratioOfBeta(double k, double c, int r, double& mr) {
+  if (!(k - r / c > 0.0)) return false;
+  // Beyond shapes of 1e300 the log-beta function stops: no moment then.
+  mr = (k <= 1e300 && 1.0 + r / c <= 1e300) ? std::exp(DLBETA(1.0 + r / c, k - r / c))
+                                            : std::numeric_limits<double>::quiet_NaN();
+  return true;
+}
+
+}  // namespace
+
+namespace kinds {
 
 Moment which(std::string_view name) {
   const std::string_view n = trimmed(name);
@@ -75,17 +96,6 @@ void fromRawMoments(Moment m, double loc, double s, double m1, double m2, double
   if (!std::isfinite(value)) ierr = 2;
 }
 
-int order(Moment m) { return m == Moment::Mean ? 1 : m == Moment::Stdv ? 2 : m == Moment::Skew ? 3 : 4; }
-
-// Raw moments m_r = scale · B(1 + r/c, k - r/c) of the Burr/POD family.
-bool ratioOfBeta(double k, double c, int r, double& mr) {
-  if (!(k - r / c > 0.0)) return false;
-  // Beyond shapes of 1e300 the log-beta function stops: no moment then.
-  mr = (k <= 1e300 && 1.0 + r / c <= 1e300) ? std::exp(DLBETA(1.0 + r / c, k - r / c))
-                                            : std::numeric_limits<double>::quiet_NaN();
-  return true;
-}
-
 void burrFamily(Moment m, double loc, double s, double k, double c, double kFactor, double& value,
                 int& ierr) {
   const int need = order(m);
@@ -98,67 +108,6 @@ void burrFamily(Moment m, double loc, double s, double k, double c, double kFact
     raw[static_cast<std::size_t>(r)] *= kFactor;
   }
   fromRawMoments(m, loc, s, raw[1], raw[2], raw[3], raw[4], value, ierr);
-}
-
-// Gamma(x) for an argument inside the gamma function's range; false otherwise.
-bool gammaInRange(double x, double& g) {
-  if (!(x > K().DISGAMXMIN && x <= K().DISGAMXMAX) || (x <= 0.0 && x == std::floor(x))) {
-    return false;
-  }
-  g = DGAMMA(x);
-  return true;
-}
-
-// Central moments of a weight w(u) on [a, b] (u measured from a centre
-// chosen by the caller, so that the moments keep their precision however far
-// the centre lies from 0): 8-point Gauss-Legendre on `panels` equal panels.
-// mean receives the first moment about u = 0, c2..c4 the central moments.
-struct LocalMoments {
-  double mass = 0.0, mean = 0.0, c2 = 0.0, c3 = 0.0, c4 = 0.0;
-};
-
-// The 8-point Gauss-Legendre rule on [-1, 1]: nodes +-x with weights g.
-constexpr std::array<double, 4> kGaussX = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267,
-                                           0.9602898564975363};
-constexpr std::array<double, 4> kGaussW = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745,
-                                           0.1012285362903763};
-
-template <class Weight>
-LocalMoments panelMoments(Weight w, double a, double b, int panels) {
-  const auto& x = kGaussX;
-  const auto& g = kGaussW;
-  std::vector<double> us, ws;
-  us.reserve(static_cast<std::size_t>(panels) * 8);
-  ws.reserve(us.capacity());
-  const double h = (b - a) / panels;
-  for (int p = 0; p < panels; ++p) {
-    const double mid = a + (p + 0.5) * h;
-    for (std::size_t k = 0; k < x.size(); ++k) {
-      for (double sgn : {-1.0, 1.0}) {
-        const double u = mid + sgn * x[k] * h / 2.0;
-        us.push_back(u);
-        ws.push_back(g[k] * h / 2.0 * w(u));
-      }
-    }
-  }
-  LocalMoments m;
-  double s1 = 0.0;
-  for (std::size_t i = 0; i < us.size(); ++i) {
-    m.mass += ws[i];
-    s1 += ws[i] * us[i];
-  }
-  if (!(m.mass > 0.0)) return m;
-  m.mean = s1 / m.mass;
-  for (std::size_t i = 0; i < us.size(); ++i) {
-    const double d = us[i] - m.mean, d2 = d * d;
-    m.c2 += ws[i] * d2;
-    m.c3 += ws[i] * d2 * d;
-    m.c4 += ws[i] * d2 * d2;
-  }
-  m.c2 /= m.mass;
-  m.c3 /= m.mass;
-  m.c4 /= m.mass;
-  return m;
 }
 
 // One characteristic from local moments (location loc, scale s of u).
@@ -187,7 +136,7 @@ void fromLocalMoments(Moment mm, double loc, double s, const LocalMoments& m, do
   if (!std::isfinite(value)) ierr = 2;
 }
 
-}  // namespace
+}  // namespace kinds
 
 void BETMOM(std::string_view name, double r, double t, double low, double upp, double& value, int& ierr) {
   ierr = 0;

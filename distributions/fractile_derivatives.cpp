@@ -17,6 +17,7 @@
 #include "distributions/distribution_errors.hpp"
 #include "distributions/distribution_registry.hpp"
 #include "distributions/distribution_table.hpp"
+#include "distributions/kind_support.hpp"
 #include "distributions/parameter_bounds.hpp"
 #include "distributions/standard_normal.hpp"
 #include "distributions/value_transformations.hpp"
@@ -26,17 +27,9 @@
 
 namespace kestra {
 
-namespace {
+using namespace kinds;
 
-const DisConstants& K() { return DISCONST; }
-constexpr double kStep = 1e-5;  // step of every difference, absolute or relative
-constexpr const char* kCannotDerive = "Cannot calculate derivative of Fractile wrt. V and/or Parameter";
-
-bool wantsDzdv(int iopt) { return (iopt & 1) != 0; }
-
-double phiOf(double v) { return std::exp(K().DISLNRSQ2PI - 0.5 * v * v); }
-
-double at(std::span<const double> p, std::size_t i) { return i < p.size() ? p[i] : 0.0; }
+namespace kinds {
 
 // Writes the derivatives asked for from the gradient over the input
 // sequence's parameters (grad[i] for the parameter at position i + 1).
@@ -72,6 +65,12 @@ double ggaDzdv(double alpha, double b, double c, double low, double v, double z)
   return (c / std::fabs(b)) * std::exp(K().DISLNRSQ2PI - 0.5 * v * v + std::lgamma(alpha) + std::pow(w, b) -
                                        (alpha * b - 1.0) * std::log(w));
 }
+
+}  // namespace kinds
+
+namespace {
+
+constexpr const char* kCannotDerive = "Cannot calculate derivative of Fractile wrt. V and/or Parameter";
 
 }  // namespace
 

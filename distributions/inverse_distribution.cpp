@@ -16,6 +16,7 @@
 #include "distributions/distribution_errors.hpp"
 #include "distributions/distribution_registry.hpp"
 #include "distributions/distribution_table.hpp"
+#include "distributions/kind_support.hpp"
 #include "distributions/parameter_bounds.hpp"
 #include "distributions/standard_normal.hpp"
 #include "distributions/value_transformations.hpp"
@@ -26,80 +27,10 @@
 
 namespace kestra {
 
-namespace {
+using namespace kinds;
 
-using math::kLnHalf;
+namespace {
 constexpr double kWholeNumberCap = 9007199254740992.0;  // 2^53
-constexpr double kTailTolerance = 1e-10;
-
-// Smallest k in (lo, hi] with pred(k), given pred(hi) and not pred(lo).
-template <class Pred>
-double integerBisection(double lo, double hi, Pred pred) {
-  while (hi - lo > 1.0) {
-    const double mid = std::floor(lo + (hi - lo) / 2.0);
-    if (pred(mid)) {
-      hi = mid;
-    } else {
-      lo = mid;
-    }
-  }
-  return hi;
-}
-
-// The predicate "F(k) >= P" in the logarithm of the small tail.
-template <class Tails>
-auto reaches(Tails tails, double lnP, double lnQ) {
-  const bool lower = lnP <= kLnHalf;
-  return [=](double k) {
-    double lnF, lnG, lnPk;
-    tails(k, lnF, lnG, lnPk);
-    return lower ? lnF >= lnP - kTailTolerance : lnG <= lnQ + kTailTolerance;
-  };
-}
-
-}  // namespace
-
-namespace {
-
-// The standard normal value of the probability given by lnP and lnQ.
-double normalOf(double lnP, double lnQ) { return lnP <= kLnHalf ? DISLPV(lnP) : -DISLPV(lnQ); }
-
-// The smallest k in [lowest, highest] with pred(k) (pred(highest) holds),
-// searched from a guess: steps of 1, 2, 4, ... away from it until the
-// answer is bracketed, then bisection. A good guess (the Cornish-Fisher
-// value) costs a handful of tail evaluations instead of the log2 of the
-// range.
-template <class Pred>
-double gallopFrom(double guess, double lowest, double highest, Pred pred) {
-  double k = std::clamp(std::floor(guess), lowest, highest);
-  double lo, hi;
-  if (pred(k)) {
-    hi = k;
-    double step = 1.0;
-    lo = hi - step;
-    while (lo >= lowest && pred(lo)) {
-      hi = lo;
-      step *= 2.0;
-      lo = hi - step;
-    }
-    if (lo < lowest) {
-      if (hi == lowest) return lowest;
-      if (pred(lowest)) return lowest;
-      lo = lowest;
-    }
-  } else {
-    lo = k;
-    double step = 1.0;
-    hi = std::fmin(lo + step, highest);
-    while (!pred(hi)) {
-      if (hi >= highest) return highest;  // pred(highest) holds by contract
-      lo = hi;
-      step *= 2.0;
-      hi = std::fmin(lo + step, highest);
-    }
-  }
-  return integerBisection(lo, hi, pred);
-}
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "distributions/distribution_registry.hpp"
 #include "distributions/distribution_table.hpp"
 #include "distributions/inverse_distribution.hpp"
+#include "distributions/kind_support.hpp"
 #include "distributions/parameter_bounds.hpp"
 #include "distributions/spline_distribution.hpp"
 #include "distributions/standard_normal.hpp"
@@ -33,20 +34,9 @@
 
 namespace kestra {
 
-namespace {
+using namespace kinds;
 
-const DisConstants& K() { return DISCONST; }
-using math::kLn2;
-using math::kLnHalf;
-using math::kLnSqrt2Pi;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// PHI(-|v|), the smaller tail at v, with the status of the standard normal routine.
-double smallerTail(double v, int& status) {
-  double d = 0.0, q = 0.0;
-  DISSND(2, -std::fabs(v), d, q, status);
-  return q;
-}
+namespace kinds {
 
 // The messages of the Z-to-V routines whose probability cannot be represented.
 void tooCloseMessage(std::string_view head, double z, bool orOne) {
@@ -74,11 +64,9 @@ void probabilityMessage(std::string_view head, double z, bool one) {
   MSGUSE(2);
 }
 
-// ln(e^b - 1) for b > 0 without overflow.
-double logExpm1(double b) { return b > 1.0 ? b + std::log1p(-std::exp(-b)) : std::log(std::expm1(b)); }
+}  // namespace kinds
 
-// ln(1 - e^-x) for x > 0, exact for small and large x alike.
-double log1mExp(double x) { return x < kLn2 ? std::log(-std::expm1(-x)) : std::log1p(-std::exp(-x)); }
+namespace {
 
 // The 1Param lines of a report: one per parameter of the computation sequence.
 void parameterLines(int compSeq, std::span<const double> cpar) {
@@ -89,8 +77,6 @@ void parameterLines(int compSeq, std::span<const double> cpar) {
     DISMSG("1Param", params[static_cast<std::size_t>(i)], 0, cpar[static_cast<std::size_t>(i)]);
   }
 }
-
-double at(std::span<const double> p, std::size_t i) { return i < p.size() ? p[i] : 0.0; }
 
 }  // namespace
 
