@@ -12,9 +12,11 @@
 #pragma once
 
 #include "analysis/optimisers/debug_lines.hpp"
+#include "analysis/optimisers/ql_solve.hpp"
 
 #include <functional>
 #include <span>
+#include <utility>
 
 namespace kestra {
 
@@ -24,10 +26,10 @@ namespace kestra {
 // where the value flag is true), DF (N), DG (rows 1 .. M of the MMAX by N
 // matrix, only where the gradient flag is true); STATUS 0 success, anything
 // else ends the run. The callback sees the unscaled problem.
-using SqpCallback = std::function<void(int mode, int& ncall, int m, int me, int mmax, int n, double& f,
-                                       std::span<double> g, std::span<double> df, std::span<double> dg,
-                                       std::span<const double> x, std::span<const bool> valueFlags,
-                                       std::span<const bool> gradientFlags, int& status)>;
+using SqpCallback =
+    std::function<void(int mode, int& ncall, int m, int me, int mmax, int n, double& f, std::span<double> g,
+                       std::span<double> df, std::span<double> dg, std::span<const double> x,
+                       std::span<const bool> valueFlags, std::span<const bool> gradientFlags, int& status)>;
 
 struct SqpInstance {
   // Tolerance word EPS, set by the method driver before the call.
@@ -45,6 +47,20 @@ struct SqpInstance {
 // generated-distribution instance (kind 2).
 SqpInstance sqpSingleEventInstance(SqpCallback callback, DebugLineWriter print = {});
 SqpInstance sqpGeneratedDistributionInstance(SqpCallback callback, DebugLineWriter print = {});
+
+// The system-component instance: the single-event instance's form, except that
+// its subproblems are solved with the negligibility tolerance of the
+// reverse-communication optimiser, a fixed value, while its tolerance word
+// (set by its driver) governs only the main iteration, the penalty and the
+// factor updates.
+inline SqpInstance sqpSystemComponentInstance(SqpCallback callback, DebugLineWriter print = {}) {
+  SqpInstance inst;
+  inst.boundsKind = 1;
+  inst.qlVsmall = QL_VSMALL_SHARED;
+  inst.callback = std::move(callback);
+  inst.print = std::move(print);
+  return inst;
+}
 
 // IFAIL of a run ended by a non-zero callback status s: -s for s > 0 (a
 // negative status is returned as it is), so that no callback status can be
@@ -66,10 +82,11 @@ inline int sqpActiveLength(int mmax) { return 2 * mmax + 16; }
 // the callback failed. WA must hold at least the subproblem's own need,
 // ⌊3·NMAX²/2⌋ + 10·NMAX + M + MMAX + 1 words from position
 // 4M + 19N + 3·MMAX + 54 on, or the subproblems fail with status 5.
-void SQPENT(const SqpInstance& instance, int m, int me, int mmax, int n, int nmax, int mnn2, std::span<double> x,
-            double& f, std::span<double> g, std::span<double> df, std::span<double> dg, std::span<double> u,
-            std::span<const double> xl, std::span<const double> xu, std::span<double> c, std::span<double> d,
-            double acc, double scbou, int maxfun, int maxit, int iprint, int mode, int& ifail, std::span<double> wa,
-            std::span<int> kwa, std::span<bool> active, bool lsval, bool lql);
+void SQPENT(const SqpInstance& instance, int m, int me, int mmax, int n, int nmax, int mnn2,
+            std::span<double> x, double& f, std::span<double> g, std::span<double> df, std::span<double> dg,
+            std::span<double> u, std::span<const double> xl, std::span<const double> xu, std::span<double> c,
+            std::span<double> d, double acc, double scbou, int maxfun, int maxit, int iprint, int mode,
+            int& ifail, std::span<double> wa, std::span<int> kwa, std::span<bool> active, bool lsval,
+            bool lql);
 
 }  // namespace kestra

@@ -1,0 +1,22 @@
+// The table of the search kinds' optimiser callbacks.
+#include "analysis/form/kind_callbacks.hpp"
+
+namespace kestra {
+
+SearchKindCallbacks& searchKindCallbacks() {
+  static SearchKindCallbacks table;
+  return table;
+}
+
+void callSearchCallback(const SqpCallback& callback, int mode, int& ncall, int m, int me, int mmax, int n,
+                        double& f, std::span<double> g, std::span<double> df, std::span<double> dg,
+                        std::span<const double> x, std::span<const bool> valueFlags,
+                        std::span<const bool> gradientFlags, int& status) {
+  if (!callback) {
+    status = 1;
+    return;
+  }
+  callback(mode, ncall, m, me, mmax, n, f, g, df, dg, x, valueFlags, gradientFlags, status);
+}
+
+}  // namespace kestra
