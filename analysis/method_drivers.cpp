@@ -102,6 +102,11 @@ MethodDrivers defaults() {
     rend = rmark;
     st = 0;
   };
+  d.FSSYPR = [](int, int, bool, std::span<const int>, std::span<double>, int& st) {
+    MSGPUT("The system probability of a nested analysis (FSSYPR) is not available in this version.");
+    MSGUSE(2);
+    st = 1;
+  };
   d.GDSVZV = [](int n, bool, bool, double&, double&, int& st) { generatedNotAvailable(n, st); };
   d.GDSENS = [](int n, bool, int, std::span<const int>, std::span<double>, int& st) {
     generatedNotAvailable(n, st);
@@ -162,6 +167,7 @@ void setMethodDrivers(MethodDrivers d) {
   take(g_drivers.FSPRGO, d.FSPRGO);
   take(g_drivers.CRRTGO, d.CRRTGO);
   take(g_drivers.STPRUL, d.STPRUL);
+  take(g_drivers.FSSYPR, d.FSSYPR);
   take(g_drivers.GDSVZV, d.GDSVZV);
   take(g_drivers.GDSENS, d.GDSENS);
   take(g_drivers.NTFZVP, d.NTFZVP);

@@ -135,6 +135,13 @@ struct MethodDrivers {
   std::function<void(int ncut, int ncomp, int imark, int rmark, int& iend, int& rend, STPWORDS& words,
                      int& status)>
       STPRUL;
+  // The probability of the system event as the value of a variable of the
+  // global-event walk of a nested analysis (analysis/system_probability.hpp):
+  // KIND of result, MODE, whether sensitivities are asked for, the
+  // parameters, the value into RESULT(1). Default: not available (status 1).
+  std::function<void(int kind, int mode, bool sensitivities, std::span<const int> parameters,
+                     std::span<double> result, int& status)>
+      FSSYPR;
 
   // What the engine's transformations and derivatives ask of the design-point
   // search. GDSVZV: the design point of generated distribution N; DIRECTION

@@ -1,13 +1,12 @@
 #include "analysis/system_probability.hpp"
 
-#include "base/messages.hpp"
+#include "analysis/method_drivers.hpp"
 
 namespace kestra {
 
-void FSSYPR(int, int, bool, std::span<const int>, std::span<double>, int& status) {
-  MSGPUT("The system probability of a nested analysis (FSSYPR) is not available in this version.");
-  MSGUSE(2);
-  status = 1;
+void FSSYPR(int kind, int mode, bool sensitivities, std::span<const int> parameters, std::span<double> result,
+            int& status) {
+  methodDrivers().FSSYPR(kind, mode, sensitivities, parameters, result, status);
 }
 
 }  // namespace kestra

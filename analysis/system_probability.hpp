@@ -1,9 +1,10 @@
 // The probability of the system event as the value of a variable of the
 // global-event walk (kinds 5 and 16 of a nested analysis), FSSYPR.
 //
-// What it does now: the first- and second-order system reliability is not
-// part of this version, so FSSYPR reports that with a message and fails with
-// status 1; a nested analysis that needs it stops at that variable.
+// The system reliability routines install it as the entry FSSYPR of the
+// method-driver table (analysis/method_drivers.hpp); until they do, it reports
+// that it is not available and fails with status 1, and a nested analysis
+// that needs it stops at that variable.
 #pragma once
 
 #include <span>
