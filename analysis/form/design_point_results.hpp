@@ -40,6 +40,11 @@ void GBSENX(int n, int nz, int nsens, std::span<const int> senslist, std::span<c
 // V := U with the blocks of the listed joint variables (separate model
 // records) replaced by their factor times the block, after their referenced
 // input values are refreshed from Z.
+// The block of joint variable VAR (separate model records) in V := its factor
+// L times the block of U (only the lower triangle of L takes part); U and V
+// are whole search-space points.
+void jointFactorBlock(int var, std::span<const double> u, std::span<double> v);
+
 void SYUTOV(int nvar, std::span<const int> vars, int n, std::span<const double> u, int nz,
             std::span<const double> z, std::span<double> v);
 

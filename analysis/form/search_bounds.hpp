@@ -44,3 +44,26 @@ void VREFPA(int var, std::span<const double> z, int& status);
 void VMDBND(int var, int dim, std::span<const int> kind, std::span<double> b, std::span<double> zc, int& status);
 
 }  // namespace kestra
+
+#include <functional>
+
+namespace kestra {
+
+// The design shared by the three kinds: CONTEXT, SUB name the Z vector;
+// TOSEARCH(var, start, z, status) carries the one variable VAR's Z value into
+// its search coordinate of START.
+using BoundConversion =
+    std::function<void(int var, std::span<double> start, std::span<double> z, int& status)>;
+void variableBounds(int context, int sub, int var, int dim, std::span<double> start, std::span<double> lo,
+                    std::span<double> up, const BoundConversion& toSearch, int& status);
+
+// The bounds of the bounded variables of SEQUENCE (one-dimensional
+// distributions, generated distributions, joint variables of separate model
+// records) put into LO and UP by BOUNDS (GBOBVO, SYOBVO); the first positive
+// status ends it. START holds the whole start point.
+using VariableBoundsRoutine = void (*)(int var, int dim, int n, std::span<double> start, std::span<double> lo,
+                                       std::span<double> up, int& status);
+void boxOfSequence(std::span<const int> sequence, std::span<double> start, std::span<double> lo,
+                   std::span<double> up, int& status, VariableBoundsRoutine bounds);
+
+}  // namespace kestra

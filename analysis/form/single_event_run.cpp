@@ -1,0 +1,145 @@
+#include "analysis/form/single_event_run.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/context_flags.hpp"
+#include "analysis/form/design_point_results.hpp"
+#include "analysis/form/search_box.hpp"
+#include "analysis/form/search_start.hpp"
+#include "analysis/form/search_words.hpp"
+#include "analysis/system/normal_log_probability.hpp"
+#include "analysis/variable_descriptor.hpp"
+#include "analysis/work_areas.hpp"
+#include "analysis/working_model.hpp"
+#include "distributions/standard_normal.hpp"
+
+namespace kestra {
+
+namespace {
+
+// 2 stays 2, any other positive status becomes 1.
+int failure(int status) { return status == 2 ? 2 : 1; }
+
+}  // namespace
+
+void GBSGLEV(int nsens, std::span<const int> senslist, double& lnpf, std::span<double> dlnpfdp, bool wantimp,
+             std::span<double> dlnpfdu, int& status) {
+  status = 0;
+  GBPRPA(status);
+  if (status > 0) {
+    status = failure(status);
+    return;
+  }
+  // Searches nested in the limit state (variables defined by event
+  // probabilities or generated distributions) keep their linearisation
+  // points and do nothing else while this search runs.
+  STCXFL("SYITPT", 1);
+  STCXFL("GDITPT", 1);
+  for (const char* flag : {"SYSENS", "GDSENS", "SYIMPF", "GDIMPF", "SYPRRS", "GDPRRS"}) STCXFL(flag, 0);
+  GBDESP(lnpf, status);
+  STCXFL("SYITPT", 0);
+  STCXFL("GDITPT", 0);
+  if (status > 0) {
+    status = failure(status);
+    return;
+  }
+  if (nsens > 0) {
+    GBSENPF(nsens, senslist, dlnpfdp, status);
+    if (status > 0) {
+      status = failure(status);
+      return;
+    }
+  }
+  const int n = GTCXNV(ANCTX::GLOBAL, 0);
+  if (wantimp) GBDPFDU(n, dlnpfdu);
+  const int count = GTCXFL("GBSENS") ? nsens : 0;
+  const bool importance = GTCXFL("GBIMPF") && wantimp;
+  GBFSRS(GTCXFL("GBPRRS"), GTCXFL("GBSTRS"), GTCXFL("GBITPT"), importance, count, lnpf, dlnpfdp, dlnpfdu,
+         status);
+  if (status > 0) status = failure(status);
+}
+
+void GBDESP(double& lnpf, int& status) {
+  int rmark = 0;
+  GTFRRV(rmark);
+  const int n = GTCXNV(ANCTX::GLOBAL, 0);
+  const int nz = GTCXNZ(ANCTX::GLOBAL, 0);
+  const int size = std::max(n, 1);
+  int pu = 0;
+  int ps = 0;
+  int pg = 0;
+  int pw = 0;
+  if (!RVEC(size, pu, "GBDESP 1") || !RVEC(size, ps, "GBDESP 2") || !RVEC(size, pg, "GBDESP 3") ||
+      !RVEC(size, pw, "GBDESP 4")) {
+    status = 2;
+    STFRRV(rmark, "GBDESP END1");
+    return;
+  }
+  Gbcomn().workVector = pw;
+  const std::span<double> ustar = RWS(pu, n);
+  const std::span<double> start = RWS(ps, n);
+  const std::span<double> gradient = RWS(pg, n);
+  status = 0;
+  GBSTPT(n, start, status);
+  if (status > 0) {
+    status = failure(status);
+    STFRRV(rmark, "GBDESP END2");
+    return;
+  }
+  double r0 = 0.0;
+  for (double x : start) r0 += x * x;
+  r0 = std::sqrt(r0);
+  double distance = 0.0;
+  double value = 0.0;
+  double multiplier = 0.0;
+  GBOPTI(n, start, ustar, distance, value, gradient, multiplier, status);
+  if (status > 0) {
+    // An interrupted search ends the run as a failed one here; the caller
+    // sees the interrupt request latched.
+    status = failure(status);
+    STFRRV(rmark, "GBDESP END2");
+    return;
+  }
+  GBCOMN& words = Gbcomn();
+  double sigma = words.sign;
+  if (r0 != 0.0) {
+    double dot = 0.0;
+    for (int i = 0; i < n; ++i) dot += ustar[static_cast<std::size_t>(i)] * gradient[static_cast<std::size_t>(i)];
+    sigma = dot > 0.0 ? -1.0 : 1.0;
+    words.sign = sigma;
+  }
+  const double beta = sigma * distance;
+  lnpf = YLNPHI(-beta, 2);
+  const double s = words.scale;
+  std::ranges::copy(ustar, RWS(GBGTVEC1(), n).begin());
+  GBUTOV(n, ustar, RWS(GBGTVEC2(), n));
+  if (nz > 0) std::ranges::copy(RWS(GTCXZO(ANCTX::GLOBAL, 0), nz), RWS(GBGTVEC3(), nz).begin());
+  const std::span<double> slot4 = RWS(GBGTVEC4(), n);
+  double norm = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const double g = gradient[static_cast<std::size_t>(i)] * s;
+    slot4[static_cast<std::size_t>(i)] = g;
+    norm += g * g;
+  }
+  RW(GBIXSCL5()) = std::sqrt(norm);
+  RW(GBIXSCL6()) = value * s;
+  RW(GBIXSCL7()) = s;
+  RW(GBIXSCL8()) = sigma;
+  RW(GBIXSCL9()) = beta;
+  RW(GBIXSC10()) = lnpf;
+  int fstatus = 0;
+  FUCADP(1, fstatus);
+  status = 0;
+  STFRRV(rmark, "GBDESP END");
+}
+
+void GBSENPF(int nsens, std::span<const int> senslist, std::span<double> dlnpfdp, int& status) {
+  status = 0;
+  GBSENS(nsens, senslist, dlnpfdp, status);
+  if (status > 0) return;
+  const double f = -DISMLR(-GBGTSCL9());
+  for (int i = 0; i < nsens; ++i) dlnpfdp[static_cast<std::size_t>(i)] *= f;
+}
+
+}  // namespace kestra
