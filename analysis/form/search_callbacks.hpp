@@ -51,6 +51,11 @@ void OBJVAL(bool value, bool gradient, std::span<const double> u, int n, double&
 void OBJFDG(int kind, int option, bool value, bool gradient, std::span<const double> u, int n, double& f,
             std::span<double> df);
 
+// The single event's published response surface (RSMSURF of kind 1) at U:
+// its value (RSMVAL), or value and gradient (RSMVGR).
+void RSMVAL(std::span<const double> u, int n, double& g);
+void RSMVGR(std::span<const double> u, int n, double& g, std::span<double> dg);
+
 // A full quadratic in N variables: NT = (n + 1)(n + 2) / 2 coefficients B in
 // the order constant, the n linear terms, then the products (1,1), (1,2) ...
 // (1,n), (2,2) ... (n,n); a term whose flag is 1 is dropped. MODE 1 writes
