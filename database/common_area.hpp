@@ -48,6 +48,14 @@ inline std::int32_t& IC(long long i) {
   return g_dsCommon.ic[static_cast<std::size_t>(i)];
 }
 
+// Asks the processor to start fetching word I of the page area, so that a
+// search can wait for several words of memory at once instead of one after
+// another. Only a hint: nothing is read and an index outside the area is
+// ignored.
+inline void icPrefetch(long long i) {
+  if (i >= 1 && i <= kMaxSizia) __builtin_prefetch(g_dsCommon.ic + i);
+}
+
 // Control-table word numbers.
 enum CtlWord : int {
   kSIZIA = 1, kMXPAG, kNOPAG, kRBPAG, kACPAG, kFLPAG,

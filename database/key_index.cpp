@@ -546,6 +546,7 @@ class Cursor {
   Cursor(const Cursor&) = delete;
   Cursor& operator=(const Cursor&) = delete;
   int get(int p) { return IC(loc(p)); }
+  const Tree& tree() const { return tree_; }
   void release() {
     if (leaf_ != -1) DSPAGE(JPRT, leaf_);
     leaf_ = -1;
@@ -598,6 +599,133 @@ Tree treeOf(const KeyField& k, int direction) {
   t.fan = fanOf(k.lblck);
   t.rw = rootWord(direction);
   return t;
+}
+
+// The first entry below block B of level LEVEL: the way down its first
+// children, each block's header and level checked on the way.
+int firstEntryBelow(int b, int level, const Tree& t) {
+  for (;;) {
+    const long long c = blockLoc(b, t);
+    const int below = levelAt(c, b, t);
+    if (below != level) damaged("DSIKEY", b, below);
+    const int e = level > 1 ? IC(childWord(c, 0)) : IC(leafEntry(c, 0));
+    if (e <= 0) damaged("DSIKEY", b, e);
+    if (level == 1) return e;
+    b = e;
+    --level;
+  }
+}
+
+// Where a key falls among positions 1..N of an index: POS is the first
+// position whose key does not go before KEY (AFTER false: whose key is not
+// smaller; AFTER true: whose key is greater), N + 1 when there is none. AT
+// and BEFORE are the records at POS and POS - 1 when the search saw them,
+// else 0.
+struct Bound {
+  long long pos = 1;
+  int at = 0;
+  int before = 0;
+};
+
+// The search goes down by keys rather than by positions: in an inner block it
+// halves the children, trying each by the first key below it, and takes the
+// last child whose first key goes before KEY; in the leaf it halves the
+// entries. A try reads the first words of the blocks on the way to its
+// first entry and one record, where a probe by position would read a whole
+// way down to a leaf: with an index larger than the processor's caches, a
+// lookup then waits for memory about half as often.
+Bound keyBound(const Tree& t, const KeyField& k, std::span<const int> key, int nw, int direction, bool after,
+               long long n) {
+  auto goesBefore = [&](int rec) {
+    const int c = compareRecord(rec, k, key, nw, direction);
+    return after ? c <= 0 : c < 0;
+  };
+  // While one try waits for its words, the words of both tries that may
+  // follow it are fetched: the middles of the two halves it leaves.
+  auto nextTries = [](auto lo, auto mid, auto hi, auto fetch) {
+    if (mid - lo > 1) fetch(lo + (mid - lo) / 2);
+    if (hi - mid > 1) fetch(mid + (hi - mid) / 2);
+  };
+  auto prefetchBlock = [](int b) {
+    const long long i = dsPresentIndex(b);
+    if (i < 1) return;
+    icPrefetch(i);
+    icPrefetch(i + kBlockHeader + 1);
+  };
+  auto prefetchKey = [&](int rec) {
+    const long long i = dsPresentIndex(rec);
+    if (i >= 1) icPrefetch(i + k.ioff);
+  };
+  int b = t.root();
+  if (b == -1) damaged("DSIKYL", b, t.iktab);
+  long long c = blockLoc(b, t);
+  int level = levelAt(c, b, t);
+  int expected = 0;          // the entries of leaf B as its parent counts them (0: the root)
+  long long first = 1;       // the position of the first entry below B
+  bool firstBefore = false;  // that entry is known to go before KEY
+  // A try may bring pages in and so move the block in use: its children and
+  // counts are copied first.
+  std::vector<int> child;
+  std::vector<int> count;
+  while (level > 1) {
+    child.clear();
+    count.clear();
+    for (int j = 0; j < t.fan; ++j) {
+      const int ch = IC(childWord(c, j));
+      if (ch == -1) break;
+      const int cnt = IC(countWord(c, t.fan, j));
+      if (ch <= 0 || cnt < 1 || (level == 2 && cnt > t.lblck)) damaged("DSIKEY", b, cnt);
+      child.push_back(ch);
+      count.push_back(cnt);
+    }
+    if (child.empty()) damaged("DSIKYL", b, 0);
+    std::size_t lo = 0;
+    std::size_t hi = child.size();
+    while (hi - lo > 1) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      nextTries(lo, mid, hi, [&](std::size_t j) { prefetchBlock(child[j]); });
+      if (goesBefore(firstEntryBelow(child[mid], level - 1, t))) {
+        lo = mid;
+      } else {
+        hi = mid;
+      }
+    }
+    for (std::size_t j = 0; j < lo; ++j) first += count[j];
+    if (lo > 0) firstBefore = true;
+    expected = count[lo];
+    b = child[lo];
+    c = blockLoc(b, t);
+    const int below = levelAt(c, b, t);
+    if (below != level - 1) damaged("DSIKEY", b, below);
+    level = below;
+  }
+  const int fill = leafFill(c, b, t, expected);
+  // The leaf stays pinned while its entries are read between record reads.
+  DSPAGE(JPF, b);
+  for (int j = 0; j < fill; j += 16) icPrefetch(leafEntry(c, j));
+  int lo = firstBefore ? 0 : -1;
+  int hi = fill;
+  while (hi - lo > 1) {
+    const int mid = lo + (hi - lo) / 2;
+    nextTries(lo, mid, hi, [&](int j) { prefetchKey(IC(leafEntry(c, j))); });
+    if (goesBefore(IC(leafEntry(c, mid)))) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  Bound out;
+  out.pos = first + hi;
+  out.at = hi < fill ? IC(leafEntry(c, hi)) : 0;
+  out.before = hi > 0 ? IC(leafEntry(c, hi - 1)) : 0;
+  DSPAGE(JPRT, b);
+  if (out.pos > n) {
+    // Only positions 1..N count: a bound beyond them is N + 1.
+    if (out.pos > n + 1) out.before = 0;
+    out.pos = n + 1;
+    out.at = 0;
+  }
+  return out;
 }
 
 // NLEVL follows the forward index (the reverse one may differ by its splits).
@@ -766,19 +894,8 @@ void DSIFND(int MODE, int IDTAB, int IDFLD, int DIRECTION, int N, int NW, std::s
     IXKEY = 0;
     IAREC = -1;
   };
-  if (MODE == 1) {
-    const int c = cmpAt(1, rec);
-    if (c > 0) {
-      IAREC = -1;
-      IXKEY = 1;
-      return;
-    }
-    if (c == 0) {
-      IAREC = rec;
-      IXKEY = 1;
-      return;
-    }
-  } else {
+  if (MODE != 1) {
+    // A key at the end (a new record's key sorts last) is found by one probe.
     const int c = cmpAt(N, rec);
     if (c < 0) {
       IAREC = -1;
@@ -795,53 +912,41 @@ void DSIFND(int MODE, int IDTAB, int IDFLD, int DIRECTION, int N, int NW, std::s
       return;
     }
   }
-  int lo = 0;
-  int hi = N + 1;
-  int found = -1;
-  while (lo + 1 < hi) {
-    const int mid = lo + (hi - lo) / 2;
-    int r = -1;
-    const int c = cmpAt(mid, r);
-    if (c < 0) {
-      lo = mid;
-    } else if (c > 0) {
-      hi = mid;
-    } else {
-      found = r;
-      if (MODE == 1) {
-        hi = mid;
-      } else {
-        lo = mid;
-      }
-    }
-  }
+  const Bound bound = keyBound(cur.tree(), k, KEY, nw, DIRECTION, MODE != 1, N);
+  // The record at position P, by the search's own reads where it saw it.
+  auto recordAt = [&](long long p, int seen) { return seen != 0 ? seen : cur.get(static_cast<int>(p)); };
   if (MODE == 1) {
-    IXKEY = hi;
-    IAREC = found;
+    IXKEY = static_cast<int>(bound.pos);
+    IAREC = -1;
+    if (bound.pos <= N) {
+      const int r = recordAt(bound.pos, bound.at);
+      if (compareRecord(r, k, KEY, nw, DIRECTION) == 0) IAREC = r;
+    }
     return;
+  }
+  // MODE 2 and 3: the last record with the key is the one before the bound.
+  const long long last = bound.pos - 1;
+  int atLast = -1;
+  if (last >= 1) {
+    const int r = recordAt(last, bound.before);
+    if (compareRecord(r, k, KEY, nw, DIRECTION) == 0) atLast = r;
   }
   if (MODE == 2) {
-    if (found != -1) {
-      IXKEY = lo;
-      IAREC = cur.get(lo);
-    } else {
-      IXKEY = lo + 1;
-      IAREC = -1;
-    }
+    IXKEY = static_cast<int>(atLast != -1 ? last : bound.pos);
+    IAREC = atLast;
     return;
   }
-  if (found == -1) {
+  if (atLast == -1) {
     IXKEY = 0;
     IAREC = -1;
     return;
   }
-  const int atLo = cur.get(lo);
-  if (atLo == sought) {
-    IXKEY = lo;
-    IAREC = atLo;
+  if (atLast == sought) {
+    IXKEY = static_cast<int>(last);
+    IAREC = atLast;
     return;
   }
-  backward(lo - 1);
+  backward(static_cast<int>(last) - 1);
 }
 
 void DSIKYA(int NKEYS, int IDTAB, int N, long long INDEX, int IAREC, int& IERR) {

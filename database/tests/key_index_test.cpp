@@ -554,6 +554,37 @@ struct TreeTable {
       DSFINDI(tab, num, k.first, ix, found);
       ASSERT_EQ(found, byNum.lower_bound(k.first)->second);
     }
+    verifySearches();
+  }
+  // Every key, present or not, is found at the position of the first record
+  // that does not sort before it (the place it would take when absent).
+  template <class Map, class Key, class Find>
+  static void expectSearch(const Map& m, const Key& key, Find find) {
+    const auto lb = m.lower_bound(key);
+    const int position = 1 + static_cast<int>(std::distance(m.begin(), lb));
+    const int record = lb != m.end() && lb->first == key ? lb->second : -1;
+    int ix = 0, found = -1;
+    find(ix, found);
+    ASSERT_EQ(ix, position);
+    ASSERT_EQ(found, record);
+  }
+  void verifySearches() const {
+    for (int v = -1; v <= 41; ++v) {
+      SCOPED_TRACE("NUM " + std::to_string(v));
+      expectSearch(byNum, v, [&](int& ix, int& found) { DSFINDI(tab, num, v, ix, found); });
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+    for (int x = -1; x <= 12; ++x) {
+      for (int y = -1; y <= 12; ++y) {
+        SCOPED_TRACE("PAIR " + std::to_string(x) + " " + std::to_string(y));
+        const std::array<int, 2> key = {x, y};
+        expectSearch(forward, std::pair(x, y),
+                     [&](int& ix, int& found) { DSKIA1(tab, pair, JFORWD, key, 2, ix, found); });
+        expectSearch(reverse, std::pair(y, x),
+                     [&](int& ix, int& found) { DSKIA1(tab, pair, JREVER, key, 2, ix, found); });
+        if (::testing::Test::HasFatalFailure()) return;
+      }
+    }
   }
 };
 
