@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "analysis/form/kind_callbacks.hpp"
+#include "analysis/form/search_callbacks.hpp"
 #include "analysis/method_drivers.hpp"
 
 namespace kestra {
@@ -9,6 +11,8 @@ namespace kestra {
 void installDesignPointSearch() {
   MethodDrivers drivers;
   setMethodDrivers(std::move(drivers));
+  searchKindCallbacks().singleEvent = GBFUGRCB;
+  searchKindCallbacks().generatedDistribution = GDFUGRCB;
 }
 
 }  // namespace kestra
