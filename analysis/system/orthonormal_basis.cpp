@@ -1,0 +1,109 @@
+#include "analysis/system/orthonormal_basis.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "analysis/debug_output.hpp"
+#include "analysis/numeric_limits.hpp"
+#include "base/fortran_format.hpp"
+#include "numerics/vector_ops.hpp"
+
+namespace kestra {
+
+namespace {
+namespace orthobasis {
+
+std::span<double> column(std::span<double> m, int nu, int c) {
+  return m.subspan(static_cast<std::size_t>(c) * nu, nu);
+}
+
+double dot(std::span<const double> x, std::span<const double> y) {
+  double s = 0.0;
+  for (std::size_t i = 0; i < x.size(); ++i) s += x[i] * y[i];
+  return s;
+}
+
+void reportFailure(int ier) {
+  std::string line = "     ERROR IN *YORTHN*: IER=" + fortranI(ier, 4);
+  DBGLIN(line);
+}
+
+}  // namespace orthobasis
+}  // namespace
+
+double YVNORM(int n, std::span<double> x, int incx) {
+  const double first = SVNORM2D(n, x, incx);
+  if (first > 0.0) return first;
+  const double s = std::sqrt(Mchcon()[MCHCON::SMALL]);
+  if (!(s > 0.0)) return first;
+  SVSCALD(n, 1.0 / s, x, incx);
+  const double scaled = SVNORM2D(n, x, incx);
+  SVSCALD(n, s, x, incx);
+  return scaled * s;
+}
+
+void YORTHN(int nu, std::span<const double> amat, int k, std::span<double> cmat, int& ier) {
+  using namespace orthobasis;
+  ier = 0;
+  const int level = GTCXDB(2);
+  if (level >= 5) MATPRT(2, "Input in *YORTHN*: AMAT", nu, nu, k, amat, 79);
+  // 1. Normalised columns.
+  for (int j = 0; j < k; ++j) {
+    std::span<double> c = column(cmat, nu, j);
+    for (int i = 0; i < nu; ++i) c[i] = amat[static_cast<std::size_t>(j) * nu + i];
+    const double norm = YVNORM(nu, c, 1);
+    if (norm == 0.0) {
+      ier = 9701;
+      reportFailure(ier);
+      return;
+    }
+    for (double& v : c) v /= norm;
+  }
+  // 2. Modified Gram-Schmidt.
+  const double eps08 = Mchcon()[MCHCON::EPS_0_8];
+  for (int c = 0; c + 1 < k; ++c) {
+    const std::span<double> cc = column(cmat, nu, c);
+    for (int j = c + 1; j < k; ++j) {
+      std::span<double> cj = column(cmat, nu, j);
+      const double p = dot(cc, cj);
+      for (int i = 0; i < nu; ++i) cj[i] -= p * cc[i];
+    }
+    std::span<double> next = column(cmat, nu, c + 1);
+    const double norm = YVNORM(nu, next, 1);
+    if (norm < eps08) {
+      ier = 9702;
+      reportFailure(ier);
+      return;
+    }
+    for (double& v : next) v /= norm;
+  }
+  // 3. Completion from the unit vectors.
+  const double tau = 1.0 / static_cast<double>(std::sqrt(static_cast<float>(4 * nu)));
+  int unit = 0;
+  for (int c = k; c < nu; ++c) {
+    std::span<double> x = column(cmat, nu, c);
+    bool found = false;
+    while (unit < nu && !found) {
+      const int j = unit++;
+      for (int i = 0; i < nu; ++i) x[i] = i == j ? 1.0 : 0.0;
+      for (int f = 0; f < c; ++f) {
+        const std::span<double> cf = column(cmat, nu, f);
+        const double coefficient = cf[j];
+        for (int i = 0; i < nu; ++i) x[i] -= coefficient * cf[i];
+      }
+      const double norm = YVNORM(nu, x, 1);
+      if (norm >= tau) {
+        for (double& v : x) v /= norm;
+        found = true;
+      }
+    }
+    if (!found) {
+      ier = 9703;
+      reportFailure(ier);
+      return;
+    }
+  }
+  if (level >= 5) MATPRT(2, "Result of *YORTHN*: CMAT", nu, nu, nu, cmat, 79);
+}
+
+}  // namespace kestra
