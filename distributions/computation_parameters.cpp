@@ -146,17 +146,6 @@ void CHIPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double
   store(cpar, {dof, par[1]}, ncpar, ierr);
 }
 
-void EXPPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  if (!accept(inseq, {DISSEQ.MeanLow, DISSEQ.RateLow}, par, 2, ierr)) return;
-  double rate = par[0];
-  if (inseq == DISSEQ.MeanLow) {
-    if (!(par[0] > par[1])) return reject(ierr);
-    rate = 1.0 / (par[0] - par[1]);
-  }
-  if (!(rate > 0.0)) return reject(ierr);
-  store(cpar, {rate, par[1]}, ncpar, ierr);
-}
-
 void GAMPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
   if (!accept(inseq, {DISSEQ.MeanStDLow, DISSEQ.MeanCoVLow, DISSEQ.KLambdaLow}, par, 3, ierr)) return;
   double k = par[0];
@@ -221,24 +210,6 @@ void IGAPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double
   }
   if (!(ksi > 0.0 && lambda > 0.0)) return reject(ierr);
   store(cpar, {ksi, lambda, par[2]}, ncpar, ierr);
-}
-
-void LGNPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  if (!accept(inseq, {DISSEQ.MeanStDLow, DISSEQ.MeanCoVLow, DISSEQ.SigmaMuLow}, par, 3, ierr)) return;
-  double sigma = par[0];
-  double mu = par[1];
-  if (inseq != DISSEQ.SigmaMuLow) {
-    const double sd = stdDev(inseq, DISSEQ.MeanCoVLow, par);
-    if (!(par[0] > par[2] && sd > 0.0)) return reject(ierr);
-    const double m = par[0] - par[2];
-    const double c = sd / m;
-    // ln(1 + c^2) taken accurately: a tiny CoV keeps full precision in Sigma.
-    const double s2 = std::log1p(c * c);
-    mu = std::log(m) - 0.5 * s2;
-    sigma = std::sqrt(s2);
-  }
-  if (!(sigma > 0.0)) return reject(ierr);
-  store(cpar, {sigma, mu, par[2]}, ncpar, ierr);
 }
 
 void LHIPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
@@ -344,13 +315,6 @@ void MNOPAR(int inseq, std::span<const double> par, int n, int& ncpar, std::span
   ncpar = total;
 }
 
-void NORPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  if (!accept(inseq, {DISSEQ.MeanStD, DISSEQ.MeanCoV}, par, 2, ierr)) return;
-  const double sd = stdDev(inseq, DISSEQ.MeanCoV, par);
-  if (!(sd > 0.0)) return reject(ierr);
-  store(cpar, {par[0], sd}, ncpar, ierr);
-}
-
 void ONSPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
   if (!accept(inseq, {DISSEQ.MeanLow, DISSEQ.SigmaLow}, par, 2, ierr)) return;
   const double sigma = inseq == DISSEQ.MeanLow ? (par[0] - par[1]) / (2.0 * math::kInvSqrt2Pi) : par[0];
@@ -409,23 +373,6 @@ void TNOPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double
   const double sigma = stdDev(inseq, DISSEQ.MuCoVLim, par);
   if (!(sigma > 0.0 && par[2] < par[3])) return reject(ierr);
   store(cpar, {par[0], sigma, par[2], par[3]}, ncpar, ierr);
-}
-
-void UNIPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  if (!accept(inseq, {DISSEQ.Limits, DISSEQ.MeanLow, DISSEQ.MeanStD, DISSEQ.MeanCoV}, par, 2, ierr)) {
-    return;
-  }
-  double low = par[0];
-  double upp = par[1];
-  if (inseq == DISSEQ.MeanLow) {
-    low = par[1];
-    upp = 2.0 * par[0] - par[1];
-  } else if (inseq != DISSEQ.Limits) {
-    upp = par[0] + math::kSqrt3 * stdDev(inseq, DISSEQ.MeanCoV, par);
-    low = 2.0 * par[0] - upp;
-  }
-  if (!(low < upp)) return reject(ierr);
-  store(cpar, {low, upp}, ncpar, ierr);
 }
 
 double WBLRAT(double beta, int& ierr) {

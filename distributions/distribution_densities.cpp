@@ -453,23 +453,6 @@ void CHIDDI(int opt, double dof, double low, double x, double& dens, double& pro
   GAMDDI(opt, dof / 2.0, 0.5, low, x, dens, prob, ierr);
 }
 
-void EXPDDI(int opt, double rate, double low, double x, double& dens, double& prob, int& ierr) {
-  ierr = 0;
-  if (!(rate > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  if (x <= low) {
-    outside(opt, false, dens, prob, ierr);
-    return;
-  }
-  const double u = -rate * (x - low);
-  if (wantsDensity(opt) && !densityFromLog(opt, u + std::log(rate), dens, ierr)) {
-    return;
-  }
-  expTails(opt, u, prob);
-}
-
 void GGADDI(int opt, double alpha, double b, double c, double low, double x, double& dens, double& prob,
             int& ierr) {
   ierr = 0;
@@ -604,32 +587,6 @@ void IGADDI(int opt, double ksi, double lambda, double low, double x, double& de
   }
 }
 
-void LGNDDI(int opt, double sigma, double mu, double low, double x, double& dens, double& prob, int& ierr) {
-  ierr = 0;
-  if (!(sigma > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  if (x <= low) {
-    outside(opt, false, dens, prob, ierr);
-    return;
-  }
-  const double y = x - low;
-  const double l = std::log(y) - mu;
-  if (wantsDensity(opt)) {
-    const double L = K().DISLNRSQ2PI - 0.5 * (l / sigma) * (l / sigma) - std::log(y * sigma);
-    if (!densityFromLog(opt, L, dens, ierr)) {
-      return;
-    }
-  }
-  const double e = l / (sigma * K().DISSQ2);
-  if (wantsF(opt)) {
-    prob = l >= 0.0 ? (1.0 + SVERFD(e)) / 2.0 : DERFC(-e) / 2.0;
-  } else if (wantsQ(opt)) {
-    prob = l >= 0.0 ? DERFC(e) / 2.0 : 1.0 - DERFC(-e) / 2.0;
-  }
-}
-
 void LHIDDI(int opt, double ncycles, double delta, double x, double& dens, double& prob, int& ierr) {
   ierr = 0;
   const double n = ncycles, d = delta;
@@ -684,21 +641,6 @@ void MAXDDI(int opt, double theta, double low, double x, double& dens, double& p
     prob = (2.0 / K().DISSQPI) * DGAMI(1.5, c);
   } else if (wantsQ(opt)) {
     prob = (2.0 / K().DISSQPI) * DGAMIC(1.5, c);
-  }
-}
-
-void NORDDI(int opt, double mean, double sd, double x, double& dens, double& prob, int& ierr) {
-  ierr = 0;
-  if (!(sd > 0.0)) {
-    dens = prob = 0.0;
-    ierr = 1;
-    return;
-  }
-  DISSND(opt, (x - mean) / sd, dens, prob, ierr);
-  if (opt == 1 || opt == 4 || opt == 5) {
-    dens /= sd;
-  } else if (opt == 6) {
-    dens -= std::log(sd);
   }
 }
 
@@ -987,30 +929,6 @@ void TNODDI(int opt, double mu, double sigma, double low, double upp, double x, 
     double pz = 0.0;
     DISSND(2, z, d, pz, st);
     prob = wantsF(opt) ? (pz - pl) / e : (pu - pz) / e;
-  }
-}
-
-void UNIDDI(int opt, double low, double upp, double x, double& dens, double& prob, int& ierr) {
-  ierr = 0;
-  if (!(low < upp)) {
-    ierr = 1;
-    return;
-  }
-  if (x < low || x > upp) {
-    outside(opt, x > upp, dens, prob, ierr);
-    return;
-  }
-  if (opt == 6) {
-    dens = -std::log(upp - low);
-    return;
-  }
-  if (wantsDensity(opt)) {
-    dens = 1.0 / (upp - low);
-  }
-  if (wantsF(opt)) {
-    prob = (x - low) / (upp - low);
-  } else if (wantsQ(opt)) {
-    prob = (upp - x) / (upp - low);
   }
 }
 

@@ -239,33 +239,6 @@ void CHIMOM(std::string_view name, double dof, double low, double& value, int& i
   }
 }
 
-void EXPMOM(std::string_view name, double rate, double low, double& value, int& ierr) {
-  ierr = 0;
-  if (!(rate > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  switch (which(name)) {
-    case Moment::Mean:
-      value = low + 1.0 / rate;
-      break;
-    case Moment::Stdv:
-      value = 1.0 / rate;
-      break;
-    case Moment::Skew:
-      value = 2.0;
-      break;
-    case Moment::Kurt:
-      value = 9.0;
-      break;
-    case Moment::Median:
-      value = low + std::log(2.0) / rate;
-      break;
-    default:
-      ierr = 3;
-  }
-}
-
 void GAMMOM(std::string_view name, double k, double lambda, double low, double& value, int& ierr) {
   ierr = 0;
   if (!(k > 0.0 && lambda > 0.0)) {
@@ -417,55 +390,6 @@ void IGAMOM(std::string_view name, double ksi, double lambda, double low, double
   }
 }
 
-void LGNMOM(std::string_view name, double sigma, double mu, double low, double& value, int& ierr) {
-  ierr = 0;
-  if (!(sigma > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  const double s2 = sigma * sigma;
-  const double lnBig = K().DISLNBIG;
-  switch (which(name)) {
-    case Moment::Mean:
-      if (!(mu + s2 / 2.0 < lnBig)) {
-        ierr = 2;
-        return;
-      }
-      value = std::exp(mu + s2 / 2.0) + low;
-      break;
-    case Moment::Stdv:
-      if (!(mu + s2 / 2.0 < lnBig && s2 < lnBig)) {
-        ierr = 2;
-        return;
-      }
-      value = std::exp(mu + s2 / 2.0) * std::sqrt(std::expm1(s2));
-      break;
-    case Moment::Skew: {
-      if (!(s2 < lnBig)) {
-        ierr = 2;
-        return;
-      }
-      const double w = std::exp(s2);
-      value = (2.0 + w) * std::sqrt(std::expm1(s2));
-      break;
-    }
-    case Moment::Kurt: {
-      if (!(4.0 * s2 < lnBig)) {
-        ierr = 2;
-        return;
-      }
-      const double w = std::exp(s2);
-      value = w * w * w * w + 2.0 * w * w * w + 3.0 * w * w - 3.0;
-      break;
-    }
-    case Moment::Median:
-      value = std::exp(mu) + low;
-      break;
-    default:
-      ierr = 3;
-  }
-}
-
 void LHIMOM(std::string_view name, double ncycles, double delta, double& value, int& ierr) {
   ierr = 0;
   if (!(ncycles > 0.0 && delta > 0.0)) {
@@ -530,32 +454,6 @@ void MNOMOM(std::string_view name, int ndim, std::span<const double> means, std:
        i < ndim && static_cast<std::size_t>(i) < value.size() && static_cast<std::size_t>(i) < means.size();
        ++i) {
     value[static_cast<std::size_t>(i)] = means[static_cast<std::size_t>(i)];
-  }
-}
-
-void NORMOM(std::string_view name, double mean, double sd, double& value, int& ierr) {
-  ierr = 0;
-  const Moment mm = which(name);
-  if (mm == Moment::Mean || mm == Moment::Median) {
-    value = mean;
-    return;
-  }
-  if (!(sd > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  switch (mm) {
-    case Moment::Stdv:
-      value = sd;
-      break;
-    case Moment::Skew:
-      value = 0.0;
-      break;
-    case Moment::Kurt:
-      value = 3.0;
-      break;
-    default:
-      ierr = 3;
   }
 }
 
@@ -815,31 +713,6 @@ void TNOMOM(std::string_view name, double mu, double sigma, double low, double u
   const double ub = std::fmin(beta - x0, far);
   const LocalMoments m = panelMoments(weight, ua, ub, 256);
   fromLocalMoments(mm, mu + sigma * x0, sigma, m, value, ierr);
-}
-
-void UNIMOM(std::string_view name, double low, double upp, double& value, int& ierr) {
-  ierr = 0;
-  if (!(low < upp)) {
-    ierr = 1;
-    return;
-  }
-  switch (which(name)) {
-    case Moment::Mean:
-    case Moment::Median:
-      value = (low + upp) / 2.0;
-      break;
-    case Moment::Stdv:
-      value = (upp - low) / 3.4641016151377544;
-      break;
-    case Moment::Skew:
-      value = 0.0;
-      break;
-    case Moment::Kurt:
-      value = 1.8;
-      break;
-    default:
-      ierr = 3;
-  }
 }
 
 void WBLMOM(std::string_view name, double delta, double beta, double low, double& value, int& ierr) {

@@ -83,63 +83,6 @@ double CHILPD(double nu, double shift, double x, int& ierr) {
   return (up - down) / (2.0 * kStep * nu);
 }
 
-void NORZVP(int inseq, std::span<const double> par, std::span<const double> cpar, double v, double, int iopt,
-            double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
-  ierr = 0;
-  if (wantsDzdv(iopt)) dzdv = at(cpar, 1);
-  if (ipar.empty()) return;
-  std::array<double, 2> g{};
-  if (inseq == DISSEQ.MeanStD) {
-    g = {1.0, v};
-  } else if (inseq == DISSEQ.MeanCoV) {
-    const double mean = at(par, 0), cov = at(par, 1);
-    g = {1.0 + cov * v * (mean >= 0.0 ? 1.0 : -1.0), std::fabs(mean) * v};
-  } else {
-    ierr = -1;
-    return;
-  }
-  pick(g, ipar, dzdp, ierr);
-}
-
-void UNIZVP(int, std::span<const double>, std::span<const double> cpar, double v, double, int iopt,
-            double& dzdv, std::span<const int> ipar, std::span<double>, int& ierr) {
-  ierr = 0;
-  const double low = at(cpar, 0), upp = at(cpar, 1);
-  if (!(low < upp)) {
-    ierr = 1;
-    return;
-  }
-  if (wantsDzdv(iopt)) dzdv = (upp - low) * phiOf(v);
-  if (!ipar.empty()) ierr = -1;
-}
-
-void EXPZVP(int inseq, std::span<const double> par, std::span<const double> cpar, double v, double z,
-            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
-  ierr = 0;
-  const double rate = at(cpar, 0), low = at(cpar, 1), y = z - low;
-  if (!(rate > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  if (wantsDzdv(iopt)) dzdv = phiOf(v) * std::exp(rate * y) / rate;
-  if (ipar.empty()) return;
-  std::array<double, 2> g{};
-  if (inseq == DISSEQ.MeanLow) {
-    const double m = at(par, 0) - at(par, 1);
-    if (!(m > 0.0)) {
-      ierr = 1;
-      return;
-    }
-    g = {y / m, 1.0 - y / m};
-  } else if (inseq == DISSEQ.RateLow) {
-    g = {-y / rate, 1.0};
-  } else {
-    ierr = -1;
-    return;
-  }
-  pick(g, ipar, dzdp, ierr);
-}
-
 void RAYZVP(int inseq, std::span<const double>, std::span<const double> cpar, double v, double, int iopt,
             double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
   ierr = 0;
@@ -271,32 +214,6 @@ void GUMZVP(int inseq, std::span<const double> par, std::span<const double> cpar
     ierr = -1;
     return;
   }
-  pick(g, ipar, dzdp, ierr);
-}
-
-void LGNZVP(int inseq, std::span<const double> par, std::span<const double> cpar, double v, double z,
-            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
-  ierr = 0;
-  const double sigma = at(cpar, 0), low = at(cpar, 2), y = z - low;
-  if (!(z > low)) {
-    ierr = 1;
-    return;
-  }
-  if (wantsDzdv(iopt)) dzdv = y * sigma;
-  if (ipar.empty()) return;
-  if (inseq != DISSEQ.MeanStDLow) {
-    ierr = -1;
-    return;
-  }
-  const double mean = at(par, 0), sd = at(par, 1), plow = at(par, 2);
-  if (!(plow < mean && sd > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  const double m = mean - plow, c = sd / m;
-  const double f = (v / std::sqrt(std::log1p(c * c)) - 1.0) * c / (1.0 + c * c);
-  const double d = y / m;
-  const std::array<double, 3> g = {(1.0 - c * f) * d, f * d, 1.0 - (1.0 - c * f) * d};
   pick(g, ipar, dzdp, ierr);
 }
 

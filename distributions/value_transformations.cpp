@@ -510,18 +510,6 @@ void BURVTZ(double m, double c, double k, double low, double v, double& z, int& 
   }
 }
 
-void EXPVTZ(double rate, double low, double v, double& z, int& ierr) {
-  ierr = 0;
-  if (!(rate > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  z = low - DISVLP(-v) / rate;
-  if (z == low) {
-    ierr = -1;
-  }
-}
-
 void GAMVTZ(double k, double lambda, double low, double v, double& z, int& ierr) {
   ierr = 0;
   if (!(k > 0.0 && lambda > 0.0)) {
@@ -613,18 +601,6 @@ void IGAVTZ(double ksi, double lambda, double low, double v, double& z, int& ier
   }
 }
 
-void LGNVTZ(double sigma, double mu, double low, double v, double& z, int& ierr) {
-  ierr = 0;
-  if (!(sigma > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  z = std::exp(sigma * v + mu) + low;
-  if (z == low) {
-    ierr = -1;
-  }
-}
-
 void LHIVTZ(double ncycles, double delta, double v, double& z, int& ierr) {
   ierr = 0;
   const double n = ncycles;
@@ -690,15 +666,6 @@ void MNOVTZ(int n, std::span<const double> factor, std::span<const double> means
     }
     z[static_cast<std::size_t>(i - 1)] = s;
   }
-}
-
-void NORVTZ(double mean, double sd, double v, double& z, int& ierr) {
-  ierr = 0;
-  if (!(sd > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  z = mean + sd * v;
 }
 
 void ONSVTZ(double sigma, double low, double v, double& z, int& ierr) {
@@ -959,21 +926,6 @@ void TNOVTZ(double mu, double sigma, double low, double upp, double v, double& z
   }
 }
 
-void UNIVTZ(double low, double upp, double v, double& z, int& ierr) {
-  ierr = 0;
-  if (!(low < upp)) {
-    ierr = 1;
-    return;
-  }
-  const double b = DISVLP(-std::fabs(v));
-  if (b <= -K().DISLNBIG) {
-    z = v > 0.0 ? upp : low;
-    return;
-  }
-  const double f = std::exp(b);
-  z = v <= 0.0 ? low + f * (upp - low) : upp - f * (upp - low);
-}
-
 void WBLVTZ(double delta, double beta, double low, double v, double& z, int& ierr) {
   ierr = 0;
   if (!(delta > 0.0 && beta > 0.0)) {
@@ -1074,21 +1026,6 @@ void BURZTV(double m, double c, double k, double low, double z, double& v, int& 
   v = -DISLPV(-k * std::log1p(d));
 }
 
-void EXPZTV(double rate, double low, double z, double& v, int& ierr) {
-  ierr = 0;
-  if (!(rate > 0.0 && z > low)) {
-    ierr = 1;
-    return;
-  }
-  const double a = -rate * (z - low);
-  if (a == 0.0) {
-    tooCloseMessage("Error from EXPZTV: The Exponential", z, false);
-    ierr = 2;
-    return;
-  }
-  v = -DISLPV(a);
-}
-
 void GAMZTV(double k, double lambda, double low, double z, double& v, int& ierr) {
   ierr = 0;
   if (!(k > 0.0 && lambda > 0.0 && z > low)) {
@@ -1181,15 +1118,6 @@ void IGAZTV(double ksi, double lambda, double low, double z, double& v, int& ier
   }
 }
 
-void LGNZTV(double sigma, double mu, double low, double z, double& v, int& ierr) {
-  ierr = 0;
-  if (!(z > low && sigma > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  v = (std::log(z - low) - mu) / sigma;
-}
-
 void LHIZTV(double ncycles, double delta, double z, double& v, int& ierr) {
   ierr = 0;
   const double n = ncycles;
@@ -1244,16 +1172,6 @@ void MNOZTV(int n, std::span<const double> factor, std::span<const double> means
       z[ii] = means[ii] + s;
     }
   }
-}
-
-void NORZTV(double mean, double sd, double z, double& v, int& ierr) {
-  ierr = 0;
-  if (!(sd > 0.0)) {
-    v = 0.0;
-    ierr = 1;
-    return;
-  }
-  v = (z - mean) / sd;
 }
 
 void ONSZTV(double sigma, double low, double z, double& v, int& ierr) {
@@ -1514,25 +1432,6 @@ void TNOZTV(double mu, double sigma, double low, double upp, double z, double& v
   }
   v = g <= h ? DISLPV(std::fmin(g, 0.0)) : -DISLPV(std::fmin(h, 0.0));
   if (mirrored) v = -v;
-}
-
-void UNIZTV(double low, double upp, double z, double& v, int& ierr) {
-  ierr = 0;
-  if (!(low < upp && low < z && z < upp)) {
-    ierr = 1;
-    return;
-  }
-  const double c = (z - low) / (upp - low);
-  if (c == 0.0) {
-    tooCloseMessage("Error from UNIZTV: The Uniform", z, true);
-    ierr = 2;
-    return;
-  }
-  if (c > 0.5) {
-    v = -DISLPV(std::log((upp - z) / (upp - low)));
-    return;
-  }
-  v = DISLPV(std::log(c));
 }
 
 void WBLZTV(double delta, double beta, double low, double z, double& v, int& ierr) {
