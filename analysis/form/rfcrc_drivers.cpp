@@ -1,0 +1,131 @@
+// The RFCRC drivers of the single event and the generated distribution: the
+// kind's options, evaluation, scale and work-area labels around the iteration
+// of rfcrc_search.cpp.
+#include <cmath>
+#include <string>
+
+#include "analysis/analysis_options.hpp"
+#include "analysis/debug_output.hpp"
+#include "analysis/form/limit_state_constraints.hpp"
+#include "analysis/form/rfcrc_search.hpp"
+#include "analysis/form/search_words.hpp"
+#include "analysis/work_areas.hpp"
+
+namespace kestra {
+
+namespace {
+namespace rfcrcdrv {
+
+double norm(std::span<const double> x) {
+  double s = 0.0;
+  for (double v : x) s += v * v;
+  return std::sqrt(s);
+}
+
+// The print mode of a debug level: only whether it is 0 matters.
+int printModeOf(int level) {
+  switch (level) {
+    case 3:
+      return 2;
+    case 4:
+      return 3;
+    case 6:
+      return 6;
+    default:
+      return 0;
+  }
+}
+
+RfcrcSettings settingsOf(std::string_view variant, std::string_view eps, std::string_view maxit,
+                         std::string_view ct, int context) {
+  RfcrcSettings s;
+  s.variant = GTIOPT(variant);
+  s.eps = GTDOPT(eps);
+  s.maxit = GTIOPT(maxit);
+  s.ct = GTDOPT(ct);
+  s.printMode = printModeOf(GTCXDB(context));
+  return s;
+}
+
+// Gives the work-area marks back with the kind's labels: the first pair after
+// a failed allocation, the second at every other exit but the iteration limit.
+void releaseMarks(const AreaMarks& marks, const RfcrcSettings& settings, const RfcrcCounts& counts,
+                  int status, std::string_view name) {
+  if (status == 1 && counts.iter > settings.maxit) return;
+  const bool allocationFailed = status == 1 && counts.iter == 0;
+  const std::string r = std::string(name) + (allocationFailed ? " ENDR1" : " ENDR2");
+  const std::string i = std::string(name) + (allocationFailed ? " ENDI1" : " ENDI2");
+  STFRRV(marks.real, r);
+  STFRIV(marks.integer, i);
+}
+
+}  // namespace rfcrcdrv
+}  // namespace
+
+void GBCRCO(int n, std::span<const double> start, std::span<const double> /*lo*/,
+            std::span<const double> /*up*/, std::span<double> ustar, double& distance, double& value,
+            std::span<double> gradient, double& multiplier, int& status) {
+  using namespace rfcrcdrv;
+  const AreaMarks marks;
+  const RfcrcSettings settings = settingsOf("GBRFMT", "GBRFEP", "GBRFMI", "GBRFCT", 1);
+  // The scale and sign of the limit state, as the optimisers' callback fixes
+  // them at the first evaluation of a search: the run undoes the scale and,
+  // from a start at the origin, takes the sign of beta from here.
+  bool first = true;
+  GBCOMN& words = Gbcomn();
+  const RfcrcEvaluation evaluate = [&](bool withGradient, std::span<const double> u, double& g,
+                                       std::span<double> grad, int& st) {
+    GBOPSL(true, withGradient, n, u, g, grad, st);
+    if (st != 0 || !first) return;
+    first = false;
+    words.scale = g == 0.0 ? 1.0 : std::max(std::fabs(g), std::sqrt(std::fabs(g)));
+    words.sign = g < 0.0 ? -1.0 : 1.0;
+  };
+  RfcrcCounts counts;
+  double beta = 0.0;
+  double g = 0.0;
+  rfcrcIterate(n, start, settings, evaluate, ustar, beta, g, gradient, counts, status);
+  if (status == 0) {
+    distance = beta;
+    value = g / words.scale;
+    for (int i = 0; i < n; ++i) gradient[i] /= words.scale;
+    multiplier = 0.0;
+  }
+  releaseMarks(marks, settings, counts, status, "GBCRCO");
+}
+
+void GDCRCO(int kgd, int n, std::span<const double> start, std::span<const double> /*lo*/,
+            std::span<const double> /*up*/, std::span<double> ustar, double& distance, double& value,
+            std::span<double> gradient, double& multiplier, int& status) {
+  using namespace rfcrcdrv;
+  const AreaMarks marks;
+  const RfcrcSettings settings = settingsOf("GDRFMT", "GDRFEP", "GDRFMI", "GDRFCT", 4);
+  GDSRCH& words = Gdsrch();
+  const double z = words.value;
+  // The constraint of the kind is h(u) - z, scaled as the callback scales it.
+  const RfcrcEvaluation evaluate = [&](bool withGradient, std::span<const double> u, double& g,
+                                       std::span<double> grad, int& st) {
+    double h = 0.0;
+    GDOPSL(kgd, true, withGradient, n, u, h, grad, st);
+    if (st != 0) return;
+    g = h - z;
+    if (withGradient && words.scale == 0.0) {
+      const double gn = norm(grad);
+      words.scale = gn > 0.0 ? std::sqrt(gn) : 1.0;
+    }
+  };
+  RfcrcCounts counts;
+  double beta = 0.0;
+  double g = 0.0;
+  rfcrcIterate(n, start, settings, evaluate, ustar, beta, g, gradient, counts, status);
+  if (status == 0) {
+    const double s = words.scale != 0.0 ? words.scale : 1.0;
+    distance = beta;
+    value = g / s;
+    for (int i = 0; i < n; ++i) gradient[i] /= s;
+    multiplier = 0.0;
+  }
+  releaseMarks(marks, settings, counts, status, "GDCRCO");
+}
+
+}  // namespace kestra
