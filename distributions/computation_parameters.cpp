@@ -167,20 +167,6 @@ void GGAPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double
       [](std::span<const double> p) { return p[0] > 0.0 && p[1] != 0.0 && p[2] > 0.0; }, ncpar, cpar, ierr);
 }
 
-void GUMPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  if (!accept(inseq, {DISSEQ.MeanStD, DISSEQ.MeanCoV, DISSEQ.AlphaB}, par, 2, ierr)) return;
-  double alpha = par[0];
-  double b = par[1];
-  if (inseq != DISSEQ.AlphaB) {
-    const double sd = stdDev(inseq, DISSEQ.MeanCoV, par);
-    if (!(sd > 0.0)) return reject(ierr);
-    alpha = DISCONST.DISPISQ6 / sd;
-    b = par[0] - DISCONST.DISEULER / alpha;
-  }
-  if (!(alpha > 0.0)) return reject(ierr);
-  store(cpar, {alpha, b}, ncpar, ierr);
-}
-
 void HERPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
   if (!accept(inseq, {DISSEQ.CentralMom, DISSEQ.Moments}, par, 4, ierr)) return;
   double mean = par[0];
@@ -216,13 +202,6 @@ void LHIPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double
   copyChecked(
       inseq, DISSEQ.NCycleDelta, par, 2, [](std::span<const double> p) { return p[0] > 0.0 && p[1] > 0.0; },
       ncpar, cpar, ierr);
-}
-
-void MAXPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  if (!accept(inseq, {DISSEQ.MeanLow, DISSEQ.ThetaLow}, par, 2, ierr)) return;
-  const double theta = inseq == DISSEQ.MeanLow ? (par[0] - par[1]) * DISCONST.DISSQPI / 2.0 : par[0];
-  if (!(theta > 0.0)) return reject(ierr);
-  store(cpar, {theta, par[1]}, ncpar, ierr);
 }
 
 void MNOPAR(int inseq, std::span<const double> par, int n, int& ncpar, std::span<double> cpar, int& ierr) {
@@ -315,13 +294,6 @@ void MNOPAR(int inseq, std::span<const double> par, int n, int& ncpar, std::span
   ncpar = total;
 }
 
-void ONSPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  if (!accept(inseq, {DISSEQ.MeanLow, DISSEQ.SigmaLow}, par, 2, ierr)) return;
-  const double sigma = inseq == DISSEQ.MeanLow ? (par[0] - par[1]) / (2.0 * math::kInvSqrt2Pi) : par[0];
-  if (!(sigma > 0.0)) return reject(ierr);
-  store(cpar, {sigma, par[1]}, ncpar, ierr);
-}
-
 void OVAPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
   copyChecked(
       inseq, DISSEQ.MeanScale, par, 2, [](std::span<const double> p) { return p[1] > 0.0; }, ncpar, cpar,
@@ -340,32 +312,10 @@ void PODPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double
       ncpar, cpar, ierr);
 }
 
-void RAYPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  if (!accept(inseq, {DISSEQ.MeanLow, DISSEQ.ThetaLow}, par, 2, ierr)) {
-    if (ierr == 2) {
-      // Reported here as well as by DISPAR, as the library always has.
-      reportIllegalNumber("IllInpSeqNum", inseq, "RAYPAR");
-    }
-    return;
-  }
-  const double theta = inseq == DISSEQ.MeanLow ? (par[0] - par[1]) / DISCONST.DISSQPIH : par[0];
-  if (!(theta > 0.0)) return reject(ierr);
-  store(cpar, {theta, par[1]}, ncpar, ierr);
-}
-
 void STUPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
   copyChecked(
       inseq, DISSEQ.DoFMean, par, 2, [](std::span<const double> p) { return p[0] >= 2.0; }, ncpar, cpar,
       ierr);
-}
-
-void TRIPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  if (!accept(inseq, {DISSEQ.LowMeanUpp, DISSEQ.LowMostLUp}, par, 3, ierr)) return;
-  const double mode = inseq == DISSEQ.LowMeanUpp ? 3.0 * par[1] - par[0] - par[2] : par[1];
-  const double low = par[0];
-  const double upp = par[2];
-  if (!(low < upp && low <= mode && mode <= upp)) return reject(ierr);
-  store(cpar, {low, mode, upp}, ncpar, ierr);
 }
 
 void TNOPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
@@ -373,100 +323,6 @@ void TNOPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double
   const double sigma = stdDev(inseq, DISSEQ.MuCoVLim, par);
   if (!(sigma > 0.0 && par[2] < par[3])) return reject(ierr);
   store(cpar, {par[0], sigma, par[2], par[3]}, ncpar, ierr);
-}
-
-double WBLRAT(double beta, int& ierr) {
-  ierr = 0;
-  const double x = 2.0 / beta;
-  if (!(x >= DISCONST.DISGAMXMIN && x <= DISCONST.DISGAMXMAX)) {
-    ierr = 1;
-    return 0.0;
-  }
-  const double g1 = DGAMMA(1.0 / beta);
-  return 2.0 * beta * DGAMMA(x) / (g1 * g1);
-}
-
-void WBLPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  if (!accept(inseq, {DISSEQ.DeltBetLow, DISSEQ.AlpBetaLow, DISSEQ.MeanStDLow, DISSEQ.MeanCoVLow}, par, 3,
-              ierr)) {
-    return;
-  }
-  double delta = par[0];
-  double beta = par[1];
-  if (inseq == DISSEQ.AlpBetaLow) {
-    if (!(par[0] > 0.0)) return reject(ierr);
-    delta = std::exp(-beta * std::log(par[0]));
-  } else if (inseq != DISSEQ.DeltBetLow) {
-    const double sd = stdDev(inseq, DISSEQ.MeanCoVLow, par);
-    if (!(par[0] > par[2] && sd > 0.0)) return reject(ierr);
-    const double m = par[0] - par[2];
-    const double g = (sd / m) * (sd / m) + 1.0;
-
-    // Bracketed secant on WBLRAT(beta) = g; WBLRAT decreases as beta grows.
-    double blo = 2.01 / DISCONST.DISGAMXMAX;
-    double bhi = 1000000.0;
-    int st1 = 0;
-    int st2 = 0;
-    const double gBlo = WBLRAT(blo, st1);
-    const double gBhi = WBLRAT(bhi, st2);
-    if (st1 != 0 || st2 != 0 || !(g >= gBhi && g <= gBlo)) return reject(ierr);
-    double x0 = 10.0;
-    double g0 = WBLRAT(x0, st1);
-    double x1 = 0.0;
-    if (g0 > g) {
-      blo = 10.0;
-      x1 = 100.0;
-    } else {
-      bhi = 10.0;
-      x1 = 1.0;
-    }
-    double g1 = WBLRAT(x1, st1);
-    if (g1 > g)
-      blo = x1;
-    else
-      bhi = x1;
-    int iteration = 2;
-    double xprev = 0.0;
-    for (;;) {
-      double x = 0.0;
-      if (g0 == g1) {
-        x = 0.5 * (blo + bhi);
-      } else {
-        x = x0 - (g0 - g) * (x0 - x1) / (g0 - g1);
-        if (x < blo || x > bhi) x = 0.5 * (blo + bhi);
-      }
-      if (x < 0.0) return reject(ierr);
-      if (std::fabs((x - xprev) / x) < 1e-8) {
-        beta = x;
-        break;
-      }
-      const double gx = WBLRAT(x, st1);
-      if (st1 != 0) return reject(ierr);
-      if (gx > g)
-        blo = x;
-      else
-        bhi = x;
-      x0 = x1;
-      g0 = g1;
-      x1 = x;
-      g1 = gx;
-      xprev = x;
-      ++iteration;
-      if (iteration > 40) {
-        MSGPUT("Too many iterations when calculating Beta");
-        MSGUSE(1);
-        ierr = 1;
-        return;
-      }
-    }
-    const double rb = 1.0 / beta;
-    if (!(rb >= DISCONST.DISGAMXMIN && rb <= DISCONST.DISGAMXMAX)) return reject(ierr);
-    const double exponent = beta * (std::log(DGAMMA(rb) / beta) - std::log(m));
-    if (exponent > DISCONST.DISLNBIG) return reject(ierr);
-    delta = std::exp(exponent);
-  }
-  if (!(delta > 0.0 && beta > 0.0)) return reject(ierr);
-  store(cpar, {delta, beta, par[2]}, ncpar, ierr);
 }
 
 // ---- Attribute step and dispatcher ------------------------------------------------

@@ -485,29 +485,6 @@ void GGADDI(int opt, double alpha, double b, double c, double low, double x, dou
   }
 }
 
-void GUMDDI(int opt, double alpha, double b, double x, double& dens, double& prob, int& ierr) {
-  ierr = 0;
-  if (!(alpha > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  const double u = alpha * (x - b);
-  const double v = std::exp(-u);
-  if (wantsDensity(opt) && !densityFromLog(opt, std::log(alpha) - u - v, dens, ierr)) {
-    return;
-  }
-  const double f = std::exp(-v);
-  if (wantsF(opt)) {
-    prob = f;
-  } else if (wantsQ(opt)) {
-    double q = 1.0 - f;
-    if (q < 0.001) {
-      q = v * SVEXPM1X(-v);
-    }
-    prob = q;
-  }
-}
-
 void HERDDI(int opt, double mean, double sd, double skew, double kurt, int kind, double x, double& dens,
             double& prob, int& ierr) {
   ierr = 0;
@@ -617,54 +594,6 @@ void LHIDDI(int opt, double ncycles, double delta, double x, double& dens, doubl
       omg = n * (f - 0.5 * n * f * f);
     }
     prob = omg / (1.0 - h);
-  }
-}
-
-void MAXDDI(int opt, double theta, double low, double x, double& dens, double& prob, int& ierr) {
-  ierr = 0;
-  if (!(theta > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  if (x <= low) {
-    outside(opt, false, dens, prob, ierr);
-    return;
-  }
-  const double c = ((x - low) / theta) * ((x - low) / theta);
-  if (wantsDensity(opt)) {
-    const double L = std::log(4.0) - c - std::log(K().DISSQPI * theta) + std::log(c);
-    if (!densityFromLog(opt, L, dens, ierr)) {
-      return;
-    }
-  }
-  if (wantsF(opt)) {
-    prob = (2.0 / K().DISSQPI) * DGAMI(1.5, c);
-  } else if (wantsQ(opt)) {
-    prob = (2.0 / K().DISSQPI) * DGAMIC(1.5, c);
-  }
-}
-
-void ONSDDI(int opt, double sigma, double low, double x, double& dens, double& prob, int& ierr) {
-  ierr = 0;
-  if (!(sigma > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  if (x <= low) {
-    outside(opt, false, dens, prob, ierr);
-    return;
-  }
-  const double e = (x - low) / sigma;
-  if (wantsDensity(opt)) {
-    const double L = std::log(2.0 / (std::sqrt(2.0 * K().DISPI) * sigma)) - e * e / 2.0;
-    if (!densityFromLog(opt, L, dens, ierr)) {
-      return;
-    }
-  }
-  if (wantsF(opt)) {
-    prob = SVERFD(e / K().DISSQ2);
-  } else if (wantsQ(opt)) {
-    prob = DERFC(e / K().DISSQ2);
   }
 }
 
@@ -799,25 +728,6 @@ void POIDDI(int opt, double mean, double x, double& dens, double& prob, int& ier
   discreteOutputs(opt, std::fabs(x - k) < 1e-5, lnF, lnG, lnPk, dens, prob, ierr);
 }
 
-void RAYDDI(int opt, double theta, double low, double x, double& dens, double& prob, int& ierr) {
-  ierr = 0;
-  if (!(theta > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  if (x <= low) {
-    outside(opt, false, dens, prob, ierr);
-    return;
-  }
-  const double y = x - low;
-  const double a = y / (2.0 * theta * theta);
-  const double u = -y * a;
-  if (wantsDensity(opt) && !densityFromLog(opt, u + std::log(2.0) + std::log(a), dens, ierr)) {
-    return;
-  }
-  expTails(opt, u, prob);
-}
-
 void STUDDI(int opt, double dof, double mean, double x, double& dens, double& prob, int& ierr) {
   ierr = 0;
   const double nu = dof;
@@ -850,50 +760,6 @@ void STUDDI(int opt, double dof, double mean, double x, double& dens, double& pr
   double d = 0.0;
   int st = 0;
   DISSND(wantsF(opt) ? 2 : 3, v, d, prob, st);
-}
-
-void TRIDDI(int opt, double low, double mode, double upp, double x, double& dens, double& prob, int& ierr) {
-  ierr = 0;
-  const double a = low, c = mode, b = upp;
-  if (!(a < b && a <= c && c <= b)) {
-    ierr = 1;
-    return;
-  }
-  if (x < a || x > b) {
-    outside(opt, x > b, dens, prob, ierr);
-    return;
-  }
-  if (wantsDensity(opt)) {
-    if (x == a || x == b) {
-      dens = 0.0;
-      if (opt == 6) {
-        ierr = 2;
-        return;
-      }
-    } else {
-      const double L = x <= c ? std::log(x - a) + std::log(2.0) - std::log(c - a) - std::log(b - a)
-                              : std::log(b - x) + std::log(2.0) - std::log(b - c) - std::log(b - a);
-      if (!densityFromLog(opt, L, dens, ierr)) {
-        return;
-      }
-    }
-  }
-  if (wantsF(opt) || wantsQ(opt)) {
-    const bool left = x <= c;
-    // At the bounds the parts reduce to 0 and 1 without dividing by an empty side.
-    double G = 0.0, H = 0.0;
-    if (left && x > a) {
-      G = (x - a) * (x - a) / ((c - a) * (b - a));
-    }
-    if (!left && x < b) {
-      H = (b - x) * (b - x) / ((b - c) * (b - a));
-    }
-    if (wantsF(opt)) {
-      prob = left ? G : 1.0 - H;
-    } else {
-      prob = left ? 1.0 - G : H;
-    }
-  }
 }
 
 void TNODDI(int opt, double mu, double sigma, double low, double upp, double x, double& dens, double& prob,
@@ -930,25 +796,6 @@ void TNODDI(int opt, double mu, double sigma, double low, double upp, double x, 
     DISSND(2, z, d, pz, st);
     prob = wantsF(opt) ? (pz - pl) / e : (pu - pz) / e;
   }
-}
-
-void WBLDDI(int opt, double delta, double beta, double low, double x, double& dens, double& prob, int& ierr) {
-  ierr = 0;
-  if (!(delta > 0.0 && beta > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  if (x <= low) {
-    outside(opt, false, dens, prob, ierr);
-    return;
-  }
-  const double y = x - low;
-  const double u = -delta * std::pow(y, beta);
-  if (wantsDensity(opt) &&
-      !densityFromLog(opt, u + std::log(delta * beta) + (beta - 1.0) * std::log(y), dens, ierr)) {
-    return;
-  }
-  expTails(opt, u, prob);
 }
 
 void EXTDDI(int iopt, int n, double& dens, double& prob, int& ierr) {

@@ -299,33 +299,6 @@ void GGAMOM(std::string_view name, double alpha, double b, double c, double low,
   fromRawMoments(mm, low, c, raw[1], raw[2], raw[3], raw[4], value, ierr);
 }
 
-void GUMMOM(std::string_view name, double alpha, double b, double& value, int& ierr) {
-  ierr = 0;
-  if (!(alpha > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  switch (which(name)) {
-    case Moment::Mean:
-      value = b + K().DISEULER / alpha;
-      break;
-    case Moment::Stdv:
-      value = K().DISPISQ6 / alpha;
-      break;
-    case Moment::Skew:
-      value = 1.139547;
-      break;
-    case Moment::Kurt:
-      value = 5.4;
-      break;
-    case Moment::Median:
-      value = b - math::kLnLn2 / alpha;
-      break;
-    default:
-      ierr = 3;
-  }
-}
-
 void HERMOM(std::string_view name, double mean, double sd, double skew, double kurt, double& value,
             int& ierr) {
   ierr = 0;
@@ -417,31 +390,6 @@ void LHIMOM(std::string_view name, double ncycles, double delta, double& value, 
   fromLocalMoments(mm, 0.0, delta, m, value, ierr);
 }
 
-void MAXMOM(std::string_view name, double theta, double low, double& value, int& ierr) {
-  ierr = 0;
-  if (!(theta > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  const double pi = K().DISPI;
-  switch (which(name)) {
-    case Moment::Mean:
-      value = low + 2.0 * theta / K().DISSQPI;
-      break;
-    case Moment::Stdv:
-      value = theta * std::sqrt((3.0 * pi - 8.0) / (2.0 * pi));
-      break;
-    case Moment::Skew:
-      value = 2.0 * std::sqrt(2.0) * (16.0 - 5.0 * pi) / std::pow(3.0 * pi - 8.0, 1.5);
-      break;
-    case Moment::Kurt:
-      value = ((15.0 * pi + 16.0) * pi - 192.0) / ((3.0 * pi - 8.0) * (3.0 * pi - 8.0));
-      break;
-    default:
-      ierr = 3;
-  }
-}
-
 void MNOMOM(std::string_view name, int ndim, std::span<const double> means, std::span<double> value,
             int& ierr) {
   ierr = 0;
@@ -454,31 +402,6 @@ void MNOMOM(std::string_view name, int ndim, std::span<const double> means, std:
        i < ndim && static_cast<std::size_t>(i) < value.size() && static_cast<std::size_t>(i) < means.size();
        ++i) {
     value[static_cast<std::size_t>(i)] = means[static_cast<std::size_t>(i)];
-  }
-}
-
-void ONSMOM(std::string_view name, double sigma, double low, double& value, int& ierr) {
-  ierr = 0;
-  if (!(sigma > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  const double pi = K().DISPI;
-  switch (which(name)) {
-    case Moment::Mean:
-      value = low + 2.0 * sigma * K().DISRSQ2PI;
-      break;
-    case Moment::Stdv:
-      value = sigma * std::sqrt(1.0 - 2.0 / pi);
-      break;
-    case Moment::Skew:
-      value = (4.0 - pi) * std::sqrt(2.0) / std::pow(pi - 2.0, 1.5);
-      break;
-    case Moment::Kurt:
-      value = ((3.0 * pi - 4.0) * pi - 12.0) / ((pi - 2.0) * (pi - 2.0));
-      break;
-    default:
-      ierr = 3;
   }
 }
 
@@ -594,34 +517,6 @@ void POIMOM(std::string_view name, double mean, double& value, int& ierr) {
   }
 }
 
-void RAYMOM(std::string_view name, double theta, double low, double& value, int& ierr) {
-  ierr = 0;
-  if (!(theta > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  const double pi = K().DISPI;
-  switch (which(name)) {
-    case Moment::Mean:
-      value = low + K().DISSQPIH * theta;
-      break;
-    case Moment::Stdv:
-      value = theta * std::sqrt(2.0 - pi / 2.0);
-      break;
-    case Moment::Skew:
-      value = (2.0 * pi - 6.0) * std::sqrt(pi) / std::pow(4.0 - pi, 1.5);
-      break;
-    case Moment::Kurt:
-      value = (32.0 - 3.0 * pi * pi) / ((4.0 - pi) * (4.0 - pi));
-      break;
-    case Moment::Median:
-      value = low + theta * std::sqrt(2.0) * 0.8325546111576977;
-      break;
-    default:
-      ierr = 3;
-  }
-}
-
 void STUMOM(std::string_view name, double dof, double mean, double& value, int& ierr) {
   ierr = 0;
   switch (which(name)) {
@@ -654,39 +549,6 @@ void STUMOM(std::string_view name, double dof, double mean, double& value, int& 
   }
 }
 
-void TRIMOM(std::string_view name, double low, double mode, double upp, double& value, int& ierr) {
-  ierr = 0;
-  const double a = low, c = mode, b = upp;
-  if (!(a < b && a <= c && c <= b)) {
-    ierr = 1;
-    return;
-  }
-  // Measured from the lower bound: the moments do not depend on the
-  // location, and sums of squares of large bounds would cancel.
-  const double dc = c - a, db = b - a;
-  const double g = dc * dc + db * db - dc * db;
-  switch (which(name)) {
-    case Moment::Mean:
-      value = a + (dc + db) / 3.0;
-      break;
-    case Moment::Stdv:
-      value = std::sqrt(g / 18.0);
-      break;
-    case Moment::Skew:
-      // sqrt 2 (a + b - 2c)(2a - b - c)(a - 2b + c) / (5 g^1.5), here with a = 0.
-      value = std::sqrt(2.0) * (db - 2.0 * dc) * (-db - dc) * (-2.0 * db + dc) / (5.0 * g * std::sqrt(g));
-      break;
-    case Moment::Kurt:
-      value = 2.4;
-      break;
-    case Moment::Median:
-      value = 2.0 * dc >= db ? a + std::sqrt(dc * db / 2.0) : b - std::sqrt((db - dc) * db / 2.0);
-      break;
-    default:
-      ierr = 3;
-  }
-}
-
 void TNOMOM(std::string_view name, double mu, double sigma, double low, double upp, double& value,
             int& ierr) {
   ierr = 0;
@@ -713,19 +575,6 @@ void TNOMOM(std::string_view name, double mu, double sigma, double low, double u
   const double ub = std::fmin(beta - x0, far);
   const LocalMoments m = panelMoments(weight, ua, ub, 256);
   fromLocalMoments(mm, mu + sigma * x0, sigma, m, value, ierr);
-}
-
-void WBLMOM(std::string_view name, double delta, double beta, double low, double& value, int& ierr) {
-  ierr = 0;
-  if (!(delta > 0.0 && beta > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  if (which(name) == Moment::Median) {
-    value = low + std::exp((math::kLnLn2 - std::log(delta)) / beta);
-    return;
-  }
-  GGAMOM(name, 1.0, beta, std::exp(-std::log(delta) / beta), low, value, ierr);
 }
 
 namespace {

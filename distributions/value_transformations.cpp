@@ -543,15 +543,6 @@ void GGAVTZ(double alpha, double b, double c, double low, double v, double& z, i
   }
 }
 
-void GUMVTZ(double alpha, double b, double v, double& z, int& ierr) {
-  ierr = 0;
-  if (!(alpha > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  z = b - DISLML(v) / alpha;
-}
-
 void HERVTZ(double mean, double sd, double skew, double kurt, int kind, double v, double& z, int& ierr) {
   ierr = 0;
   if (!(sd > 0.0 && kurt > 0.0)) {
@@ -641,19 +632,6 @@ void LHIVTZ(double ncycles, double delta, double v, double& z, int& ierr) {
   }
 }
 
-void MAXVTZ(double theta, double low, double v, double& z, int& ierr) {
-  ierr = 0;
-  if (!(theta > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  double x = 0.0;
-  CHIVTZ(3.0, 0.0, v, x, ierr);
-  if (ierr <= 0) {
-    z = theta * std::sqrt(x / 2.0) + low;
-  }
-}
-
 void MNOVTZ(int n, std::span<const double> factor, std::span<const double> means, std::span<const double> v,
             std::span<double> z, int& ierr) {
   ierr = 0;
@@ -665,38 +643,6 @@ void MNOVTZ(int n, std::span<const double> factor, std::span<const double> means
       s += factor[col + static_cast<std::size_t>(j - 1)] * v[static_cast<std::size_t>(j - 1)];
     }
     z[static_cast<std::size_t>(i - 1)] = s;
-  }
-}
-
-void ONSVTZ(double sigma, double low, double v, double& z, int& ierr) {
-  ierr = 0;
-  if (!(sigma > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  if (v < -1.0) {
-    // Lower tail: solve erf(y/(sigma sqrt 2)) = PHI(v) by Newton's method on
-    // its logarithm from the linear start, keeping the relative precision of y.
-    const double lnP = DISVLP(v);
-    double y = std::exp(lnP) * K().DISSQPIH;
-    for (int i = 0; i < 8 && y > 0.0; ++i) {
-      const double e = SVERFD(y / K().DISSQ2);
-      const double step = (std::log(e) - lnP) * e / (2.0 * std::exp(K().DISLNRSQ2PI - 0.5 * y * y));
-      y -= step;
-      if (std::fabs(step) <= 1e-15 * y) break;
-    }
-    z = low + sigma * y;
-    if (z <= low) {
-      z = low;
-      ierr = -1;
-    }
-    return;
-  }
-  const double u = DISLPV(DISVLP(-v) - kLn2);
-  z = low - sigma * u;
-  if (z <= low) {
-    z = low;
-    ierr = -1;
   }
 }
 
@@ -780,18 +726,6 @@ void POIVTZ(double mean, double v, double& z, int& ierr) {
   }
 }
 
-void RAYVTZ(double theta, double low, double v, double& z, int& ierr) {
-  ierr = 0;
-  if (!(theta > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  z = low + std::exp((kLn2 + 2.0 * std::log(theta) + DISLML(-v)) / 2.0);
-  if (z == low) {
-    ierr = -1;
-  }
-}
-
 void STUVTZ(double dof, double mean, double v, double& z, int& ierr) {
   ierr = 0;
   if (!(dof > 0.0)) {
@@ -844,35 +778,6 @@ void STUVTZ(double dof, double mean, double v, double& z, int& ierr) {
   z = v < 0.0 ? mean - t : mean + t;
 }
 
-void TRIVTZ(double low, double mode, double upp, double v, double& z, int& ierr) {
-  ierr = 0;
-  if (!(low < upp && low <= mode && mode <= upp)) {
-    ierr = 1;
-    return;
-  }
-  int st = 0;
-  const double q = smallerTail(v, st);
-  const double range = upp - low;
-  // A root term below 20 eps vanishes when the bound it is added to is not 0.
-  auto term = [&](double s, double bound) { return (s < 20.0 * K().DISEPS && bound != 0.0) ? 0.0 : s; };
-  if (v > 0.0) {
-    if (q >= (upp - mode) / range) {
-      z = low + term(std::sqrt((1.0 - q) * (mode - low) * range), low);
-    } else {
-      z = upp - term(std::sqrt(q * (upp - mode) * range), upp);
-    }
-  } else {
-    if (q <= (mode - low) / range) {
-      z = low + term(std::sqrt(q * (mode - low) * range), low);
-    } else {
-      z = upp - term(std::sqrt((1.0 - q) * (upp - mode) * range), upp);
-    }
-  }
-  if (z == low || z == upp) {
-    ierr = -1;
-  }
-}
-
 void TNOVTZ(double mu, double sigma, double low, double upp, double v, double& z, int& ierr) {
   ierr = 0;
   if (!(sigma > 0.0 && low < upp)) {
@@ -922,18 +827,6 @@ void TNOVTZ(double mu, double sigma, double low, double upp, double v, double& z
   if (mirrored) x = -x;
   z = std::clamp(mu + sigma * x, low, upp);
   if (z == low || z == upp) {
-    ierr = -1;
-  }
-}
-
-void WBLVTZ(double delta, double beta, double low, double v, double& z, int& ierr) {
-  ierr = 0;
-  if (!(delta > 0.0 && beta > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  z = low + std::exp((DISLML(-v) - std::log(delta)) / beta);
-  if (z == low) {
     ierr = -1;
   }
 }
@@ -1052,21 +945,6 @@ void GGAZTV(double alpha, double b, double c, double low, double z, double& v, i
   }
 }
 
-void GUMZTV(double alpha, double b, double z, double& v, int& ierr) {
-  ierr = 0;
-  if (!(alpha > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  const double x = -alpha * (z - b);
-  if (!(x >= K().DISLNTINY && x <= K().DISLNBIG)) {
-    tooCloseMessage("Error from GUMZTV: The Gumbel", z, true);
-    ierr = 2;
-    return;
-  }
-  v = DISLPV(-std::exp(x));
-}
-
 void HERZTV(double mean, double sd, double skew, double kurt, int kind, double z, double& v, int& ierr) {
   ierr = 0;
   if (!(sd > 0.0 && kurt > 0.0)) {
@@ -1145,16 +1023,6 @@ void LHIZTV(double ncycles, double delta, double z, double& v, int& ierr) {
   v = DISLPV(lnF);
 }
 
-void MAXZTV(double theta, double low, double z, double& v, int& ierr) {
-  ierr = 0;
-  if (!(theta > 0.0 && z > low)) {
-    ierr = 1;
-    return;
-  }
-  const double b = (z - low) / theta;
-  CHIZTV(3.0, 0.0, 2.0 * b * b, v, ierr);
-}
-
 void MNOZTV(int n, std::span<const double> factor, std::span<const double> means, std::span<double> z,
             std::span<const int> known, std::span<double> v, int& ierr) {
   ierr = 0;
@@ -1172,22 +1040,6 @@ void MNOZTV(int n, std::span<const double> factor, std::span<const double> means
       z[ii] = means[ii] + s;
     }
   }
-}
-
-void ONSZTV(double sigma, double low, double z, double& v, int& ierr) {
-  ierr = 0;
-  if (!(sigma > 0.0 && z > low)) {
-    ierr = 1;
-    return;
-  }
-  const double e = (z - low) / sigma;
-  const double F = SVERFD(e / K().DISSQ2);
-  if (F < 0.5) {
-    // Lower half: F = erf(e/sqrt 2) keeps its relative precision.
-    v = DISLPV(std::log(F));
-    return;
-  }
-  v = -DISLPV(DISVLP(-e) + kLn2);
 }
 
 void OVAZTV(double mean, double scale, double z, double& v, int& ierr) {
@@ -1285,21 +1137,6 @@ void POIZTV(double mean, double z, double& v, int& ierr) {
   v = DISLPV(lnF);
 }
 
-void RAYZTV(double theta, double low, double z, double& v, int& ierr) {
-  ierr = 0;
-  if (!(theta > 0.0 && z > low)) {
-    ierr = 1;
-    return;
-  }
-  const double b = -((z - low) / theta) * ((z - low) / theta) / 2.0;
-  if (b == 0.0) {
-    tooCloseMessage("Error from RAYZTV: The Rayleigh", z, false);
-    ierr = 2;
-    return;
-  }
-  v = -DISLPV(b);
-}
-
 void STUZTV(double dof, double mean, double z, double& v, int& ierr) {
   ierr = 0;
   if (!(dof > 0.0)) {
@@ -1362,19 +1199,6 @@ void STUZTV(double dof, double mean, double z, double& v, int& ierr) {
   v = t > 0.0 ? -u : u;
 }
 
-void TRIZTV(double low, double mode, double upp, double z, double& v, int& ierr) {
-  ierr = 0;
-  if (!(low < upp && low <= mode && mode <= upp && low < z && z < upp)) {
-    ierr = 1;
-    return;
-  }
-  if (z <= mode) {
-    v = DISLPV(2.0 * std::log(z - low) - std::log(mode - low) - std::log(upp - low));
-  } else {
-    v = -DISLPV(2.0 * std::log(upp - z) - std::log(upp - mode) - std::log(upp - low));
-  }
-}
-
 namespace {
 
 // ln(PHI(e + sgn d) - PHI(e)) sgn, the normal content between a bound e and a point at
@@ -1432,21 +1256,6 @@ void TNOZTV(double mu, double sigma, double low, double upp, double z, double& v
   }
   v = g <= h ? DISLPV(std::fmin(g, 0.0)) : -DISLPV(std::fmin(h, 0.0));
   if (mirrored) v = -v;
-}
-
-void WBLZTV(double delta, double beta, double low, double z, double& v, int& ierr) {
-  ierr = 0;
-  if (!(delta > 0.0 && beta > 0.0 && z > low)) {
-    ierr = 1;
-    return;
-  }
-  const double a = -delta * std::pow(z - low, beta);
-  if (a == 0.0) {
-    tooCloseMessage("Error from WBLZTV: The Weibull", z, false);
-    ierr = 2;
-    return;
-  }
-  v = -DISLPV(a);
 }
 
 // ---------------------------------------------------------------------------

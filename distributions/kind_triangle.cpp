@@ -1,0 +1,193 @@
+// The triangular distribution (Low, Mode, Upp). Its routines: parameter
+// conversion, value transformations, density and distribution function,
+// moments, fractile derivatives and direct inverse, where it has them.
+// Declared in the operations' headers; dispatched through distribution_table.cpp.
+
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include "distributions/computation_parameters.hpp"
+#include "distributions/distribution_densities.hpp"
+#include "distributions/distribution_moments.hpp"
+#include "distributions/distribution_registry.hpp"
+#include "distributions/fractile_derivatives.hpp"
+#include "distributions/kind_support.hpp"
+#include "distributions/standard_normal.hpp"
+#include "distributions/value_transformations.hpp"
+
+namespace kestra {
+
+using namespace kinds;
+
+// ---- Input values -> computation values -------------------------------------
+
+void TRIPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
+  if (!accept(inseq, {DISSEQ.LowMeanUpp, DISSEQ.LowMostLUp}, par, 3, ierr)) return;
+  const double mode = inseq == DISSEQ.LowMeanUpp ? 3.0 * par[1] - par[0] - par[2] : par[1];
+  const double low = par[0];
+  const double upp = par[2];
+  if (!(low < upp && low <= mode && mode <= upp)) return reject(ierr);
+  store(cpar, {low, mode, upp}, ncpar, ierr);
+}
+
+// ---- V -> Z and Z -> V ------------------------------------------------------
+
+void TRIVTZ(double low, double mode, double upp, double v, double& z, int& ierr) {
+  ierr = 0;
+  if (!(low < upp && low <= mode && mode <= upp)) {
+    ierr = 1;
+    return;
+  }
+  int st = 0;
+  const double q = smallerTail(v, st);
+  const double range = upp - low;
+  // A root term below 20 eps vanishes when the bound it is added to is not 0.
+  auto term = [&](double s, double bound) { return (s < 20.0 * K().DISEPS && bound != 0.0) ? 0.0 : s; };
+  if (v > 0.0) {
+    if (q >= (upp - mode) / range) {
+      z = low + term(std::sqrt((1.0 - q) * (mode - low) * range), low);
+    } else {
+      z = upp - term(std::sqrt(q * (upp - mode) * range), upp);
+    }
+  } else {
+    if (q <= (mode - low) / range) {
+      z = low + term(std::sqrt(q * (mode - low) * range), low);
+    } else {
+      z = upp - term(std::sqrt((1.0 - q) * (upp - mode) * range), upp);
+    }
+  }
+  if (z == low || z == upp) {
+    ierr = -1;
+  }
+}
+
+void TRIZTV(double low, double mode, double upp, double z, double& v, int& ierr) {
+  ierr = 0;
+  if (!(low < upp && low <= mode && mode <= upp && low < z && z < upp)) {
+    ierr = 1;
+    return;
+  }
+  if (z <= mode) {
+    v = DISLPV(2.0 * std::log(z - low) - std::log(mode - low) - std::log(upp - low));
+  } else {
+    v = -DISLPV(2.0 * std::log(upp - z) - std::log(upp - mode) - std::log(upp - low));
+  }
+}
+
+// ---- Density and distribution function --------------------------------------
+
+void TRIDDI(int opt, double low, double mode, double upp, double x, double& dens, double& prob, int& ierr) {
+  ierr = 0;
+  const double a = low, c = mode, b = upp;
+  if (!(a < b && a <= c && c <= b)) {
+    ierr = 1;
+    return;
+  }
+  if (x < a || x > b) {
+    outside(opt, x > b, dens, prob, ierr);
+    return;
+  }
+  if (wantsDensity(opt)) {
+    if (x == a || x == b) {
+      dens = 0.0;
+      if (opt == 6) {
+        ierr = 2;
+        return;
+      }
+    } else {
+      const double L = x <= c ? std::log(x - a) + std::log(2.0) - std::log(c - a) - std::log(b - a)
+                              : std::log(b - x) + std::log(2.0) - std::log(b - c) - std::log(b - a);
+      if (!densityFromLog(opt, L, dens, ierr)) {
+        return;
+      }
+    }
+  }
+  if (wantsF(opt) || wantsQ(opt)) {
+    const bool left = x <= c;
+    // At the bounds the parts reduce to 0 and 1 without dividing by an empty side.
+    double G = 0.0, H = 0.0;
+    if (left && x > a) {
+      G = (x - a) * (x - a) / ((c - a) * (b - a));
+    }
+    if (!left && x < b) {
+      H = (b - x) * (b - x) / ((b - c) * (b - a));
+    }
+    if (wantsF(opt)) {
+      prob = left ? G : 1.0 - H;
+    } else {
+      prob = left ? 1.0 - G : H;
+    }
+  }
+}
+
+// ---- Moments ----------------------------------------------------------------
+
+void TRIMOM(std::string_view name, double low, double mode, double upp, double& value, int& ierr) {
+  ierr = 0;
+  const double a = low, c = mode, b = upp;
+  if (!(a < b && a <= c && c <= b)) {
+    ierr = 1;
+    return;
+  }
+  // Measured from the lower bound: the moments do not depend on the
+  // location, and sums of squares of large bounds would cancel.
+  const double dc = c - a, db = b - a;
+  const double g = dc * dc + db * db - dc * db;
+  switch (which(name)) {
+    case Moment::Mean:
+      value = a + (dc + db) / 3.0;
+      break;
+    case Moment::Stdv:
+      value = std::sqrt(g / 18.0);
+      break;
+    case Moment::Skew:
+      // sqrt 2 (a + b - 2c)(2a - b - c)(a - 2b + c) / (5 g^1.5), here with a = 0.
+      value = std::sqrt(2.0) * (db - 2.0 * dc) * (-db - dc) * (-2.0 * db + dc) / (5.0 * g * std::sqrt(g));
+      break;
+    case Moment::Kurt:
+      value = 2.4;
+      break;
+    case Moment::Median:
+      value = 2.0 * dc >= db ? a + std::sqrt(dc * db / 2.0) : b - std::sqrt((db - dc) * db / 2.0);
+      break;
+    default:
+      ierr = 3;
+  }
+}
+
+// ---- Fractile derivatives ---------------------------------------------------
+
+void TRIZVP(int inseq, std::span<const double>, std::span<const double> cpar, double v, double z, int iopt,
+            double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
+  ierr = 0;
+  const double a = at(cpar, 0), c = at(cpar, 1), b = at(cpar, 2);
+  if (!(a < b && a <= c && c <= b)) {
+    ierr = 1;
+    return;
+  }
+  const bool left = z <= c;
+  if (wantsDzdv(iopt)) {
+    double d = 0.0, p = 0.0;
+    int st = 0;
+    DISSND(2, left ? v : -v, d, p, st);
+    const double span2 = left ? (c - a) * (b - a) : (b - c) * (b - a);
+    dzdv = std::sqrt(span2) * phiOf(v) / (2.0 * std::sqrt(p));
+  }
+  if (ipar.empty()) return;
+  if (inseq != DISSEQ.LowMostLUp) {
+    ierr = -1;
+    return;
+  }
+  std::array<double, 3> g{};
+  if (left) {
+    const double A = z - a;
+    g = {1.0 - (A / 2.0) * (1.0 / (c - a) + 1.0 / (b - a)), A / (2.0 * (c - a)), A / (2.0 * (b - a))};
+  } else {
+    const double A = b - z;
+    g = {A / (2.0 * (b - a)), A / (2.0 * (b - c)), 1.0 - (A / 2.0) * (1.0 / (b - c) + 1.0 / (b - a))};
+  }
+  pick(g, ipar, dzdp, ierr);
+}
+
+}  // namespace kestra
