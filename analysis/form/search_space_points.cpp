@@ -13,6 +13,7 @@
 #include "analysis/form/generated_transforms.hpp"
 #include "analysis/form/search_words.hpp"
 #include "analysis/pointer_block.hpp"
+#include "analysis/variable_data.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
@@ -196,6 +197,75 @@ void GDGRDU(int n, int nvar, std::span<const int> vars, int nu, std::span<const 
   STFRRV(mark, "GDGRDU END");
 }
 
+void YGRADU(int ne, std::span<const int> events, int state, int nvar, std::span<const int> vars, int nu,
+            std::span<const double> v, std::span<double> g, std::span<double> grad, int& status) {
+  status = 0;
+  const AreaMarks marks;
+  const std::size_t columns = static_cast<std::size_t>(nu) * static_cast<std::size_t>(ne);
+  std::fill_n(grad.begin(), columns, 0.0);
+  const bool continuous = GTPRCS("CPR");
+  const int nz = GTCXNZ(2, 0);
+  const std::span<const double> z = RWS(GTCXZO(2, 0), nz);
+  const std::span<const int> sequence = vars.subspan(0, static_cast<std::size_t>(nvar));
+  int pi = 0;
+  int pz = 0;
+  if (!IVEC(std::max(ne, 1), pi, "YGRADU 1") || !RVEC(nz, pz, "YGRADU 2")) {
+    status = 1;
+  } else {
+    const std::span<int> index = IWS(pi, ne);
+    for (int j = 0; j < ne; ++j) {
+      int var = 0;
+      int coord = 0;
+      GTSEVC(events[static_cast<std::size_t>(j)], var, coord);
+      index[static_cast<std::size_t>(j)] = sspoints::quantityIndex(var, coord);
+    }
+    const std::span<double> dz = RWS(pz, nz);
+    // With several components (or a continuous process) only the dependants
+    // inside the component's own sequence are walked.
+    const bool restricted = Anptrb().CUT.KALL != 1 || continuous;
+    for (const int w : sequence) {
+      const int k0 = GTVVIX(w, 1);
+      if (k0 == 0 || status != 0) continue;
+      std::span<const int> list = IWS(GTVSCP(w), GTVNSC(w) + 1);
+      int mark = 0;
+      GTFRIV(mark);
+      if (restricted) {
+        int pr = 0;
+        const int size = std::min(nvar, static_cast<int>(list.size()));
+        if (size <= 0 || !IVEC(size, pr, "YGRADU 3")) {
+          status = 1;
+          break;
+        }
+        int nc = 0;
+        LSTCMN(sequence, list, IWS(pr, size), nc);
+        list = IWS(pr, size).subspan(0, static_cast<std::size_t>(nc));
+      }
+      for (int k = k0; k < k0 + GTVDIM(w) && status == 0; ++k) {
+        SYDZVA(state, list, k, v.subspan(0, static_cast<std::size_t>(nu)), z, dz, status);
+        if (status > 0) break;
+        for (int j = 0; j < ne; ++j)
+          grad[static_cast<std::size_t>(j) * static_cast<std::size_t>(nu) + static_cast<std::size_t>(k - 1)] =
+              dz[static_cast<std::size_t>(index[static_cast<std::size_t>(j)] - 1)];
+      }
+      if (restricted) STFRIV(mark, "YGRADU 4");
+    }
+    if (status == 0) {
+      for (int j = 0; j < ne; ++j) {
+        const int e = events[static_cast<std::size_t>(j)];
+        const double s = SESIGN(e);
+        g[static_cast<std::size_t>(j)] = (z[static_cast<std::size_t>(index[static_cast<std::size_t>(j)] - 1)] - GTSETH(e)) * s;
+        for (int k = 0; k < nu; ++k)
+          grad[static_cast<std::size_t>(j) * static_cast<std::size_t>(nu) + static_cast<std::size_t>(k)] *= s;
+      }
+    }
+  }
+  if (status == 0 && sspoints::debugGradients()) {
+    int local = 0;
+    DBGGRA(2, 0, ne, events, nu, v, g, grad, local);
+  }
+  marks.release("YGRADU END");
+}
+
 void DBGGRA(int kind, int n, int ne, std::span<const int> events, int nu, std::span<const double> v,
             std::span<const double> g, std::span<const double> grad, int& status) {
   status = 0;
@@ -235,7 +305,7 @@ void DBGGRA(int kind, int n, int ne, std::span<const int> events, int nu, std::s
       int ev = 0;
       int ec = 0;
       GTSEVC(event, ev, ec);
-      predecessors = IWS(GTVPDL(ev), GTVNPD(ev) + 1);
+      if (GTVPDL(ev) > 0) predecessors = IWS(GTVPDL(ev), GTVNPD(ev) + 1);
     } else if (kind == 1) {
       std::string name(12, ' ');
       GTGBNM(name);

@@ -54,6 +54,15 @@ void GBGRDU(int nvar, std::span<const int> vars, int nu, std::span<const double>
 void GDGRDU(int n, int nvar, std::span<const int> vars, int nu, std::span<const double> v, double& g,
             std::span<double> grad, int& status);
 
+// Values and gradients in U of the NE single events EVENTS of a system
+// component at the current point V of context 2: G(j) the limit state of
+// event j, GRAD its gradient in column j (nu x ne, by columns). STATE is the
+// linearisation point of the cut set whose derivative store the walk uses;
+// VARS (NVAR variables) the component's calculation sequence. Failures as
+// GBGRDU's.
+void YGRADU(int ne, std::span<const int> events, int state, int nvar, std::span<const int> vars, int nu,
+            std::span<const double> v, std::span<double> g, std::span<double> grad, int& status);
+
 // Debug print of a point's limit-state values and gradients through the
 // debug-line writer: KIND 1 the global event, 2 a system component of NE
 // single events EVENTS (G ne values, GRAD nu x ne by columns), 4 generated

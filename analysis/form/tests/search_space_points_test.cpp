@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,39 @@ TEST_F(SearchSpacePointsTest, SearchSpacePointsGradientPrintLayout) {
   const int events[1] = {1};
   DBGGRA(2, 0, 1, events, nu(), v, g, grad, status);
   EXPECT_EQ(history(), framed("Single event E            =  1.3500D+02", body));
+}
+
+TEST_F(SearchSpacePointsTest, SearchSpacePointsSystemComponentGradients) {
+  // The system context at u: its own V and Z vectors.
+  const std::span<double> v = contextV();
+  v[static_cast<std::size_t>(GTVVIX(var("R"), 1) - 1)] = 1.0;
+  v[static_cast<std::size_t>(GTVVIX(var("S"), 1) - 1)] = -0.5;
+  ASSERT_EQ(evaluate(), 0);
+  const std::size_t r = static_cast<std::size_t>(GTVVIX(var("R"), 1) - 1);
+  const std::size_t s = static_cast<std::size_t>(GTVVIX(var("S"), 1) - 1);
+  const int events[2] = {1, 1};
+  // One component of a single event walks the whole dependants lists; with
+  // several components, or with relation code 3, the same limit state.
+  struct Case {
+    int kall;
+    int relation;
+    double sign;
+  };
+  for (const Case& c : {Case{1, 1, 1.0}, Case{2, 1, 1.0}, Case{1, 3, -1.0}}) {
+    Anptrb().CUT.KALL = c.kall;
+    IW(Anptrb().PSEVEN + 3) = c.relation;
+    std::vector<double> g(2, 0.0);
+    std::vector<double> grad(2 * v.size(), 9.0);
+    int status = -1;
+    YGRADU(2, events, 1, static_cast<int>(sequence_.size()), sequence_, static_cast<int>(v.size()), v, g, grad,
+           status);
+    ASSERT_EQ(status, 0) << flatMessages();
+    for (std::size_t j = 0; j < 2; ++j) {
+      EXPECT_NEAR(g[j], c.sign * 135.0, 1e-12);
+      EXPECT_NEAR(grad[j * v.size() + r], c.sign * 20.0, 1e-12);
+      EXPECT_NEAR(grad[j * v.size() + s], c.sign * -30.0, 1e-12);
+    }
+  }
 }
 
 TEST_F(SearchSpacePointsTest, SearchSpacePointsGlobalEventName) {
