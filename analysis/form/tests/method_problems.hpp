@@ -6,13 +6,23 @@
 // callback table for the life of a holder.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <span>
 #include <vector>
 
+#include "analysis/analysis_options.hpp"
 #include "analysis/form/kind_callbacks.hpp"
+#include "analysis/settings_to_options.hpp"
+#include "analysis/system/system_words.hpp"
+#include "analysis/work_areas.hpp"
+#include "model/results.hpp"
+#include "model/tests/model_support.hpp"
+
+#include <string>
 
 namespace kestra::methodtest {
 
@@ -110,5 +120,186 @@ class InstalledCallbacks {
  private:
   SearchKindCallbacks saved_;
 };
+
+// A model whose results history receives the debug lines, a fresh work area,
+// the method options of every kind set for tight searches, the linearisation
+// switch off and the system components taken from the model.
+class MethodDriverTest : public modeltest::ModelTest {
+ protected:
+  void SetUp() override {
+    modeltest::ModelTest::SetUp();
+    newModel();
+    clearHistory();
+    STWKCP();
+    WkResetUse();
+    savedOptions_ = Yoptns();
+    savedWords_ = Syswords();
+    STIOPT("STORES", 1);
+    STIOPT("DBGSCR", 0);
+    for (const char* name : {"GBDBGP", "GDDBGP", "SYDBGP", "DEBUGP"}) STIOPT(name, 0);
+    for (const char* name : {"GBOPMT", "SYOPMT", "OPTMTD"}) STIOPT(name, 1);
+    for (const char* prefix : {"GBSQ", "GDSQ", "SYSQ"}) {
+      const std::string p(prefix);
+      STDOPT(p + "EP", 1e-10);
+      STIOPT(p + "MI", 100);
+      STIOPT(p + "MF", 10);
+    }
+    STDOPT("SQPEPS", 1e-10);
+    STIOPT("SQPMIT", 100);
+    STIOPT("SQPMFU", 10);
+    // The NLPQL sets: EPS, MAXIT, MAXFUN, METHOD, test of violations, CVTOL,
+    // best point, step option, maximum step.
+    const char* const nlpql[4][9] = {
+        {"GBNLEP", "GBNLMI", "GBNLMF", "GBNLMT", "GBNLCV", "GBNLCL", "GBNLBP", "GBNLSO", "GBNLMS"},
+        {"GDNLEP", "GDNLMI", "GDNLMF", "GDNLMT", "GDNLCV", "GDNLCL", "GDNLBP", "GDNLSO", "GDNLMS"},
+        {"SYNLEP", "SYNLMI", "SYNLMF", "SYNLMT", "SYNLCV", "SYNLCL", "SYNLBP", "SYNLSO", "SYNLMS"},
+        {"NLPEPS", "NLPMIT", "NLPMFU", "NLPMET", "NLPCVI", "NLPCVL", "NLPBPT", "NLPMSO", "NLPMSP"}};
+    for (const auto& names : nlpql) {
+      STDOPT(names[0], 1e-10);
+      STIOPT(names[1], 100);
+      STIOPT(names[2], 10);
+      STIOPT(names[3], 1);
+      STIOPT(names[4], 1);
+      STDOPT(names[5], 1e-4);
+      STIOPT(names[6], 2);
+      STIOPT(names[7], 1);
+      STDOPT(names[8], 5.0);
+    }
+    Syswords().optmsg = false;
+    Yoptns().componentSource = 1;
+    clearMessages();
+  }
+  void TearDown() override {
+    Yoptns() = savedOptions_;
+    Syswords() = savedWords_;
+    modeltest::ModelTest::TearDown();
+  }
+
+  static void clearHistory() {
+    std::string none(79, ' ');
+    PIHIST("CLEAR", none);
+  }
+  // The results history, without trailing blanks.
+  static std::vector<std::string> history() {
+    std::vector<std::string> lines;
+    std::string text(79, ' ');
+    PIHIST("FIRST", text);
+    while (text.find("***** PIHIST FINISHED *****") == std::string::npos) {
+      text.erase(text.find_last_not_of(' ') + 1);
+      lines.push_back(text);
+      PIHIST("NEXT", text);
+    }
+    return lines;
+  }
+  static int historyCount(const std::string& line) {
+    int count = 0;
+    for (const std::string& l : history()) count += l == line ? 1 : 0;
+    return count;
+  }
+  static bool historyHas(const std::string& line) { return historyCount(line) > 0; }
+
+  // One single-constraint search through DRIVER (GBSQOP's argument list) in
+  // the box [-BOUND, BOUND]; the work areas must come back to their marks.
+  struct Result {
+    Vec ustar;
+    double distance = -1.0;
+    double value = 0.0;
+    Vec gradient;
+    double multiplier = 0.0;
+    int status = -1;
+  };
+  using Driver = void (*)(int, std::span<const double>, std::span<const double>, std::span<const double>,
+                          std::span<double>, double&, double&, std::span<double>, double&, int&);
+  static Result run(Driver driver, const Vec& start, double bound = 50.0) {
+    const int n = static_cast<int>(start.size());
+    Result r;
+    r.ustar.assign(start.size(), 0.0);
+    r.gradient.assign(start.size(), 0.0);
+    Vec lo(start.size(), -bound), up(start.size(), bound);
+    int realMark = 0, intMark = 0;
+    GTFRRV(realMark);
+    GTFRIV(intMark);
+    driver(n, start, lo, up, r.ustar, r.distance, r.value, r.gradient, r.multiplier, r.status);
+    int realAfter = 0, intAfter = 0;
+    GTFRRV(realAfter);
+    GTFRIV(intAfter);
+    EXPECT_EQ(realAfter, realMark);
+    EXPECT_EQ(intAfter, intMark);
+    return r;
+  }
+
+  // A system search through DRIVER (YSQPOP's argument list) on CONSTRAINTS.
+  struct SystemResult {
+    Vec ustar, values, gradients, multipliers;
+    std::vector<int> actflags;
+    double distance = -1.0;
+    int status = -1;
+  };
+  using SystemDriver = void (*)(int, int, int, std::span<const double>, std::span<const double>,
+                                std::span<const double>, std::span<double>, double&, std::span<double>,
+                                std::span<double>, std::span<int>, std::span<double>, int&);
+  static SystemResult runSystem(SystemDriver driver, const std::vector<Constraint>& constraints, int me,
+                                const Vec& start) {
+    const int n = static_cast<int>(start.size());
+    const int ncomp = static_cast<int>(constraints.size());
+    Problem p;
+    p.constraints = constraints;
+    p.scaleFirst = false;
+    searchKindCallbacks().systemComponent = p.callback();
+    SystemResult r;
+    r.ustar.assign(start.size(), 0.0);
+    r.values.assign(static_cast<std::size_t>(ncomp), 0.0);
+    r.gradients.assign(static_cast<std::size_t>(ncomp * n), 0.0);
+    r.multipliers.assign(static_cast<std::size_t>(ncomp), 0.0);
+    r.actflags.assign(static_cast<std::size_t>(ncomp), -1);
+    Vec lo(start.size(), -50.0), up(start.size(), 50.0);
+    int realMark = 0;
+    GTFRRV(realMark);
+    driver(n, ncomp, me, start, lo, up, r.ustar, r.distance, r.values, r.gradients, r.actflags, r.multipliers,
+           r.status);
+    int realAfter = 0;
+    GTFRRV(realAfter);
+    EXPECT_EQ(realAfter, realMark);
+    return r;
+  }
+
+  InstalledCallbacks installed_;
+
+ private:
+  YOPTNS savedOptions_;
+  SYSWORDS savedWords_;
+};
+
+// R - S with R ~ N(200, 20), S ~ N(100, 30) in standard normal coordinates.
+inline Constraint resistanceMinusLoad() { return linear(100.0, {20.0, -30.0}); }
+
+// The limit states of method_reference.py, by name.
+inline Constraint referenceConstraint(const std::string& name) {
+  if (name == "cubic") {
+    return {[](std::span<const double> u) {
+              return 3.0 - u[0] - 0.3 * u[1] * u[1] + 0.2 * u[1] - 0.5 * u[2] + 0.02 * u[2] * u[2] * u[2];
+            },
+            [](std::span<const double> u, std::span<double> d) {
+              d[0] = -1.0;
+              d[1] = -0.6 * u[1] + 0.2;
+              d[2] = -0.5 + 0.06 * u[2] * u[2];
+            }};
+  }
+  return {[](std::span<const double> u) { return 4.0 - std::exp(0.3 * u[0]) - u[1]; },
+          [](std::span<const double> u, std::span<double> d) {
+            d[0] = -0.3 * std::exp(0.3 * u[0]);
+            d[1] = -1.0;
+          }};
+}
+
+struct MethodReferenceCase {
+  const char* name;
+  int n;
+  Vec start;
+  Vec point;
+  double beta;
+  int evaluations;
+};
+#include "analysis/form/tests/method_reference.inc"
 
 }  // namespace kestra::methodtest

@@ -24,128 +24,14 @@ namespace {
 namespace sqpdrvtest {
 
 using methodtest::Constraint;
+using methodtest::kMethodReferenceCases;
+using methodtest::MethodReferenceCase;
 using methodtest::Problem;
+using methodtest::referenceConstraint;
+using methodtest::resistanceMinusLoad;
 using methodtest::Vec;
 
-struct MethodReferenceCase {
-  const char* name;
-  int n;
-  Vec start;
-  Vec point;
-  double beta;
-  int evaluations;
-};
-#include "analysis/form/tests/method_reference.inc"
-
-// The reference problems' limit states, in the order of the script.
-Constraint referenceConstraint(const std::string& name) {
-  if (name == "cubic") {
-    return {[](std::span<const double> u) {
-              return 3.0 - u[0] - 0.3 * u[1] * u[1] + 0.2 * u[1] - 0.5 * u[2] + 0.02 * u[2] * u[2] * u[2];
-            },
-            [](std::span<const double> u, std::span<double> d) {
-              d[0] = -1.0;
-              d[1] = -0.6 * u[1] + 0.2;
-              d[2] = -0.5 + 0.06 * u[2] * u[2];
-            }};
-  }
-  return {[](std::span<const double> u) { return 4.0 - std::exp(0.3 * u[0]) - u[1]; },
-          [](std::span<const double> u, std::span<double> d) {
-            d[0] = -0.3 * std::exp(0.3 * u[0]);
-            d[1] = -1.0;
-          }};
-}
-
-// R - S with R ~ N(200, 20), S ~ N(100, 30) in standard normal coordinates.
-Constraint resistanceMinusLoad() { return methodtest::linear(100.0, {20.0, -30.0}); }
-
-class SqpDriversTest : public modeltest::ModelTest {
- protected:
-  void SetUp() override {
-    modeltest::ModelTest::SetUp();
-    newModel();
-    std::string none(79, ' ');
-    PIHIST("CLEAR", none);
-    STWKCP();
-    WkResetUse();
-    savedOptions_ = Yoptns();
-    savedWords_ = Syswords();
-    STIOPT("STORES", 1);
-    STIOPT("DBGSCR", 0);
-    for (const char* name : {"GBDBGP", "GDDBGP", "SYDBGP", "DEBUGP"}) STIOPT(name, 0);
-    STIOPT("GBOPMT", 1);
-    STIOPT("SYOPMT", 1);
-    STIOPT("OPTMTD", 1);
-    for (const char* prefix : {"GBSQ", "GDSQ", "SYSQ"}) {
-      const std::string p(prefix);
-      STDOPT(p + "EP", 1e-10);
-      STIOPT(p + "MI", 100);
-      STIOPT(p + "MF", 10);
-    }
-    STDOPT("SQPEPS", 1e-10);
-    STIOPT("SQPMIT", 100);
-    STIOPT("SQPMFU", 10);
-    Syswords().optmsg = false;
-    Yoptns().componentSource = 1;
-    clearMessages();
-  }
-  void TearDown() override {
-    Yoptns() = savedOptions_;
-    Syswords() = savedWords_;
-    modeltest::ModelTest::TearDown();
-  }
-
-  static std::vector<std::string> history() {
-    std::vector<std::string> lines;
-    std::string text(79, ' ');
-    PIHIST("FIRST", text);
-    while (text.find("***** PIHIST FINISHED *****") == std::string::npos) {
-      text.erase(text.find_last_not_of(' ') + 1);
-      lines.push_back(text);
-      PIHIST("NEXT", text);
-    }
-    return lines;
-  }
-  static bool historyHas(const std::string& line) {
-    for (const std::string& l : history()) {
-      if (l == line) return true;
-    }
-    return false;
-  }
-
-  // One single-constraint search through DRIVER with an open box.
-  struct Result {
-    Vec ustar;
-    double distance = -1.0;
-    double value = 0.0;
-    Vec gradient;
-    double multiplier = 0.0;
-    int status = -1;
-  };
-  Result run(decltype(&GBSQOP) driver, const Vec& start, double bound = 50.0) {
-    const int n = static_cast<int>(start.size());
-    Result r;
-    r.ustar.assign(start.size(), 0.0);
-    r.gradient.assign(start.size(), 0.0);
-    Vec lo(start.size(), -bound), up(start.size(), bound);
-    int realMark = 0, intMark = 0;
-    GTFRRV(realMark);
-    GTFRIV(intMark);
-    driver(n, start, lo, up, r.ustar, r.distance, r.value, r.gradient, r.multiplier, r.status);
-    int realAfter = 0, intAfter = 0;
-    GTFRRV(realAfter);
-    GTFRIV(intAfter);
-    EXPECT_EQ(realAfter, realMark);
-    EXPECT_EQ(intAfter, intMark);
-    return r;
-  }
-
-  methodtest::InstalledCallbacks installed_;
-
- private:
-  YOPTNS savedOptions_;
-  SYSWORDS savedWords_;
-};
+class SqpDriversTest : public methodtest::MethodDriverTest {};
 
 TEST_F(SqpDriversTest, SqpDriverResistanceMinusLoadFromTheOrigin) {
   Problem p;
@@ -242,8 +128,7 @@ TEST_F(SqpDriversTest, SqpDriverResponseSurfaceSettingsIgnoreTheOptions) {
   STIOPT("GBSQMF", 3);
   for (int method : {3, 4}) {
     SCOPED_TRACE(method);
-    std::string none(79, ' ');
-    PIHIST("CLEAR", none);
+    clearHistory();
     STIOPT("GBOPMT", method);
     Problem p;
     p.constraints = {referenceConstraint("cubic")};
@@ -253,8 +138,7 @@ TEST_F(SqpDriversTest, SqpDriverResponseSurfaceSettingsIgnoreTheOptions) {
     EXPECT_TRUE(historyHas("        MAXIT  =    40"));
     EXPECT_TRUE(historyHas("        MAXFUN =    10"));
   }
-  std::string none(79, ' ');
-  PIHIST("CLEAR", none);
+  clearHistory();
   STIOPT("GBOPMT", 1);
   Problem p;
   p.constraints = {referenceConstraint("cubic")};
@@ -269,8 +153,7 @@ TEST_F(SqpDriversTest, SqpDriverFailuresPrintOnlyWhileComponentsAreLinearised) {
   STIOPT("GBSQMI", 1);
   for (bool optmsg : {false, true}) {
     SCOPED_TRACE(optmsg);
-    std::string none(79, ' ');
-    PIHIST("CLEAR", none);
+    clearHistory();
     Syswords().optmsg = optmsg;
     Problem p;
     p.constraints = {referenceConstraint("cubic")};
@@ -396,38 +279,6 @@ TEST_F(SqpDriversTest, SqpDriverSystemInstanceSolvesSubproblemsWithTheSharedTole
   EXPECT_EQ(sy.boundsKind, 1);
 }
 
-// The system driver on the components X1 > 3 and X2 > 3 of standard normals.
-struct SystemResult {
-  Vec ustar, values, gradients, multipliers;
-  std::vector<int> actflags;
-  double distance = -1.0;
-  int status = -1;
-};
-
-SystemResult runSystem(const std::vector<Constraint>& constraints, int me, const Vec& start) {
-  const int n = static_cast<int>(start.size());
-  const int ncomp = static_cast<int>(constraints.size());
-  Problem p;
-  p.constraints = constraints;
-  p.scaleFirst = false;
-  searchKindCallbacks().systemComponent = p.callback();
-  SystemResult r;
-  r.ustar.assign(start.size(), 0.0);
-  r.values.assign(static_cast<std::size_t>(ncomp), 0.0);
-  r.gradients.assign(static_cast<std::size_t>(ncomp * n), 0.0);
-  r.multipliers.assign(static_cast<std::size_t>(ncomp), 0.0);
-  r.actflags.assign(static_cast<std::size_t>(ncomp), -1);
-  Vec lo(start.size(), -50.0), up(start.size(), 50.0);
-  int realMark = 0;
-  GTFRRV(realMark);
-  YSQPOP(n, ncomp, me, start, lo, up, r.ustar, r.distance, r.values, r.gradients, r.actflags, r.multipliers,
-         r.status);
-  int realAfter = 0;
-  GTFRRV(realAfter);
-  EXPECT_EQ(realAfter, realMark);
-  return r;
-}
-
 TEST_F(SqpDriversTest, SqpSystemDriverJointPointOfTwoComponents) {
   const std::vector<Constraint> both = {methodtest::linear(-3.0, {1.0, 0.0}),
                                         methodtest::linear(-3.0, {0.0, 1.0})};
@@ -439,7 +290,7 @@ TEST_F(SqpDriversTest, SqpSystemDriverJointPointOfTwoComponents) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.componentSource << " " << c.me);
     Yoptns().componentSource = c.componentSource;
-    SystemResult r = runSystem(both, c.me, c.start);
+    SystemResult r = runSystem(YSQPOP, both, c.me, c.start);
     ASSERT_EQ(r.status, 0);
     EXPECT_NEAR(r.ustar[0], 3.0, 1e-8);
     EXPECT_NEAR(r.ustar[1], 3.0, 1e-8);
@@ -458,7 +309,7 @@ TEST_F(SqpDriversTest, SqpSystemDriverJointPointOfTwoComponents) {
 TEST_F(SqpDriversTest, SqpSystemDriverEmptyActiveSetIsAFailure) {
   const std::vector<Constraint> slack = {methodtest::linear(3.0, {1.0, 0.0}),
                                          methodtest::linear(3.0, {0.0, 1.0})};
-  SystemResult r = runSystem(slack, 0, {0.5, 0.2});
+  SystemResult r = runSystem(YSQPOP, slack, 0, {0.5, 0.2});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(messages().find(" Warning from SQP-optimizer: Optimization resulted in empty active set."),
             std::string::npos)
@@ -481,7 +332,7 @@ TEST_F(SqpDriversTest, SqpSystemDriverInterruptAndTooManyComponents) {
 
   std::vector<Constraint> many(201, methodtest::linear(-3.0, {1.0, 0.0}));
   clearMessages();
-  SystemResult r = runSystem(many, 0, {0.5, 0.2});
+  SystemResult r = runSystem(YSQPOP, many, 0, {0.5, 0.2});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(messages().find("200"), std::string::npos) << messages();
 }
