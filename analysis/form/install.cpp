@@ -2,14 +2,19 @@
 
 #include <utility>
 
+#include "analysis/form/joint_variable_derivatives.hpp"
 #include "analysis/form/kind_callbacks.hpp"
 #include "analysis/form/search_callbacks.hpp"
+#include "analysis/form/time_derivative_parameters.hpp"
 #include "analysis/method_drivers.hpp"
 
 namespace kestra {
 
 void installDesignPointSearch() {
   MethodDrivers drivers;
+  drivers.NTFZVP = NTFZVP;
+  drivers.TMZDTP = TMZDTP;
+  drivers.TMGDTP = TMGDTP;
   setMethodDrivers(std::move(drivers));
   searchKindCallbacks().singleEvent = GBFUGRCB;
   searchKindCallbacks().generatedDistribution = GDFUGRCB;
