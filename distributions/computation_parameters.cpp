@@ -133,12 +133,6 @@ void BETPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double
   store(cpar, {r, t, low, upp}, ncpar, ierr);
 }
 
-void BURPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  copyChecked(
-      inseq, DISSEQ.MCKLow, par, 4,
-      [](std::span<const double> p) { return p[3] < p[0] && p[1] > 0.0 && p[2] > 0.0; }, ncpar, cpar, ierr);
-}
-
 void CHIPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
   if (!accept(inseq, {DISSEQ.MeanLow, DISSEQ.DoFLow}, par, 2, ierr)) return;
   const double dof = inseq == DISSEQ.MeanLow ? par[0] - par[1] : par[0];
@@ -196,12 +190,6 @@ void IGAPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double
   }
   if (!(ksi > 0.0 && lambda > 0.0)) return reject(ierr);
   store(cpar, {ksi, lambda, par[2]}, ncpar, ierr);
-}
-
-void LHIPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  copyChecked(
-      inseq, DISSEQ.NCycleDelta, par, 2, [](std::span<const double> p) { return p[0] > 0.0 && p[1] > 0.0; },
-      ncpar, cpar, ierr);
 }
 
 void MNOPAR(int inseq, std::span<const double> par, int n, int& ncpar, std::span<double> cpar, int& ierr) {
@@ -294,35 +282,10 @@ void MNOPAR(int inseq, std::span<const double> par, int n, int& ncpar, std::span
   ncpar = total;
 }
 
-void OVAPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  copyChecked(
-      inseq, DISSEQ.MeanScale, par, 2, [](std::span<const double> p) { return p[1] > 0.0; }, ncpar, cpar,
-      ierr);
-}
-
-void PARPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  copyChecked(
-      inseq, DISSEQ.SigKsiPLow, par, 3, [](std::span<const double> p) { return p[0] > 0.0 && p[1] != 0.0; },
-      ncpar, cpar, ierr);
-}
-
-void PODPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  copyChecked(
-      inseq, DISSEQ.MedBetaLow, par, 3, [](std::span<const double> p) { return p[2] < p[0] && p[1] > 0.0; },
-      ncpar, cpar, ierr);
-}
-
 void STUPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
   copyChecked(
       inseq, DISSEQ.DoFMean, par, 2, [](std::span<const double> p) { return p[0] >= 2.0; }, ncpar, cpar,
       ierr);
-}
-
-void TNOPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  if (!accept(inseq, {DISSEQ.MuSigmaLim, DISSEQ.MuCoVLim}, par, 4, ierr)) return;
-  const double sigma = stdDev(inseq, DISSEQ.MuCoVLim, par);
-  if (!(sigma > 0.0 && par[2] < par[3])) return reject(ierr);
-  store(cpar, {par[0], sigma, par[2], par[3]}, ncpar, ierr);
 }
 
 // ---- Attribute step and dispatcher ------------------------------------------------

@@ -197,24 +197,6 @@ void BINMOM(std::string_view name, int n, double p, double& value, int& ierr) {
   }
 }
 
-void BURMOM(std::string_view name, double m, double c, double k, double low, double& value, int& ierr) {
-  ierr = 0;
-  if (!(low < m && c > 0.0 && k > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  const Moment mm = which(name);
-  if (mm == Moment::Median) {
-    value = low + (m - low) * std::pow(std::pow(2.0, 1.0 / k) - 1.0, 1.0 / c);
-    return;
-  }
-  if (mm == Moment::None) {
-    ierr = 3;
-    return;
-  }
-  burrFamily(mm, low, m - low, k, c, k, value, ierr);
-}
-
 void CHIMOM(std::string_view name, double dof, double low, double& value, int& ierr) {
   ierr = 0;
   if (!(dof > 0.0)) {
@@ -363,33 +345,6 @@ void IGAMOM(std::string_view name, double ksi, double lambda, double low, double
   }
 }
 
-void LHIMOM(std::string_view name, double ncycles, double delta, double& value, int& ierr) {
-  ierr = 0;
-  if (!(ncycles > 0.0 && delta > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  const Moment mm = which(name);
-  if (mm != Moment::Mean && mm != Moment::Stdv) {
-    ierr = 3;
-    return;
-  }
-  // With u = Z/Delta, 1 - F = (1 - e^(-N f))/(1 - e^-N), f = e^(-u^2); the
-  // density is 2 u N f e^(-N f)/(1 - e^-N). It is negligible beyond
-  // u^2 = 745 + ln N (the 1 - F side decays as N f).
-  const double n = ncycles;
-  const double top = std::sqrt(745.0 + std::fmax(0.0, std::log(n)));
-  const double norm = -std::expm1(-n);
-  auto density = [&](double u) {
-    const double nf = n * std::exp(-u * u);
-    return 2.0 * u * nf * std::exp(-nf) / norm;
-  };
-  // The mass lies near u = sqrt(ln N) (for large N) within a width of order
-  // 1/sqrt(ln N): panels fine enough for both.
-  const LocalMoments m = panelMoments(density, 0.0, top, 2048);
-  fromLocalMoments(mm, 0.0, delta, m, value, ierr);
-}
-
 void MNOMOM(std::string_view name, int ndim, std::span<const double> means, std::span<double> value,
             int& ierr) {
   ierr = 0;
@@ -403,94 +358,6 @@ void MNOMOM(std::string_view name, int ndim, std::span<const double> means, std:
        ++i) {
     value[static_cast<std::size_t>(i)] = means[static_cast<std::size_t>(i)];
   }
-}
-
-void OVAMOM(std::string_view name, double mean, double scale, double& value, int& ierr) {
-  ierr = 0;
-  const Moment mm = which(name);
-  if (mm == Moment::Mean || mm == Moment::Median) {
-    value = mean;
-    return;
-  }
-  if (!(scale > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  switch (mm) {
-    case Moment::Stdv:
-      value = scale / 2.0;
-      break;
-    case Moment::Skew:
-      value = 0.0;
-      break;
-    case Moment::Kurt:
-      value = 2.0;
-      break;
-    default:
-      ierr = 3;
-  }
-}
-
-void PARMOM(std::string_view name, double sigma, double ksip, double low, double& value, int& ierr) {
-  ierr = 0;
-  const double k = ksip;
-  if (!(sigma >= 0.0 && k != 0.0)) {
-    ierr = 1;
-    return;
-  }
-  switch (which(name)) {
-    case Moment::Mean:
-      if (k >= 1.0) {
-        ierr = 2;
-        return;
-      }
-      value = low + sigma / (1.0 - k);
-      break;
-    case Moment::Stdv:
-      if (k >= 0.5) {
-        ierr = 2;
-        return;
-      }
-      value = sigma / ((1.0 - k) * std::sqrt(1.0 - 2.0 * k));
-      break;
-    case Moment::Skew:
-      if (k >= 1.0 / 3.0) {
-        ierr = 2;
-        return;
-      }
-      value = 2.0 * (1.0 + k) * std::sqrt(1.0 - 2.0 * k) / (1.0 - 3.0 * k);
-      break;
-    case Moment::Kurt:
-      if (k >= 0.25) {
-        ierr = 2;
-        return;
-      }
-      value = 3.0 * (1.0 - 2.0 * k) * (3.0 + k + 2.0 * k * k) / ((1.0 - 3.0 * k) * (1.0 - 4.0 * k));
-      break;
-    case Moment::Median:
-      value = low + (sigma / k) * (std::pow(0.5, -k) - 1.0);
-      break;
-    default:
-      ierr = 3;
-  }
-}
-
-void PODMOM(std::string_view name, double median, double beta, double low, double& value, int& ierr) {
-  ierr = 0;
-  if (!(low < median && beta > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  const Moment mm = which(name);
-  if (mm == Moment::Median) {
-    value = median;
-    return;
-  }
-  if (mm == Moment::None) {
-    ierr = 3;
-    return;
-  }
-  burrFamily(mm, low, median - low, 1.0, beta, 1.0, value, ierr);
 }
 
 void POIMOM(std::string_view name, double mean, double& value, int& ierr) {
@@ -547,34 +414,6 @@ void STUMOM(std::string_view name, double dof, double mean, double& value, int& 
     default:
       ierr = 3;
   }
-}
-
-void TNOMOM(std::string_view name, double mu, double sigma, double low, double upp, double& value,
-            int& ierr) {
-  ierr = 0;
-  if (!(sigma > 0.0 && low < upp)) {
-    ierr = 1;
-    return;
-  }
-  const Moment mm = which(name);
-  if (mm == Moment::Median || mm == Moment::None) {
-    ierr = 3;
-    return;
-  }
-  // In standard units x = (Z - mu)/sigma on [alpha, beta], measured from the
-  // point of the interval nearest 0, where the density is largest, so that a
-  // narrow interval far in a tail keeps its moments (formulas in Phi(beta) -
-  // Phi(alpha) cancel there). Beyond where e^(-(x^2 - x0^2)/2) drops below
-  // 1e-320 nothing is left to integrate.
-  const double alpha = (low - mu) / sigma, beta = (upp - mu) / sigma;
-  const double x0 = std::clamp(0.0, alpha, beta);
-  auto weight = [&](double u) { return std::exp(-u * (x0 + 0.5 * u)); };
-  // |u| (|x0| + |u|/2) = 737 at |u| = sqrt(x0^2 + 1474) - |x0|, without its cancellation.
-  const double far = 1474.0 / (std::fabs(x0) + std::sqrt(x0 * x0 + 1474.0));
-  const double ua = std::fmax(alpha - x0, -far);
-  const double ub = std::fmin(beta - x0, far);
-  const LocalMoments m = panelMoments(weight, ua, ub, 256);
-  fromLocalMoments(mm, mu + sigma * x0, sigma, m, value, ierr);
 }
 
 namespace {

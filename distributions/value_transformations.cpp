@@ -487,29 +487,6 @@ void BINVTZ(int n, double p, double v, double& z, int& ierr) {
   }
 }
 
-void BURVTZ(double m, double c, double k, double low, double v, double& z, int& ierr) {
-  ierr = 0;
-  if (!(low < m && c > 0.0 && k > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  const double b = -DISVLP(-v) / k;
-  if (!(b > 0.0)) {
-    z = low;
-    ierr = -1;
-    return;
-  }
-  const double e = logExpm1(b) / c;
-  if (!(e >= K().DISLNTINY && e <= K().DISLNBIG)) {
-    ierr = 2;
-    return;
-  }
-  z = low + (m - low) * std::exp(e);
-  if (z == low) {
-    ierr = -1;
-  }
-}
-
 void GAMVTZ(double k, double lambda, double low, double v, double& z, int& ierr) {
   ierr = 0;
   if (!(k > 0.0 && lambda > 0.0)) {
@@ -592,46 +569,6 @@ void IGAVTZ(double ksi, double lambda, double low, double v, double& z, int& ier
   }
 }
 
-void LHIVTZ(double ncycles, double delta, double v, double& z, int& ierr) {
-  ierr = 0;
-  const double n = ncycles;
-  if (!(n > 0.0 && delta > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  double d;
-  if (v <= 0.0) {
-    // Lower half: with g = ln(1 + P (e^N - 1)), ln f = ln(1 - g/N) without
-    // the cancellation of ln(c/(-N)) near f = 1.
-    const double lnP = DISVLP(v);
-    // N f = -ln(e^-N + P (1 - e^-N)); where it is well below N, ln f =
-    // ln(N f / N) has no cancellation (the form through g would subtract
-    // numbers of the size of N).
-    const double l1 = log1mExp(n);
-    const double nf = -(lnP + l1 + std::log1p(std::exp(-n - lnP - l1)));
-    if (nf < 0.5 * n) {
-      d = std::log(nf / n);
-    } else {
-      const double a = lnP + logExpm1(n);
-      const double g = a > 30.0 ? a + std::log1p(std::exp(-a)) : std::log1p(std::exp(a));
-      d = std::log1p(-g / n);
-    }
-  } else {
-    double sign = 0.0;
-    const double c = DISLSE(DISVLP(v), DISVLP(-v) - n, 1.0, 1.0, sign);
-    d = std::log(c / (-n));
-  }
-  if (!(-d > 0.0)) {
-    z = 0.0;
-    ierr = -1;
-    return;
-  }
-  z = delta * std::sqrt(-d);
-  if (z == 0.0) {
-    ierr = -1;
-  }
-}
-
 void MNOVTZ(int n, std::span<const double> factor, std::span<const double> means, std::span<const double> v,
             std::span<double> z, int& ierr) {
   ierr = 0;
@@ -644,74 +581,6 @@ void MNOVTZ(int n, std::span<const double> factor, std::span<const double> means
     }
     z[static_cast<std::size_t>(i - 1)] = s;
   }
-}
-
-void OVAVTZ(double mean, double scale, double v, double& z, int& ierr) {
-  ierr = 0;
-  if (!(scale > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  int st = 0;
-  const double q = smallerTail(v, st);
-  // u: the distance of the fractile from the end of its tail, in units of
-  // Scale, solved from F(-1 + u) = q by Newton steps kept in a bracket (q <=
-  // 1/2, so u <= 1), starting from the leading term (2 sqrt 2/(3 pi)) u^1.5.
-  double u = 0.0;
-  if (q > 0.0) {
-    double lo = 0.0, hi = 1.0;
-    u = std::fmin(1.0, std::cbrt(std::pow(3.0 * K().DISPI * q / (4.0 * std::sqrt(2.0)), 2.0)));
-    for (int step = 0; step < 200; ++step) {
-      const double f = ovalLowerTail(u) - q;
-      if (f == 0.0) break;
-      if (f > 0.0)
-        hi = u;
-      else
-        lo = u;
-      const double d = 2.0 / K().DISPI * std::sqrt(u * (2.0 - u));
-      double uNew = u - f / d;
-      if (!(uNew > lo && uNew < hi)) uNew = 0.5 * (lo + hi);
-      const double du = uNew - u;
-      u = uNew;
-      if (std::fabs(du) <= 1e-15 * u || hi - lo <= 1e-16 * hi) break;
-    }
-  }
-  z = v <= 0.0 ? (mean - scale) + scale * u : (mean + scale) - scale * u;
-  if (u == 0.0) {
-    ierr = -1;
-  }
-}
-
-void PARVTZ(double sigma, double ksip, double low, double v, double& z, int& ierr) {
-  ierr = 0;
-  if (!(sigma > 0.0 && ksip != 0.0)) {
-    ierr = 1;
-    return;
-  }
-  const double x = -ksip * DISVLP(-v);
-  if (x > K().DISLNBIG) {
-    ierr = 2;
-    return;
-  }
-  // exp(x) - 1 by expm1 keeps the lower tail's precision.
-  z = low + (sigma / ksip) * std::expm1(x);
-  if (z < low) {
-    ierr = -1;
-  }
-}
-
-void PODVTZ(double median, double beta, double low, double v, double& z, int& ierr) {
-  ierr = 0;
-  if (!(low < median && beta > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  const double c = (DISVLP(v) - DISVLP(-v)) / beta;
-  if (!(c >= K().DISLNTINY && c <= K().DISLNBIG)) {
-    ierr = 2;
-    return;
-  }
-  z = low + (median - low) * std::exp(c);
 }
 
 void POIVTZ(double mean, double v, double& z, int& ierr) {
@@ -776,59 +645,6 @@ void STUVTZ(double dof, double mean, double v, double& z, int& ierr) {
     t = std::sqrt(dof / w - dof);
   }
   z = v < 0.0 ? mean - t : mean + t;
-}
-
-void TNOVTZ(double mu, double sigma, double low, double upp, double v, double& z, int& ierr) {
-  ierr = 0;
-  if (!(sigma > 0.0 && low < upp)) {
-    ierr = 1;
-    return;
-  }
-  // In standard units, mirrored so that the interval does not lie wholly
-  // above 0; then ln PHI keeps every probability of the interval
-  // representable however far out it lies.
-  double a = (low - mu) / sigma, b = (upp - mu) / sigma, w = v;
-  const bool mirrored = a > 0.0;
-  if (mirrored) {
-    std::swap(a, b);
-    a = -a;
-    b = -b;
-    w = -v;
-  }
-  const double la = DISVLP(a), lb = DISVLP(b);
-  double sign = 0.0;
-  // ln(PHI(b) - PHI(a)), the interval's content.
-  const double lc = DISLSE(lb, la, 1.0, -1.0, sign);
-  if (!(lc > -K().DISBIG) || !std::isfinite(lc)) {
-    ierr = 1;
-    return;
-  }
-  // The fractile x from ln PHI(x) below the median and from ln(1 - PHI(x))
-  // above it: PHI(x) = PHI(a) + p C = PHI(b) - q C with C the content, p and
-  // q the two tails at w, each sum taken on its exact side.
-  const double lqa = DISVLP(-a), lqb = DISVLP(-b);
-  const double lp = DISVLP(w) + lc, lq = DISVLP(-w) + lc;
-  double x;
-  const double lx = w <= 0.0 ? DISLSE(la, lp, 1.0, 1.0, sign) : DISLSE(lb, lq, 1.0, -1.0, sign);
-  // A tail content that moves the fractile less than the rounding of its
-  // bound leaves it on the bound.
-  const double edge = w <= 0.0 ? a : b;
-  if ((w <= 0.0 ? lp : lq) <
-      K().DISLNRSQ2PI - 0.5 * edge * edge + std::log(1e-17 * (1.0 + std::fabs(edge)))) {
-    x = edge;
-  } else if (lx <= -kLn2) {
-    x = DISLPV(lx);
-  } else {
-    const double lqx = w <= 0.0 ? DISLSE(lqa, lp, 1.0, -1.0, sign) : DISLSE(lqb, lq, 1.0, 1.0, sign);
-    x = -DISLPV(lqx);
-  }
-  // Rounding must not carry the fractile outside its interval.
-  x = std::clamp(x, a, b);
-  if (mirrored) x = -x;
-  z = std::clamp(mu + sigma * x, low, upp);
-  if (z == low || z == upp) {
-    ierr = -1;
-  }
 }
 
 // ---------------------------------------------------------------------------
@@ -909,16 +725,6 @@ void BINZTV(int n, double p, double z, double& v, int& ierr) {
   v = z <= n / 2.0 ? DISLPV(lnF) : -DISLPV(lnG);
 }
 
-void BURZTV(double m, double c, double k, double low, double z, double& v, int& ierr) {
-  ierr = 0;
-  if (!(low < z && low < m && c > 0.0 && k > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  const double d = std::pow((z - low) / (m - low), c);
-  v = -DISLPV(-k * std::log1p(d));
-}
-
 void GAMZTV(double k, double lambda, double low, double z, double& v, int& ierr) {
   ierr = 0;
   if (!(k > 0.0 && lambda > 0.0 && z > low)) {
@@ -996,33 +802,6 @@ void IGAZTV(double ksi, double lambda, double low, double z, double& v, int& ier
   }
 }
 
-void LHIZTV(double ncycles, double delta, double z, double& v, int& ierr) {
-  ierr = 0;
-  const double n = ncycles;
-  if (!(delta > 0.0 && n > 0.0 && z > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  const double nf = n * std::exp(-(z / delta) * (z / delta));
-  // 1 - F = (1 - e^(-N f))/(1 - e^-N): in the upper half it is the small side.
-  const double lnG = std::log(-std::expm1(-nf)) - std::log(-std::expm1(-n));
-  if (lnG < -kLn2) {
-    v = -DISLPV(lnG);
-    return;
-  }
-  // ln(e^(-N f) - e^-N) = -N + ln(e^(N (1 - f)) - 1), with 1 - f = -expm1(-(Z/Delta)^2):
-  // no cancellation for small Z.
-  // ln F = ln(e^(-N f) - e^-N) - ln(1 - e^-N) = -N f + ln(1 - e^(-N (1 - f))) - ln(1 - e^-N),
-  // with N (1 - f) from expm1: no cancellation for small Z, nor of -N against N (1 - f).
-  const double nOneMinusF = n * -std::expm1(-(z / delta) * (z / delta));
-  const double lnF = -nf + log1mExp(nOneMinusF) - log1mExp(n);
-  if (!(lnF < 0.0)) {
-    ierr = 2;
-    return;
-  }
-  v = DISLPV(lnF);
-}
-
 void MNOZTV(int n, std::span<const double> factor, std::span<const double> means, std::span<double> z,
             std::span<const int> known, std::span<double> v, int& ierr) {
   ierr = 0;
@@ -1040,73 +819,6 @@ void MNOZTV(int n, std::span<const double> factor, std::span<const double> means
       z[ii] = means[ii] + s;
     }
   }
-}
-
-void OVAZTV(double mean, double scale, double z, double& v, int& ierr) {
-  ierr = 0;
-  if (!(scale > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  const double x = (z - mean) / scale;
-  if (std::fabs(x) >= 1.0) {
-    MSGPUT("Error from OVAZTV: Oval");
-    MSGADDTXT(1, "distribution fractile is");
-    MSGADDDBL(1, z, "Pretty", 4);
-    MSGADDTXT(1, "which yields (X-Mean)/Scale)=");
-    MSGADDDBL(1, x, "Pretty", 4);
-    MSGADDTXT(0, ". This value is restricted to the open");
-    MSGADDTXT(1, "interval (-1,1).");
-    MSGUSE(2);
-    ierr = 2;
-    return;
-  }
-  // By the symmetry of the oval, the upper half is taken from its smaller tail.
-  const double F = ovalLowerTail(x < 0.0 ? (z - (mean - scale)) / scale : (mean + scale - z) / scale);
-  if (F <= 0.0 || F >= 1.0) {
-    MSGPUT("Error from OVAZTV: Oval");
-    MSGADDTXT(1, "distribution fractile");
-    MSGADDDBL(1, z, "Pretty", 4);
-    MSGADDTXT(1, F <= 0.0 ? (x < 0.0 ? "yields a probability 0." : "yields a probability 1.")
-                          : "yields a probability 1.");
-    MSGADDTXT(1, "Can therefore not calculate corresponding");
-    MSGADDTXT(1, "standard normal fractile.");
-    MSGUSE(2);
-    ierr = 2;
-    return;
-  }
-  const double u = DISLPV(std::log(F));
-  v = x > 0.0 ? -u : u;
-}
-
-void PARZTV(double sigma, double ksip, double low, double z, double& v, int& ierr) {
-  ierr = 0;
-  if (!(sigma > 0.0 && ksip != 0.0 && z > low)) {
-    ierr = 1;
-    return;
-  }
-  const double arg = ksip * (z - low) / sigma;
-  if (!(arg > -1.0)) {
-    ierr = 1;
-    return;
-  }
-  const double f = -std::log1p(arg) / ksip;
-  if (f == 0.0) {
-    tooCloseMessage("Error from PARZTV: The Pareto", z, false);
-    ierr = 2;
-    return;
-  }
-  v = -DISLPV(f);
-}
-
-void PODZTV(double median, double beta, double low, double z, double& v, int& ierr) {
-  ierr = 0;
-  if (!(z > low && low < median && beta > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  const double d = std::pow((z - low) / (median - low), beta);
-  v = -DISLPV(-std::log1p(d));
 }
 
 void POIZTV(double mean, double z, double& v, int& ierr) {
@@ -1197,65 +909,6 @@ void STUZTV(double dof, double mean, double z, double& v, int& ierr) {
   }
   const double u = DISLPV(lnTail - kLn2);
   v = t > 0.0 ? -u : u;
-}
-
-namespace {
-
-// ln(PHI(e + sgn d) - PHI(e)) sgn, the normal content between a bound e and a point at
-// distance d >= 0 from it (sgn +1: above it, -1: below), for a small d:
-// phi(e) times the integral of exp(-sgn e s - s^2/2) over [0, d], whose series
-// sum_k He_k(e) (-sgn)^k d^(k+1)/(k+1)! keeps the precision that a difference
-// of two values of PHI loses.
-double normalSliver(double e, double d, double sgn) {
-  double sum = 0.0, h0 = 1.0, h1 = e, term = d, sign = 1.0;
-  for (int k = 0; k < 10; ++k) {
-    const double he = k == 0 ? h0 : h1;
-    sum += sign * he * term;
-    if (k >= 1) {
-      const double h2 = e * h1 - k * h0;
-      h0 = h1;
-      h1 = h2;
-    }
-    term *= d / (k + 2);
-    sign *= -sgn;
-  }
-  return K().DISLNRSQ2PI - 0.5 * e * e + std::log(sum);
-}
-
-}  // namespace
-
-void TNOZTV(double mu, double sigma, double low, double upp, double z, double& v, int& ierr) {
-  ierr = 0;
-  if (!(sigma > 0.0 && low < upp && low < z && z < upp)) {
-    ierr = 1;
-    return;
-  }
-  // Standard units, mirrored so that the interval does not lie wholly above
-  // 0, where ln PHI would round to 0; the distances to the bounds are taken
-  // from Z itself, so that a Z next to a bound keeps its tail.
-  double a = (low - mu) / sigma, b = (upp - mu) / sigma, x = (z - mu) / sigma;
-  double dl = (z - low) / sigma, du = (upp - z) / sigma;
-  const bool mirrored = a > 0.0;
-  if (mirrored) {
-    std::swap(a, b);
-    a = -a;
-    b = -b;
-    x = -x;
-    std::swap(dl, du);
-  }
-  const double la = DISVLP(a), lb = DISVLP(b), lx = DISVLP(x);
-  double sign = 0.0;
-  const double D = DISLSE(lb, la, 1.0, -1.0, sign);
-  auto near = [](double e, double d) { return d * (std::fabs(e) + 1.0) < 0.05; };
-  // ln of the contents below and above Z, relative to the interval's.
-  const double g = (near(a, dl) ? normalSliver(a, dl, 1.0) : DISLSE(lx, la, 1.0, -1.0, sign)) - D;
-  const double h = (near(b, du) ? normalSliver(-b, du, 1.0) : DISLSE(lb, lx, 1.0, -1.0, sign)) - D;
-  if (!(g < 0.0 || h < 0.0)) {
-    ierr = 2;
-    return;
-  }
-  v = g <= h ? DISLPV(std::fmin(g, 0.0)) : -DISLPV(std::fmin(h, 0.0));
-  if (mirrored) v = -v;
 }
 
 // ---------------------------------------------------------------------------
