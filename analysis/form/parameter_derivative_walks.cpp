@@ -200,7 +200,8 @@ int distributionStep(int w, double& incr) {
   const int nv = GTCXNV(ctx, sub);
   const int nzc = GTCXNZ(ctx, sub);
   if (vix < 1 || vix > nv || zix < 1 || zix > nzc) return 1;
-  const double vw = RW(GTCXVO(ctx, sub) + vix - 1);
+  // GTCXVO is the position before the first V value.
+  const double vw = RW(GTCXVO(ctx, sub) + vix);
   const double zw = RW(GTCXZO(ctx, sub) + zix - 1);
   VariableDistribution dd = variableDistribution(w);
   double z1 = 0.0;

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/form/generated_transforms.hpp"
 #include "analysis/form/tests/derivative_walks_model.hpp"
+#include "analysis/form/tests/generated_model_support.hpp"
 #include "analysis/parameter_derivatives.hpp"
 #include "analysis/pointer_block.hpp"
 #include "analysis/spaces.hpp"
@@ -173,5 +175,36 @@ TEST_F(JacobianWalksTest, JacobianWalksNoWorkSpaceLeftBehind) {
 }
 
 }  // namespace cjwtest
+}  // namespace
+}  // namespace kestra
+
+namespace kestra {
+namespace {
+namespace cjwgdtest {
+
+// The product P = X1 X2 inside generated distribution 1: dP/dV1 = X2 zeta1
+// X1, with every column computed afresh.
+class GeneratedJacobianWalksTest : public gdmodel::GeneratedModelTest {};
+
+TEST_F(GeneratedJacobianWalksTest, GeneratedJacobianWalksThroughTheProduct) {
+  buildProduct();
+  gdVOf("X1") = 0.4;
+  gdVOf("X2") = 1.1;
+  const std::vector<int> seq = gdSequence();
+  const int flags[1] = {1};
+  int status = -1;
+  GVAVZS(1, 1, static_cast<int>(seq.size()), seq, flags, gdV(), gdZ(), status);
+  ASSERT_EQ(status, 0) << flatMessages();
+  const int x1 = gdVariable("X1");
+  const std::span<int> deps = IWS(GTVSCP(x1), GTVNSC(x1) + 1);
+  std::vector<double> dz(gdZ().size(), -7.0);
+  GDDZVA(1, deps, GTVVIX(x1, 1), gdV(), gdZ(), dz, status);
+  ASSERT_EQ(status, 0) << flatMessages();
+  const double expected = gdZOf("X2") * gdmodel::kX1.sigma() * gdZOf("X1");
+  EXPECT_NEAR(dz[static_cast<std::size_t>(GTVZIX(gdVariable("P"), 1) - 1)], expected, 1e-6 * expected);
+  EXPECT_EQ(dz[static_cast<std::size_t>(GTVZIX(gdVariable("X2"), 1) - 1)], 0.0);
+}
+
+}  // namespace cjwgdtest
 }  // namespace
 }  // namespace kestra

@@ -10,7 +10,11 @@
 #include "analysis/analysis_options.hpp"
 #include "analysis/distribution_parameters.hpp"
 #include "analysis/parameter_derivatives.hpp"
+#include "analysis/form/generated_transforms.hpp"
 #include "analysis/form/tests/derivative_walks_model.hpp"
+#include "analysis/form/tests/generated_model_support.hpp"
+#include "analysis/parameter_setup.hpp"
+#include "analysis/pointer_block.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
@@ -220,5 +224,113 @@ TEST_F(ParameterWalksTest, ParameterWalksCorrelationDerivativeOfTwoLognormals) {
 }
 
 }  // namespace pdwtest
+}  // namespace
+}  // namespace kestra
+
+namespace kestra {
+namespace {
+namespace pdwgdtest {
+
+using gdmodel::kX1;
+using gdmodel::kX2;
+
+constexpr double kGdV1 = 0.7, kGdV2 = -1.3;
+
+// The product P = X1 X2 inside generated distribution 1, at V of X1 0.7 and
+// of X2 -1.3.
+class GeneratedParameterWalksTest : public gdmodel::GeneratedModelTest {
+ protected:
+  void SetUp() override {
+    gdmodel::GeneratedModelTest::SetUp();
+    buildProduct();
+    gdVOf("X1") = kGdV1;
+    gdVOf("X2") = kGdV2;
+    const std::vector<int> seq = gdSequence();
+    const int flags[1] = {1};
+    int status = -1;
+    GVAVZS(1, 1, static_cast<int>(seq.size()), seq, flags, gdV(), gdZ(), status);
+    ASSERT_EQ(status, 0) << flatMessages();
+  }
+  static std::vector<int> gdDependants(const std::string& name) {
+    const int n = gdVariable(name);
+    const std::span<int> list = IWS(GTVSCP(n), GTVNSC(n) + 1);
+    return {list.begin(), list.end()};
+  }
+  // dZ/dP of the lognormal X at its V by its mean (Q 1) or standard deviation
+  // (Q 2), by central differences of its closed form.
+  static double lognormalSlope(gdmodel::LognormalTerm t, double v, int q) {
+    const double h = 1e-6, m = t.mean, s = t.mean * t.cov;
+    return q == 1 ? (derivwalks::lognormalAt(m + h, s, v) - derivwalks::lognormalAt(m - h, s, v)) / (2 * h)
+                  : (derivwalks::lognormalAt(m, s + h, v) - derivwalks::lognormalAt(m, s - h, v)) / (2 * h);
+  }
+};
+
+TEST_F(GeneratedParameterWalksTest, GeneratedParameterWalksThroughTheProduct) {
+  // dP/dp = X2 dX1/dp for the parameters of X1, and the other way round.
+  for (int q : {1, 2}) {
+    std::vector<double> dz(gdZ().size(), -7.0);
+    int status = -1;
+    GDDZPA(1, gdDependants("X1"), q, gdV(), gdZ(), dz, status);
+    ASSERT_EQ(status, 0) << flatMessages();
+    const double expected = gdZOf("X2") * lognormalSlope(kX1, kGdV1, q);
+    EXPECT_NEAR(dz[static_cast<std::size_t>(GTVZIX(gdVariable("P"), 1) - 1)], expected, 1e-6 * std::abs(expected))
+        << q;
+  }
+}
+
+TEST_F(GeneratedParameterWalksTest, GeneratedParameterWalksIncrementThroughTheReferencedVariable) {
+  // P's first argument refers to X1: the change of X1's value when its V
+  // moves by the context's UINC1.
+  STDOPT("GDUIC1", 0.05);
+  const int p = gdVariable("P");
+  const int lreq[1] = {1};
+  double incr[1] = {-7.0};
+  int status = -1;
+  GDPINC(4, &GVZVAO, p, lreq, gdZ(), {}, gdV(), incr, status);
+  ASSERT_EQ(status, 0);
+  const double expected =
+      std::exp(kX1.mu() + (kGdV1 + 0.05) * kX1.sigma()) - std::exp(kX1.mu() + kGdV1 * kX1.sigma());
+  EXPECT_NEAR(incr[0], expected, 1e-12 * std::abs(gdZOf("X1")));
+}
+
+TEST_F(GeneratedParameterWalksTest, GeneratedParameterWalksSensitivitiesOfTheModelParameters) {
+  // Each parameter entry of the generated distribution stands for (variable,
+  // input value) pairs; its sensitivity is the sum over them of the
+  // derivative of the last Z coordinate (the auxiliary that takes P's value)
+  // divided by 2.
+  const int entries = GTPGRN(4, 1);
+  ASSERT_GT(entries, 0);
+  // The last Z coordinate is the distribution's auxiliary variable, which
+  // takes P's value: its derivative by P is 1.
+  std::vector<int> plist;
+  for (int i = 1; i <= entries; ++i) plist.push_back(i);
+  std::vector<double> result(plist.size(), -7.0);
+  int status = -1;
+  GDSPAR(1, plist, gdV(), gdZ(), 2.0, result, status);
+  ASSERT_EQ(status, 0) << flatMessages();
+  int checked = 0;
+  const int occurrences = IW(Anptrb().PARASS + 3 + 1 - 1);
+  for (int i = 1; i <= entries; ++i) {
+    const int uses = IW(occurrences + i - 1);
+    double expected = 0.0;
+    bool known = IW(uses) > 0;
+    for (int k = 0; k < IW(uses); ++k) {
+      const int n = IW(uses + 1 + 2 * k), q = IW(uses + 2 + 2 * k);
+      if (n == gdVariable("X1") && q <= 2) {
+        expected += gdZOf("X2") * lognormalSlope(kX1, kGdV1, q) / 2.0;
+      } else if (n == gdVariable("X2") && q <= 2) {
+        expected += gdZOf("X1") * lognormalSlope(kX2, kGdV2, q) / 2.0;
+      } else {
+        known = false;
+      }
+    }
+    if (!known) continue;
+    EXPECT_NEAR(result[static_cast<std::size_t>(i - 1)], expected, 1e-6 * std::abs(expected)) << i;
+    ++checked;
+  }
+  EXPECT_GE(checked, 2);
+}
+
+}  // namespace pdwgdtest
 }  // namespace
 }  // namespace kestra
