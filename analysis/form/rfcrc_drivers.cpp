@@ -22,20 +22,6 @@ double norm(std::span<const double> x) {
   return std::sqrt(s);
 }
 
-// The print mode of a debug level: only whether it is 0 matters.
-int printModeOf(int level) {
-  switch (level) {
-    case 3:
-      return 2;
-    case 4:
-      return 3;
-    case 6:
-      return 6;
-    default:
-      return 0;
-  }
-}
-
 RfcrcSettings settingsOf(std::string_view variant, std::string_view eps, std::string_view maxit,
                          std::string_view ct, int context) {
   RfcrcSettings s;
@@ -43,7 +29,7 @@ RfcrcSettings settingsOf(std::string_view variant, std::string_view eps, std::st
   s.eps = GTDOPT(eps);
   s.maxit = GTIOPT(maxit);
   s.ct = GTDOPT(ct);
-  s.printMode = printModeOf(GTCXDB(context));
+  s.printMode = methodPrintMode(GTCXDB(context));
   return s;
 }
 

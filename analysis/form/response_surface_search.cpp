@@ -1,0 +1,315 @@
+#include "analysis/form/response_surface_search.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "analysis/analysis_options.hpp"
+#include "analysis/debug_output.hpp"
+#include "analysis/form/response_surface.hpp"
+#include "analysis/form/rfcrc_search.hpp"
+#include "analysis/form/search_words.hpp"
+#include "analysis/form/sqp_drivers.hpp"
+#include "analysis/work_areas.hpp"
+#include "base/fortran_format.hpp"
+#include "base/messages.hpp"
+
+namespace kestra {
+
+namespace {
+namespace rsmsearch {
+
+double dot(std::span<const double> x, std::span<const double> y) {
+  double s = 0.0;
+  for (std::size_t i = 0; i < x.size(); ++i) s += x[i] * y[i];
+  return s;
+}
+
+// A number written without leading blanks.
+std::string left(std::string text) {
+  text.erase(0, text.find_first_not_of(' '));
+  return text;
+}
+
+std::string coefficientText(double v) { return left(fortranE(v, 13, 3, 0, 1)); }
+
+// Lines of at most 79 characters, each handed to DBGLIN.
+void put(const std::string& line) {
+  std::string text = line;
+  text.resize(79, ' ');
+  DBGLIN(text);
+}
+
+// "C<i>=" entries of the summary: after the "=" a blank and a sign position.
+std::string entryValue(double v) {
+  const std::string t = coefficientText(v);
+  return v < 0.0 ? " " + t : "  " + t;
+}
+
+// Places ENTRY at the next column of LINE; a line whose next column plus
+// MEASURE would exceed LIMIT is written first and a new one begun with INDENT.
+void place(std::string& line, bool& any, const std::string& entry, int measure, int limit,
+           const std::string& indent) {
+  const int column = static_cast<int>(line.size()) + 1;
+  if (any && column + measure > limit) {
+    put(line);
+    line = indent;
+    any = false;
+  }
+  line += entry;
+  any = true;
+}
+
+// The surface summary.
+void summary(int n, int nfun, std::span<const int> flags, std::span<const double> c) {
+  std::string line = "Number of function evaluations:";
+  line.resize(32, ' ');
+  put(line + std::to_string(nfun));
+  line = "Active variables: ";
+  bool any = false;
+  for (int i = 1; i <= n; ++i) {
+    if (flags[static_cast<std::size_t>(i)] == 2) continue;
+    const std::string number = std::to_string(i);
+    place(line, any, number + "  ", static_cast<int>(number.size()), 70, " ");
+  }
+  put(line);
+  put("Nonzero coefficients:");
+  if (flags[0] == 0) {
+    line = "Constant= ";
+    put(line + coefficientText(c[0]));
+  }
+  put("Linear:");
+  line.clear();
+  any = false;
+  for (int i = 1; i <= n; ++i) {
+    if (flags[static_cast<std::size_t>(i)] != 0) continue;
+    const std::string number = std::to_string(i);
+    const double v = c[static_cast<std::size_t>(i)];
+    const int measure = static_cast<int>(number.size() + coefficientText(v).size());
+    place(line, any, (any ? " C" : "C") + number + "=" + entryValue(v), measure, 70, "");
+  }
+  if (any) put(line);
+  put("Quadratic:");
+  line.clear();
+  any = false;
+  int t = n + 1;
+  for (int i = 1; i <= n; ++i) {
+    for (int j = i; j <= n; ++j) {
+      const double v = c[static_cast<std::size_t>(t)];
+      if (flags[static_cast<std::size_t>(t++)] != 0) continue;
+      const std::string a = std::to_string(i);
+      const std::string b = std::to_string(j);
+      const int measure = static_cast<int>(a.size() + b.size() + coefficientText(v).size());
+      place(line, any, (any ? " C" : "C") + a + "_" + b + "=" + entryValue(v), measure, 69, "");
+    }
+  }
+  if (any) put(line);
+}
+
+// Sets the kind's debug option for the search and puts it back on every exit.
+class DebugOptionHold {
+ public:
+  DebugOptionHold(std::string_view name, int level, bool silence)
+      : name_(name), level_(level), held_(silence) {
+    if (held_) STIOPT(name_, 0);
+  }
+  ~DebugOptionHold() {
+    if (held_) STIOPT(name_, level_);
+  }
+  DebugOptionHold(const DebugOptionHold&) = delete;
+  DebugOptionHold& operator=(const DebugOptionHold&) = delete;
+
+ private:
+  std::string_view name_;
+  int level_;
+  bool held_;
+};
+
+}  // namespace rsmsearch
+}  // namespace
+
+void RSMPRT(int mode, bool& header, int iter, int n, double beta, double betdsp, double delb, double omisfc,
+            int nfun, int nt, std::span<const int> flags, std::span<const double> coefficients) {
+  (void)nt;
+  if (mode == 1) {
+    rsmsearch::summary(n, nfun, flags, coefficients);
+    return;
+  }
+  if (mode != 2 && mode != 3 && mode != 6) return;
+  if (header) {
+    rsmsearch::put(" ITER      BETA       BETDSP      DELB       OMISFC   NFUN");
+    header = false;
+  }
+  rsmsearch::put(" " + fortranI(iter, 3) + "  " + fortranF(beta, 10, 4) + "  " + fortranF(betdsp, 10, 4) +
+                 " " + fortranE(delb, 11, 2, 0, 1) + " " + fortranE(omisfc, 11, 2, 0, 1) + " " +
+                 fortranI(nfun, 4));
+}
+
+void rsmSearch(int kind, std::string_view name, int n, std::span<const double> start,
+               std::span<const double> lo, std::span<const double> up, const RsmOptions& options, int level,
+               const RsmExperimentStep& experiments, const RsmDesignPointDriver& designPoint,
+               std::span<double> ustar, double& distance, double& value, std::span<double> gradient,
+               double& multiplier, RsmSearchCounts& counts, int& status) {
+  using namespace rsmsearch;
+  status = 0;
+  counts = RsmSearchCounts{};
+  const std::string label(name);
+  const int mode = methodPrintMode(level);
+  bool header = level == 3;
+  const int nt = rsmTermCount(n);
+
+  // Work areas: the published surface, then the previous design point and
+  // the copies of the bounds.
+  const AreaMarks entry;
+  const auto releaseEntry = [&] {
+    STFRRV(entry.real, label + " ENDR1");
+    STFRIV(entry.integer, label + " ENDI1");
+  };
+  int pc = 0;
+  int pf = 0;
+  if (!RVEC(nt, pc, label + " 1") || !IVEC(nt, pf, label + " 2")) {
+    status = 1;
+    releaseEntry();
+    return;
+  }
+  const AreaMarks second;
+  int pprev = 0;
+  int plo = 0;
+  int pup = 0;
+  if (!RVEC(n, pprev, label + " 3") || !RVEC(n, plo, label + " 4") || !RVEC(n, pup, label + " 5")) {
+    status = 1;
+    releaseEntry();
+    return;
+  }
+  const std::span<double> published = RWS(pc, nt);
+  const std::span<int> publishedFlags = IWS(pf, nt);
+  const std::span<double> previous = RWS(pprev, n);
+  const std::span<double> lower = RWS(plo, n);
+  const std::span<double> upper = RWS(pup, n);
+  std::copy_n(lo.begin(), n, lower.begin());
+  std::copy_n(up.begin(), n, upper.begin());
+  std::fill(published.begin(), published.end(), 0.0);
+  std::fill(publishedFlags.begin(), publishedFlags.end(), 0);
+  RSMSURF& surface = Rsmsurf(kind);
+  surface.coefficients = pc;
+  surface.flags = pf;
+
+  // Heap arrays of the search.
+  SearchHeapDoubles centre;
+  RsmExperimentStore store;
+  RsmSurface b;
+  RsmSurface c;
+  if (!centre.allocate(n) || !store.allocate(n) || !b.allocate(nt) || !c.allocate(nt)) {
+    status = 2;
+    releaseEntry();
+    return;
+  }
+  std::copy_n(start.begin(), n, centre.data());
+
+  double omisfc = 1.0;
+  int iter = 1;
+  double h = static_cast<double>(static_cast<float>(options.increment));
+  double betdsp = 0.0;
+  // One iteration: experiments and fit around the centre, the surface
+  // published, its design point from the centre.
+  const auto iterate = [&]() {
+    int st = 0;
+    experiments(iter, options.method, options.strategy, options.radius, options.incrementation, h,
+                options.minIncrement, options.zeroLimit, n, centre.span(), store, b, c, omisfc, st);
+    counts.experiments = store.count;
+    if (store.count > 0) counts.firstValue = store.values[0];
+    counts.iterations = iter;
+    counts.omisfc = omisfc;
+    if (st != 0) return false;
+    std::copy_n(c.coefficients.data(), nt, published.begin());
+    std::copy_n(c.flags.data(), nt, publishedFlags.begin());
+    designPoint(n, centre.span(), lower, upper, ustar, betdsp, value, gradient, multiplier, st);
+    return st == 0;
+  };
+
+  if (!iterate()) {
+    status = 1;
+    releaseEntry();
+    return;
+  }
+  std::copy_n(c.coefficients.data(), nt, b.coefficients.data());
+  std::copy_n(c.flags.data(), nt, b.flags.data());
+  RSMPRT(mode, header, iter, n, omisfc * betdsp, betdsp, betdsp, omisfc, store.count, nt, c.flags.span(),
+         c.coefficients.span());
+  for (;;) {
+    const double previousBetdsp = betdsp;
+    std::copy_n(ustar.begin(), n, previous.begin());
+    std::copy_n(ustar.begin(), n, centre.data());
+    h = h / options.reduction;
+    ++iter;
+    if (!iterate()) {
+      status = 1;
+      releaseEntry();
+      return;
+    }
+    RSMPRT(mode, header, iter, n, omisfc * betdsp, betdsp, betdsp - previousBetdsp, omisfc, store.count, nt,
+           c.flags.span(), c.coefficients.span());
+    const std::span<const double> p = previous;
+    const std::span<const double> q = ustar.first(static_cast<std::size_t>(n));
+    const double np = std::sqrt(dot(p, p));
+    const double nq = std::sqrt(dot(q, q));
+    const bool converged = std::fabs(dot(p, q) / (np * nq) - 1.0) < options.eps &&
+                           std::fabs(np - nq) / std::sqrt(np * nq) < options.eps;
+    if (converged) {
+      if (mode != 0) {
+        RSMPRT(1, header, iter, n, omisfc * betdsp, betdsp, 0.0, omisfc, store.count, nt, c.flags.span(),
+               c.coefficients.span());
+      }
+      distance = omisfc * betdsp;
+      break;
+    }
+    if (iter >= options.maxit) {
+      MSGPUT("Maximum number of iterations expired without");
+      MSGADDTXT(1, "convergency requirements being met.");
+      MSGUSE(2);
+      distance = betdsp;
+      status = 1;
+      break;
+    }
+    std::copy_n(c.coefficients.data(), nt, b.coefficients.data());
+    std::copy_n(c.flags.data(), nt, b.flags.data());
+  }
+  STFRRV(second.real, label + " ENDR3");
+  STFRIV(second.integer, label + " ENDI3");
+}
+
+void GBRSOP(int n, std::span<const double> start, std::span<const double> lo, std::span<const double> up,
+            std::span<double> ustar, double& distance, double& value, std::span<double> gradient,
+            double& multiplier, int& status) {
+  using namespace rsmsearch;
+  RsmOptions o;
+  o.method = GTIOPT("GBRSMT");
+  o.maxit = GTIOPT("GBRSMI");
+  o.strategy = GTIOPT("GBRSPI");
+  o.radius = GTDOPT("GBRSRC");
+  o.eps = GTDOPT("GBRSEP");
+  o.incrementation = GTIOPT("GBRSOT");
+  o.increment = GTDOPT("GBRSIX");
+  o.reduction = GTDOPT("GBRSRF");
+  o.minIncrement = GTDOPT("GBRSMX");
+  o.zeroLimit = GTDOPT("GBRSZL");
+  const int level = GTCXDB(1);
+  // The SQP driver and the evaluations read the same debug option: they
+  // print nothing of their own while the search prints its lines.
+  const DebugOptionHold hold("GBDBGP", level, methodPrintMode(level) != 0);
+  RsmSearchCounts counts;
+  rsmSearch(1, "GBRSOP", n, start, lo, up, o, level, GBRSEX, GBSQOP, ustar, distance, value, gradient,
+            multiplier, counts, status);
+  if (status != 0) return;
+  // The scale and sign of the limit state at the start point, as the
+  // optimisers' callback fixes them at its first value: the run undoes the
+  // scale and takes the sign of beta from here for a start at the origin.
+  const double g0 = counts.firstValue;
+  GBCOMN& words = Gbcomn();
+  words.scale = g0 == 0.0 ? 1.0 : std::max(std::fabs(g0), std::sqrt(std::fabs(g0)));
+  words.sign = g0 < 0.0 ? -1.0 : 1.0;
+  value /= words.scale;
+  for (int i = 0; i < n; ++i) gradient[static_cast<std::size_t>(i)] /= words.scale;
+}
+
+}  // namespace kestra
