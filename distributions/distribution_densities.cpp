@@ -338,46 +338,6 @@ void chiLogTails(double dof, double shift, double x, double& lnF, double& lnQ, i
   lnQ = lower ? otherChiTail(e) : e;
 }
 
-void BETDDI(int opt, double r, double t, double low, double upp, double x, double& dens, double& prob,
-            int& ierr) {
-  ierr = 0;
-  const double a = r, b = t - r;
-  if (!(b > 0.0 && r > 0.0 && low < upp)) {
-    ierr = 1;
-    return;
-  }
-  // The log-beta function stops beyond shapes of about 1e306.
-  if (!(t <= 1e300)) {
-    ierr = 2;
-    return;
-  }
-  if (x <= low || x >= upp) {
-    const bool above = x >= upp;
-    outside(opt, above, dens, prob, ierr);
-    const bool onBound = x == low || x == upp;
-    if (onBound && opt != 6 && wantsDensity(opt)) {
-      // The density at a bound is 0 only when the power there is positive.
-      const double power = x == low ? r : t - r;
-      if (!(power > 1.0)) {
-        ierr = 2;
-      }
-    }
-    return;
-  }
-  if (wantsDensity(opt)) {
-    const double L = -DLBETA(a, b) - (t - 1.0) * std::log(upp - low) + (a - 1.0) * std::log(x - low) +
-                     (b - 1.0) * std::log(upp - x);
-    if (!densityFromLog(opt, L, dens, ierr)) {
-      return;
-    }
-  }
-  if (wantsF(opt)) {
-    prob = DBETAI((x - low) / (upp - low), a, b);
-  } else if (wantsQ(opt)) {
-    prob = DBETAI((upp - x) / (upp - low), b, a);
-  }
-}
-
 void BINDDI(int opt, int n, double p, double x, double& dens, double& prob, int& ierr) {
   ierr = 0;
   if (!(n > 0 && p > 0.0 && p < 1.0)) {
@@ -456,85 +416,6 @@ void GGADDI(int opt, double alpha, double b, double c, double low, double x, dou
   }
 }
 
-void HERDDI(int opt, double mean, double sd, double skew, double kurt, int kind, double x, double& dens,
-            double& prob, int& ierr) {
-  ierr = 0;
-  double u = 0.0;
-  HERZTV(mean, sd, skew, kurt, kind, x, u, ierr);
-  if (ierr > 0) {
-    return;
-  }
-  ierr = 0;
-  double g = 0.0;
-  // The standard normal routine takes the same option numbers.
-  DISSND(opt, u, g, prob, ierr);
-  if (ierr != 0) {
-    return;
-  }
-  if (!(opt == 1 || opt == 4 || opt == 5 || opt == 6)) {
-    return;
-  }
-  const double c4 = (kurt - 3.0) / 24.0;
-  double dudx;
-  if (std::fabs(kurt - 3.0) < 1e-6) {
-    dudx = 1.0 / sd;
-  } else if (kurt < 3.0 && kind == 1) {
-    const double xx = (x - mean) / sd;
-    dudx = (1.0 - 2.0 * skew * xx / 6.0 - 3.0 * c4 * (xx * xx - 1.0)) / sd;
-  } else if (kurt < 3.0) {
-    const double h4 = c4 - 27.0 * c4 * c4;
-    const double h3 = (skew / 6.0) / std::fabs(24.0 * h4 + 1.0);
-    const double k = 1.0 / std::sqrt(1.0 + 10.0 * h3 * h3 + 42.0 * h4 * h4);
-    const double w = 6.0 * h3 * h4 + (x - mean) / (sd * k);
-    dudx = (1.0 - 2.0 * h3 * w - 3.0 * h4 * (w * w - 1.0)) / (sd * k);
-  } else {
-    const double h4 = (std::sqrt(1.0 + 36.0 * c4) - 1.0) / 18.0;
-    const double h3 = (skew / 6.0) / (1.0 + 6.0 * h4);
-    dudx = std::sqrt(1.0 + 2.0 * h3 * h3 + 6.0 * h4 * h4) /
-           (sd * (1.0 + 2.0 * h3 * u + 3.0 * h4 * (u * u - 1.0)));
-  }
-  if (opt == 6) {
-    g += std::log(dudx);
-  } else {
-    g *= dudx;
-  }
-  dens = g;
-}
-
-void IGADDI(int opt, double ksi, double lambda, double low, double x, double& dens, double& prob, int& ierr) {
-  ierr = 0;
-  if (!(ksi > 0.0 && lambda > 0.0)) {
-    dens = prob = 0.0;
-    ierr = 1;
-    return;
-  }
-  if (x <= low) {
-    outside(opt, false, dens, prob, ierr);
-    return;
-  }
-  const double y = x - low;
-  if (wantsDensity(opt)) {
-    const double L = K().DISLNRSQ2PI + 0.5 * std::log(lambda) - 1.5 * std::log(y) -
-                     lambda * (y - ksi) * (y - ksi) / (2.0 * ksi * ksi * y);
-    if (!densityFromLog(opt, L, dens, ierr)) {
-      return;
-    }
-  }
-  if (wantsF(opt) || wantsQ(opt)) {
-    // Through V, whose logarithmic form keeps the precision of both tails
-    // (1 - A - B would lose the upper one).
-    double v = 0.0;
-    IGAZTV(ksi, lambda, low, x, v, ierr);
-    if (ierr != 0) {
-      ierr = 2;
-      return;
-    }
-    double d = 0.0;
-    int st = 0;
-    DISSND(wantsF(opt) ? 2 : 3, v, d, prob, st);
-  }
-}
-
 void POIDDI(int opt, double mean, double x, double& dens, double& prob, int& ierr) {
   ierr = 0;
   if (!(mean > 0.0)) {
@@ -555,40 +436,6 @@ void POIDDI(int opt, double mean, double x, double& dens, double& prob, int& ier
   double lnF, lnG, lnPk;
   poissonLogTails(mean, k, lnF, lnG, lnPk);
   discreteOutputs(opt, std::fabs(x - k) < 1e-5, lnF, lnG, lnPk, dens, prob, ierr);
-}
-
-void STUDDI(int opt, double dof, double mean, double x, double& dens, double& prob, int& ierr) {
-  ierr = 0;
-  const double nu = dof;
-  if (!(nu >= 1.0)) {
-    ierr = 1;
-    return;
-  }
-  const double t = x - mean;
-  if (wantsDensity(opt)) {
-    // -(ln sqrt(nu) + ln B(1/2, nu/2)) tends to -ln sqrt(2 pi) - 1/(4 nu).
-    const double lead = nu < 1e12 ? -(0.5 * std::log(nu) + DLBETA(0.5, nu / 2.0)) : -kLnSqrt2Pi - 0.25 / nu;
-    const double L = lead - ((1.0 + nu) / 2.0) * std::log1p((t / nu) * t);
-    if (!densityFromLog(opt, L, dens, ierr)) {
-      return;
-    }
-  }
-  if (!wantsF(opt) && !wantsQ(opt)) {
-    return;
-  }
-  if (t == 0.0) {
-    prob = 0.5;
-    return;
-  }
-  // Both sides from V, which keeps the precision of either tail.
-  double v = 0.0;
-  STUZTV(nu, 0.0, t, v, ierr);
-  if (ierr != 0) {
-    return;
-  }
-  double d = 0.0;
-  int st = 0;
-  DISSND(wantsF(opt) ? 2 : 3, v, d, prob, st);
 }
 
 void EXTDDI(int iopt, int n, double& dens, double& prob, int& ierr) {

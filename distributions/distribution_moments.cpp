@@ -138,40 +138,6 @@ void fromLocalMoments(Moment mm, double loc, double s, const LocalMoments& m, do
 
 }  // namespace kinds
 
-void BETMOM(std::string_view name, double r, double t, double low, double upp, double& value, int& ierr) {
-  ierr = 0;
-  if (!(r > 0.0 && t >= r && low < upp)) {
-    ierr = 1;
-    return;
-  }
-  const double w = upp - low;
-  switch (which(name)) {
-    case Moment::Mean:
-      value = low + r * w / t;
-      break;
-    case Moment::Stdv:
-      value = w * std::sqrt(r * (t - r) / (1.0 + t)) / t;
-      break;
-    case Moment::Skew:
-      if (t == r) {
-        ierr = 2;
-        return;
-      }
-      value = 2.0 * (t - 2.0 * r) * std::sqrt(1.0 + t) / ((2.0 + t) * std::sqrt(r * (t - r)));
-      break;
-    case Moment::Kurt:
-      if (t == r) {
-        ierr = 2;
-        return;
-      }
-      value = 3.0 * (1.0 + t) * (r * (6.0 * r - (6.0 + r) * t) + (r + 2.0) * t * t) /
-              ((2.0 + t) * r * (3.0 + t) * (t - r));
-      break;
-    default:
-      ierr = 3;
-  }
-}
-
 void BINMOM(std::string_view name, int n, double p, double& value, int& ierr) {
   ierr = 0;
   if (!(n > 0 && p > 0.0 && p < 1.0)) {
@@ -281,85 +247,6 @@ void GGAMOM(std::string_view name, double alpha, double b, double c, double low,
   fromRawMoments(mm, low, c, raw[1], raw[2], raw[3], raw[4], value, ierr);
 }
 
-void HERMOM(std::string_view name, double mean, double sd, double skew, double kurt, double& value,
-            int& ierr) {
-  ierr = 0;
-  (void)skew;
-  const bool normal = std::fabs(kurt - 3.0) < 1e-6;
-  switch (which(name)) {
-    case Moment::Mean:
-      value = mean;
-      break;
-    case Moment::Stdv:
-      if (!(sd > 0.0)) {
-        ierr = 1;
-        return;
-      }
-      if (kurt > 2.999999)
-        value = sd;
-      else
-        ierr = 3;
-      break;
-    case Moment::Skew:
-      if (normal)
-        value = 0.0;
-      else
-        ierr = 3;
-      break;
-    case Moment::Kurt:
-      if (kurt < 0.0) {
-        ierr = 1;
-        return;
-      }
-      if (normal)
-        value = 3.0;
-      else
-        ierr = 3;
-      break;
-    default:
-      ierr = 3;
-  }
-}
-
-void IGAMOM(std::string_view name, double ksi, double lambda, double low, double& value, int& ierr) {
-  ierr = 0;
-  if (!(ksi > 0.0 && lambda > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  switch (which(name)) {
-    case Moment::Mean:
-      value = ksi + low;
-      break;
-    case Moment::Stdv:
-      value = std::sqrt(ksi * ksi * ksi / lambda);
-      break;
-    case Moment::Skew:
-      value = 3.0 * std::sqrt(ksi / lambda);
-      break;
-    case Moment::Kurt:
-      value = 3.0 + 15.0 * ksi / lambda;
-      break;
-    default:
-      ierr = 3;
-  }
-}
-
-void MNOMOM(std::string_view name, int ndim, std::span<const double> means, std::span<double> value,
-            int& ierr) {
-  ierr = 0;
-  const Moment mm = which(name);
-  if (mm != Moment::Mean && mm != Moment::Median) {
-    ierr = 3;
-    return;
-  }
-  for (int i = 0;
-       i < ndim && static_cast<std::size_t>(i) < value.size() && static_cast<std::size_t>(i) < means.size();
-       ++i) {
-    value[static_cast<std::size_t>(i)] = means[static_cast<std::size_t>(i)];
-  }
-}
-
 void POIMOM(std::string_view name, double mean, double& value, int& ierr) {
   ierr = 0;
   if (!(mean > 0.0)) {
@@ -378,38 +265,6 @@ void POIMOM(std::string_view name, double mean, double& value, int& ierr) {
       break;
     case Moment::Kurt:
       value = 3.0 + 1.0 / mean;
-      break;
-    default:
-      ierr = 3;
-  }
-}
-
-void STUMOM(std::string_view name, double dof, double mean, double& value, int& ierr) {
-  ierr = 0;
-  switch (which(name)) {
-    case Moment::Mean:
-      if (dof > 1.0)
-        value = mean;
-      else
-        ierr = 2;
-      break;
-    case Moment::Stdv:
-      if (dof > 2.0)
-        value = 1.0 / std::sqrt(1.0 - 2.0 / dof);
-      else
-        ierr = 2;
-      break;
-    case Moment::Skew:
-      value = 0.0;
-      break;
-    case Moment::Kurt:
-      if (dof > 4.0)
-        value = 3.0 * (1.0 - 2.0 / dof) / (1.0 - 4.0 / dof);
-      else
-        ierr = 2;
-      break;
-    case Moment::Median:
-      value = mean;
       break;
     default:
       ierr = 3;

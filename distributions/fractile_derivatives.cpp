@@ -83,31 +83,6 @@ double CHILPD(double nu, double shift, double x, int& ierr) {
   return (up - down) / (2.0 * kStep * nu);
 }
 
-void STUZVP(int inseq, std::span<const double>, std::span<const double> cpar, double v, double z, int iopt,
-            double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
-  ierr = 0;
-  const double nu = at(cpar, 0), mean = at(cpar, 1), t = z - mean;
-  if (!(nu > 1.0)) {
-    ierr = 1;
-    return;
-  }
-  const double lnB = nu <= 1e300 ? DLBETA(0.5, nu / 2.0) : std::numeric_limits<double>::quiet_NaN();
-  const double lnTerm = ((1.0 + nu) / 2.0) * std::log1p(t * t / nu);
-  if (wantsDzdv(iopt)) dzdv = std::exp(0.5 * std::log(nu) + lnB + K().DISLNRSQ2PI - 0.5 * v * v + lnTerm);
-  if (ipar.empty()) return;
-  if (inseq != DISSEQ.DoFMean) {
-    ierr = -1;
-    return;
-  }
-  auto lnI = [&](double n) { return SVIBETAQ(1.0 / (1.0 + t * t / n), n / 2.0, 0.5); };
-  const double l0 = lnI(nu);
-  const double g = (lnI(nu * (1.0 + kStep)) - lnI(nu * (1.0 - kStep))) / (2.0 * kStep * nu);
-  const double E = std::exp(l0 + lnB + lnTerm);
-  const double dnu = (t > 0.0 ? 0.5 : -0.5) * std::sqrt(nu) * g * E;
-  const std::array<double, 2> grad = {dnu, 1.0};
-  pick(grad, ipar, dzdp, ierr);
-}
-
 void GGAZVP(int inseq, std::span<const double>, std::span<const double> cpar, double v, double z, int iopt,
             double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
   ierr = 0;
@@ -192,75 +167,6 @@ void CHIZVP(int inseq, std::span<const double> par, std::span<const double> cpar
   const double D = ggaAlphaDerivative(k / 2.0, 1.0, 2.0, low, v, z, ierr);
   if (ierr != 0) return;
   const std::array<double, 2> g = {D / 2.0, inseq == DISSEQ.MeanLow ? 1.0 - D / 2.0 : 1.0};
-  pick(g, ipar, dzdp, ierr);
-}
-
-void BETZVP(int inseq, std::span<const double> par, std::span<const double> cpar, double v, double z,
-            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
-  ierr = 0;
-  const double r = at(cpar, 0), t = at(cpar, 1), low = at(cpar, 2), upp = at(cpar, 3);
-  const double p = r, q = t - r;
-  if (!(low < upp && p > 0.0 && q > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  const double x = (z - low) / (upp - low);
-  // (Upp - Low) B(p, q)/(x^(p-1) (1-x)^(q-1)) = 1/f(Z), in logarithms.
-  const double lnInvDensity = std::log(upp - low) +
-                              (p + q <= 1e300 ? DLBETA(p, q) : std::numeric_limits<double>::quiet_NaN()) -
-                              (p - 1.0) * std::log(x) - (q - 1.0) * std::log1p(-x);
-  if (wantsDzdv(iopt)) dzdv = std::exp(lnInvDensity + K().DISLNRSQ2PI - 0.5 * v * v);
-  if (ipar.empty()) return;
-  // Shapes from the input values of each sequence with formulas.
-  auto shapes = [&](std::span<const double> pv, double& ps, double& qs) {
-    if (inseq == DISSEQ.RTLim) {
-      ps = pv[0];
-      qs = pv[1] - pv[0];
-    } else if (inseq == DISSEQ.RSLim) {
-      ps = pv[0];
-      qs = pv[1];
-    } else {
-      const double mean = pv[0], lo = pv[2], up = pv[3];
-      const double sd = inseq == DISSEQ.MeanStDLim ? pv[1] : pv[1] * std::fabs(mean);
-      const double tt = (up - mean) * (mean - lo) / (sd * sd) - 1.0;
-      ps = (mean - lo) * tt / (up - lo);
-      qs = tt - ps;
-    }
-  };
-  const bool known = inseq == DISSEQ.RTLim || inseq == DISSEQ.RSLim || inseq == DISSEQ.MeanStDLim ||
-                     inseq == DISSEQ.MeanCovLim;
-  if (!known || par.size() < 4) {
-    ierr = -1;
-    return;
-  }
-  const double I = std::exp(SVIBETAQ(x, p, q));
-  std::array<double, 4> g{};
-  std::vector<double> pv(par.begin(), par.begin() + 4);
-  for (std::size_t i = 0; i < 4; ++i) {
-    const bool boundOfRT = (inseq == DISSEQ.RTLim || inseq == DISSEQ.RSLim) && i >= 2;
-    double shapeTerm = 0.0;
-    if (!boundOfRT) {
-      const double p0 = pv[i];
-      // A parameter of exactly 0 has no relative step: take the absolute one.
-      const double h = p0 != 0.0 ? kStep * p0 : kStep;
-      double ps = 0.0, qs = 0.0;
-      pv[i] = p0 + h;
-      shapes(pv, ps, qs);
-      const double up = (ps > 0.0 && qs > 0.0) ? SVIBETAQ(x, ps, qs) : 1.0;
-      pv[i] = p0 - h;
-      shapes(pv, ps, qs);
-      const double down = (ps > 0.0 && qs > 0.0) ? SVIBETAQ(x, ps, qs) : 1.0;
-      pv[i] = p0;
-      if (up == 1.0 || down == 1.0) {
-        ierr = 1;
-        return;
-      }
-      shapeTerm = -(up - down) / (2.0 * h) * I * std::exp(lnInvDensity);
-    }
-    g[i] = shapeTerm;
-  }
-  g[2] += (upp - z) / (upp - low);
-  g[3] += x;
   pick(g, ipar, dzdp, ierr);
 }
 
