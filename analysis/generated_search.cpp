@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "base/messages.hpp"
+#include "analysis/spaces.hpp"
+#include "analysis/work_areas.hpp"
+#include "analysis/working_model.hpp"
 
 namespace kestra {
 
@@ -13,7 +15,6 @@ struct GdResult {
   bool stored = false;
   double v = 0.0;
   double z = 0.0;
-  double derivative = 0.0;
 };
 
 std::vector<GdResult>& results() {
@@ -53,13 +54,32 @@ bool GDRSGT(int n, double& v, double& z) {
   return true;
 }
 
-double GDFRVAL(int n) {
-  const GdResult* r = entry(n, false);
-  return r == nullptr ? 0.0 : r->derivative;
+namespace {
+
+// Entry N of the GDSTAB list of word W (1-based), 0 without the list or for
+// an N beyond the generated distributions.
+int gdstabEntry(int w, int n) {
+  const int list = Gdstab().words[w - 1];
+  if (list <= 0 || n < 1 || n > GTNGDS()) return 0;
+  return list + n - 1;
 }
 
-void STGDFR(int n, double value) {
-  if (GdResult* r = entry(n, true)) r->derivative = value;
+int gdstabVector(int w, int n) {
+  const int p = gdstabEntry(w, n);
+  return p > 0 ? IW(p) : 0;
+}
+
+}  // namespace
+
+int GDGTVEC1(int n) { return gdstabVector(1, n); }
+int GDGTVEC2(int n) { return gdstabVector(2, n); }
+int GDGTVEC3(int n) { return gdstabVector(3, n); }
+int GDGTVEC4(int n) { return gdstabVector(4, n); }
+int GDIXSCL5(int n) { return gdstabEntry(5, n); }
+
+double GDFRVAL(int n) {
+  const int p = GDIXSCL5(n);
+  return p > 0 ? RW(p) : 0.0;
 }
 
 void GdResultsReset() { results().clear(); }

@@ -1,11 +1,11 @@
 // What the evaluation of a generated distribution keeps of the design-point
-// search in its nested model: the store of the search's results and the
-// derivative value of its last search. (The search itself, GDSVZV, and its
-// sensitivities, GDSENS, are entries of the method-driver table.)
+// search in its nested model: the state of its last design point (the
+// accessors of the GDSTAB tables, analysis/spaces.hpp) and the store of the
+// search's results. (The search itself, GDSVZV, and its sensitivities,
+// GDSENS, are entries of the method-driver table.)
 //
-// What these do now: GDRSLI keeps the last (V, Z) of each distribution in a
-// table of the run; GDFRVAL answers the derivative value recorded by STGDFR
-// (0 when none).
+// What GDRSLI does now: it keeps the last (V, Z) of each distribution in a
+// table of the run.
 #pragma once
 
 #include <span>
@@ -16,9 +16,18 @@ namespace kestra {
 void GDRSLI(int n, double v, double z, int& status);
 // The stored result of N; false when none was stored.
 bool GDRSGT(int n, double& v, double& z);
-// The derivative value dZ/df that the last search of N recorded.
+// The state of the last design point of generated distribution N (the
+// slots of GDSTAB): the real-area positions of its vectors, design point u*
+// (NV doubles), linearisation point (NV), Z values (NZ) and the unscaled
+// gradient of its function in V (NV); 0 when the set-up made none.
+int GDGTVEC1(int n);
+int GDGTVEC2(int n);
+int GDGTVEC3(int n);
+int GDGTVEC4(int n);
+// The position of slot 5 of N, the gradient's norm dz/dv, and its value (0
+// when the set-up made no table).
+int GDIXSCL5(int n);
 double GDFRVAL(int n);
-void STGDFR(int n, double value);
 // Forgets every stored result (start of a run).
 void GdResultsReset();
 

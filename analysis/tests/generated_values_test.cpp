@@ -71,7 +71,7 @@ TEST_F(GeneratedValuesTest, GeneratedValuesExtremeCount) {
 // Derivatives only (A and B false): no search, dZ/dV from the stored value
 // with the chain rule of the EXTREME transform.
 TEST_F(GeneratedValuesTest, GeneratedValuesDerivativeThroughTheExtremeTransform) {
-  STGDFR(1, 2.5);
+  RW(GDIXSCL5(1)) = 2.5;  // the state of the last search
   for (const ExtremePoint& p : kExtremePoints) {
     extremes(p.copies);
     double v = p.v, z = 7.0, dzdv = 0.0;
