@@ -1,57 +1,76 @@
 #include "analysis/generated_search.hpp"
 
 #include <string>
-#include <vector>
 
+#include "analysis/context_flags.hpp"
+#include "analysis/parameter_derivatives.hpp"
+#include "analysis/reliability_results.hpp"
+#include "analysis/result_identification.hpp"
 #include "analysis/spaces.hpp"
+#include "analysis/time_derivative_values.hpp"
+#include "analysis/variable_descriptor.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
+#include "app/result_lists.hpp"
+#include "base/blank_text.hpp"
+#include "database/settings_arrays.hpp"
 
 namespace kestra {
 
-namespace {
-
-struct GdResult {
-  bool stored = false;
-  double v = 0.0;
-  double z = 0.0;
-};
-
-std::vector<GdResult>& results() {
-  static std::vector<GdResult> table;
-  return table;
-}
-
-GdResult* entry(int n, bool grow) {
-  if (n < 1) return nullptr;
-  std::vector<GdResult>& t = results();
-  if (static_cast<std::size_t>(n) > t.size()) {
-    if (!grow) return nullptr;
-    t.resize(static_cast<std::size_t>(n));
-  }
-  return &t[static_cast<std::size_t>(n - 1)];
-}
-
-}  // namespace
-
-void GDRSLI(int n, double v, double z, int& status) {
+void GDRSLI(int n, double z, double v, int& status) {
   status = 0;
-  GdResult* r = entry(n, true);
-  if (r == nullptr) {
-    status = 1;
+  const AreaMarks marks;
+  if (!GTCXFL("GDITPT")) {
+    marks.release("GDRSLI END");
     return;
   }
-  r->stored = true;
-  r->v = v;
-  r->z = z;
-}
-
-bool GDRSGT(int n, double& v, double& z) {
-  const GdResult* r = entry(n, false);
-  if (r == nullptr || !r->stored) return false;
-  v = r->v;
-  z = r->z;
-  return true;
+  const int cut = GTCUTN();
+  const int mode = GTPBW1();
+  std::string id;
+  RSNEWT("FORM/SORM GDS", n + 2, cut, mode, id);
+  // Without an entry there is nothing to store under, and a deletion by
+  // the pattern of a blank identifier would reach every double setting.
+  if (trimBlanks(id).empty()) {
+    status = 1;
+    marks.release("GDRSLI END");
+    return;
+  }
+  int st = 0;
+  DAPUDA(resultListKey(id, "GDS Fractile"), std::span<const double>(&z, 1), 1, st);
+  if (st == 0) DAPUDA(resultListKey(id, "GDS V-argument"), std::span<const double>(&v, 1), 1, st);
+  if (st != 0) {
+    DADELDA(resultListKey(id, "*"));
+    status = 1;
+    marks.release("GDRSLI END");
+    return;
+  }
+  const int nz = GTCXNZ(4, n);
+  const int nv = GTCXNV(4, n);
+  int plist = 0;
+  if (nz < 1 || !IVEC(nz, plist, "GDRSLI 1")) {
+    status = nz < 1 ? 0 : 2;
+    marks.release("GDRSLI END");
+    return;
+  }
+  // Each variable of the context by its number; a joint variable of separate
+  // coordinate records by those records' variables, one per coordinate.
+  int first = 0, last = 0, count = 0;
+  GTCXVR(4, n, first, last, count);
+  int k = 0;
+  for (int var = first; var <= last; ++var) {
+    if (GTVTYP(var) == VARKIND::DISTRIBUTION && GTVREF(var) == kJointDistribution) {
+      for (int c = 1; c <= GTVDIM(var) && k < nz; ++c) IW(plist + k++) = GTVLNK(var, c);
+    } else if (k < nz) {
+      IW(plist + k++) = var;
+    }
+  }
+  const int p2 = GDGTVEC2(n);
+  const std::span<const double> vpoint = p2 > 0 && nv > 0 ? RWS(p2, nv) : std::span<const double>{};
+  RSLINP(4, n, cut, mode, {}, {}, IWS(plist, k), RWS(GTCXZO(4, n), nz), vpoint, st);
+  // The store of the point deletes the entry's values when it fails: the
+  // result is then not there.
+  status = st > 0 ? 1 : 0;
+  marks.release("GDRSLI END");
 }
 
 namespace {
@@ -81,7 +100,5 @@ double GDFRVAL(int n) {
   const int p = GDIXSCL5(n);
   return p > 0 ? RW(p) : 0.0;
 }
-
-void GdResultsReset() { results().clear(); }
 
 }  // namespace kestra

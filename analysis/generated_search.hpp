@@ -3,19 +3,23 @@
 // accessors of the GDSTAB tables, analysis/spaces.hpp) and the store of the
 // search's results. (The search itself, GDSVZV, and its sensitivities,
 // GDSENS, are entries of the method-driver table.)
-//
-// What GDRSLI does now: it keeps the last (V, Z) of each distribution in a
-// table of the run.
+// The search's results are kept with the running result, in its part "FORM/SORM
+// GDS" (one entry per generated distribution, cut set and linearisation mode
+// word; a later evaluation overwrites an earlier one): "GDS Fractile" (z) and
+// "GDS V-argument" (v), and with the option STORES the linearisation point
+// ("No of Variables", "Variable numbers", "X-space point", "V-space point").
 #pragma once
 
 #include <span>
 
 namespace kestra {
 
-// Stores the result (V, Z) of generated distribution N.
-void GDRSLI(int n, double v, double z, int& status);
-// The stored result of N; false when none was stored.
-bool GDRSGT(int n, double& v, double& z);
+// Stores the result (Z, V) of generated distribution N when its run flag
+// GDITPT is set. STATUS 0 (also when nothing is stored); 1 when the result
+// entry cannot be found or made, when a store of z or v fails (every double
+// value of the entry is then deleted) or when the linearisation point cannot
+// be stored (its store deleted the entry's values); 2 work space exhausted.
+void GDRSLI(int n, double z, double v, int& status);
 // The state of the last design point of generated distribution N (the
 // slots of GDSTAB): the real-area positions of its vectors, design point u*
 // (NV doubles), linearisation point (NV), Z values (NZ) and the unscaled
@@ -28,7 +32,5 @@ int GDGTVEC4(int n);
 // when the set-up made no table).
 int GDIXSCL5(int n);
 double GDFRVAL(int n);
-// Forgets every stored result (start of a run).
-void GdResultsReset();
 
 }  // namespace kestra

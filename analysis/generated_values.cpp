@@ -124,7 +124,7 @@ void GDVALZ(int n, bool a, bool b, bool c, bool d, std::span<const double> input
       return;
     }
   }
-  GDRSLI(n, v, z, st);
+  GDRSLI(n, z, v, st);
   status = passedOn(st);
 }
 

@@ -4,9 +4,18 @@
 
 #include <vector>
 
+#include "analysis/context_flags.hpp"
 #include "analysis/generated_search.hpp"
 #include "analysis/initialisation.hpp"
+#include "analysis/parameter_derivatives.hpp"
+#include "analysis/tests/result_tables_support.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
+#include "analysis/time_derivative_values.hpp"
+#include "model/deletion.hpp"
+#include "model/field_handles.hpp"
+#include "model/results.hpp"
+#include "app/result_lists.hpp"
+#include "database/settings_arrays.hpp"
 #include "analysis/tests/working_model_checks.hpp"
 #include "analysis/variable_steps.hpp"
 #include "analysis/work_areas.hpp"
@@ -26,7 +35,10 @@ class GeneratedValuesTest : public setuptest::SetupTest {
  protected:
   void SetUp() override {
     setuptest::SetupTest::SetUp();
-    GdResultsReset();
+    STIOPT("STORES", 1);
+    int rerr = 0;
+    PDCRRS(RUNNING_RESULT, rerr);
+    ASSERT_EQ(rerr, 0);
     makeDistribution("X", "Normal", "Mean-StD", {1.0, 0.5});
     modeltest::makeConstant("C", 2.0);
     makeFunctionVariable("D", "Fsum", {"X", "C"});
@@ -41,6 +53,8 @@ class GeneratedValuesTest : public setuptest::SetupTest {
     int status = -1;
     DRINIT("PROB", e, 1, status);
     ASSERT_EQ(status, 0) << flatMessages();
+    // The values of each evaluation are kept with the result.
+    STCXFL("GDITPT", 1);
     ASSERT_EQ(GTNGDS(), 1);
     g_ = GTPGD1(1);
     ASSERT_EQ(g_, modelchecks::variableNamed("G"));
@@ -50,9 +64,13 @@ class GeneratedValuesTest : public setuptest::SetupTest {
       VDW(g_, VARDSC::PIATTR) = p;
     }
   }
-  void TearDown() override {
-    GdResultsReset();
-    setuptest::SetupTest::TearDown();
+  void TearDown() override { setuptest::SetupTest::TearDown(); }
+  // The part of generated distribution 1 in the running result, as the
+  // result commands find it (blank when there is none).
+  static std::string gdsPart() { return restabtest::partId("FORM/SORM GDS", 3, "", GTCUTN(), GTPBW1()); }
+  static double stored(std::string_view name) {
+    const auto values = restabtest::storedValues<double>(gdsPart(), name);
+    return values && values->size() == 1 ? values->front() : -1.0;
   }
   void extremes(int c) { IW(VDW(g_, VARDSC::PIATTR)) = c; }
 
@@ -81,10 +99,8 @@ TEST_F(GeneratedValuesTest, GeneratedValuesDerivativeThroughTheExtremeTransform)
     EXPECT_NEAR(dzdv, 2.5 * p.dfdv, 1e-12) << p.copies << " " << p.v;
     EXPECT_EQ(v, p.v);
     // The result store holds the point.
-    double sv = 0.0, sz = 0.0;
-    ASSERT_TRUE(GDRSGT(1, sv, sz));
-    EXPECT_EQ(sv, p.v);
-    EXPECT_EQ(sz, 7.0);
+    EXPECT_EQ(stored("GDS V-argument"), p.v);
+    EXPECT_EQ(stored("GDS Fractile"), 7.0);
   }
   // A count of 1, -1 or 0 leaves dZ/dV as stored.
   for (int c : {1, -1, 0}) {
@@ -104,8 +120,7 @@ TEST_F(GeneratedValuesTest, GeneratedValuesRefusedAndUnavailableRequests) {
   GDVALZ(1, true, true, false, false, {}, 0, {}, v, z, dzdv, {}, status);
   EXPECT_EQ(status, 1);
   EXPECT_TRUE(capture.text().empty());
-  double sv = 0.0, sz = 0.0;
-  EXPECT_FALSE(GDRSGT(1, sv, sz));
+  EXPECT_EQ(gdsPart(), "      ");
   // The search in the nested model is not there yet: the value fails with a
   // message, in the walk's step as well.
   std::vector<double> vv = {0.3}, zz = {0.0};
@@ -113,6 +128,62 @@ TEST_F(GeneratedValuesTest, GeneratedValuesRefusedAndUnavailableRequests) {
   EXPECT_EQ(status, 1);
   EXPECT_NE(capture.text().find("Generated distribution"), std::string::npos);
   EXPECT_EQ(zz[0], 0.0);
+}
+
+// The result table of generated distributions (GDRSLI): written only with the
+// run flag, one entry per distribution that a later evaluation overwrites, the
+// linearisation point only with STORES.
+TEST_F(GeneratedValuesTest, GeneratedResultsKeptWithTheRunningResult) {
+  int status = -1;
+  STCXFL("GDITPT", 0);
+  GDRSLI(1, 3.5, 0.25, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(gdsPart(), "      ");
+  STCXFL("GDITPT", 1);
+  GDRSLI(1, 3.5, 0.25, status);
+  EXPECT_EQ(status, 0) << flatMessages();
+  GDRSLI(1, 4.5, -0.75, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(stored("GDS Fractile"), 4.5);
+  EXPECT_EQ(stored("GDS V-argument"), -0.75);
+  const auto x = restabtest::storedValues<double>(gdsPart(), "X-space point");
+  ASSERT_TRUE(x.has_value());
+  EXPECT_EQ(static_cast<int>(x->size()), GTCXNZ(4, 1));
+  const auto vars = restabtest::storedValues<int>(gdsPart(), "Variable numbers");
+  ASSERT_TRUE(vars.has_value());
+  EXPECT_FALSE(vars->empty());
+}
+
+TEST_F(GeneratedValuesTest, GeneratedResultsWithoutStoresKeepOnlyTheValues) {
+  STIOPT("STORES", 0);
+  STCXFL("GDITPT", 1);
+  int status = -1;
+  GDRSLI(1, 3.5, 0.25, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(stored("GDS Fractile"), 3.5);
+  EXPECT_FALSE(restabtest::storedValues<double>(gdsPart(), "X-space point").has_value());
+}
+
+// Without a result entry nothing is stored and the failure is reported; no
+// deletion by the pattern of a blank identifier reaches other settings.
+TEST_F(GeneratedValuesTest, GeneratedResultsWithoutAnEntryFailAndDeleteNothing) {
+  const double other[2] = {1.0, 2.0};
+  int status = -1;
+  DAPUDA("GDTEST OTHER", other, 1, status);
+  ASSERT_EQ(status, 0);
+  int ierr = 0;
+  PDDERS(PDFIRE("RESULT", pdFixed(RUNNING_RESULT, 12), ierr));
+  STCXFL("GDITPT", 1);
+  GDRSLI(1, 3.5, 0.25, status);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(flatMessages().find("Cannot store results on the database"), std::string::npos);
+  double back[2] = {0.0, 0.0};
+  int n = 0;
+  DAGEDA("GDTEST OTHER", 1, n, back, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(back[1], 2.0);
+  DAGEDA(resultListKey("      ", "GDS Fractile"), 1, n, back, status);
+  EXPECT_NE(status, 0);
 }
 
 }  // namespace gdtest
