@@ -1,10 +1,12 @@
 // The table of the search kinds' optimiser callbacks.
 #include "analysis/form/kind_callbacks.hpp"
 
+#include "analysis/form/search_callbacks.hpp"
+
 namespace kestra {
 
 SearchKindCallbacks& searchKindCallbacks() {
-  static SearchKindCallbacks table;
+  static SearchKindCallbacks table{GBFUGRCB, GDFUGRCB, {}};
   return table;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/analysis_options.hpp"
+#include "analysis/form/search_callbacks.hpp"
 #include "analysis/form/tests/method_problems.hpp"
 #include "analysis/settings_to_options.hpp"
 #include "analysis/system/system_words.hpp"
@@ -207,6 +208,16 @@ TEST_F(SqpDriversTest, SqpDriverCallbackStatusesPassOn) {
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(p.calls, c.failAt);
   }
+}
+
+TEST_F(SqpDriversTest, SqpDriverCallbacksAreTheSearchKindsOwn) {
+  using Callback = decltype(&GBFUGRCB);
+  const SearchKindCallbacks& table = searchKindCallbacks();
+  ASSERT_NE(table.singleEvent.target<Callback>(), nullptr);
+  EXPECT_EQ(*table.singleEvent.target<Callback>(), &GBFUGRCB);
+  ASSERT_NE(table.generatedDistribution.target<Callback>(), nullptr);
+  EXPECT_EQ(*table.generatedDistribution.target<Callback>(), &GDFUGRCB);
+  EXPECT_FALSE(table.systemComponent);
 }
 
 TEST_F(SqpDriversTest, SqpDriverWithoutCallbackFails) {
