@@ -1,0 +1,125 @@
+// The method of a single-event or generated-distribution search, chosen by
+// option, run inside the search's box.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "analysis/analysis_options.hpp"
+#include "analysis/form/nlpql_drivers.hpp"
+#include "analysis/form/response_surface_search.hpp"
+#include "analysis/form/rfcrc_search.hpp"
+#include "analysis/form/search_box.hpp"
+#include "analysis/form/search_words.hpp"
+#include "analysis/form/sqp_drivers.hpp"
+#include "analysis/form/target_sphere.hpp"
+#include "analysis/work_areas.hpp"
+
+namespace kestra {
+
+namespace {
+
+constexpr int kNlpql = 2;
+constexpr int kRfcrc = 3;
+constexpr int kResponseSurface = 4;
+constexpr int kInterrupted = 11;
+
+// 11 and 2 pass unchanged, any other positive status becomes 1.
+int methodStatus(int status) {
+  if (status == kInterrupted || status == 2) return status;
+  return status > 0 ? 1 : status;
+}
+
+}  // namespace
+
+void GBOPTI(int n, std::span<double> start, std::span<double> ustar, double& distance, double& value,
+            std::span<double> gradient, double& multiplier, int& status) {
+  status = 0;
+  int rmark = 0;
+  GTFRRV(rmark);
+  const int size = std::max(n, 1);
+  int plo = 0;
+  int pup = 0;
+  if (!RVEC(size, plo, "GBOPTI 1") || !RVEC(size, pup, "GBOPTI 2")) {
+    status = 2;
+    STFRRV(rmark, "GBOPTI END");
+    return;
+  }
+  const std::span<double> lo = RWS(plo, n);
+  const std::span<double> up = RWS(pup, n);
+  GBOPBN(n, start, lo, up, status);
+  if (status == 2) {
+    STFRRV(rmark, "GBOPTI END");
+    return;
+  }
+  // A variable whose bounds could not be converted keeps the box.
+  status = 0;
+  switch (GTIOPT("GBOPMT")) {
+    case kNlpql:
+      GBNLOP(n, start, lo, up, ustar, distance, value, gradient, multiplier, status);
+      break;
+    case kRfcrc:
+      GBCRCO(n, start, lo, up, ustar, distance, value, gradient, multiplier, status);
+      break;
+    case kResponseSurface:
+      GBRSOP(n, start, lo, up, ustar, distance, value, gradient, multiplier, status);
+      break;
+    default:
+      GBSQOP(n, start, lo, up, ustar, distance, value, gradient, multiplier, status);
+      break;
+  }
+  status = methodStatus(status);
+  STFRRV(rmark, "GBOPTI END");
+}
+
+void GDOPTI(int mode, int n, std::span<double> start, std::span<double> ustar, double& distance, double& value,
+            std::span<double> gradient, double& multiplier, int& status) {
+  status = 0;
+  int rmark = 0;
+  GTFRRV(rmark);
+  GDSRCH& words = Gdsrch();
+  const int gd = words.number;
+  const int size = std::max(n, 1);
+  int plo = 0;
+  int pup = 0;
+  if (!RVEC(size, plo, "GDOPTI 1") || !RVEC(size, pup, "GDOPTI 2")) {
+    status = 2;
+    STFRRV(rmark, "GDOPTI END");
+    return;
+  }
+  const std::span<double> lo = RWS(plo, n);
+  const std::span<double> up = RWS(pup, n);
+  GDOPBN(gd, n, start, lo, up, status);
+  if (status == 2) {
+    STFRRV(rmark, "GDOPTI END");
+    return;
+  }
+  status = 0;
+  if (mode == 2) {
+    switch (GTIOPT("GDOPMT")) {
+      case kNlpql:
+        GDNLOP(n, start, lo, up, ustar, distance, value, gradient, multiplier, status);
+        break;
+      case kRfcrc:
+        GDCRCO(gd, n, start, lo, up, ustar, distance, value, gradient, multiplier, status);
+        break;
+      default:
+        GDSQOP(n, start, lo, up, ustar, distance, value, gradient, multiplier, status);
+        break;
+    }
+  } else if (mode == 1) {
+    double found = 0.0;
+    GDTRGT(gd, words.score, GTDOPT("GDXUEP"), GTIOPT("GDXUMI"), n, start, lo, up, ustar, found, gradient, status);
+    if (status == 0) {
+      words.value = found;
+      words.scale = 1.0;
+      value = found;
+      double d = 0.0;
+      for (int i = 0; i < n; ++i) d += ustar[static_cast<std::size_t>(i)] * ustar[static_cast<std::size_t>(i)];
+      distance = std::sqrt(d);
+    }
+  }
+  status = methodStatus(status);
+  STFRRV(rmark, "GDOPTI END");
+}
+
+}  // namespace kestra
