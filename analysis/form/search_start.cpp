@@ -92,7 +92,8 @@ void STPRUL(int ncut, int ncomp, int iwstart, int rwstart, int& iwfree, int& rwf
     if (GTKCUT(k) < 1) continue;
     const int m = GTKEAC(k);
     const bool bad1 = ERRTRC("STPRUL 5");
-    const int first = bad1 ? 0 : GPCNUL(k, 1);
+    // A cut set without linearised points has nothing to keep.
+    const int first = bad1 || m <= 0 || nv <= 0 ? 0 : GPCNUL(k, 1);
     if (bad1 || ERRTRC("STPRUL 6")) {
       // The saved set would name points that were never copied.
       status = 1;
