@@ -8,6 +8,7 @@
 
 #include "analysis/form/rfcrc_search.hpp"
 #include "analysis/form/search_words.hpp"
+#include "analysis/form/tests/generated_model_support.hpp"
 #include "analysis/form/tests/global_event_model.hpp"
 
 namespace kestra {
@@ -102,6 +103,70 @@ TEST_F(RfcrcDriver, IterationLimitAndPrintedLines) {
   EXPECT_EQ(lines[1].substr(0, 16), "   1      0.0000");
   EXPECT_EQ(lines[2].substr(0, 16), "   2      2.7735");
   EXPECT_EQ(lines[2].substr(lines[2].size() - 14), "   2     2   R");
+}
+
+namespace rfcrcgenerated {
+
+// The product of two lognormals (generated_model_support.hpp): h(u) =
+// exp(m + s1 u1 + s2 u2), so the points where h equals z lie on a line and the
+// nearest one is at distance |ln z - m| / |s|.
+class RfcrcGeneratedTest : public gdmodel::GeneratedModelTest {
+ protected:
+  void SetUp() override {
+    gdmodel::GeneratedModelTest::SetUp();
+    buildProduct();
+    ASSERT_EQ(GTCXNV(4, 1), 2);
+    Gdsrch() = GDSRCH{};
+    Gdsrch().number = 1;
+    Gdsrch().kind = 2;
+    ASSERT_TRUE(RVEC(2, Gdsrch().scratch, "TEST GD 1"));
+    STIOPT("GDRFMT", 2);
+    STDOPT("GDRFEP", 1.72633e-07);
+    STIOPT("GDRFMI", 40);
+    STDOPT("GDRFCT", 4.0);
+    STIOPT("GDGRAD", 1);
+    STIOPT("GDDBGP", 0);
+  }
+};
+
+}  // namespace rfcrcgenerated
+
+using RfcrcGenerated = rfcrcgenerated::RfcrcGeneratedTest;
+
+TEST_F(RfcrcGenerated, SearchesTheGivenValueAndScalesLikeTheCallback) {
+  const double m = gdmodel::kX1.mu() + gdmodel::kX2.mu();
+  const double s1 = gdmodel::kX1.sigma();
+  const double s2 = gdmodel::kX2.sigma();
+  const double norm = std::hypot(s1, s2);
+  const std::size_t i1 = static_cast<std::size_t>(GTVVIX(gdVariable("X1"), 1) - 1);
+  const std::size_t i2 = static_cast<std::size_t>(GTVVIX(gdVariable("X2"), 1) - 1);
+  for (const double z : {40.0, 68.037271, 31.310283}) {
+    SCOPED_TRACE(z);
+    Gdsrch().value = z;
+    Gdsrch().scale = 0.0;
+    std::vector<double> u(2, 0.0);
+    std::vector<double> gradient(2, 0.0);
+    const std::vector<double> start(2, 0.0);
+    double distance = 0.0;
+    double value = 1.0;
+    double multiplier = 1.0;
+    int status = -1;
+    GDCRCO(1, 2, start, start, start, u, distance, value, gradient, multiplier, status);
+    ASSERT_EQ(status, 0) << flatMessages();
+    const double t = (std::log(z) - m) / norm;  // signed distance along s
+    // To the step-length tolerance 1.7e-7 of the kind.
+    EXPECT_NEAR(distance, std::fabs(t), 1e-6);
+    EXPECT_NEAR(u[i1], t * s1 / norm, 1e-6);
+    EXPECT_NEAR(u[i2], t * s2 / norm, 1e-6);
+    // Scaled by the square root of the first gradient's norm, h(0)·|s| (the
+    // model's lognormals agree with the closed form to about 1e-9).
+    const double scale = std::sqrt(std::exp(m) * norm);
+    EXPECT_NEAR(Gdsrch().scale, scale, 1e-8 * scale);
+    EXPECT_NEAR(value, 0.0, 1e-6);
+    EXPECT_NEAR(gradient[i1], z * s1 / scale, 1e-6 * z);
+    EXPECT_NEAR(gradient[i2], z * s2 / scale, 1e-6 * z);
+    EXPECT_EQ(multiplier, 0.0);
+  }
 }
 
 }  // namespace
