@@ -4,6 +4,7 @@
 
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "base/unit_files.hpp"
@@ -135,6 +136,24 @@ int writeGroup(int slot, long long j, long long end, bool forget, std::vector<in
 
 bool memoryOnlyData(int owner) { return owner > 0 && owner <= IC(kMCDIR) && UNDIR(owner) <= 0; }
 
+// The owner, pin count and age arrays of the frame table as plain pointers,
+// each array's first and last word checked against the page area.
+struct FrameTable {
+  const std::int32_t* al;
+  const std::int32_t* fx;
+  const std::int32_t* tm;
+};
+
+const std::int32_t* frameArray(int baseWord, long long np) {
+  const long long base = IC(baseWord);
+  IC(base + np - 1);
+  return &IC(base);
+}
+
+FrameTable frameTable(long long np) {
+  return {frameArray(kBALPAG, np), frameArray(kBFXPAG, np), frameArray(kBTMPAG, np)};
+}
+
 }  // namespace
 
 DSCOMMON& dsCommon() { return g_dsCommon; }
@@ -262,6 +281,16 @@ void DSIPAL(int N, int OWNER, int STATE, int PAGE, int& FIRST, int& IERR) {
     return;
   }
   const long long start = IC(kRBPAG) >= np ? 0 : IC(kRBPAG);
+  // The search looks at every frame once a miss finds no free run near the
+  // rover, so it reads the frame table through plain pointers (the table's
+  // ends checked once) and knows the data owners that are kept only in
+  // memory beforehand, instead of resolving both at every frame.
+  const FrameTable ft = frameTable(np);
+  std::vector<char> memoryOnly(static_cast<std::size_t>(IC(kMCDIR)) + 1, 0);
+  for (int owner = 1; owner <= IC(kMCDIR); ++owner) memoryOnly[static_cast<std::size_t>(owner)] = memoryOnlyData(owner);
+  auto replaceable = [&](int al) {
+    return al > IC(kMCDIR) || memoryOnly[static_cast<std::size_t>(al)] == 0;
+  };
   long long f = 0;
   long long u = 0;
   long long chosen = -1;
@@ -273,12 +302,12 @@ void DSIPAL(int N, int OWNER, int STATE, int PAGE, int& FIRST, int& IERR) {
   long long j = start;
   const long long timec = IC(kTIMEC);
   for (;;) {
-    const int al = ALPAG(j);
-    const int fx = FXPAG(j);
+    const int al = ft.al[j];
+    const int fx = ft.fx[j];
     if (al == 0) {
       ++f;
       ++u;
-    } else if (al > 0 && fx == 0 && !memoryOnlyData(al)) {
+    } else if (al > 0 && fx == 0 && replaceable(al)) {
       f = 0;
       ++u;
     } else if (al > 0 && fx < 0) {
@@ -297,7 +326,7 @@ void DSIPAL(int N, int OWNER, int STATE, int PAGE, int& FIRST, int& IERR) {
     }
     if (u >= N) {
       const long long c = j - N + 1;
-      const long long tm = TMPAG(c);
+      const long long tm = ft.tm[c];
       if (tm > 0) {
         long long age = timec - tm;
         if (timec < tm) age += JMXINT;
