@@ -16,6 +16,9 @@
 
 #include "analysis/analysis_options.hpp"
 #include "analysis/form/kind_callbacks.hpp"
+#include "analysis/pointer_block.hpp"
+#include "analysis/variable_descriptor.hpp"
+#include "analysis/working_model.hpp"
 #include "analysis/settings_to_options.hpp"
 #include "analysis/system/system_words.hpp"
 #include "analysis/work_areas.hpp"
@@ -134,6 +137,7 @@ class MethodDriverTest : public modeltest::ModelTest {
     WkResetUse();
     savedOptions_ = Yoptns();
     savedWords_ = Syswords();
+    savedPointers_ = Anptrb();
     STIOPT("STORES", 1);
     STIOPT("DBGSCR", 0);
     for (const char* name : {"GBDBGP", "GDDBGP", "SYDBGP", "DEBUGP"}) STIOPT(name, 0);
@@ -172,6 +176,7 @@ class MethodDriverTest : public modeltest::ModelTest {
   void TearDown() override {
     Yoptns() = savedOptions_;
     Syswords() = savedWords_;
+    Anptrb() = savedPointers_;
     modeltest::ModelTest::TearDown();
   }
 
@@ -263,11 +268,42 @@ class MethodDriverTest : public modeltest::ModelTest {
     return r;
   }
 
+  // Descriptors laid out by hand, each {kind, dimension, V index of its first
+  // coordinate}, and cut set 1, the current one, whose calculation sequence
+  // holds the variables SEQUENCE (numbers from 1).
+  struct Variable {
+    int kind, dim, vix;
+  };
+  static void layOutCutSet(const std::vector<Variable>& variables, const std::vector<int>& sequence) {
+    ANPTRB& pb = Anptrb();
+    int p = 0;
+    ASSERT_TRUE(IVEC(VARDSC_WORDS * static_cast<int>(variables.size()), p, "TEST MP1"));
+    pb.PVARDE = p;
+    for (std::size_t v = 0; v < variables.size(); ++v) {
+      const int n = static_cast<int>(v) + 1;
+      VDW(n, VARDSC::KIND) = variables[v].kind;
+      VDW(n, VARDSC::DIM) = variables[v].dim;
+      VDW(n, VARDSC::VIX) = variables[v].vix;
+    }
+    int seq = 0, length = 0, first = 0;
+    ASSERT_TRUE(IVEC(std::max<int>(1, static_cast<int>(sequence.size())), seq, "TEST MP2"));
+    for (std::size_t k = 0; k < sequence.size(); ++k) IW(seq + static_cast<int>(k)) = sequence[k];
+    ASSERT_TRUE(IVEC(1, length, "TEST MP3"));
+    ASSERT_TRUE(IVEC(1, first, "TEST MP4"));
+    IW(length) = static_cast<int>(sequence.size());
+    IW(first) = 1;
+    pb.CUT.PFVASQ = seq;
+    pb.CUT.PSVASQ = first;
+    pb.CUT.PLVASQ = length;
+    pb.CUTNO = 1;
+  }
+
   InstalledCallbacks installed_;
 
  private:
   YOPTNS savedOptions_;
   SYSWORDS savedWords_;
+  ANPTRB savedPointers_;
 };
 
 // R - S with R ~ N(200, 20), S ~ N(100, 30) in standard normal coordinates.

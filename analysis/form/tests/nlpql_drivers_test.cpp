@@ -300,6 +300,38 @@ TEST_F(NlpqlDriversTest, NlpqlSystemDriverJointPointOfTwoComponents) {
   }
 }
 
+// The system driver's start at the origin: along the cut set's random
+// coordinates in the model mode (0.01/sqrt(n) per coordinate when the
+// sequence holds none), the origin itself in the table mode.
+TEST_F(NlpqlDriversTest, NlpqlSystemStartAtTheOrigin) {
+  const std::vector<Variable> variables = {{2, 1, 1}, {1, 1, 0}, {3, 1, 2}};
+  struct Case {
+    int componentSource;
+    std::vector<int> sequence;
+    Vec start;
+  };
+  const double a = 0.01 / std::sqrt(2.0);
+  const double b = 0.01 / std::sqrt(3.0);
+  const Case cases[] = {{1, {1, 2, 3}, {a, a, 0.0}}, {1, {2}, {b, b, b}}, {0, {1, 2, 3}, {0.0, 0.0, 0.0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.componentSource << " " << c.sequence.size());
+    Yoptns().componentSource = c.componentSource;
+    layOutCutSet(variables, c.sequence);
+    Problem p;
+    p.constraints = {methodtest::linear(-3.0, {1.0, 0.0, 0.0})};
+    p.scaleFirst = false;
+    searchKindCallbacks().systemComponent = p.callback();
+    Vec zero(3, 0.0), lo(3, -50.0), up(3, 50.0), ustar(3), values(1), gradients(3), multipliers(1);
+    std::vector<int> actflags(1);
+    double distance = 0.0;
+    int status = -1;
+    YNLPOP(3, 1, 0, zero, lo, up, ustar, distance, values, gradients, actflags, multipliers, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(p.firstPoint, c.start);
+    EXPECT_NEAR(distance, 3.0, 1e-6);
+  }
+}
+
 // While the components are rows of the linearisation table the settings are
 // fixed: a step limit in the options that keeps the search from its point
 // does not apply.

@@ -348,6 +348,39 @@ TEST_F(SqpDriversTest, SqpSystemDriverInterruptAndTooManyComponents) {
   EXPECT_NE(messages().find("200"), std::string::npos) << messages();
 }
 
+// A system search from the origin in the model mode starts along the random
+// coordinates of the current cut set's sequence (kinds 2 and 3), scaled to
+// length 0.01; a sequence without one starts at 0.01/sqrt(n) per coordinate.
+TEST_F(SqpDriversTest, SqpSystemStartAlongTheCutSetsRandomCoordinates) {
+  const std::vector<Variable> variables = {{2, 1, 1}, {1, 1, 0}, {3, 2, 3}, {2, 1, 2}};
+  struct Case {
+    std::vector<int> sequence;
+    Vec start;
+  };
+  const double a = 0.01 / std::sqrt(3.0);
+  const Case cases[] = {
+      {{1, 2, 3}, {a, 0.0, a, a}}, {{2}, {0.005, 0.005, 0.005, 0.005}}, {{}, {0.005, 0.005, 0.005, 0.005}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sequence.size());
+    layOutCutSet(variables, c.sequence);
+    Vec u(4, 0.0);
+    systemStartRepair(u);
+    EXPECT_EQ(u, c.start);
+    Problem p;
+    p.constraints = {methodtest::linear(-3.0, {1.0, 0.0, 0.0, 0.0})};
+    p.scaleFirst = false;
+    searchKindCallbacks().systemComponent = p.callback();
+    Vec zero(4, 0.0), lo(4, -50.0), up(4, 50.0), ustar(4), values(1), gradients(4), multipliers(1);
+    std::vector<int> actflags(1);
+    double distance = 0.0;
+    int status = -1;
+    YSQPOP(4, 1, 0, zero, lo, up, ustar, distance, values, gradients, actflags, multipliers, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(p.firstPoint, c.start);
+    EXPECT_NEAR(distance, 3.0, 1e-8);
+  }
+}
+
 TEST_F(SqpDriversTest, SqpSystemStartWithoutRandomCoordinatesIsFinite) {
   Vec u{0.0, 0.0, 0.0, 0.0};
   scaleSystemStart(u, 0);
