@@ -327,6 +327,38 @@ TEST_F(SqpDriversTest, SqpSystemDriverEmptyActiveSetIsAFailure) {
       << messages();
 }
 
+// Optimiser failures of a system search are issued as messages only while
+// components are linearised, and end the search with status 1.
+TEST_F(SqpDriversTest, SqpSystemDriverFailureMessages) {
+  for (const char* name : {"SQPMIT", "SYSQMI"}) STIOPT(name, 1);
+  const std::vector<Constraint> curved = {referenceConstraint("cubic")};
+  for (bool optmsg : {false, true}) {
+    SCOPED_TRACE(optmsg);
+    Syswords().optmsg = optmsg;
+    clearMessages();
+    SystemResult r = runSystem(YSQPOP, curved, 1, {1.0, -1.0, 0.1});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(messages().find(" Error in SQP-optimizer: Maximum number of iterations:    1 is expired") !=
+                  std::string::npos,
+              optmsg)
+        << messages();
+  }
+}
+
+// In the model mode an active constraint still violated by more than ACC^0.25
+// (a loose ACC) is searched once more from the reached point, then accepted
+// with a warning.
+TEST_F(SqpDriversTest, SqpSystemDriverViolatedActiveConstraintWarns) {
+  for (const char* name : {"SQPEPS", "SYSQEP"}) STDOPT(name, 9.0);
+  const std::vector<Constraint> unmet = {methodtest::linear(1.8, {0.001, 0.0})};
+  SystemResult r = runSystem(YSQPOP, unmet, 1, {0.2, 0.3});
+  EXPECT_EQ(r.status, 0);
+  const std::string text = messages();
+  EXPECT_NE(text.find(" Warning from SQP-optimizer: Optimal solution may be"), std::string::npos) << text;
+  EXPECT_NE(text.find("unreliable. Use starting point?"), std::string::npos) << text;
+  EXPECT_EQ(r.actflags, (std::vector<int>{1}));
+}
+
 TEST_F(SqpDriversTest, SqpSystemDriverInterruptAndTooManyComponents) {
   Problem p;
   p.constraints = {methodtest::linear(-3.0, {1.0, 0.0})};
