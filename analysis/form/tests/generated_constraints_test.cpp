@@ -1,7 +1,9 @@
 // The generated distribution's limit state in its search space and its
 // callback, on the product of two lognormals (generated_model_support.hpp),
 // whose value and gradient at u are known in closed form:
-// h(u) = exp(mu1 + mu2 + s1 u1 + s2 u2), dh/du = h (s1, s2).
+// h(u) = exp(mu1 + mu2 + s1 u1 + s2 u2), dh/du = h (s1, s2). The product is
+// a formula, whose derivatives the engine forms by forward differences, so the
+// analytic gradient and what follows from it agree to about 1e-9.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -66,7 +68,7 @@ TEST_F(GeneratedConstraintsTest, GeneratedConstraintsValueAndGradientByEachOptio
   const double hu = h(0.4, -1.1);
   for (int option : {1, 2, 3}) {
     STIOPT("GDGRAD", option);
-    const double tol = option == 1 ? 1e-12 : (option == 2 ? 1e-3 : 1e-6);
+    const double tol = option == 1 ? 1e-8 : (option == 2 ? 1e-3 : 1e-6);
     std::vector<double> grad(2, 0.0);
     double g = 0.0;
     int status = -1;
@@ -110,15 +112,15 @@ TEST_F(GeneratedConstraintsTest, GeneratedConstraintsValueGivenComparesWithIt) {
   int ncall = 1;
   ASSERT_EQ(call(2, ncall, u, f, g, df, dg), 0) << flatMessages();
   const double s = std::sqrt(norm);
-  EXPECT_NEAR(Gdsrch().scale, s, 1e-12 * s);
-  EXPECT_NEAR(g, (hu - 40.0) / s, 1e-12);
-  EXPECT_NEAR(dg[i1_], hu * gdmodel::kX1.sigma() / s, 1e-12);
+  EXPECT_NEAR(Gdsrch().scale, s, 1e-8 * s);
+  EXPECT_NEAR(g, (hu - 40.0) / s, 1e-8);
+  EXPECT_NEAR(dg[i1_], hu * gdmodel::kX1.sigma() / s, 1e-8);
   EXPECT_NEAR(f, 2.0 * std::sqrt(0.16 + 1.21) - 1.0, 1e-12);  // outside the unit sphere
   // The scale stays for the rest of the search.
   ncall = 2;
   const std::vector<double> u2 = at(0.0, 0.0);
   ASSERT_EQ(call(0, ncall, u2, f, g, df, dg), 0);
-  EXPECT_NEAR(g, (h(0.0, 0.0) - 40.0) / s, 1e-12);
+  EXPECT_NEAR(g, (h(0.0, 0.0) - 40.0) / s, 1e-8);
   // Forward differences of a gradient-only request start from h, not from
   // the scaled value the optimiser holds.
   STIOPT("GDGRAD", 2);
@@ -151,10 +153,10 @@ TEST_F(GeneratedConstraintsTest, GeneratedConstraintsScoreGivenSearchesTheSphere
     ASSERT_EQ(call(2, ncall, u, f, g, df, dg), 0);
     const double s = std::sqrt(hu * std::hypot(gdmodel::kX1.sigma(), gdmodel::kX2.sigma()));
     const double sign = v >= 0.0 ? 1.0 : -1.0;
-    EXPECT_NEAR(Gdsrch().scale, s, 1e-12 * s);
+    EXPECT_NEAR(Gdsrch().scale, s, 1e-8 * s);
     EXPECT_NEAR(Gdsrch().value, hu, 1e-12 * hu);
-    EXPECT_NEAR(f, sign * hu / s, 1e-12);
-    EXPECT_NEAR(df[i1_], sign * hu * gdmodel::kX1.sigma() / s, 1e-12);
+    EXPECT_NEAR(f, sign * hu / s, 1e-8 * hu / s);
+    EXPECT_NEAR(df[i1_], sign * hu * gdmodel::kX1.sigma() / s, 1e-8 * hu / s);
     // The sphere |u| = |v| through the objective measure: t = 1 here.
     EXPECT_NEAR(g, 1.0 + 1.0 - 2.0 * std::fabs(v), 1e-12) << v;
     EXPECT_NEAR(dg[i1_], 1.2, 1e-12);
