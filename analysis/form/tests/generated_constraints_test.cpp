@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/analysis_options.hpp"
@@ -16,6 +18,7 @@
 #include "analysis/form/search_space_points.hpp"
 #include "analysis/form/search_words.hpp"
 #include "analysis/form/tests/generated_model_support.hpp"
+#include "analysis/form/tests/global_event_model.hpp"
 #include "analysis/interrupt_poll.hpp"
 
 namespace kestra {
@@ -83,6 +86,27 @@ TEST_F(GeneratedConstraintsTest, GeneratedConstraintsValueAndGradientByEachOptio
     GDCNVL(1, alone);
     EXPECT_NEAR(alone, hu, 1e-12 * hu);
   }
+}
+
+TEST_F(GeneratedConstraintsTest, GeneratedConstraintsGradientPrintNamesTheDistribution) {
+  STIOPT("GDGRAD", 1);
+  STIOPT("STORES", 1);
+  STIOPT("DBGSCR", 0);
+  STIOPT("DBGGRD", -1);
+  std::string none(79, ' ');
+  PIHIST("CLEAR", none);
+  std::vector<double> grad(2, 0.0);
+  double g = 0.0;
+  int status = -1;
+  GDOPSL(1, true, true, 2, at(0.4, -1.1), g, grad, status);
+  ASSERT_EQ(status, 0);
+  std::vector<std::string> body = {"X1           U=  4.0000D-01   DG/DU=  9.3713D+00",
+                                   "X2           U= -1.1000D+00   DG/DU=  4.7202D+00"};
+  if (i1_ > i2_) std::swap(body[0], body[1]);
+  // The distribution's line carries no value.
+  EXPECT_EQ(globalmodel::historyLines(),
+            (std::vector<std::string>{"------------- Begin Gradient Value -------------", "", "Generated distribution G",
+                                      body[0], body[1], "", "-------------  End Gradient Value  -------------"}));
 }
 
 TEST_F(GeneratedConstraintsTest, GeneratedConstraintsInterruptIsPassedOn) {

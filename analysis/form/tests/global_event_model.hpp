@@ -27,6 +27,19 @@
 
 namespace kestra::globalmodel {
 
+// The results history (where debug lines go), without trailing blanks.
+inline std::vector<std::string> historyLines() {
+  std::vector<std::string> lines;
+  std::string text(79, ' ');
+  PIHIST("FIRST", text);
+  while (text.find("***** PIHIST FINISHED *****") == std::string::npos) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    lines.push_back(text);
+    PIHIST("NEXT", text);
+  }
+  return lines;
+}
+
 class GlobalEventModelTest : public derivtest::DerivativeModelTest {
  protected:
   // FORMULA: the limit-state function of R and S (a, b).
@@ -87,18 +100,7 @@ class GlobalEventModelTest : public derivtest::DerivativeModelTest {
   static int rIndex() { return GTVVIX(var("R"), 1) - 1; }
   static int sIndex() { return GTVVIX(var("S"), 1) - 1; }
 
-  // The results history (where debug lines go), without trailing blanks.
-  static std::vector<std::string> history() {
-    std::vector<std::string> lines;
-    std::string text(79, ' ');
-    PIHIST("FIRST", text);
-    while (text.find("***** PIHIST FINISHED *****") == std::string::npos) {
-      text.erase(text.find_last_not_of(' ') + 1);
-      lines.push_back(text);
-      PIHIST("NEXT", text);
-    }
-    return lines;
-  }
+  static std::vector<std::string> history() { return historyLines(); }
 };
 
 }  // namespace kestra::globalmodel
