@@ -197,6 +197,13 @@ double relativeTailSum(Ratio ratio, double first, double last, double step) {
   return s;
 }
 
+// The standard normal value V at which the chi-square distribution with dof
+// degrees of freedom shifted by `shift` reaches its value at x, from the one
+// tail that its series or fraction gives (kind_chi_square.cpp; the gamma
+// distribution's Z to V calls it directly). Status 1 when x <= shift, as
+// chiLogOneTail; v is then left as it was.
+void chiStandardNormal(double dof, double shift, double x, double& v, int& ierr);
+
 // ---- Moments (distribution_moments.cpp) ----------------------------------------
 
 enum class Moment { Mean, Stdv, Skew, Kurt, Median, None };

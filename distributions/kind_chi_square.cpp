@@ -1,0 +1,482 @@
+// The chi-square distribution (degrees of freedom, Low), and the logarithms of
+// its tails, on which the gamma family's routines are built. Its routines:
+// parameter conversion, value transformations, density and distribution
+// function, moments, fractile derivatives and direct inverse, where it has
+// them.
+// Declared in the operations' headers; dispatched through distribution_table.cpp.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include "distributions/computation_parameters.hpp"
+#include "distributions/distribution_densities.hpp"
+#include "distributions/distribution_moments.hpp"
+#include "distributions/distribution_registry.hpp"
+#include "distributions/fractile_derivatives.hpp"
+#include "distributions/kind_support.hpp"
+#include "distributions/standard_normal.hpp"
+#include "distributions/value_transformations.hpp"
+#include "numerics/math_constants.hpp"
+
+namespace kestra {
+
+using namespace kinds;
+
+// ---- Input values -> computation values -------------------------------------
+
+void CHIPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
+  if (!accept(inseq, {DISSEQ.MeanLow, DISSEQ.DoFLow}, par, 2, ierr)) return;
+  const double dof = inseq == DISSEQ.MeanLow ? par[0] - par[1] : par[0];
+  if (!(dof > 0.0)) return reject(ierr);
+  store(cpar, {dof, par[1]}, ncpar, ierr);
+}
+
+// ---- V -> Z and Z -> V ------------------------------------------------------
+
+void CHIZTV(double dof, double low, double z, double& v, int& ierr) {
+  ierr = 0;
+  if (!(dof > 0.0 && low < z)) {
+    ierr = 1;
+    return;
+  }
+  chiStandardNormal(dof, low, z, v, ierr);
+}
+
+void CHIVTZ(double dof, double low, double v, double& z, int& ierr) {
+  z = 0.0;
+  ierr = 0;
+  if (!(dof > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  const double a = dof / 2.0;
+  const double h = 2.0 / (9.0 * dof);
+  const double br = 1.0 - h + v * std::sqrt(h);
+  double x = dof * br * br * br;
+  if (a > 1e10) {
+    // The form CHILPR uses for such shapes, inverted exactly.
+    z = x + low;
+    return;
+  }
+  const double first = x;
+  if (x > 2.2 * dof + 6.0) {
+    x = -2.0 * (DISVLP(-v) - (a - 1.0) * std::log(x / 2.0) + std::lgamma(a));
+  }
+  if (first < -1.24 * DISVLP(v)) {
+    x = std::exp(((a - 1.0) * kLn2 + DISVLP(v) + std::log(dof) + std::lgamma(a)) / a);
+  }
+  if (x == 0.0) {
+    x = 1e-6;
+  }
+  if (!(x > 0.0) || !std::isfinite(x)) {
+    x = std::fmax(dof, 1e-6);
+  }
+  int sel = v > 0.0 ? 2 : 1;
+  double target = v > 0.0 ? DISVLP(-v) : DISVLP(v);
+  auto tail = [&](double xx, double& c) {
+    int e = 0;
+    CHILPR(sel, dof, 0.0, xx, c, e);
+    return e;
+  };
+  double c0 = 0.0;
+  tail(x, c0);
+  if (c0 == 0.0) {
+    sel = 3 - sel;
+    target = sel == 2 ? DISVLP(-v) : DISVLP(v);
+    tail(x, c0);
+  }
+  double r0 = target - c0;
+  if (r0 == 0.0) {
+    z = x + low;
+    return;
+  }
+  // Halley steps in u = ln x on c(u) = ln of the tail: with g = x f(x)/T
+  // (f the density, T the tail), c' = +-g and c'' = +-g (a - x/2 -+ g),
+  // one tail evaluation per step. The error falls with its cube, so from a
+  // start within 1e-3 a step below 1e-6/(1 + sqrt a) leaves rounding only
+  // and ends the iteration; anything unusual falls back to the bracketed
+  // secant below.
+  {
+    const double lnNorm = a * kLn2 + std::lgamma(a);
+    // The cubic term's factor grows with the shape's square root.
+    const double stopStep = 1e-6 / (1.0 + std::sqrt(a));
+    double xh = x, ch = c0;
+    for (int step = 0; step < 30; ++step) {
+      const double r = target - ch;
+      const double lg = a * std::log(xh) - xh / 2.0 - lnNorm - ch;
+      if (!(lg < 700.0)) break;
+      const double g = std::exp(lg);
+      const double d1 = sel == 1 ? g : -g;
+      const double d2 = sel == 1 ? g * (a - xh / 2.0 - g) : -g * (a - xh / 2.0 + g);
+      if (!(std::fabs(d1) > 0.0)) break;
+      const double newton = r / d1;
+      const double du = std::clamp(newton / (1.0 + 0.5 * newton * d2 / d1), -1.0, 1.0);
+      if (!std::isfinite(du)) break;
+      const double xn = xh * std::exp(du);
+      if (std::fabs(du) <= stopStep) {
+        z = xn + low;
+        return;
+      }
+      double cn = 0.0;
+      if (tail(xn, cn) != 0 || !std::isfinite(cn)) break;
+      xh = xn;
+      ch = cn;
+    }
+  }
+  // Bracket points: the latest point with a negative and with a positive residual.
+  bool haveNeg = false, havePos = false;
+  double xNeg = 0.0, rNeg = 0.0, xPos = 0.0, rPos = 0.0;
+  auto keep = [&](double xx, double rr) {
+    if (rr < 0.0 && (!haveNeg || std::fabs(rr) < std::fabs(rNeg))) {
+      haveNeg = true;
+      xNeg = xx;
+      rNeg = rr;
+    } else if (rr > 0.0 && (!havePos || std::fabs(rr) < std::fabs(rPos))) {
+      havePos = true;
+      xPos = xx;
+      rPos = rr;
+    }
+  };
+  keep(x, r0);
+  double x0 = x;
+  double x1 = (sel == 1) == (r0 < 0.0) ? 0.99 * x0 : 1.01 * x0;
+  double c1 = 0.0;
+  tail(x1, c1);
+  double r1 = target - c1;
+  if (r1 == 0.0) {
+    z = x1 + low;
+    return;
+  }
+  keep(x1, r1);
+  double xPrev = x0, cPrev = c0, xCur = x1, cCur = c1;
+  double g = 0.0;
+  for (int step = 1; step <= 200; ++step) {
+    if (std::fabs(1.0 - xPrev / xCur) <= 1e-12) {
+      z = xPrev + low;
+      return;
+    }
+    g = -(1.0 - xPrev / xCur) * (1.0 - target / cCur) / (1.0 - cPrev / cCur);
+    double xNew = xCur * (1.0 + g);
+    // The root lies below the negative-residual point and above the positive
+    // one for the lower tail (the reverse for the upper tail).
+    auto inside = [&](double xx) {
+      if (!(xx > 0.0) || !std::isfinite(xx)) return false;
+      // A point on a bracket point itself is acceptable: near the root the
+      // secant step can be smaller than the distance to it.
+      if (sel == 1) {
+        return (!haveNeg || xx <= xNeg) && (!havePos || xx >= xPos);
+      }
+      return (!haveNeg || xx >= xNeg) && (!havePos || xx <= xPos);
+    };
+    if (!inside(xNew)) {
+      if (haveNeg && havePos) {
+        xNew = 0.5 * (xNeg + xPos);
+      } else if (haveNeg) {
+        xNew = sel == 1 ? 0.5 * xNeg : 2.0 * xNeg;
+      } else {
+        xNew = sel == 1 ? 2.0 * xPos : 0.5 * xPos;
+      }
+      // The convergence test judges the step actually taken.
+      g = xNew / xCur - 1.0;
+    }
+    double cNew = 0.0;
+    if (tail(xNew, cNew) != 0) {
+      z = std::fmax(xNew, 10.0 * K().DISTINY) + low;
+      return;
+    }
+    const double rNew = target - cNew;
+    if (std::fabs(rNew) < 1e-8 && std::fabs(g) < 1e-12) {
+      z = xNew + low;
+      return;
+    }
+    keep(xNew, rNew);
+    xPrev = xCur;
+    cPrev = cCur;
+    xCur = xNew;
+    cCur = cNew;
+  }
+  if (g < 1e-5) {
+    z = xCur + low;
+    return;
+  }
+  z = low;
+  ierr = -1;
+}
+
+// ---- Density and distribution function --------------------------------------
+
+namespace {
+
+// ln Gamma of the last two arguments asked for, per thread: a simulation asks
+// for the tails of one shape many times over.
+struct LnGammaMemo {
+  double x[2] = {-1.0, -1.0};
+  double value[2] = {};
+  int next = 0;
+};
+
+thread_local LnGammaMemo g_lnGamma;
+
+double lnGamma(double x) {
+  LnGammaMemo& m = g_lnGamma;
+  if (m.x[0] == x) return m.value[0];
+  if (m.x[1] == x) return m.value[1];
+  const double v = std::lgamma(x);
+  m.x[m.next] = x;
+  m.value[m.next] = v;
+  m.next ^= 1;
+  return v;
+}
+
+// ln of the tail of the chi-square distribution that its series or fraction
+// gives directly at b = (x - shift)/2 > 0: the lower (lower true) or the upper.
+void chiLogTail(double dof, double b, double& e, bool& lower) {
+  const double a = dof / 2.0;
+  const double t = K().DISEPS / 2.0;
+  // The continued fractions need of the order of sqrt(a) terms where b is
+  // near a (the middle of a large shape); beyond a shape of 1e10 the
+  // Wilson-Hilferty normal form is exact to well below the precision that
+  // the doubles a and b carry there.
+  // (Below a shape of 100 the bound is never reached; its square root is not
+  // formed there, where it would hold up the divisions of the series.)
+  const int terms = a < 100.0 ? 600 : static_cast<int>(std::fmin(300.0 + 30.0 * std::sqrt(a), 4e6));
+  if (a > 1e10) {
+    const double h = 2.0 / (9.0 * dof);
+    const double w = (std::cbrt(b / a) - (1.0 - h)) / std::sqrt(h);
+    e = DISVLP(w);
+    lower = true;
+    if (w > 0.0) {
+      e = DISVLP(-w);
+      lower = false;
+    }
+  } else if (b <= 1.0 && a < 1.0) {
+    // The alternating series keeps s - 1 of the order of a, so that the upper
+    // tail near 1 - (its terms) stays exact for small shapes (from a shape of 1
+    // on, F <= 1 - 1/e here, and the power series below serves). The factor -b/i
+    // is formed apart from the running product g: no division on the path
+    // from one term to the next.
+    double s = 1.0, g = a;
+    for (int i = 1; i <= 200; ++i) {
+      g *= -b / i;
+      const double term = g / (i + a);
+      s += term;
+      if (t * std::fabs(s) > std::fabs(term)) {
+        break;
+      }
+    }
+    e = a * std::log(b) + std::log(s) - lnGamma(a + 1.0);
+    lower = true;
+  } else if (a > b || (a >= 1.0 && b < a + 1.0)) {
+    // The power series sum_n b^n/((a + 1)...(a + n)) of positive terms (up
+    // to b = a + 1 from a shape of 1 on, where it needs fewer terms than the
+    // fraction and the upper tail 1 - F stays above a tenth of F), two
+    // terms a step: the running product advances by the pair's factor
+    // b^2/((a + i)(a + i + 1)), which is formed apart from it with one
+    // division, so one multiplication and one addition lie on the path from
+    // one pair to the next (a simulation spends much of a Z-to-V call here).
+    double term = 1.0, s = 1.0;
+    for (int i = 1; i <= terms; i += 2) {
+      const double lo = a + i, hi = lo + 1.0;
+      const double r = b / (lo * hi);
+      const double first = term * (r * hi);
+      term *= r * b;
+      s += first + term;
+      if (term <= t * s) {
+        break;
+      }
+    }
+    e = a * std::log(b) - b - lnGamma(a + 1.0) + std::log(s);
+    lower = true;
+  } else {
+    // Legendre's fraction h = 1/(d1 + n1/(d2 + n2/(d3 + ...))), d_k = b + 2k - 1 - a,
+    // n_k = -k (k - a), in its form with unit denominators, h = K/d1 with
+    // K = 1/(1 + e1/(1 + e2/(1 + ...))), e_k = n_k/(d_k d_(k+1)), by the forward
+    // recurrence of the convergents A/B of 1/K, two terms a step: from
+    // A_(k-2), A_(k-1) both A_k = A_(k-1) + e_k A_(k-2) and
+    // A_(k+1) = (1 + e_(k+1)) A_(k-1) + e_k A_(k-2) are one multiply-add deep,
+    // so one multiply-add lies on the path from one pair to the next (a
+    // simulation spends most of a Z-to-V call here; the e_k are formed apart
+    // from it). Tested for convergence, and rescaled before the convergents
+    // can overflow or underflow, every fourth term.
+    const double d1 = b + 1.0 - a;
+    double aPrev = 1.0, bPrev = 0.0;  // convergent -1
+    double aCur = 1.0, bCur = 1.0;    // convergent 0: h = 1/d1
+    double dk = d1;
+    for (int k = 1; k <= terms; k += 2) {
+      const double dMid = b + 2.0 * k + 1.0 - a;
+      const double dNext = dMid + 2.0;
+      const double ek = -k * (k - a) / (dk * dMid);
+      const double eNext = -(k + 1) * (k + 1 - a) / (dMid * dNext);
+      dk = dNext;
+      const double aMid = aCur + ek * aPrev;
+      const double bMid = bCur + ek * bPrev;
+      const double aNew = (1.0 + eNext) * aCur + ek * aPrev;
+      const double bNew = (1.0 + eNext) * bCur + ek * bPrev;
+      aPrev = aMid;
+      bPrev = bMid;
+      aCur = aNew;
+      bCur = bNew;
+      if (((k + 1) & 3) == 0) {
+        // |h_k - h_(k-1)| <= t |h_k| with h_k = B_k/(d1 A_k), without dividing.
+        if (std::fabs(bCur * aPrev - bPrev * aCur) <= t * std::fabs(bCur * aPrev)) {
+          break;
+        }
+        const double scale = std::fabs(aCur) + std::fabs(bCur);
+        if (scale > 1e100 || scale < 1e-100) {
+          const double f = 1.0 / scale;
+          aPrev *= f;
+          bPrev *= f;
+          aCur *= f;
+          bCur *= f;
+        }
+      }
+    }
+    e = a * std::log(b) - b + std::log(bCur / (d1 * aCur)) - lnGamma(a);
+    lower = false;
+  }
+}
+
+// The other tail from the one computed; a tail that rounds to certainty
+// leaves nothing for the other one to represent.
+double otherChiTail(double e) {
+  const double pe = std::exp(e);
+  return pe >= 1.0 ? -K().DISBIG : std::log1p(-pe);
+}
+
+}  // namespace
+
+void CHILPR(int sel, double dof, double shift, double x, double& result, int& ierr) {
+  double lnF = 0.0, lnQ = 0.0;
+  chiLogTails(dof, shift, x, lnF, lnQ, ierr);
+  if (ierr != 0) {
+    if (sel == 1) {
+      result = lnF;
+    } else if (sel == 2) {
+      result = lnQ;
+    }
+    return;
+  }
+  result = sel == 1 ? lnF : lnQ;
+}
+
+void chiLogOneTail(double dof, double shift, double x, double& lnTail, bool& lower, int& ierr) {
+  ierr = 0;
+  lower = true;
+  const double b = (x - shift) / 2.0;
+  if (!(b > 0.0)) {
+    ierr = 1;
+    lnTail = -K().DISBIG;
+    return;
+  }
+  chiLogTail(dof, b, lnTail, lower);
+}
+
+namespace kinds {
+
+void chiStandardNormal(double dof, double shift, double x, double& v, int& ierr) {
+  // DISLPV takes the tail it is given on either side of one half (beyond
+  // it from the exact complement -expm1), so the tail computed directly
+  // serves as it is: forming the other one would cost an exp and a log1p.
+  double e = 0.0;
+  bool lower = true;
+  chiLogOneTail(dof, shift, x, e, lower, ierr);
+  if (ierr > 0) {
+    return;
+  }
+  if (lower) {
+    v = DISLPV(e);
+  } else if (e > -K().DISBIG) {
+    v = -DISLPV(e);
+  } else {
+    // An upper tail beyond the doubles' logarithms: F rounds to 1.
+    v = DISLPV(std::log1p(-std::exp(e)));
+  }
+}
+
+}  // namespace kinds
+
+void chiLogTails(double dof, double shift, double x, double& lnF, double& lnQ, int& ierr) {
+  double e = 0.0;
+  bool lower = true;
+  chiLogOneTail(dof, shift, x, e, lower, ierr);
+  if (ierr != 0) {
+    lnF = -K().DISBIG;
+    lnQ = 0.0;
+    return;
+  }
+  lnF = lower ? e : otherChiTail(e);
+  lnQ = lower ? otherChiTail(e) : e;
+}
+
+void CHIDDI(int opt, double dof, double low, double x, double& dens, double& prob, int& ierr) {
+  GAMDDI(opt, dof / 2.0, 0.5, low, x, dens, prob, ierr);
+}
+
+// ---- Moments ----------------------------------------------------------------
+
+void CHIMOM(std::string_view name, double dof, double low, double& value, int& ierr) {
+  ierr = 0;
+  if (!(dof > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  switch (which(name)) {
+    case Moment::Mean:
+      value = dof + low;
+      break;
+    case Moment::Stdv:
+      value = std::sqrt(2.0 * dof);
+      break;
+    case Moment::Skew:
+      value = 2.0 * std::sqrt(2.0 / dof);
+      break;
+    case Moment::Kurt:
+      value = 3.0 + 12.0 / dof;
+      break;
+    default:
+      ierr = 3;
+  }
+}
+
+// ---- Fractile derivatives ---------------------------------------------------
+
+double CHILPD(double nu, double shift, double x, int& ierr) {
+  double up = 0.0, down = 0.0;
+  CHILPR(1, nu * (1.0 + kStep), shift, x, up, ierr);
+  if (ierr != 0) return 0.0;
+  CHILPR(1, nu * (1.0 - kStep), shift, x, down, ierr);
+  if (ierr != 0) return 0.0;
+  return (up - down) / (2.0 * kStep * nu);
+}
+
+void CHIZVP(int inseq, std::span<const double> par, std::span<const double> cpar, double v, double z,
+            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
+  ierr = 0;
+  const double k = at(cpar, 0), low = at(cpar, 1);
+  if (!(low < z && k > 0.0)) {
+    ierr = 1;
+    return;
+  }
+  if (wantsDzdv(iopt)) {
+    const double e = (z - low) / 2.0;
+    dzdv = 2.0 *
+           std::exp(K().DISLNRSQ2PI - 0.5 * v * v + std::lgamma(k / 2.0) + e - (k / 2.0 - 1.0) * std::log(e));
+  }
+  if (ipar.empty()) return;
+  if (inseq != DISSEQ.MeanLow && inseq != DISSEQ.DoFLow) {
+    ierr = -1;
+    return;
+  }
+  if (inseq == DISSEQ.MeanLow && !(at(par, 0) > at(par, 1))) {
+    ierr = 1;
+    return;
+  }
+  const double D = ggaAlphaDerivative(k / 2.0, 1.0, 2.0, low, v, z, ierr);
+  if (ierr != 0) return;
+  const std::array<double, 2> g = {D / 2.0, inseq == DISSEQ.MeanLow ? 1.0 - D / 2.0 : 1.0};
+  pick(g, ipar, dzdp, ierr);
+}
+
+}  // namespace kestra
