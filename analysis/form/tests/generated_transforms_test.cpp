@@ -167,6 +167,36 @@ TEST_F(GdJointTransformsTest, CorrelatedPairRoundTrip) {
   EXPECT_NEAR(vn[1], 1.0, 1e-9);
 }
 
+// A distribution whose standard deviation is another variable's value: when
+// that value makes its parameters impossible, the variable fails, also in a
+// walk that does not transform distribution variables, instead of going on
+// with the parameters of the last point.
+class GdRefreshTest : public gdmodel::GeneratedModelTest {};
+
+TEST_F(GdRefreshTest, ParametersThatCannotBeRecomputedFailTheVariable) {
+  makeLognormal("X1", kX1);
+  makeDistribution("X3", "Normal", "Mean-StD", {5.0, 1.0}, {"", "X1"});
+  makeFormula("Prod", {"a", "b"}, "a*b");
+  makeFunctionVariable("P", "Prod", {"X1", "X3"});
+  int ierr = 0;
+  PICRGV("G", "generated", "P", ierr);
+  ASSERT_EQ(ierr, 0) << flatMessages();
+  runOn("G");
+  const std::vector<int> seq = gdSequence();
+  static const int kV[1] = {1};
+  int status = -1;
+  gdZOf("X1") = 2.0;
+  GVAVZS(1, 31, static_cast<int>(seq.size()), seq, kV, gdV(), gdZ(), status);
+  ASSERT_EQ(status, 0) << flatMessages();
+  gdZOf("X1") = -2.0;
+  gdZOf("P") = 77.0;
+  clearMessages();
+  GVAVZS(1, 31, static_cast<int>(seq.size()), seq, kV, gdV(), gdZ(), status);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(gdZOf("P"), 77.0);
+  EXPECT_NE(flatMessages().find("Variable causing error"), std::string::npos) << flatMessages();
+}
+
 }  // namespace gvtest
 }  // namespace
 }  // namespace kestra
