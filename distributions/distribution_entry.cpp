@@ -100,7 +100,7 @@ void checkComputationParameters(const DistributionCall& call, std::span<const do
   }
 }
 
-int extremeAttribute(std::span<int> iatr, std::span<double> ratr) {
+int extremeAttributeRead(std::span<int> iatr, std::span<double> ratr) {
   int n = 0;
   if (!iatr.empty() && iatr[DISATR_I_ENABLED - 1] == 0) {
     // A disabled record, of any length: no attribute, as DISATR "GET" says.
@@ -115,8 +115,7 @@ int extremeAttribute(std::span<int> iatr, std::span<double> ratr) {
   return n == INT_MIN ? -INT_MAX : n;
 }
 
-bool finiteArgument(double x, bool loud) {
-  if (std::isfinite(x)) return true;
+bool nonFiniteArgument(double x, bool loud) {
   if (loud) DISMSG("MustBeFinite", DISPRM.Argument, 0, x);
   return false;
 }

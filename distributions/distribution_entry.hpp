@@ -9,8 +9,13 @@
 // again; a set that fails is checked, and reported, every time.
 #pragma once
 
+#include <climits>
+#include <cmath>
+#include <cstddef>
 #include <span>
 #include <string_view>
+
+#include "distributions/distribution_attributes.hpp"
 
 namespace kestra {
 
@@ -32,11 +37,23 @@ void checkComputationParameters(const DistributionCall& call, std::span<const do
                                 int& status);
 
 // The EXTREME number of the attribute arrays (0 when disabled). INT_MIN,
-// whose magnitude has no int, is read as -INT_MAX.
-int extremeAttribute(std::span<int> iatr, std::span<double> ratr);
+// whose magnitude has no int, is read as -INT_MAX. Inline for the arrays
+// with the whole layout (a simulation's every call); the others through
+// DISATR "GET".
+int extremeAttributeRead(std::span<int> iatr, std::span<double> ratr);
+inline int extremeAttribute(std::span<int> iatr, std::span<double> ratr) {
+  if (iatr.size() >= static_cast<std::size_t>(DISATR_I_KURT) &&
+      ratr.size() >= static_cast<std::size_t>(DISATR_R_KURT)) {
+    // A disabled record has no attribute, as DISATR "GET" says.
+    const int n = iatr[DISATR_I_ENABLED - 1] == 0 ? 0 : iatr[DISATR_I_EXTREME - 1];
+    return n == INT_MIN ? -INT_MAX : n;
+  }
+  return extremeAttributeRead(iatr, ratr);
+}
 
 // True for a finite x; otherwise the line "Argument: x must be a finite
 // number" is started (the caller adds its lines and issues it) unless silent.
-bool finiteArgument(double x, bool loud);
+bool nonFiniteArgument(double x, bool loud);
+inline bool finiteArgument(double x, bool loud) { return std::isfinite(x) || nonFiniteArgument(x, loud); }
 
 }  // namespace kestra
