@@ -7,152 +7,20 @@
 
 #include "analysis/finite_difference_increments.hpp"
 #include "analysis/function_variables.hpp"
-#include "analysis/tests/derivative_model_support.hpp"
+#include "analysis/tests/function_model_support.hpp"
 #include "analysis/variable_steps.hpp"
-#include "base/blank_text.hpp"
-#include "functions/function_queries.hpp"
-#include "functions/integration_records.hpp"
-#include "functions/surface_records.hpp"
 
 namespace kestra {
 namespace {
 namespace fsdtest {
 
-// The stand-in plug-in: function 1 of its first sublibrary is "Pair", two
-// coordinates of (x, y): c1 = x y, c2 = x + y^2. GRAD is its "FUNCGRAD"
-// answer; "DFUNC" and "D2FUNC" answer in closed form; FLAG is the error flag
-// it puts on coordinate 2. Every call is counted by its code.
-struct SdPlugin {
-  int grad = 0;
-  int flag = 0;
-  int values = 0, firsts = 0, seconds = 0;
-};
-SdPlugin& sdPlugin() {
-  static SdPlugin p;
-  return p;
-}
+using fnmodel::standInPair;
+using fnmodel::StandInPair;
 
-void sdPut(char* field, int length, const std::string& text) {
-  for (int i = 0; i < length; ++i)
-    field[i] = i < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(i)] : ' ';
-}
-
-extern "C" void sdTestEvaldl(char* code, int*, int*, char*, int* ncoord, int* coords, int* narg, double* args,
-                             int* n1, int* list1, double*, int* n2, int* list2, double*, int* n3, int* list3,
-                             double*, int* ians, char* text, double* values, double* d1, double* d2, int* flags,
-                             int lcode, int, int ltext) {
-  const std::string c(trimBlanks(std::string_view(code, static_cast<std::size_t>(lcode))));
-  flags[0] = 0;
-  const double x = *narg > 0 ? args[0] : 0.0;
-  const double y = *narg > 1 ? args[1] : 0.0;
-  auto flagOf = [&](int j) { return coords[j] == 2 ? sdPlugin().flag : 0; };
-  if (c == "FUNCVAL") {
-    ++sdPlugin().values;
-    for (int j = 0; j < *ncoord; ++j) {
-      values[j] = coords[j] == 1 ? x * y : x + y * y;
-      flags[j] = flagOf(j);
-    }
-    return;
-  }
-  if (c == "DFUNC") {
-    ++sdPlugin().firsts;
-    for (int i = 0; i < *n1; ++i)
-      for (int j = 0; j < *ncoord; ++j) {
-        const bool byX = list1[i] == 1;
-        d1[j + *ncoord * i] = coords[j] == 1 ? (byX ? y : x) : (byX ? 1.0 : 2.0 * y);
-        flags[j] = flagOf(j);
-      }
-    return;
-  }
-  if (c == "D2FUNC") {
-    ++sdPlugin().seconds;
-    for (int k = 0; k < *n3; ++k)
-      for (int i = 0; i < *n2; ++i)
-        for (int j = 0; j < *ncoord; ++j) {
-          const bool mixed = list2[i] != list3[k];
-          const bool byYY = list2[i] == 2 && list3[k] == 2;
-          d2[j + *ncoord * (i + *n2 * k)] = coords[j] == 1 ? (mixed ? 1.0 : 0.0) : (byYY ? 2.0 : 0.0);
-          flags[j] = flagOf(j);
-        }
-    return;
-  }
-  *ians = 0;
-  sdPut(text, ltext, "");
-  if (c == "SUBLNAME") sdPut(text, ltext, "Plugs");
-  if (c == "FUNCNAME") sdPut(text, ltext, "Pair");
-  if (c == "COORDNAME") sdPut(text, ltext, "C" + std::to_string(coords[0]));
-  if (c == "ARGNAME") sdPut(text, ltext, "Arg" + std::to_string(list1[0]));
-  if (c == "FUNCNCOORD") *ians = 2;
-  if (c == "FUNCNARG") *ians = 2;
-  if (c == "FUNCGRAD") *ians = sdPlugin().grad;
-}
-
-// P = Cube(2, 3) with Cube(a, b) = a^2 b; I = Area(0.5, 2, 3), the integral
-// of t s from L to T; S = Surf(1.5), the surface of Quad(a, b) = a^2 + b at
-// (1, 2) in a with its square term; PR = Pair(2, 3); the event compares
-// their sum with X.
-class SecondDerivativesTest : public derivtest::DerivativeModelTest {
+class SecondDerivativesTest : public fnmodel::FunctionModelTest {
  protected:
   void SetUp() override {
-    derivtest::DerivativeModelTest::SetUp();
-    FUNLIBBIND(&sdTestEvaldl);
-    sdPlugin() = SdPlugin{};
-    makeFormula("Cube", {"a", "b"}, "a*a*b");
-    makeFormula("Mul", {"t", "s"}, "t*s");
-    makeFormula("Quad", {"a", "b"}, "a*a + b");
-    makeFormula("Sum5", {"a", "b", "c", "d", "e"}, "a + b + c + d + e");
-    makeDistribution("X", "Normal", "Mean-StD", {0.0, 1.0});
-    INTFDEF d;
-    d.name = "Area";
-    d.desc = "Area under Mul";
-    d.argNames = {"Low", "Up", "Slope"};
-    d.argDescs = {"Lower end", "Upper end", "Slope"};
-    d.integrand = "Mul";
-    d.argTexts = {"Integrator", "Slope"};
-    d.lower = "Low";
-    d.upper = "Up";
-    d.tolerance = 1e-12;
-    int status = 1;
-    PDCRINTF(d, status);
-    ASSERT_EQ(status, 0) << flatMessages();
-    RSUFDEF s;
-    s.name = "Surf";
-    s.desc = "Surface of Quad";
-    s.argNames = {"x"};
-    s.argDescs = {"Only argument"};
-    s.approximated = "Quad";
-    s.lines = {"1, x, D, 0.1", "2"};
-    setFunctionOptionReader([](std::string_view, std::string_view, int, std::string_view, int, int& ival,
-                               double& dval, std::string& text, int& st) {
-      ival = 0;
-      dval = 0.0;
-      text.clear();
-      st = 0;
-    });
-    PDCRRSUF(s, status);
-    setFunctionOptionReader({});
-    ASSERT_EQ(status, 0) << flatMessages();
-    modeltest::makeFunction("Pair", 2, 2, {}, 6, 1);
-    makeFunctionVariable("P", "Cube", {"", ""}, {2.0, 3.0});
-    makeFunctionVariable("I", "Area", {"", "", ""}, {0.5, 2.0, 3.0});
-    makeFunctionVariable("S", "Surf", {""}, {1.5});
-    {
-      const std::vector<std::string> args = {"", ""};
-      const std::vector<int> coord = {-1, -1};
-      const std::vector<double> dbl = {2.0, 3.0};
-      int error = 0;
-      PICRFV("PR", "Two coordinates", "Pair", 2, args, coord, dbl, error);
-      ASSERT_EQ(error, 0) << flatMessages();
-    }
-    {
-      const std::vector<std::string> args = {"P", "I", "S", "PR", "X"};
-      const std::vector<int> coord = {-1, -1, -1, 1, -1};
-      const std::vector<double> dbl = {0.0, 0.0, 0.0, 0.0, 0.0};
-      int error = 0;
-      PICRFV("G", "The sum", "Sum5", 1, args, coord, dbl, error);
-      ASSERT_EQ(error, 0) << flatMessages();
-    }
-    runOn("G");
+    fnmodel::FunctionModelTest::SetUp();
     ASSERT_EQ(evaluate(), 0) << flatMessages();
   }
 
@@ -168,25 +36,25 @@ class SecondDerivativesTest : public derivtest::DerivativeModelTest {
 };
 
 TEST_F(SecondDerivativesTest, SecondDerivativesFormulaBySecondDifferences) {
-  // Cube = a^2 b at (2, 3), first derivatives the forward differences with
-  // the same step h: (2a + h) b and a^2.
+  // Prod = a b at (2, 3), first derivatives the forward differences with the
+  // same step h: b and a. d2/da2 = d2/db2 = 0, d2/da db = 1.
   const double h = 1e-3, a = 2.0, b = 3.0;
   int status = -1;
-  const std::vector<double> s =
-      second("P", {1}, {1, 2}, {h, h}, {1, 2}, {1, 2}, {(2 * a + h) * b, a * a}, status);
+  const std::vector<double> s = second("P", {1}, {1, 2}, {h, h}, {1, 2}, {1, 2}, {b, a}, status);
   ASSERT_EQ(status, 0) << flatMessages();
-  EXPECT_NEAR(s[0], 2 * b, 1e-7) << "the same input twice: moved by 2h";
-  EXPECT_NEAR(s[1], 2 * a + h, 1e-7);
-  EXPECT_NEAR(s[2], 2 * a + h, 1e-7);
+  EXPECT_NEAR(s[0], 0.0, 1e-7);
+  EXPECT_NEAR(s[1], 1.0, 1e-7);
+  EXPECT_NEAR(s[2], 1.0, 1e-7);
   EXPECT_NEAR(s[3], 0.0, 1e-7);
 }
 
 TEST_F(SecondDerivativesTest, SecondDerivativesIntegrationFunctionOnTheRunsEvaluator) {
   // Area = S (U^2 - L^2) / 2 at L 0.5, U 2, S 3; forward-difference first
-  // derivatives with step h. The library query is never asked.
+  // derivatives with step h. The same input value twice is moved by 2h. The
+  // library query is never asked.
   const double h = 1e-2, lo = 0.5, up = 2.0, sl = 3.0;
   const std::vector<double> fin = {-sl * (2 * lo + h) / 2, sl * (2 * up + h) / 2, (up * up - lo * lo) / 2};
-  sdPlugin() = SdPlugin{};
+  standInPair() = StandInPair{};
   int status = -1;
   const std::vector<double> s = second("I", {1}, {1, 2, 3}, {h, h, h}, {2, 3}, {2, 1}, fin, status);
   ASSERT_EQ(status, 0) << flatMessages();
@@ -194,7 +62,7 @@ TEST_F(SecondDerivativesTest, SecondDerivativesIntegrationFunctionOnTheRunsEvalu
   EXPECT_NEAR(s[1], up + h / 2, 1e-6);    // (S, U)
   EXPECT_NEAR(s[2], 0.0, 1e-6);           // (U, L)
   EXPECT_NEAR(s[3], -(lo + h / 2), 1e-6); // (S, L)
-  EXPECT_EQ(sdPlugin().values + sdPlugin().firsts + sdPlugin().seconds, 0);
+  EXPECT_EQ(standInPair().valueCalls + standInPair().gradientCalls + standInPair().secondCalls, 0);
 }
 
 TEST_F(SecondDerivativesTest, SecondDerivativesResponseSurfaceIsExactWhateverTheIncrements) {
@@ -213,29 +81,29 @@ TEST_F(SecondDerivativesTest, SecondDerivativesLibraryFunctionByWhatItDelivers) 
   struct Case {
     int grad;
     std::vector<double> fin;  // c fastest, then P
-    int values, firsts, seconds;
+    int valueCalls, gradientCalls, secondCalls;
   };
   const Case cases[] = {{2, {y, 1.0, x, 2 * y}, 0, 0, 1},
                         {1, {y, 1.0, x, 2 * y}, 2, 2, 0},
                         {0, {y, 1.0, x, 2 * y + h}, 4, 0, 0}};
   for (const Case& c : cases) {
-    sdPlugin() = SdPlugin{};
-    sdPlugin().grad = c.grad;
+    standInPair() = StandInPair{};
+    standInPair().grad = c.grad;
     int status = -1;
     const std::vector<double> s = second("PR", {1, 2}, {1, 2}, {h, h}, {1, 2}, {1, 2}, c.fin, status);
     ASSERT_EQ(status, 0) << c.grad << flatMessages();
     for (std::size_t k = 0; k < exact.size(); ++k) EXPECT_NEAR(s[k], exact[k], 1e-7) << c.grad << " " << k;
-    EXPECT_EQ(sdPlugin().values, c.values) << c.grad;
-    EXPECT_EQ(sdPlugin().firsts, c.firsts) << c.grad;
-    EXPECT_EQ(sdPlugin().seconds, c.seconds) << c.grad;
+    EXPECT_EQ(standInPair().valueCalls, c.valueCalls) << c.grad;
+    EXPECT_EQ(standInPair().gradientCalls, c.gradientCalls) << c.grad;
+    EXPECT_EQ(standInPair().secondCalls, c.secondCalls) << c.grad;
   }
 }
 
 TEST_F(SecondDerivativesTest, SecondDerivativesFlagOnTheSecondCoordinateFails) {
   for (int grad : {0, 1, 2}) {
-    sdPlugin() = SdPlugin{};
-    sdPlugin().grad = grad;
-    sdPlugin().flag = 7;
+    standInPair() = StandInPair{};
+    standInPair().grad = grad;
+    standInPair().flag = 7;
     clearLines();
     int status = -1;
     second("PR", {1, 2}, {1, 2}, {1e-3, 1e-3}, {1}, {2}, {3.0, 1.0, 2.0, 6.0}, status);
