@@ -1,7 +1,8 @@
 // Conversion of a distribution's input values into its computation values:
 // DISPAR checks the input, dispatches to the distribution's conversion
-// routine (BETPAR ... WBLPAR; SP1PAR of the spline module for the spline
-// distribution) and then refreshes the variable's cached attributes (DISPAT).
+// routine (BETPAR ... WBLPAR, each in its distribution's kind_<name>.cpp;
+// SP1PAR of the spline module for the spline distribution) and then refreshes
+// the variable's cached attributes (DISPAT).
 //
 // The moment relations used (checked against closed forms in the tests):
 // Beta on [Low, Upp] with shapes R and T - R has mean Low + (Upp-Low) R/T and
@@ -14,11 +15,8 @@
 #include "distributions/computation_parameters.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <vector>
 #include <cstddef>
-#include <string>
 
 #include "base/messages.hpp"
 #include "distributions/distribution_attributes.hpp"
@@ -28,10 +26,6 @@
 #include "distributions/distribution_table.hpp"
 #include "distributions/kind_support.hpp"
 #include "distributions/parameter_bounds.hpp"
-#include "distributions/spline_distribution.hpp"
-#include "numerics/gamma_functions.hpp"
-#include "numerics/linear_equations.hpp"
-#include "numerics/math_constants.hpp"
 
 namespace kestra {
 
@@ -94,34 +88,6 @@ bool getAttr(const char* type, int& ivalue, double& rvalue, std::span<int> iatr,
 }  // namespace
 
 // ---- Per-distribution conversions ---------------------------------------------
-
-void CHIPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  if (!accept(inseq, {DISSEQ.MeanLow, DISSEQ.DoFLow}, par, 2, ierr)) return;
-  const double dof = inseq == DISSEQ.MeanLow ? par[0] - par[1] : par[0];
-  if (!(dof > 0.0)) return reject(ierr);
-  store(cpar, {dof, par[1]}, ncpar, ierr);
-}
-
-void GAMPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  if (!accept(inseq, {DISSEQ.MeanStDLow, DISSEQ.MeanCoVLow, DISSEQ.KLambdaLow}, par, 3, ierr)) return;
-  double k = par[0];
-  double lambda = par[1];
-  if (inseq != DISSEQ.KLambdaLow) {
-    const double sd = stdDev(inseq, DISSEQ.MeanCoVLow, par);
-    if (!(sd > 0.0 && par[0] > par[2])) return reject(ierr);
-    const double t = (par[0] - par[2]) / sd;
-    k = t * t;
-    lambda = t / sd;
-  }
-  if (!(k > 0.0 && lambda > 0.0)) return reject(ierr);
-  store(cpar, {k, lambda, par[2]}, ncpar, ierr);
-}
-
-void GGAPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr) {
-  copyChecked(
-      inseq, DISSEQ.AlBCLow, par, 4,
-      [](std::span<const double> p) { return p[0] > 0.0 && p[1] != 0.0 && p[2] > 0.0; }, ncpar, cpar, ierr);
-}
 
 // ---- Attribute step and dispatcher ------------------------------------------------
 

@@ -1,8 +1,10 @@
-// Moments of the distributions (see the header).
+// Moments of the distributions (see the header): DISMOM and DISGMO, which find
+// each distribution's own routine (in kind_<name>.cpp) in its row of the
+// distribution table or integrate numerically, and what several distributions
+// share.
 
 #include "distributions/distribution_moments.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -11,19 +13,14 @@
 
 #include "base/messages.hpp"
 #include "distributions/distribution_attributes.hpp"
-#include "distributions/distribution_densities.hpp"
 #include "distributions/distribution_entry.hpp"
 #include "distributions/distribution_errors.hpp"
 #include "distributions/distribution_registry.hpp"
 #include "distributions/distribution_table.hpp"
 #include "distributions/kind_support.hpp"
 #include "distributions/parameter_bounds.hpp"
-#include "distributions/standard_normal.hpp"
 #include "distributions/value_transformations.hpp"
 #include "numerics/gamma_functions.hpp"
-#include "numerics/incomplete_gamma.hpp"
-#include "numerics/math_constants.hpp"
-#include "numerics/quadrature.hpp"
 
 namespace kestra {
 
@@ -37,15 +34,6 @@ constexpr std::size_t kMaxNumericalParameters = 1000;
 std::string_view trimmed(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   return s;
-}
-
-// Gamma(x) for an argument inside the gamma function's range; false otherwise.
-bool gammaInRange(double x, double& g) {
-  if (!(x > K().DISGAMXMIN && x <= K().DISGAMXMAX) || (x <= 0.0 && x == std::floor(x))) {
-    return false;
-  }
-  g = DGAMMA(x);
-  return true;
 }
 
 // Raw moments m_r = scale · B(1 + r/c, k - r/c) of the Burr/POD family.
@@ -137,139 +125,6 @@ void fromLocalMoments(Moment mm, double loc, double s, const LocalMoments& m, do
 }
 
 }  // namespace kinds
-
-void BINMOM(std::string_view name, int n, double p, double& value, int& ierr) {
-  ierr = 0;
-  if (!(n > 0 && p > 0.0 && p < 1.0)) {
-    ierr = 1;
-    return;
-  }
-  const double npq = n * p * (1.0 - p);
-  switch (which(name)) {
-    case Moment::Mean:
-      value = n * p;
-      break;
-    case Moment::Stdv:
-      value = std::sqrt(npq);
-      break;
-    case Moment::Skew:
-      value = (1.0 - 2.0 * p) / std::sqrt(npq);
-      break;
-    case Moment::Kurt:
-      value = 3.0 + (1.0 - 6.0 * p * (1.0 - p)) / npq;
-      break;
-    default:
-      ierr = 3;
-  }
-}
-
-void CHIMOM(std::string_view name, double dof, double low, double& value, int& ierr) {
-  ierr = 0;
-  if (!(dof > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  switch (which(name)) {
-    case Moment::Mean:
-      value = dof + low;
-      break;
-    case Moment::Stdv:
-      value = std::sqrt(2.0 * dof);
-      break;
-    case Moment::Skew:
-      value = 2.0 * std::sqrt(2.0 / dof);
-      break;
-    case Moment::Kurt:
-      value = 3.0 + 12.0 / dof;
-      break;
-    default:
-      ierr = 3;
-  }
-}
-
-void GAMMOM(std::string_view name, double k, double lambda, double low, double& value, int& ierr) {
-  ierr = 0;
-  if (!(k > 0.0 && lambda > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  switch (which(name)) {
-    case Moment::Mean:
-      value = low + k / lambda;
-      break;
-    case Moment::Stdv:
-      value = std::sqrt(k) / lambda;
-      break;
-    case Moment::Skew:
-      value = 2.0 / std::sqrt(k);
-      break;
-    case Moment::Kurt:
-      value = 3.0 + 6.0 / k;
-      break;
-    case Moment::Median:
-      GAMVTZ(k, lambda, low, 0.0, value, ierr);
-      if (ierr > 0)
-        ierr = 2;
-      else
-        ierr = 0;
-      break;
-    default:
-      ierr = 3;
-  }
-}
-
-void GGAMOM(std::string_view name, double alpha, double b, double c, double low, double& value, int& ierr) {
-  ierr = 0;
-  if (!(alpha > 0.0 && b != 0.0 && c > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  const Moment mm = which(name);
-  if (mm == Moment::Median || mm == Moment::None) {
-    ierr = 3;
-    return;
-  }
-  double g0 = 0.0;
-  if (!(alpha < K().DISGAMXMAX) || !gammaInRange(alpha, g0)) {
-    ierr = 2;
-    return;
-  }
-  std::array<double, 5> raw{};
-  for (int r = 1; r <= order(mm); ++r) {
-    double gr = 0.0;
-    // E[X^(r/b)] is finite only for alpha + r/b > 0 (b < 0: a heavy upper tail).
-    if (!(alpha + r / b > 0.0) || !gammaInRange(alpha + r / b, gr)) {
-      ierr = 2;
-      return;
-    }
-    raw[static_cast<std::size_t>(r)] = gr / g0;
-  }
-  fromRawMoments(mm, low, c, raw[1], raw[2], raw[3], raw[4], value, ierr);
-}
-
-void POIMOM(std::string_view name, double mean, double& value, int& ierr) {
-  ierr = 0;
-  if (!(mean > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  switch (which(name)) {
-    case Moment::Mean:
-      value = mean;
-      break;
-    case Moment::Stdv:
-      value = std::sqrt(mean);
-      break;
-    case Moment::Skew:
-      value = 1.0 / std::sqrt(mean);
-      break;
-    case Moment::Kurt:
-      value = 3.0 + 1.0 / mean;
-      break;
-    default:
-      ierr = 3;
-  }
-}
 
 namespace {
 

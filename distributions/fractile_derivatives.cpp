@@ -1,18 +1,18 @@
 // Derivatives of a variable's value with respect to the standard normal
-// variable and to input parameters (see the header).
+// variable and to input parameters (see the header): DISZVP, which finds each
+// distribution's own routine (in kind_<name>.cpp) in its row of the
+// distribution table or takes differences, and what several distributions share.
 
 #include "distributions/fractile_derivatives.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 #include "base/messages.hpp"
 #include "distributions/computation_parameters.hpp"
 #include "distributions/distribution_attributes.hpp"
-#include "distributions/distribution_densities.hpp"
 #include "distributions/distribution_entry.hpp"
 #include "distributions/distribution_errors.hpp"
 #include "distributions/distribution_registry.hpp"
@@ -21,9 +21,6 @@
 #include "distributions/parameter_bounds.hpp"
 #include "distributions/standard_normal.hpp"
 #include "distributions/value_transformations.hpp"
-#include "numerics/digamma.hpp"
-#include "numerics/gamma_functions.hpp"
-#include "numerics/status_functions.hpp"
 
 namespace kestra {
 
@@ -44,28 +41,6 @@ void pick(std::span<const double> grad, std::span<const int> ipar, std::span<dou
   }
 }
 
-// d/dAlpha of the generalised gamma fractile (Alpha, B, C, Low) at (v, z).
-double ggaAlphaDerivative(double alpha, double b, double c, double low, double v, double z, int& ierr) {
-  const double w = (z - low) / c;
-  const double wb = std::pow(w, b);
-  const double s = b > 0.0 ? 1.0 : -1.0;
-  double d = 0.0, G = 0.0;
-  int st = 0;
-  DISSND(2, b > 0.0 ? v : -v, d, G, st);
-  const double lpd = CHILPD(2.0 * alpha, 0.0, 2.0 * wb, ierr);
-  if (ierr != 0) {
-    return 0.0;
-  }
-  return -s * 2.0 * G * (c / std::fabs(b)) *
-         std::exp(std::lgamma(alpha) + wb + (1.0 - alpha * b) * std::log(w)) * lpd;
-}
-
-double ggaDzdv(double alpha, double b, double c, double low, double v, double z) {
-  const double w = (z - low) / c;
-  return (c / std::fabs(b)) * std::exp(K().DISLNRSQ2PI - 0.5 * v * v + std::lgamma(alpha) + std::pow(w, b) -
-                                       (alpha * b - 1.0) * std::log(w));
-}
-
 }  // namespace kinds
 
 namespace {
@@ -73,102 +48,6 @@ namespace {
 constexpr const char* kCannotDerive = "Cannot calculate derivative of Fractile wrt. V and/or Parameter";
 
 }  // namespace
-
-double CHILPD(double nu, double shift, double x, int& ierr) {
-  double up = 0.0, down = 0.0;
-  CHILPR(1, nu * (1.0 + kStep), shift, x, up, ierr);
-  if (ierr != 0) return 0.0;
-  CHILPR(1, nu * (1.0 - kStep), shift, x, down, ierr);
-  if (ierr != 0) return 0.0;
-  return (up - down) / (2.0 * kStep * nu);
-}
-
-void GGAZVP(int inseq, std::span<const double>, std::span<const double> cpar, double v, double z, int iopt,
-            double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
-  ierr = 0;
-  const double alpha = at(cpar, 0), b = at(cpar, 1), c = at(cpar, 2), low = at(cpar, 3), y = z - low;
-  if (!(low < z && alpha > 0.0 && b != 0.0 && c > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  if (wantsDzdv(iopt)) dzdv = ggaDzdv(alpha, b, c, low, v, z);
-  if (ipar.empty()) return;
-  if (inseq != DISSEQ.AlBCLow) {
-    ierr = -1;
-    return;
-  }
-  const double w = y / c;
-  const double dAlpha = ggaAlphaDerivative(alpha, b, c, low, v, z, ierr);
-  if (ierr != 0) return;
-  const std::array<double, 4> g = {dAlpha, -y * std::log(w) / b, w, 1.0};
-  pick(g, ipar, dzdp, ierr);
-}
-
-void GAMZVP(int inseq, std::span<const double> par, std::span<const double> cpar, double v, double z,
-            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
-  ierr = 0;
-  const double k = at(cpar, 0), lambda = at(cpar, 1), low = at(cpar, 2), y = z - low;
-  if (!(lambda > 0.0 && k > 0.0 && low < z)) {
-    ierr = 1;
-    return;
-  }
-  if (wantsDzdv(iopt)) dzdv = ggaDzdv(k, 1.0, 1.0 / lambda, low, v, z);
-  if (ipar.empty()) return;
-  if (inseq != DISSEQ.MeanStDLow && inseq != DISSEQ.MeanCoVLow) {
-    ierr = -1;
-    return;
-  }
-  const double D = ggaAlphaDerivative(k, 1.0, 1.0 / lambda, low, v, z, ierr);
-  if (ierr != 0) return;
-  const double mean = at(par, 0), plow = at(par, 2), m = mean - plow;
-  std::array<double, 3> g{};
-  if (inseq == DISSEQ.MeanStDLow) {
-    const double sd = at(par, 1);
-    if (!(sd > 0.0 && m > 0.0)) {
-      ierr = 1;
-      return;
-    }
-    g = {2.0 * lambda * D - y / (lambda * sd * sd), -2.0 * (D * k - y) / sd,
-         1.0 - 2.0 * lambda * D + y / (lambda * sd * sd)};
-  } else {
-    const double cov = at(par, 1), sd = cov * std::fabs(mean);
-    if (!(sd > 0.0 && m > 0.0)) {
-      ierr = 1;
-      return;
-    }
-    g = {2.0 * D * plow * lambda / mean - y * (1.0 / m - 2.0 / mean), 2.0 * y / cov - 2.0 * D * k / cov,
-         1.0 - 2.0 * lambda * D + y / (lambda * sd * sd)};
-  }
-  pick(g, ipar, dzdp, ierr);
-}
-
-void CHIZVP(int inseq, std::span<const double> par, std::span<const double> cpar, double v, double z,
-            int iopt, double& dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr) {
-  ierr = 0;
-  const double k = at(cpar, 0), low = at(cpar, 1);
-  if (!(low < z && k > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  if (wantsDzdv(iopt)) {
-    const double e = (z - low) / 2.0;
-    dzdv = 2.0 *
-           std::exp(K().DISLNRSQ2PI - 0.5 * v * v + std::lgamma(k / 2.0) + e - (k / 2.0 - 1.0) * std::log(e));
-  }
-  if (ipar.empty()) return;
-  if (inseq != DISSEQ.MeanLow && inseq != DISSEQ.DoFLow) {
-    ierr = -1;
-    return;
-  }
-  if (inseq == DISSEQ.MeanLow && !(at(par, 0) > at(par, 1))) {
-    ierr = 1;
-    return;
-  }
-  const double D = ggaAlphaDerivative(k / 2.0, 1.0, 2.0, low, v, z, ierr);
-  if (ierr != 0) return;
-  const std::array<double, 2> g = {D / 2.0, inseq == DISSEQ.MeanLow ? 1.0 - D / 2.0 : 1.0};
-  pick(g, ipar, dzdp, ierr);
-}
 
 // ---------------------------------------------------------------------------
 

@@ -1,108 +1,25 @@
-// The inverse distribution function and the direct inverses of the Beta,
-// binomial, oval and Poisson distributions (see the header).
+// The inverse distribution function (see the header): DISPTZ, which takes the
+// direct inverse of the Beta, binomial, oval and Poisson distributions from
+// their rows of the distribution table (kind_<name>.cpp) and inverts DISVTZ
+// for the others.
 
 #include "distributions/inverse_distribution.hpp"
 
-#include <algorithm>
 #include <array>
-#include <climits>
 #include <cmath>
-#include <limits>
 
 #include "base/messages.hpp"
-#include "distributions/distribution_attributes.hpp"
-#include "distributions/distribution_densities.hpp"
 #include "distributions/distribution_entry.hpp"
 #include "distributions/distribution_errors.hpp"
 #include "distributions/distribution_registry.hpp"
 #include "distributions/distribution_table.hpp"
 #include "distributions/kind_support.hpp"
-#include "distributions/parameter_bounds.hpp"
 #include "distributions/standard_normal.hpp"
 #include "distributions/value_transformations.hpp"
-#include "numerics/gamma_functions.hpp"
-#include "numerics/incomplete_beta.hpp"
-#include "numerics/math_constants.hpp"
-#include "numerics/status_functions.hpp"
 
 namespace kestra {
 
 using namespace kinds;
-
-namespace {
-constexpr double kWholeNumberCap = 9007199254740992.0;  // 2^53
-
-}  // namespace
-
-void binomialFractileLog(int n, double prob, double lnP, double lnQ, double& z, int& ierr) {
-  ierr = 0;
-  if (std::isnan(lnP) || std::isnan(lnQ)) {
-    ierr = 2;
-    return;
-  }
-  auto pred = reaches(
-      [&](double k, double& f, double& g, double& t) { binomialLogTails(n, prob, k, f, g, t); }, lnP, lnQ);
-  const double v = normalOf(lnP, lnQ);
-  const double sd = std::sqrt(n * prob * (1.0 - prob));
-  const double guess = n * prob + sd * v + (1.0 - 2.0 * prob) * (v * v - 1.0) / 6.0 - 0.5;
-  z = gallopFrom(std::isfinite(guess) ? guess : 0.0, 0.0, n, pred);
-}
-
-void poissonFractileLog(double mean, double lnP, double lnQ, double& z, int& ierr) {
-  ierr = 0;
-  if (mean > POISSON_MEAN_LIMIT || std::isnan(lnP) || std::isnan(lnQ)) {
-    ierr = 2;
-    return;
-  }
-  auto pred = reaches([&](double k, double& f, double& g, double& t) { poissonLogTails(mean, k, f, g, t); },
-                      lnP, lnQ);
-  // Beyond 2^53 whole numbers are no longer exact: the search stops there.
-  if (!pred(kWholeNumberCap)) {
-    z = kWholeNumberCap;
-    ierr = 2;
-    return;
-  }
-  const double v = normalOf(lnP, lnQ);
-  const double guess = mean + std::sqrt(mean) * v + (v * v - 1.0) / 6.0 - 0.5;
-  z = gallopFrom(std::isfinite(guess) ? guess : 0.0, 0.0, kWholeNumberCap, pred);
-}
-
-void BINPTZ(int n, double prob, double p, double& z, int& ierr) {
-  ierr = 0;
-  if (!(n > 0 && prob > 0.0 && prob < 1.0)) {
-    ierr = 1;
-    return;
-  }
-  if (!(p > 0.0)) {
-    z = 0.0;
-    ierr = 1;
-    return;
-  }
-  if (p >= 1.0) {
-    z = n;
-    ierr = p > 1.0 ? 1 : 0;
-    return;
-  }
-  binomialFractileLog(n, prob, std::log(p), std::log1p(-p), z, ierr);
-}
-
-void POIPTZ(double mean, double p, double& z, int& ierr) {
-  ierr = 0;
-  if (!(mean > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  if (!(p > 0.0)) {
-    z = 0.0;
-    ierr = 1;
-    return;
-  }
-  if (p >= 1.0) {
-    ierr = 1;
-    return;
-  }
-  poissonFractileLog(mean, std::log(p), std::log1p(-p), z, ierr);
-}
 
 void DISPTZ(int idist, std::span<const double> cpar, std::span<int> iatr, std::span<double> ratr, double p,
             double& z, int& ierr) {

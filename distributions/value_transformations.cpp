@@ -1,36 +1,27 @@
 // The value <-> standard normal transformations of the distribution library
-// (see the header).
+// (see the header): DISVTZ, DISZTV and DISGVZ, which find each distribution's
+// own routine (in kind_<name>.cpp) in its row of the distribution table, and
+// what several distributions share.
 
 #include "distributions/value_transformations.hpp"
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cmath>
-#include <limits>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "base/messages.hpp"
-#include "distributions/distribution_attributes.hpp"
 #include "distributions/distribution_densities.hpp"
 #include "distributions/distribution_entry.hpp"
 #include "distributions/distribution_errors.hpp"
 #include "distributions/distribution_registry.hpp"
 #include "distributions/distribution_table.hpp"
-#include "distributions/inverse_distribution.hpp"
 #include "distributions/kind_support.hpp"
 #include "distributions/parameter_bounds.hpp"
-#include "distributions/spline_distribution.hpp"
 #include "distributions/standard_normal.hpp"
-#include "distributions/student_t_limits.hpp"
-#include "numerics/gamma_functions.hpp"
-#include "numerics/incomplete_beta.hpp"
 #include "numerics/math_constants.hpp"
-#include "numerics/error_functions.hpp"
 #include "numerics/root_finding.hpp"
-#include "numerics/status_functions.hpp"
 
 namespace kestra {
 
@@ -118,324 +109,11 @@ double DISLML(double x) {
   return lnQ + std::log1p(w);
 }
 
-void CHIZTV(double dof, double low, double z, double& v, int& ierr) {
-  ierr = 0;
-  if (!(dof > 0.0 && low < z)) {
-    ierr = 1;
-    return;
-  }
-  // DISLPV takes the tail it is given on either side of one half (beyond
-  // it from the exact complement -expm1), so the tail computed directly
-  // serves as it is: forming the other one would cost an exp and a log1p.
-  double e = 0.0;
-  bool lower = true;
-  chiLogOneTail(dof, low, z, e, lower, ierr);
-  if (ierr > 0) {
-    return;
-  }
-  if (lower) {
-    v = DISLPV(e);
-  } else if (e > -K().DISBIG) {
-    v = -DISLPV(e);
-  } else {
-    // An upper tail beyond the doubles' logarithms: F rounds to 1.
-    v = DISLPV(std::log1p(-std::exp(e)));
-  }
-}
-
-void CHIVTZ(double dof, double low, double v, double& z, int& ierr) {
-  z = 0.0;
-  ierr = 0;
-  if (!(dof > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  const double a = dof / 2.0;
-  const double h = 2.0 / (9.0 * dof);
-  const double br = 1.0 - h + v * std::sqrt(h);
-  double x = dof * br * br * br;
-  if (a > 1e10) {
-    // The form CHILPR uses for such shapes, inverted exactly.
-    z = x + low;
-    return;
-  }
-  const double first = x;
-  if (x > 2.2 * dof + 6.0) {
-    x = -2.0 * (DISVLP(-v) - (a - 1.0) * std::log(x / 2.0) + std::lgamma(a));
-  }
-  if (first < -1.24 * DISVLP(v)) {
-    x = std::exp(((a - 1.0) * kLn2 + DISVLP(v) + std::log(dof) + std::lgamma(a)) / a);
-  }
-  if (x == 0.0) {
-    x = 1e-6;
-  }
-  if (!(x > 0.0) || !std::isfinite(x)) {
-    x = std::fmax(dof, 1e-6);
-  }
-  int sel = v > 0.0 ? 2 : 1;
-  double target = v > 0.0 ? DISVLP(-v) : DISVLP(v);
-  auto tail = [&](double xx, double& c) {
-    int e = 0;
-    CHILPR(sel, dof, 0.0, xx, c, e);
-    return e;
-  };
-  double c0 = 0.0;
-  tail(x, c0);
-  if (c0 == 0.0) {
-    sel = 3 - sel;
-    target = sel == 2 ? DISVLP(-v) : DISVLP(v);
-    tail(x, c0);
-  }
-  double r0 = target - c0;
-  if (r0 == 0.0) {
-    z = x + low;
-    return;
-  }
-  // Halley steps in u = ln x on c(u) = ln of the tail: with g = x f(x)/T
-  // (f the density, T the tail), c' = +-g and c'' = +-g (a - x/2 -+ g),
-  // one tail evaluation per step. The error falls with its cube, so from a
-  // start within 1e-3 a step below 1e-6/(1 + sqrt a) leaves rounding only
-  // and ends the iteration; anything unusual falls back to the bracketed
-  // secant below.
-  {
-    const double lnNorm = a * kLn2 + std::lgamma(a);
-    // The cubic term's factor grows with the shape's square root.
-    const double stopStep = 1e-6 / (1.0 + std::sqrt(a));
-    double xh = x, ch = c0;
-    for (int step = 0; step < 30; ++step) {
-      const double r = target - ch;
-      const double lg = a * std::log(xh) - xh / 2.0 - lnNorm - ch;
-      if (!(lg < 700.0)) break;
-      const double g = std::exp(lg);
-      const double d1 = sel == 1 ? g : -g;
-      const double d2 = sel == 1 ? g * (a - xh / 2.0 - g) : -g * (a - xh / 2.0 + g);
-      if (!(std::fabs(d1) > 0.0)) break;
-      const double newton = r / d1;
-      const double du = std::clamp(newton / (1.0 + 0.5 * newton * d2 / d1), -1.0, 1.0);
-      if (!std::isfinite(du)) break;
-      const double xn = xh * std::exp(du);
-      if (std::fabs(du) <= stopStep) {
-        z = xn + low;
-        return;
-      }
-      double cn = 0.0;
-      if (tail(xn, cn) != 0 || !std::isfinite(cn)) break;
-      xh = xn;
-      ch = cn;
-    }
-  }
-  // Bracket points: the latest point with a negative and with a positive residual.
-  bool haveNeg = false, havePos = false;
-  double xNeg = 0.0, rNeg = 0.0, xPos = 0.0, rPos = 0.0;
-  auto keep = [&](double xx, double rr) {
-    if (rr < 0.0 && (!haveNeg || std::fabs(rr) < std::fabs(rNeg))) {
-      haveNeg = true;
-      xNeg = xx;
-      rNeg = rr;
-    } else if (rr > 0.0 && (!havePos || std::fabs(rr) < std::fabs(rPos))) {
-      havePos = true;
-      xPos = xx;
-      rPos = rr;
-    }
-  };
-  keep(x, r0);
-  double x0 = x;
-  double x1 = (sel == 1) == (r0 < 0.0) ? 0.99 * x0 : 1.01 * x0;
-  double c1 = 0.0;
-  tail(x1, c1);
-  double r1 = target - c1;
-  if (r1 == 0.0) {
-    z = x1 + low;
-    return;
-  }
-  keep(x1, r1);
-  double xPrev = x0, cPrev = c0, xCur = x1, cCur = c1;
-  double g = 0.0;
-  for (int step = 1; step <= 200; ++step) {
-    if (std::fabs(1.0 - xPrev / xCur) <= 1e-12) {
-      z = xPrev + low;
-      return;
-    }
-    g = -(1.0 - xPrev / xCur) * (1.0 - target / cCur) / (1.0 - cPrev / cCur);
-    double xNew = xCur * (1.0 + g);
-    // The root lies below the negative-residual point and above the positive
-    // one for the lower tail (the reverse for the upper tail).
-    auto inside = [&](double xx) {
-      if (!(xx > 0.0) || !std::isfinite(xx)) return false;
-      // A point on a bracket point itself is acceptable: near the root the
-      // secant step can be smaller than the distance to it.
-      if (sel == 1) {
-        return (!haveNeg || xx <= xNeg) && (!havePos || xx >= xPos);
-      }
-      return (!haveNeg || xx >= xNeg) && (!havePos || xx <= xPos);
-    };
-    if (!inside(xNew)) {
-      if (haveNeg && havePos) {
-        xNew = 0.5 * (xNeg + xPos);
-      } else if (haveNeg) {
-        xNew = sel == 1 ? 0.5 * xNeg : 2.0 * xNeg;
-      } else {
-        xNew = sel == 1 ? 2.0 * xPos : 0.5 * xPos;
-      }
-      // The convergence test judges the step actually taken.
-      g = xNew / xCur - 1.0;
-    }
-    double cNew = 0.0;
-    if (tail(xNew, cNew) != 0) {
-      z = std::fmax(xNew, 10.0 * K().DISTINY) + low;
-      return;
-    }
-    const double rNew = target - cNew;
-    if (std::fabs(rNew) < 1e-8 && std::fabs(g) < 1e-12) {
-      z = xNew + low;
-      return;
-    }
-    keep(xNew, rNew);
-    xPrev = xCur;
-    cPrev = cCur;
-    xCur = xNew;
-    cCur = cNew;
-  }
-  if (g < 1e-5) {
-    z = xCur + low;
-    return;
-  }
-  z = low;
-  ierr = -1;
-}
-
 // ---------------------------------------------------------------------------
 // V to Z
 
-void BINVTZ(int n, double p, double v, double& z, int& ierr) {
-  ierr = 0;
-  if (!(n >= 1 && p > 0.0 && p < 1.0)) {
-    ierr = 1;
-    return;
-  }
-  binomialFractileLog(n, p, DISVLP(v), DISVLP(-v), z, ierr);
-  if (ierr > 0) {
-    ierr = 2;
-  }
-}
-
-void GAMVTZ(double k, double lambda, double low, double v, double& z, int& ierr) {
-  ierr = 0;
-  if (!(k > 0.0 && lambda > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  if (k > 1e10) {
-    // Wilson-Hilferty in the shape itself: 2k may not be representable.
-    const double h = 1.0 / (9.0 * k);
-    const double br = 1.0 - h + v * std::sqrt(h);
-    z = (k / lambda) * br * br * br + low;
-    return;
-  }
-  double x = 0.0;
-  CHIVTZ(2.0 * k, 0.0, v, x, ierr);
-  if (ierr <= 0) {
-    z = x / (2.0 * lambda) + low;
-  }
-}
-
-void GGAVTZ(double alpha, double b, double c, double low, double v, double& z, int& ierr) {
-  ierr = 0;
-  if (!(alpha > 0.0 && b != 0.0 && c > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  double x = 0.0;
-  CHIVTZ(2.0 * alpha, 0.0, b > 0.0 ? v : -v, x, ierr);
-  if (ierr <= 0) {
-    z = c * std::pow(x / 2.0, 1.0 / b) + low;
-  }
-}
-
-void POIVTZ(double mean, double v, double& z, int& ierr) {
-  ierr = 0;
-  if (!(mean > 0.0)) {
-    ierr = 1;
-    return;
-  }
-  poissonFractileLog(mean, DISVLP(v), DISVLP(-v), z, ierr);
-  if (ierr > 0) {
-    ierr = 2;
-  }
-}
-
 // ---------------------------------------------------------------------------
 // Z to V
-
-void BINZTV(int n, double p, double z, double& v, int& ierr) {
-  ierr = 0;
-  if (!(n >= 1 && p > 0.0 && p < 1.0 && z >= 0.0 && z <= n)) {
-    ierr = 1;
-    return;
-  }
-  double lnF, lnG, lnPk;
-  binomialLogTails(n, p, std::floor(z + 1e-6), lnF, lnG, lnPk);
-  const double l = z <= n / 2.0 ? lnF : lnG;
-  if (!std::isfinite(l) || l >= 0.0) {
-    ierr = 2;
-    return;
-  }
-  v = z <= n / 2.0 ? DISLPV(lnF) : -DISLPV(lnG);
-}
-
-void GAMZTV(double k, double lambda, double low, double z, double& v, int& ierr) {
-  ierr = 0;
-  if (!(k > 0.0 && lambda > 0.0 && z > low)) {
-    ierr = 1;
-    return;
-  }
-  CHIZTV(2.0 * k, 2.0 * lambda * low, 2.0 * lambda * z, v, ierr);
-}
-
-void GGAZTV(double alpha, double b, double c, double low, double z, double& v, int& ierr) {
-  ierr = 0;
-  if (!(alpha > 0.0 && b != 0.0 && c > 0.0 && z > low)) {
-    ierr = 1;
-    return;
-  }
-  const double e = b * (std::log(z - low) - std::log(c)) + kLn2;
-  if (e > K().DISLNBIG) {
-    ierr = 2;
-    return;
-  }
-  CHIZTV(2.0 * alpha, 0.0, std::exp(e), v, ierr);
-  if (b < 0.0 && ierr <= 0) {
-    v = -v;
-  }
-}
-
-void POIZTV(double mean, double z, double& v, int& ierr) {
-  ierr = 0;
-  if (!(mean > 0.0 && z >= 0.0)) {
-    ierr = 1;
-    return;
-  }
-  if (mean > POISSON_MEAN_LIMIT) {
-    ierr = 2;
-    return;
-  }
-  double lnF, lnG, lnPk;
-  poissonLogTails(mean, std::floor(z + 1e-6), lnF, lnG, lnPk);
-  if (!std::isfinite(lnF)) {
-    ierr = 2;
-    return;
-  }
-  // The upper tail from its own logarithm, so that large Z keep their precision.
-  if (lnG < -kLn2 && std::isfinite(lnG)) {
-    v = -DISLPV(lnG);
-    return;
-  }
-  if (!(lnF < 0.0)) {
-    ierr = 2;
-    return;
-  }
-  v = DISLPV(lnF);
-}
 
 // ---------------------------------------------------------------------------
 // Dispatchers
