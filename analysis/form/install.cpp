@@ -2,10 +2,11 @@
 
 #include <utility>
 
-#include "analysis/form/joint_variable_derivatives.hpp"
 #include "analysis/form/generated_value.hpp"
+#include "analysis/form/joint_variable_derivatives.hpp"
 #include "analysis/form/kind_callbacks.hpp"
 #include "analysis/form/search_callbacks.hpp"
+#include "analysis/form/search_start.hpp"
 #include "analysis/form/time_derivative_parameters.hpp"
 #include "analysis/method_drivers.hpp"
 
@@ -13,15 +14,19 @@ namespace kestra {
 
 void installDesignPointSearch() {
   MethodDrivers drivers;
+  drivers.STPRUL = [](int ncut, int ncomp, int imark, int rmark, int& iend, int& rend, STPWORDS& words,
+                      int& status) {
+    STPRUL(ncut, ncomp, imark, rmark, iend, rend, words.PRKMAC, words.PRKMSQ, words.PRCTYP, words.PRPUPT, status);
+  };
   drivers.NTFZVP = NTFZVP;
-  drivers.TMZDTP = TMZDTP;
-  drivers.TMGDTP = TMGDTP;
   drivers.GDSVZV = [](int n, bool, bool givenScore, double& v, double& z, int& status) {
     GDSVZV(n, givenScore, v, z, status);
   };
   drivers.GDSENS = [](int n, bool, int ns, std::span<const int> list, std::span<double> sens, int& status) {
     GDSENS(n, false, ns, list, {}, sens, status);
   };
+  drivers.TMZDTP = TMZDTP;
+  drivers.TMGDTP = TMGDTP;
   setMethodDrivers(std::move(drivers));
   searchKindCallbacks().singleEvent = GBFUGRCB;
   searchKindCallbacks().generatedDistribution = GDFUGRCB;
