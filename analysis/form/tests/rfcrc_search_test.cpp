@@ -262,6 +262,24 @@ TEST(RfcrcSearchIteration, SearchesThatCannotGoOnEndWithStatusOne) {
   EXPECT_EQ(run(outward, {30.0, 0.0}, far).status, 1);
 }
 
+TEST(RfcrcSearchIteration, ArcBracketThatWouldPassTheAntipodeEndsTheSearch) {
+  using namespace rfcrctest;
+  // Gradients of the hyperbola, but every value-only evaluation lower than
+  // the one before: the arc bracket would grow beyond half a turn.
+  int valueCalls = 0;
+  const RfcrcEvaluation falling = [&](bool gradient, std::span<const double> u, double& g,
+                                      std::span<double> grad, int& status) {
+    hyperbola(gradient, u, g, grad, status);
+    if (!gradient) g = -1.0 * ++valueCalls;
+  };
+  RfcrcSettings s;
+  s.eps = 1e-9;
+  const RfRun r = run(falling, {4.0, 0.2}, s);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_GE(valueCalls, 1);
+  EXPECT_LT(valueCalls, 5);  // no evaluation beyond half a turn
+}
+
 TEST(RfcrcSearchIteration, PointOnTheSteepestDescentLineSkipsTheArc) {
   using namespace rfcrctest;
   // g = 25 - u1 from the origin: the first step is limited to (10, 0); the
