@@ -80,8 +80,9 @@ void GDPINC(int context, VzRoutine vz, int var, std::span<const int> lreq, std::
             std::span<const double> x, std::span<const double> v, std::span<double> incr, int& status);
 
 // RESULT(i) (PLIST.size() values) := the sum over the (variable, input value)
-// pairs standing for model parameter PLIST(i) in generated distribution N of
-// dZ(last Z coordinate)/dP / DIVISOR (0 for a parameter without pairs). V and
+// pairs that parameter entry PLIST(i) of generated distribution N's parameter
+// table stands for (the pointer block's PARASS) of dZ(last Z coordinate)/dP /
+// DIVISOR (0 for an entry without pairs or outside the table). V and
 // Z are the generated distribution's vectors. Debug lines at level 5 of the
 // generated-distribution context. STATUS of the first failing walk (RESULT
 // then complete only up to that parameter), or 2.
