@@ -1,6 +1,8 @@
 // Tests of the page area: initialisation, the frame search with LRU
 // replacement, address translation with loading, pinning and release.
 #include <array>
+#include <random>
+#include <string>
 
 #include "database/internal.hpp"
 #include "database/records.hpp"
@@ -150,6 +152,63 @@ TEST_F(ReplacementTest, PinnedAndControlFramesAreNeverReplaced) {
   int first = 0, ierr = 0;
   DSIPAL(1, 1, 1, 0, first, ierr);
   EXPECT_EQ(ierr, -10);
+}
+
+// One-frame requests on random frame tables against the rule written out
+// here: the first free frame from the rover on (wrapping), else the unpinned
+// data frame of the greatest age (counted through the clock's wrap), the
+// first such from the rover on. Control frames, pinned frames and the later
+// frames of a group (negative stamps) are never taken.
+TEST_F(ReplacementTest, OneFrameRequestsFollowTheRuleOnRandomTables) {
+  newDatabase();
+  std::mt19937 rng(20261214u);
+  const int np = IC(kMXPAG);
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    fillDataFrames(1);
+    for (int f = 0; f < np; ++f) {
+      if (ALPAG(f) < 0) continue;
+      if (round % 3 == 0 && rng() % 50 == 0) {
+        ALPAG(f) = 0;
+        FXPAG(f) = 0;
+        CDPAG(f) = 0;
+        TMPAG(f) = 0;
+        IC(kNOPAG) -= 1;
+        continue;
+      }
+      FXPAG(f) = rng() % 8 == 0 ? 1 : 0;
+      const int stamp = 1 + static_cast<int>(rng() % 60);
+      TMPAG(f) = rng() % 4 == 0 ? -stamp : stamp;
+    }
+    const long long timec = 1 + rng() % 60;
+    const int start = static_cast<int>(rng() % static_cast<unsigned>(np));
+    IC(kTIMEC) = static_cast<int>(timec);
+    IC(kRBPAG) = start;
+    auto at = [&](int k) { return (start + k) % np; };
+    int expected = -1;
+    for (int k = 0; k < np && expected < 0; ++k)
+      if (ALPAG(at(k)) == 0) expected = at(k);
+    if (expected < 0) {
+      long long bestAge = -1;
+      int best = -1;
+      for (int k = 0; k < np; ++k) {
+        const int f = at(k);
+        const long long tm = TMPAG(f);
+        if (ALPAG(f) != 1 || FXPAG(f) != 0 || tm <= 0) continue;
+        const long long age = timec >= tm ? timec - tm : timec - tm + JMXINT;
+        if (age > bestAge) {
+          bestAge = age;
+          best = f;
+        }
+      }
+      expected = best;
+    }
+    ASSERT_GE(expected, 0);
+    int first = 0, ierr = 0;
+    DSIPAL(1, 1, 1, 0, first, ierr);
+    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(frameOf(first), expected);
+  }
 }
 
 TEST_F(DsTest, ClockWrapsOnTouch) {
