@@ -226,8 +226,8 @@ void rfcrcIterate(int n, std::span<const double> u0, const RfcrcSettings& settin
         double phi3 = phi2 / kGolden;
         double g3 = 0.0;
         for (;;) {
-          // Beyond the antipode the arc only repeats itself.
-          if (phi3 > std::numbers::pi) {
+          // Beyond a full turn the arc only repeats itself.
+          if (phi3 > 2.0 * std::numbers::pi) {
             status = 1;
             return false;
           }

@@ -262,10 +262,10 @@ TEST(RfcrcSearchIteration, SearchesThatCannotGoOnEndWithStatusOne) {
   EXPECT_EQ(run(outward, {30.0, 0.0}, far).status, 1);
 }
 
-TEST(RfcrcSearchIteration, ArcBracketThatWouldPassTheAntipodeEndsTheSearch) {
+TEST(RfcrcSearchIteration, ArcBracketThatWouldPassAFullTurnEndsTheSearch) {
   using namespace rfcrctest;
   // Gradients of the hyperbola, but every value-only evaluation lower than
-  // the one before: the arc bracket would grow beyond half a turn.
+  // the one before: the arc bracket would grow beyond a full turn.
   int valueCalls = 0;
   const RfcrcEvaluation falling = [&](bool gradient, std::span<const double> u, double& g,
                                       std::span<double> grad, int& status) {
@@ -277,7 +277,7 @@ TEST(RfcrcSearchIteration, ArcBracketThatWouldPassTheAntipodeEndsTheSearch) {
   const RfRun r = run(falling, {4.0, 0.2}, s);
   EXPECT_EQ(r.status, 1);
   EXPECT_GE(valueCalls, 1);
-  EXPECT_LT(valueCalls, 5);  // no evaluation beyond half a turn
+  EXPECT_LT(valueCalls, 5);  // no evaluation beyond a full turn
 }
 
 TEST(RfcrcSearchIteration, PointOnTheSteepestDescentLineSkipsTheArc) {
