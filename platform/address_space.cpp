@@ -13,6 +13,10 @@ void* reserveZeroedMemory(std::size_t bytes) {
     std::fprintf(stderr, "Cannot reserve %zu bytes of memory\n", bytes);
     std::abort();
   }
+  // Large pages where the system offers them: reads spread over a large
+  // region (the database's page area) then rarely miss the processor's
+  // address-translation cache. Only advice: the region works without it.
+  madvise(p, bytes, MADV_HUGEPAGE);
   return p;
 }
 

@@ -2,7 +2,7 @@
 // are touched only where used (the database's page area). Pages are committed
 // on first touch, as for a static array, but the region is neither part of
 // the program image nor of the heap, so leak checkers do not scan it at every
-// exit.
+// exit. The region asks for large pages where the system offers them.
 #pragma once
 
 #include <cstddef>
