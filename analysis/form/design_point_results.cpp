@@ -8,6 +8,7 @@
 #include "analysis/event_variables.hpp"
 #include "analysis/form/search_words.hpp"
 #include "analysis/form/single_event_run.hpp"
+#include "analysis/generated_search.hpp"
 #include "analysis/parameter_setup.hpp"
 #include "analysis/pointer_block.hpp"
 #include "analysis/reliability_results.hpp"
@@ -181,9 +182,14 @@ void FSLIN(int context, int sub, int cut, int k, int ncomp, std::span<const int>
   if (context == ANCTX::GLOBAL) {
     std::ranges::copy(RWS(GBGTVEC2(), n), vpoint.begin());
   } else if (context == ANCTX::GENERATED) {
-    status = 1;
-    marks.release("FSLIN END");
-    return;
+    const int p = GDGTVEC2(sub);
+    if (p <= 0) {
+      // The set-up made no state for this generated distribution.
+      status = 1;
+      marks.release("FSLIN END");
+      return;
+    }
+    std::ranges::copy(RWS(p, n), vpoint.begin());
   } else {
     int a = 0;
     const int first = GTFLCN(cut, 1);

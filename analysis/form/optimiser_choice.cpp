@@ -53,7 +53,12 @@ void GBOPTI(int n, std::span<double> start, std::span<double> ustar, double& dis
   }
   // A variable whose bounds could not be converted keeps the box.
   status = 0;
-  switch (GTIOPT("GBOPMT")) {
+  const int method = GTIOPT("GBOPMT");
+  // Any value but the four methods runs SQP; the callbacks, which serve the
+  // search by its method, see it as SQP while it runs.
+  const bool other = method < 1 || method > kResponseSurface;
+  if (other) STIOPT("GBOPMT", 1);
+  switch (method) {
     case kNlpql:
       GBNLOP(n, start, lo, up, ustar, distance, value, gradient, multiplier, status);
       break;
@@ -67,6 +72,7 @@ void GBOPTI(int n, std::span<double> start, std::span<double> ustar, double& dis
       GBSQOP(n, start, lo, up, ustar, distance, value, gradient, multiplier, status);
       break;
   }
+  if (other) STIOPT("GBOPMT", method);
   status = methodStatus(status);
   STFRRV(rmark, "GBOPTI END");
 }
@@ -95,7 +101,10 @@ void GDOPTI(int mode, int n, std::span<double> start, std::span<double> ustar, d
   }
   status = 0;
   if (mode == 2) {
-    switch (GTIOPT("GDOPMT")) {
+    const int method = GTIOPT("GDOPMT");
+    const bool other = method != kNlpql && method != kRfcrc && method != 1;
+    if (other) STIOPT("GDOPMT", 1);
+    switch (method) {
       case kNlpql:
         GDNLOP(n, start, lo, up, ustar, distance, value, gradient, multiplier, status);
         break;
@@ -106,6 +115,7 @@ void GDOPTI(int mode, int n, std::span<double> start, std::span<double> ustar, d
         GDSQOP(n, start, lo, up, ustar, distance, value, gradient, multiplier, status);
         break;
     }
+    if (other) STIOPT("GDOPMT", method);
   } else if (mode == 1) {
     double found = 0.0;
     GDTRGT(gd, words.score, GTDOPT("GDXUEP"), GTIOPT("GDXUMI"), n, start, lo, up, ustar, found, gradient, status);
