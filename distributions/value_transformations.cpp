@@ -203,6 +203,63 @@ void DISVTZ(int idist, std::span<const double> cpar, std::span<int> iatr, std::s
   DISVTZ(idist, 1, cpar, iatr, ratr, std::span<const double>(&v, 1), std::span<double>(&z, 1), ierr);
 }
 
+namespace {
+
+// The one-dimensional Z to V after the opening (the values by reference, as
+// the caller's arrays hold them; known, when given, is cleared where Z has no
+// V). The scalar DISZTV of a simulation comes here without building arrays.
+void oneDimensionalZtoV(const DistributionCall& call, std::span<const double> cpar, std::span<int> iatr,
+                        std::span<double> ratr, const double& z, double& v, int* known, int& ierr) {
+  if (!finiteArgument(z, call.loud)) {
+    if (call.loud) MSGUSE(1);
+    ierr = 1;
+    return;
+  }
+  // The argument's constraints (a value inside the support) decide the
+  // status: a routine that answers 0 has a Z strictly inside, where they
+  // hold, so they are tested only when it does not (saving their cost on
+  // every call of a simulation).
+  auto argumentConstraints = [&]() {
+    int st = 0;
+    DISCKP(call.loud ? 2 : -2, z, call.id, call.compSeq, cpar, st);
+    return st;
+  };
+  if (dispatchConversion(false, call.id, cpar, z, v, ierr)) {
+    if (ierr != 0) {
+      const int st = argumentConstraints();
+      if (st != 0) {
+        ierr = st;
+        return;
+      }
+    }
+  } else {
+    double dens = 0.0, F = 0.0;
+    DISDDI(-call.id, 2, cpar, iatr, ratr, std::span<const double>(&z, 1), dens, F, ierr);
+    if (ierr == 3 && call.loud) {
+      reportIllegalNumber("IllDistNum", call.id, "DISZTV");
+    }
+    if (ierr == 0 && F > 0.0 && F < 1.0) {
+      v = DISLPV(std::log(F));
+    } else {
+      if (ierr == 0) {
+        ierr = 2;
+      }
+      if (known != nullptr) {
+        *known = 0;
+      }
+      const int st = argumentConstraints();
+      if (st != 0) ierr = st;
+    }
+    return;
+  }
+  if (ierr <= 0) {
+    v = extremeV(extremeAttribute(iatr, ratr), v, false);
+    if (!std::isfinite(v)) ierr = 2;
+  }
+}
+
+}  // namespace
+
 void DISZTV(int idist, int n, std::span<const double> cpar, std::span<int> iatr, std::span<double> ratr,
             std::span<double> z, std::span<int> known, std::span<double> v, int& ierr) {
   DistributionCall call;
@@ -235,59 +292,29 @@ void DISZTV(int idist, int n, std::span<const double> cpar, std::span<int> iatr,
     ierr = 1;
     return;
   }
-  if (!finiteArgument(z[0], call.loud)) {
-    if (call.loud) MSGUSE(1);
-    ierr = 1;
-    return;
-  }
-  // The argument's constraints (a value inside the support) decide the
-  // status: a routine that answers 0 has a Z strictly inside, where they
-  // hold, so they are tested only when it does not (saving their cost on
-  // every call of a simulation).
-  auto argumentConstraints = [&]() {
-    int st = 0;
-    DISCKP(call.loud ? 2 : -2, z[0], call.id, call.compSeq, cpar, st);
-    return st;
-  };
-  if (dispatchConversion(false, call.id, cpar, z[0], v[0], ierr)) {
-    if (ierr != 0) {
-      const int st = argumentConstraints();
-      if (st != 0) {
-        ierr = st;
-        return;
-      }
-    }
-  } else {
-    double dens = 0.0, F = 0.0;
-    DISDDI(-call.id, 2, cpar, iatr, ratr, z.subspan(0, 1), dens, F, ierr);
-    if (ierr == 3 && call.loud) {
-      reportIllegalNumber("IllDistNum", call.id, "DISZTV");
-    }
-    if (ierr == 0 && F > 0.0 && F < 1.0) {
-      v[0] = DISLPV(std::log(F));
-    } else {
-      if (ierr == 0) {
-        ierr = 2;
-      }
-      if (!known.empty()) {
-        known[0] = 0;
-      }
-      const int st = argumentConstraints();
-      if (st != 0) ierr = st;
-    }
-    return;
-  }
-  if (ierr <= 0) {
-    v[0] = extremeV(extremeAttribute(iatr, ratr), v[0], false);
-    if (!std::isfinite(v[0])) ierr = 2;
-  }
+  oneDimensionalZtoV(call, cpar, iatr, ratr, z[0], v[0], known.empty() ? nullptr : &known[0], ierr);
 }
 
 void DISZTV(int idist, std::span<const double> cpar, std::span<int> iatr, std::span<double> ratr, double z,
             double& v, int& ierr) {
-  int known = 1;
-  DISZTV(idist, 1, cpar, iatr, ratr, std::span<double>(&z, 1), std::span<int>(&known, 1),
-         std::span<double>(&v, 1), ierr);
+  DistributionCall call;
+  if (!openDistributionCall(idist, "DISZTV", call)) {
+    ierr = 3;
+    return;
+  }
+  checkComputationParameters(call, cpar, ierr);
+  if (ierr != 0) {
+    return;
+  }
+  if (call.id == DISDST.MultiNormal) {
+    // Its shape checks and transformation take arrays (the set is known now,
+    // so the second opening checks nothing again).
+    int known = 1;
+    DISZTV(idist, 1, cpar, iatr, ratr, std::span<double>(&z, 1), std::span<int>(&known, 1),
+           std::span<double>(&v, 1), ierr);
+    return;
+  }
+  oneDimensionalZtoV(call, cpar, iatr, ratr, z, v, nullptr, ierr);
 }
 
 void DISGVZ(int idist, std::span<const double> cpar, std::span<int> iatr, std::span<double> ratr, double v,
