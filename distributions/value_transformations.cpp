@@ -205,6 +205,16 @@ void DISVTZ(int idist, std::span<const double> cpar, std::span<int> iatr, std::s
 
 namespace {
 
+// The opening of DISZTV: the number (status 3) and the parameter set.
+bool openZtoV(int idist, std::span<const double> cpar, DistributionCall& call, int& ierr) {
+  if (!openDistributionCall(idist, "DISZTV", call)) {
+    ierr = 3;
+    return false;
+  }
+  checkComputationParameters(call, cpar, ierr);
+  return ierr == 0;
+}
+
 // The one-dimensional Z to V after the opening (the values by reference, as
 // the caller's arrays hold them; known, when given, is cleared where Z has no
 // V). The scalar DISZTV of a simulation comes here without building arrays.
@@ -263,14 +273,7 @@ void oneDimensionalZtoV(const DistributionCall& call, std::span<const double> cp
 void DISZTV(int idist, int n, std::span<const double> cpar, std::span<int> iatr, std::span<double> ratr,
             std::span<double> z, std::span<int> known, std::span<double> v, int& ierr) {
   DistributionCall call;
-  if (!openDistributionCall(idist, "DISZTV", call)) {
-    ierr = 3;
-    return;
-  }
-  checkComputationParameters(call, cpar, ierr);
-  if (ierr != 0) {
-    return;
-  }
+  if (!openZtoV(idist, cpar, call, ierr)) return;
   if (call.id == DISDST.MultiNormal) {
     std::size_t nf = 0;
     if (!multiNormalShape(n, cpar, z.size(), known.size(), v.size(), nf)) {
@@ -298,14 +301,7 @@ void DISZTV(int idist, int n, std::span<const double> cpar, std::span<int> iatr,
 void DISZTV(int idist, std::span<const double> cpar, std::span<int> iatr, std::span<double> ratr, double z,
             double& v, int& ierr) {
   DistributionCall call;
-  if (!openDistributionCall(idist, "DISZTV", call)) {
-    ierr = 3;
-    return;
-  }
-  checkComputationParameters(call, cpar, ierr);
-  if (ierr != 0) {
-    return;
-  }
+  if (!openZtoV(idist, cpar, call, ierr)) return;
   if (call.id == DISDST.MultiNormal) {
     // Its shape checks and transformation take arrays (the set is known now,
     // so the second opening checks nothing again).
