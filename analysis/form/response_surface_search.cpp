@@ -46,15 +46,20 @@ std::string entryValue(double v) {
   return v < 0.0 ? " " + t : "  " + t;
 }
 
-// Places ENTRY at the next column of LINE; a line whose next column plus
-// MEASURE would exceed LIMIT is written first and a new one begun with INDENT.
-void place(std::string& line, bool& any, const std::string& entry, int measure, int limit,
-           const std::string& indent) {
-  const int column = static_cast<int>(line.size()) + 1;
-  if (any && column + measure > limit) {
-    put(line);
-    line = indent;
-    any = false;
+// Places ENTRY at the next column of LINE, after SEPARATOR when the line
+// already holds an entry; a line whose next column plus MEASURE would exceed
+// LIMIT is written first and a new one begun with INDENT.
+void place(std::string& line, bool& any, std::string_view separator, const std::string& entry, int measure,
+           int limit, const std::string& indent) {
+  if (any) {
+    const int column = static_cast<int>(line.size() + separator.size()) + 1;
+    if (column + measure > limit) {
+      put(line);
+      line = indent;
+      any = false;
+    } else {
+      line += separator;
+    }
   }
   line += entry;
   any = true;
@@ -70,7 +75,7 @@ void summary(int n, int nfun, std::span<const int> flags, std::span<const double
   for (int i = 1; i <= n; ++i) {
     if (flags[static_cast<std::size_t>(i)] == 2) continue;
     const std::string number = std::to_string(i);
-    place(line, any, number + "  ", static_cast<int>(number.size()), 70, " ");
+    place(line, any, "", number + "  ", static_cast<int>(number.size()), 70, " ");
   }
   put(line);
   put("Nonzero coefficients:");
@@ -86,7 +91,7 @@ void summary(int n, int nfun, std::span<const int> flags, std::span<const double
     const std::string number = std::to_string(i);
     const double v = c[static_cast<std::size_t>(i)];
     const int measure = static_cast<int>(number.size() + coefficientText(v).size());
-    place(line, any, (any ? " C" : "C") + number + "=" + entryValue(v), measure, 70, "");
+    place(line, any, " ", "C" + number + "=" + entryValue(v), measure, 70, "");
   }
   if (any) put(line);
   put("Quadratic:");
@@ -100,7 +105,7 @@ void summary(int n, int nfun, std::span<const int> flags, std::span<const double
       const std::string a = std::to_string(i);
       const std::string b = std::to_string(j);
       const int measure = static_cast<int>(a.size() + b.size() + coefficientText(v).size());
-      place(line, any, (any ? " C" : "C") + a + "_" + b + "=" + entryValue(v), measure, 69, "");
+      place(line, any, " ", "C" + a + "_" + b + "=" + entryValue(v), measure, 69, "");
     }
   }
   if (any) put(line);

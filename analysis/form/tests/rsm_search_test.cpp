@@ -359,6 +359,47 @@ TEST_F(RsmSearch, DebugLevelThreePrintsLinesAndSummaryAndComesBack) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), lines[0]), 1);
 }
 
+TEST_F(RsmSearch, SummaryLinesWrapAtTheirColumns) {
+  using namespace rsmsearchtest;
+  // 16 variables, all active; linear coefficients 1 and -2 alternating, the
+  // squares of variables 1 and 2 and the cross term (1, 2) fitted, the rest
+  // dropped. Active variables start at column 19, each number followed by two
+  // blanks; "15" starts at column 66 (66 + 2 <= 70), "16" would start at
+  // column 70 and begins the next line at column 2. Linear entries are 14
+  // characters and a blank: the fifth would start at column 61 and
+  // 61 + 1 + 9 > 70.
+  const int n = 16;
+  const int nt = rsmTermCount(n);
+  std::vector<int> flags(static_cast<std::size_t>(nt), 1);
+  Vec c(static_cast<std::size_t>(nt), 0.0);
+  flags[0] = 1;
+  for (int i = 1; i <= 6; ++i) {
+    flags[static_cast<std::size_t>(i)] = 0;
+    c[static_cast<std::size_t>(i)] = i % 2 == 1 ? 1.0 : -2.0;
+  }
+  for (int i = 7; i <= n; ++i) flags[static_cast<std::size_t>(i)] = 1;
+  flags[17] = 0;  // (1,1)
+  c[17] = 0.5;
+  flags[18] = 0;  // (1,2)
+  c[18] = -0.25;
+  flags[33] = 0;  // (2,2)
+  c[33] = 12.5;
+  bool header = false;
+  RSMPRT(1, header, 2, n, 0.0, 0.0, 0.0, 1.0, 33, nt, flags, c);
+  const std::vector<std::string> expected = {
+      "Number of function evaluations: 33",
+      "Active variables: 1  2  3  4  5  6  7  8  9  10  11  12  13  14  15",
+      " 16",
+      "Nonzero coefficients:",
+      "Linear:",
+      "C1=  1.000E+00 C2= -2.000E+00 C3=  1.000E+00 C4= -2.000E+00",
+      "C5=  1.000E+00 C6= -2.000E+00",
+      "Quadratic:",
+      "C1_1=  5.000E-01 C1_2= -2.500E-01 C2_2=  1.250E+01",
+  };
+  EXPECT_EQ(history(), expected);
+}
+
 TEST_F(RsmSearch, HeapThatRunsOutEndsWithWorkSpaceExhausted) {
   using namespace rsmsearchtest;
   using namespace rsmsearchtest;
