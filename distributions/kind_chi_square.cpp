@@ -304,11 +304,17 @@ void chiLogTail(double dof, double b, double& e, bool& lower) {
     double aPrev = 1.0, bPrev = 0.0;  // convergent -1
     double aCur = 1.0, bCur = 1.0;    // convergent 0: h = 1/d1
     double dk = d1;
-    for (int k = 1; k <= terms; k += 2) {
-      const double dMid = b + 2.0 * k + 1.0 - a;
+    // The pair's e_k and e_(k+1) share one division by d_k d_(k+1) d_(k+2).
+    // Beyond b = 1e100 (the shape is at most 1e10 here) every e_k is below
+    // 1e-180, so h = 1/d1 as it stands, and that product could overflow.
+    const int last = b < 1e100 ? terms : 0;
+    for (int k = 1; k <= last; k += 2) {
+      const double kd = k;
+      const double dMid = b + 2.0 * kd + 1.0 - a;
       const double dNext = dMid + 2.0;
-      const double ek = -k * (k - a) / (dk * dMid);
-      const double eNext = -(k + 1) * (k + 1 - a) / (dMid * dNext);
+      const double r = 1.0 / (dk * dMid * dNext);
+      const double ek = -kd * (kd - a) * dNext * r;
+      const double eNext = -(kd + 1.0) * (kd + 1.0 - a) * dk * r;
       dk = dNext;
       const double aMid = aCur + ek * aPrev;
       const double bMid = bCur + ek * bPrev;
