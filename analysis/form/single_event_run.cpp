@@ -18,8 +18,9 @@ namespace kestra {
 
 namespace {
 
-// 2 stays 2, any other positive status becomes 1.
-int failure(int status) { return status == 2 ? 2 : 1; }
+// 2 stays 2 and an interruption (11) stays 11, so that the run ends as
+// interrupted; any other positive status becomes 1.
+int failure(int status) { return status == 2 || status == 11 ? status : 1; }
 
 }  // namespace
 
@@ -95,8 +96,6 @@ void GBDESP(double& lnpf, int& status) {
   double multiplier = 0.0;
   GBOPTI(n, start, ustar, distance, value, gradient, multiplier, status);
   if (status > 0) {
-    // An interrupted search ends the run as a failed one here; the caller
-    // sees the interrupt request latched.
     status = failure(status);
     STFRRV(rmark, "GBDESP END2");
     return;

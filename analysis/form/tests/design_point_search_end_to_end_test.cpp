@@ -19,6 +19,7 @@
 #include "analysis/dispatcher.hpp"
 #include "analysis/form/install.hpp"
 #include "analysis/form/search_words.hpp"
+#include "analysis/interrupt_poll.hpp"
 #include "analysis/method_drivers.hpp"
 #include "analysis/start_points.hpp"
 #include "analysis/system/install.hpp"
@@ -90,6 +91,7 @@ class DesignPointEndToEndTest : public derivtest::DerivativeModelTest {
     setMethodDrivers(d);
   }
   void TearDown() override {
+    setInterruptPoll({});
     resetMethodDrivers();
     resetSystemRoutes();
     derivtest::DerivativeModelTest::TearDown();
@@ -293,6 +295,19 @@ TEST_F(DesignPointEndToEndTest, DesignPointEndToEndCorrelatedLognormalPairAgains
   buildAround("a-b+p");
   ASSERT_EQ(run(), 0) << flatMessages();
   expectReference(kCorrelatedLognormal, beta(), ustar(), -1, -1);
+}
+
+
+TEST_F(DesignPointEndToEndTest, DesignPointEndToEndAnInterruptedSearchEndsTheRunAsInterrupted) {
+  build("Normal", {200.0, 20.0}, {100.0, 30.0});
+  // The user presses Interrupt while the search evaluates its points.
+  int polls = 0;
+  setInterruptPoll([&polls] { return ++polls > 20; });
+  EXPECT_EQ(run(), 11) << flatMessages();
+  setInterruptPoll({});
+  EXPECT_EQ(seen_.status, 11);
+  EXPECT_TRUE(said("Terminated")) << flatMessages();
+  EXPECT_FALSE(said("aborted")) << flatMessages();
 }
 
 }  // namespace endtoend
