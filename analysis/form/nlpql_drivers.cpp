@@ -302,7 +302,7 @@ void singleConstraint(Kind kind, int n, std::span<const double> start, std::span
   s.n = n;
   s.settings = settingsFromOptions(generated ? kGeneratedNames : kSingleEventNames, generated);
   const int debug = GTCXDB(generated ? 4 : 1);
-  s.level = nlpqlPrintLevel(debug);
+  s.level = methodPrintMode(debug);
   s.header = debug == 3;
   const int context = generated ? 4 : 1;
   const int number = generated ? Gdsrch().number : 0;
@@ -354,7 +354,7 @@ void YNLPOP(int n, int ncomp, int me, std::span<const double> start, std::span<c
   }
   s.keepBest = s.modelMode;
   const int debug = GTCXDB(2);
-  s.level = nlpqlPrintLevel(debug);
+  s.level = methodPrintMode(debug);
   s.header = debug == 3;
   run(s, start, lo, up, ustar.subspan(0, z(n)), distance, values.subspan(0, z(ncomp)),
       gradients.subspan(0, z(ncomp * n)), actflags.subspan(0, z(ncomp)), multipliers.subspan(0, z(ncomp)),

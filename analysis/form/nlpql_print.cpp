@@ -49,19 +49,6 @@ std::vector<std::string> printLines(int level, bool& header, int iter, double be
 }  // namespace nlpprint
 }  // namespace
 
-int nlpqlPrintLevel(int debugLevel) {
-  switch (debugLevel) {
-    case 3:
-      return 2;
-    case 4:
-      return 3;
-    case 6:
-      return 6;
-    default:
-      return 0;
-  }
-}
-
 void NLPPRT(int level, bool& header, int iter, double beta, double kto, double cnsv, int m,
             std::span<const bool> active, int nfunc, int ngrad) {
   for (std::string& line :

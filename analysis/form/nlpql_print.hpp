@@ -5,12 +5,9 @@
 
 #include <span>
 
-namespace kestra {
+#include "analysis/form/method_print.hpp"
 
-// The print level of the progress lines for the debug level of a search's
-// context: 3 gives 2 (with the header), 4 gives 3, 6 gives 6, any other 0 (no
-// lines). The RFCRC and response-surface searches print by the same rule.
-int nlpqlPrintLevel(int debugLevel);
+namespace kestra {
 
 // LEVEL 2, 3 or 6: an iteration line (ITER, NACT = the number of set ACTIVE
 // flags among the first M, BETA = the iterate's distance, KTO, CNSV), preceded

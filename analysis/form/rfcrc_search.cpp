@@ -56,19 +56,6 @@ struct Vectors {
 }  // namespace rfcrc
 }  // namespace
 
-int methodPrintMode(int level) {
-  switch (level) {
-    case 3:
-      return 2;
-    case 4:
-      return 3;
-    case 6:
-      return 6;
-    default:
-      return 0;
-  }
-}
-
 void RFCPRT(int mode, bool& header, int iter, double beta, double delu, double funv, int nfun, int ngrad,
             char stp) {
   if (mode != 1 && mode != 2 && mode != 3 && mode != 6) return;

@@ -18,6 +18,8 @@
 // evaluation's own status (1, 2 or 11), unchanged.
 #pragma once
 
+#include "analysis/form/method_print.hpp"
+
 #include <functional>
 #include <span>
 
@@ -48,10 +50,6 @@ void GDCRCO(int kgd, int n, std::span<const double> start, std::span<const doubl
 // MODE prints nothing.
 void RFCPRT(int mode, bool& header, int iter, double beta, double delu, double funv, int nfun, int ngrad,
             char stp);
-
-// The print mode of the iteration lines of a method at debug level LEVEL:
-// 3 gives 2, 4 gives 3, 6 gives 6, any other level 0 (no lines).
-int methodPrintMode(int level);
 
 // ---- The iteration shared by the kinds ----------------------------------
 
