@@ -7,6 +7,7 @@
 #include "analysis/form/kind_callbacks.hpp"
 #include "analysis/form/search_callbacks.hpp"
 #include "analysis/form/search_start.hpp"
+#include "analysis/form/system_component.hpp"
 #include "analysis/form/time_derivative_parameters.hpp"
 #include "analysis/method_drivers.hpp"
 
@@ -30,6 +31,7 @@ void installDesignPointSearch() {
   setMethodDrivers(std::move(drivers));
   searchKindCallbacks().singleEvent = GBFUGRCB;
   searchKindCallbacks().generatedDistribution = GDFUGRCB;
+  searchKindCallbacks().systemComponent = SYFUGRCB;
 }
 
 }  // namespace kestra

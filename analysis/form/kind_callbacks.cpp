@@ -2,11 +2,12 @@
 #include "analysis/form/kind_callbacks.hpp"
 
 #include "analysis/form/search_callbacks.hpp"
+#include "analysis/form/system_component.hpp"
 
 namespace kestra {
 
 SearchKindCallbacks& searchKindCallbacks() {
-  static SearchKindCallbacks table{GBFUGRCB, GDFUGRCB, {}};
+  static SearchKindCallbacks table{GBFUGRCB, GDFUGRCB, SYFUGRCB};
   return table;
 }
 

@@ -6,8 +6,7 @@
 //
 // The drivers reach the callbacks through this table so that a driver can be
 // run on a problem of known solution. The table starts with the search's own
-// callbacks (the system component's entry stays empty until the component
-// search is built; a driver with an empty entry fails with status 1); tests
+// callbacks (a driver with an empty entry fails with status 1); tests
 // that change an entry give back the table they found.
 #pragma once
 

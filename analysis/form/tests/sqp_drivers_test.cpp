@@ -3,6 +3,7 @@
 // (method_reference.py); restarts, failure statuses and messages, work-space
 // discipline and the fixed settings of the response-surface runs.
 #include "analysis/form/sqp_drivers.hpp"
+#include "analysis/form/system_component.hpp"
 
 #include <gtest/gtest.h>
 
@@ -217,7 +218,8 @@ TEST_F(SqpDriversTest, SqpDriverCallbacksAreTheSearchKindsOwn) {
   EXPECT_EQ(*table.singleEvent.target<Callback>(), &GBFUGRCB);
   ASSERT_NE(table.generatedDistribution.target<Callback>(), nullptr);
   EXPECT_EQ(*table.generatedDistribution.target<Callback>(), &GDFUGRCB);
-  EXPECT_FALSE(table.systemComponent);
+  ASSERT_NE(table.systemComponent.target<Callback>(), nullptr);
+  EXPECT_EQ(*table.systemComponent.target<Callback>(), &SYFUGRCB);
 }
 
 TEST_F(SqpDriversTest, SqpDriverWithoutCallbackFails) {
