@@ -310,6 +310,41 @@ TEST_F(DesignPointEndToEndTest, DesignPointEndToEndAnInterruptedSearchEndsTheRun
   EXPECT_FALSE(said("aborted")) << flatMessages();
 }
 
+
+TEST_F(DesignPointEndToEndTest, DesignPointEndToEndThirtyVariables) {
+  // g = X1 + ... + X30 with X_i ~ N(1, 1): beta = 30 / sqrt(30) = sqrt(30),
+  // u*_i = -1 for every i.
+  std::vector<std::string> names;
+  std::vector<std::string> args;
+  std::string formula;
+  for (int i = 1; i <= 30; ++i) {
+    names.push_back("X" + std::to_string(i));
+    args.push_back("a" + std::to_string(i));
+    makeDistribution(names.back(), "Normal", "Mean-StD", {1.0, 1.0});
+    formula += (i == 1 ? "" : "+") + args.back();
+  }
+  makeDistribution("X", "Normal", "Mean-StD", {2.0, 0.5});
+  std::vector<std::string> none;
+  int ierr = 0;
+  PDCREV("SINGLE", "EI", "inner", "X", -1, 0.0, "<", " ", -1, 0.0, none, ierr);
+  ASSERT_EQ(ierr, 0) << flatMessages();
+  PICRPV("P", "probability of EI", "EI", "PROBABILITY", ierr);
+  ASSERT_EQ(ierr, 0) << flatMessages();
+  names.push_back("P");
+  args.push_back("p");
+  makeFormula("Lsf", args, formula + "+p");
+  makeFunctionVariable("G", "Lsf", names);
+  PDCREV("SINGLE", "EO", "outer", "G", -1, 0.0, "<", " ", -1, kInnerProbability, none, ierr);
+  ASSERT_EQ(ierr, 0) << flatMessages();
+  outer_ = PDFIRE("EVENT", "EO", ierr);
+  DACHIC("CAL MET PROB", 1);
+  DACHTC("XCOMP NAME", "EO");
+  DACHDC("FOSO GLBSQP CC", 1e-10);
+  ASSERT_EQ(run(), 0) << flatMessages();
+  EXPECT_NEAR(beta(), std::sqrt(30.0), 1e-7);
+  for (double x : ustar()) EXPECT_NEAR(x, -1.0, 1e-5);
+}
+
 }  // namespace endtoend
 }  // namespace
 }  // namespace kestra
