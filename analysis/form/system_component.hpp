@@ -91,9 +91,11 @@ void SYOPTI(int n, int ncomp, int me, std::span<const double> start, std::span<c
 // --- Start points.
 
 // By "FSSTRT": 0 the origin (U kept when KEEP is non-zero), 1 the mean of the
-// components' own start points for slot K = 1 (else as 0); 2 and 3 would
-// take the stored previous solution, which this build does not keep: 2 acts
-// as 0 and 3 as 1.
+// components' own start points for slot K = 1 (else as 0); 2 the point of
+// the previous solution of the current cut set (its first linearised member's
+// with LARGIN 0 and K = 1, else the member that point P belongs to, when that
+// is K), when the cut set was linearised by the same intersection method;
+// otherwise 2 acts as 0 and 3 as 1.
 void YSTRTP(int keep, int ncomp, std::span<const int> events, int largin, int k, int p, int n,
             std::span<double> u, int& status);
 // The mean over the components with a non-zero event of the V coordinates of

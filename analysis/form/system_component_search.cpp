@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "analysis/analysis_options.hpp"
+#include "analysis/cut_set_accessors.hpp"
 #include "analysis/debug_output.hpp"
 #include "analysis/form/search_box.hpp"
 #include "analysis/form/scoped_marks.hpp"
 #include "analysis/form/system_component.hpp"
 #include "analysis/interrupt_poll.hpp"
+#include "analysis/parameter_derivatives.hpp"
 #include "analysis/sequence_values.hpp"
 #include "analysis/settings_to_options.hpp"
 #include "analysis/start_point_entries.hpp"
@@ -94,7 +96,7 @@ void ZSTRCT(int ncomp, std::span<const int> events, int n, std::span<double> u, 
     status = 2;
     return;
   }
-  std::span<double> zvec = RWS(GTCXZO(2, 0) + 1, nz);
+  std::span<double> zvec = RWS(GTCXZO(2, 0), nz);
   std::span<double> saved = RWS(pz, nz);
   std::span<double> start = RWS(ps, n);
   std::span<int> flags = IWS(pf, nz);
@@ -122,15 +124,30 @@ void ZSTRCT(int ncomp, std::span<const int> events, int n, std::span<double> u, 
     for (int i = 0; i < n; ++i) u[z(i)] /= count;
 }
 
-void YSTRTP(int keep, int ncomp, std::span<const int> events, int, int k, int, int n, std::span<double> u,
-            int& status) {
+void YSTRTP(int keep, int ncomp, std::span<const int> events, int largin, int k, int p, int n,
+            std::span<double> u, int& status) {
   status = 0;
-  const int option = GTIOPT("FSSTRT");
-  if (option == 1 || option == 3) {
-    if (k == 1) {
-      ZSTRCT(ncomp, events, n, u, status);
-      return;
+  int option = GTIOPT("FSSTRT");
+  if (option == 2 || option == 3) {
+    // The point of the previous solution of the same cut set, when it was
+    // linearised by the same intersection method and point P belonged to
+    // this component slot.
+    const int cut = GTCUTN();
+    const bool stored = cut > 0 && GTKEAC(cut) > 0 && GTCTTP(cut) == largin;
+    const bool firstOfSmall = largin == 0 && k == 1;
+    if (stored && (firstOfSmall || (p > 0 && GTFLCN(cut, p) == k))) {
+      const int member = firstOfSmall ? CATOCN(cut, 1) : GTFLCN(cut, p);
+      const int at = member > 0 ? GPCNUL(cut, member) : 0;
+      if (at > 0) {
+        std::ranges::copy(RWS(at, n), u.begin());
+        return;
+      }
     }
+    option = option == 3 ? 1 : 0;
+  }
+  if (option == 1 && k == 1) {
+    ZSTRCT(ncomp, events, n, u, status);
+    return;
   }
   if (keep == 0) std::fill_n(u.begin(), n, 0.0);
 }

@@ -25,6 +25,7 @@
 #include "analysis/tests/event_model.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
+#include "model/starting_points.hpp"
 
 namespace kestra {
 namespace {
@@ -54,11 +55,15 @@ class SystemComponentTest : public eventmodel::EventModelTest {
 
   // X1, X2 ~ N(0, 1); E1: X1 > 3, E2: X2 > 3; the run of their intersection
   // on cut set 1 at linearisation point 1.
-  void buildIntersection() {
+  void buildIntersection(bool withStarts = false) {
     normal("X1", 0.0, 1.0);
     normal("X2", 0.0, 1.0);
     single("E1", "X1", ">", 3.0);
     single("E2", "X2", ">", 3.0);
+    if (withStarts) {
+      eventStart("E1", {"X1"}, {3.0});
+      eventStart("E2", {"X2"}, {2.0});
+    }
     const int sys = compound("INTERSECTION", "SYS", {"E1", "E2"});
     ASSERT_EQ(setUpRun(sys, 3), 0) << flatMessages();
     Anptrb().CUTNO = 1;
@@ -77,6 +82,13 @@ class SystemComponentTest : public eventmodel::EventModelTest {
     STIOPT("SQPMFU", 10);
     Yoptns().componentSource = 1;
     Syswords().optmsg = false;
+  }
+  void eventStart(std::string_view event, std::vector<std::string> names, std::vector<double> values) {
+    const std::vector<int> coords(names.size(), 1);
+    const std::vector<int> flags(names.size(), 1);
+    int status = -1;
+    PIASES(event, names, coords, flags, values, status);
+    ASSERT_EQ(status, 0) << flatMessages();
   }
   static int n() { return GTCXNV(2, 0); }
   // Position of the V coordinate of the named variable.
@@ -365,23 +377,40 @@ TEST_F(SystemLinearisedTest, SystemComponentSearchOnTheTable) {
   }
 }
 
-// Start strategies of the model mode.
+// Start strategies of the model mode. The events' own start points put X1
+// at 3 (E1) and X2 at 2 (E2); their mean is (1.5, 1). The cut set has no
+// stored linearisation yet, so the previous solution never applies.
 TEST_F(SystemComponentTest, SystemComponentStartPoints) {
-  buildIntersection();
+  buildIntersection(true);
   const int nu = n();
   struct Case {
     int option, keep, slot;
-    bool kept;
+    double x1, x2;  // NaN: the caller's point kept
   };
-  for (const Case& c : std::vector<Case>{{0, 0, 1, false}, {0, 1, 1, true}, {1, 0, 2, false}, {1, 1, 2, true}}) {
-    SCOPED_TRACE(testing::Message() << c.option << c.keep << c.slot);
-    STIOPT("FSSTRT", c.option);
-    Vec u(static_cast<std::size_t>(nu), 0.5);
-    int status = -1;
-    YSTRTP(c.keep, 2, events_, 0, c.slot, 1, nu, u, status);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(u[0], c.kept ? 0.5 : 0.0);
+  const double kept = std::nan("");
+  const std::vector<Case> cases = {{0, 0, 1, 0.0, 0.0},  {0, 1, 1, kept, kept}, {1, 0, 2, 0.0, 0.0},
+                                   {1, 1, 2, kept, kept}, {1, 0, 1, 1.5, 1.0},  {2, 0, 1, 0.0, 0.0},
+                                   {2, 1, 1, kept, kept}, {3, 0, 1, 1.5, 1.0},  {3, 1, 2, kept, kept}};
+  for (int largin : {0, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "FSSTRT " << c.option << " keep " << c.keep << " slot " << c.slot
+                                      << " LARGIN " << largin);
+      STIOPT("FSSTRT", c.option);
+      Vec u(static_cast<std::size_t>(nu), 0.5);
+      int status = -1;
+      YSTRTP(c.keep, 2, events_, largin, c.slot, 1, nu, u, status);
+      EXPECT_EQ(status, 0);
+      EXPECT_NEAR(u[static_cast<std::size_t>(at("X1"))], std::isnan(c.x1) ? 0.5 : c.x1, 1e-12);
+      EXPECT_NEAR(u[static_cast<std::size_t>(at("X2"))], std::isnan(c.x2) ? 0.5 : c.x2, 1e-12);
+    }
   }
+  // A component without an event is left out of the mean.
+  Vec u(static_cast<std::size_t>(nu), 0.5);
+  int status = -1;
+  ZSTRCT(3, std::vector<int>{events_[0], 0, 0}, nu, u, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NEAR(u[static_cast<std::size_t>(at("X1"))], 3.0, 1e-12);
+  EXPECT_NEAR(u[static_cast<std::size_t>(at("X2"))], 0.0, 1e-12);
 }
 
 }  // namespace syscomp
