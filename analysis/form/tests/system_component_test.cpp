@@ -17,6 +17,7 @@
 #include "analysis/analysis_options.hpp"
 #include "analysis/form/install.hpp"
 #include "analysis/form/kind_callbacks.hpp"
+#include "analysis/interrupt_poll.hpp"
 #include "analysis/method_drivers.hpp"
 #include "analysis/pointer_block.hpp"
 #include "analysis/settings_to_options.hpp"
@@ -244,6 +245,59 @@ TEST_F(SystemComponentTest, SystemComponentConstraintSigns) {
   }
 }
 
+// The NLPQL method finds the same point; the RFCRC and response-surface
+// methods of the system kind are not available and fail.
+TEST_F(SystemComponentTest, SystemComponentMethodChoice) {
+  buildIntersection();
+  STDOPT("NLPEPS", 1e-12);
+  STIOPT("NLPMIT", 100);
+  STIOPT("NLPMFU", 10);
+  STIOPT("NLPMET", 1);
+  STIOPT("NLPCVI", 1);
+  STDOPT("NLPCVL", 1e-4);
+  STIOPT("NLPBPT", 2);
+  STIOPT("NLPMSO", 1);
+  STDOPT("NLPMSP", 5.0);
+  Yoptns().largeIntersection = 0;
+  STIOPT("OPTMTD", 2);
+  const Search s = search(events_, {1, 0}, n());
+  ASSERT_EQ(s.status, 0) << flatMessages();
+  EXPECT_NEAR(s.beta, kBeta, 1e-6);
+  EXPECT_NEAR(s.u[static_cast<std::size_t>(at("X1"))], 3.0, 1e-5);
+  EXPECT_NEAR(s.u[static_cast<std::size_t>(at("X2"))], 3.0, 1e-5);
+  for (int method : {3, 4}) {
+    STIOPT("OPTMTD", method);
+    EXPECT_EQ(search(events_, {1, 0}, n()).status, 1);
+  }
+}
+
+// Components of the linear kinds are not kept by this build: asked for, they
+// fail instead of giving a value.
+TEST_F(SystemComponentTest, SystemComponentLinearKindsFail) {
+  buildIntersection();
+  Yoptns().largeIntersection = 0;
+  for (int kind : {1, 2}) {
+    SCOPED_TRACE(kind);
+    Sycmpt() = SYCMPT{{1, 2}, events_, {0, 0}, {0, kind}, {0, 1}, {1.0, 1.0}};
+    const Vec u = point(1.0, 1.0);
+    Vec g(2, 9.0), dg(static_cast<std::size_t>(2 * n()), 9.0), values(2, 9.0);
+    const bool flags[2] = {true, true};
+    int status = -1;
+    SYCNST(true, true, 2, flags, flags, 0, n(), u, g, dg, status);
+    EXPECT_EQ(status, 1);
+    QCONF2(2, n(), u, u, 0.0, values, status);
+    EXPECT_EQ(status, 1);
+    // The linearised mode has no table here: the linear component goes first.
+    Sycmpt().order = {2, 1};
+    Yoptns().componentSource = 0;
+    double f = 0.0;
+    Vec df(static_cast<std::size_t>(n()));
+    MCNSTR(1, 2, 0, 2, n(), u, f, g, df, dg, status);
+    EXPECT_EQ(status, 9003);
+    Yoptns().componentSource = 1;
+  }
+}
+
 // A component value read from the evaluated Z vector, and on a line.
 TEST_F(SystemComponentTest, SystemComponentValuesOnALine) {
   buildIntersection();
@@ -375,6 +429,17 @@ TEST_F(SystemLinearisedTest, SystemComponentSearchOnTheTable) {
     EXPECT_NEAR(s.u[0], 3.0, 1e-6);
     EXPECT_NEAR(s.u[1], 3.0, 1e-6);
   }
+}
+
+// An interrupt during the start on the table ends the search with 11.
+TEST_F(SystemLinearisedTest, SystemComponentInterruptedStart) {
+  Yoptns().normalLogSelector = 2;
+  Yoptns().largeIntersection = 0;
+  table(-1.0, 0.0, -1.0, -3.0, -3.0, 0.0);
+  setInterruptPoll([] { return true; });
+  const Search s = search({1, 2}, {1, 0}, 2);
+  setInterruptPoll({});
+  EXPECT_EQ(s.status, 11);
 }
 
 // Start strategies of the model mode. The events' own start points put X1
