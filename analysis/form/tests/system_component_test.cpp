@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "analysis/analysis_options.hpp"
+#include "analysis/cut_set_accessors.hpp"
 #include "analysis/form/install.hpp"
 #include "analysis/form/kind_callbacks.hpp"
 #include "analysis/interrupt_poll.hpp"
@@ -476,6 +477,61 @@ TEST_F(SystemComponentTest, SystemComponentStartPoints) {
   EXPECT_EQ(status, 0);
   EXPECT_NEAR(u[static_cast<std::size_t>(at("X1"))], 3.0, 1e-12);
   EXPECT_NEAR(u[static_cast<std::size_t>(at("X2"))], 0.0, 1e-12);
+}
+
+// The previous solution of the cut set laid into its linearisation tables by
+// hand: member 1 (slot 2) linearised at point 1, member 2 (slot 1) at point
+// 2, with the stored points (1, 2) for slot 1 and (4, 5) for slot 2.
+TEST_F(SystemComponentTest, SystemComponentStartFromThePreviousSolution) {
+  buildIntersection(true);
+  const int nu = n();
+  ANPTRB& pb = Anptrb();
+  const CTLNWD& w = pb.CTLN;
+  ASSERT_GT(w.PCTLIN, 0);
+  const int start = IW(pb.CUT.PKMDST);
+  IW(w.PLNIDX + start - 1) = 2;
+  IW(w.PLNIDX + start) = 1;
+  IW(w.PLNCOD + start - 1) = 1;
+  IW(w.PLNCOD + start) = 2;
+  IW(w.PCTKEA) = 2;
+  IW(w.PCTNLP) = 2;
+  IW(GPCTAL(1, 1)) = 1;
+  IW(GPCTAL(1, 1) + 1) = 0;
+  IW(GPCTAL(1, 2)) = 0;
+  IW(GPCTAL(1, 2) + 1) = 1;
+  int points = 0;
+  ASSERT_TRUE(RVEC(2 * nu, points, "TEST STORED POINTS"));
+  const Vec slot1 = point(1.0, 2.0), slot2 = point(4.0, 5.0);
+  for (int i = 0; i < nu; ++i) {
+    RW(points + i) = slot1[static_cast<std::size_t>(i)];
+    RW(points + nu + i) = slot2[static_cast<std::size_t>(i)];
+  }
+  IW(w.PCTLIN + 6) = points;
+  struct Case {
+    int option, storedType, largin, slot, linpoint;
+    double x1, x2;
+  };
+  const std::vector<Case> cases = {
+      {2, 1, 1, 1, 1, 4.0, 5.0},  // point 1 belongs to member 1, in slot 2
+      {2, 1, 1, 2, 2, 1.0, 2.0},  // point 2 to member 2, in slot 1
+      {2, 1, 1, 2, 1, 0.0, 0.0},  // point 1 is not member 2's: the origin
+      {3, 1, 1, 2, 1, 0.0, 0.0},  // computed start, but only for slot 1
+      {3, 0, 1, 1, 1, 1.5, 1.0},  // the other intersection method: computed
+      {2, 0, 0, 1, 2, 1.0, 2.0},  // small intersection, slot 1: the first stored point
+      {2, 0, 0, 2, 2, 1.0, 2.0},  // point 2 is member 2's
+      {2, 0, 0, 2, 1, 0.0, 0.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "FSSTRT " << c.option << " stored " << c.storedType << " LARGIN "
+                                    << c.largin << " slot " << c.slot << " point " << c.linpoint);
+    STIOPT("FSSTRT", c.option);
+    IW(w.PCTTYP) = c.storedType;
+    Vec u(static_cast<std::size_t>(nu), 0.5);
+    int status = -1;
+    YSTRTP(0, 2, events_, c.largin, c.slot, c.linpoint, nu, u, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NEAR(u[static_cast<std::size_t>(at("X1"))], c.x1, 1e-12);
+    EXPECT_NEAR(u[static_cast<std::size_t>(at("X2"))], c.x2, 1e-12);
+  }
 }
 
 }  // namespace syscomp
