@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -27,6 +28,7 @@
 #include "analysis/tests/event_model.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
+#include "model/results.hpp"
 #include "model/starting_points.hpp"
 
 namespace kestra {
@@ -532,6 +534,58 @@ TEST_F(SystemComponentTest, SystemComponentStartFromThePreviousSolution) {
     EXPECT_NEAR(u[static_cast<std::size_t>(at("X1"))], c.x1, 1e-12);
     EXPECT_NEAR(u[static_cast<std::size_t>(at("X2"))], c.x2, 1e-12);
   }
+}
+
+// Roles 1, 2, 3, 2 reach the optimiser in the order 2, 4, 1, 3 with two
+// equalities; the tables are given back when the search ends, also by a
+// failure of the method.
+TEST_F(SystemComponentTest, SystemComponentEqualitiesFirst) {
+  buildIntersection();
+  Yoptns().largeIntersection = 1;
+  std::vector<int> seenOrder, seenRoles;
+  int seenMe = -1;
+  const SqpCallback own = searchKindCallbacks().systemComponent;
+  searchKindCallbacks().systemComponent = [&](int, int&, int, int me, int, int, double&, std::span<double>,
+                                              std::span<double>, std::span<double>, std::span<const double>,
+                                              std::span<const bool>, std::span<const bool>, int& status) {
+    seenOrder = Sycmpt().order;
+    seenRoles = Sycmpt().roles;
+    seenMe = me;
+    status = 1;
+  };
+  const Search s = search({events_[0], events_[1], events_[0], events_[1]}, {1, 2, 3, 2}, n());
+  searchKindCallbacks().systemComponent = own;
+  EXPECT_EQ(s.status, 1);
+  EXPECT_EQ(seenOrder, (std::vector<int>{2, 4, 1, 3}));
+  EXPECT_EQ(seenRoles, (std::vector<int>{1, 2, 3, 2}));
+  EXPECT_EQ(seenMe, 2);
+  EXPECT_TRUE(Sycmpt().order.empty());
+}
+
+// The start on the table printed at debug level 3.
+TEST_F(SystemLinearisedTest, SystemComponentStartPrinted) {
+  Yoptns().normalLogSelector = 2;
+  table(-1.0, 0.0, -1.0, -3.0, -3.0, 0.0);
+  STIOPT("STORES", 1);
+  STIOPT("DBGSCR", 0);
+  STIOPT("DEBUGP", 3);
+  STIOPT("SYDBGP", 3);
+  std::string none(79, ' ');
+  PIHIST("CLEAR", none);
+  Vec u = {0.0, 0.0}, s1(2), s2(2), s3(2);
+  YSTNOR(2, 2, u, s1, s2, s3);
+  EXPECT_EQ(u, (Vec{0.0, 3.0}));
+  std::vector<std::string> lines;
+  std::string text(79, ' ');
+  PIHIST("FIRST", text);
+  while (text.find("***** PIHIST FINISHED *****") == std::string::npos) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    lines.push_back(text);
+    PIHIST("NEXT", text);
+  }
+  const auto has = [&](const std::string& line) { return std::ranges::find(lines, line) != lines.end(); };
+  EXPECT_TRUE(has("     OUTPUT FROM *YSTNOR* FOR LIMIT-STATE NO.   2"));
+  EXPECT_TRUE(has("     THE VECTOR USTART(1,...,NU) WITH NU=   2 IS:"));
 }
 
 }  // namespace syscomp
