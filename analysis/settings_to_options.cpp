@@ -221,8 +221,11 @@ void copyOptimiserSettings() {
   for (const Search& s : kSearches) {
     const int method = intSetting(s.methodKey);
     STIOPT(s.methodOption, method);
-    if (method < 1 || method > 4) continue;
-    const std::size_t g = static_cast<std::size_t>(method - 1);
+    // The searches run the SQP method for a method value outside 1 .. 4, so
+    // that value takes the SQP group: without it the search would run with
+    // an iteration limit of 0 and answer its start point as the design point.
+    const int group = method >= 1 && method <= 4 ? method : 1;
+    const std::size_t g = static_cast<std::size_t>(group - 1);
     if (s.keyPrefix[g].empty()) continue;
     for (const Member& m : kGroups[g]) {
       const std::string key = std::string(s.keyPrefix[g]) + " " + std::string(m.keySuffix);
