@@ -76,6 +76,10 @@ void MCNSTR(int mode, int ncomp, int me, int mmax, int n, std::span<const double
 // The component values at X + T·S in optimiser order, with no LARGIN sign.
 void QCONF2(int ncomp, int n, std::span<const double> x, std::span<const double> s, double t,
             std::span<double> values, int& status);
+// Value and gradient (YRSMCG) or value (YRSMCV) of component R's published
+// response surface: block R of the system kind's surface (Rsmsurf(2)).
+void YRSMCG(int r, std::span<const double> u, int n, double& value, std::span<double> gradient);
+void YRSMCV(int r, std::span<const double> u, int n, double& value);
 // The optimiser callback of the system kind (the printing optimiser's
 // protocol).
 void SYFUGRCB(int mode, int& ncall, int m, int me, int mmax, int n, double& f, std::span<double> g,

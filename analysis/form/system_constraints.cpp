@@ -11,6 +11,7 @@
 #include "analysis/finite_difference_increments.hpp"
 #include "analysis/form/limit_state_constraints.hpp"
 #include "analysis/form/nlpql_drivers.hpp"
+#include "analysis/form/response_surface.hpp"
 #include "analysis/form/search_callbacks.hpp"
 #include "analysis/form/search_space_points.hpp"
 #include "analysis/form/search_start.hpp"
@@ -106,6 +107,21 @@ void YCMPVG(int k, int n, std::span<const double> u, double& g, std::span<double
   status = s > 0 ? 2 : 0;
 }
 
+void YRSMCG(int r, std::span<const double> u, int n, double& value, std::span<double> gradient) {
+  const RSMSURF& surface = Rsmsurf(2);
+  const int nt = rsmTermCount(n);
+  RSQEVL(3, n, u, nt, RWS(surface.coefficients + (r - 1) * nt, nt), IWS(surface.flags + (r - 1) * nt, nt), value,
+         gradient);
+}
+
+void YRSMCV(int r, std::span<const double> u, int n, double& value) {
+  std::vector<double> gradient(z(n));
+  const RSMSURF& surface = Rsmsurf(2);
+  const int nt = rsmTermCount(n);
+  RSQEVL(1, n, u, nt, RWS(surface.coefficients + (r - 1) * nt, nt), IWS(surface.flags + (r - 1) * nt, nt), value,
+         gradient);
+}
+
 void SYCNST(bool valwanted, bool gradwanted, int ncomp, std::span<const bool> valflags,
             std::span<const bool> gradflags, int me, int n, std::span<const double> u, std::span<double> g,
             std::span<double> dg, int& status) {
@@ -193,12 +209,24 @@ void SYCNST(bool valwanted, bool gradwanted, int ncomp, std::span<const bool> va
       status = 1;
       return;
     }
-    if (kind != 0 || !evaluated) {
-      // Response surfaces of the system kind are not kept by this build.
+    if (kind != 0) {
       status = 1;
       return;
     }
-    if (wantGradient) {
+    double factor = 1.0 / t.scales[z(j)];
+    if (method == 4) {
+      // The published surface is in the components' own scale.
+      factor = 1.0;
+      if (wantGradient) {
+        YRSMCG(t.events[z(j)], u, n, v, d);
+      } else {
+        YRSMCV(t.events[z(j)], u, n, v);
+      }
+    } else if (!evaluated) {
+      // No way to evaluate a component for a method outside 1 to 4.
+      status = 1;
+      return;
+    } else if (wantGradient) {
       v = listValues[z(next)];
       for (int k = 0; k < n; ++k) d[z(k)] = listGradients[z(next * n + k)];
       ++next;
@@ -206,7 +234,6 @@ void SYCNST(bool valwanted, bool gradwanted, int ncomp, std::span<const bool> va
       YLINCMPV(t.events[z(j)], n, u, v, status);
       if (status > 0) return;
     }
-    double factor = 1.0 / t.scales[z(j)];
     if (t.roles[z(j)] == 3) factor = -factor;
     v *= factor;
     for (int k = 0; k < n; ++k) d[z(k)] *= factor;

@@ -19,6 +19,7 @@
 #include "analysis/cut_set_accessors.hpp"
 #include "analysis/form/install.hpp"
 #include "analysis/form/kind_callbacks.hpp"
+#include "analysis/form/response_surface.hpp"
 #include "analysis/interrupt_poll.hpp"
 #include "analysis/method_drivers.hpp"
 #include "analysis/pointer_block.hpp"
@@ -586,6 +587,49 @@ TEST_F(SystemLinearisedTest, SystemComponentStartPrinted) {
   const auto has = [&](const std::string& line) { return std::ranges::find(lines, line) != lines.end(); };
   EXPECT_TRUE(has("     OUTPUT FROM *YSTNOR* FOR LIMIT-STATE NO.   2"));
   EXPECT_TRUE(has("     THE VECTOR USTART(1,...,NU) WITH NU=   2 IS:"));
+}
+
+// With the response-surface method the components are their published
+// surfaces, block by event number, in their own scale.
+TEST_F(SystemComponentTest, SystemComponentResponseSurfaces) {
+  buildIntersection();
+  const int nu = n();
+  const int nt = (nu + 1) * (nu + 2) / 2;
+  const int blocks = std::max(events_[0], events_[1]);
+  const RSMSURF saved = Rsmsurf(2);
+  int pc = 0, pf = 0;
+  ASSERT_TRUE(RVEC(blocks * nt, pc, "TEST RSM 1"));
+  ASSERT_TRUE(IVEC(blocks * nt, pf, "TEST RSM 2"));
+  for (int i = 0; i < blocks * nt; ++i) {
+    RW(pc + i) = 0.0;
+    IW(pf + i) = 0;
+  }
+  // E1's surface: 1 + 2 u_X1 + u_X1^2 (the square's term is (i, i)).
+  const int b1 = pc + (events_[0] - 1) * nt;
+  const int x1 = at("X1");
+  RW(b1) = 1.0;
+  RW(b1 + 1 + x1) = 2.0;
+  int t = 1 + nu;
+  for (int i = 0; i < nu; ++i)
+    for (int j = i; j < nu; ++j, ++t)
+      if (i == x1 && j == x1) RW(b1 + t) = 1.0;
+  // E2's surface: the constant -4.
+  RW(pc + (events_[1] - 1) * nt) = -4.0;
+  Rsmsurf(2) = RSMSURF{pc, pf};
+  STIOPT("OPTMTD", 4);
+  Yoptns().largeIntersection = 1;
+  Sycmpt() = SYCMPT{{1, 2}, events_, {3, 0}, {0, 0}, {0, 0}, {2.0, 2.0}};
+  const Vec u = point(0.5, 7.0);
+  Vec g(2, 9.0), dg(static_cast<std::size_t>(2 * nu), 9.0);
+  const bool flags[2] = {true, true};
+  int status = -1;
+  SYOPSL(true, true, 2, flags, flags, 0, nu, u, g, dg, status);
+  Rsmsurf(2) = saved;
+  ASSERT_EQ(status, 0);
+  EXPECT_NEAR(g[0], -(1.0 + 1.0 + 0.25), 1e-14);  // role 3 negates
+  EXPECT_NEAR(g[1], -4.0, 1e-14);
+  EXPECT_NEAR(dg[static_cast<std::size_t>(2 * x1)], -(2.0 + 1.0), 1e-14);
+  EXPECT_NEAR(dg[static_cast<std::size_t>(2 * x1 + 1)], 0.0, 1e-14);
 }
 
 }  // namespace syscomp
