@@ -260,6 +260,17 @@ TEST_F(DesignPointEndToEndTest, DesignPointEndToEndEachSearchMethodFindsTheDesig
   }
 }
 
+// Any other method value runs the SQP method with the SQP settings, in a
+// fresh run (no options left from a run before).
+TEST_F(DesignPointEndToEndTest, DesignPointEndToEndAnotherMethodValueRunsSqpWithItsSettings) {
+  build("Normal", {200.0, 20.0}, {100.0, 30.0});
+  DACHIC("FOSO GLBOPT MT", 5);
+  ASSERT_EQ(run(), 0) << flatMessages();
+  EXPECT_NEAR(beta(), kBeta, 1e-9);
+  const std::vector<double> u = ustar();
+  EXPECT_NEAR(u[static_cast<std::size_t>(index(r_))], -20.0 / 13.0, 1e-6);
+}
+
 
 // Beta within 1e-6 of the reference; u* where it is laid out as (R, S).
 void expectReference(const FormReference& reference, double b, const std::vector<double>& u, int ir, int is) {
