@@ -76,6 +76,11 @@ void MCNSTR(int mode, int ncomp, int me, int mmax, int n, std::span<const double
 // The component values at X + T·S in optimiser order, with no LARGIN sign.
 void QCONF2(int ncomp, int n, std::span<const double> x, std::span<const double> s, double t,
             std::span<double> values, int& status);
+// Value and gradient of row R of the linear components (YCMPL1, Cmplst()) or
+// of the system linearisation (YCMPL2, Sylntb()); STATUS 1 while no table is
+// published.
+void YCMPL1(int r, int n, std::span<const double> u, double& value, std::span<double> gradient, int& status);
+void YCMPL2(int r, int n, std::span<const double> u, double& value, std::span<double> gradient, int& status);
 // Value and gradient (YRSMCG) or value (YRSMCV) of component R's published
 // response surface: block R of the system kind's surface (Rsmsurf(2)).
 void YRSMCG(int r, std::span<const double> u, int n, double& value, std::span<double> gradient);

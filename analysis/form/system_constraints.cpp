@@ -53,10 +53,33 @@ void store(int i, int j, int me, double v, std::span<const double> d, bool withG
     for (int k = 0; k < n; ++k) dg[z(i + k * ld)] = sign * d[z(k)];
 }
 
-// Kinds 1 and 2 (linear components of the component-linearisation store and
-// linear constraints of the system-linearisation table) are not kept by this
-// build: a search asking for one fails.
-bool linearKind(int kind) { return kind == 1 || kind == 2; }
+void linearRow(const LINEARTABLE& table, int r, int n, std::span<const double> u, double& value,
+               std::span<double> gradient, int& status) {
+  status = 0;
+  if (table.constants <= 0 || table.rows <= 0 || r < 1) {
+    status = 1;
+    return;
+  }
+  const int row = table.rows + n * (r - 1);
+  value = RW(table.constants + r - 1);
+  for (int i = 0; i < n; ++i) {
+    gradient[z(i)] = RW(row + i);
+    value += gradient[z(i)] * u[z(i)];
+  }
+}
+
+// Value and gradient of a component of kind 1 or 2: kind 1 row event(j) of
+// the linear components (the same row for every routine: the table's row r
+// is the r-th component), kind 2 row aux(j) of the system linearisation.
+void linearComponent(int j, int n, std::span<const double> u, double& value, std::span<double> gradient,
+                     int& status) {
+  const SYCMPT& t = Sycmpt();
+  if (t.kinds[z(j)] == 1) {
+    YCMPL1(t.events[z(j)], n, u, value, gradient, status);
+  } else {
+    YCMPL2(t.aux[z(j)], n, u, value, gradient, status);
+  }
+}
 
 }  // namespace
 
@@ -105,6 +128,14 @@ void YCMPVG(int k, int n, std::span<const double> u, double& g, std::span<double
   int s = 0;
   YLINGR(k, n, g, u, gradient, s);
   status = s > 0 ? 2 : 0;
+}
+
+void YCMPL1(int r, int n, std::span<const double> u, double& value, std::span<double> gradient, int& status) {
+  linearRow(Cmplst(), r, n, u, value, gradient, status);
+}
+
+void YCMPL2(int r, int n, std::span<const double> u, double& value, std::span<double> gradient, int& status) {
+  linearRow(Sylntb(), r, n, u, value, gradient, status);
 }
 
 void YRSMCG(int r, std::span<const double> u, int n, double& value, std::span<double> gradient) {
@@ -205,15 +236,20 @@ void SYCNST(bool valwanted, bool gradwanted, int ncomp, std::span<const bool> va
     const int j = t.order[z(i)] - 1;
     const int kind = t.kinds[z(j)];
     double v = 0.0;
-    if (linearKind(kind)) {
-      status = 1;
-      return;
+    double factor = 1.0 / t.scales[z(j)];
+    if (kind == 1 || kind == 2) {
+      factor = kind == 1 && t.roles[z(j)] == 3 ? -1.0 : 1.0;
+      linearComponent(j, n, u, v, d, status);
+      if (status != 0) return;
+      v *= factor;
+      for (int k = 0; k < n; ++k) d[z(k)] *= factor;
+      store(i, j, me, v, d, wantGradient, n, ncomp, g, dg);
+      continue;
     }
     if (kind != 0) {
       status = 1;
       return;
     }
-    double factor = 1.0 / t.scales[z(j)];
     if (method == 4) {
       // The published surface is in the components' own scale.
       factor = 1.0;
@@ -306,12 +342,17 @@ void MCNSTR(int mode, int ncomp, int me, int mmax, int n, std::span<const double
   const SYCMPT& t = Sycmpt();
   for (int i = 0; i < ncomp; ++i) {
     const int j = t.order[z(i)] - 1;
-    if (t.kinds[z(j)] != 0) {
-      status = 9003;
-      return;
-    }
     double v = 0.0;
     int st = 0;
+    if (t.kinds[z(j)] != 0) {
+      linearComponent(j, n, u, v, d, st);
+      if (st != 0) {
+        status = 9003;
+        return;
+      }
+      store(i, j, me, v, d, mode > 0, n, mmax, g, dg);
+      continue;
+    }
     if (mode <= 0) {
       YLINCMPV(t.events[z(j)], n, u, v, st);
     } else {
@@ -341,7 +382,9 @@ void QCONF2(int ncomp, int n, std::span<const double> x, std::span<const double>
   for (int k = 0; k < n; ++k) y[z(k)] = x[z(k)] + t * s[z(k)];
   const SYCMPT& c = Sycmpt();
   const bool model = modelMode();
-  if (model) {
+  bool anyEvent = false;
+  for (int i = 0; i < ncomp; ++i) anyEvent = anyEvent || c.kinds[z(i)] == 0;
+  if (model && anyEvent) {
     int pl = 0;
     if (!IVEC(ncomp, pl, "QCONF2 2")) {
       status = 2;
@@ -360,17 +403,24 @@ void QCONF2(int ncomp, int n, std::span<const double> x, std::span<const double>
     SYVZEV(0, v, IWS(p, nvar), status);
     if (status > 0) return;
   }
+  int pscratch = 0;
+  if (!RVEC(n, pscratch, "QCONF2 3")) {
+    status = 2;
+    return;
+  }
+  std::span<double> scratch = RWS(pscratch, n);
   for (int i = 0; i < ncomp; ++i) {
     const int j = c.order[z(i)] - 1;
-    if (c.kinds[z(j)] != 0) {
-      status = 1;
-      return;
-    }
     double v = 0.0;
-    YLINCMPV(c.events[z(j)], n, y, v, status);
-    if (status != 0) return;
-    v /= c.scales[z(j)];
-    if (model && c.roles[z(j)] == 3) v = -v;
+    if (c.kinds[z(j)] != 0) {
+      linearComponent(j, n, y, v, scratch, status);
+      if (status != 0) return;
+    } else {
+      YLINCMPV(c.events[z(j)], n, y, v, status);
+      if (status != 0) return;
+      v /= c.scales[z(j)];
+    }
+    if (model && c.roles[z(j)] == 3 && c.kinds[z(j)] != 2) v = -v;
     values[z(i)] = v;
   }
 }

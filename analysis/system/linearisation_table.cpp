@@ -7,4 +7,14 @@ YLINTABWORDS& Ylintab() {
   return table;
 }
 
+LINEARTABLE& Cmplst() {
+  static LINEARTABLE table;
+  return table;
+}
+
+LINEARTABLE& Sylntb() {
+  static LINEARTABLE table;
+  return table;
+}
+
 }  // namespace kestra

@@ -19,4 +19,19 @@ struct YLINTABWORDS {
 };
 YLINTABWORDS& Ylintab();
 
+// A table of linearised components as the system searches read them: row r
+// is the hyperplane constant(r) + row(r)·u in the n search coordinates, the
+// limit state divided by its gradient length at the component's design
+// point u*: the constant is the reliability index beta_r = -(u*·alpha_r)
+// and the row the unit normal alpha_r (the gradient over its length).
+// CMPLST holds the components linearised one by one (row r the r-th
+// component), SYLNTB those of the cut set being linearised. Both are work-area
+// indices of the first element (0 while no table is published).
+struct LINEARTABLE {
+  int constants = 0;  // real work-area index of beta(1)
+  int rows = 0;       // real work-area index of alpha(1, 1); row r starts n·(r - 1) after it
+};
+LINEARTABLE& Cmplst();
+LINEARTABLE& Sylntb();
+
 }  // namespace kestra

@@ -48,11 +48,15 @@ class SystemComponentTest : public eventmodel::EventModelTest {
     eventmodel::EventModelTest::SetUp();
     savedOptions_ = Yoptns();
     savedTable_ = Ylintab();
+    savedComponents_ = Cmplst();
+    savedSystem_ = Sylntb();
     installDesignPointSearch();
   }
   void TearDown() override {
     Yoptns() = savedOptions_;
     Ylintab() = savedTable_;
+    Cmplst() = savedComponents_;
+    Sylntb() = savedSystem_;
     Sycmpt() = SYCMPT{};
     resetMethodDrivers();
     eventmodel::EventModelTest::TearDown();
@@ -114,10 +118,10 @@ class SystemComponentTest : public eventmodel::EventModelTest {
   // YBETCU on components EVENTS with ROLES (kind 0, scale SCALE), checking
   // that both work areas come back to their marks.
   static Search search(std::vector<int> events, std::vector<int> roles, int nu, double scale = 1.0,
-                       std::vector<int> kinds = {}) {
+                       std::vector<int> kinds = {}, std::vector<int> aux = {}) {
     const std::size_t m = events.size();
     if (kinds.empty()) kinds.assign(m, 0);
-    std::vector<int> aux(m, 0);
+    if (aux.empty()) aux.assign(m, 0);
     Vec scales(m, scale);
     Search s;
     s.u.assign(static_cast<std::size_t>(nu), 0.0);
@@ -143,6 +147,7 @@ class SystemComponentTest : public eventmodel::EventModelTest {
  private:
   YOPTNS savedOptions_;
   YLINTABWORDS savedTable_;
+  LINEARTABLE savedComponents_, savedSystem_;
 };
 
 // The joint design point of the two events by every intersection method and
@@ -275,10 +280,12 @@ TEST_F(SystemComponentTest, SystemComponentMethodChoice) {
   }
 }
 
-// Components of the linear kinds are not kept by this build: asked for, they
-// fail instead of giving a value.
+// Components of the linear kinds while no table is published fail instead of
+// giving a value.
 TEST_F(SystemComponentTest, SystemComponentLinearKindsFail) {
   buildIntersection();
+  Cmplst() = LINEARTABLE{};
+  Sylntb() = LINEARTABLE{};
   Yoptns().largeIntersection = 0;
   for (int kind : {1, 2}) {
     SCOPED_TRACE(kind);
@@ -630,6 +637,59 @@ TEST_F(SystemComponentTest, SystemComponentResponseSurfaces) {
   EXPECT_NEAR(g[1], -4.0, 1e-14);
   EXPECT_NEAR(dg[static_cast<std::size_t>(2 * x1)], -(2.0 + 1.0), 1e-14);
   EXPECT_NEAR(dg[static_cast<std::size_t>(2 * x1 + 1)], 0.0, 1e-14);
+}
+
+// Linear components as hyperplanes beta + alpha·u: X1 > 3 and X2 > 3 are
+// 3 - u_X1 and 3 - u_X2. Row 1 of the component table is X2's, row 2 X1's:
+// a kind-1 component reads the row of its event number in every routine,
+// whatever its place in the tables.
+TEST_F(SystemComponentTest, SystemComponentLinearKinds) {
+  buildIntersection();
+  const int nu = n();
+  auto publish = [nu](LINEARTABLE& table, const std::vector<std::string>& variables) {
+    int pc = 0, pr = 0;
+    ASSERT_TRUE(RVEC(static_cast<int>(variables.size()), pc, "TEST LINEAR 1"));
+    ASSERT_TRUE(RVEC(static_cast<int>(variables.size()) * nu, pr, "TEST LINEAR 2"));
+    for (std::size_t r = 0; r < variables.size(); ++r) {
+      RW(pc + static_cast<int>(r)) = 3.0;
+      for (int i = 0; i < nu; ++i) RW(pr + static_cast<int>(r) * nu + i) = i == at(variables[r]) ? -1.0 : 0.0;
+    }
+    table = LINEARTABLE{pc, pr};
+  };
+  publish(Cmplst(), {"X2", "X1"});
+  publish(Sylntb(), {"X1", "X2"});
+  const Vec u = point(1.0, 2.5);
+  // Component 1: kind 1, event 2 (X1: 2); component 2: kind 2, row 2 (X2: 0.5).
+  Yoptns().largeIntersection = 1;
+  Sycmpt() = SYCMPT{{1, 2}, {2, 1}, {3, 3}, {1, 2}, {0, 2}, {4.0, 4.0}};
+  Vec g(2, 9.0), dg(static_cast<std::size_t>(2 * nu), 9.0), values(2, 9.0);
+  const bool flags[2] = {true, true};
+  int status = -1;
+  SYCNST(true, true, 2, flags, flags, 0, nu, u, g, dg, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_NEAR(g[0], -2.0, 1e-14);  // role 3 negates kind 1, no scale
+  EXPECT_NEAR(g[1], 0.5, 1e-14);   // but not kind 2
+  EXPECT_NEAR(dg[static_cast<std::size_t>(2 * at("X1"))], 1.0, 1e-14);
+  EXPECT_NEAR(dg[static_cast<std::size_t>(2 * at("X2") + 1)], -1.0, 1e-14);
+  QCONF2(2, nu, u, u, 0.0, values, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_NEAR(values[0], -2.0, 1e-14);
+  EXPECT_NEAR(values[1], 0.5, 1e-14);
+  Yoptns().componentSource = 0;
+  double f = 0.0;
+  Vec df(static_cast<std::size_t>(nu));
+  MCNSTR(1, 2, 0, 2, nu, u, f, g, df, dg, status);
+  Yoptns().componentSource = 1;
+  ASSERT_EQ(status, 0);
+  EXPECT_NEAR(g[0], 2.0, 1e-14);  // MCNSTR never applies the role
+  EXPECT_NEAR(g[1], 0.5, 1e-14);
+  // A search on linear components alone finds the joint design point.
+  Yoptns().largeIntersection = 0;
+  const Search s = search({2, 0}, {1, 0}, nu, 1.0, {1, 2}, {0, 2});
+  ASSERT_EQ(s.status, 0) << flatMessages();
+  EXPECT_NEAR(s.beta, kBeta, 1e-7);
+  EXPECT_NEAR(s.u[static_cast<std::size_t>(at("X1"))], 3.0, 1e-6);
+  EXPECT_NEAR(s.u[static_cast<std::size_t>(at("X2"))], 3.0, 1e-6);
 }
 
 }  // namespace syscomp
