@@ -21,6 +21,7 @@
 #include "analysis/numeric_limits.hpp"
 #include "analysis/settings_to_options.hpp"
 #include "analysis/system/tests/second_order_correction_fixtures.hpp"
+#include "analysis/system/tests/second_order_stand_ins.hpp"
 #include "analysis/work_areas.hpp"
 
 namespace {
@@ -55,49 +56,10 @@ Stand& stand() {
   return s;
 }
 
-double phi(double x) { return std::exp(-0.5 * x * x) / std::sqrt(2.0 * std::numbers::pi); }
-double Phi(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
-
-// Eigenvalues of a small symmetric matrix by cyclic Jacobi rotations.
-std::vector<double> eigenvalues(int n, std::vector<double> a) {
-  for (int sweep = 0; sweep < 60; ++sweep) {
-    double off = 0.0;
-    for (int i = 0; i < n; ++i)
-      for (int j = 0; j < n; ++j)
-        if (i != j) off += a[z(i + n * j)] * a[z(i + n * j)];
-    if (off < 1e-30) break;
-    for (int p = 0; p < n; ++p)
-      for (int r = p + 1; r < n; ++r) {
-        const double apr = a[z(p + n * r)];
-        if (apr == 0.0) continue;
-        const double theta = (a[z(r + n * r)] - a[z(p + n * p)]) / (2.0 * apr);
-        const double t = (theta >= 0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
-        const double c = 1.0 / std::sqrt(t * t + 1.0), s = t * c;
-        for (int k = 0; k < n; ++k) {
-          const double akp = a[z(k + n * p)], akr = a[z(k + n * r)];
-          a[z(k + n * p)] = c * akp - s * akr;
-          a[z(k + n * r)] = s * akp + c * akr;
-        }
-        for (int k = 0; k < n; ++k) {
-          const double apk = a[z(p + n * k)], ark = a[z(r + n * k)];
-          a[z(p + n * k)] = c * apk - s * ark;
-          a[z(r + n * k)] = s * apk + c * ark;
-        }
-      }
-  }
-  std::vector<double> e(z(n));
-  for (int i = 0; i < n; ++i) e[z(i)] = a[z(i + n * i)];
-  std::sort(e.begin(), e.end());
-  return e;
-}
-
-// The symmetric matrix from a lower triangle.
-std::vector<double> symmetric(int n, std::span<const double> a) {
-  std::vector<double> s(z(n * n));
-  for (int j = 0; j < n; ++j)
-    for (int i = j; i < n; ++i) s[z(i + n * j)] = s[z(j + n * i)] = a[z(i + n * j)];
-  return s;
-}
+using second_order_stand_ins::eigenvalues;
+using second_order_stand_ins::phi;
+using second_order_stand_ins::Phi;
+using second_order_stand_ins::symmetric;
 
 // E[F(beta + sum lambda_j y_j²)] over one standard normal y (at most one
 // non-zero lambda), F = PHI(-x) for a probability, phi(x) for a density.
@@ -126,27 +88,7 @@ void install() {
   r.YGAKOF = [](int k, int neq, int nu, std::span<const double> amat, std::span<const double>,
                 std::span<const double> u0, std::span<double> lambda, int& ier) {
     ier = stand().failGakof;
-    if (ier) return;
-    // Normal equations (A'A)·lambda = A'·u0 for K <= 3.
-    std::vector<double> n(z(k * k)), rhs(z(k));
-    for (int i = 0; i < k; ++i) {
-      for (int j = 0; j < k; ++j)
-        for (int m = 0; m < nu; ++m) n[z(i + k * j)] += amat[z(m + nu * i)] * amat[z(m + nu * j)];
-      for (int m = 0; m < nu; ++m) rhs[z(i)] += amat[z(m + nu * i)] * u0[z(m)];
-    }
-    for (int p = 0; p < k; ++p)
-      for (int i = p + 1; i < k; ++i) {
-        const double f = n[z(i + k * p)] / n[z(p + k * p)];
-        for (int j = p; j < k; ++j) n[z(i + k * j)] -= f * n[z(p + k * j)];
-        rhs[z(i)] -= f * rhs[z(p)];
-      }
-    for (int i = k - 1; i >= 0; --i) {
-      double s = rhs[z(i)];
-      for (int j = i + 1; j < k; ++j) s -= n[z(i + k * j)] * lambda[z(j)];
-      lambda[z(i)] = s / n[z(i + k * i)];
-    }
-    for (int i = neq; i < k; ++i)
-      if (lambda[z(i)] > 0.001) ier = 9300;
+    if (ier == 0) second_order_stand_ins::multipliers(k, neq, nu, amat, u0, lambda, ier);
   };
   r.YHERNR = [](int icut, std::span<const double> u, int nu, int nk, std::span<const double> t, double& fv,
                 std::span<double> grad, std::span<double> hes, int& ier) {
@@ -198,20 +140,7 @@ void install() {
   r.YPARQU = [](int n1, double beta, std::span<double> q, std::span<double> e, double& alogp, double& alogcf,
                 int lg, int& ier) {
     stand().lastLg = lg;
-    ier = 0;
-    const double psi = Yoptns().sormVariant == 1 ? beta : phi(beta) / Phi(-beta);
-    const std::vector<double> k = lg == 1 ? std::vector<double>(e.begin(), e.begin() + n1)
-                                          : eigenvalues(n1, symmetric(n1, q));
-    double p = 1.0;
-    for (double x : k) {
-      if (1.0 + psi * x <= 0.0) {
-        ier = lg == 1 ? 9611 : 9613;
-        return;
-      }
-      p *= 1.0 + psi * x;
-    }
-    alogcf = -0.5 * std::log(p);
-    alogp = std::log(Phi(-beta)) + alogcf;
+    second_order_stand_ins::asymptotic(n1, beta, q, e, alogp, alogcf, lg, ier);
   };
   r.QDRFRM = [](int mode, int form, double beta, int n, std::span<const double> u, std::span<const double> alpha,
                 int m, std::span<const double> a, std::span<double> eig, double& res, int& ier) {
