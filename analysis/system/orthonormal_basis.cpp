@@ -106,4 +106,30 @@ void YORTHN(int nu, std::span<const double> amat, int k, std::span<double> cmat,
   if (level >= 5) MATPRT(2, "Result of *YORTHN*: CMAT", nu, nu, nu, cmat, 79);
 }
 
+void YGLOES(int n, std::span<const double> amat, std::span<double> x, std::span<const double> b, int& ier) {
+  const int level = GTCXDB(2);
+  if (level >= 5) {
+    std::string line = "    Input in *YGLOES* : N=" + fortranI(n, 4);
+    DBGLIN(line);
+    DBGVEC(2, "Right hand side:", n, b, 1, 79);
+    if (level >= 6) MATPRT(2, "Matrix:", n, n, n, amat, 79);
+  }
+  const auto a = [&](int i, int j) { return amat[static_cast<std::size_t>(j) * n + i]; };
+  ier = 0;
+  for (int i = n - 1; i >= 0; --i) {
+    double s = 0.0;
+    for (int j = i + 1; j < n; ++j) s += a(i, j) * x[j];
+    if (a(i, i) == 0.0) {
+      ier = 9200 + i + 1;
+      if (level > 0) {
+        std::string line = "    Error in *YGLOES*:   AMAT(" + fortranI(i + 1, 3) + "," + fortranI(i + 1, 3) + ") <= 0.";
+        DBGLIN(line);
+      }
+      return;
+    }
+    x[i] = (b[i] - s) / a(i, i);
+  }
+  if (level >= 5) DBGVEC(2, "Solution:", n, x, 1, 79);
+}
+
 }  // namespace kestra

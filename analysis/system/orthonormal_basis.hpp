@@ -1,5 +1,6 @@
-// Orthonormal bases adapted to constraint gradients (YORTHN) and a Euclidean
-// norm that survives underflow (YVNORM): the first K axes of the basis span
+// Orthonormal bases adapted to constraint gradients (YORTHN), a Euclidean
+// norm that survives underflow (YVNORM) and the back substitution of small
+// triangular systems such as the Lagrange multipliers' (YGLOES): the first K axes of the basis span
 // the gradients, the others the tangent space. Used by the second-order
 // approximations and by the design-point search's rotated experiment plans.
 #pragma once
@@ -24,5 +25,13 @@ double YVNORM(int n, std::span<double> x, int incx);
 // the debug line "     ERROR IN *YORTHN*: IER=" with IER is written; at
 // the system context's debug level 5 and above AMAT and CMAT are printed.
 void YORTHN(int nu, std::span<const double> amat, int k, std::span<double> cmat, int& ier);
+
+// X := the solution of AMAT·X = B by back substitution, AMAT (N by N,
+// column-major) upper triangular: nothing below the diagonal is read. IER 0,
+// or 9200 + i when diagonal element i is exactly 0 (X(i+1..N) set, X(1..i)
+// not); that case writes a debug line when the system context's debug level
+// is above 0. At level 5 and above N, B and the solution are printed, at 6
+// and above AMAT too.
+void YGLOES(int n, std::span<const double> amat, std::span<double> x, std::span<const double> b, int& ier);
 
 }  // namespace kestra

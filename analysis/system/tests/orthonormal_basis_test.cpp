@@ -90,4 +90,34 @@ TEST_F(OrthonormalBasis, NormOfTinyValuesDoesNotUnderflowToZero) {
   EXPECT_EQ(kestra::YVNORM(3, zero, 1), 0.0);
 }
 
+TEST_F(OrthonormalBasis, BackSubstitutionReadsOnlyTheUpperTriangle) {
+  // A = [[2, 1, -1], [*, 4, 2], [*, *, 5]] with x = (1, -2, 3): b = A·x.
+  std::vector<double> a = {2.0, 99.0, -7.0, 1.0, 4.0, 1e300, -1.0, 2.0, 5.0};
+  const std::vector<double> b = {2.0 - 2.0 - 3.0, -8.0 + 6.0, 15.0};
+  std::vector<double> x(3, 0.0);
+  int ier = -1;
+  kestra::YGLOES(3, a, x, b, ier);
+  ASSERT_EQ(ier, 0);
+  EXPECT_DOUBLE_EQ(x[0], 1.0);
+  EXPECT_DOUBLE_EQ(x[1], -2.0);
+  EXPECT_DOUBLE_EQ(x[2], 3.0);
+}
+
+TEST_F(OrthonormalBasis, BackSubstitutionStopsAtAZeroDiagonal) {
+  std::vector<double> x = {-5.0};
+  int ier = -1;
+  kestra::YGLOES(1, std::vector<double>{4.0}, x, std::vector<double>{2.0}, ier);
+  EXPECT_EQ(ier, 0);
+  EXPECT_DOUBLE_EQ(x[0], 0.5);
+  kestra::YGLOES(1, std::vector<double>{0.0}, x, std::vector<double>{2.0}, ier);
+  EXPECT_EQ(ier, 9201);
+  // Diagonal 2 of 3 is zero: x(3) is set, x(1) is left alone.
+  std::vector<double> y = {7.0, 7.0, 7.0};
+  kestra::YGLOES(3, std::vector<double>{1.0, 0.0, 0.0, 1.0, 0.0, 0.0, 1.0, 1.0, 2.0}, y,
+                 std::vector<double>{1.0, 1.0, 4.0}, ier);
+  EXPECT_EQ(ier, 9202);
+  EXPECT_DOUBLE_EQ(y[2], 2.0);
+  EXPECT_DOUBLE_EQ(y[0], 7.0);
+}
+
 }  // namespace
