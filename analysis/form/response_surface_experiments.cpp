@@ -1,10 +1,14 @@
 #include "analysis/form/response_surface_experiments.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 
 #include "analysis/form/limit_state_constraints.hpp"
 #include "analysis/form/response_surface.hpp"
+#include "analysis/form/system_component.hpp"
+#include "analysis/settings_to_options.hpp"
 #include "analysis/system/orthonormal_basis.hpp"
 #include "base/messages.hpp"
 
@@ -252,20 +256,63 @@ void rsmExperimentStep(int iter, int method, int strategy, double radius, int in
   }
 }
 
-void GBRSEX(int iter, int method, int strategy, double radius, int incrementation, double h, double hmin,
-            double zeroLimit, int n, std::span<const double> centre, RsmExperimentStore& store, RsmSurface& b,
-            RsmSurface& c, double& omisfc, int& status) {
-  // GBCONF evaluates at x + t·d: a zero step gives the point itself.
+namespace {
+namespace rsmexperiments {
+
+// The limit state of a kind at a point X, evaluated along the zero step ZERO
+// (the kinds' evaluations take a point and a direction).
+using AlongZeroStep =
+    std::function<void(std::span<const double> x, std::span<const double> zero, double& g, int& status)>;
+
+// The experiment step with the kind's evaluation at the points themselves.
+void stepAtPoints(int iter, int method, int strategy, double radius, int incrementation, double h, double hmin,
+                  double zeroLimit, int n, std::span<const double> centre, RsmExperimentStore& store,
+                  RsmSurface& b, RsmSurface& c, double& omisfc, const AlongZeroStep& at, int& status) {
   SearchHeapDoubles zero;
   if (!zero.allocate(n)) {
     status = 2;
     return;
   }
-  const RsmLimitState evaluate = [&](std::span<const double> x, double& g, int& st) {
-    GBCONF(n, x, zero.span(), 0.0, g, st);
-  };
+  const RsmLimitState evaluate = [&](std::span<const double> x, double& g, int& st) { at(x, zero.span(), g, st); };
   rsmExperimentStep(iter, method, strategy, radius, incrementation, h, hmin, zeroLimit, n, centre, evaluate,
                     store, b, c, omisfc, status);
+}
+
+}  // namespace rsmexperiments
+}  // namespace
+
+void GBRSEX(int iter, int method, int strategy, double radius, int incrementation, double h, double hmin,
+            double zeroLimit, int n, std::span<const double> centre, RsmExperimentStore& store, RsmSurface& b,
+            RsmSurface& c, double& omisfc, int& status) {
+  // GBCONF evaluates at x + t·d: a zero step gives the point itself.
+  rsmexperiments::stepAtPoints(
+      iter, method, strategy, radius, incrementation, h, hmin, zeroLimit, n, centre, store, b, c, omisfc,
+      [n](std::span<const double> x, std::span<const double> zero, double& g, int& st) {
+        GBCONF(n, x, zero, 0.0, g, st);
+      },
+      status);
+}
+
+void YRSMEX(int iter, int method, int strategy, double radius, int incrementation, double h, double hmin,
+            double zeroLimit, int n, std::span<const double> centre, RsmExperimentStore& store, RsmSurface& b,
+            RsmSurface& c, double& omisfc, int& status) {
+  // QCONF2 negates a complemented (role 3) model component; SYCNST negates
+  // the component's surface once more, so the surface is fitted to the
+  // component's own value.
+  const SYCMPT& t = Sycmpt();
+  double sign = 1.0;
+  if (t.count() > 0 && Yoptns().componentSource == 1) {
+    const auto j = static_cast<std::size_t>(t.order[0] - 1);
+    if (t.roles[j] == 3 && t.kinds[j] == 0) sign = -1.0;
+  }
+  rsmexperiments::stepAtPoints(
+      iter, method, strategy, radius, incrementation, h, hmin, zeroLimit, n, centre, store, b, c, omisfc,
+      [n, sign](std::span<const double> x, std::span<const double> zero, double& g, int& st) {
+        std::array<double, 1> value = {0.0};
+        QCONF2(1, n, x, zero, 0.0, value, st);
+        g = sign * value[0];
+      },
+      status);
 }
 
 }  // namespace kestra

@@ -69,6 +69,14 @@ void GBRSEX(int iter, int method, int strategy, double radius, int incrementatio
             double zeroLimit, int n, std::span<const double> centre, RsmExperimentStore& store, RsmSurface& b,
             RsmSurface& c, double& omisfc, int& status);
 
+// The system component's step: the single constraint's value through QCONF2
+// at the point itself, in the component's own sign (a complemented model
+// component, which QCONF2 negates, is taken back, because the constraint
+// routines negate its surface again).
+void YRSMEX(int iter, int method, int strategy, double radius, int incrementation, double h, double hmin,
+            double zeroLimit, int n, std::span<const double> centre, RsmExperimentStore& store, RsmSurface& b,
+            RsmSurface& c, double& omisfc, int& status);
+
 // The plan of iteration ITER around CENTRE for the active variables of
 // surface C (COEFFICIENTS, FLAGS; a variable is active when its linear term's
 // flag is not 2), written into COLUMNS (N doubles per point) with the

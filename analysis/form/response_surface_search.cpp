@@ -1,8 +1,10 @@
 #include "analysis/form/response_surface_search.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "analysis/analysis_options.hpp"
 #include "analysis/debug_output.hpp"
@@ -10,6 +12,8 @@
 #include "analysis/form/rfcrc_search.hpp"
 #include "analysis/form/search_words.hpp"
 #include "analysis/form/sqp_drivers.hpp"
+#include "analysis/form/system_component.hpp"
+#include "analysis/working_model.hpp"
 #include "analysis/work_areas.hpp"
 #include "base/fortran_format.hpp"
 #include "base/messages.hpp"
@@ -112,6 +116,22 @@ void summary(int n, int nfun, std::span<const int> flags, std::span<const double
 }
 
 // Sets the kind's debug option for the search and puts it back on every exit.
+// The search's options by their keys, in the order of RsmOptions.
+RsmOptions optionsOf(const std::array<std::string_view, 10>& keys) {
+  RsmOptions o;
+  o.method = GTIOPT(keys[0]);
+  o.maxit = GTIOPT(keys[1]);
+  o.strategy = GTIOPT(keys[2]);
+  o.radius = GTDOPT(keys[3]);
+  o.eps = GTDOPT(keys[4]);
+  o.incrementation = GTIOPT(keys[5]);
+  o.increment = GTDOPT(keys[6]);
+  o.reduction = GTDOPT(keys[7]);
+  o.minIncrement = GTDOPT(keys[8]);
+  o.zeroLimit = GTDOPT(keys[9]);
+  return o;
+}
+
 class DebugOptionHold {
  public:
   DebugOptionHold(std::string_view name, int level, bool silence)
@@ -151,8 +171,8 @@ void RSMPRT(int mode, bool& header, int iter, int n, double beta, double betdsp,
 }
 
 void rsmSearch(int kind, std::string_view name, int n, std::span<const double> start,
-               std::span<const double> lo, std::span<const double> up, const RsmOptions& options, int level,
-               const RsmExperimentStep& experiments, const RsmDesignPointDriver& designPoint,
+               std::span<const double> lo, std::span<const double> up, const RsmOptions& options,
+               const RsmLayout& layout, int level, const RsmExperimentStep& experiments, const RsmDesignPointDriver& designPoint,
                std::span<double> ustar, double& distance, double& value, std::span<double> gradient,
                double& multiplier, RsmSearchCounts& counts, int& status) {
   using namespace rsmsearch;
@@ -172,7 +192,8 @@ void rsmSearch(int kind, std::string_view name, int n, std::span<const double> s
   };
   int pc = 0;
   int pf = 0;
-  if (!RVEC(nt, pc, label + " 1") || !IVEC(nt, pf, label + " 2")) {
+  const int published_length = layout.blocks * nt;
+  if (!RVEC(published_length, pc, label + " 1") || !IVEC(published_length, pf, label + " 2")) {
     status = 1;
     releaseEntry();
     return;
@@ -181,20 +202,25 @@ void rsmSearch(int kind, std::string_view name, int n, std::span<const double> s
   int pprev = 0;
   int plo = 0;
   int pup = 0;
-  if (!RVEC(n, pprev, label + " 3") || !RVEC(n, plo, label + " 4") || !RVEC(n, pup, label + " 5")) {
+  if (!RVEC(n, pprev, label + " " + std::to_string(layout.previousLabel)) ||
+      !RVEC(n, plo, label + " " + std::to_string(layout.lowerLabel)) ||
+      !RVEC(n, pup, label + " " + std::to_string(layout.upperLabel))) {
     status = 1;
     releaseEntry();
     return;
   }
-  const std::span<double> published = RWS(pc, nt);
-  const std::span<int> publishedFlags = IWS(pf, nt);
+  const std::span<double> allPublished = RWS(pc, published_length);
+  const std::span<int> allPublishedFlags = IWS(pf, published_length);
+  const auto first = static_cast<std::size_t>((layout.block - 1) * nt);
+  const std::span<double> published = allPublished.subspan(first, static_cast<std::size_t>(nt));
+  const std::span<int> publishedFlags = allPublishedFlags.subspan(first, static_cast<std::size_t>(nt));
   const std::span<double> previous = RWS(pprev, n);
   const std::span<double> lower = RWS(plo, n);
   const std::span<double> upper = RWS(pup, n);
   std::copy_n(lo.begin(), n, lower.begin());
   std::copy_n(up.begin(), n, upper.begin());
-  std::fill(published.begin(), published.end(), 0.0);
-  std::fill(publishedFlags.begin(), publishedFlags.end(), 0);
+  std::fill(allPublished.begin(), allPublished.end(), 0.0);
+  std::fill(allPublishedFlags.begin(), allPublishedFlags.end(), 0);
   RSMSURF& surface = Rsmsurf(kind);
   surface.coefficients = pc;
   surface.flags = pf;
@@ -287,23 +313,14 @@ void GBRSOP(int n, std::span<const double> start, std::span<const double> lo, st
             std::span<double> ustar, double& distance, double& value, std::span<double> gradient,
             double& multiplier, int& status) {
   using namespace rsmsearch;
-  RsmOptions o;
-  o.method = GTIOPT("GBRSMT");
-  o.maxit = GTIOPT("GBRSMI");
-  o.strategy = GTIOPT("GBRSPI");
-  o.radius = GTDOPT("GBRSRC");
-  o.eps = GTDOPT("GBRSEP");
-  o.incrementation = GTIOPT("GBRSOT");
-  o.increment = GTDOPT("GBRSIX");
-  o.reduction = GTDOPT("GBRSRF");
-  o.minIncrement = GTDOPT("GBRSMX");
-  o.zeroLimit = GTDOPT("GBRSZL");
+  const RsmOptions o = optionsOf({"GBRSMT", "GBRSMI", "GBRSPI", "GBRSRC", "GBRSEP", "GBRSOT", "GBRSIX", "GBRSRF",
+                                  "GBRSMX", "GBRSZL"});
   const int level = GTCXDB(1);
   // The SQP driver and the evaluations read the same debug option: they
   // print nothing of their own while the search prints its lines.
   const DebugOptionHold hold("GBDBGP", level, methodPrintMode(level) != 0);
   RsmSearchCounts counts;
-  rsmSearch(1, "GBRSOP", n, start, lo, up, o, level, GBRSEX, GBSQOP, ustar, distance, value, gradient,
+  rsmSearch(1, "GBRSOP", n, start, lo, up, o, RsmLayout{}, level, GBRSEX, GBSQOP, ustar, distance, value, gradient,
             multiplier, counts, status);
   if (status != 0) return;
   // The scale and sign of the limit state at the start point, as the
@@ -315,6 +332,53 @@ void GBRSOP(int n, std::span<const double> start, std::span<const double> lo, st
   words.sign = g0 < 0.0 ? -1.0 : 1.0;
   value /= words.scale;
   for (int i = 0; i < n; ++i) gradient[static_cast<std::size_t>(i)] /= words.scale;
+}
+
+void YRSMOP(int n, int k, int me, std::span<const double> start, std::span<const double> lo,
+            std::span<const double> up, std::span<double> ustar, double& distance, std::span<double> values,
+            std::span<double> gradients, std::span<int> actflags, std::span<double> multipliers, int& status) {
+  using namespace rsmsearch;
+  if (k >= 2) {
+    MSGPUT("Sorry: The RSM method is not available for");
+    MSGADDTXT(1, "intersections, unions or conditional events");
+    MSGUSE(2);
+    status = 1;
+    return;
+  }
+  const bool nested = CXACTV(1, 0);
+  const RsmOptions o =
+      nested ? optionsOf({"SYRSMT", "SYRSMI", "SYRSPI", "SYRSRC", "SYRSEP", "SYRSOT", "SYRSIX", "SYRSRF", "SYRSMX",
+                          "SYRSZL"})
+             : optionsOf({"RSMMET", "RSMMIT", "RSMPTI", "RSMRCO", "RSMEPS", "RSMOTW", "RSMIDX", "RSMRFC", "RSMMDX",
+                          "RSMZLI"});
+  // The constraint routines read a model component's surface at the block
+  // of its event number: the area holds blocks up to that one.
+  RsmLayout layout;
+  layout.previousLabel = 5;
+  layout.lowerLabel = 8;
+  layout.upperLabel = 9;
+  const SYCMPT& t = Sycmpt();
+  if (t.count() > 0) {
+    const int event = t.events[static_cast<std::size_t>(t.order[0] - 1)];
+    layout.block = std::max(event, 1);
+  }
+  layout.blocks = std::max(layout.block, std::max(k, 1));
+  const int level = GTCXDB(2);
+  const DebugOptionHold hold(nested ? "SYDBGP" : "DEBUGP", level, methodPrintMode(level) != 0);
+  const RsmDesignPointDriver driver = [&](int nn, std::span<const double> from, std::span<const double> lower,
+                                          std::span<const double> upper, std::span<double> point, double& beta,
+                                          double& value, std::span<double> gradient, double& multiplier, int& st) {
+    YSQPOP(nn, k, me, from, lower, upper, point, beta, values, gradients, actflags, multipliers, st);
+    if (st != 0) return;
+    value = values[0];
+    std::copy_n(gradients.begin(), nn, gradient.begin());
+    multiplier = multipliers[0];
+  };
+  std::vector<double> value(1), gradient(static_cast<std::size_t>(n));
+  double multiplier = 0.0;
+  RsmSearchCounts counts;
+  rsmSearch(2, "YRSMOP", n, start, lo, up, o, layout, level, YRSMEX, driver, ustar, distance, value[0], gradient,
+            multiplier, counts, status);
 }
 
 }  // namespace kestra

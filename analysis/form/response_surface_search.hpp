@@ -39,6 +39,22 @@ void GBRSOP(int n, std::span<const double> start, std::span<const double> lo, st
             std::span<double> ustar, double& distance, double& value, std::span<double> gradient,
             double& multiplier, int& status);
 
+// The system component's search (K components, the system search's driver
+// arguments): experiments by YRSMEX, the design point of the surface by the
+// system SQP driver YSQPOP, options "SYRS.." in a nested analysis (a
+// single-event context exists), else "RSMMET", "RSMMIT", "RSMPTI", "RSMRCO",
+// "RSMEPS", "RSMOTW", "RSMIDX", "RSMRFC", "RSMMDX", "RSMZLI"; debug option
+// "SYDBGP" nested, else "DEBUGP". The fit is published in the block of
+// Rsmsurf(2) that the constraint routines read for the component: the block
+// of its event number. VALUES, GRADIENTS, ACTFLAGS and MULTIPLIERS are the SQP
+// driver's on the last surface. Two or more components: the message "Sorry:
+// The RSM method is not available for intersections, unions or conditional
+// events" (severity 2) and STATUS 1, nothing evaluated. Other statuses as
+// GBRSOP.
+void YRSMOP(int n, int k, int me, std::span<const double> start, std::span<const double> lo,
+            std::span<const double> up, std::span<double> ustar, double& distance, std::span<double> values,
+            std::span<double> gradients, std::span<int> actflags, std::span<double> multipliers, int& status);
+
 // The print of the search: MODE 1 the surface summary (experiments, active
 // variables, non-zero coefficients), modes 2, 3 and 6 the iteration line,
 // after the column header when HEADER is set (which is then cleared); any
@@ -74,6 +90,17 @@ using RsmExperimentStep =
                        double hmin, double zeroLimit, int n, std::span<const double> centre,
                        RsmExperimentStore& store, RsmSurface& b, RsmSurface& c, double& omisfc, int& status)>;
 
+// Where a search publishes its surface: BLOCKS blocks of NT coefficients and
+// flags, the fit in block BLOCK (1-based); the label numbers of the work-area
+// vectors (previous design point, lower and upper bounds).
+struct RsmLayout {
+  int blocks = 1;
+  int block = 1;
+  int previousLabel = 3;
+  int lowerLabel = 4;
+  int upperLabel = 5;
+};
+
 // What a search did: iterations, experiments, the omission factor and the
 // limit-state value of the first experiment (the start point).
 struct RsmSearchCounts {
@@ -84,13 +111,14 @@ struct RsmSearchCounts {
 };
 
 // The outer iteration for search kind KIND (1 single event; the published
-// surface is Rsmsurf(KIND), work-area labels begin with NAME), with the
+// surface is Rsmsurf(KIND) laid out by LAYOUT, work-area labels begin with
+// NAME), with the
 // debug level LEVEL of the kind, the experiment step EXPERIMENTS and the SQP
 // driver DESIGNPOINT. Outputs and statuses as GBRSOP, but VALUE and GRADIENT
 // unscaled; the caller switches the kind's debug option off around it.
 void rsmSearch(int kind, std::string_view name, int n, std::span<const double> start,
-               std::span<const double> lo, std::span<const double> up, const RsmOptions& options, int level,
-               const RsmExperimentStep& experiments, const RsmDesignPointDriver& designPoint,
+               std::span<const double> lo, std::span<const double> up, const RsmOptions& options,
+               const RsmLayout& layout, int level, const RsmExperimentStep& experiments, const RsmDesignPointDriver& designPoint,
                std::span<double> ustar, double& distance, double& value, std::span<double> gradient,
                double& multiplier, RsmSearchCounts& counts, int& status);
 

@@ -1,6 +1,8 @@
 // The RFCRC drivers of the single event and the generated distribution: the
 // kind's options, evaluation, scale and work-area labels around the iteration
 // of rfcrc_search.cpp.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -9,6 +11,10 @@
 #include "analysis/form/limit_state_constraints.hpp"
 #include "analysis/form/rfcrc_search.hpp"
 #include "analysis/form/search_words.hpp"
+#include "analysis/form/system_component.hpp"
+#include "analysis/settings_to_options.hpp"
+#include "analysis/working_model.hpp"
+#include "base/messages.hpp"
 #include "analysis/work_areas.hpp"
 
 namespace kestra {
@@ -45,6 +51,15 @@ void releaseMarks(const AreaMarks& marks, const RfcrcSettings& settings, const R
   STFRIV(marks.integer, i);
 }
 
+// The results of a converged iteration as the kind hands them on: the value
+// and gradient multiplied by FACTOR.
+void handBack(int n, double beta, double g, double factor, double& distance, double& value,
+              std::span<double> gradient) {
+  distance = beta;
+  value = factor * g;
+  for (int i = 0; i < n; ++i) gradient[static_cast<std::size_t>(i)] *= factor;
+}
+
 }  // namespace rfcrcdrv
 }  // namespace
 
@@ -72,9 +87,7 @@ void GBCRCO(int n, std::span<const double> start, std::span<const double> /*lo*/
   double g = 0.0;
   rfcrcIterate(n, start, settings, evaluate, ustar, beta, g, gradient, counts, status);
   if (status == 0) {
-    distance = beta;
-    value = g / words.scale;
-    for (int i = 0; i < n; ++i) gradient[i] /= words.scale;
+    handBack(n, beta, g, 1.0 / words.scale, distance, value, gradient);
     multiplier = 0.0;
   }
   releaseMarks(marks, settings, counts, status, "GBCRCO");
@@ -105,13 +118,49 @@ void GDCRCO(int kgd, int n, std::span<const double> start, std::span<const doubl
   double g = 0.0;
   rfcrcIterate(n, start, settings, evaluate, ustar, beta, g, gradient, counts, status);
   if (status == 0) {
-    const double s = words.scale != 0.0 ? words.scale : 1.0;
-    distance = beta;
-    value = g / s;
-    for (int i = 0; i < n; ++i) gradient[i] /= s;
+    handBack(n, beta, g, 1.0 / (words.scale != 0.0 ? words.scale : 1.0), distance, value, gradient);
     multiplier = 0.0;
   }
   releaseMarks(marks, settings, counts, status, "GDCRCO");
+}
+
+void YCRCOP(int n, int m, int me, std::span<const double> start, std::span<const double> /*lo*/,
+            std::span<const double> /*up*/, std::span<double> ustar, double& distance, double& value,
+            std::span<double> gradient, std::span<int> actflags, std::span<double> multipliers, int& status) {
+  using namespace rfcrcdrv;
+  if (m > 1) {
+    MSGPUT("Sorry: The RFCRC method is not available for");
+    MSGADDTXT(1, "intersections, unions or conditional events");
+    MSGUSE(2);
+    status = 2;
+    return;
+  }
+  const AreaMarks marks;
+  const RfcrcSettings settings = CXACTV(1, 0) ? settingsOf("SYRFMT", "SYRFEP", "SYRFMI", "SYRFCT", 2)
+                                              : settingsOf("RFCMET", "RFCEPS", "RFCMIT", "RFCRTE", 2);
+  // SYOPSL negates the component for a small intersection; the iteration
+  // seeks the zero of the component itself.
+  const double s = Yoptns().largeIntersection == 0 ? -1.0 : 1.0;
+  const std::array<bool, 1> wanted = {true};
+  const RfcrcEvaluation evaluate = [&](bool withGradient, std::span<const double> u, double& g,
+                                       std::span<double> grad, int& st) {
+    std::array<double, 1> values = {0.0};
+    SYOPSL(true, withGradient, m, wanted, wanted, me, n, u, values, grad, st);
+    if (st != 0) return;
+    g = s * values[0];
+    if (withGradient)
+      for (int i = 0; i < n; ++i) grad[static_cast<std::size_t>(i)] *= s;
+  };
+  RfcrcCounts counts;
+  double beta = 0.0;
+  double g = 0.0;
+  rfcrcIterate(n, start, settings, evaluate, ustar, beta, g, gradient, counts, status);
+  if (status == 0) {
+    handBack(n, beta, g, s, distance, value, gradient);
+    actflags[0] = 1;
+    std::fill_n(multipliers.begin(), std::max(m, 1), 0.0);
+  }
+  releaseMarks(marks, settings, counts, status, "YCRCOP");
 }
 
 }  // namespace kestra

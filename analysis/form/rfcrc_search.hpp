@@ -45,6 +45,20 @@ void GDCRCO(int kgd, int n, std::span<const double> start, std::span<const doubl
             std::span<const double> up, std::span<double> ustar, double& distance, double& value,
             std::span<double> gradient, double& multiplier, int& status);
 
+// System component (the system search's single constraint, M = 1): the
+// constraint through SYOPSL, which hands it to the optimisers in the sign of
+// the intersection method (LARGIN 0: negated); the iteration runs on s·g with
+// s = -1 for LARGIN 0, else 1, so that it always follows the component's own
+// value, and VALUE and GRADIENT come back in SYOPSL's sign. Options "SYRF.."
+// in a nested analysis (a single-event context exists), else "RFCMET",
+// "RFCEPS", "RFCMIT", "RFCRTE". On success ACTFLAGS(1) = 1 and MULTIPLIERS
+// 0. More than one constraint: the message "Sorry: The RFCRC method is not
+// available for intersections, unions or conditional events" (severity 2)
+// and STATUS 2, nothing evaluated.
+void YCRCOP(int n, int m, int me, std::span<const double> start, std::span<const double> lo,
+            std::span<const double> up, std::span<double> ustar, double& distance, double& value,
+            std::span<double> gradient, std::span<int> actflags, std::span<double> multipliers, int& status);
+
 // The iteration print: with MODE 1, 2, 3 or 6 one line through DBGLIN, first
 // the column header when HEADER is true (which then becomes false); any other
 // MODE prints nothing.

@@ -106,7 +106,7 @@ class RsmSearchTest : public globalmodel::GlobalEventModelTest {
       rsmExperimentStep(iter, method, strategy, radius, incrementation, h, hmin, zeroLimit, nn, centre, g,
                         store, b, c, omisfc, status);
     };
-    rsmSearch(1, "GBRSOP", n, start, lo, up, o, level, step, GBSQOP, r.u, r.beta, r.value, r.gradient,
+    rsmSearch(1, "GBRSOP", n, start, lo, up, o, RsmLayout{}, level, step, GBSQOP, r.u, r.beta, r.value, r.gradient,
               r.multiplier, r.counts, r.status);
     return r;
   }
