@@ -7,6 +7,7 @@
 #include "analysis/cut_set_accessors.hpp"
 #include "analysis/event_variables.hpp"
 #include "analysis/form/search_words.hpp"
+#include "analysis/function_variables.hpp"
 #include "analysis/form/single_event_run.hpp"
 #include "analysis/generated_search.hpp"
 #include "analysis/parameter_setup.hpp"
@@ -24,11 +25,6 @@ namespace {
 
 constexpr int kDistributionKind = 2;
 constexpr int kFunctionKind = 4;
-
-struct DesignPointCall {
-  bool on = false;
-};
-DesignPointCall g_designPointCall;
 
 // A context's Z vector saved on entry and put back on every exit, so that an
 // exhausted work area never leaves the design point's Z in its place.
@@ -62,8 +58,11 @@ bool evaluateFunction(int c, int var) {
   }
   for (int i = 0; i < dim; ++i) IW(pi + i) = i + 1;
   GTVPCT(c, 0, var, 0, RWS(pr, dim));
+  // The arguments at the design point: the function reads its input values,
+  // which only the walks bring up to date from the context's Z vector.
   int st = 0;
-  FUVAEV(var, 1, IWS(pi, dim), RWS(pr, dim), st);
+  VAREFU(var, RWS(GTCXZO(c, 0), GTCXNZ(c, 0)), st);
+  if (st == 0) FUVAEV(var, 1, IWS(pi, dim), RWS(pr, dim), st);
   STFRIV(imark, "FUCADP 4");
   STFRRV(rmark, "FUCADP 5");
   return st != 2;
@@ -126,8 +125,10 @@ bool systemFunctions() {
 
 }  // namespace
 
-void STDPCF(bool value) { g_designPointCall.on = value; }
-bool GTDPCF() { return g_designPointCall.on; }
+// One flag: the engine's function evaluation reads it and tells the library
+// functions that they are called at the design point.
+void STDPCF(bool value) { STFNDP(value); }
+bool GTDPCF() { return FNATDP(); }
 
 void FUCADP(int kind, int& status) {
   const AreaMarks marks;

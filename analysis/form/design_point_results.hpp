@@ -19,7 +19,9 @@ namespace kestra {
 // STATUS 0 or 2.
 void FUCADP(int kind, int& status);
 
-// The design-point call flag: true while FUCADP evaluates.
+// The design-point call flag: true while FUCADP evaluates; it is the engine's
+// flag (FNATDP/STFNDP), so library functions evaluated meanwhile receive the
+// text "DESIGN POINT".
 void STDPCF(bool value);
 bool GTDPCF();
 
