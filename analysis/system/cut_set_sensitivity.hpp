@@ -1,0 +1,64 @@
+// Parametric sensitivity and importance factors of one cut set of the
+// system context: the cut set's linearisation data gathered per
+// linearisation point, the base quantities of its constraints (value,
+// gradient, incremented values and Hessian in U, gradient norms, variable
+// values at each design point) and the Lagrange multipliers of the active
+// set at each point.
+//
+// Layouts: matrices column-major; per constraint means indexed by the
+// linearisation index 1..KACT; activity flags KCUT per linearisation point
+// (0 inactive, 1 first active there, 2 active there and already active at an
+// earlier point).
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace kestra {
+
+// Gathers cut set K: LINPOINTS (NU x KACT) := its linearisation points;
+// for every linearisation point j the design point (NU, column j of
+// DESIGNPOINTS) of the first component newly flagged there, its activity
+// flags (column j of FLAGS) rewritten to 1 or 2, the count of active
+// components (ACTIVE_j); COLUMNS := 1..NLIN. STATUS 0.
+void XFSINI(int k, int kcut, int kact, int nu, int nlin, std::span<int> active, std::span<int> flags,
+            std::span<double> designPoints, std::span<double> linPoints, int& status, std::span<int> columns);
+
+// Debug prints of a titled real matrix (M x N), integer vector (N entries
+// on one row headed ROWHEADING) and integer matrix (M x N), in blocks of
+// columns that fit a 79-character line, each block headed by its column
+// numbers. CODE: real 1 G10.3, 2 G22.15, 3 F8.4; integer 1 I7, 2 I15, 3 I3.
+void XFSPMR(int code, std::string_view title, int m, int n, std::span<const double> a);
+void XFSPIV(int code, std::string_view title, std::string_view rowHeading, int n, std::span<const int> values);
+void XFSPIM(int code, std::string_view title, int m, int n, std::span<const int> a);
+
+// LAMBDA (M) := the least-squares multipliers of u + A·lambda = 0 for the
+// gradient matrix A (NU x M, one column per active constraint) at U. STATUS
+// 0; 1 with a message ("No active components", "Number of active components
+// > U-space dimension.", "No unique solution to Lagrange multipliers",
+// "Cannot calculate Lagrange multipliers"); 2 work space.
+void XFSLAG(int nu, std::span<const double> a, std::span<const double> u, int m, std::span<double> lambda,
+            int& status);
+
+// X (M) := the solution of R·x = b with R(j, i) = c_j·a_i (j <= i) and
+// b_j = c_j·u, C (NU x NU) orthonormal with its first M columns spanning A.
+// STATUS 0, the solver's code, or 1111 when its work space cannot be taken.
+void XFSGAK(int nu, std::span<const double> a, int m, std::span<const double> c, std::span<const double> u,
+            std::span<double> x, int& status);
+
+// The base quantities of cut set K (METHOD 1 with the Hessians, 2 without):
+// at every linearisation point j the design point (copied into DESIGNCOPY),
+// the variable values there (ZPNT, NZ x NLIN), and for every component newly
+// active there, with linearisation index i: GVAL_i, DGDU (NU x KACT), GUIC
+// (NU x KACT, the values at u + h·e_k), DGNM_i and under method 1 D2GU
+// (NU x NU x KACT), with the sign of its type code (3 reverses); LAGR (KACT x
+// NLIN) the multipliers of the active set at j; MSCF (NEQ) the equality
+// scale factors of the cut-set tables. STATUS 0; 1 a failed evaluation or
+// multipliers; 2 work space; 11 interrupted (at once).
+void XFSBAS(int method, int k, int kcut, int kact, std::span<const int> components, std::span<const int> types,
+            std::span<const int> linidx, int nlin, std::span<const int> flags, int nu, int nz,
+            std::span<const double> designPoints, std::span<double> designCopy, std::span<double> zpnt,
+            std::span<double> gval, std::span<double> dgdu, std::span<double> guic, std::span<double> dgnm,
+            std::span<double> mscf, std::span<double> d2gu, std::span<double> lagr, int& status);
+
+}  // namespace kestra
