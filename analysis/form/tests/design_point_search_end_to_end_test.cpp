@@ -25,10 +25,12 @@
 #include "analysis/system/install.hpp"
 #include "analysis/system/probability_driver.hpp"
 #include "analysis/tests/derivative_model_support.hpp"
+#include "analysis/tests/result_tables_support.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
 #include "database/settings_scalar.hpp"
+#include "model/default_settings.hpp"
 #include "model/events.hpp"
 #include "model/field_handles.hpp"
 #include "database/record_access.hpp"
@@ -354,6 +356,68 @@ TEST_F(DesignPointEndToEndTest, DesignPointEndToEndThirtyVariables) {
   ASSERT_EQ(run(), 0) << flatMessages();
   EXPECT_NEAR(beta(), std::sqrt(30.0), 1e-7);
   for (double x : ustar()) EXPECT_NEAR(x, -1.0, 1e-5);
+}
+
+// The stored result of the run, read back the way the result commands read
+// it: the single event's "FORM/SORM GLB" part with beta, probability, the
+// index sensitivities and the importance factors in per cent, and its
+// linearisation point (sub-record 1) with the X- and V-space points.
+TEST_F(DesignPointEndToEndTest, DesignPointEndToEndStoredResultOfTheSingleEvent) {
+  build("Normal", {200.0, 20.0}, {100.0, 30.0});
+  chooseForSensitivity(r_, 1);
+  chooseForSensitivity(r_, 2);
+  ASSERT_EQ(run(), 0) << flatMessages();
+  // The finished run's result carries the default result name.
+  const auto partOf = [](int sub) {
+    std::string result(12, ' ');
+    PDGEDT("RESULT NAME", result);
+    std::string key(6, ' ');
+    PIFIRI(result, "FORM/SORM GLB", 0, "", 0, sub, 0, key);
+    return key;
+  };
+  const std::string id = partOf(0);
+  ASSERT_NE(id, std::string(6, ' ')) << flatMessages();
+  EXPECT_EQ(restabtest::storedInts(id, "Number of Events"), std::vector<int>{1});
+  EXPECT_EQ(restabtest::storedInts(id, "Number of lineariz"), std::vector<int>{1});
+  const auto betaForm = restabtest::storedDoubles(id, "Beta FORM");
+  ASSERT_TRUE(betaForm && betaForm->size() == 1U);
+  EXPECT_NEAR((*betaForm)[0], 2.7735009811, 1e-9);
+  const auto probForm = restabtest::storedDoubles(id, "Prob FORM");
+  ASSERT_TRUE(probForm && probForm->size() == 1U);
+  EXPECT_NEAR((*probForm)[0], 2.7728337e-3, 5e-11);
+  EXPECT_FALSE(restabtest::storedDoubles(id, "Beta SORM"));
+  // d beta / d mean of R and d beta / d standard deviation of R.
+  const auto sens = restabtest::storedDoubles(id, "Sens Beta");
+  ASSERT_TRUE(sens && sens->size() == 2U);
+  EXPECT_NEAR((*sens)[0], 0.0277350098, 1e-9);
+  EXPECT_NEAR((*sens)[1], -0.0426692459, 1e-9);
+  const auto importance = restabtest::storedDoubles(id, "Importance");
+  ASSERT_TRUE(importance && importance->size() >= 2U);
+  EXPECT_NEAR((*importance)[static_cast<std::size_t>(index(r_))], 40000.0 / 1300.0, 1e-7);
+  EXPECT_NEAR((*importance)[static_cast<std::size_t>(index(s_))], 90000.0 / 1300.0, 1e-7);
+
+  const std::string point = partOf(1);
+  ASSERT_NE(point, std::string(6, ' '));
+  const auto variables = restabtest::storedInts(point, "Variable numbers");
+  const auto x = restabtest::storedDoubles(point, "X-space point");
+  const auto v = restabtest::storedDoubles(point, "V-space point");
+  ASSERT_TRUE(variables && x && v);
+  ASSERT_EQ(v->size(), static_cast<std::size_t>(GTCXNV(1, 0)));
+  EXPECT_NEAR((*v)[static_cast<std::size_t>(index(r_))], -20.0 / 13.0, 1e-6);
+  EXPECT_NEAR((*v)[static_cast<std::size_t>(index(s_))], 30.0 / 13.0, 1e-6);
+  // R = 200 + 20 u_R and S = 100 + 30 u_S meet at 2200/13; the X-space point
+  // holds the Z values of the listed variables one after the other.
+  std::size_t at = 0;
+  int found = 0;
+  for (const int variable : *variables) {
+    if (variable == FNVREC(1, 0, r_) || variable == FNVREC(1, 0, s_)) {
+      ASSERT_LT(at, x->size());
+      EXPECT_NEAR((*x)[at], 2200.0 / 13.0, 1e-4);
+      ++found;
+    }
+    at += static_cast<std::size_t>(std::max(GTVDIM(variable), 1));
+  }
+  EXPECT_EQ(found, 2);
 }
 
 }  // namespace endtoend
