@@ -1,0 +1,258 @@
+// Whole first-order reliability runs through the engine's dispatcher: wall
+// time per run and limit-state calls per run, beside the calls a textbook
+// FORM needs (form_call_reference.py: HL-RF and SciPy's SLSQP, each with
+// forward-difference and analytic gradients; -1 where HL-RF does not
+// converge). Problems: R - S of normals N(200, 20), N(100, 30); the lognormal
+// pair with the same means and standard deviations; the cubic
+// x1^3 + x2^3 - 18 of N(10, 5), N(9.9, 5); sum X_i - 25 of fifty N(1, 1); and
+// 40 - sum (X_i + 0.1 X_i^2) of fifty N(0.5, 0.5). Each runs with analytic
+// gradients (argument 1) and forward differences (argument 2), every other
+// setting as a new model gets it.
+//
+// A single event runs through the single-event search when it is the outer
+// event of a nested analysis (the only route this build has): the limit
+// state is G + P with P the probability of an inner event, answered by a
+// stand-in of the system route with 0.25, and the event is G + P < 0.25. The
+// stand-in is called once per evaluation of the limit state, so its calls
+// are the limit-state calls of the run.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "analysis/dispatcher.hpp"
+#include "analysis/form/install.hpp"
+#include "analysis/form/search_words.hpp"
+#include "analysis/method_drivers.hpp"
+#include "analysis/system/install.hpp"
+#include "analysis/system/probability_driver.hpp"
+#include "app/program_version.hpp"
+#include "base/app_hooks.hpp"
+#include "base/command_line.hpp"
+#include "base/messages.hpp"
+#include "base/registry.hpp"
+#include "database/constants.hpp"
+#include "database/database_file.hpp"
+#include "database/page_area.hpp"
+#include "database/settings_scalar.hpp"
+#include "database/settings_tables.hpp"
+#include "distributions/distribution_registry.hpp"
+#include "functions/formula_evaluation.hpp"
+#include "functions/formula_records.hpp"
+#include "functions/function_information.hpp"
+#include "graphics/core/device_lists.hpp"
+#include "model/default_settings.hpp"
+#include "model/events.hpp"
+#include "model/model_database.hpp"
+#include "model/record_lookup.hpp"
+#include "model/variables.hpp"
+#include "platform/units.hpp"
+
+namespace {
+
+using namespace kestra;
+
+struct CallReference {
+  double beta;
+  int hlrfDifferences;
+  int hlrfAnalytic;
+  int slsqpDifferences;
+  int slsqpAnalytic;
+};
+#include "analysis/form/bench/form_call_reference.inc"
+
+constexpr int kUnit = 32;
+constexpr double kInner = 0.25;
+
+class Folder {
+ public:
+  Folder() {
+    std::string t = (std::filesystem::temp_directory_path() / "kestra_form_bench_XXXXXX").string();
+    if (mkdtemp(t.data()) == nullptr) std::abort();
+    path_ = t;
+    std::filesystem::current_path(path_);
+  }
+  ~Folder() {
+    std::error_code ec;
+    std::filesystem::current_path("/", ec);
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void fail(const std::string& what) {
+  std::fprintf(stderr, "benchmark set-up failed: %s\n", what.c_str());
+  std::exit(1);
+}
+
+void newModel(const Folder& folder, const std::string& name) {
+  FNTABON() = 0;
+  int nstars = 10;
+  int mstaru = 10;
+  ALERTS(0, nstars, mstaru);
+  DSINIT(1, 4, 4, 8, 5, 6, 14, 262144);
+  IvkReset();
+  REGVRS(PRGVER);
+  CmdArgReset();
+  DevLstReset();
+  DaSettingsReset();
+  int status = 0;
+  DISINI(status);
+  int mxdir = 10;
+  int ierr = 0;
+  platform::unitClose(kUnit);
+  DSDBFO(kUnit, JNEW, (folder.path() / name).string(), mxdir, ierr);
+  if (ierr != 0) fail("database file");
+  PDOPDB(1, kUnit, ierr);
+  if (ierr != 0) fail("model database");
+  PIDFST(folder.path().string() + "/", "model", 6, kUnit, status);
+  if (status != 0) fail("settings");
+  installModelFunctionLookups();
+}
+
+void distribution(const std::string& name, const char* dist, double mean, double std) {
+  const bool normal = std::string_view(dist) == "Normal";
+  const std::vector<double> values =
+      normal ? std::vector<double>{mean, std} : std::vector<double>{mean, std, 0.0};
+  const std::vector<std::string> parnam(values.size());
+  const std::vector<int> coord(values.size(), -1);
+  int ierr = 0;
+  PICRDV(name, "A distribution", dist, 1, normal ? "Mean-StD" : "Mean-StD-Low", parnam, coord, values, ierr);
+  if (ierr != 0) fail("distribution " + name);
+}
+
+// The nested model: the variables NAMES made before, the limit state TEXT of
+// ARGS (their formula arguments, in order), plus the inner probability p.
+int nestedModel(std::vector<std::string> names, std::vector<std::string> args, const std::string& text) {
+  distribution("XI", "Normal", 2.0, 0.5);
+  std::vector<std::string> none;
+  int ierr = 0;
+  PDCREV("SINGLE", "EI", "inner", "XI", -1, 0.0, "<", " ", -1, 0.0, none, ierr);
+  if (ierr != 0) fail("inner event");
+  PICRPV("P", "probability of EI", "EI", "PROBABILITY", ierr);
+  if (ierr != 0) fail("probability variable");
+  names.push_back("P");
+  args.push_back("p");
+  SYMFDEF d;
+  d.name = "Lsf";
+  d.desc = "Limit state";
+  d.argNames = args;
+  d.argDescs.assign(args.size(), "Argument");
+  d.lines = {text + "+p"};
+  d.linlen = static_cast<int>(d.lines[0].size()) + 1;
+  int error = 1;
+  SYMFCOMPILE(d.lines[0], args, {}, d.code, error);
+  if (error != 0) fail(text);
+  int status = 1;
+  PDCRSYMF(d, status);
+  if (status != 0) fail("formula record");
+  const std::vector<int> coord(names.size(), -1);
+  const std::vector<double> dbl(names.size(), 0.0);
+  PICRFV("G", "Limit state", "Lsf", 1, names, coord, dbl, error);
+  if (error != 0) fail("function variable");
+  PDCREV("SINGLE", "EO", "outer", "G", -1, 0.0, "<", " ", -1, kInner, none, ierr);
+  if (ierr != 0) fail("outer event");
+  DACHIC("CAL MET PROB", 1);
+  DACHTC("XCOMP NAME", "EO");
+  return PDFIRE("EVENT", "EO", ierr);
+}
+
+int buildProblem(int which) {
+  std::vector<std::string> names;
+  std::vector<std::string> args;
+  std::string text;
+  switch (which) {
+    case 0:
+    case 1: {
+      const char* dist = which == 0 ? "Normal" : "Lognormal";
+      distribution("R", dist, 200.0, 20.0);
+      distribution("S", dist, 100.0, 30.0);
+      return nestedModel({"R", "S"}, {"a", "b"}, "a-b");
+    }
+    case 2:
+      distribution("X1", "Normal", 10.0, 5.0);
+      distribution("X2", "Normal", 9.9, 5.0);
+      return nestedModel({"X1", "X2"}, {"a", "b"}, "a**3+b**3-18");
+    default:
+      for (int i = 1; i <= 50; ++i) {
+        names.push_back("X" + std::to_string(i));
+        args.push_back("a" + std::to_string(i));
+        if (which == 3) {
+          distribution(names.back(), "Normal", 1.0, 1.0);
+          text += (i == 1 ? "" : "+") + args.back();
+        } else {
+          distribution(names.back(), "Normal", 0.5, 0.5);
+          text += "-" + args.back() + "-0.1*" + args.back() + "**2";
+        }
+      }
+      return nestedModel(names, args, which == 3 ? text + "-25" : "40" + text);
+  }
+}
+
+const CallReference& referenceOf(int which) {
+  static const CallReference* const table[] = {&kRMinusS, &kLognormalPair, &kCubic, &kLinear50, &kNonlinear50};
+  return *table[which];
+}
+
+// Runs problem state.range(0) with gradient kind state.range(1).
+void FormRun(benchmark::State& state) {
+  static Folder folder;
+  const int which = static_cast<int>(state.range(0));
+  const int gradient = static_cast<int>(state.range(1));
+  AppHooks quiet;
+  quiet.msgLine = [](int, int, std::string_view) {};
+  setAppHooks(quiet);
+  newModel(folder, "form" + std::to_string(which) + "_" + std::to_string(gradient) + ".mod");
+  const int outer = buildProblem(which);
+  DACHIC("GLBGRADIENT CAL", gradient);
+  installDesignPointSearch();
+  installSystemReliability();
+  long calls = 0;
+  SystemRoutes routes;
+  routes.FSGO = [&calls](bool, bool, bool, bool, int, std::span<const int>, double& selected, std::span<double>,
+                         std::span<double>, double& first, double& second, int& status) {
+    ++calls;
+    selected = std::log(kInner);
+    first = selected;
+    second = -738530410000.0;
+    status = 0;
+  };
+  setSystemRoutes(routes);
+  long runs = 0;
+  double beta = 0.0;
+  for (auto _ : state) {
+    int status = -1;
+    DRPRDI("PROB", "EO", outer, 1, false, status);
+    if (status != 0) {
+      state.SkipWithError("the run failed");
+      break;
+    }
+    beta = GBGTSCL9();
+    ++runs;
+  }
+  const CallReference& r = referenceOf(which);
+  state.counters["calls"] = runs > 0 ? static_cast<double>(calls) / static_cast<double>(runs) : 0.0;
+  state.counters["beta"] = beta;
+  state.counters["refBeta"] = r.beta;
+  state.counters["refHLRF"] = gradient == 1 ? r.hlrfAnalytic : r.hlrfDifferences;
+  state.counters["refSLSQP"] = gradient == 1 ? r.slsqpAnalytic : r.slsqpDifferences;
+  resetSystemRoutes();
+  resetMethodDrivers();
+  resetAppHooks();
+}
+BENCHMARK(FormRun)
+    ->ArgNames({"problem", "gradient"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
