@@ -90,9 +90,9 @@ void YRSMCV(int r, std::span<const double> u, int n, double& value);
 void SYFUGRCB(int mode, int& ncall, int m, int me, int mmax, int n, double& f, std::span<double> g,
               std::span<double> df, std::span<double> dg, std::span<const double> x,
               std::span<const bool> valueFlags, std::span<const bool> gradientFlags, int& status);
-// The system method by option: 2 NLPQL, 1 and others SQP; SQP at once while
-// CMPMOD is 0. Methods 3 (RFCRC) and 4 (response surface) of the system kind
-// are not available here and end with status 1.
+// The system method by option: 2 NLPQL, 3 RFCRC, 4 response surface, 1 and
+// others SQP; SQP at once while CMPMOD is 0. RFCRC and the response surface
+// take one component only (an intersection is refused by them).
 void SYOPTI(int n, int ncomp, int me, std::span<const double> start, std::span<const double> lo,
             std::span<const double> up, std::span<double> ustar, double& distance, std::span<double> values,
             std::span<double> gradients, std::span<int> actflags, std::span<double> multipliers, int& status);

@@ -12,6 +12,8 @@
 #include "analysis/form/limit_state_constraints.hpp"
 #include "analysis/form/nlpql_drivers.hpp"
 #include "analysis/form/response_surface.hpp"
+#include "analysis/form/response_surface_search.hpp"
+#include "analysis/form/rfcrc_search.hpp"
 #include "analysis/form/search_callbacks.hpp"
 #include "analysis/form/search_space_points.hpp"
 #include "analysis/form/search_start.hpp"
@@ -467,8 +469,10 @@ void SYOPTI(int n, int ncomp, int me, std::span<const double> start, std::span<c
       YNLPOP(n, ncomp, me, start, lo, up, ustar, distance, values, gradients, actflags, multipliers, status);
       return;
     case 3:
+      YCRCOP(n, ncomp, me, start, lo, up, ustar, distance, values[0], gradients, actflags, multipliers, status);
+      return;
     case 4:
-      status = 1;
+      YRSMOP(n, ncomp, me, start, lo, up, ustar, distance, values, gradients, actflags, multipliers, status);
       return;
     default:
       YSQPOP(n, ncomp, me, start, lo, up, ustar, distance, values, gradients, actflags, multipliers, status);

@@ -254,8 +254,9 @@ TEST_F(SystemComponentTest, SystemComponentConstraintSigns) {
   }
 }
 
-// The NLPQL method finds the same point; the RFCRC and response-surface
-// methods of the system kind are not available and fail.
+// The NLPQL method finds the joint point; the RFCRC and response-surface
+// methods find one component's point (3 on its own axis) and refuse an
+// intersection.
 TEST_F(SystemComponentTest, SystemComponentMethodChoice) {
   buildIntersection();
   STDOPT("NLPEPS", 1e-12);
@@ -275,9 +276,20 @@ TEST_F(SystemComponentTest, SystemComponentMethodChoice) {
   EXPECT_NEAR(s.u[static_cast<std::size_t>(at("X1"))], 3.0, 1e-5);
   EXPECT_NEAR(s.u[static_cast<std::size_t>(at("X2"))], 3.0, 1e-5);
   for (int method : {3, 4}) {
+    SCOPED_TRACE(method);
     STIOPT("OPTMTD", method);
-    EXPECT_EQ(search(events_, {1, 0}, n()).status, 1);
+    EXPECT_GT(search(events_, {1, 0}, n()).status, 0);
   }
+  STIOPT("OPTMTD", 3);
+  STIOPT("RFCMET", 2);
+  STDOPT("RFCEPS", 1e-8);
+  STIOPT("RFCMIT", 40);
+  STDOPT("RFCRTE", 4.0);
+  const Search one = search({events_[1]}, {1}, n());
+  ASSERT_EQ(one.status, 0) << flatMessages();
+  EXPECT_NEAR(one.beta, 3.0, 1e-3);
+  EXPECT_NEAR(one.u[static_cast<std::size_t>(at("X2"))], 3.0, 1e-3);
+  EXPECT_NEAR(one.u[static_cast<std::size_t>(at("X1"))], 0.0, 1e-3);
 }
 
 // Components of the linear kinds while no table is published fail instead of
