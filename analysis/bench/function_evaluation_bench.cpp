@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "analysis/analysis_options.hpp"
+#include "analysis/bench/bench_model.hpp"
 #include "analysis/context_flags.hpp"
 #include "analysis/event_values.hpp"
 #include "analysis/function_tables.hpp"
@@ -61,69 +62,11 @@ using namespace kestra;
 
 constexpr int kUnit = 31;
 
-// A model in a fresh folder, removed when the program ends.
-class Folder {
- public:
-  Folder() {
-    std::string t = (std::filesystem::temp_directory_path() / "kestra_bench_XXXXXX").string();
-    if (mkdtemp(t.data()) == nullptr) std::abort();
-    path_ = t;
-    std::filesystem::current_path(path_);
-  }
-  ~Folder() {
-    std::error_code ec;
-    std::filesystem::current_path("/", ec);
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
+using benchmodel::distribution;
+using benchmodel::fail;
+using benchmodel::Folder;
 
- private:
-  std::filesystem::path path_;
-};
-
-void fail(const char* what) {
-  std::fprintf(stderr, "benchmark set-up failed: %s\n", what);
-  std::exit(1);
-}
-
-void newModel(const Folder& folder, const std::string& name) {
-  // The previous model's run has ended.
-  FNTABON() = 0;
-  int nstars = 10;
-  int mstaru = 10;
-  ALERTS(0, nstars, mstaru);
-  DSINIT(1, 4, 4, 8, 5, 6, 14, 262144);
-  IvkReset();
-  REGVRS(PRGVER);
-  CmdArgReset();
-  DevLstReset();
-  DaSettingsReset();
-  int status = 0;
-  DISINI(status);
-  int mxdir = 10;
-  int ierr = 0;
-  platform::unitClose(kUnit);
-  DSDBFO(kUnit, JNEW, (folder.path() / name).string(), mxdir, ierr);
-  if (ierr != 0) fail("database file");
-  PDOPDB(1, kUnit, ierr);
-  if (ierr != 0) fail("model database");
-  PIDFST(folder.path().string() + "/", "model", 6, kUnit, status);
-  if (status != 0) fail("settings");
-  installModelFunctionLookups();
-}
-
-// A normal by mean and standard deviation, a lognormal by mean, standard
-// deviation and lower bound 0.
-void distribution(const std::string& name, const char* dist, double mean, double std) {
-  const bool normal = std::string_view(dist) == "Normal";
-  const std::vector<double> values =
-      normal ? std::vector<double>{mean, std} : std::vector<double>{mean, std, 0.0};
-  const std::vector<std::string> parnam(values.size());
-  const std::vector<int> coord(values.size(), -1);
-  int ierr = 0;
-  PICRDV(name, "A distribution", dist, 1, normal ? "Mean-StD" : "Mean-StD-Low", parnam, coord, values, ierr);
-  if (ierr != 0) fail("distribution");
-}
+void newModel(const Folder& folder, const std::string& name) { benchmodel::newModel(folder, name, kUnit); }
 
 int recordOf(std::string_view table, const std::string& name) {
   int ierr = 0;

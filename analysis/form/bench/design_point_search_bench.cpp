@@ -17,43 +17,27 @@
 // are the limit-state calls of the run.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "analysis/bench/bench_model.hpp"
 #include "analysis/dispatcher.hpp"
 #include "analysis/form/install.hpp"
 #include "analysis/form/search_words.hpp"
 #include "analysis/method_drivers.hpp"
 #include "analysis/system/install.hpp"
 #include "analysis/system/probability_driver.hpp"
-#include "app/program_version.hpp"
 #include "base/app_hooks.hpp"
-#include "base/command_line.hpp"
 #include "base/messages.hpp"
-#include "base/registry.hpp"
-#include "database/constants.hpp"
-#include "database/database_file.hpp"
-#include "database/page_area.hpp"
 #include "database/settings_scalar.hpp"
-#include "database/settings_tables.hpp"
-#include "distributions/distribution_registry.hpp"
 #include "functions/formula_evaluation.hpp"
 #include "functions/formula_records.hpp"
-#include "functions/function_information.hpp"
-#include "graphics/core/device_lists.hpp"
 #include "model/default_settings.hpp"
 #include "model/events.hpp"
-#include "model/model_database.hpp"
 #include "model/record_lookup.hpp"
 #include "model/variables.hpp"
-#include "platform/units.hpp"
 
 namespace {
 
@@ -71,65 +55,9 @@ struct CallReference {
 constexpr int kUnit = 32;
 constexpr double kInner = 0.25;
 
-class Folder {
- public:
-  Folder() {
-    std::string t = (std::filesystem::temp_directory_path() / "kestra_form_bench_XXXXXX").string();
-    if (mkdtemp(t.data()) == nullptr) std::abort();
-    path_ = t;
-    std::filesystem::current_path(path_);
-  }
-  ~Folder() {
-    std::error_code ec;
-    std::filesystem::current_path("/", ec);
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-void fail(const std::string& what) {
-  std::fprintf(stderr, "benchmark set-up failed: %s\n", what.c_str());
-  std::exit(1);
-}
-
-void newModel(const Folder& folder, const std::string& name) {
-  FNTABON() = 0;
-  int nstars = 10;
-  int mstaru = 10;
-  ALERTS(0, nstars, mstaru);
-  DSINIT(1, 4, 4, 8, 5, 6, 14, 262144);
-  IvkReset();
-  REGVRS(PRGVER);
-  CmdArgReset();
-  DevLstReset();
-  DaSettingsReset();
-  int status = 0;
-  DISINI(status);
-  int mxdir = 10;
-  int ierr = 0;
-  platform::unitClose(kUnit);
-  DSDBFO(kUnit, JNEW, (folder.path() / name).string(), mxdir, ierr);
-  if (ierr != 0) fail("database file");
-  PDOPDB(1, kUnit, ierr);
-  if (ierr != 0) fail("model database");
-  PIDFST(folder.path().string() + "/", "model", 6, kUnit, status);
-  if (status != 0) fail("settings");
-  installModelFunctionLookups();
-}
-
-void distribution(const std::string& name, const char* dist, double mean, double std) {
-  const bool normal = std::string_view(dist) == "Normal";
-  const std::vector<double> values =
-      normal ? std::vector<double>{mean, std} : std::vector<double>{mean, std, 0.0};
-  const std::vector<std::string> parnam(values.size());
-  const std::vector<int> coord(values.size(), -1);
-  int ierr = 0;
-  PICRDV(name, "A distribution", dist, 1, normal ? "Mean-StD" : "Mean-StD-Low", parnam, coord, values, ierr);
-  if (ierr != 0) fail("distribution " + name);
-}
+using benchmodel::distribution;
+using benchmodel::fail;
+using benchmodel::Folder;
 
 // The nested model: the variables NAMES made before, the limit state TEXT of
 // ARGS (their formula arguments, in order), plus the inner probability p.
@@ -212,7 +140,7 @@ void FormRun(benchmark::State& state) {
   AppHooks quiet;
   quiet.msgLine = [](int, int, std::string_view) {};
   setAppHooks(quiet);
-  newModel(folder, "form" + std::to_string(which) + "_" + std::to_string(gradient) + ".mod");
+  benchmodel::newModel(folder, "form" + std::to_string(which) + "_" + std::to_string(gradient) + ".mod", kUnit);
   const int outer = buildProblem(which);
   DACHIC("GLBGRADIENT CAL", gradient);
   installDesignPointSearch();

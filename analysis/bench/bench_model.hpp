@@ -1,0 +1,103 @@
+// The model set-up shared by the analysis benchmarks: a fresh folder removed
+// when the program ends, a new model database in it (each program its own
+// unit), distributions by mean and standard deviation, and the end of a
+// program whose set-up fails.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/program_version.hpp"
+#include "base/command_line.hpp"
+#include "base/messages.hpp"
+#include "base/registry.hpp"
+#include "database/constants.hpp"
+#include "database/database_file.hpp"
+#include "database/page_area.hpp"
+#include "database/settings_scalar.hpp"
+#include "database/settings_tables.hpp"
+#include "distributions/distribution_registry.hpp"
+#include "functions/formula_evaluation.hpp"
+#include "functions/formula_records.hpp"
+#include "functions/function_information.hpp"
+#include "graphics/core/device_lists.hpp"
+#include "model/default_settings.hpp"
+#include "model/model_database.hpp"
+#include "model/variables.hpp"
+#include "platform/units.hpp"
+
+namespace kestra::benchmodel {
+
+class Folder {
+ public:
+  Folder() {
+    std::string t = (std::filesystem::temp_directory_path() / "kestra_bench_XXXXXX").string();
+    if (mkdtemp(t.data()) == nullptr) std::abort();
+    path_ = t;
+    std::filesystem::current_path(path_);
+  }
+  ~Folder() {
+    std::error_code ec;
+    std::filesystem::current_path("/", ec);
+    std::filesystem::remove_all(path_, ec);
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+[[noreturn]] inline void fail(const std::string& what) {
+  std::fprintf(stderr, "benchmark set-up failed: %s\n", what.c_str());
+  std::exit(1);
+}
+
+// A new model database NAME in FOLDER on UNIT, the previous model's run
+// ended.
+inline void newModel(const Folder& folder, const std::string& name, int unit) {
+  FNTABON() = 0;
+  int nstars = 10;
+  int mstaru = 10;
+  ALERTS(0, nstars, mstaru);
+  DSINIT(1, 4, 4, 8, 5, 6, 14, 262144);
+  IvkReset();
+  REGVRS(PRGVER);
+  CmdArgReset();
+  DevLstReset();
+  DaSettingsReset();
+  int status = 0;
+  DISINI(status);
+  int mxdir = 10;
+  int ierr = 0;
+  platform::unitClose(unit);
+  DSDBFO(unit, JNEW, (folder.path() / name).string(), mxdir, ierr);
+  if (ierr != 0) fail("database file");
+  PDOPDB(1, unit, ierr);
+  if (ierr != 0) fail("model database");
+  PIDFST(folder.path().string() + "/", "model", 6, unit, status);
+  if (status != 0) fail("settings");
+  installModelFunctionLookups();
+}
+
+// A normal by mean and standard deviation, a lognormal by mean, standard
+// deviation and lower bound 0.
+inline void distribution(const std::string& name, const char* dist, double mean, double std) {
+  const bool normal = std::string_view(dist) == "Normal";
+  const std::vector<double> values =
+      normal ? std::vector<double>{mean, std} : std::vector<double>{mean, std, 0.0};
+  const std::vector<std::string> parnam(values.size());
+  const std::vector<int> coord(values.size(), -1);
+  int ierr = 0;
+  PICRDV(name, "A distribution", dist, 1, normal ? "Mean-StD" : "Mean-StD-Low", parnam, coord, values, ierr);
+  if (ierr != 0) fail("distribution " + name);
+}
+
+}  // namespace kestra::benchmodel
