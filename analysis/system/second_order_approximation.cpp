@@ -307,21 +307,20 @@ void YAPPC1(int neq, int icut, std::span<const int> kind, std::span<const double
       // B: the tangent columns of C followed by alpha.
       for (int i = 0; i < nu * (nu - 1); ++i) RW(pb + i) = RW(pc + nu + i);
       for (int i = 0; i < nu; ++i) RW(pb + nu * (nu - 1) + i) = -grad[z(i)] / gn;
-      // W = B'·S·B.
+      // P = S·B, then the leading block of W = B'·P into S (S is not read again).
       for (int c = 0; c < nu; ++c)
         for (int r = 0; r < nu; ++r) {
           double sum = 0.0;
-          for (int i = 0; i < nu; ++i) {
-            double sb = 0.0;
-            for (int j = 0; j < nu; ++j) sb += s[z(i + nu * j)] * RW(pb + j + nu * c);
-            sum += RW(pb + i + nu * r) * sb;
-          }
+          for (int j = 0; j < nu; ++j) sum += s[z(r + nu * j)] * RW(pb + j + nu * c);
           RW(pw + r + nu * c) = sum;
         }
       m = nu - 1;
-      // The leading block of W to the start of S.
       for (int c = 0; c < m; ++c)
-        for (int r = 0; r < m; ++r) s[z(r + m * c)] = RW(pw + r + nu * c);
+        for (int r = 0; r < m; ++r) {
+          double sum = 0.0;
+          for (int i = 0; i < nu; ++i) sum += RW(pb + i + nu * r) * RW(pw + i + nu * c);
+          s[z(r + m * c)] = sum;
+        }
     } else {
       m = nu;
     }

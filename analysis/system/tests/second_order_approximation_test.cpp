@@ -310,6 +310,24 @@ TEST_F(SecondOrderApproximation, DiagonalMethodDropsTheMixedTerms) {
   EXPECT_EQ(info, 0);
 }
 
+TEST_F(SecondOrderApproximation, DiagonalMethodRotatesIntoTheTangentSpace) {
+  // Second derivatives diag(0.1, 0.3) and mixed 0.2 (dropped), gradient
+  // (-0.6, -0.8): the one tangent t = (0.8, -0.6) up to sign gives
+  // A = 0.5·(0.1·0.64 + 0.3·0.36)/1.
+  appxtest::Quadratic& g = appxtest::stand().components[1];
+  g.q = {0.1, 0.2, 0.2, 0.3};
+  kestra::Yoptns().sormVariant = 5;
+  const std::vector<double> u = {1.8, 2.4}, grad = {-0.6, -0.8};
+  const int cut[1] = {1}, kinds[1] = {1};
+  std::vector<double> e(2);
+  double alogcf = 99.0;
+  int info = -1;
+  kestra::YAPPRX(1, 0, cut, kinds, u, 2, 3.0, grad, alogcf, e, info);
+  EXPECT_EQ(info, 0);
+  ASSERT_EQ(appxtest::stand().lastA.size(), 1u);
+  EXPECT_NEAR(appxtest::stand().lastA[0], 0.5 * (0.1 * 0.64 + 0.3 * 0.36), 1e-15);
+}
+
 TEST_F(SecondOrderApproximation, ReversedSignGivesTheSameCorrection) {
   for (int method = 1; method <= 5; ++method)
     EXPECT_NEAR(one(method, 3, 3), one(method, 1, 1), 1e-14) << method;
