@@ -45,17 +45,19 @@ void XFSDA(int nu, std::span<const double> grad, double gnorm, std::span<const d
   if (debug) {
     debugLine("INPUT TO XFSDA:");
     DBGVEC(1, "  DGDU:", nu, grad, 1, 79);
-    XFSPSM(1, "  D2GDU:", nu, hessian, 79);
+    if (!hessian.empty()) XFSPSM(1, "  D2GDU:", nu, hessian, 79);
     DBGVEC(1, "  D2GDPU:", nu, dgrad, 1, 79);
     debugLine("  DGNORM:" + fortranG(gnorm, 10, 3, 0, 1));
     DBGVEC(1, " DU:", nu, du, 1, 79);
   }
   // d = (H·du + dG)/|grad g|; its component along grad g changes only the
-  // length of the gradient, not its direction.
+  // length of the gradient, not its direction. No Hessian: first order.
   double along = 0.0;
   for (int k = 0; k < nu; ++k) {
     double total = dgrad[at(k)];
-    for (int l = 0; l < nu; ++l) total += hessian[at(l * nu + k)] * du[at(l)];
+    if (!hessian.empty()) {
+      for (int l = 0; l < nu; ++l) total += hessian[at(l * nu + k)] * du[at(l)];
+    }
     dalpha[at(k)] = total / gnorm;
     along += dalpha[at(k)] * grad[at(k)];
   }
@@ -91,7 +93,9 @@ void XFSDUL(int kcut, int kact, int m, std::span<const int> flags, std::span<con
       rhs[at(r)] = -dg[at(i)];
       const std::size_t hi = at(i) * at(nu) * at(nu);
       for (int k = 0; k < nu; ++k) {
-        for (int l = 0; l < nu; ++l) a(m + k, l) += lam * d2gu[hi + at(l * nu + k)];
+        if (!d2gu.empty()) {
+          for (int l = 0; l < nu; ++l) a(m + k, l) += lam * d2gu[hi + at(l * nu + k)];
+        }
         a(m + k, nu + r) = dgdu[vi + at(k)];
         rhs[at(m + k)] -= lam * dgrad[vi + at(k)];
       }
@@ -164,7 +168,8 @@ void XFSDUA(int kcut, int kact, int m, std::span<const int> flags, std::span<con
       const int i = linindex[at(c)] - 1;
       const std::size_t vi = at(i * nu);
       const std::size_t n = at(nu);
-      XFSDA(nu, dgdu.subspan(vi, n), dgnm[at(i)], d2gu.subspan(at(i) * n * n, n * n), dgrad.subspan(vi, n),
+      const std::span<const double> hessian = d2gu.empty() ? d2gu : d2gu.subspan(at(i) * n * n, n * n);
+      XFSDA(nu, dgdu.subspan(vi, n), dgnm[at(i)], hessian, dgrad.subspan(vi, n),
             du.subspan(vi, n), dalpha.subspan(vi, n));
       double change = 0.0;
       for (std::size_t k = 0; k < n; ++k) change += alpha[vi + k] * du[vi + k] + dalpha[vi + k] * upoint[k];
@@ -188,7 +193,9 @@ void XFGNDP(int kact, int neq, int nu, std::span<const double> dgdu, std::span<c
     double change = 0.0;
     for (int k = 0; k < nu; ++k) {
       double total = dgrad[vi + at(k)];
-      for (int l = 0; l < nu; ++l) total += d2gu[hi + at(l * nu + k)] * du[at(l)];
+      if (!d2gu.empty()) {
+        for (int l = 0; l < nu; ++l) total += d2gu[hi + at(l * nu + k)] * du[at(l)];
+      }
       change += dgdu[vi + at(k)] * total;
     }
     dn[at(i)] = change / dgnm[at(i)];

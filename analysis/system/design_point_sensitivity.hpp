@@ -13,7 +13,8 @@
 // - Per linearised constraint i: DGDU, unit normals, DG (dG/d perturbation of
 //   the gradient), DU and DALPHA hold NU values from (i-1)·NU; D2GU the NU by
 //   NU Hessian (column-major) from (i-1)·NU·NU; DG, DGNM, LAMBDA and DBETA one
-//   value at i-1.
+//   value at i-1. An empty D2GU (first-order work, no Hessians computed)
+//   counts as zero Hessians.
 #pragma once
 
 #include <span>
@@ -50,7 +51,7 @@ void YLUSOL(std::span<double> a, int lda, int n, std::span<double> b, std::span<
             std::span<double> work, int& status);
 
 // DALPHA (NU) := the change of the unit normal grad g/|grad g| for the change
-// H·DU + DGRAD of the gradient.
+// H·DU + DGRAD of the gradient (an empty HESSIAN counts as 0).
 void XFSDA(int nu, std::span<const double> grad, double gnorm, std::span<const double> hessian,
            std::span<const double> dgrad, std::span<const double> du, std::span<double> dalpha);
 

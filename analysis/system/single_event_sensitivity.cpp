@@ -15,9 +15,11 @@ namespace kestra {
 
 namespace {
 
-// The (variable, input value) pairs that stand for model parameter PARAM in
-// context C: COUNT pairs from position P on (variable, then input value).
-void parameterPairs(int c, int param, int& count, int& p) {
+void debugLine(std::string text) { DBGLIN(text); }
+
+}  // namespace
+
+void SensitivityPairs(int c, int param, int& count, int& p) {
   count = 0;
   p = 0;
   const int table = Anptrb().PARASS;
@@ -29,10 +31,6 @@ void parameterPairs(int c, int param, int& count, int& p) {
   count = IW(uses);
   p = uses + 1;
 }
-
-void debugLine(std::string text) { DBGLIN(text); }
-
-}  // namespace
 
 void GBSPAR(int nu, int nz, int npar, std::span<const int> params, std::span<const double> ustar,
             std::span<const double> z, double gradnorm, std::span<double> sens, int& status) {
@@ -54,7 +52,7 @@ void GBSPAR(int nu, int nz, int npar, std::span<const int> params, std::span<con
     for (int i = 0; i < npar && status == 0; ++i) {
       int count = 0;
       int p = 0;
-      parameterPairs(ANCTX::GLOBAL, params[static_cast<std::size_t>(i)], count, p);
+      SensitivityPairs(ANCTX::GLOBAL, params[static_cast<std::size_t>(i)], count, p);
       double sum = 0.0;
       for (int j = 0; j < count; ++j) {
         const int v = IW(p + 2 * j);

@@ -8,6 +8,11 @@
 
 namespace kestra {
 
+// The (variable, input value) pairs that stand for sensitivity parameter
+// PARAM in context C: COUNT pairs from integer position P on (variable, then
+// input value); COUNT 0 when the parameter has none there.
+void SensitivityPairs(int c, int param, int& count, int& p);
+
 // SENS (NPAR values) := for each parameter of PARAMS the sum over its
 // (variable, input value) pairs in context 1 of dZ_event/dp / GRADNORM, at the
 // U point USTAR (NU) and Z point Z (NZ). STATUS 0, 2, or the first failing

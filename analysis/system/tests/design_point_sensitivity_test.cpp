@@ -145,6 +145,26 @@ TEST_F(DesignPointSensitivity, ParabolicCylinderShiftedAcrossItsAxis) {
   EXPECT_NEAR(p.dbeta[0], 0.0, 1e-14);
 }
 
+TEST_F(DesignPointSensitivity, WithoutHessiansTheChangeIsFirstOrder) {
+  // The cylinder above with no Hessian handed in: du2 = b·k, dalpha2 = -k.
+  const double b = 3.0;
+  const double kappa = 0.2;
+  dpstest::Point p(2, 1);
+  p.gradient(0, {-1.0, 0.0});
+  p.u = {b, 0.0};
+  p.lambda = {b};
+  p.dgrad = {0.0, -kappa};
+  int status = -1;
+  kestra::XFSDUA(1, 1, 1, p.flags, p.linindex, 2, p.dgdu, {}, p.dg, p.dgrad, p.dgnm, p.alpha, p.lambda, p.u, p.du,
+                 p.dbeta, p.dalpha, p.dlambda, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_NEAR(p.du[1], b * kappa, 1e-14);
+  EXPECT_NEAR(p.dalpha[1], -kappa, 1e-14);
+  std::vector<double> dn(1);
+  kestra::XFGNDP(1, 1, 2, p.dgdu, {}, p.dgrad, p.dgnm, p.du, dn, status);
+  EXPECT_NEAR(dn[0], 0.0, 1e-15);
+}
+
 TEST_F(DesignPointSensitivity, ComponentActiveSinceAnEarlierPointEntersByItsNormal) {
   // Point 2 lies on alpha1·u = -(beta1 + dp·dbeta1) (constraint 1, flag 2,
   // its change computed at point 1) and on a2·u = -(b2 + dp·0.3). The
