@@ -5,12 +5,15 @@
 #include <string>
 
 #include "analysis/analysis_options.hpp"
+#include "analysis/cut_set_accessors.hpp"
+#include "analysis/error_tracer.hpp"
 #include "analysis/debug_output.hpp"
 #include "analysis/numeric_limits.hpp"
 #include "analysis/settings_to_options.hpp"
 #include "analysis/system/linearisation_table.hpp"
 #include "analysis/system/normal_log_probability.hpp"
 #include "analysis/work_areas.hpp"
+#include "analysis/working_model.hpp"
 #include "base/fortran_format.hpp"
 #include "base/messages.hpp"
 #include "numerics/linear_equations.hpp"
@@ -102,6 +105,25 @@ class Marks {
 MultinormalRoutes& multinormalRoutes() {
   static MultinormalRoutes routes;
   return routes;
+}
+
+void YDFMUL(int k, int n, std::span<double> r, std::span<double> c) {
+  using multinormal::at;
+  const int betas = GPCNBL(k, 0);
+  if (ERRTRC("YDFMUL")) return;
+  const int normals = GPCNAL(k, 0);
+  if (ERRTRC("YDFMUL")) return;
+  const int nv = GTCXNV(2, 0);
+  for (int i = 0; i < n; ++i) {
+    c[i] = -RW(betas + i);
+    at(r, n, i, i) = 1.0;
+    for (int j = 0; j < i; ++j) {
+      double d = 0.0;
+      for (int q = 0; q < nv; ++q) d += RW(normals + nv * i + q) * RW(normals + nv * j + q);
+      at(r, n, i, j) = d;
+      at(r, n, j, i) = d;
+    }
+  }
 }
 
 void YSYMLT(int nn, int n, std::span<double> r) {
@@ -504,10 +526,12 @@ void YNORH2(int n, std::span<const double> r, std::span<const double> c, double&
     int ndim = 0;
     YUTRAN(count, width, table, flags, ndim, st);
     if (st == 9500) {
-      MSGPUT(
-          "Warning: System linearisation yields a correlation matrix which is not positive semidefinite. "
-          "Stricter optimisation tolerances may remove this problem. Calculation proceeds with approximated "
-          "correlation matrix.");
+      MSGPUT("Warning: System linearisation yields a");
+      MSGADDTXT(1, "correlation matrix which is not positive");
+      MSGADDTXT(1, "semidefinite. Stricter optimisation");
+      MSGADDTXT(1, "tolerances may remove this problem.");
+      MSGADDTXT(1, "Calculation proceeds with approximated");
+      MSGADDTXT(1, "correlation matrix.");
       MSGUSE(2);
     }
     const int m = count - 1;

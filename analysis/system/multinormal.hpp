@@ -23,6 +23,12 @@ namespace kestra {
 // what it returned).
 void YNORE(int n, int m, std::span<double> r, std::span<double> c, double& lnp, int& info);
 
+// The input of YNORE for cut set K with N linearised components: c_i = minus
+// the reliability index of linearisation entry i, R(i, j) the scalar product
+// of the unit normals of entries i and j (unit diagonal, leading dimension N).
+// Stops at once, the outputs incomplete, when an accessor reports an error.
+void YDFMUL(int k, int n, std::span<double> r, std::span<double> c);
+
 // Reduces the problem of NN events (MM equalities first, leading dimension N,
 // correlations in the strict lower triangle): equalities with positive
 // values reversed, repeated equalities and inequalities implied by an
