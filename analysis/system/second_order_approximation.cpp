@@ -9,9 +9,11 @@
 
 #include "analysis/debug_output.hpp"
 #include "analysis/settings_to_options.hpp"
+#include "analysis/system/asymptotic_second_order.hpp"
 #include "analysis/system/linearisation_correction.hpp"
 #include "analysis/system/normal_log_probability.hpp"
 #include "analysis/system/orthonormal_basis.hpp"
+#include "analysis/system/quadratic_form_probability.hpp"
 #include "analysis/work_areas.hpp"
 #include "base/fortran_format.hpp"
 
@@ -19,10 +21,10 @@ namespace kestra {
 
 namespace {
 
-// A routine that is not installed answers as a failed step.
+// A curvature routine that is not installed answers as a failed step.
 constexpr int notInstalled = 9999;
 
-SecondOrderRoutes notInstalledRoutes() {
+SecondOrderRoutes defaultRoutes() {
   SecondOrderRoutes r;
   r.YGAKOF = [](int, int, int, std::span<const double>, std::span<const double>, std::span<const double>,
                 std::span<double>, int& ier) { ier = notInstalled; };
@@ -31,17 +33,14 @@ SecondOrderRoutes notInstalledRoutes() {
   r.YHERO2 = [](int, int, std::span<double>, int, double&, std::span<double>, std::span<double>, int& ier) {
     ier = notInstalled;
   };
-  r.YEIGWT = [](int, std::span<double>, std::span<double>, int& ier) { ier = notInstalled; };
-  r.YPARQU = [](int, double, std::span<double>, std::span<double>, double&, double&, int, int& ier) {
-    ier = notInstalled;
-  };
-  r.QDRFRM = [](int, int, double, int, std::span<const double>, std::span<const double>, int, std::span<double>,
-                std::span<double>, double&, int& ier) { ier = notInstalled; };
+  r.YEIGWT = YEIGWT;
+  r.YPARQU = YPARQU;
+  r.QDRFRM = QDRFRM;
   return r;
 }
 
 SecondOrderRoutes& routesStore() {
-  static SecondOrderRoutes routes = notInstalledRoutes();
+  static SecondOrderRoutes routes = defaultRoutes();
   return routes;
 }
 
@@ -97,7 +96,7 @@ void setSecondOrderRoutes(SecondOrderRoutes routes) {
   if (routes.QDRFRM) s.QDRFRM = std::move(routes.QDRFRM);
 }
 
-void resetSecondOrderRoutes() { routesStore() = notInstalledRoutes(); }
+void resetSecondOrderRoutes() { routesStore() = defaultRoutes(); }
 
 const SecondOrderRoutes& secondOrderRoutes() { return routesStore(); }
 

@@ -83,7 +83,10 @@ double parabolic(double beta, const std::vector<double>& lambda, bool density) {
   return s * h / 3.0;
 }
 
-void install() {
+// NUMERICS false keeps the system's own eigenvalue, asymptotic and
+// quadratic-form routines.
+void install(bool numerics = true) {
+  resetSecondOrderRoutes();
   SecondOrderRoutes r;
   r.YGAKOF = [](int k, int neq, int nu, std::span<const double> amat, std::span<const double>,
                 std::span<const double> u0, std::span<double> lambda, int& ier) {
@@ -131,6 +134,10 @@ void install() {
       }
     }
   };
+  if (!numerics) {
+    setSecondOrderRoutes(std::move(r));
+    return;
+  }
   r.YEIGWT = [](int n, std::span<double> d, std::span<double> e, int& ier) {
     ier = stand().failEigen;
     if (ier) return;
@@ -528,6 +535,43 @@ TEST_F(SecondOrderApproximation, SystemRowsGoToTheTableVariants) {
   EXPECT_EQ(p.info, 0);
   EXPECT_EQ(p.alogcf, 0.0);
   EXPECT_EQ(p.eig, std::vector<double>(3, 0.0));
+}
+
+TEST_F(SecondOrderApproximation, OwnNumericsReproduceTheClosedForms) {
+  // The curvatures still from the stand-ins, the eigenvalues, the asymptotic
+  // formula and the quadratic-form inversion the system's own.
+  appxtest::install(false);
+  struct Case {
+    int method, sormas, neq;
+    double value;
+    double tolerance;
+  };
+  const double lnphi3 = -0.5 * (9.0 + std::log(2.0 * std::numbers::pi));
+  const Case cases[] = {
+      {1, 1, 0, std::log(fx::kBreitung) - fx::kLnPhiMinus3, 1e-10},
+      {1, 0, 0, std::log(fx::kBreitung) - fx::kLnPhiMinus3, 1e-10},
+      {2, 1, 0, std::log(fx::kHohenbichler) - fx::kLnPhiMinus3, 1e-10},
+      {3, 1, 0, std::log(fx::kParabolic) - fx::kLnPhiMinus3, 1e-4},
+      {4, 1, 0, std::log(fx::kParabolic) - fx::kLnPhiMinus3, 1e-4},
+      {5, 1, 0, std::log(fx::kParabolic) - fx::kLnPhiMinus3, 1e-4},
+      {4, 1, 1, std::log(fx::kParabolicDensity) - lnphi3, 1e-4},
+  };
+  for (const Case& c : cases) {
+    kestra::Yoptns().sormAsymptotic = c.sormas;
+    int info = -1;
+    const double cf = one(c.method, 1, c.neq == 1 ? 2 : 1, c.neq, &info);
+    EXPECT_EQ(info, 0) << c.method;
+    EXPECT_NEAR(cf, c.value, c.tolerance) << c.method << " " << c.sormas << " " << c.neq;
+  }
+  // The published value, within the inversion integral's relative 1e-4.
+  EXPECT_NEAR(std::exp(fx::kLnPhiMinus3 + one(4)), 1.1689623e-3, 1.2e-7);
+  // Two independent constraints: the Lagrangian curvature gives g's Breitung
+  // factor.
+  appxtest::fillComponents(3);
+  appxtest::Pair p;
+  p.run(1);
+  EXPECT_EQ(p.info, 0);
+  EXPECT_NEAR(p.alogcf, std::log(fx::kBreitung) - fx::kLnPhiMinus3, 1e-10);
 }
 
 }  // namespace
