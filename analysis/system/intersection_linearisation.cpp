@@ -1,0 +1,366 @@
+#include "analysis/system/intersection_linearisation.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <numeric>
+#include <vector>
+
+#include "analysis/analysis_options.hpp"
+#include "analysis/event_variables.hpp"
+#include "analysis/form/scoped_marks.hpp"
+#include "analysis/form/search_start.hpp"
+#include "analysis/form/system_component.hpp"
+#include "analysis/parameter_derivatives.hpp"
+#include "analysis/pointer_block.hpp"
+#include "analysis/settings_to_options.hpp"
+#include "analysis/work_areas.hpp"
+#include "analysis/working_model.hpp"
+#include "base/messages.hpp"
+#include "analysis/system/cut_set_linearisation_run.hpp"
+#include "analysis/system/linearisation_table.hpp"
+#include "analysis/system/system_words.hpp"
+
+namespace kestra {
+
+namespace {
+
+std::size_t z(int i) { return static_cast<std::size_t>(i); }
+
+// The searches' lists and results of one cut set of M components.
+struct SearchLists {
+  std::vector<int> events, types, modes, aux, active;
+  std::vector<double> u, values, gradients, multipliers;
+  SearchLists(int m, int nv)
+      : events(z(m)), types(z(m)), modes(z(m)), aux(z(m)), active(z(m)), u(z(nv)), values(z(m)),
+        gradients(z(m * nv)), multipliers(z(m)) {}
+};
+
+// The error-report switch of the component searches, off again when the
+// linearisation of the cut set ends however it ends.
+class ReportSwitch {
+ public:
+  ReportSwitch() { Syswords().optmsg = true; }
+  ~ReportSwitch() { Syswords().optmsg = false; }
+  ReportSwitch(const ReportSwitch&) = delete;
+  ReportSwitch& operator=(const ReportSwitch&) = delete;
+};
+
+// The rows of the system linearisation area published for the searches that
+// hold components on their linearised limit states; withdrawn on exit.
+class PublishedArea {
+ public:
+  PublishedArea() : saved_(Sylntb()) {
+    Sylntb().constants = Syslinarea().beta;
+    Sylntb().rows = Syslinarea().alpha;
+  }
+  ~PublishedArea() { Sylntb() = saved_; }
+  PublishedArea(const PublishedArea&) = delete;
+  PublishedArea& operator=(const PublishedArea&) = delete;
+
+ private:
+  LINEARTABLE saved_;
+};
+
+void zeroGradient() {
+  MSGPUT("The length of the gradient at the design");
+  MSGADDTXT(1, "point is zero.");
+  MSGUSE(2);
+}
+
+// Component C of the area gets the point U (and its copy), the system
+// context's Z point, constraint VALUE and the unit normal of GRADIENT (the
+// gradient times SIGN); false when the gradient vanishes.
+bool storePoint(int c, std::span<const double> u, double value, std::span<const double> gradient, double sign) {
+  const SYSLINAREA& a = Syslinarea();
+  const int nv = a.nv;
+  std::ranges::copy(u.first(z(nv)), RWS(a.u + c * nv, nv).begin());
+  std::ranges::copy(u.first(z(nv)), RWS(a.ucopy + c * nv, nv).begin());
+  if (a.nz > 0) std::ranges::copy(RWS(GTCXZO(2, 0), a.nz), RWS(a.z + c * a.nz, a.nz).begin());
+  RW(a.value + c) = value;
+  double length = 0.0;
+  for (int q = 0; q < nv; ++q) length += gradient[z(q)] * gradient[z(q)];
+  length = std::sqrt(length);
+  RW(a.length + c) = length;
+  if (!(length > 0.0)) return false;
+  double dot = 0.0;
+  for (int q = 0; q < nv; ++q) {
+    const double alpha = sign * gradient[z(q)] / length;
+    RW(a.alpha + c * nv + q) = alpha;
+    dot += u[z(q)] * alpha;
+  }
+  RW(a.beta + c) = -dot;
+  return true;
+}
+
+int searchStatus(int s) { return s == 11 || s == 1 || s == 2 ? s : 2; }
+
+}  // namespace
+
+void STLNPT(int n) { Anptrb().LINPNT = n; }
+
+void YSRTIX(std::span<const double> values, int n, std::span<int> index) {
+  std::iota(index.begin(), index.begin() + n, 1);
+  bool exchanged = true;
+  while (exchanged) {
+    exchanged = false;
+    for (int i = 0; i + 1 < n; ++i) {
+      if (values[z(index[z(i)] - 1)] > values[z(index[z(i + 1)] - 1)]) {
+        std::swap(index[z(i)], index[z(i + 1)]);
+        exchanged = true;
+      }
+    }
+  }
+}
+
+void YSMLIN(int m, int nv, std::span<const int> events, std::span<const int> types, std::span<const double> scales,
+            double& correction, double& beta, int& status) {
+  status = 0;
+  correction = 0.0;
+  ScopedAreaMarks marks("YSMLIN END");
+  int count = 0, pvars = 0;
+  DRPAVA(events.first(z(m)), count, pvars, status);
+  if (status > 0) return;
+  const YOPTNS& o = Yoptns();
+  const SYSLINAREA& a = Syslinarea();
+  SearchLists s(m, nv);
+  std::copy_n(events.begin(), m, s.events.begin());
+  std::copy_n(types.begin(), m, s.types.begin());
+  std::ranges::fill(s.modes, o.calculationFlag == 1 ? 0 : 1);
+  ReportSwitch report;
+  PublishedArea published;
+  STLNPT(1);
+  int st = 0;
+  YBETCU(nv, m, s.events, s.types, s.modes, s.aux, 0, 1, 0, scales, beta, s.u, s.active, s.values, s.gradients,
+         s.multipliers, st);
+  if (st > 0) {
+    status = searchStatus(st);
+    return;
+  }
+  const std::vector<double> joint = s.u;
+  const std::span<int> codes = IWS(a.codes, m);
+  const std::span<int> points = IWS(a.points, m * m);
+  int active = 0;
+  for (int i = 0; i < m; ++i) {
+    if (s.active[z(i)] == 0) continue;
+    ++active;
+    codes[z(i)] = 1;
+    points[z(i)] = 1;
+    RW(a.measure + i) = 1.0;
+    RW(a.multiplier + i) = s.multipliers[z(i)];
+    if (!storePoint(i, joint, s.values[z(i)], std::span<const double>(s.gradients).subspan(z(i * nv), z(nv)),
+                    1.0)) {
+      zeroGradient();
+      status = 1;
+      return;
+    }
+    // A single event's index is the search's own distance.
+    if (m == 1 && o.componentSource == 1) RW(a.beta + i) = beta;
+  }
+  if (active == 0) {
+    MSGPUT("Inaccurate gradient at linearization point.");
+    MSGUSE(-1);
+    status = 1;
+    return;
+  }
+  // Further points for the components not active at the joint point.
+  if (GTIOPT("FSINAC") != 1 && active < m) {
+    Syswords().optmsg = false;
+    int linearised = active;
+    int counter = 1;
+    int point = 1;
+    int last = 0;
+    for (int i = 0; i < m; ++i)
+      if (s.active[z(i)] != 0) last = i;
+    for (int p = 0; p < m && linearised < m; ++p) {
+      if (codes[z(p)] != 0) continue;
+      ++counter;
+      SearchLists f(m, nv);
+      std::copy_n(events.begin(), m, f.events.begin());
+      std::copy_n(types.begin(), m, f.types.begin());
+      std::ranges::fill(f.modes, o.calculationFlag == 1 ? 0 : 1);
+      f.types[z(p)] = 2;
+      for (int i = 0; i < m; ++i) {
+        f.aux[z(i)] = i + 1;
+        if (o.calculationFlag == 1 && codes[z(i)] >= 1) f.modes[z(i)] = 2;
+      }
+      std::ranges::copy(RWS(a.u + last * nv, nv), f.u.begin());
+      STLNPT(++point);
+      double b = 0.0;
+      YBETCU(nv, m, f.events, f.types, f.modes, f.aux, p + 1, counter, 1, scales, b, f.u, f.active, f.values,
+             f.gradients, f.multipliers, st);
+      if (st == 11) {
+        status = 11;
+        return;
+      }
+      if (st > 0) {
+        codes[z(p)] = -counter;
+        ++linearised;
+        if (o.calculationFlag == 1) DPSTINI("SYSINI", GTCUTN(), p + 1, 0);
+        STLNPT(--point);
+        continue;
+      }
+      for (int i = 0; i < m; ++i) {
+        if (f.active[z(i)] == 0 || codes[z(i)] >= 1) continue;
+        if (codes[z(i)] == 0) ++linearised;
+        codes[z(i)] = counter;
+      }
+      const int row = std::min(counter, m) - 1;
+      for (int i = 0; i < m; ++i) points[z(row * m + i)] = f.active[z(i)] != 0 ? 1 : 0;
+      for (int i = 0; i < m; ++i) {
+        if (codes[z(i)] != counter) continue;
+        if (!storePoint(i, f.u, f.values[z(i)], std::span<const double>(f.gradients).subspan(z(i * nv), z(nv)),
+                        1.0)) {
+          zeroGradient();
+          status = 1;
+          return;
+        }
+      }
+    }
+  }
+  // The second-order correction of the joint point is not part of this
+  // build: a second-order method asks for what cannot be given.
+  if (o.sormVariant != 0) {
+    status = 3;
+    return;
+  }
+}
+
+void YLRGIN(int m, int nv, std::span<const int> events, std::span<const int> types, std::span<const double> scales,
+            int& status) {
+  status = 0;
+  ScopedAreaMarks marks("YLRGIN END");
+  const int cut = GTCUTN();
+  int count = 0, pvars = 0;
+  DRPAVA(events.first(z(m)), count, pvars, status);
+  if (status > 0) return;
+  const YOPTNS& o = Yoptns();
+  if (o.sormVariant != 0) {
+    status = 3;
+    return;
+  }
+  const SYSLINAREA& a = Syslinarea();
+  const std::span<int> codes = IWS(a.codes, m);
+  const std::span<int> points = IWS(a.points, m * m);
+  ReportSwitch report;
+  PublishedArea published;
+  const int mode = o.calculationFlag == 1 ? 0 : 1;
+  for (int i = 0; i < m; ++i) {
+    SearchLists s(1, nv);
+    s.events[0] = events[z(i)];
+    s.types[0] = types[z(i)];
+    s.modes[0] = mode;
+    STLNPT(i + 1);
+    double b = 0.0;
+    int st = 0;
+    YBETCU(nv, 1, s.events, s.types, s.modes, s.aux, i + 1, 1, 0, scales.subspan(z(i), 1), b, s.u, s.active,
+           s.values, s.gradients, s.multipliers, st);
+    if (st > 0) {
+      status = st == 11 || st == 2 ? st : 1;
+      return;
+    }
+    codes[z(i)] = 1;
+    RW(a.form + i) = b;
+    RW(a.measure + i) = 1.0;
+    RW(a.multiplier + i) = s.multipliers[0];
+    if (!storePoint(i, s.u, s.values[0], s.gradients, 1.0)) {
+      zeroGradient();
+      status = 1;
+      return;
+    }
+    RW(a.beta + i) = b;
+  }
+  // Decreasing reliability index; equal indices keep component order.
+  std::vector<double> negated(z(m));
+  for (int i = 0; i < m; ++i) negated[z(i)] = -RW(a.beta + i);
+  std::vector<int> order(z(m));
+  YSRTIX(negated, m, order);
+  auto dot = [&](int c, int d) {
+    double sum = 0.0;
+    for (int q = 0; q < nv; ++q) sum += RW(a.alpha + c * nv + q) * RW(a.alpha + d * nv + q);
+    return sum;
+  };
+  for (int place = 0; place < m; ++place) {
+    const int c = order[z(place)] - 1;
+    for (int d = 0; d < m; ++d) {
+      if (d == c) continue;
+      if (RW(a.beta + d) - dot(c, d) * RW(a.beta + c) > 0.001) {
+        codes[z(c)] = 0;
+        break;
+      }
+    }
+  }
+  int j = 0;
+  for (int place = 0; place < m; ++place) {
+    const int c = order[z(place)] - 1;
+    if (codes[z(c)] == 1) {
+      ++j;
+      points[z((j - 1) * m + c)] = 1;
+      if (o.calculationFlag == 1 && place + 1 != j) DPSTINI("SYSMOV", cut, place + 1, j);
+    } else if (o.calculationFlag == 1) {
+      DPSTINI("SYSINI", cut, place + 1, 0);
+    }
+  }
+  const int kept = j;
+  if (kept == m) return;
+  // Further joint points for the removed components, the kept ones held on
+  // their linearised limit states.
+  Syswords().optmsg = false;
+  SearchLists f(m, nv);
+  int listed = 0;
+  for (int place = 0; place < m; ++place) {
+    const int c = order[z(place)] - 1;
+    if (codes[z(c)] != 1) continue;
+    f.events[z(listed)] = events[z(c)];
+    f.types[z(listed)] = types[z(c)];
+    f.modes[z(listed)] = 2;
+    f.aux[z(listed)] = c + 1;
+    ++listed;
+  }
+  std::vector<int> componentAt(z(m), 0);
+  for (int place = 0, l = 0; place < m; ++place) {
+    const int c = order[z(place)] - 1;
+    if (codes[z(c)] == 1) componentAt[z(l++)] = c;
+  }
+  int counter = 1;
+  for (int place = kept; place < m; ++place) {
+    const int p = order[z(place)] - 1;
+    if (codes[z(p)] != 0) continue;
+    ++counter;
+    f.events[z(listed)] = events[z(p)];
+    f.types[z(listed)] = 2;
+    f.modes[z(listed)] = mode;
+    f.aux[z(listed)] = p + 1;
+    componentAt[z(listed)] = p;
+    std::ranges::copy(RWS(a.u + p * nv, nv), f.u.begin());
+    STLNPT(j + 1);
+    double b = 0.0;
+    int st = 0;
+    YBETCU(nv, listed + 1, f.events, f.types, f.modes, f.aux, p + 1, counter, 1, scales, b, f.u, f.active,
+           f.values, f.gradients, f.multipliers, st);
+    if (st == 11) {
+      status = 11;
+      return;
+    }
+    if (st > 0) {
+      codes[z(p)] = -counter;
+      if (o.calculationFlag == 1) DPSTINI("SYSINI", cut, j + 1, 0);
+      continue;
+    }
+    codes[z(p)] = counter;
+    ++j;
+    for (int l = 0; l <= listed; ++l) points[z((j - 1) * m + componentAt[z(l)])] = f.active[z(l)] != 0 ? 1 : 0;
+    const double sign = types[z(p)] == 3 ? -1.0 : 1.0;
+    if (!storePoint(p, f.u, sign * f.values[z(listed)],
+                    std::span<const double>(f.gradients).subspan(z(listed * nv), z(nv)), sign)) {
+      zeroGradient();
+      status = 1;
+      return;
+    }
+    f.types[z(listed)] = types[z(p)];
+    f.modes[z(listed)] = 2;
+    ++listed;
+  }
+}
+
+}  // namespace kestra

@@ -1,0 +1,126 @@
+// The system run end to end: models built through the model store, the run
+// dispatched by the engine's dispatcher ("PROB"), the probability method
+// driver's system route, the cut sets linearised by the design-point search
+// of system components, their multinormal probabilities and the output of
+// each cut set, against closed forms.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "analysis/dispatcher.hpp"
+#include "analysis/form/install.hpp"
+#include "analysis/method_drivers.hpp"
+#include "analysis/start_points.hpp"
+#include "analysis/system/install.hpp"
+#include "analysis/system/probability_driver.hpp"
+#include "analysis/tests/derivative_model_support.hpp"
+#include "analysis/work_areas.hpp"
+#include "analysis/working_model.hpp"
+#include "database/settings_scalar.hpp"
+#include "model/events.hpp"
+#include "model/record_lookup.hpp"
+
+namespace kestra {
+namespace {
+namespace systemrun {
+
+// What the probability method driver handed back to the dispatcher.
+struct Seen {
+  int runs = 0;
+  int status = -1;
+  double first = 0.0;
+  double second = 0.0;
+};
+
+double normalTail(double beta) { return 0.5 * std::erfc(beta / std::sqrt(2.0)); }
+
+class SystemRunEndToEndTest : public derivtest::DerivativeModelTest {
+ protected:
+  void SetUp() override {
+    derivtest::DerivativeModelTest::SetUp();
+    installDesignPointSearch();
+    installSystemReliability();
+    MethodDrivers d;
+    d.FSPRDR = [this](FormResult& r, int& status) {
+      FSPRDR(r, status);
+      ++seen_.runs;
+      seen_.status = status;
+      seen_.first = r.p;
+      seen_.second = r.beta;
+    };
+    setMethodDrivers(d);
+  }
+  void TearDown() override {
+    resetMethodDrivers();
+    resetSystemRoutes();
+    derivtest::DerivativeModelTest::TearDown();
+  }
+
+  // Single event NAME: the function variable of FORMULA over ARGS (R, S ...)
+  // compared by RELATION with THRESHOLD.
+  int singleEvent(const std::string& name, const std::string& formula, const std::vector<std::string>& args,
+                  const std::vector<std::string>& variables, const std::string& relation = "<",
+                  double threshold = 0.0) {
+    makeFormula("F" + name, args, formula);
+    makeFunctionVariable("G" + name, "F" + name, variables);
+    std::vector<std::string> none;
+    int ierr = 0;
+    PDCREV("SINGLE", name, "event " + name, "G" + name, -1, 0.0, relation, " ", -1, threshold, none, ierr);
+    EXPECT_EQ(ierr, 0) << flatMessages();
+    const int record = PDFIRE("EVENT", name, ierr);
+    EXPECT_EQ(ierr, 0) << flatMessages();
+    return record;
+  }
+
+  int run(const std::string& event, int record) {
+    clearMessages();
+    DACHIC("CAL MET PROB", 1);
+    DACHTC("XCOMP NAME", event);
+    DACHDC("FOSO OSQP CC", 1e-10);
+    int status = -1;
+    DRPRDI("PROB", event, record, 1, false, status);
+    return status;
+  }
+
+  bool said(const std::string& text) const { return flatMessages().find(text) != std::string::npos; }
+
+  Seen seen_;
+};
+
+TEST_F(SystemRunEndToEndTest, SystemRunSingleEventRMinusS) {
+  makeDistribution("R", "Normal", "Mean-StD", {200.0, 20.0});
+  makeDistribution("S", "Normal", "Mean-StD", {100.0, 30.0});
+  const int e = singleEvent("E", "a-b", {"a", "b"}, {"R", "S"});
+  ASSERT_EQ(run("E", e), 0) << flatMessages();
+  ASSERT_EQ(seen_.runs, 1);
+  EXPECT_EQ(seen_.status, 0);
+  // beta = 100 / sqrt(20^2 + 30^2); Pf = PHI(-beta).
+  const double beta = 100.0 / std::sqrt(1300.0);
+  EXPECT_NEAR(beta, 2.7735009811, 1e-10);
+  EXPECT_NEAR(std::exp(seen_.first), 2.7728337e-3, 5e-11);
+  EXPECT_NEAR(std::exp(seen_.first), normalTail(beta), 1e-12);
+  EXPECT_TRUE(said("Single event:")) << flatMessages();
+  EXPECT_TRUE(said("Reliability index: 2.7735")) << flatMessages();
+  EXPECT_TRUE(said("Probability: 2.77283E-03")) << flatMessages();
+}
+
+
+TEST_F(SystemRunEndToEndTest, SystemRunSingleEventFailingAtTheOrigin) {
+  // The origin lies in the failure domain: a large intersection of one
+  // component, beta negative and Pf = PHI(-beta) above one half.
+  makeDistribution("R", "Normal", "Mean-StD", {100.0, 20.0});
+  makeDistribution("S", "Normal", "Mean-StD", {200.0, 30.0});
+  const int e = singleEvent("E", "a-b", {"a", "b"}, {"R", "S"});
+  ASSERT_EQ(run("E", e), 0) << flatMessages();
+  ASSERT_EQ(seen_.runs, 1);
+  const double beta = -100.0 / std::sqrt(1300.0);
+  EXPECT_NEAR(std::exp(seen_.first), normalTail(beta), 1e-9);
+  EXPECT_TRUE(said("Reliability index: -2.7735")) << flatMessages();
+}
+
+
+}  // namespace systemrun
+}  // namespace
+}  // namespace kestra
