@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "analysis/analysis_options.hpp"
@@ -16,7 +17,9 @@
 #include "analysis/system/normal_log_probability.hpp"
 #include "analysis/system/union_bounds.hpp"
 #include "analysis/work_areas.hpp"
+#include "base/messages.hpp"
 #include "conditioned_pass_stand_in.hpp"
+#include "testsupport/message_capture.hpp"
 #include "multinormal_fixtures.hpp"
 
 namespace {
@@ -38,6 +41,9 @@ class MultinormalTest : public ::testing::Test {
  protected:
   void SetUp() override {
     MCHINI();
+    int nstars = 3;
+    int mstaru = 3;
+    ALERTS(0, nstars, mstaru);
     WkResetUse();
     saved_ = multinormalRoutes();
     multinormalRoutes().pass = mvnstandin::componentPass;
@@ -191,6 +197,34 @@ TEST_F(MultinormalIntersection, RunSettingsAreRestoredOnEveryExit) {
     if (status == 11) WkResetUse();  // an interruption abandons the analysis and its work space
   }
   EXPECT_EQ(status, 4700);  // no linearisation of the conditioned events
+}
+
+TEST_F(MultinormalIntersection, CorrelationsNoVectorsCanHaveWarnOnceAndStillGiveAResult) {
+  using namespace kestra;
+  const std::vector<double> r = {1.0, 0.9, -0.9, 0.9, 1.0, 0.9, -0.9, 0.9, 1.0};
+  const std::vector<double> c = {-1.0, -0.5, 0.0};
+  testsupport::MessageCapture capture;
+  double lnp = 0.0;
+  int status = -1;
+  YNORH2(3, r, c, lnp, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(std::isfinite(lnp));
+  EXPECT_LT(lnp, mvntest::lnPhi(-1.0));
+  std::string text;
+  for (const std::string& line : capture.lines()) text += line + "\n";
+  EXPECT_NE(text.find("Warning: System linearisation yields a"), std::string::npos) << text;
+  EXPECT_NE(text.find("Calculation proceeds with approximated"), std::string::npos) << text;
+}
+
+TEST_F(MultinormalIntersection, FailedSuccessiveConditioningIsReportedByTheIntersection) {
+  using namespace kestra;
+  multinormalRoutes().pass = nullptr;
+  testsupport::MessageCapture capture;
+  int info = -1;
+  const double lnp = ynore(2, 0, {1.0, 0.5, 0.5, 1.0}, {-1.0, -2.0}, info);
+  EXPECT_EQ(info, 6441);
+  // What the conditioning returned before its failure: the first factor.
+  EXPECT_NEAR(lnp, mvntest::lnPhi(-2.0), 1e-12);
 }
 
 TEST_F(MultinormalIntersection, UnitVectorsReproduceTheCorrelations) {
