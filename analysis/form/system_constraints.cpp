@@ -102,7 +102,9 @@ void YLINVAL(int k, int, double& value, std::span<const double> u, int& status) 
   t.shifted = c;
   const int row = t.coefficients + t.width * (k - 1);
   value += RW(row) * c;
-  for (int i = 2; i <= k; ++i) value += RW(row + i - 1) * u[z(i - 1)];
+  // A row never reaches beyond the point's coordinates.
+  const int last = std::min(k, static_cast<int>(u.size()));
+  for (int i = 2; i <= last; ++i) value += RW(row + i - 1) * u[z(i - 1)];
   t.chain = YEXPSF(t.offset + YLNQPD(u[0], selector) - YLNQPD(c, selector));
 }
 
@@ -111,8 +113,9 @@ void YLINGR(int k, int n, double& value, std::span<const double> u, std::span<do
   const YLINTABWORDS& t = Ylintab();
   const int row = t.coefficients + t.width * (k - 1);
   gradient[0] = t.chain * RW(row);
-  for (int i = 2; i <= k; ++i) gradient[z(i - 1)] = RW(row + i - 1);
-  for (int i = k + 1; i <= n; ++i) gradient[z(i - 1)] = 0.0;
+  const int last = std::min(k, n);
+  for (int i = 2; i <= last; ++i) gradient[z(i - 1)] = RW(row + i - 1);
+  for (int i = last + 1; i <= n; ++i) gradient[z(i - 1)] = 0.0;
 }
 
 void YLINCMPV(int k, int n, std::span<const double> u, double& value, int& status) {

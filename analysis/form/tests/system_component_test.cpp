@@ -382,6 +382,12 @@ TEST_F(SystemLinearisedTest, SystemComponentRowValuesAndGradients) {
     YLINGR(1, 3, v, u, grad, status);
     EXPECT_NEAR(v, -0.25 + 1.5 * 0.7, tol);
     EXPECT_EQ(grad[1], 0.0);
+    // A row longer than the point reads no coordinate beyond it.
+    const Vec one = {0.7};
+    Vec g1(1, 9.0);
+    YLINGR(2, 1, v, one, g1, status);
+    EXPECT_NEAR(v, 1.0 + 0.5 * 0.7, tol);
+    EXPECT_NEAR(g1[0], 0.5, tol);
   }
   // A shift in probability: PHI(c) = e^L PHI(u1), dc/du1 = e^L phi(u1) / phi(c).
   Yoptns().normalLogSelector = 2;
