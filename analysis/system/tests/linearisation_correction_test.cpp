@@ -27,11 +27,21 @@ using namespace kestra;
 namespace fx = second_order_correction_fixtures;
 namespace si = second_order_stand_ins;
 
-// Rows of the table (width 3): row 1 (1.0), row 2 (0.3, -0.9) for the one-row
-// cases, rows 3 (0.8, 0.6, 0) and 4 (-0.5, 0.3, 0.9) for the two-row case, row
-// 5 (0, 0.6, 0.8) free of the first coordinate. Constants 0.1 .. 0.5.
-const double kRows[5][3] = {
-    {1.0, 0.0, 0.0}, {0.3, -0.9, 0.0}, {0.8, 0.6, 0.0}, {-0.5, 0.3, 0.9}, {0.0, 0.6, 0.8}};
+// Row k of the table (width 3) has the coefficients of coordinates 1 to k:
+// row 1 (1.0), row 2 (0.3, -0.9), row 3 (0, 0.6, 0.8), free of the first
+// coordinate. The two-row cases replace rows 2 and 3 by (0.8, 0.6) and
+// (-0.5, 0.3, 0.9). Constants 0.1, 0.2, 0.3.
+const double kRows[3][3] = {{1.0, 0.0, 0.0}, {0.3, -0.9, 0.0}, {0.0, 0.6, 0.8}};
+
+void setRow(int k, std::vector<double> a) {
+  for (std::size_t i = 0; i < a.size(); ++i)
+    RW(Ylintab().coefficients + Ylintab().width * (k - 1) + static_cast<int>(i)) = a[i];
+}
+
+void twoRows() {
+  setRow(2, {0.8, 0.6});
+  setRow(3, {-0.5, 0.3, 0.9});
+}
 
 int gakofStatus = 0;
 
@@ -46,9 +56,9 @@ class LinearisationCorrectionTest : public ::testing::Test {
     Yoptns().sormVariant = 2;
     Yoptns().normalLogSelector = 2;
     int pc = 0, pb = 0;
-    ASSERT_TRUE(RVEC(15, pc, "TEST 1"));
-    ASSERT_TRUE(RVEC(5, pb, "TEST 2"));
-    for (int r = 0; r < 5; ++r) {
+    ASSERT_TRUE(RVEC(9, pc, "TEST 1"));
+    ASSERT_TRUE(RVEC(3, pb, "TEST 2"));
+    for (int r = 0; r < 3; ++r) {
       for (int c = 0; c < 3; ++c) RW(pc + 3 * r + c) = kRows[r][c];
       RW(pb + r) = 0.1 * (r + 1);
     }
@@ -87,8 +97,9 @@ std::vector<double> gradient(int k, const std::vector<double>& u) {
   double value = 0.0, d2 = 0.0;
   YLIND2(k, static_cast<int>(u.size()), value, u, d2);
   std::vector<double> g(u.size(), 0.0);
-  g[0] = kRows[k - 1][0] * Ylintab().chain;
-  for (int i = 1; i < k && i < static_cast<int>(u.size()); ++i) g[static_cast<std::size_t>(i)] = kRows[k - 1][i];
+  const int row = Ylintab().coefficients + Ylintab().width * (k - 1);
+  g[0] = RW(row) * Ylintab().chain;
+  for (int i = 1; i < k; ++i) g[static_cast<std::size_t>(i)] = RW(row + i);
   return g;
 }
 
@@ -110,8 +121,9 @@ TEST_F(LinearisationCorrection, RankOneCurvatureAlongTheTangentBasis) {
   const double s = std::sqrt(0.5);
   const std::vector<double> t = {0.6, 0.8, 0.0, 0.8 * s, -0.6 * s, s};
   std::vector<double> e = {9.0, 9.0};
+  twoRows();
   YLINCV(3, u, 3, t, 2, e);
-  EXPECT_NEAR(e[0], 0.8 * fx::kD2y * (0.36 + 0.32), 1e-11);
+  EXPECT_NEAR(e[0], -0.5 * fx::kD2y * (0.36 + 0.32), 1e-11);
   EXPECT_EQ(e[1], 0.0);
   // No tangent space: only E(1), set to 0.
   e = {9.0, 9.0};
@@ -172,11 +184,12 @@ TEST_F(LinearisationCorrection, OneRowRefusalsAndNothingToDo) {
 }
 
 TEST_F(LinearisationCorrection, TwoRowsLagrangianCurvature) {
+  twoRows();
   const std::vector<double> u = {1.2, -0.7, 0.4};
-  const std::vector<double> g3 = gradient(3, u), g4 = gradient(4, u);
+  const std::vector<double> g3 = gradient(2, u), g4 = gradient(3, u);
   std::vector<double> grad(g3);
   grad.insert(grad.end(), g4.begin(), g4.end());
-  const std::vector<int> cut = {3, 4}, kinds = {1, 1};
+  const std::vector<int> cut = {2, 3}, kinds = {1, 1};
   std::vector<double> eig = {9.0, 9.0, 9.0};
   double alogcf = 99.0;
   int status = -1;
@@ -190,7 +203,7 @@ TEST_F(LinearisationCorrection, TwoRowsLagrangianCurvature) {
   // The last row's E(1) on the same tangent (its first row squared is
   // independent of the sign of the basis vector).
   double value = 0.0, d2 = 0.0;
-  YLIND2(4, 3, value, u, d2);
+  YLIND2(3, 3, value, u, d2);
   const double c1 = g3[1] * g4[2] - g3[2] * g4[1], c2 = g3[2] * g4[0] - g3[0] * g4[2],
                c3 = g3[0] * g4[1] - g3[1] * g4[0];
   EXPECT_NEAR(eig[0], d2 * c1 * c1 / (c1 * c1 + c2 * c2 + c3 * c3), 1e-12);
@@ -198,10 +211,12 @@ TEST_F(LinearisationCorrection, TwoRowsLagrangianCurvature) {
 
 TEST_F(LinearisationCorrection, TwoRowsRefusalsAndEdgeCases) {
   const std::vector<double> u = {1.2, -0.7, 0.4};
-  const std::vector<double> g3 = gradient(3, u), g4 = gradient(4, u), g5 = gradient(5, u);
+  const std::vector<double> g5 = gradient(3, u);
+  twoRows();
+  const std::vector<double> g3 = gradient(2, u), g4 = gradient(3, u);
   std::vector<double> grad(g3);
   grad.insert(grad.end(), g4.begin(), g4.end());
-  const std::vector<int> cut = {3, 4};
+  const std::vector<int> cut = {2, 3};
   std::vector<double> eig = {9.0, 9.0, 9.0};
   double alogcf = 99.0;
   int status = -1;
@@ -236,8 +251,9 @@ TEST_F(LinearisationCorrection, TwoRowsRefusalsAndEdgeCases) {
   EXPECT_EQ(status, 7034);
   // A row free of the first coordinate has curvature 0: active alone it
   // needs no correction.
+  setRow(3, {0.0, 0.6, 0.8});
   eig = {9.0, 9.0, 9.0};
-  YAPPC2(5, u, 3, 2.2, g5, alogcf, eig, status);
+  YAPPC2(3, u, 3, 2.2, g5, alogcf, eig, status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(eig[0], 0.0);
   EXPECT_EQ(alogcf, 0.0);
