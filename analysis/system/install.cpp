@@ -5,7 +5,11 @@
 #include "analysis/method_drivers.hpp"
 #include "analysis/pointer_block.hpp"
 #include "analysis/result_identification.hpp"
+#include "analysis/system/asymptotic_second_order.hpp"
+#include "analysis/system/limit_state_curvatures.hpp"
 #include "analysis/system/probability_driver.hpp"
+#include "analysis/system/quadratic_form_probability.hpp"
+#include "analysis/system/second_order_approximation.hpp"
 #include "analysis/system/system_run.hpp"
 #include "analysis/work_areas.hpp"
 
@@ -35,6 +39,14 @@ void installSystemReliability() {
          second, status);
   };
   setSystemRoutes(std::move(routes));
+  SecondOrderRoutes second;
+  second.YGAKOF = YGAKOF;
+  second.YHERNR = YHERNR;
+  second.YHERO2 = YHERO2;
+  second.YEIGWT = YEIGWT;
+  second.YPARQU = YPARQU;
+  second.QDRFRM = QDRFRM;
+  setSecondOrderRoutes(std::move(second));
 }
 
 }  // namespace kestra

@@ -6,6 +6,7 @@
 // Matrices are column-major with their row count as leading dimension.
 #pragma once
 
+#include <functional>
 #include <span>
 
 namespace kestra {
@@ -41,6 +42,13 @@ void YHERO2(int mode, int icut, std::span<double> u, int nu, double& fv, std::sp
 // interrupted, 2 no work space or any other evaluation status.
 void YGRERO(int icut, std::span<const double> u0, int nu, std::span<const double> v, int nk,
             std::span<const double> t, double& fv, int& ist);
+
+// The value of one system component at a point of standard normal space
+// (YCMPV1 of the component linearisation): ICUT, NU, the point, FV out,
+// status out (0, 1 failed evaluation, 11 interrupted). The system installer
+// sets it; until then every evaluation fails with status 2.
+using ComponentValue = std::function<void(int icut, int nu, std::span<const double> point, double& fv, int& ist)>;
+void setComponentValue(ComponentValue routine);
 
 // A/B, saturating at plus or minus the largest-value limit instead of
 // overflowing (0 for A = 0, also when B = 0).
