@@ -16,6 +16,7 @@
 #include "analysis/sequence_values.hpp"
 #include "analysis/system/orthonormal_basis.hpp"
 #include "analysis/variable_descriptor.hpp"
+#include "analysis/form/scoped_marks.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
 #include "base/fortran_format.hpp"
@@ -30,19 +31,6 @@ constexpr int kFromV[1] = {1};
 
 void debugLine(std::string text) { DBGLIN(text); }
 int debugLevel() { return GTCXDB(kSystem); }
-
-// Entry and exit marks of both work areas, given back however the scope ends.
-class Marks {
- public:
-  explicit Marks(std::string_view label) : label_(label) {}
-  ~Marks() { marks_.release(label_); }
-  Marks(const Marks&) = delete;
-  Marks& operator=(const Marks&) = delete;
-
- private:
-  AreaMarks marks_;
-  std::string_view label_;
-};
 
 bool randomKind(int variable) {
   const int kind = GTVTYP(variable);
@@ -156,7 +144,7 @@ template <class Body>
 void atChangedParameters(int event, int n, std::span<const int> pairs, std::span<const double> z, double dp,
                          int& status, Body body) {
   status = 0;
-  Marks marks("CHANGED PARAMETERS END");
+  ScopedAreaMarks marks("CHANGED PARAMETERS END");
   const std::span<double> context = contextZ();
   int saved = 0;
   int given = 0;
@@ -281,7 +269,7 @@ void DCDV(int event, int nu, int nz, std::span<double> u, std::span<const double
   }
   const int savedTable = Anptrb().PZINCR;
   {
-    Marks marks("DCDV END");
+    ScopedAreaMarks marks("DCDV END");
     const std::span<double> context = contextZ();
     int saved = 0;
     int given = 0;
@@ -320,7 +308,7 @@ void D2CDV(int event, int nu, int nz, std::span<double> u, std::span<const doubl
   auto H = [&](int a, int b) -> double& { return hessian[at(a - 1) + at(nu) * at(b - 1)]; };
   const bool central = GTIOPT("XFS2DI") == 1;
   {
-    Marks marks("D2CDV END");
+    ScopedAreaMarks marks("D2CDV END");
     const std::span<double> context = contextZ();
     int saved = 0;
     int given = 0;
@@ -466,7 +454,7 @@ void D2DVDP(int event, int nu, int nz, int n, std::span<const int> pairs, std::s
   std::fill_n(dg.begin(), at(nu), 0.0);
   const int savedTable = Anptrb().PZINCR;
   {
-    Marks marks("D2DVDP END");
+    ScopedAreaMarks marks("D2DVDP END");
     int pinc = 0;
     if (!RVEC(std::max(nu, 1), pinc, "D2DVDP 1")) {
       status = 2;

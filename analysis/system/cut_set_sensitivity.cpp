@@ -1,4 +1,5 @@
 #include "analysis/system/cut_set_sensitivity.hpp"
+#include "analysis/system/sensitivity_messages.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -12,10 +13,10 @@
 #include "analysis/sequence_values.hpp"
 #include "analysis/system/constraint_derivatives.hpp"
 #include "analysis/system/orthonormal_basis.hpp"
+#include "analysis/form/scoped_marks.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
 #include "base/fortran_format.hpp"
-#include "base/messages.hpp"
 
 namespace kestra {
 namespace {
@@ -26,31 +27,6 @@ constexpr int kLineWidth = 79;
 constexpr int kRowLabel = 6;
 
 void debugLine(std::string text) { DBGLIN(text); }
-
-class Marks {
- public:
-  explicit Marks(std::string_view label) : label_(label) {}
-  ~Marks() { marks_.release(label_); }
-  Marks(const Marks&) = delete;
-  Marks& operator=(const Marks&) = delete;
-
- private:
-  AreaMarks marks_;
-  std::string_view label_;
-};
-
-void message(std::initializer_list<std::string_view> lines) {
-  bool first = true;
-  for (const std::string_view line : lines) {
-    if (first) {
-      MSGPUT(line);
-      first = false;
-    } else {
-      MSGADDTXT(1, line);
-    }
-  }
-  MSGUSE(-1);
-}
 
 int realWidth(int code) { return code == 2 ? 23 : code == 3 ? 9 : 11; }
 std::string realEntry(int code, double x) {
@@ -158,7 +134,7 @@ void XFSGAK(int nu, std::span<const double> a, int m, std::span<const double> c,
     MATPRT(1, "AMAT:", nu, nu, m, a, 72);
     MATPRT(1, "CMAT:", nu, nu, nu, c, 72);
   }
-  Marks marks("XFSGAK END");
+  ScopedAreaMarks marks("XFSGAK END");
   int pb = 0;
   int pr = 0;
   if (!RVEC(m, pb, "XFSGAK 1") || !RVEC(m * m, pr, "XFSGAK 2")) {
@@ -184,12 +160,12 @@ void XFSLAG(int nu, std::span<const double> a, std::span<const double> u, int m,
   status = 0;
   if (m > 0) std::fill_n(lambda.begin(), at(m), 0.0);
   if (m < 1) {
-    message({"No active components"});
+    issueSensitivityMessage({"No active components"});
     status = 1;
     return;
   }
   if (nu < m) {
-    message({"Number of active components > U-space dimension."});
+    issueSensitivityMessage({"Number of active components > U-space dimension."});
     status = 1;
     return;
   }
@@ -199,7 +175,7 @@ void XFSLAG(int nu, std::span<const double> a, std::span<const double> u, int m,
     const double aa = dot(a, a, nu);
     lambda[0] = aa > 0.0 ? -dot(a, u, nu) / aa : 0.0;
   } else {
-    Marks marks("XFSLAG END");
+    ScopedAreaMarks marks("XFSLAG END");
     int pa = 0;
     int pc = 0;
     if (!RVEC(nu * m, pa, "XFSLAG 1") || !RVEC(nu * nu, pc, "XFSLAG 2")) {
@@ -210,13 +186,13 @@ void XFSLAG(int nu, std::span<const double> a, std::span<const double> u, int m,
     int ier = 0;
     YORTHN(nu, RWS(pa, nu * m), m, RWS(pc, nu * nu), ier);
     if (ier >= 1111) {
-      message({"No unique solution to Lagrange multipliers"});
+      issueSensitivityMessage({"No unique solution to Lagrange multipliers"});
       status = 1;
       return;
     }
     XFSGAK(nu, RWS(pa, nu * m), m, RWS(pc, nu * nu), u, lambda, ier);
     if (ier >= 1111) {
-      message({"Cannot calculate Lagrange multipliers"});
+      issueSensitivityMessage({"Cannot calculate Lagrange multipliers"});
       status = 1;
       return;
     }
@@ -234,7 +210,7 @@ void XFSBAS(int method, int k, int kcut, int kact, std::span<const int> componen
   const int level = GTCXDB(kSystem);
   const int neq = GTEQUA(k);
   {
-    Marks marks("XFSBAS END");
+    ScopedAreaMarks marks("XFSBAS END");
     std::fill_n(dgdu.begin(), at(nu) * at(kact), 0.0);
     std::fill_n(guic.begin(), at(nu) * at(kact), 0.0);
     std::fill_n(d2gu.begin(), at(nu) * at(nu) * at(kact), 0.0);

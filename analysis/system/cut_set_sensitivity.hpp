@@ -61,4 +61,45 @@ void XFSBAS(int method, int k, int kcut, int kact, std::span<const int> componen
             std::span<double> gval, std::span<double> dgdu, std::span<double> guic, std::span<double> dgnm,
             std::span<double> mscf, std::span<double> d2gu, std::span<double> lagr, int& status);
 
+// The parameter sensitivities SENS (NPAR, d ln P/dp of the parameters
+// PARAMS of the system context's sensitivity list) and, with IMPORTANT, the
+// importance factors IMPORTANCE (NU, d ln P/du_k) of cut set K with its KCUT
+// COMPONENTS, their TYPES and linearisation indices LINIDX. METHOD 1 takes
+// the constraints' Hessians and the second-order terms, 2 works to first
+// order. The outputs asked for are zeroed first; nothing asked for returns at
+// once. STATUS 0; 1 a failed calculation (a message says why); 2 work space;
+// 11 interrupted.
+void XFSENS(int k, int method, bool important, int npar, std::span<const int> params, int kcut,
+            std::span<const int> components, std::span<const int> types, std::span<const int> linidx,
+            std::span<double> importance, std::span<double> sens, int& status);
+
+// The work vectors of one cut-set sensitivity (sizes as XFSENS takes them).
+struct XfsWork {
+  std::span<double> linPoints;     // NU x KACT
+  std::span<int> activeCounts;     // NLIN
+  std::span<int> flags;            // KCUT x NLIN
+  std::span<double> designPoints;  // NU x NLIN
+  std::span<double> gval;          // KACT
+  std::span<double> dgdu;          // NU x KACT
+  std::span<double> d2gu;          // NU x NU x KACT
+  std::span<double> guic;          // NU x KACT
+  std::span<double> lagr;          // KACT x NLIN
+  std::span<double> dgnm;          // KACT
+  std::span<double> mscf;          // KACT
+  std::span<double> designCopy;    // NU x NLIN
+  std::span<double> zpnt;          // NZ x NLIN
+  std::span<double> alpha;         // NU x KACT
+  std::span<double> beta;          // KACT
+  std::span<double> w;             // KACT
+  std::span<double> wpair;         // KACT x KACT
+};
+
+// The worker of XFSENS once the linearisation data are gathered: base
+// quantities, unit normals and indices, the route (the weights route under
+// METHOD 2 or with exactly one inequality among several constraints, else
+// the log-probability route), then the sensitivities and importance factors.
+void XFSENX(int method, bool important, int npar, std::span<const int> params, int k, int kcut, int kact, int neq,
+            std::span<const int> components, std::span<const int> types, std::span<const int> linidx, int nlin,
+            int nu, int nz, const XfsWork& work, std::span<double> importance, std::span<double> sens, int& status);
+
 }  // namespace kestra
