@@ -10,6 +10,7 @@
 #include "analysis/debug_output.hpp"
 #include "analysis/settings_to_options.hpp"
 #include "analysis/system/asymptotic_second_order.hpp"
+#include "analysis/system/limit_state_curvatures.hpp"
 #include "analysis/system/linearisation_correction.hpp"
 #include "analysis/system/normal_log_probability.hpp"
 #include "analysis/system/orthonormal_basis.hpp"
@@ -21,18 +22,12 @@ namespace kestra {
 
 namespace {
 
-// A curvature routine that is not installed answers as a failed step.
-constexpr int notInstalled = 9999;
-
+// The system's own routines.
 SecondOrderRoutes defaultRoutes() {
   SecondOrderRoutes r;
-  r.YGAKOF = [](int, int, int, std::span<const double>, std::span<const double>, std::span<const double>,
-                std::span<double>, int& ier) { ier = notInstalled; };
-  r.YHERNR = [](int, std::span<const double>, int, int, std::span<const double>, double&, std::span<double>,
-                std::span<double>, int& ier) { ier = notInstalled; };
-  r.YHERO2 = [](int, int, std::span<double>, int, double&, std::span<double>, std::span<double>, int& ier) {
-    ier = notInstalled;
-  };
+  r.YGAKOF = YGAKOF;
+  r.YHERNR = YHERNR;
+  r.YHERO2 = YHERO2;
   r.YEIGWT = YEIGWT;
   r.YPARQU = YPARQU;
   r.QDRFRM = QDRFRM;

@@ -59,10 +59,8 @@ void YAPPC1(int neq, int icut, std::span<const int> kind, std::span<const double
 // the second derivatives along a tangent basis YHERNR and in the U
 // coordinates YHERO2, the eigenvalues YEIGWT, the asymptotic formula YPARQU,
 // the probability of a quadratic form QDRFRM). Matrices column-major with
-// their row count as leading dimension. By default the asymptotic and
-// quadratic-form members are the system's own routines; the curvature members
-// answer their caller with a failure (status 9999) until installed. Tests put
-// stand-ins in their place.
+// their row count as leading dimension. They are the system's own routines
+// unless a test puts stand-ins in their place.
 struct SecondOrderRoutes {
   std::function<void(int k, int neq, int nu, std::span<const double> amat, std::span<const double> cmat,
                      std::span<const double> u0, std::span<double> rlagra, int& ier)>
@@ -82,9 +80,9 @@ struct SecondOrderRoutes {
                      int& ier)>
       QDRFRM;
 };
-// Installs the routines; an empty member keeps what was installed.
+// Replaces the routines; an empty member keeps what was there.
 void setSecondOrderRoutes(SecondOrderRoutes routes);
-// Every routine back to its default.
+// Every routine back to the system's own.
 void resetSecondOrderRoutes();
 const SecondOrderRoutes& secondOrderRoutes();
 

@@ -418,11 +418,15 @@ TEST_F(SecondOrderApproximation, OneConstraintFailures) {
   EXPECT_EQ(alogcf, 0.0);
 }
 
-TEST_F(SecondOrderApproximation, RoutinesNotInstalledFailTheStep) {
+TEST_F(SecondOrderApproximation, ResetPutsTheOwnAsymptoticFormulaBack) {
   kestra::resetSecondOrderRoutes();
-  int info = -1;
-  EXPECT_EQ(one(1, 1, 1, 0, &info), 0.0);
-  EXPECT_EQ(info, 7011);
+  kestra::Yoptns().sormVariant = 1;
+  std::vector<double> q = {0.1}, e = {0.1};
+  double alogp = 0.0, alogcf = 0.0;
+  int ier = -1;
+  kestra::secondOrderRoutes().YPARQU(1, 3.0, q, e, alogp, alogcf, 1, ier);
+  EXPECT_EQ(ier, 0);
+  EXPECT_NEAR(alogp, std::log(fx::kBreitung), 1e-10);
 }
 
 
