@@ -6,6 +6,7 @@
 #include "analysis/pointer_block.hpp"
 #include "analysis/result_identification.hpp"
 #include "analysis/system/asymptotic_second_order.hpp"
+#include "analysis/system/cut_set_linearisation_run.hpp"
 #include "analysis/system/limit_state_curvatures.hpp"
 #include "analysis/system/probability_driver.hpp"
 #include "analysis/system/quadratic_form_probability.hpp"
@@ -47,6 +48,10 @@ void installSystemReliability() {
   second.YPARQU = YPARQU;
   second.QDRFRM = QDRFRM;
   setSecondOrderRoutes(std::move(second));
+  // The curvatures evaluate a component of the system at points of U.
+  setComponentValue([](int icut, int nu, std::span<const double> point, double& fv, int& ist) {
+    YCMPV1(icut, nu, point, fv, ist);
+  });
 }
 
 }  // namespace kestra

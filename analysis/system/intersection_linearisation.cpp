@@ -19,6 +19,8 @@
 #include "base/messages.hpp"
 #include "analysis/system/cut_set_linearisation_run.hpp"
 #include "analysis/system/linearisation_table.hpp"
+#include "analysis/system/normal_log_probability.hpp"
+#include "analysis/system/second_order_approximation.hpp"
 #include "analysis/system/system_words.hpp"
 
 namespace kestra {
@@ -218,12 +220,30 @@ void YSMLIN(int m, int nv, std::span<const int> events, std::span<const int> typ
       }
     }
   }
-  // The second-order correction of the joint point is not part of this
-  // build: a second-order method asks for what cannot be given.
-  if (o.sormVariant != 0) {
-    status = 3;
+  if (o.sormVariant == 0) return;
+  // The second-order correction of the joint point from the components
+  // active there, the equalities first.
+  std::vector<int> listed;
+  for (int i = 0; i < m; ++i)
+    if (types[z(i)] == 2 && s.active[z(i)] != 0) listed.push_back(i);
+  const int neq = static_cast<int>(listed.size());
+  for (int i = 0; i < m; ++i)
+    if (types[z(i)] != 2 && s.active[z(i)] != 0) listed.push_back(i);
+  const int k = static_cast<int>(listed.size());
+  std::vector<int> ev(z(k)), ty(z(k));
+  std::vector<double> grad(z(k * nv));
+  for (int j = 0; j < k; ++j) {
+    const int c = listed[z(j)];
+    ev[z(j)] = events[z(c)];
+    ty[z(j)] = types[z(c)];
+    for (int q = 0; q < nv; ++q) grad[z(j * nv + q)] = RW(a.alpha + c * nv + q) * RW(a.length + c);
+  }
+  YAPPRX(k, neq, ev, ty, joint, nv, beta, grad, correction, RWS(a.curvature, nv), st);
+  if (st == 11 || st == 0) {
+    status = st;
     return;
   }
+  status = st == 1 || st == 1111 ? 2 : 3;
 }
 
 void YLRGIN(int m, int nv, std::span<const int> events, std::span<const int> types, std::span<const double> scales,
@@ -235,10 +255,6 @@ void YLRGIN(int m, int nv, std::span<const int> events, std::span<const int> typ
   DRPAVA(events.first(z(m)), count, pvars, status);
   if (status > 0) return;
   const YOPTNS& o = Yoptns();
-  if (o.sormVariant != 0) {
-    status = 3;
-    return;
-  }
   const SYSLINAREA& a = Syslinarea();
   const std::span<int> codes = IWS(a.codes, m);
   const std::span<int> points = IWS(a.points, m * m);
@@ -269,6 +285,22 @@ void YLRGIN(int m, int nv, std::span<const int> events, std::span<const int> typ
       return;
     }
     RW(a.beta + i) = b;
+    if (o.sormVariant > 0) {
+      // The component's own second-order correction and its SORM index.
+      double c = 0.0;
+      YAPPRX(1, 0, s.events, s.types, s.u, nv, b, s.gradients, c, RWS(a.curvature + i * nv, nv), st);
+      if (st == 11) {
+        status = 11;
+        return;
+      }
+      if (st > 0) {
+        status = st == 1 || st == 1111 ? 2 : 1;
+        return;
+      }
+      const double sorm = -YLNPIN(YLNPHI(-b, 2) + c, 2);
+      RW(a.sorm + i) = sorm;
+      RW(a.beta + i) = sorm;
+    }
   }
   // Decreasing reliability index; equal indices keep component order.
   std::vector<double> negated(z(m));

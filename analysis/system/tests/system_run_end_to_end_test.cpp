@@ -121,6 +121,33 @@ TEST_F(SystemRunEndToEndTest, SystemRunSingleEventFailingAtTheOrigin) {
 }
 
 
+TEST_F(SystemRunEndToEndTest, SystemRunSecondOrderOfACurvedLimitState) {
+  // g = 3 - u2 + 0.05 u1^2 in standard normal variables: beta = 3, the
+  // curvature kappa = -0.1 at the design point; FORM PHI(-3), and the SORM
+  // values of the asymptotic formulas and the exact parabolic probability.
+  makeDistribution("R", "Normal", "Mean-StD", {0.0, 1.0});
+  makeDistribution("S", "Normal", "Mean-StD", {0.0, 1.0});
+  const int e = singleEvent("E", "3-b+0.05*a*a", {"a", "b"}, {"R", "S"});
+  struct Case {
+    int setting;
+    double sorm;
+  };
+  for (const Case c : {Case{4, 1.1839389e-3}, Case{7, 1.1712545e-3}, Case{1, 1.1689623e-3}}) {
+    SCOPED_TRACE(c.setting);
+    seen_ = Seen{};
+    DACHIC("CAL MET PRSO", c.setting);
+    clearMessages();
+    DACHTC("XCOMP NAME", "E");
+    DACHDC("FOSO OSQP CC", 1e-6);
+    DACHIC("CAL MET PROB", 2);
+    int status = -1;
+    DRPRDI("PROB", "E", e, 1, false, status);
+    ASSERT_EQ(status, 0) << flatMessages();
+    EXPECT_NEAR(std::exp(seen_.first), normalTail(3.0), 1e-9);
+    EXPECT_NEAR(std::exp(seen_.second), c.sorm, 1e-6 * c.sorm) << flatMessages();
+  }
+}
+
 }  // namespace systemrun
 }  // namespace
 }  // namespace kestra
