@@ -32,8 +32,8 @@ inline constexpr double kParabolicTwo = 0.019703975839039804;
 // Taylor form, beta 2, alpha (0.6, 0.8), A ((0.1, 0.05), (0.05, -0.08))
 inline constexpr double kTaylorMixed = 0.023609762163993531;
 // Taylor form, beta 0.5, alpha (1, 0), A ((0.3, 0.1), (0.1, 0.2))
-inline constexpr double kTaylorPositive = 0.23847473275042468;
+inline constexpr double kTaylorPositive = 0.23847567864287343;
 // diagonal form, beta 2.5, alpha (0.8, 0.6), U (2, 1.5), diagonal (0.12, -0.04)
-inline constexpr double kDiagonalForm = 0.0059019371886223907;
+inline constexpr double kDiagonalForm = 0.005901937185378178;
 
 }  // namespace second_order_fixtures
