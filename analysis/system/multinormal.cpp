@@ -10,6 +10,7 @@
 #include "analysis/debug_output.hpp"
 #include "analysis/numeric_limits.hpp"
 #include "analysis/settings_to_options.hpp"
+#include "analysis/system/cut_set_linearisation_run.hpp"
 #include "analysis/system/linearisation_table.hpp"
 #include "analysis/system/normal_log_probability.hpp"
 #include "analysis/work_areas.hpp"
@@ -99,12 +100,64 @@ class Marks {
   int reals_ = 0;
 };
 
+// The conditioned events linearised together by the system linearisation
+// (the component evaluators read them from the linearisation table), and the
+// next problem read off its area.
+void systemPass(int m, int n, std::span<const int> numbers, std::span<const int> kinds, std::span<double> r,
+                std::span<double> c, int& nnext, double& lncorr, int& status) {
+  int kact = 0;
+  int kea = 0;
+  int large = 0;
+  double beta = 0.0;
+  lncorr = 0.0;
+  nnext = 0;
+  YEQUCU(m, n, numbers, kinds, kact, kea, beta, lncorr, large, status);
+  if (status == 11 || status > 0) return;
+  const int warning = status;
+  nnext = kea;
+  int st = 0;
+  if (kea > 0) YCOVAE(n, m, kea, c, r, st);
+  status = st != 0 ? 1111 : warning;
+}
+
 }  // namespace multinormal
 }  // namespace
 
 MultinormalRoutes& multinormalRoutes() {
-  static MultinormalRoutes routes;
+  static MultinormalRoutes routes{multinormal::systemPass};
   return routes;
+}
+
+void YCOVAE(int n, int m, int nprime, std::span<double> c, std::span<double> r, int& status) {
+  using multinormal::at;
+  status = 0;
+  int mark = 0;
+  GTFRIV(mark);
+  int pl = 0;
+  if (!IVEC(nprime, pl, "YCOVAE")) {
+    status = 1;
+    return;
+  }
+  std::span<int> list = IWS(pl, nprime);
+  const SYSLINAREA& area = Syslinarea();
+  int count = 0;
+  for (int i = 0; i < m && count < nprime; ++i) {
+    if (IW(area.codes + i) == 1) list[count++] = i;
+  }
+  for (int i = 0; i < m && count < nprime; ++i) {
+    if (IW(area.codes + i) > 1) list[count++] = i;
+  }
+  for (int i = 0; i < count; ++i) {
+    c[i] = -RW(area.beta + list[i]);
+    at(r, nprime, i, i) = 1.0;
+    for (int j = 0; j < i; ++j) {
+      double d = 0.0;
+      for (int q = 0; q < n; ++q) d += RW(area.alpha + area.nv * list[i] + q) * RW(area.alpha + area.nv * list[j] + q);
+      at(r, nprime, i, j) = d;
+      at(r, nprime, j, i) = d;
+    }
+  }
+  STFRIV(mark, "YCOVAE");
 }
 
 void YDFMUL(int k, int n, std::span<double> r, std::span<double> c) {

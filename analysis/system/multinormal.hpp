@@ -80,6 +80,14 @@ void YRDORD(int& count, int width, std::span<double> r, std::span<double> c, std
 // correlations are not positive semidefinite (the vectors are clamped).
 void YUTRAN(int n, int width, std::span<double> r, std::span<int> lvec, int& ndim, int& status);
 
+// The next problem of YNORH2 from the linearisation YEQUCU left in the system
+// linearisation area: of the M components, the N' linearised ones, first
+// those of code 1 and then those of codes above 1, each in component order;
+// c = minus their reliability indices, R (leading dimension N') the scalar
+// products of their unit normals (N coordinates), unit diagonal. STATUS 0, or
+// 1 when the list cannot be taken.
+void YCOVAE(int n, int m, int nprime, std::span<double> c, std::span<double> r, int& status);
+
 // The linearisation of one pass of YNORH2: the M conditioned events NUMBERS
 // (all of type code 1 in KINDS) in N coordinates, read through the current
 // linearisation table (Ylintab(), linearisation_table.hpp) by the component
@@ -87,7 +95,8 @@ void YUTRAN(int n, int width, std::span<double> r, std::span<int> lvec, int& ndi
 // (leading dimension NNEXT, unit diagonal) and C (minus the reliability
 // indices); LNCORR the log correction of the linearisation. STATUS as the
 // system linearisation gives it (11 interruption, positive failure, negative
-// a warning). The system linearisation installs it (install.cpp).
+// a warning). By default the system linearisation: YEQUCU over the
+// conditioned events, then YCOVAE.
 using ConditionedPass = void (*)(int m, int n, std::span<const int> numbers, std::span<const int> kinds,
                                  std::span<double> r, std::span<double> c, int& nnext, double& lncorr, int& status);
 struct MultinormalRoutes {
