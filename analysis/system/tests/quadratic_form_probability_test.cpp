@@ -128,4 +128,22 @@ TEST_F(SormQuadraticForm, EigenvalueBelowTheLimitIsRefused) {
   EXPECT_GT(res, std::log(qdrtest::phiUpper(2.0)));
 }
 
+TEST_F(SormQuadraticForm, ComplementedFormForALargeProbabilityAndItsDensity) {
+  // BETA = -2 and no curvature: P(Q <= 0) = PHI(2). The scaler at the saddle
+  // point of Q is about 0.54, that of -Q about 1.31, so -Q is integrated and
+  // the result complemented. The density of -Q at 0 is that of Q: phi(2),
+  // never ln(1 - f).
+  const qdrtest::Vec zero = {0.0, 0.0};
+  const qdrtest::Vec a = {0.0};
+  int ier = -1;
+  double res = run(1, 2, -2.0, zero, zero, 1, a, ier);
+  ASSERT_EQ(ier, 0);
+  const double p = 1.0 - qdrtest::phiUpper(2.0);
+  EXPECT_NEAR(std::exp(res), p, 1e-5 * p);
+  res = run(2, 2, -2.0, zero, zero, 1, a, ier);
+  ASSERT_EQ(ier, 0);
+  const double f = std::exp(-2.0) / std::sqrt(2.0 * M_PI);
+  EXPECT_NEAR(std::exp(res), f, 1e-5 * f);
+}
+
 }  // namespace
