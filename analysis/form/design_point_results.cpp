@@ -16,6 +16,7 @@
 #include "analysis/distribution_parameters.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/variable_steps.hpp"
+#include "analysis/variable_transforms.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
 
@@ -59,10 +60,21 @@ bool evaluateFunction(int c, int var) {
   for (int i = 0; i < dim; ++i) IW(pi + i) = i + 1;
   GTVPCT(c, 0, var, 0, RWS(pr, dim));
   // The arguments at the design point: the function reads its input values,
-  // which only the walks bring up to date from the context's Z vector.
+  // which only the walks bring up to date from the context's Z vector (the
+  // global walk's refresh for the single event). They are put back after the
+  // call, so that they still belong to the Z vector this routine restores.
+  const int nin = GTVNIN(var);
+  std::vector<double> inputs(static_cast<std::size_t>(std::max(nin, 0)));
+  for (int q = 1; q <= nin; ++q) inputs[static_cast<std::size_t>(q - 1)] = GTVINV(var, q);
   int st = 0;
-  VAREFU(var, RWS(GTCXZO(c, 0), GTCXNZ(c, 0)), st);
+  const std::span<const double> z = RWS(GTCXZO(c, 0), GTCXNZ(c, 0));
+  if (c == ANCTX::GLOBAL) {
+    GBREFU(var, z, st);
+  } else {
+    VAREFU(var, z, st);
+  }
   if (st == 0) FUVAEV(var, 1, IWS(pi, dim), RWS(pr, dim), st);
+  for (int q = 1; q <= nin; ++q) STVINV(var, q, inputs[static_cast<std::size_t>(q - 1)]);
   STFRIV(imark, "FUCADP 4");
   STFRRV(rmark, "FUCADP 5");
   return st != 2;

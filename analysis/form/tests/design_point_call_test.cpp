@@ -97,19 +97,24 @@ class DesignPointCallTest : public globalmodel::GlobalEventModelTest {
 
 // The first evaluation of a run is its first call, even at the design point;
 // the next one at the design point says "DESIGN POINT" with the design
-// point's arguments; evaluated afterwards, the function hears blanks again.
+// point's arguments, which are then given back; evaluated afterwards, the
+// function hears blanks again.
 TEST_F(DesignPointCallTest, DesignPointCallTellsTheLibraryFunctionOnlyAtTheDesignPoint) {
   designZ();
+  const int g = var("G");
+  const std::vector<double> before = {GTVINV(g, 1), GTVINV(g, 2)};
   int status = -1;
   for (int k = 0; k < 2; ++k) {
     FUCADP(1, status);
     ASSERT_EQ(status, 0) << flatMessages();
     EXPECT_FALSE(GTDPCF());
     EXPECT_FALSE(FNATDP());
+    // The inputs are given back with the Z vector they belong to.
+    EXPECT_EQ((std::vector<double>{GTVINV(g, 1), GTVINV(g, 2)}), before);
   }
   std::vector<double> z(1, 0.0);
   const std::vector<int> first = {1};
-  FUVAEV(var("G"), 1, first, z, status);
+  FUVAEV(g, 1, first, z, status);
   ASSERT_EQ(status, 0) << flatMessages();
   ASSERT_EQ(received().texts.size(), 3U);
   EXPECT_EQ(received().texts[0].substr(0, 15), "FIRST CALL     ");
