@@ -45,8 +45,9 @@ void YGRERO(int icut, std::span<const double> u0, int nu, std::span<const double
 
 // The value of one system component at a point of standard normal space
 // (YCMPV1 of the component linearisation): ICUT, NU, the point, FV out,
-// status out (0, 1 failed evaluation, 11 interrupted). The system installer
-// sets it; until then every evaluation fails with status 2.
+// status out (0, 1 failed evaluation, 11 interrupted).
+// installSystemReliability() installs YCMPV1; with none installed every
+// evaluation fails with status 2.
 using ComponentValue = std::function<void(int icut, int nu, std::span<const double> point, double& fv, int& ist)>;
 void setComponentValue(ComponentValue routine);
 
