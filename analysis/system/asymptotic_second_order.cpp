@@ -7,6 +7,7 @@
 #include "analysis/debug_output.hpp"
 #include "analysis/numeric_limits.hpp"
 #include "analysis/settings_to_options.hpp"
+#include "analysis/system/multinormal.hpp"
 #include "analysis/system/normal_log_probability.hpp"
 #include "analysis/work_areas.hpp"
 #include "base/fortran_format.hpp"
@@ -34,35 +35,6 @@ void unpackLower(int n, std::span<const double> packed, std::span<double> m) {
   std::size_t k = 0;
   for (int i = 1; i <= n; ++i)
     for (int j = 1; j <= i; ++j) m[at(n, i, j)] = packed[k++];
-}
-
-// Factors the correlation matrix in DMAT's strict lower triangle (unit
-// diagonal) into unit row vectors: row i's coordinates go to the upper
-// triangle DMAT(k, i), k < i, its last coordinate to the diagonal. A row that
-// depends on the earlier ones gets last coordinate 0, so a singular positive
-// semidefinite matrix factors with a zero diagonal; a matrix that is not
-// positive semidefinite gives false.
-bool factorCorrelation(int n, std::span<double> dmat) {
-  const double tol = Mchcon()[MCHCON::EPS_2_3];
-  for (int i = 1; i <= n; ++i) {
-    double rest = 1.0;
-    for (int k = 1; k < i; ++k) {
-      double s = dmat[at(n, i, k)];
-      for (int m = 1; m < k; ++m) s -= dmat[at(n, m, i)] * dmat[at(n, m, k)];
-      const double pivot = dmat[at(n, k, k)];
-      double coordinate = 0.0;
-      if (pivot > 0.0) {
-        coordinate = s / pivot;
-      } else if (std::fabs(s) > tol) {
-        return false;
-      }
-      dmat[at(n, k, i)] = coordinate;
-      rest -= coordinate * coordinate;
-    }
-    if (rest < -tol) return false;
-    dmat[at(n, i, i)] = rest > tol ? std::sqrt(rest) : 0.0;
-  }
-  return true;
 }
 
 std::string e12(double x, int d) { return fortranE(x, 12, d, 0, 1); }
@@ -234,15 +206,13 @@ void YDETPS(int n, std::span<double> dmat, double& det, int& ier) {
           }
         }
         if (ier == 0) {
-          for (int i = 1; i <= n; ++i) dmat[at(n, i, i)] = 1.0;
-          if (!asymptotic::factorCorrelation(n, dmat)) {
+          int status = 0;
+          YUTRAN(n, n, dmat, IWS(pi, n), rank, status);
+          if (status != 0) {
             ier = 9499;
           } else {
             double product = 1.0;
-            for (int i = 1; i <= n; ++i) {
-              product *= dmat[at(n, i, i)];
-              if (dmat[at(n, i, i)] > 0.0) ++rank;
-            }
+            for (int i = 1; i <= n; ++i) product *= dmat[at(n, i, i)];
             det = product * product;
           }
         }
