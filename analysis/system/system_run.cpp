@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/analysis_options.hpp"
+#include "analysis/error_tracer.hpp"
 #include "analysis/context_flags.hpp"
 #include "analysis/cut_set_accessors.hpp"
 #include "analysis/cut_set_setup.hpp"
@@ -24,6 +25,7 @@
 #include "distributions/distribution_attributes.hpp"
 #include "distributions/standard_normal.hpp"
 #include "analysis/system/cut_set_linearisation_run.hpp"
+#include "analysis/system/cut_set_sensitivity.hpp"
 #include "analysis/system/cut_set_store.hpp"
 #include "analysis/system/normal_log_probability.hpp"
 #include "analysis/system/union_bounds.hpp"
@@ -121,9 +123,57 @@ void FSSNCB(int mall, int retained, int n, std::span<const double> rows, std::sp
   }
 }
 
+void FSCTSN(int mall, int, std::span<const int> pkmd, std::span<const int> pkmdst, std::span<const int> plensb,
+            std::span<const int> pkmdt, bool importance, int nsens, std::span<const int> senslist,
+            std::span<double> improws, std::span<double> sensrows, bool& importanceComputed,
+            bool& sensitivitiesComputed, int& status) {
+  status = 0;
+  importanceComputed = false;
+  sensitivitiesComputed = false;
+  const bool printing = GTCXFL("SYPRRS");
+  const int nv = GTCXNV(2, 0);
+  if (importance && printing) {
+    MSGPUT("Calculating importance factors");
+    MSGUSE(0);
+  }
+  if (!importance && nsens <= 0) return;
+  if (nsens > 0 && printing) {
+    MSGPUT("Calculating");
+    MSGADDINT(1, nsens);
+    MSGADDTXT(1, "parametric sensitivity values");
+    MSGUSE(0);
+  }
+  AreaMarks marks;
+  int pu = 0, ps = 0;
+  if (ERRTRC("FSCTSN") || !RVEC(std::max(nv, 1), pu, "FSCTSN 1") || !RVEC(std::max(nsens, 1), ps, "FSCTSN 2")) {
+    marks.release("FSCTSN END");
+    status = 1;
+    return;
+  }
+  const std::span<double> u = RWS(pu, std::max(nv, 1));
+  const std::span<double> s = RWS(ps, std::max(nsens, 1));
+  const int mode = GTIOPT("FSSESM") == 3 ? 1 : 2;
+  const CTLNWD& w = Anptrb().CTLN;
+  for (int k = 1; k <= mall; ++k) {
+    if (GTCMPI(k)) continue;
+    STCUTN(k);
+    const int m = plensb[z(k - 1)];
+    const int at = pkmdst[z(k - 1)] - 1;
+    XFSENS(k, mode, importance, nsens, senslist, m, pkmd.subspan(z(at), z(m)), pkmdt.subspan(z(at), z(m)),
+           IWS(w.PLNIDX + at, m), u, s, status);
+    if (status == 11) return;
+    if (status != 0) continue;
+    if (importance) std::copy_n(u.begin(), nv, improws.begin() + (k - 1) * nv);
+    if (nsens > 0) std::copy_n(s.begin(), nsens, sensrows.begin() + (k - 1) * nsens);
+  }
+  importanceComputed = importance && status == 0;
+  sensitivitiesComputed = nsens > 0 && status == 0;
+  marks.release("FSCTSN END");
+}
+
 void FSGO(bool zero, bool reinit, bool probs, int mall, int kall, int idmkmd, std::span<const int> pkmd,
           std::span<const int> pkmdst, std::span<const int> plensb, std::span<const int> pkmdt, bool importance,
-          int nsens, std::span<const int>, double& selected, std::span<double> sens,
+          int nsens, std::span<const int> senslist, double& selected, std::span<double> sens,
           std::span<double> imp, double& first, double& second, int& status) {
   status = 0;
   AreaMarks marks;
@@ -194,12 +244,14 @@ void FSGO(bool zero, bool reinit, bool probs, int mall, int kall, int idmkmd, st
     STCXFL("GDITPT", 0);
     rows.importance.assign(z(std::max(1, nv * mall)), 0.0);
     rows.sensitivity.assign(z(std::max(1, nsens * mall)), 0.0);
-    // The parametric sensitivities of a cut set (XFSENS) are not part of
-    // this build: the stage goes on as after a failing cut set, which a
-    // top-level run takes as no derivatives and a nested one as a failure.
-    if (CXACTV(1, 0)) {
-      status = 1;
-      marks.release("FSGO END");
+    int st = 0;
+    FSCTSN(mall, idmkmd, pkmd, pkmdst, plensb, pkmdt, importance, nsens, senslist, rows.importance,
+           rows.sensitivity, rows.importanceComputed, rows.sensitivitiesComputed, st);
+    // A failed cut set ends a nested analysis; a top-level run goes on with
+    // whatever was computed.
+    if (st >= 2 || (st == 1 && CXACTV(1, 0))) {
+      status = st;
+      if (status != 11) marks.release("FSGO END");
       return;
     }
     const double w = -std::exp(saved.primary - saved.selected);

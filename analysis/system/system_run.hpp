@@ -34,6 +34,15 @@ void FSCTPR(int k, double& form, double& correction);
 // ROWS[(k - 1)·N]).
 void FSSNCB(int mall, int retained, int n, std::span<const double> rows, std::span<double> result);
 
+// Per retained cut set the derivatives of its log-probability: importance
+// row k (NV values) and sensitivity row k (NSENS) of cut set k. A failing cut
+// set leaves its rows and the loop goes on; the status of the last cut set
+// decides what counts as computed. STATUS 0, 1, 11.
+void FSCTSN(int mall, int idmkmd, std::span<const int> pkmd, std::span<const int> pkmdst,
+            std::span<const int> plensb, std::span<const int> pkmdt, bool importance, int nsens,
+            std::span<const int> senslist, std::span<double> improws, std::span<double> sensrows,
+            bool& importanceComputed, bool& sensitivitiesComputed, int& status);
+
 // Output and storing of cut set K of M components (EVENTS) of linearisation
 // TYPE: the FORM/SORM lines, importance factors and sensitivities of the
 // reliability index, the linearisation points with intermediate results.

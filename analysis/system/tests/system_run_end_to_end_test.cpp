@@ -20,7 +20,9 @@
 #include "analysis/working_model.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/events.hpp"
+#include "model/field_handles.hpp"
 #include "model/record_lookup.hpp"
+#include "database/record_access.hpp"
 
 namespace kestra {
 namespace {
@@ -32,6 +34,7 @@ struct Seen {
   int status = -1;
   double first = 0.0;
   double second = 0.0;
+  std::vector<double> dlnpfdp;
 };
 
 double normalTail(double beta) { return 0.5 * std::erfc(beta / std::sqrt(2.0)); }
@@ -49,6 +52,10 @@ class SystemRunEndToEndTest : public derivtest::DerivativeModelTest {
       seen_.status = status;
       seen_.first = r.p;
       seen_.second = r.beta;
+      if (r.nsens > 0) {
+        const std::span<double> v = RWS(r.sens, r.nsens);
+        seen_.dlnpfdp.assign(v.begin(), v.end());
+      }
     };
     setMethodDrivers(d);
   }
@@ -146,6 +153,27 @@ TEST_F(SystemRunEndToEndTest, SystemRunSecondOrderOfACurvedLimitState) {
     EXPECT_NEAR(std::exp(seen_.first), normalTail(3.0), 1e-9);
     EXPECT_NEAR(std::exp(seen_.second), c.sorm, 1e-6 * c.sorm) << flatMessages();
   }
+}
+
+TEST_F(SystemRunEndToEndTest, SystemRunSensitivitiesOfRMinusS) {
+  // d ln Pf / dp = -phi(beta)/PHI(-beta) dbeta/dp with beta = (mR - mS) /
+  // sqrt(sR^2 + sS^2): for the mean and the standard deviation of R.
+  const int r = makeDistribution("R", "Normal", "Mean-StD", {200.0, 20.0});
+  makeDistribution("S", "Normal", "Mean-StD", {100.0, 30.0});
+  const int e = singleEvent("E", "a-b", {"a", "b"}, {"R", "S"});
+  DACHIC("CAL PAR SENS", 2);
+  ModelField val{"VARIABLE.VAL"};
+  ModelField sens{"VALUE.SENS"};
+  const std::vector<int> v = pdGetIntArray(val, r);
+  pdPutInt(sens, v[0], 1);
+  pdPutInt(sens, v[1], 1);
+  ASSERT_EQ(run("E", e), 0) << flatMessages();
+  ASSERT_EQ(seen_.dlnpfdp.size(), 2U) << flatMessages();
+  const double s = std::sqrt(1300.0);
+  const double beta = 100.0 / s;
+  const double ratio = std::exp(-0.5 * beta * beta) / std::sqrt(2.0 * M_PI) / normalTail(beta);
+  EXPECT_NEAR(seen_.dlnpfdp[0], -ratio / s, 1e-5 * ratio / s);
+  EXPECT_NEAR(seen_.dlnpfdp[1], ratio * 100.0 * 20.0 / (s * s * s), 1e-5 * ratio * 2000.0 / (s * s * s));
 }
 
 }  // namespace systemrun
