@@ -7,6 +7,7 @@
 
 #include "analysis/analysis_options.hpp"
 #include "analysis/numeric_limits.hpp"
+#include "analysis/pointer_block.hpp"
 #include "analysis/system/cut_set_linearisation_run.hpp"
 #include "analysis/system/cut_set_store.hpp"
 #include "analysis/system/intersection_linearisation.hpp"
@@ -51,6 +52,26 @@ TEST(CutSetStoreLayout, ACutSetFitsTheRoomTheSetUpTakesForIt) {
         const CUTLINLAYOUT l = cutLinLayout(1, b, nv, nz, large);
         EXPECT_LE(l.next - 1, m * (4 * nv + nz + 6) + m * m + 3) << m << " " << b;
       }
+}
+
+TEST(CutSetStoreKeys, UnknownKeysAndAStoreNeverSetUp) {
+  AnptrbReset();
+  int length = 7;
+  EXPECT_EQ(FSKEYGT("XXXX", 1, length), -1);
+  EXPECT_EQ(length, 0);
+  length = 7;
+  EXPECT_EQ(CRKEYGT("GVAL", 1, length), -1);  // an item of the other set
+  EXPECT_EQ(length, 0);
+  // Without a store every flag reads 0 and nothing is stored.
+  EXPECT_EQ(FSKEYGT("STAC", 0, length), 0);
+  EXPECT_EQ(FSKEYGT("STRD", 1, length), 0);
+  const double values[2] = {1.0, 2.0};
+  FSKEYST("GVAL", 1, values, 2);
+  EXPECT_EQ(FSKEYGT("GVAL", 1, length), 0);
+  EXPECT_EQ(length, 0);
+  FSKEYST("STAC", 0, {}, 1);
+  EXPECT_EQ(FSKEYGT("STAC", 0, length), 1);
+  AnptrbReset();
 }
 
 TEST(IntersectionLinearisationSort, IndexSortIsStableAndIncreasing) {
