@@ -81,13 +81,14 @@ class SystemRunEndToEndTest : public derivtest::DerivativeModelTest {
     return record;
   }
 
-  int run(const std::string& event, int record) {
+  // KIND the event's type: 1 single, 2 union, 3 intersection.
+  int run(const std::string& event, int record, int kind = 1) {
     clearMessages();
     DACHIC("CAL MET PROB", 1);
     DACHTC("XCOMP NAME", event);
     DACHDC("FOSO OSQP CC", 1e-10);
     int status = -1;
-    DRPRDI("PROB", event, record, 1, false, status);
+    DRPRDI("PROB", event, record, kind, false, status);
     return status;
   }
 
@@ -175,6 +176,34 @@ TEST_F(SystemRunEndToEndTest, SystemRunSensitivitiesOfRMinusS) {
   EXPECT_NEAR(seen_.dlnpfdp[0], -ratio / s, 1e-5 * ratio / s);
   EXPECT_NEAR(seen_.dlnpfdp[1], ratio * 100.0 * 20.0 / (s * s * s), 1e-5 * ratio * 2000.0 / (s * s * s));
 }
+
+TEST_F(SystemRunEndToEndTest, SystemRunIntersectionAndUnionOfIndependentEvents) {
+  // Two limit states in disjoint variables: the intersection's probability is
+  // the product, the union's p1 + p2 - p1 p2 (two cut sets give the exact
+  // value as both bounds).
+  makeDistribution("R", "Normal", "Mean-StD", {200.0, 20.0});
+  makeDistribution("S", "Normal", "Mean-StD", {100.0, 30.0});
+  makeDistribution("T", "Normal", "Mean-StD", {10.0, 3.0});
+  makeDistribution("W", "Normal", "Mean-StD", {4.0, 4.0});
+  singleEvent("A", "a-b", {"a", "b"}, {"R", "S"});
+  singleEvent("B", "c-d", {"c", "d"}, {"T", "W"});
+  const double p1 = normalTail(100.0 / std::sqrt(1300.0));
+  const double p2 = normalTail(6.0 / 5.0);
+  std::vector<std::string> both = {"A", "B"};
+  int ierr = 0;
+  PDCREV("INTERSECTION", "I", "both", " ", -1, 0.0, " ", " ", -1, 0.0, both, ierr);
+  ASSERT_EQ(ierr, 0) << flatMessages();
+  const int i = PDFIRE("EVENT", "I", ierr);
+  PDCREV("UNION", "U", "either", " ", -1, 0.0, " ", " ", -1, 0.0, both, ierr);
+  ASSERT_EQ(ierr, 0) << flatMessages();
+  const int u = PDFIRE("EVENT", "U", ierr);
+  ASSERT_EQ(run("I", i, 3), 0) << flatMessages();
+  EXPECT_NEAR(std::exp(seen_.first), p1 * p2, 1e-9 * p1 * p2);
+  EXPECT_TRUE(said("Intersection of:")) << flatMessages();
+  ASSERT_EQ(run("U", u, 2), 0) << flatMessages();
+  EXPECT_NEAR(std::exp(seen_.first), p1 + p2 - p1 * p2, 1e-9);
+}
+
 
 }  // namespace systemrun
 }  // namespace
