@@ -205,6 +205,23 @@ TEST_F(SystemRunEndToEndTest, SystemRunIntersectionAndUnionOfIndependentEvents) 
 }
 
 
+TEST_F(SystemRunEndToEndTest, SystemRunIntersectionWithAComponentInactiveAtTheJointPoint) {
+  // {R - S < 0} and {R - S < 50}: the second is inactive at the joint design
+  // point and its own point on R - S = 50 lies outside the first, so its
+  // search for a further point fails and the cut set is the first component's.
+  makeDistribution("R", "Normal", "Mean-StD", {200.0, 20.0});
+  makeDistribution("S", "Normal", "Mean-StD", {100.0, 30.0});
+  singleEvent("A", "a-b", {"a", "b"}, {"R", "S"});
+  singleEvent("B", "a-b", {"a", "b"}, {"R", "S"}, "<", 50.0);
+  std::vector<std::string> both = {"A", "B"};
+  int ierr = 0;
+  PDCREV("INTERSECTION", "I", "both", " ", -1, 0.0, " ", " ", -1, 0.0, both, ierr);
+  ASSERT_EQ(ierr, 0) << flatMessages();
+  const int i = PDFIRE("EVENT", "I", ierr);
+  ASSERT_EQ(run("I", i, 3), 0) << flatMessages();
+  EXPECT_NEAR(std::exp(seen_.first), 2.7728337e-3, 1e-9) << flatMessages();
+}
+
 }  // namespace systemrun
 }  // namespace
 }  // namespace kestra
