@@ -50,10 +50,6 @@ void installSystemReliability() {
   setSecondOrderRoutes(std::move(second));
   // The curvature differences evaluate the system's components in U.
   setComponentValue(YCMPV1);
-  // The curvatures evaluate a component of the system at points of U.
-  setComponentValue([](int icut, int nu, std::span<const double> point, double& fv, int& ist) {
-    YCMPV1(icut, nu, point, fv, ist);
-  });
 }
 
 }  // namespace kestra
