@@ -9,6 +9,7 @@
 #include "analysis/numeric_limits.hpp"
 #include "analysis/system/cut_set_sensitivity.hpp"
 #include "analysis/work_areas.hpp"
+#include "base/messages.hpp"
 #include "testsupport/message_capture.hpp"
 
 namespace kestra {
@@ -18,6 +19,8 @@ namespace lagtest {
 class LagrangeMultipliersTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    int nstars = 0, mstaru = 0;
+    ALERTS(0, nstars, mstaru);
     MCHINI();
     WkResetUse();
   }
