@@ -1,0 +1,226 @@
+// Shared set-up of the tests of the sampling methods: models built through the
+// model store (standard normal variables, limit states given by formulas,
+// unions, intersections and conditioned events), a probability run through
+// the engine's dispatcher with a chosen method, and what the method drivers
+// handed back to the dispatcher.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/dispatcher.hpp"
+#include "analysis/form/install.hpp"
+#include "analysis/method_drivers.hpp"
+#include "analysis/simulation/install.hpp"
+#include "analysis/system/install.hpp"
+#include "analysis/system/probability_driver.hpp"
+#include "analysis/tests/derivative_model_support.hpp"
+#include "database/settings_scalar.hpp"
+#include "model/events.hpp"
+#include "model/record_lookup.hpp"
+#include "model/results.hpp"
+
+namespace kestra::simtest {
+
+// Closed-form references: PHI(-3), and the probability of the parabolic limit
+// state 3 - u2 + 0.05 u1^2 < 0 in two standard normal variables.
+inline constexpr double kPhiMinus3 = 1.3498980316300946e-3;
+inline constexpr double kParabola = 1.1689623e-3;
+
+// Methods of "CAL MET PROB".
+inline constexpr int kForm = 1;
+inline constexpr int kSorm = 2;
+inline constexpr int kDirectional = 3;
+inline constexpr int kAxisOrthogonal = 4;
+inline constexpr int kDesignPoint = 5;
+inline constexpr int kMonteCarlo = 6;
+
+// Event kinds of the dispatcher.
+inline constexpr int kSingle = 1;
+inline constexpr int kUnion = 2;
+inline constexpr int kIntersection = 3;
+inline constexpr int kConditioned = 4;
+
+// PHI(-x) without cancellation.
+inline double normalTail(double x) { return 0.5 * std::erfc(x / std::sqrt(2.0)); }
+
+// One call of a method driver as the dispatcher saw it: the driver ("FSPRDR",
+// "MCPRDR", "DPPRDR", "AOPRDR", "DSPRDR"), its logarithmic probability and
+// reliability index as handed back, and its status.
+struct Handed {
+  std::string driver;
+  double p = 0.0;
+  double beta = 0.0;
+  int status = -1;
+};
+
+class SimulationModelTest : public derivtest::DerivativeModelTest {
+ protected:
+  void SetUp() override {
+    derivtest::DerivativeModelTest::SetUp();
+    installDesignPointSearch();
+    installSystemReliability();
+    installSimulationMethods();
+    // Each driver as installed, wrapped to record what it hands back.
+    const MethodDrivers& now = methodDrivers();
+    MethodDrivers d;
+    d.FSPRDR = [this, inner = now.FSPRDR](FormResult& r, int& status) {
+      inner(r, status);
+      handed_.push_back({"FSPRDR", r.p, r.beta, status});
+    };
+    auto wrap = [this](const char* name, auto inner) {
+      return [this, name, inner](bool continuing, double& p, double& beta, int& status) {
+        inner(continuing, p, beta, status);
+        handed_.push_back({name, p, beta, status});
+      };
+    };
+    d.MCPRDR = wrap("MCPRDR", now.MCPRDR);
+    d.DPPRDR = wrap("DPPRDR", now.DPPRDR);
+    d.AOPRDR = wrap("AOPRDR", now.AOPRDR);
+    d.DSPRDR = [this, inner = now.DSPRDR](bool continuing, double& p, double& beta, int& nsens,
+                                          std::span<const int, 6> arrays, bool& importance, int& status) {
+      inner(continuing, p, beta, nsens, arrays, importance, status);
+      handed_.push_back({"DSPRDR", p, beta, status});
+    };
+    setMethodDrivers(d);
+    seeds(699570728, 398267609, 1044576128);
+  }
+  void TearDown() override {
+    resetMethodDrivers();
+    resetSystemRoutes();
+    derivtest::DerivativeModelTest::TearDown();
+  }
+
+  // --- Models ---------------------------------------------------------------
+
+  // Standard normal variables A and B (the formulas' a and b).
+  static void standardNormals(const std::string& a = "U1", const std::string& b = "U2") {
+    makeDistribution(a, "Normal", "Mean-StD", {0.0, 1.0});
+    makeDistribution(b, "Normal", "Mean-StD", {0.0, 1.0});
+  }
+
+  // Single event NAME: the function variable of FORMULA over ARGS (bound to
+  // VARIABLES) compared by RELATION with THRESHOLD. Its record.
+  int singleEvent(const std::string& name, const std::string& formula, const std::vector<std::string>& args,
+                  const std::vector<std::string>& variables, const std::string& relation = "<",
+                  double threshold = 0.0) {
+    makeFormula("F" + name, args, formula);
+    makeFunctionVariable("G" + name, "F" + name, variables);
+    std::vector<std::string> none;
+    int ierr = 0;
+    PDCREV("SINGLE", name, "event " + name, "G" + name, -1, 0.0, relation, " ", -1, threshold, none, ierr);
+    EXPECT_EQ(ierr, 0) << flatMessages();
+    return eventRecord(name);
+  }
+
+  // 3 - u2 < 0 (beta = 3, Pf = PHI(-3)) and 3 - u2 + 0.05 u1^2 < 0 over the
+  // standard normal variables A, B (made by standardNormals()).
+  int linearEvent(const std::string& name = "E", const std::string& a = "U1", const std::string& b = "U2") {
+    return singleEvent(name, "3-b", {"a", "b"}, {a, b});
+  }
+  int parabolaEvent(const std::string& name = "E", const std::string& a = "U1", const std::string& b = "U2") {
+    return singleEvent(name, "3-b+0.05*a*a", {"a", "b"}, {a, b});
+  }
+  // R - S < 0 with R ~ N(200, 20), S ~ N(100, 30): beta = 100 / sqrt(1300).
+  int rMinusSEvent(const std::string& name = "E") {
+    makeDistribution("R", "Normal", "Mean-StD", {200.0, 20.0});
+    makeDistribution("S", "Normal", "Mean-StD", {100.0, 30.0});
+    return singleEvent(name, "a-b", {"a", "b"}, {"R", "S"});
+  }
+  static double rMinusSProbability() { return normalTail(100.0 / std::sqrt(1300.0)); }
+
+  // Compound events over MEMBERS: "UNION", "INTERSECTION", "CONDITIONED"
+  // (members event, condition).
+  int compoundEvent(const std::string& type, const std::string& name, std::vector<std::string> members) {
+    int ierr = 0;
+    PDCREV(type, name, type + " " + name, " ", -1, 0.0, " ", " ", -1, 0.0, members, ierr);
+    EXPECT_EQ(ierr, 0) << flatMessages();
+    return eventRecord(name);
+  }
+  int unionEvent(const std::string& name, std::vector<std::string> members) {
+    return compoundEvent("UNION", name, std::move(members));
+  }
+  int intersectionEvent(const std::string& name, std::vector<std::string> members) {
+    return compoundEvent("INTERSECTION", name, std::move(members));
+  }
+  int conditionedEvent(const std::string& name, const std::string& event, const std::string& condition) {
+    return compoundEvent("CONDITIONED", name, {event, condition});
+  }
+
+  static int eventRecord(const std::string& name) {
+    int ierr = 0;
+    return PDFIRE("EVENT", name, ierr);
+  }
+
+  // --- Settings --------------------------------------------------------------
+
+  // The seeds of the next run (given, not from the clock).
+  static void seeds(int s1, int s2, int s3) {
+    DACHIC("CAL SEEDS OP", 2);
+    DACHIC("CAL SEED 1", s1);
+    DACHIC("CAL SEED 2", s2);
+    DACHIC("CAL SEED 3", s3);
+  }
+  // Monte Carlo: the number of simulations, the coefficient of variation and
+  // the CPU seconds to stop at (0: no such rule).
+  static void monteCarlo(int simulations, double cov = 0.0, double cpu = 0.0) {
+    DACHIC("PROB SIM MCA", simulations);
+    DACHDC("PROB SIM MCC", cov);
+    DACHDC("PROB SIM MCT", cpu);
+  }
+  // Design-point simulation: the same three rules.
+  static void designPoint(int simulations, double cov = 0.0, double cpu = 0.0) {
+    DACHIC("PROB SIM DPSN", simulations);
+    DACHDC("PROB SIM DPSC", cov);
+    DACHDC("PROB SIM DPST", cpu);
+  }
+
+  // --- Runs ------------------------------------------------------------------
+
+  // A probability run of EVENT (its RECORD, KIND 1 single, 2 union,
+  // 3 intersection, 4 conditioned) by METHOD; the dispatcher's status.
+  int run(const std::string& event, int record, int kind, int method) {
+    clearMessages();
+    handed_.clear();
+    DACHIC("CAL MET PROB", method);
+    DACHTC("XCOMP NAME", event);
+    DACHDC("FOSO OSQP CC", 1e-6);
+    int status = -1;
+    DRPRDI("PROB", event, record, kind, false, status);
+    return status;
+  }
+
+  // Continues the last stored run ("LastAnalysis") of EVENT; the new
+  // simulation counts come from the settings in force.
+  int continueRun(const std::string& event, int record, int kind) {
+    clearMessages();
+    handed_.clear();
+    int ierr = 0;
+    PISLRS("COMMAND", "LastAnalysis", ierr);
+    EXPECT_EQ(ierr, 0) << flatMessages();
+    int status = -1;
+    DRPRDI("CONTINUE", event, record, kind, false, status);
+    return status;
+  }
+
+  // What the last method driver handed back (a default Handed when none ran).
+  Handed last() const { return handed_.empty() ? Handed{} : handed_.back(); }
+  // The last hand-back of the driver named NAME.
+  Handed lastOf(std::string_view name) const {
+    for (auto it = handed_.rbegin(); it != handed_.rend(); ++it)
+      if (it->driver == name) return *it;
+    return Handed{};
+  }
+
+  bool said(std::string_view text) const { return flatMessages().find(text) != std::string::npos; }
+
+  std::vector<Handed> handed_;
+};
+
+}  // namespace kestra::simtest
