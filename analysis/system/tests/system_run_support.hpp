@@ -1,0 +1,123 @@
+// Shared fixture of the tests that run a system event end to end: a model
+// built through the model store, the design-point search and the system
+// routines installed, the run dispatched by the engine's dispatcher ("PROB")
+// and what the probability method driver handed back recorded (the two
+// log-probability results, the sensitivities and the importance vector).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "analysis/dispatcher.hpp"
+#include "analysis/form/install.hpp"
+#include "analysis/method_drivers.hpp"
+#include "analysis/start_points.hpp"
+#include "analysis/system/install.hpp"
+#include "analysis/system/probability_driver.hpp"
+#include "analysis/tests/derivative_model_support.hpp"
+#include "analysis/work_areas.hpp"
+#include "analysis/working_model.hpp"
+#include "database/record_access.hpp"
+#include "database/settings_scalar.hpp"
+#include "model/events.hpp"
+#include "model/field_handles.hpp"
+#include "model/record_lookup.hpp"
+
+namespace kestra::systemruntest {
+
+// What the probability method driver handed back to the dispatcher.
+struct Seen {
+  int runs = 0;
+  int status = -1;
+  double first = 0.0;
+  double second = 0.0;
+  std::vector<double> dlnpfdp;
+  std::vector<double> importance;
+};
+
+inline double normalTail(double beta) { return 0.5 * std::erfc(beta / std::sqrt(2.0)); }
+
+class SystemRunTest : public derivtest::DerivativeModelTest {
+ protected:
+  void SetUp() override {
+    derivtest::DerivativeModelTest::SetUp();
+    installDesignPointSearch();
+    installSystemReliability();
+    MethodDrivers d;
+    d.FSPRDR = [this](FormResult& r, int& status) {
+      FSPRDR(r, status);
+      ++seen_.runs;
+      seen_.status = status;
+      seen_.first = r.p;
+      seen_.second = r.beta;
+      if (r.nsens > 0) {
+        const std::span<double> v = RWS(r.sens, r.nsens);
+        seen_.dlnpfdp.assign(v.begin(), v.end());
+      }
+      const int nv = GTCXNV(2, 0);
+      if (r.importance && nv > 0) {
+        const std::span<double> v = RWS(r.importanceArray, nv);
+        seen_.importance.assign(v.begin(), v.end());
+      }
+      afterRun();
+    };
+    setMethodDrivers(d);
+  }
+  void TearDown() override {
+    resetMethodDrivers();
+    resetSystemRoutes();
+    derivtest::DerivativeModelTest::TearDown();
+  }
+
+  // Called inside the method driver after each run, while the run's work
+  // areas are still set up.
+  virtual void afterRun() {}
+
+  // Single event NAME: the function variable of FORMULA over ARGS (R, S ...)
+  // compared by RELATION with THRESHOLD.
+  int singleEvent(const std::string& name, const std::string& formula, const std::vector<std::string>& args,
+                  const std::vector<std::string>& variables, const std::string& relation = "<",
+                  double threshold = 0.0) {
+    makeFormula("F" + name, args, formula);
+    makeFunctionVariable("G" + name, "F" + name, variables);
+    std::vector<std::string> none;
+    int ierr = 0;
+    PDCREV("SINGLE", name, "event " + name, "G" + name, -1, 0.0, relation, " ", -1, threshold, none, ierr);
+    EXPECT_EQ(ierr, 0) << flatMessages();
+    const int record = PDFIRE("EVENT", name, ierr);
+    EXPECT_EQ(ierr, 0) << flatMessages();
+    return record;
+  }
+
+  // Compound event NAME of TYPE ("UNION", "INTERSECTION") over MEMBERS.
+  int compoundEvent(const std::string& type, const std::string& name, std::vector<std::string> members) {
+    int ierr = 0;
+    PDCREV(type, name, "event " + name, " ", -1, 0.0, " ", " ", -1, 0.0, members, ierr);
+    EXPECT_EQ(ierr, 0) << flatMessages();
+    const int record = PDFIRE("EVENT", name, ierr);
+    EXPECT_EQ(ierr, 0) << flatMessages();
+    return record;
+  }
+
+  // KIND the event's type: 1 single, 2 union, 3 intersection.
+  int run(const std::string& event, int record, int kind = 1) {
+    clearMessages();
+    seen_ = Seen{};
+    DACHIC("CAL MET PROB", 1);
+    DACHTC("XCOMP NAME", event);
+    DACHDC("FOSO OSQP CC", 1e-10);
+    int status = -1;
+    DRPRDI("PROB", event, record, kind, false, status);
+    return status;
+  }
+
+  bool said(const std::string& text) const { return flatMessages().find(text) != std::string::npos; }
+
+  Seen seen_;
+};
+
+}  // namespace kestra::systemruntest
