@@ -1,0 +1,332 @@
+#include "analysis/simulation/discrete_process_series.hpp"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "analysis/analysis_options.hpp"
+#include "analysis/random_numbers.hpp"
+#include "analysis/sequence_values.hpp"
+#include "analysis/simulation/discrete_process_sensitivities.hpp"
+#include "analysis/simulation/simulation_start.hpp"
+#include "analysis/variable_data.hpp"
+#include "analysis/variable_descriptor.hpp"
+#include "analysis/work_areas.hpp"
+#include "analysis/working_model.hpp"
+
+namespace kestra {
+
+namespace {
+
+constexpr int kSystem = 2;
+// Every random variable of a walk takes its Z value from its V value.
+constexpr int kFromV[1] = {1};
+// The end test and the number of time points allow for rounding of the
+// accumulated time.
+constexpr double kTimeTolerance = 1.0e-6;
+
+std::size_t at(int k) { return static_cast<std::size_t>(k); }
+
+std::span<const int> sequenceOf(int v) { return calculationSequence(v); }
+std::span<const int> dependantsOf(int v) { return dependantsList(v); }
+
+std::span<const int> contextSequence() { return IWS(GTCXSQ(kSystem, 0), GTCXNR(kSystem, 0)); }
+
+bool isRandom(int v) {
+  const int kind = GTVTYP(v);
+  return kind == VARKIND::DISTRIBUTION || kind == VARKIND::GENERATED;
+}
+
+// True when the first standard normal coordinate of random variable V is
+// redrawn at every step.
+bool redrawn(int v) {
+  const int table = GTDPIF("PRSAMU");
+  const int vi = GTVVIX(v, 1);
+  return table > 0 && vi >= 1 && IW(table + vi - 1) != 0;
+}
+
+// True when the first Z coordinate of V has a recursion rule.
+bool recursive(int v) {
+  const int table = GTDPIF("PRECUR");
+  const int zi = GTVZIX(v, 1);
+  return table > 0 && zi >= 1 && IW(table + 3 * (zi - 1)) != 0;
+}
+
+// FLAGS (one per variable of the model, indexed by variable number - 1) := 1
+// for the variables a step recomputes: redrawn random variables and the
+// dependants of redrawn and recursive variables, less the recursive ones
+// and the random ones that are not redrawn; then the time variable and its
+// dependants but the recursive ones, which the new time changes whether or
+// not anything is redrawn.
+void recomputeFlags(std::span<int> flags) {
+  std::ranges::fill(flags, 0);
+  int first = 0, last = 0, count = 0;
+  GTCXVR(kSystem, 0, first, last, count);
+  auto flagDependants = [&](int v) {
+    for (int d : dependantsOf(v))
+      if (d >= 1 && at(d) <= flags.size()) flags[at(d - 1)] = 1;
+  };
+  for (int v = first; v <= last; ++v)
+    if (isRandom(v) && flags[at(v - 1)] == 0 && redrawn(v)) flagDependants(v);
+  for (int v = first; v <= last; ++v)
+    if (flags[at(v - 1)] == 0 && recursive(v)) flagDependants(v);
+  for (int v = first; v <= last; ++v) {
+    if (flags[at(v - 1)] == 0) continue;
+    if (recursive(v) || (isRandom(v) && !redrawn(v))) flags[at(v - 1)] = 0;
+  }
+  const int time = GTPROC("TIM");
+  if (time >= first && time <= last) {
+    for (int d : dependantsOf(time))
+      if (d >= 1 && at(d) <= flags.size() && !recursive(d)) flags[at(d - 1)] = 1;
+  }
+}
+
+// The flagged entries of SEQUENCE, in its order, into OUT; their number.
+int flaggedEntries(std::span<const int> flags, std::span<const int> sequence, std::span<int> out) {
+  int n = 0;
+  for (int v : sequence)
+    if (v >= 1 && at(v) <= flags.size() && flags[at(v - 1)] != 0) out[at(n++)] = v;
+  return n;
+}
+
+// Copies the Z values of variable V's coordinates into OUT.
+void topValues(int v, int ndim, std::span<const double> z, std::span<double> out) {
+  const int zi = GTVZIX(v, 1);
+  for (int c = 0; c < ndim; ++c) out[at(c)] = z[at(zi - 1 + c)];
+}
+
+}  // namespace
+
+std::span<const int> calculationSequence(int v) {
+  if (v <= 0) return {};
+  return IWS(GTVPDL(v), GTVNPD(v) + 1);
+}
+
+std::span<const int> dependantsList(int v) {
+  if (v <= 0) return {};
+  return IWS(GTVSCP(v), GTVNSC(v) + 1);
+}
+
+void LSTDIF(std::span<const int> list1, std::span<const int> list2, int& count, std::span<int> out) {
+  count = 0;
+  for (int e : list1)
+    if (std::ranges::find(list2, e) == list2.end()) out[at(count++)] = e;
+}
+
+void MRGILS(std::span<const int> list1, std::span<const int> list2, std::span<const int> reference, int& count,
+            std::span<int> out) {
+  count = 0;
+  std::size_t i1 = 0, i2 = 0;
+  for (int e : reference) {
+    if (i1 >= list1.size() || i2 >= list2.size()) break;
+    if (e == list1[i1]) {
+      out[at(count++)] = e;
+      ++i1;
+      if (e == list2[i2]) ++i2;
+    } else if (e == list2[i2]) {
+      out[at(count++)] = e;
+      ++i2;
+    }
+  }
+  for (; i1 < list1.size(); ++i1) out[at(count++)] = list1[i1];
+  for (; i2 < list2.size(); ++i2) out[at(count++)] = list2[i2];
+}
+
+void DPRSTO(int& count, std::span<int> list, int& status) {
+  status = 0;
+  count = 0;
+  const AreaMarks marks;
+  const int nvar = std::max(GTCXNR(0, 0), 1);
+  int pf = 0;
+  if (!IVEC(nvar, pf, "DPRSTO 1")) {
+    status = 2;
+    return;
+  }
+  const std::span<int> flags = IWS(pf, nvar);
+  recomputeFlags(flags);
+  count = flaggedEntries(flags, sequenceOf(GTKNDN("VA")), list);
+  marks.release("DPRSTO END");
+}
+
+void DPRCUR(int nz, std::span<const double> saved, std::span<double> next) {
+  const std::span<const double> z = RWS(GTCXZO(kSystem, 0), nz);
+  const int table = GTDPIF("PRECUR");
+  for (int i = 0; i < nz; ++i) {
+    next[at(i)] = saved[at(i)];
+    const int source = table > 0 ? IW(table + 3 * i + 2) : 0;
+    if (source > 0) next[at(i)] = z[at(source - 1)];
+  }
+}
+
+void DPRSMP(int nv, std::span<double> uprime, int& status) {
+  status = 0;
+  const int nr = GTDPIF("NRSAMU");
+  if (nr <= 0) return;
+  const AreaMarks marks;
+  int p = 0;
+  if (!RVEC(nr, p, "DPRSMP 1")) {
+    status = 2;
+    return;
+  }
+  const std::span<double> drawn = RWS(p, nr);
+  RNDSED& s = Rndsed();
+  RNDNVC(nr, drawn, s.IRND1, s.IRND2, s.IRND3);
+  const int table = GTDPIF("PRSAMU");
+  int k = 0;
+  for (int j = 0; j < nv && k < nr; ++j)
+    if (IW(table + j) != 0) uprime[at(j)] = drawn[at(k++)];
+  marks.release("DPRSMP END");
+}
+
+void DPTSIM(int stepLimit, int nv, std::span<const double> u, int nsns, std::span<const int> params, int ndim,
+            int ntime, int& recordLimit, std::span<double> timpt, std::span<double> records,
+            std::span<double> sensOut, int& status) {
+  status = 0;
+  const AreaMarks marks;
+  const int nz = GTCXNZ(kSystem, 0);
+  const int nztorr = GTDPIF("NZTORR");
+  const int nvar = std::max(GTCXNR(kSystem, 0), 1);
+  const int top = GTKNDN("VA");
+  const int sta = GTPROC("STA");
+  const int dur = GTPROC("DUR");
+  const int stp = GTPROC("STP");
+  const int time = GTPROC("TIM");
+  const std::span<const int> topSeq = sequenceOf(top);
+  const std::span<const int> stpSeq = sequenceOf(stp);
+  const int nmodel = std::max(GTCXNR(0, 0), 1);
+  const bool sens = nsns > 0;
+  const int nrec = std::max(nztorr * nsns, 1);
+  int pstate = 0, psaved = 0, pnext = 0, pu = 0;
+  int plist1 = 0, plist2 = 0, pstp = 0, pflags = 0;
+  int pstart = 0, ptime = 0, pcur = 0, pprev = 0;
+  bool ok = RVEC(std::max(nz, 1), pstate, "DPTSIM 1") && RVEC(std::max(nz, 1), psaved, "DPTSIM 2") &&
+            RVEC(std::max(nz, 1), pnext, "DPTSIM 3") && RVEC(std::max(nv, 1), pu, "DPTSIM 4") &&
+            IVEC(nvar, plist1, "DPTSIM 5") && IVEC(nvar, plist2, "DPTSIM 6") &&
+            IVEC(std::max(static_cast<int>(stpSeq.size()), 1), pstp, "DPTSIM 8") &&
+            IVEC(nmodel, pflags, "DPTSIM 9");
+  if (ok && sens) {
+    ok = RVEC(nsns, pstart, "DPTSIM 10") && RVEC(nsns, ptime, "DPTSIM 11") && RVEC(nrec, pcur, "DPTSIM 12") &&
+         RVEC(nrec, pprev, "DPTSIM 13");
+  }
+  if (!ok) {
+    status = 2;
+    marks.release("DPTSIM END1");
+    return;
+  }
+  const std::span<double> z = RWS(GTCXZO(kSystem, 0), nz);
+  const std::span<double> state = RWS(pstate, std::max(nz, 1)).first(at(nz));
+  const std::span<double> saved = RWS(psaved, std::max(nz, 1)).first(at(nz));
+  const std::span<double> next = RWS(pnext, std::max(nz, 1)).first(at(nz));
+  const std::span<double> uprime = RWS(pu, std::max(nv, 1)).first(at(nv));
+  const std::span<int> list1 = IWS(plist1, nvar);
+  const std::span<int> list2 = IWS(plist2, nvar);
+  const std::span<int> stpRest = IWS(pstp, std::max(static_cast<int>(stpSeq.size()), 1));
+  std::span<double> startDerivs, timeDerivs, current, previous;
+  if (sens) {
+    startDerivs = RWS(pstart, nsns);
+    timeDerivs = RWS(ptime, nsns);
+    current = RWS(pcur, nrec);
+    previous = RWS(pprev, nrec);
+    std::ranges::fill(startDerivs, 0.0);
+    std::ranges::fill(timeDerivs, 0.0);
+    std::ranges::fill(current, 0.0);
+    std::ranges::fill(previous, 0.0);
+  }
+  std::ranges::copy(z, saved.begin());
+  std::ranges::copy(u.first(at(nv)), uprime.begin());
+  const long long recordSize = static_cast<long long>(ndim) * ntime;
+  // The sensitivity output of record K: per parameter the first NDIM values
+  // of its derivative record.
+  auto storeSensitivities = [&](int k) {
+    for (int i = 0; i < nsns; ++i)
+      for (int c = 0; c < ndim; ++c)
+        sensOut[at(static_cast<int>(i * recordSize) + (k - 1) * ndim + c)] = current[at(i * nztorr + c)];
+  };
+  auto finish = [&](int code, const char* label) {
+    status = code;
+    std::ranges::copy(saved, z.begin());
+    marks.release(label);
+  };
+  int st = 0;
+  VAVZSQ(1, sequenceOf(sta), kFromV, uprime, z, st);
+  if (st != 0) return finish(st, "DPTSIM END2");
+  const double t0 = z[at(GTVZIX(sta, 1) - 1)];
+  double t = t0;
+  if (sens) DPTSNS("STA", nsns, params, nv, uprime, nz, z, nztorr, current, startDerivs, st);
+  if (time > 0) STVINV(time, 1, t0);
+
+  // The first computation: the sequences of the duration, the analysed
+  // variable and the time step merged in calculation order, less what the
+  // starting time's sequence computed already.
+  int n1 = 0, n2 = 0, nfirst = 0;
+  MRGILS(sequenceOf(dur), topSeq, contextSequence(), n1, list1);
+  MRGILS(list1.first(at(n1)), stpSeq, contextSequence(), n2, list2);
+  LSTDIF(list2.first(at(n2)), sequenceOf(sta), nfirst, list1);
+  VAVZSQ(1, list1.first(at(nfirst)), kFromV, uprime, z, st);
+  if (st != 0) return finish(st, "DPTSIM END2");
+  const double duration = z[at(GTVZIX(dur, 1) - 1)];
+  double dt = z[at(GTVZIX(stp, 1) - 1)];
+  if (ntime > 1) {
+    topValues(top, ndim, z, records);
+    timpt[0] = t0 + dt;
+  }
+  if (sens) {
+    DPTSNS("TRC0", nsns, params, nv, uprime, nz, z, nztorr, current, startDerivs, st);
+    std::ranges::copy(current, previous.begin());
+    std::ranges::copy(startDerivs, timeDerivs.begin());
+    DPTSNS("STP0", nsns, params, nv, uprime, nz, z, nztorr, current, timeDerivs, st);
+    if (ntime > 1) storeSensitivities(1);
+  }
+  std::ranges::copy(z, state.begin());
+
+  // What a step recomputes: the flagged members of the analysed variable's
+  // sequence, then those of the time step's sequence outside it.
+  int nlist = 0;
+  DPRSTO(nlist, list1, st);
+  if (st != 0) return finish(st, "DPTSIM END2");
+  const std::span<int> flags = IWS(pflags, nmodel);
+  recomputeFlags(flags);
+  const int nstp = flaggedEntries(flags, stpSeq, stpRest);
+  int nsecond = 0;
+  LSTDIF(stpRest.first(at(nstp)), topSeq, nsecond, list2);
+
+  int record = 1;
+  int steps = 0;
+  for (;;) {
+    if (steps >= stepLimit) return finish(1, "DPTSIM END2");
+    if ((t - t0) - duration >= -kTimeTolerance || record == recordLimit) {
+      if (ntime == 1) {
+        topValues(top, ndim, z, records);
+        timpt[0] = t + dt;
+        if (sens) storeSensitivities(1);
+      }
+      recordLimit = record;
+      return finish(0, "DPTSIM END3");
+    }
+    t += dt;
+    if (time > 0) STVINV(time, 1, t);
+    DPRCUR(nz, state, next);
+    std::ranges::copy(next, z.begin());
+    DPRSMP(nv, uprime, st);
+    if (st != 0) return finish(st, "DPTSIM END2");
+    ++record;
+    VAVZSQ(1, list1.first(at(nlist)), kFromV, uprime, z, st);
+    if (st != 0) return finish(st, "DPTSIM END2");
+    ++steps;
+    const bool stored = ntime > 1 && record <= ntime;
+    if (stored) topValues(top, ndim, z, records.subspan(at((record - 1) * ndim)));
+    if (sens) {
+      DPTSNS("TRC", nsns, params, nv, uprime, nz, z, nztorr, current, timeDerivs, st);
+      if (stored) storeSensitivities(record);
+    }
+    VAVZSQ(1, list2.first(at(nsecond)), kFromV, uprime, z, st);
+    if (st != 0) return finish(st, "DPTSIM END2");
+    if (sens) {
+      DPTSNS("STP", nsns, params, nv, uprime, nz, z, nztorr, current, timeDerivs, st);
+      std::ranges::copy(current, previous.begin());
+    }
+    dt = z[at(GTVZIX(stp, 1) - 1)];
+    if (stored) timpt[at(record - 1)] = t + dt;
+  }
+}
+
+}  // namespace kestra
