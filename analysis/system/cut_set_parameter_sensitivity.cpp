@@ -50,7 +50,11 @@ struct ParameterData {
 
 void parameterDerivatives(const XfsCutSet& cs, int j, const void* data, Increments& inc, int& status) {
   const auto& d = *static_cast<const ParameterData*>(data);
-  DCDP(cs.method, cs.kcut, cs.kact, d.n, d.pairs, cs.nu, cs.nz, cs.flags.subspan(at(j * cs.kcut), at(cs.kcut)),
+  // The gradients' changes are asked for under both methods: a parameter
+  // that scales a variable turns the unit normals and stretches the
+  // gradients, which moves the indices at a joint point, the correlations
+  // and an equality's density as much as the change of the values does.
+  DCDP(1, cs.kcut, cs.kact, d.n, d.pairs, cs.nu, cs.nz, cs.flags.subspan(at(j * cs.kcut), at(cs.kcut)),
        cs.components, cs.types, cs.linindex, cs.pointCopy.subspan(at(j * cs.nu), at(cs.nu)),
        cs.zpnt.subspan(at(j * cs.nz), at(cs.nz)), cs.gval, cs.guic, cs.h, d.dp, inc.dg, inc.dgrad, status);
 }
@@ -107,16 +111,15 @@ void measureChange(const XfsCutSet& cs, Derivatives derivatives, const void* dat
   if (cs.weightsRoute) {
     double sum = 0.0;
     for (int i = 0; i < kact; ++i) sum += cs.w[at(i)] * inc.dbeta[at(i)];
-    if (cs.method != 2) {
-      for (int i = 0; i < kact; ++i) {
-        for (int j = 0; j < i; ++j) {
-          double change = 0.0;
-          for (int k = 0; k < nu; ++k) {
-            change += cs.alpha[at(j * nu + k)] * inc.dalpha[at(i * nu + k)] +
-                      cs.alpha[at(i * nu + k)] * inc.dalpha[at(j * nu + k)];
-          }
-          sum += cs.wpair[at(j * kact + i)] * change;
+    // The correlations' changes count under both methods (see above).
+    for (int i = 0; i < kact; ++i) {
+      for (int j = 0; j < i; ++j) {
+        double change = 0.0;
+        for (int k = 0; k < nu; ++k) {
+          change += cs.alpha[at(j * nu + k)] * inc.dalpha[at(i * nu + k)] +
+                    cs.alpha[at(i * nu + k)] * inc.dalpha[at(j * nu + k)];
         }
+        sum += cs.wpair[at(j * kact + i)] * change;
       }
     }
     for (int i = 0; i < cs.neq; ++i) sum -= inc.dn[at(i)] / cs.dgnm[at(i)];

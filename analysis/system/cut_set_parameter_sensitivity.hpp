@@ -21,7 +21,7 @@ namespace kestra {
 // cut-set tables give them (counted from 1); per-constraint vectors as in
 // design_point_sensitivity.hpp (NU values of constraint i from (i-1)·NU).
 struct XfsCutSet {
-  int method = 2;             // 1 second-order terms, 2 first order
+  int method = 2;             // 1 with the Hessians, 2 without
   bool weightsRoute = false;  // false: the log-probability route
   int kcut = 0;
   int kact = 0;

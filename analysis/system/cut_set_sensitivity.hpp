@@ -65,9 +65,11 @@ void XFSBAS(int method, int k, int kcut, int kact, std::span<const int> componen
 // PARAMS of the system context's sensitivity list) and, with IMPORTANT, the
 // importance factors IMPORTANCE (NU, d ln P/du_k) of cut set K with its KCUT
 // COMPONENTS, their TYPES and linearisation indices LINIDX. METHOD 1 takes
-// the constraints' Hessians and the second-order terms, 2 works to first
-// order. The outputs asked for are zeroed first; nothing asked for returns at
-// once. STATUS 0; 1 a failed calculation (a message says why); 2 work space;
+// the constraints' Hessians, 2 works without them (the limit states linear
+// at their design points); both count the changes of the gradients and of
+// the correlations, so that either gives the derivative of the cut set's
+// ln P as a whole analysis with the parameter changed gives it. The outputs
+// asked for are zeroed first; nothing asked for returns at once. STATUS 0; 1 a failed calculation (a message says why); 2 work space;
 // 11 interrupted.
 void XFSENS(int k, int method, bool important, int npar, std::span<const int> params, int kcut,
             std::span<const int> components, std::span<const int> types, std::span<const int> linidx,

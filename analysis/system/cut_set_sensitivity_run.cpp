@@ -104,7 +104,9 @@ void XFSENX(int method, bool important, int npar, std::span<const int> params, i
   cs.w = work.w;
   cs.wpair = work.wpair;
   if (cs.weightsRoute) {
-    XFSWGH(method, kact, neq, nu, work.beta, work.alpha, work.w, work.wpair, status);
+    // The weights of the correlations too under both methods: a parameter
+    // may turn the unit normals whatever the order of the limit states.
+    XFSWGH(1, kact, neq, nu, work.beta, work.alpha, work.w, work.wpair, status);
     if (status >= 1) {
       if (status != 11) issueSensitivityMessage({"FORM sensitivity: Could not calculate probability"});
       return;

@@ -115,7 +115,7 @@ class SystemSensitivityDifferenceTest : public systemruntest::SystemRunTest {
   // The analysis's d ln P / dp, d beta / dp and importance vector against
   // central differences of the whole analysis; TOLERANCE relative to the
   // largest value of each.
-  void compare(const std::string& event, int record, int kind, double tolerance, bool meansOnly) {
+  void compare(const std::string& event, int record, int kind, double tolerance) {
     ASSERT_EQ(run(event, record, kind), 0) << flatMessages();
     const systemruntest::Seen computed = seen_;
     ASSERT_EQ(computed.dlnpfdp.size(), parameters_.size()) << flatMessages();
@@ -136,7 +136,6 @@ class SystemSensitivityDifferenceTest : public systemruntest::SystemRunTest {
       betaScale = std::max(betaScale, std::abs(betaDiff.back()));
     }
     for (std::size_t i = 0; i < parameters_.size(); ++i) {
-      if (meansOnly && parameters_[i].value != 0) continue;
       SCOPED_TRACE(parameters_[i].variable + (parameters_[i].value == 0 ? " mean" : " sd"));
       EXPECT_NEAR(computed.dlnpfdp[i], lnpDiff[i], tolerance * lnpScale);
       EXPECT_NEAR(betaComputed[i], betaDiff[i], tolerance * betaScale);
@@ -187,14 +186,14 @@ class SystemSensitivityModel : public SystemSensitivityDifferenceTest {
     e_ = singleEvent("E", "a-c-100", {"a", "c"}, {"R", "T"}, "=");
     markSensitivities({{"R", 0}, {"R", 1}, {"S", 0}, {"S", 1}, {"T", 0}, {"T", 1}});
   }
-  void runCases(const std::vector<Case>& cases, bool meansOnly) {
+  void runCases(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
       const int record = compoundEvent(c.type, c.name, c.members);
       DACHIC("FOSO SENS", c.method);
       DACHIC("FOSO BOUNDS", c.bounds);
       DACHIC("FOSO SENS FO", c.sided);
-      compare(c.name, record, c.kind, c.tolerance, meansOnly);
+      compare(c.name, record, c.kind, c.tolerance);
     }
   }
 
@@ -206,35 +205,33 @@ TEST_F(SystemSensitivityModel, SystemSensitivityEveryRouteMatchesTheWholeAnalysi
   // (log-probability route) and of an inequality and an equality (weights
   // route, with the second-order weights): derivatives of ln P, turned into
   // derivatives of beta by -P / phi(beta).
-  runCases(
-      {
-          {"I", "INTERSECTION", {"A", "B"}, 3, 1, 1, 1, 1e-5},
-          {"IE", "INTERSECTION", {"A", "E"}, 3, 1, 1, 1, 1e-5},
-          {"UAC", "UNION", {"A", "C"}, 2, 1, 1, 1, 1e-5},
-          {"UIC", "UNION", {"I", "C"}, 2, 1, 1, 1, 1e-5},
-          {"UAB", "UNION", {"A", "B"}, 2, 1, 0, 1, 1e-4},
-      },
-      false);
+  runCases({
+      {"I", "INTERSECTION", {"A", "B"}, 3, 1, 1, 1, 1e-5},
+      {"IE", "INTERSECTION", {"A", "E"}, 3, 1, 1, 1, 1e-5},
+      {"UAC", "UNION", {"A", "C"}, 2, 1, 1, 1, 1e-5},
+      {"UIC", "UNION", {"I", "C"}, 2, 1, 1, 1, 1e-5},
+      {"UAB", "UNION", {"A", "B"}, 2, 1, 0, 1, 1e-4},
+  });
 }
 
 TEST_F(SystemSensitivityModel, SystemSensitivityOneSidedParameterDifferences) {
-  runCases({{"I", "INTERSECTION", {"A", "B"}, 3, 1, 1, 2, 1e-3}}, false);
+  runCases({{"I", "INTERSECTION", {"A", "B"}, 3, 1, 1, 2, 1e-3}});
 }
 
-TEST_F(SystemSensitivityModel, SystemSensitivityAsymptoticWeightsOfTheMeans) {
-  // The asymptotic sensitivity (the weights route without the changes of
-  // the gradients and correlations) is exact for a shift of a mean of these
-  // linear limit states: with an equality, whose log density has exact
-  // derivatives, to the differences' accuracy; with inequalities only, to
-  // the accuracy of the multinormal probability that the weights divide.
-  runCases(
-      {
-          {"IE", "INTERSECTION", {"A", "E"}, 3, 2, 1, 1, 1e-5},
-          {"I", "INTERSECTION", {"A", "B"}, 3, 2, 1, 1, 2e-2},
-          {"UIC", "UNION", {"I", "C"}, 2, 2, 1, 1, 2e-2},
-          {"UAB", "UNION", {"A", "B"}, 2, 2, 0, 1, 2e-2},
-      },
-      true);
+TEST_F(SystemSensitivityModel, SystemSensitivityFirstOrderWeightsRoute) {
+  // "FOSO SENS" 2 takes the weights route without the constraints'
+  // Hessians; the gradients' changes and the correlations' weights still
+  // count, so the standard deviations, which turn the unit normals, come out
+  // as the whole analysis gives them. With an equality (exact derivatives of
+  // its log density, a conditional of one dimension) to the differences'
+  // accuracy; with inequalities only to that of the multinormal probability
+  // by successive conditioning, which the weights divide (1 % here).
+  runCases({
+      {"IE", "INTERSECTION", {"A", "E"}, 3, 2, 1, 1, 1e-5},
+      {"I", "INTERSECTION", {"A", "B"}, 3, 2, 1, 1, 2e-2},
+      {"UIC", "UNION", {"I", "C"}, 2, 2, 1, 1, 2e-2},
+      {"UAB", "UNION", {"A", "B"}, 2, 2, 0, 1, 2e-2},
+  });
 }
 
 }  // namespace sensdiff
