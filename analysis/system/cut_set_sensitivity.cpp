@@ -2,6 +2,7 @@
 #include "analysis/system/sensitivity_messages.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "analysis/finite_difference_increments.hpp"
 #include "analysis/sequence_values.hpp"
 #include "analysis/system/constraint_derivatives.hpp"
+#include "analysis/system/cut_set_store.hpp"
 #include "analysis/system/orthonormal_basis.hpp"
 #include "analysis/form/scoped_marks.hpp"
 #include "analysis/work_areas.hpp"
@@ -70,7 +72,8 @@ void XFSPMR(int code, std::string_view title, int m, int n, std::span<const doub
               [&](int i, int j) { return realEntry(code, a[at(i) + at(m) * at(j)]); });
 }
 
-void XFSPIV(int code, std::string_view title, std::string_view rowHeading, int n, std::span<const int> values) {
+void XFSPIV(int code, std::string_view title, std::string_view rowHeading, int n,
+            std::span<const int> values) {
   debugLine(" ");
   debugLine(std::string(title));
   const int width = intWidth(code);
@@ -90,11 +93,13 @@ void XFSPIV(int code, std::string_view title, std::string_view rowHeading, int n
 }
 
 void XFSPIM(int code, std::string_view title, int m, int n, std::span<const int> a) {
-  printBlocks(title, m, n, intWidth(code), [&](int i, int j) { return intEntry(code, a[at(i) + at(m) * at(j)]); });
+  printBlocks(title, m, n, intWidth(code),
+              [&](int i, int j) { return intEntry(code, a[at(i) + at(m) * at(j)]); });
 }
 
 void XFSINI(int k, int kcut, int kact, int nu, int nlin, std::span<int> active, std::span<int> flags,
-            std::span<double> designPoints, std::span<double> linPoints, int& status, std::span<int> columns) {
+            std::span<double> designPoints, std::span<double> linPoints, int& status,
+            std::span<int> columns) {
   status = 0;
   const std::size_t block = at(nu) * at(kact);
   if (block > 0) std::ranges::copy(RWS(GPCNUL(k, 0), static_cast<int>(block)), linPoints.begin());
@@ -102,7 +107,8 @@ void XFSINI(int k, int kcut, int kact, int nu, int nlin, std::span<int> active, 
     columns[at(j - 1)] = j;
     const int first = GTFLCN(k, j);
     if (first > 0 && nu > 0)
-      std::ranges::copy(RWS(GPCNUL(k, first), nu), designPoints.begin() + static_cast<std::ptrdiff_t>(at(j - 1) * at(nu)));
+      std::ranges::copy(RWS(GPCNUL(k, first), nu),
+                        designPoints.begin() + static_cast<std::ptrdiff_t>(at(j - 1) * at(nu)));
     const std::span<int> column = flags.subspan(at(j - 1) * at(kcut), at(kcut));
     std::ranges::copy(IWS(GPCTAL(k, j), kcut), column.begin());
     int count = 0;
@@ -147,8 +153,8 @@ void XFSGAK(int nu, std::span<const double> a, int m, std::span<const double> c,
     const std::span<const double> ci = c.subspan(at(i) * at(nu), at(nu));
     b[at(i)] = dot(ci, u, nu);
     for (int j = 0; j < m; ++j) {
-      r[at(j) + at(m) * at(i)] = j <= i ? dot(c.subspan(at(j) * at(nu), at(nu)), a.subspan(at(i) * at(nu), at(nu)), nu)
-                                        : 0.0;
+      r[at(j) + at(m) * at(i)] =
+          j <= i ? dot(c.subspan(at(j) * at(nu), at(nu)), a.subspan(at(i) * at(nu), at(nu)), nu) : 0.0;
     }
   }
   YGLOES(m, r, x, b, status);
@@ -201,23 +207,68 @@ void XFSLAG(int nu, std::span<const double> a, std::span<const double> u, int m,
   if (GTCXDB(kSystem) >= 5) DBGVEC(1, "Lagrange multipliers", m, lambda, 1, 72);
 }
 
-void XFSBAS(int method, int k, int kcut, int kact, std::span<const int> components, std::span<const int> types,
-            std::span<const int> linidx, int nlin, std::span<const int> flags, int nu, int nz,
-            std::span<const double> designPoints, std::span<double> designCopy, std::span<double> zpnt,
-            std::span<double> gval, std::span<double> dgdu, std::span<double> guic, std::span<double> dgnm,
-            std::span<double> mscf, std::span<double> d2gu, std::span<double> lagr, int& status) {
+namespace {
+
+// The base quantities of a cut set, in the caller's vectors.
+struct BaseItems {
+  std::span<double> gval, dgdu, guic, d2gu, dgnm, lagr, mscf, zpnt;
+};
+
+bool storeActive(int k) {
+  int length = 0;
+  return FSKEYGT("STAC", k, length) == 1;
+}
+
+// The keys of the store in the order of BaseItems.
+constexpr std::array<std::string_view, 8> kBaseKeys = {"GVAL", "DGDU", "GUIC", "D2GU",
+                                                       "DGNM", "LAGR", "MSCF", "ZPNT"};
+
+std::array<std::span<double>, 8> itemSpans(const BaseItems& b) {
+  return {b.gval, b.dgdu, b.guic, b.d2gu, b.dgnm, b.lagr, b.mscf, b.zpnt};
+}
+
+bool readStored(int method, int k, int nu, int kact, const BaseItems& b) {
+  int length = 0;
+  if (FSKEYGT("STRD", k, length) != 1) return false;
+  // Values stored without the Hessians do not serve a call that needs them.
+  FSKEYGT("D2GU", k, length);
+  if (method == 1 && nu * nu * kact > 0 && length == 0) return false;
+  const std::array<std::span<double>, 8> spans = itemSpans(b);
+  for (std::size_t i = 0; i < kBaseKeys.size(); ++i) {
+    const int p = FSKEYGT(kBaseKeys[i], k, length);
+    const int n = std::min(length, static_cast<int>(spans[i].size()));
+    if (n > 0) std::ranges::copy(RWS(p, n), spans[i].begin());
+  }
+  return true;
+}
+
+// Stores the cut set's items; a cut set whose items do not all fit its room
+// stays unstored, so that a later call computes them again.
+void store(int method, int k, int nu, int nz, int kact, int neq, int nlin, const BaseItems& b) {
+  FSKEYST("STRD", k, {}, 1);
+  const std::array<int, 8> counts = {kact, nu * kact,   nu * kact,        method == 1 ? nu * nu * kact : 0,
+                                     kact, kact * nlin, std::max(neq, 0), nz * nlin};
+  const std::array<std::span<double>, 8> spans = itemSpans(b);
+  bool complete = true;
+  for (std::size_t i = 0; i < kBaseKeys.size(); ++i) {
+    FSKEYST(kBaseKeys[i], k, spans[i], counts[i]);
+    int length = 0;
+    FSKEYGT(kBaseKeys[i], k, length);
+    complete = complete && length == counts[i];
+  }
+  if (!complete) FSKEYST("STRD", k, {}, 0);
+}
+
+void computeBase(int method, int k, int kcut, int kact, std::span<const int> components,
+                 std::span<const int> types, std::span<const int> linidx, int nlin,
+                 std::span<const int> flags, int nu, int nz, std::span<const double> designPoints,
+                 std::span<double> designCopy, const BaseItems& b, int& status) {
   status = 0;
-  const int level = GTCXDB(kSystem);
   const int neq = GTEQUA(k);
+  const std::span<double> gval = b.gval, dgdu = b.dgdu, guic = b.guic, d2gu = b.d2gu, dgnm = b.dgnm,
+                          lagr = b.lagr, mscf = b.mscf, zpnt = b.zpnt;
   {
     ScopedAreaMarks marks("XFSBAS END");
-    std::fill_n(dgdu.begin(), at(nu) * at(kact), 0.0);
-    std::fill_n(guic.begin(), at(nu) * at(kact), 0.0);
-    std::fill_n(d2gu.begin(), at(nu) * at(nu) * at(kact), 0.0);
-    std::fill_n(lagr.begin(), at(kact) * at(nlin), 0.0);
-    std::fill_n(gval.begin(), at(kact), 0.0);
-    std::fill_n(mscf.begin(), at(std::max(neq, 0)), 0.0);
-    if (level >= 5) DBGVEC(1, "Start of *XFSBAS*  U:", nu, designPoints, 1, 72);
     if (neq > 0) std::copy_n(RWS(GPCNMS(k, 0), neq).begin(), at(neq), mscf.begin());
     const double h = GTCXIN(kSystem, "UINC1");
     const std::span<double> context = nz > 0 ? RWS(GTCXZO(kSystem, 0), nz) : std::span<double>{};
@@ -288,6 +339,38 @@ void XFSBAS(int method, int k, int kcut, int kact, std::span<const int> componen
         ++m;
       }
     }
+  }
+}
+
+}  // namespace
+
+void XFSBAS(int method, int k, int kcut, int kact, std::span<const int> components,
+            std::span<const int> types, std::span<const int> linidx, int nlin, std::span<const int> flags,
+            int nu, int nz, std::span<const double> designPoints, std::span<double> designCopy,
+            std::span<double> zpnt, std::span<double> gval, std::span<double> dgdu, std::span<double> guic,
+            std::span<double> dgnm, std::span<double> mscf, std::span<double> d2gu, std::span<double> lagr,
+            int& status) {
+  status = 0;
+  const int level = GTCXDB(kSystem);
+  const int neq = GTEQUA(k);
+  std::fill_n(dgdu.begin(), at(nu) * at(kact), 0.0);
+  std::fill_n(guic.begin(), at(nu) * at(kact), 0.0);
+  std::fill_n(d2gu.begin(), at(nu) * at(nu) * at(kact), 0.0);
+  std::fill_n(lagr.begin(), at(kact) * at(nlin), 0.0);
+  std::fill_n(gval.begin(), at(kact), 0.0);
+  std::fill_n(mscf.begin(), at(std::max(neq, 0)), 0.0);
+  if (level >= 5) DBGVEC(1, "Start of *XFSBAS*  U:", nu, designPoints, 1, 72);
+  const BaseItems items{gval, dgdu, guic, d2gu, dgnm, lagr, mscf, zpnt};
+  // A cut set's items are kept in the store until a re-initialised run
+  // clears its stored flag; a second request reads them back instead of
+  // evaluating the functions again.
+  const bool stored = storeActive(k);
+  if (stored && readStored(method, k, nu, kact, items)) {
+    std::copy_n(designPoints.begin(), at(nu) * at(nlin), designCopy.begin());
+  } else {
+    computeBase(method, k, kcut, kact, components, types, linidx, nlin, flags, nu, nz, designPoints,
+                designCopy, items, status);
+    if (status == 0 && stored) store(method, k, nu, nz, kact, neq, nlin, items);
   }
   if (level >= 5) debugLine("Exiting *XFSBAS* with INFO =" + fortranI(status, 6));
 }
