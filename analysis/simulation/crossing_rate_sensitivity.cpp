@@ -191,52 +191,15 @@ void PSMSNX(int k, int method, bool important, int npar, std::span<const int> pa
          work.designCopy, work.zpnt, work.gval, work.dgdu, work.guic, work.dgnm, work.mscf, work.d2gu, work.lagr,
          status);
   if (status > 0) return;
-  for (int i = 0; i < kact; ++i) {
-    const double norm = work.dgnm[crAt(i)];
-    if (norm == 0.0) {
-      crZeroNormMessage();
-      status = 1;
-      return;
-    }
-    const std::span<double> alpha = crColumn(work.alpha, i, nu);
-    const std::span<const double> grad = crColumn(std::span<const double>(work.dgdu), i, nu);
-    const std::span<const double> point = crColumn(std::span<const double>(work.linPoints), i, nu);
-    double b = 0.0;
-    for (int q = 0; q < nu; ++q) {
-      alpha[crAt(q)] = grad[crAt(q)] / norm;
-      b -= alpha[crAt(q)] * point[crAt(q)];
-    }
-    work.beta[crAt(i)] = b;
-    if (level >= 5) DBGVEC(1, "Normal vector number" + fortranI(i + 1, 6), nu, alpha, 1, 79);
+  if (!XfsNormals(kact, nu, work, 5)) {
+    crZeroNormMessage();
+    status = 1;
+    return;
   }
   double rate = 0.0;
   PSMCRC(k, kact, nu, rate, formNorms, formIndices, formVectors, status);
   if (status > 0) return;
-  XfsCutSet cs;
-  cs.method = method;
-  cs.kcut = kcut;
-  cs.kact = kact;
-  cs.neq = GTEQUA(k);
-  cs.nlin = nlin;
-  cs.nu = nu;
-  cs.nz = nz;
-  cs.components = components;
-  cs.types = types;
-  cs.linindex = linidx;
-  cs.flags = work.flags;
-  cs.activeCounts = work.activeCounts;
-  cs.points = work.designPoints;
-  cs.pointCopy = work.designCopy;
-  cs.zpnt = work.zpnt;
-  cs.gval = work.gval;
-  cs.dgdu = work.dgdu;
-  cs.d2gu = work.d2gu;
-  cs.guic = work.guic;
-  cs.dgnm = work.dgnm;
-  cs.mscf = work.mscf;
-  cs.lagr = work.lagr;
-  cs.alpha = work.alpha;
-  cs.beta = work.beta;
+  const XfsCutSet cs = XfsView(method, kcut, kact, GTEQUA(k), nlin, nu, nz, components, types, linidx, work);
   const PsmRateForms base{k, rate, formNorms, formIndices, formVectors};
   if (important) PSMIMP(cs, base, importance, status);
   if (status == 0 && npar > 0) PSMPAR(cs, base, npar, params, sens, status);

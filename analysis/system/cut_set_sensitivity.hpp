@@ -14,6 +14,8 @@
 #include <span>
 #include <string_view>
 
+#include "analysis/system/cut_set_parameter_sensitivity.hpp"
+
 namespace kestra {
 
 // Gathers cut set K: LINPOINTS (NU x KACT) := its linearisation points;
@@ -95,6 +97,19 @@ struct XfsWork {
   std::span<double> w;             // KACT
   std::span<double> wpair;         // KACT x KACT
 };
+
+// ALPHA and BETA of WORK for its KACT constraints: the unit normal of the
+// gradient (DGDU over DGNM) and beta_i = -(alpha_i . u_i), u_i the
+// constraint's linearisation point (LINPOINTS); each normal is printed at
+// debug level PRINTLEVEL or more. False at the first gradient norm of
+// exactly 0 (the caller reports it).
+bool XfsNormals(int kact, int nu, const XfsWork& work, int printLevel);
+
+// The quantities of WORK as the sensitivity routines read them, with the
+// cut set's counts and lists; the route, ln P and the U step keep their
+// defaults.
+XfsCutSet XfsView(int method, int kcut, int kact, int neq, int nlin, int nu, int nz, std::span<const int> components,
+                  std::span<const int> types, std::span<const int> linidx, const XfsWork& work);
 
 // The worker of XFSENS once the linearisation data are gathered: base
 // quantities, unit normals and indices, the route (the weights route under

@@ -43,27 +43,11 @@ bool integers(int n, std::span<int>& out, std::string_view label) {
 
 }  // namespace
 
-void XFSENX(int method, bool important, int npar, std::span<const int> params, int k, int kcut, int kact, int neq,
-            std::span<const int> components, std::span<const int> types, std::span<const int> linidx, int nlin,
-            int nu, int nz, const XfsWork& work, std::span<double> importance, std::span<double> sens, int& status) {
-  status = 0;
+bool XfsNormals(int kact, int nu, const XfsWork& work, int printLevel) {
   const int level = GTCXDB(kSystem);
-  if (level >= 5) debugLine("START OF *XFSENX*");
-  XFSBAS(method, k, kcut, kact, components, types, linidx, nlin, work.flags, nu, nz, work.designPoints,
-         work.designCopy, work.zpnt, work.gval, work.dgdu, work.guic, work.dgnm, work.mscf, work.d2gu, work.lagr,
-         status);
-  if (status != 0) {
-    issueSensitivityMessage({"Sensitivity calculation not possible"});
-    return;
-  }
   for (int i = 0; i < kact; ++i) {
     const double norm = work.dgnm[at(i)];
-    if (norm == 0.0) {
-      issueSensitivityMessage({"Norm of gradient is zero in sensitivity", "/importance calculation. Possible reason:",
-               "too small differentiation increment."});
-      status = 1;
-      return;
-    }
+    if (norm == 0.0) return false;
     const std::span<double> alpha = work.alpha.subspan(at(i) * at(nu), at(nu));
     const std::span<const double> grad = work.dgdu.subspan(at(i) * at(nu), at(nu));
     const std::span<const double> point = work.linPoints.subspan(at(i) * at(nu), at(nu));
@@ -73,11 +57,15 @@ void XFSENX(int method, bool important, int npar, std::span<const int> params, i
       b -= alpha[at(q)] * point[at(q)];
     }
     work.beta[at(i)] = b;
-    if (level >= 4) DBGVEC(1, "Normal vector number" + fortranI(i + 1, 6), nu, alpha, 1, 72);
+    if (level >= printLevel) DBGVEC(1, "Normal vector number" + fortranI(i + 1, 6), nu, alpha, 1, 72);
   }
+  return true;
+}
+
+XfsCutSet XfsView(int method, int kcut, int kact, int neq, int nlin, int nu, int nz, std::span<const int> components,
+                  std::span<const int> types, std::span<const int> linidx, const XfsWork& work) {
   XfsCutSet cs;
   cs.method = method;
-  cs.weightsRoute = method == 2 || (kact >= 2 && kact - neq == 1);
   cs.kcut = kcut;
   cs.kact = kact;
   cs.neq = neq;
@@ -103,6 +91,30 @@ void XFSENX(int method, bool important, int npar, std::span<const int> params, i
   cs.beta = work.beta;
   cs.w = work.w;
   cs.wpair = work.wpair;
+  return cs;
+}
+
+void XFSENX(int method, bool important, int npar, std::span<const int> params, int k, int kcut, int kact, int neq,
+            std::span<const int> components, std::span<const int> types, std::span<const int> linidx, int nlin,
+            int nu, int nz, const XfsWork& work, std::span<double> importance, std::span<double> sens, int& status) {
+  status = 0;
+  const int level = GTCXDB(kSystem);
+  if (level >= 5) debugLine("START OF *XFSENX*");
+  XFSBAS(method, k, kcut, kact, components, types, linidx, nlin, work.flags, nu, nz, work.designPoints,
+         work.designCopy, work.zpnt, work.gval, work.dgdu, work.guic, work.dgnm, work.mscf, work.d2gu, work.lagr,
+         status);
+  if (status != 0) {
+    issueSensitivityMessage({"Sensitivity calculation not possible"});
+    return;
+  }
+  if (!XfsNormals(kact, nu, work, 4)) {
+    issueSensitivityMessage({"Norm of gradient is zero in sensitivity", "/importance calculation. Possible reason:",
+                             "too small differentiation increment."});
+    status = 1;
+    return;
+  }
+  XfsCutSet cs = XfsView(method, kcut, kact, neq, nlin, nu, nz, components, types, linidx, work);
+  cs.weightsRoute = method == 2 || (kact >= 2 && kact - neq == 1);
   if (cs.weightsRoute) {
     // The weights of the correlations too under both methods: a parameter
     // may turn the unit normals whatever the order of the limit states.
