@@ -205,7 +205,9 @@ void DSSENS(bool important, int active, int nv, std::span<double> ustar, int npa
     dsDebug("FACTOR:" + fortranG(factor, 14, 6, 0, 1));
   }
   if (important) {
-    for (int i = 0; i < nv; ++i) means[dsAt(i)] -= factor * gradient[dsAt(i)];
+    // A mean m of the coordinates puts the limit state at G(u + m) in the
+    // coordinates the directions are drawn in: its change is +dG/du_i.
+    for (int i = 0; i < nv; ++i) means[dsAt(i)] += factor * gradient[dsAt(i)];
   }
   if (npar >= 1) {
     int pu = 0;

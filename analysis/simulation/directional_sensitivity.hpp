@@ -9,7 +9,8 @@
 // of every sensitivity parameter θ from forward differences through the
 // model's input values (DCOADP, DZDPAR), and with importance factors the
 // derivatives with respect to the means of the standard normal coordinates
-// are -F·∂G/∂u_i.
+// are F·∂G/∂u_i (with means m the limit state in the drawn coordinates is
+// G(u + m)).
 //
 // Every routine evaluates in the system context (2) and puts its Z values
 // and the model's input values and distribution parameters back before it

@@ -8,7 +8,8 @@
 // s·Q(r²) of the direction (Q the chi-square tail, NV = 2: Q(x) = exp(-x/2),
 // density f(x) = exp(-x/2)/2) changes with a parameter theta by
 //   -s·f(r²)·2r·dr/dtheta,  dr/dtheta = -(dc/dtheta + r·da/dtheta·d)/(a·d),
-// and with the mean m_i of u_i as with c changed by -a_i.
+// and with the mean m_i of u_i as with c changed by +a_i: U = m + U0 with U0
+// standard, so the limit state in U0 is G(U0 + m).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -210,8 +211,8 @@ TEST_F(DirectionalSensitivityTest, DirectionalSensitivityOfACrossingAgainstTheCl
       EXPECT_NEAR(sens[at(slot_[at(i)])] - 0.5, expected, 1e-6 * std::abs(expected) + 1e-9);
     }
     const std::array<double, 2> a = l.a();
-    EXPECT_NEAR(means[at(vix("X1"))] - 0.25, termDerivative(l, c.d, r, c.s, -a[0], {0.0, 0.0}), 1e-7);
-    EXPECT_NEAR(means[at(vix("X2"))] - 0.25, termDerivative(l, c.d, r, c.s, -a[1], {0.0, 0.0}), 1e-7);
+    EXPECT_NEAR(means[at(vix("X1"))] - 0.25, termDerivative(l, c.d, r, c.s, a[0], {0.0, 0.0}), 1e-7);
+    EXPECT_NEAR(means[at(vix("X2"))] - 0.25, termDerivative(l, c.d, r, c.s, a[1], {0.0, 0.0}), 1e-7);
     for (std::size_t k = 0; k < 2; ++k) EXPECT_NEAR(direction[k], given[k], 1e-15);
   }
 }
@@ -261,6 +262,110 @@ TEST_F(DirectionalSensitivityTest, DirectionalSensitivityAddsNothingWhenNothingI
   EXPECT_EQ(status, 0);
   EXPECT_EQ(sens, std::vector<double>(at(npar_), 1.5));
   EXPECT_NE(means[at(vix("X1"))], 2.5);
+}
+
+
+// The directional-simulation estimate of the parabolic limit state
+// G = 3 - b + 0.05·a² (a = X1 ~ N(0, sigma1), b = X2 ~ N(mu, 1)), in U
+// 3 - mu - u2 + 0.05·sigma1²·u1², over a fixed set of directions (common
+// random numbers: the same directions at every parameter value). Along d the
+// failure domain lies between the roots r1 < r2 of the quadratic in r, so a
+// direction contributes Q(r1²) - Q(r2²) (Q(x) = exp(-x/2) for NV = 2).
+struct ParabolaRoots {
+  int count = 0;
+  double r[2] = {0.0, 0.0};
+};
+ParabolaRoots parabolaRoots(double mu, double sigma1, std::array<double, 2> d) {
+  ParabolaRoots roots;
+  const double a = 0.05 * sigma1 * sigma1 * d[0] * d[0];
+  const double c = 3.0 - mu;
+  if (a == 0.0) {
+    if (d[1] > 0.0) roots.r[roots.count++] = c / d[1];
+    return roots;
+  }
+  const double disc = d[1] * d[1] - 4.0 * a * c;
+  if (disc <= 0.0 || d[1] <= 0.0) return roots;
+  const double q = 0.5 * (d[1] + std::sqrt(disc));
+  roots.r[0] = c / q;
+  roots.r[1] = q / a;
+  roots.count = 2;
+  return roots;
+}
+std::vector<std::array<double, 2>> directionSet(int n) {
+  std::vector<std::array<double, 2>> set;
+  for (int k = 0; k < n; ++k) {
+    const double t = 2.0 * M_PI * (k + 0.37) / n;
+    set.push_back({std::cos(t), std::sin(t)});
+  }
+  return set;
+}
+double parabolaEstimate(double mu, double sigma1, const std::vector<std::array<double, 2>>& set) {
+  double sum = 0.0;
+  for (const auto& d : set) {
+    const ParabolaRoots roots = parabolaRoots(mu, sigma1, d);
+    for (int i = 0; i < roots.count; ++i) sum += (i == 0 ? 1.0 : -1.0) * std::exp(-0.5 * roots.r[i] * roots.r[i]);
+  }
+  return sum / static_cast<double>(set.size());
+}
+
+class DirectionalSensitivityCrnTest : public derivtest::DerivativeModelTest {
+ protected:
+  void SetUp() override {
+    derivtest::DerivativeModelTest::SetUp();
+    makeDistribution("X1", "Normal", "Mean-StD", {0.0, 1.0});
+    makeDistribution("X2", "Normal", "Mean-StD", {0.0, 1.0});
+    makeFormula("Par", {"a", "b"}, "3 - b + 0.05*a*a");
+    makeFunctionVariable("G", "Par", {"X1", "X2"});
+    ModelField val{"VARIABLE.VAL"};
+    ModelField sens{"VALUE.SENS"};
+    pdPutInt(sens, pdGetIntArray(val, rec("X2"))[0], 1);
+    pdPutInt(sens, pdGetIntArray(val, rec("X1"))[1], 1);
+    DACHIC("CAL PAR SENS", 2);
+    runOn("G");
+    ASSERT_EQ(GTNSEN(), 2);
+    mu_ = GTVPAS(var("X2"), 1) - 1;
+    sigma_ = GTVPAS(var("X1"), 2) - 1;
+    // Gradients in U by a step small enough that its truncation error is
+    // far below the tolerance.
+    STDOPT("UINC1", 1e-6);
+  }
+  std::vector<double> vPoint(std::array<double, 2> u) const {
+    std::vector<double> v(2);
+    v[at(GTVVIX(var("X1"), 1) - 1)] = u[0];
+    v[at(GTVVIX(var("X2"), 1) - 1)] = u[1];
+    return v;
+  }
+  int mu_ = 0;
+  int sigma_ = 0;
+};
+
+TEST_F(DirectionalSensitivityCrnTest, DirectionalSensitivityAgainstDifferencesOfTheEstimate) {
+  // The simulated sensitivities, summed over every crossing of every
+  // direction, against central differences of the whole estimate with the
+  // same directions at p + h and p - h.
+  const std::vector<std::array<double, 2>> set = directionSet(40);
+  std::vector<double> sens(2, 0.0);
+  std::vector<double> means(2, 0.0);
+  int crossings = 0;
+  for (const auto& d : set) {
+    const ParabolaRoots roots = parabolaRoots(0.0, 1.0, d);
+    for (int i = 0; i < roots.count; ++i) {
+      std::vector<double> direction = vPoint(d);
+      int status = -1;
+      DSSNPT(2, direction, roots.r[i], 1, 0.0, i == 0 ? 1 : -1, 2, sens, true, means, status);
+      ASSERT_EQ(status, 0) << flatMessages();
+      ++crossings;
+    }
+  }
+  ASSERT_GE(crossings, 10);
+  const double n = static_cast<double>(set.size());
+  const double h = 1e-4;
+  const double dmu = (parabolaEstimate(h, 1.0, set) - parabolaEstimate(-h, 1.0, set)) / (2.0 * h);
+  const double dsigma = (parabolaEstimate(0.0, 1.0 + h, set) - parabolaEstimate(0.0, 1.0 - h, set)) / (2.0 * h);
+  EXPECT_NEAR(sens[at(mu_)] / n, dmu, 1e-4 * std::abs(dmu));
+  EXPECT_NEAR(sens[at(sigma_)] / n, dsigma, 2e-3 * std::abs(dsigma));
+  // A mean m2 of u2 moves the limit state as mu does.
+  EXPECT_NEAR(means[at(GTVVIX(var("X2"), 1) - 1)] / n, dmu, 1e-4 * std::abs(dmu));
 }
 
 }  // namespace dstest
