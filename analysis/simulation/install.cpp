@@ -1,7 +1,17 @@
 #include "analysis/simulation/install.hpp"
 
+#include <algorithm>
+#include <span>
+#include <utility>
+
+#include "analysis/analysis_options.hpp"
 #include "analysis/method_drivers.hpp"
+#include "analysis/simulation/crossing_rate_analysis.hpp"
 #include "analysis/simulation/discrete_process_run.hpp"
+#include "analysis/simulation/first_passage.hpp"
+#include "analysis/system/probability_driver.hpp"
+#include "analysis/work_areas.hpp"
+#include "analysis/working_model.hpp"
 
 namespace kestra {
 
@@ -9,7 +19,26 @@ void installSimulationMethods() {
   MethodDrivers drivers;
   drivers.DPCGO = DPCGO;
   drivers.DPCRRD = DPCRRD;
-  setMethodDrivers(drivers);
+  // The crossing-rate analysis with the dispatcher's result arrays: the
+  // importance vector of the analysed context and the sensitivities.
+  drivers.CRRTGO = [](double& first, double& second, int importanceArray, int& nsens, int sensArray,
+                      bool& computed, bool& importance, int& status) {
+    const int ns = std::max(GTNSEN(), 0);
+    const int nv = GTCXNV(CXACTV(1, 0) ? 1 : 2, 0);
+    const bool wanted = GTIOPT("IMPFAC") > 1;
+    const std::span<double> imp = wanted && nv > 0 ? RWS(importanceArray, nv) : std::span<double>{};
+    const std::span<double> sens = ns > 0 ? RWS(sensArray, ns) : std::span<double>{};
+    CRRTGO(first, second, imp, nsens, sens, computed, importance, status);
+  };
+  setMethodDrivers(std::move(drivers));
+  // The first-passage probability of a continuous process.
+  SystemRoutes routes;
+  routes.CRPROB = [](int form, int mode, bool importance, int nsens, std::span<const int> senslist, double& value,
+                     double& first, double& second, std::span<double> sens, std::span<double> imp, int& status) {
+    int m = mode;
+    CRPROB(form, m, importance, nsens, senslist, value, first, second, sens, imp, status);
+  };
+  setSystemRoutes(std::move(routes));
 }
 
 }  // namespace kestra
