@@ -7,6 +7,7 @@
 #include "analysis/analysis_options.hpp"
 #include "analysis/method_drivers.hpp"
 #include "analysis/simulation/crossing_rate_analysis.hpp"
+#include "analysis/simulation/directional_simulation.hpp"
 #include "analysis/simulation/discrete_process_run.hpp"
 #include "analysis/simulation/first_passage.hpp"
 #include "analysis/system/probability_driver.hpp"
@@ -17,6 +18,7 @@ namespace kestra {
 
 void installSimulationMethods() {
   MethodDrivers drivers;
+  drivers.DSGO = DSGO;
   drivers.DPCGO = DPCGO;
   drivers.DPCRRD = DPCRRD;
   // The crossing-rate analysis with the dispatcher's result arrays: the
