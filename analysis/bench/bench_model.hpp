@@ -13,6 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/analysis_options.hpp"
+#include "analysis/context_flags.hpp"
+#include "analysis/initialisation.hpp"
+#include "analysis/pointer_block.hpp"
+#include "analysis/variable_data.hpp"
+#include "analysis/work_areas.hpp"
 #include "app/program_version.hpp"
 #include "base/command_line.hpp"
 #include "base/messages.hpp"
@@ -98,6 +104,19 @@ inline void distribution(const std::string& name, const char* dist, double mean,
   int ierr = 0;
   PICRDV(name, "A distribution", dist, 1, normal ? "Mean-StD" : "Mean-StD-Low", parnam, coord, values, ierr);
   if (ierr != 0) fail("distribution " + name);
+}
+
+// The start state of a probability run, as a new analysis starts it.
+inline void startProbabilityRun() {
+  WkResetUse();
+  AnptrbReset();
+  RunFlagsReset();
+  STPRCS("PROB");
+  DBVARI("INITIALIZE", 0, 0);
+  CtxflgReset();
+  STANKW("PROB");
+  STKNDN("DS", 0);
+  STIOPT("CALMTD", 0);
 }
 
 }  // namespace kestra::benchmodel

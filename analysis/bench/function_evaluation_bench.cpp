@@ -110,15 +110,7 @@ struct Run {
 };
 
 Run setUpRun() {
-  WkResetUse();
-  AnptrbReset();
-  RunFlagsReset();
-  STPRCS("PROB");
-  DBVARI("INITIALIZE", 0, 0);
-  CtxflgReset();
-  STANKW("PROB");
-  STKNDN("DS", 0);
-  STIOPT("CALMTD", 0);
+  benchmodel::startProbabilityRun();
   DACHIC("CAL PAR SENS", 3);
   std::vector<std::string> none;
   int ierr = 0;

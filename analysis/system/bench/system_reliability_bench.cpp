@@ -17,14 +17,10 @@
 #include <vector>
 
 #include "analysis/bench/bench_model.hpp"
-#include "analysis/analysis_options.hpp"
-#include "analysis/context_flags.hpp"
 #include "analysis/dispatcher.hpp"
 #include "analysis/form/install.hpp"
-#include "analysis/initialisation.hpp"
 #include "analysis/pointer_block.hpp"
 #include "analysis/system/install.hpp"
-#include "analysis/variable_data.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
 #include "base/app_hooks.hpp"
@@ -104,19 +100,6 @@ struct Model {
   int intersectionRecord = 0;
 };
 
-// The start state of a probability run, as a new analysis starts it.
-void resetRun() {
-  WkResetUse();
-  AnptrbReset();
-  RunFlagsReset();
-  STPRCS("PROB");
-  DBVARI("INITIALIZE", 0, 0);
-  CtxflgReset();
-  STANKW("PROB");
-  STKNDN("DS", 0);
-  STIOPT("CALMTD", 0);
-}
-
 Model& model() {
   static benchmodel::Folder folder;
   static Model m;
@@ -161,7 +144,7 @@ Model& model() {
   m.intersectionRecord = recordOf("EVENT", "I");
   installDesignPointSearch();
   installSystemReliability();
-  resetRun();
+  benchmodel::startProbabilityRun();
   // Union bounds over the cut sets (not the complement of one cut set).
   DACHIC("FOSO BOUNDS", 1);
   DACHDC("FOSO OSQP CC", 1e-10);
