@@ -1,0 +1,702 @@
+// Discrete processes: the index-list tools, one time series worked by hand
+// (a random walk with a recursion rule and a resampled step), the recompute
+// lists, a time-dependent process that sees each step's time, the
+// power-sum statistics against mpmath moments, and whole runs through the
+// engine's dispatcher on models built through the model store: exact moments
+// of the random walk within their statistical tolerance, finite-difference
+// sensitivities by common random numbers, the chain-rule derivatives of a
+// series, and a continued run that equals one long run.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_options.hpp"
+#include "analysis/initialisation.hpp"
+#include "analysis/random_numbers.hpp"
+#include "analysis/result_identification.hpp"
+#include "analysis/simulation/discrete_process_run.hpp"
+#include "analysis/simulation/discrete_process_series.hpp"
+#include "analysis/simulation/discrete_process_statistics.hpp"
+#include "analysis/simulation/tests/discrete_process_moments_fixture.hpp"
+#include "analysis/simulation/tests/simulation_model_support.hpp"
+#include "analysis/system/probability_driver.hpp"
+#include "analysis/variable_data.hpp"
+#include "analysis/work_areas.hpp"
+#include "analysis/working_model.hpp"
+#include "app/result_lists.hpp"
+#include "app/result_lookup.hpp"
+#include "base/blank_text.hpp"
+#include "base/messages.hpp"
+#include "database/records.hpp"
+#include "database/settings_arrays.hpp"
+#include "model/field_handles.hpp"
+#include "model/variables.hpp"
+#include "testsupport/message_capture.hpp"
+
+namespace kestra {
+namespace {
+namespace dptest {
+
+std::size_t at(long long k) { return static_cast<std::size_t>(k); }
+
+// What one call of the discrete-process run left in its stores and results.
+struct RunSeen {
+  int calls = 0;
+  int doneIn = -1;
+  int doneOut = -1;
+  int total = -1;
+  int status = -1;
+  int ndim = 0;
+  int nsens = 0;
+  std::array<std::vector<double>, 4> sums;
+  std::array<std::vector<double>, 4> sensitivities;
+  std::vector<double> shift, scale, times;
+  std::array<std::vector<double>, 4> moments;
+  std::array<std::vector<double>, 4> derivatives;
+};
+
+std::vector<double> copyOf(std::span<const double> s) { return {s.begin(), s.end()}; }
+
+class DiscreteProcessTest : public simtest::SimulationModelTest {
+ protected:
+  void SetUp() override {
+    simtest::SimulationModelTest::SetUp();
+    DACHIC("CAL PAR SENS", 1);
+    const MethodDrivers& now = methodDrivers();
+    MethodDrivers d;
+    d.DPCGO = [this, inner = now.DPCGO](int total, int& done, int& ndim, int ntime, int nsens,
+                                        DiscreteProcessStores& s, std::span<const int, 8> arrays, int& status) {
+      RunSeen r;
+      r.doneIn = done;
+      r.total = total;
+      inner(total, done, ndim, ntime, nsens, s, arrays, status);
+      r.calls = seen_.calls + 1;
+      r.doneOut = done;
+      r.status = status;
+      r.ndim = ndim;
+      r.nsens = nsens;
+      const long long n = static_cast<long long>(ndim) * ntime;
+      for (std::size_t k = 0; k < 4; ++k) {
+        r.sums[k] = copyOf(s.sums[k]);
+        r.sensitivities[k] = copyOf(s.sensitivities[k].first(at(n * nsens)));
+        r.moments[k] = copyOf(RWS(arrays[k], static_cast<int>(n)));
+        if (nsens > 0) r.derivatives[k] = copyOf(RWS(arrays[4 + k], static_cast<int>(n * nsens)));
+      }
+      r.shift = copyOf(s.shift);
+      r.scale = copyOf(s.scale);
+      r.times = copyOf(s.times);
+      seen_ = r;
+    };
+    setMethodDrivers(d);
+  }
+
+  // --- Models ----------------------------------------------------------------
+
+  // Starting time, duration and time step as numbers.
+  static void timeFrame(double start, double duration, double step) {
+    globalTime(3, -1, start);
+    globalTime(4, -1, duration);
+    globalTime(5, -1, step);
+  }
+  static void resample(std::string_view name) {
+    ModelField f{"VARIABLE.PRC"};
+    pdPutInt(f, rec(name), 1);
+  }
+  // NAME takes FROM's value of the step before.
+  static void rule(std::string_view name, std::string_view from) {
+    ModelField table{"STEPUPD"};
+    ModelField sup{"STEPUPD.SUP"};
+    int a = -1;
+    int ierr = 0;
+    DSRECN(table.tab(), a, ierr);
+    ASSERT_EQ(ierr, 0);
+    pdPutInts(sup, a, std::vector<int>{rec(name), -1, rec(from), -1});
+  }
+  // NAME = A + B through a formula.
+  static void sumVariable(const std::string& name, const std::string& a, const std::string& b) {
+    makeFormula("F" + name, {"a", "b"}, "a+b");
+    makeFunctionVariable(name, "F" + name, {a, b});
+  }
+  static void chooseForSensitivity(std::string_view name, int parameter) {
+    ModelField val{"VARIABLE.VAL"};
+    ModelField sens{"VALUE.SENS"};
+    const std::vector<int> v = pdGetIntArray(val, rec(name));
+    pdPutInt(sens, v[at(parameter - 1)], 1);
+  }
+  // The random walk G = P + X: P ~ N(0, 1) drawn once and then taking G's
+  // value of the step before, X ~ N(MEAN, 1) drawn anew at every step; so
+  // the record at step k (1-based) is P + X1 + ... + Xk.
+  static void randomWalk(double mean = 0.5) {
+    makeDistribution("P", "Normal", "Mean-StD", {0.0, 1.0});
+    makeDistribution("X", "Normal", "Mean-StD", {mean, 1.0});
+    sumVariable("G", "P", "X");
+    resample("X");
+    rule("P", "G");
+  }
+  // G = T + X over the time variable T, X ~ N(2, 1) drawn once.
+  static void timeDependent() {
+    int ierr = 0;
+    PICRTV("T", "time", ierr);
+    ASSERT_EQ(ierr, 0);
+    makeDistribution("X", "Normal", "Mean-StD", {2.0, 1.0});
+    sumVariable("G", "T", "X");
+  }
+  int initialise(std::string_view top = "G") {
+    clearMessages();
+    int status = -1;
+    DRINIT("DPDIST", rec(top), 0, status);
+    return status;
+  }
+  // A discrete-process run of SERIES series of the variable TOP.
+  int dpRun(int series, std::string_view top = "G") {
+    clearMessages();
+    seen_ = RunSeen{};
+    DACHIC("DIST SIM MCA", series);
+    DACHTC("XCOMP NAME", top);
+    int status = -1;
+    DRPRDI("DPDIST", top, rec(top), 0, false, status);
+    return status;
+  }
+  int dpContinue(int series, std::string_view top = "G") {
+    clearMessages();
+    seen_ = RunSeen{};
+    DACHIC("DIST SIM MCA", series);
+    DACHTC("XCOMP NAME", top);
+    int ierr = 0;
+    PISLRS("COMMAND", "LastAnalysis", ierr);
+    EXPECT_EQ(ierr, 0) << flatMessages();
+    int status = -1;
+    DRPRDI("CONTINUE", top, rec(top), 0, false, status);
+    return status;
+  }
+
+  // The deviate count of the stored run of the last analysis.
+  static std::vector<int> storedDeviates() {
+    int ierr = 0;
+    PISLRS("COMMAND", "LastAnalysis", ierr);
+    std::string name(12, ' ');
+    DAGETC("RESULT NAME", name);
+    std::string key(6, ' ');
+    PIFIRI(trimBlanks(name), "DPC DIST", 0, "", 0, 0, 0, key);
+    std::vector<int> words(3, -1);
+    int n = 0, status = 0;
+    DAGEIA(resultListKey(key, "DPCSim Deviates"), 1, n, words, status);
+    words.resize(at(std::max(n, 0)));
+    return words;
+  }
+  static int var(std::string_view name) { return FNVREC(2, 0, rec(name)); }
+  static int vIndex(std::string_view name) { return GTVVIX(var(name), 1); }
+  static std::vector<double> contextZ() { return copyOf(RWS(GTCXZO(2, 0), GTCXNZ(2, 0))); }
+
+  RunSeen seen_;
+};
+
+// --- Index lists --------------------------------------------------------------
+
+TEST(DiscreteProcessLists, DiscreteProcessMergeAndDifference) {
+  struct Merge {
+    std::vector<int> a, b, reference, expected;
+  };
+  const Merge merges[] = {
+      {{1, 3}, {2, 3}, {1, 2, 3}, {1, 2, 3}},
+      {{}, {2, 3}, {1, 2, 3}, {2, 3}},
+      {{4, 9}, {}, {4, 5, 9}, {4, 9}},
+      {{5, 7, 9}, {5, 6, 9}, {5, 6, 7, 8, 9}, {5, 6, 7, 9}},
+      // A list used up early: the rest of the other in its own order.
+      {{1}, {2, 4, 3}, {1, 2, 3, 4}, {1, 2, 4, 3}},
+      {{8, 2}, {8}, {8, 1, 2}, {8, 2}},
+  };
+  for (const Merge& m : merges) {
+    std::vector<int> out(m.a.size() + m.b.size() + 1, -1);
+    int count = -1;
+    MRGILS(m.a, m.b, m.reference, count, out);
+    out.resize(at(count));
+    EXPECT_EQ(out, m.expected);
+  }
+  struct Difference {
+    std::vector<int> a, b, expected;
+  };
+  const Difference differences[] = {
+      {{4, 5, 6}, {5}, {4, 6}},
+      {{}, {5}, {}},
+      {{4, 5}, {}, {4, 5}},
+      {{3, 1, 2}, {1, 2, 3}, {}},
+      {{7, 8, 7}, {8}, {7, 7}},
+  };
+  for (const Difference& d : differences) {
+    std::vector<int> out(d.a.size() + 1, -1);
+    int count = -1;
+    LSTDIF(d.a, d.b, count, out);
+    out.resize(at(count));
+    EXPECT_EQ(out, d.expected);
+  }
+}
+
+// --- One series ---------------------------------------------------------------
+
+// The random walk from start 0 with duration 5 and step 1: five time points;
+// record k holds P + X1 + ... + Xk computed at time k - 1 under time point
+// k, where X1 comes from the sample and X2.. from the generator's stream, one
+// deviate per step (the sixth step reaches the end and is not stored). The
+// context's Z values are given back and the stream advanced by the redraws.
+TEST_F(DiscreteProcessTest, DiscreteProcessRandomWalkByHand) {
+  randomWalk(0.5);
+  timeFrame(0.0, 5.0, 1.0);
+  ASSERT_EQ(initialise(), 0) << flatMessages();
+  const int ntime = GTDPIF("NTIME");
+  ASSERT_EQ(ntime, 5);
+  ASSERT_EQ(GTDPIF("NRSAMU"), 1);
+  const int nv = GTCXNV(2, 0);
+  std::vector<double> u(at(nv), 0.0);
+  u[at(vIndex("P") - 1)] = 0.3;
+  u[at(vIndex("X") - 1)] = -0.7;
+  const RNDSED seeds{123456, 654321, 918273};
+  // The redraws the series will take, from the same seeds.
+  RNDSED s = seeds;
+  int z1 = 0, z2 = 0, z3 = 0;
+  RNDNOR(z1, z2, z3);
+  std::vector<double> redraws(5);
+  for (double& r : redraws) r = RNDNOR(s.IRND1, s.IRND2, s.IRND3);
+  RNDNOR(z1, z2, z3);
+  Rndsed() = seeds;
+  const std::vector<double> before = contextZ();
+
+  std::vector<double> times(5, -1.0), records(5, -1.0), sens(5, -1.0);
+  int made = 0;
+  int status = -1;
+  DPTSIM(1000, nv, u, 0, {}, 1, ntime, made, times, records, sens, status);
+  ASSERT_EQ(status, 0) << flatMessages();
+  EXPECT_EQ(made, 6);
+  std::vector<double> expected(5);
+  expected[0] = 0.3 + 0.5 - 0.7;
+  for (int k = 1; k < 5; ++k) expected[at(k)] = expected[at(k - 1)] + 0.5 + redraws[at(k - 1)];
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_NEAR(records[at(k)], expected[at(k)], 1e-12) << k;
+    EXPECT_DOUBLE_EQ(times[at(k)], k + 1.0) << k;
+  }
+  EXPECT_EQ(sens, std::vector<double>(5, -1.0));  // no sensitivities asked for
+  EXPECT_EQ(contextZ(), before);
+  EXPECT_EQ(u[at(vIndex("X") - 1)], -0.7);  // the sample is not changed
+  // Five redraws in all: the sixth (last) step's deviate is the fifth one.
+  EXPECT_EQ(Rndsed().IRND1, s.IRND1);
+  EXPECT_EQ(Rndsed().IRND2, s.IRND2);
+  EXPECT_EQ(Rndsed().IRND3, s.IRND3);
+
+  // The step limit before the end test holds: status 1 (five steps reach
+  // the end, but the limit is tested first). A record limit: that many
+  // records, status 0.
+  struct Limit {
+    int steps, records, status, made;
+  };
+  for (const Limit& c : {Limit{3, 0, 1, 0}, Limit{1000, 2, 0, 2}, Limit{5, 0, 1, 0}, Limit{6, 0, 0, 6}}) {
+    Rndsed() = seeds;
+    made = c.records;
+    DPTSIM(c.steps, nv, u, 0, {}, 1, ntime, made, times, records, sens, status);
+    EXPECT_EQ(status, c.status) << c.steps << " " << c.records;
+    if (c.status == 0) {
+      EXPECT_EQ(made, c.made);
+    }
+    EXPECT_EQ(contextZ(), before);
+  }
+}
+
+// What a step recomputes (after the set-up of the current model).
+std::vector<int> recomputed() {
+  std::vector<int> list(at(GTCXNR(2, 0)), 0);
+  int count = -1, status = -1;
+  DPRSTO(count, list, status);
+  EXPECT_EQ(status, 0);
+  list.resize(at(std::max(count, 0)));
+  return list;
+}
+
+// The random walk: the redrawn X and G (P takes its value from its rule).
+TEST_F(DiscreteProcessTest, DiscreteProcessRecomputeListOfRandomWalk) {
+  randomWalk();
+  timeFrame(0.0, 2.0, 1.0);
+  ASSERT_EQ(initialise(), 0) << flatMessages();
+  EXPECT_EQ(recomputed(), (std::vector<int>{var("X"), var("G")}));
+}
+
+// With the time variable: T and what depends on it, at every step.
+TEST_F(DiscreteProcessTest, DiscreteProcessRecomputeListOfTime) {
+  timeDependent();
+  timeFrame(0.0, 2.0, 1.0);
+  ASSERT_EQ(initialise(), 0) << flatMessages();
+  EXPECT_EQ(recomputed(), (std::vector<int>{var("T"), var("G")}));
+}
+
+// Neither redraws, rules nor time: nothing; every record repeats the first.
+TEST_F(DiscreteProcessTest, DiscreteProcessRecomputeListEmpty) {
+  makeDistribution("X", "Normal", "Mean-StD", {2.0, 1.0});
+  makeDistribution("Y", "Normal", "Mean-StD", {1.0, 1.0});
+  sumVariable("G", "X", "Y");
+  timeFrame(0.0, 3.0, 1.0);
+  ASSERT_EQ(dpRun(3), 0) << flatMessages();
+  EXPECT_TRUE(recomputed().empty());
+  for (std::size_t k = 1; k < 3; ++k) EXPECT_EQ(seen_.moments[0][k], seen_.moments[0][0]);
+}
+
+// A time-dependent process sees the time of every step: G = T + X from
+// start 1 with step 0.5 and duration 4 gives at time point k the value
+// computed at time 1 + (k - 1) 0.5, one time step above the first point's in
+// every series, so the estimated means rise by the step while the standard
+// deviations stay those of X.
+TEST_F(DiscreteProcessTest, DiscreteProcessTimeDependentProcess) {
+  timeDependent();
+  timeFrame(1.0, 4.0, 0.5);
+  ASSERT_EQ(dpRun(12), 0) << flatMessages();
+  ASSERT_EQ(seen_.status, 0);
+  ASSERT_EQ(seen_.doneOut, 12);
+  const std::vector<double>& mean = seen_.moments[0];
+  const std::vector<double>& sd = seen_.moments[1];
+  ASSERT_EQ(mean.size(), 8u);
+  for (std::size_t k = 0; k < 8; ++k) {
+    EXPECT_NEAR(mean[k] - mean[0], 0.5 * static_cast<double>(k), 1e-9) << k;
+    EXPECT_NEAR(sd[k], sd[0], 1e-9) << k;
+    EXPECT_DOUBLE_EQ(seen_.times[k], 1.0 + 0.5 * static_cast<double>(k + 1)) << k;
+  }
+  EXPECT_GT(sd[0], 0.0);
+}
+
+// --- Statistics ---------------------------------------------------------------
+
+// The statistics routines alone: messages on, nothing stored.
+class DiscreteProcessStatistics : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int nstars = 0, mstaru = 0;
+    ALERTS(0, nstars, mstaru);
+    STIOPT("STORES", 0);
+  }
+  testsupport::MessageCapture capture_;
+};
+
+// The sums of the fixture's series gathered as a run gathers them (raw for
+// the first 10, then about the shift and scale fixed at the 10th), and the
+// statistics against the mpmath moments: the large offset of quantity 1 and
+// the constant quantity 3 (scale UNDEFI, skewness and kurtosis undefined).
+TEST_F(DiscreteProcessStatistics, DiscreteProcessMomentsAgainstReference) {
+  using namespace dpmoments;
+  constexpr int n = kQuantities;
+  constexpr int ns = kParameters;
+  // The first ten series are summed raw, so their re-expression about a
+  // mean some 200 standard deviations from 0 loses about (200)^4 roundings
+  // in the fourth power sum.
+  constexpr double kTolerance = 1e-6;
+  std::array<std::vector<double>, 4> sums, sens;
+  for (auto& s : sums) s.assign(n, 0.0);
+  for (auto& s : sens) s.assign(n * ns, 0.0);
+  std::vector<double> shift(n, 0.0), scale(n, 1.0), times{2.5};
+  DiscreteProcessStores stores;
+  for (std::size_t k = 0; k < 4; ++k) {
+    stores.sums[k] = sums[k];
+    stores.sensitivities[k] = sens[k];
+  }
+  stores.shift = shift;
+  stores.scale = scale;
+  stores.times = times;
+  for (int i = 0; i < kSeries; ++i) {
+    for (int q = 0; q < n; ++q) {
+      const double x = kValues[i * n + q];
+      const double y = ISUNDF(scale[at(q)]) ? x - shift[at(q)] : (x - shift[at(q)]) / scale[at(q)];
+      for (int p = 1; p <= 4; ++p) sums[at(p - 1)][at(q)] += std::pow(y, p);
+      for (int k = 0; k < ns; ++k) {
+        const double d = kDerivatives[(k * kSeries + i) * n + q];
+        const double yd = ISUNDF(scale[at(q)]) ? d : d / scale[at(q)];
+        for (int p = 0; p < 4; ++p) sens[at(p)][at(k * n + q)] += std::pow(y, p) * yd;
+      }
+    }
+    if (i + 1 == 10) DPCSHS(0, 10, n, 1, ns, stores);
+  }
+  EXPECT_TRUE(ISUNDF(scale[2]));
+  std::array<std::vector<double>, 8> out;
+  for (std::size_t k = 0; k < 4; ++k) out[k].assign(n, 0.0);
+  for (std::size_t k = 4; k < 8; ++k) out[k].assign(n * ns, 0.0);
+  DiscreteProcessMoments results;
+  for (std::size_t k = 0; k < 4; ++k) {
+    results.values[k] = out[k];
+    results.derivatives[k] = out[4 + k];
+  }
+  int status = -1;
+  DPCSTA(kSeries, ns, n, 1, stores, results, status);
+  EXPECT_EQ(status, 0);
+  for (int q = 0; q < n; ++q) {
+    for (std::size_t j = 0; j < 4; ++j) {
+      const double ref = kMoments[q][j];
+      const double got = out[j][at(q)];
+      if (ref == 1e300) {
+        EXPECT_TRUE(ISUNDF(got)) << q << " " << j;
+      } else {
+        EXPECT_NEAR(got, ref, kTolerance * std::max(1.0, std::fabs(ref))) << q << " " << j;
+      }
+      for (int k = 0; k < ns; ++k) {
+        const double dref = kMomentDerivatives[k * n + q][j];
+        const double dgot = out[4 + j][at(k * n + q)];
+        if (dref == 1e300) {
+          EXPECT_TRUE(ISUNDF(dgot)) << q << " " << j << " " << k;
+        } else {
+          EXPECT_NEAR(dgot, dref, kTolerance * std::max(1.0, std::fabs(dref))) << q << " " << j << " " << k;
+        }
+      }
+    }
+  }
+}
+
+// Small samples: 1, 2, 3, 4 (mean 2.5, standard deviation sqrt(1.25),
+// skewness 0, kurtosis 1.64); one series (deviation 0, the rest undefined);
+// and the sums just before and after the re-expression describe the same
+// statistics.
+TEST_F(DiscreteProcessStatistics, DiscreteProcessSmallSamplesAndReexpression) {
+  auto statistics = [](std::span<const double> values, bool reexpress) {
+    std::array<std::vector<double>, 4> sums;
+    for (auto& s : sums) s.assign(1, 0.0);
+    std::vector<double> shift{0.0}, scale{1.0}, times{1.0};
+    DiscreteProcessStores st;
+    for (std::size_t k = 0; k < 4; ++k) st.sums[k] = sums[k];
+    st.shift = shift;
+    st.scale = scale;
+    st.times = times;
+    for (double x : values)
+      for (int p = 1; p <= 4; ++p) sums[at(p - 1)][0] += std::pow(x, p);
+    if (reexpress) DPCSHS(0, static_cast<int>(values.size()), 1, 1, 0, st);
+    std::array<double, 4> m{};
+    DiscreteProcessMoments r;
+    for (std::size_t k = 0; k < 4; ++k) r.values[k] = std::span<double>(&m[k], 1);
+    int status = -1;
+    DPCSTA(static_cast<int>(values.size()), 0, 1, 1, st, r, status);
+    return m;
+  };
+  const std::vector<double> four{1, 2, 3, 4};
+  const std::array<double, 4> m = statistics(four, false);
+  EXPECT_DOUBLE_EQ(m[0], 2.5);
+  EXPECT_NEAR(m[1], std::sqrt(1.25), 1e-15);
+  EXPECT_NEAR(m[2], 0.0, 1e-15);
+  EXPECT_NEAR(m[3], 1.64, 1e-14);
+  const std::array<double, 4> one = statistics(std::vector<double>{3.5}, false);
+  EXPECT_DOUBLE_EQ(one[0], 3.5);
+  EXPECT_EQ(one[1], 0.0);
+  EXPECT_TRUE(ISUNDF(one[2]));
+  EXPECT_TRUE(ISUNDF(one[3]));
+  const std::vector<double> ten{10.5, 8, 13, 10, 11.25, 9.25, 14, 12, 9, 10.1};
+  const std::array<double, 4> raw = statistics(ten, false);
+  const std::array<double, 4> shifted = statistics(ten, true);
+  for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(shifted[k], raw[k], 1e-10 * std::max(1.0, std::fabs(raw[k])));
+}
+
+// The printed estimates: four coordinates give three values on a line and
+// one on the next, in fields of 12 at columns 33, 47 and 61; means and
+// deviations in scientific form, skewnesses and kurtoses in fixed form.
+TEST_F(DiscreteProcessStatistics, DiscreteProcessEstimateLines) {
+  std::array<std::vector<double>, 4> sums;
+  for (auto& s : sums) s.assign(4, 0.0);
+  for (double shift : {0.0, 2.0})
+    for (int c = 0; c < 4; ++c)
+      for (int p = 1; p <= 4; ++p) sums[at(p - 1)][at(c)] += std::pow(c + 1.0 + shift, p);
+  std::vector<double> shift(4, 0.0), scale(4, 1.0), times{0.5};
+  DiscreteProcessStores stores;
+  for (std::size_t k = 0; k < 4; ++k) stores.sums[k] = sums[k];
+  stores.shift = shift;
+  stores.scale = scale;
+  stores.times = times;
+  std::array<std::vector<double>, 4> m;
+  DiscreteProcessMoments r;
+  for (std::size_t k = 0; k < 4; ++k) {
+    m[k].assign(4, 0.0);
+    r.values[k] = m[k];
+  }
+  int status = -1;
+  DPCSTA(2, 0, 4, 1, stores, r, status);
+  EXPECT_EQ(status, 0);
+  std::vector<std::string> lines = capture_.lines();
+  ASSERT_EQ(lines.size(), 14u);
+  const std::size_t margin = lines[1].find("Number");
+  ASSERT_NE(margin, std::string::npos);
+  for (std::string& line : lines) line = line.size() > margin ? line.substr(margin) : "";
+  const std::string pad(32, ' ');
+  const std::vector<std::string> expected = {
+      "",
+      "Number of simulations:                    2",
+      "Estimated Means at time 0.5:",
+      pad + " 2.00000E+00   3.00000E+00   4.00000E+00",
+      pad + " 5.00000E+00",
+      "Estimated Standard Deviations at time 0.5:",
+      pad + " 1.00000E+00   1.00000E+00   1.00000E+00",
+      pad + " 1.00000E+00",
+      "Estimated Skewnesses at time 0.5:",
+      pad + "       0.000         0.000         0.000",
+      pad + "       0.000",
+      "Estimated Kurtoses at time 0.5:",
+      pad + "       1.000         1.000         1.000",
+      pad + "       1.000",
+  };
+  EXPECT_EQ(lines, expected);
+}
+
+// --- Runs through the dispatcher ----------------------------------------------
+
+// The random walk: at time point k (1-based) G is the sum of k + 1 standard
+// normals plus k means, so mean 0.5 k, variance k + 1, skewness 0 and
+// kurtosis 3; the estimates of 800 series lie within three standard errors.
+TEST_F(DiscreteProcessTest, DiscreteProcessRandomWalkMoments) {
+  randomWalk(0.5);
+  timeFrame(0.0, 4.0, 1.0);
+  constexpr int kSeries = 800;
+  ASSERT_EQ(dpRun(kSeries), 0) << flatMessages();
+  ASSERT_EQ(seen_.doneOut, kSeries);
+  const double n = kSeries;
+  for (std::size_t k = 0; k < 4; ++k) {
+    const double var = static_cast<double>(k) + 2.0;
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(seen_.moments[0][k], 0.5 * static_cast<double>(k + 1), 3.0 * std::sqrt(var / n));
+    EXPECT_NEAR(seen_.moments[1][k], std::sqrt(var), 3.0 * std::sqrt(var / (2.0 * n)));
+    EXPECT_NEAR(seen_.moments[2][k], 0.0, 3.0 * std::sqrt(6.0 / n));
+    EXPECT_NEAR(seen_.moments[3][k], 3.0, 3.0 * std::sqrt(24.0 / n));
+    EXPECT_DOUBLE_EQ(seen_.times[k], static_cast<double>(k + 1));
+  }
+  EXPECT_TRUE(said("Estimated Means at time 1.0:")) << flatMessages();
+  EXPECT_TRUE(said("Estimated Kurtoses at time 4.0:")) << flatMessages();
+  EXPECT_TRUE(said("800 time series simulations completed.")) << flatMessages();
+}
+
+// Sensitivity of the random walk to X's mean: every series moves by k at time
+// point k under the same random numbers, so the mean's derivative is k and
+// the other moments' derivatives vanish; the mean of X is given back.
+TEST_F(DiscreteProcessTest, DiscreteProcessFiniteDifferenceSensitivities) {
+  randomWalk(0.5);
+  timeFrame(0.0, 3.0, 1.0);
+  DACHIC("CAL PAR SENS", 2);
+  chooseForSensitivity("X", 1);
+  ASSERT_EQ(dpRun(25), 0) << flatMessages();
+  ASSERT_EQ(seen_.nsens, 1);
+  for (std::size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(seen_.derivatives[0][k], static_cast<double>(k + 1), 1e-6);
+    for (std::size_t j = 1; j < 4; ++j) EXPECT_NEAR(seen_.derivatives[j][k], 0.0, 1e-5) << j;
+  }
+  EXPECT_DOUBLE_EQ(GTVINV(var("X"), 1), 0.5);
+}
+
+// The chain-rule derivatives a series carries: dG/d(mean of X) = k at record
+// k, through X at every step and the recursion of P on G.
+TEST_F(DiscreteProcessTest, DiscreteProcessChainRuleDerivatives) {
+  randomWalk(0.5);
+  timeFrame(0.0, 4.0, 1.0);
+  DACHIC("CAL PAR SENS", 2);
+  chooseForSensitivity("X", 1);
+  ASSERT_EQ(initialise(), 0) << flatMessages();
+  ASSERT_EQ(GTNSEN(), 1);
+  const int nv = GTCXNV(2, 0);
+  const std::vector<double> u(at(nv), 0.2);
+  Rndsed() = RNDSED{5, 6, 7};
+  std::vector<double> times(4), records(4), sens(4, -1.0);
+  int made = 0, status = -1;
+  const std::span<const int> params = IWS(GTPSEN(), 1);
+  DPTSIM(1000, nv, u, 1, params, 1, 4, made, times, records, sens, status);
+  ASSERT_EQ(status, 0) << flatMessages();
+  for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(sens[k], static_cast<double>(k + 1), 1e-9) << k;
+}
+
+// A continued run equals one long run with the same seeds: 7 series then 7
+// more give the sums, shift and scale (fixed at the 10th series, inside the
+// continuation) and sensitivity sums of 14 series at once, bit for bit, with
+// a resampled step drawing deviates at every step.
+TEST_F(DiscreteProcessTest, DiscreteProcessContinuationEqualsOneRun) {
+  randomWalk(0.5);
+  timeFrame(0.0, 3.0, 1.0);
+  DACHIC("CAL PAR SENS", 2);
+  chooseForSensitivity("X", 1);
+  STIOPT("STORES", 1);
+  ASSERT_EQ(dpRun(14), 0) << flatMessages();
+  const RunSeen whole = seen_;
+  ASSERT_EQ(whole.doneOut, 14);
+  ASSERT_EQ(dpRun(7), 0) << flatMessages();
+  ASSERT_EQ(seen_.doneOut, 7);
+  // Each simulation's base and perturbed series draw the sample (P, X) and
+  // one X per step (three steps): 5 deviates, advanced to whole pairs, 6.
+  EXPECT_EQ(storedDeviates(), (std::vector<int>{0, 7 * 6}));
+  ASSERT_EQ(dpContinue(7), 0) << flatMessages();
+  const RunSeen& continued = seen_;
+  ASSERT_EQ(continued.doneIn, 7);
+  ASSERT_EQ(continued.doneOut, 14);
+  for (std::size_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(continued.sums[k], whole.sums[k]) << k;
+    EXPECT_EQ(continued.sensitivities[k], whole.sensitivities[k]) << k;
+    EXPECT_EQ(continued.moments[k], whole.moments[k]) << k;
+  }
+  EXPECT_EQ(continued.shift, whole.shift);
+  EXPECT_EQ(continued.scale, whole.scale);
+  EXPECT_EQ(continued.times, whole.times);
+}
+
+// A continued run that adds none forms the statistics of the stored sums
+// again; a stored run of another number of time points cannot be continued.
+TEST_F(DiscreteProcessTest, DiscreteProcessContinuationWithoutNewSeriesAndOfAnotherShape) {
+  randomWalk(0.5);
+  timeFrame(0.0, 3.0, 1.0);
+  STIOPT("STORES", 1);
+  ASSERT_EQ(dpRun(12), 0) << flatMessages();
+  const RunSeen first = seen_;
+  ASSERT_EQ(dpContinue(0), 0) << flatMessages();
+  EXPECT_EQ(seen_.doneIn, 12);
+  EXPECT_EQ(seen_.doneOut, 12);
+  for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(seen_.moments[k], first.moments[k]) << k;
+  EXPECT_TRUE(said("Number of simulations: 12")) << flatMessages();
+  // The reader alone: the stored sums into stores of the stored shape; a
+  // stored run larger than the stores is refused.
+  int ierr = 0;
+  PISLRS("COMMAND", "LastAnalysis", ierr);
+  for (int ntime : {3, 2}) {
+    SCOPED_TRACE(ntime);
+    std::array<std::vector<double>, 4> sums, sens;
+    std::vector<double> shift(at(ntime)), scale(at(ntime)), times(at(ntime));
+    DiscreteProcessStores stores;
+    for (std::size_t k = 0; k < 4; ++k) {
+      sums[k].assign(at(ntime), -1.0);
+      sens[k].assign(at(ntime), -1.0);
+      stores.sums[k] = sums[k];
+      stores.sensitivities[k] = sens[k];
+    }
+    stores.shift = shift;
+    stores.scale = scale;
+    stores.times = times;
+    clearMessages();
+    int done = -1, status = -1;
+    DPCRRD(1, ntime, done, stores, status);
+    if (ntime == 3) {
+      EXPECT_EQ(status, 0) << flatMessages();
+      EXPECT_EQ(done, 12);
+      for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(sums[k], first.sums[k]) << k;
+      EXPECT_EQ(shift, first.shift);
+      EXPECT_EQ(scale, first.scale);
+      EXPECT_EQ(times, first.times);
+    } else {
+      EXPECT_EQ(status, 1);
+      EXPECT_TRUE(said("Cannot access selected results: LastAnalysis")) << flatMessages();
+    }
+  }
+}
+
+// Whole pairs of deviates, counted in 64 bits.
+TEST(DiscreteProcessLists, DiscreteProcessStreamAdvance) {
+  const std::array<std::array<std::int64_t, 2>, 5> cases = {{
+      {0, 0}, {5, 6}, {6, 6}, {(std::int64_t{1} << 40) + 1, (std::int64_t{1} << 40) + 2}, {1, 2}}};
+  for (const auto& [drawn, advance] : cases) EXPECT_EQ(discreteProcessAdvance(drawn), advance) << drawn;
+}
+
+// No series asked for: the run says so and stores nothing.
+TEST_F(DiscreteProcessTest, DiscreteProcessNoSimulations) {
+  randomWalk();
+  timeFrame(0.0, 2.0, 1.0);
+  dpRun(0);
+  EXPECT_EQ(seen_.doneOut, 0);
+  EXPECT_TRUE(said("No simulations were done.")) << flatMessages();
+}
+
+}  // namespace dptest
+}  // namespace
+}  // namespace kestra
