@@ -288,8 +288,11 @@ void checkEvents(RestoredState& st) {
                 true))
     return;
   st.block("compound-event order", 'I', pb.PCSSEQ, pb.NCSEVT);
-  st.block("single-event values", 'R', pb.PSEVAL, pb.NSEVEN);
-  st.block("compound-event values", 'R', pb.PCSVAL, pb.NCSEVT);
+  // The event value vectors are scratch that every evaluation takes afresh and
+  // its caller gives back, so the stored words name released space: they are
+  // dropped, never followed.
+  Anptrb().PSEVAL = 0;
+  Anptrb().PCSVAL = 0;
   if (st.damaged()) return;
   for (int e = 1; e <= pb.NSEVEN; ++e) {
     int variable = 0;
