@@ -1,0 +1,84 @@
+#include "analysis/simulation/sampling_support.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "analysis/random_numbers.hpp"
+#include "analysis/result_identification.hpp"
+#include "analysis/variable_descriptor.hpp"
+#include "analysis/work_areas.hpp"
+#include "base/fortran_format.hpp"
+#include "base/messages.hpp"
+#include "distributions/distribution_attributes.hpp"
+
+namespace kestra {
+
+namespace {
+
+constexpr const char* kUndefinedField = "  Undefined";
+
+void putLabelled(std::string_view label, const std::string& field) {
+  std::string line(label);
+  line += field;
+  MSGPUT(line);
+}
+
+}  // namespace
+
+double standardNormalLogDensity(double x) {
+  constexpr double kHalfLogTwoPi = 0.91893853320467274178;
+  return -0.5 * x * x - kHalfLogTwoPi;
+}
+
+VariableDistribution samplingDistribution(int first, int k) {
+  const int entry = first + VARDSC::WORDS * (k - 1);
+  auto word = [entry](int w) { return IW(entry + w - 1); };
+  VariableDistribution d;
+  d.dist = word(VARDSC::REF);
+  d.dim = 1;
+  d.inseq = word(VARDSC::INSEQ);
+  const int nin = word(VARDSC::NIN);
+  const int ncp = word(VARDSC::NCP);
+  const int nattr = word(VARDSC::NATTR);
+  if (nin > 0 && word(VARDSC::PINV) > 0) d.inputs = RWS(word(VARDSC::PINV), nin);
+  if (ncp > 0 && word(VARDSC::PCPAR) > 0) d.cpar = RWS(word(VARDSC::PCPAR), ncp);
+  if (nattr > 0 && word(VARDSC::PIATTR) > 0) d.iatr = IWS(word(VARDSC::PIATTR), nattr);
+  if (nattr > 0 && word(VARDSC::PRATTR) > 0) d.ratr = RWS(word(VARDSC::PRATTR), nattr);
+  return d;
+}
+
+void putEstimateLines(const EstimateLabels& labels, double p, double sd, bool sdDefined) {
+  const bool pDefined = !ISUNDF(p);
+  putLabelled(labels.probability, pDefined ? fortranES(p, 11, 4) : kUndefinedField);
+  const bool deviation = pDefined && sdDefined && sd >= 0.0 && !ISUNDF(sd);
+  putLabelled(labels.deviation, deviation ? fortranES(sd, 11, 4) : kUndefinedField);
+  double cov = 0.0;
+  double unused = 0.0;
+  const bool covFormed = deviation && DISTRA(p, sd, 0.0, "CoV", cov, unused);
+  putLabelled(labels.variation, covFormed ? fortranF(cov, 11, 3) : kUndefinedField);
+  double beta = 0.0;
+  const bool betaFormed = pDefined && DISTRA(p, 0.0, 0.0, "Beta", beta, unused);
+  putLabelled(labels.index, betaFormed ? fortranF(beta, 11, 4) : kUndefinedField);
+}
+
+bool coefficientOfVariationReached(double p, double sd, double limit) {
+  double cov = 0.0;
+  double unused = 0.0;
+  if (!DISTRA(p, sd, 0.0, "CoV", cov, unused) || cov > limit) return false;
+  MSGPUT("Desired coefficient of variation has");
+  MSGADDTXT(1, "been reached");
+  return true;
+}
+
+bool cpuTimeLimitReached(float start, double limit) {
+  if (!(limit > 0.0)) return false;
+  float now = 0.0F;
+  RUNCPUSEC(now);
+  if (now - start < static_cast<float>(limit)) return false;
+  MSGPUT("CPU time limit exceeded");
+  return true;
+}
+
+void putCountLine(std::string_view label, long long value) { putLabelled(label, fortranI(value, 11)); }
+
+}  // namespace kestra
