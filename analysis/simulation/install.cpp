@@ -7,9 +7,11 @@
 #include "analysis/analysis_options.hpp"
 #include "analysis/method_drivers.hpp"
 #include "analysis/simulation/crossing_rate_analysis.hpp"
+#include "analysis/simulation/design_point_simulation.hpp"
 #include "analysis/simulation/directional_simulation.hpp"
 #include "analysis/simulation/discrete_process_run.hpp"
 #include "analysis/simulation/first_passage.hpp"
+#include "analysis/simulation/monte_carlo_probability.hpp"
 #include "analysis/system/probability_driver.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
@@ -18,6 +20,8 @@ namespace kestra {
 
 void installSimulationMethods() {
   MethodDrivers drivers;
+  drivers.MCPRGO = MCPRGO;
+  drivers.DPSGO = DPSGO;
   drivers.DSGO = DSGO;
   drivers.DPCGO = DPCGO;
   drivers.DPCRRD = DPCRRD;
