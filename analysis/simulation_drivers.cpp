@@ -162,14 +162,21 @@ void distributionDriver(std::string_view routine, int method, bool continuing, l
     status = 2;
     return;
   }
+  int kept = 0;
   if (continuing) {
     // NSIM: the room in values on entry, the number of values read on return.
     int nsim = static_cast<int>(samples.size());
     RSCONT(kDistribution, method, nsim, samples, {}, sensitivities[0], sensitivities[1], sensitivities[2],
            sensitivities[3], shift, scale, status);
     if (status != 0) return;
+    kept = nsim / nq;
+  } else {
+    // A fresh run works in the quantities' own units until its shift and
+    // scale are fixed.
+    std::fill(scale.begin(), scale.end(), 1.0);
   }
   DistributionStores stores;
+  stores.count = kept;
   stores.outputs = nq;
   stores.parameters = ns;
   for (std::size_t k = 0; k < 4; ++k) stores.powerSums[k] = powerSums[k];

@@ -43,10 +43,13 @@ struct DirectionalPart {
 
 // The stores of a distribution simulation: per output quantity the four power
 // sums, shift and scale (n_o each); eight sensitivity-sum arrays of n_s x n_o;
-// the simulated values (simulations x n_o).
+// the simulated values (simulations x n_o); COUNT the simulations whose
+// values are kept (read back on continuation; those of a conditioned event
+// in which the condition occurred).
 struct DistributionStores {
   int outputs = 0;
   int parameters = 0;
+  int count = 0;
   std::array<std::span<double>, 4> powerSums;
   std::span<double> shift;
   std::span<double> scale;
