@@ -35,7 +35,9 @@
 #include "database/settings_arrays.hpp"
 #include "model/field_handles.hpp"
 #include "model/variables.hpp"
+#include "platform/units.hpp"
 #include "testsupport/message_capture.hpp"
+#include "testsupport/temp_folder.hpp"
 
 namespace kestra {
 namespace {
@@ -688,13 +690,85 @@ TEST(DiscreteProcessLists, DiscreteProcessStreamAdvance) {
   for (const auto& [drawn, advance] : cases) EXPECT_EQ(discreteProcessAdvance(drawn), advance) << drawn;
 }
 
-// No series asked for: the run says so and stores nothing.
-TEST_F(DiscreteProcessTest, DiscreteProcessNoSimulations) {
+// A random time step H ~ N(0.5, 0.25) (one time point: the final state,
+// under the last time plus the last step): a series whose step is too small
+// or negative to reach the duration 1 within 1000 steps fails, and the run
+// ends with the statistics of the series before it. Each simulation draws
+// its sample (H, X) on a fresh pair of the seeds' stream, so the failing
+// series and the estimates follow from the same deviates.
+TEST_F(DiscreteProcessTest, DiscreteProcessFailedSeriesEndsTheRun) {
+  makeDistribution("H", "Normal", "Mean-StD", {0.5, 0.25});
+  makeDistribution("X", "Normal", "Mean-StD", {0.0, 1.0});
+  sumVariable("G", "X", "H");
+  globalTime(3, -1, 0.0);
+  globalTime(4, -1, 1.0);
+  globalTime(5, rec("H"), 0.0);
+  seeds(11, 22, 33);
+  ASSERT_EQ(initialise(), 0) << flatMessages();
+  ASSERT_EQ(GTDPIF("NTIME"), 1);
+  const std::size_t ih = at(vIndex("H") - 1);
+  const std::size_t ix = at(vIndex("X") - 1);
+  // The deviates of each simulation, and the first whose series fails.
+  RNDSED s{11, 22, 33};
+  std::vector<double> values, lastTimes;
+  int failing = 0;
+  for (int i = 1; i <= 400 && failing == 0; ++i) {
+    int z1 = 0, z2 = 0, z3 = 0;
+    RNDNOR(z1, z2, z3);
+    std::array<double, 2> u{};
+    for (double& x : u) x = RNDNOR(s.IRND1, s.IRND2, s.IRND3);
+    const double dt = 0.5 + 0.25 * u[ih];
+    double t = 0.0;
+    int steps = 0;
+    while (t - 1.0 < -1e-6 && steps < 1000) {
+      t += dt;
+      ++steps;
+    }
+    if (t - 1.0 < -1e-6) {
+      failing = i;
+    } else {
+      values.push_back(u[ix] + dt);
+      lastTimes.push_back(t + dt);
+    }
+  }
+  ASSERT_GT(failing, 1);
+  testsupport::TempFolder folder("dpunits");
+  platform::UnitOpenSpec spec;
+  spec.file = (folder / "unit80").string();
+  ASSERT_EQ(platform::unitOpen(80, spec), platform::IOS_OK);
+  ASSERT_EQ(dpRun(400), 1) << flatMessages();
+  EXPECT_TRUE(platform::unitIsOpen(80));
+  platform::unitClose(80);
+  EXPECT_EQ(seen_.status, 1);
+  EXPECT_EQ(seen_.doneOut, failing - 1);
+  const double n = static_cast<double>(values.size());
+  double mean = 0.0;
+  for (double v : values) mean += v / n;
+  double var = 0.0;
+  for (double v : values) var += (v - mean) * (v - mean) / n;
+  EXPECT_NEAR(seen_.moments[0][0], mean, 1e-12);
+  EXPECT_NEAR(seen_.moments[1][0], std::sqrt(var), 1e-12);
+  // The last series drawn (the failing one) leaves no time point of its own:
+  // the one before it does.
+  EXPECT_NEAR(seen_.times[0], lastTimes.back(), 1e-12);
+}
+
+// No series asked for: the run says so and stores nothing; its loop still
+// ends normally, which closes units 80 and 81. A failed run leaves them.
+TEST_F(DiscreteProcessTest, DiscreteProcessNoSimulationsAndUnits) {
   randomWalk();
   timeFrame(0.0, 2.0, 1.0);
+  testsupport::TempFolder folder("dpunits");
+  for (int unit : {80, 81}) {
+    platform::UnitOpenSpec spec;
+    spec.file = (folder / ("unit" + std::to_string(unit))).string();
+    ASSERT_EQ(platform::unitOpen(unit, spec), platform::IOS_OK);
+  }
   dpRun(0);
   EXPECT_EQ(seen_.doneOut, 0);
   EXPECT_TRUE(said("No simulations were done.")) << flatMessages();
+  EXPECT_FALSE(platform::unitIsOpen(80));
+  EXPECT_FALSE(platform::unitIsOpen(81));
 }
 
 }  // namespace dptest
