@@ -10,7 +10,9 @@
 #include "analysis/simulation/design_point_simulation.hpp"
 #include "analysis/simulation/directional_simulation.hpp"
 #include "analysis/simulation/discrete_process_run.hpp"
+#include "analysis/simulation/distribution_simulation.hpp"
 #include "analysis/simulation/first_passage.hpp"
+#include "analysis/simulation/mean_value_form.hpp"
 #include "analysis/simulation/monte_carlo_probability.hpp"
 #include "analysis/system/probability_driver.hpp"
 #include "analysis/work_areas.hpp"
@@ -25,6 +27,9 @@ void installSimulationMethods() {
   drivers.DSGO = DSGO;
   drivers.DPCGO = DPCGO;
   drivers.DPCRRD = DPCRRD;
+  drivers.MCDGO = MCDGO;
+  drivers.LHSGO = LHSGO;
+  drivers.FDMGO = FDMGO;
   // The crossing-rate analysis with the dispatcher's result arrays: the
   // importance vector of the analysed context and the sensitivities.
   drivers.CRRTGO = [](double& first, double& second, int importanceArray, int& nsens, int sensArray,
