@@ -14,6 +14,7 @@
 #include "analysis/error_tracer.hpp"
 #include "analysis/finite_difference_increments.hpp"
 #include "analysis/form/scoped_marks.hpp"
+#include "analysis/sequence_values.hpp"
 #include "analysis/simulation/parallel_crossing_rate.hpp"
 #include "analysis/system/constraint_derivatives.hpp"
 #include "analysis/system/cut_set_store.hpp"
@@ -31,6 +32,8 @@ namespace kestra {
 namespace {
 
 constexpr int kCrContext = 2;
+// Every random variable of a walk takes its Z from V.
+constexpr int kCrFromV[1] = {1};
 
 std::size_t crAt(int i) { return static_cast<std::size_t>(i); }
 
@@ -319,8 +322,11 @@ void PSMDCP(const XfsCutSet& cs, const PsmRateForms& base, int n, std::span<cons
       status = 2;
       return;
     }
+    // The gradients' changes are asked for under both methods: a parameter
+    // that scales a variable stretches the gradients, and the rate goes with
+    // the ratio of the time derivative's norm to the gradient's.
     crPointChanges(cs, c, status, [&](int j, int& st) {
-      DCDP(cs.method == 1 ? 1 : 2, cs.kcut, kact, n, pairs, nu, cs.nz,
+      DCDP(1, cs.kcut, kact, n, pairs, nu, cs.nz,
            cs.flags.subspan(crAt(j * cs.kcut), crAt(cs.kcut)), cs.components, cs.types, cs.linindex,
            cs.pointCopy.subspan(crAt(j * nu), crAt(nu)), cs.zpnt.subspan(crAt(j * cs.nz), crAt(cs.nz)), cs.gval,
            cs.guic, h, delta, c.dg, c.dgrad, st);
@@ -415,7 +421,17 @@ void TMGNBI(int k, int n, std::span<const int> pairs, double delta, int kact, in
   PARSTO("STORE", n, pairs, count, position, status);
   if (status > 0) return;
   PARSET(n, pairs, GTVINV(pairs[0], pairs[1]) + delta, status);
+  // The time derivative at a point reads values of the context that its own
+  // sequence does not recompute (the compared function at the same time):
+  // the whole context is brought to each point with the raised parameter.
+  const std::span<const int> sequence = IWS(GTCXSQ(kCrContext, 0), GTCXNR(kCrContext, 0));
+  int pu = 0;
+  if (status == 0 && !RVEC(std::max(nu, 1), pu, "TMGNBI 2")) status = 2;
   for (int l = 1; l <= kact && status == 0; ++l) {
+    const std::span<double> u = RWS(pu, std::max(nu, 1)).subspan(0, crAt(nu));
+    std::ranges::copy(crColumn(points, l - 1, nu), u.begin());
+    VAVZSQ(1, sequence, kCrFromV, u, contextZ, status);
+    if (status > 0) break;
     CDTLIN(k, l, nu, crColumn(points, l - 1, nu), norms[crAt(l - 1)], indices[crAt(l - 1)],
            crColumn(vectors, l - 1, nu), status);
   }
