@@ -51,8 +51,10 @@ inline constexpr int kConditioned = 4;
 inline double normalTail(double x) { return 0.5 * std::erfc(x / std::sqrt(2.0)); }
 
 // One call of a method driver as the dispatcher saw it: the driver ("FSPRDR",
-// "MCPRDR", "DPPRDR", "AOPRDR", "DSPRDR"), its logarithmic probability and
-// reliability index as handed back, and its status.
+// "MCPRDR", "DPPRDR", "AOPRDR", "DSPRDR"), its two results as handed back
+// (the first-order driver: log-probability and reliability index; the Monte
+// Carlo and design-point drivers: the estimate and its standard deviation),
+// and its status.
 struct Handed {
   std::string driver;
   double p = 0.0;
