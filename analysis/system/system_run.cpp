@@ -333,6 +333,12 @@ void FSCUT(bool print, bool intermediate, bool importance, bool zero, int k, int
     formComputed = false;
     probS = std::exp(final);
     betaS = convert(probS, "Beta");
+    // The complement of a union is a large intersection too: its index and
+    // probability are reported for the union, as in the other branches.
+    if (complement && !ISUNDF(betaS)) {
+      betaS = -betaS;
+      probS = 1.0 - probS;
+    }
   } else {
     probF = std::exp(final - correction);
     betaF = convert(probF, "Beta");

@@ -25,7 +25,7 @@ namespace cutsetsens {
 
 using Vec = std::vector<double>;
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
-double density(double x) { return std::exp(-0.5 * x * x) / std::sqrt(2.0 * M_PI); }
+using systemruntest::normalDensity;
 
 // Normal variables R, S, T.
 struct Means {
@@ -40,7 +40,7 @@ double lnMeasure(const Means& m) {
   const double ba = (m.mr - m.ms) / sa, be = (m.mr - m.mt - 100.0) / se;
   const double rho = m.sr * m.sr / (sa * se);
   const double c = (rho * be - ba) / std::sqrt(1.0 - rho * rho);
-  return std::log(density(be)) - std::log(se) + std::log(systemruntest::normalTail(-c));
+  return std::log(normalDensity(be)) - std::log(se) + std::log(systemruntest::normalTail(-c));
 }
 
 // What one cut set hands to the sensitivity routines, gathered as XFSENS
@@ -314,7 +314,7 @@ TEST_F(CutSetSensitivityRunTest, CutSetSensitivityOfOneConstraintAndOfAParameter
   DACHIC("FOSO BOUNDS", 1);
   const int i = compoundEvent("UNION", "U", {"A", "C"});
   const double s = std::sqrt(1300.0), beta = 100.0 / s;
-  const double r = density(beta) / systemruntest::normalTail(beta);
+  const double r = normalDensity(beta) / systemruntest::normalTail(beta);
   probe_ = [&] {
     const Gathered g = gather(1);
     ASSERT_EQ(g.kact, 1);

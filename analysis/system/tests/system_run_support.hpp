@@ -40,6 +40,22 @@ struct Seen {
 };
 
 inline double normalTail(double beta) { return 0.5 * std::erfc(beta / std::sqrt(2.0)); }
+inline double normalDensity(double x) { return std::exp(-0.5 * x * x) / std::sqrt(2.0 * M_PI); }
+
+// beta with PHI(-beta) = exp(LNP), by bisection on erfc (independent of the
+// normal numerics under test).
+inline double indexOf(double lnp) {
+  double lo = -10.0, hi = 40.0;
+  for (int i = 0; i < 200; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    if (std::log(normalTail(mid)) > lnp) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return 0.5 * (lo + hi);
+}
 
 class SystemRunTest : public derivtest::DerivativeModelTest {
  protected:

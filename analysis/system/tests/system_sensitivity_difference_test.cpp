@@ -24,20 +24,7 @@ namespace sensdiff {
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
-// beta with PHI(-beta) = exp(LNP), by bisection on erfc (independent of the
-// normal numerics under test).
-double indexOf(double lnp) {
-  double lo = -10.0, hi = 40.0;
-  for (int i = 0; i < 200; ++i) {
-    const double mid = 0.5 * (lo + hi);
-    if (std::log(systemruntest::normalTail(mid)) > lnp)
-      lo = mid;
-    else
-      hi = mid;
-  }
-  return 0.5 * (lo + hi);
-}
-double density(double beta) { return std::exp(-0.5 * beta * beta) / std::sqrt(2.0 * M_PI); }
+using systemruntest::indexOf;
 
 // A distribution parameter: the variable's name and its input value (0 the
 // mean, 1 the standard deviation).
@@ -131,7 +118,8 @@ class SystemSensitivityDifferenceTest : public systemruntest::SystemRunTest {
       lnpDiff.push_back((up - down) / (2.0 * h));
       betaDiff.push_back((indexOf(up) - indexOf(down)) / (2.0 * h));
       // d beta = -P / phi(beta) d ln P.
-      betaComputed.push_back(-std::exp(computed.first) / density(beta) * computed.dlnpfdp[i]);
+      betaComputed.push_back(-std::exp(computed.first) / systemruntest::normalDensity(beta) *
+                             computed.dlnpfdp[i]);
       lnpScale = std::max(lnpScale, std::abs(lnpDiff.back()));
       betaScale = std::max(betaScale, std::abs(betaDiff.back()));
     }
