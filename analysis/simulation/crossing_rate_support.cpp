@@ -11,7 +11,6 @@
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
 #include "base/fortran_format.hpp"
-#include "base/messages.hpp"
 
 namespace kestra {
 
@@ -51,15 +50,6 @@ void writeCrossingTime(double t) {
   } else {
     STVINV(tv, 1, t);
   }
-}
-
-void crossingRateSensitivities(int, int, bool, int, std::span<const int>, int, std::span<const int>,
-                               std::span<const int>, std::span<const int>, std::span<double>,
-                               std::span<double>, int& status) {
-  // Stands in for PSMSNS until the crossing-rate sensitivities are built.
-  MSGPUT("The sensitivities of a crossing rate are not available in this version.");
-  MSGUSE(2);
-  status = 1;
 }
 
 }  // namespace kestra

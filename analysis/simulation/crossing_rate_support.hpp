@@ -1,9 +1,8 @@
 // What the crossing-rate routines share: the model's time quantities (start
-// time, duration), the current time written into the model, and the call of
-// the sensitivities of one cut set's crossing rate.
+// time, duration), the current time written into the model, and the text of
+// a rate in the result lines.
 #pragma once
 
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,14 +27,5 @@ std::string crossingRateText(double value);
 // input value that the time variable reads, otherwise as the time variable's
 // input value. Nothing without a time variable.
 void writeCrossingTime(double t);
-
-// The derivatives of the crossing rate of cut set K (its M components
-// COMPONENTS of TYPES with linearisation indices LINIDX): IMPORTANCE (NV)
-// with IMPORTANT, SENS (NSENS) for the parameters SENSLIST. METHOD 1 with
-// second derivatives, 2 without. STATUS 0, 1, 2, 11.
-void crossingRateSensitivities(int k, int method, bool important, int nsens, std::span<const int> senslist,
-                               int m, std::span<const int> components, std::span<const int> types,
-                               std::span<const int> linidx, std::span<double> importance,
-                               std::span<double> sens, int& status);
 
 }  // namespace kestra

@@ -18,6 +18,7 @@
 #include "analysis/reliability_results.hpp"
 #include "analysis/result_identification.hpp"
 #include "analysis/sequence_values.hpp"
+#include "analysis/simulation/crossing_rate_sensitivity.hpp"
 #include "analysis/simulation/crossing_rate_support.hpp"
 #include "analysis/simulation/parallel_crossing_rate.hpp"
 #include "analysis/start_points.hpp"
@@ -351,9 +352,8 @@ void PSMCSN(int mall, int idmkmd, std::span<const int> pkmd, std::span<const int
     STCUTN(k);
     const int m = plensb[at(k - 1)];
     const int first = pkmdst[at(k - 1)] - 1;
-    crossingRateSensitivities(k, method, importance, nsens, senslist, m, pkmd.subspan(at(first), at(m)),
-                              pkmdt.subspan(at(first), at(m)), IWS(Anptrb().CTLN.PLNIDX + first, m), u, s,
-                              status);
+    PSMSNS(k, method, importance, nsens, senslist, m, pkmd.subspan(at(first), at(m)),
+           pkmdt.subspan(at(first), at(m)), IWS(Anptrb().CTLN.PLNIDX + first, m), u, s, status);
     if (status > 0) return;
     if (importance)
       std::copy_n(u.begin(), at(nv), improws.begin() + static_cast<std::ptrdiff_t>((k - 1) * nv));
