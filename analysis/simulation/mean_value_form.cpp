@@ -208,11 +208,14 @@ void FDMGO(int nv, double from, double to, int& npoints, int method, int array1,
   }
   const int m = npoints;
   {
-    std::string using_ = "Using";
-    using_ += " " + std::to_string(m) + " points from probability";
+    // The line is built in a field of the message width, as the number
+    // writer needs its room.
+    std::string using_ = "Using " + std::to_string(m) + " points from probability";
+    using_.resize(79, ' ');
     RPAPNR(using_, 1, from);
-    using_ += " to";
+    using_.replace(using_.find_last_not_of(' ') + 1, 3, " to");
     RPAPNR(using_, 1, to);
+    using_.erase(using_.find_last_not_of(' ') + 1);
     MSGPUT(" ");
     MSGPUT("Starting Mean Value based FORM calculation");
     MSGPUT(" ");
