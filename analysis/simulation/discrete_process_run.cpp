@@ -119,8 +119,9 @@ void DPCGO(int total, int& done, int& ndim, int ntime, int nsens, DiscreteProces
   };
   int pu = 0, pbase = 0, ppert = 0, psens = 0, pderiv = 0;
   const auto size = [](long long k) { return static_cast<int>(std::max(k, 1LL)); };
-  if (!RVEC(size(nv), pu, "DPCGO 1") || !RVEC(size(n), pbase, "DPCGO 2") || !RVEC(size(n), ppert, "DPCGO 3") ||
-      !RVEC(size(std::max(n, ns)), psens, "DPCGO 4") || !RVEC(size(ns), pderiv, "DPCGO 5")) {
+  if (!RVEC(size(nv), pu, "DPCGO 1") || !RVEC(size(n), pbase, "DPCGO 2") ||
+      !RVEC(size(n), ppert, "DPCGO 3") || !RVEC(size(std::max(n, ns)), psens, "DPCGO 4") ||
+      !RVEC(size(ns), pderiv, "DPCGO 5")) {
     status = 2;
     return exitRun();
   }
@@ -297,8 +298,9 @@ void DPCRRD(int ndim, int ntime, int& done, DiscreteProcessStores& stores, int& 
   got = 0;
   DAGEIA(resultListKey(id, kDeviatesItem), 1, got, words, st);
   if (st == 0 && got == 2)
-    skip = static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(words[0])) << 32) |
-                                     static_cast<std::uint32_t>(words[1]));
+    skip =
+        static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(words[0])) << 32) |
+                                  static_cast<std::uint32_t>(words[1]));
   startNewPair();
   RNDSED& seeds = Rndsed();
   seeds.IRND1 = GTIOPT("SEED1");
@@ -316,8 +318,9 @@ void DPCRRD(int ndim, int ntime, int& done, DiscreteProcessStores& stores, int& 
     return rs == 0 && count == wanted && DANVDA(resultListKey(id, item)) == wanted;
   };
   static constexpr std::array<std::string_view, 4> kSums = {"DPCSim SUMX1", "DPCSim SUMX2", "DPCSim SUMX3",
-                                                           "DPCSim SUMX4"};
-  static constexpr std::array<std::string_view, 4> kSens = {"DPCSim S0", "DPCSim S1", "DPCSim S2", "DPCSim S3"};
+                                                            "DPCSim SUMX4"};
+  static constexpr std::array<std::string_view, 4> kSens = {"DPCSim S0", "DPCSim S1", "DPCSim S2",
+                                                            "DPCSim S3"};
   for (std::size_t k = 0; k < 4; ++k)
     if (!read(kSums[k], stores.sums[k], n)) return fail();
   if (!read("DPCSim SHIFT", stores.shift, n) || !read("DPCSim SCALE", stores.scale, n) ||

@@ -44,8 +44,8 @@ double firstValue(std::span<const double> dz, int v) { return dz[at(GTVZIX(v, 1)
 
 }  // namespace
 
-void DPDZPA(std::string_view mode, std::span<const int> sequence, int index, int nv, std::span<const double> v,
-            int nz, std::span<const double> z, std::span<double> dz, int& status) {
+void DPDZPA(std::string_view mode, std::span<const int> sequence, int index, int nv,
+            std::span<const double> v, int nz, std::span<const double> z, std::span<double> dz, int& status) {
   status = 0;
   (void)nv;
   const AreaMarks marks;
@@ -120,8 +120,8 @@ void DPZREC(int nz, std::span<const double> dz, int nztorr, std::span<double> re
 }
 
 void DPTSNS(std::string_view mode, int nsns, std::span<const int> params, int nv, std::span<const double> v,
-            int nz, std::span<const double> z, int nztorr, std::span<double> records, std::span<double> timeDerivs,
-            int& status) {
+            int nz, std::span<const double> z, int nztorr, std::span<double> records,
+            std::span<double> timeDerivs, int& status) {
   status = 0;
   const AreaMarks marks;
   const int sta = GTPROC("STA");
@@ -244,7 +244,8 @@ void DPTSNS(std::string_view mode, int nsns, std::span<const int> params, int nv
           for (int k = 0; k < nztorr; ++k) recordOf(i)[at(k)] += carried * gathered[at(k)];
         }
       } else {
-        for (int i = 0; i < nsns; ++i) timeDerivs[at(i)] += before[at(i * nztorr + q - 1)] * firstValue(dzRec, stp);
+        for (int i = 0; i < nsns; ++i)
+          timeDerivs[at(i)] += before[at(i * nztorr + q - 1)] * firstValue(dzRec, stp);
       }
     }
   }

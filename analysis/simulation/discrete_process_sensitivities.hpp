@@ -25,8 +25,8 @@ namespace kestra {
 // respect to its input value INDEX; any other mode ("TIM", "COO"): 1 at
 // coordinate INDEX of the first variable. V and Z are the context's vectors;
 // DZ holds NZ values. STATUS 0, or 2 when the work space is exhausted.
-void DPDZPA(std::string_view mode, std::span<const int> sequence, int index, int nv, std::span<const double> v,
-            int nz, std::span<const double> z, std::span<double> dz, int& status);
+void DPDZPA(std::string_view mode, std::span<const int> sequence, int index, int nv,
+            std::span<const double> v, int nz, std::span<const double> z, std::span<double> dz, int& status);
 
 // One derivative record (NZTORR doubles) from a derivative vector DZ (NZ).
 void DPZREC(int nz, std::span<const double> dz, int nztorr, std::span<double> record);
@@ -38,7 +38,7 @@ void DPZREC(int nz, std::span<const double> dz, int nztorr, std::span<double> re
 // the entry numbers of the sensitivity parameters. STATUS 0, 2 exhausted work
 // space, or the status of DPDZPA.
 void DPTSNS(std::string_view mode, int nsns, std::span<const int> params, int nv, std::span<const double> v,
-            int nz, std::span<const double> z, int nztorr, std::span<double> records, std::span<double> timeDerivs,
-            int& status);
+            int nz, std::span<const double> z, int nztorr, std::span<double> records,
+            std::span<double> timeDerivs, int& status);
 
 }  // namespace kestra

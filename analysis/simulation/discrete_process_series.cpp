@@ -112,8 +112,8 @@ void LSTDIF(std::span<const int> list1, std::span<const int> list2, int& count, 
     if (std::ranges::find(list2, e) == list2.end()) out[at(count++)] = e;
 }
 
-void MRGILS(std::span<const int> list1, std::span<const int> list2, std::span<const int> reference, int& count,
-            std::span<int> out) {
+void MRGILS(std::span<const int> list1, std::span<const int> list2, std::span<const int> reference,
+            int& count, std::span<int> out) {
   count = 0;
   std::size_t i1 = 0, i2 = 0;
   for (int e : reference) {
@@ -197,15 +197,15 @@ void DPTSIM(int stepLimit, int nv, std::span<const double> u, int nsns, std::spa
   const int nrec = std::max(nztorr * nsns, 1);
   int pstate = 0, psaved = 0, pnext = 0, pu = 0;
   int plist1 = 0, plist2 = 0, pstp = 0, pflags = 0;
-  int pstart = 0, ptime = 0, pcur = 0, pprev = 0;
+  int pstart = 0, ptime = 0, pstep = 0, pcur = 0;
   bool ok = RVEC(std::max(nz, 1), pstate, "DPTSIM 1") && RVEC(std::max(nz, 1), psaved, "DPTSIM 2") &&
             RVEC(std::max(nz, 1), pnext, "DPTSIM 3") && RVEC(std::max(nv, 1), pu, "DPTSIM 4") &&
             IVEC(nvar, plist1, "DPTSIM 5") && IVEC(nvar, plist2, "DPTSIM 6") &&
             IVEC(std::max(static_cast<int>(stpSeq.size()), 1), pstp, "DPTSIM 8") &&
             IVEC(nmodel, pflags, "DPTSIM 9");
   if (ok && sens) {
-    ok = RVEC(nsns, pstart, "DPTSIM 10") && RVEC(nsns, ptime, "DPTSIM 11") && RVEC(nrec, pcur, "DPTSIM 12") &&
-         RVEC(nrec, pprev, "DPTSIM 13");
+    ok = RVEC(nsns, pstart, "DPTSIM 10") && RVEC(nsns, ptime, "DPTSIM 11") &&
+         RVEC(nsns, pstep, "DPTSIM 12") && RVEC(nrec, pcur, "DPTSIM 13");
   }
   if (!ok) {
     status = 2;
@@ -220,16 +220,18 @@ void DPTSIM(int stepLimit, int nv, std::span<const double> u, int nsns, std::spa
   const std::span<int> list1 = IWS(plist1, nvar);
   const std::span<int> list2 = IWS(plist2, nvar);
   const std::span<int> stpRest = IWS(pstp, std::max(static_cast<int>(stpSeq.size()), 1));
-  std::span<double> startDerivs, timeDerivs, current, previous;
+  // The derivatives of the starting time, of the time of the current state
+  // (the starting time plus every step taken) and of the time step.
+  std::span<double> startDerivs, timeDerivs, stepDerivs, current;
   if (sens) {
     startDerivs = RWS(pstart, nsns);
     timeDerivs = RWS(ptime, nsns);
     current = RWS(pcur, nrec);
-    previous = RWS(pprev, nrec);
+    stepDerivs = RWS(pstep, nsns);
     std::ranges::fill(startDerivs, 0.0);
     std::ranges::fill(timeDerivs, 0.0);
     std::ranges::fill(current, 0.0);
-    std::ranges::fill(previous, 0.0);
+    std::ranges::fill(stepDerivs, 0.0);
   }
   std::ranges::copy(z, saved.begin());
   std::ranges::copy(u.first(at(nv)), uprime.begin());
@@ -240,6 +242,11 @@ void DPTSIM(int stepLimit, int nv, std::span<const double> u, int nsns, std::spa
     for (int i = 0; i < nsns; ++i)
       for (int c = 0; c < ndim; ++c)
         sensOut[at(static_cast<int>(i * recordSize) + (k - 1) * ndim + c)] = current[at(i * nztorr + c)];
+  };
+  // The next state's time is this one's plus the step: so are their
+  // derivatives.
+  auto advanceTime = [&] {
+    for (int i = 0; i < nsns; ++i) timeDerivs[at(i)] += stepDerivs[at(i)];
   };
   auto finish = [&](int code, const char* label) {
     status = code;
@@ -271,9 +278,10 @@ void DPTSIM(int stepLimit, int nv, std::span<const double> u, int nsns, std::spa
   }
   if (sens) {
     DPTSNS("TRC0", nsns, params, nv, uprime, nz, z, nztorr, current, startDerivs, st);
-    std::ranges::copy(current, previous.begin());
     std::ranges::copy(startDerivs, timeDerivs.begin());
-    DPTSNS("STP0", nsns, params, nv, uprime, nz, z, nztorr, current, timeDerivs, st);
+    std::ranges::copy(startDerivs, stepDerivs.begin());
+    DPTSNS("STP0", nsns, params, nv, uprime, nz, z, nztorr, current, stepDerivs, st);
+    advanceTime();
     if (ntime > 1) storeSensitivities(1);
   }
   std::ranges::copy(z, state.begin());
@@ -321,8 +329,9 @@ void DPTSIM(int stepLimit, int nv, std::span<const double> u, int nsns, std::spa
     VAVZSQ(1, list2.first(at(nsecond)), kFromV, uprime, z, st);
     if (st != 0) return finish(st, "DPTSIM END2");
     if (sens) {
-      DPTSNS("STP", nsns, params, nv, uprime, nz, z, nztorr, current, timeDerivs, st);
-      std::ranges::copy(current, previous.begin());
+      std::ranges::copy(timeDerivs, stepDerivs.begin());
+      DPTSNS("STP", nsns, params, nv, uprime, nz, z, nztorr, current, stepDerivs, st);
+      advanceTime();
     }
     dt = z[at(GTVZIX(stp, 1) - 1)];
     if (stored) timpt[at(record - 1)] = t + dt;

@@ -35,8 +35,8 @@ void LSTDIF(std::span<const int> list1, std::span<const int> list2, int& count, 
 // the order of REFERENCE; when one list is used up the rest of the other
 // follows in its own order. An empty list contributes nothing. OUT must hold
 // the sum of the two sizes.
-void MRGILS(std::span<const int> list1, std::span<const int> list2, std::span<const int> reference, int& count,
-            std::span<int> out);
+void MRGILS(std::span<const int> list1, std::span<const int> list2, std::span<const int> reference,
+            int& count, std::span<int> out);
 
 // The recompute list of a step: the entries of the analysed variable's
 // calculation sequence, in that order, that are redrawn random variables or
@@ -57,7 +57,8 @@ void DPRSMP(int nv, std::span<double> uprime, int& status);
 
 // Draws one series from the NV deviates U (not changed). STEPLIMIT bounds the
 // number of steps; NSNS sensitivity parameters of PARAMS (their entry numbers)
-// are carried along the steps by the chain rule. RECORDLIMIT in: a positive
+// are carried along the steps by the chain rule (the time's derivative is
+// that of the starting time plus those of all steps taken). RECORDLIMIT in: a positive
 // value ends the series after that many records, 0 no limit; out: the number
 // of records made (1 + the number of steps). TIMPT (NTIME), RECORDS (NDIM x
 // NTIME, record k at (k-1) NDIM) and SENSOUT (NSNS x NDIM x NTIME) receive

@@ -68,7 +68,8 @@ void DPCSHS(int debugLevel, int n, int ndim, int ntime, int nsens, DiscreteProce
       for (int t = 0; t < ntime; ++t) {
         const std::size_t i = at(static_cast<long long>(t) * ndim + j);
         std::string line = " SHIFT = " + scientific(stores.shift[i], 15, 9) + "    SCALE";
-        line += ISUNDF(stores.scale[i]) ? std::string(" = Undefined") : " = " + scientific(stores.scale[i], 15, 9);
+        line += ISUNDF(stores.scale[i]) ? std::string(" = Undefined")
+                                        : " = " + scientific(stores.scale[i], 15, 9);
         DBGLIN(line);
       }
     }
@@ -128,9 +129,10 @@ void DPCSTA(int n, int nsens, int ndim, int ntime, const DiscreteProcessStores& 
     if (sigma > 0.0) {
       gamma = r * r * r * (S3 + 3.0 * ee * S2 + 3.0 * ee * ee * S1 + count * ee * ee * ee) / count;
       skew[i] = gamma;
-      kurt[i] = r * r * r * r *
-                (S4 + 4.0 * ee * S3 + 6.0 * ee * ee * S2 + 4.0 * ee * ee * ee * S1 + count * ee * ee * ee * ee) /
-                count;
+      kurt[i] =
+          r * r * r * r *
+          (S4 + 4.0 * ee * S3 + 6.0 * ee * ee * S2 + 4.0 * ee * ee * ee * S1 + count * ee * ee * ee * ee) /
+          count;
     }
     for (int k = 0; k < nsens; ++k) {
       const std::size_t q = at(k * g + e);
@@ -154,8 +156,8 @@ void DPCSTA(int n, int nsens, int ndim, int ntime, const DiscreteProcessStores& 
   printStatistic("Estimated Standard Deviations at time", sd, false, ndim, ntime, times);
   printStatistic("Estimated Skewnesses at time", skew, true, ndim, ntime, times);
   printStatistic("Estimated Kurtoses at time", kurt, true, ndim, ntime, times);
-  RSDPCD(n, nsens, ndim, ntime, mean, sd, skew, kurt, x1, x2, x3, x4, s0, s1, s2, s3, dmean, dsd, dskew, dkurt,
-         stores.shift, stores.scale, stores.times, GTKNDN("VA"), status);
+  RSDPCD(n, nsens, ndim, ntime, mean, sd, skew, kurt, x1, x2, x3, x4, s0, s1, s2, s3, dmean, dsd, dskew,
+         dkurt, stores.shift, stores.scale, stores.times, GTKNDN("VA"), status);
 }
 
 }  // namespace kestra

@@ -71,7 +71,8 @@ class DiscreteProcessTest : public simtest::SimulationModelTest {
     const MethodDrivers& now = methodDrivers();
     MethodDrivers d;
     d.DPCGO = [this, inner = now.DPCGO](int total, int& done, int& ndim, int ntime, int nsens,
-                                        DiscreteProcessStores& s, std::span<const int, 8> arrays, int& status) {
+                                        DiscreteProcessStores& s, std::span<const int, 8> arrays,
+                                        int& status) {
       RunSeen r;
       r.doneIn = done;
       r.total = total;
@@ -223,10 +224,7 @@ TEST(DiscreteProcessLists, DiscreteProcessMergeAndDifference) {
     std::vector<int> a, b, expected;
   };
   const Difference differences[] = {
-      {{4, 5, 6}, {5}, {4, 6}},
-      {{}, {5}, {}},
-      {{4, 5}, {}, {4, 5}},
-      {{3, 1, 2}, {1, 2, 3}, {}},
+      {{4, 5, 6}, {5}, {4, 6}}, {{}, {5}, {}}, {{4, 5}, {}, {4, 5}}, {{3, 1, 2}, {1, 2, 3}, {}},
       {{7, 8, 7}, {8}, {7, 7}},
   };
   for (const Difference& d : differences) {
@@ -487,7 +485,8 @@ TEST_F(DiscreteProcessStatistics, DiscreteProcessSmallSamplesAndReexpression) {
   const std::vector<double> ten{10.5, 8, 13, 10, 11.25, 9.25, 14, 12, 9, 10.1};
   const std::array<double, 4> raw = statistics(ten, false);
   const std::array<double, 4> shifted = statistics(ten, true);
-  for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(shifted[k], raw[k], 1e-10 * std::max(1.0, std::fabs(raw[k])));
+  for (std::size_t k = 0; k < 4; ++k)
+    EXPECT_NEAR(shifted[k], raw[k], 1e-10 * std::max(1.0, std::fabs(raw[k])));
 }
 
 // The printed estimates: four coordinates give three values on a line and
@@ -603,6 +602,34 @@ TEST_F(DiscreteProcessTest, DiscreteProcessChainRuleDerivatives) {
   for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(sens[k], static_cast<double>(k + 1), 1e-9) << k;
 }
 
+// The time's derivative accumulates over the steps: with the time step H
+// ~ N(0.25, 0.001) and G = T + X, the final state is computed at the time
+// of four steps, 4H, so dG/d(mean of H) = 4 (not the one step's 1).
+TEST_F(DiscreteProcessTest, DiscreteProcessChainRuleThroughTheTime) {
+  timeDependent();
+  makeDistribution("H", "Normal", "Mean-StD", {0.25, 0.001});
+  globalTime(3, -1, 0.0);
+  globalTime(4, -1, 1.0);
+  globalTime(5, rec("H"), 0.0);
+  DACHIC("CAL PAR SENS", 2);
+  chooseForSensitivity("H", 1);
+  ASSERT_EQ(initialise(), 0) << flatMessages();
+  ASSERT_EQ(GTNSEN(), 1);
+  ASSERT_EQ(GTDPIF("NTIME"), 1);
+  const int nv = GTCXNV(2, 0);
+  std::vector<double> u(at(nv), 0.0);
+  u[at(vIndex("H") - 1)] = 0.3;
+  std::vector<double> times(1), records(1), sens(1, -1.0);
+  int made = 0, status = -1;
+  DPTSIM(1000, nv, u, 1, IWS(GTPSEN(), 1), 1, 1, made, times, records, sens, status);
+  ASSERT_EQ(status, 0) << flatMessages();
+  ASSERT_EQ(made, 5);
+  const double h = 0.25 + 0.001 * 0.3;
+  EXPECT_NEAR(records[0], 4.0 * h + 2.0, 1e-12);
+  EXPECT_NEAR(times[0], 5.0 * h, 1e-12);
+  EXPECT_NEAR(sens[0], 4.0, 1e-9);
+}
+
 // A continued run equals one long run with the same seeds: 7 series then 7
 // more give the sums, shift and scale (fixed at the 10th series, inside the
 // continuation) and sensitivity sums of 14 series at once, bit for bit, with
@@ -685,8 +712,8 @@ TEST_F(DiscreteProcessTest, DiscreteProcessContinuationWithoutNewSeriesAndOfAnot
 
 // Whole pairs of deviates, counted in 64 bits.
 TEST(DiscreteProcessLists, DiscreteProcessStreamAdvance) {
-  const std::array<std::array<std::int64_t, 2>, 5> cases = {{
-      {0, 0}, {5, 6}, {6, 6}, {(std::int64_t{1} << 40) + 1, (std::int64_t{1} << 40) + 2}, {1, 2}}};
+  const std::array<std::array<std::int64_t, 2>, 5> cases = {
+      {{0, 0}, {5, 6}, {6, 6}, {(std::int64_t{1} << 40) + 1, (std::int64_t{1} << 40) + 2}, {1, 2}}};
   for (const auto& [drawn, advance] : cases) EXPECT_EQ(discreteProcessAdvance(drawn), advance) << drawn;
 }
 
