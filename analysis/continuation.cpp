@@ -239,26 +239,17 @@ std::int64_t continuationSkipCount(int METHOD, int NCOORD, int NSIM, int DSMETD)
   // K as a product of factors: NCOORD, NSIM and those of H.
   std::array<std::int64_t, 6> factor = {n, std::max(NSIM, 0), 1, 1, 1, 1};
   if (METHOD == 3) {
+    // Scheme 0 draws one direction of NCOORD deviates per simulation, the
+    // orthonormal schemes 1 to 3 one basis of NCOORD² deviates, whichever
+    // combinations of its vectors they search.
     switch (DSMETD) {
       case -1:
         factor[2] = n <= 20 ? n : 1;
         break;
       case 1:
-        factor[2] = n;
-        break;
       case 2:
-        factor[2] = n;
-        factor[3] = n - 1;
-        break;
       case 3:
-        // 2 n (n - 1) (n - 2) / 3: one of three consecutive integers is
-        // divisible by 3, so the division is exact when done first.
-        factor = {n, std::max(NSIM, 0), 2, n, n - 1, n - 2};
-        for (std::size_t i = 3; i < factor.size(); ++i)
-          if (factor[i] % 3 == 0) {
-            factor[i] /= 3;
-            break;
-          }
+        factor[2] = n;
         break;
       default:
         break;

@@ -57,8 +57,9 @@ void RSLNPT(std::string_view OPERATION, std::string_view ID, int& STATUS);
 // The number of standard normal deviates a continued simulation skips: NCOORD
 // x NSIM x H for directional simulation (METHOD 3), NCOORD x NSIM for the
 // others, with H by the option value DSMETD: -1 gives NCOORD when NCOORD <=
-// 20 and 1 otherwise; 1 NCOORD; 2 NCOORD (NCOORD - 1); 3 2 NCOORD (NCOORD - 1)
-// (NCOORD - 2) / 3; any other value 1. Exact in 64 bits (a count beyond
+// 20 and 1 otherwise; 1, 2 and 3 NCOORD (each simulation draws one
+// orthonormal basis, NCOORD² deviates, whichever combinations of its vectors
+// the scheme searches); any other value 1. Exact in 64 bits (a count beyond
 // 2^63 - 1, which no run reaches, answers 2^63 - 1); negative inputs count
 // as 0.
 std::int64_t continuationSkipCount(int METHOD, int NCOORD, int NSIM, int DSMETD);

@@ -38,18 +38,22 @@ TEST(ContinuationSkipTest, CountsOfTheExamplesExactIn64Bits) {
   } cases[] = {
       // Monte Carlo probability, 1000 simulations of 3 coordinates.
       {6, 3, 1000, -1, 3000},
-      // Directional simulation, DSMETD 3 with 4 coordinates: H = 16.
-      {3, 4, 10, 3, 16 * 10 * 4},
+      // Directional simulation, DSMETD 3 with 4 coordinates: one basis of
+      // 4 x 4 deviates per simulation, as for schemes 1 and 2.
+      {3, 4, 10, 3, 16 * 10},
+      {3, 4, 10, 2, 16 * 10},
+      {3, 4, 10, 1, 16 * 10},
+      {3, 4, 10, 0, 4 * 10},
       // DSMETD -1 with 20 coordinates gives H = 20: past 2^31.
       {3, 20, 6000000, -1, 2400000000LL},
       {3, 21, 6000000, -1, 126000000LL},
       {3, 5, 7, 1, 175},
-      {3, 5, 7, 2, 700},
+      {3, 5, 7, 2, 175},
       {3, 5, 7, 9, 35},
       {4, 7, 100, 2, 700},
-      // 2 * 1000 * 999 * 998 / 3 directions of 1000 coordinates, 10^6 times.
-      {3, 1000, 1000000, 3, 664668000000000000LL},
-      {3, 2, 5, 3, 0},
+      // A basis of 1000 coordinates, 10^6 times: past 2^31 and 2^32.
+      {3, 1000, 1000000, 3, 1000000000000LL},
+      {3, 65536, 65536, 2, 281474976710656LL},
       {5, 0, 10, -1, 0},
       {6, 3, -1, -1, 0},
       // Beyond 2^63 - 1: saturated.
