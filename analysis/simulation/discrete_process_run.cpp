@@ -301,6 +301,13 @@ void DPCRRD(int ndim, int ntime, int& done, DiscreteProcessStores& stores, int& 
     skip =
         static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(words[0])) << 32) |
                                   static_cast<std::uint32_t>(words[1]));
+  // A count no run of DONE series can have drawn (a damaged result) is
+  // refused rather than replayed: no series draws more than its sample and
+  // one redraw per step up to the step limit.
+  const std::int64_t most =
+      static_cast<std::int64_t>(done) *
+      discreteProcessAdvance(nv + static_cast<std::int64_t>(std::max(GTDPIF("NRSAMU"), 0)) * kStepLimit);
+  if (skip < 0 || skip > most) return fail();
   startNewPair();
   RNDSED& seeds = Rndsed();
   seeds.IRND1 = GTIOPT("SEED1");

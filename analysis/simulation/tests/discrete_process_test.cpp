@@ -177,14 +177,19 @@ class DiscreteProcessTest : public simtest::SimulationModelTest {
     return status;
   }
 
-  // The deviate count of the stored run of the last analysis.
-  static std::vector<int> storedDeviates() {
+  // The part key of the stored run of the last analysis (selected).
+  static std::string lastRunKey() {
     int ierr = 0;
     PISLRS("COMMAND", "LastAnalysis", ierr);
     std::string name(12, ' ');
     DAGETC("RESULT NAME", name);
     std::string key(6, ' ');
     PIFIRI(trimBlanks(name), "DPC DIST", 0, "", 0, 0, 0, key);
+    return key;
+  }
+  // The deviate count of the stored run of the last analysis.
+  static std::vector<int> storedDeviates() {
+    const std::string key = lastRunKey();
     std::vector<int> words(3, -1);
     int n = 0, status = 0;
     DAGEIA(resultListKey(key, "DPCSim Deviates"), 1, n, words, status);
@@ -708,6 +713,13 @@ TEST_F(DiscreteProcessTest, DiscreteProcessContinuationWithoutNewSeriesAndOfAnot
       EXPECT_TRUE(said("Cannot access selected results: LastAnalysis")) << flatMessages();
     }
   }
+  // A damaged deviate count, beyond what 12 series can draw, is refused.
+  int st = 0;
+  DAPUIA(resultListKey(lastRunKey(), "DPCSim Deviates"), std::vector<int>{1, 0}, 1, st);
+  ASSERT_EQ(st, 0);
+  EXPECT_NE(dpContinue(3), 0);
+  EXPECT_TRUE(said("Cannot access selected results:")) << flatMessages();
+  EXPECT_EQ(seen_.calls, 0);
 }
 
 // Whole pairs of deviates, counted in 64 bits.
