@@ -343,6 +343,10 @@ TEST_F(DiscreteProcessTest, DiscreteProcessRecomputeListEmpty) {
   timeFrame(0.0, 3.0, 1.0);
   ASSERT_EQ(dpRun(3), 0) << flatMessages();
   EXPECT_TRUE(recomputed().empty());
+  // Fewer than four new series: progress after every one.
+  for (const char* line : {"1 time series simulations completed.", "2 time series simulations completed.",
+                           "3 time series simulations completed."})
+    EXPECT_TRUE(said(line)) << line;
   for (std::size_t k = 1; k < 3; ++k) EXPECT_EQ(seen_.moments[0][k], seen_.moments[0][0]);
 }
 
