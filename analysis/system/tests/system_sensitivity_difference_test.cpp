@@ -173,11 +173,15 @@ class SystemSensitivityModel : public SystemSensitivityDifferenceTest {
     c_ = singleEvent("C", "b-a+c+150", {"a", "b", "c"}, {"R", "S", "T"});
     e_ = singleEvent("E", "a-c-100", {"a", "c"}, {"R", "T"}, "=");
     markSensitivities({{"R", 0}, {"R", 1}, {"S", 0}, {"S", 1}, {"T", 0}, {"T", 1}});
+    // The intersection, also a member of a union below.
+    compoundEvent("INTERSECTION", "I", {"A", "B"});
   }
   void runCases(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
-      const int record = compoundEvent(c.type, c.name, c.members);
+      int ierr = 0;
+      const int found = PDFIRE("EVENT", c.name, ierr);
+      const int record = found > 0 ? found : compoundEvent(c.type, c.name, c.members);
       DACHIC("FOSO SENS", c.method);
       DACHIC("FOSO BOUNDS", c.bounds);
       DACHIC("FOSO SENS FO", c.sided);
@@ -188,14 +192,21 @@ class SystemSensitivityModel : public SystemSensitivityDifferenceTest {
   int a_ = 0, b_ = 0, c_ = 0, e_ = 0;
 };
 
-TEST_F(SystemSensitivityModel, SystemSensitivityEveryRouteMatchesTheWholeAnalysis) {
-  // Cut sets of one constraint (single route), of two inequalities
-  // (log-probability route) and of an inequality and an equality (weights
-  // route, with the second-order weights): derivatives of ln P, turned into
-  // derivatives of beta by -P / phi(beta).
+// Cut sets of one constraint (single route), of two inequalities
+// (log-probability route) and of an inequality and an equality (weights
+// route, with the second-order weights): derivatives of ln P, turned into
+// derivatives of beta by -P / phi(beta).
+TEST_F(SystemSensitivityModel, SystemSensitivityIntersectionsByEveryRoute) {
   runCases({
       {"I", "INTERSECTION", {"A", "B"}, 3, 1, 1, 1, 1e-5},
       {"IE", "INTERSECTION", {"A", "E"}, 3, 1, 1, 1, 1e-5},
+  });
+}
+
+TEST_F(SystemSensitivityModel, SystemSensitivityUnionsByEveryRoute) {
+  // Two cut sets of one constraint; an intersection and a single event; a
+  // union of single events as the complement of one cut set.
+  runCases({
       {"UAC", "UNION", {"A", "C"}, 2, 1, 1, 1, 1e-5},
       {"UIC", "UNION", {"I", "C"}, 2, 1, 1, 1, 1e-5},
       {"UAB", "UNION", {"A", "B"}, 2, 1, 0, 1, 1e-4},
@@ -206,17 +217,22 @@ TEST_F(SystemSensitivityModel, SystemSensitivityOneSidedParameterDifferences) {
   runCases({{"I", "INTERSECTION", {"A", "B"}, 3, 1, 1, 2, 1e-3}});
 }
 
-TEST_F(SystemSensitivityModel, SystemSensitivityFirstOrderWeightsRoute) {
-  // "FOSO SENS" 2 takes the weights route without the constraints'
-  // Hessians; the gradients' changes and the correlations' weights still
-  // count, so the standard deviations, which turn the unit normals, come out
-  // as the whole analysis gives them. With an equality (exact derivatives of
-  // its log density, a conditional of one dimension) to the differences'
-  // accuracy; with inequalities only to that of the multinormal probability
-  // by successive conditioning, which the weights divide (1 % here).
+// "FOSO SENS" 2 takes the weights route without the constraints'
+// Hessians; the gradients' changes and the correlations' weights still
+// count, so the standard deviations, which turn the unit normals, come out
+// as the whole analysis gives them. With an equality (exact derivatives of
+// its log density, a conditional of one dimension) to the differences'
+// accuracy; with inequalities only to that of the multinormal probability
+// by successive conditioning, which the weights divide (1 % here).
+TEST_F(SystemSensitivityModel, SystemSensitivityFirstOrderWeightsRouteOfIntersections) {
   runCases({
       {"IE", "INTERSECTION", {"A", "E"}, 3, 2, 1, 1, 1e-5},
       {"I", "INTERSECTION", {"A", "B"}, 3, 2, 1, 1, 2e-2},
+  });
+}
+
+TEST_F(SystemSensitivityModel, SystemSensitivityFirstOrderWeightsRouteOfUnions) {
+  runCases({
       {"UIC", "UNION", {"I", "C"}, 2, 2, 1, 1, 2e-2},
       {"UAB", "UNION", {"A", "B"}, 2, 2, 0, 1, 2e-2},
   });
