@@ -102,8 +102,7 @@ void DPSGO(int cutSet, int count, int& done, std::span<int> state, std::span<dou
   }
   const double covLimit = GTDOPT("DPCOV");
   const double cpuLimit = GTDOPT("DPTIME");
-  float start = 0.0F;
-  RUNCPUSEC(start);
+  CpuTimeRule cpuRule(cpuLimit);
   double s1 = sums[kDpsS1];
   double s2 = sums[kDpsS2];
   int hits = state[kDpsHits];
@@ -190,7 +189,7 @@ void DPSGO(int cutSet, int count, int& done, std::span<int> state, std::span<dou
       dpsEstimate(s1, s2, valid, p, sd);
       if (coefficientOfVariationReached(p, sd, covLimit)) break;
     }
-    if (cpuTimeLimitReached(start, cpuLimit)) break;
+    if (cpuRule.reached(i)) break;
   }
   status = failure;
   done += passes;

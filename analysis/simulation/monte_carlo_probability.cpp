@@ -282,10 +282,9 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
   }
   state = state.first<MCS_STATE_INTEGERS>();
   sums = sums.first<MCS_STATE_SUMS>();
-  float start = 0.0F;
-  RUNCPUSEC(start);
   const double covLimit = GTDOPT("MCSCOV");
   const double cpuLimit = GTDOPT("MCTIME");
+  CpuTimeRule cpuRule(cpuLimit);
   const bool conditioned = ISTOPC();
   int m = state[kOccurrences];
   int n = state[kConsidered];
@@ -412,7 +411,7 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
       sd = e.sd;
       if (coefficientOfVariationReached(e.p, e.sd, covLimit)) break;
     }
-    if (cpuTimeLimitReached(start, cpuLimit)) break;
+    if (cpuRule.reached(i - doneOnEntry)) break;
   }
   if (failure > 1) {
     // Exhausted work space or another hard failure: nothing is reported or

@@ -1,5 +1,6 @@
 #include "analysis/simulation/sampling_support.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -70,13 +71,22 @@ bool coefficientOfVariationReached(double p, double sd, double limit) {
   return true;
 }
 
-bool cpuTimeLimitReached(float start, double limit) {
-  if (!(limit > 0.0)) return false;
+CpuTimeRule::CpuTimeRule(double limit) : limit_(limit) { RUNCPUSEC(start_); }
+
+bool CpuTimeRule::reached(long long simulations) {
+  if (!(limit_ > 0.0) || simulations < next_) return false;
   float now = 0.0F;
   RUNCPUSEC(now);
-  if (now - start < static_cast<float>(limit)) return false;
-  MSGPUT("CPU time limit exceeded");
-  return true;
+  const double elapsed = static_cast<double>(now - start_);
+  if (elapsed >= limit_) {
+    MSGPUT("CPU time limit exceeded");
+    return true;
+  }
+  // The simulations so far took less than ELAPSED + 0.01 s: the next reading
+  // comes after at most 0.002 s at that pace.
+  const double stride = static_cast<double>(simulations) * 0.002 / (elapsed + 0.01);
+  next_ = simulations + std::clamp<long long>(static_cast<long long>(stride), 1, 4096);
+  return false;
 }
 
 void putCountLine(std::string_view label, long long value) { putLabelled(label, fortranI(value, 11)); }

@@ -67,9 +67,24 @@ void putEstimateLines(const EstimateLabels& labels, double p, double sd, bool sd
 // line "Desired coefficient of variation has been reached" is then started
 // in the message buffer.
 bool coefficientOfVariationReached(double p, double sd, double limit);
-// True when LIMIT > 0 and the CPU seconds since START (RUNCPUSEC) reach it;
-// the line "CPU time limit exceeded" is then started in the buffer.
-bool cpuTimeLimitReached(float start, double limit);
+// The CPU-time rule of a run: reached when LIMIT > 0 and the CPU seconds
+// (RUNCPUSEC, resolution 0.01 s) since the start of the run reach it; the
+// line "CPU time limit exceeded" is then started in the buffer. The clock is
+// read after every simulation at first and then at a stride worked out from
+// the time the simulations take, so that the rule ends a run at most about
+// 2 ms of CPU time after the limit (a fifth of the clock's resolution)
+// without reading the clock at every cheap simulation.
+class CpuTimeRule {
+ public:
+  explicit CpuTimeRule(double limit);
+  // SIMULATIONS: the number made so far in this run.
+  bool reached(long long simulations);
+
+ private:
+  float start_ = 0.0F;
+  double limit_ = 0.0;
+  long long next_ = 1;
+};
 
 // A label followed by VALUE right-adjusted in 11 positions, into the buffer.
 void putCountLine(std::string_view label, long long value);

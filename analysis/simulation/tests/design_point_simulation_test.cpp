@@ -238,6 +238,15 @@ TEST_F(DesignPointSimulationTest, DesignPointSimulationMessagesAndSmallRuns) {
   EXPECT_GE(dps_.state[0], 10);
   EXPECT_LT(dps_.done, 100);
   EXPECT_LE(dps_.sd / dps_.p, 0.5);
+  // The CPU-time rule (resolution 0.01 s).
+  DACHDC("PROB SIM DPSC", 0.0);
+  DACHDC("PROB SIM DPST", 0.01);
+  DACHIC("PROB SIM DPSN", 100000000);
+  dps_ = DpsRun{};
+  ASSERT_EQ(run("E", e, kSingle, kDesignPoint), 0) << flatMessages();
+  EXPECT_TRUE(said("CPU time limit exceeded")) << flatMessages();
+  EXPECT_GT(dps_.done, 0);
+  EXPECT_LT(dps_.done, 100000000);
 }
 
 // The printed standard deviation by its coverage over many seeds, each seed
