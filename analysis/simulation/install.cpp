@@ -6,6 +6,7 @@
 
 #include "analysis/analysis_options.hpp"
 #include "analysis/method_drivers.hpp"
+#include "analysis/simulation/axis_orthogonal.hpp"
 #include "analysis/simulation/crossing_rate_analysis.hpp"
 #include "analysis/simulation/design_point_simulation.hpp"
 #include "analysis/simulation/directional_simulation.hpp"
@@ -25,6 +26,7 @@ void installSimulationMethods() {
   drivers.MCPRGO = MCPRGO;
   drivers.DPSGO = DPSGO;
   drivers.DSGO = DSGO;
+  drivers.AOSGO = AOSGO;
   drivers.DPCGO = DPCGO;
   drivers.DPCRRD = DPCRRD;
   drivers.MCDGO = MCDGO;
