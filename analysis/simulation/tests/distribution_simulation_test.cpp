@@ -346,6 +346,46 @@ TEST_F(DistributionSimulationTest, DistributionSimulationLinearQuantityOfAScaleP
   EXPECT_NEAR(seen_.sens[3][0], 0.0, 1e-5);
 }
 
+TEST_F(DistributionSimulationTest, DistributionSimulationConditionedEventKeepsOnlyItsConditionedValues) {
+  // The distribution of R given u2 < 0, R ~ N(2, 1) independent of u2: about
+  // half the simulations count, and the kept values are R's.
+  standardNormals();
+  makeDistribution("R", "Normal", "Mean-StD", {2.0, 1.0});
+  singleEvent("E", "a", {"a"}, {"R"});
+  singleEvent("C", "b", {"b"}, {"U2"});
+  const int x = conditionedEvent("X", "E", "C");
+  constexpr int n = 400;
+  DACHIC("DIST SIM MCA", n);
+  clearMessages();
+  seen_ = Captured{};
+  DACHIC("CAL MET DIST", 6);
+  DACHTC("XCOMP NAME", "X");
+  int status = -1;
+  DRPRDI("DIST", "X", x, simtest::kConditioned, false, status);
+  ASSERT_EQ(status, 0) << flatMessages();
+  EXPECT_EQ(seen_.done, n);
+  EXPECT_GT(seen_.count, n / 2 - 60);
+  EXPECT_LT(seen_.count, n / 2 + 60);
+  EXPECT_TRUE(said("Number in conditioning event: " + std::to_string(seen_.count))) << flatMessages();
+  EXPECT_NEAR(seen_.moments[0], 2.0, 4.0 / std::sqrt(n / 2.0));
+  EXPECT_NEAR(seen_.moments[1], 1.0, 0.2);
+  for (const double v : seen_.samples) EXPECT_TRUE(std::isfinite(v));
+}
+
+TEST_F(DistributionSimulationTest, DistributionSimulationHypercubeTooSmallForTheCorrelationCheck) {
+  // Three coordinates and three strata: the check needs four points, and
+  // every hypercube says so; four strata allow it.
+  standardNormals();
+  makeDistribution("U3", "Normal", "Mean-StD", {0.0, 1.0});
+  const int x = quantity("a+b+c", {"a", "b", "c"}, {"U1", "U2", "U3"});
+  DACHIC("DIST SIM LHS", 3);
+  ASSERT_EQ(distribution(x, 7), 0) << flatMessages();
+  EXPECT_TRUE(said("Sample size < 4. Cannot calculate VIF.")) << flatMessages();
+  DACHIC("DIST SIM LHS", 40);
+  ASSERT_EQ(distribution(x, 7), 0) << flatMessages();
+  EXPECT_FALSE(said("Cannot calculate VIF")) << flatMessages();
+}
+
 }  // namespace distsim
 }  // namespace
 }  // namespace kestra
