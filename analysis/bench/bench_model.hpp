@@ -106,6 +106,29 @@ inline void distribution(const std::string& name, const char* dist, double mean,
   if (ierr != 0) fail("distribution " + name);
 }
 
+// Formula NAME over ARGS and the function variable VARIABLE of it over INPUTS.
+inline void formulaVariable(const std::string& name, const std::vector<std::string>& args,
+                            const std::string& text, const std::string& variable,
+                            const std::vector<std::string>& inputs) {
+  SYMFDEF d;
+  d.name = name;
+  d.desc = "Formula";
+  d.argNames = args;
+  d.argDescs.assign(args.size(), "Argument");
+  d.lines = {text};
+  d.linlen = 120;
+  int error = 1;
+  SYMFCOMPILE(text, args, {}, d.code, error);
+  if (error != 0) fail(text);
+  int status = 1;
+  PDCRSYMF(d, status);
+  if (status != 0) fail("formula record");
+  const std::vector<int> coord(inputs.size(), -1);
+  const std::vector<double> dbl(inputs.size(), 0.0);
+  PICRFV(variable, "A function variable", name, 1, inputs, coord, dbl, error);
+  if (error != 0) fail("function variable");
+}
+
 // The start state of a probability run, as a new analysis starts it.
 inline void startProbabilityRun() {
   WkResetUse();

@@ -64,6 +64,7 @@ constexpr int kUnit = 31;
 
 using benchmodel::distribution;
 using benchmodel::fail;
+using benchmodel::formulaVariable;
 using benchmodel::Folder;
 
 void newModel(const Folder& folder, const std::string& name) { benchmodel::newModel(folder, name, kUnit); }
@@ -77,28 +78,6 @@ void correlate(const std::string& a, const std::string& b, double rho) {
   int ierr = 0;
   PDCRCO(recordOf("VARIABLE", a), recordOf("VARIABLE", b), "BASIC", true, "", 1, rho, ierr);
   if (ierr != 0) fail("correlation");
-}
-
-// Formula NAME over ARGS and the function variable VARIABLE of it over INPUTS.
-void formulaVariable(const std::string& name, const std::vector<std::string>& args, const std::string& text,
-                     const std::string& variable, const std::vector<std::string>& inputs) {
-  SYMFDEF d;
-  d.name = name;
-  d.desc = "Formula";
-  d.argNames = args;
-  d.argDescs.assign(args.size(), "Argument");
-  d.lines = {text};
-  d.linlen = 120;
-  int error = 1;
-  SYMFCOMPILE(text, args, {}, d.code, error);
-  if (error != 0) fail(text.c_str());
-  int status = 1;
-  PDCRSYMF(d, status);
-  if (status != 0) fail("formula record");
-  const std::vector<int> coord(inputs.size(), -1);
-  const std::vector<double> dbl(inputs.size(), 0.0);
-  PICRFV(variable, "A function variable", name, 1, inputs, coord, dbl, error);
-  if (error != 0) fail("function variable");
 }
 
 // A run of the probability of G < 0, set up through the analysis set-up.

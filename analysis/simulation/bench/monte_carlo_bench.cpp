@@ -36,31 +36,11 @@ using namespace kestra;
 constexpr int kUnit = 33;
 constexpr int kSimulations = 20000;
 
+using benchmodel::formulaVariable;
+
 int recordOf(std::string_view table, const std::string& name) {
   int ierr = 0;
   return PDFIRE(table, name, ierr);
-}
-
-// Formula NAME over ARGS and the function variable VARIABLE of it over INPUTS.
-void formulaVariable(const std::string& name, const std::vector<std::string>& args, const std::string& text,
-                     const std::string& variable, const std::vector<std::string>& inputs) {
-  SYMFDEF d;
-  d.name = name;
-  d.desc = "Formula";
-  d.argNames = args;
-  d.argDescs.assign(args.size(), "Argument");
-  d.lines = {text};
-  d.linlen = 120;
-  int error = 1;
-  SYMFCOMPILE(text, args, {}, d.code, error);
-  if (error != 0) benchmodel::fail(text);
-  int status = 1;
-  PDCRSYMF(d, status);
-  if (status != 0) benchmodel::fail("formula record");
-  const std::vector<int> coord(inputs.size(), -1);
-  const std::vector<double> dbl(inputs.size(), 0.0);
-  PICRFV(variable, "A function variable", name, 1, inputs, coord, dbl, error);
-  if (error != 0) benchmodel::fail("function variable");
 }
 
 // Model 0: X1 ~ N(10, 2), X2 ~ N(8, 1.5); model 1: X1..X10 lognormal (mean
