@@ -73,6 +73,13 @@ class AxisOrthogonalTest : public simtest::SimulationModelTest {
       }
     }
   }
+  // The intersection I of A: u1 >= 1 and B: u2 >= 1; its record.
+  int quadrant() {
+    standardNormals();
+    singleEvent("A", "1-a", {"a"}, {"U1"});
+    singleEvent("B", "1-a", {"a"}, {"U2"});
+    return intersectionEvent("I", {"A", "B"});
+  }
   // Runs HOOK after the first-order driver, while its cut-set tables are live.
   void afterForm(std::function<void()> hook) {
     MethodDrivers d;
@@ -123,10 +130,7 @@ TEST_F(AxisOrthogonalTest, AxisOrthogonalLinesInsideAnIntersectionOfPlanes) {
   // u1 >= 1 and u2 >= 1: both linearised at the joint design point (1, 1),
   // the axis (1, 1)/sqrt 2. Along x + t a the line enters the intersection at
   // t = sqrt 2 max(1 - x1, 1 - x2) and never leaves it.
-  standardNormals();
-  singleEvent("A", "1-a", {"a"}, {"U1"});
-  singleEvent("B", "1-a", {"a"}, {"U2"});
-  const int i = intersectionEvent("I", {"A", "B"});
+  const int i = quadrant();
   axisOrthogonal(5, 1, 2);
   int checked = 0;
   inside([&] {
@@ -247,10 +251,7 @@ TEST_F(AxisOrthogonalTest, AxisOrthogonalBoundedFailureSlab) {
 TEST_F(AxisOrthogonalTest, AxisOrthogonalStartComponentNotSelectedIsPassedOver) {
   // u1 >= 1 and u2 >= 1 again: stage 1 told to start with a component it did
   // not select still searches the selected one.
-  standardNormals();
-  singleEvent("A", "1-a", {"a"}, {"U1"});
-  singleEvent("B", "1-a", {"a"}, {"U2"});
-  const int i = intersectionEvent("I", {"A", "B"});
+  const int i = quadrant();
   axisOrthogonal(5, 1, 2);
   bool checked = false;
   inside([&] {
@@ -466,6 +467,22 @@ TEST_F(AxisOrthogonalTest, AxisOrthogonalRootThatDoesNotConvergeAbortsTheRun) {
   EXPECT_EQ(lastOf("AOPRDR").status, 2);
   EXPECT_TRUE(said("did not converge")) << flatMessages();
   EXPECT_TRUE(said("Axis orthogonal simulation aborted.")) << flatMessages();
+}
+
+TEST_F(AxisOrthogonalTest, AxisOrthogonalSearchMethodOutsideItsRangeIsRefused) {
+  // The method fixes the room of the interval list: one it does not know
+  // is refused before anything is sampled.
+  standardNormals();
+  const int e = parabolaEvent();
+  axisOrthogonal(20, 1, 2);
+  for (int method : {0, 5}) {
+    inside([method] { STIOPT("AOSMTD", method); });
+    EXPECT_NE(run("E", e, kSingle, kAxisOrthogonal), 0);
+    EXPECT_EQ(lastOf("AOPRDR").status, 1);
+    EXPECT_TRUE(said("Axis orthogonal simulation needs a search method of 1 to 4")) << flatMessages();
+    EXPECT_TRUE(said("Axis orthogonal simulation aborted.")) << flatMessages();
+    EXPECT_FALSE(said("simulations completed."));
+  }
 }
 
 // --- The pieces ------------------------------------------------------------------
