@@ -33,6 +33,7 @@ struct Rates {
   double form = 0.0;
   double sorm = 0.0;
   int status = -1;
+  std::vector<double> sens;
 };
 
 class CrossingRateTest : public simtest::SimulationModelTest {
@@ -42,7 +43,12 @@ class CrossingRateTest : public simtest::SimulationModelTest {
     MethodDrivers d;
     d.CRRTDR = [this, inner = methodDrivers().CRRTDR](FormResult& r, int& status) {
       inner(r, status);
-      rates_.push_back({r.p, r.beta, status});
+      Rates seen{r.p, r.beta, status, {}};
+      if (r.nsens > 0) {
+        const std::span<double> v = RWS(r.sens, r.nsens);
+        seen.sens.assign(v.begin(), v.end());
+      }
+      rates_.push_back(seen);
     };
     setMethodDrivers(d);
   }
@@ -106,6 +112,27 @@ TEST_F(CrossingRateTest, CrossingRateRiceOneLinearFace) {
   EXPECT_NEAR(lastRates().form, 1.7680517119e-3, 1e-11);
   EXPECT_TRUE(ISUNDF(lastRates().sorm));
   EXPECT_TRUE(said("FORM Crossing rate: 1.76805E-03")) << flatMessages();
+}
+
+TEST_F(CrossingRateTest, CrossingRateSensitivitiesOfTheMeanRate) {
+  // g = 3 - X, X ~ N(mu, sigma) with a standard normal derivative XD:
+  // nu = phi((3 - mu)/sigma)/sigma phi(0); at mu = 0, sigma = 1 the
+  // derivatives are d nu/d mu = 3 nu and d nu/d sigma = (9 - 1) nu. The cut
+  // set's sensitivities are finite differences of the rate, summed over the
+  // integration points and divided by the duration.
+  process("X", "XD");
+  times(0.0, 10.0);
+  const int e = singleEvent("E", "3-a", {"a"}, {"X"});
+  ModelField val{"VARIABLE.VAL"};
+  ModelField sens{"VALUE.SENS"};
+  for (const int q : {0, 1}) pdPutInt(sens, pdGetIntArray(val, rec("X"))[static_cast<std::size_t>(q)], 1);
+  DACHIC("CAL PAR SENS", 2);
+  ASSERT_EQ(crossingRate("E", e), 0) << flatMessages();
+  const double nu = 1.7680517119e-3;
+  EXPECT_NEAR(lastRates().form, nu, 1e-11);
+  ASSERT_EQ(lastRates().sens.size(), 2u);
+  EXPECT_NEAR(lastRates().sens[0], 3.0 * nu, 1e-3 * 3.0 * nu);
+  EXPECT_NEAR(lastRates().sens[1], 8.0 * nu, 1e-3 * 8.0 * nu);
 }
 
 TEST_F(CrossingRateTest, CrossingRateOfOneFaceAtTheStartTime) {
