@@ -295,6 +295,22 @@ TEST_F(DesignPointSimulationTest, DesignPointSimulationStandardDeviationCoverage
   EXPECT_NEAR(squares / variances, 1.0, 0.25);
 }
 
+// Samples whose evaluation fails are not valid: they count among the
+// simulations and as function error returns, the run goes on, and reports
+// the failure after storing its result.
+TEST_F(DesignPointSimulationTest, DesignPointSimulationFailedSamples) {
+  standardNormals();
+  const int e = singleEvent("E", "2-b+0*(a+1.5)**0.5", {"a", "b"}, {"U1", "U2"});
+  EXPECT_EQ(designPointRun("E", e, 1000), 1) << flatMessages();
+  EXPECT_EQ(dps_.status, 1);
+  EXPECT_EQ(dps_.done, 1000);
+  const int failed = 1000 - dps_.state[1];
+  EXPECT_GT(failed, 20);
+  EXPECT_LT(failed, 130);
+  EXPECT_TRUE(said("Number of function error returns: " + std::to_string(failed))) << flatMessages();
+  EXPECT_DOUBLE_EQ(dps_.p, dps_.sums[0] / dps_.state[1]);
+}
+
 }  // namespace dpsim
 }  // namespace
 }  // namespace kestra

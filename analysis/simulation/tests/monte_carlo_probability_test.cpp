@@ -477,6 +477,31 @@ TEST_F(MonteCarloProbabilityTest, MonteCarloProbabilityUnionAndIntersection) {
   expectBracketed(mc_, p1 + p2 - p1 * p2);
 }
 
+// One simulation in adjusted mode gives no standard deviation (never a
+// division by zero).
+TEST_F(MonteCarloProbabilityTest, MonteCarloProbabilityAdjustedSingleSimulation) {
+  standardNormals();
+  const int e = singleEvent("E", "9-b-a*a", {"a", "b"}, {"U1", "U2"});
+  adjusted(true);
+  ASSERT_EQ(monteCarloRun("E", e, 1), 0) << flatMessages();
+  ASSERT_EQ(mc_.done, 1);
+  EXPECT_EQ(mc_.sd, -1.0);
+  EXPECT_TRUE(said("Standard dev. of Probability: Undefined")) << flatMessages();
+}
+
+// A failed evaluation ends the run: the simulations before it count, the
+// summary is printed and stored, and the run reports the failure.
+TEST_F(MonteCarloProbabilityTest, MonteCarloProbabilityFailedEvaluation) {
+  standardNormals();
+  const int e = singleEvent("E", "1-b+0*(a+1.5)**0.5", {"a", "b"}, {"U1", "U2"});
+  EXPECT_EQ(monteCarloRun("E", e, 5000), 1) << flatMessages();
+  EXPECT_EQ(mc_.status, 1);
+  EXPECT_GT(mc_.done, 0);
+  EXPECT_LT(mc_.done, 5000);
+  EXPECT_EQ(mc_.state[1], mc_.done);
+  EXPECT_TRUE(said("Number of simulations: " + std::to_string(mc_.done))) << flatMessages();
+}
+
 }  // namespace mcprob
 }  // namespace
 }  // namespace kestra
