@@ -21,8 +21,10 @@
 
 #include "analysis/analysis_options.hpp"
 #include "analysis/event_setup.hpp"
+#include "analysis/interrupt_poll.hpp"
 #include "analysis/pointer_block.hpp"
 #include "analysis/simulation/directional_sensitivity.hpp"
+#include "analysis/system/cut_set_linearisation_run.hpp"
 #include "analysis/tests/derivative_model_support.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/work_areas.hpp"
@@ -264,6 +266,48 @@ TEST_F(DirectionalSensitivityTest, DirectionalSensitivityAddsNothingWhenNothingI
   EXPECT_NE(means[at(vix("X1"))], 2.5);
 }
 
+
+// Puts the default interrupt poll back when it goes.
+struct PollGuard {
+  ~PollGuard() { setInterruptPoll({}); }
+};
+
+TEST_F(DirectionalSensitivityTest, DirectionalSensitivityInterruptedGradientStopsTheCrossing) {
+  // An interrupt during the gradient's evaluations ends the crossing with
+  // status 11: nothing is added from an unset value, and the direction and
+  // the context's values are as before.
+  const PollGuard guard;
+  const Linear l;
+  const std::array<double, 2> d{-0.6, 0.8};
+  const double r = -l.c() / dot(l.a(), d);
+  std::vector<double> point = vPoint({r * d[0], r * d[1]});
+  int polls = 0;
+  setInterruptPoll([&polls] {
+    ++polls;
+    return false;
+  });
+  double g = 0.0;
+  int status = -1;
+  YCMPV1(1, 2, point, g, status);
+  ASSERT_EQ(status, 0);
+  const int perEvaluation = polls;
+  ASSERT_GE(perEvaluation, 1);
+  // The value at the crossing passes; the first step of the gradient is
+  // interrupted.
+  polls = 0;
+  setInterruptPoll([&polls, perEvaluation] { return ++polls > perEvaluation; });
+  const std::vector<double> z(contextZ().begin(), contextZ().end());
+  std::vector<double> direction = vPoint(d);
+  const std::vector<double> given = direction;
+  std::vector<double> sens(at(npar_), 0.5);
+  std::vector<double> means(2, 0.25);
+  DSSNPT(2, direction, r, 1, 0.0, 1, npar_, sens, true, means, status);
+  EXPECT_EQ(status, 11);
+  EXPECT_EQ(sens, std::vector<double>(at(npar_), 0.5));
+  EXPECT_EQ(means, std::vector<double>(2, 0.25));
+  for (std::size_t k = 0; k < 2; ++k) EXPECT_NEAR(direction[k], given[k], 1e-15);
+  for (std::size_t i = 0; i < z.size(); ++i) EXPECT_EQ(contextZ()[i], z[i]) << "Z " << i;
+}
 
 // The directional-simulation estimate of the parabolic limit state
 // G = 3 - b + 0.05·a² (a = X1 ~ N(0, sigma1), b = X2 ~ N(mu, 1)), in U
