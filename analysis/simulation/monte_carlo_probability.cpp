@@ -29,27 +29,27 @@ namespace kestra {
 namespace {
 
 // Words of the run arrays (0-based positions of the described 1-based words).
-constexpr std::size_t kOccurrences = 0;
-constexpr std::size_t kConsidered = 1;
-constexpr std::size_t kRunCounter = 2;
-constexpr std::size_t kRecordCounter = 3;
-constexpr std::size_t kMode = 4;
-constexpr std::size_t kS1 = 0;
-constexpr std::size_t kC1 = 1;
-constexpr std::size_t kS2 = 2;
-constexpr std::size_t kC2 = 3;
-constexpr int kHistoryRecords = 100;
-constexpr int kCentral = 1;
-constexpr int kAdjusted = 2;
+constexpr std::size_t kMcOccurrences = 0;
+constexpr std::size_t kMcConsidered = 1;
+constexpr std::size_t kMcRunCounter = 2;
+constexpr std::size_t kMcRecordCounter = 3;
+constexpr std::size_t kMcMode = 4;
+constexpr std::size_t kMcS1 = 0;
+constexpr std::size_t kMcC1 = 1;
+constexpr std::size_t kMcS2 = 2;
+constexpr std::size_t kMcC2 = 3;
+constexpr int kMcHistoryRecords = 100;
+constexpr int kMcCentral = 1;
+constexpr int kMcAdjusted = 2;
 
 // History record R (1-based): three integers from word 3R+3, two doubles from
 // word 2R+3 (0-based positions one less).
-std::size_t historyIntegers(int r) { return static_cast<std::size_t>(3 * r + 2); }
-std::size_t historySums(int r) { return static_cast<std::size_t>(2 * r + 2); }
+std::size_t mcHistoryIntegers(int r) { return static_cast<std::size_t>(3 * r + 2); }
+std::size_t mcHistorySums(int r) { return static_cast<std::size_t>(2 * r + 2); }
 
 // The strata block of a variable: the real-work-area position of its table,
 // the number of boundaries and their kind.
-struct StrataBlock {
+struct McStrata {
   int table = 0;
   int nb = 0;
   int kind = 0;
@@ -58,7 +58,7 @@ struct StrataBlock {
   double weight(int i) const { return RW(table + 2 * nb + i - 1); }
 };
 
-bool strataOf(int n, StrataBlock& s) {
+bool mcStrataOf(int n, McStrata& s) {
   const int b = VDW(n, VARDSC::PSTRATA);
   if (b <= 0) return false;
   s.table = IW(b);
@@ -71,14 +71,14 @@ bool strataOf(int n, StrataBlock& s) {
 // directly so that neither tail loses digits): the smallest g in 2..nb whose
 // cumulated weight reaches e (nb when rounding leaves e above the total), and
 // the position t within it as a fraction of its weight, with 1 - t.
-struct Stratum {
+struct McStratum {
   int g = 2;
   double t = 0.0;
   double tc = 1.0;
 };
 
-Stratum stratumOf(const StrataBlock& s, double e, double ec) {
-  Stratum r;
+McStratum mcStratumOf(const McStrata& s, double e, double ec) {
+  McStratum r;
   double before = 0.0;
   r.g = s.nb;
   for (int g = 2; g <= s.nb; ++g) {
@@ -104,28 +104,28 @@ Stratum stratumOf(const StrataBlock& s, double e, double ec) {
 
 // The standard normal fractile of q given with its complement qc, from the
 // nearer tail.
-double normalFractile(double q, double qc) {
+double mcNormalFractile(double q, double qc) {
   constexpr double kTiny = std::numeric_limits<double>::min();
   if (q <= 0.5) return DISLPV(std::log(std::max(q, kTiny)));
   return -DISLPV(std::log(std::max(qc, kTiny)));
 }
 
 // The strata of a sampled variable when it has at least two boundaries.
-bool stratifiedAt(const SampledVariable& v, StrataBlock& s) { return strataOf(v.n, s) && s.nb >= 2; }
+bool mcStratified(const SampledVariable& v, McStrata& s) { return mcStrataOf(v.n, s) && s.nb >= 2; }
 
-std::size_t at(int j) { return static_cast<std::size_t>(j - 1); }
+std::size_t mcIndex(int j) { return static_cast<std::size_t>(j - 1); }
 
 // The estimate and its standard deviation from the counts and sums. In the
 // history and the coefficient-of-variation rule an undefined deviation of a
 // conditioned adjusted run is UNDEFI; FINAL asks for the -1.0 of a result.
-struct Estimate {
+struct McEstimate {
   double p = 0.0;
   double sd = -1.0;
 };
 
-Estimate estimateOf(bool adjusted, bool conditioned, int m, int n, double s1, double c1, double s2,
-                    bool final) {
-  Estimate e;
+McEstimate mcEstimateOf(bool adjusted, bool conditioned, int m, int n, double s1, double c1, double s2,
+                        bool final) {
+  McEstimate e;
   const double dn = n;
   if (!adjusted) {
     if (conditioned && n == 0) {
@@ -155,43 +155,43 @@ Estimate estimateOf(bool adjusted, bool conditioned, int m, int n, double s1, do
 const EstimateLabels kMonteCarloLabels = {"Estimated probability:        ", "Standard dev. of Probability: ",
                                           "Coeff of Var. of Probability: ", "Estimated Reliability index:  "};
 
-void putEstimate(const Estimate& e, int m) { putEstimateLines(kMonteCarloLabels, e.p, e.sd, m > 0); }
+void mcPutEstimate(const McEstimate& e, int m) { putEstimateLines(kMonteCarloLabels, e.p, e.sd, m > 0); }
 
 }  // namespace
 
 int MCSTNB(int n) {
-  StrataBlock s;
-  return strataOf(n, s) ? s.nb : 1;
+  McStrata s;
+  return mcStrataOf(n, s) ? s.nb : 1;
 }
 
 int MCSTKD(int n) {
-  StrataBlock s;
-  return strataOf(n, s) ? s.kind : 0;
+  McStrata s;
+  return mcStrataOf(n, s) ? s.kind : 0;
 }
 
 double MCSTVL(int n, int i) {
-  StrataBlock s;
-  if (!strataOf(n, s) || s.nb == 0) return 0.0;
+  McStrata s;
+  if (!mcStrataOf(n, s) || s.nb == 0) return 0.0;
   if (i < 1 || i > s.nb) return -1.0;
   return s.value(i);
 }
 
 double MCSTPR(int n, int i) {
-  StrataBlock s;
-  if (!strataOf(n, s) || s.nb == 0) return 0.0;
+  McStrata s;
+  if (!mcStrataOf(n, s) || s.nb == 0) return 0.0;
   if (i < 1 || i > s.nb) return -1.0;
   return s.probability(i);
 }
 
 double MCSTWT(int n, int i) {
-  StrataBlock s;
-  if (!strataOf(n, s) || s.nb <= 0 || i < 1 || i > s.nb) return 0.0;
+  McStrata s;
+  if (!mcStrataOf(n, s) || s.nb <= 0 || i < 1 || i > s.nb) return 0.0;
   return s.weight(i);
 }
 
 void MCSTPP(int n, int i, double prob) {
-  StrataBlock s;
-  if (!strataOf(n, s) || s.nb <= 0 || i < 1 || i > s.nb) return;
+  McStrata s;
+  if (!mcStrataOf(n, s) || s.nb <= 0 || i < 1 || i > s.nb) return;
   RW(s.table + i - 1) = prob;
 }
 
@@ -204,8 +204,8 @@ void MCSTIN(int& status) {
   SYFCTU(0, nv, origin, IWS(GTCXSQ(2, 0), GTCXNR(2, 0)), nearest, value, value2, value3, status);
   if (status != 0) return;
   forEachSampledVariable([&](const SampledVariable& v) {
-    StrataBlock strata;
-    if (!stratifiedAt(v, strata) || strata.kind != 2) return true;
+    McStrata strata;
+    if (!mcStratified(v, strata) || strata.kind != 2) return true;
     const VariableDistribution d = variableDistribution(v.n);
     for (int i = 1; i <= strata.nb; ++i) {
       double u = 0.0;
@@ -227,21 +227,21 @@ void MCADJV(std::span<const double> u, std::span<double> a, int& status) {
   std::copy_n(u.begin(), n, a.begin());
   const int first = Anptrb().PADJMC;
   forEachSampledVariable([&](const SampledVariable& v) {
-    if (v.dim > 1 || at(v.j) >= n) return true;
-    const double x = u[at(v.j)];
+    if (v.dim > 1 || mcIndex(v.j) >= n) return true;
+    const double x = u[mcIndex(v.j)];
     if (v.adjustment > 0) {
       const VariableDistribution d = samplingDistribution(first, v.adjustment);
       int ierr = 0;
-      DISVTZ(d.dist, d.cpar, d.iatr, d.ratr, x, a[at(v.j)], ierr);
+      DISVTZ(d.dist, d.cpar, d.iatr, d.ratr, x, a[mcIndex(v.j)], ierr);
       if (ierr > 0) {
         status = 1;
         return false;
       }
-    } else if (StrataBlock strata; stratifiedAt(v, strata)) {
-      const Stratum s = stratumOf(strata, std::exp(DISVLP(x)), std::exp(DISVLP(-x)));
+    } else if (McStrata strata; mcStratified(v, strata)) {
+      const McStratum s = mcStratumOf(strata, std::exp(DISVLP(x)), std::exp(DISVLP(-x)));
       const double lo = strata.probability(s.g - 1);
       const double hi = strata.probability(s.g);
-      a[at(v.j)] = normalFractile(lo + s.t * (hi - lo), (1.0 - hi) + s.tc * (hi - lo));
+      a[mcIndex(v.j)] = mcNormalFractile(lo + s.t * (hi - lo), (1.0 - hi) + s.tc * (hi - lo));
     }
     return true;
   });
@@ -253,18 +253,18 @@ void MCLWGT(std::span<const double> u, std::span<const double> a, double& logWei
   const std::size_t n = std::min(u.size(), a.size());
   const int first = Anptrb().PADJMC;
   forEachSampledVariable([&](const SampledVariable& v) {
-    if (v.dim > 1 || at(v.j) >= n) return true;
+    if (v.dim > 1 || mcIndex(v.j) >= n) return true;
     if (v.adjustment > 0) {
-      const double x = a[at(v.j)];
+      const double x = a[mcIndex(v.j)];
       const VariableDistribution d = samplingDistribution(first, v.adjustment);
       double logDensity = 0.0;
       double unused = 0.0;
       int ierr = 0;
       DISDDI(d.dist, 6, d.cpar, d.iatr, d.ratr, std::span<const double>(&x, 1), logDensity, unused, ierr);
       logWeight += standardNormalLogDensity(x) - logDensity;
-    } else if (StrataBlock strata; stratifiedAt(v, strata)) {
-      const double x = u[at(v.j)];
-      const Stratum s = stratumOf(strata, std::exp(DISVLP(x)), std::exp(DISVLP(-x)));
+    } else if (McStrata strata; mcStratified(v, strata)) {
+      const double x = u[mcIndex(v.j)];
+      const McStratum s = mcStratumOf(strata, std::exp(DISVLP(x)), std::exp(DISVLP(-x)));
       logWeight -= std::log(strata.weight(s.g) / (strata.probability(s.g) - strata.probability(s.g - 1)));
     }
     return true;
@@ -286,14 +286,14 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
   const double cpuLimit = GTDOPT("MCTIME");
   CpuTimeRule cpuRule(cpuLimit);
   const bool conditioned = ISTOPC();
-  int m = state[kOccurrences];
-  int n = state[kConsidered];
-  const int runs = state[kRunCounter] + 1;
-  int records = state[kRecordCounter];
-  int mode = state[kMode];
-  if (runs == 1) mode = GTMCMT() ? kAdjusted : kCentral;
+  int m = state[kMcOccurrences];
+  int n = state[kMcConsidered];
+  const int runs = state[kMcRunCounter] + 1;
+  int records = state[kMcRecordCounter];
+  int mode = state[kMcMode];
+  if (runs == 1) mode = GTMCMT() ? kMcAdjusted : kMcCentral;
   const bool adjusted = GTMCMT();
-  if (adjusted != (mode == kAdjusted)) {
+  if (adjusted != (mode == kMcAdjusted)) {
     MSGPUT(adjusted ? "Cannot shift from central normal to adjusted"
                     : "Cannot shift from adjusted to central normal");
     MSGADDTXT(1, "Monte Carlo simulation on continue.");
@@ -303,10 +303,10 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
   }
   double s1 = 0.0, c1 = 0.0, s2 = 0.0, c2 = 0.0;
   if (adjusted) {
-    s1 = sums[kS1];
-    c1 = sums[kC1];
-    s2 = sums[kS2];
-    c2 = sums[kC2];
+    s1 = sums[kMcS1];
+    c1 = sums[kMcC1];
+    s2 = sums[kMcS2];
+    c2 = sums[kMcC2];
   }
 
   const int nv = GTCXNV(2, 0);
@@ -323,8 +323,8 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
   if (status != 0) return;
   SIMMSG("Monte Carlo simulation", done, total, cpuLimit, covLimit, false, 0);
 
-  state[kRunCounter] = runs;
-  state[kMode] = mode;
+  state[kMcRunCounter] = runs;
+  state[kMcMode] = mode;
   const std::span<const int> sequence = IWS(GTCXSQ(2, 0), GTCXNR(2, 0));
   RNDSED& seeds = Rndsed();
   const int doneOnEntry = done;
@@ -383,30 +383,30 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
     if ((i - doneOnEntry) % step == 0) {
       ++records;
       int r = records;
-      if (records > kHistoryRecords) {
-        std::copy(state.begin() + static_cast<std::ptrdiff_t>(historyIntegers(2)), state.end(),
-                  state.begin() + static_cast<std::ptrdiff_t>(historyIntegers(1)));
-        std::copy(sums.begin() + static_cast<std::ptrdiff_t>(historySums(2)), sums.end(),
-                  sums.begin() + static_cast<std::ptrdiff_t>(historySums(1)));
-        r = kHistoryRecords;
+      if (records > kMcHistoryRecords) {
+        std::copy(state.begin() + static_cast<std::ptrdiff_t>(mcHistoryIntegers(2)), state.end(),
+                  state.begin() + static_cast<std::ptrdiff_t>(mcHistoryIntegers(1)));
+        std::copy(sums.begin() + static_cast<std::ptrdiff_t>(mcHistorySums(2)), sums.end(),
+                  sums.begin() + static_cast<std::ptrdiff_t>(mcHistorySums(1)));
+        r = kMcHistoryRecords;
       }
-      const Estimate e = estimateOf(adjusted, conditioned, m, n, s1, c1, s2, false);
+      const McEstimate e = mcEstimateOf(adjusted, conditioned, m, n, s1, c1, s2, false);
       p = e.p;
       sd = e.sd;
-      state[historyIntegers(r)] = i;
-      state[historyIntegers(r) + 1] = m;
-      state[historyIntegers(r) + 2] = n;
-      sums[historySums(r)] = e.p;
-      sums[historySums(r) + 1] = e.sd;
+      state[mcHistoryIntegers(r)] = i;
+      state[mcHistoryIntegers(r) + 1] = m;
+      state[mcHistoryIntegers(r) + 2] = n;
+      sums[mcHistorySums(r)] = e.p;
+      sums[mcHistorySums(r) + 1] = e.sd;
       if (i < total) {
         MSGPUT(" ");
         putCountLine("New simulations completed:    ", i - doneOnEntry);
-        putEstimate(e, m);
+        mcPutEstimate(e, m);
         MSGUSE(0);
       }
     }
     if (covLimit > 0.0 && n >= 10) {
-      const Estimate e = estimateOf(adjusted, conditioned, m, n, s1, c1, s2, false);
+      const McEstimate e = mcEstimateOf(adjusted, conditioned, m, n, s1, c1, s2, false);
       p = e.p;
       sd = e.sd;
       if (coefficientOfVariationReached(e.p, e.sd, covLimit)) break;
@@ -422,7 +422,7 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
   status = failure;
   done = std::min(total, std::max(made, doneOnEntry));
 
-  const Estimate e = estimateOf(adjusted, conditioned, m, n, s1, c1, s2, true);
+  const McEstimate e = mcEstimateOf(adjusted, conditioned, m, n, s1, c1, s2, true);
   p = e.p;
   sd = e.sd;
   MSGPUT(" ");
@@ -433,19 +433,19 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
     putCountLine("Number of simulations:        ", done);
     if (conditioned) putCountLine("Number in conditioning event: ", n);
     putCountLine("Number in intersection event: ", m);
-    putEstimate(e, m);
+    mcPutEstimate(e, m);
   }
   MSGPUT(" ");
   MSGUSE(0);
 
   if (done >= 1) {
-    sums[kS1] = s1;
-    sums[kC1] = c1;
-    sums[kS2] = s2;
-    sums[kC2] = c2;
-    state[kOccurrences] = m;
-    state[kConsidered] = n;
-    state[kRecordCounter] = records;
+    sums[kMcS1] = s1;
+    sums[kMcC1] = c1;
+    sums[kMcS2] = s2;
+    sums[kMcC2] = c2;
+    state[kMcOccurrences] = m;
+    state[kMcConsidered] = n;
+    state[kMcRecordCounter] = records;
     int st = 0;
     RSMCPR(p, sd, done, state.first<MCS_STATE_INTEGERS>(), sums.first<MCS_STATE_SUMS>(), st);
     status = std::max(status, st);

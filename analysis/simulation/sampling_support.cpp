@@ -16,9 +16,9 @@ namespace kestra {
 
 namespace {
 
-constexpr const char* kUndefinedField = "  Undefined";
+constexpr const char* kSamplingUndefinedField = "  Undefined";
 
-void putLabelled(std::string_view label, const std::string& field) {
+void samplingPutLabelled(std::string_view label, const std::string& field) {
   std::string line(label);
   line += field;
   MSGPUT(line);
@@ -50,16 +50,16 @@ VariableDistribution samplingDistribution(int first, int k) {
 
 void putEstimateLines(const EstimateLabels& labels, double p, double sd, bool sdDefined) {
   const bool pDefined = !ISUNDF(p);
-  putLabelled(labels.probability, pDefined ? fortranES(p, 11, 4) : kUndefinedField);
+  samplingPutLabelled(labels.probability, pDefined ? fortranES(p, 11, 4) : kSamplingUndefinedField);
   const bool deviation = pDefined && sdDefined && sd >= 0.0 && !ISUNDF(sd);
-  putLabelled(labels.deviation, deviation ? fortranES(sd, 11, 4) : kUndefinedField);
+  samplingPutLabelled(labels.deviation, deviation ? fortranES(sd, 11, 4) : kSamplingUndefinedField);
   double cov = 0.0;
   double unused = 0.0;
   const bool covFormed = deviation && DISTRA(p, sd, 0.0, "CoV", cov, unused);
-  putLabelled(labels.variation, covFormed ? fortranF(cov, 11, 3) : kUndefinedField);
+  samplingPutLabelled(labels.variation, covFormed ? fortranF(cov, 11, 3) : kSamplingUndefinedField);
   double beta = 0.0;
   const bool betaFormed = pDefined && DISTRA(p, 0.0, 0.0, "Beta", beta, unused);
-  putLabelled(labels.index, betaFormed ? fortranF(beta, 11, 4) : kUndefinedField);
+  samplingPutLabelled(labels.index, betaFormed ? fortranF(beta, 11, 4) : kSamplingUndefinedField);
 }
 
 bool coefficientOfVariationReached(double p, double sd, double limit) {
@@ -89,6 +89,8 @@ bool CpuTimeRule::reached(long long simulations) {
   return false;
 }
 
-void putCountLine(std::string_view label, long long value) { putLabelled(label, fortranI(value, 11)); }
+void putCountLine(std::string_view label, long long value) {
+  samplingPutLabelled(label, fortranI(value, 11));
+}
 
 }  // namespace kestra
