@@ -469,6 +469,20 @@ TEST_F(AxisOrthogonalTest, AxisOrthogonalRootThatDoesNotConvergeAbortsTheRun) {
   EXPECT_TRUE(said("Axis orthogonal simulation aborted.")) << flatMessages();
 }
 
+TEST_F(AxisOrthogonalTest, AxisOrthogonalFailedEvaluationOnALineAbortsTheRun) {
+  // The parabola with a term that cannot be evaluated below u2 = -2, where
+  // every search range (the axis coordinate from about -4.3 to 4.3) begins:
+  // the run stops with the abort message instead of valuing lines by lists
+  // the search could not reduce.
+  standardNormals();
+  const int e = singleEvent("E", "3-b+0.05*a*a+0*(2+b)**0.5", {"a", "b"}, {"U1", "U2"});
+  axisOrthogonal(20, 1, 2);
+  EXPECT_NE(run("E", e, kSingle, kAxisOrthogonal), 0);
+  EXPECT_EQ(lastOf("AOPRDR").status, 2);
+  EXPECT_TRUE(said("Axis orthogonal simulation aborted.")) << flatMessages();
+  EXPECT_FALSE(said("Estimated Probability:")) << flatMessages();
+}
+
 TEST_F(AxisOrthogonalTest, AxisOrthogonalSearchMethodOutsideItsRangeIsRefused) {
   // The method fixes the room of the interval list: one it does not know
   // is refused before anything is sampled.
