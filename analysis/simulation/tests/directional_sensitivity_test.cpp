@@ -309,6 +309,68 @@ TEST_F(DirectionalSensitivityTest, DirectionalSensitivityInterruptedGradientStop
   for (std::size_t i = 0; i < z.size(); ++i) EXPECT_EQ(contextZ()[i], z[i]) << "Z " << i;
 }
 
+// X1 and X2 correlated (0.3): a joint variable holds the coefficient and the
+// coordinates' input values, and the coordinates' own records hold theirs.
+class DirectionalSensitivityJointTest : public derivtest::DerivativeModelTest {
+ protected:
+  void SetUp() override {
+    derivtest::DerivativeModelTest::SetUp();
+    const int x1 = makeDistribution("X1", "Normal", "Mean-StD", {1.0, 2.0});
+    const int x2 = makeDistribution("X2", "Normal", "Mean-StD", {0.5, 0.5});
+    correlate(x1, x2, 0.3);
+    makeFormula("Lin", {"a", "b", "k"}, "a - 2*b + k");
+    makeFunctionVariable("G", "Lin", {"X1", "X2", ""}, {0.0, 0.0, 3.0});
+    runOn("G");
+    for (int v = 1; v <= Anptrb().NVAR; ++v)
+      if (GTVTYP(v) == VARKIND::DISTRIBUTION && GTVREF(v) == kJointDistribution) joint_ = v;
+  }
+  // The input values and computation parameters of the joint variable and
+  // its coordinates.
+  std::vector<double> jointState() const {
+    std::vector<double> all;
+    int first = 0, last = 0, count = 0;
+    GTVMRG(joint_, first, last, count);
+    std::vector<int> owners{joint_};
+    for (int c = first; c < first + count; ++c) owners.push_back(c);
+    for (const int n : owners) {
+      const std::span<double> in = RWS(GTVPUP(n), GTVNIN(n));
+      const std::span<double> cp = RWS(GTVCPP(n), GTVNCP(n));
+      all.insert(all.end(), in.begin(), in.end());
+      all.insert(all.end(), cp.begin(), cp.end());
+    }
+    return all;
+  }
+  int joint_ = 0;
+};
+
+TEST_F(DirectionalSensitivityJointTest, DirectionalSensitivityJointVariableKeptAndRestored) {
+  ASSERT_GT(joint_, 0);
+  ASSERT_EQ(GTVNIN(joint_), 5);  // the coefficient, then the two means and deviations
+  // At u = 0 the mean of X1 (input value 2) moves X1 and G by the increment
+  // and X2 not at all; the coefficient (input value 1) moves X2 through the
+  // correlation's factor, X2 = 0.5 + 0.5·(rho·u1 + sqrt(1 - rho²)·u2), by 0
+  // at u = 0.
+  const std::vector<double> v(2, 0.0);
+  std::ranges::copy(v, contextV().begin());
+  ASSERT_EQ(evaluate(), 0) << flatMessages();
+  const std::vector<double> z(contextZ().begin(), contextZ().end());
+  const std::vector<double> before = jointState();
+  const std::span<const int> list = IWS(GTVPDL(var("G")), GTVNPD(var("G")) + 1);
+  std::vector<double> u = v;
+  std::vector<double> result(z.size(), 0.0);
+  int status = -1;
+  DZDPAR(2, joint_, 2, 0.125, list, u, z, result, status);
+  ASSERT_EQ(status, 0) << flatMessages();
+  EXPECT_NEAR(result[at(GTVZIX(var("X1"), 1) - 1)], 1.0, 1e-12);
+  EXPECT_NEAR(result[at(GTVZIX(var("X2"), 1) - 1)], 0.0, 1e-12);
+  EXPECT_NEAR(result[at(GTVZIX(var("G"), 1) - 1)], 1.0, 1e-12);
+  EXPECT_EQ(jointState(), before);
+  DZDPAR(2, joint_, 1, 0.125, list, u, z, result, status);
+  ASSERT_EQ(status, 0) << flatMessages();
+  EXPECT_NEAR(result[at(GTVZIX(var("X2"), 1) - 1)], 0.0, 1e-12);
+  EXPECT_EQ(jointState(), before);
+}
+
 // The directional-simulation estimate of the parabolic limit state
 // G = 3 - b + 0.05·a² (a = X1 ~ N(0, sigma1), b = X2 ~ N(mu, 1)), in U
 // 3 - mu - u2 + 0.05·sigma1²·u1², over a fixed set of directions (common
