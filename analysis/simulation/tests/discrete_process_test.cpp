@@ -34,6 +34,7 @@
 #include "database/records.hpp"
 #include "database/settings_arrays.hpp"
 #include "model/field_handles.hpp"
+#include "model/results.hpp"
 #include "model/variables.hpp"
 #include "platform/units.hpp"
 #include "testsupport/message_capture.hpp"
@@ -724,6 +725,68 @@ TEST_F(DiscreteProcessTest, DiscreteProcessContinuationWithoutNewSeriesAndOfAnot
   EXPECT_NE(dpContinue(3), 0);
   EXPECT_TRUE(said("Cannot access selected results:")) << flatMessages();
   EXPECT_EQ(seen_.calls, 0);
+}
+
+// The debug output of a run at level 3, in the results history: the start
+// line, the first record of every base series, the shift and scale fixed at
+// the 10th series (level 2 and above), and the exit line with the status.
+TEST_F(DiscreteProcessTest, DiscreteProcessDebugLines) {
+  randomWalk(0.5);
+  timeFrame(0.0, 3.0, 1.0);
+  ASSERT_EQ(initialise(), 0) << flatMessages();
+  std::string none(79, ' ');
+  PIHIST("CLEAR", none);
+  STIOPT("STORES", 1);
+  STIOPT("DBGSCR", 0);
+  STIOPT("DEBUGP", 3);
+  int ierr = 0;
+  PDCRRS(RUNNING_RESULT, ierr);
+  const int ntime = GTDPIF("NTIME");
+  ASSERT_EQ(ntime, 3);
+  std::array<std::vector<double>, 4> sums, sens;
+  std::vector<double> shift(3, 0.0), scale(3, 1.0), times(3, 0.0);
+  DiscreteProcessStores stores;
+  for (std::size_t k = 0; k < 4; ++k) {
+    sums[k].assign(3, 0.0);
+    sens[k].assign(3, 0.0);
+    stores.sums[k] = sums[k];
+    stores.sensitivities[k] = sens[k];
+  }
+  stores.shift = shift;
+  stores.scale = scale;
+  stores.times = times;
+  std::array<int, 8> arrays{};
+  for (int& a : arrays) ASSERT_TRUE(RVEC(3, a, "TEST"));
+  Rndsed() = RNDSED{1, 2, 3};
+  int done = 0, ndim = 0, status = -1;
+  DPCGO(12, done, ndim, ntime, 0, stores, arrays, status);
+  EXPECT_EQ(status, 0) << flatMessages();
+  EXPECT_EQ(done, 12);
+  std::vector<std::string> lines;
+  std::string text(79, ' ');
+  PIHIST("FIRST", text);
+  while (text.find("***** PIHIST FINISHED *****") == std::string::npos) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    lines.push_back(text);
+    PIHIST("NEXT", text);
+  }
+  ASSERT_EQ(lines.size(), 17u);
+  EXPECT_EQ(lines[0], "START OF *DPCGO*");
+  for (int i = 1; i <= 12; ++i) {
+    const std::string& line = lines[at(i < 11 ? i : i + 3)];
+    const std::string head =
+        " OBSERVATION" + std::string(i < 10 ? 9 : 8, ' ') + std::to_string(i) + "    X = ";
+    EXPECT_EQ(line.substr(0, head.size()), head) << line;
+    EXPECT_EQ(line.size(), head.size() + 16) << line;
+  }
+  for (int t = 0; t < 3; ++t) {
+    const std::string& line = lines[at(11 + t)];
+    EXPECT_EQ(line.substr(0, 9), " SHIFT = ") << line;
+    EXPECT_EQ(line.substr(24, 12), "    SCALE = ") << line;
+    EXPECT_NEAR(std::stod(line.substr(9, 15)), shift[at(t)], 1e-8 * std::fabs(shift[at(t)]) + 1e-9) << line;
+    EXPECT_NEAR(std::stod(line.substr(36)), scale[at(t)], 1e-8 * scale[at(t)]) << line;
+  }
+  EXPECT_EQ(lines[16], " EXIT FROM *DPCGO* WITH INFO      0");
 }
 
 // Whole pairs of deviates, counted in 64 bits.
