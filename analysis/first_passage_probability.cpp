@@ -1,13 +1,12 @@
 #include "analysis/first_passage_probability.hpp"
 
-#include "base/messages.hpp"
+#include "analysis/method_drivers.hpp"
 
 namespace kestra {
 
-void CRPROB(int, int, bool, std::span<const int>, std::span<double>, int& status) {
-  MSGPUT("The first-passage probability of a nested analysis (CRPROB) is not available in this version.");
-  MSGUSE(2);
-  status = 1;
+void CRPROB(int kind, int mode, bool sensitivities, std::span<const int> parameters, std::span<double> result,
+            int& status) {
+  methodDrivers().CRPROB(kind, mode, sensitivities, parameters, result, status);
 }
 
 }  // namespace kestra

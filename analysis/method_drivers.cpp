@@ -107,6 +107,11 @@ MethodDrivers defaults() {
     MSGUSE(2);
     st = 1;
   };
+  d.CRPROB = [](int, int, bool, std::span<const int>, std::span<double>, int& st) {
+    MSGPUT("The first-passage probability of a nested analysis (CRPROB) is not available in this version.");
+    MSGUSE(2);
+    st = 1;
+  };
   d.GDSVZV = [](int n, bool, bool, double&, double&, int& st) { generatedNotAvailable(n, st); };
   d.GDSENS = [](int n, bool, int, std::span<const int>, std::span<double>, int& st) {
     generatedNotAvailable(n, st);
@@ -168,6 +173,7 @@ void setMethodDrivers(MethodDrivers d) {
   take(g_drivers.CRRTGO, d.CRRTGO);
   take(g_drivers.STPRUL, d.STPRUL);
   take(g_drivers.FSSYPR, d.FSSYPR);
+  take(g_drivers.CRPROB, d.CRPROB);
   take(g_drivers.GDSVZV, d.GDSVZV);
   take(g_drivers.GDSENS, d.GDSENS);
   take(g_drivers.NTFZVP, d.NTFZVP);

@@ -142,6 +142,12 @@ struct MethodDrivers {
   std::function<void(int kind, int mode, bool sensitivities, std::span<const int> parameters,
                      std::span<double> result, int& status)>
       FSSYPR;
+  // The first-passage reliability index of a continuous process as the value
+  // of such a variable (analysis/first_passage_probability.hpp), with the
+  // arguments of FSSYPR. Default: not available (status 1).
+  std::function<void(int kind, int mode, bool sensitivities, std::span<const int> parameters,
+                     std::span<double> result, int& status)>
+      CRPROB;
 
   // What the engine's transformations and derivatives ask of the design-point
   // search. GDSVZV: the design point of generated distribution N; DIRECTION
