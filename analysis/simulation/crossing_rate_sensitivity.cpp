@@ -97,7 +97,8 @@ void crPointChanges(const XfsCutSet& cs, CrChanges& c, int& status, Derivatives 
 
 // The perturbed indices and unit normals: beta + t·dbeta, alpha + t·dalpha
 // with each column brought back to unit length.
-void crMoved(const XfsCutSet& cs, const CrChanges& c, double t, std::span<double> beta, std::span<double> alpha) {
+void crMoved(const XfsCutSet& cs, const CrChanges& c, double t, std::span<double> beta,
+             std::span<double> alpha) {
   const int nu = cs.nu;
   for (int i = 0; i < cs.kact; ++i) {
     beta[crAt(i)] = cs.beta[crAt(i)] + t * c.dbeta[crAt(i)];
@@ -152,14 +153,15 @@ void PSMSNS(int k, int method, bool important, int npar, std::span<const int> pa
     XfsWork work;
     std::span<int> columns;
     if (status == 0 &&
-        (!crReals(nu * kact, work.linPoints, "PSMSNS 1") || !crIntegers(nlin, work.activeCounts, "PSMSNS 2") ||
-         !crIntegers(kcut * nlin, work.flags, "PSMSNS 3") || !crReals(nu * nlin, work.designPoints, "PSMSNS 4") ||
-         !crIntegers(nlin, columns, "PSMSNS 5"))) {
+        (!crReals(nu * kact, work.linPoints, "PSMSNS 1") ||
+         !crIntegers(nlin, work.activeCounts, "PSMSNS 2") ||
+         !crIntegers(kcut * nlin, work.flags, "PSMSNS 3") ||
+         !crReals(nu * nlin, work.designPoints, "PSMSNS 4") || !crIntegers(nlin, columns, "PSMSNS 5"))) {
       status = 2;
     }
     if (status == 0) {
-      XFSINI(k, kcut, kact, nu, nlin, work.activeCounts, work.flags, work.designPoints, work.linPoints, status,
-             columns);
+      XFSINI(k, kcut, kact, nu, nlin, work.activeCounts, work.flags, work.designPoints, work.linPoints,
+             status, columns);
     }
     std::span<double> formNorms, formIndices, formVectors;
     if (status == 0 &&
@@ -184,15 +186,16 @@ void PSMSNS(int k, int method, bool important, int npar, std::span<const int> pa
 }
 
 void PSMSNX(int k, int method, bool important, int npar, std::span<const int> params, int kcut, int kact,
-            std::span<const int> components, std::span<const int> types, std::span<const int> linidx, int nlin,
-            int nu, int nz, const XfsWork& work, std::span<double> formNorms, std::span<double> formIndices,
-            std::span<double> formVectors, std::span<double> importance, std::span<double> sens, int& status) {
+            std::span<const int> components, std::span<const int> types, std::span<const int> linidx,
+            int nlin, int nu, int nz, const XfsWork& work, std::span<double> formNorms,
+            std::span<double> formIndices, std::span<double> formVectors, std::span<double> importance,
+            std::span<double> sens, int& status) {
   status = 0;
   const int level = crDebugLevel();
   if (level >= 5) crDebug("START OF *PSMSNX*");
   XFSBAS(method, k, kcut, kact, components, types, linidx, nlin, work.flags, nu, nz, work.designPoints,
-         work.designCopy, work.zpnt, work.gval, work.dgdu, work.guic, work.dgnm, work.mscf, work.d2gu, work.lagr,
-         status);
+         work.designCopy, work.zpnt, work.gval, work.dgdu, work.guic, work.dgnm, work.mscf, work.d2gu,
+         work.lagr, status);
   if (status > 0) return;
   if (!XfsNormals(kact, nu, work, 5)) {
     crZeroNormMessage();
@@ -326,10 +329,9 @@ void PSMDCP(const XfsCutSet& cs, const PsmRateForms& base, int n, std::span<cons
     // that scales a variable stretches the gradients, and the rate goes with
     // the ratio of the time derivative's norm to the gradient's.
     crPointChanges(cs, c, status, [&](int j, int& st) {
-      DCDP(1, cs.kcut, kact, n, pairs, nu, cs.nz,
-           cs.flags.subspan(crAt(j * cs.kcut), crAt(cs.kcut)), cs.components, cs.types, cs.linindex,
-           cs.pointCopy.subspan(crAt(j * nu), crAt(nu)), cs.zpnt.subspan(crAt(j * cs.nz), crAt(cs.nz)), cs.gval,
-           cs.guic, h, delta, c.dg, c.dgrad, st);
+      DCDP(1, cs.kcut, kact, n, pairs, nu, cs.nz, cs.flags.subspan(crAt(j * cs.kcut), crAt(cs.kcut)),
+           cs.components, cs.types, cs.linindex, cs.pointCopy.subspan(crAt(j * nu), crAt(nu)),
+           cs.zpnt.subspan(crAt(j * cs.nz), crAt(cs.nz)), cs.gval, cs.guic, h, delta, c.dg, c.dgrad, st);
     });
     if (status > 0) return;
     // The change of every constraint's gradient norm, each at its own
@@ -337,7 +339,8 @@ void PSMDCP(const XfsCutSet& cs, const PsmRateForms& base, int n, std::span<cons
     const std::span<const double> hessians = cs.method == 2 ? std::span<const double>{} : cs.d2gu;
     for (int i = 0; i < kact; ++i) {
       const std::size_t nn = crAt(nu) * crAt(nu);
-      XFGNDP(1, 1, nu, crColumn(cs.dgdu, i, nu), hessians.empty() ? hessians : hessians.subspan(crAt(i) * nn, nn),
+      XFGNDP(1, 1, nu, crColumn(cs.dgdu, i, nu),
+             hessians.empty() ? hessians : hessians.subspan(crAt(i) * nn, nn),
              crColumn(std::span<const double>(c.dgrad), i, nu), cs.dgnm.subspan(crAt(i), 1),
              crColumn(std::span<const double>(c.du), i, nu), c.dnorm.subspan(crAt(i), 1), status);
       if (status > 0) return;
@@ -404,8 +407,9 @@ void PSMDCM(const XfsCutSet& cs, const PsmRateForms& base, int q, double h, doub
   }
 }
 
-void TMGNBI(int k, int n, std::span<const int> pairs, double delta, int kact, int nu, std::span<const double> points,
-            std::span<double> norms, std::span<double> indices, std::span<double> vectors, int& status) {
+void TMGNBI(int k, int n, std::span<const int> pairs, double delta, int kact, int nu,
+            std::span<const double> points, std::span<double> norms, std::span<double> indices,
+            std::span<double> vectors, int& status) {
   status = 0;
   const ScopedAreaMarks marks("TMGNBI END");
   const int nz = GTCXNZ(kCrContext, 0);

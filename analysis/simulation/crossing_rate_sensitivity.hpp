@@ -53,9 +53,10 @@ void PSMSNS(int k, int method, bool important, int npar, std::span<const int> pa
 // for the time-derivative forms. A gradient norm of 0 gives a message and
 // status 1.
 void PSMSNX(int k, int method, bool important, int npar, std::span<const int> params, int kcut, int kact,
-            std::span<const int> components, std::span<const int> types, std::span<const int> linidx, int nlin,
-            int nu, int nz, const XfsWork& work, std::span<double> formNorms, std::span<double> formIndices,
-            std::span<double> formVectors, std::span<double> importance, std::span<double> sens, int& status);
+            std::span<const int> components, std::span<const int> types, std::span<const int> linidx,
+            int nlin, int nu, int nz, const XfsWork& work, std::span<double> formNorms,
+            std::span<double> formIndices, std::span<double> formVectors, std::span<double> importance,
+            std::span<double> sens, int& status);
 
 // The base crossing rate RATE of cut set K (KACT constraints, NU
 // coordinates) and the time-derivative forms of its constraints: from the
@@ -90,7 +91,8 @@ void PSMDCM(const XfsCutSet& cs, const PsmRateForms& base, int q, double h, doub
 // the KACT constraints of cut set K at POINTS (NU by KACT) with the input
 // values of the N PAIRS set to the first pair's value plus DELTA. The
 // parameters and the context's Z values are put back on every exit.
-void TMGNBI(int k, int n, std::span<const int> pairs, double delta, int kact, int nu, std::span<const double> points,
-            std::span<double> norms, std::span<double> indices, std::span<double> vectors, int& status);
+void TMGNBI(int k, int n, std::span<const int> pairs, double delta, int kact, int nu,
+            std::span<const double> points, std::span<double> norms, std::span<double> indices,
+            std::span<double> vectors, int& status);
 
 }  // namespace kestra

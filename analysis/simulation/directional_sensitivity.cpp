@@ -41,9 +41,7 @@ bool dsSameWord(std::string_view operation, std::string_view word) {
 }
 
 // The context's Z values (NZ of them) in the real area.
-std::span<double> dsSystemZ(int nz) {
-  return nz > 0 ? RWS(GTCXZO(kDsContext, 0), nz) : std::span<double>{};
-}
+std::span<double> dsSystemZ(int nz) { return nz > 0 ? RWS(GTCXZO(kDsContext, 0), nz) : std::span<double>{}; }
 
 // A block of N doubles of the real area holding a copy of VALUES; false when
 // the area cannot hold it.
@@ -107,8 +105,7 @@ class DsKeptVariable {
       if (inputs_ > 0) dsPutBack(inputs_, d.inputs);
       if (cpar_ > 0) dsPutBack(cpar_, d.cpar);
       if (ratr_ > 0) dsPutBack(ratr_, d.ratr);
-      if (iatr_ > 0)
-        std::ranges::copy(IWS(iatr_, static_cast<int>(d.iatr.size())), d.iatr.begin());
+      if (iatr_ > 0) std::ranges::copy(IWS(iatr_, static_cast<int>(d.iatr.size())), d.iatr.begin());
       return;
     }
     const int nin = GTVNIN(variable_);
@@ -144,8 +141,8 @@ void DSSNPT(int nv, std::span<double> direction, double r, int active, double va
   for (double& x : d) x *= back;
 }
 
-void DSSENS(bool important, int active, int nv, std::span<double> ustar, int npar, double r, double value, int s,
-            std::span<double> sens, std::span<double> means, int& status) {
+void DSSENS(bool important, int active, int nv, std::span<double> ustar, int npar, double r, double value,
+            int s, std::span<double> sens, std::span<double> means, int& status) {
   status = 0;
   const int level = GTCXDB(kDsContext);
   const ScopedAreaMarks marks("DSSENS END");

@@ -38,8 +38,8 @@ void DSSNPT(int nv, std::span<double> direction, double r, int active, double va
 // chi-square density that cannot be formed adds nothing. STATUS 0 success or
 // no contribution; 1 a failed evaluation; 2 work space exhausted; 11
 // interrupted by the user (returned at once, the work areas not released).
-void DSSENS(bool important, int active, int nv, std::span<double> ustar, int npar, double r, double value, int s,
-            std::span<double> sens, std::span<double> means, int& status);
+void DSSENS(bool important, int active, int nv, std::span<double> ustar, int npar, double r, double value,
+            int s, std::span<double> sens, std::span<double> means, int& status);
 
 // DGDP (NPAR) := the derivatives of single event ACTIVE's function at USTAR
 // (NV, the V vector of the system context; it is used as given and left as

@@ -62,8 +62,8 @@ class CrossingRateSensitivityTest : public derivtest::DerivativeModelTest {
     const OneFace f;
     const std::array<double, 2> a = f.dalpha();
     ints_ = {1, 1, 1, 1, 1};
-    reals_ = {f.d * f.alpha[0], f.d * f.alpha[1], f.d, f.beta / f.d, -f.beta * f.alpha[0], -f.beta * f.alpha[1],
-              f.alpha[0], f.alpha[1], f.beta, 0.0};
+    reals_ = {f.d * f.alpha[0],     f.d * f.alpha[1], f.d,        f.beta / f.d, -f.beta * f.alpha[0],
+              -f.beta * f.alpha[1], f.alpha[0],       f.alpha[1], f.beta,       0.0};
     forms_ = {f.dd, f.dbeta, a[0], a[1]};
     cs_.method = 2;
     cs_.kcut = 1;

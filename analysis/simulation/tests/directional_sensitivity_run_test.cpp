@@ -47,8 +47,8 @@ class DirectionalSensitivityRunTest : public simtest::SimulationModelTest {
     DACHIC("PROB SIM DIN", 200);
     MethodDrivers d = methodDrivers();
     d.DSGO = [this, inner = d.DSGO](int method, int total, int& done, int nv, int& npar, bool& importance,
-                                     double& p, double& beta, std::span<const int, 6> arrays, DirectionalPart& e,
-                                     DirectionalPart& c, int& status) {
+                                    double& p, double& beta, std::span<const int, 6> arrays,
+                                    DirectionalPart& e, DirectionalPart& c, int& status) {
       inner(method, total, done, nv, npar, importance, p, beta, arrays, e, c, status);
       left_.p = p;
       left_.npar = npar;
@@ -108,8 +108,10 @@ TEST_F(DirectionalSensitivityRunTest, DirectionalSensitivityRunAgainstClosedForm
   const double beta = 100.0 / s;
   const double dmu = -phi(beta) / s;
   const double dsd = phi(beta) * 100.0 * 20.0 / (s * s * s);
-  EXPECT_NEAR(first.sens[static_cast<std::size_t>(mu_)], dmu, 3.0 * first.sensSd[static_cast<std::size_t>(mu_)]);
-  EXPECT_NEAR(first.sens[static_cast<std::size_t>(sd_)], dsd, 3.0 * first.sensSd[static_cast<std::size_t>(sd_)]);
+  EXPECT_NEAR(first.sens[static_cast<std::size_t>(mu_)], dmu,
+              3.0 * first.sensSd[static_cast<std::size_t>(mu_)]);
+  EXPECT_NEAR(first.sens[static_cast<std::size_t>(sd_)], dsd,
+              3.0 * first.sensSd[static_cast<std::size_t>(sd_)]);
   EXPECT_NEAR(first.means[static_cast<std::size_t>(uR_)], 20.0 * dmu,
               3.0 * first.meansSd[static_cast<std::size_t>(uR_)]);
   EXPECT_GT(first.sensSd[static_cast<std::size_t>(mu_)], 0.0);
@@ -118,7 +120,8 @@ TEST_F(DirectionalSensitivityRunTest, DirectionalSensitivityRunAgainstClosedForm
   const double h = 0.01;
   const double difference = (estimateAt(h) - estimateAt(-h)) / (2.0 * h);
   EXPECT_NEAR(first.sens[static_cast<std::size_t>(mu_)], difference, 1e-3 * std::abs(difference));
-  EXPECT_NEAR(first.means[static_cast<std::size_t>(uR_)], 20.0 * difference, 1e-3 * 20.0 * std::abs(difference));
+  EXPECT_NEAR(first.means[static_cast<std::size_t>(uR_)], 20.0 * difference,
+              1e-3 * 20.0 * std::abs(difference));
 }
 
 }  // namespace dsrun

@@ -173,7 +173,8 @@ TEST_F(DirectionalSensitivityTest, DirectionalSensitivityZDifferencesOfOneInputV
     DZDPAR(mode, x1, 1, 0.25, list, u, z, result, status);
     ASSERT_EQ(status, 0) << flatMessages();
     for (std::size_t i = 0; i < z.size(); ++i) {
-      const bool moves = static_cast<int>(i) + 1 == GTVZIX(x1, 1) || static_cast<int>(i) + 1 == GTVZIX(var("G"), 1);
+      const bool moves =
+          static_cast<int>(i) + 1 == GTVZIX(x1, 1) || static_cast<int>(i) + 1 == GTVZIX(var("G"), 1);
       const double change = moves ? 0.25 : 0.0;
       if (mode == 2) {
         EXPECT_NEAR(result[i], change / 0.25, 1e-12) << "Z " << i;
@@ -195,7 +196,8 @@ struct Crossing {
 TEST_F(DirectionalSensitivityTest, DirectionalSensitivityOfACrossingAgainstTheClosedForm) {
   const Linear l;
   const double norm = 1.0 / std::sqrt(2.0);
-  const Crossing table[] = {{{-0.6, 0.8}, 1}, {{-0.6, 0.8}, -1}, {{0.0, 1.0}, 1}, {{-norm, norm}, -1}, {{-1.0, 0.0}, 1}};
+  const Crossing table[] = {
+      {{-0.6, 0.8}, 1}, {{-0.6, 0.8}, -1}, {{0.0, 1.0}, 1}, {{-norm, norm}, -1}, {{-1.0, 0.0}, 1}};
   for (const Crossing& c : table) {
     SCOPED_TRACE(std::to_string(c.d[0]) + ", " + std::to_string(c.d[1]) + " s " + std::to_string(c.s));
     const double r = -l.c() / dot(l.a(), c.d);
@@ -265,7 +267,6 @@ TEST_F(DirectionalSensitivityTest, DirectionalSensitivityAddsNothingWhenNothingI
   EXPECT_EQ(sens, std::vector<double>(at(npar_), 1.5));
   EXPECT_NE(means[at(vix("X1"))], 2.5);
 }
-
 
 // Puts the default interrupt poll back when it goes.
 struct PollGuard {
@@ -409,7 +410,8 @@ double parabolaEstimate(double mu, double sigma1, const std::vector<std::array<d
   double sum = 0.0;
   for (const auto& d : set) {
     const ParabolaRoots roots = parabolaRoots(mu, sigma1, d);
-    for (int i = 0; i < roots.count; ++i) sum += (i == 0 ? 1.0 : -1.0) * std::exp(-0.5 * roots.r[i] * roots.r[i]);
+    for (int i = 0; i < roots.count; ++i)
+      sum += (i == 0 ? 1.0 : -1.0) * std::exp(-0.5 * roots.r[i] * roots.r[i]);
   }
   return sum / static_cast<double>(set.size());
 }
@@ -467,7 +469,8 @@ TEST_F(DirectionalSensitivityCrnTest, DirectionalSensitivityAgainstDifferencesOf
   const double n = static_cast<double>(set.size());
   const double h = 1e-4;
   const double dmu = (parabolaEstimate(h, 1.0, set) - parabolaEstimate(-h, 1.0, set)) / (2.0 * h);
-  const double dsigma = (parabolaEstimate(0.0, 1.0 + h, set) - parabolaEstimate(0.0, 1.0 - h, set)) / (2.0 * h);
+  const double dsigma =
+      (parabolaEstimate(0.0, 1.0 + h, set) - parabolaEstimate(0.0, 1.0 - h, set)) / (2.0 * h);
   EXPECT_NEAR(sens[at(mu_)] / n, dmu, 1e-4 * std::abs(dmu));
   EXPECT_NEAR(sens[at(sigma_)] / n, dsigma, 2e-3 * std::abs(dsigma));
   // A mean m2 of u2 moves the limit state as mu does.
