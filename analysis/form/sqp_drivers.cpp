@@ -437,6 +437,19 @@ void YSQPGO(const SqpInstance& instance, int m, int me, int mmax, int n, int nma
       status = callbackStatus(ifail);
       break;
     }
+    if (ifail > 0 && run == 1 && !modelMode) {
+      // A search over rows of the linearisation table starts at the nearest
+      // point of a row's tangent plane at the origin, which for a nearly
+      // linear row can already be the design point to within 1e-8 but a hair
+      // outside the constraint. With multiplier estimates of zero, the
+      // merit function then sees the subproblem's tiny step as uphill for
+      // every penalty below the optimiser's limit, and the run fails where
+      // nothing is left to do. One more run from the start moved off that
+      // point has a step the merit function can measure.
+      std::copy_n(startCopy.begin(), n, x.begin());
+      for (int j = 0; j < n; ++j) x[z(j)] += 0.01 / std::sqrt(static_cast<double>(n));
+      continue;
+    }
     if (ifail > 0) {
       if (Syswords().optmsg) systemMessage(sqpFailureLines(true, ifail, maxit, maxfun), -1, false);
       status = 1;
