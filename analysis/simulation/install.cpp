@@ -6,6 +6,7 @@
 
 #include "analysis/analysis_options.hpp"
 #include "analysis/method_drivers.hpp"
+#include "analysis/result_identification.hpp"
 #include "analysis/simulation/axis_orthogonal.hpp"
 #include "analysis/simulation/crossing_rate_analysis.hpp"
 #include "analysis/simulation/design_point_simulation.hpp"
@@ -43,11 +44,25 @@ void installSimulationMethods() {
     const std::span<double> sens = ns > 0 ? RWS(sensArray, ns) : std::span<double>{};
     CRRTGO(first, second, imp, nsens, sens, computed, importance, status);
   };
+  // The first-passage reliability index of a nested analysis: the value, or
+  // with sensitivities its derivatives by the linked input values.
+  drivers.CRPROB = [](int kind, int mode, bool sensitivities, std::span<const int> parameters,
+                      std::span<double> result, int& status) {
+    const int ns = sensitivities ? static_cast<int>(parameters.size()) : 0;
+    double value = 0.0;
+    double first = UNDEFI;
+    double second = UNDEFI;
+    int m = mode;
+    CRPROB(kind, m, false, ns, parameters, value, first, second,
+           result.subspan(0, static_cast<std::size_t>(ns)), {}, status);
+    if (status == 0 && ns == 0) result[0] = value;
+  };
   setMethodDrivers(std::move(drivers));
   // The first-passage probability of a continuous process.
   SystemRoutes routes;
-  routes.CRPROB = [](int form, int mode, bool importance, int nsens, std::span<const int> senslist, double& value,
-                     double& first, double& second, std::span<double> sens, std::span<double> imp, int& status) {
+  routes.CRPROB = [](int form, int mode, bool importance, int nsens, std::span<const int> senslist,
+                     double& value, double& first, double& second, std::span<double> sens,
+                     std::span<double> imp, int& status) {
     int m = mode;
     CRPROB(form, m, importance, nsens, senslist, value, first, second, sens, imp, status);
   };
