@@ -45,6 +45,12 @@ struct Taken {
   std::vector<double> sens;
   std::vector<double> importance;
   std::vector<int> vIndex;  // V index of each process and rate, in the order made
+  // What the crossing-rate analysis itself handed back: its status, rate,
+  // sensitivities and importance vector.
+  int routeStatus = -1;
+  double routeRate = 0.0;
+  std::vector<double> routeSens;
+  std::vector<double> routeImportance;
 };
 
 class CrossingRateModelTest : public simtest::SimulationModelTest {
@@ -108,6 +114,16 @@ class CrossingRateModelTest : public simtest::SimulationModelTest {
     d.CRRTGO = [&, inner = d.CRRTGO](double& first, double& second, int imp, int& nsens, int sensArray,
                                      bool& computed, bool& importance, int& status) {
       inner(first, second, imp, nsens, sensArray, computed, importance, status);
+      t.routeStatus = status;
+      t.routeRate = first;
+      if (status == 0 && nsens > 0) {
+        const std::span<double> v = RWS(sensArray, nsens);
+        t.routeSens.assign(v.begin(), v.end());
+      }
+      if (status == 0 && importance) {
+        const std::span<double> v = RWS(imp, GTCXNV(2, 0));
+        t.routeImportance.assign(v.begin(), v.end());
+      }
       take(joined, t);
     };
     setMethodDrivers(d);
@@ -176,6 +192,13 @@ TEST_F(CrossingRateModelTest, CrossingRateModelSensitivitiesOfOneProcess) {
   ASSERT_EQ(t.importance.size(), 2U);
   EXPECT_NEAR(t.importance[static_cast<std::size_t>(t.vIndex[0])], -nu * beta, 2e-2 * nu * beta);
   EXPECT_NEAR(t.importance[static_cast<std::size_t>(t.vIndex[1])], -0.2 * phi(beta), 2e-2 * 0.2 * phi(beta));
+  // The analysis's own rate and sensitivities, of the same cut set.
+  ASSERT_EQ(t.routeStatus, 0) << flatMessages();
+  EXPECT_NEAR(t.routeRate, nu, 1e-6 * nu);
+  ASSERT_EQ(t.routeSens.size(), 2U);
+  EXPECT_NEAR(t.routeSens[static_cast<std::size_t>(mu)], nu * beta / sigma, 1e-3 * nu * beta / sigma);
+  EXPECT_NEAR(t.routeSens[static_cast<std::size_t>(sd)], nu * (beta * beta - 1.0) / sigma,
+              1e-3 * nu * (beta * beta - 1.0) / sigma);
 }
 
 TEST_F(CrossingRateModelTest, CrossingRateModelParameterOfTwoPairsMovesBoth) {
