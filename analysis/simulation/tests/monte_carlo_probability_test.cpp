@@ -151,14 +151,17 @@ TEST_F(MonteCarloProbabilityTest, MonteCarloProbabilityOfAConditionedEventIsTheR
 
 // The printed standard deviation by its coverage: over many seeds the share
 // of runs whose interval p +- k sd holds the exact value is near the normal
-// share for k = 1 and 2. Each seed is one run of MCPRGO with fresh arrays
-// inside one dispatched run.
+// share for k = 1 and 2, centrally and with importance weights. Each seed is
+// one run of MCPRGO with fresh arrays inside one dispatched run.
 TEST_F(MonteCarloProbabilityTest, MonteCarloProbabilityStandardDeviationCoverage) {
   standardNormals();
   const int e = singleEvent("E", "1-b", {"a", "b"}, {"U1", "U2"});
   constexpr int kSeeds = 300;
   constexpr int kSimulations = 300;
   const double exact = normalTail(1.0);
+  // Adjusted: U2 drawn from N(1, 1), so that the weights vary.
+  const int s = makeDistribution("S", "Normal", "Mean-StD", {1.0, 1.0});
+  samplingVariable(rec("U2"), s);
   for (const bool adjust : {false, true}) {
     SCOPED_TRACE(adjust ? "adjusted" : "central");
     adjusted(adjust);
@@ -166,6 +169,7 @@ TEST_F(MonteCarloProbabilityTest, MonteCarloProbabilityStandardDeviationCoverage
     int within2 = 0;
     double squares = 0.0;
     double variances = 0.0;
+    int weighted = 0;
     inside_ = [&](int, int&, std::span<int>, std::span<double>) {
       for (int s = 1; s <= kSeeds; ++s) {
         RNDSED& seeds = Rndsed();
@@ -184,12 +188,14 @@ TEST_F(MonteCarloProbabilityTest, MonteCarloProbabilityStandardDeviationCoverage
         const double d = std::abs(p - exact);
         within1 += d <= sd;
         within2 += d <= 2.0 * sd;
+        weighted += adjust ? sums[0] != state[0] : sums[0] == 0.0;
         squares += (p - exact) * (p - exact);
         variances += sd * sd;
       }
     };
     ASSERT_EQ(monteCarloRun("E", e, 10), 0) << flatMessages();
     inside_ = nullptr;
+    EXPECT_EQ(weighted, kSeeds);  // weights that vary; no sums centrally
     // Binomial spread of the shares over 300 seeds: 0.027 and 0.012.
     EXPECT_NEAR(within1 / double(kSeeds), 0.6827, 0.08);
     EXPECT_NEAR(within2 / double(kSeeds), 0.9545, 0.04);
