@@ -328,6 +328,38 @@ TEST_F(DirectionalRunTest, DirectionalRunSchemeThatFormsNoDirectionIsRefused) {
   }
 }
 
+TEST_F(DirectionalRunTest, DirectionalRunFailedEvaluationKeepsTheCompletedSimulations) {
+  // The limit states cannot be evaluated where u1 < -K (the square root of a
+  // negative number). Every basis has a vector within 45 degrees of the u1
+  // axis, searched out to the radius: with K = 3 the first simulation fails
+  // and there is nothing to report; with K = 6 only directions near the axis
+  // fail, and a run whose failure comes later reports and keeps the
+  // simulations completed before it.
+  standardNormals();
+  const int early = singleEvent("EARLY", "3-b+0*(a+3)**0.5", {"a", "b"}, {"U1", "U2"});
+  const int late = singleEvent("LATE", "3-b+0*(a+6)**0.5", {"a", "b"}, {"U1", "U2"});
+  directional(1, 200);
+  EXPECT_EQ(runDs("EARLY", early), 1);
+  EXPECT_EQ(captured_.done, 0);
+  EXPECT_TRUE(said("No simulations were done.")) << flatMessages();
+  EXPECT_TRUE(said("Directional simulation aborted.")) << flatMessages();
+
+  bool later = false;
+  for (int r = 0; r < 12 && !later; ++r) {
+    seeds(4242 + r, 17 * r + 3, 99991 - r);
+    const int status = runDs("LATE", late);
+    if (captured_.done == 0) continue;
+    later = true;
+    EXPECT_EQ(status, 0) << flatMessages();
+    EXPECT_LT(captured_.done, 200);
+    EXPECT_EQ(printed("Number of simulations:"), captured_.done);
+    EXPECT_EQ(captured_.simulations.size(), static_cast<std::size_t>(captured_.done));
+    EXPECT_TRUE(std::isfinite(probability()));
+    EXPECT_FALSE(said("Directional simulation aborted."));
+  }
+  EXPECT_TRUE(later);
+}
+
 TEST_F(DirectionalRunTest, DirectionalRunDerivativesByTheMeansOfALinearLimitState) {
   // 3 - u2 < 0 with u2 shifted by m: P = PHI(m - 3), so dP/dm2 = phi(3) and
   // dP/dm1 = 0.
