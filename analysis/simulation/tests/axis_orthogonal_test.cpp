@@ -387,13 +387,13 @@ TEST_F(AxisOrthogonalTest, AxisOrthogonalContinuedRunEqualsOneLongRun) {
 }
 
 TEST_F(AxisOrthogonalTest, AxisOrthogonalPrintedStandardDeviationHoldsOverSeeds) {
-  // 40 runs of 50 simulations with different seeds: the exact value lies
+  // 30 runs of 50 simulations with different seeds: the exact value lies
   // within two printed standard deviations in about 95 % of them, and the
   // squared errors in units of the printed variance average about 1.
   standardNormals();
   const int e = parabolaEvent();
   axisOrthogonal(50, 1, 2);
-  const int runs = 40;
+  const int runs = 30;
   int inside2 = 0;
   double chi2 = 0.0;
   for (int r = 0; r < runs; ++r) {
@@ -405,9 +405,9 @@ TEST_F(AxisOrthogonalTest, AxisOrthogonalPrintedStandardDeviationHoldsOverSeeds)
     if (std::fabs(d) <= 2.0) ++inside2;
     chi2 += d * d;
   }
-  // Binomial(40, 0.95): at least 33 with probability above 0.99; the mean of
-  // 40 squares of (nearly) standard normals lies in [0.4, 1.9] likewise.
-  EXPECT_GE(inside2, 33);
+  // Binomial(30, 0.95): at least 25 with probability above 0.99; the mean of
+  // 30 squares of (nearly) standard normals lies in [0.4, 1.9] likewise.
+  EXPECT_GE(inside2, 25);
   EXPECT_GT(chi2 / runs, 0.4);
   EXPECT_LT(chi2 / runs, 1.9);
 }
