@@ -51,6 +51,12 @@ int memberIndex(int k, int b) {
 }
 int linearisationCode(int k, int b) { return IW(Anptrb().CTLN.PLNCOD + memberIndex(k, b) - 1); }
 int componentNumber(int k, int b) { return IW(Anptrb().CUT.PKMD + memberIndex(k, b) - 1); }
+// A member of a union rewritten as one intersection (type 3) stands for its
+// event's complement: its function is the event's with the sign turned.
+double memberSign(int k, int b) {
+  const CUTTAB& t = Anptrb().CUT;
+  return t.PKMDT > 0 && IW(t.PKMDT + memberIndex(k, b) - 1) == 3 ? -1.0 : 1.0;
+}
 
 // Sign with 0 counted as positive.
 bool positive(double f) { return f >= 0.0; }
@@ -204,7 +210,7 @@ double YCNDIR(double t, int& status) {
   double value = 0.0;
   YCMPV1(line.component, line.n, u, value, status);
   STFRRV(mark, "YCNDIR END");
-  return value;
+  return line.sign * value;
 }
 
 void YSGNCL(const LineFunction& f, double p, double q, double fp, double fq, int& nseg, std::span<SafeSegment> segments,
@@ -586,6 +592,7 @@ void YCTNIS(int method, std::span<const double> y, int k, int m, bool linearStar
   const double t0 = -y[0];
   while (c > 0 && count > 0) {
     line.component = list[z(c - 1)];
+    line.sign = memberSign(k, c);
     list[z(c - 1)] = -list[z(c - 1)];
     double from = intervals[0] - 1.0;
     if (linearStart) {

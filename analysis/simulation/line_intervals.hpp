@@ -34,10 +34,13 @@
 namespace kestra {
 
 // The line through which YCNDIR evaluates: the single-event number of the
-// component, the number of coordinates, the point x and the unit axis a.
-// Set by YCTNIS for each component it searches.
+// component, the number of coordinates, the point x and the unit axis a, and
+// the sign of the component's function (-1 for a member of a union rewritten
+// as the intersection of the complements, whose failure is the event's
+// safe side). Set by YCTNIS for each component it searches.
 struct AOLINE {
   int component = 0;
+  double sign = 1.0;
   int n = 0;
   std::span<const double> x;
   std::span<const double> a;
@@ -112,7 +115,7 @@ void YLCINT(int k, int position, int n, std::span<const double> x, std::span<con
             double& t);
 
 // The value of the limit-state function of the component of AOLINE at
-// x + t a. STATUS as YCMPV1 gives it (0, 1, 2, 11), 1 when no work space
+// x + t a, times its sign. STATUS as YCMPV1 gives it (0, 1, 2, 11), 1 when no work space
 // is left for the point.
 double YCNDIR(double t, int& status);
 
