@@ -1,6 +1,7 @@
 // The error tracer and the positivity checks that feed it.
 #include "analysis/error_tracer.hpp"
 
+#include "analysis/pointer_block.hpp"
 #include "base/blank_text.hpp"
 #include "base/messages.hpp"
 
@@ -50,7 +51,22 @@ bool ERRTRC(std::string_view name) {
   return true;
 }
 
-bool CHKCUT(int k) { return k > 0 || refuse("Cut set number", k); }
+bool CHKCUT(int k) {
+  if (k <= 0) return refuse("Cut set number", k);
+  // Every per-cut-set list holds MALL entries: a larger number would read the
+  // tables of whatever lies behind them.
+  const int mall = Anptrb().CUT.MALL;
+  if (k <= mall) return true;
+  MSGPUT("FATAL ERROR:");
+  MSGADDTXT(1, "Cut set number");
+  MSGADDINT(1, k);
+  MSGADDTXT(1, "is above the number of cut sets,");
+  MSGADDINT(1, mall);
+  MSGADDTXT(0, ".");
+  MSGUSE(-1);
+  ERRSET();
+  return false;
+}
 
 bool CHKCON(int l) { return l > 0 || refuse("Constraint number", l); }
 

@@ -33,7 +33,9 @@ bool ERRTRC(std::string_view name);
 
 // True when the number is positive; otherwise the message ("FATAL ERROR: Cut
 // set number K is not positive.", "... Constraint number L ...", "FATAL ERROR:
-// NAME= V is not a positive number."), ERRSET and false.
+// NAME= V is not a positive number."), ERRSET and false. A cut-set number
+// must also be at most the number MALL of the current cut-set tables, else
+// "FATAL ERROR: Cut set number K is above the number of cut sets, MALL.".
 bool CHKCUT(int k);
 bool CHKCON(int l);
 bool CHKPOS(int v, std::string_view name);

@@ -171,6 +171,45 @@ TEST_F(CutSetAccessorsTest, CutSetAccessorsRefusedCutSetNumbers) {
   }
 }
 
+// A cut-set number past the two cut sets: refused by the check with its
+// message and the accessor's trace line, the default returned and nothing
+// read behind the per-cut-set lists.
+TEST_F(CutSetAccessorsTest, CutSetAccessorsCutSetNumberPastTheTables) {
+  struct Case {
+    const char* name;
+    const char* k;
+    double (*call)();
+    double fallback;
+  };
+  const Case cases[] = {
+      {"GTKCUT", "3", [] { return 1.0 * GTKCUT(3); }, 0.0},
+      {"GTCTTP", "3", [] { return 1.0 * GTCTTP(3); }, -1.0},
+      {"GTEQUA", "3", [] { return 1.0 * GTEQUA(3); }, 0.0},
+      {"GTKACT", "3", [] { return 1.0 * GTKACT(3); }, 0.0},
+      {"GTKEAC", "3", [] { return 1.0 * GTKEAC(3); }, 0.0},
+      {"GTCTNL", "3", [] { return 1.0 * GTCTNL(3); }, 0.0},
+      {"GTCTLP", "3", [] { return GTCTLP(3); }, 0.0},
+      {"GTLCTP", "3", [] { return GTLCTP(3); }, 0.0},
+      {"GPCNBL", "3", [] { return 1.0 * GPCNBL(3, 0); }, 0.0},
+      {"GTCNBF", "3", [] { return GTCNBF(3, 1); }, 0.0},
+      {"GPCTAL", "3", [] { return 1.0 * GPCTAL(3, 1); }, 0.0},
+      {"GTKCUT", "1000", [] { return 1.0 * GTKCUT(1000); }, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ERRINI();
+    testsupport::MessageCapture capture;
+    EXPECT_EQ(c.call(), c.fallback);
+    EXPECT_THAT(accessorLines(capture),
+                ElementsAre("FATAL ERROR: Cut set number " + std::string(c.k) + " is above the number of cut sets, 2.",
+                            std::string("Error tracer called from: ") + c.name));
+    EXPECT_TRUE(Errtrf().pending);
+  }
+  ERRINI();
+  EXPECT_EQ(GTKCUT(2), 1);
+  EXPECT_FALSE(Errtrf().pending);
+}
+
 TEST_F(CutSetAccessorsTest, CutSetAccessorsPositionsInTheMemberBlocks) {
   testsupport::MessageCapture capture;
   // L = 0: the block itself.

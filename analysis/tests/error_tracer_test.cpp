@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/pointer_block.hpp"
 #include "base/messages.hpp"
 #include "testsupport/fresh_program.hpp"
 #include "testsupport/message_capture.hpp"
@@ -34,10 +35,14 @@ std::vector<std::string> shownLines(const testsupport::MessageCapture& capture) 
 
 class ErrorTracerTest : public ::testing::Test {
  protected:
+  // The cut-set numbers checked below belong to an analysis of two cut sets.
   void SetUp() override {
     startMessages();
     ERRINI();
+    AnptrbReset();
+    Anptrb().CUT.MALL = 2;
   }
+  void TearDown() override { AnptrbReset(); }
 };
 
 TEST_F(ErrorTracerTest, NothingPendingAnswersFalseSilently) {
@@ -72,6 +77,35 @@ TEST_F(ErrorTracerTest, ChecksOfPositiveNumbers) {
   EXPECT_TRUE(CHKPOS(2, "NCOMP"));
   EXPECT_TRUE(capture.lines().empty());
   EXPECT_FALSE(Errtrf().pending);
+}
+
+// Every per-cut-set list holds MALL entries: a number past them is refused,
+// and with no cut-set tables every number is.
+TEST_F(ErrorTracerTest, CheckOfACutSetNumberPastTheTables) {
+  struct Case {
+    int mall;
+    int k;
+    const char* message;  // nullptr: accepted
+  };
+  const Case cases[] = {{3, 3, nullptr},
+                        {3, 4, "FATAL ERROR: Cut set number 4 is above the number of cut sets, 3."},
+                        {1, 250, "FATAL ERROR: Cut set number 250 is above the number of cut sets, 1."},
+                        {0, 1, "FATAL ERROR: Cut set number 1 is above the number of cut sets, 0."},
+                        {2, 0, "FATAL ERROR: Cut set number 0 is not positive."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.k);
+    ERRINI();
+    AnptrbReset();
+    Anptrb().CUT.MALL = c.mall;
+    testsupport::MessageCapture capture;
+    EXPECT_EQ(CHKCUT(c.k), c.message == nullptr);
+    if (c.message == nullptr) {
+      EXPECT_TRUE(capture.lines().empty());
+    } else {
+      EXPECT_THAT(shownLines(capture), ElementsAre(c.message));
+    }
+    EXPECT_EQ(Errtrf().pending, c.message != nullptr);
+  }
 }
 
 TEST_F(ErrorTracerTest, CheckOfANamedNumber) {

@@ -255,6 +255,16 @@ TEST_F(CutSetSensitivityRunTest, CutSetSensitivityNothingAskedInvalidCutSetAndZe
     EXPECT_EQ(status, 1);
     EXPECT_EQ(imp, Vec(at(g.nu), 0.0));
     ERRINI();
+    // A cut set number past the tables (the intersection is cut set 1 of 1)
+    // is refused the same way instead of reading behind them.
+    clearMessages();
+    std::ranges::fill(imp, 7.0);
+    XFSENS(2, 1, true, static_cast<int>(list.size()), list, g.kcut, g.components, g.types, g.linidx, imp,
+           sens, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(imp, Vec(at(g.nu), 0.0));
+    EXPECT_TRUE(said("Cut set number 2 is above the number of cut sets, 1.")) << flatMessages();
+    ERRINI();
     // A stored gradient of length 0 (as a too small increment leaves it).
     FSKEYST("DGNM", 1, Vec{0.0, std::sqrt(500.0)}, 2);
     clearMessages();
