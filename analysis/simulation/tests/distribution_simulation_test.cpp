@@ -38,6 +38,8 @@ struct Captured {
   std::array<std::vector<double>, 4> sums;
   double shift = 0.0;
   double scale = 0.0;
+  std::vector<double> means;  // every quantity's
+  std::vector<double> sds;
 };
 
 // The unbiased sample moments as SciPy's skew(bias=False) and
@@ -114,6 +116,8 @@ class DistributionSimulationTest : public simtest::SimulationModelTest {
       c.sens[k].assign(s.sensitivities[4 + k].begin(), s.sensitivities[4 + k].begin() + std::max(c.npar, 0));
       c.sums[k].assign(s.sensitivities[k].begin(), s.sensitivities[k].begin() + std::max(c.npar, 0));
     }
+    c.means.assign(s.powerSums[0].begin(), s.powerSums[0].begin() + nq);
+    c.sds.assign(s.powerSums[1].begin(), s.powerSums[1].begin() + nq);
     c.shift = s.shift.empty() ? 0.0 : s.shift[0];
     c.scale = s.scale.empty() ? 0.0 : s.scale[0];
   }
@@ -384,6 +388,33 @@ TEST_F(DistributionSimulationTest, DistributionSimulationHypercubeTooSmallForThe
   DACHIC("DIST SIM LHS", 40);
   ASSERT_EQ(distribution(x, 7), 0) << flatMessages();
   EXPECT_FALSE(said("Cannot calculate VIF")) << flatMessages();
+}
+
+TEST_F(DistributionSimulationTest, DistributionSimulationOfAVectorEvent) {
+  // The members u1 and 2 + 3 u2 of a vector event: one block of moments per
+  // member, each estimating its own mean and deviation.
+  standardNormals();
+  singleEvent("A", "a", {"a"}, {"U1"});
+  singleEvent("B", "2+3*b", {"b"}, {"U2"});
+  const int x = compoundEvent("VECTOR", "X", {"A", "B"});
+  constexpr int n = 400;
+  DACHIC("DIST SIM MCA", n);
+  clearMessages();
+  seen_ = Captured{};
+  DACHIC("CAL MET DIST", 6);
+  DACHTC("XCOMP NAME", "X");
+  int status = -1;
+  DRPRDI("DIST", "X", x, 6, false, status);
+  ASSERT_EQ(status, 0) << flatMessages();
+  ASSERT_EQ(seen_.means.size(), 2U);
+  EXPECT_NEAR(seen_.means[0], 0.0, 4.0 / std::sqrt(n));
+  EXPECT_NEAR(seen_.means[1], 2.0, 12.0 / std::sqrt(n));
+  EXPECT_NEAR(seen_.sds[0], 1.0, 0.15);
+  EXPECT_NEAR(seen_.sds[1], 3.0, 0.45);
+  const std::string all = flatMessages();
+  const auto first = all.find("Estimated Mean:");
+  ASSERT_NE(first, std::string::npos) << all;
+  EXPECT_NE(all.find("Estimated Mean:", first + 1), std::string::npos) << all;
 }
 
 }  // namespace distsim
