@@ -16,6 +16,7 @@
 #include "analysis/analysis_options.hpp"
 #include "analysis/method_drivers.hpp"
 #include "analysis/result_identification.hpp"
+#include "analysis/simulation/crossing_rate_analysis.hpp"
 #include "analysis/simulation/first_passage.hpp"
 #include "analysis/simulation/parallel_crossing_rate.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
@@ -271,6 +272,27 @@ TEST_F(CrossingRateTest, CrossingRatePoissonFirstPassage) {
   EXPECT_NEAR(std::exp(h.p), 1.8874823108e-2, 1e-11);
   EXPECT_TRUE(said("FORM Probability: 1.88748E-02")) << flatMessages();
   EXPECT_TRUE(said("FORM Reliability index: 2.0776")) << flatMessages();
+}
+
+TEST_F(CrossingRateTest, CrossingRateSingleEventLineNamesTheMethodOfItsRate) {
+  // The single event's rate is a first-order rate: under the second-order
+  // method its line shows that rate, not an undefined second-order one.
+  process("X", "XD");
+  times(0.0, 10.0);
+  const int e = singleEvent("E", "3-a", {"a"}, {"X"});
+  ASSERT_EQ(crossingRate("E", e), 0) << flatMessages();
+  for (const int sorm : {0, 1}) {
+    SCOPED_TRACE(sorm);
+    STIOPT("SORMMT", sorm);
+    clearMessages();
+    double second = UNDEFI;
+    int status = -1;
+    // Only the line is looked at: a system run has no single-event record to
+    // store into.
+    CRTAAP(true, false, 1.5e-3, second, 0, {}, 0, {}, status);
+    EXPECT_TRUE(said("FORM Average Crossing rate: 1.50000E-03")) << flatMessages();
+    EXPECT_FALSE(said("Undefined")) << flatMessages();
+  }
 }
 
 TEST_F(CrossingRateTest, CrossingRatePoissonCombinationAndItsGuards) {
