@@ -146,13 +146,17 @@ class CrossingRateModelTest : public simtest::SimulationModelTest {
     for (const std::string& name : made_) t.vIndex.push_back(GTVVIX(var(name), 1) - 1);
     t.sens.assign(static_cast<std::size_t>(npar), 0.0);
     t.importance.assign(static_cast<std::size_t>(GTCXNV(2, 0)), 0.0);
-    // The parameter of the mean of X1 given the pairs (X1, 1) and (X2, 1) in
-    // the context's table.
-    const int occurrences = IW(Anptrb().PARASS + 1);
-    const int joinedAt = occurrences + params[static_cast<std::size_t>(GTVPAS(var("X1"), 1) - 1)] - 1;
-    const int kept = IW(joinedAt);
-    int p = 0;
+    // JOINED: the parameter of the mean of X1 given the pairs (X1, 1) and
+    // (X2, 1) in the context's table while the sensitivities are taken.
+    int joinedAt = 0;
+    int kept = 0;
     if (joined) {
+      const int slot = GTVPAS(var("X1"), 1);
+      ASSERT_GE(slot, 1);
+      ASSERT_LE(slot, npar);
+      joinedAt = IW(Anptrb().PARASS + 1) + params[static_cast<std::size_t>(slot - 1)] - 1;
+      kept = IW(joinedAt);
+      int p = 0;
       ASSERT_TRUE(IVEC(5, p, "JOINED PAIRS"));
       IW(p) = 2;
       IW(p + 1) = var("X1");
@@ -163,7 +167,7 @@ class CrossingRateModelTest : public simtest::SimulationModelTest {
     }
     PSMSNS(1, 2, true, npar, params, m, IWS(c.PKMD + first, m), IWS(c.PKMDT + first, m),
            IWS(Anptrb().CTLN.PLNIDX + first, m), t.importance, t.sens, t.status);
-    IW(joinedAt) = kept;
+    if (joined) IW(joinedAt) = kept;
     int length = 0;
     const int rate = CRKEYGT("RATE", 1, length);
     if (rate > 0 && length == 1) t.storedRate = RW(rate);
