@@ -457,10 +457,16 @@ void YLCMPS(int kall, int nv, int& status) {
     o.calculationFlag = saved;
     if (status == 11) return;
     if (status > 0) {
-      std::string name(20, ' ');
-      GTEVNA(1, event, name);
       MSGPUT("Cannot linearize event:");
-      MSGADDTXT(1, name);
+      if (o.componentSource == 0) {
+        // A row of the multinormal stage's table is no event of the model:
+        // its number, never a name read from the event table.
+        MSGADDINT(1, event);
+      } else {
+        std::string name(20, ' ');
+        GTEVNA(1, event, name);
+        MSGADDTXT(1, name);
+      }
       MSGUSE(-1);
       marks.release("YLCMPS END");
       return;

@@ -68,6 +68,8 @@ class RunSettings {
   RunSettings() : words_(Yoptns()), table_(Ylintab()) {
     for (int i = 0; i < kOptions; ++i) values_[i] = GTIOPT(kNames[i]);
   }
+  // The linearisation method word as the caller had it (the run leaves it).
+  int linearisationMethod() const { return words_.linearisationMethod; }
   RunSettings(const RunSettings&) = delete;
   RunSettings& operator=(const RunSettings&) = delete;
   ~RunSettings() {
@@ -304,6 +306,30 @@ void YMODIE(int nn, int n, std::span<const double> r, std::span<const double> c,
     MATPRT(2, "Output from *YMODIE*: conditional covariances", ld, nn - 1, nn - 1, covd, 79);
     DBGVEC(2, "Output from *YMODIE*: conditional values", nn - 1, cvd, 1, 79);
   }
+}
+
+void YCOVLC(int m, int n, std::span<double> c, std::span<double> r, int& status) {
+  using multinormal::at;
+  // The table words of an enclosing run of calculation method 12 would
+  // otherwise point into this pass's released work space afterwards.
+  const COMPONENTTABLE saved = Componenttable();
+  YLCMPS(m, n, status);
+  if (status <= 0) {
+    const COMPONENTTABLE& t = Componenttable();
+    for (int i = 0; i < m; ++i) {
+      c[static_cast<std::size_t>(i)] = -RW(t.beta + i);
+      const std::span<const double> ai = RWS(t.alpha + i * n, n);
+      at(r, m, i, i) = 1.0;
+      for (int j = 0; j < i; ++j) {
+        const std::span<const double> aj = RWS(t.alpha + j * n, n);
+        double dot = 0.0;
+        for (int q = 0; q < n; ++q) dot += ai[static_cast<std::size_t>(q)] * aj[static_cast<std::size_t>(q)];
+        at(r, m, i, j) = dot;
+        at(r, m, j, i) = dot;
+      }
+    }
+  }
+  Componenttable() = saved;
 }
 
 void YNORE(int n, int m, std::span<double> r, std::span<double> c, double& lnp, int& info) {
@@ -593,6 +619,22 @@ void YNORH2(int n, std::span<const double> r, std::span<const double> c, double&
       flags[i] = 1;
     }
     tab.width = width;
+    if (saved.linearisationMethod() == 0) {
+      // Each conditioned event linearised by itself, no log correction.
+      YCOVLC(m, count, values, table, st);
+      if (st == 11) {
+        status = 11;
+        return;
+      }
+      if (st != 0) {
+        status = 4300 + st % 100;
+        entry.release();
+        return;
+      }
+      pass.release();
+      width = count = m;
+      continue;
+    }
     const ConditionedPass route = multinormalRoutes().pass;
     int next = 0;
     double correction = 0.0;

@@ -88,6 +88,14 @@ void YUTRAN(int n, int width, std::span<double> r, std::span<int> lvec, int& ndi
 // 1 when the list cannot be taken.
 void YCOVAE(int n, int m, int nprime, std::span<double> c, std::span<double> r, int& status);
 
+// The next problem of YNORH2 under linearisation method word 0, from the
+// M conditioned events (table rows 2 .. M + 1) linearised each by itself in
+// N coordinates (YLCMPS): c = minus their reliability indices, R (leading
+// dimension M) the scalar products of their unit normals, unit diagonal.
+// The component linearisation table of an enclosing run is put back
+// afterwards. STATUS as YLCMPS gives it (11 interruption, positive failure).
+void YCOVLC(int m, int n, std::span<double> c, std::span<double> r, int& status);
+
 // The linearisation of one pass of YNORH2: the M conditioned events NUMBERS
 // (all of type code 1 in KINDS) in N coordinates, read through the current
 // linearisation table (Ylintab(), linearisation_table.hpp) by the component
