@@ -71,8 +71,9 @@ void DSORTB(int n, std::span<double> basis, int& s1, int& s2, int& s3) {
 
 void directionalSimulationSet(int scheme, int nv, int npar, bool importance, bool conditioned,
                               std::span<double> direction, std::span<double> basis, double& pI,
-                              std::span<double> sensI, std::span<double> meansI, double& pC, std::span<double> sensC,
-                              std::span<double> meansC, const DirectionContribution& contribute, int& status) {
+                              std::span<double> sensI, std::span<double> meansI, double& pC,
+                              std::span<double> sensC, std::span<double> meansC,
+                              const DirectionContribution& contribute, int& status) {
   status = 0;
   const long long count = directionalSetSize(scheme, nv);
   if (count < 1) {
@@ -133,8 +134,8 @@ void directionalSimulationSet(int scheme, int nv, int npar, bool importance, boo
       for (int i = 1; i <= nv; ++i)
         for (int j = i + 1; j <= nv; ++j)
           for (int k = j + 1; k <= nv; ++k)
-            for (const auto& [sj, sk] : {std::pair{1.0, 1.0}, std::pair{1.0, -1.0}, std::pair{-1.0, -1.0},
-                                         std::pair{-1.0, 1.0}}) {
+            for (const auto& [sj, sk] :
+                 {std::pair{1.0, 1.0}, std::pair{1.0, -1.0}, std::pair{-1.0, -1.0}, std::pair{-1.0, 1.0}}) {
               form(kTripleFactor, i, j, sj, k, sk);
               if (!both()) return;
             }
@@ -153,35 +154,37 @@ void directionalSimulationSet(int scheme, int nv, int npar, bool importance, boo
   }
 }
 
-void DSDRSM(int nv, int npar, bool importance, std::span<double> direction, std::span<double> basis, double& pI,
+void DSDRSM(int nv, int npar, bool importance, std::span<double> direction, std::span<double> basis,
+            double& pI, std::span<double> sensI, std::span<double> meansI, double& pC,
+            std::span<double> sensC, std::span<double> meansC, int& status) {
+  directionalSimulationSet(3, nv, npar, importance, ISTOPC(), direction, basis, pI, sensI, meansI, pC, sensC,
+                           meansC, DSDCON, status);
+}
+
+void DSDRS2(int nv, int npar, bool importance, std::span<double> direction, std::span<double> basis,
+            double& pI, std::span<double> sensI, std::span<double> meansI, double& pC,
+            std::span<double> sensC, std::span<double> meansC, int& status) {
+  directionalSimulationSet(2, nv, npar, importance, ISTOPC(), direction, basis, pI, sensI, meansI, pC, sensC,
+                           meansC, DSDCON, status);
+}
+
+void DSDRS1(int nv, int npar, bool importance, std::span<double> direction, std::span<double> basis,
+            double& pI, std::span<double> sensI, std::span<double> meansI, double& pC,
+            std::span<double> sensC, std::span<double> meansC, int& status) {
+  directionalSimulationSet(1, nv, npar, importance, ISTOPC(), direction, basis, pI, sensI, meansI, pC, sensC,
+                           meansC, DSDCON, status);
+}
+
+void DSDRS0(int nv, int npar, bool importance, std::span<double> direction, double& pI,
             std::span<double> sensI, std::span<double> meansI, double& pC, std::span<double> sensC,
             std::span<double> meansC, int& status) {
-  directionalSimulationSet(3, nv, npar, importance, ISTOPC(), direction, basis, pI, sensI, meansI, pC, sensC, meansC,
-                           DSDCON, status);
+  directionalSimulationSet(0, nv, npar, importance, ISTOPC(), direction, {}, pI, sensI, meansI, pC, sensC,
+                           meansC, DSDCON, status);
 }
 
-void DSDRS2(int nv, int npar, bool importance, std::span<double> direction, std::span<double> basis, double& pI,
+void DSDCON(int nv, int npar, bool importance, std::span<double> direction, double& pI,
             std::span<double> sensI, std::span<double> meansI, double& pC, std::span<double> sensC,
             std::span<double> meansC, int& status) {
-  directionalSimulationSet(2, nv, npar, importance, ISTOPC(), direction, basis, pI, sensI, meansI, pC, sensC, meansC,
-                           DSDCON, status);
-}
-
-void DSDRS1(int nv, int npar, bool importance, std::span<double> direction, std::span<double> basis, double& pI,
-            std::span<double> sensI, std::span<double> meansI, double& pC, std::span<double> sensC,
-            std::span<double> meansC, int& status) {
-  directionalSimulationSet(1, nv, npar, importance, ISTOPC(), direction, basis, pI, sensI, meansI, pC, sensC, meansC,
-                           DSDCON, status);
-}
-
-void DSDRS0(int nv, int npar, bool importance, std::span<double> direction, double& pI, std::span<double> sensI,
-            std::span<double> meansI, double& pC, std::span<double> sensC, std::span<double> meansC, int& status) {
-  directionalSimulationSet(0, nv, npar, importance, ISTOPC(), direction, {}, pI, sensI, meansI, pC, sensC, meansC,
-                           DSDCON, status);
-}
-
-void DSDCON(int nv, int npar, bool importance, std::span<double> direction, double& pI, std::span<double> sensI,
-            std::span<double> meansI, double& pC, std::span<double> sensC, std::span<double> meansC, int& status) {
   status = 0;
   if (!ISTOPC()) {
     const double p = DSOBSV(nv, npar, direction, sensI, importance, meansI, status);

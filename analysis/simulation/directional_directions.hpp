@@ -34,17 +34,18 @@ long long directionalSetSize(int scheme, int n);
 // STATUS 0; 1 a failed evaluation; 2 work space exhausted, or a scheme that
 // forms no direction with NV coordinates (nothing drawn); 11 interrupted.
 // After a status above 0 the sums are incomplete and not to be used.
-void DSDRSM(int nv, int npar, bool importance, std::span<double> direction, std::span<double> basis, double& pI,
+void DSDRSM(int nv, int npar, bool importance, std::span<double> direction, std::span<double> basis,
+            double& pI, std::span<double> sensI, std::span<double> meansI, double& pC,
+            std::span<double> sensC, std::span<double> meansC, int& status);
+void DSDRS2(int nv, int npar, bool importance, std::span<double> direction, std::span<double> basis,
+            double& pI, std::span<double> sensI, std::span<double> meansI, double& pC,
+            std::span<double> sensC, std::span<double> meansC, int& status);
+void DSDRS1(int nv, int npar, bool importance, std::span<double> direction, std::span<double> basis,
+            double& pI, std::span<double> sensI, std::span<double> meansI, double& pC,
+            std::span<double> sensC, std::span<double> meansC, int& status);
+void DSDRS0(int nv, int npar, bool importance, std::span<double> direction, double& pI,
             std::span<double> sensI, std::span<double> meansI, double& pC, std::span<double> sensC,
             std::span<double> meansC, int& status);
-void DSDRS2(int nv, int npar, bool importance, std::span<double> direction, std::span<double> basis, double& pI,
-            std::span<double> sensI, std::span<double> meansI, double& pC, std::span<double> sensC,
-            std::span<double> meansC, int& status);
-void DSDRS1(int nv, int npar, bool importance, std::span<double> direction, std::span<double> basis, double& pI,
-            std::span<double> sensI, std::span<double> meansI, double& pC, std::span<double> sensC,
-            std::span<double> meansC, int& status);
-void DSDRS0(int nv, int npar, bool importance, std::span<double> direction, double& pI, std::span<double> sensI,
-            std::span<double> meansI, double& pC, std::span<double> sensC, std::span<double> meansC, int& status);
 
 // Fills BASIS (N x N, by columns) with a random orthonormal basis: column 1 a
 // random unit direction, every further column N normal deviates made
@@ -61,14 +62,14 @@ void DSRDIR(int n, std::span<double> v, int& s1, int& s2, int& s3);
 // (with its search words made active by DRSTPT "CONDIT", the event's by
 // "ALL" afterwards), then the intersection's unless the condition cannot
 // occur along the direction. STATUS as the search's, or that of DRSTPT.
-void DSDCON(int nv, int npar, bool importance, std::span<double> direction, double& pI, std::span<double> sensI,
-            std::span<double> meansI, double& pC, std::span<double> sensC, std::span<double> meansC, int& status);
+void DSDCON(int nv, int npar, bool importance, std::span<double> direction, double& pI,
+            std::span<double> sensI, std::span<double> meansI, double& pC, std::span<double> sensC,
+            std::span<double> meansC, int& status);
 
 // What one direction adds to the sums (DSDCON, or a stand-in of a test).
-using DirectionContribution =
-    std::function<void(int nv, int npar, bool importance, std::span<double> direction, double& pI,
-                       std::span<double> sensI, std::span<double> meansI, double& pC, std::span<double> sensC,
-                       std::span<double> meansC, int& status)>;
+using DirectionContribution = std::function<void(
+    int nv, int npar, bool importance, std::span<double> direction, double& pI, std::span<double> sensI,
+    std::span<double> meansI, double& pC, std::span<double> sensC, std::span<double> meansC, int& status)>;
 
 // One simulation of SCHEME (0 to 3 as above, any other value as 0) with
 // CONTRIBUTE called for every direction: the course that the four scheme
@@ -76,7 +77,8 @@ using DirectionContribution =
 // the sums of C take part.
 void directionalSimulationSet(int scheme, int nv, int npar, bool importance, bool conditioned,
                               std::span<double> direction, std::span<double> basis, double& pI,
-                              std::span<double> sensI, std::span<double> meansI, double& pC, std::span<double> sensC,
-                              std::span<double> meansC, const DirectionContribution& contribute, int& status);
+                              std::span<double> sensI, std::span<double> meansI, double& pC,
+                              std::span<double> sensC, std::span<double> meansC,
+                              const DirectionContribution& contribute, int& status);
 
 }  // namespace kestra

@@ -55,12 +55,14 @@ void DSLSEN(double p, double sp, double s, double sigma, double c, double& deriv
   const double ln10 = std::numbers::ln10;
   deriv = s / (p * ln10);
   const double var =
-      (sigma * sigma / (p * p) + sp * sp * s * s / (p * p * p * p) - 2.0 * c * s / (p * p * p)) / (ln10 * ln10);
+      (sigma * sigma / (p * p) + sp * sp * s * s / (p * p * p * p) - 2.0 * c * s / (p * p * p)) /
+      (ln10 * ln10);
   sd = var > 0.0 ? std::sqrt(var) : 0.0;
 }
 
 void DPTOIM(int nv, double p, double sp, std::span<const double> d, std::span<const double> dsd,
-            std::span<const double> dcov, int& nimp, std::span<double> imp, std::span<double> impsd, int& status) {
+            std::span<const double> dcov, int& nimp, std::span<double> imp, std::span<double> impsd,
+            int& status) {
   status = 0;
   const AreaMarks marks;
   std::span<double> deriv;
@@ -84,9 +86,9 @@ void DPTOIM(int nv, double p, double sp, std::span<const double> d, std::span<co
 }
 
 void DSEND(std::string_view variant, int n, std::span<const double> sims, double p, double sp, int npar,
-           std::span<const double> s, std::span<const double> sigma, std::span<const double> c, bool& importance,
-           int nv, std::span<const double> d, std::span<const double> dsd, std::span<const double> dcov,
-           int& status) {
+           std::span<const double> s, std::span<const double> sigma, std::span<const double> c,
+           bool& importance, int nv, std::span<const double> d, std::span<const double> dsd,
+           std::span<const double> dcov, int& status) {
   status = 0;
   const AreaMarks marks;
   const std::span<const double> observations = sims.subspan(0, count(n));
@@ -123,14 +125,15 @@ void DSEND(std::string_view variant, int n, std::span<const double> sims, double
     const int room = std::max(nv, 0) + std::max(GTNIMP(), 0);
     if (!realBlock(room, imp, "DSEND 5") || !realBlock(room, impSd, "DSEND 6")) return fail();
     int st = 0;
-    DPTOIM(nv, p, sp, d.subspan(0, count(nv)), dsd.subspan(0, count(nv)), dcov.subspan(0, count(nv)), nimp, imp,
-           impSd, st);
+    DPTOIM(nv, p, sp, d.subspan(0, count(nv)), dsd.subspan(0, count(nv)), dcov.subspan(0, count(nv)), nimp,
+           imp, impSd, st);
     if (st != 0) nimp = 0;
   }
   const std::size_t ni = importance ? count(nv) : 0;
-  RSDIRS(variant, n, observations, sorted, p, sp, s.subspan(0, ns), sigma.subspan(0, ns), c.subspan(0, ns), betaFlag,
-         sensBeta, sensBetaSd, logFlag, sensLog, sensLogSd, importance, d.subspan(0, ni), dsd.subspan(0, ni),
-         dcov.subspan(0, ni), imp.subspan(0, count(nimp)), impSd.subspan(0, count(nimp)), status);
+  RSDIRS(variant, n, observations, sorted, p, sp, s.subspan(0, ns), sigma.subspan(0, ns), c.subspan(0, ns),
+         betaFlag, sensBeta, sensBetaSd, logFlag, sensLog, sensLogSd, importance, d.subspan(0, ni),
+         dsd.subspan(0, ni), dcov.subspan(0, ni), imp.subspan(0, count(nimp)), impSd.subspan(0, count(nimp)),
+         status);
   if (nimp == 0) importance = false;
   marks.release("DSEND END");
 }

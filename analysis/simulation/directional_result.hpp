@@ -27,9 +27,9 @@ namespace kestra {
 // when no importance factor is formed. STATUS 0 (also when storing is off),
 // 1 a failed write, 2 work space exhausted.
 void DSEND(std::string_view variant, int n, std::span<const double> sims, double p, double sp, int npar,
-           std::span<const double> s, std::span<const double> sigma, std::span<const double> c, bool& importance,
-           int nv, std::span<const double> d, std::span<const double> dsd, std::span<const double> dcov,
-           int& status);
+           std::span<const double> s, std::span<const double> sigma, std::span<const double> c,
+           bool& importance, int nv, std::span<const double> d, std::span<const double> dsd,
+           std::span<const double> dcov, int& status);
 
 // Importance factors in per cent (IMP, with standard deviations IMPSD; room
 // for NV + the number of importance groups each) from the NV derivatives D
@@ -38,7 +38,8 @@ void DSEND(std::string_view variant, int n, std::span<const double> sims, double
 // DSBSEN, then DBTOIM; NIMP the number of factors. STATUS 0; 1 when the
 // index or its density cannot be formed (0 < P < 1 needed); 2 work space.
 void DPTOIM(int nv, double p, double sp, std::span<const double> d, std::span<const double> dsd,
-            std::span<const double> dcov, int& nimp, std::span<double> imp, std::span<double> impsd, int& status);
+            std::span<const double> dcov, int& nimp, std::span<double> imp, std::span<double> impsd,
+            int& status);
 
 // The derivative of the reliability index beta = -PHI^-1(P) from the
 // derivative S of P (PHI the density at beta; P, its standard deviation SP,

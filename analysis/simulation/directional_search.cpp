@@ -37,13 +37,14 @@ void searchDebugLine(int debug, int from, const std::string& text) {
 std::string sci(double v) { return fortranES(v, 15, 7); }
 
 // Evaluates FUNCTION at X, with the debug line of every evaluation.
-double rayValue(const DirectionalRayFunction& function, double x, int nv, std::span<double> direction, int& active,
-                int& status, int debug) {
+double rayValue(const DirectionalRayFunction& function, double x, int nv, std::span<double> direction,
+                int& active, int& status, int debug) {
   double condition = 0.0;
   const double f = function(x, nv, direction, active, condition, status);
   if (debug >= 6)
-    searchDebugLine(debug, 6,
-                    "Function value: " + sci(f) + " at point: " + sci(x) + " and component " + std::to_string(active));
+    searchDebugLine(
+        debug, 6,
+        "Function value: " + sci(f) + " at point: " + sci(x) + " and component " + std::to_string(active));
   return f;
 }
 
@@ -60,7 +61,8 @@ double DSRAYF(double x, int nv, std::span<double> direction, int& active, double
 }
 
 void DSROOT(double a, double fa, double b, double fb, const DirectionalRayFunction& function, double xacc,
-            double& root, double& froot, int nv, std::span<double> direction, int debug, int& active, int& status) {
+            double& root, double& froot, int nv, std::span<double> direction, int debug, int& active,
+            int& status) {
   status = 0;
   // The numerical library's zeroin, fed the two known ends first. A failed
   // evaluation answers 0, at which zeroin stops at once.
@@ -93,15 +95,17 @@ void DSROOT(double a, double fa, double b, double fb, const DirectionalRayFuncti
     }
 }
 
-void DSNXSL(int nv, std::span<double> direction, const DirectionalRayFunction& function, double h, double radius,
-            double& xacc, double& x1, double& f1, double& x2, double& f2, int& active, int& status, int debug) {
+void DSNXSL(int nv, std::span<double> direction, const DirectionalRayFunction& function, double h,
+            double radius, double& xacc, double& x1, double& f1, double& x2, double& f2, int& active,
+            int& status, int debug) {
   status = 0;
   if (x2 >= radius) {
     status = DSNXSL_NO_CROSSING;
     return;
   }
   xacc = std::max(xacc, kPositionTiny);
-  if (debug >= 6) searchDebugLine(debug, 6, " Start of DSNXSL from x1 =" + sci(x2) + " with XACC =" + sci(xacc));
+  if (debug >= 6)
+    searchDebugLine(debug, 6, " Start of DSNXSL from x1 =" + sci(x2) + " with XACC =" + sci(xacc));
   auto found = [&] {
     if (debug >= 3) {
       searchDebugLine(debug, 3, "Solution point: " + sci(x1));
@@ -248,8 +252,8 @@ double DSOBSV(int nv, int npar, std::span<double> direction, std::span<double> s
   if (GTCXDB(2) >= 7) DBGVEC(1, "OBSERVATION IN DIRECTION:", nv, direction, 1, 80);
   const DirectionalRayFunction ray = [](double x, int n, std::span<double> d, int& active, double& condition,
                                         int& st) { return DSRAYF(x, n, d, active, condition, st); };
-  const DirectionalCrossingHook sensitivities = [&](std::span<double> d, double r, int active, double value, int s,
-                                                    int& st) {
+  const DirectionalCrossingHook sensitivities = [&](std::span<double> d, double r, int active, double value,
+                                                    int s, int& st) {
     DSSNPT(nv, d, r, active, value, s, npar, sens, importance, means, st);
   };
   return directionalObservation(nv, direction, ray, sensitivities, status);

@@ -23,8 +23,8 @@ namespace kestra {
 // (NV coordinates), the single event nearest its limit there (ACTIVE), the
 // scaled value of the condition of a conditioned event (CONDITION) and the
 // evaluation's status (0, 1 failed, 2 work space, 11 interrupted).
-using DirectionalRayFunction = std::function<double(double x, int nv, std::span<double> direction, int& active,
-                                                    double& condition, int& status)>;
+using DirectionalRayFunction = std::function<double(double x, int nv, std::span<double> direction,
+                                                    int& active, double& condition, int& status)>;
 
 // The sensitivities of one crossing (the search's hook to DSSNPT): DIRECTION,
 // the crossing's distance R, the active single event, the value there, the
@@ -52,8 +52,9 @@ inline constexpr int DSNXSL_NO_CROSSING = -1;
 // (1 a failed evaluation, 2 work space, 11 interrupted), so that a failed
 // evaluation is never taken for the end of the ray. ACTIVE is the active
 // single event of the last evaluation. Debug lines from level 3.
-void DSNXSL(int nv, std::span<double> direction, const DirectionalRayFunction& function, double h, double radius,
-            double& xacc, double& x1, double& f1, double& x2, double& f2, int& active, int& status, int debug);
+void DSNXSL(int nv, std::span<double> direction, const DirectionalRayFunction& function, double h,
+            double radius, double& xacc, double& x1, double& f1, double& x2, double& f2, int& active,
+            int& status, int debug);
 
 // Brent's method (zeroin) on the bracket (A, B), where FA and FB have opposite
 // signs: ROOT and FROOT the crossing and the function value there, found to
@@ -62,7 +63,8 @@ void DSNXSL(int nv, std::span<double> direction, const DirectionalRayFunction& f
 // every few steps. A failed evaluation ends it at once with the function's
 // STATUS and the last accepted point. Debug lines from level 6.
 void DSROOT(double a, double fa, double b, double fb, const DirectionalRayFunction& function, double xacc,
-            double& root, double& froot, int nv, std::span<double> direction, int debug, int& active, int& status);
+            double& root, double& froot, int nv, std::span<double> direction, int debug, int& active,
+            int& status);
 
 // Adds S·Q(R²) to P (Q the chi-square tail with NV degrees of freedom). When
 // that tail is larger than PMAX, PMAX becomes it and BMAX the radius at which

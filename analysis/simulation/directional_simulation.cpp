@@ -121,8 +121,8 @@ void storedForm(std::array<std::span<double>, 3>& acc, int n, int done, bool fla
 }
 
 // Adds the sums of one simulation (observation X) to the accumulators.
-void accumulate(int k, double x, double meanX, std::span<const double> sums, std::array<std::span<double>, 3>& acc,
-                int n) {
+void accumulate(int k, double x, double meanX, std::span<const double> sums,
+                std::array<std::span<double>, 3>& acc, int n) {
   for (std::size_t j = 0; j < ix(n); ++j) DSUCOV(k, x, sums[j], meanX, acc[0][j], acc[2][j]);
   for (std::size_t j = 0; j < ix(n); ++j) DSUMVA(k, sums[j], acc[0][j], acc[1][j]);
 }
@@ -158,16 +158,18 @@ void DSUMVA(int n, double x, double& mean, double& variance) {
   const double k = static_cast<double>(n);
   const double old = mean;
   mean = ((k - 1.0) * mean + x) / k;
-  variance = n == 1 ? 0.0 : std::fabs(((k - 2.0) * variance + (old - x) * (old - x) * (k - 1.0) / k) / (k - 1.0));
+  variance =
+      n == 1 ? 0.0 : std::fabs(((k - 2.0) * variance + (old - x) * (old - x) * (k - 1.0) / k) / (k - 1.0));
 }
 
 void DSUCOV(int n, double x, double y, double meanX, double meanY, double& covariance) {
   const double k = static_cast<double>(n);
-  covariance = n == 1 ? 0.0 : ((meanX - x) * (meanY - y) * (k - 1.0) / k + (k - 2.0) * covariance) / (k - 1.0);
+  covariance =
+      n == 1 ? 0.0 : ((meanX - x) * (meanY - y) * (k - 1.0) / k + (k - 2.0) * covariance) / (k - 1.0);
 }
 
-void DSCDSN(double pI, double spI, double sI, double ssI, double cI, double pC, double spC, double sC, double ssC,
-            double cC, double cIC, double& deriv, double& sd, double& cov, int& status) {
+void DSCDSN(double pI, double spI, double sI, double ssI, double cI, double pC, double spC, double sC,
+            double ssC, double cC, double cIC, double& deriv, double& sd, double& cov, int& status) {
   status = 0;
   if (!(pC > 0.0 && pC <= 1.0 && pI >= 0.0 && pI <= pC)) {
     status = 1;
@@ -186,7 +188,9 @@ void DSCDSN(double pI, double spI, double sI, double ssI, double cI, double pC, 
   m[0][1] = m[1][0] = cIC;
   m[0][2] = m[2][0] = cI;
   m[1][3] = m[3][1] = cC;
-  auto bound = [&](int a, int b, double v) { m[ix(a)][ix(b)] = m[ix(b)][ix(a)] = j[ix(a)] * j[ix(b)] > 0.0 ? v : -v; };
+  auto bound = [&](int a, int b, double v) {
+    m[ix(a)][ix(b)] = m[ix(b)][ix(a)] = j[ix(a)] * j[ix(b)] > 0.0 ? v : -v;
+  };
   bound(1, 2, spC * ssI);
   bound(0, 3, spI * ssC);
   bound(2, 3, ssI * ssC);
@@ -360,7 +364,8 @@ void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance,
       }
       run.mean = sum / k;
       double ss = 0.0;
-      for (std::size_t i = 0; i < n; ++i) ss += (part.simulations[i] - run.mean) * (part.simulations[i] - run.mean);
+      for (std::size_t i = 0; i < n; ++i)
+        ss += (part.simulations[i] - run.mean) * (part.simulations[i] - run.mean);
       run.variance = done > 1 ? ss / (k - 1.0) : 0.0;
       runningForm(part.sensitivities, npar, done, run.flag);
       if (importance) runningForm(part.means, nv, done, run.flag);
@@ -395,13 +400,16 @@ void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance,
     double y = 0.0;
     switch (scheme) {
       case 3:
-        DSDRSM(nv, npar, importance, direction, basis, x, ev.sensSums, ev.meanSums, y, cd.sensSums, cd.meanSums, st);
+        DSDRSM(nv, npar, importance, direction, basis, x, ev.sensSums, ev.meanSums, y, cd.sensSums,
+               cd.meanSums, st);
         break;
       case 2:
-        DSDRS2(nv, npar, importance, direction, basis, x, ev.sensSums, ev.meanSums, y, cd.sensSums, cd.meanSums, st);
+        DSDRS2(nv, npar, importance, direction, basis, x, ev.sensSums, ev.meanSums, y, cd.sensSums,
+               cd.meanSums, st);
         break;
       case 1:
-        DSDRS1(nv, npar, importance, direction, basis, x, ev.sensSums, ev.meanSums, y, cd.sensSums, cd.meanSums, st);
+        DSDRS1(nv, npar, importance, direction, basis, x, ev.sensSums, ev.meanSums, y, cd.sensSums,
+               cd.meanSums, st);
         break;
       default:
         DSDRS0(nv, npar, importance, direction, x, ev.sensSums, ev.meanSums, y, cd.sensSums, cd.meanSums, st);
@@ -516,7 +524,8 @@ void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance,
         DBGVEC(1, std::string(prefix) + "Variances:", npar, part.sensitivities[1], 1, 80);
         DBGVEC(1, std::string(prefix) + "Covariances with Prob:", npar, part.sensitivities[2], 1, 80);
       }
-      if (importance) DBGVEC(1, std::string(prefix) + "Simulated d( Prob )/d( Mu ):", nv, part.means[0], 1, 80);
+      if (importance)
+        DBGVEC(1, std::string(prefix) + "Simulated d( Prob )/d( Mu ):", nv, part.means[0], 1, 80);
     };
     vectors(conditioned ? "Intersection: " : "", event);
     if (conditioned) vectors("Condition: ", condition);

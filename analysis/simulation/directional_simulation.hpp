@@ -68,7 +68,7 @@ void DSUCOV(int n, double x, double y, double meanX, double meanY, double& covar
 // cov(PI, PC); the three covariances the run does not estimate are bounded
 // by full correlation with the sign that makes their terms add. STATUS 0, or
 // 1 unless 0 < PC <= 1 and 0 <= PI <= PC.
-void DSCDSN(double pI, double spI, double sI, double ssI, double cI, double pC, double spC, double sC, double ssC,
-            double cC, double cIC, double& deriv, double& sd, double& cov, int& status);
+void DSCDSN(double pI, double spI, double sI, double ssI, double cI, double pC, double spC, double sC,
+            double ssC, double cC, double cIC, double& deriv, double& sd, double& cov, int& status);
 
 }  // namespace kestra

@@ -62,13 +62,15 @@ SetRun simulate(int scheme, int n, bool conditioned = true) {
     r.directions.emplace_back(d.begin(), d.begin() + nv);
     pI += 1.0;
     pC += 1.0;
-    for (int j = 0; j < np; ++j) sI[static_cast<std::size_t>(j)] += 2.0, sC[static_cast<std::size_t>(j)] += 2.0;
-    for (int j = 0; j < nv; ++j) mI[static_cast<std::size_t>(j)] += d[0], mC[static_cast<std::size_t>(j)] += d[0];
+    for (int j = 0; j < np; ++j)
+      sI[static_cast<std::size_t>(j)] += 2.0, sC[static_cast<std::size_t>(j)] += 2.0;
+    for (int j = 0; j < nv; ++j)
+      mI[static_cast<std::size_t>(j)] += d[0], mC[static_cast<std::size_t>(j)] += d[0];
     status = 0;
   };
   seedGenerator();
-  directionalSimulationSet(scheme, n, npar, true, conditioned, direction, r.basis, r.pI, r.sensI, r.meansI, r.pC,
-                           r.sensC, r.meansC, record, r.status);
+  directionalSimulationSet(scheme, n, npar, true, conditioned, direction, r.basis, r.pI, r.sensI, r.meansI,
+                           r.pC, r.sensC, r.meansC, record, r.status);
   return r;
 }
 
@@ -84,9 +86,9 @@ TEST(DirectionalDirectionsTest, DirectionalDirectionsCountsWeightsAndDeviatesOfE
     std::size_t directions;
     int deviates;
   } cases[] = {
-      {0, 1, 2, 1},   {0, 5, 2, 5},   {1, 1, 2, 1},   {1, 3, 6, 9},     {1, 4, 8, 16},
-      {2, 2, 4, 4},   {2, 3, 12, 9},  {2, 4, 24, 16}, {3, 3, 8, 9},     {3, 4, 32, 16},
-      {3, 5, 80, 25}, {7, 3, 2, 3},  // any other scheme is scheme 0
+      {0, 1, 2, 1},  {0, 5, 2, 5},   {1, 1, 2, 1},   {1, 3, 6, 9},
+      {1, 4, 8, 16}, {2, 2, 4, 4},   {2, 3, 12, 9},  {2, 4, 24, 16},
+      {3, 3, 8, 9},  {3, 4, 32, 16}, {3, 5, 80, 25}, {7, 3, 2, 3},  // any other scheme is scheme 0
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "scheme " << c.scheme << " n " << c.n);
@@ -120,7 +122,9 @@ TEST(DirectionalDirectionsTest, DirectionalDirectionsAreCombinationsOfAnOrthonor
     const SetRun r = simulate(scheme, n);
     ASSERT_EQ(r.status, 0);
     const std::span<const double> b(r.basis);
-    auto column = [&](int i) { return b.subspan(static_cast<std::size_t>(n * i), static_cast<std::size_t>(n)); };
+    auto column = [&](int i) {
+      return b.subspan(static_cast<std::size_t>(n * i), static_cast<std::size_t>(n));
+    };
     for (int i = 0; i < n; ++i)
       for (int j = 0; j < n; ++j) {
         std::vector<double> ci(column(i).begin(), column(i).end());

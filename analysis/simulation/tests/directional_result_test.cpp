@@ -154,7 +154,8 @@ TEST(DirectionalResultTest, DirectionalResultRatioDerivative) {
     EXPECT_NEAR(cov, c, 1e-12 * std::fabs(c) + 1e-300);
   }
   // Outside 0 < PC <= 1 and 0 <= PI <= PC there is no ratio.
-  for (const auto& [pI, pC] : {std::pair{0.1, 0.0}, std::pair{0.1, 1.5}, std::pair{0.3, 0.2}, std::pair{-0.1, 0.2}}) {
+  for (const auto& [pI, pC] :
+       {std::pair{0.1, 0.0}, std::pair{0.1, 1.5}, std::pair{0.3, 0.2}, std::pair{-0.1, 0.2}}) {
     double deriv = 0.0;
     double sd = 0.0;
     double cov = 0.0;

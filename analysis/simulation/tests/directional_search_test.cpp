@@ -96,18 +96,27 @@ TEST_F(DirectionalSearchTest, DirectionalSearchCrossingsAndTailsAgainstTheChiSqu
       {"one plane, one step to the radius", 2, 1, [](double x) { return 3.0 - 0.8 * x; }, {3.75}},
       {"one plane, steps until the first crossing", 5, 2, [](double x) { return 3.0 - 0.8 * x; }, {3.75}},
       {"three crossings", 1, 3, [](double x) { return -(x - 1.0) * (x - 2.0) * (x - 3.0); }, {1.0, 2.0, 3.0}},
-      {"three crossings, five coordinates", 5, 3, [](double x) { return -(x - 1.3) * (x - 2.6) * (x - 4.1); },
+      {"three crossings, five coordinates",
+       5,
+       3,
+       [](double x) { return -(x - 1.3) * (x - 2.6) * (x - 4.1); },
        {1.3, 2.6, 4.1}},
       // Both crossings inside one step of 0.5 (from 2.0 to 2.5): only the
       // parabola through 1.5, 2.0 and 2.5 sees them.
       {"pair inside one step", 3, 3, [](double x) { return (x - 2.1) * (x - 2.3); }, {2.1, 2.3}},
-      {"pair inside one step, then one step to the radius", 3, 2, [](double x) { return (x - 2.1) * (x - 2.3); },
+      {"pair inside one step, then one step to the radius",
+       3,
+       2,
+       [](double x) { return (x - 2.1) * (x - 2.3); },
        {2.1, 2.3}},
       // The vertex lies before the middle one of the three points (1.5,
       // 2.0, 2.5): the pair lies between the first two.
       {"pair before a step point", 2, 3, [](double x) { return (x - 1.72) * (x - 1.8); }, {1.72, 1.8}},
-      {"pair inside one step, then a plane", 2, 3,
-       [](double x) { return x < 3.0 ? (x - 2.1) * (x - 2.3) : 0.72 - 0.2 * (x - 3.0) * 3.0; }, {2.1, 2.3, 4.2}},
+      {"pair inside one step, then a plane",
+       2,
+       3,
+       [](double x) { return x < 3.0 ? (x - 2.1) * (x - 2.3) : 0.72 - 0.2 * (x - 3.0) * 3.0; },
+       {2.1, 2.3, 4.2}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -211,7 +220,8 @@ TEST_F(DirectionalSearchTest, DirectionalSearchBrentRefinement) {
   } cases[] = {
       {"cos x - x", [](double x) { return std::cos(x) - x; }, 0.0, 1.0, 0.7390851332151607, 1e-9},
       // A triple root is found to the cube root of the rounding of its values.
-      {"cubic with a flat root", [](double x) { return (x - 1.5) * (x - 1.5) * (x - 1.5); }, 0.0, 4.0, 1.5, 1e-5},
+      {"cubic with a flat root", [](double x) { return (x - 1.5) * (x - 1.5) * (x - 1.5); }, 0.0, 4.0, 1.5,
+       1e-5},
       {"steep exponential", [](double x) { return std::exp(10.0 * x) - 1e6; }, 0.0, 3.0, std::log(1e6) / 10.0,
        1e-9},
   };
@@ -234,7 +244,8 @@ TEST_F(DirectionalSearchTest, DirectionalSearchFailedEvaluationIsPassedOn) {
     SCOPED_TRACE(failure);
     words(1.0);
     int status = -1;
-    const DirectionalRayFunction f = [failure](double x, int, std::span<double>, int& active, double&, int& st) {
+    const DirectionalRayFunction f = [failure](double x, int, std::span<double>, int& active, double&,
+                                               int& st) {
       active = 1;
       st = x > 2.2 ? failure : 0;
       return 3.0 - x;
@@ -244,8 +255,9 @@ TEST_F(DirectionalSearchTest, DirectionalSearchFailedEvaluationIsPassedOn) {
     // A failure of the sensitivities of a crossing ends the search too.
     crossings_.clear();
     std::vector<double> direction{1.0, 0.0};
-    directionalObservation(2, direction, along([](double x) { return 3.0 - x; }),
-                           [failure](std::span<double>, double, int, double, int, int& st) { st = failure; }, status);
+    directionalObservation(
+        2, direction, along([](double x) { return 3.0 - x; }),
+        [failure](std::span<double>, double, int, double, int, int& st) { st = failure; }, status);
     EXPECT_EQ(status, failure);
   }
 }
@@ -259,12 +271,14 @@ TEST_F(DirectionalSearchTest, DirectionalSearchNextCrossingBeyondTheRadius) {
   int active = 0;
   int status = -1;
   std::vector<double> direction{1.0};
-  DSNXSL(1, direction, along([](double x) { return 8.0 - x; }), 0.5, 7.0, xacc, x1, f1, x2, f2, active, status, 0);
+  DSNXSL(1, direction, along([](double x) { return 8.0 - x; }), 0.5, 7.0, xacc, x1, f1, x2, f2, active,
+         status, 0);
   EXPECT_EQ(status, DSNXSL_NO_CROSSING);
   // No crossing up to the radius, and a failed evaluation, are told apart.
   x2 = 0.0;
   f2 = 8.0;
-  DSNXSL(1, direction, along([](double x) { return 8.0 - x; }), 0.5, 7.0, xacc, x1, f1, x2, f2, active, status, 0);
+  DSNXSL(1, direction, along([](double x) { return 8.0 - x; }), 0.5, 7.0, xacc, x1, f1, x2, f2, active,
+         status, 0);
   EXPECT_EQ(status, DSNXSL_NO_CROSSING);
   EXPECT_EQ(x2, 7.0);
   x2 = 0.0;
@@ -277,7 +291,8 @@ TEST_F(DirectionalSearchTest, DirectionalSearchNextCrossingBeyondTheRadius) {
   // Below the unit roundoff the accuracy is raised to it on a search.
   x2 = 0.0;
   f2 = 1.0;
-  DSNXSL(1, direction, along([](double x) { return 1.0 - x; }), 0.5, 7.0, xacc, x1, f1, x2, f2, active, status, 0);
+  DSNXSL(1, direction, along([](double x) { return 1.0 - x; }), 0.5, 7.0, xacc, x1, f1, x2, f2, active,
+         status, 0);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(xacc, 2.220446049250313e-16);
   EXPECT_NEAR(x1, 1.0, 1e-15);

@@ -43,9 +43,9 @@ class DirectionalRunTest : public simtest::SimulationModelTest {
   void SetUp() override {
     simtest::SimulationModelTest::SetUp();
     MethodDrivers d;
-    d.DSGO = [this](int method, int total, int& done, int nv, int& npar, bool& importance, double& p, double& beta,
-                    std::span<const int, 6> arrays, DirectionalPart& event, DirectionalPart& condition,
-                    int& status) {
+    d.DSGO = [this](int method, int total, int& done, int nv, int& npar, bool& importance, double& p,
+                    double& beta, std::span<const int, 6> arrays, DirectionalPart& event,
+                    DirectionalPart& condition, int& status) {
       DSGO(method, total, done, nv, npar, importance, p, beta, arrays, event, condition, status);
       Captured& c = captured_;
       ++c.calls;
@@ -54,7 +54,8 @@ class DirectionalRunTest : public simtest::SimulationModelTest {
       c.importance = importance;
       const auto n = static_cast<std::ptrdiff_t>(std::max(done, 0));
       c.simulations.assign(event.simulations.begin(), event.simulations.begin() + n);
-      if (ISTOPC()) c.conditionSimulations.assign(condition.simulations.begin(), condition.simulations.begin() + n);
+      if (ISTOPC())
+        c.conditionSimulations.assign(condition.simulations.begin(), condition.simulations.begin() + n);
       for (std::size_t a = 0; a < 3; ++a)
         c.means[a].assign(event.means[a].begin(), event.means[a].begin() + (importance ? nv : 0));
     };
@@ -87,7 +88,7 @@ class DirectionalRunTest : public simtest::SimulationModelTest {
       if (at == std::string::npos) continue;
       const std::string field = line.substr(at + label.size());
       value = field.find("Undefined") != std::string::npos ? std::numeric_limits<double>::quiet_NaN()
-                                                            : std::stod(field);
+                                                           : std::stod(field);
     }
     return value;
   }
@@ -115,9 +116,7 @@ TEST_F(DirectionalRunTest, DirectionalRunLinearAndParabolicLimitStatesByEverySch
   standardNormals();
   const int linear = linearEvent("LIN");
   const int parabola = parabolaEvent("PAR");
-  const struct {
-    int scheme, simulations;
-  } schemes[] = {{0, 400}, {1, 100}, {2, 60}};
+  const struct { int scheme, simulations; } schemes[] = {{0, 400}, {1, 100}, {2, 60}};
   for (const auto& s : schemes) {
     SCOPED_TRACE(testing::Message() << "scheme " << s.scheme);
     directional(s.scheme, s.simulations);
@@ -302,9 +301,9 @@ TEST_F(DirectionalRunTest, DirectionalRunCpuTimeRuleAndProgress) {
   const int e = linearEvent("E");
   directional(1, 10);
   ASSERT_EQ(runDs("E", e), 0) << flatMessages();
-  for (const char* progress : {" 2 simulations completed.", " 4 simulations completed.",
-                               " 6 simulations completed.", " 8 simulations completed.",
-                               " 10 simulations completed."})
+  for (const char* progress :
+       {" 2 simulations completed.", " 4 simulations completed.", " 6 simulations completed.",
+        " 8 simulations completed.", " 10 simulations completed."})
     EXPECT_TRUE(said(progress)) << progress;
   EXPECT_FALSE(said(" 3 simulations completed."));
   // A limit of a microsecond stops a long run as soon as the clock moves.
