@@ -28,7 +28,7 @@ struct YOPTNS {
   int sormAsymptotic = 0;       // SORMAS - 1
   int calculationFlag = 0;      // the linearisation flag: 1, or 0 when CALMTD is 12
   int normalLogSelector = 0;    // 2: the accurate normal distribution in the log routines
-  int linearisationMethod = 0;  // 1
+  int linearisationMethod = 1;  // 1 (0: the multinormal passes linearise component by component)
   int componentSource = 0;      // 1: the system's own events
   int largeIntersection = 0;    // set by the component linearisation per cut set (1 large)
 };
