@@ -194,6 +194,68 @@ void DZDPFU(int context, VzRoutine vz, IncrementRoutine increment, RefreshRoutin
   finish(0);
 }
 
+void ZCHAIN(int lp, std::span<const int> seq, std::size_t start, OneVariableDerivatives derivative,
+            std::span<const double> x, std::span<const double> v, std::span<const double> z, std::span<double> dz,
+            int& status) {
+  status = 0;
+  int imark = 0, rmark = 0;
+  GTFRIV(imark);
+  GTFRRV(rmark);
+  const std::size_t nz = std::min(z.size(), dz.size());
+  const int cut = GTCUTN();
+  auto inside = [&](int k) { return k >= 1 && uz(k) <= nz; };
+  auto keep = [&](int st) {
+    if (status == 0 && st > 0) status = st;
+  };
+  for (std::size_t t = start; t < seq.size(); ++t) {
+    const int tv = seq[t];
+    const int nin = GTVNIN(tv);
+    if (nin < 1) continue;
+    const int d = GTVDIM(tv);
+    int im = 0, rm = 0;
+    GTFRIV(im);
+    GTFRRV(rm);
+    int pi = 0, pr = 0;
+    if (!IVEC(d, pi, "ZCHAIN 1") || !RVEC(d, pr, "ZCHAIN 2")) {
+      keep(2);
+      break;
+    }
+    std::span<int> ints = IWS(pi, d);
+    std::span<double> block = RWS(pr, d);
+    for (int q = 1; q <= nin; ++q) {
+      int wv = 0, c = 0;
+      if (!GTVPRF(tv, q, wv, c) || wv <= 0 || GTVLEV(wv) != VARLEVEL::MAIN) continue;
+      const int kw = zIndex(wv, c);
+      if (!inside(kw) || dz[uz(kw - 1)] == 0.0) continue;
+      bool stored = false;
+      if (lp > 0) {
+        ZPINGT(tv, d, 0, q, cut, lp, {}, {}, block, ints);
+        stored = ints[0] == 1;
+      }
+      if (!stored) {
+        int nc = d;
+        int st = 0;
+        const int list[1] = {q};
+        derivative(tv, std::span<const int>(list), nc, x, v, z, block, st);
+        if (st > 0) {
+          keep(st);
+          continue;
+        }
+        if (lp > 0) {
+          std::iota(ints.begin(), ints.end(), 1);
+          ZPINST(tv, d, ints, false, 0, list, {}, block, cut, lp);
+        }
+      }
+      for (int k = 1; k <= d; ++k)
+        if (inside(GTVZIX(tv, k))) dz[uz(GTVZIX(tv, k) - 1)] += dz[uz(kw - 1)] * block[uz(k - 1)];
+    }
+    STFRIV(im, "ZCHAIN 3");
+    STFRRV(rm, "ZCHAIN 4");
+  }
+  STFRIV(imark, "ZCHAIN END");
+  STFRRV(rmark, "ZCHAIN END");
+}
+
 void TMDZPA(int lp, std::span<const int> seq, int r, int s, std::span<const double> x,
             std::span<const double> v, std::span<const double> z, std::span<double> dz, int& status) {
   status = 0;
@@ -202,7 +264,6 @@ void TMDZPA(int lp, std::span<const int> seq, int r, int s, std::span<const doub
   GTFRRV(rmark);
   const std::size_t nz = std::min(z.size(), dz.size());
   std::fill(dz.begin(), dz.end(), 0.0);
-  const int cut = GTCUTN();
   auto inside = [&](int k) { return k >= 1 && uz(k) <= nz; };
   auto keep = [&](int st) {
     if (status == 0 && st > 0) status = st;
@@ -230,51 +291,9 @@ void TMDZPA(int lp, std::span<const int> seq, int r, int s, std::span<const doub
     const auto at = std::ranges::find(seq, r);
     start = at == seq.end() ? 0 : uz(static_cast<int>(at - seq.begin()));
   }
-  for (std::size_t t = start; t < seq.size(); ++t) {
-    const int tv = seq[t];
-    const int nin = GTVNIN(tv);
-    if (nin < 1) continue;
-    const int d = GTVDIM(tv);
-    int im = 0, rm = 0;
-    GTFRIV(im);
-    GTFRRV(rm);
-    int pi = 0, pr = 0;
-    if (!IVEC(d, pi, "TMDZPA 4") || !RVEC(d, pr, "TMDZPA 5")) {
-      keep(2);
-      break;
-    }
-    std::span<int> ints = IWS(pi, d);
-    std::span<double> block = RWS(pr, d);
-    for (int q = 1; q <= nin; ++q) {
-      int wv = 0, c = 0;
-      if (!GTVPRF(tv, q, wv, c) || wv <= 0 || GTVLEV(wv) != VARLEVEL::MAIN) continue;
-      const int kw = zIndex(wv, c);
-      if (!inside(kw) || dz[uz(kw - 1)] == 0.0) continue;
-      bool stored = false;
-      if (lp > 0) {
-        ZPINGT(tv, d, 0, q, cut, lp, {}, {}, block, ints);
-        stored = ints[0] == 1;
-      }
-      if (!stored) {
-        int nc = d;
-        int st = 0;
-        const int list[1] = {q};
-        TMDZPO(tv, list, nc, x, v, z, block, st);
-        if (st > 0) {
-          keep(st);
-          continue;
-        }
-        if (lp > 0) {
-          std::iota(ints.begin(), ints.end(), 1);
-          ZPINST(tv, d, ints, false, 0, list, {}, block, cut, lp);
-        }
-      }
-      for (int k = 1; k <= d; ++k)
-        if (inside(GTVZIX(tv, k))) dz[uz(GTVZIX(tv, k) - 1)] += dz[uz(kw - 1)] * block[uz(k - 1)];
-    }
-    STFRIV(im, "TMDZPA 6");
-    STFRRV(rm, "TMDZPA 7");
-  }
+  int st = 0;
+  ZCHAIN(lp, seq, start, TMDZPO, x, v, z, dz, st);
+  keep(st);
   STFRIV(imark, "TMDZPA END");
   STFRRV(rmark, "TMDZPA END");
 }

@@ -28,6 +28,7 @@
 // is neither stored nor used.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -50,6 +51,21 @@ using RefreshRoutine = void (*)(int n, std::span<const double> z, int& status);
 // computed (for the current cut set, GTCUTN, and linearisation point LP).
 void TMDZPA(int lp, std::span<const int> seq, int r, int s, std::span<const double> x,
             std::span<const double> v, std::span<const double> z, std::span<double> dz, int& status);
+
+// A one-variable derivative routine (TMDZPO, SYDZPO).
+using OneVariableDerivatives = void (*)(int n, std::span<const int> list, int& nc, std::span<const double> x,
+                                        std::span<const double> v, std::span<const double> z,
+                                        std::span<double> result, int& status);
+
+// The chain-rule walk of TMDZPA with DZ as the caller started it: each
+// variable T of SEQ from place START (0-based) on adds DZ(W, c)·dZ_T/dP_q
+// for every input q referring to a main-analysis coordinate (W, c) with
+// DZ(W, c) ≠ 0, dZ_T/dP_q from DERIVATIVE (or from the store with LP > 0,
+// and stored when computed). STATUS the first positive status met; a block
+// whose computation failed is not used.
+void ZCHAIN(int lp, std::span<const int> seq, std::size_t start, OneVariableDerivatives derivative,
+            std::span<const double> x, std::span<const double> v, std::span<const double> z, std::span<double> dz,
+            int& status);
 
 // RESULT (NC x NQ, NQ = LIST's size) := dZ/dP of variable N by its input
 // values LIST: constants 1.0; distributions through the distribution

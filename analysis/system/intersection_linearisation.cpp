@@ -8,6 +8,9 @@
 
 #include "analysis/analysis_options.hpp"
 #include "analysis/event_variables.hpp"
+#include "analysis/variable_descriptor.hpp"
+#include "analysis/time_derivative_values.hpp"
+#include "analysis/context_flags.hpp"
 #include "analysis/form/scoped_marks.hpp"
 #include "analysis/form/search_start.hpp"
 #include "analysis/form/system_component.hpp"
@@ -101,6 +104,51 @@ int searchStatus(int s) { return s == 11 || s == 1 || s == 2 ? s : 2; }
 
 void STLNPT(int n) { Anptrb().LINPNT = n; }
 
+void MESSCA(int m, std::span<const int> events, int nv, std::span<const double> u, int nz,
+            std::span<const double> zpoint, std::span<double> measures, int& status) {
+  status = 0;
+  std::fill_n(measures.begin(), m, 1.0);
+  ScopedAreaMarks marks("MESSCA END");
+  int plist = 0, pdz = 0;
+  if (!IVEC(std::max(Anptrb().NVAR, 1), plist, "MESSCA 1") || !RVEC(std::max(nz, 1), pdz, "MESSCA 2")) {
+    status = 2;
+    return;
+  }
+  const std::span<int> list = IWS(plist, std::max(Anptrb().NVAR, 1));
+  const std::span<double> dz = RWS(pdz, std::max(nz, 1));
+  for (int i = 0; i < m; ++i) {
+    const int event = events[z(i)];
+    int reference = 0, rc = 0;
+    if (GTSERL(event) != 2 || !GTSE13(event, reference, rc)) continue;
+    int compared = 0, cc = 0;
+    GTSEVC(event, compared, cc);
+    // The variables on the way from the measurement variable to the compared
+    // one, in calculation order, the measurement variable first.
+    int n = 0;
+    LSTCMN(IWS(GTVSCP(reference), GTVNSC(reference) + 1), IWS(GTVPDL(compared), GTVNPD(compared) + 1), list,
+           n);
+    if (n <= 1) continue;
+    int st = 0;
+    SYDZDM(n, list.first(z(n)), rc, nv, u, nz, zpoint, dz.first(z(nz)), st);
+    if (st > 0) {
+      status = st;
+      return;
+    }
+    const int k = GTVZIX(compared, std::max(cc, 1));
+    if (k >= 1 && k <= nz) measures[z(i)] = dz[z(k - 1)];
+  }
+}
+
+void SYDZDM(int n, std::span<const int> list, int coordinate, int, std::span<const double> u, int nz,
+            std::span<const double> zpoint, std::span<double> derivatives, int& status) {
+  status = 0;
+  std::fill_n(derivatives.begin(), nz, 0.0);
+  if (n < 1) return;
+  const int k = GTVZIX(list[0], std::max(coordinate, 1));
+  if (k >= 1 && k <= nz) derivatives[z(k - 1)] = 1.0;
+  ZCHAIN(GTPBW1(), list.first(z(n)), 1, SYDZPO, {}, u, zpoint.first(z(nz)), derivatives.first(z(nz)), status);
+}
+
 void YSRTIX(std::span<const double> values, int n, std::span<int> index) {
   std::iota(index.begin(), index.begin() + n, 1);
   bool exchanged = true;
@@ -142,13 +190,18 @@ void YSMLIN(int m, int nv, std::span<const int> events, std::span<const int> typ
   const std::vector<double> joint = s.u;
   const std::span<int> codes = IWS(a.codes, m);
   const std::span<int> points = IWS(a.points, m * m);
+  std::vector<double> measures(z(m), 1.0);
+  if (o.componentSource == 1) {
+    MESSCA(m, events, nv, joint, a.nz, RWS(GTCXZO(2, 0), a.nz), measures, status);
+    if (status > 0) return;
+  }
   int active = 0;
   for (int i = 0; i < m; ++i) {
     if (s.active[z(i)] == 0) continue;
     ++active;
     codes[z(i)] = 1;
     points[z(i)] = 1;
-    RW(a.measure + i) = 1.0;
+    RW(a.measure + i) = measures[z(i)];
     RW(a.multiplier + i) = s.multipliers[z(i)];
     if (!storePoint(i, joint, s.values[z(i)], std::span<const double>(s.gradients).subspan(z(i * nv), z(nv)),
                     1.0)) {

@@ -22,6 +22,24 @@ void YSMLIN(int m, int nv, std::span<const int> events, std::span<const int> typ
             double& correction, double& beta, int& status);
 void YLRGIN(int m, int nv, std::span<const int> events, std::span<const int> types, std::span<const double> scales,
             int& status);
+// The equality measures MEASURES (M) of the components EVENTS at the design
+// point U (NV) with the system context's Z point Z (NZ): 1, except for an
+// equality event with a measurement variable (its words 13 and 14), whose
+// measure is the derivative of its compared coordinate's Z value with
+// respect to the measurement coordinate along the variables between them
+// (SYDZDM). STATUS 0; 2 exhausted work space; 1 a derivative that could not
+// be formed (the measure keeps 1).
+void MESSCA(int m, std::span<const int> events, int nv, std::span<const double> u, int nz,
+            std::span<const double> z, std::span<double> measures, int& status);
+// DERIVATIVES (NZ, laid out as Z) := dZ/dZ_ref of the N variables LIST, the
+// first being the reference variable with the coordinate COORDINATE
+// (derivative 1), each further one by the chain rule through its input
+// values that refer to main-analysis coordinates with a derivative (blocks
+// from the store of the current cut set and point, computed by SYDZPO and
+// stored when not there). STATUS 0; 2 exhausted work space; 1 a block that
+// could not be formed (the first positive status).
+void SYDZDM(int n, std::span<const int> list, int coordinate, int nv, std::span<const double> u, int nz,
+            std::span<const double> z, std::span<double> derivatives, int& status);
 // The number of the linearisation point being searched (pointer-block word).
 void STLNPT(int n);
 // INDEX(1 .. N) := 1 .. N sorted by increasing VALUES (adjacent exchanges

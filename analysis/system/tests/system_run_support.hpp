@@ -65,6 +65,7 @@ class SystemRunTest : public derivtest::DerivativeModelTest {
     installSystemReliability();
     MethodDrivers d;
     d.FSPRDR = [this](FormResult& r, int& status) {
+      beforeRun();
       FSPRDR(r, status);
       ++seen_.runs;
       seen_.status = status;
@@ -92,32 +93,8 @@ class SystemRunTest : public derivtest::DerivativeModelTest {
   // Called inside the method driver after each run, while the run's work
   // areas are still set up.
   virtual void afterRun() {}
-
-  // Single event NAME: the function variable of FORMULA over ARGS (R, S ...)
-  // compared by RELATION with THRESHOLD.
-  int singleEvent(const std::string& name, const std::string& formula, const std::vector<std::string>& args,
-                  const std::vector<std::string>& variables, const std::string& relation = "<",
-                  double threshold = 0.0) {
-    makeFormula("F" + name, args, formula);
-    makeFunctionVariable("G" + name, "F" + name, variables);
-    std::vector<std::string> none;
-    int ierr = 0;
-    PDCREV("SINGLE", name, "event " + name, "G" + name, -1, 0.0, relation, " ", -1, threshold, none, ierr);
-    EXPECT_EQ(ierr, 0) << flatMessages();
-    const int record = PDFIRE("EVENT", name, ierr);
-    EXPECT_EQ(ierr, 0) << flatMessages();
-    return record;
-  }
-
-  // Compound event NAME of TYPE ("UNION", "INTERSECTION") over MEMBERS.
-  int compoundEvent(const std::string& type, const std::string& name, std::vector<std::string> members) {
-    int ierr = 0;
-    PDCREV(type, name, "event " + name, " ", -1, 0.0, " ", " ", -1, 0.0, members, ierr);
-    EXPECT_EQ(ierr, 0) << flatMessages();
-    const int record = PDFIRE("EVENT", name, ierr);
-    EXPECT_EQ(ierr, 0) << flatMessages();
-    return record;
-  }
+  // Called inside the method driver before each run, its working model set up.
+  virtual void beforeRun() {}
 
   // KIND the event's type: 1 single, 2 union, 3 intersection.
   int run(const std::string& event, int record, int kind = 1) {
