@@ -62,6 +62,33 @@ class DerivativeModelTest : public setuptest::SetupTest {
     ASSERT_EQ(status, 0) << name;
   }
 
+  // Single event NAME: the function variable of FORMULA over ARGS (bound to
+  // VARIABLES) compared by RELATION with THRESHOLD. Its record.
+  int singleEvent(const std::string& name, const std::string& formula, const std::vector<std::string>& args,
+                  const std::vector<std::string>& variables, const std::string& relation = "<",
+                  double threshold = 0.0) {
+    makeFormula("F" + name, args, formula);
+    makeFunctionVariable("G" + name, "F" + name, variables);
+    std::vector<std::string> none;
+    int ierr = 0;
+    PDCREV("SINGLE", name, "event " + name, "G" + name, -1, 0.0, relation, " ", -1, threshold, none, ierr);
+    EXPECT_EQ(ierr, 0) << flatMessages();
+    const int record = PDFIRE("EVENT", name, ierr);
+    EXPECT_EQ(ierr, 0) << flatMessages();
+    return record;
+  }
+
+  // Compound event NAME of TYPE ("UNION", "INTERSECTION", "CONDITIONED")
+  // over MEMBERS. Its record.
+  int compoundEvent(const std::string& type, const std::string& name, std::vector<std::string> members) {
+    int ierr = 0;
+    PDCREV(type, name, type + " " + name, " ", -1, 0.0, " ", " ", -1, 0.0, members, ierr);
+    EXPECT_EQ(ierr, 0) << flatMessages();
+    const int record = PDFIRE("EVENT", name, ierr);
+    EXPECT_EQ(ierr, 0) << flatMessages();
+    return record;
+  }
+
   // A probability run of the single event VARIABLE < 0, set up end to end.
   void runOn(std::string_view variable) {
     std::vector<std::string> none;

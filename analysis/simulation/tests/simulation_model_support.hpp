@@ -107,20 +107,6 @@ class SimulationModelTest : public derivtest::DerivativeModelTest {
     makeDistribution(b, "Normal", "Mean-StD", {0.0, 1.0});
   }
 
-  // Single event NAME: the function variable of FORMULA over ARGS (bound to
-  // VARIABLES) compared by RELATION with THRESHOLD. Its record.
-  int singleEvent(const std::string& name, const std::string& formula, const std::vector<std::string>& args,
-                  const std::vector<std::string>& variables, const std::string& relation = "<",
-                  double threshold = 0.0) {
-    makeFormula("F" + name, args, formula);
-    makeFunctionVariable("G" + name, "F" + name, variables);
-    std::vector<std::string> none;
-    int ierr = 0;
-    PDCREV("SINGLE", name, "event " + name, "G" + name, -1, 0.0, relation, " ", -1, threshold, none, ierr);
-    EXPECT_EQ(ierr, 0) << flatMessages();
-    return eventRecord(name);
-  }
-
   // 3 - u2 < 0 (beta = 3, Pf = PHI(-3)) and 3 - u2 + 0.05 u1^2 < 0 over the
   // standard normal variables A, B (made by standardNormals()).
   int linearEvent(const std::string& name = "E", const std::string& a = "U1", const std::string& b = "U2") {
@@ -137,14 +123,6 @@ class SimulationModelTest : public derivtest::DerivativeModelTest {
   }
   static double rMinusSProbability() { return normalTail(100.0 / std::sqrt(1300.0)); }
 
-  // Compound events over MEMBERS: "UNION", "INTERSECTION", "CONDITIONED"
-  // (members event, condition).
-  int compoundEvent(const std::string& type, const std::string& name, std::vector<std::string> members) {
-    int ierr = 0;
-    PDCREV(type, name, type + " " + name, " ", -1, 0.0, " ", " ", -1, 0.0, members, ierr);
-    EXPECT_EQ(ierr, 0) << flatMessages();
-    return eventRecord(name);
-  }
   int unionEvent(const std::string& name, std::vector<std::string> members) {
     return compoundEvent("UNION", name, std::move(members));
   }
