@@ -92,7 +92,10 @@ void DRSENS(int& status) {
     if (slot == 3) continue;
     const int c = slot < 3 ? slot : ANCTX::GENERATED;
     const int g = slot < 3 ? 0 : slot - 3;
-    if (!CXACTV(c, g)) continue;
+    // The main context is numbered even when its count word is 0, as the
+    // event tables leave it for a compound event: its variables are the
+    // model's all the same.
+    if (c != main && !CXACTV(c, g)) continue;
     const int outer = c == main ? 0 : (c == ANCTX::SYSTEM ? GTPGD2() : GTPGD1(g));
     int first = 0, last = 0, count = 0;
     GTCXVR(c, g, first, last, count);

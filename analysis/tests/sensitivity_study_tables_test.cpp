@@ -89,5 +89,21 @@ TEST(SensitivityNumbering, SensitivityNumbersOfInnerContextsComeFromTheOuterVari
   EXPECT_EQ(numbers(6), (std::vector<int>{1}));
 }
 
+TEST(SensitivityNumbering, SensitivityNumbersOfACompoundEventsModel) {
+  // The event tables leave both context counts at 0 for a compound event
+  // (a union, an intersection, a conditioned or a vector event): the system
+  // context is still the main one, and its flagged inputs are numbered.
+  synthetic::build({{.kind = 2, .values = {1, 2}}, {.kind = 2, .values = {3, 4}}}, {{0, 0}, {1, 2}});
+  VDW(1, VARDSC::PSENS) = synthetic::intBlock({1, 1});
+  VDW(2, VARDSC::PSENS) = synthetic::intBlock({0, 1});
+  STCXCN(1, 0);
+  STCXCN(2, 0);
+  int status = -1;
+  DRSENS(status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(numbers(1), (std::vector<int>{1, 2}));
+  EXPECT_EQ(numbers(2), (std::vector<int>{0, 3}));
+}
+
 }  // namespace senstest
 }  // namespace kestra
