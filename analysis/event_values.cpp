@@ -5,6 +5,7 @@
 #include <limits>
 #include <string_view>
 
+#include "analysis/analysis_options.hpp"
 #include "analysis/context_evaluation.hpp"
 #include "analysis/event_setup.hpp"
 #include "analysis/method_drivers.hpp"
@@ -166,7 +167,13 @@ void CSVALU(double& value, int& status) {
     return;
   }
   pb.PCSVAL = p;
-  if (pb.NCSEVT <= 0) return;
+  if (pb.NCSEVT <= 0) {
+    // No events: a variable is analysed (the selected variable), and its
+    // value at the point is the analysed quantity.
+    const int va = GTKNDN("VA");
+    if (va > 0) value = RW(GTCXZO(2, 0) + GTVZIX(va, 1) - 1);
+    return;
+  }
   compoundValues([](int) { return false; });
   value = RW(p + (pb.LCOSYS && pb.NCSEVT >= 3 ? 2 : 0));
 }

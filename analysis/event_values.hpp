@@ -40,7 +40,8 @@ double CSEVAL(int n);
 // conditioning event) of a conditioned analysis: its word 14 is C or 3.
 bool CSMEMB(int n, int c);
 // A new compound-event value vector at PCSVAL; VALUE is the analysed event's
-// value (the conditioning event's while LCOSYS is set).
+// value (the conditioning event's while LCOSYS is set). A run without events
+// analyses a variable: VALUE is then the selected variable's ("VA") value.
 void CSVALU(double& value, int& status);
 // The vector form of CSVALU: the NOUT (SMNOUT) member values of the analysed
 // vector event into VALUES (at most its size are written); while LCOSYS is

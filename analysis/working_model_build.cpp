@@ -120,7 +120,8 @@ void DRCRVA(int& status) {
   status = 0;
   const bool continuous = GTPRCS("CPR");
   const bool discrete = GTPRCS("DPR");
-  const bool determ = GTRUNK() == "DETERM";
+  const std::string keyword = GTRUNK();
+  const bool determ = keyword == "DETERM";
   int ngd = 0;
   DRREVA(ngd, status);
   if (status > 0) return;
@@ -147,7 +148,10 @@ void DRCRVA(int& status) {
   if (status > 0) return;
   DRCRGR(status);
   if (status > 0) return;
-  if (discrete || (determ && GTNSEV() <= 0)) {
+  // A deterministic or distribution run without events analyses a variable:
+  // it becomes the selected variable, whose value the system function then
+  // returns as the analysed quantity.
+  if (discrete || ((determ || keyword == "DIST") && GTNSEV() <= 0)) {
     DRDPCX(0, status);
     if (status > 0) return;
   }

@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "analysis/method_drivers.hpp"
 #include "analysis/simulation/distribution_simulation.hpp"
+#include "analysis/simulation/tests/distribution_variable_moments_fixture.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
 #include "analysis/work_areas.hpp"
 #include "database/settings_scalar.hpp"
@@ -130,15 +133,47 @@ class DistributionSimulationTest : public simtest::SimulationModelTest {
   }
 
   // A distribution run of the quantity X by METHOD (6 Monte Carlo, 7 Latin
-  // hypercube); the dispatcher's status.
-  int distribution(int record, int method) {
+  // hypercube); the dispatcher's status. The object NAME of KIND (0 a
+  // variable, 1 a single event, 4 a conditioned event, 6 a vector event).
+  int distribution(int record, int method, int kind = kSingle, const std::string& name = "X") {
     clearMessages();
     seen_ = Captured{};
     DACHIC("CAL MET DIST", method);
-    DACHTC("XCOMP NAME", "X");
+    DACHTC("XCOMP NAME", name);
     int status = -1;
-    DRPRDI("DIST", "X", record, kSingle, false, status);
+    DRPRDI("DIST", name, record, kind, false, status);
     return status;
+  }
+
+  // The sensitivities of the four moments of quantity 1 to the mean and the
+  // deviation of the normal variable R (now at BASE) against central
+  // differences of whole runs with the same seeds, by METHOD. RUN makes one
+  // run and answers the dispatcher's status.
+  void momentSensitivitiesMatchDifferences(const std::function<int()>& run, std::array<double, 2> base,
+                                           int method) {
+    SCOPED_TRACE(method);
+    ASSERT_EQ(run(), 0) << flatMessages();
+    const Captured at = seen_;
+    ASSERT_EQ(at.npar, 2);
+    for (int p = 0; p < 2; ++p) {
+      const std::size_t i = static_cast<std::size_t>(p);
+      const double h = 1e-4 * base[i];
+      std::array<double, 2> moved = base;
+      moved[i] = base[i] + h;
+      setNormal("R", moved);
+      ASSERT_EQ(run(), 0) << flatMessages();
+      const std::array<double, 4> up = seen_.moments;
+      moved[i] = base[i] - h;
+      setNormal("R", moved);
+      ASSERT_EQ(run(), 0) << flatMessages();
+      const std::array<double, 4> down = seen_.moments;
+      setNormal("R", base);
+      for (std::size_t m = 0; m < 4; ++m) {
+        const double fd = (up[m] - down[m]) / (2.0 * h);
+        EXPECT_NE(at.sens[m][i], 0.0) << "moment " << m << " parameter " << p;
+        EXPECT_NEAR(at.sens[m][i], fd, 1e-4 * (std::abs(fd) + 0.1)) << "moment " << m << " parameter " << p;
+      }
+    }
   }
   int continued(int record) {
     clearMessages();
@@ -305,33 +340,8 @@ TEST_F(DistributionSimulationTest, DistributionSimulationMomentSensitivitiesAgai
   DACHDC("CAL DIFF PIA", 1e-7);
   DACHIC("DIST SIM MCA", 300);
   DACHIC("DIST SIM LHS", 300);
-  const double base[2] = {4.0, 1.5};
-  for (const int method : {6, 7}) {
-    SCOPED_TRACE(method);
-    ASSERT_EQ(distribution(x, method), 0) << flatMessages();
-    const Captured at = seen_;
-    ASSERT_EQ(at.npar, 2);
-    for (int p = 0; p < 2; ++p) {
-      const double h = 1e-4 * base[p];
-      std::array<double, 4> up{};
-      std::array<double, 4> down{};
-      std::array<double, 2> moved = {base[0], base[1]};
-      moved[static_cast<std::size_t>(p)] = base[p] + h;
-      setNormal("R", moved);
-      ASSERT_EQ(distribution(x, method), 0) << flatMessages();
-      up = seen_.moments;
-      moved[static_cast<std::size_t>(p)] = base[p] - h;
-      setNormal("R", moved);
-      ASSERT_EQ(distribution(x, method), 0) << flatMessages();
-      down = seen_.moments;
-      setNormal("R", {base[0], base[1]});
-      for (std::size_t m = 0; m < 4; ++m) {
-        const double fd = (up[m] - down[m]) / (2.0 * h);
-        EXPECT_NEAR(at.sens[m][static_cast<std::size_t>(p)], fd, 1e-4 * (std::abs(fd) + 0.1))
-            << "moment " << m << " parameter " << p;
-      }
-    }
-  }
+  for (const int method : {6, 7})
+    momentSensitivitiesMatchDifferences([&] { return distribution(x, method); }, {4.0, 1.5}, method);
 }
 
 TEST_F(DistributionSimulationTest, DistributionSimulationLinearQuantityOfAScaleParameter) {
@@ -415,6 +425,86 @@ TEST_F(DistributionSimulationTest, DistributionSimulationOfAVectorEvent) {
   const auto first = all.find("Estimated Mean:");
   ASSERT_NE(first, std::string::npos) << all;
   EXPECT_NE(all.find("Estimated Mean:", first + 1), std::string::npos) << all;
+}
+
+TEST_F(DistributionSimulationTest, DistributionSimulationOfAFunctionVariable) {
+  // The distribution of the function variable G = 2 + 3 u1 + u2^2 itself
+  // (object kind 0, no event): its exact moments within four large-sample
+  // standard deviations, by Monte Carlo and by Latin hypercube (whose
+  // estimates spread no more than Monte Carlo's); and the values are those
+  // of the event G < 0 analysed with the same seeds.
+  standardNormals();
+  makeFormula("FG", {"a", "b"}, "2+3*a+b*b");
+  const int g = makeFunctionVariable("G", "FG", {"U1", "U2"});
+  const int x = quantity("2+3*a+b*b", {"a", "b"}, {"U1", "U2"});
+  constexpr int n = 4000;
+  struct Case {
+    int method;
+    const char* setting;
+  };
+  for (const Case c : {Case{6, "DIST SIM MCA"}, Case{7, "DIST SIM LHS"}}) {
+    SCOPED_TRACE(c.method);
+    DACHIC(c.setting, n);
+    ASSERT_EQ(distribution(g, c.method, 0, "G"), 0) << flatMessages();
+    const Captured variable = seen_;
+    ASSERT_EQ(variable.done, n);
+    ASSERT_EQ(variable.count, n);
+    for (std::size_t k = 0; k < 4; ++k) {
+      EXPECT_NEAR(variable.moments[k], distvar::kExactMoments[k],
+                  4.0 * distvar::kMomentSpread[k] / std::sqrt(static_cast<double>(n)))
+          << "moment " << k;
+    }
+    EXPECT_TRUE(said("Starting Distribution Analysis of: G")) << flatMessages();
+    ASSERT_EQ(distribution(x, c.method), 0) << flatMessages();
+    ASSERT_EQ(seen_.count, n);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k)
+      ASSERT_NEAR(variable.samples[k], seen_.samples[k], 1e-12 * (1.0 + std::abs(seen_.samples[k]))) << k;
+  }
+  // A distribution variable analysed on its own: N(4, 1.5).
+  const int r = makeDistribution("R", "Normal", "Mean-StD", {4.0, 1.5});
+  DACHIC("DIST SIM LHS", 500);
+  ASSERT_EQ(distribution(r, 7, 0, "R"), 0) << flatMessages();
+  EXPECT_NEAR(seen_.moments[0], 4.0, 0.01);
+  EXPECT_NEAR(seen_.moments[1], 1.5, 4.0 * 1.5 / std::sqrt(2.0 * 500.0));
+}
+
+TEST_F(DistributionSimulationTest, DistributionSimulationSensitivitiesOfAVariableAndOfCompoundEvents) {
+  // The moment sensitivities of the first quantity to the mean and deviation
+  // of R ~ N(4, 1.5) against central differences of whole runs with the same
+  // seeds: the function variable X = R^2 + 3 u1 analysed on its own, the
+  // event X < 0 given u2 < 0 (a condition that R does not move, so that the
+  // same simulations count in every run), and a vector event whose first
+  // member is X < 0.
+  makeDistribution("U1", "Normal", "Mean-StD", {0.0, 1.0});
+  makeDistribution("U2", "Normal", "Mean-StD", {0.0, 1.0});
+  const int r = makeDistribution("R", "Normal", "Mean-StD", {4.0, 1.5});
+  sensitivityOf(r, {0, 1});
+  makeFormula("FV", {"a", "b"}, "b*b+3*a");
+  const int variable = makeFunctionVariable("V", "FV", {"U1", "R"});
+  singleEvent("E", "b*b+3*a", {"a", "b"}, {"U1", "R"});
+  singleEvent("C", "b", {"b"}, {"U2"});
+  singleEvent("D", "2*b", {"b"}, {"U2"});
+  const int conditioned = conditionedEvent("K", "E", "C");
+  const int vector = compoundEvent("VECTOR", "W", {"E", "D"});
+  DACHDC("CAL DIFF PIR", 1e-7);
+  DACHDC("CAL DIFF PIA", 1e-7);
+  DACHIC("DIST SIM MCA", 300);
+  DACHIC("DIST SIM LHS", 300);
+  struct Case {
+    const char* name;
+    int record;
+    int kind;
+  };
+  for (const Case c : {Case{"V", variable, 0}, Case{"K", conditioned, simtest::kConditioned}, Case{"W", vector, 6}}) {
+    SCOPED_TRACE(c.name);
+    for (const int method : {6, 7})
+      momentSensitivitiesMatchDifferences([&] { return distribution(c.record, method, c.kind, c.name); },
+                                          {4.0, 1.5}, method);
+  }
+  // The conditioned runs kept about half of the simulations.
+  ASSERT_EQ(distribution(conditioned, 6, simtest::kConditioned, "K"), 0) << flatMessages();
+  EXPECT_GT(seen_.count, 100);
+  EXPECT_LT(seen_.count, 200);
 }
 
 }  // namespace distsim
