@@ -1,6 +1,9 @@
 #include "analysis/system/intersection_linearisation.hpp"
 
 #include <algorithm>
+#include <array>
+#include <string>
+#include <utility>
 #include <cmath>
 #include <cstddef>
 #include <numeric>
@@ -16,10 +19,15 @@
 #include "analysis/form/system_component.hpp"
 #include "analysis/parameter_derivatives.hpp"
 #include "analysis/pointer_block.hpp"
+#include "analysis/result_identification.hpp"
 #include "analysis/settings_to_options.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
+#include "base/blank_text.hpp"
 #include "base/messages.hpp"
+#include "database/key_index.hpp"
+#include "model/field_handles.hpp"
+#include "model/results.hpp"
 #include "analysis/system/cut_set_linearisation_run.hpp"
 #include "analysis/system/linearisation_table.hpp"
 #include "analysis/system/normal_log_probability.hpp"
@@ -137,6 +145,78 @@ void MESSCA(int m, std::span<const int> events, int nv, std::span<const double> 
     const int k = GTVZIX(compared, std::max(cc, 1));
     if (k >= 1 && k <= nz) measures[z(i)] = dz[z(k - 1)];
   }
+}
+
+bool RSIDCH(std::string_view keytext, std::string_view resname, int level, std::string_view parttext, int cut,
+            int oldkey, int pstnum, int newkey) {
+  static ModelField ikeys{"RES-ID.IKEYS"};
+  int n = 0;
+  std::array<int, 7> keys{};
+  PDRIDK(keytext, resname, level, parttext, cut, oldkey, pstnum, n, keys);
+  int ierr = 0;
+  const int record = DSFINDNM("RES-ID.IKEYS", 7, keys, "", ierr);
+  if (ierr == 0 && record != -1) {
+    keys[4] = newkey;
+    pdPutInts(ikeys, record, keys);
+    return true;
+  }
+  MSGPUT("Cannot change result ID. Existing ID not found");
+  MSGPUT("   TYPE  :");
+  MSGADDTXT(1, trimBlanks(resname));
+  MSGPUT("   PART  :");
+  MSGADDTXT(1, trimBlanks(parttext));
+  const std::pair<const char*, int> numbers[] = {
+      {"   CUT   :", cut}, {"   LIN   :", oldkey}, {"   PSTNUM:", pstnum}, {"   LVL   :", level}};
+  for (const auto& [label, value] : numbers) {
+    MSGPUT(label);
+    MSGADDINT(1, value);
+  }
+  MSGUSE(2);
+  return false;
+}
+
+bool GDRSKY(std::string_view resname, int level, int cut, int oldkey, int newkey) {
+  std::string keytext, parttext;
+  int extra = 0, step = 0;
+  RSIDTP(resname, level, keytext, parttext, extra, step);
+  return RSIDCH(keytext, resname, extra, parttext, cut, oldkey, step, newkey);
+}
+
+void GDSTUP(int cut, int m, std::span<const int> events, int npoints, std::span<const int> table, int& status) {
+  status = 0;
+  // Only a run that keeps the intermediate results of its generated
+  // distributions has stored any under the searches' keys.
+  if (GTNGDS() <= 0 || GTIOPT("STORES") == 0 || !GTCXFL("GDITPT")) return;
+  struct Move {
+    int level, from, to;
+  };
+  std::vector<Move> moves;
+  for (int i = 1; i <= npoints; ++i) {
+    std::vector<int> levels;
+    for (int c = 1; c <= m; ++c) {
+      const auto activeAt = [&](int point) { return table[z((point - 1) * m + c - 1)] != 0; };
+      if (!activeAt(i)) continue;
+      bool earlier = false;
+      for (int j = 1; j < i && !earlier; ++j) earlier = activeAt(j);
+      if (earlier) continue;
+      int compared = 0, coordinate = 0;
+      GTSEVC(events[z(c - 1)], compared, coordinate);
+      for (int p : IWS(GTVPDL(compared), GTVNPD(compared) + 1)) {
+        if (GTVTYP(p) != VARKIND::GENERATED) continue;
+        const int level = std::abs(GTVREF(p)) + 2;
+        if (std::ranges::find(levels, level) != levels.end()) continue;
+        levels.push_back(level);
+        // A component searched under its own point's number keeps its key.
+        if (c != i) moves.push_back({level, c, i});
+      }
+    }
+  }
+  // First out of the way under keys no point has, then to the new numbers.
+  std::vector<bool> moved(moves.size(), false);
+  for (std::size_t k = 0; k < moves.size(); ++k)
+    moved[k] = GDRSKY("FORM/SORM GDS", moves[k].level, cut, moves[k].from, -moves[k].from);
+  for (std::size_t k = 0; k < moves.size(); ++k)
+    if (moved[k]) GDRSKY("FORM/SORM GDS", moves[k].level, cut, -moves[k].from, moves[k].to);
 }
 
 void SYDZDM(int n, std::span<const int> list, int coordinate, int, std::span<const double> u, int nz,
@@ -387,6 +467,10 @@ void YLRGIN(int m, int nv, std::span<const int> events, std::span<const int> typ
     }
   }
   const int kept = j;
+  if (o.componentSource == 1) {
+    GDSTUP(cut, m, events, kept, points, status);
+    if (status > 0) return;
+  }
   if (kept == m) return;
   // Further joint points for the removed components, the kept ones held on
   // their linearised limit states.

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 namespace kestra {
 
@@ -40,6 +41,28 @@ void MESSCA(int m, std::span<const int> events, int nv, std::span<const double> 
 // could not be formed (the first positive status).
 void SYDZDM(int n, std::span<const int> list, int coordinate, int nv, std::span<const double> u, int nz,
             std::span<const double> z, std::span<double> derivatives, int& status);
+// The generated-distribution results of the first searches of a large
+// intersection, stored under the number of the component searched, re-keyed
+// to the number of the linearisation point the component became: for each
+// point I (1 .. NPOINTS, rows of the M x M point table TABLE) and each
+// component C first active there, every generated distribution g that the
+// compared variable of C's event depends on has its "FORM/SORM GDS" result
+// of level g + 2 moved from key C to key I. All keys move at once, so that
+// exchanged numbers do not mix. Nothing when the run has no generated
+// distributions or stores none of their intermediate results. STATUS 0.
+void GDSTUP(int cut, int m, std::span<const int> events, int npoints, std::span<const int> table, int& status);
+// Moves the result part RESNAME (a part name, "FORM/SORM GDS") of level
+// LEVEL and cut set CUT of the running result from linearisation key OLDKEY
+// to NEWKEY (RSIDCH with the result's key text and part text). True when the
+// part was found.
+bool GDRSKY(std::string_view resname, int level, int cut, int oldkey, int newkey);
+// The RES-ID record of the part RESNAME of the result KEYTEXT with level
+// LEVEL, part text PARTTEXT, cut set CUT, linearisation key OLDKEY and
+// point-set number PSTNUM gets the linearisation key NEWKEY. Not found: the
+// warning "Cannot change result ID. Existing ID not found" with the seven
+// lines of its keys (severity 2), and false.
+bool RSIDCH(std::string_view keytext, std::string_view resname, int level, std::string_view parttext, int cut,
+            int oldkey, int pstnum, int newkey);
 // The number of the linearisation point being searched (pointer-block word).
 void STLNPT(int n);
 // INDEX(1 .. N) := 1 .. N sorted by increasing VALUES (adjacent exchanges

@@ -24,20 +24,7 @@ namespace kestra {
 namespace {
 namespace mvnpass {
 
-class MultinormalSystemPass : public systemruntest::SystemRunTest {
- protected:
-  void afterRun() override {
-    if (probe_) probe_();
-  }
-  // A plain run whose context the probes use.
-  void runAround(std::function<void()> probe) {
-    probe_ = std::move(probe);
-    makeDistribution("X", "Normal", "Mean-StD", {0.0, 1.0});
-    const int e = singleEvent("A", "3-x", {"x"}, {"X"});
-    ASSERT_EQ(run("A", e), 0) << flatMessages();
-  }
-  std::function<void()> probe_;
-};
+using MultinormalSystemPass = systemruntest::ProbedRunTest;
 
 // ln P of the intersection of N inequalities (values C, correlations R) by
 // YNORE under linearisation method word METHOD; INFO its status.

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/dispatcher.hpp"
@@ -111,6 +113,23 @@ class SystemRunTest : public derivtest::DerivativeModelTest {
   bool said(const std::string& text) const { return flatMessages().find(text) != std::string::npos; }
 
   Seen seen_;
+};
+
+// Runs a plain single event (X standard normal, A: 3 - x < 0) and calls
+// PROBE inside the method driver after the run, so that routines can be
+// called directly in the context of a dispatched run.
+class ProbedRunTest : public SystemRunTest {
+ protected:
+  void afterRun() override {
+    if (probe_) probe_();
+  }
+  void runAround(std::function<void()> probe) {
+    probe_ = std::move(probe);
+    makeDistribution("X", "Normal", "Mean-StD", {0.0, 1.0});
+    const int e = singleEvent("A", "3-x", {"x"}, {"X"});
+    ASSERT_EQ(run("A", e), 0) << flatMessages();
+  }
+  std::function<void()> probe_;
 };
 
 }  // namespace kestra::systemruntest

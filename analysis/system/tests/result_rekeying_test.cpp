@@ -1,0 +1,72 @@
+// Re-keying of stored generated-distribution results: a "FORM/SORM GDS" part
+// of the running result moved from one linearisation key to another, the
+// warning when the part does not exist, and the re-keying of a large
+// intersection, which does nothing in a run without generated
+// distributions. Called from inside a dispatched run, whose running result
+// the parts belong to.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_options.hpp"
+#include "analysis/result_identification.hpp"
+#include "analysis/system/intersection_linearisation.hpp"
+#include "analysis/system/tests/system_run_support.hpp"
+#include "base/blank_text.hpp"
+
+namespace kestra {
+namespace {
+namespace rekeying {
+
+using IntersectionLinearisationResultKeys = systemruntest::ProbedRunTest;
+
+// The ID of the generated-distribution part of level LEVEL, cut set CUT and
+// linearisation key KEY: the existing one, or a new one.
+std::string partId(int level, int cut, int key) {
+  std::string id;
+  RSNEWT("FORM/SORM GDS", level, cut, key, id);
+  return std::string(trimBlanks(id));
+}
+
+TEST_F(IntersectionLinearisationResultKeys, PartMovedToItsPointAndAMissingOneReported) {
+  runAround([this] {
+    STIOPT("STORES", 1);
+    const std::string first = partId(5, 1, 1);
+    const std::string second = partId(5, 1, 2);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    ASSERT_NE(first, second);
+    clearMessages();
+    EXPECT_TRUE(GDRSKY("FORM/SORM GDS", 5, 1, 2, 7));
+    EXPECT_TRUE(flatMessages().empty()) << flatMessages();
+    // Key 7 finds the moved part; key 2 is free again and key 1 untouched.
+    EXPECT_EQ(partId(5, 1, 7), second);
+    EXPECT_EQ(partId(5, 1, 1), first);
+    const std::string fresh = partId(5, 1, 2);
+    EXPECT_NE(fresh, second);
+    EXPECT_NE(fresh, first);
+    // Another level or cut set is another part: nothing to move.
+    clearMessages();
+    EXPECT_FALSE(GDRSKY("FORM/SORM GDS", 6, 1, 1, 3));
+    EXPECT_TRUE(said("Cannot change result ID. Existing ID not found")) << flatMessages();
+    // The seven lines (blanks collapsed in the flat text).
+    EXPECT_TRUE(said("Existing ID not found TYPE : FORM/SORM GDS PART : CUT : 1 LIN : 1 PSTNUM: 0 LVL : 6"))
+        << flatMessages();
+    EXPECT_EQ(partId(5, 1, 1), first);
+    // A run without generated distributions re-keys nothing.
+    clearMessages();
+    const int table[4] = {0, 1, 1, 0};
+    const int events[2] = {1, 1};
+    int status = -1;
+    GDSTUP(1, 2, events, 2, table, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(flatMessages().empty()) << flatMessages();
+    EXPECT_EQ(partId(5, 1, 1), first);
+  });
+}
+
+}  // namespace rekeying
+}  // namespace
+}  // namespace kestra
