@@ -175,14 +175,14 @@ class DistributionSimulationTest : public simtest::SimulationModelTest {
       }
     }
   }
-  int continued(int record) {
+  int continued(int record, int kind = kSingle, const std::string& name = "X") {
     clearMessages();
     seen_ = Captured{};
     int ierr = 0;
     PISLRS("COMMAND", "LastAnalysis", ierr);
     EXPECT_EQ(ierr, 0) << flatMessages();
     int status = -1;
-    DRPRDI("CONTINUE", "X", record, kSingle, false, status);
+    DRPRDI("CONTINUE", name, record, kind, false, status);
     return status;
   }
 
@@ -505,6 +505,29 @@ TEST_F(DistributionSimulationTest, DistributionSimulationSensitivitiesOfAVariabl
   ASSERT_EQ(distribution(conditioned, 6, simtest::kConditioned, "K"), 0) << flatMessages();
   EXPECT_GT(seen_.count, 100);
   EXPECT_LT(seen_.count, 200);
+}
+
+TEST_F(DistributionSimulationTest, DistributionSimulationOfAVariableContinued) {
+  // A continued distribution run of a variable still analyses the variable:
+  // N Monte Carlo simulations continued by N more give the values of one run
+  // of 2N with the same seeds.
+  standardNormals();
+  makeFormula("FG", {"a", "b"}, "2+3*a+b*b");
+  const int g = makeFunctionVariable("G", "FG", {"U1", "U2"});
+  constexpr int n = 30;
+  DACHIC("DIST SIM MCA", n);
+  ASSERT_EQ(distribution(g, 6, 0, "G"), 0) << flatMessages();
+  ASSERT_EQ(continued(g, 0, "G"), 0) << flatMessages();
+  const Captured two = seen_;
+  ASSERT_EQ(two.count, 2 * n);
+  DACHIC("DIST SIM MCA", 2 * n);
+  ASSERT_EQ(distribution(g, 6, 0, "G"), 0) << flatMessages();
+  ASSERT_EQ(seen_.count, 2 * n);
+  for (std::size_t k = 0; k < 2 * n; ++k) {
+    EXPECT_NE(two.samples[k], 0.0) << k;
+    EXPECT_NEAR(two.samples[k], seen_.samples[k], 1e-12 * (1.0 + std::abs(seen_.samples[k]))) << k;
+  }
+  EXPECT_NEAR(two.moments[0], seen_.moments[0], 1e-10 * (1.0 + std::abs(seen_.moments[0])));
 }
 
 }  // namespace distsim

@@ -60,18 +60,20 @@ class MeanValueFormTest : public simtest::SimulationModelTest {
     setMethodDrivers(d);
   }
 
-  // A mean-value run of the quantity X (the single event X < 0 of FORMULA).
-  int run(int record, int points, int method, double from, double to) {
+  // A mean-value run of the quantity X (the single event X < 0 of FORMULA),
+  // or of the object NAME of KIND (0 a variable).
+  int run(int record, int points, int method, double from, double to, int kind = kSingle,
+          const std::string& name = "X") {
     clearMessages();
     table_ = Table{};
     DACHIC("CAL MET DIST", 8);
-    DACHTC("XCOMP NAME", "X");
+    DACHTC("XCOMP NAME", name);
     DACHIC("MV FORM NPT", points);
     DACHIC("MV FORM GRAD", method);
     DACHDC("MV FORM LOW", from);
     DACHDC("MV FORM UPP", to);
     int status = -1;
-    DRPRDI("DIST", "X", record, kSingle, false, status);
+    DRPRDI("DIST", name, record, kind, false, status);
     return status;
   }
 
@@ -178,6 +180,25 @@ TEST_F(MeanValueFormTest, MeanValueFormInterpolatedDirection) {
     FDMIPT(2, k.v, b, -1.0, c, 2.0, d, point);
     EXPECT_NEAR(point[0], k.x0, 1e-15) << k.v;
     EXPECT_NEAR(point[1], k.x1, 1e-15) << k.v;
+  }
+}
+
+TEST_F(MeanValueFormTest, MeanValueFormFractilesOfAFunctionVariable) {
+  // The function variable Y = 10 + 2 R - 3 S analysed on its own (no event):
+  // its fractiles are mu + sigma PHI^-1(p), mu = 15, sigma = sqrt(18.25).
+  makeDistribution("R", "Normal", "Mean-StD", {1.0, 2.0});
+  makeDistribution("S", "Normal", "Mean-StD", {-1.0, 0.5});
+  makeFormula("FY", {"a", "b"}, "10+2*a-3*b");
+  const int y = makeFunctionVariable("Y", "FY", {"R", "S"});
+  for (const int method : {1, 2}) {
+    SCOPED_TRACE(method);
+    ASSERT_EQ(run(y, 5, method, 0.01, 0.99, 0, "Y"), 0) << flatMessages();
+    ASSERT_EQ(table_.points, 5);
+    for (std::size_t k = 0; k < 5; ++k)
+      EXPECT_NEAR(table_.fractiles[k], 15.0 + std::sqrt(18.25) * normalFractile(table_.probabilities[k]), 1e-6)
+          << k;
+    EXPECT_NEAR(table_.probabilities[0], 0.01, 1e-12);
+    EXPECT_NEAR(table_.probabilities[4], 0.99, 1e-12);
   }
 }
 
