@@ -39,6 +39,17 @@ struct CheckedSets {
 
 thread_local CheckedSets g_checked;
 
+// The last opening of openCheckedCall that passed, per thread: the number as
+// given (its sign decides loudness), the opening's data, and the set with the
+// registry state it passed under (epoch -1: none yet).
+struct LastOpening {
+  int idist = 0;
+  DistributionCall call;
+  CheckedSet set;
+};
+
+thread_local LastOpening g_lastOpening;
+
 std::size_t slotOf(int id, std::span<const double> cpar) {
   std::uint64_t h = 0x9E3779B97F4A7C15ull * static_cast<std::uint64_t>(id + 1);
   for (double x : cpar) {
@@ -98,6 +109,31 @@ void checkComputationParameters(const DistributionCall& call, std::span<const do
     std::copy(cpar.begin(), cpar.end(), slot->values.begin());
     g_checked.last = slot;
   }
+}
+
+bool openCheckedCall(int idist, std::string_view routine, std::span<const double> cpar, DistributionCall& call,
+                     int& status) {
+  LastOpening& last = g_lastOpening;
+  if (idist == last.idist && sameValues(last.set, DisRegistryEpoch(), last.call.id, cpar)) {
+    call = last.call;
+    status = 0;
+    return true;
+  }
+  if (!openDistributionCall(idist, routine, call)) {
+    status = 3;
+    return false;
+  }
+  checkComputationParameters(call, cpar, status);
+  if (status != 0) return false;
+  if (cpar.size() <= last.set.values.size()) {
+    last.idist = idist;
+    last.call = call;
+    last.set.epoch = DisRegistryEpoch();
+    last.set.id = call.id;
+    last.set.count = cpar.size();
+    std::copy(cpar.begin(), cpar.end(), last.set.values.begin());
+  }
+  return true;
 }
 
 int extremeAttributeRead(std::span<int> iatr, std::span<double> ratr) {

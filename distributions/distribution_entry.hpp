@@ -36,6 +36,14 @@ bool openDistributionCall(int idist, std::string_view routine, DistributionCall&
 void checkComputationParameters(const DistributionCall& call, std::span<const double> cpar,
                                 int& status);
 
+// openDistributionCall and then checkComputationParameters (status 3 for a
+// number that no distribution has); true when both pass. The last opening
+// that passed is remembered per thread with its number, parameter set and
+// registry state, so a run of calls for one variable (a simulation's every
+// call) finds it without the registry look-ups and the set's hash.
+bool openCheckedCall(int idist, std::string_view routine, std::span<const double> cpar, DistributionCall& call,
+                     int& status);
+
 // The EXTREME number of the attribute arrays (0 when disabled). INT_MIN,
 // whose magnitude has no int, is read as -INT_MAX. Inline for the arrays
 // with the whole layout (a simulation's every call); the others through

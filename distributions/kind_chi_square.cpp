@@ -269,6 +269,10 @@ void chiLogTail(double dof, double b, double& e, bool& lower) {
     e = a * std::log(b) + std::log(s) - lnGamma(a + 1.0);
     lower = true;
   } else if (a > b || (a >= 1.0 && b < a + 1.0)) {
+    // ln b is taken before the sum, on which it does not wait, so that the
+    // two run side by side (and likewise ln Gamma's remembered value).
+    const double lnB = std::log(b);
+    const double lnNorm = lnGamma(a + 1.0);
     // The power series sum_n b^n/((a + 1)...(a + n)) of positive terms (up
     // to b = a + 1 from a shape of 1 on, where it needs fewer terms than the
     // fraction and the upper tail 1 - F stays above a tenth of F), two
@@ -287,7 +291,7 @@ void chiLogTail(double dof, double b, double& e, bool& lower) {
         break;
       }
     }
-    e = a * std::log(b) - b - lnGamma(a + 1.0) + std::log(s);
+    e = a * lnB - b - lnNorm + std::log(s);
     lower = true;
   } else {
     // Legendre's fraction h = 1/(d1 + n1/(d2 + n2/(d3 + ...))), d_k = b + 2k - 1 - a,
@@ -300,6 +304,8 @@ void chiLogTail(double dof, double b, double& e, bool& lower) {
     // simulation spends most of a Z-to-V call here; the e_k are formed apart
     // from it). Tested for convergence, and rescaled before the convergents
     // can overflow or underflow, every fourth term.
+    const double lnB = std::log(b);
+    const double lnNorm = lnGamma(a);
     const double d1 = b + 1.0 - a;
     double aPrev = 1.0, bPrev = 0.0;  // convergent -1
     double aCur = 1.0, bCur = 1.0;    // convergent 0: h = 1/d1
@@ -307,14 +313,17 @@ void chiLogTail(double dof, double b, double& e, bool& lower) {
     // The pair's e_k and e_(k+1) share one division by d_k d_(k+1) d_(k+2).
     // Beyond b = 1e100 (the shape is at most 1e10 here) every e_k is below
     // 1e-180, so h = 1/d1 as it stands, and that product could overflow.
+    // The d_k advance by 2 from d1 (exact: they are held to within rounding
+    // of b + 2k - 1 - a either way) and k by 2, so a pair costs no conversion
+    // and no sum of b, k and a.
     const int last = b < 1e100 ? terms : 0;
-    for (int k = 1; k <= last; k += 2) {
-      const double kd = k;
-      const double dMid = b + 2.0 * kd + 1.0 - a;
-      const double dNext = dMid + 2.0;
+    double kd = 1.0;
+    for (int k = 1; k <= last; k += 2, kd += 2.0) {
+      const double dMid = dk + 2.0;
+      const double dNext = dk + 4.0;
       const double r = 1.0 / (dk * dMid * dNext);
-      const double ek = -kd * (kd - a) * dNext * r;
-      const double eNext = -(kd + 1.0) * (kd + 1.0 - a) * dk * r;
+      const double ek = kd * (a - kd) * dNext * r;
+      const double eNext = (kd + 1.0) * (a - kd - 1.0) * dk * r;
       dk = dNext;
       const double aMid = aCur + ek * aPrev;
       const double bMid = bCur + ek * bPrev;
@@ -339,7 +348,7 @@ void chiLogTail(double dof, double b, double& e, bool& lower) {
         }
       }
     }
-    e = a * std::log(b) - b + std::log(bCur / (d1 * aCur)) - lnGamma(a);
+    e = a * lnB - b + std::log(bCur / (d1 * aCur)) - lnNorm;
     lower = false;
   }
 }

@@ -207,12 +207,7 @@ namespace {
 
 // The opening of DISZTV: the number (status 3) and the parameter set.
 bool openZtoV(int idist, std::span<const double> cpar, DistributionCall& call, int& ierr) {
-  if (!openDistributionCall(idist, "DISZTV", call)) {
-    ierr = 3;
-    return false;
-  }
-  checkComputationParameters(call, cpar, ierr);
-  return ierr == 0;
+  return openCheckedCall(idist, "DISZTV", cpar, call, ierr);
 }
 
 // The one-dimensional Z to V after the opening (the values by reference, as

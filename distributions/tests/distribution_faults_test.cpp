@@ -278,6 +278,43 @@ TEST_F(DistributionFaultsTest, NegativeNumbersAreSilent) {
   EXPECT_NEAR(basic, 0.5, 1e-12);
 }
 
+// Z to V remembers the last opening that passed (a simulation's run of calls
+// for one variable): another set, another number or a changed registry must
+// still be checked as on a first call, with the same status and messages.
+TEST_F(DistributionFaultsTest, ZtoVChecksAnotherSetNumberOrRegistryAfterOneThatPassed) {
+  Attributes a;
+  const int gamma = registryNumber("DISTRB", "Gamma");
+  const std::vector<double> good{2.5, 0.7, -1.0};
+  const std::vector<double> bad{-2.5, 0.7, -1.0};
+  double v = 0.0;
+  int e = -9;
+  for (int id : {-gamma, gamma}) {
+    issued().clear();
+    DISZTV(id, bad, a.i, a.r, 1.0, v, e);
+    const int badStatus = e;
+    const std::size_t badMessages = issued().size();
+    ASSERT_GT(badStatus, 0) << id;
+    for (int round = 0; round < 2; ++round) {
+      DISZTV(id, good, a.i, a.r, 1.0, v, e);
+      ASSERT_EQ(e, 0) << id;
+      EXPECT_TRUE(std::isfinite(v));
+      issued().clear();
+      DISZTV(id, bad, a.i, a.r, 1.0, v, e);
+      EXPECT_EQ(e, badStatus) << id << " " << round;
+      EXPECT_EQ(issued().size(), badMessages) << id << " " << round;
+      // The same set under the other sign is opened on its own.
+      DISZTV(-id, bad, a.i, a.r, 1.0, v, e);
+      EXPECT_EQ(e, badStatus) << id << " " << round;
+    }
+  }
+  DISZTV(-gamma, good, a.i, a.r, 1.0, v, e);
+  ASSERT_EQ(e, 0);
+  // Without the registry the number names no distribution.
+  DisRegistryReset();
+  DISZTV(-gamma, good, a.i, a.r, 1.0, v, e);
+  EXPECT_EQ(e, 3);
+}
+
 TEST_F(DistributionFaultsTest, ExtremeMomentsByIntegration) {
   struct Case {
     const char* name;
