@@ -13,6 +13,7 @@
 #include "analysis/system/tests/second_order_fixtures.hpp"
 #include "analysis/work_areas.hpp"
 #include "base/messages.hpp"
+#include "testsupport/message_capture.hpp"
 
 namespace {
 namespace curvtest {
@@ -167,6 +168,27 @@ TEST_F(SormCurvatures, FullTangentBasisReproducesTheRotatedHessian) {
           expected += t[static_cast<std::size_t>(p * 3 + i)] * a[static_cast<std::size_t>(j * 3 + i)] * t[static_cast<std::size_t>(r * 3 + j)];
       EXPECT_NEAR(hes[static_cast<std::size_t>(r * 2 + p)], expected, 1e-9);
     }
+}
+
+TEST_F(SormCurvatures, FullWorkAreaIsAFailure) {
+  // Without room for its point the routine computes nothing and says so
+  // (1111), evaluating nothing; the space is given back by the filler only.
+  const curvtest::Vec u = {0.1, 0.2, 0.3};
+  const curvtest::Vec t = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0};
+  curvtest::Vec grad(2, 7.0), hes(4, 7.0);
+  double fv = 7.0;
+  int ier = -1;
+  int first = 0;
+  kestra::GTFRRV(first);
+  int filler = 0;
+  ASSERT_TRUE(kestra::RVEC(kestra::WkCaps().realCapacity - first + 1, filler, "FILLER"));
+  {
+    kestra::testsupport::MessageCapture capture;
+    kestra::YHERO1(1, u, 3, 2, t, fv, grad, hes, ier);
+  }
+  kestra::STFRRV(first, "FILLER");
+  EXPECT_EQ(ier, 1111);
+  EXPECT_EQ(curvtest::quad().calls, 0);
 }
 
 TEST_F(SormCurvatures, FailedAndInterruptedEvaluations) {
