@@ -128,6 +128,27 @@ TEST_F(SormQuadraticForm, EigenvalueBelowTheLimitIsRefused) {
   EXPECT_GT(res, std::log(qdrtest::phiUpper(2.0)));
 }
 
+TEST_F(SormQuadraticForm, FormThatIsNotANumberIsAFailure) {
+  // A curvature that is not a number (a failed difference upstream): the
+  // eigenvalues of the parabolic form cannot be found (IER 4), the Taylor
+  // and diagonal forms give no convergent integral (IER 3); either way the
+  // result stays unset instead of being a NaN reported as success.
+  struct Case {
+    int form;
+    int m;
+    int ier;
+  };
+  for (const Case c : {Case{1, 3, 3}, Case{2, 2, 4}, Case{3, 3, 3}}) {
+    SCOPED_TRACE(c.form);
+    qdrtest::Vec a(static_cast<std::size_t>(c.m * c.m), 0.1);
+    a[0] = std::nan("");
+    int ier = -1;
+    const double res = run(1, c.form, 3.0, {0.0, 0.0, 3.0}, {0.0, 0.0, 1.0}, c.m, a, ier);
+    EXPECT_EQ(ier, c.ier);
+    EXPECT_EQ(res, -99.0);
+  }
+}
+
 TEST_F(SormQuadraticForm, ComplementedFormForALargeProbabilityAndItsDensity) {
   // BETA = -2 and no curvature: P(Q <= 0) = PHI(2). The scaler at the saddle
   // point of Q is about 0.54, that of -Q about 1.31, so -Q is integrated and
