@@ -1,8 +1,9 @@
 // Re-keying of stored generated-distribution results: a "FORM/SORM GDS" part
 // of the running result moved from one linearisation key to another, the
-// warning when the part does not exist, and the re-keying of a large
+// warning when the part does not exist, the re-keying of a large
 // intersection, which does nothing in a run without generated
-// distributions. Called from inside a dispatched run, whose running result
+// distributions, and a large intersection whose generated-distribution
+// result follows its component to the point it became. Called from inside a dispatched run, whose running result
 // the parts belong to.
 #include <gtest/gtest.h>
 
@@ -13,7 +14,10 @@
 #include "analysis/analysis_options.hpp"
 #include "analysis/result_identification.hpp"
 #include "analysis/system/intersection_linearisation.hpp"
+#include "analysis/cut_set_accessors.hpp"
 #include "analysis/system/tests/system_run_support.hpp"
+#include "app/result_lookup.hpp"
+#include "model/variables.hpp"
 #include "base/blank_text.hpp"
 
 namespace kestra {
@@ -65,6 +69,50 @@ TEST_F(IntersectionLinearisationResultKeys, PartMovedToItsPointAndAMissingOneRep
     EXPECT_TRUE(flatMessages().empty()) << flatMessages();
     EXPECT_EQ(partId(5, 1, 1), first);
   });
+}
+
+// A large intersection of B: y < 3 and A: G < 60, G the generated
+// distribution of X1·X2. A has the larger reliability index and becomes
+// point 1, although it was searched second, under key 2: its stored
+// generated-distribution result (level 1 + 2) is found under key 1 after the
+// run, and no longer under key 2.
+class IntersectionLinearisationLargeResultKeys : public systemruntest::SystemRunTest {
+ protected:
+  void afterRun() override {
+    for (int key = 1; key <= 3; ++key) {
+      std::string id(6, ' ');
+      found_[key - 1] = PIFIRI(RUNNING_RESULT, "FORM/SORM GDS", 3, " ", 1, key, 0, id) != -1;
+    }
+    points_ = GTCTNL(1);
+    type_ = GTCTTP(1);
+  }
+  bool found_[3] = {false, false, false};
+  int points_ = 0;
+  int type_ = -1;
+};
+
+TEST_F(IntersectionLinearisationLargeResultKeys, GeneratedResultFollowsItsComponentToItsPoint) {
+  makeDistribution("X1", "Lognormal", "Mean-StD-Low", {10.0, 2.0, 0.0});
+  makeDistribution("X2", "Lognormal", "Mean-StD-Low", {5.0, 0.5, 0.0});
+  makeDistribution("Y", "Normal", "Mean-StD", {0.0, 1.0});
+  makeFormula("Prod", {"a", "b"}, "a*b");
+  makeFunctionVariable("P", "Prod", {"X1", "X2"});
+  int ierr = 0;
+  PICRGV("G", "generated", "P", ierr);
+  ASSERT_EQ(ierr, 0) << flatMessages();
+  singleEvent("B", "y-3", {"y"}, {"Y"});
+  singleEvent("A", "g-60", {"g"}, {"G"});
+  const int i = compoundEvent("INTERSECTION", "I", {"B", "A"});
+  // The system's intermediate results kept, and with them those of the
+  // generated distributions during the linearisation.
+  DACHIC("CAL SYSINTM RS", 2);
+  ASSERT_EQ(run("I", i, 3), 0) << flatMessages();
+  EXPECT_EQ(type_, 1);
+  EXPECT_EQ(points_, 2);
+  EXPECT_TRUE(found_[0]);
+  EXPECT_FALSE(found_[1]);
+  EXPECT_FALSE(found_[2]);
+  EXPECT_FALSE(said("Cannot change result ID")) << flatMessages();
 }
 
 }  // namespace rekeying
