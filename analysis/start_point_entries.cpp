@@ -47,15 +47,31 @@ std::string nameOfRecord(int record) {
   return std::string(trimBlanks(name));
 }
 
+// A start point of the event of RECORD that the model store could not hand
+// out: the run stops, and says which event.
+void cannotRead(int record) {
+  MSGPUT("The start point of event");
+  MSGADDTXT(1, nameOfRecord(record));
+  MSGADDTXT(1, "cannot be read.");
+  MSGUSE(2);
+}
+
 // The start-point entries of the event whose 14-word entry starts at ENTRY,
 // from the event record in its word 1, for the context C: its variables
 // looked up by record, its Z count and its calculation sequence.
 void eventEntries(int entry, int c, std::string_view label, int& status) {
   status = 0;
   const int record = IW(entry);
+  // An event the engine made itself (the first-passage run's global event)
+  // has no record in the model, so no start point can have been given.
+  if (record <= 0) {
+    IW(entry + kCountWord - 1) = 0;
+    return;
+  }
   int count = 0;
   DBSTPT(record, 0, count, {}, {}, status);
   if (status != 0) {
+    cannotRead(record);
     status = 1;
     return;
   }
@@ -83,6 +99,7 @@ void eventEntries(int entry, int c, std::string_view label, int& status) {
     int varRecord = 0;
     DBSTPT(record, j, varRecord, IWS(flags + u - 1, room), RWS(values + u - 1, room), status);
     if (status != 0) {
+      cannotRead(record);
       status = 1;
       return;
     }

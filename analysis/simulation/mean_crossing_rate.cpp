@@ -201,20 +201,22 @@ void PSMGO(bool zero, int mode, bool probs, bool rateWanted, int mall, int kall,
     return;
   }
   status = 0;
+  std::vector<double> rates(at(std::max(mall, 0)), 0.0);
   if (!reinit) {
-    // Nothing linearised anew: the results of the last call stand.
+    // Nothing linearised anew: the values of the last call stand, but the
+    // sensitivities below are still asked for (a nested analysis asks for
+    // them in a second call at the same point).
     if (probs) lnp = meanrate::g_psmgosv.lnp;
     if (rateWanted) rate = meanrate::g_psmgosv.rate;
-    return;
+  } else {
+    if (probs) {
+      lnp = selected;
+      meanrate::g_psmgosv.lnp = selected;
+    }
+    rate = 0.0;
   }
-  if (probs) {
-    lnp = selected;
-    meanrate::g_psmgosv.lnp = selected;
-  }
-  rate = 0.0;
   if (!rateWanted) return;
-  std::vector<double> rates(at(std::max(mall, 0)), 0.0);
-  for (int k = 1; k <= mall; ++k) {
+  for (int k = 1; k <= mall && reinit; ++k) {
     PSMRGO(k, rates[at(k - 1)], status);
     if (status > 0) {
       lnp = UNDEFI;
@@ -223,7 +225,7 @@ void PSMGO(bool zero, int mode, bool probs, bool rateWanted, int mall, int kall,
     }
     rate += rates[at(k - 1)];
   }
-  meanrate::g_psmgosv.rate = rate;
+  if (reinit) meanrate::g_psmgosv.rate = rate;
   const int nsb = std::max(ns, 1);
   std::vector<double> sensBlock(at(nsb * std::max(mall, 1)), 0.0);
   std::vector<double> impBlock(at(std::max(nv, 1) * std::max(mall, 1)), 0.0);
@@ -241,7 +243,9 @@ void PSMGO(bool zero, int mode, bool probs, bool rateWanted, int mall, int kall,
         for (int i = 0; i < ns; ++i) drate[at(i)] += sensBlock[at(k * nsb + i)];
     }
   }
-  if (mall <= 1) return;
+  // The per-cut-set rates exist only when the cut sets were linearised
+  // anew; their results were stored then.
+  if (mall <= 1 || !reinit) return;
   const bool store = GTCXFL("SYSTRS");
   const int nsOut = GTCXFL("SYSENS") ? ns : 0;
   const bool impOut = GTCXFL("SYIMPF") && importance;

@@ -77,3 +77,24 @@ for lnp0, nut, m, n in ((mp.log(mp.ncdf(-3)), mp.mpf("0.0176805171185202"), 1, 1
 nut = mp.mpf("0.01")
 pf = 1 - mp.e ** (-nut)
 print("P0 = 0, nu T = 0.01: ln Pf %.15e  d/dnuT %.15e" % (mp.log(pf), mp.e ** (-nut) / pf))
+
+# g = R - X with a time-invariant R ~ N(3, s): the first passage given R = r,
+# its index beta(r) = -PHI^-1(Pf(r)), the outer first-order analysis over
+# (u, U) of beta(3 + s u) - U (index min over u of |(u, beta(3 + s u))|), and
+# the exact mean of Pf(R) beside it.
+def first_passage_given(r, T=10):
+    p0 = mp.ncdf(-r)
+    nu = mp.npdf(r) * mp.npdf(0)
+    return 1 - (1 - p0) * mp.exp(-nu * T / (1 - p0))
+
+
+def first_passage_index(r):
+    return -mp.sqrt(2) * mp.erfinv(2 * first_passage_given(r) - 1)
+
+
+for s in (mp.mpf("0.3"), mp.mpf("0.001")):
+    squared = lambda u: u**2 + first_passage_index(3 + s * u) ** 2
+    u = mp.findroot(lambda u: mp.diff(squared, u), 0)
+    mean = mp.quad(lambda u: mp.npdf(u) * first_passage_given(3 + s * u), [-9, 0, 9])
+    print("R ~ N(3, %s): outer first order %s, mean %s" % (s, mp.nstr(mp.ncdf(-mp.sqrt(squared(u))), 12),
+                                                        mp.nstr(mean, 12)))

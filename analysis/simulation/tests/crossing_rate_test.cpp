@@ -274,6 +274,46 @@ TEST_F(CrossingRateTest, CrossingRatePoissonFirstPassage) {
   EXPECT_TRUE(said("FORM Reliability index: 2.0776")) << flatMessages();
 }
 
+TEST_F(CrossingRateTest, CrossingRatePoissonFirstPassageWithATimeInvariantVariable) {
+  // g = R - X with R ~ N(3, s) constant in time: the first passage given R = r
+  // is Pf(r) = 1 - (1 - PHI(-r)) exp(-phi(r) phi(0) T / (1 - PHI(-r))), and
+  // the outer first-order analysis over R and the index's standard normal U
+  // has the reliability index min over u of |(u, beta(3 + s u))|, beta(r) =
+  // -PHI^-1(Pf(r)) (the design point found by mpmath in the reference script;
+  // the exact mean of Pf(R) is given beside it to show what the first-order
+  // step leaves out).
+  // With the tiny spread the index hardly depends on u, so the outer search
+  // places u only to its stopping rule: a relative 3e-5 in the probability.
+  struct Case {
+    double spread;
+    double expected;  // first-order outer analysis
+    double mean;      // E[Pf(R)]
+    double tolerance;
+  };
+  const Case cases[] = {
+      {0.3, 2.57441820872e-2, 2.60277060429e-2, 2e-6},
+      {0.001, 1.88748951557e-2, 1.88748978477e-2, 1e-4},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spread);
+    const std::string n = std::to_string(++i);
+    process("X" + n, "XD" + n);
+    makeDistribution("R" + n, "Normal", "Mean-StD", {3.0, c.spread});
+    times(0.0, 10.0);
+    const int e = singleEvent("E" + n, "a-b", {"a", "b"}, {"R" + n, "X" + n});
+    ASSERT_EQ(firstPassage("E" + n, e), 0) << flatMessages();
+    const simtest::Handed h = lastOf("FSPRDR");
+    ASSERT_EQ(h.status, 0);
+    EXPECT_NEAR(std::exp(h.p), c.expected, c.tolerance * c.expected);
+    // The first-order step is not the exact mean: the two differ by more
+    // than the tolerance, so the run is the outer first-order analysis.
+    if (c.spread > 0.1) {
+      EXPECT_GT(std::fabs(std::exp(h.p) - c.mean), 100.0 * c.tolerance * c.expected);
+    }
+  }
+}
+
 TEST_F(CrossingRateTest, CrossingRateSingleEventLineNamesTheMethodOfItsRate) {
   // The single event's rate is a first-order rate: under the second-order
   // method its line shows that rate, not an undefined second-order one.
