@@ -79,24 +79,30 @@ void DPCSHS(int debugLevel, int n, int ndim, int ntime, int nsens, DiscreteProce
     const double m = stores.shift[i];
     const double s = stores.scale[i];
     x1[i] = 0.0;
-    if (ISUNDF(s)) {
+    // A coordinate without spread keeps scale 1 in the later sums (UNDEFI
+    // marks it): its power sums about the mean are 0, and its sensitivity sums
+    // still move to the new shift, or later series would be summed about
+    // another centre than the earlier ones.
+    const bool spread = !ISUNDF(s);
+    if (spread) {
+      const double d = m / s;
+      x2[i] = count;
+      x3[i] = x3[i] / (s * s * s) - count * d * (3.0 + d * d);
+      x4[i] = x4[i] / (s * s * s * s) - 4.0 * d * x3[i] - count * d * d * (6.0 + d * d);
+    } else {
       x2[i] = 0.0;
       x3[i] = 0.0;
       x4[i] = 0.0;
-      continue;
     }
-    const double d = m / s;
-    x2[i] = count;
-    x3[i] = x3[i] / (s * s * s) - count * d * (3.0 + d * d);
-    x4[i] = x4[i] / (s * s * s * s) - 4.0 * d * x3[i] - count * d * d * (6.0 + d * d);
     auto& [s0, s1, s2, s3] = stores.sensitivities;
     for (int k = 0; k < nsens; ++k) {
       const std::size_t q = at(k * g + e);
       const double t0 = s0[q], t1 = s1[q], t2 = s2[q], t3 = s3[q];
-      s0[q] = t0 / s;
-      s1[q] = (t1 - m * t0) / (s * s);
-      s2[q] = (t2 - 2.0 * m * t1 + m * m * t0) / (s * s * s);
-      s3[q] = (t3 - 3.0 * m * t2 + 3.0 * m * m * t1 - m * m * m * t0) / (s * s * s * s);
+      const double c = spread ? s : 1.0;
+      s0[q] = t0 / c;
+      s1[q] = (t1 - m * t0) / (c * c);
+      s2[q] = (t2 - 2.0 * m * t1 + m * m * t0) / (c * c * c);
+      s3[q] = (t3 - 3.0 * m * t2 + 3.0 * m * m * t1 - m * m * m * t0) / (c * c * c * c);
     }
   }
 }

@@ -457,6 +457,70 @@ TEST_F(DiscreteProcessStatistics, DiscreteProcessMomentsAgainstReference) {
   }
 }
 
+// A coordinate that stays constant over the series summed before the
+// re-expression (scale undefined there) and varies afterwards: its
+// sensitivity sums move to the new shift like every other coordinate's, so
+// the mean and deviation derivatives equal those of the 20 values and
+// derivatives taken whole (population moments).
+TEST_F(DiscreteProcessStatistics, DiscreteProcessConstantStartThenSpread) {
+  std::vector<double> x, dx;
+  for (int i = 0; i < 10; ++i) {
+    x.push_back(5.0);
+    dx.push_back(1.0);
+  }
+  for (int i = 10; i < 20; ++i) {
+    x.push_back(5.0 + 0.3 * (i - 14.5));
+    dx.push_back(0.1 * i);
+  }
+  std::array<std::vector<double>, 4> sums, sens;
+  for (auto& v : sums) v.assign(1, 0.0);
+  for (auto& v : sens) v.assign(1, 0.0);
+  std::vector<double> shift{0.0}, scale{1.0}, times{1.0};
+  DiscreteProcessStores st;
+  for (std::size_t k = 0; k < 4; ++k) {
+    st.sums[k] = sums[k];
+    st.sensitivities[k] = sens[k];
+  }
+  st.shift = shift;
+  st.scale = scale;
+  st.times = times;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const double c = ISUNDF(scale[0]) ? 1.0 : scale[0];
+    const double y = (x[i] - shift[0]) / c;
+    const double yd = dx[i] / c;
+    for (int p = 1; p <= 4; ++p) sums[at(p - 1)][0] += std::pow(y, p);
+    for (int p = 0; p < 4; ++p) sens[at(p)][0] += std::pow(y, p) * yd;
+    if (i + 1 == 10) {
+      DPCSHS(0, 10, 1, 1, 1, st);
+      ASSERT_TRUE(ISUNDF(scale[0]));
+      ASSERT_EQ(shift[0], 5.0);
+    }
+  }
+  std::array<double, 8> out{};
+  DiscreteProcessMoments r;
+  for (std::size_t k = 0; k < 4; ++k) {
+    r.values[k] = std::span<double>(&out[k], 1);
+    r.derivatives[k] = std::span<double>(&out[4 + k], 1);
+  }
+  int status = -1;
+  DPCSTA(20, 1, 1, 1, st, r, status);
+  ASSERT_EQ(status, 0);
+  double mean = 0.0, dmean = 0.0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    mean += x[i] / 20.0;
+    dmean += dx[i] / 20.0;
+  }
+  double var = 0.0, cov = 0.0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    var += (x[i] - mean) * (x[i] - mean) / 20.0;
+    cov += (x[i] - mean) * (dx[i] - dmean) / 20.0;
+  }
+  EXPECT_NEAR(out[0], mean, 1e-12);
+  EXPECT_NEAR(out[1], std::sqrt(var), 1e-12);
+  EXPECT_NEAR(out[4], dmean, 1e-12);
+  EXPECT_NEAR(out[5], cov / std::sqrt(var), 1e-12);
+}
+
 // Small samples: 1, 2, 3, 4 (mean 2.5, standard deviation sqrt(1.25),
 // skewness 0, kurtosis 1.64); one series (deviation 0, the rest undefined);
 // and the sums just before and after the re-expression describe the same
