@@ -98,3 +98,9 @@ for s in (mp.mpf("0.3"), mp.mpf("0.001")):
     mean = mp.quad(lambda u: mp.npdf(u) * first_passage_given(3 + s * u), [-9, 0, 9])
     print("R ~ N(3, %s): outer first order %s, mean %s" % (s, mp.nstr(mp.ncdf(-mp.sqrt(squared(u))), 12),
                                                         mp.nstr(mean, 12)))
+
+# The crossing rate of g = R - X, R ~ N(3, s) constant in time: R - X is
+# normal with standard deviation k = sqrt(1 + s^2), so nu = phi(0) phi(3/k)/k.
+s = mp.mpf("0.001")
+k = mp.sqrt(1 + s * s)
+print("rate of R - X, R ~ N(3, 0.001):  %s" % mp.nstr(mp.npdf(0) * mp.npdf(3 / k) / k, 12))

@@ -314,6 +314,22 @@ TEST_F(CrossingRateTest, CrossingRatePoissonFirstPassageWithATimeInvariantVariab
   }
 }
 
+TEST_F(CrossingRateTest, CrossingRateWithATimeInvariantVariable) {
+  // g = R - X, R ~ N(3, 0.001) constant in time: the single event's rate
+  // through the outer analysis over R. The mean rate over R is
+  // phi(0) phi(3/k)/k, k = sqrt(1 + 0.001^2) (R - X is normal). The outer
+  // search places its point only to its stopping rule along the flat
+  // direction of R (the index to about 2e-5): a relative 1e-4.
+  process("X", "XD");
+  makeDistribution("R", "Normal", "Mean-StD", {3.0, 0.001});
+  times(0.0, 10.0);
+  const int e = singleEvent("E", "a-b", {"a", "b"}, {"R", "X"});
+  ASSERT_EQ(crossingRate("E", e), 0) << flatMessages();
+  ASSERT_EQ(rates_.size(), 1u);
+  EXPECT_NEAR(lastRates().form, 1.76805878407e-3, 1e-4 * 1.76805878407e-3);
+  EXPECT_TRUE(said("FORM Average Crossing rate: 1.768")) << flatMessages();
+}
+
 TEST_F(CrossingRateTest, CrossingRateSingleEventLineNamesTheMethodOfItsRate) {
   // The single event's rate is a first-order rate: under the second-order
   // method its line shows that rate, not an undefined second-order one.
