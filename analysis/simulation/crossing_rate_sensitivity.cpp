@@ -19,8 +19,10 @@
 #include "analysis/system/constraint_derivatives.hpp"
 #include "analysis/system/cut_set_store.hpp"
 #include "analysis/system/design_point_sensitivity.hpp"
+#include "analysis/system/intersection_linearisation.hpp"
 #include "analysis/system/single_event_sensitivity.hpp"
 #include "analysis/system/work_vectors.hpp"
+#include "analysis/time_derivative_values.hpp"
 #include "analysis/variable_steps.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
@@ -425,6 +427,14 @@ void TMGNBI(int k, int n, std::span<const int> pairs, double delta, int kact, in
   PARSTO("STORE", n, pairs, count, position, status);
   if (status > 0) return;
   PARSET(n, pairs, GTVINV(pairs[0], pairs[1]) + delta, status);
+  // The parameter derivatives kept per linearisation point were taken at the
+  // unraised parameter: the time derivatives read them (dF/dt is such a
+  // derivative), so with them a parameter that enters only the time
+  // derivative would change nothing and leave a spurious gradient. While the
+  // parameter is raised no linearisation point is named, so that every
+  // derivative is taken anew and none is stored.
+  const int linearisationPoint = GTPBW1();
+  STLNPT(0);
   // The time derivative at a point reads values of the context that its own
   // sequence does not recompute (the compared function at the same time):
   // the whole context is brought to each point with the raised parameter.
@@ -439,6 +449,7 @@ void TMGNBI(int k, int n, std::span<const int> pairs, double delta, int kact, in
     CDTLIN(k, l, nu, crColumn(points, l - 1, nu), norms[crAt(l - 1)], indices[crAt(l - 1)],
            crColumn(vectors, l - 1, nu), status);
   }
+  STLNPT(linearisationPoint);
   int st = 0;
   PARSTO("RESTORE", n, pairs, count, position, st);
   if (nz > 0) std::ranges::copy(RWS(pz, nz), contextZ.begin());

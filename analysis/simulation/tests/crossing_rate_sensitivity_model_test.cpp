@@ -56,8 +56,10 @@ struct Taken {
 class CrossingRateModelTest : public simtest::SimulationModelTest {
  protected:
   // Processes named X1.. with rates XD1.. (PROCESSES of them), the time T,
-  // and the event F < 0 of FORMULA over a, b, ... (the processes).
-  void buildProcesses(int processes, const std::string& formula) {
+  // and the event F < 0 of FORMULA over a, b, ... (the processes). With
+  // TIMED the formula has two more arguments: t, bound to T, and the number
+  // k of value K.
+  void buildProcesses(int processes, const std::string& formula, bool timed = false, double k = 0.0) {
     std::vector<std::string> args;
     std::vector<std::string> names;
     int owner = 0;
@@ -86,8 +88,14 @@ class CrossingRateModelTest : public simtest::SimulationModelTest {
     int status = 0;
     DAPUIA("GLOBAL TIME", slots, 1, status);
     ASSERT_EQ(status, 0);
+    std::vector<double> numbers(names.size(), 0.0);
+    if (timed) {
+      args.insert(args.end(), {"t", "k"});
+      names.insert(names.end(), {"T", ""});
+      numbers.insert(numbers.end(), {0.0, k});
+    }
     makeFormula("Face", args, formula);
-    makeFunctionVariable("F", "Face", names);
+    makeFunctionVariable("F", "Face", names, numbers);
     std::vector<std::string> none;
     PDCREV("SINGLE", "E", "single", "F", -1, 0.0, "<", " ", -1, 0.0, none, ierr);
     ASSERT_EQ(ierr, 0);
@@ -173,6 +181,20 @@ class CrossingRateModelTest : public simtest::SimulationModelTest {
     if (rate > 0 && length == 1) t.storedRate = RW(rate);
   }
 
+  // F = 3 + k·t - X1 with k of value K, its k marked, run and taken.
+  Taken runTimeDerivativeParameter(double k) {
+    buildProcesses(1, "3 + k*t - a", true, k);
+    markSensitivities({{"F", 2}});
+    return runAndTake();
+  }
+
+  // A fresh model for the next run of the same test.
+  void restart() {
+    TearDown();
+    SetUp();
+    made_.clear();
+  }
+
   int event_ = 0;
   std::vector<std::string> made_;
 };
@@ -222,6 +244,54 @@ TEST_F(CrossingRateModelTest, CrossingRateModelParameterOfTwoPairsMovesBoth) {
   EXPECT_NEAR(t.sens[joined], expected, 1e-3 * expected);
   // The other parameter, the mean of X2 alone, half of it.
   EXPECT_NEAR(t.sens[alone], 0.5 * expected, 1e-3 * expected);
+}
+
+// k enters only the time derivative: F = 3 + k·t - X at t = 0 has
+// dF/dt = k - XD, so the face moves at speed k and Rice's rate is
+//   nu(k) = f_X(3)·E[(XD - k)^+] = (phi(4)/0.5)·(0.2·phi(k/0.2) - k·Phi(-k/0.2)),
+//   dnu/dk = -(phi(4)/0.5)·Phi(-k/0.2)   (-phi(4) at k = 0).
+// The sensitivity is checked against this closed form and against a central
+// difference of the whole analysis's rate at k ± h.
+TEST_F(CrossingRateModelTest, CrossingRateModelParameterOfTheTimeDerivativeOnly) {
+  const auto rate = [](double k) {
+    return phi(4.0) / 0.5 * (0.2 * phi(k / 0.2) - k * 0.5 * std::erfc(k / 0.2 / std::sqrt(2.0)));
+  };
+  const auto slope = [](double k) { return -phi(4.0) / 0.5 * 0.5 * std::erfc(k / 0.2 / std::sqrt(2.0)); };
+  for (const double k : {0.0, 0.1}) {
+    SCOPED_TRACE(k);
+    const Taken t = runTimeDerivativeParameter(k);
+    ASSERT_EQ(t.status, 0) << flatMessages();
+    ASSERT_EQ(t.routeStatus, 0) << flatMessages();
+    EXPECT_NEAR(t.routeRate, rate(k), 1e-6 * rate(0.0));
+    const int slot = GTVPAS(var("F"), 3);
+    ASSERT_GE(slot, 1);
+    ASSERT_EQ(t.sens.size(), 1U);
+    EXPECT_NEAR(t.sens[static_cast<std::size_t>(slot - 1)], slope(k), 2e-3 * phi(4.0));
+    ASSERT_EQ(t.routeSens.size(), 1U);
+    EXPECT_NEAR(t.routeSens[static_cast<std::size_t>(slot - 1)], slope(k), 2e-3 * phi(4.0));
+    restart();
+  }
+}
+
+// The same sensitivity against the whole analysis's rate at k + h and k - h.
+TEST_F(CrossingRateModelTest, CrossingRateModelTimeDerivativeParameterAgainstWholeRuns) {
+  const double k = 0.05;
+  const double h = 1e-3;
+  std::vector<double> rates;
+  for (const double at : {k + h, k - h}) {
+    const Taken t = runTimeDerivativeParameter(at);
+    ASSERT_EQ(t.routeStatus, 0) << flatMessages();
+    rates.push_back(t.routeRate);
+    restart();
+  }
+  const double difference = (rates[0] - rates[1]) / (2.0 * h);
+  const Taken t = runTimeDerivativeParameter(k);
+  ASSERT_EQ(t.status, 0) << flatMessages();
+  ASSERT_EQ(t.routeStatus, 0) << flatMessages();
+  ASSERT_EQ(t.routeSens.size(), 1U);
+  EXPECT_NEAR(t.routeSens[0], difference, 2e-3 * std::abs(difference));
+  ASSERT_EQ(t.sens.size(), 1U);
+  EXPECT_NEAR(t.sens[0], difference, 2e-3 * std::abs(difference));
 }
 
 }  // namespace crmodel
