@@ -90,7 +90,9 @@ void PSMDCM(const XfsCutSet& cs, const PsmRateForms& base, int q, double h, doub
 // The time-derivative forms (NORMS, INDICES: KACT; VECTORS: NU by KACT) of
 // the KACT constraints of cut set K at POINTS (NU by KACT) with the input
 // values of the N PAIRS set to the first pair's value plus DELTA. The
-// parameters and the context's Z values are put back on every exit.
+// derivatives are taken anew, not from those kept for the linearisation
+// point (taken at the unraised value). The parameters, the linearisation
+// point and the context's Z values are put back on every exit.
 void TMGNBI(int k, int n, std::span<const int> pairs, double delta, int kact, int nu,
             std::span<const double> points, std::span<double> norms, std::span<double> indices,
             std::span<double> vectors, int& status);
