@@ -1,5 +1,7 @@
 #include "analysis/system/install.hpp"
 
+#include <cstddef>
+#include <span>
 #include <utility>
 
 #include "analysis/method_drivers.hpp"
@@ -20,12 +22,18 @@ void installSystemReliability() {
   MethodDrivers drivers;
   drivers.FSPRGO = FSPRGO;
   // A variable defined by the probability of the system event, in the walk of
-  // the global event of a nested analysis.
-  drivers.FSSYPR = [](int kind, int mode, bool, std::span<const int> parameters, std::span<double> result,
-                      int& status) {
+  // the global event of a nested analysis: its value, or with sensitivities
+  // its derivatives by the linked input values (one per listed value), which
+  // the outer search takes as the gradient of the variable.
+  drivers.FSSYPR = [](int kind, int mode, bool sensitivities, std::span<const int> parameters,
+                      std::span<double> result, int& status) {
+    const int ns = sensitivities ? static_cast<int>(parameters.size()) : 0;
+    double value = 0.0;
     double first = UNDEFI;
     double second = UNDEFI;
-    FSSYPR(kind, mode, false, 0, parameters, result[0], first, second, {}, {}, status);
+    FSSYPR(kind, mode, false, ns, parameters, value, first, second,
+           result.subspan(0, static_cast<std::size_t>(ns)), {}, status);
+    if (status <= 0 && ns == 0) result[0] = value;
   };
   setMethodDrivers(std::move(drivers));
   // The system run over the active cut-set tables of the pointer block.

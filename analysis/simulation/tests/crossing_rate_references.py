@@ -101,6 +101,8 @@ for s in (mp.mpf("0.3"), mp.mpf("0.001")):
 
 # The crossing rate of g = R - X, R ~ N(3, s) constant in time: R - X is
 # normal with standard deviation k = sqrt(1 + s^2), so nu = phi(0) phi(3/k)/k.
-s = mp.mpf("0.001")
-k = mp.sqrt(1 + s * s)
-print("rate of R - X, R ~ N(3, 0.001):  %s" % mp.nstr(mp.npdf(0) * mp.npdf(3 / k) / k, 12))
+# The outer first-order analysis gives the same: its limit state 3 + s u - U
+# is linear (the inner index of R - X at a fixed r is r).
+for s in (mp.mpf("0.001"), mp.mpf("0.3")):
+    k = mp.sqrt(1 + s * s)
+    print("rate of R - X, R ~ N(3, %s):  %s" % (s, mp.nstr(mp.npdf(0) * mp.npdf(3 / k) / k, 12)))

@@ -74,6 +74,16 @@ class CrossingRateTest : public simtest::SimulationModelTest {
     globalTime(2, -1, duration);
   }
 
+  // The event "E" + N, g = R - X over [0, 10] with X a standard normal
+  // process and R ~ N(3, SPREAD) constant in time (names suffixed by N); its
+  // record.
+  int timeInvariantSpread(const std::string& n, double spread) {
+    process("X" + n, "XD" + n);
+    makeDistribution("R" + n, "Normal", "Mean-StD", {3.0, spread});
+    times(0.0, 10.0);
+    return singleEvent("E" + n, "a-b", {"a", "b"}, {"R" + n, "X" + n});
+  }
+
   // The crossing-rate analysis of EVENT (RECORD, KIND 1 single, 2 union,
   // 3 intersection); the dispatcher's status.
   int crossingRate(const std::string& event, int record, int kind = simtest::kSingle) {
@@ -298,10 +308,7 @@ TEST_F(CrossingRateTest, CrossingRatePoissonFirstPassageWithATimeInvariantVariab
   for (const Case& c : cases) {
     SCOPED_TRACE(c.spread);
     const std::string n = std::to_string(++i);
-    process("X" + n, "XD" + n);
-    makeDistribution("R" + n, "Normal", "Mean-StD", {3.0, c.spread});
-    times(0.0, 10.0);
-    const int e = singleEvent("E" + n, "a-b", {"a", "b"}, {"R" + n, "X" + n});
+    const int e = timeInvariantSpread(n, c.spread);
     ASSERT_EQ(firstPassage("E" + n, e), 0) << flatMessages();
     const simtest::Handed h = lastOf("FSPRDR");
     ASSERT_EQ(h.status, 0);
@@ -315,19 +322,32 @@ TEST_F(CrossingRateTest, CrossingRatePoissonFirstPassageWithATimeInvariantVariab
 }
 
 TEST_F(CrossingRateTest, CrossingRateWithATimeInvariantVariable) {
-  // g = R - X, R ~ N(3, 0.001) constant in time: the single event's rate
-  // through the outer analysis over R. The mean rate over R is
-  // phi(0) phi(3/k)/k, k = sqrt(1 + 0.001^2) (R - X is normal). The outer
-  // search places its point only to its stopping rule along the flat
-  // direction of R (the index to about 2e-5): a relative 1e-4.
-  process("X", "XD");
-  makeDistribution("R", "Normal", "Mean-StD", {3.0, 0.001});
-  times(0.0, 10.0);
-  const int e = singleEvent("E", "a-b", {"a", "b"}, {"R", "X"});
-  ASSERT_EQ(crossingRate("E", e), 0) << flatMessages();
-  ASSERT_EQ(rates_.size(), 1u);
-  EXPECT_NEAR(lastRates().form, 1.76805878407e-3, 1e-4 * 1.76805878407e-3);
-  EXPECT_TRUE(said("FORM Average Crossing rate: 1.768")) << flatMessages();
+  // g = R - X, R ~ N(3, s) constant in time: the single event's rate through
+  // the outer analysis over R, whose limit state (the inner index 3 + s u_R
+  // less a standard normal) is linear. Its first-order rate is then the mean
+  // rate over R, phi(0) phi(3/k)/k with k = sqrt(1 + s^2) (R - X is normal;
+  // the reference script). The outer search needs the derivative of the
+  // inner index by R: with the index's value taken for it the search failed
+  // for the wide spread and stopped off the point for the narrow one. Its
+  // stopping accuracy is set tight so that the rate is checked closely.
+  struct Case {
+    double spread, rate, tolerance;
+    const char* line;
+  };
+  const Case cases[] = {
+      {0.001, 1.76805878407e-3, 1e-8, "FORM Average Crossing rate: 1.76806E-03"},
+      {0.3, 2.45554565058e-3, 1e-8, "FORM Average Crossing rate: 2.45555E-03"},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spread);
+    const std::string n = std::to_string(++i);
+    const int e = timeInvariantSpread(n, c.spread);
+    DACHDC("FOSO GLBSQP CC", 1e-10);
+    ASSERT_EQ(crossingRate("E" + n, e), 0) << flatMessages();
+    EXPECT_NEAR(lastRates().form, c.rate, c.tolerance * c.rate);
+    EXPECT_TRUE(said(c.line)) << flatMessages();
+  }
 }
 
 TEST_F(CrossingRateTest, CrossingRateSingleEventLineNamesTheMethodOfItsRate) {
