@@ -2,16 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "analysis/context_flags.hpp"
 #include "analysis/form/design_point_results.hpp"
 #include "analysis/form/search_box.hpp"
 #include "analysis/form/search_start.hpp"
 #include "analysis/form/search_words.hpp"
+#include "analysis/form/sqp_drivers.hpp"
 #include "analysis/system/normal_log_probability.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
+#include "base/messages.hpp"
 #include "distributions/standard_normal.hpp"
 
 namespace kestra {
@@ -21,6 +25,16 @@ namespace {
 // 2 stays 2 and an interruption (11) stays 11, so that the run ends as
 // interrupted; any other positive status becomes 1.
 int failure(int status) { return status == 2 || status == 11 ? status : 1; }
+
+// A search of the single event's design point that gave up says why, also
+// where its optimiser prints nothing (outside a system linearisation).
+void reportSearchFailure() {
+  const std::vector<std::string>& why = sqpRunnerFailure();
+  if (why.empty()) return;
+  MSGPUT("The design point of the single event cannot be found:");
+  for (const std::string& line : why) MSGPUT(line);
+  MSGUSE(2);
+}
 
 }  // namespace
 
@@ -94,8 +108,10 @@ void GBDESP(double& lnpf, int& status) {
   double distance = 0.0;
   double value = 0.0;
   double multiplier = 0.0;
+  sqpRunnerFailure().clear();
   GBOPTI(n, start, ustar, distance, value, gradient, multiplier, status);
   if (status > 0) {
+    if (status != 11) reportSearchFailure();
     status = failure(status);
     STFRRV(rmark, "GBDESP END2");
     return;

@@ -31,6 +31,12 @@ void debugLine(std::string_view line) {
   DBGLIN(text);
 }
 
+// Why the last single-constraint run failed, for the caller that says so.
+std::vector<std::string>& lastFailure() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
 // Which of the three search kinds a driver serves.
 enum class Kind { SingleEvent, GeneratedDistribution, SystemComponent };
 
@@ -194,8 +200,9 @@ void singleConstraintRunner(std::string_view name, const SqpInstance& instance, 
       break;
     }
     if (ifail > 0) {
+      lastFailure() = sqpFailureLines(false, ifail, maxit, maxfun);
       if (Syswords().optmsg) {
-        for (const std::string& line : sqpFailureLines(false, ifail, maxit, maxfun)) debugLine(line);
+        for (const std::string& line : lastFailure()) debugLine(line);
       }
       status = 2;
       break;
@@ -209,7 +216,8 @@ void singleConstraintRunner(std::string_view name, const SqpInstance& instance, 
         for (int j = 0; j < n; ++j) x[z(j)] = startCopy[z(j)] + 0.1 / std::sqrt(static_cast<double>(n));
         continue;
       }
-      debugLine(" Error in SQP-optimizer. Invalid optimal solution found. Set startpoint.");
+      lastFailure() = {" Error in SQP-optimizer. Invalid optimal solution found. Set startpoint."};
+      debugLine(lastFailure()[0]);
       status = 2;
       break;
     }
@@ -294,6 +302,8 @@ void GDSQOP(int n, std::span<const double> start, std::span<const double> lo, st
   sqpdrv::singleConstraintDriver(sqpdrv::Kind::GeneratedDistribution, n, start, lo, up, ustar, distance,
                                  value, gradient, multiplier, status);
 }
+
+std::vector<std::string>& sqpRunnerFailure() { return sqpdrv::lastFailure(); }
 
 void GBSQGO(const SqpInstance& instance, int m, int me, int mmax, int n, int nmax, int mnn2,
             std::span<double> x, double& f, std::span<double> g, std::span<double> df,

@@ -60,6 +60,12 @@ double sqpFixedAccuracy();
 // component's wording; MAXIT and MAXFUN are the limits printed.
 std::vector<std::string> sqpFailureLines(bool system, int ifail, int maxit, int maxfun);
 
+// The failure lines of the last single-event or generated-distribution run
+// that failed (the optimiser's code, or an invalid optimum): those runs print
+// nothing themselves outside a system linearisation, so that the caller that
+// gives up can say why. A caller clears it before the search it reports on.
+std::vector<std::string>& sqpRunnerFailure();
+
 // Single-event driver, the argument list of every single-event method driver:
 // N coordinates; START, the box LO .. UP; out USTAR (the design point),
 // DISTANCE (|USTAR|), VALUE (the scaled limit state at USTAR), GRADIENT (N, its

@@ -350,6 +350,16 @@ TEST_F(CrossingRateTest, CrossingRateWithATimeInvariantVariable) {
   }
 }
 
+TEST_F(CrossingRateTest, CrossingRateOuterSearchThatGivesUpSaysWhy) {
+  // The outer search of the time-invariant variable allowed one iteration
+  // gives up: the run fails and says why instead of ending without a word.
+  const int e = timeInvariantSpread("", 0.3);
+  DACHIC("FOSO GLBSQP MI", 1);
+  EXPECT_NE(crossingRate("E", e), 0);
+  EXPECT_TRUE(said("The design point of the single event cannot be found")) << flatMessages();
+  EXPECT_TRUE(said("Maximum number of iterations: 1 is expired")) << flatMessages();
+}
+
 TEST_F(CrossingRateTest, CrossingRateSingleEventLineNamesTheMethodOfItsRate) {
   // The single event's rate is a first-order rate: under the second-order
   // method its line shows that rate, not an undefined second-order one.
