@@ -25,17 +25,6 @@ using simtest::kDesignPoint;
 using simtest::kSingle;
 using simtest::normalTail;
 
-// What DPSGO left in the run arrays and its outputs.
-struct DpsRun {
-  int calls = 0;
-  int status = -1;
-  int done = 0;
-  double p = 0.0;
-  double sd = 0.0;
-  std::vector<int> state;
-  std::vector<double> sums;
-};
-
 class DesignPointSimulationTest : public simtest::SimulationModelTest {
  protected:
   void SetUp() override {
@@ -58,24 +47,19 @@ class DesignPointSimulationTest : public simtest::SimulationModelTest {
   }
 
   int designPointRun(const std::string& event, int record, int n, int kind = kSingle) {
-    dps_ = DpsRun{};
+    dps_ = simtest::SamplingRun{};
     designPoint(n);
     return run(event, record, kind, kDesignPoint);
   }
   int designPointContinue(const std::string& event, int record, int n) {
-    dps_ = DpsRun{};
+    dps_ = simtest::SamplingRun{};
     designPoint(n);
     return continueRun(event, record, kSingle);
   }
 
-  DpsRun dps_;
+  simtest::SamplingRun dps_;
   std::function<void(int)> inside_;
 };
-
-void expectBracketedDps(const DpsRun& r, double exact) {
-  ASSERT_GT(r.sd, 0.0);
-  EXPECT_LE(std::abs(r.p - exact), 3.0 * r.sd) << "estimate " << r.p << " sd " << r.sd << " exact " << exact;
-}
 
 // About the design point (0, 3) of u2 > 3 a hit has the weight exp(-3 U2 -
 // 4.5), and one sample the variance e^9 PHI(-6) - PHI(-3)^2.
@@ -101,7 +85,7 @@ TEST_F(DesignPointSimulationTest, DesignPointSimulationBracketsTheClosedForms) {
     EXPECT_EQ(dps_.state[1], kN);
     EXPECT_EQ(dps_.state[2], 1);
     EXPECT_DOUBLE_EQ(dps_.p, dps_.sums[0] / kN);
-    expectBracketedDps(dps_, c.exact);
+    simtest::expectBracketed(dps_, c.exact);
     EXPECT_TRUE(said("Starting Design point simulation")) << flatMessages();
     EXPECT_TRUE(said("Number of simulations : 2000 Number of function error returns: 0 Number of hits : " +
                      std::to_string(dps_.state[0])))
@@ -125,7 +109,7 @@ TEST_F(DesignPointSimulationTest, DesignPointSimulationAtTheOriginIsPlainMonteCa
   EXPECT_NEAR(dps_.p, hits / 1000.0, 1e-9);
   const double p = hits / 1000.0;
   EXPECT_NEAR(dps_.sd, std::sqrt(p * (1.0 - p) / 999.0), 1e-9);
-  expectBracketedDps(dps_, 0.5);
+  simtest::expectBracketed(dps_, 0.5);
 }
 
 // User-defined sampling: U2's offset drawn from N(0, 1.5) around the design
@@ -141,7 +125,7 @@ TEST_F(DesignPointSimulationTest, DesignPointSimulationUserDefinedSampling) {
   constexpr int kN = 3000;
   ASSERT_EQ(designPointRun("E", e, kN), 0) << flatMessages();
   const double p3 = simtest::kPhiMinus3;
-  expectBracketedDps(dps_, p3);
+  simtest::expectBracketed(dps_, p3);
   const double sigma = 1.5;
   double second = 0.0;
   const double h = 1e-3;
@@ -154,7 +138,7 @@ TEST_F(DesignPointSimulationTest, DesignPointSimulationUserDefinedSampling) {
   const double perSample = second - p3 * p3;
   EXPECT_NEAR(dps_.sd, std::sqrt(perSample / kN), 0.2 * std::sqrt(perSample / kN));
   // The same run in mode 1 draws another stream of points.
-  const DpsRun user = dps_;
+  const simtest::SamplingRun user = dps_;
   DACHIC("CAL MET DP", 1);
   ASSERT_EQ(designPointRun("E", e, kN), 0) << flatMessages();
   EXPECT_NE(dps_.sums[0], user.sums[0]);
@@ -172,14 +156,14 @@ TEST_F(DesignPointSimulationTest, DesignPointSimulationOfAConditionedEvent) {
   for (const simtest::Handed& h : handed_)
     if (h.driver == "DPPRDR") parts.push_back(h);
   ASSERT_EQ(parts.size(), 2U);
-  DpsRun t;
+  simtest::SamplingRun t;
   t.p = parts[0].p;
   t.sd = parts[0].beta;
-  DpsRun c;
+  simtest::SamplingRun c;
   c.p = parts[1].p;
   c.sd = parts[1].beta;
-  expectBracketedDps(t, normalTail(2.5));
-  expectBracketedDps(c, normalTail(2.0));
+  simtest::expectBracketed(t, normalTail(2.5));
+  simtest::expectBracketed(c, normalTail(2.0));
   EXPECT_TRUE(said("Analysing conditioning event in conditional calculation")) << flatMessages();
 }
 
@@ -192,7 +176,7 @@ TEST_F(DesignPointSimulationTest, DesignPointSimulationContinuationEqualsOneLong
   makeDistribution("U3", "Normal", "Mean-StD", {0.0, 1.0});
   const int e = singleEvent("E", "3.46410161513775-x-y-z", {"x", "y", "z"}, {"U1", "U2", "U3"});
   ASSERT_EQ(designPointRun("E", e, 2 * 301), 0) << flatMessages();
-  const DpsRun whole = dps_;
+  const simtest::SamplingRun whole = dps_;
   ASSERT_EQ(designPointRun("E", e, 301), 0) << flatMessages();
   ASSERT_EQ(designPointContinue("E", e, 301), 0) << flatMessages();
   EXPECT_TRUE(said("Continuing Design point simulation from 301 simulations")) << flatMessages();
@@ -205,7 +189,7 @@ TEST_F(DesignPointSimulationTest, DesignPointSimulationContinuationEqualsOneLong
   EXPECT_EQ(dps_.sums[1], whole.sums[1]);
   EXPECT_EQ(dps_.p, whole.p);
   EXPECT_EQ(dps_.sd, whole.sd);
-  expectBracketedDps(whole, normalTail(2.0));
+  simtest::expectBracketed(whole, normalTail(2.0));
   // No new simulations: the stored run is printed and stored again.
   ASSERT_EQ(designPointContinue("E", e, 0), 0) << flatMessages();
   EXPECT_TRUE(said("No new simulations were done.")) << flatMessages();
@@ -232,7 +216,7 @@ TEST_F(DesignPointSimulationTest, DesignPointSimulationMessagesAndSmallRuns) {
   // The coefficient-of-variation rule from the tenth hit on.
   DACHDC("PROB SIM DPSC", 0.5);
   DACHIC("PROB SIM DPSN", 100000);
-  dps_ = DpsRun{};
+  dps_ = simtest::SamplingRun{};
   ASSERT_EQ(run("E", e, kSingle, kDesignPoint), 0) << flatMessages();
   EXPECT_TRUE(said("Desired coefficient of variation has been reached")) << flatMessages();
   EXPECT_GE(dps_.state[0], 10);
@@ -242,7 +226,7 @@ TEST_F(DesignPointSimulationTest, DesignPointSimulationMessagesAndSmallRuns) {
   DACHDC("PROB SIM DPSC", 0.0);
   DACHDC("PROB SIM DPST", 0.01);
   DACHIC("PROB SIM DPSN", 100000000);
-  dps_ = DpsRun{};
+  dps_ = simtest::SamplingRun{};
   ASSERT_EQ(run("E", e, kSingle, kDesignPoint), 0) << flatMessages();
   EXPECT_TRUE(said("CPU time limit exceeded")) << flatMessages();
   EXPECT_GT(dps_.done, 0);

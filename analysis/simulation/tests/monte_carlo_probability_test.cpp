@@ -27,17 +27,6 @@ using simtest::kMonteCarlo;
 using simtest::kSingle;
 using simtest::normalTail;
 
-// What MCPRGO left in the run arrays and its outputs.
-struct McRun {
-  int calls = 0;
-  int status = -1;
-  int done = 0;
-  double p = 0.0;
-  double sd = 0.0;
-  std::vector<int> state;
-  std::vector<double> sums;
-};
-
 class MonteCarloProbabilityTest : public simtest::SimulationModelTest {
  protected:
   void SetUp() override {
@@ -62,7 +51,7 @@ class MonteCarloProbabilityTest : public simtest::SimulationModelTest {
 
   // A Monte Carlo run of N simulations of EVENT (a single event unless KIND).
   int monteCarloRun(const std::string& event, int record, int n, int kind = kSingle) {
-    mc_ = McRun{};
+    mc_ = simtest::SamplingRun{};
     simtest::SimulationModelTest::monteCarlo(n);
     return run(event, record, kind, kMonteCarlo);
   }
@@ -78,17 +67,11 @@ class MonteCarloProbabilityTest : public simtest::SimulationModelTest {
   }
   static void adjusted(bool on) { DACHIC("CAL MET MC", on ? 2 : 1); }
 
-  McRun mc_;
+  simtest::SamplingRun mc_;
   // Called inside the run before MCPRGO, and after it.
   std::function<void(int, int&, std::span<int>, std::span<double>)> inside_;
   std::function<void()> after_;
 };
-
-// |estimate - exact| within three printed standard deviations.
-void expectBracketed(const McRun& r, double exact) {
-  ASSERT_GT(r.sd, 0.0);
-  EXPECT_LE(std::abs(r.p - exact), 3.0 * r.sd) << "estimate " << r.p << " sd " << r.sd << " exact " << exact;
-}
 
 TEST_F(MonteCarloProbabilityTest, MonteCarloProbabilityBracketsTheClosedForms) {
   standardNormals();
@@ -110,7 +93,7 @@ TEST_F(MonteCarloProbabilityTest, MonteCarloProbabilityBracketsTheClosedForms) {
     const double p = mc_.state[0] / 40000.0;
     EXPECT_DOUBLE_EQ(mc_.p, p);
     EXPECT_DOUBLE_EQ(mc_.sd, std::sqrt(p * (1.0 - p) / 40000.0));
-    expectBracketed(mc_, c.exact);
+    simtest::expectBracketed(mc_, c.exact);
     EXPECT_TRUE(said("Starting Monte Carlo simulation")) << flatMessages();
     EXPECT_TRUE(said("Stopping after 40000 simulations")) << flatMessages();
     EXPECT_TRUE(said("Number of simulations: 40000")) << flatMessages();
@@ -144,7 +127,7 @@ TEST_F(MonteCarloProbabilityTest, MonteCarloProbabilityOfAConditionedEventIsTheR
     // Unit weights: sqrt(p (1 - p) / n) central, / (n - 1) adjusted.
     const double p = static_cast<double>(m) / n;
     EXPECT_NEAR(mc_.sd, std::sqrt(p * (1.0 - p) / (adjust ? n - 1.0 : n)), 1e-15);
-    expectBracketed(mc_, normalTail(2.5) / normalTail(2.0));
+    simtest::expectBracketed(mc_, normalTail(2.5) / normalTail(2.0));
     EXPECT_TRUE(said("Number in conditioning event: " + std::to_string(n))) << flatMessages();
   }
 }
@@ -220,10 +203,10 @@ TEST_F(MonteCarloProbabilityTest, MonteCarloProbabilityContinuationEqualsOneLong
     adjusted(adjust);
     samplingVariable(rec("U2"), adjust ? s : 0);
     ASSERT_EQ(monteCarloRun("E", e, 2 * 701), 0) << flatMessages();
-    const McRun whole = mc_;
+    const simtest::SamplingRun whole = mc_;
     ASSERT_EQ(monteCarloRun("E", e, 701), 0) << flatMessages();
-    const McRun first = mc_;
-    mc_ = McRun{};
+    const simtest::SamplingRun first = mc_;
+    mc_ = simtest::SamplingRun{};
     ASSERT_EQ(continueRun("E", e, kSingle), 0) << flatMessages();
     EXPECT_TRUE(said("Continuing Monte Carlo simulation from 701 simulations")) << flatMessages();
     ASSERT_EQ(mc_.calls, 1);
@@ -239,7 +222,7 @@ TEST_F(MonteCarloProbabilityTest, MonteCarloProbabilityContinuationEqualsOneLong
     if (adjust) {
       EXPECT_GT(mc_.sums[0], 0.0);
     }
-    expectBracketed(whole, normalTail(3.46410161513775 / std::sqrt(3.0)));
+    simtest::expectBracketed(whole, normalTail(3.46410161513775 / std::sqrt(3.0)));
   }
 }
 
@@ -280,7 +263,7 @@ TEST_F(MonteCarloProbabilityTest, MonteCarloProbabilityAdjustedAndStratifiedSamp
     };
     ASSERT_EQ(monteCarloRun("E", e, kN), 0) << flatMessages();
     after_ = nullptr;
-    expectBracketed(mc_, p3);
+    simtest::expectBracketed(mc_, p3);
     // The printed deviation against the closed form (its sampling spread is
     // a few per cent here).
     EXPECT_NEAR(mc_.sd, std::sqrt(c.perSampleVariance / kN), 0.25 * std::sqrt(c.perSampleVariance / kN));
@@ -304,7 +287,7 @@ TEST_F(MonteCarloProbabilityTest, MonteCarloProbabilityAdjustedWithoutAdjustment
   const int e = singleEvent("E", "1.5-b", {"a", "b"}, {"U1", "U2"});
   adjusted(false);
   ASSERT_EQ(monteCarloRun("E", e, 2000), 0) << flatMessages();
-  const McRun central = mc_;
+  const simtest::SamplingRun central = mc_;
   adjusted(true);
   ASSERT_EQ(monteCarloRun("E", e, 2000), 0) << flatMessages();
   EXPECT_EQ(mc_.state[0], central.state[0]);
@@ -324,7 +307,7 @@ TEST_F(MonteCarloProbabilityTest, MonteCarloProbabilityModeCannotChangeOnContinu
   adjusted(false);
   ASSERT_EQ(monteCarloRun("E", e, 100), 0) << flatMessages();
   adjusted(true);
-  mc_ = McRun{};
+  mc_ = simtest::SamplingRun{};
   ASSERT_EQ(continueRun("E", e, kSingle), 0) << flatMessages();
   EXPECT_EQ(mc_.state[4], 1);
   EXPECT_EQ(mc_.sums[0], 0.0);
@@ -362,7 +345,7 @@ TEST_F(MonteCarloProbabilityTest, MonteCarloProbabilityNoSimulationsDue) {
   standardNormals();
   const int e = singleEvent("E", "1-b", {"a", "b"}, {"U1", "U2"});
   ASSERT_EQ(monteCarloRun("E", e, 200), 0) << flatMessages();
-  const McRun stored = mc_;
+  const simtest::SamplingRun stored = mc_;
   DACHIC("PROB SIM MCA", 0);
   ASSERT_EQ(continueRun("E", e, kSingle), 0) << flatMessages();
   EXPECT_TRUE(said("No new simulations were done.")) << flatMessages();
@@ -442,7 +425,7 @@ TEST_F(MonteCarloProbabilityTest, MonteCarloProbabilityStopRules) {
   // p = 1/2: the CoV sqrt((1 - p) / (n p)) is 0.3162 at n = 10.
   DACHDC("PROB SIM MCC", 0.5);
   DACHIC("PROB SIM MCA", 100000);
-  mc_ = McRun{};
+  mc_ = simtest::SamplingRun{};
   ASSERT_EQ(run("E", e, kSingle, kMonteCarlo), 0) << flatMessages();
   EXPECT_TRUE(said("Desired coefficient of variation has been reached")) << flatMessages();
   EXPECT_GE(mc_.done, 10);
@@ -450,7 +433,7 @@ TEST_F(MonteCarloProbabilityTest, MonteCarloProbabilityStopRules) {
   EXPECT_LE(mc_.sd / mc_.p, 0.5);
   // The condition occurs with probability PHI(-1.5) = 0.0668: ten of them
   // take well over ten simulations.
-  mc_ = McRun{};
+  mc_ = simtest::SamplingRun{};
   ASSERT_EQ(run("K", k, kConditioned, kMonteCarlo), 0) << flatMessages();
   EXPECT_GE(mc_.state[1], 10);
   EXPECT_GT(mc_.done, 40);
@@ -459,7 +442,7 @@ TEST_F(MonteCarloProbabilityTest, MonteCarloProbabilityStopRules) {
   DACHDC("PROB SIM MCC", 0.0);
   DACHDC("PROB SIM MCT", 0.01);
   DACHIC("PROB SIM MCA", 100000000);
-  mc_ = McRun{};
+  mc_ = simtest::SamplingRun{};
   ASSERT_EQ(run("E", e, kSingle, kMonteCarlo), 0) << flatMessages();
   EXPECT_TRUE(said("CPU time limit exceeded")) << flatMessages();
   EXPECT_GT(mc_.done, 0);
@@ -478,9 +461,9 @@ TEST_F(MonteCarloProbabilityTest, MonteCarloProbabilityUnionAndIntersection) {
   const double p1 = normalTail(1.0);
   const double p2 = normalTail(1.5);
   ASSERT_EQ(monteCarloRun("I", i, 20000, simtest::kIntersection), 0) << flatMessages();
-  expectBracketed(mc_, p1 * p2);
+  simtest::expectBracketed(mc_, p1 * p2);
   ASSERT_EQ(monteCarloRun("U", u, 20000, simtest::kUnion), 0) << flatMessages();
-  expectBracketed(mc_, p1 + p2 - p1 * p2);
+  simtest::expectBracketed(mc_, p1 + p2 - p1 * p2);
 }
 
 // One simulation in adjusted mode gives no standard deviation (never a

@@ -62,6 +62,24 @@ struct Handed {
   int status = -1;
 };
 
+// What a sampling method's main routine (MCPRGO, DPSGO) left in its run
+// arrays and handed back: the estimate and its standard deviation.
+struct SamplingRun {
+  int calls = 0;
+  int status = -1;
+  int done = 0;
+  double p = 0.0;
+  double sd = 0.0;
+  std::vector<int> state;
+  std::vector<double> sums;
+};
+
+// |estimate - exact| within three printed standard deviations.
+inline void expectBracketed(const SamplingRun& r, double exact) {
+  ASSERT_GT(r.sd, 0.0);
+  EXPECT_LE(std::abs(r.p - exact), 3.0 * r.sd) << "estimate " << r.p << " sd " << r.sd << " exact " << exact;
+}
+
 class SimulationModelTest : public derivtest::DerivativeModelTest {
  protected:
   void SetUp() override {
