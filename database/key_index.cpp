@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -193,6 +194,67 @@ void deleteBlock(int b, const Tree& t) {
 }
 
 // The height of the tree (0 when empty) and its number of positions.
+// The first keys below the children of inner blocks, remembered from earlier
+// searches: in an index larger than the processor's caches, each try of a
+// child by its first key costs a few waits for memory, and most of a
+// lookup's waits are these tries. A remembered key is only a guide: the
+// search still checks, in the leaf it reaches, that the key it seeks falls
+// inside the leaf, and searches again without the guide when it does not.
+// So an index changed behind the memo's back (its edits count not raised)
+// makes a lookup slower, never wrong.
+struct KeyMemo {
+  long long epoch = 0;  // the directory epoch, slot, index and edit count it was filled under
+  int slot = 0;
+  int iktab = 0;
+  int rw = 0;
+  std::uint64_t edits = 0;
+  std::vector<int> child;         // the block's children when filled
+  std::vector<std::int32_t> key;  // their first keys, KW words each
+  std::vector<char> known;
+  int kw = 0;
+};
+
+struct KeyMemos {
+  std::unordered_map<int, KeyMemo> byBlock;
+  std::vector<std::uint64_t> edits;  // per key-index table: changes to its order or keys
+  long long epoch = 0;
+};
+KeyMemos g_memos;
+
+std::uint64_t& editsOf(int iktab) {
+  if (g_memos.epoch != dsDirectoryEpoch()) {
+    // Another file or directory: nothing remembered belongs to it.
+    g_memos.byBlock.clear();
+    g_memos.edits.clear();
+    g_memos.epoch = dsDirectoryEpoch();
+  }
+  const auto i = static_cast<std::size_t>(iktab < 0 ? 0 : iktab);
+  if (i >= g_memos.edits.size()) g_memos.edits.resize(i + 1, 0);
+  return g_memos.edits[i];
+}
+
+// An index's order or keys change: what was remembered of it is stale.
+void noteEdit(int iktab) { ++editsOf(iktab); }
+
+// The memo of inner block B with CHILD, emptied when it no longer fits.
+KeyMemo& memoOf(int b, const Tree& t, const std::vector<int>& child, int kw) {
+  const std::uint64_t edits = editsOf(t.iktab);
+  KeyMemo& m = g_memos.byBlock[b];
+  if (m.epoch != g_memos.epoch || m.slot != IC(kCCDIR) || m.iktab != t.iktab || m.rw != t.rw ||
+      m.edits != edits || m.kw != kw || m.child != child) {
+    m.epoch = g_memos.epoch;
+    m.slot = IC(kCCDIR);
+    m.iktab = t.iktab;
+    m.rw = t.rw;
+    m.edits = edits;
+    m.kw = kw;
+    m.child = child;
+    m.key.assign(child.size() * static_cast<std::size_t>(kw), 0);
+    m.known.assign(child.size(), 0);
+  }
+  return m;
+}
+
 int height(const Tree& t) {
   const int root = t.root();
   if (root == -1) return 0;
@@ -316,6 +378,7 @@ std::size_t splitAt(std::size_t size, int cap, bool append) {
 // split needs are made first: when one cannot be made, nothing has changed
 // and the allocator's status is returned.
 int insertAt(const Tree& t, long long p, int rec) {
+  noteEdit(t.iktab);
   if (t.root() == -1) {
     if (p != 1) damaged("DSIKYA", static_cast<int>(p), t.iktab);
     int b = -1;
@@ -428,6 +491,7 @@ int itemsOf(int b, const Tree& t, int level, int n) {
 // freed, a block that fits into its neighbour is merged with it, and a root
 // left with one child gives way to it. Nothing is allocated.
 int removeAt(const Tree& t, long long p) {
+  noteEdit(t.iktab);
   Path path = descend(t, p, false, true);
   std::vector<int> items = readLeaf(path.leaf, t, path.fill);
   const int taken = items[static_cast<std::size_t>(path.index)];
@@ -578,18 +642,25 @@ class Cursor {
   int leaf_ = -1;
 };
 
-// Compares the key of record R with KEY: -1 smaller, 0 equal, 1 greater.
-int compareRecord(int r, const KeyField& k, std::span<const int> key, int nw, int direction) {
-  const long long c = dsLocate(r, 0, "DSIFND");
+// Compares the key words at WORDS with KEY: -1 smaller, 0 equal, 1 greater.
+int compareWords(const std::int32_t* words, const KeyField& k, std::span<const int> key, int nw, int direction) {
   const int n = nw < k.nw ? nw : k.nw;
   for (int m = 0; m < n; ++m) {
     const int i = direction == JREVER ? n - 1 - m : m;
-    const int a = IC(c + k.ioff + i);
+    const int a = words[i];
     const int b = key[static_cast<std::size_t>(i)];
     if (a < b) return -1;
     if (a > b) return 1;
   }
   return 0;
+}
+
+// The key words of record R (they lie within its page).
+const std::int32_t* recordWords(int r, const KeyField& k) { return &IC(dsLocate(r, 0, "DSIFND") + k.ioff); }
+
+// Compares the key of record R with KEY: -1 smaller, 0 equal, 1 greater.
+int compareRecord(int r, const KeyField& k, std::span<const int> key, int nw, int direction) {
+  return compareWords(recordWords(r, k), k, key, nw, direction);
 }
 
 Tree treeOf(const KeyField& k, int direction) {
@@ -633,13 +704,12 @@ struct Bound {
 // entries. A try reads the first words of the blocks on the way to its
 // first entry and one record, where a probe by position would read a whole
 // way down to a leaf: with an index larger than the processor's caches, a
-// lookup then waits for memory about half as often.
+// lookup then waits for memory about half as often. With GUIDED, first keys
+// remembered from earlier tries stand in for the reads (see KeyMemo).
 Bound keyBound(const Tree& t, const KeyField& k, std::span<const int> key, int nw, int direction, bool after,
-               long long n) {
-  auto goesBefore = [&](int rec) {
-    const int c = compareRecord(rec, k, key, nw, direction);
-    return after ? c <= 0 : c < 0;
-  };
+               long long n, bool guided = true) {
+  auto before = [&](int c) { return after ? c <= 0 : c < 0; };
+  auto goesBefore = [&](int rec) { return before(compareRecord(rec, k, key, nw, direction)); };
   // While one try waits for its words, the words of both tries that may
   // follow it are fetched: the middles of the two halves it leaves.
   auto nextTries = [](auto lo, auto mid, auto hi, auto fetch) {
@@ -663,6 +733,8 @@ Bound keyBound(const Tree& t, const KeyField& k, std::span<const int> key, int n
   int expected = 0;          // the entries of leaf B as its parent counts them (0: the root)
   long long first = 1;       // the position of the first entry below B
   bool firstBefore = false;  // that entry is known to go before KEY
+  bool lastChild = true;     // B is the last block of its level
+  bool remembered = false;   // a remembered key chose the way
   // A try may bring pages in and so move the block in use: its children and
   // counts are copied first.
   std::vector<int> child;
@@ -679,12 +751,27 @@ Bound keyBound(const Tree& t, const KeyField& k, std::span<const int> key, int n
       count.push_back(cnt);
     }
     if (child.empty()) damaged("DSIKYL", b, 0);
+    KeyMemo* memo = guided ? &memoOf(b, t, child, k.nw) : nullptr;
+    auto childBefore = [&](std::size_t j) {
+      if (memo != nullptr && memo->known[j] != 0) {
+        remembered = true;
+        return before(compareWords(&memo->key[j * static_cast<std::size_t>(k.nw)], k, key, nw, direction));
+      }
+      const std::int32_t* words = recordWords(firstEntryBelow(child[j], level - 1, t), k);
+      if (memo != nullptr) {
+        std::copy(words, words + k.nw, memo->key.begin() + static_cast<long>(j * static_cast<std::size_t>(k.nw)));
+        memo->known[j] = 1;
+      }
+      return before(compareWords(words, k, key, nw, direction));
+    };
     std::size_t lo = 0;
     std::size_t hi = child.size();
     while (hi - lo > 1) {
       const std::size_t mid = lo + (hi - lo) / 2;
-      nextTries(lo, mid, hi, [&](std::size_t j) { prefetchBlock(child[j]); });
-      if (goesBefore(firstEntryBelow(child[mid], level - 1, t))) {
+      nextTries(lo, mid, hi, [&](std::size_t j) {
+        if (memo == nullptr || memo->known[j] == 0) prefetchBlock(child[j]);
+      });
+      if (childBefore(mid)) {
         lo = mid;
       } else {
         hi = mid;
@@ -692,6 +779,7 @@ Bound keyBound(const Tree& t, const KeyField& k, std::span<const int> key, int n
     }
     for (std::size_t j = 0; j < lo; ++j) first += count[j];
     if (lo > 0) firstBefore = true;
+    lastChild = lastChild && lo + 1 == child.size();
     expected = count[lo];
     b = child[lo];
     c = blockLoc(b, t);
@@ -703,7 +791,7 @@ Bound keyBound(const Tree& t, const KeyField& k, std::span<const int> key, int n
   // The leaf stays pinned while its entries are read between record reads.
   DSPAGE(JPF, b);
   for (int j = 0; j < fill; j += 16) icPrefetch(leafEntry(c, j));
-  int lo = firstBefore ? 0 : -1;
+  int lo = firstBefore && !remembered ? 0 : -1;
   int hi = fill;
   while (hi - lo > 1) {
     const int mid = lo + (hi - lo) / 2;
@@ -719,6 +807,14 @@ Bound keyBound(const Tree& t, const KeyField& k, std::span<const int> key, int n
   out.at = hi < fill ? IC(leafEntry(c, hi)) : 0;
   out.before = hi > 0 ? IC(leafEntry(c, hi - 1)) : 0;
   DSPAGE(JPRT, b);
+  if (remembered && ((hi == 0 && first > 1) || (hi == fill && !lastChild))) {
+    // The bound may lie beyond this leaf, which remembered keys chose: the
+    // search is made again by reads. A bound elsewhere than at the leaf's
+    // edges means a remembered key was wrong.
+    const Bound read = keyBound(t, k, key, nw, direction, after, n, false);
+    if (read.pos != first && read.pos != first + fill) noteEdit(t.iktab);
+    return read;
+  }
   if (out.pos > n) {
     // Only positions 1..N count: a bound beyond them is N + 1.
     if (out.pos > n + 1) out.before = 0;
@@ -815,6 +911,7 @@ void DSIKYM(int IDFLD, int DIRECTION, int FROM, int TO) {
   const KeyField k = keyField(IDFLD);
   const Tree t = treeOf(k, DIRECTION);
   if (t.root() == -1 || FROM < 1 || TO < 1) damaged("DSIKYM", FROM, TO);
+  noteEdit(k.iktab);
   const Path path = descend(t, FROM, false, false);
   const long long to = TO - path.first;
   if (to >= 0 && to < path.fill) {
@@ -990,6 +1087,7 @@ void DSIKYA(int NKEYS, int IDTAB, int N, long long INDEX, int IAREC, int& IERR) 
     }
     const long long c = dsPresentIndex(IAREC);
     for (int m = 0; m < k.nw; ++m) IC(c + k.ioff + m) = key[static_cast<std::size_t>(m)];
+    noteEdit(k.iktab);
   }
   DSPAGE(JPRDT, IAREC);
 }
@@ -1043,6 +1141,8 @@ void DSIKYX(int IDTAB, int IAREC, long long KEYLOC, int IDFLD, int NW, std::span
     if (to > p) --to;
     if (to != p) DSIKYM(IDFLD, dir, p, to);
   }
+  // The caller writes the new key next.
+  noteEdit(k.iktab);
   DSPAGE(JPRDT, IAREC);
 }
 

@@ -671,6 +671,28 @@ TEST_F(KeyIndexTreeTest, KeysInOrderFillTheirBlocks) {
   EXPECT_EQ(RCA(FLD(t.num, kIKTAB), kNLEVL), 3);
 }
 
+// Searches remember the first keys below inner blocks. Keys rewritten
+// straight into the records, past the index routines, leave what was
+// remembered wrong: every search still finds the right place.
+TEST_F(KeyIndexTreeTest, KeysChangedBehindTheSearchesAreStillFound) {
+  newDatabase();
+  TreeTable t = defineTreeTable(10);
+  endSchema();
+  for (int k = 0; k < 1000; ++k) t.create();
+  t.verify();  // every key looked up: the first keys are remembered
+  if (HasFatalFailure()) return;
+  std::multimap<int, int> tripled;
+  for (const auto& [num, a] : t.byNum) {
+    IC(dsLocate(a, 0, "TEST") + FLD(t.num, kIOFLD)) = 3 * num;
+    tripled.emplace(3 * num, a);
+  }
+  for (int v = -1; v <= 3003; ++v) {
+    SCOPED_TRACE("NUM " + std::to_string(v));
+    TreeTable::expectSearch(tripled, v, [&](int& ix, int& found) { DSFINDI(t.tab, t.num, v, ix, found); });
+    if (HasFatalFailure()) return;
+  }
+}
+
 // A count of an inner block that does not match the blocks below it is a
 // damaged file, said so, never a wrong record or a read out of bounds.
 TEST_F(KeyIndexTreeTest, DamagedCountsAreADamagedFile) {
