@@ -10,8 +10,9 @@
 # KESTRA_TEST_DIR (working folder) and KESTRA_TEST_LIST (the file this writes,
 # reused while the program is unchanged).
 
-# CTest reads this with every policy unset; IN_LIST needs the new one.
-cmake_policy(SET CMP0057 NEW)
+# CTest reads this with every policy unset: the script uses no command that
+# needs a newer policy, and sets none (a policy set here would make CTest warn
+# at every run).
 
 if(NOT EXISTS "${KESTRA_TEST_EXE}")
   add_test("${KESTRA_TEST_LABEL}/NOT_BUILT" "${KESTRA_TEST_EXE}")
@@ -47,7 +48,8 @@ if(NOT EXISTS "${KESTRA_TEST_LIST}" OR "${KESTRA_TEST_EXE}" IS_NEWER_THAN "${KES
         string(JSON _case_name GET "${_case}" name)
         string(JSON _file GET "${_case}" file)
         get_filename_component(_stem "${_file}" NAME_WE)
-        if(NOT _stem IN_LIST _files)
+        list(FIND _files "${_stem}" _at)
+        if(_at EQUAL -1)
           list(APPEND _files "${_stem}")
           set(_filter_${_stem} "")
         endif()
