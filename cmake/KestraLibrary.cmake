@@ -46,6 +46,12 @@ function(kestra_library target)
                             GTest::gtest GTest::gtest_main)
       target_compile_definitions(${_exe} PRIVATE
         KESTRA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+      # Test code is compiled for a quick build, as GoogleTest's macros cost
+      # twice as much to compile at -O2; the libraries it tests keep the
+      # build type's optimisation, and so do the benchmarks.
+      if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+        target_compile_options(${_exe} PRIVATE -Og)
+      endif()
       if(KESTRA_TEST_PCH)
         target_precompile_headers(${_exe} PRIVATE <gtest/gtest.h> ${KL_TEST_PCH})
       endif()
