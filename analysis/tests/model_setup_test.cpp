@@ -19,6 +19,7 @@
 #include "analysis/sensitivity_study_tables.hpp"
 #include "analysis/settings_to_options.hpp"
 #include "analysis/spaces.hpp"
+#include "analysis/tests/event_model.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
 #include "analysis/tests/working_model_checks.hpp"
 #include "analysis/variable_data.hpp"
@@ -45,26 +46,8 @@ using modelchecks::Stage;
 using modelchecks::variableName;
 using modelchecks::variableNamed;
 
-class ModelSetupTest : public setuptest::SetupTest {
+class ModelSetupTest : public eventmodel::EventModelTest {
  protected:
-  int event(std::string_view name) {
-    int ierr = 0;
-    return PDFIRE("EVENT", name, ierr);
-  }
-  int single(std::string_view name, std::string_view lhs, std::string_view relation, double rhs,
-             int coord = -1) {
-    std::vector<std::string> none;
-    int ierr = 0;
-    PDCREV("SINGLE", name, "single", lhs, coord, 0.0, relation, " ", -1, rhs, none, ierr);
-    EXPECT_EQ(ierr, 0) << messages();
-    return event(name);
-  }
-  int compound(std::string_view type, std::string_view name, std::vector<std::string> subs) {
-    int ierr = 0;
-    PDCREV(type, name, "compound", " ", -1, 0.0, " ", " ", -1, 0.0, subs, ierr);
-    EXPECT_EQ(ierr, 0) << messages();
-    return event(name);
-  }
   void formula(const std::string& name, const std::vector<std::string>& args, const std::string& text) {
     SYMFDEF d;
     d.name = name;

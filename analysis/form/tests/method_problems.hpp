@@ -57,6 +57,9 @@ inline void objective(std::span<const double> u, int n, double& f, std::span<dou
     df[static_cast<std::size_t>(i)] = (s <= 1.0 ? 2.0 : 2.0 / r) * u[static_cast<std::size_t>(i)];
 }
 
+// R - S with R ~ N(200, 20), S ~ N(100, 30) in standard normal coordinates.
+inline Constraint resistanceMinusLoad() { return linear(100.0, {20.0, -30.0}); }
+
 // What a problem's callback saw and how it answers.
 struct Problem {
   std::vector<Constraint> constraints;
@@ -233,6 +236,29 @@ class MethodDriverTest : public modeltest::ModelTest {
     return r;
   }
 
+  // R - L searched from the origin through DRIVER: the design point and
+  // distance of the closed form, the origin replaced by 0.01/sqrt(2) in every
+  // coordinate, the gradient of the scaled constraint, and the multiplier
+  // that balances the objective's gradient 2u*/beta there (to MULTIPLIERTOL).
+  static void expectResistanceMinusLoadFromTheOrigin(Driver driver, double multiplierTol) {
+    Problem p;
+    p.constraints = {resistanceMinusLoad()};
+    searchKindCallbacks().singleEvent = p.callback();
+    Result r = run(driver, {0.0, 0.0});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NEAR(r.ustar[0], -20.0 / 13.0, 1e-7);
+    EXPECT_NEAR(r.ustar[1], 30.0 / 13.0, 1e-7);
+    EXPECT_NEAR(r.distance, 2.7735009811261456, 1e-9);
+    EXPECT_NEAR(r.value, 0.0, 1e-9);
+    ASSERT_EQ(p.firstPoint.size(), 2u);
+    EXPECT_DOUBLE_EQ(p.firstPoint[0], 0.01 / std::sqrt(2.0));
+    EXPECT_DOUBLE_EQ(p.firstPoint[1], 0.01 / std::sqrt(2.0));
+    EXPECT_NEAR(r.gradient[0] * p.scale, 20.0, 1e-9);
+    EXPECT_NEAR(r.gradient[1] * p.scale, -30.0, 1e-9);
+    for (std::size_t j = 0; j < 2; ++j)
+      EXPECT_NEAR(r.multiplier * r.gradient[j], 2.0 * r.ustar[j] / r.distance, multiplierTol);
+  }
+
   // A system search through DRIVER (YSQPOP's argument list) on CONSTRAINTS.
   struct SystemResult {
     Vec ustar, values, gradients, multipliers;
@@ -305,9 +331,6 @@ class MethodDriverTest : public modeltest::ModelTest {
   SYSWORDS savedWords_;
   ANPTRB savedPointers_;
 };
-
-// R - S with R ~ N(200, 20), S ~ N(100, 30) in standard normal coordinates.
-inline Constraint resistanceMinusLoad() { return linear(100.0, {20.0, -30.0}); }
 
 // The limit states of method_reference.py, by name.
 inline Constraint referenceConstraint(const std::string& name) {

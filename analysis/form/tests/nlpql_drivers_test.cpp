@@ -32,24 +32,7 @@ using methodtest::Vec;
 class NlpqlDriversTest : public methodtest::MethodDriverTest {};
 
 TEST_F(NlpqlDriversTest, NlpqlDriverResistanceMinusLoadFromTheOrigin) {
-  Problem p;
-  p.constraints = {resistanceMinusLoad()};
-  searchKindCallbacks().singleEvent = p.callback();
-  Result r = run(GBNLOP, {0.0, 0.0});
-  ASSERT_EQ(r.status, 0);
-  EXPECT_NEAR(r.ustar[0], -20.0 / 13.0, 1e-7);
-  EXPECT_NEAR(r.ustar[1], 30.0 / 13.0, 1e-7);
-  EXPECT_NEAR(r.distance, 2.7735009811261456, 1e-9);
-  EXPECT_NEAR(r.value, 0.0, 1e-9);
-  ASSERT_EQ(p.firstPoint.size(), 2u);
-  EXPECT_DOUBLE_EQ(p.firstPoint[0], 0.01 / std::sqrt(2.0));
-  EXPECT_DOUBLE_EQ(p.firstPoint[1], 0.01 / std::sqrt(2.0));
-  EXPECT_NEAR(r.gradient[0] * p.scale, 20.0, 1e-9);
-  EXPECT_NEAR(r.gradient[1] * p.scale, -30.0, 1e-9);
-  for (int j = 0; j < 2; ++j) {
-    EXPECT_NEAR(r.multiplier * r.gradient[static_cast<std::size_t>(j)],
-                2.0 * r.ustar[static_cast<std::size_t>(j)] / r.distance, 1e-5);
-  }
+  expectResistanceMinusLoadFromTheOrigin(GBNLOP, 1e-5);
 }
 
 TEST_F(NlpqlDriversTest, NlpqlDriverStartWithOneNonZeroCoordinateIsKept) {

@@ -36,27 +36,7 @@ using methodtest::Vec;
 class SqpDriversTest : public methodtest::MethodDriverTest {};
 
 TEST_F(SqpDriversTest, SqpDriverResistanceMinusLoadFromTheOrigin) {
-  Problem p;
-  p.constraints = {resistanceMinusLoad()};
-  searchKindCallbacks().singleEvent = p.callback();
-  Result r = run(GBSQOP, {0.0, 0.0});
-  ASSERT_EQ(r.status, 0);
-  EXPECT_NEAR(r.ustar[0], -20.0 / 13.0, 1e-7);
-  EXPECT_NEAR(r.ustar[1], 30.0 / 13.0, 1e-7);
-  EXPECT_NEAR(r.distance, 2.7735009811261456, 1e-9);
-  EXPECT_NEAR(r.value, 0.0, 1e-9);
-  // The origin is replaced by 0.01/sqrt(2) in every coordinate.
-  ASSERT_EQ(p.firstPoint.size(), 2u);
-  EXPECT_DOUBLE_EQ(p.firstPoint[0], 0.01 / std::sqrt(2.0));
-  EXPECT_DOUBLE_EQ(p.firstPoint[1], 0.01 / std::sqrt(2.0));
-  // The gradient of the scaled constraint, and the multiplier that balances
-  // the objective's gradient 2u*/beta there.
-  EXPECT_NEAR(r.gradient[0] * p.scale, 20.0, 1e-9);
-  EXPECT_NEAR(r.gradient[1] * p.scale, -30.0, 1e-9);
-  for (int j = 0; j < 2; ++j) {
-    EXPECT_NEAR(r.multiplier * r.gradient[static_cast<std::size_t>(j)],
-                2.0 * r.ustar[static_cast<std::size_t>(j)] / r.distance, 1e-7);
-  }
+  expectResistanceMinusLoadFromTheOrigin(GBSQOP, 1e-7);
   EXPECT_NEAR(Sqptol().singleEvent, 5.551115123125783e-16, 1e-30);
 }
 
