@@ -44,8 +44,6 @@ function(kestra_library target)
       target_link_libraries(${_exe} PRIVATE ${target} ${KL_TEST_DEPS}
                             $<TARGET_NAME_IF_EXISTS:kestra_testsupport>
                             GTest::gtest GTest::gtest_main)
-      target_compile_definitions(${_exe} PRIVATE
-        KESTRA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
       # Test code is compiled for a quick build, as GoogleTest's macros cost
       # twice as much to compile at -O2; the libraries it tests keep the
       # build type's optimisation, and so do the benchmarks.
@@ -53,7 +51,20 @@ function(kestra_library target)
         target_compile_options(${_exe} PRIVATE -Og)
       endif()
       if(KESTRA_TEST_PCH)
-        target_precompile_headers(${_exe} PRIVATE <gtest/gtest.h> ${KL_TEST_PCH})
+        # Every test program compiles with the same options, so the first
+        # one's precompiled GoogleTest header serves them all (a folder that
+        # names its own heavy headers precompiles its own). A header that
+        # cannot be used is an error (-Winvalid-pch), not a silent slow build.
+        get_property(_pch_owner GLOBAL PROPERTY KESTRA_TEST_PCH_OWNER)
+        target_compile_options(${_exe} PRIVATE -Winvalid-pch)
+        if(_pch_owner AND NOT KL_TEST_PCH)
+          target_precompile_headers(${_exe} REUSE_FROM ${_pch_owner})
+        else()
+          target_precompile_headers(${_exe} PRIVATE <gtest/gtest.h> ${KL_TEST_PCH})
+          if(NOT KL_TEST_PCH)
+            set_property(GLOBAL PROPERTY KESTRA_TEST_PCH_OWNER ${_exe})
+          endif()
+        endif()
       endif()
       if(KESTRA_TEST_UNITY)
         set_target_properties(${_exe} PROPERTIES UNITY_BUILD ON

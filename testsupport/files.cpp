@@ -7,6 +7,10 @@
 
 namespace kestra::testsupport {
 
+std::string dataFile(std::string_view name, std::source_location caller) {
+  return (std::filesystem::path(caller.file_name()).parent_path() / "data" / name).string();
+}
+
 std::string readText(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -3,10 +3,18 @@
 #pragma once
 
 #include <filesystem>
+#include <source_location>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestra::testsupport {
+
+// The file NAME of the calling test's data folder (tests/data beside the
+// test file). Found from the caller's own path rather than from a definition
+// per folder, so that every test program compiles with the same definitions
+// and shares one precompiled GoogleTest header.
+std::string dataFile(std::string_view name, std::source_location caller = std::source_location::current());
 
 // The file's bytes; empty when it cannot be read.
 std::string readText(const std::filesystem::path& file);

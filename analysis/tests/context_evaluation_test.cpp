@@ -41,7 +41,7 @@ const double kX2 = 2.0 + 0.3 * 1.0 + std::sqrt(1.0 - 0.09) * 0.5;
 const double kG = kX1 + kX2 - 2.0;
 
 std::vector<std::string> golden(const char* name) {
-  return testsupport::readLines(std::string(KESTRA_TEST_DATA_DIR) + "/" + name);
+  return testsupport::readLines(testsupport::dataFile(name));
 }
 
 // The lines of the messages shown, each without the message margin (the

@@ -116,7 +116,7 @@ std::vector<std::string> golden(const std::string& name, int width) {
       {"{INST}", std::string(trimBlanks(installation))},
       {"{USER}", std::string(trimBlanks(user))},
   };
-  std::vector<std::string> rows = testsupport::readLines(fs::path(KESTRA_TEST_DATA_DIR) / name);
+  std::vector<std::string> rows = testsupport::readLines(testsupport::dataFile(name));
   for (std::string& row : rows) {
     if (row.find("{USER}") != std::string::npos && trimBlanks(user).empty()) row = " ";
     for (const auto& [mark, value] : fills) {

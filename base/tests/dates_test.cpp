@@ -1,5 +1,6 @@
 // Tests of the dates and times of the utility module.
 #include "base/dates.hpp"
+#include "testsupport/files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,7 @@ TEST(UtDatop, DayOrMonthOutOfRangeFailsEveryOperation) {
 
 // Day numbers and differences against Python's calendar (dates_jdn_fixture.py).
 TEST(UtDatop, DayNumbersMatchTheReferenceCalendar) {
-  std::ifstream in(std::string(KESTRA_TEST_DATA_DIR) + "/dates_jdn.txt");
+  std::ifstream in(testsupport::dataFile("dates_jdn.txt"));
   ASSERT_TRUE(in) << "fixture missing: run base/tests/dates_jdn_fixture.py";
   std::string numeric, named, previous;
   int jdn = 0, previousJdn = 0, lines = 0;

@@ -1,5 +1,6 @@
 // Tests of the fixed-width text routines and the number writers of the text library.
 #include "base/fixed_text.hpp"
+#include "testsupport/files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -169,7 +170,7 @@ TEST(FixedText, Append) {
 
 // Texts read by gfortran as one real field of their own width, from the generated table.
 TEST(FixedText, ReadDoubleMatchesGfortran) {
-  std::ifstream in(std::string(KESTRA_TEST_DATA_DIR) + "/fortran_read_cases.txt");
+  std::ifstream in(testsupport::dataFile("fortran_read_cases.txt"));
   ASSERT_TRUE(in.good());
   std::string line;
   int rows = 0;

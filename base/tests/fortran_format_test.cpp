@@ -1,6 +1,7 @@
 // Checks the Fortran edit descriptors against the fields gfortran writes, read from the table that
 // tools/fortran-format-fixtures/generate.py produced with gfortran.
 #include "base/fortran_format.hpp"
+#include "testsupport/files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ struct Case {
 
 std::vector<Case> loadCases() {
   std::vector<Case> cases;
-  std::ifstream in(std::string(KESTRA_TEST_DATA_DIR) + "/fortran_format_cases.txt");
+  std::ifstream in(testsupport::dataFile("fortran_format_cases.txt"));
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {

@@ -327,7 +327,7 @@ float floatOf(const std::string& literal) {
 }
 
 TEST_F(MessagesTest, NumberFieldsMatchGfortranEditing) {
-  std::ifstream in(std::string(KESTRA_TEST_DATA_DIR) + "/message_field_cases.txt");
+  std::ifstream in(testsupport::dataFile("message_field_cases.txt"));
   ASSERT_TRUE(in) << "fixture missing";
   int checked = 0;
   for (std::string row; std::getline(in, row);) {

@@ -47,7 +47,7 @@ std::vector<std::string> golden(const std::vector<std::string>& records) {
 }
 
 std::vector<std::string> goldenFile(const std::string& name) {
-  return testsupport::readLines(fs::path(KESTRA_TEST_DATA_DIR) / name);
+  return testsupport::readLines(testsupport::dataFile(name));
 }
 
 void parseOptions(const std::string& text) {

@@ -3,6 +3,7 @@
 // written by Python's fnmatch (tools/gen_wildmatch_cases.py), number reading
 // against the C library's strtod.
 #include "base/string_kit.hpp"
+#include "testsupport/files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -350,7 +351,7 @@ TEST(SkSortTest, NaturalSortOrdersAndPermutes) {
 // ---- Wildcards -----------------------------------------------------------
 
 TEST(SkWildTest, MatchesFnmatchTable) {
-  std::ifstream in(KESTRA_TEST_DATA_DIR "/wildmatch_cases.txt");
+  std::ifstream in(testsupport::dataFile("wildmatch_cases.txt"));
   ASSERT_TRUE(in) << "fixture missing";
   std::string line;
   int rows = 0;

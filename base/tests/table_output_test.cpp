@@ -12,6 +12,7 @@
 #include "base/fortran_format.hpp"
 
 #include "table_test_support.hpp"
+#include "testsupport/files.hpp"
 
 namespace kestra::tabletest {
 namespace {
@@ -231,7 +232,7 @@ TEST_F(TableOutputTest, SemicolonFileSeparatesFieldsWithoutTrailingSeparator) {
   // fields that Python's csv module found in the golden file
   // (tools/check_table_csv.py wrote table_csv_parsed.txt).
   std::vector<std::vector<std::string>> parsed;
-  std::ifstream in(std::string(KESTRA_TEST_DATA_DIR) + "/table_csv_parsed.txt");
+  std::ifstream in(testsupport::dataFile("table_csv_parsed.txt"));
   std::string row;
   while (std::getline(in, row)) {
     if (row.empty() || row[0] == '#') continue;

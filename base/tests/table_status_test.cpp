@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "table_test_support.hpp"
+#include "testsupport/files.hpp"
 
 namespace kestra::tabletest {
 namespace {
@@ -15,7 +16,7 @@ using testsupport::readLines;
 
 // Every code of the table, as the texts stand in table_status_texts.txt.
 TEST_F(TableStatusTest, TextOfEveryCode) {
-  std::ifstream in(std::string(KESTRA_TEST_DATA_DIR) + "/table_status_texts.txt");
+  std::ifstream in(testsupport::dataFile("table_status_texts.txt"));
   std::string row;
   int count = 0;
   while (std::getline(in, row)) {
@@ -121,7 +122,7 @@ TEST_F(TableStatusTest, DumpMatchesFortranFormattedOutput) {
   PTDUMP();
   platform::unitClose(kDumpUnit);
   const std::vector<std::string> lines = readLines(dir_ / "PTDUMP.DMP");
-  const std::vector<std::string> golden = readLines(fs::path(KESTRA_TEST_DATA_DIR) / "table_dump.txt");
+  const std::vector<std::string> golden = readLines(testsupport::dataFile("table_dump.txt"));
   EXPECT_EQ(lines, golden);
 }
 

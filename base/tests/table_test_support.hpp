@@ -189,7 +189,7 @@ class TableTest : public ::testing::Test {
   // "gen_table_goldens.py --check" (or, for the semicolon file,
   // check_table_csv.py) still agrees with it.
   static void expectGolden(const std::vector<std::string>& lines, const std::string& golden) {
-    const std::string path = std::string(KESTRA_TEST_DATA_DIR) + "/" + golden;
+    const std::string path = testsupport::dataFile(golden);
     if (const char* update = std::getenv("KESTRA_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
       std::ofstream out(path);
       for (const std::string& l : lines) out << l << "\n";

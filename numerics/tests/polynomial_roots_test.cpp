@@ -5,6 +5,7 @@
 #include "numerics/polynomial_roots.hpp"
 
 #include "numerics/tests/special_cases_mpmath.inc"
+#include "testsupport/files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -186,7 +187,7 @@ struct Reference {
 };
 
 std::vector<Reference> readReference() {
-  std::ifstream in(std::string(KESTRA_TEST_DATA_DIR) + "/polynomial_roots_reference.csv");
+  std::ifstream in(testsupport::dataFile("polynomial_roots_reference.csv"));
   std::vector<Reference> rows;
   std::string line;
   while (std::getline(in, line)) {

@@ -5,6 +5,7 @@
 // with the published ones (a check of the reference file itself).
 #include "analysis/optimisers/tests/nlpql_support.hpp"
 #include "analysis/optimisers/tests/sqp_support.hpp"
+#include "testsupport/files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ struct Slsqp {
 
 std::map<std::string, Slsqp> readSlsqp() {
   std::map<std::string, Slsqp> table;
-  std::ifstream in(std::string(KESTRA_TEST_DATA_DIR) + "/slsqp_reference.txt");
+  std::ifstream in(testsupport::dataFile("slsqp_reference.txt"));
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;

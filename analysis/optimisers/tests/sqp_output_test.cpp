@@ -4,6 +4,7 @@
 #include "analysis/optimisers/sqp_printing.hpp"
 
 #include "analysis/optimisers/tests/sqp_support.hpp"
+#include "testsupport/files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ TEST(OptimisersSqpOutput, PrintedOutputAtEachLevelMatchesTheGoldenFiles) {
              true);
       EXPECT_EQ(ifail, std::string(run) == "C" ? 5 : 0) << run;
     }
-    std::string golden = readFile(std::string(KESTRA_TEST_DATA_DIR) + "/sqp_print_level_" + std::to_string(level) + ".txt");
+    std::string golden = readFile(testsupport::dataFile("sqp_print_level_" + std::to_string(level) + ".txt"));
     ASSERT_FALSE(golden.empty());
     std::istringstream want(golden);
     std::istringstream got(printed);
