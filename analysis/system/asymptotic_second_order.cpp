@@ -21,7 +21,7 @@ namespace asymptotic {
 
 constexpr int kNoSpace = 1111;
 
-std::size_t at(int nm, int i, int j) {  // element (i, j), counted from 1
+std::size_t oneBased(int nm, int i, int j) {  // element (i, j), counted from 1
   return static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(nm) + static_cast<std::size_t>(i - 1);
 }
 
@@ -29,12 +29,12 @@ std::size_t at(int nm, int i, int j) {  // element (i, j), counted from 1
 void packLower(int n, std::span<const double> m, std::span<double> packed) {
   std::size_t k = 0;
   for (int i = 1; i <= n; ++i)
-    for (int j = 1; j <= i; ++j) packed[k++] = m[at(n, i, j)];
+    for (int j = 1; j <= i; ++j) packed[k++] = m[oneBased(n, i, j)];
 }
 void unpackLower(int n, std::span<const double> packed, std::span<double> m) {
   std::size_t k = 0;
   for (int i = 1; i <= n; ++i)
-    for (int j = 1; j <= i; ++j) m[at(n, i, j)] = packed[k++];
+    for (int j = 1; j <= i; ++j) m[oneBased(n, i, j)] = packed[k++];
 }
 
 std::string e12(double x, int d) { return fortranE(x, 12, d, 0, 1); }
@@ -130,7 +130,7 @@ void YQLRAT(int n, std::span<double> dv, std::span<double> e2v, int& ierr) {
 }
 
 void YEIGWT(int n, std::span<double> dmat, std::span<double> eigvec, int& ier) {
-  using asymptotic::at;
+  using asymptotic::oneBased;
   ier = 0;
   if (n <= 0) return;
   const int level = GTCXDB(2);
@@ -148,7 +148,7 @@ void YEIGWT(int n, std::span<double> dmat, std::span<double> eigvec, int& ier) {
   int status = 0;
   YQLRAT(n, eigvec, e2, status);
   for (int j = 1; j < n; ++j)
-    for (int i = j + 1; i <= n; ++i) dmat[at(n, i, j)] = dmat[at(n, j, i)];
+    for (int i = j + 1; i <= n; ++i) dmat[oneBased(n, i, j)] = dmat[oneBased(n, j, i)];
   STFRRV(mark, "YEIGWT END");
   if (status != 0) {
     std::string line = "     ERROR IN *YEIGWT* FROM YQLRAT: IER= " + fortranI(status, 4);
@@ -160,7 +160,7 @@ void YEIGWT(int n, std::span<double> dmat, std::span<double> eigvec, int& ier) {
 }
 
 void YDETPS(int n, std::span<double> dmat, double& det, int& ier) {
-  using asymptotic::at;
+  using asymptotic::oneBased;
   ier = 0;
   det = 0.0;
   int rank = 0;
@@ -183,7 +183,7 @@ void YDETPS(int n, std::span<double> dmat, double& det, int& ier) {
     } else {
       bool zero = false;
       for (int i = 1; i <= n && ier == 0 && !zero; ++i) {
-        const double v = dmat[at(n, i, i)];
+        const double v = dmat[oneBased(n, i, i)];
         if (v < 0.0) ier = 9400 + i;
         if (v == 0.0) zero = true;
       }
@@ -192,16 +192,16 @@ void YDETPS(int n, std::span<double> dmat, double& det, int& ier) {
         const std::span<double> packed = RWS(pr + n, packedSize);
         asymptotic::packLower(n, dmat, packed);
         for (int i = 1; i <= n; ++i) {
-          diagonal[static_cast<std::size_t>(i - 1)] = dmat[at(n, i, i)];
-          dmat[at(n, i, i)] = std::sqrt(dmat[at(n, i, i)]);
+          diagonal[static_cast<std::size_t>(i - 1)] = dmat[oneBased(n, i, i)];
+          dmat[oneBased(n, i, i)] = std::sqrt(dmat[oneBased(n, i, i)]);
         }
         for (int j = 1; j < n && ier == 0; ++j) {
           for (int i = j + 1; i <= n && ier == 0; ++i) {
-            const double scale = dmat[at(n, j, j)] * dmat[at(n, i, i)];
-            if (std::fabs(dmat[at(n, i, j)]) > scale) {
+            const double scale = dmat[oneBased(n, j, j)] * dmat[oneBased(n, i, i)];
+            if (std::fabs(dmat[oneBased(n, i, j)]) > scale) {
               ier = 9498;
             } else {
-              dmat[at(n, i, j)] /= scale;
+              dmat[oneBased(n, i, j)] /= scale;
             }
           }
         }
@@ -212,7 +212,7 @@ void YDETPS(int n, std::span<double> dmat, double& det, int& ier) {
             ier = 9499;
           } else {
             double product = 1.0;
-            for (int i = 1; i <= n; ++i) product *= dmat[at(n, i, i)];
+            for (int i = 1; i <= n; ++i) product *= dmat[oneBased(n, i, i)];
             det = product * product;
           }
         }
@@ -238,7 +238,7 @@ void YDETPS(int n, std::span<double> dmat, double& det, int& ier) {
 
 void YPARQU(int n1, double beta, std::span<double> qmat, std::span<const double> eigvec, double& alogp,
             double& alogcf, int lg, int& ier) {
-  using asymptotic::at;
+  using asymptotic::oneBased;
   ier = 0;
   const YOPTNS& options = Yoptns();
   const int method = options.sormVariant;
@@ -285,8 +285,8 @@ void YPARQU(int n1, double beta, std::span<double> qmat, std::span<const double>
     asymptotic::packLower(n1, qmat, packed);
     const double c = sigma * psi;
     for (int j = 1; j <= n1; ++j) {
-      for (int i = j; i <= n1; ++i) qmat[at(n1, i, j)] *= c;
-      qmat[at(n1, j, j)] += 1.0;
+      for (int i = j; i <= n1; ++i) qmat[oneBased(n1, i, j)] *= c;
+      qmat[oneBased(n1, j, j)] += 1.0;
     }
     int status = 0;
     YDETPS(n1, qmat, product, status);

@@ -15,6 +15,7 @@
 #include "analysis/pointer_block.hpp"
 #include "analysis/sequence_values.hpp"
 #include "analysis/system/orthonormal_basis.hpp"
+#include "analysis/system/routine_helpers.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/form/scoped_marks.hpp"
 #include "analysis/work_areas.hpp"
@@ -24,13 +25,7 @@
 namespace kestra {
 namespace {
 
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
-
-constexpr int kSystem = 2;
 constexpr int kFromV[1] = {1};
-
-void debugLine(std::string text) { DBGLIN(text); }
-int debugLevel() { return GTCXDB(kSystem); }
 
 bool randomKind(int variable) {
   const int kind = GTVTYP(variable);
@@ -38,11 +33,10 @@ bool randomKind(int variable) {
 }
 
 std::span<const int> predecessorsOf(int variable) { return IWS(GTVPDL(variable), GTVNPD(variable) + 1); }
-std::span<const int> dependantsOf(int variable) { return IWS(GTVSCP(variable), GTVNSC(variable) + 1); }
 
 std::span<double> contextZ() {
-  const int nz = GTCXNZ(kSystem, 0);
-  return nz > 0 ? RWS(GTCXZO(kSystem, 0), nz) : std::span<double>{};
+  const int nz = GTCXNZ(ANCTX::SYSTEM, 0);
+  return nz > 0 ? RWS(GTCXZO(ANCTX::SYSTEM, 0), nz) : std::span<double>{};
 }
 
 // The event's variable, the Z index of its compared coordinate, threshold
@@ -65,7 +59,7 @@ EventTerms eventTerms(int event) {
   return t;
 }
 
-double eventValue(const EventTerms& t) { return t.sign * (contextZ()[at(t.zIndex - 1)] - t.threshold); }
+double eventValue(const EventTerms& t) { return t.sign * (contextZ()[pos(t.zIndex - 1)] - t.threshold); }
 
 // A copy of the context's Z values (or of a given point) in the real area.
 bool copyOf(std::span<const double> values, int& p, std::string_view label) {
@@ -96,14 +90,14 @@ std::vector<int> mergeInSequence(std::span<const int> a, std::span<const int> b,
   return all;
 }
 
-std::span<const int> systemSequence() { return IWS(GTCXSQ(kSystem, 0), GTCXNR(kSystem, 0)); }
+std::span<const int> systemSequence() { return IWS(GTCXSQ(ANCTX::SYSTEM, 0), GTCXNR(ANCTX::SYSTEM, 0)); }
 
 // The dependants of the pairs' variables that EVENT's variable needs, in
 // calculation order, into a block at P of the integer area; COUNT of them.
 void keptDependants(int event, int n, std::span<const int> pairs, int& count, int& p, int& status) {
   status = 0;
   count = 0;
-  const int nvar = GTCXNR(kSystem, 0);
+  const int nvar = GTCXNR(ANCTX::SYSTEM, 0);
   const int size = std::max(nvar, 1);
   int pl = 0;
   if (!IVEC(size, p, "KEPT 1") || !IVEC(size, pl, "KEPT 2")) {
@@ -114,7 +108,7 @@ void keptDependants(int event, int n, std::span<const int> pairs, int& count, in
   DRVPSQ("POST", n, pairs, nvar, systemSequence(), nl, IWS(pl, size), status);
   if (status != 0) return;
   const EventTerms t = eventTerms(event);
-  LSTCMN(IWS(pl, size).subspan(0, at(nl)), predecessorsOf(t.variable), IWS(p, size), count);
+  LSTCMN(IWS(pl, size).subspan(0, pos(nl)), predecessorsOf(t.variable), IWS(p, size), count);
 }
 
 // Saves the pairs' parameters and sets them to the first pair's value + DP.
@@ -180,7 +174,7 @@ void YBINCR(int nu, std::span<double> u, int n, std::span<const int> list, doubl
   const std::span<double> current = contextZ();
   const int nz = static_cast<int>(current.size());
   for (int i = 0; i < n; ++i) {
-    const int variable = list[at(i)];
+    const int variable = list[pos(i)];
     if (!randomKind(variable)) continue;
     for (int c = 1; c <= GTVDIM(variable); ++c) {
       const int k = GTVVIX(variable, c);
@@ -193,15 +187,15 @@ void YBINCR(int nu, std::span<double> u, int n, std::span<const int> list, doubl
       }
       const std::span<double> copy = RWS(pz, std::max(nz, 1));
       std::ranges::copy(current, copy.begin());
-      const double saved = u[at(k - 1)];
-      u[at(k - 1)] = saved + h;
+      const double saved = u[pos(k - 1)];
+      u[pos(k - 1)] = saved + h;
       int st = 0;
-      VAVZSQ(2, list.subspan(at(i), at(n - i)), kFromV, u, copy.subspan(0, at(nz)), st);
-      u[at(k - 1)] = saved;
+      VAVZSQ(2, list.subspan(pos(i), pos(n - i)), kFromV, u, copy.subspan(0, pos(nz)), st);
+      u[pos(k - 1)] = saved;
       int m = 0;
       for (int q = 0; q < nz; ++q) {
-        if (copy[at(q)] == current[at(q)]) continue;
-        copy[at(m)] = copy[at(q)];
+        if (copy[pos(q)] == current[pos(q)]) continue;
+        copy[pos(m)] = copy[pos(q)];
         IW(pi + m) = q + 1;
         ++m;
       }
@@ -223,7 +217,7 @@ void YBINCR(int nu, std::span<double> u, int n, std::span<const int> list, doubl
 
 void YZINVL(int variable, int coordinate, int k, double& value) {
   const int zIndex = GTVZIX(variable, std::max(coordinate, 1));
-  value = contextZ()[at(zIndex - 1)];
+  value = contextZ()[pos(zIndex - 1)];
   const int table = Anptrb().PZINCR;
   if (table < 1 || k < 1) return;
   const int m = IW(table + 3 * (k - 1));
@@ -239,7 +233,7 @@ void YZINVL(int variable, int coordinate, int k, double& value) {
 
 void DGDVFD(int mode, int event, double h, double& g, std::span<double> out) {
   const EventTerms t = eventTerms(event);
-  const double z = contextZ()[at(t.zIndex - 1)];
+  const double z = contextZ()[pos(t.zIndex - 1)];
   g = z - t.threshold;
   std::ranges::fill(out, mode == 1 ? g : 0.0);
   for (const int p : predecessorsOf(t.variable)) {
@@ -249,7 +243,7 @@ void DGDVFD(int mode, int event, double h, double& g, std::span<double> out) {
       if (k < 1 || k > static_cast<int>(out.size())) continue;
       double zk = 0.0;
       YZINVL(t.variable, t.coordinate, k, zk);
-      out[at(k - 1)] = mode == 1 ? zk - t.threshold : (zk - z) / h;
+      out[pos(k - 1)] = mode == 1 ? zk - t.threshold : (zk - z) / h;
     }
   }
   if (t.sign < 0.0) {
@@ -261,7 +255,7 @@ void DGDVFD(int mode, int event, double h, double& g, std::span<double> out) {
 void DCDV(int event, int nu, int nz, std::span<double> u, std::span<const double> z, double h, double& g,
           std::span<double> gradient, std::span<double> ginc, int& status) {
   status = 0;
-  const int level = debugLevel();
+  const int level = systemDebugLevel();
   if (level >= 5) {
     debugLine("     INPUT IN *DCDV*: EVNTNO =" + fortranI(event, 3) + " NV =" + fortranI(nu, 3) +
               " GV = " + fortranG(g, 10, 3, 0, 1));
@@ -273,15 +267,15 @@ void DCDV(int event, int nu, int nz, std::span<double> u, std::span<const double
     const std::span<double> context = contextZ();
     int saved = 0;
     int given = 0;
-    if (!copyOf(context, saved, "DCDV 1") || !copyOf(z.subspan(0, at(nz)), given, "DCDV 2")) {
+    if (!copyOf(context, saved, "DCDV 1") || !copyOf(z.subspan(0, pos(nz)), given, "DCDV 2")) {
       status = 2;
     } else {
       putInto(context, given);
       const std::span<const int> list = predecessorsOf(eventTerms(event).variable);
       YBINCR(nu, u, static_cast<int>(list.size()), list, h, status);
       if (status == 0) {
-        DGDVFD(1, event, h, g, ginc.subspan(0, at(nu)));
-        DGDVFD(2, event, h, g, gradient.subspan(0, at(nu)));
+        DGDVFD(1, event, h, g, ginc.subspan(0, pos(nu)));
+        DGDVFD(2, event, h, g, gradient.subspan(0, pos(nu)));
         if (YVNORM(nu, gradient, 1) == 0.0) status = 3;
       }
       putInto(context, saved);
@@ -298,14 +292,14 @@ void DCDV(int event, int nu, int nz, std::span<double> u, std::span<const double
 void D2CDV(int event, int nu, int nz, std::span<double> u, std::span<const double> z, double h, double g,
            std::span<const double> ginc, std::span<double> hessian, int& status) {
   status = 0;
-  const int level = debugLevel();
+  const int level = systemDebugLevel();
   if (level >= 5) {
     debugLine("     INPUT IN *D2CDV*: EVNTNO =" + fortranI(event, 3) + " NV =" + fortranI(nu, 3) +
               " GV = " + fortranG(g, 10, 3, 0, 1) + " DINC = " + fortranG(h, 10, 3, 0, 1));
     if (level >= 6) DBGVEC(1, "     THE VECTOR V(I), I=1,NV", nu, u, 1, 72);
   }
-  std::fill_n(hessian.begin(), at(nu) * at(nu), 0.0);
-  auto H = [&](int a, int b) -> double& { return hessian[at(a - 1) + at(nu) * at(b - 1)]; };
+  std::fill_n(hessian.begin(), pos(nu) * pos(nu), 0.0);
+  auto H = [&](int a, int b) -> double& { return hessian[pos(a - 1) + pos(nu) * pos(b - 1)]; };
   const bool central = GTIOPT("XFS2DI") == 1;
   {
     ScopedAreaMarks marks("D2CDV END");
@@ -314,9 +308,10 @@ void D2CDV(int event, int nu, int nz, std::span<double> u, std::span<const doubl
     int given = 0;
     int pminus = 0;
     int pgrad = 0;
-    if (!copyOf(context, saved, "D2CDV 1") || !copyOf(z.subspan(0, at(nz)), given, "D2CDV 2")) {
+    if (!copyOf(context, saved, "D2CDV 1") || !copyOf(z.subspan(0, pos(nz)), given, "D2CDV 2")) {
       status = 2;
-    } else if (central && (!RVEC(std::max(nu, 1), pminus, "D2CDV 3") || !RVEC(std::max(nu, 1), pgrad, "D2CDV 4"))) {
+    } else if (central &&
+               (!RVEC(std::max(nu, 1), pminus, "D2CDV 3") || !RVEC(std::max(nu, 1), pgrad, "D2CDV 4"))) {
       status = 2;
     } else {
       const EventTerms t = eventTerms(event);
@@ -342,8 +337,8 @@ void D2CDV(int event, int nu, int nz, std::span<double> u, std::span<const doubl
         for (int ca = 1; ca <= GTVDIM(a) && status == 0; ++ca) {
           const int ka = GTVVIX(a, ca);
           if (ka < 1 || ka > nu) continue;
-          const double ua = u[at(ka - 1)];
-          u[at(ka - 1)] = ua + h;
+          const double ua = u[pos(ka - 1)];
+          u[pos(ka - 1)] = ua + h;
           for (std::size_t j = 0; j <= i && status == 0; ++j) {
             const int b = preds[j];
             if (!randomKind(b)) continue;
@@ -361,28 +356,28 @@ void D2CDV(int event, int nu, int nz, std::span<double> u, std::span<const doubl
               if (kb < 1 || kb > nu) continue;
               if (kb == ka) {
                 if (central) {
-                  H(ka, ka) = (RW(pminus + ka - 1) - 2.0 * g + ginc[at(ka - 1)]) / h2;
+                  H(ka, ka) = (RW(pminus + ka - 1) - 2.0 * g + ginc[pos(ka - 1)]) / h2;
                 } else {
-                  u[at(ka - 1)] = ua + 2.0 * h;
+                  u[pos(ka - 1)] = ua + 2.0 * h;
                   double g2 = 0.0;
                   status = evaluate(kept, g2);
-                  u[at(ka - 1)] = ua + h;
-                  if (status == 0) H(ka, ka) = (g2 - 2.0 * ginc[at(ka - 1)] + g) / h2;
+                  u[pos(ka - 1)] = ua + h;
+                  if (status == 0) H(ka, ka) = (g2 - 2.0 * ginc[pos(ka - 1)] + g) / h2;
                 }
               } else {
-                const double ub = u[at(kb - 1)];
-                u[at(kb - 1)] = ub + h;
+                const double ub = u[pos(kb - 1)];
+                u[pos(kb - 1)] = ub + h;
                 double gab = 0.0;
                 status = evaluate(kept, gab);
-                u[at(kb - 1)] = ub;
+                u[pos(kb - 1)] = ub;
                 if (status == 0) {
-                  H(ka, kb) = (gab - ginc[at(ka - 1)] - ginc[at(kb - 1)] + g) / h2;
+                  H(ka, kb) = (gab - ginc[pos(ka - 1)] - ginc[pos(kb - 1)] + g) / h2;
                   H(kb, ka) = H(ka, kb);
                 }
               }
             }
           }
-          u[at(ka - 1)] = ua;
+          u[pos(ka - 1)] = ua;
         }
       }
     }
@@ -410,27 +405,27 @@ void DRVPSQ(std::string_view mode, int n, std::span<const int> pairs, int nvar, 
   }
   std::vector<int> running(listOf(pairs[0]).begin(), listOf(pairs[0]).end());
   for (int i = 1; i < n; ++i) {
-    std::vector<int> merged = mergeInSequence(running, listOf(pairs[at(2 * i)]), sequence);
+    std::vector<int> merged = mergeInSequence(running, listOf(pairs[pos(2 * i)]), sequence);
     if (merged.size() >= running.size()) running = std::move(merged);
   }
   count = std::min(static_cast<int>(running.size()), static_cast<int>(list.size()));
-  std::copy_n(running.begin(), at(count), list.begin());
+  std::copy_n(running.begin(), pos(count), list.begin());
   STFRIV(mark, "DRVPSQ END");
 }
 
 void CINCP(int event, int n, std::span<const int> pairs, int nz, int nu, std::span<double> u,
            std::span<const double> z, double dp, double g0, double& gplus, double& derivative, int& status) {
   status = 0;
-  const int level = debugLevel();
+  const int level = systemDebugLevel();
   if (level >= 6) {
     DBGVEC(1, "     THE VECTOR U(I), I=1,NU", nu, u, 1, 72);
     DBGVEC(1, "     THE VECTOR Z(I), I=1,NZ", nz, z, 1, 72);
   }
   gplus = g0;
   derivative = 0.0;
-  atChangedParameters(event, n, pairs, z.subspan(0, at(nz)), dp, status, [&](std::span<const int> kept) {
+  atChangedParameters(event, n, pairs, z.subspan(0, pos(nz)), dp, status, [&](std::span<const int> kept) {
     int st = 0;
-    SYVZEV(0, u.subspan(0, at(nu)), kept, st);
+    SYVZEV(0, u.subspan(0, pos(nu)), kept, st);
     if (st == 0) {
       gplus = SEGVAL(event);
       derivative = (gplus - g0) / dp;
@@ -444,14 +439,14 @@ void D2DVDP(int event, int nu, int nz, int n, std::span<const int> pairs, std::s
             std::span<const double> z, double g0, std::span<const double> ginc, double h, double gplus, double dp,
             std::span<double> dg, int& status) {
   status = 0;
-  const int level = debugLevel();
+  const int level = systemDebugLevel();
   if (level >= 4) {
     debugLine("     INPUT IN *D2DVDP*: EVNTNO =" + fortranI(event, 3) + " NV =" + fortranI(nu, 3));
     debugLine("       GV = " + fortranG(g0, 10, 3, 0, 1) + " DP = " + fortranG(dp, 10, 3, 0, 1) +
               " GINCP = " + fortranG(gplus, 10, 3, 0, 1));
     if (level >= 6) DBGVEC(1, "     THE VECTOR GINCV(I), I=1,NV", nu, ginc, 1, 72);
   }
-  std::fill_n(dg.begin(), at(nu), 0.0);
+  std::fill_n(dg.begin(), pos(nu), 0.0);
   const int savedTable = Anptrb().PZINCR;
   {
     ScopedAreaMarks marks("D2DVDP END");
@@ -459,16 +454,17 @@ void D2DVDP(int event, int nu, int nz, int n, std::span<const int> pairs, std::s
     if (!RVEC(std::max(nu, 1), pinc, "D2DVDP 1")) {
       status = 2;
     } else {
-      atChangedParameters(event, n, pairs, z.subspan(0, at(nz)), dp, status, [&](std::span<const int> kept) {
+      atChangedParameters(event, n, pairs, z.subspan(0, pos(nz)), dp, status, [&](std::span<const int> kept) {
         int st = 0;
-        VAVZSQ(1, kept, kFromV, u.subspan(0, at(nu)), contextZ(), st);
+        VAVZSQ(1, kept, kFromV, u.subspan(0, pos(nu)), contextZ(), st);
         const std::span<const int> list = predecessorsOf(eventTerms(event).variable);
         if (st == 0) YBINCR(nu, u, static_cast<int>(list.size()), list, h, st);
         if (st == 0) {
           double gp = 0.0;
           const std::span<double> incremented = RWS(pinc, std::max(nu, 1));
-          DGDVFD(1, event, h, gp, incremented.subspan(0, at(nu)));
-          for (int k = 0; k < nu; ++k) dg[at(k)] = ((incremented[at(k)] - gp) - (ginc[at(k)] - g0)) / (dp * h);
+          DGDVFD(1, event, h, gp, incremented.subspan(0, pos(nu)));
+          for (int k = 0; k < nu; ++k)
+            dg[pos(k)] = ((incremented[pos(k)] - gp) - (ginc[pos(k)] - g0)) / (dp * h);
         }
         return st;
       });
@@ -487,25 +483,25 @@ void DCDP(int method, int kcut, int kact, int n, std::span<const int> pairs, int
           std::span<const double> gval, std::span<double> guic, double h, double dp, std::span<double> dg,
           std::span<double> dgrad, int& status) {
   status = 0;
-  const int level = debugLevel();
+  const int level = systemDebugLevel();
   if (level >= 4) debugLine("START OF *DCDP*");
-  std::fill_n(dg.begin(), at(kact), 0.0);
-  std::fill_n(dgrad.begin(), at(kact) * at(nu), 0.0);
+  std::fill_n(dg.begin(), pos(kact), 0.0);
+  std::fill_n(dgrad.begin(), pos(kact) * pos(nu), 0.0);
   for (int c = 0; c < kcut && status == 0; ++c) {
-    if (flags[at(c)] != 1) continue;
-    const int i = linidx[at(c)];
-    const int event = components[at(c)];
-    const double sigma = types[at(c)] == 3 ? -1.0 : 1.0;
-    const double g0 = sigma * gval[at(i - 1)];
+    if (flags[pos(c)] != 1) continue;
+    const int i = linidx[pos(c)];
+    const int event = components[pos(c)];
+    const double sigma = types[pos(c)] == 3 ? -1.0 : 1.0;
+    const double g0 = sigma * gval[pos(i - 1)];
     double gplus = 0.0;
     double derivative = 0.0;
     CINCP(event, n, pairs, nz, nu, u, z, dp, g0, gplus, derivative, status);
     if (status != 0) break;
-    dg[at(i - 1)] = sigma * derivative;
-    if (level >= 4) debugLine("DGDP = " + fortranG(dg[at(i - 1)], 10, 3, 0, 1));
+    dg[pos(i - 1)] = sigma * derivative;
+    if (level >= 4) debugLine("DGDP = " + fortranG(dg[pos(i - 1)], 10, 3, 0, 1));
     if (method == 2) continue;
-    const std::span<double> column = guic.subspan(at(i - 1) * at(nu), at(nu));
-    const std::span<double> change = dgrad.subspan(at(i - 1) * at(nu), at(nu));
+    const std::span<double> column = guic.subspan(pos(i - 1) * pos(nu), pos(nu));
+    const std::span<double> change = dgrad.subspan(pos(i - 1) * pos(nu), pos(nu));
     for (double& x : column) x *= sigma;
     D2DVDP(event, nu, nz, n, pairs, u, z, g0, column, h, gplus, dp, change, status);
     for (double& x : column) x *= sigma;

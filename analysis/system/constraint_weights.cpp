@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "analysis/system/multinormal.hpp"
+#include "analysis/system/routine_helpers.hpp"
 #include "analysis/system/work_vectors.hpp"
 #include "analysis/work_areas.hpp"
 #include "numerics/linear_equations.hpp"
@@ -12,8 +13,6 @@
 namespace kestra {
 
 namespace {
-
-std::size_t at(int k) { return static_cast<std::size_t>(k); }
 
 
 // Multinormal failure statuses as the weights report them.
@@ -25,9 +24,9 @@ void YPRMCR(int n, std::span<double> x, std::span<double> r, int i, int j) {
   if (i == j) return;
   const int a = i - 1;
   const int b = j - 1;
-  std::swap(x[at(a)], x[at(b)]);
-  for (int k = 0; k < n; ++k) std::swap(r[at(k * n + a)], r[at(k * n + b)]);
-  for (int k = 0; k < n; ++k) std::swap(r[at(a * n + k)], r[at(b * n + k)]);
+  std::swap(x[pos(a)], x[pos(b)]);
+  for (int k = 0; k < n; ++k) std::swap(r[pos(k * n + a)], r[pos(k * n + b)]);
+  for (int k = 0; k < n; ++k) std::swap(r[pos(a * n + k)], r[pos(b * n + k)]);
 }
 
 void YPARTR(int n, int e, std::span<const double> r, std::span<double> ree, std::span<double> ref,
@@ -35,28 +34,28 @@ void YPARTR(int n, int e, std::span<const double> r, std::span<double> ree, std:
   const int f = n - e;
   for (int j = 0; j < n; ++j) {
     for (int i = 0; i < n; ++i) {
-      const double v = r[at(j * n + i)];
+      const double v = r[pos(j * n + i)];
       if (i < e && j < e) {
-        ree[at(j * e + i)] = v;
+        ree[pos(j * e + i)] = v;
       } else if (f > 0 && i < e) {
-        ref[at((j - e) * e + i)] = v;
+        ref[pos((j - e) * e + i)] = v;
       } else if (f > 0 && j < e) {
-        rfe[at(j * f + i - e)] = v;
+        rfe[pos(j * f + i - e)] = v;
       } else if (f > 0) {
-        rff[at((j - e) * f + i - e)] = v;
+        rff[pos((j - e) * f + i - e)] = v;
       }
     }
   }
 }
 
 void YCHINV(int n, std::span<const double> a, std::span<double> ainv, std::span<double, 2> det, int& status) {
-  std::copy_n(a.begin(), at(n) * at(n), ainv.begin());
+  std::copy_n(a.begin(), pos(n) * pos(n), ainv.begin());
   SVCHOLFA(ainv, n, n, status);
   if (status != 0) return;
   SVCHOLDI(ainv, n, n, det, 11);
   // The inverse comes back in the upper triangle only.
   for (int j = 0; j < n; ++j) {
-    for (int i = j + 1; i < n; ++i) ainv[at(j * n + i)] = ainv[at(i * n + j)];
+    for (int i = j + 1; i < n; ++i) ainv[pos(j * n + i)] = ainv[pos(i * n + j)];
   }
 }
 
@@ -65,7 +64,7 @@ void YDINVR(int n, std::span<const double> p, int l, int m, std::span<double> d)
   const int b = m - 1;
   for (int j = 0; j < n; ++j) {
     for (int i = 0; i < n; ++i) {
-      d[at(j * n + i)] = -(p[at(a * n + i)] * p[at(j * n + b)] + p[at(b * n + i)] * p[at(j * n + a)]);
+      d[pos(j * n + i)] = -(p[pos(a * n + i)] * p[pos(j * n + b)] + p[pos(b * n + i)] * p[pos(j * n + a)]);
     }
   }
 }
@@ -81,8 +80,8 @@ void XFSWGT(int mode, int n, std::span<const double> x, std::span<const double> 
     return;
   }
   auto load = [&] {
-    std::copy_n(r.begin(), at(n) * at(n), rr.begin());
-    std::copy_n(x.begin(), at(n), xx.begin());
+    std::copy_n(r.begin(), pos(n) * pos(n), rr.begin());
+    std::copy_n(x.begin(), pos(n), xx.begin());
   };
   int info = 0;
   load();
@@ -104,11 +103,11 @@ void XFSWGT(int mode, int n, std::span<const double> x, std::span<const double> 
         status = probabilityStatus(info);
         return;
       }
-      w[at(m - 1)] = -std::exp(q - lnp);
+      w[pos(m - 1)] = -std::exp(q - lnp);
     }
   }
   if (mode == 2 || mode == 3) {
-    std::fill_n(wpair.begin(), at(n) * at(n), 0.0);
+    std::fill_n(wpair.begin(), pos(n) * pos(n), 0.0);
     for (int i = 1; i <= n; ++i) {
       for (int j = i + 1; j <= n; ++j) {
         load();
@@ -122,8 +121,8 @@ void XFSWGT(int mode, int n, std::span<const double> x, std::span<const double> 
           return;
         }
         const double v = std::exp(q - lnp);
-        wpair[at((j - 1) * n + i - 1)] = v;
-        wpair[at((i - 1) * n + j - 1)] = v;
+        wpair[pos((j - 1) * n + i - 1)] = v;
+        wpair[pos((i - 1) * n + j - 1)] = v;
       }
     }
   }
@@ -148,21 +147,21 @@ void DNDDXR(int mode, int factor, std::span<const double> r, std::span<const dou
   }
   for (int i = 0; i < n; ++i) {
     double sum = 0.0;
-    for (int k = 0; k < n; ++k) sum += rinv[at(k * n + i)] * x[at(k)];
-    px[at(i)] = sum;
+    for (int k = 0; k < n; ++k) sum += rinv[pos(k * n + i)] * x[pos(k)];
+    px[pos(i)] = sum;
   }
-  if (mode == 1 || mode == 3) std::copy_n(px.begin(), at(n), w.begin());
+  if (mode == 1 || mode == 3) std::copy_n(px.begin(), pos(n), w.begin());
   if (mode == 2 || mode == 3) {
     for (int j = 0; j < n; ++j) {
-      for (int i = 0; i < n; ++i) wpair[at(j * ldw + i)] = 0.0;
+      for (int i = 0; i < n; ++i) wpair[pos(j * ldw + i)] = 0.0;
     }
     // x' dP x with dP = -(P e_L e_N' P + P e_N e_L' P) is -2 (Px)_L (Px)_N;
     // d ln det R / d rho_LN = 2 P_LN, the cofactor over the determinant.
     for (int l = 0; l < n; ++l) {
       for (int m = 0; m < l; ++m) {
-        const double v = px[at(l)] * px[at(m)] - rinv[at(m * n + l)];
-        wpair[at(m * ldw + l)] = v;
-        wpair[at(l * ldw + m)] = v;
+        const double v = px[pos(l)] * px[pos(m)] - rinv[pos(m * n + l)];
+        wpair[pos(m * ldw + l)] = v;
+        wpair[pos(l * ldw + m)] = v;
       }
     }
   }
@@ -186,38 +185,38 @@ void NRMMTR(int n, std::span<const double> r, std::span<const double> x, int e, 
     status = 1;
     return;
   }
-  std::copy_n(x.begin(), at(e), xe.begin());
+  std::copy_n(x.begin(), pos(e), xe.begin());
   // C = R_fe R_ee^-1; S = R_ff - C R_ef.
   for (int k = 0; k < e; ++k) {
     for (int i = 0; i < f; ++i) {
       double sum = 0.0;
-      for (int l = 0; l < e; ++l) sum += rfe[at(l * f + i)] * reeinv[at(k * e + l)];
-      c[at(k * f + i)] = sum;
+      for (int l = 0; l < e; ++l) sum += rfe[pos(l * f + i)] * reeinv[pos(k * e + l)];
+      c[pos(k * f + i)] = sum;
     }
   }
   for (int j = 0; j < f; ++j) {
     for (int i = 0; i < f; ++i) {
       double sum = 0.0;
-      for (int k = 0; k < e; ++k) sum += c[at(k * f + i)] * ref[at(j * e + k)];
-      s[at(j * f + i)] -= sum;
+      for (int k = 0; k < e; ++k) sum += c[pos(k * f + i)] * ref[pos(j * e + k)];
+      s[pos(j * f + i)] -= sum;
     }
   }
   for (int i = 0; i < f; ++i) {
-    const double var = s[at(i * f + i)];
+    const double var = s[pos(i * f + i)];
     if (!(var > 0.0)) {
       // An inequality fully determined by the equalities has no conditional
       // spread; its limits cannot be standardised.
       status = 1;
       return;
     }
-    sd[at(i)] = std::sqrt(var);
+    sd[pos(i)] = std::sqrt(var);
     double shift = 0.0;
-    for (int k = 0; k < e; ++k) shift += c[at(k * f + i)] * x[at(k)];
-    xt[at(i)] = (x[at(e + i)] - shift) / sd[at(i)];
+    for (int k = 0; k < e; ++k) shift += c[pos(k * f + i)] * x[pos(k)];
+    xt[pos(i)] = (x[pos(e + i)] - shift) / sd[pos(i)];
   }
   for (int j = 0; j < f; ++j) {
     for (int i = 0; i < f; ++i) {
-      rt[at(j * f + i)] = i == j ? 1.0 : s[at(j * f + i)] / (sd[at(i)] * sd[at(j)]);
+      rt[pos(j * f + i)] = i == j ? 1.0 : s[pos(j * f + i)] / (sd[pos(i)] * sd[pos(j)]);
     }
   }
 }
@@ -225,13 +224,13 @@ void NRMMTR(int n, std::span<const double> r, std::span<const double> x, int e, 
 void DC22DR(std::span<const double> ref, std::span<const double> reeinv, std::span<const double> c, int e, int f,
             int l, int n, std::span<double> ds, int& status) {
   status = 0;
-  std::fill_n(ds.begin(), at(f) * at(f), 0.0);
+  std::fill_n(ds.begin(), pos(f) * pos(f), 0.0);
   if (n > e) {
     // Both in the f-group.
     const int p = l - e - 1;
     const int q = n - e - 1;
-    ds[at(q * f + p)] = 1.0;
-    ds[at(p * f + q)] = 1.0;
+    ds[pos(q * f + p)] = 1.0;
+    ds[pos(p * f + q)] = 1.0;
   } else if (l <= e) {
     // Both in the e-group: dS = -R_fe D R_ef.
     WorkVectors work("DC22DR");
@@ -245,15 +244,15 @@ void DC22DR(std::span<const double> ref, std::span<const double> reeinv, std::sp
     for (int j = 0; j < f; ++j) {
       for (int i = 0; i < e; ++i) {
         double sum = 0.0;
-        for (int k = 0; k < e; ++k) sum += d[at(k * e + i)] * ref[at(j * e + k)];
-        dref[at(j * e + i)] = sum;
+        for (int k = 0; k < e; ++k) sum += d[pos(k * e + i)] * ref[pos(j * e + k)];
+        dref[pos(j * e + i)] = sum;
       }
     }
     for (int j = 0; j < f; ++j) {
       for (int i = 0; i < f; ++i) {
         double sum = 0.0;
-        for (int k = 0; k < e; ++k) sum += ref[at(i * e + k)] * dref[at(j * e + k)];
-        ds[at(j * f + i)] = -sum;
+        for (int k = 0; k < e; ++k) sum += ref[pos(i * e + k)] * dref[pos(j * e + k)];
+        ds[pos(j * f + i)] = -sum;
       }
     }
   } else {
@@ -261,9 +260,9 @@ void DC22DR(std::span<const double> ref, std::span<const double> reeinv, std::sp
     // N of C.
     const int d = l - e - 1;
     for (int i = 0; i < f; ++i) {
-      const double v = c[at((n - 1) * f + i)];
-      ds[at(d * f + i)] -= v;
-      ds[at(i * f + d)] -= v;
+      const double v = c[pos((n - 1) * f + i)];
+      ds[pos(d * f + i)] -= v;
+      ds[pos(i * f + d)] -= v;
     }
   }
 }
@@ -273,7 +272,7 @@ void DX2DRH(std::span<const double> reeinv, std::span<const double> ref, std::sp
             int n, std::span<double> dxt, int& status) {
   status = 0;
   for (int i = 0; i < f; ++i) {
-    dxt[at(i)] = -0.5 * xt[at(i)] * ds[at(i * f + i)] / (sd[at(i)] * sd[at(i)]);
+    dxt[pos(i)] = -0.5 * xt[pos(i)] * ds[pos(i * f + i)] / (sd[pos(i)] * sd[pos(i)]);
   }
   if (l <= e) {
     // d(C x_e) = R_fe D x_e.
@@ -287,37 +286,37 @@ void DX2DRH(std::span<const double> reeinv, std::span<const double> ref, std::sp
     YDINVR(e, reeinv, l, n, d);
     for (int i = 0; i < e; ++i) {
       double sum = 0.0;
-      for (int k = 0; k < e; ++k) sum += d[at(k * e + i)] * xe[at(k)];
-      dx[at(i)] = sum;
+      for (int k = 0; k < e; ++k) sum += d[pos(k * e + i)] * xe[pos(k)];
+      dx[pos(i)] = sum;
     }
     for (int i = 0; i < f; ++i) {
       double sum = 0.0;
-      for (int k = 0; k < e; ++k) sum += ref[at(i * e + k)] * dx[at(k)];
-      dxt[at(i)] -= sum / sd[at(i)];
+      for (int k = 0; k < e; ++k) sum += ref[pos(i * e + k)] * dx[pos(k)];
+      dxt[pos(i)] -= sum / sd[pos(i)];
     }
   } else if (n <= e) {
     // d(C x_e)_d = (R_ee^-1 x_e)_N: the limit moves against it.
     const int d = l - e - 1;
     double sum = 0.0;
-    for (int k = 0; k < e; ++k) sum += reeinv[at(k * e + n - 1)] * xe[at(k)];
-    dxt[at(d)] -= sum / sd[at(d)];
+    for (int k = 0; k < e; ++k) sum += reeinv[pos(k * e + n - 1)] * xe[pos(k)];
+    dxt[pos(d)] -= sum / sd[pos(d)];
   }
 }
 
 void DR22DR(std::span<const double> s, std::span<const double> sd, std::span<const double> ds, int f,
             std::span<double> drt) {
   for (int q = 0; q < f; ++q) {
-    drt[at(q * f + q)] = 0.0;
+    drt[pos(q * f + q)] = 0.0;
     for (int p = q + 1; p < f; ++p) {
       // Rt_pq = S_pq/(s_p s_q) with s_p = sqrt(S_pp): both standard
       // deviations move.
-      const double sp = sd[at(p)];
-      const double sq = sd[at(q)];
-      const double v = ds[at(q * f + p)] / (sp * sq) -
-                       0.5 * s[at(q * f + p)] / (sp * sq) *
-                           (ds[at(p * f + p)] / (sp * sp) + ds[at(q * f + q)] / (sq * sq));
-      drt[at(q * f + p)] = v;
-      drt[at(p * f + q)] = v;
+      const double sp = sd[pos(p)];
+      const double sq = sd[pos(q)];
+      const double v = ds[pos(q * f + p)] / (sp * sq) -
+                       0.5 * s[pos(q * f + p)] / (sp * sq) *
+                           (ds[pos(p * f + p)] / (sp * sp) + ds[pos(q * f + q)] / (sq * sq));
+      drt[pos(q * f + p)] = v;
+      drt[pos(p * f + q)] = v;
     }
   }
 }
@@ -327,7 +326,7 @@ void DNMDXR(int mode, std::span<const double> r, std::span<const double> x, int 
   status = 0;
   const bool first = mode == 1 || mode == 3;
   const bool second = mode == 2 || mode == 3;
-  if (second) std::fill_n(wpair.begin(), at(n) * at(n), 0.0);
+  if (second) std::fill_n(wpair.begin(), pos(n) * pos(n), 0.0);
   if (e == 0) {
     double lnp = 0.0;
     XFSWGT(mode, n, x, r, lnp, w, wpair, status);
@@ -373,11 +372,11 @@ void DNMDXR(int mode, std::span<const double> r, std::span<const double> x, int 
   if (status != 0) return;
   if (first) {
     // beta_t = -xt: d/d beta_f = wt/s, d/d beta_e = -C'(wt/s).
-    for (int i = 0; i < f; ++i) w[at(e + i)] = wt[at(i)] / sd[at(i)];
+    for (int i = 0; i < f; ++i) w[pos(e + i)] = wt[pos(i)] / sd[pos(i)];
     for (int k = 0; k < e; ++k) {
       double sum = 0.0;
-      for (int i = 0; i < f; ++i) sum += c[at(k * f + i)] * w[at(e + i)];
-      w[at(k)] -= sum;
+      for (int i = 0; i < f; ++i) sum += c[pos(k * f + i)] * w[pos(e + i)];
+      w[pos(k)] -= sum;
     }
   }
   if (second) {
@@ -390,12 +389,12 @@ void DNMDXR(int mode, std::span<const double> r, std::span<const double> x, int 
         DR22DR(s, sd, ds, f, drt);
         // wt are derivatives over beta_t = -xt.
         double change = 0.0;
-        for (int i = 0; i < f; ++i) change -= wt[at(i)] * dxt[at(i)];
+        for (int i = 0; i < f; ++i) change -= wt[pos(i)] * dxt[pos(i)];
         double pairs = 0.0;
-        for (std::size_t k = 0; k < at(f) * at(f); ++k) pairs += wtpair[k] * drt[k];
-        const double v = wpair[at((m - 1) * n + l - 1)] + change + 0.5 * pairs;
-        wpair[at((m - 1) * n + l - 1)] = v;
-        wpair[at((l - 1) * n + m - 1)] = v;
+        for (std::size_t k = 0; k < pos(f) * pos(f); ++k) pairs += wtpair[k] * drt[k];
+        const double v = wpair[pos((m - 1) * n + l - 1)] + change + 0.5 * pairs;
+        wpair[pos((m - 1) * n + l - 1)] = v;
+        wpair[pos((l - 1) * n + m - 1)] = v;
       }
     }
   }
@@ -404,13 +403,13 @@ void DNMDXR(int mode, std::span<const double> r, std::span<const double> x, int 
 void YLINPR(int n, int nu, std::span<const double> beta, std::span<const double> alpha, std::span<double> r,
             std::span<double> x) {
   for (int i = 0; i < n; ++i) {
-    x[at(i)] = -beta[at(i)];
-    r[at(i * n + i)] = 1.0;
+    x[pos(i)] = -beta[pos(i)];
+    r[pos(i * n + i)] = 1.0;
     for (int j = 0; j < i; ++j) {
       double dot = 0.0;
-      for (int k = 0; k < nu; ++k) dot += alpha[at(i * nu + k)] * alpha[at(j * nu + k)];
-      r[at(j * n + i)] = dot;
-      r[at(i * n + j)] = dot;
+      for (int k = 0; k < nu; ++k) dot += alpha[pos(i * nu + k)] * alpha[pos(j * nu + k)];
+      r[pos(j * n + i)] = dot;
+      r[pos(i * n + j)] = dot;
     }
   }
 }

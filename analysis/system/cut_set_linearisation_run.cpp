@@ -18,6 +18,7 @@
 #include "analysis/pointer_block.hpp"
 #include "analysis/settings_to_options.hpp"
 #include "analysis/start_points.hpp"
+#include "analysis/system/routine_helpers.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
@@ -30,8 +31,6 @@
 namespace kestra {
 
 namespace {
-
-std::size_t z(int i) { return static_cast<std::size_t>(i); }
 
 // The flag "GDITPT" switched off for the duration of a scope.
 class GeneratedFlagOff {
@@ -114,10 +113,10 @@ void FSCTLI(bool probs, int mall, int kall, int, std::span<const int> pkmd, std:
   double maximum = 0.0, logsum = 0.0;
   bool first = true, started = false;
   for (int k = 1; k <= mall; ++k) {
-    const int m = plensb[z(k - 1)];
+    const int m = plensb[pos(k - 1)];
     STCUTN(k);
-    const std::span<const int> events = pkmd.subspan(z(pkmdst[z(k - 1)] - 1), z(m));
-    const std::span<const int> types = pkmdt.subspan(z(pkmdst[z(k - 1)] - 1), z(m));
+    const std::span<const int> events = pkmd.subspan(pos(pkmdst[pos(k - 1)] - 1), pos(m));
+    const std::span<const int> types = pkmdt.subspan(pos(pkmdst[pos(k - 1)] - 1), pos(m));
     if (printing) {
       if (k > 1) say(" ", 0);
       say("Starting linearization of:", 0);
@@ -231,7 +230,7 @@ void FSCTPN(int, int m, std::span<const int> events, int severity) {
   bool empty = true;
   for (int i = 0; i < m; ++i) {
     std::string name(79, ' ');
-    GTEVNA(1, events[z(i)], name);
+    GTEVNA(1, events[pos(i)], name);
     const std::size_t end = name.find_last_not_of(' ');
     name = end == std::string::npos ? std::string() : name.substr(0, end + 1);
     // A name that would end in column 79 or beyond starts a new line.
@@ -299,7 +298,7 @@ void YLSISC(int nv, int m, std::span<const int> events, std::span<const int> typ
   GeneratedFlagOff generated;
   ScopedAreaMarks marks("YLSISC END");
   const YOPTNS& o = Yoptns();
-  std::vector<double> v(z(m), 0.0);
+  std::vector<double> v(pos(m), 0.0);
   if (o.calculationFlag == 1) {
     int pu = 0;
     if (!RVEC(std::max(nv, 1), pu, "YLSISC 1")) {
@@ -327,29 +326,29 @@ void YLSISC(int nv, int m, std::span<const int> events, std::span<const int> typ
     }
     for (int i = 0; i < m; ++i) {
       int st = 0;
-      YLINCMPV(events[z(i)], nv, origin, v[z(i)], st);
+      YLINCMPV(events[pos(i)], nv, origin, v[pos(i)], st);
       if (st > 0) {
         MSGPUT("Error from YLSISC:");
         MSGADDTXT(1, "Failed to linearize component no.");
-        MSGADDINT(1, events[z(i)]);
+        MSGADDINT(1, events[pos(i)]);
         MSGUSE(-1);
         status = 2;
         return;
       }
-      if (o.componentSource == 1 && types[z(i)] == 3) v[z(i)] = -v[z(i)];
+      if (o.componentSource == 1 && types[pos(i)] == 3) v[pos(i)] = -v[pos(i)];
     }
   } else {
-    for (int i = 0; i < m; ++i) v[z(i)] = RW(Componenttable().beta + events[z(i)] - 1);
+    for (int i = 0; i < m; ++i) v[pos(i)] = RW(Componenttable().beta + events[pos(i)] - 1);
   }
   large = 1;
   for (int i = 0; i < m; ++i)
-    if (types[z(i)] == 2 || !(v[z(i)] < 0.0)) large = 0;
+    if (types[pos(i)] == 2 || !(v[pos(i)] < 0.0)) large = 0;
   for (int i = 0; i < m; ++i) {
     if (o.calculationFlag == 0) {
-      scales[z(i)] = 1.0;
+      scales[pos(i)] = 1.0;
     } else {
-      const double a = std::fabs(v[z(i)]);
-      scales[z(i)] = o.componentSource != 0 ? std::max(1.0, a) : std::max(1.0, std::sqrt(a));
+      const double a = std::fabs(v[pos(i)]);
+      scales[pos(i)] = o.componentSource != 0 ? std::max(1.0, a) : std::max(1.0, std::sqrt(a));
     }
   }
 }
@@ -373,18 +372,18 @@ void YSTOCT(int k, int m, int kact, int kea, int nv, double beta, double correct
   if (points > 0) std::copy_n(IWS(a.points, points * m).begin(), points * m, IWS(table, points * m).begin());
   IW(w.PCTNLP + k - 1) = points;
   int neq = 0;
-  for (int i = 0; i < m; ++i) neq += types[z(i)] == 2 ? 1 : 0;
+  for (int i = 0; i < m; ++i) neq += types[pos(i)] == 2 ? 1 : 0;
   IW(w.PCTNEQ + k - 1) = neq;
   IW(w.PCTKAC + k - 1) = kact;
   IW(w.PCTKEA + k - 1) = kea;
   // The order of the linearised components: equalities, code 1, codes above 1.
   std::vector<int> order;
   for (int i = 0; i < m; ++i)
-    if (types[z(i)] == 2 && codes[z(i)] >= 1) order.push_back(i);
+    if (types[pos(i)] == 2 && codes[pos(i)] >= 1) order.push_back(i);
   for (int i = 0; i < m; ++i)
-    if (types[z(i)] != 2 && codes[z(i)] == 1) order.push_back(i);
+    if (types[pos(i)] != 2 && codes[pos(i)] == 1) order.push_back(i);
   for (int i = 0; i < m; ++i)
-    if (types[z(i)] != 2 && codes[z(i)] > 1) order.push_back(i);
+    if (types[pos(i)] != 2 && codes[pos(i)] > 1) order.push_back(i);
   const int b = static_cast<int>(order.size());
   const int nz = a.nz;
   const bool large = Yoptns().largeIntersection == 1;
@@ -398,10 +397,10 @@ void YSTOCT(int k, int m, int kact, int kea, int nv, double beta, double correct
   }
   const std::span<int> indices = IWS(w.PLNIDX + first - 1, m);
   std::ranges::fill(indices, 0);
-  auto word = [&](int n) { return l.word[z(n - 1)]; };
+  auto word = [&](int n) { return l.word[pos(n - 1)]; };
   for (int i = 0; i < b; ++i) {
-    const int c = order[z(i)];
-    indices[z(c)] = i + 1;
+    const int c = order[pos(i)];
+    indices[pos(c)] = i + 1;
     RW(word(1) + i) = RW(a.beta + c);
     RW(word(2) + i) = RW(a.form + c);
     RW(word(3) + i) = RW(a.sorm + c);
@@ -522,7 +521,7 @@ void DBGIVC(int kind, std::string_view title, int n, std::span<const int> values
   DBGLIN(line);
   for (int i = 1; i <= n; ++i) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "  %5d %*d", i, digits, values[z((i - 1) * stride)]);
+    std::snprintf(buf, sizeof buf, "  %5d %*d", i, digits, values[pos((i - 1) * stride)]);
     line += buf;
     if (i % perLine == 0 || i == n) DBGLIN(line);
   }

@@ -12,6 +12,7 @@
 #include "analysis/system/constraint_weights.hpp"
 #include "analysis/system/design_point_sensitivity.hpp"
 #include "analysis/system/multinormal.hpp"
+#include "analysis/system/routine_helpers.hpp"
 #include "analysis/system/single_event_sensitivity.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/variable_steps.hpp"
@@ -23,12 +24,6 @@
 namespace kestra {
 
 namespace {
-
-std::size_t at(int k) { return static_cast<std::size_t>(k); }
-
-void debugLine(std::string text) { DBGLIN(text); }
-
-int debugLevel() { return GTCXDB(ANCTX::SYSTEM); }
 
 bool single(const XfsCutSet& cs) { return cs.kact == 1 && cs.neq == 0; }
 
@@ -54,9 +49,9 @@ void parameterDerivatives(const XfsCutSet& cs, int j, const void* data, Incremen
   // that scales a variable turns the unit normals and stretches the
   // gradients, which moves the indices at a joint point, the correlations
   // and an equality's density as much as the change of the values does.
-  DCDP(1, cs.kcut, cs.kact, d.n, d.pairs, cs.nu, cs.nz, cs.flags.subspan(at(j * cs.kcut), at(cs.kcut)),
-       cs.components, cs.types, cs.linindex, cs.pointCopy.subspan(at(j * cs.nu), at(cs.nu)),
-       cs.zpnt.subspan(at(j * cs.nz), at(cs.nz)), cs.gval, cs.guic, cs.h, d.dp, inc.dg, inc.dgrad, status);
+  DCDP(1, cs.kcut, cs.kact, d.n, d.pairs, cs.nu, cs.nz, cs.flags.subspan(pos(j * cs.kcut), pos(cs.kcut)),
+       cs.components, cs.types, cs.linindex, cs.pointCopy.subspan(pos(j * cs.nu), pos(cs.nu)),
+       cs.zpnt.subspan(pos(j * cs.nz), pos(cs.nz)), cs.gval, cs.guic, cs.h, d.dp, inc.dg, inc.dgrad, status);
 }
 
 void coordinateDerivatives(const XfsCutSet& cs, int j, const void* data, Increments& inc, int& status) {
@@ -66,9 +61,10 @@ void coordinateDerivatives(const XfsCutSet& cs, int j, const void* data, Increme
   // A shift of u_k changes g_i by its k-th partial derivative and the
   // gradient by the k-th column of the Hessian.
   for (int i = 0; i < cs.kact; ++i) {
-    inc.dg[at(i)] = cs.dgdu[at(i * nu + k)];
+    inc.dg[pos(i)] = cs.dgdu[pos(i * nu + k)];
     for (int l = 0; l < nu; ++l) {
-      inc.dgrad[at(i * nu + l)] = cs.method == 2 ? 0.0 : cs.d2gu[at(i) * at(nu) * at(nu) + at(k * nu + l)];
+      inc.dgrad[pos(i * nu + l)] =
+          cs.method == 2 ? 0.0 : cs.d2gu[pos(i) * pos(nu) * pos(nu) + pos(k * nu + l)];
     }
   }
   status = 0;
@@ -94,12 +90,12 @@ void measureChange(const XfsCutSet& cs, Derivatives derivatives, const void* dat
   // Points in increasing order: a constraint active since an earlier point
   // enters with the changes computed there.
   for (int j = 0; j < cs.nlin; ++j) {
-    const std::span<const int> flags = cs.flags.subspan(at(j * cs.kcut), at(cs.kcut));
+    const std::span<const int> flags = cs.flags.subspan(pos(j * cs.kcut), pos(cs.kcut));
     derivatives(cs, j, data, inc, status);
     if (status > 0) return;
-    XFSDUA(cs.kcut, kact, cs.activeCounts[at(j)], flags, cs.linindex, nu, cs.dgdu, hessians, inc.dg, inc.dgrad,
-           cs.dgnm, cs.alpha, cs.lagr.subspan(at(j * kact), at(kact)), cs.points.subspan(at(j * nu), at(nu)),
-           inc.du, inc.dbeta, inc.dalpha, inc.dlambda, status);
+    XFSDUA(cs.kcut, kact, cs.activeCounts[pos(j)], flags, cs.linindex, nu, cs.dgdu, hessians, inc.dg,
+           inc.dgrad, cs.dgnm, cs.alpha, cs.lagr.subspan(pos(j * kact), pos(kact)),
+           cs.points.subspan(pos(j * nu), pos(nu)), inc.du, inc.dbeta, inc.dalpha, inc.dlambda, status);
     if (status > 0) return;
   }
   // The scale factors of the equalities do not depend on the perturbation:
@@ -110,19 +106,19 @@ void measureChange(const XfsCutSet& cs, Derivatives derivatives, const void* dat
   }
   if (cs.weightsRoute) {
     double sum = 0.0;
-    for (int i = 0; i < kact; ++i) sum += cs.w[at(i)] * inc.dbeta[at(i)];
+    for (int i = 0; i < kact; ++i) sum += cs.w[pos(i)] * inc.dbeta[pos(i)];
     // The correlations' changes count under both methods (see above).
     for (int i = 0; i < kact; ++i) {
       for (int j = 0; j < i; ++j) {
         double change = 0.0;
         for (int k = 0; k < nu; ++k) {
-          change += cs.alpha[at(j * nu + k)] * inc.dalpha[at(i * nu + k)] +
-                    cs.alpha[at(i * nu + k)] * inc.dalpha[at(j * nu + k)];
+          change += cs.alpha[pos(j * nu + k)] * inc.dalpha[pos(i * nu + k)] +
+                    cs.alpha[pos(i * nu + k)] * inc.dalpha[pos(j * nu + k)];
         }
-        sum += cs.wpair[at(j * kact + i)] * change;
+        sum += cs.wpair[pos(j * kact + i)] * change;
       }
     }
-    for (int i = 0; i < cs.neq; ++i) sum -= inc.dn[at(i)] / cs.dgnm[at(i)];
+    for (int i = 0; i < cs.neq; ++i) sum -= inc.dn[pos(i)] / cs.dgnm[pos(i)];
     result = d * sum;
     return;
   }
@@ -134,16 +130,16 @@ void measureChange(const XfsCutSet& cs, Derivatives derivatives, const void* dat
     return;
   }
   for (int i = 0; i < kact; ++i) {
-    beta[at(i)] = cs.beta[at(i)] + d * inc.dbeta[at(i)];
-    norms[at(i)] = cs.dgnm[at(i)] + (i < cs.neq ? d * inc.dn[at(i)] : 0.0);
+    beta[pos(i)] = cs.beta[pos(i)] + d * inc.dbeta[pos(i)];
+    norms[pos(i)] = cs.dgnm[pos(i)] + (i < cs.neq ? d * inc.dn[pos(i)] : 0.0);
     double length = 0.0;
     for (int k = 0; k < nu; ++k) {
-      const double v = cs.alpha[at(i * nu + k)] + d * inc.dalpha[at(i * nu + k)];
-      alpha[at(i * nu + k)] = v;
+      const double v = cs.alpha[pos(i * nu + k)] + d * inc.dalpha[pos(i * nu + k)];
+      alpha[pos(i * nu + k)] = v;
       length += v * v;
     }
     length = std::sqrt(length);
-    for (int k = 0; k < nu; ++k) alpha[at(i * nu + k)] /= length;
+    for (int k = 0; k < nu; ++k) alpha[pos(i * nu + k)] /= length;
   }
   double lnp = 0.0;
   XFSPF(kact, cs.neq, nu, beta, alpha, norms, cs.mscf, lnp, status);
@@ -174,11 +170,11 @@ void XFSPF(int kact, int neq, int nu, std::span<const double> beta, std::span<co
     status = 1;
     return;
   }
-  for (int i = 0; i < neq; ++i) lnp += -std::log(dgnm[at(i)]) + std::log(std::abs(mscf[at(i)]));
+  for (int i = 0; i < neq; ++i) lnp += -std::log(dgnm[pos(i)]) + std::log(std::abs(mscf[pos(i)]));
 }
 
 void DPFDP(const XfsCutSet& cs, int n, std::span<const int> pairs, double dp, double& result, int& status) {
-  const int level = debugLevel();
+  const int level = systemDebugLevel();
   if (level >= 5) debugLine("START OF *DPFDP*");
   const ParameterData data{n, pairs, dp};
   measureChange(cs, parameterDerivatives, &data, dp, result, status);
@@ -188,7 +184,7 @@ void DPFDP(const XfsCutSet& cs, int n, std::span<const int> pairs, double dp, do
 }
 
 void DPFDU(const XfsCutSet& cs, int k, double h, double& result, int& status) {
-  const int level = debugLevel();
+  const int level = systemDebugLevel();
   if (level >= 5) {
     debugLine("START OF *DPFDU*");
     debugLine("IVAR" + fortranI(k, 5));
@@ -206,7 +202,7 @@ void XFSIMP(const XfsCutSet& cs, std::span<double> importance, int& status) {
   if (single(cs)) {
     // d ln PHI(-beta)/du = -phi(beta)/PHI(-beta)·alpha.
     const double ratio = DISMLR(-cs.beta[0]);
-    for (int k = 0; k < nu; ++k) importance[at(k)] = -ratio * cs.alpha[at(k)];
+    for (int k = 0; k < nu; ++k) importance[pos(k)] = -ratio * cs.alpha[pos(k)];
   } else {
     const bool oneSided = GTIOPT("XFS2DI") == 2;
     for (int k = 1; k <= nu; ++k) {
@@ -214,22 +210,22 @@ void XFSIMP(const XfsCutSet& cs, std::span<double> importance, int& status) {
       DPFDU(cs, k, h, plus, status);
       if (status > 0) return;
       if (oneSided) {
-        importance[at(k - 1)] = plus / h;
+        importance[pos(k - 1)] = plus / h;
         continue;
       }
       double minus = 0.0;
       DPFDU(cs, k, -h, minus, status);
       if (status > 0) return;
-      importance[at(k - 1)] = (plus - minus) / (2.0 * h);
+      importance[pos(k - 1)] = (plus - minus) / (2.0 * h);
     }
   }
-  if (debugLevel() >= 5) DBGVEC(1, "Alpha-Mu:", nu, importance, 1, 79);
+  if (systemDebugLevel() >= 5) DBGVEC(1, "Alpha-Mu:", nu, importance, 1, 79);
 }
 
 void XFSPAR(const XfsCutSet& cutset, bool important, int npar, std::span<const int> params,
             std::span<double> importance, std::span<double> sens, int& status) {
   status = 0;
-  const int level = debugLevel();
+  const int level = systemDebugLevel();
   if (level >= 5) debugLine("START OF *XFSPAR*");
   // The parameter derivatives of the constraints step by the system
   // context's UINC1 in U.
@@ -243,9 +239,9 @@ void XFSPAR(const XfsCutSet& cutset, bool important, int npar, std::span<const i
     double sigma = 1.0;
     if (single(cs)) {
       for (int c = 0; c < cs.kcut; ++c) {
-        if (cs.flags[at(c)] == 1) {
-          component = cs.components[at(c)];
-          sigma = cs.types[at(c)] == 3 ? -1.0 : 1.0;
+        if (cs.flags[pos(c)] == 1) {
+          component = cs.components[pos(c)];
+          sigma = cs.types[pos(c)] == 3 ? -1.0 : 1.0;
           break;
         }
       }
@@ -253,9 +249,9 @@ void XFSPAR(const XfsCutSet& cutset, bool important, int npar, std::span<const i
     for (int i = 0; i < npar; ++i) {
       int count = 0;
       int p = 0;
-      SensitivityPairs(ANCTX::SYSTEM, params[at(i)], count, p);
+      SensitivityPairs(ANCTX::SYSTEM, params[pos(i)], count, p);
       if (count < 1) {
-        sens[at(i)] = 0.0;
+        sens[pos(i)] = 0.0;
         continue;
       }
       const std::span<const int> pairs = IWS(p, 2 * count);
@@ -268,13 +264,13 @@ void XFSPAR(const XfsCutSet& cutset, bool important, int npar, std::span<const i
         DPFDP(cs, count, pairs, dp, plus, status);
         if (status > 0) break;
         if (!central) {
-          sens[at(i)] = plus / dp;
+          sens[pos(i)] = plus / dp;
           continue;
         }
         double minus = 0.0;
         DPFDP(cs, count, pairs, -dp, minus, status);
         if (status > 0) break;
-        sens[at(i)] = (plus - minus) / (2.0 * dp);
+        sens[pos(i)] = (plus - minus) / (2.0 * dp);
         continue;
       }
       // d ln PHI(-beta)/dp = -phi(beta)/PHI(-beta)·d beta/dp, d beta the
@@ -284,21 +280,21 @@ void XFSPAR(const XfsCutSet& cutset, bool important, int npar, std::span<const i
       auto indexChange = [&](double step, double& dbeta) {
         double gplus = 0.0;
         double derivative = 0.0;
-        CINCP(component, count, pairs, cs.nz, cs.nu, cs.pointCopy.subspan(0, at(cs.nu)),
-              cs.zpnt.subspan(0, at(cs.nz)), step, g0, gplus, derivative, status);
+        CINCP(component, count, pairs, cs.nz, cs.nu, cs.pointCopy.subspan(0, pos(cs.nu)),
+              cs.zpnt.subspan(0, pos(cs.nz)), step, g0, gplus, derivative, status);
         dbeta = (sigma * gplus - cs.gval[0]) / cs.dgnm[0];
       };
       double up = 0.0;
       indexChange(dp, up);
       if (status > 0) break;
       if (!central) {
-        sens[at(i)] = -ratio * up / dp;
+        sens[pos(i)] = -ratio * up / dp;
         continue;
       }
       double down = 0.0;
       indexChange(-dp, down);
       if (status > 0) break;
-      sens[at(i)] = -ratio * (up - down) / (2.0 * dp);
+      sens[pos(i)] = -ratio * (up - down) / (2.0 * dp);
     }
   }
   if (level >= 5) {

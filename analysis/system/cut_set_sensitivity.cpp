@@ -1,4 +1,5 @@
 #include "analysis/system/cut_set_sensitivity.hpp"
+#include "analysis/system/routine_helpers.hpp"
 #include "analysis/system/sensitivity_messages.hpp"
 
 #include <algorithm>
@@ -23,12 +24,8 @@
 namespace kestra {
 namespace {
 
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
-constexpr int kSystem = 2;
 constexpr int kLineWidth = 79;
 constexpr int kRowLabel = 6;
-
-void debugLine(std::string text) { DBGLIN(text); }
 
 int realWidth(int code) { return code == 2 ? 23 : code == 3 ? 9 : 11; }
 std::string realEntry(int code, double x) {
@@ -59,17 +56,11 @@ void printBlocks(std::string_view title, int m, int n, int width, Entry entry) {
   }
 }
 
-double dot(std::span<const double> a, std::span<const double> b, int n) {
-  double s = 0.0;
-  for (int i = 0; i < n; ++i) s += a[at(i)] * b[at(i)];
-  return s;
-}
-
 }  // namespace
 
 void XFSPMR(int code, std::string_view title, int m, int n, std::span<const double> a) {
   printBlocks(title, m, n, realWidth(code),
-              [&](int i, int j) { return realEntry(code, a[at(i) + at(m) * at(j)]); });
+              [&](int i, int j) { return realEntry(code, a[pos(i) + pos(m) * pos(j)]); });
 }
 
 void XFSPIV(int code, std::string_view title, std::string_view rowHeading, int n,
@@ -85,7 +76,7 @@ void XFSPIV(int code, std::string_view title, std::string_view rowHeading, int n
     line.resize(kRowLabel, ' ');
     for (int j = first; j < last; ++j) {
       head += fortranI(j + 1, width);
-      line += intEntry(code, values[at(j)]);
+      line += intEntry(code, values[pos(j)]);
     }
     debugLine(head);
     debugLine(line);
@@ -94,34 +85,34 @@ void XFSPIV(int code, std::string_view title, std::string_view rowHeading, int n
 
 void XFSPIM(int code, std::string_view title, int m, int n, std::span<const int> a) {
   printBlocks(title, m, n, intWidth(code),
-              [&](int i, int j) { return intEntry(code, a[at(i) + at(m) * at(j)]); });
+              [&](int i, int j) { return intEntry(code, a[pos(i) + pos(m) * pos(j)]); });
 }
 
 void XFSINI(int k, int kcut, int kact, int nu, int nlin, std::span<int> active, std::span<int> flags,
             std::span<double> designPoints, std::span<double> linPoints, int& status,
             std::span<int> columns) {
   status = 0;
-  const std::size_t block = at(nu) * at(kact);
+  const std::size_t block = pos(nu) * pos(kact);
   if (block > 0) std::ranges::copy(RWS(GPCNUL(k, 0), static_cast<int>(block)), linPoints.begin());
   for (int j = 1; j <= nlin; ++j) {
-    columns[at(j - 1)] = j;
+    columns[pos(j - 1)] = j;
     const int first = GTFLCN(k, j);
     if (first > 0 && nu > 0)
       std::ranges::copy(RWS(GPCNUL(k, first), nu),
-                        designPoints.begin() + static_cast<std::ptrdiff_t>(at(j - 1) * at(nu)));
-    const std::span<int> column = flags.subspan(at(j - 1) * at(kcut), at(kcut));
+                        designPoints.begin() + static_cast<std::ptrdiff_t>(pos(j - 1) * pos(nu)));
+    const std::span<int> column = flags.subspan(pos(j - 1) * pos(kcut), pos(kcut));
     std::ranges::copy(IWS(GPCTAL(k, j), kcut), column.begin());
     int count = 0;
     for (int c = 0; c < kcut; ++c) {
-      if (column[at(c)] <= 0) continue;
+      if (column[pos(c)] <= 0) continue;
       bool earlier = false;
-      for (int p = 1; p < j && !earlier; ++p) earlier = flags[at(p - 1) * at(kcut) + at(c)] != 0;
-      column[at(c)] = earlier ? 2 : 1;
+      for (int p = 1; p < j && !earlier; ++p) earlier = flags[pos(p - 1) * pos(kcut) + pos(c)] != 0;
+      column[pos(c)] = earlier ? 2 : 1;
       ++count;
     }
-    active[at(j - 1)] = count;
+    active[pos(j - 1)] = count;
   }
-  if (GTCXDB(kSystem) >= 5) {
+  if (GTCXDB(ANCTX::SYSTEM) >= 5) {
     debugLine("OUTPUT FROM *XFSINI*");
     XFSPMR(1, "DESIGN POINTS (VERTICALLY):", nu, nlin, designPoints);
     XFSPIV(2, "NUMBER OF ACTIVE CONSTRAINTS AT EACH LINEARIZATION:", "CNSTR", nlin, active);
@@ -133,7 +124,7 @@ void XFSINI(int k, int kcut, int kact, int nu, int nlin, std::span<int> active, 
 void XFSGAK(int nu, std::span<const double> a, int m, std::span<const double> c, std::span<const double> u,
             std::span<double> x, int& status) {
   status = 0;
-  const int level = GTCXDB(kSystem);
+  const int level = GTCXDB(ANCTX::SYSTEM);
   if (level >= 6) {
     debugLine("    Input in *XFSGAK* : NU=" + fortranI(nu, 4) + " K=" + fortranI(m, 3));
     DBGVEC(1, "U0:", nu, u, 1, 72);
@@ -150,11 +141,12 @@ void XFSGAK(int nu, std::span<const double> a, int m, std::span<const double> c,
   const std::span<double> b = RWS(pb, m);
   const std::span<double> r = RWS(pr, m * m);
   for (int i = 0; i < m; ++i) {
-    const std::span<const double> ci = c.subspan(at(i) * at(nu), at(nu));
-    b[at(i)] = dot(ci, u, nu);
+    const std::span<const double> ci = c.subspan(pos(i) * pos(nu), pos(nu));
+    b[pos(i)] = innerProduct(ci, u, nu);
     for (int j = 0; j < m; ++j) {
-      r[at(j) + at(m) * at(i)] =
-          j <= i ? dot(c.subspan(at(j) * at(nu), at(nu)), a.subspan(at(i) * at(nu), at(nu)), nu) : 0.0;
+      r[pos(j) + pos(m) * pos(i)] = j <= i ? innerProduct(c.subspan(pos(j) * pos(nu), pos(nu)),
+                                                          a.subspan(pos(i) * pos(nu), pos(nu)), nu)
+                                           : 0.0;
     }
   }
   YGLOES(m, r, x, b, status);
@@ -164,7 +156,7 @@ void XFSGAK(int nu, std::span<const double> a, int m, std::span<const double> c,
 void XFSLAG(int nu, std::span<const double> a, std::span<const double> u, int m, std::span<double> lambda,
             int& status) {
   status = 0;
-  if (m > 0) std::fill_n(lambda.begin(), at(m), 0.0);
+  if (m > 0) std::fill_n(lambda.begin(), pos(m), 0.0);
   if (m < 1) {
     issueSensitivityMessage({"No active components"});
     status = 1;
@@ -178,8 +170,8 @@ void XFSLAG(int nu, std::span<const double> a, std::span<const double> u, int m,
   if (m == 1) {
     // A zero gradient keeps the multiplier 0: the sensitivity reports the
     // zero norm itself with its own message.
-    const double aa = dot(a, a, nu);
-    lambda[0] = aa > 0.0 ? -dot(a, u, nu) / aa : 0.0;
+    const double aa = innerProduct(a, a, nu);
+    lambda[0] = aa > 0.0 ? -innerProduct(a, u, nu) / aa : 0.0;
   } else {
     ScopedAreaMarks marks("XFSLAG END");
     int pa = 0;
@@ -188,7 +180,7 @@ void XFSLAG(int nu, std::span<const double> a, std::span<const double> u, int m,
       status = 2;
       return;
     }
-    std::copy_n(a.begin(), at(nu) * at(m), RWS(pa, nu * m).begin());
+    std::copy_n(a.begin(), pos(nu) * pos(m), RWS(pa, nu * m).begin());
     int ier = 0;
     YORTHN(nu, RWS(pa, nu * m), m, RWS(pc, nu * nu), ier);
     if (ier >= 1111) {
@@ -202,9 +194,9 @@ void XFSLAG(int nu, std::span<const double> a, std::span<const double> u, int m,
       status = 1;
       return;
     }
-    for (int i = 0; i < m; ++i) lambda[at(i)] = -lambda[at(i)];
+    for (int i = 0; i < m; ++i) lambda[pos(i)] = -lambda[pos(i)];
   }
-  if (GTCXDB(kSystem) >= 5) DBGVEC(1, "Lagrange multipliers", m, lambda, 1, 72);
+  if (GTCXDB(ANCTX::SYSTEM) >= 5) DBGVEC(1, "Lagrange multipliers", m, lambda, 1, 72);
 }
 
 namespace {
@@ -269,9 +261,9 @@ void computeBase(int method, int k, int kcut, int kact, std::span<const int> com
                           lagr = b.lagr, mscf = b.mscf, zpnt = b.zpnt;
   {
     ScopedAreaMarks marks("XFSBAS END");
-    if (neq > 0) std::copy_n(RWS(GPCNMS(k, 0), neq).begin(), at(neq), mscf.begin());
-    const double h = GTCXIN(kSystem, "UINC1");
-    const std::span<double> context = nz > 0 ? RWS(GTCXZO(kSystem, 0), nz) : std::span<double>{};
+    if (neq > 0) std::copy_n(RWS(GPCNMS(k, 0), neq).begin(), pos(neq), mscf.begin());
+    const double h = GTCXIN(ANCTX::SYSTEM, "UINC1");
+    const std::span<double> context = nz > 0 ? RWS(GTCXZO(ANCTX::SYSTEM, 0), nz) : std::span<double>{};
     int psaved = 0;
     int pev = 0;
     int pa = 0;
@@ -281,18 +273,19 @@ void computeBase(int method, int k, int kcut, int kact, std::span<const int> com
       status = 2;
     }
     for (int j = 1; j <= nlin && status == 0; ++j) {
-      const std::span<const int> column = flags.subspan(at(j - 1) * at(kcut), at(kcut));
-      const std::span<double> u = designCopy.subspan(at(j - 1) * at(nu), at(nu));
-      const std::span<double> z = zpnt.subspan(at(j - 1) * at(nz), at(nz));
-      std::copy_n(designPoints.begin() + static_cast<std::ptrdiff_t>(at(j - 1) * at(nu)), at(nu), u.begin());
+      const std::span<const int> column = flags.subspan(pos(j - 1) * pos(kcut), pos(kcut));
+      const std::span<double> u = designCopy.subspan(pos(j - 1) * pos(nu), pos(nu));
+      const std::span<double> z = zpnt.subspan(pos(j - 1) * pos(nz), pos(nz));
+      std::copy_n(designPoints.begin() + static_cast<std::ptrdiff_t>(pos(j - 1) * pos(nu)), pos(nu),
+                  u.begin());
       int ne = 0;
       for (int c = 0; c < kcut; ++c)
-        if (column[at(c)] == 1) IW(pev + ne++) = components[at(c)];
+        if (column[pos(c)] == 1) IW(pev + ne++) = components[pos(c)];
       int imark = 0;
       GTFRIV(imark);
       int count = 0;
       int plist = 0;
-      DRPAVA(IWS(pev, std::max(ne, 1)).subspan(0, at(ne)), count, plist, status);
+      DRPAVA(IWS(pev, std::max(ne, 1)).subspan(0, pos(ne)), count, plist, status);
       if (status != 0) break;
       std::ranges::copy(context, RWS(psaved, std::max(nz, 1)).begin());
       std::ranges::copy(context, z.begin());
@@ -300,42 +293,42 @@ void computeBase(int method, int k, int kcut, int kact, std::span<const int> com
       if (count > 0) VAVZSQ(1, IWS(plist, count), kFromV, u, z, status);
       STFRIV(imark, "XFSBAS 5");
       for (int c = 0; c < kcut && status == 0; ++c) {
-        if (column[at(c)] != 1) continue;
-        const int i = linidx[at(c)];
-        const std::span<double> grad = dgdu.subspan(at(i - 1) * at(nu), at(nu));
-        const std::span<double> inc = guic.subspan(at(i - 1) * at(nu), at(nu));
-        const std::span<double> hess = d2gu.subspan(at(i - 1) * at(nu) * at(nu), at(nu) * at(nu));
+        if (column[pos(c)] != 1) continue;
+        const int i = linidx[pos(c)];
+        const std::span<double> grad = dgdu.subspan(pos(i - 1) * pos(nu), pos(nu));
+        const std::span<double> inc = guic.subspan(pos(i - 1) * pos(nu), pos(nu));
+        const std::span<double> hess = d2gu.subspan(pos(i - 1) * pos(nu) * pos(nu), pos(nu) * pos(nu));
         double g = 0.0;
-        DCDV(components[at(c)], nu, nz, u, z, h, g, grad, inc, status);
+        DCDV(components[pos(c)], nu, nz, u, z, h, g, grad, inc, status);
         if (status == 3) status = 0;  // a zero gradient is reported by the sensitivity itself
         if (status != 0) break;
-        gval[at(i - 1)] = g;
-        dgnm[at(i - 1)] = YVNORM(nu, grad, 1);
-        if (method == 1) D2CDV(components[at(c)], nu, nz, u, z, h, g, inc, hess, status);
+        gval[pos(i - 1)] = g;
+        dgnm[pos(i - 1)] = YVNORM(nu, grad, 1);
+        if (method == 1) D2CDV(components[pos(c)], nu, nz, u, z, h, g, inc, hess, status);
         if (status != 0) break;
-        if (types[at(c)] == 3) {
-          gval[at(i - 1)] = -gval[at(i - 1)];
+        if (types[pos(c)] == 3) {
+          gval[pos(i - 1)] = -gval[pos(i - 1)];
           for (double& x : grad) x = -x;
           for (double& x : inc) x = -x;
           for (double& x : hess) x = -x;
         }
       }
-      std::ranges::copy(RWS(psaved, std::max(nz, 1)).subspan(0, at(nz)), context.begin());
+      std::ranges::copy(RWS(psaved, std::max(nz, 1)).subspan(0, pos(nz)), context.begin());
       if (status != 0) break;
       int m = 0;
       for (int c = 0; c < kcut; ++c) {
-        if (column[at(c)] <= 0) continue;
-        const int i = linidx[at(c)];
-        std::copy_n(dgdu.begin() + static_cast<std::ptrdiff_t>(at(i - 1) * at(nu)), at(nu),
-                    RWS(pa, std::max(nu * kcut, 1)).begin() + static_cast<std::ptrdiff_t>(at(m) * at(nu)));
+        if (column[pos(c)] <= 0) continue;
+        const int i = linidx[pos(c)];
+        std::copy_n(dgdu.begin() + static_cast<std::ptrdiff_t>(pos(i - 1) * pos(nu)), pos(nu),
+                    RWS(pa, std::max(nu * kcut, 1)).begin() + static_cast<std::ptrdiff_t>(pos(m) * pos(nu)));
         ++m;
       }
       XFSLAG(nu, RWS(pa, std::max(nu * kcut, 1)), u, m, RWS(plam, std::max(kcut, 1)), status);
       if (status != 0) break;
       m = 0;
       for (int c = 0; c < kcut; ++c) {
-        if (column[at(c)] <= 0) continue;
-        lagr[at(linidx[at(c)] - 1) + at(kact) * at(j - 1)] = RW(plam + m);
+        if (column[pos(c)] <= 0) continue;
+        lagr[pos(linidx[pos(c)] - 1) + pos(kact) * pos(j - 1)] = RW(plam + m);
         ++m;
       }
     }
@@ -351,14 +344,14 @@ void XFSBAS(int method, int k, int kcut, int kact, std::span<const int> componen
             std::span<double> dgnm, std::span<double> mscf, std::span<double> d2gu, std::span<double> lagr,
             int& status) {
   status = 0;
-  const int level = GTCXDB(kSystem);
+  const int level = GTCXDB(ANCTX::SYSTEM);
   const int neq = GTEQUA(k);
-  std::fill_n(dgdu.begin(), at(nu) * at(kact), 0.0);
-  std::fill_n(guic.begin(), at(nu) * at(kact), 0.0);
-  std::fill_n(d2gu.begin(), at(nu) * at(nu) * at(kact), 0.0);
-  std::fill_n(lagr.begin(), at(kact) * at(nlin), 0.0);
-  std::fill_n(gval.begin(), at(kact), 0.0);
-  std::fill_n(mscf.begin(), at(std::max(neq, 0)), 0.0);
+  std::fill_n(dgdu.begin(), pos(nu) * pos(kact), 0.0);
+  std::fill_n(guic.begin(), pos(nu) * pos(kact), 0.0);
+  std::fill_n(d2gu.begin(), pos(nu) * pos(nu) * pos(kact), 0.0);
+  std::fill_n(lagr.begin(), pos(kact) * pos(nlin), 0.0);
+  std::fill_n(gval.begin(), pos(kact), 0.0);
+  std::fill_n(mscf.begin(), pos(std::max(neq, 0)), 0.0);
   if (level >= 5) DBGVEC(1, "Start of *XFSBAS*  U:", nu, designPoints, 1, 72);
   const BaseItems items{gval, dgdu, guic, d2gu, dgnm, lagr, mscf, zpnt};
   // A cut set's items are kept in the store until a re-initialised run
@@ -366,7 +359,7 @@ void XFSBAS(int method, int k, int kcut, int kact, std::span<const int> componen
   // evaluating the functions again.
   const bool stored = storeActive(k);
   if (stored && readStored(method, k, nu, kact, items)) {
-    std::copy_n(designPoints.begin(), at(nu) * at(nlin), designCopy.begin());
+    std::copy_n(designPoints.begin(), pos(nu) * pos(nlin), designCopy.begin());
   } else {
     computeBase(method, k, kcut, kact, components, types, linidx, nlin, flags, nu, nz, designPoints,
                 designCopy, items, status);

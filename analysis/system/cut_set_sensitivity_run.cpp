@@ -12,6 +12,7 @@
 #include "analysis/system/constraint_weights.hpp"
 #include "analysis/system/cut_set_parameter_sensitivity.hpp"
 #include "analysis/system/cut_set_sensitivity.hpp"
+#include "analysis/system/routine_helpers.hpp"
 #include "analysis/system/sensitivity_messages.hpp"
 #include "analysis/form/scoped_marks.hpp"
 #include "analysis/work_areas.hpp"
@@ -21,22 +22,17 @@
 namespace kestra {
 namespace {
 
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
-constexpr int kSystem = 2;
-
-void debugLine(std::string text) { DBGLIN(text); }
-
 bool reals(int n, std::span<double>& out, std::string_view label) {
   int p = 0;
   if (!RVEC(std::max(n, 1), p, label)) return false;
-  out = RWS(p, std::max(n, 1)).subspan(0, at(std::max(n, 0)));
+  out = RWS(p, std::max(n, 1)).subspan(0, pos(std::max(n, 0)));
   std::ranges::fill(out, 0.0);
   return true;
 }
 bool integers(int n, std::span<int>& out, std::string_view label) {
   int p = 0;
   if (!IVEC(std::max(n, 1), p, label)) return false;
-  out = IWS(p, std::max(n, 1)).subspan(0, at(std::max(n, 0)));
+  out = IWS(p, std::max(n, 1)).subspan(0, pos(std::max(n, 0)));
   std::ranges::fill(out, 0);
   return true;
 }
@@ -44,19 +40,19 @@ bool integers(int n, std::span<int>& out, std::string_view label) {
 }  // namespace
 
 bool XfsNormals(int kact, int nu, const XfsWork& work, int printLevel) {
-  const int level = GTCXDB(kSystem);
+  const int level = GTCXDB(ANCTX::SYSTEM);
   for (int i = 0; i < kact; ++i) {
-    const double norm = work.dgnm[at(i)];
+    const double norm = work.dgnm[pos(i)];
     if (norm == 0.0) return false;
-    const std::span<double> alpha = work.alpha.subspan(at(i) * at(nu), at(nu));
-    const std::span<const double> grad = work.dgdu.subspan(at(i) * at(nu), at(nu));
-    const std::span<const double> point = work.linPoints.subspan(at(i) * at(nu), at(nu));
+    const std::span<double> alpha = work.alpha.subspan(pos(i) * pos(nu), pos(nu));
+    const std::span<const double> grad = work.dgdu.subspan(pos(i) * pos(nu), pos(nu));
+    const std::span<const double> point = work.linPoints.subspan(pos(i) * pos(nu), pos(nu));
     double b = 0.0;
     for (int q = 0; q < nu; ++q) {
-      alpha[at(q)] = grad[at(q)] / norm;
-      b -= alpha[at(q)] * point[at(q)];
+      alpha[pos(q)] = grad[pos(q)] / norm;
+      b -= alpha[pos(q)] * point[pos(q)];
     }
-    work.beta[at(i)] = b;
+    work.beta[pos(i)] = b;
     if (level >= printLevel) DBGVEC(1, "Normal vector number" + fortranI(i + 1, 6), nu, alpha, 1, 72);
   }
   return true;
@@ -98,7 +94,7 @@ void XFSENX(int method, bool important, int npar, std::span<const int> params, i
             std::span<const int> components, std::span<const int> types, std::span<const int> linidx, int nlin,
             int nu, int nz, const XfsWork& work, std::span<double> importance, std::span<double> sens, int& status) {
   status = 0;
-  const int level = GTCXDB(kSystem);
+  const int level = GTCXDB(ANCTX::SYSTEM);
   if (level >= 5) debugLine("START OF *XFSENX*");
   XFSBAS(method, k, kcut, kact, components, types, linidx, nlin, work.flags, nu, nz, work.designPoints,
          work.designCopy, work.zpnt, work.gval, work.dgdu, work.guic, work.dgnm, work.mscf, work.d2gu, work.lagr,
@@ -136,11 +132,11 @@ void XFSENS(int k, int method, bool important, int npar, std::span<const int> pa
             std::span<const int> components, std::span<const int> types, std::span<const int> linidx,
             std::span<double> importance, std::span<double> sens, int& status) {
   status = 0;
-  const int nu = GTCXNV(kSystem, 0);
-  const int nz = GTCXNZ(kSystem, 0);
-  const int level = GTCXDB(kSystem);
-  if (important) std::fill_n(importance.begin(), at(nu), 0.0);
-  if (npar > 0) std::fill_n(sens.begin(), at(npar), 0.0);
+  const int nu = GTCXNV(ANCTX::SYSTEM, 0);
+  const int nz = GTCXNZ(ANCTX::SYSTEM, 0);
+  const int level = GTCXDB(ANCTX::SYSTEM);
+  if (important) std::fill_n(importance.begin(), pos(nu), 0.0);
+  if (npar > 0) std::fill_n(sens.begin(), pos(npar), 0.0);
   if (npar < 1 && !important) return;
   {
     ScopedAreaMarks marks("XFSENS END");
@@ -159,7 +155,7 @@ void XFSENS(int k, int method, bool important, int npar, std::span<const int> pa
         debugLine("NZ" + fortranI(nz, 6));
         debugLine("NPAR" + fortranI(npar, 6));
         std::string line = " ICMPNO:";
-        for (int c = 0; c < kcut; ++c) line += fortranI(components[at(c)], 6);
+        for (int c = 0; c < kcut; ++c) line += fortranI(components[pos(c)], 6);
         debugLine(line);
       }
       nlin = GTCTNL(k);

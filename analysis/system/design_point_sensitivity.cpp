@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "analysis/system/routine_helpers.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/debug_output.hpp"
 #include "analysis/work_areas.hpp"
@@ -15,12 +16,6 @@
 namespace kestra {
 
 namespace {
-
-std::size_t at(int k) { return static_cast<std::size_t>(k); }
-
-void debugLine(std::string text) { DBGLIN(text); }
-
-int systemDebugLevel() { return GTCXDB(ANCTX::SYSTEM); }
 
 }  // namespace
 
@@ -54,15 +49,15 @@ void XFSDA(int nu, std::span<const double> grad, double gnorm, std::span<const d
   // length of the gradient, not its direction. No Hessian: first order.
   double along = 0.0;
   for (int k = 0; k < nu; ++k) {
-    double total = dgrad[at(k)];
+    double total = dgrad[pos(k)];
     if (!hessian.empty()) {
-      for (int l = 0; l < nu; ++l) total += hessian[at(l * nu + k)] * du[at(l)];
+      for (int l = 0; l < nu; ++l) total += hessian[pos(l * nu + k)] * du[pos(l)];
     }
-    dalpha[at(k)] = total / gnorm;
-    along += dalpha[at(k)] * grad[at(k)];
+    dalpha[pos(k)] = total / gnorm;
+    along += dalpha[pos(k)] * grad[pos(k)];
   }
   along /= gnorm * gnorm;
-  for (int k = 0; k < nu; ++k) dalpha[at(k)] -= along * grad[at(k)];
+  for (int k = 0; k < nu; ++k) dalpha[pos(k)] -= along * grad[pos(k)];
   if (debug) {
     debugLine("     OUTPUT FROM *XFSDA*");
     DBGVEC(1, "     INCREMENT IN NORMAL VECTOR:", nu, dalpha, 1, 79);
@@ -76,39 +71,39 @@ void XFSDUL(int kcut, int kact, int m, std::span<const int> flags, std::span<con
             std::span<const double> dalpha, std::span<double> dlambda, int v, std::span<double> matrix,
             std::span<double> rhs, int& status) {
   static_cast<void>(kact);
-  std::fill_n(matrix.begin(), at(v) * at(v), 0.0);
-  std::fill_n(rhs.begin(), at(v), 0.0);
+  std::fill_n(matrix.begin(), pos(v) * pos(v), 0.0);
+  std::fill_n(rhs.begin(), pos(v), 0.0);
   // Element (row, col), both from 0.
-  auto a = [&](int row, int col) -> double& { return matrix[at(col * v + row)]; };
+  auto a = [&](int row, int col) -> double& { return matrix[pos(col * v + row)]; };
   for (int k = 0; k < nu; ++k) a(m + k, k) = 1.0;
   int r = 0;
   for (int c = 0; c < kcut && r < m; ++c) {
-    const int flag = flags[at(c)];
+    const int flag = flags[pos(c)];
     if (flag != 1 && flag != 2) continue;
-    const int i = linindex[at(c)] - 1;
-    const std::size_t vi = at(i * nu);
-    const double lam = lambda[at(i)];
+    const int i = linindex[pos(c)] - 1;
+    const std::size_t vi = pos(i * nu);
+    const double lam = lambda[pos(i)];
     if (flag == 1) {
-      for (int k = 0; k < nu; ++k) a(r, k) = dgdu[vi + at(k)];
-      rhs[at(r)] = -dg[at(i)];
-      const std::size_t hi = at(i) * at(nu) * at(nu);
+      for (int k = 0; k < nu; ++k) a(r, k) = dgdu[vi + pos(k)];
+      rhs[pos(r)] = -dg[pos(i)];
+      const std::size_t hi = pos(i) * pos(nu) * pos(nu);
       for (int k = 0; k < nu; ++k) {
         if (!d2gu.empty()) {
-          for (int l = 0; l < nu; ++l) a(m + k, l) += lam * d2gu[hi + at(l * nu + k)];
+          for (int l = 0; l < nu; ++l) a(m + k, l) += lam * d2gu[hi + pos(l * nu + k)];
         }
-        a(m + k, nu + r) = dgdu[vi + at(k)];
-        rhs[at(m + k)] -= lam * dgrad[vi + at(k)];
+        a(m + k, nu + r) = dgdu[vi + pos(k)];
+        rhs[pos(m + k)] -= lam * dgrad[vi + pos(k)];
       }
     } else {
       double shift = 0.0;
       for (int k = 0; k < nu; ++k) {
-        a(r, k) = alpha[vi + at(k)];
-        shift += dalpha[vi + at(k)] * upoint[at(k)];
+        a(r, k) = alpha[vi + pos(k)];
+        shift += dalpha[vi + pos(k)] * upoint[pos(k)];
       }
-      rhs[at(r)] = -(dbeta[at(i)] + shift);
+      rhs[pos(r)] = -(dbeta[pos(i)] + shift);
       for (int k = 0; k < nu; ++k) {
-        a(m + k, nu + r) = alpha[vi + at(k)];
-        rhs[at(m + k)] -= lam * dalpha[vi + at(k)];
+        a(m + k, nu + r) = alpha[vi + pos(k)];
+        rhs[pos(m + k)] -= lam * dalpha[vi + pos(k)];
       }
     }
     ++r;
@@ -128,17 +123,17 @@ void XFSDUL(int kcut, int kact, int m, std::span<const int> flags, std::span<con
   STFRRV(rmark, "XFSDUL END");
   if (status == 0) {
     for (int c = 0; c < kcut; ++c) {
-      if (flags[at(c)] != 1) continue;
-      const int i = linindex[at(c)] - 1;
-      std::copy_n(rhs.begin(), at(nu), du.begin() + static_cast<std::ptrdiff_t>(i * nu));
+      if (flags[pos(c)] != 1) continue;
+      const int i = linindex[pos(c)] - 1;
+      std::copy_n(rhs.begin(), pos(nu), du.begin() + static_cast<std::ptrdiff_t>(i * nu));
     }
-    std::copy_n(rhs.begin() + nu, at(m), dlambda.begin());
+    std::copy_n(rhs.begin() + nu, pos(m), dlambda.begin());
   }
   if (systemDebugLevel() >= 4) {
     debugLine("     OUTPUT FROM *XFSDUL*   INFO =" + fortranI(status, 2));
     if (status == 0) {
       DBGVEC(1, "INCREMENT IN U MULTIPLIERS:", nu, rhs, 1, 79);
-      DBGVEC(1, "INCREMENT IN LAGRANGE MULTIPLIERS:", m, rhs.subspan(at(nu)), 1, 79);
+      DBGVEC(1, "INCREMENT IN LAGRANGE MULTIPLIERS:", m, rhs.subspan(pos(nu)), 1, 79);
     }
   }
 }
@@ -164,16 +159,16 @@ void XFSDUA(int kcut, int kact, int m, std::span<const int> flags, std::span<con
   }
   if (status == 0) {
     for (int c = 0; c < kcut; ++c) {
-      if (flags[at(c)] != 1) continue;
-      const int i = linindex[at(c)] - 1;
-      const std::size_t vi = at(i * nu);
-      const std::size_t n = at(nu);
-      const std::span<const double> hessian = d2gu.empty() ? d2gu : d2gu.subspan(at(i) * n * n, n * n);
-      XFSDA(nu, dgdu.subspan(vi, n), dgnm[at(i)], hessian, dgrad.subspan(vi, n),
-            du.subspan(vi, n), dalpha.subspan(vi, n));
+      if (flags[pos(c)] != 1) continue;
+      const int i = linindex[pos(c)] - 1;
+      const std::size_t vi = pos(i * nu);
+      const std::size_t n = pos(nu);
+      const std::span<const double> hessian = d2gu.empty() ? d2gu : d2gu.subspan(pos(i) * n * n, n * n);
+      XFSDA(nu, dgdu.subspan(vi, n), dgnm[pos(i)], hessian, dgrad.subspan(vi, n), du.subspan(vi, n),
+            dalpha.subspan(vi, n));
       double change = 0.0;
       for (std::size_t k = 0; k < n; ++k) change += alpha[vi + k] * du[vi + k] + dalpha[vi + k] * upoint[k];
-      dbeta[at(i)] = -change;
+      dbeta[pos(i)] = -change;
     }
   }
   STFRRV(rmark, "XFSDUA END");
@@ -188,17 +183,17 @@ void XFGNDP(int kact, int neq, int nu, std::span<const double> dgdu, std::span<c
   const int level = systemDebugLevel();
   if (level > 3) debugLine("START OF *XFGNDP*");
   for (int i = 0; i < neq; ++i) {
-    const std::size_t vi = at(i * nu);
-    const std::size_t hi = at(i) * at(nu) * at(nu);
+    const std::size_t vi = pos(i * nu);
+    const std::size_t hi = pos(i) * pos(nu) * pos(nu);
     double change = 0.0;
     for (int k = 0; k < nu; ++k) {
-      double total = dgrad[vi + at(k)];
+      double total = dgrad[vi + pos(k)];
       if (!d2gu.empty()) {
-        for (int l = 0; l < nu; ++l) total += d2gu[hi + at(l * nu + k)] * du[at(l)];
+        for (int l = 0; l < nu; ++l) total += d2gu[hi + pos(l * nu + k)] * du[pos(l)];
       }
-      change += dgdu[vi + at(k)] * total;
+      change += dgdu[vi + pos(k)] * total;
     }
-    dn[at(i)] = change / dgnm[at(i)];
+    dn[pos(i)] = change / dgnm[pos(i)];
   }
   if (level >= 4) debugLine(" EXITING *XFGNDP* WITH INFO" + fortranI(status, 3));
 }
@@ -217,7 +212,7 @@ void XFSPSM(int format, std::string_view title, int n, std::span<const double> a
     for (int i = first; i < n; ++i) {
       std::string line = fortranI(i + 1, 5) + " ";
       for (int j = first; j < std::min(last, i + 1); ++j) {
-        const double x = a[at(j * n + i)];
+        const double x = a[pos(j * n + i)];
         if (format == 2) {
           line += " " + fortranG(x, 22, 15, 0, 1);
         } else if (format == 3) {

@@ -11,6 +11,7 @@
 
 #include "analysis/analysis_options.hpp"
 #include "analysis/event_variables.hpp"
+#include "analysis/system/routine_helpers.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/time_derivative_values.hpp"
 #include "analysis/context_flags.hpp"
@@ -38,15 +39,20 @@ namespace kestra {
 
 namespace {
 
-std::size_t z(int i) { return static_cast<std::size_t>(i); }
-
 // The searches' lists and results of one cut set of M components.
 struct SearchLists {
   std::vector<int> events, types, modes, aux, active;
   std::vector<double> u, values, gradients, multipliers;
   SearchLists(int m, int nv)
-      : events(z(m)), types(z(m)), modes(z(m)), aux(z(m)), active(z(m)), u(z(nv)), values(z(m)),
-        gradients(z(m * nv)), multipliers(z(m)) {}
+      : events(pos(m)),
+        types(pos(m)),
+        modes(pos(m)),
+        aux(pos(m)),
+        active(pos(m)),
+        u(pos(nv)),
+        values(pos(m)),
+        gradients(pos(m * nv)),
+        multipliers(pos(m)) {}
 };
 
 // The error-report switch of the component searches, off again when the
@@ -87,20 +93,20 @@ void zeroGradient() {
 bool storePoint(int c, std::span<const double> u, double value, std::span<const double> gradient, double sign) {
   const SYSLINAREA& a = Syslinarea();
   const int nv = a.nv;
-  std::ranges::copy(u.first(z(nv)), RWS(a.u + c * nv, nv).begin());
-  std::ranges::copy(u.first(z(nv)), RWS(a.ucopy + c * nv, nv).begin());
+  std::ranges::copy(u.first(pos(nv)), RWS(a.u + c * nv, nv).begin());
+  std::ranges::copy(u.first(pos(nv)), RWS(a.ucopy + c * nv, nv).begin());
   if (a.nz > 0) std::ranges::copy(RWS(GTCXZO(2, 0), a.nz), RWS(a.z + c * a.nz, a.nz).begin());
   RW(a.value + c) = value;
   double length = 0.0;
-  for (int q = 0; q < nv; ++q) length += gradient[z(q)] * gradient[z(q)];
+  for (int q = 0; q < nv; ++q) length += gradient[pos(q)] * gradient[pos(q)];
   length = std::sqrt(length);
   RW(a.length + c) = length;
   if (!(length > 0.0)) return false;
   double dot = 0.0;
   for (int q = 0; q < nv; ++q) {
-    const double alpha = sign * gradient[z(q)] / length;
+    const double alpha = sign * gradient[pos(q)] / length;
     RW(a.alpha + c * nv + q) = alpha;
-    dot += u[z(q)] * alpha;
+    dot += u[pos(q)] * alpha;
   }
   RW(a.beta + c) = -dot;
   return true;
@@ -125,7 +131,7 @@ void MESSCA(int m, std::span<const int> events, int nv, std::span<const double> 
   const std::span<int> list = IWS(plist, std::max(Anptrb().NVAR, 1));
   const std::span<double> dz = RWS(pdz, std::max(nz, 1));
   for (int i = 0; i < m; ++i) {
-    const int event = events[z(i)];
+    const int event = events[pos(i)];
     int reference = 0, rc = 0;
     if (GTSERL(event) != 2 || !GTSE13(event, reference, rc)) continue;
     int compared = 0, cc = 0;
@@ -137,13 +143,13 @@ void MESSCA(int m, std::span<const int> events, int nv, std::span<const double> 
            n);
     if (n <= 1) continue;
     int st = 0;
-    SYDZDM(n, list.first(z(n)), rc, nv, u, nz, zpoint, dz.first(z(nz)), st);
+    SYDZDM(n, list.first(pos(n)), rc, nv, u, nz, zpoint, dz.first(pos(nz)), st);
     if (st > 0) {
       status = st;
       return;
     }
     const int k = GTVZIX(compared, std::max(cc, 1));
-    if (k >= 1 && k <= nz) measures[z(i)] = dz[z(k - 1)];
+    if (k >= 1 && k <= nz) measures[pos(i)] = dz[pos(k - 1)];
   }
 }
 
@@ -194,13 +200,13 @@ void GDSTUP(int cut, int m, std::span<const int> events, int npoints, std::span<
   for (int i = 1; i <= npoints; ++i) {
     std::vector<int> levels;
     for (int c = 1; c <= m; ++c) {
-      const auto activeAt = [&](int point) { return table[z((point - 1) * m + c - 1)] != 0; };
+      const auto activeAt = [&](int point) { return table[pos((point - 1) * m + c - 1)] != 0; };
       if (!activeAt(i)) continue;
       bool earlier = false;
       for (int j = 1; j < i && !earlier; ++j) earlier = activeAt(j);
       if (earlier) continue;
       int compared = 0, coordinate = 0;
-      GTSEVC(events[z(c - 1)], compared, coordinate);
+      GTSEVC(events[pos(c - 1)], compared, coordinate);
       for (int p : IWS(GTVPDL(compared), GTVNPD(compared) + 1)) {
         if (GTVTYP(p) != VARKIND::GENERATED) continue;
         const int level = std::abs(GTVREF(p)) + 2;
@@ -225,8 +231,9 @@ void SYDZDM(int n, std::span<const int> list, int coordinate, int, std::span<con
   std::fill_n(derivatives.begin(), nz, 0.0);
   if (n < 1) return;
   const int k = GTVZIX(list[0], std::max(coordinate, 1));
-  if (k >= 1 && k <= nz) derivatives[z(k - 1)] = 1.0;
-  ZCHAIN(GTPBW1(), list.first(z(n)), 1, SYDZPO, {}, u, zpoint.first(z(nz)), derivatives.first(z(nz)), status);
+  if (k >= 1 && k <= nz) derivatives[pos(k - 1)] = 1.0;
+  ZCHAIN(GTPBW1(), list.first(pos(n)), 1, SYDZPO, {}, u, zpoint.first(pos(nz)), derivatives.first(pos(nz)),
+         status);
 }
 
 void YSRTIX(std::span<const double> values, int n, std::span<int> index) {
@@ -235,8 +242,8 @@ void YSRTIX(std::span<const double> values, int n, std::span<int> index) {
   while (exchanged) {
     exchanged = false;
     for (int i = 0; i + 1 < n; ++i) {
-      if (values[z(index[z(i)] - 1)] > values[z(index[z(i + 1)] - 1)]) {
-        std::swap(index[z(i)], index[z(i + 1)]);
+      if (values[pos(index[pos(i)] - 1)] > values[pos(index[pos(i + 1)] - 1)]) {
+        std::swap(index[pos(i)], index[pos(i + 1)]);
         exchanged = true;
       }
     }
@@ -249,7 +256,7 @@ void YSMLIN(int m, int nv, std::span<const int> events, std::span<const int> typ
   correction = 0.0;
   ScopedAreaMarks marks("YSMLIN END");
   int count = 0, pvars = 0;
-  DRPAVA(events.first(z(m)), count, pvars, status);
+  DRPAVA(events.first(pos(m)), count, pvars, status);
   if (status > 0) return;
   const YOPTNS& o = Yoptns();
   const SYSLINAREA& a = Syslinarea();
@@ -270,21 +277,21 @@ void YSMLIN(int m, int nv, std::span<const int> events, std::span<const int> typ
   const std::vector<double> joint = s.u;
   const std::span<int> codes = IWS(a.codes, m);
   const std::span<int> points = IWS(a.points, m * m);
-  std::vector<double> measures(z(m), 1.0);
+  std::vector<double> measures(pos(m), 1.0);
   if (o.componentSource == 1) {
     MESSCA(m, events, nv, joint, a.nz, RWS(GTCXZO(2, 0), a.nz), measures, status);
     if (status > 0) return;
   }
   int active = 0;
   for (int i = 0; i < m; ++i) {
-    if (s.active[z(i)] == 0) continue;
+    if (s.active[pos(i)] == 0) continue;
     ++active;
-    codes[z(i)] = 1;
-    points[z(i)] = 1;
-    RW(a.measure + i) = measures[z(i)];
-    RW(a.multiplier + i) = s.multipliers[z(i)];
-    if (!storePoint(i, joint, s.values[z(i)], std::span<const double>(s.gradients).subspan(z(i * nv), z(nv)),
-                    1.0)) {
+    codes[pos(i)] = 1;
+    points[pos(i)] = 1;
+    RW(a.measure + i) = measures[pos(i)];
+    RW(a.multiplier + i) = s.multipliers[pos(i)];
+    if (!storePoint(i, joint, s.values[pos(i)],
+                    std::span<const double>(s.gradients).subspan(pos(i * nv), pos(nv)), 1.0)) {
       zeroGradient();
       status = 1;
       return;
@@ -306,18 +313,18 @@ void YSMLIN(int m, int nv, std::span<const int> events, std::span<const int> typ
     int point = 1;
     int last = 0;
     for (int i = 0; i < m; ++i)
-      if (s.active[z(i)] != 0) last = i;
+      if (s.active[pos(i)] != 0) last = i;
     for (int p = 0; p < m && linearised < m; ++p) {
-      if (codes[z(p)] != 0) continue;
+      if (codes[pos(p)] != 0) continue;
       ++counter;
       SearchLists f(m, nv);
       std::copy_n(events.begin(), m, f.events.begin());
       std::copy_n(types.begin(), m, f.types.begin());
       std::ranges::fill(f.modes, o.calculationFlag == 1 ? 0 : 1);
-      f.types[z(p)] = 2;
+      f.types[pos(p)] = 2;
       for (int i = 0; i < m; ++i) {
-        f.aux[z(i)] = i + 1;
-        if (o.calculationFlag == 1 && codes[z(i)] >= 1) f.modes[z(i)] = 2;
+        f.aux[pos(i)] = i + 1;
+        if (o.calculationFlag == 1 && codes[pos(i)] >= 1) f.modes[pos(i)] = 2;
       }
       std::ranges::copy(RWS(a.u + last * nv, nv), f.u.begin());
       STLNPT(++point);
@@ -329,23 +336,23 @@ void YSMLIN(int m, int nv, std::span<const int> events, std::span<const int> typ
         return;
       }
       if (st > 0) {
-        codes[z(p)] = -counter;
+        codes[pos(p)] = -counter;
         ++linearised;
         if (o.calculationFlag == 1) DPSTINI("SYSINI", GTCUTN(), p + 1, 0);
         STLNPT(--point);
         continue;
       }
       for (int i = 0; i < m; ++i) {
-        if (f.active[z(i)] == 0 || codes[z(i)] >= 1) continue;
-        if (codes[z(i)] == 0) ++linearised;
-        codes[z(i)] = counter;
+        if (f.active[pos(i)] == 0 || codes[pos(i)] >= 1) continue;
+        if (codes[pos(i)] == 0) ++linearised;
+        codes[pos(i)] = counter;
       }
       const int row = std::min(counter, m) - 1;
-      for (int i = 0; i < m; ++i) points[z(row * m + i)] = f.active[z(i)] != 0 ? 1 : 0;
+      for (int i = 0; i < m; ++i) points[pos(row * m + i)] = f.active[pos(i)] != 0 ? 1 : 0;
       for (int i = 0; i < m; ++i) {
-        if (codes[z(i)] != counter) continue;
-        if (!storePoint(i, f.u, f.values[z(i)], std::span<const double>(f.gradients).subspan(z(i * nv), z(nv)),
-                        1.0)) {
+        if (codes[pos(i)] != counter) continue;
+        if (!storePoint(i, f.u, f.values[pos(i)],
+                        std::span<const double>(f.gradients).subspan(pos(i * nv), pos(nv)), 1.0)) {
           zeroGradient();
           status = 1;
           return;
@@ -358,18 +365,18 @@ void YSMLIN(int m, int nv, std::span<const int> events, std::span<const int> typ
   // active there, the equalities first.
   std::vector<int> listed;
   for (int i = 0; i < m; ++i)
-    if (types[z(i)] == 2 && s.active[z(i)] != 0) listed.push_back(i);
+    if (types[pos(i)] == 2 && s.active[pos(i)] != 0) listed.push_back(i);
   const int neq = static_cast<int>(listed.size());
   for (int i = 0; i < m; ++i)
-    if (types[z(i)] != 2 && s.active[z(i)] != 0) listed.push_back(i);
+    if (types[pos(i)] != 2 && s.active[pos(i)] != 0) listed.push_back(i);
   const int k = static_cast<int>(listed.size());
-  std::vector<int> ev(z(k)), ty(z(k));
-  std::vector<double> grad(z(k * nv));
+  std::vector<int> ev(pos(k)), ty(pos(k));
+  std::vector<double> grad(pos(k * nv));
   for (int j = 0; j < k; ++j) {
-    const int c = listed[z(j)];
-    ev[z(j)] = events[z(c)];
-    ty[z(j)] = types[z(c)];
-    for (int q = 0; q < nv; ++q) grad[z(j * nv + q)] = RW(a.alpha + c * nv + q) * RW(a.length + c);
+    const int c = listed[pos(j)];
+    ev[pos(j)] = events[pos(c)];
+    ty[pos(j)] = types[pos(c)];
+    for (int q = 0; q < nv; ++q) grad[pos(j * nv + q)] = RW(a.alpha + c * nv + q) * RW(a.length + c);
   }
   YAPPRX(k, neq, ev, ty, joint, nv, beta, grad, correction, RWS(a.curvature, nv), st);
   if (st == 11 || st == 0) {
@@ -385,7 +392,7 @@ void YLRGIN(int m, int nv, std::span<const int> events, std::span<const int> typ
   ScopedAreaMarks marks("YLRGIN END");
   const int cut = GTCUTN();
   int count = 0, pvars = 0;
-  DRPAVA(events.first(z(m)), count, pvars, status);
+  DRPAVA(events.first(pos(m)), count, pvars, status);
   if (status > 0) return;
   const YOPTNS& o = Yoptns();
   const SYSLINAREA& a = Syslinarea();
@@ -396,19 +403,19 @@ void YLRGIN(int m, int nv, std::span<const int> events, std::span<const int> typ
   const int mode = o.calculationFlag == 1 ? 0 : 1;
   for (int i = 0; i < m; ++i) {
     SearchLists s(1, nv);
-    s.events[0] = events[z(i)];
-    s.types[0] = types[z(i)];
+    s.events[0] = events[pos(i)];
+    s.types[0] = types[pos(i)];
     s.modes[0] = mode;
     STLNPT(i + 1);
     double b = 0.0;
     int st = 0;
-    YBETCU(nv, 1, s.events, s.types, s.modes, s.aux, i + 1, 1, 0, scales.subspan(z(i), 1), b, s.u, s.active,
+    YBETCU(nv, 1, s.events, s.types, s.modes, s.aux, i + 1, 1, 0, scales.subspan(pos(i), 1), b, s.u, s.active,
            s.values, s.gradients, s.multipliers, st);
     if (st > 0) {
       status = st == 11 || st == 2 ? st : 1;
       return;
     }
-    codes[z(i)] = 1;
+    codes[pos(i)] = 1;
     RW(a.form + i) = b;
     RW(a.measure + i) = 1.0;
     RW(a.multiplier + i) = s.multipliers[0];
@@ -436,9 +443,9 @@ void YLRGIN(int m, int nv, std::span<const int> events, std::span<const int> typ
     }
   }
   // Decreasing reliability index; equal indices keep component order.
-  std::vector<double> negated(z(m));
-  for (int i = 0; i < m; ++i) negated[z(i)] = -RW(a.beta + i);
-  std::vector<int> order(z(m));
+  std::vector<double> negated(pos(m));
+  for (int i = 0; i < m; ++i) negated[pos(i)] = -RW(a.beta + i);
+  std::vector<int> order(pos(m));
   YSRTIX(negated, m, order);
   auto dot = [&](int c, int d) {
     double sum = 0.0;
@@ -446,21 +453,21 @@ void YLRGIN(int m, int nv, std::span<const int> events, std::span<const int> typ
     return sum;
   };
   for (int place = 0; place < m; ++place) {
-    const int c = order[z(place)] - 1;
+    const int c = order[pos(place)] - 1;
     for (int d = 0; d < m; ++d) {
       if (d == c) continue;
       if (RW(a.beta + d) - dot(c, d) * RW(a.beta + c) > 0.001) {
-        codes[z(c)] = 0;
+        codes[pos(c)] = 0;
         break;
       }
     }
   }
   int j = 0;
   for (int place = 0; place < m; ++place) {
-    const int c = order[z(place)] - 1;
-    if (codes[z(c)] == 1) {
+    const int c = order[pos(place)] - 1;
+    if (codes[pos(c)] == 1) {
       ++j;
-      points[z((j - 1) * m + c)] = 1;
+      points[pos((j - 1) * m + c)] = 1;
       if (o.calculationFlag == 1 && place + 1 != j) DPSTINI("SYSMOV", cut, place + 1, j);
     } else if (o.calculationFlag == 1) {
       DPSTINI("SYSINI", cut, place + 1, 0);
@@ -478,29 +485,29 @@ void YLRGIN(int m, int nv, std::span<const int> events, std::span<const int> typ
   SearchLists f(m, nv);
   int listed = 0;
   for (int place = 0; place < m; ++place) {
-    const int c = order[z(place)] - 1;
-    if (codes[z(c)] != 1) continue;
-    f.events[z(listed)] = events[z(c)];
-    f.types[z(listed)] = types[z(c)];
-    f.modes[z(listed)] = 2;
-    f.aux[z(listed)] = c + 1;
+    const int c = order[pos(place)] - 1;
+    if (codes[pos(c)] != 1) continue;
+    f.events[pos(listed)] = events[pos(c)];
+    f.types[pos(listed)] = types[pos(c)];
+    f.modes[pos(listed)] = 2;
+    f.aux[pos(listed)] = c + 1;
     ++listed;
   }
-  std::vector<int> componentAt(z(m), 0);
+  std::vector<int> componentAt(pos(m), 0);
   for (int place = 0, l = 0; place < m; ++place) {
-    const int c = order[z(place)] - 1;
-    if (codes[z(c)] == 1) componentAt[z(l++)] = c;
+    const int c = order[pos(place)] - 1;
+    if (codes[pos(c)] == 1) componentAt[pos(l++)] = c;
   }
   int counter = 1;
   for (int place = kept; place < m; ++place) {
-    const int p = order[z(place)] - 1;
-    if (codes[z(p)] != 0) continue;
+    const int p = order[pos(place)] - 1;
+    if (codes[pos(p)] != 0) continue;
     ++counter;
-    f.events[z(listed)] = events[z(p)];
-    f.types[z(listed)] = 2;
-    f.modes[z(listed)] = mode;
-    f.aux[z(listed)] = p + 1;
-    componentAt[z(listed)] = p;
+    f.events[pos(listed)] = events[pos(p)];
+    f.types[pos(listed)] = 2;
+    f.modes[pos(listed)] = mode;
+    f.aux[pos(listed)] = p + 1;
+    componentAt[pos(listed)] = p;
     std::ranges::copy(RWS(a.u + p * nv, nv), f.u.begin());
     STLNPT(j + 1);
     double b = 0.0;
@@ -512,22 +519,23 @@ void YLRGIN(int m, int nv, std::span<const int> events, std::span<const int> typ
       return;
     }
     if (st > 0) {
-      codes[z(p)] = -counter;
+      codes[pos(p)] = -counter;
       if (o.calculationFlag == 1) DPSTINI("SYSINI", cut, j + 1, 0);
       continue;
     }
-    codes[z(p)] = counter;
+    codes[pos(p)] = counter;
     ++j;
-    for (int l = 0; l <= listed; ++l) points[z((j - 1) * m + componentAt[z(l)])] = f.active[z(l)] != 0 ? 1 : 0;
-    const double sign = types[z(p)] == 3 ? -1.0 : 1.0;
-    if (!storePoint(p, f.u, sign * f.values[z(listed)],
-                    std::span<const double>(f.gradients).subspan(z(listed * nv), z(nv)), sign)) {
+    for (int l = 0; l <= listed; ++l)
+      points[pos((j - 1) * m + componentAt[pos(l)])] = f.active[pos(l)] != 0 ? 1 : 0;
+    const double sign = types[pos(p)] == 3 ? -1.0 : 1.0;
+    if (!storePoint(p, f.u, sign * f.values[pos(listed)],
+                    std::span<const double>(f.gradients).subspan(pos(listed * nv), pos(nv)), sign)) {
       zeroGradient();
       status = 1;
       return;
     }
-    f.types[z(listed)] = types[z(p)];
-    f.modes[z(listed)] = 2;
+    f.types[pos(listed)] = types[pos(p)];
+    f.modes[pos(listed)] = 2;
     ++listed;
   }
 }

@@ -11,6 +11,7 @@
 #include "analysis/numeric_limits.hpp"
 #include "analysis/settings_to_options.hpp"
 #include "analysis/system/orthonormal_basis.hpp"
+#include "analysis/system/routine_helpers.hpp"
 #include "analysis/work_areas.hpp"
 #include "base/abort.hpp"
 #include "base/fortran_format.hpp"
@@ -21,16 +22,12 @@ namespace kestra {
 namespace {
 namespace curvature {
 
-constexpr int kNoSpace = 1111;
+constexpr int kCurvatureNoSpace = 1111;
 constexpr int kInterrupted = 11;
 
 ComponentValue& componentValue() {
   static ComponentValue routine;
   return routine;
-}
-
-std::size_t at(int ld, int i, int j) {  // element (i, j), counted from 0
-  return static_cast<std::size_t>(j) * static_cast<std::size_t>(ld) + static_cast<std::size_t>(i);
 }
 
 void errorLine(const char* routine, int ier) {
@@ -45,11 +42,15 @@ void differences(int n, double f0, double h, bool mixed, std::span<double> grad,
   const double h2 = h * h;
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < i; ++j) {
-      const double v = mixed ? YSFDIV(f0 - grad[static_cast<std::size_t>(i)] + hes[at(n, j, i)] - grad[static_cast<std::size_t>(j)], h2) : 0.0;
-      hes[at(n, j, i)] = v;
-      hes[at(n, i, j)] = v;
+      const double v = mixed ? YSFDIV(f0 - grad[static_cast<std::size_t>(i)] + hes[colMajor(n, j, i)] -
+                                          grad[static_cast<std::size_t>(j)],
+                                      h2)
+                             : 0.0;
+      hes[colMajor(n, j, i)] = v;
+      hes[colMajor(n, i, j)] = v;
     }
-    hes[at(n, i, i)] = YSFDIV(hes[at(n, i, i)] - 2.0 * f0 + grad[static_cast<std::size_t>(i)], h2);
+    hes[colMajor(n, i, i)] =
+        YSFDIV(hes[colMajor(n, i, i)] - 2.0 * f0 + grad[static_cast<std::size_t>(i)], h2);
   }
   for (int i = 0; i < n; ++i) grad[static_cast<std::size_t>(i)] = YSFDIV(grad[static_cast<std::size_t>(i)] - f0, h);
 }
@@ -87,7 +88,7 @@ void YGRERO(int icut, std::span<const double> u0, int nu, std::span<const double
   const std::span<double> point = RWS(p, nu);
   for (int i = 0; i < nu; ++i) {
     double x = u0[static_cast<std::size_t>(i)];
-    for (int k = 0; k < nk; ++k) x += v[static_cast<std::size_t>(k)] * t[curvature::at(nu, i, k)];
+    for (int k = 0; k < nk; ++k) x += v[static_cast<std::size_t>(k)] * t[colMajor(nu, i, k)];
     point[static_cast<std::size_t>(i)] = x;
   }
   ist = 2;
@@ -98,7 +99,6 @@ void YGRERO(int icut, std::span<const double> u0, int nu, std::span<const double
 
 void YHERO1(int icut, std::span<const double> u, int nu, int nk, std::span<const double> t, double& fv,
             std::span<double> grad, std::span<double> hes, int& ier) {
-  using curvature::at;
   ier = 0;
   const int level = GTCXDB(2);
   if (level >= 5) {
@@ -113,7 +113,7 @@ void YHERO1(int icut, std::span<const double> u, int nu, int nk, std::span<const
   if (!RVEC(std::max(nk, 1), p, "YHERO1")) {
     // Without its point the routine computes nothing: a failure, never a
     // silent success with unset results.
-    ier = curvature::kNoSpace;
+    ier = curvature::kCurvatureNoSpace;
     return;
   }
   const std::span<double> v = RWS(p, std::max(nk, 1));
@@ -142,13 +142,13 @@ void YHERO1(int icut, std::span<const double> u, int nu, int nk, std::span<const
     for (int j = 0; j < i && ier == 0; ++j) {
       v[static_cast<std::size_t>(i)] = h;
       v[static_cast<std::size_t>(j)] = h;
-      if (!value(hes[at(nk, j, i)])) ier = ist == curvature::kInterrupted ? ist : 9105;
+      if (!value(hes[colMajor(nk, j, i)])) ier = ist == curvature::kInterrupted ? ist : 9105;
       v[static_cast<std::size_t>(j)] = 0.0;
       v[static_cast<std::size_t>(i)] = 0.0;
     }
     if (ier != 0) break;
     v[static_cast<std::size_t>(i)] = -h;
-    if (!value(hes[at(nk, i, i)])) ier = ist == curvature::kInterrupted ? ist : 9105;
+    if (!value(hes[colMajor(nk, i, i)])) ier = ist == curvature::kInterrupted ? ist : 9105;
     v[static_cast<std::size_t>(i)] = 0.0;
   }
   STFRRV(mark, "YHERO1 END");
@@ -174,7 +174,6 @@ void YHERNR(int icut, std::span<const double> u, int nu, int nk, std::span<const
 
 void YHERO2(int mode, int icut, std::span<double> u, int nu, double& fv, std::span<double> grad,
             std::span<double> hes, int& ier) {
-  using curvature::at;
   ier = 0;
   const int level = GTCXDB(2);
   if (level >= 5) {
@@ -209,13 +208,13 @@ void YHERO2(int mode, int icut, std::span<double> u, int nu, double& fv, std::sp
       const double uj = u[static_cast<std::size_t>(j)];
       u[static_cast<std::size_t>(i)] = ui + h;
       u[static_cast<std::size_t>(j)] = uj + h;
-      if (!value(hes[at(nu, j, i)])) ier = failure(9105);
+      if (!value(hes[colMajor(nu, j, i)])) ier = failure(9105);
       u[static_cast<std::size_t>(j)] = uj;
       u[static_cast<std::size_t>(i)] = ui;
     }
     if (ier != 0) break;
     u[static_cast<std::size_t>(i)] = ui - h;
-    if (!value(hes[at(nu, i, i)])) ier = failure(9105);
+    if (!value(hes[colMajor(nu, i, i)])) ier = failure(9105);
     u[static_cast<std::size_t>(i)] = ui;
   }
   if (ier == 0) {
@@ -228,7 +227,6 @@ void YHERO2(int mode, int icut, std::span<double> u, int nu, double& fv, std::sp
 
 void YGAKOF(int k, int neq, int nu, std::span<const double> amat, std::span<const double> cmat,
             std::span<const double> u0, std::span<double> rlagra, int& ier) {
-  using curvature::at;
   ier = 0;
   const int level = GTCXDB(2);
   if (level >= 5) {
@@ -242,7 +240,7 @@ void YGAKOF(int k, int neq, int nu, std::span<const double> amat, std::span<cons
   GTFRRV(mark);
   int p = 0;
   if (!RVEC(k + k * k, p, "YGAKOF")) {
-    ier = curvature::kNoSpace;
+    ier = curvature::kCurvatureNoSpace;
     return;
   }
   const std::span<double> r = RWS(p, k * k);
@@ -251,11 +249,11 @@ void YGAKOF(int k, int neq, int nu, std::span<const double> amat, std::span<cons
     for (int j = 0; j < k; ++j) {
       double s = 0.0;
       if (j <= i)
-        for (int m = 0; m < nu; ++m) s += cmat[at(nu, m, j)] * amat[at(nu, m, i)];
-      r[at(k, j, i)] = s;
+        for (int m = 0; m < nu; ++m) s += cmat[colMajor(nu, m, j)] * amat[colMajor(nu, m, i)];
+      r[colMajor(k, j, i)] = s;
     }
     double s = 0.0;
-    for (int m = 0; m < nu; ++m) s += u0[static_cast<std::size_t>(m)] * cmat[at(nu, m, i)];
+    for (int m = 0; m < nu; ++m) s += u0[static_cast<std::size_t>(m)] * cmat[colMajor(nu, m, i)];
     b[static_cast<std::size_t>(i)] = s;
   }
   YGLOES(k, r, rlagra, b, ier);

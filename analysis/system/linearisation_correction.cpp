@@ -10,6 +10,7 @@
 #include "analysis/system/linearisation_table.hpp"
 #include "analysis/system/normal_log_probability.hpp"
 #include "analysis/system/orthonormal_basis.hpp"
+#include "analysis/system/routine_helpers.hpp"
 #include "analysis/system/second_order_approximation.hpp"
 #include "analysis/work_areas.hpp"
 #include "base/fortran_format.hpp"
@@ -17,10 +18,6 @@
 namespace kestra {
 
 namespace {
-
-std::size_t z(int n) { return n > 0 ? static_cast<std::size_t>(n) : 0; }
-
-void debugLine(std::string text) { DBGLIN(text); }
 
 }  // namespace
 
@@ -42,9 +39,9 @@ void YLINCV(int k, std::span<const double> u, int nu, std::span<const double> t,
   double value = 0.0, d2 = 0.0;
   YLIND2(k, nu, value, u, d2);
   double s = 0.0;
-  for (int j = 0; j < nk; ++j) s += t[z(nu * j)] * t[z(nu * j)];
+  for (int j = 0; j < nk; ++j) s += t[lengthOf(nu * j)] * t[lengthOf(nu * j)];
   e[0] = d2 * s;
-  for (int j = 1; j < nk; ++j) e[z(j)] = 0.0;
+  for (int j = 1; j < nk; ++j) e[lengthOf(j)] = 0.0;
 }
 
 void YAPPD2(int k, std::span<const int> icutac, std::span<const double> u, int nu, double beta,
@@ -64,7 +61,7 @@ void YAPPD2(int k, std::span<const int> icutac, std::span<const double> u, int n
   if (level >= 5) {
     debugLine("     INPUT IN *YAPPD2*: K=" + fortranI(k, 3) + " NU=" + fortranI(nu, 3) + " BETA=" + fortranF(beta, 8, 3));
     std::string line = "     COMPONENTS:";
-    for (int i = 0; i < k; ++i) line += fortranI(icutac[z(i)], 5);
+    for (int i = 0; i < k; ++i) line += fortranI(icutac[lengthOf(i)], 5);
     debugLine(line);
     DBGVEC(1, "U:", nu, u, 1, 79);
     MATPRT(1, "GRAD:", nu, nu, k, grad, 79);
@@ -101,11 +98,11 @@ void YAPPD2(int k, std::span<const int> icutac, std::span<const double> u, int n
   const std::span<const double> t = RWS(pc + nu * k, nu * nk);
   double s = 0.0;
   for (int i = 0; i < k; ++i) {
-    YLINCV(icutac[z(i)], u, nu, t, nk, eigvec);
-    s += lambda[z(i)] * eigvec[0];
+    YLINCV(icutac[lengthOf(i)], u, nu, t, nk, eigvec);
+    s += lambda[lengthOf(i)] * eigvec[0];
   }
   if (beta != 0.0) eigvec[0] = -s / beta;
-  for (int j = 1; j < nk; ++j) eigvec[z(j)] = 0.0;
+  for (int j = 1; j < nk; ++j) eigvec[lengthOf(j)] = 0.0;
   double scratch = 0.0;
   secondOrderRoutes().YPARQU(1, beta, c, eigvec, scratch, alogcf, 1, ier);
   finish();

@@ -13,6 +13,7 @@
 #include "analysis/system/cut_set_linearisation_run.hpp"
 #include "analysis/system/linearisation_table.hpp"
 #include "analysis/system/normal_log_probability.hpp"
+#include "analysis/system/routine_helpers.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
 #include "base/fortran_format.hpp"
@@ -57,8 +58,6 @@ void swapEvents(int count, int ld, std::span<double> r, std::span<double> c, int
   for (int k = 0; k < count; ++k) std::swap(at(r, ld, a, k), at(r, ld, b, k));
   for (int k = 0; k < count; ++k) std::swap(at(r, ld, k, a), at(r, ld, k, b));
 }
-
-void debugLine(std::string text) { DBGLIN(text); }
 
 // The option words and analysis options a YNORH2 run changes, put back on
 // every exit (an interruption included, so that a continued analysis never
@@ -401,8 +400,8 @@ void YNORE(int n, int m, std::span<double> r, std::span<double> c, double& lnp, 
       }
       lnp += YLNQPD(c[0], selector);
       if (Yoptns().debugLevel >= 5) {
-        multinormal::debugLine("     *YNORE* PASS " + fortranI(pass, 4));
-        multinormal::debugLine("     *YNORE* LNP  " + fortranD(lnp, 22, 15));
+        debugLine("     *YNORE* PASS " + fortranI(pass, 4));
+        debugLine("     *YNORE* LNP  " + fortranD(lnp, 22, 15));
       }
       if (nn == 1) {
         release();
@@ -424,8 +423,8 @@ void YNORE(int n, int m, std::span<double> r, std::span<double> c, double& lnp, 
     return;
   }
   if (st != 0) {
-    multinormal::debugLine("     ERROR IN *YNORH2* CALLED BY *YNORE*: INFO=" + fortranI(st, 5));
-    multinormal::debugLine("  (NON FATAL FOR INFO < 1111)");
+    debugLine("     ERROR IN *YNORH2* CALLED BY *YNORE*: INFO=" + fortranI(st, 5));
+    debugLine("  (NON FATAL FOR INFO < 1111)");
     info = st >= 1111 ? 6441 : 0;
   }
   lnp += l;
@@ -526,7 +525,7 @@ void YUTRAN(int n, int width, std::span<double> r, std::span<int> lvec, int& ndi
   }
   ndim = lvec[n - 1];
   if (GTCXDB(2) >= 3) {
-    multinormal::debugLine("     OUTPUT FROM *YUTRAN*: NDIM=" + fortranI(ndim, 4) + " STATUS=" + fortranI(status, 5));
+    debugLine("     OUTPUT FROM *YUTRAN*: NDIM=" + fortranI(ndim, 4) + " STATUS=" + fortranI(status, 5));
     MATPRT(2, "Output from *YUTRAN*: unit vectors", width, n, n, r, 79);
   }
 }

@@ -37,7 +37,7 @@ void routeMissing(std::string_view name, int& status) {
   status = 1;
 }
 
-SystemRoutes defaultRoutes() {
+SystemRoutes systemDefaultRoutes() {
   SystemRoutes r;
   r.FSGO = [](bool, bool, bool, bool, int, std::span<const int>, double&, std::span<double>, std::span<double>,
               double&, double&, int& status) { routeMissing("FSGO", status); };
@@ -47,7 +47,7 @@ SystemRoutes defaultRoutes() {
 }
 
 struct SystemRouteTable {
-  SystemRoutes routes = defaultRoutes();
+  SystemRoutes routes = systemDefaultRoutes();
 };
 SystemRouteTable g_routes;
 
@@ -72,7 +72,7 @@ void setSystemRoutes(SystemRoutes routes) {
   if (routes.CRPROB) g_routes.routes.CRPROB = std::move(routes.CRPROB);
 }
 
-void resetSystemRoutes() { g_routes.routes = defaultRoutes(); }
+void resetSystemRoutes() { g_routes.routes = systemDefaultRoutes(); }
 
 const SystemRoutes& systemRoutes() { return g_routes.routes; }
 

@@ -9,6 +9,7 @@
 
 #include "analysis/debug_output.hpp"
 #include "analysis/form/brent_search.hpp"
+#include "analysis/system/routine_helpers.hpp"
 #include "analysis/work_areas.hpp"
 #include "base/fortran_format.hpp"
 #include "numerics/eigen_symmetric.hpp"
@@ -251,10 +252,6 @@ void QDRINT(bool parabolic, bool complement, double tolRel, double tolTail, doub
   }
 }
 
-std::size_t at(int nm, int i, int j) {  // element (i, j), counted from 0
-  return static_cast<std::size_t>(j) * static_cast<std::size_t>(nm) + static_cast<std::size_t>(i);
-}
-
 // The eigenvalues (and for FORM 1 the eigenvectors in V) of A, or the
 // diagonal for FORM 3; lambda, gamma and C of the form.
 bool QDRPRE(int form, int n, std::span<const double> u, std::span<const double> alpha, int m,
@@ -269,17 +266,18 @@ bool QDRPRE(int form, int n, std::span<const double> u, std::span<const double> 
     if (ierr != 0) return false;
     double c = 0.0;
     for (int i = 0; i < m; ++i)
-      for (int j = 0; j < m; ++j) c += u[static_cast<std::size_t>(i)] * a[at(m, i, j)] * u[static_cast<std::size_t>(j)];
+      for (int j = 0; j < m; ++j)
+        c += u[static_cast<std::size_t>(i)] * a[colMajor(m, i, j)] * u[static_cast<std::size_t>(j)];
     C() = c;
     // w = -2·U'A - alpha, then gamma_j = w·v_j.
     for (int j = 0; j < m; ++j) {
       double s = 0.0;
-      for (int i = 0; i < m; ++i) s += u[static_cast<std::size_t>(i)] * a[at(m, i, j)];
+      for (int i = 0; i < m; ++i) s += u[static_cast<std::size_t>(i)] * a[colMajor(m, i, j)];
       fv1[static_cast<std::size_t>(j)] = -2.0 * s - alpha[static_cast<std::size_t>(j)];
     }
     for (int j = 0; j < m; ++j) {
       double s = 0.0;
-      for (int i = 0; i < m; ++i) s += fv1[static_cast<std::size_t>(i)] * v[at(m, i, j)];
+      for (int i = 0; i < m; ++i) s += fv1[static_cast<std::size_t>(i)] * v[colMajor(m, i, j)];
       Gamma(j) = s;
     }
   } else if (form == 2) {  // QDREIG
@@ -295,7 +293,7 @@ bool QDRPRE(int form, int n, std::span<const double> u, std::span<const double> 
   } else {  // QDRDIA
     double c = 0.0;
     for (int j = 0; j < m; ++j) {
-      const double ajj = a[at(m, j, j)];
+      const double ajj = a[colMajor(m, j, j)];
       const double uj = u[static_cast<std::size_t>(j)];
       eig[static_cast<std::size_t>(j)] = ajj;
       Gamma(j) = -alpha[static_cast<std::size_t>(j)] - 2.0 * uj * ajj;

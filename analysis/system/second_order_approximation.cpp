@@ -15,6 +15,7 @@
 #include "analysis/system/normal_log_probability.hpp"
 #include "analysis/system/orthonormal_basis.hpp"
 #include "analysis/system/quadratic_form_probability.hpp"
+#include "analysis/system/routine_helpers.hpp"
 #include "analysis/work_areas.hpp"
 #include "base/fortran_format.hpp"
 
@@ -23,7 +24,7 @@ namespace kestra {
 namespace {
 
 // The system's own routines.
-SecondOrderRoutes defaultRoutes() {
+SecondOrderRoutes secondOrderDefaultRoutes() {
   SecondOrderRoutes r;
   r.YGAKOF = YGAKOF;
   r.YHERNR = YHERNR;
@@ -35,20 +36,16 @@ SecondOrderRoutes defaultRoutes() {
 }
 
 SecondOrderRoutes& routesStore() {
-  static SecondOrderRoutes routes = defaultRoutes();
+  static SecondOrderRoutes routes = secondOrderDefaultRoutes();
   return routes;
 }
-
-std::size_t z(int n) { return n > 0 ? static_cast<std::size_t>(n) : 0; }
-
-void debugLine(std::string text) { DBGLIN(text); }
 
 void reportInput(std::string_view routine, std::string head, int k, std::span<const int> numbers,
                  std::span<const double> u, int nu, double beta, std::span<const double> grad) {
   debugLine("     INPUT IN *" + std::string(routine) + "*: " + head + " NU=" + fortranI(nu, 3) +
             " BETA=" + fortranF(beta, 8, 3));
   std::string line = "     COMPONENTS:";
-  for (int i = 0; i < k; ++i) line += fortranI(numbers[z(i)], 5);
+  for (int i = 0; i < k; ++i) line += fortranI(numbers[lengthOf(i)], 5);
   debugLine(line);
   DBGVEC(1, "U:", nu, u, 1, 79);
   MATPRT(1, "GRAD:", nu, nu, k, grad, 79);
@@ -91,7 +88,7 @@ void setSecondOrderRoutes(SecondOrderRoutes routes) {
   if (routes.QDRFRM) s.QDRFRM = std::move(routes.QDRFRM);
 }
 
-void resetSecondOrderRoutes() { routesStore() = defaultRoutes(); }
+void resetSecondOrderRoutes() { routesStore() = secondOrderDefaultRoutes(); }
 
 const SecondOrderRoutes& secondOrderRoutes() { return routesStore(); }
 
@@ -107,7 +104,7 @@ void YAPPDX(int k, int neq, std::span<const int> icutac, std::span<const int> ki
             double beta, std::span<const double> grad, double& alogcf, std::span<double> eigvec, int& info) {
   alogcf = 0.0;
   info = 0;
-  for (int i = 0; i < nu; ++i) eigvec[z(i)] = 0.0;
+  for (int i = 0; i < nu; ++i) eigvec[lengthOf(i)] = 0.0;
   const int source = Yoptns().componentSource;
   if (source == 1)
     YAPPD1(k, neq, icutac, kind, u, nu, beta, grad, alogcf, eigvec, info);
@@ -184,16 +181,16 @@ void YAPPD1(int k, int neq, std::span<const int> icutac, std::span<const int> ki
     }
     double fv = 0.0;
     const std::span<double> h = RWS(ph, nk * nk);
-    secondOrderRoutes().YHERNR(icutac[z(i)], u, nu, nk, RWS(pt, nu * nk), fv, RWS(pv, nk), h, ier);
+    secondOrderRoutes().YHERNR(icutac[lengthOf(i)], u, nu, nk, RWS(pt, nu * nk), fv, RWS(pv, nk), h, ier);
     if (ier == 11) {
       info = 11;
       alogcf = 0.0;
       return;
     }
     if (ier > 1110) return fail(7006);
-    const double sign = kind[z(i)] == 3 ? -1.0 : 1.0;
+    const double sign = kind[lengthOf(i)] == 3 ? -1.0 : 1.0;
     const double lambda = RW(plam + i);
-    for (int e = 0; e < nk * nk; ++e) g[z(e)] += sign * lambda * h[z(e)];
+    for (int e = 0; e < nk * nk; ++e) g[lengthOf(e)] += sign * lambda * h[lengthOf(e)];
     STFRRV(pv, "YAPPD1  7");
   }
   // At the origin the multipliers are 0 and so is the Lagrangian's
@@ -235,7 +232,7 @@ void YAPPD1(int k, int neq, std::span<const int> icutac, std::span<const int> ki
       return;
     }
     alogcf = lnp2 - YLNPHI(-beta, selector);
-    eigvec[z(nk)] = 0.0;
+    eigvec[lengthOf(nk)] = 0.0;
   }
   if (level >= 2) debugLine("     OUTPUT FROM *YAPPD1*: ALOGCF=" + fortranE(alogcf, 12, 4));
 }
@@ -300,12 +297,12 @@ void YAPPC1(int neq, int icut, std::span<const int> kind, std::span<const double
       const double gn = YVNORM(nu, gcopy, 1);
       // B: the tangent columns of C followed by alpha.
       for (int i = 0; i < nu * (nu - 1); ++i) RW(pb + i) = RW(pc + nu + i);
-      for (int i = 0; i < nu; ++i) RW(pb + nu * (nu - 1) + i) = -grad[z(i)] / gn;
+      for (int i = 0; i < nu; ++i) RW(pb + nu * (nu - 1) + i) = -grad[lengthOf(i)] / gn;
       // P = S·B, then the leading block of W = B'·P into S (S is not read again).
       for (int c = 0; c < nu; ++c)
         for (int r = 0; r < nu; ++r) {
           double sum = 0.0;
-          for (int j = 0; j < nu; ++j) sum += s[z(r + nu * j)] * RW(pb + j + nu * c);
+          for (int j = 0; j < nu; ++j) sum += s[lengthOf(r + nu * j)] * RW(pb + j + nu * c);
           RW(pw + r + nu * c) = sum;
         }
       m = nu - 1;
@@ -313,7 +310,7 @@ void YAPPC1(int neq, int icut, std::span<const int> kind, std::span<const double
         for (int r = 0; r < m; ++r) {
           double sum = 0.0;
           for (int i = 0; i < nu; ++i) sum += RW(pb + i + nu * r) * RW(pw + i + nu * c);
-          s[z(r + m * c)] = sum;
+          s[lengthOf(r + m * c)] = sum;
         }
     } else {
       m = nu;
@@ -346,8 +343,8 @@ void YAPPC1(int neq, int icut, std::span<const int> kind, std::span<const double
   const std::span<double> a = RWS(pa, m * m);
   std::vector<double> gcopy(grad.begin(), grad.begin() + nu);
   const double gn = YVNORM(nu, gcopy, 1);
-  std::vector<double> alpha(z(nu));
-  for (int i = 0; i < nu; ++i) alpha[z(i)] = -grad[z(i)] / gn;
+  std::vector<double> alpha(lengthOf(nu));
+  for (int i = 0; i < nu; ++i) alpha[lengthOf(i)] = -grad[lengthOf(i)] / gn;
 
   if (method == 1 || method == 2) {
     for (double& x : a) x /= gn;
@@ -385,7 +382,7 @@ void YAPPC1(int neq, int icut, std::span<const int> kind, std::span<const double
       alogcf = r - lnpf;
     else
       alogcf = r + 0.5 * (beta * beta + std::log(2.0 * std::numbers::pi));
-    if (form == 2) eigvec[z(nu - 1)] = 0.0;
+    if (form == 2) eigvec[lengthOf(nu - 1)] = 0.0;
   }
   if (level >= 5)
     debugLine("     OUTPUT FROM *YAPPC1* : ALOGP=" + fortranE(lnpf, 12, 4) + "  ALOGCF=" + fortranE(alogcf, 12, 4));

@@ -6,6 +6,7 @@
 #include "analysis/debug_output.hpp"
 #include "analysis/form/parameter_derivative_walks.hpp"
 #include "analysis/pointer_block.hpp"
+#include "analysis/system/routine_helpers.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
@@ -14,8 +15,6 @@
 namespace kestra {
 
 namespace {
-
-void debugLine(std::string text) { DBGLIN(text); }
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "analysis/reliability_results.hpp"
 #include "analysis/result_identification.hpp"
 #include "analysis/start_points.hpp"
+#include "analysis/system/routine_helpers.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
 #include "base/messages.hpp"
@@ -33,8 +34,6 @@
 namespace kestra {
 
 namespace {
-
-std::size_t z(int i) { return static_cast<std::size_t>(i); }
 
 // The result kept between calls (FSGOSV), with the union matrix of the last
 // re-initialising call for the union output of later calls.
@@ -119,7 +118,7 @@ void FSSNCB(int mall, int retained, int n, std::span<const double> rows, std::sp
   for (int k = 1; k <= mall; ++k) {
     if (GTCMPI(k)) continue;
     const double w = std::exp(GTCTLP(k) - total);
-    for (int i = 0; i < n; ++i) result[z(i)] += w * rows[z((k - 1) * n + i)];
+    for (int i = 0; i < n; ++i) result[pos(i)] += w * rows[pos((k - 1) * n + i)];
   }
 }
 
@@ -157,10 +156,10 @@ void FSCTSN(int mall, int, std::span<const int> pkmd, std::span<const int> pkmds
   for (int k = 1; k <= mall; ++k) {
     if (GTCMPI(k)) continue;
     STCUTN(k);
-    const int m = plensb[z(k - 1)];
-    const int at = pkmdst[z(k - 1)] - 1;
-    XFSENS(k, mode, importance, nsens, senslist, m, pkmd.subspan(z(at), z(m)), pkmdt.subspan(z(at), z(m)),
-           IWS(w.PLNIDX + at, m), u, s, status);
+    const int m = plensb[pos(k - 1)];
+    const int at = pkmdst[pos(k - 1)] - 1;
+    XFSENS(k, mode, importance, nsens, senslist, m, pkmd.subspan(pos(at), pos(m)),
+           pkmdt.subspan(pos(at), pos(m)), IWS(w.PLNIDX + at, m), u, s, status);
     if (status == 11) return;
     if (status != 0) continue;
     if (importance) std::copy_n(u.begin(), nv, improws.begin() + (k - 1) * nv);
@@ -208,7 +207,7 @@ void FSGO(bool zero, bool reinit, bool probs, int mall, int kall, int idmkmd, st
     }
     if (!probs) return;
     const int count = saved.retained;
-    saved.matrix.assign(z(std::max(1, count * (count + 1) / 2)), 0.0);
+    saved.matrix.assign(pos(std::max(1, count * (count + 1) / 2)), 0.0);
     double r1 = UNDEFI, r2 = UNDEFI;
     FSUNBD(mall, count, r1, r2, saved.matrix, status);
     if (status > 0) {
@@ -242,8 +241,8 @@ void FSGO(bool zero, bool reinit, bool probs, int mall, int kall, int idmkmd, st
   if (saved.retained > 0 && (sensitivities || importance)) {
     GeneratedFlag generated;
     STCXFL("GDITPT", 0);
-    rows.importance.assign(z(std::max(1, nv * mall)), 0.0);
-    rows.sensitivity.assign(z(std::max(1, nsens * mall)), 0.0);
+    rows.importance.assign(pos(std::max(1, nv * mall)), 0.0);
+    rows.sensitivity.assign(pos(std::max(1, nsens * mall)), 0.0);
     int st = 0;
     FSCTSN(mall, idmkmd, pkmd, pkmdst, plensb, pkmdt, importance, nsens, senslist, rows.importance,
            rows.sensitivity, rows.importanceComputed, rows.sensitivitiesComputed, st);
@@ -258,12 +257,12 @@ void FSGO(bool zero, bool reinit, bool probs, int mall, int kall, int idmkmd, st
     if (rows.importanceComputed) {
       FSSNCB(mall, saved.retained, nv, rows.importance, imp);
       if (complement)
-        for (int i = 0; i < nv; ++i) imp[z(i)] *= w;
+        for (int i = 0; i < nv; ++i) imp[pos(i)] *= w;
     }
     if (rows.sensitivitiesComputed) {
       FSSNCB(mall, saved.retained, nsens, rows.sensitivity, sens);
       if (complement)
-        for (int i = 0; i < nsens; ++i) sens[z(i)] *= w;
+        for (int i = 0; i < nsens; ++i) sens[pos(i)] *= w;
     }
   }
   const bool intermediate = GTCXFL("SYITPT");
@@ -275,20 +274,20 @@ void FSGO(bool zero, bool reinit, bool probs, int mall, int kall, int idmkmd, st
   int kind = 1;
   int outputStatus = 0;
   for (int k = 1; k <= mall; ++k) {
-    const int m = plensb[z(k - 1)];
+    const int m = plensb[pos(k - 1)];
     if (m > 1) kind = 2;
     if (!GTCMPI(k)) list.push_back(k);
     double form = 0.0, correction = 0.0;
     FSCTPR(k, form, correction);
     const std::span<const double> improw =
-        importanceOut ? std::span<const double>(rows.importance).subspan(z((k - 1) * nv), z(nv))
+        importanceOut ? std::span<const double>(rows.importance).subspan(pos((k - 1) * nv), pos(nv))
                       : std::span<const double>{};
     const std::span<const double> sensrow =
-        nsensOut > 0 ? std::span<const double>(rows.sensitivity).subspan(z((k - 1) * nsens), z(nsens))
+        nsensOut > 0 ? std::span<const double>(rows.sensitivity).subspan(pos((k - 1) * nsens), pos(nsens))
                      : std::span<const double>{};
     int st = 0;
     FSCUT(print, intermediate, importanceOut, zero, k, m, GTCTTP(k), sorm, form + correction, correction,
-          pkmd.subspan(z(pkmdst[z(k - 1)] - 1), z(m)), nv, improw, nsensOut, sensrow, st);
+          pkmd.subspan(pos(pkmdst[pos(k - 1)] - 1), pos(m)), nv, improw, nsensOut, sensrow, st);
     // The first failing output is the one reported; the loop stores the rest.
     if (outputStatus == 0) outputStatus = st;
   }
@@ -374,9 +373,9 @@ void FSCUT(bool print, bool intermediate, bool importance, bool zero, int k, int
   if (defined && (importance || nsens > 0)) g = complement ? 1.0 / DISMLR(beta) : -1.0 / DISMLR(-beta);
   std::vector<double> factors;
   if (importance && defined && !improw.empty()) {
-    std::vector<double> alpha(z(nv));
-    for (int i = 0; i < nv; ++i) alpha[z(i)] = g * improw[z(i)];
-    factors.assign(z(nv + GTNIMP()), 0.0);
+    std::vector<double> alpha(pos(nv));
+    for (int i = 0; i < nv; ++i) alpha[pos(i)] = g * improw[pos(i)];
+    factors.assign(pos(nv + GTNIMP()), 0.0);
     int nimp = 0, st = 0;
     DBTOIM(0, alpha, {}, nimp, factors, {}, st);
     if (st != 0) {
@@ -384,7 +383,7 @@ void FSCUT(bool print, bool intermediate, bool importance, bool zero, int k, int
       marks.release("FSCUT END");
       return;
     }
-    factors.resize(z(nimp));
+    factors.resize(pos(nimp));
   }
   if (intermediate) {
     for (int j = 1; j <= points; ++j) {
@@ -400,7 +399,7 @@ void FSCUT(bool print, bool intermediate, bool importance, bool zero, int k, int
             break;
           }
         comps.push_back(firstAt);
-        evs.push_back(events[z(c - 1)]);
+        evs.push_back(events[pos(c - 1)]);
       }
       int st = 0;
       FSLIN(2, 0, k, j, static_cast<int>(evs.size()), evs, comps, st);
@@ -409,10 +408,10 @@ void FSCUT(bool print, bool intermediate, bool importance, bool zero, int k, int
   std::vector<double> sensBeta;
   std::vector<int> active;
   if (nsens > 0) {
-    sensBeta.assign(z(nsens), 0.0);
+    sensBeta.assign(pos(nsens), 0.0);
     if (defined)
-      for (int i = 0; i < nsens; ++i) sensBeta[z(i)] = g * sensrow[z(i)];
-    active.assign(z(nsens), 0);
+      for (int i = 0; i < nsens; ++i) sensBeta[pos(i)] = g * sensrow[pos(i)];
+    active.assign(pos(nsens), 0);
     int count = 0, p = 0, st = 0;
     DRPAVA(events, count, p, st);
     if (st > 0) {
@@ -424,7 +423,7 @@ void FSCUT(bool print, bool intermediate, bool importance, bool zero, int k, int
       const int var = IW(p + v);
       for (int q = 1; q <= GTVNIN(var); ++q) {
         const int a = GTVPAS(var, q);
-        if (a >= 1 && a <= nsens) active[z(a - 1)] = 1;
+        if (a >= 1 && a <= nsens) active[pos(a - 1)] = 1;
       }
     }
   }
