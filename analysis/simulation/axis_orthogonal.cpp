@@ -22,6 +22,7 @@
 #include "analysis/simulation_results.hpp"
 #include "analysis/system/multinormal.hpp"
 #include "analysis/system/normal_log_probability.hpp"
+#include "analysis/system/routine_helpers.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
@@ -35,12 +36,7 @@ namespace kestra {
 
 namespace {
 
-std::size_t z(int i) { return static_cast<std::size_t>(i); }
-
-// Element (i, j) (0-based) of a column-major matrix with leading dimension ld.
-std::size_t at(int i, int j, int ld) { return z(i) + z(j) * z(ld); }
-
-double dot(const double* u, const double* v, int n) {
+double axisDot(const double* u, const double* v, int n) {
   double s = 0.0;
   for (int i = 0; i < n; ++i) s += u[i] * v[i];
   return s;
@@ -59,11 +55,11 @@ double openUniform() {
 
 // X = B Y.
 void toPoint(int n, int nw, std::span<const double> b, std::span<const double> y, std::span<double> x) {
-  for (int i = 0; i < n; ++i) x[z(i)] = 0.0;
+  for (int i = 0; i < n; ++i) x[pos(i)] = 0.0;
   for (int k = 0; k < nw; ++k) {
-    const double yk = y[z(k)];
+    const double yk = y[pos(k)];
     if (yk == 0.0) continue;
-    for (int i = 0; i < n; ++i) x[z(i)] += b[at(i, k, n)] * yk;
+    for (int i = 0; i < n; ++i) x[pos(i)] += b[colMajor(n, i, k)] * yk;
   }
 }
 
@@ -71,15 +67,15 @@ void toPoint(int n, int nw, std::span<const double> b, std::span<const double> y
 // (the second pass removes what rounding left of the first), normalised.
 // False when nothing is left of it.
 bool orthonormalise(int n, int o, std::span<double> b) {
-  double* col = &b[at(0, o, n)];
+  double* col = &b[colMajor(n, 0, o)];
   for (int pass = 0; pass < 2; ++pass) {
     for (int k = 0; k < o; ++k) {
-      const double* prev = &b[at(0, k, n)];
-      const double d = dot(col, prev, n);
+      const double* prev = &b[colMajor(n, 0, k)];
+      const double d = axisDot(col, prev, n);
       for (int i = 0; i < n; ++i) col[i] -= d * prev[i];
     }
   }
-  const double norm = std::sqrt(dot(col, col, n));
+  const double norm = std::sqrt(axisDot(col, col, n));
   if (!(norm > 1e-12)) return false;
   for (int i = 0; i < n; ++i) col[i] /= norm;
   return true;
@@ -114,7 +110,7 @@ std::string field(double x, bool defined, bool exponent, int decimals) {
   return exponent ? fortranE(x, 11, decimals, 0, 1) : fortranF(x, 11, decimals);
 }
 
-void aborted() {
+void axisAborted() {
   MSGPUT("Axis orthogonal simulation aborted.");
   MSGUSE(2);
 }
@@ -129,14 +125,14 @@ bool AOAXIS(int k, int n, std::span<double> a) {
   if (ERRTRC("AOAXIS")) return false;
   for (int i = 0; i < e; ++i) {
     const std::span<const double> alpha = RWS(normals + n * i, n);
-    for (int j = 0; j < n; ++j) a[z(j)] -= alpha[z(j)];
+    for (int j = 0; j < n; ++j) a[pos(j)] -= alpha[pos(j)];
   }
-  const double norm = std::sqrt(dot(a.data(), a.data(), n));
+  const double norm = std::sqrt(axisDot(a.data(), a.data(), n));
   if (!(norm > 0.0)) {
     std::fill(a.begin(), a.begin() + n, 0.0);
     return false;
   }
-  for (int j = 0; j < n; ++j) a[z(j)] /= norm;
+  for (int j = 0; j < n; ++j) a[pos(j)] /= norm;
   return true;
 }
 
@@ -147,7 +143,7 @@ int AOVFLG(std::span<const int> variables, int n, std::span<int> flags) {
     if (v <= 0 || GTVTYP(v) != 2) continue;
     for (int c = 1; c <= std::max(GTVDIM(v), 1); ++c) {
       const int j = GTVVIX(v, c);
-      if (j >= 1 && j <= n) flags[z(j - 1)] = 1;
+      if (j >= 1 && j <= n) flags[pos(j - 1)] = 1;
     }
   }
   return static_cast<int>(std::count(flags.begin(), flags.begin() + n, 1));
@@ -156,91 +152,92 @@ int AOVFLG(std::span<const int> variables, int n, std::span<int> flags) {
 void YORTH2(int n, int nw, int e, std::span<const double> v, std::span<const double> a, std::span<const int> flags,
             std::span<double> b, int& status) {
   status = 0;
-  std::fill(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(z(n) * z(nw)), 0.0);
+  std::fill(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(pos(n) * pos(nw)), 0.0);
   if (nw <= 0) return;
   std::copy_n(a.begin(), n, b.begin());
   int formed = 1;
   if (e > 1) {
-    std::vector<double> w(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(z(n) * z(e)));
-    std::vector<char> free(z(e), 1);
+    std::vector<double> w(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(pos(n) * pos(e)));
+    std::vector<char> free(pos(e), 1);
     for (int o = 2; o <= e && formed < nw; ++o) {
       int best = -1;
       double most = 0.0;
       for (int i = 0; i < e; ++i) {
-        if (!free[z(i)]) continue;
-        const double opposed = -dot(&w[at(0, i, n)], a.data(), n);
+        if (!free[pos(i)]) continue;
+        const double opposed = -axisDot(&w[colMajor(n, 0, i)], a.data(), n);
         if (opposed > 0.0 && (best < 0 || opposed > most)) {
           best = i;
           most = opposed;
         }
       }
       if (best < 0) break;
-      double* col = &b[at(0, formed, n)];
-      const double* vb = &w[at(0, best, n)];
-      const double va = dot(vb, a.data(), n);
-      for (int j = 0; j < n; ++j) col[j] = vb[j] - va * a[z(j)];
-      free[z(best)] = 0;
+      double* col = &b[colMajor(n, 0, formed)];
+      const double* vb = &w[colMajor(n, 0, best)];
+      const double va = axisDot(vb, a.data(), n);
+      for (int j = 0; j < n; ++j) col[j] = vb[j] - va * a[pos(j)];
+      free[pos(best)] = 0;
       if (!orthonormalise(n, formed, b)) {
         std::fill(col, col + n, 0.0);
         continue;
       }
       ++formed;
       for (int i = 0; i < e; ++i) {
-        if (!free[z(i)]) continue;
-        double* vi = &w[at(0, i, n)];
-        const double d = dot(vi, col, n);
+        if (!free[pos(i)]) continue;
+        double* vi = &w[colMajor(n, 0, i)];
+        const double d = axisDot(vi, col, n);
         for (int j = 0; j < n; ++j) vi[j] -= d * col[j];
-        const double norm = std::sqrt(dot(vi, vi, n));
+        const double norm = std::sqrt(axisDot(vi, vi, n));
         if (norm > 1e-12) {
           for (int j = 0; j < n; ++j) vi[j] /= norm;
         } else {
-          free[z(i)] = 0;  // nothing of it is left outside the basis
+          free[pos(i)] = 0;  // nothing of it is left outside the basis
         }
       }
     }
   }
   // Completion by the flagged coordinate vectors farthest from the span.
-  std::vector<double> r(z(n), 0.0);
-  std::vector<char> taken(z(n), 0);
+  std::vector<double> r(pos(n), 0.0);
+  std::vector<char> taken(pos(n), 0);
   for (int j = 0; j < n; ++j) {
-    if (!flags[z(j)]) continue;
+    if (!flags[pos(j)]) continue;
     double s = 1.0;
-    for (int k = 0; k < formed; ++k) s -= b[at(j, k, n)] * b[at(j, k, n)];
-    r[z(j)] = s;
+    for (int k = 0; k < formed; ++k) s -= b[colMajor(n, j, k)] * b[colMajor(n, j, k)];
+    r[pos(j)] = s;
   }
   while (formed < nw) {
     int best = -1;
     for (int j = 0; j < n; ++j)
-      if (flags[z(j)] && !taken[z(j)] && (best < 0 || r[z(j)] > r[z(best)])) best = j;
+      if (flags[pos(j)] && !taken[pos(j)] && (best < 0 || r[pos(j)] > r[pos(best)])) best = j;
     if (best < 0) break;
-    taken[z(best)] = 1;
-    double* col = &b[at(0, formed, n)];
+    taken[pos(best)] = 1;
+    double* col = &b[colMajor(n, 0, formed)];
     std::fill(col, col + n, 0.0);
     col[best] = 1.0;
     if (!orthonormalise(n, formed, b)) {
       std::fill(col, col + n, 0.0);
       continue;
     }
-    for (int j = 0; j < n; ++j) r[z(j)] -= col[j] * col[j];
+    for (int j = 0; j < n; ++j) r[pos(j)] -= col[j] * col[j];
     ++formed;
   }
 }
 
 void AOBCRD(int e, int n, int nw, std::span<const double> b, std::span<const double> normals, std::span<double> l) {
-  std::fill(l.begin(), l.begin() + static_cast<std::ptrdiff_t>(z(nw) * z(e)), 0.0);
+  std::fill(l.begin(), l.begin() + static_cast<std::ptrdiff_t>(pos(nw) * pos(e)), 0.0);
   for (int i = 0; i < e; ++i)
-    for (int k = 0; k < nw; ++k) l[at(k, i, nw)] = dot(&b[at(0, k, n)], &normals[at(0, i, n)], n);
+    for (int k = 0; k < nw; ++k)
+      l[colMajor(nw, k, i)] = axisDot(&b[colMajor(n, 0, k)], &normals[colMajor(n, 0, i)], n);
 }
 
 void AOCHLF(int e, int length, std::span<const double> normals, std::span<double> c, int& status) {
   status = 0;
   for (int i = 0; i < e; ++i)
     for (int j = i; j < e; ++j) {
-      const double d = dot(&normals[at(0, i, length)], &normals[at(0, j, length)], length);
-      c[at(i, j, e)] = d;
-      c[at(j, i, e)] = d;
+      const double d = axisDot(&normals[colMajor(length, 0, i)], &normals[colMajor(length, 0, j)], length);
+      c[colMajor(e, i, j)] = d;
+      c[colMajor(e, j, i)] = d;
     }
-  std::vector<double> work(z(std::max(e, 1)));
+  std::vector<double> work(pos(std::max(e, 1)));
   double rcond = 0.0;
   int info = 0;
   SVCHOLCO(c, e, e, rcond, work, info);
@@ -251,8 +248,8 @@ void AOCHLF(int e, int length, std::span<const double> normals, std::span<double
   // C = R^T R with R upper: its transpose is the lower factor.
   for (int j = 0; j < e; ++j)
     for (int i = 0; i < j; ++i) {
-      c[at(j, i, e)] = c[at(i, j, e)];
-      c[at(i, j, e)] = 0.0;
+      c[colMajor(e, j, i)] = c[colMajor(e, i, j)];
+      c[colMajor(e, i, j)] = 0.0;
     }
 }
 
@@ -263,8 +260,8 @@ void AOSMPT(int nw, std::span<const double> b, int n, std::span<const double> c,
   y[0] = c[0];
   for (int k = 1; k < nw; ++k) {
     const double zk = YLNPIN(std::log(openUniform()), 2);
-    y[z(k)] = c[z(k)] + zk;
-    lnw -= 0.5 * c[z(k)] * (2.0 * zk + c[z(k)]);
+    y[pos(k)] = c[pos(k)] + zk;
+    lnw -= 0.5 * c[pos(k)] * (2.0 * zk + c[pos(k)]);
   }
   toPoint(n, nw, b, y, x);
 }
@@ -274,24 +271,24 @@ void AOHPSP(int e, int nw, std::span<const double> betas, std::span<const double
             std::span<double> x, double& lnw, int& status) {
   status = 0;
   lnw = 0.0;
-  std::vector<double> lnu(z(nw));
+  std::vector<double> lnu(pos(nw));
   for (int k = 0; k < nw; ++k) {
-    lnu[z(k)] = std::log(openUniform());
-    y[z(k)] = DISLPV(lnu[z(k)]);
+    lnu[pos(k)] = std::log(openUniform());
+    y[pos(k)] = DISLPV(lnu[pos(k)]);
   }
   // The constraint values Z = beta + q beyond the hyperplanes, one after
   // the other given those before (Z = L v with L the Gram factor).
-  std::vector<double> v(z(e), 0.0), q(z(e), 0.0);
+  std::vector<double> v(pos(e), 0.0), q(pos(e), 0.0);
   for (int i = 0; i < e; ++i) {
     double s = 0.0;
-    for (int j = 0; j < i; ++j) s += chol[at(i, j, e)] * v[z(j)];
-    const double lii = chol[at(i, i, e)];
-    const double xi = (s - betas[z(i)]) / lii;
+    for (int j = 0; j < i; ++j) s += chol[colMajor(e, i, j)] * v[pos(j)];
+    const double lii = chol[colMajor(e, i, i)];
+    const double xi = (s - betas[pos(i)]) / lii;
     // A standard normal value below xi from the same uniform.
     const double lnbelow = DISVLP(xi);
-    const double wi = DISLPV(lnu[z(std::min(i, nw - 1))] + lnbelow);
-    v[z(i)] = -wi;
-    q[z(i)] = std::max(0.0, s - betas[z(i)] + lii * v[z(i)]);
+    const double wi = DISLPV(lnu[pos(std::min(i, nw - 1))] + lnbelow);
+    v[pos(i)] = -wi;
+    q[pos(i)] = std::max(0.0, s - betas[pos(i)] + lii * v[pos(i)]);
     lnw += lnbelow;
   }
   // The point of the normals' span with those constraint values lies
@@ -299,19 +296,19 @@ void AOHPSP(int e, int nw, std::span<const double> betas, std::span<const double
   // beta being C: the offset is F C^-1 q, C^-1 by the Gram factor.
   std::vector<double> w(q);
   for (int i = 0; i < e; ++i) {
-    for (int j = 0; j < i; ++j) w[z(i)] -= chol[at(i, j, e)] * w[z(j)];
-    w[z(i)] /= chol[at(i, i, e)];
+    for (int j = 0; j < i; ++j) w[pos(i)] -= chol[colMajor(e, i, j)] * w[pos(j)];
+    w[pos(i)] /= chol[colMajor(e, i, i)];
   }
   for (int i = e - 1; i >= 0; --i) {
-    for (int j = i + 1; j < e; ++j) w[z(i)] -= chol[at(j, i, e)] * w[z(j)];
-    w[z(i)] /= chol[at(i, i, e)];
+    for (int j = i + 1; j < e; ++j) w[pos(i)] -= chol[colMajor(e, j, i)] * w[pos(j)];
+    w[pos(i)] /= chol[colMajor(e, i, i)];
   }
-  std::vector<double> g(z(nw), 0.0);
+  std::vector<double> g(pos(nw), 0.0);
   for (int i = 0; i < e; ++i)
-    for (int k = 0; k < nw; ++k) g[z(k)] += f[at(k, i, nw)] * w[z(i)];
+    for (int k = 0; k < nw; ++k) g[pos(k)] += f[colMajor(nw, k, i)] * w[pos(i)];
   y[0] = 0.0;
-  for (int k = 1; k < e && k < nw; ++k) y[z(k)] = g[z(k)];
-  for (int k = 0; k < e && k < nw; ++k) y[z(k)] += c[z(k)];
+  for (int k = 1; k < e && k < nw; ++k) y[pos(k)] = g[pos(k)];
+  for (int k = 0; k < e && k < nw; ++k) y[pos(k)] += c[pos(k)];
   toPoint(n, nw, b, y, x);
 }
 
@@ -344,8 +341,8 @@ void AOLPRB(int density, std::span<const double> y, bool hasLinear, double lo, d
   bool failing = false;
   double lnAct = 0.0;
   for (int i = 0; i < count; ++i) {
-    const double t1 = intervals[z(2 * i)];
-    const double t2 = intervals[z(2 * i + 1)];
+    const double t1 = intervals[pos(2 * i)];
+    const double t2 = intervals[pos(2 * i + 1)];
     if (!(t1 < t2)) continue;
     const double part = lnContent(y1, t1, t2);
     double s = 1.0;
@@ -387,7 +384,7 @@ void AOSGO(int k, int total, int& done, double& p, double& s, std::span<double> 
   const AreaMarks marks;
   const auto release = [&] { marks.release("AOSGO END"); };
   const auto abort = [&](int st) {
-    aborted();
+    axisAborted();
     release();
     status = st;
   };
@@ -404,7 +401,7 @@ void AOSGO(int k, int total, int& done, double& p, double& s, std::span<double> 
     MSGUSE(2);
     return abort(1);
   }
-  if (done < 0 || total < done || z(total) > sims.size()) {
+  if (done < 0 || total < done || pos(total) > sims.size()) {
     MSGPUT("Axis orthogonal simulation called with inconsistent simulation counts:");
     MSGADDINT(1, done);
     MSGADDINT(1, total);
@@ -415,7 +412,7 @@ void AOSGO(int k, int total, int& done, double& p, double& s, std::span<double> 
 
   // Statistics of the stored simulations, in the order a single run made them.
   double mean = 0.0, variance = 0.0;
-  for (int i = 1; i <= start; ++i) DSUMVA(i, sims[z(i - 1)], mean, variance);
+  for (int i = 1; i <= start; ++i) DSUMVA(i, sims[pos(i - 1)], mean, variance);
 
   const int n = GTCXNV(ANCTX::SYSTEM, 0);
   const int m = GTKCUT(k);
@@ -436,7 +433,7 @@ void AOSGO(int k, int total, int& done, double& p, double& s, std::span<double> 
     lnp1 = GTLCTP(k);
     if (ERRTRC("AOSGO")) return abort(1);
   } else {
-    std::vector<double> r(z(e) * z(e)), cv(z(e));
+    std::vector<double> r(pos(e) * pos(e)), cv(pos(e));
     YDFMUL(k, e, r, cv);
     if (ERRTRC("AOSGO")) return abort(1);
     int info = 0;
@@ -480,7 +477,7 @@ void AOSGO(int k, int total, int& done, double& p, double& s, std::span<double> 
     YORTH2(n, nw, e, normals, a, flags, b, st);
     if (st != 0) return abort(2);
     const std::span<const double> ustar = RWS(pstar, n);
-    for (int j = 0; j < nw; ++j) c[z(j)] = dot(&b[at(0, j, n)], ustar.data(), n);
+    for (int j = 0; j < nw; ++j) c[pos(j)] = axisDot(&b[colMajor(n, 0, j)], ustar.data(), n);
 
     // The inside sampler: constraint coordinates in the basis, their own
     // basis and the Gram factor of the normals (read with their stored
@@ -489,10 +486,10 @@ void AOSGO(int k, int total, int& done, double& p, double& s, std::span<double> 
     int mode = e == eall ? 1 : 2;
     if (density == 2) {
       mode = 1;
-      f.assign(z(nw) * z(e), 0.0);
+      f.assign(pos(nw) * pos(e), 0.0);
       AOBCRD(e, n, nw, b, normals, f);
       for (double& v : f) v = -v;
-      chol.assign(z(e) * z(e), 0.0);
+      chol.assign(pos(e) * pos(e), 0.0);
       AOCHLF(e, n, normals, chol, st);
       if (st != 0) {
         MSGPUT("Axis orthogonal simulation: the correlation matrix of the cut set is not positive definite.");
@@ -563,7 +560,7 @@ void AOSGO(int k, int total, int& done, double& p, double& s, std::span<double> 
       // carry the weight prod PHI(x_i) / P1 (1 for a single constraint).
       double value = zero ? 0.0 : YEXPSF(lnw + lnd) * sign;
       if (density == 2) value = e > 1 ? ratio * YEXPSF(lnw - lnp1) : ratio;
-      sims[z(i - 1)] = value;
+      sims[pos(i - 1)] = value;
       DSUMVA(i, value, mean, variance);
       made = i;
       if ((i - start) % every == 0) {
@@ -636,7 +633,7 @@ void AOSGO(int k, int total, int& done, double& p, double& s, std::span<double> 
   std::vector<double> sorted(sims.begin(), sims.begin() + count);
   SIMSRT(1, sorted);
   int st = 0;
-  RSAXOS(count, sims.first(z(count)), sorted, mean, error, first, probability, deviation, st);
+  RSAXOS(count, sims.first(pos(count)), sorted, mean, error, first, probability, deviation, st);
   if (st > 0) return abort(2);
   release();
   done = count;

@@ -19,6 +19,7 @@
 #include "analysis/simulation/mean_crossing_rate.hpp"
 #include "analysis/start_points.hpp"
 #include "analysis/system/probability_driver.hpp"
+#include "analysis/system/routine_helpers.hpp"
 #include "analysis/variable_data.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
@@ -30,9 +31,7 @@ namespace kestra {
 namespace {
 namespace rateanalysis {
 
-constexpr int kTopLevel = 2;
-
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
+constexpr int kAnalysisTopLevel = 2;
 
 void setFlags(std::string_view prefix, std::initializer_list<std::pair<std::string_view, int>> flags) {
   for (const auto& [suffix, value] : flags) STCXFL(std::string(prefix) + std::string(suffix), value);
@@ -74,7 +73,8 @@ bool CRRTGO(double& formRate, double& sormRate, std::span<double> importance, in
   } else {
     STCXSL(0);
     rateanalysis::setFlags("SY", {{"ITPT", 1}, {"IMPF", 1}, {"SENS", 1}, {"PRRS", 1}, {"STRS", 1}});
-    CRRATE(rateanalysis::kTopLevel, important, ns, list, formRate, sormRate, rate, sens, importance, status);
+    CRRATE(rateanalysis::kAnalysisTopLevel, important, ns, list, formRate, sormRate, rate, sens, importance,
+           status);
   }
   nsens = status == 0 ? ns : 0;
   sensPresent = ns > 0 && status == 0;
@@ -83,7 +83,6 @@ bool CRRTGO(double& formRate, double& sormRate, std::span<double> importance, in
 
 void PSMACR(bool important, int nsens, std::span<const int> senslist, double& formRate, double& sormRate,
             double& rate, std::span<double> sens, std::span<double> importance, int& status) {
-  using rateanalysis::at;
   status = 0;
   ScopedAreaMarks marks("PSMACR END");
   const int nv = GTCXNV(kGlobalContext, 0);
@@ -93,8 +92,8 @@ void PSMACR(bool important, int nsens, std::span<const int> senslist, double& fo
     status = 2;
     return;
   }
-  const std::span<double> s = RWS(ps, std::max(ns, 1)).subspan(0, at(ns));
-  const std::span<double> imp = RWS(pi, std::max(nv, 1)).subspan(0, at(important ? nv : 0));
+  const std::span<double> s = RWS(ps, std::max(ns, 1)).subspan(0, pos(ns));
+  const std::span<double> imp = RWS(pi, std::max(nv, 1)).subspan(0, pos(important ? nv : 0));
   const bool invariant = PSMNTM();
   const bool hasTime = GTPROC("TIM") > 0;
   const bool hasDuration = GTPROC("DUR") > 0;
@@ -130,8 +129,8 @@ void PSMACR(bool important, int nsens, std::span<const int> senslist, double& fo
         {"GDIMPF", "GDITPT", "GDSENS", "GDPRRS", "GDSTRS", "SYIMPF", "SYITPT", "SYSENS", "SYPRRS", "SYSTRS"},
         0);
     rate = 0.0;
-    std::fill_n(sens.begin(), at(ns), 0.0);
-    if (important) std::fill_n(importance.begin(), at(nv), 0.0);
+    std::fill_n(sens.begin(), pos(ns), 0.0);
+    if (important) std::fill_n(importance.begin(), pos(nv), 0.0);
     const double h = b > a ? (b - a) / (n - 1) : 0.0;
     for (int k = 1; k <= n && h > 0.0; ++k) {
       const double w = (k == 1 || k == n) ? h / 2.0 : h;
@@ -145,15 +144,15 @@ void PSMACR(bool important, int nsens, std::span<const int> senslist, double& fo
         if (status > 0) return;
       }
       rate += w * sample;
-      for (int i = 0; i < ns; ++i) sens[at(i)] += w * s[at(i)];
+      for (int i = 0; i < ns; ++i) sens[pos(i)] += w * s[pos(i)];
       if (important)
-        for (int i = 0; i < nv; ++i) importance[at(i)] += w * imp[at(i)];
+        for (int i = 0; i < nv; ++i) importance[pos(i)] += w * imp[pos(i)];
     }
     if (duration > 0.0) {
       rate /= duration;
-      for (int i = 0; i < ns; ++i) sens[at(i)] /= duration;
+      for (int i = 0; i < ns; ++i) sens[pos(i)] /= duration;
       if (important)
-        for (int i = 0; i < nv; ++i) importance[at(i)] /= duration;
+        for (int i = 0; i < nv; ++i) importance[pos(i)] /= duration;
     }
     others.restore();
   }
@@ -162,9 +161,9 @@ void PSMACR(bool important, int nsens, std::span<const int> senslist, double& fo
   formRate = rate;
   sormRate = UNDEFI;
   int nimp = 0;
-  std::vector<double> factors(at(nv + GTNIMP() + 1), 0.0);
+  std::vector<double> factors(pos(nv + GTNIMP() + 1), 0.0);
   if (GTCXFL("GBIMPF") && important) {
-    DBTOIM(0, importance.subspan(0, at(nv)), {}, nimp, factors, {}, status);
+    DBTOIM(0, importance.subspan(0, pos(nv)), {}, nimp, factors, {}, status);
     if (status > 0) return;
   }
   const int nsOut = GTCXFL("GBSENS") ? ns : 0;
@@ -173,7 +172,6 @@ void PSMACR(bool important, int nsens, std::span<const int> senslist, double& fo
 
 void MNCRRT(double& rate, int nsens, std::span<const int> senslist, std::span<double> sens, bool important,
             std::span<double> importance, int& status) {
-  using rateanalysis::at;
   status = 0;
   const int ns = std::max(nsens, 0);
   // The linked parameters: input value q of the parameter-link variable that
@@ -192,18 +190,18 @@ void MNCRRT(double& rate, int nsens, std::span<const int> senslist, std::span<do
   }
   const int nl = static_cast<int>(inputs.size());
   const int nvs = GTCXNV(kSystemContext, 0);
-  std::vector<double> dlnp(at(std::max(nl, 1)), 0.0), drate(at(std::max(nl, 1)), 0.0);
-  std::vector<double> implnp(at(important ? std::max(nvs, 1) : 1), 0.0), imprate(implnp.size(), 0.0);
+  std::vector<double> dlnp(pos(std::max(nl, 1)), 0.0), drate(pos(std::max(nl, 1)), 0.0);
+  std::vector<double> implnp(pos(important ? std::max(nvs, 1) : 1), 0.0), imprate(implnp.size(), 0.0);
   const CUTTAB& c = Anptrb().CUT;
   const auto ints = [](int p, int n) {
     return n > 0 ? std::span<const int>(IWS(p, n)) : std::span<const int>{};
   };
   double lnps = 0.0, nus = 0.0;
-  PSMGO(true, rateanalysis::kTopLevel, true, true, c.MALL, c.KALL, c.IDMKMD, ints(c.PKMD, c.IDMKMD),
+  PSMGO(true, rateanalysis::kAnalysisTopLevel, true, true, c.MALL, c.KALL, c.IDMKMD, ints(c.PKMD, c.IDMKMD),
         ints(c.PKMDST, c.MALL), ints(c.PLENSB, c.MALL), ints(c.PKMDT, c.IDMKMD), important, nl, inputs, lnps,
         nus, dlnp, drate, implnp, imprate, status);
   if (status > 0) return;
-  std::vector<double> dpf(at(std::max(ns, 1)), 0.0);
+  std::vector<double> dpf(pos(std::max(ns, 1)), 0.0);
   if (ns > 0) {
     GBSENPF(ns, senslist, dpf, status);
     if (status > 0) {
@@ -216,32 +214,31 @@ void MNCRRT(double& rate, int nsens, std::span<const int> senslist, std::span<do
   const double betas = -DISLPV(lnps);
   rate = std::exp(-0.5 * (beta - betas) * (beta + betas)) * nus / s;
   if (ns > 0) {
-    for (int i = 0; i < ns; ++i) sens[at(i)] = -beta * dpf[at(i)];
+    for (int i = 0; i < ns; ++i) sens[pos(i)] = -beta * dpf[pos(i)];
     for (int j = 0; j < nl; ++j)
-      sens[at(positions[at(j)] - 1)] += betas * dlnp[at(j)] + (nus != 0.0 ? drate[at(j)] / nus : 0.0);
+      sens[pos(positions[pos(j)] - 1)] += betas * dlnp[pos(j)] + (nus != 0.0 ? drate[pos(j)] / nus : 0.0);
   }
   if (important) {
     const int nv = GTCXNV(kGlobalContext, 0);
     const std::span<const double> gradient = RWS(GBGTVEC4(), nv);
-    for (int i = 0; i < nv; ++i) importance[at(i)] = -beta * gradient[at(i)];
+    for (int i = 0; i < nv; ++i) importance[pos(i)] = -beta * gradient[pos(i)];
   }
 }
 
 void CRRATE(int mode, bool important, int nsens, std::span<const int> senslist, double& formRate,
             double& sormRate, double& rate, std::span<double> sens, std::span<double> importance,
             int& status) {
-  using rateanalysis::at;
   status = 0;
   const int ns = std::max(nsens, 0);
   const int nv = GTCXNV(kSystemContext, 0);
-  std::vector<double> dlnp(at(std::max(ns, 1)), 0.0), drate(at(std::max(ns, 1)), 0.0);
-  std::vector<double> implnp(at(std::max(nv, 1)), 0.0), imprate(at(std::max(nv, 1)), 0.0);
+  std::vector<double> dlnp(pos(std::max(ns, 1)), 0.0), drate(pos(std::max(ns, 1)), 0.0);
+  std::vector<double> implnp(pos(std::max(nv, 1)), 0.0), imprate(pos(std::max(nv, 1)), 0.0);
   int m = mode;
   double lnp = UNDEFI;
   PSMAVC(m, false, lnp, rate, ns, senslist, dlnp, drate, important, nv, implnp, imprate, status);
   if (status > 0) return;
-  std::copy_n(drate.begin(), at(ns), sens.begin());
-  if (important) std::copy_n(imprate.begin(), at(nv), importance.begin());
+  std::copy_n(drate.begin(), pos(ns), sens.begin());
+  if (important) std::copy_n(imprate.begin(), pos(nv), importance.begin());
   if (GTIOPT("SORMMT") == 0) {
     formRate = rate;
     sormRate = UNDEFI;
@@ -250,9 +247,9 @@ void CRRATE(int mode, bool important, int nsens, std::span<const int> senslist, 
     sormRate = rate;
   }
   int nimp = 0;
-  std::vector<double> factors(at(nv + GTNIMP() + 1), 0.0);
+  std::vector<double> factors(pos(nv + GTNIMP() + 1), 0.0);
   if (GTCXFL("SYIMPF") && important) {
-    DBTOIM(0, std::span<const double>(imprate).subspan(0, at(nv)), {}, nimp, factors, {}, status);
+    DBTOIM(0, std::span<const double>(imprate).subspan(0, pos(nv)), {}, nimp, factors, {}, status);
     if (status > 0) return;
   }
   const int nsOut = GTCXFL("SYSENS") ? ns : 0;
@@ -262,7 +259,6 @@ void CRRATE(int mode, bool important, int nsens, std::span<const int> senslist, 
 
 void CRTAAP(bool print, bool store, double formRate, double& sormRate, int nsens,
             std::span<const double> sens, int nimp, std::span<const double> factors, int& status) {
-  using rateanalysis::at;
   status = 0;
   const bool sorm = GTIOPT("SORMMT") > 0;
   if (print) {
@@ -273,8 +269,8 @@ void CRTAAP(bool print, bool store, double formRate, double& sormRate, int nsens
            "  Average Crossing rate: " + crossingRateText(second ? sormRate : formRate));
     MSGUSE(0);
   }
-  RSCRUN(1, store, formRate, sormRate, sens.subspan(0, at(std::max(nsens, 0))),
-         factors.subspan(0, at(std::max(nimp, 0))), status);
+  RSCRUN(1, store, formRate, sormRate, sens.subspan(0, pos(std::max(nsens, 0))),
+         factors.subspan(0, pos(std::max(nimp, 0))), status);
 }
 
 }  // namespace kestra

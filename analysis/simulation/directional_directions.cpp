@@ -8,6 +8,7 @@
 #include "analysis/random_numbers.hpp"
 #include "analysis/simulation/directional_search.hpp"
 #include "analysis/simulation/simulation_start.hpp"
+#include "analysis/system/routine_helpers.hpp"
 #include "numerics/vector_ops.hpp"
 
 namespace kestra {
@@ -20,11 +21,9 @@ namespace {
 constexpr double kPairFactor = 0.7071067814;
 constexpr double kTripleFactor = 0.577350269;
 
-std::size_t sz(int n) { return static_cast<std::size_t>(std::max(n, 0)); }
-
 // Column I (1-based) of the N x N basis.
 std::span<const double> basisColumn(std::span<const double> basis, int n, int i) {
-  return basis.subspan(sz(n) * sz(i - 1), sz(n));
+  return basis.subspan(lengthOf(n) * lengthOf(i - 1), lengthOf(n));
 }
 
 }  // namespace
@@ -46,16 +45,16 @@ long long directionalSetSize(int scheme, int n) {
 void DSRDIR(int n, std::span<double> v, int& s1, int& s2, int& s3) {
   RNDNVC(n, v, s1, s2, s3);
   double sum = 0.0;
-  for (int i = 0; i < n; ++i) sum += v[sz(i)] * v[sz(i)];
+  for (int i = 0; i < n; ++i) sum += v[lengthOf(i)] * v[lengthOf(i)];
   const double norm = std::sqrt(sum);
-  for (int i = 0; i < n; ++i) v[sz(i)] /= norm;
+  for (int i = 0; i < n; ++i) v[lengthOf(i)] /= norm;
 }
 
 void DSORTB(int n, std::span<double> basis, int& s1, int& s2, int& s3) {
   if (n < 1) return;
-  DSRDIR(n, basis.subspan(0, sz(n)), s1, s2, s3);
+  DSRDIR(n, basis.subspan(0, lengthOf(n)), s1, s2, s3);
   for (int i = 2; i <= n; ++i) {
-    const std::span<double> column = basis.subspan(sz(n) * sz(i - 1), sz(n));
+    const std::span<double> column = basis.subspan(lengthOf(n) * lengthOf(i - 1), lengthOf(n));
     RNDNVC(n, column, s1, s2, s3);
     // Modified Gram-Schmidt: each projection is taken of the column as
     // already reduced, which keeps the basis orthogonal to working precision.

@@ -16,6 +16,7 @@
 #include "analysis/simulation/directional_directions.hpp"
 #include "analysis/simulation/directional_result.hpp"
 #include "analysis/simulation/simulation_start.hpp"
+#include "analysis/system/routine_helpers.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
 #include "base/fixed_text.hpp"
@@ -33,10 +34,8 @@ namespace {
 // function values stay finite in the sign tests of the search.
 constexpr double kValueBound = 1.3407807929942596e154;
 constexpr double kSmallestNormal = 2.2250738585072014e-308;
-constexpr std::string_view kAborted = "Directional simulation aborted.";
+constexpr std::string_view kDirectionalAborted = "Directional simulation aborted.";
 constexpr std::size_t kSummaryWidth = 79;
-
-std::size_t ix(int n) { return static_cast<std::size_t>(std::max(n, 0)); }
 
 double bounded(double v) { return std::clamp(v, -kValueBound, kValueBound); }
 
@@ -102,7 +101,7 @@ void startRadius(int nv, double& bmax, double& pmax) {
 // (negated under FLAG), the variance done·sd² and the covariance done·c.
 void runningForm(std::array<std::span<double>, 3>& acc, int n, int done, bool flag) {
   const double k = static_cast<double>(done);
-  for (std::size_t j = 0; j < ix(n); ++j) {
+  for (std::size_t j = 0; j < lengthOf(n); ++j) {
     if (flag) acc[0][j] = -acc[0][j];
     acc[1][j] = k * acc[1][j] * acc[1][j];
     acc[2][j] = k * acc[2][j];
@@ -113,7 +112,7 @@ void runningForm(std::array<std::span<double>, 3>& acc, int n, int done, bool fl
 // the standard deviation of the mean and the covariance of the means.
 void storedForm(std::array<std::span<double>, 3>& acc, int n, int done, bool flag) {
   const double k = static_cast<double>(done);
-  for (std::size_t j = 0; j < ix(n); ++j) {
+  for (std::size_t j = 0; j < lengthOf(n); ++j) {
     if (flag) acc[0][j] = -acc[0][j];
     acc[2][j] /= k;
     acc[1][j] = std::sqrt(std::max(acc[1][j], 0.0) / k);
@@ -123,11 +122,9 @@ void storedForm(std::array<std::span<double>, 3>& acc, int n, int done, bool fla
 // Adds the sums of one simulation (observation X) to the accumulators.
 void accumulate(int k, double x, double meanX, std::span<const double> sums,
                 std::array<std::span<double>, 3>& acc, int n) {
-  for (std::size_t j = 0; j < ix(n); ++j) DSUCOV(k, x, sums[j], meanX, acc[0][j], acc[2][j]);
-  for (std::size_t j = 0; j < ix(n); ++j) DSUMVA(k, sums[j], acc[0][j], acc[1][j]);
+  for (std::size_t j = 0; j < lengthOf(n); ++j) DSUCOV(k, x, sums[j], meanX, acc[0][j], acc[2][j]);
+  for (std::size_t j = 0; j < lengthOf(n); ++j) DSUMVA(k, sums[j], acc[0][j], acc[1][j]);
 }
-
-void debugLine(std::string text) { DBGLIN(text); }
 
 std::string summaryLine(std::string_view label, const std::string& field) {
   std::string line(label);
@@ -142,7 +139,7 @@ constexpr std::string_view kUndefinedField = "  Undefined";
 
 double DSGVAL(int nv, std::span<double> point, int& nearest, double& condition, int& status) {
   const int n = GTCXNR(2, 0);
-  const std::span<const int> sequence = IWS(GTCXSQ(2, 0), std::max(n, 1)).subspan(0, ix(n));
+  const std::span<const int> sequence = IWS(GTCXSQ(2, 0), std::max(n, 1)).subspan(0, lengthOf(n));
   double value = 0.0;
   double value2 = 0.0;
   double value3 = 0.0;
@@ -189,7 +186,8 @@ void DSCDSN(double pI, double spI, double sI, double ssI, double cI, double pC, 
   m[0][2] = m[2][0] = cI;
   m[1][3] = m[3][1] = cC;
   auto bound = [&](int a, int b, double v) {
-    m[ix(a)][ix(b)] = m[ix(b)][ix(a)] = j[ix(a)] * j[ix(b)] > 0.0 ? v : -v;
+    m[lengthOf(a)][lengthOf(b)] = m[lengthOf(b)][lengthOf(a)] =
+        j[lengthOf(a)] * j[lengthOf(b)] > 0.0 ? v : -v;
   };
   bound(1, 2, spC * ssI);
   bound(0, 3, spI * ssC);
@@ -232,7 +230,7 @@ void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance,
     }
   };
   auto fail = [&](int st) {
-    MSGPUT(kAborted);
+    MSGPUT(kDirectionalAborted);
     MSGUSE(2);
     status = st;
     finish();
@@ -248,10 +246,10 @@ void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance,
     return fail(2);
   }
   // The stores the driver provides must hold what the run writes.
-  const std::size_t ns = ix(npar);
-  const std::size_t ni = importance ? ix(nv) : 0;
+  const std::size_t ns = lengthOf(npar);
+  const std::size_t ni = importance ? lengthOf(nv) : 0;
   auto holds = [&](const DirectionalPart& part) {
-    if (part.simulations.size() < ix(total)) return false;
+    if (part.simulations.size() < lengthOf(total)) return false;
     for (const auto& a : part.sensitivities)
       if (a.size() < ns) return false;
     for (const auto& a : part.means)
@@ -269,12 +267,12 @@ void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance,
   DirectionalEventRun ev;
   DirectionalEventRun cd;
   try {
-    direction.assign(ix(nv), 0.0);
-    if (scheme >= 1) basis.assign(ix(nv) * ix(nv), 0.0);
+    direction.assign(lengthOf(nv), 0.0);
+    if (scheme >= 1) basis.assign(lengthOf(nv) * lengthOf(nv), 0.0);
     ev.sensSums.assign(std::max<std::size_t>(ns, 1), 0.0);
     cd.sensSums.assign(std::max<std::size_t>(ns, 1), 0.0);
-    ev.meanSums.assign(ix(nv), 0.0);
-    cd.meanSums.assign(ix(nv), 0.0);
+    ev.meanSums.assign(lengthOf(nv), 0.0);
+    cd.meanSums.assign(lengthOf(nv), 0.0);
   } catch (const std::bad_alloc&) {
     return fail(2);
   }
@@ -354,7 +352,7 @@ void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance,
     // and covariances of the observations recomputed, the standard
     // deviations and covariances of the means back to variances and
     // covariances of single observations.
-    const std::size_t n = ix(done);
+    const std::size_t n = lengthOf(done);
     const double k = static_cast<double>(done);
     auto restore = [&](DirectionalPart& part, DirectionalEventRun& run) {
       double sum = 0.0;
@@ -423,7 +421,7 @@ void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance,
       status = st;
       break;
     }
-    const std::size_t at = ix(k - 1);
+    const std::size_t at = lengthOf(k - 1);
     event.simulations[at] = x;
     if (conditioned) condition.simulations[at] = y;
     if (!conditioned || y > 0.0) ++counted;
@@ -493,7 +491,7 @@ void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance,
     if (run.flag) {
       run.prob = 1.0 - run.mean;
       covIC = -covIC;
-      for (std::size_t i = 0; i < ix(done); ++i) part.simulations[i] = 1.0 - part.simulations[i];
+      for (std::size_t i = 0; i < lengthOf(done); ++i) part.simulations[i] = 1.0 - part.simulations[i];
     } else {
       run.prob = run.mean;
     }
@@ -561,7 +559,7 @@ void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance,
     if (status != 0) return fail(status);
     for (std::size_t a = 0; a < 3; ++a) {
       finalSens[a] = event.sensitivities[a].subspan(0, ns);
-      finalMeans[a] = event.means[a].subspan(0, importance ? ix(nv) : 0);
+      finalMeans[a] = event.means[a].subspan(0, importance ? lengthOf(nv) : 0);
     }
   } else {
     DSEND("INTERSECTION", done, event.simulations, ev.prob, ev.sd, npar, event.sensitivities[0],
@@ -573,14 +571,14 @@ void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance,
           condition.means[1], condition.means[2], status);
     if (status != 0) return fail(status);
     try {
-      ratio.assign(3 * (ns + ix(nv)), 0.0);
+      ratio.assign(3 * (ns + lengthOf(nv)), 0.0);
     } catch (const std::bad_alloc&) {
       return fail(2);
     }
     const std::span<double> r(ratio);
     for (std::size_t a = 0; a < 3; ++a) {
       finalSens[a] = r.subspan(a * ns, ns);
-      finalMeans[a] = r.subspan(3 * ns + a * ix(nv), ix(nv));
+      finalMeans[a] = r.subspan(3 * ns + a * lengthOf(nv), lengthOf(nv));
     }
     if (!(cd.prob > 0.0)) {
       npar = 0;
@@ -594,19 +592,19 @@ void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance,
              r[base + j], r[base + stride + j], r[base + 2 * stride + j], st);
       return st == 0;
     };
-    for (std::size_t j = 0; j < ix(npar); ++j)
+    for (std::size_t j = 0; j < lengthOf(npar); ++j)
       if (!ratioOf(event.sensitivities, condition.sensitivities, j, 0, ns)) {
         npar = 0;
         break;
       }
     if (importance)
-      for (std::size_t j = 0; j < ix(nv); ++j)
-        if (!ratioOf(event.means, condition.means, j, 3 * ns, ix(nv))) {
+      for (std::size_t j = 0; j < lengthOf(nv); ++j)
+        if (!ratioOf(event.means, condition.means, j, 3 * ns, lengthOf(nv))) {
           importance = false;
           break;
         }
     for (std::size_t a = 0; a < 3; ++a) {
-      finalSens[a] = finalSens[a].subspan(0, ix(npar));
+      finalSens[a] = finalSens[a].subspan(0, lengthOf(npar));
       if (!importance) finalMeans[a] = {};
     }
     DSEND(" ", 0, {}, estimate, finalSd, npar, finalSens[0], finalSens[1], finalSens[2], importance, nv,
@@ -620,7 +618,7 @@ void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance,
     std::copy(values.begin(), values.end(), to.begin());
   };
   for (std::size_t a = 0; a < 3; ++a) {
-    if (npar > 0) hand(arrays[a], finalSens[a].subspan(0, ix(npar)));
+    if (npar > 0) hand(arrays[a], finalSens[a].subspan(0, lengthOf(npar)));
     if (importance) hand(arrays[3 + a], finalMeans[a]);
   }
   finish();

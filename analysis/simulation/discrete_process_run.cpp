@@ -18,6 +18,7 @@
 #include "analysis/simulation/discrete_process_statistics.hpp"
 #include "analysis/simulation/simulation_start.hpp"
 #include "analysis/system/probability_driver.hpp"
+#include "analysis/system/routine_helpers.hpp"
 #include "analysis/system/single_event_sensitivity.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
@@ -34,7 +35,6 @@ namespace kestra {
 
 namespace {
 
-constexpr int kSystem = 2;
 constexpr int kStepLimit = 1000;
 constexpr int kInterrupted = 11;
 // Whole-file units the run closes at its normal end.
@@ -48,16 +48,12 @@ struct DiscreteProcessStream {
 };
 DiscreteProcessStream g_stream;
 
-std::size_t at(long long k) { return static_cast<std::size_t>(k); }
-
 // A new pair of the normal generator is due: the generator's state is then
 // its three seeds alone.
 void startNewPair() {
   int z1 = 0, z2 = 0, z3 = 0;
   RNDNOR(z1, z2, z3);
 }
-
-void debugLine(std::string text) { DBGLIN(text); }
 
 // The base series' first record as the debug output shows it.
 void observationLines(int i, int ndim, std::span<const double> record) {
@@ -67,7 +63,7 @@ void observationLines(int i, int ndim, std::span<const double> record) {
       debugLine(line);
       line = std::string(20, ' ');
     }
-    line += fortranES(record[at(c)], 16, 9);
+    line += fortranES(record[pos(c)], 16, 9);
   }
   debugLine(line);
 }
@@ -104,9 +100,9 @@ void DPCGO(int total, int& done, int& ndim, int ntime, int nsens, DiscreteProces
            std::span<const int, 8> arrays, int& status) {
   status = 0;
   const AreaMarks marks;
-  const int nv = GTCXNV(kSystem, 0);
+  const int nv = GTCXNV(ANCTX::SYSTEM, 0);
   const int top = GTKNDN("VA");
-  const int debug = GTCXDB(kSystem);
+  const int debug = GTCXDB(ANCTX::SYSTEM);
   const std::span<const int> params =
       nsens > 0 ? std::span<const int>(IWS(GTPSEN(), nsens)) : std::span<const int>{};
   if (debug >= 1) debugLine("START OF *DPCGO*");
@@ -172,9 +168,9 @@ void DPCGO(int total, int& done, int& ndim, int ntime, int nsens, DiscreteProces
     // The perturbed series: each parameter's pairs moved together by its
     // increment, the sample and every redraw repeated.
     for (int k = 0; k < nsens && failed == 0 && status == 0; ++k) {
-      const std::span<double> dk = derivs.subspan(at(k * n), at(n));
+      const std::span<double> dk = derivs.subspan(pos(k * n), pos(n));
       int npairs = 0, p = 0;
-      SensitivityPairs(kSystem, params[at(k)], npairs, p);
+      SensitivityPairs(ANCTX::SYSTEM, params[pos(k)], npairs, p);
       if (npairs <= 0) {
         std::ranges::fill(dk, 0.0);
         continue;
@@ -209,7 +205,7 @@ void DPCGO(int total, int& done, int& ndim, int ntime, int nsens, DiscreteProces
       }
       drawn = nv + static_cast<std::int64_t>(nrsamu) * (records - 1);
       for (long long e = 0; e < n; ++e) {
-        const std::size_t q = at(e);
+        const std::size_t q = pos(e);
         const double d = (perturbed[q] - base[q]) / h;
         dk[q] = ISUNDF(stores.scale[q]) ? d : d / stores.scale[q];
       }
@@ -219,7 +215,7 @@ void DPCGO(int total, int& done, int& ndim, int ntime, int nsens, DiscreteProces
     // The simulation is whole: its series go into the sums together.
     ++count;
     for (long long e = 0; e < n; ++e) {
-      const std::size_t q = at(e);
+      const std::size_t q = pos(e);
       const double y = standardised(stores, q, base[q]);
       const double y2 = y * y;
       x1[q] += y;
@@ -227,7 +223,7 @@ void DPCGO(int total, int& done, int& ndim, int ntime, int nsens, DiscreteProces
       x3[q] += y2 * y;
       x4[q] += y2 * y2;
       for (int k = 0; k < nsens; ++k) {
-        const std::size_t r = at(k * n + e);
+        const std::size_t r = pos(k * n + e);
         const double d = derivs[r];
         t0[r] += d;
         t1[r] += y * d;
@@ -256,8 +252,8 @@ void DPCGO(int total, int& done, int& ndim, int ntime, int nsens, DiscreteProces
   }
   DiscreteProcessMoments results;
   for (int k = 0; k < 4; ++k) {
-    results.values[at(k)] = RWS(arrays[at(k)], size(n));
-    results.derivatives[at(k)] = RWS(arrays[at(4 + k)], size(ns));
+    results.values[pos(k)] = RWS(arrays[pos(k)], size(n));
+    results.derivatives[pos(k)] = RWS(arrays[pos(4 + k)], size(ns));
   }
   int st = 0;
   DPCSTA(count, nsens, ndim, ntime, stores, results, st);
@@ -270,7 +266,7 @@ void DPCGO(int total, int& done, int& ndim, int ntime, int nsens, DiscreteProces
 
 void DPCRRD(int ndim, int ntime, int& done, DiscreteProcessStores& stores, int& status) {
   status = 0;
-  const int nv = GTCXNV(kSystem, 0);
+  const int nv = GTCXNV(ANCTX::SYSTEM, 0);
   const int nsens = GTNSEN();
   const long long n = static_cast<long long>(ndim) * ntime;
   std::string name(12, ' ');
@@ -321,7 +317,7 @@ void DPCRRD(int ndim, int ntime, int& done, DiscreteProcessStores& stores, int& 
   auto read = [&](std::string_view item, std::span<double> into, long long wanted) {
     int count = 0;
     int rs = 0;
-    DAGEDA(resultListKey(id, item), 1, count, into.first(at(wanted)), rs);
+    DAGEDA(resultListKey(id, item), 1, count, into.first(pos(wanted)), rs);
     return rs == 0 && count == wanted && DANVDA(resultListKey(id, item)) == wanted;
   };
   static constexpr std::array<std::string_view, 4> kSums = {"DPCSim SUMX1", "DPCSim SUMX2", "DPCSim SUMX3",

@@ -8,6 +8,7 @@
 #include "analysis/context_flags.hpp"
 #include "analysis/parameter_derivatives.hpp"
 #include "analysis/simulation/discrete_process_series.hpp"
+#include "analysis/system/routine_helpers.hpp"
 #include "analysis/system/single_event_sensitivity.hpp"
 #include "analysis/variable_data.hpp"
 #include "analysis/variable_descriptor.hpp"
@@ -17,13 +18,6 @@
 namespace kestra {
 
 namespace {
-
-constexpr int kSystem = 2;
-
-std::size_t at(int k) { return static_cast<std::size_t>(k); }
-
-std::span<const int> sequenceOf(int v) { return calculationSequence(v); }
-std::span<const int> dependantsOf(int v) { return dependantsList(v); }
 
 std::span<const int> recursiveVariables() {
   const int n = GTDPIF("NRRUTO");
@@ -35,12 +29,12 @@ std::vector<int> common(std::span<const int> a, std::span<const int> b) {
   std::vector<int> out(std::max(a.size(), std::size_t{1}));
   int n = 0;
   LSTCMN(a, b, out, n);
-  out.resize(at(n));
+  out.resize(pos(n));
   return out;
 }
 
 // The derivative of the Z value of variable V's first coordinate in DZ.
-double firstValue(std::span<const double> dz, int v) { return dz[at(GTVZIX(v, 1) - 1)]; }
+double firstValue(std::span<const double> dz, int v) { return dz[pos(GTVZIX(v, 1) - 1)]; }
 
 }  // namespace
 
@@ -71,13 +65,13 @@ void DPDZPA(std::string_view mode, std::span<const int> sequence, int index, int
     SYDZPO(first, list, nc, z, v, z, block, st);
     for (int c = 1; c <= GTVDIM(first); ++c) {
       const int k = GTVZIX(first, c);
-      dz[at(k - 1)] = block[at(c - 1)];
-      flags[at(k - 1)] = 1;
+      dz[pos(k - 1)] = block[pos(c - 1)];
+      flags[pos(k - 1)] = 1;
     }
   } else {
     const int k = GTVZIX(first, index);
-    dz[at(k - 1)] = 1.0;
-    flags[at(k - 1)] = 1;
+    dz[pos(k - 1)] = 1.0;
+    flags[pos(k - 1)] = 1;
   }
   for (std::size_t s = 1; s < sequence.size(); ++s) {
     const int e = sequence[s];
@@ -87,15 +81,15 @@ void DPDZPA(std::string_view mode, std::span<const int> sequence, int index, int
       int r = 0, rc = 0;
       if (!GTVPRF(e, l, r, rc) || r <= 0 || GTVLEV(r) != VARLEVEL::MAIN) continue;
       const int kr = GTVZIX(r, rc);
-      if (kr < 1 || kr > nz || flags[at(kr - 1)] == 0 || dz[at(kr - 1)] == 0.0) continue;
-      const double factor = dz[at(kr - 1)];
+      if (kr < 1 || kr > nz || flags[pos(kr - 1)] == 0 || dz[pos(kr - 1)] == 0.0) continue;
+      const double factor = dz[pos(kr - 1)];
       int nc = d;
       const int list[1] = {l};
       SYDZPO(e, list, nc, z, v, z, block, st);
       for (int c = 1; c <= d; ++c) {
         const int k = GTVZIX(e, c);
-        dz[at(k - 1)] += factor * block[at(c - 1)];
-        flags[at(k - 1)] = 1;
+        dz[pos(k - 1)] += factor * block[pos(c - 1)];
+        flags[pos(k - 1)] = 1;
       }
     }
   }
@@ -107,14 +101,14 @@ void DPZREC(int nz, std::span<const double> dz, int nztorr, std::span<double> re
   std::fill_n(record.begin(), nztorr, 0.0);
   const int top = GTKNDN("VA");
   const int ndim = GTVDIM(top);
-  for (int c = 1; c <= ndim; ++c) record[at(c - 1)] = dz[at(GTVZIX(top, c) - 1)];
+  for (int c = 1; c <= ndim; ++c) record[pos(c - 1)] = dz[pos(GTVZIX(top, c) - 1)];
   const int pztorr = GTDPIF("PZTORR");
   const int precur = GTDPIF("PRECUR");
   for (int r : recursiveVariables()) {
     const int position = IW(pztorr + r - 1);
     for (int c = 1; c <= GTVDIM(r); ++c) {
       const int source = IW(precur + 3 * (GTVZIX(r, c) - 1) + 2);
-      record[at(position + c - 2)] = source > 0 ? dz[at(source - 1)] : 0.0;
+      record[pos(position + c - 2)] = source > 0 ? dz[pos(source - 1)] : 0.0;
     }
   }
 }
@@ -132,7 +126,7 @@ void DPTSNS(std::string_view mode, int nsns, std::span<const int> params, int nv
   const bool recordMode = mode == "TRC0" || mode == "TRC";
   const bool chained = mode == "TRC" || mode == "STP";
   const int head = mode == "STA" ? sta : stepMode ? stp : top;
-  const std::span<const int> headSeq = sequenceOf(head);
+  const std::span<const int> headSeq = calculationSequence(head);
   // The target: the head's sequence, less the recursive variables at a step
   // (they take their values from the rules, not from the sequence).
   std::vector<int> target(headSeq.begin(), headSeq.end());
@@ -140,7 +134,7 @@ void DPTSNS(std::string_view mode, int nsns, std::span<const int> params, int nv
     std::vector<int> rest(std::max(target.size(), std::size_t{1}));
     int n = 0;
     LSTDIF(target, recursiveVariables(), n, rest);
-    rest.resize(at(n));
+    rest.resize(pos(n));
     target = rest;
   }
   const int size = std::max(nz, 1);
@@ -163,17 +157,17 @@ void DPTSNS(std::string_view mode, int nsns, std::span<const int> params, int nv
     status = st;
     marks.release("DPTSNS END");
   };
-  auto recordOf = [&](int i) { return records.subspan(at(i * nztorr), at(nztorr)); };
+  auto recordOf = [&](int i) { return records.subspan(pos(i * nztorr), pos(nztorr)); };
 
   // The derivative vector of parameter I along the target into DZ; false
   // when the parameter's variable lies outside the target.
   auto parameterChain = [&](int i, int& st) {
     int count = 0, p = 0;
-    SensitivityPairs(kSystem, params[at(i)], count, p);
+    SensitivityPairs(ANCTX::SYSTEM, params[pos(i)], count, p);
     if (count <= 0) return false;
     const int variable = IW(p);
     const int input = IW(p + 1);
-    const std::vector<int> chain = common(dependantsOf(variable), target);
+    const std::vector<int> chain = common(dependantsList(variable), target);
     if (chain.empty() || chain.front() != variable) return false;
     DPDZPA("PAR", chain, input, nv, v, nz, z, dz, st);
     return st == 0;
@@ -182,7 +176,7 @@ void DPTSNS(std::string_view mode, int nsns, std::span<const int> params, int nv
   // The time chain: the derivative of the target with respect to the time.
   bool timeChain = false;
   if (time > 0 && mode != "STA") {
-    const std::vector<int> chain = common(dependantsOf(time), target);
+    const std::vector<int> chain = common(dependantsList(time), target);
     if (!chain.empty() && chain.front() == time) {
       DPDZPA("TIM", chain, 1, nv, v, nz, z, dzTime, st);
       if (st != 0) return finish(st);
@@ -194,7 +188,7 @@ void DPTSNS(std::string_view mode, int nsns, std::span<const int> params, int nv
     std::fill_n(timeDerivs.begin(), nsns, 0.0);
     if (time <= 0 || GTVTYP(sta) == VARKIND::CONSTANT) return finish(0);
     for (int i = 0; i < nsns; ++i) {
-      if (parameterChain(i, st)) timeDerivs[at(i)] = firstValue(dz, sta);
+      if (parameterChain(i, st)) timeDerivs[pos(i)] = firstValue(dz, sta);
       if (st != 0) return finish(st);
     }
     return finish(0);
@@ -209,17 +203,17 @@ void DPTSNS(std::string_view mode, int nsns, std::span<const int> params, int nv
     if (timeChain) {
       DPZREC(nz, dzTime, nztorr, gathered);
       for (int i = 0; i < nsns; ++i)
-        for (int q = 0; q < nztorr; ++q) recordOf(i)[at(q)] += timeDerivs[at(i)] * gathered[at(q)];
+        for (int q = 0; q < nztorr; ++q) recordOf(i)[pos(q)] += timeDerivs[pos(i)] * gathered[pos(q)];
     }
   } else {
     std::copy_n(timeDerivs.begin(), nsns, saved.begin());
     std::fill_n(timeDerivs.begin(), nsns, 0.0);
     for (int i = 0; i < nsns; ++i) {
-      if (parameterChain(i, st)) timeDerivs[at(i)] = firstValue(dz, stp);
+      if (parameterChain(i, st)) timeDerivs[pos(i)] = firstValue(dz, stp);
       if (st != 0) return finish(st);
     }
     if (timeChain)
-      for (int i = 0; i < nsns; ++i) timeDerivs[at(i)] += firstValue(dzTime, stp) * saved[at(i)];
+      for (int i = 0; i < nsns; ++i) timeDerivs[pos(i)] += firstValue(dzTime, stp) * saved[pos(i)];
   }
   if (!chained) return finish(0);
 
@@ -231,7 +225,7 @@ void DPTSNS(std::string_view mode, int nsns, std::span<const int> params, int nv
   for (int r : recursiveVariables()) {
     if (GTLSTP(r, static_cast<int>(headSeq.size()), headSeq) <= 0) continue;
     std::vector<int> chain{r};
-    const std::vector<int> rest = common(dependantsOf(r), target);
+    const std::vector<int> rest = common(dependantsList(r), target);
     chain.insert(chain.end(), rest.begin(), rest.end());
     for (int c = 1; c <= GTVDIM(r); ++c) {
       DPDZPA("COO", chain, c, nv, v, nz, z, dzRec, st);
@@ -240,12 +234,12 @@ void DPTSNS(std::string_view mode, int nsns, std::span<const int> params, int nv
       if (recordMode) {
         DPZREC(nz, dzRec, nztorr, gathered);
         for (int i = 0; i < nsns; ++i) {
-          const double carried = before[at(i * nztorr + q - 1)];
-          for (int k = 0; k < nztorr; ++k) recordOf(i)[at(k)] += carried * gathered[at(k)];
+          const double carried = before[pos(i * nztorr + q - 1)];
+          for (int k = 0; k < nztorr; ++k) recordOf(i)[pos(k)] += carried * gathered[pos(k)];
         }
       } else {
         for (int i = 0; i < nsns; ++i)
-          timeDerivs[at(i)] += before[at(i * nztorr + q - 1)] * firstValue(dzRec, stp);
+          timeDerivs[pos(i)] += before[pos(i * nztorr + q - 1)] * firstValue(dzRec, stp);
       }
     }
   }

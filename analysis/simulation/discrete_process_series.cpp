@@ -8,6 +8,7 @@
 #include "analysis/sequence_values.hpp"
 #include "analysis/simulation/discrete_process_sensitivities.hpp"
 #include "analysis/simulation/simulation_start.hpp"
+#include "analysis/system/routine_helpers.hpp"
 #include "analysis/variable_data.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/work_areas.hpp"
@@ -17,19 +18,13 @@ namespace kestra {
 
 namespace {
 
-constexpr int kSystem = 2;
 // Every random variable of a walk takes its Z value from its V value.
 constexpr int kFromV[1] = {1};
 // The end test and the number of time points allow for rounding of the
 // accumulated time.
 constexpr double kTimeTolerance = 1.0e-6;
 
-std::size_t at(int k) { return static_cast<std::size_t>(k); }
-
-std::span<const int> sequenceOf(int v) { return calculationSequence(v); }
-std::span<const int> dependantsOf(int v) { return dependantsList(v); }
-
-std::span<const int> contextSequence() { return IWS(GTCXSQ(kSystem, 0), GTCXNR(kSystem, 0)); }
+std::span<const int> contextSequence() { return IWS(GTCXSQ(ANCTX::SYSTEM, 0), GTCXNR(ANCTX::SYSTEM, 0)); }
 
 bool isRandom(int v) {
   const int kind = GTVTYP(v);
@@ -60,23 +55,23 @@ bool recursive(int v) {
 void recomputeFlags(std::span<int> flags) {
   std::ranges::fill(flags, 0);
   int first = 0, last = 0, count = 0;
-  GTCXVR(kSystem, 0, first, last, count);
+  GTCXVR(ANCTX::SYSTEM, 0, first, last, count);
   auto flagDependants = [&](int v) {
-    for (int d : dependantsOf(v))
-      if (d >= 1 && at(d) <= flags.size()) flags[at(d - 1)] = 1;
+    for (int d : dependantsList(v))
+      if (d >= 1 && pos(d) <= flags.size()) flags[pos(d - 1)] = 1;
   };
   for (int v = first; v <= last; ++v)
-    if (isRandom(v) && flags[at(v - 1)] == 0 && redrawn(v)) flagDependants(v);
+    if (isRandom(v) && flags[pos(v - 1)] == 0 && redrawn(v)) flagDependants(v);
   for (int v = first; v <= last; ++v)
-    if (flags[at(v - 1)] == 0 && recursive(v)) flagDependants(v);
+    if (flags[pos(v - 1)] == 0 && recursive(v)) flagDependants(v);
   for (int v = first; v <= last; ++v) {
-    if (flags[at(v - 1)] == 0) continue;
-    if (recursive(v) || (isRandom(v) && !redrawn(v))) flags[at(v - 1)] = 0;
+    if (flags[pos(v - 1)] == 0) continue;
+    if (recursive(v) || (isRandom(v) && !redrawn(v))) flags[pos(v - 1)] = 0;
   }
   const int time = GTPROC("TIM");
   if (time >= first && time <= last) {
-    for (int d : dependantsOf(time))
-      if (d >= 1 && at(d) <= flags.size() && !recursive(d)) flags[at(d - 1)] = 1;
+    for (int d : dependantsList(time))
+      if (d >= 1 && pos(d) <= flags.size() && !recursive(d)) flags[pos(d - 1)] = 1;
   }
 }
 
@@ -84,14 +79,14 @@ void recomputeFlags(std::span<int> flags) {
 int flaggedEntries(std::span<const int> flags, std::span<const int> sequence, std::span<int> out) {
   int n = 0;
   for (int v : sequence)
-    if (v >= 1 && at(v) <= flags.size() && flags[at(v - 1)] != 0) out[at(n++)] = v;
+    if (v >= 1 && pos(v) <= flags.size() && flags[pos(v - 1)] != 0) out[pos(n++)] = v;
   return n;
 }
 
 // Copies the Z values of variable V's coordinates into OUT.
-void topValues(int v, int ndim, std::span<const double> z, std::span<double> out) {
+void seriesTopValues(int v, int ndim, std::span<const double> z, std::span<double> out) {
   const int zi = GTVZIX(v, 1);
-  for (int c = 0; c < ndim; ++c) out[at(c)] = z[at(zi - 1 + c)];
+  for (int c = 0; c < ndim; ++c) out[pos(c)] = z[pos(zi - 1 + c)];
 }
 
 }  // namespace
@@ -109,7 +104,7 @@ std::span<const int> dependantsList(int v) {
 void LSTDIF(std::span<const int> list1, std::span<const int> list2, int& count, std::span<int> out) {
   count = 0;
   for (int e : list1)
-    if (std::ranges::find(list2, e) == list2.end()) out[at(count++)] = e;
+    if (std::ranges::find(list2, e) == list2.end()) out[pos(count++)] = e;
 }
 
 void MRGILS(std::span<const int> list1, std::span<const int> list2, std::span<const int> reference,
@@ -119,16 +114,16 @@ void MRGILS(std::span<const int> list1, std::span<const int> list2, std::span<co
   for (int e : reference) {
     if (i1 >= list1.size() || i2 >= list2.size()) break;
     if (e == list1[i1]) {
-      out[at(count++)] = e;
+      out[pos(count++)] = e;
       ++i1;
       if (e == list2[i2]) ++i2;
     } else if (e == list2[i2]) {
-      out[at(count++)] = e;
+      out[pos(count++)] = e;
       ++i2;
     }
   }
-  for (; i1 < list1.size(); ++i1) out[at(count++)] = list1[i1];
-  for (; i2 < list2.size(); ++i2) out[at(count++)] = list2[i2];
+  for (; i1 < list1.size(); ++i1) out[pos(count++)] = list1[i1];
+  for (; i2 < list2.size(); ++i2) out[pos(count++)] = list2[i2];
 }
 
 void DPRSTO(int& count, std::span<int> list, int& status) {
@@ -143,17 +138,17 @@ void DPRSTO(int& count, std::span<int> list, int& status) {
   }
   const std::span<int> flags = IWS(pf, nvar);
   recomputeFlags(flags);
-  count = flaggedEntries(flags, sequenceOf(GTKNDN("VA")), list);
+  count = flaggedEntries(flags, calculationSequence(GTKNDN("VA")), list);
   marks.release("DPRSTO END");
 }
 
 void DPRCUR(int nz, std::span<const double> saved, std::span<double> next) {
-  const std::span<const double> z = RWS(GTCXZO(kSystem, 0), nz);
+  const std::span<const double> z = RWS(GTCXZO(ANCTX::SYSTEM, 0), nz);
   const int table = GTDPIF("PRECUR");
   for (int i = 0; i < nz; ++i) {
-    next[at(i)] = saved[at(i)];
+    next[pos(i)] = saved[pos(i)];
     const int source = table > 0 ? IW(table + 3 * i + 2) : 0;
-    if (source > 0) next[at(i)] = z[at(source - 1)];
+    if (source > 0) next[pos(i)] = z[pos(source - 1)];
   }
 }
 
@@ -173,7 +168,7 @@ void DPRSMP(int nv, std::span<double> uprime, int& status) {
   const int table = GTDPIF("PRSAMU");
   int k = 0;
   for (int j = 0; j < nv && k < nr; ++j)
-    if (IW(table + j) != 0) uprime[at(j)] = drawn[at(k++)];
+    if (IW(table + j) != 0) uprime[pos(j)] = drawn[pos(k++)];
   marks.release("DPRSMP END");
 }
 
@@ -182,16 +177,16 @@ void DPTSIM(int stepLimit, int nv, std::span<const double> u, int nsns, std::spa
             std::span<double> sensOut, int& status) {
   status = 0;
   const AreaMarks marks;
-  const int nz = GTCXNZ(kSystem, 0);
+  const int nz = GTCXNZ(ANCTX::SYSTEM, 0);
   const int nztorr = GTDPIF("NZTORR");
-  const int nvar = std::max(GTCXNR(kSystem, 0), 1);
+  const int nvar = std::max(GTCXNR(ANCTX::SYSTEM, 0), 1);
   const int top = GTKNDN("VA");
   const int sta = GTPROC("STA");
   const int dur = GTPROC("DUR");
   const int stp = GTPROC("STP");
   const int time = GTPROC("TIM");
-  const std::span<const int> topSeq = sequenceOf(top);
-  const std::span<const int> stpSeq = sequenceOf(stp);
+  const std::span<const int> topSeq = calculationSequence(top);
+  const std::span<const int> stpSeq = calculationSequence(stp);
   const int nmodel = std::max(GTCXNR(0, 0), 1);
   const bool sens = nsns > 0;
   const int nrec = std::max(nztorr * nsns, 1);
@@ -212,11 +207,11 @@ void DPTSIM(int stepLimit, int nv, std::span<const double> u, int nsns, std::spa
     marks.release("DPTSIM END1");
     return;
   }
-  const std::span<double> z = RWS(GTCXZO(kSystem, 0), nz);
-  const std::span<double> state = RWS(pstate, std::max(nz, 1)).first(at(nz));
-  const std::span<double> saved = RWS(psaved, std::max(nz, 1)).first(at(nz));
-  const std::span<double> next = RWS(pnext, std::max(nz, 1)).first(at(nz));
-  const std::span<double> uprime = RWS(pu, std::max(nv, 1)).first(at(nv));
+  const std::span<double> z = RWS(GTCXZO(ANCTX::SYSTEM, 0), nz);
+  const std::span<double> state = RWS(pstate, std::max(nz, 1)).first(pos(nz));
+  const std::span<double> saved = RWS(psaved, std::max(nz, 1)).first(pos(nz));
+  const std::span<double> next = RWS(pnext, std::max(nz, 1)).first(pos(nz));
+  const std::span<double> uprime = RWS(pu, std::max(nv, 1)).first(pos(nv));
   const std::span<int> list1 = IWS(plist1, nvar);
   const std::span<int> list2 = IWS(plist2, nvar);
   const std::span<int> stpRest = IWS(pstp, std::max(static_cast<int>(stpSeq.size()), 1));
@@ -234,19 +229,19 @@ void DPTSIM(int stepLimit, int nv, std::span<const double> u, int nsns, std::spa
     std::ranges::fill(stepDerivs, 0.0);
   }
   std::ranges::copy(z, saved.begin());
-  std::ranges::copy(u.first(at(nv)), uprime.begin());
+  std::ranges::copy(u.first(pos(nv)), uprime.begin());
   const long long recordSize = static_cast<long long>(ndim) * ntime;
   // The sensitivity output of record K: per parameter the first NDIM values
   // of its derivative record.
   auto storeSensitivities = [&](int k) {
     for (int i = 0; i < nsns; ++i)
       for (int c = 0; c < ndim; ++c)
-        sensOut[at(static_cast<int>(i * recordSize) + (k - 1) * ndim + c)] = current[at(i * nztorr + c)];
+        sensOut[pos(static_cast<int>(i * recordSize) + (k - 1) * ndim + c)] = current[pos(i * nztorr + c)];
   };
   // The next state's time is this one's plus the step: so are their
   // derivatives.
   auto advanceTime = [&] {
-    for (int i = 0; i < nsns; ++i) timeDerivs[at(i)] += stepDerivs[at(i)];
+    for (int i = 0; i < nsns; ++i) timeDerivs[pos(i)] += stepDerivs[pos(i)];
   };
   auto finish = [&](int code, const char* label) {
     status = code;
@@ -254,9 +249,9 @@ void DPTSIM(int stepLimit, int nv, std::span<const double> u, int nsns, std::spa
     marks.release(label);
   };
   int st = 0;
-  VAVZSQ(1, sequenceOf(sta), kFromV, uprime, z, st);
+  VAVZSQ(1, calculationSequence(sta), kFromV, uprime, z, st);
   if (st != 0) return finish(st, "DPTSIM END2");
-  const double t0 = z[at(GTVZIX(sta, 1) - 1)];
+  const double t0 = z[pos(GTVZIX(sta, 1) - 1)];
   double t = t0;
   if (sens) DPTSNS("STA", nsns, params, nv, uprime, nz, z, nztorr, current, startDerivs, st);
   if (time > 0) STVINV(time, 1, t0);
@@ -265,15 +260,15 @@ void DPTSIM(int stepLimit, int nv, std::span<const double> u, int nsns, std::spa
   // variable and the time step merged in calculation order, less what the
   // starting time's sequence computed already.
   int n1 = 0, n2 = 0, nfirst = 0;
-  MRGILS(sequenceOf(dur), topSeq, contextSequence(), n1, list1);
-  MRGILS(list1.first(at(n1)), stpSeq, contextSequence(), n2, list2);
-  LSTDIF(list2.first(at(n2)), sequenceOf(sta), nfirst, list1);
-  VAVZSQ(1, list1.first(at(nfirst)), kFromV, uprime, z, st);
+  MRGILS(calculationSequence(dur), topSeq, contextSequence(), n1, list1);
+  MRGILS(list1.first(pos(n1)), stpSeq, contextSequence(), n2, list2);
+  LSTDIF(list2.first(pos(n2)), calculationSequence(sta), nfirst, list1);
+  VAVZSQ(1, list1.first(pos(nfirst)), kFromV, uprime, z, st);
   if (st != 0) return finish(st, "DPTSIM END2");
-  const double duration = z[at(GTVZIX(dur, 1) - 1)];
-  double dt = z[at(GTVZIX(stp, 1) - 1)];
+  const double duration = z[pos(GTVZIX(dur, 1) - 1)];
+  double dt = z[pos(GTVZIX(stp, 1) - 1)];
   if (ntime > 1) {
-    topValues(top, ndim, z, records);
+    seriesTopValues(top, ndim, z, records);
     timpt[0] = t0 + dt;
   }
   if (sens) {
@@ -295,7 +290,7 @@ void DPTSIM(int stepLimit, int nv, std::span<const double> u, int nsns, std::spa
   recomputeFlags(flags);
   const int nstp = flaggedEntries(flags, stpSeq, stpRest);
   int nsecond = 0;
-  LSTDIF(stpRest.first(at(nstp)), topSeq, nsecond, list2);
+  LSTDIF(stpRest.first(pos(nstp)), topSeq, nsecond, list2);
 
   int record = 1;
   int steps = 0;
@@ -303,7 +298,7 @@ void DPTSIM(int stepLimit, int nv, std::span<const double> u, int nsns, std::spa
     if (steps >= stepLimit) return finish(1, "DPTSIM END2");
     if ((t - t0) - duration >= -kTimeTolerance || record == recordLimit) {
       if (ntime == 1) {
-        topValues(top, ndim, z, records);
+        seriesTopValues(top, ndim, z, records);
         timpt[0] = t + dt;
         if (sens) storeSensitivities(1);
       }
@@ -317,24 +312,24 @@ void DPTSIM(int stepLimit, int nv, std::span<const double> u, int nsns, std::spa
     DPRSMP(nv, uprime, st);
     if (st != 0) return finish(st, "DPTSIM END2");
     ++record;
-    VAVZSQ(1, list1.first(at(nlist)), kFromV, uprime, z, st);
+    VAVZSQ(1, list1.first(pos(nlist)), kFromV, uprime, z, st);
     if (st != 0) return finish(st, "DPTSIM END2");
     ++steps;
     const bool stored = ntime > 1 && record <= ntime;
-    if (stored) topValues(top, ndim, z, records.subspan(at((record - 1) * ndim)));
+    if (stored) seriesTopValues(top, ndim, z, records.subspan(pos((record - 1) * ndim)));
     if (sens) {
       DPTSNS("TRC", nsns, params, nv, uprime, nz, z, nztorr, current, timeDerivs, st);
       if (stored) storeSensitivities(record);
     }
-    VAVZSQ(1, list2.first(at(nsecond)), kFromV, uprime, z, st);
+    VAVZSQ(1, list2.first(pos(nsecond)), kFromV, uprime, z, st);
     if (st != 0) return finish(st, "DPTSIM END2");
     if (sens) {
       std::ranges::copy(timeDerivs, stepDerivs.begin());
       DPTSNS("STP", nsns, params, nv, uprime, nz, z, nztorr, current, stepDerivs, st);
       advanceTime();
     }
-    dt = z[at(GTVZIX(stp, 1) - 1)];
-    if (stored) timpt[at(record - 1)] = t + dt;
+    dt = z[pos(GTVZIX(stp, 1) - 1)];
+    if (stored) timpt[pos(record - 1)] = t + dt;
   }
 }
 

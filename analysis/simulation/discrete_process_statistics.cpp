@@ -10,6 +10,7 @@
 #include "analysis/debug_output.hpp"
 #include "analysis/result_identification.hpp"
 #include "analysis/simulation_results.hpp"
+#include "analysis/system/routine_helpers.hpp"
 #include "base/fortran_format.hpp"
 #include "base/messages.hpp"
 
@@ -17,15 +18,12 @@ namespace kestra {
 
 namespace {
 
-std::size_t at(long long k) { return static_cast<std::size_t>(k); }
-
 // Numbers in the debug lines and the estimates: scientific form.
-std::string scientific(double value, int width, int decimals) { return fortranES(value, width, decimals); }
 
 // One field of an estimate: UNDEFI as "Undefined" at the start of the field.
 std::string estimateField(double value, bool fixed) {
   if (ISUNDF(value)) return std::string("Undefined").append(3, ' ');
-  return fixed ? fortranF(value, 12, 3) : scientific(value, 12, 5);
+  return fixed ? fortranF(value, 12, 3) : fortranES(value, 12, 5);
 }
 
 // The estimates of one statistic: for every time point a heading (which
@@ -35,14 +33,14 @@ void printStatistic(std::string_view title, std::span<const double> values, bool
                     std::span<const double> times) {
   for (int t = 0; t < ntime; ++t) {
     MSGPUT(title);
-    MSGADDDBL(1, times[at(t)], "Pretty", 0);
+    MSGADDDBL(1, times[pos(t)], "Pretty", 0);
     MSGADDTXT(0, ":");
     MSGUSE(0);
     for (int j = 0; j < ndim; j += 3) {
       std::string line(32, ' ');
       for (int c = j; c < std::min(j + 3, ndim); ++c) {
         if (c > j) line.append(2, ' ');
-        line += estimateField(values[at(static_cast<long long>(t) * ndim + c)], fixed);
+        line += estimateField(values[pos(static_cast<long long>(t) * ndim + c)], fixed);
       }
       MSGPUT(line);
       MSGUSE(0);
@@ -57,7 +55,7 @@ void DPCSHS(int debugLevel, int n, int ndim, int ntime, int nsens, DiscreteProce
   const double count = n;
   auto& [x1, x2, x3, x4] = stores.sums;
   for (long long e = 0; e < g; ++e) {
-    const std::size_t i = at(e);
+    const std::size_t i = pos(e);
     stores.shift[i] += x1[i] / count;
     const double m = stores.shift[i];
     const double s = std::sqrt(std::max(0.0, (x2[i] - count * m * m) / count));
@@ -66,16 +64,16 @@ void DPCSHS(int debugLevel, int n, int ndim, int ntime, int nsens, DiscreteProce
   if (debugLevel >= 2) {
     for (int j = 0; j < ndim; ++j) {
       for (int t = 0; t < ntime; ++t) {
-        const std::size_t i = at(static_cast<long long>(t) * ndim + j);
-        std::string line = " SHIFT = " + scientific(stores.shift[i], 15, 9) + "    SCALE";
-        line += ISUNDF(stores.scale[i]) ? std::string(" = Undefined")
-                                        : " = " + scientific(stores.scale[i], 15, 9);
+        const std::size_t i = pos(static_cast<long long>(t) * ndim + j);
+        std::string line = " SHIFT = " + fortranES(stores.shift[i], 15, 9) + "    SCALE";
+        line +=
+            ISUNDF(stores.scale[i]) ? std::string(" = Undefined") : " = " + fortranES(stores.scale[i], 15, 9);
         DBGLIN(line);
       }
     }
   }
   for (long long e = 0; e < g; ++e) {
-    const std::size_t i = at(e);
+    const std::size_t i = pos(e);
     const double m = stores.shift[i];
     const double s = stores.scale[i];
     x1[i] = 0.0;
@@ -96,7 +94,7 @@ void DPCSHS(int debugLevel, int n, int ndim, int ntime, int nsens, DiscreteProce
     }
     auto& [s0, s1, s2, s3] = stores.sensitivities;
     for (int k = 0; k < nsens; ++k) {
-      const std::size_t q = at(k * g + e);
+      const std::size_t q = pos(k * g + e);
       const double t0 = s0[q], t1 = s1[q], t2 = s2[q], t3 = s3[q];
       const double c = spread ? s : 1.0;
       s0[q] = t0 / c;
@@ -121,7 +119,7 @@ void DPCSTA(int n, int nsens, int ndim, int ntime, const DiscreteProcessStores& 
   const auto& [x1, x2, x3, x4] = stores.sums;
   const auto& [s0, s1, s2, s3] = stores.sensitivities;
   for (long long e = 0; e < g; ++e) {
-    const std::size_t i = at(e);
+    const std::size_t i = pos(e);
     const double m = stores.shift[i];
     const double s = ISUNDF(stores.scale[i]) ? 1.0 : stores.scale[i];
     const double S1 = x1[i], S2 = x2[i], S3 = x3[i], S4 = x4[i];
@@ -141,7 +139,7 @@ void DPCSTA(int n, int nsens, int ndim, int ntime, const DiscreteProcessStores& 
           count;
     }
     for (int k = 0; k < nsens; ++k) {
-      const std::size_t q = at(k * g + e);
+      const std::size_t q = pos(k * g + e);
       const double T0 = s0[q], T1 = s1[q], T2 = s2[q], T3 = s3[q];
       const double dm = s * T0 / count;
       dmean[q] = dm;

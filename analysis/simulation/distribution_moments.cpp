@@ -18,6 +18,7 @@
 #include "analysis/result_identification.hpp"
 #include "analysis/simulation/simulation_sort.hpp"
 #include "analysis/simulation_results.hpp"
+#include "analysis/system/routine_helpers.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/variable_steps.hpp"
 #include "analysis/work_areas.hpp"
@@ -28,10 +29,6 @@
 namespace kestra {
 
 namespace {
-
-constexpr int kSystem = 2;
-
-std::size_t at(long long i) { return static_cast<std::size_t>(i); }
 
 // Which moments a text of letters asks for.
 struct Letters {
@@ -103,8 +100,6 @@ int supportedMoments(std::string_view letters, int n, bool& excess, int& status)
   return status == 0 ? l.last() : status - 1;
 }
 
-std::span<const int> dependantsOf(int variable) { return IWS(GTVSCP(variable), GTVNSC(variable) + 1); }
-
 }  // namespace
 
 void topValues(std::span<double> point, std::span<const int> sequence, int nq, bool conditioned,
@@ -131,10 +126,10 @@ void DSYADP(int npar, int nv, std::span<double> point, std::span<const double> v
               0.0);
   if (npar < 1 || nq < 1) return;
   ScopedAreaMarks marks("DSYADP END");
-  const int nvar = GTCXNR(kSystem, 0);
-  const std::span<const int> sequence = IWS(GTCXSQ(kSystem, 0), nvar);
-  const int nz = GTCXNZ(kSystem, 0);
-  const std::span<double> z = nz > 0 ? RWS(GTCXZO(kSystem, 0), nz) : std::span<double>{};
+  const int nvar = GTCXNR(ANCTX::SYSTEM, 0);
+  const std::span<const int> sequence = IWS(GTCXSQ(ANCTX::SYSTEM, 0), nvar);
+  const int nz = GTCXNZ(ANCTX::SYSTEM, 0);
+  const std::span<double> z = nz > 0 ? RWS(GTCXZO(ANCTX::SYSTEM, 0), nz) : std::span<double>{};
   int pz = 0;
   int pl = 0;
   int pv = 0;
@@ -148,7 +143,7 @@ void DSYADP(int npar, int nv, std::span<double> point, std::span<const double> v
   const std::span<double> perturbed = RWS(pv, nq);
   const std::span<int> restricted = IWS(pl, std::max(nvar, 1));
   const bool conditioned = ISTOPC();
-  const std::span<double> u = point.subspan(0, at(std::max(nv, 0)));
+  const std::span<double> u = point.subspan(0, pos(std::max(nv, 0)));
   for (const int v : sequence) {
     const int nin = GTVNIN(v);
     if (nin < 1) continue;
@@ -173,10 +168,10 @@ void DSYADP(int npar, int nv, std::span<double> point, std::span<const double> v
       const int pj[2] = {v, j};
       PARSET(1, pj, value + h, st);
       double condition = 0.0;
-      if (st == 0) topValues(u, restricted.subspan(0, at(count)), nq, conditioned, perturbed, condition, st);
+      if (st == 0) topValues(u, restricted.subspan(0, pos(count)), nq, conditioned, perturbed, condition, st);
       // The point and the parameters are put back whatever the step gave,
       // so that no later evaluation sees the moved model.
-      std::ranges::copy(saved.subspan(0, at(nz)), z.begin());
+      std::ranges::copy(saved.subspan(0, pos(nz)), z.begin());
       int restoredStatus = 0;
       int p = position;
       PARSTO("RESTORE", 1, pair, stored, p, restoredStatus);
@@ -189,7 +184,8 @@ void DSYADP(int npar, int nv, std::span<double> point, std::span<const double> v
         return;
       }
       for (int k = 0; k < nq; ++k)
-        derivatives[at(static_cast<long long>(k) * npar + r - 1)] += (perturbed[at(k)] - values[at(k)]) / h;
+        derivatives[pos(static_cast<long long>(k) * npar + r - 1)] +=
+            (perturbed[pos(k)] - values[pos(k)]) / h;
     }
   }
 }
@@ -199,7 +195,7 @@ void MCDSNS(int nv, std::span<double> point, int npar, int nq, std::span<const d
             std::span<double> s1, std::span<double> s2, std::span<double> s3, int& status) {
   status = 0;
   if (npar < 1) return;
-  const int debug = GTCXDB(kSystem);
+  const int debug = GTCXDB(ANCTX::SYSTEM);
   if (debug >= 4) {
     std::string line = "START OF *MCDSNS*";
     DBGLIN(line);
@@ -213,7 +209,7 @@ void MCDSNS(int nv, std::span<double> point, int npar, int nq, std::span<const d
   }
   std::vector<double> d;
   try {
-    d.assign(at(static_cast<long long>(npar) * nq), 0.0);
+    d.assign(pos(static_cast<long long>(npar) * nq), 0.0);
   } catch (const std::bad_alloc&) {
     status = 2;
     return;
@@ -221,11 +217,11 @@ void MCDSNS(int nv, std::span<double> point, int npar, int nq, std::span<const d
   DSYADP(npar, nv, point, values, nq, d, status);
   if (status != 0) return;
   for (int k = 0; k < nq; ++k) {
-    if (values[at(k)] == UNDEFI) continue;
-    const double y = (values[at(k)] - shift[at(k)]) / scale[at(k)];
+    if (values[pos(k)] == UNDEFI) continue;
+    const double y = (values[pos(k)] - shift[pos(k)]) / scale[pos(k)];
     for (int r = 0; r < npar; ++r) {
-      const std::size_t c = at(static_cast<long long>(k) * npar + r);
-      const double dy = d[c] / scale[at(k)];
+      const std::size_t c = pos(static_cast<long long>(k) * npar + r);
+      const double dy = d[c] / scale[pos(k)];
       if (dy == 0.0) continue;
       s0[c] += dy;
       s1[c] += y * dy;
@@ -241,7 +237,7 @@ void MCDSMO(std::string_view letters, int n, int nq, std::span<const double> sto
   const int supported = supportedMoments(letters, n, excess, status);
   if (supported < 1) return;
   const double dn = n;
-  const auto x = [&](int c) { return store[at(static_cast<long long>(c) * nq + q - 1)]; };
+  const auto x = [&](int c) { return store[pos(static_cast<long long>(c) * nq + q - 1)]; };
   double m = 0.0;
   for (int c = 0; c < n; ++c) m += x(c) / dn;
   mean = m;
@@ -293,7 +289,7 @@ void MCDMOM(int n, int npar, double scale, double mean, double sd, double skew, 
             std::span<const double> s3, std::span<double> dMean, std::span<double> dSd,
             std::span<double> dSkew, std::span<double> dKurt) {
   if (n < 1 || npar < 1) return;
-  const int debug = GTCXDB(kSystem);
+  const int debug = GTCXDB(ANCTX::SYSTEM);
   std::string line;
   if (debug >= 5) {
     line = "START OF *MCDMOM*";
@@ -304,7 +300,7 @@ void MCDMOM(int n, int npar, double scale, double mean, double sd, double skew, 
     DBGLIN(line);
   }
   for (int r = 0; r < npar; ++r) {
-    const std::size_t c = at(r);
+    const std::size_t c = pos(r);
     double dm = UNDEFI;
     double ds = UNDEFI;
     double dg = UNDEFI;
@@ -341,8 +337,8 @@ std::string momentText(double v, bool scientific) {
 // The heading of quantity Q of a vector top element: the top variable's name,
 // "-" and the coordinate's name.
 std::string quantityHeading(int q) {
-  const int nvar = GTCXNR(kSystem, 0);
-  const int top = nvar > 0 ? IW(GTCXSQ(kSystem, 0) + nvar - 1) : 0;
+  const int nvar = GTCXNR(ANCTX::SYSTEM, 0);
+  const int top = nvar > 0 ? IW(GTCXSQ(ANCTX::SYSTEM, 0) + nvar - 1) : 0;
   std::string name(40, ' ');
   int count = 0;
   if (top > 0) GTVNAM(top, name, count);
@@ -366,7 +362,7 @@ void MCDSTA(int done, int count, std::span<double> samples, int npar, int nq, st
   status = 0;
   if (done < 1) return;
   const int n = std::max(count, 0);
-  const std::size_t nqs = at(std::max(nq, 0));
+  const std::size_t nqs = pos(std::max(nq, 0));
   // The moments the count cannot support.
   for (std::size_t q = 0; q < nqs; ++q) {
     if (n < 1) mean[q] = UNDEFI;
@@ -378,7 +374,7 @@ void MCDSTA(int done, int count, std::span<double> samples, int npar, int nq, st
   if (n >= 1) {
     const bool conditioned = ISTOPC();
     for (int q = 1; q <= nq; ++q) {
-      const std::size_t i = at(q - 1);
+      const std::size_t i = pos(q - 1);
       double m = UNDEFI;
       double s = UNDEFI;
       double g = UNDEFI;
@@ -414,18 +410,18 @@ void MCDSTA(int done, int count, std::span<double> samples, int npar, int nq, st
   }
   if (npar > 0 && n >= 1) {
     for (std::size_t i = 0; i < nqs; ++i) {
-      const std::size_t o = i * at(npar);
-      const auto col = [&](std::span<const double> a) { return a.subspan(o, at(npar)); };
-      const auto out = [&](std::span<double> a) { return a.subspan(o, at(npar)); };
+      const std::size_t o = i * pos(npar);
+      const auto col = [&](std::span<const double> a) { return a.subspan(o, pos(npar)); };
+      const auto out = [&](std::span<double> a) { return a.subspan(o, pos(npar)); };
       MCDMOM(n, npar, scale[i], scaled[4 * i], scaled[4 * i + 1], scaled[4 * i + 2], scaled[4 * i + 3],
              col(s0), col(s1), col(s2), col(s3), out(sensMean), out(sensSd), out(sensSkew), out(sensKurt));
     }
   } else if (npar > 0) {
-    const std::size_t cells = nqs * at(npar);
+    const std::size_t cells = nqs * pos(npar);
     for (const auto a : {sensMean, sensSd, sensSkew, sensKurt}) std::fill_n(a.begin(), cells, UNDEFI);
   }
   // The stored values back in the quantities' units.
-  const std::size_t kept = nqs * at(n);
+  const std::size_t kept = nqs * pos(n);
   for (std::size_t c = 0; c < kept; ++c) {
     double& v = samples[c];
     if (v != UNDEFI) v = v * scale[c % nqs] + shift[c % nqs];
@@ -434,15 +430,15 @@ void MCDSTA(int done, int count, std::span<double> samples, int npar, int nq, st
   std::vector<double> row;
   try {
     sorted.assign(std::max<std::size_t>(kept, 1), 0.0);
-    row.assign(at(n), 0.0);
+    row.assign(pos(n), 0.0);
   } catch (const std::bad_alloc&) {
     status = 2;
     return;
   }
   for (std::size_t q = 0; q < nqs; ++q) {
-    for (std::size_t c = 0; c < at(n); ++c) row[c] = samples[c * nqs + q];
+    for (std::size_t c = 0; c < pos(n); ++c) row[c] = samples[c * nqs + q];
     SIMSRT(1, row);
-    for (std::size_t c = 0; c < at(n); ++c) sorted[c * nqs + q] = row[c];
+    for (std::size_t c = 0; c < pos(n); ++c) sorted[c * nqs + q] = row[c];
   }
   int st = 0;
   RSSIMD(nq, mean, sd, skew, kurt, done, samples.subspan(0, kept), n,

@@ -17,6 +17,7 @@
 #include "analysis/result_identification.hpp"
 #include "analysis/simulation/distribution_moments.hpp"
 #include "analysis/simulation/simulation_start.hpp"
+#include "analysis/system/routine_helpers.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
 #include "base/fortran_format.hpp"
@@ -28,12 +29,9 @@ namespace kestra {
 
 namespace {
 
-constexpr int kSystem = 2;
 constexpr double kSingularVif = 1000000.0;
 // The count of counted simulations at which the shift and scale are fixed.
 constexpr int kShiftCount = 10;
-
-std::size_t at(long long i) { return static_cast<std::size_t>(i); }
 
 // One run of a distribution simulation: what every simulation needs, and the
 // simulation step that MCDGO and LHSGO share.
@@ -50,7 +48,7 @@ struct DistributionRun {
 
   explicit DistributionRun(DistributionStores& s) : stores(s) {}
 
-  std::span<double> sums(int k) const { return stores.sensitivities[at(k)]; }
+  std::span<double> sums(int k) const { return stores.sensitivities[pos(k)]; }
 
   // The evaluation at POINT of simulation I, its values kept when it counts,
   // its sensitivity sums, and the shift and scale fixed at the tenth counted
@@ -69,15 +67,15 @@ struct DistributionRun {
       }
       ++stores.count;
       for (int q = 0; q < nq; ++q) {
-        const double v = values[at(q)];
-        stores.samples[at(column * nq + q)] =
-            v == UNDEFI ? UNDEFI : (v - stores.shift[at(q)]) / stores.scale[at(q)];
+        const double v = values[pos(q)];
+        stores.samples[pos(column * nq + q)] =
+            v == UNDEFI ? UNDEFI : (v - stores.shift[pos(q)]) / stores.scale[pos(q)];
       }
     }
     if (debug >= 3) {
       std::string line = "OBSERVATION" + fortranI(i, 10);
       if (inCube > 0) line += " IN LHS" + fortranI(inCube, 6);
-      for (int q = 0; q < nq && q < 3; ++q) line += fortranE(values[at(q)], 14, 6, 0, 1);
+      for (int q = 0; q < nq && q < 3; ++q) line += fortranE(values[pos(q)], 14, 6, 0, 1);
       if (conditioned) line += fortranE(condition, 14, 6, 0, 1);
       DBGLIN(line);
     }
@@ -130,14 +128,14 @@ bool prepare(DistributionRun& run, int& status) {
   DistributionStores& s = run.stores;
   run.nq = std::max(s.outputs, 1);
   run.npar = std::max(s.parameters, 0);
-  run.nv = GTCXNV(kSystem, 0);
-  run.debug = GTCXDB(kSystem);
+  run.nv = GTCXNV(ANCTX::SYSTEM, 0);
+  run.debug = GTCXDB(ANCTX::SYSTEM);
   run.conditioned = ISTOPC();
-  run.sequence = IWS(GTCXSQ(kSystem, 0), GTCXNR(kSystem, 0));
+  run.sequence = IWS(GTCXSQ(ANCTX::SYSTEM, 0), GTCXNR(ANCTX::SYSTEM, 0));
   // A continued run that already fixed them keeps its shift and scale.
   run.shiftFixed = s.count >= kShiftCount;
   try {
-    run.values.assign(at(run.nq), 0.0);
+    run.values.assign(pos(run.nq), 0.0);
   } catch (const std::bad_alloc&) {
     status = 2;
     return false;
@@ -145,7 +143,7 @@ bool prepare(DistributionRun& run, int& status) {
   return true;
 }
 
-void debugLine(const DistributionRun& run, std::string text) {
+void runDebugLine(const DistributionRun& run, std::string text) {
   if (run.debug >= 1) DBGLIN(text);
 }
 
@@ -164,21 +162,21 @@ void MCDGO(int total, int& done, DistributionStores& stores, std::span<double, 4
            std::span<const int, 4> arrays, int& status) {
   status = 0;
   DistributionRun run(stores);
-  run.debug = GTCXDB(kSystem);
-  debugLine(run, "START OF *MCDGO*");
+  run.debug = GTCXDB(ANCTX::SYSTEM);
+  runDebugLine(run, "START OF *MCDGO*");
   const auto exit = [&] {
     forgetEventValues();
-    debugLine(run, "EXIT FROM *MCDGO* WITH INFO" + fortranI(status, 7));
+    runDebugLine(run, "EXIT FROM *MCDGO* WITH INFO" + fortranI(status, 7));
   };
   std::vector<double> deviates;
   if (!prepare(run, status)) return exit();
   try {
-    deviates.assign(at(std::max(run.nv, 1)), 0.0);
+    deviates.assign(pos(std::max(run.nv, 1)), 0.0);
   } catch (const std::bad_alloc&) {
     status = 2;
     return exit();
   }
-  const std::span<double> point = std::span<double>(deviates).subspan(0, at(run.nv));
+  const std::span<double> point = std::span<double>(deviates).subspan(0, pos(run.nv));
   SIMMSG("Monte Carlo simulation", done, total, -1.0, -1.0, false, run.npar);
   const int entry = done;
   const int step = std::max(1, (total - entry) / 4);
@@ -213,24 +211,24 @@ void LHSGO(int nlhs, int ndiv, int& done, DistributionStores& stores, std::span<
   status = 0;
   if (nlhs <= 0 || ndiv <= 0) return;
   DistributionRun run(stores);
-  run.debug = GTCXDB(kSystem);
-  debugLine(run, "START OF *LHSGO*");
+  run.debug = GTCXDB(ANCTX::SYSTEM);
+  runDebugLine(run, "START OF *LHSGO*");
   const auto exit = [&] {
     forgetEventValues();
-    debugLine(run, "EXIT FROM *LHSGO* WITH INFO" + fortranI(status, 7));
+    runDebugLine(run, "EXIT FROM *LHSGO* WITH INFO" + fortranI(status, 7));
   };
   if (!prepare(run, status)) return exit();
   const int nv = run.nv;
   std::vector<double> cube;
   std::vector<double> pointStore;
   try {
-    cube.assign(at(std::max(static_cast<long long>(ndiv) * nv, 1LL)), 0.0);
-    pointStore.assign(at(std::max(nv, 1)), 0.0);
+    cube.assign(pos(std::max(static_cast<long long>(ndiv) * nv, 1LL)), 0.0);
+    pointStore.assign(pos(std::max(nv, 1)), 0.0);
   } catch (const std::bad_alloc&) {
     status = 2;
     return exit();
   }
-  const std::span<double> point = std::span<double>(pointStore).subspan(0, at(nv));
+  const std::span<double> point = std::span<double>(pointStore).subspan(0, pos(nv));
   RNDSED& seeds = Rndsed();
   const int entry = done;
   if (entry > 0) {
@@ -270,7 +268,7 @@ void LHSGO(int nlhs, int ndiv, int& done, DistributionStores& stores, std::span<
     }
     for (int p = 0; p < ndiv; ++p) {
       ++i;
-      for (int j = 0; j < nv; ++j) point[at(j)] = cube[at(static_cast<long long>(j) * ndiv + p)];
+      for (int j = 0; j < nv; ++j) point[pos(j)] = cube[pos(static_cast<long long>(j) * ndiv + p)];
       run.simulate(i, h, point, failure);
       if (failure == 11) {
         status = 11;
@@ -298,19 +296,19 @@ void LHSCOL(int n, int& s1, int& s2, int& s3, std::span<double> column) {
       DISPTV((u + j - 1) / dn, v, status);
       if (status == 0) break;
     }
-    column[at(j - 1)] = v;
+    column[pos(j - 1)] = v;
   }
   for (int i = n; i >= 2; --i) {
     const double u = RNDUNI(s1, s2, s3);
     const int k = static_cast<int>(u * i) + 1;
-    if (k != i) std::swap(column[at(i - 1)], column[at(k - 1)]);
+    if (k != i) std::swap(column[pos(i - 1)], column[pos(k - 1)]);
   }
 }
 
 void LHSAMP(int n, int nv, std::span<double> hypercube, int& s1, int& s2, int& s3, int& code, double& vif) {
   const bool check = code == 1;
   for (int j = 0; j < nv; ++j)
-    LHSCOL(n, s1, s2, s3, hypercube.subspan(at(static_cast<long long>(j) * n), at(n)));
+    LHSCOL(n, s1, s2, s3, hypercube.subspan(pos(static_cast<long long>(j) * n), pos(n)));
   code = 0;
   if (!check) return;
   if (n <= nv) {
@@ -337,8 +335,8 @@ void LHSAMP(int n, int nv, std::span<double> hypercube, int& s1, int& s2, int& s
 void LHSVIF(int n, int nv, std::span<const double> hypercube, std::span<double> means,
             std::span<double> matrix, double& vif, int& info) {
   const double dn = n;
-  const auto x = [&](int p, int j) { return hypercube[at(static_cast<long long>(j) * n + p)]; };
-  std::vector<double> sd(at(nv), 0.0);
+  const auto x = [&](int p, int j) { return hypercube[pos(static_cast<long long>(j) * n + p)]; };
+  std::vector<double> sd(pos(nv), 0.0);
   for (int i = 0; i < nv; ++i) {
     double m = 0.0;
     double q = 0.0;
@@ -346,17 +344,17 @@ void LHSVIF(int n, int nv, std::span<const double> hypercube, std::span<double> 
       m += x(p, i) / dn;
       q += x(p, i) * x(p, i) / dn;
     }
-    means[at(i)] = m;
-    sd[at(i)] = std::sqrt(std::max(q - m * m, 0.0));
+    means[pos(i)] = m;
+    sd[pos(i)] = std::sqrt(std::max(q - m * m, 0.0));
   }
   for (int i = 0; i < nv; ++i) {
-    matrix[at(static_cast<long long>(i) * nv + i)] = 1.0;
+    matrix[pos(static_cast<long long>(i) * nv + i)] = 1.0;
     for (int j = 0; j < i; ++j) {
       double c = 0.0;
       for (int p = 0; p < n; ++p) c += x(p, i) * x(p, j) / dn;
-      const double r = (c - means[at(i)] * means[at(j)]) / (sd[at(i)] * sd[at(j)]);
-      matrix[at(static_cast<long long>(j) * nv + i)] = r;
-      matrix[at(static_cast<long long>(i) * nv + j)] = r;
+      const double r = (c - means[pos(i)] * means[pos(j)]) / (sd[pos(i)] * sd[pos(j)]);
+      matrix[pos(static_cast<long long>(j) * nv + i)] = r;
+      matrix[pos(static_cast<long long>(i) * nv + j)] = r;
     }
   }
   SVCHOLFA(matrix, nv, nv, info);
@@ -367,19 +365,19 @@ void LHSVIF(int n, int nv, std::span<const double> hypercube, std::span<double> 
   std::array<double, 2> det = {0.0, 0.0};
   SVCHOLDI(matrix, nv, nv, det, 1);
   vif = 0.0;
-  for (int i = 0; i < nv; ++i) vif = std::max(vif, std::abs(matrix[at(static_cast<long long>(i) * nv + i)]));
+  for (int i = 0; i < nv; ++i) vif = std::max(vif, std::abs(matrix[pos(static_cast<long long>(i) * nv + i)]));
 }
 
 void MCDSHS(int debug, int count, int nq, std::span<double> samples, int npar, std::span<double> s0,
             std::span<double> s1, std::span<double> s2, std::span<double> s3, std::span<double> shift,
             std::span<double> scale) {
   for (int q = 0; q < nq; ++q) {
-    const auto value = [&](int c) -> double& { return samples[at(static_cast<long long>(c) * nq + q)]; };
+    const auto value = [&](int c) -> double& { return samples[pos(static_cast<long long>(c) * nq + q)]; };
     int m = 0;
     bool allEqual = true;
     double first = 0.0;
-    double sum = shift[at(q)];
-    double squares = scale[at(q)];
+    double sum = shift[pos(q)];
+    double squares = scale[pos(q)];
     for (int c = 0; c < count; ++c) {
       const double v = value(c);
       if (v == UNDEFI) continue;
@@ -402,10 +400,10 @@ void MCDSHS(int debug, int count, int nq, std::span<double> samples, int npar, s
       double& v = value(c);
       if (v != UNDEFI) v = (v - mean) / sc;
     }
-    shift[at(q)] = mean;
-    scale[at(q)] = sc;
+    shift[pos(q)] = mean;
+    scale[pos(q)] = sc;
     for (int r = 0; r < npar; ++r) {
-      const std::size_t k = at(static_cast<long long>(q) * npar + r);
+      const std::size_t k = pos(static_cast<long long>(q) * npar + r);
       const double a = s0[k];
       const double b = s1[k];
       const double c = s2[k];

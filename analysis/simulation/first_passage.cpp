@@ -16,6 +16,7 @@
 #include "analysis/simulation/crossing_rate_support.hpp"
 #include "analysis/simulation/mean_crossing_rate.hpp"
 #include "analysis/system/probability_driver.hpp"
+#include "analysis/system/routine_helpers.hpp"
 #include "analysis/working_model.hpp"
 #include "base/fortran_format.hpp"
 #include "base/messages.hpp"
@@ -26,8 +27,6 @@ namespace kestra {
 
 namespace {
 namespace firstpassage {
-
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 // The reliability index and probability of a log-probability (both UNDEFI
 // for UNDEFI).
@@ -49,12 +48,11 @@ std::string fixedOrUndefined(double v) {
 
 void CRPROB(int kind, int& mode, bool importance, int nsens, std::span<const int> senslist, double& value,
             double& first, double& second, std::span<double> sens, std::span<double> imp, int& status) {
-  using firstpassage::at;
   status = 0;
   const int nv = GTCXNV(kSystemContext, 0);
   const int ns = std::max(nsens, 0);
-  std::vector<double> dlnp0(at(std::max(ns, 1)), 0.0), drate(at(std::max(ns, 1)), 0.0);
-  std::vector<double> implnp0(at(std::max(nv, 1)), 0.0), imprate(at(std::max(nv, 1)), 0.0);
+  std::vector<double> dlnp0(pos(std::max(ns, 1)), 0.0), drate(pos(std::max(ns, 1)), 0.0);
+  std::vector<double> implnp0(pos(std::max(nv, 1)), 0.0), imprate(pos(std::max(nv, 1)), 0.0);
   double lnp0 = UNDEFI;
   double rate = 0.0;
   PSMAVC(mode, true, lnp0, rate, ns, senslist, dlnp0, drate, importance, nv, implnp0, imprate, status);
@@ -66,12 +64,12 @@ void CRPROB(int kind, int& mode, bool importance, int nsens, std::span<const int
   if (importance)
     for (double& d : imprate) d *= duration;
   double lnpf = UNDEFI;
-  std::vector<double> dlnpf(at(std::max(ns, 1)), 0.0), implnpf(at(std::max(nv, 1)), 0.0);
+  std::vector<double> dlnpf(pos(std::max(ns, 1)), 0.0), implnpf(pos(std::max(nv, 1)), 0.0);
   CRPOIS(lnp0, nut, ns, dlnp0, drate, importance, nv, implnp0, imprate, lnpf, dlnpf, implnpf, status);
   if (status > 0) return;
   value = lnpf;
-  std::copy_n(dlnpf.begin(), at(ns), sens.begin());
-  if (importance) std::copy_n(implnpf.begin(), at(nv), imp.begin());
+  std::copy_n(dlnpf.begin(), pos(ns), sens.begin());
+  if (importance) std::copy_n(implnpf.begin(), pos(nv), imp.begin());
   if (GTIOPT("SORMMT") > 0) {
     first = UNDEFI;
     second = lnpf;
@@ -89,14 +87,13 @@ void CRPROB(int kind, int& mode, bool importance, int nsens, std::span<const int
 void CRPOIS(double lnp0, double nut, int nsens, std::span<const double> dlnp0, std::span<const double> dnut,
             bool importance, int nv, std::span<const double> implnp0, std::span<const double> impnut,
             double& lnpf, std::span<double> dlnpf, std::span<double> implnpf, int& status) {
-  using firstpassage::at;
   status = 0;
   const double n = GTIOPT("POISNT");
   const double m = GTIOPT("POIMIE");
   const int ns = std::max(nsens, 0);
   const int ni = importance ? std::max(nv, 0) : 0;
-  std::fill_n(dlnpf.begin(), at(ns), 0.0);
-  std::fill_n(implnpf.begin(), at(ni), 0.0);
+  std::fill_n(dlnpf.begin(), pos(ns), 0.0);
+  std::fill_n(implnpf.begin(), pos(ni), 0.0);
   // A start probability of 0 leaves 1 - P0 = 1 exactly; its fractile would
   // be taken of the undefined marker.
   const bool zeroStart = ISUNDF(lnp0) || lnp0 <= Mchcon()[MCHCON::LN_SMALL];
@@ -116,13 +113,12 @@ void CRPOIS(double lnp0, double nut, int nsens, std::span<const double> dlnp0, s
   const double g = 1.0 + n * nut / q0;
   const double f = zeroStart ? 0.0 : m * std::exp(lnp0 + x - lnpf - lnq0);
   const double fh = m * n * std::exp(x - lnpf - lnq0);
-  for (int i = 0; i < ns; ++i) dlnpf[at(i)] = f * g * dlnp0[at(i)] + fh * dnut[at(i)];
-  for (int i = 0; i < ni; ++i) implnpf[at(i)] = f * g * implnp0[at(i)] + fh * impnut[at(i)];
+  for (int i = 0; i < ns; ++i) dlnpf[pos(i)] = f * g * dlnp0[pos(i)] + fh * dnut[pos(i)];
+  for (int i = 0; i < ni; ++i) implnpf[pos(i)] = f * g * implnp0[pos(i)] + fh * impnut[pos(i)];
 }
 
 void CRRSCP(bool print, bool store, double lnf, double lns, int& nimp, std::span<const double> imp, int nsens,
             std::span<const double> sens, int& status) {
-  using firstpassage::at;
   status = 0;
   double betaF = UNDEFI, pF = UNDEFI, betaS = UNDEFI, pS = UNDEFI;
   firstpassage::indexAndProbability(lnf, betaF, pF);
@@ -140,20 +136,20 @@ void CRRSCP(bool print, bool store, double lnf, double lns, int& nimp, std::span
   // d beta / d ln P = -PHI(-beta) / phi(beta).
   const double g = defined ? -1.0 / DISMLR(-beta) : 0.0;
   const int nv = std::max(nimp, 0);
-  std::vector<double> factors(at(nv + GTNIMP() + 1), 0.0);
+  std::vector<double> factors(pos(nv + GTNIMP() + 1), 0.0);
   int count = 0;
   if (nv > 0 && defined) {
-    std::vector<double> scaled(at(nv));
-    for (int i = 0; i < nv; ++i) scaled[at(i)] = g * imp[at(i)];
+    std::vector<double> scaled(pos(nv));
+    for (int i = 0; i < nv; ++i) scaled[pos(i)] = g * imp[pos(i)];
     DBTOIM(0, scaled, {}, count, factors, {}, status);
     if (status > 0) return;
   }
   nimp = count;
-  std::vector<double> sensBeta(at(ns));
-  for (int i = 0; i < ns; ++i) sensBeta[at(i)] = g * sens[at(i)];
-  std::vector<int> parameters(at(ns));
+  std::vector<double> sensBeta(pos(ns));
+  for (int i = 0; i < ns; ++i) sensBeta[pos(i)] = g * sens[pos(i)];
+  std::vector<int> parameters(pos(ns));
   std::iota(parameters.begin(), parameters.end(), 1);
-  const std::span<const double> stored = std::span<const double>(factors).subspan(0, at(count));
+  const std::span<const double> stored = std::span<const double>(factors).subspan(0, pos(count));
   if (Anptrb().CUT.MALL > 1) {
     RSFPUN(store, pF, betaF, pS, betaS, sensBeta, stored, status);
   } else {

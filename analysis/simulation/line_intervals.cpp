@@ -16,6 +16,7 @@
 #include "analysis/finite_difference_increments.hpp"
 #include "analysis/pointer_block.hpp"
 #include "analysis/system/cut_set_linearisation_run.hpp"
+#include "analysis/system/routine_helpers.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
@@ -26,14 +27,6 @@ namespace kestra {
 namespace {
 
 AOLINE g_aoline;
-
-std::size_t z(int i) { return static_cast<std::size_t>(i); }
-
-double dot(std::span<const double> u, std::span<const double> v, int n) {
-  double s = 0.0;
-  for (int i = 0; i < n; ++i) s += u[z(i)] * v[z(i)];
-  return s;
-}
 
 // The unit normal of the component at POSITION of cut set K (N values), or
 // an empty span after an accessor error.
@@ -64,14 +57,14 @@ bool positive(double f) { return f >= 0.0; }
 double uinc1() { return GTCXIN(ANCTX::SYSTEM, "UINC1"); }
 
 bool append(int& nseg, std::span<SafeSegment> segments, const SafeSegment& s, int& status) {
-  if (z(nseg) >= segments.size()) {
+  if (pos(nseg) >= segments.size()) {
     MSGPUT("The search along a line found more safe segments than its list holds:");
     MSGADDINT(1, static_cast<int>(segments.size()));
     MSGUSE(2);
     status = 3;
     return false;
   }
-  segments[z(nseg)] = s;
+  segments[pos(nseg)] = s;
   ++nseg;
   return true;
 }
@@ -126,8 +119,8 @@ void YLINIS(int mode, int k, int n, std::span<const double> x, std::span<const d
   for (int i = 1; i <= eall; ++i) {
     const std::span<const double> alpha = RWS(normals + n * (i - 1), n);
     const double beta = RW(betas + i - 1);
-    const double d = dot(alpha, a, n);
-    const double g = dot(alpha, x, n) + beta;
+    const double d = innerProduct(alpha, a, n);
+    const double g = innerProduct(alpha, x, n) + beta;
     // Entries whose normal has no component against the axis bound the line
     // from above or not at all; the entries of code 1 normally all face it.
     if (d == 0.0) {
@@ -172,10 +165,10 @@ void YCMPSL(int mode, int k, int n, std::span<const double> a, int& count, int m
       selected = mode == 1;
     } else if (code > 1) {
       const std::span<const double> alpha = normalOf(k, b, n, "YCMPSL");
-      const double d = alpha.empty() ? 0.0 : dot(alpha, a, n);
+      const double d = alpha.empty() ? 0.0 : innerProduct(alpha, a, n);
       selected = mode == 1 ? d < 0.0 : d >= 0.0;
     }
-    list[z(b - 1)] = selected ? componentNumber(k, b) : 0;
+    list[pos(b - 1)] = selected ? componentNumber(k, b) : 0;
     if (selected) ++count;
   }
 }
@@ -189,9 +182,9 @@ void YLCINT(int k, int position, int n, std::span<const double> x, std::span<con
   if (alpha.empty()) return;
   const double beta = RW(GPCNBL(k, position));
   if (ERRTRC("YLCINT")) return;
-  const double d = dot(alpha, a, n);
+  const double d = innerProduct(alpha, a, n);
   if (d == 0.0) return;
-  t = -(beta + dot(alpha, x, n)) / d;
+  t = -(beta + innerProduct(alpha, x, n)) / d;
   hit = true;
 }
 
@@ -206,7 +199,7 @@ double YCNDIR(double t, int& status) {
     return 0.0;
   }
   const std::span<double> u = RWS(p, std::max(line.n, 1));
-  for (int i = 0; i < line.n; ++i) u[z(i)] = line.x[z(i)] + t * line.a[z(i)];
+  for (int i = 0; i < line.n; ++i) u[pos(i)] = line.x[pos(i)] + t * line.a[pos(i)];
   double value = 0.0;
   YCMPV1(line.component, line.n, u, value, status);
   STFRRV(mark, "YCNDIR END");
@@ -343,7 +336,7 @@ void YBRKSG(int method, const LineFunction& f, double t0, double tlo, double thi
       // the same safe stretch: it extends that one, so that the list counts
       // stretches, not steps.
       if (found == 1) {
-        SafeSegment* prev = nseg > 0 ? &segments[z(nseg - 1)] : nullptr;
+        SafeSegment* prev = nseg > 0 ? &segments[pos(nseg - 1)] : nullptr;
         if (prev != nullptr && !prev->upper.bracketed && !own[0].lower.bracketed &&
             prev->upper.t == own[0].lower.t) {
           prev->upper = own[0].upper;
@@ -371,11 +364,11 @@ void YBRKSG(int method, const LineFunction& f, double t0, double tlo, double thi
   const int first = nseg;
   auto restore = [&] {
     if (nseg == first + 1) {
-      restoreEnd(segments[z(first)].lower, p, tlo);
-      restoreEnd(segments[z(first)].upper, q, thi);
+      restoreEnd(segments[pos(first)].lower, p, tlo);
+      restoreEnd(segments[pos(first)].upper, q, thi);
     } else if (nseg == first + 2) {
-      restoreEnd(segments[z(first)].lower, p, tlo);
-      restoreEnd(segments[z(first + 1)].upper, q, thi);
+      restoreEnd(segments[pos(first)].lower, p, tlo);
+      restoreEnd(segments[pos(first + 1)].upper, q, thi);
     }
   };
   if ((flo == 0.0 && fhi > 0.0) || (fhi == 0.0 && flo > 0.0)) return;
@@ -483,15 +476,15 @@ void YINTR1(int method, const LineFunction& f, double t0, double start, int coun
   if (count <= 0) return;
   if (method == 4) {
     for (int i = 0; i < count; ++i) {
-      YBRKSG(method, f, t0, intervals[z(2 * i)], intervals[z(2 * i + 1)], nseg, segments, status);
+      YBRKSG(method, f, t0, intervals[pos(2 * i)], intervals[pos(2 * i + 1)], nseg, segments, status);
       if (status != 0) return;
     }
   } else {
-    YBRKSG(method, f, t0, intervals[0], intervals[z(2 * count - 1)], nseg, segments, status);
+    YBRKSG(method, f, t0, intervals[0], intervals[pos(2 * count - 1)], nseg, segments, status);
     if (status != 0) return;
   }
   for (int s = 0; s < nseg; ++s) {
-    for (SafeEnd* e : {&segments[z(s)].lower, &segments[z(s)].upper}) {
+    for (SafeEnd* e : {&segments[pos(s)].lower, &segments[pos(s)].upper}) {
       if (!e->bracketed) continue;
       double root = 0.0;
       int st = 0;
@@ -519,13 +512,13 @@ void YINTUP(double a, double b, int c, int& count, int capacity, std::span<doubl
   status = 0;
   if (!(a < b)) return;
   for (int i = 0; i < count; ++i) {
-    double& lo = intervals[z(2 * i)];
-    double& hi = intervals[z(2 * i + 1)];
+    double& lo = intervals[pos(2 * i)];
+    double& hi = intervals[pos(2 * i + 1)];
     if (hi <= a) continue;
     if (lo >= b) break;
     if (a <= lo && b >= hi) {
-      flags[z(2 * i)] = 0;
-      flags[z(2 * i + 1)] = 0;
+      flags[pos(2 * i)] = 0;
+      flags[pos(2 * i + 1)] = 0;
       continue;
     }
     if (lo < a && b < hi) {
@@ -537,38 +530,38 @@ void YINTUP(double a, double b, int c, int& count, int capacity, std::span<doubl
         return;
       }
       for (int j = count - 1; j > i; --j) {
-        intervals[z(2 * j + 2)] = intervals[z(2 * j)];
-        intervals[z(2 * j + 3)] = intervals[z(2 * j + 1)];
-        flags[z(2 * j + 2)] = flags[z(2 * j)];
-        flags[z(2 * j + 3)] = flags[z(2 * j + 1)];
+        intervals[pos(2 * j + 2)] = intervals[pos(2 * j)];
+        intervals[pos(2 * j + 3)] = intervals[pos(2 * j + 1)];
+        flags[pos(2 * j + 2)] = flags[pos(2 * j)];
+        flags[pos(2 * j + 3)] = flags[pos(2 * j + 1)];
       }
-      intervals[z(2 * i + 3)] = hi;
-      flags[z(2 * i + 3)] = flags[z(2 * i + 1)];
-      intervals[z(2 * i + 2)] = b;
-      flags[z(2 * i + 2)] = c;
+      intervals[pos(2 * i + 3)] = hi;
+      flags[pos(2 * i + 3)] = flags[pos(2 * i + 1)];
+      intervals[pos(2 * i + 2)] = b;
+      flags[pos(2 * i + 2)] = c;
       hi = a;
-      flags[z(2 * i + 1)] = c;
+      flags[pos(2 * i + 1)] = c;
       ++count;
       return;
     }
     if (lo < a) {
       hi = a;
-      flags[z(2 * i + 1)] = c;
+      flags[pos(2 * i + 1)] = c;
       continue;
     }
     lo = b;
-    flags[z(2 * i)] = c;
+    flags[pos(2 * i)] = c;
     break;
   }
   // Drop the intervals the segment covered (one contiguous run).
   int kept = 0;
   for (int i = 0; i < count; ++i) {
-    if (flags[z(2 * i)] == 0 && flags[z(2 * i + 1)] == 0) continue;
+    if (flags[pos(2 * i)] == 0 && flags[pos(2 * i + 1)] == 0) continue;
     if (kept != i) {
-      intervals[z(2 * kept)] = intervals[z(2 * i)];
-      intervals[z(2 * kept + 1)] = intervals[z(2 * i + 1)];
-      flags[z(2 * kept)] = flags[z(2 * i)];
-      flags[z(2 * kept + 1)] = flags[z(2 * i + 1)];
+      intervals[pos(2 * kept)] = intervals[pos(2 * i)];
+      intervals[pos(2 * kept + 1)] = intervals[pos(2 * i + 1)];
+      flags[pos(2 * kept)] = flags[pos(2 * i)];
+      flags[pos(2 * kept + 1)] = flags[pos(2 * i + 1)];
     }
     ++kept;
   }
@@ -584,16 +577,16 @@ void YCTNIS(int method, std::span<const double> y, int k, int m, bool linearStar
   line.n = n;
   line.x = x;
   line.a = a;
-  std::vector<SafeSegment> segments(z(method == 4 ? std::max(capacity, 2) : 2));
+  std::vector<SafeSegment> segments(pos(method == 4 ? std::max(capacity, 2) : 2));
   // A start component the stage did not select is passed over for the first
   // one it did, so that every selected component is searched.
-  int c = start >= 1 && start <= m && list[z(start - 1)] > 0 ? start : YFPOSC(list.first(z(m)));
+  int c = start >= 1 && start <= m && list[pos(start - 1)] > 0 ? start : YFPOSC(list.first(pos(m)));
   const LineFunction f = [](double t, int& st) { return YCNDIR(t, st); };
   const double t0 = -y[0];
   while (c > 0 && count > 0) {
-    line.component = list[z(c - 1)];
+    line.component = list[pos(c - 1)];
     line.sign = memberSign(k, c);
-    list[z(c - 1)] = -list[z(c - 1)];
+    list[pos(c - 1)] = -list[pos(c - 1)];
     double from = intervals[0] - 1.0;
     if (linearStart) {
       bool hit = false;
@@ -605,11 +598,12 @@ void YCTNIS(int method, std::span<const double> y, int k, int m, bool linearStar
     YINTR1(method, f, t0, from, count, intervals, nseg, segments, status);
     if (status != 0) return;
     for (int s = 0; s < nseg && count > 0; ++s) {
-      YINTUP(segments[z(s)].lower.t, segments[z(s)].upper.t, c, count, capacity, intervals, flags, status);
+      YINTUP(segments[pos(s)].lower.t, segments[pos(s)].upper.t, c, count, capacity, intervals, flags,
+             status);
       if (status != 0) return;
     }
     if (count == 0) return;
-    c = YFPOSC(list.first(z(m)));
+    c = YFPOSC(list.first(pos(m)));
   }
 }
 
@@ -622,9 +616,9 @@ void YINSML(int method, int k, std::span<const double> y, std::span<const double
   const int eall = GTKEAC(k);
   if (ERRTRC("YINSML")) return;
   if (m <= 0) return;
-  std::vector<int> list(z(m), 0);
-  const std::span<const double> xs = x.first(z(n));
-  const std::span<const double> as = a.first(z(n));
+  std::vector<int> list(pos(m), 0);
+  const std::span<const double> xs = x.first(pos(n));
+  const std::span<const double> as = a.first(pos(n));
   auto finish = [&](int st) {
     // A search that stopped short leaves a partly reduced list: it must not
     // pass for the failure intervals of the line.

@@ -24,6 +24,7 @@
 #include "analysis/start_points.hpp"
 #include "analysis/system/cut_set_store.hpp"
 #include "analysis/system/probability_driver.hpp"
+#include "analysis/system/routine_helpers.hpp"
 #include "analysis/system/system_run.hpp"
 #include "analysis/time_derivatives.hpp"
 #include "analysis/variable_data.hpp"
@@ -37,11 +38,8 @@ namespace kestra {
 namespace {
 namespace meanrate {
 
-constexpr int kSystem = 2;
 constexpr int kGlobal = 1;
-constexpr int kTopLevel = 2;
-
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
+constexpr int kMeanRateTopLevel = 2;
 
 // PSMGO's last results, given back when a call re-linearises nothing.
 struct PSMGOSV {
@@ -65,7 +63,7 @@ class SwitchedFlag {
   int saved_;
 };
 
-std::span<double> realBlock(int p, int n) { return n > 0 ? RWS(p, n) : std::span<double>{}; }
+std::span<double> realsOrEmpty(int p, int n) { return n > 0 ? RWS(p, n) : std::span<double>{}; }
 
 }  // namespace meanrate
 }  // namespace
@@ -73,7 +71,6 @@ std::span<double> realBlock(int p, int n) { return n > 0 ? RWS(p, n) : std::span
 void PSMAVC(int& mode, bool probs, double& lnp, double& rate, int nsens, std::span<const int> senslist,
             std::span<double> dlnp, std::span<double> drate, bool importance, int nv,
             std::span<double> implnp, std::span<double> imprate, int& status) {
-  using meanrate::at;
   status = 0;
   rate = 0.0;
   ScopedAreaMarks marks("PSMAVC END");
@@ -86,8 +83,8 @@ void PSMAVC(int& mode, bool probs, double& lnp, double& rate, int nsens, std::sp
     status = 2;
     return;
   }
-  const std::span<double> dstep = RWS(pd, std::max(ns, 1)).subspan(0, at(ns));
-  const std::span<double> istep = RWS(pi, std::max(ni, 1)).subspan(0, at(ni));
+  const std::span<double> dstep = RWS(pd, std::max(ns, 1)).subspan(0, pos(ns));
+  const std::span<double> istep = RWS(pi, std::max(ni, 1)).subspan(0, pos(ni));
   const bool invariant = PSMNTM();
   const bool hasTime = GTPROC("TIM") > 0;
   const bool hasDuration = GTPROC("DUR") > 0;
@@ -122,11 +119,11 @@ void PSMAVC(int& mode, bool probs, double& lnp, double& rate, int nsens, std::sp
     std::copy(dstep.begin(), dstep.end(), drate.begin());
     std::copy(istep.begin(), istep.end(), imprate.begin());
   } else {
-    std::fill_n(drate.begin(), at(ns), 0.0);
-    std::fill_n(imprate.begin(), at(ni), 0.0);
+    std::fill_n(drate.begin(), pos(ns), 0.0);
+    std::fill_n(imprate.begin(), pos(ni), 0.0);
   }
   if (invariant || !hasDuration || !(duration > 0.0)) return;
-  mode = meanrate::kTopLevel;
+  mode = meanrate::kMeanRateTopLevel;
   // The trapezoid needs both ends of the interval: fewer points than two
   // would divide by zero in the step or drop the integral.
   const int n = std::max(GTIOPT("TMDNIP"), 2);
@@ -139,8 +136,8 @@ void PSMAVC(int& mode, bool probs, double& lnp, double& rate, int nsens, std::sp
   }
   const double first0 = rate;
   rate = 0.0;
-  std::fill_n(drate.begin(), at(ns), 0.0);
-  std::fill_n(imprate.begin(), at(ni), 0.0);
+  std::fill_n(drate.begin(), pos(ns), 0.0);
+  std::fill_n(imprate.begin(), pos(ni), 0.0);
   // An interval clipped to nothing has no integral.
   const double h = b > a ? (b - a) / (n - 1) : 0.0;
   for (int k = 1; k <= n && h > 0.0; ++k) {
@@ -156,12 +153,12 @@ void PSMAVC(int& mode, bool probs, double& lnp, double& rate, int nsens, std::sp
       if (status > 0) return;
     }
     rate += w * sample;
-    for (int i = 0; i < ns; ++i) drate[at(i)] += w * dstep[at(i)];
-    for (int i = 0; i < ni; ++i) imprate[at(i)] += w * istep[at(i)];
+    for (int i = 0; i < ns; ++i) drate[pos(i)] += w * dstep[pos(i)];
+    for (int i = 0; i < ni; ++i) imprate[pos(i)] += w * istep[pos(i)];
   }
   rate /= duration;
-  for (int i = 0; i < ns; ++i) drate[at(i)] /= duration;
-  for (int i = 0; i < ni; ++i) imprate[at(i)] /= duration;
+  for (int i = 0; i < ns; ++i) drate[pos(i)] /= duration;
+  for (int i = 0; i < ni; ++i) imprate[pos(i)] /= duration;
   for (std::size_t i = 0; i < saved.size(); ++i) STCXFL(saved[i], values[i]);
 }
 
@@ -170,12 +167,11 @@ void PSMGO(bool zero, int mode, bool probs, bool rateWanted, int mall, int kall,
            std::span<const int> pkmdt, bool importance, int nsens, std::span<const int> senslist, double& lnp,
            double& rate, std::span<double> dlnp, std::span<double> drate, std::span<double> implnp,
            std::span<double> imprate, int& status) {
-  using meanrate::at;
   status = 0;
   ScopedAreaMarks marks("PSMGO END");
-  const int nv = GTCXNV(meanrate::kSystem, 0);
+  const int nv = GTCXNV(ANCTX::SYSTEM, 0);
   const int ns = std::max(nsens, 0);
-  bool reinit = FSGTNW() || mode == meanrate::kTopLevel;
+  bool reinit = FSGTNW() || mode == meanrate::kMeanRateTopLevel;
   if (!reinit && mode > 0) {
     if (!CXACTV(meanrate::kGlobal, 0)) {
       reinit = true;
@@ -183,7 +179,7 @@ void PSMGO(bool zero, int mode, bool probs, bool rateWanted, int mall, int kall,
       const int link = GTPGD2();
       const int nin = link > 0 ? GTVNIN(link) : 0;
       bool changed = false;
-      FSPSUP(meanrate::kSystem, 0, meanrate::realBlock(GTVPUP(link), nin), changed, status);
+      FSPSUP(ANCTX::SYSTEM, 0, meanrate::realsOrEmpty(GTVPUP(link), nin), changed, status);
       if (status > 0) return;
       reinit = changed;
     }
@@ -201,7 +197,7 @@ void PSMGO(bool zero, int mode, bool probs, bool rateWanted, int mall, int kall,
     return;
   }
   status = 0;
-  std::vector<double> rates(at(std::max(mall, 0)), 0.0);
+  std::vector<double> rates(pos(std::max(mall, 0)), 0.0);
   if (!reinit) {
     // Nothing linearised anew: the values of the last call stand, but the
     // sensitivities below are still asked for (a nested analysis asks for
@@ -217,30 +213,30 @@ void PSMGO(bool zero, int mode, bool probs, bool rateWanted, int mall, int kall,
   }
   if (!rateWanted) return;
   for (int k = 1; k <= mall && reinit; ++k) {
-    PSMRGO(k, rates[at(k - 1)], status);
+    PSMRGO(k, rates[pos(k - 1)], status);
     if (status > 0) {
       lnp = UNDEFI;
       rate = UNDEFI;
       return;
     }
-    rate += rates[at(k - 1)];
+    rate += rates[pos(k - 1)];
   }
   if (reinit) meanrate::g_psmgosv.rate = rate;
   const int nsb = std::max(ns, 1);
-  std::vector<double> sensBlock(at(nsb * std::max(mall, 1)), 0.0);
-  std::vector<double> impBlock(at(std::max(nv, 1) * std::max(mall, 1)), 0.0);
+  std::vector<double> sensBlock(pos(nsb * std::max(mall, 1)), 0.0);
+  std::vector<double> impBlock(pos(std::max(nv, 1) * std::max(mall, 1)), 0.0);
   if (ns != 0 || importance) {
     PSMCSN(mall, idmkmd, pkmd, pkmdst, plensb, pkmdt, importance, ns, senslist, impBlock, sensBlock, status);
     if (status > 0) return;
     if (importance) {
-      std::fill_n(imprate.begin(), at(nv), 0.0);
+      std::fill_n(imprate.begin(), pos(nv), 0.0);
       for (int k = 0; k < mall; ++k)
-        for (int i = 0; i < nv; ++i) imprate[at(i)] += impBlock[at(k * nv + i)];
+        for (int i = 0; i < nv; ++i) imprate[pos(i)] += impBlock[pos(k * nv + i)];
     }
     if (ns > 0) {
-      std::fill_n(drate.begin(), at(ns), 0.0);
+      std::fill_n(drate.begin(), pos(ns), 0.0);
       for (int k = 0; k < mall; ++k)
-        for (int i = 0; i < ns; ++i) drate[at(i)] += sensBlock[at(k * nsb + i)];
+        for (int i = 0; i < ns; ++i) drate[pos(i)] += sensBlock[pos(k * nsb + i)];
     }
   }
   // The per-cut-set rates exist only when the cut sets were linearised
@@ -249,27 +245,26 @@ void PSMGO(bool zero, int mode, bool probs, bool rateWanted, int mall, int kall,
   const bool store = GTCXFL("SYSTRS");
   const int nsOut = GTCXFL("SYSENS") ? ns : 0;
   const bool impOut = GTCXFL("SYIMPF") && importance;
-  std::vector<double> factors(at(nv + GTNIMP() + 1), 0.0);
+  std::vector<double> factors(pos(nv + GTNIMP() + 1), 0.0);
   for (int k = 1; k <= mall; ++k) {
     int nimp = 0;
     if (impOut) {
-      DBTOIM(0, std::span<const double>(impBlock).subspan(at((k - 1) * nv), at(nv)), {}, nimp, factors, {},
+      DBTOIM(0, std::span<const double>(impBlock).subspan(pos((k - 1) * nv), pos(nv)), {}, nimp, factors, {},
              status);
       if (status > 0) return;
     }
-    double rates2 = rates[at(k - 1)];
-    CRRSRT(false, store, k, rates[at(k - 1)], rates2, nsOut,
-           std::span<const double>(sensBlock).subspan(at((k - 1) * nsb), at(nsOut)), nimp, factors, status);
+    double rates2 = rates[pos(k - 1)];
+    CRRSRT(false, store, k, rates[pos(k - 1)], rates2, nsOut,
+           std::span<const double>(sensBlock).subspan(pos((k - 1) * nsb), pos(nsOut)), nimp, factors, status);
     if (status > 0) return;
   }
 }
 
 void PSMRGO(int k, double& rate, int& status) {
-  using meanrate::at;
   rate = 0.0;
   status = 0;
   const int m = GTKEAC(k);
-  const int nv = GTCXNV(meanrate::kSystem, 0);
+  const int nv = GTCXNV(ANCTX::SYSTEM, 0);
   if (m < 1) return;
   const std::span<const double> points = RWS(GPCNUL(k, 0), nv * m);
   const std::span<const double> norms = RWS(GPCNGN(k, 0), m);
@@ -289,7 +284,6 @@ void PSMRGO(int k, double& rate, int& status) {
 
 void CRRSRT(bool print, bool store, int cut, double ratef, double& rates, int nsens,
             std::span<const double> sens, int nimp, std::span<const double> imp, int& status) {
-  using meanrate::at;
   status = 0;
   const int sorm = GTIOPT("SORMMT");
   if (print) {
@@ -299,21 +293,21 @@ void CRRSRT(bool print, bool store, int cut, double ratef, double& rates, int ns
     MSGUSE(0);
   }
   const int ns = std::max(nsens, 0);
-  std::vector<int> active(at(ns), 0);
+  std::vector<int> active(pos(ns), 0);
   const int mall = Anptrb().CUT.MALL;
   if (ns > 0) {
     if (mall == 1 || cut == 0) {
-      for (int i = 0; i < ns; ++i) active[at(i)] = i + 1;
+      for (int i = 0; i < ns; ++i) active[pos(i)] = i + 1;
     } else if (cut > 0) {
       ACTSNS(cut, ns, active, status);
       if (status > 0) return;
     }
   }
-  const std::span<const double> factors = imp.subspan(0, at(std::max(nimp, 0)));
+  const std::span<const double> factors = imp.subspan(0, pos(std::max(nimp, 0)));
   if (mall <= 1) {
-    RSCRCT(store, cut, ratef, rates, active, sens.subspan(0, at(ns)), factors, status);
+    RSCRCT(store, cut, ratef, rates, active, sens.subspan(0, pos(ns)), factors, status);
   } else {
-    RSCRUN(2, store, ratef, rates, sens.subspan(0, at(ns)), factors, status);
+    RSCRUN(2, store, ratef, rates, sens.subspan(0, pos(ns)), factors, status);
   }
 }
 
@@ -321,10 +315,9 @@ void PSMCSN(int mall, int idmkmd, std::span<const int> pkmd, std::span<const int
             std::span<const int> plensb, std::span<const int> pkmdt, bool importance, int nsens,
             std::span<const int> senslist, std::span<double> improws, std::span<double> sensrows,
             int& status) {
-  using meanrate::at;
   (void)idmkmd;
   status = 0;
-  const int nv = GTCXNV(meanrate::kSystem, 0);
+  const int nv = GTCXNV(ANCTX::SYSTEM, 0);
   const bool printing = GTCXFL("SYPRRS");
   if (importance && printing) {
     MSGPUT("Calculating crossing rate importance factors");
@@ -354,22 +347,21 @@ void PSMCSN(int mall, int idmkmd, std::span<const int> pkmd, std::span<const int
   for (int k = 1; k <= mall; ++k) {
     if (GTCMPI(k)) continue;
     STCUTN(k);
-    const int m = plensb[at(k - 1)];
-    const int first = pkmdst[at(k - 1)] - 1;
-    PSMSNS(k, method, importance, nsens, senslist, m, pkmd.subspan(at(first), at(m)),
-           pkmdt.subspan(at(first), at(m)), IWS(Anptrb().CTLN.PLNIDX + first, m), u, s, status);
+    const int m = plensb[pos(k - 1)];
+    const int first = pkmdst[pos(k - 1)] - 1;
+    PSMSNS(k, method, importance, nsens, senslist, m, pkmd.subspan(pos(first), pos(m)),
+           pkmdt.subspan(pos(first), pos(m)), IWS(Anptrb().CTLN.PLNIDX + first, m), u, s, status);
     if (status > 0) return;
     if (importance)
-      std::copy_n(u.begin(), at(nv), improws.begin() + static_cast<std::ptrdiff_t>((k - 1) * nv));
+      std::copy_n(u.begin(), pos(nv), improws.begin() + static_cast<std::ptrdiff_t>((k - 1) * nv));
     if (nsens > 0)
-      std::copy_n(s.begin(), at(nsens), sensrows.begin() + static_cast<std::ptrdiff_t>((k - 1) * nsb));
+      std::copy_n(s.begin(), pos(nsens), sensrows.begin() + static_cast<std::ptrdiff_t>((k - 1) * nsb));
   }
 }
 
 void ACTSNS(int k, int nsens, std::span<int> active, int& status) {
-  using meanrate::at;
   status = 0;
-  std::fill_n(active.begin(), at(std::max(nsens, 0)), 0);
+  std::fill_n(active.begin(), pos(std::max(nsens, 0)), 0);
   const CUTTAB& c = Anptrb().CUT;
   const int m = GTKCUT(k);
   if (m < 1) return;
@@ -390,8 +382,8 @@ void ACTSNS(int k, int nsens, std::span<int> active, int& status) {
   for (int j = 0; j < count; ++j) {
     const int v = IW(p + j);
     for (int q = 1; q <= GTVNIN(v); ++q) {
-      const int pos = GTVPAS(v, q);
-      if (pos > 0 && pos <= nsens) active[at(pos - 1)] = 1;
+      const int place = GTVPAS(v, q);
+      if (place > 0 && place <= nsens) active[pos(place - 1)] = 1;
     }
   }
   STFRIV(mark, "ACTSNS END");
@@ -401,7 +393,7 @@ void DRPAVT(std::span<const int> events, int& count, int& p, int& status) {
   status = 0;
   count = 0;
   p = 0;
-  const int nctx = GTCXNR(meanrate::kSystem, 0);
+  const int nctx = GTCXNR(ANCTX::SYSTEM, 0);
   const int nvar = Anptrb().NVAR;
   int mark = 0;
   GTFRIV(mark);
@@ -416,11 +408,11 @@ void DRPAVT(std::span<const int> events, int& count, int& p, int& status) {
   std::fill(flags.begin(), flags.end(), 0);
   const auto flagWithPredecessors = [&](int v) {
     if (v < 1 || v > nvar) return;
-    flags[meanrate::at(v - 1)] = 1;
+    flags[pos(v - 1)] = 1;
     for (int q = 1; q <= GTVNPD(v); ++q) {
       int u = 0;
       GTVPRE(v, q, u);
-      if (u >= 1 && u <= nvar) flags[meanrate::at(u - 1)] = 1;
+      if (u >= 1 && u <= nvar) flags[pos(u - 1)] = 1;
     }
   };
   for (const int e : events) {
@@ -430,9 +422,9 @@ void DRPAVT(std::span<const int> events, int& count, int& p, int& status) {
     if (v > 0) flagWithPredecessors(GTVW33("TIMDER", v));
   }
   if (nctx > 0) {
-    const std::span<const int> sequence = IWS(GTCXSQ(meanrate::kSystem, 0), nctx);
+    const std::span<const int> sequence = IWS(GTCXSQ(ANCTX::SYSTEM, 0), nctx);
     for (const int v : sequence)
-      if (v >= 1 && v <= nvar && flags[meanrate::at(v - 1)] != 0) IW(p + count++) = v;
+      if (v >= 1 && v <= nvar && flags[pos(v - 1)] != 0) IW(p + count++) = v;
   }
   STFRIV(p + count, "DRPAVT 3");
 }

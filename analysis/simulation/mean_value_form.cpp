@@ -11,6 +11,7 @@
 #include "analysis/finite_difference_increments.hpp"
 #include "analysis/form/scoped_marks.hpp"
 #include "analysis/reliability_results.hpp"
+#include "analysis/system/routine_helpers.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
@@ -25,21 +26,16 @@ namespace kestra {
 
 namespace {
 
-constexpr int kSystem = 2;
 // A level closer to 0 than this is the mean itself: its value is the one
 // already evaluated there.
 constexpr double kLevelZero = 1e-10;
 
-constexpr std::string_view kAborted = "Mean Value based FORM calculation aborted";
+constexpr std::string_view kMvfAborted = "Mean Value based FORM calculation aborted";
 
-std::size_t at(long long i) { return static_cast<std::size_t>(i); }
+std::span<const int> systemSequence() { return IWS(GTCXSQ(ANCTX::SYSTEM, 0), GTCXNR(ANCTX::SYSTEM, 0)); }
 
-std::span<const int> systemSequence() { return IWS(GTCXSQ(kSystem, 0), GTCXNR(kSystem, 0)); }
-
-std::span<const int> dependantsOf(int variable) { return IWS(GTVSCP(variable), GTVNSC(variable) + 1); }
-
-void aborted() {
-  MSGPUT(kAborted);
+void mvfAborted() {
+  MSGPUT(kMvfAborted);
   MSGUSE(-1);
 }
 
@@ -52,15 +48,15 @@ void quantityAt(std::span<double> point, double& value, int& status) {
   SYFCTU(0, static_cast<int>(point.size()), point, systemSequence(), nearest, value, value2, value3, status);
 }
 
-std::string scientific(double v) { return fortranE(v, 12, 6, 0, 1); }
+std::string mvfScientific(double v) { return fortranE(v, 12, 6, 0, 1); }
 
 }  // namespace
 
 void SYGRDU(bool evaluate, int nv, std::span<double> point, int nvar, std::span<const int> sequence,
             double& value, std::span<double> gradient, int& status) {
   status = 0;
-  const std::span<double> u = point.subspan(0, at(std::max(nv, 0)));
-  const std::span<const int> all = sequence.subspan(0, at(std::max(nvar, 0)));
+  const std::span<double> u = point.subspan(0, pos(std::max(nv, 0)));
+  const std::span<const int> all = sequence.subspan(0, pos(std::max(nvar, 0)));
   int nearest = 0;
   double value2 = 0.0;
   double value3 = 0.0;
@@ -68,19 +64,19 @@ void SYGRDU(bool evaluate, int nv, std::span<double> point, int nvar, std::span<
     SYFCTU(0, nv, u, all, nearest, value, value2, value3, status);
     if (status != 0) return;
   }
-  const double h = GTCXIN(kSystem, "UINC1");
+  const double h = GTCXIN(ANCTX::SYSTEM, "UINC1");
   ScopedAreaMarks marks("SYGRDU END");
-  const int nz = GTCXNZ(kSystem, 0);
-  const std::span<double> z = nz > 0 ? RWS(GTCXZO(kSystem, 0), nz) : std::span<double>{};
+  const int nz = GTCXNZ(ANCTX::SYSTEM, 0);
+  const std::span<double> z = nz > 0 ? RWS(GTCXZO(ANCTX::SYSTEM, 0), nz) : std::span<double>{};
   int pz = 0;
   int pl = 0;
   if (!RVEC(std::max(nz, 1), pz, "SYGRDU 1") || !IVEC(std::max(nvar, 1), pl, "SYGRDU 2")) {
     status = 2;
     return;
   }
-  const std::span<double> saved = RWS(pz, std::max(nz, 1)).subspan(0, at(nz));
+  const std::span<double> saved = RWS(pz, std::max(nz, 1)).subspan(0, pos(nz));
   std::ranges::copy(z, saved.begin());
-  std::fill_n(gradient.begin(), at(std::max(nv, 0)), 0.0);
+  std::fill_n(gradient.begin(), pos(std::max(nv, 0)), 0.0);
   const std::span<int> restricted = IWS(pl, std::max(nvar, 1));
   for (const int v : all) {
     const int kind = GTVTYP(v);
@@ -90,18 +86,18 @@ void SYGRDU(bool evaluate, int nv, std::span<double> point, int nvar, std::span<
     for (int c = 1; c <= GTVDIM(v); ++c) {
       const int k = GTVVIX(v, c);
       if (k < 1 || k > nv) continue;
-      const double kept = u[at(k - 1)];
-      u[at(k - 1)] = kept + h;
+      const double kept = u[pos(k - 1)];
+      u[pos(k - 1)] = kept + h;
       double moved = 0.0;
       int st = 0;
-      SYFCTU(0, nv, u, restricted.subspan(0, at(count)), nearest, moved, value2, value3, st);
+      SYFCTU(0, nv, u, restricted.subspan(0, pos(count)), nearest, moved, value2, value3, st);
       std::ranges::copy(saved, z.begin());
-      u[at(k - 1)] = kept;
+      u[pos(k - 1)] = kept;
       if (st != 0) {
         status = st;
         return;
       }
-      gradient[at(k - 1)] = (moved - value) / h;
+      gradient[pos(k - 1)] = (moved - value) / h;
     }
   }
 }
@@ -117,12 +113,12 @@ void FDMGRD(int nv, std::span<double> point, double& value, std::span<double> gr
     status = 1;
     return;
   }
-  for (int i = 0; i < nv; ++i) gradient[at(i)] /= r;
-  if (GTCXDB(kSystem) >= 2) {
-    std::string line = " Limit state function " + scientific(value);
+  for (int i = 0; i < nv; ++i) gradient[pos(i)] /= r;
+  if (GTCXDB(ANCTX::SYSTEM) >= 2) {
+    std::string line = " Limit state function " + mvfScientific(value);
     DBGLIN(line);
     DBGVEC(1, "Evaluated at point in U-space:", nv, point, 1, 79);
-    line = " Norm of gradient " + scientific(r);
+    line = " Norm of gradient " + mvfScientific(r);
     DBGLIN(line);
     DBGVEC(1, "Normalized gradient:", nv, gradient, 1, 79);
   }
@@ -175,19 +171,19 @@ void FDMIPT(int nv, double v, std::span<const double> b, double vlo, std::span<c
   }
   double norm = 0.0;
   for (int i = 0; i < nv; ++i) {
-    const double x = wb * b[at(i)] + wc * c[at(i)] + wd * d[at(i)];
-    point[at(i)] = x;
+    const double x = wb * b[pos(i)] + wc * c[pos(i)] + wd * d[pos(i)];
+    point[pos(i)] = x;
     norm += x * x;
   }
   norm = std::sqrt(norm);
-  for (int i = 0; i < nv; ++i) point[at(i)] = norm > 0.0 ? v * point[at(i)] / norm : 0.0;
-  if (GTCXDB(kSystem) >= 3) DBGVEC(1, "Interpolated point in U-space:", nv, point, 1, 79);
+  for (int i = 0; i < nv; ++i) point[pos(i)] = norm > 0.0 ? v * point[pos(i)] / norm : 0.0;
+  if (GTCXDB(ANCTX::SYSTEM) >= 3) DBGVEC(1, "Interpolated point in U-space:", nv, point, 1, 79);
 }
 
 void FDMGO(int nv, double from, double to, int& npoints, int method, int array1, int array2,
            std::array<std::span<double>, 4> work, int& status) {
   status = 0;
-  const int debug = GTCXDB(kSystem);
+  const int debug = GTCXDB(ANCTX::SYSTEM);
   if (debug >= 1) {
     std::string line = " START OF *FDMGO*";
     DBGLIN(line);
@@ -201,7 +197,7 @@ void FDMGO(int nv, double from, double to, int& npoints, int method, int array1,
   if (npoints < 1) {
     MSGPUT("Illegal number of points:");
     MSGADDINT(1, npoints);
-    MSGPUT(kAborted);
+    MSGPUT(kMvfAborted);
     MSGUSE(-1);
     status = 1;
     return exit();
@@ -222,16 +218,16 @@ void FDMGO(int nv, double from, double to, int& npoints, int method, int array1,
     MSGPUT(using_);
     MSGUSE(0);
   }
-  const std::span<double> point = work[0].subspan(0, at(nv));
-  const std::span<double> b = work[1].subspan(0, at(nv));
-  const std::span<double> c = work[2].subspan(0, at(nv));
-  const std::span<double> d = work[3].subspan(0, at(nv));
+  const std::span<double> point = work[0].subspan(0, pos(nv));
+  const std::span<double> b = work[1].subspan(0, pos(nv));
+  const std::span<double> c = work[2].subspan(0, pos(nv));
+  const std::span<double> d = work[3].subspan(0, pos(nv));
   std::fill(point.begin(), point.end(), 0.0);
   double g0 = 0.0;
   FDMGRD(nv, point, g0, b, status);
   if (status == 11) return exit();
   if (status != 0) {
-    aborted();
+    mvfAborted();
     return exit();
   }
   const double p1 = std::min(from, to);
@@ -243,7 +239,7 @@ void FDMGO(int nv, double from, double to, int& npoints, int method, int array1,
     status = 1;
     MSGPUT("Illegal input probability: $$$$$$$$$$");
     MSGFLDDBL(p);
-    MSGPUT(kAborted);
+    MSGPUT(kMvfAborted);
     MSGUSE(-1);
     return false;
   };
@@ -253,7 +249,7 @@ void FDMGO(int nv, double from, double to, int& npoints, int method, int array1,
   if (method == 1 || std::abs(vlo) < kLevelZero) {
     std::ranges::copy(b, c.begin());
   } else {
-    for (int i = 0; i < nv; ++i) point[at(i)] = vlo * b[at(i)];
+    for (int i = 0; i < nv; ++i) point[pos(i)] = vlo * b[pos(i)];
     FDMGRD(nv, point, value, c, status);
     if (status != 0) return exit();
   }
@@ -264,11 +260,11 @@ void FDMGO(int nv, double from, double to, int& npoints, int method, int array1,
   } else if (std::abs(vhi - vlo) < kLevelZero) {
     std::ranges::copy(c, d.begin());
   } else {
-    for (int i = 0; i < nv; ++i) point[at(i)] = vhi * b[at(i)];
+    for (int i = 0; i < nv; ++i) point[pos(i)] = vhi * b[pos(i)];
     FDMGRD(nv, point, value, d, status);
     if (status == 11) return exit();
     if (status != 0) {
-      aborted();
+      mvfAborted();
       return exit();
     }
   }
@@ -284,7 +280,7 @@ void FDMGO(int nv, double from, double to, int& npoints, int method, int array1,
     double x = g0;
     if (std::abs(v) >= kLevelZero) {
       if (method == 1) {
-        for (int i = 0; i < nv; ++i) point[at(i)] = v * b[at(i)];
+        for (int i = 0; i < nv; ++i) point[pos(i)] = v * b[pos(i)];
       } else {
         FDMIPT(nv, v, b, vlo, c, vhi, d, point);
       }
@@ -301,10 +297,10 @@ void FDMGO(int nv, double from, double to, int& npoints, int method, int array1,
     double probability = 0.0;
     int st = 0;
     DISSND(2, v, density, probability, st);
-    fractiles[at(stored)] = x;
+    fractiles[pos(stored)] = x;
     if (st != 0) continue;
-    probabilities[at(stored)] = probability;
-    if (increasing && stored > 0 && !(x > fractiles[at(stored - 1)])) increasing = false;
+    probabilities[pos(stored)] = probability;
+    if (increasing && stored > 0 && !(x > fractiles[pos(stored - 1)])) increasing = false;
     ++stored;
   }
   if (!increasing) {
@@ -316,10 +312,10 @@ void FDMGO(int nv, double from, double to, int& npoints, int method, int array1,
   }
   npoints = stored;
   int st = 0;
-  RSMVFM(fractiles.subspan(0, at(stored)), probabilities.subspan(0, at(stored)), st);
+  RSMVFM(fractiles.subspan(0, pos(stored)), probabilities.subspan(0, pos(stored)), st);
   if (st != 0) {
     status = st;
-    aborted();
+    mvfAborted();
     return exit();
   }
   MSGPUT("Mean Value based FORM calculation completed");

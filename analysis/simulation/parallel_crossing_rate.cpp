@@ -11,6 +11,7 @@
 #include "analysis/form/scoped_marks.hpp"
 #include "analysis/sequence_values.hpp"
 #include "analysis/system/multinormal.hpp"
+#include "analysis/system/routine_helpers.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
@@ -22,17 +23,14 @@ namespace kestra {
 namespace {
 namespace parallelrate {
 
-constexpr int kSystem = 2;
-constexpr int kFromV[1] = {1};
+constexpr int kRateFromV[1] = {1};
 // The multinormal routine answers 1 for an intersection that cannot occur:
 // a term of the rate that is exactly zero, not a failure.
 constexpr int kEmptyIntersection = 1;
 
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
-
 // Column J (1-based) of a block of N-vectors.
 std::span<const double> column(std::span<const double> block, int n, int j) {
-  return block.subspan(at((j - 1) * n), at(n));
+  return block.subspan(pos((j - 1) * n), pos(n));
 }
 
 bool randomVariable(int variable) {
@@ -73,7 +71,6 @@ void mixedTerm(int k, int nv, int first, int second, std::span<const double> ind
 void PSMCRA(int m, int nv, std::span<const double> d, std::span<const double> beta,
             std::span<const double> alpha, std::span<const double> dd, std::span<const double> dbeta,
             std::span<const double> dalpha, double& rate, int& status) {
-  using parallelrate::at;
   rate = 0.0;
   status = 0;
   if (m < 1) return;
@@ -87,12 +84,12 @@ void PSMCRA(int m, int nv, std::span<const double> d, std::span<const double> be
   const std::span<double> norms = RWS(pn, k);
   const std::span<double> indices = RWS(pb, k);
   const std::span<double> normals = RWS(pa, std::max(nv * k, 1));
-  std::copy_n(d.begin(), at(m), norms.begin());
-  std::copy_n(beta.begin(), at(m), indices.begin());
-  std::copy_n(alpha.begin(), at(nv * m), normals.begin());
+  std::copy_n(d.begin(), pos(m), norms.begin());
+  std::copy_n(beta.begin(), pos(m), indices.begin());
+  std::copy_n(alpha.begin(), pos(nv * m), normals.begin());
   for (int i = 1; i <= m; ++i) {
-    norms[at(m)] = dd[at(i - 1)];
-    indices[at(m)] = dbeta[at(i - 1)];
+    norms[pos(m)] = dd[pos(i - 1)];
+    indices[pos(m)] = dbeta[pos(i - 1)];
     const std::span<const double> v = parallelrate::column(dalpha, nv, i);
     std::copy(v.begin(), v.end(), normals.begin() + static_cast<std::ptrdiff_t>(nv * m));
     double face = 0.0;
@@ -104,20 +101,19 @@ void PSMCRA(int m, int nv, std::span<const double> d, std::span<const double> be
 
 void PSMRAT(int face, int k, int nv, std::span<const double> norms, std::span<const double> indices,
             std::span<const double> normals, double& rate, int& status) {
-  using parallelrate::at;
   using parallelrate::column;
   rate = 0.0;
   status = 0;
   const int i = face;
-  const double di = norms[at(i - 1)];
-  const double dk = norms[at(k - 1)];
+  const double di = norms[pos(i - 1)];
+  const double dk = norms[pos(k - 1)];
   const std::span<const double> ai = column(normals, nv, i);
   if (dk == 0.0) {
     // A time derivative that does not depend on the point (its norm 0 and
     // its index the signed derivative itself): the state crosses face i at
     // the speed -index / d_i where that is positive, the other faces only
     // as probability conditions.
-    const double speed = -indices[at(k - 1)] / di;
+    const double speed = -indices[pos(k - 1)] / di;
     if (speed <= 0.0 || k < 2) return;
     double term = 0.0;
     parallelrate::mixedTerm(k - 1, nv, i, 0, indices, normals, term, status);
@@ -127,7 +123,7 @@ void PSMRAT(int face, int k, int nv, std::span<const double> norms, std::span<co
   const std::span<const double> ak = column(normals, nv, k);
   const double rho = SVDOTD(nv, ai, 1, ak, 1);
   const double g = dk / di;
-  const double h = -(indices[at(k - 1)] - rho * indices[at(i - 1)]) * g;
+  const double h = -(indices[pos(k - 1)] - rho * indices[pos(i - 1)]) * g;
   if (h != 0.0) {
     double term = 0.0;
     parallelrate::mixedTerm(k, nv, i, 0, indices, normals, term, status);
@@ -153,43 +149,40 @@ void PSMRAT(int face, int k, int nv, std::span<const double> norms, std::span<co
 
 void PSMCOR(int k, int nv, int first, int second, std::span<const double> indices,
             std::span<const double> normals, std::span<double> c, std::span<double> r, std::span<int> perm) {
-  using parallelrate::at;
   // PERM holds 1-based event numbers, as the callers index the events.
   if (first < 1) {
-    for (int j = 1; j <= k; ++j) perm[at(j - 1)] = j;
+    for (int j = 1; j <= k; ++j) perm[pos(j - 1)] = j;
   } else {
     int next = 0;
-    perm[at(next++)] = first;
-    if (second > 0) perm[at(next++)] = second;
+    perm[pos(next++)] = first;
+    if (second > 0) perm[pos(next++)] = second;
     for (int j = 1; j <= k; ++j)
-      if (j != first && j != second) perm[at(next++)] = j;
+      if (j != first && j != second) perm[pos(next++)] = j;
   }
   for (int a = 1; a <= k; ++a) {
-    c[at(a - 1)] = -indices[at(perm[at(a - 1)] - 1)];
-    r[at((a - 1) * k + a - 1)] = 1.0;
-    const std::span<const double> va = parallelrate::column(normals, nv, perm[at(a - 1)]);
+    c[pos(a - 1)] = -indices[pos(perm[pos(a - 1)] - 1)];
+    r[pos((a - 1) * k + a - 1)] = 1.0;
+    const std::span<const double> va = parallelrate::column(normals, nv, perm[pos(a - 1)]);
     for (int b = 1; b < a; ++b) {
-      const double v = SVDOTD(nv, va, 1, parallelrate::column(normals, nv, perm[at(b - 1)]), 1);
-      r[at((b - 1) * k + a - 1)] = v;
-      r[at((a - 1) * k + b - 1)] = v;
+      const double v = SVDOTD(nv, va, 1, parallelrate::column(normals, nv, perm[pos(b - 1)]), 1);
+      r[pos((b - 1) * k + a - 1)] = v;
+      r[pos((a - 1) * k + b - 1)] = v;
     }
   }
 }
 
 void CDTLNA(int cut, int m, int nv, std::span<const double> points, std::span<double> dnorms,
             std::span<double> dindices, std::span<double> dvectors, int& status) {
-  using parallelrate::at;
   status = 0;
   for (int l = 1; l <= m; ++l) {
-    CDTLIN(cut, l, nv, parallelrate::column(points, nv, l), dnorms[at(l - 1)], dindices[at(l - 1)],
-           dvectors.subspan(at((l - 1) * nv), at(nv)), status);
+    CDTLIN(cut, l, nv, parallelrate::column(points, nv, l), dnorms[pos(l - 1)], dindices[pos(l - 1)],
+           dvectors.subspan(pos((l - 1) * nv), pos(nv)), status);
     if (status > 0) return;
   }
 }
 
 void CDTLIN(int cut, int l, int nv, std::span<const double> point, double& dnorm, double& dindex,
             std::span<double> dvector, int& status) {
-  using parallelrate::at;
   status = 0;
   const int event = GTEVCN(cut, l);
   int v = 0;
@@ -211,40 +204,39 @@ void CDTLIN(int cut, int l, int nv, std::span<const double> point, double& dnorm
     return;
   }
   const std::span<double> u = RWS(pu, std::max(nv, 1));
-  std::copy_n(point.begin(), at(nv), u.begin());
+  std::copy_n(point.begin(), pos(nv), u.begin());
   const std::span<const int> sequence = IWS(GTVPDL(w), GTVNPD(w) + 1);
-  const int nz = GTCXNZ(parallelrate::kSystem, 0);
-  const std::span<double> z = nz > 0 ? RWS(GTCXZO(parallelrate::kSystem, 0), nz) : std::span<double>{};
-  VAVZSQ(1, sequence, parallelrate::kFromV, u.subspan(0, at(nv)), z, status);
+  const int nz = GTCXNZ(ANCTX::SYSTEM, 0);
+  const std::span<double> z = nz > 0 ? RWS(GTCXZO(ANCTX::SYSTEM, 0), nz) : std::span<double>{};
+  VAVZSQ(1, sequence, parallelrate::kRateFromV, u.subspan(0, pos(nv)), z, status);
   if (status > 0) return;
   const std::span<double> values = RWS(pv, g);
   const std::span<double> gradients = RWS(pg, g * std::max(nv, 1));
-  DZVDV(0, sequence, g, nv, u.subspan(0, at(nv)), values, gradients, status);
+  DZVDV(0, sequence, g, nv, u.subspan(0, pos(nv)), values, gradients, status);
   if (status > 0) return;
   const std::span<const double> grad =
-      std::span<const double>(gradients).subspan(at((coordinate - 1) * nv), at(nv));
-  const double zdot = values[at(coordinate - 1)];
+      std::span<const double>(gradients).subspan(pos((coordinate - 1) * nv), pos(nv));
+  const double zdot = values[pos(coordinate - 1)];
   const double s = SESIGN(event) * GTSESC(cut, l);
   dnorm = SVNORM2D(nv, grad, 1);
   if (dnorm == 0.0) {
     // The derivative is the same everywhere: kept as its signed value.
     dindex = s * zdot;
-    std::fill_n(dvector.begin(), at(nv), 0.0);
+    std::fill_n(dvector.begin(), pos(nv), 0.0);
     return;
   }
   dindex = (zdot - SVDOTD(nv, grad, 1, point, 1)) / dnorm * s;
-  for (int t = 0; t < nv; ++t) dvector[at(t)] = grad[at(t)] * (s / dnorm);
+  for (int t = 0; t < nv; ++t) dvector[pos(t)] = grad[pos(t)] * (s / dnorm);
 }
 
 void DZVDV(int mode, std::span<const int> sequence, int g, int nv, std::span<const double> point,
            std::span<double> values, std::span<double> gradients, int& status) {
-  using parallelrate::at;
   status = 0;
-  std::fill_n(values.begin(), at(g), 0.0);
-  std::fill_n(gradients.begin(), at(g * nv), 0.0);
+  std::fill_n(values.begin(), pos(g), 0.0);
+  std::fill_n(gradients.begin(), pos(g * nv), 0.0);
   if (sequence.empty()) return;
-  const int nz = GTCXNZ(parallelrate::kSystem, 0);
-  const std::span<double> z = nz > 0 ? RWS(GTCXZO(parallelrate::kSystem, 0), nz) : std::span<double>{};
+  const int nz = GTCXNZ(ANCTX::SYSTEM, 0);
+  const std::span<double> z = nz > 0 ? RWS(GTCXZO(ANCTX::SYSTEM, 0), nz) : std::span<double>{};
   const int target = sequence.back();
   const int tz = GTVZIX(target, 1);
   ScopedAreaMarks marks("DZVDV END");
@@ -253,7 +245,7 @@ void DZVDV(int mode, std::span<const int> sequence, int g, int nv, std::span<con
     status = 2;
     return;
   }
-  const std::span<double> dz = RWS(pd, std::max(nz, 1)).subspan(0, at(nz));
+  const std::span<double> dz = RWS(pd, std::max(nz, 1)).subspan(0, pos(nz));
   for (const int f : sequence) {
     const int k0 = GTVVIX(f, 1);
     if (k0 == 0 || !parallelrate::randomVariable(f)) continue;
@@ -269,17 +261,17 @@ void DZVDV(int mode, std::span<const int> sequence, int g, int nv, std::span<con
     }
     int count = 0;
     LSTCMN(sequence, dependants, IWS(pl, std::max(size, 1)), count);
-    const std::span<const int> list = IWS(pl, std::max(size, 1)).subspan(0, at(count));
+    const std::span<const int> list = IWS(pl, std::max(size, 1)).subspan(0, pos(count));
     for (int t = k0; t < k0 + GTVDIM(f) && status == 0; ++t) {
       if (t < 1 || t > nv) continue;
       SYDZVA(mode, list, t, point, z, dz, status);
       if (status > 0) break;
-      for (int c = 1; c <= g; ++c) gradients[at((c - 1) * nv + t - 1)] = dz[at(tz + c - 2)];
+      for (int c = 1; c <= g; ++c) gradients[pos((c - 1) * nv + t - 1)] = dz[pos(tz + c - 2)];
     }
     STFRIV(imark, "DZVDV 3");
     if (status > 0) return;
   }
-  for (int c = 1; c <= g; ++c) values[at(c - 1)] = z[at(tz + c - 2)];
+  for (int c = 1; c <= g; ++c) values[pos(c - 1)] = z[pos(tz + c - 2)];
 }
 
 }  // namespace kestra
