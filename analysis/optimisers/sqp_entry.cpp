@@ -33,8 +33,6 @@ SqpInstance sqpGeneratedDistributionInstance(SqpCallback callback, DebugLineWrit
 namespace sqp_detail {
 namespace {
 
-std::string P(double v, int w, int d) { return fortranE(v, w, d, 0, 1); }
-const std::string kIndent(8, ' ');
 const std::string kRule = std::string(75, '-');
 
 void printHeading(const SqpInstance& inst, const SqpCommon& com) {
@@ -47,12 +45,12 @@ void printHeading(const SqpInstance& inst, const SqpCommon& com) {
   line("   " + kRule);
   line("");
   line("     PARAMETERS:");
-  line(kIndent + "MODE   = " + fortranI(com.MODE, 5));
-  line(kIndent + "ACC    = " + P(com.ACC, 13, 4));
-  line(kIndent + "SCBOU  = " + P(com.SCBOU, 13, 4));
-  line(kIndent + "MAXFUN = " + fortranI(com.MAXFUN, 5));
-  line(kIndent + "MAXIT  = " + fortranI(com.MAXIT, 5));
-  line(kIndent + "IPRINT = " + fortranI(com.IPRINT, 5));
+  line(kSqpIndent + "MODE   = " + fortranI(com.MODE, 5));
+  line(kSqpIndent + "ACC    = " + sqpE(com.ACC, 13, 4));
+  line(kSqpIndent + "SCBOU  = " + sqpE(com.SCBOU, 13, 4));
+  line(kSqpIndent + "MAXFUN = " + fortranI(com.MAXFUN, 5));
+  line(kSqpIndent + "MAXIT  = " + fortranI(com.MAXIT, 5));
+  line(kSqpIndent + "IPRINT = " + fortranI(com.IPRINT, 5));
   if (com.IPRINT != 2) return;
   line("");
   line("     OUTPUT IN THE FOLLOWING ORDER:");
@@ -83,15 +81,15 @@ void printFinalAnalysis(const SqpInstance& inst, const SqpCommon& com, const Sqp
   line("");
   line("     * FINAL CONVERGENCE ANALYSIS");
   line("");
-  line(kIndent + "OBJECTIVE FUNCTION VALUE:  F(X) =" + P(com.F, 16, 8));
+  line(kSqpIndent + "OBJECTIVE FUNCTION VALUE:  F(X) =" + sqpE(com.F, 16, 8));
   vec(3, "APPROXIMATION OF SOLUTION:  X =", a.n, a.x);
   vec(1, "APPROXIMATION OF MULTIPLIERS:  U =", com.M + 2 * a.n, a.u);
   if (com.M > 0) vec(1, "CONSTRAINT VALUES:  G(X) =", com.M, a.g);
   vec(inst.boundsKind, "DISTANCE FROM LOWER BOUND:  XL-X =", a.n, xlx);
   vec(inst.boundsKind, "DISTANCE FROM UPPER BOUND:  XU-X =", a.n, xux);
-  line(kIndent + "NUMBER OF FUNC-CALLS:  NFUNC =" + fortranI(a.kwa[0], 4));
-  line(kIndent + "NUMBER OF GRAD-CALLS:  NGRAD =" + fortranI(a.kwa[1], 4));
-  line(kIndent + "NUMBER OF QL-CALLS:    NQL   =" + fortranI(a.kwa[3], 4));
+  line(kSqpIndent + "NUMBER OF FUNC-CALLS:  NFUNC =" + fortranI(a.kwa[0], 4));
+  line(kSqpIndent + "NUMBER OF GRAD-CALLS:  NGRAD =" + fortranI(a.kwa[1], 4));
+  line(kSqpIndent + "NUMBER OF QL-CALLS:    NQL   =" + fortranI(a.kwa[3], 4));
   line("");
   line("");
 }

@@ -28,12 +28,8 @@
 namespace kestra::sqp_detail {
 namespace {
 
-std::size_t z(int i) { return static_cast<std::size_t>(i); }
-
-std::string P(double v, int w, int d) { return fortranE(v, w, d, 0, 1); }
 std::string Zf(double v, int w, int d) { return fortranE(v, w, d); }
 std::string I(int v, int w) { return fortranI(v, w); }
-const std::string kIndent(8, ' ');
 
 class SqpIteration {
  public:
@@ -64,8 +60,8 @@ class SqpIteration {
 
  private:
   // Views.
-  std::span<double> wa(int offset, int length) const { return a_.wa.subspan(z(offset), z(length)); }
-  double& W(int offset) const { return a_.wa[z(offset)]; }
+  std::span<double> wa(int offset, int length) const { return a_.wa.subspan(sqpIx(offset), sqpIx(length)); }
+  double& W(int offset) const { return a_.wa[sqpIx(offset)]; }
   double& fs() const { return W(mmax_); }
   double& cs(int j) const { return W(j); }
   double& phiWord() const { return W(mmax_ + 1); }
@@ -75,11 +71,11 @@ class SqpIteration {
   double& slope() const { return W(mmax_ + 6); }
   double& u(int k) const { return W(oU_ + k); }
   double& dv(int i) const { return W(oD_ + i); }
-  double& v(int k) const { return a_.u[z(k)]; }
+  double& v(int k) const { return a_.u[sqpIx(k)]; }
   double& dg(int j, int i) const { return a_.dg[numerics_detail::at(j + 1, i + 1, mmax_)]; }
   double& C(int i, int k) const { return a_.c[numerics_detail::at(i + 1, k + 1, nmax_)]; }
-  int& KWA(int word) const { return a_.kwa[z(word - 1)]; }
-  bool& ACTIVE(int word) const { return a_.active[z(word - 1)]; }
+  int& KWA(int word) const { return a_.kwa[sqpIx(word - 1)]; }
+  bool& ACTIVE(int word) const { return a_.active[sqpIx(word - 1)]; }
   bool& objectiveScaled() const { return ACTIVE(2 * mmax_ + 7); }
   bool& constraintsScaled() const { return ACTIVE(2 * mmax_ + 8); }
   bool& stepAccepted() const { return ACTIVE(2 * mmax_ + 9); }
@@ -116,7 +112,7 @@ class SqpIteration {
 bool SqpIteration::callback(int mode) {
   int status = 0;
   inst_.callback(mode, ncall_, m_, me_, mmax_, n_, com_.F, a_.g, a_.df, a_.dg, a_.x,
-                 a_.active.subspan(z(mmax_), z(m_)), a_.active.subspan(0, z(m_)), status);
+                 a_.active.subspan(sqpIx(mmax_), sqpIx(m_)), a_.active.subspan(0, sqpIx(m_)), status);
   if (status != 0) {
     com_.IFAIL = sqpCallbackIfail(status);
     return false;
@@ -129,15 +125,16 @@ void SqpIteration::pen(int task) { penTask(!com_.AUGLAG && task <= 4 ? task + 4 
 
 void SqpIteration::penTask(int task) {
   SQPPEN(task, m_, me_, mmax_, n_, com_.ACC, wa(oR_, k_), com_.F, a_.df, a_.g, a_.dg, wa(oU_, k_),
-         a_.u.subspan(0, z(k_)), a_.x, a_.xl, a_.xu, phiWord(), wa(oDphi_, m_ + 3 * n_), a_.active, wa(oW_, 4),
-         std::span<bool>(com_.table.get(), z(m_)), inst_.eps);
+         a_.u.subspan(0, sqpIx(k_)), a_.x, a_.xl, a_.xu, phiWord(), wa(oDphi_, m_ + 3 * n_), a_.active,
+         wa(oW_, 4), std::span<bool>(com_.table.get(), sqpIx(m_)), inst_.eps);
 }
 
 int SqpIteration::qld(int m, int me, int nvars, int mnn) {
   int status = 0;
   KWA(18) = com_.LQL ? 1 : 0;
-  SQPQLD(m, me, mmax_, nvars, nmax_, mnn, a_.c, wa(oLin_, nvars), a_.dg, a_.g, wa(oDl_, n_ + 1), wa(oDu_, n_ + 1),
-         wa(oD_, n_ + 1), a_.u, status, a_.wa.subspan(z(oQl_)), a_.kwa.subspan(17), inst_.qlVsmall);
+  SQPQLD(m, me, mmax_, nvars, nmax_, mnn, a_.c, wa(oLin_, nvars), a_.dg, a_.g, wa(oDl_, n_ + 1),
+         wa(oDu_, n_ + 1), wa(oD_, n_ + 1), a_.u, status, a_.wa.subspan(sqpIx(oQl_)), a_.kwa.subspan(17),
+         inst_.qlVsmall);
   return status;
 }
 
@@ -149,16 +146,16 @@ void SqpIteration::scaleStart() {
     objectiveScaled() = true;
     if (com_.SCBOU > 0.0) fs() = 1.0 / std::sqrt(std::fabs(com_.F));
     com_.F *= fs();
-    for (int i = 0; i < n_; ++i) a_.df[z(i)] *= fs();
+    for (int i = 0; i < n_; ++i) a_.df[sqpIx(i)] *= fs();
   }
   if (m_ > 0) {
     bool any = false;
-    for (int j = 0; j < m_; ++j) any = any || std::fabs(a_.g[z(j)]) >= com_.SCBOU;
+    for (int j = 0; j < m_; ++j) any = any || std::fabs(a_.g[sqpIx(j)]) >= com_.SCBOU;
     if (any) {
       constraintsScaled() = true;
       for (int j = 0; j < m_; ++j) {
-        if (com_.SCBOU > 0.0) cs(j) = 1.0 / std::max(1.0, std::sqrt(std::fabs(a_.g[z(j)])));
-        a_.g[z(j)] *= cs(j);
+        if (com_.SCBOU > 0.0) cs(j) = 1.0 / std::max(1.0, std::sqrt(std::fabs(a_.g[sqpIx(j)])));
+        a_.g[sqpIx(j)] *= cs(j);
         for (int i = 0; i < n_; ++i) dg(j, i) *= cs(j);
       }
     }
@@ -170,10 +167,10 @@ void SqpIteration::scaleStart() {
 bool SqpIteration::rebuildFactor() {
   double eps2 = inst_.eps * inst_.eps;
   for (int k = 0; k < n_; ++k) {
-    double q = std::sqrt(a_.d[z(k)]);
+    double q = std::sqrt(a_.d[sqpIx(k)]);
     if (q <= eps2) {
       com_.IFAIL = 3;
-      if (com_.IPRINT != 0) line(kIndent + "**UNDERFLOW IN BFGS-UPDATE");
+      if (com_.IPRINT != 0) line(kSqpIndent + "**UNDERFLOW IN BFGS-UPDATE");
       return false;
     }
     C(k, k) = q;
@@ -187,18 +184,18 @@ void SqpIteration::printIterationBlock() {
   line("");
   line("     ITERATION " + I(KWA(3), 3));
   line("");
-  line(kIndent + "FUNCTION VALUE:  F(X) = " + P(unscaledF(), 16, 8));
+  line(kSqpIndent + "FUNCTION VALUE:  F(X) = " + sqpE(unscaledF(), 16, 8));
   vec(3, "VARIABLE:  X =", n_, a_.x);
-  std::vector<double> uu(z(k_));
-  for (int k = 0; k < k_; ++k) uu[z(k)] = u(k);
+  std::vector<double> uu(sqpIx(k_));
+  for (int k = 0; k < k_; ++k) uu[sqpIx(k)] = u(k);
   for (int j = 0; j < m_; ++j) {
-    if (objectiveScaled()) uu[z(j)] /= fs();
-    if (constraintsScaled()) uu[z(j)] *= cs(j);
+    if (objectiveScaled()) uu[sqpIx(j)] /= fs();
+    if (constraintsScaled()) uu[sqpIx(j)] *= cs(j);
   }
   vec(1, "MULTIPLIERS:  U =", k_, uu);
   if (m_ > 0) {
-    std::vector<double> gg(z(m_));
-    for (int j = 0; j < m_; ++j) gg[z(j)] = constraintsScaled() ? a_.g[z(j)] / cs(j) : a_.g[z(j)];
+    std::vector<double> gg(sqpIx(m_));
+    for (int j = 0; j < m_; ++j) gg[sqpIx(j)] = constraintsScaled() ? a_.g[sqpIx(j)] / cs(j) : a_.g[sqpIx(j)];
     vec(1, "CONSTRAINTS: G(X) =", m_, gg);
   }
 }
@@ -210,7 +207,7 @@ void SqpIteration::end() {
     if (objectiveScaled()) v(j) /= fs();
     if (constraintsScaled()) {
       v(j) *= cs(j);
-      a_.g[z(j)] /= cs(j);
+      a_.g[sqpIx(j)] /= cs(j);
     }
   }
   if (com_.IPRINT != 0) printFinalAnalysis(inst_, com_, a_, wa(oDl_, n_), wa(oDu_, n_));
@@ -243,7 +240,7 @@ void SqpIteration::run() {
     }
   }
   KWA(1) = KWA(2) = 1;
-  a_.df[z(n_)] = 0.0;
+  a_.df[sqpIx(n_)] = 0.0;
   W(oLin_ + n_) = 0.0;
   for (int i = 0; i <= n_; ++i) {
     C(n_, i) = 0.0;
@@ -256,7 +253,7 @@ void SqpIteration::run() {
   } else {
     for (int i = 0; i < n_; ++i)
       for (int k = 0; k < n_; ++k) C(i, k) = i == k ? 1.0 : 0.0;
-    for (int i = 0; i < n_; ++i) a_.d[z(i)] = 1.0;
+    for (int i = 0; i < n_; ++i) a_.d[sqpIx(i)] = 1.0;
   }
   // Step 6.
   for (int k = 0; k < k_; ++k) {
@@ -280,9 +277,9 @@ void SqpIteration::run() {
           return end();
         }
         for (int i = 0; i < n_; ++i) {
-          W(oLin_ + i) = a_.df[z(i)];
-          W(oDl_ + i) = a_.xl[z(i)] - a_.x[z(i)];
-          W(oDu_ + i) = a_.xu[z(i)] - a_.x[z(i)];
+          W(oLin_ + i) = a_.df[sqpIx(i)];
+          W(oDl_ + i) = a_.xl[sqpIx(i)] - a_.x[sqpIx(i)];
+          W(oDu_ + i) = a_.xu[sqpIx(i)] - a_.x[sqpIx(i)];
         }
         KWA(19) = 0;
         int k = qld(m_, me_, n_, k_);
@@ -308,7 +305,7 @@ void SqpIteration::run() {
       }
       case Step::Extended: {
         // Steps 12 - 13.
-        for (int j = 0; j < m_; ++j) dg(j, n_) = ACTIVE(j + 1) ? -a_.g[z(j)] : 0.0;
+        for (int j = 0; j < m_; ++j) dg(j, n_) = ACTIVE(j + 1) ? -a_.g[sqpIx(j)] : 0.0;
         W(oDl_ + n_) = 0.0;
         W(oDu_ + n_) = 1.0;
         KWA(19) = 1;
@@ -317,15 +314,16 @@ void SqpIteration::run() {
         extendedSolved() = true;
         if (k != 0) {
           com_.IFAIL = 10 + k;
-          if (com_.IPRINT != 0) line(kIndent + "**ERROR IN QL. IFAIL(QL) = " + I(k, 3));
+          if (com_.IPRINT != 0) line(kSqpIndent + "**ERROR IN QL. IFAIL(QL) = " + I(k, 3));
           return end();
         }
         for (int i = 0; i < n_; ++i) v(m_ + n_ + i) = v(m_ + n_ + 1 + i);
         delta_ = dv(n_);
         if (com_.IPRINT == 3) {
           double rho = com_.LQL ? std::sqrt(rhoStored()) : rhoStored();
-          line(kIndent + "ADDITIONAL VARIABLE TO PREVENT INCONSISTENCY:" + "  DELTA =" + P(delta_, 13, 4));
-          line(kIndent + "PENALTY PARAMETER FOR DELTA:  RHO =" + P(rho, 13, 4));
+          line(kSqpIndent +
+               "ADDITIONAL VARIABLE TO PREVENT INCONSISTENCY:" + "  DELTA =" + sqpE(delta_, 13, 4));
+          line(kSqpIndent + "PENALTY PARAMETER FOR DELTA:  RHO =" + sqpE(rho, 13, 4));
         }
         if (delta_ < com_.deltaLimit) {
           alDirection() = false;
@@ -348,7 +346,7 @@ void SqpIteration::run() {
         int k = qld(0, 0, n_, k_ + 2);
         if (k > 0) {
           com_.IFAIL = 10 + k;
-          if (com_.IPRINT != 0) line(kIndent + "**ERROR IN QL. IFAIL(QL) = " + I(k, 3));
+          if (com_.IPRINT != 0) line(kSqpIndent + "**ERROR IN QL. IFAIL(QL) = " + I(k, 3));
           return end();
         }
         if (m_ > 0) {
@@ -368,7 +366,7 @@ void SqpIteration::run() {
         // Step 16: ∇L with the subproblem's multipliers; the upper bound's
         // normal is -e_i, so its multiplier enters with a plus sign.
         for (int i = 0; i < n_; ++i) {
-          double h = alDirection() ? gradPhi[i] : a_.df[z(i)];
+          double h = alDirection() ? gradPhi[i] : a_.df[sqpIx(i)];
           double s = h - v(m_ + i) + v(m_ + n_ + i);
           if (!alDirection())
             for (int j = 0; j < m_; ++j)
@@ -384,8 +382,8 @@ void SqpIteration::run() {
         dlan_ = 0.0;
         for (int i = 0; i < n_; ++i) {
           W(oGLold_ + i) = W(oGL_ + i);
-          W(oXold_ + i) = a_.x[z(i)];
-          dfd() += a_.df[z(i)] * dv(i);
+          W(oXold_ + i) = a_.x[sqpIx(i)];
+          dfd() += a_.df[sqpIx(i)] * dv(i);
           dlan_ = std::max(dlan_, std::fabs(W(oGL_ + i)));
         }
         for (int k = 0; k < k_; ++k) W(oUold_ + k) = u(k);
@@ -414,28 +412,30 @@ void SqpIteration::run() {
         dbd() = dbdv;
         // Step 19.
         double kt = std::fabs(dfd()) / (objectiveScaled() ? fs() : 1.0);
-        for (int j = 0; j < m_; ++j) kt += std::fabs(v(j) * a_.g[z(j)]);
+        for (int j = 0; j < m_; ++j) kt += std::fabs(v(j) * a_.g[sqpIx(j)]);
         for (int i = 0; i < n_; ++i)
           kt += std::fabs(v(m_ + i) * W(oDl_ + i)) + std::fabs(v(m_ + n_ + i) * W(oDu_ + i));
         int na = 0;
         double scv = 0.0;
         for (int j = 0; j < m_; ++j) {
           if (ACTIVE(j + 1)) ++na;
-          if (j < me_ || a_.g[z(j)] < 0.0)
-            scv += std::fabs(a_.g[z(j)]) / (constraintsScaled() ? cs(j) : 1.0);
+          if (j < me_ || a_.g[sqpIx(j)] < 0.0)
+            scv += std::fabs(a_.g[sqpIx(j)]) / (constraintsScaled() ? cs(j) : 1.0);
         }
         // Step 20.
         if (com_.IPRINT == 3 && m_ > 0) {
-          line(kIndent + "SUM OF CONSTRAINT VIOLATIONS: " + std::string(19, ' ') + "SCV =" + P(scv, 13, 4));
-          line(kIndent + "NUMBER OF ACTIVE CONSTRAINTS: " + std::string(19, ' ') + "NAC =" + I(na, 4));
+          line(kSqpIndent + "SUM OF CONSTRAINT VIOLATIONS: " + std::string(19, ' ') +
+               "SCV =" + sqpE(scv, 13, 4));
+          line(kSqpIndent + "NUMBER OF ACTIVE CONSTRAINTS: " + std::string(19, ' ') + "NAC =" + I(na, 4));
         }
         if (com_.IPRINT == 2)
           line(" " + I(KWA(3), 3) + Zf(unscaledF(), 16, 8) + Zf(scv, 10, 2) + I(na, 4) + I(KWA(5), 3) +
                Zf(alpha(), 10, 2) + Zf(delta_, 10, 2) + Zf(dlan_, 10, 2) + Zf(kt, 10, 2));
         if (com_.IPRINT == 3) {
-          line(kIndent + "KUHN-TUCKER OPTIMALITY CONDITION:       " + std::string(9, ' ') + "KTO =" + P(kt, 13, 4));
-          line(kIndent + "NORM OF LAGRANGIAN GRADIENT:            " + std::string(9, ' ') + "NLG =" +
-               P(dlan_, 13, 4));
+          line(kSqpIndent + "KUHN-TUCKER OPTIMALITY CONDITION:       " + std::string(9, ' ') +
+               "KTO =" + sqpE(kt, 13, 4));
+          line(kSqpIndent + "NORM OF LAGRANGIAN GRADIENT:            " + std::string(9, ' ') +
+               "NLG =" + sqpE(dlan_, 13, 4));
         }
         // Step 21.
         double sacc = std::sqrt(acc);
@@ -481,7 +481,8 @@ void SqpIteration::run() {
         }
         // Step 24.
         if (com_.IPRINT == 3) {
-          line(kIndent + "PRODUCT OF SEARCH DIRECTION WITH BFGS-MATRIX: " + "   DBD =" + P(dbdv, 13, 4));
+          line(kSqpIndent +
+               "PRODUCT OF SEARCH DIRECTION WITH BFGS-MATRIX: " + "   DBD =" + sqpE(dbdv, 13, 4));
           vec(1, "PENALTY PARAMETER:  R =", k_, wa(oR_, k_));
         }
         step = Step::Descent;
@@ -506,7 +507,8 @@ void SqpIteration::run() {
           if (rmax < com_.penaltyLimit) continue;
           if (alDirection()) {
             com_.IFAIL = 2;
-            if (com_.IPRINT != 0) line(kIndent + "**SEARCH DIRECTION NOT PROFITABLE:  DPHI*P =" + P(sl, 13, 4));
+            if (com_.IPRINT != 0)
+              line(kSqpIndent + "**SEARCH DIRECTION NOT PROFITABLE:  DPHI*P =" + sqpE(sl, 13, 4));
             return end();
           }
           if (!extendedSolved() || dbd() < acc || rhoStored() >= rhoMax) {
@@ -520,26 +522,27 @@ void SqpIteration::run() {
         if (sl >= 0.0) break;
         // Step 27 - 31: the line search.
         if (com_.IPRINT == 3)
-          line(kIndent + "PRODUCT LAGRANGIAN GRADIENT WITH " + "SEARCH DIRECTION:  DLP =" + P(sl, 13, 4));
+          line(kSqpIndent + "PRODUCT LAGRANGIAN GRADIENT WITH " +
+               "SEARCH DIRECTION:  DLP =" + sqpE(sl, 13, 4));
         KWA(6) = 0;
         for (;;) {
           SQPLSS(alpha(), W(mmax_ + 4), phiWord(), slope(), com_.sufficientDecrease, com_.leastReduction, KWA(5),
                  com_.MAXFUN, KWA(6), W(oW_ + 5), W(oW_ + 6));
           if (KWA(6) == -1) {
-            for (int i = 0; i < n_; ++i) a_.x[z(i)] = W(oXold_ + i) + alpha() * dv(i);
+            for (int i = 0; i < n_; ++i) a_.x[sqpIx(i)] = W(oXold_ + i) + alpha() * dv(i);
             for (int j = 0; j < k_; ++j) u(j) = W(oUold_ + j) + alpha() * (v(j) - W(oUold_ + j));
             ++ncall_;
             if (!callback(0)) return;
             if (objectiveScaled()) com_.F *= fs();
             if (constraintsScaled())
-              for (int j = 0; j < m_; ++j) a_.g[z(j)] *= cs(j);
+              for (int j = 0; j < m_; ++j) a_.g[sqpIx(j)] *= cs(j);
             ++KWA(1);
             pen(3);
             continue;
           }
           if (KWA(6) == 1) {
             com_.IFAIL = 4;
-            if (com_.IPRINT != 0) line(kIndent + "**MORE THAN MAXFUN FUNC-CALLS IN LINE SEARCH");
+            if (com_.IPRINT != 0) line(kSqpIndent + "**MORE THAN MAXFUN FUNC-CALLS IN LINE SEARCH");
             return end();
           }
           break;
@@ -547,24 +550,25 @@ void SqpIteration::run() {
         stepAccepted() = true;
         if (com_.IPRINT == 3) {
           if (KWA(5) == 1) {
-            line(kIndent + "LINE SEARCH SUCCESSFUL AFTER ONE STEP:  ALPHA = 1.");
+            line(kSqpIndent + "LINE SEARCH SUCCESSFUL AFTER ONE STEP:  ALPHA = 1.");
           } else {
-            line(kIndent + "LINE SEARCH SUCCESSFUL AFTER" + I(KWA(5), 3) + " STEPS:" + "  ALPHA =" + P(alpha(), 13, 4));
+            line(kSqpIndent + "LINE SEARCH SUCCESSFUL AFTER" + I(KWA(5), 3) +
+                 " STEPS:" + "  ALPHA =" + sqpE(alpha(), 13, 4));
           }
         }
         pen(1);
         // The callback sees f and g in its own scale.
         if (objectiveScaled()) com_.F /= fs();
         if (constraintsScaled())
-          for (int j = 0; j < m_; ++j) a_.g[z(j)] /= cs(j);
+          for (int j = 0; j < m_; ++j) a_.g[sqpIx(j)] /= cs(j);
         ++ncall_;
         if (!callback(1)) return;
         if (objectiveScaled()) com_.F *= fs();
         if (constraintsScaled())
-          for (int j = 0; j < m_; ++j) a_.g[z(j)] *= cs(j);
+          for (int j = 0; j < m_; ++j) a_.g[sqpIx(j)] *= cs(j);
         ++KWA(2);
         if (objectiveScaled())
-          for (int i = 0; i < n_; ++i) a_.df[z(i)] *= fs();
+          for (int i = 0; i < n_; ++i) a_.df[sqpIx(i)] *= fs();
         if (constraintsScaled())
           for (int j = 0; j < m_; ++j)
             if (ACTIVE(j + 1))

@@ -4,11 +4,18 @@
 #pragma once
 
 #include "analysis/optimisers/sqp_printing.hpp"
+#include "base/fortran_format.hpp"
 
 #include <memory>
 #include <span>
+#include <string>
 
 namespace kestra::sqp_detail {
+
+// The number format of the printed lines (1PEw.d) and the indent of their
+// messages.
+inline std::string sqpE(double v, int w, int d) { return fortranE(v, w, d, 0, 1); }
+inline const std::string kSqpIndent(8, ' ');
 
 struct SqpCommon {
   double F = 0.0;

@@ -9,11 +9,6 @@
 #include <cstddef>
 
 namespace kestra {
-namespace {
-
-std::size_t z(int i) { return static_cast<std::size_t>(i); }
-
-}  // namespace
 
 void SQPPEN(int task, int m, int me, int mmax, int n, double acc, std::span<double> r, double f,
             std::span<const double> df, std::span<const double> g, std::span<const double> dg,
@@ -25,14 +20,14 @@ void SQPPEN(int task, int m, int me, int mmax, int n, double acc, std::span<doub
   if (task < 1 || task > 8) task = 1;
   // Activity table of the augmented Lagrangian (tasks 3 and 4).
   auto buildT = [&] {
-    for (int j = 0; j < m; ++j) t[z(j)] = true;
+    for (int j = 0; j < m; ++j) t[sqpIx(j)] = true;
     for (int j = me; j < m; ++j)
-      if (u[z(j)] / r[z(j)] < g[z(j)]) t[z(j)] = false;
+      if (u[sqpIx(j)] / r[sqpIx(j)] < g[sqpIx(j)]) t[sqpIx(j)] = false;
   };
   switch (task) {
     case 1:
       if (m > me)
-        for (int j = me; j < m; ++j) active[z(j)] = !(u[z(j)] == 0.0 && g[z(j)] > acc);
+        for (int j = me; j < m; ++j) active[sqpIx(j)] = !(u[sqpIx(j)] == 0.0 && g[sqpIx(j)] > acc);
       return;
     case 2: {
       double dbd = w[0];
@@ -40,8 +35,9 @@ void SQPPEN(int task, int m, int me, int mmax, int n, double acc, std::span<doub
       double c = dbd > eps * eps ? 2.0 * m / (dbd + 1.0 - delta) : w[2];
       double iter = w[3];
       for (int j = 0; j < k; ++j) {
-        double dv = v[z(j)] - u[z(j)];
-        r[z(j)] = std::max(std::min(1e9, c * dv * dv), std::min(r[z(j)], std::sqrt(r[z(j)]) * iter));
+        double dv = v[sqpIx(j)] - u[sqpIx(j)];
+        r[sqpIx(j)] =
+            std::max(std::min(1e9, c * dv * dv), std::min(r[sqpIx(j)], std::sqrt(r[sqpIx(j)]) * iter));
       }
       return;
     }
@@ -49,17 +45,18 @@ void SQPPEN(int task, int m, int me, int mmax, int n, double acc, std::span<doub
       buildT();
       double p = f;
       for (int j = 0; j < m; ++j) {
-        double gj = g[z(j)];
-        p -= t[z(j)] ? (u[z(j)] - 0.5 * r[z(j)] * gj) * gj : 0.5 * u[z(j)] * u[z(j)] / r[z(j)];
+        double gj = g[sqpIx(j)];
+        p -= t[sqpIx(j)] ? (u[sqpIx(j)] - 0.5 * r[sqpIx(j)] * gj) * gj
+                         : 0.5 * u[sqpIx(j)] * u[sqpIx(j)] / r[sqpIx(j)];
       }
       for (int i = 0; i < n; ++i) {
-        double s = x[z(i)] - xl[z(i)];
-        double lam = u[z(m + i)];
-        double rho = r[z(m + i)];
+        double s = x[sqpIx(i)] - xl[sqpIx(i)];
+        double lam = u[sqpIx(m + i)];
+        double rho = r[sqpIx(m + i)];
         double l = s <= lam / rho ? (lam - 0.5 * rho * s) * s : 0.5 * lam * lam / rho;
-        double tt = xu[z(i)] - x[z(i)];
-        double mu = u[z(m + n + i)];
-        double sig = r[z(m + n + i)];
+        double tt = xu[sqpIx(i)] - x[sqpIx(i)];
+        double mu = u[sqpIx(m + n + i)];
+        double sig = r[sqpIx(m + n + i)];
         double h = tt <= mu / sig ? (mu - 0.5 * sig * tt) * tt : 0.5 * mu * mu / sig;
         p -= l + h;
       }
@@ -69,48 +66,50 @@ void SQPPEN(int task, int m, int me, int mmax, int n, double acc, std::span<doub
     case 4: {
       buildT();
       for (int i = 0; i < n; ++i) {
-        double s = df[z(i)];
+        double s = df[sqpIx(i)];
         for (int j = 0; j < m; ++j)
-          if (t[z(j)]) s -= (u[z(j)] - r[z(j)] * g[z(j)]) * DG(j, i);
-        dphi[z(i)] = s;
+          if (t[sqpIx(j)]) s -= (u[sqpIx(j)] - r[sqpIx(j)] * g[sqpIx(j)]) * DG(j, i);
+        dphi[sqpIx(i)] = s;
       }
-      for (int j = 0; j < m; ++j) dphi[z(n + j)] = t[z(j)] ? -g[z(j)] : -u[z(j)] / r[z(j)];
+      for (int j = 0; j < m; ++j)
+        dphi[sqpIx(n + j)] = t[sqpIx(j)] ? -g[sqpIx(j)] : -u[sqpIx(j)] / r[sqpIx(j)];
       for (int i = 0; i < n; ++i) {
-        double s = x[z(i)] - xl[z(i)];
-        double lam = u[z(m + i)];
-        double rho = r[z(m + i)];
-        double tt = xu[z(i)] - x[z(i)];
-        double mu = u[z(m + n + i)];
-        double sig = r[z(m + n + i)];
-        if (s <= lam / rho) dphi[z(i)] = dphi[z(i)] - lam + rho * s;
-        if (tt <= mu / sig) dphi[z(i)] = dphi[z(i)] + mu - sig * tt;
-        dphi[z(n + m + i)] = s <= lam / rho ? -s : -lam / rho;
-        dphi[z(n + m + n + i)] = tt <= mu / sig ? -tt : -mu / sig;
+        double s = x[sqpIx(i)] - xl[sqpIx(i)];
+        double lam = u[sqpIx(m + i)];
+        double rho = r[sqpIx(m + i)];
+        double tt = xu[sqpIx(i)] - x[sqpIx(i)];
+        double mu = u[sqpIx(m + n + i)];
+        double sig = r[sqpIx(m + n + i)];
+        if (s <= lam / rho) dphi[sqpIx(i)] = dphi[sqpIx(i)] - lam + rho * s;
+        if (tt <= mu / sig) dphi[sqpIx(i)] = dphi[sqpIx(i)] + mu - sig * tt;
+        dphi[sqpIx(n + m + i)] = s <= lam / rho ? -s : -lam / rho;
+        dphi[sqpIx(n + m + n + i)] = tt <= mu / sig ? -tt : -mu / sig;
       }
       return;
     }
     case 5:
-      for (int j = 0; j < m; ++j) active[z(j)] = true;
+      for (int j = 0; j < m; ++j) active[sqpIx(j)] = true;
       return;
     case 6:
-      for (int j = 0; j < k; ++j) r[z(j)] = std::max(std::fabs(v[z(j)]), (r[z(j)] + std::fabs(v[z(j)])) / 2.0);
+      for (int j = 0; j < k; ++j)
+        r[sqpIx(j)] = std::max(std::fabs(v[sqpIx(j)]), (r[sqpIx(j)] + std::fabs(v[sqpIx(j)])) / 2.0);
       return;
     case 7: {
       double p = f;
       for (int j = 0; j < m; ++j)
-        if (j < me || g[z(j)] <= 0.0) p += r[z(j)] * std::fabs(g[z(j)]);
+        if (j < me || g[sqpIx(j)] <= 0.0) p += r[sqpIx(j)] * std::fabs(g[sqpIx(j)]);
       phi = p;
       return;
     }
     default: {  // 8
-      for (int j = n - 1; j < m + 3 * n; ++j) dphi[z(j)] = 0.0;
+      for (int j = n - 1; j < m + 3 * n; ++j) dphi[sqpIx(j)] = 0.0;
       for (int i = 0; i < n; ++i) {
-        double s = df[z(i)];
+        double s = df[sqpIx(i)];
         for (int j = 0; j < m; ++j) {
-          if (j < me && g[z(j)] > 0.0) s += r[z(j)] * DG(j, i);
-          if (g[z(j)] <= 0.0) s -= r[z(j)] * DG(j, i);
+          if (j < me && g[sqpIx(j)] > 0.0) s += r[sqpIx(j)] * DG(j, i);
+          if (g[sqpIx(j)] <= 0.0) s -= r[sqpIx(j)] * DG(j, i);
         }
-        dphi[z(i)] = s;
+        dphi[sqpIx(i)] = s;
       }
       return;
     }
@@ -127,20 +126,20 @@ void SQPQLD(int m, int me, int mmax, int n, int nmax, int mnn, std::span<double>
     status = 5;
     return;
   }
-  for (int j = 0; j < m; ++j) w[z(j)] = -g[z(j)];
+  for (int j = 0; j < m; ++j) w[sqpIx(j)] = -g[sqpIx(j)];
   int nact = 0;
   int info = 0;
   double diag = 0.0;
-  std::span<double> work = w.subspan(z(mmax));
-  QLSOLVE(n, m, me, mmax, m + n, mnn, nmax, lql, dg, w.subspan(0, z(m)), grad, c, dl, du, d, nact, iw, info, diag,
-          work, vsmall);
+  std::span<double> work = w.subspan(sqpIx(mmax));
+  QLSOLVE(n, m, me, mmax, m + n, mnn, nmax, lql, dg, w.subspan(0, sqpIx(m)), grad, c, dl, du, d, nact, iw,
+          info, diag, work, vsmall);
   status = 0;
   if (info < 0) {
     status = 10 - info;
     return;
   }
-  for (int k = 0; k < mnn; ++k) v[z(k)] = 0.0;
-  for (int k = 0; k < nact; ++k) v[z(iw[z(k)] - 1)] = work[z(k)];
+  for (int k = 0; k < mnn; ++k) v[sqpIx(k)] = 0.0;
+  for (int k = 0; k < nact; ++k) v[sqpIx(iw[sqpIx(k)] - 1)] = work[sqpIx(k)];
 }
 
 void SQPLSS(double& alpha, double alpha0, double phi, double& slope, double mu, double beta, int& count,
@@ -173,9 +172,9 @@ void SQPLSS(double& alpha, double alpha0, double phi, double& slope, double mu, 
 void SQPUPD(int n, int nmax, std::span<double> c, std::span<double> d, std::span<double> zv, std::span<double> wv,
             double eps) {
   auto L = [&](int i, int j) -> double& { return c[numerics_detail::at(i, j, nmax)]; };
-  auto D = [&](int i) -> double& { return d[z(i - 1)]; };
-  auto Z = [&](int i) -> double& { return zv[z(i - 1)]; };
-  auto W = [&](int i) -> double& { return wv[z(i - 1)]; };
+  auto D = [&](int i) -> double& { return d[sqpIx(i - 1)]; };
+  auto Z = [&](int i) -> double& { return zv[sqpIx(i - 1)]; };
+  auto W = [&](int i) -> double& { return wv[sqpIx(i - 1)]; };
   // Positive part: Fletcher and Powell's composite t-method with threshold 4.
   double t = 1.0;
   for (int j = 1; j <= n; ++j) {

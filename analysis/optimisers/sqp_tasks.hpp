@@ -11,9 +11,14 @@
 // optimiser's tolerance word.
 #pragma once
 
+#include <cstddef>
 #include <span>
 
 namespace kestra {
+
+// The span index of a 0-based position held as an int (the iteration and its
+// helpers count in int, as the description does).
+inline std::size_t sqpIx(int i) { return static_cast<std::size_t>(i); }
 
 // TASK 1 .. 8 (others act as 1). R penalties, U current multipliers, V
 // subproblem multipliers (M+2N each); W the four inputs of task 2 (d'Bd, δ,
