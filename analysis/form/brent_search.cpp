@@ -2,17 +2,13 @@
 
 #include <cmath>
 
+#include "analysis/form/search_arithmetic.hpp"
 #include "numerics/machine_constants.hpp"
 
 namespace kestra {
 
 namespace {
 namespace brentsearch {
-
-// |t| with the sign of y, zero counting as positive.
-double signOf(double t, double y) { return y >= 0.0 ? std::fabs(t) : -std::fabs(t); }
-
-constexpr double kGolden = 0.3819660112501051;
 
 // Positions in the minimiser's record (0-based here; the record's own
 // numbering is one higher).
@@ -31,8 +27,8 @@ double RCBRMIN(double a, double b, double& x, double fx, double tol,
     s[mEps] = std::sqrt(SVMACHD(4));
     s[mA] = a;
     s[mB] = b;
-    s[mC] = kGolden;
-    s[mX] = a + kGolden * (b - a);
+    s[mC] = kGoldenFraction;
+    s[mX] = a + kGoldenFraction * (b - a);
     s[mV] = s[mX];
     s[mW] = s[mX];
     s[mD] = 0.0;
@@ -102,15 +98,15 @@ double RCBRMIN(double a, double b, double& x, double fx, double tol,
         s[mP] < s[mQ] * (s[mB] - xb)) {
       s[mD] = s[mP] / s[mQ];
       const double u = xb + s[mD];
-      if (u - s[mA] < s[mTol2] || s[mB] - u < s[mTol2]) s[mD] = signOf(s[mTol1], s[mXm] - xb);
+      if (u - s[mA] < s[mTol2] || s[mB] - u < s[mTol2]) s[mD] = formSign(s[mTol1], s[mXm] - xb);
       golden = false;
     }
   }
   if (golden) {
     s[mE] = xb >= s[mXm] ? s[mA] - xb : s[mB] - xb;
-    s[mD] = kGolden * s[mE];
+    s[mD] = kGoldenFraction * s[mE];
   }
-  s[mU] = std::fabs(s[mD]) >= s[mTol1] ? xb + s[mD] : xb + signOf(s[mTol1], s[mD]);
+  s[mU] = std::fabs(s[mD]) >= s[mTol1] ? xb + s[mD] : xb + formSign(s[mTol1], s[mD]);
   x = s[mU];
   status = 2;
   return 0.0;
@@ -189,7 +185,7 @@ double RCBRROOT(double a, double fa, double b, double fb, double& x, double fx, 
   }
   s[rA] = s[rB];
   s[rFa] = s[rFb];
-  s[rB] = std::fabs(s[rD]) > s[rTol1] ? s[rB] + s[rD] : s[rB] + signOf(s[rTol1], s[rXm]);
+  s[rB] = std::fabs(s[rD]) > s[rTol1] ? s[rB] + s[rD] : s[rB] + formSign(s[rTol1], s[rXm]);
   x = s[rB];
   status = 1;
   return 0.0;

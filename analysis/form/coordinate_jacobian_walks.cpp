@@ -22,7 +22,7 @@ namespace jacwalk {
 
 // The three kinds of search: 0 single event, 1 generated distribution, 2
 // system component.
-enum class Kind { Single, Generated, System };
+enum class WalkKind { Single, Generated, System };
 
 // SYDZPO in the form of the walks' per-variable derivative.
 void systemInputDerivative(int var, std::span<const int> qlist, int& nc, std::span<const double> v,
@@ -30,13 +30,15 @@ void systemInputDerivative(int var, std::span<const int> qlist, int& nc, std::sp
   SYDZPO(var, qlist, nc, {}, v, z, block, status);
 }
 
-void column(Kind kind, int n, int kc, int& d, std::span<const double> vn, std::span<const double> zn,
+void column(WalkKind kind, int n, int kc, int& d, std::span<const double> vn, std::span<const double> zn,
             std::span<double> dzv, int& status) {
   status = 0;
-  const std::string routine = kind == Kind::Single ? "GBDZVO" : (kind == Kind::Generated ? "GDDZVO" : "SYDZVO");
+  const std::string routine =
+      kind == WalkKind::Single ? "GBDZVO" : (kind == WalkKind::Generated ? "GDDZVO" : "SYDZVO");
   const AreaMarks marks;
   const int type = GTVTYP(n);
-  const bool distribution = type == VARKIND::DISTRIBUTION || (kind == Kind::Single && type == VARKIND::STD_NORMAL);
+  const bool distribution =
+      type == VARKIND::DISTRIBUTION || (kind == WalkKind::Single && type == VARKIND::STD_NORMAL);
   if (distribution) d = GTVDIM(n);
   const std::size_t nd = static_cast<std::size_t>(std::max(d, 0));
   std::fill_n(dzv.begin(), std::min(nd, dzv.size()), 0.0);
@@ -58,7 +60,7 @@ void column(Kind kind, int n, int kc, int& d, std::span<const double> vn, std::s
       const int ncp = GTVNCP(n);
       const std::span<const double> cpar =
           ncp > 0 ? std::span<const double>(RWS(GTVCPP(n), ncp)) : std::span<const double>{};
-      if (kind == Kind::Generated) {
+      if (kind == WalkKind::Generated) {
         GNFZVP(n, d, true, {}, cpar, vn, zn, jac, {}, st);
       } else {
         NTFZVP(n, d, true, {}, cpar, vn, zn, jac, {}, st);
@@ -66,7 +68,7 @@ void column(Kind kind, int n, int kc, int& d, std::span<const double> vn, std::s
     }
     if (st == 0) std::copy_n(jac.begin() + static_cast<std::ptrdiff_t>(nd * static_cast<std::size_t>(kc - 1)), nd,
                              dzv.begin());
-  } else if (type == VARKIND::GENERATED && kind != Kind::Generated) {
+  } else if (type == VARKIND::GENERATED && kind != WalkKind::Generated) {
     const int nin = GTVNIN(n);
     const std::span<const double> inputs =
         nin > 0 ? std::span<const double>(RWS(GTVPUP(n), nin)) : std::span<const double>{};
@@ -79,15 +81,19 @@ void column(Kind kind, int n, int kc, int& d, std::span<const double> vn, std::s
   finish(derivativeStatus(st));
 }
 
-void walk(Kind kind, int sub, std::span<const int> list, int kv, std::span<const double> v, std::span<const double> z,
-          std::span<double> dz, int& status) {
+void jacobianWalk(WalkKind kind, int sub, std::span<const int> list, int kv, std::span<const double> v,
+                  std::span<const double> z, std::span<double> dz, int& status) {
   status = 0;
-  const std::string name = kind == Kind::Single ? "GBDZVA" : (kind == Kind::Generated ? "GDDZVA" : "SYDZVA");
+  const std::string name =
+      kind == WalkKind::Single ? "GBDZVA" : (kind == WalkKind::Generated ? "GDDZVA" : "SYDZVA");
   DependantWalk w;
-  w.derivative = kind == Kind::Single ? &GBDZPO : (kind == Kind::Generated ? &GDDZPO : &systemInputDerivative);
-  w.level = kind == Kind::Single ? 0 : (kind == Kind::Generated ? VARLEVEL::GENERATED_BASE + sub : VARLEVEL::MAIN);
-  w.lp = kind == Kind::Single ? 1 : (kind == Kind::Generated ? 0 : sub);
-  w.cut = kind == Kind::System ? GTCUTN() : 0;
+  w.derivative =
+      kind == WalkKind::Single ? &GBDZPO : (kind == WalkKind::Generated ? &GDDZPO : &systemInputDerivative);
+  w.level = kind == WalkKind::Single
+                ? 0
+                : (kind == WalkKind::Generated ? VARLEVEL::GENERATED_BASE + sub : VARLEVEL::MAIN);
+  w.lp = kind == WalkKind::Single ? 1 : (kind == WalkKind::Generated ? 0 : sub);
+  w.cut = kind == WalkKind::System ? GTCUTN() : 0;
   const std::string l6 = name + " 6", l7 = name + " 7", l8 = name + " 8", l9 = name + " 9";
   w.labelIndex = l6;
   w.labelBlock = l7;
@@ -147,32 +153,32 @@ void walk(Kind kind, int sub, std::span<const int> list, int kv, std::span<const
 
 void GBDZVA(std::span<const int> list, int kv, std::span<const double> v, std::span<const double> z,
             std::span<double> dz, int& status) {
-  jacwalk::walk(jacwalk::Kind::Single, 0, list, kv, v, z, dz, status);
+  jacwalk::jacobianWalk(jacwalk::WalkKind::Single, 0, list, kv, v, z, dz, status);
 }
 
 void GDDZVA(int n, std::span<const int> list, int kv, std::span<const double> v, std::span<const double> z,
             std::span<double> dz, int& status) {
-  jacwalk::walk(jacwalk::Kind::Generated, n, list, kv, v, z, dz, status);
+  jacwalk::jacobianWalk(jacwalk::WalkKind::Generated, n, list, kv, v, z, dz, status);
 }
 
 void SYDZVA(int state, std::span<const int> list, int kv, std::span<const double> v, std::span<const double> z,
             std::span<double> dz, int& status) {
-  jacwalk::walk(jacwalk::Kind::System, state, list, kv, v, z, dz, status);
+  jacwalk::jacobianWalk(jacwalk::WalkKind::System, state, list, kv, v, z, dz, status);
 }
 
 void GBDZVO(int n, int kc, int& d, std::span<const double> vn, std::span<const double> zn, std::span<double> dzv,
             int& status) {
-  jacwalk::column(jacwalk::Kind::Single, n, kc, d, vn, zn, dzv, status);
+  jacwalk::column(jacwalk::WalkKind::Single, n, kc, d, vn, zn, dzv, status);
 }
 
 void GDDZVO(int n, int kc, int& d, std::span<const double> vn, std::span<const double> zn, std::span<double> dzv,
             int& status) {
-  jacwalk::column(jacwalk::Kind::Generated, n, kc, d, vn, zn, dzv, status);
+  jacwalk::column(jacwalk::WalkKind::Generated, n, kc, d, vn, zn, dzv, status);
 }
 
 void SYDZVO(int n, int kc, int& d, std::span<const double> vn, std::span<const double> zn, std::span<double> dzv,
             int& status) {
-  jacwalk::column(jacwalk::Kind::System, n, kc, d, vn, zn, dzv, status);
+  jacwalk::column(jacwalk::WalkKind::System, n, kc, d, vn, zn, dzv, status);
 }
 
 }  // namespace kestra

@@ -24,7 +24,6 @@ namespace kestra {
 
 namespace {
 
-constexpr int kDistributionKind = 2;
 constexpr int kFunctionKind = 4;
 
 // A context's Z vector saved on entry and put back on every exit, so that an
@@ -222,7 +221,7 @@ void FSLIN(int context, int sub, int cut, int k, int ncomp, std::span<const int>
     std::vector<double> x(static_cast<std::size_t>(dim));
     GTVPCT(context, sub, var, 0, x);
     values.insert(values.end(), x.begin(), x.end());
-    if (GTVTYP(var) == kDistributionKind && GTVREF(var) == kJointDistribution) {
+    if (GTVTYP(var) == VARKIND::DISTRIBUTION && GTVREF(var) == kJointDistribution) {
       for (int c = 1; c <= dim; ++c) identifiers.push_back(GTVLNK(var, c));
     } else {
       identifiers.push_back(var);
@@ -242,7 +241,7 @@ void SYUTOV(int nvar, std::span<const int> vars, int n, std::span<const double> 
   if (Anptrb().NCORRE == 0) return;
   for (int i = 0; i < nvar; ++i) {
     const int var = vars[static_cast<std::size_t>(i)];
-    if (GTVTYP(var) != kDistributionKind || GTVREF(var) != kJointDistribution) continue;
+    if (GTVTYP(var) != VARKIND::DISTRIBUTION || GTVREF(var) != kJointDistribution) continue;
     int st = 0;
     VAREFU(var, z.subspan(0, static_cast<std::size_t>(nz)), st);
     const int nin = GTVNIN(var);

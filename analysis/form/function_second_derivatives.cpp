@@ -7,6 +7,7 @@
 
 #include "analysis/context_flags.hpp"
 #include "analysis/form/derivative_support.hpp"
+#include "analysis/form/search_arithmetic.hpp"
 #include "analysis/function_tables.hpp"
 #include "analysis/function_variables.hpp"
 #include "analysis/variable_descriptor.hpp"
@@ -21,8 +22,6 @@ namespace kestra {
 
 namespace {
 namespace fsd2 {
-
-std::size_t at(int k) { return static_cast<std::size_t>(k); }
 
 // Position (1-based) of input value X in P; 0 when it does not stand there.
 int positionIn(std::span<const int> p, int x) { return GTLSTP(x, static_cast<int>(p.size()), p); }
@@ -39,20 +38,20 @@ int secondDifference(int n, std::span<const double> args, std::span<double> copy
                      std::span<const int> list2, std::span<const double> incr2, std::span<const double> z0,
                      std::span<const double> f, std::span<double> s, std::span<double> f1, std::span<double> f2,
                      std::span<double> values, const Evaluate& eval) {
-  const std::size_t m1 = list1.size(), m2 = list2.size(), nn = at(n);
+  const std::size_t m1 = list1.size(), m2 = list2.size(), nn = formIx(n);
   auto estimate = [&](std::span<const int> list, std::span<double> out) {
     for (std::size_t i = 0; i < list.size(); ++i) {
       const int k = positionIn(p, list[i]);
       if (k < 1) return false;
-      const double hp = incr[at(k - 1)];
-      for (std::size_t c = 0; c < nn; ++c) out[c + nn * i] = z0[c] + f[c + nn * at(k - 1)] * hp;
+      const double hp = incr[formIx(k - 1)];
+      for (std::size_t c = 0; c < nn; ++c) out[c + nn * i] = z0[c] + f[c + nn * formIx(k - 1)] * hp;
     }
     return true;
   };
   if (!estimate(list1, f1) || !estimate(list2, f2)) return 1;
   for (std::size_t j = 0; j < m2; ++j) {
     for (std::size_t i = 0; i < m1; ++i) {
-      const std::size_t t1 = at(list1[i] - 1), t2 = at(list2[j] - 1);
+      const std::size_t t1 = formIx(list1[i] - 1), t2 = formIx(list2[j] - 1);
       if (t1 >= args.size() || t2 >= args.size()) return 1;
       if (t1 == t2) {
         copy[t1] = args[t1] + 2.0 * incr1[i];
@@ -79,7 +78,6 @@ void D2FPFU(bool computeIncr, int context, VzRoutine vz, IncrementRoutine increm
             std::span<const int> list1, std::span<const int> list2, std::span<const double> vv,
             std::span<const double> z, std::span<const double> fin, std::span<double> result, int& status) {
   status = 0;
-  using fsd2::at;
   int rmark = 0;
   GTFRRV(rmark);
   auto finish = [&](int st) {
@@ -93,7 +91,8 @@ void D2FPFU(bool computeIncr, int context, VzRoutine vz, IncrementRoutine increm
   const int np = static_cast<int>(p.size());
   const int m1 = static_cast<int>(list1.size()), m2 = static_cast<int>(list2.size());
   if (n < 1 || np < 1 || m1 < 1 || m2 < 1) return finish(0);
-  if (fin.size() < at(n) * at(np) || result.size() < at(n) * at(m1) * at(m2)) return finish(1);
+  if (fin.size() < formIx(n) * formIx(np) || result.size() < formIx(n) * formIx(m1) * formIx(m2))
+    return finish(1);
   int pinc = 0, pi1 = 0, pi2 = 0, pz0 = 0, pf = 0, ps = 0;
   if (!RVEC(np, pinc, "D2ZPFU 1")) return finish(2);
   std::span<double> incr = RWS(pinc, np);
@@ -101,27 +100,27 @@ void D2FPFU(bool computeIncr, int context, VzRoutine vz, IncrementRoutine increm
     increment(context, vz, v, p, z, {}, vv, incr, st);
     if (st != 0) return finish(st == 2 ? 2 : 1);
   } else {
-    if (givenIncr.size() < at(np)) return finish(1);
+    if (givenIncr.size() < formIx(np)) return finish(1);
     std::copy_n(givenIncr.begin(), np, incr.begin());
   }
   if (!RVEC(m1, pi1, "D2ZPFU 2") || !RVEC(m2, pi2, "D2ZPFU 3")) return finish(2);
   std::span<double> incr1 = RWS(pi1, m1), incr2 = RWS(pi2, m2);
   for (int i = 0; i < m1; ++i) {
-    const int k = fsd2::positionIn(p, list1[at(i)]);
+    const int k = fsd2::positionIn(p, list1[formIx(i)]);
     if (k < 1) return finish(1);
-    incr1[at(i)] = incr[at(k - 1)];
+    incr1[formIx(i)] = incr[formIx(k - 1)];
   }
   for (int j = 0; j < m2; ++j) {
-    const int k = fsd2::positionIn(p, list2[at(j)]);
+    const int k = fsd2::positionIn(p, list2[formIx(j)]);
     if (k < 1) return finish(1);
-    incr2[at(j)] = incr[at(k - 1)];
+    incr2[formIx(j)] = incr[formIx(k - 1)];
   }
   if (!RVEC(n, pz0, "D2FPFU 2")) return finish(2);
   std::span<double> z0 = RWS(pz0, n);
   for (int c = 0; c < n; ++c) {
-    const int k = GTVZIX(v, coords[at(c)]);
-    if (k < 1 || at(k) > z.size()) return finish(1);
-    z0[at(c)] = z[at(k - 1)];
+    const int k = GTVZIX(v, coords[formIx(c)]);
+    if (k < 1 || formIx(k) > z.size()) return finish(1);
+    z0[formIx(c)] = z[formIx(k - 1)];
   }
   if (!RVEC(n * np, pf, "D2FPFU 3") || !RVEC(n * m1 * m2, ps, "D2FPFU 4")) return finish(2);
   std::span<double> f = RWS(pf, n * np);
@@ -217,7 +216,6 @@ void GRD2X1(int v, std::span<const double> args, std::span<const int> coords, st
             std::span<const int> list2, std::span<const double> incr2, std::span<const double> z0,
             std::span<const double> f, std::span<double> s, int& status) {
   status = 0;
-  using fsd2::at;
   const int n = static_cast<int>(coords.size());
   const int np = static_cast<int>(p.size());
   const int m1 = static_cast<int>(list1.size()), m2 = static_cast<int>(list2.size());
@@ -269,8 +267,8 @@ void GRD2X1(int v, std::span<const double> args, std::span<const int> coords, st
   auto flagged = [&](std::string_view option) {
     bool any = false;
     for (int c = 0; c < n; ++c) {
-      if (flags[at(c)] == 0) continue;
-      FNERRP(option, 2, !any, sublib, funcno, cl[at(c)], flags[at(c)], v);
+      if (flags[formIx(c)] == 0) continue;
+      FNERRP(option, 2, !any, sublib, funcno, cl[formIx(c)], flags[formIx(c)], v);
       any = true;
     }
     if (any) FNARGP(v, copy);
@@ -301,15 +299,15 @@ void GRD2X1(int v, std::span<const double> args, std::span<const int> coords, st
     FUNLIBDSP(q, a);
   };
   if (grad >= 2) {
-    query("D2FUNC", base, first, s.first(at(n) * at(m1) * at(m2)));
+    query("D2FUNC", base, first, s.first(formIx(n) * formIx(m1) * formIx(m2)));
     FNCCNT(v, "SPAR", 1);
     if (flagged("D2FUNC")) return finish(1);
   } else if (grad == 1) {
     std::span<double> d1 = RWS(pd2, n * np);
     for (int j = 0; j < m2; ++j) {
-      const std::size_t t = at(l2[at(j)] - 1);
+      const std::size_t t = formIx(l2[formIx(j)] - 1);
       if (t >= copy.size()) return finish(1);
-      copy[t] = args[t] + i2[at(j)];
+      copy[t] = args[t] + i2[formIx(j)];
       query("FUNCVAL", values, {}, {});
       FNCCNT(v, "FUNC", n);
       if (flagged("FUNCVAL")) return finish(1);
@@ -317,11 +315,12 @@ void GRD2X1(int v, std::span<const double> args, std::span<const int> coords, st
       copy[t] = args[t];
       if (flagged("DFUNC")) return finish(1);
       for (int i = 0; i < m1; ++i) {
-        const int k = fsd2::positionIn(p, l1[at(i)]);
+        const int k = fsd2::positionIn(p, l1[formIx(i)]);
         if (k < 1) return finish(1);
         for (int c = 0; c < n; ++c) {
-          const std::size_t kk = at(c) + at(n) * at(k - 1);
-          s[at(c) + at(n) * (at(i) + at(m1) * at(j))] = (d1[kk] - first[kk]) / i2[at(j)];
+          const std::size_t kk = formIx(c) + formIx(n) * formIx(k - 1);
+          s[formIx(c) + formIx(n) * (formIx(i) + formIx(m1) * formIx(j))] =
+              (d1[kk] - first[kk]) / i2[formIx(j)];
         }
       }
       FNCCNT(v, "FPAR", n);
@@ -333,7 +332,7 @@ void GRD2X1(int v, std::span<const double> args, std::span<const int> coords, st
       return flagged("FUNCVAL") ? 1 : 0;
     };
     st = fsd2::secondDifference(n, args, copy, p, pinc_, l1, i1, l2, i2, base, first, s, RWS(pd1, n * m1),
-                                RWS(pd2, n * std::max(m2, np)).first(at(n) * at(m2)), values, eval);
+                                RWS(pd2, n * std::max(m2, np)).first(formIx(n) * formIx(m2)), values, eval);
     if (st != 0) return finish(st == 2 ? 2 : 1);
   }
   finish(0);

@@ -5,6 +5,7 @@
 #include "analysis/analysis_options.hpp"
 #include "analysis/context_evaluation.hpp"
 #include "analysis/distribution_parameters.hpp"
+#include "analysis/form/search_arithmetic.hpp"
 #include "analysis/form/search_bounds.hpp"
 #include "analysis/interrupt_poll.hpp"
 #include "analysis/variable_descriptor.hpp"
@@ -16,8 +17,6 @@
 namespace kestra {
 
 namespace {
-
-std::size_t gvIx(int k) { return static_cast<std::size_t>(k); }
 
 // The distribution library marks a coordinate whose Z is given with a
 // non-zero flag; the search's direction flags say 2 for "Z given".
@@ -33,19 +32,19 @@ void gvStep(int mode, int position, int w, std::span<const int> flags, std::span
   const int dim = GTVDIM(w);
   switch (GTVTYP(w)) {
     case VARKIND::CONSTANT:
-      z[gvIx(zi - 1)] = GTVINV(w, 1);
+      z[formIx(zi - 1)] = GTVINV(w, 1);
       break;
     case VARKIND::DISTRIBUTION: {
       if (mode >= 30) break;
       const int vi = GTVVIX(w, 1);
-      std::span<double> vn = v.subspan(gvIx(vi - 1), gvIx(dim));
-      std::span<double> zn = z.subspan(gvIx(zi - 1), gvIx(dim));
+      std::span<double> vn = v.subspan(formIx(vi - 1), formIx(dim));
+      std::span<double> zn = z.subspan(formIx(zi - 1), formIx(dim));
       if (mode < 10) {
         GVZVAO(1, flags.subspan(0, 1), w, vn, zn, status);
       } else if (mode < 20) {
-        GVZVAO(1, flags.subspan(gvIx(position - 1), 1), w, vn, zn, status);
+        GVZVAO(1, flags.subspan(formIx(position - 1), 1), w, vn, zn, status);
       } else {
-        GVZVAO(2, flags.subspan(gvIx(zi - 1), gvIx(dim)), w, vn, zn, status);
+        GVZVAO(2, flags.subspan(formIx(zi - 1), formIx(dim)), w, vn, zn, status);
       }
       break;
     }
@@ -62,7 +61,7 @@ void gvStep(int mode, int position, int w, std::span<const int> flags, std::span
       break;
     }
     case VARKIND::GD_PROBABILITY:
-      GVAUXZ(w, z[gvIx(zi - 1)]);
+      GVAUXZ(w, z[formIx(zi - 1)]);
       break;
     default:
       break;
@@ -76,7 +75,7 @@ void GVAVZS(int n, int mode, int nseq, std::span<const int> seq, std::span<const
   status = 0;
   int imark = 0;
   GTFRIV(imark);
-  const std::span<const int> sequence = seq.first(gvIx(nseq));
+  const std::span<const int> sequence = seq.first(formIx(nseq));
   const bool even = mode % 2 == 0;
   int last = 0;  // entries of seq(1)'s dependants list (itself first)
   int list = 0;
@@ -91,7 +90,7 @@ void GVAVZS(int n, int mode, int nseq, std::span<const int> seq, std::span<const
       STFRIV(imark, "GVAVZS END");
       return;
     }
-    const int w = sequence[gvIx(i - 1)];
+    const int w = sequence[formIx(i - 1)];
     if (even) {
       if (p > last || list <= 0) break;
       int found = 0;
@@ -133,7 +132,7 @@ void GVZVAO(int dir, std::span<const int> flag, int var, std::span<double> vn, s
   GTFRIV(imark);
   VariableDistribution dd = variableDistribution(var);
   const int d = dd.dim;
-  const std::size_t ud = gvIx(d);
+  const std::size_t ud = formIx(d);
   int st = 0;
   if (flag[0] == 1 && (d == 1 || dir == 1)) {
     if (dd.dist > 0) {
@@ -149,7 +148,7 @@ void GVZVAO(int dir, std::span<const int> flag, int var, std::span<double> vn, s
       return;
     }
     std::span<int> flags = IWS(pflags, d);
-    for (int k = 0; k < d; ++k) flags[gvIx(k)] = dir == 1 ? 2 : flag[gvIx(k)];
+    for (int k = 0; k < d; ++k) flags[formIx(k)] = dir == 1 ? 2 : flag[formIx(k)];
     if (dd.dist > 0) {
       gvLibraryFlags(flags);
       DISZTV(dd.dist, d, dd.cpar, dd.iatr, dd.ratr, zn.first(ud), flags, vn.first(ud), st);
@@ -176,13 +175,13 @@ void GNFVTZ(int var, int d, std::span<const double> vn, std::span<double> zn, in
   const int pl = GTVCPP(var);
   for (int i = 1; i <= d; ++i) {
     double y = 0.0;
-    for (int j = 1; j <= i; ++j) y += RW(pl + (j - 1) * d + i - 1) * vn[gvIx(j - 1)];
+    for (int j = 1; j <= i; ++j) y += RW(pl + (j - 1) * d + i - 1) * vn[formIx(j - 1)];
     RW(py + i - 1) = y;
   }
   static constexpr int kFromV[1] = {1};
   for (int c = 1; c <= d; ++c) {
     int s = 0;
-    GDVZNF(1, kFromV, GTVLNK(var, c), RWS(py + c - 1, 1), zn.subspan(gvIx(c - 1), 1), s);
+    GDVZNF(1, kFromV, GTVLNK(var, c), RWS(py + c - 1, 1), zn.subspan(formIx(c - 1), 1), s);
     if (s > 0) {
       status = 1;
       STFRRV(rmark, "GNFVTZ END2");
@@ -197,7 +196,7 @@ void GDVZNF(int dir, std::span<const int> flag, int rec, std::span<double> vn, s
   const AreaMarks marks;
   VariableDistribution dd = variableDistribution(rec);
   const int d = dd.dim;
-  const std::size_t ud = gvIx(d);
+  const std::size_t ud = formIx(d);
   int s = 0;
   if (flag[0] == 1 && (d == 1 || dir == 1)) {
     DISVTZ(dd.dist, d, dd.cpar, dd.iatr, dd.ratr, vn.first(ud), zn.first(ud), s);
@@ -209,7 +208,7 @@ void GDVZNF(int dir, std::span<const int> flag, int rec, std::span<double> vn, s
       return;
     }
     std::span<int> flags = IWS(pflags, d);
-    for (int k = 0; k < d; ++k) flags[gvIx(k)] = dir == 1 ? 2 : flag[gvIx(k)];
+    for (int k = 0; k < d; ++k) flags[formIx(k)] = dir == 1 ? 2 : flag[formIx(k)];
     gvLibraryFlags(flags);
     DISZTV(dd.dist, d, dd.cpar, dd.iatr, dd.ratr, zn.first(ud), flags, vn.first(ud), s);
   }

@@ -8,6 +8,7 @@
 #include "analysis/form/design_point_results.hpp"
 #include "analysis/form/generated_transforms.hpp"
 #include "analysis/form/limit_state_constraints.hpp"
+#include "analysis/form/search_arithmetic.hpp"
 #include "analysis/form/search_box.hpp"
 #include "analysis/form/search_words.hpp"
 #include "analysis/generated_search.hpp"
@@ -25,8 +26,6 @@ namespace kestra {
 namespace {
 
 constexpr int kGeneratedContext = 4;
-
-std::size_t gvvIx(int k) { return static_cast<std::size_t>(k); }
 
 // 2 stays 2; any other failure (an interruption too) is 1.
 int gvvFailure(int st) { return st == 2 ? 2 : 1; }
@@ -129,7 +128,7 @@ void GDSTRT(int kind, int n, double v, int nv, std::span<double> start, double& 
   }
   scale = std::isnan(norm) ? 1.0 : std::sqrt(norm);
   if (kind == 1) {
-    for (int i = 0; i < nv; ++i) start[gvvIx(i)] = v * grad[gvvIx(i)] / norm;
+    for (int i = 0; i < nv; ++i) start[formIx(i)] = v * grad[formIx(i)] / norm;
   }
   finish(0);
 }
@@ -165,13 +164,14 @@ void GDSTPT(int n, int nv, std::span<double> u0, int& status) {
     for (int c = 1; c <= GTVDIM(var); ++c) {
       const int at = zi + c - 2;
       if (at < 0 || at >= nz) continue;
-      flags[gvvIx(at)] = IW(entry + c);
-      zwork[gvvIx(at)] = RW(IW(entry) + c - 1);
+      flags[formIx(at)] = IW(entry + c);
+      zwork[formIx(at)] = RW(IW(entry) + c - 1);
     }
   }
   const int nseq = GTCXNR(kGeneratedContext, n);
   int st = 0;
-  if (nseq > 0) GVAVZS(n, 21, nseq, IWS(GTCXSQ(kGeneratedContext, n), nseq), flags, u0.first(gvvIx(nv)), zwork, st);
+  if (nseq > 0)
+    GVAVZS(n, 21, nseq, IWS(GTCXSQ(kGeneratedContext, n), nseq), flags, u0.first(formIx(nv)), zwork, st);
   if (st <= 0) std::copy(zwork.begin(), zwork.end(), context.begin());
   status = st;
   marks.release("GDSTPT END");
@@ -184,7 +184,7 @@ void GDUTOV(int n, int nv, std::span<const double> ustar, std::span<double> lp) 
   if (nseq <= 0) return;
   for (int var : IWS(GTCXSQ(kGeneratedContext, n), nseq)) {
     if (GTVTYP(var) == VARKIND::DISTRIBUTION && GTVREF(var) == kJointDistribution)
-      jointFactorBlock(var, ustar.first(gvvIx(nv)), lp.first(gvvIx(nv)));
+      jointFactorBlock(var, ustar.first(formIx(nv)), lp.first(formIx(nv)));
   }
 }
 

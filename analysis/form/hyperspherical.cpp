@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "analysis/form/search_arithmetic.hpp"
 #include "numerics/linear_equations.hpp"
 #include "numerics/vector_ops.hpp"
 
@@ -13,8 +14,6 @@ namespace {
 
 constexpr double kHypersphericalPi = 3.141592653589793;
 
-std::size_t hsIx(int k) { return static_cast<std::size_t>(k); }
-
 // x := the point of the coordinates a (radius a(1), angles a(2..n)).
 void hsToCartesian(int n, std::span<double> x, std::span<const double> a, std::span<double> s,
                    std::span<double> c) {
@@ -22,10 +21,10 @@ void hsToCartesian(int n, std::span<double> x, std::span<const double> a, std::s
   // Angle j (1-based) at a(j+1), its sine and cosine at s(j), c(j); the
   // coordinate it sets is x(n+1-j).
   for (int j = 1; j <= n - 1; ++j) {
-    s[hsIx(j - 1)] = std::sin(a[hsIx(j)]);
-    c[hsIx(j - 1)] = std::cos(a[hsIx(j)]);
-    x[hsIx(n - j)] = h * s[hsIx(j - 1)];
-    h *= c[hsIx(j - 1)];
+    s[formIx(j - 1)] = std::sin(a[formIx(j)]);
+    c[formIx(j - 1)] = std::cos(a[formIx(j)]);
+    x[formIx(n - j)] = h * s[formIx(j - 1)];
+    h *= c[formIx(j - 1)];
   }
   x[0] = h;
 }
@@ -46,7 +45,7 @@ void hsFromCartesian(int n, std::span<const double> x, std::span<double> a, std:
     double theta = 0.0;
     if (rho > 0.0) {
       if (j < n - 1) {
-        sj = std::clamp(x[hsIx(n - j)] / rho, -1.0, 1.0);
+        sj = std::clamp(x[formIx(n - j)] / rho, -1.0, 1.0);
         cj = std::sqrt(1.0 - sj * sj);
         theta = std::asin(sj);
       } else {
@@ -62,16 +61,16 @@ void hsFromCartesian(int n, std::span<const double> x, std::span<double> a, std:
         }
       }
     }
-    s[hsIx(j - 1)] = sj;
-    c[hsIx(j - 1)] = cj;
-    a[hsIx(j)] = theta;
+    s[formIx(j - 1)] = sj;
+    c[formIx(j - 1)] = cj;
+    a[formIx(j)] = theta;
     rho *= cj;
   }
 }
 
 bool hsInCell(int n, std::span<const double> x, std::span<const double> lower, std::span<const double> upper) {
   for (int i = 0; i < n; ++i) {
-    if (x[hsIx(i)] < lower[hsIx(i)] || x[hsIx(i)] > upper[hsIx(i)]) return false;
+    if (x[formIx(i)] < lower[formIx(i)] || x[formIx(i)] > upper[formIx(i)]) return false;
   }
   return true;
 }
@@ -91,8 +90,8 @@ void GDSPGR(std::span<const double> g, int n, std::span<const double> x, std::sp
             std::span<double> gtheta, std::span<double> c, std::span<double> s) {
   (void)x;
   for (int j = 1; j <= n - 1; ++j) {
-    s[hsIx(j - 1)] = std::sin(a[hsIx(j)]);
-    c[hsIx(j - 1)] = std::cos(a[hsIx(j)]);
+    s[formIx(j - 1)] = std::sin(a[formIx(j)]);
+    c[formIx(j - 1)] = std::cos(a[formIx(j)]);
   }
   const double r = a[0];
   // Products of the cosines without the one of angle j are formed directly
@@ -100,7 +99,7 @@ void GDSPGR(std::span<const double> g, int n, std::span<const double> x, std::sp
   auto cosines = [&](int upto, int skip) {
     double p = 1.0;
     for (int l = 1; l <= upto; ++l) {
-      if (l != skip) p *= c[hsIx(l - 1)];
+      if (l != skip) p *= c[formIx(l - 1)];
     }
     return p;
   };
@@ -108,35 +107,35 @@ void GDSPGR(std::span<const double> g, int n, std::span<const double> x, std::sp
     // Coordinates x(n+1-i) = r c1 .. c(i-1) s(i) with i > j, and x(1), hold c_j.
     double sum = 0.0;
     for (int i = j + 1; i <= n - 1; ++i) {
-      sum += g[hsIx(n - i)] * r * cosines(i - 1, j) * s[hsIx(i - 1)];
+      sum += g[formIx(n - i)] * r * cosines(i - 1, j) * s[formIx(i - 1)];
     }
     sum += g[0] * r * cosines(n - 1, j);
-    double gj = -s[hsIx(j - 1)] * sum;
+    double gj = -s[formIx(j - 1)] * sum;
     // x(n+1-j) = r c1 .. c(j-1) s(j).
-    gj += g[hsIx(n - j)] * r * cosines(j - 1, 0) * c[hsIx(j - 1)];
-    gtheta[hsIx(j - 1)] = gj;
+    gj += g[formIx(n - j)] * r * cosines(j - 1, 0) * c[formIx(j - 1)];
+    gtheta[formIx(j - 1)] = gj;
   }
 }
 
 bool GDBFGS(std::span<double> b, int ld, int m, std::span<const double> thnew, std::span<const double> thold,
             std::span<const double> gnew, std::span<const double> gold, std::span<double> ws, std::span<double> wy,
             std::span<double> wq) {
-  auto at = [&](int i, int j) -> double& { return b[hsIx(i + j * ld)]; };
+  auto at = [&](int i, int j) -> double& { return b[formIx(i + j * ld)]; };
   for (int i = 0; i < m; ++i) {
-    ws[hsIx(i)] = thnew[hsIx(i)] - thold[hsIx(i)];
-    wy[hsIx(i)] = gnew[hsIx(i)] - gold[hsIx(i)];
+    ws[formIx(i)] = thnew[formIx(i)] - thold[formIx(i)];
+    wy[formIx(i)] = gnew[formIx(i)] - gold[formIx(i)];
   }
   for (int i = 0; i < m; ++i) {
     double q = 0.0;
-    for (int j = 0; j < m; ++j) q += at(i, j) * ws[hsIx(j)];
-    wq[hsIx(i)] = q;
+    for (int j = 0; j < m; ++j) q += at(i, j) * ws[formIx(j)];
+    wq[formIx(i)] = q;
   }
   const double sq = SVDOTD(m, ws, 1, wq, 1);
   const double ys = SVDOTD(m, wy, 1, ws, 1);
   if (sq == 0.0 || ys == 0.0) return false;
   for (int j = 0; j < m; ++j) {
     for (int i = 0; i <= j; ++i) {
-      at(i, j) += -wq[hsIx(i)] * wq[hsIx(j)] / sq + wy[hsIx(i)] * wy[hsIx(j)] / ys;
+      at(i, j) += -wq[formIx(i)] * wq[formIx(j)] / sq + wy[formIx(i)] * wy[formIx(j)] / ys;
       at(j, i) = at(i, j);
     }
   }
@@ -167,9 +166,9 @@ void GDBSTP(int n, std::span<const double> aold, std::span<const double> xnew, s
     return;
   }
   d[0] = 0.0;
-  for (int j = 1; j < n; ++j) d[hsIx(j)] = anew[hsIx(j)] - aold[hsIx(j)];
+  for (int j = 1; j < n; ++j) d[formIx(j)] = anew[formIx(j)] - aold[formIx(j)];
   auto place = [&](double t) {
-    for (int j = 0; j < n; ++j) a[hsIx(j)] = aold[hsIx(j)] + t * d[hsIx(j)];
+    for (int j = 0; j < n; ++j) a[formIx(j)] = aold[formIx(j)] + t * d[formIx(j)];
     hsToCartesian(n, x, a, s, c);
   };
   double tlo = 0.0;

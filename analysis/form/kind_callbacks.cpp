@@ -11,6 +11,13 @@ SearchKindCallbacks& searchKindCallbacks() {
   return table;
 }
 
+const SqpCallback& searchKindCallback(SearchKind kind) {
+  const SearchKindCallbacks& table = searchKindCallbacks();
+  return kind == SearchKind::SingleEvent             ? table.singleEvent
+         : kind == SearchKind::GeneratedDistribution ? table.generatedDistribution
+                                                     : table.systemComponent;
+}
+
 void callSearchCallback(const SqpCallback& callback, int mode, int& ncall, int m, int me, int mmax, int n,
                         double& f, std::span<double> g, std::span<double> df, std::span<double> dg,
                         std::span<const double> x, std::span<const bool> valueFlags,

@@ -22,6 +22,11 @@ struct SearchKindCallbacks {
 
 SearchKindCallbacks& searchKindCallbacks();
 
+// The kinds of design point the drivers search for, and the table's entry of
+// each.
+enum class SearchKind { SingleEvent, GeneratedDistribution, SystemComponent };
+const SqpCallback& searchKindCallback(SearchKind kind);
+
 // Calls CALLBACK with the protocol's arguments; an empty entry answers status 1
 // (a failed evaluation) and touches nothing else.
 void callSearchCallback(const SqpCallback& callback, int mode, int& ncall, int m, int me, int mmax, int n,

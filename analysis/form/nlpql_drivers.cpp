@@ -13,6 +13,7 @@
 #include "analysis/debug_output.hpp"
 #include "analysis/form/kind_callbacks.hpp"
 #include "analysis/form/nlpql_print.hpp"
+#include "analysis/form/search_arithmetic.hpp"
 #include "analysis/form/search_heap.hpp"
 #include "analysis/form/search_words.hpp"
 #include "analysis/form/sqp_drivers.hpp"
@@ -27,10 +28,6 @@ namespace kestra {
 
 namespace {
 namespace nlpdrv {
-
-std::size_t z(int i) { return static_cast<std::size_t>(i); }
-
-enum class Kind { SingleEvent, GeneratedDistribution, SystemComponent };
 
 // The settings of one run.
 struct Settings {
@@ -105,7 +102,7 @@ struct BestRecord {
 
 // What one driver call works with.
 struct Search {
-  Kind kind = Kind::SingleEvent;
+  SearchKind kind = SearchKind::SingleEvent;
   int n = 0, m = 1, me = 1;
   bool modelMode = true;  // CMPMOD; only the system kind reads it
   Settings settings;
@@ -115,13 +112,6 @@ struct Search {
   bool keepBest = true;
   int nfunc = 0, ngrad = 0;
 };
-
-const SqpCallback& kindCallback(Kind kind) {
-  const SearchKindCallbacks& table = searchKindCallbacks();
-  return kind == Kind::SingleEvent             ? table.singleEvent
-         : kind == Kind::GeneratedDistribution ? table.generatedDistribution
-                                               : table.systemComponent;
-}
 
 // Where the context's Z values are, which the callback writes at every
 // evaluation; a context that is not set up has none.
@@ -142,11 +132,11 @@ void run(Search& s, std::span<const double> start, std::span<const double> lo, s
   BestRecord best;
   try {
     held.emplace(n, m, s.me);
-    valueFlags = std::make_unique<bool[]>(z(m));
-    activeFlags = std::make_unique<bool[]>(z(m));
+    valueFlags = std::make_unique<bool[]>(formIx(m));
+    activeFlags = std::make_unique<bool[]>(formIx(m));
     if (s.keepBest) {
-      best.valueFlags = std::make_unique<bool[]>(z(m));
-      best.activeFlags = std::make_unique<bool[]>(z(m));
+      best.valueFlags = std::make_unique<bool[]>(formIx(m));
+      best.activeFlags = std::make_unique<bool[]>(formIx(m));
     }
   } catch (const std::bad_alloc&) {
     status = 2;
@@ -162,7 +152,7 @@ void run(Search& s, std::span<const double> start, std::span<const double> lo, s
   std::copy_n(lo.begin(), n, r.XL.begin());
   std::copy_n(up.begin(), n, r.XU.begin());
   if (std::all_of(r.X.begin(), r.X.end(), [](double v) { return v == 0.0; })) {
-    if (s.kind != Kind::SystemComponent) {
+    if (s.kind != SearchKind::SystemComponent) {
       std::fill(r.X.begin(), r.X.end(), 0.01 / std::sqrt(static_cast<double>(n)));
     } else if (s.modelMode) {
       systemStartRepair(r.X);
@@ -186,19 +176,19 @@ void run(Search& s, std::span<const double> start, std::span<const double> lo, s
   std::fill_n(valueFlags.get(), m, true);
   int ncall = 1;
   int mword = m;
-  const bool system = s.kind == Kind::SystemComponent;
-  const SqpCallback& callback = kindCallback(s.kind);
+  const bool system = s.kind == SearchKind::SystemComponent;
+  const SqpCallback& callback = searchKindCallback(s.kind);
   auto evaluate = [&](int mode, int& st) {
-    for (int j = 0; j < m; ++j) activeFlags[z(j)] = r.ACTIVE[z(j)];
+    for (int j = 0; j < m; ++j) activeFlags[formIx(j)] = r.ACTIVE[formIx(j)];
     callSearchCallback(callback, mode, ncall, m, s.me, mword, n, r.F, r.G, r.DF, r.DG, r.X,
-                       std::span<const bool>(valueFlags.get(), z(m)),
-                       std::span<const bool>(activeFlags.get(), z(m)), st);
+                       std::span<const bool>(valueFlags.get(), formIx(m)),
+                       std::span<const bool>(activeFlags.get(), formIx(m)), st);
   };
   auto zvalues = [&]() { return RWS(s.zoffset, s.nz); };
   for (;;) {
     NLPQLRC(r);
     if (system) {
-      for (int j = 0; j < m; ++j) valueFlags[z(j)] = r.ACTIVE[z(j)];
+      for (int j = 0; j < m; ++j) valueFlags[formIx(j)] = r.ACTIVE[formIx(j)];
     }
     if (r.RESCOD > 0 || r.STATE == NLPQL_START) break;
     if (r.STATE == NLPQL_ITERATION) {
@@ -215,12 +205,12 @@ void run(Search& s, std::span<const double> start, std::span<const double> lo, s
         std::copy(r.X.begin(), r.X.end(), best.x.span().begin());
         if (s.nz > 0) std::ranges::copy(zvalues(), best.zvalues.span().begin());
         std::copy_n(valueFlags.get(), m, best.valueFlags.get());
-        for (int j = 0; j < m; ++j) best.activeFlags[z(j)] = r.ACTIVE[z(j)];
+        for (int j = 0; j < m; ++j) best.activeFlags[formIx(j)] = r.ACTIVE[formIx(j)];
       }
       if (s.level > 0) {
-        for (int j = 0; j < m; ++j) activeFlags[z(j)] = r.ACTIVE[z(j)];
+        for (int j = 0; j < m; ++j) activeFlags[formIx(j)] = r.ACTIVE[formIx(j)];
         NLPPRT(s.level, s.header, r.ITER, SVNORM2D(n, r.X, 1), r.OPTTST, r.CVIOL, m,
-               std::span<const bool>(activeFlags.get(), z(m)), s.nfunc, s.ngrad);
+               std::span<const bool>(activeFlags.get(), formIx(m)), s.nfunc, s.ngrad);
       }
       continue;
     }
@@ -264,7 +254,7 @@ void run(Search& s, std::span<const double> start, std::span<const double> lo, s
     std::ranges::copy(best.x.span(), r.X.begin());
     if (s.nz > 0) std::ranges::copy(best.zvalues.span(), zvalues().begin());
     std::copy_n(best.valueFlags.get(), m, valueFlags.get());
-    for (int j = 0; j < m; ++j) r.ACTIVE[z(j)] = best.activeFlags[z(j)];
+    for (int j = 0; j < m; ++j) r.ACTIVE[formIx(j)] = best.activeFlags[formIx(j)];
     int st = 0;
     evaluate(0, st);
     if (st == 2 || st == 11) {
@@ -278,25 +268,25 @@ void run(Search& s, std::span<const double> start, std::span<const double> lo, s
   }
   std::copy_n(r.G.begin(), m, values.begin());
   for (int l = 0; l < m; ++l) {
-    for (int j = 0; j < n; ++j) gradients[z(l * n + j)] = r.DG[z(l + j * m)];
-    multipliers[z(l)] = r.U[z(l)];
+    for (int j = 0; j < n; ++j) gradients[formIx(l * n + j)] = r.DG[formIx(l + j * m)];
+    multipliers[formIx(l)] = r.U[formIx(l)];
   }
   for (std::size_t j = 0; j < actflags.size(); ++j) actflags[j] = r.ACTIVE[j] ? 1 : 0;
   std::copy(r.X.begin(), r.X.end(), ustar.begin());
   distance = SVNORM2D(n, ustar, 1);
   if (s.level > 0) {
-    for (int j = 0; j < m; ++j) activeFlags[z(j)] = r.ACTIVE[z(j)];
+    for (int j = 0; j < m; ++j) activeFlags[formIx(j)] = r.ACTIVE[formIx(j)];
     NLPPRT(1, s.header, r.ITER, distance, r.OPTTST, r.CVIOL, m,
-           std::span<const bool>(activeFlags.get(), z(m)), s.nfunc, s.ngrad);
+           std::span<const bool>(activeFlags.get(), formIx(m)), s.nfunc, s.ngrad);
   }
   status = 0;
 }
 
 // The single-constraint kinds.
-void singleConstraint(Kind kind, int n, std::span<const double> start, std::span<const double> lo,
+void singleConstraint(SearchKind kind, int n, std::span<const double> start, std::span<const double> lo,
                       std::span<const double> up, std::span<double> ustar, double& distance, double& value,
                       std::span<double> gradient, double& multiplier, int& status) {
-  const bool generated = kind == Kind::GeneratedDistribution;
+  const bool generated = kind == SearchKind::GeneratedDistribution;
   Search s;
   s.kind = kind;
   s.n = n;
@@ -309,8 +299,8 @@ void singleConstraint(Kind kind, int n, std::span<const double> start, std::span
   readZValues(s, context, number);
   double values[1] = {0.0};
   double multipliers[1] = {0.0};
-  run(s, start, lo, up, ustar.subspan(0, z(n)), distance, values, gradient.subspan(0, z(n)), {}, multipliers,
-      status);
+  run(s, start, lo, up, ustar.subspan(0, formIx(n)), distance, values, gradient.subspan(0, formIx(n)), {},
+      multipliers, status);
   if (status == 0) {
     value = values[0];
     multiplier = multipliers[0];
@@ -323,14 +313,14 @@ void singleConstraint(Kind kind, int n, std::span<const double> start, std::span
 void GBNLOP(int n, std::span<const double> start, std::span<const double> lo, std::span<const double> up,
             std::span<double> ustar, double& distance, double& value, std::span<double> gradient,
             double& multiplier, int& status) {
-  nlpdrv::singleConstraint(nlpdrv::Kind::SingleEvent, n, start, lo, up, ustar, distance, value, gradient,
+  nlpdrv::singleConstraint(SearchKind::SingleEvent, n, start, lo, up, ustar, distance, value, gradient,
                            multiplier, status);
 }
 
 void GDNLOP(int n, std::span<const double> start, std::span<const double> lo, std::span<const double> up,
             std::span<double> ustar, double& distance, double& value, std::span<double> gradient,
             double& multiplier, int& status) {
-  nlpdrv::singleConstraint(nlpdrv::Kind::GeneratedDistribution, n, start, lo, up, ustar, distance, value,
+  nlpdrv::singleConstraint(SearchKind::GeneratedDistribution, n, start, lo, up, ustar, distance, value,
                            gradient, multiplier, status);
 }
 
@@ -340,7 +330,7 @@ void YNLPOP(int n, int ncomp, int me, std::span<const double> start, std::span<c
             int& status) {
   using namespace nlpdrv;
   Search s;
-  s.kind = Kind::SystemComponent;
+  s.kind = SearchKind::SystemComponent;
   s.n = n;
   s.m = ncomp;
   s.me = me;
@@ -356,9 +346,9 @@ void YNLPOP(int n, int ncomp, int me, std::span<const double> start, std::span<c
   const int debug = GTCXDB(2);
   s.level = methodPrintMode(debug);
   s.header = debug == 3;
-  run(s, start, lo, up, ustar.subspan(0, z(n)), distance, values.subspan(0, z(ncomp)),
-      gradients.subspan(0, z(ncomp * n)), actflags.subspan(0, z(ncomp)), multipliers.subspan(0, z(ncomp)),
-      status);
+  run(s, start, lo, up, ustar.subspan(0, formIx(n)), distance, values.subspan(0, formIx(ncomp)),
+      gradients.subspan(0, formIx(ncomp * n)), actflags.subspan(0, formIx(ncomp)),
+      multipliers.subspan(0, formIx(ncomp)), status);
 }
 
 }  // namespace kestra

@@ -14,6 +14,7 @@
 #include "analysis/form/derivative_support.hpp"
 #include "analysis/form/generated_transforms.hpp"
 #include "analysis/form/joint_variable_derivatives.hpp"
+#include "analysis/form/search_arithmetic.hpp"
 #include "analysis/generated_values.hpp"
 #include "analysis/parameter_derivatives.hpp"
 #include "analysis/parameter_setup.hpp"
@@ -36,12 +37,10 @@ namespace kestra {
 namespace {
 namespace pdwalks {
 
-std::size_t at(int k) { return static_cast<std::size_t>(k); }
-
 // The chain walk of GBDZPA (GD 0) and of GDDZPA inside generated
 // distribution GD: the block of the variable itself, then its dependants.
-void walk(int gd, std::span<const int> list, int q, std::span<const double> v, std::span<const double> z,
-          std::span<double> dz, int& status) {
+void parameterWalk(int gd, std::span<const int> list, int q, std::span<const double> v,
+                   std::span<const double> z, std::span<double> dz, int& status) {
   const std::string name = gd == 0 ? "GBDZPA" : "GDDZPA";
   DependantWalk w;
   w.derivative = gd == 0 ? &GBDZPO : &GDDZPO;
@@ -83,8 +82,8 @@ void walk(int gd, std::span<const int> list, int q, std::span<const double> v, s
     for (int c = 1; c <= n; ++c) {
       const int k = GTVZIX(first, c);
       if (k < 1 || k > nzi) continue;
-      dz[at(k - 1)] = block[at(c - 1)];
-      flags[at(k - 1)] = 1;
+      dz[formIx(k - 1)] = block[formIx(c - 1)];
+      flags[formIx(k - 1)] = 1;
     }
     STFRIV(imark, gd == 0 ? "DZDVAS 4" : "GDDZPA 4");
     STFRRV(rmark, gd == 0 ? "DZDVAS 5" : "GDDZPA 5");
@@ -106,11 +105,11 @@ void oneVariable(bool single, int var, std::span<const int> qlist, int& nc, std:
   if (distributionKind) nc = d;
   const std::size_t np = qlist.size();
   if (np == 0) return marks.release(end);
-  if (nc < 1 || block.size() < at(nc) * np) {
+  if (nc < 1 || block.size() < formIx(nc) * np) {
     status = 1;
     return marks.release(end);
   }
-  std::span<double> out = block.first(at(nc) * np);
+  std::span<double> out = block.first(formIx(nc) * np);
   std::fill(out.begin(), out.end(), 0.0);
   const std::span<const double> vn = variableCoordinates(v, GTVVIX(var, 1), d);
   const std::span<const double> zn = variableCoordinates(z, GTVZIX(var, 1), d);
@@ -245,12 +244,12 @@ void parameterPairs(int n, int i, int& count, int& p) {
 
 void GBDZPA(std::span<const int> list, int q, std::span<const double> v, std::span<const double> z,
             std::span<double> dz, int& status) {
-  pdwalks::walk(0, list, q, v, z, dz, status);
+  pdwalks::parameterWalk(0, list, q, v, z, dz, status);
 }
 
 void GDDZPA(int n, std::span<const int> list, int q, std::span<const double> v, std::span<const double> z,
             std::span<double> dz, int& status) {
-  pdwalks::walk(n, list, q, v, z, dz, status);
+  pdwalks::parameterWalk(n, list, q, v, z, dz, status);
 }
 
 void GBDZPO(int var, std::span<const int> qlist, int& nc, std::span<const double> v, std::span<const double> z,

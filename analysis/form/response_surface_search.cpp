@@ -10,6 +10,7 @@
 #include "analysis/debug_output.hpp"
 #include "analysis/form/response_surface.hpp"
 #include "analysis/form/rfcrc_search.hpp"
+#include "analysis/form/search_arithmetic.hpp"
 #include "analysis/form/search_words.hpp"
 #include "analysis/form/sqp_drivers.hpp"
 #include "analysis/form/system_component.hpp"
@@ -22,12 +23,6 @@ namespace kestra {
 
 namespace {
 namespace rsmsearch {
-
-double dot(std::span<const double> x, std::span<const double> y) {
-  double s = 0.0;
-  for (std::size_t i = 0; i < x.size(); ++i) s += x[i] * y[i];
-  return s;
-}
 
 // A number written without leading blanks.
 std::string left(std::string text) {
@@ -282,9 +277,9 @@ void rsmSearch(int kind, std::string_view name, int n, std::span<const double> s
            c.flags.span(), c.coefficients.span());
     const std::span<const double> p = previous;
     const std::span<const double> q = ustar.first(static_cast<std::size_t>(n));
-    const double np = std::sqrt(dot(p, p));
-    const double nq = std::sqrt(dot(q, q));
-    const bool converged = std::fabs(dot(p, q) / (np * nq) - 1.0) < options.eps &&
+    const double np = std::sqrt(formDot(p, p));
+    const double nq = std::sqrt(formDot(q, q));
+    const bool converged = std::fabs(formDot(p, q) / (np * nq) - 1.0) < options.eps &&
                            std::fabs(np - nq) / std::sqrt(np * nq) < options.eps;
     if (converged) {
       if (mode != 0) {

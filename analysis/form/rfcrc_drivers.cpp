@@ -10,6 +10,7 @@
 #include "analysis/debug_output.hpp"
 #include "analysis/form/limit_state_constraints.hpp"
 #include "analysis/form/rfcrc_search.hpp"
+#include "analysis/form/search_arithmetic.hpp"
 #include "analysis/form/search_words.hpp"
 #include "analysis/form/system_component.hpp"
 #include "analysis/settings_to_options.hpp"
@@ -21,12 +22,6 @@ namespace kestra {
 
 namespace {
 namespace rfcrcdrv {
-
-double norm(std::span<const double> x) {
-  double s = 0.0;
-  for (double v : x) s += v * v;
-  return std::sqrt(s);
-}
 
 RfcrcSettings settingsOf(std::string_view variant, std::string_view eps, std::string_view maxit,
                          std::string_view ct, int context) {
@@ -109,7 +104,7 @@ void GDCRCO(int kgd, int n, std::span<const double> start, std::span<const doubl
     if (st != 0) return;
     g = h - z;
     if (withGradient && words.scale == 0.0) {
-      const double gn = norm(grad);
+      const double gn = formNorm(grad);
       words.scale = gn > 0.0 ? std::sqrt(gn) : 1.0;
     }
   };

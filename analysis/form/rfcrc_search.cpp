@@ -8,6 +8,7 @@
 
 #include "analysis/debug_output.hpp"
 #include "analysis/form/brent_search.hpp"
+#include "analysis/form/search_arithmetic.hpp"
 #include "analysis/form/search_heap.hpp"
 #include "base/fortran_format.hpp"
 
@@ -16,19 +17,8 @@ namespace kestra {
 namespace {
 namespace rfcrc {
 
-constexpr double kGolden = 0.3819660112501051;
 // Longest first step from the start point.
 constexpr double kFirstStepLimit = 10.0;
-
-double signOf(double t, double y) { return y >= 0.0 ? std::fabs(t) : -std::fabs(t); }
-
-double dot(std::span<const double> x, std::span<const double> y) {
-  double s = 0.0;
-  for (std::size_t i = 0; i < x.size(); ++i) s += x[i] * y[i];
-  return s;
-}
-
-double norm(std::span<const double> x) { return std::sqrt(dot(x, x)); }
 
 double distance(std::span<const double> x, std::span<const double> y) {
   double s = 0.0;
@@ -107,7 +97,7 @@ void rfcrcIterate(int n, std::span<const double> u0, const RfcrcSettings& settin
   // without a direction and ends the search.
   double gn = 0.0;
   const auto unitGradient = [&]() {
-    gn = norm(v.grad);
+    gn = formNorm(v.grad);
     if (gn == 0.0) {
       status = 1;
       return false;
@@ -121,18 +111,18 @@ void rfcrcIterate(int n, std::span<const double> u0, const RfcrcSettings& settin
   std::copy(u0.begin(), u0.begin() + n, v.u.begin());
   double gu = 0.0;
   if (!eval(true, v.u, gu) || !unitGradient()) return;
-  double betaU = norm(v.u);
+  double betaU = formNorm(v.u);
   bool flag = betaU != 0.0;
   double t = 0.0;
   double dstep = 0.0;
-  const double au = dot(v.alpha, v.u);
+  const double au = formDot(v.alpha, v.u);
   if (betaU != 0.0) {
     t = -au / betaU;
     dstep = gu / gn - au;
   } else {
     dstep = gu / gn;
   }
-  if (std::fabs(dstep) > kFirstStepLimit) dstep = signOf(kFirstStepLimit, dstep);
+  if (std::fabs(dstep) > kFirstStepLimit) dstep = formSign(kFirstStepLimit, dstep);
   for (int i = 0; i < n; ++i) v.unew[i] = -dstep * v.alpha[i];
   double delu = distance(v.unew, v.u);
   double cosa = t;
@@ -142,7 +132,7 @@ void rfcrcIterate(int n, std::span<const double> u0, const RfcrcSettings& settin
 
   const auto finish = [&](std::span<const double> at, double value, char kind, int ngrad, double printed) {
     std::copy(at.begin(), at.end(), ustar.begin());
-    beta = norm(at);
+    beta = formNorm(at);
     g = value;
     std::copy(v.grad.begin(), v.grad.end(), grad.begin());
     counts.nfun = iter + arcCount + rayCount;
@@ -163,8 +153,8 @@ void rfcrcIterate(int n, std::span<const double> u0, const RfcrcSettings& settin
       return;
     }
     if (!eval(true, v.u, gu) || !unitGradient()) return;
-    betaU = norm(v.u);
-    const double alphaU = dot(v.alpha, v.u);
+    betaU = formNorm(v.u);
+    const double alphaU = formDot(v.alpha, v.u);
     t = betaU != 0.0 ? -alphaU / betaU : 0.0;
     for (int i = 0; i < n; ++i) v.unew[i] = (alphaU - gu / gn) * v.alpha[i];
     delu = distance(v.unew, v.u);
@@ -210,7 +200,7 @@ void rfcrcIterate(int n, std::span<const double> u0, const RfcrcSettings& settin
       double lower = phi1;
       double upper = phi2;
       if (g2 < g1 && phi2 > 0.0) {
-        double phi3 = phi2 / kGolden;
+        double phi3 = phi2 / kGoldenFraction;
         double g3 = 0.0;
         for (;;) {
           // Beyond a full turn the arc only repeats itself.
@@ -224,7 +214,7 @@ void rfcrcIterate(int n, std::span<const double> u0, const RfcrcSettings& settin
           phi2 = phi3;
           g1 = g2;
           g2 = g3;
-          phi3 = phi3 / kGolden;
+          phi3 = phi3 / kGoldenFraction;
         }
         lower = phi1;
         upper = phi3;
@@ -246,7 +236,7 @@ void rfcrcIterate(int n, std::span<const double> u0, const RfcrcSettings& settin
       return true;
     };
     for (int i = 0; i < n; ++i) v.d[i] = -(t / betaU * v.u[i] + v.alpha[i]);
-    const double dn = norm(v.d);
+    const double dn = formNorm(v.d);
     double ga = gu;
     if (dn == 0.0 && t > 0.0) {
       // u already lies on the line of steepest descent through the origin:
@@ -266,7 +256,7 @@ void rfcrcIterate(int n, std::span<const double> u0, const RfcrcSettings& settin
       return eval(false, v.q, value);
     };
     double sa = 0.0;
-    double sb = signOf(std::min(std::fabs(ga) / gn, 1.0), ga);
+    double sb = formSign(std::min(std::fabs(ga) / gn, 1.0), ga);
     double gb = 0.0;
     bool rayGrew = false;
     for (;;) {
@@ -278,7 +268,7 @@ void rfcrcIterate(int n, std::span<const double> u0, const RfcrcSettings& settin
       if (ga * gb > 0.0) {
         sa = sb;
         ga = gb;
-        sb = sb + signOf(std::min(std::fabs(gb) / (kGolden * gn), std::max(1.0, delu / 10.0)), gb);
+        sb = sb + formSign(std::min(std::fabs(gb) / (kGoldenFraction * gn), std::max(1.0, delu / 10.0)), gb);
         continue;
       }
       break;

@@ -5,6 +5,7 @@
 
 #include "analysis/context_evaluation.hpp"
 #include "analysis/distribution_parameters.hpp"
+#include "analysis/form/search_arithmetic.hpp"
 #include "analysis/sequence_values.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/variable_transforms.hpp"
@@ -17,12 +18,9 @@ namespace kestra {
 namespace {
 
 constexpr int kBoundEntryWord = 37;
-constexpr int kDistributionKind = 2;
 constexpr int kOwnUnits = 1;
 constexpr int kSearchGiven = 1;  // VMDBND kind: the bound is a search-space value
 constexpr int kValueGiven = 2;   // VMDBND kind: the bound is a value in the variable's units
-
-std::size_t uz(int i) { return static_cast<std::size_t>(i); }
 
 // The one-dimensional variable's bounds.
 void oneDimensional(int context, int sub, int var, std::span<double> start, std::span<double> lo,
@@ -39,8 +37,8 @@ void oneDimensional(int context, int sub, int var, std::span<double> start, std:
   if (space != kOwnUnits || (!lowerGiven && !upperGiven)) return;
   const int nz = GTCXNZ(context, sub);
   const std::span<double> z = RWS(GTCXZO(context, sub), nz);
-  const std::size_t iv = uz(GTVVIX(var, 1) - 1);
-  const std::size_t iz = uz(GTVZIX(var, 1) - 1);
+  const std::size_t iv = formIx(GTVVIX(var, 1) - 1);
+  const std::size_t iz = formIx(GTVZIX(var, 1) - 1);
   const double keptStart = start[iv];
   const double keptZ = z[iz];
   if (lowerGiven) {
@@ -64,9 +62,9 @@ void jointVariable(int context, int sub, int var, int dim, std::span<double> sta
                    std::span<double> up) {
   const int nz = GTCXNZ(context, sub);
   const std::span<const double> z = RWS(GTCXZO(context, sub), nz);
-  const std::size_t iv = uz(GTVVIX(var, 1) - 1);
-  const std::size_t iz = uz(GTVZIX(var, 1) - 1);
-  const std::size_t d = uz(dim);
+  const std::size_t iv = formIx(GTVVIX(var, 1) - 1);
+  const std::size_t iz = formIx(GTVZIX(var, 1) - 1);
+  const std::size_t d = formIx(dim);
   std::vector<double> zlo(z.begin(), z.end());
   std::vector<double> zup(z.begin(), z.end());
   // Coordinates without a bound keep the start point's search values, which
@@ -79,7 +77,7 @@ void jointVariable(int context, int sub, int var, int dim, std::span<double> sta
   std::vector<int> lowerKind(d, kSearchGiven);
   std::vector<int> upperKind(d, kSearchGiven);
   for (int i = 1; i <= dim; ++i) {
-    const std::size_t k = uz(i - 1);
+    const std::size_t k = formIx(i - 1);
     int space = kOwnUnits;
     bool lg = false;
     bool ug = false;
@@ -148,10 +146,10 @@ void VREFPA(int var, std::span<const double> z, int& status) {
       int rvar = 0;
       int rcoord = 0;
       if (GTVPSN(var, q) > 0 || !GTVPRF(var, q, rvar, rcoord)) continue;
-      STVINV(var, q, z[uz(GTVZIX(rvar, rcoord) - 1)]);
+      STVINV(var, q, z[formIx(GTVZIX(rvar, rcoord) - 1)]);
     }
   }
-  if (GTVTYP(var) != kDistributionKind) return;
+  if (GTVTYP(var) != VARKIND::DISTRIBUTION) return;
   int st = 0;
   const int dist = GTVREF(var);
   if (dist > 0) {
@@ -170,10 +168,10 @@ void VMDBND(int var, int dim, std::span<const int> kind, std::span<double> b, st
   static const int kVToZ[1] = {1};
   static const int kZToV[1] = {2};
   for (int k = 1; k <= dim; ++k) {
-    const std::size_t kk = uz(k - 1);
+    const std::size_t kk = formIx(k - 1);
     const int c = GTVLNK(var, k);
     double s = 0.0;
-    for (int j = 1; j < k; ++j) s += factor(k, j) * b[uz(j - 1)];
+    for (int j = 1; j < k; ++j) s += factor(k, j) * b[formIx(j - 1)];
     double v = 0.0;
     int st = 0;
     if (kind[kk] == kSearchGiven) {

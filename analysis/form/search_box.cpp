@@ -19,12 +19,12 @@ namespace kestra {
 
 namespace {
 
-constexpr int kDistributionKind = 2;
-
 // Variables whose own bounds enter the box: one-dimensional distributions and
 // those whose distribution reference is not positive (generated
 // distributions, joint variables of separate model records).
-bool bounded(int var) { return GTVTYP(var) == kDistributionKind && (GTVDIM(var) == 1 || GTVREF(var) <= 0); }
+bool bounded(int var) {
+  return GTVTYP(var) == VARKIND::DISTRIBUTION && (GTVDIM(var) == 1 || GTVREF(var) <= 0);
+}
 
 }  // namespace
 

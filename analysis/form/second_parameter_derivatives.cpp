@@ -10,6 +10,7 @@
 #include "analysis/finite_difference_increments.hpp"
 #include "analysis/form/derivative_support.hpp"
 #include "analysis/form/function_second_derivatives.hpp"
+#include "analysis/form/search_arithmetic.hpp"
 #include "analysis/parameter_derivatives.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/variable_steps.hpp"
@@ -26,8 +27,6 @@ namespace kestra {
 namespace {
 namespace sypa2 {
 
-std::size_t at(int k) { return static_cast<std::size_t>(k); }
-
 // Seeds DER with parameter (R, S): 1 at the referenced coordinate, or on
 // every coordinate of R for its own input value.
 void seed(int r, int s, std::span<double> der) {
@@ -35,12 +34,12 @@ void seed(int r, int s, std::span<double> der) {
   int w = 0, c = 0;
   if (GTVPRF(r, s, w, c) && w > 0) {
     const int k = GTVZIX(w, std::max(c, 1));
-    if (k >= 1 && k <= nz) der[at(k - 1)] = 1.0;
+    if (k >= 1 && k <= nz) der[formIx(k - 1)] = 1.0;
     return;
   }
   for (int cc = 1; cc <= GTVDIM(r); ++cc) {
     const int k = GTVZIX(r, cc);
-    if (k >= 1 && k <= nz) der[at(k - 1)] = 1.0;
+    if (k >= 1 && k <= nz) der[formIx(k - 1)] = 1.0;
   }
 }
 
@@ -50,10 +49,9 @@ void seed(int r, int s, std::span<double> der) {
 void SYZPA2(int mode, std::span<const int> seq, int r, int s, int r2, int s2, std::span<const double> v,
             std::span<const double> z, std::span<double> d, int& status) {
   status = 0;
-  using sypa2::at;
   const AreaMarks marks;
   const int nz = static_cast<int>(std::min(z.size(), d.size()));
-  std::fill_n(d.begin(), at(nz), 0.0);
+  std::fill_n(d.begin(), formIx(nz), 0.0);
   auto finish = [&](int st) {
     status = st;
     marks.release("SYZPA2 END");
@@ -88,18 +86,18 @@ void SYZPA2(int mode, std::span<const int> seq, int r, int s, int r2, int s2, st
     std::span<int> a1 = IWS(pa1, k), a2 = IWS(pa2, k);
     std::fill(a1.begin(), a1.end(), 0);
     std::fill(a2.begin(), a2.end(), 0);
-    if (var == r && s >= 1 && s <= k) a1[at(s - 1)] = 1;
-    if (var == r2 && s2 >= 1 && s2 <= k) a2[at(s2 - 1)] = 1;
+    if (var == r && s >= 1 && s <= k) a1[formIx(s - 1)] = 1;
+    if (var == r2 && s2 >= 1 && s2 <= k) a2[formIx(s2 - 1)] = 1;
     for (int q = 1; q <= k; ++q) {
       const int x = referred(var, q);
       if (x == 0) continue;
       // NaN compares unequal to 0: it is carried on and shows in the result.
-      if (d1[at(x - 1)] != 0.0) a1[at(q - 1)] = 1;
-      if (d2[at(x - 1)] != 0.0) a2[at(q - 1)] = 1;
+      if (d1[formIx(x - 1)] != 0.0) a1[formIx(q - 1)] = 1;
+      if (d2[formIx(x - 1)] != 0.0) a2[formIx(q - 1)] = 1;
     }
     std::vector<int> active;
     for (int q = 1; q <= k; ++q)
-      if (a1[at(q - 1)] != 0 || a2[at(q - 1)] != 0) active.push_back(q);
+      if (a1[formIx(q - 1)] != 0 || a2[formIx(q - 1)] != 0) active.push_back(q);
     if (active.empty()) continue;
     const int nl = static_cast<int>(active.size());
     int pl = 0, pg = 0, pm = 0;
@@ -114,8 +112,9 @@ void SYZPA2(int mode, std::span<const int> seq, int r, int s, int r2, int s2, st
     std::span<int> idx = IWS(pidx, n);
     if (mode > 0) {
       for (int l = 0; l < nl; ++l) {
-        ZPINGT(var, n, 0, list[at(l)], cut, mode, {}, {}, g.subspan(at(n) * at(l), at(n)), idx);
-        if (idx[0] != 0) missing[at(l)] = 0;
+        ZPINGT(var, n, 0, list[formIx(l)], cut, mode, {}, {}, g.subspan(formIx(n) * formIx(l), formIx(n)),
+               idx);
+        if (idx[0] != 0) missing[formIx(l)] = 0;
       }
     }
     const int nmiss = static_cast<int>(std::count(missing.begin(), missing.end(), 1));
@@ -124,7 +123,7 @@ void SYZPA2(int mode, std::span<const int> seq, int r, int s, int r2, int s2, st
       if (!IVEC(nmiss, pq, "SYZPA2 10") || !RVEC(n * nmiss, pb, "SYZPA2 11")) return finish(2);
       std::span<int> qs = IWS(pq, nmiss);
       for (int l = 0, c = 0; l < nl; ++l)
-        if (missing[at(l)] != 0) qs[at(c++)] = list[at(l)];
+        if (missing[formIx(l)] != 0) qs[formIx(c++)] = list[formIx(l)];
       std::span<double> block = RWS(pb, n * nmiss);
       int nc = n, st = 0;
       TMDZPO(var, qs, nc, {}, v, z, block, st);
@@ -134,9 +133,9 @@ void SYZPA2(int mode, std::span<const int> seq, int r, int s, int r2, int s2, st
         ZPINST(var, n, idx, false, 0, qs, {}, block, cut, mode);
       }
       for (int l = 0, c = 0; l < nl; ++l) {
-        if (missing[at(l)] == 0) continue;
-        std::copy_n(block.begin() + static_cast<std::ptrdiff_t>(at(n) * at(c)), n,
-                    g.begin() + static_cast<std::ptrdiff_t>(at(n) * at(l)));
+        if (missing[formIx(l)] == 0) continue;
+        std::copy_n(block.begin() + static_cast<std::ptrdiff_t>(formIx(n) * formIx(c)), n,
+                    g.begin() + static_cast<std::ptrdiff_t>(formIx(n) * formIx(l)));
         ++c;
       }
     }
@@ -152,53 +151,56 @@ void SYZPA2(int mode, std::span<const int> seq, int r, int s, int r2, int s2, st
     std::vector<double> c1, c2;
     int m1 = 0, m2 = 0;
     for (int l = 0; l < nl; ++l) {
-      const int q = list[at(l)];
+      const int q = list[formIx(l)];
       const int x = referred(var, q);
-      const auto column = g.subspan(at(n) * at(l), at(n));
-      if (a1[at(q - 1)] != 0) {
-        k1[at(m1)] = q;
-        std::copy(column.begin(), column.end(), g1.begin() + static_cast<std::ptrdiff_t>(at(n) * at(m1)));
-        c1.push_back(x > 0 ? d1[at(x - 1)] : 1.0);
+      const auto column = g.subspan(formIx(n) * formIx(l), formIx(n));
+      if (a1[formIx(q - 1)] != 0) {
+        k1[formIx(m1)] = q;
+        std::copy(column.begin(), column.end(),
+                  g1.begin() + static_cast<std::ptrdiff_t>(formIx(n) * formIx(m1)));
+        c1.push_back(x > 0 ? d1[formIx(x - 1)] : 1.0);
         ++m1;
       }
-      if (a2[at(q - 1)] != 0) {
-        k2[at(m2)] = q;
-        std::copy(column.begin(), column.end(), g2.begin() + static_cast<std::ptrdiff_t>(at(n) * at(m2)));
-        c2.push_back(x > 0 ? d2[at(x - 1)] : 1.0);
+      if (a2[formIx(q - 1)] != 0) {
+        k2[formIx(m2)] = q;
+        std::copy(column.begin(), column.end(),
+                  g2.begin() + static_cast<std::ptrdiff_t>(formIx(n) * formIx(m2)));
+        c2.push_back(x > 0 ? d2[formIx(x - 1)] : 1.0);
         ++m2;
       }
     }
     // The mixed term through the referenced coordinates' own second
     // derivatives, before this variable's coordinates change.
-    std::vector<double> own(at(n), 0.0);
+    std::vector<double> own(formIx(n), 0.0);
     for (int l = 0; l < nl; ++l) {
-      const int x = referred(var, list[at(l)]);
+      const int x = referred(var, list[formIx(l)]);
       if (x == 0) continue;
-      for (int c = 0; c < n; ++c) own[at(c)] += acc[at(x - 1)] * g[at(c) + at(n) * at(l)];
+      for (int c = 0; c < n; ++c) own[formIx(c)] += acc[formIx(x - 1)] * g[formIx(c) + formIx(n) * formIx(l)];
     }
     if (m1 > 0 && m2 > 0) {
       int ph = 0;
       if (!RVEC(n * m1 * m2, ph, "SYZPA2 16")) return finish(2);
       std::span<double> h = RWS(ph, n * m1 * m2);
       int st = 0;
-      SYZPO2(var, n, k1.first(at(m1)), g1.first(at(n) * at(m1)), k2.first(at(m2)), g2.first(at(n) * at(m2)), v,
-             z, h, st);
+      SYZPO2(var, n, k1.first(formIx(m1)), g1.first(formIx(n) * formIx(m1)), k2.first(formIx(m2)),
+             g2.first(formIx(n) * formIx(m2)), v, z, h, st);
       if (st != 0) return finish(derivativeStatus(st));
       for (int j = 0; j < m2; ++j)
         for (int i = 0; i < m1; ++i)
           for (int c = 0; c < n; ++c)
-            own[at(c)] += c1[at(i)] * c2[at(j)] * h[at(c) + at(n) * (at(i) + at(m1) * at(j))];
+            own[formIx(c)] += c1[formIx(i)] * c2[formIx(j)] *
+                              h[formIx(c) + formIx(n) * (formIx(i) + formIx(m1) * formIx(j))];
     }
     // The first derivatives of this variable's coordinates by each parameter:
     // the chain rule over its active inputs, so that variables computed from
     // it see the parameters too.
     for (int c = 0; c < n; ++c) {
       double s1 = 0.0, s2 = 0.0;
-      for (int i = 0; i < m1; ++i) s1 += c1[at(i)] * g1[at(c) + at(n) * at(i)];
-      for (int j = 0; j < m2; ++j) s2 += c2[at(j)] * g2[at(c) + at(n) * at(j)];
-      if (m1 > 0) d1[at(z0 - 1 + c)] = s1;
-      if (m2 > 0) d2[at(z0 - 1 + c)] = s2;
-      acc[at(z0 - 1 + c)] += own[at(c)];
+      for (int i = 0; i < m1; ++i) s1 += c1[formIx(i)] * g1[formIx(c) + formIx(n) * formIx(i)];
+      for (int j = 0; j < m2; ++j) s2 += c2[formIx(j)] * g2[formIx(c) + formIx(n) * formIx(j)];
+      if (m1 > 0) d1[formIx(z0 - 1 + c)] = s1;
+      if (m2 > 0) d2[formIx(z0 - 1 + c)] = s2;
+      acc[formIx(z0 - 1 + c)] += own[formIx(c)];
     }
     STFRIV(inner.integer, "SYZPA2 16");
     STFRRV(inner.real, "SYZPA2 17");
@@ -211,14 +213,13 @@ void SYZPO2(int var, int n, std::span<const int> k1, std::span<const double> g1,
             std::span<const double> g2, std::span<const double> v, std::span<const double> z, std::span<double> h,
             int& status) {
   status = 0;
-  using sypa2::at;
   const AreaMarks marks;
   auto finish = [&](int st) {
     status = st;
     marks.release("SYZPO2 END");
   };
   const int m1 = static_cast<int>(k1.size()), m2 = static_cast<int>(k2.size());
-  const std::size_t nh = at(n) * at(m1) * at(m2);
+  const std::size_t nh = formIx(n) * formIx(m1) * formIx(m2);
   if (n < 1 || h.size() < nh) return finish(1);
   std::fill_n(h.begin(), nh, 0.0);
   if (nh == 0) return finish(0);
@@ -248,18 +249,18 @@ void SYZPO2(int var, int n, std::span<const int> k1, std::span<const double> g1,
     if (!IVEC(n, pc, "SYZPO2 1")) return finish(2);
     std::span<int> coords = IWS(pc, n);
     std::iota(coords.begin(), coords.end(), 1);
-    std::vector<double> fin(at(n) * 2);
+    std::vector<double> fin(formIx(n) * 2);
     for (int j = 0; j < m2; ++j) {
       for (int i = 0; i < m1; ++i) {
-        const int p[2] = {k1[at(i)], k2[at(j)]};
-        const int l1[1] = {k1[at(i)]};
-        const int l2[1] = {k2[at(j)]};
-        std::copy_n(g1.begin() + static_cast<std::ptrdiff_t>(at(n) * at(i)), n, fin.begin());
-        std::copy_n(g2.begin() + static_cast<std::ptrdiff_t>(at(n) * at(j)), n,
+        const int p[2] = {k1[formIx(i)], k2[formIx(j)]};
+        const int l1[1] = {k1[formIx(i)]};
+        const int l2[1] = {k2[formIx(j)]};
+        std::copy_n(g1.begin() + static_cast<std::ptrdiff_t>(formIx(n) * formIx(i)), n, fin.begin());
+        std::copy_n(g2.begin() + static_cast<std::ptrdiff_t>(formIx(n) * formIx(j)), n,
                     fin.begin() + static_cast<std::ptrdiff_t>(n));
         int st = 0;
         D2FPFU(true, ANCTX::SYSTEM, &VZVAON, &FNARIN, var, coords, p, {}, l1, l2, v, z, fin,
-               h.subspan(at(n) * (at(i) + at(m1) * at(j)), at(n)), st);
+               h.subspan(formIx(n) * (formIx(i) + formIx(m1) * formIx(j)), formIx(n)), st);
         if (st != 0) return finish(derivativeStatus(st));
       }
     }
@@ -278,7 +279,6 @@ void DISZP2(int dist, int n, int inseq, std::span<double> inputs, std::span<doub
             std::span<const int> k2, std::span<double> h, int& status, std::span<double> work1,
             std::span<double> work2) {
   status = 0;
-  using sypa2::at;
   // Z at the unmoved parameters is not needed: each moved set of parameters
   // gives its own value at V.
   static_cast<void>(z);
@@ -292,7 +292,8 @@ void DISZP2(int dist, int n, int inseq, std::span<double> inputs, std::span<doub
     STFRRV(rmark, "DIS2ZP END");
   };
   if (n < 1 || m1 < 1 || m2 < 1) return finish(0);
-  if (h.size() < at(n) * at(m1) * at(m2) || v.size() < at(n) || z.size() < at(n)) return finish(1);
+  if (h.size() < formIx(n) * formIx(m1) * formIx(m2) || v.size() < formIx(n) || z.size() < formIx(n))
+    return finish(1);
   int pin = 0, pcp = 0, pblk = 0, pz = 0;
   if ((nin > 0 && !RVEC(nin, pin, "DISZP2 1")) || (ncp > 0 && !RVEC(ncp, pcp, "DISZP2 2")) ||
       !RVEC(n * m1, pblk, "DISZP2 3") || !RVEC(n, pz, "DISZP2 4"))
@@ -314,22 +315,22 @@ void DISZP2(int dist, int n, int inseq, std::span<double> inputs, std::span<doub
   // The first derivatives by K1 with input value T moved by STEP into OUT, at
   // the value the moved parameters give at V.
   auto moved = [&](int t, double step, std::span<double> out) {
-    inputs[at(t - 1)] = savedIn[at(t - 1)] + step;
+    inputs[formIx(t - 1)] = savedIn[formIx(t - 1)] + step;
     int count = ncp, ierr = 0;
     DISPAR(dist, n, inseq, inputs, count, cpar, iatt, ratt, ierr);
     if (ierr > 0) return false;
-    DISVTZ(dist, n, cpar, iatt, ratt, v.first(at(n)), zm, ierr);
+    DISVTZ(dist, n, cpar, iatt, ratt, v.first(formIx(n)), zm, ierr);
     if (ierr > 0) return false;
-    DISZVP(dist, n, inseq, inputs, cpar, iatt, ratt, v.first(at(n)), zm, 0, work1, k1, out, ierr, work2);
+    DISZVP(dist, n, inseq, inputs, cpar, iatt, ratt, v.first(formIx(n)), zm, 0, work1, k1, out, ierr, work2);
     return ierr <= 0;
   };
   for (int j = 0; j < m2; ++j) {
-    const int t = k2[at(j)];
+    const int t = k2[formIx(j)];
     if (t < 1 || t > nin) {
       restore();
       return finish(1);
     }
-    std::span<double> hj = h.subspan(at(n) * at(m1) * at(j), at(n) * at(m1));
+    std::span<double> hj = h.subspan(formIx(n) * formIx(m1) * formIx(j), formIx(n) * formIx(m1));
     const bool ok = moved(t, kStep, hj) && moved(t, -kStep, block);
     restore();
     if (!ok) return finish(1);

@@ -25,7 +25,6 @@ namespace kestra {
 
 namespace {
 
-constexpr int kDistributionKind = 2;
 constexpr int kAuxiliaryKind = 15;
 
 // One result line: the label, the text and the value or "   Undefined".
@@ -50,7 +49,7 @@ void GBPRPA(int& status) {
   GTCXVR(ANCTX::GLOBAL, 0, first, last, count);
   for (int v = first; v <= last && count > 0; ++v) {
     const int kind = GTVTYP(v);
-    if (kind != kDistributionKind && kind != kAuxiliaryKind) continue;
+    if (kind != VARKIND::DISTRIBUTION && kind != kAuxiliaryKind) continue;
     const int nin = GTVNIN(v);
     int refs = 0;
     if (nin == 0 || GTVHCN(v, refs)) continue;
@@ -75,7 +74,7 @@ void GBUTOV(int n, std::span<const double> u, std::span<double> v) {
   if (count <= 0) return;
   const std::span<const int> sequence = IWS(GTCXSQ(ANCTX::GLOBAL, 0), count);
   for (int var : sequence) {
-    if (GTVTYP(var) != kDistributionKind || GTVREF(var) != kJointDistribution) continue;
+    if (GTVTYP(var) != VARKIND::DISTRIBUTION || GTVREF(var) != kJointDistribution) continue;
     jointFactorBlock(var, u, v);
   }
 }

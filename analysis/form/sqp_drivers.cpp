@@ -10,6 +10,7 @@
 #include "analysis/cut_set_accessors.hpp"
 #include "analysis/debug_output.hpp"
 #include "analysis/form/kind_callbacks.hpp"
+#include "analysis/form/search_arithmetic.hpp"
 #include "analysis/settings_to_options.hpp"
 #include "analysis/system/system_words.hpp"
 #include "analysis/work_areas.hpp"
@@ -24,8 +25,6 @@ namespace kestra {
 namespace {
 namespace sqpdrv {
 
-std::size_t z(int i) { return static_cast<std::size_t>(i); }
-
 void debugLine(std::string_view line) {
   std::string text(line);
   DBGLIN(text);
@@ -37,14 +36,11 @@ std::vector<std::string>& lastFailure() {
   return lines;
 }
 
-// Which of the three search kinds a driver serves.
-enum class Kind { SingleEvent, GeneratedDistribution, SystemComponent };
-
-double& toleranceWord(Kind kind) {
+double& toleranceWord(SearchKind kind) {
   switch (kind) {
-    case Kind::SingleEvent:
+    case SearchKind::SingleEvent:
       return Sqptol().singleEvent;
-    case Kind::GeneratedDistribution:
+    case SearchKind::GeneratedDistribution:
       return Sqptol().generatedDistribution;
     default:
       return Sqptol().systemComponent;
@@ -53,30 +49,28 @@ double& toleranceWord(Kind kind) {
 
 // The kind's optimiser instance, its tolerance word set for this run and its
 // callback taken from the table at every call.
-SqpInstance makeInstance(Kind kind) {
+SqpInstance makeInstance(SearchKind kind) {
   double& word = toleranceWord(kind);
   word = 5.0 * SVMACHD(3);
-  if (kind == Kind::SystemComponent) {
+  if (kind == SearchKind::SystemComponent) {
     SqpInstance inst = sqpSystemComponentInstance({}, debugLine);
     inst.eps = word;
     return inst;
   }
-  SqpInstance inst = kind == Kind::SingleEvent ? sqpSingleEventInstance({}, debugLine)
-                                               : sqpGeneratedDistributionInstance({}, debugLine);
+  SqpInstance inst = kind == SearchKind::SingleEvent ? sqpSingleEventInstance({}, debugLine)
+                                                     : sqpGeneratedDistributionInstance({}, debugLine);
   inst.eps = word;
   inst.qlVsmall = word;
   return inst;
 }
 
-SqpCallback kindCallback(Kind kind) {
+SqpCallback lateKindCallback(SearchKind kind) {
   return [kind](int mode, int& ncall, int m, int me, int mmax, int n, double& f, std::span<double> g,
                 std::span<double> df, std::span<double> dg, std::span<const double> x,
                 std::span<const bool> valueFlags, std::span<const bool> gradientFlags, int& status) {
-    const SearchKindCallbacks& table = searchKindCallbacks();
-    const SqpCallback& cb = kind == Kind::SingleEvent             ? table.singleEvent
-                            : kind == Kind::GeneratedDistribution ? table.generatedDistribution
-                                                                  : table.systemComponent;
-    callSearchCallback(cb, mode, ncall, m, me, mmax, n, f, g, df, dg, x, valueFlags, gradientFlags, status);
+    // The table is read at every call, so that an entry changed during the run is the one called.
+    callSearchCallback(searchKindCallback(kind), mode, ncall, m, me, mmax, n, f, g, df, dg, x, valueFlags,
+                       gradientFlags, status);
   };
 }
 
@@ -113,10 +107,10 @@ struct RunSettings {
 };
 
 // One single-constraint driver (single event or generated distribution).
-void singleConstraintDriver(Kind kind, int n, std::span<const double> start, std::span<const double> lo,
+void singleConstraintDriver(SearchKind kind, int n, std::span<const double> start, std::span<const double> lo,
                             std::span<const double> up, std::span<double> ustar, double& distance,
                             double& value, std::span<double> gradient, double& multiplier, int& status) {
-  const bool single = kind == Kind::SingleEvent;
+  const bool single = kind == SearchKind::SingleEvent;
   const std::string_view name = single ? "GBSQOP" : "GDSQOP";
   const AreaMarks marks;
   DriverWork w;
@@ -136,25 +130,26 @@ void singleConstraintDriver(Kind kind, int n, std::span<const double> start, std
     s = {GTDOPT("GDSQEP"), GTIOPT("GDSQMI"), GTIOPT("GDSQMF")};
   }
   SqpInstance inst = makeInstance(kind);
-  inst.callback = kindCallback(kind);
+  inst.callback = lateKindCallback(kind);
   const int m = 1, mmax = 1, nmax = n + 1, mnn2 = 2 * n + 3;
   std::span<double> wa = RWS(w.wa, w.lwa);
   wa[0] = 1.0;                // constraint scaling factor
-  wa[z(mmax)] = 1.0;          // objective scaling factor
+  wa[formIx(mmax)] = 1.0;     // objective scaling factor
   const double scbou = -1.0;  // no automatic scaling
   int ifail = 0;
   std::copy_n(start.begin(), n, ustar.begin());
-  std::unique_ptr<bool[]> active = std::make_unique<bool[]>(z(w.lactiv));
+  std::unique_ptr<bool[]> active = std::make_unique<bool[]>(formIx(w.lactiv));
   double f = 0.0;
   double g[1] = {0.0};
   double mult[1] = {0.0};
   auto run = single ? GBSQGO : GSQPGO;
-  run(inst, m, m, mmax, n, nmax, mnn2, ustar.subspan(0, z(n)), f, std::span<double>(g), RWS(w.df, nmax),
-      gradient.subspan(0, z(n)), std::span<double>(mult), lo.subspan(0, z(n)), up.subspan(0, z(n)),
-      RWS(w.c, nmax * nmax), RWS(w.d, nmax), s.acc, scbou, s.maxfun, s.maxit, iprint, 0, ifail, wa,
-      IWS(w.kwa, w.lkwa), std::span<bool>(active.get(), z(w.lactiv)), true, n <= 20, status);
+  run(inst, m, m, mmax, n, nmax, mnn2, ustar.subspan(0, formIx(n)), f, std::span<double>(g), RWS(w.df, nmax),
+      gradient.subspan(0, formIx(n)), std::span<double>(mult), lo.subspan(0, formIx(n)),
+      up.subspan(0, formIx(n)), RWS(w.c, nmax * nmax), RWS(w.d, nmax), s.acc, scbou, s.maxfun, s.maxit,
+      iprint, 0, ifail, wa, IWS(w.kwa, w.lkwa), std::span<bool>(active.get(), formIx(w.lactiv)), true,
+      n <= 20, status);
   // The active-set array as logical words of the integer area.
-  for (int k = 0; k < w.lactiv; ++k) IW(w.active + k) = active[z(k)] ? -1 : 0;
+  for (int k = 0; k < w.lactiv; ++k) IW(w.active + k) = active[formIx(k)] ? -1 : 0;
   if (status <= 0) {
     distance = SVNORM2D(n, ustar, 1);
     value = g[0];
@@ -209,11 +204,12 @@ void singleConstraintRunner(std::string_view name, const SqpInstance& instance, 
     }
     bool valid = true;
     for (int k = 0; k < m; ++k) {
-      if (active[z(k)] && std::abs(g[z(k)]) > tol) valid = false;
+      if (active[formIx(k)] && std::abs(g[formIx(k)]) > tol) valid = false;
     }
     if (!valid) {
       if (attempt == 1) {
-        for (int j = 0; j < n; ++j) x[z(j)] = startCopy[z(j)] + 0.1 / std::sqrt(static_cast<double>(n));
+        for (int j = 0; j < n; ++j)
+          x[formIx(j)] = startCopy[formIx(j)] + 0.1 / std::sqrt(static_cast<double>(n));
         continue;
       }
       lastFailure() = {" Error in SQP-optimizer. Invalid optimal solution found. Set startpoint."};
@@ -222,8 +218,8 @@ void singleConstraintRunner(std::string_view name, const SqpInstance& instance, 
       break;
     }
     for (int l = 0; l < m; ++l) {
-      for (int j = 0; j < n; ++j) gradient[z(l * n + j)] = dg[z(l + j * mmax)];
-      multiplier[z(l)] = u[z(l)];
+      for (int j = 0; j < n; ++j) gradient[formIx(l * n + j)] = dg[formIx(l + j * mmax)];
+      multiplier[formIx(l)] = u[formIx(l)];
     }
     break;
   }
@@ -292,15 +288,15 @@ std::vector<std::string> sqpFailureLines(bool system, int ifail, int maxit, int 
 void GBSQOP(int n, std::span<const double> start, std::span<const double> lo, std::span<const double> up,
             std::span<double> ustar, double& distance, double& value, std::span<double> gradient,
             double& multiplier, int& status) {
-  sqpdrv::singleConstraintDriver(sqpdrv::Kind::SingleEvent, n, start, lo, up, ustar, distance, value,
-                                 gradient, multiplier, status);
+  sqpdrv::singleConstraintDriver(SearchKind::SingleEvent, n, start, lo, up, ustar, distance, value, gradient,
+                                 multiplier, status);
 }
 
 void GDSQOP(int n, std::span<const double> start, std::span<const double> lo, std::span<const double> up,
             std::span<double> ustar, double& distance, double& value, std::span<double> gradient,
             double& multiplier, int& status) {
-  sqpdrv::singleConstraintDriver(sqpdrv::Kind::GeneratedDistribution, n, start, lo, up, ustar, distance,
-                                 value, gradient, multiplier, status);
+  sqpdrv::singleConstraintDriver(SearchKind::GeneratedDistribution, n, start, lo, up, ustar, distance, value,
+                                 gradient, multiplier, status);
 }
 
 std::vector<std::string>& sqpRunnerFailure() { return sqpdrv::lastFailure(); }
@@ -349,7 +345,7 @@ void systemStartRepair(std::span<double> u) {
     const int dim = GTVDIM(var);
     for (int c = 0; c < dim; ++c) {
       const int j = first + c;  // V index, 1-based
-      if (j >= 1 && j <= static_cast<int>(u.size())) u[sqpdrv::z(j - 1)] = 1.0;
+      if (j >= 1 && j <= static_cast<int>(u.size())) u[formIx(j - 1)] = 1.0;
     }
     k += dim;
   }
@@ -390,22 +386,23 @@ void YSQPOP(int n, int ncomp, int me, std::span<const double> start, std::span<c
   } else {
     s = {GTDOPT("SQPEPS"), GTIOPT("SQPMIT"), GTIOPT("SQPMFU")};
   }
-  SqpInstance inst = makeInstance(Kind::SystemComponent);
-  inst.callback = kindCallback(Kind::SystemComponent);
+  SqpInstance inst = makeInstance(SearchKind::SystemComponent);
+  inst.callback = lateKindCallback(SearchKind::SystemComponent);
   const int mmax = ncomp, nmax = n + 1, mnn2 = ncomp + 2 * n + 2;
   std::span<double> wa = RWS(w.wa, w.lwa);
-  for (int j = 0; j < ncomp; ++j) wa[z(j)] = 1.0;
-  wa[z(mmax)] = 1.0;
+  for (int j = 0; j < ncomp; ++j) wa[formIx(j)] = 1.0;
+  wa[formIx(mmax)] = 1.0;
   int ifail = 0;
   double f = 0.0;
   std::copy_n(start.begin(), n, ustar.begin());
-  std::unique_ptr<bool[]> active = std::make_unique<bool[]>(z(w.lactiv));
-  YSQPGO(inst, ncomp, me, mmax, n, nmax, mnn2, ustar.subspan(0, z(n)), f, values.subspan(0, z(ncomp)),
-         RWS(w.df, nmax), gradients.subspan(0, z(ncomp * n)), multipliers.subspan(0, z(ncomp)),
-         lo.subspan(0, z(n)), up.subspan(0, z(n)), RWS(w.c, nmax * nmax), RWS(w.d, nmax), s.acc, -1.0,
-         s.maxfun, s.maxit, iprint, 0, ifail, wa, IWS(w.kwa, w.lkwa),
-         std::span<bool>(active.get(), z(w.lactiv)), true, n <= 20, actflags.subspan(0, z(ncomp)), status);
-  for (int k = 0; k < w.lactiv; ++k) IW(w.active + k) = active[z(k)] ? -1 : 0;
+  std::unique_ptr<bool[]> active = std::make_unique<bool[]>(formIx(w.lactiv));
+  YSQPGO(inst, ncomp, me, mmax, n, nmax, mnn2, ustar.subspan(0, formIx(n)), f,
+         values.subspan(0, formIx(ncomp)), RWS(w.df, nmax), gradients.subspan(0, formIx(ncomp * n)),
+         multipliers.subspan(0, formIx(ncomp)), lo.subspan(0, formIx(n)), up.subspan(0, formIx(n)),
+         RWS(w.c, nmax * nmax), RWS(w.d, nmax), s.acc, -1.0, s.maxfun, s.maxit, iprint, 0, ifail, wa,
+         IWS(w.kwa, w.lkwa), std::span<bool>(active.get(), formIx(w.lactiv)), true, n <= 20,
+         actflags.subspan(0, formIx(ncomp)), status);
+  for (int k = 0; k < w.lactiv; ++k) IW(w.active + k) = active[formIx(k)] ? -1 : 0;
   if (status <= 0) distance = SVNORM2D(n, ustar, 1);
   marks.release("YSQPOP END");
 }
@@ -431,7 +428,7 @@ void YSQPGO(const SqpInstance& instance, int m, int me, int mmax, int n, int nma
   std::span<double> startCopy = RWS(pstart, n);
   if (std::all_of(x.begin(), x.begin() + n, [](double v) { return v == 0.0; }) &&
       Yoptns().componentSource != 0) {
-    systemStartRepair(x.subspan(0, z(n)));
+    systemStartRepair(x.subspan(0, formIx(n)));
   }
   std::copy_n(x.begin(), n, startCopy.begin());
   const bool modelMode = Yoptns().componentSource != 0;
@@ -457,7 +454,7 @@ void YSQPGO(const SqpInstance& instance, int m, int me, int mmax, int n, int nma
       // nothing is left to do. One more run from the start moved off that
       // point has a step the merit function can measure.
       std::copy_n(startCopy.begin(), n, x.begin());
-      for (int j = 0; j < n; ++j) x[z(j)] += 0.01 / std::sqrt(static_cast<double>(n));
+      for (int j = 0; j < n; ++j) x[formIx(j)] += 0.01 / std::sqrt(static_cast<double>(n));
       continue;
     }
     if (ifail > 0) {
@@ -466,16 +463,16 @@ void YSQPGO(const SqpInstance& instance, int m, int me, int mmax, int n, int nma
       break;
     }
     if (run == 1 && m >= 2 && std::all_of(u.begin(), u.begin() + m, [](double v) { return v == 0.0; })) {
-      for (int j = 0; j < n; ++j) x[z(j)] += 0.01 / std::sqrt(static_cast<double>(n));
+      for (int j = 0; j < n; ++j) x[formIx(j)] += 0.01 / std::sqrt(static_cast<double>(n));
       continue;
     }
-    for (int j = 0; j < m; ++j) multiplier[z(j)] = u[z(j)];
+    for (int j = 0; j < m; ++j) multiplier[formIx(j)] = u[formIx(j)];
     if (m == 1) active[0] = true;
-    for (int j = 0; j < me; ++j) active[z(j)] = true;
+    for (int j = 0; j < me; ++j) active[formIx(j)] = true;
     bool any = false;
     for (int j = 0; j < m; ++j) {
-      const bool flagged = active[z(j)] && (j + 1 <= std::max(me, 1) || multiplier[z(j)] != 0.0);
-      actflags[z(j)] = flagged ? 1 : 0;
+      const bool flagged = active[formIx(j)] && (j + 1 <= std::max(me, 1) || multiplier[formIx(j)] != 0.0);
+      actflags[formIx(j)] = flagged ? 1 : 0;
       any = any || flagged;
     }
     if (!any) {
@@ -486,7 +483,7 @@ void YSQPGO(const SqpInstance& instance, int m, int me, int mmax, int n, int nma
     if (modelMode) {
       bool again = false;
       for (int j = 0; j < m && !again; ++j) {
-        if (actflags[z(j)] != 1 || std::abs(g[z(j)]) <= tol) continue;
+        if (actflags[formIx(j)] != 1 || std::abs(g[formIx(j)]) <= tol) continue;
         if (run == 1) {
           again = true;
         } else {
@@ -498,7 +495,7 @@ void YSQPGO(const SqpInstance& instance, int m, int me, int mmax, int n, int nma
       if (again) continue;
     }
     for (int l = 0; l < m; ++l) {
-      for (int j = 0; j < n; ++j) gradient[z(l * n + j)] = dg[z(l + j * mmax)];
+      for (int j = 0; j < n; ++j) gradient[formIx(l * n + j)] = dg[formIx(l + j * mmax)];
     }
     break;
   }

@@ -8,6 +8,7 @@
 #include "analysis/analysis_options.hpp"
 #include "analysis/cut_set_accessors.hpp"
 #include "analysis/debug_output.hpp"
+#include "analysis/form/search_arithmetic.hpp"
 #include "analysis/form/search_box.hpp"
 #include "analysis/form/scoped_marks.hpp"
 #include "analysis/form/system_component.hpp"
@@ -25,9 +26,6 @@ namespace kestra {
 
 namespace {
 
-std::size_t z(int i) { return static_cast<std::size_t>(i); }
-
-
 // The component tables of one search, given back to what they were when the
 // search ends however it ends.
 class PublishedTables {
@@ -43,7 +41,7 @@ class PublishedTables {
 
 std::string field(int value, int width) {
   std::string s = std::to_string(value);
-  return s.size() >= z(width) ? s : std::string(z(width) - s.size(), ' ') + s;
+  return s.size() >= formIx(width) ? s : std::string(formIx(width) - s.size(), ' ') + s;
 }
 
 }  // namespace
@@ -60,16 +58,16 @@ void YCMPLN(int n, int k, std::span<const double> u, double& g, std::span<double
   gg = 0.0;
   double gu = 0.0;
   for (int i = 0; i < n; ++i) {
-    gg += gradient[z(i)] * gradient[z(i)];
-    gu += gradient[z(i)] * u[z(i)];
+    gg += gradient[formIx(i)] * gradient[formIx(i)];
+    gu += gradient[formIx(i)] * u[formIx(i)];
   }
   if (gg <= 0.0) {
     status = 2302;
     return;
   }
   for (int i = 0; i < n; ++i) {
-    newton[z(i)] = u[z(i)] - g * gradient[z(i)] / gg;
-    nearest[z(i)] = gradient[z(i)] * (gu - g) / gg;
+    newton[formIx(i)] = u[formIx(i)] - g * gradient[formIx(i)] / gg;
+    nearest[formIx(i)] = gradient[formIx(i)] * (gu - g) / gg;
   }
 }
 
@@ -103,7 +101,7 @@ void ZSTRCT(int ncomp, std::span<const int> events, int n, std::span<double> u, 
   std::fill_n(u.begin(), n, 0.0);
   int count = 0;
   for (int j = 0; j < ncomp; ++j) {
-    const int event = events[z(j)];
+    const int event = events[formIx(j)];
     if (event == 0) continue;
     int variable = 0, coordinate = 0;
     GTSEVC(event, variable, coordinate);
@@ -118,10 +116,10 @@ void ZSTRCT(int ncomp, std::span<const int> events, int n, std::span<double> u, 
       status = st == 11 ? 11 : (st == 2 ? 2 : 1);
       return;
     }
-    for (int i = 0; i < n; ++i) u[z(i)] += start[z(i)];
+    for (int i = 0; i < n; ++i) u[formIx(i)] += start[formIx(i)];
   }
   if (count > 0)
-    for (int i = 0; i < n; ++i) u[z(i)] /= count;
+    for (int i = 0; i < n; ++i) u[formIx(i)] /= count;
 }
 
 void YSTRTP(int keep, int ncomp, std::span<const int> events, int largin, int k, int p, int n,
@@ -160,7 +158,7 @@ void YBETCU(int n, int ncomp, std::span<const int> events, std::span<const int> 
   beta = 0.95 * std::log(SVMACHD(1));
   status = 0;
   int me = 0;
-  for (int j = 0; j < ncomp; ++j) me += roles[z(j)] == 2 ? 1 : 0;
+  for (int j = 0; j < ncomp; ++j) me += roles[formIx(j)] == 2 ? 1 : 0;
   int pu0 = 0;
   if (!RVEC(n, pu0, "YBETCU 1")) {
     status = 1;
@@ -177,7 +175,7 @@ void YBETCU(int n, int ncomp, std::span<const int> events, std::span<const int> 
     if (largin == 0) {
       row = 0;
       for (int j = 0; j < ncomp && row == 0; ++j)
-        if (roles[z(j)] == 1) row = events[z(j)];
+        if (roles[formIx(j)] == 1) row = events[formIx(j)];
     }
     std::ranges::fill(u0, 0.0);
     ScopedAreaMarks scratch("YBETCU 3");
@@ -193,7 +191,7 @@ void YBETCU(int n, int ncomp, std::span<const int> events, std::span<const int> 
       return;
     }
     if (largin == 0 && n >= 3)
-      for (int i = 2; i < n; ++i) u0[z(i)] = u0[1] / 2.0;
+      for (int i = 2; i < n; ++i) u0[formIx(i)] = u0[1] / 2.0;
   }
   int plo = 0, pup = 0;
   if (!RVEC(n, plo, "YBETCU 4") || !RVEC(n, pup, "YBETCU 5")) {
@@ -210,9 +208,9 @@ void YBETCU(int n, int ncomp, std::span<const int> events, std::span<const int> 
   SYCMPT& t = Sycmpt();
   t = SYCMPT{};
   for (int j = 0; j < ncomp; ++j)
-    if (roles[z(j)] == 2) t.order.push_back(j + 1);
+    if (roles[formIx(j)] == 2) t.order.push_back(j + 1);
   for (int j = 0; j < ncomp; ++j)
-    if (roles[z(j)] != 2) t.order.push_back(j + 1);
+    if (roles[formIx(j)] != 2) t.order.push_back(j + 1);
   t.events.assign(events.begin(), events.begin() + ncomp);
   t.roles.assign(roles.begin(), roles.begin() + ncomp);
   t.kinds.assign(kinds.begin(), kinds.begin() + ncomp);
@@ -230,12 +228,12 @@ void YBETCU(int n, int ncomp, std::span<const int> events, std::span<const int> 
   if (status > 0) return;
   const double sign = largin == 0 ? -1.0 : 1.0;
   for (int i = 0; i < ncomp; ++i) {
-    const int j = t.order[z(i)] - 1;
-    const double factor = sign * scales[z(j)];
-    for (int q = 0; q < n; ++q) gradients[z(j * n + q)] = factor * g1[z(i * n + q)];
-    actflags[z(j)] = a1[z(i)];
-    values[z(j)] = factor * v1[z(i)];
-    multipliers[z(j)] = m1[z(i)];
+    const int j = t.order[formIx(i)] - 1;
+    const double factor = sign * scales[formIx(j)];
+    for (int q = 0; q < n; ++q) gradients[formIx(j * n + q)] = factor * g1[formIx(i * n + q)];
+    actflags[formIx(j)] = a1[formIx(i)];
+    values[formIx(j)] = factor * v1[formIx(i)];
+    multipliers[formIx(j)] = m1[formIx(i)];
   }
   if (largin == 1) beta = -beta;
 }

@@ -14,6 +14,7 @@
 #include "analysis/form/response_surface.hpp"
 #include "analysis/form/response_surface_search.hpp"
 #include "analysis/form/rfcrc_search.hpp"
+#include "analysis/form/search_arithmetic.hpp"
 #include "analysis/form/search_callbacks.hpp"
 #include "analysis/form/search_space_points.hpp"
 #include "analysis/form/search_start.hpp"
@@ -32,9 +33,6 @@ namespace kestra {
 
 namespace {
 
-std::size_t z(int i) { return static_cast<std::size_t>(i); }
-
-
 bool modelMode() { return Yoptns().componentSource == 1; }
 
 // Constraint I's value V and gradient D (N values, or none) stored by the
@@ -46,13 +44,13 @@ void store(int i, int j, int me, double v, std::span<const double> d, bool withG
   if (largin == 0) {
     sign = -1.0;
   } else if (largin == 1) {
-    if (me > 0 && Sycmpt().roles[z(j)] != 2) sign = -1.0;
+    if (me > 0 && Sycmpt().roles[formIx(j)] != 2) sign = -1.0;
   } else {
     return;
   }
-  g[z(i)] = sign * v;
+  g[formIx(i)] = sign * v;
   if (withGradient)
-    for (int k = 0; k < n; ++k) dg[z(i + k * ld)] = sign * d[z(k)];
+    for (int k = 0; k < n; ++k) dg[formIx(i + k * ld)] = sign * d[formIx(k)];
 }
 
 void linearRow(const LINEARTABLE& table, int r, int n, std::span<const double> u, double& value,
@@ -65,8 +63,8 @@ void linearRow(const LINEARTABLE& table, int r, int n, std::span<const double> u
   const int row = table.rows + n * (r - 1);
   value = RW(table.constants + r - 1);
   for (int i = 0; i < n; ++i) {
-    gradient[z(i)] = RW(row + i);
-    value += gradient[z(i)] * u[z(i)];
+    gradient[formIx(i)] = RW(row + i);
+    value += gradient[formIx(i)] * u[formIx(i)];
   }
 }
 
@@ -76,10 +74,10 @@ void linearRow(const LINEARTABLE& table, int r, int n, std::span<const double> u
 void linearComponent(int j, int n, std::span<const double> u, double& value, std::span<double> gradient,
                      int& status) {
   const SYCMPT& t = Sycmpt();
-  if (t.kinds[z(j)] == 1) {
-    YCMPL1(t.events[z(j)], n, u, value, gradient, status);
+  if (t.kinds[formIx(j)] == 1) {
+    YCMPL1(t.events[formIx(j)], n, u, value, gradient, status);
   } else {
-    YCMPL2(t.aux[z(j)], n, u, value, gradient, status);
+    YCMPL2(t.aux[formIx(j)], n, u, value, gradient, status);
   }
 }
 
@@ -104,7 +102,7 @@ void YLINVAL(int k, int, double& value, std::span<const double> u, int& status) 
   value += RW(row) * c;
   // A row never reaches beyond the point's coordinates.
   const int last = std::min(k, static_cast<int>(u.size()));
-  for (int i = 2; i <= last; ++i) value += RW(row + i - 1) * u[z(i - 1)];
+  for (int i = 2; i <= last; ++i) value += RW(row + i - 1) * u[formIx(i - 1)];
   t.chain = YEXPSF(t.offset + YLNQPD(u[0], selector) - YLNQPD(c, selector));
 }
 
@@ -114,8 +112,8 @@ void YLINGR(int k, int n, double& value, std::span<const double> u, std::span<do
   const int row = t.coefficients + t.width * (k - 1);
   gradient[0] = t.chain * RW(row);
   const int last = std::min(k, n);
-  for (int i = 2; i <= last; ++i) gradient[z(i - 1)] = RW(row + i - 1);
-  for (int i = last + 1; i <= n; ++i) gradient[z(i - 1)] = 0.0;
+  for (int i = 2; i <= last; ++i) gradient[formIx(i - 1)] = RW(row + i - 1);
+  for (int i = last + 1; i <= n; ++i) gradient[formIx(i - 1)] = 0.0;
 }
 
 void YLINCMPV(int k, int n, std::span<const double> u, double& value, int& status) {
@@ -151,7 +149,7 @@ void YRSMCG(int r, std::span<const double> u, int n, double& value, std::span<do
 }
 
 void YRSMCV(int r, std::span<const double> u, int n, double& value) {
-  std::vector<double> gradient(z(n));
+  std::vector<double> gradient(formIx(n));
   const RSMSURF& surface = Rsmsurf(2);
   const int nt = rsmTermCount(n);
   RSQEVL(1, n, u, nt, RWS(surface.coefficients + (r - 1) * nt, nt), IWS(surface.flags + (r - 1) * nt, nt), value,
@@ -178,20 +176,21 @@ void SYCNST(bool valwanted, bool gradwanted, int ncomp, std::span<const bool> va
       return;
     }
     int nv = 0, ng = 0;
-    std::vector<bool> taken(z(ncomp), false);
+    std::vector<bool> taken(formIx(ncomp), false);
     if (gradwanted)
       for (int i = 0; i < ncomp; ++i) {
-        const int j = t.order[z(i)] - 1;
-        if (gradflags[z(i)] && t.kinds[z(j)] == 0) {
-          IW(pv + nv++) = t.events[z(j)];
-          IW(pg + ng++) = t.events[z(j)];
-          taken[z(i)] = true;
+        const int j = t.order[formIx(i)] - 1;
+        if (gradflags[formIx(i)] && t.kinds[formIx(j)] == 0) {
+          IW(pv + nv++) = t.events[formIx(j)];
+          IW(pg + ng++) = t.events[formIx(j)];
+          taken[formIx(i)] = true;
         }
       }
     if (valwanted)
       for (int i = 0; i < ncomp; ++i) {
-        const int j = t.order[z(i)] - 1;
-        if (valflags[z(i)] && !taken[z(i)] && t.kinds[z(j)] == 0) IW(pv + nv++) = t.events[z(j)];
+        const int j = t.order[formIx(i)] - 1;
+        if (valflags[formIx(i)] && !taken[formIx(i)] && t.kinds[formIx(j)] == 0)
+          IW(pv + nv++) = t.events[formIx(j)];
       }
     if (nv > 0) {
       std::span<double> v = RWS(GTCXVO(2, 0) + 1, GTCXNV(2, 0));
@@ -213,8 +212,8 @@ void SYCNST(bool valwanted, bool gradwanted, int ncomp, std::span<const bool> va
       if (ng > 0) {
         variables(ng, pg, nvar, p);
         if (status > 0) return;
-        listValues.assign(z(ng), 0.0);
-        listGradients.assign(z(ng * n), 0.0);
+        listValues.assign(formIx(ng), 0.0);
+        listGradients.assign(formIx(ng * n), 0.0);
         int pgv = 0, pgg = 0;
         if (!RVEC(ng, pgv, "SYCNST 3") || !RVEC(ng * n, pgg, "SYCNST 4")) {
           status = 2;
@@ -235,19 +234,19 @@ void SYCNST(bool valwanted, bool gradwanted, int ncomp, std::span<const bool> va
   std::span<double> d = RWS(pbuf, n);
   int next = 0;
   for (int i = 0; i < ncomp; ++i) {
-    const bool wantValue = valwanted && valflags[z(i)];
-    const bool wantGradient = gradwanted && gradflags[z(i)];
+    const bool wantValue = valwanted && valflags[formIx(i)];
+    const bool wantGradient = gradwanted && gradflags[formIx(i)];
     if (!wantValue && !wantGradient) continue;
-    const int j = t.order[z(i)] - 1;
-    const int kind = t.kinds[z(j)];
+    const int j = t.order[formIx(i)] - 1;
+    const int kind = t.kinds[formIx(j)];
     double v = 0.0;
-    double factor = 1.0 / t.scales[z(j)];
+    double factor = 1.0 / t.scales[formIx(j)];
     if (kind == 1 || kind == 2) {
-      factor = kind == 1 && t.roles[z(j)] == 3 ? -1.0 : 1.0;
+      factor = kind == 1 && t.roles[formIx(j)] == 3 ? -1.0 : 1.0;
       linearComponent(j, n, u, v, d, status);
       if (status != 0) return;
       v *= factor;
-      for (int k = 0; k < n; ++k) d[z(k)] *= factor;
+      for (int k = 0; k < n; ++k) d[formIx(k)] *= factor;
       store(i, j, me, v, d, wantGradient, n, ncomp, g, dg);
       continue;
     }
@@ -259,25 +258,25 @@ void SYCNST(bool valwanted, bool gradwanted, int ncomp, std::span<const bool> va
       // The published surface is in the components' own scale.
       factor = 1.0;
       if (wantGradient) {
-        YRSMCG(t.events[z(j)], u, n, v, d);
+        YRSMCG(t.events[formIx(j)], u, n, v, d);
       } else {
-        YRSMCV(t.events[z(j)], u, n, v);
+        YRSMCV(t.events[formIx(j)], u, n, v);
       }
     } else if (!evaluated) {
       // No way to evaluate a component for a method outside 1 to 4.
       status = 1;
       return;
     } else if (wantGradient) {
-      v = listValues[z(next)];
-      for (int k = 0; k < n; ++k) d[z(k)] = listGradients[z(next * n + k)];
+      v = listValues[formIx(next)];
+      for (int k = 0; k < n; ++k) d[formIx(k)] = listGradients[formIx(next * n + k)];
       ++next;
     } else {
-      YLINCMPV(t.events[z(j)], n, u, v, status);
+      YLINCMPV(t.events[formIx(j)], n, u, v, status);
       if (status > 0) return;
     }
-    if (t.roles[z(j)] == 3) factor = -factor;
+    if (t.roles[formIx(j)] == 3) factor = -factor;
     v *= factor;
-    for (int k = 0; k < n; ++k) d[z(k)] *= factor;
+    for (int k = 0; k < n; ++k) d[formIx(k)] *= factor;
     store(i, j, me, v, d, wantGradient, n, ncomp, g, dg);
   }
 }
@@ -298,22 +297,23 @@ void SYCNSTW(int gradopt, bool valwanted, bool gradwanted, bool, int me, int nco
   }
   if (!gradwanted) return;
   const double h = GTCXIN(2, "UINC1");
-  std::vector<double> c(u.begin(), u.begin() + n), plus(z(ncomp)), minus(z(ncomp));
+  std::vector<double> c(u.begin(), u.begin() + n), plus(formIx(ncomp)), minus(formIx(ncomp));
   for (int k = 0; k < n; ++k) {
-    c[z(k)] = u[z(k)] + h;
+    c[formIx(k)] = u[formIx(k)] + h;
     SYCNST(true, false, ncomp, gradflags, gradflags, me, n, c, plus, none, s);
     if (!rule(s)) return;
     if (gradopt == 2) {
       for (int i = 0; i < ncomp; ++i)
-        if (gradflags[z(i)]) dg[z(i + k * ncomp)] = (plus[z(i)] - g[z(i)]) / h;
+        if (gradflags[formIx(i)]) dg[formIx(i + k * ncomp)] = (plus[formIx(i)] - g[formIx(i)]) / h;
     } else {
-      c[z(k)] = u[z(k)] - h;
+      c[formIx(k)] = u[formIx(k)] - h;
       SYCNST(true, false, ncomp, gradflags, gradflags, me, n, c, minus, none, s);
       if (!rule(s)) return;
       for (int i = 0; i < ncomp; ++i)
-        if (gradflags[z(i)]) dg[z(i + k * ncomp)] = (plus[z(i)] - minus[z(i)]) / (2.0 * h);
+        if (gradflags[formIx(i)])
+          dg[formIx(i + k * ncomp)] = (plus[formIx(i)] - minus[formIx(i)]) / (2.0 * h);
     }
-    c[z(k)] = u[z(k)];
+    c[formIx(k)] = u[formIx(k)];
   }
 }
 
@@ -333,10 +333,10 @@ void MCNSTR(int mode, int ncomp, int me, int mmax, int n, std::span<const double
             std::span<double> g, std::span<double> df, std::span<double> dg, int& status) {
   status = 0;
   double s = 0.0;
-  for (int k = 0; k < n; ++k) s += u[z(k)] * u[z(k)];
+  for (int k = 0; k < n; ++k) s += u[formIx(k)] * u[formIx(k)];
   const double r = std::sqrt(s);
   f = r >= 1.0 ? 2.0 * r - 1.0 : s;
-  for (int k = 0; k < n; ++k) df[z(k)] = (r >= 1.0 ? 2.0 / r : 2.0) * u[z(k)];
+  for (int k = 0; k < n; ++k) df[formIx(k)] = (r >= 1.0 ? 2.0 / r : 2.0) * u[formIx(k)];
   ScopedAreaMarks marks("MCNSTR END");
   int pbuf = 0;
   if (!RVEC(n, pbuf, "MCNSTR 4")) {
@@ -346,10 +346,10 @@ void MCNSTR(int mode, int ncomp, int me, int mmax, int n, std::span<const double
   std::span<double> d = RWS(pbuf, n);
   const SYCMPT& t = Sycmpt();
   for (int i = 0; i < ncomp; ++i) {
-    const int j = t.order[z(i)] - 1;
+    const int j = t.order[formIx(i)] - 1;
     double v = 0.0;
     int st = 0;
-    if (t.kinds[z(j)] != 0) {
+    if (t.kinds[formIx(j)] != 0) {
       linearComponent(j, n, u, v, d, st);
       if (st != 0) {
         status = 9003;
@@ -359,17 +359,17 @@ void MCNSTR(int mode, int ncomp, int me, int mmax, int n, std::span<const double
       continue;
     }
     if (mode <= 0) {
-      YLINCMPV(t.events[z(j)], n, u, v, st);
+      YLINCMPV(t.events[formIx(j)], n, u, v, st);
     } else {
-      YCMPVG(t.events[z(j)], n, u, v, d, st);
+      YCMPVG(t.events[formIx(j)], n, u, v, d, st);
     }
     if (st != 0) {
       status = mode <= 0 ? 9003 : st;
       return;
     }
-    const double factor = 1.0 / t.scales[z(j)];
+    const double factor = 1.0 / t.scales[formIx(j)];
     v *= factor;
-    for (int k = 0; k < n; ++k) d[z(k)] *= factor;
+    for (int k = 0; k < n; ++k) d[formIx(k)] *= factor;
     store(i, j, me, v, d, mode > 0, n, mmax, g, dg);
   }
 }
@@ -384,11 +384,11 @@ void QCONF2(int ncomp, int n, std::span<const double> x, std::span<const double>
     return;
   }
   std::span<double> y = RWS(py, n);
-  for (int k = 0; k < n; ++k) y[z(k)] = x[z(k)] + t * s[z(k)];
+  for (int k = 0; k < n; ++k) y[formIx(k)] = x[formIx(k)] + t * s[formIx(k)];
   const SYCMPT& c = Sycmpt();
   const bool model = modelMode();
   bool anyEvent = false;
-  for (int i = 0; i < ncomp; ++i) anyEvent = anyEvent || c.kinds[z(i)] == 0;
+  for (int i = 0; i < ncomp; ++i) anyEvent = anyEvent || c.kinds[formIx(i)] == 0;
   if (model && anyEvent) {
     int pl = 0;
     if (!IVEC(ncomp, pl, "QCONF2 2")) {
@@ -397,8 +397,8 @@ void QCONF2(int ncomp, int n, std::span<const double> x, std::span<const double>
     }
     int count = 0;
     for (int i = 0; i < ncomp; ++i) {
-      const int j = c.order[z(i)] - 1;
-      if (c.kinds[z(j)] == 0) IW(pl + count++) = c.events[z(j)];
+      const int j = c.order[formIx(i)] - 1;
+      if (c.kinds[formIx(j)] == 0) IW(pl + count++) = c.events[formIx(j)];
     }
     int nvar = 0, p = 0;
     DRPAVA(IWS(pl, count), nvar, p, status);
@@ -415,18 +415,18 @@ void QCONF2(int ncomp, int n, std::span<const double> x, std::span<const double>
   }
   std::span<double> scratch = RWS(pscratch, n);
   for (int i = 0; i < ncomp; ++i) {
-    const int j = c.order[z(i)] - 1;
+    const int j = c.order[formIx(i)] - 1;
     double v = 0.0;
-    if (c.kinds[z(j)] != 0) {
+    if (c.kinds[formIx(j)] != 0) {
       linearComponent(j, n, y, v, scratch, status);
       if (status != 0) return;
     } else {
-      YLINCMPV(c.events[z(j)], n, y, v, status);
+      YLINCMPV(c.events[formIx(j)], n, y, v, status);
       if (status != 0) return;
-      v /= c.scales[z(j)];
+      v /= c.scales[formIx(j)];
     }
-    if (model && c.roles[z(j)] == 3 && c.kinds[z(j)] != 2) v = -v;
-    values[z(i)] = v;
+    if (model && c.roles[formIx(j)] == 3 && c.kinds[formIx(j)] != 2) v = -v;
+    values[formIx(i)] = v;
   }
 }
 
@@ -448,13 +448,13 @@ void SYFUGRCB(int mode, int& ncall, int m, int me, int mmax, int n, double& f, s
   }
   // SYCNST lays the gradients out by the number of constraints; the
   // optimiser's rows may be longer.
-  std::vector<double> local(gradient && mmax != m ? z(m * n) : 0);
+  std::vector<double> local(gradient && mmax != m ? formIx(m * n) : 0);
   std::span<double> target = local.empty() ? dg : std::span<double>(local);
   SYOPSL(true, gradient, m, valueFlags, gradientFlags, me, n, x, g, target, status);
   if (!local.empty() && status == 0)
     for (int i = 0; i < m; ++i)
-      if (gradientFlags[z(i)])
-        for (int k = 0; k < n; ++k) dg[z(i + k * mmax)] = local[z(i + k * m)];
+      if (gradientFlags[formIx(i)])
+        for (int k = 0; k < n; ++k) dg[formIx(i + k * mmax)] = local[formIx(i + k * m)];
 }
 
 void SYOPTI(int n, int ncomp, int me, std::span<const double> start, std::span<const double> lo,

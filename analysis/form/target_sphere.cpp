@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "analysis/form/hyperspherical.hpp"
+#include "analysis/form/search_arithmetic.hpp"
 #include "analysis/work_areas.hpp"
 #include "base/messages.hpp"
 #include "numerics/vector_ops.hpp"
@@ -12,8 +13,6 @@
 namespace kestra {
 
 namespace {
-
-std::size_t tsIx(int k) { return static_cast<std::size_t>(k); }
 
 // A failed evaluation: work space and interrupts pass as they are, anything
 // else fails the search.
@@ -35,7 +34,7 @@ void tsMessage(std::initializer_list<std::string_view> pieces) {
 bool tsStrictlyInside(int nv, std::span<const double> p, std::span<const double> lower,
                       std::span<const double> upper) {
   for (int i = 0; i < nv; ++i) {
-    if (!(p[tsIx(i)] > lower[tsIx(i)] && p[tsIx(i)] < upper[tsIx(i)])) return false;
+    if (!(p[formIx(i)] > lower[formIx(i)] && p[formIx(i)] < upper[formIx(i)])) return false;
   }
   return true;
 }
@@ -52,54 +51,54 @@ void tsIntoCell(int nv, double r, std::span<double> p, std::span<const double> l
   for (int round = 0; round < nv; ++round) {
     bool moved = false;
     for (int i = 0; i < nv; ++i) {
-      const double lo = lower[tsIx(i)];
-      const double up = upper[tsIx(i)];
-      if (fixed[tsIx(i)] == 0 && (p[tsIx(i)] < lo || p[tsIx(i)] > up)) {
-        p[tsIx(i)] = std::clamp(p[tsIx(i)], lo, up);
-        fixed[tsIx(i)] = 1;
+      const double lo = lower[formIx(i)];
+      const double up = upper[formIx(i)];
+      if (fixed[formIx(i)] == 0 && (p[formIx(i)] < lo || p[formIx(i)] > up)) {
+        p[formIx(i)] = std::clamp(p[formIx(i)], lo, up);
+        fixed[formIx(i)] = 1;
         moved = true;
       }
     }
     double fixedSquares = 0.0;
     double freeSquares = 0.0;
     for (int i = 0; i < nv; ++i) {
-      const double q = p[tsIx(i)] * p[tsIx(i)];
-      (fixed[tsIx(i)] != 0 ? fixedSquares : freeSquares) += q;
+      const double q = p[formIx(i)] * p[formIx(i)];
+      (fixed[formIx(i)] != 0 ? fixedSquares : freeSquares) += q;
     }
     const double left = r * r - fixedSquares;
     if (left < 0.0 || freeSquares <= 0.0) break;
     const double factor = std::sqrt(left / freeSquares);
     for (int i = 0; i < nv; ++i)
-      if (fixed[tsIx(i)] == 0) p[tsIx(i)] *= factor;
+      if (fixed[formIx(i)] == 0) p[formIx(i)] *= factor;
     if (!moved) {
       bool inside = true;
       for (int i = 0; i < nv; ++i)
-        inside = inside && p[tsIx(i)] >= lower[tsIx(i)] && p[tsIx(i)] <= upper[tsIx(i)];
+        inside = inside && p[formIx(i)] >= lower[formIx(i)] && p[formIx(i)] <= upper[formIx(i)];
       if (inside) return;
     }
   }
   bool inside = true;
   double squares = 0.0;
   for (int i = 0; i < nv; ++i) {
-    inside = inside && p[tsIx(i)] >= lower[tsIx(i)] && p[tsIx(i)] <= upper[tsIx(i)];
-    squares += p[tsIx(i)] * p[tsIx(i)];
+    inside = inside && p[formIx(i)] >= lower[formIx(i)] && p[formIx(i)] <= upper[formIx(i)];
+    squares += p[formIx(i)] * p[formIx(i)];
   }
   if (inside && std::abs(squares - r * r) <= 1e-12 * r * r) return;
   squares = 0.0;
   for (int i = 0; i < nv; ++i) {
-    p[tsIx(i)] = std::clamp(0.0, lower[tsIx(i)], upper[tsIx(i)]);
-    squares += p[tsIx(i)] * p[tsIx(i)];
+    p[formIx(i)] = std::clamp(0.0, lower[formIx(i)], upper[formIx(i)]);
+    squares += p[formIx(i)] * p[formIx(i)];
   }
   for (int i = 0; i < nv && squares < r * r; ++i) {
-    const double lo = lower[tsIx(i)];
-    const double up = upper[tsIx(i)];
+    const double lo = lower[formIx(i)];
+    const double up = upper[formIx(i)];
     const double far = std::abs(lo) > std::abs(up) ? lo : up;
-    const double others = squares - p[tsIx(i)] * p[tsIx(i)];
+    const double others = squares - p[formIx(i)] * p[formIx(i)];
     if (others + far * far >= r * r) {
-      p[tsIx(i)] = std::copysign(std::sqrt(std::max(0.0, r * r - others)), far);
+      p[formIx(i)] = std::copysign(std::sqrt(std::max(0.0, r * r - others)), far);
       return;
     }
-    p[tsIx(i)] = far;
+    p[formIx(i)] = far;
     squares = others + far * far;
   }
 }
@@ -125,22 +124,22 @@ void GDSPST(int n, double r, double sigma, int nv, std::span<const double> start
   double dmax = 0.0;
   bool adjusted = false;
   for (int i = 0; i < nv; ++i) {
-    const double lo = lower[tsIx(i)];
-    const double up = upper[tsIx(i)];
+    const double lo = lower[formIx(i)];
+    const double up = upper[formIx(i)];
     // A bound of 0 counts as positive.
     const bool sameSide = (lo >= 0.0) == (up >= 0.0);
     const double m = sameSide ? std::min(std::abs(lo), std::abs(up)) : 0.0;
     const double mx = std::max(std::abs(lo), std::abs(up));
     dmin += m * m;
     dmax += mx * mx;
-    double wi = start[tsIx(i)];
+    double wi = start[formIx(i)];
     if (lo >= wi) {
       wi = lo;
     } else if (wi >= up) {
       wi = up;
     }
-    if (wi != start[tsIx(i)]) adjusted = true;
-    w[tsIx(i)] = wi;
+    if (wi != start[formIx(i)]) adjusted = true;
+    w[formIx(i)] = wi;
   }
   auto finish = [&](int st) {
     status = st;
@@ -176,9 +175,9 @@ void GDSPST(int n, double r, double sigma, int nv, std::span<const double> start
     // The point of the sphere along w on the side where h falls.
     const double gw = SVDOTD(nv, g, 1, w, 1);
     const double c = gw == 0.0 ? r / wnorm : -std::copysign(1.0, gw) * r / wnorm;
-    for (int i = 0; i < nv; ++i) p[tsIx(i)] = c * w[tsIx(i)];
+    for (int i = 0; i < nv; ++i) p[formIx(i)] = c * w[formIx(i)];
   } else {
-    for (int i = 0; i < nv; ++i) p[tsIx(i)] = -r * g[tsIx(i)] / gnorm;
+    for (int i = 0; i < nv; ++i) p[formIx(i)] = -r * g[formIx(i)] / gnorm;
   }
   if (nv == 1) {
     if (p[0] < lower[0] || p[0] > upper[0]) {
@@ -222,7 +221,7 @@ void GDTRIT(int n, double eps, int itmax, double sigma, int nv, std::span<const 
   if (!allocated) return finish(2);
   auto identity = [&] {
     std::fill_n(b.begin(), m * m, 0.0);
-    for (int i = 0; i < m; ++i) b[tsIx(i * m + i)] = 1.0;
+    for (int i = 0; i < m; ++i) b[formIx(i * m + i)] = 1.0;
   };
   identity();
   std::copy_n(p.begin(), nv, xcur.begin());
@@ -240,7 +239,7 @@ void GDTRIT(int n, double eps, int itmax, double sigma, int nv, std::span<const 
     // A point whose gradient cannot be evaluated gives no direction.
     if (st > 0) return finish(tsFailure(st));
     if (k == 1) hcur = sigma * fv;
-    for (int i = 0; i < nv; ++i) gcur[tsIx(i)] *= sigma;
+    for (int i = 0; i < nv; ++i) gcur[formIx(i)] *= sigma;
     GDSPGR(gcur, nv, xcur, acur, gtcur, ccur, scur);
     const double xn = SVNORM2D(nv, xcur, 1);
     const double gn = SVNORM2D(nv, gcur, 1);
@@ -252,9 +251,9 @@ void GDTRIT(int n, double eps, int itmax, double sigma, int nv, std::span<const 
       return finish(0);
     }
     if (k >= 2) {
-      std::span<double> ws = f.subspan(0, tsIx(m));
-      std::span<double> wy = f.subspan(tsIx(nv), tsIx(m));
-      std::span<double> wq = f.subspan(tsIx(2 * nv), tsIx(m));
+      std::span<double> ws = f.subspan(0, formIx(m));
+      std::span<double> wy = f.subspan(formIx(nv), formIx(m));
+      std::span<double> wq = f.subspan(formIx(2 * nv), formIx(m));
       if (!GDBFGS(b, m, m, acur.subspan(1), aprev.subspan(1), gtcur, gtprev, ws, wy, wq)) identity();
     }
     std::copy_n(xcur.begin(), nv, xprev.begin());
@@ -267,20 +266,20 @@ void GDTRIT(int n, double eps, int itmax, double sigma, int nv, std::span<const 
     bool retry = false;
     for (;;) {
       std::copy_n(b.begin(), m * m, f.begin());
-      for (int j = 0; j < m; ++j) d[tsIx(j)] = -gtprev[tsIx(j)];
+      for (int j = 0; j < m; ++j) d[formIx(j)] = -gtprev[formIx(j)];
       int chol = 0;
-      GDCHSV(f, m, m, d.subspan(0, tsIx(m)), chol);
+      GDCHSV(f, m, m, d.subspan(0, formIx(m)), chol);
       if (chol != 0) {
         // An approximation that is not positive definite gives no descent
         // direction: start again from steepest descent.
         identity();
-        for (int j = 0; j < m; ++j) d[tsIx(j)] = -gtprev[tsIx(j)];
+        for (int j = 0; j < m; ++j) d[formIx(j)] = -gtprev[formIx(j)];
       }
       acur[0] = aprev[0];
       bool wide = false;
       for (int j = 0; j < m; ++j) {
-        acur[tsIx(j + 1)] = aprev[tsIx(j + 1)] + d[tsIx(j)];
-        wide = wide || std::abs(d[tsIx(j)]) > halfPi;
+        acur[formIx(j + 1)] = aprev[formIx(j + 1)] + d[formIx(j)];
+        wide = wide || std::abs(d[formIx(j)]) > halfPi;
       }
       if (wide && !retry) {
         retry = true;
@@ -302,9 +301,9 @@ void GDTRIT(int n, double eps, int itmax, double sigma, int nv, std::span<const 
     }
     bool accepted = false;
     for (int t = 1; t <= 20 && !accepted; ++t) {
-      for (int j = 0; j < m; ++j) d[tsIx(j)] *= 0.1;
+      for (int j = 0; j < m; ++j) d[formIx(j)] *= 0.1;
       acur[0] = aprev[0];
-      for (int j = 0; j < m; ++j) acur[tsIx(j + 1)] = aprev[tsIx(j + 1)] + d[tsIx(j)];
+      for (int j = 0; j < m; ++j) acur[formIx(j + 1)] = aprev[formIx(j + 1)] + d[formIx(j)];
       GDSPCV("STX", nv, xcur, acur, scur, ccur);
       sv = 0;
       evaluate(true, false, xcur, fnew, gcur, sv);
@@ -359,7 +358,7 @@ void GDTRGT(int n, double target, double eps, int itmax, int nv, std::span<const
   GDTRIT(n, eps, itmax, sigma, nv, p, lower, upper, x, h, gradient, st, evaluate);
   if (st == 0) {
     value = sigma * h;
-    for (int i = 0; i < nv; ++i) gradient[tsIx(i)] *= sigma;
+    for (int i = 0; i < nv; ++i) gradient[formIx(i)] *= sigma;
   }
   status = st;
   STFRRV(rmark, "GDTRGT END");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/form/derivative_support.hpp"
+#include "analysis/form/search_arithmetic.hpp"
 #include "analysis/form/second_parameter_derivatives.hpp"
 #include "analysis/parameter_derivatives.hpp"
 #include "analysis/time_derivative_values.hpp"
@@ -18,8 +19,6 @@ namespace kestra {
 namespace {
 namespace tmderiv {
 
-std::size_t at(int k) { return static_cast<std::size_t>(k); }
-
 // The calculation sequence of VAR by the keys of its table.
 std::span<const int> sequenceOf(int var, const char* countKey, const char* positionKey) {
   const int nsq = GTVZDT(countKey, var);
@@ -30,8 +29,8 @@ std::span<const int> sequenceOf(int var, const char* countKey, const char* posit
 
 // BLOCK's first N x M elements := 0; false when it cannot hold them.
 bool clearBlock(int n, int m, std::span<double> block) {
-  if (n < 1 || block.size() < at(n) * at(m)) return false;
-  std::fill_n(block.begin(), at(n) * at(m), 0.0);
+  if (n < 1 || block.size() < formIx(n) * formIx(m)) return false;
+  std::fill_n(block.begin(), formIx(n) * formIx(m), 0.0);
   return true;
 }
 
@@ -44,11 +43,11 @@ void TMGDTR(int var, int k, int& count, std::span<int> tvar, std::span<int> tinp
   for (int q = 1; q <= k; ++q) {
     int w = 0, c = 0;
     if (!GTVPRF(var, q, w, c) || w <= 0 || GTVTYP(w) != VARKIND::TIME) continue;
-    if (tmderiv::at(count) >= tvar.size() || tmderiv::at(count) >= tinp.size()) {
+    if (formIx(count) >= tvar.size() || formIx(count) >= tinp.size()) {
       status = 1;
       return;
     }
-    GTVPLK(var, q, tvar[tmderiv::at(count)], tinp[tmderiv::at(count)]);
+    GTVPLK(var, q, tvar[formIx(count)], tinp[formIx(count)]);
     ++count;
   }
 }
@@ -57,10 +56,9 @@ void TM2GDZ(int mode, int, int n, std::span<const int> seq, std::span<const int>
             std::span<const int> tvar, std::span<const int> tinp, std::span<const double> v,
             std::span<const double> z, std::span<double> e, int& status) {
   status = 0;
-  using tmderiv::at;
   const std::size_t m = std::min(pvar.size(), pinp.size());
   const std::size_t nt = std::min(tvar.size(), tinp.size());
-  const std::size_t nn = at(std::max(n, 0));
+  const std::size_t nn = formIx(std::max(n, 0));
   if (e.size() < nn * nt * m) {
     status = 1;
     return;
@@ -91,7 +89,6 @@ void TM2GDZ(int mode, int, int n, std::span<const int> seq, std::span<const int>
 void TMGDTP(int var, int n, std::span<const int> qlist, std::span<const double>, std::span<const double> v,
             std::span<const double> z, std::span<double> block, int& status) {
   status = 0;
-  using tmderiv::at;
   const AreaMarks marks;
   auto finish = [&](int st) {
     status = st;
@@ -111,7 +108,7 @@ void TMGDTP(int var, int n, std::span<const int> qlist, std::span<const double>,
   if (nt == 0) return finish(0);
   if (!IVEC(m, pp1, "TMGDTP 3") || !IVEC(m, pp2, "TMGDTP 4")) return finish(2);
   std::span<int> pvar = IWS(pp1, m), pinp = IWS(pp2, m);
-  for (int i = 0; i < m; ++i) GTVPLK(var, qlist[at(i)], pvar[at(i)], pinp[at(i)]);
+  for (int i = 0; i < m; ++i) GTVPLK(var, qlist[formIx(i)], pvar[formIx(i)], pinp[formIx(i)]);
   const std::span<const int> seq = tmderiv::sequenceOf(var, "NSQGDT", "PSQGDT");
   int pe = 0;
   if (!RVEC(n * nt * m, pe, "TMGDTP 5")) return finish(2);
@@ -120,14 +117,15 @@ void TMGDTP(int var, int n, std::span<const int> qlist, std::span<const double>,
   if (st != 0) return finish(derivativeStatus(st));
   for (int i = 0; i < m; ++i)
     for (int j = 0; j < nt; ++j)
-      for (int c = 0; c < n; ++c) block[at(c) + at(n) * at(i)] += e[at(c) + at(n) * (at(j) + at(nt) * at(i))];
+      for (int c = 0; c < n; ++c)
+        block[formIx(c) + formIx(n) * formIx(i)] +=
+            e[formIx(c) + formIx(n) * (formIx(j) + formIx(nt) * formIx(i))];
   finish(0);
 }
 
 void TMZDTP(int var, int n, std::span<const int> qlist, std::span<const double> x, std::span<const double> v,
             std::span<const double> z, std::span<double> block, int& status) {
   status = 0;
-  using tmderiv::at;
   const AreaMarks marks;
   auto finish = [&](int st) {
     status = st;
@@ -169,25 +167,25 @@ void TMZDTP(int var, int n, std::span<const int> qlist, std::span<const double> 
     std::span<int> pvar = IWS(pp1, m), pinp = IWS(pp2, m);
     int k1 = 0;
     for (int i = 0; i < m; ++i) {
-      if (qlist[at(i)] > nnz) continue;
-      list[at(k1)] = i;
-      GTVPLK(var, qlist[at(i)], pvar[at(k1)], pinp[at(k1)]);
+      if (qlist[formIx(i)] > nnz) continue;
+      list[formIx(k1)] = i;
+      GTVPLK(var, qlist[formIx(i)], pvar[formIx(k1)], pinp[formIx(k1)]);
       ++k1;
     }
     if (k1 > 0) {
       int pe = 0;
       if (!RVEC(n * npairs * k1, pe, "TMZDTP 13")) return finish(2);
       std::span<double> e = RWS(pe, n * npairs * k1);
-      TM2GDZ(mode, var, n, seq, pvar.first(at(k1)), pinp.first(at(k1)), pairVar.first(at(npairs)),
-             pairInput.first(at(npairs)), v, z, e, st);
+      TM2GDZ(mode, var, n, seq, pvar.first(formIx(k1)), pinp.first(formIx(k1)), pairVar.first(formIx(npairs)),
+             pairInput.first(formIx(npairs)), v, z, e, st);
       if (st != 0) return finish(derivativeStatus(st));
       int j = 0;
       for (int t = 0; t < kept; ++t) {
-        for (int u = 0; u < counts[at(t)]; ++u, ++j) {
+        for (int u = 0; u < counts[formIx(t)]; ++u, ++j) {
           for (int i = 0; i < k1; ++i)
             for (int c = 0; c < n; ++c)
-              block[at(c) + at(n) * at(list[at(i)])] +=
-                  rate[at(t)] * e[at(c) + at(n) * (at(j) + at(npairs) * at(i))];
+              block[formIx(c) + formIx(n) * formIx(list[formIx(i)])] +=
+                  rate[formIx(t)] * e[formIx(c) + formIx(n) * (formIx(j) + formIx(npairs) * formIx(i))];
         }
       }
     }
@@ -195,22 +193,22 @@ void TMZDTP(int var, int n, std::span<const int> qlist, std::span<const double> 
   // Rate input values: the first derivatives by the time pairs of the rate.
   int nrate = 0;
   for (int i = 0; i < m; ++i)
-    if (qlist[at(i)] > nnz) list[at(nrate++)] = i;
+    if (qlist[formIx(i)] > nnz) list[formIx(nrate++)] = i;
   if (nrate == 0) return finish(0);
   if (!terms("ALL")) return finish(1);
   int pdz = 0;
   if (!RVEC(nz, pdz, "TMZDTP 14")) return finish(2);
   std::span<double> dz = RWS(pdz, nz);
   for (int i = 0; i < nrate; ++i) {
-    const int col = list[at(i)];
-    const int term = qlist[at(col)] - nnz;
+    const int col = list[formIx(i)];
+    const int term = qlist[formIx(col)] - nnz;
     if (term < 1 || term > kept) continue;
     int first = 0;
-    for (int t = 0; t < term - 1; ++t) first += counts[at(t)];
-    for (int u = 0; u < counts[at(term - 1)]; ++u) {
-      TMDZPA(mode, seq, pairVar[at(first + u)], pairInput[at(first + u)], x, v, z, dz, st);
+    for (int t = 0; t < term - 1; ++t) first += counts[formIx(t)];
+    for (int u = 0; u < counts[formIx(term - 1)]; ++u) {
+      TMDZPA(mode, seq, pairVar[formIx(first + u)], pairInput[formIx(first + u)], x, v, z, dz, st);
       if (st != 0) return finish(derivativeStatus(st));
-      for (int c = 0; c < n; ++c) block[at(c) + at(n) * at(col)] += dz[at(z0 - 1 + c)];
+      for (int c = 0; c < n; ++c) block[formIx(c) + formIx(n) * formIx(col)] += dz[formIx(z0 - 1 + c)];
     }
   }
   finish(0);
