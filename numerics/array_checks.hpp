@@ -31,4 +31,24 @@ inline std::size_t at(int i, int j, int ld) {
   return static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(ld) + static_cast<std::size_t>(i - 1);
 }
 
+// Column-major element access, counted from 1, over a span already checked
+// against the matrix's dimensions (T is double, or const double for factors
+// that are only read).
+template <class T>
+class ColumnMajor {
+ public:
+  ColumnMajor(std::span<T> data, int ld) : data_(data), ld_(ld) {}
+  T& operator()(int i, int j) const { return data_[at(i, j, ld_)]; }
+  // The span from element (i, j) on, for the vector kernels; empty when (i, j)
+  // lies beyond the array (the kernels are then called with a count of 0).
+  std::span<T> from(int i, int j) const {
+    const std::size_t offset = at(i, j, ld_);
+    return offset < data_.size() ? data_.subspan(offset) : std::span<T>();
+  }
+
+ private:
+  std::span<T> data_;
+  int ld_;
+};
+
 }  // namespace kestra::numerics_detail

@@ -15,22 +15,11 @@ namespace kestra {
 namespace {
 
 using numerics_detail::at;
+using numerics_detail::ColumnMajor;
 using numerics_detail::requireMatrix;
 using numerics_detail::requireVector;
 
 constexpr int kMaxIterations = 30;
-
-// Column-major element access, counted from 1, over a checked span.
-template <class T>
-class ColumnMajor {
- public:
-  ColumnMajor(std::span<T> data, int ld) : data_(data), ld_(ld) {}
-  T& operator()(int i, int j) const { return data_[at(i, j, ld_)]; }
-
- private:
-  std::span<T> data_;
-  int ld_;
-};
 
 // 1-based vector access over a checked span.
 class Vec {

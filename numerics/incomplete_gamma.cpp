@@ -10,13 +10,13 @@
 #include "numerics/machine_constants.hpp"
 #include "numerics/math_constants.hpp"
 #include "numerics/numerical_errors.hpp"
+#include "numerics/special_function_core.hpp"
 
 namespace kestra {
 namespace {
 
 using math::kEuler;
-
-double D1(int k) { return SVMACHD(k); }
+using special_detail::D1;
 
 // sign(1, v): +1 for v >= 0, -1 otherwise.
 double signOf(double v) { return v < 0.0 ? -1.0 : 1.0; }

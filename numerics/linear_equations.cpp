@@ -15,29 +15,10 @@ namespace kestra {
 namespace {
 
 using numerics_detail::at;
+using numerics_detail::ColumnMajor;
 using numerics_detail::requireMatrix;
 using numerics_detail::requireVector;
 using numerics_detail::stopOnMisuse;
-
-// Column-major element access, counted from 1, over a span already checked
-// against the matrix's dimensions (T is double, or const double for factors
-// that are only read).
-template <class T>
-class ColumnMajor {
- public:
-  ColumnMajor(std::span<T> data, int ld) : data_(data), ld_(ld) {}
-  T& operator()(int i, int j) const { return data_[at(i, j, ld_)]; }
-  // The span from element (i, j) on, for the vector kernels; empty when (i, j)
-  // lies beyond the array (the kernels are then called with a count of 0).
-  std::span<T> from(int i, int j) const {
-    const std::size_t offset = at(i, j, ld_);
-    return offset < data_.size() ? data_.subspan(offset) : std::span<T>();
-  }
-
- private:
-  std::span<T> data_;
-  int ld_;
-};
 
 // 1-based span element.
 template <class T>
