@@ -41,7 +41,7 @@ const AttrSlot kSlots[] = {
 constexpr std::size_t kIntNeeded = DISATR_I_KURT;
 constexpr std::size_t kRealNeeded = DISATR_R_KURT;
 
-std::size_t at(int position) { return static_cast<std::size_t>(position - 1); }
+std::size_t attrIndex(int position) { return static_cast<std::size_t>(position - 1); }
 
 std::string upperCased(std::string_view text) {
   std::string out(text);
@@ -74,10 +74,10 @@ void DISATR(std::string_view option, std::string_view type, int& ivalue, double&
   // element (the analysis keeps one slot for such a variable).
   if (!iatr.empty() && opt != "INIT") {
     if (opt == "DISABLE") {
-      iatr[at(DISATR_I_ENABLED)] = 0;
+      iatr[attrIndex(DISATR_I_ENABLED)] = 0;
       return;
     }
-    if (iatr[at(DISATR_I_ENABLED)] == 0) return;
+    if (iatr[attrIndex(DISATR_I_ENABLED)] == 0) return;
   }
   // An enabled record (or one being enabled) needs the whole layout: arrays
   // too short for it are the caller's fault; refuse rather than read or write
@@ -112,19 +112,19 @@ void DISATR(std::string_view option, std::string_view type, int& ivalue, double&
   }
 
   if (slot->flag == 0) {  // EXTREME
-    if (opt == "GET") ivalue = iatr[at(DISATR_I_EXTREME)];
-    else if (opt == "PUT") iatr[at(DISATR_I_EXTREME)] = ivalue;
-    else iatr[at(DISATR_I_EXTREME)] = 0;
+    if (opt == "GET") ivalue = iatr[attrIndex(DISATR_I_EXTREME)];
+    else if (opt == "PUT") iatr[attrIndex(DISATR_I_EXTREME)] = ivalue;
+    else iatr[attrIndex(DISATR_I_EXTREME)] = 0;
     return;
   }
   if (opt == "GET") {
-    ivalue = iatr[at(slot->flag)];
-    if (ivalue != 0) rvalue = ratr[at(slot->value)];
+    ivalue = iatr[attrIndex(slot->flag)];
+    if (ivalue != 0) rvalue = ratr[attrIndex(slot->value)];
   } else if (opt == "PUT") {
-    ratr[at(slot->value)] = rvalue;
-    if (slot->flagged) iatr[at(slot->flag)] = 1;
+    ratr[attrIndex(slot->value)] = rvalue;
+    if (slot->flagged) iatr[attrIndex(slot->flag)] = 1;
   } else if (slot->flagged) {  // DELETE keeps the value, clears the flag
-    iatr[at(slot->flag)] = 0;
+    iatr[attrIndex(slot->flag)] = 0;
   }
 }
 

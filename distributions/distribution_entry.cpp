@@ -28,12 +28,12 @@ struct CheckedSet {
   std::array<double, 8> values{};
 };
 
-constexpr std::size_t kSlots = 256;
+constexpr std::size_t kCheckedSetSlots = 256;
 
 // The module's state, per thread: the sets that passed, and the set that
 // passed last (a run of calls for one variable finds it first).
 struct CheckedSets {
-  std::array<CheckedSet, kSlots> slots;
+  std::array<CheckedSet, kCheckedSetSlots> slots;
   const CheckedSet* last = nullptr;
 };
 
@@ -58,7 +58,7 @@ std::size_t slotOf(int id, std::span<const double> cpar) {
     h = (h ^ bits) * 0x100000001B3ull;
     h ^= h >> 29;
   }
-  return static_cast<std::size_t>(h % kSlots);
+  return static_cast<std::size_t>(h % kCheckedSetSlots);
 }
 
 bool sameValues(const CheckedSet& s, int epoch, int id, std::span<const double> cpar) {

@@ -12,6 +12,7 @@
 #include "distributions/distribution_densities.hpp"
 #include "distributions/distribution_moments.hpp"
 #include "distributions/inverse_distribution.hpp"
+#include "distributions/kind_support.hpp"
 #include "distributions/spline_distribution.hpp"
 #include "distributions/value_transformations.hpp"
 
@@ -19,56 +20,56 @@ namespace kestra {
 
 namespace {
 
-using P = std::span<const double>;
+using ParSpan = std::span<const double>;
 using N = DisDistributionNumbers;
 
-double at(P p, std::size_t i) { return i < p.size() ? p[i] : 0.0; }
+using kinds::at;
 
 // The first n computation parameters as the leading arguments of F.
 template <auto F, std::size_t n>
-void conversion(P p, double x, double& y, int& ierr) {
+void conversion(ParSpan p, double x, double& y, int& ierr) {
   [&]<std::size_t... i>(std::index_sequence<i...>) { F(at(p, i)..., x, y, ierr); }
   (std::make_index_sequence<n>{});
 }
 
 template <auto F, std::size_t n>
-void density(int opt, P p, double x, double& dens, double& prob, int& ierr) {
+void density(int opt, ParSpan p, double x, double& dens, double& prob, int& ierr) {
   [&]<std::size_t... i>(std::index_sequence<i...>) { F(opt, at(p, i)..., x, dens, prob, ierr); }
   (std::make_index_sequence<n>{});
 }
 
 template <auto F, std::size_t n>
-void moment(std::string_view name, P p, double& value, int& ierr) {
+void moment(std::string_view name, ParSpan p, double& value, int& ierr) {
   [&]<std::size_t... i>(std::index_sequence<i...>) { F(name, at(p, i)..., value, ierr); }
   (std::make_index_sequence<n>{});
 }
 
 // The binomial's first parameter is its whole number of trials.
-int trials(P p) { return static_cast<int>(std::lround(at(p, 0))); }
+int trials(ParSpan p) { return static_cast<int>(std::lround(at(p, 0))); }
 
 // The two Hermite distributions share their routines; kind 1 is the
 // transformation, 2 the second-order one.
 template <int kind>
-void hermiteToZ(P p, double v, double& z, int& ierr) {
+void hermiteToZ(ParSpan p, double v, double& z, int& ierr) {
   HERVTZ(at(p, 0), at(p, 1), at(p, 2), at(p, 3), kind, v, z, ierr);
 }
 template <int kind>
-void hermiteToV(P p, double z, double& v, int& ierr) {
+void hermiteToV(ParSpan p, double z, double& v, int& ierr) {
   HERZTV(at(p, 0), at(p, 1), at(p, 2), at(p, 3), kind, z, v, ierr);
 }
 template <int kind>
-void hermiteDensity(int opt, P p, double x, double& dens, double& prob, int& ierr) {
+void hermiteDensity(int opt, ParSpan p, double x, double& dens, double& prob, int& ierr) {
   HERDDI(opt, at(p, 0), at(p, 1), at(p, 2), at(p, 3), kind, x, dens, prob, ierr);
 }
 
 // The Beta's and the oval's inverses take a tolerance, which the library
 // sets to 1e-6 (the Beta's is reached to rounding in any case).
-void betaInverse(P p, double q, double& z, int& ierr) {
+void betaInverse(ParSpan p, double q, double& z, int& ierr) {
   BETPTZ(at(p, 0), at(p, 1), at(p, 2), at(p, 3), q, 1e-6, z, ierr);
 }
-void ovalInverse(P p, double q, double& z, int& ierr) { OVAPTZ(at(p, 0), at(p, 1), q, 1e-6, z, ierr); }
+void ovalInverse(ParSpan p, double q, double& z, int& ierr) { OVAPTZ(at(p, 0), at(p, 1), q, 1e-6, z, ierr); }
 
-void splineParameters(int inseq, P par, int& ncpar, std::span<double> cpar, int& ierr) {
+void splineParameters(int inseq, ParSpan par, int& ncpar, std::span<double> cpar, int& ierr) {
   if (inseq != DISSEQ.Spline1D) {
     ierr = 2;
     return;
@@ -81,11 +82,11 @@ void splineParameters(int inseq, P par, int& ncpar, std::span<double> cpar, int&
 const DistributionRow kRows[] = {
     {&N::Beta, BETPAR, conversion<BETVTZ, 4>, conversion<BETZTV, 4>, density<BETDDI, 4>, betaInverse, moment<BETMOM, 4>, BETZVP},
     {&N::Binomial, nullptr,
-     [](P p, double v, double& z, int& e) { BINVTZ(trials(p), at(p, 1), v, z, e); },
-     [](P p, double z, double& v, int& e) { BINZTV(trials(p), at(p, 1), z, v, e); },
-     [](int o, P p, double x, double& d, double& f, int& e) { BINDDI(o, trials(p), at(p, 1), x, d, f, e); },
-     [](P p, double q, double& z, int& e) { BINPTZ(trials(p), at(p, 1), q, z, e); },
-     [](std::string_view n, P p, double& m, int& e) { BINMOM(n, trials(p), at(p, 1), m, e); }, nullptr},
+     [](ParSpan p, double v, double& z, int& e) { BINVTZ(trials(p), at(p, 1), v, z, e); },
+     [](ParSpan p, double z, double& v, int& e) { BINZTV(trials(p), at(p, 1), z, v, e); },
+     [](int o, ParSpan p, double x, double& d, double& f, int& e) { BINDDI(o, trials(p), at(p, 1), x, d, f, e); },
+     [](ParSpan p, double q, double& z, int& e) { BINPTZ(trials(p), at(p, 1), q, z, e); },
+     [](std::string_view n, ParSpan p, double& m, int& e) { BINMOM(n, trials(p), at(p, 1), m, e); }, nullptr},
     {&N::Burr, BURPAR, conversion<BURVTZ, 4>, conversion<BURZTV, 4>, density<BURDDI, 4>, nullptr, moment<BURMOM, 4>, BURZVP},
     {&N::ChiSquare, CHIPAR, conversion<CHIVTZ, 2>, conversion<CHIZTV, 2>, density<CHIDDI, 2>, nullptr, moment<CHIMOM, 2>, CHIZVP},
     {&N::Exponential, EXPPAR, conversion<EXPVTZ, 2>, conversion<EXPZTV, 2>, density<EXPDDI, 2>, nullptr, moment<EXPMOM, 2>, EXPZVP},

@@ -39,6 +39,10 @@ inline double at(std::span<const double> p, std::size_t i) { return i < p.size()
 
 inline constexpr std::size_t idx(int i) { return static_cast<std::size_t>(i); }
 
+// The same for a count or position worked out in long long (the spline
+// module's sums and products of counts).
+inline std::size_t uz(long long v) { return static_cast<std::size_t>(v); }
+
 // Refuses (IERR 1, severity 5) a CPAR without room for COUNT computation
 // values.
 bool roomFor(std::span<double> cpar, std::size_t count, int& ierr);

@@ -20,13 +20,14 @@
 #include "base/messages.hpp"
 #include "distributions/distribution_errors.hpp"
 #include "distributions/distribution_registry.hpp"
+#include "distributions/kind_support.hpp"
 #include "distributions/standard_normal.hpp"
 
 namespace kestra {
 
 namespace {
 
-constexpr std::size_t idx(int i) { return static_cast<std::size_t>(i); }
+using kinds::idx;
 
 // Number of arguments x1, x2, ... that each constraint function reads.
 constexpr std::array<int, DIS_NFUNC> kArity = {2, 3, 3, 3, 3, 2, 2, 2, 2, 4, 4, 3, 3, 4, 2, 4};

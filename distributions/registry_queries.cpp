@@ -16,6 +16,7 @@
 #include "base/messages.hpp"
 #include "distributions/distribution_errors.hpp"
 #include "distributions/distribution_registry.hpp"
+#include "distributions/kind_support.hpp"
 #include "distributions/registry_store.hpp"
 
 namespace kestra {
@@ -27,7 +28,7 @@ using disreg::isDist;
 using disreg::isParam;
 using disreg::isSeq;
 
-constexpr std::size_t idx(int i) { return static_cast<std::size_t>(i); }
+using kinds::idx;
 
 // The registry comparison of names: the first 12 characters, trailing blanks
 // dropped, letters in upper case.

@@ -13,6 +13,7 @@
 
 #include "base/messages.hpp"
 #include "distributions/distribution_densities.hpp"
+#include "distributions/kind_support.hpp"
 #include "distributions/spline_fit.hpp"
 #include "distributions/standard_normal.hpp"
 #include "numerics/machine_constants.hpp"
@@ -26,7 +27,7 @@ constexpr int kModeEvaluation = 2;
 constexpr int kInvalidSpline = -888;
 constexpr int kMaxNewton = 100;
 
-std::size_t uz(long long v) { return static_cast<std::size_t>(v); }
+using kinds::uz;
 
 // Rounds to the nearest integer, halves away from zero; values beyond the
 // integer range saturate and NaN gives INT_MIN, which every range check

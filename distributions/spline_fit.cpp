@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "distributions/kind_support.hpp"
 #include "distributions/spline_qp.hpp"
 
 namespace kestra {
@@ -20,7 +21,7 @@ constexpr int kMemory = -999;
 constexpr int kInvalid = -888;
 constexpr double kLeastShape = 1e-6;
 
-std::size_t uz(long long v) { return static_cast<std::size_t>(v); }
+using kinds::uz;
 
 // Rows of the derivative coefficients as linear forms in c: row i (from 0)
 // of the result is the coefficient d_order(i + order) of the order-th
