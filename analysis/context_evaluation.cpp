@@ -23,7 +23,7 @@ namespace kestra {
 
 namespace {
 
-constexpr int kNameWidth = 12;
+constexpr int kContextNameWidth = 12;
 
 // Mode ranges: below 10 one flag for all, 10-19 one flag per sequence
 // position, 20-29 one flag per Z coordinate, 30 and above no transformation.
@@ -35,7 +35,7 @@ std::span<T> from(std::span<T> s, std::size_t i) {
 }
 
 template <typename T>
-std::span<T> one(std::span<T> s, std::size_t i) {
+std::span<T> elementOrEmpty(std::span<T> s, std::size_t i) {
   return i < s.size() ? s.subspan(i, 1) : std::span<T>{};
 }
 
@@ -44,16 +44,9 @@ std::span<T> one(std::span<T> s, std::size_t i) {
 template <typename T>
 std::span<T> flagsOf(std::span<T> flags, int range, int k, std::size_t zpos, int& tmode) {
   tmode = range == 2 ? 2 : 1;
-  if (range == 0) return one(flags, 0);
-  if (range == 1) return one(flags, static_cast<std::size_t>(k - 1));
+  if (range == 0) return elementOrEmpty(flags, 0);
+  if (range == 1) return elementOrEmpty(flags, static_cast<std::size_t>(k - 1));
   return from(flags, zpos);
-}
-
-std::string nameOf(int n) {
-  std::string name(kNameWidth, ' ');
-  int count = 0;
-  GTVNAM(n, name, count);
-  return name;
 }
 
 // The step of variable X's kind in the walker's table. STATUS as the step
@@ -274,7 +267,7 @@ void PTVPRT(int c, int n, int failing, std::span<const int> sequence) {
   put("------------ Begin Point Value ------------");
   put("");
   if (c == 1) put("Variables at top level in nested analysis");
-  if (c == 4) put("Generated distribution " + nameOf(GTPGD1(n)));
+  if (c == 4) put("Generated distribution " + variableNameField(GTPGD1(n), kContextNameWidth));
   for (int i = 1; i <= s; ++i) {
     if (i == failing) break;
     const int x = sequence[static_cast<std::size_t>(i - 1)];
@@ -283,9 +276,9 @@ void PTVPRT(int c, int n, int failing, std::span<const int> sequence) {
     const bool random = kind == 2 || kind == 3;
     const bool joint = GTVREF(x) == kJointDistribution;
     for (int k = 1; k <= dim; ++k) {
-      std::string line(kNameWidth, ' ');
-      if (k == 1 && !joint) line = nameOf(x);
-      if (joint) line = nameOf(GTVLNK(x, k));
+      std::string line(kContextNameWidth, ' ');
+      if (k == 1 && !joint) line = variableNameField(x, kContextNameWidth);
+      if (joint) line = variableNameField(GTVLNK(x, k), kContextNameWidth);
       line += " Z=" + pointValue(zo + GTVZIX(x, k) - 1);
       if (random) line += "   U=" + pointValue(vo + GTVVIX(x, k));
       put(std::string(trimBlanks(line)));
@@ -293,7 +286,8 @@ void PTVPRT(int c, int n, int failing, std::span<const int> sequence) {
   }
   if (toMessages && s >= failing)
     put("Variable causing error: " +
-        std::string(trimBlanks(nameOf(sequence[static_cast<std::size_t>(failing - 1)]))));
+        std::string(trimBlanks(
+            variableNameField(sequence[static_cast<std::size_t>(failing - 1)], kContextNameWidth))));
   put("");
   put("------------  End Point Value  ------------");
   if (toMessages && counter > 0) {

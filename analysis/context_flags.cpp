@@ -106,6 +106,18 @@ void GTRCNM(int r, std::string& name) {
     name = std::string(trimBlanks(text));
 }
 
+std::string displayRecordName(int r) {
+  std::string name;
+  GTRCNM(r, name);
+  return name;
+}
+
+std::string storedRecordName(int rec) {
+  std::string name(12, ' ');
+  PDGERN(rec, name);
+  return std::string(trimBlanks(name));
+}
+
 int GTLSTP(int x, int n, std::span<const int> list) {
   const int m = std::min<int>(n, static_cast<int>(list.size()));
   for (int i = 0; i < m; ++i)  // list index i is position i + 1

@@ -49,6 +49,10 @@ std::string GTRUNK();
 // texts); a caller that passes an empty NAME gets the whole name (up to 80
 // characters) without trailing blanks.
 void GTRCNM(int r, std::string& name);
+// The whole display name of record R (GTRCNM with an empty NAME).
+std::string displayRecordName(int r);
+// The model's name of record R (PDGERN, 12 characters) without trailing blanks.
+std::string storedRecordName(int rec);
 
 // Position (1-based) of the first of LIST(1 .. N) equal to X; 0 when none or
 // N <= 0. N counts from the start of LIST and is bounded by its size.

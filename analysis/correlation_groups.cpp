@@ -20,7 +20,7 @@ namespace kestra {
 namespace {
 
 // Entry words of the correlation entry table.
-constexpr int kEntryWords = 6;
+constexpr int kCorrelationEntryWords = 6;
 
 // The partner of a correlation of a variable on level LEVEL: on its own level
 // inside a generated distribution (or level -1), else on level 2 before
@@ -111,7 +111,7 @@ void DRCOIN(int& status) {
       if (p < v) continue;  // stored from the partner's side, or not in the working model
       int pe = 0;
       int pr = 0;
-      if (!IVEC(kEntryWords, pe, "DRCOIN 1") || !RVEC(1, pr, "DRCOIN 2")) {
+      if (!IVEC(kCorrelationEntryWords, pe, "DRCOIN 1") || !RVEC(1, pr, "DRCOIN 2")) {
         status = 2;
         STFRIV(imark, "DRCOIN END1");
         STFRRV(rmark, "DRCOIN END1");
@@ -150,7 +150,7 @@ void DRCOCL(int& status) {
   // order) until nothing changes.
   std::vector<int> label(static_cast<std::size_t>(nvar) + 1, 0);
   int nlabels = 0;
-  auto entry = [&](int k, int w) { return IW(pb.PCORVA + kEntryWords * (k - 1) + w - 1); };
+  auto entry = [&](int k, int w) { return IW(pb.PCORVA + kCorrelationEntryWords * (k - 1) + w - 1); };
   for (int k = 1; k <= pb.NCORRE; ++k) {
     int& a = label[static_cast<std::size_t>(entry(k, 1))];
     int& b = label[static_cast<std::size_t>(entry(k, 2))];

@@ -14,7 +14,7 @@ namespace kestra {
 namespace {
 
 // Words of a cut set's CUTLIN entry.
-constexpr int kEntryWords = 15;
+constexpr int kCutEntryWords = 15;
 enum EntryWord : int {
   kReliabilityIndex = 1,
   kFirstOrderIndex = 2,
@@ -31,7 +31,7 @@ enum EntryWord : int {
 int perCut(int pointer, int k) { return IW(pointer + k - 1); }
 
 // Word W of cut set K's CUTLIN entry.
-int entryWord(int k, int w) { return IW(Anptrb().CTLN.PCTLIN + kEntryWords * (k - 1) + w - 1); }
+int cutEntryWord(int k, int w) { return IW(Anptrb().CTLN.PCTLIN + kCutEntryWords * (k - 1) + w - 1); }
 
 // Position in the member list of member L of cut set K.
 int memberPosition(int k, int l) { return perCut(Anptrb().CUT.PKMDST, k) + l - 1; }
@@ -56,21 +56,21 @@ int blockPosition(std::string_view name, int k, int l, int word, int stride) {
     ERRTRC(name);
     return 0;
   }
-  if (l == 0) return entryWord(k, word);
+  if (l == 0) return cutEntryWord(k, word);
   if (!CHKCON(l) || !CHCNLI(k, l)) {
     ERRTRC(name);
     return 0;
   }
-  return entryWord(k, word) + stride * (linearisationIndex(k, l) - 1);
+  return cutEntryWord(k, word) + stride * (linearisationIndex(k, l) - 1);
 }
 
 // The value of constraint L in the one-value-per-member block at WORD.
-double memberValue(std::string_view name, int k, int l, int word) {
+double linearisationValue(std::string_view name, int k, int l, int word) {
   if (!CHKCUT(k) || !CHKCON(l) || !CHCNLI(k, l)) {
     ERRTRC(name);
     return 0.0;
   }
-  return RW(entryWord(k, word) + linearisationIndex(k, l) - 1);
+  return RW(cutEntryWord(k, word) + linearisationIndex(k, l) - 1);
 }
 
 // The member list position of the constraint of cut set K whose
@@ -104,7 +104,7 @@ double GTCTLP(int k) {
     ERRTRC("GTCTLP");
     return 0.0;
   }
-  return RW(entryWord(k, kProbabilityBlock));
+  return RW(cutEntryWord(k, kProbabilityBlock));
 }
 
 double GTLCTP(int k) {
@@ -112,7 +112,7 @@ double GTLCTP(int k) {
     ERRTRC("GTLCTP");
     return 0.0;
   }
-  const int p = entryWord(k, kProbabilityBlock);
+  const int p = cutEntryWord(k, kProbabilityBlock);
   return RW(p) - RW(p + 1);
 }
 
@@ -186,8 +186,8 @@ int GPCNUL(int k, int l) { return blockPosition("GPCNUL", k, l, kPointU, GTCXNV(
 int GPCNZL(int k, int l) { return blockPosition("GPCNZL", k, l, kPointZ, GTCXNZ(2, 0)); }
 int GPCNMS(int k, int l) { return blockPosition("GPCNMS", k, l, kEqualityMeasure, 1); }
 
-double GTCNBF(int k, int l) { return memberValue("GTCNBF", k, l, kFirstOrderIndex); }
-double GTCNBS(int k, int l) { return memberValue("GTCNBS", k, l, kSecondOrderIndex); }
+double GTCNBF(int k, int l) { return linearisationValue("GTCNBF", k, l, kFirstOrderIndex); }
+double GTCNBS(int k, int l) { return linearisationValue("GTCNBS", k, l, kSecondOrderIndex); }
 
 bool CHCNLI(int k, int l) {
   if (!CHKCUT(k) || !CHKCON(l)) {

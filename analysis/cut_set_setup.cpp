@@ -37,18 +37,6 @@ constexpr int kIncrementChunk = 1000;
 
 bool isRandomKind(int kind) { return kind == VARKIND::DISTRIBUTION || kind == VARKIND::GENERATED; }
 
-// Takes N integers / doubles set to 0.
-bool zeroInts(int n, int& p, std::string_view label) {
-  if (!IVEC(n, p, label)) return false;
-  std::ranges::fill(IWS(p, n), 0);
-  return true;
-}
-bool zeroReals(int n, int& p, std::string_view label) {
-  if (!RVEC(n, p, label)) return false;
-  std::ranges::fill(RWS(p, n), 0.0);
-  return true;
-}
-
 // The display name of RECORD into the character area; its length into word
 // W and its position into word W + 1 of the event entry at ENTRY.
 bool storeName(int entry, int w, std::string_view label) {
@@ -147,7 +135,7 @@ void buildStore(LINSTORE& set, std::span<const StoreItem> items, std::string_vie
   built.ITEM[static_cast<std::size_t>(nitems)] = strd;
   std::ranges::fill(IWS(strd, mall), 0);
   int preal = 0;
-  if (!zeroReals(r - r0, preal, realLabel)) {
+  if (!takeZeroedReals(r - r0, preal, realLabel)) {
     STFRIV(imark, endLabel);
     STFRRV(rmark, endLabel);
     status = 2;
@@ -217,7 +205,7 @@ void DRSYSN(int& status) {
     status = 2;
   };
   int pair = 0;
-  if (!zeroInts(2, pair, "DRSYSN 1")) return fail();
+  if (!takeZeroedInts(2, pair, "DRSYSN 1")) return fail();
   pb.PARNSN = pair;
   if (GTRUNK() == "DETERM") return;
   const int c = mainContext();
@@ -250,9 +238,10 @@ void DRCRPI(int& status) {
   int records = 0;
   int inputs = 0;
   int increments = 0;
-  if (!zeroInts(ns, flags, "DRCRPI 1") || !zeroReals(ns, values, "DRCRPI 2") ||
-      !zeroInts(kIncrementChunk, records, "DRCRPI 3") || !zeroInts(kIncrementChunk, inputs, "DRCRPI 4") ||
-      !zeroReals(kIncrementChunk, increments, "DRCRPI 5")) {
+  if (!takeZeroedInts(ns, flags, "DRCRPI 1") || !takeZeroedReals(ns, values, "DRCRPI 2") ||
+      !takeZeroedInts(kIncrementChunk, records, "DRCRPI 3") ||
+      !takeZeroedInts(kIncrementChunk, inputs, "DRCRPI 4") ||
+      !takeZeroedReals(kIncrementChunk, increments, "DRCRPI 5")) {
     STFRIV(imark, "DRCRPI END1");
     STFRRV(rmark, "DRCRPI END1");
     status = 2;
@@ -328,7 +317,7 @@ void DRIMPG(int& status) {
   GTFRIV(entryMark);
   const int nvc = GTCXNV(c, 0);
   int pimpgr = 0;
-  if (nvc > 0 && !zeroInts(nvc, pimpgr, "DRIMPG 1")) {
+  if (nvc > 0 && !takeZeroedInts(nvc, pimpgr, "DRIMPG 1")) {
     status = 2;
     STFRIV(entryMark, "DRIMPG END1");
     return;
@@ -336,7 +325,7 @@ void DRIMPG(int& status) {
   int mark = 0;
   GTFRIV(mark);
   int g = 0;
-  if (!zeroInts(pb.NVAR, g, "DRIMPG 2")) {
+  if (!takeZeroedInts(pb.NVAR, g, "DRIMPG 2")) {
     status = 2;
     STFRIV(entryMark, "DRIMPG END1");
     return;
@@ -397,7 +386,7 @@ void DRIMPG(int& status) {
   // Numbered 1, 2, ... without gaps, in the order of the numbers given.
   if (ng > 0) {
     int renumber = 0;
-    if (!zeroInts(ng, renumber, "DRIMPG 5")) {
+    if (!takeZeroedInts(ng, renumber, "DRIMPG 5")) {
       status = 2;
       STFRIV(entryMark, "DRIMPG END1");
       return;
@@ -488,8 +477,8 @@ void GBINI(int& status) {
   constexpr std::array<std::string_view, 10> labels = {"GBINI 1", "GBINI 2", "GBINI 3", "GBINI 4", "GBINI 5",
                                                        "GBINI 6", "GBINI 7", "GBINI 8", "GBINI 9", "GBINI10"};
   bool ok = true;
-  for (std::size_t s = 0; s < 4 && ok; ++s) ok = zeroInts(1, slots[s], labels[s]);
-  for (std::size_t s = 4; s < 10 && ok; ++s) ok = zeroReals(1, slots[s], labels[s]);
+  for (std::size_t s = 0; s < 4 && ok; ++s) ok = takeZeroedInts(1, slots[s], labels[s]);
+  for (std::size_t s = 4; s < 10 && ok; ++s) ok = takeZeroedReals(1, slots[s], labels[s]);
   // The vectors of slots 1 to 4; a context without coordinates of a kind
   // takes none (its list keeps 0).
   const int nv = GTCXNV(ANCTX::GLOBAL, 0);
@@ -499,7 +488,7 @@ void GBINI(int& status) {
   for (std::size_t s = 0; s < 4 && ok; ++s) {
     if (sizes[s] <= 0) continue;
     int p = 0;
-    ok = zeroReals(sizes[s], p, vectorLabels[s]);
+    ok = takeZeroedReals(sizes[s], p, vectorLabels[s]);
     if (ok) IW(slots[s]) = p;
   }
   if (!ok) {
@@ -523,7 +512,7 @@ void SYSINI(int& status) {
   for (int k = 1; k <= cut.MALL; ++k) squares += GTKCUT(k) * GTKCUT(k);
   const int size = cut.IDMKMD * (4 * nv + nz + 6) + squares + 3 * cut.MALL;
   int p = 0;
-  if (size > 0 && !zeroReals(size, p, "SYSINI 1")) {
+  if (size > 0 && !takeZeroedReals(size, p, "SYSINI 1")) {
     STFRRV(rmark, "SYSINI END");
     status = 2;
     return;

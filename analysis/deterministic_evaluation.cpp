@@ -24,10 +24,7 @@ namespace kestra {
 namespace {
 
 constexpr int kMeanCode = 333;
-constexpr int kFlagGiven = 2;
-constexpr int kFlagFromV = 1;
 constexpr int kLinesPerMessage = 5;
-
 
 // The model records of the sequence's variables in order, a correlated group
 // replaced by its coordinates' records, into the integer block at P (room
@@ -59,13 +56,6 @@ std::span<const int> systemSequence() {
   const int count = GTCXNR(2, 0);
   const int seq = GTCXSQ(2, 0);
   return count > 0 && seq > 0 ? IWS(seq, count) : std::span<const int>{};
-}
-
-std::string variableName(int n) {
-  std::string name(12, ' ');
-  int count = 0;
-  GTVNAM(n, name, count);
-  return std::string(trimBlanks(name));
 }
 
 }  // namespace
@@ -111,7 +101,7 @@ void ZDTEVE(int& status) {
     }
     for (double& x : vsum) x /= nsev;
   }
-  static constexpr int kFromV[1] = {kFlagFromV};
+  static constexpr int kFromV[1] = {kPointFlagFromV};
   int st = 0;
   VAVZSQ(1, systemSequence(), kFromV, vsum, z, st);
   if (st != 0) return fail(st);
@@ -175,7 +165,7 @@ void ZDTVAR(int& status) {
   if (!IVEC(m, pflags, "ZDTVAR 3") || !IVEC(m, pkinds, "ZDTVAR 4")) return fail(2);
   std::span<int> flags = IWS(pflags, m);
   std::span<int> kinds = IWS(pkinds, m);
-  std::ranges::fill(flags, pb.PNTTYP == 1 ? kMeanCode : kFlagFromV);
+  std::ranges::fill(flags, pb.PNTTYP == 1 ? kMeanCode : kPointFlagFromV);
   std::ranges::fill(kinds, 0);
   int st = 0;
   const int given = GTDTCI("NVAR", 0, st);
@@ -191,19 +181,19 @@ void ZDTVAR(int& status) {
     if (kind == 1) {
       const int zi = GTVZIX(x, 1);
       if (zi >= 1 && zi <= nz) z[static_cast<std::size_t>(zi - 1)] = value;
-      flags[at] = kFlagGiven;
+      flags[at] = kPointFlagGiven;
     } else {
       // A probability outside (0, 1) has no fractile.
       if (!(value > 0.0 && value < 1.0)) {
         MSGPUT("The probability given for");
-        MSGADDTXT(1, variableName(x));
+        MSGADDTXT(1, variableNameTrimmed(x, 12));
         MSGADDTXT(1, "is not between 0 and 1.");
         MSGUSE(2);
         return fail(1);
       }
       const int vi = GTVVIX(x, 1);
       if (vi >= 1 && vi <= nv) v[static_cast<std::size_t>(vi - 1)] = DISLPV(std::log(value));
-      flags[at] = kFlagFromV;
+      flags[at] = kPointFlagFromV;
     }
   }
   if (st != 0) return fail(1);
@@ -211,7 +201,7 @@ void ZDTVAR(int& status) {
   if (st != 0) return fail(st);
   const int dim = GTVDIM(va);
   const int z0 = GTVZIX(va, 1);
-  const std::string name = variableName(va);
+  const std::string name = variableNameTrimmed(va, 12);
   MSGPUT(" ");
   int lines = 0;
   for (int c = 1; c <= dim; ++c) {

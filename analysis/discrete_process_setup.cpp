@@ -34,11 +34,6 @@ DiscreteProcessFields g_fields;
 constexpr int kNameSlot = 14;
 constexpr int kNamesPerLine = 5;
 
-bool randomKind(int v) {
-  const int kind = GTVTYP(v);
-  return kind == VARKIND::DISTRIBUTION || kind == VARKIND::GENERATED;
-}
-
 bool separateCoordinates(int v) { return GTVTYP(v) == VARKIND::DISTRIBUTION && GTVREF(v) == kJointDistribution; }
 
 // The variables of the two anchors' predecessor lists (each list ends with
@@ -73,14 +68,6 @@ bool ruleAt(int v, int k) {
   const int p = GTDPIF("PRECUR");
   const int z = GTVZIX(v, k);
   return p > 0 && z >= 1 && z <= GTCXNZ(2, 0) && IW(p + 3 * (z - 1)) > 0;
-}
-
-std::string nameOf(int v) {
-  std::string text(80, ' ');
-  int count = 0;
-  GTVNAM(v, text, count);
-  text.resize(static_cast<std::size_t>(std::clamp(count, 0, 80)));
-  return text;
 }
 
 // The coordinate variables of V: its members when its coordinates are
@@ -205,7 +192,7 @@ void DRRSMP(int& status) {
   auto slot = [&](int j) -> int* { return j >= 1 && j <= nvs ? &IW(table + j - 1) : nullptr; };
   for (int v : anchoredVariables()) {
     IW(visits + v - 1) = 1;
-    if (!randomKind(v)) continue;
+    if (!isRandomVariable(v)) continue;
     int k = GTVVIX(v, 1);
     int from = 0, fromCoordinate = 0, flag = 0, st = 0;
     if (separateCoordinates(v)) {
@@ -269,7 +256,7 @@ void DRRCRU(int& status) {
   int nrruto = 0;
   for (int v : anchoredVariables()) {
     IW(visits + v - 1) = 1;
-    const bool resampled = randomKind(v) && resampledAt(v, 1);
+    const bool resampled = isRandomVariable(v) && resampledAt(v, 1);
     const int d = GTVDIM(v);
     int rules = 0;
     const std::vector<int> coordinates = coordinateVariables(v);
@@ -294,7 +281,7 @@ void DRRCRU(int& status) {
       if (fv <= 0) continue;
       if (resampled) {
         MSGPUT("Recursion rule on resampling variable");
-        MSGADDTXT(1, nameOf(v));
+        MSGADDTXT(1, variableNameCopied(v));
         MSGADDTXT(1, "is not permitted.");
         MSGUSE(2);
         fail(1);
@@ -316,7 +303,7 @@ void DRRCRU(int& status) {
     }
     MSGPUT("Recursive updating must be applied to each");
     MSGADDTXT(1, "or no coordinate of variable");
-    MSGADDTXT(1, nameOf(v));
+    MSGADDTXT(1, variableNameCopied(v));
     MSGADDTXT(1, ". Updating of a subset of coordinates is");
     MSGADDTXT(1, "not permitted.");
     MSGUSE(2);
@@ -356,11 +343,11 @@ void DRDPCK(int& status) {
       std::vector<std::string> out;
       if (!multi) return out;
       for (int k = 1; k <= static_cast<int>(coordinates.size()); ++k)
-        if (keep(k)) out.push_back(nameOf(coordinates[static_cast<std::size_t>(k - 1)]));
+        if (keep(k)) out.push_back(variableNameCopied(coordinates[static_cast<std::size_t>(k - 1)]));
       return out;
     };
     int nres = 0;
-    if (randomKind(v)) {
+    if (isRandomVariable(v)) {
       for (int k = 1; k <= d; ++k) nres += resampledAt(v, k) ? 1 : 0;
       if (nres > 0 && nres < d) {
         found = true;
@@ -387,7 +374,7 @@ void DRDPCK(int& status) {
         issueWithNames(namesWhere([&](int k) { return !ruleAt(v, k); }));
       } else {
         MSGPUT("All coordinates of variable ");
-        MSGADDTXT(1, nameOf(v));
+        MSGADDTXT(1, variableNameCopied(v));
         MSGADDTXT(1, "must have a recursion rule.");
         MSGUSE(2);
       }
@@ -404,7 +391,7 @@ void DRDPCK(int& status) {
       issueWithNames(namesWhere([](int) { return true; }));
     } else {
       MSGPUT("Variable");
-      MSGADDTXT(1, nameOf(v));
+      MSGADDTXT(1, variableNameCopied(v));
       MSGADDTXT(1, "cannot be both resampled and");
       MSGADDTXT(1, "have recursion rules.");
       MSGUSE(2);

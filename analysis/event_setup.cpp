@@ -16,10 +16,6 @@ namespace kestra {
 
 namespace {
 
-// Word W of entry N of a 14-word event table at P.
-int eventWord(int p, int n, int w) { return IW(p + EVENT_ENTRY_WORDS * (n - 1) + w - 1); }
-
-
 // A union member stands in the expansion list of DRSESY as its number plus
 // this offset, so that single events (positive), intersections (negative)
 // and unions share one list.
@@ -86,11 +82,11 @@ void reportNested(bool boundsLine) {
 
 void GTCSMB(int n, int i, int& number, int& kind) {
   const int p = Anptrb().PCSEVD;
-  number = IW(eventWord(p, n, 5) + i - 1);
-  kind = IW(eventWord(p, n, 6) + i - 1);
+  number = IW(eventTableWord(p, n, 5) + i - 1);
+  kind = IW(eventTableWord(p, n, 6) + i - 1);
 }
 
-int GTCSNM(int n) { return eventWord(Anptrb().PCSEVD, n, 4); }
+int GTCSNM(int n) { return eventTableWord(Anptrb().PCSEVD, n, 4); }
 
 void ISORTB(std::span<int> v) { std::ranges::sort(v); }
 
@@ -105,7 +101,7 @@ int SMNOUT() {
 double SESIGN(int n) { return GTSERL(n) == 3 ? -1.0 : 1.0; }
 
 bool SEINCX(int n, int c) {
-  const int w = eventWord(Anptrb().PSEVEN, n, 12);
+  const int w = eventTableWord(Anptrb().PSEVEN, n, 12);
   return w == c || w == 3;
 }
 

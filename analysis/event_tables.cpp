@@ -31,12 +31,6 @@ void mergeMembership(int& word, int parent) {
   if (word != 3 && word != parent) word += parent;
 }
 
-std::string recordName(int record) {
-  std::string name;
-  GTRCNM(record, name);
-  return name;
-}
-
 // The data of single event EVENT that its table entry keeps.
 struct SingleEvent {
   int variable = 0;
@@ -466,10 +460,10 @@ void DRSEVA(int& status) {
       // A compared variable that is nowhere in the working model would make
       // every later step read descriptor 0: refuse the model here.
       MSGPUT("Single Event");
-      MSGADDTXT(1, recordName(se(n, 1)));
+      MSGADDTXT(1, displayRecordName(se(n, 1)));
       MSGADDTXT(0, ":");
       MSGADDTXT(1, "Variable");
-      MSGADDTXT(1, recordName(record));
+      MSGADDTXT(1, displayRecordName(record));
       MSGADDTXT(1, "is not a part of the model of the analysis.");
       MSGUSE(2);
       status = 1;
@@ -489,10 +483,10 @@ void DRSEVA(int& status) {
     const int level = anywhere != 0 ? GTVLEV(anywhere) : 0;
     if (anywhere == 0 || level == 1 || level > 2) {
       MSGPUT("Single Event");
-      MSGADDTXT(1, recordName(se(n, 1)));
+      MSGADDTXT(1, displayRecordName(se(n, 1)));
       MSGADDTXT(0, ":");
       MSGADDTXT(1, "Variable");
-      MSGADDTXT(1, recordName(mrec));
+      MSGADDTXT(1, displayRecordName(mrec));
       if (anywhere == 0) {
         MSGADDTXT(1, "is assigned as measurement variable");
         MSGADDTXT(1, "but is not a part of the model.");
@@ -535,7 +529,7 @@ void DRGBVA(int& status) {
     // As for a single event: a global event on a variable outside the outer
     // analysis must not reach the methods as variable 0.
     MSGPUT("Global event: Variable");
-    MSGADDTXT(1, recordName(IW(pb.PGLOBE + 1)));
+    MSGADDTXT(1, displayRecordName(IW(pb.PGLOBE + 1)));
     MSGADDTXT(1, "is not a part of the outer analysis.");
     MSGUSE(2);
     status = 1;

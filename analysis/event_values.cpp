@@ -39,7 +39,7 @@ bool valueBlock(int n, int& p, std::string_view label) {
 }
 
 // The value of member I of compound event N.
-double memberValue(int n, int i) {
+double compoundMemberValue(int n, int i) {
   int number = 0;
   int kind = 0;
   GTCSMB(n, i, number, kind);
@@ -139,9 +139,9 @@ int CSSEQV(int e) { return IW(Anptrb().PCSSEQ + e - 1); }
 double CSEVAL(int n) {
   const int type = GTCSTY(n);
   const int m = GTCSNM(n);
-  double result = m > 0 ? memberValue(n, 1) : 0.0;
+  double result = m > 0 ? compoundMemberValue(n, 1) : 0.0;
   for (int i = 2; i <= m; ++i) {
-    const double v = memberValue(n, i);
+    const double v = compoundMemberValue(n, i);
     if (type == 2) {
       result = std::min(result, v);
     } else if (type == 3 || type == 4) {

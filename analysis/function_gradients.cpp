@@ -19,8 +19,6 @@ namespace kestra {
 
 namespace {
 
-std::size_t uz(int k) { return static_cast<std::size_t>(k); }
-
 // Refuses an increment of 0 or one that is no finite number with a message
 // naming the argument and the variable; true when all are usable.
 bool usableIncrements(int n, std::span<const int> lreq, std::span<const double> dx) {
@@ -33,7 +31,7 @@ bool usableIncrements(int n, std::span<const int> lreq, std::span<const double> 
     MSGPUT("No usable increment for argument");
     MSGADDINT(1, lreq[i]);
     MSGADDTXT(1, "of the function variable");
-    MSGADDTXT(1, name.substr(0, uz(count)));
+    MSGADDTXT(1, name.substr(0, asSize(count)));
     MSGADDTXT(0, ":");
     MSGADDDBL(1, h, "Pretty", 0);
     MSGUSE(2);
@@ -43,7 +41,7 @@ bool usableIncrements(int n, std::span<const int> lreq, std::span<const double> 
 }
 
 bool argumentsValid(std::span<const double> x, std::span<const int> lreq) {
-  return std::ranges::all_of(lreq, [&](int k) { return k >= 1 && uz(k) <= x.size(); });
+  return std::ranges::all_of(lreq, [&](int k) { return k >= 1 && asSize(k) <= x.size(); });
 }
 
 // The formula and integration evaluator of the run, on its tables.
@@ -84,7 +82,7 @@ void SFGRAD(int n, std::span<const double> x, std::span<const int> lreq, std::sp
   std::span<double> copy = na > 0 ? RWS(pa, na) : std::span<double>{};
   std::ranges::copy(x, copy.begin());
   for (std::size_t i = 0; i < lreq.size(); ++i) {
-    const std::size_t k = uz(lreq[i] - 1);
+    const std::size_t k = asSize(lreq[i] - 1);
     copy[k] = x[k] + dx[i];
     double f = 0.0;
     int st = 0;
@@ -153,7 +151,7 @@ void GRADX1(int n, std::span<const double> x, std::span<const int> lc, std::span
   const int nc = static_cast<int>(lc.size());
   const int nreq = static_cast<int>(lreq.size());
   if (nreq == 0 || nc == 0) return;
-  if (!argumentsValid(x, lreq) || f0.size() < uz(nc) || g.size() < uz(nc * nreq)) {
+  if (!argumentsValid(x, lreq) || f0.size() < asSize(nc) || g.size() < asSize(nc * nreq)) {
     status = 1;
     return;
   }
@@ -197,7 +195,7 @@ void GRADX1(int n, std::span<const double> x, std::span<const int> lc, std::span
   std::ranges::copy(lc, coords.begin());
   std::span<double> values = RWS(pv, nc);
   std::span<double> base = RWS(p0, nc);
-  std::ranges::copy(f0.first(uz(nc)), base.begin());
+  std::ranges::copy(f0.first(asSize(nc)), base.begin());
   const std::string blank(15, ' ');
   FUNCANSWER a;
   a.d2 = RWS(pd2, nc);
@@ -206,8 +204,8 @@ void GRADX1(int n, std::span<const double> x, std::span<const int> lc, std::span
   auto flagged = [&](std::string_view option) {
     bool any = false;
     for (int j = 0; j < nc; ++j) {
-      if (flags[uz(j)] == 0) continue;
-      FNERRP(option, 2, !any, sublib, funcno, coords[uz(j)], flags[uz(j)], n);
+      if (flags[asSize(j)] == 0) continue;
+      FNERRP(option, 2, !any, sublib, funcno, coords[asSize(j)], flags[asSize(j)], n);
       any = true;
     }
     if (any) {
@@ -240,8 +238,8 @@ void GRADX1(int n, std::span<const double> x, std::span<const int> lc, std::span
       return;
     }
     for (int i = 0; i < nreq; ++i) {
-      const std::size_t k = uz(req[uz(i)] - 1);
-      copy[k] = x[k] + dx[uz(i)];
+      const std::size_t k = asSize(req[asSize(i)] - 1);
+      copy[k] = x[k] + dx[asSize(i)];
       std::ranges::fill(values, 0.0);
       call("FUNCVAL", values, RWS(pd1, nc));
       copy[k] = x[k];
@@ -249,11 +247,12 @@ void GRADX1(int n, std::span<const double> x, std::span<const int> lc, std::span
         release();
         return;
       }
-      for (int j = 0; j < nc; ++j) g[uz(j + nc * i)] = (values[uz(j)] - base[uz(j)]) / dx[uz(i)];
+      for (int j = 0; j < nc; ++j)
+        g[asSize(j + nc * i)] = (values[asSize(j)] - base[asSize(j)]) / dx[asSize(i)];
     }
     FNCCNT(n, "FUNC", nreq);
   } else {
-    call("DFUNC", base, g.first(uz(nc * nreq)));
+    call("DFUNC", base, g.first(asSize(nc * nreq)));
     if (flagged("DFUNC")) {
       release();
       return;

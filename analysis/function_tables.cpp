@@ -51,7 +51,7 @@ void notInRun(std::string_view kind, int funcno) {
   MSGUSE(2);
 }
 
-void cannotRead(std::string_view what, int funcno) {
+void cannotSetUpFunction(std::string_view what, int funcno) {
   MSGPUT("Cannot set up");
   MSGADDTXT(1, what);
   MSGADDTXT(1, "function no.");
@@ -369,7 +369,7 @@ void DRSYFO(int funcno, int& block, int& status) {
   SYMCODE code;
   FORMULAPROGRAM program;
   if (!readFormulaRecord(funcno, code) || !SYMPROGRAM(code, program)) {
-    cannotRead("formula", funcno);
+    cannotSetUpFunction("formula", funcno);
     status = 1;
     return;
   }
@@ -402,7 +402,7 @@ void DRSYFO(int funcno, int& block, int& status) {
     std::vector<int> pairs;
     for (int k = tok + 1; k <= tok + nopt; ++k) {
       if (k > code.ntok() || code.cls[static_cast<std::size_t>(k - 1)] != "FOptn") {
-        cannotRead("formula", funcno);
+        cannotSetUpFunction("formula", funcno);
         return fail();
       }
       pairs.push_back(code.tokens[static_cast<std::size_t>(kTokenWords * (k - 1) + 3)]);
@@ -437,7 +437,7 @@ void DRINFO(int funcno, int& block, int& sublib, int& integrand, int& status) {
   const Marks marks;
   INTEGRALDATA d;
   if (!PDGEINTDAT(funcno, d) || d.map.size() != d.fixed.size()) {
-    cannotRead("integration", funcno);
+    cannotSetUpFunction("integration", funcno);
     status = 1;
     return;
   }
@@ -468,7 +468,7 @@ void DRRFFO(int funcno, int& block, int& status) {
   const Marks marks;
   RESPONSESURFACE s;
   if (!PDGERSDAT(funcno, s) || s.nterm() < 1 || s.coefs.size() != static_cast<std::size_t>(s.nterm())) {
-    cannotRead("response surface", funcno);
+    cannotSetUpFunction("response surface", funcno);
     status = 1;
     return;
   }

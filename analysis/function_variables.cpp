@@ -35,13 +35,6 @@ int counterOffset(std::string_view kind) {
   return -1;
 }
 
-std::string variableName(int n, std::size_t width) {
-  std::string name(width, ' ');
-  int count = 0;
-  GTVNAM(n, name, count);
-  return name;
-}
-
 std::string libraryText(std::string_view code, int sublib, int funcno, int r, int s) {
   std::string text(80, ' ');
   int st = 0;
@@ -159,7 +152,7 @@ void FUN1VL(int n, std::span<double> y, std::span<const int> coordinates, int& s
   q.args = args;
   static FUNCANSWER a;
   a.ians = 0;
-  a.text = variableName(n, 12);
+  a.text = variableNameField(n, 12);
   a.text.resize(80, ' ');
   a.values = nc > 0 ? RWS(pv, nc) : std::span<double>{};
   a.d1 = nc > 0 ? RWS(pd1, nc) : std::span<double>{};
@@ -177,7 +170,7 @@ void FUN1VL(int n, std::span<double> y, std::span<const int> coordinates, int& s
   }
   if (flagged) {
     FNARGP(n, args);
-    const std::string name = variableName(n, 12);
+    const std::string name = variableNameField(n, 12);
     if (!trimBlanks(name).empty()) {
       MSGPUT(name);
       MSGUSE(1);
@@ -276,7 +269,7 @@ void FNERRP(std::string_view option, int severity, bool first, int sublib, int f
     const std::string fname = libraryText("FUNCNAME", sublib, funcno, 0, 0);
     if (!fname.empty()) line += " " + fname;
     line += ".";
-    if (n > 0) line += "  Variable: " + std::string(trimBlanks(variableName(n, 80))) + ".";
+    if (n > 0) line += "  Variable: " + std::string(trimBlanks(variableNameField(n, 80))) + ".";
     MSGPUT(line);
     const std::string_view o = trimBlanks(option);
     std::string what = o == "FUNCVAL"  ? "Option FUNCVAL: Function value"

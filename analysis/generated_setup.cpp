@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "analysis/context_flags.hpp"
 #include "analysis/pointer_block.hpp"
 #include "analysis/variable_data.hpp"
 #include "analysis/variable_descriptor.hpp"
@@ -23,16 +24,10 @@ namespace {
 
 constexpr int kUndecided = 2;
 
-std::string recordName(int rec) {
-  std::string name(12, ' ');
-  PDGERN(rec, name);
-  return std::string(trimBlanks(name));
-}
-
 // "Generated Distribution" R: "Variable" V. followed by TAIL lines' pieces.
 void generatedMessage(int r, std::string_view variableText, std::initializer_list<std::string_view> tail) {
   MSGPUT("Generated Distribution");
-  MSGADDTXT(1, recordName(r));
+  MSGADDTXT(1, storedRecordName(r));
   MSGADDTXT(0, ":");
   MSGADDTXT(1, "Variable");
   MSGADDTXT(1, variableText);
@@ -116,7 +111,7 @@ void DRREGD(std::string_view mode, int r, int n, int l0, GeneratedSetup& out, in
     }
     for (int i = 1; i <= ncond; ++i) {
       if (IW(pcond + i - 1) != r) continue;
-      generatedMessage(r, recordName(r), {"A variable cannot be conditioned on itself."});
+      generatedMessage(r, storedRecordName(r), {"A variable cannot be conditioned on itself."});
       status = 1;
       return;
     }
@@ -155,21 +150,21 @@ void DRREGD(std::string_view mode, int r, int n, int l0, GeneratedSetup& out, in
     t.word(j, VARDSC::DIM) = DBVARI("DIMENSION", v, 0);
     t.word(j, VARDSC::KIND) = kind;
     if (j == 1 && kind != VARKIND::FUNCTION && kind != VARKIND::DISTRIBUTION) {
-      generatedMessage(r, recordName(v),
+      generatedMessage(r, storedRecordName(v),
                        {"The definition variable of a Generated", "Distribution must be type FUNCTION or",
                         "type DISTRIBUTION."});
       status = 1;
       return;
     }
     if (kind == VARKIND::PROBABILITY) {
-      generatedMessage(r, recordName(v),
+      generatedMessage(r, storedRecordName(v),
                        {"Variables of type PROBABILITY are not", "permitted within the definition of a",
                         "Generated Distribution."});
       status = 1;
       return;
     }
     if (kind == VARKIND::GENERATED) {
-      generatedMessage(r, recordName(v),
+      generatedMessage(r, storedRecordName(v),
                        {"Variables of type GENERATED", "are not permitted within the definition",
                         "of a Generated Distribution."});
       status = 1;
@@ -242,12 +237,12 @@ void DRREGD(std::string_view mode, int r, int n, int l0, GeneratedSetup& out, in
           out.timeRecord = v;
         } else if (v != timeRecord) {
           MSGPUT("Generated Distribution");
-          MSGADDTXT(1, recordName(r));
+          MSGADDTXT(1, storedRecordName(r));
           MSGADDTXT(0, ":");
           MSGADDTXT(1, "Variable");
-          MSGADDTXT(1, recordName(timeRecord));
+          MSGADDTXT(1, storedRecordName(timeRecord));
           MSGADDTXT(1, "and variable");
-          MSGADDTXT(1, recordName(v));
+          MSGADDTXT(1, storedRecordName(v));
           MSGADDTXT(0, ".");
           MSGADDTXT(1, "At most one variable of type TIME");
           MSGADDTXT(1, "be active in a model.");
@@ -336,9 +331,9 @@ void DRCOND(int& status) {
       continue;
     }
     MSGPUT("WARNING: Conditioning variable");
-    MSGADDTXT(1, recordName(c));
+    MSGADDTXT(1, storedRecordName(c));
     MSGADDTXT(1, "assigned to variable");
-    MSGADDTXT(1, recordName(rec));
+    MSGADDTXT(1, storedRecordName(rec));
     MSGADDTXT(1, "is not a part of the model. Ignored.");
     MSGUSE(-1);
   }

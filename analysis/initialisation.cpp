@@ -25,11 +25,11 @@ namespace kestra {
 
 namespace {
 
-using Step = void (*)(int&);
+using InitialisationStep = void (*)(int&);
 
 // Runs the steps in order until one reports a positive status.
-bool runSteps(std::initializer_list<Step> steps, int& status) {
-  for (Step s : steps) {
+bool runSteps(std::initializer_list<InitialisationStep> steps, int& status) {
+  for (InitialisationStep s : steps) {
     s(status);
     if (status > 0) return false;
   }

@@ -25,8 +25,6 @@ namespace kestra {
 
 namespace {
 
-std::size_t uz(int k) { return static_cast<std::size_t>(k); }
-
 // Status of a called routine as this module passes it on: 2 stays, any other
 // positive one becomes 1.
 int passed(int st) { return st == 2 ? 2 : (st > 0 ? 1 : 0); }
@@ -34,11 +32,9 @@ int passed(int st) { return st == 2 ? 2 : (st > 0 ? 1 : 0); }
 // The D values of variable N in a context vector VEC from its first index
 // FIRST (1-based); empty when they do not lie inside it.
 std::span<const double> ownValues(std::span<const double> vec, int first, int d) {
-  if (first < 1 || d < 1 || uz(first - 1 + d) > vec.size()) return {};
-  return vec.subspan(uz(first - 1), uz(d));
+  if (first < 1 || d < 1 || asSize(first - 1 + d) > vec.size()) return {};
+  return vec.subspan(asSize(first - 1), asSize(d));
 }
-
-bool randomKind(int kind) { return kind == VARKIND::DISTRIBUTION || kind == VARKIND::GENERATED; }
 
 // dZ/dP of a distribution variable through the distribution library, with
 // its scratch arrays labelled LABEL1 and LABEL2.
@@ -66,14 +62,14 @@ void oneVariable(bool system, int n, std::span<const int> list, int& nc, std::sp
   const std::string_view routine = system ? "SYDZPO" : "TMDZPO";
   const int kind = GTVTYP(n);
   const int d = GTVDIM(n);
-  if (randomKind(kind)) nc = d;
+  if (VARKIND::isRandom(kind)) nc = d;
   const int nq = static_cast<int>(list.size());
   if (nq == 0) return;
-  if (nc < 1 || result.size() < uz(nc) * uz(nq)) {
+  if (nc < 1 || result.size() < asSize(nc) * asSize(nq)) {
     status = 1;
     return;
   }
-  std::span<double> out = result.first(uz(nc) * uz(nq));
+  std::span<double> out = result.first(asSize(nc) * asSize(nq));
   int imark = 0, rmark = 0;
   GTFRIV(imark);
   GTFRRV(rmark);
@@ -170,9 +166,9 @@ void DZDPFU(int context, VzRoutine vz, IncrementRoutine increment, RefreshRoutin
   if (nq == 0 || nc == 0) return finish(0);
   for (int c : lc) {
     const int k = zIndex(n, c);
-    if (c < 1 || c > nc || k < 1 || uz(k) > z.size()) return finish(1);
+    if (c < 1 || c > nc || k < 1 || asSize(k) > z.size()) return finish(1);
   }
-  if (result.size() < uz(nc) * uz(nq)) return finish(1);
+  if (result.size() < asSize(nc) * asSize(nq)) return finish(1);
   int pdx = 0, pf0 = 0, pg = 0;
   if (!RVEC(nq, pdx, "DZDPFU 1")) return finish(2);
   std::span<double> dx = RWS(pdx, nq);
@@ -180,7 +176,7 @@ void DZDPFU(int context, VzRoutine vz, IncrementRoutine increment, RefreshRoutin
   if (st != 0) return finish(passed(st));
   if (!RVEC(nc, pf0, "DZDPFU 2")) return finish(2);
   std::span<double> f0 = RWS(pf0, nc);
-  for (int i = 0; i < nc; ++i) f0[uz(i)] = z[uz(zIndex(n, lc[uz(i)]) - 1)];
+  for (int i = 0; i < nc; ++i) f0[asSize(i)] = z[asSize(zIndex(n, lc[asSize(i)]) - 1)];
   if (!RVEC(nq * nc, pg, "DZDPFU 3")) return finish(2);
   std::span<double> g = RWS(pg, nq * nc);
   const int nin = GTVNIN(n);
@@ -188,9 +184,9 @@ void DZDPFU(int context, VzRoutine vz, IncrementRoutine increment, RefreshRoutin
       nin > 0 ? std::span<const double>(RWS(GTVPUP(n), nin)) : std::span<const double>{};
   FNGRAD(n, inputs, lc, args, dx, f0, g, st);
   if (st != 0) return finish(passed(st));
-  std::fill_n(result.begin(), uz(nc) * uz(nq), 0.0);
+  std::fill_n(result.begin(), asSize(nc) * asSize(nq), 0.0);
   for (int i = 0; i < nq; ++i)
-    for (int j = 0; j < nc; ++j) result[uz(lc[uz(j)] - 1 + nc * i)] = g[uz(j + nc * i)];
+    for (int j = 0; j < nc; ++j) result[asSize(lc[asSize(j)] - 1 + nc * i)] = g[asSize(j + nc * i)];
   finish(0);
 }
 
@@ -203,7 +199,7 @@ void ZCHAIN(int lp, std::span<const int> seq, std::size_t start, OneVariableDeri
   GTFRRV(rmark);
   const std::size_t nz = std::min(z.size(), dz.size());
   const int cut = GTCUTN();
-  auto inside = [&](int k) { return k >= 1 && uz(k) <= nz; };
+  auto inside = [&](int k) { return k >= 1 && asSize(k) <= nz; };
   auto keep = [&](int st) {
     if (status == 0 && st > 0) status = st;
   };
@@ -226,7 +222,7 @@ void ZCHAIN(int lp, std::span<const int> seq, std::size_t start, OneVariableDeri
       int wv = 0, c = 0;
       if (!GTVPRF(tv, q, wv, c) || wv <= 0 || GTVLEV(wv) != VARLEVEL::MAIN) continue;
       const int kw = zIndex(wv, c);
-      if (!inside(kw) || dz[uz(kw - 1)] == 0.0) continue;
+      if (!inside(kw) || dz[asSize(kw - 1)] == 0.0) continue;
       bool stored = false;
       if (lp > 0) {
         ZPINGT(tv, d, 0, q, cut, lp, {}, {}, block, ints);
@@ -247,7 +243,7 @@ void ZCHAIN(int lp, std::span<const int> seq, std::size_t start, OneVariableDeri
         }
       }
       for (int k = 1; k <= d; ++k)
-        if (inside(GTVZIX(tv, k))) dz[uz(GTVZIX(tv, k) - 1)] += dz[uz(kw - 1)] * block[uz(k - 1)];
+        if (inside(GTVZIX(tv, k))) dz[asSize(GTVZIX(tv, k) - 1)] += dz[asSize(kw - 1)] * block[asSize(k - 1)];
     }
     STFRIV(im, "ZCHAIN 3");
     STFRRV(rm, "ZCHAIN 4");
@@ -264,14 +260,14 @@ void TMDZPA(int lp, std::span<const int> seq, int r, int s, std::span<const doub
   GTFRRV(rmark);
   const std::size_t nz = std::min(z.size(), dz.size());
   std::fill(dz.begin(), dz.end(), 0.0);
-  auto inside = [&](int k) { return k >= 1 && uz(k) <= nz; };
+  auto inside = [&](int k) { return k >= 1 && asSize(k) <= nz; };
   auto keep = [&](int st) {
     if (status == 0 && st > 0) status = st;
   };
   std::size_t start = 0;
   int w = 0, wc = 0;
   if (GTVPRF(r, s, w, wc) && w > 0) {
-    if (inside(zIndex(w, wc))) dz[uz(zIndex(w, wc) - 1)] = 1.0;
+    if (inside(zIndex(w, wc))) dz[asSize(zIndex(w, wc) - 1)] = 1.0;
   } else {
     // The walk's own variable: its derivative by its own input value (1.0
     // for a constant; V for the standard deviation of a normal variable).
@@ -286,10 +282,10 @@ void TMDZPA(int lp, std::span<const int> seq, int r, int s, std::span<const doub
       TMDZPO(r, list, nc, x, v, z, RWS(pr, d), st);
       keep(st);
       for (int c = 1; c <= d && st == 0; ++c)
-        if (inside(GTVZIX(r, c))) dz[uz(GTVZIX(r, c) - 1)] = RW(pr + c - 1);
+        if (inside(GTVZIX(r, c))) dz[asSize(GTVZIX(r, c) - 1)] = RW(pr + c - 1);
     }
     const auto at = std::ranges::find(seq, r);
-    start = at == seq.end() ? 0 : uz(static_cast<int>(at - seq.begin()));
+    start = at == seq.end() ? 0 : asSize(static_cast<int>(at - seq.begin()));
   }
   int st = 0;
   ZCHAIN(lp, seq, start, TMDZPO, x, v, z, dz, st);
@@ -343,7 +339,7 @@ void TMDZTD(std::string_view option, int n, int& k, std::span<int> rv, std::span
     double value = 0.0;
     GTVPCT(ANCTX::SYSTEM, 0, r, c, std::span<double>(&value, 1));
     if (nonzero && value == 0.0) continue;
-    const std::size_t i = uz(k);
+    const std::size_t i = asSize(k);
     if (i >= rv.size() || i >= rc.size() || i >= rate.size() || i >= pv.size() || i >= pc.size() ||
         i >= zix.size() || i >= counts.size())
       return noRoom();
@@ -361,9 +357,9 @@ void TMDZTD(std::string_view option, int n, int& k, std::span<int> rv, std::span
       for (int s = 1; s <= GTVNIN(var); ++s) {
         int rr = 0, cc = 0;
         if (!GTVPRF(var, s, rr, cc) || rr != p || std::max(cc, 1) != pcoord) continue;
-        if (uz(npairs) >= pairVar.size() || uz(npairs) >= pairInput.size()) return noRoom();
-        pairVar[uz(npairs)] = var;
-        pairInput[uz(npairs)] = s;
+        if (asSize(npairs) >= pairVar.size() || asSize(npairs) >= pairInput.size()) return noRoom();
+        pairVar[asSize(npairs)] = var;
+        pairInput[asSize(npairs)] = s;
         ++npairs;
         ++counts[i];
       }
@@ -383,7 +379,7 @@ void ZINCPS(int n, bool vblock, int c, int q, int cut, int lp, int& dpos, int& f
   const int baseI = IW(p + 2);
   if (baseR <= 0 || baseI <= 0 || slots < 1) return;
   const int d = GTVDIM(n);
-  const bool random = randomKind(GTVTYP(n));
+  const bool random = VARKIND::isRandom(GTVTYP(n));
   const int nin = GTVNIN(n);
   const int m = nin + (random ? d : 0);
   int slot = 1;
@@ -411,16 +407,16 @@ void ZPINGT(int n, int d, int c, int q, int cut, int lp, std::span<double> vvals
             std::span<double> pvals, std::span<int> pflags) {
   const int dim = std::min(d, GTVDIM(n));
   auto copyOut = [&](bool vblock, int cc, int qq, std::span<double> vals, std::span<int> flags) {
-    const std::size_t nv = std::min(uz(std::max(d, 0)), vals.size());
-    const std::size_t nf = std::min(uz(std::max(d, 0)), flags.size());
+    const std::size_t nv = std::min(asSize(std::max(d, 0)), vals.size());
+    const std::size_t nf = std::min(asSize(std::max(d, 0)), flags.size());
     std::fill_n(vals.begin(), nv, 0.0);
     std::fill_n(flags.begin(), nf, 0);
     if (lp == 0) return;
     int dp = 0, fp = 0;
     ZINCPS(n, vblock, cc, qq, cut, lp, dp, fp);
     if (dp <= 0) return;
-    for (std::size_t i = 0; i < nv && i < uz(dim); ++i) vals[i] = RW(dp + static_cast<int>(i));
-    for (std::size_t i = 0; i < nf && i < uz(dim); ++i) flags[i] = IW(fp + static_cast<int>(i));
+    for (std::size_t i = 0; i < nv && i < asSize(dim); ++i) vals[i] = RW(dp + static_cast<int>(i));
+    for (std::size_t i = 0; i < nf && i < asSize(dim); ++i) flags[i] = IW(fp + static_cast<int>(i));
   };
   if (c > 0) copyOut(true, c, 0, vvals, vflags);
   if (q > 0) copyOut(false, 0, q, pvals, pflags);
@@ -446,9 +442,9 @@ void ZPINST(int n, int d, std::span<const int> sel, bool vblock, int c, std::spa
   };
   if (vblock) {
     if (c == 0) {
-      for (int u = 1; u <= dim; ++u) store(true, u, 0, vvals, uz(u - 1));
+      for (int u = 1; u <= dim; ++u) store(true, u, 0, vvals, asSize(u - 1));
     } else if (c > 0) {
-      store(true, c, 0, vvals, uz(c - 1));
+      store(true, c, 0, vvals, asSize(c - 1));
     }
   }
   for (std::size_t j = 0; j < qlist.size(); ++j) store(false, 0, qlist[j], pvals, j);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/analysis_options.hpp"
+#include "analysis/context_flags.hpp"
 #include "analysis/pointer_block.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/variable_strata.hpp"
@@ -28,22 +29,6 @@
 namespace kestra {
 
 namespace {
-
-std::size_t uz(int i) { return static_cast<std::size_t>(i); }
-
-// The entry of context C (sub-index N for C = 4) in a per-context table:
-// 1, 2, 3 or 3 + N; 0 for another code.
-int contextEntry(int c, int n) {
-  if (c >= 1 && c <= 3) return c;
-  if (c == 4) return 3 + n;
-  return 0;
-}
-
-std::string nameOf(int rec) {
-  std::string name(12, ' ');
-  PDGERN(rec, name);
-  return std::string(trimBlanks(name));
-}
 
 std::string parameterName(const std::string& variable, int e) {
   std::string text(12, ' ');
@@ -75,8 +60,8 @@ void GTVPIN(int rec, std::span<int> refs, std::span<double> values, std::span<in
   const std::string_view t = trimBlanks(type);
   const bool spline = t == "SPLINE DIST";
   const bool constant = t == "CONSTANT";
-  const std::string variable = nameOf(rec);
-  if (refs.size() < 2 * uz(nval) || values.size() < uz(nval) || sens.size() < uz(nval)) {
+  const std::string variable = storedRecordName(rec);
+  if (refs.size() < 2 * asSize(nval) || values.size() < asSize(nval) || sens.size() < asSize(nval)) {
     MSGPUT("GTVPIN: too little room for the input parameters:");
     MSGADDINT(1, nval);
     MSGUSE(5);
@@ -91,7 +76,7 @@ void GTVPIN(int rec, std::span<int> refs, std::span<double> values, std::span<in
   int nfrac = 0;
   if (spline) {
     int n = std::max(nval, 1);
-    splineData.assign(uz(n), 0.0);
+    splineData.assign(asSize(n), 0.0);
     bool weighted = false;
     int accuracy = 0, shape = 0, tail = 0, ierr = 0;
     PIGESV(variable, nfrac, n, weighted, splineData, accuracy, shape, tail, ierr);
@@ -104,7 +89,7 @@ void GTVPIN(int rec, std::span<int> refs, std::span<double> values, std::span<in
   int mode = 0;
   DAGEIC("CAL PAR SENS", mode);
   for (int e = 1; e <= nval; ++e) {
-    const std::size_t i = uz(e - 1);  // parameter E at index E - 1
+    const std::size_t i = asSize(e - 1);  // parameter E at index E - 1
     int& refRecord = refs[2 * i];
     int& refCoord = refs[2 * i + 1];
     if (spline && e > 2) {
@@ -113,8 +98,8 @@ void GTVPIN(int rec, std::span<int> refs, std::span<double> values, std::span<in
       sens[i] = 0;
       // The fractile count, not the knot count that the definition keeps in
       // the third value slot: the library reads the fractiles by this count.
-      values[i] =
-          e == 3 ? static_cast<double>(nfrac) : (uz(e - 4) < splineData.size() ? splineData[uz(e - 4)] : 0.0);
+      values[i] = e == 3 ? static_cast<double>(nfrac)
+                         : (asSize(e - 4) < splineData.size() ? splineData[asSize(e - 4)] : 0.0);
       continue;
     }
     const int valueRecord = i < vals.size() ? vals[i] : -1;
@@ -218,9 +203,9 @@ void RDPINC(std::string_view kind, bool& restart, int maxn, std::span<int> key1,
     const int rec = g_parinc.record;
     const std::vector<int> keys = pdGetInts(g_parincKeys, rec, 3);
     if (keys.size() == 3 && keys[2] == code) {
-      key1[uz(n)] = keys[0];
-      key2[uz(n)] = keys[1];
-      inc[uz(n)] = pdGetDbl(g_parincValue, rec);
+      key1[asSize(n)] = keys[0];
+      key2[asSize(n)] = keys[1];
+      inc[asSize(n)] = pdGetDbl(g_parincValue, rec);
       ++n;
     }
     DSADAD(tab, JALLNX, g_parinc.record);
@@ -271,7 +256,7 @@ void GTPSTD(std::string_view request, ParameterStudy& study, int& n, std::span<d
     int got = wanted;
     int s = 0;
     if (wanted > 0) {
-      DAGEDA(key, 1, got, values.subspan(0, uz(wanted)), s);
+      DAGEDA(key, 1, got, values.subspan(0, asSize(wanted)), s);
       if (s < 0) got = 0;
     }
     n = std::min(got, wanted);
@@ -296,7 +281,7 @@ void GTSTRA(std::string_view request, int rec, int& kind, int& n, std::span<doub
   if (r == "STRATA" && weighting == "Unweighted" && status == 0) {
     const int m = std::min({n, static_cast<int>(bounds.size()), static_cast<int>(weights.size())});
     if (m >= 1) weights[0] = 0.0;
-    for (int k = 1; k < m; ++k) weights[uz(k)] = 1.0;
+    for (int k = 1; k < m; ++k) weights[asSize(k)] = 1.0;
   }
 }
 
@@ -333,11 +318,11 @@ void GTVPCT(int c, int n, int v, int q, std::span<double> x) {
   }
   const int d = VDW(v, VARDSC::DIM);
   const int first = o + GTVZIX(v, 1) - 1;
-  for (int k = 0; k < d && uz(k) < x.size(); ++k) x[uz(k)] = RW(first + k);
+  for (int k = 0; k < d && asSize(k) < x.size(); ++k) x[asSize(k)] = RW(first + k);
 }
 
 void GTSNPV(int c, int n, int r, int& count, int& p) {
-  const int j = contextEntry(c, n);
+  const int j = contextTableEntry(c, n);
   if (j == 0 || r <= 0) {
     count = 0;
     p = 0;
@@ -349,12 +334,12 @@ void GTSNPV(int c, int n, int r, int& count, int& p) {
 }
 
 int GTPGRN(int c, int n) {
-  const int j = contextEntry(c, n);
+  const int j = contextTableEntry(c, n);
   return j == 0 ? -1 : IW(Anptrb().PGRNIN + j - 1);
 }
 
 int GTPMXL(int c, int n) {
-  const int j = contextEntry(c, n);
+  const int j = contextTableEntry(c, n);
   return j == 0 ? 0 : IW(Anptrb().PMAXLE + j - 1);
 }
 

@@ -32,16 +32,6 @@ constexpr int kRelIndRecord = -3001;
 constexpr int kStdNormalRecord = -3002;
 constexpr int kGlobalEventRecord = -3004;
 
-// The name of variable V without trailing blanks, at most WIDTH characters.
-std::string variableName(int v, int width) {
-  std::string name(static_cast<std::size_t>(width), ' ');
-  int count = 0;
-  GTVNAM(v, name, count);
-  return std::string(trimBlanks(name));
-}
-
-bool isRandom(int kind) { return kind == VARKIND::DISTRIBUTION || kind == VARKIND::GENERATED; }
-
 // A new zeroed descriptor at NVAR + 1; its number.
 int appendDescriptor() {
   ANPTRB& pb = Anptrb();
@@ -260,9 +250,9 @@ bool DRCRVT(int& status) {
   // Step 4.
   for (int v = 1; v <= nvar; ++v) {
     if (at(v) != 1 || VDW(v, VARDSC::LEVEL) == VARLEVEL::MAIN) continue;
-    if (isRandom(VDW(v, VARDSC::KIND))) {
+    if (VARKIND::isRandom(VDW(v, VARDSC::KIND))) {
       MSGPUT("FATAL ERROR: Variable");
-      MSGADDTXT(1, variableName(v, 40));
+      MSGADDTXT(1, variableNameTrimmed(v, 40));
       MSGADDTXT(1, "is a link between two variables in a");
       MSGADDTXT(1, "stochastic process. This is not allowed");
       MSGADDTXT(1, "for variables assigned distributions");
@@ -276,7 +266,8 @@ bool DRCRVT(int& status) {
   // Step 5.
   bool invariant = false;
   for (int v = 1; v <= nvar; ++v) {
-    invariant = invariant || (VDW(v, VARDSC::LEVEL) == VARLEVEL::OUTER && isRandom(VDW(v, VARDSC::KIND)));
+    invariant =
+        invariant || (VDW(v, VARDSC::LEVEL) == VARLEVEL::OUTER && VARKIND::isRandom(VDW(v, VARDSC::KIND)));
   }
   if (!invariant) {
     for (int v = 1; v <= nvar; ++v) {
@@ -411,7 +402,8 @@ void DRCRSL(int& status) {
   std::vector<bool> inner(static_cast<std::size_t>(nvar) + 1, false);
   for (int v = 1; v <= nvar; ++v) {
     const int record = VDW(v, VARDSC::REC);
-    if (VDW(v, VARDSC::LEVEL) != VARLEVEL::OUTER || !isRandom(VDW(v, VARDSC::KIND)) || record <= 0) continue;
+    if (VDW(v, VARDSC::LEVEL) != VARLEVEL::OUTER || !VARKIND::isRandom(VDW(v, VARDSC::KIND)) || record <= 0)
+      continue;
     int st = 0;
     const int set = DBINLV(record, st);
     if (st != 0) {
@@ -472,7 +464,7 @@ void DRCRSL(int& status) {
     const bool isInner = inner[static_cast<std::size_t>(v)];
     if (m == -1 && VDW(v, VARDSC::KIND) != VARKIND::FUNCTION && !isInner) {
       if (VDW(v, VARDSC::LEVEL) == VARLEVEL::MAIN) continue;
-      const std::string name = variableName(v, 40);
+      const std::string name = variableNameTrimmed(v, 40);
       MSGPUT("Error from DRCRSL - Sublevel");
       MSGADDTXT(1, "integration: A parameter of variable");
       MSGADDTXT(1, name);

@@ -45,17 +45,10 @@ void selectDefaultResult() {
   PISLRS("CALCULATION", name, ierr);
 }
 
-std::string setting(std::string_view key) {
+std::string textSetting(std::string_view key) {
   std::string text(80, ' ');
   DAGETC(key, text);
   return text;
-}
-
-std::string variableName(int v) {
-  std::string name(12, ' ');
-  int count = 0;
-  GTVNAM(v, name, count);
-  return name;
 }
 
 std::string typeText(int v, int q) {
@@ -139,7 +132,7 @@ ImportanceLists importanceLists() {
     if (var > 0 && GTVREF(var) == kJointDistribution) var = GTVLNK(var, coord);
     return var;
   };
-  const auto nameOf = [](int var) { return var > 0 ? variableName(var) : std::string(12, ' '); };
+  const auto nameOf = [](int var) { return var > 0 ? variableNameField(var, 12) : std::string(12, ' '); };
   if (pb.PIMPGR > 0) {
     for (int j = 1; j <= nvc; ++j)
       if (GTIMPG(j) == 0) lists.names.push_back(nameOf(holder(j)));
@@ -177,15 +170,16 @@ bool writeHeader(ResultPartWriter& w, std::string_view type, float cpu, int nsen
   std::string when = pdFixed(time, 9) + date;
   std::vector<std::string> desc;
   for (const char* key : {"XCOMP DESC 1", "XCOMP DESC 2"}) {
-    const std::string line = setting(key);
+    const std::string line = textSetting(key);
     if (!trimBlanks(line).empty()) desc.push_back(line);
   }
-  if (!texts("Analysis Type", {pdFixed(type, 8)}, 8) || !texts("Object Name", {setting("XCOMP NAME")}, 80) ||
+  if (!texts("Analysis Type", {pdFixed(type, 8)}, 8) ||
+      !texts("Object Name", {textSetting("XCOMP NAME")}, 80) ||
       !texts("Time and Date", {pdFixed(when, 80)}, 80) ||
       (!desc.empty() && !texts("Object Desc", desc, 80)) ||
       !ints("CPU time used", {static_cast<int>(std::lround(static_cast<double>(cpu)))}))
     return false;
-  if (!texts("Variable Name", perVariable(variableName), 12) ||
+  if (!texts("Variable Name", perVariable([](int v) { return variableNameField(v, 12); }), 12) ||
       !texts("Variable Type", perVariable([](int v) { return typeText(v, 0); }), 12) ||
       !ints("Variable Dim", perVariable(GTVDIM)) ||
       !ints("V-space coord", perVariable([](int v) { return GTVVIX(v, 1); })) ||
@@ -202,7 +196,7 @@ bool writeHeader(ResultPartWriter& w, std::string_view type, float cpu, int nsen
     if (GTVTYP(v) != VARKIND::FUNCTION || GTVDIM(v) < 2) continue;
     std::vector<std::string> coords;
     for (int c = 1; c <= GTVDIM(v); ++c) coords.push_back(typeText(v, c));
-    if (!texts("FunCoo" + variableName(v), coords, 12)) return false;
+    if (!texts("FunCoo" + variableNameField(v, 12), coords, 12)) return false;
   }
   if (importance && !texts("Importance", imp.names, 12)) return false;
   if (nsens >= 1) {
@@ -229,8 +223,8 @@ bool writeHeader(ResultPartWriter& w, std::string_view type, float cpu, int nsen
       const int v = var[static_cast<std::size_t>(s)];
       const int q = par[static_cast<std::size_t>(s)];
       std::string pname(12, ' ');
-      if (v > 0) PIGEPN(trimBlanks(variableName(v)), q, pname);
-      names.push_back(v > 0 ? variableName(v) : std::string(12, ' '));
+      if (v > 0) PIGEPN(trimBlanks(variableNameField(v, 12)), q, pname);
+      names.push_back(v > 0 ? variableNameField(v, 12) : std::string(12, ' '));
       types.push_back(v > 0 ? typeText(v, 0) : std::string(12, ' '));
       params.push_back(pname);
       values.push_back(v > 0 ? GTVINV(v, q) : 0.0);
@@ -254,7 +248,7 @@ bool writeHeader(ResultPartWriter& w, std::string_view type, float cpu, int nsen
       int c = 0;
       GTSEVC(e, v, c);
       std::string display(25, ' ');
-      PIVRCN(trimBlanks(variableName(v)), GTVDIM(v) == 1 ? 0 : c, 0.0, display);
+      PIVRCN(trimBlanks(variableNameField(v, 12)), GTVDIM(v) == 1 ? 0 : c, 0.0, display);
       vars.push_back(display);
       relations.push_back(GTSERL(e));
       thresholds.push_back(GTSETH(e));
@@ -339,13 +333,13 @@ bool writeHeader(ResultPartWriter& w, std::string_view type, float cpu, int nsen
   return true;
 }
 
-void store(std::string_view type, float cpu, int nsens, bool importance, int& status) {
+void storeHeader(std::string_view type, float cpu, int nsens, bool importance, int& status) {
   ResultPartWriter w("COMMON", 0, 0, 0);
   if (!w.storing()) {
     status = -1;
     return;
   }
-  bool ok = !trimBlanks(setting("XCOMP NAME")).empty();
+  bool ok = !trimBlanks(textSetting("XCOMP NAME")).empty();
   if (ok) {
     int st = 0;
     DRPBLK("FROM COMP", st);
@@ -393,7 +387,7 @@ void RSHEAD(std::string_view option, std::string_view type, float cpu, int nsens
     if (ierr != 0) status = 1;
     return;
   }
-  if (op == "STORE") store(type, cpu, nsens, importance, status);
+  if (op == "STORE") storeHeader(type, cpu, nsens, importance, status);
 }
 
 void RSCONA(int N, int Q, std::string& TEXT) {

@@ -52,7 +52,7 @@ struct Fixed {
 
 // The value of a setting; a key the store does not hold keeps the default
 // the program defines for it (the store reports the missing key).
-double setting(std::string_view key, char kind) {
+double numericSetting(std::string_view key, char kind) {
   double value = 0.0;
   programSettingDefault(key, value);
   if (kind == 'I') {
@@ -64,7 +64,7 @@ double setting(std::string_view key, char kind) {
   return value;
 }
 
-int intSetting(std::string_view key) { return static_cast<int>(setting(key, 'I')); }
+int intSetting(std::string_view key) { return static_cast<int>(numericSetting(key, 'I')); }
 
 double convert(Conv conv, double v) {
   switch (conv) {
@@ -98,7 +98,7 @@ double convert(Conv conv, double v) {
   return v;
 }
 
-void store(std::string_view option, char kind, double value) {
+void storeOption(std::string_view option, char kind, double value) {
   if (kind == 'I') {
     STIOPT(option, static_cast<int>(value));
   } else {
@@ -107,11 +107,11 @@ void store(std::string_view option, char kind, double value) {
 }
 
 void copy(std::span<const Row> rows) {
-  for (const Row& r : rows) store(r.option, r.kind, convert(r.conv, setting(r.key, r.kind)));
+  for (const Row& r : rows) storeOption(r.option, r.kind, convert(r.conv, numericSetting(r.key, r.kind)));
 }
 
 void fix(std::span<const Fixed> values) {
-  for (const Fixed& f : values) store(f.option, f.kind, f.value);
+  for (const Fixed& f : values) storeOption(f.option, f.kind, f.value);
 }
 
 // --- Step 1: method and analysis type by keyword (the key empty: fixed).
@@ -232,7 +232,7 @@ void copyOptimiserSettings() {
       const std::string option = s.optionPrefix[g].empty()
                                      ? std::string(m.levelOption)
                                      : std::string(s.optionPrefix[g]) + std::string(m.optionSuffix);
-      store(option, m.kind, setting(key, m.kind));
+      storeOption(option, m.kind, numericSetting(key, m.kind));
     }
   }
 }

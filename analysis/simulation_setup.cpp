@@ -27,32 +27,12 @@ namespace kestra {
 
 namespace {
 
-constexpr int kEntryWords = VARDSC::WORDS;
-
-// The variable's name from the working model (the set-up stored it).
-std::string variableName(int v) {
-  std::string text(80, ' ');
-  int count = 0;
-  GTVNAM(v, text, count);
-  text.resize(static_cast<std::size_t>(std::clamp(count, 0, 80)));
-  return text;
-}
-
-std::string recordName(int r) {
-  std::string text;
-  GTRCNM(r, text);
-  return text;
-}
+constexpr int kDescriptorWords = VARDSC::WORDS;
 
 // Gives both areas back to MARKS, each with its own trace label.
-void release(const AreaMarks& marks, std::string_view routine, std::string_view i, std::string_view r) {
+void releaseAreas(const AreaMarks& marks, std::string_view routine, std::string_view i, std::string_view r) {
   STFRIV(marks.integer, std::string(routine) + " " + std::string(i));
   STFRRV(marks.real, std::string(routine) + " " + std::string(r));
-}
-
-bool randomKind(int v) {
-  const int kind = GTVTYP(v);
-  return kind == VARKIND::DISTRIBUTION || kind == VARKIND::GENERATED;
 }
 
 // The adjustment descriptors of one method; ROUTINE names the trace labels.
@@ -61,7 +41,7 @@ void buildAdjustment(std::string_view routine, int& count, int& pointer, int& st
   const AreaMarks marks;
   const std::string r(routine);
   auto fail = [&](int s, std::string_view i, std::string_view d) {
-    release(marks, r, i, d);
+    releaseAreas(marks, r, i, d);
     count = 0;
     pointer = 0;
     status = s;
@@ -77,14 +57,14 @@ void buildAdjustment(std::string_view routine, int& count, int& pointer, int& st
   int n = 0;
   GTCXVR(2, 0, first, last, n);
   for (int v = first; v <= last; ++v) {
-    if (!randomKind(v) || GTVREC(v) <= 0) continue;
+    if (!isRandomVariable(v) || GTVREC(v) <= 0) continue;
     const int simulation = DBVARI("SIMVAR", GTVREC(v), 0);
     if (simulation <= 0) continue;
     if (DBVARI("TYPE", simulation, 0) != VARKIND::DISTRIBUTION || DBVARI("DIMENS", simulation, 0) != 1 ||
         DBVARI("DISLIB", simulation, 0) != normal) {
-      MSGPUT(variableName(v));
+      MSGPUT(variableNameCopied(v));
       MSGADDTXT(1, ": The adjustment variable");
-      MSGADDTXT(1, recordName(simulation));
+      MSGADDTXT(1, displayRecordName(simulation));
       MSGADDTXT(1, "must be a one dimensional");
       MSGADDTXT(1, "normal distribution from library.");
       MSGUSE(102);
@@ -92,13 +72,13 @@ void buildAdjustment(std::string_view routine, int& count, int& pointer, int& st
       return;
     }
     int p = 0;
-    if (!IVEC(kEntryWords, p, r + " 1")) {
+    if (!IVEC(kDescriptorWords, p, r + " 1")) {
       fail(2, "END1", "END2");
       return;
     }
     ++count;
     if (count == 1) pointer = p;
-    std::ranges::fill(IWS(p, kEntryWords), 0);
+    std::ranges::fill(IWS(p, kDescriptorWords), 0);
     IW(p + VARDSC::REC - 1) = simulation;
     IW(p + VARDSC::ADJUST - 1) = v;
     VDW(v, VARDSC::ADJUST) = count;
@@ -106,7 +86,7 @@ void buildAdjustment(std::string_view routine, int& count, int& pointer, int& st
 
   bool attributesFailed = false;
   for (int k = 1; k <= count; ++k) {
-    const int e = pointer + kEntryWords * (k - 1);
+    const int e = pointer + kDescriptorWords * (k - 1);
     auto word = [e](int w) -> int& { return IW(e + w - 1); };
     const int rec = word(VARDSC::REC);
     const int nin = DBVARI("NINPAR", rec, 0);
@@ -207,7 +187,7 @@ void DRSTSI(int& status) {
   if (GTIOPT("CALMTD") != 6) return;
   const AreaMarks marks;
   auto fail = [&](int s) {
-    release(marks, "DRSTSI", "END1", "END2");
+    releaseAreas(marks, "DRSTSI", "END1", "END2");
     status = s;
   };
   int first = 0;
@@ -215,7 +195,7 @@ void DRSTSI(int& status) {
   int count = 0;
   GTCXVR(2, 0, first, last, count);
   for (int v = first; v <= last; ++v) {
-    if (!randomKind(v) || GTVDIM(v) != 1 || GTVREC(v) <= 0) continue;
+    if (!isRandomVariable(v) || GTVDIM(v) != 1 || GTVREC(v) <= 0) continue;
     const int rec = GTVREC(v);
     int kind = 0;
     int n = 0;
@@ -234,7 +214,7 @@ void DRSTSI(int& status) {
       return;
     }
     if (kind != 1 && kind != 2) continue;
-    const std::string name = variableName(v);
+    const std::string name = variableNameCopied(v);
     for (int i = 1; i < n; ++i) {
       const double a = s[static_cast<std::size_t>(i)];
       const double b = s[static_cast<std::size_t>(i - 1)];

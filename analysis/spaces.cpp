@@ -18,7 +18,7 @@ namespace {
 
 GDSTAB g_gdstab;
 
-bool isRandom(int v) {
+bool randomOrStandardNormal(int v) {
   const int kind = GTVTYP(v);
   return kind == 2 || kind == 3 || kind == 15;
 }
@@ -88,13 +88,6 @@ void shareGroupCoordinates(int word) {
   }
 }
 
-std::string variableName(int v) {
-  std::string name(80, ' ');
-  int count = 0;
-  GTVNAM(v, name, count);
-  return std::string(trimBlanks(name));
-}
-
 }  // namespace
 
 GDSTAB& Gdstab() { return g_gdstab; }
@@ -111,7 +104,7 @@ void DRZSPA(int& status) {
 void DRVSPA(int& status) {
   ANPTRB& pb = Anptrb();
   status = 0;
-  if (!layOut(pb.PVSPAC, pb.NV, VARDSC::VIX, "DRVSPA 1", isRandom, status)) return;
+  if (!layOut(pb.PVSPAC, pb.NV, VARDSC::VIX, "DRVSPA 1", randomOrStandardNormal, status)) return;
   const bool determ = GTRUNK() == "DETERM";
   const bool nested = CXACTV(1, 0);
   for (int j = 1; j <= ContextSlotCount(); ++j) {
@@ -132,7 +125,7 @@ void DRVSPA(int& status) {
       continue;
     } else {
       MSGPUT("Generated distribution");
-      MSGADDTXT(1, variableName(GTPGD1(j - 3)));
+      MSGADDTXT(1, variableNameTrimmed(GTPGD1(j - 3), 80));
       MSGADDTXT(1, "has no random variables. This may be");
       MSGADDTXT(1, "because all random variables in the");
       MSGADDTXT(1, "definition list for the generated");

@@ -29,12 +29,9 @@ constexpr int kValuesWord = 9;
 // A compound event's entry holds them from word 8 on.
 constexpr int kCompoundShift = 2;
 
-constexpr int kFlagGiven = 2;
-constexpr int kFlagFromV = 1;
-
 // Position of word W of the entry of an event: KIND 1 single event N, 5 the
 // global event, any other compound event N; 0 when the table is missing.
-int entryWord(int kind, int n, int w) {
+int eventEntryWord(int kind, int n, int w) {
   const ANPTRB& pb = Anptrb();
   if (kind == 1) return pb.PSEVEN > 0 ? pb.PSEVEN + EVENT_ENTRY_WORDS * (n - 1) + w - 1 : 0;
   if (kind == 5) return pb.PGLOBE > 0 ? pb.PGLOBE + w - 1 : 0;
@@ -49,7 +46,7 @@ std::string nameOfRecord(int record) {
 
 // A start point of the event of RECORD that the model store could not hand
 // out: the run stops, and says which event.
-void cannotRead(int record) {
+void startPointUnreadable(int record) {
   MSGPUT("The start point of event");
   MSGADDTXT(1, nameOfRecord(record));
   MSGADDTXT(1, "cannot be read.");
@@ -71,7 +68,7 @@ void eventEntries(int entry, int c, std::string_view label, int& status) {
   int count = 0;
   DBSTPT(record, 0, count, {}, {}, status);
   if (status != 0) {
-    cannotRead(record);
+    startPointUnreadable(record);
     status = 1;
     return;
   }
@@ -99,7 +96,7 @@ void eventEntries(int entry, int c, std::string_view label, int& status) {
     int varRecord = 0;
     DBSTPT(record, j, varRecord, IWS(flags + u - 1, room), RWS(values + u - 1, room), status);
     if (status != 0) {
-      cannotRead(record);
+      startPointUnreadable(record);
       status = 1;
       return;
     }
@@ -166,9 +163,9 @@ void DRSESP(int& status) {
   GTFRIV(imark);
   GTFRRV(rmark);
   for (int i = 1; i <= Anptrb().NSEVEN; ++i) {
-    eventEntries(entryWord(1, i, 1), 2, "DRSESP", status);
+    eventEntries(eventEntryWord(1, i, 1), 2, "DRSESP", status);
     if (status != 0) {
-      IW(entryWord(1, i, kCountWord)) = 0;
+      IW(eventEntryWord(1, i, kCountWord)) = 0;
       STFRIV(imark, "DRSESP END");
       STFRRV(rmark, "DRSESP END");
       return;
@@ -217,13 +214,13 @@ void DRVASP(int& status) {
         const int c = GTVLNK(v, k);
         const int entry = GTVSPT(c);
         const std::size_t at = static_cast<std::size_t>(k - 1);
-        flags[at] = entry != 0 ? IW(entry + 1) : kFlagFromV;
+        flags[at] = entry != 0 ? IW(entry + 1) : kPointFlagFromV;
         values[at] = entry != 0 ? RW(IW(entry)) : 0.0;
         if (entry != 0) found = true;
       }
     } else {
       int st = 0;
-      std::ranges::fill(flags, kFlagFromV);
+      std::ranges::fill(flags, kPointFlagFromV);
       std::ranges::fill(values, 0.0);
       DBVSTP(GTVREC(v), found, flags, values, st);
       if (st != 0) return fail(1);
@@ -243,7 +240,7 @@ void ZSTRCM(int m, int n, std::span<double> z, std::span<int> flags, int& status
   int imark = 0, rmark = 0;
   GTFRIV(imark);
   GTFRRV(rmark);
-  std::ranges::fill(flags, kFlagFromV);
+  std::ranges::fill(flags, kPointFlagFromV);
   const int nz = static_cast<int>(z.size());
   int pbuf = 0, ibuf = 0;
   if (!RVEC(std::max(nz, 1), pbuf, "ZSTRCM 1") || !IVEC(std::max(nz, 1), ibuf, "ZSTRCM 2")) {
@@ -286,16 +283,16 @@ void GTGBEV(int& variable, int& coordinate) {
 }
 
 int GTSPNE(int kind, int n) {
-  const int p = entryWord(kind, n, kCountWord);
+  const int p = eventEntryWord(kind, n, kCountWord);
   return p > 0 ? IW(p) : 0;
 }
 
 void GTSPEN(int kind, int n, int j, int& variable, std::span<int> flags, std::span<double> values) {
   variable = 0;
   if (j < 1 || j > GTSPNE(kind, n)) return;
-  variable = IW(IW(entryWord(kind, n, kVariablesWord)) + j - 1);
-  const int fp = IW(IW(entryWord(kind, n, kFlagsWord)) + j - 1);
-  const int vp = IW(IW(entryWord(kind, n, kValuesWord)) + j - 1);
+  variable = IW(IW(eventEntryWord(kind, n, kVariablesWord)) + j - 1);
+  const int fp = IW(IW(eventEntryWord(kind, n, kFlagsWord)) + j - 1);
+  const int vp = IW(IW(eventEntryWord(kind, n, kValuesWord)) + j - 1);
   const int dim = GTVDIM(variable);
   for (int k = 0; k < dim; ++k) {
     const std::size_t at = static_cast<std::size_t>(k);
@@ -304,7 +301,7 @@ void GTSPEN(int kind, int n, int j, int& variable, std::span<int> flags, std::sp
   }
 }
 
-int GTSERC(int n) { return IW(entryWord(1, n, 1)); }
+int GTSERC(int n) { return IW(eventEntryWord(1, n, 1)); }
 
 int GTCSRC(int n) {
   const ANPTRB& pb = Anptrb();

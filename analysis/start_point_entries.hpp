@@ -39,6 +39,10 @@
 
 namespace kestra {
 
+// The direction flags.
+inline constexpr int kPointFlagGiven = 2;
+inline constexpr int kPointFlagFromV = 1;
+
 // Start points of compound events: none are built; status 0.
 void DRCSSP(int& status);
 // Start-point entries of the single events, looked up among the main

@@ -95,6 +95,9 @@ struct VARKIND {
   static constexpr int STD_NORMAL = 15;      // "PrbStdNrm"
   static constexpr int RELIND = 16;          // "PrbRelInd"
   static constexpr int GD_PROBABILITY = 17;  // "PrbGenDis"
+
+  // The kinds of a random variable: a distribution or a generated distribution.
+  static constexpr bool isRandom(int kind) { return kind == DISTRIBUTION || kind == GENERATED; }
 };
 
 // Levels (word LEVEL): 1 the outer analysis of a nested analysis, 2 the main

@@ -33,14 +33,6 @@ namespace kestra {
 
 namespace {
 
-std::size_t uz(int i) { return static_cast<std::size_t>(i); }
-
-std::string recordName(int rec) {
-  std::string name(12, ' ');
-  PDGERN(rec, name);
-  return std::string(trimBlanks(name));
-}
-
 // The module's state.
 struct VariableSetupState {
   // The process kind letter of the last process analysis since the program
@@ -70,7 +62,7 @@ struct Setup {
 };
 
 // Outcomes of the collecting steps: go on, or end with status 1 or 2.
-enum class Step { Ok, Fail1, Fail2 };
+enum class SetupOutcome { Ok, Fail1, Fail2 };
 
 int nvar() { return Anptrb().NVAR; }
 
@@ -123,26 +115,26 @@ void differentiabilityWarning(Setup& s, std::string_view name, std::string_view 
   MSGPUT("The");
   MSGADDTXT(1, name);
   MSGADDTXT(1, middle);
-  MSGADDTXT(1, recordName(VDW(variable, VARDSC::REC)));
+  MSGADDTXT(1, storedRecordName(VDW(variable, VARDSC::REC)));
   for (std::string_view t : end) MSGADDTXT(1, t);
   MSGUSE(1);
 }
 
 // The TIME rule: one TIME variable at most.
-Step timeVariable(Setup& s, int record) {
+SetupOutcome timeVariable(Setup& s, int record) {
   if (s.timeVar == 0) {
     s.timeVar = record;
-    return Step::Ok;
+    return SetupOutcome::Ok;
   }
-  if (record == s.timeVar) return Step::Ok;
-  MSGPUT(recordName(record));
+  if (record == s.timeVar) return SetupOutcome::Ok;
+  MSGPUT(storedRecordName(record));
   MSGADDTXT(1, "and");
-  MSGADDTXT(1, recordName(s.timeVar));
+  MSGADDTXT(1, storedRecordName(s.timeVar));
   for (std::string_view t :
        {"are both TIME variables.", "At most one variable of type", "TIME can be active", "in a model."})
     MSGADDTXT(1, t);
   MSGUSE(102);
-  return Step::Fail1;
+  return SetupOutcome::Fail1;
 }
 
 // Differentiability checks of a distribution (registry number DIST) and of a
@@ -192,7 +184,7 @@ void checkFunction(Setup& s, int n, int sublib, int func) {
 }
 
 // Steps 7 to 14 for descriptor N.
-Step processDescriptor(Setup& s, int n) {
+SetupOutcome processDescriptor(Setup& s, int n) {
   const int r = VDW(n, VARDSC::REC);
   const int kind = DBVARI("TYPE", r, 0);
   VDW(n, VARDSC::DIM) = DBVARI("DIMENSION", r, 0);
@@ -202,12 +194,12 @@ Step processDescriptor(Setup& s, int n) {
   if (kind == VARKIND::PROBABILITY) {
     if (s.determ) {
       stopMessage(
-          {"Variable", recordName(r), "is of type PROBABILITY."},
+          {"Variable", storedRecordName(r), "is of type PROBABILITY."},
           {"PROBABILITY variables are", "currently not permitted within a", "deterministic analysis:"});
-      return Step::Fail1;
+      return SetupOutcome::Fail1;
     }
     VDW(n, VARDSC::SUB) = DBVARI("PRBFUN", r, 0);
-    return Step::Ok;
+    return SetupOutcome::Ok;
   }
 
   if (kind == VARKIND::GENERATED) {
@@ -215,17 +207,17 @@ Step processDescriptor(Setup& s, int n) {
     GeneratedSetup g;
     int st = 0;
     DRREGD("STORE", r, s.ngd, s.l0, g, st);
-    if (st > 0) return st == 2 ? Step::Fail2 : Step::Fail1;
-    if (g.timeFlag == 1 && timeVariable(s, g.timeRecord) != Step::Ok) return Step::Fail1;
+    if (st > 0) return st == 2 ? SetupOutcome::Fail2 : SetupOutcome::Fail1;
+    if (g.timeFlag == 1 && timeVariable(s, g.timeRecord) != SetupOutcome::Ok) return SetupOutcome::Fail1;
     // The kept descriptors stand directly behind the table; the list follows
     // them. Copy the list aside and give its room back before descriptors are
     // made for it.
-    std::vector<int> list(uz(g.listCount));
-    for (int k = 0; k < g.listCount; ++k) list[uz(k)] = IW(g.list + k);
+    std::vector<int> list(asSize(g.listCount));
+    for (int k = 0; k < g.listCount; ++k) list[asSize(k)] = IW(g.list + k);
     STFRIV(g.list, "DRREVA 3");
     Anptrb().NVAR += g.kept;
     for (int rec : list)
-      if (!ensureDescriptor(s, rec, "DRREVA 2")) return Step::Fail2;
+      if (!ensureDescriptor(s, rec, "DRREVA 2")) return SetupOutcome::Fail2;
     VDW(n, VARDSC::RANK) = s.ngd;
     VDW(n, VARDSC::NIN) = 0;
   } else {
@@ -242,14 +234,14 @@ Step processDescriptor(Setup& s, int n) {
       double number = 0.0;
       GTTMAS(std::string_view(&g_variableSetup.lastProcessLetter, 1), false, "S", r, defined, asNumber, ref,
              coord, number, st);
-      if (st > 0) return Step::Fail1;
+      if (st > 0) return SetupOutcome::Fail1;
       if (!defined || asNumber) ref = 0;
     } else {
       ref = DBVARI("PARVAR", r, q);
     }
     if (ref <= 0) continue;
     ++refs;
-    if (!ensureDescriptor(s, ref, "DRREVA 4")) return Step::Fail2;
+    if (!ensureDescriptor(s, ref, "DRREVA 4")) return SetupOutcome::Fail2;
   }
 
   switch (kind) {
@@ -273,7 +265,7 @@ Step processDescriptor(Setup& s, int n) {
       checkFunction(s, n, VDW(n, VARDSC::REF), VDW(n, VARDSC::SUB));
       break;
     case VARKIND::TIME:
-      if (timeVariable(s, r) != Step::Ok) return Step::Fail1;
+      if (timeVariable(s, r) != SetupOutcome::Ok) return SetupOutcome::Fail1;
       break;
     default:
       break;
@@ -283,7 +275,7 @@ Step processDescriptor(Setup& s, int n) {
     int ncorr = 0, partner = 0, valvar = 0, coord = 0, ckind = 0, ierr = 0;
     double value = 0.0;
     DBCORR(r, 0, ncorr, partner, valvar, coord, value, ckind, ierr);
-    if (ierr > 0) return Step::Fail1;
+    if (ierr > 0) return SetupOutcome::Fail1;
     // DBCORR answers 0 in its count for an index above 0.
     for (int k = 1, count = ncorr; k <= count; ++k) {
       DBCORR(r, k, ncorr, partner, valvar, coord, value, ckind, ierr);
@@ -295,7 +287,7 @@ Step processDescriptor(Setup& s, int n) {
       if (np == 0) continue;  // taken up when the partner is processed
       VDW(n, VARDSC::CORR) = 1;
       VDW(np, VARDSC::CORR) = 1;
-      if (valvar > 0 && !ensureDescriptor(s, valvar, "DRREVA 5")) return Step::Fail2;
+      if (valvar > 0 && !ensureDescriptor(s, valvar, "DRREVA 5")) return SetupOutcome::Fail2;
     }
   }
 
@@ -304,18 +296,18 @@ Step processDescriptor(Setup& s, int n) {
     VDW(n, VARDSC::TIMDER) = timder;
     if (timder > 0) {
       if (kind == VARKIND::TIME) {
-        stopMessage({recordName(r), "is a TIME variable and", "cannot be assigned a", "time derivative."},
-                    {});
-        return Step::Fail1;
+        stopMessage(
+            {storedRecordName(r), "is a TIME variable and", "cannot be assigned a", "time derivative."}, {});
+        return SetupOutcome::Fail1;
       }
-      if (!ensureDescriptor(s, timder, "DRREVA 6")) return Step::Fail2;
+      if (!ensureDescriptor(s, timder, "DRREVA 6")) return SetupOutcome::Fail2;
     }
   }
-  return Step::Ok;
+  return SetupOutcome::Ok;
 }
 
 // Steps 2 to 6 for one slot variable.
-Step visitSlot(Setup& s, int slot, int nseven, int record, int& processed) {
+SetupOutcome visitSlot(Setup& s, int slot, int nseven, int record, int& processed) {
   if (record > 0 && FNDVRL(record, VARLEVEL::OUTER, VARLEVEL::MAIN, nvar()) == 0) {
     if (s.cpr && slot <= nseven + 1) {
       const int timder = DBVARI("TIMDER", record, 0);
@@ -325,14 +317,15 @@ Step visitSlot(Setup& s, int slot, int nseven, int record, int& processed) {
         int prob = 0;
         for (int v = 1; v <= nvar() && prob == 0; ++v)
           if (VDW(v, VARDSC::KIND) == VARKIND::PROBABILITY) prob = v;
-        stopMessage({"Variable", prob > 0 ? recordName(VDW(prob, VARDSC::REC)) : std::string(),
-                     "is of type PROBABILITY and Variable", recordName(timder), "has a time derivative."},
-                    {"Variables of type PROBABILITY are", "not permitted with models involving",
-                     "time dependent processes."});
-        return Step::Fail1;
+        stopMessage(
+            {"Variable", prob > 0 ? storedRecordName(VDW(prob, VARDSC::REC)) : std::string(),
+             "is of type PROBABILITY and Variable", storedRecordName(timder), "has a time derivative."},
+            {"Variables of type PROBABILITY are", "not permitted with models involving",
+             "time dependent processes."});
+        return SetupOutcome::Fail1;
       }
     }
-    if (!newDescriptor(record, s.slotLevel, "DRREVA 1")) return Step::Fail2;
+    if (!newDescriptor(record, s.slotLevel, "DRREVA 1")) return SetupOutcome::Fail2;
   }
   // The work list: every descriptor not yet processed, in the order of
   // creation; those inside a generated distribution are the generated
@@ -340,39 +333,27 @@ Step visitSlot(Setup& s, int slot, int nseven, int record, int& processed) {
   while (processed < nvar()) {
     ++processed;
     if (VDW(processed, VARDSC::LEVEL) > VARLEVEL::GENERATED_BASE) continue;
-    const Step st = processDescriptor(s, processed);
-    if (st != Step::Ok) return st;
+    const SetupOutcome st = processDescriptor(s, processed);
+    if (st != SetupOutcome::Ok) return st;
   }
-  return Step::Ok;
-}
-
-// Zeroed block of N integers / doubles.
-bool zeroInts(int n, int& p, std::string_view label) {
-  if (!IVEC(n, p, label)) return false;
-  for (int k = 0; k < n; ++k) IW(p + k) = 0;
-  return true;
-}
-bool zeroReals(int n, int& p, std::string_view label) {
-  if (!RVEC(n, p, label)) return false;
-  for (int k = 0; k < n; ++k) RW(p + k) = 0.0;
-  return true;
+  return SetupOutcome::Ok;
 }
 
 // Steps 18 to 22 for descriptor N.
-Step inputValues(Setup& s, int n) {
+SetupOutcome inputValues(Setup& s, int n) {
   const int kind = VDW(n, VARDSC::KIND);
   const int m = VDW(n, VARDSC::NIN);
-  if (kind == VARKIND::PROBABILITY || m <= 0) return Step::Ok;
+  if (kind == VARKIND::PROBABILITY || m <= 0) return SetupOutcome::Ok;
   int prefs = 0, pinv = 0, psens = 0;
-  if (!zeroInts(2 * m, prefs, "DRREVA 11") || !zeroReals(m, pinv, "DRREVA 12") ||
-      !zeroInts(m, psens, "DRREVA 13"))
-    return Step::Fail2;
+  if (!takeZeroedInts(2 * m, prefs, "DRREVA 11") || !takeZeroedReals(m, pinv, "DRREVA 12") ||
+      !takeZeroedInts(m, psens, "DRREVA 13"))
+    return SetupOutcome::Fail2;
   VDW(n, VARDSC::PREFS) = prefs;
   VDW(n, VARDSC::PINV) = pinv;
   VDW(n, VARDSC::PSENS) = psens;
   const int r = VDW(n, VARDSC::REC);
   if (kind == VARKIND::TIME) {
-    if (s.prc) return Step::Ok;
+    if (s.prc) return SetupOutcome::Ok;
     bool defined = false, asNumber = false;
     int var = 0, coord = 0, st = 0;
     double number = 0.0;
@@ -386,21 +367,21 @@ Step inputValues(Setup& s, int n) {
       IW(prefs) = var;
       IW(prefs + 1) = coord < 2 ? 1 : coord;
     }
-    return Step::Ok;
+    return SetupOutcome::Ok;
   }
   if (kind == VARKIND::GD_PROBABILITY) {
     IW(prefs) = VDW(n + 1, VARDSC::REC);
     IW(prefs + 1) = 1;
-    return Step::Ok;
+    return SetupOutcome::Ok;
   }
   int st = 0;
   GTVPIN(r, IWS(prefs, 2 * m), RWS(pinv, m), IWS(psens, m), st);
-  if (st == 2) return Step::Fail2;
+  if (st == 2) return SetupOutcome::Fail2;
   if (st != 0) s.marked = true;
-  return Step::Ok;
+  return SetupOutcome::Ok;
 }
 
-Step referencesAndAttributes(Setup& s, int n) {
+SetupOutcome referencesAndAttributes(Setup& s, int n) {
   const int level = VDW(n, VARDSC::LEVEL);
   const int m = VDW(n, VARDSC::NIN);
   const int prefs = VDW(n, VARDSC::PREFS);
@@ -420,9 +401,9 @@ Step referencesAndAttributes(Setup& s, int n) {
       // Every referenced record was given a descriptor while collecting; a
       // reference that none answers would be read as a number.
       MSGPUT("Variable");
-      MSGADDTXT(1, recordName(VDW(n, VARDSC::REC)));
+      MSGADDTXT(1, storedRecordName(VDW(n, VARDSC::REC)));
       MSGADDTXT(1, "refers to");
-      MSGADDTXT(1, recordName(record));
+      MSGADDTXT(1, storedRecordName(record));
       MSGADDTXT(1, "which is not part of the analysis.");
       MSGUSE(2);
       s.marked = true;
@@ -440,7 +421,7 @@ Step referencesAndAttributes(Setup& s, int n) {
     const int ncp = VDW(n, VARDSC::NCP);
     if (ncp > 0) {
       int pcp = 0;
-      if (!zeroReals(ncp, pcp, "DRREVA 14")) return Step::Fail2;
+      if (!takeZeroedReals(ncp, pcp, "DRREVA 14")) return SetupOutcome::Fail2;
       VDW(n, VARDSC::PCPAR) = pcp;
       if (maxKind <= VARKIND::CONSTANT) {
         int st = 0;
@@ -451,13 +432,14 @@ Step referencesAndAttributes(Setup& s, int n) {
     const int nattr = VDW(n, VARDSC::NATTR);
     const int slots = std::max(nattr, 1);
     int pia = 0, pra = 0;
-    if (!zeroInts(slots, pia, "DRREVA 15") || !zeroReals(slots, pra, "DRREVA 16")) return Step::Fail2;
+    if (!takeZeroedInts(slots, pia, "DRREVA 15") || !takeZeroedReals(slots, pra, "DRREVA 16"))
+      return SetupOutcome::Fail2;
     VDW(n, VARDSC::PIATTR) = pia;
     VDW(n, VARDSC::PRATTR) = pra;
     if (nattr > 0) {
       // The attribute reader fills a whole attribute record of the
       // distribution library; the descriptor keeps its first SLOTS words.
-      std::vector<int> iatr(uz(std::max(slots, DIS_ATR_LENGTH)), 0);
+      std::vector<int> iatr(asSize(std::max(slots, DIS_ATR_LENGTH)), 0);
       std::vector<double> ratr(iatr.size(), 0.0);
       int st = 0;
       DBATTR(r, iatr, ratr, st);
@@ -469,12 +451,12 @@ Step referencesAndAttributes(Setup& s, int n) {
     const int next = DBVARI("NEXTRE", r, 0);
     if (next != 0) {
       int p = 0;
-      if (!IVEC(1, p, "DRREVA 17")) return Step::Fail2;
+      if (!IVEC(1, p, "DRREVA 17")) return SetupOutcome::Fail2;
       IW(p) = next;
       VDW(n, VARDSC::PIATTR) = p;
     }
   }
-  return Step::Ok;
+  return SetupOutcome::Ok;
 }
 
 }  // namespace
@@ -516,8 +498,8 @@ void DRREVA(int& ngd, int& status) {
     g_variableSetup.lastProcessLetter = s.letter;
   }
 
-  auto fail = [&](Step st) {
-    status = st == Step::Fail2 ? 2 : 1;
+  auto fail = [&](SetupOutcome st) {
+    status = st == SetupOutcome::Fail2 ? 2 : 1;
     STFRIV(imark, status == 2 ? "DRREVA END1" : "DRREVA END2");
     STFRRV(rmark, status == 2 ? "DRREVA END1" : "DRREVA END2");
   };
@@ -551,14 +533,14 @@ void DRREVA(int& ngd, int& status) {
       GTTMAS(std::string_view(&s.letter, 1), s.timeVar == 0, kQuantity[k], s.timeVar, defined, asNumber,
              record, coord, number, st);
       if (st > 0) {
-        fail(Step::Fail1);
+        fail(SetupOutcome::Fail1);
         return;
       }
       if (defined) STGTDF(kQuantity[k], defined, asNumber, record, number);
       if (!defined || asNumber) record = 0;
     }
-    const Step st = visitSlot(s, slot, nseven, record, processed);
-    if (st != Step::Ok) {
+    const SetupOutcome st = visitSlot(s, slot, nseven, record, processed);
+    if (st != SetupOutcome::Ok) {
       fail(st);
       return;
     }
@@ -571,35 +553,35 @@ void DRREVA(int& ngd, int& status) {
   for (int v = 1; v <= nvar(); ++v)
     if (VDW(v, VARDSC::CORR) == 1) ++correlated;
   int p = 0;
-  if (correlated / 2 >= 1 && !zeroInts(VARDSC::WORDS * (correlated / 2), p, "DRREVA 7")) {
-    fail(Step::Fail2);
+  if (correlated / 2 >= 1 && !takeZeroedInts(VARDSC::WORDS * (correlated / 2), p, "DRREVA 7")) {
+    fail(SetupOutcome::Fail2);
     return;
   }
   for (int v = 1; v <= nvar(); ++v) VDW(v, VARDSC::CORR) = 0;
   if (s.cpr) {
-    if (!zeroInts(2 * VARDSC::WORDS, p, "DRREVA 8") ||
-        (s.eventsNoTimder > 0 && !zeroInts(4 * VARDSC::WORDS * s.eventsNoTimder, p, "DRREVA 9")) ||
-        !zeroInts(3 * VARDSC::WORDS, p, "DRREVA 10")) {
-      fail(Step::Fail2);
+    if (!takeZeroedInts(2 * VARDSC::WORDS, p, "DRREVA 8") ||
+        (s.eventsNoTimder > 0 && !takeZeroedInts(4 * VARDSC::WORDS * s.eventsNoTimder, p, "DRREVA 9")) ||
+        !takeZeroedInts(3 * VARDSC::WORDS, p, "DRREVA 10")) {
+      fail(SetupOutcome::Fail2);
       return;
     }
   } else if (dpr) {
-    if (!zeroInts(3 * VARDSC::WORDS, p, "DRREVA 9")) {
-      fail(Step::Fail2);
+    if (!takeZeroedInts(3 * VARDSC::WORDS, p, "DRREVA 9")) {
+      fail(SetupOutcome::Fail2);
       return;
     }
   }
 
   for (int v = 1; v <= nvar(); ++v) {
-    const Step st = inputValues(s, v);
-    if (st != Step::Ok) {
+    const SetupOutcome st = inputValues(s, v);
+    if (st != SetupOutcome::Ok) {
       fail(st);
       return;
     }
   }
   for (int v = 1; v <= nvar(); ++v) {
-    const Step st = referencesAndAttributes(s, v);
-    if (st != Step::Ok) {
+    const SetupOutcome st = referencesAndAttributes(s, v);
+    if (st != SetupOutcome::Ok) {
       fail(st);
       return;
     }
@@ -608,17 +590,17 @@ void DRREVA(int& ngd, int& status) {
   // Outer level of constants: in a nested analysis constants and functions
   // of constants only belong to the outer analysis.
   {
-    std::vector<int> kinds(uz(nvar()));
-    std::vector<std::vector<int>> refs(uz(nvar()));
+    std::vector<int> kinds(asSize(nvar()));
+    std::vector<std::vector<int>> refs(asSize(nvar()));
     for (int v = 1; v <= nvar(); ++v) {
-      kinds[uz(v - 1)] = VDW(v, VARDSC::KIND);
+      kinds[asSize(v - 1)] = VDW(v, VARDSC::KIND);
       const int prefs = VDW(v, VARDSC::PREFS);
       for (int q = 1; q <= VDW(v, VARDSC::NIN) && prefs > 0; ++q)
-        if (const int ref = IW(prefs + 2 * q - 2); ref > 0) refs[uz(v - 1)].push_back(ref - 1);
+        if (const int ref = IW(prefs + 2 * q - 2); ref > 0) refs[asSize(v - 1)].push_back(ref - 1);
     }
     const std::vector<int> marks = OuterLevelMarks(kinds, refs);
     for (int v = 1; v <= nvar(); ++v)
-      if (marks[uz(v - 1)] == 1) VDW(v, VARDSC::LEVEL) = s.l0;
+      if (marks[asSize(v - 1)] == 1) VDW(v, VARDSC::LEVEL) = s.l0;
   }
 
   if (s.cpr) {
@@ -635,7 +617,7 @@ void DRREVA(int& ngd, int& status) {
       MSGPUT("No time derivative variables assigned to");
       MSGADDTXT(1, "this process");
       MSGUSE(102);
-      fail(Step::Fail1);
+      fail(SetupOutcome::Fail1);
       return;
     }
   }
@@ -643,7 +625,7 @@ void DRREVA(int& ngd, int& status) {
     int st = 0;
     DRCRSD(st);
     if (st > 0) {
-      fail(Step::Fail2);
+      fail(SetupOutcome::Fail2);
       return;
     }
   }
@@ -651,7 +633,7 @@ void DRREVA(int& ngd, int& status) {
     int st = 0;
     DRCRTM(st);
     if (st == 2) {
-      fail(Step::Fail2);
+      fail(SetupOutcome::Fail2);
       return;
     }
     if (st > 0) s.marked = true;
@@ -660,10 +642,10 @@ void DRREVA(int& ngd, int& status) {
   // Context tables.
   const int n = s.ngd;
   int povard = 0, pgdsv2 = 0, pgdsva = 0, pgrnin = 0, parass = 0;
-  if (!zeroInts(2 * n + 6, povard, "DRREVA 18") || !zeroInts(1, pgdsv2, "DRREVA 19 ") ||
-      !zeroInts(std::max(n, 1), pgdsva, "DRREVA 20") || !zeroInts(n + 3, pgrnin, "DRREVA 21") ||
-      !zeroInts(n + 3, parass, "DRREVA 22")) {
-    fail(Step::Fail2);
+  if (!takeZeroedInts(2 * n + 6, povard, "DRREVA 18") || !takeZeroedInts(1, pgdsv2, "DRREVA 19 ") ||
+      !takeZeroedInts(std::max(n, 1), pgdsva, "DRREVA 20") || !takeZeroedInts(n + 3, pgrnin, "DRREVA 21") ||
+      !takeZeroedInts(n + 3, parass, "DRREVA 22")) {
+    fail(SetupOutcome::Fail2);
     return;
   }
   pb.POVARD = povard;
@@ -690,7 +672,7 @@ void DRREVA(int& ngd, int& status) {
   // A reported failure of an input value, a distribution parameter, an
   // attribute or a correlation leaves missing data: the run does not go on.
   if (s.marked) {
-    fail(Step::Fail1);
+    fail(SetupOutcome::Fail1);
     return;
   }
   status = 0;

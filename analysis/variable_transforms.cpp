@@ -40,7 +40,9 @@ int generatedStatus(int st, Walk walk) {
 // L(i, j) of joint variable N with M coordinates (column by column).
 double lowerFactor(int pcpar, int m, int i, int j) { return RW(pcpar + (j - 1) * m + (i - 1)); }
 
-std::span<double> one(std::span<double> x, int k) { return x.subspan(static_cast<std::size_t>(k - 1), 1); }
+std::span<double> oneCoordinate(std::span<double> x, int k) {
+  return x.subspan(static_cast<std::size_t>(k - 1), 1);
+}
 
 int coordinate(int mode, std::span<const int> flags, int c, std::span<double> v, std::span<double> z, Walk walk);
 
@@ -60,7 +62,7 @@ int jointFromV(int n, int m, std::span<const double> v, std::span<double> z, Wal
   static const int kVGiven[1] = {1};
   int status = 0;
   for (int k = 1; k <= m && status == 0; ++k) {
-    if (coordinate(1, kVGiven, first + k - 1, RWS(py + k - 1, 1), one(z, k), walk) > 0) status = 1;
+    if (coordinate(1, kVGiven, first + k - 1, RWS(py + k - 1, 1), oneCoordinate(z, k), walk) > 0) status = 1;
   }
   STFRRV(rmark, "NTFVTZ END");
   return status;
@@ -79,9 +81,9 @@ int jointMixed(int n, int m, std::span<const int> flags, std::span<double> v, st
     const int c = first + k - 1;
     if (flagAt(flags, k - 1) == 1) {
       y = s + lowerFactor(pcpar, m, k, k) * v[static_cast<std::size_t>(k - 1)];
-      if (coordinate(1, kVGiven, c, std::span<double>(&y, 1), one(z, k), walk) > 0) return 1;
+      if (coordinate(1, kVGiven, c, std::span<double>(&y, 1), oneCoordinate(z, k), walk) > 0) return 1;
     } else {
-      if (coordinate(1, kZGiven, c, std::span<double>(&y, 1), one(z, k), walk) > 0) return 1;
+      if (coordinate(1, kZGiven, c, std::span<double>(&y, 1), oneCoordinate(z, k), walk) > 0) return 1;
       v[static_cast<std::size_t>(k - 1)] = (y - s) / lowerFactor(pcpar, m, k, k);
     }
   }

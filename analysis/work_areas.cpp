@@ -72,7 +72,7 @@ bool allocate(const AreaWords& a, int n, int& p, std::string_view label) {
 // A mark is a first free position, and an area filled to its last position
 // has capacity + 1 as its first free position: a routine that took its mark
 // then must be able to release to it.
-void release(const AreaWords& a, int mark, std::string_view label, bool raiseHighWater) {
+void releaseArea(const AreaWords& a, int mark, std::string_view label, bool raiseHighWater) {
   if (mark <= 0 || mark > a.capacity + 1) {
     MSGPUT(std::string(a.releaser) + " Pointer is wrong: $$$$$$$$$$");
     MSGFLDINT(mark);
@@ -128,11 +128,23 @@ void GTFRCV(int& mark) { mark = g_workAreas.caps.IFCVEC; }
 
 bool IVEC(int n, int& p, std::string_view label) { return allocate(integerArea(), n, p, label); }
 bool RVEC(int n, int& p, std::string_view label) { return allocate(realArea(), n, p, label); }
+
+bool takeZeroedInts(int n, int& p, std::string_view label) {
+  if (!IVEC(n, p, label)) return false;
+  std::ranges::fill(IWS(p, n), 0);
+  return true;
+}
+
+bool takeZeroedReals(int n, int& p, std::string_view label) {
+  if (!RVEC(n, p, label)) return false;
+  std::ranges::fill(RWS(p, n), 0.0);
+  return true;
+}
 bool CVEC(int n, int& p, std::string_view label) { return allocate(charArea(), n, p, label); }
 
-void STFRIV(int mark, std::string_view label) { release(integerArea(), mark, label, false); }
-void STFRRV(int mark, std::string_view label) { release(realArea(), mark, label, false); }
-void STFRCV(int mark, std::string_view label) { release(charArea(), mark, label, true); }
+void STFRIV(int mark, std::string_view label) { releaseArea(integerArea(), mark, label, false); }
+void STFRRV(int mark, std::string_view label) { releaseArea(realArea(), mark, label, false); }
+void STFRCV(int mark, std::string_view label) { releaseArea(charArea(), mark, label, true); }
 
 bool IwInside(int p, int n) { return inside(p, n, IWORK_SIZE); }
 bool RwInside(int p, int n) { return inside(p, n, RWORK_SIZE); }

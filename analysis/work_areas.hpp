@@ -60,6 +60,9 @@ void GTFRCV(int& mark);
 bool IVEC(int n, int& p, std::string_view label);
 bool RVEC(int n, int& p, std::string_view label);
 bool CVEC(int n, int& p, std::string_view label);
+// IVEC / RVEC whose N new elements are set to 0.
+bool takeZeroedInts(int n, int& p, std::string_view label);
+bool takeZeroedReals(int n, int& p, std::string_view label);
 
 // Releases the area to MARK (everything from MARK up becomes free; contents
 // stay until allocated again). A mark outside 1 .. capacity is a programming

@@ -10,18 +10,16 @@
 #include "base/messages.hpp"
 
 namespace kestra {
-namespace {
 
-// Entry j of the per-context tables for context c (sub-index n of context 4);
-// 0 for a code that has no entry.
-int contextEntry(int c, int n) {
+int contextTableEntry(int c, int n) {
   if (c >= 1 && c <= 3) return c;
   if (c == 4) return 3 + n;
   return 0;
 }
 
-// Word W of entry N of a table of 14-word event entries at P.
-int& eventWord(int p, int n, int w) { return IW(p + EVENT_ENTRY_WORDS * (n - 1) + w - 1); }
+int& eventTableWord(int p, int n, int w) { return IW(p + EVENT_ENTRY_WORDS * (n - 1) + w - 1); }
+
+namespace {
 
 // Word W of pair j of a per-context pair table at P: (first variable, count)
 // at POVARD, (count, first position) at PVSPAC and PZSPAC.
@@ -40,36 +38,36 @@ int copyName(int length, int pos, std::string& text) {
 
 int GTCXNR(int c, int n) {
   if (c == 0) return Anptrb().NVAR;
-  const int j = contextEntry(c, n);
+  const int j = contextTableEntry(c, n);
   return j == 0 ? 0 : pairWord(Anptrb().POVARD, j, 2);
 }
 
 int GTCXNV(int c, int n) {
   if (c == 0) return Anptrb().NV;
-  const int j = contextEntry(c, n);
+  const int j = contextTableEntry(c, n);
   return j == 0 ? 0 : pairWord(Anptrb().PVSPAC, j, 1);
 }
 
 int GTCXNZ(int c, int n) {
   if (c == 0) return Anptrb().NZ;
-  const int j = contextEntry(c, n);
+  const int j = contextTableEntry(c, n);
   return j == 0 ? 0 : pairWord(Anptrb().PZSPAC, j, 1);
 }
 
 int GTCXZO(int c, int n) {
   const ANPTRB& pb = Anptrb();
-  const int j = contextEntry(c, n);
+  const int j = contextTableEntry(c, n);
   const int first = j == 0 ? 0 : pairWord(pb.PZSPAC, j, 2);
   return pb.PZVECT + first - 1;
 }
 
 int GTCXSQ(int c, int n) {
-  const int j = contextEntry(c, n);
+  const int j = contextTableEntry(c, n);
   return j == 0 ? 0 : IW(Anptrb().PCSEQU + j - 1);
 }
 
 void GTCXVR(int c, int n, int& first, int& last, int& count) {
-  const int j = contextEntry(c, n);
+  const int j = contextTableEntry(c, n);
   if (j == 0) {
     first = 0;
     last = -1;
@@ -180,6 +178,27 @@ void GTVNAM(int n, std::string& text, int& count) {
   count = copyName(VDW(n, VARDSC::NAMELEN), VDW(n, VARDSC::NAMEPOS), text);
 }
 
+std::string variableNameField(int n, int width) {
+  std::string name(static_cast<std::size_t>(width), ' ');
+  int count = 0;
+  GTVNAM(n, name, count);
+  return name;
+}
+
+std::string variableNameTrimmed(int n, int width) {
+  return std::string(trimBlanks(variableNameField(n, width)));
+}
+
+std::string variableNameCopied(int n) {
+  std::string text(80, ' ');
+  int count = 0;
+  GTVNAM(n, text, count);
+  text.resize(static_cast<std::size_t>(std::clamp(count, 0, 80)));
+  return text;
+}
+
+bool isRandomVariable(int n) { return VARKIND::isRandom(GTVTYP(n)); }
+
 void GTVDST(int n, int& distribution, int& dimension, int& inputSequence, int& inputCount, int& inputPointer,
             int& parameterCount, int& parameterPointer, int& integerAttributes, int& realAttributes) {
   distribution = VDW(n, VARDSC::REF);
@@ -199,28 +218,28 @@ int GTNCSE() { return Anptrb().NCSEVT; }
 void GTEVNA(int kind, int n, std::string& text) {
   const ANPTRB& pb = Anptrb();
   if (kind == 1) {
-    copyName(eventWord(pb.PSEVEN, n, 10), eventWord(pb.PSEVEN, n, 11), text);
+    copyName(eventTableWord(pb.PSEVEN, n, 10), eventTableWord(pb.PSEVEN, n, 11), text);
   } else {
-    copyName(eventWord(pb.PCSEVD, n, 12), eventWord(pb.PCSEVD, n, 13), text);
+    copyName(eventTableWord(pb.PCSEVD, n, 12), eventTableWord(pb.PCSEVD, n, 13), text);
   }
 }
 
 int GTSEVC(int n, int& variable, int& coordinate) {
   const int p = Anptrb().PSEVEN;
-  variable = eventWord(p, n, 2);
-  coordinate = eventWord(p, n, 3);
+  variable = eventTableWord(p, n, 2);
+  coordinate = eventTableWord(p, n, 3);
   return coordinate;
 }
 
-int GTSERL(int n) { return eventWord(Anptrb().PSEVEN, n, 4); }
-double GTSETH(int n) { return RW(eventWord(Anptrb().PSEVEN, n, 5)); }
+int GTSERL(int n) { return eventTableWord(Anptrb().PSEVEN, n, 4); }
+double GTSETH(int n) { return RW(eventTableWord(Anptrb().PSEVEN, n, 5)); }
 
 int GTCSTY(int n) {
   const int p = Anptrb().PCSEVD;
-  return p == 0 ? 0 : eventWord(p, n, 3);
+  return p == 0 ? 0 : eventTableWord(p, n, 3);
 }
 
-int GTGDEV(int n) { return eventWord(Anptrb().PGDEVE, n, 2); }
+int GTGDEV(int n) { return eventTableWord(Anptrb().PGDEVE, n, 2); }
 
 int GTIMPG(int j) { return IW(Anptrb().PIMPGR + j - 1); }
 int GTNIMP() { return Anptrb().NIMPGR; }

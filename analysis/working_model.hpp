@@ -17,6 +17,7 @@
 // context is at GTCXZO(c, n) + k - 1 in the real work area.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -90,6 +91,14 @@ int GTVPSI(int n, int q);
 // size on entry is the field width: blank-padded, at most that many characters
 // copied; COUNT receives the number copied.
 void GTVNAM(int n, std::string& text, int& count);
+// Variable N's name (GTVNAM) in a field of WIDTH characters, blank-padded.
+std::string variableNameField(int n, int width);
+// The same without trailing blanks.
+std::string variableNameTrimmed(int n, int width);
+// Variable N's name as far as GTVNAM copied it into a field of 80 characters.
+std::string variableNameCopied(int n);
+// True when variable N is a random variable (VARKIND::isRandom of its kind).
+bool isRandomVariable(int n);
 // Words 6, 5, 10, 8, 13, 9, 14, 27, 28 in this order.
 void GTVDST(int n, int& distribution, int& dimension, int& inputSequence, int& inputCount, int& inputPointer,
             int& parameterCount, int& parameterPointer, int& integerAttributes, int& realAttributes);
@@ -121,5 +130,14 @@ int GTPGD2();       // the word at PGDSV2; 0 when there is none
 // a list that is not there gives 0. Any other key: message at severity 5,
 // status 1, result 0.
 int GTDTCI(std::string_view key, int index, int& status);
+
+// --- Shared by the sources' table walks.
+// Entry j of the per-context tables for context C (sub-index N of context 4);
+// 0 for a code that has no entry.
+int contextTableEntry(int c, int n);
+// Word W of entry N of a table of 14-word event entries at P.
+int& eventTableWord(int p, int n, int w);
+// A non-negative int index or count as a std::size_t.
+inline std::size_t asSize(int k) { return static_cast<std::size_t>(k); }
 
 }  // namespace kestra
