@@ -39,7 +39,7 @@
 
 namespace kestra {
 
-// The direction flags.
+// The direction flags: the value is given, or the coordinate comes from V.
 inline constexpr int kPointFlagGiven = 2;
 inline constexpr int kPointFlagFromV = 1;
 
