@@ -14,51 +14,18 @@
 #include "model/distribution_data.hpp"
 #include "model/events.hpp"
 #include "model/field_handles.hpp"
+#include "model/model_fields.hpp"
 #include "model/record_lookup.hpp"
 #include "model/value_records.hpp"
 
 namespace kestra {
 namespace {
 
-ModelField g_varRec{"VARIABLE.REC"};
-ModelField g_varCondit{"VARIABLE.CONDIT"};
-ModelField g_varIntlev{"VARIABLE.INTLEV"};
-ModelField g_varDim{"VARIABLE.DIM"};
-ModelField g_variable{"VARIABLE"};
-ModelField g_varType{"VARIABLE.TYPE"};
-ModelField g_varRef{"VARIABLE.REF"};
-ModelField g_varInseq{"VARIABLE.INSEQ"};
-ModelField g_varVal{"VARIABLE.VAL"};
-ModelField g_varExt{"VARIABLE.EXT"};
-ModelField g_varLow{"VARIABLE.LOW"};
-ModelField g_varUpp{"VARIABLE.UPP"};
-ModelField g_varTimder{"VARIABLE.TIMDER"};
-ModelField g_varSimvar{"VARIABLE.SIMVAR"};
-ModelField g_varFrac{"VARIABLE.FRAC"};
-ModelField g_varOpt{"VARIABLE.OPT"};
-ModelField g_funSublib{"FUNCTION.SUBLIB"};
-ModelField g_funFuncno{"FUNCTION.FUNCNO"};
-ModelField g_eveRec{"EVENT.REC"};
-ModelField g_eveLhs{"EVENT.LHS"};
-ModelField g_eveRhs{"EVENT.RHS"};
-ModelField g_eveEve{"EVENT.EVE"};
-ModelField g_eveMsv{"EVENT.MSV"};
-ModelField g_eveSub{"EVENT.SUB"};
-ModelField g_eveType{"EVENT.TYPE"};
-ModelField g_value{"VALUE"};
-ModelField g_vRecord{"VALUE.RECORD"};
-
 int byKey(ModelField& key, int number) {
   int ix = 0;
   int a = -1;
   if (key.tab() != -1) DSFINDI(key.tab(), key.fld(), number, ix, a);
   return a;
-}
-
-std::string nameOf(int a) {
-  std::string n(12, ' ');
-  PDGERN(a, n);
-  return std::string(trimBlanks(n));
 }
 
 // A side: the variable and coordinate (at least 1), or the number. False
@@ -104,7 +71,7 @@ void PDGERV(int IAREC, std::string& TYPE, int& DIM, int& NUM1, int& NUM2, int& N
   const std::string_view t = trimBlanks(type);
   auto undefined = [&](const char* what) {
     MSGPUT("Variable:");
-    MSGADDTXT(1, nameOf(IAREC));
+    MSGADDTXT(1, pdRecordName(IAREC));
     MSGADDTXT(1, what);
     MSGADDTXT(1, ref);
     MSGUSE(2);
@@ -143,7 +110,7 @@ void PDGERV(int IAREC, std::string& TYPE, int& DIM, int& NUM1, int& NUM2, int& N
   } else if (t == "PROBABILITY") {
     giveValues(vals.size());
     const int first = vals.empty() ? -1 : vals[0];
-    EVENT = first != -1 && pdIsRecordOf(g_value, first) ? pdGetInt(g_vRecord, first) : -1;
+    EVENT = first != -1 && pdIsRecordOf(g_value, first) ? pdGetInt(g_valRecord, first) : -1;
     EVKIND = PDISSE(EVENT) ? 1 : PDISUE(EVENT) ? 2 : 3;
     TIMDER = 0;
     REF = pdFixed(ref, static_cast<int>(REF.size()));
@@ -190,7 +157,7 @@ void DBDSPA(int VARNO, std::span<double> CPAR, int& STATUS) {
   std::vector<int> iatr(DIS_ATR_LENGTH);
   std::vector<double> ratr(DIS_ATR_LENGTH);
   int status = 0;
-  PIGECP("UPDATE", nameOf(v), idist, dim, inseq, npar, par, ncpar, CPAR, iatr, ratr, status);
+  PIGECP("UPDATE", pdRecordName(v), idist, dim, inseq, npar, par, ncpar, CPAR, iatr, ratr, status);
   STATUS = status == -1 ? 1 : status < 0 ? 2 : 0;
 }
 
@@ -212,7 +179,7 @@ void DBATTR(int VARNO, std::span<int> IATR, std::span<double> RATR, int& STATUS)
   int ncpar = 0;
   int status = 0;
   MSGLVL("OFF", 4);
-  PIGECP("GET", nameOf(v), idist, dim, inseq, npar, par, ncpar, cpar, IATR, RATR, status);
+  PIGECP("GET", pdRecordName(v), idist, dim, inseq, npar, par, ncpar, cpar, IATR, RATR, status);
   MSGLVL("ON", 4);
   STATUS = status == -1 ? 1 : 0;
 }
@@ -248,13 +215,13 @@ void DBSEVT(int EVNTNO, int& LVAR, int& LCOORD, double& LDBL, int& REL, int& RVA
     return;
   }
   // The whole 12-character event name is shown in the messages.
-  const std::string event = nameOf(e);
+  const std::string event = pdRecordName(e);
   auto missing = [&](const char* side, int value) {
     MSGPUT("Single event: $$$$$$$$$$$$ is not defined because");
     MSGFLDTXT(event);
     MSGADDTXT(1, side);
     MSGPUT("side variable: $$$$$$$$$$$$$ does not exist");
-    MSGFLDTXT(std::to_string(pdGetInt(g_vRecord, value)));
+    MSGFLDTXT(std::to_string(pdGetInt(g_valRecord, value)));
     MSGUSE(2);
     STATUS = 3;
   };
@@ -300,14 +267,14 @@ void DBCSSE(int EVTNUM, int INDX, int& KIND, int& SUBEVENT, int& COUNT, int& STA
   }
   if (INDX == 0) {
     int ierr = 0;
-    PIGENE(nameOf(e), COUNT, ierr);
+    PIGENE(pdRecordName(e), COUNT, ierr);
     if (ierr != 0) STATUS = 2;
     return;
   }
   if (INDX == 1) {
     g_dbcsse = DbCsseState{};
     for (int v : pdGetIntArray(g_eveSub, e))
-      g_dbcsse.subevents.push_back(pdIsRecordOf(g_value, v) ? pdGetInt(g_vRecord, v) : -1);
+      g_dbcsse.subevents.push_back(pdIsRecordOf(g_value, v) ? pdGetInt(g_valRecord, v) : -1);
     g_dbcsse.event = EVTNUM;
   }
   const std::size_t k = static_cast<std::size_t>(INDX - 1);
@@ -315,7 +282,7 @@ void DBCSSE(int EVTNUM, int INDX, int& KIND, int& SUBEVENT, int& COUNT, int& STA
   if (s == -1 || !pdIsRecordOf(g_eveType, s)) {
     MSGPUT("Subevent: $$$$$$$$$$$$ of event: $$$$$$$$$$$$ does not exist");
     MSGFLDTXT(std::to_string(INDX));
-    MSGFLDTXT(nameOf(e));
+    MSGFLDTXT(pdRecordName(e));
     MSGUSE(2);
     STATUS = 3;
     return;
@@ -358,7 +325,7 @@ void DBMESV(int EVNTNO, int& VARIABLE, int& COORD, int& STATUS) {
   if (record == -1) return;
   if (!pdIsRecordOf(g_variable, record)) {
     MSGPUT("Single event: $$$$$$$$$$$$ is not defined because mesurement");
-    MSGFLDTXT(nameOf(e));
+    MSGFLDTXT(pdRecordName(e));
     MSGPUT("variable: $$$$$$$$$$$$$ does not exist");
     MSGFLDTXT(std::to_string(record));
     MSGUSE(2);

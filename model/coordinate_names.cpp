@@ -13,17 +13,12 @@
 #include "database/record_access.hpp"
 #include "database/records.hpp"
 #include "model/field_handles.hpp"
+#include "model/model_fields.hpp"
 
 namespace kestra {
 namespace {
 
 constexpr int kWidth = 25;
-
-ModelField g_ckey{"COORDNAM.CKEY"};
-ModelField g_text{"COORDNAM.TEXT"};
-ModelField g_ikeys{"COORDNAM.IKEYS"};
-ModelField g_varDim{"VARIABLE.DIM"};
-ModelField g_varVal{"VARIABLE.VAL"};
 
 int kindOf(std::string_view kind) {
   const std::string_view k = trimBlanks(kind);
@@ -43,7 +38,7 @@ int subkindOf(std::string_view subkind) {
 int findKeys(const std::array<int, 4>& keys) {
   int ixkey = 0;
   int iarec = -1;
-  DSKIA1(g_ikeys.tab(), g_ikeys.fld(), JNONE, keys, 4, ixkey, iarec);
+  DSKIA1(g_cnIkeys.tab(), g_cnIkeys.fld(), JNONE, keys, 4, ixkey, iarec);
   return iarec;
 }
 
@@ -84,16 +79,16 @@ void PDCRCN(std::string_view KIND, std::string_view SUBKIND, std::string_view TE
   }
   int a = -1;
   int ierr = 0;
-  DSRECN(g_ckey.tab(), a, ierr);
+  DSRECN(g_cnCkey.tab(), a, ierr);
   if (ierr != 0 || a == -1) {
     MSGPUT("Cannot create CoordNam record in database");
     MSGUSE(5);
     STATUS = -1;
     return;
   }
-  pdPutInts(g_ikeys, a, keys);
-  pdPutText(g_text, a, TEXT, kWidth);
-  pdPutText(g_ckey, a, pdUpperKey(TEXT, kWidth), kWidth);
+  pdPutInts(g_cnIkeys, a, keys);
+  pdPutText(g_cnText, a, TEXT, kWidth);
+  pdPutText(g_cnCkey, a, pdUpperKey(TEXT, kWidth), kWidth);
 }
 
 void PDGECN(std::string_view TYPE, std::string_view TEXT, int& IAREC, int& NUMBER, int& STATUS) {
@@ -120,16 +115,16 @@ void PDGECN(std::string_view TYPE, std::string_view TEXT, int& IAREC, int& NUMBE
   const std::string key = pdUpperKey(TEXT, kWidth);
   int ixkey = 0;
   int a = -1;
-  DSFINDC(g_ckey.tab(), g_ckey.fld(), key, ixkey, a);
+  DSFINDC(g_cnCkey.tab(), g_cnCkey.fld(), key, ixkey, a);
   if (a == -1) return;
   int n = 0;
-  DSNREC(g_ckey.tab(), n);
+  DSNREC(g_cnCkey.tab(), n);
   // Walk the equal keys in index order from the first one found.
   for (int ix = ixkey; ix <= n; ++ix) {
     int rec = -1;
-    DSADIX(g_ckey.tab(), g_ckey.fld(), JNONE, ix, rec);
-    if (rec == -1 || pdGetText(g_ckey, rec, kWidth) != key) return;
-    const std::vector<int> k = pdGetInts(g_ikeys, rec, 4);
+    DSADIX(g_cnCkey.tab(), g_cnCkey.fld(), JNONE, ix, rec);
+    if (rec == -1 || pdGetText(g_cnCkey, rec, kWidth) != key) return;
+    const std::vector<int> k = pdGetInts(g_cnIkeys, rec, 4);
     if (k[0] == kind || k[1] == subkind) {
       IAREC = k[2];
       NUMBER = k[3];
@@ -149,7 +144,7 @@ void PDDECN(std::string_view KIND, int IAREC, int NUMBER) {
   }
   int subkind = 0;
   const int a = findName(kind, IAREC, NUMBER, subkind);
-  if (a != -1) DSRECDD(g_ckey.tab(), a);
+  if (a != -1) DSRECDD(g_cnCkey.tab(), a);
 }
 
 void PDCHCN(std::string_view OLDNAME, std::string_view NEWNAME, int IAREC, int& STATUS) {
@@ -176,13 +171,13 @@ void PDCHCN(std::string_view OLDNAME, std::string_view NEWNAME, int IAREC, int& 
     // whatever its subkind, so that a parameter given by reference keeps its
     // parameter name.
     std::string text(newName);
-    const std::string old = std::string(trimBlanks(pdGetText(g_text, a, kWidth)));
+    const std::string old = std::string(trimBlanks(pdGetText(g_cnText, a, kWidth)));
     if (old.size() > oldName.size()) {
       const std::string suffix = old.substr(oldName.size());
       if (text.size() + suffix.size() <= static_cast<std::size_t>(kWidth)) text += suffix;
     }
-    pdPutText(g_text, a, text, kWidth);
-    pdPutText(g_ckey, a, pdUpperKey(text, kWidth), kWidth);
+    pdPutText(g_cnText, a, text, kWidth);
+    pdPutText(g_cnCkey, a, pdUpperKey(text, kWidth), kWidth);
   };
   if (dim == 1) {
     rename(1, -1);

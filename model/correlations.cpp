@@ -14,21 +14,12 @@
 #include "distributions/distribution_attributes.hpp"
 #include "model/distribution_data.hpp"
 #include "model/field_handles.hpp"
+#include "model/model_fields.hpp"
 #include "model/record_lookup.hpp"
 #include "model/value_records.hpp"
 
 namespace kestra {
 namespace {
-
-ModelField g_tab{"CORREL"};
-ModelField g_rv1{"CORREL.RV1"};
-ModelField g_rv2{"CORREL.RV2"};
-ModelField g_type{"CORREL.TYPE"};
-ModelField g_basic{"CORREL.BASIC"};
-ModelField g_normal{"CORREL.NORMAL"};
-ModelField g_value{"VALUE"};
-ModelField g_varName{"VARIABLE.NAME"};
-ModelField g_varRec{"VARIABLE.REC"};
 
 bool isBasic(std::string_view type) { return trimBlanks(type).substr(0, 12) == "BASIC"; }
 
@@ -75,10 +66,6 @@ bool valueSide(bool isNumber, std::string_view name, int coord, int& record, int
   return true;
 }
 
-void deleteValue(int a) {
-  if (a != -1 && pdIsRecordOf(g_value, a)) DSRECDD(g_value.tab(), a);
-}
-
 struct CorrEntry {
   int partner;
   int kind;
@@ -93,12 +80,6 @@ struct DbCorrState {
 };
 DbCorrState g_dbcorr;
 
-std::string nameOf(int v) {
-  std::string n(12, ' ');
-  PDGERN(v, n);
-  return std::string(trimBlanks(n));
-}
-
 }  // namespace
 
 void PDFICO(std::string_view /*OPTION*/, int RV1, int RV2, int& N, std::span<int> LIST, int& STATUS) {
@@ -112,8 +93,8 @@ void PDFICO(std::string_view /*OPTION*/, int RV1, int RV2, int& N, std::span<int
   if (RV2 != -1) {
     const int lo = std::min(RV1, RV2);
     const int hi = std::max(RV1, RV2);
-    for (int a : withKey(g_rv1, lo))
-      if (pdGetInt(g_rv2, a) == hi) {
+    for (int a : withKey(g_corRv1, lo))
+      if (pdGetInt(g_corRv2, a) == hi) {
         if (!LIST.empty()) LIST[0] = a;
         N = 1;
         return;
@@ -121,8 +102,8 @@ void PDFICO(std::string_view /*OPTION*/, int RV1, int RV2, int& N, std::span<int
     return;
   }
   if (!PDISR1(RV1)) return;
-  std::vector<int> all = withKey(g_rv1, RV1);
-  const std::vector<int> second = withKey(g_rv2, RV1);
+  std::vector<int> all = withKey(g_corRv1, RV1);
+  const std::vector<int> second = withKey(g_corRv2, RV1);
   all.insert(all.end(), second.begin(), second.end());
   const std::size_t room = LIST.size();
   N = static_cast<int>(std::min(room, all.size()));
@@ -131,8 +112,8 @@ void PDFICO(std::string_view /*OPTION*/, int RV1, int RV2, int& N, std::span<int
 }
 
 std::vector<int> pdCorrelationsOf(int VARIABLE) {
-  std::vector<int> all = withKey(g_rv1, VARIABLE);
-  const std::vector<int> second = withKey(g_rv2, VARIABLE);
+  std::vector<int> all = withKey(g_corRv1, VARIABLE);
+  const std::vector<int> second = withKey(g_corRv2, VARIABLE);
   all.insert(all.end(), second.begin(), second.end());
   return all;
 }
@@ -147,30 +128,30 @@ void PDCRCO(int RV1, int RV2, std::string_view TYPE, bool ISNUMBER, std::string_
   if (!valueSide(ISNUMBER, VARNAME, COORD, record, coord, IERR)) return;
   int c = -1;
   int ierr = 0;
-  DSRECN(g_tab.tab(), c, ierr);
+  DSRECN(g_correl.tab(), c, ierr);
   if (c == -1 || ierr != 0) {
     MSGPUT("Could not create Correlation record");
     MSGUSE(-1);
     IERR = -1;
     return;
   }
-  pdPutInt(g_rv1, c, std::min(RV1, RV2));
-  pdPutInt(g_rv2, c, std::max(RV1, RV2));
-  pdPutText(g_type, c, TYPE, 12);
+  pdPutInt(g_corRv1, c, std::min(RV1, RV2));
+  pdPutInt(g_corRv2, c, std::max(RV1, RV2));
+  pdPutText(g_corType, c, TYPE, 12);
   const bool basic = isBasic(TYPE);
   int b = -1;
   int n = -1;
   PDCRVL(c, "CORREL.BASIC", basic ? record : -1, basic ? coord : -1, basic ? DBL : 0.0, b);
   PDCRVL(c, "CORREL.NORMAL", basic ? -1 : record, basic ? -1 : coord, basic ? 0.0 : DBL, n);
   if (b == -1 || n == -1) {
-    deleteValue(b);
-    deleteValue(n);
-    DSRECDD(g_tab.tab(), c);
+    pdDeleteValue(b);
+    pdDeleteValue(n);
+    DSRECDD(g_correl.tab(), c);
     IERR = -1;
     return;
   }
-  pdPutInt(g_basic, c, b);
-  pdPutInt(g_normal, c, n);
+  pdPutInt(g_corBasic, c, b);
+  pdPutInt(g_corNormal, c, n);
 }
 
 void PDCHCO(int IAREC, std::string_view TYPE, bool ISNUMBER, std::string_view VARNAME, int COORD,
@@ -186,8 +167,8 @@ void PDCHCO(int IAREC, std::string_view TYPE, bool ISNUMBER, std::string_view VA
     }
     return;
   }
-  pdPutText(g_type, IAREC, TYPE, 12);
-  ModelField& field = isBasic(TYPE) ? g_basic : g_normal;
+  pdPutText(g_corType, IAREC, TYPE, 12);
+  ModelField& field = isBasic(TYPE) ? g_corBasic : g_corNormal;
   const int v = pdGetInt(field, IAREC);
   if (!pdCheckReference(g_value, v, field.name()) || v == -1) return;
   PDWRVL(record, coord, DBL, v);
@@ -196,19 +177,19 @@ void PDCHCO(int IAREC, std::string_view TYPE, bool ISNUMBER, std::string_view VA
 void PDGECO(std::string_view OPTION, int IAREC, int& RV1, int& RV2, std::string& TYPE, int& VALVAR,
             int& COORD, double& BASIC, double& NORMAL, int& IERR) {
   IERR = 0;
-  if (!pdIsRecordOf(g_tab, IAREC)) {
+  if (!pdIsRecordOf(g_correl, IAREC)) {
     MSGPUT("PDGECO called with illegal record number:");
     MSGADDINT(1, IAREC);
     MSGUSE(5);
     IERR = -1;
     return;
   }
-  RV1 = pdGetInt(g_rv1, IAREC);
-  RV2 = pdGetInt(g_rv2, IAREC);
-  const std::string type = pdGetText(g_type, IAREC, 12);
+  RV1 = pdGetInt(g_corRv1, IAREC);
+  RV2 = pdGetInt(g_corRv2, IAREC);
+  const std::string type = pdGetText(g_corType, IAREC, 12);
   TYPE = pdFixed(type, static_cast<int>(TYPE.size()));
   const bool basic = isBasic(type);
-  const int v = pdGetInt(basic ? g_basic : g_normal, IAREC);
+  const int v = pdGetInt(basic ? g_corBasic : g_corNormal, IAREC);
   if (v == -1 || !pdCheckReference(g_value, v, basic ? "CORREL.BASIC" : "CORREL.NORMAL")) {
     IERR = -1;
     return;
@@ -231,7 +212,7 @@ void PDGECO(std::string_view OPTION, int IAREC, int& RV1, int& RV2, std::string&
   std::array<Data, 2> d;
   const std::array<int, 2> vars = {RV1, RV2};
   for (std::size_t k = 0; k < 2; ++k) {
-    const std::string name = nameOf(vars[k]);
+    const std::string name = pdRecordName(vars[k]);
     int dim = 0;
     int inseq = 0;
     std::vector<double> par(1000);
@@ -309,7 +290,7 @@ void DBCORR(int VARNO, int INDX, int& NCORR, int& PARTNER, int& VALVAR, int& COO
     PDFICO("ALL", v, -1, n, list, status);
     if (status == 1) {
       MSGPUT("Too many correlations defined for");
-      MSGADDTXT(1, nameOf(v));
+      MSGADDTXT(1, pdRecordName(v));
       MSGPUT("Max");
       MSGADDINT(1, kMaxCorrelationsPerVariable);
       MSGADDTXT(1, "correlations are allowed for one variable");

@@ -18,6 +18,7 @@
 #include "model/coordinate_names.hpp"
 #include "model/correlations.hpp"
 #include "model/field_handles.hpp"
+#include "model/model_fields.hpp"
 #include "model/name_lists.hpp"
 #include "model/record_lookup.hpp"
 #include "model/value_records.hpp"
@@ -26,60 +27,11 @@
 namespace kestra {
 namespace {
 
-ModelField g_value{"VALUE"};
-ModelField g_vRecord{"VALUE.RECORD"};
-ModelField g_vFromRec{"VALUE.FROM.REC"};
-ModelField g_vFromFld{"VALUE.FROM.FLD"};
-ModelField g_variable{"VARIABLE"};
-ModelField g_varName{"VARIABLE.NAME"};
-ModelField g_varType{"VARIABLE.TYPE"};
-ModelField g_varRef{"VARIABLE.REF"};
-ModelField g_varDim{"VARIABLE.DIM"};
-ModelField g_varVal{"VARIABLE.VAL"};
-ModelField g_varLow{"VARIABLE.LOW"};
-ModelField g_varUpp{"VARIABLE.UPP"};
-ModelField g_varFop{"VARIABLE.FOP"};
-ModelField g_varSin{"VARIABLE.SIN"};
-ModelField g_varStp{"VARIABLE.STP"};
-ModelField g_event{"EVENT"};
-ModelField g_eveName{"EVENT.NAME"};
-ModelField g_eveLhs{"EVENT.LHS"};
-ModelField g_eveRhs{"EVENT.RHS"};
-ModelField g_eveMsv{"EVENT.MSV"};
-ModelField g_eveSub{"EVENT.SUB"};
-ModelField g_eveStp{"EVENT.STP"};
-ModelField g_correl{"CORREL"};
-ModelField g_corRv1{"CORREL.RV1"};
-ModelField g_corRv2{"CORREL.RV2"};
-ModelField g_corBasic{"CORREL.BASIC"};
-ModelField g_corNormal{"CORREL.NORMAL"};
-ModelField g_startpnt{"STARTPNT"};
-ModelField g_spRv{"STARTPNT.RV"};
-ModelField g_stpntvar{"STPNTVAR"};
-ModelField g_searvar{"SEARVAR"};
-ModelField g_funcopt{"FUNCOPT"};
-ModelField g_function{"FUNCTION"};
-ModelField g_funFop{"FUNCTION.FOP"};
-ModelField g_funSublib{"FUNCTION.SUBLIB"};
-ModelField g_funFuncno{"FUNCTION.FUNCNO"};
-ModelField g_funInt{"FUNCTION.INT"};
-ModelField g_funSym{"FUNCTION.SYM"};
-ModelField g_funRsu{"FUNCTION.RSU"};
-ModelField g_symfunc{"SYMFUNC"};
-ModelField g_result{"RESULT"};
-ModelField g_resId{"RESULT.ID"};
-ModelField g_residCkey{"RES-ID.CKEY"};
-ModelField g_stepupd{"STEPUPD.SUP"};
-ModelField g_parinc{"PARINC.IKEYS"};
-ModelField g_wripro{"WRIPRO.RECORD"};
-
-std::string nameOf(int a) {
+std::string paddedName(int a) {
   std::string n(12, ' ');
   PDGERN(a, n);
   return n;
 }
-
-std::string trimmed(std::string_view s) { return std::string(trimBlanks(s)); }
 
 void deleteRecord(ModelField& table, int a) {
   if (a != -1 && pdIsRecordOf(table, a)) DSRECDD(table.tab(), a);
@@ -114,14 +66,14 @@ std::vector<int> valuesOf(int object, std::vector<int> owned) {
 // The parameter name of position K of variable OWNER for a message.
 std::string parameterName(int owner, int k) {
   std::string t(25, ' ');
-  PIGEPN(trimmed(nameOf(owner)), k, t);
-  return trimmed(t);
+  PIGEPN(pdRecordName(owner), k, t);
+  return pdTrimmed(t);
 }
 
 // The owner field of a VALUE is undefined once the VALUE goes: scalar fields
 // become -1, array entries -1 (parameters) or leave the list (subevents).
 void clearOwnerField(int owner, std::string_view field, int value) {
-  const std::string f = trimmed(field);
+  const std::string f = pdTrimmed(field);
   auto clearScalar = [&](ModelField& fld, ModelField& table) {
     if (pdIsRecordOf(table, owner) && pdGetInt(fld, owner) == value) pdPutInt(fld, owner, -1);
   };
@@ -156,8 +108,8 @@ void programmingError(const char* found, std::string_view object, int value, int
   MSGPUT(found);
   MSGADDTXT(1, object);
   MSGADDTXT(1, "and used in the field:");
-  MSGADDTXT(1, pdGetText(g_vFromFld, value, 16));
-  const std::string owned = trimmed(nameOf(owner));
+  MSGADDTXT(1, pdGetText(g_valFromFld, value, 16));
+  const std::string owned = pdRecordName(owner);
   if (!owned.empty()) {
     MSGADDTXT(1, "in the record named:");
     MSGADDTXT(1, owned);
@@ -178,9 +130,9 @@ void deleteCorrelation(int c) {
 void deleteEventOfSide(int event) {
   std::string text(79, ' ');
   int status = 0;
-  PIEVTX(trimmed(nameOf(event)), text, status);
+  PIEVTX(pdRecordName(event), text, status);
   MSGPUT("The single event:");
-  MSGADDTXT(1, nameOf(event));
+  MSGADDTXT(1, paddedName(event));
   MSGADDTXT(0, ":");
   MSGADDTXT(1, text);
   MSGADDTXT(1, " has been deleted");
@@ -219,7 +171,7 @@ void pdWorkOffDeleteQueue() {
     DAGEIA("DELETE VARIABLES", p, n, v, status);
     ++done;
     if (status != 0 || n != 1 || !pdIsRecordOf(g_variable, v[0])) continue;
-    const std::string name = nameOf(v[0]);
+    const std::string name = paddedName(v[0]);
     PDDEVA(v[0]);
     MSGPUT("Deleted variable:");
     MSGADDTXT(1, name);
@@ -255,7 +207,7 @@ void PDDERE(int IDTAB, int IAREC) {
 
 void PDDEVA(int IAREC) {
   if (!pdIsRecordOf(g_variable, IAREC)) return;
-  const std::string name = nameOf(IAREC);
+  const std::string name = paddedName(IAREC);
   PDINVL(IAREC);
   DACHIC("VAR-STARTP", 0);
   clearParameterStudy(name, "PST VAR NAME", "PST PAR NAME", "PST PAR NUM", "PST NUM VAL", "PARAMETER STUDY");
@@ -265,7 +217,7 @@ void PDDEVA(int IAREC) {
   for (const int c : pdCorrelationsOf(IAREC)) {
     const int rv1 = pdGetInt(g_corRv1, c);
     const int partner = rv1 == IAREC ? pdGetInt(g_corRv2, c) : rv1;
-    notify(nameOf(partner), "The correlation between " + trimmed(name) + " and " + trimmed(nameOf(partner)) +
+    notify(paddedName(partner), "The correlation between " + pdTrimmed(name) + " and " + pdRecordName(partner) +
                                 " has been deleted");
     deleteCorrelation(c);
   }
@@ -276,13 +228,13 @@ void PDDEVA(int IAREC) {
   owned.push_back(pdGetInt(g_varUpp, IAREC));
   for (int a : valuesOf(IAREC, owned)) {
     if (!DSRECOK(a, g_value.tab())) continue;  // gone with an event deleted on the way
-    const int owner = pdGetInt(g_vFromRec, a);
+    const int owner = pdGetInt(g_valFromRec, a);
     if (owner == IAREC) {
       DSRECDD(g_value.tab(), a);
       continue;
     }
-    if (pdGetInt(g_vRecord, a) != IAREC) continue;
-    const std::string field = trimmed(pdGetText(g_vFromFld, a, 16));
+    if (pdGetInt(g_valRecord, a) != IAREC) continue;
+    const std::string field = pdTrimmed(pdGetText(g_valFromFld, a, 16));
     if (field == "VARIABLE.VAL") {
       std::vector<int> v = pdGetIntArray(g_varVal, owner);
       const auto it = std::find(v.begin(), v.end(), a);
@@ -291,8 +243,8 @@ void PDDEVA(int IAREC) {
         pdPutIntArray(g_varVal, owner, v);
         const int k = static_cast<int>(it - v.begin()) + 1;
         const bool function = trimBlanks(pdGetText(g_varType, owner, 12)) == "FUNCTION";
-        notify(nameOf(owner), "WARNING: The " + parameterName(owner, k) + (function ? " in " : " of ") +
-                                  trimmed(nameOf(owner)) + " is now undefined");
+        notify(paddedName(owner), "WARNING: The " + parameterName(owner, k) + (function ? " in " : " of ") +
+                                  pdRecordName(owner) + " is now undefined");
       }
       DSRECDD(g_value.tab(), a);
     } else if (field == "EVENT.LHS" || field == "EVENT.RHS") {
@@ -300,23 +252,23 @@ void PDDEVA(int IAREC) {
       deleteEventOfSide(owner);
     } else if (field == "EVENT.MSV") {
       int status = 0;
-      PIASMV("DEASSIGN", trimmed(nameOf(owner)), " ", 0, status);
+      PIASMV("DEASSIGN", pdRecordName(owner), " ", 0, status);
       MSGPUT("Removed measurement variable assignment from");
       MSGPUT("event");
-      MSGADDTXT(1, nameOf(owner));
+      MSGADDTXT(1, paddedName(owner));
       MSGUSE(0);
     } else if (field == "CORREL.BASIC" || field == "CORREL.NORMAL") {
       const int rv1 = pdGetInt(g_corRv1, owner);
       const int rv2 = pdGetInt(g_corRv2, owner);
       deleteCorrelation(owner);
       MSGPUT("The correlation of variable");
-      MSGADDTXT(1, nameOf(rv1));
+      MSGADDTXT(1, paddedName(rv1));
       MSGADDTXT(1, "and variable");
-      MSGADDTXT(1, nameOf(rv2));
+      MSGADDTXT(1, paddedName(rv2));
       MSGADDTXT(1, "has been deleted");
       MSGUSE(0);
     } else {
-      programmingError("Found a Value containing the variable:", trimmed(name), a, owner,
+      programmingError("Found a Value containing the variable:", pdTrimmed(name), a, owner,
                        "while deleting the variable:");
       clearOwnerField(owner, field, a);
       DSRECDD(g_value.tab(), a);
@@ -334,7 +286,7 @@ void PDDEVA(int IAREC) {
   PDDESU(IAREC);
   PDDEPI(IAREC);
   PDDEWP(IAREC);
-  const std::string detv = pdFixed("DETV" + trimmed(name), 16);
+  const std::string detv = pdFixed("DETV" + pdTrimmed(name), 16);
   DADELIA(detv);
   DADELDA(detv);
   DSRECDD(g_variable.tab(), IAREC);
@@ -342,30 +294,30 @@ void PDDEVA(int IAREC) {
 
 void PDDEEV(int IAREC) {
   if (!pdIsRecordOf(g_event, IAREC)) return;
-  const std::string name = nameOf(IAREC);
+  const std::string name = paddedName(IAREC);
   PDINEL(IAREC);
   deleteRecord(g_startpnt, pdGetInt(g_eveStp, IAREC));
   std::vector<int> owned = pdGetIntArray(g_eveSub, IAREC);
   for (ModelField* f : {&g_eveLhs, &g_eveRhs, &g_eveMsv}) owned.push_back(pdGetInt(*f, IAREC));
   for (int a : valuesOf(IAREC, owned)) {
     if (!DSRECOK(a, g_value.tab())) continue;
-    const int owner = pdGetInt(g_vFromRec, a);
+    const int owner = pdGetInt(g_valFromRec, a);
     if (owner == IAREC) {
       DSRECDD(g_value.tab(), a);
       continue;
     }
-    if (pdGetInt(g_vRecord, a) != IAREC) continue;
-    const std::string field = trimmed(pdGetText(g_vFromFld, a, 16));
+    if (pdGetInt(g_valRecord, a) != IAREC) continue;
+    const std::string field = pdTrimmed(pdGetText(g_valFromFld, a, 16));
     if (field == "EVENT.SUB") {
       // The whole list is read: no entry of a long list is lost.
       std::vector<int> subs = pdGetIntArray(g_eveSub, owner);
       subs.erase(std::remove(subs.begin(), subs.end(), a), subs.end());
       pdPutIntArray(g_eveSub, owner, subs);
-      const std::string c = nameOf(owner);
-      notify(c, "The subevent: " + trimmed(name) + " has been removed from: " + trimmed(c));
+      const std::string c = paddedName(owner);
+      notify(c, "The subevent: " + pdTrimmed(name) + " has been removed from: " + pdTrimmed(c));
       if (PDISCE(owner))
-        notify(c, "WARNING: The conditioned event: " + trimmed(c) + " is not defined correctly");
-      if (subs.empty()) notify(c, "WARNING: There are no subevents in the event: " + trimmed(c));
+        notify(c, "WARNING: The conditioned event: " + pdTrimmed(c) + " is not defined correctly");
+      if (subs.empty()) notify(c, "WARNING: There are no subevents in the event: " + pdTrimmed(c));
       DSRECDD(g_value.tab(), a);
     } else if (field == "VARIABLE.VAL") {
       std::vector<int> v = pdGetIntArray(g_varVal, owner);
@@ -382,7 +334,7 @@ void PDDEEV(int IAREC) {
       MSGADDTXT(0, " and used in the field: ");
       MSGADDTXT(0, field);
       MSGADDTXT(0, " in the record named: ");
-      MSGADDTXT(0, nameOf(owner));
+      MSGADDTXT(0, paddedName(owner));
       MSGPUT("while deleting the event:");
       MSGADDTXT(1, name);
       MSGPUT("Dont know what to do with it!");
@@ -406,7 +358,7 @@ void PDDEFU(int IAREC) {
 void PDDERS(int IAREC) {
   if (!pdIsRecordOf(g_result, IAREC)) return;
   for (const std::string& id : pdGetTextArray(g_resId, IAREC, 6)) {
-    const std::string pattern = trimmed(id) + "*";
+    const std::string pattern = pdTrimmed(id) + "*";
     DADELIA(pattern);
     DADELDA(pattern);
     DADELTA(pattern);
@@ -426,17 +378,17 @@ void PDDEFO(int IAREC) {
 }
 
 void PDDEWP(int IAREC) {
-  if (g_wripro.tab() == -1) return;
+  if (g_wriproRecord.tab() == -1) return;
   int ix = 0;
   int a = -1;
-  DSFINDI(g_wripro.tab(), g_wripro.fld(), IAREC, ix, a);
-  if (a != -1) DSRECDD(g_wripro.tab(), a);
+  DSFINDI(g_wriproRecord.tab(), g_wriproRecord.fld(), IAREC, ix, a);
+  if (a != -1) DSRECDD(g_wriproRecord.tab(), a);
 }
 
 void PDDESU(int IAREC) {
   ModelField table{"STEPUPD"};
   for (int a : recordsOf(table)) {
-    const std::vector<int> sup = pdGetInts(g_stepupd, a, 4);
+    const std::vector<int> sup = pdGetInts(g_stepupdSup, a, 4);
     if (sup[0] == IAREC || sup[2] == IAREC) DSRECDD(table.tab(), a);
   }
 }
@@ -444,12 +396,12 @@ void PDDESU(int IAREC) {
 void PDDEPI(int IAREC) {
   ModelField table{"PARINC"};
   for (int a : recordsOf(table))
-    if (pdGetInts(g_parinc, a, 3)[0] == IAREC) DSRECDD(table.tab(), a);
+    if (pdGetInts(g_parincIkeys, a, 3)[0] == IAREC) DSRECDD(table.tab(), a);
 }
 
 void PIRENA(std::string_view OBJECT, std::string_view OLDNAME, std::string_view NEWNAME, int& IERR) {
   IERR = 0;
-  const std::string object = trimmed(OBJECT);
+  const std::string object = pdTrimmed(OBJECT);
   int ierr = 0;
   if (PDFIRE(object, NEWNAME, ierr) != -1) {
     MSGPUT(trimBlanks(NEWNAME));
@@ -525,7 +477,7 @@ void PIRENA(std::string_view OBJECT, std::string_view OLDNAME, std::string_view 
       std::string parameter(80, ' ');
       DAGETC(par, parameter);
       std::string text(trimBlanks(NEWNAME));
-      if (!trimBlanks(parameter).empty()) text += "-" + trimmed(parameter);
+      if (!trimBlanks(parameter).empty()) text += "-" + pdTrimmed(parameter);
       DACHTC(joined, pdFixed(text, 25));
     }
     PDCHCN(OLDNAME, NEWNAME, a, IERR);

@@ -10,19 +10,11 @@
 #include "distributions/distribution_attributes.hpp"
 #include "distributions/distribution_registry.hpp"
 #include "model/field_handles.hpp"
+#include "model/model_fields.hpp"
 #include "model/record_lookup.hpp"
 #include "model/value_records.hpp"
 
 namespace kestra {
-namespace {
-
-ModelField g_ref{"VARIABLE.REF"};
-ModelField g_dim{"VARIABLE.DIM"};
-ModelField g_inseq{"VARIABLE.INSEQ"};
-ModelField g_ext{"VARIABLE.EXT"};
-ModelField g_cmp{"VARIABLE.CMP"};
-
-}  // namespace
 
 void PIGECP(std::string_view OPTION, std::string_view NAME, int& IDIST, int& DIM, int& INSEQ, int& NPAR,
             std::span<double> PARVAL, int& NCPAR, std::span<double> CPAR, std::span<int> IATR,
@@ -53,12 +45,12 @@ void PIGECP(std::string_view OPTION, std::string_view NAME, int& IDIST, int& DIM
     return;
   }
   int status = 0;
-  DISNUM("DISTRB", pdUpperKey(trimBlanks(pdGetText(g_ref, v, 12)), 12), IDIST, status);
-  DIM = pdGetInt(g_dim, v);
-  INSEQ = pdGetInt(g_inseq, v);
+  DISNUM("DISTRB", pdUpperKey(trimBlanks(pdGetText(g_varRef, v, 12)), 12), IDIST, status);
+  DIM = pdGetInt(g_varDim, v);
+  INSEQ = pdGetInt(g_varInseq, v);
   NPAR = std::min(NPAR, static_cast<int>(PARVAL.size()));
   PDGEVL(v, NPAR, PARVAL, STATUS);
-  const int ext = pdGetInt(g_ext, v);
+  const int ext = pdGetInt(g_varExt, v);
   int ival = static_cast<int>(IATR.size());
   double rval = 0.0;
   if (ext != 0) {
@@ -72,7 +64,7 @@ void PIGECP(std::string_view OPTION, std::string_view NAME, int& IDIST, int& DIM
     STATUS = -2;
     return;
   }
-  const std::vector<double> stored = pdGetDblArray(g_cmp, v);
+  const std::vector<double> stored = pdGetDblArray(g_varCmp, v);
   const bool useStored = ((option == "GET" || option == "UPDATE") && STATUS == 0) ||
                          (option == "GET" && STATUS == 1 && !stored.empty());
   if (useStored) {
@@ -88,7 +80,7 @@ void PIGECP(std::string_view OPTION, std::string_view NAME, int& IDIST, int& DIM
     return;
   }
   pdPutDblArray(
-      g_cmp, v,
+      g_varCmp, v,
       CPAR.subspan(0, static_cast<std::size_t>(std::clamp(NCPAR, 0, static_cast<int>(CPAR.size())))));
 }
 

@@ -10,27 +10,13 @@
 #include "database/dynamic_arrays.hpp"
 #include "database/records.hpp"
 #include "model/field_handles.hpp"
+#include "model/model_fields.hpp"
 #include "model/name_lists.hpp"
 #include "model/record_lookup.hpp"
 #include "model/value_records.hpp"
 
 namespace kestra {
 namespace {
-
-ModelField g_tab{"EVENT"};
-ModelField g_ckey{"EVENT.CKEY"};
-ModelField g_rec{"EVENT.REC"};
-ModelField g_name{"EVENT.NAME"};
-ModelField g_desc{"EVENT.DESC"};
-ModelField g_type{"EVENT.TYPE"};
-ModelField g_lhs{"EVENT.LHS"};
-ModelField g_eve{"EVENT.EVE"};
-ModelField g_rhs{"EVENT.RHS"};
-ModelField g_sub{"EVENT.SUB"};
-ModelField g_stp{"EVENT.STP"};
-ModelField g_msv{"EVENT.MSV"};
-ModelField g_value{"VALUE"};
-ModelField g_valRecord{"VALUE.RECORD"};
 
 bool single(std::string_view type) { return trimBlanks(type) == "SINGLE"; }
 bool conditioned(std::string_view type) { return trimBlanks(type) == "CONDITIONED"; }
@@ -63,10 +49,6 @@ void noCoordinateMessage(std::string_view name, int coord) {
   MSGADDINT(1, coord);
 }
 
-void deleteValue(int a) {
-  if (a != -1 && pdIsRecordOf(g_value, a)) DSRECDD(g_value.tab(), a);
-}
-
 void selfMessage(std::string_view event, std::string_view sub) {
   MSGPUT("An event cannot contain itself:");
   MSGADDTXT(1, event);
@@ -83,8 +65,8 @@ bool pdEventReaches(int FROM, int TARGET) {
     const int e = todo.back();
     todo.pop_back();
     if (e == TARGET) return true;
-    if (!seen.insert(e).second || !pdIsRecordOf(g_sub, e)) continue;
-    for (int v : pdGetIntArray(g_sub, e))
+    if (!seen.insert(e).second || !pdIsRecordOf(g_eveSub, e)) continue;
+    for (int v : pdGetIntArray(g_eveSub, e))
       if (pdIsRecordOf(g_valRecord, v)) todo.push_back(pdGetInt(g_valRecord, v));
   }
   return false;
@@ -111,20 +93,20 @@ void PDCREV(std::string_view TYPE, std::string_view NAME, std::string_view DESC,
   }
   int e = -1;
   int ierr = 0;
-  DSDYINIT(g_tab.tab(), e, ierr);
+  DSDYINIT(g_event.tab(), e, ierr);
   if (ierr != 0 || e == -1) {
     MSGPUT("Cannot create new Event record in database");
     MSGUSE(2);
     IERR = -2;
     return;
   }
-  pdPutInt(g_rec, e, e);
-  pdPutInt(g_stp, e, -1);
-  pdPutInt(g_msv, e, -1);
-  pdPutText(g_ckey, e, pdUpperKey(trimBlanks(NAME), 12), 12);
-  pdPutText(g_name, e, NAME, 12);
-  pdPutText(g_desc, e, DESC, 80);
-  pdPutText(g_type, e, TYPE, 12);
+  pdPutInt(g_eveRec, e, e);
+  pdPutInt(g_eveStp, e, -1);
+  pdPutInt(g_eveMsv, e, -1);
+  pdPutText(g_eveCkey, e, pdUpperKey(trimBlanks(NAME), 12), 12);
+  pdPutText(g_eveName, e, NAME, 12);
+  pdPutText(g_eveDesc, e, DESC, 80);
+  pdPutText(g_eveType, e, TYPE, 12);
   if (single(TYPE)) {
     int left = -1;
     int right = -1;
@@ -151,7 +133,7 @@ void PDCREV(std::string_view TYPE, std::string_view NAME, std::string_view DESC,
       IERR = -4;
     }
     if (IERR != 0) {
-      DSRECDD(g_tab.tab(), e);
+      DSRECDD(g_event.tab(), e);
       return;
     }
     int l = -1;
@@ -159,19 +141,19 @@ void PDCREV(std::string_view TYPE, std::string_view NAME, std::string_view DESC,
     PDCRVL(e, "EVENT.LHS", left, left == -1 ? -1 : LHSCOORD, LHSDBL, l);
     if (l != -1) PDCRVL(e, "EVENT.RHS", right, right == -1 ? -1 : RHSCOORD, RHSDBL, r);
     if (l == -1 || r == -1) {
-      deleteValue(l);
-      DSRECDD(g_tab.tab(), e);
+      pdDeleteValue(l);
+      DSRECDD(g_event.tab(), e);
       IERR = -2;
       return;
     }
-    pdPutInt(g_lhs, e, l);
-    pdPutInt(g_rhs, e, r);
-    pdPutText(g_eve, e, EVE.substr(0, std::min<std::size_t>(2, EVE.size())), 2);
+    pdPutInt(g_eveLhs, e, l);
+    pdPutInt(g_eveRhs, e, r);
+    pdPutText(g_eveEve, e, EVE.substr(0, std::min<std::size_t>(2, EVE.size())), 2);
   } else {
     std::vector<int> stored;
     auto undo = [&]() {
-      for (int v : stored) deleteValue(v);
-      DSRECDD(g_tab.tab(), e);
+      for (int v : stored) pdDeleteValue(v);
+      DSRECDD(g_event.tab(), e);
     };
     for (std::string& name : SUBNAMES) {
       const int s = findEvent(name);
@@ -212,9 +194,9 @@ void PDCREV(std::string_view TYPE, std::string_view NAME, std::string_view DESC,
       IERR = -4;
       return;
     }
-    pdAppendIntArray(g_sub, e, stored);
-    pdPutInt(g_lhs, e, -1);
-    pdPutInt(g_rhs, e, -1);
+    pdAppendIntArray(g_eveSub, e, stored);
+    pdPutInt(g_eveLhs, e, -1);
+    pdPutInt(g_eveRhs, e, -1);
   }
   PDINEL(e);
 }
@@ -288,8 +270,8 @@ void PDCHEV(std::string_view TYPE, std::string_view NAME, std::string_view DESC,
       int coord;
       double dbl;
     };
-    for (Side s : {Side{g_lhs, "EVENT.LHS", left, LHSCOORD, LHSDBL},
-                   Side{g_rhs, "EVENT.RHS", right, RHSCOORD, RHSDBL}}) {
+    for (Side s : {Side{g_eveLhs, "EVENT.LHS", left, LHSCOORD, LHSDBL},
+                   Side{g_eveRhs, "EVENT.RHS", right, RHSCOORD, RHSDBL}}) {
       const int coord = s.record == -1 ? -1 : s.coord;
       const int old = pdGetInt(s.field, e);
       if (old == -1 || !pdIsRecordOf(g_value, old)) {
@@ -301,10 +283,10 @@ void PDCHEV(std::string_view TYPE, std::string_view NAME, std::string_view DESC,
         PDWRVL(s.record, coord, s.dbl, old);
       }
     }
-    pdPutText(g_eve, e, EVE.substr(0, std::min<std::size_t>(2, EVE.size())), 2);
-    const std::vector<int> subs = pdGetIntArray(g_sub, e);
-    for (int v : subs) deleteValue(v);
-    if (!subs.empty()) pdPutIntArray(g_sub, e, std::vector<int>{});
+    pdPutText(g_eveEve, e, EVE.substr(0, std::min<std::size_t>(2, EVE.size())), 2);
+    const std::vector<int> subs = pdGetIntArray(g_eveSub, e);
+    for (int v : subs) pdDeleteValue(v);
+    if (!subs.empty()) pdPutIntArray(g_eveSub, e, std::vector<int>{});
   } else {
     // Check every subevent before anything is written, so that a refused
     // change leaves the event as it was.
@@ -327,7 +309,7 @@ void PDCHEV(std::string_view TYPE, std::string_view NAME, std::string_view DESC,
       }
       found.push_back(s);
     }
-    const std::vector<int> old = pdGetIntArray(g_sub, e);
+    const std::vector<int> old = pdGetIntArray(g_eveSub, e);
     std::vector<int> list;
     for (std::size_t k = 0; k < found.size(); ++k) {
       if (k < old.size() && pdIsRecordOf(g_value, old[k])) {
@@ -343,15 +325,15 @@ void PDCHEV(std::string_view TYPE, std::string_view NAME, std::string_view DESC,
         list.push_back(v);
       }
     }
-    for (std::size_t k = found.size(); k < old.size(); ++k) deleteValue(old[k]);
-    pdPutIntArray(g_sub, e, list);
-    deleteValue(pdGetInt(g_lhs, e));
-    deleteValue(pdGetInt(g_rhs, e));
-    pdPutInt(g_lhs, e, -1);
-    pdPutInt(g_rhs, e, -1);
+    for (std::size_t k = found.size(); k < old.size(); ++k) pdDeleteValue(old[k]);
+    pdPutIntArray(g_eveSub, e, list);
+    pdDeleteValue(pdGetInt(g_eveLhs, e));
+    pdDeleteValue(pdGetInt(g_eveRhs, e));
+    pdPutInt(g_eveLhs, e, -1);
+    pdPutInt(g_eveRhs, e, -1);
   }
-  pdPutText(g_type, e, TYPE, 12);
-  pdPutText(g_desc, e, DESC, 80);
+  pdPutText(g_eveType, e, TYPE, 12);
+  pdPutText(g_eveDesc, e, DESC, 80);
   PDINEL(e);
 }
 
@@ -365,13 +347,13 @@ void PIGENE(std::string_view NAME, int& NSUB, int& IERR) {
     IERR = -1;
     return;
   }
-  const std::string type = pdGetText(g_type, e, 12);
+  const std::string type = pdGetText(g_eveType, e, 12);
   if (single(type))
     NSUB = 0;
   else if (conditioned(type))
     NSUB = 2;
   else
-    NSUB = pdCount(g_sub, e);
+    NSUB = pdCount(g_eveSub, e);
 }
 
 }  // namespace kestra

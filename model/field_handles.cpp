@@ -214,6 +214,8 @@ std::string pdFixed(std::string_view text, int width) {
   return t;
 }
 
+std::string pdTrimmed(std::string_view text) { return std::string(trimBlanks(text)); }
+
 std::string pdUpperKey(std::string_view name, int width) {
   std::string t = pdFixed(name, width);
   for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

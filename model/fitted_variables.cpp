@@ -12,6 +12,7 @@
 #include "distributions/fitting/distribution_fit.hpp"
 #include "model/field_handles.hpp"
 #include "model/fitted_observations.hpp"
+#include "model/model_fields.hpp"
 #include "model/record_lookup.hpp"
 #include "model/value_records.hpp"
 #include "model/variable_change.hpp"
@@ -19,17 +20,6 @@
 
 namespace kestra {
 namespace {
-
-ModelField g_desc{"VARIABLE.DESC"};
-ModelField g_ref{"VARIABLE.REF"};
-ModelField g_dim{"VARIABLE.DIM"};
-ModelField g_inseq{"VARIABLE.INSEQ"};
-ModelField g_val{"VARIABLE.VAL"};
-ModelField g_fit{"VARIABLE.FIT"};
-ModelField g_frac{"VARIABLE.FRAC"};
-ModelField g_cumprb{"VARIABLE.CUMPRB"};
-ModelField g_weight{"VARIABLE.WEIGHT"};
-ModelField g_opt{"VARIABLE.OPT"};
 
 constexpr int kStatistics = 7;
 
@@ -308,12 +298,12 @@ void PIGEFT(std::string_view NAME, std::string& DESC, std::string& REF, int& DIM
     failed({"Variable", NAME, "is not a fitted distribution variable."}, 2);
     return;
   }
-  const std::vector<int> val = pdGetIntArray(g_val, x);
-  const std::vector<int> fit = pdGetIntArray(g_fit, x);
-  const std::vector<double> frac = pdGetDblArray(g_frac, x);
-  const std::vector<double> cum = pdGetDblArray(g_cumprb, x);
-  const std::vector<double> weight = pdGetDblArray(g_weight, x);
-  const std::vector<double> opt = pdGetDblArray(g_opt, x);
+  const std::vector<int> val = pdGetIntArray(g_varVal, x);
+  const std::vector<int> fit = pdGetIntArray(g_varFit, x);
+  const std::vector<double> frac = pdGetDblArray(g_varFrac, x);
+  const std::vector<double> cum = pdGetDblArray(g_varCumprb, x);
+  const std::vector<double> weight = pdGetDblArray(g_varWeight, x);
+  const std::vector<double> opt = pdGetDblArray(g_varOpt, x);
   const int kindCode = opt.size() < 2 ? 1 : static_cast<int>(std::lround(opt[0]));
   const bool moments = kindCode == 5 || kindCode == 6;
   const std::size_t room = frac.size() + (moments ? kStatistics : 0);
@@ -323,14 +313,14 @@ void PIGEFT(std::string_view NAME, std::string& DESC, std::string& REF, int& DIM
     return;
   }
   std::string inseqName;
-  DISNAM(pdGetInt(g_inseq, x), inseqName, status);
+  DISNAM(pdGetInt(g_varInseq, x), inseqName, status);
   if (status != 0) {
     failed({"Variable", NAME, "has no valid input sequence."}, 2);
     return;
   }
-  DESC = pdGetText(g_desc, x, 80);
-  REF = pdGetText(g_ref, x, 12);
-  DIM = pdGetInt(g_dim, x);
+  DESC = pdGetText(g_varDesc, x, 80);
+  REF = pdGetText(g_varRef, x, 12);
+  DIM = pdGetInt(g_varDim, x);
   INSEQNAME = inseqName;
   NPAR = static_cast<int>(val.size());
   const int nfit = opt.size() < 2 ? 0 : static_cast<int>(std::lround(opt[1]));

@@ -14,12 +14,11 @@
 #include "model/field_handles.hpp"
 #include "model/fitted_observations.hpp"
 #include "model/fitted_variables.hpp"
+#include "model/model_fields.hpp"
 #include "model/record_lookup.hpp"
 
 namespace kestra {
 namespace {
-
-ModelField g_frac{"VARIABLE.FRAC"};
 
 // The analysis of the current result and the part of a result that holds
 // its values for one parameter-study case.
@@ -64,7 +63,7 @@ std::vector<double> readList(std::string_view key, std::string_view name) {
   return values;
 }
 
-void refuse(std::initializer_list<std::string_view> lines, int severity = 102) {
+void refuseFit(std::initializer_list<std::string_view> lines, int severity = 102) {
   for (std::string_view l : lines) MSGPUT(l);
   MSGUSE(severity);
 }
@@ -105,11 +104,11 @@ void PIRSNF(std::string_view KIND, std::string_view NAME, int ISTUDY, int& NFRAC
     int ierr = 0;
     const int v = PDFIRE("VARIABLE", pdFixed(NAME, 12), ierr);
     if (v == -1) {
-      refuse({"Variable " + std::string(trimBlanks(NAME)) + " does not exist."}, 2);
+      refuseFit({"Variable " + std::string(trimBlanks(NAME)) + " does not exist."}, 2);
       IERR = 1;
       return;
     }
-    NFRAC = pdCount(g_frac, v);
+    NFRAC = pdCount(g_varFrac, v);
     return;
   }
   if (kind != "RESULT") return;
@@ -119,7 +118,7 @@ void PIRSNF(std::string_view KIND, std::string_view NAME, int ISTUDY, int& NFRAC
     return;
   }
   NFRAC = PIGEAL("DBL", commonKey(NAME), "Param Study Value");
-  if (NFRAC == 0) refuse({"No fractiles calculated"});
+  if (NFRAC == 0) refuseFit({"No fractiles calculated"});
 }
 
 void PIRSFP(std::string_view RESNAME, int ISTUDY, int& N, std::span<double> X, std::span<double> P,
@@ -149,7 +148,7 @@ void PIRSFP(std::string_view RESNAME, int ISTUDY, int& N, std::span<double> X, s
   } else {
     const std::string_view list = probabilityList(a.type, a.method);
     if (list.empty()) {
-      refuse({"Cannot fit a distribution to the results", "of this analysis."});
+      refuseFit({"Cannot fit a distribution to the results", "of this analysis."});
       IERR = 1;
       return;
     }
@@ -173,28 +172,28 @@ void PIRSFP(std::string_view RESNAME, int ISTUDY, int& N, std::span<double> X, s
     }
   }
   if (x.empty()) {
-    refuse({"No fractiles calculated"});
+    refuseFit({"No fractiles calculated"});
     IERR = 1;
     return;
   }
   if (allEqual(x)) {
-    refuse({"Cannot fit a distribution since fractile is", "not monotonous."});
+    refuseFit({"Cannot fit a distribution since fractile is", "not monotonous."});
     IERR = 1;
     return;
   }
   if (allEqual(p)) {
-    refuse({"Cannot fit a distribution since cumulative", "probability is not monotonous."});
+    refuseFit({"Cannot fit a distribution since cumulative", "probability is not monotonous."});
     IERR = 1;
     return;
   }
   if (nonDecreasing(x) && nonIncreasing(p)) {
-    refuse({"Cannot fit a distribution since cumulative", "probability does not increase with",
+    refuseFit({"Cannot fit a distribution since cumulative", "probability does not increase with",
             "increasing fractile."});
     IERR = 1;
     return;
   }
   if (nonIncreasing(x) && nonDecreasing(p)) {
-    refuse({"Cannot fit a distribution since cumulative", "probability does not decrease with",
+    refuseFit({"Cannot fit a distribution since cumulative", "probability does not decrease with",
             "decreasing fractile."});
     IERR = 1;
     return;

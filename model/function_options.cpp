@@ -11,25 +11,9 @@
 #include "database/records.hpp"
 #include "functions/function_queries.hpp"
 #include "model/field_handles.hpp"
+#include "model/model_fields.hpp"
 
 namespace kestra {
-namespace {
-
-ModelField g_varFop{"VARIABLE.FOP"};
-ModelField g_varRef{"VARIABLE.REF"};
-ModelField g_funFop{"FUNCTION.FOP"};
-ModelField g_funName{"FUNCTION.NAME"};
-ModelField g_funRsu{"FUNCTION.RSU"};
-ModelField g_rsuFop{"RSUFUNC.FOP"};
-ModelField g_rsuName{"RSUFUNC.NAME"};
-ModelField g_optType{"FUNCOPT.TYPE"};
-ModelField g_optParent{"FUNCOPT.PARENT"};
-ModelField g_optTyp{"FUNCOPT.OPTTYP"};
-ModelField g_optInt{"FUNCOPT.OPTINT"};
-ModelField g_optDbl{"FUNCOPT.OPTDBL"};
-ModelField g_optTxt{"FUNCOPT.OPTTXT"};
-
-}  // namespace
 
 void PDLDFO(std::string_view KIND, int IAREC) {
   const std::string_view kind = trimBlanks(KIND);

@@ -56,7 +56,7 @@ void createDirectory(int IDDIR, int DBUNI, const ModelIdentification& id, int& I
   if (e != 0) IERR = -1;
 }
 
-void refuse(const ModelIdentification& own, const std::string& apn, const std::string& apv, int dbv,
+void refuseVersion(const ModelIdentification& own, const std::string& apn, const std::string& apv, int dbv,
             const std::string& ttl) {
   MSGPUT(" ");
   MSGUSE(0);
@@ -109,7 +109,7 @@ void openDirectory(int IDDIR, int DBUNI, const ModelIdentification& own, int& IE
   }
   // The whole 16-character name is compared, so "KESTRA2" is another program.
   if (trimBlanks(apn) != "KESTRA" || dbv != kModelDataVersion) {
-    refuse(own, apn, apv, dbv, ttl);
+    refuseVersion(own, apn, apv, dbv, ttl);
     IERR = -1;
   }
 }

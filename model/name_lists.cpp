@@ -13,17 +13,12 @@
 #include <algorithm>
 #include "database/settings_scalar.hpp"
 #include "model/field_handles.hpp"
+#include "model/model_fields.hpp"
 #include "model/record_lookup.hpp"
 #include "model/value_records.hpp"
 
 namespace kestra {
 namespace {
-
-ModelField g_varType{"VARIABLE.TYPE"};
-ModelField g_varDim{"VARIABLE.DIM"};
-ModelField g_varVal{"VARIABLE.VAL"};
-ModelField g_varFop{"VARIABLE.FOP"};
-ModelField g_eveStp{"EVENT.STP"};
 
 void changed(const char* list) {
   int status = 0;
@@ -151,29 +146,14 @@ const ListRule* ruleOf(std::string_view id) {
   return nullptr;
 }
 
-ModelField g_cnKeys{"COORDNAM.IKEYS"};
-ModelField g_cnText{"COORDNAM.TEXT"};
-ModelField g_varName{"VARIABLE.NAME"};
-ModelField g_varStp{"VARIABLE.STP"};
-ModelField g_eveName{"EVENT.NAME"};
-ModelField g_eveEve{"EVENT.EVE"};
-ModelField g_subName{"SUBLIB.NAME"};
-ModelField g_subSelect{"SUBLIB.SELECT"};
-ModelField g_subFunnam{"SUBLIB.FUNNAM"};
-ModelField g_funName{"FUNCTION.NAME"};
-ModelField g_funDim{"FUNCTION.DIM"};
-ModelField g_funSublib{"FUNCTION.SUBLIB"};
-ModelField g_resName{"RESULT.NAME"};
-ModelField g_wripro{"WRIPRO.RECORD"};
-
 // The rule chosen at the start of a walk, for the records that follow.
 const ListRule* g_rule = nullptr;
 
 bool writeProtected(int a) {
-  if (g_wripro.tab() == -1) return false;
+  if (g_wriproRecord.tab() == -1) return false;
   int ix = 0;
   int r = -1;
-  DSFINDI(g_wripro.tab(), g_wripro.fld(), a, ix, r);
+  DSFINDI(g_wriproRecord.tab(), g_wriproRecord.fld(), a, ix, r);
   return r != -1;
 }
 
@@ -200,7 +180,7 @@ bool passes(std::string_view id, int a) {
     if (id == "VAR-STARTP") return pdGetInt(g_varStp, a) != -1;
   }
   if (g_rule->table == "COORDNAM") {
-    const std::vector<int> k = pdGetInts(g_cnKeys, a, 4);
+    const std::vector<int> k = pdGetInts(g_cnIkeys, a, 4);
     if (id == "VarPar") return k[0] == 2;
     if (id == "VarParNu") return k[0] == 2 && k[1] == 2;
     const char* type = id == "VarDisCoo" ? "DISTRIBUTION" : "FUNCTION";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/blank_text.hpp"
 #include "base/command_line.hpp"
 #include "base/fixed_text.hpp"
 #include "database/settings_arrays.hpp"
@@ -252,18 +253,12 @@ void selectDevice(std::string_view text, std::string_view listKey, std::string_v
   DACHIC(setting, codes[static_cast<std::size_t>(i - 1)]);
 }
 
-std::string_view trimmed(const std::string& text) {
-  std::string_view v(text);
-  while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-  return v;
-}
-
 }  // namespace
 
 void DAINSCFG() {
   std::string text;
   if (optionText("COMPANY-NAME", text)) DACHTC("COMPANY NAME", text);
-  if (optionText("DISPLAY-COLOUR", text)) DACHIC("DISP COLOUR", trimmed(text) == "OFF" ? 0 : 1);
+  if (optionText("DISPLAY-COLOUR", text)) DACHIC("DISP COLOUR", trimBlanks(text) == "OFF" ? 0 : 1);
   if (optionText("DISPLAY-DEVICE", text))
     selectDevice(text, "DISPLAY-LIST", "DISPLAY-DEFAULT", "DISP DEVICE");
   float eye[3] = {0.0F, 0.0F, 0.0F};
@@ -276,14 +271,14 @@ void DAINSCFG() {
     DACHRC("DRAW EYE Y", eye[1]);
     DACHRC("DRAW EYE Z", eye[2]);
   }
-  if (optionText("PLOT-COLOUR", text)) DACHIC("PLOT COLOUR", trimmed(text) == "ON" ? 1 : 0);
+  if (optionText("PLOT-COLOUR", text)) DACHIC("PLOT COLOUR", trimBlanks(text) == "ON" ? 1 : 0);
   if (optionText("PLOT-FORMAT", text)) selectDevice(text, "HARDCOPY-LIST", "HARDCOPY-DEFAULT", "PLOT DEVICE");
   if (optionText("PLOT-PAGE-SIZE", text)) {
     int status = 0;
     const int size = STRRDINT(std::string_view(text).substr(1, 1), status);
     if (status == 0) DACHIC("PLOT PAGE-SI", size);
   }
-  if (optionText("PLOT-ORIENTATION", text)) DACHIC("PLOT ORIENT", trimmed(text) == "LANDSCAPE" ? 1 : 2);
+  if (optionText("PLOT-ORIENTATION", text)) DACHIC("PLOT ORIENT", trimBlanks(text) == "LANDSCAPE" ? 1 : 2);
 }
 
 }  // namespace kestra

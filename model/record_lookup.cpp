@@ -9,43 +9,18 @@
 #include "database/key_index.hpp"
 #include "database/records.hpp"
 #include "model/field_handles.hpp"
+#include "model/model_fields.hpp"
 #include "model/value_records.hpp"
 
 namespace kestra {
 namespace {
-
-ModelField g_varCkey{"VARIABLE.CKEY"};
-ModelField g_eveCkey{"EVENT.CKEY"};
-ModelField g_funCkey{"FUNCTION.CKEY"};
-ModelField g_resCkey{"RESULT.CKEY"};
-ModelField g_ridCkey{"RES-ID.CKEY"};
-ModelField g_subCkey{"SUBLIB.CKEY"};
-
-ModelField g_varName{"VARIABLE.NAME"};
-ModelField g_eveName{"EVENT.NAME"};
-ModelField g_funName{"FUNCTION.NAME"};
-ModelField g_resName{"RESULT.NAME"};
-ModelField g_subName{"SUBLIB.NAME"};
-ModelField g_rsuName{"RSUFUNC.RFNAME"};
-
-ModelField g_varDim{"VARIABLE.DIM"};
-ModelField g_varType{"VARIABLE.TYPE"};
-ModelField g_eveType{"EVENT.TYPE"};
-ModelField g_valRecord{"VALUE.RECORD"};
-
-ModelField g_tabVariable{"VARIABLE"};
-ModelField g_tabCorrel{"CORREL"};
-ModelField g_tabEvent{"EVENT"};
-ModelField g_tabFunction{"FUNCTION"};
-ModelField g_tabResult{"RESULT"};
-ModelField g_tabResId{"RES-ID"};
 
 // The key field of the types with static handles; null for others.
 ModelField* keyField(std::string_view type) {
   if (type == "VARIABLE") return &g_varCkey;
   if (type == "EVENT") return &g_eveCkey;
   if (type == "FUNCTION") return &g_funCkey;
-  if (type == "RES-ID") return &g_ridCkey;
+  if (type == "RES-ID") return &g_residCkey;
   if (type == "RESULT") return &g_resCkey;
   if (type == "SUBLIB") return &g_subCkey;
   return nullptr;
@@ -61,7 +36,7 @@ bool eventType(int IAREC, std::string_view text) { return typeIs(g_eveType, IARE
 
 bool anyVariable(bool (*test)(int)) {
   int a = -1;
-  const int tab = g_tabVariable.tab();
+  const int tab = g_variable.tab();
   if (tab == -1) return false;
   DSADAD(tab, JALLNX, a);
   for (; a != -1; DSADAD(tab, JALLNX, a))
@@ -124,10 +99,21 @@ void PDGERN(int IAREC, std::string& NAME) {
     f = &g_resName;
   else if (tab == g_subName.tab())
     f = &g_subName;
-  else if (tab == g_rsuName.tab())
-    f = &g_rsuName;
+  else if (tab == g_rsuRfname.tab())
+    f = &g_rsuRfname;
   if (f == nullptr) return;
   NAME = pdFixed(pdGetText(*f, IAREC, 12), static_cast<int>(NAME.size()));
+}
+
+std::string pdRecordName(int IAREC) {
+  std::string n(12, ' ');
+  PDGERN(IAREC, n);
+  return std::string(trimBlanks(n));
+}
+
+int pdFindVariable(std::string_view NAME) {
+  int ierr = 0;
+  return PDFIRE("VARIABLE", pdFixed(NAME, 12), ierr);
 }
 
 int PDARRL(int IDTAB, int IAREC, int IDFLD) {
@@ -140,12 +126,12 @@ int PDGEDM(int IAREC) { return pdGetInt(g_varDim, IAREC); }
 
 bool PIISTP(std::string_view KIND) {
   const std::string_view kind = trimBlanksNul(KIND);
-  if (kind == "VARIABLE") return hasRecords(g_tabVariable);
-  if (kind == "EVENT") return hasRecords(g_tabEvent);
-  if (kind == "FUNCTION") return hasRecords(g_tabFunction);
-  if (kind == "RESULT") return hasRecords(g_tabResult);
-  if (kind == "RES-ID") return hasRecords(g_tabResId);
-  if (kind == "CORREL") return hasRecords(g_tabCorrel);
+  if (kind == "VARIABLE") return hasRecords(g_variable);
+  if (kind == "EVENT") return hasRecords(g_event);
+  if (kind == "FUNCTION") return hasRecords(g_function);
+  if (kind == "RESULT") return hasRecords(g_result);
+  if (kind == "RES-ID") return hasRecords(g_residTable);
+  if (kind == "CORREL") return hasRecords(g_correl);
   if (kind == "UNIVARIATE") return anyVariable(PDISDU);
   if (kind == "VAR-DISTRIB") return anyVariable(PDISDS);
   if (kind == "VAR-FUNCTION") return anyVariable(PDISFN);

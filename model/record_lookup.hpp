@@ -16,6 +16,11 @@ int PDFIRE(std::string_view TYPE, std::string_view KEY, int& IERR);
 // SUBLIB records, the approximated function's name of an RSUFUNC record,
 // blank otherwise. NAME keeps its size (the caller's width).
 void PDGERN(int IAREC, std::string& NAME);
+// The display name of a record (PDGERN, 12 characters) without its trailing
+// blanks.
+std::string pdRecordName(int IAREC);
+// The VARIABLE record named NAME (compared in 12 characters), -1 when none.
+int pdFindVariable(std::string_view NAME);
 // The number of values of dynamic array field IDFLD of the record (0 for none).
 int PDARRL(int IDTAB, int IAREC, int IDFLD);
 // VARIABLE.DIM of variable IAREC.

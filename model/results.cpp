@@ -20,6 +20,7 @@
 #include "model/default_settings.hpp"
 #include "model/deletion.hpp"
 #include "model/field_handles.hpp"
+#include "model/model_fields.hpp"
 #include "model/record_lookup.hpp"
 #include "model/value_records.hpp"
 #include "model/variable_change.hpp"
@@ -27,26 +28,6 @@
 
 namespace kestra {
 namespace {
-
-ModelField g_result{"RESULT"};
-ModelField g_ckey{"RESULT.CKEY"};
-ModelField g_name{"RESULT.NAME"};
-ModelField g_desc{"RESULT.DESC"};
-ModelField g_ivlKey{"RESULT.IVL.KEY"};
-ModelField g_ivlVal{"RESULT.IVL.VAL"};
-ModelField g_dvlKey{"RESULT.DVL.KEY"};
-ModelField g_dvlVal{"RESULT.DVL.VAL"};
-ModelField g_ivec{"RESULT.IVEC"};
-ModelField g_rvec{"RESULT.RVEC"};
-ModelField g_cvec{"RESULT.CVEC"};
-ModelField g_his{"HIS"};
-ModelField g_hisTxt{"HIS.TXT"};
-ModelField g_varVal{"VARIABLE.VAL"};
-
-int findVariable(std::string_view name) {
-  int ierr = 0;
-  return PDFIRE("VARIABLE", pdFixed(name, 12), ierr);
-}
 
 int findResult(std::string_view name) {
   int ierr = 0;
@@ -60,8 +41,8 @@ std::string defaultName() {
 }
 
 void rename(int r, std::string_view name) {
-  pdPutText(g_ckey, r, pdUpperKey(trimBlanks(name), 12), 12);
-  pdPutText(g_name, r, name, 12);
+  pdPutText(g_resCkey, r, pdUpperKey(trimBlanks(name), 12), 12);
+  pdPutText(g_resName, r, name, 12);
 }
 
 // The reading position of the history: the record last added or read.
@@ -84,7 +65,7 @@ void PDCRRS(std::string_view NAME, int& IERR) {
     return;
   }
   rename(r, NAME);
-  pdPutText(g_desc, r, " ", 80);
+  pdPutText(g_resDesc, r, " ", 80);
 }
 
 void PDSTRS(std::string_view NAME, std::span<const std::string> IKEYS, std::span<const int> IVALS,
@@ -102,17 +83,17 @@ void PDSTRS(std::string_view NAME, std::span<const std::string> IKEYS, std::span
   rename(r, def);
   const std::size_t ni = std::min(IKEYS.size(), IVALS.size());
   if (ni > 0) {
-    pdPutTextArray(g_ivlKey, r, IKEYS.subspan(0, ni), 6);
-    pdPutIntArray(g_ivlVal, r, IVALS.subspan(0, ni));
+    pdPutTextArray(g_resIvlKey, r, IKEYS.subspan(0, ni), 6);
+    pdPutIntArray(g_resIvlVal, r, IVALS.subspan(0, ni));
   }
   const std::size_t nd = std::min(DKEYS.size(), DVALS.size());
   if (nd > 0) {
-    pdPutTextArray(g_dvlKey, r, DKEYS.subspan(0, nd), 6);
-    pdPutDblArray(g_dvlVal, r, DVALS.subspan(0, nd));
+    pdPutTextArray(g_resDvlKey, r, DKEYS.subspan(0, nd), 6);
+    pdPutDblArray(g_resDvlVal, r, DVALS.subspan(0, nd));
   }
-  if (!IVEC.empty()) pdPutIntArray(g_ivec, r, IVEC);
-  if (!RVEC.empty()) pdPutDblArray(g_rvec, r, RVEC);
-  if (!CVEC.empty()) pdPutTextArray(g_cvec, r, CVEC, 80);
+  if (!IVEC.empty()) pdPutIntArray(g_resIvec, r, IVEC);
+  if (!RVEC.empty()) pdPutDblArray(g_resRvec, r, RVEC);
+  if (!CVEC.empty()) pdPutTextArray(g_resCvec, r, CVEC, 80);
 }
 
 void PISARS(std::string_view NEWNAME, std::string_view DESC, int& IERR) {
@@ -142,7 +123,7 @@ void PISARS(std::string_view NEWNAME, std::string_view DESC, int& IERR) {
     PDDERS(existing);
   }
   rename(r, NEWNAME);
-  pdPutText(g_desc, r, DESC, 80);
+  pdPutText(g_resDesc, r, DESC, 80);
   std::string current(80, ' ');
   DAGETC("RESULT NAME", current);
   if (trimBlanks(current) == def) {
@@ -175,7 +156,7 @@ bool fitVariable(std::string_view name, std::string_view desc, std::string_view 
   const std::vector<int> coords(parameters.size(), -1);
   int ierr = 0;
   MSGLVL("OFF", 4);
-  if (findVariable(name) != -1) {
+  if (pdFindVariable(name) != -1) {
     PICHDV(name, desc, dist, 1, inseq, parnam, coords, parameters, ierr);
   } else {
     PICRDV(name, desc, dist, 1, inseq, parnam, coords, parameters, ierr);
@@ -194,7 +175,7 @@ void reportFit(std::string_view desc, std::string_view name) {
 void dropFit(std::string_view message, std::string_view name) {
   MSGPUT(message);
   MSGUSE(0);
-  const int v = findVariable(name);
+  const int v = pdFindVariable(name);
   if (v != -1) PDDERE(g_varVal.tab(), v);
 }
 
@@ -266,14 +247,14 @@ void PISLRS(std::string_view OPTION, std::string_view NAME, int& IERR) {
     double d = 0.0;
     RSIVAL("CLEAR", "", v);
     RSDVAL("CLEAR", "", d);
-    const std::vector<std::string> ikeys = pdGetTextArray(g_ivlKey, r, 6);
-    const std::vector<int> ivals = pdGetIntArray(g_ivlVal, r);
+    const std::vector<std::string> ikeys = pdGetTextArray(g_resIvlKey, r, 6);
+    const std::vector<int> ivals = pdGetIntArray(g_resIvlVal, r);
     for (std::size_t i = 0; i < std::min(ikeys.size(), ivals.size()); ++i) {
       v = ivals[i];
       RSIVAL("PUT", ikeys[i], v);
     }
-    const std::vector<std::string> dkeys = pdGetTextArray(g_dvlKey, r, 6);
-    const std::vector<double> dvals = pdGetDblArray(g_dvlVal, r);
+    const std::vector<std::string> dkeys = pdGetTextArray(g_resDvlKey, r, 6);
+    const std::vector<double> dvals = pdGetDblArray(g_resDvlVal, r);
     for (std::size_t i = 0; i < std::min(dkeys.size(), dvals.size()); ++i) {
       d = dvals[i];
       RSDVAL("PUT", dkeys[i], d);

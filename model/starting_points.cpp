@@ -11,42 +11,16 @@
 #include "database/key_index.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/field_handles.hpp"
+#include "model/model_fields.hpp"
 #include "model/record_lookup.hpp"
 
 namespace kestra {
 namespace {
 
-ModelField g_stpntvar{"STPNTVAR"};
-ModelField g_svVar{"STPNTVAR.VAR"};
-ModelField g_svSpec{"STPNTVAR.SPEC"};
-ModelField g_svDbl{"STPNTVAR.DBL"};
-ModelField g_startpnt{"STARTPNT"};
-ModelField g_spEve{"STARTPNT.EVE"};
-ModelField g_spRv{"STARTPNT.RV"};
-ModelField g_spCoord{"STARTPNT.COORD"};
-ModelField g_spSpec{"STARTPNT.SPEC"};
-ModelField g_spDbl{"STARTPNT.DBL"};
-ModelField g_varStp{"VARIABLE.STP"};
-ModelField g_varDim{"VARIABLE.DIM"};
-ModelField g_varType{"VARIABLE.TYPE"};
-ModelField g_varVal{"VARIABLE.VAL"};
-ModelField g_varCondit{"VARIABLE.CONDIT"};
-ModelField g_varRec{"VARIABLE.REC"};
-ModelField g_varName{"VARIABLE.NAME"};
-ModelField g_eveStp{"EVENT.STP"};
-ModelField g_eveLhs{"EVENT.LHS"};
-ModelField g_eveRec{"EVENT.REC"};
-ModelField g_eveName{"EVENT.NAME"};
-ModelField g_vRecord{"VALUE.RECORD"};
-ModelField g_value{"VALUE"};
-ModelField g_variable{"VARIABLE"};
-
 int find(std::string_view type, std::string_view name) {
   int ierr = 0;
   return PDFIRE(type, name, ierr);
 }
-
-std::string trimmed(std::string_view s) { return std::string(trimBlanks(s)); }
 
 void cannotAssign(std::string_view name) {
   MSGPUT("Cannot assign this starting point to:");
@@ -132,7 +106,7 @@ bool eventEntries(std::string_view event, const char* notFound, const char* work
   }
   const EventPoint stored = storedEvent(e);
   const int lhs = pdGetInt(g_eveLhs, e);
-  const int start = lhs == -1 || !pdIsRecordOf(g_value, lhs) ? -1 : pdGetInt(g_vRecord, lhs);
+  const int start = lhs == -1 || !pdIsRecordOf(g_value, lhs) ? -1 : pdGetInt(g_valRecord, lhs);
   vars.clear();
   if (start != -1 && pdIsRecordOf(g_variable, start)) {
     std::vector<int> list(kStartRoom);
@@ -323,14 +297,14 @@ void PDVDEP(std::string_view TYPE, int VARIABLE, int& N, std::span<int> LIST, in
   for (std::size_t k = 0; k < list.size() && STATUS == 0; ++k) {
     const int v = list[k];
     if (!pdIsRecordOf(g_variable, v)) continue;
-    const std::string type = trimmed(pdGetText(g_varType, v, 12));
+    const std::string type = pdTrimmed(pdGetText(g_varType, v, 12));
     std::vector<int> refs;
     if (type == "PROBABILITY") {
       refs = pdGetIntArray(g_varCondit, v);
     } else if (type != "CONSTANT") {
       for (int a : pdGetIntArray(g_varVal, v))
         if (a != -1 && pdIsRecordOf(g_value, a)) {
-          const int r = pdGetInt(g_vRecord, a);
+          const int r = pdGetInt(g_valRecord, a);
           if (r != -1 && pdIsRecordOf(g_variable, r)) refs.push_back(r);
         }
     }
@@ -347,7 +321,7 @@ void PDVDEP(std::string_view TYPE, int VARIABLE, int& N, std::span<int> LIST, in
   const std::string_view type = trimBlanks(TYPE);
   N = 0;
   for (int v : list) {
-    const std::string t = trimmed(pdGetText(g_varType, v, 12));
+    const std::string t = pdTrimmed(pdGetText(g_varType, v, 12));
     const bool keep =
         type == "ALL" || t == type || (type == "DISTRIBUTION" && (t == "SPLINE DIST" || t == "DISFIT"));
     if (keep) LIST[static_cast<std::size_t>(N++)] = v;

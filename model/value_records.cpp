@@ -13,23 +13,11 @@
 #include "database/record_access.hpp"
 #include "database/records.hpp"
 #include "model/field_handles.hpp"
+#include "model/model_fields.hpp"
 #include "model/record_lookup.hpp"
 
 namespace kestra {
 namespace {
-
-ModelField g_itype{"VALUE.ITYPE"};
-ModelField g_record{"VALUE.RECORD"};
-ModelField g_coord{"VALUE.COORD"};
-ModelField g_dbl{"VALUE.DBL"};
-ModelField g_fromRec{"VALUE.FROM.REC"};
-ModelField g_fromFld{"VALUE.FROM.FLD"};
-ModelField g_sens{"VALUE.SENS"};
-ModelField g_varVal{"VARIABLE.VAL"};
-ModelField g_varFrac{"VARIABLE.FRAC"};
-ModelField g_varCum{"VARIABLE.CUMPRB"};
-ModelField g_varWeight{"VARIABLE.WEIGHT"};
-ModelField g_varOpt{"VARIABLE.OPT"};
 
 // The in-memory index RECORD -> VALUEs of the opened model database. An
 // entry may be stale (its VALUE deleted or rewritten); every answer is
@@ -85,25 +73,25 @@ void storeMessage(std::string_view verb, int itype, int RECORD, int COORD, doubl
 int createValue(int FROMREC, std::string_view FROMFLD, int RECORD, int itype, int COORD, double DBL) {
   int iarec = -1;
   int ierr = 0;
-  DSRECN(g_itype.tab(), iarec, ierr);
+  DSRECN(g_valItype.tab(), iarec, ierr);
   if (ierr != 0 || iarec == -1) return -1;
   int fromRec = FROMREC;
   int record = RECORD;
   int it = itype;
   int sens = 0;
-  DSXIS4(JPUT, g_itype.tab(), iarec, g_fromRec.fld(), fromRec, g_record.fld(), record, g_itype.fld(), it,
-         g_sens.fld(), sens);
-  pdPutText(g_fromFld, iarec, FROMFLD, 16);
+  DSXIS4(JPUT, g_valItype.tab(), iarec, g_valFromRec.fld(), fromRec, g_valRecord.fld(), record, g_valItype.fld(), it,
+         g_valSens.fld(), sens);
+  pdPutText(g_valFromFld, iarec, FROMFLD, 16);
   indexValue(iarec, RECORD);
   if (itype == 1) {
-    pdPutDbl(g_dbl, iarec, DBL);
+    pdPutDbl(g_valDbl, iarec, DBL);
   } else {
-    pdPutInt(g_coord, iarec, COORD);
+    pdPutInt(g_valCoord, iarec, COORD);
   }
   return iarec;
 }
 
-bool isValue(int IAREC) { return pdIsRecordOf(g_itype, IAREC); }
+bool isValue(int IAREC) { return pdIsRecordOf(g_valItype, IAREC); }
 bool isVariable(int IAREC) { return pdIsRecordOf(g_varVal, IAREC); }
 
 // The parameter VALUE numbers of a variable; entries that name no live VALUE
@@ -111,14 +99,14 @@ bool isVariable(int IAREC) { return pdIsRecordOf(g_varVal, IAREC); }
 std::vector<int> parameters(int IAREC) {
   std::vector<int> v = pdGetIntArray(g_varVal, IAREC);
   for (int& a : v)
-    if (!pdCheckReference(g_itype, a, "VARIABLE.VAL")) a = -1;
+    if (!pdCheckReference(g_valItype, a, "VARIABLE.VAL")) a = -1;
   return v;
 }
 
 // VALUE.RECORD of a VALUE, -1 for a number; a reference that names no live
 // record is reported and read as -2 (neither a number nor a constant).
 int referenceOf(int value) {
-  const int r = pdGetInt(g_record, value);
+  const int r = pdGetInt(g_valRecord, value);
   if (r == -1) return -1;
   if (pdTableOf(r) == -1) {
     MSGPUT("Damaged model database:");
@@ -135,7 +123,7 @@ int referenceOf(int value) {
 bool constantNumber(int variable, double& number) {
   const std::vector<int> p = parameters(variable);
   if (p.empty() || p[0] == -1) return false;
-  number = pdGetDbl(g_dbl, p[0]);
+  number = pdGetDbl(g_valDbl, p[0]);
   return true;
 }
 
@@ -162,12 +150,12 @@ void PDCRVL(int FROMREC, std::string_view FROMFLD, int RECORD, int COORD, double
 void PDWRVL(int RECORD, int COORD, double DBL, int IAREC) {
   int itype = itypeOf(RECORD, COORD);
   int record = RECORD;
-  DSXIS2(JPUT, g_itype.tab(), IAREC, g_record.fld(), record, g_itype.fld(), itype);
+  DSXIS2(JPUT, g_valItype.tab(), IAREC, g_valRecord.fld(), record, g_valItype.fld(), itype);
   indexValue(IAREC, RECORD);
   if (itype == 1) {
-    pdPutDbl(g_dbl, IAREC, DBL);
+    pdPutDbl(g_valDbl, IAREC, DBL);
   } else {
-    pdPutInt(g_coord, IAREC, COORD);
+    pdPutInt(g_valCoord, IAREC, COORD);
   }
 }
 
@@ -175,11 +163,11 @@ std::vector<int> pdValuesReferring(int RECORD) {
   ValueIndex& ix = valueIndex();
   if (!ix.built) {
     ix.built = true;
-    const int tab = g_itype.tab();
+    const int tab = g_valItype.tab();
     int a = -1;
     if (tab != -1)
       for (DSADAD(tab, JALLNX, a); a != -1; DSADAD(tab, JALLNX, a)) {
-        const int r = pdGetInt(g_record, a);
+        const int r = pdGetInt(g_valRecord, a);
         if (r != -1) ix.byRecord[r].push_back(a);
       }
   }
@@ -190,23 +178,23 @@ std::vector<int> pdValuesReferring(int RECORD) {
   list.erase(std::unique(list.begin(), list.end()), list.end());
   list.erase(
       std::remove_if(list.begin(), list.end(),
-                     [&](int v) { return !DSRECOK(v, g_itype.tab()) || pdGetInt(g_record, v) != RECORD; }),
+                     [&](int v) { return !DSRECOK(v, g_valItype.tab()) || pdGetInt(g_valRecord, v) != RECORD; }),
       list.end());
   return list;
 }
 
 void PDRDVL(int IAREC, int& RECORD, int& COORD, double& DBL) {
   int itype = 0;
-  DSXIS2(JGET, g_itype.tab(), IAREC, g_itype.fld(), itype, g_record.fld(), RECORD);
+  DSXIS2(JGET, g_valItype.tab(), IAREC, g_valItype.fld(), itype, g_valRecord.fld(), RECORD);
   switch (itype) {
     case 1:
-      DBL = pdGetDbl(g_dbl, IAREC);
+      DBL = pdGetDbl(g_valDbl, IAREC);
       break;
     case 2:
       COORD = -1;
       break;
     case 3:
-      COORD = pdGetInt(g_coord, IAREC);
+      COORD = pdGetInt(g_valCoord, IAREC);
       break;
     default:
       COORD = 0;
@@ -217,24 +205,28 @@ void PDRDVL(int IAREC, int& RECORD, int& COORD, double& DBL) {
 void PDCOVL(int IAREC, int NEWPARENT, int& NEWREC) {
   int record = -1;
   int itype = 0;
-  DSXIS2(JGET, g_itype.tab(), IAREC, g_record.fld(), record, g_itype.fld(), itype);
-  const std::string field = pdGetText(g_fromFld, IAREC, 16);
+  DSXIS2(JGET, g_valItype.tab(), IAREC, g_valRecord.fld(), record, g_valItype.fld(), itype);
+  const std::string field = pdGetText(g_valFromFld, IAREC, 16);
   double dbl = 0.0;
   int coord = -1;
   if (itype == 1) {
-    dbl = pdGetDbl(g_dbl, IAREC);
+    dbl = pdGetDbl(g_valDbl, IAREC);
   } else {
-    coord = pdGetInt(g_coord, IAREC);
+    coord = pdGetInt(g_valCoord, IAREC);
   }
   NEWREC = createValue(NEWPARENT, field, record, itype, coord, dbl);
   if (NEWREC == -1) storeMessage("Cannot copy Value:", itype, record, coord, dbl, field);
 }
 
+void pdDeleteValue(int IAREC) {
+  if (IAREC != -1 && pdIsRecordOf(g_value, IAREC)) DSRECDD(g_value.tab(), IAREC);
+}
+
 bool PDISNV(int IAREC) {
-  if (isValue(IAREC)) return pdGetInt(g_record, IAREC) == -1;
+  if (isValue(IAREC)) return pdGetInt(g_valRecord, IAREC) == -1;
   if (!isVariable(IAREC)) return false;
   for (int a : parameters(IAREC))
-    if (a != -1 && pdGetInt(g_record, a) != -1) return false;
+    if (a != -1 && pdGetInt(g_valRecord, a) != -1) return false;
   return true;
 }
 
@@ -254,10 +246,10 @@ bool PDISFV(int IAREC) {
 }
 
 bool PDHSNV(int IAREC) {
-  if (isValue(IAREC)) return pdGetInt(g_record, IAREC) == -1;
+  if (isValue(IAREC)) return pdGetInt(g_valRecord, IAREC) == -1;
   if (!isVariable(IAREC)) return false;
   for (int a : parameters(IAREC))
-    if (a != -1 && pdGetInt(g_record, a) == -1) return true;
+    if (a != -1 && pdGetInt(g_valRecord, a) == -1) return true;
   return false;
 }
 
@@ -278,7 +270,7 @@ void PDGEVL(int IAREC, int& N, std::span<double> VALUES, int& IERR) {
     }
     const int r = referenceOf(IAREC);
     if (r == -1) {
-      VALUES[0] = pdGetDbl(g_dbl, IAREC);
+      VALUES[0] = pdGetDbl(g_valDbl, IAREC);
       N = 1;
     } else if (r >= 0 && PDISCN(r) && constantNumber(r, VALUES[0])) {
       N = 1;
@@ -309,7 +301,7 @@ void PDGEVL(int IAREC, int& N, std::span<double> VALUES, int& IERR) {
     }
     const int r = referenceOf(a);
     if (r == -1) {
-      VALUES[static_cast<std::size_t>(k)] = pdGetDbl(g_dbl, a);
+      VALUES[static_cast<std::size_t>(k)] = pdGetDbl(g_valDbl, a);
     } else if (r >= 0 && PDISCN(r) && constantNumber(r, VALUES[static_cast<std::size_t>(k)])) {
       IERR = 1;
     } else {
@@ -320,7 +312,7 @@ void PDGEVL(int IAREC, int& N, std::span<double> VALUES, int& IERR) {
   }
   if (!PDISSP(IAREC)) return;
   const std::vector<double> frac = pdGetDblArray(g_varFrac, IAREC);
-  const std::vector<double> cum = pdGetDblArray(g_varCum, IAREC);
+  const std::vector<double> cum = pdGetDblArray(g_varCumprb, IAREC);
   const std::vector<double> weight = pdGetDblArray(g_varWeight, IAREC);
   const std::vector<double> opt = pdGetDblArray(g_varOpt, IAREC);
   const int nf = static_cast<int>(frac.size());
@@ -346,7 +338,7 @@ void DBVSEN(std::string_view OPTION, int IAREC, int& SENS) {
     SENS = 0;
     return;
   }
-  SENS = pdGetInt(g_sens, IAREC);
+  SENS = pdGetInt(g_valSens, IAREC);
   if (trimBlanks(OPTION) == "CHECK" && SENS == 1 && !PDISNV(IAREC)) SENS = -1;
 }
 

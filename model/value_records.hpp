@@ -21,6 +21,8 @@ void PDWRVL(int RECORD, int COORD, double DBL, int IAREC);
 void PDRDVL(int IAREC, int& RECORD, int& COORD, double& DBL);
 // Copies VALUE IAREC for NEWPARENT (sensitivity flag 0); NEWREC -1 on failure.
 void PDCOVL(int IAREC, int NEWPARENT, int& NEWREC);
+// Deletes VALUE IAREC; -1 or an address that is no VALUE is left alone.
+void pdDeleteValue(int IAREC);
 
 // Tests of a VALUE, or of a VARIABLE through its parameter VALUEs.
 bool PDISNV(int IAREC);  // holds a number / every parameter does

@@ -22,6 +22,7 @@
 #include "model/deletion.hpp"
 #include "model/field_handles.hpp"
 #include "model/function_options.hpp"
+#include "model/model_fields.hpp"
 #include "model/name_lists.hpp"
 #include "model/record_lookup.hpp"
 #include "model/value_records.hpp"
@@ -29,51 +30,6 @@
 
 namespace kestra {
 namespace {
-
-ModelField g_name{"VARIABLE.NAME"};
-ModelField g_desc{"VARIABLE.DESC"};
-ModelField g_type{"VARIABLE.TYPE"};
-ModelField g_ref{"VARIABLE.REF"};
-ModelField g_dim{"VARIABLE.DIM"};
-ModelField g_inseq{"VARIABLE.INSEQ"};
-ModelField g_val{"VARIABLE.VAL"};
-ModelField g_fit{"VARIABLE.FIT"};
-ModelField g_frac{"VARIABLE.FRAC"};
-ModelField g_cumprb{"VARIABLE.CUMPRB"};
-ModelField g_weight{"VARIABLE.WEIGHT"};
-ModelField g_opt{"VARIABLE.OPT"};
-ModelField g_cmp{"VARIABLE.CMP"};
-ModelField g_low{"VARIABLE.LOW"};
-ModelField g_upp{"VARIABLE.UPP"};
-ModelField g_variable{"VARIABLE"};
-ModelField g_value{"VALUE"};
-ModelField g_vRecord{"VALUE.RECORD"};
-ModelField g_vCoord{"VALUE.COORD"};
-ModelField g_vType{"VALUE.ITYPE"};
-ModelField g_vFromRec{"VALUE.FROM.REC"};
-ModelField g_vFromFld{"VALUE.FROM.FLD"};
-ModelField g_vSens{"VALUE.SENS"};
-ModelField g_optTyp{"FUNCOPT.OPTTYP"};
-ModelField g_event{"EVENT"};
-ModelField g_eveLhs{"EVENT.LHS"};
-ModelField g_eveRhs{"EVENT.RHS"};
-ModelField g_eveMsv{"EVENT.MSV"};
-ModelField g_correl{"CORREL"};
-ModelField g_corRv1{"CORREL.RV1"};
-ModelField g_corRv2{"CORREL.RV2"};
-
-std::string trimmed(std::string_view s) { return std::string(trimBlanks(s)); }
-
-std::string nameOf(int a) {
-  std::string n(12, ' ');
-  PDGERN(a, n);
-  return trimmed(n);
-}
-
-int findVariable(std::string_view name) {
-  int ierr = 0;
-  return PDFIRE("VARIABLE", pdFixed(name, 12), ierr);
-}
 
 void cannotChange(std::string_view name, std::string_view text = "Cannot change variable") {
   MSGPUT(text);
@@ -84,9 +40,9 @@ void cannotChange(std::string_view name, std::string_view text = "Cannot change 
 // "The <parameter> in/of <owner>" for the messages of the repair.
 std::string parameterOf(int owner, int k) {
   std::string p(25, ' ');
-  PIGEPN(nameOf(owner), k, p);
-  const bool function = trimBlanks(pdGetText(g_type, owner, 12)) == "FUNCTION";
-  return trimmed(p) + (function ? " in " : " of ") + nameOf(owner);
+  PIGEPN(pdRecordName(owner), k, p);
+  const bool function = trimBlanks(pdGetText(g_varType, owner, 12)) == "FUNCTION";
+  return pdTrimmed(p) + (function ? " in " : " of ") + pdRecordName(owner);
 }
 
 // References of other records to coordinates beyond the new dimension:
@@ -94,26 +50,26 @@ std::string parameterOf(int owner, int k) {
 // each is repaired or removed so that no coordinate beyond the dimension
 // stays in the model.
 void repairReferences(int variable, int newDim) {
-  const std::string name = nameOf(variable);
+  const std::string name = pdRecordName(variable);
   for (int v : pdValuesReferring(variable)) {
-    if (!DSRECOK(v, g_value.tab()) || pdGetInt(g_vRecord, v) != variable) continue;
-    if (pdGetInt(g_vType, v) != 3) continue;  // whole variable or coordinate 0
-    const int coord = pdGetInt(g_vCoord, v);
-    const int owner = pdGetInt(g_vFromRec, v);
-    const std::string field = trimmed(pdGetText(g_vFromFld, v, 16));
+    if (!DSRECOK(v, g_value.tab()) || pdGetInt(g_valRecord, v) != variable) continue;
+    if (pdGetInt(g_valItype, v) != 3) continue;  // whole variable or coordinate 0
+    const int coord = pdGetInt(g_valCoord, v);
+    const int owner = pdGetInt(g_valFromRec, v);
+    const std::string field = pdTrimmed(pdGetText(g_valFromFld, v, 16));
     if (newDim == 1) {
-      pdPutInt(g_vCoord, v, -1);
+      pdPutInt(g_valCoord, v, -1);
       if (field == "EVENT.LHS" || field == "EVENT.RHS") {
         std::string text(79, ' ');
         int status = 0;
-        PIEVTX(nameOf(owner), text, status);
+        PIEVTX(pdRecordName(owner), text, status);
         MSGPUT("The Single event:");
-        MSGADDTXT(1, nameOf(owner));
+        MSGADDTXT(1, pdRecordName(owner));
         MSGADDTXT(1, "has been changed to:");
         MSGADDTXT(1, text);
         MSGUSE(0);
       } else if (field == "VARIABLE.VAL") {
-        const std::vector<int> p = pdGetIntArray(g_val, owner);
+        const std::vector<int> p = pdGetIntArray(g_varVal, owner);
         const int k = static_cast<int>(std::find(p.begin(), p.end(), v) - p.begin()) + 1;
         MSGPUT("The");
         MSGADDTXT(1, parameterOf(owner, k));
@@ -127,16 +83,16 @@ void repairReferences(int variable, int newDim) {
     if (field == "EVENT.LHS" || field == "EVENT.RHS") {
       std::string text(79, ' ');
       int status = 0;
-      PIEVTX(nameOf(owner), text, status);
+      PIEVTX(pdRecordName(owner), text, status);
       MSGPUT("The Single event:");
-      MSGADDTXT(1, nameOf(owner));
+      MSGADDTXT(1, pdRecordName(owner));
       MSGADDTXT(1, ":");
       MSGADDTXT(1, text);
       MSGPUT("has been deleted");
       MSGUSE(0);
       PDDEEV(owner);
     } else if (field == "VARIABLE.VAL") {
-      std::vector<int> p = pdGetIntArray(g_val, owner);
+      std::vector<int> p = pdGetIntArray(g_varVal, owner);
       const auto it = std::find(p.begin(), p.end(), v);
       const int k = static_cast<int>(it - p.begin()) + 1;
       MSGPUT("WARNING: The");
@@ -144,21 +100,21 @@ void repairReferences(int variable, int newDim) {
       MSGADDTXT(1, "is now undefined");
       MSGUSE(1);
       if (it != p.end()) *it = -1;
-      pdPutIntArray(g_val, owner, p);
+      pdPutIntArray(g_varVal, owner, p);
       DSRECDD(g_value.tab(), v);
     } else if (field == "CORREL.BASIC" || field == "CORREL.NORMAL") {
       MSGPUT("WARNING: The correlation between");
-      MSGADDTXT(1, nameOf(pdGetInt(g_corRv1, owner)));
+      MSGADDTXT(1, pdRecordName(pdGetInt(g_corRv1, owner)));
       MSGADDTXT(1, "and");
-      MSGADDTXT(1, nameOf(pdGetInt(g_corRv2, owner)));
+      MSGADDTXT(1, pdRecordName(pdGetInt(g_corRv2, owner)));
       MSGADDTXT(1, "is now undefined and has been deleted");
       MSGUSE(1);
       PDDERE(g_correl.tab(), owner);
     } else if (field == "EVENT.MSV") {
       int status = 0;
-      PIASMV("DEASSIGN", nameOf(owner), " ", 0, status);
+      PIASMV("DEASSIGN", pdRecordName(owner), " ", 0, status);
       MSGPUT("WARNING: The measured value of event");
-      MSGADDTXT(1, nameOf(owner));
+      MSGADDTXT(1, pdRecordName(owner));
       MSGADDTXT(1, "is now undefined");
       MSGUSE(1);
     } else {
@@ -169,7 +125,7 @@ void repairReferences(int variable, int newDim) {
       MSGPUT("WARNING: The value of");
       MSGADDTXT(1, field);
       MSGADDTXT(1, "of");
-      MSGADDTXT(1, nameOf(owner));
+      MSGADDTXT(1, pdRecordName(owner));
       MSGADDTXT(1, "is now undefined");
       MSGUSE(1);
       DSRECDD(g_value.tab(), v);
@@ -197,7 +153,7 @@ bool functionOptions(std::string_view ref, int& nopt) {
 
 void PDCHVA(const VariableDefinition& v, int& IERR) {
   IERR = 0;
-  const int x = findVariable(v.NAME);
+  const int x = pdFindVariable(v.NAME);
   if (x == -1) {
     MSGPUT("Cannot change");
     MSGADDTXT(1, v.NAME);
@@ -207,15 +163,15 @@ void PDCHVA(const VariableDefinition& v, int& IERR) {
     return;
   }
   PDINVL(x);
-  const std::string oldType = trimmed(pdGetText(g_type, x, 12));
-  const std::string oldRef = trimmed(pdGetText(g_ref, x, 12));
+  const std::string oldType = pdTrimmed(pdGetText(g_varType, x, 12));
+  const std::string oldRef = pdTrimmed(pdGetText(g_varRef, x, 12));
   if (oldType == "TIME" && pdTypeIs(v.TYPE, "TIME")) {
-    pdPutText(g_desc, x, v.DESC, 80);
+    pdPutText(g_varDesc, x, v.DESC, 80);
     PDINVL(x);
     return;
   }
-  const int oldDim = pdGetInt(g_dim, x);
-  const int oldInseq = pdGetInt(g_inseq, x);
+  const int oldDim = pdGetInt(g_varDim, x);
+  const int oldInseq = pdGetInt(g_varInseq, x);
   std::vector<int> refs;
   std::vector<double> cmp;
   bool converted = false;
@@ -247,17 +203,17 @@ void PDCHVA(const VariableDefinition& v, int& IERR) {
     return;
   }
   // From here on the change runs to its end.
-  const std::string storedName = trimmed(pdGetText(g_name, x, 12));
+  const std::string storedName = pdTrimmed(pdGetText(g_varName, x, 12));
   VariableDefinition w = v;
   w.NAME = storedName;
-  std::vector<int> oldValues = pdGetIntArray(g_val, x);
+  std::vector<int> oldValues = pdGetIntArray(g_varVal, x);
   pdDeleteNames(x, oldDim, static_cast<int>(oldValues.size()));
-  pdPutText(g_desc, x, v.DESC, 80);
-  pdPutText(g_type, x, v.TYPE, 12);
+  pdPutText(g_varDesc, x, v.DESC, 80);
+  pdPutText(g_varType, x, v.TYPE, 12);
   const bool blankRef = pdTypeIs(v.TYPE, "CONSTANT") || pdTypeIs(v.TYPE, "TIME");
-  pdPutText(g_ref, x, blankRef ? std::string_view(" ") : v.REF, 12);
-  pdPutInt(g_dim, x, v.DIM);
-  pdPutInt(g_inseq, x, v.INSEQ);
+  pdPutText(g_varRef, x, blankRef ? std::string_view(" ") : v.REF, 12);
+  pdPutInt(g_varDim, x, v.DIM);
+  pdPutInt(g_varInseq, x, v.INSEQ);
   if (function) {
     if (sameFunction) {
       PDLDFO("VARIABLE", x);
@@ -298,13 +254,13 @@ void PDCHVA(const VariableDefinition& v, int& IERR) {
         DISENM(v.INSEQ, v.DIM, k, after);
         reset = before != after;
       }
-      if (reset) pdPutInt(g_vSens, old, 0);
+      if (reset) pdPutInt(g_valSens, old, 0);
       values.push_back(old);
     }
     for (std::size_t i = static_cast<std::size_t>(n); i < oldValues.size(); ++i)
       if (oldValues[i] != -1 && pdIsRecordOf(g_value, oldValues[i])) DSRECDD(g_value.tab(), oldValues[i]);
   }
-  pdPutIntArray(g_val, x, values);
+  pdPutIntArray(g_varVal, x, values);
   if (!sameFunction) {
     if (oldType == "FUNCTION") PDDEFO(x);
     if (function && functionNopt != -1) {
@@ -317,21 +273,21 @@ void PDCHVA(const VariableDefinition& v, int& IERR) {
     for (int k = 1; k <= static_cast<int>(values.size()); ++k) {
       int status = 0;
       const int a = values[static_cast<std::size_t>(k - 1)];
-      const bool number = a == -1 || pdGetInt(g_vRecord, a) == -1;
+      const bool number = a == -1 || pdGetInt(g_valRecord, a) == -1;
       PDCRCN("VAR-PARAM", number ? "NUMERICAL" : " ", pdParameterName(w, k), x, k, status);
     }
   }
   const int status = IERR;
-  for (ModelField* f : {&g_fit, &g_frac, &g_cumprb, &g_weight, &g_opt, &g_cmp})
+  for (ModelField* f : {&g_varFit, &g_varFrac, &g_varCumprb, &g_varWeight, &g_varOpt, &g_varCmp})
     if (pdCount(*f, x) > 0) DSDYFREE(f->tab(), x, f->fld());
-  if (v.FITGIVEN == 1) pdPutIntArray(g_fit, x, v.FIT);
+  if (v.FITGIVEN == 1) pdPutIntArray(g_varFit, x, v.FIT);
   if (nfrac > 0) {
-    pdPutDblArray(g_frac, x, v.FRAC);
-    pdPutDblArray(g_cumprb, x, v.CUMPRB.subspan(0, std::min(v.CUMPRB.size(), v.FRAC.size())));
+    pdPutDblArray(g_varFrac, x, v.FRAC);
+    pdPutDblArray(g_varCumprb, x, v.CUMPRB.subspan(0, std::min(v.CUMPRB.size(), v.FRAC.size())));
   }
-  if (!v.WEIGHT.empty()) pdPutDblArray(g_weight, x, v.WEIGHT);
-  if (nopt > 0) pdPutDblArray(g_opt, x, v.OPT);
-  if (converted) pdPutDblArray(g_cmp, x, cmp);
+  if (!v.WEIGHT.empty()) pdPutDblArray(g_varWeight, x, v.WEIGHT);
+  if (nopt > 0) pdPutDblArray(g_varOpt, x, v.OPT);
+  if (converted) pdPutDblArray(g_varCmp, x, cmp);
   if (v.DIM < oldDim) repairReferences(x, v.DIM);
   PDINVL(x);
   IERR = status;
@@ -363,7 +319,7 @@ void change(const VariableDefinition& v, int& IERR) {
 
 int lookupVariable(std::string_view NAME, int& IERR) {
   IERR = 0;
-  const int x = findVariable(NAME);
+  const int x = pdFindVariable(NAME);
   if (x == -1) IERR = -1;
   return x;
 }
@@ -490,9 +446,9 @@ void PIGEDV(std::string_view NAME, std::string& REF, int& DIM, int& INSEQ, int& 
     IERR = -1;
     return;
   }
-  REF = pdFixed(pdGetText(g_ref, x, 12), static_cast<int>(REF.size()));
-  DIM = pdGetInt(g_dim, x);
-  INSEQ = PDISSP(x) ? 0 : pdGetInt(g_inseq, x);
+  REF = pdFixed(pdGetText(g_varRef, x, 12), static_cast<int>(REF.size()));
+  DIM = pdGetInt(g_varDim, x);
+  INSEQ = PDISSP(x) ? 0 : pdGetInt(g_varInseq, x);
 }
 
 void PIGEFV(std::string_view NAME, int& DIM, std::string& REF, int& NARG, int& IERR) {
@@ -506,9 +462,9 @@ void PIGEFV(std::string_view NAME, int& DIM, std::string& REF, int& NARG, int& I
     IERR = -2;
     return;
   }
-  REF = pdFixed(pdGetText(g_ref, x, 12), static_cast<int>(REF.size()));
-  DIM = pdGetInt(g_dim, x);
-  NARG = pdCount(g_val, x);
+  REF = pdFixed(pdGetText(g_varRef, x, 12), static_cast<int>(REF.size()));
+  DIM = pdGetInt(g_varDim, x);
+  NARG = pdCount(g_varVal, x);
 }
 
 void PIGECV(std::string_view NAME, double& VALUE, int& IERR) {
@@ -540,16 +496,16 @@ void PIGEPV(std::string_view NAME, std::string& KIND, std::string& EVENT, int& I
     IERR = -2;
     return;
   }
-  const std::string ref = trimmed(pdGetText(g_ref, x, 12));
+  const std::string ref = pdTrimmed(pdGetText(g_varRef, x, 12));
   if (ref == "PROBAB")
     KIND = pdFixed("PROBABILITY", static_cast<int>(KIND.size()));
   else if (ref == "LOGPRB")
     KIND = pdFixed("LOG PROBABILITY", static_cast<int>(KIND.size()));
   else if (ref == "RELIND")
     KIND = pdFixed("RELIABILITY INDEX", static_cast<int>(KIND.size()));
-  const std::vector<int> p = pdGetIntArray(g_val, x);
+  const std::vector<int> p = pdGetIntArray(g_varVal, x);
   const int a = p.empty() ? -1 : p[0];
-  EVENT = pdFixed(a == -1 ? std::string("[Undefined]") : nameOf(pdGetInt(g_vRecord, a)),
+  EVENT = pdFixed(a == -1 ? std::string("[Undefined]") : pdRecordName(pdGetInt(g_valRecord, a)),
                   static_cast<int>(EVENT.size()));
 }
 
@@ -564,10 +520,10 @@ void PIGEGV(std::string_view NAME, std::string& REFNAME, int& IERR) {
     IERR = -2;
     return;
   }
-  const std::vector<int> p = pdGetIntArray(g_val, x);
+  const std::vector<int> p = pdGetIntArray(g_varVal, x);
   const int a = p.empty() ? -1 : p[0];
   REFNAME =
-      pdFixed(a == -1 ? std::string() : nameOf(pdGetInt(g_vRecord, a)), static_cast<int>(REFNAME.size()));
+      pdFixed(a == -1 ? std::string() : pdRecordName(pdGetInt(g_valRecord, a)), static_cast<int>(REFNAME.size()));
 }
 
 void PIGESV(std::string_view NAME, int& NFRAC, int& N, bool& WEIGHTED, std::span<double> VALUES,
@@ -582,10 +538,10 @@ void PIGESV(std::string_view NAME, int& NFRAC, int& N, bool& WEIGHTED, std::span
     IERR = -1;
     return;
   }
-  const std::vector<double> frac = pdGetDblArray(g_frac, x);
-  const std::vector<double> cum = pdGetDblArray(g_cumprb, x);
-  const std::vector<double> weight = pdGetDblArray(g_weight, x);
-  const std::vector<double> opt = pdGetDblArray(g_opt, x);
+  const std::vector<double> frac = pdGetDblArray(g_varFrac, x);
+  const std::vector<double> cum = pdGetDblArray(g_varCumprb, x);
+  const std::vector<double> weight = pdGetDblArray(g_varWeight, x);
+  const std::vector<double> opt = pdGetDblArray(g_varOpt, x);
   NFRAC = static_cast<int>(frac.size());
   const int need = 3 * NFRAC + static_cast<int>(opt.size());
   const int room = std::min(N, static_cast<int>(VALUES.size()));
@@ -622,7 +578,7 @@ void PIFLVL(std::string_view NAME, int& N, std::span<std::string> TEXTS, int& IE
     MSGUSE(2);
     return;
   }
-  const std::vector<int> p = pdGetIntArray(g_val, x);
+  const std::vector<int> p = pdGetIntArray(g_varVal, x);
   const int room = static_cast<int>(TEXTS.size());
   N = std::min(room, static_cast<int>(p.size()));
   for (int k = 0; k < N; ++k) {
@@ -636,7 +592,7 @@ void PIFLVL(std::string_view NAME, int& N, std::span<std::string> TEXTS, int& IE
     int coord = -1;
     double dbl = 0.0;
     PDRDVL(a, record, coord, dbl);
-    PIVRCN(record == -1 ? std::string() : nameOf(record), coord, dbl, t);
+    PIVRCN(record == -1 ? std::string() : pdRecordName(record), coord, dbl, t);
   }
   if (static_cast<int>(p.size()) > room) {
     IERR = static_cast<int>(p.size()) - room;

@@ -19,6 +19,7 @@
 #include "model/coordinate_names.hpp"
 #include "model/field_handles.hpp"
 #include "model/function_options.hpp"
+#include "model/model_fields.hpp"
 #include "model/name_lists.hpp"
 #include "model/record_lookup.hpp"
 #include "model/value_records.hpp"
@@ -27,41 +28,7 @@
 namespace kestra {
 namespace {
 
-ModelField g_tab{"VARIABLE"};
-ModelField g_ckey{"VARIABLE.CKEY"};
-ModelField g_rec{"VARIABLE.REC"};
-ModelField g_name{"VARIABLE.NAME"};
-ModelField g_desc{"VARIABLE.DESC"};
-ModelField g_type{"VARIABLE.TYPE"};
-ModelField g_ref{"VARIABLE.REF"};
-ModelField g_dim{"VARIABLE.DIM"};
-ModelField g_inseq{"VARIABLE.INSEQ"};
-ModelField g_val{"VARIABLE.VAL"};
-ModelField g_fit{"VARIABLE.FIT"};
-ModelField g_frac{"VARIABLE.FRAC"};
-ModelField g_cumprb{"VARIABLE.CUMPRB"};
-ModelField g_weight{"VARIABLE.WEIGHT"};
-ModelField g_opt{"VARIABLE.OPT"};
-ModelField g_cmp{"VARIABLE.CMP"};
-ModelField g_ext{"VARIABLE.EXT"};
-ModelField g_low{"VARIABLE.LOW"};
-ModelField g_upp{"VARIABLE.UPP"};
-ModelField g_timder{"VARIABLE.TIMDER"};
-ModelField g_stp{"VARIABLE.STP"};
-ModelField g_intlev{"VARIABLE.INTLEV"};
-ModelField g_fop{"VARIABLE.FOP"};
-ModelField g_prc{"VARIABLE.PRC"};
-ModelField g_sin{"VARIABLE.SIN"};
-ModelField g_simvar{"VARIABLE.SIMVAR"};
-ModelField g_strata{"VARIABLE.STRATA"};
-ModelField g_funTab{"FUNCTION"};
-ModelField g_optTyp{"FUNCOPT.OPTTYP"};
-ModelField g_optTab{"FUNCOPT"};
-ModelField g_valueTab{"VALUE"};
-
 constexpr int kWorkRoom = 1000;
-
-std::string trimmed(std::string_view s) { return std::string(trimBlanks(s)); }
 
 // The function's library identification, or false (reported by PIFUID).
 struct FunctionId {
@@ -87,11 +54,11 @@ void issueCannotCreate(std::string_view name) {
 void removePartial(int iarec, const VariableDefinition& v, const std::vector<int>& values, int named) {
   for (int k = 1; k <= named; ++k) PDDECN("VAR-PARAM", iarec, k);
   for (int a : values)
-    if (a != -1) DSRECDD(g_valueTab.tab(), a);
+    if (a != -1) DSRECDD(g_value.tab(), a);
   pdDeleteNames(iarec, v.DIM, 0);
-  const int fop = pdGetInt(g_fop, iarec);
-  if (fop != -1 && pdIsRecordOf(g_optTab, fop)) DSRECDD(g_optTab.tab(), fop);
-  DSRECDD(g_tab.tab(), iarec);
+  const int fop = pdGetInt(g_varFop, iarec);
+  if (fop != -1 && pdIsRecordOf(g_funcopt, fop)) DSRECDD(g_funcopt.tab(), fop);
+  DSRECDD(g_variable.tab(), iarec);
 }
 
 std::string probabilityKind(std::string_view kind) {
@@ -239,7 +206,7 @@ bool pdConvertParameters(const VariableDefinition& v, std::vector<double>& cmp, 
 }
 
 void pdCreateCoordinateNames(const VariableDefinition& v, int IAREC) {
-  const std::string name = trimmed(v.NAME);
+  const std::string name = pdTrimmed(v.NAME);
   const std::string_view subkind = pdTypeIs(v.TYPE, "CONSTANT") ? " " : "1D-VARIABLE";
   FunctionId id;
   const bool function = pdTypeIs(v.TYPE, "FUNCTION") && functionId(v.REF, id);
@@ -255,7 +222,7 @@ void pdCreateCoordinateNames(const VariableDefinition& v, int IAREC) {
           MSGPUT(trimBlanks(t));
           MSGUSE(1);
         }
-        coord = trimmed(t);
+        coord = pdTrimmed(t);
       }
       text += "-" + coord;
     }
@@ -265,17 +232,17 @@ void pdCreateCoordinateNames(const VariableDefinition& v, int IAREC) {
 }
 
 std::string pdParameterName(const VariableDefinition& v, int k) {
-  const std::string name = trimmed(v.NAME);
+  const std::string name = pdTrimmed(v.NAME);
   if (pdTypeIs(v.TYPE, "FUNCTION")) {
     std::string arg(80, ' ');
     int status = 0;
     PIGEAN(v.REF, static_cast<int>(v.PARNAM.size()), k, arg, status);
-    return name + "-" + trimmed(arg);
+    return name + "-" + pdTrimmed(arg);
   }
   if (pdTypeIs(v.TYPE, "DISTRIBUTION") || pdTypeIs(v.TYPE, "DISFIT")) {
     std::string p(12, ' ');
     DISENM(v.INSEQ, v.DIM, k, p);
-    return name + "-" + trimmed(p);
+    return name + "-" + pdTrimmed(p);
   }
   if (pdTypeIs(v.TYPE, "SPLINE DIST")) return name + (k == 1 ? "-Lower-Bound" : "-Upper-Bound");
   return name;
@@ -316,27 +283,27 @@ void PDCRVA(const VariableDefinition& v, int& IERR) {
     return;
   }
   int iarec = -1;
-  DSDYINIT(g_tab.tab(), iarec, ierr);
+  DSDYINIT(g_variable.tab(), iarec, ierr);
   if (ierr != 0 || iarec == -1) {
     MSGPUT("Cannot create new Variable record in database");
     MSGUSE(2);
     IERR = -2;
     return;
   }
-  pdPutText(g_ckey, iarec, pdUpperKey(trimBlanks(v.NAME), 12), 12);
-  pdPutText(g_name, iarec, v.NAME, 12);
-  pdPutText(g_desc, iarec, v.DESC, 80);
-  pdPutText(g_type, iarec, v.TYPE, 12);
+  pdPutText(g_varCkey, iarec, pdUpperKey(trimBlanks(v.NAME), 12), 12);
+  pdPutText(g_varName, iarec, v.NAME, 12);
+  pdPutText(g_varDesc, iarec, v.DESC, 80);
+  pdPutText(g_varType, iarec, v.TYPE, 12);
   const bool blankRef = pdTypeIs(v.TYPE, "CONSTANT") || pdTypeIs(v.TYPE, "TIME");
-  pdPutText(g_ref, iarec, blankRef ? std::string_view(" ") : v.REF, 12);
-  pdPutInt(g_rec, iarec, iarec);
-  pdPutInt(g_dim, iarec, v.DIM);
-  pdPutInt(g_inseq, iarec, v.INSEQ);
-  pdPutInt(g_ext, iarec, 0);
-  for (ModelField* f : {&g_low, &g_upp, &g_stp, &g_sin, &g_fop, &g_timder, &g_simvar})
+  pdPutText(g_varRef, iarec, blankRef ? std::string_view(" ") : v.REF, 12);
+  pdPutInt(g_varRec, iarec, iarec);
+  pdPutInt(g_varDim, iarec, v.DIM);
+  pdPutInt(g_varInseq, iarec, v.INSEQ);
+  pdPutInt(g_varExt, iarec, 0);
+  for (ModelField* f : {&g_varLow, &g_varUpp, &g_varStp, &g_varSin, &g_varFop, &g_varTimder, &g_varSimvar})
     pdPutInt(*f, iarec, -1);
-  pdPutInt(g_intlev, iarec, 0);
-  pdPutInt(g_prc, iarec, 0);
+  pdPutInt(g_varIntlev, iarec, 0);
+  pdPutInt(g_varPrc, iarec, 0);
   if (function && id.optrec != -1) {
     const int nopt = pdIsRecordOf(g_optTyp, id.optrec) ? pdCount(g_optTyp, id.optrec) : 0;
     int status = 0;
@@ -380,17 +347,17 @@ void PDCRVA(const VariableDefinition& v, int& IERR) {
       PDCRCN("VAR-PARAM", refs[i] == -1 ? "NUMERICAL" : " ", pdParameterName(v, k), iarec, k, status);
     }
   }
-  pdPutIntArray(g_val, iarec, values);
-  if (v.FITGIVEN == 1) pdPutIntArray(g_fit, iarec, v.FIT);
+  pdPutIntArray(g_varVal, iarec, values);
+  if (v.FITGIVEN == 1) pdPutIntArray(g_varFit, iarec, v.FIT);
   if (nfrac > 0) {
-    pdPutDblArray(g_frac, iarec, v.FRAC);
-    pdPutDblArray(g_cumprb, iarec, v.CUMPRB.subspan(0, std::min(v.CUMPRB.size(), v.FRAC.size())));
+    pdPutDblArray(g_varFrac, iarec, v.FRAC);
+    pdPutDblArray(g_varCumprb, iarec, v.CUMPRB.subspan(0, std::min(v.CUMPRB.size(), v.FRAC.size())));
   }
-  if (!v.WEIGHT.empty()) pdPutDblArray(g_weight, iarec, v.WEIGHT);
-  if (nopt > 0) pdPutDblArray(g_opt, iarec, v.OPT);
-  if (converted) pdPutDblArray(g_cmp, iarec, cmp);
+  if (!v.WEIGHT.empty()) pdPutDblArray(g_varWeight, iarec, v.WEIGHT);
+  if (nopt > 0) pdPutDblArray(g_varOpt, iarec, v.OPT);
+  if (converted) pdPutDblArray(g_varCmp, iarec, cmp);
   const std::array<double, 4> strata = {3.0, 1.0, 0.0, 0.0};
-  pdPutDblArray(g_strata, iarec, strata);
+  pdPutDblArray(g_varStrata, iarec, strata);
   PDINVL(iarec);
 }
 
