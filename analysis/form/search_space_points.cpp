@@ -65,14 +65,6 @@ int gradientColumns(std::span<const int> vars, std::span<const double> v, std::s
 // The gradient print's number field: Fortran 1PD12.4.
 std::string gradientNumber(double x) { return fortranD(x, 12, 4, 1); }
 
-// The name of variable N, cut to 12 characters, blank-padded to 12.
-std::string gradientName(int n) {
-  std::string text(12, ' ');
-  int count = 0;
-  GTVNAM(n, text, count);
-  return text;
-}
-
 // TEXT padded with blanks to COLUMN - 1 characters, so that the next text
 // starts in COLUMN.
 void padTo(std::string& text, std::size_t column) {
@@ -311,7 +303,7 @@ void DBGGRA(int kind, int n, int ne, std::span<const int> events, int nu, std::s
       GTGBNM(name);
       line = trimBlanks(name).empty() ? std::string("Global auxiliary variable") : "Global event " + name;
     } else {
-      line = "Generated distribution " + sspoints::gradientName(GTPGD1(n));
+      line = "Generated distribution " + variableNameField(GTPGD1(n), 12);
     }
     if (kind != 4) {
       sspoints::padTo(line, 27);
@@ -333,9 +325,9 @@ void DBGGRA(int kind, int n, int ne, std::span<const int> events, int nu, std::s
         const bool joint = GTVREF(w) == -1000001;
         std::string text(12, ' ');
         if (joint) {
-          text = sspoints::gradientName(GTVLNK(w, c));
+          text = variableNameField(GTVLNK(w, c), 12);
         } else if (c == 1) {
-          text = sspoints::gradientName(w);
+          text = variableNameField(w, 12);
         }
         text += " U=" + sspoints::gradientNumber(v[static_cast<std::size_t>(h + c - 2)]);
         text += "   DG/DU=";

@@ -19,8 +19,6 @@ namespace {
 
 constexpr int kZIndexFlags = 21;  // walk mode: one direction flag per Z coordinate
 
-bool randomKind(int kind) { return kind == 2 || kind == 3; }
-
 // Moves N elements from FROM down to TO (TO <= FROM), front to back, so that
 // overlapping blocks move intact.
 template <typename Element>
@@ -158,7 +156,7 @@ void DPSTINI(std::string_view key, int k, int i, int j) {
   for (int v = first; v <= last && count > 0; ++v) {
     const int dim = GTVDIM(v);
     const int e = GTVNIN(v);
-    const bool random = randomKind(GTVTYP(v));
+    const bool random = VARKIND::isRandom(GTVTYP(v));
     const int m = e + (random ? dim : 0);
     if (dim < 1 || m < 1) continue;
     const int perSlot = dim * m;

@@ -26,11 +26,6 @@ constexpr double kTimeTolerance = 1.0e-6;
 
 std::span<const int> contextSequence() { return IWS(GTCXSQ(ANCTX::SYSTEM, 0), GTCXNR(ANCTX::SYSTEM, 0)); }
 
-bool isRandom(int v) {
-  const int kind = GTVTYP(v);
-  return kind == VARKIND::DISTRIBUTION || kind == VARKIND::GENERATED;
-}
-
 // True when the first standard normal coordinate of random variable V is
 // redrawn at every step.
 bool redrawn(int v) {
@@ -61,12 +56,12 @@ void recomputeFlags(std::span<int> flags) {
       if (d >= 1 && pos(d) <= flags.size()) flags[pos(d - 1)] = 1;
   };
   for (int v = first; v <= last; ++v)
-    if (isRandom(v) && flags[pos(v - 1)] == 0 && redrawn(v)) flagDependants(v);
+    if (isRandomVariable(v) && flags[pos(v - 1)] == 0 && redrawn(v)) flagDependants(v);
   for (int v = first; v <= last; ++v)
     if (flags[pos(v - 1)] == 0 && recursive(v)) flagDependants(v);
   for (int v = first; v <= last; ++v) {
     if (flags[pos(v - 1)] == 0) continue;
-    if (recursive(v) || (isRandom(v) && !redrawn(v))) flags[pos(v - 1)] = 0;
+    if (recursive(v) || (isRandomVariable(v) && !redrawn(v))) flags[pos(v - 1)] = 0;
   }
   const int time = GTPROC("TIM");
   if (time >= first && time <= last) {

@@ -27,11 +27,6 @@ namespace {
 
 constexpr int kFromV[1] = {1};
 
-bool randomKind(int variable) {
-  const int kind = GTVTYP(variable);
-  return kind == VARKIND::DISTRIBUTION || kind == VARKIND::GENERATED;
-}
-
 std::span<const int> predecessorsOf(int variable) { return IWS(GTVPDL(variable), GTVNPD(variable) + 1); }
 
 std::span<double> contextZ() {
@@ -175,7 +170,7 @@ void YBINCR(int nu, std::span<double> u, int n, std::span<const int> list, doubl
   const int nz = static_cast<int>(current.size());
   for (int i = 0; i < n; ++i) {
     const int variable = list[pos(i)];
-    if (!randomKind(variable)) continue;
+    if (!isRandomVariable(variable)) continue;
     for (int c = 1; c <= GTVDIM(variable); ++c) {
       const int k = GTVVIX(variable, c);
       if (k < 1 || k > nu) continue;
@@ -237,7 +232,7 @@ void DGDVFD(int mode, int event, double h, double& g, std::span<double> out) {
   g = z - t.threshold;
   std::ranges::fill(out, mode == 1 ? g : 0.0);
   for (const int p : predecessorsOf(t.variable)) {
-    if (!randomKind(p)) continue;
+    if (!isRandomVariable(p)) continue;
     for (int c = 1; c <= GTVDIM(p); ++c) {
       const int k = GTVVIX(p, c);
       if (k < 1 || k > static_cast<int>(out.size())) continue;
@@ -333,7 +328,7 @@ void D2CDV(int event, int nu, int nz, std::span<double> u, std::span<const doubl
       const double h2 = h * h;
       for (std::size_t i = 0; i < preds.size() && status == 0; ++i) {
         const int a = preds[i];
-        if (!randomKind(a)) continue;
+        if (!isRandomVariable(a)) continue;
         for (int ca = 1; ca <= GTVDIM(a) && status == 0; ++ca) {
           const int ka = GTVVIX(a, ca);
           if (ka < 1 || ka > nu) continue;
@@ -341,7 +336,7 @@ void D2CDV(int event, int nu, int nz, std::span<double> u, std::span<const doubl
           u[pos(ka - 1)] = ua + h;
           for (std::size_t j = 0; j <= i && status == 0; ++j) {
             const int b = preds[j];
-            if (!randomKind(b)) continue;
+            if (!isRandomVariable(b)) continue;
             std::vector<int> kept;
             {
               const std::vector<int> merged = mergeInSequence(dependantsOf(a), dependantsOf(b), sequence);
