@@ -87,6 +87,20 @@ struct AreaMarks {
   }
 };
 
+// Entry marks of both work areas given back when the scope ends, whichever
+// way it ends: the routines with many exits release with their END label.
+class ScopedAreaMarks {
+ public:
+  explicit ScopedAreaMarks(std::string_view label) : label_(label) {}
+  ~ScopedAreaMarks() { marks_.release(label_); }
+  ScopedAreaMarks(const ScopedAreaMarks&) = delete;
+  ScopedAreaMarks& operator=(const ScopedAreaMarks&) = delete;
+
+ private:
+  AreaMarks marks_;
+  std::string_view label_;
+};
+
 // Element access by position. A position outside 1 .. capacity is a
 // programming error (fatal system-error report); a position read from a stored
 // result must be checked by its reader before it gets here.

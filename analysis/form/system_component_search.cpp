@@ -10,7 +10,6 @@
 #include "analysis/debug_output.hpp"
 #include "analysis/form/search_arithmetic.hpp"
 #include "analysis/form/search_box.hpp"
-#include "analysis/form/scoped_marks.hpp"
 #include "analysis/form/system_component.hpp"
 #include "analysis/interrupt_poll.hpp"
 #include "analysis/parameter_derivatives.hpp"

@@ -19,7 +19,6 @@
 #include "analysis/form/search_space_points.hpp"
 #include "analysis/form/search_start.hpp"
 #include "analysis/form/sqp_drivers.hpp"
-#include "analysis/form/scoped_marks.hpp"
 #include "analysis/form/system_component.hpp"
 #include "analysis/parameter_derivatives.hpp"
 #include "analysis/settings_to_options.hpp"

@@ -9,7 +9,6 @@
 
 #include "analysis/analysis_options.hpp"
 #include "analysis/context_flags.hpp"
-#include "analysis/form/scoped_marks.hpp"
 #include "analysis/form/search_words.hpp"
 #include "analysis/form/single_event_run.hpp"
 #include "analysis/pointer_block.hpp"

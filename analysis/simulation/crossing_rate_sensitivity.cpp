@@ -13,7 +13,6 @@
 #include "analysis/distribution_parameters.hpp"
 #include "analysis/error_tracer.hpp"
 #include "analysis/finite_difference_increments.hpp"
-#include "analysis/form/scoped_marks.hpp"
 #include "analysis/sequence_values.hpp"
 #include "analysis/simulation/parallel_crossing_rate.hpp"
 #include "analysis/system/constraint_derivatives.hpp"

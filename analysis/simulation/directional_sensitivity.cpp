@@ -11,7 +11,6 @@
 #include "analysis/distribution_parameters.hpp"
 #include "analysis/event_setup.hpp"
 #include "analysis/finite_difference_increments.hpp"
-#include "analysis/form/scoped_marks.hpp"
 #include "analysis/sequence_values.hpp"
 #include "analysis/system/cut_set_linearisation_run.hpp"
 #include "analysis/variable_descriptor.hpp"

@@ -12,7 +12,6 @@
 #include "analysis/distribution_parameters.hpp"
 #include "analysis/event_values.hpp"
 #include "analysis/finite_difference_increments.hpp"
-#include "analysis/form/scoped_marks.hpp"
 #include "analysis/method_drivers.hpp"
 #include "analysis/result_header.hpp"
 #include "analysis/result_identification.hpp"

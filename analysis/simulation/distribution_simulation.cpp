@@ -10,7 +10,6 @@
 
 #include "analysis/analysis_options.hpp"
 #include "analysis/debug_output.hpp"
-#include "analysis/form/scoped_marks.hpp"
 #include "analysis/method_drivers.hpp"
 #include "analysis/pointer_block.hpp"
 #include "analysis/random_numbers.hpp"

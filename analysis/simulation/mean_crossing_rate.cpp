@@ -12,7 +12,6 @@
 #include "analysis/cut_set_accessors.hpp"
 #include "analysis/error_tracer.hpp"
 #include "analysis/event_variables.hpp"
-#include "analysis/form/scoped_marks.hpp"
 #include "analysis/parameter_setup.hpp"
 #include "analysis/pointer_block.hpp"
 #include "analysis/reliability_results.hpp"

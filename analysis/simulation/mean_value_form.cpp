@@ -9,7 +9,6 @@
 #include "analysis/debug_output.hpp"
 #include "analysis/event_values.hpp"
 #include "analysis/finite_difference_increments.hpp"
-#include "analysis/form/scoped_marks.hpp"
 #include "analysis/reliability_results.hpp"
 #include "analysis/system/routine_helpers.hpp"
 #include "analysis/variable_descriptor.hpp"

@@ -8,7 +8,6 @@
 #include "analysis/cut_set_accessors.hpp"
 #include "analysis/event_setup.hpp"
 #include "analysis/form/coordinate_jacobian_walks.hpp"
-#include "analysis/form/scoped_marks.hpp"
 #include "analysis/sequence_values.hpp"
 #include "analysis/system/multinormal.hpp"
 #include "analysis/system/routine_helpers.hpp"

@@ -17,7 +17,6 @@
 #include "analysis/system/orthonormal_basis.hpp"
 #include "analysis/system/routine_helpers.hpp"
 #include "analysis/variable_descriptor.hpp"
-#include "analysis/form/scoped_marks.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
 #include "base/fortran_format.hpp"

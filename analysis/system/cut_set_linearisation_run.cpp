@@ -13,7 +13,6 @@
 #include "analysis/cut_set_accessors.hpp"
 #include "analysis/debug_output.hpp"
 #include "analysis/event_values.hpp"
-#include "analysis/form/scoped_marks.hpp"
 #include "analysis/form/system_component.hpp"
 #include "analysis/pointer_block.hpp"
 #include "analysis/settings_to_options.hpp"

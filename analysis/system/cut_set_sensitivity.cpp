@@ -16,7 +16,6 @@
 #include "analysis/system/constraint_derivatives.hpp"
 #include "analysis/system/cut_set_store.hpp"
 #include "analysis/system/orthonormal_basis.hpp"
-#include "analysis/form/scoped_marks.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
 #include "base/fortran_format.hpp"

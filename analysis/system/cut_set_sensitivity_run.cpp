@@ -14,7 +14,6 @@
 #include "analysis/system/cut_set_sensitivity.hpp"
 #include "analysis/system/routine_helpers.hpp"
 #include "analysis/system/sensitivity_messages.hpp"
-#include "analysis/form/scoped_marks.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
 #include "base/fortran_format.hpp"

@@ -15,7 +15,6 @@
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/time_derivative_values.hpp"
 #include "analysis/context_flags.hpp"
-#include "analysis/form/scoped_marks.hpp"
 #include "analysis/form/search_start.hpp"
 #include "analysis/form/system_component.hpp"
 #include "analysis/parameter_derivatives.hpp"
