@@ -39,6 +39,19 @@ constexpr std::size_t kSummaryWidth = 79;
 
 double bounded(double v) { return std::clamp(v, -kValueBound, kValueBound); }
 
+// The debug level of the directional run in progress (0 outside one): the
+// running-statistics updates it calls show every update from level 7, and
+// their argument lists have no room for the level.
+int g_dsUpdateDebug = 0;
+
+class DsUpdateDebugScope {
+ public:
+  explicit DsUpdateDebugScope(int level) { g_dsUpdateDebug = level; }
+  ~DsUpdateDebugScope() { g_dsUpdateDebug = 0; }
+  DsUpdateDebugScope(const DsUpdateDebugScope&) = delete;
+  DsUpdateDebugScope& operator=(const DsUpdateDebugScope&) = delete;
+};
+
 // The accumulators of one event (the event or I, or C) while the run goes on:
 // the running mean and variance of its observations and the sums of the
 // current simulation.
@@ -157,12 +170,15 @@ void DSUMVA(int n, double x, double& mean, double& variance) {
   mean = ((k - 1.0) * mean + x) / k;
   variance =
       n == 1 ? 0.0 : std::fabs(((k - 2.0) * variance + (old - x) * (old - x) * (k - 1.0) / k) / (k - 1.0));
+  if (g_dsUpdateDebug >= 7)
+    debugLine("Updated mean, variance:" + fortranI(n, 8) + fortranES(mean, 15, 7) + fortranES(variance, 15, 7));
 }
 
 void DSUCOV(int n, double x, double y, double meanX, double meanY, double& covariance) {
   const double k = static_cast<double>(n);
   covariance =
       n == 1 ? 0.0 : ((meanX - x) * (meanY - y) * (k - 1.0) / k + (k - 2.0) * covariance) / (k - 1.0);
+  if (g_dsUpdateDebug >= 7) debugLine("Updated covariance:" + fortranI(n, 8) + fortranES(covariance, 15, 7));
 }
 
 void DSCDSN(double pI, double spI, double sI, double ssI, double cI, double pC, double spC, double sC,
@@ -213,6 +229,7 @@ void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance,
   status = 0;
   importance = GTIOPT("IMPFAC") > 1;
   const int debug = GTCXDB(2);
+  const DsUpdateDebugScope updateDebug(debug);
   const double cpuLimit = GTDOPT("DSTIME");
   const double covLimit = GTDOPT("DSCOV");
   const bool conditioned = ISTOPC();

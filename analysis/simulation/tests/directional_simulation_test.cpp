@@ -46,6 +46,12 @@ class DirectionalRunTest : public simtest::SimulationModelTest {
     d.DSGO = [this](int method, int total, int& done, int nv, int& npar, bool& importance, double& p,
                     double& beta, std::span<const int, 6> arrays, DirectionalPart& event,
                     DirectionalPart& condition, int& status) {
+      if (debugLevel_ > 0) {
+        // Debug lines go to the results history only.
+        for (const char* name : {"DEBUGP", "SYDBGP"}) STIOPT(name, debugLevel_);
+        STIOPT("STORES", 1);
+        STIOPT("DBGSCR", 0);
+      }
       DSGO(method, total, done, nv, npar, importance, p, beta, arrays, event, condition, status);
       Captured& c = captured_;
       ++c.calls;
@@ -106,7 +112,21 @@ class DirectionalRunTest : public simtest::SimulationModelTest {
     EXPECT_LT(sd, 0.5 * exact);
   }
 
+  // The results history, without trailing blanks.
+  static std::vector<std::string> historyLines() {
+    std::vector<std::string> out;
+    std::string text(79, ' ');
+    PIHIST("FIRST", text);
+    while (text.find("***** PIHIST FINISHED *****") == std::string::npos) {
+      text.erase(text.find_last_not_of(' ') + 1);
+      out.push_back(text);
+      PIHIST("NEXT", text);
+    }
+    return out;
+  }
+
   Captured captured_;
+  int debugLevel_ = 0;  // the run's debug level, when above 0
 };
 
 // The exact probabilities used below.
@@ -128,6 +148,46 @@ TEST_F(DirectionalRunTest, DirectionalRunLinearAndParabolicLimitStatesByEverySch
     EXPECT_NEAR(lastOf("DSPRDR").beta, printed("Estimated Reliability index:"), 1e-4);
     ASSERT_EQ(runDs("PAR", parabola), 0) << flatMessages();
     expectBrackets(simtest::kParabola);
+  }
+}
+
+// The debug output of a run: an observation line per simulation from level
+// 1, the run's count, mean and variance after it from level 4, and from level
+// 7 every update of a running mean and variance or covariance: per
+// simulation, a covariance and a mean and variance for each sensitivity
+// parameter, then the event's mean and variance (the last holds the run's).
+TEST_F(DirectionalRunTest, DirectionalRunDebugLinesShowEveryUpdateFromLevelSeven) {
+  standardNormals();
+  const int linear = linearEvent("LIN");
+  directional(1, 12);
+  for (int level : {6, 7}) {
+    SCOPED_TRACE(testing::Message() << "debug level " << level);
+    std::string none(79, ' ');
+    PIHIST("CLEAR", none);
+    debugLevel_ = level;
+    ASSERT_EQ(runDs("LIN", linear), 0) << flatMessages();
+    auto starting = [](const std::vector<std::string>& lines, std::string_view head) {
+      std::vector<std::string> out;
+      for (const std::string& l : lines)
+        if (l.rfind(head, 0) == 0) out.push_back(l);
+      return out;
+    };
+    const std::vector<std::string> lines = historyLines();
+    EXPECT_EQ(starting(lines, "Observation ").size(), 12u);
+    const std::vector<std::string> updates = starting(lines, "Updated mean, variance:");
+    const std::vector<std::string> result = starting(lines, "Result:");
+    ASSERT_EQ(result.size(), 1u);
+    if (level < 7) {
+      EXPECT_TRUE(updates.empty());
+      continue;
+    }
+    const auto npar = static_cast<std::size_t>(captured_.npar);
+    ASSERT_GE(npar, 1u);
+    ASSERT_EQ(updates.size(), 12 * (npar + 1));
+    EXPECT_EQ(starting(lines, "Updated covariance:").size(), 12 * npar);
+    EXPECT_EQ(updates.front().substr(23, 8), "       1");
+    // The last update: count 12 and the run's mean, as the summary line has it.
+    EXPECT_EQ(updates.back().substr(23, 23), result.front().substr(7, 23));
   }
 }
 
