@@ -31,6 +31,7 @@
 #include "model/results.hpp"
 #include "testsupport/files.hpp"
 #include "testsupport/message_capture.hpp"
+#include "model/tests/model_support.hpp"
 
 namespace kestra {
 namespace ctxevaltest {
@@ -63,15 +64,7 @@ std::vector<std::string> shownLines(const testsupport::MessageCapture& capture, 
 
 // The results history, without trailing blanks.
 std::vector<std::string> history() {
-  std::vector<std::string> lines;
-  std::string text(79, ' ');
-  PIHIST("FIRST", text);
-  while (text.find("***** PIHIST FINISHED *****") == std::string::npos) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    lines.push_back(text);
-    PIHIST("NEXT", text);
-  }
-  return lines;
+  return modeltest::historyLines();
 }
 
 // The model of point_model.hpp analysed for the event TW(2) < 0, so that the

@@ -34,15 +34,7 @@ class DebugOutputTest : public modeltest::ModelTest {
 
   // The results history, without trailing blanks.
   static std::vector<std::string> history() {
-    std::vector<std::string> lines;
-    std::string text(79, ' ');
-    PIHIST("FIRST", text);
-    while (text.find("***** PIHIST FINISHED *****") == std::string::npos) {
-      text.erase(text.find_last_not_of(' ') + 1);
-      lines.push_back(text);
-      PIHIST("NEXT", text);
-    }
-    return lines;
+    return modeltest::historyLines();
   }
 };
 

@@ -34,6 +34,7 @@
 #include "model/default_settings.hpp"
 #include "model/model_database.hpp"
 #include "model/record_lookup.hpp"
+#include "model/results.hpp"
 #include "model/variables.hpp"
 #include "functions/function_query.hpp"
 #include "functions/model_records.hpp"
@@ -43,6 +44,19 @@
 namespace kestra::modeltest {
 
 using dstest::kUnit;
+
+// The results history (where debug lines go), without trailing blanks.
+inline std::vector<std::string> historyLines() {
+  std::vector<std::string> lines;
+  std::string text(79, ' ');
+  PIHIST("FIRST", text);
+  while (text.find("***** PIHIST FINISHED *****") == std::string::npos) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    lines.push_back(text);
+    PIHIST("NEXT", text);
+  }
+  return lines;
+}
 
 // The library functions of the tests' models are plug-in functions of this
 // stand-in (code 6): whatever their number, they name their arguments and

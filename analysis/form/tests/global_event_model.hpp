@@ -24,20 +24,13 @@
 #include "model/events.hpp"
 #include "model/record_lookup.hpp"
 #include "model/results.hpp"
+#include "model/tests/model_support.hpp"
 
 namespace kestra::globalmodel {
 
 // The results history (where debug lines go), without trailing blanks.
 inline std::vector<std::string> historyLines() {
-  std::vector<std::string> lines;
-  std::string text(79, ' ');
-  PIHIST("FIRST", text);
-  while (text.find("***** PIHIST FINISHED *****") == std::string::npos) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    lines.push_back(text);
-    PIHIST("NEXT", text);
-  }
-  return lines;
+  return modeltest::historyLines();
 }
 
 class GlobalEventModelTest : public derivtest::DerivativeModelTest {

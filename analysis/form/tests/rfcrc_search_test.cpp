@@ -316,15 +316,7 @@ class RfcrcPrintTest : public kestra::modeltest::ModelTest {
     kestra::modeltest::ModelTest::TearDown();
   }
   static std::vector<std::string> history() {
-    std::vector<std::string> lines;
-    std::string text(79, ' ');
-    kestra::PIHIST("FIRST", text);
-    while (text.find("***** PIHIST FINISHED *****") == std::string::npos) {
-      text.erase(text.find_last_not_of(' ') + 1);
-      lines.push_back(text);
-      kestra::PIHIST("NEXT", text);
-    }
-    return lines;
+    return kestra::modeltest::historyLines();
   }
 };
 

@@ -31,6 +31,7 @@
 #include "analysis/working_model.hpp"
 #include "model/results.hpp"
 #include "model/starting_points.hpp"
+#include "model/tests/model_support.hpp"
 
 namespace kestra {
 namespace {
@@ -601,14 +602,7 @@ TEST_F(SystemLinearisedTest, SystemComponentStartPrinted) {
   Vec u = {0.0, 0.0}, s1(2), s2(2), s3(2);
   YSTNOR(2, 2, u, s1, s2, s3);
   EXPECT_EQ(u, (Vec{0.0, 3.0}));
-  std::vector<std::string> lines;
-  std::string text(79, ' ');
-  PIHIST("FIRST", text);
-  while (text.find("***** PIHIST FINISHED *****") == std::string::npos) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    lines.push_back(text);
-    PIHIST("NEXT", text);
-  }
+  const std::vector<std::string> lines = modeltest::historyLines();
   const auto has = [&](const std::string& line) { return std::ranges::find(lines, line) != lines.end(); };
   EXPECT_TRUE(has("     OUTPUT FROM *YSTNOR* FOR LIMIT-STATE NO.   2"));
   EXPECT_TRUE(has("     THE VECTOR USTART(1,...,NU) WITH NU=   2 IS:"));

@@ -19,6 +19,7 @@
 #include "analysis/pointer_block.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
 #include "database/settings_scalar.hpp"
+#include "model/tests/model_support.hpp"
 
 namespace kestra {
 namespace {
@@ -114,15 +115,7 @@ class DirectionalRunTest : public simtest::SimulationModelTest {
 
   // The results history, without trailing blanks.
   static std::vector<std::string> historyLines() {
-    std::vector<std::string> out;
-    std::string text(79, ' ');
-    PIHIST("FIRST", text);
-    while (text.find("***** PIHIST FINISHED *****") == std::string::npos) {
-      text.erase(text.find_last_not_of(' ') + 1);
-      out.push_back(text);
-      PIHIST("NEXT", text);
-    }
-    return out;
+    return modeltest::historyLines();
   }
 
   Captured captured_;

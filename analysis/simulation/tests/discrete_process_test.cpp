@@ -39,6 +39,7 @@
 #include "platform/units.hpp"
 #include "testsupport/message_capture.hpp"
 #include "testsupport/temp_folder.hpp"
+#include "model/tests/model_support.hpp"
 
 namespace kestra {
 namespace {
@@ -826,14 +827,7 @@ TEST_F(DiscreteProcessTest, DiscreteProcessDebugLines) {
   DPCGO(12, done, ndim, ntime, 0, stores, arrays, status);
   EXPECT_EQ(status, 0) << flatMessages();
   EXPECT_EQ(done, 12);
-  std::vector<std::string> lines;
-  std::string text(79, ' ');
-  PIHIST("FIRST", text);
-  while (text.find("***** PIHIST FINISHED *****") == std::string::npos) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    lines.push_back(text);
-    PIHIST("NEXT", text);
-  }
+  const std::vector<std::string> lines = modeltest::historyLines();
   ASSERT_EQ(lines.size(), 17u);
   EXPECT_EQ(lines[0], "START OF *DPCGO*");
   for (int i = 1; i <= 12; ++i) {
