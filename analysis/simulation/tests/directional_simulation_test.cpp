@@ -20,6 +20,7 @@
 #include "analysis/simulation/tests/simulation_model_support.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/tests/model_support.hpp"
+#include "analysis/interrupt_poll.hpp"
 
 namespace kestra {
 namespace {
@@ -31,6 +32,7 @@ int schemeSetting(int scheme) { return scheme + 2; }
 // The parts of the run as DSGO left them.
 struct Captured {
   int calls = 0;
+  int status = -1;
   int done = 0;
   int npar = 0;
   bool importance = false;
@@ -56,6 +58,7 @@ class DirectionalRunTest : public simtest::SimulationModelTest {
       DSGO(method, total, done, nv, npar, importance, p, beta, arrays, event, condition, status);
       Captured& c = captured_;
       ++c.calls;
+      c.status = status;
       c.done = done;
       c.npar = npar;
       c.importance = importance;
@@ -182,6 +185,29 @@ TEST_F(DirectionalRunTest, DirectionalRunDebugLinesShowEveryUpdateFromLevelSeven
     // The last update: count 12 and the run's mean, as the summary line has it.
     EXPECT_EQ(updates.back().substr(23, 23), result.front().substr(7, 23));
   }
+}
+
+// An interrupt during the simulations ends the run at once with status 11:
+// no simulation counts as done and no summary is issued.
+TEST_F(DirectionalRunTest, DirectionalRunInterruptedEndsAtOnce) {
+  standardNormals();
+  const int linear = linearEvent("LIN");
+  directional(1, 40);
+  int polls = 0;
+  setInterruptPoll([&polls] { return ++polls > 50; });
+  struct PollReset {
+    ~PollReset() { setInterruptPoll({}); }
+  } reset;
+  clearLines();
+  runDs("LIN", linear);
+  ASSERT_GT(polls, 50) << "the run never reached the interrupt";
+  EXPECT_EQ(captured_.status, 11);
+  EXPECT_EQ(captured_.done, 0);
+  EXPECT_TRUE(std::isnan(probability())) << flatMessages();
+  // Without the interrupt the same run completes.
+  setInterruptPoll({});
+  ASSERT_EQ(runDs("LIN", linear), 0) << flatMessages();
+  EXPECT_EQ(captured_.done, 40);
 }
 
 TEST_F(DirectionalRunTest, DirectionalRunOriginInTheFailureDomainIsTurnedRound) {
