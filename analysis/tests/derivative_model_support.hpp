@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/initialisation.hpp"
+#include "analysis/interrupt_poll.hpp"
 #include "analysis/pointer_block.hpp"
 #include "analysis/sequence_values.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
@@ -41,6 +42,7 @@ class DerivativeModelTest : public setuptest::SetupTest {
     setFormulaStore({});
     setSurfaceStore(nullptr);
     funOptBuf().count = 0;
+    setInterruptPoll({});
     setuptest::SetupTest::TearDown();
   }
 

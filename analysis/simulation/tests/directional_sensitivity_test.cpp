@@ -268,16 +268,10 @@ TEST_F(DirectionalSensitivityTest, DirectionalSensitivityAddsNothingWhenNothingI
   EXPECT_NE(means[at(vix("X1"))], 2.5);
 }
 
-// Puts the default interrupt poll back when it goes.
-struct PollGuard {
-  ~PollGuard() { setInterruptPoll({}); }
-};
-
 TEST_F(DirectionalSensitivityTest, DirectionalSensitivityInterruptedGradientStopsTheCrossing) {
   // An interrupt during the gradient's evaluations ends the crossing with
   // status 11: nothing is added from an unset value, and the direction and
   // the context's values are as before.
-  const PollGuard guard;
   const Linear l;
   const std::array<double, 2> d{-0.6, 0.8};
   const double r = -l.c() / dot(l.a(), d);

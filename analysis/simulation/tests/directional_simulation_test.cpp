@@ -195,9 +195,6 @@ TEST_F(DirectionalRunTest, DirectionalRunInterruptedEndsAtOnce) {
   directional(1, 40);
   int polls = 0;
   setInterruptPoll([&polls] { return ++polls > 50; });
-  struct PollReset {
-    ~PollReset() { setInterruptPoll({}); }
-  } reset;
   clearLines();
   runDs("LIN", linear);
   ASSERT_GT(polls, 50) << "the run never reached the interrupt";

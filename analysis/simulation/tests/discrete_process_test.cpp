@@ -377,6 +377,23 @@ TEST_F(DiscreteProcessTest, DiscreteProcessTimeDependentProcess) {
 // --- Statistics ---------------------------------------------------------------
 
 // The statistics routines alone: messages on, nothing stored.
+using StoreSums = std::array<std::vector<double>, 4>;
+
+// Stores that view arrays the test owns (no sensitivity sums when SENS is
+// null).
+DiscreteProcessStores storesOf(StoreSums& sums, StoreSums* sens, std::vector<double>& shift,
+                               std::vector<double>& scale, std::vector<double>& times) {
+  DiscreteProcessStores stores;
+  for (std::size_t k = 0; k < 4; ++k) {
+    stores.sums[k] = sums[k];
+    if (sens != nullptr) stores.sensitivities[k] = (*sens)[k];
+  }
+  stores.shift = shift;
+  stores.scale = scale;
+  stores.times = times;
+  return stores;
+}
+
 class DiscreteProcessStatistics : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -403,14 +420,7 @@ TEST_F(DiscreteProcessStatistics, DiscreteProcessMomentsAgainstReference) {
   for (auto& s : sums) s.assign(n, 0.0);
   for (auto& s : sens) s.assign(n * ns, 0.0);
   std::vector<double> shift(n, 0.0), scale(n, 1.0), times{2.5};
-  DiscreteProcessStores stores;
-  for (std::size_t k = 0; k < 4; ++k) {
-    stores.sums[k] = sums[k];
-    stores.sensitivities[k] = sens[k];
-  }
-  stores.shift = shift;
-  stores.scale = scale;
-  stores.times = times;
+  DiscreteProcessStores stores = storesOf(sums, &sens, shift, scale, times);
   for (int i = 0; i < kSeries; ++i) {
     for (int q = 0; q < n; ++q) {
       const double x = kValues[i * n + q];
@@ -477,14 +487,7 @@ TEST_F(DiscreteProcessStatistics, DiscreteProcessConstantStartThenSpread) {
   for (auto& v : sums) v.assign(1, 0.0);
   for (auto& v : sens) v.assign(1, 0.0);
   std::vector<double> shift{0.0}, scale{1.0}, times{1.0};
-  DiscreteProcessStores st;
-  for (std::size_t k = 0; k < 4; ++k) {
-    st.sums[k] = sums[k];
-    st.sensitivities[k] = sens[k];
-  }
-  st.shift = shift;
-  st.scale = scale;
-  st.times = times;
+  DiscreteProcessStores st = storesOf(sums, &sens, shift, scale, times);
   for (std::size_t i = 0; i < x.size(); ++i) {
     const double c = ISUNDF(scale[0]) ? 1.0 : scale[0];
     const double y = (x[i] - shift[0]) / c;
@@ -531,11 +534,7 @@ TEST_F(DiscreteProcessStatistics, DiscreteProcessSmallSamplesAndReexpression) {
     std::array<std::vector<double>, 4> sums;
     for (auto& s : sums) s.assign(1, 0.0);
     std::vector<double> shift{0.0}, scale{1.0}, times{1.0};
-    DiscreteProcessStores st;
-    for (std::size_t k = 0; k < 4; ++k) st.sums[k] = sums[k];
-    st.shift = shift;
-    st.scale = scale;
-    st.times = times;
+    DiscreteProcessStores st = storesOf(sums, nullptr, shift, scale, times);
     for (double x : values)
       for (int p = 1; p <= 4; ++p) sums[at(p - 1)][0] += std::pow(x, p);
     if (reexpress) DPCSHS(0, static_cast<int>(values.size()), 1, 1, 0, st);
@@ -574,11 +573,7 @@ TEST_F(DiscreteProcessStatistics, DiscreteProcessEstimateLines) {
     for (int c = 0; c < 4; ++c)
       for (int p = 1; p <= 4; ++p) sums[at(p - 1)][at(c)] += std::pow(c + 1.0 + shift, p);
   std::vector<double> shift(4, 0.0), scale(4, 1.0), times{0.5};
-  DiscreteProcessStores stores;
-  for (std::size_t k = 0; k < 4; ++k) stores.sums[k] = sums[k];
-  stores.shift = shift;
-  stores.scale = scale;
-  stores.times = times;
+  DiscreteProcessStores stores = storesOf(sums, nullptr, shift, scale, times);
   std::array<std::vector<double>, 4> m;
   DiscreteProcessMoments r;
   for (std::size_t k = 0; k < 4; ++k) {
@@ -758,16 +753,11 @@ TEST_F(DiscreteProcessTest, DiscreteProcessContinuationWithoutNewSeriesAndOfAnot
     SCOPED_TRACE(ntime);
     std::array<std::vector<double>, 4> sums, sens;
     std::vector<double> shift(at(ntime)), scale(at(ntime)), times(at(ntime));
-    DiscreteProcessStores stores;
     for (std::size_t k = 0; k < 4; ++k) {
       sums[k].assign(at(ntime), -1.0);
       sens[k].assign(at(ntime), -1.0);
-      stores.sums[k] = sums[k];
-      stores.sensitivities[k] = sens[k];
     }
-    stores.shift = shift;
-    stores.scale = scale;
-    stores.times = times;
+    DiscreteProcessStores stores = storesOf(sums, &sens, shift, scale, times);
     clearMessages();
     int done = -1, status = -1;
     DPCRRD(1, ntime, done, stores, status);
@@ -810,16 +800,11 @@ TEST_F(DiscreteProcessTest, DiscreteProcessDebugLines) {
   ASSERT_EQ(ntime, 3);
   std::array<std::vector<double>, 4> sums, sens;
   std::vector<double> shift(3, 0.0), scale(3, 1.0), times(3, 0.0);
-  DiscreteProcessStores stores;
   for (std::size_t k = 0; k < 4; ++k) {
     sums[k].assign(3, 0.0);
     sens[k].assign(3, 0.0);
-    stores.sums[k] = sums[k];
-    stores.sensitivities[k] = sens[k];
   }
-  stores.shift = shift;
-  stores.scale = scale;
-  stores.times = times;
+  DiscreteProcessStores stores = storesOf(sums, &sens, shift, scale, times);
   std::array<int, 8> arrays{};
   for (int& a : arrays) ASSERT_TRUE(RVEC(3, a, "TEST"));
   Rndsed() = RNDSED{1, 2, 3};
