@@ -193,7 +193,6 @@ void deleteBlock(int b, const Tree& t) {
   DSIDLB(dsPresentIndex(b), b);
 }
 
-// The height of the tree (0 when empty) and its number of positions.
 // The first keys below the children of inner blocks, remembered from earlier
 // searches: in an index larger than the processor's caches, each try of a
 // child by its first key costs a few waits for memory, and most of a
@@ -202,9 +201,10 @@ void deleteBlock(int b, const Tree& t) {
 // inside the leaf, and searches again without the guide when it does not.
 // So an index changed behind the memo's back (its edits count not raised)
 // makes a lookup slower, never wrong.
+// Every memo belongs to the current file and directories (the memos are
+// forgotten when the directory epoch moves on).
 struct KeyMemo {
-  long long epoch = 0;  // the directory epoch, slot, index and edit count it was filled under
-  int slot = 0;
+  int slot = 0;  // the current directory, index and edit count it was filled under
   int iktab = 0;
   int rw = 0;
   std::uint64_t edits = 0;
@@ -240,9 +240,8 @@ void noteEdit(int iktab) { ++editsOf(iktab); }
 KeyMemo& memoOf(int b, const Tree& t, const std::vector<int>& child, int kw) {
   const std::uint64_t edits = editsOf(t.iktab);
   KeyMemo& m = g_memos.byBlock[b];
-  if (m.epoch != g_memos.epoch || m.slot != IC(kCCDIR) || m.iktab != t.iktab || m.rw != t.rw ||
-      m.edits != edits || m.kw != kw || m.child != child) {
-    m.epoch = g_memos.epoch;
+  if (m.slot != IC(kCCDIR) || m.iktab != t.iktab || m.rw != t.rw || m.edits != edits || m.kw != kw ||
+      m.child != child) {
     m.slot = IC(kCCDIR);
     m.iktab = t.iktab;
     m.rw = t.rw;
@@ -255,6 +254,7 @@ KeyMemo& memoOf(int b, const Tree& t, const std::vector<int>& child, int kw) {
   return m;
 }
 
+// The height of the tree (0 when empty) and its number of positions.
 int height(const Tree& t) {
   const int root = t.root();
   if (root == -1) return 0;
