@@ -116,11 +116,6 @@ class DirectionalRunTest : public simtest::SimulationModelTest {
     EXPECT_LT(sd, 0.5 * exact);
   }
 
-  // The results history, without trailing blanks.
-  static std::vector<std::string> historyLines() {
-    return modeltest::historyLines();
-  }
-
   Captured captured_;
   int debugLevel_ = 0;  // the run's debug level, when above 0
 };
@@ -168,7 +163,7 @@ TEST_F(DirectionalRunTest, DirectionalRunDebugLinesShowEveryUpdateFromLevelSeven
         if (l.rfind(head, 0) == 0) out.push_back(l);
       return out;
     };
-    const std::vector<std::string> lines = historyLines();
+    const std::vector<std::string> lines = modeltest::historyLines();
     EXPECT_EQ(starting(lines, "Observation ").size(), 12u);
     const std::vector<std::string> updates = starting(lines, "Updated mean, variance:");
     const std::vector<std::string> result = starting(lines, "Result:");
