@@ -39,6 +39,20 @@ std::string unitLine(int unit) {
   return buf;
 }
 
+// The file a message names: its name, or the unit of a scratch file.
+std::string fileLine(int unit) {
+  const std::string name = platform::unitFileName(unit);
+  return name.empty() ? unitLine(unit) : name;
+}
+
+// The second line of a refusal of a file with several names.
+void explainOtherNames(int unit) {
+  const std::array<std::string, 1> line = {std::string(18, ' ') + "It has " +
+                                           std::to_string(platform::unitLinkCount(unit)) +
+                                           " names (hard links): its journal is not found by every name"};
+  DSERRO(false, 1, line);
+}
+
 int readPage(int unit, int page, int* words) {
   int st = 0;
   if (page < 1) return kFileOutside;
@@ -185,7 +199,7 @@ void DSIFA1(int DBUNI, int LNPAG, int FIRST, int COUNT, int& IERR) {
     if (st != 0) {
       IERR = st;
       const std::array<int, 1> v = {st};
-      DSERRMSG(kDsExtendFailed, "DSIFA1", v, unitLine(DBUNI));
+      DSERRMSG(kDsExtendFailed, "DSIFA1", v, fileLine(DBUNI));
       return;
     }
   }
@@ -240,26 +254,40 @@ int dsReadHeader(int DBUNI, std::span<int, kHdrWords> header) {
   return st;
 }
 
+void dsReportWriteFailed(int DBUNI, int status, std::string_view routine) {
+  const std::array<int, 1> v = {status};
+  DSERRMSG(kDsWriteFailed, routine, v, fileLine(DBUNI));
+}
+
 void dsClaimForWriting(int DBUNI, int& IERR) {
   IERR = 0;
-  if (dsJournalWriter(DBUNI)) return;
-  const int st = dsJournalClaim(DBUNI);
-  if (st != 0) {
-    IERR = st;
-    const std::array<int, 1> v = {st};
-    DSERRMSG(kDsOpenFailed, "DSDIRO", v, platform::unitFileName(DBUNI));
-    return;
+  if (!dsJournalWriter(DBUNI)) {
+    const int st = dsJournalClaim(DBUNI);
+    if (st != 0) {
+      IERR = st;
+      const std::array<int, 1> v = {st};
+      DSERRMSG(kDsOpenFailed, "DSDIRO", v, fileLine(DBUNI));
+      if (st == platform::IOS_ACCESS_NOT_ALLOWED && platform::unitLinkCount(DBUNI) > 1) explainOtherNames(DBUNI);
+      return;
+    }
   }
+  // The raised opening count (and a repair) reach the file now; until they
+  // have, the claim is tried again by the next opening for writing.
   auto it = g_file.pendingHeader.find(DBUNI);
   if (it == g_file.pendingHeader.end()) return;
   std::array<int, kHdrWords> h{};
   IERR = transferRun(true, DBUNI, 1, 1, 1, kHdrWords, h.data());
-  if (IERR != 0) return;
-  h[kHdrOpenCount] = it->second[kHdrOpenCount];
-  h[kHdrCloseCount] = it->second[kHdrCloseCount];
-  h[kHdrLastPage] = it->second[kHdrLastPage];
-  IERR = transferRun(false, DBUNI, 1, 1, 1, kHdrWords, h.data());
-  if (IERR == 0) g_file.pendingHeader.erase(it);
+  if (IERR == 0) {
+    h[kHdrOpenCount] = it->second[kHdrOpenCount];
+    h[kHdrCloseCount] = it->second[kHdrCloseCount];
+    h[kHdrLastPage] = it->second[kHdrLastPage];
+    IERR = transferRun(false, DBUNI, 1, 1, 1, kHdrWords, h.data());
+  }
+  if (IERR != 0) {
+    dsReportWriteFailed(DBUNI, IERR, "DSDIRO");
+    return;
+  }
+  g_file.pendingHeader.erase(it);
 }
 
 void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
@@ -354,6 +382,16 @@ void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
   if (h[kHdrLastPage] < p0 || h[kHdrOpenCount] < 0 || h[kHdrCloseCount] < 0) {
     fileReportDamaged(NAME, "Damaged header: last page or counters out of range");
     fail(kDsReadFailed);
+    return;
+  }
+  if (h[kHdrOpenCount] != h[kHdrCloseCount] && !dsJournalFound(DBUNI) && platform::unitLinkCount(DBUNI) > 1) {
+    // A writer torn by a crash left its journal beside the name it wrote
+    // by, which may be another name of this file: without it the file
+    // cannot be read as its last save left it.
+    const std::array<int, 1> v = {platform::IOS_ACCESS_NOT_ALLOWED};
+    DSERRMSG(kDsOpenFailed, "DSDBFO", v, dsTrim(NAME));
+    explainOtherNames(DBUNI);
+    fail(kDsOpenFailed);
     return;
   }
   if (h[kHdrOpenCount] != h[kHdrCloseCount]) {

@@ -60,8 +60,10 @@ void DSPARQ(int& JDSVNO_, int& JNBYIN_, int& JNBYRE_, int& JNBYDP_, int& N80, in
 // (INT_MAX - 27) / 23; out (JOLD): the file's. An old file's header is
 // checked; one that was not closed properly is repaired when it is claimed
 // for writing (kDsNotClosed said), a journal left by a crash is reported
-// (kDsUnfinishedSave) and used. IERR: 0; kDsOpenFailed (cannot open, or in
-// use); kDsExtendFailed; kDsNotADatabase; kDsConvertFile; kDsFileParameters;
+// (kDsUnfinishedSave) and used; one that was not closed properly, has no
+// journal beside this name and has other names (hard links) is refused. An
+// opening of an old file writes nothing. IERR: 0; kDsOpenFailed (cannot
+// open, in use, or the case above); kDsExtendFailed; kDsNotADatabase; kDsConvertFile; kDsFileParameters;
 // kDsReadFailed (a damaged header or a file shorter than it says: said so);
 // a file-layer status. On failure the file is closed (a new one deleted).
 void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR);
@@ -126,11 +128,17 @@ void DSDBFS(int DBUNI, int CODE, int& IERR);
 // back to their last completed save): the fatal stop on damaged data.
 void dsCloseFiles(int DBUNI, int CODE, bool RAISECOUNT, int& IERR, bool SAVE = true);
 
-// Claims the file on DBUNI for writing before a directory of it is opened
-// for writing: the file is locked against every other opening, a journal
-// left by a crash is played back, and the header's opening count is raised.
-// IERR 0, or the status of the refusal (already reported, naming the file).
+// Claims the file on DBUNI for writing when a directory of it is opened for
+// writing and has passed every check: the file is locked against every
+// other opening, a journal left by a crash is played back, and the header's
+// opening count is raised. IERR 0, or the status of the refusal (already
+// reported, naming the file): IOS_FILE_LOCKED, IOS_ACCESS_NOT_ALLOWED (the
+// file has several names: hard links) or the file layer's status.
 void dsClaimForWriting(int DBUNI, int& IERR);
+
+// Reports the failed write of the file on DBUNI (kDsWriteFailed naming the
+// file and the cause, the input/output status STATUS) for ROUTINE.
+void dsReportWriteFailed(int DBUNI, int status, std::string_view routine);
 
 // Header words 1..28 of the file on DBUNI (last page: word 28; the opening
 // count and repair not yet written are shown). Returns 0 or a file-layer

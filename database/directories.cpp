@@ -129,6 +129,15 @@ void enterSlot(int slot, int DBUNI, int IDDIR, int dosta, int xxuni, int pmdir, 
   LSTRC(slot) = lastPage;
 }
 
+// Closes a directory whose opening is refused after it was entered (its
+// pages, if any were written, get their saved content back) and makes
+// PREVIOUS current again.
+void dropRefusedDirectory(int DBUNI, int IDDIR, int previous) {
+  int ignored = 0;
+  DSDIRS(DBUNI, IDDIR, 3, ignored);
+  if (previous > 0 && IDDIRS(previous) != 0) DSICUR(previous);
+}
+
 }  // namespace
 
 void DSDATE(std::string& TEXT) {
@@ -277,12 +286,6 @@ void DSDIRO(int DBUNI, int IDDIR, int DOSTA_, int XXUNI_, int PMDIR_, std::strin
     const std::array<int, 3> v = {MSDIR_, JNBYIN, JNGBTS};
     DSERRMSG(kDsMsdirTooLarge, "DSDIRO", v);
   }
-  // Opening a directory for writing locks its file against every other
-  // opening first.
-  if (DBUNI > 0 && DOSTA_ != JOLDR) {
-    dsClaimForWriting(DBUNI, IERR);
-    if (IERR != 0) return;
-  }
   int slot = 0;
   DSIDRL(DOSTA_, DBUNI, IDDIR, slot, IERR);
   if (IERR != 0) return;
@@ -300,6 +303,12 @@ void DSDIRO(int DBUNI, int IDDIR, int DOSTA_, int XXUNI_, int PMDIR_, std::strin
     const long long szddt = 30LL + 39LL * MXTAB + 31LL * MXFLD;
     const long long k = (static_cast<long long>(MSDIR_) - 1) / JLNPAG;
     const long long frames = (szddt + 2 * k + 1) / JLNPAG + 1;
+    // Opening a directory for writing locks its file against every other
+    // opening before the first write; a refused opening writes nothing.
+    if (DBUNI > 0) {
+      dsClaimForWriting(DBUNI, IERR);
+      if (IERR != 0) return;
+    }
     DSIPAL(frames > INT_MAX ? INT_MAX : static_cast<int>(frames), -slot, -1, 0, first, IERR);
     if (IERR != 0) return;
     int dbdir = 0;
@@ -333,12 +342,17 @@ void DSDIRO(int DBUNI, int IDDIR, int DOSTA_, int XXUNI_, int PMDIR_, std::strin
     icPackText(static_cast<long long>(IC(kOFDCT)) + kWTIME, 5, "");
     icPackText(static_cast<long long>(IC(kOFDCT)) + kRTIME, 5, "");
     dsWriteRunFromCommon(DBUNI, dbdir, first, first, first + szddt + k, first, IERR);
-    if (IERR != 0) return;
-    std::string title(dsTrim(TXDIR));
-    int e1 = dbdir;
-    int e2 = static_cast<int>(szddt);
-    int e3 = MSDIR_;
-    DSIFDE(2, DBUNI, IDDIR, title, e1, e2, e3, IERR);
+    if (IERR == 0) {
+      std::string title(dsTrim(TXDIR));
+      int e1 = dbdir;
+      int e2 = static_cast<int>(szddt);
+      int e3 = MSDIR_;
+      DSIFDE(2, DBUNI, IDDIR, title, e1, e2, e3, IERR);
+    }
+    if (IERR != 0) {
+      dsReportWriteFailed(DBUNI, IERR, "DSDIRO");
+      dropRefusedDirectory(DBUNI, IDDIR, previous);
+    }
     return;
   }
   // An existing directory.
@@ -396,16 +410,30 @@ void DSDIRO(int DBUNI, int IDDIR, int DOSTA_, int XXUNI_, int PMDIR_, std::strin
   std::string wrong = checkControlArea(slot, static_cast<int>(lastPage), p0 + 1);
   if (wrong.empty()) wrong = dsIndexLayoutProblem();
   if (!wrong.empty()) {
-    int ignored = 0;
-    DSDIRS(DBUNI, IDDIR, 3, ignored);
-    if (previous > 0 && IDDIRS(previous) != 0) DSICUR(previous);
+    dropRefusedDirectory(DBUNI, IDDIR, previous);
     directoryReportDamaged(DBUNI, IDDIR, wrong);
     IERR = kDsReadFailed;
     return;
   }
+  // A directory opened for reading only never writes its file; one opened
+  // for writing claims the file only now that it has passed every check,
+  // so that a refused opening writes nothing.
+  if (DOSTA_ != JOLDR) {
+    dsClaimForWriting(DBUNI, IERR);
+    if (IERR != 0) {
+      dropRefusedDirectory(DBUNI, IDDIR, previous);
+      return;
+    }
+  }
   stampNow(kRTIME);
-  // A directory opened for reading only never writes its file.
-  if (DOSTA_ != JOLDR) dsWriteRunFromCommon(DBUNI, dbdir, first, first, first + 29, first, IERR);
+  if (DOSTA_ != JOLDR) {
+    dsWriteRunFromCommon(DBUNI, dbdir, first, first, first + 29, first, IERR);
+    if (IERR != 0) {
+      dsReportWriteFailed(DBUNI, IERR, "DSDIRO");
+      dropRefusedDirectory(DBUNI, IDDIR, previous);
+      return;
+    }
+  }
   TXDIR = title;
   MXTAB = static_cast<int>(mxtab);
   MXFLD = static_cast<int>(mxfld);
@@ -445,24 +473,29 @@ void DSDIRS(int DBUNI, int IDDIR, int CODE, int& IERR) {
       pages.push_back(static_cast<int>(p));
     pages.push_back(1);
     pages.push_back(static_cast<int>((28LL + 23LL * (IDDIR - 1)) / JLNPAG + 1));
+    // A failure stops the save at once: when the journal could not be
+    // written, no page of the file has been touched.
     IERR = dsJournalBeforeWrite(DBUNI, pages);
     if (IERR == 0) IERR = dsWriteDirtyBlocks(slot);
-    stampNow(kWTIME);
-    int st = 0;
-    const long long cm = CMDIR(slot);
-    dsWriteRunFromCommon(DBUNI, DBDIR(slot), cm, cm, cm + SZDDT(slot) + k, cm, st);
-    if (IERR == 0) IERR = st;
-    std::string title = icUnpackText(TXDIRBASE(slot) + 1, 20);
-    int e1 = DBDIR(slot);
-    int e2 = SZDDT(slot);
-    int e3 = MSDIR(slot);
-    DSIFDE(2, DBUNI, IDDIR, title, e1, e2, e3, st);
-    if (IERR == 0) IERR = st;
-    std::array<int, 1> last = {LSTRC(slot)};
-    DSIFWA(DBUNI, JLNPAG, 1, 1, 28, 28, last, st);
-    if (IERR == 0) IERR = st;
+    if (IERR == 0) {
+      stampNow(kWTIME);
+      const long long cm = CMDIR(slot);
+      dsWriteRunFromCommon(DBUNI, DBDIR(slot), cm, cm, cm + SZDDT(slot) + k, cm, IERR);
+    }
+    if (IERR == 0) {
+      std::string title = icUnpackText(TXDIRBASE(slot) + 1, 20);
+      int e1 = DBDIR(slot);
+      int e2 = SZDDT(slot);
+      int e3 = MSDIR(slot);
+      DSIFDE(2, DBUNI, IDDIR, title, e1, e2, e3, IERR);
+    }
+    if (IERR == 0) {
+      std::array<int, 1> last = {LSTRC(slot)};
+      DSIFWA(DBUNI, JLNPAG, 1, 1, 28, 28, last, IERR);
+    }
     // Everything of the save is written: make it the state a crash returns to.
     if (IERR == 0) IERR = dsJournalCommit(DBUNI, slot);
+    if (IERR != 0) dsReportWriteFailed(DBUNI, IERR, "DSDIRS");
   }
   if ((CODE == 3 || CODE == 5) && !readOnly && DBUNI > 0) {
     // Closed without a save: the pages this directory overwrote since its

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <map>
 #include <random>
 #include <unordered_map>
@@ -39,6 +40,7 @@ struct UnitJournal {
   std::vector<Entry> entries;
   platform::SideFile file;
   long long end = 0;
+  bool named = false;  // the journal's entry in its folder is on the device
   std::int32_t salt = 0;
   bool foundAtOpening = false;
   bool reading = false;  // a read-only view through a journal found at opening
@@ -111,15 +113,15 @@ void resetAfterCommit(int unit, UnitJournal& u) {
   u.entries.clear();
   u.journalled.clear();
   u.end = 0;
+  u.named = false;
   const long long n = platform::unitRecordCount(unit);
   u.savedPages = n < 0 ? 0 : n;
 }
 
-// Copies every trusted saved page of the journal back into the file, cuts
-// the file back to its saved length, syncs it and removes the journal.
-int playBack(int unit, UnitJournal& u) {
-  platform::SideFile file;
-  if (file.openForReading(u.name) != platform::IOS_OK) return 0;  // gone meanwhile: nothing to do
+// Copies every trusted saved page of the journal in FILE back into the
+// file, cuts the file back to its saved length, syncs it and removes the
+// journal NAME. On a failure the journal stays, for the next opening.
+int playBack(int unit, const std::string& name, const platform::SideFile& file) {
   long long saved = 0;
   std::unordered_map<int, long long> pages;
   if (parse(file, saved, pages)) {
@@ -138,8 +140,17 @@ int playBack(int unit, UnitJournal& u) {
     const int st = platform::unitSync(unit);
     if (st != platform::IOS_OK) return st;
   }
-  file.close();
-  return platform::fileRemoveDurably(u.name);
+  return platform::fileRemoveDurably(name);
+}
+
+// Drops a journal that holds no saved page (nothing relies on it).
+void discardJournal(UnitJournal& u) {
+  if (u.file.isOpen()) {
+    u.file.close();
+    platform::fileRemoveDurably(u.name);
+  }
+  u.end = 0;
+  u.named = false;
 }
 
 int startJournal(UnitJournal& u) {
@@ -156,8 +167,36 @@ int startJournal(UnitJournal& u) {
                                               0};
   h[6] = static_cast<std::int32_t>(checksum(std::span(h).first(6)));
   st = u.file.write(0, std::as_bytes(std::span(h)));
+  if (st != platform::IOS_OK) {
+    discardJournal(u);
+    return st;
+  }
   u.end = kHeaderBytes;
-  return st;
+  u.named = false;
+  return 0;
+}
+
+// A journal removed or replaced under its name while pages it saved are
+// overwritten would leave a crash nothing to play back: before the file is
+// written again, the journal is written again under its name from the copy
+// still open, and made durable there.
+int keepJournalNamed(UnitJournal& u) {
+  if (!u.file.isOpen() || u.file.isNamed(u.name)) return 0;
+  platform::SideFile again;
+  int st = again.open(u.name, true);
+  std::vector<std::byte> buf(static_cast<std::size_t>(kRecordBytes));
+  for (long long at = 0; st == platform::IOS_OK && at < u.end; at += kRecordBytes) {
+    const std::span<std::byte> part =
+        std::span(buf).first(static_cast<std::size_t>(std::min(kRecordBytes, u.end - at)));
+    st = u.file.read(at, part);
+    if (st == platform::IOS_OK) st = again.write(at, part);
+  }
+  if (st == platform::IOS_OK) st = again.sync();
+  if (st == platform::IOS_OK) st = platform::syncFolderOf(u.name);
+  if (st != platform::IOS_OK) return st;
+  u.file = std::move(again);
+  u.named = true;
+  return 0;
 }
 
 }  // namespace
@@ -169,7 +208,11 @@ int dsJournalOpen(int unit, const std::string& file, bool created) {
     u.writer = true;
     return 0;
   }
-  u.name = file + "-journal";
+  // The journal belongs to the file, not to the name it was opened by: every
+  // path that leads to the file (through symbolic links, relative or not)
+  // finds the same journal. A file with other names (hard links) is never
+  // written (dsJournalClaim).
+  u.name = platform::unitRealFileName(unit) + "-journal";
   if (created) {
     const int st = platform::unitLock(unit, platform::UnitLock::Exclusive);
     if (st != platform::IOS_OK) return st;
@@ -204,16 +247,16 @@ bool dsJournalFound(int unit) {
 void dsJournalClose(int unit, bool remove) {
   UnitJournal* u = find(unit);
   if (u == nullptr) return;
-  const bool pending = u->file.isOpen();
-  u->file.close();
   u->found.close();
   if (remove && !u->name.empty()) {
+    u->file.close();
     platform::fileRemoveDurably(u->name);
-  } else if (pending && u->writer) {
+  } else if (u->file.isOpen() && u->writer) {
     // Closed with pages overwritten since the last save (a directory that
     // was never saved): the file goes back to its saved state now rather
     // than at its next opening. Should that fail, the journal stays for it.
-    playBack(unit, *u);
+    keepJournalNamed(*u);
+    playBack(unit, u->name, u->file);
   }
   g_journal.units.erase(unit);
 }
@@ -223,16 +266,22 @@ int dsJournalClaim(int unit) {
   if (u == nullptr || u->writer) return 0;
   const int st = platform::unitLock(unit, platform::UnitLock::Exclusive);
   if (st != platform::IOS_OK) return st;
-  u->found.close();
-  u->view.clear();
-  u->reading = false;
-  if (platform::fileExists(u->name)) {
-    const int pb = playBack(unit, *u);
+  // Another name of the file would find no journal of a save torn here.
+  if (platform::unitLinkCount(unit) > 1) {
+    platform::unitLock(unit, platform::UnitLock::Shared);
+    return platform::IOS_ACCESS_NOT_ALLOWED;
+  }
+  platform::SideFile found;
+  if (found.openForReading(u->name) == platform::IOS_OK) {
+    const int pb = playBack(unit, u->name, found);
     if (pb != 0) {
       platform::unitLock(unit, platform::UnitLock::Shared);
       return pb;
     }
   }
+  u->found.close();
+  u->view.clear();
+  u->reading = false;
   resetAfterCommit(unit, *u);
   u->writer = true;
   return 0;
@@ -262,39 +311,56 @@ int dsJournalBeforeWrite(int unit, std::span<const int> pages) {
   if (u == nullptr) return 0;
   if (!u->writer) return platform::IOS_WRITE_TO_READONLY;
   if (u->name.empty()) return 0;
+  int st = keepJournalNamed(*u);
+  if (st != platform::IOS_OK) return st;
   if (u->journalled.size() < static_cast<std::size_t>(u->savedPages))
     u->journalled.resize(static_cast<std::size_t>(u->savedPages), false);
-  bool any = false;
-  bool created = false;
-  std::vector<std::int32_t> rec(kRecordHead + JLNPAG);
+  std::vector<int> todo;
   for (int page : pages) {
     if (page < 1 || page > u->savedPages || u->journalled[static_cast<std::size_t>(page - 1)]) continue;
-    if (!u->file.isOpen()) {
-      const int st = startJournal(*u);
-      if (st != platform::IOS_OK) return st;
-      created = true;
-    }
+    if (std::find(todo.begin(), todo.end(), page) == todo.end()) todo.push_back(page);
+  }
+  if (todo.empty()) return 0;
+  if (!u->file.isOpen()) {
+    st = startJournal(*u);
+    if (st != platform::IOS_OK) return st;
+  }
+  // A failure leaves the journal as it was before this batch: its pages
+  // count as journalled only once their copies are on the device.
+  const long long start = u->end;
+  const std::size_t before = u->entries.size();
+  auto fail = [&](int status) {
+    u->end = start;
+    u->entries.resize(before);
+    if (u->entries.empty()) discardJournal(*u);
+    return status;
+  };
+  std::vector<std::int32_t> rec(kRecordHead + JLNPAG);
+  for (int page : todo) {
     const std::span<std::int32_t> words(rec.data() + kRecordHead, JLNPAG);
-    int st = platform::unitReadDirect(unit, page, std::as_writable_bytes(words));
-    if (st != platform::IOS_OK) return st == platform::IOS_EOF ? kFileOutside : st;
+    st = platform::unitReadDirect(unit, page, std::as_writable_bytes(words));
+    if (st != platform::IOS_OK) return fail(st == platform::IOS_EOF ? kFileOutside : st);
     rec[0] = page;
     rec[1] = u->salt;
     rec[2] = static_cast<std::int32_t>(recordChecksum(page, u->salt, words));
     rec[3] = 0;
     dsCrashPoint();
     st = u->file.write(u->end, std::as_bytes(std::span(rec)));
-    if (st != platform::IOS_OK) return st;
+    if (st != platform::IOS_OK) return fail(st);
     u->entries.push_back({page, g_journal.owner, u->end});
     u->end += kRecordBytes;
-    u->journalled[static_cast<std::size_t>(page - 1)] = true;
-    any = true;
   }
-  if (!any) return 0;
   // The saved copies must be on the device before any page is overwritten,
   // and so must the journal's name in its folder when it is new.
-  int st = u->file.sync();
-  if (st == platform::IOS_OK && created) st = platform::syncFolderOf(u->name);
-  return st;
+  st = u->file.sync();
+  if (st != platform::IOS_OK) return fail(st);
+  if (!u->named) {
+    st = platform::syncFolderOf(u->name);
+    if (st != platform::IOS_OK) return fail(st);
+    u->named = true;
+  }
+  for (int page : todo) u->journalled[static_cast<std::size_t>(page - 1)] = true;
+  return 0;
 }
 
 int dsJournalCommit(int unit, int slot) {
@@ -303,17 +369,21 @@ int dsJournalCommit(int unit, int slot) {
   // The saved directory's pages now agree with what it saved; pages that
   // another directory overwrote without saving keep the journal alive.
   bool others = false;
-  for (Entry& e : u->entries) {
-    if (e.owner == slot) e.owner = 0;
-    others = others || e.owner != 0;
+  for (const Entry& e : u->entries) others = others || (e.owner != 0 && e.owner != slot);
+  if (others) {
+    for (Entry& e : u->entries)
+      if (e.owner == slot) e.owner = 0;
+    return 0;
   }
-  if (others) return 0;
+  // Until the journal is gone from its folder, a crash returns to the last
+  // completed save; a failure on the way leaves every entry as it was, so
+  // that a close without a save still puts the saved pages back.
   int st = platform::unitSync(unit);
   if (st != platform::IOS_OK) return st;
   if (u->file.isOpen()) {
-    u->file.close();
     st = platform::fileRemoveDurably(u->name);
     if (st != platform::IOS_OK) return st;
+    u->file.close();
   }
   resetAfterCommit(unit, *u);
   return 0;
@@ -322,6 +392,8 @@ int dsJournalCommit(int unit, int slot) {
 int dsJournalRollBack(int unit, int slot) {
   UnitJournal* u = find(unit);
   if (u == nullptr || !u->writer || slot == 0) return 0;
+  const int named = keepJournalNamed(*u);
+  if (named != platform::IOS_OK) return named;
   std::vector<std::int32_t> words(JLNPAG);
   for (Entry& e : u->entries) {
     if (e.owner != slot) continue;

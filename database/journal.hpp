@@ -31,6 +31,17 @@
 // directory for writing) turns it into an exclusive one. A second opening
 // for writing, or any opening while one writes, in this or another process,
 // is refused (IOS_FILE_LOCKED).
+//
+// The journal belongs to the file, not to the name it was opened by: it is
+// named after the file's real name (every symbolic link resolved), which
+// the opening finds once, as the lock finds the file by its inode. A file
+// with more than one name (hard links) has no single real name, so it is
+// never written (a journal beside one name would not be found through the
+// other); it can still be read.
+//
+// The journal must stay where a crash finds it: before a page is
+// overwritten, a journal that was removed or replaced under its name is
+// written there again from the copy still open.
 #pragma once
 
 #include <span>
@@ -51,17 +62,23 @@ bool dsJournalFound(int unit);
 // pages stays, to be played back at the next opening.
 void dsJournalClose(int unit, bool remove);
 // Takes the exclusive lock for writing and plays back a journal found at the
-// opening. Returns 0, IOS_FILE_LOCKED or the layer's status.
+// opening. Returns 0, IOS_FILE_LOCKED, IOS_ACCESS_NOT_ALLOWED (the file has
+// other names) or the layer's status; on a refusal the file is unchanged.
 int dsJournalClaim(int unit);
 bool dsJournalWriter(int unit);
 // The page as a read-only opening of a file with a journal sees it. Returns
 // true with STATUS when the journal answered (-3: beyond the saved length).
 bool dsJournalRead(int unit, int page, std::span<int> words, int& status);
 // Before pages of UNIT are written: refuses the write of a unit not claimed
-// for writing, and journals every page that still holds saved content.
+// for writing, and journals every page that still holds saved content (its
+// copy written and synced, and a new journal's folder entry synced, before
+// this returns 0). On a failure no page counts as journalled that was not
+// before, and the caller must not write the pages.
 int dsJournalBeforeWrite(int unit, std::span<const int> pages);
-// A save of the directory in SLOT has written everything: commits unless
-// another directory of the unit still has overwritten, unsaved pages.
+// A save of the directory in SLOT has written everything: commits (syncs the
+// file, removes the journal durably) unless another directory of the unit
+// still has overwritten, unsaved pages. On a failure the journal's entries
+// stay as they were, so the save can still be rolled back.
 int dsJournalCommit(int unit, int slot);
 // Puts back the saved content of the pages that SLOT overwrote since the
 // last commit (the directory is being closed without a save).

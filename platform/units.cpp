@@ -20,7 +20,9 @@
 #include <filesystem>
 #include <map>
 #include <stdio_ext.h>
+#include <string>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 #include <utility>
 
@@ -69,6 +71,26 @@ UnitFaultCheck& faultCheck() {
 int injectedFault(int unit, UnitOperation operation) {
   const UnitFaultCheck& check = faultCheck();
   return check ? check(unit, operation) : IOS_OK;
+}
+
+FileFaultCheck& fileFaultCheck() {
+  static FileFaultCheck check;
+  return check;
+}
+
+int injectedFileFault(const std::string& file, FileOperation operation) {
+  const FileFaultCheck& check = fileFaultCheck();
+  return check ? check(file, operation) : IOS_OK;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// NAME when it leads to the file of descriptor FD, else "".
+std::string ifSameFile(const std::string& name, int fd) {
+  struct stat byName {};
+  struct stat byFd {};
+  if (name.empty() || ::stat(name.c_str(), &byName) != 0 || ::fstat(fd, &byFd) != 0) return {};
+  return sameFile(byName, byFd) ? name : std::string();
 }
 
 bool isStandardUnit(int unit) { return unit == 0 || unit == 5 || unit == 6; }
@@ -242,6 +264,31 @@ std::string unitFileName(int unit) {
   return c == nullptr ? std::string() : c->name;
 }
 
+std::string unitRealFileName(int unit) {
+  Connection* c = find(unit);
+  if (c == nullptr || c->standard || c->scratch || c->file == nullptr) return {};
+  const int fd = ::fileno(c->file);
+  // The name the system keeps for the open file is the one that cannot have
+  // been changed since the opening; the name resolved again is the fallback.
+  std::string real;
+  std::error_code ec;
+  const std::filesystem::path link = "/proc/self/fd/" + std::to_string(fd);
+  const std::filesystem::path target = std::filesystem::read_symlink(link, ec);
+  if (!ec) real = ifSameFile(target.string(), fd);
+  if (real.empty()) {
+    const std::filesystem::path canonical = std::filesystem::canonical(c->name, ec);
+    if (!ec) real = ifSameFile(canonical.string(), fd);
+  }
+  return real.empty() ? c->name : real;
+}
+
+int unitLinkCount(int unit) {
+  Connection* c = find(unit);
+  struct stat st {};
+  if (c == nullptr || c->standard || c->file == nullptr || ::fstat(::fileno(c->file), &st) != 0) return -1;
+  return static_cast<int>(st.st_nlink);
+}
+
 int unitRecordLength(int unit) {
   Connection* c = find(unit);
   return c == nullptr ? 0 : c->recl;
@@ -383,6 +430,7 @@ bool fileLockedAgainst(const std::string& file, UnitLock mode) {
 int unitSync(int unit) {
   Connection* c = find(unit);
   if (c == nullptr) return IOS_NOT_CONNECTED;
+  if (const int fault = injectedFault(unit, UnitOperation::Sync); fault != IOS_OK) return fault;
   if (std::fflush(c->file) != 0) return IOS_WRITE_ERROR;
   if (c->standard) return IOS_OK;
   return ::fsync(::fileno(c->file)) == 0 ? IOS_OK : ioError(errno, IOS_WRITE_ERROR);
@@ -405,12 +453,13 @@ int unitTruncate(int unit, long long records) {
   return ::ftruncate(::fileno(c->file), static_cast<off_t>(records * c->recl)) == 0 ? IOS_OK : IOS_WRITE_ERROR;
 }
 
-SideFile::SideFile(SideFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+SideFile::SideFile(SideFile&& other) noexcept : fd_(other.fd_), name_(std::move(other.name_)) { other.fd_ = -1; }
 
 SideFile& SideFile::operator=(SideFile&& other) noexcept {
   if (this != &other) {
     close();
     fd_ = other.fd_;
+    name_ = std::move(other.name_);
     other.fd_ = -1;
   }
   return *this;
@@ -422,14 +471,18 @@ int SideFile::open(const std::string& file, bool create) {
   close();
   const int flags = O_RDWR | O_CLOEXEC | (create ? O_CREAT | O_TRUNC : 0);
   fd_ = ::open(file.c_str(), flags, 0666);
+  name_ = file;
   return fd_ < 0 ? fromErrno(errno) : IOS_OK;
 }
 
 int SideFile::openForReading(const std::string& file) {
   close();
   fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  name_ = file;
   return fd_ < 0 ? fromErrno(errno) : IOS_OK;
 }
+
+bool SideFile::isNamed(const std::string& file) const { return fd_ >= 0 && !ifSameFile(file, fd_).empty(); }
 
 int SideFile::read(long long offset, std::span<std::byte> data) const {
   if (fd_ < 0) return IOS_NOT_CONNECTED;
@@ -440,12 +493,14 @@ int SideFile::read(long long offset, std::span<std::byte> data) const {
 
 int SideFile::write(long long offset, std::span<const std::byte> data) {
   if (fd_ < 0) return IOS_NOT_CONNECTED;
+  if (const int fault = injectedFileFault(name_, FileOperation::Write); fault != IOS_OK) return fault;
   return writeAt(fd_, data.data(), data.size(), static_cast<off_t>(offset)) ? IOS_OK
                                                                              : ioError(errno, IOS_WRITE_ERROR);
 }
 
 int SideFile::sync() {
   if (fd_ < 0) return IOS_NOT_CONNECTED;
+  if (const int fault = injectedFileFault(name_, FileOperation::Sync); fault != IOS_OK) return fault;
   return ::fdatasync(fd_) == 0 ? IOS_OK : ioError(errno, IOS_WRITE_ERROR);
 }
 
@@ -466,6 +521,7 @@ bool fileExists(const std::string& file) {
 }
 
 int syncFolderOf(const std::string& file) {
+  if (const int fault = injectedFileFault(file, FileOperation::FolderSync); fault != IOS_OK) return fault;
   std::filesystem::path folder = std::filesystem::path(file).parent_path();
   if (folder.empty()) folder = ".";
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -476,11 +532,14 @@ int syncFolderOf(const std::string& file) {
 }
 
 int fileRemoveDurably(const std::string& file) {
+  if (const int fault = injectedFileFault(file, FileOperation::Remove); fault != IOS_OK) return fault;
   if (::unlink(file.c_str()) != 0 && errno != ENOENT) return IOS_CLOSE_ERROR;
   return syncFolderOf(file);
 }
 
 void unitSetFaultCheck(UnitFaultCheck check) { faultCheck() = std::move(check); }
+
+void fileSetFaultCheck(FileFaultCheck check) { fileFaultCheck() = std::move(check); }
 
 void unitsCloseAll() {
   auto& units = table();

@@ -84,6 +84,12 @@ int unitFlush(int unit);
 bool unitIsOpen(int unit);
 // The file name the unit is connected to ("" for scratch and standard streams).
 std::string unitFileName(int unit);
+// The name of the unit's file with every symbolic link and relative part
+// resolved (the same for every path that leads to the file, except another
+// hard link), or "" when the unit has no file.
+std::string unitRealFileName(int unit);
+// The number of names (hard links) of the unit's file, or -1.
+int unitLinkCount(int unit);
 // Record length in bytes of a connected unit (0 for sequential without one).
 int unitRecordLength(int unit);
 
@@ -135,6 +141,9 @@ class SideFile {
   int open(const std::string& file, bool create);
   int openForReading(const std::string& file);
   bool isOpen() const { return fd_ >= 0; }
+  // Whether FILE still names the file this one has open (it may have been
+  // removed or replaced under that name since).
+  bool isNamed(const std::string& file) const;
   // IOS_EOF when fewer than data.size() bytes lie at OFFSET.
   int read(long long offset, std::span<std::byte> data) const;
   int write(long long offset, std::span<const std::byte> data);
@@ -144,6 +153,7 @@ class SideFile {
 
  private:
   int fd_ = -1;
+  std::string name_;  // for the fault check
 };
 
 bool fileExists(const std::string& file);
@@ -160,9 +170,19 @@ void unitsCloseAll();
 // with the unit and the operation; a status other than IOS_OK makes the call
 // fail with that status (IOS_NO_SPACE for a full disk, IOS_WRITE_ERROR) and
 // leave the file as it was. A failed close still disconnects the unit, with
-// its unwritten data lost. An empty function removes the check.
-enum class UnitOperation { Write, Flush, Close };
+// its unwritten data lost. Sync: unitSync. An empty function removes the check.
+enum class UnitOperation { Write, Flush, Close, Sync };
 using UnitFaultCheck = std::function<int(int unit, UnitOperation operation)>;
 void unitSetFaultCheck(UnitFaultCheck check);
+
+// The same for files that are not units: before every write and sync of a
+// side file, every removal by fileRemoveDurably and every sync of a folder
+// (syncFolderOf, and the one after a removal) the check is asked with the
+// file's name (for a folder sync: the name of the file whose entry it makes
+// durable); a status other than IOS_OK fails the call with that status and
+// leaves the file (or its folder entry) as it was.
+enum class FileOperation { Write, Sync, Remove, FolderSync };
+using FileFaultCheck = std::function<int(const std::string& file, FileOperation operation)>;
+void fileSetFaultCheck(FileFaultCheck check);
 
 }  // namespace kestra::platform
