@@ -10,12 +10,15 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
 #include <sstream>
 #include <vector>
 
+#include "database/errors.hpp"
 #include "database/internal.hpp"
 #include "database/journal.hpp"
 #include "database/key_index.hpp"
@@ -481,6 +484,318 @@ TEST_F(DatabaseLockTest, ReadersShareAndNeverChangeTheFile) {
     EXPECT_NE(create.err.find("DIRECTORY is open for READING only"), std::string::npos) << create.err;
   }
   EXPECT_EQ(fileBytes(path("db.dat")), before);
+}
+
+
+// The names of one file: its real name in folder A and other names in B.
+class DatabaseJournalNameTest : public DatabaseJournalTest {
+ protected:
+  void SetUp() override {
+    DatabaseJournalTest::SetUp();
+    std::filesystem::create_directory(dir() / "A");
+    std::filesystem::create_directory(dir() / "B");
+    real_ = path("A/db.dat");
+  }
+
+  // A file of SAVED records (key k, value k), saved and closed.
+  Model makeFile(int saved = 200) {
+    file_ = real_;
+    defineSchema();
+    Model m;
+    for (int k = 0; k < saved; ++k) {
+      m.put(k, k);
+      EXPECT_TRUE(add(k, k));
+    }
+    closeFile();
+    return m;
+  }
+
+  // A writer that opens the file by NAME, overwrites saved pages (a small
+  // page area evicts them) and dies without saving.
+  void tornSaveThrough(const std::string& name) {
+    const ChildResult r = inChild([&] {
+      file_ = name;
+      if (openFile(JOLDRW, 10 * JLNPAG) != 0) return 3;
+      for (int k = 0; k < 3000; ++k)
+        if (!add(100000 + k, k)) return 4;
+      _exit(0);
+    });
+    ASSERT_EQ(r.code, 0) << r.err;
+  }
+
+  // Opens the file by NAME with DOSTA: returns the status, the messages and
+  // whether it holds MODEL; the file is closed again.
+  struct Opened {
+    int status = 0;
+    std::string messages;
+    bool holds = false;
+  };
+  Opened openBy(const std::string& name, int dosta, const Model& model) {
+    file_ = name;
+    clearLines();
+    Opened o;
+    o.status = openFile(dosta);
+    o.messages = messages();
+    if (o.status == 0) {
+      o.holds = holds(model);
+      int ierr = 0;
+      dsCloseFiles(kUnit, 1, true, ierr);
+      EXPECT_EQ(ierr, 0) << messages();
+    } else if (platform::unitIsOpen(kUnit)) {
+      int ignored = 0;
+      DSIFCL(kUnit, JLNPAG, "keep", ignored);
+    }
+    return o;
+  }
+
+  std::string real_;
+};
+
+// A save torn through one path of the file is rolled back when the file is
+// opened through another, and a file closed in order opens intact through
+// every path: the journal lies beside the real name, whatever path wrote it.
+TEST_F(DatabaseJournalNameTest, EveryPathToTheFileFindsItsJournal) {
+  struct Case {
+    const char* what;
+    std::string link;  // the path the writer or the reader uses
+  };
+  const std::vector<Case> cases = {
+      {"symbolic link in another folder", path("B/l.db")},
+      {"relative symbolic link", path("B/r.db")},
+      {"symbolic link to a symbolic link", path("B/ll.db")},
+      {"path through a linked folder", path("B/folder/db.dat")},
+  };
+  std::filesystem::create_symlink(real_, path("B/l.db"));
+  std::filesystem::create_symlink("../A/db.dat", path("B/r.db"));
+  std::filesystem::create_symlink(path("B/l.db"), path("B/ll.db"));
+  std::filesystem::create_directory_symlink("../A", path("B/folder"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Model model = makeFile();
+    const std::string journal = real_ + "-journal";
+    for (const auto& [writer, reader] : {std::pair{c.link, real_}, std::pair{real_, c.link}}) {
+      ASSERT_NO_FATAL_FAILURE(tornSaveThrough(writer));
+      EXPECT_TRUE(platform::fileExists(journal));
+      // No journal beside the link (a link's folder may be the real one).
+      const std::string beside = c.link + "-journal";
+      EXPECT_FALSE(platform::fileExists(beside) && !std::filesystem::equivalent(beside, journal));
+      // A reader sees the last save through the journal; a writer plays it back.
+      const Opened seen = openBy(reader, JOLDR, model);
+      EXPECT_EQ(seen.status, 0) << seen.messages;
+      EXPECT_TRUE(seen.holds) << seen.messages;
+      const Opened rolledBack = openBy(reader, JOLDRW, model);
+      EXPECT_EQ(rolledBack.status, 0) << rolledBack.messages;
+      EXPECT_NE(rolledBack.messages.find("was left in the middle of a SAVE"), std::string::npos)
+          << rolledBack.messages;
+      EXPECT_TRUE(rolledBack.holds) << rolledBack.messages;
+      EXPECT_FALSE(platform::fileExists(journal));
+    }
+    // More records saved through the link, then the file closed in order
+    // opens intact, at its size, through both names.
+    file_ = c.link;
+    ASSERT_EQ(openFile(JOLDRW), 0) << messages();
+    for (int k = 200; k < 6000; ++k) {
+      model.put(k, k);
+      ASSERT_TRUE(add(k, k));
+    }
+    closeFile();
+    const auto size = std::filesystem::file_size(real_);
+    for (const std::string& name : {real_, c.link, real_}) {
+      const Opened o = openBy(name, JOLDRW, model);
+      EXPECT_EQ(o.status, 0) << name << "\n" << o.messages;
+      EXPECT_TRUE(o.holds) << name;
+      EXPECT_EQ(o.messages.find("NOT BEEN CLOSED"), std::string::npos) << o.messages;
+      EXPECT_EQ(o.messages.find("middle of a SAVE"), std::string::npos) << o.messages;
+      EXPECT_EQ(std::filesystem::file_size(real_), size) << name;
+    }
+    std::filesystem::remove(real_);
+  }
+}
+
+// A file with a second name (a hard link, in the same folder or another)
+// has no single real name, so it is never written: a writing opening
+// through any name is refused, naming the file and the cause, and writes
+// nothing; a file closed in order reads intact through every name. A save
+// torn before the second name was made is never read torn through it: that
+// opening is refused too, the real name still reads the last save, and once
+// the second name is gone the real name rolls the save back.
+TEST_F(DatabaseJournalNameTest, AFileWithSeveralNamesIsNeverWritten) {
+  for (const std::string& second : {path("A/h.db"), path("B/h.db")}) {
+    SCOPED_TRACE(second);
+    Model model = makeFile();
+    std::filesystem::create_hard_link(real_, second);
+    const std::string before = fileBytes(real_);
+    for (const std::string& name : {real_, second}) {
+      const Opened read = openBy(name, JOLDR, model);
+      EXPECT_EQ(read.status, 0) << read.messages;
+      EXPECT_TRUE(read.holds);
+      const Opened write = openBy(name, JOLDRW, model);
+      EXPECT_EQ(write.status, platform::IOS_ACCESS_NOT_ALLOWED) << write.messages;
+      EXPECT_NE(write.messages.find("Failed to OPEN DATABASE file"), std::string::npos) << write.messages;
+      EXPECT_NE(write.messages.find(name), std::string::npos) << write.messages;
+      EXPECT_NE(write.messages.find("2 names (hard links)"), std::string::npos) << write.messages;
+      EXPECT_TRUE(fileBytes(real_) == before);
+      EXPECT_FALSE(platform::fileExists(name + "-journal"));
+    }
+    std::filesystem::remove(second);
+
+    ASSERT_NO_FATAL_FAILURE(tornSaveThrough(real_));
+    std::filesystem::create_hard_link(real_, second);
+    const std::string torn = fileBytes(real_);
+    for (const int dosta : {JOLDR, JOLDRW}) {
+      const Opened o = openBy(second, dosta, model);
+      EXPECT_EQ(o.status, kDsOpenFailed) << o.messages;
+      EXPECT_NE(o.messages.find("hard links"), std::string::npos) << o.messages;
+      EXPECT_TRUE(fileBytes(real_) == torn);
+    }
+    const Opened seen = openBy(real_, JOLDR, model);
+    EXPECT_TRUE(seen.holds) << seen.messages;
+    EXPECT_EQ(openBy(real_, JOLDRW, model).status, platform::IOS_ACCESS_NOT_ALLOWED);
+    EXPECT_TRUE(fileBytes(real_) == torn);
+    std::filesystem::remove(second);
+    const Opened rolledBack = openBy(real_, JOLDRW, model);
+    EXPECT_EQ(rolledBack.status, 0) << rolledBack.messages;
+    EXPECT_TRUE(rolledBack.holds);
+    std::filesystem::remove(real_);
+  }
+}
+
+// An opening for writing that is refused writes nothing: no header, no
+// journal, so the next opening finds the file as it was closed.
+TEST_F(DatabaseJournalTest, ARefusedWritingOpeningWritesNothing) {
+  defineSchema();
+  Model model;
+  for (int k = 0; k < 300; ++k) {
+    model.put(k, k);
+    ASSERT_TRUE(add(k, k));
+  }
+  closeFile();
+  const std::string name = path("db.dat");
+  const std::string saved = fileBytes(name);
+  // Word 1 of directory 1's control area (MXTAB): its page is named by the
+  // directory's entry, header word 29.
+  std::int32_t dbdir = 0;
+  std::memcpy(&dbdir, saved.data() + 28 * 4, 4);
+  const std::size_t mxtabAt = (static_cast<std::size_t>(dbdir) - 1) * JLNPAG * 4;
+  struct Case {
+    const char* what;
+    bool damaged;               // directory 1's control area damaged first
+    std::function<int()> open;  // the refused opening; returns its status
+    int status;                 // 0: a fatal stop (exit code 1)
+    std::string said;
+  };
+  auto openDirectory = [&](int iddir) {
+    std::string title;
+    int mxtab = 0, mxfld = 0, msdir = 0, ierr = 0;
+    DSDIRO(kUnit, iddir, JOLDRW, 0, JCOMON, title, mxtab, mxfld, msdir, ierr);
+    return ierr;
+  };
+  auto openHeader = [&] {
+    int mxdir = 0, ierr = 0;
+    DSINIT(1, 4, 4, 8, 5, 6, 14, 0);
+    DSDBFO(kUnit, JOLD, name, mxdir, ierr);
+    return ierr;
+  };
+  const std::vector<Case> cases = {
+      {"directory not defined", false, [&] { return openHeader() != 0 ? -1 : openDirectory(2); }, 0,
+       "DIRECTORY NOT defined"},
+      {"damaged control area", true, [&] { return openHeader() != 0 ? -1 : openDirectory(1); },
+       kDsReadFailed, "control table"},
+      {"a reader holds the file", false,
+       [&] {
+         if (openFile(JOLDR, 0, kUnit + 1) != 0) return -1;
+         return openHeader() != 0 ? -1 : openDirectory(1);
+       },
+       platform::IOS_FILE_LOCKED, "LOCKED AGAINST WRITING"},
+      {"no room for the journal", false,
+       [&] {
+         platform::fileSetFaultCheck([](const std::string&, platform::FileOperation op) {
+           return op == platform::FileOperation::Write ? platform::IOS_NO_SPACE : platform::IOS_OK;
+         });
+         return openHeader() != 0 ? -1 : openDirectory(1);
+       },
+       platform::IOS_NO_SPACE, "NO SPACE LEFT ON DEVICE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << saved;
+    if (c.damaged) {
+      std::fstream f(name, std::ios::binary | std::ios::in | std::ios::out);
+      const std::int32_t bad = 100000;
+      f.seekp(static_cast<std::streamoff>(mxtabAt));
+      f.write(reinterpret_cast<const char*>(&bad), 4);
+    }
+    const std::string before = fileBytes(name);
+    // The run ends after the refusal without closing the file.
+    const ChildResult r = inChild([&] { return c.open() == c.status ? 0 : 2; });
+    EXPECT_EQ(r.code, c.status == 0 ? 1 : 0) << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    if (c.status > 0) {
+      EXPECT_NE(r.err.find(name), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(fileBytes(name) == before);
+    EXPECT_FALSE(platform::fileExists(name + "-journal"));
+  }
+  std::ofstream(name, std::ios::binary | std::ios::trunc) << saved;
+  clearLines();
+  ASSERT_EQ(openFile(JOLDRW), 0) << messages();
+  EXPECT_TRUE(holds(model));
+  EXPECT_EQ(messages().find("middle of a SAVE"), std::string::npos) << messages();
+  EXPECT_EQ(messages().find("NOT BEEN CLOSED"), std::string::npos) << messages();
+  closeFile();
+}
+
+// A journal removed or replaced under a running writer is written again
+// before the next page is overwritten: a crash or a fatal stop afterwards
+// still leaves the last completed save.
+TEST_F(DatabaseJournalTest, AJournalRemovedUnderAWriterIsWrittenAgain) {
+  defineSchema();
+  Model model;
+  for (int k = 0; k < 200; ++k) {
+    model.put(k, k);
+    ASSERT_TRUE(add(k, k));
+  }
+  closeFile();
+  const std::string name = path("db.dat");
+  const std::string journal = name + "-journal";
+  const std::string saved = fileBytes(name);
+  struct Case {
+    const char* what;
+    bool replace;  // another file put in its place instead of none
+    bool fatal;    // the run ends by the fatal stop on damaged data, else killed
+  };
+  const std::vector<Case> cases = {
+      {"removed, then killed", false, false},
+      {"replaced, then killed", true, false},
+      {"removed, then a fatal stop", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << saved;
+    const ChildResult r = inChild([&] {
+      if (openFile(JOLDRW, 10 * JLNPAG) != 0) return 3;
+      for (int k = 0; k < 2000; ++k)
+        if (!add(100000 + k, k)) return 4;
+      if (!platform::fileExists(journal)) return 5;
+      std::filesystem::remove(journal);
+      if (c.replace) std::ofstream(journal) << "not a journal";
+      for (int k = 2000; k < 4000; ++k)
+        if (!add(100000 + k, k)) return 4;
+      if (c.fatal) IC(static_cast<long long>(kMaxSizia) + 1) = 0;
+      _exit(0);
+    });
+    ASSERT_EQ(r.code, c.fatal ? 1 : 0) << r.err;
+    if (c.fatal) {
+      EXPECT_NE(r.err.find("Its last completed SAVE is kept unchanged"), std::string::npos) << r.err;
+    }
+    clearLines();
+    ASSERT_EQ(openFile(JOLDRW), 0) << messages();
+    EXPECT_TRUE(holds(model)) << messages();
+    if (!c.fatal) {
+      EXPECT_NE(messages().find("was left in the middle of a SAVE"), std::string::npos) << messages();
+    }
+    closeFile();
+  }
 }
 
 }  // namespace
