@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,8 +79,8 @@ class DatabaseIoFailureTest : public DsTest {
 
   // Opens the file for writing (or reading) with a small page cache, so that
   // the work after the save evicts pages and the save writes many.
-  int openFile(int dosta) {
-    DSINIT(1, 4, 4, 8, 5, 6, 14, 10 * JLNPAG);
+  int openFile(int dosta, int sizia = 10 * JLNPAG) {
+    DSINIT(1, 4, 4, 8, 5, 6, 14, sizia);
     int mxdir = 0, ierr = 0;
     DSDBFO(kUnit, JOLD, path("db.dat"), mxdir, ierr);
     if (ierr != 0) return ierr;
@@ -100,6 +102,35 @@ class DatabaseIoFailureTest : public DsTest {
     for (int k = kSavedKeys; k < kSavedKeys + kNewKeys; ++k)
       if (!add(k, k)) return false;
     return true;
+  }
+
+  // A second round of changes: every odd saved key's value times 7, and
+  // more new keys.
+  bool changeAgain() {
+    for (int k = 1; k < kSavedKeys; k += 2) {
+      const int a = find(k);
+      if (a == -1) return false;
+      dsPutInt(tab_, a, val_, 7 * k);
+    }
+    for (int k = kSavedKeys + kNewKeys; k < kSavedKeys + 2 * kNewKeys; ++k)
+      if (!add(k, k)) return false;
+    return true;
+  }
+
+  // Whether the open database holds the saved records after ROUNDS rounds
+  // of changes (0, 1: change, 2: change and changeAgain) and nothing else.
+  bool holdsAfter(int rounds) {
+    int n = 0;
+    DSNREC(tab_, n);
+    if (n != kSavedKeys + rounds * kNewKeys) return false;
+    for (int k = 0; k < n; ++k) {
+      const int a = find(k);
+      int expected = k;
+      if (rounds >= 1 && k < kSavedKeys && k % 2 == 0) expected = -k;
+      if (rounds >= 2 && k < kSavedKeys && k % 2 == 1) expected = 7 * k;
+      if (a == -1 || dsGetInt(tab_, a, val_) != expected) return false;
+    }
+    return find(n) == -1;
   }
 
   // Whether the open database holds the saved records (changed: with the
@@ -211,6 +242,162 @@ TEST_F(DatabaseIoFailureTest, AfterAFailedSaveTheFileOpensAsLastSaved) {
   ASSERT_EQ(openFile(JOLDRW), 0) << messages();
   EXPECT_TRUE(holds(false)) << messages();
   closeFile();
+}
+
+// One save watched operation by operation: every page write ('W') and sync
+// ('S') of the file, every write ('w') and sync ('s') of its journal, the
+// journal's removal ('r') and the syncs of the journal's folder ('f').
+// The FAILAT-th operation (0: none) fails with STATUS.
+class SaveWatch {
+ public:
+  SaveWatch(int failAt, int status) : state_(std::make_shared<State>()) {
+    state_->failAt = failAt;
+    state_->status = status;
+    auto state = state_;
+    platform::unitSetFaultCheck([state](int unit, platform::UnitOperation op) {
+      if (unit != kUnit) return platform::IOS_OK;
+      if (op == platform::UnitOperation::Write) return state->step('W');
+      return op == platform::UnitOperation::Sync ? state->step('S') : platform::IOS_OK;
+    });
+    platform::fileSetFaultCheck([state](const std::string& file, platform::FileOperation op) {
+      if (!file.ends_with("db.dat-journal")) return platform::IOS_OK;
+      switch (op) {
+        case platform::FileOperation::Write: return state->step('w');
+        case platform::FileOperation::Sync: return state->step('s');
+        case platform::FileOperation::Remove: return state->step('r');
+        case platform::FileOperation::FolderSync: return state->step('f');
+      }
+      return platform::IOS_OK;
+    });
+  }
+  ~SaveWatch() {
+    platform::unitSetFaultCheck({});
+    platform::fileSetFaultCheck({});
+  }
+  SaveWatch(const SaveWatch&) = delete;
+  SaveWatch& operator=(const SaveWatch&) = delete;
+  const std::string& trace() const { return state_->trace; }
+
+ private:
+  struct State {
+    int failAt = 0;
+    int status = 0;
+    std::string trace;
+    int step(char kind) {
+      trace.push_back(kind);
+      return static_cast<int>(trace.size()) == failAt ? status : platform::IOS_OK;
+    }
+  };
+  std::shared_ptr<State> state_;
+};
+
+// Every write point of a save (each journal write, the journal's sync, the
+// sync of a new journal's folder, each page write, the file's sync, the
+// journal's removal and the folder's sync) fails in turn, once: the save
+// says which file failed and why; when the journal could not be written
+// and synced, no byte of the file has changed; and a run that ends there
+// leaves the file opening as its last completed save (a failure at the very
+// last step, after the journal is gone, may leave the new save). A clean
+// save writes a page only after the journal's copies were synced.
+TEST_F(DatabaseIoFailureTest, EveryWritePointOfASaveFailsBeforeTheFileIsHarmed) {
+  struct Scenario {
+    const char* what;
+    int sizia;
+    int before;  // rounds of changes saved before the watched save
+  };
+  // A small page area evicts pages before the save, so the journal exists
+  // when the save begins; a large one, after a first save, leaves the save
+  // to make a new journal.
+  const Scenario scenarios[] = {
+      {"pages evicted before the save", 10 * JLNPAG, 0},
+      {"journal made by the save", 0, 1},
+  };
+  makeSavedFile();
+  const std::string name = path("db.dat");
+  const std::string base = fileText(name);
+  // In a child: opens, changes, saves the earlier rounds, then the watched
+  // save; the trace goes to "trace.txt", the messages to "child.err". Exit
+  // code: 1 the save failed, 2 the file changed during it, 8 set-up failed.
+  auto run = [&](const Scenario& sc, int failAt, int status) {
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << base;
+    std::filesystem::remove(name + "-journal");
+    std::fflush(nullptr);
+    platform::unitFlush(6);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (std::freopen("child.err", "w", stderr) == nullptr) _exit(8);
+      dstest::messagesToStderr();
+      if (openFile(JOLDRW, sc.sizia) != 0 || !change()) _exit(8);
+      int ierr = 0;
+      if (sc.before > 0) {
+        DSDIRS(kUnit, 1, 2, ierr);
+        if (ierr != 0 || !changeAgain()) _exit(8);
+      }
+      const std::string before = fileText(name);
+      std::string trace;
+      {
+        const SaveWatch watch(failAt, status);
+        DSDIRS(kUnit, 1, 2, ierr);
+        trace = watch.trace();
+      }
+      const bool touched = fileText(name) != before;
+      std::ofstream("trace.txt") << trace;
+      std::fflush(nullptr);
+      _exit((ierr != 0 ? 1 : 0) | (touched ? 2 : 0));
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  };
+  for (const Scenario& sc : scenarios) {
+    SCOPED_TRACE(sc.what);
+    const int old = sc.before;
+    const int saved = sc.before + 1;
+    ASSERT_EQ(run(sc, 0, platform::IOS_OK), 2) << fileText("child.err");
+    const std::string trace = fileText("trace.txt");
+    ASSERT_EQ(openFile(JOLDRW), 0) << messages();
+    EXPECT_TRUE(holdsAfter(saved));
+    closeFile();
+    // The order of a clean save: the journal's copies, their sync (and a
+    // new journal's folder), the pages, the file's sync, the removal of
+    // the journal and the sync of its folder.
+    const std::size_t firstPage = trace.find('W');
+    ASSERT_NE(firstPage, std::string::npos) << trace;
+    for (std::size_t i = 0; i < trace.size(); ++i) {
+      if (trace[i] != 'W') continue;
+      const std::size_t lastCopy = trace.rfind('w', i);
+      EXPECT_TRUE(lastCopy == std::string::npos || trace.find('s', lastCopy) < i) << trace;
+    }
+    EXPECT_NE(trace.find('w'), std::string::npos) << trace;
+    if (sc.before > 0) {
+      EXPECT_LT(trace.find('f'), firstPage) << trace;
+    }
+    EXPECT_TRUE(trace.ends_with("Srf")) << trace;
+    for (std::size_t k = 1; k <= trace.size(); ++k) {
+      const int status = k % 2 == 0 ? platform::IOS_NO_SPACE : platform::IOS_WRITE_ERROR;
+      SCOPED_TRACE("failing operation " + std::to_string(k) + " '" + trace[k - 1] + "' of " + trace);
+      const int code = run(sc, static_cast<int>(k), status);
+      const std::string report = fileText("child.err");
+      ASSERT_TRUE(code >= 0 && code < 8) << report;
+      EXPECT_EQ(code & 1, 1) << "the save did not fail";
+      EXPECT_NE(report.find("Failed to WRITE to DATABASE file"), std::string::npos) << report;
+      EXPECT_NE(report.find(name), std::string::npos) << report;
+      EXPECT_NE(report.find(status == platform::IOS_NO_SPACE ? "NO SPACE LEFT ON DEVICE" : "ERROR DURING WRITE"),
+                std::string::npos)
+          << report;
+      if (k - 1 < firstPage) {
+        EXPECT_EQ(code & 2, 0) << "the file changed although its journal failed";
+      }
+      clearLines();
+      ASSERT_EQ(openFile(JOLDRW), 0) << messages();
+      if (k == trace.size()) {
+        EXPECT_TRUE(holdsAfter(old) || holdsAfter(saved)) << messages();
+      } else {
+        EXPECT_TRUE(holdsAfter(old)) << messages();
+      }
+      closeFile();
+    }
+  }
 }
 
 }  // namespace
