@@ -21,6 +21,7 @@ class UnitsTest : public ::testing::Test {
  protected:
   void TearDown() override {
     unitSetFaultCheck({});
+    fileSetFaultCheck({});
     unitsCloseAll();
   }
   std::string path(const char* name) const { return (dir / name).string(); }
@@ -197,6 +198,103 @@ TEST_F(UnitsTest, AFailedFlushOrCloseIsReported) {
   EXPECT_EQ(unitWriteLine(51, "again"), IOS_OK);
   EXPECT_EQ(unitClose(51), IOS_OK);
   EXPECT_EQ(kestra::testsupport::readText(path("log")), "kept\nagain\n");
+}
+
+// Every path to a file gives one real name (the file's journal is named
+// after it); a hard link is a name of its own, counted by the link count.
+TEST_F(UnitsTest, EveryPathToAFileHasOneRealName) {
+  fs::create_directory(dir / "A");
+  fs::create_directory(dir / "B");
+  const std::string real = fs::canonical(dir).string() + "/A/f.db";
+  kestra::testsupport::writeText(real, std::string(32, 'x'));
+  fs::create_symlink(real, path("B/l"));
+  fs::create_symlink("../A/f.db", path("B/r"));
+  fs::create_symlink(path("B/l"), path("B/ll"));
+  fs::create_directory_symlink("../A", path("B/a"));
+  UnitOpenSpec spec{"", UnitStatus::Old, UnitAccess::Direct, UnitForm::Unformatted};
+  spec.recl = 8;
+  for (const std::string& name :
+       {real, path("B/l"), path("B/r"), path("B/ll"), path("B/a/f.db"), path("B/../A/./f.db")}) {
+    spec.file = name;
+    ASSERT_EQ(unitOpen(60, spec), IOS_OK) << name;
+    EXPECT_EQ(unitRealFileName(60), real) << name;
+    EXPECT_EQ(unitLinkCount(60), 1) << name;
+    EXPECT_EQ(unitClose(60), IOS_OK);
+  }
+  const std::string hard = fs::canonical(dir).string() + "/B/h.db";
+  fs::create_hard_link(real, hard);
+  spec.file = path("B/h.db");
+  ASSERT_EQ(unitOpen(60, spec), IOS_OK);
+  EXPECT_EQ(unitRealFileName(60), hard);
+  EXPECT_EQ(unitLinkCount(60), 2);
+  EXPECT_EQ(unitClose(60), IOS_OK);
+  EXPECT_EQ(unitRealFileName(60), "");
+  EXPECT_EQ(unitLinkCount(60), -1);
+}
+
+TEST_F(UnitsTest, ASideFileKnowsWhetherItsNameStillLeadsToIt) {
+  SideFile side;
+  ASSERT_EQ(side.open(path("j"), true), IOS_OK);
+  EXPECT_TRUE(side.isNamed(path("j")));
+  EXPECT_FALSE(side.isNamed(path("other")));
+  fs::remove(path("j"));
+  EXPECT_FALSE(side.isNamed(path("j")));
+  kestra::testsupport::writeText(path("j"), "another file");
+  EXPECT_FALSE(side.isNamed(path("j")));
+  side.close();
+  EXPECT_FALSE(side.isNamed(path("j")));
+}
+
+// The fault check of files that are not units fails each operation with the
+// chosen status and leaves the file, or its folder entry, as it was; the
+// unit check fails the sync of a unit.
+TEST_F(UnitsTest, FailedSideFileAndFolderOperationsAreReported) {
+  const std::array<std::byte, 4> bytes{std::byte{'a'}, std::byte{'b'}, std::byte{'c'}, std::byte{'d'}};
+  struct Case {
+    FileOperation operation;
+    int status;
+  };
+  const Case cases[] = {{FileOperation::Write, IOS_NO_SPACE},
+                        {FileOperation::Sync, IOS_WRITE_ERROR},
+                        {FileOperation::Remove, IOS_CLOSE_ERROR},
+                        {FileOperation::FolderSync, IOS_WRITE_ERROR}};
+  for (const Case& c : cases) {
+    const std::string name = path("side");
+    SideFile side;
+    ASSERT_EQ(side.open(name, true), IOS_OK);
+    ASSERT_EQ(side.write(0, bytes), IOS_OK);
+    std::vector<FileOperation> asked;
+    fileSetFaultCheck([&](const std::string& file, FileOperation op) {
+      if (file != name) return IOS_OK;
+      asked.push_back(op);
+      return op == c.operation ? c.status : IOS_OK;
+    });
+    EXPECT_EQ(side.write(4, bytes), c.operation == FileOperation::Write ? c.status : IOS_OK);
+    EXPECT_EQ(side.sync(), c.operation == FileOperation::Sync ? c.status : IOS_OK);
+    EXPECT_EQ(syncFolderOf(name), c.operation == FileOperation::FolderSync ? c.status : IOS_OK);
+    const int removed = fileRemoveDurably(name);
+    if (c.operation == FileOperation::Remove || c.operation == FileOperation::FolderSync) {
+      EXPECT_EQ(removed, c.status);
+    } else {
+      EXPECT_EQ(removed, IOS_OK);
+    }
+    EXPECT_EQ(fs::exists(name), c.operation == FileOperation::Remove);
+    if (c.operation == FileOperation::Write) {
+      EXPECT_EQ(side.size(), 4);
+    }
+    EXPECT_EQ(asked.size(), c.operation == FileOperation::Remove ? 4U : 5U);
+    fileSetFaultCheck({});
+    fs::remove(name);
+  }
+  UnitOpenSpec spec{path("synced"), UnitStatus::New, UnitAccess::Direct, UnitForm::Unformatted};
+  spec.recl = 4;
+  ASSERT_EQ(unitOpen(61, spec), IOS_OK);
+  int asked = 0;
+  unitSetFaultCheck(FailOn{61, UnitOperation::Sync, IOS_NO_SPACE, &asked});
+  EXPECT_EQ(unitSync(61), IOS_NO_SPACE);
+  EXPECT_EQ(asked, 1);
+  unitSetFaultCheck({});
+  EXPECT_EQ(unitSync(61), IOS_OK);
 }
 
 }  // namespace
