@@ -319,12 +319,14 @@ void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
     if (IERR != 0) return;
     const int p0 = (WDBDR * MXDIR + 27) / JLNPAG + 1;
     DSIFA1(DBUNI, JLNPAG, 1, p0, IERR);
-    if (IERR != 0) return;
-    h = {JCODEW, JDSVNO, WDBCT, WDBDR, 1,  0,     JLNPAG, 0,  0,     0,     JNBYIN, JNBYRE, JNBYDP, JNALLO,
-         JNGBTS, JLNPAG, WDDCT, 16,    72, WWTAB, 16,     72, WWFLD, WWRCA, WWHED,  WWTAL,  MXDIR,  p0};
-    DSIFWA(DBUNI, JLNPAG, 1, 1, 1, kHdrWords, h, IERR);
-    // The empty file is the first saved state a crash can return to.
-    if (IERR == 0) IERR = dsJournalCommit(DBUNI, 0);
+    if (IERR == 0) {
+      h = {JCODEW, JDSVNO, WDBCT, WDBDR, 1,  0,     JLNPAG, 0,  0,     0,     JNBYIN, JNBYRE, JNBYDP, JNALLO,
+           JNGBTS, JLNPAG, WDDCT, 16,    72, WWTAB, 16,     72, WWFLD, WWRCA, WWHED,  WWTAL,  MXDIR,  p0};
+      DSIFWA(DBUNI, JLNPAG, 1, 1, 1, kHdrWords, h, IERR);
+      // The empty file is the first saved state a crash can return to.
+      if (IERR == 0) IERR = dsJournalCommit(DBUNI, 0);
+      if (IERR != 0) dsReportWriteFailed(DBUNI, IERR, "DSDBFO");
+    }
     if (IERR != 0) {
       int ignored = 0;
       DSIFCL(DBUNI, JLNPAG, "delete", ignored);
@@ -522,7 +524,10 @@ void dsCloseFiles(int DBUNI, int CODE, bool RAISECOUNT, int& IERR, bool SAVE) {
       h[kHdrCloseCount] = h[kHdrCloseCount] >= INT_MAX - 1 ? 0 : h[kHdrCloseCount] + 1;
       st = transferRun(false, unit, 1, 1, 1, kHdrWords, h.data());
       if (st == 0) st = dsJournalCommit(unit, 0);
-      if (st != 0) return st;
+      if (st != 0) {
+        dsReportWriteFailed(unit, st, "DSDBFS");
+        return st;
+      }
     }
     int st = 0;
     DSIFCL(unit, JLNPAG, "keep", st);

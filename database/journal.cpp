@@ -3,11 +3,11 @@
 // view through a journal, and the locks of the file.
 #include "database/journal.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <map>
 #include <random>
 #include <unordered_map>
