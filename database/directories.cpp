@@ -303,14 +303,17 @@ void DSDIRO(int DBUNI, int IDDIR, int DOSTA_, int XXUNI_, int PMDIR_, std::strin
     const long long szddt = 30LL + 39LL * MXTAB + 31LL * MXFLD;
     const long long k = (static_cast<long long>(MSDIR_) - 1) / JLNPAG;
     const long long frames = (szddt + 2 * k + 1) / JLNPAG + 1;
+    DSIPAL(frames > INT_MAX ? INT_MAX : static_cast<int>(frames), -slot, -1, 0, first, IERR);
+    if (IERR != 0) return;
     // Opening a directory for writing locks its file against every other
     // opening before the first write; a refused opening writes nothing.
     if (DBUNI > 0) {
       dsClaimForWriting(DBUNI, IERR);
-      if (IERR != 0) return;
+      if (IERR != 0) {
+        DSIFRE(static_cast<int>(frames), -slot, first);
+        return;
+      }
     }
-    DSIPAL(frames > INT_MAX ? INT_MAX : static_cast<int>(frames), -slot, -1, 0, first, IERR);
-    if (IERR != 0) return;
     int dbdir = 0;
     const int npages = static_cast<int>((szddt + k) / JLNPAG + 1);
     if (DBUNI > 0) {
