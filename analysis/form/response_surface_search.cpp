@@ -145,6 +145,20 @@ class DebugOptionHold {
   bool held_;
 };
 
+// The kind's method option set to the SQP method while the search finishes
+// on the limit state itself, put back on every exit.
+class MethodOptionHold {
+ public:
+  explicit MethodOptionHold(std::string_view name) : name_(name), saved_(GTIOPT(name)) { STIOPT(name_, 1); }
+  ~MethodOptionHold() { STIOPT(name_, saved_); }
+  MethodOptionHold(const MethodOptionHold&) = delete;
+  MethodOptionHold& operator=(const MethodOptionHold&) = delete;
+
+ private:
+  std::string_view name_;
+  int saved_;
+};
+
 }  // namespace rsmsearch
 }  // namespace
 
@@ -318,15 +332,30 @@ void GBRSOP(int n, std::span<const double> start, std::span<const double> lo, st
   rsmSearch(1, "GBRSOP", n, start, lo, up, o, RsmLayout{}, level, GBRSEX, GBSQOP, ustar, distance, value, gradient,
             multiplier, counts, status);
   if (status != 0) return;
+  // The surface's design point is off the limit state by the surface's
+  // misfit, and its length is not the index the search returns (that one is
+  // corrected for the variables the screening left out). The design point
+  // is the closest point of the limit state itself: the SQP method finds it
+  // from the surface's point, a few steps away, on the limit state.
+  double scale = 1.0;
+  {
+    const MethodOptionHold sqp("GBOPMT");
+    const std::vector<double> from(ustar.begin(), ustar.begin() + n);
+    GBSQOP(n, from, lo, up, ustar, distance, value, gradient, multiplier, status);
+    scale = Gbcomn().scale;
+  }
+  if (status != 0) return;
   // The scale and sign of the limit state at the start point, as the
   // optimisers' callback fixes them at its first value: the run undoes the
   // scale and takes the sign of beta from here for a start at the origin.
+  // The finishing search scaled its value and gradient by its own start.
   const double g0 = counts.firstValue;
   GBCOMN& words = Gbcomn();
   words.scale = g0 == 0.0 ? 1.0 : std::max(std::fabs(g0), std::sqrt(std::fabs(g0)));
   words.sign = g0 < 0.0 ? -1.0 : 1.0;
-  value /= words.scale;
-  for (int i = 0; i < n; ++i) gradient[static_cast<std::size_t>(i)] /= words.scale;
+  const double factor = scale / words.scale;
+  value *= factor;
+  for (int i = 0; i < n; ++i) gradient[static_cast<std::size_t>(i)] *= factor;
 }
 
 void YRSMOP(int n, int k, int me, std::span<const double> start, std::span<const double> lo,
@@ -374,6 +403,12 @@ void YRSMOP(int n, int k, int me, std::span<const double> start, std::span<const
   RsmSearchCounts counts;
   rsmSearch(2, "YRSMOP", n, start, lo, up, o, layout, level, YRSMEX, driver, ustar, distance, value[0], gradient,
             multiplier, counts, status);
+  if (status != 0) return;
+  // The design point is the closest point of the limit state itself, found
+  // from the surface's point (see GBRSOP).
+  const MethodOptionHold sqp(nested ? "SYOPMT" : "OPTMTD");
+  const std::vector<double> from(ustar.begin(), ustar.begin() + n);
+  YSQPOP(n, k, me, from, lo, up, ustar, distance, values, gradients, actflags, multipliers, status);
 }
 
 }  // namespace kestra

@@ -82,6 +82,66 @@ int callbackStatus(int ifail) {
   return (s == 2 || s == 11) ? s : 1;
 }
 
+// Central differences for the rest of one search, the kind's gradient option
+// put back on every exit.
+//
+// A gradient by forward differences (or the chain rule through forward
+// differences of the function variables) is off by a part in a thousand at
+// the default increment. The merit function's slope along the SQP direction
+// shrinks with the square of the step near the design point, while the error
+// that such a gradient puts into the change of the constraint shrinks only
+// with the step itself: a few iterations from the design point every trial
+// point of the line search raises the merit function, and the search ends
+// in a line-search failure however many trial points it is given, whatever
+// its accuracy (X1^3 + X2^3 - 18 of two N(10, 5)). Central differences are
+// exact to the square of the increment, so a search that stalled so goes on
+// from its last point with them.
+class CentralDifferences {
+ public:
+  explicit CentralDifferences(SearchKind kind) {
+    switch (kind) {
+      case SearchKind::SingleEvent:
+        name_ = "GBGRAD";
+        break;
+      case SearchKind::GeneratedDistribution:
+        name_ = "GDGRAD";
+        break;
+      default:
+        name_ = CXACTV(1, 0) ? "SYGRAD" : "IGRAD";
+        break;
+    }
+    saved_ = GTIOPT(name_);
+  }
+  ~CentralDifferences() {
+    if (engaged_) STIOPT(name_, saved_);
+  }
+  CentralDifferences(const CentralDifferences&) = delete;
+  CentralDifferences& operator=(const CentralDifferences&) = delete;
+
+  // True when the search may go on with central differences: the optimiser
+  // failed in its line search, and the gradient was not central already.
+  bool engage(int ifail) {
+    if (ifail != 4 || engaged_ || saved_ == kCentral) return false;
+    engaged_ = true;
+    STIOPT(name_, kCentral);
+    return true;
+  }
+
+  // True when a run that failed in its line search with central differences
+  // ended at a point that met the optimality tests to the square root of
+  // its accuracy (KWA(8) of the optimiser): the gradients are exact to the
+  // square of the increment, and no better point can be told from this one.
+  bool accept(int ifail, std::span<const int> kwa) const {
+    return ifail == 4 && (engaged_ || saved_ == kCentral) && kwa[7] == 1;
+  }
+
+ private:
+  static constexpr int kCentral = 3;
+  std::string_view name_;
+  int saved_ = 0;
+  bool engaged_ = false;
+};
+
 // Real and integer work of a driver, allocated in the order of its trace
 // labels; false when an area is full.
 struct DriverWork {
@@ -184,6 +244,7 @@ void singleConstraintRunner(std::string_view name, const SqpInstance& instance, 
   }
   std::copy_n(x.begin(), n, startCopy.begin());
   const double tol = std::pow(acc, 0.25);
+  CentralDifferences central(name == "GBSQGO" ? SearchKind::SingleEvent : SearchKind::GeneratedDistribution);
   for (int attempt = 1;; ++attempt) {
     std::fill(u.begin(), u.end(), 0.0);
     status = 0;
@@ -194,6 +255,11 @@ void singleConstraintRunner(std::string_view name, const SqpInstance& instance, 
       status = callbackStatus(ifail);
       break;
     }
+    if (central.engage(ifail)) {
+      --attempt;  // the same attempt, from the point where it stalled
+      continue;
+    }
+    if (central.accept(ifail, kwa)) ifail = 0;
     if (ifail > 0) {
       lastFailure() = sqpFailureLines(false, ifail, maxit, maxfun);
       if (Syswords().optmsg) {
@@ -433,6 +499,7 @@ void YSQPGO(const SqpInstance& instance, int m, int me, int mmax, int n, int nma
   std::copy_n(x.begin(), n, startCopy.begin());
   const bool modelMode = Yoptns().componentSource != 0;
   const double tol = std::pow(acc, 0.25);
+  CentralDifferences central(SearchKind::SystemComponent);
   for (int run = 1;; ++run) {
     std::fill(u.begin(), u.end(), 0.0);
     ifail = 0;
@@ -444,6 +511,12 @@ void YSQPGO(const SqpInstance& instance, int m, int me, int mmax, int n, int nma
       status = callbackStatus(ifail);
       break;
     }
+    // The rows of the linearisation table have exact gradients.
+    if (modelMode && central.engage(ifail)) {
+      --run;  // the same run, from the point where it stalled
+      continue;
+    }
+    if (modelMode && central.accept(ifail, kwa)) ifail = 0;
     if (ifail > 0 && run == 1 && !modelMode) {
       // A search over rows of the linearisation table starts at the nearest
       // point of a row's tangent plane at the origin, which for a nearly
