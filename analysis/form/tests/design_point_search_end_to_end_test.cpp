@@ -262,6 +262,21 @@ TEST_F(DesignPointEndToEndTest, DesignPointEndToEndEachSearchMethodFindsTheDesig
   }
 }
 
+// The response surface's design point is the closest point of the limit
+// state itself: on it, and as long as beta. (It stored the surface's own
+// design point, 1 % longer than beta and off the limit state.)
+TEST_F(DesignPointEndToEndTest, DesignPointEndToEndResponseSurfaceStoresTheClosestPointOfTheLimitState) {
+  build("Normal", {200.0, 20.0}, {150.0, 10.0});
+  DACHIC("FOSO GLBOPT MT", 4);
+  ASSERT_EQ(run(), 0) << flatMessages();
+  const std::vector<double> u = ustar();
+  EXPECT_NEAR(std::hypot(u[0], u[1]), beta(), 1e-9);
+  EXPECT_NEAR(beta(), 50.0 / std::sqrt(500.0), 1e-6);
+  const double r = 200.0 + 20.0 * u[static_cast<std::size_t>(index(r_))];
+  const double s = 150.0 + 10.0 * u[static_cast<std::size_t>(index(s_))];
+  EXPECT_NEAR(r - s, 0.0, 1e-6);
+}
+
 // Any other method value runs the SQP method with the SQP settings, in a
 // fresh run (no options left from a run before).
 TEST_F(DesignPointEndToEndTest, DesignPointEndToEndAnotherMethodValueRunsSqpWithItsSettings) {
