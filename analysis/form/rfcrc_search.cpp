@@ -156,6 +156,8 @@ void rfcrcIterate(int n, std::span<const double> u0, const RfcrcSettings& settin
     if (std::getenv("ZZ_PRINT")) std::fprintf(stderr, "it %d beta %.12g delu %g g %g nfun %d stp %c\n", iter, betaU, delu, gu, counts.nfun, stp);
     ++iter;
     if (iter > settings.maxit) {
+      // The point reached, for a caller that goes on from it.
+      std::copy(v.u.begin(), v.u.end(), ustar.begin());
       status = 1;
       return;
     }

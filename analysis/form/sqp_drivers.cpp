@@ -9,6 +9,7 @@
 #include "analysis/analysis_options.hpp"
 #include "analysis/cut_set_accessors.hpp"
 #include "analysis/debug_output.hpp"
+#include "analysis/form/central_differences.hpp"
 #include "analysis/form/kind_callbacks.hpp"
 #include "analysis/form/search_arithmetic.hpp"
 #include "analysis/settings_to_options.hpp"
@@ -82,65 +83,32 @@ int callbackStatus(int ifail) {
   return (s == 2 || s == 11) ? s : 1;
 }
 
-// Central differences for the rest of one search, the kind's gradient option
-// put back on every exit.
-//
-// A gradient by forward differences (or the chain rule through forward
-// differences of the function variables) is off by a part in a thousand at
-// the default increment. The merit function's slope along the SQP direction
-// shrinks with the square of the step near the design point, while the error
-// that such a gradient puts into the change of the constraint shrinks only
-// with the step itself: a few iterations from the design point every trial
-// point of the line search raises the merit function, and the search ends
-// in a line-search failure however many trial points it is given, whatever
-// its accuracy (X1^3 + X2^3 - 18 of two N(10, 5)). Central differences are
-// exact to the square of the increment, so a search that stalled so goes on
-// from its last point with them.
-class CentralDifferences {
- public:
-  explicit CentralDifferences(SearchKind kind) {
-    switch (kind) {
-      case SearchKind::SingleEvent:
-        name_ = "GBGRAD";
-        break;
-      case SearchKind::GeneratedDistribution:
-        name_ = "GDGRAD";
-        break;
-      default:
-        name_ = CXACTV(1, 0) ? "SYGRAD" : "IGRAD";
-        break;
-    }
-    saved_ = GTIOPT(name_);
-  }
-  ~CentralDifferences() {
-    if (engaged_) STIOPT(name_, saved_);
-  }
-  CentralDifferences(const CentralDifferences&) = delete;
-  CentralDifferences& operator=(const CentralDifferences&) = delete;
+// The kind's instance for a run that goes on from where an earlier run of
+// the same search stopped: the callback sees the run's first call as a later
+// one, so that the scale fixed at the search's first value holds.
+SqpInstance continuing(const SqpInstance& instance) {
+  SqpInstance inst = instance;
+  inst.callback = [callback = instance.callback](int mode, int& ncall, int m, int me, int mmax, int n, double& f,
+                                                 std::span<double> g, std::span<double> df, std::span<double> dg,
+                                                 std::span<const double> x, std::span<const bool> valueFlags,
+                                                 std::span<const bool> gradientFlags, int& status) {
+    if (ncall == 1) ncall = 2;
+    callback(mode, ncall, m, me, mmax, n, f, g, df, dg, x, valueFlags, gradientFlags, status);
+  };
+  return inst;
+}
 
-  // True when the search may go on with central differences: the optimiser
-  // failed in its line search, and the gradient was not central already.
-  bool engage(int ifail) {
-    if (ifail != 4 || engaged_ || saved_ == kCentral) return false;
-    engaged_ = true;
-    STIOPT(name_, kCentral);
-    return true;
-  }
-
-  // True when a run that failed in its line search with central differences
-  // ended at a point that met the optimality tests to the square root of
-  // its accuracy (KWA(8) of the optimiser): the gradients are exact to the
-  // square of the increment, and no better point can be told from this one.
-  bool accept(int ifail, std::span<const int> kwa) const {
-    return ifail == 4 && (engaged_ || saved_ == kCentral) && kwa[7] == 1;
-  }
-
- private:
-  static constexpr int kCentral = 3;
-  std::string_view name_;
-  int saved_ = 0;
-  bool engaged_ = false;
-};
+// What a run that failed in its line search (IFAIL 4) leads to: the search
+// goes on with central differences when its gradients were coarser; with
+// central differences, a run that stopped at a point meeting the
+// optimality tests to the square root of its accuracy (KWA(8) of the
+// optimiser) has converged, no better point being told from that one.
+enum class Stall { None, GoOn, Converged };
+Stall stalled(int ifail, std::span<const int> kwa, CentralDifferences& central) {
+  if (ifail != 4) return Stall::None;
+  if (central.engage()) return Stall::GoOn;
+  return central.central() && kwa[7] == 1 ? Stall::Converged : Stall::None;
+}
 
 // Real and integer work of a driver, allocated in the order of its trace
 // labels; false when an area is full.
@@ -245,21 +213,26 @@ void singleConstraintRunner(std::string_view name, const SqpInstance& instance, 
   std::copy_n(x.begin(), n, startCopy.begin());
   const double tol = std::pow(acc, 0.25);
   CentralDifferences central(name == "GBSQGO" ? SearchKind::SingleEvent : SearchKind::GeneratedDistribution);
+  const SqpInstance goingOn = continuing(instance);
+  bool resumed = false;
   for (int attempt = 1;; ++attempt) {
     std::fill(u.begin(), u.end(), 0.0);
     status = 0;
     ifail = 0;
-    SQPENT(instance, m, me, mmax, n, nmax, mnn2, x, f, g, df, dg, u, xl, xu, c, d, acc, scbou, maxfun, maxit,
-           iprint, mode, ifail, wa, kwa, active, lsval, small);
+    SQPENT(resumed ? goingOn : instance, m, me, mmax, n, nmax, mnn2, x, f, g, df, dg, u, xl, xu, c, d, acc, scbou,
+           maxfun, maxit, iprint, mode, ifail, wa, kwa, active, lsval, small);
+    resumed = false;
     if (ifail < 0) {
       status = callbackStatus(ifail);
       break;
     }
-    if (central.engage(ifail)) {
-      --attempt;  // the same attempt, from the point where it stalled
+    const Stall stall = stalled(ifail, kwa, central);
+    if (stall == Stall::GoOn) {
+      --attempt;  // the same attempt, from the point where it stopped
+      resumed = true;
       continue;
     }
-    if (central.accept(ifail, kwa)) ifail = 0;
+    if (stall == Stall::Converged) ifail = 0;
     if (ifail > 0) {
       lastFailure() = sqpFailureLines(false, ifail, maxit, maxfun);
       if (Syswords().optmsg) {
@@ -512,11 +485,12 @@ void YSQPGO(const SqpInstance& instance, int m, int me, int mmax, int n, int nma
       break;
     }
     // The rows of the linearisation table have exact gradients.
-    if (modelMode && central.engage(ifail)) {
-      --run;  // the same run, from the point where it stalled
+    const Stall stall = modelMode ? stalled(ifail, kwa, central) : Stall::None;
+    if (stall == Stall::GoOn) {
+      --run;  // the same run, from the point where it stopped
       continue;
     }
-    if (modelMode && central.accept(ifail, kwa)) ifail = 0;
+    if (stall == Stall::Converged) ifail = 0;
     if (ifail > 0 && run == 1 && !modelMode) {
       // A search over rows of the linearisation table starts at the nearest
       // point of a row's tangent plane at the origin, which for a nearly

@@ -56,7 +56,7 @@ class BenchmarkProblemsTest : public systemruntest::SystemRunTest {
   // Each search method of METHODS (1 SQP, 2 NLPQL, 3 RFCRC, 4 response
   // surface) at the new model's accuracy and at 1e-10 ends converged at
   // OpenTURNS's beta: to DEFAULTTOL at the default accuracy, to 1e-7 at
-  // 1e-10 (the response surface to 1e-5).
+  // 1e-10 (NLPQL to 1e-6, the response surface to 1e-5).
   // TIGHTMETHODS those run at 1e-10.
   void expectEveryMethod(int record, const OpenTurnsForm& reference, double defaultTol,
                          const std::vector<int>& methods = {1, 2, 3, 4},
@@ -69,7 +69,9 @@ class BenchmarkProblemsTest : public systemruntest::SystemRunTest {
         ASSERT_EQ(runForm(record, method, acc, beta), 0) << flatMessages();
         // The response surface ends with an SQP search on the limit state
         // at the fixed accuracy of the SQP runs inside the other methods.
-        const double tight = method == 4 ? 1e-5 : 1e-7;
+        // NLPQL may end at its best iterate, met to the square root of the
+        // accuracy, when its gradients stall it.
+        const double tight = method == 4 ? 1e-5 : method == 2 ? 1e-6 : 1e-7;
         EXPECT_NEAR(beta, reference.beta, acc > 0.0 ? tight : defaultTol) << flatMessages();
       }
     }
@@ -85,28 +87,22 @@ TEST_F(BenchmarkProblemsTest, BenchmarkProblemsLinearRMinusS) {
 }
 
 // The cubic of two N(10, 5): the default SQP search ended in a failed line
-// search at every accuracy, RFCRC never ended and the response surface's
-// first quadratic, which never reaches zero, ran its SQP search out of
-// iterations. (NLPQL at 1e-10 still runs out of iterations on
-// forward-difference gradients, as RFCRC does at 1e-10 with the shifted
-// mean.)
+// search at every accuracy, RFCRC never ended, the response surface's first
+// quadratic, which never reaches zero, ran its SQP search out of iterations,
+// and NLPQL at 1e-10 ran out of iterations. With X2's mean at 9.9 the SQP
+// search failed at 1e-10, and RFCRC ran out of iterations.
 TEST_F(BenchmarkProblemsTest, BenchmarkProblemsCubic) {
   normalVariable("A", 10.0, 5.0);
   normalVariable("B", 10.0, 5.0);
   const int e = singleEvent("E", "a*a*a+b*b*b-18", {"a", "b"}, {"A", "B"});
-  expectEveryMethod(e, kCubic, 1e-4, {1, 2, 3, 4}, {1, 3, 4});
+  expectEveryMethod(e, kCubic, 1e-4);
 }
 
 TEST_F(BenchmarkProblemsTest, BenchmarkProblemsCubicWithAShiftedMean) {
   normalVariable("A", 10.0, 5.0);
   normalVariable("B", 9.9, 5.0);
   const int e = singleEvent("E", "a*a*a+b*b*b-18", {"a", "b"}, {"A", "B"});
-  expectEveryMethod(e, kCubicShifted, 1e-4, {1, 2, 3, 4}, {1, 4});
-  // The other methods at 1e-10 end within their caps, converged or not.
-  for (int method = 2; method <= 4; ++method) {
-    double beta = 0.0;
-    EXPECT_NE(runForm(e, method, 1e-10, beta), -1) << method;
-  }
+  expectEveryMethod(e, kCubicShifted, 1e-4);
 }
 
 TEST_F(BenchmarkProblemsTest, BenchmarkProblemsLognormalResistance) {
