@@ -263,8 +263,7 @@ TEST_F(DesignPointEndToEndTest, DesignPointEndToEndEachSearchMethodFindsTheDesig
 }
 
 // The response surface's design point is the closest point of the limit
-// state itself: on it, and as long as beta. (It stored the surface's own
-// design point, 1 % longer than beta and off the limit state.)
+// state itself: on it, and as long as beta.
 TEST_F(DesignPointEndToEndTest, DesignPointEndToEndResponseSurfaceStoresTheClosestPointOfTheLimitState) {
   build("Normal", {200.0, 20.0}, {150.0, 10.0});
   DACHIC("FOSO GLBOPT MT", 4);
