@@ -386,3 +386,29 @@ TEST(RfcrcSearchIteration, RayThatFlattensTowardsItsRootIsCrossed) {
   EXPECT_NEAR(r.u[0], r.u[1], 1e-8);
   EXPECT_LT(calls, 100);
 }
+
+TEST(RfcrcSearchIteration, RayWithoutARootEndsTheSearch) {
+  using namespace rfcrctest;
+  // g = 1 + 3 exp(-u1) is above 1 everywhere. From (0.5, 0.5) the RF step
+  // lands on the u1 axis, the next RF step does not shrink enough, and the
+  // circle step's ray along u1 falls towards 1 without ever changing sign:
+  // the ray search gives up after a bounded number of steps.
+  long valueCalls = 0;
+  const RfcrcEvaluation noRoot = [&](bool gradient, std::span<const double> u, double& g, std::span<double> grad,
+                                     int& status) {
+    g = 1.0 + 3.0 * std::exp(-u[0]);
+    if (gradient) {
+      grad[0] = -3.0 * std::exp(-u[0]);
+      grad[1] = 0.0;
+    } else {
+      ++valueCalls;
+    }
+    status = 0;
+  };
+  RfcrcSettings s;
+  s.ct = 1e6;
+  const RfRun r = run(noRoot, {0.5, 0.5}, s);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_GT(valueCalls, 50L);
+  EXPECT_LE(valueCalls, 101L);
+}
