@@ -36,7 +36,6 @@ class CentralDifferences {
         name_ = CXACTV(1, 0) ? "SYGRAD" : "IGRAD";
         break;
     }
-    saved_ = GTIOPT(name_);
   }
   ~CentralDifferences() {
     if (engaged_) STIOPT(name_, saved_);
@@ -47,13 +46,14 @@ class CentralDifferences {
   // Switches the search to central differences; false when it has them
   // already (engaged before, or chosen by the user).
   bool engage() {
-    if (engaged_ || saved_ == kCentral) return false;
+    if (engaged_ || GTIOPT(name_) == kCentral) return false;
+    saved_ = GTIOPT(name_);
     engaged_ = true;
     STIOPT(name_, kCentral);
     return true;
   }
   // True while the search's gradients are central differences.
-  bool central() const { return engaged_ || saved_ == kCentral; }
+  bool central() const { return engaged_ || GTIOPT(name_) == kCentral; }
 
  private:
   static constexpr int kCentral = 3;

@@ -259,9 +259,9 @@ void run(Search& s, std::span<const double> start, std::span<const double> lo, s
     // the optimality tests to the square root of its accuracy has
     // converged: no better point can be told from that one.
     const double relaxed = std::sqrt(s.settings.eps);
-    const bool converged = result <= NLPQL_NO_DESCENT && central.central() && mayRefine && !evaluationFailed &&
-                           best.kept &&
-                           best.kto <= relaxed && (s.settings.cvmode == 2 || best.cnsv <= s.settings.cvtol);
+    const bool converged = result <= NLPQL_NO_DESCENT && mayRefine && !evaluationFailed && best.kept &&
+                           central.central() && best.kto <= relaxed &&
+                           (s.settings.cvmode == 2 || best.cnsv <= s.settings.cvtol);
     if (!converged) {
       MSGPUT(resultText(result));
       // The best iterate is taken only after the core's own failures 1 to 3,
