@@ -307,6 +307,33 @@ TEST_F(DesignPointEndToEndTest, DesignPointEndToEndCubicLimitStateAgainstTheRefe
   expectReference(kCubic, beta(), ustar(), index(r_), index(s_));
 }
 
+// The cubic of two N(10, 5), by every search method, gradient kind and
+// accuracy: every search converges, beta keeps its sign when a search goes
+// on from where it stalled, and at 1e-10 it meets OpenTURNS's FORM
+// (2.2400905740596, tools/benchmark_problems_reference.py).
+TEST_F(DesignPointEndToEndTest, DesignPointEndToEndCubicOfEqualMeansByEverySearch) {
+  r_ = makeDistribution("R", "Normal", "Mean-StD", {10.0, 5.0});
+  s_ = makeDistribution("S", "Normal", "Mean-StD", {10.0, 5.0});
+  buildAround("a*a*a+b*b*b-18+p");
+  constexpr double kOpenTurns = 2.2400905740596;
+  for (const double acc : {0.00172633, 1e-10}) {
+    for (int method = 1; method <= 4; ++method) {
+      for (int gradient = 1; gradient <= 3; ++gradient) {
+        SCOPED_TRACE(testing::Message() << "accuracy " << acc << " method " << method << " gradient " << gradient);
+        DACHIC("FOSO GLBOPT MT", method);
+        DACHIC("GLBGRADIENT CAL", gradient);
+        for (const char* key : {"FOSO GLBSQP CC", "FOSO GLBNLP CC", "FOSO GLBRFC CC", "FOSO GLBRSM CC"})
+          DACHDC(key, acc);
+        ASSERT_EQ(run(), 0) << flatMessages();
+        // The response surface ends with the SQP search of the other
+        // methods' fixed accuracy; NLPQL may end at its best iterate.
+        const double tight = method == 4 ? 1e-5 : 1e-6;
+        EXPECT_NEAR(beta(), kOpenTurns, acc > 1e-3 ? 1e-3 : tight);
+      }
+    }
+  }
+}
+
 TEST_F(DesignPointEndToEndTest, DesignPointEndToEndGumbelLoadAgainstTheReference) {
   r_ = makeDistribution("R", "Normal", "Mean-StD", {200.0, 20.0});
   s_ = makeDistribution("S", "Gumbel", "Mean-StD", {100.0, 30.0});
