@@ -11,6 +11,7 @@
 
 #include "analysis/analysis_options.hpp"
 #include "analysis/debug_output.hpp"
+#include "analysis/form/central_differences.hpp"
 #include "analysis/form/kind_callbacks.hpp"
 #include "analysis/form/nlpql_print.hpp"
 #include "analysis/form/search_arithmetic.hpp"
@@ -185,8 +186,25 @@ void run(Search& s, std::span<const double> start, std::span<const double> lo, s
                        std::span<const bool>(activeFlags.get(), formIx(m)), st);
   };
   auto zvalues = [&]() { return RWS(s.zoffset, s.nz); };
+  // The rows of the linearisation table have exact gradients.
+  CentralDifferences central(s.kind);
+  const bool mayRefine = !system || s.modelMode;
+  bool evaluationFailed = false;
   for (;;) {
     NLPQLRC(r);
+    // A run that stalled on coarse gradients (its iteration limit, a failed
+    // line search, no descent) goes on once with central differences from
+    // its best iterate, or its last one (the callback keeps the scale of
+    // the search's first value: the call counter is past 1).
+    // A run ended by a failed evaluation is not a stall.
+    if (r.RESCOD >= NLPQL_ITERATION_LIMIT && r.RESCOD <= NLPQL_NO_DESCENT && mayRefine && !evaluationFailed &&
+        central.engage()) {
+      if (best.kept) std::ranges::copy(best.x.span(), r.X.begin());
+      best.kept = false;
+      r.STATE = NLPQL_START;
+      r.RESCOD = 0;
+      continue;
+    }
     if (system) {
       for (int j = 0; j < m; ++j) valueFlags[formIx(j)] = r.ACTIVE[formIx(j)];
     }
@@ -221,7 +239,10 @@ void run(Search& s, std::span<const double> start, std::span<const double> lo, s
       status = st;
       return;
     }
-    if (st != 0) r.RESCOD = NLPQL_EVALUATION_FAILED;
+    if (st != 0) {
+      r.RESCOD = NLPQL_EVALUATION_FAILED;
+      evaluationFailed = true;
+    }
     const bool values = mode == 0 || mode == 2;
     const bool grads = mode == 1 || mode == 2;
     if (system) {
@@ -234,16 +255,25 @@ void run(Search& s, std::span<const double> start, std::span<const double> lo, s
   }
   if (r.RESCOD > 0) {
     const int result = r.RESCOD;
-    MSGPUT(resultText(result));
-    // The best iterate is taken only after the core's own failures 1 to 3,
-    // and only when one was recorded; otherwise the search fails, and the
-    // message does not promise the best point.
-    const bool restore = result <= NLPQL_NO_DESCENT && s.keepBest && s.settings.bp == 1 && best.kept;
-    if (restore) MSGPUT("Proceeds with the best point.");
-    MSGUSE(-1);
-    if (!restore) {
-      status = 1;
-      return;
+    // With central differences a run that stalled at a best iterate meeting
+    // the optimality tests to the square root of its accuracy has
+    // converged: no better point can be told from that one.
+    const double relaxed = std::sqrt(s.settings.eps);
+    const bool converged = result <= NLPQL_NO_DESCENT && mayRefine && !evaluationFailed && best.kept &&
+                           central.central() && best.kto <= relaxed &&
+                           (s.settings.cvmode == 2 || best.cnsv <= s.settings.cvtol);
+    if (!converged) {
+      MSGPUT(resultText(result));
+      // The best iterate is taken only after the core's own failures 1 to 3,
+      // and only when one was recorded; otherwise the search fails, and the
+      // message does not promise the best point.
+      const bool restore = result <= NLPQL_NO_DESCENT && s.keepBest && s.settings.bp == 1 && best.kept;
+      if (restore) MSGPUT("Proceeds with the best point.");
+      MSGUSE(-1);
+      if (!restore) {
+        status = 1;
+        return;
+      }
     }
     r.OPTTST = best.kto;
     r.CVIOL = best.cnsv;

@@ -14,6 +14,7 @@
 #include "analysis/form/search_words.hpp"
 #include "analysis/form/sqp_drivers.hpp"
 #include "analysis/form/system_component.hpp"
+#include "analysis/system/system_words.hpp"
 #include "analysis/working_model.hpp"
 #include "analysis/work_areas.hpp"
 #include "base/fortran_format.hpp"
@@ -145,6 +146,23 @@ class DebugOptionHold {
   bool held_;
 };
 
+// The kind's method option set to RFCRC while the search finishes on the
+// limit state itself, put back on every exit: under it the callbacks
+// evaluate the limit state, not the surface, and the SQP driver runs with
+// the fixed settings of the methods that call it (a run of this method has
+// no SQP settings of its own).
+class MethodOptionHold {
+ public:
+  explicit MethodOptionHold(std::string_view name) : name_(name), saved_(GTIOPT(name)) { STIOPT(name_, 3); }
+  ~MethodOptionHold() { STIOPT(name_, saved_); }
+  MethodOptionHold(const MethodOptionHold&) = delete;
+  MethodOptionHold& operator=(const MethodOptionHold&) = delete;
+
+ private:
+  std::string_view name_;
+  int saved_;
+};
+
 }  // namespace rsmsearch
 }  // namespace
 
@@ -237,7 +255,13 @@ void rsmSearch(int kind, std::string_view name, int n, std::span<const double> s
   double h = static_cast<double>(static_cast<float>(options.increment));
   double betdsp = 0.0;
   // One iteration: experiments and fit around the centre, the surface
-  // published, its design point from the centre.
+  // published, its design point from the centre. A quadratic fitted far
+  // from the limit state may not reach it at all (X1^3 + X2^3 - 18 fitted
+  // around the mean of two N(10, 5) is positive everywhere): its search
+  // then ends at the point of the surface closest to failure, which is
+  // where the next fit is made.
+  enum class Step { Found, NoPoint, Failed };
+  int interrupted = 0;
   const auto iterate = [&]() {
     int st = 0;
     experiments(iter, options.method, options.strategy, options.radius, options.incrementation, h,
@@ -246,40 +270,54 @@ void rsmSearch(int kind, std::string_view name, int n, std::span<const double> s
     if (store.count > 0) counts.firstValue = store.values[0];
     counts.iterations = iter;
     counts.omisfc = omisfc;
-    if (st != 0) return false;
+    if (st != 0) return Step::Failed;
     std::copy_n(c.coefficients.data(), nt, published.begin());
     std::copy_n(c.flags.data(), nt, publishedFlags.begin());
     designPoint(n, centre.span(), lower, upper, ustar, betdsp, value, gradient, multiplier, st);
-    return st == 0;
+    if (st == 0) return Step::Found;
+    if (st == 11) {
+      interrupted = st;
+      return Step::Failed;
+    }
+    const std::span<const double> reached = ustar.first(static_cast<std::size_t>(n));
+    const bool moved = std::all_of(reached.begin(), reached.end(), [](double x) { return std::isfinite(x); }) &&
+                       !std::equal(reached.begin(), reached.end(), centre.data());
+    return moved ? Step::NoPoint : Step::Failed;
+  };
+  // The user's interrupt is passed on; any other failure is the search's.
+  const auto fail = [&]() {
+    status = interrupted == 11 ? 11 : 1;
+    releaseEntry();
   };
 
-  if (!iterate()) {
-    status = 1;
-    releaseEntry();
-    return;
-  }
+  Step step = iterate();
+  if (step == Step::Failed) return fail();
   std::copy_n(c.coefficients.data(), nt, b.coefficients.data());
   std::copy_n(c.flags.data(), nt, b.flags.data());
-  RSMPRT(mode, header, iter, n, omisfc * betdsp, betdsp, betdsp, omisfc, store.count, nt, c.flags.span(),
-         c.coefficients.span());
+  if (step == Step::Found) {
+    RSMPRT(mode, header, iter, n, omisfc * betdsp, betdsp, betdsp, omisfc, store.count, nt, c.flags.span(),
+           c.coefficients.span());
+  }
   for (;;) {
+    const bool comparable = step == Step::Found;
     const double previousBetdsp = betdsp;
     std::copy_n(ustar.begin(), n, previous.begin());
     std::copy_n(ustar.begin(), n, centre.data());
     h = h / options.reduction;
     ++iter;
-    if (!iterate()) {
-      status = 1;
-      releaseEntry();
-      return;
+    step = iterate();
+    if (step == Step::Failed) return fail();
+    if (step == Step::Found) {
+      RSMPRT(mode, header, iter, n, omisfc * betdsp, betdsp, betdsp - previousBetdsp, omisfc, store.count, nt,
+             c.flags.span(), c.coefficients.span());
     }
-    RSMPRT(mode, header, iter, n, omisfc * betdsp, betdsp, betdsp - previousBetdsp, omisfc, store.count, nt,
-           c.flags.span(), c.coefficients.span());
     const std::span<const double> p = previous;
     const std::span<const double> q = ustar.first(static_cast<std::size_t>(n));
     const double np = std::sqrt(formDot(p, p));
     const double nq = std::sqrt(formDot(q, q));
-    const bool converged = std::fabs(formDot(p, q) / (np * nq) - 1.0) < options.eps &&
+    // Only two design points of surfaces are compared.
+    const bool converged = comparable && step == Step::Found &&
+                           std::fabs(formDot(p, q) / (np * nq) - 1.0) < options.eps &&
                            std::fabs(np - nq) / std::sqrt(np * nq) < options.eps;
     if (converged) {
       if (mode != 0) {
@@ -318,15 +356,30 @@ void GBRSOP(int n, std::span<const double> start, std::span<const double> lo, st
   rsmSearch(1, "GBRSOP", n, start, lo, up, o, RsmLayout{}, level, GBRSEX, GBSQOP, ustar, distance, value, gradient,
             multiplier, counts, status);
   if (status != 0) return;
+  // The surface's design point is off the limit state by the surface's
+  // misfit, and its length is not the index the search returns (that one is
+  // corrected for the variables the screening left out). The design point
+  // is the closest point of the limit state itself: the SQP method finds it
+  // from the surface's point, a few steps away, on the limit state.
+  double scale = 1.0;
+  {
+    const MethodOptionHold sqp("GBOPMT");
+    const std::vector<double> from(ustar.begin(), ustar.begin() + n);
+    GBSQOP(n, from, lo, up, ustar, distance, value, gradient, multiplier, status);
+    scale = Gbcomn().scale;
+  }
+  if (status != 0) return;
   // The scale and sign of the limit state at the start point, as the
   // optimisers' callback fixes them at its first value: the run undoes the
   // scale and takes the sign of beta from here for a start at the origin.
+  // The finishing search scaled its value and gradient by its own start.
   const double g0 = counts.firstValue;
   GBCOMN& words = Gbcomn();
   words.scale = g0 == 0.0 ? 1.0 : std::max(std::fabs(g0), std::sqrt(std::fabs(g0)));
   words.sign = g0 < 0.0 ? -1.0 : 1.0;
-  value /= words.scale;
-  for (int i = 0; i < n; ++i) gradient[static_cast<std::size_t>(i)] /= words.scale;
+  const double factor = scale / words.scale;
+  value *= factor;
+  for (int i = 0; i < n; ++i) gradient[static_cast<std::size_t>(i)] *= factor;
 }
 
 void YRSMOP(int n, int k, int me, std::span<const double> start, std::span<const double> lo,
@@ -363,7 +416,12 @@ void YRSMOP(int n, int k, int me, std::span<const double> start, std::span<const
   const RsmDesignPointDriver driver = [&](int nn, std::span<const double> from, std::span<const double> lower,
                                           std::span<const double> upper, std::span<double> point, double& beta,
                                           double& value, std::span<double> gradient, double& multiplier, int& st) {
+    // A surface without a design point is not the search's failure: the
+    // search goes on from the point its SQP run reached.
+    const bool report = Syswords().optmsg;
+    Syswords().optmsg = false;
     YSQPOP(nn, k, me, from, lower, upper, point, beta, values, gradients, actflags, multipliers, st);
+    Syswords().optmsg = report;
     if (st != 0) return;
     value = values[0];
     std::copy_n(gradients.begin(), nn, gradient.begin());
@@ -374,6 +432,12 @@ void YRSMOP(int n, int k, int me, std::span<const double> start, std::span<const
   RsmSearchCounts counts;
   rsmSearch(2, "YRSMOP", n, start, lo, up, o, layout, level, YRSMEX, driver, ustar, distance, value[0], gradient,
             multiplier, counts, status);
+  if (status != 0) return;
+  // The design point is the closest point of the limit state itself, found
+  // from the surface's point (see GBRSOP).
+  const MethodOptionHold sqp(nested ? "SYOPMT" : "OPTMTD");
+  const std::vector<double> from(ustar.begin(), ustar.begin() + n);
+  YSQPOP(n, k, me, from, lo, up, ustar, distance, values, gradients, actflags, multipliers, status);
 }
 
 }  // namespace kestra

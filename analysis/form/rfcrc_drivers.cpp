@@ -5,9 +5,11 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "analysis/analysis_options.hpp"
 #include "analysis/debug_output.hpp"
+#include "analysis/form/central_differences.hpp"
 #include "analysis/form/limit_state_constraints.hpp"
 #include "analysis/form/rfcrc_search.hpp"
 #include "analysis/form/search_arithmetic.hpp"
@@ -55,6 +57,21 @@ void handBack(int n, double beta, double g, double factor, double& distance, dou
   for (int i = 0; i < n; ++i) gradient[static_cast<std::size_t>(i)] *= factor;
 }
 
+// The iteration from START, and once more from the point it reached with
+// central differences when it ran into its iteration limit on coarser
+// gradients: the length of the RF step cannot fall below the error of the
+// gradient's direction (central_differences.hpp).
+void iterate(SearchKind kind, bool mayRefine, int n, std::span<const double> start, const RfcrcSettings& settings,
+             const RfcrcEvaluation& evaluate, std::span<double> ustar, double& beta, double& g,
+             std::span<double> gradient, RfcrcCounts& counts, int& status) {
+  rfcrcIterate(n, start, settings, evaluate, ustar, beta, g, gradient, counts, status);
+  if (status != 1 || counts.iter <= settings.maxit || !mayRefine) return;
+  CentralDifferences central(kind);
+  if (!central.engage()) return;
+  const std::vector<double> from(ustar.begin(), ustar.begin() + n);
+  rfcrcIterate(n, from, settings, evaluate, ustar, beta, g, gradient, counts, status);
+}
+
 }  // namespace rfcrcdrv
 }  // namespace
 
@@ -80,7 +97,7 @@ void GBCRCO(int n, std::span<const double> start, std::span<const double> /*lo*/
   RfcrcCounts counts;
   double beta = 0.0;
   double g = 0.0;
-  rfcrcIterate(n, start, settings, evaluate, ustar, beta, g, gradient, counts, status);
+  iterate(SearchKind::SingleEvent, true, n, start, settings, evaluate, ustar, beta, g, gradient, counts, status);
   if (status == 0) {
     handBack(n, beta, g, 1.0 / words.scale, distance, value, gradient);
     multiplier = 0.0;
@@ -111,7 +128,8 @@ void GDCRCO(int kgd, int n, std::span<const double> start, std::span<const doubl
   RfcrcCounts counts;
   double beta = 0.0;
   double g = 0.0;
-  rfcrcIterate(n, start, settings, evaluate, ustar, beta, g, gradient, counts, status);
+  iterate(SearchKind::GeneratedDistribution, true, n, start, settings, evaluate, ustar, beta, g, gradient, counts,
+          status);
   if (status == 0) {
     handBack(n, beta, g, 1.0 / (words.scale != 0.0 ? words.scale : 1.0), distance, value, gradient);
     multiplier = 0.0;
@@ -149,7 +167,9 @@ void YCRCOP(int n, int m, int me, std::span<const double> start, std::span<const
   RfcrcCounts counts;
   double beta = 0.0;
   double g = 0.0;
-  rfcrcIterate(n, start, settings, evaluate, ustar, beta, g, gradient, counts, status);
+  // The rows of the linearisation table have exact gradients.
+  iterate(SearchKind::SystemComponent, Yoptns().componentSource != 0, n, start, settings, evaluate, ustar, beta, g,
+          gradient, counts, status);
   if (status == 0) {
     handBack(n, beta, g, s, distance, value, gradient);
     actflags[0] = 1;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <cstdio>
+#include <cstdlib>
 
 #include "analysis/debug_output.hpp"
 #include "analysis/form/brent_search.hpp"
@@ -19,6 +21,10 @@ namespace rfcrc {
 
 // Longest first step from the start point.
 constexpr double kFirstStepLimit = 10.0;
+// Most steps of one ray search before it gives up finding a sign change; each
+// step is at least GA/(0.38 GN) long or grows with the RF step, so a root
+// within reach is bracketed long before.
+constexpr int kRayExpansionLimit = 100;
 
 double distance(std::span<const double> x, std::span<const double> y) {
   double s = 0.0;
@@ -147,8 +153,11 @@ void rfcrcIterate(int n, std::span<const double> u0, const RfcrcSettings& settin
     counts.ngrad = iter;
     counts.stp = stp;
     RFCPRT(mode, header, iter, betaU, delu, gu, counts.nfun, iter, stp);
+    if (std::getenv("ZZ_PRINT")) std::fprintf(stderr, "it %d beta %.12g delu %g g %g nfun %d stp %c\n", iter, betaU, delu, gu, counts.nfun, stp);
     ++iter;
     if (iter > settings.maxit) {
+      // The point reached, for a caller that goes on from it.
+      std::copy(v.u.begin(), v.u.end(), ustar.begin());
       status = 1;
       return;
     }
@@ -259,16 +268,38 @@ void rfcrcIterate(int n, std::span<const double> u0, const RfcrcSettings& settin
     double sb = formSign(std::min(std::fabs(ga) / gn, 1.0), ga);
     double gb = 0.0;
     bool rayGrew = false;
-    for (;;) {
+    for (int expansions = 0;; ++expansions) {
       if (!rayValue(sb, gb)) return;
       if (ga * gb > 0.0 && std::fabs(gb) > std::fabs(ga)) {
         rayGrew = true;
         break;
       }
       if (ga * gb > 0.0) {
+        // A ray along which g keeps its sign and never grows has no root
+        // within reach: the step fails instead of walking on for ever.
+        if (expansions >= kRayExpansionLimit) {
+          status = 1;
+          return;
+        }
+        // The next step is 2.6 times the distance to the root that the
+        // slope predicts. The gradient norm at u alone may be far steeper
+        // than g along the ray (a limit state that flattens towards its
+        // root), and steps from it then shrink with g and never cross the
+        // root: the slope is the smaller of the two, that of the ray between
+        // its last two points a secant.
+        double slope = gn;
+        if (ga != gb) slope = std::min(slope, std::fabs(ga - gb) / std::fabs(sb - sa));
+        const double next =
+            sb + formSign(std::min(std::fabs(gb) / (kGoldenFraction * slope), std::max(1.0, delu / 10.0)), gb);
         sa = sb;
         ga = gb;
-        sb = sb + formSign(std::min(std::fabs(gb) / (kGoldenFraction * gn), std::max(1.0, delu / 10.0)), gb);
+        // A step lost in the rounding of SB: g is zero to the precision the
+        // ray can be resolved to, so q(SB) is the root.
+        if (next == sb) {
+          gb = 0.0;
+          break;
+        }
+        sb = next;
         continue;
       }
       break;

@@ -90,7 +90,9 @@ using RfcrcEvaluation = std::function<void(bool gradient, std::span<const double
 
 // Runs the iteration from U0 with the evaluation EVALUATE: on STATUS 0 USTAR,
 // BETA = |USTAR|, G and GRAD at USTAR; COUNTS describe the run (also after a
-// failure, as far as it went). No work-area use and no messages.
+// failure, as far as it went). At the iteration limit (STATUS 1, COUNTS.iter
+// above MAXIT) USTAR holds the point reached and nothing else is written.
+// No work-area use and no messages.
 void rfcrcIterate(int n, std::span<const double> u0, const RfcrcSettings& settings,
                   const RfcrcEvaluation& evaluate, std::span<double> ustar, double& beta, double& g,
                   std::span<double> grad, RfcrcCounts& counts, int& status);

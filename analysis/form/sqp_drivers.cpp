@@ -9,6 +9,7 @@
 #include "analysis/analysis_options.hpp"
 #include "analysis/cut_set_accessors.hpp"
 #include "analysis/debug_output.hpp"
+#include "analysis/form/central_differences.hpp"
 #include "analysis/form/kind_callbacks.hpp"
 #include "analysis/form/search_arithmetic.hpp"
 #include "analysis/settings_to_options.hpp"
@@ -80,6 +81,33 @@ SqpCallback lateKindCallback(SearchKind kind) {
 int callbackStatus(int ifail) {
   const int s = -ifail;
   return (s == 2 || s == 11) ? s : 1;
+}
+
+// The kind's instance for a run that goes on from where an earlier run of
+// the same search stopped: the callback sees the run's first call as a later
+// one, so that the scale fixed at the search's first value holds.
+SqpInstance continuing(const SqpInstance& instance) {
+  SqpInstance inst = instance;
+  inst.callback = [callback = instance.callback](int mode, int& ncall, int m, int me, int mmax, int n, double& f,
+                                                 std::span<double> g, std::span<double> df, std::span<double> dg,
+                                                 std::span<const double> x, std::span<const bool> valueFlags,
+                                                 std::span<const bool> gradientFlags, int& status) {
+    if (ncall == 1) ncall = 2;
+    callback(mode, ncall, m, me, mmax, n, f, g, df, dg, x, valueFlags, gradientFlags, status);
+  };
+  return inst;
+}
+
+// What a run that failed in its line search (IFAIL 4) leads to: the search
+// goes on with central differences when its gradients were coarser; with
+// central differences, a run that stopped at a point meeting the
+// optimality tests to the square root of its accuracy (KWA(8) of the
+// optimiser) has converged, no better point being told from that one.
+enum class Stall { None, GoOn, Converged };
+Stall stalled(int ifail, std::span<const int> kwa, CentralDifferences& central) {
+  if (ifail != 4) return Stall::None;
+  if (central.engage()) return Stall::GoOn;
+  return central.central() && kwa[7] == 1 ? Stall::Converged : Stall::None;
 }
 
 // Real and integer work of a driver, allocated in the order of its trace
@@ -184,16 +212,27 @@ void singleConstraintRunner(std::string_view name, const SqpInstance& instance, 
   }
   std::copy_n(x.begin(), n, startCopy.begin());
   const double tol = std::pow(acc, 0.25);
+  CentralDifferences central(name == "GBSQGO" ? SearchKind::SingleEvent : SearchKind::GeneratedDistribution);
+  const SqpInstance goingOn = continuing(instance);
+  bool resumed = false;
   for (int attempt = 1;; ++attempt) {
     std::fill(u.begin(), u.end(), 0.0);
     status = 0;
     ifail = 0;
-    SQPENT(instance, m, me, mmax, n, nmax, mnn2, x, f, g, df, dg, u, xl, xu, c, d, acc, scbou, maxfun, maxit,
-           iprint, mode, ifail, wa, kwa, active, lsval, small);
+    SQPENT(resumed ? goingOn : instance, m, me, mmax, n, nmax, mnn2, x, f, g, df, dg, u, xl, xu, c, d, acc, scbou,
+           maxfun, maxit, iprint, mode, ifail, wa, kwa, active, lsval, small);
+    resumed = false;
     if (ifail < 0) {
       status = callbackStatus(ifail);
       break;
     }
+    const Stall stall = stalled(ifail, kwa, central);
+    if (stall == Stall::GoOn) {
+      --attempt;  // the same attempt, from the point where it stopped
+      resumed = true;
+      continue;
+    }
+    if (stall == Stall::Converged) ifail = 0;
     if (ifail > 0) {
       lastFailure() = sqpFailureLines(false, ifail, maxit, maxfun);
       if (Syswords().optmsg) {
@@ -433,6 +472,7 @@ void YSQPGO(const SqpInstance& instance, int m, int me, int mmax, int n, int nma
   std::copy_n(x.begin(), n, startCopy.begin());
   const bool modelMode = Yoptns().componentSource != 0;
   const double tol = std::pow(acc, 0.25);
+  CentralDifferences central(SearchKind::SystemComponent);
   for (int run = 1;; ++run) {
     std::fill(u.begin(), u.end(), 0.0);
     ifail = 0;
@@ -444,6 +484,13 @@ void YSQPGO(const SqpInstance& instance, int m, int me, int mmax, int n, int nma
       status = callbackStatus(ifail);
       break;
     }
+    // The rows of the linearisation table have exact gradients.
+    const Stall stall = modelMode ? stalled(ifail, kwa, central) : Stall::None;
+    if (stall == Stall::GoOn) {
+      --run;  // the same run, from the point where it stopped
+      continue;
+    }
+    if (stall == Stall::Converged) ifail = 0;
     if (ifail > 0 && run == 1 && !modelMode) {
       // A search over rows of the linearisation table starts at the nearest
       // point of a row's tangent plane at the origin, which for a nearly

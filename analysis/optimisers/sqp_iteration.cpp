@@ -12,7 +12,9 @@
 //   (M+2N), reserved (N+MMAX+2), work (MMAX+40: task-2 inputs in words 1-4,
 //   line-search state in words 6-7), then the subproblem driver's work.
 // KWA: 1 NFUNC, 2 NGRAD, 3 ITER, 4 NQL, 5 steps of the last line search,
-// 6 IFLISE, 7 near-convergence passes, 18 .. the subproblem's integer work.
+// 6 IFLISE, 7 near-convergence passes, 8 (after IFAIL 4) 1 when the iterate
+// where the failed line search began met the optimality tests to sqrt(ACC),
+// 18 .. the subproblem's integer work.
 // ACTIVE: 1 .. M active set, MMAX+1 .. value flags, 2·MMAX+6 .. run flags.
 #include "analysis/optimisers/sqp_run.hpp"
 
@@ -106,6 +108,8 @@ class SqpIteration {
   int ncall_ = 1;
   double delta_ = 0.0;  // δ of this iteration's subproblem
   double dlan_ = 0.0;
+  double kt_ = 0.0;     // optimality measures of this iteration's start
+  double scv_ = 0.0;
 };
 
 // Calls the callback; a non-zero status ends the run at once.
@@ -219,7 +223,7 @@ void SqpIteration::run() {
   const double rhoFactor = com_.LQL ? 100.0 : 10.0;
   const double acc = com_.ACC;
   // Step 1.
-  for (int w : {1, 2, 3, 4, 5, 7}) KWA(w) = 0;
+  for (int w : {1, 2, 3, 4, 5, 7, 8}) KWA(w) = 0;
   alpha() = 0.0;
   extendedSolved() = false;
   alDirection() = false;
@@ -437,6 +441,8 @@ void SqpIteration::run() {
           line(kSqpIndent + "NORM OF LAGRANGIAN GRADIENT:            " + std::string(9, ' ') +
                "NLG =" + sqpE(dlan_, 13, 4));
         }
+        kt_ = kt;
+        scv_ = scv;
         // Step 21.
         double sacc = std::sqrt(acc);
         if (dbdv < eps2 && scv < sacc) {
@@ -541,6 +547,10 @@ void SqpIteration::run() {
             continue;
           }
           if (KWA(6) == 1) {
+            // Whether the iterate where the line search began meets the
+            // optimality tests to the square root of ACC: a caller whose
+            // gradients are only that exact may take it as converged.
+            KWA(8) = kt_ <= std::sqrt(acc) && scv_ <= std::sqrt(acc) ? 1 : 0;
             com_.IFAIL = 4;
             if (com_.IPRINT != 0) line(kSqpIndent + "**MORE THAN MAXFUN FUNC-CALLS IN LINE SEARCH");
             return end();

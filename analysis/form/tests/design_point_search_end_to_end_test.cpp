@@ -262,6 +262,20 @@ TEST_F(DesignPointEndToEndTest, DesignPointEndToEndEachSearchMethodFindsTheDesig
   }
 }
 
+// The response surface's design point is the closest point of the limit
+// state itself: on it, and as long as beta.
+TEST_F(DesignPointEndToEndTest, DesignPointEndToEndResponseSurfaceStoresTheClosestPointOfTheLimitState) {
+  build("Normal", {200.0, 20.0}, {150.0, 10.0});
+  DACHIC("FOSO GLBOPT MT", 4);
+  ASSERT_EQ(run(), 0) << flatMessages();
+  const std::vector<double> u = ustar();
+  EXPECT_NEAR(std::hypot(u[0], u[1]), beta(), 1e-9);
+  EXPECT_NEAR(beta(), 50.0 / std::sqrt(500.0), 1e-6);
+  const double r = 200.0 + 20.0 * u[static_cast<std::size_t>(index(r_))];
+  const double s = 150.0 + 10.0 * u[static_cast<std::size_t>(index(s_))];
+  EXPECT_NEAR(r - s, 0.0, 1e-6);
+}
+
 // Any other method value runs the SQP method with the SQP settings, in a
 // fresh run (no options left from a run before).
 TEST_F(DesignPointEndToEndTest, DesignPointEndToEndAnotherMethodValueRunsSqpWithItsSettings) {
@@ -291,6 +305,33 @@ TEST_F(DesignPointEndToEndTest, DesignPointEndToEndCubicLimitStateAgainstTheRefe
   buildAround("a*a*a+b*b*b-18+p");
   ASSERT_EQ(run(), 0) << flatMessages();
   expectReference(kCubic, beta(), ustar(), index(r_), index(s_));
+}
+
+// The cubic of two N(10, 5), by every search method, gradient kind and
+// accuracy: every search converges, beta keeps its sign when a search goes
+// on from where it stalled, and at 1e-10 it meets OpenTURNS's FORM
+// (2.2400905740596, tools/benchmark_problems_reference.py).
+TEST_F(DesignPointEndToEndTest, DesignPointEndToEndCubicOfEqualMeansByEverySearch) {
+  r_ = makeDistribution("R", "Normal", "Mean-StD", {10.0, 5.0});
+  s_ = makeDistribution("S", "Normal", "Mean-StD", {10.0, 5.0});
+  buildAround("a*a*a+b*b*b-18+p");
+  constexpr double kOpenTurns = 2.2400905740596;
+  for (const double acc : {0.00172633, 1e-10}) {
+    for (int method = 1; method <= 4; ++method) {
+      for (int gradient = 1; gradient <= 3; ++gradient) {
+        SCOPED_TRACE(testing::Message() << "accuracy " << acc << " method " << method << " gradient " << gradient);
+        DACHIC("FOSO GLBOPT MT", method);
+        DACHIC("GLBGRADIENT CAL", gradient);
+        for (const char* key : {"FOSO GLBSQP CC", "FOSO GLBNLP CC", "FOSO GLBRFC CC", "FOSO GLBRSM CC"})
+          DACHDC(key, acc);
+        ASSERT_EQ(run(), 0) << flatMessages();
+        // The response surface ends with the SQP search of the other
+        // methods' fixed accuracy; NLPQL may end at its best iterate.
+        const double tight = method == 4 ? 1e-5 : 1e-6;
+        EXPECT_NEAR(beta(), kOpenTurns, acc > 1e-3 ? 1e-3 : tight);
+      }
+    }
+  }
 }
 
 TEST_F(DesignPointEndToEndTest, DesignPointEndToEndGumbelLoadAgainstTheReference) {

@@ -357,3 +357,58 @@ TEST_F(RfcrcPrintLines, IterationLinesOfALinearRun) {
 }
 
 }  // namespace
+
+TEST(RfcrcSearchIteration, RayThatFlattensTowardsItsRootIsCrossed) {
+  using namespace rfcrctest;
+  // X1^3 + X2^3 - 18 of two N(10, 5) in the search space, divided by its
+  // value at the origin: along the ray of the circle step g falls ten times
+  // less steeply than its gradient at the step's start, so steps sized by
+  // that gradient shrank with g and never crossed the root (OpenTURNS's FORM:
+  // beta 2.2400905740596, both coordinates -1.58398).
+  int calls = 0;
+  const RfcrcEvaluation cubic = [&](bool gradient, std::span<const double> u, double& g, std::span<double> grad,
+                                    int& status) {
+    ++calls;
+    const double x1 = 10.0 + 5.0 * u[0];
+    const double x2 = 10.0 + 5.0 * u[1];
+    g = (x1 * x1 * x1 + x2 * x2 * x2 - 18.0) / 1982.0;
+    if (gradient) {
+      grad[0] = 15.0 * x1 * x1 / 1982.0;
+      grad[1] = 15.0 * x2 * x2 / 1982.0;
+    }
+    status = 0;
+  };
+  RfcrcSettings s;
+  s.eps = 1e-9;
+  const RfRun r = run(cubic, {0.0, 0.0}, s);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NEAR(r.beta, 2.2400905740596, 1e-8);
+  EXPECT_NEAR(r.u[0], r.u[1], 1e-8);
+  EXPECT_LT(calls, 100);
+}
+
+TEST(RfcrcSearchIteration, RayWithoutARootEndsTheSearch) {
+  using namespace rfcrctest;
+  // g = 1 + 3 exp(-u1) is above 1 everywhere. From (0.5, 0.5) the RF step
+  // lands on the u1 axis, the next RF step does not shrink enough, and the
+  // circle step's ray along u1 falls towards 1 without ever changing sign:
+  // the ray search gives up after a bounded number of steps.
+  long valueCalls = 0;
+  const RfcrcEvaluation noRoot = [&](bool gradient, std::span<const double> u, double& g, std::span<double> grad,
+                                     int& status) {
+    g = 1.0 + 3.0 * std::exp(-u[0]);
+    if (gradient) {
+      grad[0] = -3.0 * std::exp(-u[0]);
+      grad[1] = 0.0;
+    } else {
+      ++valueCalls;
+    }
+    status = 0;
+  };
+  RfcrcSettings s;
+  s.ct = 1e6;
+  const RfRun r = run(noRoot, {0.5, 0.5}, s);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_GT(valueCalls, 50L);
+  EXPECT_LE(valueCalls, 101L);
+}

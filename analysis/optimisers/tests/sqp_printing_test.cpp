@@ -307,6 +307,66 @@ TEST(OptimisersSqpPrinting, FailedLineSearchStartsASecondRunWithTheL1Merit) {
   p.g(s.x, g);
   EXPECT_DOUBLE_EQ(f, p.f(s.x));
   EXPECT_DOUBLE_EQ(s.g[0], g[0]);
+  // Far from the optimum: the failure is not one of gradient accuracy.
+  EXPECT_EQ(s.kwa[7], 0);
+}
+
+// The design-point problem of X1^3 + X2^3 - 18 of two N(10, 5): |u|^2 subject
+// to the limit state (divided by its value at the origin) in the standard
+// normal space, from near the origin. With the constraint's gradient by
+// forward differences of increment 1e-3, as the design-point search takes
+// it, the merit function's slope along the direction falls below the error
+// the gradient puts into the constraint's change a few iterations from the
+// optimum: the line search fails, however many trial points it has, at an
+// iterate that meets the optimality tests to the square root of ACC
+// (KWA(8) = 1). With exact gradients the run converges.
+TEST(OptimisersSqpPrinting, LineSearchStalledByForwardDifferencesIsToldApart) {
+  const auto limitState = [](const Vec& u) {
+    const double x1 = 10.0 + 5.0 * u[0];
+    const double x2 = 10.0 + 5.0 * u[1];
+    return (x1 * x1 * x1 + x2 * x2 * x2 - 18.0) / 1982.0;
+  };
+  for (const bool differences : {true, false}) {
+    SCOPED_TRACE(differences ? "forward differences" : "exact gradient");
+    NlpProblem p;
+    p.name = "cubic";
+    p.n = 2;
+    p.m = 1;
+    p.me = 1;
+    p.x0 = {0.01 / std::sqrt(2.0), 0.01 / std::sqrt(2.0)};
+    p.xl = {-50.0, -50.0};
+    p.xu = {50.0, 50.0};
+    p.f = [](const Vec& u) { return u[0] * u[0] + u[1] * u[1]; };
+    p.df = [](const Vec& u, Vec& d) { d = {2.0 * u[0], 2.0 * u[1]}; };
+    p.g = [&](const Vec& u, Vec& g) { g = {limitState(u)}; };
+    p.dg = [&, differences](const Vec& u, std::vector<Vec>& d) {
+      Vec row(2);
+      for (int i = 0; i < 2; ++i) {
+        const double x = 10.0 + 5.0 * u[static_cast<std::size_t>(i)];
+        row[static_cast<std::size_t>(i)] = 15.0 * x * x / 1982.0;
+        if (differences) {
+          Vec v = u;
+          v[static_cast<std::size_t>(i)] += 1e-3;
+          row[static_cast<std::size_t>(i)] = (limitState(v) - limitState(u)) / 1e-3;
+        }
+      }
+      d = {row};
+    };
+    SqpSetup s = sqpSetup(p);
+    double f = 0.0;
+    const int ifail = runSqp(sqpSingleEventInstance(problemCallback(p), [](std::string_view) {}), s, f, 1.7e-4, 10,
+                             40, 0, true);
+    if (differences) {
+      EXPECT_EQ(ifail, 4);
+      EXPECT_EQ(s.kwa[7], 1);
+      // OpenTURNS's FORM: beta 2.2400905740596; the stalled point is within
+      // what the gradient resolves.
+      EXPECT_NEAR(std::sqrt(f), 2.2400905740596, 1e-3);
+    } else {
+      EXPECT_EQ(ifail, 0);
+      EXPECT_NEAR(std::sqrt(f), 2.2400905740596, 1e-4);
+    }
+  }
 }
 
 TEST(OptimisersSqpPrinting, PrintLevelZeroPrintsNothing) {
