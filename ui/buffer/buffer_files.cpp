@@ -260,7 +260,7 @@ class BufferFileReader {
     // without a blank from 100000 values on: the values that follow say where
     // the key ends.
     const std::string count = rightAligned(std::to_string(values.size()), 6);
-    if (rest.size() <= count.size() || rest.substr(rest.size() - count.size()) != count)
+    if (rest.size() < count.size() || rest.substr(rest.size() - count.size()) != count)
       return fail(head, "The count of values does not match the " + std::to_string(values.size()) +
                             " value lines that follow.");
     const std::string_view keyForm = rest.substr(0, rest.size() - count.size());

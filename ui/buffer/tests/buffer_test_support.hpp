@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,37 @@ inline std::vector<std::string> takeMessageLines() {
   int length = 0;
   for (MSGGETLIN(text, length); length >= 0; MSGGETLIN(text, length)) lines.push_back(text);
   return lines;
+}
+
+// The entries of the current buffer in order, each as BfFindEntry gives its
+// key (so for buffers whose keys are present and distinct).
+inline std::vector<BfEntry> bufferEntries() {
+  std::vector<BfEntry> out;
+  std::optional<std::string> key;
+  int type = 0;
+  for (bool more = BfFirstEntry(key, type); more; more = BfNextEntry(key, type)) {
+    const BfEntry* entry = BfFindEntry(key);
+    out.push_back(entry != nullptr ? *entry : BfEntry{key, type, -1, BfValue{}});
+  }
+  return out;
+}
+
+inline bool operator==(const BfEntry& a, const BfEntry& b) {
+  return a.key == b.key && a.type == b.type && a.count == b.count && a.value == b.value;
+}
+
+// The date and time of the file form's "Written" line replaced by <DATE> and
+// <TIME>, and the path after " to: " by <PATH> when one is given.
+inline std::string maskWrittenLine(const std::string& text, const std::string& path = {}) {
+  static const std::regex written("\\n% Written [0-9]{2}-[A-Z]{3}-[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}");
+  std::string out =
+      std::regex_replace(text, written, "\n% Written <DATE> <TIME>", std::regex_constants::format_first_only);
+  if (!path.empty()) {
+    const std::string withPath = "<TIME> to: " + path + "\n";
+    const std::size_t at = out.find(withPath);
+    if (at != std::string::npos) out.replace(at, withPath.size(), "<TIME> to: <PATH>\n");
+  }
+  return out;
 }
 
 class BufferTest : public ::testing::Test {
