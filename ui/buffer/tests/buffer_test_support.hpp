@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/messages.hpp"
+#include "base/tests/message_test_support.hpp"
 #include "base/status_word.hpp"
 #include "ui/buffer/key_value_buffer.hpp"
 
@@ -34,15 +35,6 @@ inline StatusWord statusWord() {
 
 inline std::ostream& operator<<(std::ostream& out, const StatusWord& s) {
   return out << "{" << s.code << ", " << s.level << ", " << s.routine << ", " << s.setter << "}";
-}
-
-// Takes every line out of the message buffer, trailing blanks dropped.
-inline std::vector<std::string> takeMessageLines() {
-  std::vector<std::string> lines;
-  std::string text;
-  int length = 0;
-  for (MSGGETLIN(text, length); length >= 0; MSGGETLIN(text, length)) lines.push_back(text);
-  return lines;
 }
 
 // The entries of the current buffer in order, each as BfFindEntry gives its
@@ -94,7 +86,7 @@ class BufferTest : public ::testing::Test {
   // The failure a routine left: its status word and message lines, both
   // cleared for the next step.
   static std::pair<StatusWord, std::vector<std::string>> takeReport() {
-    std::pair<StatusWord, std::vector<std::string>> report{statusWord(), takeMessageLines()};
+    std::pair<StatusWord, std::vector<std::string>> report{statusWord(), msgtest::takeLines()};
     MSGSTSCLR();
     return report;
   }

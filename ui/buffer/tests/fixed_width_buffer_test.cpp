@@ -222,7 +222,7 @@ TEST_F(FixedBufferTest, EmptyTextVectorPutDoesNothingAtAll) {
   EXPECT_EQ(BfGetNval("T"), 2);
   EXPECT_EQ(BfFindEntry("New"), nullptr);
   EXPECT_EQ(buffertest::statusWord(), buffertest::StatusWord{});
-  EXPECT_TRUE(buffertest::takeMessageLines().empty());
+  EXPECT_TRUE(msgtest::takeLines().empty());
   // An empty integer vector empties the entry, as the buffer's put does.
   ASSERT_EQ(BfPutIvc("V", std::vector<int>{1}), 0);
   EXPECT_EQ(BFPIVC("V", {}), 0);

@@ -185,7 +185,7 @@ TEST_F(KvBufferTest, SlicesTakeStartAndMaximumAndAcceptTheScalarTwin) {
   EXPECT_EQ(BfGetIvc("n", 1, 0, ints), 0);
   EXPECT_EQ(ints, std::vector<int>{4});
   EXPECT_EQ(buffertest::statusWord(), buffertest::StatusWord{});
-  EXPECT_TRUE(buffertest::takeMessageLines().empty());
+  EXPECT_TRUE(msgtest::takeLines().empty());
 }
 
 TEST_F(KvBufferTest, EmptyVectorPutCreatesNothingButEmptiesAnExistingEntry) {
@@ -365,7 +365,7 @@ TEST_F(KvBufferTest, InquiriesOfAnAbsentKeySetNoStatus) {
   EXPECT_EQ(BfFindEntry("Gone"), nullptr);
   BfDelete("Gone");
   EXPECT_EQ(buffertest::statusWord(), buffertest::StatusWord{});
-  EXPECT_TRUE(buffertest::takeMessageLines().empty());
+  EXPECT_TRUE(msgtest::takeLines().empty());
 }
 
 TEST_F(KvBufferTest, TypeNamesOfTheCodes) {
