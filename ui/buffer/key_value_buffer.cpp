@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <functional>
@@ -151,6 +152,8 @@ int putVector(SkText key, int type, std::string_view routine, std::span<const T>
   if (entry != nullptr && entry->type != type) return bfReport(routine, BF_TYPE_CLASH);
   if (entry != nullptr) freeValues(*entry);
   if (values.empty()) return BF_OK;
+  // The count is a 32-bit integer wherever it goes.
+  if (values.size() > static_cast<std::size_t>(INT_MAX)) return reportNoArray(routine, type, values.size());
   if (entry == nullptr) {
     entry = appendEntry(key, type);
     if (entry == nullptr) {
