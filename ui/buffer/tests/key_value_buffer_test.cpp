@@ -43,6 +43,20 @@ TEST_F(KvBufferTest, FirstPutLandsInDefaultWhichAnyCaseSelects) {
   EXPECT_EQ(BfSelectBuffer("Other"), other);  // still current after the refused name
 }
 
+TEST_F(KvBufferTest, AppendBufferMakesABufferWithoutSelectingIt) {
+  ASSERT_EQ(BfPutInt("InDefault", 1), 0);
+  BfBuffer* first = BfAppendBuffer("Extra");
+  BfBuffer* second = BfAppendBuffer("EXTRA");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(BfAppendBuffer(nullptr), nullptr);
+  EXPECT_NE(BfFindEntry("InDefault"), nullptr);  // "DEFAULT" is still current
+  // Selecting the name takes the first buffer of that name.
+  EXPECT_EQ(BfSelectBuffer("extra"), first);
+  EXPECT_EQ(BfFindEntry("InDefault"), nullptr);
+}
+
 TEST_F(KvBufferTest, KeyModeDecidesWhetherCaseMakesAnotherKey) {
   struct Case {
     const char* buffer;
