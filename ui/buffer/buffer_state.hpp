@@ -1,0 +1,65 @@
+// The state of the key/value buffer module shared by its files: the list of
+// buffers, the current buffer and the report context from which a failure's
+// message lines are built. Not for use outside ui/buffer.
+#pragma once
+
+#include <list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/string_kit.hpp"
+#include "ui/buffer/key_value_buffer.hpp"
+
+namespace kestra {
+
+struct BfBuffer {
+  std::optional<std::string> name;
+  std::list<BfEntry> entries;
+  int keyMode = 0;  // 0 keys compare without regard to case, 1 exactly
+  // The iteration cursor: at an entry, before an entry (the entry that was at
+  // the cursor has been removed and `cursor` is the one that followed it,
+  // possibly the end), or nowhere yet.
+  enum class Cursor { None, At, Before };
+  Cursor cursorState = Cursor::None;
+  std::list<BfEntry>::iterator cursor;
+};
+
+// What a failure's message lines are built from: the key of the operation
+// under way, the expected type name, a text (the one that was cut), a number
+// (an index, or a field width) and the number of texts cut.
+struct BfReportContext {
+  std::optional<std::string> key;
+  std::string expected;
+  std::string text;
+  int number = 0;
+  int truncated = 0;
+};
+
+struct StageIoState {
+  std::list<BfBuffer> buffers;  // in the order of creation
+  BfBuffer* defaultBuffer = nullptr;
+  BfBuffer* current = nullptr;
+  int defaultKeyMode = 0;
+  BfReportContext report;
+};
+
+StageIoState& stageIo();
+
+// Makes "DEFAULT" on the program's first operation and makes it current when
+// no buffer is; returns the current buffer (none only when "DEFAULT" could not
+// be made).
+BfBuffer* bfStart();
+
+// The report context for an operation on key with an expected type name.
+void bfBeginReport(SkText key, std::string_view expected);
+// Puts the message lines of code (from the report context) into the message
+// buffer and sets the status word under the routine; returns code.
+int bfReport(std::string_view routine, int code);
+// Sets the status word only (the lines are already in the message buffer).
+int bfSetStatus(std::string_view routine, int code);
+
+// A key or text as the messages show it: NULL for a missing one.
+std::string bfShown(const std::optional<std::string>& text);
+
+}  // namespace kestra

@@ -1,0 +1,525 @@
+// The key/value buffer STAGEIO: named buffers of typed entries, their puts,
+// gets, slices, inquiries and iteration, and the report of their failures.
+#include "ui/buffer/key_value_buffer.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <type_traits>
+#include <new>
+#include <utility>
+
+#include "base/messages.hpp"
+#include "base/registry.hpp"
+#include "base/status_word.hpp"
+#include "ui/buffer/buffer_state.hpp"
+
+namespace kestra {
+
+namespace {
+
+constexpr std::array<std::string_view, 8> kBfTypeNames = {"INT", "IVC", "REA", "RVC",
+                                                          "DBL", "DVC", "TXT", "TVC"};
+
+std::string_view typeNameOf(int code) {
+  return code >= BF_INT && code <= BF_TVC ? kBfTypeNames[static_cast<std::size_t>(code - 1)]
+                                          : std::string_view{};
+}
+
+std::optional<std::string> ownCopy(SkText text) {
+  if (!text) return std::nullopt;
+  return std::string(text.view());
+}
+
+// An entry's values before anything is stored: the alternative of its type.
+BfValue emptyValueOf(int type) {
+  switch (type) {
+    case BF_INT:
+      return BfValue(std::in_place_index<0>, 0);
+    case BF_IVC:
+      return BfValue(std::in_place_index<1>);
+    case BF_REA:
+      return BfValue(std::in_place_index<2>, 0.0f);
+    case BF_RVC:
+      return BfValue(std::in_place_index<3>);
+    case BF_DBL:
+      return BfValue(std::in_place_index<4>, 0.0);
+    case BF_DVC:
+      return BfValue(std::in_place_index<5>);
+    case BF_TXT:
+      return BfValue(std::in_place_index<6>);
+    default:
+      return BfValue(std::in_place_index<7>);
+  }
+}
+
+bool keysEqual(const BfBuffer& buffer, const std::optional<std::string>& stored, SkText key) {
+  if (!stored || !key) return false;
+  return buffer.keyMode == 1 ? SkEqual(*stored, key) == 1 : SkEqualNoCase(*stored, key) == 1;
+}
+
+std::list<BfEntry>::iterator findIn(BfBuffer& buffer, SkText key) {
+  return std::find_if(buffer.entries.begin(), buffer.entries.end(),
+                      [&](const BfEntry& e) { return keysEqual(buffer, e.key, key); });
+}
+
+BfEntry* findCurrent(SkText key) {
+  BfBuffer* buffer = bfStart();
+  if (buffer == nullptr) return nullptr;
+  auto it = findIn(*buffer, key);
+  return it == buffer->entries.end() ? nullptr : &*it;
+}
+
+// Frees an entry's values; the count becomes 0.
+void freeValues(BfEntry& entry) {
+  entry.value = emptyValueOf(entry.type);
+  entry.count = 0;
+}
+
+BfEntry* appendEntry(SkText key, int type) {
+  BfBuffer* buffer = bfStart();
+  if (buffer == nullptr || type < BF_INT || type > BF_TVC) return nullptr;
+  try {
+    BfEntry entry;
+    entry.key = ownCopy(key);
+    entry.type = type;
+    entry.value = emptyValueOf(type);
+    buffer->entries.push_back(std::move(entry));
+    return &buffer->entries.back();
+  } catch (const std::bad_alloc&) {
+    MSGPUT("Out of memory in: BfAppendEntry");
+    bfSetStatus("BfAppendEntry", BF_NO_MEMORY);
+    MSGPUT("Cannot append key: " + bfShown(ownCopy(key)) + " of type: " + std::to_string(type));
+    return nullptr;
+  }
+}
+
+// Finds the entry of a put or appends one of the type; -2 for another type,
+// -99 when it cannot be appended (with the put's trace line).
+int entryForPut(SkText key, int type, std::string_view routine, const std::string& traceText,
+                BfEntry*& entry) {
+  bfBeginReport(key, typeNameOf(type));
+  entry = findCurrent(key);
+  if (entry == nullptr) {
+    entry = appendEntry(key, type);
+    if (entry == nullptr) {
+      MSGTRACE(routine, "", traceText);
+      return BF_NO_MEMORY;
+    }
+  }
+  if (entry->type != type) return bfReport(routine, BF_TYPE_CLASH);
+  return BF_OK;
+}
+
+std::string keyTrace(SkText key) { return key ? std::string(key.view()) : std::string("NULL"); }
+
+template <class T>
+int putScalar(SkText key, int type, std::string_view routine, const std::string& traceText, T value) {
+  BfEntry* entry = nullptr;
+  if (const int status = entryForPut(key, type, routine, traceText, entry); status != BF_OK) return status;
+  entry->value.template emplace<T>(std::move(value));
+  entry->count = 1;
+  return BF_OK;
+}
+
+const char* vectorWord(int type) {
+  switch (type) {
+    case BF_IVC:
+      return "int";
+    case BF_RVC:
+      return "float";
+    case BF_DVC:
+      return "double";
+    default:
+      return "text";
+  }
+}
+
+int reportNoArray(std::string_view routine, int type, std::size_t n) {
+  MSGPUT(std::string("Cannot allocate ") + vectorWord(type) + " vector of " + std::to_string(n) + " values");
+  return bfSetStatus(routine, BF_NO_MEMORY);
+}
+
+template <class T>
+int putVector(SkText key, int type, std::string_view routine, std::span<const T> values) {
+  bfBeginReport(key, typeNameOf(type));
+  BfEntry* entry = findCurrent(key);
+  if (entry != nullptr && entry->type != type) return bfReport(routine, BF_TYPE_CLASH);
+  if (entry != nullptr) freeValues(*entry);
+  if (values.empty()) return BF_OK;
+  if (entry == nullptr) {
+    entry = appendEntry(key, type);
+    if (entry == nullptr) {
+      MSGTRACE(routine, "", "key = " + keyTrace(key) + ", nval = " + std::to_string(values.size()));
+      return BF_NO_MEMORY;
+    }
+  }
+  try {
+    std::get<std::vector<T>>(entry->value).assign(values.begin(), values.end());
+  } catch (const std::bad_alloc&) {
+    freeValues(*entry);
+    return reportNoArray(routine, type, values.size());
+  }
+  entry->count = static_cast<int>(values.size());
+  return BF_OK;
+}
+
+// The entry of a vector get: the vector type or its scalar twin (type - 1).
+int entryForSlice(SkText key, int type, std::string_view routine, const BfEntry*& entry) {
+  bfBeginReport(key, std::string(typeNameOf(type)) + " or " + std::string(typeNameOf(type - 1)));
+  entry = findCurrent(key);
+  if (entry == nullptr) return bfReport(routine, BF_NO_KEY);
+  if (entry->type != type && entry->type != type - 1) return bfReport(routine, BF_TYPE_CLASH);
+  return BF_OK;
+}
+
+// The one value of a scalar entry as an element of its vector twin; a
+// missing TXT text is the empty text there.
+template <class T>
+T scalarElement(const BfEntry& entry) {
+  if constexpr (std::is_same_v<T, std::string>) {
+    return std::get<std::optional<std::string>>(entry.value).value_or(std::string());
+  } else {
+    return std::get<T>(entry.value);
+  }
+}
+
+template <class T>
+int getSlice(SkText key, int type, std::string_view routine, int maxCount, int start, std::vector<T>& out) {
+  out.clear();
+  const BfEntry* entry = nullptr;
+  if (const int status = entryForSlice(key, type, routine, entry); status != BF_OK) return status;
+  // A start before the first value would read before the array.
+  if (start < 0) {
+    stageIo().report.number = start;
+    return bfReport(routine, BF_BAD_INDEX);
+  }
+  const bool scalar = entry->type != type;
+  int count = entry->count - start;
+  if (maxCount > 0 && maxCount < count) count = maxCount;
+  if (count <= 0 || (scalar && start != 0)) return BF_OK;
+  try {
+    out.reserve(static_cast<std::size_t>(count));
+    if (scalar) {
+      out.push_back(scalarElement<T>(*entry));
+    } else {
+      const auto& held = std::get<std::vector<T>>(entry->value);
+      out.assign(held.begin() + start, held.begin() + start + count);
+    }
+  } catch (const std::bad_alloc&) {
+    out.clear();
+    return reportNoArray(routine, type, static_cast<std::size_t>(count));
+  }
+  return BF_OK;
+}
+
+template <class T>
+int getScalar(SkText key, int type, std::string_view routine, T& out) {
+  bfBeginReport(key, typeNameOf(type));
+  const BfEntry* entry = findCurrent(key);
+  if (entry == nullptr) return bfReport(routine, BF_NO_KEY);
+  if (entry->type != type) return bfReport(routine, BF_TYPE_CLASH);
+  out = std::get<T>(entry->value);
+  return BF_OK;
+}
+
+std::string formatG(double value) {
+  char work[64];
+  std::snprintf(work, sizeof work, "%g", value);
+  return work;
+}
+
+// The key and type of the entry at the cursor; none and 0 past the end.
+bool atCursor(const BfBuffer& buffer, std::optional<std::string>& key, int& type) {
+  if (buffer.cursor == buffer.entries.end()) return false;
+  key = buffer.cursor->key;
+  type = buffer.cursor->type;
+  return true;
+}
+
+}  // namespace
+
+// ---- State and reports --------------------------------------------------------
+
+StageIoState& stageIo() {
+  static StageIoState state;
+  return state;
+}
+
+BfBuffer* bfStart() {
+  StageIoState& s = stageIo();
+  if (s.defaultBuffer == nullptr) {
+    s.defaultBuffer = BfAppendBuffer("DEFAULT");
+    if (s.current == nullptr) s.current = s.defaultBuffer;
+  }
+  return s.current;
+}
+
+void bfBeginReport(SkText key, std::string_view expected) {
+  BfReportContext& r = stageIo().report;
+  r.key = ownCopy(key);
+  r.expected = std::string(expected);
+}
+
+std::string bfShown(const std::optional<std::string>& text) { return text ? *text : std::string("NULL"); }
+
+int bfSetStatus(std::string_view routine, int code) {
+  MSGSTSSET("STAGEIO", routine, code, 2);
+  return code;
+}
+
+int bfReport(std::string_view routine, int code) {
+  const BfReportContext& r = stageIo().report;
+  const std::string key = bfShown(r.key);
+  // The type held, found again by the report's key; empty when it is absent.
+  auto heldType = [&] {
+    const BfEntry* entry = findCurrent(r.key);
+    return std::string(entry != nullptr ? typeNameOf(entry->type) : std::string_view{});
+  };
+  switch (code) {
+    case BF_NO_KEY:
+      MSGPUT("Cannot find any data with key: " + key);
+      break;
+    case BF_TYPE_CLASH:
+      MSGPUT("Key: " + key + " contains " + heldType() + " data, not " + r.expected + " data");
+      break;
+    case BF_BAD_INDEX:
+      MSGPUT("Illegal index: " + std::to_string(r.number) + " for " + heldType() + " Key: " + key);
+      break;
+    case BF_TEXT_CUT:
+      MSGPUT((r.key ? key + ": " : std::string()) + "\"" + r.text + "\" truncated to " +
+             std::to_string(r.number) + " characters");
+      break;
+    case BF_TEXTS_CUT:
+      MSGPUT((r.key ? key + ": " : std::string()) + std::to_string(r.truncated) + " entries truncated to " +
+             std::to_string(r.number) + " characters");
+      break;
+    case BF_NO_MEMORY:
+      MSGPUT("Out of memory in: " + std::string(routine));
+      break;
+    default:
+      break;
+  }
+  return bfSetStatus(routine, code);
+}
+
+// ---- Buffers ------------------------------------------------------------------
+
+BfBuffer* BfAppendBuffer(SkText name) {
+  if (!name) return nullptr;
+  StageIoState& s = stageIo();
+  try {
+    BfBuffer buffer;
+    buffer.name = std::string(name.view());
+    buffer.keyMode = s.defaultKeyMode;
+    s.buffers.push_back(std::move(buffer));
+    return &s.buffers.back();
+  } catch (const std::bad_alloc&) {
+    MSGPUT("Out of memory in: BfAppendBuffer");
+    bfSetStatus("BfAppendBuffer", BF_NO_MEMORY);
+    MSGPUT("Cannot append buffer with name: " + std::string(name.view()));
+    return nullptr;
+  }
+}
+
+BfBuffer* BfSelectBuffer(SkText name) {
+  bfStart();
+  if (!name) return nullptr;
+  StageIoState& s = stageIo();
+  for (BfBuffer& buffer : s.buffers) {
+    if (buffer.name && SkEqualNoCase(*buffer.name, name) == 1) {
+      s.current = &buffer;
+      return &buffer;
+    }
+  }
+  BfBuffer* made = BfAppendBuffer(name);
+  if (made == nullptr) {
+    MSGPUT("Cannot select buffer named: " + std::string(name.view()));
+    return nullptr;
+  }
+  s.current = made;
+  return made;
+}
+
+void BfBufClear() {
+  BfBuffer* buffer = bfStart();
+  if (buffer == nullptr) return;
+  buffer->entries.clear();
+  buffer->cursorState = BfBuffer::Cursor::None;
+}
+
+int BfSetExactKeys(int flag) {
+  BfBuffer* buffer = bfStart();
+  if (buffer == nullptr) return 0;
+  buffer->keyMode = flag != 0 ? 1 : 0;
+  return buffer->keyMode;
+}
+
+// ---- Scalars ------------------------------------------------------------------
+
+int BfPutInt(SkText key, int value) {
+  const std::string trace = key ? "key = " + std::string(key.view()) + ", dval = " + std::to_string(value)
+                                : "key = NULL, ival = " + std::to_string(value);
+  return putScalar<int>(key, BF_INT, "BfPutInt", trace, value);
+}
+
+int BfPutRea(SkText key, double value) {
+  const float stored = static_cast<float>(value);
+  return putScalar<float>(key, BF_REA, "BfPutRea", "key = " + keyTrace(key) + ", rval = " + formatG(stored),
+                          stored);
+}
+
+int BfPutDbl(SkText key, double value) {
+  return putScalar<double>(key, BF_DBL, "BfPutDbl", "key = " + keyTrace(key) + ", dval = " + formatG(value),
+                           value);
+}
+
+int BfPutTxt(SkText key, SkText text) {
+  const std::string trace = "key = " + keyTrace(key) + ", tval = " + keyTrace(text);
+  return putScalar<std::optional<std::string>>(key, BF_TXT, "BfPutTxt", trace, ownCopy(text));
+}
+
+int BfGetInt(SkText key, int& value) {
+  value = 0;
+  return getScalar(key, BF_INT, "BfGetInt", value);
+}
+
+int BfGetRea(SkText key, float& value) {
+  value = 0.0f;
+  return getScalar(key, BF_REA, "BfGetRea", value);
+}
+
+int BfGetDbl(SkText key, double& value) {
+  value = 0.0;
+  return getScalar(key, BF_DBL, "BfGetDbl", value);
+}
+
+int BfGetTxt(SkText key, std::optional<std::string>& text) {
+  text.reset();
+  return getScalar(key, BF_TXT, "BfGetTxt", text);
+}
+
+// ---- Vectors ------------------------------------------------------------------
+
+int BfPutIvc(SkText key, std::span<const int> values) { return putVector(key, BF_IVC, "BfPutIvc", values); }
+int BfPutRvc(SkText key, std::span<const float> values) { return putVector(key, BF_RVC, "BfPutRvc", values); }
+int BfPutDvc(SkText key, std::span<const double> values) {
+  return putVector(key, BF_DVC, "BfPutDvc", values);
+}
+int BfPutTvc(SkText key, std::span<const std::string> texts) {
+  return putVector(key, BF_TVC, "BfPutTvc", texts);
+}
+
+int BfGetIvc(SkText key, int maxCount, int start, std::vector<int>& values) {
+  return getSlice(key, BF_IVC, "BfGetIvc", maxCount, start, values);
+}
+int BfGetRvc(SkText key, int maxCount, int start, std::vector<float>& values) {
+  return getSlice(key, BF_RVC, "BfGetRvc", maxCount, start, values);
+}
+int BfGetDvc(SkText key, int maxCount, int start, std::vector<double>& values) {
+  return getSlice(key, BF_DVC, "BfGetDvc", maxCount, start, values);
+}
+
+int BfGetTvc(SkText key, int maxCount, int start, std::vector<std::string>& texts) {
+  return getSlice(key, BF_TVC, "BfGetTvc", maxCount, start, texts);
+}
+
+int BfGetTv1(SkText key, int index, std::optional<std::string>& text) {
+  text.reset();
+  const BfEntry* entry = nullptr;
+  if (const int status = entryForSlice(key, BF_TVC, "BfGetTv1", entry); status != BF_OK) return status;
+  const int last = entry->type == BF_TXT ? 0 : entry->count - 1;
+  if (index < 0 || index > last) {
+    stageIo().report.number = index;
+    return bfReport("BfGetTv1", BF_BAD_INDEX);
+  }
+  if (entry->type == BF_TXT) {
+    text = std::get<std::optional<std::string>>(entry->value);
+  } else {
+    text = std::get<std::vector<std::string>>(entry->value)[static_cast<std::size_t>(index)];
+  }
+  return BF_OK;
+}
+
+// ---- Inquiries and maintenance ------------------------------------------------
+
+const BfEntry* BfFindEntry(SkText key) { return findCurrent(key); }
+
+int BfGetNval(SkText key) {
+  const BfEntry* entry = findCurrent(key);
+  return entry != nullptr ? entry->count : 0;
+}
+
+std::optional<std::string> BfGetType(SkText key) {
+  const BfEntry* entry = findCurrent(key);
+  if (entry == nullptr) return std::nullopt;
+  return std::string(typeNameOf(entry->type));
+}
+
+int BfGetTxtLen(SkText key) {
+  const BfEntry* entry = findCurrent(key);
+  if (entry == nullptr) return 0;
+  if (entry->type == BF_TXT) {
+    const auto& text = std::get<std::optional<std::string>>(entry->value);
+    return text ? SkLen(*text) : 0;
+  }
+  if (entry->type == BF_TVC) return SkStrArrayMaxLen(std::get<std::vector<std::string>>(entry->value));
+  return 0;
+}
+
+std::optional<std::string> BfTypeName(int code) {
+  if (code < BF_INT || code > BF_TVC) return std::nullopt;
+  return std::string(typeNameOf(code));
+}
+
+void BfDelete(SkText key) {
+  BfBuffer* buffer = bfStart();
+  if (buffer == nullptr) return;
+  auto it = findIn(*buffer, key);
+  if (it == buffer->entries.end()) return;
+  // An iteration under way goes on with the entry after the removed one
+  // instead of holding a removed entry.
+  if (buffer->cursorState != BfBuffer::Cursor::None && buffer->cursor == it) {
+    buffer->cursor = std::next(it);
+    buffer->cursorState = BfBuffer::Cursor::Before;
+  }
+  buffer->entries.erase(it);
+}
+
+bool BfFirstEntry(std::optional<std::string>& key, int& type) {
+  key.reset();
+  type = 0;
+  BfBuffer* buffer = bfStart();
+  if (buffer == nullptr) return false;
+  buffer->cursor = buffer->entries.begin();
+  buffer->cursorState = BfBuffer::Cursor::At;
+  return atCursor(*buffer, key, type);
+}
+
+bool BfNextEntry(std::optional<std::string>& key, int& type) {
+  key.reset();
+  type = 0;
+  BfBuffer* buffer = bfStart();
+  if (buffer == nullptr || buffer->cursorState == BfBuffer::Cursor::None) return false;
+  if (buffer->cursorState == BfBuffer::Cursor::At && buffer->cursor != buffer->entries.end())
+    ++buffer->cursor;
+  buffer->cursorState = BfBuffer::Cursor::At;
+  return atCursor(*buffer, key, type);
+}
+
+const BfEntry* BfAppendEntry(SkText key, int type) {
+  bfBeginReport(key, typeNameOf(type));
+  return appendEntry(key, type);
+}
+
+void BfReset() {
+  StageIoState& s = stageIo();
+  s.buffers.clear();
+  s.defaultBuffer = nullptr;
+  s.current = nullptr;
+  s.defaultKeyMode = 0;
+  s.report = BfReportContext{};
+}
+
+}  // namespace kestra
