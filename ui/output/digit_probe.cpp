@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <string>
 
+#include "base/string_kit.hpp"
+#include "ui/buffer/key_value_buffer.hpp"
+#include "ui/output/value_transfer.hpp"
+
 namespace kestra {
 namespace {
 
@@ -38,6 +42,33 @@ DigitProbeResult TsMeasureDigits(const std::function<float(float)>& realTrip,
   result.doubleDigits = e;
   result.singleFormat = digitFormat(c);
   result.doubleFormat = digitFormat(e);
+  return result;
+}
+
+DigitProbeResult TsDigitProbe() {
+  bool doubleStarted = false;
+  const auto realTrip = [](float v) {
+    float back = 0;
+    BfPutRea("Dummy", v);
+    BfGetRea("Dummy", back);
+    return back;
+  };
+  const auto doubleTrip = [&doubleStarted](double v) {
+    if (!doubleStarted) {
+      // "Dummy" holds a real now: the buffer starts empty again.
+      BfBufClear();
+      doubleStarted = true;
+    }
+    double back = 0;
+    BfPutDbl("Dummy", v);
+    BfGetDbl("Dummy", back);
+    return back;
+  };
+  TsSelectTessel();
+  BfBufClear();
+  const DigitProbeResult result = TsMeasureDigits(realTrip, doubleTrip);
+  SkSetFloatFormat(result.singleFormat);
+  SkSetDoubleFormat(result.doubleFormat);
   return result;
 }
 

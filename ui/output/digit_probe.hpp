@@ -23,8 +23,14 @@ struct DigitProbeResult {
 };
 
 // The probe's measurement with the given round trips (what a value comes back
-// as after a put and a get); sets no format.
+// as after a put and a get); sets no format. The single-precision trip runs
+// to its end before the double-precision trip starts.
 DigitProbeResult TsMeasureDigits(const std::function<float(float)>& realTrip,
                                  const std::function<double(double)>& doubleTrip);
+
+// Runs the probe through the buffer "Tessel" (cleared before each of the two
+// measurements; the key "Dummy" stays behind) and sets the text kit's
+// single- and double-precision formats from it. Returns the measurement.
+DigitProbeResult TsDigitProbe();
 
 }  // namespace kestra
