@@ -117,6 +117,14 @@ TEST_F(XsInterfaceTest, TesselComparesKeysExactlyAndAnAbsentKeyAnswersOne) {
   XSGINT("Count  ", value, status);
   EXPECT_EQ(status, XS_OK);
   EXPECT_EQ(value, 3);
+  std::vector<std::string> room(2, std::string(3, ' '));
+  int fetched = 9;
+  XSGTVC("absent", room, fetched, status);
+  EXPECT_EQ(status, XS_NO_KEY);
+  EXPECT_EQ(fetched, 0);
+  std::string field(3, ' ');
+  XSGTXT("absent", field, status);
+  EXPECT_EQ(status, XS_NO_KEY);
   // Another buffer selected meanwhile: every routine selects "Tessel" again.
   BfSelectBuffer("Parent");
   XSGINT("Count", value, status);
