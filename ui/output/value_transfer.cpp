@@ -33,21 +33,11 @@ void deleteUndefinedMarker(SkText key) {
   if (const auto marker = markerKey(TS_UNDEFINED_PREFIX, key)) BfDelete(*marker);
 }
 
-// One buffer operation on "Tessel": the status word cleared before it, the
-// XS status made from it afterwards.
-template <typename Operation>
-int onTessel(Operation&& operation) {
-  TsSelectTessel();
-  MSGSTSCLR();
-  operation();
-  return TsXsStatus();
-}
-
 template <typename Put>
 int putValue(SkText key, Put&& put) {
   TsSelectTessel();
   deleteUndefinedMarker(key);
-  return onTessel(put);
+  return TsOnTessel(put);
 }
 
 bool isWhite(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
@@ -114,16 +104,16 @@ int TsAiPutTvc(SkText key, std::span<const std::string> texts) {
 }
 
 int TsAiGetInt(SkText key, int& value) {
-  return onTessel([&] { BfGetInt(key, value); });
+  return TsOnTessel([&] { BfGetInt(key, value); });
 }
 int TsAiGetRea(SkText key, float& value) {
-  return onTessel([&] { BfGetRea(key, value); });
+  return TsOnTessel([&] { BfGetRea(key, value); });
 }
 int TsAiGetDbl(SkText key, double& value) {
-  return onTessel([&] { BfGetDbl(key, value); });
+  return TsOnTessel([&] { BfGetDbl(key, value); });
 }
 int TsAiGetTxt(SkText key, std::optional<std::string>& text) {
-  return onTessel([&] { BfGetTxt(key, text); });
+  return TsOnTessel([&] { BfGetTxt(key, text); });
 }
 int TsAiGetLog(SkText key, int& value) {
   const int status = TsAiGetInt(key, value);
@@ -131,22 +121,22 @@ int TsAiGetLog(SkText key, int& value) {
   return status;
 }
 int TsAiGetIvc(SkText key, std::vector<int>& values) {
-  return onTessel([&] { BfGetIvc(key, 0, 0, values); });
+  return TsOnTessel([&] { BfGetIvc(key, 0, 0, values); });
 }
 int TsAiGetRvc(SkText key, std::vector<float>& values) {
-  return onTessel([&] { BfGetRvc(key, 0, 0, values); });
+  return TsOnTessel([&] { BfGetRvc(key, 0, 0, values); });
 }
 int TsAiGetDvc(SkText key, std::vector<double>& values) {
-  return onTessel([&] { BfGetDvc(key, 0, 0, values); });
+  return TsOnTessel([&] { BfGetDvc(key, 0, 0, values); });
 }
 int TsAiGetTvc(SkText key, std::vector<std::string>& texts) {
-  return onTessel([&] { BfGetTvc(key, 0, 0, texts); });
+  return TsOnTessel([&] { BfGetTvc(key, 0, 0, texts); });
 }
 
 int TsAiMarkUndefined(SkText key) {
   const auto marker = markerKey(TS_UNDEFINED_PREFIX, key);
   if (!marker) return XS_MISSING_ARGUMENT;
-  const int status = onTessel([&] { BfPutInt(*marker, 0); });
+  const int status = TsOnTessel([&] { BfPutInt(*marker, 0); });
   BfDelete(key);
   return status;
 }
@@ -177,7 +167,7 @@ std::optional<std::string> TsAiTypeName(SkText key) {
 int TsAiPutValidate(SkText key, int value) {
   const auto marker = markerKey(TS_VALIDATE_PREFIX, key);
   if (!marker) return XS_MISSING_ARGUMENT;
-  return onTessel([&] { BfPutInt(*marker, value); });
+  return TsOnTessel([&] { BfPutInt(*marker, value); });
 }
 
 int TsAiGetValidate(SkText key) {

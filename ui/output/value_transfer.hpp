@@ -28,7 +28,9 @@
 #include <string>
 #include <vector>
 
+#include "base/status_word.hpp"
 #include "base/string_kit.hpp"
+#include "ui/output/xs_status.hpp"
 
 namespace kestra {
 
@@ -37,6 +39,17 @@ inline constexpr char TS_VALIDATE_PREFIX[] = "TsValidate_";
 
 // Selects the buffer "Tessel", which compares its keys exactly.
 void TsSelectTessel();
+
+// One buffer operation on "Tessel": selects it, clears the status word, runs
+// the operation and returns the XS status made from its outcome
+// (TsXsStatus, which also emits or discards the buffer's message).
+template <typename Operation>
+int TsOnTessel(Operation&& operation) {
+  TsSelectTessel();
+  MSGSTSCLR();
+  operation();
+  return TsXsStatus();
+}
 
 // ---- Puts: remove the undefined marker, put, return the XS status --------------
 

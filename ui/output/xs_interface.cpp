@@ -25,19 +25,10 @@ constexpr std::size_t kRequestNameWidth = 80;
 // A blank-padded key or text as the buffer keeps it.
 std::string xsText(std::string_view field) { return IvkFToC(field).value_or(std::string(" ")); }
 
-// One buffer operation on "Tessel", ended by the status mapping.
-template <typename Operation>
-int xsOnTessel(Operation&& operation) {
-  TsSelectTessel();
-  MSGSTSCLR();
-  operation();
-  return TsXsStatus();
-}
-
 // A put, and on success the removal of the key's undefined marker.
 template <typename Put>
 int xsPut(const std::string& key, Put&& put) {
-  const int status = xsOnTessel(put);
+  const int status = TsOnTessel(put);
   if (status == XS_OK) BfDelete(TS_UNDEFINED_PREFIX + key);
   return status;
 }
@@ -72,12 +63,18 @@ void reportCutVector(const char* routine, const char* kind, const std::string& k
   MSGSTSSET("TESSEL", routine, -3, 2);
 }
 
-// Ends a vector get: a vector fetched shorter than stored is an error.
-int endVectorGet(int status, const char* routine, const char* kind, const std::string& key, int stored,
-                 int fetched) {
+// A vector get from the first value into the caller's room; a vector
+// fetched shorter than stored is an error.
+template <typename Get>
+int xsVectorGet(std::string_view key, const char* routine, const char* kind, int& fetched, Get&& get) {
+  const std::string k = xsText(key);
+  TsSelectTessel();
+  const int stored = BfGetNval(k);
+  fetched = 0;
+  const int status = TsOnTessel([&] { get(k, fetched); });
   if ((status != XS_OK && status != XS_TEXTS_CUT) || fetched >= stored) return status;
   MSGSTSCLR();
-  reportCutVector(routine, kind, key, stored, fetched);
+  reportCutVector(routine, kind, k, stored, fetched);
   return TsXsStatus();
 }
 
@@ -161,32 +158,26 @@ void XSGLOG(std::string_view key, int& logical, int& status) {
 
 void XSGTXT(std::string_view key, std::string& text, int& status) {
   const std::string k = xsText(key);
-  status = xsOnTessel([&] { BFGTXT(k, text); });
+  status = TsOnTessel([&] { BFGTXT(k, text); });
 }
 
 void XSGTX2(std::string_view key, std::string& text, int& status) { XSGTXT(key, text, status); }
 
 void XSGTV1(std::string_view key, int index, std::string& text, int& status) {
   const std::string k = xsText(key);
-  status = xsOnTessel([&] { BFGTV1(k, index, text); });
+  status = TsOnTessel([&] { BFGTV1(k, index, text); });
 }
 
 void XSGTVC(std::string_view key, std::span<std::string> texts, int& fetched, int& status) {
-  const std::string k = xsText(key);
-  TsSelectTessel();
-  const int stored = BfGetNval(k);
-  fetched = 0;
-  const int got = xsOnTessel([&] { BFGTVC(k, static_cast<int>(texts.size()), 1, fetched, texts); });
-  status = endVectorGet(got, "XSGTVC", "TXT", k, stored, fetched);
+  status = xsVectorGet(key, "XSGTVC", "TXT", fetched, [&](const std::string& k, int& got) {
+    BFGTVC(k, static_cast<int>(texts.size()), 1, got, texts);
+  });
 }
 
 void XSGDVC(std::string_view key, std::span<double> values, int& fetched, int& status) {
-  const std::string k = xsText(key);
-  TsSelectTessel();
-  const int stored = BfGetNval(k);
-  fetched = 0;
-  const int got = xsOnTessel([&] { BFGDVC(k, static_cast<int>(values.size()), 1, fetched, values); });
-  status = endVectorGet(got, "XSGDVC", "DBL", k, stored, fetched);
+  status = xsVectorGet(key, "XSGDVC", "DBL", fetched, [&](const std::string& k, int& got) {
+    BFGDVC(k, static_cast<int>(values.size()), 1, got, values);
+  });
 }
 
 void XSGNVL(std::string_view key, int& count, int& longest, int& status) {
@@ -243,7 +234,7 @@ void XSCFLG(std::string_view flag, int& status) {
 }
 
 void XSNTRY(int n) {
-  xsOnTessel([&] { BfPutInt("XS New Try", n); });
+  TsOnTessel([&] { BfPutInt("XS New Try", n); });
 }
 
 }  // namespace kestra

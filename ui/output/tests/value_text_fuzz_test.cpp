@@ -18,6 +18,7 @@
 #include "ui/output/value_transfer.hpp"
 #include "ui/output/xs_interface.hpp"
 #include "ui/output/xs_status.hpp"
+#include "ui/output/tests/output_test_support.hpp"
 
 namespace kestra {
 namespace {
@@ -67,22 +68,11 @@ std::string fuzzText(std::mt19937& rng) {
 class ValueTextFuzzTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    BfReset();
-    TsOutReset();
-    int nstars = 5, mstaru = 5;
-    ALERTS(0, nstars, mstaru);
-    MSGSTSCLR();
-    XSSETPRT(0);
+    outtest::startModules();
     SkSetFloatFormat("%.6g");
     SkSetDoubleFormat("%.14g");
   }
-  void TearDown() override {
-    BfReset();
-    MSGSTSCLR();
-    MSGCLR();
-    SkSetFloatFormat(nullptr);
-    SkSetDoubleFormat(nullptr);
-  }
+  void TearDown() override { outtest::endModules(); }
 };
 
 TEST_F(ValueTextFuzzTest, ConversionsGiveOnlyTheirStatusesAndStoreNothingWhenRefused) {

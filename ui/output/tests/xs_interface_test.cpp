@@ -19,6 +19,7 @@
 #include "ui/output/pending_output.hpp"
 #include "ui/output/value_transfer.hpp"
 #include "ui/output/xs_status.hpp"
+#include "ui/output/tests/output_test_support.hpp"
 
 namespace kestra {
 namespace {
@@ -28,24 +29,8 @@ using ::testing::internal::GetCapturedStderr;
 
 class XsInterfaceTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    BfReset();
-    TsOutReset();
-    int nstars = 5, mstaru = 5;
-    ALERTS(0, nstars, mstaru);
-    MSGDSU(2);
-    MSGSTSCLR();
-    XSSETPRT(0);
-  }
-  void TearDown() override {
-    BfReset();
-    TsOutReset();
-    XSSETPRT(0);
-    MSGSTSCLR();
-    MSGCLR();
-    SkSetFloatFormat(nullptr);
-    SkSetDoubleFormat(nullptr);
-  }
+  void SetUp() override { outtest::startModules(); }
+  void TearDown() override { outtest::endModules(); }
 };
 
 std::vector<std::string> tesselTexts(const char* key) {

@@ -16,24 +16,15 @@
 #include "base/status_word.hpp"
 #include "testsupport/message_capture.hpp"
 #include "ui/output/digit_probe.hpp"
+#include "ui/output/tests/output_test_support.hpp"
 
 namespace kestra {
 namespace {
 
 class XsStatusTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    int nstars = 5, mstaru = 5;
-    ALERTS(0, nstars, mstaru);
-    MSGDSU(2);
-    MSGSTSCLR();
-    XSSETPRT(0);
-  }
-  void TearDown() override {
-    XSSETPRT(0);
-    MSGSTSCLR();
-    MSGCLR();
-  }
+  void SetUp() override { outtest::startModules(); }
+  void TearDown() override { outtest::endModules(); }
 };
 
 bool mentions(const std::vector<std::string>& lines, const std::string& text) {
