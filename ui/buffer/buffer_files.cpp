@@ -181,6 +181,13 @@ bool readNumber(std::string_view text, T& value) {
   return result.ec == std::errc() && result.ptr == last;
 }
 
+// A value that could not be read, as a message shows it: its first 32
+// characters.
+std::string shownForm(std::string_view form) {
+  constexpr std::size_t kShown = 32;
+  return form.size() <= kShown ? std::string(form) : std::string(form.substr(0, kShown)) + "...";
+}
+
 bool readTxtForm(std::string_view form, std::optional<std::string>& text) {
   if (form == "\"\"") {
     text.reset();
@@ -260,7 +267,7 @@ class BufferFileReader {
     // without a blank from 100000 values on: the values that follow say where
     // the key ends.
     const std::string count = rightAligned(std::to_string(values.size()), 6);
-    if (rest.size() <= count.size() || rest.substr(rest.size() - count.size()) != count)
+    if (rest.size() < count.size() || rest.substr(rest.size() - count.size()) != count)
       return fail(head, "The count of values does not match the " + std::to_string(values.size()) +
                             " value lines that follow.");
     const std::string_view keyForm = rest.substr(0, rest.size() - count.size());
@@ -280,15 +287,15 @@ class BufferFileReader {
     int status = BF_OK;
     if (type == BF_INT) {
       int value = 0;
-      if (!readNumber(form, value)) return fail(head, "Not an integer: " + std::string(form));
+      if (!readNumber(form, value)) return fail(head, "Not an integer: " + shownForm(form));
       status = BfPutInt(key, value);
     } else if (type == BF_REA) {
       float value = 0.0f;
-      if (!readNumber(form, value)) return fail(head, "Not a real number: " + std::string(form));
+      if (!readNumber(form, value)) return fail(head, "Not a real number: " + shownForm(form));
       status = BfPutRea(key, value);
     } else if (type == BF_DBL) {
       double value = 0.0;
-      if (!readNumber(form, value)) return fail(head, "Not a double-precision number: " + std::string(form));
+      if (!readNumber(form, value)) return fail(head, "Not a double-precision number: " + shownForm(form));
       status = BfPutDbl(key, value);
     } else {
       std::optional<std::string> text;
@@ -303,7 +310,7 @@ class BufferFileReader {
                                              std::vector<T>& values) {
     for (std::size_t k = 0; k < forms.size(); ++k) {
       T value{};
-      if (!readNumber(forms[k], value)) return fail(head + 1 + k, "Not a number: " + std::string(forms[k]));
+      if (!readNumber(forms[k], value)) return fail(head + 1 + k, "Not a number: " + shownForm(forms[k]));
       values.push_back(value);
     }
     return std::nullopt;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <type_traits>
 #include <new>
 #include <utility>
@@ -95,16 +96,18 @@ BfEntry* appendEntry(SkText key, int type) {
   }
 }
 
+// The trace line of a put whose entry could not be made, built only then.
+using TraceText = std::function<std::string()>;
+
 // Finds the entry of a put or appends one of the type; -2 for another type,
 // -99 when it cannot be appended (with the put's trace line).
-int entryForPut(SkText key, int type, std::string_view routine, const std::string& traceText,
-                BfEntry*& entry) {
+int entryForPut(SkText key, int type, std::string_view routine, const TraceText& traceText, BfEntry*& entry) {
   bfBeginReport(key, typeNameOf(type));
   entry = findCurrent(key);
   if (entry == nullptr) {
     entry = appendEntry(key, type);
     if (entry == nullptr) {
-      MSGTRACE(routine, "", traceText);
+      MSGTRACE(routine, "", traceText());
       return BF_NO_MEMORY;
     }
   }
@@ -115,7 +118,7 @@ int entryForPut(SkText key, int type, std::string_view routine, const std::strin
 std::string keyTrace(SkText key) { return key ? std::string(key.view()) : std::string("NULL"); }
 
 template <class T>
-int putScalar(SkText key, int type, std::string_view routine, const std::string& traceText, T value) {
+int putScalar(SkText key, int type, std::string_view routine, const TraceText& traceText, T value) {
   BfEntry* entry = nullptr;
   if (const int status = entryForPut(key, type, routine, traceText, entry); status != BF_OK) return status;
   entry->value.template emplace<T>(std::move(value));
@@ -359,25 +362,32 @@ int BfSetExactKeys(int flag) {
 // ---- Scalars ------------------------------------------------------------------
 
 int BfPutInt(SkText key, int value) {
-  const std::string trace = key ? "key = " + std::string(key.view()) + ", dval = " + std::to_string(value)
-                                : "key = NULL, ival = " + std::to_string(value);
-  return putScalar<int>(key, BF_INT, "BfPutInt", trace, value);
+  return putScalar<int>(
+      key, BF_INT, "BfPutInt",
+      [&] {
+        return key ? "key = " + std::string(key.view()) + ", dval = " + std::to_string(value)
+                   : "key = NULL, ival = " + std::to_string(value);
+      },
+      value);
 }
 
 int BfPutRea(SkText key, double value) {
   const float stored = static_cast<float>(value);
-  return putScalar<float>(key, BF_REA, "BfPutRea", "key = " + keyTrace(key) + ", rval = " + formatG(stored),
-                          stored);
+  return putScalar<float>(
+      key, BF_REA, "BfPutRea", [&] { return "key = " + keyTrace(key) + ", rval = " + formatG(stored); },
+      stored);
 }
 
 int BfPutDbl(SkText key, double value) {
-  return putScalar<double>(key, BF_DBL, "BfPutDbl", "key = " + keyTrace(key) + ", dval = " + formatG(value),
-                           value);
+  return putScalar<double>(
+      key, BF_DBL, "BfPutDbl", [&] { return "key = " + keyTrace(key) + ", dval = " + formatG(value); },
+      value);
 }
 
 int BfPutTxt(SkText key, SkText text) {
-  const std::string trace = "key = " + keyTrace(key) + ", tval = " + keyTrace(text);
-  return putScalar<std::optional<std::string>>(key, BF_TXT, "BfPutTxt", trace, ownCopy(text));
+  return putScalar<std::optional<std::string>>(
+      key, BF_TXT, "BfPutTxt", [&] { return "key = " + keyTrace(key) + ", tval = " + keyTrace(text); },
+      ownCopy(text));
 }
 
 int BfGetInt(SkText key, int& value) {
