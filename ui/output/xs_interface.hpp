@@ -38,7 +38,7 @@ void XSPDVC(std::string_view key, std::span<const double> values, int& stored, i
 // (cut to 80 characters) is a request instead (TsReqSetAppFlag and its
 // twins). stored = n, 0 after an error.
 void XSPTVC(std::string_view key, std::span<const std::string> texts, int& stored, int& status);
-// Makes the key undefined; status 0.
+// Makes the key undefined (status of the marker's put: 0, or -99).
 void XSPUND(std::string_view key, int& status);
 // Puts the integer under "TsValidate_" + key.
 void XSPVLD(std::string_view key, int validation, int& status);

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -239,6 +243,31 @@ TEST_F(PendingOutputTest, MessagesOfTheMessageModuleReachTheTerminalOnce) {
   EXPECT_EQ(t.err, " **** an error\n **** a boxed failure\n");
   for (const char* text : {"first note", "its second line", "a warning", "an error", "a boxed failure"})
     EXPECT_EQ(occurrences(t.out + t.err, text), 1u) << text;
+}
+
+// A child whose standard output and standard error are one stream, as on a
+// terminal: every line once, in the order the messages were issued.
+TEST(PendingOutputTerminalTest, OnOneTerminalEveryLineShowsOnceInOrder) {
+  EXPECT_EXIT(
+      {
+        ::dup2(2, 1);
+        TsOutReset();
+        setAppHooks(AppHooks{glueMessageLine, nullptr, nullptr, nullptr});
+        TsOutInit("KESTRA", 1);
+        setLogUnit(6);
+        MSGPUT("first note");
+        MSGUSE(0);
+        MSGPUT("an error");
+        MSGUSE(4);
+        MSGPUT("a warning");
+        MSGUSE(2);
+        TsOutAdd("an echo\n");
+        TsOutWrite(OUT_ECHO, OUT_NO_OWNER);
+        std::fflush(stdout);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0),
+      "^      first note\n \\*\\*\\*\\* an error\n   \\*\\* a warning\nan echo\n$");
 }
 
 TEST_F(PendingOutputTest, ListenerReceivesEveryWrittenTextWhileALevelIsSet) {
