@@ -1,0 +1,342 @@
+// The environment's get and put routines on the buffer "Tessel", its
+// markers, and the values as texts by field type.
+#include "ui/output/value_transfer.hpp"
+
+#include <cctype>
+#include <new>
+#include <variant>
+
+#include "base/status_word.hpp"
+#include "ui/buffer/key_value_buffer.hpp"
+#include "ui/output/pending_output.hpp"
+#include "ui/output/xs_status.hpp"
+
+namespace kestra {
+namespace {
+
+// Field types of dialog items (the item model's numbers).
+constexpr int kFieldInteger = 1;
+constexpr int kFieldReal = 2;
+constexpr int kFieldDouble = 3;
+constexpr int kFieldName = 4;
+constexpr int kFieldFilename = 5;
+constexpr int kFieldDirname = 6;
+constexpr int kFieldText = 7;
+
+// The marker key of a key; none for a missing key.
+std::optional<std::string> markerKey(const char* prefix, SkText key) {
+  if (!key) return std::nullopt;
+  return std::string(prefix) + std::string(key.view());
+}
+
+void deleteUndefinedMarker(SkText key) {
+  if (const auto marker = markerKey(TS_UNDEFINED_PREFIX, key)) BfDelete(*marker);
+}
+
+template <typename Put>
+int putValue(SkText key, Put&& put) {
+  TsSelectTessel();
+  deleteUndefinedMarker(key);
+  return TsOnTessel(put);
+}
+
+bool isWhite(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+std::string trimWhite(std::string_view text) {
+  std::size_t first = 0, last = text.size();
+  while (first < last && isWhite(text[first])) ++first;
+  while (last > first && isWhite(text[last - 1])) --last;
+  return std::string(text.substr(first, last - first));
+}
+
+bool isBlankText(std::string_view text) {
+  for (const char c : text)
+    if (!isWhite(c)) return false;
+  return true;
+}
+
+bool validFieldType(int fieldType) { return fieldType >= kFieldInteger && fieldType <= kFieldText; }
+
+// The error of an illegal field type, written without a message box.
+void reportFieldType(const char* routine, int fieldType, SkText key) {
+  TsOutAdd(std::string(routine) + " called with illegal fieldtype:");
+  TsOutAdd(" " + std::to_string(fieldType) + " and Ident ");
+  TsOutAdd(key ? std::string(key.view()) : std::string("NULL"));
+  TsOutAdd("\n");
+  TsOutFlush(OUT_ERROR);
+}
+
+// A text value of a Name, Filename or Dirname field as it is handed out.
+std::string trimmedFieldText(std::string_view text) { return trimWhite(text); }
+
+}  // namespace
+
+void TsSelectTessel() {
+  // Exact keys from the first selection on; setting them again at every
+  // selection keeps them also for a buffer made anew.
+  if (BfSelectBuffer("Tessel") != nullptr) BfSetExactKeys(1);
+}
+
+int TsAiPutInt(SkText key, int value) {
+  return putValue(key, [&] { BfPutInt(key, value); });
+}
+int TsAiPutRea(SkText key, float value) {
+  return putValue(key, [&] { BfPutRea(key, value); });
+}
+int TsAiPutDbl(SkText key, double value) {
+  return putValue(key, [&] { BfPutDbl(key, value); });
+}
+int TsAiPutTxt(SkText key, SkText text) {
+  return putValue(key, [&] { BfPutTxt(key, text); });
+}
+int TsAiPutLog(SkText key, bool flag) { return TsAiPutInt(key, flag ? 1 : 0); }
+int TsAiPutIvc(SkText key, std::span<const int> values) {
+  return putValue(key, [&] { BfPutIvc(key, values); });
+}
+int TsAiPutRvc(SkText key, std::span<const float> values) {
+  return putValue(key, [&] { BfPutRvc(key, values); });
+}
+int TsAiPutDvc(SkText key, std::span<const double> values) {
+  return putValue(key, [&] { BfPutDvc(key, values); });
+}
+int TsAiPutTvc(SkText key, std::span<const std::string> texts) {
+  return putValue(key, [&] { BfPutTvc(key, texts); });
+}
+
+int TsAiGetInt(SkText key, int& value) {
+  return TsOnTessel([&] { BfGetInt(key, value); });
+}
+int TsAiGetRea(SkText key, float& value) {
+  return TsOnTessel([&] { BfGetRea(key, value); });
+}
+int TsAiGetDbl(SkText key, double& value) {
+  return TsOnTessel([&] { BfGetDbl(key, value); });
+}
+int TsAiGetTxt(SkText key, std::optional<std::string>& text) {
+  return TsOnTessel([&] { BfGetTxt(key, text); });
+}
+int TsAiGetLog(SkText key, int& value) {
+  const int status = TsAiGetInt(key, value);
+  value = value != 0 ? 1 : 0;
+  return status;
+}
+int TsAiGetIvc(SkText key, std::vector<int>& values) {
+  return TsOnTessel([&] { BfGetIvc(key, 0, 0, values); });
+}
+int TsAiGetRvc(SkText key, std::vector<float>& values) {
+  return TsOnTessel([&] { BfGetRvc(key, 0, 0, values); });
+}
+int TsAiGetDvc(SkText key, std::vector<double>& values) {
+  return TsOnTessel([&] { BfGetDvc(key, 0, 0, values); });
+}
+int TsAiGetTvc(SkText key, std::vector<std::string>& texts) {
+  return TsOnTessel([&] { BfGetTvc(key, 0, 0, texts); });
+}
+
+int TsAiMarkUndefined(SkText key) {
+  const auto marker = markerKey(TS_UNDEFINED_PREFIX, key);
+  if (!marker) return XS_MISSING_ARGUMENT;
+  const int status = TsOnTessel([&] { BfPutInt(*marker, 0); });
+  BfDelete(key);
+  return status;
+}
+
+void TsAiRemove(SkText key) {
+  TsSelectTessel();
+  BfDelete(key);
+  deleteUndefinedMarker(key);
+}
+
+int TsAiIsPresent(SkText key) {
+  TsSelectTessel();
+  const BfEntry* entry = BfFindEntry(key);
+  if (entry != nullptr && entry->count > 0) return 1;
+  const auto marker = markerKey(TS_UNDEFINED_PREFIX, key);
+  const BfEntry* mark = marker ? BfFindEntry(*marker) : nullptr;
+  return mark != nullptr && mark->count > 0 ? 1 : 0;
+}
+
+std::optional<std::string> TsAiTypeName(SkText key) {
+  TsSelectTessel();
+  if (auto type = BfGetType(key)) return type;
+  const auto marker = markerKey(TS_UNDEFINED_PREFIX, key);
+  if (marker && BfFindEntry(*marker) != nullptr) return std::string("UND");
+  return std::nullopt;
+}
+
+int TsAiPutValidate(SkText key, int value) {
+  const auto marker = markerKey(TS_VALIDATE_PREFIX, key);
+  if (!marker) return XS_MISSING_ARGUMENT;
+  return TsOnTessel([&] { BfPutInt(*marker, value); });
+}
+
+int TsAiGetValidate(SkText key) {
+  const auto marker = markerKey(TS_VALIDATE_PREFIX, key);
+  if (marker && TsAiIsPresent(*marker)) {
+    int value = 0;
+    TsAiGetInt(*marker, value);
+    return value;
+  }
+  return TsAiIsPresent(key) ? -1 : 0;
+}
+
+bool TsIsName(std::string_view text) {
+  if (text.empty() || std::isalnum(static_cast<unsigned char>(text[0])) == 0) return false;
+  for (const char c : text.substr(1))
+    if (std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '_' && c != '-') return false;
+  return true;
+}
+
+std::optional<std::string> TsAiGetValAsText(SkText key, int fieldType, int& status) {
+  if (!validFieldType(fieldType)) {
+    status = XS_BAD_FIELD_TYPE;
+    reportFieldType("TsAiGetValAsText", fieldType, key);
+    return std::nullopt;
+  }
+  if (!key) {
+    status = XS_MISSING_ARGUMENT;
+    return std::nullopt;
+  }
+  switch (fieldType) {
+    case kFieldInteger: {
+      int value = 0;
+      status = TsAiGetInt(key, value);
+      if (status != XS_OK) return std::nullopt;
+      return SkIntToText(value);
+    }
+    case kFieldReal: {
+      float value = 0;
+      status = TsAiGetRea(key, value);
+      if (status != XS_OK) return std::nullopt;
+      return SkFloatToText(value);
+    }
+    case kFieldDouble: {
+      double value = 0;
+      status = TsAiGetDbl(key, value);
+      if (status != XS_OK) return std::nullopt;
+      return SkDoubleToText(value);
+    }
+    default:
+      break;
+  }
+  std::optional<std::string> stored;
+  status = TsAiGetTxt(key, stored);
+  if (status != XS_OK) return std::nullopt;
+  const std::string text = stored.value_or(std::string());
+  if (fieldType == kFieldText) return text;
+  std::string trimmed = trimmedFieldText(text);
+  if (fieldType == kFieldName) {
+    if (trimmed.empty()) return std::nullopt;
+    if (!TsIsName(trimmed)) status = XS_NOT_CONVERTIBLE;
+    return trimmed;
+  }
+  if (trimmed.empty()) return std::string(" ");
+  return trimmed;
+}
+
+std::vector<std::string> TsAiGetVecAsText(SkText key, int fieldType, int& count, int& status) {
+  count = 0;
+  std::vector<std::string> texts;
+  if (!key) {
+    status = XS_MISSING_ARGUMENT;
+    return texts;
+  }
+  if (!validFieldType(fieldType)) {
+    status = XS_BAD_FIELD_TYPE;
+    reportFieldType("TsAiGetVecAsText", fieldType, key);
+    return texts;
+  }
+  try {
+    if (fieldType == kFieldInteger) {
+      std::vector<int> values;
+      status = TsAiGetIvc(key, values);
+      if (status == XS_OK)
+        for (const int v : values) texts.push_back(SkIntToText(v));
+    } else if (fieldType == kFieldReal) {
+      std::vector<float> values;
+      status = TsAiGetRvc(key, values);
+      if (status == XS_OK)
+        for (const float v : values) texts.push_back(SkFloatToText(v));
+    } else if (fieldType == kFieldDouble) {
+      std::vector<double> values;
+      status = TsAiGetDvc(key, values);
+      if (status == XS_OK)
+        for (const double v : values) texts.push_back(SkDoubleToText(v));
+    } else {
+      status = TsAiGetTvc(key, texts);
+      if (status == XS_OK && fieldType != kFieldText)
+        for (std::string& text : texts) text = trimmedFieldText(text);
+    }
+  } catch (const std::bad_alloc&) {
+    status = XS_NO_MEMORY;
+  }
+  if (status != XS_OK) texts.clear();
+  count = static_cast<int>(texts.size());
+  return texts;
+}
+
+int TsAiPutValFromText(SkText key, int fieldType, SkText text) {
+  if (!key || !text) return XS_MISSING_ARGUMENT;
+  switch (fieldType) {
+    case kFieldInteger: {
+      int value = 0;
+      if (!SkToInt(text, value)) return XS_NOT_CONVERTIBLE;
+      return TsAiPutInt(key, value);
+    }
+    case kFieldReal: {
+      float value = 0;
+      if (!SkToFloat(text, value)) return XS_NOT_CONVERTIBLE;
+      return TsAiPutRea(key, value);
+    }
+    case kFieldDouble: {
+      double value = 0;
+      if (!SkToDouble(text, value)) return XS_NOT_CONVERTIBLE;
+      return TsAiPutDbl(key, value);
+    }
+    case kFieldName:
+      if (!TsIsName(text.view())) return XS_NOT_CONVERTIBLE;
+      return TsAiPutTxt(key, text);
+    case kFieldFilename:
+    case kFieldDirname:
+    case kFieldText:
+      return TsAiPutTxt(key, text);
+    default:
+      return XS_BAD_FIELD_TYPE;
+  }
+}
+
+int TsAiPutVecFromText(SkText key, int fieldType, std::span<const std::string> texts) {
+  if (!key) return XS_MISSING_ARGUMENT;
+  if (texts.empty()) return XS_OK;
+  const bool numeric = fieldType == kFieldInteger || fieldType == kFieldReal || fieldType == kFieldDouble;
+  if (!numeric) {
+    if (!validFieldType(fieldType)) return XS_BAD_FIELD_TYPE;
+    return TsAiPutTvc(key, texts);
+  }
+  if (texts.size() == 1 && isBlankText(texts[0])) {
+    TsAiMarkUndefined(key);
+    return XS_OK;
+  }
+  try {
+    if (fieldType == kFieldInteger) {
+      std::vector<int> values(texts.size());
+      for (std::size_t i = 0; i < texts.size(); ++i)
+        if (!SkToInt(texts[i], values[i])) return XS_NOT_CONVERTIBLE;
+      return TsAiPutIvc(key, values);
+    }
+    if (fieldType == kFieldReal) {
+      std::vector<float> values(texts.size());
+      for (std::size_t i = 0; i < texts.size(); ++i)
+        if (!SkToFloat(texts[i], values[i])) return XS_NOT_CONVERTIBLE;
+      return TsAiPutRvc(key, values);
+    }
+    std::vector<double> values(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      if (!SkToDouble(texts[i], values[i])) return XS_NOT_CONVERTIBLE;
+    return TsAiPutDvc(key, values);
+  } catch (const std::bad_alloc&) {
+    return XS_NO_MEMORY;
+  }
+}
+
+}  // namespace kestra

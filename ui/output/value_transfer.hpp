@@ -1,0 +1,147 @@
+// The environment's own get and put routines on the buffer "Tessel", through
+// which dialog values pass to and from the application's callbacks: typed
+// gets and puts, the two marker keys, the values as texts by field type, and
+// the requests that set or clear application flags and states after a
+// callback.
+//
+// Every routine selects "Tessel" (from its first selection in the process the
+// buffer compares its keys exactly) and leaves it selected. Every buffer
+// operation ends with TsXsStatus (ui/output/xs_status.hpp): the buffer's code
+// becomes the XS status, and its message reaches the user or not by the print
+// switch.
+//
+// Markers:
+// - "TsUndefined_" + key, an INT 0: the key is undefined (it has no entry of
+//   its own and the marker exists). Every put of a value removes the marker;
+//   making a key undefined removes its entry and puts the marker.
+// - "TsValidate_" + key, an INT: the item's validation status.
+// A key is present when its entry holds at least one value or its undefined
+// marker exists.
+//
+// Field types of dialog items: 1 Integer, 2 Real, 3 Double, 4 Name,
+// 5 Filename, 6 Dirname, 7 Text. A Name starts with a letter or digit and
+// goes on with letters, digits, "_" and "-".
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/status_word.hpp"
+#include "base/string_kit.hpp"
+#include "ui/output/xs_status.hpp"
+
+namespace kestra {
+
+inline constexpr char TS_UNDEFINED_PREFIX[] = "TsUndefined_";
+inline constexpr char TS_VALIDATE_PREFIX[] = "TsValidate_";
+
+// Selects the buffer "Tessel", which compares its keys exactly.
+void TsSelectTessel();
+
+// One buffer operation on "Tessel": selects it, clears the status word, runs
+// the operation and returns the XS status made from its outcome
+// (TsXsStatus, which also emits or discards the buffer's message).
+template <typename Operation>
+int TsOnTessel(Operation&& operation) {
+  TsSelectTessel();
+  MSGSTSCLR();
+  operation();
+  return TsXsStatus();
+}
+
+// ---- Puts: remove the undefined marker, put, return the XS status --------------
+
+int TsAiPutInt(SkText key, int value);
+int TsAiPutRea(SkText key, float value);
+int TsAiPutDbl(SkText key, double value);
+int TsAiPutTxt(SkText key, SkText text);
+// Stored as the integer 1 (flag true) or 0.
+int TsAiPutLog(SkText key, bool flag);
+int TsAiPutIvc(SkText key, std::span<const int> values);
+int TsAiPutRvc(SkText key, std::span<const float> values);
+int TsAiPutDvc(SkText key, std::span<const double> values);
+int TsAiPutTvc(SkText key, std::span<const std::string> texts);
+
+// ---- Gets: the XS status; outputs reset first ----------------------------------
+
+int TsAiGetInt(SkText key, int& value);
+int TsAiGetRea(SkText key, float& value);
+int TsAiGetDbl(SkText key, double& value);
+// text: none for a missing stored text.
+int TsAiGetTxt(SkText key, std::optional<std::string>& text);
+// value: 1 for any non-zero integer, else 0.
+int TsAiGetLog(SkText key, int& value);
+// The whole vector (a scalar of the twin type gives its one value); the
+// count is values.size().
+int TsAiGetIvc(SkText key, std::vector<int>& values);
+int TsAiGetRvc(SkText key, std::vector<float>& values);
+int TsAiGetDvc(SkText key, std::vector<double>& values);
+int TsAiGetTvc(SkText key, std::vector<std::string>& texts);
+
+// ---- Markers and inquiries (no reports) ----------------------------------------
+
+// Puts the undefined marker and removes the key's entry; the XS status of the
+// marker's put (-10 for a missing key).
+int TsAiMarkUndefined(SkText key);
+// Removes the key's entry and its undefined marker.
+void TsAiRemove(SkText key);
+// 1 when the key is present, else 0.
+int TsAiIsPresent(SkText key);
+// The type name of the key's entry ("INT" ... "TVC"), "UND" when only the
+// undefined marker exists, none when neither exists.
+std::optional<std::string> TsAiTypeName(SkText key);
+// Puts the integer under "TsValidate_" + key; the XS status.
+int TsAiPutValidate(SkText key, int value);
+// The integer under "TsValidate_" + key when that key is present; else -1
+// when the key itself is present; else 0.
+int TsAiGetValidate(SkText key);
+
+// ---- Values as texts by field type ---------------------------------------------
+
+// The value as a new text: Integer "%d", Real and Double through the text
+// kit's formats (SkFloatToText, SkDoubleToText); Text as stored; Name,
+// Filename and Dirname without leading and trailing white space, where an
+// empty Name gives none with status 0, a Name that is not a name gives -11
+// with the text, and an empty Filename or Dirname gives " ". status: 0, -7
+// (field type outside 1 to 7: the error "TsAiGetValAsText called with illegal
+// fieldtype: <n> and Ident <key>" is written, no text), -10 (missing key, no
+// text), -11, or the failed get's status (no text).
+std::optional<std::string> TsAiGetValAsText(SkText key, int fieldType, int& status);
+// The vector as texts (Integer, Real, Double converted as above; Text as
+// stored; Name, Filename, Dirname each without leading and trailing white
+// space, no name check); count = the number of texts. status: 0, -10 (missing
+// key), -7 (the error as above, naming TsAiGetVecAsText), or the failed get's
+// status; on a failure no texts and count 0.
+std::vector<std::string> TsAiGetVecAsText(SkText key, int fieldType, int& count, int& status);
+// Converts and puts: Integer through SkToInt, Real SkToFloat, Double
+// SkToDouble; a Name must be a name; Filename, Dirname and Text are put
+// unchanged. Returns -10 (missing key or text), -7 (illegal field type), -11
+// (not convertible: nothing stored) or the put's status.
+int TsAiPutValFromText(SkText key, int fieldType, SkText text);
+// Converts and puts a vector: nothing for no texts (0). Integer, Real,
+// Double: one empty or blank text makes the key undefined (0); otherwise
+// every text is converted (-11 at the first failure, nothing stored) and the
+// vector put. Name, Filename, Dirname, Text: put as a text vector (no name
+// check). -10 for a missing key, -7 for another field type.
+int TsAiPutVecFromText(SkText key, int fieldType, std::span<const std::string> texts);
+
+// True when the text is a Name: a letter or digit, then letters, digits, "_"
+// and "-".
+bool TsIsName(std::string_view text);
+
+// ---- Requests -----------------------------------------------------------------
+// Each appends the name to its request list in "Tessel" ("SetAppFlag",
+// "ClrAppFlag", "SetAppState", "ClrAppState", a text vector) unless an equal
+// name (without regard to case) is in it, and removes it from the opposite
+// list (the set list's opposite is the clear list, and back), removing that
+// list's key when it held only that name. Empty or blank names are ignored.
+// The environment acts on the lists after the callback.
+
+void TsReqSetAppFlag(SkText name);
+void TsReqClrAppFlag(SkText name);
+void TsReqSetAppState(SkText name);
+void TsReqClrAppState(SkText name);
+
+}  // namespace kestra
