@@ -6,6 +6,7 @@
 // registry, reads its command line and argument file, starts the utility
 // module (configuration file, message log, run banner), reports what it was
 // given, and stops with its units closed.
+#include "analysis/interrupt_poll.hpp"
 #include "app/app_output.hpp"
 #include "app/function_option_reader.hpp"
 #include "app/program_version.hpp"
@@ -20,6 +21,7 @@
 #include "distributions/distribution_registry.hpp"
 #include "functions/formula_records.hpp"
 #include "functions/plugin_loader.hpp"
+#include "ui/buffer/key_value_buffer.hpp"
 #include "ui/line_mode_services.hpp"
 
 #include <algorithm>
@@ -42,6 +44,8 @@ struct VersionFields {
 void initialiseBaseServices() {
   kestra::installAppOutput();
   kestra::installUiServices();
+  // Long computations stop when the user asks for an interrupt.
+  kestra::setInterruptPoll([] { return kestra::TsInterrupted() != 0; });
   // Log unit 6 (the output unit of the machine constants), margin of five
   // stars, highest severity 5; messages without a severity are warnings.
   int nstars = 5;
@@ -50,10 +54,10 @@ void initialiseBaseServices() {
   kestra::MSGDSU(2);
   // The program's record first, so that it is "VERSION_0"; then the
   // libraries in the order that fixes their registry numbers.
-  for (auto* routine : {kestra::PRGVER, kestra::VRRANVARS, kestra::VRDBAUX, kestra::VRTABLOX,
-                        kestra::VRTABLOS, kestra::VRDS, kestra::VRFEBASE, kestra::VRALERTS,
-                        kestra::VRHEAPKT, kestra::VRUTILKT, kestra::VRNUMPAK, kestra::VRSOLVA,
-                        kestra::VRSTRKIT, kestra::VRINVOKR})
+  for (auto* routine :
+       {kestra::PRGVER, kestra::VRRANVARS, kestra::VRDBAUX, kestra::VRTABLOX, kestra::VRTABLOS, kestra::VRDS,
+        kestra::VRFEBASE, kestra::VRSTAGEIO, kestra::VRALERTS, kestra::VRHEAPKT, kestra::VRUTILKT,
+        kestra::VRNUMPAK, kestra::VRSOLVA, kestra::VRSTRKIT, kestra::VRINVOKR})
     kestra::REGVRS(routine);
   // Every analysis and every model check needs the distribution registry; a
   // registry that cannot be built has been reported and ends the run.
@@ -92,14 +96,15 @@ int main(int argc, char** argv) {
   // The program's name stands in for the executable's path, so that the
   // argument file's section is found by name.
   std::vector<const char*> args(argv, argv + argc);
-  if (args.empty()) args.push_back(program.c_str());
-  else args[0] = program.c_str();
+  if (args.empty())
+    args.push_back(program.c_str());
+  else
+    args[0] = program.c_str();
   const int errors = kestra::CmdArgParse(program, args);
 
   kestra::PGOPTINI();
   bool started = false;
-  kestra::UTSTART(v.name, v.description, v.version, v.compilerTag, v.remark, v.date, headerStyle(),
-                  started);
+  kestra::UTSTART(v.name, v.description, v.version, v.compilerTag, v.remark, v.date, headerStyle(), started);
   // The plug-in function library lies beside the program.
   kestra::FUNLIBLOADATSTART();
   // Formula, integration and response-surface functions are read from the
