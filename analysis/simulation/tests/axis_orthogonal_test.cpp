@@ -36,18 +36,6 @@ using simtest::kSingle;
 using simtest::kUnion;
 using simtest::normalTail;
 
-// The settings of an axis-orthogonal run: simulations, sampling density (1
-// shifted to the design point, 2 inside the linearised set), search choice
-// (1, 2, 3; the third is method 4), coefficient of variation and CPU seconds
-// to stop at (0: not used).
-void axisOrthogonal(int simulations, int density, int search, double cov = 0.0, double cpu = 0.0) {
-  DACHIC("PROB SIM AON", simulations);
-  DACHIC("PROB SIM AOD", density);
-  DACHIC("PROB SIM AOS", search);
-  DACHDC("PROB SIM AOC", cov);
-  DACHDC("PROB SIM AOT", cpu);
-}
-
 class AxisOrthogonalTest : public simtest::SimulationModelTest {
  protected:
   // Runs HOOK inside the axis-orthogonal entry, while the cut-set tables of

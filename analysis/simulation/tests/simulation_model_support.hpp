@@ -178,17 +178,29 @@ class SimulationModelTest : public derivtest::DerivativeModelTest {
     DACHDC("PROB SIM DPSC", cov);
     DACHDC("PROB SIM DPST", cpu);
   }
+  // Axis-orthogonal simulation: simulations, sampling density (1 shifted to
+  // the design point, 2 inside the linearised set), search choice (1, 2, 3;
+  // the third is method 4), coefficient of variation and CPU seconds to stop
+  // at (0: not used).
+  static void axisOrthogonal(int simulations, int density, int search, double cov = 0.0, double cpu = 0.0) {
+    DACHIC("PROB SIM AON", simulations);
+    DACHIC("PROB SIM AOD", density);
+    DACHIC("PROB SIM AOS", search);
+    DACHDC("PROB SIM AOC", cov);
+    DACHDC("PROB SIM AOT", cpu);
+  }
 
   // --- Runs ------------------------------------------------------------------
 
   // A probability run of EVENT (its RECORD, KIND 1 single, 2 union,
-  // 3 intersection, 4 conditioned) by METHOD; the dispatcher's status.
-  int run(const std::string& event, int record, int kind, int method) {
+  // 3 intersection, 4 conditioned) by METHOD, the design points found by the
+  // SQP search to ACCURACY (0: the model's setting); the dispatcher's status.
+  int run(const std::string& event, int record, int kind, int method, double accuracy = 1e-6) {
     clearMessages();
     handed_.clear();
     DACHIC("CAL MET PROB", method);
     DACHTC("XCOMP NAME", event);
-    DACHDC("FOSO OSQP CC", 1e-6);
+    if (accuracy > 0.0) DACHDC("FOSO OSQP CC", accuracy);
     int status = -1;
     DRPRDI("PROB", event, record, kind, false, status);
     return status;
