@@ -27,7 +27,8 @@ class ImportanceFactorCostTest : public systemruntest::SystemRunTest {
  protected:
   // Standard normal variables X1 .. XN (those not made yet).
   void makeStandardNormals(int n) {
-    for (int i = made_ + 1; i <= n; ++i) makeDistribution("X" + std::to_string(i), "Normal", "Mean-StD", {0.0, 1.0});
+    for (int i = made_ + 1; i <= n; ++i)
+      makeDistribution("X" + std::to_string(i), "Normal", "Mean-StD", {0.0, 1.0});
     made_ = std::max(made_, n);
   }
 
