@@ -21,6 +21,7 @@ namespace mvnintegral {
 
 constexpr double kLnSqrt2Pi = 0.91893853320467274178;
 constexpr double kInvSqrt2 = 0.70710678118654752440;
+constexpr double kLn2 = 0.69314718055994530942;
 constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
 // Correlations this close to +-1 are the same (or the opposite) event.
 constexpr double kParallel = 1.0 - 1e-15;
@@ -184,14 +185,6 @@ double integrateUnit(const F& fn, std::vector<double> breaks, double rel) {
   }
 }
 
-// The largest of FN over the log-fractions LNTS (the scale of an integrand).
-template <class F>
-double largestOver(const F& fn, const std::vector<double>& lnts) {
-  double best = kMinusInfinity;
-  for (const double lnt : lnts) best = std::max(best, fn(lnt));
-  return best;
-}
-
 // The log-fractions of a coarse scan of (0, 1], with the breakpoints.
 std::vector<double> scanOf(const std::vector<double>& breaks) {
   std::vector<double> lnts = {-700.0, -300.0, -100.0, -40.0, -20.0, -10.0, -5.0,  -2.0,
@@ -232,14 +225,21 @@ double lnBivariate(double h, double k, double rho, double rel) {
   }
   const double s = std::sqrt((1.0 - rho) * (1.0 + rho));
   const double lnh = lnPhi(h);
-  const auto lng = [&](double lnt) { return lnPhi((k - rho * inverseOfLog(lnt + lnh)) / s); };
-  const double scale = std::max(lng(-700.0), lng(0.0));
+  const auto argument = [&](double lnt) { return (k - rho * inverseOfLog(lnt + lnh)) / s; };
+  const double scale = std::max(lnPhi(argument(-700.0)), lnPhi(argument(0.0)));
   if (scale == kMinusInfinity) return kMinusInfinity;
   std::vector<double> breaks;
   addStep(k / rho, s / std::abs(rho), lnh, breaks);
   const double integral =
-      integrateUnit([&](double t) { return std::exp(lng(std::log(t)) - scale); }, breaks, rel);
-  return integral > 0.0 ? lnh + scale + std::log(integral) : kMinusInfinity;
+      integrateUnit([&](double t) { return std::exp(lnPhi(argument(std::log(t))) - scale); }, breaks, rel);
+  if (!(integral > 0.0)) return kMinusInfinity;
+  const double lnConditional = scale + std::log(integral);
+  if (lnConditional < -kLn2) return lnh + lnConditional;
+  // The second event nearly certain: the integral of its complement keeps
+  // the relative accuracy of 1 - P, which a complemented event needs.
+  const double miss =
+      integrateUnit([&](double t) { return std::exp(lnPhi(-argument(std::log(t)))); }, breaks, rel);
+  return lnh + std::log1p(-miss);
 }
 
 // ln P(Y_1 <= c_1, Y_2 <= c_2, Y_3 <= c_3) for correlations R (3 by 3, full):
@@ -268,11 +268,18 @@ double lnTrivariate(std::array<double, 3> c, std::array<std::array<double, 3>, 3
   std::vector<double> breaks;
   if (r12 != 0.0) addStep(c2 / r12, s2 / std::abs(r12), ln1, breaks);
   if (r13 != 0.0) addStep(c3 / r13, s3 / std::abs(r13), ln1, breaks);
-  const double scale = largestOver(inner, scanOf(breaks));
+  const std::vector<double> scan = scanOf(breaks);
+  double scale = kMinusInfinity;
+  for (const double lnt : scan) scale = std::max(scale, inner(lnt));
   if (scale == kMinusInfinity) return kMinusInfinity;
   const double integral =
       integrateUnit([&](double t) { return std::exp(inner(std::log(t)) - scale); }, breaks, 1e-11);
-  return integral > 0.0 ? ln1 + scale + std::log(integral) : kMinusInfinity;
+  if (!(integral > 0.0)) return kMinusInfinity;
+  const double lnConditional = scale + std::log(integral);
+  if (lnConditional < -kLn2) return ln1 + lnConditional;
+  // The two inner events nearly certain: integrate the complement.
+  const double miss = integrateUnit([&](double t) { return -std::expm1(inner(std::log(t))); }, breaks, 1e-11);
+  return ln1 + std::log1p(-miss);
 }
 
 // A deterministic stream of uniform deviates in [0, 1) (SplitMix64), so that

@@ -93,7 +93,19 @@ bivariate = [
     # Very small probabilities.
     (-8.0, -8.0, 0.5), (-8.0, -8.0, -0.5), (-6.0, -5.0, -0.9), (-20.0, -15.0, 0.3), (-30.0, -30.0, 0.99),
 ]
+# Both events nearly certain (the complement of a union far in the tail):
+# 1 - P from the probabilities of the exceedances.
+complements = [(8.0, 8.5, 0.5), (6.0, 7.0, -0.5), (7.0, 7.5, 0.9)]
+
+
+def phi2_complement(h, k, rho):
+    miss = mp.ncdf(-h) + mp.ncdf(-k) - phi2(-h, -k, rho)
+    return 1 - miss
+
+
 bivariate_rows = []
+for h, k, rho in complements:
+    bivariate_rows.append((h, k, rho, mp.log(phi2_complement(h, k, rho))))
 for h, k, rho in bivariate:
     p = phi2(h, k, rho)
     if min(h, k) > -5 and abs(rho) < 0.99:
@@ -111,6 +123,14 @@ trivariate = [
     ([2.0, 2.5, 3.0], [[1, 0.2, -0.4], [0.2, 1, 0.1], [-0.4, 0.1, 1]]),
 ]
 trivariate_rows = []
+tc = [6.0, 6.5, 7.0]
+tr = [[1, 0.5, 0.3], [0.5, 1, -0.2], [0.3, -0.2, 1]]
+miss = sum(mp.ncdf(-x) for x in tc)
+for i in range(3):
+    for j in range(i + 1, 3):
+        miss -= phi2(-tc[i], -tc[j], tr[i][j])
+miss += phi3([-x for x in tc], tr)
+trivariate_rows.append((tc, tr, mp.log(1 - miss)))
 for c, r in trivariate:
     p = phi3(c, r)
     if min(c) > -5 and max(abs(r[0][1]), abs(r[0][2]), abs(r[1][2])) < 0.99:
@@ -136,14 +156,14 @@ for c, lam in factor_cases:
 # The systems run through the dispatcher: event i is beta_i - a_i . u < 0
 # with unit normals a_i.
 systems = []
-for rho in (0.5, 0.3, 0.7, -0.5):
+for b1, b2, rho in ((3.0, 3.5, 0.5), (3.0, 3.5, 0.3), (3.0, 3.5, 0.7), (3.0, 3.5, -0.5), (7.0, 7.5, 0.5)):
     a = [[1.0, 0.0], [rho, math.sqrt(1.0 - rho * rho)]]
-    p = phi2(-3.0, -3.5, rho)
-    union = mp.ncdf(-3) + mp.ncdf(-3.5) - p
-    systems.append((f"two events, correlation {rho}", [3.0, 3.5], a, p, union))
+    p = phi2(-b1, -b2, rho)
+    union = mp.ncdf(-b1) + mp.ncdf(-b2) - p
+    systems.append((f"two events, betas {b1} and {b2}, correlation {rho}", [b1, b2], a, p, union))
 r3 = np.array(trivariate[1][1], dtype=float)
 a3 = np.linalg.cholesky(r3).tolist()
-systems.append(("three events", [3.0, 3.5, 2.5], a3, mp.exp(trivariate_rows[1][2]), None))
+systems.append(("three events", [3.0, 3.5, 2.5], a3, mp.exp(trivariate_rows[2][2]), None))
 c6, lam6 = factor_cases[0]
 a6 = [[lam6[i]] + [math.sqrt(1.0 - lam6[i] ** 2) if j == i else 0.0 for j in range(6)] for i in range(6)]
 systems.append(("six events, one-factor correlations", [-x for x in c6], a6, mp.exp(factor_rows[0][2]), None))

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -44,6 +45,10 @@ std::vector<double> factorMatrix(const FactorCase& f) {
   return r;
 }
 
+// The error allowed in ln P: 1e-7 relative in P, and for P near 1 relative in
+// ln P, that is in 1 - P, which the complement of an event needs.
+double allowed(double lnp) { return 1e-7 * std::min(1.0, std::abs(lnp)); }
+
 // ln P and its status; the relative error of P is the error of ln P.
 double lnIntegral(int n, const std::vector<double>& r, const std::vector<double>& c, int& status) {
   double lnp = 0.0;
@@ -55,10 +60,10 @@ TEST_F(MultinormalIntegrationTest, TwoEventsToOneInTenMillion) {
   for (const BivariateCase& b : kBivariateCases) {
     SCOPED_TRACE(std::to_string(b.h) + " " + std::to_string(b.k) + " " + std::to_string(b.rho));
     int status = -1;
-    EXPECT_NEAR(lnIntegral(2, pairMatrix(b.rho), {b.h, b.k}, status), b.lnp, 1e-7);
+    EXPECT_NEAR(lnIntegral(2, pairMatrix(b.rho), {b.h, b.k}, status), b.lnp, allowed(b.lnp));
     EXPECT_EQ(status, 0);
     // The order of the events does not matter.
-    EXPECT_NEAR(lnIntegral(2, pairMatrix(b.rho), {b.k, b.h}, status), b.lnp, 1e-7);
+    EXPECT_NEAR(lnIntegral(2, pairMatrix(b.rho), {b.k, b.h}, status), b.lnp, allowed(b.lnp));
   }
 }
 
@@ -66,11 +71,11 @@ TEST_F(MultinormalIntegrationTest, ThreeEventsToOneInTenMillion) {
   for (const TrivariateCase& t : kTrivariateCases) {
     SCOPED_TRACE(std::to_string(t.c[0]) + " " + std::to_string(t.r12));
     int status = -1;
-    EXPECT_NEAR(lnIntegral(3, tripleMatrix(t), {t.c[0], t.c[1], t.c[2]}, status), t.lnp, 1e-7);
+    EXPECT_NEAR(lnIntegral(3, tripleMatrix(t), {t.c[0], t.c[1], t.c[2]}, status), t.lnp, allowed(t.lnp));
     EXPECT_EQ(status, 0);
     // Reversed order: events 3, 2, 1.
     const std::vector<double> reversed = {1.0, t.r23, t.r13, t.r23, 1.0, t.r12, t.r13, t.r12, 1.0};
-    EXPECT_NEAR(lnIntegral(3, reversed, {t.c[2], t.c[1], t.c[0]}, status), t.lnp, 1e-7);
+    EXPECT_NEAR(lnIntegral(3, reversed, {t.c[2], t.c[1], t.c[0]}, status), t.lnp, allowed(t.lnp));
   }
 }
 
@@ -93,7 +98,7 @@ TEST_F(MultinormalIntegrationTest, TheIntersectionRoutineIntegratesByDefault) {
     int info = -1;
     YNORE(2, 0, r, c, lnp, info);
     ASSERT_EQ(info, 0);
-    EXPECT_NEAR(lnp, b.lnp, 1e-7) << b.h << " " << b.k << " " << b.rho;
+    EXPECT_NEAR(lnp, b.lnp, allowed(b.lnp)) << b.h << " " << b.k << " " << b.rho;
   }
   const TrivariateCase& t = kTrivariateCases[1];
   std::vector<double> r = tripleMatrix(t);
