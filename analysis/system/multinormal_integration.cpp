@@ -185,6 +185,21 @@ double integrateUnit(const F& fn, std::vector<double> breaks, double rel) {
   }
 }
 
+// The integral over t in (0, 1) of FN(ln t) with t = w^4: the outer
+// coordinate x(t) has a logarithmic singularity at t = 0, which the power
+// flattens, so that the rule needs few subdivisions towards it.
+template <class F>
+double integrateFraction(const F& fn, const std::vector<double>& breaks, double rel) {
+  std::vector<double> powered;
+  for (const double t : breaks) powered.push_back(std::sqrt(std::sqrt(t)));
+  return integrateUnit(
+      [&](double w) {
+        const double w2 = w * w;
+        return 4.0 * w2 * w * fn(4.0 * std::log(w));
+      },
+      powered, rel);
+}
+
 // The log-fractions of a coarse scan of (0, 1], with the breakpoints.
 std::vector<double> scanOf(const std::vector<double>& breaks) {
   std::vector<double> lnts = {-700.0, -300.0, -100.0, -40.0, -20.0, -10.0, -5.0,  -2.0,
@@ -231,14 +246,14 @@ double lnBivariate(double h, double k, double rho, double rel) {
   std::vector<double> breaks;
   addStep(k / rho, s / std::abs(rho), lnh, breaks);
   const double integral =
-      integrateUnit([&](double t) { return std::exp(lnPhi(argument(std::log(t))) - scale); }, breaks, rel);
+      integrateFraction([&](double lnt) { return std::exp(lnPhi(argument(lnt)) - scale); }, breaks, rel);
   if (!(integral > 0.0)) return kMinusInfinity;
   const double lnConditional = scale + std::log(integral);
   if (lnConditional < -kLn2) return lnh + lnConditional;
   // The second event nearly certain: the integral of its complement keeps
   // the relative accuracy of 1 - P, which a complemented event needs.
   const double miss =
-      integrateUnit([&](double t) { return std::exp(lnPhi(-argument(std::log(t)))); }, breaks, rel);
+      integrateFraction([&](double lnt) { return std::exp(lnPhi(-argument(lnt))); }, breaks, rel);
   return lnh + std::log1p(-miss);
 }
 
@@ -263,7 +278,7 @@ double lnTrivariate(std::array<double, 3> c, std::array<std::array<double, 3>, 3
   };
   const auto inner = [&](double lnt) {
     const double x = inverseOfLog(lnt + ln1);
-    return lnBivariate(arg(c2, r12, s2, x), arg(c3, r13, s3, x), r23c, 1e-12);
+    return lnBivariate(arg(c2, r12, s2, x), arg(c3, r13, s3, x), r23c, 1e-11);
   };
   std::vector<double> breaks;
   if (r12 != 0.0) addStep(c2 / r12, s2 / std::abs(r12), ln1, breaks);
@@ -273,12 +288,12 @@ double lnTrivariate(std::array<double, 3> c, std::array<std::array<double, 3>, 3
   for (const double lnt : scan) scale = std::max(scale, inner(lnt));
   if (scale == kMinusInfinity) return kMinusInfinity;
   const double integral =
-      integrateUnit([&](double t) { return std::exp(inner(std::log(t)) - scale); }, breaks, 1e-11);
+      integrateFraction([&](double lnt) { return std::exp(inner(lnt) - scale); }, breaks, 1e-10);
   if (!(integral > 0.0)) return kMinusInfinity;
   const double lnConditional = scale + std::log(integral);
   if (lnConditional < -kLn2) return ln1 + lnConditional;
   // The two inner events nearly certain: integrate the complement.
-  const double miss = integrateUnit([&](double t) { return -std::expm1(inner(std::log(t))); }, breaks, 1e-11);
+  const double miss = integrateFraction([&](double lnt) { return -std::expm1(inner(lnt)); }, breaks, 1e-10);
   return ln1 + std::log1p(-miss);
 }
 

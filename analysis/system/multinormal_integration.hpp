@@ -6,7 +6,7 @@
 // the unit cube of a product of conditional normal probabilities, the event
 // of the smallest limit outermost: one and two dimensions of it (two and
 // three events) are integrated by adaptive Gauss-Kronrod quadrature to about
-// 1e-12 relative; more events by randomised lattice rules (Richtmyer
+// 1e-11 relative (in 1 - P where P is near 1); more events by randomised lattice rules (Richtmyer
 // generators, twelve shifts from a fixed seed, the baker's transformation)
 // over the variables in Genz and Bretz's order, each sampled with Botev's
 // minimax exponential tilting so that the estimate keeps its relative
