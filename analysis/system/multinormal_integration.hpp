@@ -6,14 +6,14 @@
 // the unit cube of a product of conditional normal probabilities, the event
 // of the smallest limit outermost: one and two dimensions of it (two and
 // three events) are integrated by adaptive Gauss-Kronrod quadrature to about
-// 1e-11 relative (in 1 - P where P is near 1); more events by randomised lattice rules (Richtmyer
-// generators, twelve shifts from a fixed seed, the baker's transformation)
-// over the variables in Genz and Bretz's order, each sampled with Botev's
-// minimax exponential tilting so that the estimate keeps its relative
-// accuracy in the tails, until three standard errors are below 5e-6 of the
-// estimate. The integrands are carried as logarithms and scaled, so that
-// nothing underflows where the probability itself is within the range of its
-// logarithm.
+// 1e-11 relative (relative in 1 - P where P is near 1); more events by
+// randomised lattice rules (Richtmyer generators, twelve shifts from a fixed
+// seed, the baker's transformation) over the variables in Genz and Bretz's
+// order, each sampled with Botev's minimax exponential tilting so that the
+// estimate keeps its relative accuracy in the tails, until three standard
+// errors are below 5e-6 of the estimate. The integrands are carried as
+// logarithms and scaled, so that nothing underflows where the probability
+// itself is within the range of its logarithm.
 #pragma once
 
 #include <span>
