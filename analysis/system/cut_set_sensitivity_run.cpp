@@ -98,8 +98,8 @@ void XFSENX(int method, bool important, int npar, std::span<const int> params, i
   // One inequality constraint alone has closed forms for its importance
   // factors and parameter sensitivities, which read no Hessian: a first-order
   // run pays only for the gradient at the design point.
-  const bool single = kact == 1 && neq == 0;
-  XFSBAS(single ? 2 : method, k, kcut, kact, components, types, linidx, nlin, work.flags, nu, nz, work.designPoints,
+  const int baseMethod = kact == 1 && neq == 0 ? 2 : method;
+  XFSBAS(baseMethod, k, kcut, kact, components, types, linidx, nlin, work.flags, nu, nz, work.designPoints,
          work.designCopy, work.zpnt, work.gval, work.dgdu, work.guic, work.dgnm, work.mscf, work.d2gu, work.lagr,
          status);
   if (status != 0) {
