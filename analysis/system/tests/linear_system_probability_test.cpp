@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis_options.hpp"
 #include "analysis/system/tests/system_run_support.hpp"
 
 namespace kestra {
@@ -20,6 +21,17 @@ namespace linearsystem {
 
 class LinearSystemProbabilityTest : public systemruntest::SystemRunTest {
  protected:
+  // A run leaves its options behind; the multinormal method goes back to
+  // what the other tests of the program find.
+  void SetUp() override {
+    systemruntest::SystemRunTest::SetUp();
+    savedMethod_ = GTIOPT("MULPRB");
+  }
+  void TearDown() override {
+    STIOPT("MULPRB", savedMethod_);
+    systemruntest::SystemRunTest::TearDown();
+  }
+
   // Standard normal variables U1 .. UN (those not made yet).
   void coordinates(int n) {
     for (int i = made_ + 1; i <= n; ++i)
@@ -54,6 +66,7 @@ class LinearSystemProbabilityTest : public systemruntest::SystemRunTest {
   }
 
   int made_ = 0;
+  int savedMethod_ = 0;
 };
 
 TEST_F(LinearSystemProbabilityTest, IntersectionsAndUnionsOfLinearEventsAreExact) {
@@ -78,6 +91,21 @@ TEST_F(LinearSystemProbabilityTest, IntersectionsAndUnionsOfLinearEventsAreExact
     ASSERT_EQ(run(either, u, 2), 0) << flatMessages();
     EXPECT_NEAR(std::exp(seen_.first) / c.unionOf, 1.0, 1e-7) << flatMessages();
   }
+}
+
+// The multinormal method "Crude" keeps the successive conditioning: the
+// same intersection comes out about 1 % high, as that approximation gives it.
+TEST_F(LinearSystemProbabilityTest, CrudeMultinormalMethodConditionsSuccessively) {
+  DACHIC("CAL IMP FACT", 0);
+  DACHIC("CAL PAR SENS", 1);
+  DACHIC("FOSO MULTI N", 1);
+  const LinearSystemCase& c = kLinearSystems[0];
+  const std::vector<std::string> members = events(1, c);
+  const int i = compoundEvent("INTERSECTION", "S1I", members);
+  ASSERT_EQ(run("S1I", i, 3), 0) << flatMessages();
+  const double ratio = std::exp(seen_.first) / c.intersection;
+  EXPECT_GT(ratio, 1.005);
+  EXPECT_LT(ratio, 1.02);
 }
 
 }  // namespace linearsystem

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis_options.hpp"
 #include "analysis/numeric_limits.hpp"
 #include "analysis/system/multinormal.hpp"
 #include "analysis/system/normal_log_probability.hpp"
@@ -26,10 +27,18 @@ using namespace kestra;
 
 class MultinormalIntegrationTest : public ::testing::Test {
  protected:
+  // The intersection routine integrates unless the multinormal method is
+  // "Crude" (option MULPRB 1), which an earlier run may have left behind.
   void SetUp() override {
     MCHINI();
     WkResetUse();
+    savedMethod_ = GTIOPT("MULPRB");
+    STIOPT("MULPRB", 2);
   }
+  void TearDown() override { STIOPT("MULPRB", savedMethod_); }
+
+ private:
+  int savedMethod_ = 0;
 };
 
 std::vector<double> pairMatrix(double rho) { return {1.0, rho, rho, 1.0}; }
