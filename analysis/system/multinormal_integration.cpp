@@ -551,7 +551,7 @@ double lnByLattice(int n, std::vector<double> r, std::vector<double> b, int& sta
   long long done = 0;
   long long target = 1024;
   constexpr long long kLargest = 1LL << 18;
-  constexpr double kAccuracy = 5e-6;
+  constexpr double kAccuracy = 1e-5;
   double estimate = kMinusInfinity;
   while (true) {
     for (long long j = done + 1; j <= target; ++j) {

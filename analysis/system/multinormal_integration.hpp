@@ -11,7 +11,7 @@
 // seed, the baker's transformation) over the variables in Genz and Bretz's
 // order, each sampled with Botev's minimax exponential tilting so that the
 // estimate keeps its relative accuracy in the tails, until three standard
-// errors are below 5e-6 of the estimate. The integrands are carried as
+// errors are below 1e-5 of the estimate. The integrands are carried as
 // logarithms and scaled, so that nothing underflows where the probability
 // itself is within the range of its logarithm.
 #pragma once
