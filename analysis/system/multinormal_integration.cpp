@@ -639,10 +639,15 @@ void multinormalIntegral(int n, std::span<const double> r, std::span<const doubl
     const std::size_t i = std::max(a, b), j = std::min(a, b);
     return std::clamp(r[j * un + i] / (sd[i] * sd[j]), -1.0, 1.0);
   };
-  // An event repeated exactly counts once, at its smaller limit.
+  // An event repeated exactly counts once, at its smaller limit. Among four
+  // or more events so does one repeated as the intersection's shrink of the
+  // correlations leaves it (1 - 1e-12): the lattice rule would otherwise
+  // sample a conditional spread of 1e-6, while the quadratures of two and
+  // three events resolve it.
+  const double parallel = kept.size() > 3 ? 1.0 - 1e-11 : mvnintegral::kParallel;
   for (std::size_t a = 0; a < kept.size(); ++a) {
     for (std::size_t b = a + 1; b < kept.size();) {
-      if (correlation(kept[a], kept[b]) >= mvnintegral::kParallel) {
+      if (correlation(kept[a], kept[b]) >= parallel) {
         limits[a] = std::min(limits[a], limits[b]);
         kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(b));
         limits.erase(limits.begin() + static_cast<std::ptrdiff_t>(b));

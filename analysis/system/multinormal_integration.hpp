@@ -24,12 +24,13 @@ namespace kestra {
 // (n by n, leading dimension n, the lower triangle read) and the limits C,
 // the form YNORH2 takes. An event of no spread is certain (c >= 0) or
 // impossible; an event whose standardised limit is above the normal cut-off
-// is dropped; an exactly repeated event counts once. An impossible
-// intersection gives ln PHI of minus the square root of the largest-value
-// limit, as the successive conditioning does. STATUS 0; 50 the lattice rule
-// stopped at its largest sample before reaching its accuracy (LNP its
-// estimate); 11 interruption; 4000 no events; 9000 + i a negative variance of
-// event i.
+// is dropped; an exactly repeated event counts once (among four or more
+// events also one repeated with a correlation of at least 1 - 1e-11). An
+// impossible intersection gives ln PHI of minus the square root of the
+// largest-value limit, as the successive conditioning does. STATUS 0; 50 the
+// lattice rule stopped at its largest sample before reaching its accuracy
+// (LNP its estimate); 11 interruption; 4000 no events; 9000 + i a negative
+// variance of event i.
 void multinormalIntegral(int n, std::span<const double> r, std::span<const double> c, double& lnp,
                          int& status);
 

@@ -142,6 +142,17 @@ TEST_F(MultinormalIntegrationTest, CovarianceFormsAndDegenerateEvents) {
   EXPECT_NEAR(
       lnIntegral(3, {1.0, b.rho, b.rho, b.rho, 1.0, 1.0, b.rho, 1.0, 1.0}, {b.h, b.k, b.k + 1.0}, status),
       b.lnp, 1e-7);
+  // Among four events, one repeated as the intersection routine's shrink of
+  // the correlations leaves it counts once too.
+  const TrivariateCase& t = kTrivariateCases[2];
+  std::vector<double> repeated = {1.0,   t.r12, t.r13, t.r12, t.r12, 1.0, t.r23, 1.0,
+                                  t.r13, t.r23, 1.0,   t.r23, t.r12, 1.0, t.r23, 1.0};
+  std::vector<double> limits = {t.c[0], t.c[1], t.c[2], t.c[1]};
+  double lnp = 0.0;
+  int info = -1;
+  YNORE(4, 0, repeated, limits, lnp, info);
+  EXPECT_EQ(info, 0);
+  EXPECT_NEAR(lnp, t.lnp, 1e-7);
   // An impossible event: of no spread and a negative value.
   const double impossible = YLNPHI(-Mchcon()[MCHCON::SQRT_LARGE], 2);
   EXPECT_EQ(lnIntegral(2, {1.0, 0.0, 0.0, 0.0}, {1.0, -1.0}, status), impossible);
