@@ -112,9 +112,11 @@ XfsCutSet XfsView(int method, int kcut, int kact, int neq, int nlin, int nu, int
                   std::span<const int> types, std::span<const int> linidx, const XfsWork& work);
 
 // The worker of XFSENS once the linearisation data are gathered: base
-// quantities, unit normals and indices, the route (the weights route under
-// METHOD 2 or with exactly one inequality among several constraints, else
-// the log-probability route), then the sensitivities and importance factors.
+// quantities (without Hessians for a single inequality constraint, whose
+// closed forms do not read them, whatever METHOD), unit normals and indices,
+// the route (the weights route under METHOD 2 or with exactly one inequality
+// among several constraints, else the log-probability route), then the
+// sensitivities and importance factors.
 void XFSENX(int method, bool important, int npar, std::span<const int> params, int k, int kcut, int kact, int neq,
             std::span<const int> components, std::span<const int> types, std::span<const int> linidx, int nlin,
             int nu, int nz, const XfsWork& work, std::span<double> importance, std::span<double> sens, int& status);

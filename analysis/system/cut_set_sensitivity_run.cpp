@@ -95,7 +95,11 @@ void XFSENX(int method, bool important, int npar, std::span<const int> params, i
   status = 0;
   const int level = GTCXDB(ANCTX::SYSTEM);
   if (level >= 5) debugLine("START OF *XFSENX*");
-  XFSBAS(method, k, kcut, kact, components, types, linidx, nlin, work.flags, nu, nz, work.designPoints,
+  // One inequality constraint alone has closed forms for its importance
+  // factors and parameter sensitivities, which read no Hessian: a first-order
+  // run pays only for the gradient at the design point.
+  const int baseMethod = kact == 1 && neq == 0 ? 2 : method;
+  XFSBAS(baseMethod, k, kcut, kact, components, types, linidx, nlin, work.flags, nu, nz, work.designPoints,
          work.designCopy, work.zpnt, work.gval, work.dgdu, work.guic, work.dgnm, work.mscf, work.d2gu, work.lagr,
          status);
   if (status != 0) {

@@ -12,6 +12,7 @@
 #include "analysis/settings_to_options.hpp"
 #include "analysis/system/cut_set_linearisation_run.hpp"
 #include "analysis/system/linearisation_table.hpp"
+#include "analysis/system/multinormal_integration.hpp"
 #include "analysis/system/normal_log_probability.hpp"
 #include "analysis/system/routine_helpers.hpp"
 #include "analysis/work_areas.hpp"
@@ -417,7 +418,14 @@ void YNORE(int n, int m, std::span<double> r, std::span<double> c, double& lnp, 
     }
   }
   double l = 0.0;
-  YNORH2(nn, w1, w2, l, st);
+  // The successive conditioning approximates the probability by linearised
+  // conditional events; the integration is exact to its tolerance. Only the
+  // setting "Crude" of the multinormal method asks for the former.
+  if (GTIOPT("MULPRB") == 1) {
+    YNORH2(nn, w1, w2, l, st);
+  } else {
+    multinormalIntegral(nn, w1, w2, l, st);
+  }
   if (st == 11) {
     info = 11;
     return;

@@ -14,7 +14,11 @@
 
 namespace kestra {
 
-// ln of the mixed probability of N events, the first M equalities. R (N by N,
+// ln of the mixed probability of N events, the first M equalities; the
+// inequalities left after the equalities are removed are integrated
+// (multinormalIntegral, multinormal_integration.hpp), or conditioned
+// successively (YNORH2) when the option MULPRB is 1 (the multinormal method
+// "Crude" of the FORM-SORM settings). R (N by N,
 // leading dimension N, the upper triangle read) and c are overwritten. INFO 0
 // (also after a non-fatal status of YNORH2 below 1111, reported by two debug
 // lines); 1 the intersection is empty (lnP the log of the smallest-value

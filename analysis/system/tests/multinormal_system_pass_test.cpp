@@ -27,14 +27,18 @@ namespace mvnpass {
 using MultinormalSystemPass = systemruntest::ProbedRunTest;
 
 // ln P of the intersection of N inequalities (values C, correlations R) by
-// YNORE under linearisation method word METHOD; INFO its status.
+// YNORE's successive conditioning (the setting "Crude" of the multinormal
+// method) under linearisation method word METHOD; INFO its status.
 double lnIntersection(int n, std::vector<double> r, std::vector<double> c, int method, int& info) {
   YOPTNS& w = Yoptns();
   const int saved = w.linearisationMethod;
+  const int savedMethod = GTIOPT("MULPRB");
   w.linearisationMethod = method;
+  STIOPT("MULPRB", 1);
   double lnp = 0.0;
   YNORE(n, 0, r, c, lnp, info);
   w.linearisationMethod = saved;
+  STIOPT("MULPRB", savedMethod);
   return lnp;
 }
 

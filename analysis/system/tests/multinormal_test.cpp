@@ -48,8 +48,10 @@ class MultinormalTest : public ::testing::Test {
     saved_ = multinormalRoutes();
     multinormalRoutes().pass = mvnstandin::componentPass;
     mvnstandin::exactMarginals() = true;
+    savedMethod_ = GTIOPT("MULPRB");
   }
   void TearDown() override {
+    STIOPT("MULPRB", savedMethod_);
     multinormalRoutes() = saved_;
     // Every exit gives the work space back.
     EXPECT_EQ(GTFRIV(mark_), 1);
@@ -63,6 +65,7 @@ class MultinormalTest : public ::testing::Test {
 
  private:
   MultinormalRoutes saved_;
+  int savedMethod_ = 0;
   int mark_ = 0;
 };
 
@@ -73,7 +76,9 @@ using MultinormalIntersection = mvntest::MultinormalTest;
 TEST_F(MultinormalIntersection, BivariateFirstOrderConditioningAgainstAnIndependentSearch) {
   // The passes themselves, with first-order conditioned events: the ordering,
   // the table the evaluators read and the unit vectors give the value of the
-  // reference script's own conditioning and search.
+  // reference script's own conditioning and search (the setting "Crude" of
+  // the multinormal method).
+  kestra::STIOPT("MULPRB", 1);
   mvnstandin::exactMarginals() = false;
   for (const auto& b : mvnfixtures::kBivariate) {
     int info = -1;
@@ -218,6 +223,7 @@ TEST_F(MultinormalIntersection, CorrelationsNoVectorsCanHaveWarnOnceAndStillGive
 
 TEST_F(MultinormalIntersection, FailedSuccessiveConditioningIsReportedByTheIntersection) {
   using namespace kestra;
+  kestra::STIOPT("MULPRB", 1);
   multinormalRoutes().pass = nullptr;
   testsupport::MessageCapture capture;
   int info = -1;

@@ -1,0 +1,37 @@
+// Multinormal probabilities of intersections of linear events by numerical
+// integration of the density, P(Y_1 <= c_1, ..., Y_n <= c_n), as natural
+// logarithms with relative accuracy down to the smallest probabilities.
+//
+// Genz's separation of variables writes the probability as an integral over
+// the unit cube of a product of conditional normal probabilities, the event
+// of the smallest limit outermost: one and two dimensions of it (two and
+// three events) are integrated by adaptive Gauss-Kronrod quadrature to about
+// 1e-11 relative (relative in 1 - P where P is near 1); more events by
+// randomised lattice rules (Richtmyer generators, twelve shifts from a fixed
+// seed, the baker's transformation) over the variables in Genz and Bretz's
+// order, each sampled with Botev's minimax exponential tilting so that the
+// estimate keeps its relative accuracy in the tails, until three standard
+// errors are below 1e-5 of the estimate. The integrands are carried as
+// logarithms and scaled, so that nothing underflows where the probability
+// itself is within the range of its logarithm.
+#pragma once
+
+#include <span>
+
+namespace kestra {
+
+// ln P(Y_1 <= c_1, ..., Y_n <= c_n) for the covariance or correlation form R
+// (n by n, leading dimension n, the lower triangle read) and the limits C,
+// the form YNORH2 takes. An event of no spread is certain (c >= 0) or
+// impossible; an event whose standardised limit is above the normal cut-off
+// is dropped; an exactly repeated event counts once (among four or more
+// events also one repeated with a correlation of at least 1 - 1e-11). An
+// impossible intersection gives ln PHI of minus the square root of the
+// largest-value limit, as the successive conditioning does. STATUS 0; 50 the
+// lattice rule stopped at its largest sample before reaching its accuracy
+// (LNP its estimate); 11 interruption; 4000 no events; 9000 + i a negative
+// variance of event i.
+void multinormalIntegral(int n, std::span<const double> r, std::span<const double> c, double& lnp,
+                         int& status);
+
+}  // namespace kestra
