@@ -36,6 +36,7 @@ inline constexpr int kMaxRefAttributes = 20;
 // The parser's stack limit: a nesting deeper than this many parser states is
 // refused, as the table-driven parser's stack of 500 states refuses it.
 inline constexpr int kParserStackLimit = 500;
+inline constexpr std::size_t kMaxIncludeDepth = 64;
 
 // A reference of a labelled block.
 struct MenuRef {
@@ -749,6 +750,9 @@ class MenuReader {
     const std::string candidates[] = {includePath("KORVA_WRK", "/", name),
                                       includePath("KORVA_MAIN", "/inc/", name),
                                       includePath("KORVA_OFF", "/inc/", name)};
+    // A file that includes itself would be read for ever: a nesting of
+    // includes this deep is refused as a file that cannot be opened.
+    if (scanner_.files().size() >= kMaxIncludeDepth) throw MenuReadAbort{"Cannot open menu file: " + name};
     for (const std::string& path : candidates) {
       if (scanner_.push(path)) return;
     }
