@@ -358,6 +358,40 @@ MenuItem* TsMenuItemSearch(MenuItem* item, const std::function<bool(MenuItem*)>&
   return item;
 }
 
+std::string TsLineModeLabel(std::string_view label) {
+  const std::size_t first = label.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = label.find_last_not_of(" \t\r\n");
+  std::string text(label.substr(first, last - first + 1));
+  for (char& c : text) {
+    if (c == ' ') {
+      c = '-';
+    } else if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  return text;
+}
+
+MenuItem* TsFindChildByLabel(MenuItem* item, std::string_view text, bool withTransparent,
+                             const std::function<bool(const MenuItem*)>& offered) {
+  if (item == nullptr) return nullptr;
+  const std::string wanted = TsLineModeLabel(text);
+  const bool inDialog = TsEnclosingDialogOrAtt(item) != nullptr;
+  for (MenuItem* child = item->firstChild; child != nullptr; child = child->next) {
+    if (offered && !offered(child)) continue;
+    if (child->type == ITEM_RADIOBUTTON && TsItemTransparent(child) != 0 && !withTransparent) continue;
+    MenuItem* standing = child;
+    if (!inDialog && child->firstChild != nullptr &&
+        (child->type == ITEM_PUSHBUTTON || child->type == ITEM_MENUBUTTON)) {
+      standing = child->firstChild;
+    }
+    const std::string& label = !TsItemLabel(child).empty() ? TsItemLabel(child) : TsItemLabel(standing);
+    if (TsLineModeLabel(label) == wanted) return standing;
+  }
+  return nullptr;
+}
+
 std::string TsMenuLabelText(const MenuItem* item) {
   if (item == nullptr) return {};
   std::string text = TsItemLabel(item);

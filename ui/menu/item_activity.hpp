@@ -77,6 +77,16 @@ MenuItem* TsNextForInput(MenuItem* item);
 MenuItem* TsNextInMenu(MenuItem* item, const MenuItem* menuBar);
 MenuItem* TsMenuItemSearch(MenuItem* item, const std::function<bool(MenuItem*)>& test,
                            const std::function<MenuItem*(MenuItem*)>& step);
+// The child of the item whose label matches the text in line-mode form
+// (white space trimmed, upper case, blanks as "-", compared exactly); outside
+// dialogs the first child of a PushButton, or of a MenuButton with children,
+// stands for it and is the result. Children the line mode does not offer
+// (offered answers false) are skipped, and Transparent RadioButtons unless
+// asked for.
+MenuItem* TsFindChildByLabel(MenuItem* item, std::string_view text, bool withTransparent,
+                             const std::function<bool(const MenuItem*)>& offered = nullptr);
+// The label of an item in line-mode form.
+std::string TsLineModeLabel(std::string_view label);
 // The text a menu entry or button shows, with "..." for one that opens a dialog.
 std::string TsMenuLabelText(const MenuItem* item);
 

@@ -147,6 +147,12 @@ TEST_F(ItemActivityTest, WalksAndLabels) {
   TsMenuItemSetAttrib(radio, attrInt(ATTR_TRANSPARENT, 1));
   EXPECT_EQ(TsTransparentRadioAncestor(field), radio);
   EXPECT_EQ(TsNextForInput(box), nullptr);  // no current choice
+  radio->label = {" Two words "};
+  EXPECT_EQ(TsFindChildByLabel(box, "two words", true), radio);
+  EXPECT_EQ(TsFindChildByLabel(box, "TWO-WORDS", false), nullptr);  // Transparent, not asked for
+  button->label = {"Open it"};
+  EXPECT_EQ(TsFindChildByLabel(pulldown, "open-it", false), dialog);  // the dialog stands for its button
+  EXPECT_EQ(TsFindChildByLabel(pulldown, "open-it", false, [](const MenuItem*) { return false; }), nullptr);
   TsItemSetChoice(box, radio);
   EXPECT_EQ(TsNextForInput(box), radio);
 }

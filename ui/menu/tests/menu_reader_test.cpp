@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/command_line.hpp"
 #include "testsupport/files.hpp"
 #include "testsupport/temp_folder.hpp"
 #include "ui/menu/item_attributes.hpp"
