@@ -86,6 +86,42 @@ void startLayoutTable(LayoutTable& table) {
   for (const auto& [name, value] : predefined) table.variables.push_back({name, static_cast<double>(value)});
 }
 
+// A one-character token of a mode, and whether it switches between normal
+// and bounds mode.
+struct CharToken {
+  char character;
+  int code;
+  bool switchesMode;
+};
+
+constexpr std::array<CharToken, 12> kNormalModeChars = {{{':', MTOK_COLON, false},
+                                                         {'{', MTOK_LBRACE, false},
+                                                         {'}', MTOK_RBRACE, false},
+                                                         {'(', MTOK_LPAREN, false},
+                                                         {')', MTOK_RPAREN, false},
+                                                         {',', MTOK_COMMA, false},
+                                                         {'=', MTOK_EQUALS, false},
+                                                         {'+', MTOK_PLUS, false},
+                                                         {'-', MTOK_MINUS, false},
+                                                         {'<', MTOK_LESS, true},
+                                                         {'[', MTOK_LBRACKET, true},
+                                                         {'*', MTOK_STAR, true}}};
+
+constexpr std::array<CharToken, 6> kBoundsModeChars = {{{':', MTOK_COLON, false},
+                                                        {'+', MTOK_PLUS, false},
+                                                        {'-', MTOK_MINUS, false},
+                                                        {'>', MTOK_GREATER, true},
+                                                        {']', MTOK_RBRACKET, true},
+                                                        {'*', MTOK_STAR, true}}};
+
+template <std::size_t N>
+const CharToken* charToken(const std::array<CharToken, N>& table, int c) {
+  for (const CharToken& entry : table) {
+    if (entry.character == c) return &entry;
+  }
+  return nullptr;
+}
+
 bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
@@ -347,6 +383,12 @@ MenuScanToken MenuScanner::scanString() {
 }
 
 MenuScanToken MenuScanner::next() {
+  auto singleToken = [this](const CharToken& single) {
+    if (single.switchesMode) boundsMode_ = !boundsMode_;
+    MenuScanToken token;
+    token.code = single.code;
+    return token;
+  };
   for (;;) {
     const int c = get();
     if (c == kEnd) return MenuScanToken{};
@@ -366,31 +408,8 @@ MenuScanToken MenuScanner::next() {
         }
         return scanNumber(c, true);
       }
-      MenuScanToken token;
-      switch (c) {
-        case ':':
-          token.code = MTOK_COLON;
-          return token;
-        case '+':
-          token.code = MTOK_PLUS;
-          return token;
-        case '-':
-          token.code = MTOK_MINUS;
-          return token;
-        case '>':
-          token.code = MTOK_GREATER;
-          break;
-        case ']':
-          token.code = MTOK_RBRACKET;
-          break;
-        case '*':
-          token.code = MTOK_STAR;
-          break;
-        default:
-          continue;
-      }
-      boundsMode_ = false;
-      return token;
+      if (const CharToken* single = charToken(kBoundsModeChars, c)) return singleToken(*single);
+      continue;
     }
     if (c == ' ' || c == '\t') continue;
     if (c == '%') {
@@ -407,66 +426,26 @@ MenuScanToken MenuScanner::next() {
     if (c == '"') return scanString();
     if (isDigit(c) || c == '.') return scanNumber(c, false);
     if (isLetter(c)) return scanWord(c);
-    MenuScanToken token;
-    switch (c) {
-      case '#': {
-        // "#include" or "#INCLUDE"; any other "#" is skipped.
-        std::string word;
-        int d = get();
-        while (isLetter(d) && word.size() < 7) {
-          word += static_cast<char>(d);
-          d = get();
-        }
-        if (word == "include" || word == "INCLUDE") {
-          unget(d);
-          token.code = MTOK_INCLUDE;
-          return token;
-        }
-        unget(d);
-        for (auto it = word.rbegin(); it != word.rend(); ++it) unget(static_cast<unsigned char>(*it));
-        continue;
+    if (c == '#') {
+      // "#include" or "#INCLUDE"; any other "#" is skipped.
+      std::string word;
+      int d = get();
+      while (isLetter(d) && word.size() < 7) {
+        word += static_cast<char>(d);
+        d = get();
       }
-      case ':':
-        token.code = MTOK_COLON;
+      if (word == "include" || word == "INCLUDE") {
+        unget(d);
+        MenuScanToken token;
+        token.code = MTOK_INCLUDE;
         return token;
-      case '{':
-        token.code = MTOK_LBRACE;
-        return token;
-      case '}':
-        token.code = MTOK_RBRACE;
-        return token;
-      case '(':
-        token.code = MTOK_LPAREN;
-        return token;
-      case ')':
-        token.code = MTOK_RPAREN;
-        return token;
-      case ',':
-        token.code = MTOK_COMMA;
-        return token;
-      case '=':
-        token.code = MTOK_EQUALS;
-        return token;
-      case '+':
-        token.code = MTOK_PLUS;
-        return token;
-      case '-':
-        token.code = MTOK_MINUS;
-        return token;
-      case '<':
-        token.code = MTOK_LESS;
-        break;
-      case '[':
-        token.code = MTOK_LBRACKET;
-        break;
-      case '*':
-        token.code = MTOK_STAR;
-        break;
-      default:
-        continue;  // not accepted in this mode: skipped
+      }
+      unget(d);
+      for (auto it = word.rbegin(); it != word.rend(); ++it) unget(static_cast<unsigned char>(*it));
+      continue;
     }
-    boundsMode_ = true;
-    return token;
+    if (const CharToken* single = charToken(kNormalModeChars, c)) return singleToken(*single);
+    // Not accepted in this mode: skipped.
   }
 }
 
