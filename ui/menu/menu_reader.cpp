@@ -566,9 +566,12 @@ class MenuReader {
     if (LegalMenuChild(currentParent_ != nullptr ? currentParent_->type : -1, type) != 1) {
       throw MenuReadAbort{""};
     }
-    if (type == ITEM_DIALOGBOX) currentParent_ = dialogHolder(currentParent_);
-    MenuItem* made = TsMenuItemNew(currentParent_, type, info.fieldType);
+    // A DialogBox goes into the button that opens it; what follows the dialog
+    // (after its block, or at once when it has none) goes beside that button.
+    MenuItem* parent = type == ITEM_DIALOGBOX ? dialogHolder(currentParent_) : currentParent_;
+    MenuItem* made = TsMenuItemNew(parent, type, info.fieldType);
     if (made == nullptr) throw MenuReadAbort{""};
+    if (wrappers_.count(parent) == 0) currentParent_ = parent;
     made->label = std::move(labels);
     currentItem_ = made;
     currentType_ = type;

@@ -225,7 +225,8 @@ TEST_F(MenuReaderTest, MenusMergeAndDialogsGetButtons) {
       "A:\nMenuBar \"Main\" { PullDownMenu \"Debug\" IfFlag \"F1\" { PushButton \"One\" } }\n"
       "MenuBar { PullDownMenu \"DEBUG\" IfFlag (\"F1\", \"F2\") { PushButton \"Two\" }\n"
       "  DialogBox \"Top\" { Integer \"i\" }\n"
-      "  PullDownMenu \"Other\" { DialogBox \"Inner\" { Integer \"j\" } PushButton \"After\" } }\n");
+      "  PullDownMenu \"Other\" { DialogBox \"Inner\" { Integer \"j\" } PushButton \"After\"\n"
+      "    DialogBox \"Empty\" PushButton \"Behind\" } }\n");
   ASSERT_NE(menuBar, nullptr) << allErrors();
   EXPECT_EQ(TsItemLabel(menuBar), "Main");
   EXPECT_EQ(menuBar->prompt, TextList{"# "});
@@ -242,6 +243,8 @@ TEST_F(MenuReaderTest, MenusMergeAndDialogsGetButtons) {
   // What follows the dialog goes beside the button made for it.
   MenuItem* after = findItem(root.get(), ITEM_PUSHBUTTON, "After");
   EXPECT_EQ(after->parent, inner->parent->parent);
+  EXPECT_EQ(findItem(root.get(), ITEM_PUSHBUTTON, "Behind")->parent, after->parent);
+  EXPECT_EQ(findItem(root.get(), ITEM_DIALOGBOX, "Empty")->parent->parent, after->parent);
 }
 
 TEST_F(MenuReaderTest, StartUpDialogListsAndToolBars) {
