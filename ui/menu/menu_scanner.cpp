@@ -262,11 +262,8 @@ MenuScanToken MenuScanner::scanNumber(int first, bool boundsMode) {
     c = get();
   }
   if (c == '.') {
+    // The caller has made sure that a leading "." is followed by a digit.
     const int after = get();
-    if (digits.empty() && !isDigit(after)) {
-      unget(after);
-      return next();  // a "." not followed by a digit is skipped
-    }
     real = true;
     digits += '.';
     c = after;
@@ -424,6 +421,12 @@ MenuScanToken MenuScanner::next() {
       continue;
     }
     if (c == '"') return scanString();
+    if (c == '.') {
+      // A "." not followed by a digit is skipped.
+      const int after = get();
+      unget(after);
+      if (!isDigit(after)) continue;
+    }
     if (isDigit(c) || c == '.') return scanNumber(c, false);
     if (isLetter(c)) return scanWord(c);
     if (c == '#') {

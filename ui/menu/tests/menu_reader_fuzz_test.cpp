@@ -121,6 +121,15 @@ TEST_F(MenuReaderFuzz, RandomAndMutatedDescriptions) {
     readAndCheck(mutate(random, kFuzzSeedDescription));
     readAndCheck(randomPieces(random, length(random)));
   }
+  // Long runs of one character: nothing nests or recurses beyond its limit.
+  for (const char* run : {".", "{", "(", "-", "%", "#", "\"", "<", "*", "\n", "a", "1"}) {
+    SCOPED_TRACE(run);
+    std::string text = "A:\nx = ";
+    for (int k = 0; k < 200000; ++k) text += run;
+    readAndCheck(text);
+    readAndCheck("A:\nMenuBar { PullDownMenu \"P\" { DialogBox \"D\" { Integer \"i\" Bounds " +
+                 text.substr(7) + " } } }\n");
+  }
   // A file that includes itself is refused, not read for ever.
   testsupport::writeText(folder / "self.men", "#include \"self.men\"\n");
   readAndCheck("A:\n#include \"self.men\"\nMenuBar { PullDownMenu \"P\" }\n");
