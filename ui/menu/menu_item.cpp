@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "ui/menu/defined_lists.hpp"
 #include "ui/menu/item_activity.hpp"
@@ -153,11 +154,16 @@ AttrValue attrItem(int attribute, MenuItem* item) {
 // ---- Record -------------------------------------------------------------------------------
 
 MenuItem::~MenuItem() {
-  MenuItem* child = firstChild;
-  while (child != nullptr) {
-    MenuItem* following = child->next;
-    delete child;
-    child = following;
+  // The subtree is freed from a work list rather than by recursion, so that
+  // no depth of tree can exhaust the stack.
+  std::vector<MenuItem*> pending;
+  for (MenuItem* child = firstChild; child != nullptr; child = child->next) pending.push_back(child);
+  while (!pending.empty()) {
+    MenuItem* item = pending.back();
+    pending.pop_back();
+    for (MenuItem* child = item->firstChild; child != nullptr; child = child->next) pending.push_back(child);
+    item->firstChild = nullptr;
+    delete item;
   }
 }
 
@@ -351,9 +357,17 @@ int* commonWord(MenuItem* item, int attribute) {
 }  // namespace
 
 bool TsIsCommonAttribute(int attribute) {
-  MenuItem probe;
-  return commonText(&probe, attribute) != nullptr || commonList(&probe, attribute) != nullptr ||
-         commonWord(&probe, attribute) != nullptr || attribute == ATTR_POSLAB;
+  static const std::array<bool, ITEM_ATTRIBUTE_COUNT> common = [] {
+    std::array<bool, ITEM_ATTRIBUTE_COUNT> table{};
+    MenuItem probe;
+    for (int k = 0; k < ITEM_ATTRIBUTE_COUNT; ++k) {
+      table[static_cast<std::size_t>(k)] = commonText(&probe, k) != nullptr ||
+                                           commonList(&probe, k) != nullptr ||
+                                           commonWord(&probe, k) != nullptr || k == ATTR_POSLAB;
+    }
+    return table;
+  }();
+  return attribute >= 0 && attribute < ITEM_ATTRIBUTE_COUNT && common[static_cast<std::size_t>(attribute)];
 }
 
 int TsMenuItemSetCommon(MenuItem* item, const AttrValue& value) {

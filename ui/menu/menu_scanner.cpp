@@ -42,8 +42,16 @@ constexpr std::array<MenuKeyword, MENU_KEYWORD_COUNT> kMenuKeywords = {{
     {"UpdateList", 319},   {"UpperCase", 320},   {"Validate", 321},     {"Width", 322},
 }};
 
+std::string lowerCase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
 struct LayoutVariable {
-  std::string name;
+  std::string lowerName;  // names compare ignoring case
   double value = 0.0;
 };
 
@@ -83,7 +91,8 @@ void startLayoutTable(LayoutTable& table) {
                                                                      {"ybt", 0.2f},
                                                                      {"xAC", 26.0f},
                                                                      {"xOA", 40.0f}}};
-  for (const auto& [name, value] : predefined) table.variables.push_back({name, static_cast<double>(value)});
+  for (const auto& [name, value] : predefined)
+    table.variables.push_back({lowerCase(name), static_cast<double>(value)});
 }
 
 // A one-character token of a mode, and whether it switches between normal
@@ -122,6 +131,26 @@ const CharToken* charToken(const std::array<CharToken, N>& table, int c) {
   return nullptr;
 }
 
+// The keyword that equals the word ignoring case (the first in the table's
+// order when several do), or nullptr: a bisection over the keywords in lower
+// case, as every word that is not a keyword is looked up here.
+const MenuKeyword* keywordIgnoringCase(std::string_view word) {
+  static const std::vector<std::pair<std::string, std::size_t>> lowered = [] {
+    std::vector<std::pair<std::string, std::size_t>> table;
+    for (std::size_t k = 0; k < kMenuKeywords.size(); ++k)
+      table.emplace_back(lowerCase(kMenuKeywords[k].keyword), k);
+    std::stable_sort(table.begin(), table.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return table;
+  }();
+  const std::string key = lowerCase(word);
+  auto it =
+      std::lower_bound(lowered.begin(), lowered.end(), key,
+                       [](const auto& entry, const std::string& wanted) { return entry.first < wanted; });
+  if (it == lowered.end() || it->first != key) return nullptr;
+  return &kMenuKeywords[it->second];
+}
+
 bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
@@ -149,8 +178,9 @@ int TsMenuKeywordToken(std::string_view keyword) {
 int TsLayoutVarFind(std::string_view name) {
   LayoutTable& table = layoutTable();
   startLayoutTable(table);
+  const std::string key = lowerCase(name);
   for (std::size_t k = 0; k < table.variables.size(); ++k) {
-    if (SkEqualNoCase(table.variables[k].name, name) == 1) return static_cast<int>(k) + 1;
+    if (table.variables[k].lowerName == key) return static_cast<int>(k) + 1;
   }
   return 0;
 }
@@ -159,7 +189,7 @@ int TsLayoutVarDefine(std::string_view name, double value) {
   LayoutTable& table = layoutTable();
   startLayoutTable(table);
   if (table.variables.size() >= MENU_LAYOUT_VAR_MAX) return -1;
-  table.variables.push_back({std::string(name), value});
+  table.variables.push_back({lowerCase(name), value});
   return static_cast<int>(table.variables.size());
 }
 
@@ -321,12 +351,8 @@ MenuScanToken MenuScanner::scanWord(int first) {
     token.code = token_code;
     return token;
   }
-  for (const MenuKeyword& keyword : kMenuKeywords) {
-    if (SkEqualNoCase(keyword.keyword, word) == 1) {
-      note_ =
-          "NOTE: " + word + " looks like " + std::string(keyword.keyword) + ", but uses different case.\n";
-      break;
-    }
+  if (const MenuKeyword* keyword = keywordIgnoringCase(word)) {
+    note_ = "NOTE: " + word + " looks like " + std::string(keyword->keyword) + ", but uses different case.\n";
   }
   const int variable = TsLayoutVarFind(word);
   if (variable > 0) {
