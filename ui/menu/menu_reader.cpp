@@ -65,171 +65,110 @@ struct KeywordInfo {
   int fieldType = 0;
 };
 
+// What each keyword introduces, by its token code.
+struct KeywordRow {
+  int token;
+  KeywordRole role;
+  int attribute;
+  int itemType;
+  int fieldType;
+};
+
+constexpr KeywordRow kKeywordRows[] = {
+    {276, KeywordRole::TextAttr, ATTR_ACCEL, -1, 0},
+    {323, KeywordRole::TextAttr, ATTR_ACTTXT, -1, 0},
+    {334, KeywordRole::TextAttr, ATTR_INTERRUPT, -1, 0},
+    {297, KeywordRole::TextAttr, ATTR_LOOP, -1, 0},
+    {313, KeywordRole::TextAttr, ATTR_SETSTATE, -1, 0},
+    {314, KeywordRole::TextAttr, ATTR_TIP, -1, 0},
+    {315, KeywordRole::TextAttr, ATTR_TOPLABEL, -1, 0},
+    {277, KeywordRole::ListAttr, ATTR_ACTION, -1, 0},
+    {279, KeywordRole::ListAttr, ATTR_BITMAP, -1, 0},
+    {281, KeywordRole::ListAttr, ATTR_DEFAULT, -1, 0},
+    {285, KeywordRole::ListAttr, ATTR_HELPKEY, -1, 0},
+    {286, KeywordRole::ListAttr, ATTR_IDENT, -1, 0},
+    {287, KeywordRole::ListAttr, ATTR_IFAPPSTATE, -1, 0},
+    {288, KeywordRole::ListAttr, ATTR_IFFLAG, -1, 0},
+    {289, KeywordRole::ListAttr, ATTR_IFSTATE, -1, 0},
+    {292, KeywordRole::ListAttr, ATTR_JNLREPLACE, -1, 0},
+    {296, KeywordRole::ListAttr, ATTR_LIST, -1, 0},
+    {300, KeywordRole::ListAttr, ATTR_NOTFROMLIST, -1, 0},
+    {305, KeywordRole::ListAttr, ATTR_PROMPT, -1, 0},
+    {318, KeywordRole::ListAttr, ATTR_TYPE, -1, 0},
+    {319, KeywordRole::ListAttr, ATTR_UPDATELIST, -1, 0},
+    {284, KeywordRole::IntAttr, ATTR_HEIGHT, -1, 0},
+    {293, KeywordRole::IntAttr, ATTR_LENGTH, -1, 0},
+    {322, KeywordRole::IntAttr, ATTR_WIDTH, -1, 0},
+    {302, KeywordRole::PosAttr, ATTR_POSGLOB, -1, 0},
+    {303, KeywordRole::PosAttr, ATTR_POSINP, -1, 0},
+    {304, KeywordRole::PosAttr, ATTR_POSLAB, -1, 0},
+    {280, KeywordRole::Bounds, ATTR_BOUNDS, -1, 0},
+    {324, KeywordRole::CbkAttr, ATTR_CBKACC, -1, 0},
+    {325, KeywordRole::CbkAttr, ATTR_CBKECH, -1, 0},
+    {326, KeywordRole::CbkAttr, ATTR_CBKFIL, -1, 0},
+    {327, KeywordRole::CbkAttr, ATTR_CBKHLP, -1, 0},
+    {328, KeywordRole::CbkAttr, ATTR_CBKPCK, -1, 0},
+    {329, KeywordRole::CbkAttr, ATTR_CBKUPD, -1, 0},
+    {278, KeywordRole::FlagAttr, ATTR_APPDEF, -1, 0},
+    {330, KeywordRole::FlagAttr, ATTR_DELETE, -1, 0},
+    {331, KeywordRole::FlagAttr, ATTR_EXIT, -1, 0},
+    {282, KeywordRole::FlagAttr, ATTR_FILTER, -1, 0},
+    {283, KeywordRole::FlagAttr, ATTR_GRAPHICS, -1, 0},
+    {333, KeywordRole::FlagAttr, ATTR_INIT, -1, 0},
+    {291, KeywordRole::FlagAttr, ATTR_JNLNEWLINE, -1, 0},
+    {294, KeywordRole::FlagAttr, ATTR_LASTASDEF, -1, 0},
+    {295, KeywordRole::FlagAttr, ATTR_LINE, -1, 0},
+    {298, KeywordRole::FlagAttr, ATTR_NOLABEL, -1, 0},
+    {299, KeywordRole::FlagAttr, ATTR_NOLOG, -1, 0},
+    {301, KeywordRole::FlagAttr, ATTR_OBSOLETE, -1, 0},
+    {332, KeywordRole::FlagAttr, ATTR_RETURN, -1, 0},
+    {308, KeywordRole::FlagAttr, ATTR_SELECT, -1, 0},
+    {316, KeywordRole::FlagAttr, ATTR_TRANSIENT, -1, 0},
+    {317, KeywordRole::FlagAttr, ATTR_TRANSPARENT, -1, 0},
+    {320, KeywordRole::FlagAttr, ATTR_UPPERCASE, -1, 0},
+    {321, KeywordRole::FlagAttr, ATTR_VALIDATE, -1, 0},
+    {337, KeywordRole::Item, -1, ITEM_ATTDIALOGBOX, 0},
+    {339, KeywordRole::Item, -1, ITEM_DIALOGBOX, 0},
+    {341, KeywordRole::Item, -1, ITEM_FINALBUTTONS, 0},
+    {342, KeywordRole::Item, -1, ITEM_FIXEDMENU, 0},
+    {344, KeywordRole::Item, -1, ITEM_LABEL, 0},
+    {345, KeywordRole::Item, -1, ITEM_LISTBOX, 0},
+    {346, KeywordRole::Item, -1, ITEM_MATRIX, 0},
+    {348, KeywordRole::Item, -1, ITEM_MENUBUTTON, 0},
+    {349, KeywordRole::Item, -1, ITEM_MLISTBOX, 0},
+    {351, KeywordRole::Item, -1, ITEM_OPTIONBUTTON, 0},
+    {352, KeywordRole::Item, -1, ITEM_OPTIONMENU, 0},
+    {354, KeywordRole::Item, -1, ITEM_PULLDOWN, 0},
+    {355, KeywordRole::Item, -1, ITEM_PUSHBUTTON, 0},
+    {356, KeywordRole::Item, -1, ITEM_PFLISTBOX, 0},
+    {357, KeywordRole::Item, -1, ITEM_RADIOBOX, 0},
+    {358, KeywordRole::Item, -1, ITEM_RADIOBUTTON, 0},
+    {311, KeywordRole::Item, -1, ITEM_SELECTION, 0},
+    {312, KeywordRole::Item, -1, ITEM_SEPARATOR, 0},
+    {360, KeywordRole::Item, -1, ITEM_SLIDER, 0},
+    {362, KeywordRole::Item, -1, ITEM_TEXTEDIT, 0},
+    {363, KeywordRole::Item, -1, ITEM_TOGGLEBUTTON, 0},
+    {343, KeywordRole::Item, -1, ITEM_INPUTFIELD, FIELD_INTEGER},
+    {359, KeywordRole::Item, -1, ITEM_INPUTFIELD, FIELD_REAL},
+    {340, KeywordRole::Item, -1, ITEM_INPUTFIELD, FIELD_DOUBLE},
+    {350, KeywordRole::Item, -1, ITEM_INPUTFIELD, FIELD_NAME},
+    {336, KeywordRole::Item, -1, ITEM_INPUTFIELD, FIELD_FILENAME},
+    {335, KeywordRole::Item, -1, ITEM_INPUTFIELD, FIELD_DIRNAME},
+    {361, KeywordRole::Item, -1, ITEM_INPUTFIELD, FIELD_TEXT},
+};
+
 KeywordInfo keywordInfo(int token) {
-  switch (token) {
-    case 276:
-      return {KeywordRole::TextAttr, ATTR_ACCEL};
-    case 323:
-      return {KeywordRole::TextAttr, ATTR_ACTTXT};
-    case 334:
-      return {KeywordRole::TextAttr, ATTR_INTERRUPT};
-    case 297:
-      return {KeywordRole::TextAttr, ATTR_LOOP};
-    case 313:
-      return {KeywordRole::TextAttr, ATTR_SETSTATE};
-    case 314:
-      return {KeywordRole::TextAttr, ATTR_TIP};
-    case 315:
-      return {KeywordRole::TextAttr, ATTR_TOPLABEL};
-    case 277:
-      return {KeywordRole::ListAttr, ATTR_ACTION};
-    case 279:
-      return {KeywordRole::ListAttr, ATTR_BITMAP};
-    case 281:
-      return {KeywordRole::ListAttr, ATTR_DEFAULT};
-    case 285:
-      return {KeywordRole::ListAttr, ATTR_HELPKEY};
-    case 286:
-      return {KeywordRole::ListAttr, ATTR_IDENT};
-    case 287:
-      return {KeywordRole::ListAttr, ATTR_IFAPPSTATE};
-    case 288:
-      return {KeywordRole::ListAttr, ATTR_IFFLAG};
-    case 289:
-      return {KeywordRole::ListAttr, ATTR_IFSTATE};
-    case 292:
-      return {KeywordRole::ListAttr, ATTR_JNLREPLACE};
-    case 296:
-      return {KeywordRole::ListAttr, ATTR_LIST};
-    case 300:
-      return {KeywordRole::ListAttr, ATTR_NOTFROMLIST};
-    case 305:
-      return {KeywordRole::ListAttr, ATTR_PROMPT};
-    case 318:
-      return {KeywordRole::ListAttr, ATTR_TYPE};
-    case 319:
-      return {KeywordRole::ListAttr, ATTR_UPDATELIST};
-    case 284:
-      return {KeywordRole::IntAttr, ATTR_HEIGHT};
-    case 293:
-      return {KeywordRole::IntAttr, ATTR_LENGTH};
-    case 322:
-      return {KeywordRole::IntAttr, ATTR_WIDTH};
-    case 302:
-      return {KeywordRole::PosAttr, ATTR_POSGLOB};
-    case 303:
-      return {KeywordRole::PosAttr, ATTR_POSINP};
-    case 304:
-      return {KeywordRole::PosAttr, ATTR_POSLAB};
-    case 280:
-      return {KeywordRole::Bounds, ATTR_BOUNDS};
-    case 324:
-      return {KeywordRole::CbkAttr, ATTR_CBKACC};
-    case 325:
-      return {KeywordRole::CbkAttr, ATTR_CBKECH};
-    case 326:
-      return {KeywordRole::CbkAttr, ATTR_CBKFIL};
-    case 327:
-      return {KeywordRole::CbkAttr, ATTR_CBKHLP};
-    case 328:
-      return {KeywordRole::CbkAttr, ATTR_CBKPCK};
-    case 329:
-      return {KeywordRole::CbkAttr, ATTR_CBKUPD};
-    case 278:
-      return {KeywordRole::FlagAttr, ATTR_APPDEF};
-    case 330:
-      return {KeywordRole::FlagAttr, ATTR_DELETE};
-    case 331:
-      return {KeywordRole::FlagAttr, ATTR_EXIT};
-    case 282:
-      return {KeywordRole::FlagAttr, ATTR_FILTER};
-    case 283:
-      return {KeywordRole::FlagAttr, ATTR_GRAPHICS};
-    case 333:
-      return {KeywordRole::FlagAttr, ATTR_INIT};
-    case 291:
-      return {KeywordRole::FlagAttr, ATTR_JNLNEWLINE};
-    case 294:
-      return {KeywordRole::FlagAttr, ATTR_LASTASDEF};
-    case 295:
-      return {KeywordRole::FlagAttr, ATTR_LINE};
-    case 298:
-      return {KeywordRole::FlagAttr, ATTR_NOLABEL};
-    case 299:
-      return {KeywordRole::FlagAttr, ATTR_NOLOG};
-    case 301:
-      return {KeywordRole::FlagAttr, ATTR_OBSOLETE};
-    case 332:
-      return {KeywordRole::FlagAttr, ATTR_RETURN};
-    case 308:
-      return {KeywordRole::FlagAttr, ATTR_SELECT};
-    case 316:
-      return {KeywordRole::FlagAttr, ATTR_TRANSIENT};
-    case 317:
-      return {KeywordRole::FlagAttr, ATTR_TRANSPARENT};
-    case 320:
-      return {KeywordRole::FlagAttr, ATTR_UPPERCASE};
-    case 321:
-      return {KeywordRole::FlagAttr, ATTR_VALIDATE};
-    case 337:
-      return {KeywordRole::Item, -1, ITEM_ATTDIALOGBOX};
-    case 339:
-      return {KeywordRole::Item, -1, ITEM_DIALOGBOX};
-    case 341:
-      return {KeywordRole::Item, -1, ITEM_FINALBUTTONS};
-    case 342:
-      return {KeywordRole::Item, -1, ITEM_FIXEDMENU};
-    case 344:
-      return {KeywordRole::Item, -1, ITEM_LABEL};
-    case 345:
-      return {KeywordRole::Item, -1, ITEM_LISTBOX};
-    case 346:
-      return {KeywordRole::Item, -1, ITEM_MATRIX};
-    case 348:
-      return {KeywordRole::Item, -1, ITEM_MENUBUTTON};
-    case 349:
-      return {KeywordRole::Item, -1, ITEM_MLISTBOX};
-    case 351:
-      return {KeywordRole::Item, -1, ITEM_OPTIONBUTTON};
-    case 352:
-      return {KeywordRole::Item, -1, ITEM_OPTIONMENU};
-    case 354:
-      return {KeywordRole::Item, -1, ITEM_PULLDOWN};
-    case 355:
-      return {KeywordRole::Item, -1, ITEM_PUSHBUTTON};
-    case 356:
-      return {KeywordRole::Item, -1, ITEM_PFLISTBOX};
-    case 357:
-      return {KeywordRole::Item, -1, ITEM_RADIOBOX};
-    case 358:
-      return {KeywordRole::Item, -1, ITEM_RADIOBUTTON};
-    case 311:
-      return {KeywordRole::Item, -1, ITEM_SELECTION};
-    case 312:
-      return {KeywordRole::Item, -1, ITEM_SEPARATOR};
-    case 360:
-      return {KeywordRole::Item, -1, ITEM_SLIDER};
-    case 362:
-      return {KeywordRole::Item, -1, ITEM_TEXTEDIT};
-    case 363:
-      return {KeywordRole::Item, -1, ITEM_TOGGLEBUTTON};
-    case 343:
-      return {KeywordRole::Item, -1, ITEM_INPUTFIELD, FIELD_INTEGER};
-    case 359:
-      return {KeywordRole::Item, -1, ITEM_INPUTFIELD, FIELD_REAL};
-    case 340:
-      return {KeywordRole::Item, -1, ITEM_INPUTFIELD, FIELD_DOUBLE};
-    case 350:
-      return {KeywordRole::Item, -1, ITEM_INPUTFIELD, FIELD_NAME};
-    case 336:
-      return {KeywordRole::Item, -1, ITEM_INPUTFIELD, FIELD_FILENAME};
-    case 335:
-      return {KeywordRole::Item, -1, ITEM_INPUTFIELD, FIELD_DIRNAME};
-    case 361:
-      return {KeywordRole::Item, -1, ITEM_INPUTFIELD, FIELD_TEXT};
-    default:
-      return {};
-  }
+  // One slot per keyword code, filled once from the rows.
+  static const std::array<KeywordInfo, 89> byToken = [] {
+    std::array<KeywordInfo, 89> table{};
+    for (const KeywordRow& row : kKeywordRows) {
+      table[static_cast<std::size_t>(row.token - 276)] = {row.role, row.attribute, row.itemType,
+                                                          row.fieldType};
+    }
+    return table;
+  }();
+  if (token < 276 || token > 364) return {};
+  return byToken[static_cast<std::size_t>(token - 276)];
 }
 
 constexpr int kTokMenuBar = 347;
@@ -284,7 +223,7 @@ class MenuReader {
       if (message.back() != '\n') text += '\n';
     }
     text += "Error near line " + std::to_string(scanner_.line());
-    auto& files = const_cast<MenuScanner&>(scanner_).files();
+    const auto& files = scanner_.files();
     if (!files.empty()) {
       text += " in " + files.back().name + "\n";
       for (std::size_t k = files.size() - 1; k > 0; --k) {

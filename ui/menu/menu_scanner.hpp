@@ -47,6 +47,7 @@ class MenuScanner {
   // The pending NOTE about a word spelled like a keyword in another case.
   const std::string& note() const { return note_; }
   std::vector<MenuFileEntry>& files() { return files_; }
+  const std::vector<MenuFileEntry>& files() const { return files_; }
   bool push(const std::string& path);
   bool pop();
   void dropBuiltin() { builtin_ = nullptr; }
