@@ -12,6 +12,7 @@ namespace kestra {
 namespace {
 
 struct ListModuleState {
+  ListBufferServices buffer;
   MenuItem* root = nullptr;
   std::vector<std::string> flagNames;
   std::vector<std::string> pendingWithValues;
@@ -79,8 +80,23 @@ MenuItem* ListNew(MenuItem* parent) {
   }
   MenuItem* item = TsMenuItemInitCommon(parent, ITEM_DEFINELIST);
   item->part = std::make_unique<DefineListPart>();
+  item->vecAiToItem = ListVecAiToItem;
   item->winRefill = listRefreshDependants;
   return item;
+}
+
+void TsSetListBufferServices(ListBufferServices services) { listState().buffer = std::move(services); }
+void TsResetListBufferServices() { listState().buffer = ListBufferServices{}; }
+
+void ListVecAiToItem(MenuItem* list) {
+  if (list == nullptr || list->partAs<DefineListPart>() == nullptr) return;
+  const ListBufferServices& buffer = listState().buffer;
+  std::vector<std::string> values;
+  int status = 1;
+  if (buffer.readValues && !list->ident.empty()) {
+    status = buffer.readValues(list->ident.front(), list->partAs<DefineListPart>()->fieldType, values);
+  }
+  ListTakeValues(list, status, std::move(values), buffer.printSwitch ? buffer.printSwitch() : 0);
 }
 
 MenuItem* ListFind(std::string_view name) {
@@ -223,6 +239,11 @@ void ListFillFlagLists(const ListFillRoutine& fill) {
   ListPendingToFlags();
 }
 
-void ListModuleReset() { listState() = ListModuleState{}; }
+void ListModuleReset() {
+  // The installed buffer services stay; the lists and names go.
+  ListBufferServices buffer = std::move(listState().buffer);
+  listState() = ListModuleState{};
+  listState().buffer = std::move(buffer);
+}
 
 }  // namespace kestra

@@ -64,6 +64,20 @@ const std::vector<std::string>& TsListFlagNames();
 // print switch is positive.
 void ListTakeValues(MenuItem* list, int status, std::vector<std::string> values, int printSwitch);
 
+// The buffer side of a list's fill-to-item slot, installed by the XS layer:
+// readValues reads the values under the key as texts of the field type and
+// answers the read status (0 done, 1 absent, other codes failures);
+// printSwitch answers the print switch. Without them a list reads as absent.
+struct ListBufferServices {
+  std::function<int(std::string_view key, int fieldType, std::vector<std::string>& values)> readValues;
+  std::function<int()> printSwitch;
+};
+void TsSetListBufferServices(ListBufferServices services);
+void TsResetListBufferServices();
+// The list's fill-to-item slot: reads the values under its Ident through the
+// buffer services and takes them (ListTakeValues).
+void ListVecAiToItem(MenuItem* list);
+
 // Fills one list (the callback protocol's part) and marks it filled.
 using ListFillRoutine = std::function<void(MenuItem* list)>;
 // Fill named lists: each named list not yet filled is filled; an already filled

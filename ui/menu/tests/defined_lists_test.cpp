@@ -82,6 +82,39 @@ TEST_F(DefinedListsTest, UnionsKeepTheNamesOrderAndSortNames) {
   EXPECT_EQ(messages[0].text, "Error from ListVecAiToItem\n");
 }
 
+TEST_F(DefinedListsTest, TheFillToItemSlotReadsTheBufferByFieldType) {
+  MenuItem* list = makeList("ResParStu", FIELD_DOUBLE);
+  MenuItem* dependant = TsMenuItemNew(mainWindow, ITEM_LISTBOX, 0);
+  static int dependantRefills = 0;
+  dependantRefills = 0;
+  dependant->vecAiToItem = [](MenuItem*) { ++dependantRefills; };
+  ListRegisterDependant(dependant, {"ResParStu", "NoSuchList"});
+  int readFieldType = 0;
+  ListBufferServices services;
+  services.readValues = [&](std::string_view key, int fieldType, std::vector<std::string>& values) {
+    readFieldType = fieldType;
+    values = {std::string(key) + "-1", "2.5"};
+    return 0;
+  };
+  services.printSwitch = [] { return 1; };
+  TsSetListBufferServices(services);
+  ASSERT_NE(list->vecAiToItem, nullptr);
+  list->vecAiToItem(list);
+  EXPECT_EQ(readFieldType, FIELD_DOUBLE);
+  EXPECT_EQ(ListValues(list), (std::vector<std::string>{"ResParStu-1", "2.5"}));
+  EXPECT_EQ(dependantRefills, 1);
+  services.readValues = [](std::string_view, int, std::vector<std::string>&) { return -7; };
+  TsSetListBufferServices(services);
+  list->vecAiToItem(list);
+  EXPECT_EQ(ListCount(list), 0);
+  ASSERT_EQ(messages.size(), 1U);
+  EXPECT_EQ(messages[0].text, "Error from ListVecAiToItem\n");
+  TsResetListBufferServices();
+  list->vecAiToItem(list);  // without the buffer the list reads as absent
+  EXPECT_EQ(ListCount(list), 0);
+  EXPECT_EQ(messages.size(), 1U);
+}
+
 TEST_F(DefinedListsTest, ASecondRootIsReportedAndItsListsAreNotFound) {
   makeList("First", FIELD_TEXT);
   MenuItem* other = TsMenuItemNew(mainWindow, ITEM_DEFINELIST, 0);

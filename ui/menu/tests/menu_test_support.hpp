@@ -11,6 +11,7 @@
 
 #include "ui/menu/defined_lists.hpp"
 #include "ui/menu/item_activity.hpp"
+#include "ui/menu/item_transfer.hpp"
 #include "ui/menu/menu_item.hpp"
 #include "ui/menu/menu_reader.hpp"
 #include "ui/menu/structural_items.hpp"
@@ -43,6 +44,8 @@ class MenuFixture : public ::testing::Test {
 
   void TearDown() override {
     TsResetMenuMessageHooks();
+    TsResetListBufferServices();
+    TsResetItemTransferServices();
     TsStructuralItemsReset();
     ListModuleReset();
     TsActivityReset();
