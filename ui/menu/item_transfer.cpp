@@ -152,4 +152,14 @@ void TsItemTreeTransfer(int mode, MenuItem* item) {
 
 MenuItem* TsDialogToOpen(std::string_view name) { return TsDialogFind(name); }
 
+void TsUpdateNamedDialogs(const TextList& names, const std::function<void(MenuItem* dialog)>& updateEvent,
+                          const std::function<bool(const MenuItem* dialog)>& windowVisible) {
+  for (const std::string& name : names) {
+    MenuItem* dialog = TsDialogFind(name);
+    if (dialog == nullptr || dialog->control == nullptr || TsMenuItemEnabled(dialog) == 0) continue;
+    if (!windowVisible || !windowVisible(dialog)) continue;
+    if (updateEvent) updateEvent(dialog);
+  }
+}
+
 }  // namespace kestra

@@ -48,4 +48,11 @@ void TsItemTransferApply(int mode, MenuItem* item);
 // nullptr.
 MenuItem* TsDialogToOpen(std::string_view name);
 
+// Runs the update event (of the callback protocol) of the dialog registered
+// under each name of the UpdateDialog answer, when that dialog is presented
+// (has its control), enabled, and its window is visible (the presentation's
+// answer; without one, never).
+void TsUpdateNamedDialogs(const TextList& names, const std::function<void(MenuItem* dialog)>& updateEvent,
+                          const std::function<bool(const MenuItem* dialog)>& windowVisible);
+
 }  // namespace kestra

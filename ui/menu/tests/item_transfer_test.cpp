@@ -117,5 +117,28 @@ TEST_F(ItemTransferTest, FetchAndStoreFollowActivity) {
   EXPECT_EQ(g_transferLog, (std::vector<std::string>{"store shown"}));
 }
 
+TEST_F(ItemTransferTest, NamedDialogsAreUpdatedWhenPresentedEnabledAndVisible) {
+  int window = 0;
+  std::vector<std::string> updated;
+  auto makeDialog = [&](const std::string& name, bool presented) {
+    MenuItem* dialog = TsMenuItemNew(TsMenuItemNew(mainWindow, ITEM_PUSHBUTTON, 0), ITEM_DIALOGBOX, 0);
+    dialog->label = {name};
+    if (presented) dialog->control = &window;
+    TsDialogRegister(name, dialog);
+    return dialog;
+  };
+  makeDialog("Shown", true);
+  makeDialog("NotPresented", false);
+  makeDialog("Greyed", true)->ifFlag = {"Unset"};
+  makeDialog("Hidden", true);
+  EXPECT_EQ(TsDialogToOpen("Shown")->label, TextList{"Shown"});
+  EXPECT_EQ(TsDialogToOpen("Unknown"), nullptr);
+  TsUpdateNamedDialogs(
+      {"Shown", "NotPresented", "Greyed", "Hidden", "Unknown"},
+      [&](MenuItem* dialog) { updated.push_back(TsItemLabel(dialog)); },
+      [](const MenuItem* dialog) { return TsItemLabel(dialog) != "Hidden"; });
+  EXPECT_EQ(updated, std::vector<std::string>{"Shown"});
+}
+
 }  // namespace
 }  // namespace kestra
