@@ -181,31 +181,103 @@ int finalButtonsAction(MenuItem* item, const TextList& labels) {
 
 // ---- Set -------------------------------------------------------------------------------
 
-int dialogSet(MenuItem* item, const AttrValue& value) {
-  auto* own = item->partAs<DialogBoxPart>();
-  switch (value.attribute) {
-    case ATTR_ACCEL:
-      own->accel = value.text;
-      return 1;
-    case ATTR_TOPLABEL:
-      own->topLabel = value.text;
-      return 1;
-    case ATTR_POSGLOB:
-      own->posGlob = value.pos;
-      return 1;
-    case ATTR_TRANSIENT:
-      own->transient = value.integer;
-      return 1;
-    case ATTR_CHOICE:
-      own->choice = value.item;
-      return 1;
-    default:
-      break;
+// The own fields of the structural types, one row per type and attribute:
+// where the value lives in the item's own part. Set and get both read this
+// table, so a field is named once.
+struct OwnField {
+  int type;
+  int attribute;
+  std::string* (*text)(MenuItem*);
+  int* (*word)(MenuItem*);
+  MenuPos* (*pos)(MenuItem*);
+  MenuItem** (*item)(MenuItem*);
+};
+
+template <class Part>
+Part* ownPart(MenuItem* item) {
+  return item->partAs<Part>();
+}
+
+const std::array<OwnField, 13> kOwnFields = {{
+    {ITEM_DIALOGBOX, ATTR_ACCEL, [](MenuItem* i) { return &ownPart<DialogBoxPart>(i)->accel; }, nullptr,
+     nullptr, nullptr},
+    {ITEM_DIALOGBOX, ATTR_TOPLABEL, [](MenuItem* i) { return &ownPart<DialogBoxPart>(i)->topLabel; }, nullptr,
+     nullptr, nullptr},
+    {ITEM_DIALOGBOX, ATTR_POSGLOB, nullptr, nullptr,
+     [](MenuItem* i) { return &ownPart<DialogBoxPart>(i)->posGlob; }, nullptr},
+    {ITEM_DIALOGBOX, ATTR_TRANSIENT, nullptr,
+     [](MenuItem* i) { return &ownPart<DialogBoxPart>(i)->transient; }, nullptr, nullptr},
+    {ITEM_DIALOGBOX, ATTR_CHOICE, nullptr, nullptr, nullptr,
+     [](MenuItem* i) { return &ownPart<DialogBoxPart>(i)->choice; }},
+    {ITEM_PUSHBUTTON, ATTR_ACCEL, [](MenuItem* i) { return &ownPart<PushButtonPart>(i)->accel; }, nullptr,
+     nullptr, nullptr},
+    {ITEM_PUSHBUTTON, ATTR_DELETE, nullptr,
+     [](MenuItem* i) { return &ownPart<PushButtonPart>(i)->deleteFlag; }, nullptr, nullptr},
+    {ITEM_PUSHBUTTON, ATTR_RETURN, nullptr,
+     [](MenuItem* i) { return &ownPart<PushButtonPart>(i)->returnFlag; }, nullptr, nullptr},
+    {ITEM_PUSHBUTTON, ATTR_EXIT, nullptr, [](MenuItem* i) { return &ownPart<PushButtonPart>(i)->exit; },
+     nullptr, nullptr},
+    {ITEM_PUSHBUTTON, ATTR_JUMPTARGET, nullptr, nullptr, nullptr,
+     [](MenuItem* i) { return &ownPart<PushButtonPart>(i)->jumpTarget; }},
+    {ITEM_MENUBUTTON, ATTR_ACCEL, [](MenuItem* i) { return &ownPart<MenuButtonPart>(i)->accel; }, nullptr,
+     nullptr, nullptr},
+    {ITEM_MENUBUTTON, ATTR_EXIT, nullptr, [](MenuItem* i) { return &ownPart<MenuButtonPart>(i)->exit; },
+     nullptr, nullptr},
+    {ITEM_PULLDOWN, ATTR_CHOICE, nullptr, nullptr, nullptr,
+     [](MenuItem* i) { return &ownPart<PullDownPart>(i)->choice; }},
+}};
+
+const OwnField* ownField(int type, int attribute) {
+  for (const OwnField& field : kOwnFields) {
+    if (field.type == type && field.attribute == attribute) return &field;
   }
+  return nullptr;
+}
+
+// Stores the value in the item's own part; false when the attribute is not
+// an own field of the type.
+bool setOwnField(MenuItem* item, const AttrValue& value) {
+  const OwnField* field = ownField(item->type, value.attribute);
+  if (field == nullptr) return false;
+  if (field->text != nullptr) {
+    *field->text(item) = value.text;
+  } else if (field->word != nullptr) {
+    *field->word(item) = value.integer;
+  } else if (field->pos != nullptr) {
+    *field->pos(item) = value.pos;
+  } else {
+    *field->item(item) = value.item;
+  }
+  // Exit also makes the item the one the line mode activates before a forced
+  // exit.
+  if (value.attribute == ATTR_EXIT) structuralState().exitItem = item;
+  return true;
+}
+
+bool getOwnField(const MenuItem* item, int attribute, AttrValue& out) {
+  const OwnField* field = ownField(item->type, attribute);
+  if (field == nullptr) return false;
+  auto* source = const_cast<MenuItem*>(item);  // the accessors only read here
+  if (field->text != nullptr) {
+    out.kind = ATTRKIND_TEXT;
+    out.text = *field->text(source);
+  } else if (field->word != nullptr) {
+    out.kind = ATTRKIND_INTEGER;
+    out.integer = *field->word(source);
+  } else if (field->pos != nullptr) {
+    out.kind = ATTRKIND_POSITION;
+    out.pos = *field->pos(source);
+  } else {
+    out.item = *field->item(source);
+  }
+  return true;
+}
+
+// A DialogBox's common attributes; the button or menu entry that opens it
+// follows its conditions and its validation, and its Graphics, Line and
+// Obsolete when it is not opened from inside another dialog.
+int dialogSetCommon(MenuItem* item, const AttrValue& value) {
   if (TsMenuItemSetCommon(item, value) != 1) return 0;
-  // The button or menu entry that opens the dialog follows its conditions and
-  // its validation; Graphics, Line and Obsolete only for a dialog that is not
-  // opened from inside another dialog.
   MenuItem* opener = item->parent;
   if (opener == nullptr) return 1;
   const int attribute = value.attribute;
@@ -220,11 +292,12 @@ int dialogSet(MenuItem* item, const AttrValue& value) {
 
 int structuralSet(MenuItem* item, const AttrValue& value) {
   const int type = item->type;
-  if (!TsTypeAccepts(type, value.attribute)) return 0;
   const int attribute = value.attribute;
+  if (!TsTypeAccepts(type, attribute)) return 0;
+  if (setOwnField(item, value)) return 1;
   switch (type) {
     case ITEM_DIALOGBOX:
-      return dialogSet(item, value);
+      return dialogSetCommon(item, value);
     case ITEM_FINALBUTTONS:
       if (attribute == ATTR_ACTION) return finalButtonsAction(item, value.texts);
       if (attribute == ATTR_POSINP) {
@@ -232,48 +305,7 @@ int structuralSet(MenuItem* item, const AttrValue& value) {
         return 1;
       }
       break;
-    case ITEM_PUSHBUTTON: {
-      auto* own = item->partAs<PushButtonPart>();
-      switch (attribute) {
-        case ATTR_ACCEL:
-          own->accel = value.text;
-          return 1;
-        case ATTR_DELETE:
-          own->deleteFlag = value.integer;
-          return 1;
-        case ATTR_RETURN:
-          own->returnFlag = value.integer;
-          return 1;
-        case ATTR_JUMPTARGET:
-          own->jumpTarget = value.item;
-          return 1;
-        case ATTR_EXIT:
-          own->exit = value.integer;
-          structuralState().exitItem = item;
-          return 1;
-        default:
-          break;
-      }
-      break;
-    }
-    case ITEM_MENUBUTTON: {
-      auto* own = item->partAs<MenuButtonPart>();
-      if (attribute == ATTR_ACCEL) {
-        own->accel = value.text;
-        return 1;
-      }
-      if (attribute == ATTR_EXIT) {
-        own->exit = value.integer;
-        structuralState().exitItem = item;
-        return 1;
-      }
-      break;
-    }
     case ITEM_PULLDOWN:
-      if (attribute == ATTR_CHOICE) {
-        item->partAs<PullDownPart>()->choice = value.item;
-        return 1;
-      }
       // A menu given twice merges its conditions.
       if (isConditionAttribute(attribute)) {
         TextList* list = attribute == ATTR_IFAPPSTATE ? &item->ifAppState
@@ -297,106 +329,18 @@ int structuralSet(MenuItem* item, const AttrValue& value) {
   return TsMenuItemSetCommon(item, value);
 }
 
-// ---- Get -----------------------------------------------------------------------------------
-
 int structuralGet(const MenuItem* item, int attribute, AttrValue& out) {
   const int type = item->type;
   if (!TsTypeAccepts(type, attribute) || (type == ITEM_FINALBUTTONS && attribute == ATTR_ACTION)) return 0;
   out = AttrValue{};
   out.attribute = attribute;
-  switch (type) {
-    case ITEM_DIALOGBOX: {
-      const auto* own = item->partAs<DialogBoxPart>();
-      switch (attribute) {
-        case ATTR_ACCEL:
-          out.kind = ATTRKIND_TEXT;
-          out.text = own->accel;
-          return 1;
-        case ATTR_TOPLABEL:
-          out.kind = ATTRKIND_TEXT;
-          out.text = own->topLabel;
-          return 1;
-        case ATTR_POSGLOB:
-          out.kind = ATTRKIND_POSITION;
-          out.pos = own->posGlob;
-          return 1;
-        case ATTR_TRANSIENT:
-          out.kind = ATTRKIND_INTEGER;
-          out.integer = own->transient;
-          return 1;
-        case ATTR_CHOICE:
-          out.item = own->choice;
-          return 1;
-        default:
-          break;
-      }
-      break;
-    }
-    case ITEM_FINALBUTTONS:
-      if (attribute == ATTR_POSINP) {
-        const auto& pos = item->partAs<FinalButtonsPart>()->posInp;
-        out.kind = ATTRKIND_POSITION;
-        if (pos) out.pos = *pos;
-        out.integer = pos ? 1 : 0;
-        return 1;
-      }
-      break;
-    case ITEM_PUSHBUTTON: {
-      const auto* own = item->partAs<PushButtonPart>();
-      switch (attribute) {
-        case ATTR_ACCEL:
-          out.kind = ATTRKIND_TEXT;
-          out.text = own->accel;
-          return 1;
-        case ATTR_DELETE:
-          out.kind = ATTRKIND_INTEGER;
-          out.integer = own->deleteFlag;
-          return 1;
-        case ATTR_RETURN:
-          out.kind = ATTRKIND_INTEGER;
-          out.integer = own->returnFlag;
-          return 1;
-        case ATTR_EXIT:
-          out.kind = ATTRKIND_INTEGER;
-          out.integer = own->exit;
-          return 1;
-        case ATTR_JUMPTARGET:
-          out.item = own->jumpTarget;
-          return 1;
-        default:
-          break;
-      }
-      break;
-    }
-    case ITEM_MENUBUTTON: {
-      const auto* own = item->partAs<MenuButtonPart>();
-      if (attribute == ATTR_ACCEL) {
-        out.kind = ATTRKIND_TEXT;
-        out.text = own->accel;
-        return 1;
-      }
-      if (attribute == ATTR_EXIT) {
-        out.kind = ATTRKIND_INTEGER;
-        out.integer = own->exit;
-        return 1;
-      }
-      break;
-    }
-    case ITEM_PULLDOWN:
-      if (attribute == ATTR_CHOICE) {
-        out.item = item->partAs<PullDownPart>()->choice;
-        return 1;
-      }
-      break;
-    case ITEM_MENUBAR:
-      if (attribute == ATTR_SETSTATE) {
-        out.kind = ATTRKIND_TEXT;
-        out.text = item->setState;
-        return 1;
-      }
-      break;
-    default:
-      break;
+  if (getOwnField(item, attribute, out)) return 1;
+  if (type == ITEM_FINALBUTTONS && attribute == ATTR_POSINP) {
+    const auto& pos = item->partAs<FinalButtonsPart>()->posInp;
+    out.kind = ATTRKIND_POSITION;
+    if (pos) out.pos = *pos;
+    out.integer = pos ? 1 : 0;
+    return 1;
   }
   return TsMenuItemGetCommon(item, attribute, out);
 }
