@@ -1,0 +1,249 @@
+// The DefineList module and the flags that follow the lists' contents.
+#include "ui/menu/defined_lists.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/string_kit.hpp"
+#include "ui/menu/item_activity.hpp"
+
+namespace kestra {
+
+namespace {
+
+struct ListModuleState {
+  ListBufferServices buffer;
+  MenuItem* root = nullptr;
+  std::vector<std::string> flagNames;
+  std::vector<std::string> pendingWithValues;
+  std::vector<std::string> pendingEmpty;
+};
+
+ListModuleState& listState() {
+  static ListModuleState state;
+  return state;
+}
+
+const std::vector<std::string> kNoValues;
+
+void addPending(std::vector<std::string>& set, const std::string& name) {
+  if (std::find(set.begin(), set.end(), name) == set.end()) set.push_back(name);
+}
+
+MenuItem* listCreate(MenuItem* parent, int /*type*/, int /*fieldType*/) { return ListNew(parent); }
+
+bool listAccepts(int attribute) {
+  return attribute == ATTR_ACTTXT || attribute == ATTR_CBKFIL || attribute == ATTR_IDENT ||
+         attribute == ATTR_IFFLAG || attribute == ATTR_TYPE;
+}
+
+int listSet(MenuItem* item, const AttrValue& value) {
+  if (!listAccepts(value.attribute)) return 0;
+  if (value.attribute == ATTR_TYPE) {
+    if (value.codes.empty()) return 0;
+    item->partAs<DefineListPart>()->fieldType = value.codes.front();
+    return 1;
+  }
+  return TsMenuItemSetCommon(item, value);
+}
+
+int listGet(const MenuItem* item, int attribute, AttrValue& out) {
+  if (!listAccepts(attribute)) return 0;
+  if (attribute == ATTR_TYPE) {
+    out = AttrValue{};
+    out.attribute = attribute;
+    out.kind = ATTRKIND_INTEGER;
+    out.integer = item->partAs<DefineListPart>()->fieldType;
+    out.codes = {out.integer};
+    return 1;
+  }
+  return TsMenuItemGetCommon(item, attribute, out);
+}
+
+// The list's refresh-after-fill slot: each dependant presented refreshes.
+void listRefreshDependants(MenuItem* list) {
+  for (MenuItem* dependant : list->partAs<DefineListPart>()->dependants) {
+    if (dependant->control != nullptr && dependant->winRefill != nullptr) dependant->winRefill(dependant);
+  }
+}
+
+}  // namespace
+
+const ItemTypeModule kDefineListModule = {listCreate, nullptr, listSet, listGet};
+
+MenuItem* ListNew(MenuItem* parent) {
+  auto& state = listState();
+  if (state.root == nullptr) {
+    state.root = parent;
+  } else if (state.root != parent) {
+    TsMenuMessage(2, "ListNew called with two different root nodes.");
+  }
+  MenuItem* item = TsMenuItemInitCommon(parent, ITEM_DEFINELIST);
+  item->part = std::make_unique<DefineListPart>();
+  item->vecAiToItem = ListVecAiToItem;
+  item->winRefill = listRefreshDependants;
+  return item;
+}
+
+void TsSetListBufferServices(ListBufferServices services) { listState().buffer = std::move(services); }
+void TsResetListBufferServices() { listState().buffer = ListBufferServices{}; }
+
+void ListVecAiToItem(MenuItem* list) {
+  if (list == nullptr || list->partAs<DefineListPart>() == nullptr) return;
+  const ListBufferServices& buffer = listState().buffer;
+  std::vector<std::string> values;
+  int status = 1;
+  if (buffer.readValues && !list->ident.empty()) {
+    status = buffer.readValues(list->ident.front(), list->partAs<DefineListPart>()->fieldType, values);
+  }
+  ListTakeValues(list, status, std::move(values), buffer.printSwitch ? buffer.printSwitch() : 0);
+}
+
+MenuItem* ListFind(std::string_view name) {
+  MenuItem* root = listState().root;
+  if (root == nullptr) return nullptr;
+  for (MenuItem* child = root->firstChild; child != nullptr; child = child->next) {
+    if (child->type == ITEM_DEFINELIST && !child->ident.empty() && child->ident.front() == name) return child;
+  }
+  return nullptr;
+}
+
+std::vector<MenuItem*> ListAll() {
+  std::vector<MenuItem*> lists;
+  MenuItem* root = listState().root;
+  if (root == nullptr) return lists;
+  for (MenuItem* child = root->firstChild; child != nullptr; child = child->next) {
+    if (child->type == ITEM_DEFINELIST) lists.push_back(child);
+  }
+  return lists;
+}
+
+void ListRegisterDependant(MenuItem* item, const TextList& names) {
+  for (const std::string& name : names) {
+    if (MenuItem* list = ListFind(name)) {
+      auto& dependants = list->partAs<DefineListPart>()->dependants;
+      dependants.insert(dependants.begin(), item);
+    }
+  }
+}
+
+int ListCount(const MenuItem* list) {
+  if (list == nullptr) return 0;
+  return static_cast<int>(list->partAs<DefineListPart>()->values.size());
+}
+
+const std::vector<std::string>& ListValues(const MenuItem* list) {
+  if (list == nullptr) return kNoValues;
+  return list->partAs<DefineListPart>()->values;
+}
+
+int ListUnionCount(const TextList& names) {
+  int count = 0;
+  for (const std::string& name : names) count += ListCount(ListFind(name));
+  return count;
+}
+
+std::vector<std::string> ListUnionValues(const TextList& names, int& fieldType) {
+  std::vector<std::string> values;
+  fieldType = 0;
+  for (const std::string& name : names) {
+    const MenuItem* list = ListFind(name);
+    if (list == nullptr) continue;
+    const auto* own = list->partAs<DefineListPart>();
+    fieldType = fieldType == 0 || fieldType == own->fieldType ? own->fieldType : FIELD_TEXT;
+    values.insert(values.end(), own->values.begin(), own->values.end());
+  }
+  if (fieldType == 0) fieldType = FIELD_TEXT;
+  if (fieldType == FIELD_NAME) SkSortNatural(values);
+  return values;
+}
+
+void TsListRecordFlagNames(const TextList& names) {
+  auto& flagNames = listState().flagNames;
+  for (const std::string& name : names) {
+    if (std::find(flagNames.begin(), flagNames.end(), name) == flagNames.end()) flagNames.push_back(name);
+  }
+}
+
+const std::vector<std::string>& TsListFlagNames() { return listState().flagNames; }
+
+void ListTakeValues(MenuItem* list, int status, std::vector<std::string> values, int printSwitch) {
+  auto* own = list->partAs<DefineListPart>();
+  own->values.clear();
+  if (status != 0 && status != 1) {
+    if (printSwitch > 0) TsMenuMessage(1, "Error from ListVecAiToItem\n");
+    return;
+  }
+  own->values = std::move(values);
+  if (own->fieldType == FIELD_NAME) SkSortNatural(own->values);
+  const std::string ident = list->ident.empty() ? std::string() : list->ident.front();
+  addPending(own->values.empty() ? listState().pendingEmpty : listState().pendingWithValues, ident);
+  for (MenuItem* dependant : own->dependants) {
+    if (dependant->vecAiToItem != nullptr) dependant->vecAiToItem(dependant);
+  }
+}
+
+void ListPendingToFlags() {
+  auto& state = listState();
+  TsSetAppFlags(state.pendingWithValues, true);
+  TsClrAppFlags(state.pendingEmpty, true);
+  state.pendingWithValues.clear();
+  state.pendingEmpty.clear();
+}
+
+namespace {
+
+void fillOne(MenuItem* list, const ListFillRoutine& fill) {
+  if (fill) fill(list);
+  list->partAs<DefineListPart>()->filled = true;
+}
+
+}  // namespace
+
+void ListFillNamed(int mode, MenuItem* item, const TextList& names, const ListFillRoutine& fill) {
+  for (const std::string& name : names) {
+    MenuItem* list = ListFind(name);
+    if (list == nullptr) continue;
+    if (!list->partAs<DefineListPart>()->filled) {
+      fillOne(list, fill);
+    } else if (mode == 0 && item != nullptr && item->winRefill != nullptr) {
+      item->winRefill(item);
+    }
+  }
+  ListPendingToFlags();
+}
+
+void ListFillEvent(int /*mode*/, MenuItem* item, const ListFillRoutine& fill,
+                   const std::function<bool(std::string_view ident)>& asksRefill) {
+  TextList names = item != nullptr ? item->updateList : TextList{};
+  for (MenuItem* list : ListAll()) {
+    if (list->ident.empty() || !asksRefill || !asksRefill(list->ident.front())) continue;
+    if (std::find(names.begin(), names.end(), list->ident.front()) == names.end()) {
+      names.push_back(list->ident.front());
+    }
+  }
+  for (const std::string& name : names) {
+    if (MenuItem* list = ListFind(name)) fillOne(list, fill);
+  }
+  ListPendingToFlags();
+}
+
+void ListFillFlagLists(const ListFillRoutine& fill) {
+  for (MenuItem* list : ListAll()) {
+    const auto& flagNames = listState().flagNames;
+    if (!list->ident.empty() &&
+        std::find(flagNames.begin(), flagNames.end(), list->ident.front()) != flagNames.end()) {
+      fillOne(list, fill);
+    }
+  }
+  ListPendingToFlags();
+}
+
+void ListModuleReset() {
+  // The installed buffer services stay; the lists and names go.
+  ListBufferServices buffer = std::move(listState().buffer);
+  listState() = ListModuleState{};
+  listState().buffer = std::move(buffer);
+}
+
+}  // namespace kestra

@@ -1,0 +1,104 @@
+// Defined lists: named lists of values that the application supplies through a
+// fill callback (the names of all variables, of all events, ...). List boxes
+// show the union of the lists named in their List attribute, input fields
+// refuse the values of the lists named in NotFromList, and an application flag
+// named like each list tells whether the list has values, so that IfFlag
+// conditions can make items active only when there is something to choose.
+//
+// The fill itself (clearing the buffer "Tessel", the reserved keys, the fill
+// callback, reading the values back) belongs to the callback protocol; the
+// routines here take it as a routine that fills one list.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/menu/menu_item.hpp"
+
+namespace kestra {
+
+struct DefineListPart : ItemPart {
+  int fieldType = FIELD_TEXT;
+  std::vector<std::string> values;
+  std::vector<MenuItem*> dependants;  // most recently registered first
+  bool filled = false;
+  std::unique_ptr<ItemPart> clone() const override { return std::make_unique<DefineListPart>(*this); }
+};
+
+// The DefineList module: create (ListNew), no copier, set and get of ActTxt,
+// CbkFil, Ident, IfFlag and Type.
+extern const ItemTypeModule kDefineListModule;
+
+// Creates a DefineList under the parent with field type 7. The first call fixes
+// the list root; a later call with another parent issues "ListNew called with
+// two different root nodes." as an error and still creates the list.
+MenuItem* ListNew(MenuItem* parent);
+// The DefineList under the list root whose first Ident equals the name exactly;
+// nullptr when absent.
+MenuItem* ListFind(std::string_view name);
+// Adds the item to the dependants of each named list that exists.
+void ListRegisterDependant(MenuItem* item, const TextList& names);
+// The number of values and the values of a list (0 and none for nullptr).
+int ListCount(const MenuItem* list);
+const std::vector<std::string>& ListValues(const MenuItem* list);
+// The summed count of the named lists.
+int ListUnionCount(const TextList& names);
+// The values of the named lists one after the other, in the order of the
+// names, and the union's field type (the common one, else 7); a union of field
+// type Name is sorted naturally.
+std::vector<std::string> ListUnionValues(const TextList& names, int& fieldType);
+
+// Adds each name to the flag-condition names unless present (in order of first
+// use); the names of every IfFlag attribute of the description.
+void TsListRecordFlagNames(const TextList& names);
+const std::vector<std::string>& TsListFlagNames();
+
+// The second half of the list's fill-to-item slot: the values read from the
+// buffer under its Ident with the read status. Status 0 or 1 (absent): the
+// values replace the old ones (sorted naturally for field type Name), the
+// list's Ident goes into the pending set of lists with values or of empty
+// lists, and each dependant's fill-to-item slot runs. Any other status leaves
+// the list empty and issues "Error from ListVecAiToItem" as a warning when the
+// print switch is positive.
+void ListTakeValues(MenuItem* list, int status, std::vector<std::string> values, int printSwitch);
+
+// The buffer side of a list's fill-to-item slot, installed by the XS layer:
+// readValues reads the values under the key as texts of the field type and
+// answers the read status (0 done, 1 absent, other codes failures);
+// printSwitch answers the print switch. Without them a list reads as absent.
+struct ListBufferServices {
+  std::function<int(std::string_view key, int fieldType, std::vector<std::string>& values)> readValues;
+  std::function<int()> printSwitch;
+};
+void TsSetListBufferServices(ListBufferServices services);
+void TsResetListBufferServices();
+// The list's fill-to-item slot: reads the values under its Ident through the
+// buffer services and takes them (ListTakeValues).
+void ListVecAiToItem(MenuItem* list);
+
+// Fills one list (the callback protocol's part) and marks it filled.
+using ListFillRoutine = std::function<void(MenuItem* list)>;
+// Fill named lists: each named list not yet filled is filled; an already filled
+// one is left alone, and with mode 0 the asking item's refresh-after-fill slot
+// runs instead. Then the pending sets become flags.
+void ListFillNamed(int mode, MenuItem* item, const TextList& names, const ListFillRoutine& fill);
+// Fill lists of an event: the item's UpdateList and every list the callback
+// asked for (asksRefill answers whether the buffer holds the integer 1 under
+// the list's Ident) are filled, filled before or not; then the pending sets
+// become flags.
+void ListFillEvent(int mode, MenuItem* item, const ListFillRoutine& fill,
+                   const std::function<bool(std::string_view ident)>& asksRefill);
+// Fills every list whose Ident is a flag-condition name.
+void ListFillFlagLists(const ListFillRoutine& fill);
+// Sets the application flags named by the lists read with values and clears
+// those named by the lists read empty; empties both sets.
+void ListPendingToFlags();
+// Every DefineList under the list root, in order.
+std::vector<MenuItem*> ListAll();
+
+// Forgets the list root, the flag-condition names and the pending sets.
+void ListModuleReset();
+
+}  // namespace kestra

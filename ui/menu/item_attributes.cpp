@@ -1,0 +1,220 @@
+// The attribute-acceptance table of the item types and the generic attribute
+// store.
+#include "ui/menu/item_attributes.hpp"
+
+#include <array>
+#include <string>
+
+#include "base/string_kit.hpp"
+#include "ui/menu/menu_reader.hpp"
+
+namespace kestra {
+
+namespace {
+
+constexpr std::array<std::string_view, ITEM_ATTRIBUTE_COUNT> kAttributeFullNames = {
+    "Accel",       "Action",     "ActTxt",     "AppDef",     "Bitmap",    "Bounds",
+    "CbkAcc",      "CbkEch",     "CbkFil",     "CbkHlp",     "CbkPck",    "CbkUpd",
+    "Default",     "Delete",     "Exit",       "Filter",     "Graphics",  "Height",
+    "HelpKey",     "Ident",      "IfAppState", "IfFlag",     "IfState",   "Init",
+    "Interrupt",   "JnlNewline", "JnlReplace", "JumpTarget", "LastAsDef", "Length",
+    "List",        "Line",       "Loop",       "NoLabel",    "NoLog",     "NotFromList",
+    "Obsolete",    "PosGlob",    "PosInp",     "PosLab",     "Prompt",    "Return",
+    "Select",      "SetState",   "Choice",     "Tip",        "TopLabel",  "Transient",
+    "Transparent", "Type",       "UpdateList", "UpperCase",  "Validate",  "ValidationState",
+    "ValueText",   "Width"};
+
+// One row per item type: the names of the attributes it accepts, as the
+// description's table lists them, plus the program-set ones it keeps.
+struct AcceptanceRow {
+  int type;
+  std::string_view names;
+};
+
+constexpr std::array<AcceptanceRow, 24> kAcceptanceRows = {{
+    {ITEM_ATTDIALOGBOX,
+     "ActTxt CbkHlp CbkUpd Default IfAppState IfFlag IfState Init JnlNewline Loop Prompt Select"},
+    {ITEM_DEFINELIST, "ActTxt CbkFil Ident IfFlag Type"},
+    {ITEM_DIALOGBOX,
+     "Accel ActTxt CbkHlp CbkUpd Default Graphics HelpKey Ident IfAppState IfFlag IfState Init JnlNewline "
+     "JnlReplace LastAsDef Line Loop NoLog Obsolete PosGlob Prompt Select TopLabel Transient UpdateList "
+     "Validate ValidationState Choice"},
+    {ITEM_FINALBUTTONS,
+     "Action ActTxt CbkAcc CbkHlp CbkUpd HelpKey Ident IfAppState IfFlag IfState Init Interrupt PosInp "
+     "PosLab "
+     "UpdateList Validate ValidationState"},
+    {ITEM_INPUTFIELD,
+     "ActTxt AppDef Bounds CbkAcc CbkEch CbkHlp CbkPck CbkUpd Default HelpKey Ident IfAppState IfFlag "
+     "IfState "
+     "Init JnlNewline LastAsDef Length NotFromList PosInp PosLab Prompt Select TopLabel Type UpdateList "
+     "UpperCase Validate Width ValidationState ValueText"},
+    {ITEM_LABEL,
+     "ActTxt AppDef Bitmap CbkHlp Default HelpKey Ident IfAppState IfFlag IfState JnlNewline LastAsDef Line "
+     "PosLab Select Validate ValidationState ValueText"},
+    {ITEM_LISTBOX,
+     "ActTxt AppDef CbkAcc CbkEch CbkFil CbkHlp CbkPck CbkUpd Default Filter Height HelpKey Ident IfAppState "
+     "IfFlag IfState Init JnlNewline LastAsDef List NoLabel PosInp PosLab Prompt Return Type UpdateList "
+     "Validate Width ValidationState ValueText"},
+    {ITEM_MATRIX,
+     "Action ActTxt AppDef Bounds CbkAcc CbkHlp Default Height HelpKey Ident IfAppState IfFlag IfState "
+     "JnlNewline Length NoLabel PosInp PosLab Prompt Type Validate Width ValidationState ValueText"},
+    {ITEM_MENUBAR, "ActTxt CbkUpd HelpKey Prompt SetState"},
+    {ITEM_MENUBUTTON,
+     "Accel ActTxt Bitmap CbkAcc CbkHlp Exit Graphics HelpKey Ident IfAppState IfFlag IfState Interrupt "
+     "JnlNewline JnlReplace Line NoLog Obsolete SetState UpdateList Validate ValidationState"},
+    {ITEM_MLISTBOX,
+     "Action ActTxt AppDef CbkAcc CbkFil CbkHlp CbkUpd Default Filter Height HelpKey Ident IfAppState IfFlag "
+     "IfState Init JnlNewline List NoLabel PosInp PosLab Prompt Type Validate Width ValidationState "
+     "ValueText"},
+    {ITEM_OPTIONBUTTON,
+     "ActTxt CbkAcc CbkHlp CbkUpd Default Delete HelpKey Ident IfAppState IfFlag IfState Init Interrupt "
+     "JnlNewline Loop Select Transparent UpdateList Validate ValidationState JumpTarget"},
+    {ITEM_OPTIONMENU,
+     "ActTxt AppDef CbkHlp Default HelpKey Ident IfAppState IfFlag IfState JnlNewline LastAsDef Loop PosInp "
+     "PosLab Prompt Validate ValidationState Choice"},
+    {ITEM_PFLISTBOX,
+     "ActTxt AppDef Bounds CbkFil CbkHlp Default Height HelpKey Ident IfAppState IfFlag IfState JnlNewline "
+     "Length NoLabel PosInp PosLab Prompt Select Type Validate Width ValidationState ValueText"},
+    {ITEM_PULLDOWN,
+     "ActTxt CbkUpd Default Graphics HelpKey Ident IfAppState IfFlag IfState JnlNewline JnlReplace LastAsDef "
+     "Line Loop Obsolete Prompt Validate ValidationState Choice"},
+    {ITEM_PUSHBUTTON,
+     "Accel ActTxt Bitmap CbkAcc CbkHlp CbkUpd Delete Exit Graphics HelpKey Ident IfAppState IfFlag IfState "
+     "Init Interrupt JnlNewline JnlReplace Line NoLog Obsolete PosLab Prompt Return Select SetState Tip "
+     "UpdateList Validate ValidationState JumpTarget"},
+    {ITEM_RADIOBOX,
+     "ActTxt AppDef CbkHlp Default HelpKey Ident IfAppState IfFlag IfState JnlNewline LastAsDef Loop PosInp "
+     "PosLab Prompt Validate ValidationState Choice"},
+    {ITEM_RADIOBUTTON,
+     "ActTxt CbkAcc CbkHlp CbkUpd Default HelpKey Ident IfAppState IfFlag IfState Init JnlNewline Loop "
+     "Prompt "
+     "Select Transparent UpdateList Validate ValidationState JumpTarget"},
+    {ITEM_SELECTION,
+     "Action ActTxt CbkAcc CbkHlp CbkUpd HelpKey Ident IfAppState IfFlag IfState Init JnlNewline Line NoLog "
+     "PosInp PosLab Prompt Validate ValidationState ValueText"},
+    {ITEM_SEPARATOR, "IfAppState IfFlag IfState PosLab Validate ValidationState"},
+    {ITEM_TEXTEDIT,
+     "ActTxt AppDef CbkHlp Default Height HelpKey Ident IfAppState IfFlag IfState Init JnlNewline LastAsDef "
+     "Length PosInp PosLab Prompt UpperCase Validate Width ValidationState ValueText"},
+    {ITEM_TOGGLEBUTTON,
+     "ActTxt AppDef CbkAcc CbkHlp CbkUpd Default HelpKey Ident IfAppState IfFlag IfState Init JnlNewline "
+     "PosLab Prompt UpdateList Validate ValidationState ValueText"},
+    // The toolbar's module keeps only its Ident and conditions; its buttons
+    // carry everything else.
+    {ITEM_TOOLBAR, "Ident IfAppState IfFlag IfState"},
+    {ITEM_KORVADBS, "ActTxt CbkAcc CbkUpd UpperCase"},
+}};
+
+std::array<std::uint64_t, MENU_ITEM_TYPE_COUNT> buildAcceptanceMasks() {
+  std::array<std::uint64_t, MENU_ITEM_TYPE_COUNT> masks{};
+  for (const AcceptanceRow& row : kAcceptanceRows) {
+    std::uint64_t mask = 0;
+    std::size_t start = 0;
+    while (start < row.names.size()) {
+      std::size_t end = row.names.find(' ', start);
+      if (end == std::string_view::npos) end = row.names.size();
+      int number = TsAttrNumber(row.names.substr(start, end - start));
+      if (number >= 0) mask |= std::uint64_t{1} << number;
+      start = end + 1;
+    }
+    masks[static_cast<std::size_t>(row.type)] = mask;
+  }
+  masks[ITEM_KORVAJNL] = masks[ITEM_KORVADBS];
+  return masks;
+}
+
+bool storedIsValueFieldType(int fieldType) {
+  return fieldType == FIELD_INTEGER || fieldType == FIELD_REAL || fieldType == FIELD_DOUBLE;
+}
+
+}  // namespace
+
+std::uint64_t TsAcceptedAttributes(int type) {
+  static const std::array<std::uint64_t, MENU_ITEM_TYPE_COUNT> masks = buildAcceptanceMasks();
+  if (type < 0 || type >= MENU_ITEM_TYPE_COUNT) return 0;
+  return masks[static_cast<std::size_t>(type)];
+}
+
+int TsAttrNumber(std::string_view name) {
+  for (std::size_t k = 0; k < kAttributeFullNames.size(); ++k) {
+    if (SkEqualNoCase(kAttributeFullNames[k], name) == 1) return static_cast<int>(k);
+  }
+  return -1;
+}
+
+std::string_view TsAttrFullName(int attribute) {
+  if (attribute < 0 || attribute >= ITEM_ATTRIBUTE_COUNT) return "??????";
+  return kAttributeFullNames[static_cast<std::size_t>(attribute)];
+}
+
+const AttrValue* StoredAttributesPart::find(int attribute) const {
+  for (const AttrValue& value : values) {
+    if (value.attribute == attribute) return &value;
+  }
+  return nullptr;
+}
+
+void StoredAttributesPart::store(const AttrValue& value) {
+  for (AttrValue& old : values) {
+    if (old.attribute == value.attribute) {
+      old = value;
+      return;
+    }
+  }
+  values.push_back(value);
+}
+
+int TsItemFieldType(const MenuItem* item) {
+  if (item == nullptr) return 0;
+  if (const auto* stored = item->partAs<StoredAttributesPart>()) return stored->fieldType;
+  return 0;
+}
+
+namespace {
+
+int storedSet(MenuItem* item, const AttrValue& value) {
+  if (!TsTypeAccepts(item->type, value.attribute)) return 0;
+  auto* part = item->partAs<StoredAttributesPart>();
+  if (item->type == ITEM_INPUTFIELD && value.attribute == ATTR_BOUNDS &&
+      (part == nullptr || !storedIsValueFieldType(part->fieldType))) {
+    return 0;
+  }
+  if (TsIsCommonAttribute(value.attribute)) return TsMenuItemSetCommon(item, value);
+  if (part == nullptr) return 0;
+  part->store(value);
+  return 1;
+}
+
+int storedGet(const MenuItem* item, int attribute, AttrValue& out) {
+  if (!TsTypeAccepts(item->type, attribute)) return 0;
+  if (TsIsCommonAttribute(attribute)) return TsMenuItemGetCommon(item, attribute, out);
+  out = AttrValue{};
+  out.attribute = attribute;
+  if (const auto* part = item->partAs<StoredAttributesPart>()) {
+    if (const AttrValue* stored = part->find(attribute)) out = *stored;
+  }
+  return 1;
+}
+
+MenuItem* storedCopy(const MenuItem* item, MenuItem* newParent) {
+  MenuItem* copy = TsMenuItemInitCommon(newParent, item->type);
+  TsMenuItemCopyCommon(item, copy);
+  if (item->part) copy->part = item->part->clone();
+  if (item->type == ITEM_OPTIONBUTTON || item->type == ITEM_RADIOBUTTON) TsMenuRefCopied(item, copy);
+  return copy;
+}
+
+}  // namespace
+
+MenuItem* TsStoredItemNew(MenuItem* parent, int type, int fieldType) {
+  MenuItem* item = TsMenuItemInitCommon(parent, type);
+  auto part = std::make_unique<StoredAttributesPart>();
+  if (type == ITEM_INPUTFIELD) part->fieldType = fieldType;
+  item->part = std::move(part);
+  return item;
+}
+
+const ItemTypeModule kStoredItemModule = {TsStoredItemNew, storedCopy, storedSet, storedGet};
+const ItemTypeModule kFileDialogItemModule = {nullptr, nullptr, storedSet, nullptr};
+
+}  // namespace kestra

@@ -1,0 +1,165 @@
+// The value transfers between controls, items and the key/value buffer.
+#include "ui/menu/item_transfer.hpp"
+
+#include <utility>
+
+#include "ui/menu/item_activity.hpp"
+#include "ui/menu/structural_items.hpp"
+
+namespace kestra {
+
+namespace {
+
+struct TransferState {
+  ItemTransferServices services;
+};
+
+TransferState& transferState() {
+  static TransferState state;
+  return state;
+}
+
+bool isMenuContainer(const MenuItem* item) {
+  return item->type == ITEM_FIXEDMENU || item->type == ITEM_MENUBAR || item->type == ITEM_MENUBUTTON ||
+         item->type == ITEM_PULLDOWN;
+}
+
+bool isStructural(const MenuItem* item) {
+  switch (item->type) {
+    case ITEM_DIALOGBOX:
+    case ITEM_FINALBUTTONS:
+    case ITEM_FIXEDMENU:
+    case ITEM_MENUBUTTON:
+    case ITEM_OPTIONBUTTON:
+    case ITEM_PULLDOWN:
+    case ITEM_PUSHBUTTON:
+    case ITEM_RADIOBUTTON:
+    case ITEM_SELECTION:
+    case ITEM_SEPARATOR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool isDialogItem(const MenuItem* item) {
+  return item->type == ITEM_DIALOGBOX || item->type == ITEM_ATTDIALOGBOX;
+}
+
+// The take test: the conditions (Obsolete aside), then the validation status
+// of a validated item read from the buffer.
+int takeTest(MenuItem* item) {
+  if (TsIfStateOk(item) == 0 || TsIfAppStateOk(item) == 0 || TsIfFlagOk(item) == 0) return 0;
+  if (item->validate == 0) return 1;
+  if (!item->ident.empty()) {
+    const auto& getValidate = transferState().services.getValidate;
+    const int state = getValidate ? getValidate(item->ident.front()) : 0;
+    item->validationState = state;
+    if (item->type == ITEM_DIALOGBOX && item->parent != nullptr) item->parent->validationState = state;
+  }
+  return item->validationState == -1 ? 1 : 0;
+}
+
+void transferItem(int mode, MenuItem* item) {
+  const ItemTransferServices& services = transferState().services;
+  const bool hasIdent = !item->ident.empty();
+  switch (mode) {
+    case TRANSFER_FETCH:
+      if (item->winFetch != nullptr) {
+        item->winFetch(item);
+      } else if (hasIdent && services.removeKey) {
+        services.removeKey(item->ident.front());
+      }
+      return;
+    case TRANSFER_PUT:
+      if (!hasIdent) return;
+      if (item->itemToAi != nullptr) {
+        item->itemToAi(item);
+      } else if (services.removeKey) {
+        services.removeKey(item->ident.front());
+      }
+      if (item->validate != 0 && services.putValidate)
+        services.putValidate(item->ident.front(), item->validationState);
+      return;
+    default:
+      break;
+  }
+  // Take and store: a structural item only runs the test, so that a take
+  // over a menu reads the validation status of every dialog opened from it.
+  const bool take = mode == TRANSFER_TAKE;
+  if (isStructural(item)) {
+    if (take) {
+      takeTest(item);
+    } else {
+      TsMenuItemActive(item);
+    }
+    return;
+  }
+  if (!hasIdent) return;
+  if (take) {
+    if (takeTest(item) == 1 && item->appDef != 0 && item->aiToItem != nullptr) item->aiToItem(item);
+  } else if (mode == TRANSFER_STORE) {
+    if (TsMenuItemActive(item) == 1 && item->winStore != nullptr) item->winStore(item);
+  }
+}
+
+}  // namespace
+
+void TsSetItemTransferServices(ItemTransferServices services) {
+  transferState().services = std::move(services);
+}
+void TsResetItemTransferServices() { transferState().services = ItemTransferServices{}; }
+
+void TsItemTransferApply(int mode, MenuItem* item) {
+  if (item == nullptr) return;
+  if (isMenuContainer(item)) {
+    for (MenuItem* child = item->firstChild; child != nullptr; child = child->next) {
+      MenuItem* target =
+          child->type == ITEM_PUSHBUTTON && child->firstChild != nullptr ? child->firstChild : child;
+      transferItem(mode, target);
+    }
+    return;
+  }
+  for (MenuItem* child = item->firstChild; child != nullptr; child = child->next) {
+    if (isDialogItem(child)) continue;
+    // A take goes bottom-up, so that a container sees its children's values;
+    // the others top-down.
+    if (mode == TRANSFER_TAKE) {
+      if (child->firstChild != nullptr) TsItemTransferApply(mode, child);
+      transferItem(mode, child);
+    } else {
+      transferItem(mode, child);
+      if (child->firstChild != nullptr) TsItemTransferApply(mode, child);
+    }
+  }
+}
+
+void TsItemTreeTransfer(int mode, MenuItem* item) {
+  if (item == nullptr) return;
+  MenuItem* dialog = TsEnclosingDialogOrAtt(item);
+  if (dialog == nullptr) {
+    TsItemTransferApply(mode, item);
+  } else {
+    while (dialog != nullptr) {
+      TsItemTransferApply(mode, dialog);
+      if (dialog->type == ITEM_DIALOGBOX) break;
+      dialog = TsEnclosingDialogOrAtt(dialog->parent);
+    }
+  }
+  const auto& afterTransfer = transferState().services.afterTransfer;
+  if ((mode == TRANSFER_PUT || mode == TRANSFER_TAKE) && afterTransfer) afterTransfer(mode);
+}
+
+MenuItem* TsDialogToOpen(std::string_view name) { return TsDialogFind(name); }
+
+void TsUpdateNamedDialogs(const TextList& names, const std::function<void(MenuItem* dialog)>& updateEvent,
+                          const std::function<bool(const MenuItem* dialog)>& windowVisible) {
+  for (const std::string& name : names) {
+    MenuItem* dialog = TsDialogFind(name);
+    if (dialog == nullptr || dialog->control == nullptr || TsMenuItemEnabled(dialog) == 0) continue;
+    if (!windowVisible || !windowVisible(dialog)) continue;
+    if (updateEvent) updateEvent(dialog);
+  }
+}
+
+}  // namespace kestra

@@ -1,0 +1,130 @@
+// Defined lists: the flags that follow their contents, the fills on events,
+// unions of lists and the list root.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ui/menu/defined_lists.hpp"
+#include "ui/menu/item_activity.hpp"
+#include "ui/menu/tests/menu_test_support.hpp"
+
+namespace kestra {
+namespace {
+
+class DefinedListsTest : public menutest::MenuFixture {
+ protected:
+  MenuItem* makeList(const std::string& ident, int fieldType) {
+    MenuItem* list = TsMenuItemNew(root.get(), ITEM_DEFINELIST, 0);
+    list->ident = {ident};
+    list->partAs<DefineListPart>()->fieldType = fieldType;
+    return list;
+  }
+
+  // A fill routine that gives each list the values the test prepared.
+  ListFillRoutine filler() {
+    return [this](MenuItem* list) {
+      ++fills[list->ident.front()];
+      ListTakeValues(list, 0, contents[list->ident.front()], 1);
+    };
+  }
+
+  std::map<std::string, std::vector<std::string>> contents;
+  std::map<std::string, int> fills;
+};
+
+TEST_F(DefinedListsTest, FlagsFollowTheListsContents) {
+  makeList("VarAll", FIELD_NAME);
+  MenuItem* button = TsMenuItemNew(mainWindow, ITEM_PUSHBUTTON, 0);
+  button->ifFlag = {"VarAll"};
+  TsListRecordFlagNames({"VarAll"});
+  contents["VarAll"] = {};
+  ListFillFlagLists(filler());
+  EXPECT_EQ(TsMenuItemActive(button), 0);
+  contents["VarAll"] = {"x"};
+  button->updateList = {"VarAll"};
+  ListFillEvent(1, button, filler(), nullptr);
+  EXPECT_EQ(TsMenuItemActive(button), 1);
+  EXPECT_EQ(fills["VarAll"], 2);
+}
+
+TEST_F(DefinedListsTest, ACallbackAsksForARefillWithTheIntegerOne) {
+  makeList("EveAll", FIELD_NAME);
+  makeList("ResAll", FIELD_NAME);
+  MenuItem* button = TsMenuItemNew(mainWindow, ITEM_PUSHBUTTON, 0);
+  ListFillNamed(1, button, {"EveAll", "ResAll"}, filler());
+  ListFillNamed(1, button, {"EveAll", "ResAll"}, filler());
+  EXPECT_EQ(fills["EveAll"], 1);  // filled once until an event asks again
+  ListFillEvent(1, button, filler(), [](std::string_view ident) { return ident == "ResAll"; });
+  EXPECT_EQ(fills["EveAll"], 1);
+  EXPECT_EQ(fills["ResAll"], 2);
+}
+
+TEST_F(DefinedListsTest, UnionsKeepTheNamesOrderAndSortNames) {
+  MenuItem* one = makeList("One", FIELD_NAME);
+  MenuItem* two = makeList("Two", FIELD_NAME);
+  MenuItem* reals = makeList("Reals", FIELD_REAL);
+  ListTakeValues(one, 0, {"x10", "x2"}, 1);
+  ListTakeValues(two, 1, {"b", "X1"}, 1);
+  ListTakeValues(reals, 0, {"2.5", "1"}, 1);
+  EXPECT_EQ(ListValues(one), (std::vector<std::string>{"x2", "x10"}));
+  int fieldType = 0;
+  EXPECT_EQ(ListUnionValues({"One", "Two"}, fieldType), (std::vector<std::string>{"b", "X1", "x2", "x10"}));
+  EXPECT_EQ(fieldType, FIELD_NAME);
+  EXPECT_EQ(ListUnionValues({"Reals", "One"}, fieldType),
+            (std::vector<std::string>{"2.5", "1", "x2", "x10"}));
+  EXPECT_EQ(fieldType, FIELD_TEXT);
+  EXPECT_EQ(ListUnionCount({"One", "Reals", "Missing"}), 4);
+  ListTakeValues(one, -2, {"lost"}, 1);
+  EXPECT_EQ(ListCount(one), 0);
+  ASSERT_EQ(messages.size(), 1U);
+  EXPECT_EQ(messages[0].text, "Error from ListVecAiToItem\n");
+}
+
+TEST_F(DefinedListsTest, TheFillToItemSlotReadsTheBufferByFieldType) {
+  MenuItem* list = makeList("ResParStu", FIELD_DOUBLE);
+  MenuItem* dependant = TsMenuItemNew(mainWindow, ITEM_LISTBOX, 0);
+  static int dependantRefills = 0;
+  dependantRefills = 0;
+  dependant->vecAiToItem = [](MenuItem*) { ++dependantRefills; };
+  ListRegisterDependant(dependant, {"ResParStu", "NoSuchList"});
+  int readFieldType = 0;
+  ListBufferServices services;
+  services.readValues = [&](std::string_view key, int fieldType, std::vector<std::string>& values) {
+    readFieldType = fieldType;
+    values = {std::string(key) + "-1", "2.5"};
+    return 0;
+  };
+  services.printSwitch = [] { return 1; };
+  TsSetListBufferServices(services);
+  ASSERT_NE(list->vecAiToItem, nullptr);
+  list->vecAiToItem(list);
+  EXPECT_EQ(readFieldType, FIELD_DOUBLE);
+  EXPECT_EQ(ListValues(list), (std::vector<std::string>{"ResParStu-1", "2.5"}));
+  EXPECT_EQ(dependantRefills, 1);
+  services.readValues = [](std::string_view, int, std::vector<std::string>&) { return -7; };
+  TsSetListBufferServices(services);
+  list->vecAiToItem(list);
+  EXPECT_EQ(ListCount(list), 0);
+  ASSERT_EQ(messages.size(), 1U);
+  EXPECT_EQ(messages[0].text, "Error from ListVecAiToItem\n");
+  TsResetListBufferServices();
+  list->vecAiToItem(list);  // without the buffer the list reads as absent
+  EXPECT_EQ(ListCount(list), 0);
+  EXPECT_EQ(messages.size(), 1U);
+}
+
+TEST_F(DefinedListsTest, ASecondRootIsReportedAndItsListsAreNotFound) {
+  makeList("First", FIELD_TEXT);
+  MenuItem* other = TsMenuItemNew(mainWindow, ITEM_DEFINELIST, 0);
+  other->ident = {"Elsewhere"};
+  ASSERT_EQ(messages.size(), 1U);
+  EXPECT_EQ(messages[0].text, "ListNew called with two different root nodes.");
+  EXPECT_NE(ListFind("First"), nullptr);
+  EXPECT_EQ(ListFind("Elsewhere"), nullptr);
+  EXPECT_EQ(ListFind("first"), nullptr);
+}
+
+}  // namespace
+}  // namespace kestra

@@ -1,0 +1,144 @@
+// The value transfers over a dialog chain: which items each mode reaches, in
+// which order, and the validation states a take reads back.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ui/menu/item_transfer.hpp"
+#include "ui/menu/tests/menu_test_support.hpp"
+
+namespace kestra {
+namespace {
+
+// What the slots and the buffer services saw, in order.
+std::vector<std::string> g_transferLog;
+
+void logFetch(MenuItem* item) { g_transferLog.push_back("fetch " + item->ident.front()); }
+void logPut(MenuItem* item) { g_transferLog.push_back("put " + item->ident.front()); }
+void logTake(MenuItem* item) { g_transferLog.push_back("take " + item->ident.front()); }
+void logStore(MenuItem* item) { g_transferLog.push_back("store " + item->ident.front()); }
+
+class ItemTransferTest : public menutest::MenuFixture {
+ protected:
+  void SetUp() override {
+    MenuFixture::SetUp();
+    g_transferLog.clear();
+    ItemTransferServices services;
+    services.removeKey = [](std::string_view key) { g_transferLog.push_back("remove " + std::string(key)); };
+    services.putValidate = [](std::string_view key, int state) {
+      g_transferLog.push_back("mark " + std::string(key) + " " + std::to_string(state));
+    };
+    services.getValidate = [this](std::string_view key) {
+      auto it = markers.find(std::string(key));
+      return it == markers.end() ? 0 : it->second;
+    };
+    services.afterTransfer = [](int mode) { g_transferLog.push_back("after " + std::to_string(mode)); };
+    TsSetItemTransferServices(std::move(services));
+  }
+  void TearDown() override {
+    TsResetItemTransferServices();
+    MenuFixture::TearDown();
+  }
+
+  MenuItem* field(MenuItem* parent, const std::string& ident) {
+    MenuItem* item = TsMenuItemNew(parent, ITEM_INPUTFIELD, FIELD_REAL);
+    item->ident = {ident};
+    item->winFetch = logFetch;
+    item->itemToAi = logPut;
+    item->aiToItem = logTake;
+    item->winStore = logStore;
+    return item;
+  }
+
+  std::map<std::string, int> markers;
+};
+
+TEST_F(ItemTransferTest, PutGoesTopDownOverTheDialogChain) {
+  MenuItem* button = TsMenuItemNew(mainWindow, ITEM_PUSHBUTTON, 0);
+  MenuItem* dialog = TsMenuItemNew(button, ITEM_DIALOGBOX, 0);
+  field(dialog, "a");
+  MenuItem* box = TsMenuItemNew(dialog, ITEM_RADIOBOX, 0);
+  box->ident = {"box"};
+  MenuItem* radio = TsMenuItemNew(box, ITEM_RADIOBUTTON, 0);
+  MenuItem* opener = TsMenuItemNew(radio, ITEM_PUSHBUTTON, 0);
+  MenuItem* attached = TsMenuItemNew(opener, ITEM_ATTDIALOGBOX, 0);
+  MenuItem* inner = field(attached, "inner");
+  inner->validate = 1;
+  inner->validationState = 7;
+  TsItemTreeTransfer(TRANSFER_PUT, inner);
+  EXPECT_EQ(g_transferLog,
+            (std::vector<std::string>{"put inner", "mark inner 7", "put a", "remove box", "after 1"}));
+}
+
+TEST_F(ItemTransferTest, TakeGoesBottomUpAndReadsValidation) {
+  MenuItem* button = TsMenuItemNew(mainWindow, ITEM_PUSHBUTTON, 0);
+  MenuItem* dialog = TsMenuItemNew(button, ITEM_DIALOGBOX, 0);
+  MenuItem* label = TsMenuItemNew(dialog, ITEM_LABEL, 0);
+  label->ident = {"outer"};
+  label->appDef = 1;
+  label->aiToItem = logTake;
+  MenuItem* a = field(label, "a");
+  a->appDef = 1;
+  MenuItem* b = field(label, "b");  // no AppDef: the value does not flow back
+  MenuItem* checked = field(dialog, "checked");
+  checked->appDef = 1;
+  checked->validate = 1;
+  markers["checked"] = 4;
+  TsItemTreeTransfer(TRANSFER_TAKE, a);
+  EXPECT_EQ(g_transferLog, (std::vector<std::string>{"take a", "take outer", "after 2"}));
+  EXPECT_EQ(checked->validationState, 4);
+  EXPECT_EQ(b->validationState, -1);
+  // A validated dialog passes its state to its opener; a take over a menu
+  // reads it through the button that stands for the dialog.
+  dialog->ident = {"dlg"};
+  dialog->validate = 1;
+  markers["dlg"] = -1;
+  MenuItem* pulldown = TsMenuItemNew(mainWindow, ITEM_PULLDOWN, 0);
+  TsMenuItemAppend(pulldown, TsMenuItemUnlink(button).release());
+  button->validationState = 0;
+  TsItemTransferApply(TRANSFER_TAKE, pulldown);
+  EXPECT_EQ(dialog->validationState, -1);
+  EXPECT_EQ(button->validationState, -1);
+}
+
+TEST_F(ItemTransferTest, FetchAndStoreFollowActivity) {
+  MenuItem* dialog = TsMenuItemNew(mainWindow, ITEM_DIALOGBOX, 0);
+  field(dialog, "shown");
+  MenuItem* hidden = field(dialog, "hidden");
+  hidden->ifFlag = {"Never"};
+  MenuItem* plain = TsMenuItemNew(dialog, ITEM_LABEL, 0);
+  plain->ident = {"plain"};
+  TsItemTreeTransfer(TRANSFER_FETCH, dialog);
+  EXPECT_EQ(g_transferLog, (std::vector<std::string>{"fetch shown", "fetch hidden", "remove plain"}));
+  g_transferLog.clear();
+  TsItemTreeTransfer(TRANSFER_STORE, dialog);
+  EXPECT_EQ(g_transferLog, (std::vector<std::string>{"store shown"}));
+}
+
+TEST_F(ItemTransferTest, NamedDialogsAreUpdatedWhenPresentedEnabledAndVisible) {
+  int window = 0;
+  std::vector<std::string> updated;
+  auto makeDialog = [&](const std::string& name, bool presented) {
+    MenuItem* dialog = TsMenuItemNew(TsMenuItemNew(mainWindow, ITEM_PUSHBUTTON, 0), ITEM_DIALOGBOX, 0);
+    dialog->label = {name};
+    if (presented) dialog->control = &window;
+    TsDialogRegister(name, dialog);
+    return dialog;
+  };
+  makeDialog("Shown", true);
+  makeDialog("NotPresented", false);
+  makeDialog("Greyed", true)->ifFlag = {"Unset"};
+  makeDialog("Hidden", true);
+  EXPECT_EQ(TsDialogToOpen("Shown")->label, TextList{"Shown"});
+  EXPECT_EQ(TsDialogToOpen("Unknown"), nullptr);
+  TsUpdateNamedDialogs(
+      {"Shown", "NotPresented", "Greyed", "Hidden", "Unknown"},
+      [&](MenuItem* dialog) { updated.push_back(TsItemLabel(dialog)); },
+      [](const MenuItem* dialog) { return TsItemLabel(dialog) != "Hidden"; });
+  EXPECT_EQ(updated, std::vector<std::string>{"Shown"});
+}
+
+}  // namespace
+}  // namespace kestra
