@@ -6,13 +6,29 @@
 
 #include "base/string_kit.hpp"
 #include "ui/menu/item_activity.hpp"
+#include "ui/output/value_transfer.hpp"
+#include "ui/output/xs_status.hpp"
 
 namespace kestra {
 
 namespace {
 
+// A list reads its values from the buffer "Tessel" as texts of its field
+// type; a missing key reads as absent. Tests may put other services in place.
+ListBufferServices tesselListServices() {
+  ListBufferServices services;
+  services.readValues = [](std::string_view key, int fieldType, std::vector<std::string>& values) {
+    int count = 0;
+    int status = 0;
+    values = TsAiGetVecAsText(key, fieldType, count, status);
+    return status == -10 ? 1 : status;
+  };
+  services.printSwitch = [] { return TsXsPrintSwitch(); };
+  return services;
+}
+
 struct ListModuleState {
-  ListBufferServices buffer;
+  ListBufferServices buffer = tesselListServices();
   MenuItem* root = nullptr;
   std::vector<std::string> flagNames;
   std::vector<std::string> pendingWithValues;
@@ -86,7 +102,7 @@ MenuItem* ListNew(MenuItem* parent) {
 }
 
 void TsSetListBufferServices(ListBufferServices services) { listState().buffer = std::move(services); }
-void TsResetListBufferServices() { listState().buffer = ListBufferServices{}; }
+void TsResetListBufferServices() { listState().buffer = tesselListServices(); }
 
 void ListVecAiToItem(MenuItem* list) {
   if (list == nullptr || list->partAs<DefineListPart>() == nullptr) return;

@@ -64,10 +64,11 @@ const std::vector<std::string>& TsListFlagNames();
 // print switch is positive.
 void ListTakeValues(MenuItem* list, int status, std::vector<std::string> values, int printSwitch);
 
-// The buffer side of a list's fill-to-item slot, installed by the XS layer:
-// readValues reads the values under the key as texts of the field type and
-// answers the read status (0 done, 1 absent, other codes failures);
-// printSwitch answers the print switch. Without them a list reads as absent.
+// The buffer side of a list's fill-to-item slot: readValues reads the values
+// under the key as texts of the field type and answers the read status (0
+// done, 1 absent, other codes failures); printSwitch answers the print switch.
+// By default (and after the reset) they read the buffer "Tessel" and the XS
+// print switch; a missing service reads as absent.
 struct ListBufferServices {
   std::function<int(std::string_view key, int fieldType, std::vector<std::string>& values)> readValues;
   std::function<int()> printSwitch;

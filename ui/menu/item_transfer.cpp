@@ -5,13 +5,24 @@
 
 #include "ui/menu/item_activity.hpp"
 #include "ui/menu/structural_items.hpp"
+#include "ui/output/value_transfer.hpp"
 
 namespace kestra {
 
 namespace {
 
-struct TransferState {
+// The buffer "Tessel" through the environment's own gets and puts; tests may
+// put others in their place.
+ItemTransferServices tesselServices() {
   ItemTransferServices services;
+  services.removeKey = [](std::string_view key) { TsAiRemove(key); };
+  services.putValidate = [](std::string_view key, int state) { TsAiPutValidate(key, state); };
+  services.getValidate = [](std::string_view key) { return TsAiGetValidate(key); };
+  return services;
+}
+
+struct TransferState {
+  ItemTransferServices services = tesselServices();
 };
 
 TransferState& transferState() {
@@ -108,7 +119,7 @@ void transferItem(int mode, MenuItem* item) {
 void TsSetItemTransferServices(ItemTransferServices services) {
   transferState().services = std::move(services);
 }
-void TsResetItemTransferServices() { transferState().services = ItemTransferServices{}; }
+void TsResetItemTransferServices() { transferState().services = tesselServices(); }
 
 void TsItemTransferApply(int mode, MenuItem* item) {
   if (item == nullptr) return;

@@ -33,6 +33,9 @@ struct ItemTransferServices {
   // when the Debug dialog's dump switch asks for it.
   std::function<void(int mode)> afterTransfer;
 };
+// By default (and after the reset) the services are the environment's own
+// routines on the buffer "Tessel"; the dump after a transfer is left to the
+// Debug dialog, which installs it. Tests may put others in their place.
 void TsSetItemTransferServices(ItemTransferServices services);
 void TsResetItemTransferServices();
 

@@ -110,7 +110,7 @@ TEST_F(DefinedListsTest, TheFillToItemSlotReadsTheBufferByFieldType) {
   ASSERT_EQ(messages.size(), 1U);
   EXPECT_EQ(messages[0].text, "Error from ListVecAiToItem\n");
   TsResetListBufferServices();
-  list->vecAiToItem(list);  // without the buffer the list reads as absent
+  list->vecAiToItem(list);  // "Tessel" lacks the key: the list reads as absent
   EXPECT_EQ(ListCount(list), 0);
   EXPECT_EQ(messages.size(), 1U);
 }

@@ -9,12 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "base/messages.hpp"
+#include "base/status_word.hpp"
+#include "ui/buffer/key_value_buffer.hpp"
 #include "ui/menu/defined_lists.hpp"
 #include "ui/menu/item_activity.hpp"
 #include "ui/menu/item_transfer.hpp"
 #include "ui/menu/menu_item.hpp"
 #include "ui/menu/menu_reader.hpp"
 #include "ui/menu/structural_items.hpp"
+#include "ui/output/xs_status.hpp"
 
 namespace kestra::menutest {
 
@@ -26,6 +30,15 @@ struct CapturedMessage {
 class MenuFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The transfers and list fills reach the buffer "Tessel" through the
+    // environment's routines, which report through the message module.
+    BfReset();
+    int nstars = 5;
+    int mstaru = 5;
+    ALERTS(0, nstars, mstaru);
+    MSGDSU(2);
+    MSGSTSCLR();
+    XSSETPRT(0);
     TsResetItemTypeModules();
     TsActivityReset();
     ListModuleReset();
