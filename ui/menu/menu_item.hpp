@@ -30,6 +30,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/output/field_types.hpp"
+
 namespace kestra {
 
 // ---- Item types, field types, attributes -------------------------------------
@@ -67,16 +69,6 @@ enum MenuItemType : int {
   ITEM_TOOLBAR = 29,
 };
 inline constexpr int MENU_ITEM_TYPE_COUNT = 30;
-
-enum FieldType : int {
-  FIELD_INTEGER = 1,
-  FIELD_REAL = 2,
-  FIELD_DOUBLE = 3,
-  FIELD_NAME = 4,
-  FIELD_FILENAME = 5,
-  FIELD_DIRNAME = 6,
-  FIELD_TEXT = 7,
-};
 
 // Attribute numbers, in alphabetical order of their names; 27, 44, 53 and 54
 // have no keyword and are set by the program only.

@@ -8,20 +8,12 @@
 
 #include "base/status_word.hpp"
 #include "ui/buffer/key_value_buffer.hpp"
+#include "ui/output/field_types.hpp"
 #include "ui/output/pending_output.hpp"
 #include "ui/output/xs_status.hpp"
 
 namespace kestra {
 namespace {
-
-// Field types of dialog items (the item model's numbers).
-constexpr int kFieldInteger = 1;
-constexpr int kFieldReal = 2;
-constexpr int kFieldDouble = 3;
-constexpr int kFieldName = 4;
-constexpr int kFieldFilename = 5;
-constexpr int kFieldDirname = 6;
-constexpr int kFieldText = 7;
 
 // The marker key of a key; none for a missing key.
 std::optional<std::string> markerKey(const char* prefix, SkText key) {
@@ -55,7 +47,7 @@ bool isBlankText(std::string_view text) {
   return true;
 }
 
-bool validFieldType(int fieldType) { return fieldType >= kFieldInteger && fieldType <= kFieldText; }
+bool validFieldType(int fieldType) { return fieldType >= FIELD_INTEGER && fieldType <= FIELD_TEXT; }
 
 // The error of an illegal field type, written without a message box.
 void reportFieldType(const char* routine, int fieldType, SkText key) {
@@ -198,19 +190,19 @@ std::optional<std::string> TsAiGetValAsText(SkText key, int fieldType, int& stat
     return std::nullopt;
   }
   switch (fieldType) {
-    case kFieldInteger: {
+    case FIELD_INTEGER: {
       int value = 0;
       status = TsAiGetInt(key, value);
       if (status != XS_OK) return std::nullopt;
       return SkIntToText(value);
     }
-    case kFieldReal: {
+    case FIELD_REAL: {
       float value = 0;
       status = TsAiGetRea(key, value);
       if (status != XS_OK) return std::nullopt;
       return SkFloatToText(value);
     }
-    case kFieldDouble: {
+    case FIELD_DOUBLE: {
       double value = 0;
       status = TsAiGetDbl(key, value);
       if (status != XS_OK) return std::nullopt;
@@ -223,9 +215,9 @@ std::optional<std::string> TsAiGetValAsText(SkText key, int fieldType, int& stat
   status = TsAiGetTxt(key, stored);
   if (status != XS_OK) return std::nullopt;
   const std::string text = stored.value_or(std::string());
-  if (fieldType == kFieldText) return text;
+  if (fieldType == FIELD_TEXT) return text;
   std::string trimmed = trimmedFieldText(text);
-  if (fieldType == kFieldName) {
+  if (fieldType == FIELD_NAME) {
     if (trimmed.empty()) return std::nullopt;
     if (!TsIsName(trimmed)) status = XS_NOT_CONVERTIBLE;
     return trimmed;
@@ -247,24 +239,24 @@ std::vector<std::string> TsAiGetVecAsText(SkText key, int fieldType, int& count,
     return texts;
   }
   try {
-    if (fieldType == kFieldInteger) {
+    if (fieldType == FIELD_INTEGER) {
       std::vector<int> values;
       status = TsAiGetIvc(key, values);
       if (status == XS_OK)
         for (const int v : values) texts.push_back(SkIntToText(v));
-    } else if (fieldType == kFieldReal) {
+    } else if (fieldType == FIELD_REAL) {
       std::vector<float> values;
       status = TsAiGetRvc(key, values);
       if (status == XS_OK)
         for (const float v : values) texts.push_back(SkFloatToText(v));
-    } else if (fieldType == kFieldDouble) {
+    } else if (fieldType == FIELD_DOUBLE) {
       std::vector<double> values;
       status = TsAiGetDvc(key, values);
       if (status == XS_OK)
         for (const double v : values) texts.push_back(SkDoubleToText(v));
     } else {
       status = TsAiGetTvc(key, texts);
-      if (status == XS_OK && fieldType != kFieldText)
+      if (status == XS_OK && fieldType != FIELD_TEXT)
         for (std::string& text : texts) text = trimmedFieldText(text);
     }
   } catch (const std::bad_alloc&) {
@@ -278,27 +270,27 @@ std::vector<std::string> TsAiGetVecAsText(SkText key, int fieldType, int& count,
 int TsAiPutValFromText(SkText key, int fieldType, SkText text) {
   if (!key || !text) return XS_MISSING_ARGUMENT;
   switch (fieldType) {
-    case kFieldInteger: {
+    case FIELD_INTEGER: {
       int value = 0;
       if (!SkToInt(text, value)) return XS_NOT_CONVERTIBLE;
       return TsAiPutInt(key, value);
     }
-    case kFieldReal: {
+    case FIELD_REAL: {
       float value = 0;
       if (!SkToFloat(text, value)) return XS_NOT_CONVERTIBLE;
       return TsAiPutRea(key, value);
     }
-    case kFieldDouble: {
+    case FIELD_DOUBLE: {
       double value = 0;
       if (!SkToDouble(text, value)) return XS_NOT_CONVERTIBLE;
       return TsAiPutDbl(key, value);
     }
-    case kFieldName:
+    case FIELD_NAME:
       if (!TsIsName(text.view())) return XS_NOT_CONVERTIBLE;
       return TsAiPutTxt(key, text);
-    case kFieldFilename:
-    case kFieldDirname:
-    case kFieldText:
+    case FIELD_FILENAME:
+    case FIELD_DIRNAME:
+    case FIELD_TEXT:
       return TsAiPutTxt(key, text);
     default:
       return XS_BAD_FIELD_TYPE;
@@ -308,7 +300,7 @@ int TsAiPutValFromText(SkText key, int fieldType, SkText text) {
 int TsAiPutVecFromText(SkText key, int fieldType, std::span<const std::string> texts) {
   if (!key) return XS_MISSING_ARGUMENT;
   if (texts.empty()) return XS_OK;
-  const bool numeric = fieldType == kFieldInteger || fieldType == kFieldReal || fieldType == kFieldDouble;
+  const bool numeric = fieldType == FIELD_INTEGER || fieldType == FIELD_REAL || fieldType == FIELD_DOUBLE;
   if (!numeric) {
     if (!validFieldType(fieldType)) return XS_BAD_FIELD_TYPE;
     return TsAiPutTvc(key, texts);
@@ -318,13 +310,13 @@ int TsAiPutVecFromText(SkText key, int fieldType, std::span<const std::string> t
     return XS_OK;
   }
   try {
-    if (fieldType == kFieldInteger) {
+    if (fieldType == FIELD_INTEGER) {
       std::vector<int> values(texts.size());
       for (std::size_t i = 0; i < texts.size(); ++i)
         if (!SkToInt(texts[i], values[i])) return XS_NOT_CONVERTIBLE;
       return TsAiPutIvc(key, values);
     }
-    if (fieldType == kFieldReal) {
+    if (fieldType == FIELD_REAL) {
       std::vector<float> values(texts.size());
       for (std::size_t i = 0; i < texts.size(); ++i)
         if (!SkToFloat(texts[i], values[i])) return XS_NOT_CONVERTIBLE;
