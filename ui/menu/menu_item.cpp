@@ -12,6 +12,7 @@
 #include "ui/menu/item_attributes.hpp"
 #include "ui/menu/menu_reader.hpp"
 #include "ui/menu/structural_items.hpp"
+#include "ui/output/pending_output.hpp"
 
 namespace kestra {
 
@@ -685,8 +686,10 @@ void TsMenuMessage(int msgClass, std::string_view text) {
     hooks.message(msgClass, text);
     return;
   }
-  const int base = msgClass >= 100 ? msgClass - 100 : msgClass;
-  writeTo(base == 1 || base == 2 ? stderr : stdout, text);
+  // The environment's one way to the user: the class picks the stream or box,
+  // and the text reaches the log and the journal's listener as well.
+  TsOutAdd(text);
+  TsOutFlush(msgClass);
 }
 
 void TsMenuErrorBox(std::string_view text) {

@@ -420,9 +420,10 @@ const std::string& TsItemLabel(const MenuItem* item);
 // same in a box). errorBox(text): the "Error in menu file" box, shown after a
 // beep. errorStream(text) and outputStream(text): texts the description's
 // reader writes to standard error or standard output. An empty member keeps
-// the plain default: classes 1, 2, 101, 102 and the box to standard error
-// (the box as the title line "Error in menu file" followed by the text), the
-// others to standard output.
+// the default: a message goes through the pending output with its class
+// (TsOutAdd, TsOutFlush); the box goes to standard error as the title line
+// "Error in menu file" followed by the text; the streams are the standard
+// ones.
 struct MenuMessageHooks {
   std::function<void(int, std::string_view)> message;
   std::function<void(std::string_view)> errorBox;

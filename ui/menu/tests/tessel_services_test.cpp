@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/menu/tests/menu_test_support.hpp"
+#include "ui/output/pending_output.hpp"
 #include "ui/output/value_transfer.hpp"
 
 namespace kestra {
@@ -56,6 +57,22 @@ TEST_F(TesselServicesTest, AListReadsItsValuesFromTesselByFieldType) {
   ASSERT_EQ(TsAiPutIvc("Counts", counts), 0);
   list->vecAiToItem(list);
   EXPECT_EQ(ListValues(list), (std::vector<std::string>{"3", "14", "15"}));
+}
+
+TEST_F(TesselServicesTest, MenuMessagesTakeTheEnvironmentsOneWayOut) {
+  TsResetMenuMessageHooks();
+  TsOutReset();
+  std::vector<std::string> heard;
+  TsOutSetListener([&](int, std::string_view text) { heard.emplace_back(text); });
+  const int level = TsOutSetArg(0);
+  testing::internal::CaptureStdout();
+  TsMenuMessage(MENU_MSG_WARNING, "Error from ListVecAiToItem\n");
+  const std::string shown = testing::internal::GetCapturedStdout();
+  TsOutSetArg(level);
+  TsOutSetListener(nullptr);
+  EXPECT_EQ(shown, "Error from ListVecAiToItem\n");
+  EXPECT_EQ(heard, (std::vector<std::string>{"Error from ListVecAiToItem\n"}));
+  EXPECT_EQ(TsOutPending(), "");
 }
 
 }  // namespace
