@@ -109,6 +109,7 @@ enum DsError : int {
   kDsKindNotImplemented = -110,  // the field kind is not implemented
   kDsMxdirTooLarge = -111,       // MXDIR too large
   kDsSiziaTooSmall = -112,       // SIZIA too small
+  kDsPageAreaFull = -113,        // the page area has no frames left for a page the work needs
 };
 
 // Composes and issues the message of error IERR raised by routine NAME.
@@ -130,7 +131,8 @@ void DSERRO(bool FATAL, int NLINES, std::span<const std::string> LINES);
 void DSERWB();
 
 // The class of an error number: 1 information, 2 table description, 3 field
-// description, 4 programming error, 5 internal error.
+// description, 4 programming error, 5 internal error, 6 damaged file, 7 page
+// area too small (a resource the caller chose). Classes 4 to 7 stop.
 int dsErrorClass(int IERR);
 
 }  // namespace kestra

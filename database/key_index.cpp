@@ -65,7 +65,7 @@ long long blockLoc(int b, const Tree& t) {
   if (b <= 0 || IC(kCCDIR) < 1 || b / 8 >= DCT(kSZDIR)) damaged("DSIKEY", b, t.iktab);
   int a = b;
   const long long c = DSIADR(a, 0, 0);
-  if (c < 1) dsRaise(kDsNotAvailable, "DSIKEY", {b, b / 8 / JLNPAG});
+  if (c < 1) dsRaiseNotLoaded(b, "DSIKEY", true);
   if (IC(c) != b || IC(c + kRecTable) != t.iktab || IC(c + kRecLength) < t.leafWords() ||
       (b / 8) % JLNPAG + IC(c + kRecLength) > JLNPAG)
     damaged("DSIKEY", b, t.iktab);
@@ -566,6 +566,7 @@ int removeAt(const Tree& t, long long p) {
 
 struct KeyField {
   int idfld;
+  int idtab;  // the table of the records the index lists
   int kind;
   int iktab;
   int lblck;
@@ -576,6 +577,7 @@ struct KeyField {
 KeyField keyField(int idfld) {
   KeyField k{};
   k.idfld = idfld;
+  k.idtab = FLD(idfld, kIDTBF);
   k.kind = FLD(idfld, kKDFLD);
   k.iktab = FLD(idfld, kIKTAB);
   k.lblck = FLD(idfld, kLBLCK);
@@ -655,8 +657,11 @@ int compareWords(const std::int32_t* words, const KeyField& k, std::span<const i
   return 0;
 }
 
-// The key words of record R (they lie within its page).
-const std::int32_t* recordWords(int r, const KeyField& k) { return &IC(dsLocate(r, 0, "DSIFND") + k.ioff); }
+// The key words of record R, an entry of the index (they lie within its
+// page).
+const std::int32_t* recordWords(int r, const KeyField& k) {
+  return &IC(dsLocateStored(r, k.idtab, "DSIFND") + k.ioff);
+}
 
 // Compares the key of record R with KEY: -1 smaller, 0 equal, 1 greater.
 int compareRecord(int r, const KeyField& k, std::span<const int> key, int nw, int direction) {

@@ -134,8 +134,9 @@ void DSICAD(int IDTAB, int IAREC, int& IERR);
 // dictionary lists none or IDTAB < 1).
 void DSIDFT(int IDTAB, int& IAREC);
 
-// One word of the block at address IAREC (page loaded as needed; a write
-// marks the page dirty).
+// One word of the block at address IAREC, a link read from the file (page
+// loaded as needed; a write marks the page dirty). A block that does not
+// name itself IAREC (or -IAREC) is a damaged file.
 int dsBlockWord(int IAREC, int k);
 void dsSetBlockWord(int IAREC, int k, int value);
 

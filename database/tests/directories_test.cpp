@@ -102,7 +102,7 @@ TEST_F(DirectoryTest, DirectoryIsSavedAndOpenedAgain) {
   EXPECT_NE(icUnpackText(IC(kOFDCT) + kRTIME, 5).substr(0, 18), std::string(18, ' '));
 }
 
-TEST_F(DirectoryTest, SaveKeepsTheDirectoryOpenAndItsPagesDirty) {
+TEST_F(DirectoryTest, SaveKeepsTheDirectoryOpenAndMarksItsPagesClean) {
   int mxtab = 10, mxfld = 20, msdir = 0;
   ASSERT_EQ(open(1, mxtab, mxfld, msdir), 0);
   int t = 0;
@@ -114,8 +114,10 @@ TEST_F(DirectoryTest, SaveKeepsTheDirectoryOpenAndItsPagesDirty) {
   DSDIRS(kUnit, 1, 2, ierr);
   ASSERT_EQ(ierr, 0);
   EXPECT_EQ(IC(kCCDIR), 1);
-  EXPECT_EQ(CDPAG((dsPresentIndex(a) - 1) / 4096), -1);
+  // The save wrote the page: the next save writes it only if it changes.
+  EXPECT_EQ(CDPAG((dsPresentIndex(a) - 1) / 4096), 1);
   dsSetBlockWord(a, FLD(f, kIOFLD), 12);
+  EXPECT_EQ(CDPAG((dsPresentIndex(a) - 1) / 4096), -1);
   DSDIRS(kUnit, 1, 1, ierr);
   ASSERT_EQ(ierr, 0);
   EXPECT_EQ(IC(kNODIR), 0);
