@@ -1,8 +1,11 @@
 // Tests of directories: sizes of new control areas, opening, saving,
 // closing, the end-of-definition check and the open-directory table.
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "database/internal.hpp"
+#include "database/journal.hpp"
 #include "database/records.hpp"
 #include "database/tests/support.hpp"
 
@@ -121,6 +124,43 @@ TEST_F(DirectoryTest, SaveKeepsTheDirectoryOpenAndMarksItsPagesClean) {
   DSDIRS(kUnit, 1, 1, ierr);
   ASSERT_EQ(ierr, 0);
   EXPECT_EQ(IC(kNODIR), 0);
+}
+
+// A save writes what changed since the last one: over a thousand saves of
+// one changed record each, the pages written per save (file and journal,
+// counted by the file layer) stay what the first such save wrote.
+TEST_F(DirectoryTest, EverySaveWritesOnlyWhatChangedSinceTheLast) {
+  int mxtab = 10, mxfld = 20, msdir = 0;
+  ASSERT_EQ(open(1, mxtab, mxfld, msdir), 0);
+  int t = 0;
+  DSTAB(t, "T", JINIT, "");
+  int f = 0, none = JNONE;
+  DSFLD(f, "T.I", JIVAR, none, JNONE, JNONE, JNONE, "");
+  std::vector<int> recs;
+  int ierr = 0;
+  for (int k = 0; k < 3000; ++k) {
+    int a = -1;
+    DSRECN(t, a, ierr);
+    ASSERT_EQ(ierr, 0);
+    recs.push_back(a);
+  }
+  DSDIRS(kUnit, 1, 2, ierr);
+  ASSERT_EQ(ierr, 0);
+  std::vector<long long> written;
+  for (int k = 0; k < 1000; ++k) {
+    // Records spread over every data page, one changed per save.
+    const int a = recs[static_cast<std::size_t>((k * 7919) % 3000)];
+    dsSetBlockWord(a, FLD(f, kIOFLD), k);
+    const long long before = dsPageWrites();
+    DSDIRS(kUnit, 1, 2, ierr);
+    ASSERT_EQ(ierr, 0);
+    written.push_back(dsPageWrites() - before);
+  }
+  const long long most = *std::max_element(written.begin(), written.end());
+  EXPECT_LE(most, written.front()) << "last save wrote " << written.back();
+  EXPECT_LE(written.front(), 16);
+  DSDIRS(kUnit, 1, 1, ierr);
+  EXPECT_EQ(ierr, 0);
 }
 
 TEST_F(DirectoryTest, SecondDirectoryOfAFileSharesItsLastPage) {

@@ -470,6 +470,46 @@ TEST_F(RecoveryTest, EveryStopOnADamagedFileKeepsItsLastSaveAndSaysSo) {
   EXPECT_GT(tally.damaged, rounds / 10);
 }
 
+// Too small a page area for the work asked of it is the caller's choice of
+// SIZIA, not damage and not a programming error: the status comes back where
+// a routine has one, and a stop says that the page area is too small. Either
+// way the file keeps its last completed save.
+TEST_F(RecoveryTest, TooSmallAPageAreaStopsAsSuchAndKeepsTheLastSave) {
+  build(300);
+  const std::string name = path("db.dat");
+  const std::string saved = path("db.saved");
+  std::filesystem::copy_file(name, saved);
+  // With six frames a data page of the table cannot stay in while another
+  // is needed; with seven a key-index block cannot.
+  for (int frames : {6, 7}) {
+    const ChildResult r = runChild([&] {
+      DSINIT(1, 4, 4, 8, 5, 6, 14, frames * JLNPAG);
+      platform::unitClose(kUnit);
+      int mxdir = 0, ierr = 0;
+      DSDBFO(kUnit, JOLD, name, mxdir, ierr);
+      std::string title;
+      int mxtab = 0, mxfld = 0, msdir = 0;
+      if (ierr == 0) DSDIRO(kUnit, 1, JOLDRW, 0, JCOMON, title, mxtab, mxfld, msdir, ierr);
+      if (ierr == 0) DSIDFND(ierr);
+      if (ierr != 0) _exit(7);
+      for (int k = 0; k < 3000; ++k) {
+        int a = -1;
+        DSRECN(tab_, a, ierr);
+        if (ierr != 0) _exit(8);  // DSRECN's own status: not expected here
+        dsPutText(tab_, a, key_, keyText(50000 - k));
+      }
+      _exit(9);
+    });
+    ASSERT_EQ(r.code, 1) << frames << " frames\n" << r.err;
+    EXPECT_NE(r.err.find("PAGE AREA TOO SMALL"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Insufficient contiguous FREE PAGES"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("PROGRAMMING ERROR"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("DAMAGED"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(name + "-journal")) << frames;
+    EXPECT_TRUE(sameBytes(name, saved)) << frames << " frames\n" << r.err;
+  }
+}
+
 // Damage of the kinds a journal and variable-length counts bring: a
 // garbage journal, a journal with damaged records, and stored counts no
 // record can hold. Each gives a database message or a clean run, never a
