@@ -324,10 +324,9 @@ Path descendFrom(const Tree& t, const Hop& from, long long p, bool end, bool kee
     // its counts (levelAt): its words are read directly.
     const std::int32_t* child = &IC(childWord(c, 0));
     const std::int32_t* count = child + t.fan;
-    // The used slots come first: their number by halving, and the
-    // positions below them by one pass over their counts. The children
-    // passed on the way are checked; so is the sum against the parent's
-    // count.
+    // The used slots come first: their number by halving. The positions
+    // below them are the parent's count, or for the root the sum of its
+    // counts. The children passed on the way are checked.
     int children = 0;
     for (int hi = t.fan; children < hi;) {
       const int mid = children + (hi - children) / 2;
@@ -337,9 +336,16 @@ Path descendFrom(const Tree& t, const Hop& from, long long p, bool end, bool kee
         hi = mid;
       }
     }
-    long long sum = 0;
-    for (int k = 0; k < children; ++k) sum += count[k];
-    if (children == 0 || (expected != 0 && sum != expected)) damaged("DSIKYL", b, static_cast<int>(p));
+    if (children == 0) damaged("DSIKYL", b, static_cast<int>(p));
+    long long sum = expected;
+    if (expected == 0) {
+      std::array<long long, 4> part{};
+      int k = 0;
+      for (; k + 4 <= children; k += 4)
+        for (int m = 0; m < 4; ++m) part[static_cast<std::size_t>(m)] += count[k + m];
+      for (; k < children; ++k) part[0] += count[k];
+      sum = part[0] + part[1] + part[2] + part[3];
+    }
     auto check = [&](int k) {
       if (child[k] <= 0 || count[k] < 1 || (level == 2 && count[k] > t.lblck)) damaged("DSIKEY", b, count[k]);
     };
