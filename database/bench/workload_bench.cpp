@@ -15,7 +15,6 @@
 // database also reports the pages it wrote per save.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,39 +30,25 @@
 #include <sqlite3.h>
 #endif
 
-#include "base/app_hooks.hpp"
 #include "database/database_file.hpp"
 #include "database/journal.hpp"
 #include "database/dictionary.hpp"
 #include "database/directories.hpp"
-#include "database/dynamic_arrays.hpp"
 #include "database/key_index.hpp"
 #include "database/page_area.hpp"
 #include "database/record_access.hpp"
 #include "database/records.hpp"
 #include "database/tables.hpp"
+#include "database/bench/bench_support.hpp"
 
 namespace {
 
 using namespace kestra;
+using namespace kestra::dsbench;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kUnit = 12;
 constexpr int kLookups = 100000;
 constexpr int kCommits = 200;  // operations of each kind, each committed
-
-const std::filesystem::path& folder() {
-  static const std::filesystem::path dir = [] {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kestra_workload_XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) std::abort();
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(folder(), ec);
-    });
-    return std::filesystem::path(tmpl);
-  }();
-  return dir;
-}
 
 std::string textKey(int k) {
   char buf[24];
@@ -110,16 +95,6 @@ class Phases {
   Clock::time_point start_;
 };
 
-struct Schema {
-  int tab = 0, num = 0, name = 0, value = 0;
-};
-
-void quiet() {
-  AppHooks hooks;
-  hooks.msgLine = [](int, int, std::string_view) {};
-  setAppHooks(hooks);
-}
-
 bool openDatabase(const std::string& file) {
   DSINIT(1, 4, 4, 8, 5, 6, 14, 0);
   int mxdir = 0, ierr = 0;
@@ -151,25 +126,7 @@ void createItem(const Schema& s, int key) {
 // A new database FILE with table ITEM, holding the records of P's order.
 Schema createDatabase(const std::string& file, const Plan& p) {
   std::filesystem::remove(file);
-  DSINIT(1, 4, 4, 8, 5, 6, 14, 0);
-  int mxdir = 2, ierr = 0;
-  DSDBFO(kUnit, JNEW, file, mxdir, ierr);
-  std::string title = "Workload";
-  int mxtab = 20, mxfld = 60, msdir = 0;
-  DSDIRO(kUnit, 1, JNEWRW, 0, JCOMON, title, mxtab, mxfld, msdir, ierr);
-  DSIDDEF(ierr);
-  dedydf(ierr);
-  DSADMDEF(ierr);
-  Schema s;
-  DSTAB(s.tab, "ITEM", JINIT, "items");
-  int ik = 0;
-  DSFLD(s.num, "ITEM.NUM", JIKEY, ik, 100, JNONE, JNONE, "number");
-  ik = 0;
-  DSFLD(s.name, "ITEM.NAM", JCKEY, ik, 100, JNONE, 16, "name");
-  int none = JNONE;
-  DSFLD(s.value, "ITEM.VAL", JIVAR, none, JNONE, JNONE, JNONE, "value");
-  DSDIRU(kUnit, 1, 0, "", ierr);
-  DSIDSAV(ierr);
+  const Schema s = newItemDatabase(file, "Workload");
   for (int key : p.order) createItem(s, key);
   return s;
 }
@@ -307,29 +264,38 @@ void BM_Multimap(benchmark::State& state) {
 #ifdef KESTRA_BENCH_SQLITE
 void exec(sqlite3* db, const char* sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
+// A new SQLite database FILE with the item table and its two indexes.
+sqlite3* newSqlite(const std::string& file) {
+  std::filesystem::remove(file);
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  exec(db, "CREATE TABLE item(num INTEGER, name TEXT, value INTEGER)");
+  exec(db, "CREATE INDEX item_num ON item(num)");
+  exec(db, "CREATE INDEX item_name ON item(name)");
+  return db;
+}
+
+// Inserts the item with integer key KEY through the prepared INS.
+void insertItem(sqlite3_stmt* ins, int key) {
+  const std::string t = textKey(key);
+  sqlite3_bind_int(ins, 1, key);
+  sqlite3_bind_text(ins, 2, t.c_str(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_int(ins, 3, key);
+  sqlite3_step(ins);
+  sqlite3_reset(ins);
+}
+
 void BM_Sqlite(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const Plan p = plan(n);
   for (auto _ : state) {
     const std::string file = (folder() / ("sqlite" + std::to_string(n) + ".db")).string();
-    std::filesystem::remove(file);
     Phases ph(state);
-    sqlite3* db = nullptr;
-    sqlite3_open(file.c_str(), &db);
-    exec(db, "CREATE TABLE item(num INTEGER, name TEXT, value INTEGER)");
-    exec(db, "CREATE INDEX item_num ON item(num)");
-    exec(db, "CREATE INDEX item_name ON item(name)");
+    sqlite3* db = newSqlite(file);
     exec(db, "BEGIN");
     sqlite3_stmt* ins = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO item VALUES(?, ?, ?)", -1, &ins, nullptr);
-    for (int key : p.order) {
-      const std::string t = textKey(key);
-      sqlite3_bind_int(ins, 1, key);
-      sqlite3_bind_text(ins, 2, t.c_str(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
-      sqlite3_bind_int(ins, 3, key);
-      sqlite3_step(ins);
-      sqlite3_reset(ins);
-    }
+    for (int key : p.order) insertItem(ins, key);
     sqlite3_finalize(ins);
     ph.end("create_s");
     sqlite3_stmt* get = nullptr;
@@ -392,24 +358,11 @@ void BM_SqliteCommitEach(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     const std::string file = (folder() / ("sqlite_each" + std::to_string(n) + ".db")).string();
-    std::filesystem::remove(file);
-    sqlite3* db = nullptr;
-    sqlite3_open(file.c_str(), &db);
-    exec(db, "CREATE TABLE item(num INTEGER, name TEXT, value INTEGER)");
-    exec(db, "CREATE INDEX item_num ON item(num)");
-    exec(db, "CREATE INDEX item_name ON item(name)");
+    sqlite3* db = newSqlite(file);
     sqlite3_stmt* ins = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO item VALUES(?, ?, ?)", -1, &ins, nullptr);
-    auto insert = [&](int key) {
-      const std::string t = textKey(key);
-      sqlite3_bind_int(ins, 1, key);
-      sqlite3_bind_text(ins, 2, t.c_str(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
-      sqlite3_bind_int(ins, 3, key);
-      sqlite3_step(ins);
-      sqlite3_reset(ins);
-    };
     exec(db, "BEGIN");
-    for (int key : p.order) insert(key);
+    for (int key : p.order) insertItem(ins, key);
     exec(db, "COMMIT");
     sqlite3_stmt* upd = nullptr;
     sqlite3_prepare_v2(db, "UPDATE item SET value = ? WHERE num = ?", -1, &upd, nullptr);
@@ -418,7 +371,7 @@ void BM_SqliteCommitEach(benchmark::State& state) {
     state.ResumeTiming();
     // Autocommit: every statement is its own transaction.
     auto none = [] {};
-    timeCommitted(state, "create_ms", [&](int k) { insert(n + 1 + k); }, none);
+    timeCommitted(state, "create_ms", [&](int k) { insertItem(ins, n + 1 + k); }, none);
     timeCommitted(
         state, "update_ms",
         [&](int k) {

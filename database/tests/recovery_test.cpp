@@ -128,9 +128,9 @@ class RecoveryTest : public DsTest {
 
   static std::string keyText(int k) { return dstest::keyText(k, 'R', 6); }
 
-  // Opens the file; returns the first error.
-  int openAll(const std::string& name) {
-    DSINIT(1, 4, 4, 8, 5, 6, 14, dstest::kTestSizia);
+  // Opens the file in a page area of SIZIA words; returns the first error.
+  int openAll(const std::string& name, int sizia = dstest::kTestSizia) {
+    DSINIT(1, 4, 4, 8, 5, 6, 14, sizia);
     platform::unitClose(kUnit);
     int mxdir = 0, ierr = 0;
     DSDBFO(kUnit, JOLD, name, mxdir, ierr);
@@ -143,9 +143,8 @@ class RecoveryTest : public DsTest {
     return ierr;
   }
 
-  // Everything a program does with an opened database: step through every
-  // record, search, create, delete, save and close.
-  void exercise() {
+  // Steps through every record of the table, reading its fields.
+  void readAll() {
     int n = 0;
     DSNREC(tab_, n);
     int a = -1;
@@ -155,6 +154,12 @@ class RecoveryTest : public DsTest {
       dsGetInt(tab_, a, val_);
       dsGetText(tab_, a, key_);
     }
+  }
+
+  // Everything a program does with an opened database: step through every
+  // record, search, create, delete, save and close.
+  void exercise() {
+    readAll();
     for (int k = 0; k < 20; ++k) {
       int ix = 0, r = -1;
       DSFINDC(tab_, key_, keyText(k * 7), ix, r);
@@ -421,15 +426,7 @@ TEST_F(RecoveryTest, EveryStopOnADamagedFileKeepsItsLastSaveAndSaysSo) {
         DSDIRS(kUnit, 1, 2, ierr);
         if (ierr == 0) std::filesystem::copy_file(name, saved, std::filesystem::copy_options::overwrite_existing);
       };
-      int n = 0;
-      DSNREC(tab_, n);
-      int a = -1;
-      for (int k = 0; k < n; ++k) {
-        DSADAD(tab_, JALLNX, a);
-        if (a == -1) break;
-        dsGetInt(tab_, a, val_);
-        dsGetText(tab_, a, key_);
-      }
+      readAll();
       for (int k = 0; k < 10; ++k) add(20000 + k);
       save();
       for (int k = 0; k < 20; ++k) {
@@ -483,15 +480,8 @@ TEST_F(RecoveryTest, TooSmallAPageAreaStopsAsSuchAndKeepsTheLastSave) {
   // is needed; with seven a key-index block cannot.
   for (int frames : {6, 7}) {
     const ChildResult r = runChild([&] {
-      DSINIT(1, 4, 4, 8, 5, 6, 14, frames * JLNPAG);
-      platform::unitClose(kUnit);
-      int mxdir = 0, ierr = 0;
-      DSDBFO(kUnit, JOLD, name, mxdir, ierr);
-      std::string title;
-      int mxtab = 0, mxfld = 0, msdir = 0;
-      if (ierr == 0) DSDIRO(kUnit, 1, JOLDRW, 0, JCOMON, title, mxtab, mxfld, msdir, ierr);
-      if (ierr == 0) DSIDFND(ierr);
-      if (ierr != 0) _exit(7);
+      if (openAll(name, frames * JLNPAG) != 0) _exit(7);
+      int ierr = 0;
       for (int k = 0; k < 3000; ++k) {
         int a = -1;
         DSRECN(tab_, a, ierr);
