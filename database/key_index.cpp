@@ -261,16 +261,35 @@ int height(const Tree& t) {
   return levelAt(blockLoc(root, t), root, t);
 }
 
+// The used child slots of the inner block at C, found by halving: a used
+// slot never follows an unused one (the block lies within its page and
+// holds its counts, as blockLoc and levelAt checked, so its words are read
+// directly).
+int usedChildren(long long c, const Tree& t) {
+  const std::int32_t* child = &IC(childWord(c, 0));
+  int n = 0;
+  for (int hi = t.fan; n < hi;) {
+    const int mid = n + (hi - n) / 2;
+    if (child[mid] != -1) {
+      n = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return n;
+}
+
 long long total(const Tree& t) {
   const int root = t.root();
   if (root == -1) return 0;
   const long long c = blockLoc(root, t);
   if (levelAt(c, root, t) == 1) return leafFill(c, root, t, 0);
+  const int children = usedChildren(c, t);
+  const std::int32_t* count = &IC(countWord(c, t.fan, 0));
   long long sum = 0;
-  for (int k = 0; k < t.fan && IC(childWord(c, k)) != -1; ++k) {
-    const int n = IC(countWord(c, t.fan, k));
-    if (n < 1) damaged("DSIKEY", root, n);
-    sum += n;
+  for (int k = 0; k < children; ++k) {
+    if (count[k] < 1) damaged("DSIKEY", root, count[k]);
+    sum += count[k];
   }
   return sum;
 }
@@ -324,18 +343,10 @@ Path descendFrom(const Tree& t, const Hop& from, long long p, bool end, bool kee
     // its counts (levelAt): its words are read directly.
     const std::int32_t* child = &IC(childWord(c, 0));
     const std::int32_t* count = child + t.fan;
-    // The used slots come first: their number by halving. The positions
-    // below them are the parent's count, or for the root the sum of its
-    // counts. The children passed on the way are checked.
-    int children = 0;
-    for (int hi = t.fan; children < hi;) {
-      const int mid = children + (hi - children) / 2;
-      if (child[mid] != -1) {
-        children = mid + 1;
-      } else {
-        hi = mid;
-      }
-    }
+    // The positions below the used slots are the parent's count, or for the
+    // root the sum of its counts. The children passed on the way are
+    // checked.
+    const int children = usedChildren(c, t);
     if (children == 0) damaged("DSIKYL", b, static_cast<int>(p));
     long long sum = expected;
     if (expected == 0) {
@@ -804,15 +815,14 @@ Bound keyBound(const Tree& t, const KeyField& k, std::span<const int> key, int n
   std::vector<int> child;
   std::vector<int> count;
   while (level > 1) {
-    child.clear();
-    count.clear();
-    for (int j = 0; j < t.fan; ++j) {
-      const int ch = IC(childWord(c, j));
-      if (ch == -1) break;
-      const int cnt = IC(countWord(c, t.fan, j));
-      if (ch <= 0 || cnt < 1 || (level == 2 && cnt > t.lblck)) damaged("DSIKEY", b, cnt);
-      child.push_back(ch);
-      count.push_back(cnt);
+    const int used = usedChildren(c, t);
+    const std::int32_t* words = &IC(childWord(c, 0));
+    child.assign(words, words + used);
+    count.assign(words + t.fan, words + t.fan + used);
+    for (int j = 0; j < used; ++j) {
+      const int cnt = count[static_cast<std::size_t>(j)];
+      if (child[static_cast<std::size_t>(j)] <= 0 || cnt < 1 || (level == 2 && cnt > t.lblck))
+        damaged("DSIKEY", b, cnt);
     }
     if (child.empty()) damaged("DSIKYL", b, 0);
     KeyMemo* memo = guided ? &memoOf(b, t, child, k.nw) : nullptr;

@@ -181,10 +181,6 @@ void createRecord(int IDTAB, int len, const std::vector<VarPart>& parts, int& IA
   }
 }
 
-}  // namespace
-
-namespace {
-
 // The location of block IAREC, named by a link read from the file: its first
 // word must name it back (a record's IAREC, a free block's -IAREC).
 long long locateLinked(int IAREC) {
