@@ -45,6 +45,8 @@ TEST_F(DsTest, DescriptionMessageShowsStarsForWideValues) {
   EXPECT_EQ(dsErrorClass(-54), 3);
   EXPECT_EQ(dsErrorClass(-75), 4);
   EXPECT_EQ(dsErrorClass(7), 5);
+  EXPECT_EQ(dsErrorClass(-8), 6);
+  EXPECT_EQ(dsErrorClass(-113), 7);
 }
 
 TEST_F(DsTest, TextAndStatusLines) {
