@@ -30,6 +30,15 @@ class DirectoryTest : public DsTest {
     DSDBFO(kUnit, JNEW, path("d.dat"), mxdir, ierr);
     ASSERT_EQ(ierr, 0);
   }
+  // Defines table T of the current directory with one integer field F;
+  // returns the table.
+  static int integerTable(int& f, std::string_view description = "") {
+    int t = 0;
+    DSTAB(t, "T", JINIT, description);
+    int none = JNONE;
+    DSFLD(f, "T.I", JIVAR, none, JNONE, JNONE, JNONE, "");
+    return t;
+  }
   int open(int iddir, int& mxtab, int& mxfld, int& msdir, int status = JNEWRW, int unit = kUnit) {
     std::string title = "Directory " + std::to_string(iddir);
     int ierr = 0;
@@ -71,10 +80,8 @@ TEST_F(DirectoryTest, NewDirectorySizes) {
 TEST_F(DirectoryTest, DirectoryIsSavedAndOpenedAgain) {
   int mxtab = 10, mxfld = 20, msdir = 0;
   ASSERT_EQ(open(2, mxtab, mxfld, msdir), 0);
-  int t = 0;
-  DSTAB(t, "T", JINIT, "a table");
-  int f = 0, none = JNONE;
-  DSFLD(f, "T.I", JIVAR, none, JNONE, JNONE, JNONE, "");
+  int f = 0;
+  const int t = integerTable(f, "a table");
   int a = -1, ierr = 0;
   DSRECN(t, a, ierr);
   dsSetBlockWord(a, FLD(f, kIOFLD), 4711);
@@ -108,10 +115,8 @@ TEST_F(DirectoryTest, DirectoryIsSavedAndOpenedAgain) {
 TEST_F(DirectoryTest, SaveKeepsTheDirectoryOpenAndMarksItsPagesClean) {
   int mxtab = 10, mxfld = 20, msdir = 0;
   ASSERT_EQ(open(1, mxtab, mxfld, msdir), 0);
-  int t = 0;
-  DSTAB(t, "T", JINIT, "");
-  int f = 0, none = JNONE;
-  DSFLD(f, "T.I", JIVAR, none, JNONE, JNONE, JNONE, "");
+  int f = 0;
+  const int t = integerTable(f);
   int a = -1, ierr = 0;
   DSRECN(t, a, ierr);
   DSDIRS(kUnit, 1, 2, ierr);
@@ -132,10 +137,8 @@ TEST_F(DirectoryTest, SaveKeepsTheDirectoryOpenAndMarksItsPagesClean) {
 TEST_F(DirectoryTest, EverySaveWritesOnlyWhatChangedSinceTheLast) {
   int mxtab = 10, mxfld = 20, msdir = 0;
   ASSERT_EQ(open(1, mxtab, mxfld, msdir), 0);
-  int t = 0;
-  DSTAB(t, "T", JINIT, "");
-  int f = 0, none = JNONE;
-  DSFLD(f, "T.I", JIVAR, none, JNONE, JNONE, JNONE, "");
+  int f = 0;
+  const int t = integerTable(f);
   std::vector<int> recs;
   int ierr = 0;
   for (int k = 0; k < 3000; ++k) {
@@ -177,10 +180,8 @@ TEST_F(DirectoryTest, SecondDirectoryOfAFileSharesItsLastPage) {
   EXPECT_EQ(DBDIR(2), last1 + 1);
   DSDIRSET(kUnit, 1, ierr);
   EXPECT_EQ(IC(kCCDIR), 1);
-  int t = 0;
-  DSTAB(t, "T", JINIT, "");
-  int f = 0, none = JNONE;
-  DSFLD(f, "T.I", JIVAR, none, JNONE, JNONE, JNONE, "");
+  int f = 0;
+  const int t = integerTable(f);
   int a = -1;
   DSRECN(t, a, ierr);
   ASSERT_EQ(ierr, 0);
@@ -204,10 +205,8 @@ TEST_F(DirectoryTest, MemoryDirectoryNeedsNoFile) {
   int ierr = 0;
   DSDIRO(0, 1, JNEWRW, 0, JCOMON, title, mxtab, mxfld, msdir, ierr);
   ASSERT_EQ(ierr, 0);
-  int t = 0;
-  DSTAB(t, "T", JINIT, "");
-  int f = 0, none = JNONE;
-  DSFLD(f, "T.I", JIVAR, none, JNONE, JNONE, JNONE, "");
+  int f = 0;
+  const int t = integerTable(f);
   int a = -1;
   DSRECN(t, a, ierr);
   ASSERT_EQ(ierr, 0);
