@@ -125,7 +125,7 @@ void DSDBFS(int DBUNI, int CODE, int& IERR);
 // DSDBFS with the raising of the close counter chosen: the fatal stop closes
 // the files without raising it, so that the next opening repairs the file.
 // SAVE false closes the directories without saving them (their files go
-// back to their last completed save): the fatal stop on damaged data.
+// back to their last completed save): the fatal stop, whatever its cause.
 void dsCloseFiles(int DBUNI, int CODE, bool RAISECOUNT, int& IERR, bool SAVE = true);
 
 // Claims the file on DBUNI for writing when a directory of it is opened for

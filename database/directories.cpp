@@ -499,6 +499,9 @@ void DSDIRS(int DBUNI, int IDDIR, int CODE, int& IERR) {
     // Everything of the save is written: make it the state a crash returns to.
     if (IERR == 0) IERR = dsJournalCommit(DBUNI, slot);
     if (IERR != 0) dsReportWriteFailed(DBUNI, IERR, "DSDIRS");
+    // The file now holds every data page as the frames do; a failed save
+    // keeps them dirty, so that the next save writes them again.
+    if (IERR == 0) dsMarkBlocksClean(slot);
   }
   if ((CODE == 3 || CODE == 5) && !readOnly && DBUNI > 0) {
     // Closed without a save: the pages this directory overwrote since its

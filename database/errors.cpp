@@ -242,6 +242,12 @@ const std::vector<MessageEntry>& messageTable() {
        4,
        2,
        {"SIZIA = $$$$$$$$$$$$ is too small", "The control table and first frames need $$$$$$$$$$$$ words"}},
+      {-113,
+       7,
+       2,
+       {"No FREE PAGES left in DS COMMON block for a page in use",
+        "SIZIA = $$$$$$$$$$$$ words is too small for this work",
+        "Page needed for IAREC = $$$$$$$$$$$$", "Its last completed SAVE is kept unchanged"}},
       {-2, 5, 0, {"Incorrect computed goto branching or", "other error which should not occur"}},
       {-8,
        6,
@@ -273,7 +279,6 @@ const MessageEntry* findEntry(int ierr) {
 struct ErrorState {
   std::array<std::string, kLines> buffer;
   bool fatalStarted = false;
-  bool damaged = false;  // the fatal stop found the file damaged
 };
 ErrorState g_errors;
 
@@ -377,7 +382,10 @@ void DSERRMSG(int IERR, std::string_view NAME, std::span<const int> IVALS, std::
     case 6:
       putText(g_errors.buffer[0],
               std::string("%DS--------FATAL: DAMAGED DATABASE FILE detected in ") + std::string(NAME), 1);
-      g_errors.damaged = true;
+      break;
+    case 7:
+      putText(g_errors.buffer[0],
+              std::string("%DS--------FATAL: PAGE AREA TOO SMALL detected in ") + std::string(NAME), 1);
       break;
     default:
       putText(g_errors.buffer[0],
@@ -412,13 +420,13 @@ void DSERRO(bool FATAL, int NLINES, std::span<const std::string> LINES) {
     MSGUSE(0);
   }
   if (!FATAL) return;
-  // The files are closed with their directories saved, but their close
-  // counters stay as they are: the next opening then knows that this run did
-  // not end in order and repairs the file. Damaged data is never saved: the
-  // directories are closed without a save, so their files keep their last
-  // completed save.
+  // Nothing is written after a fault: whatever stopped the program (damaged
+  // data, a caller's mistake, too small a page area), the work since the
+  // last completed save may be half done, so the directories are closed
+  // without a save and every file goes back to its last completed save
+  // through its journal. The close counters stay as they are.
   int ierr = 0;
-  dsCloseFiles(0, 0, false, ierr, !g_errors.damaged);
+  dsCloseFiles(0, 0, false, ierr, false);
   DSERWB();
   WiMsgBox(MSGBOX_ERROR, "FATAL SYSTEM ERROR FROM DSERRO");
   int code = 1;

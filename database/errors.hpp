@@ -1,8 +1,10 @@
 // Error messages of the paged database and its fatal stop. Every failure of
 // the layer is reported here under a negative error number with the raising
 // routine's name and up to twelve integer values; information and
-// description errors return to the caller, programming and internal errors
-// dump the page area, close the database files and stop the program.
+// description errors return to the caller; programming and internal errors,
+// a damaged file and too small a page area dump the page area, close the
+// database files without a save (each keeps its last completed save) and
+// stop the program.
 #pragma once
 
 #include <span>
@@ -109,6 +111,7 @@ enum DsError : int {
   kDsKindNotImplemented = -110,  // the field kind is not implemented
   kDsMxdirTooLarge = -111,       // MXDIR too large
   kDsSiziaTooSmall = -112,       // SIZIA too small
+  kDsPageAreaFull = -113,        // the page area has no frames left for a page the work needs
 };
 
 // Composes and issues the message of error IERR raised by routine NAME.
@@ -123,14 +126,17 @@ void DSERFL(int N, std::span<const int> IVALS);
 void DSERIO(int ISTAT, std::string& LINE);
 
 // Writes the lines as messages; a fatal message then closes the database
-// files and stops the program with exit code 1.
+// files without saving their directories (every file goes back to its last
+// completed save through its journal) and stops the program with exit
+// code 1.
 void DSERRO(bool FATAL, int NLINES, std::span<const std::string> LINES);
 
 // Writes the walkback block.
 void DSERWB();
 
 // The class of an error number: 1 information, 2 table description, 3 field
-// description, 4 programming error, 5 internal error.
+// description, 4 programming error, 5 internal error, 6 damaged file, 7 page
+// area too small (a resource the caller chose). Classes 4 to 7 stop.
 int dsErrorClass(int IERR);
 
 }  // namespace kestra

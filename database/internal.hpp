@@ -28,6 +28,19 @@ void dsRequireWritable(std::string_view NAME);
 // "not available" error (-40) raised under NAME.
 long long dsLocate(int IAREC, int LEN, std::string_view NAME);
 
+// Stops because record or block IAREC could not be brought into the page
+// area: kDsPageAreaFull when the page area had no frames for it; otherwise
+// kDsDamagedFile when the address was read from the file (STORED) or lies in
+// the directory's used space (whose pages a sound file always holds), else
+// kDsNotAvailable (the caller's address).
+[[noreturn]] void dsRaiseNotLoaded(int IAREC, std::string_view NAME, bool STORED);
+
+// The common index of record IAREC read from the file (a link of a table's
+// chain, an entry of a key index): anything but a live record (of table
+// IDTAB when IDTAB > 0) means the file is damaged (kDsDamagedFile under
+// NAME).
+long long dsLocateStored(int IAREC, int IDTAB, std::string_view NAME);
+
 // Generic field access for the database's own tables: one integer, a fixed
 // integer array, a fixed text field and the variable fields of VAR.
 int dsGetInt(int IDTAB, int IAREC, int IDFLD);

@@ -65,7 +65,7 @@ long long blockLoc(int b, const Tree& t) {
   if (b <= 0 || IC(kCCDIR) < 1 || b / 8 >= DCT(kSZDIR)) damaged("DSIKEY", b, t.iktab);
   int a = b;
   const long long c = DSIADR(a, 0, 0);
-  if (c < 1) dsRaise(kDsNotAvailable, "DSIKEY", {b, b / 8 / JLNPAG});
+  if (c < 1) dsRaiseNotLoaded(b, "DSIKEY", true);
   if (IC(c) != b || IC(c + kRecTable) != t.iktab || IC(c + kRecLength) < t.leafWords() ||
       (b / 8) % JLNPAG + IC(c + kRecLength) > JLNPAG)
     damaged("DSIKEY", b, t.iktab);
@@ -261,16 +261,35 @@ int height(const Tree& t) {
   return levelAt(blockLoc(root, t), root, t);
 }
 
+// The used child slots of the inner block at C, found by halving: a used
+// slot never follows an unused one (the block lies within its page and
+// holds its counts, as blockLoc and levelAt checked, so its words are read
+// directly).
+int usedChildren(long long c, const Tree& t) {
+  const std::int32_t* child = &IC(childWord(c, 0));
+  int n = 0;
+  for (int hi = t.fan; n < hi;) {
+    const int mid = n + (hi - n) / 2;
+    if (child[mid] != -1) {
+      n = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return n;
+}
+
 long long total(const Tree& t) {
   const int root = t.root();
   if (root == -1) return 0;
   const long long c = blockLoc(root, t);
   if (levelAt(c, root, t) == 1) return leafFill(c, root, t, 0);
+  const int children = usedChildren(c, t);
+  const std::int32_t* count = &IC(countWord(c, t.fan, 0));
   long long sum = 0;
-  for (int k = 0; k < t.fan && IC(childWord(c, k)) != -1; ++k) {
-    const int n = IC(countWord(c, t.fan, k));
-    if (n < 1) damaged("DSIKEY", root, n);
-    sum += n;
+  for (int k = 0; k < children; ++k) {
+    if (count[k] < 1) damaged("DSIKEY", root, count[k]);
+    sum += count[k];
   }
   return sum;
 }
@@ -306,10 +325,9 @@ Hop rootHop(const Tree& t) {
 }
 
 // Walks from block FROM down to position P (1 to the number of positions;
-// one more when END, the place after the last entry). With KEEPPATH every
-// inner block's children are counted and the way is kept; otherwise no
-// counts are read beyond the child taken. HOPS, when given, gets the inner
-// blocks passed below FROM.
+// one more when END, the place after the last entry). With KEEPPATH the way
+// is kept, with the number of children of every inner block on it. HOPS,
+// when given, gets the inner blocks passed below FROM.
 Path descendFrom(const Tree& t, const Hop& from, long long p, bool end, bool keepPath,
                  std::vector<Hop>* hops) {
   Path path;
@@ -325,28 +343,54 @@ Path descendFrom(const Tree& t, const Hop& from, long long p, bool end, bool kee
     // its counts (levelAt): its words are read directly.
     const std::int32_t* child = &IC(childWord(c, 0));
     const std::int32_t* count = child + t.fan;
+    // The positions below the used slots are the parent's count, or for the
+    // root the sum of its counts. The children passed on the way are
+    // checked.
+    const int children = usedChildren(c, t);
+    if (children == 0) damaged("DSIKYL", b, static_cast<int>(p));
+    long long sum = expected;
+    if (expected == 0) {
+      std::array<long long, 4> part{};
+      int k = 0;
+      for (; k + 4 <= children; k += 4)
+        for (int m = 0; m < 4; ++m) part[static_cast<std::size_t>(m)] += count[k + m];
+      for (; k < children; ++k) part[0] += count[k];
+      sum = part[0] + part[1] + part[2] + part[3];
+    }
+    auto check = [&](int k) {
+      if (child[k] <= 0 || count[k] < 1 || (level == 2 && count[k] > t.lblck)) damaged("DSIKEY", b, count[k]);
+    };
+    // Child k holds the positions after those of the children before it;
+    // with END the last child also takes the place after the last position.
+    // The way is looked for from the nearer end (a new record's key sorts
+    // last, so many ways lead to the end).
     int slot = -1;
-    int children = 0;
-    for (int k = 0; k < t.fan; ++k) {
-      const int ch = child[k];
-      if (ch == -1) break;
-      ++children;
-      const int n = count[k];
-      if (ch <= 0 || n < 1 || (level == 2 && n > t.lblck)) damaged("DSIKEY", b, n);
-      if (slot != -1) {
-        if (!keepPath) break;
-        continue;
+    long long before = 0;  // positions below the children before SLOT
+    if (q <= sum - q) {
+      for (int k = 0; k < children; ++k) {
+        check(k);
+        if (q <= before + count[k]) {
+          slot = k;
+          break;
+        }
+        before += count[k];
       }
-      const bool last = k + 1 == t.fan || child[k + 1] == -1;
-      if (q <= n || (end && last && q == n + 1)) {
-        slot = k;
-        expected = n;
-      } else {
-        q -= n;
-        path.first += n;
+    } else {
+      before = sum;
+      for (int k = children - 1; k >= 0; --k) {
+        check(k);
+        before -= count[k];
+        if (q > before && (q <= before + count[k] || (end && k == children - 1 && q == sum + 1))) {
+          slot = k;
+          break;
+        }
+        if (q > before) break;
       }
     }
     if (slot == -1) damaged("DSIKYL", b, static_cast<int>(p));
+    q -= before;
+    path.first += before;
+    expected = count[slot];
     if (keepPath) path.steps.push_back({b, slot, children});
     b = child[slot];
     c = blockLoc(b, t);
@@ -416,15 +460,20 @@ int insertAt(const Tree& t, long long p, int rec) {
     }
   }
   std::size_t nextFresh = 0;
-  // The leaf.
-  std::vector<int> items = readLeaf(path.leaf, t, path.fill);
-  items.insert(items.begin() + path.index, rec);
   int carry = -1;  // the new right neighbour of the block below, if it split
   int leftCount = 0;
   int rightCount = 0;
-  if (static_cast<int>(items.size()) <= t.lblck) {
-    writeLeaf(path.leaf, t, items);
+  if (path.fill < t.lblck) {
+    // The leaf has room (so no block was made and no page moved since the
+    // way down): the entries after the place move up by one where they are.
+    int* e = &IC(leafEntry(blockLoc(path.leaf, t), 0));
+    std::memmove(e + path.index + 1, e + path.index,
+                 static_cast<std::size_t>(path.fill - path.index) * sizeof(int));
+    e[path.index] = rec;
+    DSPAGE(JPDT, path.leaf);
   } else {
+    std::vector<int> items = readLeaf(path.leaf, t, path.fill);
+    items.insert(items.begin() + path.index, rec);
     const std::size_t cut = splitAt(items.size(), t.lblck, append);
     carry = fresh[nextFresh++];
     writeLeaf(path.leaf, t, std::vector<int>(items.begin(), items.begin() + static_cast<long>(cut)));
@@ -493,11 +542,14 @@ int itemsOf(int b, const Tree& t, int level, int n) {
 int removeAt(const Tree& t, long long p) {
   noteEdit(t.iktab);
   Path path = descend(t, p, false, true);
-  std::vector<int> items = readLeaf(path.leaf, t, path.fill);
-  const int taken = items[static_cast<std::size_t>(path.index)];
-  items.erase(items.begin() + path.index);
-  writeLeaf(path.leaf, t, items);
-  if (path.steps.empty() && items.empty()) {
+  // The entries after the place move down by one where they are.
+  int* e = &IC(leafEntry(path.leafLoc, 0));
+  const int taken = e[path.index];
+  std::memmove(e + path.index, e + path.index + 1,
+               static_cast<std::size_t>(path.fill - path.index - 1) * sizeof(int));
+  e[path.fill - 1] = -1;
+  DSPAGE(JPDT, path.leaf);
+  if (path.steps.empty() && path.fill == 1) {
     deleteBlock(path.leaf, t);
     t.root() = -1;
     return taken;
@@ -511,6 +563,15 @@ int removeAt(const Tree& t, long long p) {
   int level = 1;
   for (int i = static_cast<int>(path.steps.size()) - 1; i >= 0; --i, ++level) {
     const Step& s = path.steps[static_cast<std::size_t>(i)];
+    if (level == 1) {
+      // Mostly the leaf neither empties nor fits into a neighbour, which its
+      // parent's counts (checked on the way down) tell without reading more.
+      const long long pc = blockLoc(s.block, t);
+      const int mine = IC(countWord(pc, t.fan, s.slot));
+      const bool right = s.slot + 1 < s.children && mine + IC(countWord(pc, t.fan, s.slot + 1)) <= t.lblck;
+      const bool left = s.slot > 0 && mine + IC(countWord(pc, t.fan, s.slot - 1)) <= t.lblck;
+      if (mine > 0 && !right && !left) break;
+    }
     Inner parent = readInner(s.block, t, level + 1, s.slot);
     const auto at = static_cast<std::size_t>(s.slot);
     const int x = parent.child[at];
@@ -554,8 +615,10 @@ int removeAt(const Tree& t, long long p) {
   // The root.
   for (;;) {
     const int root = t.root();
-    const int h = levelAt(blockLoc(root, t), root, t);
-    if (h == 1) break;
+    const long long rc = blockLoc(root, t);
+    const int h = levelAt(rc, root, t);
+    // A root with a second child stays.
+    if (h == 1 || IC(childWord(rc, 1)) != -1) break;
     const Inner in = readInner(root, t, h);
     if (in.child.size() != 1) break;
     deleteBlock(root, t);
@@ -566,6 +629,7 @@ int removeAt(const Tree& t, long long p) {
 
 struct KeyField {
   int idfld;
+  int idtab;  // the table of the records the index lists
   int kind;
   int iktab;
   int lblck;
@@ -576,6 +640,7 @@ struct KeyField {
 KeyField keyField(int idfld) {
   KeyField k{};
   k.idfld = idfld;
+  k.idtab = FLD(idfld, kIDTBF);
   k.kind = FLD(idfld, kKDFLD);
   k.iktab = FLD(idfld, kIKTAB);
   k.lblck = FLD(idfld, kLBLCK);
@@ -655,8 +720,18 @@ int compareWords(const std::int32_t* words, const KeyField& k, std::span<const i
   return 0;
 }
 
-// The key words of record R (they lie within its page).
-const std::int32_t* recordWords(int r, const KeyField& k) { return &IC(dsLocate(r, 0, "DSIFND") + k.ioff); }
+// The key words of record R, an entry of the index read from the file. Every
+// comparison of a search comes here, so the entry is checked by what the
+// key's reading relies on: a block of the key's table that names itself R,
+// with the key's words inside R's page.
+const std::int32_t* recordWords(int r, const KeyField& k) {
+  if (r <= 0 || r / 8 >= DCT(kSZDIR) || (r / 8) % JLNPAG + k.ioff + k.nw > JLNPAG) damaged("DSIFND", r, k.idtab);
+  int a = r;
+  const long long c = DSIADR(a, 0, 0);
+  if (c < 1) dsRaiseNotLoaded(r, "DSIFND", true);
+  if (IC(c) != r || IC(c + kRecTable) != k.idtab) damaged("DSIFND", r, k.idtab);
+  return &IC(c + k.ioff);
+}
 
 // Compares the key of record R with KEY: -1 smaller, 0 equal, 1 greater.
 int compareRecord(int r, const KeyField& k, std::span<const int> key, int nw, int direction) {
@@ -740,15 +815,14 @@ Bound keyBound(const Tree& t, const KeyField& k, std::span<const int> key, int n
   std::vector<int> child;
   std::vector<int> count;
   while (level > 1) {
-    child.clear();
-    count.clear();
-    for (int j = 0; j < t.fan; ++j) {
-      const int ch = IC(childWord(c, j));
-      if (ch == -1) break;
-      const int cnt = IC(countWord(c, t.fan, j));
-      if (ch <= 0 || cnt < 1 || (level == 2 && cnt > t.lblck)) damaged("DSIKEY", b, cnt);
-      child.push_back(ch);
-      count.push_back(cnt);
+    const int used = usedChildren(c, t);
+    const std::int32_t* words = &IC(childWord(c, 0));
+    child.assign(words, words + used);
+    count.assign(words + t.fan, words + t.fan + used);
+    for (int j = 0; j < used; ++j) {
+      const int cnt = count[static_cast<std::size_t>(j)];
+      if (child[static_cast<std::size_t>(j)] <= 0 || cnt < 1 || (level == 2 && cnt > t.lblck))
+        damaged("DSIKEY", b, cnt);
     }
     if (child.empty()) damaged("DSIKYL", b, 0);
     KeyMemo* memo = guided ? &memoOf(b, t, child, k.nw) : nullptr;

@@ -27,6 +27,7 @@ namespace {
 // Module state besides the page area itself (DSCOMMON, g_dsCommon).
 struct PageAreaState {
   long long epoch = 1;  // see dsDirectoryEpoch
+  int loadFailure = 0;  // see dsLoadFailure
 };
 PageAreaState g_pageArea;
 
@@ -392,8 +393,11 @@ long long dsPresentIndex(int IAREC) {
   return c + w % JLNPAG;
 }
 
+int dsLoadFailure() { return g_pageArea.loadFailure; }
+
 int DSIADR(int& IAREC, int LEN, int SWAP) {
   (void)SWAP;
+  g_pageArea.loadFailure = 0;
   if (IAREC < 0) {
     if (IAREC == INT_MIN) return JABSENT;
     IAREC = -IAREC;
@@ -419,7 +423,10 @@ int DSIADR(int& IAREC, int LEN, int SWAP) {
   auto load = [&](long long count) {
     int ierr = 0;
     DSIPAL(static_cast<int>(count), slot, 1, static_cast<int>(p), first, ierr);
-    if (ierr != 0) return false;
+    if (ierr != 0) {
+      if (ierr == kDsNoFreePages) g_pageArea.loadFailure = kDsNoFreePages;
+      return false;
+    }
     DSIFRP(UNDIR(slot), JLNPAG, dba, static_cast<int>(count), first, ierr);
     if (ierr != 0) {
       DSIFRE(static_cast<int>(count), slot, first);
@@ -523,6 +530,12 @@ int dsWriteDirtyBlocks(int slot) {
     }
   }
   return first;
+}
+
+void dsMarkBlocksClean(int slot) {
+  const long long np = IC(kMXPAG);
+  for (long long f = 0; f < np; ++f)
+    if (ALPAG(f) == slot && CDPAG(f) < 0) CDPAG(f) = 1;
 }
 
 void dsForgetBlocks(int slot) {

@@ -29,6 +29,11 @@ void DSIPAL(int N, int OWNER, int STATE, int PAGE, int& FIRST, int& IERR);
 // Returns JABSENT (-2147483647) when the page cannot be brought in.
 int DSIADR(int& IAREC, int LEN, int SWAP);
 
+// Why the last DSIADR that returned JABSENT could not bring its page in:
+// kDsNoFreePages when the page area had no run of frames for it, otherwise
+// 0 (the address or the file's page map or the read failed).
+int dsLoadFailure();
+
 // Pins, unpins, marks dirty and touches the frame holding the page of IAREC.
 // Unpinning a frame that is not pinned leaves its pin count at 0.
 void DSPAGE(int CODE, int IAREC);
@@ -45,8 +50,13 @@ long long dsPresentIndex(int IAREC);
 void dsDirtyBlockPages(int slot, std::vector<int>& pages);
 
 // Writes every dirty block of the directory in SLOT back to its file pages
-// (the frames stay dirty). Returns 0 or the first failing status.
+// (the frames stay dirty until dsMarkBlocksClean). Returns 0 or the first
+// failing status.
 int dsWriteDirtyBlocks(int slot);
+
+// Marks every data frame of the directory in SLOT clean: a completed save
+// has written them, so the next save writes only what changes after it.
+void dsMarkBlocksClean(int slot);
 
 // Forgets every data block of the directory in SLOT: clears their page-map
 // entries. The frames are released separately.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -47,7 +48,7 @@ long long locateFree(int a) {
   if (a <= 0 || a / 8 >= DCT(kSZDIR)) dsRaise(kDsDamagedFile, "DSIDAL", {a, 0});
   int x = a;
   const long long c = DSIADR(x, 0, 0);
-  if (c < 1) dsRaise(kDsNotAvailable, "DSIDAL", {a, a / 8 / JLNPAG});
+  if (c < 1) dsRaiseNotLoaded(a, "DSIDAL", true);
   const long long len = IC(c + kRecLength);
   if (IC(c) != -a || len < 2 || len > DCT(kSZDIR)) dsRaise(kDsDamagedFile, "DSIDAL", {IC(c), a});
   return c;
@@ -180,15 +181,26 @@ void createRecord(int IDTAB, int len, const std::vector<VarPart>& parts, int& IA
   }
 }
 
+// The location of block IAREC, named by a link read from the file: its first
+// word must name it back (a record's IAREC, a free block's -IAREC).
+long long locateLinked(int IAREC) {
+  if (IAREC <= 0 || IC(kCCDIR) < 1 || IAREC / 8 >= DCT(kSZDIR)) dsRaise(kDsDamagedFile, "DSIBLK", {IAREC, 0});
+  int a = IAREC;
+  const long long c = DSIADR(a, 0, 0);
+  if (c < 1) dsRaiseNotLoaded(IAREC, "DSIBLK", true);
+  if (absAddr(IC(c)) != IAREC) dsRaise(kDsDamagedFile, "DSIBLK", {IC(c), IAREC});
+  return c;
+}
+
 }  // namespace
 
 int dsBlockWord(int IAREC, int k) {
-  const long long c = dsLocate(IAREC, 0, "DSIBLK");
+  const long long c = locateLinked(IAREC);
   return IC(c + k);
 }
 
 void dsSetBlockWord(int IAREC, int k, int value) {
-  const long long c = dsLocate(IAREC, 0, "DSIBLK");
+  const long long c = locateLinked(IAREC);
   IC(c + k) = value;
   DSPAGE(JPDT, IAREC);
 }
@@ -200,7 +212,30 @@ void dsRaise(int IERR, std::string_view NAME, std::initializer_list<int> IVALS, 
 long long dsLocate(int IAREC, int LEN, std::string_view NAME) {
   int a = IAREC;
   const long long c = DSIADR(a, LEN, 0);
-  if (c < 1) dsRaise(kDsNotAvailable, NAME, {IAREC, IAREC < 0 ? -1 : IAREC / 8 / JLNPAG});
+  if (c < 1) dsRaiseNotLoaded(IAREC, NAME, false);
+  return c;
+}
+
+void dsRaiseNotLoaded(int IAREC, std::string_view NAME, bool STORED) {
+  const int a = absAddr(IAREC);
+  if (dsLoadFailure() == kDsNoFreePages) {
+    dsRaise(kDsPageAreaFull, NAME, {IC(kSIZIA), a});
+  } else if (STORED || (IC(kCCDIR) >= 1 && a > 0 && a / 8 < DCT(kSZDIR))) {
+    dsRaise(kDsDamagedFile, NAME, {a, a / 8 / JLNPAG});
+  } else {
+    dsRaise(kDsNotAvailable, NAME, {IAREC, IAREC < 0 ? -1 : IAREC / 8 / JLNPAG});
+  }
+  // The fatal classes never return.
+  std::abort();
+}
+
+long long dsLocateStored(int IAREC, int IDTAB, std::string_view NAME) {
+  if (IAREC <= 0 || IC(kCCDIR) < 1 || IAREC / 8 >= DCT(kSZDIR)) dsRaise(kDsDamagedFile, NAME, {IAREC, IDTAB});
+  int a = IAREC;
+  const long long c = DSIADR(a, 0, 0);
+  if (c < 1) dsRaiseNotLoaded(IAREC, NAME, true);
+  if (!liveHeader(c, IAREC) || (IDTAB > 0 && IC(c + kRecTable) != IDTAB))
+    dsRaise(kDsDamagedFile, NAME, {IAREC, IDTAB});
   return c;
 }
 
@@ -280,10 +315,8 @@ void DSICAD(int IDTAB, int IAREC, int& IERR) {
   }
   int a = IAREC;
   const long long c = DSIADR(a, 0, 0);
-  if (c < 1) {
-    IERR = kDsNoRecord;
-    dsRaise(kDsNoRecord, "DSICAD", {IDTAB, IAREC});
-  }
+  // Every page of the used space is in a sound file.
+  if (c < 1) dsRaiseNotLoaded(IAREC, "DSICAD", false);
   if (IC(c) == -IAREC) {
     IERR = kDsDeletedRecord;
     dsRaise(kDsDeletedRecord, "DSICAD", {IDTAB, IAREC});
@@ -664,11 +697,14 @@ void DSADAD(int IDTAB, int JDIRCT, int& IAREC) {
   if (JDIRCT != JALLNX && JDIRCT != JALLPV) dsRaise(kDsBadDirection, "DSADAD", {JDIRCT});
   if (IAREC == -1) {
     IAREC = RCA(IDTAB, JDIRCT == JALLNX ? kIAFST : kIALST);
-    return;
+  } else {
+    if (level >= 2) DSICAD(IDTAB, IAREC, e);
+    const long long c = dsLocate(IAREC, 0, "DSADAD");
+    IAREC = IC(c + (JDIRCT == JALLNX ? kRecNext : kRecPrevious));
   }
-  if (level >= 2) DSICAD(IDTAB, IAREC, e);
-  const long long c = dsLocate(IAREC, 0, "DSADAD");
-  IAREC = IC(c + (JDIRCT == JALLNX ? kRecNext : kRecPrevious));
+  // The link comes from the file: the caller passes it back as the address
+  // of a record of IDTAB, so a wrong one is the file's fault and said here.
+  if (IAREC != -1) dsLocateStored(IAREC, IDTAB, "DSADAD");
 }
 
 void DSRECD(int IDTAB, int IAREC) {

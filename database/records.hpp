@@ -48,7 +48,8 @@ void DSNREC(int IDTAB, int& N);
 // Steps through the table's records in storage order: from IAREC = -1 to the
 // first (JALLNX) or last (JALLPV) record, else to the record after or before
 // IAREC; -1 when there is none. Stop: another JDIRCT (kDsBadDirection),
-// IDTAB outside 1..MXTAB, IAREC not a record of IDTAB (check level 2 on).
+// IDTAB outside 1..MXTAB, IAREC not a record of IDTAB (check level 2 on); a
+// stored link that is no live record of IDTAB (kDsDamagedFile).
 void DSADAD(int IDTAB, int JDIRCT, int& IAREC);
 
 // Deletes record IAREC of table IDTAB: out of every key index, out of the
@@ -127,15 +128,17 @@ void DSICFL(int MODE, int IDFLD, int& IERR);
 
 // Checks that IAREC is a live record of table IDTAB. Every failure stops:
 // kDsNoCurrent, kDsNoRecord (outside the data space, no record there),
-// kDsDeletedRecord, kDsWrongTable (a record of another table).
+// kDsDeletedRecord, kDsWrongTable (a record of another table); a page of the
+// used space that cannot be brought in stops as dsRaiseNotLoaded says.
 void DSICAD(int IDTAB, int IAREC, int& IERR);
 
 // The dictionary's first ID record of table IDTAB (IAREC out, -1 when the
 // dictionary lists none or IDTAB < 1).
 void DSIDFT(int IDTAB, int& IAREC);
 
-// One word of the block at address IAREC (page loaded as needed; a write
-// marks the page dirty).
+// One word of the block at address IAREC, a link read from the file (page
+// loaded as needed; a write marks the page dirty). A block that does not
+// name itself IAREC (or -IAREC) is a damaged file.
 int dsBlockWord(int IAREC, int k);
 void dsSetBlockWord(int IAREC, int k, int value);
 

@@ -7,33 +7,27 @@
 // written as records come and go. Reports records per second.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "base/app_hooks.hpp"
 #include "database/database_file.hpp"
 #include "database/dictionary.hpp"
 #include "database/directories.hpp"
-#include "database/dynamic_arrays.hpp"
 #include "database/key_index.hpp"
 #include "database/page_area.hpp"
 #include "database/record_access.hpp"
 #include "database/tables.hpp"
+#include "database/bench/bench_support.hpp"
 
 namespace {
 
 using namespace kestra;
+using namespace kestra::dsbench;
 
 constexpr int kRecords = 100000;
-constexpr int kUnit = 12;
-
-struct Schema {
-  int tab = 0, num = 0, name = 0, value = 0;
-};
 
 std::string keyText(int k) {
   char buf[24];
@@ -43,47 +37,11 @@ std::string keyText(int k) {
   return t;
 }
 
-const std::filesystem::path& folder() {
-  static const std::filesystem::path dir = [] {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kestra_bench_XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) std::abort();
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(folder(), ec);
-    });
-    return std::filesystem::path(tmpl);
-  }();
-  return dir;
-}
-
-void quiet() {
-  AppHooks hooks;
-  hooks.msgLine = [](int, int, std::string_view) {};
-  setAppHooks(hooks);
-}
-
 // A new database file with the item table, and its records.
 Schema build(const std::string& name, int records) {
   quiet();
-  DSINIT(1, 4, 4, 8, 5, 6, 14, 0);
-  int mxdir = 2, ierr = 0;
-  DSDBFO(kUnit, JNEW, (folder() / name).string(), mxdir, ierr);
-  std::string title = "Benchmark";
-  int mxtab = 20, mxfld = 60, msdir = 0;
-  DSDIRO(kUnit, 1, JNEWRW, 0, JCOMON, title, mxtab, mxfld, msdir, ierr);
-  DSIDDEF(ierr);
-  dedydf(ierr);
-  DSADMDEF(ierr);
-  Schema s;
-  DSTAB(s.tab, "ITEM", JINIT, "items");
-  int ik = 0;
-  DSFLD(s.num, "ITEM.NUM", JIKEY, ik, 100, JNONE, JNONE, "number");
-  ik = 0;
-  DSFLD(s.name, "ITEM.NAM", JCKEY, ik, 100, JNONE, 16, "name");
-  int none = JNONE;
-  DSFLD(s.value, "ITEM.VAL", JIVAR, none, JNONE, JNONE, JNONE, "value");
-  DSDIRU(kUnit, 1, 0, "", ierr);
-  DSIDSAV(ierr);
+  const Schema s = newItemDatabase((folder() / name).string(), "Benchmark");
+  int ierr = 0;
   for (int k = 0; k < records; ++k) {
     int a = -1;
     DSRECN(s.tab, a, ierr);

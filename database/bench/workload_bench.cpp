@@ -6,9 +6,15 @@
 // updating and deleting a tenth of the records by key, and closing,
 // reopening and verifying (count and every tenth record). The benchmark
 // time is the whole workload.
+//
+// The *CommitEach benchmarks time single operations that each end with a
+// commit (a save of the directory; an SQLite statement in autocommit mode,
+// with its default rollback journal and full syncs) on a database that
+// already holds N records: creating, updating and deleting a record by key,
+// each reported as a counter in milliseconds per operation. The paged
+// database also reports the pages it wrote per save.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,37 +30,25 @@
 #include <sqlite3.h>
 #endif
 
-#include "base/app_hooks.hpp"
 #include "database/database_file.hpp"
+#include "database/journal.hpp"
 #include "database/dictionary.hpp"
 #include "database/directories.hpp"
-#include "database/dynamic_arrays.hpp"
 #include "database/key_index.hpp"
 #include "database/page_area.hpp"
 #include "database/record_access.hpp"
 #include "database/records.hpp"
 #include "database/tables.hpp"
+#include "database/bench/bench_support.hpp"
 
 namespace {
 
 using namespace kestra;
+using namespace kestra::dsbench;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kUnit = 12;
 constexpr int kLookups = 100000;
-
-const std::filesystem::path& folder() {
-  static const std::filesystem::path dir = [] {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kestra_workload_XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) std::abort();
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(folder(), ec);
-    });
-    return std::filesystem::path(tmpl);
-  }();
-  return dir;
-}
+constexpr int kCommits = 200;  // operations of each kind, each committed
 
 std::string textKey(int k) {
   char buf[24];
@@ -101,16 +95,6 @@ class Phases {
   Clock::time_point start_;
 };
 
-struct Schema {
-  int tab = 0, num = 0, name = 0, value = 0;
-};
-
-void quiet() {
-  AppHooks hooks;
-  hooks.msgLine = [](int, int, std::string_view) {};
-  setAppHooks(hooks);
-}
-
 bool openDatabase(const std::string& file) {
   DSINIT(1, 4, 4, 8, 5, 6, 14, 0);
   int mxdir = 0, ierr = 0;
@@ -128,42 +112,34 @@ int findNum(const Schema& s, int key) {
   return a;
 }
 
+// One record of ITEM with integer key KEY.
+void createItem(const Schema& s, int key) {
+  int a = -1, ierr = 0;
+  DSRECN(s.tab, a, ierr);
+  std::string t = textKey(key);
+  int l = 16;
+  int num = key;
+  int v = key;
+  DSXM04(JPUT, s.tab, a, s.num, num, JNONE, v, s.value, v, s.name, t, l, JNONE, t, l);
+}
+
+// A new database FILE with table ITEM, holding the records of P's order.
+Schema createDatabase(const std::string& file, const Plan& p) {
+  std::filesystem::remove(file);
+  const Schema s = newItemDatabase(file, "Workload");
+  for (int key : p.order) createItem(s, key);
+  return s;
+}
+
 void BM_PagedDatabase(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const Plan p = plan(n);
   for (auto _ : state) {
     quiet();
     const std::string file = (folder() / ("kestra" + std::to_string(n) + ".db")).string();
-    std::filesystem::remove(file);
     Phases ph(state);
-    DSINIT(1, 4, 4, 8, 5, 6, 14, 0);
-    int mxdir = 2, ierr = 0;
-    DSDBFO(kUnit, JNEW, file, mxdir, ierr);
-    std::string title = "Workload";
-    int mxtab = 20, mxfld = 60, msdir = 0;
-    DSDIRO(kUnit, 1, JNEWRW, 0, JCOMON, title, mxtab, mxfld, msdir, ierr);
-    DSIDDEF(ierr);
-    dedydf(ierr);
-    DSADMDEF(ierr);
-    Schema s;
-    DSTAB(s.tab, "ITEM", JINIT, "items");
-    int ik = 0;
-    DSFLD(s.num, "ITEM.NUM", JIKEY, ik, 100, JNONE, JNONE, "number");
-    ik = 0;
-    DSFLD(s.name, "ITEM.NAM", JCKEY, ik, 100, JNONE, 16, "name");
-    int none = JNONE;
-    DSFLD(s.value, "ITEM.VAL", JIVAR, none, JNONE, JNONE, JNONE, "value");
-    DSDIRU(kUnit, 1, 0, "", ierr);
-    DSIDSAV(ierr);
-    for (int key : p.order) {
-      int a = -1;
-      DSRECN(s.tab, a, ierr);
-      std::string t = textKey(key);
-      int l = 16;
-      int num = key;
-      int v = key;
-      DSXM04(JPUT, s.tab, a, s.num, num, JNONE, v, s.value, v, s.name, t, l, JNONE, t, l);
-    }
+    const Schema s = createDatabase(file, p);
+    int ierr = 0;
     ph.end("create_s");
     long long sum = 0;
     for (int key : p.lookups) {
@@ -201,6 +177,52 @@ void BM_PagedDatabase(benchmark::State& state) {
     ph.end("reopen_verify_s");
     if (!right) state.SkipWithError("wrong contents after reopening");
     benchmark::DoNotOptimize(sum);
+  }
+}
+
+// Times KCOMMITS operations made by OP(k), each followed by COMMIT, into
+// counter NAME (milliseconds per operation).
+template <typename Op, typename Commit>
+void timeCommitted(benchmark::State& state, const char* name, Op op, Commit commit) {
+  const auto start = Clock::now();
+  for (int k = 0; k < kCommits; ++k) {
+    op(k);
+    commit();
+  }
+  state.counters[name] = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / kCommits;
+}
+
+void BM_PagedDatabaseCommitEach(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const Plan p = plan(n);
+  for (auto _ : state) {
+    state.PauseTiming();
+    quiet();
+    const std::string file = (folder() / ("kestra_each" + std::to_string(n) + ".db")).string();
+    const Schema s = createDatabase(file, p);
+    int ierr = 0;
+    DSDIRS(kUnit, 1, 2, ierr);
+    state.ResumeTiming();
+    const long long before = dsPageWrites();
+    auto save = [&] { DSDIRS(kUnit, 1, 2, ierr); };
+    timeCommitted(state, "create_ms", [&](int k) { createItem(s, n + 1 + k); }, save);
+    timeCommitted(
+        state, "update_ms",
+        [&](int k) {
+          int v = -k;
+          DSXIS1(JPUT, s.tab, findNum(s, p.changed[static_cast<std::size_t>(k)]), s.value, v);
+        },
+        save);
+    timeCommitted(
+        state, "delete_ms", [&](int k) { DSRECD(s.tab, findNum(s, p.removed[static_cast<std::size_t>(k)])); },
+        save);
+    state.counters["pages_per_save"] = static_cast<double>(dsPageWrites() - before) / (3.0 * kCommits);
+    DSDBFS(kUnit, 1, ierr);
+    int count = 0;
+    if (!openDatabase(file)) state.SkipWithError("reopening failed");
+    DSNREC(s.tab, count);
+    DSDBFS(kUnit, 1, ierr);
+    if (ierr != 0 || count != n) state.SkipWithError("wrong contents after reopening");
   }
 }
 
@@ -242,29 +264,38 @@ void BM_Multimap(benchmark::State& state) {
 #ifdef KESTRA_BENCH_SQLITE
 void exec(sqlite3* db, const char* sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
+// A new SQLite database FILE with the item table and its two indexes.
+sqlite3* newSqlite(const std::string& file) {
+  std::filesystem::remove(file);
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  exec(db, "CREATE TABLE item(num INTEGER, name TEXT, value INTEGER)");
+  exec(db, "CREATE INDEX item_num ON item(num)");
+  exec(db, "CREATE INDEX item_name ON item(name)");
+  return db;
+}
+
+// Inserts the item with integer key KEY through the prepared INS.
+void insertItem(sqlite3_stmt* ins, int key) {
+  const std::string t = textKey(key);
+  sqlite3_bind_int(ins, 1, key);
+  sqlite3_bind_text(ins, 2, t.c_str(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_int(ins, 3, key);
+  sqlite3_step(ins);
+  sqlite3_reset(ins);
+}
+
 void BM_Sqlite(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const Plan p = plan(n);
   for (auto _ : state) {
     const std::string file = (folder() / ("sqlite" + std::to_string(n) + ".db")).string();
-    std::filesystem::remove(file);
     Phases ph(state);
-    sqlite3* db = nullptr;
-    sqlite3_open(file.c_str(), &db);
-    exec(db, "CREATE TABLE item(num INTEGER, name TEXT, value INTEGER)");
-    exec(db, "CREATE INDEX item_num ON item(num)");
-    exec(db, "CREATE INDEX item_name ON item(name)");
+    sqlite3* db = newSqlite(file);
     exec(db, "BEGIN");
     sqlite3_stmt* ins = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO item VALUES(?, ?, ?)", -1, &ins, nullptr);
-    for (int key : p.order) {
-      const std::string t = textKey(key);
-      sqlite3_bind_int(ins, 1, key);
-      sqlite3_bind_text(ins, 2, t.c_str(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
-      sqlite3_bind_int(ins, 3, key);
-      sqlite3_step(ins);
-      sqlite3_reset(ins);
-    }
+    for (int key : p.order) insertItem(ins, key);
     sqlite3_finalize(ins);
     ph.end("create_s");
     sqlite3_stmt* get = nullptr;
@@ -321,9 +352,64 @@ void BM_Sqlite(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
   }
 }
+void BM_SqliteCommitEach(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const Plan p = plan(n);
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string file = (folder() / ("sqlite_each" + std::to_string(n) + ".db")).string();
+    sqlite3* db = newSqlite(file);
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO item VALUES(?, ?, ?)", -1, &ins, nullptr);
+    exec(db, "BEGIN");
+    for (int key : p.order) insertItem(ins, key);
+    exec(db, "COMMIT");
+    sqlite3_stmt* upd = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE item SET value = ? WHERE num = ?", -1, &upd, nullptr);
+    sqlite3_stmt* del = nullptr;
+    sqlite3_prepare_v2(db, "DELETE FROM item WHERE num = ?", -1, &del, nullptr);
+    state.ResumeTiming();
+    // Autocommit: every statement is its own transaction.
+    auto none = [] {};
+    timeCommitted(state, "create_ms", [&](int k) { insertItem(ins, n + 1 + k); }, none);
+    timeCommitted(
+        state, "update_ms",
+        [&](int k) {
+          sqlite3_bind_int(upd, 1, -k);
+          sqlite3_bind_int(upd, 2, p.changed[static_cast<std::size_t>(k)]);
+          sqlite3_step(upd);
+          sqlite3_reset(upd);
+        },
+        none);
+    timeCommitted(
+        state, "delete_ms",
+        [&](int k) {
+          sqlite3_bind_int(del, 1, p.removed[static_cast<std::size_t>(k)]);
+          sqlite3_step(del);
+          sqlite3_reset(del);
+        },
+        none);
+    sqlite3_finalize(ins);
+    sqlite3_finalize(upd);
+    sqlite3_finalize(del);
+    sqlite3_stmt* cnt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM item", -1, &cnt, nullptr);
+    const bool right = sqlite3_step(cnt) == SQLITE_ROW && sqlite3_column_int(cnt, 0) == n;
+    sqlite3_finalize(cnt);
+    sqlite3_close(db);
+    if (!right) state.SkipWithError("wrong contents");
+  }
+}
+BENCHMARK(BM_SqliteCommitEach)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sqlite)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 #endif
 
+BENCHMARK(BM_PagedDatabaseCommitEach)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PagedDatabase)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Multimap)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,11 @@
 // Tests of directories: sizes of new control areas, opening, saving,
 // closing, the end-of-definition check and the open-directory table.
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "database/internal.hpp"
+#include "database/journal.hpp"
 #include "database/records.hpp"
 #include "database/tests/support.hpp"
 
@@ -26,6 +29,15 @@ class DirectoryTest : public DsTest {
     int ierr = 0;
     DSDBFO(kUnit, JNEW, path("d.dat"), mxdir, ierr);
     ASSERT_EQ(ierr, 0);
+  }
+  // Defines table T of the current directory with one integer field F;
+  // returns the table.
+  static int integerTable(int& f, std::string_view description = "") {
+    int t = 0;
+    DSTAB(t, "T", JINIT, description);
+    int none = JNONE;
+    DSFLD(f, "T.I", JIVAR, none, JNONE, JNONE, JNONE, "");
+    return t;
   }
   int open(int iddir, int& mxtab, int& mxfld, int& msdir, int status = JNEWRW, int unit = kUnit) {
     std::string title = "Directory " + std::to_string(iddir);
@@ -68,10 +80,8 @@ TEST_F(DirectoryTest, NewDirectorySizes) {
 TEST_F(DirectoryTest, DirectoryIsSavedAndOpenedAgain) {
   int mxtab = 10, mxfld = 20, msdir = 0;
   ASSERT_EQ(open(2, mxtab, mxfld, msdir), 0);
-  int t = 0;
-  DSTAB(t, "T", JINIT, "a table");
-  int f = 0, none = JNONE;
-  DSFLD(f, "T.I", JIVAR, none, JNONE, JNONE, JNONE, "");
+  int f = 0;
+  const int t = integerTable(f, "a table");
   int a = -1, ierr = 0;
   DSRECN(t, a, ierr);
   dsSetBlockWord(a, FLD(f, kIOFLD), 4711);
@@ -102,23 +112,58 @@ TEST_F(DirectoryTest, DirectoryIsSavedAndOpenedAgain) {
   EXPECT_NE(icUnpackText(IC(kOFDCT) + kRTIME, 5).substr(0, 18), std::string(18, ' '));
 }
 
-TEST_F(DirectoryTest, SaveKeepsTheDirectoryOpenAndItsPagesDirty) {
+TEST_F(DirectoryTest, SaveKeepsTheDirectoryOpenAndMarksItsPagesClean) {
   int mxtab = 10, mxfld = 20, msdir = 0;
   ASSERT_EQ(open(1, mxtab, mxfld, msdir), 0);
-  int t = 0;
-  DSTAB(t, "T", JINIT, "");
-  int f = 0, none = JNONE;
-  DSFLD(f, "T.I", JIVAR, none, JNONE, JNONE, JNONE, "");
+  int f = 0;
+  const int t = integerTable(f);
   int a = -1, ierr = 0;
   DSRECN(t, a, ierr);
   DSDIRS(kUnit, 1, 2, ierr);
   ASSERT_EQ(ierr, 0);
   EXPECT_EQ(IC(kCCDIR), 1);
-  EXPECT_EQ(CDPAG((dsPresentIndex(a) - 1) / 4096), -1);
+  // The save wrote the page: the next save writes it only if it changes.
+  EXPECT_EQ(CDPAG((dsPresentIndex(a) - 1) / 4096), 1);
   dsSetBlockWord(a, FLD(f, kIOFLD), 12);
+  EXPECT_EQ(CDPAG((dsPresentIndex(a) - 1) / 4096), -1);
   DSDIRS(kUnit, 1, 1, ierr);
   ASSERT_EQ(ierr, 0);
   EXPECT_EQ(IC(kNODIR), 0);
+}
+
+// A save writes what changed since the last one: over a thousand saves of
+// one changed record each, the pages written per save (file and journal,
+// counted by the file layer) stay what the first such save wrote.
+TEST_F(DirectoryTest, EverySaveWritesOnlyWhatChangedSinceTheLast) {
+  int mxtab = 10, mxfld = 20, msdir = 0;
+  ASSERT_EQ(open(1, mxtab, mxfld, msdir), 0);
+  int f = 0;
+  const int t = integerTable(f);
+  std::vector<int> recs;
+  int ierr = 0;
+  for (int k = 0; k < 3000; ++k) {
+    int a = -1;
+    DSRECN(t, a, ierr);
+    ASSERT_EQ(ierr, 0);
+    recs.push_back(a);
+  }
+  DSDIRS(kUnit, 1, 2, ierr);
+  ASSERT_EQ(ierr, 0);
+  std::vector<long long> written;
+  for (int k = 0; k < 1000; ++k) {
+    // Records spread over every data page, one changed per save.
+    const int a = recs[static_cast<std::size_t>((k * 7919) % 3000)];
+    dsSetBlockWord(a, FLD(f, kIOFLD), k);
+    const long long before = dsPageWrites();
+    DSDIRS(kUnit, 1, 2, ierr);
+    ASSERT_EQ(ierr, 0);
+    written.push_back(dsPageWrites() - before);
+  }
+  const long long most = *std::max_element(written.begin(), written.end());
+  EXPECT_LE(most, written.front()) << "last save wrote " << written.back();
+  EXPECT_LE(written.front(), 16);
+  DSDIRS(kUnit, 1, 1, ierr);
+  EXPECT_EQ(ierr, 0);
 }
 
 TEST_F(DirectoryTest, SecondDirectoryOfAFileSharesItsLastPage) {
@@ -135,10 +180,8 @@ TEST_F(DirectoryTest, SecondDirectoryOfAFileSharesItsLastPage) {
   EXPECT_EQ(DBDIR(2), last1 + 1);
   DSDIRSET(kUnit, 1, ierr);
   EXPECT_EQ(IC(kCCDIR), 1);
-  int t = 0;
-  DSTAB(t, "T", JINIT, "");
-  int f = 0, none = JNONE;
-  DSFLD(f, "T.I", JIVAR, none, JNONE, JNONE, JNONE, "");
+  int f = 0;
+  const int t = integerTable(f);
   int a = -1;
   DSRECN(t, a, ierr);
   ASSERT_EQ(ierr, 0);
@@ -162,10 +205,8 @@ TEST_F(DirectoryTest, MemoryDirectoryNeedsNoFile) {
   int ierr = 0;
   DSDIRO(0, 1, JNEWRW, 0, JCOMON, title, mxtab, mxfld, msdir, ierr);
   ASSERT_EQ(ierr, 0);
-  int t = 0;
-  DSTAB(t, "T", JINIT, "");
-  int f = 0, none = JNONE;
-  DSFLD(f, "T.I", JIVAR, none, JNONE, JNONE, JNONE, "");
+  int f = 0;
+  const int t = integerTable(f);
   int a = -1;
   DSRECN(t, a, ierr);
   ASSERT_EQ(ierr, 0);

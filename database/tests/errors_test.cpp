@@ -45,6 +45,8 @@ TEST_F(DsTest, DescriptionMessageShowsStarsForWideValues) {
   EXPECT_EQ(dsErrorClass(-54), 3);
   EXPECT_EQ(dsErrorClass(-75), 4);
   EXPECT_EQ(dsErrorClass(7), 5);
+  EXPECT_EQ(dsErrorClass(-8), 6);
+  EXPECT_EQ(dsErrorClass(-113), 7);
 }
 
 TEST_F(DsTest, TextAndStatusLines) {
@@ -89,7 +91,7 @@ TEST_F(DsTest, SecondFatalErrorStopsAtOnce) {
   resetUiHooks();
 }
 
-TEST_F(DsTest, FatalStopLeavesTheFileMarkedUnclean) {
+TEST_F(DsTest, FatalStopLeavesTheFileAtItsLastSaveMarkedUnclean) {
   newDatabase();
   int t = 0;
   DSTAB(t, "T", JINIT, "");
@@ -98,17 +100,25 @@ TEST_F(DsTest, FatalStopLeavesTheFileMarkedUnclean) {
   endSchema();
   int a = -1, ierr = 0;
   DSRECN(t, a, ierr);
+  dsPutInt(t, a, f, 27);
+  DSDIRS(kUnit, 1, 2, ierr);
+  ASSERT_EQ(ierr, 0);
+  int b = -1;
+  DSRECN(t, b, ierr);
   dsPutInt(t, a, f, 31415);
   platform::unitFlush(kUnit);
   dstest::messagesToStderr();
   EXPECT_EXIT(DSERRMSG(-37, "DSICTB", std::array<int, 1>{99}), ::testing::ExitedWithCode(1), "is undefined");
-  // The stopped run saved the directory but did not count a close.
+  // The stopped run wrote nothing after its save, and did not count a close.
   platform::unitClose(kUnit);
   DSINIT(1, 4, 4, 8, 5, 6, 14, dstest::kTestSizia);
   captureAgain();
   reopen();
   EXPECT_NE(messages().find("has previously NOT BEEN CLOSED properly"), std::string::npos);
-  EXPECT_EQ(dsGetInt(t, a, f), 31415);
+  EXPECT_EQ(dsGetInt(t, a, f), 27);
+  int n = 0;
+  DSNREC(t, n);
+  EXPECT_EQ(n, 1);
   closeFile();
   clearLines();
   reopen();

@@ -128,9 +128,9 @@ class RecoveryTest : public DsTest {
 
   static std::string keyText(int k) { return dstest::keyText(k, 'R', 6); }
 
-  // Opens the file; returns the first error.
-  int openAll(const std::string& name) {
-    DSINIT(1, 4, 4, 8, 5, 6, 14, dstest::kTestSizia);
+  // Opens the file in a page area of SIZIA words; returns the first error.
+  int openAll(const std::string& name, int sizia = dstest::kTestSizia) {
+    DSINIT(1, 4, 4, 8, 5, 6, 14, sizia);
     platform::unitClose(kUnit);
     int mxdir = 0, ierr = 0;
     DSDBFO(kUnit, JOLD, name, mxdir, ierr);
@@ -143,9 +143,8 @@ class RecoveryTest : public DsTest {
     return ierr;
   }
 
-  // Everything a program does with an opened database: step through every
-  // record, search, create, delete, save and close.
-  void exercise() {
+  // Steps through every record of the table, reading its fields.
+  void readAll() {
     int n = 0;
     DSNREC(tab_, n);
     int a = -1;
@@ -155,6 +154,12 @@ class RecoveryTest : public DsTest {
       dsGetInt(tab_, a, val_);
       dsGetText(tab_, a, key_);
     }
+  }
+
+  // Everything a program does with an opened database: step through every
+  // record, search, create, delete, save and close.
+  void exercise() {
+    readAll();
     for (int k = 0; k < 20; ++k) {
       int ix = 0, r = -1;
       DSFINDC(tab_, key_, keyText(k * 7), ix, r);
@@ -364,6 +369,135 @@ TEST_F(RecoveryTest, RandomDamageNeverCrashes) {
   // Damage of this size is mostly noticed.
   EXPECT_GT(refused + stopped, 0);
   (void)ran;
+}
+
+// A number from the environment, or FALLBACK.
+long envNumber(const char* name, long fallback) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != '\0' ? std::strtol(v, nullptr, 10) : fallback;
+}
+
+bool sameBytes(const std::string& a, const std::string& b) {
+  std::ifstream fa(a, std::ios::binary);
+  std::ifstream fb(b, std::ios::binary);
+  std::stringstream sa, sb;
+  sa << fa.rdbuf();
+  sb << fb.rdbuf();
+  return sa.str() == sb.str();
+}
+
+// Randomly damaged copies of a file, each opened and worked on with saves in
+// between. Whatever stops the run, the file is byte for byte what its last
+// completed save left (the damaged copy itself until a save completes), and
+// a damaged file is reported as one, never as a programming error.
+// KESTRA_DS_SEED and KESTRA_DS_DAMAGE_ROUNDS explore further.
+TEST_F(RecoveryTest, EveryStopOnADamagedFileKeepsItsLastSaveAndSaysSo) {
+  build(400);
+  const std::string good = path("db.dat");
+  const long long words = static_cast<long long>(std::filesystem::file_size(good) / 4);
+  const Layout l = layoutOf(good);
+  const long long controlFirst = controlWord(l, 0);
+  const long long dataFirst = controlFirst + 4096LL * ((l.szddt + 4096) / 4096);
+  std::mt19937 rng(static_cast<unsigned>(envNumber("KESTRA_DS_SEED", 5150)));
+  const long rounds = envNumber("KESTRA_DS_DAMAGE_ROUNDS", dstest::kUnderSanitizers ? 40 : 300);
+  const std::string name = path("fuzz.dat");
+  const std::string saved = path("fuzz.saved");
+  struct Tally {
+    int clean = 0, refused = 0, damaged = 0, programming = 0, internal = 0, other = 0;
+  } tally;
+  for (long round = 0; round < rounds; ++round) {
+    std::filesystem::copy_file(good, name, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(name + "-journal");
+    const int hits = 1 + static_cast<int>(rng() % 6);
+    for (int k = 0; k < hits; ++k) {
+      // Mostly the data pages, where the links between records and the
+      // key-index blocks live; sometimes the control area.
+      const long long w = rng() % 4 == 0 ? controlFirst + static_cast<long long>(rng() % (l.szddt + 10))
+                                         : dataFirst + static_cast<long long>(rng() % (words - dataFirst));
+      const std::int32_t v = rng() % 3 == 0 ? static_cast<std::int32_t>(rng())
+                                            : static_cast<std::int32_t>(rng() % 70000) - 5;
+      writeWord(name, w, v);
+    }
+    std::filesystem::copy_file(name, saved, std::filesystem::copy_options::overwrite_existing);
+    const ChildResult r = runChild([&] {
+      if (openAll(name) != 0) _exit(7);
+      auto save = [&] {
+        int ierr = 0;
+        DSDIRS(kUnit, 1, 2, ierr);
+        if (ierr == 0) std::filesystem::copy_file(name, saved, std::filesystem::copy_options::overwrite_existing);
+      };
+      readAll();
+      for (int k = 0; k < 10; ++k) add(20000 + k);
+      save();
+      for (int k = 0; k < 20; ++k) {
+        int ix = 0, f = -1;
+        DSFINDC(tab_, key_, keyText(k * 7), ix, f);
+        if (f != -1) DSRECD(tab_, f);
+      }
+      for (int k = 0; k < 10; ++k) add(30000 + k);
+      save();
+      for (int k = 0; k < 10; ++k) add(40000 + k);
+      int ierr = 0;
+      dsCloseFiles(kUnit, 1, true, ierr);
+    });
+    ASSERT_NO_FATAL_FAILURE(expectDatabaseEnd(r, static_cast<int>(round)));
+    if (r.code == 0) {
+      ++tally.clean;
+    } else if (r.code == 7) {
+      ++tally.refused;
+    } else {
+      const bool programming = r.err.find("PROGRAMMING ERROR") != std::string::npos;
+      const bool internal = r.err.find("INTERNAL DS ERROR") != std::string::npos;
+      const bool damaged = r.err.find("DAMAGED DATABASE FILE") != std::string::npos;
+      tally.programming += programming ? 1 : 0;
+      tally.internal += internal ? 1 : 0;
+      tally.damaged += damaged && !programming && !internal ? 1 : 0;
+      tally.other += !damaged && !programming && !internal ? 1 : 0;
+      EXPECT_FALSE(programming || internal) << "round " << round << "\n" << r.err;
+      EXPECT_FALSE(std::filesystem::exists(name + "-journal")) << "round " << round;
+      EXPECT_TRUE(sameBytes(name, saved)) << "round " << round << "\n" << r.err;
+    }
+  }
+  std::cout << "clean " << tally.clean << ", refused " << tally.refused << ", damaged " << tally.damaged
+            << ", programming " << tally.programming << ", internal " << tally.internal << ", other "
+            << tally.other << "\n";
+  EXPECT_EQ(tally.programming, 0);
+  EXPECT_EQ(tally.internal, 0);
+  // Damage of this kind is mostly noticed, and noticed as damage.
+  EXPECT_GT(tally.damaged, rounds / 10);
+}
+
+// Too small a page area for the work asked of it is the caller's choice of
+// SIZIA, not damage and not a programming error: the status comes back where
+// a routine has one, and a stop says that the page area is too small. Either
+// way the file keeps its last completed save.
+TEST_F(RecoveryTest, TooSmallAPageAreaStopsAsSuchAndKeepsTheLastSave) {
+  build(300);
+  const std::string name = path("db.dat");
+  const std::string saved = path("db.saved");
+  std::filesystem::copy_file(name, saved);
+  // With six frames a data page of the table cannot stay in while another
+  // is needed; with seven a key-index block cannot.
+  for (int frames : {6, 7}) {
+    const ChildResult r = runChild([&] {
+      if (openAll(name, frames * JLNPAG) != 0) _exit(7);
+      int ierr = 0;
+      for (int k = 0; k < 3000; ++k) {
+        int a = -1;
+        DSRECN(tab_, a, ierr);
+        if (ierr != 0) _exit(8);  // DSRECN's own status: not expected here
+        dsPutText(tab_, a, key_, keyText(50000 - k));
+      }
+      _exit(9);
+    });
+    ASSERT_EQ(r.code, 1) << frames << " frames\n" << r.err;
+    EXPECT_NE(r.err.find("PAGE AREA TOO SMALL"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Insufficient contiguous FREE PAGES"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("PROGRAMMING ERROR"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("DAMAGED"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(name + "-journal")) << frames;
+    EXPECT_TRUE(sameBytes(name, saved)) << frames << " frames\n" << r.err;
+  }
 }
 
 // Damage of the kinds a journal and variable-length counts bring: a

@@ -29,6 +29,20 @@ namespace kestra::dstest {
 inline constexpr int kUnit = 12;
 inline constexpr int kTestSizia = 262144;
 
+// Whether this build runs under the address sanitizer: long randomised runs
+// take fewer rounds there.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kUnderSanitizers = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kUnderSanitizers = true;
+#else
+inline constexpr bool kUnderSanitizers = false;
+#endif
+#else
+inline constexpr bool kUnderSanitizers = false;
+#endif
+
 class DsTest : public ::testing::Test {
  protected:
   void SetUp() override {
