@@ -206,6 +206,80 @@ bool SYMPROGRAM(const SYMCODE& s, FORMULAPROGRAM& p) {
   return true;
 }
 
+bool PreparedFormula::prepare(FormulaSource& source, int funcno, int nargs) {
+  FORMULAPROGRAM& p = program_;
+  if (!source.formula(funcno, p) || !wellFormed(p) || p.narg != nargs) return false;
+  const int fixedSlots = p.narg + p.ncons;
+  for (int n = 0; n < p.nop(); ++n) {
+    const int* w = &p.ops[static_cast<std::size_t>(kOperationWords * n)];
+    const int code = w[0];
+    const bool binary = code <= OP_ADD && code >= OP_POW;
+    // Operators only, each with its operands; results never overwrite an
+    // argument or a constant, so the constants are copied once.
+    if (code < OP_POW || code > OP_PLUS || w[1] < (binary ? 2 : 1) || w[3] <= fixedSlots) return false;
+  }
+  slots_.assign(static_cast<std::size_t>(p.nslots()), 0.0);
+  std::copy(p.consts.begin(), p.consts.begin() + p.ncons, slots_.begin() + p.narg);
+  return true;
+}
+
+bool PreparedFormula::evaluate(std::span<const double> args, double& value) {
+  const FORMULAPROGRAM& p = program_;
+  if (static_cast<int>(args.size()) != p.narg) return false;
+  double* const s = slots_.data();
+  std::copy(args.begin(), args.end(), s);
+  const int* w = p.ops.data();
+  const int* const end = w + p.ops.size();
+  double r = 0.0;
+  for (; w != end; w += kOperationWords) {
+    const int* o = &p.operands[static_cast<std::size_t>(w[2] - 1)];
+    const double x = s[o[0] - 1];
+    // The same operations as CALSOP, in the same order of operands.
+    switch (w[0]) {
+      case OP_PLUS:
+        r = x;
+        break;
+      case OP_NEG:
+        r = 0 - x;
+        break;
+      case OP_ADD:
+        r = x + s[o[1] - 1];
+        break;
+      case OP_SUB:
+        r = x - s[o[1] - 1];
+        break;
+      case OP_MUL:
+        r = x * s[o[1] - 1];
+        break;
+      case OP_DIV: {
+        const double y = s[o[1] - 1];
+        if (y == 0) return false;
+        r = x / y;
+        break;
+      }
+      default: {
+        const double y = s[o[1] - 1];
+        if (x > 0 || std::isnan(x)) {
+          r = std::pow(x, y);
+          break;
+        }
+        // A base of zero or below has rules of its own; the powers CALSOP
+        // refuses (with a message) are left to the interpreter.
+        const bool refused = x == 0 ? !(y >= 0) : y == 0 || y != std::trunc(y >= 0 ? y + 0.5 : y - 0.5);
+        if (refused) return false;
+        const double operands[2] = {x, y};
+        int st = 0;
+        CALSOP(OP_POW, operands, r, st);
+        if (st != 0) return false;
+        break;
+      }
+    }
+    s[w[3] - 1] = r;
+  }
+  value = r;
+  return true;
+}
+
 void setFormulaStore(FormulaStore store) { g_store = std::move(store); }
 
 void SYMINTEVAL(int sublib, int record, std::span<const double> args, bool bounded, double lower,

@@ -1,0 +1,237 @@
+#include "analysis/simulation/sample_plan.hpp"
+
+#include <algorithm>
+
+#include "analysis/analysis_options.hpp"
+#include "analysis/distribution_parameters.hpp"
+#include "analysis/event_setup.hpp"
+#include "analysis/event_values.hpp"
+#include "analysis/function_tables.hpp"
+#include "analysis/interrupt_poll.hpp"
+#include "analysis/method_drivers.hpp"
+#include "analysis/pointer_block.hpp"
+#include "analysis/variable_descriptor.hpp"
+#include "analysis/work_areas.hpp"
+#include "analysis/working_model.hpp"
+#include "distributions/value_transformations.hpp"
+#include "functions/function_query.hpp"
+
+namespace kestra {
+
+namespace {
+
+// A 1-based index K into a vector of N values, as a 0-based one; false
+// outside 1..N.
+bool planIndex(int k, int n, std::size_t& index) {
+  if (k < 1 || k > n) return false;
+  index = static_cast<std::size_t>(k - 1);
+  return true;
+}
+
+}  // namespace
+
+bool SamplePlan::build(std::span<const int> sequence, int nv) {
+  steps_.clear();
+  copies_.clear();
+  formulas_.clear();
+  singles_.clear();
+  compounds_.clear();
+  members_.clear();
+  order_.clear();
+  const int nz = GTCXNZ(2, 0);
+  if (nz <= 0 || nv < 0) return false;
+  z_ = RWS(GTCXZO(2, 0), nz);
+  // Point debugging prints every point from inside the walk.
+  static const int dbgpnt = integerOptionIndex("DBGPNT");
+  if (dbgpnt >= 0 && AnoptsIntegers()[static_cast<std::size_t>(dbgpnt)] == -1) return false;
+
+  // The walk of the system context (SYVZEV): refresh the input values that
+  // refer to other variables (VAREFU), then the step of the variable's kind.
+  const bool globalActive = CXACTV(ANCTX::GLOBAL, 0);
+  for (const int x : sequence) {
+    Step s;
+    const int kind = GTVTYP(x);
+    s.firstCopy = copies_.size();
+    int w = 0;
+    if (GTVHCN(x, w)) {
+      const bool linkedSkipped = globalActive && VDW(x, VARDSC::PIPASS) > 0;
+      const int nin = GTVNIN(x);
+      for (int q = 1; q <= nin; ++q) {
+        if (linkedSkipped && GTVPSN(x, q) > 0) continue;
+        int r = 0, c = 0;
+        if (!GTVPRF(x, q, r, c) || r <= 0 || GTVLEV(r) != GTVLEV(x)) continue;
+        InputCopy copy;
+        if (!planIndex(GTVZIX(r, c < 1 ? 1 : c), nz, copy.z)) continue;
+        copy.input = VDW(x, VARDSC::PINV) + q - 1;
+        if (!RwInside(copy.input, 1)) return false;
+        copies_.push_back(copy);
+      }
+      // Parameters that follow other variables are recomputed at every
+      // point, which the walk does.
+      if (copies_.size() > s.firstCopy && kind == VARKIND::DISTRIBUTION) return false;
+    }
+    s.endCopy = copies_.size();
+    const int dim = GTVDIM(x);
+    if (!planIndex(GTVZIX(x, 1), nz, s.z) || dim < 1 || s.z + static_cast<std::size_t>(dim) > z_.size())
+      return false;
+    s.dim = static_cast<std::size_t>(dim);
+    switch (kind) {
+      case VARKIND::CONSTANT:
+      case VARKIND::TIME:
+        s.action = Action::kInput;
+        s.input = VDW(x, VARDSC::PINV);
+        if (!RwInside(s.input, 1)) return false;
+        break;
+      case VARKIND::DISTRIBUTION:
+      case VARKIND::GENERATED: {
+        s.action = Action::kTransform;
+        s.dist = GTVREF(x);
+        // Generated and joint distributions have transformations of their own.
+        if (s.dist <= 0) return false;
+        const int vi = GTVVIX(x, 1);
+        s.v = vi >= 1 ? static_cast<std::size_t>(vi - 1) : 0;
+        if (s.v + s.dim > static_cast<std::size_t>(nv)) return false;
+        const VariableDistribution d = variableDistribution(x);
+        s.cpar = d.cpar;
+        s.iatr = d.iatr;
+        s.ratr = d.ratr;
+        break;
+      }
+      case VARKIND::FUNCTION: {
+        int sublib = 0, funcno = 0;
+        GTVFUN(x, sublib, funcno);
+        if (sublib != SUBL_FORMULA) return false;
+        s.action = Action::kFormula;
+        s.nargs = std::max(GTVNIN(x), 0);
+        s.args = s.nargs > 0 ? GTVPUP(x) : 1;
+        if (s.nargs > 0 && !RwInside(s.args, s.nargs)) return false;
+        s.formula = formulas_.size();
+        formulas_.emplace_back();
+        if (!prepareRunFormula(funcno, s.nargs, formulas_.back())) return false;
+        break;
+      }
+      case VARKIND::ZDOT:
+      case VARKIND::GDOT:
+      case VARKIND::COMBINED_DOT:
+        return false;
+      default:
+        // The other kinds take no step in the system context's walk.
+        break;
+    }
+    steps_.push_back(s);
+  }
+
+  // The event values (SEVALU, CSVALU).
+  const ANPTRB& pb = Anptrb();
+  const int nse = pb.NSEVEN;
+  const int ncs = pb.NCSEVT;
+  if (ncs <= 0 || nse < 0) return false;
+  singles_.resize(static_cast<std::size_t>(nse));
+  for (int i = 1; i <= nse; ++i) {
+    SingleEvent& e = singles_[static_cast<std::size_t>(i - 1)];
+    e.included = !pb.LCOSYS || SEINCX(i, 2);
+    if (!e.included) continue;
+    int variable = 0, coordinate = 0;
+    GTSEVC(i, variable, coordinate);
+    if (!planIndex(GTVZIX(variable, coordinate), nz, e.z)) return false;
+    e.sign = SESIGN(i);
+    e.threshold = GTSETH(i);
+  }
+  compounds_.resize(static_cast<std::size_t>(ncs));
+  for (int n = 1; n <= ncs; ++n) {
+    CompoundEvent& c = compounds_[static_cast<std::size_t>(n - 1)];
+    c.type = GTCSTY(n);
+    c.firstMember = members_.size();
+    const int m = GTCSNM(n);
+    for (int i = 1; i <= m; ++i) {
+      int number = 0, kind = 0;
+      GTCSMB(n, i, number, kind);
+      Member member;
+      member.single = kind == 1;
+      if (!planIndex(number, member.single ? nse : ncs, member.number)) return false;
+      members_.push_back(member);
+    }
+    c.endMember = members_.size();
+  }
+  for (int e = 1; e <= ncs; ++e) {
+    const int c = CSSEQV(e);
+    std::size_t index = 0;
+    if (!planIndex(c, ncs, index)) return false;
+    if (!pb.LCOSYS || CSMEMB(c, 2)) order_.push_back(index);
+  }
+  output_ = pb.LCOSYS && ncs >= 3 ? 2 : 0;
+  conditioned_ = ISTOPC() && !pb.LCOSYS;
+  if (conditioned_ && ncs < 3) return false;
+  singleValues_.assign(static_cast<std::size_t>(nse), 0.0);
+  compoundValues_.assign(static_cast<std::size_t>(ncs), 0.0);
+  return true;
+}
+
+// CSEVAL: the least member value of an intersection (type 2), the greatest
+// of a union or a conditioned event (types 3, 4), else the first member's.
+double SamplePlan::compoundValue(const CompoundEvent& c) const {
+  auto valueOf = [&](const Member& m) {
+    return m.single ? singleValues_[m.number] : compoundValues_[m.number];
+  };
+  if (c.endMember == c.firstMember) return 0.0;
+  double result = valueOf(members_[c.firstMember]);
+  for (std::size_t i = c.firstMember + 1; i < c.endMember; ++i) {
+    const double v = valueOf(members_[i]);
+    if (c.type == 2) {
+      result = std::min(result, v);
+    } else if (c.type == 3 || c.type == 4) {
+      result = std::max(result, v);
+    }
+  }
+  return result;
+}
+
+SamplePlan::Outcome SamplePlan::evaluate(std::span<double> v, double& value, double& value2, double& value3) {
+  for (const Step& s : steps_) {
+    if (XSINTR()) return Outcome::kInterrupted;
+    for (std::size_t k = s.firstCopy; k < s.endCopy; ++k) RW(copies_[k].input) = z_[copies_[k].z];
+    switch (s.action) {
+      case Action::kInput:
+        z_[s.z] = RW(s.input);
+        break;
+      case Action::kTransform: {
+        int ierr = 0;
+        // Silent: a point that fails is evaluated again by the walk, which
+        // reports.
+        DISVTZ(-s.dist, static_cast<int>(s.dim), s.cpar, s.iatr, s.ratr, v.subspan(s.v, s.dim),
+               z_.subspan(s.z, s.dim), ierr);
+        if (ierr != 0) return Outcome::kRedo;
+        break;
+      }
+      case Action::kFormula: {
+        double y = 0.0;
+        const std::span<const double> args =
+            s.nargs > 0 ? std::span<const double>(RWS(s.args, s.nargs)) : std::span<const double>{};
+        if (!formulas_[s.formula].evaluate(args, y)) return Outcome::kRedo;
+        z_[s.z] = y;
+        break;
+      }
+      case Action::kNone:
+        break;
+    }
+  }
+  if (XSINTR()) return Outcome::kInterrupted;
+  for (std::size_t i = 0; i < singles_.size(); ++i) {
+    const SingleEvent& e = singles_[i];
+    if (e.included) singleValues_[i] = e.sign * (z_[e.z] - e.threshold);
+  }
+  // A fresh block of compound values at every point, as CSVALU has.
+  std::fill(compoundValues_.begin(), compoundValues_.end(), 0.0);
+  for (const std::size_t c : order_) compoundValues_[c] = compoundValue(compounds_[c]);
+  value = compoundValues_[output_];
+  if (conditioned_) {
+    value2 = compoundValue(compounds_[1]);
+    value3 = compoundValue(compounds_[2]);
+  } else {
+    value2 = 0.0;
+    value3 = 0.0;
+  }
+  return Outcome::kDone;
+}
+
+}  // namespace kestra
