@@ -227,7 +227,8 @@ bool PreparedFormula::evaluate(std::span<const double> args, double& value) {
   const FORMULAPROGRAM& p = program_;
   if (static_cast<int>(args.size()) != p.narg) return false;
   double* const s = slots_.data();
-  std::copy(args.begin(), args.end(), s);
+  // A formula has a few arguments: a loop rather than a call of memmove.
+  for (std::size_t k = 0; k < args.size(); ++k) s[k] = args[k];
   const int* w = p.ops.data();
   const int* const end = w + p.ops.size();
   double r = 0.0;

@@ -1,6 +1,7 @@
 #include "analysis/simulation/sample_plan.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "analysis/analysis_options.hpp"
 #include "analysis/distribution_parameters.hpp"
@@ -13,6 +14,7 @@
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
+#include "distributions/distribution_entry.hpp"
 #include "distributions/value_transformations.hpp"
 #include "functions/function_query.hpp"
 
@@ -29,6 +31,22 @@ bool planIndex(int k, int n, std::size_t& index) {
 }
 
 }  // namespace
+
+// The V-to-Z routine of the distribution of step S where DISVTZ would only
+// check and pass on to it: one dimension, parameters that the library accepts
+// (checked here once: they do not change during the run), no EXTREME
+// attribute. Null where DISVTZ must be called.
+ConversionRoutine* SamplePlan::directConversion(const Step& s) {
+  if (s.dim != 1) return nullptr;
+  const DistributionRow* row = distributionRow(s.dist);
+  if (row == nullptr || row->toZ == nullptr) return nullptr;
+  const int extreme = extremeAttribute(s.iatr, s.ratr);
+  if (extreme >= 2 || extreme <= -2) return nullptr;
+  double v = 0.0, z = 0.0;
+  int ierr = 0;
+  DISVTZ(-s.dist, 1, s.cpar, s.iatr, s.ratr, std::span<const double>(&v, 1), std::span<double>(&z, 1), ierr);
+  return ierr == 0 ? row->toZ : nullptr;
+}
 
 bool SamplePlan::build(std::span<const int> sequence, int nv) {
   steps_.clear();
@@ -95,6 +113,7 @@ bool SamplePlan::build(std::span<const int> sequence, int nv) {
         s.cpar = d.cpar;
         s.iatr = d.iatr;
         s.ratr = d.ratr;
+        s.toZ = directConversion(s);
         break;
       }
       case VARKIND::FUNCTION: {
@@ -102,12 +121,13 @@ bool SamplePlan::build(std::span<const int> sequence, int nv) {
         GTVFUN(x, sublib, funcno);
         if (sublib != SUBL_FORMULA) return false;
         s.action = Action::kFormula;
-        s.nargs = std::max(GTVNIN(x), 0);
-        s.args = s.nargs > 0 ? GTVPUP(x) : 1;
-        if (s.nargs > 0 && !RwInside(s.args, s.nargs)) return false;
+        const int nin = std::max(GTVNIN(x), 0);
+        if (nin > 0 && !RwInside(GTVPUP(x), nin)) return false;
+        // The work area does not move: the input values stay where they are.
+        if (nin > 0) s.args = RWS(GTVPUP(x), nin);
         s.formula = formulas_.size();
         formulas_.emplace_back();
-        if (!prepareRunFormula(funcno, s.nargs, formulas_.back())) return false;
+        if (!prepareRunFormula(funcno, nin, formulas_.back())) return false;
         break;
       }
       case VARKIND::ZDOT:
@@ -196,6 +216,17 @@ SamplePlan::Outcome SamplePlan::evaluate(std::span<double> v, double& value, dou
         break;
       case Action::kTransform: {
         int ierr = 0;
+        if (s.toZ != nullptr) {
+          // DISVTZ's course for this distribution, less the checks made once:
+          // a non-finite argument, a failure or a value beyond the doubles
+          // goes to the walk.
+          const double x = v[s.v];
+          double& y = z_[s.z];
+          if (!std::isfinite(x)) return Outcome::kRedo;
+          s.toZ(s.cpar, x, y, ierr);
+          if (ierr != 0 || !std::isfinite(y)) return Outcome::kRedo;
+          break;
+        }
         // Silent: a point that fails is evaluated again by the walk, which
         // reports.
         DISVTZ(-s.dist, static_cast<int>(s.dim), s.cpar, s.iatr, s.ratr, v.subspan(s.v, s.dim),
@@ -205,9 +236,7 @@ SamplePlan::Outcome SamplePlan::evaluate(std::span<double> v, double& value, dou
       }
       case Action::kFormula: {
         double y = 0.0;
-        const std::span<const double> args =
-            s.nargs > 0 ? std::span<const double>(RWS(s.args, s.nargs)) : std::span<const double>{};
-        if (!formulas_[s.formula].evaluate(args, y)) return Outcome::kRedo;
+        if (!formulas_[s.formula].evaluate(s.args, y)) return Outcome::kRedo;
         z_[s.z] = y;
         break;
       }

@@ -18,6 +18,7 @@
 #include <span>
 #include <vector>
 
+#include "distributions/distribution_table.hpp"
 #include "functions/formula_evaluation.hpp"
 
 namespace kestra {
@@ -58,15 +59,17 @@ class SamplePlan {
     std::size_t v = 0;  // 0-based index of the first V coordinate
     std::size_t dim = 1;
     int input = 0;  // kInput: real-work-area position of input value 1
-    // kTransform: the distribution number and its arrays in the work areas.
+    // kTransform: the distribution number and its arrays in the work areas;
+    // for a one-dimensional distribution whose parameters passed the
+    // library's check, its V-to-Z routine, called directly.
     int dist = 0;
+    ConversionRoutine* toZ = nullptr;
     std::span<const double> cpar;
     std::span<int> iatr;
     std::span<double> ratr;
-    // kFormula: the prepared formula and the position and count of the inputs.
+    // kFormula: the prepared formula and the function variable's input values.
     std::size_t formula = 0;
-    int args = 0;
-    int nargs = 0;
+    std::span<const double> args;
   };
   // A single event: sign * (z - threshold); not evaluated when excluded.
   struct SingleEvent {
@@ -87,6 +90,7 @@ class SamplePlan {
     std::size_t number = 0;
   };
 
+  static ConversionRoutine* directConversion(const Step& s);
   double compoundValue(const CompoundEvent& c) const;
 
   std::span<double> z_;
