@@ -137,7 +137,16 @@ class PreparedFormula {
   bool evaluate(std::span<const double> args, double& value);
 
  private:
-  FORMULAPROGRAM program_;
+  // An operator (CALSOP's code) on the slots A and B (0-based; B unused by a
+  // unary one) into slot RESULT.
+  struct Operation {
+    int code;
+    int a;
+    int b;
+    int result;
+  };
+  std::vector<Operation> operations_;
+  int nargs_ = 0;
   std::vector<double> slots_;
 };
 

@@ -335,6 +335,8 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
   bool lastPlanned = false;
   const int doneOnEntry = done;
   const int step = std::max(1, (total - doneOnEntry) / 4);
+  // The simulation of the next history record: every STEP-th of this run.
+  long long nextRecord = static_cast<long long>(doneOnEntry) + step;
   int made = doneOnEntry;
   int failure = 0;
   for (int i = doneOnEntry + 1; i <= total; ++i) {
@@ -393,7 +395,8 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
     }
     made = i;
 
-    if ((i - doneOnEntry) % step == 0) {
+    if (i == nextRecord) {
+      nextRecord += step;
       ++records;
       int r = records;
       if (records > kMcHistoryRecords) {
@@ -433,8 +436,8 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
     int nearest = 0;
     double value = 0.0, eventValue = 0.0, conditionValue = 0.0;
     int st = 0;
-    SYFCTU(0, nv, adjusted ? std::span<double>(a) : std::span<double>(u), sequence, nearest, value, eventValue,
-           conditionValue, st);
+    SYFCTU(0, nv, adjusted ? std::span<double>(a) : std::span<double>(u), sequence, nearest, value,
+           eventValue, conditionValue, st);
   }
   if (failure > 1) {
     // Exhausted work space or another hard failure: nothing is reported or

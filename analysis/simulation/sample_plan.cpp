@@ -78,11 +78,11 @@ bool SamplePlan::build(std::span<const int> sequence, int nv) {
         if (linkedSkipped && GTVPSN(x, q) > 0) continue;
         int r = 0, c = 0;
         if (!GTVPRF(x, q, r, c) || r <= 0 || GTVLEV(r) != GTVLEV(x)) continue;
-        InputCopy copy;
-        if (!planIndex(GTVZIX(r, c < 1 ? 1 : c), nz, copy.z)) continue;
-        copy.input = VDW(x, VARDSC::PINV) + q - 1;
-        if (!RwInside(copy.input, 1)) return false;
-        copies_.push_back(copy);
+        std::size_t k = 0;
+        if (!planIndex(GTVZIX(r, c < 1 ? 1 : c), nz, k)) continue;
+        const int input = VDW(x, VARDSC::PINV) + q - 1;
+        if (!RwInside(input, 1)) return false;
+        copies_.push_back({&RW(input), &z_[k]});
       }
       // Parameters that follow other variables are recomputed at every
       // point, which the walk does.
@@ -97,8 +97,8 @@ bool SamplePlan::build(std::span<const int> sequence, int nv) {
       case VARKIND::CONSTANT:
       case VARKIND::TIME:
         s.action = Action::kInput;
-        s.input = VDW(x, VARDSC::PINV);
-        if (!RwInside(s.input, 1)) return false;
+        if (!RwInside(VDW(x, VARDSC::PINV), 1)) return false;
+        s.input = &RW(VDW(x, VARDSC::PINV));
         break;
       case VARKIND::DISTRIBUTION:
       case VARKIND::GENERATED: {
@@ -209,10 +209,10 @@ double SamplePlan::compoundValue(const CompoundEvent& c) const {
 SamplePlan::Outcome SamplePlan::evaluate(std::span<double> v, double& value, double& value2, double& value3) {
   for (const Step& s : steps_) {
     if (XSINTR()) return Outcome::kInterrupted;
-    for (std::size_t k = s.firstCopy; k < s.endCopy; ++k) RW(copies_[k].input) = z_[copies_[k].z];
+    for (std::size_t k = s.firstCopy; k < s.endCopy; ++k) *copies_[k].input = *copies_[k].z;
     switch (s.action) {
       case Action::kInput:
-        z_[s.z] = RW(s.input);
+        z_[s.z] = *s.input;
         break;
       case Action::kTransform: {
         int ierr = 0;
@@ -250,7 +250,7 @@ SamplePlan::Outcome SamplePlan::evaluate(std::span<double> v, double& value, dou
     if (e.included) singleValues_[i] = e.sign * (z_[e.z] - e.threshold);
   }
   // A fresh block of compound values at every point, as CSVALU has.
-  std::fill(compoundValues_.begin(), compoundValues_.end(), 0.0);
+  for (double& c : compoundValues_) c = 0.0;
   for (const std::size_t c : order_) compoundValues_[c] = compoundValue(compounds_[c]);
   value = compoundValues_[output_];
   if (conditioned_) {

@@ -46,10 +46,11 @@ class SamplePlan {
  private:
   enum class Action { kNone, kInput, kTransform, kFormula };
   // An input value of a variable refreshed from the Z value of the variable
-  // it refers to (real-work-area position, 0-based index into Z).
+  // it refers to. The work area does not move, so its elements are held by
+  // address (their positions checked when the plan is built).
   struct InputCopy {
-    int input = 0;
-    std::size_t z = 0;
+    double* input = nullptr;
+    const double* z = nullptr;
   };
   struct Step {
     Action action = Action::kNone;
@@ -58,7 +59,7 @@ class SamplePlan {
     std::size_t z = 0;  // 0-based index of the first Z coordinate
     std::size_t v = 0;  // 0-based index of the first V coordinate
     std::size_t dim = 1;
-    int input = 0;  // kInput: real-work-area position of input value 1
+    const double* input = nullptr;  // kInput: input value 1
     // kTransform: the distribution number and its arrays in the work areas;
     // for a one-dimensional distribution whose parameters passed the
     // library's check, its V-to-Z routine, called directly.
