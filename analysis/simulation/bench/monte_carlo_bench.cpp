@@ -17,10 +17,8 @@
 
 #include "analysis/bench/bench_model.hpp"
 #include "analysis/dispatcher.hpp"
-#include "analysis/form/install.hpp"
 #include "analysis/random_numbers.hpp"
-#include "analysis/simulation/install.hpp"
-#include "analysis/system/install.hpp"
+#include "analysis/simulation/bench/monte_carlo_bench_run.hpp"
 #include "base/app_hooks.hpp"
 #include "database/settings_scalar.hpp"
 #include "functions/formula_evaluation.hpp"
@@ -101,15 +99,7 @@ int model(int which) {
   current = which;
   benchmodel::newModel(folder, "mc" + std::to_string(which) + ".mod", kUnit);
   makeModel(which);
-  installDesignPointSearch();
-  installSystemReliability();
-  installSimulationMethods();
-  benchmodel::startProbabilityRun();
-  DACHIC("CAL MET PROB", 6);
-  DACHIC("CAL SEEDS OP", 2);
-  DACHIC("PROB SIM MCA", kSimulations);
-  DACHDC("PROB SIM MCC", 0.0);
-  DACHTC("XCOMP NAME", "E");
+  benchmodel::startMonteCarloRuns(kSimulations);
   return recordOf("EVENT", "E");
 }
 

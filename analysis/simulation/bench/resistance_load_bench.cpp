@@ -20,11 +20,9 @@
 
 #include "analysis/bench/bench_model.hpp"
 #include "analysis/dispatcher.hpp"
-#include "analysis/form/install.hpp"
 #include "analysis/method_drivers.hpp"
 #include "analysis/random_numbers.hpp"
-#include "analysis/simulation/install.hpp"
-#include "analysis/system/install.hpp"
+#include "analysis/simulation/bench/monte_carlo_bench_run.hpp"
 #include "base/app_hooks.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/events.hpp"
@@ -64,19 +62,11 @@ int resistanceLoadModel() {
   int ierr = 0;
   PDCREV("SINGLE", "E", "g < 0", "G", -1, 0.0, "<", " ", -1, 0.0, none, ierr);
   if (ierr != 0) benchmodel::fail("event");
-  installDesignPointSearch();
-  installSystemReliability();
-  installSimulationMethods();
-  benchmodel::startProbabilityRun();
-  DACHIC("CAL MET PROB", 6);
-  DACHIC("CAL SEEDS OP", 2);
+  benchmodel::startMonteCarloRuns(kRdlSimulations);
   DACHIC("CAL SEED 1", kRdlSeed1);
   DACHIC("CAL SEED 2", kRdlSeed2);
   DACHIC("CAL SEED 3", kRdlSeed3);
-  DACHIC("PROB SIM MCA", kRdlSimulations);
-  DACHDC("PROB SIM MCC", 0.0);
   DACHDC("PROB SIM MCT", 0.0);
-  DACHTC("XCOMP NAME", "E");
   record = PDFIRE("EVENT", "E", ierr);
   if (ierr != 0 || record <= 0) benchmodel::fail("event record");
   return record;

@@ -8,13 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "analysis/event_values.hpp"
-#include "analysis/method_drivers.hpp"
 #include "analysis/simulation/sample_plan.hpp"
 #include "analysis/simulation/tests/resistance_load_fixture.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
@@ -25,26 +23,10 @@ namespace kestra {
 namespace {
 namespace sampleplan {
 
-using simtest::kMonteCarlo;
 using simtest::kSingle;
 
-class SamplePlanTest : public simtest::SimulationModelTest {
+class SamplePlanTest : public simtest::MonteCarloModelTest {
  protected:
-  void SetUp() override {
-    simtest::SimulationModelTest::SetUp();
-    MethodDrivers d;
-    d.MCPRGO = [this, inner = methodDrivers().MCPRGO](int total, int& done, std::span<int> state,
-                                                      std::span<double> sums, double& p, double& sd,
-                                                      int& status) {
-      if (inside_) inside_();
-      inner(total, done, state, sums, p, sd, status);
-      p_ = p;
-      sd_ = sd;
-      done_ = done;
-    };
-    setMethodDrivers(d);
-  }
-
   // The resistance, dead load and live load problem: g = r - d - l < 0.
   int resistanceLoad() {
     makeDistribution("R", "Lognormal", "Mean-StD-Low", {1.5, 0.15, 0.0});
@@ -60,7 +42,7 @@ class SamplePlanTest : public simtest::SimulationModelTest {
     int compared = 0;
     int redone = 0;
     bool reached = false;
-    inside_ = [&] {
+    inside_ = [&](int, int&, std::span<int>, std::span<double>) {
       reached = true;
       const int nv = GTCXNV(2, 0);
       const std::span<const int> sequence = IWS(GTCXSQ(2, 0), GTCXNR(2, 0));
@@ -95,18 +77,13 @@ class SamplePlanTest : public simtest::SimulationModelTest {
         for (std::size_t k = 0; k < z.size(); ++k) EXPECT_EQ(planned[k], z[k]) << "Z " << k << " point " << i;
       }
     };
-    monteCarlo(10);
-    run(event, record, kind, kMonteCarlo);
+    monteCarloRun(event, record, 10, kind);
     inside_ = nullptr;
     EXPECT_TRUE(reached) << flatMessages();
     compared_ = compared;
     redone_ = redone;
   }
 
-  std::function<void()> inside_;
-  double p_ = 0.0;
-  double sd_ = 0.0;
-  int done_ = 0;
   int compared_ = 0;
   int redone_ = 0;
 };
@@ -168,13 +145,11 @@ TEST_F(SamplePlanTest, SamplePlanRefusesWhatItDoesNotCover) {
 // deviations (with OpenTURNS's own added).
 TEST_F(SamplePlanTest, SamplePlanResistanceLoadAgreesWithReferences) {
   const int record = resistanceLoad();
-  monteCarlo(400000);
-  ASSERT_EQ(run("E", record, kSingle, kMonteCarlo), 0) << flatMessages();
-  ASSERT_EQ(done_, 400000);
-  ASSERT_GT(sd_, 0.0);
-  EXPECT_LE(std::abs(p_ - resistanceload::kExactProbability), 3.0 * sd_) << p_ << " sd " << sd_;
-  const double both = std::hypot(sd_, resistanceload::kOpenTurnsDeviation);
-  EXPECT_LE(std::abs(p_ - resistanceload::kOpenTurnsProbability), 3.0 * both) << p_ << " sd " << sd_;
+  ASSERT_EQ(monteCarloRun("E", record, 400000), 0) << flatMessages();
+  ASSERT_EQ(mc_.done, 400000);
+  simtest::expectBracketed(mc_, resistanceload::kExactProbability);
+  const double both = std::hypot(mc_.sd, resistanceload::kOpenTurnsDeviation);
+  EXPECT_LE(std::abs(mc_.p - resistanceload::kOpenTurnsProbability), 3.0 * both) << mc_.p << " sd " << mc_.sd;
 }
 
 }  // namespace sampleplan

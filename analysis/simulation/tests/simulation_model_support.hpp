@@ -221,4 +221,42 @@ class SimulationModelTest : public derivtest::DerivativeModelTest {
   std::vector<Handed> handed_;
 };
 
+// Monte Carlo runs with MCPRGO wrapped: INSIDE is called inside the run before
+// it (the working model is set up), AFTER after it, and what it left in its
+// run arrays and handed back is kept in MC.
+class MonteCarloModelTest : public SimulationModelTest {
+ protected:
+  void SetUp() override {
+    SimulationModelTest::SetUp();
+    MethodDrivers d;
+    d.MCPRGO = [this, inner = methodDrivers().MCPRGO](int total, int& done, std::span<int> state,
+                                                      std::span<double> sums, double& p, double& sd,
+                                                      int& status) {
+      if (inside_) inside_(total, done, state, sums);
+      inner(total, done, state, sums, p, sd, status);
+      ++mc_.calls;
+      mc_.status = status;
+      mc_.done = done;
+      mc_.p = p;
+      mc_.sd = sd;
+      mc_.state.assign(state.begin(), state.end());
+      mc_.sums.assign(sums.begin(), sums.end());
+      if (after_) after_();
+    };
+    setMethodDrivers(d);
+  }
+
+  // A Monte Carlo run of N simulations of EVENT (a single event unless KIND).
+  int monteCarloRun(const std::string& event, int record, int n, int kind = kSingle) {
+    mc_ = SamplingRun{};
+    monteCarlo(n);
+    return run(event, record, kind, kMonteCarlo);
+  }
+
+  SamplingRun mc_;
+  // Called inside the run before MCPRGO, and after it.
+  std::function<void(int, int&, std::span<int>, std::span<double>)> inside_;
+  std::function<void()> after_;
+};
+
 }  // namespace kestra::simtest
