@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "analysis/bench/bench_model.hpp"
-#include "analysis/dispatcher.hpp"
 #include "analysis/random_numbers.hpp"
 #include "analysis/simulation/bench/monte_carlo_bench_run.hpp"
 #include "base/app_hooks.hpp"
@@ -108,14 +107,7 @@ int model(int which) {
 void MonteCarloRun(benchmark::State& state) {
   const int record = model(static_cast<int>(state.range(0)));
   DACHDC("PROB SIM MCT", state.range(1) == 1 ? 60.0 : 0.0);
-  for (auto _ : state) {
-    int status = -1;
-    DRPRDI("PROB", "E", record, 1, false, status);
-    if (status != 0) {
-      state.SkipWithError("the run failed");
-      break;
-    }
-  }
+  benchmodel::dispatchEachIteration(state, record);
   state.SetItemsProcessed(state.iterations() * kSimulations);
 }
 BENCHMARK(MonteCarloRun)

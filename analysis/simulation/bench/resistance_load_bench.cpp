@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "analysis/bench/bench_model.hpp"
-#include "analysis/dispatcher.hpp"
 #include "analysis/method_drivers.hpp"
 #include "analysis/random_numbers.hpp"
 #include "analysis/simulation/bench/monte_carlo_bench_run.hpp"
@@ -85,14 +84,7 @@ void MonteCarloResistanceLoad(benchmark::State& state) {
     failures = run[0];
   };
   setMethodDrivers(d);
-  for (auto _ : state) {
-    int status = -1;
-    DRPRDI("PROB", "E", record, 1, false, status);
-    if (status != 0) {
-      state.SkipWithError("the run failed");
-      break;
-    }
-  }
+  benchmodel::dispatchEachIteration(state, record);
   state.counters["failures"] = failures;
   state.SetItemsProcessed(state.iterations() * kRdlSimulations);
 }
