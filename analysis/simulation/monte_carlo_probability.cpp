@@ -358,6 +358,8 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
         planned ? plan.evaluate(x, value, eventValue, conditionValue) : SamplePlan::Outcome::kRedo;
     if (outcome == SamplePlan::Outcome::kInterrupted) {
       st = 11;
+    } else if (outcome == SamplePlan::Outcome::kFailed) {
+      st = 1;
     } else if (outcome == SamplePlan::Outcome::kRedo) {
       SYFCTU(0, nv, x, sequence, nearest, value, eventValue, conditionValue, st);
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/analysis_options.hpp"
+#include "analysis/context_evaluation.hpp"
 #include "analysis/distribution_parameters.hpp"
 #include "analysis/event_setup.hpp"
 #include "analysis/event_values.hpp"
@@ -14,6 +15,7 @@
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
+#include "distributions/computation_parameters.hpp"
 #include "distributions/distribution_entry.hpp"
 #include "distributions/value_transformations.hpp"
 #include "functions/function_query.hpp"
@@ -59,6 +61,9 @@ bool SamplePlan::build(std::span<const int> sequence, int nv) {
   const int nz = GTCXNZ(2, 0);
   if (nz <= 0 || nv < 0) return false;
   z_ = RWS(GTCXZO(2, 0), nz);
+  sequence_.assign(sequence.begin(), sequence.end());
+  const int method = GTIOPT("CALMTD");
+  warningFails_ = method == 1 || method == 2;
   // Point debugging prints every point from inside the walk.
   static const int dbgpnt = integerOptionIndex("DBGPNT");
   if (dbgpnt >= 0 && AnoptsIntegers()[static_cast<std::size_t>(dbgpnt)] == -1) return false;
@@ -84,9 +89,9 @@ bool SamplePlan::build(std::span<const int> sequence, int nv) {
         if (!RwInside(input, 1)) return false;
         copies_.push_back({&RW(input), &z_[k]});
       }
-      // Parameters that follow other variables are recomputed at every
-      // point, which the walk does.
-      if (copies_.size() > s.firstCopy && kind == VARKIND::DISTRIBUTION) return false;
+      // Parameters that follow other variables are computed again at every
+      // point.
+      s.recompute = copies_.size() > s.firstCopy && kind == VARKIND::DISTRIBUTION;
     }
     s.endCopy = copies_.size();
     const int dim = GTVDIM(x);
@@ -110,10 +115,14 @@ bool SamplePlan::build(std::span<const int> sequence, int nv) {
         s.v = vi >= 1 ? static_cast<std::size_t>(vi - 1) : 0;
         if (s.v + s.dim > static_cast<std::size_t>(nv)) return false;
         const VariableDistribution d = variableDistribution(x);
+        s.inseq = d.inseq;
+        s.inputs = d.inputs;
         s.cpar = d.cpar;
         s.iatr = d.iatr;
         s.ratr = d.ratr;
-        s.toZ = directConversion(s);
+        // Parameters that change from point to point are checked by DISVTZ
+        // at every point.
+        if (!s.recompute) s.toZ = directConversion(s);
         break;
       }
       case VARKIND::FUNCTION: {
@@ -187,6 +196,12 @@ bool SamplePlan::build(std::span<const int> sequence, int nv) {
   return true;
 }
 
+// The walk's report of a failed step K (0-based): the point up to it.
+SamplePlan::Outcome SamplePlan::walkFailure(std::size_t k) const {
+  PTVPRT(2, 0, static_cast<int>(k) + 1, sequence_);
+  return Outcome::kFailed;
+}
+
 // CSEVAL: the least member value of an intersection (type 2), the greatest
 // of a union or a conditioned event (types 3, 4), else the first member's.
 double SamplePlan::compoundValue(const CompoundEvent& c) const {
@@ -210,6 +225,13 @@ SamplePlan::Outcome SamplePlan::evaluate(std::span<double> v, double& value, dou
   for (const Step& s : steps_) {
     if (XSINTR()) return Outcome::kInterrupted;
     for (std::size_t k = s.firstCopy; k < s.endCopy; ++k) *copies_[k].input = *copies_[k].z;
+    if (s.recompute) {
+      // VAREFU's recomputation, reported by the library as there.
+      int ncpar = 0;
+      int ierr = 0;
+      DISPAR(s.dist, static_cast<int>(s.dim), s.inseq, s.inputs, ncpar, s.cpar, s.iatr, s.ratr, ierr);
+      if (ierr > 0) return walkFailure(static_cast<std::size_t>(&s - steps_.data()));
+    }
     switch (s.action) {
       case Action::kInput:
         z_[s.z] = *s.input;
@@ -227,11 +249,10 @@ SamplePlan::Outcome SamplePlan::evaluate(std::span<double> v, double& value, dou
           if (ierr != 0 || !std::isfinite(y)) return Outcome::kRedo;
           break;
         }
-        // Silent: a point that fails is evaluated again by the walk, which
-        // reports.
-        DISVTZ(-s.dist, static_cast<int>(s.dim), s.cpar, s.iatr, s.ratr, v.subspan(s.v, s.dim),
+        DISVTZ(s.dist, static_cast<int>(s.dim), s.cpar, s.iatr, s.ratr, v.subspan(s.v, s.dim),
                z_.subspan(s.z, s.dim), ierr);
-        if (ierr != 0) return Outcome::kRedo;
+        if (ierr > 0 || (ierr < 0 && warningFails_))
+          return walkFailure(static_cast<std::size_t>(&s - steps_.data()));
         break;
       }
       case Action::kFormula: {

@@ -6,13 +6,14 @@
 // routines are those the walk calls (DISVTZ for a variable's V to Z, the
 // arithmetic of compiled formulas), so every value is the one SYFCTU gives.
 //
-// A model the plan does not cover is left to SYFCTU: variables whose
-// distribution parameters depend on other variables, generated and joint
+// A model the plan does not cover is left to SYFCTU: generated and joint
 // distributions, function variables other than formulas of operators, the
 // time-derivative variables, an analysis of a variable instead of an event,
-// and point debugging. A point the plan cannot finish silently (a
-// transformation or an operation that fails) is also left to SYFCTU, which
-// evaluates it afresh and reports as always.
+// and point debugging. A point where a silent step (a formula, a
+// transformation called directly) cannot finish is also left to SYFCTU,
+// which evaluates it afresh and reports as always; a failure of the
+// library's own checked routines (DISPAR, DISVTZ) is reported by them and by
+// the plan as the walk reports it.
 #pragma once
 
 #include <span>
@@ -29,6 +30,7 @@ class SamplePlan {
     kDone,         // the values are set
     kInterrupted,  // the user interrupted the walk (SYFCTU's status 11)
     kRedo,         // evaluate this point with SYFCTU
+    kFailed,       // a step failed and was reported as the walk reports it (SYFCTU's status 1)
   };
 
   // Reads the run's working model for points of NV standard normal
@@ -62,10 +64,15 @@ class SamplePlan {
     const double* input = nullptr;  // kInput: input value 1
     // kTransform: the distribution number and its arrays in the work areas;
     // for a one-dimensional distribution whose parameters passed the
-    // library's check, its V-to-Z routine, called directly.
+    // library's check, its V-to-Z routine, called directly. RECOMPUTE: the
+    // parameters follow other variables and are computed at every point
+    // from the input values of INSEQ.
     int dist = 0;
     ConversionRoutine* toZ = nullptr;
-    std::span<const double> cpar;
+    bool recompute = false;
+    int inseq = 0;
+    std::span<const double> inputs;
+    std::span<double> cpar;
     std::span<int> iatr;
     std::span<double> ratr;
     // kFormula: the prepared formula and the function variable's input values.
@@ -94,7 +101,11 @@ class SamplePlan {
   static ConversionRoutine* directConversion(const Step& s);
   double compoundValue(const CompoundEvent& c) const;
 
+  Outcome walkFailure(std::size_t k) const;
+
   std::span<double> z_;
+  std::vector<int> sequence_;
+  bool warningFails_ = false;  // a distribution warning fails the point (CALMTD 1, 2)
   std::vector<Step> steps_;
   std::vector<InputCopy> copies_;
   std::vector<PreparedFormula> formulas_;

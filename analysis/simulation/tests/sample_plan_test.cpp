@@ -41,6 +41,7 @@ class SamplePlanTest : public simtest::MonteCarloModelTest {
   void compareInside(const std::string& event, int record, int kind, bool built, int points) {
     int compared = 0;
     int redone = 0;
+    int failed = 0;
     bool reached = false;
     inside_ = [&](int, int&, std::span<int>, std::span<double>) {
       reached = true;
@@ -55,15 +56,25 @@ class SamplePlanTest : public simtest::MonteCarloModelTest {
       const std::span<double> z = RWS(GTCXZO(2, 0), GTCXNZ(2, 0));
       for (int i = 0; i < points; ++i) {
         for (double& x : v) x = normal(engine);
-        const std::size_t before = lines().size();
+        clearMessages();
         double value = -1.0, value2 = -1.0, value3 = -1.0;
         const SamplePlan::Outcome outcome = plan.evaluate(v, value, value2, value3);
         ASSERT_NE(outcome, SamplePlan::Outcome::kInterrupted);
-        EXPECT_EQ(lines().size(), before) << "the plan reported at point " << i;
+        const std::vector<std::string> planReport = lines();
         const std::vector<double> planned(z.begin(), z.end());
         int nearest = 0, status = -1;
         double w1 = 0.0, w2 = 0.0, w3 = 0.0;
+        clearMessages();
         SYFCTU(0, nv, v, sequence, nearest, w1, w2, w3, status);
+        const std::vector<std::string> walkReport = lines();
+        if (outcome == SamplePlan::Outcome::kFailed) {
+          // Reported as the walk reports the same failure.
+          EXPECT_EQ(status, 1) << i;
+          EXPECT_EQ(planReport, walkReport) << i;
+          ++failed;
+          continue;
+        }
+        EXPECT_TRUE(planReport.empty()) << "the plan reported at point " << i << ": " << planReport.front();
         if (outcome == SamplePlan::Outcome::kRedo) {
           EXPECT_NE(status, 0) << "a point the walk evaluates, left to it: " << i;
           ++redone;
@@ -82,10 +93,12 @@ class SamplePlanTest : public simtest::MonteCarloModelTest {
     EXPECT_TRUE(reached) << flatMessages();
     compared_ = compared;
     redone_ = redone;
+    failed_ = failed;
   }
 
   int compared_ = 0;
   int redone_ = 0;
+  int failed_ = 0;
 };
 
 TEST_F(SamplePlanTest, SamplePlanGivesTheWalksValues) {
@@ -110,33 +123,40 @@ TEST_F(SamplePlanTest, SamplePlanGivesTheWalksValues) {
   singleEvent("C", "2-b+a/10", {"a", "b"}, {"U1", "U2"});
   const int k = conditionedEvent("K", "A2", "C");
   const int f = singleEvent("F", "1-b+0*(a+1.5)**0.5", {"a", "b"}, {"U1", "U2"});
+  // A mean and a standard deviation that follow other variables: computed
+  // again at every point; a negative deviation fails the point.
+  makeDistribution("X", "Normal", "Mean-StD", {0.0, 1.0}, {"U1", ""});
+  makeDistribution("Y", "Lognormal", "Mean-StD-Low", {2.0, 0.0, 0.0}, {"", "U2", ""});
+  const int dep = singleEvent("P", "3-x-y", {"x", "y"}, {"X", "Y"});
   struct Case {
     const char* event;
     int record;
     int kind;
     bool someRedone;  // points the plan leaves to the walk
+    bool someFailed;  // points where the plan reports a failure as the walk
   };
   const Case cases[] = {
-      {"E", rdl, kSingle, false},
-      {"U", u, simtest::kUnion, false},
-      {"I", i, simtest::kIntersection, false},
-      {"K", k, simtest::kConditioned, false},
-      {"F", f, kSingle, true},
+      {"E", rdl, kSingle, false, false},
+      {"U", u, simtest::kUnion, false, false},
+      {"I", i, simtest::kIntersection, false, false},
+      {"K", k, simtest::kConditioned, false, false},
+      {"F", f, kSingle, true, false},
+      {"P", dep, kSingle, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.event);
     compareInside(c.event, c.record, c.kind, true, 400);
     EXPECT_GT(compared_, 100);
     EXPECT_EQ(redone_ > 0, c.someRedone) << redone_;
+    EXPECT_EQ(failed_ > 0, c.someFailed) << failed_;
   }
 }
 
 TEST_F(SamplePlanTest, SamplePlanRefusesWhatItDoesNotCover) {
-  // A mean that follows another variable: the walk recomputes the parameters
-  // at every point.
+  // Correlated variables are transformed together (a joint variable).
   standardNormals();
-  makeDistribution("X", "Normal", "Mean-StD", {0.0, 1.0}, {"U1"});
-  const int record = singleEvent("E", "2-x-b", {"x", "b"}, {"X", "U2"});
+  correlate(rec("U1"), rec("U2"), 0.5);
+  const int record = singleEvent("E", "2-a-b", {"a", "b"}, {"U1", "U2"});
   compareInside("E", record, kSingle, false, 0);
 }
 
