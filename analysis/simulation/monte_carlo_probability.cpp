@@ -346,6 +346,8 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
       int st = 0;
       MCADJV(u, a, st);
       if (st != 0) {
+        // The vectors no longer hold the last point evaluated.
+        lastPlanned = false;
         failure = 1;
         break;
       }
