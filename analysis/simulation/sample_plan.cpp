@@ -188,6 +188,20 @@ bool SamplePlan::build(std::span<const int> sequence, int nv) {
     if (!planIndex(c, ncs, index)) return false;
     if (!pb.LCOSYS || CSMEMB(c, 2)) order_.push_back(index);
   }
+  // A compound value read before it is computed at a point reads the fresh
+  // block's 0: only then must the values be cleared at every point (those
+  // never computed stay 0).
+  std::vector<std::size_t> position(static_cast<std::size_t>(ncs), order_.size());
+  for (std::size_t p = 0; p < order_.size(); ++p) position[order_[p]] = p;
+  freshBlock_ = false;
+  for (std::size_t p = 0; p < order_.size(); ++p) {
+    const CompoundEvent& c = compounds_[order_[p]];
+    for (std::size_t m = c.firstMember; m < c.endMember; ++m) {
+      if (!members_[m].single && position[members_[m].number] >= p &&
+          position[members_[m].number] < order_.size())
+        freshBlock_ = true;
+    }
+  }
   output_ = pb.LCOSYS && ncs >= 3 ? 2 : 0;
   conditioned_ = ISTOPC() && !pb.LCOSYS;
   if (conditioned_ && ncs < 3) return false;
@@ -270,8 +284,9 @@ SamplePlan::Outcome SamplePlan::evaluate(std::span<double> v, double& value, dou
     const SingleEvent& e = singles_[i];
     if (e.included) singleValues_[i] = e.sign * (z_[e.z] - e.threshold);
   }
-  // A fresh block of compound values at every point, as CSVALU has.
-  for (double& c : compoundValues_) c = 0.0;
+  // A fresh block of compound values at every point, as CSVALU has, where it
+  // matters.
+  if (freshBlock_) std::fill(compoundValues_.begin(), compoundValues_.end(), 0.0);
   for (const std::size_t c : order_) compoundValues_[c] = compoundValue(compounds_[c]);
   value = compoundValues_[output_];
   if (conditioned_) {

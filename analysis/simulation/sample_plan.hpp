@@ -115,7 +115,8 @@ class SamplePlan {
   std::vector<std::size_t> order_;  // compound events evaluated, in order
   std::vector<double> singleValues_;
   std::vector<double> compoundValues_;
-  std::size_t output_ = 0;  // the compound value that is the analysed event's
+  bool freshBlock_ = false;  // clear the compound values at every point
+  std::size_t output_ = 0;   // the compound value that is the analysed event's
   bool conditioned_ = false;
 };
 
