@@ -72,6 +72,18 @@ struct SamplingRun {
   double sd = 0.0;
   std::vector<int> state;
   std::vector<double> sums;
+
+  // One more call, which left these.
+  void take(int st, int d, double estimate, double deviation, std::span<const int> run,
+            std::span<const double> runSums) {
+    ++calls;
+    status = st;
+    done = d;
+    p = estimate;
+    sd = deviation;
+    state.assign(run.begin(), run.end());
+    sums.assign(runSums.begin(), runSums.end());
+  }
 };
 
 // |estimate - exact| within three printed standard deviations.
@@ -234,13 +246,7 @@ class MonteCarloModelTest : public SimulationModelTest {
                                                       int& status) {
       if (inside_) inside_(total, done, state, sums);
       inner(total, done, state, sums, p, sd, status);
-      ++mc_.calls;
-      mc_.status = status;
-      mc_.done = done;
-      mc_.p = p;
-      mc_.sd = sd;
-      mc_.state.assign(state.begin(), state.end());
-      mc_.sums.assign(sums.begin(), sums.end());
+      mc_.take(status, done, p, sd, state, sums);
       if (after_) after_();
     };
     setMethodDrivers(d);
