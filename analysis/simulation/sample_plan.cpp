@@ -62,6 +62,7 @@ bool SamplePlan::build(std::span<const int> sequence, int nv) {
   if (nz <= 0 || nv < 0) return false;
   z_ = RWS(GTCXZO(2, 0), nz);
   sequence_.assign(sequence.begin(), sequence.end());
+  polled_ = interruptPollInstalled();
   const int method = GTIOPT("CALMTD");
   warningFails_ = method == 1 || method == 2;
   // Point debugging prints every point from inside the walk.
@@ -237,7 +238,7 @@ double SamplePlan::compoundValue(const CompoundEvent& c) const {
 
 SamplePlan::Outcome SamplePlan::evaluate(std::span<double> v, double& value, double& value2, double& value3) {
   for (const Step& s : steps_) {
-    if (XSINTR()) return Outcome::kInterrupted;
+    if (polled_ && XSINTR()) return Outcome::kInterrupted;
     for (std::size_t k = s.firstCopy; k < s.endCopy; ++k) *copies_[k].input = *copies_[k].z;
     if (s.recompute) {
       // VAREFU's recomputation, reported by the library as there.
@@ -279,7 +280,7 @@ SamplePlan::Outcome SamplePlan::evaluate(std::span<double> v, double& value, dou
         break;
     }
   }
-  if (XSINTR()) return Outcome::kInterrupted;
+  if (polled_ && XSINTR()) return Outcome::kInterrupted;
   for (std::size_t i = 0; i < singles_.size(); ++i) {
     const SingleEvent& e = singles_[i];
     if (e.included) singleValues_[i] = e.sign * (z_[e.z] - e.threshold);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/event_values.hpp"
+#include "analysis/interrupt_poll.hpp"
 #include "analysis/simulation/sample_plan.hpp"
 #include "analysis/simulation/tests/resistance_load_fixture.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
@@ -158,6 +159,21 @@ TEST_F(SamplePlanTest, SamplePlanRefusesWhatItDoesNotCover) {
   correlate(rec("U1"), rec("U2"), 0.5);
   const int record = singleEvent("E", "2-a-b", {"a", "b"}, {"U1", "U2"});
   compareInside("E", record, kSingle, false, 0);
+}
+
+// An interrupt requested while the plan evaluates the points ends the run at
+// once with status 11, as the walk's would; without it the run completes.
+TEST_F(SamplePlanTest, SamplePlanRunInterruptedEndsAtOnce) {
+  const int record = resistanceLoad();
+  int polls = 0;
+  setInterruptPoll([&polls] { return ++polls > 500; });
+  EXPECT_EQ(monteCarloRun("E", record, 10000), 11) << flatMessages();
+  EXPECT_EQ(polls, 501);
+  EXPECT_EQ(mc_.status, 11);
+  EXPECT_FALSE(said("Number of simulations")) << flatMessages();
+  setInterruptPoll({});
+  ASSERT_EQ(monteCarloRun("E", record, 10000), 0) << flatMessages();
+  EXPECT_EQ(mc_.done, 10000);
 }
 
 // The Monte Carlo estimate through the dispatcher against the exact
