@@ -563,6 +563,11 @@ void FSYMEV(int sublib, int funcno, std::span<const double> args, bool override,
   interpretFunction(source, sublib, funcno, args, override, lower, upper, value, status);
 }
 
+bool prepareRunFormula(int funcno, int nargs, PreparedFormula& formula) {
+  RunTables source;
+  return formula.prepare(source, funcno, nargs);
+}
+
 void FNTBLK(int funcno, int& ntrm, int& ptrm, int& pcof, int& narg, int& status) {
   status = 0;
   const FNTABS& t = g_fntabs;

@@ -48,6 +48,8 @@
 
 namespace kestra {
 
+class PreparedFormula;  // functions/formula_evaluation.hpp
+
 // The run's function tables: count, table position and loaded flag per kind.
 // The loaded response-surface terms (NTRM, PTRM, PCOF) are the function
 // library's current surface (currentSurface(), functions/response_surface.hpp),
@@ -100,6 +102,11 @@ void DRREF1(int sublib, int funcno, std::span<const int> pairs, std::string_view
 // that flagged an error (the value is then still written).
 void FSYMEV(int sublib, int funcno, std::span<const double> args, bool override, double lower, double upper,
             double& value, int& status);
+
+// Formula function FUNCNO of the run's tables made ready for repeated
+// evaluation with NARGS arguments (PreparedFormula::prepare); false when it
+// cannot be (FSYMEV then evaluates it).
+bool prepareRunFormula(int funcno, int nargs, PreparedFormula& formula);
 
 // Finds response-surface function FUNCNO in the run's table: its term count,
 // term-table position, coefficient position and argument count. STATUS 0;

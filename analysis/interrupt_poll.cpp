@@ -12,4 +12,6 @@ bool XSINTR() { return g_poll ? g_poll() : false; }
 
 void setInterruptPoll(std::function<bool()> poll) { g_poll = std::move(poll); }
 
+bool interruptPollInstalled() { return static_cast<bool>(g_poll); }
+
 }  // namespace kestra

@@ -14,5 +14,8 @@ namespace kestra {
 bool XSINTR();
 // Installs the poll; an empty function puts the default back.
 void setInterruptPoll(std::function<bool()> poll);
+// True when a poll is installed (without one XSINTR is always false, so a
+// loop may leave its calls out).
+bool interruptPollInstalled();
 
 }  // namespace kestra

@@ -55,7 +55,10 @@ int wrapAdd(int a, int b) {
 
 RNDSED& Rndsed() { return g_random.seeds; }
 
-double RNDUNI(int& s1, int& s2, int& s3) {
+namespace {
+
+// The generators' steps, inline in the routines and the batch below.
+inline double uniformDeviate(int& s1, int& s2, int& s3) {
   const std::uint32_t a = static_cast<std::uint32_t>(s1);
   const std::uint32_t b = static_cast<std::uint32_t>(s2);
   const std::uint32_t c = static_cast<std::uint32_t>(s3);
@@ -70,23 +73,34 @@ double RNDUNI(int& s1, int& s2, int& s3) {
   return static_cast<double>(newB ^ newC) * INV_TWO32;
 }
 
-double RNDNOR(int& s1, int& s2, int& s3) {
+inline double normalDeviate(NormalPair& pair, int& s1, int& s2, int& s3) {
   if (s1 == 0 && s2 == 0 && s3 == 0) {
-    g_random.pair.newPair = true;
+    pair.newPair = true;
     return 0.0;
   }
-  double result = g_random.pair.kept;
-  if (g_random.pair.newPair) {
-    double u1 = RNDUNI(s1, s2, s3);
-    while (u1 == 0.0) u1 = RNDUNI(s1, s2, s3);  // ln 0 is not a number
-    const double u2 = RNDUNI(s1, s2, s3);
+  double result = pair.kept;
+  if (pair.newPair) {
+    double u1 = uniformDeviate(s1, s2, s3);
+    while (u1 == 0.0) u1 = uniformDeviate(s1, s2, s3);  // ln 0 is not a number
+    const double u2 = uniformDeviate(s1, s2, s3);
     const double r = std::sqrt(-2.0 * std::log(u1));
     const double a = u2 * 4.0 * HALF_PI_LITERAL;
     result = r * std::cos(a);
-    g_random.pair.kept = r * std::sin(a);
+    pair.kept = r * std::sin(a);
   }
-  g_random.pair.newPair = !g_random.pair.newPair;
+  pair.newPair = !pair.newPair;
   return result;
+}
+
+}  // namespace
+
+double RNDUNI(int& s1, int& s2, int& s3) { return uniformDeviate(s1, s2, s3); }
+
+double RNDNOR(int& s1, int& s2, int& s3) { return normalDeviate(g_random.pair, s1, s2, s3); }
+
+void RNDNORS(std::span<double> values, int& s1, int& s2, int& s3) {
+  NormalPair& pair = g_random.pair;
+  for (double& v : values) v = normalDeviate(pair, s1, s2, s3);
 }
 
 void RUNCPUSEC(float& t) {

@@ -8,6 +8,7 @@
 // simulation, so equal seeds must give equal sequences bit for bit.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 namespace kestra {
@@ -30,6 +31,10 @@ double RNDUNI(int& s1, int& s2, int& s3);
 // and returns 0.0, leaving the seeds alone. A first uniform of exactly 0 is
 // drawn again, since its logarithm is taken.
 double RNDNOR(int& s1, int& s2, int& s3);
+
+// VALUES.size() standard normal deviates, the values and the generator's
+// state exactly those of as many calls of RNDNOR, made without a call per value.
+void RNDNORS(std::span<double> values, int& s1, int& s2, int& s3);
 
 // The CPU seconds used by the process since the first call; the first call
 // gives 0.0.

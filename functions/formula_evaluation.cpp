@@ -206,6 +206,86 @@ bool SYMPROGRAM(const SYMCODE& s, FORMULAPROGRAM& p) {
   return true;
 }
 
+bool PreparedFormula::prepare(FormulaSource& source, int funcno, int nargs) {
+  operations_.clear();
+  FORMULAPROGRAM p;
+  if (!source.formula(funcno, p) || !wellFormed(p) || p.narg != nargs) return false;
+  const int fixedSlots = p.narg + p.ncons;
+  for (int n = 0; n < p.nop(); ++n) {
+    const int* w = &p.ops[static_cast<std::size_t>(kOperationWords * n)];
+    const int code = w[0];
+    const bool binary = code <= OP_ADD && code >= OP_POW;
+    // Operators only, each with its operands; results never overwrite an
+    // argument or a constant, so the constants are copied once.
+    if (code < OP_POW || code > OP_PLUS || w[1] < (binary ? 2 : 1) || w[3] <= fixedSlots) {
+      operations_.clear();
+      return false;
+    }
+    // The slots named as 0-based indexes (wellFormed checked them); a unary
+    // operator's second operand is not read.
+    const int* o = &p.operands[static_cast<std::size_t>(w[2] - 1)];
+    operations_.push_back({code, o[0] - 1, binary ? o[1] - 1 : 0, w[3] - 1});
+  }
+  nargs_ = p.narg;
+  slots_.assign(static_cast<std::size_t>(p.nslots()), 0.0);
+  std::copy(p.consts.begin(), p.consts.begin() + p.ncons, slots_.begin() + p.narg);
+  return true;
+}
+
+bool PreparedFormula::evaluate(std::span<const double> args, double& value) {
+  if (operations_.empty() || static_cast<int>(args.size()) != nargs_) return false;
+  double* const s = slots_.data();
+  // A formula has a few arguments: a loop rather than a call of memmove.
+  for (std::size_t k = 0; k < args.size(); ++k) s[k] = args[k];
+  double r = 0.0;
+  for (const Operation& op : operations_) {
+    const double x = s[op.a];
+    // The same operations as CALSOP, in the same order of operands.
+    switch (op.code) {
+      case OP_PLUS:
+        r = x;
+        break;
+      case OP_NEG:
+        r = 0 - x;
+        break;
+      case OP_ADD:
+        r = x + s[op.b];
+        break;
+      case OP_SUB:
+        r = x - s[op.b];
+        break;
+      case OP_MUL:
+        r = x * s[op.b];
+        break;
+      case OP_DIV: {
+        const double y = s[op.b];
+        if (y == 0) return false;
+        r = x / y;
+        break;
+      }
+      default: {
+        const double y = s[op.b];
+        if (x > 0 || std::isnan(x)) {
+          r = std::pow(x, y);
+          break;
+        }
+        // A base of zero or below has rules of its own; the powers CALSOP
+        // refuses (with a message) are left to the interpreter.
+        const bool refused = x == 0 ? !(y >= 0) : y == 0 || y != std::trunc(y >= 0 ? y + 0.5 : y - 0.5);
+        if (refused) return false;
+        const double operands[2] = {x, y};
+        int st = 0;
+        CALSOP(OP_POW, operands, r, st);
+        if (st != 0) return false;
+        break;
+      }
+    }
+    s[op.result] = r;
+  }
+  value = r;
+  return true;
+}
+
 void setFormulaStore(FormulaStore store) { g_store = std::move(store); }
 
 void SYMINTEVAL(int sublib, int record, std::span<const double> args, bool bounded, double lower,

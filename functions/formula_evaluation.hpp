@@ -118,6 +118,38 @@ class FormulaSource {
 void interpretFunction(FormulaSource& source, int sublib, int funcno, std::span<const double> args, bool bounded,
                        double lower, double upper, double& value, int& status);
 
+// A formula function made ready for many evaluations (the points of a
+// simulation): its program read once, and evaluated without the levels of the
+// interpreter, with its arithmetic, so the values are those interpretFunction
+// gives. Only formulas of operators (no calls of other functions) can be made
+// ready.
+class PreparedFormula {
+ public:
+  // Reads formula FUNCNO from SOURCE for NARGS arguments. False, with nothing
+  // prepared, when it calls another function, has another argument count or is
+  // damaged (the interpreter then evaluates it and reports what it finds); a
+  // definition the source cannot read is reported by the source.
+  bool prepare(FormulaSource& source, int funcno, int nargs);
+  // The value at ARGS (the prepared count). False where an operation would
+  // fail (division by zero, a power of a number not above zero): nothing is
+  // reported, and VALUE is not meaningful; the interpreter evaluates such a
+  // point and reports the failure.
+  bool evaluate(std::span<const double> args, double& value);
+
+ private:
+  // An operator (CALSOP's code) on the slots A and B (0-based; B unused by a
+  // unary one) into slot RESULT.
+  struct Operation {
+    int code;
+    int a;
+    int b;
+    int result;
+  };
+  std::vector<Operation> operations_;
+  int nargs_ = 0;
+  std::vector<double> slots_;
+};
+
 // Value of formula (-999) or integration (-998) function RECORD at ARGS, the
 // functions read from the model database (the installed store). With
 // BOUNDED true and an integration function at the first level, a bound taken

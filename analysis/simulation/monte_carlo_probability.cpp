@@ -13,6 +13,7 @@
 #include "analysis/pointer_block.hpp"
 #include "analysis/random_numbers.hpp"
 #include "analysis/result_identification.hpp"
+#include "analysis/simulation/sample_plan.hpp"
 #include "analysis/simulation/sampling_support.hpp"
 #include "analysis/simulation/simulation_start.hpp"
 #include "analysis/simulation_results.hpp"
@@ -327,8 +328,15 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
   state[kMcMode] = mode;
   const std::span<const int> sequence = IWS(GTCXSQ(2, 0), GTCXNR(2, 0));
   RNDSED& seeds = Rndsed();
+  // The system function at a point, read from the working model once for
+  // the run where the model allows (else every point is SYFCTU's).
+  SamplePlan plan;
+  const bool planned = plan.build(sequence, nv);
+  bool lastPlanned = false;
   const int doneOnEntry = done;
   const int step = std::max(1, (total - doneOnEntry) / 4);
+  // The simulation of the next history record: every STEP-th of this run.
+  long long nextRecord = static_cast<long long>(doneOnEntry) + step;
   int made = doneOnEntry;
   int failure = 0;
   for (int i = doneOnEntry + 1; i <= total; ++i) {
@@ -338,6 +346,8 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
       int st = 0;
       MCADJV(u, a, st);
       if (st != 0) {
+        // The vectors no longer hold the last point evaluated.
+        lastPlanned = false;
         failure = 1;
         break;
       }
@@ -346,7 +356,16 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
     int nearest = 0;
     double value = 0.0, eventValue = 0.0, conditionValue = 0.0;
     int st = 0;
-    SYFCTU(0, nv, x, sequence, nearest, value, eventValue, conditionValue, st);
+    const SamplePlan::Outcome outcome =
+        planned ? plan.evaluate(x, value, eventValue, conditionValue) : SamplePlan::Outcome::kRedo;
+    if (outcome == SamplePlan::Outcome::kInterrupted) {
+      st = 11;
+    } else if (outcome == SamplePlan::Outcome::kFailed) {
+      st = 1;
+    } else if (outcome == SamplePlan::Outcome::kRedo) {
+      SYFCTU(0, nv, x, sequence, nearest, value, eventValue, conditionValue, st);
+    }
+    lastPlanned = outcome == SamplePlan::Outcome::kDone;
     if (st == 11) {
       status = 11;
       return;
@@ -380,7 +399,8 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
     }
     made = i;
 
-    if ((i - doneOnEntry) % step == 0) {
+    if (i == nextRecord) {
+      nextRecord += step;
       ++records;
       int r = records;
       if (records > kMcHistoryRecords) {
@@ -412,6 +432,16 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
       if (coefficientOfVariationReached(e.p, e.sd, covLimit)) break;
     }
     if (cpuRule.reached(i - doneOnEntry)) break;
+  }
+  if (lastPlanned) {
+    // The walk's own evaluation of the last point leaves the working model
+    // (the event value blocks too) as a run of SYFCTU's leaves it; its
+    // values are those the plan gave.
+    int nearest = 0;
+    double value = 0.0, eventValue = 0.0, conditionValue = 0.0;
+    int st = 0;
+    SYFCTU(0, nv, adjusted ? std::span<double>(a) : std::span<double>(u), sequence, nearest, value,
+           eventValue, conditionValue, st);
   }
   if (failure > 1) {
     // Exhausted work space or another hard failure: nothing is reported or

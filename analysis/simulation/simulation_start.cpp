@@ -1,5 +1,6 @@
 #include "analysis/simulation/simulation_start.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "analysis/random_numbers.hpp"
@@ -70,7 +71,7 @@ void SIMMSG(std::string_view title, int done, int total, double cpuLimit, double
 }
 
 void RNDNVC(int n, std::span<double> values, int& s1, int& s2, int& s3) {
-  for (int i = 0; i < n; ++i) values[static_cast<std::size_t>(i)] = RNDNOR(s1, s2, s3);
+  RNDNORS(values.first(static_cast<std::size_t>(std::max(n, 0))), s1, s2, s3);
 }
 
 }  // namespace kestra

@@ -15,8 +15,8 @@ namespace kestra {
 void SIMMSG(std::string_view title, int done, int total, double cpuLimit, double covLimit, bool importance,
             int nsens);
 
-// Fills VALUES(1..N) with standard normal deviates, one RNDNOR call per
-// element in index order: the deviates of a run form one stream, so a vector
+// Fills VALUES(1..N) with standard normal deviates, those of one RNDNOR call
+// per element in index order (RNDNORS): the deviates of a run form one stream, so a vector
 // may begin with the second half of a pair started by the previous one.
 void RNDNVC(int n, std::span<double> values, int& s1, int& s2, int& s3);
 

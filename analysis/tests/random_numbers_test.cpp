@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 namespace kestra {
 namespace {
@@ -121,6 +122,43 @@ TEST_F(RandomNumbersNormalTest, SequencesEqualTheReimplementation) {
       EXPECT_DOUBLE_EQ(RNDNOR(s1, s2, s3), expected);
     }
   }
+}
+
+// A batch continues the stream as single calls do, across batches of odd
+// sizes (a pair split between two), bit for bit, seeds and kept value alike.
+TEST_F(RandomNumbersNormalTest, BatchesEqualSingleCalls) {
+  for (const RandomCase& c : RANDOM_CASES) {
+    SCOPED_TRACE(::testing::Message() << c.seeds[0] << " " << c.seeds[1] << " " << c.seeds[2]);
+    int z = 0;
+    RNDNOR(z, z, z);
+    int s1 = c.seeds[0], s2 = c.seeds[1], s3 = c.seeds[2];
+    std::array<double, 12> batch{};
+    const std::span<double> all(batch);
+    RNDNORS(all.first(3), s1, s2, s3);
+    RNDNORS(all.subspan(3, 0), s1, s2, s3);
+    RNDNORS(all.subspan(3, 4), s1, s2, s3);
+    RNDNORS(all.subspan(7), s1, s2, s3);
+    for (std::size_t k = 0; k < batch.size(); ++k) EXPECT_DOUBLE_EQ(batch[k], c.normals[k]) << k;
+    // Where the single calls would go on: the next value is the same.
+    int t1 = s1, t2 = s2, t3 = s3;
+    double next = 0.0;
+    RNDNORS(std::span<double>(&next, 1), t1, t2, t3);
+    RNDNOR(z, z, z);
+    RNDNOR(z, z, z);
+    int u1 = c.seeds[0], u2 = c.seeds[1], u3 = c.seeds[2];
+    for (std::size_t k = 0; k < batch.size(); ++k) EXPECT_EQ(RNDNOR(u1, u2, u3), batch[k]) << k;
+    EXPECT_EQ(u1, s1);
+    EXPECT_EQ(u2, s2);
+    EXPECT_EQ(u3, s3);
+    EXPECT_EQ(RNDNOR(u1, u2, u3), next);
+  }
+  // Zero seeds in a batch reset the pair as a single call does.
+  int z1 = 0, z2 = 0, z3 = 0;
+  std::array<double, 2> zeros{1.0, 1.0};
+  RNDNORS(zeros, z1, z2, z3);
+  EXPECT_EQ(zeros[0], 0.0);
+  EXPECT_EQ(zeros[1], 0.0);
+  EXPECT_EQ(z1 | z2 | z3, 0);
 }
 
 TEST_F(RandomNumbersNormalTest, AFirstUniformOfZeroIsDrawnAgain) {

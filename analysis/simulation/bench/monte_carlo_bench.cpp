@@ -16,11 +16,8 @@
 #include <vector>
 
 #include "analysis/bench/bench_model.hpp"
-#include "analysis/dispatcher.hpp"
-#include "analysis/form/install.hpp"
 #include "analysis/random_numbers.hpp"
-#include "analysis/simulation/install.hpp"
-#include "analysis/system/install.hpp"
+#include "analysis/simulation/bench/monte_carlo_bench_run.hpp"
 #include "base/app_hooks.hpp"
 #include "database/settings_scalar.hpp"
 #include "functions/formula_evaluation.hpp"
@@ -101,15 +98,7 @@ int model(int which) {
   current = which;
   benchmodel::newModel(folder, "mc" + std::to_string(which) + ".mod", kUnit);
   makeModel(which);
-  installDesignPointSearch();
-  installSystemReliability();
-  installSimulationMethods();
-  benchmodel::startProbabilityRun();
-  DACHIC("CAL MET PROB", 6);
-  DACHIC("CAL SEEDS OP", 2);
-  DACHIC("PROB SIM MCA", kSimulations);
-  DACHDC("PROB SIM MCC", 0.0);
-  DACHTC("XCOMP NAME", "E");
+  benchmodel::startMonteCarloRuns(kSimulations);
   return recordOf("EVENT", "E");
 }
 
@@ -118,14 +107,7 @@ int model(int which) {
 void MonteCarloRun(benchmark::State& state) {
   const int record = model(static_cast<int>(state.range(0)));
   DACHDC("PROB SIM MCT", state.range(1) == 1 ? 60.0 : 0.0);
-  for (auto _ : state) {
-    int status = -1;
-    DRPRDI("PROB", "E", record, 1, false, status);
-    if (status != 0) {
-      state.SkipWithError("the run failed");
-      break;
-    }
-  }
+  benchmodel::dispatchEachIteration(state, record);
   state.SetItemsProcessed(state.iterations() * kSimulations);
 }
 BENCHMARK(MonteCarloRun)

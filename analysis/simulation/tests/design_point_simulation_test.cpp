@@ -35,13 +35,7 @@ class DesignPointSimulationTest : public simtest::SimulationModelTest {
                                                     int& status) {
       if (inside_) inside_(cutSet);
       inner(cutSet, count, done, state, sums, p, sd, status);
-      ++dps_.calls;
-      dps_.status = status;
-      dps_.done = done;
-      dps_.p = p;
-      dps_.sd = sd;
-      dps_.state.assign(state.begin(), state.end());
-      dps_.sums.assign(sums.begin(), sums.end());
+      dps_.take(status, done, p, sd, state, sums);
     };
     setMethodDrivers(d);
   }

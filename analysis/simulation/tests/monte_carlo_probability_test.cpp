@@ -27,35 +27,8 @@ using simtest::kMonteCarlo;
 using simtest::kSingle;
 using simtest::normalTail;
 
-class MonteCarloProbabilityTest : public simtest::SimulationModelTest {
+class MonteCarloProbabilityTest : public simtest::MonteCarloModelTest {
  protected:
-  void SetUp() override {
-    simtest::SimulationModelTest::SetUp();
-    MethodDrivers d;
-    d.MCPRGO = [this, inner = methodDrivers().MCPRGO](int total, int& done, std::span<int> state,
-                                                      std::span<double> sums, double& p, double& sd,
-                                                      int& status) {
-      if (inside_) inside_(total, done, state, sums);
-      inner(total, done, state, sums, p, sd, status);
-      ++mc_.calls;
-      mc_.status = status;
-      mc_.done = done;
-      mc_.p = p;
-      mc_.sd = sd;
-      mc_.state.assign(state.begin(), state.end());
-      mc_.sums.assign(sums.begin(), sums.end());
-      if (after_) after_();
-    };
-    setMethodDrivers(d);
-  }
-
-  // A Monte Carlo run of N simulations of EVENT (a single event unless KIND).
-  int monteCarloRun(const std::string& event, int record, int n, int kind = kSingle) {
-    mc_ = simtest::SamplingRun{};
-    simtest::SimulationModelTest::monteCarlo(n);
-    return run(event, record, kind, kMonteCarlo);
-  }
-
   // The sampling variable of RECORD (adjusted sampling) and its strata.
   static void samplingVariable(int record, int sampling) {
     ModelField f{"VARIABLE.SIMVAR"};
@@ -66,11 +39,6 @@ class MonteCarloProbabilityTest : public simtest::SimulationModelTest {
     pdPutDblArray(f, record, array);
   }
   static void adjusted(bool on) { DACHIC("CAL MET MC", on ? 2 : 1); }
-
-  simtest::SamplingRun mc_;
-  // Called inside the run before MCPRGO, and after it.
-  std::function<void(int, int&, std::span<int>, std::span<double>)> inside_;
-  std::function<void()> after_;
 };
 
 TEST_F(MonteCarloProbabilityTest, MonteCarloProbabilityBracketsTheClosedForms) {

@@ -72,6 +72,18 @@ struct SamplingRun {
   double sd = 0.0;
   std::vector<int> state;
   std::vector<double> sums;
+
+  // One more call, which left these.
+  void take(int st, int d, double estimate, double deviation, std::span<const int> run,
+            std::span<const double> runSums) {
+    ++calls;
+    status = st;
+    done = d;
+    p = estimate;
+    sd = deviation;
+    state.assign(run.begin(), run.end());
+    sums.assign(runSums.begin(), runSums.end());
+  }
 };
 
 // |estimate - exact| within three printed standard deviations.
@@ -231,6 +243,38 @@ class SimulationModelTest : public derivtest::DerivativeModelTest {
   bool said(std::string_view text) const { return flatMessages().find(text) != std::string::npos; }
 
   std::vector<Handed> handed_;
+};
+
+// Monte Carlo runs with MCPRGO wrapped: INSIDE is called inside the run before
+// it (the working model is set up), AFTER after it, and what it left in its
+// run arrays and handed back is kept in MC.
+class MonteCarloModelTest : public SimulationModelTest {
+ protected:
+  void SetUp() override {
+    SimulationModelTest::SetUp();
+    MethodDrivers d;
+    d.MCPRGO = [this, inner = methodDrivers().MCPRGO](int total, int& done, std::span<int> state,
+                                                      std::span<double> sums, double& p, double& sd,
+                                                      int& status) {
+      if (inside_) inside_(total, done, state, sums);
+      inner(total, done, state, sums, p, sd, status);
+      mc_.take(status, done, p, sd, state, sums);
+      if (after_) after_();
+    };
+    setMethodDrivers(d);
+  }
+
+  // A Monte Carlo run of N simulations of EVENT (a single event unless KIND).
+  int monteCarloRun(const std::string& event, int record, int n, int kind = kSingle) {
+    mc_ = SamplingRun{};
+    monteCarlo(n);
+    return run(event, record, kind, kMonteCarlo);
+  }
+
+  SamplingRun mc_;
+  // Called inside the run before MCPRGO, and after it.
+  std::function<void(int, int&, std::span<int>, std::span<double>)> inside_;
+  std::function<void()> after_;
 };
 
 }  // namespace kestra::simtest

@@ -1,0 +1,124 @@
+// The system function at the points of a sampling run (SYFCTU with no
+// nearest event) made ready once for the run: the walk of the system
+// context's sequence, the single and compound event values read from the
+// working model before the first point, so that a point costs the
+// transformations, the formulas and the event values and nothing else. The
+// routines are those the walk calls (DISVTZ for a variable's V to Z, the
+// arithmetic of compiled formulas), so every value is the one SYFCTU gives.
+//
+// A model the plan does not cover is left to SYFCTU: generated and joint
+// distributions, function variables other than formulas of operators, the
+// time-derivative variables, an analysis of a variable instead of an event,
+// and point debugging. A point where a silent step (a formula, a
+// transformation called directly) cannot finish is also left to SYFCTU,
+// which evaluates it afresh and reports as always; a failure of the
+// library's own checked routines (DISPAR, DISVTZ) is reported by them and by
+// the plan as the walk reports it.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "distributions/distribution_table.hpp"
+#include "functions/formula_evaluation.hpp"
+
+namespace kestra {
+
+class SamplePlan {
+ public:
+  enum class Outcome {
+    kDone,         // the values are set
+    kInterrupted,  // the user interrupted the walk (SYFCTU's status 11)
+    kRedo,         // evaluate this point with SYFCTU
+    kFailed,       // a step failed and was reported as the walk reports it (SYFCTU's status 1)
+  };
+
+  // Reads the run's working model for points of NV standard normal
+  // coordinates along SEQUENCE (the system context's). False when the plan
+  // does not cover the model; evaluate() must then not be called.
+  bool build(std::span<const int> sequence, int nv);
+
+  // The system function at the V point V (NV coordinates): VALUE the analysed
+  // event's value, VALUE2 and VALUE3 those of the conditioned event and its
+  // condition in a conditioned analysis (else 0), as SYFCTU gives them. The
+  // Z values and the function variables' input values of the working model
+  // are left as SYFCTU leaves them; the event value blocks are not written.
+  Outcome evaluate(std::span<double> v, double& value, double& value2, double& value3);
+
+ private:
+  enum class Action { kNone, kInput, kTransform, kFormula };
+  // An input value of a variable refreshed from the Z value of the variable
+  // it refers to. The work area does not move, so its elements are held by
+  // address (their positions checked when the plan is built).
+  struct InputCopy {
+    double* input = nullptr;
+    const double* z = nullptr;
+  };
+  struct Step {
+    Action action = Action::kNone;
+    std::size_t firstCopy = 0;  // the step's input copies: [firstCopy, endCopy)
+    std::size_t endCopy = 0;
+    std::size_t z = 0;  // 0-based index of the first Z coordinate
+    std::size_t v = 0;  // 0-based index of the first V coordinate
+    std::size_t dim = 1;
+    const double* input = nullptr;  // kInput: input value 1
+    // kTransform: the distribution number and its arrays in the work areas;
+    // for a one-dimensional distribution whose parameters passed the
+    // library's check, its V-to-Z routine, called directly. RECOMPUTE: the
+    // parameters follow other variables and are computed at every point
+    // from the input values of INSEQ.
+    int dist = 0;
+    ConversionRoutine* toZ = nullptr;
+    bool recompute = false;
+    int inseq = 0;
+    std::span<const double> inputs;
+    std::span<double> cpar;
+    std::span<int> iatr;
+    std::span<double> ratr;
+    // kFormula: the prepared formula and the function variable's input values.
+    std::size_t formula = 0;
+    std::span<const double> args;
+  };
+  // A single event: sign * (z - threshold); not evaluated when excluded.
+  struct SingleEvent {
+    bool included = false;
+    std::size_t z = 0;
+    double sign = 1.0;
+    double threshold = 0.0;
+  };
+  // A compound event: its type and members (kind 1 a single event, else a
+  // compound one; 0-based numbers).
+  struct CompoundEvent {
+    int type = 0;
+    std::size_t firstMember = 0;
+    std::size_t endMember = 0;
+  };
+  struct Member {
+    bool single = true;
+    std::size_t number = 0;
+  };
+
+  static ConversionRoutine* directConversion(const Step& s);
+  double compoundValue(const CompoundEvent& c) const;
+
+  Outcome walkFailure(std::size_t k) const;
+
+  std::span<double> z_;
+  std::vector<int> sequence_;
+  bool warningFails_ = false;  // a distribution warning fails the point (CALMTD 1, 2)
+  bool polled_ = false;        // an interrupt poll is installed: polled as the walk polls
+  std::vector<Step> steps_;
+  std::vector<InputCopy> copies_;
+  std::vector<PreparedFormula> formulas_;
+  std::vector<SingleEvent> singles_;
+  std::vector<CompoundEvent> compounds_;
+  std::vector<Member> members_;
+  std::vector<std::size_t> order_;  // compound events evaluated, in order
+  std::vector<double> singleValues_;
+  std::vector<double> compoundValues_;
+  bool freshBlock_ = false;  // clear the compound values at every point
+  std::size_t output_ = 0;   // the compound value that is the analysed event's
+  bool conditioned_ = false;
+};
+
+}  // namespace kestra

@@ -1,0 +1,142 @@
+// Formulas made ready for many evaluations against the interpreter: the same
+// values to the bit over a table of formulas and points, the points where an
+// operation fails left to the interpreter without a message, and the formulas
+// that cannot be made ready (calls of functions, another argument count).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "formula_support.hpp"
+#include "functions/formula_evaluation.hpp"
+#include "functions/formula_parser.hpp"
+#include "testsupport/message_capture.hpp"
+
+namespace kestra {
+namespace {
+
+// Compiled formulas by number, read as the run's tables are.
+class PreparedTableSource final : public FormulaSource {
+ public:
+  std::map<int, SYMCODE> codes;
+  bool formula(int funcno, FORMULAPROGRAM& p) override {
+    const auto it = codes.find(funcno);
+    return it != codes.end() && SYMPROGRAM(it->second, p);
+  }
+  bool integral(int, INTEGRALDATA&) override { return false; }
+  int options(const FORMULAPROGRAM&, int) override { return 1; }
+  int surface(int, std::span<const double>, double&) override { return 1; }
+};
+
+class PreparedFormulaTest : public ::testing::Test {
+ protected:
+  void SetUp() override { formulatest::install(); }
+
+  // TEXT over x, y, z as formula NUMBER of the source.
+  void define(int number, std::string_view text) {
+    int error = 1;
+    SYMCODE code;
+    SYMFCOMPILE(text, {"x", "y", "z"}, formulatest::functionNames(), code, error);
+    ASSERT_EQ(error, 0) << text;
+    source_.codes[number] = code;
+  }
+
+  PreparedTableSource source_;
+};
+
+TEST_F(PreparedFormulaTest, PreparedFormulaValuesAreTheInterpreters) {
+  const char* texts[] = {
+      "x - y - z",
+      "x*y/4 + z",
+      "-x*y",
+      "(+x) - 2.5e-3",
+      "x**2 + y**3 - z**0.5",
+      "(-x)**3 / (1 + y*y)",
+      "x ** y",
+      "2**3**2 - x",
+      "z",
+      "1.25",
+      "x/y",
+      "(x - y)**(-2)",
+      "0**z + x",
+      "x**0.5",
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<std::vector<double>> points = {
+      {1.5, 0.25, 4.0},  {-2.0, 3.0, 0.5}, {0.0, -1.5, 2.0},    {7.0, 0.0, 0.0},
+      {-0.5, -2.0, 9.0}, {nan, 1.0, 1.0},  {3.0, -3.0, 1e-300}, {-1.0, 2.5, 0.0},
+  };
+  int number = 0;
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    define(++number, text);
+    PreparedFormula f;
+    ASSERT_TRUE(f.prepare(source_, number, 3));
+    for (const std::vector<double>& p : points) {
+      testsupport::MessageCapture messages;
+      double prepared = 0.0;
+      const bool ready = f.evaluate(p, prepared);
+      EXPECT_TRUE(messages.lines().empty()) << messages.lines().front();
+      double interpreted = 0.0;
+      int status = -1;
+      interpretFunction(source_, SUBL_FORMULA, number, p, false, 0.0, 0.0, interpreted, status);
+      const std::string at = std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]);
+      if (!ready) {
+        // Left to the interpreter: a point where an operation fails.
+        EXPECT_EQ(status, 1) << at;
+        continue;
+      }
+      ASSERT_EQ(status, 0) << at;
+      if (std::isnan(interpreted)) {
+        EXPECT_TRUE(std::isnan(prepared)) << at;
+      } else {
+        EXPECT_EQ(std::signbit(prepared), std::signbit(interpreted)) << at;
+        EXPECT_EQ(prepared, interpreted) << at;
+      }
+    }
+  }
+}
+
+TEST_F(PreparedFormulaTest, PreparedFormulaLeavesFailingOperationsToTheInterpreter) {
+  struct Case {
+    const char* text;
+    std::vector<double> point;
+  };
+  const Case cases[] = {
+      {"x/y", {1.0, 0.0, 0.0}},   {"(-8)**(1/3) + x", {0.0, 0.0, 0.0}}, {"x**(-1)", {0.0, 0.0, 0.0}},
+      {"x**y", {-2.0, 0.0, 0.0}}, {"x**z", {-2.0, 0.0, 0.5}},
+  };
+  int number = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    define(++number, c.text);
+    PreparedFormula f;
+    ASSERT_TRUE(f.prepare(source_, number, 3));
+    testsupport::MessageCapture messages;
+    double value = 0.0;
+    EXPECT_FALSE(f.evaluate(c.point, value));
+    EXPECT_TRUE(messages.lines().empty());
+  }
+}
+
+TEST_F(PreparedFormulaTest, PreparedFormulaRefusesCallsAndOtherArgumentCounts) {
+  define(201, "Log(x) + y");
+  define(202, "OptFun(x) * 2");
+  define(203, "x + y + z");
+  PreparedFormula f;
+  EXPECT_FALSE(f.prepare(source_, 201, 3));
+  EXPECT_FALSE(f.prepare(source_, 202, 3));
+  EXPECT_FALSE(f.prepare(source_, 203, 2));
+  EXPECT_FALSE(f.prepare(source_, 299, 3));  // not in the source
+  EXPECT_TRUE(f.prepare(source_, 203, 3));
+  double value = 0.0;
+  EXPECT_FALSE(f.evaluate(std::vector<double>{1.0, 2.0}, value));
+  ASSERT_TRUE(f.evaluate(std::vector<double>{1.0, 2.0, 4.0}, value));
+  EXPECT_EQ(value, 7.0);
+}
+
+}  // namespace
+}  // namespace kestra
