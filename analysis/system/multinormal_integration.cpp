@@ -13,101 +13,30 @@
 #include "analysis/interrupt_poll.hpp"
 #include "analysis/numeric_limits.hpp"
 #include "analysis/system/normal_log_probability.hpp"
+#include "distributions/standard_normal.hpp"
+#include "numerics/math_constants.hpp"
 
 namespace kestra {
 
 namespace {
 namespace mvnintegral {
 
-constexpr double kLnSqrt2Pi = 0.91893853320467274178;
-constexpr double kInvSqrt2 = 0.70710678118654752440;
-constexpr double kLn2 = 0.69314718055994530942;
 constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
 // Correlations this close to +-1 are the same (or the opposite) event.
 constexpr double kParallel = 1.0 - 1e-15;
 
 // ln PHI(x), to rounding over the whole range of doubles.
-double lnPhi(double x) {
-  if (x > 5.0) return std::log1p(-0.5 * std::erfc(x * kInvSqrt2));
-  if (x > -37.0) return std::log(0.5 * std::erfc(-x * kInvSqrt2));
-  // The asymptotic series of the Mills ratio: at |x| >= 37 five terms are
-  // exact to rounding.
-  const double z = 1.0 / (x * x);
-  const double series = 1.0 - z * (1.0 - 3.0 * z * (1.0 - 5.0 * z * (1.0 - 7.0 * z * (1.0 - 9.0 * z))));
-  return -0.5 * x * x - kLnSqrt2Pi - std::log(-x) + std::log(series);
-}
+double lnPhi(double x) { return DISVLP(x); }
 
-double lnDensity(double x) { return -0.5 * x * x - kLnSqrt2Pi; }
+double lnDensity(double x) { return -0.5 * x * x - math::kLnSqrt2Pi; }
 
-double polynomial(const std::array<double, 8>& a, double r) {
-  double s = a[7];
-  for (int i = 6; i >= 0; --i) s = s * r + a[static_cast<std::size_t>(i)];
-  return s;
-}
-
-// x with ln PHI(x) = LNP (Wichura's AS 241, about 1e-16 relative), the
-// probability given by its logarithm so that tails far below the doubles'
-// range keep their precision; beyond AS 241's range Newton steps on lnPhi.
+// x with ln PHI(x) = LNP, the probability given by its logarithm so that
+// tails far below the doubles' range keep their precision; the certain and
+// the impossible event give the infinite bounds.
 double inverseOfLog(double lnp) {
   if (lnp >= 0.0) return std::numeric_limits<double>::infinity();
   if (lnp == kMinusInfinity) return kMinusInfinity;
-  static constexpr std::array<double, 8> a = {
-      3.3871328727963666080e0,  1.3314166789178437745e+2, 1.9715909503065514427e+3, 1.3731693765509461125e+4,
-      4.5921953931549871457e+4, 6.7265770927008700853e+4, 3.3430575583588128105e+4, 2.5090809287301226727e+3};
-  static constexpr std::array<double, 8> b = {1.0,
-                                              4.2313330701600911252e+1,
-                                              6.8718700749205790830e+2,
-                                              5.3941960214247511077e+3,
-                                              2.1213794301586595867e+4,
-                                              3.9307895800092710610e+4,
-                                              2.8729085735721942674e+4,
-                                              5.2264952788528545610e+3};
-  static constexpr std::array<double, 8> c = {1.42343711074968357734e0,  4.63033784615654529590e0,
-                                              5.76949722146069140550e0,  3.64784832476320460504e0,
-                                              1.27045825245236838258e0,  2.41780725177450611770e-1,
-                                              2.27238449892691845833e-2, 7.74545014278341407640e-4};
-  static constexpr std::array<double, 8> d = {1.0,
-                                              2.05319162663775882187e0,
-                                              1.67638483018380384940e0,
-                                              6.89767334985100004550e-1,
-                                              1.48103976427480074590e-1,
-                                              1.51986665636164571966e-2,
-                                              5.47593808499534494600e-4,
-                                              1.05075007164441684324e-9};
-  static constexpr std::array<double, 8> e = {6.65790464350110377720e0,  5.46378491116411436990e0,
-                                              1.78482653991729133580e0,  2.96560571828504891230e-1,
-                                              2.65321895265761230930e-2, 1.24266094738807843860e-3,
-                                              2.71155556874348757815e-5, 2.01033439929228813265e-7};
-  static constexpr std::array<double, 8> f = {1.0,
-                                              5.99832206555887937690e-1,
-                                              1.36929880922735805310e-1,
-                                              1.48753612908506148525e-2,
-                                              7.86869131145613259100e-4,
-                                              1.84631831751005468180e-5,
-                                              1.42151175831644588870e-7,
-                                              2.04426310338993978564e-15};
-  const double p = std::exp(lnp);
-  const double q = p - 0.5;
-  if (std::abs(q) <= 0.425) {
-    const double r = 0.180625 - q * q;
-    return q * polynomial(a, r) / polynomial(b, r);
-  }
-  // The smaller tail's log-probability, without forming 1 - p.
-  const double lnTail = q < 0.0 ? lnp : std::log(-std::expm1(lnp));
-  double r = std::sqrt(-lnTail);
-  double x = 0.0;
-  if (r <= 5.0) {
-    r -= 1.6;
-    x = polynomial(c, r) / polynomial(d, r);
-  } else {
-    r -= 5.0;
-    x = polynomial(e, r) / polynomial(f, r);
-  }
-  x = q < 0.0 ? -x : x;
-  if (lnp < -650.0) {
-    for (int step = 0; step < 3; ++step) x -= (lnPhi(x) - lnp) / std::exp(lnDensity(x) - lnPhi(x));
-  }
-  return x;
+  return DISLPV(lnp);
 }
 
 // Adaptive Gauss-Kronrod (7/15 points) over [0, 1] with the given interior
@@ -249,7 +178,7 @@ double lnBivariate(double h, double k, double rho, double rel) {
       integrateFraction([&](double lnt) { return std::exp(lnPhi(argument(lnt)) - scale); }, breaks, rel);
   if (!(integral > 0.0)) return kMinusInfinity;
   const double lnConditional = scale + std::log(integral);
-  if (lnConditional < -kLn2) return lnh + lnConditional;
+  if (lnConditional < -math::kLn2) return lnh + lnConditional;
   // The second event nearly certain: the integral of its complement keeps
   // the relative accuracy of 1 - P, which a complemented event needs.
   const double miss =
@@ -291,7 +220,7 @@ double lnTrivariate(std::array<double, 3> c, std::array<std::array<double, 3>, 3
       integrateFraction([&](double lnt) { return std::exp(inner(lnt) - scale); }, breaks, 1e-10);
   if (!(integral > 0.0)) return kMinusInfinity;
   const double lnConditional = scale + std::log(integral);
-  if (lnConditional < -kLn2) return ln1 + lnConditional;
+  if (lnConditional < -math::kLn2) return ln1 + lnConditional;
   // The two inner events nearly certain: integrate the complement.
   const double miss = integrateFraction([&](double lnt) { return -std::expm1(inner(lnt)); }, breaks, 1e-10);
   return ln1 + std::log1p(-miss);
