@@ -93,16 +93,17 @@ inline void newModel(const Folder& folder, const std::string& name, int unit) {
   installModelFunctionLookups();
 }
 
-// A normal by mean and standard deviation, a lognormal by mean, standard
-// deviation and lower bound 0.
+// A distribution by mean and standard deviation; a lognormal by mean,
+// standard deviation and lower bound 0.
 inline void distribution(const std::string& name, const char* dist, double mean, double std) {
-  const bool normal = std::string_view(dist) == "Normal";
+  const bool lognormal = std::string_view(dist) == "Lognormal";
   const std::vector<double> values =
-      normal ? std::vector<double>{mean, std} : std::vector<double>{mean, std, 0.0};
+      lognormal ? std::vector<double>{mean, std, 0.0} : std::vector<double>{mean, std};
   const std::vector<std::string> parnam(values.size());
   const std::vector<int> coord(values.size(), -1);
   int ierr = 0;
-  PICRDV(name, "A distribution", dist, 1, normal ? "Mean-StD" : "Mean-StD-Low", parnam, coord, values, ierr);
+  PICRDV(name, "A distribution", dist, 1, lognormal ? "Mean-StD-Low" : "Mean-StD", parnam, coord, values,
+         ierr);
   if (ierr != 0) fail("distribution " + name);
 }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "analysis/bench/bench_model.hpp"
+#include "analysis/form/bench/nested_model.hpp"
 #include "analysis/dispatcher.hpp"
 #include "analysis/form/install.hpp"
 #include "analysis/form/search_words.hpp"
@@ -53,47 +54,12 @@ struct CallReference {
 #include "analysis/form/bench/form_call_reference.inc"
 
 constexpr int kUnit = 32;
-constexpr double kInner = 0.25;
 
 using benchmodel::distribution;
 using benchmodel::fail;
 using benchmodel::Folder;
-
-// The nested model: the variables NAMES made before, the limit state TEXT of
-// ARGS (their formula arguments, in order), plus the inner probability p.
-int nestedModel(std::vector<std::string> names, std::vector<std::string> args, const std::string& text) {
-  distribution("XI", "Normal", 2.0, 0.5);
-  std::vector<std::string> none;
-  int ierr = 0;
-  PDCREV("SINGLE", "EI", "inner", "XI", -1, 0.0, "<", " ", -1, 0.0, none, ierr);
-  if (ierr != 0) fail("inner event");
-  PICRPV("P", "probability of EI", "EI", "PROBABILITY", ierr);
-  if (ierr != 0) fail("probability variable");
-  names.push_back("P");
-  args.push_back("p");
-  SYMFDEF d;
-  d.name = "Lsf";
-  d.desc = "Limit state";
-  d.argNames = args;
-  d.argDescs.assign(args.size(), "Argument");
-  d.lines = {text + "+p"};
-  d.linlen = static_cast<int>(d.lines[0].size()) + 1;
-  int error = 1;
-  SYMFCOMPILE(d.lines[0], args, {}, d.code, error);
-  if (error != 0) fail(text);
-  int status = 1;
-  PDCRSYMF(d, status);
-  if (status != 0) fail("formula record");
-  const std::vector<int> coord(names.size(), -1);
-  const std::vector<double> dbl(names.size(), 0.0);
-  PICRFV("G", "Limit state", "Lsf", 1, names, coord, dbl, error);
-  if (error != 0) fail("function variable");
-  PDCREV("SINGLE", "EO", "outer", "G", -1, 0.0, "<", " ", -1, kInner, none, ierr);
-  if (ierr != 0) fail("outer event");
-  DACHIC("CAL MET PROB", 1);
-  DACHTC("XCOMP NAME", "EO");
-  return PDFIRE("EVENT", "EO", ierr);
-}
+using benchmodel::kInner;
+using benchmodel::nestedModel;
 
 int buildProblem(int which) {
   std::vector<std::string> names;
@@ -128,7 +94,8 @@ int buildProblem(int which) {
 }
 
 const CallReference& referenceOf(int which) {
-  static const CallReference* const table[] = {&kRMinusS, &kLognormalPair, &kCubic, &kLinear50, &kNonlinear50};
+  static const CallReference* const table[] = {&kRMinusS, &kLognormalPair, &kCubic, &kLinear50,
+                                               &kNonlinear50};
   return *table[which];
 }
 
@@ -140,15 +107,16 @@ void FormRun(benchmark::State& state) {
   AppHooks quiet;
   quiet.msgLine = [](int, int, std::string_view) {};
   setAppHooks(quiet);
-  benchmodel::newModel(folder, "form" + std::to_string(which) + "_" + std::to_string(gradient) + ".mod", kUnit);
+  benchmodel::newModel(folder, "form" + std::to_string(which) + "_" + std::to_string(gradient) + ".mod",
+                       kUnit);
   const int outer = buildProblem(which);
   DACHIC("GLBGRADIENT CAL", gradient);
   installDesignPointSearch();
   installSystemReliability();
   long calls = 0;
   SystemRoutes routes;
-  routes.FSGO = [&calls](bool, bool, bool, bool, int, std::span<const int>, double& selected, std::span<double>,
-                         std::span<double>, double& first, double& second, int& status) {
+  routes.FSGO = [&calls](bool, bool, bool, bool, int, std::span<const int>, double& selected,
+                         std::span<double>, std::span<double>, double& first, double& second, int& status) {
     ++calls;
     selected = std::log(kInner);
     first = selected;

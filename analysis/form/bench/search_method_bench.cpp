@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "analysis/bench/bench_model.hpp"
+#include "analysis/form/bench/nested_model.hpp"
 #include "analysis/dispatcher.hpp"
 #include "analysis/form/install.hpp"
 #include "analysis/form/search_words.hpp"
@@ -50,58 +51,12 @@ struct OpenTurnsForm {
 #include "analysis/form/tests/benchmark_problems_reference.inc"
 
 constexpr int kUnit = 33;
-constexpr double kInner = 0.25;
 
+using benchmodel::distribution;
 using benchmodel::fail;
 using benchmodel::Folder;
-
-// Variable NAME of distribution DIST by its mean and standard deviation.
-void variable(const std::string& name, const char* dist, double mean, double sd) {
-  const bool lognormal = std::string_view(dist) == "Lognormal";
-  const std::vector<double> values = lognormal ? std::vector<double>{mean, sd, 0.0} : std::vector<double>{mean, sd};
-  const std::vector<std::string> parnam(values.size());
-  const std::vector<int> coord(values.size(), -1);
-  int ierr = 0;
-  PICRDV(name, "A distribution", dist, 1, lognormal ? "Mean-StD-Low" : "Mean-StD", parnam, coord, values, ierr);
-  if (ierr != 0) fail("distribution " + name);
-}
-
-// The nested model around the variables NAMES made before: the limit state
-// TEXT of ARGS (their formula arguments, in order) plus the inner
-// probability p.
-int nestedModel(std::vector<std::string> names, std::vector<std::string> args, const std::string& text) {
-  variable("XI", "Normal", 2.0, 0.5);
-  std::vector<std::string> none;
-  int ierr = 0;
-  PDCREV("SINGLE", "EI", "inner", "XI", -1, 0.0, "<", " ", -1, 0.0, none, ierr);
-  if (ierr != 0) fail("inner event");
-  PICRPV("P", "probability of EI", "EI", "PROBABILITY", ierr);
-  if (ierr != 0) fail("probability variable");
-  names.push_back("P");
-  args.push_back("p");
-  SYMFDEF d;
-  d.name = "Lsf";
-  d.desc = "Limit state";
-  d.argNames = args;
-  d.argDescs.assign(args.size(), "Argument");
-  d.lines = {text + "+p"};
-  d.linlen = static_cast<int>(d.lines[0].size()) + 1;
-  int error = 1;
-  SYMFCOMPILE(d.lines[0], args, {}, d.code, error);
-  if (error != 0) fail(text);
-  int status = 1;
-  PDCRSYMF(d, status);
-  if (status != 0) fail("formula record");
-  const std::vector<int> coord(names.size(), -1);
-  const std::vector<double> dbl(names.size(), 0.0);
-  PICRFV("G", "Limit state", "Lsf", 1, names, coord, dbl, error);
-  if (error != 0) fail("function variable");
-  PDCREV("SINGLE", "EO", "outer", "G", -1, 0.0, "<", " ", -1, kInner, none, ierr);
-  if (ierr != 0) fail("outer event");
-  DACHIC("CAL MET PROB", 1);
-  DACHTC("XCOMP NAME", "EO");
-  return PDFIRE("EVENT", "EO", ierr);
-}
+using benchmodel::kInner;
+using benchmodel::nestedModel;
 
 struct Problem {
   const char* name;
@@ -109,34 +64,40 @@ struct Problem {
   int n;  // 0: a problem of its own; else the linear problem of n normals
 };
 const Problem kProblems[] = {
-    {"RMinusS", &kRMinusS, 0},       {"Cubic", &kCubic, 0},         {"CubicShifted", &kCubicShifted, 0},
-    {"Lognormal", &kLognormal, 0},   {"DeadLiveGumbel", &kDeadLiveGumbel, 0},
-    {"CorrelatedProduct", &kCorrelatedProduct, 0},                  {"Linear2", &kLinear2, 2},
-    {"Linear10", &kLinear10, 10},    {"Linear50", &kLinear50, 50}, {"Linear100", &kLinear100, 100},
+    {"RMinusS", &kRMinusS, 0},
+    {"Cubic", &kCubic, 0},
+    {"CubicShifted", &kCubicShifted, 0},
+    {"Lognormal", &kLognormal, 0},
+    {"DeadLiveGumbel", &kDeadLiveGumbel, 0},
+    {"CorrelatedProduct", &kCorrelatedProduct, 0},
+    {"Linear2", &kLinear2, 2},
+    {"Linear10", &kLinear10, 10},
+    {"Linear50", &kLinear50, 50},
+    {"Linear100", &kLinear100, 100},
     {"Linear200", &kLinear200, 200},
 };
 
 int buildProblem(const Problem& p) {
   const std::string name = p.name;
   if (name == "RMinusS" || name == "Lognormal") {
-    variable("R", name == "RMinusS" ? "Normal" : "Lognormal", 200.0, 20.0);
-    variable("S", "Normal", 150.0, 10.0);
+    distribution("R", name == "RMinusS" ? "Normal" : "Lognormal", 200.0, 20.0);
+    distribution("S", "Normal", 150.0, 10.0);
     return nestedModel({"R", "S"}, {"a", "b"}, "a-b");
   }
   if (name == "Cubic" || name == "CubicShifted") {
-    variable("X1", "Normal", 10.0, 5.0);
-    variable("X2", "Normal", name == "Cubic" ? 10.0 : 9.9, 5.0);
+    distribution("X1", "Normal", 10.0, 5.0);
+    distribution("X2", "Normal", name == "Cubic" ? 10.0 : 9.9, 5.0);
     return nestedModel({"X1", "X2"}, {"a", "b"}, "a*a*a+b*b*b-18");
   }
   if (name == "DeadLiveGumbel") {
-    variable("R", "Normal", 200.0, 20.0);
-    variable("D", "Normal", 50.0, 5.0);
-    variable("L", "Gumbel", 60.0, 18.0);
+    distribution("R", "Normal", 200.0, 20.0);
+    distribution("D", "Normal", 50.0, 5.0);
+    distribution("L", "Gumbel", 60.0, 18.0);
     return nestedModel({"R", "D", "L"}, {"r", "d", "l"}, "r-d-l");
   }
   if (name == "CorrelatedProduct") {
-    variable("A", "Normal", 40.0, 5.0);
-    variable("B", "Normal", 50.0, 5.0);
+    distribution("A", "Normal", 40.0, 5.0);
+    distribution("B", "Normal", 50.0, 5.0);
     int ierr = 0;
     const int a = PDFIRE("VARIABLE", "A", ierr);
     const int b = PDFIRE("VARIABLE", "B", ierr);
@@ -150,7 +111,7 @@ int buildProblem(const Problem& p) {
   for (int i = 1; i <= p.n; ++i) {
     names.push_back("X" + std::to_string(i));
     args.push_back("a" + std::to_string(i));
-    variable(names.back(), "Normal", 0.0, 1.0);
+    distribution(names.back(), "Normal", 0.0, 1.0);
     text += "-" + args.back();
   }
   return nestedModel(names, args, text);
@@ -175,8 +136,8 @@ void SearchMethodRun(benchmark::State& state) {
   installSystemReliability();
   long calls = 0;
   SystemRoutes routes;
-  routes.FSGO = [&calls](bool, bool, bool, bool, int, std::span<const int>, double& selected, std::span<double>,
-                         std::span<double>, double& first, double& second, int& status) {
+  routes.FSGO = [&calls](bool, bool, bool, bool, int, std::span<const int>, double& selected,
+                         std::span<double>, std::span<double>, double& first, double& second, int& status) {
     ++calls;
     selected = std::log(kInner);
     first = selected;

@@ -1,0 +1,60 @@
+// The nested model the design-point search benchmarks run a single event
+// through: the limit state G + P, with P the probability of an inner event
+// that a stand-in of the system route answers with kInner, and the outer
+// event G + P < kInner. The stand-in is called once per evaluation of the
+// limit state, so its calls count the run's limit-state calls.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/bench/bench_model.hpp"
+#include "database/settings_scalar.hpp"
+#include "functions/formula_evaluation.hpp"
+#include "functions/formula_records.hpp"
+#include "model/events.hpp"
+#include "model/record_lookup.hpp"
+#include "model/variables.hpp"
+
+namespace kestra::benchmodel {
+
+inline constexpr double kInner = 0.25;
+
+// The nested model: the variables NAMES made before, the limit state TEXT of
+// ARGS (their formula arguments, in order), plus the inner probability p.
+inline int nestedModel(std::vector<std::string> names, std::vector<std::string> args,
+                       const std::string& text) {
+  distribution("XI", "Normal", 2.0, 0.5);
+  std::vector<std::string> none;
+  int ierr = 0;
+  PDCREV("SINGLE", "EI", "inner", "XI", -1, 0.0, "<", " ", -1, 0.0, none, ierr);
+  if (ierr != 0) fail("inner event");
+  PICRPV("P", "probability of EI", "EI", "PROBABILITY", ierr);
+  if (ierr != 0) fail("probability variable");
+  names.push_back("P");
+  args.push_back("p");
+  SYMFDEF d;
+  d.name = "Lsf";
+  d.desc = "Limit state";
+  d.argNames = args;
+  d.argDescs.assign(args.size(), "Argument");
+  d.lines = {text + "+p"};
+  d.linlen = static_cast<int>(d.lines[0].size()) + 1;
+  int error = 1;
+  SYMFCOMPILE(d.lines[0], args, {}, d.code, error);
+  if (error != 0) fail(text);
+  int status = 1;
+  PDCRSYMF(d, status);
+  if (status != 0) fail("formula record");
+  const std::vector<int> coord(names.size(), -1);
+  const std::vector<double> dbl(names.size(), 0.0);
+  PICRFV("G", "Limit state", "Lsf", 1, names, coord, dbl, error);
+  if (error != 0) fail("function variable");
+  PDCREV("SINGLE", "EO", "outer", "G", -1, 0.0, "<", " ", -1, kInner, none, ierr);
+  if (ierr != 0) fail("outer event");
+  DACHIC("CAL MET PROB", 1);
+  DACHTC("XCOMP NAME", "EO");
+  return PDFIRE("EVENT", "EO", ierr);
+}
+
+}  // namespace kestra::benchmodel
