@@ -171,20 +171,27 @@ void TNODDI(int opt, double mu, double sigma, double low, double upp, double x, 
     outside(opt, x >= upp, dens, prob, ierr);
     return;
   }
-  double d = 0.0, pl = 0.0, pu = 0.0;
-  int st = 0;
-  DISSND(2, (low - mu) / sigma, d, pl, st);
-  DISSND(2, (upp - mu) / sigma, d, pu, st);
-  const double e = pu - pl;
-  if (e == 0.0) {
+  // ln of the interval's content, from the side where PHI is small: an
+  // interval far in the upper tail has a content that PHI(Upp) - PHI(Low)
+  // rounds to 0.
+  double a = (low - mu) / sigma, b = (upp - mu) / sigma;
+  if (a > 0.0) {
+    const double t = a;
+    a = -b;
+    b = -t;
+  }
+  double sign = 0.0;
+  const double lnContent = DISLSE(DISVLP(b), DISVLP(a), 1.0, -1.0, sign);
+  if (!(lnContent > -K().DISBIG) || !std::isfinite(lnContent)) {
     ierr = 1;
     return;
   }
   const double z = (x - mu) / sigma;
   if (wantsDensity(opt)) {
     double ld = 0.0, unused = 0.0;
+    int st = 0;
     DISSND(6, z, ld, unused, st);
-    const double L = std::log(1.0 / (e * sigma)) + ld;
+    const double L = ld - std::log(sigma) - lnContent;
     if (!densityFromLog(opt, L, dens, ierr)) {
       return;
     }
