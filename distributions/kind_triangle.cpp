@@ -42,19 +42,28 @@ void TRIVTZ(double low, double mode, double upp, double v, double& z, int& ierr)
   int st = 0;
   const double q = smallerTail(v, st);
   const double range = upp - low;
-  // A root term below 20 eps vanishes when the bound it is added to is not 0.
-  auto term = [&](double s, double bound) { return (s < 20.0 * K().DISEPS && bound != 0.0) ? 0.0 : s; };
+  // A root term is added to its bound as it is: one below the bound's
+  // spacing leaves Z on the bound (IERR -1) by itself, and a larger one is a
+  // Z inside, however small (a fixed cut at 20 eps put Zs up to 20 units in
+  // the last place inside a bound of size 1 onto it).
+  // A tail on the far side of the mode, Z = Upp - sqrt((1 - q)(Upp - Mode)(Upp - Low))
+  // (and its mirror), is taken as the mode plus its difference from it,
+  // (Upp - Mode)(q (Upp - Low) - (Mode - Low))/((Upp - Mode) + root): the
+  // same number without subtracting a root near Upp - Low from Upp, which
+  // leaves nothing of a Z next to a bound that the mode lies on.
   if (v > 0.0) {
     if (q >= (upp - mode) / range) {
-      z = low + term(std::sqrt((1.0 - q) * (mode - low) * range), low);
+      const double root = std::sqrt((1.0 - q) * (mode - low) * range);
+      z = mode - (mode - low) * (q * range - (upp - mode)) / ((mode - low) + root);
     } else {
-      z = upp - term(std::sqrt(q * (upp - mode) * range), upp);
+      z = upp - std::sqrt(q * (upp - mode) * range);
     }
   } else {
     if (q <= (mode - low) / range) {
-      z = low + term(std::sqrt(q * (mode - low) * range), low);
+      z = low + std::sqrt(q * (mode - low) * range);
     } else {
-      z = upp - term(std::sqrt((1.0 - q) * (upp - mode) * range), upp);
+      const double root = std::sqrt((1.0 - q) * (upp - mode) * range);
+      z = mode + (upp - mode) * (q * range - (mode - low)) / ((upp - mode) + root);
     }
   }
   if (z == low || z == upp) {

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <span>
 #include <string>
@@ -30,23 +31,41 @@ using testing_support::RegistryTest;
 struct TailBound {
   double prob;  // relative error of F and of 1 - F
   double v;     // error of Z -> V relative to 1 + |V|
+  double z;     // error of V -> Z relative to the distance from the nearest bound
 };
 
 // Measured worst errors lie within a factor of ten below these.
 const std::map<std::string, TailBound>& tailBounds() {
   static const std::map<std::string, TailBound> b = {
-      {"Triangle", {2e-15, 5e-15}},
-      {"Trunc-Normal", {1e-12, 5e-13}},  // ln PHI of a bound 30 sigma out carries 1e-13
-      {"Long-Higgins", {1e-12, 5e-15}},  // F far up moves 2 (x/Delta)^2 times as much as x
-      {"Oval", {5e-15, 3e-15}},
+      {"Triangle", {2e-15, 5e-15, 5e-14}},
+      {"Trunc-Normal", {1e-12, 5e-13, 2e-15}},  // ln PHI of a bound 30 sigma out carries 1e-13
+      {"Long-Higgins", {1e-12, 5e-15, 5e-13}},  // F far up moves 2 (x/Delta)^2 times as much as x
+      {"Oval", {5e-15, 3e-15, 2e-15}},
   };
   return b;
 }
 
 struct TailWorst {
-  double prob = 0.0, v = 0.0;
-  std::string probAt, vAt;
+  double prob = 0.0, v = 0.0, z = 0.0;
+  std::string probAt, vAt, zAt;
 };
+
+// The distance of a case's fractile from the nearest finite bound (the
+// oval's ends are Mean -+ Scale, not rounded first).
+double tailDistance(const TailCase& c) {
+  const std::string type = c.type;
+  double d;
+  if (type == "Triangle") {
+    d = std::fmin(c.zv - c.par[0], c.par[2] - c.zv);
+  } else if (type == "Trunc-Normal") {
+    d = std::fmin(c.zv - c.par[2], c.par[3] - c.zv);
+  } else if (type == "Long-Higgins") {
+    d = c.zv;
+  } else {
+    d = c.par[1] - std::fabs(c.zv - c.par[0]);
+  }
+  return std::fmax(d, std::numeric_limits<double>::min());
+}
 
 std::string tailCaseText(const TailCase& c) {
   std::string s = std::string(c.type) + " (";
@@ -87,14 +106,30 @@ TEST_F(DistributionTailTest, TailsNextToBoundsWithinTheirBounds) {
       w.v = err;
       w.vAt = tailCaseText(c) + " V " + std::to_string(v) + " ierr " + std::to_string(e);
     }
+    // V -> Z relative to the distance from the nearest bound, beyond four
+    // units in the last place of Z (its rounding and that of the normal
+    // fractile in standard units, which the truncated normal moves from).
+    double z = 0.0;
+    DISVTZ(-id, cpar, a.i, a.r, c.V, z, e);
+    const double dist = tailDistance(c);
+    const double ulp = std::fabs(std::nextafter(c.zv, INFINITY) - c.zv);
+    const double ez = e > 0 ? INFINITY : std::fmax(0.0, std::fabs(z - c.zv) - 4.0 * ulp) / dist;
+    if (!(ez <= w.z)) {
+      w.z = ez;
+      char got[40];
+      std::snprintf(got, sizeof got, "%.17g", z);
+      w.zAt = tailCaseText(c) + " Z " + got + " ierr " + std::to_string(e);
+    }
   }
   ASSERT_EQ(worst.size(), tailBounds().size());
   for (const auto& [type, w] : worst) {
     const TailBound& b = tailBounds().at(type);
     EXPECT_LE(w.prob, b.prob) << type << " F worst at " << w.probAt;
     EXPECT_LE(w.v, b.v) << type << " Z->V worst at " << w.vAt;
+    EXPECT_LE(w.z, b.z) << type << " V->Z worst at " << w.zAt;
     RecordProperty(type + "_prob", std::to_string(w.prob * 1e15) + "e-15");
     RecordProperty(type + "_ztv", std::to_string(w.v * 1e15) + "e-15");
+    RecordProperty(type + "_vtz", std::to_string(w.z * 1e15) + "e-15");
   }
 }
 
