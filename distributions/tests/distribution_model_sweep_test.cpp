@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <span>
@@ -50,37 +51,54 @@ std::string hermiteText(const HermiteCase& c) {
   return s;
 }
 
+// The worst errors of a one-dimensional model: V -> Z, Z -> V, F and 1 - F,
+// the density.
+struct OneDimensionalWorst {
+  ModelWorst vtz, ztv, prob, dens;
+
+  // One point: V and the fractile Z at V rounded; at that Z the exact V, F,
+  // 1 - F and density; `scale` the model's scale beside |Z| for V -> Z.
+  void check(int id, const std::vector<double>& cpar, double v, double z, double vz, double F, double Q,
+             double density, double scale, const std::string& where) {
+    Attributes a;
+    double zGot = 0.0, vGot = 0.0;
+    int e = -9;
+    DISVTZ(-id, cpar, a.i, a.r, v, zGot, e);
+    vtz.take(e > 0 ? INFINITY : std::fabs(zGot - z) / (std::fabs(z) + scale), where);
+    DISZTV(-id, cpar, a.i, a.r, z, vGot, e);
+    ztv.take(e > 0 ? INFINITY : std::fabs(vGot - vz) / (1.0 + std::fabs(vz)), where);
+    for (int opt : {4, 5}) {
+      double d = 0.0, p = 0.0;
+      DISDDI(id, -opt, cpar, a.i, a.r, std::span<const double>(&z, 1), d, p, e);
+      prob.take(e != 0 ? INFINITY : relativeTo(p, opt == 4 ? F : Q), where);
+      dens.take(e != 0 ? INFINITY : relativeTo(d, density), where);
+    }
+  }
+
+  // Each worst error against its bound (V -> Z, Z -> V, F, density), and
+  // recorded under the model's name.
+  void expectWithin(const std::string& name, const std::array<double, 4>& bound) const {
+    const std::array<const ModelWorst*, 4> all = {&vtz, &ztv, &prob, &dens};
+    const std::array<const char*, 4> what = {"vtz", "ztv", "prob", "dens"};
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      EXPECT_LE(all[i]->err, bound[i]) << name << " " << what[i] << " worst at " << all[i]->at;
+      testing::Test::RecordProperty(name + "_" + what[i], std::to_string(all[i]->err * 1e15) + "e-15");
+    }
+  }
+};
+
 class DistributionModelSweepTest : public RegistryTest {};
 
 TEST_F(DistributionModelSweepTest, HermiteTransformationsWithinBounds) {
-  ModelWorst vtz, ztv, prob, dens;
+  OneDimensionalWorst worst;
   for (const HermiteCase& c : kHermiteCases) {
     const int id = registryNumber("DISTRB", c.kind == 1 ? "Hermit-trans" : "Hermit-secon");
-    const std::vector<double> cpar(c.par, c.par + 4);
-    Attributes a;
-    double z = 0.0, v = 0.0;
-    int e = -9;
-    DISVTZ(-id, cpar, a.i, a.r, c.v, z, e);
-    vtz.take(e > 0 ? INFINITY : std::fabs(z - c.z) / (std::fabs(c.z) + c.par[1]), hermiteText(c));
-    DISZTV(-id, cpar, a.i, a.r, c.z, v, e);
-    ztv.take(e > 0 ? INFINITY : std::fabs(v - c.vz) / (1.0 + std::fabs(c.vz)), hermiteText(c));
-    for (int opt : {4, 5}) {
-      double d = 0.0, p = 0.0;
-      DISDDI(id, -opt, cpar, a.i, a.r, std::span<const double>(&c.z, 1), d, p, e);
-      prob.take(e != 0 ? INFINITY : relativeTo(p, opt == 4 ? c.F : c.Q), hermiteText(c));
-      dens.take(e != 0 ? INFINITY : relativeTo(d, c.dens), hermiteText(c));
-    }
+    worst.check(id, std::vector<double>(c.par, c.par + 4), c.v, c.z, c.vz, c.F, c.Q, c.dens, c.par[1],
+                hermiteText(c));
   }
   // Measured worst errors lie within a factor of ten below these bounds; F
   // and the density far out move V times as much as V does.
-  EXPECT_LE(vtz.err, 1e-14) << "V->Z worst at " << vtz.at;
-  EXPECT_LE(ztv.err, 5e-15) << "Z->V worst at " << ztv.at;
-  EXPECT_LE(prob.err, 3e-13) << "F worst at " << prob.at;
-  EXPECT_LE(dens.err, 3e-13) << "density worst at " << dens.at;
-  RecordProperty("Hermite_vtz", std::to_string(vtz.err * 1e15) + "e-15");
-  RecordProperty("Hermite_ztv", std::to_string(ztv.err * 1e15) + "e-15");
-  RecordProperty("Hermite_prob", std::to_string(prob.err * 1e15) + "e-15");
-  RecordProperty("Hermite_dens", std::to_string(dens.err * 1e15) + "e-15");
+  worst.expectWithin("Hermite", {1e-14, 5e-15, 3e-13, 3e-13});
 }
 
 TEST_F(DistributionModelSweepTest, MultiNormalAgainstItsCholeskyFactor) {
@@ -149,35 +167,16 @@ TEST_F(DistributionModelSweepTest, MultiNormalAgainstItsCholeskyFactor) {
 
 TEST_F(DistributionModelSweepTest, SplineDistributionWithinBounds) {
   const int id = registryNumber("DISTRB", "Spline-1Dim");
-  ModelWorst vtz, ztv, prob, dens;
+  OneDimensionalWorst worst;
   for (const SplinePoint& p : kSplinePoints) {
     const SplineSet& s = kSplineSets[p.set];
     const std::vector<double> cp(kSplineCp + s.cpAt, kSplineCp + s.cpAt + s.ncp);
     const double lo = cp[4], hi = cp[4 + static_cast<std::size_t>(cp[0] + cp[2]) - 1];
     char where[120];
     std::snprintf(where, sizeof where, "set %d V=%.17g Z=%.17g", p.set, p.v, p.z);
-    Attributes a;
-    double z = 0.0, v = 0.0;
-    int e = -9;
-    DISVTZ(-id, cp, a.i, a.r, p.v, z, e);
-    vtz.take(e > 0 ? INFINITY : std::fabs(z - p.z) / (std::fabs(p.z) + (hi - lo)), where);
-    DISZTV(-id, cp, a.i, a.r, p.z, v, e);
-    ztv.take(e > 0 ? INFINITY : std::fabs(v - p.vz) / (1.0 + std::fabs(p.vz)), where);
-    for (int opt : {4, 5}) {
-      double d = 0.0, f = 0.0;
-      DISDDI(id, -opt, cp, a.i, a.r, std::span<const double>(&p.z, 1), d, f, e);
-      prob.take(e != 0 ? INFINITY : relativeTo(f, opt == 4 ? p.F : p.Q), where);
-      dens.take(e != 0 ? INFINITY : relativeTo(d, p.dens), where);
-    }
+    worst.check(id, cp, p.v, p.z, p.vz, p.F, p.Q, p.dens, hi - lo, where);
   }
-  EXPECT_LE(vtz.err, 5e-15) << "V->Z worst at " << vtz.at;
-  EXPECT_LE(ztv.err, 5e-15) << "Z->V worst at " << ztv.at;
-  EXPECT_LE(prob.err, 5e-15) << "F worst at " << prob.at;
-  EXPECT_LE(dens.err, 5e-15) << "density worst at " << dens.at;
-  RecordProperty("Spline_vtz", std::to_string(vtz.err * 1e15) + "e-15");
-  RecordProperty("Spline_ztv", std::to_string(ztv.err * 1e15) + "e-15");
-  RecordProperty("Spline_prob", std::to_string(prob.err * 1e15) + "e-15");
-  RecordProperty("Spline_dens", std::to_string(dens.err * 1e15) + "e-15");
+  worst.expectWithin("Spline", {5e-15, 5e-15, 5e-15, 5e-15});
 }
 
 }  // namespace
