@@ -52,6 +52,17 @@ void HERCUB(double a3, double a2, double a1, double a0, double& x, int& ierr) {
   }
   const double s = std::sqrt(D);
   x = std::cbrt(R + s) + std::cbrt(R - s) - a / 3.0;
+  // Cardano's sum cancels where the root is small beside a/3 or the two
+  // cube roots nearly cancel (a transformation far in a tail, a kurtosis
+  // next to 3): Newton steps on the cubic itself bring the root back to the
+  // rounding of the polynomial.
+  for (int step = 0; step < 2; ++step) {
+    const double p = ((a3 * x + a2) * x + a1) * x + a0;
+    const double dp = (3.0 * a3 * x + 2.0 * a2) * x + a1;
+    const double dx = p / dp;
+    if (!std::isfinite(dx)) break;
+    x -= dx;
+  }
 }
 
 void HERVTZ(double mean, double sd, double skew, double kurt, int kind, double v, double& z, int& ierr) {

@@ -112,24 +112,23 @@ void LHIDDI(int opt, double ncycles, double delta, double x, double& dens, doubl
     return;
   }
   const double e = x * x / (d * d);
-  const double f = std::exp(-e);
-  const double g = std::exp(-n * f);
-  const double h = std::exp(-n);
+  const double nf = n * std::exp(-e);
+  // ln(1 - e^-N), exact for a small N as for a large one.
+  const double lnNorm = log1mExp(n);
   if (wantsDensity(opt)) {
-    const double L =
-        std::log(2.0) - e - n * f + std::log(n) + std::log(x) - 2.0 * std::log(d) - std::log(1.0 - h);
+    const double L = std::log(2.0) - e - nf + std::log(n) + std::log(x) - 2.0 * std::log(d) - lnNorm;
     if (!densityFromLog(opt, L, dens, ierr)) {
       return;
     }
   }
+  // F = e^(-N f) (1 - e^(-N (1 - f)))/(1 - e^-N) and 1 - F = (1 - e^(-N f))/(1 - e^-N),
+  // each a product of factors exact to rounding, with 1 - f = -expm1(-e):
+  // (g - h)/(1 - h) of g = e^(-N f), h = e^-N keeps nothing of a small F,
+  // where g and h agree to many digits.
   if (wantsF(opt)) {
-    prob = (g - h) / (1.0 - h);
+    prob = std::exp(-nf + log1mExp(n * -std::expm1(-e)) - lnNorm);
   } else if (wantsQ(opt)) {
-    double omg = 1.0 - g;
-    if (omg < K().DISCBEPS) {
-      omg = n * (f - 0.5 * n * f * f);
-    }
-    prob = omg / (1.0 - h);
+    prob = std::exp(log1mExp(nf) - lnNorm);
   }
 }
 

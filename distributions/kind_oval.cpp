@@ -33,6 +33,24 @@ void OVAPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double
 
 // ---- V -> Z and Z -> V ------------------------------------------------------
 
+namespace {
+
+// The distances of Z from the two ends, Mean - Scale and Mean + Scale, in
+// units of Scale, exact to rounding: Z - Mean is split into its rounded value
+// and its rounding error (Knuth's two-sum), and Scale is added to the value,
+// where the two nearly cancel, before the error. The end Mean - Scale itself
+// rounds to the spacing of Mean, more than the whole tail of a narrow oval
+// far from 0 (its F then wrong in every digit, or 0 for a Z inside).
+void ovalEndDistances(double mean, double scale, double z, double& fromLow, double& fromUpp) {
+  const double s = z - mean;
+  const double zr = s + mean;
+  const double err = (z - zr) + (-mean - (s - zr));
+  fromLow = ((s + scale) + err) / scale;
+  fromUpp = ((scale - s) - err) / scale;
+}
+
+}  // namespace
+
 void OVAVTZ(double mean, double scale, double v, double& z, int& ierr) {
   ierr = 0;
   if (!(scale > 0.0)) {
@@ -63,7 +81,10 @@ void OVAVTZ(double mean, double scale, double v, double& z, int& ierr) {
       if (std::fabs(du) <= 1e-15 * u || hi - lo <= 1e-16 * hi) break;
     }
   }
-  z = v <= 0.0 ? (mean - scale) + scale * u : (mean + scale) - scale * u;
+  // Mean moved by Scale (1 - u): one rounding at the spacing of Mean, not the
+  // two of an end rounded first.
+  const double fromMean = scale - scale * u;
+  z = v <= 0.0 ? mean - fromMean : mean + fromMean;
   if (u == 0.0) {
     ierr = -1;
   }
@@ -75,8 +96,10 @@ void OVAZTV(double mean, double scale, double z, double& v, int& ierr) {
     ierr = 1;
     return;
   }
+  double uLow = 0.0, uUpp = 0.0;
+  ovalEndDistances(mean, scale, z, uLow, uUpp);
   const double x = (z - mean) / scale;
-  if (std::fabs(x) >= 1.0) {
+  if (!(uLow > 0.0 && uUpp > 0.0)) {
     MSGPUT("Error from OVAZTV: Oval");
     MSGADDTXT(1, "distribution fractile is");
     MSGADDDBL(1, z, "Pretty", 4);
@@ -89,7 +112,7 @@ void OVAZTV(double mean, double scale, double z, double& v, int& ierr) {
     return;
   }
   // By the symmetry of the oval, the upper half is taken from its smaller tail.
-  const double F = ovalLowerTail(x < 0.0 ? (z - (mean - scale)) / scale : (mean + scale - z) / scale);
+  const double F = ovalLowerTail(x < 0.0 ? uLow : uUpp);
   if (F <= 0.0 || F >= 1.0) {
     MSGPUT("Error from OVAZTV: Oval");
     MSGADDTXT(1, "distribution fractile");
@@ -136,22 +159,25 @@ void OVADDI(int opt, double mean, double scale, double x, double& dens, double& 
     ierr = 1;
     return;
   }
-  const double t = (x - mean) / scale;
-  if (std::fabs(t) >= 1.0) {
-    outside(opt, t >= 1.0, dens, prob, ierr);
+  double uLow = 0.0, uUpp = 0.0;
+  ovalEndDistances(mean, scale, x, uLow, uUpp);
+  if (!(uLow > 0.0 && uUpp > 0.0)) {
+    outside(opt, uUpp <= 0.0, dens, prob, ierr);
     return;
   }
   if (wantsDensity(opt)) {
-    const double L = std::log(2.0 / (K().DISPI * scale)) + 0.5 * std::log((1.0 - t) * (1.0 + t));
+    // 1 - t^2 = u (2 - u) from the nearer end.
+    const double L =
+        std::log(2.0 / (K().DISPI * scale)) + 0.5 * std::log(std::fmin(uLow, uUpp) * (2.0 - std::fmin(uLow, uUpp)));
     if (!densityFromLog(opt, L, dens, ierr)) {
       return;
     }
   }
   // Each side from the end it is measured from: u = 1 + t for F, 1 - t for 1 - F.
   if (wantsF(opt)) {
-    prob = ovalLowerTail((x - (mean - scale)) / scale);
+    prob = ovalLowerTail(uLow);
   } else if (wantsQ(opt)) {
-    prob = ovalLowerTail((mean + scale - x) / scale);
+    prob = ovalLowerTail(uUpp);
   }
 }
 

@@ -42,19 +42,28 @@ void TRIVTZ(double low, double mode, double upp, double v, double& z, int& ierr)
   int st = 0;
   const double q = smallerTail(v, st);
   const double range = upp - low;
-  // A root term below 20 eps vanishes when the bound it is added to is not 0.
-  auto term = [&](double s, double bound) { return (s < 20.0 * K().DISEPS && bound != 0.0) ? 0.0 : s; };
+  // A root term is added to its bound as it is: one below the bound's
+  // spacing leaves Z on the bound (IERR -1) by itself, and a larger one is a
+  // Z inside, however small (a fixed cut at 20 eps put Zs up to 20 units in
+  // the last place inside a bound of size 1 onto it).
+  // A tail on the far side of the mode, Z = Upp - sqrt((1 - q)(Upp - Mode)(Upp - Low))
+  // (and its mirror), is taken as the mode plus its difference from it,
+  // (Upp - Mode)(q (Upp - Low) - (Mode - Low))/((Upp - Mode) + root): the
+  // same number without subtracting a root near Upp - Low from Upp, which
+  // leaves nothing of a Z next to a bound that the mode lies on.
   if (v > 0.0) {
     if (q >= (upp - mode) / range) {
-      z = low + term(std::sqrt((1.0 - q) * (mode - low) * range), low);
+      const double root = std::sqrt((1.0 - q) * (mode - low) * range);
+      z = mode - (mode - low) * (q * range - (upp - mode)) / ((mode - low) + root);
     } else {
-      z = upp - term(std::sqrt(q * (upp - mode) * range), upp);
+      z = upp - std::sqrt(q * (upp - mode) * range);
     }
   } else {
     if (q <= (mode - low) / range) {
-      z = low + term(std::sqrt(q * (mode - low) * range), low);
+      z = low + std::sqrt(q * (mode - low) * range);
     } else {
-      z = upp - term(std::sqrt((1.0 - q) * (upp - mode) * range), upp);
+      const double root = std::sqrt((1.0 - q) * (upp - mode) * range);
+      z = mode + (upp - mode) * (q * range - (mode - low)) / ((upp - mode) + root);
     }
   }
   if (z == low || z == upp) {
@@ -62,17 +71,47 @@ void TRIVTZ(double low, double mode, double upp, double v, double& z, int& ierr)
   }
 }
 
+namespace {
+
+// The two tails of the triangle at x in [low, upp], each to full relative
+// precision: the side that holds x gives its own tail as a square, and the
+// other tail is summed from positive parts, (mode - a)/(b - a) plus the
+// stretch between the mode and x, never as 1 minus a tail near 1 (which
+// loses the digits of a tail that is small because x lies next to the bound
+// at the mode's side, a mode on a bound).
+void triangleTails(double a, double c, double b, double x, double& F, double& Q) {
+  const double range = b - a;
+  if (x <= c) {
+    const double dl = x - a;
+    F = c > a ? dl * dl / ((c - a) * range) : 0.0;
+    Q = c > a ? (b - c) / range + (c - x) * ((c - a) + dl) / ((c - a) * range) : 1.0;
+  } else {
+    const double du = b - x;
+    Q = du * du / ((b - c) * range);
+    F = (c - a) / range + (x - c) * ((b - c) + du) / ((b - c) * range);
+  }
+}
+
+}  // namespace
+
 void TRIZTV(double low, double mode, double upp, double z, double& v, int& ierr) {
   ierr = 0;
   if (!(low < upp && low <= mode && mode <= upp && low < z && z < upp)) {
     ierr = 1;
     return;
   }
-  if (z <= mode) {
-    v = DISLPV(2.0 * std::log(z - low) - std::log(mode - low) - std::log(upp - low));
-  } else {
-    v = -DISLPV(2.0 * std::log(upp - z) - std::log(upp - mode) - std::log(upp - low));
+  // The tail on Z's side of the mode in logarithms (its square would
+  // underflow next to a bound); the other tail where it is the smaller.
+  const bool left = z <= mode;
+  const double lnSquare = left ? 2.0 * std::log(z - low) - std::log(mode - low) - std::log(upp - low)
+                               : 2.0 * std::log(upp - z) - std::log(upp - mode) - std::log(upp - low);
+  if (lnSquare <= kLnHalf) {
+    v = left ? DISLPV(lnSquare) : -DISLPV(lnSquare);
+    return;
   }
+  double F = 0.0, Q = 0.0;
+  triangleTails(low, mode, upp, z, F, Q);
+  v = left ? -DISLPV(std::log(Q)) : DISLPV(std::log(F));
 }
 
 // ---- Density and distribution function --------------------------------------
@@ -104,20 +143,9 @@ void TRIDDI(int opt, double low, double mode, double upp, double x, double& dens
     }
   }
   if (wantsF(opt) || wantsQ(opt)) {
-    const bool left = x <= c;
-    // At the bounds the parts reduce to 0 and 1 without dividing by an empty side.
-    double G = 0.0, H = 0.0;
-    if (left && x > a) {
-      G = (x - a) * (x - a) / ((c - a) * (b - a));
-    }
-    if (!left && x < b) {
-      H = (b - x) * (b - x) / ((b - c) * (b - a));
-    }
-    if (wantsF(opt)) {
-      prob = left ? G : 1.0 - H;
-    } else {
-      prob = left ? 1.0 - G : H;
-    }
+    double F = 0.0, Q = 0.0;
+    triangleTails(a, c, b, x, F, Q);
+    prob = wantsF(opt) ? F : Q;
   }
 }
 

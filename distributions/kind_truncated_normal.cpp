@@ -111,17 +111,14 @@ double normalSliver(double e, double d, double sgn) {
   return K().DISLNRSQ2PI - 0.5 * e * e + std::log(sum);
 }
 
-}  // namespace
-
-void TNOZTV(double mu, double sigma, double low, double upp, double z, double& v, int& ierr) {
-  ierr = 0;
-  if (!(sigma > 0.0 && low < upp && low < z && z < upp)) {
-    ierr = 1;
-    return;
-  }
-  // Standard units, mirrored so that the interval does not lie wholly above
-  // 0, where ln PHI would round to 0; the distances to the bounds are taken
-  // from Z itself, so that a Z next to a bound keeps its tail.
+// ln F and ln(1 - F) at Z, each from its own side (no tail as 1 minus the
+// other): in standard units, mirrored so that the interval does not lie
+// wholly above 0, where ln PHI would round to 0; the distances to the bounds
+// are taken from Z itself, so that a Z next to a bound keeps its tail.
+// Status 2 when neither logarithm is below 0 (an interval whose content
+// cannot be represented).
+void truncatedNormalLogTails(double mu, double sigma, double low, double upp, double z, double& lnF,
+                             double& lnQ, int& ierr) {
   double a = (low - mu) / sigma, b = (upp - mu) / sigma, x = (z - mu) / sigma;
   double dl = (z - low) / sigma, du = (upp - z) / sigma;
   const bool mirrored = a > 0.0;
@@ -143,8 +140,22 @@ void TNOZTV(double mu, double sigma, double low, double upp, double z, double& v
     ierr = 2;
     return;
   }
-  v = g <= h ? DISLPV(std::fmin(g, 0.0)) : -DISLPV(std::fmin(h, 0.0));
-  if (mirrored) v = -v;
+  lnF = std::fmin(mirrored ? h : g, 0.0);
+  lnQ = std::fmin(mirrored ? g : h, 0.0);
+}
+
+}  // namespace
+
+void TNOZTV(double mu, double sigma, double low, double upp, double z, double& v, int& ierr) {
+  ierr = 0;
+  if (!(sigma > 0.0 && low < upp && low < z && z < upp)) {
+    ierr = 1;
+    return;
+  }
+  double lnF = 0.0, lnQ = 0.0;
+  truncatedNormalLogTails(mu, sigma, low, upp, z, lnF, lnQ, ierr);
+  if (ierr != 0) return;
+  v = lnF <= lnQ ? DISLPV(lnF) : -DISLPV(lnQ);
 }
 
 // ---- Density and distribution function --------------------------------------
@@ -160,28 +171,38 @@ void TNODDI(int opt, double mu, double sigma, double low, double upp, double x, 
     outside(opt, x >= upp, dens, prob, ierr);
     return;
   }
-  double d = 0.0, pl = 0.0, pu = 0.0;
-  int st = 0;
-  DISSND(2, (low - mu) / sigma, d, pl, st);
-  DISSND(2, (upp - mu) / sigma, d, pu, st);
-  const double e = pu - pl;
-  if (e == 0.0) {
+  // ln of the interval's content, from the side where PHI is small: an
+  // interval far in the upper tail has a content that PHI(Upp) - PHI(Low)
+  // rounds to 0.
+  double a = (low - mu) / sigma, b = (upp - mu) / sigma;
+  if (a > 0.0) {
+    const double t = a;
+    a = -b;
+    b = -t;
+  }
+  double sign = 0.0;
+  const double lnContent = DISLSE(DISVLP(b), DISVLP(a), 1.0, -1.0, sign);
+  if (!(lnContent > -K().DISBIG) || !std::isfinite(lnContent)) {
     ierr = 1;
     return;
   }
   const double z = (x - mu) / sigma;
   if (wantsDensity(opt)) {
     double ld = 0.0, unused = 0.0;
+    int st = 0;
     DISSND(6, z, ld, unused, st);
-    const double L = std::log(1.0 / (e * sigma)) + ld;
+    const double L = ld - std::log(sigma) - lnContent;
     if (!densityFromLog(opt, L, dens, ierr)) {
       return;
     }
   }
   if (wantsF(opt) || wantsQ(opt)) {
-    double pz = 0.0;
-    DISSND(2, z, d, pz, st);
-    prob = wantsF(opt) ? (pz - pl) / e : (pu - pz) / e;
+    // Both tails from their own sides: a difference of PHI values next to a
+    // bound in the upper tail keeps nothing of the small one.
+    double lnF = 0.0, lnQ = 0.0;
+    truncatedNormalLogTails(mu, sigma, low, upp, x, lnF, lnQ, ierr);
+    if (ierr != 0) return;
+    prob = wantsF(opt) ? std::exp(lnF) : std::exp(lnQ);
   }
 }
 

@@ -74,6 +74,24 @@ void distributionAt(std::span<const double> cp, const Layout& l, double x, doubl
   SPLEVL(x, ipos, value, l.k, l.m, t, slice(cp, l.ic, l.m), 0, ierr);
 }
 
+// 1 - F at x, as the spline with the coefficients 1 - c(i): inside the
+// support the B-splines sum to 1, and 1 - c(i) is exact where c(i) is near 1,
+// so the upper tail keeps its digits instead of being 1 minus a value near 1.
+// 1 below the lower bound, 0 above the upper bound.
+void complementAt(std::span<const double> cp, const Layout& l, double x, double& value, int& ierr) {
+  const auto t = slice(cp, l.it, l.m + l.k);
+  ierr = 0;
+  if (x < t[0] || x > t[uz(l.m + l.k - 1)]) {
+    value = x < t[0] ? 1.0 : 0.0;
+    return;
+  }
+  const auto c = slice(cp, l.ic, l.m);
+  std::vector<double> q(c.size());
+  std::transform(c.begin(), c.end(), q.begin(), [](double ci) { return 1.0 - ci; });
+  int ipos = 0;
+  SPLEVL(x, ipos, value, l.k, l.m, t, q, 0, ierr);
+}
+
 void densityAt(std::span<const double> cp, const Layout& l, double x, double& value, int& ierr) {
   int ipos = 0;
   SPLEVL(x, ipos, value, l.kd, l.md, slice(cp, l.itd, l.md + l.kd), slice(cp, l.icd, l.md), 0, ierr);
@@ -258,12 +276,11 @@ void SP1CII(int k, int m, std::span<const double> t, std::span<const double> c, 
   ierr = 0;
   double dens = 0.0, prob = 0.0;
   int st = 0;
-  if (v > 0.0) {
-    NORDDI(2, 0.0, 1.0, -v, dens, prob, st);
-    prob = 1.0 - prob;
-  } else {
-    NORDDI(2, 0.0, 1.0, v, dens, prob, st);
-  }
+  // Above the median the search runs on 1 - F, the upper tail PHI(-V): a
+  // target 1 - PHI(-V) near 1 is matched to 1e-12 by any F within 1e-12 of
+  // 1, far from the fractile.
+  const bool upper = v > 0.0;
+  NORDDI(2, 0.0, 1.0, upper ? -v : v, dens, prob, st);
   if (st != 0) {
     MSGPUT("SPLINE:Normal dist. could not be computed at:$$$$$$$$$$$$");
     MSGFLDDBL(v);
@@ -276,6 +293,12 @@ void SP1CII(int k, int m, std::span<const double> t, std::span<const double> c, 
     evaluationFailed(ierr);
     return;
   }
+  std::vector<double> complement;
+  if (upper) {
+    complement.resize(c.size());
+    std::transform(c.begin(), c.end(), complement.begin(), [](double ci) { return 1.0 - ci; });
+  }
+  const std::span<const double> g = upper ? std::span<const double>(complement) : c;
   const auto td = t.subspan(1);
   double a = zlow, b = zupp;
   double x = a + (b - a) * 0.5;
@@ -283,20 +306,44 @@ void SP1CII(int k, int m, std::span<const double> t, std::span<const double> c, 
   const double tau = (std::fabs(zlow) + std::fabs(zupp)) * 10.0 * SVMACHD(3);
   const double lnTarget = std::log(target);
   // Both searches stop on a relative match of the target and keep the target
-  // inside [a, b].
+  // inside [a, b]; the tail searched falls with x above the median.
   const auto reached = [&](double fv) { return std::fabs(1.0 - fv / target) <= 1e-12; };
-  const auto narrow = [&](double fv) { (fv > target ? b : a) = x; };
+  const auto narrow = [&](double fv) { ((fv > target) != upper ? b : a) = x; };
 
   for (int iter = 1; iter <= kMaxNewton; ++iter) {
     double fv = 0.0, dv = 0.0;
-    SPLEVL(x, iposF, fv, k, m, t, c, 0, st);
+    SPLEVL(x, iposF, fv, k, m, t, g, 0, st);
     if (st == 0) SPLEVL(x, iposD, dv, k - 1, m - 1, td, cd, 0, st);
     if (st != 0) {
       evaluationFailed(ierr, st);
       return;
     }
+    // The stops (F within 1e-12 of its target, a step below 1e-10) leave the
+    // point up to that far from the fractile, which is much next to a bound
+    // that the fractile lies within 1e-10 of. From there the search goes on,
+    // the bracket kept, until the point no longer moves: Newton steps on the
+    // probability itself once it is within a factor e^0.5 of its target (where
+    // those on its logarithm creep up from below), on the logarithm before,
+    // and halving where a step leaves the bracket.
+    const auto finalPoint = [&]() {
+      double xp = x, fp = fv, dp = dv;
+      for (int polish = 0; polish < 60 && fp > 0.0 && dp > 0.0 && fp != target; ++polish) {
+        ((fp > target) != upper ? b : a) = xp;
+        const double ratio = std::log(fp) - lnTarget;
+        const double s = (std::fabs(ratio) < 0.5 ? fp - target : fp * ratio) / (upper ? -dp : dp);
+        double next = xp - s;
+        if (!(a < next && next < b)) next = 0.5 * (a + b);
+        if (next == a || next == b || std::fabs(next - xp) <= 2.0 * SVMACHD(3) * std::fabs(xp)) break;
+        xp = next;
+        int e1 = 0, e2 = 0;
+        SPLEVL(xp, iposF, fp, k, m, t, g, 0, e1);
+        SPLEVL(xp, iposD, dp, k - 1, m - 1, td, cd, 0, e2);
+        if (e1 != 0 || e2 != 0) break;
+      }
+      return xp;
+    };
     if (reached(fv)) {
-      z = x;
+      z = finalPoint();
       return;
     }
     narrow(fv);
@@ -307,13 +354,22 @@ void SP1CII(int k, int m, std::span<const double> t, std::span<const double> c, 
       ierr = 1;
       return;
     }
-    const double step = fv * (std::log(fv) - lnTarget) / dv;
-    if (std::fabs(step) < 1e-10) {
-      z = x;
+    const double step = fv * (std::log(fv) - lnTarget) / (upper ? -dv : dv);
+    const double next = x - step;
+    // A small step that leaves the bracket is no sign of convergence: next
+    // to a bound a fractile may lie far closer to it than 1e-10.
+    if (std::fabs(step) < 1e-10 && a < next && next <= b) {
+      z = finalPoint();
       return;
     }
-    const double next = x - step;
-    x = (a < next && next <= b) ? next : (a + b) * 0.5;
+    // A bracket of two neighbouring numbers holds the fractile: the one
+    // nearer the Newton estimate (a bound when the fractile rounds to it).
+    const double mid = (a + b) * 0.5;
+    if (mid == a || mid == b) {
+      z = std::fabs(next - a) <= std::fabs(next - b) ? a : b;
+      return;
+    }
+    x = (a < next && next <= b) ? next : mid;
   }
 
   // Plain bisection from the bounds. It also stops when the midpoint no
@@ -325,7 +381,7 @@ void SP1CII(int k, int m, std::span<const double> t, std::span<const double> c, 
   iposF = 0;
   do {
     x = (a + b) * 0.5;
-    SPLEVL(x, iposF, fv, k, m, t, c, 0, st);
+    SPLEVL(x, iposF, fv, k, m, t, g, 0, st);
     if (st != 0) {
       evaluationFailed(ierr, st);
       return;
@@ -382,6 +438,17 @@ void SP1ZTV(std::span<const double> cp, double z, double& v, int& ierr) {
     evaluationFailed(ierr, st);
     return;
   }
+  // Above the median from 1 - F, whose upper tail F itself cannot hold.
+  if (f > 0.5) {
+    double q = 0.0;
+    complementAt(cp, l, z, q, st);
+    if (st != 0) {
+      evaluationFailed(ierr, st);
+      return;
+    }
+    v = -DISLPV(q > 0.0 ? std::log(std::min(q, 1.0)) : -HUGE_VAL);
+    return;
+  }
   // Rounding may leave F a hair below 0 near the lower bound.
   const double lp = f > 0.0 ? std::log(std::min(f, 1.0)) : -HUGE_VAL;
   v = DISLPV(lp);
@@ -413,13 +480,14 @@ void SP1DDI(int iopt, std::span<const double> cp, double x, double& d1, double& 
     }
   }
   if (iopt == 2 || iopt == 3 || iopt == 4 || iopt == 5) {
+    const bool lowerTail = iopt == 2 || iopt == 4;
     double f = 0.0;
-    distributionAt(cp, l, x, f, st);
+    (lowerTail ? distributionAt : complementAt)(cp, l, x, f, st);
     if (st != 0) {
       evaluationFailed(ierr, st);
       return;
     }
-    d2 = (iopt == 2 || iopt == 4) ? f : 1.0 - f;
+    d2 = f;
   }
 }
 

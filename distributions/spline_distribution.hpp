@@ -42,16 +42,22 @@ void SP1PAR(std::span<const double> pin, int& ncp, std::span<double> cp, int& ie
 
 // Z with F(Z) = PHI(V).
 void SP1VTZ(std::span<const double> cp, double v, double& z, int& ierr);
-// V = PHI^-1(F(Z)).
+// V = PHI^-1(F(Z)); above the median from 1 - F (the spline with the
+// coefficients 1 - c), which keeps the upper tail's digits.
 void SP1ZTV(std::span<const double> cp, double z, double& v, int& ierr);
 // By the option of DISDDI: 1 density into d1; 2 F into d2; 3 1 - F into d2;
 // 4 density and F; 5 density and 1 - F; 6 ln density into d1 (ierr 1 where
-// the density is 0); 7 and 8 as 1.
+// the density is 0); 7 and 8 as 1. 1 - F is the spline with the coefficients
+// 1 - c, exact to rounding in the upper tail.
 void SP1DDI(int iopt, std::span<const double> cp, double x, double& d1, double& d2, int& ierr);
 
 // Inverse of the distribution function of order k with m coefficients c on
 // knots t (m + k), density coefficients cd (m - 1), bounds zlow and zupp, at
-// the standard normal value v: Newton on ln F with a bisection fallback.
+// the standard normal value v: Newton on ln F (on ln(1 - F), the spline with
+// the coefficients 1 - c, for v > 0) with a bisection fallback; from the
+// point where the described stops hold (a relative match of 1e-12, a step
+// below 1e-10 that stays in the bracket), steps go on until the point no
+// longer moves, so that a fractile next to a bound is found to rounding.
 void SP1CII(int k, int m, std::span<const double> t, std::span<const double> c, std::span<const double> cd,
             double zlow, double zupp, double v, double& z, int& ierr);
 

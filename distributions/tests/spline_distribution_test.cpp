@@ -154,7 +154,8 @@ TEST_F(SplineDistributionTest, TransformsAreConsistent) {
       EXPECT_NEAR(f, (fb - fa) / 2e-5, 1e-6) << x;
       SP1DDI(5, cp, x, d1, c, ierr);
       SP1DDI(2, cp, x, d1, fa, ierr);
-      EXPECT_DOUBLE_EQ(c, 1.0 - fa);
+      // 1 - F from its own spline: equal to 1 - F to the rounding of numbers near 1.
+      EXPECT_NEAR(c, 1.0 - fa, 4e-16);
       SP1DDI(6, cp, x, ln, d2, ierr);
       EXPECT_EQ(ierr, 0);
       EXPECT_NEAR(ln, std::log(f), 1e-13);
