@@ -230,6 +230,17 @@ double lnGamma(double x) {
   return v;
 }
 
+// a ln b - b - ln Gamma(a + 1), the logarithm of the factor b^a e^-b / a! that
+// both tails carry. For large shapes a ln b, b and ln Gamma(a + 1) are each of
+// the order of a while their sum near the middle is of the order of ln a, so
+// the plain sum would lose the digits of a: from a shape of 10 on it is
+// formed as -(a ln(a/b) + b - a) - ln sqrt(2 pi a) - (Stirling's error at a),
+// whose parts keep their relative precision.
+double chiLogFactor(double a, double b, double lnB) {
+  if (a < 10.0) return a * lnB - b - lnGamma(a + 1.0);
+  return -devianceTerm(a, b) - 0.5 * std::log(2.0 * math::kPi * a) - stirlingError(a);
+}
+
 // ln of the tail of the chi-square distribution that its series or fraction
 // gives directly at b = (x - shift)/2 > 0: the lower (lower true) or the upper.
 void chiLogTail(double dof, double b, double& e, bool& lower) {
@@ -272,7 +283,7 @@ void chiLogTail(double dof, double b, double& e, bool& lower) {
     // ln b is taken before the sum, on which it does not wait, so that the
     // two run side by side (and likewise ln Gamma's remembered value).
     const double lnB = std::log(b);
-    const double lnNorm = lnGamma(a + 1.0);
+    const double lnNorm = chiLogFactor(a, b, lnB);
     // The power series sum_n b^n/((a + 1)...(a + n)) of positive terms (up
     // to b = a + 1 from a shape of 1 on, where it needs fewer terms than the
     // fraction and the upper tail 1 - F stays above a tenth of F), two
@@ -291,7 +302,7 @@ void chiLogTail(double dof, double b, double& e, bool& lower) {
         break;
       }
     }
-    e = a * lnB - b - lnNorm + std::log(s);
+    e = lnNorm + std::log(s);
     lower = true;
   } else {
     // Legendre's fraction h = 1/(d1 + n1/(d2 + n2/(d3 + ...))), d_k = b + 2k - 1 - a,
@@ -304,8 +315,7 @@ void chiLogTail(double dof, double b, double& e, bool& lower) {
     // simulation spends most of a Z-to-V call here; the e_k are formed apart
     // from it). Tested for convergence, and rescaled before the convergents
     // can overflow or underflow, every fourth term.
-    const double lnB = std::log(b);
-    const double lnNorm = lnGamma(a);
+    const double lnNorm = chiLogFactor(a, b, std::log(b));
     const double d1 = b + 1.0 - a;
     double aPrev = 1.0, bPrev = 0.0;  // convergent -1
     double aCur = 1.0, bCur = 1.0;    // convergent 0: h = 1/d1
@@ -348,7 +358,8 @@ void chiLogTail(double dof, double b, double& e, bool& lower) {
         }
       }
     }
-    e = a * lnB - b + std::log(bCur / (d1 * aCur)) - lnNorm;
+    // ln Gamma(a) = ln Gamma(a + 1) - ln a.
+    e = lnNorm + std::log(a * bCur / (d1 * aCur));
     lower = false;
   }
 }

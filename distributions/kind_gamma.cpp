@@ -66,7 +66,10 @@ void GAMZTV(double k, double lambda, double low, double z, double& v, int& ierr)
     return;
   }
   // The chi-square's standard normal value directly: its own checks hold here.
-  chiStandardNormal(2.0 * k, 2.0 * lambda * low, 2.0 * lambda * z, v, ierr);
+  // The distance from Low is taken before scaling, where it is exact: the
+  // difference of the scaled values 2 Lambda z - 2 Lambda Low would lose
+  // the digits of Low near a bound far from 0.
+  chiStandardNormal(2.0 * k, 0.0, 2.0 * lambda * (z - low), v, ierr);
 }
 
 // ---- Density and distribution function --------------------------------------
