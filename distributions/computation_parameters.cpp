@@ -97,7 +97,7 @@ bool finiteComputationValues(int idist, int ncpar, std::span<const double> cpar)
                                 [](double x) { return !std::isfinite(x); });
   if (bad == cpar.begin() + static_cast<std::ptrdiff_t>(count)) return true;
   if (idist > 0) {
-    MSGPUT("Computation parameter $$$$$$$$$$ of these input values is beyond the range of numbers");
+    MSGPUT("Computation parameter $$$$$$$$$$ is beyond the range of numbers");
     MSGFLDINT(static_cast<int>(bad - cpar.begin()) + 1);
   }
   return false;
