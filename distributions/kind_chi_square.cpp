@@ -56,8 +56,8 @@ void CHIVTZ(double dof, double low, double v, double& z, int& ierr) {
   const double br = 1.0 - h + v * std::sqrt(h);
   double x = dof * br * br * br;
   if (a > 1e10) {
-    // The form CHILPR uses for such shapes, inverted exactly.
-    z = x + low;
+    // The form CHILPR uses for such shapes, inverted.
+    z = 2.0 * largeShapeFractile(a, v) + low;
     return;
   }
   const double first = x;
@@ -247,15 +247,13 @@ void chiLogTail(double dof, double b, double& e, bool& lower) {
   const double a = dof / 2.0;
   const double t = K().DISEPS / 2.0;
   // The continued fractions need of the order of sqrt(a) terms where b is
-  // near a (the middle of a large shape); beyond a shape of 1e10 the
-  // Wilson-Hilferty normal form is exact to well below the precision that
-  // the doubles a and b carry there.
+  // near a (the middle of a large shape); beyond a shape of 1e10 Temme's
+  // uniform expansion is exact to rounding.
   // (Below a shape of 100 the bound is never reached; its square root is not
   // formed there, where it would hold up the divisions of the series.)
   const int terms = a < 100.0 ? 600 : static_cast<int>(std::fmin(300.0 + 30.0 * std::sqrt(a), 4e6));
   if (a > 1e10) {
-    const double h = 2.0 / (9.0 * dof);
-    const double w = (std::cbrt(b / a) - (1.0 - h)) / std::sqrt(h);
+    const double w = largeShapeNormal(a, b);
     e = DISVLP(w);
     lower = true;
     if (w > 0.0) {
@@ -400,6 +398,54 @@ void chiLogOneTail(double dof, double shift, double x, double& lnTail, bool& low
 }
 
 namespace kinds {
+
+namespace {
+
+// g(eta) = ln((lambda - 1)/eta)/eta of Temme's expansion, lambda - 1 = mu;
+// near eta = 0 (where the logarithm of a ratio near 1 would lose digits) its
+// series, whose next term is below 1e-12 there.
+double temmeShift(double eta, double mu) {
+  if (std::fabs(eta) < 1e-3) return 1.0 / 3.0 - eta / 36.0 - eta * eta / 1620.0;
+  return std::log(mu / eta) / eta;
+}
+
+}  // namespace
+
+// With lambda = x/a and eta = sign(lambda - 1) sqrt(2 (lambda - 1 - ln lambda)),
+// the gamma density in eta is sqrt(a/2 pi) e^(-a eta^2/2) (eta/(lambda - 1))/
+// Gamma*(a), Gamma*(a) = 1 + O(1/a); matching it with the normal density of
+// sqrt(a) (eta + e(eta)/a) gives e = ln((lambda - 1)/eta)/eta + O(1/a), so
+// V = w + g(eta)/sqrt(a) with w = sqrt(a) eta = sign(x - a) sqrt(2 (a ln(a/x)
+// + x - a)), exact to O(a^-3/2) (1e-15 from a = 1e10 on).
+double largeShapeNormal(double a, double x) {
+  const double ra = std::sqrt(a);
+  const double w = std::copysign(std::sqrt(2.0 * devianceTerm(a, x)), x - a);
+  return w + temmeShift(w / ra, (x - a) / a) / ra;
+}
+
+double largeShapeFractile(double a, double v) {
+  const double ra = std::sqrt(a);
+  // w from V = w + g(w/sqrt a)/sqrt a: g changes by 1/36 of the change of its
+  // argument, so each pass gains five digits.
+  double w = v, mu = 0.0;
+  for (int pass = 0; pass < 3; ++pass) {
+    const double eta = w / ra;
+    // lambda - 1 from eta: the series inverse of eta^2/2 = mu - ln(1 + mu)
+    // near 0 (error below 1e-19 relative there), Newton's steps beyond.
+    mu = eta * (1.0 + eta * (1.0 / 3.0 + eta * (1.0 / 36.0 + eta * (-1.0 / 270.0 + eta / 4320.0))));
+    if (std::fabs(eta) >= 1e-3) {
+      mu = std::fmax(mu, -0.5);
+      for (int step = 0; step < 60; ++step) {
+        const double f = mu - std::log1p(mu) - eta * eta / 2.0;
+        const double next = std::fmax(mu - f * (1.0 + mu) / mu, (mu - 1.0) / 2.0);
+        if (!(std::fabs(next - mu) > 1e-16 * std::fabs(mu))) break;
+        mu = next;
+      }
+    }
+    w = v - temmeShift(eta, mu) / ra;
+  }
+  return a + a * mu;
+}
 
 void chiStandardNormal(double dof, double shift, double x, double& v, int& ierr) {
   // DISLPV takes the tail it is given on either side of one half (beyond

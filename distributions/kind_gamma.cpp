@@ -46,10 +46,8 @@ void GAMVTZ(double k, double lambda, double low, double v, double& z, int& ierr)
     return;
   }
   if (k > 1e10) {
-    // Wilson-Hilferty in the shape itself: 2k may not be representable.
-    const double h = 1.0 / (9.0 * k);
-    const double br = 1.0 - h + v * std::sqrt(h);
-    z = (k / lambda) * br * br * br + low;
+    // In the shape itself: 2k may not be representable.
+    z = largeShapeFractile(k, v) / lambda + low;
     return;
   }
   double x = 0.0;
