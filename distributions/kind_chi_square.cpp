@@ -252,7 +252,9 @@ void chiLogTail(double dof, double b, double& e, bool& lower) {
   // (Below a shape of 100 the bound is never reached; its square root is not
   // formed there, where it would hold up the divisions of the series.)
   const int terms = a < 100.0 ? 600 : static_cast<int>(std::fmin(300.0 + 30.0 * std::sqrt(a), 4e6));
-  if (a > 1e10) {
+  if (a > 1e10 || (a >= 1e6 && std::fabs(b - a) <= 0.09 * a)) {
+    // Temme's expansion: from a shape of 1e6 on, near the middle (|eta| < 0.1)
+    // exact to rounding, where the sums of rounded terms would not be.
     const double w = largeShapeNormal(a, b);
     e = DISVLP(w);
     lower = true;
@@ -409,6 +411,25 @@ double temmeShift(double eta, double mu) {
   return std::log(mu / eta) / eta;
 }
 
+// The correction V - w = e0(eta)/sqrt(a) + e1(eta)/a^(3/2) of Temme's
+// expansion, e0 = g above; e1 = (e0' - e0^2/2 + 1/12)/eta (from the next
+// order of the density match, Gamma*(a) = 1 + 1/(12 a) + ...) by its Taylor
+// series for |eta| < 0.1 (fitted to mpmath at 120 digits; the next term is
+// below 3e-10 there, 1e-19 in V from a shape of 1e6 on). Beyond, e1/a^(3/2)
+// is below 1e-17 for the shapes above 1e10 that reach it.
+double temmeCorrection(double eta, double mu, double a) {
+  const double ra = std::sqrt(a);
+  double c = temmeShift(eta, mu) / ra;
+  if (std::fabs(eta) < 0.1) {
+    const double e1 =
+        0.0080246913580246913 +
+        eta * (0.0030606995884773124 +
+               eta * (-0.0014795218498921764 + eta * (0.00026538038634339354 + eta * 2.0542110267986988e-5)));
+    c += e1 / (a * ra);
+  }
+  return c;
+}
+
 }  // namespace
 
 // With lambda = x/a and eta = sign(lambda - 1) sqrt(2 (lambda - 1 - ln lambda)),
@@ -416,11 +437,11 @@ double temmeShift(double eta, double mu) {
 // Gamma*(a), Gamma*(a) = 1 + O(1/a); matching it with the normal density of
 // sqrt(a) (eta + e(eta)/a) gives e = ln((lambda - 1)/eta)/eta + O(1/a), so
 // V = w + g(eta)/sqrt(a) with w = sqrt(a) eta = sign(x - a) sqrt(2 (a ln(a/x)
-// + x - a)), exact to O(a^-3/2) (1e-15 from a = 1e10 on).
+// + x - a)), exact to O(a^-3/2); with the next term (temmeCorrection) to
+// O(a^-5/2), below rounding from a shape of 1e6 on.
 double largeShapeNormal(double a, double x) {
-  const double ra = std::sqrt(a);
   const double w = std::copysign(std::sqrt(2.0 * devianceTerm(a, x)), x - a);
-  return w + temmeShift(w / ra, (x - a) / a) / ra;
+  return w + temmeCorrection(w / std::sqrt(a), (x - a) / a, a);
 }
 
 double largeShapeFractile(double a, double v) {
@@ -442,7 +463,7 @@ double largeShapeFractile(double a, double v) {
         mu = next;
       }
     }
-    w = v - temmeShift(eta, mu) / ra;
+    w = v - temmeCorrection(eta, mu, a);
   }
   return a + a * mu;
 }

@@ -211,8 +211,10 @@ void chiStandardNormal(double dof, double shift, double x, double& v, int& ierr)
 // Gamma shapes a above 1e10 (kind_chi_square.cpp), where the tails' series
 // and fractions would need millions of terms: the standard normal value at
 // which the gamma distribution of shape a (rate 1) reaches its value at
-// x > 0, from Temme's uniform expansion (error of the order of a^-3/2), and
-// its inverse, the x at the standard normal value v.
+// x > 0, from Temme's uniform expansion (exact to rounding from a shape of
+// 1e6 on for |x - a| < 0.09 a, everywhere from 1e10 on), and its inverse,
+// the x at the standard normal value v. The tails of shapes from 1e6 on near
+// their middle are taken from it too.
 double largeShapeNormal(double a, double x);
 double largeShapeFractile(double a, double v);
 

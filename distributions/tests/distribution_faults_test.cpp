@@ -386,6 +386,38 @@ TEST_F(DistributionFaultsTest, NearBoundsAndLargeShapesKeepTheirDigits) {
   }
 }
 
+// Shapes from 1e6 to 1e12 near the middle, against the quadrature of the
+// density: gamma and chi-square value to V, and the value back from V.
+TEST_F(DistributionFaultsTest, HugeShapesKeepTheirDigits) {
+  struct Case {
+    double shape, x, u;
+  };
+  const Case cases[] = {{kGammaHugeShape0, kGammaHugeX0, kGammaHugeU0},
+                        {kGammaHugeShape1, kGammaHugeX1, kGammaHugeU1},
+                        {kGammaHugeShape2, kGammaHugeX2, kGammaHugeU2},
+                        {kGammaHugeShape3, kGammaHugeX3, kGammaHugeU3},
+                        {kGammaHugeShape4, kGammaHugeX4, kGammaHugeU4}};
+  for (const Case& c : cases) {
+    Attributes a;
+    double v = 0.0, z = 0.0;
+    int e = -9;
+    const std::vector<double> gamma = {c.shape, 1.0, 0.0}, chi = {2.0 * c.shape, 0.0};
+    DISZTV(registryNumber("DISTRB", "Gamma"), gamma, a.i, a.r, c.x, v, e);
+    EXPECT_EQ(e, 0) << c.shape;
+    EXPECT_NEAR(v, c.u, 1e-14 * (1.0 + std::fabs(c.u))) << c.shape;
+    DISZTV(registryNumber("DISTRB", "Chi-square"), chi, a.i, a.r, 2.0 * c.x, v, e);
+    EXPECT_EQ(e, 0) << c.shape;
+    EXPECT_NEAR(v, c.u, 1e-14 * (1.0 + std::fabs(c.u))) << c.shape;
+    // The fractile moves sqrt(shape) times V's rounding: far below x's own.
+    DISVTZ(registryNumber("DISTRB", "Gamma"), gamma, a.i, a.r, c.u, z, e);
+    EXPECT_EQ(e, 0) << c.shape;
+    EXPECT_LT(rel(z, c.x), 1e-15) << c.shape;
+    DISVTZ(registryNumber("DISTRB", "Chi-square"), chi, a.i, a.r, c.u, z, e);
+    EXPECT_EQ(e, 0) << c.shape;
+    EXPECT_LT(rel(z, 2.0 * c.x), 1e-15) << c.shape;
+  }
+}
+
 // A fractile whose distance from the bound lies below the doubles' spacing
 // there is the bound itself (status -1, as for any value on the bound), also
 // where the distance is beyond the doubles altogether; on a wide interval

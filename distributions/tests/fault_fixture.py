@@ -210,4 +210,27 @@ emit("kBetaWideFractile", d("1e300") * mp.exp(lnW))
 P = mp.ncdf(-7)
 emit("kPodBoundLogDistance", mp.log(2) + 100 * mp.log(P / (1 - P)))
 
+
+
+# Gamma shapes from 1e6 to 1e12 (rate 1, Low 0) near the middle, where the
+# incomplete gamma function of mpmath does not converge: the tail by direct
+# quadrature of the density over 40 standard deviations (tanh-sinh, 40 digits).
+def gamma_u_quad(a, x):
+    a, x = mp.mpf(a), mp.mpf(x)
+    s = mp.sqrt(a)
+    lnG = mp.loggamma(a)
+    dens = lambda t: mp.exp((a - 1) * mp.log(t) - t - lnG)
+    if x >= a:
+        return -mp.sqrt(2) * mp.erfinv(2 * mp.quad(dens, [x + k * s for k in range(0, 41, 2)]) - 1)
+    return mp.sqrt(2) * mp.erfinv(2 * mp.quad(dens, [x - k * s for k in range(40, -1, -2)]) - 1)
+
+
+mp.mp.dps = 40
+for i, (a, x) in enumerate(((1e6, 1002000.0), (1e8, 99997000.0), (5e9, 4999978786.796564),
+                            (2e10, 20000282842.712475), (1e12, 999999700000.0))):
+    emit("kGammaHugeShape%d" % i, a)
+    emit("kGammaHugeX%d" % i, x)
+    emit("kGammaHugeU%d" % i, gamma_u_quad(a, x))
+mp.mp.dps = 50
+
 print("\n".join(out))
