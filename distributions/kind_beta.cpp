@@ -184,8 +184,9 @@ void BETZTV(double r, double t, double low, double upp, double z, double& v, int
   // The distances from the bounds, each exact to rounding; the one near 1
   // carries the rounding of the other as an absolute error, which a small
   // shape on the other side turns into a large error in F (a relative
-  // a eps/x at a distance x): a tail whose own argument lies above 1/2 is
-  // taken with its complement from the other argument instead.
+  // a eps/x at a distance x): a tail whose own argument lies above 15/16 is
+  // taken with its complement from the other argument instead (below, the
+  // loss is under a factor of 16 of the rounding, as anywhere near 1/2).
   const double x = (z - low) / (upp - low);
   const double y = (upp - z) / (upp - low);
   // (The complement's logarithm in SVIBETAQ's terms: 1 flags probability 0.)
@@ -193,8 +194,8 @@ void BETZTV(double r, double t, double low, double upp, double z, double& v, int
     const double c = detail::logBetaTails(u, a, b).upper;
     return c < 0.0 && std::isfinite(c) ? c : c == 0.0 ? 0.0 : 1.0;
   };
-  auto lowerTail = [&] { return x <= 0.5 ? SVIBETAQ(x, r, t - r) : complement(y, t - r, r); };
-  auto upperTail = [&] { return y <= 0.5 ? SVIBETAQ(y, t - r, r) : complement(x, r, t - r); };
+  auto lowerTail = [&] { return y >= 0.0625 ? SVIBETAQ(x, r, t - r) : complement(y, t - r, r); };
+  auto upperTail = [&] { return x >= 0.0625 ? SVIBETAQ(y, t - r, r) : complement(x, r, t - r); };
   // Above the mean (the median lies near it) the upper tail is likely the
   // smaller: taken first, it is the one evaluation needed.
   if (x > r / t) {
