@@ -280,8 +280,8 @@ void chiLogTail(double dof, double b, double& e, bool& lower) {
     e = a * std::log(b) + std::log(s) - lnGamma(a + 1.0);
     lower = true;
   } else if (a > b || (a >= 1.0 && b < a + 1.0)) {
-    // ln b is taken before the sum, on which it does not wait, so that the
-    // two run side by side (and likewise ln Gamma's remembered value).
+    // ln b and the factor are taken before the sum, on which they do not
+    // wait, so that they run side by side.
     const double lnB = std::log(b);
     const double lnNorm = chiLogFactor(a, b, lnB);
     // The power series sum_n b^n/((a + 1)...(a + n)) of positive terms (up
@@ -414,7 +414,7 @@ double temmeShift(double eta, double mu) {
 // The correction V - w = e0(eta)/sqrt(a) + e1(eta)/a^(3/2) of Temme's
 // expansion, e0 = g above; e1 = (e0' - e0^2/2 + 1/12)/eta (from the next
 // order of the density match, Gamma*(a) = 1 + 1/(12 a) + ...) by its Taylor
-// series for |eta| < 0.1 (fitted to mpmath at 120 digits; the next term is
+// series for |eta| < 0.1 (tests/temme_coefficients.py; the next term is
 // below 3e-10 there, 1e-19 in V from a shape of 1e6 on). Beyond, e1/a^(3/2)
 // is below 1e-17 for the shapes above 1e10 that reach it.
 double temmeCorrection(double eta, double mu, double a) {
@@ -422,9 +422,9 @@ double temmeCorrection(double eta, double mu, double a) {
   double c = temmeShift(eta, mu) / ra;
   if (std::fabs(eta) < 0.1) {
     const double e1 =
-        0.0080246913580246913 +
-        eta * (0.0030606995884773124 +
-               eta * (-0.0014795218498921764 + eta * (0.00026538038634339354 + eta * 2.0542110267986988e-5)));
+        0.008024691358024692 +
+        eta * (0.0030606995884773125 + eta * (-0.0014795218498921763 +
+                                              eta * (0.00026538038634339354 + eta * 2.0542110267986986e-05)));
     c += e1 / (a * ra);
   }
   return c;
