@@ -15,6 +15,7 @@
 #include "distributions/computation_parameters.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 
@@ -85,6 +86,23 @@ bool getAttr(const char* type, int& ivalue, double& rvalue, std::span<int> iatr,
   return ivalue != 0;
 }
 
+// Finite input values at the ends of the double range can convert into an
+// infinite computation value (a standard deviation CoV |Mean| beyond 1e308,
+// a rate from the square of a tiny spread), which no routine can work with:
+// such input is refused as an infinite input value is (IERR 1). The line
+// opens the failure message that DISPAR completes (silent for IDIST < 0).
+bool finiteComputationValues(int idist, int ncpar, std::span<const double> cpar) {
+  const std::size_t count = std::min(idx(std::max(ncpar, 0)), cpar.size());
+  const auto bad = std::find_if(cpar.begin(), cpar.begin() + static_cast<std::ptrdiff_t>(count),
+                                [](double x) { return !std::isfinite(x); });
+  if (bad == cpar.begin() + static_cast<std::ptrdiff_t>(count)) return true;
+  if (idist > 0) {
+    MSGPUT("Computation parameter $$$$$$$$$$ is beyond the range of numbers");
+    MSGFLDINT(static_cast<int>(bad - cpar.begin()) + 1);
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---- Per-distribution conversions ---------------------------------------------
@@ -136,7 +154,8 @@ void DISPAT(int idist, int n, int ncpar, std::span<const double> cpar, std::span
 
 void DISPAR(int idist, int n, int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar,
             std::span<int> iatr, std::span<double> ratr, int& ierr) {
-  const int dist = idist < 0 ? -idist : idist;
+  // INT_MIN has no positive counterpart: it names no distribution.
+  const int dist = idist == INT_MIN ? 0 : std::abs(idist);
   const int sign = idist >= 0 ? 1 : -1;
   ierr = 0;
 
@@ -175,6 +194,7 @@ void DISPAR(int idist, int n, int inseq, std::span<const double> par, int& ncpar
     if (ierr == 2) {
       reportIllegalNumber("IllInpSeqNum", inseq, "DISPAR");
     }
+    if (ierr == 0 && !finiteComputationValues(idist, ncpar, cpar)) ierr = 1;
     failed = ierr != 0;
   }
 

@@ -87,6 +87,15 @@ bool betaGammaLimit(double r, double t, double& small, double& large) {
 // 1e306) and that are not in the gamma limit.
 bool betaBeyondRange(double t) { return !(t <= 1e300); }
 
+// Whether the fractile x of ln P lies below the normal doubles, where the
+// power series' leading term x^a/(a B(a, b)) is I_x(a, b) to rounding (the
+// next term is smaller by a factor of the order of x): lnX is then its exact
+// logarithm, which the iteration in x cannot reach.
+bool betaFractileBelowNormals(double a, double b, double lnP, double& lnX) {
+  lnX = (lnP + std::log(a) + detail::logBeta(a, b)) / a;
+  return lnX < std::log(std::numeric_limits<double>::min());
+}
+
 }  // namespace
 
 void BETVTZ(double r, double t, double low, double upp, double v, double& z, int& ierr) {
@@ -121,12 +130,19 @@ void BETVTZ(double r, double t, double low, double upp, double v, double& z, int
   // The fractile of the smaller tail, from its logarithm (exact far below
   // the doubles), measured from the bound on its side.
   const bool upper = v > 0.0;
+  const double a = upper ? t - r : r, b = upper ? r : t - r, lnP = DISVLP(-std::fabs(v));
   double w = 0.0;
-  if (!betaLowerFractile(upper ? t - r : r, upper ? r : t - r, DISVLP(-std::fabs(v)), -std::fabs(v), w)) {
+  if (betaLowerFractile(a, b, lnP, -std::fabs(v), w)) {
+    z = upper ? upp - (upp - low) * w : low + (upp - low) * w;
+  } else if (double lnW = 0.0; betaFractileBelowNormals(a, b, lnP, lnW)) {
+    // The distance from the bound in one exponential, so that it underflows
+    // only where the value itself rounds to the bound.
+    const double d = std::exp(lnW + std::log(upp - low));
+    z = upper ? upp - d : low + d;
+  } else {
     ierr = 2;
     return;
   }
-  z = upper ? upp - (upp - low) * w : low + (upp - low) * w;
   if (z == low || z == upp) {
     ierr = -1;
   }
@@ -165,20 +181,35 @@ void BETZTV(double r, double t, double low, double upp, double z, double& v, int
     ierr = 2;
     return;
   }
+  // The distances from the bounds, each exact to rounding; the one near 1
+  // carries the rounding of the other as an absolute error, which a small
+  // shape on the other side turns into a large error in F (a relative
+  // a eps/x at a distance x): a tail whose own argument lies above 15/16 is
+  // taken with its complement from the other argument instead (below, the
+  // loss is under a factor of 16 of the rounding, as anywhere near 1/2).
+  const double x = (z - low) / (upp - low);
+  const double y = (upp - z) / (upp - low);
+  // (The complement's logarithm in SVIBETAQ's terms: 1 flags probability 0.)
+  auto complement = [](double u, double a, double b) {
+    const double c = detail::logBetaTails(u, a, b).upper;
+    return c < 0.0 && std::isfinite(c) ? c : c == 0.0 ? 0.0 : 1.0;
+  };
+  auto lowerTail = [&] { return y >= 0.0625 ? SVIBETAQ(x, r, t - r) : complement(y, t - r, r); };
+  auto upperTail = [&] { return x >= 0.0625 ? SVIBETAQ(y, t - r, r) : complement(x, r, t - r); };
   // Above the mean (the median lies near it) the upper tail is likely the
   // smaller: taken first, it is the one evaluation needed.
-  if ((z - low) / (upp - low) > r / t) {
-    const double lc = SVIBETAQ((upp - z) / (upp - low), t - r, r);
+  if (x > r / t) {
+    const double lc = upperTail();
     if (lc != 0.0 && lc != 1.0 && lc <= -kLn2) {
       v = -DISLPV(lc);
       return;
     }
   }
-  const double l = SVIBETAQ((z - low) / (upp - low), r, t - r);
+  const double l = lowerTail();
   if (l != 0.0 && l != 1.0) {
     if (l > -kLn2) {
       // Upper half: the complement keeps the precision of the upper tail.
-      const double lc = SVIBETAQ((upp - z) / (upp - low), t - r, r);
+      const double lc = upperTail();
       if (lc != 0.0 && lc != 1.0) {
         v = -DISLPV(lc);
         return;
@@ -447,6 +478,11 @@ void BETPTZ(double a0, double t, double low, double upp, double p, double tol, d
   // the fallback where they fail.
   if (betaLowerFractile(a, b, std::log(q), std::numeric_limits<double>::quiet_NaN(), x)) {
     z = swapped ? upp - x * (upp - low) : low + x * (upp - low);
+    return;
+  }
+  if (double lnW = 0.0; betaFractileBelowNormals(a, b, std::log(q), lnW)) {
+    const double d = std::exp(lnW + std::log(upp - low));
+    z = swapped ? upp - d : low + d;
     return;
   }
   const double lnB = detail::logBeta(a, b);

@@ -66,7 +66,9 @@ double binomialLogTerm(int n, double p, double k) {
   const double nn = n;
   const double lc = stirlingError(nn) - stirlingError(k) - stirlingError(nn - k) - devianceTerm(k, nn * p) -
                     devianceTerm(nn - k, nn * q);
-  return lc - 0.5 * (std::log(2.0 * math::kPi * k) + std::log1p(-k / nn));
+  // ln(2 pi k (n - k)/n) with n - k exact: log1p(-k/n) would carry the
+  // rounding of k/n relative to 1 - k/n, which is tiny for k near n.
+  return lc - 0.5 * std::log(2.0 * math::kPi * k * ((nn - k) / nn));
 }
 
 }  // namespace

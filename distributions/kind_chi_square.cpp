@@ -56,8 +56,8 @@ void CHIVTZ(double dof, double low, double v, double& z, int& ierr) {
   const double br = 1.0 - h + v * std::sqrt(h);
   double x = dof * br * br * br;
   if (a > 1e10) {
-    // The form CHILPR uses for such shapes, inverted exactly.
-    z = x + low;
+    // The form CHILPR uses for such shapes, inverted.
+    z = 2.0 * largeShapeFractile(a, v) + low;
     return;
   }
   const double first = x;
@@ -230,21 +230,32 @@ double lnGamma(double x) {
   return v;
 }
 
+// a ln b - b - ln Gamma(a + 1), the logarithm of the factor b^a e^-b / a! that
+// both tails carry. For large shapes a ln b, b and ln Gamma(a + 1) are each of
+// the order of a while their sum near the middle is of the order of ln a, so
+// the plain sum would lose the digits of a: from a shape of 10 on it is
+// formed as -(a ln(a/b) + b - a) - ln sqrt(2 pi a) - (Stirling's error at a),
+// whose parts keep their relative precision.
+double chiLogFactor(double a, double b, double lnB) {
+  if (a < 10.0) return a * lnB - b - lnGamma(a + 1.0);
+  return -devianceTerm(a, b) - 0.5 * std::log(2.0 * math::kPi * a) - stirlingError(a);
+}
+
 // ln of the tail of the chi-square distribution that its series or fraction
 // gives directly at b = (x - shift)/2 > 0: the lower (lower true) or the upper.
 void chiLogTail(double dof, double b, double& e, bool& lower) {
   const double a = dof / 2.0;
   const double t = K().DISEPS / 2.0;
   // The continued fractions need of the order of sqrt(a) terms where b is
-  // near a (the middle of a large shape); beyond a shape of 1e10 the
-  // Wilson-Hilferty normal form is exact to well below the precision that
-  // the doubles a and b carry there.
+  // near a (the middle of a large shape); beyond a shape of 1e10 Temme's
+  // uniform expansion is exact to rounding.
   // (Below a shape of 100 the bound is never reached; its square root is not
   // formed there, where it would hold up the divisions of the series.)
   const int terms = a < 100.0 ? 600 : static_cast<int>(std::fmin(300.0 + 30.0 * std::sqrt(a), 4e6));
-  if (a > 1e10) {
-    const double h = 2.0 / (9.0 * dof);
-    const double w = (std::cbrt(b / a) - (1.0 - h)) / std::sqrt(h);
+  if (a > 1e10 || (a >= 1e6 && std::fabs(b - a) <= 0.09 * a)) {
+    // Temme's expansion: from a shape of 1e6 on, near the middle (|eta| < 0.1)
+    // exact to rounding, where the sums of rounded terms would not be.
+    const double w = largeShapeNormal(a, b);
     e = DISVLP(w);
     lower = true;
     if (w > 0.0) {
@@ -269,10 +280,10 @@ void chiLogTail(double dof, double b, double& e, bool& lower) {
     e = a * std::log(b) + std::log(s) - lnGamma(a + 1.0);
     lower = true;
   } else if (a > b || (a >= 1.0 && b < a + 1.0)) {
-    // ln b is taken before the sum, on which it does not wait, so that the
-    // two run side by side (and likewise ln Gamma's remembered value).
+    // ln b and the factor are taken before the sum, on which they do not
+    // wait, so that they run side by side.
     const double lnB = std::log(b);
-    const double lnNorm = lnGamma(a + 1.0);
+    const double lnNorm = chiLogFactor(a, b, lnB);
     // The power series sum_n b^n/((a + 1)...(a + n)) of positive terms (up
     // to b = a + 1 from a shape of 1 on, where it needs fewer terms than the
     // fraction and the upper tail 1 - F stays above a tenth of F), two
@@ -291,7 +302,7 @@ void chiLogTail(double dof, double b, double& e, bool& lower) {
         break;
       }
     }
-    e = a * lnB - b - lnNorm + std::log(s);
+    e = lnNorm + std::log(s);
     lower = true;
   } else {
     // Legendre's fraction h = 1/(d1 + n1/(d2 + n2/(d3 + ...))), d_k = b + 2k - 1 - a,
@@ -304,8 +315,7 @@ void chiLogTail(double dof, double b, double& e, bool& lower) {
     // simulation spends most of a Z-to-V call here; the e_k are formed apart
     // from it). Tested for convergence, and rescaled before the convergents
     // can overflow or underflow, every fourth term.
-    const double lnB = std::log(b);
-    const double lnNorm = lnGamma(a);
+    const double lnNorm = chiLogFactor(a, b, std::log(b));
     const double d1 = b + 1.0 - a;
     double aPrev = 1.0, bPrev = 0.0;  // convergent -1
     double aCur = 1.0, bCur = 1.0;    // convergent 0: h = 1/d1
@@ -348,7 +358,8 @@ void chiLogTail(double dof, double b, double& e, bool& lower) {
         }
       }
     }
-    e = a * lnB - b + std::log(bCur / (d1 * aCur)) - lnNorm;
+    // ln Gamma(a) = ln Gamma(a + 1) - ln a.
+    e = lnNorm + std::log(a * bCur / (d1 * aCur));
     lower = false;
   }
 }
@@ -389,6 +400,73 @@ void chiLogOneTail(double dof, double shift, double x, double& lnTail, bool& low
 }
 
 namespace kinds {
+
+namespace {
+
+// g(eta) = ln((lambda - 1)/eta)/eta of Temme's expansion, lambda - 1 = mu;
+// near eta = 0 (where the logarithm of a ratio near 1 would lose digits) its
+// series, whose next term is below 1e-12 there.
+double temmeShift(double eta, double mu) {
+  if (std::fabs(eta) < 1e-3) return 1.0 / 3.0 - eta / 36.0 - eta * eta / 1620.0;
+  return std::log(mu / eta) / eta;
+}
+
+// The correction V - w = e0(eta)/sqrt(a) + e1(eta)/a^(3/2) of Temme's
+// expansion, e0 = g above; e1 = (e0' - e0^2/2 + 1/12)/eta (from the next
+// order of the density match, Gamma*(a) = 1 + 1/(12 a) + ...) by its Taylor
+// series for |eta| < 0.1 (tests/temme_coefficients.py; the next term is
+// below 3e-10 there, 1e-19 in V from a shape of 1e6 on). Beyond, e1/a^(3/2)
+// is below 1e-17 for the shapes above 1e10 that reach it.
+double temmeCorrection(double eta, double mu, double a) {
+  const double ra = std::sqrt(a);
+  double c = temmeShift(eta, mu) / ra;
+  if (std::fabs(eta) < 0.1) {
+    const double e1 =
+        0.008024691358024692 +
+        eta * (0.0030606995884773125 + eta * (-0.0014795218498921763 +
+                                              eta * (0.00026538038634339354 + eta * 2.0542110267986986e-05)));
+    c += e1 / (a * ra);
+  }
+  return c;
+}
+
+}  // namespace
+
+// With lambda = x/a and eta = sign(lambda - 1) sqrt(2 (lambda - 1 - ln lambda)),
+// the gamma density in eta is sqrt(a/2 pi) e^(-a eta^2/2) (eta/(lambda - 1))/
+// Gamma*(a), Gamma*(a) = 1 + O(1/a); matching it with the normal density of
+// sqrt(a) (eta + e(eta)/a) gives e = ln((lambda - 1)/eta)/eta + O(1/a), so
+// V = w + g(eta)/sqrt(a) with w = sqrt(a) eta = sign(x - a) sqrt(2 (a ln(a/x)
+// + x - a)), exact to O(a^-3/2); with the next term (temmeCorrection) to
+// O(a^-5/2), below rounding from a shape of 1e6 on.
+double largeShapeNormal(double a, double x) {
+  const double w = std::copysign(std::sqrt(2.0 * devianceTerm(a, x)), x - a);
+  return w + temmeCorrection(w / std::sqrt(a), (x - a) / a, a);
+}
+
+double largeShapeFractile(double a, double v) {
+  const double ra = std::sqrt(a);
+  // w from V = w + g(w/sqrt a)/sqrt a: g changes by 1/36 of the change of its
+  // argument, so each pass gains five digits.
+  double w = v, mu = 0.0;
+  for (int pass = 0; pass < 3; ++pass) {
+    const double eta = w / ra;
+    // lambda - 1 from eta: the series inverse of eta^2/2 = mu - ln(1 + mu)
+    // near 0 (error below 1e-19 relative there), Newton's steps beyond.
+    mu = eta * (1.0 + eta * (1.0 / 3.0 + eta * (1.0 / 36.0 + eta * (-1.0 / 270.0 + eta / 4320.0))));
+    if (std::fabs(eta) >= 1e-3) {
+      mu = std::fmax(mu, -0.5);
+      for (int step = 0; step < 60; ++step) {
+        const double f = mu - std::log1p(mu) - eta * eta / 2.0;
+        const double next = std::fmax(mu - f * (1.0 + mu) / mu, (mu - 1.0) / 2.0);
+        if (!(std::fabs(next - mu) > 1e-16 * std::fabs(mu))) break;
+        mu = next;
+      }
+    }
+    w = v - temmeCorrection(eta, mu, a);
+  }
+  return a + a * mu;
+}
 
 void chiStandardNormal(double dof, double shift, double x, double& v, int& ierr) {
   // DISLPV takes the tail it is given on either side of one half (beyond

@@ -46,10 +46,8 @@ void GAMVTZ(double k, double lambda, double low, double v, double& z, int& ierr)
     return;
   }
   if (k > 1e10) {
-    // Wilson-Hilferty in the shape itself: 2k may not be representable.
-    const double h = 1.0 / (9.0 * k);
-    const double br = 1.0 - h + v * std::sqrt(h);
-    z = (k / lambda) * br * br * br + low;
+    // In the shape itself: 2k may not be representable.
+    z = largeShapeFractile(k, v) / lambda + low;
     return;
   }
   double x = 0.0;
@@ -66,7 +64,10 @@ void GAMZTV(double k, double lambda, double low, double z, double& v, int& ierr)
     return;
   }
   // The chi-square's standard normal value directly: its own checks hold here.
-  chiStandardNormal(2.0 * k, 2.0 * lambda * low, 2.0 * lambda * z, v, ierr);
+  // The distance from Low is taken before scaling, where it is exact: the
+  // difference of the scaled values 2 Lambda z - 2 Lambda Low would lose
+  // the digits of Low near a bound far from 0.
+  chiStandardNormal(2.0 * k, 0.0, 2.0 * lambda * (z - low), v, ierr);
 }
 
 // ---- Density and distribution function --------------------------------------

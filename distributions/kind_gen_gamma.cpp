@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <string_view>
 
 #include "distributions/computation_parameters.hpp"
@@ -58,7 +59,12 @@ void GGAZTV(double alpha, double b, double c, double low, double z, double& v, i
     ierr = 2;
     return;
   }
-  CHIZTV(2.0 * alpha, 0.0, std::exp(e), v, ierr);
+  // 2 ((z - Low)/C)^B as a power where it is a normal double: exp of the
+  // logarithm would carry the rounding of a logarithm of the order of ln 2
+  // Alpha, which large shapes magnify sqrt(Alpha) times in V.
+  const double p = 2.0 * std::pow((z - low) / c, b);
+  CHIZTV(2.0 * alpha, 0.0, p >= std::numeric_limits<double>::min() && std::isfinite(p) ? p : std::exp(e), v,
+         ierr);
   if (b < 0.0 && ierr <= 0) {
     v = -v;
   }

@@ -37,11 +37,14 @@ void PODVTZ(double median, double beta, double low, double v, double& z, int& ie
     return;
   }
   const double c = (DISVLP(v) - DISVLP(-v)) / beta;
-  if (!(c >= K().DISLNTINY && c <= K().DISLNBIG)) {
+  if (!(c <= K().DISLNBIG)) {
     ierr = 2;
     return;
   }
-  z = low + (median - low) * std::exp(c);
+  // The distance from Low in one exponential: it underflows only where the
+  // value itself rounds to the bound, which is then the answer.
+  z = low + std::exp(c + std::log(median - low));
+  if (z == low) ierr = -1;
 }
 
 void PODZTV(double median, double beta, double low, double z, double& v, int& ierr) {

@@ -208,6 +208,16 @@ double relativeTailSum(Ratio ratio, double first, double last, double step) {
 // chiLogOneTail; v is then left as it was.
 void chiStandardNormal(double dof, double shift, double x, double& v, int& ierr);
 
+// Gamma shapes a above 1e10 (kind_chi_square.cpp), where the tails' series
+// and fractions would need millions of terms: the standard normal value at
+// which the gamma distribution of shape a (rate 1) reaches its value at
+// x > 0, from Temme's uniform expansion (exact to rounding from a shape of
+// 1e6 on for |x - a| < 0.09 a, everywhere from 1e10 on), and its inverse,
+// the x at the standard normal value v. The tails of shapes from 1e6 on near
+// their middle are taken from it too.
+double largeShapeNormal(double a, double x);
+double largeShapeFractile(double a, double v);
+
 // ---- Moments (distribution_moments.cpp) ----------------------------------------
 
 enum class Moment { Mean, Stdv, Skew, Kurt, Median, None };

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -449,12 +450,18 @@ void DISTOC(int printFlag, int icon, std::span<const int> positions, std::span<c
   MSGUSE(1);
 }
 
+// |option|; INT_MIN, which has no positive counterpart, reads as the largest
+// magnitude (like any other option beyond those described).
+namespace {
+int optionMagnitude(int option) { return option == INT_MIN ? INT_MAX : std::abs(option); }
+}  // namespace
+
 void DISCKC(int option, int idist, int inseq, std::span<const double> values, double argument,
             int& ntested, std::span<double> fvalues, int& status) {
   status = 0;
   ntested = 0;
   const int printFlag = option > 0 ? 1 : 0;
-  const int magnitude = option < 0 ? -option : option;
+  const int magnitude = optionMagnitude(option);
   int ncons = 0;
   int cons[MDISCO] = {};
   int st = 0;
@@ -523,7 +530,7 @@ void DISCKP(int option, double argument, int idist, int inseq, std::span<const d
     return;
   }
   if (count == 0) return;
-  const int magnitude = option < 0 ? -option : option;
+  const int magnitude = optionMagnitude(option);
   if (count > 0) {
     if (values.size() < idx(count)) {
       reportShortList("DISCKP", count, static_cast<int>(values.size()));

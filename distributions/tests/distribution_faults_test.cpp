@@ -22,6 +22,7 @@
 #include "distributions/distribution_registry.hpp"
 #include "distributions/fractile_derivatives.hpp"
 #include "distributions/inverse_distribution.hpp"
+#include "distributions/parameter_bounds.hpp"
 #include "distributions/value_transformations.hpp"
 #include "fault_cases.inc"
 #include "registry_test_support.hpp"
@@ -352,17 +353,136 @@ TEST_F(DistributionFaultsTest, ExtremeMomentsByIntegration) {
   EXPECT_EQ(e, 2);
 }
 
+// Standard normal values near a finite bound far from 0 and of large shapes,
+// where a difference of large numbers or a rounded argument near 1 would
+// cost digits: each against its mpmath value.
+TEST_F(DistributionFaultsTest, NearBoundsAndLargeShapesKeepTheirDigits) {
+  struct Case {
+    const char* type;
+    std::vector<double> cpar;
+    double z, want;
+  };
+  const Case cases[] = {
+      {"Gamma", {0.3076349487346921, 89.94411255593936, -89.68909863}, -89.68909862999863, kGammaNearLowU},
+      {"Chi-square", {14335.93894, 0.0}, 14335.272278845101, kChiLargeU},
+      {"Gamma", {2757.884011, 1.0, 0.0}, 2757.5, kGammaLargeU},
+      {"Gamma", {2757.884011, 0.37, -5.5}, 7450.25, kGammaLargeLowU},
+      {"Gen-Gamma", {921.74, 1.5, 2.0, -3.0}, 186.0, kGenGammaLargeU},
+      {"Gen-Gamma", {921.74, -0.8, 0.5, 4.0}, 4.0001, kGenGammaNegativeBU},
+      {"Binomial", {2226538.0, 0.9999995579}, 2226537.0, kBinomialNearN1U},
+      {"Binomial", {2226538.0, 0.9999995579}, 2226535.0, kBinomialNearN3U},
+      {"Beta",
+       {0.02963491246144714, 1.3056321181872548, -2.353237325, 19.38287566},
+       -2.353237323960009,
+       kBetaNearLowU},
+  };
+  for (const Case& c : cases) {
+    Attributes a;
+    double v = 0.0;
+    int e = -9;
+    DISZTV(registryNumber("DISTRB", c.type), c.cpar, a.i, a.r, c.z, v, e);
+    EXPECT_EQ(e, 0) << c.type << " " << c.z;
+    EXPECT_NEAR(v, c.want, 1e-14 * (1.0 + std::fabs(c.want))) << c.type << " " << c.z;
+  }
+}
+
+// Shapes from 1e6 to 1e12 near the middle, against the quadrature of the
+// density: gamma and chi-square value to V, and the value back from V.
+TEST_F(DistributionFaultsTest, HugeShapesKeepTheirDigits) {
+  struct Case {
+    double shape, x, u;
+  };
+  const Case cases[] = {{kGammaHugeShape0, kGammaHugeX0, kGammaHugeU0},
+                        {kGammaHugeShape1, kGammaHugeX1, kGammaHugeU1},
+                        {kGammaHugeShape2, kGammaHugeX2, kGammaHugeU2},
+                        {kGammaHugeShape3, kGammaHugeX3, kGammaHugeU3},
+                        {kGammaHugeShape4, kGammaHugeX4, kGammaHugeU4}};
+  for (const Case& c : cases) {
+    Attributes a;
+    double v = 0.0, z = 0.0;
+    int e = -9;
+    const std::vector<double> gamma = {c.shape, 1.0, 0.0}, chi = {2.0 * c.shape, 0.0};
+    DISZTV(registryNumber("DISTRB", "Gamma"), gamma, a.i, a.r, c.x, v, e);
+    EXPECT_EQ(e, 0) << c.shape;
+    EXPECT_NEAR(v, c.u, 1e-14 * (1.0 + std::fabs(c.u))) << c.shape;
+    DISZTV(registryNumber("DISTRB", "Chi-square"), chi, a.i, a.r, 2.0 * c.x, v, e);
+    EXPECT_EQ(e, 0) << c.shape;
+    EXPECT_NEAR(v, c.u, 1e-14 * (1.0 + std::fabs(c.u))) << c.shape;
+    // The fractile moves sqrt(shape) times V's rounding: far below x's own.
+    DISVTZ(registryNumber("DISTRB", "Gamma"), gamma, a.i, a.r, c.u, z, e);
+    EXPECT_EQ(e, 0) << c.shape;
+    EXPECT_LT(rel(z, c.x), 1e-15) << c.shape;
+    DISVTZ(registryNumber("DISTRB", "Chi-square"), chi, a.i, a.r, c.u, z, e);
+    EXPECT_EQ(e, 0) << c.shape;
+    EXPECT_LT(rel(z, 2.0 * c.x), 1e-15) << c.shape;
+  }
+}
+
+// A fractile whose distance from the bound lies below the doubles' spacing
+// there is the bound itself (status -1, as for any value on the bound), also
+// where the distance is beyond the doubles altogether; on a wide interval
+// the same distance is a double and comes out exact.
+TEST_F(DistributionFaultsTest, FractilesThatRoundToTheBoundAreTheBound) {
+  const std::vector<double> beta = {0.02963491246144714, 1.3056321181872548, -2.353237325, 19.38287566};
+  const double low = beta[2];
+  ASSERT_LT(kBetaBoundLogDistance, std::log((std::nextafter(low, 0.0) - low) / 2.0));
+  Attributes a;
+  double z = 0.0;
+  int e = -9;
+  for (double v : {-6.361340902404057, -4.75, -30.0}) {
+    DISVTZ(registryNumber("DISTRB", "Beta"), beta, a.i, a.r, v, z, e);
+    EXPECT_EQ(e, -1) << v;
+    EXPECT_EQ(z, low) << v;
+  }
+  DISPTZ(registryNumber("DISTRB", "Beta"), beta, a.i, a.r, 1e-10, z, e);
+  EXPECT_EQ(e, 0);
+  EXPECT_EQ(z, low);
+  // Mirrored: the small shape at the upper bound.
+  const std::vector<double> mirrored = {beta[1] - beta[0], beta[1], beta[2], beta[3]};
+  DISVTZ(registryNumber("DISTRB", "Beta"), mirrored, a.i, a.r, 6.361340902404057, z, e);
+  EXPECT_EQ(e, -1);
+  EXPECT_EQ(z, beta[3]);
+  const std::vector<double> wide = {beta[0], beta[1], 0.0, 1e300};
+  DISVTZ(registryNumber("DISTRB", "Beta"), wide, a.i, a.r, -6.361340902404057, z, e);
+  EXPECT_EQ(e, 0);
+  EXPECT_LT(rel(z, kBetaWideFractile), 1e-12);
+  // POD (Median 3, Beta 0.01, Low 1) at V = -7.
+  ASSERT_LT(kPodBoundLogDistance, std::log(std::nextafter(1.0, 2.0) - 1.0));
+  DISVTZ(registryNumber("DISTRB", "POD-Distrib"), std::vector<double>{3.0, 0.01, 1.0}, a.i, a.r, -7.0, z, e);
+  EXPECT_EQ(e, -1);
+  EXPECT_EQ(z, 1.0);
+}
+
 // ---- Bad inputs -------------------------------------------------------------
+
+// Every one-dimensional type with a computation set that passes its checks.
+constexpr const char* kFuzzTypes[] = {
+    "Beta",      "Binomial",     "Burr",         "Chi-square", "Exponential", "Gamma",        "Gen-Gamma",
+    "Gumbel",    "Hermit-trans", "Hermit-secon", "Inv-Gauss",  "Lognormal",   "Long-Higgins", "Maxwell",
+    "Normal",    "Onesi-Normal", "Oval",         "Gen-Pareto", "POD-Distrib", "Poisson",      "Rayleigh",
+    "Student-t", "Triangle",     "Trunc-Normal", "Uniform",    "Weibull"};
+
+// The four value routines at one argument: a status, or finite values.
+int expectStatusOrFinite(const char* type, int id, const std::vector<double>& cp, Attributes& a, double arg,
+                         const std::string& what) {
+  double z = 0.0, v = 0.0, dens = 0.0, prob = 0.0;
+  int e = -9;
+  DISVTZ(-id, cp, a.i, a.r, arg, z, e);
+  EXPECT_TRUE(e > 0 || std::isfinite(z)) << type << " VTZ " << what;
+  DISZTV(-id, cp, a.i, a.r, arg, v, e);
+  EXPECT_TRUE(e > 0 || std::isfinite(v)) << type << " ZTV " << what;
+  DISPTZ(-id, cp, a.i, a.r, arg, z, e);
+  EXPECT_TRUE(e > 0 || std::isfinite(z)) << type << " PTZ " << what;
+  DISDDI(id, -4, cp, a.i, a.r, std::span<const double>(&arg, 1), dens, prob, e);
+  EXPECT_TRUE(e > 0 || (std::isfinite(dens) && std::isfinite(prob))) << type << " DDI " << what;
+  return 4;
+}
 
 // Every entry point with every kind of bad input: a status (never a stop,
 // hang or crash), and no NaN that comes back with success.
 TEST_F(DistributionFaultsTest, BadInputTableNeverStopsOrAnswersNaN) {
   const std::vector<double> values = {kNaN, kInf, -kInf, 0.0, -1.0, 1e308, -1e308, 1e-308, 5e-324};
-  const char* types[] = {
-      "Beta",      "Binomial",     "Burr",         "Chi-square", "Exponential", "Gamma",        "Gen-Gamma",
-      "Gumbel",    "Hermit-trans", "Hermit-secon", "Inv-Gauss",  "Lognormal",   "Long-Higgins", "Maxwell",
-      "Normal",    "Onesi-Normal", "Oval",         "Gen-Pareto", "POD-Distrib", "Poisson",      "Rayleigh",
-      "Student-t", "Triangle",     "Trunc-Normal", "Uniform",    "Weibull"};
+  const auto& types = kFuzzTypes;
   const std::vector<std::vector<double>> good = {
       {2.0, 5.0, 1.0, 4.0}, {100.0, 0.3},         {3.0, 2.0, 1.7, 1.0}, {4.5, 1.0},
       {0.5, 2.0},           {2.5, 0.7, -1.0},     {2.0, 1.5, 1.5, 0.0}, {1.3, 2.0},
@@ -385,18 +505,10 @@ TEST_F(DistributionFaultsTest, BadInputTableNeverStopsOrAnswersNaN) {
           arg = bad;
         for (int extreme : {0, INT_MIN}) {
           Attributes a(extreme);
-          double z = 0.0, v = 0.0, dens = 0.0, prob = 0.0, m = 0.0;
+          double m = 0.0;
           int e = -9;
-          DISVTZ(-id, cp, a.i, a.r, arg, z, e);
-          EXPECT_TRUE(e > 0 || std::isfinite(z)) << types[t] << " VTZ " << k << " " << bad;
-          DISZTV(-id, cp, a.i, a.r, arg, v, e);
-          EXPECT_TRUE(e > 0 || std::isfinite(v)) << types[t] << " ZTV " << k << " " << bad;
-          DISPTZ(-id, cp, a.i, a.r, arg, z, e);
-          EXPECT_TRUE(e > 0 || std::isfinite(z)) << types[t] << " PTZ " << k << " " << bad;
-          DISDDI(id, -4, cp, a.i, a.r, std::span<const double>(&arg, 1), dens, prob, e);
-          EXPECT_TRUE(e > 0 || (std::isfinite(dens) && std::isfinite(prob)))
-              << types[t] << " DDI " << k << " " << bad;
-          probes += 4;
+          probes +=
+              expectStatusOrFinite(types[t], id, cp, a, arg, std::to_string(k) + " " + std::to_string(bad));
           // Moments of an extreme are integrals over thousands of values:
           // probed for the variable itself, which takes the same checks.
           if (extreme != 0) continue;
@@ -413,6 +525,13 @@ TEST_F(DistributionFaultsTest, BadInputTableNeverStopsOrAnswersNaN) {
   std::vector<double> none;
   int e = -9;
   for (int number : {0, INT_MIN, INT_MAX, -INT_MAX, 1000}) {
+    std::vector<double> cpar(4);
+    int ncpar = 0;
+    DISPAR(number, 1, registryNumber("INPSEQ", "Mean-StD"), normal, ncpar, cpar, a.i, a.r, e);
+    EXPECT_NE(e, 0) << number;
+    // A check option of any magnitude is answered (INT_MIN has no positive counterpart).
+    DISCKP(number, 0.0, registryNumber("DISTRB", "Normal"), registryNumber("INPSEQ", "Mean-StD"), normal, e);
+    EXPECT_EQ(e, 0) << number;
     double z = 0.0;
     DISVTZ(number, normal, a.i, a.r, 0.0, z, e);
     EXPECT_EQ(e, 3);
@@ -471,6 +590,75 @@ TEST_F(DistributionFaultsTest, BadInputTableNeverStopsOrAnswersNaN) {
     EXPECT_NE(e, 0);
   }
   EXPECT_GT(probes, 1500);
+}
+
+// Finite input values at the ends of the double range, in every position of
+// every input sequence of every type: DISPAR refuses them (silently for a
+// negative number, with a message otherwise) or converts them into finite
+// computation values, on which every value routine answers a status or
+// finite values.
+TEST_F(DistributionFaultsTest, ExtremeFiniteInputValuesAreRefusedOrConvertFinitely) {
+  const double extremes[] = {1e308, -1e308, std::numeric_limits<double>::max(), 1e-308, 5e-324, -5e-324};
+  // Input values that many sequences accept (Low < Mean < Upp, shapes above 1).
+  const std::vector<std::vector<double>> bases = {
+      {3.0, 0.5, 1.0, 4.0}, {2.0, 3.0, -1.0, 5.0}, {0.5, 2.0, -20.0, 60.0}};
+  int accepted = 0, probes = 0;
+  for (const char* type : kFuzzTypes) {
+    const int id = registryNumber("DISTRB", type);
+    int nseq = 0, st = 0;
+    std::array<int, MDISIQ> seqs{};
+    DISIQ(id, nseq, seqs, st);
+    ASSERT_EQ(st, 0) << type;
+    for (std::size_t s = 0; s < static_cast<std::size_t>(nseq); ++s) {
+      int count = 0;
+      std::array<int, MDISPM> params{};
+      DISPM(seqs[s], count, params, st);
+      if (st != 0 || count <= 0 || count > 4) continue;
+      for (const std::vector<double>& base : bases) {
+        for (int k = 0; k < count; ++k) {
+          for (double x : extremes) {
+            std::vector<double> par(base.begin(), base.begin() + count);
+            par[static_cast<std::size_t>(k)] = x;
+            for (int sign : {-1, 1}) {
+              Attributes a;
+              std::vector<double> cpar(20);
+              int ncpar = 0, e = -9;
+              DISPAR(sign * id, 1, seqs[s], par, ncpar, cpar, a.i, a.r, e);
+              if (e != 0) continue;
+              cpar.resize(static_cast<std::size_t>(ncpar));
+              const std::string what =
+                  std::to_string(seqs[s]) + " " + std::to_string(k) + " " + std::to_string(x);
+              for (double c : cpar) EXPECT_TRUE(std::isfinite(c)) << type << " PAR " << what;
+              if (sign < 0) continue;
+              ++accepted;
+              for (double arg : {0.3, 1e308, -1e308})
+                probes += expectStatusOrFinite(type, id, cpar, a, arg, what);
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(accepted, 300);
+  EXPECT_GT(probes, 3000);
+  // The shape of the refusal: Normal Mean-CoV (3, 1e308) has a standard
+  // deviation beyond the doubles.
+  Attributes a;
+  std::vector<double> cpar(4);
+  int ncpar = 0, e = -9;
+  issued().clear();
+  DISPAR(-registryNumber("DISTRB", "Normal"), 1, registryNumber("INPSEQ", "Mean-CoV"),
+         std::vector<double>{3.0, 1e308}, ncpar, cpar, a.i, a.r, e);
+  EXPECT_EQ(e, 1);
+  EXPECT_TRUE(issued().empty());
+  DISPAR(registryNumber("DISTRB", "Normal"), 1, registryNumber("INPSEQ", "Mean-CoV"),
+         std::vector<double>{3.0, 1e308}, ncpar, cpar, a.i, a.r, e);
+  EXPECT_EQ(e, 1);
+  ASSERT_EQ(issued().size(), 1u);
+  ASSERT_GE(issued()[0].lines.size(), 2u);
+  EXPECT_NE(issued()[0].lines[0].find("Computation parameter          2 is beyond the range"),
+            std::string::npos)
+      << issued()[0].lines[0];
 }
 
 }  // namespace

@@ -34,11 +34,11 @@ struct Bound {
 
 const std::map<std::string, Bound>& bounds() {
   // Measured worst errors lie within a factor of ten below these. The
-  // gamma family's Z -> V and the Beta and Student-t V -> Z rest on the
-  // incomplete gamma and beta functions of the numerical library.
+  // gamma family's V -> Z and the Beta and Student-t V -> Z rest on
+  // iterations over the incomplete gamma and beta functions.
   static const std::map<std::string, Bound> b = {
-      {"Beta", {1e-12, 1e-12}},         {"Binomial", {1e-13, 0}},         {"Burr", {1e-13, 1e-13}},
-      {"Chi-square", {1e-9, 1e-11}},    {"Exponential", {1e-13, 1e-14}},  {"Gamma", {1e-10, 1e-11}},
+      {"Beta", {1e-13, 1e-12}},         {"Binomial", {1e-13, 0}},         {"Burr", {1e-13, 1e-13}},
+      {"Chi-square", {1e-13, 1e-12}},   {"Exponential", {1e-13, 1e-14}},  {"Gamma", {1e-13, 1e-12}},
       {"Gen-Gamma", {1e-13, 1e-13}},    {"Gumbel", {1e-13, 1e-14}},       {"Inv-Gauss", {1e-11, 1e-11}},
       {"Lognormal", {1e-13, 1e-14}},    {"Long-Higgins", {1e-13, 1e-13}}, {"Maxwell", {1e-13, 1e-14}},
       {"Normal", {1e-13, 1e-14}},       {"Onesi-Normal", {1e-13, 1e-13}}, {"Oval", {1e-13, 1e-14}},

@@ -159,4 +159,78 @@ m, sd = extreme_moments(oc, op, -3, [-1.07e6 - 1, -1.07e6, -1.07e6 + 1])
 emit("kOvalExtremeMean", m)
 emit("kOvalExtremeSd", sd)
 
+
+
+# ---- Single cases near finite bounds and of large shapes --------------------
+def u_of(F, Q):
+    """The standard normal value of the distribution value F (Q = 1 - F)."""
+    return mp.sqrt(2) * mp.erfinv(2 * F - 1) if F <= Q else -mp.sqrt(2) * mp.erfinv(2 * Q - 1)
+
+
+def gamma_u(a, x):
+    a, x = mp.mpf(a), mp.mpf(x)
+    return u_of(mp.gammainc(a, 0, x, regularized=True), mp.gammainc(a, x, mp.inf, regularized=True))
+
+
+def d(x):
+    """The double the test passes, exactly."""
+    return mp.mpf(float(x))
+
+
+# Gamma (K, Lambda, Low) a few 1e-12 above a Low far from 0.
+k, lam, low, x = d("0.3076349487346921"), d("89.94411255593936"), d("-89.68909863"), d("-89.68909862999863")
+emit("kGammaNearLowU", gamma_u(k, lam * (x - low)))
+# Large shapes near the middle: chi-square, gamma, Gen-Gamma (Alpha, B, C, Low).
+emit("kChiLargeU", gamma_u(d("14335.93894") / 2, d("14335.272278845101") / 2))
+emit("kGammaLargeU", gamma_u(d("2757.884011"), d("2757.5")))
+emit("kGammaLargeLowU", gamma_u(d("2757.884011"), d("0.37") * (d("7450.25") - d("-5.5"))))
+emit("kGenGammaLargeU", gamma_u(d("921.74"), ((d(186) - d(-3)) / 2) ** d("1.5")))
+emit("kGenGammaNegativeBU", -gamma_u(d("921.74"), ((d("4.0001") - d(4)) / d("0.5")) ** d("-0.8")))
+# Binomial (N, p) with p near 1, a few below N.
+n, p = 2226538, d("0.9999995579")
+for name, kk in (("kBinomialNearN1U", n - 1), ("kBinomialNearN3U", n - 3)):
+    F = mp.betainc(n - kk, kk + 1, 0, 1 - p, regularized=True)
+    emit(name, u_of(F, 1 - F))
+# Beta (R, T, Low, Upp) with a small first shape, 1e-9 above Low.
+r, t, low, upp = d("0.02963491246144714"), d("1.3056321181872548"), d("-2.353237325"), d("19.38287566")
+x = (d("-2.353237323960009") - low) / (upp - low)
+emit("kBetaNearLowU", u_of(mp.betainc(r, t - r, 0, x, regularized=True), mp.betainc(r, t - r, x, 1, regularized=True)))
+# Its fractile at V = -6.361340902404057 as the logarithm of its distance from
+# Low: far below the spacing of the doubles at Low (and below the doubles
+# themselves), so the value is Low itself.
+lnP = mp.log(mp.ncdf(d("-6.361340902404057")))
+s0 = (lnP + mp.log(r) + mp.log(mp.beta(r, t - r))) / r  # ln w of the power series' leading term
+lnW = mp.findroot(lambda s: mp.log(mp.betainc(r, t - r, 0, mp.exp(s), regularized=True)) - lnP, s0)
+emit("kBetaBoundLogDistance", mp.log(upp - low) + lnW)
+# The same shapes on [0, 1e300]: the fractile is then a double, below the
+# normal doubles in the unit interval.
+emit("kBetaWideFractile", d("1e300") * mp.exp(lnW))
+# POD (Median 3, Beta 0.01, Low 1) at V = -7: Low + (Median - Low) (P/(1 - P))^(1/Beta),
+# as the logarithm of the distance from Low (far below the doubles).
+P = mp.ncdf(-7)
+emit("kPodBoundLogDistance", mp.log(2) + 100 * mp.log(P / (1 - P)))
+
+
+
+# Gamma shapes from 1e6 to 1e12 (rate 1, Low 0) near the middle, where the
+# incomplete gamma function of mpmath does not converge: the tail by direct
+# quadrature of the density over 40 standard deviations (tanh-sinh, 40 digits).
+def gamma_u_quad(a, x):
+    a, x = mp.mpf(a), mp.mpf(x)
+    s = mp.sqrt(a)
+    lnG = mp.loggamma(a)
+    dens = lambda t: mp.exp((a - 1) * mp.log(t) - t - lnG)
+    if x >= a:
+        return -mp.sqrt(2) * mp.erfinv(2 * mp.quad(dens, [x + k * s for k in range(0, 41, 2)]) - 1)
+    return mp.sqrt(2) * mp.erfinv(2 * mp.quad(dens, [x - k * s for k in range(40, -1, -2)]) - 1)
+
+
+mp.mp.dps = 40
+for i, (a, x) in enumerate(((1e6, 1002000.0), (1e8, 99997000.0), (5e9, 4999978786.796564),
+                            (2e10, 20000282842.712475), (1e12, 999999700000.0))):
+    emit("kGammaHugeShape%d" % i, a)
+    emit("kGammaHugeX%d" % i, x)
+    emit("kGammaHugeU%d" % i, gamma_u_quad(a, x))
+mp.mp.dps = 50
+
 print("\n".join(out))

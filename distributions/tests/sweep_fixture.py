@@ -212,7 +212,7 @@ add("Beta",
     cdf=beta_cdf, scipy_of=lambda p: stats.beta(p[0], p[1] - p[0], loc=p[2], scale=p[3] - p[2]))
 add("Binomial", lambda rng: (float(int(lu(rng, 1, 2e5))), rng.uniform(0.001, 0.999)), discrete=True,
     cdf=lambda p, k: (lambda F: (F, 1 - F))(
-        mp.betainc(p[0] - k, k + 1, 0, 1 - p[1], regularized=True) if k < p[0] else mp.mpf(1)),
+        mp.betainc(p[0] - k, k + 1, 0, 1 - mp.mpf(p[1]), regularized=True) if k < p[0] else mp.mpf(1)),
     scipy_of=lambda p: stats.binom(int(p[0]), p[1]))
 add("Burr", lambda rng: (lambda low: (low + lu(rng, 0.1, 100), lu(rng, 0.3, 20), lu(rng, 0.3, 20), low))(
     rng.uniform(-1, 50)),
@@ -274,17 +274,25 @@ add("Weibull", lambda rng: (lu(rng, 1e-2, 1e2), lu(rng, 0.2, 10), rng.uniform(-1
     exact=lambda p, v: mp.mpf(p[2]) + (-mp.log(lower(v)[1]) / p[0]) ** (1 / mp.mpf(p[1])))
 
 # Extreme sets added to each type's random ones (computation parameters).
+# Near a finite non-zero lower bound (small first shapes, a large rate) and
+# shapes above 1 000 (chi-square, gamma, Gen-Gamma, Binomial).
 EXTREME = {
-    "Beta": [(1626.572456, 1843.2152378, 0, 1), (0.01, 0.02, 0, 1), (2, 1e5, 1, 4), (1e4, 2e4, -1, 1)],
-    "Chi-square": [(15366.88609, 0), (1e6, 0), (0.01, 0)],
-    "Gamma": [(1e-3, 1, 0), (7683.443045, 0.5, 0)],
+    "Beta": [(1626.572456, 1843.2152378, 0, 1), (0.01, 0.02, 0, 1), (2, 1e5, 1, 4), (1e4, 2e4, -1, 1),
+             (0.02963491246144714, 1.3056321181872548, -2.353237325, 19.38287566),
+             (0.005, 3.5, 7.25, 9.5), (0.08, 0.5, -1e3, -999.5)],
+    "Chi-square": [(15366.88609, 0), (1e6, 0), (0.01, 0), (14335.93894, 0), (14335.93894, -7.25),
+                   (2500.5, 3.0)],
+    "Gamma": [(1e-3, 1, 0), (7683.443045, 0.5, 0), (0.3076349487346921, 89.94411255593936, -89.68909863),
+              (2757.884011, 1.0, 0.0), (2757.884011, 0.37, -5.5), (1500.25, 40.0, 12.5), (0.05, 2e3, -60.0)],
+    "Gen-Gamma": [(921.74, 1.5, 2.0, -3.0), (921.74, -0.8, 0.5, 4.0), (3500.0, 1.0, 1.0, 0.0),
+                  (0.4, 2.0, 1e-3, -25.125)],
+    "Binomial": [(5000, 0.3), (2226538, 0.9999995579), (2226538, 0.37), (1e6, 1e-4)],
     "Inv-Gauss": [(3.916550876, 0.19130746393716078, 0), (1.013840035, 6.1111474148931535, 0), (0.8, 0.177163, 8.2)],
     "Student-t": [(500, 0), (1250, 0), (4876, 0), (1e7, 0), (1, 0), (3, 5)],
     "Trunc-Normal": [(0, 1, -10, -9.9), (0, 1, 8, 8.1), (0, 1, 6, 8), (0, 1, 13, 15), (0, 1, -15, -13)],
     "Oval": [(0, 1), (-1.07e6, 1)],
     "Long-Higgins": [(1.11814231, 2.82223351), (0.5, 2)],
     "Poisson": [(248.1456399,)],
-    "Binomial": [(5000, 0.3)],
 }
 
 
