@@ -20,6 +20,7 @@
 #include "numerics/gamma_functions.hpp"
 #include "numerics/incomplete_beta.hpp"
 #include "numerics/math_constants.hpp"
+#include "numerics/special_function_core.hpp"
 
 namespace kestra::detail {
 namespace {
@@ -81,8 +82,8 @@ double rlog1(double x) {
 }
 
 // The Stirling correction ln Gamma(x) - ((x - 0.5) ln x - x + ln sqrt(2 pi)),
-// x >= 10; beyond the range of D9LGMC its leading term.
-double stirlingDelta(double x) { return x < 1.0e300 ? D9LGMC(x) : 1.0 / (12.0 * x); }
+// x >= 10, at any size.
+double stirlingDelta(double x) { return special_detail::stirlingCorrectionAnySize(x); }
 
 // del(a) + del(b) - del(a + b) for a, b >= 10.
 double bcorr(double a, double b) { return stirlingDelta(a) + stirlingDelta(b) - stirlingDelta(a + b); }
