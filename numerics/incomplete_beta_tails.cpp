@@ -252,13 +252,16 @@ double logBup(double a, double b, double x, double y, int n) {
   }
   for (int i = 1; i <= nm1; ++i) {
     const double l = i - 1;
-    d *= (apb + l) / (ap1 + l) * x;
-    w += d;
-    if (w > 1.0e250) {
-      w *= 1.0e-250;
-      d *= 1.0e-250;
-      scale += 250.0 * std::log(10.0);
+    const double f = (apb + l) / (ap1 + l) * x;
+    // The factor may be huge itself (b x near the double range): the sum is
+    // taken out before the next term could overflow, not after.
+    if (w > 1.0e250 || (f > 1.0 && w > 1.0e250 / f)) {
+      scale += std::log(w);
+      d /= w;
+      w = 1.0;
     }
+    d *= f;
+    w += d;
     if (i > k && d <= kEps * w) break;
   }
   return first + std::log(w) + scale;
