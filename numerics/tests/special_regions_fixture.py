@@ -79,21 +79,40 @@ def huge_beta():
     return (x, big, other) if RNG.random() < 0.5 else (x, other, big)
 
 
+def fixed(points):
+    """A sampler that gives the listed arguments in turn."""
+    it = iter(points)
+    return lambda: next(it)
+
+
+def lgit_reported():
+    a, x = 859.7018127911812, 845.6807804889115
+    return [(a, x, float(mp.loggamma(mpf(a) + 1)))]
+
+
 def build():
     return [
         ("DGAMMA", "x", [("160 <= x <= the overflow bound", gamma_top, 80),
+                         ("reported arguments", fixed([(171.62,), (GAMMA_TOP,), (171.61447887172968,)]), 3),
                          ("10 < x < 160", lambda: (logu(10.0, 160.0),), 60)]),
         ("DCOT", "x", [("next to a zero, |x| in [1e3, 2.4e6]", cot_zero, 200),
                        ("|x| in [1e-3, 1e3]", lambda: (signed(1e-3, 1e3),), 100),
-                       ("|x| in [1e3, 1e300]", lambda: (signed(1e3, 1e300),), 100)]),
+                       ("|x| in [1e3, 1e300]", lambda: (signed(1e3, 1e300),), 100),
+                       ("reported arguments", fixed([(1421402.6005424168,), (5e15,), (1e16,)]), 3)]),
         ("DPSI", "x", [("within 1e-9 of the zero", lambda: (near(PSI_ZERO, 1e-17, 1e-9),), 100),
-                       ("1.1 <= x <= 1.9", lambda: (RNG.uniform(1.1, 1.9),), 60)]),
+                       ("1.1 <= x <= 1.9", lambda: (RNG.uniform(1.1, 1.9),), 60),
+                       ("reported arguments", fixed([(1.461632144968362,)]), 1)]),
         ("DLNGAM", "x", [("within 1e-8 of 1", lambda: (near(mpf(1), 1e-17, 1e-8),), 80),
                          ("within 1e-8 of 2", lambda: (near(mpf(2), 1e-16, 1e-8),), 80),
-                         ("0.5 <= x <= 3", lambda: (RNG.uniform(0.5, 3.0),), 80)]),
-        ("DGAMIC", "a x", [("a within 1e-3 of a negative integer, x < 1", gamic_near_negative_integer, 300)]),
-        ("D9LGIT", "a x algap1", [("a in [860, 8e7], x/a in [0.85, 0.99]", lgit_point, 60)]),
-        ("DBETAI", "x p q", [("p or q in [3.7e306, 1.7e308]", huge_beta, 60)]),
+                         ("0.5 <= x <= 3", lambda: (RNG.uniform(0.5, 3.0),), 80),
+                         ("reported arguments", fixed([(0.99999999999999978,)]), 1)]),
+        ("DGAMIC", "a x", [("a within 1e-3 of a negative integer, x < 1", gamic_near_negative_integer, 300),
+                           ("reported arguments", fixed([(-48.000161782937305, 5.549283231532394e-19)]), 1)]),
+        ("D9LGIT", "a x algap1", [("a in [860, 8e7], x/a in [0.85, 0.99]", lgit_point, 60),
+                                  ("reported arguments", fixed(lgit_reported()), 1)]),
+        ("DBETAI", "x p q", [("p or q in [3.7e306, 1.7e308]", huge_beta, 60),
+                             ("reported arguments", fixed([(0.5, 3.745194030134e306, 2.0), (0.5, 2.0, 3.745194030134e306),
+                                                           (0.5, 4e306, 2.0), (0.5, 2.0, 4e306)]), 4)]),
     ]
 
 
