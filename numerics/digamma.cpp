@@ -50,8 +50,11 @@ double DCOT(double x) {
 
   const double y = std::fabs(x);
   if (y < c.xmin) SETERR("DCOT    DABS(X) IS ZERO OR SO SMALL DCOT OVERFLOWS", 50, 2, 2);
-  // Every finite double has its cotangent: only an infinite argument has none.
-  if (!(y <= std::numeric_limits<double>::max())) SETERR("DCOT    NO PRECISION BECAUSE DABS(X) IS BIG", 43, 3, 2);
+  // Every finite double has its cotangent: only an infinite argument (or one
+  // that is not a number) has none.
+  if (!(y <= std::numeric_limits<double>::max())) {
+    SETERR("DCOT    NO PRECISION BECAUSE DABS(X) IS BIG", 43, 3, 2);
+  }
 
   // The platform's tangent reduces its argument by pi/2 with enough digits of
   // pi for every double, so that tan and its reciprocal keep full relative

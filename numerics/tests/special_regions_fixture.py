@@ -111,8 +111,9 @@ def build():
         ("D9LGIT", "a x algap1", [("a in [860, 8e7], x/a in [0.85, 0.99]", lgit_point, 60),
                                   ("reported arguments", fixed(lgit_reported()), 1)]),
         ("DBETAI", "x p q", [("p or q in [3.7e306, 1.7e308]", huge_beta, 60),
-                             ("reported arguments", fixed([(0.5, 3.745194030134e306, 2.0), (0.5, 2.0, 3.745194030134e306),
-                                                           (0.5, 4e306, 2.0), (0.5, 2.0, 4e306)]), 4)]),
+                             ("reported arguments",
+                              fixed([(0.5, 3.745194030134e306, 2.0), (0.5, 2.0, 3.745194030134e306),
+                                     (0.5, 4e306, 2.0), (0.5, 2.0, 4e306)]), 4)]),
     ]
 
 
@@ -154,35 +155,7 @@ def main():
     w("using mpmath_sweep::kInf;")
     w("using mpmath_sweep::SweepPoint;")
     w("")
-    for name, argnames, regions in build():
-        w(f"// {name}({', '.join(argnames.split())}); regions:")
-        for k, (rname, _, _) in enumerate(regions):
-            w(f"//   {k}: {rname}")
-        w(f"inline constexpr const char* k{name}Regions[] = {{" +
-          ", ".join(f'"{r[0]}"' for r in regions) + "};")
-        if name == "DBETAI":
-            w("// ref is I_x(p, q); kLogIbetaRef below holds ln I_x(p, q) for the same points.")
-        w(f"inline constexpr SweepPoint k{name}[] = {{")
-        logs = []
-        for k, (rname, sampler, count) in enumerate(regions):
-            for _ in range(count):
-                args = sampler()
-                if name == "DBETAI":
-                    lo, _up = sweep.log_ibeta_both(mpf(args[1]), mpf(args[2]), mpf(args[0]))
-                    ref = mp.exp(lo)
-                    logs.append(lo)
-                else:
-                    ref = reference(name, args)
-                full = list(args) + [0.0] * (3 - len(args))
-                w(f"    {{{dlit(full[0])}, {dlit(full[1])}, {dlit(full[2])}, {lit(ref)}, {k}}},")
-        w("};")
-        if name == "DBETAI":
-            w("inline constexpr double kLogIbetaRef[] = {")
-            for v in logs:
-                w(f"    {lit(v)},")
-            w("};")
-        w("")
-        print(name, file=sys.stderr, flush=True)
+    sweep.write_functions(w, build(), reference)
     w("}  // namespace kestra::mpmath_regions")
     print("\n".join(out))
 

@@ -251,12 +251,14 @@ TEST_F(SpecialSweepTest, IncompleteBetaAtTheLargestParametersWithRecoveryOff) {
   for (std::size_t i = 0; i < points.size(); ++i) {
     const SweepPoint& p = points[i];
     const double value = DBETAI(p.a, p.b, p.c);
-    EXPECT_LE(sweepError(value, p.ref, Scale::relative), 1e-13) << "DBETAI(" << p.a << ", " << p.b << ", " << p.c << ")";
+    EXPECT_LE(sweepError(value, p.ref, Scale::relative), 1e-13)
+        << "DBETAI(" << p.a << ", " << p.b << ", " << p.c << ") = " << value << ", mpmath " << p.ref;
     const double logValue = SVIBETAQ(p.a, p.b, p.c);
     // The flag value 1 only where ln I itself is below the double range.
     if (logValue == 1.0 && std::isinf(regions::kLogIbetaRef[i])) continue;
     EXPECT_LE(sweepError(logValue, regions::kLogIbetaRef[i], Scale::logarithmic), 1e-13)
-        << "SVIBETAQ(" << p.a << ", " << p.b << ", " << p.c << ") = " << logValue << ", mpmath " << regions::kLogIbetaRef[i];
+        << "SVIBETAQ(" << p.a << ", " << p.b << ", " << p.c << ") = " << logValue << ", mpmath "
+        << regions::kLogIbetaRef[i];
   }
   EXPECT_EQ(pendingError(), 0);
 }
