@@ -20,6 +20,7 @@ using special_detail::D1;
 using special_detail::kLnSqrt2Pi;
 using special_detail::ReportingFamily;
 using special_detail::SpecialEvent;
+using special_detail::stirlingCorrectionAnySize;
 
 }  // namespace
 
@@ -181,13 +182,14 @@ double DLBETA(double a, double b) {
   if (p <= 0.0) SETERR("DLBETA  BOTH ARGUMENTS MUST BE GT ZERO", 38, 1, 2);
   if (p >= 10.0) {
     // Both large: Stirling's formula with the corrections.
-    const double corr = D9LGMC(p) + D9LGMC(q) - D9LGMC(p + q);
+    const double corr = stirlingCorrectionAnySize(p) + stirlingCorrectionAnySize(q) -
+                        stirlingCorrectionAnySize(p + q);
     return -0.5 * std::log(q) + kLnSqrt2Pi + corr + (p - 0.5) * std::log(p / (p + q)) +
            q * DLNREL(-p / (p + q));
   }
   if (q >= 10.0) {
     // p small, q large.
-    const double corr = D9LGMC(q) - D9LGMC(p + q);
+    const double corr = stirlingCorrectionAnySize(q) - stirlingCorrectionAnySize(p + q);
     return DLNGAM(p) + corr + p - p * std::log(p + q) + (q - 0.5) * DLNREL(-p / (p + q));
   }
   return std::log(DGAMMA(p) * (DGAMMA(q) / DGAMMA(p + q)));

@@ -11,7 +11,9 @@
 
 namespace kestra {
 
-// Gamma(x). Fatal: x = 0 or a negative integer (error 4), x > XMAX (error 3).
+// Gamma(x). Fatal: x = 0 or a negative integer (error 4), Gamma(x) beyond the
+// double range (error 3; x above 171.6243769563027, the true bound, which lies
+// a little above the XMAX of D9GAML).
 // Recoverable: x < XMIN underflows (error 2, returns 0); x so close to a
 // negative integer that half the digits are lost (error 1, value kept).
 double DGAMMA(double x);

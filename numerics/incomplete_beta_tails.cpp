@@ -20,6 +20,7 @@
 #include "numerics/gamma_functions.hpp"
 #include "numerics/incomplete_beta.hpp"
 #include "numerics/math_constants.hpp"
+#include "numerics/special_function_core.hpp"
 
 namespace kestra::detail {
 namespace {
@@ -81,8 +82,8 @@ double rlog1(double x) {
 }
 
 // The Stirling correction ln Gamma(x) - ((x - 0.5) ln x - x + ln sqrt(2 pi)),
-// x >= 10; beyond the range of D9LGMC its leading term.
-double stirlingDelta(double x) { return x < 1.0e300 ? D9LGMC(x) : 1.0 / (12.0 * x); }
+// x >= 10, at any size.
+double stirlingDelta(double x) { return special_detail::stirlingCorrectionAnySize(x); }
 
 // del(a) + del(b) - del(a + b) for a, b >= 10.
 double bcorr(double a, double b) { return stirlingDelta(a) + stirlingDelta(b) - stirlingDelta(a + b); }
@@ -251,13 +252,16 @@ double logBup(double a, double b, double x, double y, int n) {
   }
   for (int i = 1; i <= nm1; ++i) {
     const double l = i - 1;
-    d *= (apb + l) / (ap1 + l) * x;
-    w += d;
-    if (w > 1.0e250) {
-      w *= 1.0e-250;
-      d *= 1.0e-250;
-      scale += 250.0 * std::log(10.0);
+    const double f = (apb + l) / (ap1 + l) * x;
+    // The factor may be huge itself (b x near the double range): the sum is
+    // taken out before the next term could overflow, not after.
+    if (w > 1.0e250 || (f > 1.0 && w > 1.0e250 / f)) {
+      scale += std::log(w);
+      d /= w;
+      w = 1.0;
     }
+    d *= f;
+    w += d;
     if (i > k && d <= kEps * w) break;
   }
   return first + std::log(w) + scale;

@@ -108,6 +108,30 @@ detail::LogBetaTails logGammaRatios(double a, double x) {
   return detail::logBetaTails(x / b, a, b);
 }
 
+// ln M, M = sum_(n>=0) x^n/((a + 1)(a + 2)...(a + n)) = 1/h* of D9LGIT, for
+// 0 < x <= a, from P(a, x) = x^a e^-x M/Gamma(a + 1): ln M = ln P(a, x) +
+// ln Gamma(a + 1) + x - a ln x. For a >= 10 Stirling's formula turns the last
+// three into 1/2 ln a + ln sqrt(2 pi) + (its correction) + a (-ln(1 - u) - u),
+// u = (a - x)/a, free of the cancellation of their large terms.
+double logKummerSum(double a, double x) {
+  const double lnP = logGammaRatios(a, x).lower;
+  if (a < 10.0) return lnP + DLNGAM(a + 1.0) + x - a * std::log(x);
+  const double u = (a - x) / a;
+  double w = 0.0;  // -ln(1 - u) - u = u^2/2 + u^3/3 + ...
+  if (u < 0.125) {
+    double power = u;
+    for (int k = 2; k <= 40; ++k) {
+      power *= u;
+      const double term = power / k;
+      w += term;
+      if (term <= 0.25 * D1(4) * w) break;
+    }
+  } else {
+    w = -std::log1p(-u) - u;
+  }
+  return lnP + 0.5 * std::log(a) + math::kLnSqrt2Pi + special_detail::stirlingCorrectionAnySize(a) + a * w;
+}
+
 // ln gamma*(a, x) for 0 < x <= a: D9LGIT, or where its fraction does not
 // settle, -a ln x + ln P(a, x) from the limit above.
 double logGammaStarBelowPeak(double a, double x, double algap1) {
@@ -276,10 +300,15 @@ double DGAMIC(double a, double x) {
       // Too far from the integer for that series, too near for the
       // difference below: start next to 0 and recur down,
       // Gamma(c - 1, x) = (Gamma(c, x) - x^(c-1) e^-x)/(c - 1); for x < 1 the
-      // powers of x dominate and nothing cancels.
-      double g = upperGammaNearZero(aeps, x, alx);
-      for (double c = aeps; c > a + 0.5; c -= 1.0) g = (g - std::exp((c - 1.0) * alx - x)) / (c - 1.0);
-      return g;
+      // powers of x dominate and nothing cancels. The recurrence runs on
+      // h(c) = Gamma(c, x) x^-c e^x, h(c - 1) = (x h(c) - 1)/(c - 1), which
+      // stays of order 1 where Gamma(a, x) itself overflows: the factor
+      // x^a e^-x comes last, and an overflow is infinity, never inf - inf.
+      double h = upperGammaNearZero(aeps, x, alx) * std::exp(x - aeps * alx);
+      for (double c = aeps; c > a + 0.5; c -= 1.0) h = (x * h - 1.0) / (c - 1.0);
+      const double lnFactor = a * alx - x;
+      if (lnFactor < 700.0) return h * std::exp(lnFactor);
+      return std::copysign(std::exp(lnFactor + std::log(std::fabs(h))), h);
     }
     SVLGAMSG(a + 1.0, algap1, sgngam);
     const double gstar = D9GMIT(a, x, algap1, sgngam, alx);
@@ -322,8 +351,9 @@ double D9LGIT(double a, double x, double ALGAP1) {
   static const double sqeps = std::sqrt(D1(4));
   if (x <= 0.0 || a < x) SETERR("D9LGIT  X SHOULD BE GT 0.0 AND LE A", 35, 2, 2);
   double s = 0.0;
-  const bool converged = lowerFractionSum(a, x, s);
-  if (!converged) SETERR("D9LGIT  NO CONVERGENCE IN 200 TERMS OF CONTINUED FRACTION", 57, 3, 2);
+  // Large a a little below x: the fraction needs more than its 200 terms;
+  // -ln h* comes from ln P(a, x) instead.
+  if (!lowerFractionSum(a, x, s)) return -x - ALGAP1 + logKummerSum(a, x);
   const double hstar = 1.0 - x * s / (a + x + 1.0);
   if (hstar < sqeps) SETERR("D9LGIT  RESULT LESS THAN HALF PRECISION", 39, 1, 1);
   return -x - ALGAP1 - std::log(hstar);

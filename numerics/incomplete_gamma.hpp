@@ -20,7 +20,8 @@ double DGAMI(double a, double x);
 
 // Gamma(a, x) for x >= 0 and any a (a > 0 when x = 0). Fatal: x < 0 (error 2),
 // x = 0 with a <= 0 (error 3). Recoverable: result below half precision
-// (error 1, value kept).
+// (error 1, value kept). A value beyond the double range is +-infinity (the
+// floating-point overflow raised), never NaN.
 double DGAMIC(double a, double x);
 
 // gamma*(a, x) for x >= 0. Fatal: x < 0 (error 2). Recoverable: result below
@@ -31,6 +32,9 @@ double DGAMIT(double a, double x);
 double D9LGIC(double a, double x, double ALX);
 
 // ln gamma*(a, x) for 0 < x <= a by a continued fraction; ALGAP1 = ln Gamma(a + 1).
+// Where the fraction does not settle in 200 terms (large a a little above x),
+// from ln P(a, x) instead. Fatal: x <= 0 or x > a (error 2). Recoverable:
+// result below half precision (error 1, value kept).
 double D9LGIT(double a, double x, double ALGAP1);
 
 // gamma*(a, x) for small x by a Taylor series; ALGAP1 = ln|Gamma(a + 1)|,

@@ -19,6 +19,7 @@ inline constexpr double kLnHalf = -std::numbers::ln2;                      // ln
 inline constexpr double kLn10 = std::numbers::ln10;
 inline constexpr double kEuler = std::numbers::egamma;                       // Euler's constant
 inline constexpr double kLnSqrt2Pi = 0.91893853320467274178032973640562;     // ln sqrt(2 pi)
+inline constexpr double kSqrt2Pi = 2.5066282746310005024157652848110;        // sqrt(2 pi)
 inline constexpr double kLnSqrtPiOver2 = 0.225791352644727432363097614947441;  // ln sqrt(pi/2)
 inline constexpr double kSqrtPiOver2 = 1.253314137315500251207882642405522;  // sqrt(pi/2)
 inline constexpr double kPiOverSqrt6 = 1.282549830161864095544036359671006;  // pi/sqrt(6)

@@ -34,6 +34,7 @@
 #include "numerics/machine_constants.hpp"
 #include "numerics/math_constants.hpp"
 #include "numerics/status_functions.hpp"
+#include "numerics/zero_expansions.hpp"
 
 namespace kestra::special_detail {
 
@@ -194,6 +195,11 @@ double stirlingCore(double x, OnEvent onEvent) {
   return 1.0 / (12.0 * x);
 }
 
+// The Stirling correction for any x >= 10: beyond 1e300, where D9LGMC would
+// report its underflow (from about 3.7e306), its leading term 1/(12 x), which
+// is then the whole correction to the last digit (or 0).
+inline double stirlingCorrectionAnySize(double x) { return x < 1.0e300 ? D9LGMC(x) : 1.0 / (12.0 * x); }
+
 // ---------------------------------------------------------------------------
 // Gamma(x). Events: zero, negativeInteger, nearPole (value kept by the SETERR
 // family), overflow (x > XMAX), underflow (x < XMIN), nearPoleReflected,
@@ -242,7 +248,10 @@ double gammaCore(double x, OnEvent onEvent) {
     return g;
   }
 
-  if (x > c.xmax) {
+  // XMAX of D9GAML lies a little below the true overflow bound (it is found
+  // to 0.005 and lowered by 0.01): beyond XMAX + 0.02 Gamma certainly
+  // overflows; in between the value itself decides.
+  if (x > c.xmax + 0.02) {
     if (const auto v = onEvent(SpecialEvent::overflow, 0)) return *v;
   }
   if (x < c.xmin) {
@@ -253,8 +262,17 @@ double gammaCore(double x, OnEvent onEvent) {
   if (status != 0) {
     if (const auto v = onEvent(SpecialEvent::seriesFailed, status)) return *v;
   }
-  const double g = std::exp((y - 0.5) * std::log(y) - y + kLnSqrt2Pi + corr);
-  if (x > 0.0) return g;
+  // y^(y - 1/2) e^-y as two powers and an exponential, each rounded once: the
+  // exponential of the whole exponent (near 709 at the top) would carry that
+  // exponent's rounding, some 1e-14, into the value.
+  const double h = std::pow(y, 0.5 * (y - 0.5));
+  const double g = h * (h * std::exp(-y)) * (std::exp(corr) * math::kSqrt2Pi);
+  if (x > 0.0) {
+    if (std::isinf(g)) {
+      if (const auto v = onEvent(SpecialEvent::overflow, 0)) return *v;
+    }
+    return g;
+  }
   if (poleDistance(x) < c.dxrel) {
     if (const auto v = onEvent(SpecialEvent::nearPoleReflected, 0)) return *v;
   }
@@ -270,11 +288,32 @@ double gammaCore(double x, OnEvent onEvent) {
 // gamma function) returns; beyond, Stirling's formula with D9LGMC in both
 // families. Events: overflow (|x| too big), negativeInteger, nearPole.
 
+// sum_k c[k] z^k over the whole table, by Horner's rule.
+inline double powerSeries(std::span<const double> c, double z) {
+  double s = 0.0;
+  for (auto it = c.rbegin(); it != c.rend(); ++it) s = s * z + *it;
+  return s;
+}
+
+// ln Gamma(x) for 0.75 <= x <= 2.5, from its Taylor series about the zeros 1
+// and 2 in z = x - 1 or x - 2 (both exact here): the logarithm of a gamma
+// value near 1 would keep only its absolute accuracy, and so lose the
+// relative accuracy of the small result.
+inline double lnGammaNearOneOrTwo(double x) {
+  if (x < 1.25) {
+    const double z = x - 1.0;
+    return z * (-math::kEuler + z * powerSeries(kZetaOverK, z));
+  }
+  const double z = x - 2.0;
+  return z * ((1.0 - math::kEuler) + z * powerSeries(kZetaMinusOneOverK, z));
+}
+
 template <class Gamma, class OnEvent>
 double lnGammaCore(double x, Gamma gamma, OnEvent onEvent) {
   static const double xmax = D1(2) / std::log(D1(2));
   static const double dxrel = std::sqrt(D1(4));
   const double y = std::fabs(x);
+  if (x >= 0.75 && x <= 2.5) return lnGammaNearOneOrTwo(x);
   if (y <= 10.0) return std::log(std::fabs(gamma(x)));
   if (y > xmax) {
     if (const auto v = onEvent(SpecialEvent::overflow, 0)) return *v;
@@ -321,6 +360,13 @@ template <class Family, class OnEvent>
 double psiCore(double x, OnEvent onEvent) {
   const PsiConstants& c = psiConstants<Family>();
   const double y = std::fabs(x);
+  if (x >= 1.1 && x <= 1.9) {
+    // Next to the zero x0 the series would keep only its absolute accuracy:
+    // the Taylor series in d = x - x0 (x minus the double part of x0 is
+    // exact) keeps the relative accuracy of the small result.
+    const double d = (x - kPsiZeroHigh) - kPsiZeroLow;
+    return d * powerSeries(kPsiAtZero, d);
+  }
   if (y <= 10.0) {
     const UnitShift u = shiftToUnitInterval(x);
     int status = 0;

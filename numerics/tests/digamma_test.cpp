@@ -99,7 +99,9 @@ TEST_F(DigammaTest, CotangentErrors) {
   recoveryOn();
   EXPECT_STOPS_WITH(DCOT(1e-320), 2, "DCOT    DABS(X) IS ZERO OR SO SMALL DCOT OVERFLOWS");
   EXPECT_STOPS_WITH(DCOT(0.0), 2, "DCOT    DABS(X) IS ZERO OR SO SMALL DCOT OVERFLOWS");
-  EXPECT_STOPS_WITH(DCOT(1e16), 3, "DCOT    NO PRECISION BECAUSE DABS(X) IS BIG");
+  // Every finite argument has its value (checked against mpmath elsewhere); an
+  // infinite one has none.
+  EXPECT_STOPS_WITH(DCOT(INFINITY), 3, "DCOT    NO PRECISION BECAUSE DABS(X) IS BIG");
   // Near a multiple of pi only half the digits are left.
   const double x = std::numbers::pi * 1000.0 + 1e-9;
   DCOT(x);

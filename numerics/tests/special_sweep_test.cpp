@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <functional>
 #include <span>
@@ -25,6 +26,7 @@
 #include "numerics/incomplete_beta.hpp"
 #include "numerics/incomplete_gamma.hpp"
 #include "numerics/status_functions.hpp"
+#include "numerics/tests/special_regions_mpmath.inc"
 #include "numerics/tests/special_sweep_mpmath.inc"
 #include "numerics/tests/special_test_support.hpp"
 
@@ -158,6 +160,107 @@ TEST_F(SpecialSweepTest, IncompleteBeta) {
         return v;
       },
       Scale::logarithmic, mpmath_sweep::kLogIbetaRef);
+}
+
+// ---------------------------------------------------------------------------
+// The regions where the functions are hardest (special_regions_fixture.py),
+// with the arguments once reported as stops, lost digits or NaN. The bounds
+// are relative throughout: next to a zero the value keeps its relative
+// accuracy.
+
+namespace regions = mpmath_regions;
+
+TEST_F(SpecialSweepTest, GammaUpToItsTrueOverflowBound) {
+  const double bounds[] = {1e-15, 1e-15, 1e-15};
+  sweep("DGAMMA", regions::kDGAMMA, regions::kDGAMMARegions, bounds,
+        [](const SweepPoint& p, int&) { return DGAMMA(p.a); }, Scale::relative);
+  sweep("SVGAMMST", regions::kDGAMMA, regions::kDGAMMARegions, bounds,
+        [](const SweepPoint& p, int& s) { return SVGAMMST(p.a, s); }, Scale::relative);
+  // The largest double with a finite gamma function is not flagged; the next
+  // one overflows, with its report or status.
+  const double top = 171.6243769563027;
+  recoveryOn();
+  EXPECT_TRUE(std::isfinite(DGAMMA(top)));
+  EXPECT_EQ(pendingError(), 0);
+  EXPECT_STOPS_WITH(DGAMMA(std::nextafter(top, INFINITY)), 3, "DGAMMA  X SO BIG GAMMA OVERFLOWS");
+  int status = 0;
+  SVGAMMST(std::nextafter(top, INFINITY), status);
+  EXPECT_EQ(status, 1);
+}
+
+TEST_F(SpecialSweepTest, CotangentNextToItsZerosAndAtAnySize) {
+  const double bounds[] = {1e-15, 1e-15, 1e-15, 1e-15};
+  sweep("DCOT", regions::kDCOT, regions::kDCOTRegions, bounds,
+        [](const SweepPoint& p, int&) { return DCOT(p.a); }, Scale::relative);
+  // Large arguments carry the warning that the last bit of x moves the value
+  // (error 1), never a stop, and the value is the exact one at the double x.
+  recoveryOn();
+  for (const SweepPoint& p : regions::kDCOT) {
+    SVERRSAV(1, 0, true);
+    const double value = DCOT(p.a);
+    EXPECT_LE(pendingError(), 1) << "x = " << p.a;
+    EXPECT_LE(sweepError(value, p.ref, Scale::relative), 1e-15) << "x = " << p.a << ": " << value;
+  }
+}
+
+TEST_F(SpecialSweepTest, DigammaNextToItsZero) {
+  const double bounds[] = {1e-15, 1e-15, 1e-15};
+  sweep("DPSI", regions::kDPSI, regions::kDPSIRegions, bounds,
+        [](const SweepPoint& p, int&) { return DPSI(p.a); }, Scale::relative);
+  sweep("SVPSIST", regions::kDPSI, regions::kDPSIRegions, bounds,
+        [](const SweepPoint& p, int& s) { return SVPSIST(p.a, s); }, Scale::relative);
+}
+
+TEST_F(SpecialSweepTest, LogGammaNextToItsZeros) {
+  const double bounds[] = {1e-15, 1e-15, 1e-15, 1e-15};
+  sweep("DLNGAM", regions::kDLNGAM, regions::kDLNGAMRegions, bounds,
+        [](const SweepPoint& p, int&) { return DLNGAM(p.a); }, Scale::relative);
+  sweep("SVLGAMST", regions::kDLNGAM, regions::kDLNGAMRegions, bounds,
+        [](const SweepPoint& p, int& s) { return SVLGAMST(p.a, s); }, Scale::relative);
+}
+
+TEST_F(SpecialSweepTest, UpperIncompleteGammaNextToNegativeIntegersOverflowsToInfinity) {
+  const double bounds[] = {1e-13, 1e-13};
+  sweep("DGAMIC", regions::kDGAMIC, regions::kDGAMICRegions, bounds,
+        [](const SweepPoint& p, int&) { return DGAMIC(p.a, p.b); }, Scale::relative);
+  // Where the value is beyond the double range it is +infinity with the
+  // floating-point overflow raised, flagged or not, and never NaN.
+  recoveryOn();
+  int overflows = 0;
+  for (const SweepPoint& p : regions::kDGAMIC) {
+    if (!std::isinf(p.ref)) continue;
+    ++overflows;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    const double value = DGAMIC(p.a, p.b);
+    EXPECT_TRUE(std::fetestexcept(FE_OVERFLOW)) << "a = " << p.a << ", x = " << p.b;
+    EXPECT_EQ(value, INFINITY) << "a = " << p.a << ", x = " << p.b;
+  }
+  EXPECT_GT(overflows, 50);
+}
+
+TEST_F(SpecialSweepTest, LowerTricomiLogarithmBeyondItsContinuedFraction) {
+  const double bounds[] = {1e-15, 1e-15};
+  sweep("D9LGIT", regions::kD9LGIT, regions::kD9LGITRegions, bounds,
+        [](const SweepPoint& p, int&) { return D9LGIT(p.a, p.b, p.c); }, Scale::relative);
+}
+
+TEST_F(SpecialSweepTest, IncompleteBetaAtTheLargestParametersWithRecoveryOff) {
+  // Recovery stays off (the test's start state): a report of any kind would
+  // stop the test program.
+  const std::span<const SweepPoint> points = regions::kDBETAI;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const SweepPoint& p = points[i];
+    const double value = DBETAI(p.a, p.b, p.c);
+    EXPECT_LE(sweepError(value, p.ref, Scale::relative), 1e-13)
+        << "DBETAI(" << p.a << ", " << p.b << ", " << p.c << ") = " << value << ", mpmath " << p.ref;
+    const double logValue = SVIBETAQ(p.a, p.b, p.c);
+    // The flag value 1 only where ln I itself is below the double range.
+    if (logValue == 1.0 && std::isinf(regions::kLogIbetaRef[i])) continue;
+    EXPECT_LE(sweepError(logValue, regions::kLogIbetaRef[i], Scale::logarithmic), 1e-13)
+        << "SVIBETAQ(" << p.a << ", " << p.b << ", " << p.c << ") = " << logValue << ", mpmath "
+        << regions::kLogIbetaRef[i];
+  }
+  EXPECT_EQ(pendingError(), 0);
 }
 
 }  // namespace
