@@ -132,7 +132,40 @@ double polishRoots(Coefficients c, std::span<Complex> roots) {
   return worst;
 }
 
-// A set whose worst root is within this backward error needs no other.
+// How far the polynomial with the roots z lies from the given one: the
+// largest difference of a coefficient, each relative to the sum of the
+// magnitudes of the products of roots that form it. A set in which Newton's
+// method has found one root twice and missed another has roots of small
+// backward error each but is far from the polynomial as a whole.
+double setMismatch(Coefficients c, std::span<const Complex> z) {
+  std::array<WideComplex, 5> e{};
+  std::array<Wide, 5> scale{};
+  e[0] = 1.0L;
+  scale[0] = 1.0L;
+  for (std::size_t k = 0; k < z.size(); ++k) {
+    const WideComplex zk(z[k].real(), z[k].imag());
+    for (std::size_t i = k + 1; i >= 1; --i) {
+      e[i] -= zk * e[i - 1];
+      scale[i] += std::abs(zk) * scale[i - 1];
+    }
+  }
+  Wide worst = 0.0L;
+  for (std::size_t i = 1; i <= c.size(); ++i) {
+    const Wide difference = std::abs(e[i] - WideComplex(c[i - 1].real(), c[i - 1].imag()));
+    if (difference == 0.0L) continue;
+    worst = std::max(worst, scale[i] > 0.0L ? difference / scale[i] : std::numeric_limits<Wide>::infinity());
+  }
+  return static_cast<double>(worst);
+}
+
+// A set is judged by its worst root's backward error and, far more
+// leniently (the coefficients of a cluster of roots are formed with
+// cancellation), by its mismatch as a whole.
+double setScore(Coefficients c, std::span<const Complex> z, double worstBackwardError) {
+  return std::max(worstBackwardError, setMismatch(c, z) / 1024.0);
+}
+
+// A set whose score is within this needs no other.
 constexpr double kGoodBackwardError = 2.0 * std::numeric_limits<double>::epsilon();
 
 }  // namespace
@@ -266,7 +299,7 @@ void cubicByFormulas(double a, double b, double c, double& delta, Complex& z1, C
 // them, and the worst backward error among them.
 struct RootSet {
   std::array<Complex, 4> z{};
-  double worst = std::numeric_limits<double>::infinity();
+  double worst = std::numeric_limits<double>::infinity();  // its score (setScore)
   bool fromFormulas = false;  // in the formulas' order; else to be arranged
 };
 
@@ -331,8 +364,9 @@ void deflateAndSolve(std::span<const double> c, Complex r, RootSet& best) {
     if (!linear) set.z[k++] = std::conj(r);
     solveQuotient(std::span<const double>(b).subspan(1, static_cast<std::size_t>(m)),
                   std::span<Complex>(set.z).subspan(k, static_cast<std::size_t>(m)));
-    set.worst = polishRoots(std::span<const Complex>(coefficients).first(static_cast<std::size_t>(n)),
-                            std::span<Complex>(set.z).first(static_cast<std::size_t>(n)));
+    const auto cs = std::span<const Complex>(coefficients).first(static_cast<std::size_t>(n));
+    const auto zs = std::span<Complex>(set.z).first(static_cast<std::size_t>(n));
+    set.worst = setScore(cs, zs, polishRoots(cs, zs));
     if (set.worst < best.worst) best = set;
   }
 }
@@ -346,8 +380,13 @@ RootSet polishedOrDeflated(std::span<const double> c, std::span<const Complex> f
   std::copy(formulas.begin(), formulas.end(), best.z.begin());
   std::array<Complex, 4> coefficients{};
   for (std::size_t i = 0; i < n; ++i) coefficients[i] = c[i];
-  best.worst = polishRoots(std::span<const Complex>(coefficients).first(n), std::span<Complex>(best.z).first(n));
-  if (best.worst <= kGoodBackwardError || !std::isfinite(best.worst)) return best;
+  const auto cs = std::span<const Complex>(coefficients).first(n);
+  const auto zs = std::span<Complex>(best.z).first(n);
+  best.worst = setScore(cs, zs, polishRoots(cs, zs));
+  if (best.worst <= kGoodBackwardError) return best;
+  for (const Complex& z : formulas) {
+    if (!std::isfinite(z.real()) || !std::isfinite(z.imag())) return best;  // NaN coefficients
+  }
   const RootSet polished = best;
   RootSet deflated;
   for (std::size_t i = 0; i < n; ++i) {
@@ -363,8 +402,7 @@ RootSet polishedOrDeflated(std::span<const double> c, std::span<const Complex> f
 namespace {
 
 // The cubic's roots by the formulas, the smaller ones refined by division.
-void cubicByDivision(double a, double b, double c, Complex& z1, Complex& z2, Complex& z3) {
-  double delta = 0.0;
+void cubicByDivision(double a, double b, double c, double& delta, Complex& z1, Complex& z2, Complex& z3) {
   cubicByFormulas(a, b, c, delta, z1, z2, z3);
   // The formulas give the root of largest magnitude to full relative
   // accuracy, but a root much smaller than the others loses its digits to
@@ -430,27 +468,35 @@ void solveQuotient(std::span<const double> b, std::span<Complex> roots) {
 }  // namespace
 
 void NPROOT3(double a, double b, double c, Complex& z1, Complex& z2, Complex& z3) {
-  cubicByDivision(a, b, c, z1, z2, z3);
+  double delta = 0.0;
+  cubicByDivision(a, b, c, delta, z1, z2, z3);
   const double coefficients[3] = {a, b, c};
   const Complex formulas[3] = {z1, z2, z3};
   const RootSet best = polishedOrDeflated(coefficients, formulas);
-  if (best.fromFormulas) {
+  if (best.fromFormulas && ((delta == 0.0 && best.z[1] == best.z[2]) || !std::isfinite(delta))) {
+    // A discriminant of exactly zero and a double root that stays one: the
+    // simple root first, then the double root twice, as the formulas give
+    // them.
     z1 = best.z[0];
     z2 = best.z[1];
     z3 = best.z[2];
     return;
   }
   // One real root and a pair, or three real roots: the largest, the
-  // smallest, the middle one, as the formulas give them.
+  // smallest, the middle one.
   const RootsBySort sorted = sortRoots(std::span<const Complex>(best.z).first(3));
-  if (sorted.pairCount == 1) {
+  if (sorted.pairCount == 1 && sorted.realCount == 1) {
     z1 = Complex(sorted.real[0], 0.0);
     z2 = sorted.upper[0];
     z3 = std::conj(z2);
-  } else {
+  } else if (sorted.realCount == 3) {
     z1 = Complex(sorted.real[0], 0.0);
     z2 = Complex(sorted.real[2], 0.0);
     z3 = Complex(sorted.real[1], 0.0);
+  } else {
+    z1 = best.z[0];
+    z2 = best.z[1];
+    z3 = best.z[2];
   }
 }
 
