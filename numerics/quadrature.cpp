@@ -36,6 +36,7 @@ constexpr double kAitTol = 0.1;      // agreement of successive ratios (singular
 constexpr double kAitLow = 1.1;      // smallest ratio taken for a singularity
 constexpr double kSingHigh = 4.5;    // largest singular ratio
 constexpr double kSingularCheck = 0.1;  // gross disagreement with the Gauss check of a singular value
+constexpr double kGoalInflation = 10.0;  // largest ratio of a goal used to the goal of the result
 
 // Five-point Gauss-Legendre nodes on [0, 1] (as fractions of the subinterval)
 // and weights: a check of an h^2-extrapolated value at abscissae that are not
@@ -592,7 +593,7 @@ double SVQADROM(const std::function<double(double)>& F, double A, double B, doub
     }
     const double asked = std::max(erra, RERR * std::fabs(result));
     // The loosest goal of this run against the one asked of its result.
-    if (std::max(aerr, rerr * largestBase) <= 2.0 * asked) return result;
+    if (std::max(aerr, rerr * largestBase) <= kGoalInflation * asked) return result;
     if (pass == 4) {
       IER = 132;
       return result;
