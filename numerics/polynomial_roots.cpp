@@ -40,7 +40,6 @@ void deflateCubic(double a, double b, double c, double r, double& p, double& q) 
   p = errSquare <= errLinear ? fromSquare : fromLinear;
 }
 
-
 // Every root the closed forms give is polished by Newton's method on the
 // polynomial itself, whose residual is evaluated in extended precision: the
 // formulas' cancellations (a small root beside large ones, a resolvent root
@@ -48,10 +47,11 @@ void deflateCubic(double a, double b, double c, double r, double& p, double& q) 
 // any nearby polynomial, and the polished ones are. Where polishing cannot
 // repair the formulas (it converges on a real line to a complex root, or a
 // start lies nearer another root), the polynomial is deflated by each good
-// root in turn and the quotient's roots are polished instead; the set whose
-// worst root has the smallest backward error
+// root in turn and the quotient's roots are polished instead. Of the sets so
+// found the one is kept whose worst root has the smallest backward error
 //   |p(z)| / (|z|^n + |c1| |z|^(n-1) + ... + |cn|)
-// is kept.
+// and which, as a whole, is the polynomial (no root found twice, another
+// missed); see setScore.
 
 using Wide = long double;
 using WideComplex = std::complex<long double>;
@@ -278,7 +278,7 @@ void cubicByFormulas(double a, double b, double c, double& delta, Complex& z1, C
     y2r = -(gamma + omega) * m;
     y3r = (omega - gamma) * m;
   } else if (delta == 0.0 && p != 0.0) {
-    y1r = 3.0 * q / p;  // simple root
+    y1r = 3.0 * q / p;   // simple root
     y2r = -1.5 * q / p;  // double root
     y3r = y2r;
   } else if (delta == 0.0) {
@@ -294,13 +294,12 @@ void cubicByFormulas(double a, double b, double c, double& delta, Complex& z1, C
   z3 = Complex((y3r - shift) * s, y3i * s);
 }
 
-
 // A set of roots of a real polynomial, in the order the routine returns
 // them, and the worst backward error among them.
 struct RootSet {
   std::array<Complex, 4> z{};
   double worst = std::numeric_limits<double>::infinity();  // its score (setScore)
-  bool fromFormulas = false;  // in the formulas' order; else to be arranged
+  bool fromFormulas = false;                               // in the formulas' order; else to be arranged
 };
 
 // Real roots largest first; of a conjugate pair the root with the positive
@@ -351,7 +350,8 @@ void deflateAndSolve(std::span<const double> c, Complex r, RootSet& best) {
     b[0] = 1.0;
     auto bAt = [&](int i) { return i < 0 || i > m ? 0.0 : b[static_cast<std::size_t>(i)]; };
     auto cAt = [&](int i) { return c[static_cast<std::size_t>(i - 1)]; };
-    for (int i = 1; i <= split; ++i) b[static_cast<std::size_t>(i)] = cAt(i) - lp * bAt(i - 1) - lq * bAt(i - 2);
+    for (int i = 1; i <= split; ++i)
+      b[static_cast<std::size_t>(i)] = cAt(i) - lp * bAt(i - 1) - lq * bAt(i - 2);
     for (int i = m; i > split; --i) {
       // c_j = b_j + lp b_(j-1) + lq b_(j-2) solved for its lowest term, j = i + 1 (linear) or i + 2.
       const int j = linear ? i + 1 : i + 2;
@@ -500,10 +500,9 @@ void NPROOT3(double a, double b, double c, Complex& z1, Complex& z2, Complex& z3
   }
 }
 
-void NPROOT4(double a, double b, double c, double d, Complex& z1, Complex& z2, Complex& z3,
-             Complex& z4) {
-  const double s = std::max({std::fabs(a), std::sqrt(std::fabs(b)), std::cbrt(std::fabs(c)),
-                             std::pow(std::fabs(d), 0.25)});
+void NPROOT4(double a, double b, double c, double d, Complex& z1, Complex& z2, Complex& z3, Complex& z4) {
+  const double s = std::max(
+      {std::fabs(a), std::sqrt(std::fabs(b)), std::cbrt(std::fabs(c)), std::pow(std::fabs(d), 0.25)});
   if (s == 0.0) {
     z1 = z2 = z3 = z4 = Complex(0.0, 0.0);
     return;
@@ -591,7 +590,8 @@ void NPROOT4(double a, double b, double c, double d, Complex& z1, Complex& z2, C
   const RootsBySort sorted = sortRoots(best.z);
   std::array<Complex, 4> arranged{};
   std::size_t k = 0;
-  for (int i = 0; i < sorted.realCount; ++i) arranged[k++] = Complex(sorted.real[static_cast<std::size_t>(i)], 0.0);
+  for (int i = 0; i < sorted.realCount; ++i)
+    arranged[k++] = Complex(sorted.real[static_cast<std::size_t>(i)], 0.0);
   for (int i = 0; i < sorted.pairCount; ++i) {
     arranged[k++] = sorted.upper[static_cast<std::size_t>(i)];
     arranged[k++] = std::conj(sorted.upper[static_cast<std::size_t>(i)]);

@@ -30,12 +30,12 @@ constexpr int kMaxStages = 30;
 
 // Sample offsets (fractions of the subinterval) of the straight-line and noise test.
 constexpr std::array<double, 4> kSampleOffsets = {0.7142005, 0.3466282, 0.8437510, 0.1263305};
-constexpr double kH2Tol = 0.15;      // ratio agreement with 4 (h^2 convergence)
-constexpr double kJumpTol = 0.01;    // ratio agreement with 2 (jump)
-constexpr double kAitTol = 0.1;      // agreement of successive ratios (singularity)
-constexpr double kAitLow = 1.1;      // smallest ratio taken for a singularity
-constexpr double kSingHigh = 4.5;    // largest singular ratio
-constexpr double kSingularCheck = 0.1;  // gross disagreement with the Gauss check of a singular value
+constexpr double kH2Tol = 0.15;          // ratio agreement with 4 (h^2 convergence)
+constexpr double kJumpTol = 0.01;        // ratio agreement with 2 (jump)
+constexpr double kAitTol = 0.1;          // agreement of successive ratios (singularity)
+constexpr double kAitLow = 1.1;          // smallest ratio taken for a singularity
+constexpr double kSingHigh = 4.5;        // largest singular ratio
+constexpr double kSingularCheck = 0.1;   // gross disagreement with the Gauss check of a singular value
 constexpr double kGoalInflation = 10.0;  // largest ratio of a goal used to the goal of the result
 
 // Five-point Gauss-Legendre nodes on [0, 1] (as fractions of the subinterval)
@@ -43,9 +43,8 @@ constexpr double kGoalInflation = 10.0;  // largest ratio of a goal used to the 
 // binary fractions (see the H2 acceptance).
 constexpr std::array<double, 5> kGaussNodes = {0.046910077030668004, 0.23076534494715845, 0.5,
                                                0.76923465505284155, 0.95308992296933200};
-constexpr std::array<double, 5> kGaussWeights = {0.11846344252809454, 0.23931433524968324,
-                                                 0.28444444444444444, 0.23931433524968324,
-                                                 0.11846344252809454};
+constexpr std::array<double, 5> kGaussWeights = {
+    0.11846344252809454, 0.23931433524968324, 0.28444444444444444, 0.23931433524968324, 0.11846344252809454};
 
 // The five-point Gauss rule on each of max(1, panels/4) equal parts of
 // [beg, beg + step].
@@ -56,7 +55,8 @@ double gaussCheck(const std::function<double(double)>& F, double beg, double ste
   for (int part = 0; part < parts; ++part) {
     const double start = beg + part * width;
     double partSum = 0.0;
-    for (std::size_t k = 0; k < kGaussNodes.size(); ++k) partSum += kGaussWeights[k] * F(start + kGaussNodes[k] * width);
+    for (std::size_t k = 0; k < kGaussNodes.size(); ++k)
+      partSum += kGaussWeights[k] * F(start + kGaussNodes[k] * width);
     sum += partSum;
   }
   return sum * width;
@@ -110,10 +110,9 @@ enum class Step {
   Accept,
   SubdivideRegular,
   Subdivide,
-  Split,           // right half of the subinterval first
-  SetAside,        // a right half that fails is kept for later
+  Split,     // right half of the subinterval first
+  SetAside,  // a right half that fails is kept for later
 };
-
 
 // One adaptive run to the goal max(erra, errr |running estimate|);
 // largestBase is the largest |running estimate| a goal was taken from.
@@ -288,7 +287,8 @@ double cadre(const std::function<double(double)>& F, double A, double B, double 
           // cos 5.3x) seems to converge there to a wrong value, on every row
           // alike. Accept what the table gives only when Gauss rules at other
           // abscissae, one to every four panels, confirm it.
-          next = failsGoal(std::fabs(gaussCheck(F, beg, step, n) - vint)) ? Step::SubdivideRegular : Step::Accept;
+          next = failsGoal(std::fabs(gaussCheck(F, beg, step, n) - vint)) ? Step::SubdivideRegular
+                                                                          : Step::Accept;
         } else if (it == lm1) {
           next = Step::Prospects;
         } else if (w.T(it, lm1) == 0.0) {
@@ -556,8 +556,8 @@ double cadre(const std::function<double(double)>& F, double A, double B, double 
 
 }  // namespace
 
-double SVQADROM(const std::function<double(double)>& F, double A, double B, double AERR,
-                double RERR, double& ERROR, int& IER) {
+double SVQADROM(const std::function<double(double)>& F, double A, double B, double AERR, double RERR,
+                double& ERROR, int& IER) {
   IER = 0;
   ERROR = 0.0;
   const double length = std::fabs(B - A);

@@ -29,7 +29,7 @@ namespace kestra {
 // RERR outside [0, 0.1], or AERR = 0 with RERR too small for the arithmetic
 // (result 0). After 131 and 132 the result is the best estimate at hand and
 // ERROR covers the accepted subintervals only.
-double SVQADROM(const std::function<double(double)>& F, double A, double B, double AERR,
-                double RERR, double& ERROR, int& IER);
+double SVQADROM(const std::function<double(double)>& F, double A, double B, double AERR, double RERR,
+                double& ERROR, int& IER);
 
 }  // namespace kestra

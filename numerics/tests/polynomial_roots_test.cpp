@@ -73,6 +73,7 @@ TEST(PolynomialRoots, ComplexQuadraticWorkedCases) {
   const struct {
     Complex p, q, z1, z2;
   } table[] = {
+      // clang-format off
       {{0, 0}, {-1, 0}, {1, 0}, {-1, 0}},
       {{0, 0}, {1, 0}, {0, 1}, {0, -1}},
       {{0, 0}, {0, -2}, {1, 1}, {-1, -1}},     // w² = 2i: w = 1 + i
@@ -81,6 +82,7 @@ TEST(PolynomialRoots, ComplexQuadraticWorkedCases) {
       {{0, -2}, {-1, 0}, {0, 1}, {0, 1}},      // (x - i)²: radicand 0
       {{-2, -2}, {0, 2}, {1, 1}, {1, 1}},      // (x - (1 + i))²
       {{0, 0}, {4, 0}, {0, 2}, {0, -2}},       // radicand -4 on the real axis: w = 2i
+      // clang-format on
   };
   for (const auto& row : table) {
     Complex z1, z2;
@@ -412,7 +414,8 @@ TEST(PolynomialRootsSweep, QuarticRootsAreRootsOfTwoQuadraticFactors) {
       // of the other's, or each factor is real.
       std::vector<Complex> conjugates;
       for (const Complex& z : r) conjugates.push_back(std::conj(z));
-      for (const Complex& z : r) EXPECT_NE(std::find(conjugates.begin(), conjugates.end(), z), conjugates.end()) << z;
+      for (const Complex& z : r)
+        EXPECT_NE(std::find(conjugates.begin(), conjugates.end(), z), conjugates.end()) << z;
     }
     RecordProperty(std::string("worst_backward_eps_") + family.name, std::to_string(worst.backward));
   }

@@ -125,7 +125,9 @@ TEST(QuadratureTest, ReversedLimitsGiveTheNegativeIntegral) {
   const double backward = SVQADROM(f, 2.0, 0.0, 0.0, 1e-10, e2, i2);
   EXPECT_NEAR(backward, -forward, 1e-12);
   // int e^x sin 3x = e^x (sin 3x - 3 cos 3x)/10
-  const auto primitive = [](double x) { return std::exp(x) * (std::sin(3.0 * x) - 3.0 * std::cos(3.0 * x)) / 10.0; };
+  const auto primitive = [](double x) {
+    return std::exp(x) * (std::sin(3.0 * x) - 3.0 * std::cos(3.0 * x)) / 10.0;
+  };
   EXPECT_NEAR(forward, primitive(2.0) - primitive(0.0), 1e-9);
   EXPECT_LT(i2, 128);
 }
@@ -191,7 +193,8 @@ TEST(QuadratureTest, NoiseIsAcceptedWithCode66) {
 TEST(QuadratureTest, OscillationInStepWithTheRowsIsNotAcceptedEarly) {
   const Integral cases[] = {
       {"cos 100x", [](double x) { return std::cos(100.0 * x); }, 0.0, 1.0, mpmath_cases::kCos100},
-      {"sin x/x", [](double x) { return x == 0.0 ? 1.0 : std::sin(x) / x; }, 0.0, 200.0, mpmath_cases::kSinc200},
+      {"sin x/x", [](double x) { return x == 0.0 ? 1.0 : std::sin(x) / x; }, 0.0, 200.0,
+       mpmath_cases::kSinc200},
   };
   for (const Integral& c : cases) {
     for (double rerr : {1e-4, 1e-6, 1e-8}) {
@@ -262,12 +265,13 @@ TEST(QuadratureTest, OscillatingFamiliesMeetTheToleranceWhenTheyReportSuccess) {
       for (const auto& c : family.cases) {
         double error = 0.0;
         int ier = -1;
-        const double v = SVQADROM([&](double x) { return family.f(c.k, x); }, 0.0, family.b, 0.0, rerr, error, ier);
+        const double v =
+            SVQADROM([&](double x) { return family.f(c.k, x); }, 0.0, family.b, 0.0, rerr, error, ier);
         ASSERT_LT(ier, 128) << family.name << " k " << c.k << " rerr " << rerr;
         const double relative = std::fabs(v - c.integral) / (rerr * std::fabs(c.integral));
         worst = std::max(worst, relative);
-        EXPECT_LE(relative, 1.0) << family.name << " k " << c.k << " rerr " << rerr << ": " << v << " IER " << ier
-                                 << ", mpmath " << c.integral;
+        EXPECT_LE(relative, 1.0) << family.name << " k " << c.k << " rerr " << rerr << ": " << v << " IER "
+                                 << ier << ", mpmath " << c.integral;
       }
       RecordProperty(std::string(family.name) + " " + std::to_string(rerr), std::to_string(worst));
     }
