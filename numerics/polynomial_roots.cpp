@@ -107,9 +107,12 @@ Complex polishRoot(Coefficients c, Complex z, double reach) {
       step *= 0.5L;
     }
     if (!better) break;
+    const Wide moved = std::abs(next - x);
     x = next;
     r = rn;
     if (std::abs(x - start) > reach) return z;
+    // A step below a quarter of the double's spacing no longer changes it.
+    if (moved <= 0.25L * std::numeric_limits<double>::epsilon() * std::abs(x)) break;
   }
   return Complex(static_cast<double>(x.real()), static_cast<double>(x.imag()));
 }
