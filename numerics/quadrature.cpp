@@ -46,10 +46,10 @@ constexpr std::array<double, 5> kGaussNodes = {0.046910077030668004, 0.230765344
 constexpr std::array<double, 5> kGaussWeights = {
     0.11846344252809454, 0.23931433524968324, 0.28444444444444444, 0.23931433524968324, 0.11846344252809454};
 
-// The five-point Gauss rule on each of max(1, panels/4) equal parts of
+// The five-point Gauss rule on each of max(1, panels/8) equal parts of
 // [beg, beg + step].
 double gaussCheck(const std::function<double(double)>& F, double beg, double step, int panels) {
-  const int parts = std::max(1, panels / 4);
+  const int parts = std::max(1, panels / 8);
   const double width = step / parts;
   double sum = 0.0;
   for (int part = 0; part < parts; ++part) {
@@ -286,7 +286,7 @@ double cadre(const std::function<double(double)>& F, double A, double B, double 
           // 8 panels looks like cos 0.53x, cos 1000x on 2 to 32 panels like
           // cos 5.3x) seems to converge there to a wrong value, on every row
           // alike. Accept what the table gives only when Gauss rules at other
-          // abscissae, one to every four panels, confirm it.
+          // abscissae, one to every eight panels, confirm it.
           next = failsGoal(std::fabs(gaussCheck(F, beg, step, n) - vint)) ? Step::SubdivideRegular
                                                                           : Step::Accept;
         } else if (it == lm1) {

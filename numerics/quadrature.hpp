@@ -3,7 +3,7 @@
 // regular behaviour (h^2 convergence, a jump, an x^alpha singularity, a
 // straight line) and the extrapolated value meets its share of the tolerance.
 // An h^2-extrapolated value is accepted only when five-point Gauss rules on
-// the same subinterval (one to every four panels) agree with it within that
+// the same subinterval (one to every eight panels) agree with it within that
 // share, and a singular extrapolation only when they do not grossly disagree:
 // the Romberg rows see the integrand at binary fractions only, where an
 // oscillation in step with them looks smooth, or singular. A run whose
