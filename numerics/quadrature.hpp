@@ -8,7 +8,7 @@
 // the Romberg rows see the integrand at binary fractions only, where an
 // oscillation in step with them looks smooth, or singular. A run whose
 // relative goals were taken from running estimates far larger than the
-// integral found (pieces that cancel) is repeated with an absolute goal.
+// integral found (parts that cancel) is repeated with an absolute goal.
 //
 // The work storage is static: one quadrature at a time, and the integrand must
 // not itself call SVQADROM.

@@ -7,7 +7,7 @@ at 40 digits at the double parameters given:
 - the integral over [0, 1] of cos kx, 331 frequencies k log-uniform from 10
   to 5000 (and k = 1000, where cos kx at 1/2 ... 1/32 looks like cos 5.3x);
 - the integral over [0, 2 pi] of sin kx + 1e-6, k = 1 ... 40, where the
-  pieces cancel to 2 pi 1e-6;
+  parts cancel to 2 pi 1e-6;
 - the integral over [0, 1] of sin^2(2^m pi x), m = 1 ... 12, which vanishes at
   every binary fraction up to 2^-m;
 - the integral over [0, 1] of x cos kx + exp(-x) sin kx for 60 frequencies.

@@ -237,7 +237,7 @@ TEST(QuadratureTest, NotANumberIsNeverASuccess) {
 // A result reported with a code below 128 (0, 65, 66) is within the tolerance
 // asked, for every member of families that the Romberg rows see only at
 // binary fractions: cos kx over [0, 1]; sin kx + 1e-6 over whole periods,
-// whose pieces cancel to 2 pi 1e-6; sin^2(2^m pi x), which vanishes at every
+// whose parts cancel to 2 pi 1e-6; sin^2(2^m pi x), which vanishes at every
 // binary fraction the first rows see; x cos kx + exp(-x) sin kx. All of them
 // converge.
 TEST(QuadratureTest, OscillatingFamiliesMeetTheToleranceWhenTheyReportSuccess) {
