@@ -4,6 +4,14 @@
 // quartic by Ferrari's method through a resolvent cubic split into two
 // quadratic factors. Every root is written, a real one with imaginary part 0;
 // nothing is reported. Infinite or NaN coefficients give NaN roots.
+//
+// The formulas lose digits to cancellation (a small root beside large ones, a
+// discriminant whose sign is rounding), so every root they give is polished
+// by Newton's method on the polynomial itself; where that cannot repair them,
+// the polynomial is deflated by a good root and the quotient solved instead.
+// Each root returned has a backward error of about one unit of roundoff: it
+// is an exact root of a polynomial whose coefficients differ from the given
+// ones by that much relative to the terms they multiply.
 #pragma once
 
 #include <complex>
@@ -15,7 +23,9 @@ namespace kestra {
 // relative accuracy however far apart they are.
 void NPROOT2(double p, double q, std::complex<double>& z1, std::complex<double>& z2);
 
-// x² + p·x + q with complex coefficients: -p/2 ± w, w the principal square root.
+// x² + p·x + q with complex coefficients: -p/2 ± w, w the principal square
+// root; the root of larger modulus is formed without cancellation and the
+// other as q over it.
 void NPROOT2C(std::complex<double> p, std::complex<double> q, std::complex<double>& z1,
               std::complex<double>& z2);
 

@@ -30,21 +30,37 @@ constexpr int kMaxStages = 30;
 
 // Sample offsets (fractions of the subinterval) of the straight-line and noise test.
 constexpr std::array<double, 4> kSampleOffsets = {0.7142005, 0.3466282, 0.8437510, 0.1263305};
-constexpr double kH2Tol = 0.15;      // ratio agreement with 4 (h^2 convergence)
-constexpr double kJumpTol = 0.01;    // ratio agreement with 2 (jump)
-constexpr double kAitTol = 0.1;      // agreement of successive ratios (singularity)
-constexpr double kAitLow = 1.1;      // smallest ratio taken for a singularity
-constexpr double kSingHigh = 4.5;    // largest singular ratio
+constexpr double kH2Tol = 0.15;          // ratio agreement with 4 (h^2 convergence)
+constexpr double kJumpTol = 0.01;        // ratio agreement with 2 (jump)
+constexpr double kAitTol = 0.1;          // agreement of successive ratios (singularity)
+constexpr double kAitLow = 1.1;          // smallest ratio taken for a singularity
+constexpr double kSingHigh = 4.5;        // largest singular ratio
+constexpr double kSingularCheck = 0.1;   // gross disagreement with the Gauss check of a singular value
+constexpr double kGoalInflation = 10.0;  // largest ratio of a goal used to the goal of the result
 
 // Five-point Gauss-Legendre nodes on [0, 1] (as fractions of the subinterval)
 // and weights: a check of an h^2-extrapolated value at abscissae that are not
 // binary fractions (see the H2 acceptance).
-constexpr int kGaussCheckRows = 5;  // up to 16 panels
 constexpr std::array<double, 5> kGaussNodes = {0.046910077030668004, 0.23076534494715845, 0.5,
                                                0.76923465505284155, 0.95308992296933200};
-constexpr std::array<double, 5> kGaussWeights = {0.11846344252809454, 0.23931433524968324,
-                                                 0.28444444444444444, 0.23931433524968324,
-                                                 0.11846344252809454};
+constexpr std::array<double, 5> kGaussWeights = {
+    0.11846344252809454, 0.23931433524968324, 0.28444444444444444, 0.23931433524968324, 0.11846344252809454};
+
+// The five-point Gauss rule on each of max(1, panels/8) equal parts of
+// [beg, beg + step].
+double gaussCheck(const std::function<double(double)>& F, double beg, double step, int panels) {
+  const int parts = std::max(1, panels / 8);
+  const double width = step / parts;
+  double sum = 0.0;
+  for (int part = 0; part < parts; ++part) {
+    const double start = beg + part * width;
+    double partSum = 0.0;
+    for (std::size_t k = 0; k < kGaussNodes.size(); ++k)
+      partSum += kGaussWeights[k] * F(start + kGaussNodes[k] * width);
+    sum += partSum;
+  }
+  return sum * width;
+}
 
 struct QuadratureWork {
   std::array<double, kMaxValues> ts{};
@@ -94,34 +110,21 @@ enum class Step {
   Accept,
   SubdivideRegular,
   Subdivide,
-  Split,           // right half of the subinterval first
-  SetAside,        // a right half that fails is kept for later
+  Split,     // right half of the subinterval first
+  SetAside,  // a right half that fails is kept for later
 };
 
-}  // namespace
-
-double SVQADROM(const std::function<double(double)>& F, double A, double B, double AERR,
-                double RERR, double& ERROR, int& IER) {
+// One adaptive run to the goal max(erra, errr |running estimate|);
+// largestBase is the largest |running estimate| a goal was taken from.
+double cadre(const std::function<double(double)>& F, double A, double B, double erra, double errr,
+             double& ERROR, int& IER, double& largestBase) {
   QuadratureWork& w = work();
   IER = 0;
   ERROR = 0.0;
   double result = 0.0;
   double curest = 0.0;  // accepted subintervals plus provisional estimates of set-aside parts
   double vint = 0.0;    // estimate of the subinterval at hand
-
   const double length = std::fabs(B - A);
-  if (length == 0.0) return 0.0;
-  if (RERR > 0.1 || RERR < 0.0) {
-    IER = 133;
-    return 0.0;
-  }
-  if (AERR == 0.0 && RERR + 100.0 <= 100.0) {
-    IER = 133;
-    return 0.0;
-  }
-
-  const double errr = RERR;
-  const double erra = std::fabs(AERR);
   const double stepmn = length / std::ldexp(1.0, kMaxStages);
   const double stepnm = std::max({length, std::fabs(A), std::fabs(B)}) * 10.0;
   double stage = 0.5;  // share of the error goal
@@ -160,7 +163,8 @@ double SVQADROM(const std::function<double(double)>& F, double A, double B, doub
   bool confirmH2 = true;  // an h^2 value must agree with the Gauss rule
 
   // "negligible against X": adding it to X leaves X unchanged.
-  auto failsGoal = [&](double e) { return e > ergoal && ergl + e != ergl; };
+  // A NaN error fails every goal.
+  auto failsGoal = [&](double e) { return !(e <= ergoal) && ergl + e != ergl; };
 
   Step next = Step::NewSubinterval;
   for (;;) {
@@ -225,6 +229,7 @@ double SVQADROM(const std::function<double(double)>& F, double A, double B, doub
         fnsize = std::max(fnsize, std::fabs(w.T(l, 1)));
         ergl = astep * fnsize * 10.0;
         ergoal = stage * std::max(erra, errr * std::fabs(curest + vint));
+        largestBase = std::max(largestBase, std::fabs(curest + vint));
         double factor = 1.0;
         for (int i = 1; i <= lm1; ++i) {
           factor *= 4.0;
@@ -273,18 +278,17 @@ double SVQADROM(const std::function<double(double)>& F, double A, double B, doub
         ++it;
         vint = step * w.T(l, it);
         errer = std::fabs(step / (fextrp - 1.0) * w.T(it - 1, l));
-        if (!failsGoal(errer) && (!confirmH2 || l > kGaussCheckRows)) {
+        if (!failsGoal(errer) && !confirmH2) {
           next = Step::Accept;
         } else if (!failsGoal(errer)) {
-          // The first Romberg rows sample the subinterval at a few binary
-          // fractions only, and an integrand that oscillates in step with
-          // them (cos 100x on 8 panels looks like cos 0.53x) seems to
-          // converge there to a wrong value. Accept what so coarse a table
-          // gives only when a Gauss rule at other abscissae confirms it.
-          double gauss = 0.0;
-          for (std::size_t k = 0; k < kGaussNodes.size(); ++k) gauss += kGaussWeights[k] * F(beg + kGaussNodes[k] * step);
-          gauss *= step;
-          next = failsGoal(std::fabs(gauss - vint)) ? Step::SubdivideRegular : Step::Accept;
+          // The Romberg rows sample the subinterval at binary fractions only,
+          // and an integrand that oscillates in step with them (cos 100x on
+          // 8 panels looks like cos 0.53x, cos 1000x on 2 to 32 panels like
+          // cos 5.3x) seems to converge there to a wrong value, on every row
+          // alike. Accept what the table gives only when Gauss rules at other
+          // abscissae, one to every eight panels, confirm it.
+          next = failsGoal(std::fabs(gaussCheck(F, beg, step, n) - vint)) ? Step::SubdivideRegular
+                                                                          : Step::Accept;
         } else if (it == lm1) {
           next = Step::Prospects;
         } else if (w.T(it, lm1) == 0.0) {
@@ -332,6 +336,15 @@ double SVQADROM(const std::function<double(double)>& F, double A, double B, doub
         errer /= fextrp - 1.0;
         if (failsGoal(errer)) {
           next = Step::SingularNext;
+        } else if (const double gauss = gaussCheck(F, beg, step, n);
+                   failsGoal(std::fabs(gauss - vint)) &&
+                   std::fabs(gauss - vint) > kSingularCheck * (std::fabs(gauss) + std::fabs(vint))) {
+          // The rows can mistake an integrand that vanishes at every binary
+          // fraction they see (sin^2 2^8 pi x on a subinterval of 1/32 with
+          // 8 panels) for a singularity. Gauss rules at other abscissae are
+          // only a rough judge of a true singularity (they miss a part of
+          // the integral next to it), so only a gross disagreement counts.
+          next = Step::Subdivide;
         } else {
           IER = std::max(IER, 65);
           next = Step::Accept;
@@ -538,6 +551,55 @@ double SVQADROM(const std::function<double(double)>& F, double A, double B, doub
         break;
       }
     }
+  }
+}
+
+}  // namespace
+
+double SVQADROM(const std::function<double(double)>& F, double A, double B, double AERR, double RERR,
+                double& ERROR, int& IER) {
+  IER = 0;
+  ERROR = 0.0;
+  const double length = std::fabs(B - A);
+  if (length == 0.0) return 0.0;
+  if (RERR > 0.1 || RERR < 0.0) {
+    IER = 133;
+    return 0.0;
+  }
+  if (AERR == 0.0 && RERR + 100.0 <= 100.0) {
+    IER = 133;
+    return 0.0;
+  }
+  const double erra = std::fabs(AERR);
+  // The relative goal of each subinterval is taken from the running
+  // estimate, which holds the provisional values of the parts still set
+  // aside; where these cancel (cos kx over many periods, sin kx + 1e-6 over
+  // whole periods) the integral ends far smaller than the estimates the
+  // goals were taken from, and the result misses the tolerance asked. The
+  // run is then repeated with an absolute goal at the tolerance of the
+  // integral found, until the integral stays within that goal's reach; a
+  // result that does not settle so, or is not a number, is reported as not
+  // converged (132).
+  double aerr = erra;
+  double rerr = RERR;
+  double result = 0.0;
+  for (int pass = 1;; ++pass) {
+    double largestBase = 0.0;
+    result = cadre(F, A, B, aerr, rerr, ERROR, IER, largestBase);
+    if (IER > 128) return result;
+    if (!std::isfinite(result) || !std::isfinite(ERROR)) {
+      IER = 132;
+      return result;
+    }
+    const double asked = std::max(erra, RERR * std::fabs(result));
+    // The loosest goal of this run against the one asked of its result.
+    if (std::max(aerr, rerr * largestBase) <= kGoalInflation * asked) return result;
+    if (pass == 4) {
+      IER = 132;
+      return result;
+    }
+    aerr = asked;
+    rerr = 0.0;
   }
 }
 

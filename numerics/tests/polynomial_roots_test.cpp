@@ -1,9 +1,13 @@
 // Tests of the closed-form polynomial roots: the worked cases, the exact
 // discriminant branches, the cancellation cases, and cubics and quartics
 // against roots computed by mpmath at high precision (data/
-// polynomial_roots_reference.csv, written by the script beside it).
+// polynomial_roots_reference.csv, written by the script beside it); and sweeps
+// of random and wide-coefficient polynomials against mpmath's roots
+// (polynomial_sweep_mpmath.inc), where every root returned must have a
+// backward error of a few units of roundoff.
 #include "numerics/polynomial_roots.hpp"
 
+#include "numerics/tests/polynomial_sweep_mpmath.inc"
 #include "numerics/tests/special_cases_mpmath.inc"
 #include "testsupport/files.hpp"
 
@@ -13,6 +17,8 @@
 #include <cmath>
 #include <complex>
 #include <fstream>
+#include <limits>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,6 +73,7 @@ TEST(PolynomialRoots, ComplexQuadraticWorkedCases) {
   const struct {
     Complex p, q, z1, z2;
   } table[] = {
+      // clang-format off
       {{0, 0}, {-1, 0}, {1, 0}, {-1, 0}},
       {{0, 0}, {1, 0}, {0, 1}, {0, -1}},
       {{0, 0}, {0, -2}, {1, 1}, {-1, -1}},     // w² = 2i: w = 1 + i
@@ -75,6 +82,7 @@ TEST(PolynomialRoots, ComplexQuadraticWorkedCases) {
       {{0, -2}, {-1, 0}, {0, 1}, {0, 1}},      // (x - i)²: radicand 0
       {{-2, -2}, {0, 2}, {1, 1}, {1, 1}},      // (x - (1 + i))²
       {{0, 0}, {4, 0}, {0, 2}, {0, -2}},       // radicand -4 on the real axis: w = 2i
+      // clang-format on
   };
   for (const auto& row : table) {
     Complex z1, z2;
@@ -282,6 +290,149 @@ TEST(PolynomialRootsSpread, CubicWithSmallRealRootAndLargePair) {
   EXPECT_LE(std::fabs(z1.real() - r), 1e-14 * r);
   EXPECT_LE(std::abs(z2 - std::complex<double>(-1e6, 1e6)), 1e-14 * 1.5e6);
   EXPECT_EQ(z3, std::conj(z2));
+}
+
+// The sweeps. The backward error of z as a root of x^n + c1 x^(n-1) + ... + cn,
+//   |p(z)| / (|z|^n + |c1| |z|^(n-1) + ... + |cn|),
+// is evaluated in extended precision so that it is measured, not rounded.
+constexpr double kSweepEps = std::numeric_limits<double>::epsilon();
+constexpr double kBackwardBound = 2.0 * kSweepEps;
+
+double rootBackwardError(std::span<const Complex> c, Complex z) {
+  using Wide = std::complex<long double>;
+  const Wide x(z.real(), z.imag());
+  Wide value(1.0L);
+  long double size = 1.0L;
+  for (const Complex& k : c) {
+    value = value * x + Wide(k.real(), k.imag());
+    size = size * std::abs(x) + std::abs(Wide(k.real(), k.imag()));
+  }
+  return static_cast<double>(std::abs(value) / size);
+}
+
+struct SweepWorst {
+  double backward = 0.0;  // worst backward error, in units of roundoff
+  double forward = 0.0;   // worst |z - r| / (eps · condition · |r|)
+};
+
+// Every root within the backward bound, and every reference root r matched by
+// a distinct root returned, within 16 eps · condition(r) · |r| (so no root is
+// found twice and another missed).
+void expectRootsOf(std::span<const Complex> c, std::vector<Complex> got,
+                   std::span<const mpmath_polynomials::ReferenceRoot> reference, SweepWorst& worst) {
+  for (const Complex& z : got) {
+    const double be = rootBackwardError(c, z);
+    worst.backward = std::max(worst.backward, be / kSweepEps);
+    EXPECT_LE(be, kBackwardBound) << "root " << z;
+  }
+  for (const auto& ref : reference) {
+    const Complex r(ref.re, ref.im);
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < got.size(); ++i)
+      if (std::abs(got[i] - r) < std::abs(got[best] - r)) best = i;
+    const double scale = kSweepEps * std::max(ref.condition, 1.0) * std::abs(r);
+    const double distance = std::abs(got[best] - r);
+    if (scale > 0.0) worst.forward = std::max(worst.forward, distance / scale);
+    EXPECT_LE(distance, 16.0 * scale) << "mpmath root " << r << ", nearest " << got[best];
+    got.erase(got.begin() + static_cast<std::ptrdiff_t>(best));
+  }
+}
+
+template <int N>
+std::string coefficientText(const double (&c)[N]) {
+  std::ostringstream text;
+  text.precision(17);
+  for (double v : c) text << v << " ";
+  return text.str();
+}
+
+TEST(PolynomialRootsSweep, ComplexQuadraticRootsAreRoots) {
+  const struct {
+    const char* name;
+    std::span<const mpmath_polynomials::ComplexQuadratic> cases;
+  } families[] = {{"normal", mpmath_polynomials::kQuadraticNormal},
+                  {"wide", mpmath_polynomials::kQuadraticWide},
+                  {"spread", mpmath_polynomials::kQuadraticSpread}};
+  for (const auto& family : families) {
+    SweepWorst worst;
+    for (const auto& k : family.cases) {
+      const Complex c[2] = {{k.pr, k.pi}, {k.qr, k.qi}};
+      SCOPED_TRACE(testing::Message() << family.name << " " << c[0] << " " << c[1]);
+      Complex z1, z2;
+      NPROOT2C(c[0], c[1], z1, z2);
+      expectRootsOf(c, {z1, z2}, k.roots, worst);
+    }
+    RecordProperty(std::string("worst_backward_eps_") + family.name, std::to_string(worst.backward));
+  }
+}
+
+TEST(PolynomialRootsSweep, CubicRootsAreRootsInTheirOrder) {
+  const struct {
+    const char* name;
+    std::span<const mpmath_polynomials::RealPolynomial<3>> cases;
+  } families[] = {{"normal", mpmath_polynomials::kCubicNormal},
+                  {"wide", mpmath_polynomials::kCubicWide},
+                  {"spread", mpmath_polynomials::kCubicSpread}};
+  for (const auto& family : families) {
+    SweepWorst worst;
+    for (const auto& k : family.cases) {
+      SCOPED_TRACE(testing::Message() << family.name << " " << coefficientText(k.c));
+      const auto r = cubicRoots(k.c[0], k.c[1], k.c[2]);
+      const Complex c[3] = {k.c[0], k.c[1], k.c[2]};
+      expectRootsOf(c, r, k.roots, worst);
+      // Z1 real; a pair with Z2 above the axis, Z3 its conjugate; of three
+      // real roots Z1 the largest.
+      EXPECT_EQ(r[0].imag(), 0.0);
+      EXPECT_GE(r[1].imag(), 0.0);
+      if (r[1].imag() != 0.0) {
+        EXPECT_EQ(r[2], std::conj(r[1]));
+      } else {
+        EXPECT_EQ(r[2].imag(), 0.0);
+        EXPECT_GE(r[0].real(), r[1].real());
+        EXPECT_GE(r[0].real(), r[2].real());
+      }
+    }
+    RecordProperty(std::string("worst_backward_eps_") + family.name, std::to_string(worst.backward));
+  }
+}
+
+TEST(PolynomialRootsSweep, QuarticRootsAreRootsOfTwoQuadraticFactors) {
+  const struct {
+    const char* name;
+    std::span<const mpmath_polynomials::RealPolynomial<4>> cases;
+  } families[] = {{"normal", mpmath_polynomials::kQuarticNormal},
+                  {"wide", mpmath_polynomials::kQuarticWide},
+                  {"spread", mpmath_polynomials::kQuarticSpread}};
+  for (const auto& family : families) {
+    SweepWorst worst;
+    for (const auto& k : family.cases) {
+      SCOPED_TRACE(testing::Message() << family.name << " " << coefficientText(k.c));
+      const auto r = quarticRoots(k.c[0], k.c[1], k.c[2], k.c[3]);
+      const Complex c[4] = {k.c[0], k.c[1], k.c[2], k.c[3]};
+      expectRootsOf(c, r, k.roots, worst);
+      // The roots come as conjugates: those of one factor are the conjugates
+      // of the other's, or each factor is real.
+      std::vector<Complex> conjugates;
+      for (const Complex& z : r) conjugates.push_back(std::conj(z));
+      for (const Complex& z : r)
+        EXPECT_NE(std::find(conjugates.begin(), conjugates.end(), z), conjugates.end()) << z;
+    }
+    RecordProperty(std::string("worst_backward_eps_") + family.name, std::to_string(worst.backward));
+  }
+}
+
+// The formulas see three real roots (the discriminant's sign is rounding
+// of numbers of order 1e21); the roots are a small complex pair beside one
+// large real root.
+TEST(PolynomialRootsSweep, CubicSmallPairBesideLargeRootIsNotRealPlusMinus) {
+  const auto r = cubicRoots(24300922.42599779, -3199.376425151879, 31.748019165855887);
+  const auto& ref = mpmath_polynomials::kCubicNormal[0];
+  EXPECT_EQ(r[0].imag(), 0.0);
+  EXPECT_NEAR(r[0].real(), ref.roots[0].re, 1e-15 * std::fabs(ref.roots[0].re));
+  const Complex pair(ref.roots[2].re, ref.roots[2].im);  // sorted: the one above the axis last
+  ASSERT_GT(pair.imag(), 0.0);
+  EXPECT_LE(std::abs(r[1] - pair), 1e-15 * std::abs(pair)) << r[1];
+  EXPECT_EQ(r[2], std::conj(r[1]));
 }
 
 }  // namespace

@@ -3,12 +3,16 @@
 // integrands, reversed limits and the limits of the work storage.
 #include "numerics/quadrature.hpp"
 
+#include "numerics/tests/quadrature_sweep_mpmath.inc"
 #include "numerics/tests/special_cases_mpmath.inc"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <span>
+#include <string>
 #include <numbers>
 
 namespace kestra {
@@ -121,7 +125,9 @@ TEST(QuadratureTest, ReversedLimitsGiveTheNegativeIntegral) {
   const double backward = SVQADROM(f, 2.0, 0.0, 0.0, 1e-10, e2, i2);
   EXPECT_NEAR(backward, -forward, 1e-12);
   // int e^x sin 3x = e^x (sin 3x - 3 cos 3x)/10
-  const auto primitive = [](double x) { return std::exp(x) * (std::sin(3.0 * x) - 3.0 * std::cos(3.0 * x)) / 10.0; };
+  const auto primitive = [](double x) {
+    return std::exp(x) * (std::sin(3.0 * x) - 3.0 * std::cos(3.0 * x)) / 10.0;
+  };
   EXPECT_NEAR(forward, primitive(2.0) - primitive(0.0), 1e-9);
   EXPECT_LT(i2, 128);
 }
@@ -187,7 +193,8 @@ TEST(QuadratureTest, NoiseIsAcceptedWithCode66) {
 TEST(QuadratureTest, OscillationInStepWithTheRowsIsNotAcceptedEarly) {
   const Integral cases[] = {
       {"cos 100x", [](double x) { return std::cos(100.0 * x); }, 0.0, 1.0, mpmath_cases::kCos100},
-      {"sin x/x", [](double x) { return x == 0.0 ? 1.0 : std::sin(x) / x; }, 0.0, 200.0, mpmath_cases::kSinc200},
+      {"sin x/x", [](double x) { return x == 0.0 ? 1.0 : std::sin(x) / x; }, 0.0, 200.0,
+       mpmath_cases::kSinc200},
   };
   for (const Integral& c : cases) {
     for (double rerr : {1e-4, 1e-6, 1e-8}) {
@@ -196,6 +203,77 @@ TEST(QuadratureTest, OscillationInStepWithTheRowsIsNotAcceptedEarly) {
       const double v = SVQADROM(c.f, c.a, c.b, 0.0, rerr, error, ier);
       ASSERT_LT(ier, 128) << c.name << " " << rerr;
       EXPECT_LE(std::fabs(v - c.exact), rerr * std::fabs(c.exact)) << c.name << " " << rerr << ": " << v;
+    }
+  }
+}
+
+// cos 1000x sampled at 1/2, 1/4, ..., 1/32 is cos 5.3x sampled there: six
+// rows agree on the integral of cos 5.3x, -0.1557.
+TEST(QuadratureTest, OscillationAliasedOnSixRowsIsNotAccepted) {
+  double error = 0.0;
+  int ier = -1;
+  const double exact = std::sin(1000.0) / 1000.0;
+  const double v = SVQADROM([](double x) { return std::cos(1000.0 * x); }, 0.0, 1.0, 0.0, 1e-4, error, ier);
+  EXPECT_EQ(ier, 0);
+  EXPECT_LE(std::fabs(v - exact), 1e-4 * std::fabs(exact)) << v;
+}
+
+TEST(QuadratureTest, NotANumberIsNeverASuccess) {
+  const Integral cases[] = {
+      {"nan in a part", [](double x) { return x < 0.3 ? std::nan("") : 1.0; }, 0.0, 1.0, 0.0},
+      {"nan at one point", [](double x) { return x == 0.5 ? std::nan("") : x; }, 0.0, 1.0, 0.0},
+      {"nan everywhere", [](double) { return std::nan(""); }, 0.0, 1.0, 0.0},
+  };
+  for (const Integral& c : cases) {
+    double error = 0.0;
+    int ier = -1;
+    const double v = SVQADROM(c.f, c.a, c.b, 0.0, 1e-8, error, ier);
+    if (std::isnan(v)) {
+      EXPECT_GT(ier, 128) << c.name;
+    }
+  }
+}
+
+// A result reported with a code below 128 (0, 65, 66) is within the tolerance
+// asked, for every member of families that the Romberg rows see only at
+// binary fractions: cos kx over [0, 1]; sin kx + 1e-6 over whole periods,
+// whose parts cancel to 2 pi 1e-6; sin^2(2^m pi x), which vanishes at every
+// binary fraction the first rows see; x cos kx + exp(-x) sin kx. All of them
+// converge.
+TEST(QuadratureTest, OscillatingFamiliesMeetTheToleranceWhenTheyReportSuccess) {
+  constexpr double twoPi = 2.0 * std::numbers::pi;
+  const struct {
+    const char* name;
+    std::span<const mpmath_quadrature::Oscillation> cases;
+    double b;
+    double (*f)(double k, double x);
+  } families[] = {
+      {"cos kx", mpmath_quadrature::kCosine, 1.0, [](double k, double x) { return std::cos(k * x); }},
+      {"sin kx + 1e-6", mpmath_quadrature::kSinePlusConstant, twoPi,
+       [](double k, double x) { return std::sin(k * x) + 1e-6; }},
+      {"sin^2 kx", mpmath_quadrature::kSineSquared, 1.0,
+       [](double k, double x) {
+         const double s = std::sin(k * x);
+         return s * s;
+       }},
+      {"x cos kx + exp(-x) sin kx", mpmath_quadrature::kMixed, 1.0,
+       [](double k, double x) { return x * std::cos(k * x) + std::exp(-x) * std::sin(k * x); }},
+  };
+  for (const auto& family : families) {
+    for (double rerr : {1e-4, 1e-6, 1e-8}) {
+      double worst = 0.0;  // worst error in units of the tolerance
+      for (const auto& c : family.cases) {
+        double error = 0.0;
+        int ier = -1;
+        const double v =
+            SVQADROM([&](double x) { return family.f(c.k, x); }, 0.0, family.b, 0.0, rerr, error, ier);
+        ASSERT_LT(ier, 128) << family.name << " k " << c.k << " rerr " << rerr;
+        const double relative = std::fabs(v - c.integral) / (rerr * std::fabs(c.integral));
+        worst = std::max(worst, relative);
+        EXPECT_LE(relative, 1.0) << family.name << " k " << c.k << " rerr " << rerr << ": " << v << " IER "
+                                 << ier << ", mpmath " << c.integral;
+      }
+      RecordProperty(std::string(family.name) + " " + std::to_string(rerr), std::to_string(worst));
     }
   }
 }
