@@ -8,6 +8,7 @@
 
 #include "base/string_kit.hpp"
 #include "ui/callbacks/session_end.hpp"
+#include "ui/journal/journal_file.hpp"
 #include "ui/menu/defined_lists.hpp"
 #include "ui/menu/item_activity.hpp"
 #include "ui/menu/item_transfer.hpp"
@@ -287,11 +288,17 @@ void TsGetCallbackKeys(MenuItem* item) {
   answers.jnlFilename = getText("JnlFilename");
   answers.jnlOverwrite = 0;
   if (TsAiTypeName("JnlOverwrite").value_or("") == "INT") TsAiGetInt("JnlOverwrite", answers.jnlOverwrite);
-  if (!answers.jnlFilename.empty() && state.environment.switchJournal) {
-    state.environment.switchJournal(answers.jnlFilename, answers.jnlOverwrite);
+  if (!answers.jnlFilename.empty()) {
+    if (state.environment.switchJournal) {
+      state.environment.switchJournal(answers.jnlFilename, answers.jnlOverwrite);
+    } else {
+      TsJnlSwitch(answers.jnlFilename, answers.jnlOverwrite);
+    }
   }
   state.flags.replaced = TsAiIsPresent("JnlTextReplace") == 1;
   answers.jnlTextReplace = getText("JnlTextReplace");
+  // The replacement is journaled at once, as an inserted command of its own.
+  if (state.flags.replaced) TsJnlReplaceText(answers.jnlTextReplace);
 }
 
 const CallbackAnswers& TsCallbackAnswers() { return cbk().answers; }

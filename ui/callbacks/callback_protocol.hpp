@@ -123,7 +123,8 @@ struct CallbackEnvironment {
   // Journal the action as a line-mode command and write the journal. Empty:
   // nothing.
   std::function<void(MenuItem* item)> journalAction;
-  // Reopen the journal on the answered file (name, overwrite). Empty: nothing.
+  // Reopen the journal on the answered file (name, overwrite). Empty:
+  // TsJnlSwitch.
   std::function<void(const std::string& file, int overwrite)> switchJournal;
   // The main title answer. Empty: nothing.
   std::function<void(const std::string& title)> setMainTitle;

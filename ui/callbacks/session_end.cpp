@@ -1,6 +1,8 @@
 // The orderly end: close-down steps and the exit-on-terminate switch.
 #include "ui/callbacks/session_end.hpp"
 
+#include "ui/journal/journal_file.hpp"
+
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -32,6 +34,7 @@ void TsTerminate() {
   // steps twice.
   state.terminated = true;
   for (const auto& step : state.steps) step();
+  TsJnlClose();
   if (state.exitOnTerminate) std::exit(0);
 }
 

@@ -9,11 +9,12 @@
 
 namespace kestra {
 
-// A step run by the first TsTerminate, in the order of installation (the
-// journal installs its close here).
+// A step run by the first TsTerminate, in the order of installation (telling
+// a parent, the application's wind-up).
 void TsAddCloseDownStep(std::function<void()> step);
-// The orderly end: runs the close-down steps once; ends the process (exit
-// code 0) unless TsCloseDown cleared exit-on-terminate.
+// The orderly end: runs the close-down steps once, then closes the journal
+// with its trailer; ends the process (exit code 0) unless TsCloseDown
+// cleared exit-on-terminate.
 void TsTerminate();
 // Clears exit-on-terminate and terminates: the process goes on.
 void TsCloseDown();

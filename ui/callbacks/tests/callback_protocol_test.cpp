@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "base/registry.hpp"
 #include "ui/callbacks/callback_protocol.hpp"
 #include "ui/callbacks/session_end.hpp"
+#include "testsupport/temp_folder.hpp"
+#include "ui/journal/journal_file.hpp"
 #include "ui/menu/tests/menu_test_support.hpp"
 #include "ui/output/pending_output.hpp"
 #include "ui/output/value_transfer.hpp"
@@ -72,6 +75,17 @@ void fillVars(std::string_view text, int& status) {
   status = g_fillStatus;
 }
 
+std::string g_journalFile;
+
+void journalAnswers(std::string_view text, int& status) {
+  g_calls.push_back("JNL(" + std::string(text) + ")");
+  int st = 0;
+  XSPTXT("JnlFilename", g_journalFile, st);
+  XSPINT("JnlOverwrite", 1, st);
+  XSPTXT("JnlTextReplace", "PLOT ALL", st);
+  status = 0;
+}
+
 void closer(std::string_view text, int& status) {
   g_calls.push_back("CLOSER(" + std::string(text) + ")");
   status = -1;
@@ -102,6 +116,7 @@ class CallbackProtocolTest : public menutest::MenuFixture {
     registerKind1(upd, "UPD");
     registerKind1(fillVars, "FILLVARS");
     registerKind1(closer, "CLOSER");
+    registerKind1(journalAnswers, "JNL");
     // The pull-down "Set" holds a button opening the dialog "+Tit" whose OK
     // button accepts.
     MenuItem* menuBar = TsMenuItemNew(mainWindow, ITEM_MENUBAR, 0);
@@ -117,6 +132,7 @@ class CallbackProtocolTest : public menutest::MenuFixture {
   void TearDown() override {
     TsCallbackReset();
     TsSessionEndReset();
+    TsJournalReset();
     IvkReset();
     MenuFixture::TearDown();
   }
@@ -316,6 +332,31 @@ TEST_F(CallbackProtocolTest, StatusMinusOneClosesDownOnce) {
   ok->cbkAcc = "CLOSER";
   EXPECT_EQ(TsActivate(1, ok), -1);
   EXPECT_EQ(steps, 1);
+}
+
+TEST_F(CallbackProtocolTest, JournalAnswersSwitchTheFileAndReplaceTheAction) {
+  testsupport::TempFolder folder("callbacks");
+  const std::string first = folder / "first.jnl";
+  g_journalFile = folder / "second.jnl";
+  ASSERT_EQ(TsJnlOpenFile(first, "new"), 1);
+  std::vector<MenuItem*> journaled;
+  CallbackEnvironment environment;
+  environment.journalAction = [&](MenuItem* item) { journaled.push_back(item); };
+  TsSetCallbackEnvironment(environment);
+  ok->cbkAcc = "JNL";
+  EXPECT_EQ(TsActivate(0, ok), 0);
+  EXPECT_TRUE(TsCallbackFlags().replaced);
+  EXPECT_TRUE(journaled.empty());
+  EXPECT_EQ(TsJnlFileName(), g_journalFile);
+  // The orderly end closes the journal with its trailer.
+  TsCloseDown();
+  EXPECT_EQ(TsJnlFileName(), "");
+  std::ifstream in(g_journalFile);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[3], "PLOT ALL");
+  EXPECT_EQ(lines[4].rfind("%% Closed   : ", 0), 0u);
 }
 
 TEST_F(CallbackProtocolTest, ReservedKeysArePutAndStaleAnswersRemoved) {
