@@ -355,8 +355,10 @@ TEST_F(CallbackProtocolTest, JournalAnswersSwitchTheFileAndReplaceTheAction) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   ASSERT_EQ(lines.size(), 7u);
-  EXPECT_EQ(lines[3], "PLOT ALL");
-  EXPECT_EQ(lines[4].rfind("%% Closed   : ", 0), 0u);
+  // With no command under way the insert mark is the oldest entry and is
+  // written: the line replays as the inserted command it stands for.
+  EXPECT_EQ(lines[3], "# PLOT ALL");
+  EXPECT_EQ(lines[5].rfind("%% Closed   : ", 0), 0u);
 }
 
 TEST_F(CallbackProtocolTest, ReservedKeysArePutAndStaleAnswersRemoved) {
