@@ -76,6 +76,14 @@ void fillVars(std::string_view text, int& status) {
 }
 
 std::string g_journalFile;
+std::vector<std::string> g_helpList;
+
+void help(std::string_view text, int& status) {
+  g_calls.push_back("HLP(" + std::string(text) + ")");
+  g_helpList.clear();
+  TsAiGetTvc("HelpItemList", g_helpList);
+  status = 0;
+}
 
 void journalAnswers(std::string_view text, int& status) {
   g_calls.push_back("JNL(" + std::string(text) + ")");
@@ -117,6 +125,7 @@ class CallbackProtocolTest : public menutest::MenuFixture {
     registerKind1(fillVars, "FILLVARS");
     registerKind1(closer, "CLOSER");
     registerKind1(journalAnswers, "JNL");
+    registerKind1(help, "HLP");
     // The pull-down "Set" holds a button opening the dialog "+Tit" whose OK
     // button accepts.
     MenuItem* menuBar = TsMenuItemNew(mainWindow, ITEM_MENUBAR, 0);
@@ -378,14 +387,64 @@ TEST_F(CallbackProtocolTest, ReservedKeysArePutAndStaleAnswersRemoved) {
 }
 
 TEST_F(CallbackProtocolTest, HelpListOffersTheMatchingEntries) {
-  ok->cbkHlp = "CBKDumOK";
+  ok->cbkHlp = "HLP";
   const std::vector<std::string> entries{"Alpha", "Beta", "Alps", ""};
   const std::vector<std::string> descriptions{"", "", "mountains", ""};
   EXPECT_EQ(TsCbkHelpList(ok, "AL", entries, descriptions, FIELD_TEXT), 0);
+  EXPECT_EQ(g_calls, std::vector<std::string>{"HLP(Set+Tit+Hlp)"});
+  EXPECT_EQ(g_helpList, (std::vector<std::string>{"Alpha", "(Alps)"}));
+  EXPECT_EQ(TsCbkHelpList(ok, "*a", entries, descriptions, FIELD_TEXT), 0);
+  EXPECT_EQ(g_helpList, (std::vector<std::string>{"Alpha", "Beta"}));
   // The list is forgotten after the help event.
   TsPutCallbackKeys(ok);
   EXPECT_EQ(TsAiIsPresent("HelpItemList"), 0);
 }
 
+TEST_F(CallbackProtocolTest, HelpAnswersTheCallbackOrTheHelpText) {
+  struct Case {
+    const char* callback;
+    int helpText;
+    int expected;
+  };
+  const Case cases[] = {
+      {"", 0, 0}, {"", -1, -1}, {"CBKDumErr", 0, 1}, {"CBKDumOK", -1, -1}, {"CBKDumOK", 1, 0}};
+  ok->helpKey = {"OkHelp"};
+  for (const Case& c : cases) {
+    CallbackEnvironment environment;
+    environment.showHelpText = [&c](MenuItem*) { return c.helpText; };
+    TsSetCallbackEnvironment(environment);
+    ok->cbkHlp = c.callback;
+    EXPECT_EQ(TsCbkHelp(1, ok), c.expected) << c.callback << " " << c.helpText;
+  }
+}
+
+TEST_F(CallbackProtocolTest, PickNeedsItsKeysAndIsRefusedWhileACallbackRuns) {
+  struct Case {
+    bool running;
+    bool keys;
+    bool taken;
+    int expected;
+    bool called;
+  };
+  const Case cases[] = {{true, true, true, 1, false},
+                        {false, false, true, 1, false},
+                        {false, true, false, 1, true},
+                        {false, true, true, 0, true}};
+  for (const Case& c : cases) {
+    messages.clear();
+    CallbackEnvironment environment;
+    environment.putPickKeys = [&c](MenuItem*) { return c.keys; };
+    environment.takePick = [&c](MenuItem*) { return c.taken; };
+    TsSetCallbackEnvironment(environment);
+    TsCallbackFlags().callbackRunning = c.running;
+    EXPECT_EQ(TsCbkPick(0, ok), c.expected);
+    TsCallbackFlags().callbackRunning = false;
+    // Without CbkPck the routine "CBKPCK" is called (not registered here).
+    EXPECT_EQ(texts(OUT_WARNING),
+              c.called ? std::vector<std::string>{"Unknown: CBKPCK(Set+Tit+Pck). Not installed.\n"}
+                       : std::vector<std::string>{});
+    EXPECT_FALSE(TsCallbackFlags().valueError);
+  }
+}
 }  // namespace
 }  // namespace kestra
