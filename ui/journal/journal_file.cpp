@@ -84,19 +84,19 @@ void commentLines(RenderState& render, std::string_view text) {
   bool firstLine = true;
   while (!rest.empty()) {
     const std::size_t room = JOURNAL_LINE_WIDTH - (firstLine ? 0 : prefix.size());
-    std::string piece;
+    std::string chunk;
     if (rest.size() <= room) {
-      piece = rest;
+      chunk = rest;
       rest.clear();
     } else {
       std::size_t cut = rest.rfind(' ', room);
       if (cut == std::string::npos || cut == 0) cut = room;
-      piece = rest.substr(0, cut);
+      chunk = rest.substr(0, cut);
       rest = rest.substr(cut);
       rest.erase(
           0, rest.find_first_not_of(' ') == std::string::npos ? rest.size() : rest.find_first_not_of(' '));
     }
-    render.lines.push_back((firstLine ? "" : prefix) + piece + "\n");
+    render.lines.push_back((firstLine ? "" : prefix) + chunk + "\n");
     firstLine = false;
   }
 }
