@@ -1,0 +1,582 @@
+// The callback protocol: registration, calls by name, the five events, item
+// activation and the reserved keys of the buffer "Tessel".
+#include "ui/callbacks/callback_protocol.hpp"
+
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+#include "base/string_kit.hpp"
+#include "ui/callbacks/session_end.hpp"
+#include "ui/journal/journal_file.hpp"
+#include "ui/menu/defined_lists.hpp"
+#include "ui/menu/item_activity.hpp"
+#include "ui/menu/item_transfer.hpp"
+#include "ui/output/pending_output.hpp"
+#include "ui/output/value_transfer.hpp"
+#include "ui/output/xs_interface.hpp"
+
+namespace kestra {
+namespace {
+
+struct CallbackState {
+  CallbackFlags flags;
+  CallbackAnswers answers;
+  int traceLevel = 0;
+  CallbackEnvironment environment;
+  // HelpItemList while TsCbkHelpList runs.
+  std::optional<std::vector<std::string>> helpList;
+  int helpListFieldType = FIELD_TEXT;
+};
+
+CallbackState& cbk() {
+  static CallbackState state;
+  return state;
+}
+
+constexpr const char* kEventSuffix[] = {"+Hlp", "+Acc", "+Upd", "+Fil", "+Pck"};
+
+// Keys removed before every callback, so that only its own answers are read.
+constexpr const char* kRemovedKeys[] = {"SetAppState",  "ClrAppState",   "NextCallback", "NextAction",
+                                        "OpenDialog",   "UpdateDialog",  "MainTitle",    "JnlFilename",
+                                        "JnlOverwrite", "JnlTextReplace"};
+
+void say(int msgClass, const std::string& text) { TsMenuMessage(msgClass, text); }
+
+// A copy on standard output of what the trace reports in the windowed
+// interface, where the message classes reach no terminal.
+void traceCopy(const std::string& text) {
+  if (cbk().environment.windowed) std::fputs(text.c_str(), stdout);
+}
+
+bool isDialog(const MenuItem* item) {
+  return item != nullptr && (item->type == ITEM_DIALOGBOX || item->type == ITEM_ATTDIALOGBOX);
+}
+
+bool isListBox(const MenuItem* item) { return item->type == ITEM_LISTBOX || item->type == ITEM_PFLISTBOX; }
+
+const std::string& identOf(const MenuItem* item) {
+  static const std::string none;
+  return item->ident.empty() ? none : item->ident.front();
+}
+
+// Puts the dialog's values (with the activity refresh of a windowed event).
+void putDialogValues(int lineMode, MenuItem* item) {
+  if (lineMode == 0) TsItemTreeTransfer(TRANSFER_FETCH, item);
+  TsItemTreeTransfer(TRANSFER_PUT, item);
+}
+
+std::vector<std::string> getTexts(const char* key) {
+  std::vector<std::string> texts;
+  if (TsAiIsPresent(key) == 1) TsAiGetTvc(key, texts);
+  return texts;
+}
+
+std::string getText(const char* key) {
+  std::optional<std::string> text;
+  if (TsAiIsPresent(key) == 1) TsAiGetTxt(key, text);
+  return text.value_or("");
+}
+
+// The status -1 of a callback: the orderly end. The process goes on only
+// after TsCloseDown; the event then answers -1.
+int closeDown() {
+  TsTerminate();
+  return -1;
+}
+
+// The "Complete linemode command first." check of a completing windowed
+// action: true when the event must stop.
+bool linemodeCommandWaiting(MenuItem* item) {
+  CallbackState& state = cbk();
+  if (!state.flags.journalPending || state.flags.replaced) return false;
+  if (TsItemExit(item) != 0) {
+    if (state.environment.forcedExit) {
+      state.environment.forcedExit();
+    } else {
+      TsTerminate();
+    }
+  }
+  if (state.environment.journalLinesWaiting && state.environment.journalLinesWaiting()) {
+    say(OUT_BOX_ERROR, "Complete linemode command first.\n");
+    state.flags.lastStatus = 1;
+    return true;
+  }
+  return false;
+}
+
+void journalIfPending(MenuItem* item) {
+  CallbackState& state = cbk();
+  if (!state.flags.journalPending || state.flags.replaced) return;
+  if (state.environment.journalAction) state.environment.journalAction(item);
+  state.flags.journalPending = false;
+}
+
+// Fills one defined list: a fresh buffer, the reserved keys, the Fil event.
+void fillList(int lineMode, MenuItem* list) {
+  XSCBUF();
+  TsPutCallbackKeys(list);
+  TsCbkFill(lineMode, list);
+}
+
+// The lists the item's UpdateList names and those the callback asked to be
+// refilled (the integer 1 under the list's Ident).
+void refreshLists(int lineMode, MenuItem* item) {
+  ListFillEvent(
+      lineMode, item, [lineMode](MenuItem* list) { fillList(lineMode, list); },
+      [](std::string_view ident) {
+        std::string key(ident);
+        if (TsAiTypeName(key).value_or("") != "INT") return false;
+        int value = 0;
+        return TsAiGetInt(key, value) == 0 && value == 1;
+      });
+}
+
+void runUpdateDialogs(const std::vector<std::string>& names) {
+  TsUpdateNamedDialogs(
+      names, [](MenuItem* dialog) { TsCbkUpdate(0, dialog); }, cbk().environment.windowVisible);
+}
+
+void showDialog(MenuItem* dialog) {
+  if (dialog != nullptr && cbk().environment.showDialog) cbk().environment.showDialog(dialog);
+}
+
+// The items of the dialog in tree order, nested dialogs left out.
+template <class Visit>
+int forDialogItems(MenuItem* dialog, Visit&& visit) {
+  for (MenuItem* item = TsNextInDialog(dialog); item != nullptr; item = TsNextInDialog(item)) {
+    int status = visit(item);
+    if (status != 0) return status;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// ---- Registration and calls ---------------------------------------------------------
+
+void AIRGCB(int& kind, IvkRoutine routine, std::string_view name) {
+  std::optional<std::string> copy = IvkFToC(name);
+  if (!copy) {
+    say(OUT_BOX_INFORMATION, "OUT OF MEMORY in AIRGCB\n");
+    return;
+  }
+  if (IvkRegister(routine, *copy, kind) == -99) {
+    say(OUT_BOX_INFORMATION, "OUT OF MEMORY when attempting to install " + *copy + "\n");
+  }
+}
+
+void CBKMsgErr(const char* text, int& status) {
+  say(OUT_WARNING, std::string("Action text: ") + (text != nullptr ? text : "") + "\n");
+  status = 1;
+}
+void CBKMsgOK(const char* text, int& status) {
+  say(OUT_INFORMATION, std::string("Action text: ") + (text != nullptr ? text : "") + "\n");
+  status = 0;
+}
+void CBKDumErr(const char*, int& status) { status = 1; }
+void CBKDumOK(const char*, int& status) { status = 0; }
+
+void TsRegisterTesselCallbacks() {
+  IvkRegister(IvkTextRoutineC(CBKMsgErr), "CBKMsgErr", 2);
+  IvkRegister(IvkTextRoutineC(CBKMsgOK), "CBKMsgOK", 2);
+  IvkRegister(IvkTextRoutineC(CBKDumErr), "CBKDumErr", 2);
+  IvkRegister(IvkTextRoutineC(CBKDumOK), "CBKDumOK", 2);
+}
+
+void TsSetCallbackTraceLevel(int level) { cbk().traceLevel = level; }
+int TsCallbackTraceLevel() { return cbk().traceLevel; }
+
+int TsCallByName(std::string_view name, std::string_view actionText) {
+  CallbackState& state = cbk();
+  const std::string shownName = name.empty() ? "(NULL)" : std::string(name);
+  const std::string call = shownName + "(" + std::string(actionText) + ")";
+  if (state.traceLevel > 1) {
+    say(OUT_INFORMATION, "Calling: " + call + "\n");
+    traceCopy("Calling: " + call + "\n");
+  }
+  int status = 0;
+  state.flags.callbackRunning = true;
+  const int found = name.empty() ? 1 : IvkCallByName(std::string(name), std::string(actionText), status);
+  state.flags.callbackRunning = false;
+  if (found != 0) {
+    const std::string text = "Unknown: " + call + ". Not installed.\n";
+    say(OUT_WARNING, text);
+    if (state.traceLevel > 0) traceCopy(text);
+    return 0;
+  }
+  if (state.traceLevel > 0 && status != 0) {
+    const std::string text = "Call of: " + call + " returned status = " + std::to_string(status) + "\n";
+    say(OUT_ERROR, text);
+    traceCopy(text);
+  }
+  return status;
+}
+
+std::string TsCbkActionTxt(const MenuItem* item, int event) {
+  if (event < CBK_HLP || event > CBK_PCK) {
+    say(OUT_ERROR, "TsCbkActionTxt called with unknown callback type\n");
+    return "";
+  }
+  std::string text;
+  for (const MenuItem* up = item; up != nullptr; up = up->parent) text = up->actTxt + text;
+  return text + kEventSuffix[event];
+}
+
+// ---- Reserved keys ----------------------------------------------------------------------
+
+void TsPutCallbackKeys(MenuItem* item) {
+  CallbackState& state = cbk();
+  auto putOrRemove = [](const char* key, const std::vector<std::string>& names) {
+    if (names.empty()) {
+      TsAiRemove(key);
+    } else {
+      TsAiPutTvc(key, names);
+    }
+  };
+  putOrRemove("CurAppState", TsAppStates());
+  putOrRemove("CurAppFlag", TsAppFlags());
+  if (state.helpList) {
+    TsAiRemove("HelpItemList");
+    TsAiPutVecFromText("HelpItemList", state.helpListFieldType, *state.helpList);
+  } else {
+    TsAiRemove("HelpItemList");
+  }
+  const bool selection = item != nullptr && item->type == ITEM_SELECTION;
+  int first = 0;
+  if (selection && state.environment.firstSelection) first = state.environment.firstSelection(item);
+  TsAiPutInt("FirstSelectn", first);
+  for (const char* key : kRemovedKeys) TsAiRemove(key);
+  if (selection) {
+    TsAiRemove("ShowThese");
+    TsAiRemove("ShowSelect");
+  }
+  CallbackAnswers& answers = state.answers;
+  answers.nextCallback.clear();
+  answers.nextAction.clear();
+  answers.openDialog.clear();
+  answers.updateDialogs.clear();
+  answers.mainTitle.clear();
+  answers.jnlFilename.clear();
+  answers.jnlTextReplace.clear();
+}
+
+void TsGetCallbackKeys(MenuItem* item) {
+  CallbackState& state = cbk();
+  CallbackAnswers& answers = state.answers;
+  if (auto names = getTexts("SetAppState"); !names.empty()) TsSetAppStates(names, true);
+  if (auto names = getTexts("ClrAppState"); !names.empty()) TsClrAppStates(names, true);
+  if (auto names = getTexts("SetAppFlag"); !names.empty()) TsSetAppFlags(names, true);
+  if (auto names = getTexts("ClrAppFlag"); !names.empty()) TsClrAppFlags(names, true);
+  if (item != nullptr && item->type == ITEM_SELECTION) {
+    answers.showThese = getTexts("ShowThese");
+    answers.showSelect.clear();
+    if (TsAiIsPresent("ShowSelect") == 1) TsAiGetIvc("ShowSelect", answers.showSelect);
+    if (answers.showSelect.size() != answers.showThese.size()) {
+      answers.showThese.clear();
+      answers.showSelect.clear();
+    }
+  }
+  answers.nextCallback = getText("NextCallback");
+  answers.nextAction = getText("NextAction");
+  answers.openDialog = getText("OpenDialog");
+  answers.updateDialogs = getTexts("UpdateDialog");
+  answers.mainTitle = getText("MainTitle");
+  if (!answers.mainTitle.empty() && state.environment.setMainTitle) {
+    state.environment.setMainTitle(answers.mainTitle);
+  }
+  answers.jnlFilename = getText("JnlFilename");
+  answers.jnlOverwrite = 0;
+  if (TsAiTypeName("JnlOverwrite").value_or("") == "INT") TsAiGetInt("JnlOverwrite", answers.jnlOverwrite);
+  if (!answers.jnlFilename.empty()) {
+    if (state.environment.switchJournal) {
+      state.environment.switchJournal(answers.jnlFilename, answers.jnlOverwrite);
+    } else {
+      TsJnlSwitch(answers.jnlFilename, answers.jnlOverwrite);
+    }
+  }
+  state.flags.replaced = TsAiIsPresent("JnlTextReplace") == 1;
+  answers.jnlTextReplace = getText("JnlTextReplace");
+  // The replacement is journaled at once, as an inserted command of its own.
+  if (state.flags.replaced) TsJnlReplaceText(answers.jnlTextReplace);
+}
+
+const CallbackAnswers& TsCallbackAnswers() { return cbk().answers; }
+CallbackFlags& TsCallbackFlags() { return cbk().flags; }
+
+void TsSetCallbackEnvironment(CallbackEnvironment environment) { cbk().environment = std::move(environment); }
+
+void TsCallbackReset() { cbk() = CallbackState{}; }
+
+// ---- Events ---------------------------------------------------------------------------
+
+int TsCbkUpdate(int lineMode, MenuItem* item) {
+  CallbackState& state = cbk();
+  XSCBUF();
+  std::string callback = item->cbkUpd;
+  if (callback.empty()) {
+    if (MenuItem* dialog = TsEnclosingDialogOrAtt(item)) callback = dialog->cbkUpd;
+  }
+  if (callback.empty()) return 0;
+  TsPutCallbackKeys(item);
+  putDialogValues(lineMode, item);
+  if (state.flags.valueError) {
+    state.flags.valueError = false;
+    return 1;
+  }
+  state.flags.keysPut = true;
+  if (linemodeCommandWaiting(item)) return 1;
+  const int status = TsCallByName(callback, TsCbkActionTxt(item, CBK_UPD));
+  if (status == -1) return closeDown();
+  TsGetCallbackKeys(item);
+  if (status == 1) return 1;
+  TsItemTreeTransfer(TRANSFER_TAKE, item);
+  if (lineMode == 0) TsItemTreeTransfer(TRANSFER_STORE, item);
+  if (TsItemExit(item) != 0) {
+    TsTerminate();
+    return status;
+  }
+  MenuItem* open = status == 0 && lineMode == 0 ? TsDialogToOpen(state.answers.openDialog) : nullptr;
+  const std::vector<std::string> updates = state.answers.updateDialogs;
+  journalIfPending(item);
+  refreshLists(lineMode, item);
+  runUpdateDialogs(updates);
+  showDialog(open);
+  return status;
+}
+
+int TsCbkAccept(int lineMode, MenuItem* item) {
+  CallbackState& state = cbk();
+  int status = 0;
+  MenuItem* open = nullptr;
+  std::string next;
+  std::string nextAction;
+  std::vector<std::string> updates;
+  if (!item->cbkAcc.empty()) {
+    XSCBUF();
+    TsPutCallbackKeys(item);
+    putDialogValues(lineMode, item);
+    if (state.flags.valueError) {
+      state.flags.valueError = false;
+      return 1;
+    }
+    if (linemodeCommandWaiting(item)) return 1;
+    status = TsCallByName(item->cbkAcc, TsCbkActionTxt(item, CBK_ACC));
+    TsGetCallbackKeys(item);
+    if (status == 1) return 1;
+    if (status == -1) return closeDown();
+    if (TsItemExit(item) != 0) {
+      TsTerminate();
+      return status;
+    }
+    if (status == 0) {
+      next = state.answers.nextCallback;
+      nextAction = state.answers.nextAction;
+      if (lineMode == 0) open = TsDialogToOpen(state.answers.openDialog);
+    }
+    updates = state.answers.updateDialogs;
+  }
+  journalIfPending(item);
+  if (status == 0) refreshLists(lineMode, item);
+  runUpdateDialogs(updates);
+  while (!next.empty() && status == 0) {
+    // The buffer is not cleared and the values are not put again: the chained
+    // callback sees what the previous one left.
+    TsPutCallbackKeys(item);
+    const std::string text = nextAction.empty() ? TsCbkActionTxt(item, CBK_ACC) : nextAction;
+    status = TsCallByName(next, text);
+    TsGetCallbackKeys(item);
+    if (status == 1) return 1;
+    if (status == -1) return closeDown();
+    next.clear();
+    if (status == 0) {
+      next = state.answers.nextCallback;
+      nextAction = state.answers.nextAction;
+      updates = state.answers.updateDialogs;
+      refreshLists(lineMode, item);
+      runUpdateDialogs(updates);
+    }
+  }
+  showDialog(open);
+  return status;
+}
+
+int TsCbkFill(int lineMode, MenuItem* item) {
+  if (item->cbkFil.empty()) return 0;
+  (void)lineMode;
+  if (isListBox(item)) TsAiMarkUndefined(identOf(item));
+  const int status = TsCallByName(item->cbkFil, TsCbkActionTxt(item, CBK_FIL));
+  if (status != 0) {
+    say(OUT_ERROR,
+        "        TsCbkFill: Error returned from application call back : " + TsItemLabel(item) + "\n");
+    if (status == -1) return closeDown();
+    if (status == 1) return 1;
+  }
+  if (item->vecAiToItem != nullptr) item->vecAiToItem(item);
+  if (item->control != nullptr && item->winRefill != nullptr) item->winRefill(item);
+  if (isListBox(item)) {
+    TsAiMarkUndefined(identOf(item));
+    if (item->itemToAi != nullptr) item->itemToAi(item);
+  }
+  return status;
+}
+
+int TsCbkUpdateAndFill(int lineMode, MenuItem* item) {
+  CallbackState& state = cbk();
+  state.flags.keysPut = false;
+  int status = TsCbkUpdate(lineMode, item);
+  state.flags.validateWithMessages = false;
+  if (status == -1) return closeDown();
+  if (status == 1) return 1;
+  MenuItem* dialog = TsEnclosingDialogOrAtt(item);
+  if (dialog == nullptr) return status;
+  auto fill = [&](MenuItem* member) {
+    if (!state.flags.keysPut) {
+      TsPutCallbackKeys(member);
+      putDialogValues(lineMode, member);
+      state.flags.keysPut = true;
+    }
+    status = TsCbkFill(lineMode, member);
+    if (status == -1) return closeDown();
+    return status == 1 ? 1 : 0;
+  };
+  int stop =
+      forDialogItems(dialog, [&](MenuItem* member) { return member->cbkFil.empty() ? 0 : fill(member); });
+  if (stop != 0) return stop;
+  if (item->type == ITEM_DIALOGBOX) {
+    stop = forDialogItems(dialog,
+                          [&](MenuItem* member) { return TsItemList(member).empty() ? 0 : fill(member); });
+    if (stop != 0) return stop;
+  }
+  return status;
+}
+
+int TsCbkHelp(int lineMode, MenuItem* item) {
+  CallbackState& state = cbk();
+  int helpResult = 0;
+  if (!item->helpKey.empty() && state.environment.showHelpText)
+    helpResult = state.environment.showHelpText(item);
+  if (!item->cbkHlp.empty()) {
+    XSCBUF();
+    TsPutCallbackKeys(item);
+    putDialogValues(lineMode, item);
+    const int status = TsCallByName(item->cbkHlp, TsCbkActionTxt(item, CBK_HLP));
+    if (status == -1) return closeDown();
+    if (status != 0) return status;
+  }
+  return helpResult == -1 ? -1 : 0;
+}
+
+int TsCbkHelpList(MenuItem* item, std::string_view pattern, const std::vector<std::string>& entries,
+                  const std::vector<std::string>& descriptions, int fieldType) {
+  CallbackState& state = cbk();
+  if (item->cbkHlp.empty() || pattern.empty()) return 0;
+  const std::string wanted(pattern);
+  const bool wild = SkHasWildcard(wanted) != 0;
+  std::vector<std::string> list;
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    const std::string& entry = entries[k];
+    if (entry.empty()) continue;
+    const bool match = wild ? SkWildMatch(wanted, entry, 0) != 0 : SkAbbrevMatch(entry, wanted) != 0;
+    if (!match) continue;
+    const bool described = k < descriptions.size() && !descriptions[k].empty();
+    list.push_back(described ? "(" + entry + ")" : entry);
+  }
+  state.helpList = std::move(list);
+  state.helpListFieldType = fieldType;
+  const int status = TsCbkHelp(1, item);
+  state.helpList.reset();
+  return status;
+}
+
+int TsCbkPick(int lineMode, MenuItem* item) {
+  CallbackState& state = cbk();
+  (void)lineMode;
+  if (state.flags.callbackRunning) return 1;
+  XSCBUF();
+  TsPutCallbackKeys(item);
+  if (!state.environment.putPickKeys || !state.environment.putPickKeys(item)) state.flags.valueError = true;
+  state.flags.keysPut = true;
+  if (state.flags.valueError) {
+    state.flags.valueError = false;
+    return 1;
+  }
+  const std::string callback = item->cbkPck.empty() ? std::string("CBKPCK") : item->cbkPck;
+  const int status = TsCallByName(callback, TsCbkActionTxt(item, CBK_PCK));
+  if (status == -1) return closeDown();
+  TsGetCallbackKeys(item);
+  if (status != 1 && state.environment.takePick && state.environment.takePick(item)) return status;
+  return 1;
+}
+
+// ---- Activation -------------------------------------------------------------------------
+
+int TsActivate(int lineMode, MenuItem* item) {
+  CallbackState& state = cbk();
+  CallbackFlags& flags = state.flags;
+  flags.journalPending = false;
+  if (isDialog(item)) {
+    forDialogItems(item, [&](MenuItem* member) {
+      TextList names = TsItemList(member);
+      for (const std::string& name : TsItemNotFromList(member)) names.push_back(name);
+      if (!names.empty()) {
+        ListFillNamed(lineMode == 0 ? 0 : 1, member, names,
+                      [lineMode](MenuItem* list) { fillList(lineMode, list); });
+      }
+      return 0;
+    });
+  }
+  flags.lastStatus = 0;
+  const bool initLine = item->init != 0 && TsItemLine(item) != 0;
+  if (lineMode == 1) {
+    flags.validateWithMessages = flags.journalPending;
+  } else {
+    MenuItem* dialog = TsEnclosingDialogOrAtt(item);
+    if (dialog != nullptr && state.environment.dialogInWalker && state.environment.dialogInWalker(dialog)) {
+      say(OUT_BOX_ERROR,
+          "This dialogbox is active in linemode.\nPlease go back to linemode and complete the command.\n");
+      flags.lastStatus = 1;
+      return 1;
+    }
+    bool completes = false;
+    if (!item->cbkAcc.empty() || (item->init == 1 && TsItemLine(item) == 1)) {
+      if (item->type != ITEM_PUSHBUTTON) {
+        completes = !state.environment.nextItem || state.environment.nextItem(item) == nullptr;
+      } else {
+        completes = !(item->firstChild != nullptr && TsMenuItemEnabled(item->firstChild) == 1);
+      }
+    }
+    if (completes) {
+      flags.journalPending = true;
+      flags.validateWithMessages = true;
+      MenuItem* selection = TsEnclosingSelection(item->parent);
+      if (item->type == ITEM_PUSHBUTTON && selection != nullptr && state.environment.selectionAction) {
+        state.environment.selectionAction(selection, item);
+      }
+    }
+  }
+  if (item->type == ITEM_SELECTION) return flags.lastStatus;
+  if (!item->setState.empty()) TsSetState(item->setState, true);
+  TsPagerReset();
+  if (!item->cbkAcc.empty()) {
+    flags.lastStatus = TsCbkAccept(lineMode, item);
+    if (flags.lastStatus != 0) {
+      flags.validateWithMessages = false;
+      return flags.lastStatus;
+    }
+  }
+  if (!initLine) flags.validateWithMessages = false;
+  MenuItem* dialog = TsEnclosingDialogOrAtt(item);
+  if (dialog != nullptr) {
+    if (isDialog(item) || item->init == 1) {
+      flags.lastStatus = TsCbkUpdateAndFill(lineMode, item);
+      if (flags.lastStatus == 0 && lineMode == 0) showDialog(TsEnclosingDialog(item));
+    }
+  } else {
+    flags.validateWithMessages = false;
+    if (!item->cbkUpd.empty()) flags.lastStatus = TsCbkUpdate(lineMode, item);
+  }
+  return flags.lastStatus;
+}
+
+}  // namespace kestra

@@ -1,0 +1,60 @@
+// The list data of the list items (ListBox, MListBox, PFListBox): the values
+// they offer, where the values come from (the defined lists named by List, or
+// the text vector under the item's Ident), the layout attributes they share,
+// and the mask that filters the values shown.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/menu/menu_item.hpp"
+
+namespace kestra {
+
+struct ListData {
+  ListData() = default;
+  ListData(const ListData&) = delete;
+  ListData& operator=(const ListData&) = delete;
+
+  int registered = 0;  // 1 once the item is a dependant of its defined lists
+  int noLabel = 0;
+  std::optional<MenuPos> posInp;
+  int fieldType = FIELD_TEXT;
+  int height = 6;
+  int width = 0;
+  TextList list;                        // Idents of the defined lists; empty for none
+  std::vector<std::string> values;      // the number of values is values.size()
+  std::unique_ptr<MenuItem> maskField;  // a detached Text InputField "Mask:", or none
+  std::optional<std::string> maskText;
+};
+
+// A new record with the initial values; none for a null item.
+std::unique_ptr<ListData> TsListDataNew(const MenuItem* item);
+// A copy for the copied item: every field copied; a List is copied and the
+// copy entered as a dependant of those lists, without a List the values are
+// copied; the mask field is copied as a detached item of the copy; registered
+// cleared.
+std::unique_ptr<ListData> TsListDataCopy(const MenuItem* item, const ListData& source, MenuItem* copy);
+// Stores Filter, Height, List, NoLabel, PosInp, Type and Width: 1; 0 for any
+// other attribute. Filter makes the mask field once. List enters the item as
+// a dependant of the named lists and takes their common field type (Text when
+// they differ; unchanged when none is found).
+int TsListDataSet(MenuItem* item, ListData& data, const AttrValue& value);
+// 1 and the value for Filter (the mask field as the item), Height, List,
+// NoLabel, PosInp, Type and Width; 0 otherwise.
+int TsListDataGet(const MenuItem* item, const ListData& data, int attribute, AttrValue& out);
+// Enters the item once as a dependant of its lists (only with a List).
+void TsListRegister(MenuItem* item, ListData& data);
+void TsListFreeValues(ListData& data);
+// 1 when there is no mask text or the name matches it (wildcards or
+// abbreviation).
+int TsListMaskPasses(const ListData& data, std::string_view name);
+// Refills the values from the union of the named lists (status 0), or from
+// the text vector under the item's Ident read by the field type (the read's
+// status; no values after a failure).
+int TsListRefresh(const MenuItem* item, ListData& data);
+
+}  // namespace kestra
