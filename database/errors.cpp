@@ -277,7 +277,9 @@ const MessageEntry* findEntry(int ierr) {
 
 // The message being composed and the state of the fatal stop.
 struct ErrorState {
-  std::array<std::string, kLines> buffer;
+  // kLines lines, and one more for each further line a long caller's text
+  // (a file's path) takes: a message names the whole file.
+  std::vector<std::string> buffer = std::vector<std::string>(kLines);
   bool fatalStarted = false;
 };
 ErrorState g_errors;
@@ -323,8 +325,16 @@ void DSERIO(int ISTAT, std::string& LINE) {
 void DSERWB() { UTWALKBK(); }
 
 void DSERRMSG(int IERR, std::string_view NAME, std::span<const int> IVALS, std::string_view TEXT) {
-  for (std::string& line : g_errors.buffer) line.assign(kWidth, ' ');
   const MessageEntry* entry = findEntry(IERR);
+  constexpr std::size_t kTextRoom = kWidth - kTextColumn + 1;
+  const std::size_t textLines = TEXT.empty() ? 1 : (TEXT.size() + kTextRoom - 1) / kTextRoom;
+  std::size_t extraLines = 0;
+  if (entry != nullptr) {
+    for (std::string_view t : entry->texts) {
+      if (t == "@T") extraLines += textLines - 1;
+    }
+  }
+  g_errors.buffer.assign(kLines + extraLines, std::string(kWidth, ' '));
   std::array<int, 1> selfValue = {IERR};
   std::span<const int> values = IVALS;
   int cls = 5;
@@ -339,11 +349,15 @@ void DSERRMSG(int IERR, std::string_view NAME, std::span<const int> IVALS, std::
     cls = entry->cls;
     nvals = entry->nvals;
     int line = cls == 1 ? 0 : 1;
+    const int room = static_cast<int>(g_errors.buffer.size());
     for (std::string_view t : entry->texts) {
-      if (line >= kLines) break;
+      if (line >= room) break;
       if (t == "@T") {
-        putText(g_errors.buffer[static_cast<std::size_t>(line)], TEXT.substr(0, kWidth - kTextColumn + 1),
-                kTextColumn);
+        // The whole text, continued on the lines below at the same column.
+        for (std::size_t from = 0; from == 0 || from < TEXT.size(); from += kTextRoom) {
+          if (from > 0 && ++line >= room) break;
+          putText(g_errors.buffer[static_cast<std::size_t>(line)], TEXT.substr(from, kTextRoom), kTextColumn);
+        }
       } else if (t == "@S") {
         if (IERR == -13 && !IVALS.empty() && IVALS[0] == -1) {
           putText(g_errors.buffer[static_cast<std::size_t>(line)], "DATABASE file is empty or incomplete",
@@ -393,7 +407,7 @@ void DSERRMSG(int IERR, std::string_view NAME, std::span<const int> IVALS, std::
       break;
   }
   const bool fatal = cls >= 4;
-  std::array<std::string, kLines> lines = g_errors.buffer;
+  const std::vector<std::string> lines = g_errors.buffer;
   if (fatal && !g_errors.fatalStarted) DSDUMPOP(IC(kIDUNI), 0);
   DSERRO(fatal, nlines, lines);
 }

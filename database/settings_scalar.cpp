@@ -3,12 +3,14 @@
 
 #include <array>
 #include <type_traits>
+#include <vector>
 
 #include "base/blank_text.hpp"
 #include "base/messages.hpp"
 #include "database/constants.hpp"
 #include "database/key_index.hpp"
 #include "database/record_access.hpp"
+#include "database/settings_arrays.hpp"
 #include "database/settings_tables.hpp"
 
 namespace kestra {
@@ -23,6 +25,50 @@ std::string textField(std::string_view value) {
   t.resize(kTextWidth, ' ');
   return t;
 }
+
+// A text longer than its 80-character field (a folder's path) keeps the rest
+// in a text array setting beside it, in 80-character pieces, one for the
+// default and one for the current value: the record keeps its layout, so
+// files written before (which hold no such array) read as they always did.
+constexpr std::string_view kDefaultRest = " DEF+";
+constexpr std::string_view kCurrentRest = " CUR+";
+
+std::string restKey(std::string_view KEY, std::string_view which) {
+  return daNormalKey(KEY, daKeyWidth(DaTab::DCC)) + std::string(which);
+}
+
+// Replaces the rest kept under KEY and WHICH by REST (none when empty).
+void storeRest(std::string_view KEY, std::string_view which, std::string_view rest) {
+  const std::string key = restKey(KEY, which);
+  if (DAEXIST("TA", key)) DADELTA(key);
+  std::vector<std::string> pieces;
+  for (std::size_t from = 0; from < rest.size(); from += kTextWidth) {
+    pieces.emplace_back(textField(rest.substr(from)));
+  }
+  if (pieces.empty()) return;
+  int status = 0;
+  DAPUTA(key, pieces, kTextWidth, 1, status);
+}
+
+void putRest(std::string_view KEY, std::string_view which, std::string_view value) {
+  const std::string_view text = trimBlanks(value);
+  storeRest(KEY, which, text.size() > kTextWidth ? text.substr(kTextWidth) : std::string_view());
+}
+
+std::string getRest(std::string_view KEY, std::string_view which) {
+  const std::string key = restKey(KEY, which);
+  int n = DANVTA(key);
+  if (n <= 0) return {};
+  std::vector<std::string> pieces(static_cast<std::size_t>(n), std::string(kTextWidth, ' '));
+  int status = 0;
+  DAGETA(key, 1, n, pieces, kTextWidth, status);
+  std::string rest;
+  for (int k = 0; k < n; ++k) rest += textField(pieces[static_cast<std::size_t>(k)]);
+  return rest;
+}
+
+// The current value's rest becomes the default's.
+void copyDefaultRest(std::string_view KEY) { storeRest(KEY, kCurrentRest, getRest(KEY, kDefaultRest)); }
 
 // The table and the names its messages use, by value type.
 template <typename T>
@@ -231,7 +277,11 @@ void DADFDC(std::string_view KEY, double VALUE, std::string_view MODE, int& STAT
   defineValue(KEY, VALUE, MODE, STATUS);
 }
 void DADFTC(std::string_view KEY, std::string_view VALUE, std::string_view MODE, int& STATUS) {
+  const bool existed = DAEXIST("TC", KEY);
   defineValue(KEY, std::string(VALUE), MODE, STATUS);
+  if (existed || STATUS != 0 || !DAEXIST("TC", KEY)) return;
+  putRest(KEY, kDefaultRest, VALUE);
+  putRest(KEY, kCurrentRest, VALUE);
 }
 
 void DAGEIC(std::string_view KEY, int& VALUE) { getValue(KEY, VALUE); }
@@ -240,20 +290,34 @@ void DAGEDC(std::string_view KEY, double& VALUE) { getValue(KEY, VALUE); }
 void DAGETC(std::string_view KEY, std::string& VALUE) {
   std::string stored;
   if (!getValue(KEY, stored)) return;
-  // The caller's width decides: cut, or blank-padded beyond the 80 characters.
+  stored += getRest(KEY, kCurrentRest);
+  // The caller's width decides: cut, or blank-padded beyond the text.
   stored.resize(VALUE.size(), ' ');
   VALUE = stored;
+}
+
+std::string daTextValue(std::string_view KEY) {
+  std::string stored;
+  if (!getValue(KEY, stored)) return {};
+  stored += getRest(KEY, kCurrentRest);
+  return std::string(trimBlanks(stored));
 }
 
 void DACHIC(std::string_view KEY, int VALUE) { changeValue(KEY, VALUE); }
 void DACHRC(std::string_view KEY, float VALUE) { changeValue(KEY, VALUE); }
 void DACHDC(std::string_view KEY, double VALUE) { changeValue(KEY, VALUE); }
-void DACHTC(std::string_view KEY, std::string_view VALUE) { changeValue(KEY, std::string(VALUE)); }
+void DACHTC(std::string_view KEY, std::string_view VALUE) {
+  changeValue(KEY, std::string(VALUE));
+  if (DAEXIST("TC", KEY)) putRest(KEY, kCurrentRest, VALUE);
+}
 
 void DARSIC(std::string_view KEY) { resetValue<int>(KEY); }
 void DARSRC(std::string_view KEY) { resetValue<float>(KEY); }
 void DARSDC(std::string_view KEY) { resetValue<double>(KEY); }
-void DARSTC(std::string_view KEY) { resetValue<std::string>(KEY); }
+void DARSTC(std::string_view KEY) {
+  resetValue<std::string>(KEY);
+  if (trimBlanks(KEY) != kResetAll && DAEXIST("TC", KEY)) copyDefaultRest(KEY);
+}
 
 bool DAEXIST(std::string_view KIND, std::string_view KEY) {
   struct KindTable {
@@ -294,7 +358,14 @@ void DARSRE(int MODE, int IDTAB, int IAREC, int& STATUS) {
     if (!n.known || n.tab != IDTAB) continue;
     int res = 0;
     DSXIS1(JGET, n.tab, IAREC, n.res, res);
-    if (res == 1) t.copy(n.tab, IAREC, n.def, n.cur);
+    if (res != 1) return;
+    t.copy(n.tab, IAREC, n.def, n.cur);
+    if (t.tab == DaTab::DCC) {
+      std::string key(static_cast<std::size_t>(daKeyWidth(DaTab::DCC)), ' ');
+      int used = 0;
+      DSXCS1(JGET, n.tab, IAREC, n.key, key, used);
+      copyDefaultRest(key);
+    }
     return;
   }
   MSGPUT("DARSRE called with illegal table number: $$$$$$$");

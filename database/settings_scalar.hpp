@@ -28,8 +28,12 @@ void DAGEIC(std::string_view KEY, int& VALUE);
 void DAGERC(std::string_view KEY, float& VALUE);
 void DAGEDC(std::string_view KEY, double& VALUE);
 // VALUE is a fixed-width field: its size() on entry is the caller's width;
-// it receives the 80 stored characters cut or blank-padded to that width.
+// it receives the stored text cut or blank-padded to that width.
 void DAGETC(std::string_view KEY, std::string& VALUE);
+// The whole current text without trailing blanks, however long (a folder or
+// file name is read this way, never cut to a field); empty, after the
+// message, when the key is missing.
+std::string daTextValue(std::string_view KEY);
 
 // Change the current value.
 void DACHIC(std::string_view KEY, int VALUE);

@@ -224,12 +224,13 @@ int daFindKey(const DaTableNumbers& n, std::string_view normalKey) {
   return daFindKey(n, normalKey, ixkey);
 }
 
-DaSwitch::DaSwitch() {
+DaSwitch::DaSwitch() : outermost_(!g_dir.switched) {
   int value = 0;
   DADIRSW("DA", value);
 }
 
 DaSwitch::~DaSwitch() {
+  if (!outermost_) return;
   int value = 0;
   DADIRSW("RESET", value);
 }

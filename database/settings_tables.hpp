@@ -69,6 +69,11 @@ class DaSwitch {
   ~DaSwitch();
   DaSwitch(const DaSwitch&) = delete;
   DaSwitch& operator=(const DaSwitch&) = delete;
+
+ private:
+  // Only the outermost switch switches back, so that a settings routine
+  // may call another inside its own switch.
+  bool outermost_ = false;
 };
 
 }  // namespace kestra

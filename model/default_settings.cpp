@@ -249,11 +249,10 @@ int printFailure(int status) {
 // The print file of the settings on device "FILE"; refuses a name that would
 // choose another folder than the one the user gave as prefix.
 int setPrintFile() {
-  std::string prefix(80, ' ');
-  std::string name(80, ' ');
-  DAGETC("FIL PRT PRFX", prefix);
-  DAGETC("FIL PRT NAME", name);
-  const std::string_view plain = trimBlanks(name);
+  // Folder and name are read whole: a cut folder would send the file elsewhere.
+  const std::string prefix = daTextValue("FIL PRT PRFX");
+  const std::string name = daTextValue("FIL PRT NAME");
+  const std::string_view plain = name;
   if (plain.find('/') != std::string_view::npos || plain.find('\\') != std::string_view::npos ||
       plain.find("..") != std::string_view::npos) {
     MSGPUT("Print file name refused:");
@@ -263,7 +262,7 @@ int setPrintFile() {
     return 1;
   }
   int status = 0;
-  PTSETFIL("FILE", trimBlanks(prefix), plain, status);
+  PTSETFIL("FILE", prefix, plain, status);
   return status;
 }
 
@@ -391,8 +390,8 @@ bool programSettingDefault(std::string_view KEY, double& VALUE) {
 }
 
 void PDGEDT(std::string_view KEY, std::string& TEXT) {
-  std::string saved(80, ' ');
-  DAGETC(KEY, saved);
+  // The current value is put back whole, however long.
+  const std::string saved = daTextValue(KEY);
   DARSTC(KEY);
   DAGETC(KEY, TEXT);
   DACHTC(KEY, saved);

@@ -1,8 +1,10 @@
 #!/bin/sh
-# Builds everything and runs every test twice: a plain build at the release
-# optimisation level with warnings as errors (benchmarks compiled, not run),
-# then a build under AddressSanitizer and UndefinedBehaviorSanitizer.
-# Extra arguments go to both CTest runs, e.g. "-L numerics" for one folder.
+# Builds everything and runs every test three times: a plain build at the
+# release optimisation level with warnings as errors (benchmarks compiled, not
+# run), its tests again with a temporary folder whose path is about 150
+# characters long, then a build under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+# Extra arguments go to every CTest run, e.g. "-L numerics" for one folder.
 set -e
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh gfortran libboost-math-dev liblapack-dev libbenchmark-dev ccache
@@ -10,6 +12,14 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs" "$@"
+# Users' home and project folders often have long paths: every test writes
+# under TMPDIR, so a file name cut to a field anywhere fails here.
+long_root=$(mktemp -d /tmp/kestra-long-folder.XXXXXX)
+trap 'rm -rf "$long_root"' EXIT
+long_tmp=$long_root/a-temporary-folder-whose-name-is-long-as-the-home-and-project-folders-of-many-users-are-so-that-no-path-is-cut-to-a-field
+mkdir "$long_tmp"
+TMPDIR=$long_tmp ctest --test-dir build/test --output-on-failure -j "$jobs" "$@"
+rm -rf "$long_root"
 # Line tables are enough for the sanitizers' reports and cost less than -g.
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTRA_SANITIZE=ON \
   -DKESTRA_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_DEBUG=-g1

@@ -65,6 +65,36 @@ TEST_F(DsTest, TextAndStatusLines) {
   EXPECT_EQ(b[3], "                  IDFLD =        7");
 }
 
+// A file's path longer than a line is shown whole, continued at the text
+// column on as many lines as it takes, before the lines that follow it.
+TEST_F(DsTest, LongFileNameIsContinuedOnFurtherLines) {
+  const std::string room(61, 'a');  // columns 19 to 79
+  struct Case {
+    std::string path;
+    std::vector<std::string> pieces;
+  };
+  const std::vector<Case> cases = {
+      {"/" + room.substr(1), {"/" + room.substr(1)}},
+      {"/" + room, {"/" + room.substr(1), "a"}},
+      {"/" + room + room + "/db.dat", {"/" + room.substr(1), room.substr(0, 60) + "a", "a/db.dat"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    clearLines();
+    DSERRMSG(-11, "DSIFOP", std::array<int, 1>{29}, c.path);
+    const std::vector<std::string> b = bodies(lines());
+    ASSERT_EQ(b.size(), c.pieces.size() + 2);
+    EXPECT_EQ(b[0], "%DS--------INFO:  Failed to OPEN DATABASE file");
+    std::string whole;
+    for (std::size_t k = 0; k < c.pieces.size(); ++k) {
+      EXPECT_EQ(b[k + 1], std::string(18, ' ') + c.pieces[k]);
+      whole += b[k + 1].substr(18);
+    }
+    EXPECT_EQ(whole, c.path);
+    EXPECT_EQ(b.back(), "                      29:FILE NOT FOUND");
+  }
+}
+
 TEST_F(DsTest, ProgrammingErrorStopsWithDumpAndMessageBox) {
   newDatabase();
   endSchema();

@@ -381,7 +381,7 @@ TEST_F(DatabaseIoFailureTest, EveryWritePointOfASaveFailsBeforeTheFileIsHarmed) 
       ASSERT_TRUE(code >= 0 && code < 8) << report;
       EXPECT_EQ(code & 1, 1) << "the save did not fail";
       EXPECT_NE(report.find("Failed to WRITE to DATABASE file"), std::string::npos) << report;
-      EXPECT_NE(report.find(name), std::string::npos) << report;
+      EXPECT_TRUE(dstest::namesFile(report, name)) << report;
       EXPECT_NE(report.find(status == platform::IOS_NO_SPACE ? "NO SPACE LEFT ON DEVICE" : "ERROR DURING WRITE"),
                 std::string::npos)
           << report;

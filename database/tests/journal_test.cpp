@@ -407,7 +407,7 @@ TEST_F(DatabaseLockTest, SecondWriterIsRefusedInAnyProcess) {
         inChild([&] { return openFile(dosta, 0, kUnit + 1) == platform::IOS_FILE_LOCKED ? 0 : 1; });
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("Failed to OPEN DATABASE file"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(path("db.dat")), std::string::npos) << r.err;
+    EXPECT_TRUE(dstest::namesFile(r.err, path("db.dat"))) << r.err;
     EXPECT_NE(r.err.find("LOCKED AGAINST WRITING"), std::string::npos) << r.err;
   }
   // The same process on another unit, and a new file of the same name.
@@ -632,7 +632,7 @@ TEST_F(DatabaseJournalNameTest, AFileWithSeveralNamesIsNeverWritten) {
       const Opened write = openBy(name, JOLDRW, model);
       EXPECT_EQ(write.status, platform::IOS_ACCESS_NOT_ALLOWED) << write.messages;
       EXPECT_NE(write.messages.find("Failed to OPEN DATABASE file"), std::string::npos) << write.messages;
-      EXPECT_NE(write.messages.find(name), std::string::npos) << write.messages;
+      EXPECT_TRUE(dstest::namesFile(write.messages, name)) << write.messages;
       EXPECT_NE(write.messages.find("2 names (hard links)"), std::string::npos) << write.messages;
       EXPECT_TRUE(fileBytes(real_) == before);
       EXPECT_FALSE(platform::fileExists(name + "-journal"));
@@ -731,7 +731,7 @@ TEST_F(DatabaseJournalTest, ARefusedWritingOpeningWritesNothing) {
     EXPECT_EQ(r.code, c.status == 0 ? 1 : 0) << r.err;
     EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
     if (c.status > 0) {
-      EXPECT_NE(r.err.find(name), std::string::npos) << r.err;
+      EXPECT_TRUE(dstest::namesFile(r.err, name)) << r.err;
     }
     EXPECT_TRUE(fileBytes(name) == before);
     EXPECT_FALSE(platform::fileExists(name + "-journal"));

@@ -2,6 +2,7 @@
 // existence test and the messages of missing keys, in a database that is
 // closed and opened again.
 #include <string>
+#include <vector>
 
 #include "base/messages.hpp"
 #include "database/tests/settings_support.hpp"
@@ -259,15 +260,70 @@ TEST_F(SettingsTest, TextWidths) {
   std::string longText(100, '?');
   DAGETC("TEXT", longText);
   EXPECT_EQ(longText, value + std::string(20, ' '));
-  // A change with 100 characters stores the first 80.
+  // A change with 100 characters keeps all 100; a narrower field is cut.
   DACHTC("TEXT", std::string(80, 'b') + std::string(20, 'c'));
   DAGETC("TEXT", longText);
-  EXPECT_EQ(longText, std::string(80, 'b') + std::string(20, ' '));
+  EXPECT_EQ(longText, std::string(80, 'b') + std::string(20, 'c'));
+  std::string field(80, '?');
+  DAGETC("TEXT", field);
+  EXPECT_EQ(field, std::string(80, 'b'));
   // Characters keep their low seven bits only.
   DACHTC("TEXT", "\xC1");
   std::string one(1, ' ');
   DAGETC("TEXT", one);
   EXPECT_EQ(one, "A");
+}
+
+// A folder's path longer than the 80-character field is kept whole, through
+// every operation and across closing and opening, and a shorter value
+// afterwards leaves nothing of it behind.
+TEST_F(SettingsTest, LongTextsAreKeptWhole) {
+  const std::string folder = "/tmp/" + std::string(100, 'f') + "/ with blanks /" + std::string(90, 'g') + "/";
+  const std::string other = "/home/" + std::string(200, 'h') + "/";
+  struct Case {
+    std::string defaultValue;
+    std::string changed;
+  };
+  const std::vector<Case> cases = {
+      {folder, other},
+      {folder, "short"},
+      {"short", other},
+      {std::string(80, 'x'), std::string(81, 'y')},
+      {std::string(160, 'z'), std::string(79, 'w') + " v"},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.defaultValue + " | " + c.changed);
+    const std::string key = "FOLDER " + std::to_string(++number);
+    const std::string marked = "MARKED " + std::to_string(number);
+    int st = -1;
+    DADFTC(key, c.defaultValue, "KEEP", st);
+    ASSERT_EQ(st, 0);
+    DADFTC(marked, c.defaultValue, "RESET", st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(daTextValue(key), c.defaultValue);
+    // Defining again changes nothing.
+    DADFTC(key, "other", "KEEP", st);
+    EXPECT_EQ(daTextValue(key), c.defaultValue);
+    DACHTC(key, c.changed);
+    DACHTC(marked, c.changed);
+    EXPECT_EQ(daTextValue(key), c.changed);
+    std::string wide(300, '?');
+    DAGETC(key, wide);
+    EXPECT_EQ(wide, padded(c.changed, 300));
+    std::string field(80, '?');
+    DAGETC(key, field);
+    EXPECT_EQ(field, padded(c.changed, 80));
+    closeFile();
+    reopen();
+    EXPECT_EQ(daTextValue(key), c.changed);
+    DARSTC("**** RESET ****");
+    EXPECT_EQ(daTextValue(marked), c.defaultValue);
+    EXPECT_EQ(daTextValue(key), c.changed);
+    DARSTC(key);
+    EXPECT_EQ(daTextValue(key), c.defaultValue);
+  }
+  EXPECT_TRUE(lines().empty()) << messages();
 }
 
 TEST_F(SettingsTest, ExistenceByKind) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/app_hooks.hpp"
@@ -140,6 +141,24 @@ class DsTest : public ::testing::Test {
 // Routes message lines to standard error, so that death tests can match the
 // lines written before the stop.
 inline void messagesToStderr() { testsupport::messageLinesToStandardError(); }
+
+// True when the message lines in TEXT name FILE. A message continues a long
+// path on as many lines as it takes, so the lines are joined without their
+// margins and end blanks before the search.
+inline bool namesFile(std::string_view text, std::string_view file) {
+  std::string joined;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t end = text.find('\n', from);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(from, end - from);
+    const std::size_t first = line.find_first_not_of(' ');
+    const std::size_t last = line.find_last_not_of(' ');
+    if (first != std::string_view::npos) joined += line.substr(first, last - first + 1);
+    from = end + 1;
+  }
+  return joined.find(file) != std::string::npos;
+}
 
 // A 12-character key text: PREFIX, K with leading zeros to DIGITS digits,
 // blanks after; texts of one prefix sort as their numbers do.

@@ -172,12 +172,7 @@ inline double getDbl(std::string_view key) {
   DAGEDC(key, v);
   return v;
 }
-inline std::string getText(std::string_view key) {
-  std::string v(80, '#');
-  DAGETC(key, v);
-  v.erase(v.find_last_not_of(' ') + 1);
-  return v;
-}
+inline std::string getText(std::string_view key) { return daTextValue(key); }
 
 // A FUNCTION record as the function library keeps it: name, dimension,
 // argument count and, when OPTTYPES is not empty, an option record with

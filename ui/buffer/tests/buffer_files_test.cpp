@@ -99,6 +99,24 @@ TEST_F(BufferFormTest, DumpFormReplacesAppendsOrGoesToStandardOutput) {
   EXPECT_EQ(writtenToStandardOutput([] { return BfBufDump(nullptr, 1); }), golden);
 }
 
+// The message buffer continues a text longer than a line on the next ones,
+// ending each cut line with " &" and opening the next with "& "; a long path
+// reads back whole once they are joined.
+std::vector<std::string> joinedLines(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  bool continued = false;
+  for (const std::string& line : lines) {
+    if (continued && line.starts_with("& ")) {
+      out.back() += line.substr(2);
+    } else {
+      out.push_back(line);
+    }
+    continued = out.back().ends_with(" &");
+    if (continued) out.back().resize(out.back().size() - 2);
+  }
+  return out;
+}
+
 TEST_F(BufferFormTest, AFileThatCannotBeOpenedIsReportedAndNothingWritten) {
   ASSERT_EQ(BfPutInt("Count", 3), 0);
   testsupport::TempFolder folder("buffer-noopen");
@@ -131,7 +149,7 @@ TEST_F(BufferFormTest, AFileThatCannotBeOpenedIsReportedAndNothingWritten) {
     EXPECT_EQ(c.call(), expected);
     auto [status, lines] = takeReport();
     EXPECT_EQ(status, (buffertest::StatusWord{expected, 2, "STAGEIO", c.setter}));
-    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(joinedLines(lines), c.lines);
   }
   EXPECT_FALSE(std::filesystem::exists(folder / "no-such-folder"));
   EXPECT_EQ(BfGetNval("Count"), 1);
