@@ -8,7 +8,6 @@
 #include "database/journal.hpp"
 #include "database/records.hpp"
 #include "database/tests/support.hpp"
-#include "testsupport/fresh_program.hpp"
 
 namespace kestra {
 namespace {
@@ -221,13 +220,12 @@ TEST_F(DirectoryTest, DirectoryErrorsAreFatal) {
   int mxtab = 4, mxfld = 8, msdir = 8192;
   ASSERT_EQ(open(1, mxtab, mxfld, msdir), 0);
   dstest::messagesToStderr();
-  {
-    // A stop puts the file back to its last save; a forked child would do
-    // that to this process's file, whose directory is not saved yet.
-    testsupport::FreshProgramDeathTests fresh;
-    EXPECT_EXIT(open(1, mxtab, mxfld, msdir), ::testing::ExitedWithCode(1), "Too many DIRECTORIES in COMMON");
-  }
+  // A stop puts the file back to its last save, and the death test's child
+  // shares this process's file: save the new directory first.
   int ierr = 0;
+  DSDIRS(kUnit, 1, 2, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EXIT(open(1, mxtab, mxfld, msdir), ::testing::ExitedWithCode(1), "Too many DIRECTORIES in COMMON");
   DSDIRS(kUnit, 1, 1, ierr);
   int huge = 268435457;
   EXPECT_EXIT(open(2, mxtab, mxfld, huge), ::testing::ExitedWithCode(1), "is greater than 2\\*\\*\\(8\\*JNBYIN-JNGBTS-1\\)");
