@@ -5,18 +5,12 @@
 #include <numbers>
 
 #include "base/messages.hpp"
+#include "distributions/fitting/fit_messages.hpp"
 #include "distributions/distribution_registry.hpp"
 #include "distributions/standard_normal.hpp"
 
 namespace kestra {
 namespace {
-
-void refuse(std::string_view first, std::string_view second, int& ISTAT) {
-  MSGPUT(first);
-  if (!second.empty()) MSGADDTXT(1, second);
-  MSGUSE(1);
-  ISTAT = 1;
-}
 
 double weightSum(std::span<const double> X, std::span<const double> W, std::size_t n, double& S1) {
   double S0 = 0.0;
@@ -45,7 +39,7 @@ void NORFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   const auto n = static_cast<std::size_t>(std::max(NDAT, 0));
   double S1 = 0.0;
   const double S0 = weightSum(X, W, n, S1);
-  if (!(S0 > 0.0)) return refuse("Cannot fit the Normal distribution:", "the observations have no weight", ISTAT);
+  if (!(S0 > 0.0)) return refuseFit("Cannot fit the Normal distribution:", "the observations have no weight", ISTAT);
   const double m = S1 / S0;
   const bool both = NFIT >= 2;
   const int fitted = both ? 0 : LISTA[0];
@@ -55,7 +49,7 @@ void NORFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   const auto spread = [&](double centre, double& value) {
     value = std::sqrt(meanSquareAbout(centre, X, W, n, S0));
     if (value > 0.0) return true;
-    refuse("All observations are equal:", "the standard deviation cannot be fitted", ISTAT);
+    refuseFit("All observations are equal:", "the standard deviation cannot be fitted", ISTAT);
     return false;
   };
   if (!covSeq) {
@@ -75,7 +69,7 @@ void NORFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   if (both || fitted == 2) {
     const double mu = both ? m : PAR[0];
     if (mu == 0.0) {
-      return refuse("Cannot return Coef-of-Var since", both ? "Mean is estimated as zero" : "the given Mean is zero",
+      return refuseFit("Cannot return Coef-of-Var since", both ? "Mean is estimated as zero" : "the given Mean is zero",
                     ISTAT);
     }
     double s = 0.0;
@@ -90,7 +84,7 @@ void NORFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   double S2 = 0.0;
   for (std::size_t i = 0; i < n; ++i) S2 += W[i] * X[i] * X[i];
   if (!(V > 0.0) || !(S2 > 0.0)) {
-    return refuse("Cannot fit the Mean of the Normal distribution", "for this Coef-of-Var and data", ISTAT);
+    return refuseFit("Cannot fit the Mean of the Normal distribution", "for this Coef-of-Var and data", ISTAT);
   }
   const double r = std::sqrt(S1 * S1 + 4.0 * S0 * S2 * V * V);
   // Each root formed without cancellation: h1 h2 = -S2/(S0 V^2).
@@ -112,7 +106,7 @@ void ONSFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   double S1 = 0.0;
   const double S0 = weightSum(X, W, n, S1);
   if (!(S0 > 0.0) || n == 0) {
-    return refuse("Cannot fit the Onesi-Normal distribution:", "the observations have no weight", ISTAT);
+    return refuseFit("Cannot fit the Onesi-Normal distribution:", "the observations have no weight", ISTAT);
   }
   const bool meanSeq = INSEQ == DISSEQ.MeanLow;
   if (!meanSeq && INSEQ != DISSEQ.SigmaLow) return;
@@ -123,7 +117,7 @@ void ONSFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
     const double eps = PAR[1];
     const double sigma = std::sqrt(meanSquareAbout(eps, X, W, n, S0));
     if (!(sigma > 0.0)) {
-      return refuse("All observations lie on the lower bound:", "Sigma cannot be fitted", ISTAT);
+      return refuseFit("All observations lie on the lower bound:", "Sigma cannot be fitted", ISTAT);
     }
     PAR[0] = meanSeq ? eps + sigma / sqrtHalfPi : sigma;
     return;
@@ -132,7 +126,7 @@ void ONSFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   // probability below it: infinite when it holds all the weight.
   const double t = W[0] < S0 ? DISLPV(std::log((1.0 + W[0] / S0) / 2.0)) : 0.0;
   if (!(W[0] < S0) || !std::isfinite(t)) {
-    return refuse("All weight lies on the lowest observation:", "the lower bound cannot be fitted", ISTAT);
+    return refuseFit("All weight lies on the lowest observation:", "the lower bound cannot be fitted", ISTAT);
   }
   const double x1 = X[0];
   if (both) {
@@ -142,7 +136,7 @@ void ONSFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
     const double a = t * D1 / S0;
     const double sigma = (a + std::sqrt(a * a + 4.0 * D2)) / 2.0;
     if (!(sigma > 0.0)) {
-      return refuse("All observations are equal:", "Sigma cannot be fitted", ISTAT);
+      return refuseFit("All observations are equal:", "Sigma cannot be fitted", ISTAT);
     }
     const double eps = x1 - t * sigma;
     PAR[0] = meanSeq ? eps + sigma / sqrtHalfPi : sigma;
@@ -152,7 +146,7 @@ void ONSFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   if (meanSeq) {
     const double denominator = 1.0 - t * sqrtHalfPi;
     if (denominator == 0.0) {
-      return refuse("The lower bound cannot be fitted:", "the lowest observation lies at the mean's fractile", ISTAT);
+      return refuseFit("The lower bound cannot be fitted:", "the lowest observation lies at the mean's fractile", ISTAT);
     }
     PAR[1] = (x1 - PAR[0] * t * sqrtHalfPi) / denominator;
   } else {
