@@ -13,6 +13,7 @@
 #include "distributions/distribution_moments.hpp"
 #include "distributions/distribution_registry.hpp"
 #include "distributions/distribution_table.hpp"
+#include "distributions/fitting/fitting_entry.hpp"
 #include "distributions/fitting/simplex_minimiser.hpp"
 #include "distributions/parameter_bounds.hpp"
 #include "distributions/standard_normal.hpp"
@@ -20,57 +21,6 @@
 
 namespace kestra {
 namespace {
-
-bool refuse(std::string_view text, int field = 0, bool withField = false) {
-  MSGPUT(text);
-  if (withField) MSGFLDINT(field);
-  MSGUSE(5);
-  return false;
-}
-
-// The validation of a request, in the order its messages are given.
-bool validRequest(int IFTYPE, int IDIST, int INSEQ, std::span<const double> X, std::span<const double> PW,
-                  std::span<const double> W, int N, std::span<const int> LISTA, int NFIT, int NPAR) {
-  if (IFTYPE < 1 || IFTYPE > 3) return refuse("Illegal type of fitting:$$$$$$$$$$$", IFTYPE, true);
-  int status = 0;
-  std::string name;
-  DISNAM(IDIST, name, status);
-  int dimension = 0;
-  if (status == 0) DISDIM(IDIST, dimension, status);
-  if (status != 0 || IDIST < 1)
-    return refuse("Illegal distribution number: $$$$$$$$$$ in FITINI", IDIST, true);
-  int count = 0;
-  std::vector<int> params(64);
-  DISPM(INSEQ, count, params, status);
-  if (status != 0 || INSEQ < 1) {
-    return refuse("Illegal input sequence number: $$$$$$$$$$ in FITINI", INSEQ, true);
-  }
-  if (NFIT < 1 || NFIT > NPAR) return refuse("Illegal number of parameters to be fitted:$$$$$$$", NFIT, true);
-  if (N < NFIT) return refuse("To few data sets, must be at least:$$$$$$$$$$", NFIT, true);
-  if (NPAR < 1 || static_cast<int>(LISTA.size()) < NPAR)
-    return refuse("Not correct permutation of A in LISTA");
-  for (int j = 1; j <= NPAR; ++j) {
-    bool found = false;
-    for (int k = 0; k < NPAR; ++k) found = found || LISTA[static_cast<std::size_t>(k)] == j;
-    if (!found) return refuse("Not correct permutation of A in LISTA");
-  }
-  const auto n = static_cast<std::size_t>(N);
-  if (IFTYPE == 1) {
-    for (std::size_t i = 0; i < n; ++i) {
-      if (PW[i] < 0.0 || PW[i] > 1.0) return refuse("Cumulative must be within [0,1]");
-      if (W[i] <= 0.0) return refuse("Weights must be positive");
-    }
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-      if (X[i] >= X[i + 1]) return refuse("X must be given in increasing order");
-      if (PW[i] >= PW[i + 1]) return refuse("Cumulative prob. must be given in increasing order");
-    }
-  } else {
-    for (std::size_t i = 0; i < n; ++i) {
-      if (PW[i] <= 0.0) return refuse("Weights (or count of observations) must be > 0");
-    }
-  }
-  return true;
-}
 
 bool fails(std::string_view text) {
   MSGPUT(text);
@@ -437,7 +387,9 @@ void DISFTD(int IDIST, int INSEQ, int IFTYPE, std::span<const double> X, std::sp
             std::span<const int> IFLAG, int NPAR, std::span<double> A, std::span<const double> ALOW,
             std::span<const double> AUPP, int& ISTAT) {
   ISTAT = 0;
-  if (!validRequest(IFTYPE, IDIST, INSEQ, X, PW, W, N, LISTA, NFIT, NPAR)) {
+  int valid = 0;
+  FITINI(IFTYPE, IDIST, INSEQ, X, PW, W, N, LISTA, NFIT, NPAR, valid);
+  if (valid != 0) {
     ISTAT = -1;
     return;
   }

@@ -1,0 +1,96 @@
+// Maximum-likelihood fit of the Gumbel distribution: against SciPy
+// (data/gumbel_ml_references.inc, written by tools/gen_gumbel_ml_references.py):
+// the negative log-likelihood at the fit no higher than at SciPy's, and the
+// fits with one parameter given against minimize_scalar on the same
+// likelihood; the refusals.
+#include "distributions/fitting/gumbel_likelihood_fit.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "distributions/tests/registry_test_support.hpp"
+
+namespace kestra {
+namespace {
+
+#include "distributions/fitting/tests/data/gumbel_ml_references.inc"
+
+using testing_support::allLines;
+
+int gumFit(int seq, std::vector<int> list, const std::vector<double>& x, const std::vector<double>& w,
+           std::vector<double>& par) {
+  int status = -99;
+  const int nfit = static_cast<int>(list.size());
+  list.resize(2, list.front() == 1 ? 2 : 1);
+  GUMFT2(seq, nfit, list, x, w, static_cast<int>(x.size()), par, status);
+  return status;
+}
+
+double gumbelNll(const GumbelMlReference& r, double alpha, double b) {
+  double f = 0.0;
+  for (std::size_t i = 0; i < r.x.size(); ++i) {
+    const double z = alpha * (r.x[i] - b);
+    f += r.w[i] * (z + std::exp(-z) - std::log(alpha));
+  }
+  return f;
+}
+
+class GumbelLikelihoodFitTest : public testing_support::RegistryTest {};
+
+TEST_F(GumbelLikelihoodFitTest, FitsAgreeWithSciPy) {
+  constexpr double kSqrt6 = 2.449489742783178;
+  for (const GumbelMlReference& r : kGumbelMlReferences) {
+    const double scale = 1.0 / r.alpha;
+    std::vector<double> par{0.0, 0.0};
+    ASSERT_EQ(gumFit(DISSEQ.AlphaB, {1, 2}, r.x, r.w, par), 0);
+    EXPECT_LE(gumbelNll(r, par[0], par[1]), r.nll + 1e-9 * std::abs(r.nll));
+    EXPECT_NEAR(par[0], r.alpha, 1e-4 * r.alpha);
+    EXPECT_NEAR(par[1], r.b, 1e-4 * scale);
+    // Mean-StD holds the same law.
+    std::vector<double> moments{0.0, 0.0};
+    ASSERT_EQ(gumFit(DISSEQ.MeanStD, {1, 2}, r.x, r.w, moments), 0);
+    EXPECT_NEAR(moments[1], std::numbers::pi / (kSqrt6 * r.alpha), 1e-4 * scale);
+    // The standard deviation given: Alpha follows, B is searched.
+    par = {0.0, r.givenSd};
+    ASSERT_EQ(gumFit(DISSEQ.MeanStD, {1}, r.x, r.w, par), 0);
+    const double alphaSd = std::numbers::pi / (kSqrt6 * r.givenSd);
+    EXPECT_NEAR(par[0], r.bForSd + std::numbers::egamma / alphaSd, 1e-6 * scale);
+    EXPECT_EQ(par[1], r.givenSd);
+    // The mean given: Alpha is searched with B following.
+    par = {r.givenMean, 0.0};
+    ASSERT_EQ(gumFit(DISSEQ.MeanStD, {2}, r.x, r.w, par), 0);
+    EXPECT_NEAR(par[1], std::numbers::pi / (kSqrt6 * r.alphaForMean), 1e-5 * scale);
+  }
+}
+
+TEST_F(GumbelLikelihoodFitTest, DataThatCannotBeFittedAreRefused) {
+  struct Case {
+    int seq;
+    std::vector<int> list;
+    std::vector<double> x, w, par;
+    const char* text;
+  };
+  const Case cases[] = {
+      {DISSEQ.AlphaB, {2}, {1.0, 2.0}, {1, 1}, {-1.0, 0.0}, "Cannot fit since parameter Alpha= -1.0 <= 0"},
+      {DISSEQ.MeanStD, {1}, {1.0, 2.0}, {1, 1}, {0.0, 0.0}, "Cannot fit since parameter Stand-Dev= 0.0 <= 0"},
+      {DISSEQ.MeanCoV, {1}, {1.0, 2.0}, {1, 1}, {0.0, -2.0}, "Cannot fit since parameter Coef-of-Var= -2.0 <= 0"},
+      {DISSEQ.AlphaB, {1, 2}, {4.0, 4.0}, {1, 3}, {0.0, 0.0}, "Cannot fit the Gumbel distribution: all observations are equal"},
+      {DISSEQ.AlphaB, {1, 2}, {4.0}, {1}, {0.0, 0.0}, "Cannot fit the Gumbel distribution: all observations are equal"},
+  };
+  for (const auto& c : cases) {
+    std::vector<double> par = c.par;
+    testing_support::issued().clear();
+    EXPECT_EQ(gumFit(c.seq, c.list, c.x, c.w, par), 1) << c.text;
+    std::string said;
+    for (const auto& line : allLines()) said += (said.empty() ? "" : " ") + line;
+    EXPECT_EQ(said, c.text);
+    EXPECT_EQ(par, c.par) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace kestra

@@ -1,0 +1,74 @@
+// Random small data sets (one to five observations, ties, extreme magnitudes,
+// equal values) through the maximum-likelihood fits in every input sequence
+// and choice of fitted parameters: each fit ends, and either refuses or
+// returns finite parameters. Run under the sanitizers, this also shows that
+// no fit reads outside its data.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "distributions/fitting/exponential_likelihood_fit.hpp"
+#include "distributions/fitting/gumbel_likelihood_fit.hpp"
+#include "distributions/fitting/normal_likelihood_fits.hpp"
+#include "distributions/tests/registry_test_support.hpp"
+
+namespace kestra {
+namespace {
+
+using LikelihoodFit = void (*)(int, int, std::span<const int>, std::span<const double>, std::span<const double>, int,
+                               std::span<double>, int&);
+
+class LikelihoodFitsFuzzTest : public testing_support::RegistryTest {};
+
+TEST_F(LikelihoodFitsFuzzTest, EveryFitEndsWithFiniteParametersOrARefusal) {
+  struct Law {
+    LikelihoodFit fit;
+    std::vector<int> sequences;
+  };
+  const Law laws[] = {
+      {NORFT2, {DISSEQ.MeanStD, DISSEQ.MeanCoV}},
+      {ONSFT2, {DISSEQ.MeanLow, DISSEQ.SigmaLow}},
+      {EXPFT2, {DISSEQ.RateLow, DISSEQ.MeanLow}},
+      {GUMFT2, {DISSEQ.AlphaB, DISSEQ.MeanStD, DISSEQ.MeanCoV}},
+  };
+  const std::vector<std::vector<int>> lists{{1, 2}, {2, 1}, {1, 2}};
+  std::mt19937_64 random(20261214);
+  std::uniform_int_distribution<int> count(1, 5), pick(0, 3), weight(1, 3);
+  std::normal_distribution<double> normal;
+  for (int round = 0; round < 300; ++round) {
+    const int n = count(random);
+    const double scale = std::pow(10.0, pick(random) * 4 - 4);  // 1e-4 .. 1e8
+    const double offset = pick(random) == 0 ? 1e8 : 0.0;
+    std::vector<double> x(static_cast<std::size_t>(n)), w(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      // Every fourth value repeats the one before it: ties.
+      x[static_cast<std::size_t>(i)] = (i > 0 && pick(random) == 0) ? x[static_cast<std::size_t>(i - 1)]
+                                                                     : offset + scale * normal(random);
+      w[static_cast<std::size_t>(i)] = weight(random);
+    }
+    std::sort(x.begin(), x.end());
+    for (const Law& law : laws) {
+      for (const int seq : law.sequences) {
+        for (std::size_t k = 0; k < lists.size(); ++k) {
+          const int nfit = k == 2 ? 2 : 1;
+          const std::vector<double> given{offset + scale * (1.0 + normal(random)), scale * (0.5 + pick(random))};
+          std::vector<double> par = given;
+          int status = -99;
+          law.fit(seq, nfit, lists[k], x, w, n, par, status);
+          ASSERT_TRUE(status == 0 || status == 1) << status;
+          if (status == 0) {
+            EXPECT_TRUE(std::isfinite(par[0]) && std::isfinite(par[1])) << "sequence " << seq << " n " << n;
+          } else {
+            EXPECT_EQ(par, given);
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kestra

@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""References for the Exponential maximum-likelihood fit with a lower bound.
+
+Data sets of 10 and 100 observations (seeded) with integer counts. The rate
+for a given lower bound is SciPy's expon.fit with that location fixed, on the
+data repeated by their counts; with both fitted the rate is that fit at the
+lowest observation and the lower bound is where SciPy's distribution function
+at the lowest observation equals its weight share (brentq); with only the
+lower bound fitted it is that point for the given rate or mean (brentq).
+
+    python3 gen_exponential_ml_references.py          (rewrites ../data/exponential_ml_references.inc)
+    python3 gen_exponential_ml_references.py --check  (compares without writing)
+"""
+import os
+import sys
+
+import numpy as np
+from scipy import optimize, stats
+
+
+def main():
+    rng = np.random.default_rng(47)
+    rows = []
+    for n, low, scale in ((10, 2.0, 1.5), (100, -3.0, 0.2)):
+        x = np.sort(low + rng.exponential(scale, n))
+        w = rng.integers(1, 4, n).astype(float)
+        rep = np.repeat(x, w.astype(int))
+        share = w[0] / np.sum(w)
+        _, sc = stats.expon.fit(rep, floc=x[0])
+        rate = 1 / sc
+        both_low = optimize.brentq(lambda l: stats.expon.cdf(x[0], loc=l, scale=sc) - share, x[0] - 100 * sc, x[0],
+                                   xtol=1e-15, rtol=1e-15)
+        given_low = x[0] - 0.3 * sc
+        _, sc_given = stats.expon.fit(rep, floc=given_low)
+        given_rate = 1.3 * rate
+        low_for_rate = optimize.brentq(lambda l: stats.expon.cdf(x[0], loc=l, scale=1 / given_rate) - share,
+                                       x[0] - 100 * sc, x[0], xtol=1e-15, rtol=1e-15)
+        given_mean = x[0] + 0.7 * (float(np.average(x, weights=w)) - x[0])
+        low_for_mean = optimize.brentq(
+            lambda l: stats.expon.cdf(x[0], loc=l, scale=given_mean - l) - share, x[0] - 100 * (given_mean - x[0]),
+            x[0], xtol=1e-15, rtol=1e-15)
+        rows.append((x, w, [rate, both_low, given_low, 1 / sc_given, given_rate, low_for_rate, given_mean,
+                            low_for_mean]))
+    out = ["// Written by tools/gen_exponential_ml_references.py: observations, counts,",
+           "// rate and lower bound with both fitted, a given lower bound and the rate",
+           "// for it, a given rate and the lower bound for it, a given mean and the",
+           "// lower bound for it.",
+           "struct ExponentialMlReference {",
+           "  std::vector<double> x, w;",
+           "  double rate, low, givenLow, rateForLow, givenRate, lowForRate, givenMean, lowForMean;",
+           "};",
+           "const ExponentialMlReference kExponentialMlReferences[] = {"]
+    for x, w, nums in rows:
+        xs = ", ".join(repr(float(a)) for a in x)
+        ws = ", ".join(repr(float(a)) for a in w)
+        ns = ", ".join(repr(float(a)) for a in nums)
+        out.append(f"    {{{{{xs}}},\n     {{{ws}}},\n     {ns}}},")
+    out.append("};")
+    text = "\n".join(out) + "\n"
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "exponential_ml_references.inc")
+    if "--check" in sys.argv:
+        with open(path) as f:
+            sys.exit(0 if f.read() == text else 1)
+    with open(path, "w") as f:
+        f.write(text)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""References for the Gumbel maximum-likelihood fit.
+
+Data sets of 10 and 100 observations (seeded) with integer counts. Both
+parameters: SciPy's gumbel_r.fit on the data repeated by their counts, with
+its negative log-likelihood there. With the standard deviation given (Alpha
+fixed): the B that minimises the likelihood (minimize_scalar). With the mean
+given: the Alpha that minimises it with B = Mean - gamma/Alpha
+(minimize_scalar).
+
+    python3 gen_gumbel_ml_references.py          (rewrites ../data/gumbel_ml_references.inc)
+    python3 gen_gumbel_ml_references.py --check  (compares without writing)
+"""
+import math
+import os
+import sys
+
+import numpy as np
+from scipy import optimize, stats
+
+GAMMA = 0.5772156649015329
+
+
+def nll(x, w, alpha, b):
+    return float(-np.sum(w * stats.gumbel_r.logpdf(x, loc=b, scale=1 / alpha)))
+
+
+def main():
+    rng = np.random.default_rng(4711)
+    rows = []
+    for n, loc, scale in ((10, 3.0, 0.8), (100, -20.0, 4.0)):
+        x = np.sort(rng.gumbel(loc, scale, n))
+        w = rng.integers(1, 4, n).astype(float)
+        rep = np.repeat(x, w.astype(int))
+        b, sc = stats.gumbel_r.fit(rep)
+        alpha = 1 / sc
+        f = nll(x, w, alpha, b)
+        sd_given = 1.2 * math.pi / (math.sqrt(6) * alpha)
+        a_fixed = math.pi / (math.sqrt(6) * sd_given)
+        b_for_sd = optimize.minimize_scalar(lambda t: nll(x, w, a_fixed, t), bracket=(b - sc, b + sc),
+                                            method="brent", tol=1e-12).x
+        mean_given = b + GAMMA / alpha + 0.3 * sc
+        u = optimize.minimize_scalar(lambda v: nll(x, w, math.exp(v), mean_given - GAMMA / math.exp(v)),
+                                     bracket=(math.log(alpha) - 0.5, math.log(alpha) + 0.5), method="brent",
+                                     tol=1e-12).x
+        rows.append((x, w, [alpha, b, f, sd_given, b_for_sd, mean_given, math.exp(u)]))
+    out = ["// Written by tools/gen_gumbel_ml_references.py: observations, counts,",
+           "// Alpha, B and the negative log-likelihood of SciPy's fit, a given standard",
+           "// deviation and the B for it, a given mean and the Alpha for it.",
+           "struct GumbelMlReference {",
+           "  std::vector<double> x, w;",
+           "  double alpha, b, nll, givenSd, bForSd, givenMean, alphaForMean;",
+           "};",
+           "const GumbelMlReference kGumbelMlReferences[] = {"]
+    for x, w, nums in rows:
+        xs = ", ".join(repr(float(a)) for a in x)
+        ws = ", ".join(repr(float(a)) for a in w)
+        ns = ", ".join(repr(float(a)) for a in nums)
+        out.append(f"    {{{{{xs}}},\n     {{{ws}}},\n     {ns}}},")
+    out.append("};")
+    text = "\n".join(out) + "\n"
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "gumbel_ml_references.inc")
+    if "--check" in sys.argv:
+        with open(path) as f:
+            sys.exit(0 if f.read() == text else 1)
+    with open(path, "w") as f:
+        f.write(text)
+
+
+if __name__ == "__main__":
+    main()

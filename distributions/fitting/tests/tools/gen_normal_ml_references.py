@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""References for the Normal and Onesi-Normal maximum-likelihood fits.
+
+Data sets of 10 and 100 observations (seeded) with integer counts. Normal:
+SciPy's norm.fit on the data repeated by their counts (the weighted
+maximum-likelihood estimates); with the mean given, the standard deviation
+that minimises the negative log-likelihood (minimize_scalar); with the
+coefficient of variation given, the mean that minimises it over either sign
+(minimize_scalar on each side of 0). Onesi-Normal: the lower bound placed by
+the fractile of the lowest observation (ndtri of (1 + its weight share)/2)
+and Sigma the positive root of the likelihood equation, solved by brentq.
+
+    python3 gen_normal_ml_references.py          (rewrites ../data/normal_ml_references.inc)
+    python3 gen_normal_ml_references.py --check  (compares without writing)
+"""
+import math
+import os
+import sys
+
+import numpy as np
+from scipy import optimize, special, stats
+
+
+def nll(x, w, mu, sigma):
+    return float(-np.sum(w * stats.norm.logpdf(x, mu, sigma)))
+
+
+def data_sets():
+    rng = np.random.default_rng(20261214)
+    out = []
+    for n, mean, sd in ((10, 4.0, 1.5), (100, -2.0, 0.3)):
+        x = np.sort(rng.normal(mean, sd, n))
+        w = rng.integers(1, 4, n).astype(float)
+        out.append((x, w))
+    # Large values with a small spread: the one-pass variance loses them.
+    x = 1e8 + np.array([-1.0, 0.0, 0.5, 1.0])
+    out.append((x, np.array([1.0, 2.0, 1.0, 1.0])))
+    return out
+
+
+def main():
+    rows = []
+    for x, w in data_sets():
+        rep = np.repeat(x, w.astype(int))
+        mu, sd = (float(a) for a in stats.norm.fit(rep))
+        given_mu = mu + 0.1 * sd
+        sd_given = optimize.minimize_scalar(lambda s: nll(x, w, given_mu, s), bounds=(sd * 0.2, sd * 5),
+                                            method="bounded", options={"xatol": 1e-13}).x
+        v = 0.8 * sd / abs(mu)
+        # The side of the sample mean's sign searched as an offset from it
+        # (fine on the scale of the spread), the other sign in logarithms.
+        sign = 1.0 if mu > 0 else -1.0
+        near = optimize.minimize_scalar(lambda d: nll(x, w, mu + d, abs(mu + d) * v), bracket=(-sd, sd),
+                                        method="brent", tol=1e-12)
+        far = optimize.minimize_scalar(lambda u: nll(x, w, -sign * math.exp(u), math.exp(u) * v),
+                                       bracket=(math.log(abs(mu)) - 1, math.log(abs(mu)) + 1), method="brent",
+                                       tol=1e-12)
+        best_mean = mu + near.x if near.fun <= far.fun else -sign * math.exp(far.x)
+        s0 = float(np.sum(w))
+        t = float(special.ndtri((1 + w[0] / s0) / 2))
+        d1 = float(np.sum(w * (x - x[0])))
+        d2 = float(np.sum(w * (x - x[0]) ** 2))
+        sig = optimize.brentq(lambda s: s0 * s * s - t * d1 * s - d2, 1e-12, 10 * (x[-1] - x[0]) + 1, xtol=1e-15,
+                              rtol=1e-15)
+        eps = float(x[0] - t * sig)
+        rows.append((x, w, [mu, sd], given_mu, float(sd_given), v, float(best_mean), [sig, eps]))
+
+    out = ["// Written by tools/gen_normal_ml_references.py: observations, counts,",
+           "// Normal (mean, standard deviation) by SciPy's fit of the repeated data,",
+           "// a given mean and the standard deviation for it, a given coefficient of",
+           "// variation and the mean for it, Onesi-Normal (Sigma, Lower-Bound).",
+           "struct NormalMlReference {",
+           "  std::vector<double> x, w;",
+           "  double mean, sd, givenMean, sdForGivenMean, givenCov, meanForGivenCov, sigma, low;",
+           "};",
+           "const NormalMlReference kNormalMlReferences[] = {"]
+    for x, w, ms, gm, sg, v, mv, (sig, eps) in rows:
+        xs = ", ".join(repr(float(a)) for a in x)
+        ws = ", ".join(repr(float(a)) for a in w)
+        nums = ", ".join(repr(float(a)) for a in (ms[0], ms[1], gm, sg, v, mv, sig, eps))
+        out.append(f"    {{{{{xs}}},\n     {{{ws}}},\n     {nums}}},")
+    out.append("};")
+    text = "\n".join(out) + "\n"
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "normal_ml_references.inc")
+    if "--check" in sys.argv:
+        with open(path) as f:
+            sys.exit(0 if f.read() == text else 1)
+    with open(path, "w") as f:
+        f.write(text)
+
+
+if __name__ == "__main__":
+    main()
