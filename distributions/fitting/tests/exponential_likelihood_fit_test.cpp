@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "distributions/fitting/tests/likelihood_test_support.hpp"
 #include "distributions/tests/registry_test_support.hpp"
 
 namespace kestra {
@@ -17,15 +18,9 @@ namespace {
 
 #include "distributions/fitting/tests/data/exponential_ml_references.inc"
 
-using testing_support::allLines;
-
-int expFit(int seq, std::vector<int> list, const std::vector<double>& x, const std::vector<double>& w,
+int expFit(int seq, const std::vector<int>& list, const std::vector<double>& x, const std::vector<double>& w,
            std::vector<double>& par) {
-  int status = -99;
-  const int nfit = static_cast<int>(list.size());
-  list.resize(2, list.front() == 1 ? 2 : 1);
-  EXPFT2(seq, nfit, list, x, w, static_cast<int>(x.size()), par, status);
-  return status;
+  return fittest::twoParameterFit(EXPFT2, seq, list, x, w, par);
 }
 
 class ExponentialLikelihoodFitTest : public testing_support::RegistryTest {};
@@ -78,26 +73,44 @@ TEST_F(ExponentialLikelihoodFitTest, DataThatCannotBeFittedAreRefused) {
     const char* text;
   };
   const Case cases[] = {
-      {DISSEQ.RateLow, {1}, {1.0, 2.0}, {1, 1}, {0.0, 1.5},
+      {DISSEQ.RateLow,
+       {1},
+       {1.0, 2.0},
+       {1, 1},
+       {0.0, 1.5},
        "Cannot fit since a fractile: 1.0 is less than lower bound: 1.5"},
-      {DISSEQ.MeanLow, {2}, {1.0, 2.0, 4.0}, {1, 1, 1}, {4.0, 0.0},
+      {DISSEQ.MeanLow,
+       {2},
+       {1.0, 2.0, 4.0},
+       {1, 1, 1},
+       {4.0, 0.0},
        "Cannot fit since mean value: 4.0 is outside data set limits: [1.0,4.0]"},
       {DISSEQ.RateLow, {2}, {1.0, 2.0}, {1, 1}, {0.0, 0.0}, "Cannot fit since rate: 0.0 is not positive"},
       // One observation, or all weight on the lowest value: no lower bound.
-      {DISSEQ.RateLow, {1, 2}, {3.0}, {2}, {0.0, 0.0},
+      {DISSEQ.RateLow,
+       {1, 2},
+       {3.0},
+       {2},
+       {0.0, 0.0},
        "Cannot fit the lower bound of the Exponential distribution: all observations are equal"},
-      {DISSEQ.MeanLow, {1, 2}, {3.0, 3.0}, {1, 1}, {0.0, 0.0},
+      {DISSEQ.MeanLow,
+       {1, 2},
+       {3.0, 3.0},
+       {1, 1},
+       {0.0, 0.0},
        "Cannot fit the lower bound of the Exponential distribution: all observations are equal"},
-      {DISSEQ.RateLow, {1}, {3.0, 3.0}, {1, 1}, {0.0, 3.0},
+      {DISSEQ.RateLow,
+       {1},
+       {3.0, 3.0},
+       {1, 1},
+       {0.0, 3.0},
        "Cannot fit the Exponential distribution: all observations lie on the lower bound"},
   };
   for (const auto& c : cases) {
     std::vector<double> par = c.par;
     testing_support::issued().clear();
     EXPECT_EQ(expFit(c.seq, c.list, c.x, c.w, par), 1) << c.text;
-    std::string said;
-    for (const auto& line : allLines()) said += (said.empty() ? "" : " ") + line;
-    EXPECT_EQ(said, c.text);
+    EXPECT_EQ(fittest::issuedText(), c.text);
     EXPECT_EQ(par, c.par) << c.text;
   }
 }

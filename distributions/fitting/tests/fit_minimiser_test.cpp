@@ -91,7 +91,8 @@ TEST(FitMinimiserTest, EachModeStartsWithItsPoints) {
       ASSERT_EQ(status, call + 1);
       asked.push_back(x);
     }
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(asked[i], c.points[i]) << "mode " << s.mode << " point " << i;
+    for (std::size_t i = 0; i < 3; ++i)
+      EXPECT_DOUBLE_EQ(asked[i], c.points[i]) << "mode " << s.mode << " point " << i;
     EXPECT_DOUBLE_EQ(s.step, c.stepAfter) << "mode " << s.mode;
   }
 }
@@ -122,13 +123,17 @@ TEST(FitMinimiserTest, SearchesEndAtClosedFormMinima) {
   const Case cases[] = {
       // x - 2 ln x: minimum at 2; the domain's end is an active limit, as a
       // rising triple steps below its lowest point by twice its width.
-      {{.mode = 1, .tol = 1e-10, .start = 10.0, .step = 0.0, .low = 0.0, .llow = true}, [](double x) { return x - 2.0 * std::log(x); }, 2.0},
+      {{.mode = 1, .tol = 1e-10, .start = 10.0, .step = 0.0, .low = 0.0, .llow = true},
+       [](double x) { return x - 2.0 * std::log(x); },
+       2.0},
       // cosh(x - 0.7): minimum at 0.7, searched upward from -5.
       {{.mode = 2, .tol = 1e-10, .step = 0.5, .low = -5.0, .llow = true},
-       [](double x) { return std::cosh(x - 0.7); }, 0.7},
+       [](double x) { return std::cosh(x - 0.7); },
+       0.7},
       // exp(x) - 3x: minimum at ln 3, searched downward from 10.
       {{.mode = 3, .tol = 1e-10, .step = 1.0, .low = -20.0, .upp = 10.0, .llow = true, .lupp = true},
-       [](double x) { return std::exp(x) - 3.0 * x; }, std::log(3.0)},
+       [](double x) { return std::exp(x) - 3.0 * x; },
+       std::log(3.0)},
       // A minimum on the lower limit is approached from inside.
       {{.mode = 2, .tol = 1e-10, .step = 1.0, .low = 1.0, .llow = true}, [](double x) { return x; }, 1.0},
   };

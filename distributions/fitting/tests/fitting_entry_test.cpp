@@ -79,13 +79,20 @@ TEST_F(FittingEntryTest, EachRefusalHasItsText) {
          r.pw.resize(1);
          r.w.resize(1);
        }},
-      {1, "Not correct permutation of A in LISTA", [](ValidationRequest& r) { r.list = {2, 2}; }},
-      {1, "Not correct permutation of A in LISTA", [](ValidationRequest& r) { r.list = {0, 1}; }},
+      {1, "Not correct permutation of A in LISTA",
+       [](ValidationRequest& r) {
+         r.list = {2, 2};
+       }},
+      {1, "Not correct permutation of A in LISTA",
+       [](ValidationRequest& r) {
+         r.list = {0, 1};
+       }},
       {1, "Cumulative must be within [0,1]", [](ValidationRequest& r) { r.pw[2] = 1.5; }},
       {1, "Cumulative must be within [0,1]", [](ValidationRequest& r) { r.pw[0] = -0.1; }},
       {1, "Weights must be positive", [](ValidationRequest& r) { r.w[1] = 0.0; }},
       {1, "X must be given in increasing order", [](ValidationRequest& r) { r.x[1] = r.x[0]; }},
-      {1, "Cumulative prob. must be given in increasing order", [](ValidationRequest& r) { r.pw[1] = r.pw[0]; }},
+      {1, "Cumulative prob. must be given in increasing order",
+       [](ValidationRequest& r) { r.pw[1] = r.pw[0]; }},
       {2, "Weights (or count of observations) must be > 0", [](ValidationRequest& r) { r.pw[0] = 0.0; }},
       {3, "Weights (or count of observations) must be > 0", [](ValidationRequest& r) { r.pw[2] = -1.0; }},
       // The fitting state holds six parameters, and every position of the
@@ -140,7 +147,10 @@ TEST_F(FittingEntryTest, RequestsAtTheEdgeOfEachCheckPass) {
          r.w.resize(2);
        }},
       // Probabilities 0 and 1 themselves are valid.
-      {1, [](ValidationRequest& r) { r.pw = {0.0, 0.5, 1.0}; }},
+      {1,
+       [](ValidationRequest& r) {
+         r.pw = {0.0, 0.5, 1.0};
+       }},
       // Only the second parameter fitted, the first fixed.
       {1,
        [](ValidationRequest& r) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "distributions/fitting/tests/likelihood_test_support.hpp"
 #include "distributions/tests/registry_test_support.hpp"
 
 namespace kestra {
@@ -19,15 +20,9 @@ namespace {
 
 #include "distributions/fitting/tests/data/gumbel_ml_references.inc"
 
-using testing_support::allLines;
-
-int gumFit(int seq, std::vector<int> list, const std::vector<double>& x, const std::vector<double>& w,
+int gumFit(int seq, const std::vector<int>& list, const std::vector<double>& x, const std::vector<double>& w,
            std::vector<double>& par) {
-  int status = -99;
-  const int nfit = static_cast<int>(list.size());
-  list.resize(2, list.front() == 1 ? 2 : 1);
-  GUMFT2(seq, nfit, list, x, w, static_cast<int>(x.size()), par, status);
-  return status;
+  return fittest::twoParameterFit(GUMFT2, seq, list, x, w, par);
 }
 
 double gumbelNll(const GumbelMlReference& r, double alpha, double b) {
@@ -77,17 +72,30 @@ TEST_F(GumbelLikelihoodFitTest, DataThatCannotBeFittedAreRefused) {
   const Case cases[] = {
       {DISSEQ.AlphaB, {2}, {1.0, 2.0}, {1, 1}, {-1.0, 0.0}, "Cannot fit since parameter Alpha= -1.0 <= 0"},
       {DISSEQ.MeanStD, {1}, {1.0, 2.0}, {1, 1}, {0.0, 0.0}, "Cannot fit since parameter Stand-Dev= 0.0 <= 0"},
-      {DISSEQ.MeanCoV, {1}, {1.0, 2.0}, {1, 1}, {0.0, -2.0}, "Cannot fit since parameter Coef-of-Var= -2.0 <= 0"},
-      {DISSEQ.AlphaB, {1, 2}, {4.0, 4.0}, {1, 3}, {0.0, 0.0}, "Cannot fit the Gumbel distribution: all observations are equal"},
-      {DISSEQ.AlphaB, {1, 2}, {4.0}, {1}, {0.0, 0.0}, "Cannot fit the Gumbel distribution: all observations are equal"},
+      {DISSEQ.MeanCoV,
+       {1},
+       {1.0, 2.0},
+       {1, 1},
+       {0.0, -2.0},
+       "Cannot fit since parameter Coef-of-Var= -2.0 <= 0"},
+      {DISSEQ.AlphaB,
+       {1, 2},
+       {4.0, 4.0},
+       {1, 3},
+       {0.0, 0.0},
+       "Cannot fit the Gumbel distribution: all observations are equal"},
+      {DISSEQ.AlphaB,
+       {1, 2},
+       {4.0},
+       {1},
+       {0.0, 0.0},
+       "Cannot fit the Gumbel distribution: all observations are equal"},
   };
   for (const auto& c : cases) {
     std::vector<double> par = c.par;
     testing_support::issued().clear();
     EXPECT_EQ(gumFit(c.seq, c.list, c.x, c.w, par), 1) << c.text;
-    std::string said;
-    for (const auto& line : allLines()) said += (said.empty() ? "" : " ") + line;
-    EXPECT_EQ(said, c.text);
+    EXPECT_EQ(fittest::issuedText(), c.text);
     EXPECT_EQ(par, c.par) << c.text;
   }
 }

@@ -18,8 +18,8 @@
 namespace kestra {
 namespace {
 
-using LikelihoodFit = void (*)(int, int, std::span<const int>, std::span<const double>, std::span<const double>, int,
-                               std::span<double>, int&);
+using LikelihoodFit = void (*)(int, int, std::span<const int>, std::span<const double>,
+                               std::span<const double>, int, std::span<double>, int&);
 
 class LikelihoodFitsFuzzTest : public testing_support::RegistryTest {};
 
@@ -45,8 +45,8 @@ TEST_F(LikelihoodFitsFuzzTest, EveryFitEndsWithFiniteParametersOrARefusal) {
     std::vector<double> x(static_cast<std::size_t>(n)), w(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
       // Every fourth value repeats the one before it: ties.
-      x[static_cast<std::size_t>(i)] = (i > 0 && pick(random) == 0) ? x[static_cast<std::size_t>(i - 1)]
-                                                                     : offset + scale * normal(random);
+      x[static_cast<std::size_t>(i)] =
+          (i > 0 && pick(random) == 0) ? x[static_cast<std::size_t>(i - 1)] : offset + scale * normal(random);
       w[static_cast<std::size_t>(i)] = weight(random);
     }
     std::sort(x.begin(), x.end());
@@ -54,7 +54,8 @@ TEST_F(LikelihoodFitsFuzzTest, EveryFitEndsWithFiniteParametersOrARefusal) {
       for (const int seq : law.sequences) {
         for (std::size_t k = 0; k < lists.size(); ++k) {
           const int nfit = k == 2 ? 2 : 1;
-          const std::vector<double> given{offset + scale * (1.0 + normal(random)), scale * (0.5 + pick(random))};
+          const std::vector<double> given{offset + scale * (1.0 + normal(random)),
+                                          scale * (0.5 + pick(random))};
           std::vector<double> par = given;
           int status = -99;
           law.fit(seq, nfit, lists[k], x, w, n, par, status);

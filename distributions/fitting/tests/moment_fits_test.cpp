@@ -35,21 +35,36 @@ const std::map<std::string, MomentFit>& momentFits() {
       {"NOR", [](int q, const Stats& t, std::span<double> p, int& st) { NORFT3(q, t.m, t.s, p, st); }},
       {"GUM", [](int q, const Stats& t, std::span<double> p, int& st) { GUMFT3(q, t.m, t.s, p, st); }},
       {"STU", [](int q, const Stats& t, std::span<double> p, int& st) { STUFT3(q, t.m, t.s, p, st); }},
-      {"HER", [](int q, const Stats& t, std::span<double> p, int& st) { HERFT3(q, t.m, t.s, t.skew, t.kurt, p, st); }},
-      {"OVA", [](int q, const Stats& t, std::span<double> p, int& st) { OVAFT3(q, t.m, t.s, t.xmin, t.xmax, p, st); }},
-      {"TRI", [](int q, const Stats& t, std::span<double> p, int& st) { TRIFT3(q, t.m, t.s, t.xmin, t.xmax, p, st); }},
-      {"BET", [](int q, const Stats& t, std::span<double> p, int& st) { BETFT3(q, t.m, t.s, t.xmin, t.xmax, p, st); }},
-      {"GGA", [](int q, const Stats& t, std::span<double> p, int& st) { GGAFT3(q, t.m, t.s, t.skew, t.xmin, p, st); }},
-      {"WBL", [](int q, const Stats& t, std::span<double> p, int& st) { WBLFT3(q, t.m, t.s, t.xmin, p, st); }},
-      {"RAY", [](int q, const Stats& t, std::span<double> p, int& st) { RAYFT3(q, t.m, t.s, t.xmin, p, st); }},
-      {"PAR", [](int q, const Stats& t, std::span<double> p, int& st) { PARFT3(q, t.m, t.s, t.xmin, p, st); }},
-      {"ONS", [](int q, const Stats& t, std::span<double> p, int& st) { ONSFT3(q, t.m, t.s, t.xmin, p, st); }},
-      {"MAX", [](int q, const Stats& t, std::span<double> p, int& st) { MAXFT3(q, t.m, t.s, t.xmin, p, st); }},
-      {"LGN", [](int q, const Stats& t, std::span<double> p, int& st) { LGNFT3(q, t.m, t.s, t.xmin, p, st); }},
-      {"IGA", [](int q, const Stats& t, std::span<double> p, int& st) { IGAFT3(q, t.m, t.s, t.xmin, p, st); }},
-      {"GAM", [](int q, const Stats& t, std::span<double> p, int& st) { GAMFT3(q, t.m, t.s, t.xmin, p, st); }},
-      {"EXP", [](int q, const Stats& t, std::span<double> p, int& st) { EXPFT3(q, t.m, t.s, t.xmin, p, st); }},
-      {"CHI", [](int q, const Stats& t, std::span<double> p, int& st) { CHIFT3(q, t.m, t.s, t.xmin, p, st); }},
+      {"HER", [](int q, const Stats& t, std::span<double> p,
+                 int& st) { HERFT3(q, t.m, t.s, t.skew, t.kurt, p, st); }},
+      {"OVA", [](int q, const Stats& t, std::span<double> p,
+                 int& st) { OVAFT3(q, t.m, t.s, t.xmin, t.xmax, p, st); }},
+      {"TRI", [](int q, const Stats& t, std::span<double> p,
+                 int& st) { TRIFT3(q, t.m, t.s, t.xmin, t.xmax, p, st); }},
+      {"BET", [](int q, const Stats& t, std::span<double> p,
+                 int& st) { BETFT3(q, t.m, t.s, t.xmin, t.xmax, p, st); }},
+      {"GGA", [](int q, const Stats& t, std::span<double> p,
+                 int& st) { GGAFT3(q, t.m, t.s, t.skew, t.xmin, p, st); }},
+      {"WBL",
+       [](int q, const Stats& t, std::span<double> p, int& st) { WBLFT3(q, t.m, t.s, t.xmin, p, st); }},
+      {"RAY",
+       [](int q, const Stats& t, std::span<double> p, int& st) { RAYFT3(q, t.m, t.s, t.xmin, p, st); }},
+      {"PAR",
+       [](int q, const Stats& t, std::span<double> p, int& st) { PARFT3(q, t.m, t.s, t.xmin, p, st); }},
+      {"ONS",
+       [](int q, const Stats& t, std::span<double> p, int& st) { ONSFT3(q, t.m, t.s, t.xmin, p, st); }},
+      {"MAX",
+       [](int q, const Stats& t, std::span<double> p, int& st) { MAXFT3(q, t.m, t.s, t.xmin, p, st); }},
+      {"LGN",
+       [](int q, const Stats& t, std::span<double> p, int& st) { LGNFT3(q, t.m, t.s, t.xmin, p, st); }},
+      {"IGA",
+       [](int q, const Stats& t, std::span<double> p, int& st) { IGAFT3(q, t.m, t.s, t.xmin, p, st); }},
+      {"GAM",
+       [](int q, const Stats& t, std::span<double> p, int& st) { GAMFT3(q, t.m, t.s, t.xmin, p, st); }},
+      {"EXP",
+       [](int q, const Stats& t, std::span<double> p, int& st) { EXPFT3(q, t.m, t.s, t.xmin, p, st); }},
+      {"CHI",
+       [](int q, const Stats& t, std::span<double> p, int& st) { CHIFT3(q, t.m, t.s, t.xmin, p, st); }},
   };
   return fits;
 }
@@ -79,9 +94,9 @@ class MomentFitsTest : public testing_support::RegistryTest {};
 TEST_F(MomentFitsTest, EachFitGivesBackTheLawWhoseMomentsItWasGiven) {
   // The bounds of each sequence: positions that the fit reads and keeps.
   const std::map<std::string, std::vector<int>> boundPositions = {
-      {"Rate-Low", {1}},     {"Mean-Low", {1}},     {"DoF-Low", {1}},      {"Theta-Low", {1}},
-      {"Sigma-Low", {1}},    {"Alp-Beta-Low", {2}}, {"Delt-Bet-Low", {2}}, {"Mean-StD-Low", {2}},
-      {"Mean-CoV-Low", {2}}, {"Sigma-Mu-Low", {2}}, {"Ksi-Lamb-Low", {2}}, {"K-Lambda-Low", {2}},
+      {"Rate-Low", {1}},     {"Mean-Low", {1}},        {"DoF-Low", {1}},         {"Theta-Low", {1}},
+      {"Sigma-Low", {1}},    {"Alp-Beta-Low", {2}},    {"Delt-Bet-Low", {2}},    {"Mean-StD-Low", {2}},
+      {"Mean-CoV-Low", {2}}, {"Sigma-Mu-Low", {2}},    {"Ksi-Lamb-Low", {2}},    {"K-Lambda-Low", {2}},
       {"Sig-KsiP-Low", {2}}, {"Low-MostL-Up", {0, 2}}, {"Low-Mean-Upp", {0, 2}}, {"R-T-Lim", {2, 3}},
       {"R-S-Lim", {2, 3}},   {"Mean-StD-Lim", {2, 3}},
   };
@@ -89,7 +104,8 @@ TEST_F(MomentFitsTest, EachFitGivesBackTheLawWhoseMomentsItWasGiven) {
     std::vector<double> par(r.par.size(), std::nan(""));
     const auto bounds = boundPositions.find(r.sequence);
     if (bounds != boundPositions.end()) {
-      for (const int k : bounds->second) par[static_cast<std::size_t>(k)] = r.par[static_cast<std::size_t>(k)];
+      for (const int k : bounds->second)
+        par[static_cast<std::size_t>(k)] = r.par[static_cast<std::size_t>(k)];
     }
     testing_support::issued().clear();
     ASSERT_EQ(fit(r.routine, r.sequence, {r.m, r.s, r.skew, r.kurt, r.xmin, r.xmax}, par), 0)
@@ -99,7 +115,8 @@ TEST_F(MomentFitsTest, EachFitGivesBackTheLawWhoseMomentsItWasGiven) {
     // gamma functions; every other fit is a closed form.
     const double tol = std::string(r.routine) == "WBL" ? 1e-9 : 1e-10;
     for (std::size_t k = 0; k < par.size(); ++k) {
-      EXPECT_NEAR(par[k], r.par[k], tol * std::abs(r.par[k])) << r.routine << " " << r.sequence << " position " << k + 1;
+      EXPECT_NEAR(par[k], r.par[k], tol * std::abs(r.par[k]))
+          << r.routine << " " << r.sequence << " position " << k + 1;
     }
   }
 }
@@ -129,7 +146,8 @@ TEST_F(MomentFitsTest, ClosedFormCases) {
   for (const auto& c : cases) {
     std::vector<double> par = c.in;
     ASSERT_EQ(fit(c.routine, c.sequence, c.stats, par), 0) << c.routine << " " << c.sequence;
-    for (std::size_t k = 0; k < par.size(); ++k) EXPECT_NEAR(par[k], c.out[k], 1e-14) << c.routine << " " << k + 1;
+    for (std::size_t k = 0; k < par.size(); ++k)
+      EXPECT_NEAR(par[k], c.out[k], 1e-14) << c.routine << " " << k + 1;
   }
   // Exact half-normal moments with Sigma 1 above Low 0 give Sigma 1, which
   // takes the standard deviation sqrt(1 - 2/pi) of the half-normal.
@@ -149,25 +167,63 @@ TEST_F(MomentFitsTest, RefusalsAndWarningsHaveTheirTexts) {
     const char* text;
   };
   const Case cases[] = {
-      {"GAM", "K-Lambda-Low", {3.0, 1.0, 0, 0, 1.0, 9.0}, {7, 7, 1.0}, 1,
+      {"GAM",
+       "K-Lambda-Low",
+       {3.0, 1.0, 0, 0, 1.0, 9.0},
+       {7, 7, 1.0},
+       1,
        "Cannot fit since supplied lower bound: 1.0 is greater or equal lower bound for dataset: 1.0"},
-      {"TRI", "Low-MostL-Up", {4.0, 1.0, 0, 0, 1.0, 10.0}, {0.0, 7.0, 10.0}, 1,
+      {"TRI",
+       "Low-MostL-Up",
+       {4.0, 1.0, 0, 0, 1.0, 10.0},
+       {0.0, 7.0, 10.0},
+       1,
        "Cannot fit since supplied upper bound: 10.0 is less or equal upper bound for dataset: 10.0"},
-      {"NOR", "Mean-CoV", {0.0, 1.0, 0, 0, -3.0, 3.0}, {7, 7}, 1,
+      {"NOR",
+       "Mean-CoV",
+       {0.0, 1.0, 0, 0, -3.0, 3.0},
+       {7, 7},
+       1,
        "Cannot return Coef-of-Var since Mean is estimated as zero"},
-      {"GUM", "Mean-CoV", {0.0, 1.0, 0, 0, -3.0, 3.0}, {7, 7}, 1,
+      {"GUM",
+       "Mean-CoV",
+       {0.0, 1.0, 0, 0, -3.0, 3.0},
+       {7, 7},
+       1,
        "Cannot return Coef-of-Var since Mean is estimated as zero"},
-      {"STU", "DoF-Mean", {0.0, 1.0, 0, 0, -3.0, 3.0}, {7, 7}, 1,
-       "Cannot fit since standard deviation of data set: 1.0 is less or equal 1.0. The Student-t distribution "
+      {"STU",
+       "DoF-Mean",
+       {0.0, 1.0, 0, 0, -3.0, 3.0},
+       {7, 7},
+       1,
+       "Cannot fit since standard deviation of data set: 1.0 is less or equal 1.0. The Student-t "
+       "distribution "
        "requires a standard deviation > 1"},
-      {"PAR", "Sig-KsiP-Low", {1.0, 1.0, 0, 0, 0.5, 3.0}, {7, 7, 0.0}, 1,
+      {"PAR",
+       "Sig-KsiP-Low",
+       {1.0, 1.0, 0, 0, 0.5, 3.0},
+       {7, 7, 0.0},
+       1,
        "The standard deviation of the dataset must be greater than mean-lower bound for KsiP to be positive "
        "Standard deviation: 1.0 Mean-Lower bound: 1.0"},
-      {"OVA", "Mean-Scale", {0.0, 1.0, 0, 0, -1.5, 2.5}, {7, 7}, 0,
-       "Warning: Highest value of data set: 2.5 is greater or equal upper bound of fitted distribution : 2.0"},
-      {"OVA", "Mean-Scale", {0.0, 1.0, 0, 0, -2.0, 2.5}, {7, 7}, 0,
+      {"OVA",
+       "Mean-Scale",
+       {0.0, 1.0, 0, 0, -1.5, 2.5},
+       {7, 7},
+       0,
+       "Warning: Highest value of data set: 2.5 is greater or equal upper bound of fitted distribution : "
+       "2.0"},
+      {"OVA",
+       "Mean-Scale",
+       {0.0, 1.0, 0, 0, -2.0, 2.5},
+       {7, 7},
+       0,
        "Warning: Lowest value of data set: -2.0 is less or equal lower bound of fitted distribution : -2.0"},
-      {"GGA", "Al-B-C-Low", {3.0, 1.0, 0.5, 0, 1.0, 9.0}, {1.0, 2.0, 3.0, 1.5}, 1,
+      {"GGA",
+       "Al-B-C-Low",
+       {3.0, 1.0, 0.5, 0, 1.0, 9.0},
+       {1.0, 2.0, 3.0, 1.5},
+       1,
        "Cannot fit since supplied lower bound: 1.5 is greater or equal lower bound for dataset: 1.0"},
   };
   for (const auto& c : cases) {

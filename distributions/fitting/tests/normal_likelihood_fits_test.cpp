@@ -9,8 +9,10 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "distributions/fitting/tests/likelihood_test_support.hpp"
 #include "distributions/tests/registry_test_support.hpp"
 
 namespace kestra {
@@ -18,17 +20,11 @@ namespace {
 
 #include "distributions/fitting/tests/data/normal_ml_references.inc"
 
-using testing_support::allLines;
-
 enum class Law { Normal, Onesi };
 
 int mlFit(Law law, int seq, std::vector<int> list, const std::vector<double>& x, const std::vector<double>& w,
           std::vector<double>& par) {
-  int status = -99;
-  const int nfit = list.size() == 2 ? 2 : 1;
-  list.resize(2, list.front() == 1 ? 2 : 1);
-  (law == Law::Normal ? NORFT2 : ONSFT2)(seq, nfit, list, x, w, static_cast<int>(x.size()), par, status);
-  return status;
+  return fittest::twoParameterFit(law == Law::Normal ? NORFT2 : ONSFT2, seq, std::move(list), x, w, par);
 }
 
 class NormalLikelihoodFitsTest : public testing_support::RegistryTest {};
@@ -96,28 +92,61 @@ TEST_F(NormalLikelihoodFitsTest, DataThatCannotBeFittedAreRefused) {
     const char* text;
   };
   const Case cases[] = {
-      {Law::Normal, DISSEQ.MeanStD, {1, 2}, {5.0, 5.0, 5.0}, {1, 2, 1}, {0, 0},
+      {Law::Normal,
+       DISSEQ.MeanStD,
+       {1, 2},
+       {5.0, 5.0, 5.0},
+       {1, 2, 1},
+       {0, 0},
        "All observations are equal: the standard deviation cannot be fitted"},
-      {Law::Normal, DISSEQ.MeanStD, {1, 2}, {1e8, 1e8}, {1, 1}, {0, 0},
+      {Law::Normal,
+       DISSEQ.MeanStD,
+       {1, 2},
+       {1e8, 1e8},
+       {1, 1},
+       {0, 0},
        "All observations are equal: the standard deviation cannot be fitted"},
-      {Law::Normal, DISSEQ.MeanStD, {1, 2}, {7.0}, {1}, {0, 0},
+      {Law::Normal,
+       DISSEQ.MeanStD,
+       {1, 2},
+       {7.0},
+       {1},
+       {0, 0},
        "All observations are equal: the standard deviation cannot be fitted"},
-      {Law::Normal, DISSEQ.MeanCoV, {1, 2}, {-1.0, 1.0}, {1, 1}, {0, 0},
+      {Law::Normal,
+       DISSEQ.MeanCoV,
+       {1, 2},
+       {-1.0, 1.0},
+       {1, 1},
+       {0, 0},
        "Cannot return Coef-of-Var since Mean is estimated as zero"},
-      {Law::Normal, DISSEQ.MeanCoV, {2}, {-1.0, 1.0}, {1, 1}, {0, 0},
+      {Law::Normal,
+       DISSEQ.MeanCoV,
+       {2},
+       {-1.0, 1.0},
+       {1, 1},
+       {0, 0},
        "Cannot return Coef-of-Var since the given Mean is zero"},
-      {Law::Onesi, DISSEQ.SigmaLow, {1, 2}, {7.0}, {2}, {0, 0},
+      {Law::Onesi,
+       DISSEQ.SigmaLow,
+       {1, 2},
+       {7.0},
+       {2},
+       {0, 0},
        "All weight lies on the lowest observation: the lower bound cannot be fitted"},
-      {Law::Onesi, DISSEQ.SigmaLow, {1}, {3.0, 3.0}, {1, 1}, {0, 3.0},
+      {Law::Onesi,
+       DISSEQ.SigmaLow,
+       {1},
+       {3.0, 3.0},
+       {1, 1},
+       {0, 3.0},
        "All observations lie on the lower bound: Sigma cannot be fitted"},
   };
   for (const auto& c : cases) {
     std::vector<double> par = c.par;
     testing_support::issued().clear();
     EXPECT_EQ(mlFit(c.law, c.seq, c.list, c.x, c.w, par), 1) << c.text;
-    std::string said;
-    for (const auto& line : allLines()) said += (said.empty() ? "" : " ") + line;
-    EXPECT_EQ(said, c.text);
+    EXPECT_EQ(fittest::issuedText(), c.text);
     EXPECT_EQ(par, c.par) << c.text;
   }
 }

@@ -11,11 +11,11 @@ lower bound fitted it is that point for the given rate or mean (brentq).
     python3 gen_exponential_ml_references.py          (rewrites ../data/exponential_ml_references.inc)
     python3 gen_exponential_ml_references.py --check  (compares without writing)
 """
-import os
-import sys
 
 import numpy as np
 from scipy import optimize, stats
+
+from reference_output import data_row, write_or_check
 
 
 def main():
@@ -51,18 +51,9 @@ def main():
            "};",
            "const ExponentialMlReference kExponentialMlReferences[] = {"]
     for x, w, nums in rows:
-        xs = ", ".join(repr(float(a)) for a in x)
-        ws = ", ".join(repr(float(a)) for a in w)
-        ns = ", ".join(repr(float(a)) for a in nums)
-        out.append(f"    {{{{{xs}}},\n     {{{ws}}},\n     {ns}}},")
+        out.append(data_row(x, w, nums))
     out.append("};")
-    text = "\n".join(out) + "\n"
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "exponential_ml_references.inc")
-    if "--check" in sys.argv:
-        with open(path) as f:
-            sys.exit(0 if f.read() == text else 1)
-    with open(path, "w") as f:
-        f.write(text)
+    write_or_check("exponential_ml_references.inc", out)
 
 
 if __name__ == "__main__":

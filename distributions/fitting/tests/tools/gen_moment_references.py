@@ -19,10 +19,10 @@ Lambda = shape (SciPy mu = Ksi/Lambda, scale = Lambda); Gamma K = a, Lambda =
     python3 gen_moment_references.py --check  (compares without writing)
 """
 import math
-import os
-import sys
 
 from scipy import stats
+
+from reference_output import write_or_check
 
 ROWS = []
 
@@ -99,13 +99,7 @@ def main():
         par = ", ".join(repr(float(x)) for x in r[8])
         out.append(f'    {{"{r[0]}", "{r[1]}", {nums}, {{{par}}}}},')
     out.append("};")
-    text = "\n".join(out) + "\n"
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "moment_references.inc")
-    if "--check" in sys.argv:
-        with open(path) as f:
-            sys.exit(0 if f.read() == text else 1)
-    with open(path, "w") as f:
-        f.write(text)
+    write_or_check("moment_references.inc", out)
 
 
 if __name__ == "__main__":

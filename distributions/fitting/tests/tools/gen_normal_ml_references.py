@@ -14,11 +14,11 @@ and Sigma the positive root of the likelihood equation, solved by brentq.
     python3 gen_normal_ml_references.py --check  (compares without writing)
 """
 import math
-import os
-import sys
 
 import numpy as np
 from scipy import optimize, special, stats
+
+from reference_output import data_row, write_or_check
 
 
 def nll(x, w, mu, sigma):
@@ -75,18 +75,9 @@ def main():
            "};",
            "const NormalMlReference kNormalMlReferences[] = {"]
     for x, w, ms, gm, sg, v, mv, (sig, eps) in rows:
-        xs = ", ".join(repr(float(a)) for a in x)
-        ws = ", ".join(repr(float(a)) for a in w)
-        nums = ", ".join(repr(float(a)) for a in (ms[0], ms[1], gm, sg, v, mv, sig, eps))
-        out.append(f"    {{{{{xs}}},\n     {{{ws}}},\n     {nums}}},")
+        out.append(data_row(x, w, (ms[0], ms[1], gm, sg, v, mv, sig, eps)))
     out.append("};")
-    text = "\n".join(out) + "\n"
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "normal_ml_references.inc")
-    if "--check" in sys.argv:
-        with open(path) as f:
-            sys.exit(0 if f.read() == text else 1)
-    with open(path, "w") as f:
-        f.write(text)
+    write_or_check("normal_ml_references.inc", out)
 
 
 if __name__ == "__main__":
