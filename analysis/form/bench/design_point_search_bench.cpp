@@ -17,19 +17,13 @@
 // are the limit-state calls of the run.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "analysis/bench/bench_model.hpp"
 #include "analysis/form/bench/nested_model.hpp"
-#include "analysis/dispatcher.hpp"
-#include "analysis/form/install.hpp"
 #include "analysis/form/search_words.hpp"
-#include "analysis/method_drivers.hpp"
-#include "analysis/system/install.hpp"
-#include "analysis/system/probability_driver.hpp"
 #include "base/app_hooks.hpp"
 #include "base/messages.hpp"
 #include "database/settings_scalar.hpp"
@@ -58,8 +52,8 @@ constexpr int kUnit = 32;
 using benchmodel::distribution;
 using benchmodel::fail;
 using benchmodel::Folder;
-using benchmodel::kInner;
 using benchmodel::nestedModel;
+using benchmodel::runNestedModel;
 
 int buildProblem(int which) {
   std::vector<std::string> names;
@@ -111,39 +105,11 @@ void FormRun(benchmark::State& state) {
                        kUnit);
   const int outer = buildProblem(which);
   DACHIC("GLBGRADIENT CAL", gradient);
-  installDesignPointSearch();
-  installSystemReliability();
-  long calls = 0;
-  SystemRoutes routes;
-  routes.FSGO = [&calls](bool, bool, bool, bool, int, std::span<const int>, double& selected,
-                         std::span<double>, std::span<double>, double& first, double& second, int& status) {
-    ++calls;
-    selected = std::log(kInner);
-    first = selected;
-    second = -738530410000.0;
-    status = 0;
-  };
-  setSystemRoutes(routes);
-  long runs = 0;
-  double beta = 0.0;
-  for (auto _ : state) {
-    int status = -1;
-    DRPRDI("PROB", "EO", outer, 1, false, status);
-    if (status != 0) {
-      state.SkipWithError("the run failed");
-      break;
-    }
-    beta = GBGTSCL9();
-    ++runs;
-  }
+  runNestedModel(state, outer);
   const CallReference& r = referenceOf(which);
-  state.counters["calls"] = runs > 0 ? static_cast<double>(calls) / static_cast<double>(runs) : 0.0;
-  state.counters["beta"] = beta;
   state.counters["refBeta"] = r.beta;
   state.counters["refHLRF"] = gradient == 1 ? r.hlrfAnalytic : r.hlrfDifferences;
   state.counters["refSLSQP"] = gradient == 1 ? r.slsqpAnalytic : r.slsqpDifferences;
-  resetSystemRoutes();
-  resetMethodDrivers();
   resetAppHooks();
 }
 BENCHMARK(FormRun)

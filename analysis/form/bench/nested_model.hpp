@@ -5,10 +5,20 @@
 // limit state, so its calls count the run's limit-state calls.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "analysis/bench/bench_model.hpp"
+#include "analysis/dispatcher.hpp"
+#include "analysis/form/install.hpp"
+#include "analysis/form/search_words.hpp"
+#include "analysis/method_drivers.hpp"
+#include "analysis/system/install.hpp"
+#include "analysis/system/probability_driver.hpp"
 #include "database/settings_scalar.hpp"
 #include "functions/formula_evaluation.hpp"
 #include "functions/formula_records.hpp"
@@ -55,6 +65,43 @@ inline int nestedModel(std::vector<std::string> names, std::vector<std::string> 
   DACHIC("CAL MET PROB", 1);
   DACHTC("XCOMP NAME", "EO");
   return PDFIRE("EVENT", "EO", ierr);
+}
+
+// Runs the probability analysis of the nested model's outer event OUTER once
+// per benchmark iteration, with the search and system routes installed and
+// the inner probability answered by the counting stand-in; sets the counters
+// "calls" (limit-state calls per run) and "beta" (the last run's index) and
+// takes the routes down again.
+inline void runNestedModel(benchmark::State& state, int outer) {
+  installDesignPointSearch();
+  installSystemReliability();
+  long calls = 0;
+  SystemRoutes routes;
+  routes.FSGO = [&calls](bool, bool, bool, bool, int, std::span<const int>, double& selected,
+                         std::span<double>, std::span<double>, double& first, double& second, int& status) {
+    ++calls;
+    selected = std::log(kInner);
+    first = selected;
+    second = -738530410000.0;
+    status = 0;
+  };
+  setSystemRoutes(routes);
+  long runs = 0;
+  double beta = 0.0;
+  for (auto _ : state) {
+    int status = -1;
+    DRPRDI("PROB", "EO", outer, 1, false, status);
+    if (status != 0) {
+      state.SkipWithError("the run failed");
+      break;
+    }
+    beta = GBGTSCL9();
+    ++runs;
+  }
+  state.counters["calls"] = runs > 0 ? static_cast<double>(calls) / static_cast<double>(runs) : 0.0;
+  state.counters["beta"] = beta;
+  resetSystemRoutes();
+  resetMethodDrivers();
 }
 
 }  // namespace kestra::benchmodel

@@ -24,12 +24,7 @@
 
 #include "analysis/bench/bench_model.hpp"
 #include "analysis/form/bench/nested_model.hpp"
-#include "analysis/dispatcher.hpp"
-#include "analysis/form/install.hpp"
 #include "analysis/form/search_words.hpp"
-#include "analysis/method_drivers.hpp"
-#include "analysis/system/install.hpp"
-#include "analysis/system/probability_driver.hpp"
 #include "base/app_hooks.hpp"
 #include "database/settings_scalar.hpp"
 #include "functions/formula_evaluation.hpp"
@@ -55,8 +50,8 @@ constexpr int kUnit = 33;
 using benchmodel::distribution;
 using benchmodel::fail;
 using benchmodel::Folder;
-using benchmodel::kInner;
 using benchmodel::nestedModel;
+using benchmodel::runNestedModel;
 
 struct Problem {
   const char* name;
@@ -132,40 +127,12 @@ void SearchMethodRun(benchmark::State& state) {
   // evaluation of the limit state, counted as OpenTURNS counts its own. (The
   // new model's gradient differences the formula inside one evaluation.)
   DACHIC("GLBGRADIENT CAL", 2);
-  installDesignPointSearch();
-  installSystemReliability();
-  long calls = 0;
-  SystemRoutes routes;
-  routes.FSGO = [&calls](bool, bool, bool, bool, int, std::span<const int>, double& selected,
-                         std::span<double>, std::span<double>, double& first, double& second, int& status) {
-    ++calls;
-    selected = std::log(kInner);
-    first = selected;
-    second = -738530410000.0;
-    status = 0;
-  };
-  setSystemRoutes(routes);
-  long runs = 0;
-  double beta = 0.0;
-  for (auto _ : state) {
-    int status = -1;
-    DRPRDI("PROB", "EO", outer, 1, false, status);
-    if (status != 0) {
-      state.SkipWithError("the run failed");
-      break;
-    }
-    beta = GBGTSCL9();
-    ++runs;
-  }
+  runNestedModel(state, outer);
   state.SetLabel(p.name);
-  state.counters["calls"] = runs > 0 ? static_cast<double>(calls) / static_cast<double>(runs) : 0.0;
-  state.counters["beta"] = beta;
   state.counters["refBeta"] = p.reference->beta;
   state.counters["otAR"] = p.reference->calls[1];
   state.counters["otSQP"] = p.reference->calls[3];
   state.counters["otCobyla"] = p.reference->calls[5];
-  resetSystemRoutes();
-  resetMethodDrivers();
   resetAppHooks();
 }
 BENCHMARK(SearchMethodRun)
