@@ -89,17 +89,68 @@ struct AreaMarks {
 
 // Entry marks of both work areas given back when the scope ends, whichever
 // way it ends: the routines with many exits release with their END label.
+// keep() hands the blocks taken since the marks to the caller (a table of the
+// working model built here): the scope then releases nothing and the caller's
+// own release takes them back.
 class ScopedAreaMarks {
  public:
   explicit ScopedAreaMarks(std::string_view label) : label_(label) {}
-  ~ScopedAreaMarks() { marks_.release(label_); }
+  ~ScopedAreaMarks() {
+    if (!kept_) marks_.release(label_);
+  }
   ScopedAreaMarks(const ScopedAreaMarks&) = delete;
   ScopedAreaMarks& operator=(const ScopedAreaMarks&) = delete;
+
+  // Releases now (a routine that goes on after giving its space back); the
+  // scope's end then releases again to the same marks, which frees nothing more.
+  void release() const { marks_.release(label_); }
+  void keep() { kept_ = true; }
+  int integerMark() const { return marks_.integer; }
+  int realMark() const { return marks_.real; }
 
  private:
   AreaMarks marks_;
   std::string_view label_;
+  bool kept_ = false;
 };
+
+// The entry mark of one work area given back when the scope ends (the
+// routines that allocate in one area only), with keep() and release() as
+// above. take(n) gives N zeroed doubles of the real area (at least one
+// element is asked for, so that no block of length 0 is taken); an empty span,
+// and ok() false from then on, when the area cannot hold them.
+enum class WorkArea { Integer, Real, Character };
+
+template <WorkArea Area>
+class ScopedAreaMark {
+ public:
+  explicit ScopedAreaMark(std::string_view label) : label_(label) {
+    if constexpr (Area == WorkArea::Integer) GTFRIV(mark_);
+    if constexpr (Area == WorkArea::Real) GTFRRV(mark_);
+    if constexpr (Area == WorkArea::Character) GTFRCV(mark_);
+  }
+  ~ScopedAreaMark() {
+    if (!kept_) release();
+  }
+  ScopedAreaMark(const ScopedAreaMark&) = delete;
+  ScopedAreaMark& operator=(const ScopedAreaMark&) = delete;
+
+  void release() const;
+  void keep() { kept_ = true; }
+  int mark() const { return mark_; }
+  std::span<double> take(int n)
+    requires(Area == WorkArea::Real);
+  bool ok() const { return ok_; }
+
+ private:
+  std::string_view label_;
+  int mark_ = 0;
+  bool kept_ = false;
+  bool ok_ = true;
+};
+using ScopedIntegerMark = ScopedAreaMark<WorkArea::Integer>;
+using ScopedRealMark = ScopedAreaMark<WorkArea::Real>;
+using ScopedCharacterMark = ScopedAreaMark<WorkArea::Character>;
 
 // Element access by position. A position outside 1 .. capacity is a
 // programming error (fatal system-error report); a position read from a stored
@@ -135,5 +186,27 @@ std::span<char> CWS(int p, int n);
 bool IwInside(int p, int n);
 bool RwInside(int p, int n);
 bool CwInside(int p, int n);
+
+template <WorkArea Area>
+void ScopedAreaMark<Area>::release() const {
+  if constexpr (Area == WorkArea::Integer) STFRIV(mark_, label_);
+  if constexpr (Area == WorkArea::Real) STFRRV(mark_, label_);
+  if constexpr (Area == WorkArea::Character) STFRCV(mark_, label_);
+}
+
+template <WorkArea Area>
+std::span<double> ScopedAreaMark<Area>::take(int n)
+  requires(Area == WorkArea::Real)
+{
+  const int count = n > 1 ? n : 1;
+  int p = 0;
+  if (!ok_ || !RVEC(count, p, label_)) {
+    ok_ = false;
+    return {};
+  }
+  std::span<double> out = RWS(p, count);
+  for (double& x : out) x = 0.0;
+  return out;
+}
 
 }  // namespace kestra
