@@ -1,5 +1,5 @@
 # kestra_library(<target> [NO_UNITY] [DEPS <targets>...] [TEST_DEPS <targets>...]
-#                [TEST_PCH <headers>...])
+#                [TEST_PCH <headers>...] [SOURCE_DIRS <sub-folders>...])
 #
 # One library per subsystem folder: every .cpp directly in the folder is a
 # source, every .cpp in its tests/ folder part of the folder's one test
@@ -15,6 +15,10 @@
 # runs one folder's tests. Test files therefore keep their helpers in an
 # anonymous namespace and give their test suites names unique in the folder.
 #
+# SOURCE_DIRS names sub-folders whose .cpp files belong to the same library: a
+# large library keeps its routines in rooms by role (analysis/setup, ...) and
+# still tests them as one program from the folder's tests/.
+#
 # TEST_PCH names heavy headers that the folder's test files share (reference
 # libraries); they are precompiled once per folder with GoogleTest's header.
 #
@@ -22,8 +26,12 @@
 # too (kestra_library_unity). NO_UNITY, or the folder's name in
 # KESTRA_LIBRARY_UNITY_SKIP, compiles that folder file by file.
 function(kestra_library target)
-  cmake_parse_arguments(KL "NO_UNITY" "" "DEPS;TEST_DEPS;TEST_PCH" ${ARGN})
+  cmake_parse_arguments(KL "NO_UNITY" "" "DEPS;TEST_DEPS;TEST_PCH;SOURCE_DIRS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  foreach(_dir ${KL_SOURCE_DIRS})
+    file(GLOB _more CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/*.cpp")
+    list(APPEND _sources ${_more})
+  endforeach()
   add_library(${target} STATIC ${_sources})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${target} PUBLIC ${KL_DEPS})
@@ -84,14 +92,14 @@ include([==[${PROJECT_SOURCE_DIR}/cmake/KestraTestDiscovery.cmake]==])
   endif()
 
   # Benchmarks: every .cpp in bench/ is a Google Benchmark program named
-  # <target>_bench_<file stem>; CTest does not run them (speed is measured,
+  # <target>_bench_<file stem>, linked like the tests (TEST_DEPS); CTest does not run them (speed is measured,
   # never asserted).
   if(KESTRA_BENCHMARKS)
     file(GLOB _benches CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp")
     foreach(_bench ${_benches})
       get_filename_component(_stem "${_bench}" NAME_WE)
       add_executable(${target}_bench_${_stem} ${_bench})
-      target_link_libraries(${target}_bench_${_stem} PRIVATE ${target} benchmark::benchmark_main)
+      target_link_libraries(${target}_bench_${_stem} PRIVATE ${target} ${KL_TEST_DEPS} benchmark::benchmark_main)
     endforeach()
   endif()
 endfunction()

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/formula_arithmetic.hpp"
+#include "functions/formula_arithmetic.hpp"
 #include "base/messages.hpp"
 #include "functions/function_evaluation.hpp"
 #include "functions/function_query.hpp"

@@ -9,9 +9,9 @@
 #include "database/records.hpp"
 #include "functions/function_query.hpp"
 #include "functions/model_records.hpp"
-#include "model/field_handles.hpp"
-#include "model/function_options.hpp"
-#include "model/record_lookup.hpp"
+#include "model/records/field_handles.hpp"
+#include "functions/function_options.hpp"
+#include "model/records/record_lookup.hpp"
 
 namespace kestra {
 namespace {

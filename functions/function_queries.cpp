@@ -11,7 +11,7 @@
 #include "database/records.hpp"
 #include "functions/function_query.hpp"
 #include "functions/model_records.hpp"
-#include "model/record_lookup.hpp"
+#include "model/records/record_lookup.hpp"
 
 namespace kestra {
 namespace {

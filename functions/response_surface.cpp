@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/work_areas.hpp"
 #include "base/messages.hpp"
 #include "functions/formula_evaluation.hpp"
 #include "functions/function_evaluation.hpp"

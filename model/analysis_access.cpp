@@ -13,10 +13,10 @@
 #include "distributions/distribution_registry.hpp"
 #include "model/distribution_data.hpp"
 #include "model/events.hpp"
-#include "model/field_handles.hpp"
-#include "model/model_fields.hpp"
-#include "model/record_lookup.hpp"
-#include "model/value_records.hpp"
+#include "model/records/field_handles.hpp"
+#include "model/records/model_fields.hpp"
+#include "model/records/record_lookup.hpp"
+#include "model/records/value_records.hpp"
 
 namespace kestra {
 namespace {

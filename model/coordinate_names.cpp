@@ -12,8 +12,8 @@
 #include "database/key_index.hpp"
 #include "database/record_access.hpp"
 #include "database/records.hpp"
-#include "model/field_handles.hpp"
-#include "model/model_fields.hpp"
+#include "model/records/field_handles.hpp"
+#include "model/records/model_fields.hpp"
 
 namespace kestra {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/event_text.hpp"
-#include "app/settings_queries.hpp"
+#include "model/event_text.hpp"
+#include "model/settings_queries.hpp"
 #include "base/blank_text.hpp"
 #include "base/messages.hpp"
 #include "database/constants.hpp"
@@ -17,11 +17,11 @@
 #include "database/settings_scalar.hpp"
 #include "model/coordinate_names.hpp"
 #include "model/correlations.hpp"
-#include "model/field_handles.hpp"
-#include "model/model_fields.hpp"
+#include "model/records/field_handles.hpp"
+#include "model/records/model_fields.hpp"
 #include "model/name_lists.hpp"
-#include "model/record_lookup.hpp"
-#include "model/value_records.hpp"
+#include "model/records/record_lookup.hpp"
+#include "model/records/value_records.hpp"
 #include "model/variable_support.hpp"
 
 namespace kestra {

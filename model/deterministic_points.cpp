@@ -6,14 +6,14 @@
 #include <cmath>
 #include <vector>
 
-#include "app/number_text.hpp"
+#include "base/number_text.hpp"
 #include "base/blank_text.hpp"
 #include "base/messages.hpp"
 #include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"
 #include "distributions/distribution_registry.hpp"
-#include "model/field_handles.hpp"
-#include "model/record_lookup.hpp"
+#include "model/records/field_handles.hpp"
+#include "model/records/record_lookup.hpp"
 
 namespace kestra {
 namespace {

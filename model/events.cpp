@@ -9,11 +9,11 @@
 #include "database/constants.hpp"
 #include "database/dynamic_arrays.hpp"
 #include "database/records.hpp"
-#include "model/field_handles.hpp"
-#include "model/model_fields.hpp"
+#include "model/records/field_handles.hpp"
+#include "model/records/model_fields.hpp"
 #include "model/name_lists.hpp"
-#include "model/record_lookup.hpp"
-#include "model/value_records.hpp"
+#include "model/records/record_lookup.hpp"
+#include "model/records/value_records.hpp"
 
 namespace kestra {
 namespace {

@@ -5,16 +5,16 @@
 #include <cmath>
 #include <vector>
 
-#include "app/number_text.hpp"
+#include "base/number_text.hpp"
 #include "base/blank_text.hpp"
 #include "base/messages.hpp"
 #include "distributions/distribution_registry.hpp"
 #include "distributions/fitting/distribution_fit.hpp"
-#include "model/field_handles.hpp"
+#include "model/records/field_handles.hpp"
 #include "model/fitted_observations.hpp"
-#include "model/model_fields.hpp"
-#include "model/record_lookup.hpp"
-#include "model/value_records.hpp"
+#include "model/records/model_fields.hpp"
+#include "model/records/record_lookup.hpp"
+#include "model/records/value_records.hpp"
 #include "model/variable_change.hpp"
 #include "model/variables.hpp"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/program_version.hpp"
+#include "base/program_version.hpp"
 #include "base/blank_text.hpp"
 #include "base/messages.hpp"
 #include "database/constants.hpp"
@@ -12,7 +12,7 @@
 #include "database/directories.hpp"
 #include "database/dynamic_arrays.hpp"
 #include "database/settings_tables.hpp"
-#include "model/field_handles.hpp"
+#include "model/records/field_handles.hpp"
 #include "model/schema.hpp"
 
 namespace kestra {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "app/function_identification.hpp"
-#include "app/list_callback.hpp"
+#include "functions/function_identification.hpp"
+#include "model/list_callback.hpp"
 #include "base/blank_text.hpp"
 #include "base/messages.hpp"
 #include "database/constants.hpp"
@@ -12,10 +12,10 @@
 #include "database/settings_arrays.hpp"
 #include <algorithm>
 #include "database/settings_scalar.hpp"
-#include "model/field_handles.hpp"
-#include "model/model_fields.hpp"
-#include "model/record_lookup.hpp"
-#include "model/value_records.hpp"
+#include "model/records/field_handles.hpp"
+#include "model/records/model_fields.hpp"
+#include "model/records/record_lookup.hpp"
+#include "model/records/value_records.hpp"
 
 namespace kestra {
 namespace {

@@ -10,9 +10,9 @@
 #include "database/dynamic_arrays.hpp"
 #include "database/key_index.hpp"
 #include "database/settings_scalar.hpp"
-#include "model/field_handles.hpp"
-#include "model/model_fields.hpp"
-#include "model/record_lookup.hpp"
+#include "model/records/field_handles.hpp"
+#include "model/records/model_fields.hpp"
+#include "model/records/record_lookup.hpp"
 
 namespace kestra {
 namespace {

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "app/event_text.hpp"
-#include "app/function_identification.hpp"
-#include "app/settings_queries.hpp"
+#include "model/event_text.hpp"
+#include "functions/function_identification.hpp"
+#include "model/settings_queries.hpp"
 #include "base/blank_text.hpp"
 #include "base/messages.hpp"
 #include "database/constants.hpp"
@@ -20,12 +20,12 @@
 #include "model/coordinate_names.hpp"
 #include "model/correlations.hpp"
 #include "model/deletion.hpp"
-#include "model/field_handles.hpp"
-#include "model/function_options.hpp"
-#include "model/model_fields.hpp"
+#include "model/records/field_handles.hpp"
+#include "functions/function_options.hpp"
+#include "model/records/model_fields.hpp"
 #include "model/name_lists.hpp"
-#include "model/record_lookup.hpp"
-#include "model/value_records.hpp"
+#include "model/records/record_lookup.hpp"
+#include "model/records/value_records.hpp"
 #include "model/variable_support.hpp"
 
 namespace kestra {

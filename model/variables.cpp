@@ -6,7 +6,7 @@
 #include <cctype>
 #include <vector>
 
-#include "app/function_identification.hpp"
+#include "functions/function_identification.hpp"
 #include "base/blank_text.hpp"
 #include "base/messages.hpp"
 #include "database/constants.hpp"
@@ -17,12 +17,12 @@
 #include "distributions/distribution_registry.hpp"
 #include "functions/function_queries.hpp"
 #include "model/coordinate_names.hpp"
-#include "model/field_handles.hpp"
-#include "model/function_options.hpp"
-#include "model/model_fields.hpp"
+#include "model/records/field_handles.hpp"
+#include "functions/function_options.hpp"
+#include "model/records/model_fields.hpp"
 #include "model/name_lists.hpp"
-#include "model/record_lookup.hpp"
-#include "model/value_records.hpp"
+#include "model/records/record_lookup.hpp"
+#include "model/records/value_records.hpp"
 #include "model/variable_support.hpp"
 
 namespace kestra {

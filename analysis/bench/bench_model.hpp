@@ -13,13 +13,13 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/context_flags.hpp"
-#include "analysis/initialisation.hpp"
-#include "analysis/pointer_block.hpp"
-#include "analysis/variable_data.hpp"
-#include "analysis/work_areas.hpp"
-#include "app/program_version.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/setup/context_flags.hpp"
+#include "analysis/run/initialisation.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/setup/variable_data.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "base/program_version.hpp"
 #include "base/command_line.hpp"
 #include "base/messages.hpp"
 #include "base/registry.hpp"

@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "analysis/random_numbers.hpp"
+#include "analysis/workspace/random_numbers.hpp"
 
 namespace {
 

@@ -16,9 +16,9 @@
 
 #include <string_view>
 
-#include "analysis/analysis_options.hpp"
+#include "analysis/workspace/analysis_options.hpp"
 #include "analysis/form/kind_callbacks.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/setup/working_model.hpp"
 
 namespace kestra {
 

@@ -5,15 +5,15 @@
 #include <numeric>
 #include <string>
 
-#include "analysis/distribution_parameters.hpp"
+#include "analysis/setup/distribution_parameters.hpp"
 #include "analysis/form/derivative_support.hpp"
 #include "analysis/form/joint_variable_derivatives.hpp"
 #include "analysis/form/parameter_derivative_walks.hpp"
-#include "analysis/generated_values.hpp"
-#include "analysis/parameter_derivatives.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/evaluation/generated_values.hpp"
+#include "analysis/derivatives/parameter_derivatives.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 
 namespace kestra {
 

@@ -11,7 +11,7 @@
 // LIST is the dependants list of the variable that owns V(KV): the variable
 // first, then the variables to recompute after it, in calculation order.
 //
-// The derivative store (analysis/parameter_derivatives.hpp) holds the columns
+// The derivative store (analysis/derivatives/parameter_derivatives.hpp) holds the columns
 // of one point: the single-event walk keeps them at state 1, cut set 0; the
 // system walk at linearisation point STATE of the current cut set (GTCUTN);
 // the generated-distribution walk computes every column afresh. A column

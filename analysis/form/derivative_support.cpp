@@ -5,11 +5,11 @@
 #include <numeric>
 #include <string>
 
-#include "analysis/distribution_parameters.hpp"
-#include "analysis/parameter_derivatives.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/working_model.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/setup/distribution_parameters.hpp"
+#include "analysis/derivatives/parameter_derivatives.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/setup/working_model.hpp"
+#include "analysis/workspace/work_areas.hpp"
 #include "base/abort.hpp"
 #include "base/messages.hpp"
 #include "distributions/fractile_derivatives.hpp"

@@ -4,21 +4,21 @@
 #include <memory>
 #include <vector>
 
-#include "analysis/cut_set_accessors.hpp"
-#include "analysis/event_variables.hpp"
+#include "analysis/setup/cut_set_accessors.hpp"
+#include "analysis/setup/event_variables.hpp"
 #include "analysis/form/search_words.hpp"
-#include "analysis/function_variables.hpp"
+#include "analysis/setup/function_variables.hpp"
 #include "analysis/form/single_event_run.hpp"
-#include "analysis/generated_search.hpp"
-#include "analysis/parameter_setup.hpp"
-#include "analysis/pointer_block.hpp"
-#include "analysis/reliability_results.hpp"
-#include "analysis/distribution_parameters.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/variable_steps.hpp"
-#include "analysis/variable_transforms.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/evaluation/generated_search.hpp"
+#include "analysis/setup/parameter_setup.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/storage/reliability_results.hpp"
+#include "analysis/setup/distribution_parameters.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/setup/variable_steps.hpp"
+#include "analysis/evaluation/variable_transforms.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 
 namespace kestra {
 

@@ -2,13 +2,13 @@
 #include <algorithm>
 #include <string>
 
-#include "analysis/debug_output.hpp"
+#include "analysis/debug/debug_output.hpp"
 #include "analysis/form/design_point_results.hpp"
 #include "analysis/form/search_words.hpp"
-#include "analysis/system/single_event_sensitivity.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/form/single_event_sensitivity.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "base/fortran_format.hpp"
 
 namespace kestra {

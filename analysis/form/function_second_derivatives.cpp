@@ -5,15 +5,15 @@
 #include <functional>
 #include <string>
 
-#include "analysis/context_flags.hpp"
+#include "analysis/setup/context_flags.hpp"
 #include "analysis/form/derivative_support.hpp"
 #include "analysis/form/search_arithmetic.hpp"
-#include "analysis/function_tables.hpp"
-#include "analysis/function_variables.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/variable_steps.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/setup/function_tables.hpp"
+#include "analysis/setup/function_variables.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/setup/variable_steps.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "functions/function_information.hpp"
 #include "functions/function_query.hpp"
 #include "functions/response_surface.hpp"

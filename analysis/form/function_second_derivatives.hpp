@@ -29,7 +29,7 @@
 
 #include <span>
 
-#include "analysis/finite_difference_increments.hpp"
+#include "analysis/derivatives/finite_difference_increments.hpp"
 
 namespace kestra {
 

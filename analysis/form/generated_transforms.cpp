@@ -2,16 +2,16 @@
 
 #include <cstddef>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/context_evaluation.hpp"
-#include "analysis/distribution_parameters.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/evaluation/context_evaluation.hpp"
+#include "analysis/setup/distribution_parameters.hpp"
 #include "analysis/form/search_arithmetic.hpp"
 #include "analysis/form/search_bounds.hpp"
-#include "analysis/interrupt_poll.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/variable_steps.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/interrupt_poll.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/setup/variable_steps.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "distributions/value_transformations.hpp"
 
 namespace kestra {

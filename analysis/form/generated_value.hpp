@@ -5,7 +5,7 @@
 // given and z sought, or z given and v sought), keeps the design point, the
 // linearisation point, the Z values, the gradient and its norm dz/dv in the
 // distribution's state block (the engine's GDSTAB, read through GDGTVEC1 ..
-// GDGTVEC4 and GDFRVAL of analysis/generated_search.hpp), from which
+// GDGTVEC4 and GDFRVAL of analysis/evaluation/generated_search.hpp), from which
 // GDSENS gives the sensitivities.
 //
 // Status 0 success, 1 a failed evaluation or search (also after an

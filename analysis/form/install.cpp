@@ -9,7 +9,7 @@
 #include "analysis/form/search_start.hpp"
 #include "analysis/form/system_component.hpp"
 #include "analysis/form/time_derivative_parameters.hpp"
-#include "analysis/method_drivers.hpp"
+#include "analysis/run/method_drivers.hpp"
 
 namespace kestra {
 

@@ -5,12 +5,12 @@
 #include <cstddef>
 #include <string>
 
-#include "analysis/distribution_parameters.hpp"
+#include "analysis/setup/distribution_parameters.hpp"
 #include "analysis/form/derivative_support.hpp"
 #include "analysis/form/parameter_derivative_walks.hpp"
-#include "analysis/generated_values.hpp"
-#include "analysis/working_model.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/evaluation/generated_values.hpp"
+#include "analysis/setup/working_model.hpp"
+#include "analysis/workspace/work_areas.hpp"
 #include "numerics/linear_equations.hpp"
 
 namespace kestra {

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/context_evaluation.hpp"
-#include "analysis/finite_difference_increments.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/evaluation/context_evaluation.hpp"
+#include "analysis/derivatives/finite_difference_increments.hpp"
 #include "analysis/form/search_space_points.hpp"
 #include "analysis/form/search_start.hpp"
 #include "analysis/form/search_words.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 
 namespace kestra {
 

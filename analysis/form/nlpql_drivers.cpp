@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/debug_output.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/debug/debug_output.hpp"
 #include "analysis/form/central_differences.hpp"
 #include "analysis/form/kind_callbacks.hpp"
 #include "analysis/form/nlpql_print.hpp"
@@ -19,9 +19,9 @@
 #include "analysis/form/search_words.hpp"
 #include "analysis/form/sqp_drivers.hpp"
 #include "analysis/optimisers/nlpql.hpp"
-#include "analysis/settings_to_options.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/setup/settings_to_options.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "base/messages.hpp"
 #include "numerics/vector_ops.hpp"
 

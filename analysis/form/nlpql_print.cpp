@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/debug_output.hpp"
+#include "analysis/debug/debug_output.hpp"
 #include "base/fortran_format.hpp"
 
 namespace kestra {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
+#include "analysis/workspace/analysis_options.hpp"
 #include "analysis/form/nlpql_drivers.hpp"
 #include "analysis/form/response_surface_search.hpp"
 #include "analysis/form/rfcrc_search.hpp"
@@ -12,7 +12,7 @@
 #include "analysis/form/search_words.hpp"
 #include "analysis/form/sqp_drivers.hpp"
 #include "analysis/form/target_sphere.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/work_areas.hpp"
 
 namespace kestra {
 

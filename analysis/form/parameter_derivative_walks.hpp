@@ -15,7 +15,7 @@
 // at c + N·(k - 1), column k the derivative by input value QLIST(k).
 //
 // The single-event walk reads and fills the engine's derivative store
-// (analysis/parameter_derivatives.hpp: state 1, cut set 0); the
+// (analysis/derivatives/parameter_derivatives.hpp: state 1, cut set 0); the
 // generated-distribution walk neither reads nor fills it.
 //
 // Status: 0 success; 1 a derivative failed (the block is neither stored nor
@@ -27,7 +27,7 @@
 #include <span>
 #include <string_view>
 
-#include "analysis/finite_difference_increments.hpp"
+#include "analysis/derivatives/finite_difference_increments.hpp"
 
 namespace kestra {
 

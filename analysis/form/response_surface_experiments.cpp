@@ -8,8 +8,8 @@
 #include "analysis/form/limit_state_constraints.hpp"
 #include "analysis/form/response_surface.hpp"
 #include "analysis/form/system_component.hpp"
-#include "analysis/settings_to_options.hpp"
-#include "analysis/system/orthonormal_basis.hpp"
+#include "analysis/setup/settings_to_options.hpp"
+#include "analysis/derivatives/orthonormal_basis.hpp"
 #include "base/messages.hpp"
 
 namespace kestra {

@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/debug_output.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/debug/debug_output.hpp"
 #include "analysis/form/response_surface.hpp"
 #include "analysis/form/rfcrc_search.hpp"
 #include "analysis/form/search_arithmetic.hpp"
 #include "analysis/form/search_words.hpp"
 #include "analysis/form/sqp_drivers.hpp"
 #include "analysis/form/system_component.hpp"
-#include "analysis/system/system_words.hpp"
-#include "analysis/working_model.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/system_words.hpp"
+#include "analysis/setup/working_model.hpp"
+#include "analysis/workspace/work_areas.hpp"
 #include "base/fortran_format.hpp"
 #include "base/messages.hpp"
 

@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/debug_output.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/debug/debug_output.hpp"
 #include "analysis/form/central_differences.hpp"
 #include "analysis/form/limit_state_constraints.hpp"
 #include "analysis/form/rfcrc_search.hpp"
 #include "analysis/form/search_arithmetic.hpp"
 #include "analysis/form/search_words.hpp"
 #include "analysis/form/system_component.hpp"
-#include "analysis/settings_to_options.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/setup/settings_to_options.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "base/messages.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/work_areas.hpp"
 
 namespace kestra {
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "analysis/debug_output.hpp"
+#include "analysis/debug/debug_output.hpp"
 #include "analysis/form/brent_search.hpp"
 #include "analysis/form/search_arithmetic.hpp"
 #include "analysis/form/search_heap.hpp"

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "analysis/context_evaluation.hpp"
-#include "analysis/distribution_parameters.hpp"
+#include "analysis/evaluation/context_evaluation.hpp"
+#include "analysis/setup/distribution_parameters.hpp"
 #include "analysis/form/search_arithmetic.hpp"
-#include "analysis/sequence_values.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/variable_transforms.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/evaluation/sequence_values.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/evaluation/variable_transforms.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "base/messages.hpp"
 
 namespace kestra {

@@ -4,16 +4,16 @@
 #include <algorithm>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/cut_set_accessors.hpp"
-#include "analysis/event_variables.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/setup/cut_set_accessors.hpp"
+#include "analysis/setup/event_variables.hpp"
 #include "analysis/form/search_bounds.hpp"
-#include "analysis/numeric_limits.hpp"
-#include "analysis/parameter_derivatives.hpp"
-#include "analysis/settings_to_options.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/numeric_limits.hpp"
+#include "analysis/derivatives/parameter_derivatives.hpp"
+#include "analysis/setup/settings_to_options.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 
 namespace kestra {
 

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/finite_difference_increments.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/derivatives/finite_difference_increments.hpp"
 #include "analysis/form/limit_state_constraints.hpp"
 #include "analysis/form/response_surface.hpp"
 #include "analysis/form/search_words.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 
 namespace kestra {
 

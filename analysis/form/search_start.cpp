@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "analysis/context_evaluation.hpp"
-#include "analysis/cut_set_accessors.hpp"
-#include "analysis/error_tracer.hpp"
-#include "analysis/parameter_derivatives.hpp"
-#include "analysis/pointer_block.hpp"
-#include "analysis/start_point_entries.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/evaluation/context_evaluation.hpp"
+#include "analysis/setup/cut_set_accessors.hpp"
+#include "analysis/workspace/error_tracer.hpp"
+#include "analysis/derivatives/parameter_derivatives.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/run/start_point_entries.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "base/blank_text.hpp"
 
 namespace kestra {

@@ -1,7 +1,7 @@
 #include "analysis/form/search_words.hpp"
 
-#include "analysis/pointer_block.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/workspace/work_areas.hpp"
 
 namespace kestra {
 

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "analysis/distribution_parameters.hpp"
-#include "analysis/finite_difference_increments.hpp"
+#include "analysis/setup/distribution_parameters.hpp"
+#include "analysis/derivatives/finite_difference_increments.hpp"
 #include "analysis/form/derivative_support.hpp"
 #include "analysis/form/function_second_derivatives.hpp"
 #include "analysis/form/search_arithmetic.hpp"
-#include "analysis/parameter_derivatives.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/variable_steps.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/derivatives/parameter_derivatives.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/setup/variable_steps.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "base/abort.hpp"
 #include "base/messages.hpp"
 #include "distributions/computation_parameters.hpp"

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "analysis/context_flags.hpp"
+#include "analysis/setup/context_flags.hpp"
 #include "analysis/form/design_point_results.hpp"
 #include "analysis/form/search_box.hpp"
 #include "analysis/form/search_start.hpp"
 #include "analysis/form/search_words.hpp"
 #include "analysis/form/sqp_drivers.hpp"
-#include "analysis/system/normal_log_probability.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/evaluation/normal_log_probability.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "base/messages.hpp"
 #include "distributions/standard_normal.hpp"
 

@@ -6,16 +6,16 @@
 #include <cstddef>
 #include <memory>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/cut_set_accessors.hpp"
-#include "analysis/debug_output.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/setup/cut_set_accessors.hpp"
+#include "analysis/debug/debug_output.hpp"
 #include "analysis/form/central_differences.hpp"
 #include "analysis/form/kind_callbacks.hpp"
 #include "analysis/form/search_arithmetic.hpp"
-#include "analysis/settings_to_options.hpp"
-#include "analysis/system/system_words.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/setup/settings_to_options.hpp"
+#include "analysis/workspace/system_words.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "base/fortran_format.hpp"
 #include "base/messages.hpp"
 #include "numerics/machine_constants.hpp"

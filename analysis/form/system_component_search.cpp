@@ -5,20 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/cut_set_accessors.hpp"
-#include "analysis/debug_output.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/setup/cut_set_accessors.hpp"
+#include "analysis/debug/debug_output.hpp"
 #include "analysis/form/search_arithmetic.hpp"
 #include "analysis/form/search_box.hpp"
 #include "analysis/form/system_component.hpp"
-#include "analysis/interrupt_poll.hpp"
-#include "analysis/parameter_derivatives.hpp"
-#include "analysis/sequence_values.hpp"
-#include "analysis/settings_to_options.hpp"
-#include "analysis/start_point_entries.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/interrupt_poll.hpp"
+#include "analysis/derivatives/parameter_derivatives.hpp"
+#include "analysis/evaluation/sequence_values.hpp"
+#include "analysis/setup/settings_to_options.hpp"
+#include "analysis/run/start_point_entries.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "numerics/machine_constants.hpp"
 
 namespace kestra {

@@ -3,12 +3,12 @@
 #include <cstddef>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/context_evaluation.hpp"
-#include "analysis/cut_set_accessors.hpp"
-#include "analysis/event_setup.hpp"
-#include "analysis/event_variables.hpp"
-#include "analysis/finite_difference_increments.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/evaluation/context_evaluation.hpp"
+#include "analysis/setup/cut_set_accessors.hpp"
+#include "analysis/setup/event_setup.hpp"
+#include "analysis/setup/event_variables.hpp"
+#include "analysis/derivatives/finite_difference_increments.hpp"
 #include "analysis/form/limit_state_constraints.hpp"
 #include "analysis/form/nlpql_drivers.hpp"
 #include "analysis/form/response_surface.hpp"
@@ -20,13 +20,13 @@
 #include "analysis/form/search_start.hpp"
 #include "analysis/form/sqp_drivers.hpp"
 #include "analysis/form/system_component.hpp"
-#include "analysis/parameter_derivatives.hpp"
-#include "analysis/settings_to_options.hpp"
-#include "analysis/system/linearisation_table.hpp"
-#include "analysis/system/normal_log_probability.hpp"
-#include "analysis/time_derivative_values.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/derivatives/parameter_derivatives.hpp"
+#include "analysis/setup/settings_to_options.hpp"
+#include "analysis/workspace/linearisation_table.hpp"
+#include "analysis/evaluation/normal_log_probability.hpp"
+#include "analysis/evaluation/time_derivative_values.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 
 namespace kestra {
 

@@ -6,7 +6,7 @@
 
 #include "analysis/form/hyperspherical.hpp"
 #include "analysis/form/search_arithmetic.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/work_areas.hpp"
 #include "base/messages.hpp"
 #include "numerics/vector_ops.hpp"
 

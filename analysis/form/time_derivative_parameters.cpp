@@ -7,12 +7,12 @@
 #include "analysis/form/derivative_support.hpp"
 #include "analysis/form/search_arithmetic.hpp"
 #include "analysis/form/second_parameter_derivatives.hpp"
-#include "analysis/parameter_derivatives.hpp"
-#include "analysis/time_derivative_values.hpp"
-#include "analysis/time_derivatives.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/derivatives/parameter_derivatives.hpp"
+#include "analysis/evaluation/time_derivative_values.hpp"
+#include "analysis/setup/time_derivatives.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 
 namespace kestra {
 

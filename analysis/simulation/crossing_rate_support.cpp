@@ -2,14 +2,14 @@
 
 #include <array>
 
-#include "analysis/context_evaluation.hpp"
-#include "analysis/parameter_setup.hpp"
-#include "analysis/result_identification.hpp"
-#include "analysis/sequence_values.hpp"
-#include "analysis/variable_data.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/evaluation/context_evaluation.hpp"
+#include "analysis/setup/parameter_setup.hpp"
+#include "analysis/storage/result_identification.hpp"
+#include "analysis/evaluation/sequence_values.hpp"
+#include "analysis/setup/variable_data.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "base/fortran_format.hpp"
 
 namespace kestra {

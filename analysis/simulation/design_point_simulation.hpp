@@ -14,7 +14,7 @@
 // SimulationSums, 2 doubles: S1 = sum of the hits' weights, S2 = sum of their
 // squares. A continued run draws the same random stream as one long run: the
 // caller re-seeds the generator and skips the deviates of the stored
-// simulations before the call (analysis/continuation.hpp).
+// simulations before the call (analysis/storage/continuation.hpp).
 #pragma once
 
 #include <span>

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/method_drivers.hpp"
-#include "analysis/pointer_block.hpp"
-#include "analysis/random_numbers.hpp"
+#include "analysis/run/method_drivers.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/workspace/random_numbers.hpp"
 #include "analysis/simulation/directional_search.hpp"
 #include "analysis/simulation/simulation_start.hpp"
-#include "analysis/system/routine_helpers.hpp"
+#include "analysis/debug/routine_helpers.hpp"
 #include "numerics/vector_ops.hpp"
 
 namespace kestra {

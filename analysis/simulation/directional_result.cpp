@@ -5,11 +5,11 @@
 #include <numbers>
 #include <vector>
 
-#include "analysis/reliability_results.hpp"
+#include "analysis/storage/reliability_results.hpp"
 #include "analysis/simulation/simulation_sort.hpp"
-#include "analysis/simulation_results.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/storage/simulation_results.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "distributions/distribution_attributes.hpp"
 #include "distributions/standard_normal.hpp"
 

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/debug_output.hpp"
-#include "analysis/pointer_block.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/debug/debug_output.hpp"
+#include "analysis/workspace/pointer_block.hpp"
 #include "analysis/simulation/directional_sensitivity.hpp"
 #include "analysis/simulation/directional_simulation.hpp"
 #include "base/fortran_format.hpp"

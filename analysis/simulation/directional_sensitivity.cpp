@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "analysis/context_flags.hpp"
-#include "analysis/debug_output.hpp"
-#include "analysis/distribution_parameters.hpp"
-#include "analysis/event_setup.hpp"
-#include "analysis/finite_difference_increments.hpp"
-#include "analysis/sequence_values.hpp"
+#include "analysis/setup/context_flags.hpp"
+#include "analysis/debug/debug_output.hpp"
+#include "analysis/setup/distribution_parameters.hpp"
+#include "analysis/setup/event_setup.hpp"
+#include "analysis/derivatives/finite_difference_increments.hpp"
+#include "analysis/evaluation/sequence_values.hpp"
 #include "analysis/system/cut_set_linearisation_run.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/variable_steps.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/setup/variable_steps.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "base/fortran_format.hpp"
 #include "distributions/distribution_densities.hpp"
 

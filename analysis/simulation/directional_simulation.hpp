@@ -21,7 +21,7 @@
 
 #include <span>
 
-#include "analysis/simulation_drivers.hpp"
+#include "analysis/run/simulation_drivers.hpp"
 
 namespace kestra {
 

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <span>
 
-#include "analysis/simulation_drivers.hpp"
+#include "analysis/run/simulation_drivers.hpp"
 
 namespace kestra {
 

@@ -4,16 +4,16 @@
 #include <cstddef>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/context_flags.hpp"
-#include "analysis/parameter_derivatives.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/setup/context_flags.hpp"
+#include "analysis/derivatives/parameter_derivatives.hpp"
 #include "analysis/simulation/discrete_process_series.hpp"
-#include "analysis/system/routine_helpers.hpp"
-#include "analysis/system/single_event_sensitivity.hpp"
-#include "analysis/variable_data.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/debug/routine_helpers.hpp"
+#include "analysis/form/single_event_sensitivity.hpp"
+#include "analysis/setup/variable_data.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 
 namespace kestra {
 

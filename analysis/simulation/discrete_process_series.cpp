@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/random_numbers.hpp"
-#include "analysis/sequence_values.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/workspace/random_numbers.hpp"
+#include "analysis/evaluation/sequence_values.hpp"
 #include "analysis/simulation/discrete_process_sensitivities.hpp"
 #include "analysis/simulation/simulation_start.hpp"
-#include "analysis/system/routine_helpers.hpp"
-#include "analysis/variable_data.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/debug/routine_helpers.hpp"
+#include "analysis/setup/variable_data.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 
 namespace kestra {
 

@@ -9,7 +9,7 @@
 //
 // Everything works in the system context (context 2): its Z values in the
 // real work area, its variable descriptors and calculation sequence, and the
-// discrete-process tables of the set-up (analysis/discrete_process_setup.hpp).
+// discrete-process tables of the set-up (analysis/setup/discrete_process_setup.hpp).
 //
 // A variable that depends on the time variable ("TIM") is recomputed at every
 // step with the time of that step, as are the variables of the time step's

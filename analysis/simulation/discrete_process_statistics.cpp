@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/debug_output.hpp"
-#include "analysis/result_identification.hpp"
-#include "analysis/simulation_results.hpp"
-#include "analysis/system/routine_helpers.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/debug/debug_output.hpp"
+#include "analysis/storage/result_identification.hpp"
+#include "analysis/storage/simulation_results.hpp"
+#include "analysis/debug/routine_helpers.hpp"
 #include "base/fortran_format.hpp"
 #include "base/messages.hpp"
 

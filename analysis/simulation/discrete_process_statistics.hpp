@@ -16,7 +16,7 @@
 #include <array>
 #include <span>
 
-#include "analysis/simulation_drivers.hpp"
+#include "analysis/run/simulation_drivers.hpp"
 
 namespace kestra {
 

@@ -7,7 +7,7 @@
 // the sums stay near unit size over long runs, and end with the moments, the
 // printed summary and the stored result.
 //
-// The stores are the engine driver's (analysis/simulation_drivers.hpp): the
+// The stores are the engine driver's (analysis/run/simulation_drivers.hpp): the
 // sample store (nq rows, one column per counted simulation, stored in the
 // scaled form (x - shift) / scale during the run), shift and scale (nq each),
 // the sensitivity sums S0..S3 in sensitivities[0..3] and the moment
@@ -31,7 +31,7 @@
 
 #include <span>
 
-#include "analysis/simulation_drivers.hpp"
+#include "analysis/run/simulation_drivers.hpp"
 
 namespace kestra {
 

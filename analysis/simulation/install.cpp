@@ -4,9 +4,9 @@
 #include <span>
 #include <utility>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/method_drivers.hpp"
-#include "analysis/result_identification.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/run/method_drivers.hpp"
+#include "analysis/storage/result_identification.hpp"
 #include "analysis/simulation/axis_orthogonal.hpp"
 #include "analysis/simulation/crossing_rate_analysis.hpp"
 #include "analysis/simulation/design_point_simulation.hpp"
@@ -17,8 +17,8 @@
 #include "analysis/simulation/mean_value_form.hpp"
 #include "analysis/simulation/monte_carlo_probability.hpp"
 #include "analysis/system/probability_driver.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 
 namespace kestra {
 

@@ -10,16 +10,16 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/cut_set_accessors.hpp"
-#include "analysis/error_tracer.hpp"
-#include "analysis/finite_difference_increments.hpp"
-#include "analysis/pointer_block.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/setup/cut_set_accessors.hpp"
+#include "analysis/workspace/error_tracer.hpp"
+#include "analysis/derivatives/finite_difference_increments.hpp"
+#include "analysis/workspace/pointer_block.hpp"
 #include "analysis/system/cut_set_linearisation_run.hpp"
-#include "analysis/system/routine_helpers.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/debug/routine_helpers.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "base/messages.hpp"
 
 namespace kestra {

@@ -31,7 +31,7 @@
 //
 // A continued run draws the same random stream as one long run: the caller
 // re-seeds the generator and skips the deviates of the stored simulations
-// before the call (analysis/continuation.hpp).
+// before the call (analysis/storage/continuation.hpp).
 #pragma once
 
 #include <span>

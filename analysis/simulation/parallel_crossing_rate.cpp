@@ -4,16 +4,16 @@
 #include <cmath>
 #include <cstddef>
 
-#include "analysis/context_flags.hpp"
-#include "analysis/cut_set_accessors.hpp"
-#include "analysis/event_setup.hpp"
+#include "analysis/setup/context_flags.hpp"
+#include "analysis/setup/cut_set_accessors.hpp"
+#include "analysis/setup/event_setup.hpp"
 #include "analysis/form/coordinate_jacobian_walks.hpp"
-#include "analysis/sequence_values.hpp"
+#include "analysis/evaluation/sequence_values.hpp"
 #include "analysis/system/multinormal.hpp"
-#include "analysis/system/routine_helpers.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/debug/routine_helpers.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "base/messages.hpp"
 #include "numerics/vector_ops.hpp"
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "analysis/random_numbers.hpp"
-#include "analysis/result_identification.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/random_numbers.hpp"
+#include "analysis/storage/result_identification.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
 #include "base/fortran_format.hpp"
 #include "base/messages.hpp"
 #include "distributions/distribution_attributes.hpp"

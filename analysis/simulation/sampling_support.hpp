@@ -5,9 +5,9 @@
 
 #include <string_view>
 
-#include "analysis/distribution_parameters.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/setup/distribution_parameters.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/setup/working_model.hpp"
 
 namespace kestra {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "analysis/random_numbers.hpp"
-#include "app/number_text.hpp"
+#include "analysis/workspace/random_numbers.hpp"
+#include "base/number_text.hpp"
 #include "base/fixed_text.hpp"
 #include "base/messages.hpp"
 

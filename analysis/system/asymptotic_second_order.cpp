@@ -4,12 +4,12 @@
 #include <cstddef>
 #include <string>
 
-#include "analysis/debug_output.hpp"
-#include "analysis/numeric_limits.hpp"
-#include "analysis/settings_to_options.hpp"
+#include "analysis/debug/debug_output.hpp"
+#include "analysis/workspace/numeric_limits.hpp"
+#include "analysis/setup/settings_to_options.hpp"
 #include "analysis/system/multinormal.hpp"
-#include "analysis/system/normal_log_probability.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/evaluation/normal_log_probability.hpp"
+#include "analysis/workspace/work_areas.hpp"
 #include "base/fortran_format.hpp"
 #include "base/messages.hpp"
 #include "numerics/eigen_symmetric.hpp"

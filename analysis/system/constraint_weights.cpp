@@ -5,9 +5,9 @@
 #include <cstddef>
 
 #include "analysis/system/multinormal.hpp"
-#include "analysis/system/routine_helpers.hpp"
+#include "analysis/debug/routine_helpers.hpp"
 #include "analysis/system/work_vectors.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/work_areas.hpp"
 #include "numerics/linear_equations.hpp"
 
 namespace kestra {

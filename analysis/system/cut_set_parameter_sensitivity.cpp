@@ -5,19 +5,19 @@
 #include <cstddef>
 #include <string>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/debug_output.hpp"
-#include "analysis/finite_difference_increments.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/debug/debug_output.hpp"
+#include "analysis/derivatives/finite_difference_increments.hpp"
 #include "analysis/system/constraint_derivatives.hpp"
 #include "analysis/system/constraint_weights.hpp"
 #include "analysis/system/design_point_sensitivity.hpp"
 #include "analysis/system/multinormal.hpp"
-#include "analysis/system/routine_helpers.hpp"
-#include "analysis/system/single_event_sensitivity.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/variable_steps.hpp"
+#include "analysis/debug/routine_helpers.hpp"
+#include "analysis/form/single_event_sensitivity.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/setup/variable_steps.hpp"
 #include "analysis/system/work_vectors.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/work_areas.hpp"
 #include "base/fortran_format.hpp"
 #include "distributions/standard_normal.hpp"
 

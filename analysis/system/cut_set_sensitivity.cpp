@@ -1,5 +1,5 @@
 #include "analysis/system/cut_set_sensitivity.hpp"
-#include "analysis/system/routine_helpers.hpp"
+#include "analysis/debug/routine_helpers.hpp"
 #include "analysis/system/sensitivity_messages.hpp"
 
 #include <algorithm>
@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "analysis/cut_set_accessors.hpp"
-#include "analysis/debug_output.hpp"
-#include "analysis/event_variables.hpp"
-#include "analysis/finite_difference_increments.hpp"
-#include "analysis/sequence_values.hpp"
+#include "analysis/setup/cut_set_accessors.hpp"
+#include "analysis/debug/debug_output.hpp"
+#include "analysis/setup/event_variables.hpp"
+#include "analysis/derivatives/finite_difference_increments.hpp"
+#include "analysis/evaluation/sequence_values.hpp"
 #include "analysis/system/constraint_derivatives.hpp"
 #include "analysis/system/cut_set_store.hpp"
-#include "analysis/system/orthonormal_basis.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/derivatives/orthonormal_basis.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "base/fortran_format.hpp"
 
 namespace kestra {

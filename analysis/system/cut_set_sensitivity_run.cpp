@@ -6,16 +6,16 @@
 #include <cstddef>
 #include <string>
 
-#include "analysis/cut_set_accessors.hpp"
-#include "analysis/debug_output.hpp"
-#include "analysis/error_tracer.hpp"
+#include "analysis/setup/cut_set_accessors.hpp"
+#include "analysis/debug/debug_output.hpp"
+#include "analysis/workspace/error_tracer.hpp"
 #include "analysis/system/constraint_weights.hpp"
 #include "analysis/system/cut_set_parameter_sensitivity.hpp"
 #include "analysis/system/cut_set_sensitivity.hpp"
-#include "analysis/system/routine_helpers.hpp"
+#include "analysis/debug/routine_helpers.hpp"
 #include "analysis/system/sensitivity_messages.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "base/fortran_format.hpp"
 
 namespace kestra {

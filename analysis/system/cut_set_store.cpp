@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "analysis/cut_set_accessors.hpp"
-#include "analysis/pointer_block.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/setup/cut_set_accessors.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 
 namespace kestra {
 

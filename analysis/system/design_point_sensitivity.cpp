@@ -6,10 +6,10 @@
 #include <limits>
 #include <string>
 
-#include "analysis/system/routine_helpers.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/debug_output.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/debug/routine_helpers.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/debug/debug_output.hpp"
+#include "analysis/workspace/work_areas.hpp"
 #include "base/fortran_format.hpp"
 #include "numerics/linear_equations.hpp"
 

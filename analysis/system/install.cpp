@@ -4,9 +4,9 @@
 #include <span>
 #include <utility>
 
-#include "analysis/method_drivers.hpp"
-#include "analysis/pointer_block.hpp"
-#include "analysis/result_identification.hpp"
+#include "analysis/run/method_drivers.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/storage/result_identification.hpp"
 #include "analysis/system/asymptotic_second_order.hpp"
 #include "analysis/system/cut_set_linearisation_run.hpp"
 #include "analysis/system/limit_state_curvatures.hpp"
@@ -14,7 +14,7 @@
 #include "analysis/system/quadratic_form_probability.hpp"
 #include "analysis/system/second_order_approximation.hpp"
 #include "analysis/system/system_run.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/work_areas.hpp"
 
 namespace kestra {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <utility>
 
-#include "analysis/debug_output.hpp"
-#include "analysis/finite_difference_increments.hpp"
-#include "analysis/numeric_limits.hpp"
-#include "analysis/settings_to_options.hpp"
-#include "analysis/system/orthonormal_basis.hpp"
-#include "analysis/system/routine_helpers.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/debug/debug_output.hpp"
+#include "analysis/derivatives/finite_difference_increments.hpp"
+#include "analysis/workspace/numeric_limits.hpp"
+#include "analysis/setup/settings_to_options.hpp"
+#include "analysis/derivatives/orthonormal_basis.hpp"
+#include "analysis/debug/routine_helpers.hpp"
+#include "analysis/workspace/work_areas.hpp"
 #include "base/abort.hpp"
 #include "base/fortran_format.hpp"
 #include "base/messages.hpp"

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "analysis/debug_output.hpp"
+#include "analysis/debug/debug_output.hpp"
 #include "analysis/form/system_component.hpp"
-#include "analysis/settings_to_options.hpp"
-#include "analysis/system/linearisation_table.hpp"
-#include "analysis/system/normal_log_probability.hpp"
-#include "analysis/system/orthonormal_basis.hpp"
-#include "analysis/system/routine_helpers.hpp"
+#include "analysis/setup/settings_to_options.hpp"
+#include "analysis/workspace/linearisation_table.hpp"
+#include "analysis/evaluation/normal_log_probability.hpp"
+#include "analysis/derivatives/orthonormal_basis.hpp"
+#include "analysis/debug/routine_helpers.hpp"
 #include "analysis/system/second_order_approximation.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/work_areas.hpp"
 #include "base/fortran_format.hpp"
 
 namespace kestra {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "analysis/cut_set_accessors.hpp"
-#include "analysis/error_tracer.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/setup/cut_set_accessors.hpp"
+#include "analysis/workspace/error_tracer.hpp"
+#include "analysis/workspace/work_areas.hpp"
 #include "analysis/system/multinormal.hpp"
 
 namespace kestra {

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/interrupt_poll.hpp"
-#include "analysis/numeric_limits.hpp"
-#include "analysis/system/normal_log_probability.hpp"
+#include "analysis/workspace/interrupt_poll.hpp"
+#include "analysis/workspace/numeric_limits.hpp"
+#include "analysis/evaluation/normal_log_probability.hpp"
 #include "distributions/standard_normal.hpp"
 #include "numerics/math_constants.hpp"
 

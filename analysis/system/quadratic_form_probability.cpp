@@ -7,10 +7,10 @@
 #include <cstddef>
 #include <string>
 
-#include "analysis/debug_output.hpp"
+#include "analysis/debug/debug_output.hpp"
 #include "analysis/form/brent_search.hpp"
-#include "analysis/system/routine_helpers.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/debug/routine_helpers.hpp"
+#include "analysis/workspace/work_areas.hpp"
 #include "base/fortran_format.hpp"
 #include "numerics/eigen_symmetric.hpp"
 #include "numerics/gamma_functions.hpp"

@@ -7,16 +7,16 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/debug_output.hpp"
-#include "analysis/settings_to_options.hpp"
+#include "analysis/debug/debug_output.hpp"
+#include "analysis/setup/settings_to_options.hpp"
 #include "analysis/system/asymptotic_second_order.hpp"
 #include "analysis/system/limit_state_curvatures.hpp"
 #include "analysis/system/linearisation_correction.hpp"
-#include "analysis/system/normal_log_probability.hpp"
-#include "analysis/system/orthonormal_basis.hpp"
+#include "analysis/evaluation/normal_log_probability.hpp"
+#include "analysis/derivatives/orthonormal_basis.hpp"
 #include "analysis/system/quadratic_form_probability.hpp"
-#include "analysis/system/routine_helpers.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/debug/routine_helpers.hpp"
+#include "analysis/workspace/work_areas.hpp"
 #include "base/fortran_format.hpp"
 
 namespace kestra {

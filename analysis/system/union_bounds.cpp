@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/cut_set_accessors.hpp"
-#include "analysis/reliability_results.hpp"
-#include "analysis/result_identification.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/setup/cut_set_accessors.hpp"
+#include "analysis/storage/reliability_results.hpp"
+#include "analysis/storage/result_identification.hpp"
 #include "analysis/system/multinormal.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "base/fortran_format.hpp"
 #include "base/messages.hpp"
 #include "distributions/standard_normal.hpp"

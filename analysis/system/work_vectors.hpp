@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <span>
 
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/work_areas.hpp"
 
 namespace kestra {
 

@@ -1,4 +1,4 @@
-#include "analysis/analysis_options.hpp"
+#include "analysis/workspace/analysis_options.hpp"
 
 #include <gtest/gtest.h>
 

@@ -12,17 +12,17 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/conditional_probability.hpp"
-#include "analysis/method_drivers.hpp"
-#include "analysis/pointer_block.hpp"
-#include "analysis/result_identification.hpp"
-#include "analysis/run_drivers.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/evaluation/conditional_probability.hpp"
+#include "analysis/run/method_drivers.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/storage/result_identification.hpp"
+#include "analysis/run/run_drivers.hpp"
 #include "analysis/tests/event_model.hpp"
 #include "analysis/tests/result_tables_support.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
-#include "model/results.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
+#include "results/results.hpp"
 
 namespace kestra::conditionaltest {
 namespace {

@@ -3,7 +3,7 @@
 // out by hand, its print against golden files written by hand from the
 // print's layout, the walkers' steps by kind on a model laid out directly,
 // the 24-line messages of a failure print and the word shift.
-#include "analysis/context_evaluation.hpp"
+#include "analysis/evaluation/context_evaluation.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,23 +12,23 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/context_flags.hpp"
-#include "analysis/initialisation.hpp"
-#include "analysis/interrupt_poll.hpp"
-#include "analysis/pointer_block.hpp"
-#include "analysis/sequence_values.hpp"
-#include "analysis/spaces.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/setup/context_flags.hpp"
+#include "analysis/run/initialisation.hpp"
+#include "analysis/workspace/interrupt_poll.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/evaluation/sequence_values.hpp"
+#include "analysis/evaluation/spaces.hpp"
 #include "analysis/tests/point_model.hpp"
 #include "analysis/tests/synthetic_model.hpp"
-#include "analysis/time_derivative_values.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/word_shift.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
-#include "analysis/working_model_build.hpp"
+#include "analysis/evaluation/time_derivative_values.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/word_shift.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
+#include "analysis/setup/working_model_build.hpp"
 #include "base/messages.hpp"
-#include "model/results.hpp"
+#include "results/results.hpp"
 #include "testsupport/files.hpp"
 #include "testsupport/message_capture.hpp"
 #include "model/tests/model_support.hpp"

@@ -3,7 +3,7 @@
 // the simulation state read back from the tables its writers stored, the
 // linearisation pointers, the work areas, and damaged stored data refused
 // with a message instead of being used.
-#include "analysis/continuation.hpp"
+#include "analysis/storage/continuation.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "analysis/pointer_block.hpp"
-#include "analysis/random_numbers.hpp"
-#include "analysis/reliability_results.hpp"
-#include "analysis/simulation_results.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/workspace/random_numbers.hpp"
+#include "analysis/storage/reliability_results.hpp"
+#include "analysis/storage/simulation_results.hpp"
 #include "analysis/tests/result_tables_support.hpp"
-#include "analysis/work_areas.hpp"
-#include "model/field_handles.hpp"
-#include "model/record_lookup.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "model/records/field_handles.hpp"
+#include "model/records/record_lookup.hpp"
 #include "model/tests/result_parts.hpp"
 
 namespace kestra {

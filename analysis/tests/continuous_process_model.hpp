@@ -12,15 +12,15 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/initialisation.hpp"
+#include "analysis/run/initialisation.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "functions/formula_evaluation.hpp"
 #include "functions/formula_records.hpp"
 #include "model/events.hpp"
-#include "model/field_handles.hpp"
-#include "model/record_lookup.hpp"
+#include "model/records/field_handles.hpp"
+#include "model/records/record_lookup.hpp"
 #include "model/variables.hpp"
 
 namespace kestra::processmodel {

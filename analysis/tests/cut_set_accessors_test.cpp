@@ -2,7 +2,7 @@
 // hand: counts, positions and values of linearised members, the member flags
 // per linearisation point, the lookups by linearisation index, and the
 // messages and trace lines of every refused number.
-#include "analysis/cut_set_accessors.hpp"
+#include "analysis/setup/cut_set_accessors.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/cut_set_linearisation.hpp"
-#include "analysis/error_tracer.hpp"
-#include "analysis/pointer_block.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/derivatives/cut_set_linearisation.hpp"
+#include "analysis/workspace/error_tracer.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/workspace/work_areas.hpp"
 #include "base/messages.hpp"
 #include "testsupport/message_capture.hpp"
 

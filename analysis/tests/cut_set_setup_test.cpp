@@ -3,7 +3,7 @@
 // increments, importance groups, search intervals, the global event's state
 // block, the system work block, the linearisation store and its crossing-rate
 // set, each against tables worked out by hand.
-#include "analysis/cut_set_setup.hpp"
+#include "analysis/setup/cut_set_setup.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,20 +16,20 @@
 #include <string>
 #include <vector>
 
-#include "analysis/context_flags.hpp"
-#include "analysis/cut_set_accessors.hpp"
-#include "analysis/initialisation.hpp"
-#include "analysis/method_drivers.hpp"
-#include "analysis/parameter_setup.hpp"
+#include "analysis/setup/context_flags.hpp"
+#include "analysis/setup/cut_set_accessors.hpp"
+#include "analysis/run/initialisation.hpp"
+#include "analysis/run/method_drivers.hpp"
+#include "analysis/setup/parameter_setup.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "database/constants.hpp"
 #include "database/record_access.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/events.hpp"
-#include "model/field_handles.hpp"
-#include "model/record_lookup.hpp"
-#include "model/value_records.hpp"
+#include "model/records/field_handles.hpp"
+#include "model/records/record_lookup.hpp"
+#include "model/records/value_records.hpp"
 
 namespace kestra {
 namespace {

@@ -1,7 +1,7 @@
 // Debug lines, vectors and matrices into the results history of a model and
 // onto the screen, with layouts worked out by hand; the debug level of the
 // analysis contexts.
-#include "analysis/debug_output.hpp"
+#include "analysis/debug/debug_output.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/pointer_block.hpp"
-#include "model/results.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "results/results.hpp"
 #include "model/tests/model_support.hpp"
 
 namespace kestra {

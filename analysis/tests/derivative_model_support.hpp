@@ -12,21 +12,21 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/initialisation.hpp"
-#include "analysis/interrupt_poll.hpp"
-#include "analysis/pointer_block.hpp"
-#include "analysis/sequence_values.hpp"
+#include "analysis/run/initialisation.hpp"
+#include "analysis/workspace/interrupt_poll.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/evaluation/sequence_values.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
 #include "analysis/tests/working_model_checks.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "functions/formula_evaluation.hpp"
 #include "functions/formula_records.hpp"
 #include "functions/function_queries.hpp"
 #include "functions/function_query.hpp"
 #include "functions/response_surface.hpp"
 #include "model/events.hpp"
-#include "model/record_lookup.hpp"
+#include "model/records/record_lookup.hpp"
 
 namespace kestra::derivtest {
 

@@ -11,19 +11,19 @@
 #include <type_traits>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/context_flags.hpp"
-#include "analysis/initialisation.hpp"
-#include "analysis/result_identification.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/setup/context_flags.hpp"
+#include "analysis/run/initialisation.hpp"
+#include "analysis/storage/result_identification.hpp"
 #include "analysis/tests/point_model.hpp"
 #include "analysis/tests/working_model_checks.hpp"
-#include "app/result_lists.hpp"
-#include "app/result_lookup.hpp"
+#include "results/result_lists.hpp"
+#include "results/result_lookup.hpp"
 #include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/default_settings.hpp"
 #include "model/deterministic_points.hpp"
-#include "model/results.hpp"
+#include "results/results.hpp"
 #include "model/starting_points.hpp"
 
 namespace kestra::determmodel {

@@ -4,31 +4,31 @@
 // starting points, the analysed variable at the median and the mean with
 // fixed values and fractiles, reported and stored, end to end through the
 // dispatcher.
-#include "analysis/deterministic_evaluation.hpp"
+#include "analysis/evaluation/deterministic_evaluation.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/deterministic_point_setup.hpp"
-#include "analysis/dispatcher.hpp"
-#include "analysis/initialisation.hpp"
-#include "analysis/pointer_block.hpp"
-#include "analysis/result_identification.hpp"
-#include "analysis/start_point_entries.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/setup/deterministic_point_setup.hpp"
+#include "analysis/run/dispatcher.hpp"
+#include "analysis/run/initialisation.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/storage/result_identification.hpp"
+#include "analysis/run/start_point_entries.hpp"
 #include "analysis/tests/deterministic_model.hpp"
 #include "analysis/tests/working_model_checks.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
-#include "app/result_lists.hpp"
-#include "app/result_lookup.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
+#include "results/result_lists.hpp"
+#include "results/result_lookup.hpp"
 #include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/deterministic_points.hpp"
-#include "model/results.hpp"
+#include "results/results.hpp"
 #include "model/starting_points.hpp"
 #include "testsupport/message_capture.hpp"
 

@@ -6,20 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/discrete_process_setup.hpp"
-#include "analysis/initialisation.hpp"
-#include "analysis/pointer_block.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/setup/discrete_process_setup.hpp"
+#include "analysis/run/initialisation.hpp"
+#include "analysis/workspace/pointer_block.hpp"
 #include "analysis/tests/hand_model.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "database/records.hpp"
 #include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"
-#include "model/field_handles.hpp"
-#include "model/value_records.hpp"
+#include "model/records/field_handles.hpp"
+#include "model/records/value_records.hpp"
 
 namespace kestra {
 namespace {

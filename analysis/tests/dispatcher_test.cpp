@@ -1,21 +1,21 @@
 // The dispatcher on a fixture model with fake method drivers: passes of a
 // parameter study, the start option of each pass, "Terminated", "aborted",
 // skipped points and a check-only run.
-#include "analysis/dispatcher.hpp"
+#include "analysis/run/dispatcher.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/interrupt_poll.hpp"
-#include "analysis/method_drivers.hpp"
-#include "analysis/pointer_block.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/workspace/interrupt_poll.hpp"
+#include "analysis/run/method_drivers.hpp"
+#include "analysis/workspace/pointer_block.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
 #include "analysis/tests/working_model_checks.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/events.hpp"

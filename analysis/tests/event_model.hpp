@@ -10,15 +10,15 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/initialisation.hpp"
-#include "analysis/pointer_block.hpp"
+#include "analysis/run/initialisation.hpp"
+#include "analysis/workspace/pointer_block.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
 #include "analysis/tests/working_model_checks.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/events.hpp"
-#include "model/record_lookup.hpp"
+#include "model/records/record_lookup.hpp"
 
 namespace kestra::eventmodel {
 

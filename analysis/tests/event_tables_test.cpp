@@ -1,24 +1,24 @@
 // Edge cases of the event tables: measurement variables of equality events,
 // a compared variable missing from the working model, the transformation
 // display's refusals.
-#include "analysis/event_tables.hpp"
+#include "analysis/setup/event_tables.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/initialisation.hpp"
-#include "analysis/pointer_block.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/run/initialisation.hpp"
+#include "analysis/workspace/pointer_block.hpp"
 #include "analysis/tests/synthetic_model.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
 #include "analysis/tests/working_model_checks.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/work_areas.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/events.hpp"
-#include "model/field_handles.hpp"
-#include "model/value_records.hpp"
+#include "model/records/field_handles.hpp"
+#include "model/records/value_records.hpp"
 
 namespace kestra {
 namespace {

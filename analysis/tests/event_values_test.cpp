@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "analysis/context_evaluation.hpp"
-#include "analysis/event_setup.hpp"
-#include "analysis/event_values.hpp"
-#include "analysis/interrupt_poll.hpp"
-#include "analysis/pointer_block.hpp"
+#include "analysis/evaluation/context_evaluation.hpp"
+#include "analysis/setup/event_setup.hpp"
+#include "analysis/evaluation/event_values.hpp"
+#include "analysis/workspace/interrupt_poll.hpp"
+#include "analysis/workspace/pointer_block.hpp"
 #include "analysis/tests/event_model.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 
 namespace kestra::eventvaluestest {
 namespace {

@@ -1,5 +1,5 @@
 // Formula arithmetic and the integration methods against closed forms.
-#include "analysis/formula_arithmetic.hpp"
+#include "functions/formula_arithmetic.hpp"
 
 #include <gtest/gtest.h>
 

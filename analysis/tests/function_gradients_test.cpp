@@ -1,4 +1,4 @@
-#include "analysis/function_gradients.hpp"
+#include "analysis/derivatives/function_gradients.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/function_variables.hpp"
+#include "analysis/setup/function_variables.hpp"
 #include "analysis/tests/function_model_support.hpp"
 
 namespace kestra {

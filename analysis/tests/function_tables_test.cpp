@@ -1,7 +1,7 @@
 // The run's function tables and the evaluation of function variables from
 // them: models set up end to end through the model store, evaluated at chosen
 // points against closed forms with the model store's lookups removed.
-#include "analysis/function_tables.hpp"
+#include "analysis/setup/function_tables.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "analysis/context_evaluation.hpp"
-#include "analysis/event_values.hpp"
-#include "analysis/initialisation.hpp"
-#include "analysis/pointer_block.hpp"
+#include "analysis/evaluation/context_evaluation.hpp"
+#include "analysis/evaluation/event_values.hpp"
+#include "analysis/run/initialisation.hpp"
+#include "analysis/workspace/pointer_block.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
-#include "analysis/variable_steps.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
-#include "app/function_option_reader.hpp"
+#include "analysis/setup/variable_steps.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
+#include "functions/function_option_reader.hpp"
 #include "functions/formula_evaluation.hpp"
 #include "functions/formula_records.hpp"
 #include "functions/function_information.hpp"
@@ -31,8 +31,8 @@
 #include "functions/surface_records.hpp"
 #include "functions/tests/formula_support.hpp"
 #include "model/events.hpp"
-#include "model/function_options.hpp"
-#include "model/record_lookup.hpp"
+#include "functions/function_options.hpp"
+#include "model/records/record_lookup.hpp"
 
 namespace {
 bool g_fntabCounting = false;

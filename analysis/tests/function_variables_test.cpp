@@ -1,4 +1,4 @@
-#include "analysis/function_variables.hpp"
+#include "analysis/setup/function_variables.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "analysis/initialisation.hpp"
-#include "analysis/sequence_values.hpp"
+#include "analysis/run/initialisation.hpp"
+#include "analysis/evaluation/sequence_values.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
 #include "analysis/tests/working_model_checks.hpp"
-#include "analysis/variable_data.hpp"
-#include "analysis/variable_steps.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/setup/variable_data.hpp"
+#include "analysis/setup/variable_steps.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "base/blank_text.hpp"
 #include "functions/formula_evaluation.hpp"
 #include "functions/formula_records.hpp"
@@ -22,7 +22,7 @@
 #include "functions/function_query.hpp"
 #include "functions/response_surface.hpp"
 #include "model/events.hpp"
-#include "model/record_lookup.hpp"
+#include "model/records/record_lookup.hpp"
 #include "testsupport/message_capture.hpp"
 
 namespace kestra {

@@ -1,27 +1,27 @@
-#include "analysis/generated_values.hpp"
+#include "analysis/evaluation/generated_values.hpp"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "analysis/context_flags.hpp"
-#include "analysis/generated_search.hpp"
-#include "analysis/initialisation.hpp"
-#include "analysis/parameter_derivatives.hpp"
+#include "analysis/setup/context_flags.hpp"
+#include "analysis/evaluation/generated_search.hpp"
+#include "analysis/run/initialisation.hpp"
+#include "analysis/derivatives/parameter_derivatives.hpp"
 #include "analysis/tests/result_tables_support.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
-#include "analysis/time_derivative_values.hpp"
+#include "analysis/evaluation/time_derivative_values.hpp"
 #include "model/deletion.hpp"
-#include "model/field_handles.hpp"
-#include "model/results.hpp"
-#include "app/result_lists.hpp"
+#include "model/records/field_handles.hpp"
+#include "results/results.hpp"
+#include "results/result_lists.hpp"
 #include "database/settings_arrays.hpp"
 #include "analysis/tests/working_model_checks.hpp"
-#include "analysis/variable_steps.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/setup/variable_steps.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "model/events.hpp"
-#include "model/record_lookup.hpp"
+#include "model/records/record_lookup.hpp"
 #include "testsupport/message_capture.hpp"
 
 namespace kestra {

@@ -18,15 +18,15 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/context_flags.hpp"
-#include "analysis/pointer_block.hpp"
-#include "analysis/time_derivatives.hpp"
-#include "analysis/time_settings.hpp"
-#include "analysis/variable_data.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/setup/context_flags.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/setup/time_derivatives.hpp"
+#include "analysis/setup/time_settings.hpp"
+#include "analysis/setup/variable_data.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "model/analysis_access.hpp"
 
 namespace kestra::handmodel {

@@ -1,4 +1,4 @@
-#include "analysis/parameter_derivatives.hpp"
+#include "analysis/derivatives/parameter_derivatives.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/distribution_parameters.hpp"
-#include "analysis/finite_difference_increments.hpp"
-#include "analysis/spaces.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/setup/distribution_parameters.hpp"
+#include "analysis/derivatives/finite_difference_increments.hpp"
+#include "analysis/evaluation/spaces.hpp"
 #include "analysis/tests/derivative_model_support.hpp"
 #include "analysis/tests/synthetic_model.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/variable_steps.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/setup/variable_steps.hpp"
 #include "base/messages.hpp"
 #include "testsupport/message_capture.hpp"
 

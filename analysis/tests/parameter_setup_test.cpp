@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "analysis/parameter_setup.hpp"
+#include "analysis/setup/parameter_setup.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
 #include "base/blank_text.hpp"
 #include "database/records.hpp"
 #include "database/settings_arrays.hpp"
 #include "distributions/distribution_registry.hpp"
-#include "model/field_handles.hpp"
+#include "model/records/field_handles.hpp"
 #include "testsupport/message_capture.hpp"
 
 namespace kestra::parameter_setup_tests {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "analysis/context_evaluation.hpp"
-#include "analysis/event_values.hpp"
-#include "analysis/pointer_block.hpp"
+#include "analysis/evaluation/context_evaluation.hpp"
+#include "analysis/evaluation/event_values.hpp"
+#include "analysis/workspace/pointer_block.hpp"
 #include "analysis/tests/event_model.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "functions/function_query.hpp"
 #include "functions/plugin_loader.hpp"
 

@@ -16,15 +16,15 @@
 #include <vector>
 
 #include "analysis/tests/variable_setup_support.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "base/blank_text.hpp"
 #include "functions/formula_evaluation.hpp"
 #include "functions/formula_records.hpp"
 #include "functions/function_queries.hpp"
 #include "functions/function_query.hpp"
 #include "model/events.hpp"
-#include "model/record_lookup.hpp"
+#include "model/records/record_lookup.hpp"
 
 namespace kestra::pointmodel {
 

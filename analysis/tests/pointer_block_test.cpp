@@ -1,14 +1,14 @@
 // The pointer block: its start state and the list of the words a result keeps
 // (order, kinds, counts, keys, and each key naming its own word).
-#include "analysis/pointer_block.hpp"
+#include "analysis/workspace/pointer_block.hpp"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "analysis/random_numbers.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/random_numbers.hpp"
+#include "analysis/workspace/work_areas.hpp"
 
 namespace kestra {
 namespace {

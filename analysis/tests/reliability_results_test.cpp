@@ -2,7 +2,7 @@
 // result and read back as the result commands read them, against values worked
 // by hand from the tables; the importance factors against their closed form
 // and against central differences of the factors.
-#include "analysis/reliability_results.hpp"
+#include "analysis/storage/reliability_results.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/pointer_block.hpp"
-#include "analysis/result_part_writer.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/storage/result_part_writer.hpp"
 #include "analysis/tests/result_tables_support.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/work_areas.hpp"
 
 namespace kestra {
 namespace {

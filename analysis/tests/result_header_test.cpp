@@ -3,7 +3,7 @@
 // part "COMMON"; the model store's own readers (PISLRS, PIGEIR, PIFIRI and
 // the settings store) read them back; a stored run restored by DRPBLK equals
 // the saved one; "CONTINUE" restarts it; damaged stored runs are refused.
-#include "analysis/result_header.hpp"
+#include "analysis/storage/result_header.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,29 +13,29 @@
 #include <tuple>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/context_flags.hpp"
-#include "analysis/dispatcher.hpp"
-#include "analysis/initialisation.hpp"
-#include "analysis/method_drivers.hpp"
-#include "analysis/pointer_block.hpp"
-#include "analysis/pointer_block_save.hpp"
-#include "analysis/random_numbers.hpp"
-#include "analysis/result_identification.hpp"
-#include "analysis/result_values.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/setup/context_flags.hpp"
+#include "analysis/run/dispatcher.hpp"
+#include "analysis/run/initialisation.hpp"
+#include "analysis/run/method_drivers.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/storage/pointer_block_save.hpp"
+#include "analysis/workspace/random_numbers.hpp"
+#include "analysis/storage/result_identification.hpp"
+#include "results/result_values.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
 #include "analysis/tests/working_model_checks.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
-#include "app/result_lists.hpp"
-#include "app/result_lookup.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
+#include "results/result_lists.hpp"
+#include "results/result_lookup.hpp"
 #include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/events.hpp"
-#include "model/field_handles.hpp"
-#include "model/record_lookup.hpp"
-#include "model/results.hpp"
+#include "model/records/field_handles.hpp"
+#include "model/records/record_lookup.hpp"
+#include "results/results.hpp"
 
 namespace kestra {
 namespace {

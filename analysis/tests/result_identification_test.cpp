@@ -2,7 +2,7 @@
 // and the counter's wrap, the keys of a part as the model store's own reader
 // (PIFIRI) finds them, event kinds of conditioned events, the undefined
 // marker, and a writer's values read back from the settings store.
-#include "analysis/result_identification.hpp"
+#include "analysis/storage/result_identification.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,20 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/pointer_block.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/workspace/pointer_block.hpp"
 #include "analysis/tests/result_tables_support.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
-#include "analysis/work_areas.hpp"
-#include "app/result_lists.hpp"
-#include "app/result_lookup.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "results/result_lists.hpp"
+#include "results/result_lookup.hpp"
 #include "database/records.hpp"
 #include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/deletion.hpp"
-#include "model/field_handles.hpp"
-#include "model/record_lookup.hpp"
-#include "model/results.hpp"
+#include "model/records/field_handles.hpp"
+#include "model/records/record_lookup.hpp"
+#include "results/results.hpp"
 
 namespace kestra {
 namespace {

@@ -13,14 +13,14 @@
 #include <type_traits>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/result_identification.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/storage/result_identification.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
-#include "app/result_lists.hpp"
-#include "app/result_lookup.hpp"
+#include "results/result_lists.hpp"
+#include "results/result_lookup.hpp"
 #include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"
-#include "model/results.hpp"
+#include "results/results.hpp"
 
 namespace kestra::restabtest {
 

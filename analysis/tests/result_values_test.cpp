@@ -1,6 +1,6 @@
 // The in-memory result values: keyed integers, logical values and doubles,
 // their room, the earliest entry of a key, and the messages of a miss.
-#include "analysis/result_values.hpp"
+#include "results/result_values.hpp"
 
 #include <gtest/gtest.h>
 

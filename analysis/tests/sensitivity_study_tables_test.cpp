@@ -1,14 +1,14 @@
-#include "analysis/sensitivity_study_tables.hpp"
+#include "analysis/setup/sensitivity_study_tables.hpp"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "analysis/pointer_block.hpp"
+#include "analysis/workspace/pointer_block.hpp"
 #include "analysis/tests/synthetic_model.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 
 namespace kestra {
 namespace senstest {

@@ -3,7 +3,7 @@
 // model's settings store; the conversions' edge values; a continued run; the
 // seeds; the option words of the system routines; and a store that holds none
 // of the keys, where every option takes the default defined for its key.
-#include "analysis/settings_to_options.hpp"
+#include "analysis/setup/settings_to_options.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,9 +12,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/pointer_block.hpp"
-#include "analysis/random_numbers.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/workspace/random_numbers.hpp"
 #include "base/dates.hpp"
 #include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"

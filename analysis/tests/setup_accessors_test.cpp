@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "analysis/context_flags.hpp"
-#include "analysis/parameter_setup.hpp"
+#include "analysis/setup/context_flags.hpp"
+#include "analysis/setup/parameter_setup.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
-#include "analysis/time_assignments.hpp"
-#include "analysis/time_settings.hpp"
-#include "analysis/variable_names.hpp"
-#include "analysis/variable_setup.hpp"
+#include "analysis/setup/time_assignments.hpp"
+#include "analysis/setup/time_settings.hpp"
+#include "analysis/setup/variable_names.hpp"
+#include "analysis/setup/variable_setup.hpp"
 #include "database/dynamic_arrays.hpp"
 #include "database/record_access.hpp"
 #include "database/settings_arrays.hpp"
-#include "model/field_handles.hpp"
-#include "model/value_records.hpp"
+#include "model/records/field_handles.hpp"
+#include "model/records/value_records.hpp"
 
 namespace kestra::setup_accessors_tests {
 namespace {

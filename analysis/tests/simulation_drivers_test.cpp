@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/debug_output.hpp"
-#include "analysis/error_tracer.hpp"
-#include "analysis/method_drivers.hpp"
-#include "analysis/pointer_block.hpp"
-#include "analysis/random_numbers.hpp"
-#include "analysis/simulation_drivers.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/debug/debug_output.hpp"
+#include "analysis/workspace/error_tracer.hpp"
+#include "analysis/run/method_drivers.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/workspace/random_numbers.hpp"
+#include "analysis/run/simulation_drivers.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/tests/result_parts.hpp"
 

@@ -2,7 +2,7 @@
 // and read back as the result commands read them, against values worked by
 // hand from the tables: conditional values, the index of an estimated
 // probability, state records stored unchanged, deletion after a failed store.
-#include "analysis/simulation_results.hpp"
+#include "analysis/storage/simulation_results.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/result_part_writer.hpp"
+#include "analysis/storage/result_part_writer.hpp"
 #include "analysis/tests/result_tables_support.hpp"
 
 namespace kestra {

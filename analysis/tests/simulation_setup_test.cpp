@@ -7,21 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/context_flags.hpp"
-#include "analysis/initialisation.hpp"
-#include "analysis/pointer_block.hpp"
-#include "analysis/simulation_setup.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/setup/context_flags.hpp"
+#include "analysis/run/initialisation.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/setup/simulation_setup.hpp"
 #include "analysis/tests/event_model.hpp"
 #include "analysis/tests/hand_model.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "base/messages.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/events.hpp"
-#include "model/field_handles.hpp"
-#include "model/record_lookup.hpp"
+#include "model/records/field_handles.hpp"
+#include "model/records/record_lookup.hpp"
 #include "model/variables.hpp"
 
 namespace kestra {

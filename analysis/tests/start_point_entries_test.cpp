@@ -2,19 +2,19 @@
 // event; the deterministic point's setting, its words and main coordinates,
 // and its store; on a model set up through the model store, against values
 // worked out by hand.
-#include "analysis/start_point_entries.hpp"
+#include "analysis/run/start_point_entries.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "analysis/deterministic_point_setup.hpp"
-#include "analysis/pointer_block.hpp"
+#include "analysis/setup/deterministic_point_setup.hpp"
+#include "analysis/workspace/pointer_block.hpp"
 #include "analysis/tests/deterministic_model.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 
 namespace kestra {
 namespace startpointtest {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/method_drivers.hpp"
-#include "analysis/pointer_block.hpp"
-#include "analysis/start_points.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/run/method_drivers.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/run/start_points.hpp"
+#include "analysis/workspace/work_areas.hpp"
 #include "base/messages.hpp"
 #include "testsupport/message_capture.hpp"
 

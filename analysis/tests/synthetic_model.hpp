@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/pointer_block.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
 
 namespace kestra::synthetic {
 

@@ -3,20 +3,20 @@
 // process X (normal 1, 0.5) with its rate XD (normal 0, 0.2), the time T and
 // F = X + 3 T. dF/dt through X is XD (kind 9), through T it is 3 (kind 10),
 // and their combination (kind 11) is XD + 3.
-#include "analysis/time_derivative_values.hpp"
+#include "analysis/evaluation/time_derivative_values.hpp"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "analysis/context_evaluation.hpp"
-#include "analysis/pointer_block.hpp"
+#include "analysis/evaluation/context_evaluation.hpp"
+#include "analysis/workspace/pointer_block.hpp"
 #include "analysis/tests/continuous_process_model.hpp"
 #include "analysis/tests/working_model_checks.hpp"
-#include "analysis/time_derivatives.hpp"
-#include "analysis/variable_data.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/setup/time_derivatives.hpp"
+#include "analysis/setup/variable_data.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 
 namespace kestra {
 namespace tdvaltest {

@@ -8,12 +8,12 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/sequence_values.hpp"
+#include "analysis/evaluation/sequence_values.hpp"
 #include "analysis/tests/derivative_model_support.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
 #include "distributions/distribution_attributes.hpp"
-#include "model/field_handles.hpp"
+#include "model/records/field_handles.hpp"
 
 namespace kestra {
 namespace attrtest {

@@ -1,17 +1,17 @@
-#include "analysis/variable_data.hpp"
+#include "analysis/setup/variable_data.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/pointer_block.hpp"
-#include "analysis/simulation_setup.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/setup/simulation_setup.hpp"
 #include "analysis/tests/synthetic_model.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
 #include "analysis/tests/working_model_checks.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/work_areas.hpp"
 #include "model/events.hpp"
 #include "model/variable_change.hpp"
 #include "model/variables.hpp"

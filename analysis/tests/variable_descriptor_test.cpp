@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "analysis/context_flags.hpp"
-#include "analysis/parameter_setup.hpp"
-#include "analysis/pointer_block.hpp"
-#include "analysis/variable_data.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/variable_names.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/setup/context_flags.hpp"
+#include "analysis/setup/parameter_setup.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/setup/variable_data.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/setup/variable_names.hpp"
+#include "analysis/workspace/work_areas.hpp"
 #include "base/messages.hpp"
 #include "testsupport/message_capture.hpp"
 

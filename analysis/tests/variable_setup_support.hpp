@@ -10,18 +10,18 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/context_flags.hpp"
-#include "analysis/pointer_block.hpp"
-#include "analysis/variable_data.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/setup/context_flags.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/setup/variable_data.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
 #include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/correlations.hpp"
-#include "model/field_handles.hpp"
+#include "model/records/field_handles.hpp"
 #include "model/tests/model_support.hpp"
-#include "model/value_records.hpp"
+#include "model/records/value_records.hpp"
 #include "model/variables.hpp"
 
 namespace kestra::setuptest {

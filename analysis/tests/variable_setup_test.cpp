@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "analysis/generated_setup.hpp"
-#include "analysis/time_settings.hpp"
-#include "analysis/variable_setup.hpp"
+#include "analysis/setup/generated_setup.hpp"
+#include "analysis/setup/time_settings.hpp"
+#include "analysis/setup/variable_setup.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "distributions/distribution_registry.hpp"
 #include "database/settings_arrays.hpp"
 #include "model/events.hpp"
-#include "model/value_records.hpp"
+#include "model/records/value_records.hpp"
 
 namespace kestra::variable_setup_tests {
 namespace {

@@ -1,4 +1,4 @@
-#include "analysis/variable_transforms.hpp"
+#include "analysis/evaluation/variable_transforms.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "analysis/distribution_parameters.hpp"
-#include "analysis/initialisation.hpp"
-#include "analysis/sequence_values.hpp"
+#include "analysis/setup/distribution_parameters.hpp"
+#include "analysis/run/initialisation.hpp"
+#include "analysis/evaluation/sequence_values.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
 #include "analysis/tests/working_model_checks.hpp"
-#include "analysis/variable_steps.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/setup/variable_steps.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "distributions/distribution_attributes.hpp"
 #include "model/events.hpp"
-#include "model/record_lookup.hpp"
+#include "model/records/record_lookup.hpp"
 
 namespace kestra {
 namespace vztest {

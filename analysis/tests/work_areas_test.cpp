@@ -1,4 +1,4 @@
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/work_areas.hpp"
 
 #include <gtest/gtest.h>
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "analysis/context_flags.hpp"
-#include "analysis/pointer_block.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
-#include "analysis/working_model_build.hpp"
+#include "analysis/setup/context_flags.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
+#include "analysis/setup/working_model_build.hpp"
 #include "base/blank_text.hpp"
 #include "model/analysis_access.hpp"
 #include "model/variable_change.hpp"

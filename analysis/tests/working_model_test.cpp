@@ -1,6 +1,6 @@
 // The accessors of the working model on a small model laid out by hand in the
 // work areas: contexts, descriptors, events and lists, with their edge values.
-#include "analysis/working_model.hpp"
+#include "analysis/setup/working_model.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/pointer_block.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
 #include "base/messages.hpp"
 #include "testsupport/message_capture.hpp"
 

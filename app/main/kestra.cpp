@@ -6,10 +6,10 @@
 // registry, reads its command line and argument file, starts the utility
 // module (configuration file, message log, run banner), reports what it was
 // given, and stops with its units closed.
-#include "analysis/interrupt_poll.hpp"
+#include "analysis/workspace/interrupt_poll.hpp"
 #include "app/app_output.hpp"
-#include "app/function_option_reader.hpp"
-#include "app/program_version.hpp"
+#include "functions/function_option_reader.hpp"
+#include "base/program_version.hpp"
 #include "base/abort.hpp"
 #include "base/blank_text.hpp"
 #include "base/command_line.hpp"

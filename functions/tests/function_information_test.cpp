@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/function_option_reader.hpp"
+#include "functions/function_option_reader.hpp"
 #include "functions/function_information.hpp"
 #include "functions/function_queries.hpp"
 #include "functions/function_query.hpp"

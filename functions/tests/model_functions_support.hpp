@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/function_option_reader.hpp"
+#include "functions/function_option_reader.hpp"
 #include "functions/formula_evaluation.hpp"
 #include "functions/formula_records.hpp"
 #include "functions/function_queries.hpp"

@@ -14,7 +14,7 @@
 #include "functions/function_query.hpp"
 #include "functions/model_records.hpp"
 #include "functions/plugin_loader.hpp"
-#include "functions/sublibrary_loader.hpp"
+#include "model/sublibrary_loader.hpp"
 #include "functions/tests/model_functions_support.hpp"
 
 namespace kestra {

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/work_areas.hpp"
 #include "formula_support.hpp"
 #include "testsupport/message_capture.hpp"
 

@@ -18,7 +18,7 @@
 #include "functions/integration_records.hpp"
 #include "functions/model_records.hpp"
 #include "functions/response_surface.hpp"
-#include "functions/sublibrary_loader.hpp"
+#include "model/sublibrary_loader.hpp"
 #include "functions/surface_records.hpp"
 #include "functions/tests/formula_support.hpp"
 #include "functions/tests/model_functions_support.hpp"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program_version.hpp"
+#include "base/program_version.hpp"
 #include "base/app_hooks.hpp"
 #include "base/messages.hpp"
 #include "base/registry.hpp"
@@ -26,10 +26,10 @@
 #include "model/default_settings.hpp"
 #include "model/deletion.hpp"
 #include "model/events.hpp"
-#include "model/field_handles.hpp"
+#include "model/records/field_handles.hpp"
 #include "model/model_database.hpp"
 #include "model/name_lists.hpp"
-#include "model/record_lookup.hpp"
+#include "model/records/record_lookup.hpp"
 #include "model/variables.hpp"
 
 namespace {

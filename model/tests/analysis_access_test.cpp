@@ -11,8 +11,8 @@
 
 #include "distributions/distribution_attributes.hpp"
 #include "model/events.hpp"
-#include "model/field_handles.hpp"
-#include "model/record_lookup.hpp"
+#include "model/records/field_handles.hpp"
+#include "model/records/record_lookup.hpp"
 #include "model/tests/model_support.hpp"
 
 namespace kestra {

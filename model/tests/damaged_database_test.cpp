@@ -10,13 +10,13 @@
 #include "model/correlations.hpp"
 #include "model/deletion.hpp"
 #include "model/events.hpp"
-#include "model/field_handles.hpp"
+#include "model/records/field_handles.hpp"
 #include "model/name_lists.hpp"
-#include "model/record_lookup.hpp"
+#include "model/records/record_lookup.hpp"
 #include "model/starting_points.hpp"
 #include "model/tests/model_invariants.hpp"
 #include "model/tests/model_support.hpp"
-#include "model/value_records.hpp"
+#include "model/records/value_records.hpp"
 #include "model/variable_change.hpp"
 
 namespace kestra {

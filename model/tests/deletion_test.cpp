@@ -13,11 +13,11 @@
 #include "model/coordinate_names.hpp"
 #include "model/correlations.hpp"
 #include "model/events.hpp"
-#include "model/field_handles.hpp"
-#include "model/record_lookup.hpp"
+#include "model/records/field_handles.hpp"
+#include "model/records/record_lookup.hpp"
 #include "model/tests/model_invariants.hpp"
 #include "model/tests/model_support.hpp"
-#include "model/value_records.hpp"
+#include "model/records/value_records.hpp"
 
 namespace kestra {
 namespace {

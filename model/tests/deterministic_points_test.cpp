@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/number_text.hpp"
+#include "base/number_text.hpp"
 #include "distributions/distribution_registry.hpp"
-#include "model/record_lookup.hpp"
+#include "model/records/record_lookup.hpp"
 #include "model/tests/model_support.hpp"
 
 namespace kestra {

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "model/correlations.hpp"
-#include "model/field_handles.hpp"
-#include "model/record_lookup.hpp"
+#include "model/records/field_handles.hpp"
+#include "model/records/record_lookup.hpp"
 #include "model/tests/model_invariants.hpp"
 #include "model/tests/model_support.hpp"
-#include "model/value_records.hpp"
+#include "model/records/value_records.hpp"
 
 namespace kestra {
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/blank_text.hpp"
-#include "model/field_handles.hpp"
-#include "model/record_lookup.hpp"
+#include "model/records/field_handles.hpp"
+#include "model/records/record_lookup.hpp"
 #include "model/tests/model_invariants.hpp"
 #include "model/tests/model_support.hpp"
 

@@ -2,7 +2,7 @@
 // with their probabilities by mean-value FORM and over a parameter study,
 // their monotony, and the sorted simulation samples reduced to weighted
 // group means with the statistics of all samples (closed forms).
-#include "model/fitting_data.hpp"
+#include "results/fitting_data.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "database/constants.hpp"
-#include "model/field_handles.hpp"
+#include "model/records/field_handles.hpp"
 #include "model/schema.hpp"
 #include "model/tests/model_invariants.hpp"
 

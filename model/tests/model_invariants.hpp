@@ -16,7 +16,7 @@
 #include "database/constants.hpp"
 #include "database/records.hpp"
 #include "database/settings_scalar.hpp"
-#include "model/field_handles.hpp"
+#include "model/records/field_handles.hpp"
 #include "model/name_lists.hpp"
 
 namespace kestra::modeltest {

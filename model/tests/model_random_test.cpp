@@ -13,7 +13,7 @@
 #include "model/deletion.hpp"
 #include "model/events.hpp"
 #include "model/fitted_variables.hpp"
-#include "model/record_lookup.hpp"
+#include "model/records/record_lookup.hpp"
 #include "model/starting_points.hpp"
 #include "model/tests/model_invariants.hpp"
 #include "model/tests/model_support.hpp"

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/program_version.hpp"
+#include "base/program_version.hpp"
 #include "base/app_hooks.hpp"
 #include "base/blank_text.hpp"
 #include "base/command_line.hpp"
@@ -33,8 +33,8 @@
 #include "graphics/core/device_lists.hpp"
 #include "model/default_settings.hpp"
 #include "model/model_database.hpp"
-#include "model/record_lookup.hpp"
-#include "model/results.hpp"
+#include "model/records/record_lookup.hpp"
+#include "results/results.hpp"
 #include "model/variables.hpp"
 #include "functions/function_query.hpp"
 #include "functions/model_records.hpp"

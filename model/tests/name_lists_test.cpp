@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/events.hpp"
-#include "model/record_lookup.hpp"
+#include "model/records/record_lookup.hpp"
 #include "model/tests/model_support.hpp"
 
 namespace kestra {

@@ -2,14 +2,14 @@
 // settings in force for the current result in the coding of the settings
 // keys, the analysis type and method, identifiers and descriptions, the keys
 // of stored parts, and the counts of value lists.
-#include "app/result_lookup.hpp"
+#include "results/result_lookup.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/result_lists.hpp"
+#include "results/result_lists.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/tests/model_support.hpp"
 #include "model/tests/result_parts.hpp"

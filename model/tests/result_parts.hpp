@@ -13,13 +13,13 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/result_values.hpp"
-#include "app/result_lists.hpp"
+#include "results/result_values.hpp"
+#include "results/result_lists.hpp"
 #include "database/records.hpp"
 #include "database/settings_arrays.hpp"
-#include "model/field_handles.hpp"
-#include "model/record_lookup.hpp"
-#include "model/results.hpp"
+#include "model/records/field_handles.hpp"
+#include "model/records/record_lookup.hpp"
+#include "results/results.hpp"
 
 namespace kestra::modeltest {
 

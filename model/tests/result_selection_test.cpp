@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "analysis/result_values.hpp"
-#include "model/results.hpp"
+#include "results/result_values.hpp"
+#include "results/results.hpp"
 #include "model/tests/model_invariants.hpp"
 #include "model/tests/model_support.hpp"
 #include "model/tests/result_parts.hpp"
 #include "model/deletion.hpp"
-#include "model/value_records.hpp"
+#include "model/records/value_records.hpp"
 
 namespace kestra {
 namespace {

@@ -2,15 +2,15 @@
 // previous unsaved one goes), saving under a name (and the refusal of the
 // default name itself), the history read line by line, the keys of result
 // parts, and the sensitivity flags of a variable.
-#include "model/results.hpp"
+#include "results/results.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "model/field_handles.hpp"
-#include "model/record_lookup.hpp"
+#include "model/records/field_handles.hpp"
+#include "model/records/record_lookup.hpp"
 #include "model/tests/model_invariants.hpp"
 #include "model/tests/model_support.hpp"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/events.hpp"
-#include "model/record_lookup.hpp"
+#include "model/records/record_lookup.hpp"
 #include "model/tests/model_invariants.hpp"
 #include "model/tests/model_support.hpp"
 #include "model/variable_change.hpp"

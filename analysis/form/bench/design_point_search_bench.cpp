@@ -31,7 +31,7 @@
 #include "functions/formula_records.hpp"
 #include "model/default_settings.hpp"
 #include "model/events.hpp"
-#include "model/record_lookup.hpp"
+#include "model/records/record_lookup.hpp"
 #include "model/variables.hpp"
 
 namespace {

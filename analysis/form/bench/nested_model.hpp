@@ -13,17 +13,17 @@
 #include <vector>
 
 #include "analysis/bench/bench_model.hpp"
-#include "analysis/dispatcher.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "analysis/form/install.hpp"
 #include "analysis/form/search_words.hpp"
-#include "analysis/method_drivers.hpp"
+#include "analysis/run/method_drivers.hpp"
 #include "analysis/system/install.hpp"
 #include "analysis/system/probability_driver.hpp"
 #include "database/settings_scalar.hpp"
 #include "functions/formula_evaluation.hpp"
 #include "functions/formula_records.hpp"
 #include "model/events.hpp"
-#include "model/record_lookup.hpp"
+#include "model/records/record_lookup.hpp"
 #include "model/variables.hpp"
 
 namespace kestra::benchmodel {

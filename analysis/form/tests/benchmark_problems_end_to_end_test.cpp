@@ -14,8 +14,8 @@
 
 #include "analysis/system/tests/system_run_support.hpp"
 #include "analysis/tests/result_tables_support.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "app/result_lookup.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "results/result_lookup.hpp"
 
 
 namespace kestra {

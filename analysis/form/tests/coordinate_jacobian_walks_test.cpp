@@ -10,12 +10,12 @@
 #include "analysis/form/generated_transforms.hpp"
 #include "analysis/form/tests/derivative_walks_model.hpp"
 #include "analysis/form/tests/generated_model_support.hpp"
-#include "analysis/parameter_derivatives.hpp"
-#include "analysis/pointer_block.hpp"
-#include "analysis/spaces.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/derivatives/parameter_derivatives.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/evaluation/spaces.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 
 namespace kestra {
 namespace {

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/distribution_parameters.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/setup/distribution_parameters.hpp"
 #include "analysis/tests/derivative_model_support.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 
 namespace kestra::derivwalks {
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "analysis/cut_set_setup.hpp"
+#include "analysis/setup/cut_set_setup.hpp"
 #include "analysis/form/design_point_results.hpp"
 #include "analysis/form/single_event_run.hpp"
 #include "analysis/form/tests/global_event_model.hpp"
-#include "analysis/function_variables.hpp"
-#include "analysis/variable_steps.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/setup/function_variables.hpp"
+#include "analysis/setup/variable_steps.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "model/tests/model_support.hpp"
 #include "base/blank_text.hpp"
 #include "functions/function_query.hpp"

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/cut_set_setup.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/setup/cut_set_setup.hpp"
 #include "analysis/form/design_point_results.hpp"
 #include "analysis/form/search_words.hpp"
 #include "analysis/form/single_event_run.hpp"
 #include "analysis/form/tests/global_event_model.hpp"
-#include "analysis/result_identification.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
-#include "model/results.hpp"
+#include "analysis/storage/result_identification.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
+#include "results/results.hpp"
 
 namespace kestra {
 namespace {

@@ -16,25 +16,25 @@
 #include <string>
 #include <vector>
 
-#include "analysis/dispatcher.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "analysis/form/install.hpp"
 #include "analysis/form/search_words.hpp"
-#include "analysis/interrupt_poll.hpp"
-#include "analysis/method_drivers.hpp"
-#include "analysis/start_points.hpp"
+#include "analysis/workspace/interrupt_poll.hpp"
+#include "analysis/run/method_drivers.hpp"
+#include "analysis/run/start_points.hpp"
 #include "analysis/system/install.hpp"
 #include "analysis/system/probability_driver.hpp"
 #include "analysis/tests/derivative_model_support.hpp"
 #include "analysis/tests/result_tables_support.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/default_settings.hpp"
 #include "model/events.hpp"
-#include "model/field_handles.hpp"
+#include "model/records/field_handles.hpp"
 #include "database/record_access.hpp"
-#include "model/record_lookup.hpp"
+#include "model/records/record_lookup.hpp"
 
 namespace kestra {
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/finite_difference_increments.hpp"
-#include "analysis/function_variables.hpp"
+#include "analysis/derivatives/finite_difference_increments.hpp"
+#include "analysis/setup/function_variables.hpp"
 #include "analysis/tests/function_model_support.hpp"
-#include "analysis/variable_steps.hpp"
+#include "analysis/setup/variable_steps.hpp"
 
 namespace kestra {
 namespace {

@@ -11,15 +11,15 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/finite_difference_increments.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/derivatives/finite_difference_increments.hpp"
 #include "analysis/form/limit_state_constraints.hpp"
 #include "analysis/form/search_callbacks.hpp"
 #include "analysis/form/search_space_points.hpp"
 #include "analysis/form/search_words.hpp"
 #include "analysis/form/tests/generated_model_support.hpp"
 #include "analysis/form/tests/global_event_model.hpp"
-#include "analysis/interrupt_poll.hpp"
+#include "analysis/workspace/interrupt_poll.hpp"
 
 namespace kestra {
 namespace {

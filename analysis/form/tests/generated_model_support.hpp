@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/context_evaluation.hpp"
+#include "analysis/evaluation/context_evaluation.hpp"
 #include "analysis/tests/derivative_model_support.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 
 namespace kestra::gdmodel {
 

@@ -9,10 +9,10 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
+#include "analysis/workspace/analysis_options.hpp"
 #include "analysis/form/tests/generated_model_support.hpp"
-#include "analysis/interrupt_poll.hpp"
-#include "analysis/variable_descriptor.hpp"
+#include "analysis/workspace/interrupt_poll.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
 
 namespace kestra {
 namespace {

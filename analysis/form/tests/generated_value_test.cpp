@@ -12,9 +12,9 @@
 
 #include "analysis/form/install.hpp"
 #include "analysis/form/tests/generated_model_support.hpp"
-#include "analysis/generated_search.hpp"
-#include "analysis/interrupt_poll.hpp"
-#include "analysis/method_drivers.hpp"
+#include "analysis/evaluation/generated_search.hpp"
+#include "analysis/workspace/interrupt_poll.hpp"
+#include "analysis/run/method_drivers.hpp"
 
 namespace kestra {
 namespace {

@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
+#include "analysis/workspace/analysis_options.hpp"
 #include "analysis/form/search_words.hpp"
-#include "analysis/pointer_block.hpp"
+#include "analysis/workspace/pointer_block.hpp"
 #include "analysis/tests/derivative_model_support.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "model/events.hpp"
-#include "model/record_lookup.hpp"
-#include "model/results.hpp"
+#include "model/records/record_lookup.hpp"
+#include "results/results.hpp"
 #include "model/tests/model_support.hpp"
 
 namespace kestra::globalmodel {

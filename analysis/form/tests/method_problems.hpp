@@ -14,15 +14,15 @@
 #include <span>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
+#include "analysis/workspace/analysis_options.hpp"
 #include "analysis/form/kind_callbacks.hpp"
-#include "analysis/pointer_block.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/working_model.hpp"
-#include "analysis/settings_to_options.hpp"
-#include "analysis/system/system_words.hpp"
-#include "analysis/work_areas.hpp"
-#include "model/results.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/setup/working_model.hpp"
+#include "analysis/setup/settings_to_options.hpp"
+#include "analysis/workspace/system_words.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "results/results.hpp"
 #include "model/tests/model_support.hpp"
 
 #include <string>

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
+#include "analysis/workspace/analysis_options.hpp"
 #include "analysis/form/tests/method_problems.hpp"
-#include "analysis/settings_to_options.hpp"
+#include "analysis/setup/settings_to_options.hpp"
 #include "base/memory_blocks.hpp"
 
 namespace kestra {

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
+#include "analysis/workspace/analysis_options.hpp"
 #include "analysis/form/install.hpp"
 #include "analysis/form/search_box.hpp"
 #include "analysis/form/search_words.hpp"
 #include "analysis/form/tests/global_event_model.hpp"
-#include "analysis/method_drivers.hpp"
+#include "analysis/run/method_drivers.hpp"
 
 namespace kestra {
 namespace {

@@ -7,17 +7,17 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/distribution_parameters.hpp"
-#include "analysis/parameter_derivatives.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/setup/distribution_parameters.hpp"
+#include "analysis/derivatives/parameter_derivatives.hpp"
 #include "analysis/form/generated_transforms.hpp"
 #include "analysis/form/tests/derivative_walks_model.hpp"
 #include "analysis/form/tests/generated_model_support.hpp"
-#include "analysis/parameter_setup.hpp"
-#include "analysis/pointer_block.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/setup/parameter_setup.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 
 namespace kestra {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "model/results.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "results/results.hpp"
 #include "model/tests/model_support.hpp"
 
 namespace {

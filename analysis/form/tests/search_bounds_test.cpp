@@ -8,15 +8,15 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/context_flags.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/setup/context_flags.hpp"
 #include "analysis/form/search_bounds.hpp"
 #include "analysis/form/search_box.hpp"
 #include "analysis/form/tests/global_event_model.hpp"
 #include "analysis/tests/derivative_model_support.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 
 namespace kestra {
 namespace {

@@ -11,10 +11,10 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/finite_difference_increments.hpp"
+#include "analysis/derivatives/finite_difference_increments.hpp"
 #include "analysis/form/response_surface.hpp"
 #include "analysis/form/tests/global_event_model.hpp"
-#include "analysis/interrupt_poll.hpp"
+#include "analysis/workspace/interrupt_poll.hpp"
 
 namespace kestra {
 namespace {

@@ -6,12 +6,12 @@
 
 #include <vector>
 
-#include "analysis/error_tracer.hpp"
+#include "analysis/workspace/error_tracer.hpp"
 #include "analysis/form/search_start.hpp"
 #include "analysis/form/tests/global_event_model.hpp"
-#include "analysis/pointer_block.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 
 namespace kestra {
 namespace {

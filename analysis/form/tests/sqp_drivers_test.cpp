@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
+#include "analysis/workspace/analysis_options.hpp"
 #include "analysis/form/search_callbacks.hpp"
 #include "analysis/form/tests/method_problems.hpp"
-#include "analysis/settings_to_options.hpp"
-#include "analysis/system/system_words.hpp"
-#include "analysis/work_areas.hpp"
-#include "model/results.hpp"
+#include "analysis/setup/settings_to_options.hpp"
+#include "analysis/workspace/system_words.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "results/results.hpp"
 #include "model/tests/model_support.hpp"
 
 namespace kestra {

@@ -12,19 +12,19 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
+#include "analysis/workspace/analysis_options.hpp"
 #include "analysis/form/install.hpp"
 #include "analysis/form/response_surface.hpp"
 #include "analysis/form/response_surface_search.hpp"
 #include "analysis/form/rfcrc_search.hpp"
 #include "analysis/form/system_component.hpp"
-#include "analysis/method_drivers.hpp"
-#include "analysis/pointer_block.hpp"
-#include "analysis/settings_to_options.hpp"
-#include "analysis/system/system_words.hpp"
+#include "analysis/run/method_drivers.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/setup/settings_to_options.hpp"
+#include "analysis/workspace/system_words.hpp"
 #include "analysis/tests/event_model.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 
 namespace kestra {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/work_areas.hpp"
 #include "base/messages.hpp"
 #include "testsupport/message_capture.hpp"
 

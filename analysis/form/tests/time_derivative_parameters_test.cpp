@@ -6,17 +6,17 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/context_evaluation.hpp"
-#include "analysis/design_point_derivatives.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/evaluation/context_evaluation.hpp"
+#include "analysis/derivatives/design_point_derivatives.hpp"
 #include "analysis/form/install.hpp"
-#include "analysis/method_drivers.hpp"
-#include "analysis/parameter_derivatives.hpp"
+#include "analysis/run/method_drivers.hpp"
+#include "analysis/derivatives/parameter_derivatives.hpp"
 #include "analysis/tests/continuous_process_model.hpp"
 #include "analysis/tests/working_model_checks.hpp"
-#include "analysis/time_derivatives.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/setup/time_derivatives.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 
 namespace kestra {
 namespace {

@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "analysis/bench/bench_model.hpp"
-#include "analysis/dispatcher.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "analysis/form/install.hpp"
 #include "analysis/simulation/install.hpp"
 #include "analysis/system/install.hpp"

@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "analysis/bench/bench_model.hpp"
-#include "analysis/method_drivers.hpp"
-#include "analysis/random_numbers.hpp"
+#include "analysis/run/method_drivers.hpp"
+#include "analysis/workspace/random_numbers.hpp"
 #include "analysis/simulation/bench/monte_carlo_bench_run.hpp"
 #include "base/app_hooks.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/events.hpp"
-#include "model/record_lookup.hpp"
+#include "model/records/record_lookup.hpp"
 
 namespace {
 

@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/cut_set_accessors.hpp"
-#include "analysis/pointer_block.hpp"
-#include "analysis/random_numbers.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/setup/cut_set_accessors.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/workspace/random_numbers.hpp"
 #include "analysis/simulation/axis_orthogonal.hpp"
 #include "analysis/simulation/line_intervals.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
-#include "analysis/system/normal_log_probability.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/evaluation/normal_log_probability.hpp"
+#include "analysis/setup/working_model.hpp"
 
 namespace kestra {
 namespace {

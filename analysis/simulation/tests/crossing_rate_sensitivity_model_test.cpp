@@ -22,14 +22,14 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/pointer_block.hpp"
+#include "analysis/workspace/pointer_block.hpp"
 #include "analysis/simulation/crossing_rate_sensitivity.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
 #include "analysis/system/cut_set_store.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "database/settings_arrays.hpp"
-#include "model/field_handles.hpp"
+#include "model/records/field_handles.hpp"
 #include "model/variables.hpp"
 
 namespace kestra {

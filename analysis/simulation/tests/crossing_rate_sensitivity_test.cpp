@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/finite_difference_increments.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/derivatives/finite_difference_increments.hpp"
 #include "analysis/simulation/crossing_rate_sensitivity.hpp"
 #include "analysis/tests/derivative_model_support.hpp"
 

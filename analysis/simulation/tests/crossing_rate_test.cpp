@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/method_drivers.hpp"
-#include "analysis/result_identification.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/run/method_drivers.hpp"
+#include "analysis/storage/result_identification.hpp"
 #include "analysis/simulation/crossing_rate_analysis.hpp"
 #include "analysis/simulation/first_passage.hpp"
 #include "analysis/simulation/parallel_crossing_rate.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
-#include "model/field_handles.hpp"
+#include "model/records/field_handles.hpp"
 #include "model/variables.hpp"
 
 namespace kestra {

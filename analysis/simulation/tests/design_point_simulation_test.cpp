@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "analysis/method_drivers.hpp"
-#include "analysis/random_numbers.hpp"
+#include "analysis/run/method_drivers.hpp"
+#include "analysis/workspace/random_numbers.hpp"
 #include "analysis/simulation/design_point_simulation.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
 #include "database/settings_scalar.hpp"
-#include "model/field_handles.hpp"
+#include "model/records/field_handles.hpp"
 
 namespace kestra {
 namespace {

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/random_numbers.hpp"
+#include "analysis/workspace/random_numbers.hpp"
 
 namespace kestra {
 namespace {

@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/result_identification.hpp"
+#include "analysis/storage/result_identification.hpp"
 #include "analysis/simulation/directional_simulation.hpp"
 #include "analysis/tests/result_tables_support.hpp"
 

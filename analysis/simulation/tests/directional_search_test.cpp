@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/pointer_block.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/workspace/pointer_block.hpp"
 
 namespace kestra {
 namespace {

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "analysis/simulation/tests/simulation_model_support.hpp"
-#include "analysis/simulation_drivers.hpp"
-#include "analysis/working_model.hpp"
-#include "model/field_handles.hpp"
+#include "analysis/run/simulation_drivers.hpp"
+#include "analysis/setup/working_model.hpp"
+#include "model/records/field_handles.hpp"
 #include "model/variables.hpp"
 
 namespace kestra {

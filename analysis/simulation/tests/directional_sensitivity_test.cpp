@@ -19,18 +19,18 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/event_setup.hpp"
-#include "analysis/interrupt_poll.hpp"
-#include "analysis/pointer_block.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/setup/event_setup.hpp"
+#include "analysis/workspace/interrupt_poll.hpp"
+#include "analysis/workspace/pointer_block.hpp"
 #include "analysis/simulation/directional_sensitivity.hpp"
 #include "analysis/system/cut_set_linearisation_run.hpp"
 #include "analysis/tests/derivative_model_support.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "database/settings_scalar.hpp"
-#include "model/field_handles.hpp"
+#include "model/records/field_handles.hpp"
 
 namespace kestra {
 namespace {

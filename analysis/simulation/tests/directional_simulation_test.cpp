@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "analysis/pointer_block.hpp"
+#include "analysis/workspace/pointer_block.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/tests/model_support.hpp"
-#include "analysis/interrupt_poll.hpp"
+#include "analysis/workspace/interrupt_poll.hpp"
 
 namespace kestra {
 namespace {

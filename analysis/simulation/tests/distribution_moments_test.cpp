@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/result_identification.hpp"
-#include "analysis/random_numbers.hpp"
+#include "analysis/storage/result_identification.hpp"
+#include "analysis/workspace/random_numbers.hpp"
 #include "analysis/simulation/distribution_moments.hpp"
 #include "analysis/simulation/distribution_simulation.hpp"
 #include "analysis/simulation/tests/distribution_moments_fixture.hpp"

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "analysis/method_drivers.hpp"
+#include "analysis/run/method_drivers.hpp"
 #include "analysis/simulation/distribution_simulation.hpp"
 #include "analysis/simulation/tests/distribution_variable_moments_fixture.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/work_areas.hpp"
 #include "database/settings_scalar.hpp"
-#include "model/field_handles.hpp"
+#include "model/records/field_handles.hpp"
 #include "model/variable_change.hpp"
 
 namespace kestra {

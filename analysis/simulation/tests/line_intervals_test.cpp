@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
+#include "analysis/workspace/analysis_options.hpp"
 #include "analysis/simulation/line_intervals.hpp"
 #include "base/messages.hpp"
 #include "testsupport/message_capture.hpp"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/method_drivers.hpp"
+#include "analysis/run/method_drivers.hpp"
 #include "analysis/simulation/mean_value_form.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/work_areas.hpp"
 #include "database/settings_scalar.hpp"
 
 namespace kestra {

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "analysis/method_drivers.hpp"
-#include "analysis/random_numbers.hpp"
+#include "analysis/run/method_drivers.hpp"
+#include "analysis/workspace/random_numbers.hpp"
 #include "analysis/simulation/monte_carlo_probability.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "database/settings_scalar.hpp"
-#include "model/field_handles.hpp"
+#include "model/records/field_handles.hpp"
 
 namespace kestra {
 namespace {

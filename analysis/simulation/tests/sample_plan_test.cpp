@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "analysis/event_values.hpp"
-#include "analysis/interrupt_poll.hpp"
+#include "analysis/evaluation/event_values.hpp"
+#include "analysis/workspace/interrupt_poll.hpp"
 #include "analysis/simulation/sample_plan.hpp"
 #include "analysis/simulation/tests/resistance_load_fixture.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 
 namespace kestra {
 namespace {

@@ -14,17 +14,17 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/dispatcher.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "analysis/form/install.hpp"
-#include "analysis/method_drivers.hpp"
+#include "analysis/run/method_drivers.hpp"
 #include "analysis/simulation/install.hpp"
 #include "analysis/system/install.hpp"
 #include "analysis/system/probability_driver.hpp"
 #include "analysis/tests/derivative_model_support.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/events.hpp"
-#include "model/record_lookup.hpp"
-#include "model/results.hpp"
+#include "model/records/record_lookup.hpp"
+#include "results/results.hpp"
 
 namespace kestra::simtest {
 

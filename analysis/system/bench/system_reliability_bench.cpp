@@ -17,18 +17,18 @@
 #include <vector>
 
 #include "analysis/bench/bench_model.hpp"
-#include "analysis/dispatcher.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "analysis/form/install.hpp"
-#include "analysis/pointer_block.hpp"
+#include "analysis/workspace/pointer_block.hpp"
 #include "analysis/system/install.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 #include "base/app_hooks.hpp"
 #include "database/settings_scalar.hpp"
 #include "functions/function_query.hpp"
-#include "functions/sublibrary_loader.hpp"
+#include "model/sublibrary_loader.hpp"
 #include "model/events.hpp"
-#include "model/record_lookup.hpp"
+#include "model/records/record_lookup.hpp"
 #include "model/variables.hpp"
 
 namespace {

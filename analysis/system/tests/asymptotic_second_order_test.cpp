@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/numeric_limits.hpp"
-#include "analysis/settings_to_options.hpp"
+#include "analysis/workspace/numeric_limits.hpp"
+#include "analysis/setup/settings_to_options.hpp"
 #include "analysis/system/tests/second_order_fixtures.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/work_areas.hpp"
 #include "base/messages.hpp"
 #include "testsupport/message_capture.hpp"
 

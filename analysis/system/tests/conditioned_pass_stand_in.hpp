@@ -8,9 +8,9 @@
 #include <span>
 #include <vector>
 
-#include "analysis/system/linearisation_table.hpp"
-#include "analysis/system/normal_log_probability.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/linearisation_table.hpp"
+#include "analysis/evaluation/normal_log_probability.hpp"
+#include "analysis/workspace/work_areas.hpp"
 
 namespace mvnstandin {
 

@@ -10,14 +10,14 @@
 #include <span>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/event_setup.hpp"
-#include "analysis/pointer_block.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/setup/event_setup.hpp"
+#include "analysis/workspace/pointer_block.hpp"
 #include "analysis/system/constraint_derivatives.hpp"
 #include "analysis/tests/derivative_model_support.hpp"
-#include "analysis/variable_descriptor.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 
 namespace kestra {
 namespace {

@@ -6,11 +6,11 @@
 
 #include <vector>
 
-#include "analysis/cut_set_linearisation.hpp"
-#include "analysis/error_tracer.hpp"
-#include "analysis/pointer_block.hpp"
+#include "analysis/derivatives/cut_set_linearisation.hpp"
+#include "analysis/workspace/error_tracer.hpp"
+#include "analysis/workspace/pointer_block.hpp"
 #include "analysis/system/cut_set_sensitivity.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/work_areas.hpp"
 #include "base/messages.hpp"
 
 namespace kestra {

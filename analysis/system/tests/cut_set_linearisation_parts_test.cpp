@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/numeric_limits.hpp"
-#include "analysis/pointer_block.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/workspace/numeric_limits.hpp"
+#include "analysis/workspace/pointer_block.hpp"
 #include "analysis/system/cut_set_linearisation_run.hpp"
 #include "analysis/system/cut_set_store.hpp"
 #include "analysis/system/intersection_linearisation.hpp"

@@ -12,13 +12,13 @@
 #include <numbers>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/numeric_limits.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/workspace/numeric_limits.hpp"
 #include "analysis/system/multinormal.hpp"
 #include "analysis/system/tests/bivariate_normal_reference.hpp"
 #include "analysis/system/tests/conditioned_pass_stand_in.hpp"
 #include "analysis/system/constraint_weights.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/work_areas.hpp"
 
 namespace {
 namespace cssenstest {

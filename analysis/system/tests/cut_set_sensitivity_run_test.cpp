@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/cut_set_accessors.hpp"
-#include "analysis/error_tracer.hpp"
-#include "analysis/pointer_block.hpp"
+#include "analysis/setup/cut_set_accessors.hpp"
+#include "analysis/workspace/error_tracer.hpp"
+#include "analysis/workspace/pointer_block.hpp"
 #include "analysis/system/cut_set_sensitivity.hpp"
 #include "analysis/system/cut_set_store.hpp"
 #include "analysis/system/tests/system_run_support.hpp"

@@ -10,8 +10,8 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/numeric_limits.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/numeric_limits.hpp"
+#include "analysis/workspace/work_areas.hpp"
 
 namespace {
 namespace dpstest {

@@ -11,10 +11,10 @@
 #include <string>
 #include <utility>
 
-#include "analysis/context_flags.hpp"
-#include "analysis/pointer_block.hpp"
+#include "analysis/setup/context_flags.hpp"
+#include "analysis/workspace/pointer_block.hpp"
 #include "analysis/system/tests/system_run_support.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/setup/working_model.hpp"
 
 namespace kestra {
 namespace {

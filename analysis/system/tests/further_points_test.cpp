@@ -12,7 +12,7 @@
 #include <functional>
 #include <span>
 
-#include "analysis/cut_set_accessors.hpp"
+#include "analysis/setup/cut_set_accessors.hpp"
 #include "analysis/system/cut_set_linearisation_run.hpp"
 #include "analysis/system/tests/bivariate_normal_reference.hpp"
 #include "analysis/system/tests/system_run_support.hpp"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/numeric_limits.hpp"
+#include "analysis/workspace/numeric_limits.hpp"
 #include "analysis/system/cut_set_sensitivity.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/work_areas.hpp"
 #include "base/messages.hpp"
 #include "testsupport/message_capture.hpp"
 

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/numeric_limits.hpp"
-#include "analysis/settings_to_options.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/workspace/numeric_limits.hpp"
+#include "analysis/setup/settings_to_options.hpp"
 #include "analysis/system/asymptotic_second_order.hpp"
-#include "analysis/system/orthonormal_basis.hpp"
+#include "analysis/derivatives/orthonormal_basis.hpp"
 #include "analysis/system/tests/second_order_fixtures.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/work_areas.hpp"
 #include "base/messages.hpp"
 #include "testsupport/message_capture.hpp"
 

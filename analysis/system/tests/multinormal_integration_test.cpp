@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/numeric_limits.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/workspace/numeric_limits.hpp"
 #include "analysis/system/multinormal.hpp"
-#include "analysis/system/normal_log_probability.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/evaluation/normal_log_probability.hpp"
+#include "analysis/workspace/work_areas.hpp"
 
 namespace {
 namespace mvnintegrationtest {

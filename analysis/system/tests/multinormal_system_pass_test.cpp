@@ -13,7 +13,7 @@
 #include <functional>
 #include <vector>
 
-#include "analysis/settings_to_options.hpp"
+#include "analysis/setup/settings_to_options.hpp"
 #include "analysis/system/cut_set_linearisation_run.hpp"
 #include "analysis/system/multinormal.hpp"
 #include "analysis/system/tests/bivariate_normal_reference.hpp"

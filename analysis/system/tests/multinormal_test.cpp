@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/numeric_limits.hpp"
-#include "analysis/settings_to_options.hpp"
-#include "analysis/system/linearisation_table.hpp"
-#include "analysis/system/normal_log_probability.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/workspace/numeric_limits.hpp"
+#include "analysis/setup/settings_to_options.hpp"
+#include "analysis/workspace/linearisation_table.hpp"
+#include "analysis/evaluation/normal_log_probability.hpp"
 #include "analysis/system/union_bounds.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/work_areas.hpp"
 #include "base/messages.hpp"
 #include "conditioned_pass_stand_in.hpp"
 #include "testsupport/message_capture.hpp"

@@ -2,13 +2,13 @@
 // gen_normal_log_probability.py): the accurate function and the polynomial
 // approximation evaluated exactly, the approximation's density, the fractile
 // from a log-probability, and the saturation at the limits of the doubles.
-#include "analysis/system/normal_log_probability.hpp"
+#include "analysis/evaluation/normal_log_probability.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "analysis/numeric_limits.hpp"
+#include "analysis/workspace/numeric_limits.hpp"
 #include "analysis/system/tests/normal_log_probability_fixtures.hpp"
 
 namespace kestra {

@@ -1,14 +1,14 @@
 // Orthonormal bases adapted to constraint gradients and the underflow-safe
 // norm, against the defining properties (orthonormality, span of the first K
 // columns) and the completion rule worked by hand.
-#include "analysis/system/orthonormal_basis.hpp"
+#include "analysis/derivatives/orthonormal_basis.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "analysis/numeric_limits.hpp"
+#include "analysis/workspace/numeric_limits.hpp"
 
 namespace {
 namespace orthotest {

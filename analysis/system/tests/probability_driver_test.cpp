@@ -7,13 +7,13 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/numeric_limits.hpp"
-#include "analysis/result_identification.hpp"
+#include "analysis/workspace/numeric_limits.hpp"
+#include "analysis/storage/result_identification.hpp"
 #include "analysis/system/probability_driver.hpp"
-#include "analysis/system/single_event_sensitivity.hpp"
+#include "analysis/form/single_event_sensitivity.hpp"
 #include "analysis/tests/derivative_model_support.hpp"
-#include "analysis/work_areas.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
 
 namespace kestra {
 namespace {

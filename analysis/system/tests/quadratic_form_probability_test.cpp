@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/numeric_limits.hpp"
+#include "analysis/workspace/numeric_limits.hpp"
 #include "analysis/system/tests/second_order_fixtures.hpp"
-#include "analysis/work_areas.hpp"
+#include "analysis/workspace/work_areas.hpp"
 #include "base/messages.hpp"
 
 namespace {

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_options.hpp"
-#include "analysis/result_identification.hpp"
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/storage/result_identification.hpp"
 #include "analysis/system/intersection_linearisation.hpp"
-#include "analysis/cut_set_accessors.hpp"
+#include "analysis/setup/cut_set_accessors.hpp"
 #include "analysis/system/tests/system_run_support.hpp"
-#include "app/result_lookup.hpp"
+#include "results/result_lookup.hpp"
 #include "model/variables.hpp"
 #include "base/blank_text.hpp"
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "analysis/pointer_block.hpp"
+#include "analysis/workspace/pointer_block.hpp"
 #include "analysis/system/probability_driver.hpp"
 #include "analysis/system/tests/bivariate_normal_reference.hpp"
 #include "analysis/system/tests/system_run_support.hpp"
-#include "analysis/working_model.hpp"
+#include "analysis/setup/working_model.hpp"
 
 namespace kestra {
 namespace {

@@ -1,0 +1,44 @@
+// Derivatives of a function variable's value with respect to some of its
+// arguments, for the parameter derivatives of the variables: formulas by
+// forward differences (SFGRAD), integrals by the Leibniz rule with forward
+// differences inside the integral (IFGRAD), response surfaces analytically
+// (RSGRAD), library functions analytically through the library's "DFUNC"
+// answer or by forward differences, as its "FUNCGRAD" answer says (GRADX1).
+// The caller gives the values at the unperturbed point (F0) and one increment
+// per requested argument (analysis/derivatives/finite_difference_increments.hpp).
+//
+// Common arguments: N the function variable; X its argument values (NA =
+// X's size); LC the wanted coordinates (library functions; the other kinds
+// have coordinate 1); LREQ the argument numbers to differentiate by (1-based);
+// DX one increment per requested argument (DX(i) belongs to LREQ(i)); F0 one
+// value per wanted coordinate. G(j + NC·(i - 1)) (1-based) receives the
+// derivative of coordinate LC(j) by argument LREQ(i), the layout of the
+// library's "DFUNC" answer; the one-coordinate kinds write G(i).
+//
+// An increment that is 0 or no finite number is never divided by: the
+// differencing members refuse it with a message and status 1 before they
+// evaluate anything.
+//
+// Status: 0 success, 1 failed evaluation (reported), 2 work space exhausted
+// (the allocator reports; G not written). Library functions keep the
+// derivatives already computed for earlier arguments when a later one fails.
+#pragma once
+
+#include <span>
+
+namespace kestra {
+
+// Dispatches on N's sublibrary code: -999 SFGRAD, -998 IFGRAD, -997 RSGRAD,
+// any other GRADX1.
+void FNGRAD(int n, std::span<const double> x, std::span<const int> lc, std::span<const int> lreq,
+            std::span<const double> dx, std::span<const double> f0, std::span<double> g, int& status);
+void SFGRAD(int n, std::span<const double> x, std::span<const int> lreq, std::span<const double> dx,
+            std::span<const double> f0, std::span<double> g, int& status);
+void IFGRAD(int n, std::span<const double> x, std::span<const int> lreq, std::span<const double> dx,
+            std::span<const double> f0, std::span<double> g, int& status);
+void RSGRAD(int n, std::span<const double> x, std::span<const int> lreq, std::span<const double> f0,
+            std::span<double> g, int& status);
+void GRADX1(int n, std::span<const double> x, std::span<const int> lc, std::span<const int> lreq,
+            std::span<const double> dx, std::span<const double> f0, std::span<double> g, int& status);
+
+}  // namespace kestra

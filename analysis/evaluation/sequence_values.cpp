@@ -1,0 +1,12 @@
+#include "analysis/evaluation/sequence_values.hpp"
+
+#include "analysis/evaluation/context_evaluation.hpp"
+
+namespace kestra {
+
+void VAVZSQ(int mode, std::span<const int> sequence, std::span<const int> flags, std::span<double> v,
+            std::span<double> z, int& status) {
+  walkSequence(SequenceWalker::Main, mode, sequence, flags, {}, 0, v, z, status, 0);
+}
+
+}  // namespace kestra

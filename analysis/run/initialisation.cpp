@@ -1,0 +1,222 @@
+#include "analysis/run/initialisation.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/setup/context_flags.hpp"
+#include "analysis/setup/cut_set_setup.hpp"
+#include "analysis/setup/deterministic_point_setup.hpp"
+#include "analysis/workspace/error_tracer.hpp"
+#include "analysis/workspace/numeric_limits.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/storage/pointer_block_save.hpp"
+#include "analysis/evaluation/sequence_values.hpp"
+#include "analysis/setup/settings_to_options.hpp"
+#include "analysis/setup/simulation_setup.hpp"
+#include "analysis/evaluation/spaces.hpp"
+#include "analysis/setup/variable_data.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
+#include "base/blank_text.hpp"
+#include "base/messages.hpp"
+
+namespace kestra {
+
+namespace {
+
+using InitialisationStep = void (*)(int&);
+
+// Runs the steps in order until one reports a positive status.
+bool runSteps(std::initializer_list<InitialisationStep> steps, int& status) {
+  for (InitialisationStep s : steps) {
+    s(status);
+    if (status > 0) return false;
+  }
+  return true;
+}
+
+void zpfdstAll(int& status) { ZPFDST("ALL", status); }
+void zpfdstGds(int& status) { ZPFDST("GDS", status); }
+
+}  // namespace
+
+void DRINIT(std::string_view keyword, int objectRecord, int objectKind, int& status) {
+  const std::string_view key = trimBlanks(keyword);
+  status = 0;
+  const bool continuing = key == "CONTINUE";
+  STWKCP();
+  WkResetUse();
+  ERRINI();
+  MCHINI();
+  DBVARI("INITIALIZE", 0, 0);
+  if (continuing) {
+    int r = 0;
+    DRPBLK("TO COMP", r);
+    if (r != 0) {
+      status = -r;
+      return;
+    }
+  }
+  if (key != "DEPEND" && key != "XTFU") DROPTS(continuing, key);
+  if (continuing) {
+    DRVAFC(true, status);
+    return;
+  }
+  if (key.substr(0, 4) == "DET ") return;
+  // A new working model: nothing of the previous run's tables is valid.
+  AnptrbReset();
+  Gdstab() = GDSTAB{};
+  CtxflgReset();
+  RunFlagsReset();
+  STPRCS(key);
+  STPROC("TIM", 0);
+  if (objectKind >= 1) {
+    STKNDN("DS", 0);
+    DREVTS(objectRecord, objectKind, status);
+    if (status > 0) return;
+  } else {
+    STKNDN("DS", objectRecord);
+    DRNOEV();
+  }
+  DRMODL(status);
+  if (status > 0) return;
+  if (key != "DPDIST") {
+    DREVNM(status);
+    if (status > 0) return;
+  }
+  if (!runSteps({DRSYSN, DRCRPI, DRZSPA, ZINIT, DRVSPA, VINIT}, status)) return;
+  if (key == "DPDIST") {
+    DRDPRS(status);
+    if (status > 0) return;
+  }
+  int m = 0;
+  if (key == "PROB" || key == "CPPROB" || key == "CPCRORAT") {
+    DRIMPG(status);
+    if (status > 0) return;
+    m = GTIOPT("CALMTD");
+    if (m == 1 || m == 2 || m == 4 || m == 5) {
+      if (!runSteps({DRCTAB, DRSPSQ, DRSEIN, zpfdstAll, GBINI, SYSINI, GDSINI, XFBSKP}, status)) return;
+      if (GTPRCS("CPR")) {
+        PMBSKP(status);
+        if (status > 0) return;
+      } else {
+        STCTST("STAC", 0, {}, 0);
+      }
+    } else if (!runSteps({zpfdstGds, GDSINI}, status)) {
+      return;
+    }
+  } else if (!runSteps({zpfdstGds, GDSINI}, status)) {
+    return;
+  }
+  if (key == "DETERM" && !runSteps({DRSPSQ, DRDTPT, DRDTSP}, status)) return;
+  if (!runSteps({DRDPSI, DRMCSI, DRSTSI, INFSCA}, status)) return;
+  if (key == "DPDIST") {
+    DRDPNS(status);
+    if (status > 0) return;
+  }
+  if (key != "XTFU") {
+    DRMDCK(status);
+    if (status > 0) return;
+  }
+  if (m >= 3 && m <= 8 && Anptrb().NCTXGB >= 1) {
+    MSGPUT("Sorry: Only the FORM method is");
+    MSGADDTXT(1, "available for the outer loop in a");
+    MSGADDTXT(1, "nested reliability analysis");
+    MSGUSE(102);
+    status = 1;
+  }
+}
+
+void DRXFTU(std::string_view keyword, std::span<const int> records, std::span<const int> coordinates,
+            std::span<double> x, std::span<double> u, std::span<int> codes, int& status) {
+  int imark = 0;
+  int rmark = 0;
+  GTFRIV(imark);
+  GTFRRV(rmark);
+  status = 0;
+  const bool xtou = trimBlanks(keyword) == "XTOU";
+  const int n = static_cast<int>(std::min({records.size(), coordinates.size(), codes.size()}));
+  const int k = GTCXNR(2, 0);
+  const int nv = GTCXNV(2, 0);
+  const int nz = GTCXNZ(2, 0);
+  auto release = [&] {
+    STFRIV(imark, "DRXFTU END");
+    STFRRV(rmark, "DRXFTU END");
+  };
+  // Blocks of no elements are not asked for: a context without V coordinates
+  // has an empty V vector.
+  int pz = 0, pv = 0, plist = 0, pflags = 0;
+  if ((nz > 0 && !RVEC(nz, pz, "DRXFTU 1")) || (nv > 0 && !RVEC(nv, pv, "DRXFTU 2")) ||
+      (std::max(n, k) > 0 && !IVEC(std::max(n, k), plist, "DRXFTU 3"))) {
+    status = 2;
+    return release();
+  }
+  std::span<double> zv = nz > 0 ? RWS(pz, nz) : std::span<double>{};
+  std::span<double> vv = nv > 0 ? RWS(pv, nv) : std::span<double>{};
+  std::ranges::fill(vv, 0.0);
+  if (nz > 0) std::ranges::copy(RWS(GTCXZO(2, 0), nz), zv.begin());
+  std::span<int> flags;
+  if (xtou && nz > 0) {
+    if (!IVEC(nz, pflags, "DRXFTU 4")) {
+      status = 2;
+      return release();
+    }
+    flags = IWS(pflags, nz);
+    std::ranges::fill(flags, 1);
+  }
+  for (int i = 0; i < n; ++i) {
+    const std::size_t ui = static_cast<std::size_t>(i);
+    const int var = FNVREC(2, 0, records[ui]);
+    if (var == 0) {
+      codes[ui] = 1;
+      status = 3;
+      continue;
+    }
+    const int dim = GTVDIM(var);
+    const int c = coordinates[ui];
+    if (c < 1 || c > dim) {
+      codes[ui] = -dim;
+      status = 3;
+      continue;
+    }
+    codes[ui] = 0;
+    IW(plist + i) = var;
+    if (xtou) {
+      const int zi = GTVZIX(var, c);
+      if (zi >= 1 && zi <= nz && ui < x.size()) {
+        zv[static_cast<std::size_t>(zi - 1)] = x[ui];
+        flags[static_cast<std::size_t>(zi - 1)] = 2;
+      }
+    } else {
+      const int vi = GTVVIX(var, c);
+      if (vi >= 1 && vi <= nv && ui < u.size()) vv[static_cast<std::size_t>(vi - 1)] = u[ui];
+    }
+  }
+  if (status == 0) {
+    const int seq = GTCXSQ(2, 0);
+    std::span<const int> sequence = k > 0 && seq > 0 ? IWS(seq, k) : std::span<int>{};
+    static constexpr int kFromV[1] = {1};
+    VAVZSQ(xtou ? 21 : 1, sequence, xtou ? std::span<const int>(flags) : std::span<const int>(kFromV), vv, zv,
+           status);
+  }
+  if (status == 0) {
+    for (int i = 0; i < n; ++i) {
+      const std::size_t ui = static_cast<std::size_t>(i);
+      const int var = IW(plist + i);
+      const int c = coordinates[ui];
+      if (xtou) {
+        // A coordinate without a V index (a constant, a function) has no
+        // standard normal value.
+        const int vi = GTVTYP(var) == 2 || GTVTYP(var) == 3 || GTVTYP(var) == 15 ? GTVVIX(var, c) : 0;
+        if (ui < u.size()) u[ui] = vi >= 1 && vi <= nv ? vv[static_cast<std::size_t>(vi - 1)] : 0.0;
+      } else {
+        const int zi = GTVZIX(var, c);
+        if (ui < x.size() && zi >= 1 && zi <= nz) x[ui] = zv[static_cast<std::size_t>(zi - 1)];
+      }
+    }
+  }
+  release();
+}
+
+}  // namespace kestra

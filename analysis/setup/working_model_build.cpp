@@ -1,0 +1,415 @@
+#include "analysis/setup/working_model_build.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "analysis/setup/event_variables.hpp"
+#include "analysis/setup/function_tables.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/setup/context_flags.hpp"
+#include "analysis/setup/correlation_groups.hpp"
+#include "analysis/setup/generated_setup.hpp"
+#include "analysis/setup/level_order.hpp"
+#include "analysis/setup/process_levels.hpp"
+#include "analysis/setup/time_derivatives.hpp"
+#include "analysis/setup/variable_names.hpp"
+#include "analysis/setup/variable_setup.hpp"
+#include "analysis/setup/variable_data.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
+#include "base/messages.hpp"
+
+namespace kestra {
+
+namespace {
+
+int level(int v) { return VDW(v, VARDSC::RANK); }
+
+// Calls F(r) for every variable r of slot j that an input value of V refers to.
+template <typename F>
+void forReferences(int v, int j, F&& f) {
+  int w = 0;
+  if (!GTVHCN(v, w)) return;
+  const int nin = GTVNIN(v);
+  for (int q = 1; q <= nin; ++q) {
+    int r = 0;
+    int coord = 0;
+    if (!GTVPRF(v, q, r, coord) || r <= 0) continue;
+    if (GTVLEV(r) != j) continue;
+    f(r);
+  }
+}
+
+// True when every variable of the time-derivative list of V under the count
+// and pointer keys is placed below level L.
+bool derivativeListPlaced(int v, const char* nkey, const char* pkey, int L) {
+  const int n = GTVZDT(nkey, v);
+  const int p = GTVZDT(pkey, v);
+  for (int i = 0; i < n; ++i) {
+    const int r = IW(p + i);
+    if (r <= 0) continue;
+    const int lr = level(r);
+    if (lr < 1 || lr >= L) return false;
+  }
+  return true;
+}
+
+bool canPlace(int v, int j, int L, bool continuous) {
+  bool ok = true;
+  forReferences(v, j, [&](int r) {
+    const int lr = level(r);
+    if (lr < 1 || lr >= L) ok = false;
+  });
+  if (!ok) return false;
+  if (!continuous) return true;
+  const int kind = GTVTYP(v);
+  if (j == 2) {
+    if (kind == 9 && !derivativeListPlaced(v, "NSQZDT", "PSQZDT", L)) return false;
+    if (kind == 10 && !derivativeListPlaced(v, "NSQGDT", "PSQGDT", L)) return false;
+    if (kind == 14 && !derivativeListPlaced(v, "NSQZTT", "PSQZTT", L)) return false;
+  }
+  if (kind == 6) {
+    // Placed in this pass counts: the start and duration are constants.
+    const int sta = GTPROC("STA");
+    if (sta > 0 && level(sta) <= 0) return false;
+    const int dur = GTPROC("DUR");
+    if (dur > 0 && level(dur) <= 0) return false;
+  }
+  return true;
+}
+
+// A list of COUNT + 1 words and a zeroed mark vector over a context of COUNT
+// variables.
+bool takeListAndMarks(int count, std::string_view listLabel, std::string_view markLabel, int& plist,
+                      int& pmark) {
+  if (!IVEC(count + 1, plist, listLabel) || !IVEC(count, pmark, markLabel)) return false;
+  std::ranges::fill(IWS(pmark, count), 0);
+  return true;
+}
+
+// Appends to the list at PLIST, from entry N on, the marked variables of
+// FIRST .. LAST on levels LO .. HI, level by level and within a level by
+// number; the new length.
+int collectMarked(int first, int last, int lo, int hi, int pmark, int plist, int n) {
+  for (int L = lo; L <= hi; ++L)
+    for (int u = first; u <= last; ++u)
+      if (level(u) == L && IW(pmark + u - first) != 0) IW(plist + n++) = u;
+  return n;
+}
+
+}  // namespace
+
+int ContextSlotCount() { return 3 + GTNGDS(); }
+
+void ContextSlotCode(int j, int& c, int& n) {
+  c = j <= 3 ? j : 4;
+  n = j <= 3 ? 0 : j - 3;
+}
+
+void ContextSlotRange(int j, int& first, int& last, int& count) {
+  int c = 0;
+  int n = 0;
+  ContextSlotCode(j, c, n);
+  GTCXVR(c, n, first, last, count);
+}
+
+void DRCRVA(int& status) {
+  status = 0;
+  const bool continuous = GTPRCS("CPR");
+  const bool discrete = GTPRCS("DPR");
+  const std::string keyword = GTRUNK();
+  const bool determ = keyword == "DETERM";
+  int ngd = 0;
+  DRREVA(ngd, status);
+  if (status > 0) return;
+  DRVANM("USER", status);
+  if (status > 0) return;
+  DRCOSE(status);
+  if (status > 0) return;
+  if (continuous) {
+    DRTDSE(status);
+    if (status > 0) return;
+    const bool timeInvariant = DRCRVT(status);
+    if (status > 0) return;
+    if (timeInvariant) {
+      DRCRWC(status);
+      if (status > 0) return;
+      DRTMGL(status);
+      if (status > 0) return;
+    }
+  } else {
+    DRCOND(status);
+    if (status > 0) return;
+  }
+  DRCRSL(status);
+  if (status > 0) return;
+  DRCRGR(status);
+  if (status > 0) return;
+  // A deterministic or distribution run without events analyses a variable:
+  // it becomes the selected variable, whose value the system function then
+  // returns as the analysed quantity.
+  if (discrete || ((determ || keyword == "DIST") && GTNSEV() <= 0)) {
+    DRDPCX(0, status);
+    if (status > 0) return;
+  }
+  DRREFU(status);
+  if (status > 0) return;
+  DRVANM("KESTRA", status);
+}
+
+void DRCRVC(int& status) {
+  ANPTRB& pb = Anptrb();
+  status = 0;
+  for (int v = 1; v <= pb.NVAR; ++v) VDW(v, VARDSC::RANK) = 0;
+  const int slots = ContextSlotCount();
+  if (!IVEC(slots, pb.PMAXLE, "DRCRVC 1")) {
+    pb.PMAXLE = 0;
+    status = 2;
+    return;
+  }
+  std::ranges::fill(IWS(pb.PMAXLE, slots), 0);
+  const bool continuous = GTPRCS("CPR");
+  for (int j = 1; j <= slots; ++j) {
+    int first = 0, last = 0, count = 0;
+    ContextSlotRange(j, first, last, count);
+    if (count <= 0) continue;
+    int placed = 0;
+    int L = 0;
+    while (placed < count) {
+      ++L;
+      int now = 0;
+      for (int v = first; v <= last; ++v) {
+        if (level(v) != 0 || !canPlace(v, j, L, continuous)) continue;
+        VDW(v, VARDSC::RANK) = L;
+        ++now;
+      }
+      if (now == 0) {
+        MSGPUT("It is not possible to set up a calculation sequence");
+        MSGADDTXT(1, "for the random variables. Two or more variables");
+        MSGADDTXT(1, "depend on each other.");
+        MSGUSE(-1);
+        status = 1;
+        return;
+      }
+      placed += now;
+    }
+    IW(pb.PMAXLE + j - 1) = L;
+  }
+}
+
+void DRVASQ(int& status) {
+  ANPTRB& pb = Anptrb();
+  status = 0;
+  int mark = 0;
+  GTFRIV(mark);
+  const int slots = ContextSlotCount();
+  if (!IVEC(slots, pb.PCSEQU, "DRVASQ 1")) {
+    pb.PCSEQU = 0;
+    status = 2;
+    return;
+  }
+  std::ranges::fill(IWS(pb.PCSEQU, slots), 0);
+  for (int j = 1; j <= slots; ++j) {
+    int first = 0, last = 0, count = 0;
+    ContextSlotRange(j, first, last, count);
+    if (count <= 0) continue;
+    int p = 0;
+    if (!IVEC(count, p, "DRVASQ 2")) {
+      pb.PCSEQU = 0;
+      status = 2;
+      STFRIV(mark, "DRVASQ END1");
+      return;
+    }
+    IW(pb.PCSEQU + j - 1) = p;
+    int k = 0;
+    const int levels = IW(pb.PMAXLE + j - 1);
+    for (int L = 1; L <= levels; ++L)
+      for (int v = first; v <= last; ++v)
+        if (level(v) == L) IW(p + k++) = v;
+    if (j == 2) {
+      // The system context's sequence holds the context's variables, not all
+      // NVAR of the model: its count is the context's.
+      pb.NVASQT = count;
+      pb.PVASQT = p;
+    }
+  }
+}
+
+void DRPRED(int& status) {
+  status = 0;
+  int mark = 0;
+  GTFRIV(mark);
+  const int slots = ContextSlotCount();
+  for (int j = 1; j <= slots; ++j) {
+    int first = 0, last = 0, count = 0;
+    ContextSlotRange(j, first, last, count);
+    for (int v = first; v <= last && count > 0; ++v) {
+      int plist = 0;
+      int pmark = 0;
+      if (!takeListAndMarks(count, "DRPRED 1", "DRPRED 2", plist, pmark)) {
+        status = 2;
+        STFRIV(mark, "DRPRED END1");
+        return;
+      }
+      auto mk = [&](int r) -> int& { return IW(pmark + r - first); };
+      mk(v) = 1;
+      for (int k = level(v); k >= 1; --k) {
+        for (int u = first; u <= last; ++u) {
+          if (mk(u) != 1) continue;
+          mk(u) = -1;
+          forReferences(u, j, [&](int r) {
+            if (r >= first && r <= last && mk(r) != -1) mk(r) = 1;
+          });
+        }
+      }
+      const int n = collectMarked(first, last, 1, level(v), pmark, plist, 0);
+      VDW(v, VARDSC::NPRED) = n - 1;
+      VDW(v, VARDSC::PPRED) = plist;
+      STFRIV(plist + n, "DRPRED 3");
+    }
+  }
+}
+
+void DRPOSD(int& status) {
+  ANPTRB& pb = Anptrb();
+  status = 0;
+  int mark = 0;
+  GTFRIV(mark);
+  const int slots = ContextSlotCount();
+  for (int j = 1; j <= slots; ++j) {
+    int first = 0, last = 0, count = 0;
+    ContextSlotRange(j, first, last, count);
+    const int levels = count > 0 ? IW(pb.PMAXLE + j - 1) : 0;
+    for (int v = first; v <= last && count > 0; ++v) {
+      int plist = 0;
+      int pmark = 0;
+      if (!takeListAndMarks(count, "DRPOSD 1", "DRPOSD 2", plist, pmark)) {
+        status = 2;
+        STFRIV(mark, "DRPOSD END1");
+        return;
+      }
+      auto mk = [&](int r) -> int& { return IW(pmark + r - first); };
+      IW(plist) = v;
+      mk(v) = 1;
+      for (int h = level(v) + 1; h <= levels; ++h) {
+        for (int u = first; u <= last; ++u) {
+          if (level(u) != h || mk(u) != 0) continue;
+          bool depends = false;
+          forReferences(u, j, [&](int r) {
+            if (r >= first && r <= last && mk(r) != 0) depends = true;
+          });
+          if (depends) mk(u) = 1;
+        }
+      }
+      const int n = collectMarked(first, last, level(v) + 1, levels, pmark, plist, 1);
+      VDW(v, VARDSC::NDEP) = n - 1;
+      VDW(v, VARDSC::PDEP) = plist;
+      STFRIV(plist + n, "DRPOSD 3");
+    }
+  }
+}
+
+void DRVACO(int& status) {
+  ANPTRB& pb = Anptrb();
+  status = 0;
+  pb.NVASQC = 0;
+  pb.PVASQC = 0;
+  if (pb.NCSEVT <= 0 || GTCSTY(1) != 4 || pb.NSEVEN <= 0) return;
+  int mark = 0;
+  GTFRIV(mark);
+  int p = 0;
+  if (!IVEC(pb.NSEVEN, p, "DRVACO 1")) {
+    status = 2;
+    return;
+  }
+  int n = 0;
+  for (int e = 1; e <= pb.NSEVEN; ++e) {
+    const int member = IW(pb.PSEVEN + EVENT_ENTRY_WORDS * (e - 1) + 11);
+    if (member == 2 || member == 3) IW(p + n++) = e;
+  }
+  int count = 0;
+  int plist = 0;
+  int st = 0;
+  DRPAVA(IWS(p, n), count, plist, st);
+  if (st != 0) {
+    status = 2;
+    STFRIV(mark, "DRVACO END1");
+    return;
+  }
+  // The list moves down to the start of the block taken here; a conditioning
+  // event compares at least one variable, so the count is rarely 0.
+  for (int i = 0; i < count; ++i) IW(p + i) = IW(plist + i);
+  STFRIV(p + std::max(count, 1), "DRVACO 2");
+  pb.NVASQC = count;
+  pb.PVASQC = count > 0 ? p : 0;
+}
+
+void DRREFO(int& status) {
+  ANPTRB& pb = Anptrb();
+  status = 0;
+  int imark = 0;
+  int rmark = 0;
+  int cmark = 0;
+  GTFRIV(imark);
+  GTFRRV(rmark);
+  GTFRCV(cmark);
+  auto fail = [&](int st) {
+    status = st;
+    STFRIV(imark, "DRREFO END");
+    STFRRV(rmark, "DRREFO END");
+    STFRCV(cmark, "DRREFO END");
+  };
+  for (int v = 1; v <= pb.NVAR; ++v) {
+    if (GTVTYP(v) != 4) continue;
+    const int record = GTVREC(v);
+    int r = 0, st = 0;
+    double x = 0.0;
+    std::string t;
+    GTVFOP(record, "NOPT", 0, r, x, t, st);
+    const int nopt = st == 0 ? r : 0;
+    if (nopt <= 0) continue;
+    int plist = 0;
+    if (!IVEC(nopt, plist, "DRREFO 1")) return fail(2);
+    VDW(v, VARDSC::NATTR) = nopt;
+    VDW(v, VARDSC::PIATTR) = plist;
+    for (int k = 1; k <= nopt; ++k) {
+      int type = 0;
+      GTVFOP(record, "OPTINF", k, type, x, t, st);
+      int value = 0;
+      GTVFOP(record, "OPTVAL", k, value, x, t, st);
+      if (type > 0) {
+        if (st != 0) return fail(1);
+        IW(plist + k - 1) = value;
+        continue;
+      }
+      int p = 0;
+      if (type == -1 || type == -4) {
+        if (!CVEC(80, p, "DRREFO 2")) return fail(2);
+        for (int c = 0; c < 80; ++c)
+          CW(p + c) = c < static_cast<int>(t.size()) ? t[static_cast<std::size_t>(c)] : ' ';
+      } else if (type == -3) {
+        if (!IVEC(1, p, "DRREFO 3")) return fail(2);
+        IW(p) = value;
+      } else if (type == -2) {
+        if (!RVEC(1, p, "DRREFO 3")) return fail(2);
+        RW(p) = x;
+      }
+      IW(plist + k - 1) = type - 10 * p;
+    }
+  }
+}
+
+void DecodeFunctionOption(int e, int& type, int& position) {
+  if (e >= 0) {
+    type = 1;
+    position = 0;
+    return;
+  }
+  type = -(std::abs(e) % 10);
+  position = std::abs(e) / 10;
+}
+
+}  // namespace kestra

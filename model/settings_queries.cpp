@@ -1,0 +1,99 @@
+// Least form of the analysis settings queries used by the model store.
+#include "model/settings_queries.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "base/blank_text.hpp"
+#include "base/fixed_text.hpp"
+#include "database/key_index.hpp"
+#include "database/records.hpp"
+#include "distributions/distribution_registry.hpp"
+#include "functions/function_queries.hpp"
+#include "functions/model_records.hpp"
+
+namespace kestra {
+namespace {
+
+int findByName(std::string_view table, std::string_view name) {
+  int t = 0;
+  int f = 0;
+  if (!fnField(std::string(table) + ".CKEY", t, f)) return -1;
+  std::string key(trimBlanks(name).substr(0, 12));
+  key.resize(12, ' ');
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  int ix = 0;
+  int a = -1;
+  DSFINDC(t, f, key, ix, a);
+  return a;
+}
+
+void put(std::string& out, std::string_view text) {
+  const std::size_t w = out.size();
+  out.assign(text.substr(0, std::min(w, text.size())));
+  out.resize(w, ' ');
+}
+
+}  // namespace
+
+void PIGEPN(std::string_view VARIABLE, int I, std::string& TEXT) {
+  put(TEXT, "");
+  const int v = findByName("VARIABLE", VARIABLE);
+  if (v == -1) return;
+  const std::string type(trimBlanks(fnGetText("VARIABLE.TYPE", v, 12)));
+  if (type == "FUNCTION") {
+    std::string arg(80, ' ');
+    int status = 0;
+    PIGEAN(fnGetText("VARIABLE.REF", v, 12), static_cast<int>(fnGetInts("VARIABLE.VAL", v).size()), I, arg,
+           status);
+    put(TEXT, trimBlanks(arg));
+    return;
+  }
+  std::string name(12, ' ');
+  DISENM(fnGetInt("VARIABLE.INSEQ", v), fnGetInt("VARIABLE.DIM", v), I, name);
+  put(TEXT, trimBlanks(name));
+}
+
+void PIASMV(std::string_view OPTION, std::string_view EVENT, std::string_view /*VARIABLE*/, int /*COORD*/,
+            int& STATUS) {
+  STATUS = 0;
+  if (trimBlanks(OPTION) == "ASSIGN") {
+    STATUS = 1;
+    return;
+  }
+  const int e = findByName("EVENT", EVENT);
+  if (e == -1) return;
+  const int msv = fnGetInt("EVENT.MSV", e);
+  int t = 0;
+  int f = 0;
+  if (msv != -1 && fnIsRecordOf("VALUE", msv) && fnField("VALUE", t, f)) DSRECDD(t, msv);
+  fnPutInt("EVENT.MSV", e, -1);
+}
+
+void PIVRCN(std::string_view NAME, int COORD, double DVAL, std::string& TEXT) {
+  if (trimBlanks(NAME).empty()) {
+    std::string t(30, ' ');
+    STRAPPDBL(t, 0, DVAL);
+    put(TEXT, trimBlanks(t));
+    return;
+  }
+  std::string text(trimBlanks(NAME));
+  if (COORD >= 1) {
+    std::string coord = std::to_string(COORD);
+    const int v = findByName("VARIABLE", NAME);
+    if (v != -1 && trimBlanks(fnGetText("VARIABLE.TYPE", v, 12)) == "FUNCTION") {
+      const int f = fnFindFunction(fnGetText("VARIABLE.REF", v, 12));
+      if (f != -1) {
+        std::string t(25, ' ');
+        int status = 0;
+        PIGECH("COORDNAME", fnGetInt("FUNCTION.SUBLIB", f), fnGetInt("FUNCTION.FUNCNO", f), 0, COORD, t,
+               status);
+        if (status == 0) coord = std::string(trimBlanks(t));
+      }
+    }
+    text += "-" + coord;
+  }
+  put(TEXT, text);
+}
+
+}  // namespace kestra

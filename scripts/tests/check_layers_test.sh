@@ -1,0 +1,46 @@
+#!/bin/sh
+# The layer check on a small tree of two libraries: "high" links "low".
+# It passes as built, fails when low includes high's header (an include running
+# up a layer), when the links make a cycle, and when a test includes another
+# folder's test support.
+set -e
+check=$1
+tree=$(mktemp -d "${TMPDIR:-/tmp}/layers.XXXXXX")
+trap 'rm -rf "$tree"' EXIT
+mkdir -p "$tree/low/tests" "$tree/high/tests"
+echo 'kestra_library(kestra_low)' > "$tree/low/CMakeLists.txt"
+echo 'kestra_library(kestra_high DEPS kestra_low)' > "$tree/high/CMakeLists.txt"
+printf '#pragma once\n' > "$tree/low/low.hpp"
+printf '#include "low/low.hpp"\n' > "$tree/low/low.cpp"
+printf '#pragma once\n#include "low/low.hpp"\n' > "$tree/high/high.hpp"
+printf '#include "high/high.hpp"\n' > "$tree/high/high.cpp"
+printf '#pragma once\n' > "$tree/low/tests/low_fixture.hpp"
+printf '#include "low/tests/low_fixture.hpp"\n' > "$tree/low/tests/low_test.cpp"
+
+expect() {  # expect <exit code> <text in the output> <what>
+  set +e
+  out=$(python3 "$check" "$tree")
+  code=$?
+  set -e
+  if [ "$code" -ne "$1" ] || ! printf '%s\n' "$out" | grep -qF "$2"; then
+    printf 'FAIL (%s): exit %s, output:\n%s\n' "$3" "$code" "$out"
+    exit 1
+  fi
+}
+
+expect 0 "2 libraries in 2 layers" "the layered tree"
+
+printf '#include "high/high.hpp"\n' >> "$tree/low/low.cpp"
+expect 1 "low/low.cpp:2: includes high/high.hpp of kestra_high, which kestra_low does not link" "upward include"
+printf '#include "low/low.hpp"\n' > "$tree/low/low.cpp"
+
+echo 'kestra_library(kestra_low DEPS kestra_high)' > "$tree/low/CMakeLists.txt"
+expect 1 "link cycle: kestra_high -> kestra_low" "link cycle"
+echo 'kestra_library(kestra_low)' > "$tree/low/CMakeLists.txt"
+
+printf '#include "low/tests/low_fixture.hpp"\n' > "$tree/high/tests/high_test.cpp"
+expect 1 "includes low/tests/low_fixture.hpp, test support of another folder" "fixture across folders"
+rm "$tree/high/tests/high_test.cpp"
+
+expect 0 "no cycle, no upward include" "the tree restored"
+echo "layer check: all cases behave"
