@@ -107,7 +107,7 @@ double SEGVAL(int n) {
 
 void SEVALU(int& status) {
   ANPTRB& pb = Anptrb();
-  // The values are kept for the run; a failure gives back what was taken.
+  // The values outlive the routine; a failure gives back what was taken.
   ScopedRealMark mark("SEVALU END");
   int p = 0;
   if (!valueBlock(pb.NSEVEN, p, "SEVALU 1")) {
@@ -144,7 +144,7 @@ bool CSMEMB(int n, int c) {
 
 void CSVALU(double& value, int& status) {
   ANPTRB& pb = Anptrb();
-  // The values are kept for the run; a failure gives back what was taken.
+  // The values outlive the routine; a failure gives back what was taken.
   ScopedRealMark mark("CSVALU END");
   int p = 0;
   if (!valueBlock(pb.NCSEVT, p, "CSVALU 1")) {
@@ -167,7 +167,7 @@ void CSVALU(double& value, int& status) {
 void CSVVEC(int nout, std::span<double> values, int& status) {
   ANPTRB& pb = Anptrb();
   const int n = pb.NCSEVT;
-  // The values are kept for the run; a failure gives back what was taken.
+  // The values outlive the routine; a failure gives back what was taken.
   ScopedRealMark mark("CSVECV END");
   int p = 0;
   if (!valueBlock(n + std::max(nout, 0), p, "CSVVEC 1")) {
