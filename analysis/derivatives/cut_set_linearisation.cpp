@@ -15,8 +15,8 @@ void YLCTLI(int& status) {
   ANPTRB& pb = Anptrb();
   CTLNWD& w = pb.CTLN;
   status = 0;
-  int mark = 0;
-  GTFRIV(mark);
+  // The tables are the caller's on success; a failure gives back what was taken.
+  ScopedIntegerMark mark("YLCTLI END");
   const int mall = pb.CUT.MALL;
   const int idmkmd = pb.CUT.IDMKMD;
   auto take = [](int n, int& p, std::string_view label) {
@@ -25,7 +25,6 @@ void YLCTLI(int& status) {
     return true;
   };
   auto fail = [&] {
-    STFRIV(mark, "YLCTLI END");
     w = CTLNWD{};
     status = 2;
   };
@@ -55,6 +54,7 @@ void YLCTLI(int& status) {
     }
     IW(w.PCTPTB + k - 1) = p;
   }
+  mark.keep();
 }
 
 }  // namespace kestra

@@ -107,9 +107,7 @@ void simulationConditional(double pT, double sT, double pC, double sC, double& p
 
 void FSCON(const FormResult& t, const FormResult& c, FormResult& out, int& status) {
   status = 0;
-  int mark = 0;
-  GTFRRV(mark);
-  auto end = [&] { STFRRV(mark, "FSCON END"); };
+  const ScopedRealMark mark("FSCON END");
   out.p = UNDEFI;
   out.beta = UNDEFI;
   out.nsens = 0;
@@ -124,7 +122,7 @@ void FSCON(const FormResult& t, const FormResult& c, FormResult& out, int& statu
     cannotCalculate("Cannot calculate conditional probability",
                     "Probability of conditioning event has not been calculated");
     status = 1;
-    return end();
+    return;
   }
   double q1 = UNDEFI;
   double q2 = UNDEFI;
@@ -136,7 +134,7 @@ void FSCON(const FormResult& t, const FormResult& c, FormResult& out, int& statu
     if (denominator == 0.0) {
       cannotCalculate("Cannot calculate conditional probability", "Probability of conditioning event is zero");
       status = 1;
-      return end();
+      return;
     }
     q2 = defined(pT2) ? pT2 / denominator : 1.0;
     beta2 = defined(pT2) ? indexOf(q2) : UNDEFI;
@@ -148,7 +146,7 @@ void FSCON(const FormResult& t, const FormResult& c, FormResult& out, int& statu
       cannotCalculate("Cannot calculate conditional probability",
                       "Probability of intersection event has not been calculated");
       status = 1;
-      return end();
+      return;
     }
     auto order = [](double pT, double pC, std::string_view title, double& q, double& beta) {
       if (!defined(pT) || !defined(pC)) return;
@@ -195,12 +193,12 @@ void FSCON(const FormResult& t, const FormResult& c, FormResult& out, int& statu
       int st = 0;
       if (!RVEC(room, pimp, "FSCON 1")) {
         status = 2;
-        return end();
+        return;
       }
       DBTOIM(0, RWS(out.importanceArray, nv), {}, nimp, RWS(pimp, room), {}, st);
       if (st != 0) {
         status = 2;
-        return end();
+        return;
       }
     }
     if (t.nsens > 0 && t.nsens == c.nsens) {
@@ -217,7 +215,6 @@ void FSCON(const FormResult& t, const FormResult& c, FormResult& out, int& statu
     RSFSCT(true, false, false, 1, 0, beta1, beta2, q1, q2, UNDEFI, UNDEFI, {}, sensitivities, importance, {}, 0,
            status);
   }
-  end();
 }
 
 void AOSCON(double pT, double sT, double pC, double sC, double& p, double& s, int& status) {

@@ -92,6 +92,10 @@ void kindStep(SequenceWalker walker, int mode, int k, int x, std::span<const int
       break;
     case 4: {
       const int dim = GTVDIM(x);
+      // The list of the variable's components lives for this one evaluation.
+      const ScopedIntegerMark scratch(walker == SequenceWalker::Global          ? "GBVAVZ 2"
+                                      : walker == SequenceWalker::Deterministic ? "DTVZSQ 2"
+                                                                                : "VAVZSQ 2");
       int plist = 0;
       if (!IVEC(dim, plist, walker == SequenceWalker::Global ? "GBVAVZ 1"
                             : walker == SequenceWalker::Deterministic ? "DTVZSQ 1"
@@ -102,9 +106,6 @@ void kindStep(SequenceWalker walker, int mode, int k, int x, std::span<const int
       }
       for (int c = 1; c <= dim; ++c) IW(plist + c - 1) = c;
       FUVAEV(x, zi, IWS(plist, dim), z, status);
-      STFRIV(plist, walker == SequenceWalker::Global ? "GBVAVZ 2"
-                    : walker == SequenceWalker::Deterministic ? "DTVZSQ 2"
-                                                              : "VAVZSQ 2");
       outOfSpace = status == 2;
       break;
     }
@@ -141,8 +142,7 @@ void walkSequence(SequenceWalker walker, int mode, std::span<const int> sequence
                                     : walker == SequenceWalker::Deterministic ? "DTVZSQ END"
                                                                               : "VAVZSQ END";
   if (walker != SequenceWalker::Deterministic) status = 0;
-  int mark = 0;
-  GTFRIV(mark);
+  const ScopedIntegerMark mark(endLabel);
   const bool even = mode % 2 == 0;
   const int count = static_cast<int>(sequence.size());
   int last = 0;  // entries of the first variable's dependants list (itself first)
@@ -152,10 +152,7 @@ void walkSequence(SequenceWalker walker, int mode, std::span<const int> sequence
     list = GTVSCP(sequence[0]);
   }
   int p = 1;
-  auto finish = [&](int st) {
-    status = st;
-    STFRIV(mark, endLabel);
-  };
+  auto finish = [&](int st) { status = st; };
   for (int k = 1; k <= count; ++k) {
     if (XSINTR()) return finish(11);
     const int x = sequence[static_cast<std::size_t>(k - 1)];

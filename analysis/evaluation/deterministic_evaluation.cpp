@@ -63,7 +63,7 @@ std::span<const int> systemSequence() {
 void ZDTEVE(int& status) {
   const ANPTRB& pb = Anptrb();
   status = 0;
-  const AreaMarks marks;
+  const ScopedAreaMarks marks("ZDTEVE END");
   const int ncomp = GTCSTY(1) == 1 ? 0 : pb.NCSEVT;
   const int nsev = pb.NSEVEN;
   const int nz = GTCXNZ(2, 0);
@@ -72,7 +72,6 @@ void ZDTEVE(int& status) {
   if (!RVEC(std::max(nz, 1), pzc, "ZDTEVE 1") || !IVEC(std::max(nz, 1), pfl, "ZDTEVE 2") ||
       !RVEC(std::max(nv, 1), pvw, "ZDTEVE 3") || !RVEC(std::max(nv, 1), pvs, "ZDTEVE 4")) {
     status = 2;
-    marks.release("ZDTEVE END1");
     return;
   }
   std::span<double> z = nz > 0 ? RWS(GTCXZO(2, 0), nz) : std::span<double>{};
@@ -81,10 +80,7 @@ void ZDTEVE(int& status) {
   std::span<double> vwork = RWS(pvw, nv);
   std::span<double> vsum = RWS(pvs, nv);
   std::ranges::fill(vsum, 0.0);
-  auto fail = [&](int st) {
-    status = st;
-    marks.release(st == 2 ? "ZDTEVE END1" : "ZDTEVE END2");
-  };
+  auto fail = [&](int st) { status = st; };
   if (pb.PNTTYP != 2) {
     for (int n = 1; n <= nsev; ++n) {
       std::ranges::copy(z, zcopy.begin());
@@ -134,19 +130,15 @@ void ZDTEVE(int& status) {
   DTSTOR("EVENT", pb.PNTTYP, GTCSRC(1), RWS(pev, nsev + ncomp), 0, {}, IWS(plist, listed), IWS(pkinds, listed),
          vsum, z, st);
   if (st != 0) return fail(1);
-  marks.release("ZDTEVE END");
 }
 
 void ZDTVAR(int& status) {
   const ANPTRB& pb = Anptrb();
   status = 0;
-  const AreaMarks marks;
+  const ScopedAreaMarks marks("ZDTVAR END");
   const int nz = GTCXNZ(2, 0);
   const int nv = GTCXNV(2, 0);
-  auto fail = [&](int st) {
-    status = st;
-    marks.release(st == 2 ? "ZDTVAR END1" : "ZDTVAR END2");
-  };
+  auto fail = [&](int st) { status = st; };
   int pv = 0, pz = 0;
   if (!RVEC(std::max(nv, 1), pv, "ZDTVAR 1") || !RVEC(std::max(nz, 1), pz, "ZDTVAR 2")) return fail(2);
   std::span<double> v = RWS(pv, nv);
@@ -226,7 +218,6 @@ void ZDTVAR(int& status) {
   DTSTOR("VARIABLE", pb.PNTTYP, 0, {}, GTVREC(va), z.subspan(static_cast<std::size_t>(z0 - 1), dim),
          IWS(plist, listed), IWS(plk, listed), v, z, st);
   if (st != 0) return fail(1);
-  marks.release("ZDTVAR END");
 }
 
 }  // namespace kestra

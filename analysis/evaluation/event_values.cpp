@@ -17,15 +17,6 @@ namespace kestra {
 
 namespace {
 
-// Give the areas back to a mark. A mark past an area's end is that of a full
-// area, from which nothing can have been taken since.
-void releaseIntegers(int mark, std::string_view label) {
-  if (mark <= IWORK_SIZE) STFRIV(mark, label);
-}
-void releaseReals(int mark, std::string_view label) {
-  if (mark <= RWORK_SIZE) STFRRV(mark, label);
-}
-
 int compoundWord(int n, int w) { return IW(Anptrb().PCSEVD + EVENT_ENTRY_WORDS * (n - 1) + w - 1); }
 
 // A fresh zeroed block of N doubles for a value vector; 0 when N is 0 (no
@@ -85,10 +76,7 @@ int nearestEvent() {
 template <typename Events>
 void systemFunction(int nearestWanted, int x, std::span<double> v, std::span<const int> sequence, int& nearest,
                     double& value2, double& value3, int& status, std::string_view endLabel, Events events) {
-  int imark = 0;
-  int rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
+  const ScopedAreaMarks marks(endLabel);
   status = 0;
   SYVZEV(x, v, sequence, status);
   if (status == 0) SEVALU(status);
@@ -105,8 +93,6 @@ void systemFunction(int nearestWanted, int x, std::span<double> v, std::span<con
       }
     }
   }
-  releaseIntegers(imark, endLabel);
-  releaseReals(rmark, endLabel);
 }
 
 }  // namespace
@@ -121,14 +107,14 @@ double SEGVAL(int n) {
 
 void SEVALU(int& status) {
   ANPTRB& pb = Anptrb();
-  int mark = 0;
-  GTFRRV(mark);
+  // The values outlive the routine; a failure gives back what was taken.
+  ScopedRealMark mark("SEVALU END");
   int p = 0;
   if (!valueBlock(pb.NSEVEN, p, "SEVALU 1")) {
     status = 2;
-    releaseReals(mark, "SEVALU END");
     return;
   }
+  mark.keep();
   pb.PSEVAL = p;
   for (int i = 1; i <= pb.NSEVEN; ++i)
     if (!pb.LCOSYS || SEINCX(i, 2)) RW(p + i - 1) = SEGVAL(i);
@@ -158,14 +144,14 @@ bool CSMEMB(int n, int c) {
 
 void CSVALU(double& value, int& status) {
   ANPTRB& pb = Anptrb();
-  int mark = 0;
-  GTFRRV(mark);
+  // The values outlive the routine; a failure gives back what was taken.
+  ScopedRealMark mark("CSVALU END");
   int p = 0;
   if (!valueBlock(pb.NCSEVT, p, "CSVALU 1")) {
     status = 2;
-    releaseReals(mark, "CSVALU END");
     return;
   }
+  mark.keep();
   pb.PCSVAL = p;
   if (pb.NCSEVT <= 0) {
     // No events: a variable is analysed (the selected variable), and its
@@ -181,14 +167,14 @@ void CSVALU(double& value, int& status) {
 void CSVVEC(int nout, std::span<double> values, int& status) {
   ANPTRB& pb = Anptrb();
   const int n = pb.NCSEVT;
-  int mark = 0;
-  GTFRRV(mark);
+  // The values outlive the routine; a failure gives back what was taken.
+  ScopedRealMark mark("CSVECV END");
   int p = 0;
   if (!valueBlock(n + std::max(nout, 0), p, "CSVVEC 1")) {
     status = 2;
-    releaseReals(mark, "CSVECV END");
     return;
   }
+  mark.keep();
   pb.PCSVAL = p;
   if (p == 0) return;
   // The member values of a vector event go behind the compound values; the

@@ -194,8 +194,9 @@ void DRPRDI(std::string_view keyword, std::string_view name, int objectRecord, i
   bool ranToEnd = true;
   for (int b = 1; b <= n2 && ranToEnd; ++b) {
     for (int a = 1; a <= n1 && ranToEnd; ++a) {
-      int mark = 0;
-      GTFRRV(mark);
+      // The pass's arrays are given back after each point, except when the
+      // run stops: then they stay as they are.
+      ScopedRealMark mark("DRPRDI END");
       g_dispatcher.resptr.fill(1);
       if (analysis != "DETERM") {
         int st = 0;
@@ -203,6 +204,7 @@ void DRPRDI(std::string_view keyword, std::string_view name, int objectRecord, i
         if (st != 0) {
           status = st;
           ranToEnd = false;
+          mark.keep();
           break;
         }
       }
@@ -243,12 +245,10 @@ void DRPRDI(std::string_view keyword, std::string_view name, int objectRecord, i
         change(pb.PS2VAR, pb.PS2PAR, pb.PS2PVL, b);
         if (stop) {
           ranToEnd = false;
+          mark.keep();
           break;
         }
-        if (skip) {
-          STFRRV(mark, "DRPRDI END");
-          continue;
-        }
+        if (skip) continue;
         // Every point draws the same random numbers.
         RNDSED& s = Rndsed();
         s.IRND1 = seeds[0];
@@ -285,20 +285,21 @@ void DRPRDI(std::string_view keyword, std::string_view name, int objectRecord, i
       nsensRun = std::max(nsensRun, nsens);
       importanceRun = importanceRun || importance;
       g_dispatcher.restyp = padded8(analysis);
-      if (status == RUN_INTERRUPTED) return reportEnd(objectName, checkOnly, status);
+      if (status == RUN_INTERRUPTED) {
+        mark.keep();
+        return reportEnd(objectName, checkOnly, status);
+      }
       if (study) {
         worst = std::min(worst, status);
-        if (status != 0) {
-          STFRRV(mark, "DRPRDI END");
-          continue;
-        }
+        if (status != 0) continue;
       } else if (status != 0) {
         ranToEnd = false;
+        mark.keep();
         break;
       }
       // The pass's arrays stay while the next point of the row is to start
       // from this point's design point.
-      if (!(initialStart >= 2 && a != n1 && keepsStartPoints)) STFRRV(mark, "DRPRDI END");
+      if (initialStart >= 2 && a != n1 && keepsStartPoints) mark.keep();
     }
   }
   if (study && ranToEnd) status = worst;

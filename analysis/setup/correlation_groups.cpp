@@ -77,12 +77,10 @@ int GTVW15(int n) { return VDW(n, VARDSC::PSENS); }
 
 void DRCOIN(int& status) {
   ANPTRB& pb = Anptrb();
-  int imark = 0;
-  int rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
-  pb.PCORVA = imark;
-  pb.PCORRE = rmark;
+  // The correlation tables are kept for the run; a failure gives them back.
+  ScopedAreaMarks marks("DRCOIN END1");
+  pb.PCORVA = marks.integerMark();
+  pb.PCORRE = marks.realMark();
   pb.NCORRE = 0;
   status = 0;
   for (int v = 1; v <= pb.NVAR; ++v) {
@@ -101,8 +99,6 @@ void DRCOIN(int& status) {
       MSGADDTXT(1, "cannot be read.");
       MSGUSE(2);
       status = 1;
-      STFRIV(imark, "DRCOIN END2");
-      STFRRV(rmark, "DRCOIN END2");
       pb.NCORRE = 0;
       return;
     }
@@ -113,8 +109,6 @@ void DRCOIN(int& status) {
       int pr = 0;
       if (!IVEC(kCorrelationEntryWords, pe, "DRCOIN 1") || !RVEC(1, pr, "DRCOIN 2")) {
         status = 2;
-        STFRIV(imark, "DRCOIN END1");
-        STFRRV(rmark, "DRCOIN END1");
         return;
       }
       IW(pe) = v;
@@ -127,6 +121,7 @@ void DRCOIN(int& status) {
       ++pb.NCORRE;
     }
   }
+  marks.keep();
 }
 
 void DRCOCL(int& status) {
@@ -135,14 +130,14 @@ void DRCOCL(int& status) {
   pb.NCRGRO = 0;
   if (pb.NCORRE == 0) return;
   const int nvar = pb.NVAR;
-  int imark = 0;
-  GTFRIV(imark);
+  ScopedIntegerMark imark("DRCOCL END1");
   int pgroups = 0;
   if (!IVEC(2 * nvar, pgroups, "DRCOCL 1")) {
     status = 2;
-    STFRIV(imark, "DRCOCL END1");
     return;
   }
+  // The group pairs are kept for the run.
+  imark.keep();
   pb.PCRGRV = pgroups;
 
   // Labels: the first sweep hands out labels and joins where it can, the
@@ -224,10 +219,8 @@ void DRCOCL(int& status) {
 void NTFVAR(int n, int first, int last, int& m, int& nin, int& pinv, int& prefs, int& pflags, int& ncpar,
             int& pcpar, int& status) {
   status = 0;
-  int imark = 0;
-  int rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
+  // The joint variable's arrays are the caller's on success.
+  ScopedAreaMarks marks("NTFVAR END1");
   (void)n;
   m = last - first + 1;
   const int e = m * (m - 1) / 2;
@@ -236,14 +229,9 @@ void NTFVAR(int n, int first, int last, int& m, int& nin, int& pinv, int& prefs,
   nin = e + h;
   ncpar = 3 * m * m;
   const int level = VDW(first, VARDSC::LEVEL);
-  auto fail = [&](int code, std::string_view label) {
-    status = code;
-    STFRIV(imark, label);
-    STFRRV(rmark, label);
-  };
   if (!RVEC(nin, pinv, "NTFVAR 1") || !IVEC(3 * e + 4 * h, prefs, "NTFVAR 2") ||
       !IVEC(nin, pflags, "NTFVAR 3") || !RVEC(ncpar, pcpar, "NTFVAR 4")) {
-    fail(2, "NTFVAR END1");
+    status = 2;
     return;
   }
   std::ranges::fill(RWS(pinv, nin), 0.0);
@@ -258,7 +246,7 @@ void NTFVAR(int n, int first, int last, int& m, int& nin, int& pinv, int& prefs,
     if (w != last) {
       std::vector<Correlation> correlations;
       if (!readCorrelations(VDW(w, VARDSC::REC), correlations)) {
-        fail(1, "NTFVAR END2");
+        status = 1;
         return;
       }
       for (const Correlation& corr : correlations) {
@@ -287,7 +275,7 @@ void NTFVAR(int n, int first, int last, int& m, int& nin, int& pinv, int& prefs,
     if (f > 0) {
       int ppass = 0;
       if (!IVEC(f, ppass, "NTFVAR 6")) {
-        fail(2, "NTFVAR END1");
+        status = 2;
         return;
       }
       for (int i = 0; i < f; ++i) IW(ppass + i) = p + i;
@@ -315,14 +303,18 @@ void NTFVAR(int n, int first, int last, int& m, int& nin, int& pinv, int& prefs,
 
   int st = 0;
   NTFNCO(first, m, RWS(pinv, std::max(e, 0)), IWS(prefs, 2 * e), IWS(ptypes, e), RWS(pcpar, ncpar), st);
-  if (st > 0) fail(st == 2 ? 2 : 1, st == 2 ? "NTFVAR END1" : "NTFVAR END2");
+  if (st > 0) {
+    status = st == 2 ? 2 : 1;
+    return;
+  }
+  marks.keep();
 }
 
 void DRCNTF(std::string_view selection, int& status) {
   ANPTRB& pb = Anptrb();
   const bool withGenerated = trimBlanks(selection) == "GDS";
-  int imark = 0;
-  GTFRIV(imark);
+  // The joint variables' blocks are kept for the run; a failure gives them back.
+  ScopedIntegerMark imark("DRCNTF END1");
   struct Created {
     int joint;
     int first;
@@ -353,7 +345,6 @@ void DRCNTF(std::string_view selection, int& status) {
       // A work area that is exhausted stays exhausted: no use going on.
       if (st == 2) {
         status = 2;
-        STFRIV(imark, "DRCNTF END1");
         return;
       }
       status = 1;
@@ -372,7 +363,6 @@ void DRCNTF(std::string_view selection, int& status) {
     int pblock = 0;
     if (!IVEC(4, pblock, "DRCNTF 9")) {
       status = 2;
-      STFRIV(imark, "DRCNTF END1");
       return;
     }
     IW(pblock) = mm;
@@ -384,7 +374,6 @@ void DRCNTF(std::string_view selection, int& status) {
       int pmember = 0;
       if (!IVEC(3, pmember, "DRCNTF 10")) {
         status = 2;
-        STFRIV(imark, "DRCNTF END1");
         return;
       }
       IW(pmember) = n;
@@ -399,7 +388,6 @@ void DRCNTF(std::string_view selection, int& status) {
         MSGADDTXT(1, "between levels in a nested analysis.");
         MSGUSE(-1);
         status = 1;
-        STFRIV(imark, "DRCNTF END2");
         return;
       }
     }
@@ -407,10 +395,10 @@ void DRCNTF(std::string_view selection, int& status) {
     created.push_back({n, first, last});
   }
   if (status > 0) {
-    STFRIV(imark, "DRCNTF END2");
     status = 1;
     return;
   }
+  imark.keep();
   if (created.empty()) return;
   IW(pb.POVARD + 3) += static_cast<int>(created.size());
   // References to a member now name the matching coordinate of its joint

@@ -105,16 +105,13 @@ void buildStore(LINSTORE& set, std::span<const StoreItem> items, std::string_vie
   status = 0;
   const int mall = Anptrb().CUT.MALL;
   if (mall <= 0) return;  // no cut sets: nothing to store
-  int imark = 0;
-  int rmark = 0;
-  GTFRIV(imark);
-  const int r0 = GTFRRV(rmark);
+  // The store is kept for the run; a failure gives back what was taken.
+  ScopedAreaMarks marks(endLabel);
+  const int r0 = marks.realMark();
   const int nitems = static_cast<int>(items.size());
   const int lint = (2 * nitems + 1) * mall;
   int pint = 0;
   if (!IVEC(lint, pint, intLabel)) {
-    STFRIV(imark, endLabel);
-    STFRRV(rmark, endLabel);
     status = 2;
     return;
   }
@@ -136,8 +133,6 @@ void buildStore(LINSTORE& set, std::span<const StoreItem> items, std::string_vie
   std::ranges::fill(IWS(strd, mall), 0);
   int preal = 0;
   if (!takeZeroedReals(r - r0, preal, realLabel)) {
-    STFRIV(imark, endLabel);
-    STFRRV(rmark, endLabel);
     status = 2;
     return;
   }
@@ -147,6 +142,7 @@ void buildStore(LINSTORE& set, std::span<const StoreItem> items, std::string_vie
   built.PRBLK = preal;
   built.STAC = 1;
   set = built;
+  marks.keep();
 }
 
 // The crossing-rate item of KEY: its index among the set's items, -1 when the
@@ -173,12 +169,9 @@ void refuseStore(std::string_view key, int k, int n) {
 void DREVNM(int& status) {
   const ANPTRB& pb = Anptrb();
   status = 0;
-  int mark = 0;
-  GTFRCV(mark);
-  auto fail = [&] {
-    status = 2;
-    STFRCV(mark, "END DREVNM");
-  };
+  // The names are kept for the run; a failure gives back what was taken.
+  ScopedCharacterMark mark("END DREVNM");
+  auto fail = [&] { status = 2; };
   for (int n = 1; n <= pb.NSEVEN; ++n) {
     const int entry = pb.PSEVEN + EVENT_ENTRY_WORDS * (n - 1);
     if (IW(entry) >= 1 && !storeName(entry, kSevNameWord, "DREVNM 2")) return fail();
@@ -192,26 +185,32 @@ void DREVNM(int& status) {
         !storeName(entry, kCsNameWord, "DREVNM 3"))
       return fail();
   }
+  mark.keep();
 }
 
 void DRSYSN(int& status) {
   ANPTRB& pb = Anptrb();
   status = 0;
-  int mark = 0;
-  GTFRIV(mark);
+  // The pair and the list are kept for the run; a failure gives them back.
+  ScopedIntegerMark mark("DRSYSN END1");
   auto fail = [&] {
-    STFRIV(mark, "DRSYSN END1");
     pb.PARNSN = 0;
     status = 2;
   };
   int pair = 0;
   if (!takeZeroedInts(2, pair, "DRSYSN 1")) return fail();
   pb.PARNSN = pair;
-  if (GTRUNK() == "DETERM") return;
+  if (GTRUNK() == "DETERM") {
+    mark.keep();
+    return;
+  }
   const int c = mainContext();
   const int n = GTPGRN(c, 0);
   // A context without parameter entries takes no list.
-  if (n <= 0) return;
+  if (n <= 0) {
+    mark.keep();
+    return;
+  }
   int list = 0;
   if (!IVEC(n, list, "DRSYSN 2")) return fail();
   int kept = 0;
@@ -223,35 +222,32 @@ void DRSYSN(int& status) {
   STFRIV(list + kept, "DRSYSN 3");
   IW(pair) = kept;
   IW(pair + 1) = list;
+  mark.keep();
 }
 
 void DRCRPI(int& status) {
   ANPTRB& pb = Anptrb();
   const int ns = GTNSEN();
   if (ns <= 0) return;
-  int imark = 0;
-  int rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
+  // PUIFLG and PUIVAL are kept for the run; a failure gives them back.
+  ScopedAreaMarks marks("DRCRPI END1");
   int flags = 0;
   int values = 0;
   int records = 0;
   int inputs = 0;
   int increments = 0;
-  if (!takeZeroedInts(ns, flags, "DRCRPI 1") || !takeZeroedReals(ns, values, "DRCRPI 2") ||
-      !takeZeroedInts(kIncrementChunk, records, "DRCRPI 3") ||
-      !takeZeroedInts(kIncrementChunk, inputs, "DRCRPI 4") ||
-      !takeZeroedReals(kIncrementChunk, increments, "DRCRPI 5")) {
-    STFRIV(imark, "DRCRPI END1");
-    STFRRV(rmark, "DRCRPI END1");
+  if (!takeZeroedInts(ns, flags, "DRCRPI 1") || !takeZeroedReals(ns, values, "DRCRPI 2")) {
     status = 2;
     return;
   }
   // The scratch lists lie above the kept PUIFLG and PUIVAL.
-  auto releaseScratch = [&] {
-    STFRIV(records, "DRCRPI END2");
-    STFRRV(values + ns, "DRCRPI END2");
-  };
+  const ScopedAreaMarks scratch("DRCRPI END2");
+  if (!takeZeroedInts(kIncrementChunk, records, "DRCRPI 3") ||
+      !takeZeroedInts(kIncrementChunk, inputs, "DRCRPI 4") ||
+      !takeZeroedReals(kIncrementChunk, increments, "DRCRPI 5")) {
+    status = 2;
+    return;
+  }
   bool restart = true;
   int reading = 0;
   // Every entry of the table is read: an early end once ns entries were
@@ -261,8 +257,6 @@ void DRCRPI(int& status) {
     RDPINC("SENSITIVITY", restart, kIncrementChunk, IWS(records, kIncrementChunk),
            IWS(inputs, kIncrementChunk), RWS(increments, kIncrementChunk), n, reading);
     if (reading > 0) {
-      STFRIV(imark, "DRCRPI END2");
-      STFRRV(rmark, "DRCRPI END2");
       status = 1;
       return;
     }
@@ -296,7 +290,7 @@ void DRCRPI(int& status) {
   } while (reading == 0);
   pb.PUIFLG = flags;
   pb.PUIVAL = values;
-  releaseScratch();
+  marks.keep();
   status = 0;
 }
 
@@ -313,21 +307,19 @@ void DRIMPG(int& status) {
   int l = 0;
   int count = 0;
   GTCXVR(c, 0, f, l, count);
-  int entryMark = 0;
-  GTFRIV(entryMark);
+  // PIMPGR is kept for the run; a failure gives it back.
+  ScopedIntegerMark entryMark("DRIMPG END1");
   const int nvc = GTCXNV(c, 0);
   int pimpgr = 0;
   if (nvc > 0 && !takeZeroedInts(nvc, pimpgr, "DRIMPG 1")) {
     status = 2;
-    STFRIV(entryMark, "DRIMPG END1");
     return;
   }
-  int mark = 0;
-  GTFRIV(mark);
+  // The group numbers of the variables are scratch.
+  const ScopedIntegerMark mark("DRIMPG END");
   int g = 0;
   if (!takeZeroedInts(pb.NVAR, g, "DRIMPG 2")) {
     status = 2;
-    STFRIV(entryMark, "DRIMPG END1");
     return;
   }
   auto group = [&](int v) -> int& { return IW(g + v - 1); };
@@ -339,10 +331,10 @@ void DRIMPG(int& status) {
     if (!random(v) || group(v) != 0 || GTVNPD(v) <= 0) continue;
     const int members = GTVNPD(v) + 1;
     const int plist = GTVPDL(v);
+    const ScopedIntegerMark iteration("DRIMPG 4");
     int t = 0;
     if (!IVEC(members, t, "DRIMPG 2")) {
       status = 2;
-      STFRIV(entryMark, "DRIMPG END1");
       return;
     }
     int nt = 0;
@@ -368,7 +360,6 @@ void DRIMPG(int& status) {
       for (int u = f; u <= l; ++u)
         if (std::ranges::find(merged, group(u)) != merged.end()) group(u) = joined;
     }
-    STFRIV(t, "DRIMPG 4");
   }
 
   // Pass 2: variables of several coordinates.
@@ -388,7 +379,6 @@ void DRIMPG(int& status) {
     int renumber = 0;
     if (!takeZeroedInts(ng, renumber, "DRIMPG 5")) {
       status = 2;
-      STFRIV(entryMark, "DRIMPG END1");
       return;
     }
     for (int u = f; u <= l; ++u)
@@ -410,7 +400,7 @@ void DRIMPG(int& status) {
   }
   pb.PIMPGR = pimpgr;
   pb.NIMPGR = ng;
-  STFRIV(mark, "DRIMPG END");
+  entryMark.keep();
 }
 
 void DRCTAB(int& status) {
@@ -431,15 +421,9 @@ void DRCTAB(int& status) {
 
 void DRSEIN(int& status) {
   status = 0;
-  int imark = 0;
-  int rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
-  auto fail = [&](int s) {
-    STFRIV(imark, "DRSEIN END");
-    STFRRV(rmark, "DRSEIN END");
-    status = s;
-  };
+  // The search bounds are kept for the run; a failure gives them back.
+  ScopedAreaMarks marks("DRSEIN END");
+  auto fail = [&](int s) { status = s; };
   for (int v = 1; v <= Anptrb().NVAR; ++v) {
     if (!isRandomKind(GTVTYP(v)) || GTVREF(v) == kJointDistribution || GTVDIM(v) > 1 || GTVREC(v) <= 0)
       continue;
@@ -463,16 +447,15 @@ void DRSEIN(int& status) {
     RW(bounds + 1) = upperOn ? upper : 0.0;
     VDW(v, VARDSC::PSEARCH) = entry;
   }
+  marks.keep();
 }
 
 void GBINI(int& status) {
   ANPTRB& pb = Anptrb();
   status = 0;
   if (!CXACTV(ANCTX::GLOBAL, 0)) return;
-  int imark = 0;
-  int rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
+  // The global slots are kept for the run; a failure gives them back.
+  ScopedAreaMarks marks("GBINI END1");
   std::array<int, 10> slots{};
   constexpr std::array<std::string_view, 10> labels = {"GBINI 1", "GBINI 2", "GBINI 3", "GBINI 4", "GBINI 5",
                                                        "GBINI 6", "GBINI 7", "GBINI 8", "GBINI 9", "GBINI10"};
@@ -492,19 +475,18 @@ void GBINI(int& status) {
     if (ok) IW(slots[s]) = p;
   }
   if (!ok) {
-    STFRIV(imark, "GBINI END1");
-    STFRRV(rmark, "GBINI END1");
     status = 2;
     return;
   }
   pb.GBSTAT = slots;
+  marks.keep();
 }
 
 void SYSINI(int& status) {
   ANPTRB& pb = Anptrb();
   status = 0;
-  int rmark = 0;
-  GTFRRV(rmark);
+  // The system work block is kept for the run; a failure gives it back.
+  ScopedRealMark rmark("SYSINI END");
   const CUTTAB& cut = pb.CUT;
   const int nv = GTCXNV(ANCTX::SYSTEM, 0);
   const int nz = GTCXNZ(ANCTX::SYSTEM, 0);
@@ -513,7 +495,6 @@ void SYSINI(int& status) {
   const int size = cut.IDMKMD * (4 * nv + nz + 6) + squares + 3 * cut.MALL;
   int p = 0;
   if (size > 0 && !takeZeroedReals(size, p, "SYSINI 1")) {
-    STFRRV(rmark, "SYSINI END");
     status = 2;
     return;
   }
@@ -523,11 +504,12 @@ void SYSINI(int& status) {
   int taken = 0;
   if (cut.MALL > 0) YLCTLI(taken);
   if (taken != 0) {
-    STFRRV(rmark, "SYSINI END");
     pb.LSYSWK = 0;
     pb.PSYSWK = 0;
     status = 2;
+    return;
   }
+  rmark.keep();
 }
 
 void XFBSKP(int& status) {

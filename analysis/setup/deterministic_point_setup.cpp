@@ -34,17 +34,15 @@ void clearFixed(ANPTRB& pb) {
 void DRDTPT(int& status) {
   ANPTRB& pb = Anptrb();
   status = 0;
-  int imark = 0, rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
+  // The fixed values are kept for the run; a failure, or none to keep, gives
+  // back what was taken.
+  ScopedAreaMarks marks("DRDTPT END1");
   std::string type(kPointTypeWidth, ' ');
   int n = 0;
   if (pb.NSEVEN > 0) {
     DTPTGT("EVENT", GTCSRC(1), type, n, {}, {}, {}, status);
     if (status != 0) {
       status = 1;
-      STFRIV(imark, "DRDTPT END2");
-      STFRRV(rmark, "DRDTPT END2");
       return;
     }
     pb.TOPTYP = 1;
@@ -52,22 +50,19 @@ void DRDTPT(int& status) {
     if (t == "Uspace Origin") pb.PNTTYP = 2;
     if (t == "Starting Point") pb.PNTTYP = 3;
     clearFixed(pb);
+    marks.keep();
     return;
   }
   int pa = 0, pk = 0, pc = 0;
   if (!IVEC(kFixedRoom, pa, "DRDTPT 1") || !IVEC(kFixedRoom, pk, "DRDTPT 2") ||
       !RVEC(kFixedRoom, pc, "DRDTPT 3")) {
     status = 2;
-    STFRIV(imark, "DRDTPT END1");
-    STFRRV(rmark, "DRDTPT END1");
     return;
   }
   DTPTGT("VARIABLE", GTKNDN("DS"), type, n, IWS(pa, kFixedRoom), IWS(pk, kFixedRoom), RWS(pc, kFixedRoom),
          status);
   if (status != 0) {
     status = 1;
-    STFRIV(imark, "DRDTPT END2");
-    STFRRV(rmark, "DRDTPT END2");
     return;
   }
   pb.TOPTYP = 2;
@@ -100,8 +95,6 @@ void DRDTPT(int& status) {
   }
   if (k == 0) {
     clearFixed(pb);
-    STFRIV(imark, "DRDTPT 6");
-    STFRRV(rmark, "DRDTPT 7");
     return;
   }
   // The kinds move to just after the k variables.
@@ -112,6 +105,7 @@ void DRDTPT(int& status) {
   pb.PDTVAL = pc;
   STFRIV(pa + 2 * k, "DRDTPT 7");
   STFRRV(pc + k, "DRDTPT 8");
+  marks.keep();
 }
 
 void DRDTSP(int& status) {

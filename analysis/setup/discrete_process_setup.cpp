@@ -173,16 +173,21 @@ void GTDPRU(std::string_view request, int r, int q, int& fromRecord, int& fromCo
 
 void DRRSMP(int& status) {
   status = 0;
-  int mark = 0;
-  GTFRIV(mark);
+  // The table is kept for the run; a failure gives it back.
+  ScopedIntegerMark mark("DRRSMP END1");
   const int nvs = GTCXNV(2, 0);
   const int nvar = Anptrb().NVAR;
   int table = 0;
   int visits = 0;
   // No block of length 0 is asked for: a model without V coordinates keeps a
   // one-word table that nothing indexes.
-  if (!IVEC(std::max(nvs, 1), table, "DRRSMP 1") || !IVEC(std::max(nvar, 1), visits, "DRRSMP 2")) {
-    STFRIV(mark, "DRRSMP END1");
+  if (!IVEC(std::max(nvs, 1), table, "DRRSMP 1")) {
+    status = 2;
+    return;
+  }
+  // The visit flags are scratch above the table.
+  const ScopedIntegerMark scratch("DRRSMP 3");
+  if (!IVEC(std::max(nvar, 1), visits, "DRRSMP 2")) {
     status = 2;
     return;
   }
@@ -199,7 +204,6 @@ void DRRSMP(int& status) {
       for (int c : coordinateVariables(v)) {
         GTDPRU("RESAMP", GTVREC(c), 0, from, fromCoordinate, flag, st);
         if (st > 0) {
-          STFRIV(mark, "DRRSMP END2");
           status = 1;
           return;
         }
@@ -213,7 +217,6 @@ void DRRSMP(int& status) {
     }
     GTDPRU("RESAMP", GTVREC(v), 0, from, fromCoordinate, flag, st);
     if (st > 0) {
-      STFRIV(mark, "DRRSMP END2");
       status = 1;
       return;
     }
@@ -224,19 +227,18 @@ void DRRSMP(int& status) {
       ++count;
     }
   }
-  STFRIV(visits, "DRRSMP 3");
+  mark.keep();
   STDPIF("PRSAMU", table);
   STDPIF("NRSAMU", count);
 }
 
 void DRRCRU(int& status) {
   status = 0;
-  int mark = 0;
-  GTFRIV(mark);
+  // The tables are kept for the run; a failure gives them back.
+  ScopedIntegerMark mark("DRRCRU END1");
   const int nzs = GTCXNZ(2, 0);
   const int nvar = Anptrb().NVAR;
   auto fail = [&](int s) {
-    STFRIV(mark, "DRRCRU END1");
     STDPIF("PRECUR", 0);
     status = s;
   };
@@ -328,6 +330,7 @@ void DRRCRU(int& status) {
   STDPIF("NRRUTO", nrruto);
   STDPIF("PZTORR", pztorr);
   STDPIF("NZTORR", position - 1);
+  mark.keep();
 }
 
 void DRDPCK(int& status) {

@@ -149,8 +149,9 @@ void PARSTO(std::string_view option, int n, std::span<const int> pairs, int& cou
   auto variableOf = [&](int i) { return pairs[static_cast<std::size_t>(2 * i)]; };
   auto parameterOf = [&](int i) { return pairs[static_cast<std::size_t>(2 * i + 1)]; };
   if (startsWith(option, 'S')) {
-    int mark = 0;
-    position = GTFRRV(mark);
+    // The stored values are the caller's; a failure gives them back.
+    ScopedRealMark mark("PARSTO END");
+    position = mark.mark();
     count = 0;
     for (int i = 0; i < n; ++i) {
       const int v = variableOf(i);
@@ -160,13 +161,13 @@ void PARSTO(std::string_view option, int n, std::span<const int> pairs, int& cou
       int p = 0;
       if (!RVEC(nin + ncp, p, "PARSTO 1")) {
         status = 2;
-        STFRRV(position, "PARSTO END");
         return;
       }
       if (nin > 0) std::ranges::copy(RWS(GTVPUP(v), nin), RWS(p, nin).begin());
       if (ncp > 0) std::ranges::copy(RWS(GTVCPP(v), ncp), RWS(p + nin, ncp).begin());
       count += nin + ncp;
     }
+    mark.keep();
     return;
   }
   int p = position;

@@ -127,8 +127,9 @@ bool HASEQC(int k) {
 void DRPASY(int n, int& p, int& count, int& status) {
   status = 0;
   count = 0;
-  int mark = 0;
-  p = GTFRIV(mark);
+  // The list is the caller's; a failure gives it back.
+  ScopedIntegerMark mark("DRPASY END1");
+  p = mark.mark();
   int total = 0;
   int scanned = 0;  // entries before this one have been looked at
   int e = n;
@@ -136,12 +137,10 @@ void DRPASY(int n, int& p, int& count, int& status) {
   for (;;) {
     if (!appendMembers(e, total, false, "DRPASY 1", unionFound)) {
       status = 2;
-      STFRIV(mark, "DRPASY END1");
       return;
     }
     if (unionFound) {
       status = 1;
-      STFRIV(mark, "DRPASY END2");
       return;
     }
     e = 0;
@@ -161,22 +160,21 @@ void DRPASY(int n, int& p, int& count, int& status) {
     IW(p + count++) = v;
   }
   STFRIV(p + count, "DRPASY 2");
+  mark.keep();
 }
 
 void DRSESY(int n, int& pkmdst, int& plensb, int& pkmd, int& mall, int& kall, int& idmkmd, int& status) {
   status = 0;
-  int f = 0;
-  GTFRIV(f);
-  auto fail = [&](int st, std::string_view label) {
-    status = st;
-    STFRIV(f, label);
-  };
+  // The tables are the caller's; a failure gives back what was taken.
+  ScopedIntegerMark mark("DRSESY END1");
+  const int f = mark.mark();
+  auto fail = [&](int st) { status = st; };
   int total = 0;
   int scanned = 0;
   int e = n;
   bool unused = false;
   for (;;) {
-    if (!appendMembers(e, total, true, "DRSESY 1", unused)) return fail(2, "DRSESY END1");
+    if (!appendMembers(e, total, true, "DRSESY 1", unused)) return fail(2);
     e = 0;
     for (; scanned < total && e == 0; ++scanned) {
       int& entry = IW(f + scanned);
@@ -191,9 +189,9 @@ void DRSESY(int n, int& pkmdst, int& plensb, int& pkmd, int& mall, int& kall, in
   for (int k = 0; k < total; ++k)
     if (IW(f + k) != 0) ++m;
   // A union without members has no cut sets to set up.
-  if (m == 0) return fail(1, "DRSESY END2");
+  if (m == 0) return fail(1);
   int table = 0;
-  if (!IVEC(2 * m, table, "DRSESY 2")) return fail(2, "DRSESY END1");
+  if (!IVEC(2 * m, table, "DRSESY 2")) return fail(2);
   int components = 0;
   int c = 0;
   for (int k = 0; k < total; ++k) {
@@ -204,11 +202,11 @@ void DRSESY(int n, int& pkmdst, int& plensb, int& pkmd, int& mall, int& kall, in
       int p = 0;
       int st = 0;
       DRPASY(-entry, p, length, st);
-      if (st == 1) return fail(1, "DRSESY END2");
-      if (st != 0) return fail(2, "DRSESY END1");
+      if (st == 1) return fail(1);
+      if (st != 0) return fail(2);
     } else {
       int q = 0;
-      if (!IVEC(1, q, "DRSESY 3")) return fail(2, "DRSESY END1");
+      if (!IVEC(1, q, "DRSESY 3")) return fail(2);
       IW(q) = entry;
     }
     IW(table + c) = components + 1;
@@ -227,18 +225,16 @@ void DRSESY(int n, int& pkmdst, int& plensb, int& pkmd, int& mall, int& kall, in
   kall = Anptrb().NSEVEN;
   idmkmd = components;
   STFRIV(f + words, "DRSESY 4");
+  mark.keep();
 }
 
 void DRFMSM(int n, int& pkmdst, int& plensb, int& pkmd, int& pkmdt, int& mall, int& kall, int& idmkmd,
             bool& convpa, int& status) {
   status = 0;
   convpa = false;
-  int mark = 0;
-  GTFRIV(mark);
-  auto fail = [&](int st) {
-    status = st;
-    STFRIV(mark, st == 2 ? "DRFMSM END1" : "DRFMSM END2");
-  };
+  // The tables are the caller's; a failure gives back what was taken.
+  ScopedIntegerMark mark("DRFMSM END1");
+  auto fail = [&](int st) { status = st; };
   const int type = GTCSTY(n);
   int st = 0;
   if (type == 1) {
@@ -295,16 +291,16 @@ void DRFMSM(int n, int& pkmdst, int& plensb, int& pkmd, int& pkmdt, int& mall, i
     for (int j = 0; j < idmkmd; ++j)
       if (IW(pkmdt + j) == 1) IW(pkmdt + j) = 3;
   }
+  mark.keep();
 }
 
 void DRFMVA(int pkmdst, int plensb, int pkmd, int mall, int& pfvasq, int& psvasq, int& plvasq, int& status) {
   status = 0;
-  int mark = 0;
-  GTFRIV(mark);
   if (mall <= 0) return;
+  // The sequences are the caller's; a failure gives back what was taken.
+  ScopedIntegerMark mark("DRFMVA END1");
   if (!IVEC(mall, psvasq, "DRFMVA 1") || !IVEC(mall, plvasq, "DRFMVA 2")) {
     status = 2;
-    STFRIV(mark, "DRFMVA END1");
     return;
   }
   int free = 0;
@@ -319,12 +315,12 @@ void DRFMVA(int pkmdst, int plensb, int pkmd, int mall, int& pfvasq, int& psvasq
     DRPAVA(length > 0 ? IWS(pkmd + start - 1, length) : std::span<int>{}, count, p, st);
     if (st != 0) {
       status = 2;
-      STFRIV(mark, "DRFMVA END1");
       return;
     }
     IW(psvasq + k) = (count > 0 ? p : free) - pfvasq + 1;
     IW(plvasq + k) = count;
   }
+  mark.keep();
 }
 
 }  // namespace kestra

@@ -67,10 +67,6 @@ int findSingleEntry(int event, const SingleEvent& e) {
 
 void DRCRGL(int objectRecord, int objectKind, int& event, int& kind, int& status) {
   ANPTRB& pb = Anptrb();
-  int imark = 0;
-  int rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
   status = 0;
   event = objectRecord;
   kind = objectKind;
@@ -91,80 +87,80 @@ void DRCRGL(int objectRecord, int objectKind, int& event, int& kind, int& status
     status = 1;
     return;
   }
-  // Breadth-first search of the variables the compared variable depends on,
-  // for a probability variable (a nested analysis).
-  int plist = 0;
-  if (!IVEC(1, plist, "DRCRGL 1")) {
-    status = 2;
-    STFRIV(imark, "DRCRGL END1");
-    STFRRV(rmark, "DRCRGL END1");
-    return;
-  }
-  IW(plist) = e.variable;
-  int nlist = 1;
+  // The global event entry is kept for the run; a failure gives back what
+  // was taken.
+  ScopedAreaMarks marks("DRCRGL END1");
   int probability = 0;
-  auto listed = [&](int record) {
-    for (int i = 0; i < nlist; ++i)
-      if (IW(plist + i) == record) return true;
-    return false;
-  };
-  // The list grows at the top of the integer area one word at a time, so it
-  // stays contiguous.
-  auto append = [&](int record, std::string_view label) {
-    int p = 0;
-    if (!IVEC(1, p, label)) return false;
-    IW(p) = record;
-    ++nlist;
-    return true;
-  };
-  for (int i = 0; i < nlist && probability == 0; ++i) {
-    const int v = IW(plist + i);
-    const int type = DBVARI("TYPE", v, 0);
-    if (type == 5) {
-      probability = v;
-      break;
+  {
+    // Breadth-first search of the variables the compared variable depends
+    // on, for a probability variable (a nested analysis). The list is
+    // scratch; what the definitions of generated distributions took in the
+    // real area stays.
+    const ScopedIntegerMark listMark("DRCRGL 4");
+    int plist = 0;
+    if (!IVEC(1, plist, "DRCRGL 1")) {
+      status = 2;
+      return;
     }
-    if (type == 3) {
-      // The outer variables of the generated distribution's definition.
-      const int top = plist + nlist;
-      GeneratedSetup gd;
-      int st = 0;
-      DRREGD("NOSTORE", v, 1, 2, gd, st);
-      const int nouter = gd.listCount;
-      const int pouter = gd.list;
-      if (st > 0) {
-        status = st;
-        STFRIV(imark, "DRCRGL END1");
-        STFRRV(rmark, "DRCRGL END1");
-        return;
+    IW(plist) = e.variable;
+    int nlist = 1;
+    auto listed = [&](int record) {
+      for (int i = 0; i < nlist; ++i)
+        if (IW(plist + i) == record) return true;
+      return false;
+    };
+    // The list grows at the top of the integer area one word at a time, so it
+    // stays contiguous.
+    auto append = [&](int record, std::string_view label) {
+      int p = 0;
+      if (!IVEC(1, p, label)) return false;
+      IW(p) = record;
+      ++nlist;
+      return true;
+    };
+    for (int i = 0; i < nlist && probability == 0; ++i) {
+      const int v = IW(plist + i);
+      const int type = DBVARI("TYPE", v, 0);
+      if (type == 5) {
+        probability = v;
+        break;
       }
-      std::vector<int> outer(static_cast<std::size_t>(std::max(nouter, 0)));
-      for (int k = 0; k < nouter; ++k) outer[static_cast<std::size_t>(k)] = IW(pouter + k);
-      STFRIV(top, "DRCRGL 2");
-      for (int r : outer) {
+      if (type == 3) {
+        // The outer variables of the generated distribution's definition.
+        const int top = plist + nlist;
+        GeneratedSetup gd;
+        int st = 0;
+        DRREGD("NOSTORE", v, 1, 2, gd, st);
+        const int nouter = gd.listCount;
+        const int pouter = gd.list;
+        if (st > 0) {
+          status = st;
+          return;
+        }
+        std::vector<int> outer(static_cast<std::size_t>(std::max(nouter, 0)));
+        for (int k = 0; k < nouter; ++k) outer[static_cast<std::size_t>(k)] = IW(pouter + k);
+        STFRIV(top, "DRCRGL 2");
+        for (int r : outer) {
+          if (r != 0 && !listed(r) && !append(r, "DRCRGL 3")) {
+            status = 2;
+            return;
+          }
+        }
+      }
+      const int nin = DBVARI("NINPAR", v, 0);
+      for (int k = 1; k <= nin; ++k) {
+        const int r = DBVARI("PARVAR", v, k);
         if (r != 0 && !listed(r) && !append(r, "DRCRGL 3")) {
           status = 2;
-          STFRIV(imark, "DRCRGL END1");
-          STFRRV(rmark, "DRCRGL END1");
           return;
         }
       }
     }
-    const int nin = DBVARI("NINPAR", v, 0);
-    for (int k = 1; k <= nin; ++k) {
-      const int r = DBVARI("PARVAR", v, k);
-      if (r != 0 && !listed(r) && !append(r, "DRCRGL 3")) {
-        status = 2;
-        STFRIV(imark, "DRCRGL END1");
-        STFRRV(rmark, "DRCRGL END1");
-        return;
-      }
-    }
   }
-  STFRIV(plist, "DRCRGL 4");
   if (probability == 0) {
     STCXCN(1, 0);
     STCXCN(2, 1);
+    marks.keep();
     return;
   }
   if (GTIOPT("SORMMT") > 0) {
@@ -173,6 +169,7 @@ void DRCRGL(int objectRecord, int objectKind, int& event, int& kind, int& status
     MSGADDTXT(1, "restart your analysis.");
     MSGUSE(102);
     status = 1;
+    marks.keep();
     return;
   }
   STCXCN(1, 1);
@@ -181,8 +178,6 @@ void DRCRGL(int objectRecord, int objectKind, int& event, int& kind, int& status
   if (!IVEC(W, pb.PGLOBE, "DRCRGL 5") || !RVEC(1, pthr, "DRCRGL 6")) {
     pb.PGLOBE = 0;
     status = 2;
-    STFRIV(imark, "DRCRGL END1");
-    STFRRV(rmark, "DRCRGL END1");
     return;
   }
   std::ranges::fill(IWS(pb.PGLOBE, W), 0);
@@ -194,29 +189,29 @@ void DRCRGL(int objectRecord, int objectKind, int& event, int& kind, int& status
   RW(pthr) = e.threshold;
   event = DBVARI("EVENUM", probability, 0);
   kind = DBVARI("EVETYP", probability, 0);
+  marks.keep();
 }
 
 void DRCRCS(int objectRecord, int objectKind, int event, int kind, int& status) {
   ANPTRB& pb = Anptrb();
-  int mark = 0;
-  GTFRIV(mark);
+  // The compound-event table is kept for the run; a failure gives it back.
+  ScopedIntegerMark mark("DRCRCS END1");
   status = 0;
   if (!CXACTV(1, 0)) {
     event = objectRecord;
     kind = objectKind;
   }
-  auto fail = [&](int st, std::string_view label) {
+  auto fail = [&](int st) {
     status = st;
     pb.NCSEVT = 0;
     pb.PCSEVD = 0;
     pb.PCSSEQ = 0;
-    STFRIV(mark, label);
   };
   int subKind = 0, sub = 0, count = 0, st = 0;
   int nsub = 1;
   if (kind != 1) {
     DBCSSE(event, 0, subKind, sub, count, st);
-    if (st != 0) return fail(1, "DRCRCS END2");
+    if (st != 0) return fail(1);
     nsub = count;
   }
   // Entries are taken one after another, so the table stays contiguous while
@@ -234,7 +229,7 @@ void DRCRCS(int objectRecord, int objectKind, int event, int kind, int& status) 
     return true;
   };
   pb.NCSEVT = 0;
-  if (!newEntry(event, kind, kind == 1 ? 1 : nsub, 0)) return fail(2, "DRCRCS END1");
+  if (!newEntry(event, kind, kind == 1 ? 1 : nsub, 0)) return fail(2);
   if (kind != 1) {
     for (int i = 1; i <= pb.NCSEVT; ++i) {
       if (cs(i, 3) == 1) continue;
@@ -244,9 +239,9 @@ void DRCRCS(int objectRecord, int objectKind, int event, int kind, int& status) 
       const int n = cs(i, 4);
       for (int k = 1; k <= n; ++k) {
         DBCSSE(record, k, subKind, sub, count, st);
-        if (st != 0) return fail(1, "DRCRCS END2");
+        if (st != 0) return fail(1);
         if (parentType == 4) {
-          if (!newEntry(sub, subKind, subKind == 1 ? 1 : count, k)) return fail(2, "DRCRCS END1");
+          if (!newEntry(sub, subKind, subKind == 1 ? 1 : count, k)) return fail(2);
           continue;
         }
         if (subKind == 1) continue;
@@ -257,7 +252,7 @@ void DRCRCS(int objectRecord, int objectKind, int event, int kind, int& status) 
           mergeMembership(cs(found, 14), parentMember);
           continue;
         }
-        if (!newEntry(sub, subKind, count, parentMember)) return fail(2, "DRCRCS END1");
+        if (!newEntry(sub, subKind, count, parentMember)) return fail(2);
       }
     }
   }
@@ -266,7 +261,7 @@ void DRCRCS(int objectRecord, int objectKind, int event, int kind, int& status) 
     const int n = cs(i, 4);
     int pref = 0;
     int ptyp = 0;
-    if (!IVEC(n, pref, "DRCRCS 3") || !IVEC(n, ptyp, "DRCRCS 4")) return fail(2, "DRCRCS END1");
+    if (!IVEC(n, pref, "DRCRCS 3") || !IVEC(n, ptyp, "DRCRCS 4")) return fail(2);
     cs(i, 5) = pref;
     cs(i, 6) = ptyp;
     if (cs(i, 3) == 1) {
@@ -276,7 +271,7 @@ void DRCRCS(int objectRecord, int objectKind, int event, int kind, int& status) 
     }
     for (int k = 1; k <= n; ++k) {
       DBCSSE(cs(i, 1), k, subKind, sub, count, st);
-      if (st != 0) return fail(1, "DRCRCS END2");
+      if (st != 0) return fail(1);
       IW(pref + k - 1) = sub;
       IW(ptyp + k - 1) = subKind;
     }
@@ -296,7 +291,7 @@ void DRCRCS(int objectRecord, int objectKind, int event, int kind, int& status) 
   }
   // Evaluation order: children before parents, level by level.
   int pseq = 0;
-  if (!IVEC(pb.NCSEVT, pseq, "DRCRCS 3")) return fail(2, "DRCRCS END1");
+  if (!IVEC(pb.NCSEVT, pseq, "DRCRCS 3")) return fail(2);
   pb.PCSSEQ = pseq;
   int placed = 0;
   for (int level = 1; placed < pb.NCSEVT; ++level) {
@@ -317,31 +312,28 @@ void DRCRCS(int objectRecord, int objectKind, int event, int kind, int& status) 
       IW(pseq + placed - 1) = i;
     }
     // Events that contain one another.
-    if (now == 0) return fail(1, "DRCRCS END3");
+    if (now == 0) return fail(1);
   }
+  mark.keep();
 }
 
 void DRCRSE(int& status) {
   ANPTRB& pb = Anptrb();
-  int imark = 0;
-  int rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
+  // The single-event table is kept for the run; a failure gives it back.
+  ScopedAreaMarks marks("DRCRSE END1");
   status = 0;
   pb.NSEVEN = 0;
-  pb.PSEVEN = imark;
-  auto fail = [&](int st, std::string_view label) {
+  pb.PSEVEN = marks.integerMark();
+  auto fail = [&](int st) {
     status = st;
     pb.NSEVEN = 0;
-    STFRIV(imark, label);
-    STFRRV(rmark, label);
   };
   for (int i = 1; i <= pb.NCSEVT; ++i) {
     for (int k = 0; k < cs(i, 4); ++k) {
       if (IW(cs(i, 6) + k) != 1) continue;
       const int event = IW(cs(i, 5) + k);
       SingleEvent e;
-      if (!readSingleEvent(event, e)) return fail(1, "DRCRSE END2");
+      if (!readSingleEvent(event, e)) return fail(1);
       const int found = findSingleEntry(event, e);
       if (found != 0) {
         mergeMembership(se(found, 12), cs(i, 14));
@@ -361,7 +353,7 @@ void DRCRSE(int& status) {
       // in the real area, so the integer table stays contiguous.
       int p = 0;
       int pthr = 0;
-      if (!IVEC(W, p, "DRCRSE 1") || !RVEC(1, pthr, "DRCRSE 2")) return fail(2, "DRCRSE END1");
+      if (!IVEC(W, p, "DRCRSE 1") || !RVEC(1, pthr, "DRCRSE 2")) return fail(2);
       std::ranges::fill(IWS(p, W), 0);
       ++pb.NSEVEN;
       const int n = pb.NSEVEN;
@@ -382,11 +374,12 @@ void DRCRSE(int& status) {
       if (IW(cs(i, 6) + k) != 1) continue;
       const int event = IW(cs(i, 5) + k);
       SingleEvent e;
-      if (!readSingleEvent(event, e)) return fail(1, "DRCRSE END2");
+      if (!readSingleEvent(event, e)) return fail(1);
       IW(cs(i, 5) + k) = findSingleEntry(event, e);
     }
   }
   if (pb.NSEVEN == 0) pb.PSEVEN = 0;
+  marks.keep();
 }
 
 void DRCRGE(int& status) {
@@ -394,10 +387,9 @@ void DRCRGE(int& status) {
   status = 0;
   const int ngd = GTNGDS();
   if (ngd <= 0) return;
-  int imark = 0;
-  int rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
+  // The generated-distribution events are kept for the run; a failure gives
+  // them back.
+  ScopedAreaMarks marks("DRCRGE END1");
   if (!IVEC(W * ngd, pb.PGDEVE, "DRCRGE 1")) {
     pb.PGDEVE = 0;
     status = 2;
@@ -409,8 +401,6 @@ void DRCRGE(int& status) {
     if (!RVEC(1, pthr, "DRCRGE 2")) {
       pb.PGDEVE = 0;
       status = 2;
-      STFRIV(imark, "DRCRGE END1");
-      STFRRV(rmark, "DRCRGE END1");
       return;
     }
     int first = 0, last = 0, count = 0;
@@ -422,6 +412,7 @@ void DRCRGE(int& status) {
     IW(p + 4) = pthr;
     RW(pthr) = 0.0;
   }
+  marks.keep();
 }
 
 void DRSEVA(int& status) {

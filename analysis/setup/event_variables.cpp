@@ -15,18 +15,17 @@ void DRPAVA(std::span<const int> events, int& count, int& p, int& status) {
   status = 0;
   count = 0;
   p = 0;
-  int mark = 0;
-  GTFRIV(mark);
   int first = 0, last = 0, n = 0;
   GTCXVR(2, 0, first, last, n);
   int pmark = 0;
   // Zero-length blocks are not asked for: a context or model without
   // variables has nothing to list.
   if (n <= 0 || pb.NVAR <= 0) return;
+  // The list is the caller's; a failure gives back what was taken.
+  ScopedIntegerMark mark("DRPAVA END");
   if (!IVEC(n, p, "DRPAVA 1") || !IVEC(pb.NVAR, pmark, "DRPAVA 2")) {
     status = 2;
     p = 0;
-    STFRIV(mark, "DRPAVA END");
     return;
   }
   std::ranges::fill(IWS(p, n), 0);
@@ -50,6 +49,7 @@ void DRPAVA(std::span<const int> events, int& count, int& p, int& status) {
     if (v >= 1 && v <= pb.NVAR && IW(pmark + v - 1) == 1) IW(p + count++) = v;
   }
   STFRIV(p + count, "DRPAVA 3");
+  mark.keep();
 }
 
 }  // namespace kestra
