@@ -37,8 +37,7 @@ void GBSPAR(int nu, int nz, int npar, std::span<const int> params, std::span<con
   if (npar == 0) return;
   const bool debug = GTCXDB(ANCTX::GLOBAL) >= 5;
   if (debug) debugLine("START OF *GBSPAR*");
-  int rmark = 0;
-  GTFRRV(rmark);
+  ScopedRealMark rmark("GBSPAR END");
   int var = 0;
   int coord = 0;
   GTGBLP(var, coord);
@@ -65,7 +64,6 @@ void GBSPAR(int nu, int nz, int npar, std::span<const int> params, std::span<con
       sens[static_cast<std::size_t>(i)] = sum;
     }
   }
-  STFRRV(rmark, "GBSPAR END");
   if (debug) {
     debugLine(" ");
     debugLine(" EXITING *GBSPAR* WITH INFO= " + fortranI(status, 3));

@@ -381,11 +381,9 @@ void AOLPRB(int density, std::span<const double> y, bool hasLinear, double lo, d
 void AOSGO(int k, int total, int& done, double& p, double& s, std::span<double> sims, int& status) {
   status = 0;
   s = 0.0;
-  const AreaMarks marks;
-  const auto release = [&] { marks.release("AOSGO END"); };
+  const ScopedAreaMarks marks("AOSGO END");
   const auto abort = [&](int st) {
     axisAborted();
-    release();
     status = st;
   };
   const int method = GTIOPT("AOSMTD");
@@ -439,7 +437,6 @@ void AOSGO(int k, int total, int& done, double& p, double& s, std::span<double> 
     int info = 0;
     YNORE(e, 0, r, cv, lnp1, info);
     if (info == 11) {
-      release();
       status = 11;
       return;
     }
@@ -548,7 +545,6 @@ void AOSGO(int k, int total, int& done, double& p, double& s, std::span<double> 
       }
       YINSML(method, k, y, x, a, lower, count, capacity, intervals, iflags, st);
       if (st == 11) {
-        release();
         status = 11;
         return;
       }
@@ -635,7 +631,6 @@ void AOSGO(int k, int total, int& done, double& p, double& s, std::span<double> 
   int st = 0;
   RSAXOS(count, sims.first(pos(count)), sorted, mean, error, first, probability, deviation, st);
   if (st > 0) return abort(2);
-  release();
   done = count;
   p = probability;
   s = deviation;

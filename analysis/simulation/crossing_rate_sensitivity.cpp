@@ -20,7 +20,6 @@
 #include "analysis/system/design_point_sensitivity.hpp"
 #include "analysis/system/intersection_linearisation.hpp"
 #include "analysis/form/single_event_sensitivity.hpp"
-#include "analysis/system/work_vectors.hpp"
 #include "analysis/evaluation/time_derivative_values.hpp"
 #include "analysis/setup/variable_steps.hpp"
 #include "analysis/workspace/work_areas.hpp"
@@ -70,7 +69,7 @@ struct CrChanges {
   std::span<double> dg, dgrad, du, dbeta, dalpha, dlambda, dnorm;
 };
 
-bool crTakeChanges(WorkVectors& work, int kact, int nu, CrChanges& c) {
+bool crTakeChanges(ScopedRealMark& work, int kact, int nu, CrChanges& c) {
   c = CrChanges{work.take(kact),      work.take(nu * kact), work.take(nu * kact), work.take(kact),
                 work.take(nu * kact), work.take(kact),      work.take(kact)};
   return work.ok();
@@ -313,7 +312,7 @@ void PSMDCP(const XfsCutSet& cs, const PsmRateForms& base, int n, std::span<cons
   const int nu = cs.nu;
   const int kact = cs.kact;
   {
-    WorkVectors work("PSMDCP");
+    ScopedRealMark work("PSMDCP");
     CrChanges c;
     const std::span<double> norms = work.take(kact);
     const std::span<double> beta = work.take(kact);
@@ -375,7 +374,7 @@ void PSMDCM(const XfsCutSet& cs, const PsmRateForms& base, int q, double h, doub
   const int nu = cs.nu;
   const int kact = cs.kact;
   {
-    WorkVectors work("PSMDCM");
+    ScopedRealMark work("PSMDCM");
     CrChanges c;
     const std::span<double> beta = work.take(kact);
     const std::span<double> alpha = work.take(nu * kact);

@@ -64,12 +64,11 @@ void DPTOIM(int nv, double p, double sp, std::span<const double> d, std::span<co
             std::span<const double> dcov, int& nimp, std::span<double> imp, std::span<double> impsd,
             int& status) {
   status = 0;
-  const AreaMarks marks;
+  const ScopedAreaMarks marks("DPTOIM END");
   std::span<double> deriv;
   std::span<double> derivSd;
   if (!realBlock(nv, deriv, "DPTOIM 1") || !realBlock(nv, derivSd, "DPTOIM 2")) {
     status = 2;
-    marks.release("DPTOIM END");
     return;
   }
   double beta = 0.0;
@@ -77,12 +76,10 @@ void DPTOIM(int nv, double p, double sp, std::span<const double> d, std::span<co
   const double phi = DISTRA(p, 0.0, 0.0, "BETA", beta, unused) ? densityAt(beta) : 0.0;
   if (!(phi > 0.0)) {
     status = 1;
-    marks.release("DPTOIM END");
     return;
   }
   for (std::size_t i = 0; i < count(nv); ++i) DSBSEN(phi, p, sp, d[i], dsd[i], dcov[i], deriv[i], derivSd[i]);
   DBTOIM(1, deriv, derivSd, nimp, imp, impsd, status);
-  marks.release("DPTOIM END");
 }
 
 void DSEND(std::string_view variant, int n, std::span<const double> sims, double p, double sp, int npar,
@@ -90,7 +87,7 @@ void DSEND(std::string_view variant, int n, std::span<const double> sims, double
            bool& importance, int nv, std::span<const double> d, std::span<const double> dsd,
            std::span<const double> dcov, int& status) {
   status = 0;
-  const AreaMarks marks;
+  const ScopedAreaMarks marks("DSEND END");
   const std::span<const double> observations = sims.subspan(0, count(n));
   std::vector<double> sorted(observations.begin(), observations.end());
   SIMSRT(1, sorted);
@@ -106,10 +103,7 @@ void DSEND(std::string_view variant, int n, std::span<const double> sims, double
   std::span<double> sensLogSd;
   const bool betaFlag = npar > 0 && betaFormed && phi > 0.0;
   const bool logFlag = npar > 0 && logFormed;
-  auto fail = [&] {
-    status = 2;
-    marks.release("DSEND END");
-  };
+  auto fail = [&] { status = 2; };
   if (betaFlag) {
     if (!realBlock(npar, sensBeta, "DSEND 1") || !realBlock(npar, sensBetaSd, "DSEND 2")) return fail();
     for (std::size_t j = 0; j < ns; ++j) DSBSEN(phi, p, sp, s[j], sigma[j], c[j], sensBeta[j], sensBetaSd[j]);
@@ -135,7 +129,6 @@ void DSEND(std::string_view variant, int n, std::span<const double> sims, double
          dsd.subspan(0, ni), dcov.subspan(0, ni), imp.subspan(0, count(nimp)), impSd.subspan(0, count(nimp)),
          status);
   if (nimp == 0) importance = false;
-  marks.release("DSEND END");
 }
 
 }  // namespace kestra

@@ -312,9 +312,11 @@ void NTFSCP(std::string_view operation, int variable, int& area, int& size, int&
   std::vector<int> owners{variable};
   for (int c = first; c < first + coordinates; ++c)
     if (GTVNIN(c) > 0) owners.push_back(c);
+  // Kept copies are given back when one cannot be made; otherwise they are
+  // handed to the caller, who restores from them and releases them.
+  ScopedRealMark mark("NTFSCP END");
   if (keep) {
-    int mark = 0;
-    area = GTFRRV(mark);
+    area = mark.mark();
     size = 0;
   }
   int p = area;
@@ -327,7 +329,6 @@ void NTFSCP(std::string_view operation, int variable, int& area, int& size, int&
     if (keep) {
       int block = 0;
       if (!RVEC(n, block, "NTFSCP 1")) {
-        STFRRV(area, "NTFSCP END");
         status = 2;
         return;
       }
@@ -340,6 +341,7 @@ void NTFSCP(std::string_view operation, int variable, int& area, int& size, int&
     }
     p += n;
   }
+  mark.keep();
 }
 
 }  // namespace kestra

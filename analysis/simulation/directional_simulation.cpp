@@ -222,8 +222,9 @@ void DSCDSN(double pI, double spI, double sI, double ssI, double cI, double pC, 
 
 void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance, double& p, double& beta,
           std::span<const int, 6> arrays, DirectionalPart& event, DirectionalPart& condition, int& status) {
-  int realMark = 0;
-  GTFRRV(realMark);
+  // Given back on every exit but an interruption (11), which leaves the space
+  // taken.
+  ScopedRealMark realMark("DSGO END");
   float cpuStart = 0.0F;
   RUNCPUSEC(cpuStart);
   status = 0;
@@ -240,7 +241,6 @@ void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance,
   const int doneOnEntry = done;
 
   auto finish = [&] {
-    STFRRV(realMark, "DSGO END");
     if (status > 0) {
       importance = false;
       npar = 0;
@@ -304,6 +304,7 @@ void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance,
     int st = 0;
     double g0 = DSGVAL(nv, direction, nearest, gc0, st);
     if (st == 11) {
+      realMark.keep();
       status = 11;
       return;
     }
@@ -431,6 +432,7 @@ void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance,
         break;
     }
     if (st == 11) {
+      realMark.keep();
       status = 11;
       return;
     }

@@ -99,7 +99,7 @@ std::int64_t discreteProcessAdvance(std::int64_t drawn) { return drawn + (drawn 
 void DPCGO(int total, int& done, int& ndim, int ntime, int nsens, DiscreteProcessStores& stores,
            std::span<const int, 8> arrays, int& status) {
   status = 0;
-  const AreaMarks marks;
+  const ScopedAreaMarks marks("DPCGO END");
   const int nv = GTCXNV(ANCTX::SYSTEM, 0);
   const int top = GTKNDN("VA");
   const int debug = GTCXDB(ANCTX::SYSTEM);
@@ -111,7 +111,6 @@ void DPCGO(int total, int& done, int& ndim, int ntime, int nsens, DiscreteProces
   const long long ns = n * std::max(nsens, 0);
   auto exitRun = [&] {
     if (debug >= 1) debugLine(" EXIT FROM *DPCGO* WITH INFO" + fortranI(status, 7));
-    marks.release("DPCGO END");
   };
   int pu = 0, pbase = 0, ppert = 0, psens = 0, pderiv = 0;
   const auto size = [](long long k) { return static_cast<int>(std::max(k, 1LL)); };
@@ -148,10 +147,7 @@ void DPCGO(int total, int& done, int& ndim, int ntime, int nsens, DiscreteProces
     return st;
   };
   // An interruption ends the run at once: nothing formed, nothing stored.
-  auto interrupted = [&] {
-    status = kInterrupted;
-    marks.release("DPCGO END");
-  };
+  auto interrupted = [&] { status = kInterrupted; };
   for (int i = done + 1; i <= total; ++i) {
     startNewPair();
     const RNDSED start = Rndsed();

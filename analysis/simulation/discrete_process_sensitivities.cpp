@@ -42,21 +42,20 @@ void DPDZPA(std::string_view mode, std::span<const int> sequence, int index, int
             std::span<const double> v, int nz, std::span<const double> z, std::span<double> dz, int& status) {
   status = 0;
   (void)nv;
-  const AreaMarks marks;
+  const ScopedAreaMarks marks("DPDZPA END");
   int pflags = 0;
   int pblock = 0;
   int width = 1;
   for (int e : sequence) width = std::max(width, GTVDIM(e));
   if (!IVEC(std::max(nz, 1), pflags, "DPDZPA 1") || !RVEC(width, pblock, "DPDZPA 2")) {
     status = 2;
-    marks.release("DPDZPA END");
     return;
   }
   const std::span<int> flags = IWS(pflags, std::max(nz, 1));
   const std::span<double> block = RWS(pblock, width);
   std::fill_n(dz.begin(), nz, 0.0);
   std::ranges::fill(flags, 0);
-  if (sequence.empty()) return marks.release("DPDZPA END");
+  if (sequence.empty()) return;
   const int first = sequence[0];
   int st = 0;
   if (mode == "PAR") {
@@ -93,7 +92,6 @@ void DPDZPA(std::string_view mode, std::span<const int> sequence, int index, int
       }
     }
   }
-  marks.release("DPDZPA END");
 }
 
 void DPZREC(int nz, std::span<const double> dz, int nztorr, std::span<double> record) {
@@ -117,7 +115,7 @@ void DPTSNS(std::string_view mode, int nsns, std::span<const int> params, int nv
             int nz, std::span<const double> z, int nztorr, std::span<double> records,
             std::span<double> timeDerivs, int& status) {
   status = 0;
-  const AreaMarks marks;
+  const ScopedAreaMarks marks("DPTSNS END");
   const int sta = GTPROC("STA");
   const int stp = GTPROC("STP");
   const int top = GTKNDN("VA");
@@ -144,7 +142,6 @@ void DPTSNS(std::string_view mode, int nsns, std::span<const int> params, int nv
       !RVEC(std::max(nztorr, 1), pgather, "DPTSNS 4") || !RVEC(std::max(nsns, 1), psaved, "DPTSNS 5") ||
       !RVEC(nrec, pprev, "DPTSNS 6")) {
     status = 2;
-    marks.release("DPTSNS END");
     return;
   }
   const std::span<double> dz = RWS(pdz, size);
@@ -153,10 +150,7 @@ void DPTSNS(std::string_view mode, int nsns, std::span<const int> params, int nv
   const std::span<double> gathered = RWS(pgather, std::max(nztorr, 1));
   const std::span<double> saved = RWS(psaved, std::max(nsns, 1));
   const std::span<double> previous = RWS(pprev, nrec);
-  auto finish = [&](int st) {
-    status = st;
-    marks.release("DPTSNS END");
-  };
+  auto finish = [&](int st) { status = st; };
   auto recordOf = [&](int i) { return records.subspan(pos(i * nztorr), pos(nztorr)); };
 
   // The derivative vector of parameter I along the target into DZ; false

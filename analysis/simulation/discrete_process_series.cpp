@@ -124,7 +124,7 @@ void MRGILS(std::span<const int> list1, std::span<const int> list2, std::span<co
 void DPRSTO(int& count, std::span<int> list, int& status) {
   status = 0;
   count = 0;
-  const AreaMarks marks;
+  const ScopedAreaMarks marks("DPRSTO END");
   const int nvar = std::max(GTCXNR(0, 0), 1);
   int pf = 0;
   if (!IVEC(nvar, pf, "DPRSTO 1")) {
@@ -134,7 +134,6 @@ void DPRSTO(int& count, std::span<int> list, int& status) {
   const std::span<int> flags = IWS(pf, nvar);
   recomputeFlags(flags);
   count = flaggedEntries(flags, calculationSequence(GTKNDN("VA")), list);
-  marks.release("DPRSTO END");
 }
 
 void DPRCUR(int nz, std::span<const double> saved, std::span<double> next) {
@@ -151,7 +150,7 @@ void DPRSMP(int nv, std::span<double> uprime, int& status) {
   status = 0;
   const int nr = GTDPIF("NRSAMU");
   if (nr <= 0) return;
-  const AreaMarks marks;
+  const ScopedAreaMarks marks("DPRSMP END");
   int p = 0;
   if (!RVEC(nr, p, "DPRSMP 1")) {
     status = 2;
@@ -164,7 +163,6 @@ void DPRSMP(int nv, std::span<double> uprime, int& status) {
   int k = 0;
   for (int j = 0; j < nv && k < nr; ++j)
     if (IW(table + j) != 0) uprime[pos(j)] = drawn[pos(k++)];
-  marks.release("DPRSMP END");
 }
 
 void DPTSIM(int stepLimit, int nv, std::span<const double> u, int nsns, std::span<const int> params, int ndim,

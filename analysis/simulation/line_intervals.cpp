@@ -191,8 +191,7 @@ void YLCINT(int k, int position, int n, std::span<const double> x, std::span<con
 double YCNDIR(double t, int& status) {
   status = 0;
   const AOLINE& line = g_aoline;
-  int mark = 0;
-  GTFRRV(mark);
+  ScopedRealMark mark("YCNDIR END");
   int p = 0;
   if (!RVEC(std::max(line.n, 1), p, "YCNDIR 1")) {
     status = 1;
@@ -202,7 +201,6 @@ double YCNDIR(double t, int& status) {
   for (int i = 0; i < line.n; ++i) u[pos(i)] = line.x[pos(i)] + t * line.a[pos(i)];
   double value = 0.0;
   YCMPV1(line.component, line.n, u, value, status);
-  STFRRV(mark, "YCNDIR END");
   return line.sign * value;
 }
 

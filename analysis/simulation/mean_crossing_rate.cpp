@@ -365,8 +365,7 @@ void ACTSNS(int k, int nsens, std::span<int> active, int& status) {
   const int m = GTKCUT(k);
   if (m < 1) return;
   const std::span<const int> events = IWS(c.PKMD + IW(c.PKMDST + k - 1) - 1, m);
-  int mark = 0;
-  GTFRIV(mark);
+  ScopedIntegerMark mark("ACTSNS END");
   int count = 0, p = 0;
   if (GTPRCS("CPR")) {
     DRPAVT(events, count, p, status);
@@ -374,7 +373,6 @@ void ACTSNS(int k, int nsens, std::span<int> active, int& status) {
     DRPAVA(events, count, p, status);
   }
   if (status > 0) {
-    STFRIV(mark, "ACTSNS END");
     status = 2;
     return;
   }
@@ -385,7 +383,6 @@ void ACTSNS(int k, int nsens, std::span<int> active, int& status) {
       if (place > 0 && place <= nsens) active[pos(place - 1)] = 1;
     }
   }
-  STFRIV(mark, "ACTSNS END");
 }
 
 void DRPAVT(std::span<const int> events, int& count, int& p, int& status) {
@@ -394,11 +391,9 @@ void DRPAVT(std::span<const int> events, int& count, int& p, int& status) {
   p = 0;
   const int nctx = GTCXNR(ANCTX::SYSTEM, 0);
   const int nvar = Anptrb().NVAR;
-  int mark = 0;
-  GTFRIV(mark);
+  ScopedIntegerMark mark("DRPAVT END");
   int pf = 0;
   if (!IVEC(std::max(nctx, 1), p, "DRPAVT 1") || !IVEC(std::max(nvar, 1), pf, "DRPAVT 2")) {
-    STFRIV(mark, "DRPAVT END");
     p = 0;
     status = 2;
     return;
@@ -425,6 +420,8 @@ void DRPAVT(std::span<const int> events, int& count, int& p, int& status) {
     for (const int v : sequence)
       if (v >= 1 && v <= nvar && flags[pos(v - 1)] != 0) IW(p + count++) = v;
   }
+  // The list is handed to the caller; the flags above it are given back.
+  mark.keep();
   STFRIV(p + count, "DRPAVT 3");
 }
 

@@ -250,8 +250,7 @@ void DZVDV(int mode, std::span<const int> sequence, int g, int nv, std::span<con
     if (k0 == 0 || !parallelrate::randomVariable(f)) continue;
     // The dependants that lie in the sequence, in its order.
     const std::span<const int> dependants = IWS(GTVSCP(f), GTVNSC(f) + 1);
-    int imark = 0;
-    GTFRIV(imark);
+    ScopedIntegerMark imark("DZVDV 3");
     int pl = 0;
     const int size = static_cast<int>(std::min(sequence.size(), dependants.size()));
     if (!IVEC(std::max(size, 1), pl, "DZVDV 2")) {
@@ -267,7 +266,6 @@ void DZVDV(int mode, std::span<const int> sequence, int g, int nv, std::span<con
       if (status > 0) break;
       for (int c = 1; c <= g; ++c) gradients[pos((c - 1) * nv + t - 1)] = dz[pos(tz + c - 2)];
     }
-    STFRIV(imark, "DZVDV 3");
     if (status > 0) return;
   }
   for (int c = 1; c <= g; ++c) values[pos(c - 1)] = z[pos(tz + c - 2)];

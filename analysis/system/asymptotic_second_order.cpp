@@ -135,8 +135,7 @@ void YEIGWT(int n, std::span<double> dmat, std::span<double> eigvec, int& ier) {
   if (n <= 0) return;
   const int level = GTCXDB(2);
   if (level >= 3) MATPRT(1, "     INPUT IN *YEIGWT*: MATRIX DMAT(N,N):", n, n, n, dmat, 79);
-  int mark = 0;
-  GTFRRV(mark);
+  ScopedRealMark mark("YEIGWT END");
   int p = 0;
   if (!RVEC(2 * n, p, "YEIGWT")) {
     ier = asymptotic::kNoSpace;
@@ -149,7 +148,6 @@ void YEIGWT(int n, std::span<double> dmat, std::span<double> eigvec, int& ier) {
   YQLRAT(n, eigvec, e2, status);
   for (int j = 1; j < n; ++j)
     for (int i = j + 1; i <= n; ++i) dmat[oneBased(n, i, j)] = dmat[oneBased(n, j, i)];
-  STFRRV(mark, "YEIGWT END");
   if (status != 0) {
     std::string line = "     ERROR IN *YEIGWT* FROM YQLRAT: IER= " + fortranI(status, 4);
     DBGLIN(line);
@@ -173,12 +171,11 @@ void YDETPS(int n, std::span<double> dmat, double& det, int& ier) {
   if (n <= 0) {
     det = 1.0;
   } else {
-    const AreaMarks marks;
+    const ScopedAreaMarks marks("YDETPS END");
     int pr = 0;
     int pi = 0;
     const int packedSize = n * (n + 1) / 2;
     if (!RVEC(n + packedSize, pr, "YDETPS") || !IVEC(n, pi, "YDETPS")) {
-      marks.release("YDETPS END");
       ier = asymptotic::kNoSpace;
     } else {
       bool zero = false;
@@ -223,7 +220,6 @@ void YDETPS(int n, std::span<double> dmat, double& det, int& ier) {
           det = 0.0;
         }
       }
-      marks.release("YDETPS END");
     }
   }
   if (ier >= asymptotic::kNoSpace) {
@@ -274,8 +270,7 @@ void YPARQU(int n1, double beta, std::span<double> qmat, std::span<const double>
       }
     }
   } else if (n1 > 0) {
-    int mark = 0;
-    GTFRRV(mark);
+    ScopedRealMark mark("YPARQU END");
     int p = 0;
     if (!RVEC(n1 * (n1 + 1) / 2, p, "YPARQU")) {
       ier = asymptotic::kNoSpace;
@@ -296,7 +291,6 @@ void YPARQU(int n1, double beta, std::span<double> qmat, std::span<const double>
       ier = 9613;
     }
     asymptotic::unpackLower(n1, packed, qmat);
-    STFRRV(mark, "YPARQU END");
   }
   if (ier != 0) {
     asymptotic::curvatureMessage(ier, offending, -1.0 / psi);

@@ -390,8 +390,7 @@ void DRVPSQ(std::string_view mode, int n, std::span<const int> pairs, int nvar, 
   if (n < 1) return;
   const bool before = mode == "PRE";
   auto listOf = [&](int variable) { return before ? predecessorsOf(variable) : dependantsOf(variable); };
-  int mark = 0;
-  GTFRIV(mark);
+  ScopedIntegerMark mark("DRVPSQ END");
   int p = 0;
   if (!IVEC(std::max(nvar, 1), p, "DRVPSQ 1")) {
     status = 2;
@@ -404,7 +403,6 @@ void DRVPSQ(std::string_view mode, int n, std::span<const int> pairs, int nvar, 
   }
   count = std::min(static_cast<int>(running.size()), static_cast<int>(list.size()));
   std::copy_n(running.begin(), pos(count), list.begin());
-  STFRIV(mark, "DRVPSQ END");
 }
 
 void CINCP(int event, int n, std::span<const int> pairs, int nz, int nu, std::span<double> u,

@@ -6,7 +6,6 @@
 
 #include "analysis/system/multinormal.hpp"
 #include "analysis/debug/routine_helpers.hpp"
-#include "analysis/system/work_vectors.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "numerics/linear_equations.hpp"
 
@@ -72,7 +71,7 @@ void YDINVR(int n, std::span<const double> p, int l, int m, std::span<double> d)
 void XFSWGT(int mode, int n, std::span<const double> x, std::span<const double> r, double& lnp,
             std::span<double> w, std::span<double> wpair, int& status) {
   status = 0;
-  WorkVectors work("XFSWGT");
+  ScopedRealMark work("XFSWGT");
   const std::span<double> rr = work.take(n * n);
   const std::span<double> xx = work.take(n);
   if (!work.ok()) {
@@ -139,7 +138,7 @@ void DNDDXR(int mode, int factor, std::span<const double> r, std::span<const dou
       return;
     }
   }
-  WorkVectors work("DNDDXR");
+  ScopedRealMark work("DNDDXR");
   const std::span<double> px = work.take(n);
   if (!work.ok()) {
     status = 2;
@@ -173,7 +172,7 @@ void NRMMTR(int n, std::span<const double> r, std::span<const double> x, int e, 
             std::span<double> reeinv, int& status) {
   status = 0;
   const int f = n - e;
-  WorkVectors work("NRMMTR");
+  ScopedRealMark work("NRMMTR");
   const std::span<double> rfe = work.take(f * e);
   if (!work.ok()) {
     status = 2;
@@ -233,7 +232,7 @@ void DC22DR(std::span<const double> ref, std::span<const double> reeinv, std::sp
     ds[pos(p * f + q)] = 1.0;
   } else if (l <= e) {
     // Both in the e-group: dS = -R_fe D R_ef.
-    WorkVectors work("DC22DR");
+    ScopedRealMark work("DC22DR");
     const std::span<double> d = work.take(e * e);
     const std::span<double> dref = work.take(e * f);
     if (!work.ok()) {
@@ -276,7 +275,7 @@ void DX2DRH(std::span<const double> reeinv, std::span<const double> ref, std::sp
   }
   if (l <= e) {
     // d(C x_e) = R_fe D x_e.
-    WorkVectors work("DX2DRH");
+    ScopedRealMark work("DX2DRH");
     const std::span<double> d = work.take(e * e);
     const std::span<double> dx = work.take(e);
     if (!work.ok()) {
@@ -332,7 +331,7 @@ void DNMDXR(int mode, std::span<const double> r, std::span<const double> x, int 
     XFSWGT(mode, n, x, r, lnp, w, wpair, status);
     return;
   }
-  WorkVectors work("DNMDXR");
+  ScopedRealMark work("DNMDXR");
   if (e == n) {
     const std::span<double> rinv = work.take(n * n);
     if (!work.ok()) {
@@ -417,7 +416,7 @@ void YLINPR(int n, int nu, std::span<const double> beta, std::span<const double>
 void XFSWGH(int method, int n, int e, int nu, std::span<const double> beta, std::span<const double> alpha,
             std::span<double> w, std::span<double> wpair, int& status) {
   status = 0;
-  WorkVectors work("XFSWGH");
+  ScopedRealMark work("XFSWGH");
   const std::span<double> r = work.take(n * n);
   const std::span<double> x = work.take(n);
   if (!work.ok()) {

@@ -92,7 +92,10 @@ void FSCTLI(bool probs, int mall, int kall, int, std::span<const int> pkmd, std:
             std::span<const int> plensb, std::span<const int> pkmdt, int nv, int& retained, int& status) {
   status = 0;
   retained = 0;
-  AreaMarks marks;
+  // Given back on a failure; on success the tables built here (the component
+  // table among them) stay for the caller, and on an interruption (11) the
+  // space stays taken.
+  ScopedAreaMarks marks("FSCTLI END");
   const bool printing = GTCXFL("SYPRRS");
   const int method = GTIOPT("CALMTD");
   if (printing) {
@@ -102,11 +105,8 @@ void FSCTLI(bool probs, int mall, int kall, int, std::span<const int> pkmd, std:
   }
   if (Yoptns().calculationFlag == 0) {
     YLCMPS(kall, nv, status);
-    if (status == 11) return;
-    if (status > 0) {
-      marks.release("FSCTLI END");
-      return;
-    }
+    if (status == 11) marks.keep();
+    if (status > 0) return;
   }
   const CTLNWD& w = Anptrb().CTLN;
   double maximum = 0.0, logsum = 0.0;
@@ -131,7 +131,8 @@ void FSCTLI(bool probs, int mall, int kall, int, std::span<const int> pkmd, std:
         MSGPUT("Linearization failed for ");
         MSGUSE(-1);
         FSCTPN(k, m, events, -1);
-        marks.release("FSCTLI END");
+      } else {
+        marks.keep();
       }
       return;
     }
@@ -140,7 +141,6 @@ void FSCTLI(bool probs, int mall, int kall, int, std::span<const int> pkmd, std:
     YSTOCT(k, m, kact, kea, nv, beta, correction, types, status);
     if (status > 0) {
       status = 1;
-      marks.release("FSCTLI END");
       return;
     }
     int& keep = IW(w.PCTRET + k - 1);
@@ -161,10 +161,12 @@ void FSCTLI(bool probs, int mall, int kall, int, std::span<const int> pkmd, std:
     }
     double lp = 0.0;
     YMNORE(k, correction, lp, status);
-    if (status == 11) return;
+    if (status == 11) {
+      marks.keep();
+      return;
+    }
     if (status > 0) {
       say("Cannot evaluate multinormal probability distribution", -1);
-      marks.release("FSCTLI END");
       return;
     }
     if (!equality) FSCTNG(lp, maximum, first, started, false, logsum, negligible);
@@ -172,6 +174,7 @@ void FSCTLI(bool probs, int mall, int kall, int, std::span<const int> pkmd, std:
     if (!negligible) RW(IW(cutLinEntry(k) + 10)) = lp;
     cutMarks.release("FSCTLI 3");
   }
+  marks.keep();
   if (!probs) {
     retained = mall;
     return;
@@ -251,18 +254,18 @@ void YEQUCU(int m, int nv, std::span<const int> events, std::span<const int> typ
   status = 0;
   kact = 0;
   kea = 0;
-  AreaMarks marks;
+  // Given back on a failure; the linearisation area is handed to the caller,
+  // and on an interruption (11) the space stays taken.
+  ScopedAreaMarks marks("YEQUCU END");
   const int nz = GTCXNZ(2, 0);
   if (!takeArea(m, nv, nz)) {
-    marks.release("YEQUCU END");
     status = 1;
     return;
   }
   YEQUG1(m, nv, events, types, large, beta, correction, status);
-  if (status > 0) {
-    if (status != 11) marks.release("YEQUCU END");
-    return;
-  }
+  if (status == 11) marks.keep();
+  if (status > 0) return;
+  marks.keep();
   const std::span<const int> codes = IWS(Syslinarea().codes, m);
   for (int c : codes) {
     if (c == 1) ++kact;
@@ -432,7 +435,9 @@ void YLCMPS(int kall, int nv, int& status) {
   t.count = kall;
   t.nv = nv;
   int p = 0;
-  AreaMarks marks;
+  // Given back on a failure; the component table is handed to the caller, and
+  // on an interruption (11) the space stays taken.
+  ScopedAreaMarks marks("YLCMPS END");
   if (!RVEC(std::max(kall * (3 + 2 * nv), 1), p, "YLCMPS 1")) {
     status = 1;
     return;
@@ -449,11 +454,15 @@ void YLCMPS(int kall, int nv, int& status) {
     const int types[1] = {1};
     int kact = 0, kea = 0, large = 0;
     double beta = 0.0, correction = 0.0;
-    AreaMarks one;
+    ScopedAreaMarks one("YLCMPS 2");
     o.calculationFlag = 1;
     YEQUCU(1, nv, events, types, kact, kea, beta, correction, large, status);
     o.calculationFlag = saved;
-    if (status == 11) return;
+    if (status == 11) {
+      one.keep();
+      marks.keep();
+      return;
+    }
     if (status > 0) {
       MSGPUT("Cannot linearize event:");
       if (o.componentSource == 0) {
@@ -466,7 +475,6 @@ void YLCMPS(int kall, int nv, int& status) {
         MSGADDTXT(1, name);
       }
       MSGUSE(-1);
-      marks.release("YLCMPS END");
       return;
     }
     const SYSLINAREA& a = Syslinarea();
@@ -475,8 +483,8 @@ void YLCMPS(int kall, int nv, int& status) {
     RW(t.length + i - 1) = RW(a.length);
     std::ranges::copy(RWS(a.alpha, nv), RWS(t.alpha + (i - 1) * nv, nv).begin());
     std::ranges::copy(RWS(a.u, nv), RWS(t.u + (i - 1) * nv, nv).begin());
-    one.release("YLCMPS 2");
   }
+  marks.keep();
   Componenttable() = t;
 }
 

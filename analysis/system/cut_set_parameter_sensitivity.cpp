@@ -16,7 +16,6 @@
 #include "analysis/form/single_event_sensitivity.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/setup/variable_steps.hpp"
-#include "analysis/system/work_vectors.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "base/fortran_format.hpp"
 #include "distributions/standard_normal.hpp"
@@ -78,7 +77,7 @@ void measureChange(const XfsCutSet& cs, Derivatives derivatives, const void* dat
   status = 0;
   const int nu = cs.nu;
   const int kact = cs.kact;
-  WorkVectors work("DPFDP");
+  ScopedRealMark work("DPFDP");
   Increments inc{work.take(kact),      work.take(nu * kact), work.take(nu * kact), work.take(kact),
                  work.take(nu * kact), work.take(kact),      work.take(cs.neq)};
   if (!work.ok()) {
@@ -152,7 +151,7 @@ void measureChange(const XfsCutSet& cs, Derivatives derivatives, const void* dat
 void XFSPF(int kact, int neq, int nu, std::span<const double> beta, std::span<const double> alpha,
            std::span<const double> dgnm, std::span<const double> mscf, double& lnp, int& status) {
   status = 0;
-  WorkVectors work("XFSPF");
+  ScopedRealMark work("XFSPF");
   const std::span<double> r = work.take(kact * kact);
   const std::span<double> x = work.take(kact);
   if (!work.ok()) {

@@ -280,17 +280,18 @@ void computeBase(int method, int k, int kcut, int kact, std::span<const int> com
       int ne = 0;
       for (int c = 0; c < kcut; ++c)
         if (column[pos(c)] == 1) IW(pev + ne++) = components[pos(c)];
-      int imark = 0;
-      GTFRIV(imark);
-      int count = 0;
-      int plist = 0;
-      DRPAVA(IWS(pev, std::max(ne, 1)).subspan(0, pos(ne)), count, plist, status);
-      if (status != 0) break;
-      std::ranges::copy(context, RWS(psaved, std::max(nz, 1)).begin());
-      std::ranges::copy(context, z.begin());
-      static constexpr int kFromV[1] = {1};
-      if (count > 0) VAVZSQ(1, IWS(plist, count), kFromV, u, z, status);
-      STFRIV(imark, "XFSBAS 5");
+      {
+        // The list of variables is given back before the derivatives take space.
+        ScopedIntegerMark imark("XFSBAS 5");
+        int count = 0;
+        int plist = 0;
+        DRPAVA(IWS(pev, std::max(ne, 1)).subspan(0, pos(ne)), count, plist, status);
+        if (status != 0) break;
+        std::ranges::copy(context, RWS(psaved, std::max(nz, 1)).begin());
+        std::ranges::copy(context, z.begin());
+        static constexpr int kFromV[1] = {1};
+        if (count > 0) VAVZSQ(1, IWS(plist, count), kFromV, u, z, status);
+      }
       for (int c = 0; c < kcut && status == 0; ++c) {
         if (column[pos(c)] != 1) continue;
         const int i = linidx[pos(c)];

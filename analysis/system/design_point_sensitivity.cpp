@@ -108,10 +108,7 @@ void XFSDUL(int kcut, int kact, int m, std::span<const int> flags, std::span<con
     }
     ++r;
   }
-  int imark = 0;
-  int rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
+  ScopedAreaMarks marks("XFSDUL END");
   int pp = 0;
   int pw = 0;
   if (!IVEC(v, pp, "XFSDUL 1") || !RVEC(v, pw, "XFSDUL 2")) {
@@ -119,8 +116,6 @@ void XFSDUL(int kcut, int kact, int m, std::span<const int> flags, std::span<con
   } else {
     YLUSOL(matrix, v, v, rhs, IWS(pp, v), RWS(pw, v), status);
   }
-  STFRIV(imark, "XFSDUL END");
-  STFRRV(rmark, "XFSDUL END");
   if (status == 0) {
     for (int c = 0; c < kcut; ++c) {
       if (flags[pos(c)] != 1) continue;
@@ -147,8 +142,7 @@ void XFSDUA(int kcut, int kact, int m, std::span<const int> flags, std::span<con
   const bool debug = systemDebugLevel() >= 4;
   if (debug) debugLine("START OF *XFSDUA*");
   const int v = m + nu;
-  int rmark = 0;
-  GTFRRV(rmark);
+  ScopedRealMark rmark("XFSDUA END");
   int pa = 0;
   int pb = 0;
   if (!RVEC(v * v, pa, "XFSDUA 1") || !RVEC(v, pb, "XFSDUA 2")) {
@@ -171,7 +165,6 @@ void XFSDUA(int kcut, int kact, int m, std::span<const int> flags, std::span<con
       dbeta[pos(i)] = -change;
     }
   }
-  STFRRV(rmark, "XFSDUA END");
   if (debug) debugLine(" EXITING *XFSDUA* WITH INFO" + fortranI(status, 3));
 }
 

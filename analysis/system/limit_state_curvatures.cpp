@@ -78,8 +78,7 @@ double YSFDIV(double a, double b) {
 
 void YGRERO(int icut, std::span<const double> u0, int nu, std::span<const double> v, int nk,
             std::span<const double> t, double& fv, int& ist) {
-  int mark = 0;
-  GTFRRV(mark);
+  ScopedRealMark mark("YGRERO END");
   int p = 0;
   if (!RVEC(nu, p, "YGRERO")) {
     ist = 2;
@@ -93,7 +92,6 @@ void YGRERO(int icut, std::span<const double> u0, int nu, std::span<const double
   }
   ist = 2;
   if (curvature::componentValue()) curvature::componentValue()(icut, nu, point, fv, ist);
-  STFRRV(mark, "YGRERO END");
   if (ist != 0 && ist != 1 && ist != 2 && ist != curvature::kInterrupted) ist = 2;
 }
 
@@ -107,8 +105,7 @@ void YHERO1(int icut, std::span<const double> u, int nu, int nk, std::span<const
     DBGVEC(1, "     VECTOR  U:", nu, u, 1, 79);
     if (level >= 6) MATPRT(1, "     MATRIX  T:", nu, nu, nk, t, 79);
   }
-  int mark = 0;
-  GTFRRV(mark);
+  ScopedRealMark mark("YHERO1 END");
   int p = 0;
   if (!RVEC(std::max(nk, 1), p, "YHERO1")) {
     // Without its point the routine computes nothing: a failure, never a
@@ -151,7 +148,6 @@ void YHERO1(int icut, std::span<const double> u, int nu, int nk, std::span<const
     if (!value(hes[colMajor(nk, i, i)])) ier = ist == curvature::kInterrupted ? ist : 9105;
     v[static_cast<std::size_t>(i)] = 0.0;
   }
-  STFRRV(mark, "YHERO1 END");
   if (ier == 0) {
     curvature::differences(nk, f0, h, true, grad, hes);
     if (level >= 5) curvature::debugResult("YHERO1", nk, fv, grad, hes);
@@ -236,8 +232,7 @@ void YGAKOF(int k, int neq, int nu, std::span<const double> amat, std::span<cons
     if (level >= 6) MATPRT(1, "     MATRIX  AMAT:", nu, nu, k, amat, 79);
   }
   if (k <= 0) return;
-  int mark = 0;
-  GTFRRV(mark);
+  ScopedRealMark mark("YGAKOF END");
   int p = 0;
   if (!RVEC(k + k * k, p, "YGAKOF")) {
     ier = curvature::kCurvatureNoSpace;
@@ -257,7 +252,6 @@ void YGAKOF(int k, int neq, int nu, std::span<const double> amat, std::span<cons
     b[static_cast<std::size_t>(i)] = s;
   }
   YGLOES(k, r, rlagra, b, ier);
-  STFRRV(mark, "YGAKOF END");
   if (ier != 0) {
     std::string line = "     ERROR IN *YGAKOF* IN THE EQUATION-SOLVER *YGLOES*";
     DBGLIN(line);

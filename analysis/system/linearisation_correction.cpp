@@ -66,35 +66,26 @@ void YAPPD2(int k, std::span<const int> icutac, std::span<const double> u, int n
     DBGVEC(1, "U:", nu, u, 1, 79);
     MATPRT(1, "GRAD:", nu, nu, k, grad, 79);
   }
-  int mark = 0;
-  GTFRRV(mark);
+  ScopedRealMark mark("YAPPD2 END");
   int pc = 0, pl = 0;
   if (!RVEC(nu * nu, pc, "YAPPD2  1") || !RVEC(k, pl, "YAPPD2  2")) {
-    STFRRV(mark, "YAPPD2 END");
     status = 1111;
     return;
   }
-  const auto finish = [&] { STFRRV(mark, "YAPPD2 END"); };
   const int nk = nu - k;
   if (nk < 1) {
     debugLine("     INFORMATIVE MESSAGE FROM *YAPPD2*:");
     debugLine("     K=" + fortranI(k, 3) + " = NU=" + fortranI(nu, 3) + " ,THEREFORE ALOGCF=0.0 !");
-    return finish();
+    return;
   }
-  if (Yoptns().sormVariant == 0) return finish();
+  if (Yoptns().sormVariant == 0) return;
   const std::span<double> c = RWS(pc, nu * nu);
   int ier = 0;
   YORTHN(nu, grad, k, c, ier);
-  if (ier >= 1111) {
-    finish();
-    return fail(7034);
-  }
+  if (ier >= 1111) return fail(7034);
   const std::span<double> lambda = RWS(pl, k);
   secondOrderRoutes().YGAKOF(k, 0, nu, grad, c, u, lambda, ier);
-  if (ier >= 1111) {
-    finish();
-    return fail(7035);
-  }
+  if (ier >= 1111) return fail(7035);
   const std::span<const double> t = RWS(pc + nu * k, nu * nk);
   double s = 0.0;
   for (int i = 0; i < k; ++i) {
@@ -105,7 +96,6 @@ void YAPPD2(int k, std::span<const int> icutac, std::span<const double> u, int n
   for (int j = 1; j < nk; ++j) eigvec[lengthOf(j)] = 0.0;
   double scratch = 0.0;
   secondOrderRoutes().YPARQU(1, beta, c, eigvec, scratch, alogcf, 1, ier);
-  finish();
   if (ier >= 1111) return fail(7037);
   if (level >= 5) {
     debugLine("     OUTPUT FROM *YAPPD2*: EIGVEC(1)=" + fortranF(eigvec[0], 8, 3));
@@ -123,8 +113,7 @@ void YAPPC2(int icut, std::span<const double> u, int nu, double beta, std::span<
   double lnpf = YLNPHI(-beta, Yoptns().normalLogSelector);
   alogcf = 0.0;
   if (nu <= 1 || Yoptns().sormVariant == 0) return;
-  int mark = 0;
-  GTFRRV(mark);
+  ScopedRealMark mark("YAPPC2 END");
   int pc = 0;
   if (!RVEC(nu * nu, pc, "YAPPC2  1")) {
     status = 1111;
@@ -134,7 +123,6 @@ void YAPPC2(int icut, std::span<const double> u, int nu, double beta, std::span<
   int ier = 0;
   YORTHN(nu, grad, 1, c, ier);
   if (ier >= 1111) {
-    STFRRV(mark, "YAPPC2 END");
     status = 7021;
     return;
   }
@@ -143,7 +131,6 @@ void YAPPC2(int icut, std::span<const double> u, int nu, double beta, std::span<
   eigvec[0] /= YVNORM(nu, g, 1);
   double cf = 0.0;
   secondOrderRoutes().YPARQU(1, beta, c, eigvec, lnpf, cf, 1, status);
-  STFRRV(mark, "YAPPC2 END");
   if (status == 0) alogcf = cf;
   if (Yoptns().debugLevel >= 5)
     debugLine(" OUTPUT FROM *YAPPC2*: FOR LIMIT-STATE NO." + fortranI(icut, 4) + " BETA=" + fortranF(beta, 8, 3) +

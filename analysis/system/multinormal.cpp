@@ -86,22 +86,6 @@ class RunSettings {
   int values_[kOptions] = {};
 };
 
-class Marks {
- public:
-  Marks() {
-    GTFRIV(integers_);
-    GTFRRV(reals_);
-  }
-  void release() const {
-    STFRIV(integers_, "YNORH2");
-    STFRRV(reals_, "YNORH2");
-  }
-
- private:
-  int integers_ = 0;
-  int reals_ = 0;
-};
-
 // The conditioned events linearised together by the system linearisation
 // (the component evaluators read them from the linearisation table), and the
 // next problem read off its area.
@@ -133,8 +117,7 @@ MultinormalRoutes& multinormalRoutes() {
 void YCOVAE(int n, int m, int nprime, std::span<double> c, std::span<double> r, int& status) {
   using multinormal::at;
   status = 0;
-  int mark = 0;
-  GTFRIV(mark);
+  ScopedIntegerMark mark("YCOVAE");
   int pl = 0;
   if (!IVEC(nprime, pl, "YCOVAE")) {
     status = 1;
@@ -159,7 +142,6 @@ void YCOVAE(int n, int m, int nprime, std::span<double> c, std::span<double> r, 
       at(r, nprime, j, i) = d;
     }
   }
-  STFRIV(mark, "YCOVAE");
 }
 
 void YDFMUL(int k, int n, std::span<double> r, std::span<double> c) {
@@ -335,14 +317,7 @@ void YCOVLC(int m, int n, std::span<double> c, std::span<double> r, int& status)
 void YNORE(int n, int m, std::span<double> r, std::span<double> c, double& lnp, int& info) {
   using multinormal::at;
   info = 0;
-  int imark = 0;
-  int rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
-  const auto release = [&] {
-    STFRIV(imark, "YNORE");
-    STFRRV(rmark, "YNORE");
-  };
+  ScopedAreaMarks marks("YNORE");
   // Exactly parallel events would make the conditional spreads vanish; the
   // shrink keeps every block positive definite.
   for (int j = 1; j < n; ++j) {
@@ -357,7 +332,6 @@ void YNORE(int n, int m, std::span<double> r, std::span<double> c, double& lnp, 
     int pz = 0;
     if (!RVEC(m * m, pa, "YNORE") || !RVEC(m, pz, "YNORE")) {
       info = 6401;
-      release();
       return;
     }
     std::span<double> block = RWS(pa, m * m);
@@ -376,7 +350,6 @@ void YNORE(int n, int m, std::span<double> r, std::span<double> c, double& lnp, 
   int pw2 = 0;
   if (!IVEC(n, pf, "YNORE") || !RVEC(n * n, pw1, "YNORE") || !RVEC(n, pw2, "YNORE")) {
     info = 1111;
-    release();
     return;
   }
   std::span<int> flags = IWS(pf, n);
@@ -396,7 +369,6 @@ void YNORE(int n, int m, std::span<double> r, std::span<double> c, double& lnp, 
       if (nn == 0) {
         lnp = Mchcon()[MCHCON::LN_SMALL];
         info = 1;
-        release();
         return;
       }
       lnp += YLNQPD(c[0], selector);
@@ -404,10 +376,7 @@ void YNORE(int n, int m, std::span<double> r, std::span<double> c, double& lnp, 
         debugLine("     *YNORE* PASS " + fortranI(pass, 4));
         debugLine("     *YNORE* LNP  " + fortranD(lnp, 22, 15));
       }
-      if (nn == 1) {
-        release();
-        return;
-      }
+      if (nn == 1) return;
       YMODIE(nn, n, r, c, nn - 1, w1, w2);
       --nn;
       --mm;
@@ -427,6 +396,8 @@ void YNORE(int n, int m, std::span<double> r, std::span<double> c, double& lnp, 
     multinormalIntegral(nn, w1, w2, l, st);
   }
   if (st == 11) {
+    // The space stays taken: the caller's release takes it back.
+    marks.keep();
     info = 11;
     return;
   }
@@ -436,7 +407,6 @@ void YNORE(int n, int m, std::span<double> r, std::span<double> c, double& lnp, 
     info = st >= 1111 ? 6441 : 0;
   }
   lnp += l;
-  release();
 }
 
 void YRDORD(int& count, int width, std::span<double> r, std::span<double> c, std::span<int> flags) {
@@ -566,14 +536,13 @@ void YNORH2(int n, std::span<const double> r, std::span<const double> c, double&
     status = 4000;
     return;
   }
-  multinormal::Marks entry;
+  ScopedAreaMarks entry("YNORH2");
   int pt = 0;
   int pc = 0;
   int pk = 0;
   int pe = 0;
   if (!RVEC(n * n, pt, "YNORH2") || !RVEC(n, pc, "YNORH2") || !IVEC(n, pk, "YNORH2") || !IVEC(n, pe, "YNORH2")) {
     status = 1111;
-    entry.release();
     return;
   }
   std::span<double> table = RWS(pt, n * n);
@@ -588,7 +557,6 @@ void YNORH2(int n, std::span<const double> r, std::span<const double> c, double&
   YCOVNR(n, table, values, st);
   if (st != 0) {
     status = 4100 + st % 100;
-    entry.release();
     return;
   }
   w.debugLevel = 0;
@@ -600,7 +568,8 @@ void YNORH2(int n, std::span<const double> r, std::span<const double> c, double&
   int width = n;
   int count = n;
   tab.width = width;
-  multinormal::Marks pass;
+  // Each pass gives back what it took before the next pass starts.
+  ScopedAreaMarks pass("YNORH2");
   bool warned = false;
   while (true) {
     YRDORD(count, width, table, values, flags);
@@ -630,12 +599,14 @@ void YNORH2(int n, std::span<const double> r, std::span<const double> c, double&
       // Each conditioned event linearised by itself, no log correction.
       YCOVLC(m, count, values, table, st);
       if (st == 11) {
+        // The space stays taken: the caller's release takes it back.
+        entry.keep();
+        pass.keep();
         status = 11;
         return;
       }
       if (st != 0) {
         status = 4300 + st % 100;
-        entry.release();
         return;
       }
       pass.release();
@@ -648,12 +619,13 @@ void YNORH2(int n, std::span<const double> r, std::span<const double> c, double&
     st = 4700;
     if (route != nullptr) route(m, count, numbers, flags, table, values, next, correction, st);
     if (st == 11) {
+      entry.keep();
+      pass.keep();
       status = 11;
       return;
     }
     if (st > 0 || next < 0 || next >= count) {
       status = 4700;
-      entry.release();
       return;
     }
     if (st < 0) warned = true;
@@ -664,12 +636,10 @@ void YNORH2(int n, std::span<const double> r, std::span<const double> c, double&
     YCOVNR(count, table, values, st);
     if (st != 0) {
       status = 4300 + st % 100;
-      entry.release();
       return;
     }
   }
   status = warned ? 50 : 0;
-  entry.release();
 }
 
 }  // namespace kestra

@@ -21,10 +21,11 @@ void YMNORE(int k, double correction, double& lp, int& status) {
     status = 1;
     return;
   }
-  AreaMarks marks;
+  // Given back on a failure; otherwise the caller's release of the cut set's
+  // space takes it back.
+  ScopedAreaMarks marks("YMNORE END");
   int pc = 0, pr = 0;
   if (b < 1 || !RVEC(b, pc, "YMNORE 1") || !RVEC(b * b, pr, "YMNORE 2")) {
-    marks.release("YMNORE END");
     status = 1;
     return;
   }
@@ -32,7 +33,6 @@ void YMNORE(int k, double correction, double& lp, int& status) {
   const auto r = RWS(pr, b * b);
   YDFMUL(k, b, r, c);
   if (ERRTRC("YMNORE")) {
-    marks.release("YMNORE END");
     status = 1;
     return;
   }
@@ -40,14 +40,15 @@ void YMNORE(int k, double correction, double& lp, int& status) {
   int st = 0;
   YNORE(b, neq, r, c, lp0, st);
   if (st == 11) {
+    marks.keep();
     status = 11;
     return;
   }
   if (st > 0) {
-    marks.release("YMNORE END");
     status = 1;
     return;
   }
+  marks.keep();
   lp = lp0 + correction;
   if (neq > 0) {
     double sum = 0.0;

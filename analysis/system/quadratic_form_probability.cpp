@@ -354,8 +354,7 @@ void QDRFRM(int mode, int form, double beta, int n, std::span<const double> u, s
   ier = 0;
   const bool debug = GTCXDB(2) >= 6;
   if (debug) debugForm(mode, form, beta, n, u, alpha, m, a);
-  int mark = 0;
-  GTFRRV(mark);
+  ScopedRealMark mark("QDRFRM END");
   int pBlock = 0;
   int pWork = 0;
   int pVectors = 0;
@@ -363,7 +362,6 @@ void QDRFRM(int mode, int form, double beta, int n, std::span<const double> u, s
   const int mm = std::max(m, 1);
   if (!RVEC(2 * n + 6, pBlock, "QDRFRM") || !RVEC(2 * mm, pWork, "QDRFRM") || !RVEC(mm * mm, pVectors, "QDRFRM") ||
       (form == 1 && !RVEC(mm * mm, pCopy, "QDRFRM"))) {
-    STFRRV(mark, "QDRFRM END");
     ier = 1;
     return;
   }
@@ -383,7 +381,6 @@ void QDRFRM(int mode, int form, double beta, int n, std::span<const double> u, s
     // them there is no form to integrate.
     std::string line = "     ERROR IN *QDRFRM*: EIGENVALUES OF A NOT FOUND";
     DBGLIN(line);
-    STFRRV(mark, "QDRFRM END");
     ier = 4;
     return;
   }
@@ -427,7 +424,6 @@ void QDRFRM(int mode, int form, double beta, int n, std::span<const double> u, s
       }
     }
   }
-  STFRRV(mark, "QDRFRM END");
 }
 
 }  // namespace kestra

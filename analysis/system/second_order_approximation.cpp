@@ -63,19 +63,6 @@ class MethodWordRestore {
   int saved_;
 };
 
-// Releases the real area to its entry mark on every exit.
-class RealMark {
- public:
-  explicit RealMark(std::string_view label) : label_(label) { GTFRRV(mark_); }
-  ~RealMark() { STFRRV(mark_, label_); }
-  RealMark(const RealMark&) = delete;
-  RealMark& operator=(const RealMark&) = delete;
-
- private:
-  int mark_ = 0;
-  std::string_view label_;
-};
-
 }  // namespace
 
 void setSecondOrderRoutes(SecondOrderRoutes routes) {
@@ -141,7 +128,7 @@ void YAPPD1(int k, int neq, std::span<const int> icutac, std::span<const int> ki
   if (Yoptns().sormVariant == 3) Yoptns().sormVariant = 4;
   const int method = Yoptns().sormVariant;
   const int nk = nu - k;
-  RealMark mark("YAPPD1 END");
+  ScopedRealMark mark("YAPPD1 END");
 
   int pc = 0;
   if (!RVEC(nu * nu, pc, "YAPPD1  1")) {
@@ -254,7 +241,7 @@ void YAPPC1(int neq, int icut, std::span<const int> kind, std::span<const double
     debugLine("     ERROR IN *YAPPC1* : INFO=" + fortranI(info, 4));
   };
   if (nu <= 1 || method <= 0 || method > 5) return;
-  RealMark mark("YAPPC1 END");
+  ScopedRealMark mark("YAPPC1 END");
 
   // The quadratic matrix A of order M.
   int pa = 0;

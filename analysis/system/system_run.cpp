@@ -142,10 +142,9 @@ void FSCTSN(int mall, int, std::span<const int> pkmd, std::span<const int> pkmds
     MSGADDTXT(1, "parametric sensitivity values");
     MSGUSE(0);
   }
-  AreaMarks marks;
+  ScopedAreaMarks marks("FSCTSN END");
   int pu = 0, ps = 0;
   if (ERRTRC("FSCTSN") || !RVEC(std::max(nv, 1), pu, "FSCTSN 1") || !RVEC(std::max(nsens, 1), ps, "FSCTSN 2")) {
-    marks.release("FSCTSN END");
     status = 1;
     return;
   }
@@ -160,14 +159,17 @@ void FSCTSN(int mall, int, std::span<const int> pkmd, std::span<const int> pkmds
     const int at = pkmdst[pos(k - 1)] - 1;
     XFSENS(k, mode, importance, nsens, senslist, m, pkmd.subspan(pos(at), pos(m)),
            pkmdt.subspan(pos(at), pos(m)), IWS(w.PLNIDX + at, m), u, s, status);
-    if (status == 11) return;
+    if (status == 11) {
+      // An interruption leaves the space taken.
+      marks.keep();
+      return;
+    }
     if (status != 0) continue;
     if (importance) std::copy_n(u.begin(), nv, improws.begin() + (k - 1) * nv);
     if (nsens > 0) std::copy_n(s.begin(), nsens, sensrows.begin() + (k - 1) * nsens);
   }
   importanceComputed = importance && status == 0;
   sensitivitiesComputed = nsens > 0 && status == 0;
-  marks.release("FSCTSN END");
 }
 
 void FSGO(bool zero, bool reinit, bool probs, int mall, int kall, int idmkmd, std::span<const int> pkmd,
@@ -175,7 +177,9 @@ void FSGO(bool zero, bool reinit, bool probs, int mall, int kall, int idmkmd, st
           int nsens, std::span<const int> senslist, double& selected, std::span<double> sens,
           std::span<double> imp, double& first, double& second, int& status) {
   status = 0;
-  AreaMarks marks;
+  // Given back on a failure; on success the tables built here stay for the
+  // caller, and on an interruption (11) the space stays taken.
+  ScopedAreaMarks marks("FSGO END");
   FSGOSV& saved = Fsgosv();
   const bool sensitivities = nsens > 0;
   const int method = GTIOPT("CALMTD");
@@ -188,10 +192,8 @@ void FSGO(bool zero, bool reinit, bool probs, int mall, int kall, int idmkmd, st
       // A re-initialised run lays its tables from the start of the block.
       STCXSL(0);
       FSCTLI(probs, mall, kall, idmkmd, pkmd, pkmdst, plensb, pkmdt, nv, saved.retained, status);
-      if (status > 0) {
-        if (status != 11) marks.release("FSGO END");
-        return;
-      }
+      if (status == 11) marks.keep();
+      if (status > 0) return;
       int st = 0;
       FUCADP(2, st);
     }
@@ -202,18 +204,18 @@ void FSGO(bool zero, bool reinit, bool probs, int mall, int kall, int idmkmd, st
       for (int k = 1; k <= mall; ++k) STCTST("STRD", k, {}, 0);
     if (saved.retained <= 0) {
       status = 1;
-      marks.release("FSGO END");
       return;
     }
-    if (!probs) return;
+    if (!probs) {
+      marks.keep();
+      return;
+    }
     const int count = saved.retained;
     saved.matrix.assign(pos(std::max(1, count * (count + 1) / 2)), 0.0);
     double r1 = UNDEFI, r2 = UNDEFI;
     FSUNBD(mall, count, r1, r2, saved.matrix, status);
-    if (status > 0) {
-      if (status != 11) marks.release("FSGO END");
-      return;
-    }
+    if (status == 11) marks.keep();
+    if (status > 0) return;
     first = r1;
     second = r2;
     // Methods 4 and 5 run the first-order method before their simulation:
@@ -250,7 +252,7 @@ void FSGO(bool zero, bool reinit, bool probs, int mall, int kall, int idmkmd, st
     // whatever was computed.
     if (st >= 2 || (st == 1 && CXACTV(1, 0))) {
       status = st;
-      if (status != 11) marks.release("FSGO END");
+      if (status == 11) marks.keep();
       return;
     }
     const double w = -std::exp(saved.primary - saved.selected);
@@ -298,14 +300,15 @@ void FSGO(bool zero, bool reinit, bool probs, int mall, int kall, int idmkmd, st
            sens.first(static_cast<std::size_t>(nsensOut)), st);
     if (status == 0) status = st;
   }
-  if (status != 0) marks.release("FSGO END");
+  if (status == 0) marks.keep();
 }
 
 void FSCUT(bool print, bool intermediate, bool importance, bool zero, int k, int m, int type, bool sorm,
            double final, double correction, std::span<const int> events, int nv, std::span<const double> improw,
            int nsens, std::span<const double> sensrow, int& status) {
   status = 0;
-  AreaMarks marks;
+  // Given back on a failure; otherwise what was taken here stays for the caller.
+  ScopedAreaMarks marks("FSCUT END");
   const bool equality = HASEQC(k);
   const int points = GTCTNL(k);
   const bool complement = Anptrb().CUT.CONVPA;
@@ -380,7 +383,6 @@ void FSCUT(bool print, bool intermediate, bool importance, bool zero, int k, int
     DBTOIM(0, alpha, {}, nimp, factors, {}, st);
     if (st != 0) {
       status = st;
-      marks.release("FSCUT END");
       return;
     }
     factors.resize(pos(nimp));
@@ -416,7 +418,6 @@ void FSCUT(bool print, bool intermediate, bool importance, bool zero, int k, int
     DRPAVA(events, count, p, st);
     if (st > 0) {
       status = 2;
-      marks.release("FSCUT END");
       return;
     }
     for (int v = 0; v < count; ++v) {
@@ -429,6 +430,7 @@ void FSCUT(bool print, bool intermediate, bool importance, bool zero, int k, int
   }
   RSFSCT(intermediate && !equality, intermediate && equality, zero, k, kind, betaF, betaS, probF, probS, densF,
          densS, active, sensBeta, factors, events, points, status);
+  marks.keep();
 }
 
 }  // namespace kestra

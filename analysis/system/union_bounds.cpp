@@ -185,8 +185,7 @@ void YDTBST(int n, std::span<const double> umat, double& bound, std::span<int> o
 
 void YDTBOU(int n, std::span<const double> umat, double& upper, double& lower, int& status) {
   status = 0;
-  int mark = 0;
-  GTFRIV(mark);
+  ScopedIntegerMark mark("YDTBOU");
   int po = 0;
   if (n < 1 || !IVEC(n, po, "YDTBOU")) {
     status = n < 1 ? 0 : 2;
@@ -201,7 +200,6 @@ void YDTBOU(int n, std::span<const double> umat, double& upper, double& lower, i
   if (b > lower) lower = b;
   YDTBST(n, umat, b, order);
   if (b < upper) upper = b;
-  STFRIV(mark, "YDTBOU");
 }
 
 void YCHKCO(int neq, int n, std::span<const double> matrix, std::span<const double> values, std::span<int> drop,
@@ -245,15 +243,11 @@ void YCHKCO(int neq, int n, std::span<const double> matrix, std::span<const doub
   int kept = 0;
   for (int i = 0; i < neq; ++i) kept += drop[i] == 0 ? 1 : 0;
   if (kept <= 1) return;
-  int imark = 0;
-  int rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
+  ScopedRealMark rmark("YCHKCO");
   int pa = 0;
   int pz = 0;
   if (!RVEC(kept * kept, pa, "YCHKCO") || !RVEC(kept, pz, "YCHKCO")) {
     status = 1;
-    STFRRV(rmark, "YCHKCO");
     return;
   }
   std::span<double> block = RWS(pa, kept * kept);
@@ -272,7 +266,6 @@ void YCHKCO(int neq, int n, std::span<const double> matrix, std::span<const doub
   int info = 0;
   SVCHOLCO(block, kept, kept, rcond, RWS(pz, kept), info);
   if (info != 0) disjoint = true;
-  STFRRV(rmark, "YCHKCO");
 }
 
 void YDCMUL(int a, int b, int nv, int neqa, int neqb, int codeOneA, int codeOneB, int linearisedA,
@@ -284,8 +277,7 @@ void YDCMUL(int a, int b, int nv, int neqa, int neqb, int codeOneA, int codeOneB
   int pm = 0;
   int pv = 0;
   int pd = 0;
-  int imark = 0;
-  GTFRIV(imark);
+  ScopedIntegerMark imark("YDCMUL");
   if (n < 1 || !RVEC(n * n, pm, "YDCMUL") || !RVEC(n, pv, "YDCMUL") || !IVEC(n, pd, "YDCMUL")) {
     status = 1;
     return;
@@ -331,13 +323,9 @@ void YDCMUL(int a, int b, int nv, int neqa, int neqb, int codeOneA, int codeOneB
   YCHKCO(neq, n, m, values, drop, disjoint, st);
   if (st > 0) {
     status = 1;
-    STFRIV(imark, "YDCMUL");
     return;
   }
-  if (disjoint) {
-    STFRIV(imark, "YDCMUL");
-    return;
-  }
+  if (disjoint) return;
   int kept = 0;
   int keptEq = 0;
   for (int p = 0; p < n; ++p) {
@@ -359,7 +347,8 @@ void YDCMUL(int a, int b, int nv, int neqa, int neqb, int codeOneA, int codeOneB
   }
   std::copy(values.begin(), values.begin() + kept, m.begin() + static_cast<std::ptrdiff_t>(kept) * kept);
   valueIndex = pm + kept * kept;
-  STFRIV(imark, "YDCMUL");
+  // The compacted matrix and limits stay for the caller; the space above
+  // them is given back.
   STFRRV(pm + kept * kept + kept, "YDCMUL");
   n = kept;
   neq = keptEq;
@@ -375,10 +364,7 @@ void YCTMAT(int mall, int nv, std::span<const int> retained, std::span<double> u
     for (int b = a + 1; b <= mall; ++b) {
       if (retained[b - 1] == 0) continue;
       ++col;
-      int rmark = 0;
-      int imark = 0;
-      GTFRRV(rmark);
-      GTFRIV(imark);
+      ScopedAreaMarks marks("YCTMAT");
       bool disjoint = false;
       int neq = 0;
       int n = 0;
@@ -395,6 +381,8 @@ void YCTMAT(int mall, int nv, std::span<const int> retained, std::span<double> u
         int info = 0;
         YNORE(n, neq, RWS(pm, n * n), RWS(pv, n), lnp, info);
         if (info == 11) {
+          // The pair's space stays taken: the caller's release takes it back.
+          marks.keep();
           status = 11;
           return;
         }
@@ -402,8 +390,6 @@ void YCTMAT(int mall, int nv, std::span<const int> retained, std::span<double> u
         if (info == 0) element = std::exp(lnp);
         if (info > 1) status = 1;
       }
-      STFRRV(rmark, "YCTMAT");
-      STFRIV(imark, "YCTMAT");
       if (status != 0) return;
       umat[static_cast<std::size_t>(row + (col + 1) * col / 2)] = element;
     }
@@ -452,17 +438,18 @@ void FSUNBD(int mall, int retainedCount, double& first, double& second, std::spa
     }
     return;
   }
-  int mark = 0;
-  GTFRIV(mark);
-  int pr = 0;
-  if (!IVEC(mall, pr, "FSUNBD")) {
-    status = 1;
-    return;
+  {
+    // The retained flags are given back before the bounds take their own space.
+    ScopedIntegerMark mark("FSUNBD");
+    int pr = 0;
+    if (!IVEC(mall, pr, "FSUNBD")) {
+      status = 1;
+      return;
+    }
+    std::span<int> retained = IWS(pr, mall);
+    for (int j = 1; j <= mall; ++j) retained[j - 1] = GTCMPI(j) ? 0 : 1;
+    YCTMAT(mall, GTCXNV(2, 0), retained, umat, status);
   }
-  std::span<int> retained = IWS(pr, mall);
-  for (int j = 1; j <= mall; ++j) retained[j - 1] = GTCMPI(j) ? 0 : 1;
-  YCTMAT(mall, GTCXNV(2, 0), retained, umat, status);
-  STFRIV(mark, "FSUNBD");
   if (status > 0) return;
   double upper = 0.0;
   double lower = 0.0;
@@ -508,8 +495,7 @@ void FSBOUN(bool print, bool importanceOut, bool zeroSuffix, int mall, int kind,
   const int nsens = static_cast<int>(sensitivities.size());
   double g = 0.0;
   if (importanceOut || nsens > 0) g = beta1 == UNDEFI ? 0.0 : -1.0 / DISMLR(-beta1);
-  int mark = 0;
-  GTFRRV(mark);
+  ScopedRealMark mark("FSBOUN");
   std::span<double> factors;
   if (importanceOut && nv > 0) {
     int pi = 0;
@@ -523,10 +509,7 @@ void FSBOUN(bool print, bool importanceOut, bool zeroSuffix, int mall, int kind,
     int nimp = 0;
     std::vector<double> unusedSd;
     DBTOIM(0, scaled, {}, nimp, room, unusedSd, status);
-    if (status > 0) {
-      STFRRV(mark, "FSBOUN");
-      return;
-    }
+    if (status > 0) return;
     std::span<double> out = RWS(pi, 2 * nv);
     const int count = std::min(nimp, 2 * nv);
     std::copy(room.begin(), room.begin() + count, out.begin());
@@ -537,7 +520,6 @@ void FSBOUN(bool print, bool importanceOut, bool zeroSuffix, int mall, int kind,
     int ps = 0;
     if (!RVEC(nsens, ps, "FSBOUN")) {
       status = 2;
-      STFRRV(mark, "FSBOUN");
       return;
     }
     sens = RWS(ps, nsens);
@@ -548,7 +530,6 @@ void FSBOUN(bool print, bool importanceOut, bool zeroSuffix, int mall, int kind,
          umat.subspan(0, std::min(umat.size(), static_cast<std::size_t>(count * (count + 1) / 2))),
          retainedList.subspan(0, std::min(retainedList.size(), static_cast<std::size_t>(count))), factors, sens,
          status);
-  STFRRV(mark, "FSBOUN");
 }
 
 }  // namespace kestra
