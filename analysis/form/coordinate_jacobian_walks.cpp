@@ -35,17 +35,15 @@ void column(WalkKind kind, int n, int kc, int& d, std::span<const double> vn, st
   status = 0;
   const std::string routine =
       kind == WalkKind::Single ? "GBDZVO" : (kind == WalkKind::Generated ? "GDDZVO" : "SYDZVO");
-  const AreaMarks marks;
+  const std::string end = routine + " END";
+  ScopedAreaMarks marks(end);
   const int type = GTVTYP(n);
   const bool distribution =
       type == VARKIND::DISTRIBUTION || (kind == WalkKind::Single && type == VARKIND::STD_NORMAL);
   if (distribution) d = GTVDIM(n);
   const std::size_t nd = static_cast<std::size_t>(std::max(d, 0));
   std::fill_n(dzv.begin(), std::min(nd, dzv.size()), 0.0);
-  auto finish = [&](int st) {
-    status = st;
-    marks.release(routine + " END");
-  };
+  auto finish = [&](int st) { status = st; };
   if (d < 1 || dzv.size() < nd || vn.size() < nd || zn.size() < nd || kc < 1 || kc > d) return finish(1);
   int st = 0;
   if (distribution) {
@@ -99,14 +97,12 @@ void jacobianWalk(WalkKind kind, int sub, std::span<const int> list, int kv, std
   w.labelBlock = l7;
   w.releaseIndex = l8;
   w.releaseBlock = l9;
-  const AreaMarks marks;
+  const std::string end = name + " END";
+  ScopedAreaMarks marks(end);
   const std::size_t nz = std::min(z.size(), dz.size());
   std::fill_n(dz.begin(), nz, 0.0);
   const int nzi = static_cast<int>(nz);
-  auto finish = [&](int st) {
-    status = st;
-    marks.release(name + " END");
-  };
+  auto finish = [&](int st) { status = st; };
   if (list.empty() || nzi < 1) return finish(1);
   int pflags = 0;
   if (!IVEC(nzi, pflags, name + " 1")) return finish(2);
@@ -121,9 +117,11 @@ void jacobianWalk(WalkKind kind, int sub, std::span<const int> list, int kv, std
       j0 - 1 + d > nzi)
     return finish(1);
   {
-    int imark = 0, rmark = 0;
-    GTFRIV(imark);
-    GTFRRV(rmark);
+    // The column's scratch goes back at the block's end; on a failure the
+    // routine's own marks below it take it back as well.
+    const std::string l4 = name + " 4", l5 = name + " 5";
+    ScopedIntegerMark columnInts(l4);
+    ScopedRealMark columnReals(l5);
     int pi = 0, pr = 0;
     if (!IVEC(d, pi, name + " 2") || !RVEC(d, pr, name + " 3")) return finish(2);
     std::span<int> idx = IWS(pi, d);
@@ -142,8 +140,6 @@ void jacobianWalk(WalkKind kind, int sub, std::span<const int> list, int kv, std
       dz[static_cast<std::size_t>(j0 + c - 2)] = col[static_cast<std::size_t>(c - 1)];
       flags[static_cast<std::size_t>(j0 + c - 2)] = 1;
     }
-    STFRIV(imark, name + " 4");
-    STFRRV(rmark, name + " 5");
   }
   finish(propagateDependants(w, list, v, z, dz.first(nz), flags));
 }

@@ -32,8 +32,8 @@ int distributionDerivatives(int n, bool wantV, std::span<const int> list, std::s
   if (d < 1 || vn.size() < nd || zn.size() < nd) return 1;
   if (wantV && jac.size() < nd * nd) return 1;
   if (dp.size() < nd * list.size()) return 1;
-  int rmark = 0;
-  GTFRRV(rmark);
+  const std::string end = std::string(label2) + " END";
+  ScopedRealMark marks(end);
   int pj = 0, pw = 0;
   const int ncp = static_cast<int>(dd.cpar.size());
   const int nw = d + std::max(d, ncp);
@@ -47,7 +47,6 @@ int distributionDerivatives(int n, bool wantV, std::span<const int> list, std::s
            dzdv, list, dp.first(nd * list.size()), ierr, RWS(pw, nw));
     result = ierr > 0 ? 1 : 0;
   }
-  STFRRV(rmark, std::string(label2) + " END");
   return result;
 }
 
@@ -90,15 +89,11 @@ int propagateDependants(const DependantWalk& w, std::span<const int> list, std::
     const int nin = GTVNIN(m);
     const int dm = GTVDIM(m);
     if (nin < 1 || dm < 1) continue;
-    int imark = 0, rmark = 0;
-    GTFRIV(imark);
-    GTFRRV(rmark);
+    // This dependant's index list and block go back before the next one.
+    ScopedIntegerMark indexMark(w.releaseIndex);
+    ScopedRealMark blockMark(w.releaseBlock);
     int pi = 0, pr = 0;
-    if (!IVEC(dm, pi, w.labelIndex) || !RVEC(dm, pr, w.labelBlock)) {
-      STFRIV(imark, w.releaseIndex);
-      STFRRV(rmark, w.releaseBlock);
-      return 2;
-    }
+    if (!IVEC(dm, pi, w.labelIndex) || !RVEC(dm, pr, w.labelBlock)) return 2;
     std::span<int> idx = IWS(pi, dm);
     std::span<double> block = RWS(pr, dm);
     int result = 0;
@@ -119,8 +114,6 @@ int propagateDependants(const DependantWalk& w, std::span<const int> list, std::
         flags[at(kz)] = 1;
       }
     }
-    STFRIV(imark, w.releaseIndex);
-    STFRRV(rmark, w.releaseBlock);
     if (result != 0) return result;
   }
   return 0;

@@ -45,17 +45,11 @@ class SavedZ {
 // count.
 bool evaluateFunction(int c, int var) {
   const int dim = std::max(GTVDIM(var), 1);
-  int imark = 0;
-  int rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
+  ScopedIntegerMark intMark("FUCADP 4");
+  ScopedRealMark realMark("FUCADP 5");
   int pi = 0;
   int pr = 0;
-  if (!IVEC(dim, pi, "FUCADP 2") || !RVEC(dim, pr, "FUCADP 3")) {
-    STFRIV(imark, "FUCADP END1");
-    STFRRV(rmark, "FUCADP END1");
-    return false;
-  }
+  if (!IVEC(dim, pi, "FUCADP 2") || !RVEC(dim, pr, "FUCADP 3")) return false;
   for (int i = 0; i < dim; ++i) IW(pi + i) = i + 1;
   GTVPCT(c, 0, var, 0, RWS(pr, dim));
   // The arguments at the design point: the function reads its input values,
@@ -74,8 +68,6 @@ bool evaluateFunction(int c, int var) {
   }
   if (st == 0) FUVAEV(var, 1, IWS(pi, dim), RWS(pr, dim), st);
   for (int q = 1; q <= nin; ++q) STVINV(var, q, inputs[static_cast<std::size_t>(q - 1)]);
-  STFRIV(imark, "FUCADP 4");
-  STFRRV(rmark, "FUCADP 5");
   return st != 2;
 }
 
@@ -111,24 +103,17 @@ bool systemFunctions() {
         return 1;
       }();
       std::ranges::copy(RWS(GPCNZL(k, a0), nz), z.begin());
-      int imark = 0;
-      GTFRIV(imark);
+      // The variable list of this point goes back before the next point.
+      ScopedIntegerMark pointMark("FUCADP 13");
       int count = 0;
       int p = 0;
       int st = 0;
       DRPAVA(events, count, p, st);
-      if (st != 0) {
-        STFRIV(imark, "FUCADP END1");
-        return false;
-      }
+      if (st != 0) return false;
       for (int i = 0; i < count; ++i) {
         const int var = IW(p + i);
-        if (GTVTYP(var) == kFunctionKind && !evaluateFunction(ANCTX::SYSTEM, var)) {
-          STFRIV(imark, "FUCADP END1");
-          return false;
-        }
+        if (GTVTYP(var) == kFunctionKind && !evaluateFunction(ANCTX::SYSTEM, var)) return false;
       }
-      STFRIV(imark, "FUCADP 13");
     }
   }
   return true;
@@ -142,7 +127,7 @@ void STDPCF(bool value) { STFNDP(value); }
 bool GTDPCF() { return FNATDP(); }
 
 void FUCADP(int kind, int& status) {
-  const AreaMarks marks;
+  ScopedAreaMarks marks("FUCADP END");
   status = 0;
   if (CXACTV(ANCTX::GLOBAL, 0) && kind != 1) return;
   STDPCF(true);
@@ -165,12 +150,11 @@ void FUCADP(int kind, int& status) {
   if (ok) ok = systemFunctions();
   STDPCF(false);
   status = ok ? 0 : 2;
-  marks.release(ok ? "FUCADP END" : "FUCADP END1");
 }
 
 void FSLIN(int context, int sub, int cut, int k, int ncomp, std::span<const int> events,
            std::span<const int> components, int& status) {
-  const AreaMarks marks;
+  ScopedAreaMarks marks("FSLIN END");
   status = 0;
   int count = 0;
   int pvars = 0;
@@ -179,10 +163,7 @@ void FSLIN(int context, int sub, int cut, int k, int ncomp, std::span<const int>
     for (int i = 0; i < ncomp; ++i)
       if (components[static_cast<std::size_t>(i)] == k) selected.push_back(events[static_cast<std::size_t>(i)]);
     DRPAVA(selected, count, pvars, status);
-    if (status != 0) {
-      marks.release("FSLIN END");
-      return;
-    }
+    if (status != 0) return;
   } else {
     count = GTCXNR(context, sub);
     pvars = GTCXSQ(context, sub);
@@ -198,7 +179,6 @@ void FSLIN(int context, int sub, int cut, int k, int ncomp, std::span<const int>
     if (p <= 0) {
       // The set-up made no state for this generated distribution.
       status = 1;
-      marks.release("FSLIN END");
       return;
     }
     std::ranges::copy(RWS(p, n), vpoint.begin());
@@ -232,7 +212,6 @@ void FSLIN(int context, int sub, int cut, int k, int ncomp, std::span<const int>
          context == ANCTX::SYSTEM ? std::span<const int>(selected) : std::span<const int>{}, identifiers, values,
          vpoint, status);
   saved.reset();
-  marks.release("FSLIN END");
 }
 
 void SYUTOV(int nvar, std::span<const int> vars, int n, std::span<const double> u, int nz,

@@ -16,8 +16,7 @@ namespace kestra {
 void GBSENS(int nsens, std::span<const int> senslist, std::span<double> dbeta, int& status) {
   status = 0;
   if (nsens == 0) return;
-  int rmark = 0;
-  GTFRRV(rmark);
+  ScopedRealMark marks("GBSENS END");
   std::fill_n(dbeta.begin(), nsens, 0.0);
   const int debug = GTCXDB(ANCTX::GLOBAL);
   if (debug > 4) {
@@ -38,7 +37,6 @@ void GBSENS(int nsens, std::span<const int> senslist, std::span<double> dbeta, i
     std::ranges::copy(RWS(GBGTVEC4(), n), RWS(pg, n).begin());
     GBSENX(n, nz, nsens, senslist, RWS(pu, n), RWS(pz, nz), RWS(pg, n), GBGTSCL5(), dbeta, status);
   }
-  STFRRV(rmark, "GBSENS END");
   if (debug >= 5) {
     std::string line = " EXITING *GBSENS* WITH INFO =" + fortranI(status, 3);
     DBGLIN(line);

@@ -78,12 +78,8 @@ void D2FPFU(bool computeIncr, int context, VzRoutine vz, IncrementRoutine increm
             std::span<const int> list1, std::span<const int> list2, std::span<const double> vv,
             std::span<const double> z, std::span<const double> fin, std::span<double> result, int& status) {
   status = 0;
-  int rmark = 0;
-  GTFRRV(rmark);
-  auto finish = [&](int st) {
-    status = st;
-    STFRRV(rmark, "D2FPFU END");
-  };
+  ScopedRealMark marks("D2FPFU END");
+  auto finish = [&](int st) { status = st; };
   int st = 0;
   VAREFU(v, z, st);
   if (st != 0) return finish(st == 2 ? 2 : 1);
@@ -161,13 +157,11 @@ void SFGRD2(int v, std::span<const double> args, std::span<const int> p, std::sp
   const int m1 = static_cast<int>(list1.size()), m2 = static_cast<int>(list2.size());
   const int na = static_cast<int>(args.size());
   if (m1 < 1 || m2 < 1) return;
-  int rmark = 0;
-  GTFRRV(rmark);
+  ScopedRealMark marks("SFGRD2 END");
   int pa = 0, p1 = 0, p2 = 0, pv = 0;
   if ((na > 0 && !RVEC(na, pa, "SFGRD2 1")) || !RVEC(m1, p1, "SFGRD2 2") || !RVEC(m2, p2, "SFGRD2 3") ||
       !RVEC(1, pv, "SFGRD2 4")) {
     status = 2;
-    STFRRV(rmark, "SFGRD2 END");
     return;
   }
   int sublib = 0, funcno = 0;
@@ -187,7 +181,6 @@ void SFGRD2(int v, std::span<const double> args, std::span<const int> p, std::sp
   status = fsd2::secondDifference(1, args, copy, p, incr, list1, incr1, list2, incr2, z0, f, s, RWS(p1, m1),
                                   RWS(p2, m2), RWS(pv, 1), eval);
   if (status == 0) FNCCNT(v, "FUNC", m1 * m2);
-  STFRRV(rmark, "SFGRD2 END");
 }
 
 void RSGRD2(int v, std::span<const double> args, std::span<const int>, std::span<const int> list1,
@@ -221,11 +214,8 @@ void GRD2X1(int v, std::span<const double> args, std::span<const int> coords, st
   const int m1 = static_cast<int>(list1.size()), m2 = static_cast<int>(list2.size());
   const int na = static_cast<int>(args.size());
   if (n < 1 || m1 < 1 || m2 < 1) return;
-  const AreaMarks marks;
-  auto finish = [&](int st) {
-    status = st;
-    marks.release("GRD2X1 END");
-  };
+  ScopedAreaMarks marks("GRD2X1 END");
+  auto finish = [&](int st) { status = st; };
   int sublib = 0, funcno = 0;
   GTVFUN(v, sublib, funcno);
   std::string name(80, ' ');

@@ -49,6 +49,7 @@ void gvStep(int mode, int position, int w, std::span<const int> flags, std::span
       break;
     }
     case VARKIND::FUNCTION: {
+      ScopedIntegerMark listMark("GVAVZS 2");
       int plist = 0;
       if (!IVEC(dim, plist, "GVAVZSQ 1")) {
         status = 2;
@@ -56,7 +57,6 @@ void gvStep(int mode, int position, int w, std::span<const int> flags, std::span
       }
       for (int c = 1; c <= dim; ++c) IW(plist + c - 1) = c;
       FUVAEV(w, zi, IWS(plist, dim), z, status);
-      STFRIV(plist, "GVAVZS 2");
       if (status != 0 && status != 2) status = 1;
       break;
     }
@@ -73,8 +73,7 @@ void gvStep(int mode, int position, int w, std::span<const int> flags, std::span
 void GVAVZS(int n, int mode, int nseq, std::span<const int> seq, std::span<const int> flags, std::span<double> v,
             std::span<double> z, int& status) {
   status = 0;
-  int imark = 0;
-  GTFRIV(imark);
+  ScopedIntegerMark marks("GVAVZS END");
   const std::span<const int> sequence = seq.first(formIx(nseq));
   const bool even = mode % 2 == 0;
   int last = 0;  // entries of seq(1)'s dependants list (itself first)
@@ -87,7 +86,6 @@ void GVAVZS(int n, int mode, int nseq, std::span<const int> seq, std::span<const
   for (int i = 1; i <= nseq; ++i) {
     if (XSINTR()) {
       status = 11;
-      STFRIV(imark, "GVAVZS END");
       return;
     }
     const int w = sequence[formIx(i - 1)];
@@ -118,18 +116,15 @@ void GVAVZS(int n, int mode, int nseq, std::span<const int> seq, std::span<const
   if (status == 0) {
     if (XSINTR()) {
       status = 11;
-      STFRIV(imark, "GVAVZS END");
       return;
     }
     if (GTIOPT("DBGPNT") == -1) PTVPRT(4, n, 0, sequence);
   }
-  STFRIV(imark, "GVAVZS END");
 }
 
 void GVZVAO(int dir, std::span<const int> flag, int var, std::span<double> vn, std::span<double> zn, int& status) {
   status = 0;
-  int imark = 0;
-  GTFRIV(imark);
+  ScopedIntegerMark marks("GVZVAO END");
   VariableDistribution dd = variableDistribution(var);
   const int d = dd.dim;
   const std::size_t ud = formIx(d);
@@ -144,7 +139,6 @@ void GVZVAO(int dir, std::span<const int> flag, int var, std::span<double> vn, s
     int pflags = 0;
     if (!IVEC(d, pflags, "GVZVAO 1")) {
       status = 2;
-      STFRIV(imark, "GVZVAO END");
       return;
     }
     std::span<int> flags = IWS(pflags, d);
@@ -157,18 +151,15 @@ void GVZVAO(int dir, std::span<const int> flag, int var, std::span<double> vn, s
     }
   }
   status = st > 0 ? 1 : 0;
-  STFRIV(imark, "GVZVAO END");
 }
 
 void GVAUXZ(int var, double& z) { z = GTVINV(var, 1); }
 
 void GNFVTZ(int var, int d, std::span<const double> vn, std::span<double> zn, int& status) {
-  int rmark = 0;
-  GTFRRV(rmark);
+  ScopedRealMark marks("GNFVTZ END");
   int py = 0;
   if (!RVEC(d, py, "GNFVTZ 1")) {
     status = 2;
-    STFRRV(rmark, "GNFVTZ END1");
     return;
   }
   // L, the lower factor of the normal-space correlation matrix, by columns.
@@ -184,16 +175,14 @@ void GNFVTZ(int var, int d, std::span<const double> vn, std::span<double> zn, in
     GDVZNF(1, kFromV, GTVLNK(var, c), RWS(py + c - 1, 1), zn.subspan(formIx(c - 1), 1), s);
     if (s > 0) {
       status = 1;
-      STFRRV(rmark, "GNFVTZ END2");
       return;
     }
   }
   status = 0;
-  STFRRV(rmark, "GNFVTZ END");
 }
 
 void GDVZNF(int dir, std::span<const int> flag, int rec, std::span<double> vn, std::span<double> zn, int& status) {
-  const AreaMarks marks;
+  ScopedAreaMarks marks("GDVZNF END");
   VariableDistribution dd = variableDistribution(rec);
   const int d = dd.dim;
   const std::size_t ud = formIx(d);
@@ -204,7 +193,6 @@ void GDVZNF(int dir, std::span<const int> flag, int rec, std::span<double> vn, s
     int pflags = 0;
     if (!IVEC(d, pflags, "GDVZNF 1")) {
       status = 2;
-      marks.release("GDVZNF END");
       return;
     }
     std::span<int> flags = IWS(pflags, d);
@@ -214,7 +202,6 @@ void GDVZNF(int dir, std::span<const int> flag, int rec, std::span<double> vn, s
   }
   const int method = GTIOPT("CALMTD");
   status = s > 0 || (s < 0 && (method == 1 || method == 2)) ? 1 : 0;
-  marks.release("GDVZNF END");
 }
 
 }  // namespace kestra

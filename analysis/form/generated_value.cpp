@@ -40,18 +40,14 @@ void gvvStore(int p, std::span<const double> values) {
 
 void GDSVZV(int n, bool givenScore, double& v, double& z, int& status) {
   status = 0;
-  int rmark = 0;
-  GTFRRV(rmark);
+  ScopedRealMark marks("GDSVZV END");
   GDSRCH& words = Gdsrch();
   words.number = n;
   words.kind = givenScore ? 1 : 2;
   words.score = v;
   words.value = z;
   const int nv = GTCXNV(kGeneratedContext, n);
-  auto finish = [&](int st) {
-    status = st;
-    STFRRV(rmark, st == 0 ? "GDSVZV END" : st == 2 ? "GDSVZV END1" : "GDSVZV END2");
-  };
+  auto finish = [&](int st) { status = st; };
   // A distribution that depends on no random variable has no search space.
   if (nv < 1) return finish(1);
   int px = 0, pstart = 0, pg = 0, pscratch = 0;
@@ -103,12 +99,8 @@ void GDSVZV(int n, bool givenScore, double& v, double& z, int& status) {
 }
 
 void GDSTRT(int kind, int n, double v, int nv, std::span<double> start, double& scale, int& status) {
-  int rmark = 0;
-  GTFRRV(rmark);
-  auto finish = [&](int st) {
-    status = st;
-    STFRRV(rmark, "GDSTRT END");
-  };
+  ScopedRealMark marks("GDSTRT END");
+  auto finish = [&](int st) { status = st; };
   int pg = 0;
   if (!RVEC(nv, pg, "GDSTRT 1")) return finish(2);
   std::span<double> grad = RWS(pg, nv);
@@ -135,17 +127,13 @@ void GDSTRT(int kind, int n, double v, int nv, std::span<double> start, double& 
 
 void GDSTPT(int n, int nv, std::span<double> u0, int& status) {
   status = 0;
-  const AreaMarks marks;
+  ScopedAreaMarks marks("GDSTPT END");
   std::fill_n(u0.begin(), nv, 0.0);
   const int nz = GTCXNZ(kGeneratedContext, n);
-  if (nz < 1) {
-    marks.release("GDSTPT END");
-    return;
-  }
+  if (nz < 1) return;
   int pflags = 0, pz = 0;
   if (!IVEC(nz, pflags, "GDSTPT 1") || !RVEC(nz, pz, "GDSTPT 2")) {
     status = 2;
-    marks.release("GDSTPT END");
     return;
   }
   std::span<int> flags = IWS(pflags, nz);
@@ -174,7 +162,6 @@ void GDSTPT(int n, int nv, std::span<double> u0, int& status) {
     GVAVZS(n, 21, nseq, IWS(GTCXSQ(kGeneratedContext, n), nseq), flags, u0.first(formIx(nv)), zwork, st);
   if (st <= 0) std::copy(zwork.begin(), zwork.end(), context.begin());
   status = st;
-  marks.release("GDSTPT END");
 }
 
 void GDUTOV(int n, int nv, std::span<const double> ustar, std::span<double> lp) {
@@ -192,8 +179,7 @@ void GDSENS(int n, bool wantDirection, int nsens, std::span<const int> parameter
             std::span<double> sensitivities, int& status) {
   status = 0;
   if (nsens == 0 && !wantDirection) return;
-  int rmark = 0;
-  GTFRRV(rmark);
+  ScopedRealMark marks("GDSENS END");
   const int nv = GTCXNV(kGeneratedContext, n);
   const int nz = GTCXNZ(kGeneratedContext, n);
   if (nsens > 0) std::fill_n(sensitivities.begin(), nsens, 0.0);
@@ -214,7 +200,6 @@ void GDSENS(int n, bool wantDirection, int nsens, std::span<const int> parameter
     GDSENX(n, wantDirection, nv, nz, nsens, parameters, RWS(p1, nv), RWS(p3, nz), RWS(p4, nv), GDFRVAL(n),
            direction, sensitivities, status);
   }
-  STFRRV(rmark, "GDSENS END");
   if (debug) {
     std::string line = " EXITING *GDSENS* WITH INFO= " + fortranI(status, 3);
     DBGLIN(line);

@@ -71,11 +71,9 @@ void joint(bool single, int n, int d, bool wantV, std::span<const int> plist, st
            int& status) {
   status = 0;
   const std::string prefix = single ? "NTFZVP" : "GNFZVP";
-  const AreaMarks marks;
-  auto finish = [&](int st) {
-    status = st;
-    marks.release(prefix + " END");
-  };
+  const std::string end = prefix + " END";
+  ScopedAreaMarks marks(end);
+  auto finish = [&](int st) { status = st; };
   const std::size_t dd = static_cast<std::size_t>(std::max(d, 0));
   const std::size_t np = plist.size();
   if (d < 1 || v.size() < dd || z.size() < dd || cpar.size() < 3 * dd * dd) return finish(1);
@@ -145,6 +143,7 @@ void joint(bool single, int n, int d, bool wantV, std::span<const int> plist, st
   int plistRun = 0;
   if (!IVEC(static_cast<int>(np), plistRun, prefix + " 8")) return finish(2);
   std::span<int> run = IWS(plistRun, static_cast<int>(np));
+  const std::string outLabel = prefix + " 11";
   std::size_t k = 0;
   while (k < np) {
     if (plist[k] <= ne) {
@@ -163,6 +162,8 @@ void joint(bool single, int n, int d, bool wantV, std::span<const int> plist, st
       ++k;
     }
     if (rec < 1 || coord < 1 || coord > d) return finish(1);
+    // The run's derivatives go back before the next run.
+    ScopedRealMark outMark(outLabel);
     int pout = 0;
     if (!RVEC(static_cast<int>(len), pout, prefix + " 9")) return finish(2);
     std::span<double> out = RWS(pout, static_cast<int>(len));
@@ -170,7 +171,6 @@ void joint(bool single, int n, int d, bool wantV, std::span<const int> plist, st
     const int st = coordinateParameters(single, rec, run.first(len), y[c], z[c], out, prefix);
     if (st != 0) return finish(st == 2 ? 2 : 1);
     for (std::size_t e = 0; e < len; ++e) dp[ix(coord, static_cast<int>(start + e) + 1, d)] = out[e];
-    STFRRV(pout, prefix + " 11");
   }
   finish(0);
 }

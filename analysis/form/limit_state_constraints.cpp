@@ -37,13 +37,9 @@ std::span<const int> generatedSequence(int gd) {
 template <typename ValueAt>
 int differenceGradient(int kind, int option, std::span<const double> u, int n, double g, std::span<double> grad,
                        const char* label, const char* endLabel, ValueAt valueAt) {
-  int mark = 0;
-  GTFRRV(mark);
+  ScopedRealMark marks(endLabel);
   int p = 0;
-  if (!RVEC(std::max(n, 1), p, label)) {
-    STFRRV(mark, endLabel);
-    return 2;
-  }
+  if (!RVEC(std::max(n, 1), p, label)) return 2;
   const std::span<double> c = RWS(p, std::max(n, 1));
   std::copy_n(u.begin(), n, c.begin());
   const double h = GTCXIN(kind, "UINC1");
@@ -65,7 +61,6 @@ int differenceGradient(int kind, int option, std::span<const double> u, int n, d
     }
     c[k] = u[k];
   }
-  STFRRV(mark, endLabel);
   return status;
 }
 
@@ -133,12 +128,10 @@ void GBCNSTW(int option, bool value, bool gradient, std::span<const double> u, i
 }
 
 void GBCONF(int n, std::span<const double> x, std::span<const double> d, double t, double& g, int& status) {
-  int mark = 0;
-  GTFRRV(mark);
+  ScopedRealMark marks("GBCONF END");
   int p = 0;
   if (!RVEC(std::max(n, 1), p, "GBCONF 1")) {
     status = 2;
-    STFRRV(mark, "GBCONF END1");
     return;
   }
   const std::span<double> y = RWS(p, std::max(n, 1)).subspan(0, static_cast<std::size_t>(n));
@@ -148,7 +141,6 @@ void GBCONF(int n, std::span<const double> x, std::span<const double> d, double 
   GBUTOZ(n, y, static_cast<int>(seq.size()), seq, st);
   status = lsconstraints::chainStatus(st);
   if (status == 0) GBCNVL(g);
-  STFRRV(mark, status == 2 ? "GBCONF END1" : (status != 0 ? "GBCONF END2" : "GBCONF END"));
 }
 
 void GDOPSL(int gd, bool value, bool gradient, int n, std::span<const double> u, double& g,
@@ -165,7 +157,7 @@ void GCNSTR(int gd, bool value, bool gradient, int n, std::span<const double> u,
             std::span<double> grad, int& status) {
   status = 0;
   if (!value && !gradient) return;
-  const AreaMarks marks;
+  ScopedAreaMarks marks("GCNSTR END");
   DPSTINI("GENINI", gd, 0, 0);
   std::copy_n(u.begin(), n, RWS(GTCXVO(4, gd) + 1, n).begin());
   const std::span<const int> seq = lsconstraints::generatedSequence(gd);
@@ -181,7 +173,6 @@ void GCNSTR(int gd, bool value, bool gradient, int n, std::span<const double> u,
     }
   }
   status = lsconstraints::chainStatus(st);
-  marks.release("GCNSTR END");
 }
 
 void GCNSTRW(int gd, int option, bool value, bool gradient, std::span<const double> u, int n, double& g,

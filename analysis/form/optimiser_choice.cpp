@@ -34,23 +34,18 @@ int methodStatus(int status) {
 void GBOPTI(int n, std::span<double> start, std::span<double> ustar, double& distance, double& value,
             std::span<double> gradient, double& multiplier, int& status) {
   status = 0;
-  int rmark = 0;
-  GTFRRV(rmark);
+  ScopedRealMark marks("GBOPTI END");
   const int size = std::max(n, 1);
   int plo = 0;
   int pup = 0;
   if (!RVEC(size, plo, "GBOPTI 1") || !RVEC(size, pup, "GBOPTI 2")) {
     status = 2;
-    STFRRV(rmark, "GBOPTI END");
     return;
   }
   const std::span<double> lo = RWS(plo, n);
   const std::span<double> up = RWS(pup, n);
   GBOPBN(n, start, lo, up, status);
-  if (status == 2) {
-    STFRRV(rmark, "GBOPTI END");
-    return;
-  }
+  if (status == 2) return;
   // A variable whose bounds could not be converted keeps the box.
   status = 0;
   const int method = GTIOPT("GBOPMT");
@@ -74,14 +69,12 @@ void GBOPTI(int n, std::span<double> start, std::span<double> ustar, double& dis
   }
   if (other) STIOPT("GBOPMT", method);
   status = methodStatus(status);
-  STFRRV(rmark, "GBOPTI END");
 }
 
 void GDOPTI(int mode, int n, std::span<double> start, std::span<double> ustar, double& distance, double& value,
             std::span<double> gradient, double& multiplier, int& status) {
   status = 0;
-  int rmark = 0;
-  GTFRRV(rmark);
+  ScopedRealMark marks("GDOPTI END");
   GDSRCH& words = Gdsrch();
   const int gd = words.number;
   const int size = std::max(n, 1);
@@ -89,16 +82,12 @@ void GDOPTI(int mode, int n, std::span<double> start, std::span<double> ustar, d
   int pup = 0;
   if (!RVEC(size, plo, "GDOPTI 1") || !RVEC(size, pup, "GDOPTI 2")) {
     status = 2;
-    STFRRV(rmark, "GDOPTI END");
     return;
   }
   const std::span<double> lo = RWS(plo, n);
   const std::span<double> up = RWS(pup, n);
   GDOPBN(gd, n, start, lo, up, status);
-  if (status == 2) {
-    STFRRV(rmark, "GDOPTI END");
-    return;
-  }
+  if (status == 2) return;
   status = 0;
   if (mode == 2) {
     const int method = GTIOPT("GDOPMT");
@@ -129,7 +118,6 @@ void GDOPTI(int mode, int n, std::span<double> start, std::span<double> ustar, d
     }
   }
   status = methodStatus(status);
-  STFRRV(rmark, "GDOPTI END");
 }
 
 }  // namespace kestra

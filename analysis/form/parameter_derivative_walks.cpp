@@ -53,14 +53,11 @@ void parameterWalk(int gd, std::span<const int> list, int q, std::span<const dou
   w.releaseIndex = gd == 0 ? "DZDVAS 8" : "GDDZPA 8";
   w.releaseBlock = gd == 0 ? "DZDVAS 9" : "GDDZPA 9";
   status = 0;
-  const AreaMarks marks;
+  ScopedAreaMarks marks(gd == 0 ? "DZDVAS END" : "GDDZVA END");
   const std::size_t nz = std::min(z.size(), dz.size());
   std::fill_n(dz.begin(), nz, 0.0);
   const int nzi = static_cast<int>(nz);
-  auto finish = [&](int st) {
-    status = st;
-    marks.release(gd == 0 ? "DZDVAS END" : "GDDZVA END");
-  };
+  auto finish = [&](int st) { status = st; };
   if (list.empty()) return finish(0);
   int pflags = 0;
   if (nzi < 1) return finish(1);
@@ -71,9 +68,10 @@ void parameterWalk(int gd, std::span<const int> list, int q, std::span<const dou
   const int n = GTVDIM(first);
   if (n < 1) return finish(1);
   {
-    int imark = 0, rmark = 0;
-    GTFRIV(imark);
-    GTFRRV(rmark);
+    // The first variable's scratch goes back at the block's end; on a
+    // failure the walk's own marks below it take it back as well.
+    ScopedIntegerMark blockInts(gd == 0 ? "DZDVAS 4" : "GDDZPA 4");
+    ScopedRealMark blockReals(gd == 0 ? "DZDVAS 5" : "GDDZPA 5");
     int pi = 0, pr = 0;
     if (!IVEC(n, pi, name + " 2") || !RVEC(n, pr, name + " 3")) return finish(2);
     std::span<double> block = RWS(pr, n);
@@ -85,8 +83,6 @@ void parameterWalk(int gd, std::span<const int> list, int q, std::span<const dou
       dz[formIx(k - 1)] = block[formIx(c - 1)];
       flags[formIx(k - 1)] = 1;
     }
-    STFRIV(imark, gd == 0 ? "DZDVAS 4" : "GDDZPA 4");
-    STFRRV(rmark, gd == 0 ? "DZDVAS 5" : "GDDZPA 5");
   }
   finish(propagateDependants(w, list, v, z, dz.first(nz), flags));
 }
@@ -96,18 +92,18 @@ void oneVariable(bool single, int var, std::span<const int> qlist, int& nc, std:
                  std::span<const double> z, std::span<double> block, int& status) {
   status = 0;
   const char* routine = single ? "GBDZPO" : "GDDZPO";
-  const AreaMarks marks;
   const std::string end = std::string(routine) + " END";
+  ScopedAreaMarks marks(end);
   const int kind = GTVTYP(var);
   const int d = GTVDIM(var);
   const bool distributionKind =
       kind == VARKIND::DISTRIBUTION || (single && kind == VARKIND::STD_NORMAL);
   if (distributionKind) nc = d;
   const std::size_t np = qlist.size();
-  if (np == 0) return marks.release(end);
+  if (np == 0) return;
   if (nc < 1 || block.size() < formIx(nc) * np) {
     status = 1;
-    return marks.release(end);
+    return;
   }
   std::span<double> out = block.first(formIx(nc) * np);
   std::fill(out.begin(), out.end(), 0.0);
@@ -152,6 +148,7 @@ void oneVariable(bool single, int var, std::span<const int> qlist, int& nc, std:
       if (st == 0) STCXFL("GDITPT", gditpt ? 1 : 0);
     }
   } else if (kind == VARKIND::FUNCTION) {
+    ScopedIntegerMark listMark("GBDZPO 2");
     int pc = 0;
     if (!IVEC(nc, pc, single ? "GBDZPO 1" : "GDDZPO 1")) {
       st = 2;
@@ -163,7 +160,6 @@ void oneVariable(bool single, int var, std::span<const int> qlist, int& nc, std:
       } else {
         DZDPFU(ANCTX::GENERATED, &GVZVAO, &GDPINC, &VAREFU, var, qlist, lc, {}, v, z, out, st);
       }
-      STFRIV(pc, "GBDZPO 2");
     }
   } else if (single && (kind == VARKIND::PROBABILITY || kind == VARKIND::RELIND ||
                         kind == VARKIND::CROSSING_RELIND)) {
@@ -184,7 +180,6 @@ void oneVariable(bool single, int var, std::span<const int> qlist, int& nc, std:
     st = 1;
   }
   status = derivativeStatus(st);
-  marks.release(end);
 }
 
 // The increment of GDPINC for an input value referring to one-dimensional
@@ -297,7 +292,7 @@ void GDSPAR(int n, std::span<const int> plist, std::span<const double> v, std::s
     std::string line = "START OF *GDSPAR*";
     DBGLIN(line);
   }
-  const AreaMarks marks;
+  ScopedAreaMarks marks("GDSPAR END");
   const int nz = static_cast<int>(z.size());
   int pdz = 0;
   if (nz < 1 || !RVEC(nz, pdz, "GDSPAR 1")) {
@@ -324,7 +319,6 @@ void GDSPAR(int n, std::span<const int> plist, std::span<const double> v, std::s
       if (status == 0) result[i] = sum;
     }
   }
-  marks.release("GDSPAR END");
   if (debug) {
     std::string line;
     DBGLIN(line);

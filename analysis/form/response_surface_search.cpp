@@ -197,21 +197,21 @@ void rsmSearch(int kind, std::string_view name, int n, std::span<const double> s
   const int nt = rsmTermCount(n);
 
   // Work areas: the published surface, then the previous design point and
-  // the copies of the bounds.
-  const AreaMarks entry;
-  const auto releaseEntry = [&] {
-    STFRRV(entry.real, label + " ENDR1");
-    STFRIV(entry.integer, label + " ENDI1");
-  };
+  // the copies of the bounds. A failed search gives everything back; a
+  // finished one keeps the published surface for the caller.
+  const std::string endR1 = label + " ENDR1", endI1 = label + " ENDI1";
+  const std::string endR3 = label + " ENDR3", endI3 = label + " ENDI3";
+  ScopedIntegerMark entryInts(endI1);
+  ScopedRealMark entryReals(endR1);
   int pc = 0;
   int pf = 0;
   const int published_length = layout.blocks * nt;
   if (!RVEC(published_length, pc, label + " 1") || !IVEC(published_length, pf, label + " 2")) {
     status = 1;
-    releaseEntry();
     return;
   }
-  const AreaMarks second;
+  ScopedIntegerMark secondInts(endI3);
+  ScopedRealMark secondReals(endR3);
   int pprev = 0;
   int plo = 0;
   int pup = 0;
@@ -219,7 +219,6 @@ void rsmSearch(int kind, std::string_view name, int n, std::span<const double> s
       !RVEC(n, plo, label + " " + std::to_string(layout.lowerLabel)) ||
       !RVEC(n, pup, label + " " + std::to_string(layout.upperLabel))) {
     status = 1;
-    releaseEntry();
     return;
   }
   const std::span<double> allPublished = RWS(pc, published_length);
@@ -245,7 +244,6 @@ void rsmSearch(int kind, std::string_view name, int n, std::span<const double> s
   RsmSurface c;
   if (!centre.allocate(n) || !store.allocate(n) || !b.allocate(nt) || !c.allocate(nt)) {
     status = 2;
-    releaseEntry();
     return;
   }
   std::copy_n(start.begin(), n, centre.data());
@@ -287,7 +285,6 @@ void rsmSearch(int kind, std::string_view name, int n, std::span<const double> s
   // The user's interrupt is passed on; any other failure is the search's.
   const auto fail = [&]() {
     status = interrupted == 11 ? 11 : 1;
-    releaseEntry();
   };
 
   Step step = iterate();
@@ -338,8 +335,8 @@ void rsmSearch(int kind, std::string_view name, int n, std::span<const double> s
     std::copy_n(c.coefficients.data(), nt, b.coefficients.data());
     std::copy_n(c.flags.data(), nt, b.flags.data());
   }
-  STFRRV(second.real, label + " ENDR3");
-  STFRIV(second.integer, label + " ENDI3");
+  entryInts.keep();
+  entryReals.keep();
 }
 
 void GBRSOP(int n, std::span<const double> start, std::span<const double> lo, std::span<const double> up,

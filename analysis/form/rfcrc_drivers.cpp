@@ -36,16 +36,13 @@ RfcrcSettings settingsOf(std::string_view variant, std::string_view eps, std::st
   return s;
 }
 
-// Gives the work-area marks back with the kind's labels: the first pair after
-// a failed allocation, the second at every other exit but the iteration limit.
-void releaseMarks(const AreaMarks& marks, const RfcrcSettings& settings, const RfcrcCounts& counts,
-                  int status, std::string_view name) {
-  if (status == 1 && counts.iter > settings.maxit) return;
-  const bool allocationFailed = status == 1 && counts.iter == 0;
-  const std::string r = std::string(name) + (allocationFailed ? " ENDR1" : " ENDR2");
-  const std::string i = std::string(name) + (allocationFailed ? " ENDI1" : " ENDI2");
-  STFRRV(marks.real, r);
-  STFRIV(marks.integer, i);
+// The work-area marks of a run are given back at every exit but the
+// iteration limit, whose blocks stay for the caller.
+void keepAtIterationLimit(ScopedIntegerMark& ints, ScopedRealMark& reals, const RfcrcSettings& settings,
+                          const RfcrcCounts& counts, int status) {
+  if (status != 1 || counts.iter <= settings.maxit) return;
+  ints.keep();
+  reals.keep();
 }
 
 // The results of a converged iteration as the kind hands them on: the value
@@ -79,7 +76,8 @@ void GBCRCO(int n, std::span<const double> start, std::span<const double> /*lo*/
             std::span<const double> /*up*/, std::span<double> ustar, double& distance, double& value,
             std::span<double> gradient, double& multiplier, int& status) {
   using namespace rfcrcdrv;
-  const AreaMarks marks;
+  ScopedIntegerMark ints("GBCRCO ENDI2");
+  ScopedRealMark reals("GBCRCO ENDR2");
   const RfcrcSettings settings = settingsOf("GBRFMT", "GBRFEP", "GBRFMI", "GBRFCT", 1);
   // The scale and sign of the limit state, as the optimisers' callback fixes
   // them at the first evaluation of a search: the run undoes the scale and,
@@ -102,14 +100,15 @@ void GBCRCO(int n, std::span<const double> start, std::span<const double> /*lo*/
     handBack(n, beta, g, 1.0 / words.scale, distance, value, gradient);
     multiplier = 0.0;
   }
-  releaseMarks(marks, settings, counts, status, "GBCRCO");
+  keepAtIterationLimit(ints, reals, settings, counts, status);
 }
 
 void GDCRCO(int kgd, int n, std::span<const double> start, std::span<const double> /*lo*/,
             std::span<const double> /*up*/, std::span<double> ustar, double& distance, double& value,
             std::span<double> gradient, double& multiplier, int& status) {
   using namespace rfcrcdrv;
-  const AreaMarks marks;
+  ScopedIntegerMark ints("GDCRCO ENDI2");
+  ScopedRealMark reals("GDCRCO ENDR2");
   const RfcrcSettings settings = settingsOf("GDRFMT", "GDRFEP", "GDRFMI", "GDRFCT", 4);
   GDSRCH& words = Gdsrch();
   const double z = words.value;
@@ -134,7 +133,7 @@ void GDCRCO(int kgd, int n, std::span<const double> start, std::span<const doubl
     handBack(n, beta, g, 1.0 / (words.scale != 0.0 ? words.scale : 1.0), distance, value, gradient);
     multiplier = 0.0;
   }
-  releaseMarks(marks, settings, counts, status, "GDCRCO");
+  keepAtIterationLimit(ints, reals, settings, counts, status);
 }
 
 void YCRCOP(int n, int m, int me, std::span<const double> start, std::span<const double> /*lo*/,
@@ -148,7 +147,8 @@ void YCRCOP(int n, int m, int me, std::span<const double> start, std::span<const
     status = 2;
     return;
   }
-  const AreaMarks marks;
+  ScopedIntegerMark ints("YCRCOP ENDI2");
+  ScopedRealMark reals("YCRCOP ENDR2");
   const RfcrcSettings settings = CXACTV(1, 0) ? settingsOf("SYRFMT", "SYRFEP", "SYRFMI", "SYRFCT", 2)
                                               : settingsOf("RFCMET", "RFCEPS", "RFCMIT", "RFCRTE", 2);
   // SYOPSL negates the component for a small intersection; the iteration
@@ -175,7 +175,7 @@ void YCRCOP(int n, int m, int me, std::span<const double> start, std::span<const
     actflags[0] = 1;
     std::fill_n(multipliers.begin(), std::max(m, 1), 0.0);
   }
-  releaseMarks(marks, settings, counts, status, "YCRCOP");
+  keepAtIterationLimit(ints, reals, settings, counts, status);
 }
 
 }  // namespace kestra

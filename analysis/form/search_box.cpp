@@ -55,7 +55,7 @@ void GBOPBN(int n, std::span<double> start, std::span<double> lo, std::span<doub
 
 void SYOPBN(int ncomp, std::span<const int> events, std::span<const int> flags, int n, std::span<double> start,
             std::span<double> lo, std::span<double> up, int& status) {
-  const AreaMarks marks;
+  ScopedAreaMarks marks("SYOPBN END");
   status = 0;
   const bool modelEvents = Yoptns().componentSource != 0;
   double x = Mchcon()[MCHCON::SQRT_LARGE];
@@ -73,16 +73,12 @@ void SYOPBN(int ncomp, std::span<const int> events, std::span<const int> flags, 
   int p = 0;
   if (c < b) {
     DRPAVA(listed, count, p, status);
-    if (status != 0) {
-      marks.release("SYOPBN END");
-      return;
-    }
+    if (status != 0) return;
   } else if (c == b) {
     GTCTSQ(count, p);
   }
   if (count > 0)
     boxOfSequence(IWS(p, count), start.subspan(0, static_cast<std::size_t>(n)), lo, up, status, SYOBVO);
-  marks.release("SYOPBN END");
 }
 
 }  // namespace kestra

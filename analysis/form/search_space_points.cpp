@@ -77,25 +77,23 @@ bool debugGradients() { return GTIOPT("DBGGRD") == -1; }
 }  // namespace
 
 void GBUTOZ(int nu, std::span<const double> u, int nseq, std::span<const int> seq, int& status) {
-  const AreaMarks marks;
+  ScopedAreaMarks marks("GBUTOZ END");
   const std::span<double> v = RWS(Gbcomn().workVector, nu);
   std::copy_n(u.begin(), nu, v.begin());
   static const int kVtoZ[1] = {1};
   int walk = 0;
   GBVAVZ(1, seq.subspan(0, static_cast<std::size_t>(nseq)), kVtoZ, v, RWS(GTCXZO(1, 0), GTCXNZ(1, 0)), walk);
   status = sspoints::walkStatus(walk);
-  marks.release("GBUTOZ END");
 }
 
 void GDUTOZ(int n, int nu, std::span<const double> u, int nseq, std::span<const int> seq, int& status) {
-  const AreaMarks marks;
+  ScopedAreaMarks marks("GDUTOZ END");
   const std::span<double> v = RWS(Gdsrch().scratch, nu);
   std::copy_n(u.begin(), nu, v.begin());
   static const int kVtoZ[1] = {1};
   int walk = 0;
   GVAVZS(n, 1, nseq, seq, kVtoZ, v, RWS(GTCXZO(4, n), GTCXNZ(4, n)), walk);
   status = sspoints::walkStatus(walk);
-  marks.release("GDUTOZ END");
 }
 
 double GBSIGN() { return sspoints::orientation(sspoints::globalEventWord(4)); }
@@ -121,8 +119,7 @@ void GBCNVL(double& g) {
 void GBGRDU(int nvar, std::span<const int> vars, int nu, std::span<const double> v, double& g,
             std::span<double> grad, int& status) {
   status = 0;
-  int mark = 0;
-  GTFRRV(mark);
+  ScopedRealMark marks("GBGRDU END");
   std::fill_n(grad.begin(), nu, 0.0);
   const int nz = GTCXNZ(1, 0);
   const std::span<const double> z = RWS(GTCXZO(1, 0), nz);
@@ -151,14 +148,12 @@ void GBGRDU(int nvar, std::span<const int> vars, int nu, std::span<const double>
     const double values[1] = {g};
     DBGGRA(1, 0, 0, {}, nu, v, values, grad, local);
   }
-  STFRRV(mark, "GBGRDU END");
 }
 
 void GDGRDU(int n, int nvar, std::span<const int> vars, int nu, std::span<const double> v, double& g,
             std::span<double> grad, int& status) {
   status = 0;
-  int mark = 0;
-  GTFRRV(mark);
+  ScopedRealMark marks("GDGRDU END");
   std::fill_n(grad.begin(), nu, 0.0);
   const int nz = GTCXNZ(4, n);
   const std::span<const double> z = RWS(GTCXZO(4, n), nz);
@@ -186,13 +181,12 @@ void GDGRDU(int n, int nvar, std::span<const int> vars, int nu, std::span<const 
     int local = 0;
     DBGGRA(4, n, 0, {}, nu, v, {}, grad, local);
   }
-  STFRRV(mark, "GDGRDU END");
 }
 
 void YGRADU(int ne, std::span<const int> events, int state, int nvar, std::span<const int> vars, int nu,
             std::span<const double> v, std::span<double> g, std::span<double> grad, int& status) {
   status = 0;
-  const AreaMarks marks;
+  ScopedAreaMarks marks("YGRADU END");
   const std::size_t columns = static_cast<std::size_t>(nu) * static_cast<std::size_t>(ne);
   std::fill_n(grad.begin(), columns, 0.0);
   const bool continuous = GTPRCS("CPR");
@@ -219,8 +213,8 @@ void YGRADU(int ne, std::span<const int> events, int state, int nvar, std::span<
       const int k0 = GTVVIX(w, 1);
       if (k0 == 0 || status != 0) continue;
       std::span<const int> list = IWS(GTVSCP(w), GTVNSC(w) + 1);
-      int mark = 0;
-      GTFRIV(mark);
+      // The restricted list of this variable goes back before the next one.
+      ScopedIntegerMark listMark("YGRADU 4");
       if (restricted) {
         int pr = 0;
         const int size = std::min(nvar, static_cast<int>(list.size()));
@@ -239,7 +233,6 @@ void YGRADU(int ne, std::span<const int> events, int state, int nvar, std::span<
           grad[static_cast<std::size_t>(j) * static_cast<std::size_t>(nu) + static_cast<std::size_t>(k - 1)] =
               dz[static_cast<std::size_t>(index[static_cast<std::size_t>(j)] - 1)];
       }
-      if (restricted) STFRIV(mark, "YGRADU 4");
     }
     if (status == 0) {
       for (int j = 0; j < ne; ++j) {
@@ -255,18 +248,15 @@ void YGRADU(int ne, std::span<const int> events, int state, int nvar, std::span<
     int local = 0;
     DBGGRA(2, 0, ne, events, nu, v, g, grad, local);
   }
-  marks.release("YGRADU END");
 }
 
 void DBGGRA(int kind, int n, int ne, std::span<const int> events, int nu, std::span<const double> v,
             std::span<const double> g, std::span<const double> grad, int& status) {
   status = 0;
-  int mark = 0;
-  GTFRIV(mark);
+  ScopedIntegerMark marks("DBGGRA END");
   int p = 0;
   if (nu > 0 && !IVEC(nu, p, "DBGGRA 1")) {
     status = 2;
-    STFRIV(mark, "DBGGRA END");
     return;
   }
   std::string line = "------------- Begin Gradient Value -------------";
@@ -343,7 +333,6 @@ void DBGGRA(int kind, int n, int ne, std::span<const int> events, int nu, std::s
   DBGLIN(line);
   line = "-------------  End Gradient Value  -------------";
   DBGLIN(line);
-  STFRIV(mark, "DBGGRA END");
 }
 
 void GTGBNM(std::string& text) {

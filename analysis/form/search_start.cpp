@@ -29,35 +29,32 @@ void moveDown(Element& (*at)(int), int from, int to, int n) {
 }  // namespace
 
 void GBSTPT(int n, std::span<double> start, int& status) {
-  const AreaMarks marks;
+  ScopedAreaMarks marks("GBSTPT END");
   status = 0;
   const int nz = GTCXNZ(ANCTX::GLOBAL, 0);
   int pflags = 0;
   if (!IVEC(std::max(nz, 1), pflags, "GBSTPT 2")) {
     status = 2;
-    marks.release("GBSTPT END");
     return;
   }
   std::fill_n(start.begin(), n, 0.0);
   const std::span<double> z = RWS(GTCXZO(ANCTX::GLOBAL, 0), nz);
   const std::span<int> flags = IWS(pflags, nz);
   ZSTRCM(1, 0, z, flags, status);
-  if (status > 0) {
-    marks.release("GBSTPT END");
-    return;
-  }
+  if (status > 0) return;
   const int count = GTCXNR(ANCTX::GLOBAL, 0);
   if (count > 0) {
     GBVAVZ(kZIndexFlags, IWS(GTCXSQ(ANCTX::GLOBAL, 0), count), flags, start.subspan(0, static_cast<std::size_t>(n)),
            z, status);
   }
   if (status < 0) status = 0;
-  marks.release("GBSTPT END");
 }
 
 void STPRUL(int ncut, int ncomp, int iwstart, int rwstart, int& iwfree, int& rwfree, int& tab1, int& tab2,
             int& tab3, int& pointers, int& status) {
-  const AreaMarks marks;
+  // A failure gives back everything taken here; success moves the tables down
+  // to the given starts and frees the areas behind them instead.
+  ScopedAreaMarks marks("STPRUL ERR");
   iwfree = iwstart;
   rwfree = rwstart;
   tab1 = tab2 = tab3 = pointers = 0;
@@ -68,7 +65,6 @@ void STPRUL(int ncut, int ncomp, int iwstart, int rwstart, int& iwfree, int& rwf
   if (!IVEC(std::max(ncomps, 1), p1, "STPRUL 1") || !IVEC(std::max(ncomps, 1), p2, "STPRUL 2") ||
       !IVEC(std::max(ncuts, 1), p3, "STPRUL 3") || !IVEC(std::max(ncuts, 1), p4, "STPRUL 4")) {
     status = 2;
-    marks.release("STPRUL ERR");
     return;
   }
   const CUTTAB& cut = Anptrb().CUT;
@@ -95,7 +91,6 @@ void STPRUL(int ncut, int ncomp, int iwstart, int rwstart, int& iwfree, int& rwf
     if (bad1 || ERRTRC("STPRUL 6")) {
       // The saved set would name points that were never copied.
       status = 1;
-      marks.release("STPRUL ERR");
       return;
     }
     const int size = m * nv;
@@ -103,7 +98,6 @@ void STPRUL(int ncut, int ncomp, int iwstart, int rwstart, int& iwfree, int& rwf
     int p = 0;
     if (!RVEC(size, p, "STPRUL 7")) {
       status = 2;
-      marks.release("STPRUL ERR");
       return;
     }
     IW(p4 + k - 1) = p;
@@ -120,6 +114,7 @@ void STPRUL(int ncut, int ncomp, int iwstart, int rwstart, int& iwfree, int& rwf
   tab3 = iwstart + 2 * ncomps;
   pointers = iwstart + 2 * ncomps + ncuts;
   iwfree = iwstart + ints;
+  marks.keep();
   STFRIV(iwfree, "STPRUL 7");
   moveDown<double>(RW, blockStart, rwstart, length);
   rwfree = rwstart + length;

@@ -49,13 +49,10 @@ void seed(int r, int s, std::span<double> der) {
 void SYZPA2(int mode, std::span<const int> seq, int r, int s, int r2, int s2, std::span<const double> v,
             std::span<const double> z, std::span<double> d, int& status) {
   status = 0;
-  const AreaMarks marks;
+  ScopedAreaMarks marks("SYZPA2 END");
   const int nz = static_cast<int>(std::min(z.size(), d.size()));
   std::fill_n(d.begin(), formIx(nz), 0.0);
-  auto finish = [&](int st) {
-    status = st;
-    marks.release("SYZPA2 END");
-  };
+  auto finish = [&](int st) { status = st; };
   if (nz < 1) return finish(1);
   const int cut = GTCUTN();
   int p1 = 0, p2 = 0, pa = 0;
@@ -80,7 +77,8 @@ void SYZPA2(int mode, std::span<const int> seq, int r, int s, int r2, int s2, st
     if (k < 1 || n < 1) continue;
     const int z0 = GTVZIX(var, 1);
     if (!inside(z0) || !inside(z0 + n - 1)) return finish(1);
-    const AreaMarks inner;
+    ScopedIntegerMark innerInts("SYZPA2 16");
+    ScopedRealMark innerReals("SYZPA2 17");
     int pa1 = 0, pa2 = 0;
     if (!IVEC(k, pa1, "SYZPA2 4") || !IVEC(k, pa2, "SYZPA2 5")) return finish(2);
     std::span<int> a1 = IWS(pa1, k), a2 = IWS(pa2, k);
@@ -98,7 +96,13 @@ void SYZPA2(int mode, std::span<const int> seq, int r, int s, int r2, int s2, st
     std::vector<int> active;
     for (int q = 1; q <= k; ++q)
       if (a1[formIx(q - 1)] != 0 || a2[formIx(q - 1)] != 0) active.push_back(q);
-    if (active.empty()) continue;
+    if (active.empty()) {
+      // The flag lists of a variable without active inputs stay taken until
+      // the routine's own release.
+      innerInts.keep();
+      innerReals.keep();
+      continue;
+    }
     const int nl = static_cast<int>(active.size());
     int pl = 0, pg = 0, pm = 0;
     if (!IVEC(nl, pl, "SYZPA2 6") || !RVEC(n * nl, pg, "SYZPA2 7") || !IVEC(nl, pm, "SYZPA2 8")) return finish(2);
@@ -202,8 +206,6 @@ void SYZPA2(int mode, std::span<const int> seq, int r, int s, int r2, int s2, st
       if (m2 > 0) d2[formIx(z0 - 1 + c)] = s2;
       acc[formIx(z0 - 1 + c)] += own[formIx(c)];
     }
-    STFRIV(inner.integer, "SYZPA2 16");
-    STFRRV(inner.real, "SYZPA2 17");
   }
   std::copy_n(acc.begin(), nz, d.begin());
   finish(0);
@@ -213,11 +215,8 @@ void SYZPO2(int var, int n, std::span<const int> k1, std::span<const double> g1,
             std::span<const double> g2, std::span<const double> v, std::span<const double> z, std::span<double> h,
             int& status) {
   status = 0;
-  const AreaMarks marks;
-  auto finish = [&](int st) {
-    status = st;
-    marks.release("SYZPO2 END");
-  };
+  ScopedAreaMarks marks("SYZPO2 END");
+  auto finish = [&](int st) { status = st; };
   const int m1 = static_cast<int>(k1.size()), m2 = static_cast<int>(k2.size());
   const std::size_t nh = formIx(n) * formIx(m1) * formIx(m2);
   if (n < 1 || h.size() < nh) return finish(1);
@@ -285,12 +284,8 @@ void DISZP2(int dist, int n, int inseq, std::span<double> inputs, std::span<doub
   constexpr double kStep = 1e-6;
   const int m1 = static_cast<int>(k1.size()), m2 = static_cast<int>(k2.size());
   const int nin = static_cast<int>(inputs.size()), ncp = static_cast<int>(cpar.size());
-  int rmark = 0;
-  GTFRRV(rmark);
-  auto finish = [&](int st) {
-    status = st;
-    STFRRV(rmark, "DIS2ZP END");
-  };
+  ScopedRealMark marks("DIS2ZP END");
+  auto finish = [&](int st) { status = st; };
   if (n < 1 || m1 < 1 || m2 < 1) return finish(0);
   if (h.size() < formIx(n) * formIx(m1) * formIx(m2) || v.size() < formIx(n) || z.size() < formIx(n))
     return finish(1);

@@ -87,7 +87,7 @@ void GBDPFDU(int n, std::span<double> v) {
 
 void GBFSRS(bool print, bool store, bool linpoint, bool importance, int nsens, double lnpf,
             std::span<const double> dlnpfdp, std::span<const double> dlnpfdu, int& status) {
-  const AreaMarks marks;
+  ScopedAreaMarks marks("GBFSRS END");
   status = 0;
   double betaF = UNDEFI;
   double probF = UNDEFI;
@@ -109,10 +109,7 @@ void GBFSRS(bool print, bool store, bool linpoint, bool importance, int nsens, d
   }
   if (linpoint) {
     FSLIN(ANCTX::GLOBAL, 0, 0, 0, 0, {}, {}, status);
-    if (status != 0) {
-      marks.release("GBFSRS END");
-      return;
-    }
+    if (status != 0) return;
   }
   const int n = GTCXNV(ANCTX::GLOBAL, 0);
   double f = 0.0;
@@ -123,7 +120,6 @@ void GBFSRS(bool print, bool store, bool linpoint, bool importance, int nsens, d
   int psd = 0;
   if (!RVEC(room, pimp, "GBFSRS 1") || !RVEC(room, psd, "GBFSRS 2")) {
     status = 2;
-    marks.release("GBFSRS END");
     return;
   }
   int nimp = 0;
@@ -135,14 +131,12 @@ void GBFSRS(bool print, bool store, bool linpoint, bool importance, int nsens, d
     DBTOIM(0, t, none, nimp, RWS(pimp, room), RWS(psd, room), st);
     if (st != 0) {
       status = st;
-      marks.release("GBFSRS END");
       return;
     }
   }
   int psens = 0;
   if (!RVEC(std::max(nsens, 1), psens, "GBFSRS 3")) {
     status = 2;
-    marks.release("GBFSRS END");
     return;
   }
   int ns = 0;
@@ -152,7 +146,6 @@ void GBFSRS(bool print, bool store, bool linpoint, bool importance, int nsens, d
   }
   const int events[1] = {1};
   RSFSGL(store, betaF, betaS, probF, probS, RWS(psens, ns), RWS(pimp, nimp), events, 1, status);
-  marks.release("GBFSRS END");
 }
 
 }  // namespace kestra

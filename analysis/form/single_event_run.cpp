@@ -76,8 +76,7 @@ void GBSGLEV(int nsens, std::span<const int> senslist, double& lnpf, std::span<d
 }
 
 void GBDESP(double& lnpf, int& status) {
-  int rmark = 0;
-  GTFRRV(rmark);
+  ScopedRealMark marks("GBDESP END");
   const int n = GTCXNV(ANCTX::GLOBAL, 0);
   const int nz = GTCXNZ(ANCTX::GLOBAL, 0);
   const int size = std::max(n, 1);
@@ -88,7 +87,6 @@ void GBDESP(double& lnpf, int& status) {
   if (!RVEC(size, pu, "GBDESP 1") || !RVEC(size, ps, "GBDESP 2") || !RVEC(size, pg, "GBDESP 3") ||
       !RVEC(size, pw, "GBDESP 4")) {
     status = 2;
-    STFRRV(rmark, "GBDESP END1");
     return;
   }
   Gbcomn().workVector = pw;
@@ -99,7 +97,6 @@ void GBDESP(double& lnpf, int& status) {
   GBSTPT(n, start, status);
   if (status > 0) {
     status = failure(status);
-    STFRRV(rmark, "GBDESP END2");
     return;
   }
   double r0 = 0.0;
@@ -113,7 +110,6 @@ void GBDESP(double& lnpf, int& status) {
   if (status > 0) {
     if (status != 11) reportSearchFailure();
     status = failure(status);
-    STFRRV(rmark, "GBDESP END2");
     return;
   }
   GBCOMN& words = Gbcomn();
@@ -146,7 +142,6 @@ void GBDESP(double& lnpf, int& status) {
   int fstatus = 0;
   FUCADP(1, fstatus);
   status = 0;
-  STFRRV(rmark, "GBDESP END");
 }
 
 void GBSENPF(int nsens, std::span<const int> senslist, std::span<double> dlnpfdp, int& status) {

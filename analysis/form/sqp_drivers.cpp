@@ -140,11 +140,11 @@ void singleConstraintDriver(SearchKind kind, int n, std::span<const double> star
                             double& value, std::span<double> gradient, double& multiplier, int& status) {
   const bool single = kind == SearchKind::SingleEvent;
   const std::string_view name = single ? "GBSQOP" : "GDSQOP";
-  const AreaMarks marks;
+  const std::string end = std::string(name) + " END";
+  ScopedAreaMarks marks(end);
   DriverWork w;
   if (!w.allocate(name, n, 1)) {
     status = 1;
-    marks.release(std::string(name) + " END");
     return;
   }
   const int iprint = sqpPrintLevel(GTCXDB(single ? 1 : 4));
@@ -183,7 +183,6 @@ void singleConstraintDriver(SearchKind kind, int n, std::span<const double> star
     value = g[0];
     multiplier = mult[0];
   }
-  marks.release(std::string(name) + " END");
 }
 
 // The runner of the single-constraint kinds.
@@ -194,14 +193,13 @@ void singleConstraintRunner(std::string_view name, const SqpInstance& instance, 
                             std::span<double> d, double acc, double scbou, int maxfun, int maxit, int iprint,
                             int mode, int& ifail, std::span<double> wa, std::span<int> kwa,
                             std::span<bool> active, bool lsval, bool small, int& status) {
-  int mark = 0;
-  GTFRRV(mark);
   const std::string label(name);
+  const std::string end = label + " END";
+  ScopedRealMark marks(end);
   int pdg = 0, pu = 0, pstart = 0;
   if (!RVEC(mmax * nmax, pdg, label + " 1") || !RVEC(mnn2, pu, label + " 2") ||
       !RVEC(n, pstart, label + " 3")) {
     status = 1;
-    STFRRV(mark, label + " END");
     return;
   }
   std::span<double> dg = RWS(pdg, mmax * nmax);
@@ -262,7 +260,6 @@ void singleConstraintRunner(std::string_view name, const SqpInstance& instance, 
     }
     break;
   }
-  STFRRV(mark, label + " END");
 }
 
 // The system's failure message: through the message module and, with a
@@ -404,11 +401,10 @@ void YSQPOP(int n, int ncomp, int me, std::span<const double> start, std::span<c
     status = 1;
     return;
   }
-  const AreaMarks marks;
+  ScopedAreaMarks marks("YSQPOP END");
   DriverWork w;
   if (!w.allocate("YSQPOP", n, ncomp)) {
     status = 1;
-    marks.release("YSQPOP END");
     return;
   }
   Yoptns().debugLevel = GTCXDB(2);
@@ -443,7 +439,6 @@ void YSQPOP(int n, int ncomp, int me, std::span<const double> start, std::span<c
          actflags.subspan(0, formIx(ncomp)), status);
   for (int k = 0; k < w.lactiv; ++k) IW(w.active + k) = active[formIx(k)] ? -1 : 0;
   if (status <= 0) distance = SVNORM2D(n, ustar, 1);
-  marks.release("YSQPOP END");
 }
 
 void YSQPGO(const SqpInstance& instance, int m, int me, int mmax, int n, int nmax, int mnn2,
@@ -454,12 +449,10 @@ void YSQPGO(const SqpInstance& instance, int m, int me, int mmax, int n, int nma
             std::span<bool> active, bool lsval, bool small, std::span<int> actflags, int& status) {
   using namespace sqpdrv;
   status = 0;
-  int mark = 0;
-  GTFRRV(mark);
+  ScopedRealMark marks("YSQPGO END");
   int pdg = 0, pu = 0, pstart = 0;
   if (!RVEC(mmax * nmax, pdg, "YSQPGO 1") || !RVEC(mnn2, pu, "YSQPGO 2") || !RVEC(n, pstart, "YSQPGO 3")) {
     status = 2;
-    STFRRV(mark, "YSQPGO END");
     return;
   }
   std::span<double> dg = RWS(pdg, mmax * nmax);
@@ -546,7 +539,6 @@ void YSQPGO(const SqpInstance& instance, int m, int me, int mmax, int n, int nma
     }
     break;
   }
-  STFRRV(mark, "YSQPGO END");
 }
 
 }  // namespace kestra

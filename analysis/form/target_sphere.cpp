@@ -109,13 +109,12 @@ void GDSPST(int n, double r, double sigma, int nv, std::span<const double> start
             std::span<const double> upper, std::span<double> p, int& status, const GdEvaluation& evaluate) {
   (void)n;
   status = 0;
-  const AreaMarks marks;
+  ScopedAreaMarks marks("GDSPST END");
   int pw = 0;
   int pg = 0;
   int pfixed = 0;
   if (!RVEC(nv, pw, "GDSPST 1") || !RVEC(nv, pg, "GDSPST 2") || !IVEC(nv, pfixed, "GDSPST 3")) {
     status = 2;
-    marks.release("GDSPST END");
     return;
   }
   std::span<double> w = RWS(pw, nv);
@@ -141,10 +140,7 @@ void GDSPST(int n, double r, double sigma, int nv, std::span<const double> start
     if (wi != start[formIx(i)]) adjusted = true;
     w[formIx(i)] = wi;
   }
-  auto finish = [&](int st) {
-    status = st;
-    marks.release("GDSPST END");
-  };
+  auto finish = [&](int st) { status = st; };
   if (r * r > dmax) {
     tsMessage({"Generated distribution: Bounds define a cell", "which is completely contained in target",
                "sphere. Solution is not possible.", "Aborts calculation."});
@@ -196,8 +192,7 @@ void GDTRIT(int n, double eps, int itmax, double sigma, int nv, std::span<const 
             std::span<double> g, int& status, const GdEvaluation& evaluate) {
   (void)n;
   const int m = nv - 1;
-  int rmark = 0;
-  GTFRRV(rmark);
+  ScopedRealMark marks("GDTRGT END");
   auto vec = [&](int size, const char* label, std::span<double>& out) {
     int q = 0;
     if (!RVEC(size, q, label)) return false;
@@ -214,10 +209,7 @@ void GDTRIT(int n, double eps, int itmax, double sigma, int nv, std::span<const 
       vec(nv, "GDTRGT 14", sstep) && vec(nv * nv, "GDTRGT 15", b) && vec(nv, "GDTRGT 16", d) &&
       vec(std::max(nv, 3) * nv, "GDTRGT 17", f) && vec(nv, "GDTRGT 18", gprev) && vec(nv, "GDTRGT 19", gcur) &&
       vec(nv, "GDTRGT 20", gtprev) && vec(nv, "GDTRGT 21", gtcur);
-  auto finish = [&](int st) {
-    status = st;
-    STFRRV(rmark, "GDTRGT END");
-  };
+  auto finish = [&](int st) { status = st; };
   if (!allocated) return finish(2);
   auto identity = [&] {
     std::fill_n(b.begin(), m * m, 0.0);
@@ -321,14 +313,12 @@ void GDTRGT(int n, double target, double eps, int itmax, int nv, std::span<const
             std::span<const double> lower, std::span<const double> upper, std::span<double> x, double& value,
             std::span<double> gradient, int& status, const GdEvaluation& evaluate) {
   status = 0;
-  int rmark = 0;
-  GTFRRV(rmark);
+  ScopedRealMark marks("GDTRGT END");
   const double sigma = target > 0.0 ? -1.0 : 1.0;
   const double r = std::abs(target);
   int pp = 0;
   if (!RVEC(nv, pp, "GDTRGT 1")) {
     status = 2;
-    STFRRV(rmark, "GDTRGT END");
     return;
   }
   std::span<double> p = RWS(pp, nv);
@@ -336,7 +326,6 @@ void GDTRGT(int n, double target, double eps, int itmax, int nv, std::span<const
   GDSPST(n, r, sigma, nv, start, lower, upper, p, st, evaluate);
   if (st > 0) {
     status = st;
-    STFRRV(rmark, "GDTRGT END");
     return;
   }
   if (nv == 1) {
@@ -350,7 +339,6 @@ void GDTRGT(int n, double target, double eps, int itmax, int nv, std::span<const
       value = f;
       gradient[0] = g;
     }
-    STFRRV(rmark, "GDTRGT END");
     return;
   }
   // The iteration writes X and the gradient only when it converges.
@@ -361,7 +349,6 @@ void GDTRGT(int n, double target, double eps, int itmax, int nv, std::span<const
     for (int i = 0; i < nv; ++i) gradient[formIx(i)] *= sigma;
   }
   status = st;
-  STFRRV(rmark, "GDTRGT END");
 }
 
 }  // namespace kestra

@@ -65,7 +65,7 @@ void TM2GDZ(int mode, int, int n, std::span<const int> seq, std::span<const int>
   }
   std::fill_n(e.begin(), nn * nt * m, 0.0);
   if (seq.empty() || m == 0 || nt == 0) return;
-  const AreaMarks marks;
+  ScopedAreaMarks marks("TM2GDZ END");
   const int nz = static_cast<int>(z.size());
   const int z0 = GTVZIX(seq.back(), 1);
   int pd = 0;
@@ -83,17 +83,13 @@ void TM2GDZ(int mode, int, int n, std::span<const int> seq, std::span<const int>
       }
     }
   }
-  marks.release("TM2GDZ END");
 }
 
 void TMGDTP(int var, int n, std::span<const int> qlist, std::span<const double>, std::span<const double> v,
             std::span<const double> z, std::span<double> block, int& status) {
   status = 0;
-  const AreaMarks marks;
-  auto finish = [&](int st) {
-    status = st;
-    marks.release("TMGDTP END");
-  };
+  ScopedAreaMarks marks("TMGDTP END");
+  auto finish = [&](int st) { status = st; };
   const int m = static_cast<int>(qlist.size());
   if (!tmderiv::clearBlock(n, m, block)) return finish(1);
   if (m == 0) return finish(0);
@@ -126,11 +122,8 @@ void TMGDTP(int var, int n, std::span<const int> qlist, std::span<const double>,
 void TMZDTP(int var, int n, std::span<const int> qlist, std::span<const double> x, std::span<const double> v,
             std::span<const double> z, std::span<double> block, int& status) {
   status = 0;
-  const AreaMarks marks;
-  auto finish = [&](int st) {
-    status = st;
-    marks.release("TMZDTP END");
-  };
+  ScopedAreaMarks marks("TMZDTP END");
+  auto finish = [&](int st) { status = st; };
   const int m = static_cast<int>(qlist.size());
   if (!tmderiv::clearBlock(n, m, block)) return finish(1);
   if (m == 0) return finish(0);
