@@ -94,8 +94,7 @@ void PINCVL(int n, int q, int c, double& value, double& increment) {
 
 void GTPINC(VzRoutine vz, int n, int q, double& value, double& increment, int& status) {
   status = 0;
-  int rmark = 0;
-  GTFRRV(rmark);
+  const ScopedRealMark rmark("GTPINC END");
   value = GTVINV(n, q);
   const int level = std::min(GTVLEV(n), 4);
   const int top = mainContext();
@@ -141,7 +140,6 @@ void GTPINC(VzRoutine vz, int n, int q, double& value, double& increment, int& s
   int pv = 0, pz = 0;
   if (!RVEC(d, pv, "GTPINC 1") || !RVEC(d, pz, "GTPINC 2")) {
     status = 2;
-    STFRRV(rmark, "GTPINC END");
     return;
   }
   std::span<double> vr = RWS(pv, d);
@@ -157,7 +155,6 @@ void GTPINC(VzRoutine vz, int n, int q, double& value, double& increment, int& s
   // A transformation that fails leaves the value rule's increment.
   increment = st > 0 ? valueRule(k, value) : zr[static_cast<std::size_t>(rc - 1)] - value;
   if (st == 2) status = 2;
-  STFRRV(rmark, "GTPINC END");
 }
 
 void FNARIN(int, VzRoutine vz, int n, std::span<const int> lreq, std::span<const double>,

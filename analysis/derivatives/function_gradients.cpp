@@ -71,8 +71,7 @@ void SFGRAD(int n, std::span<const double> x, std::span<const int> lreq, std::sp
   }
   int sublib = 0, funcno = 0;
   GTVFUN(n, sublib, funcno);
-  int rmark = 0;
-  GTFRRV(rmark);
+  const ScopedRealMark rmark("SFGRAD END");
   const int na = static_cast<int>(x.size());
   int pa = 0;
   if (na > 0 && !RVEC(na, pa, "SFGRAD 1")) {
@@ -92,13 +91,11 @@ void SFGRAD(int n, std::span<const double> x, std::span<const int> lreq, std::sp
       FNERRP("FUNCVAL", 2, true, sublib, funcno, 1, st, n);
       FNARGP(n, copy);
       status = st == 2 ? 2 : 1;
-      STFRRV(rmark, "SFGRAD END");
       return;
     }
     g[i] = (f - f0[0]) / dx[i];
   }
   FNCCNT(n, "FUNC", static_cast<int>(lreq.size()));
-  STFRRV(rmark, "SFGRAD END");
 }
 
 void IFGRAD(int n, std::span<const double> x, std::span<const int> lreq, std::span<const double> dx,
@@ -155,13 +152,7 @@ void GRADX1(int n, std::span<const double> x, std::span<const int> lc, std::span
     status = 1;
     return;
   }
-  int imark = 0, rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
-  auto release = [&] {
-    STFRIV(imark, "GRADX1 END");
-    STFRRV(rmark, "GRADX1 END");
-  };
+  const ScopedAreaMarks marks("GRADX1 END");
   int sublib = 0, funcno = 0;
   GTVFUN(n, sublib, funcno);
   std::string name(80, ' ');
@@ -173,7 +164,6 @@ void GRADX1(int n, std::span<const double> x, std::span<const int> lc, std::span
       !RVEC(nreq, pr, "GRADX1 4") || !IVEC(nc, pc, "GRADX1 5") || !RVEC(nc, pv, "GRADX1 6") ||
       !RVEC(nc, p0, "GRADX1 7") || !RVEC(nc, pd1, "GRADX1 8") || !RVEC(nc, pd2, "GRADX1 9")) {
     status = 2;
-    release();
     return;
   }
   std::span<double> copy = na > 0 ? RWS(pa, na) : std::span<double>{};
@@ -184,7 +174,6 @@ void GRADX1(int n, std::span<const double> x, std::span<const int> lc, std::span
   if (st != 0) {
     FNERRP("FUNCGRAD", 2, true, sublib, funcno, 0, st, n);
     status = 1;
-    release();
     return;
   }
   std::span<int> req = IWS(pl, nreq);
@@ -234,7 +223,6 @@ void GRADX1(int n, std::span<const double> x, std::span<const int> lc, std::span
   if (grad <= 0) {
     if (!usableIncrements(n, lreq, dx)) {
       status = 1;
-      release();
       return;
     }
     for (int i = 0; i < nreq; ++i) {
@@ -244,7 +232,6 @@ void GRADX1(int n, std::span<const double> x, std::span<const int> lc, std::span
       call("FUNCVAL", values, RWS(pd1, nc));
       copy[k] = x[k];
       if (flagged("FUNCVAL")) {
-        release();
         return;
       }
       for (int j = 0; j < nc; ++j)
@@ -254,12 +241,10 @@ void GRADX1(int n, std::span<const double> x, std::span<const int> lc, std::span
   } else {
     call("DFUNC", base, g.first(asSize(nc * nreq)));
     if (flagged("DFUNC")) {
-      release();
       return;
     }
     FNCCNT(n, "FPAR", nreq);
   }
-  release();
 }
 
 }  // namespace kestra

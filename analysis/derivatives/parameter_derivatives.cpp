@@ -70,10 +70,7 @@ void oneVariable(bool system, int n, std::span<const int> list, int& nc, std::sp
     return;
   }
   std::span<double> out = result.first(asSize(nc) * asSize(nq));
-  int imark = 0, rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
-  const std::string end = std::string(routine) + " END";
+  const ScopedAreaMarks marks(system ? "SYDZPO END" : "TMDZPO END");
   if (kind == VARKIND::CONSTANT || (system && kind == VARKIND::TIME) ||
       (system && kind == VARKIND::COMBINED_DOT)) {
     TMSETONE(nc, nq, out);
@@ -130,8 +127,6 @@ void oneVariable(bool system, int n, std::span<const int> list, int& nc, std::sp
     UTWALKBK();
     status = 1;
   }
-  STFRIV(imark, end);
-  STFRRV(rmark, end);
 }
 
 int zIndex(int n, int c) { return GTVZIX(n, std::max(c, 1)); }
@@ -154,12 +149,8 @@ void DZDPFU(int context, VzRoutine vz, IncrementRoutine increment, RefreshRoutin
   status = 0;
   const int nq = static_cast<int>(args.size());
   const int nc = static_cast<int>(lc.size());
-  int rmark = 0;
-  GTFRRV(rmark);
-  auto finish = [&](int st) {
-    status = st;
-    STFRRV(rmark, "DZDPFU END");
-  };
+  const ScopedRealMark rmark("DZDPFU END");
+  auto finish = [&](int st) { status = st; };
   int st = 0;
   refresh(n, z, st);
   if (st != 0) return finish(passed(st));
@@ -194,9 +185,7 @@ void ZCHAIN(int lp, std::span<const int> seq, std::size_t start, OneVariableDeri
             std::span<const double> x, std::span<const double> v, std::span<const double> z, std::span<double> dz,
             int& status) {
   status = 0;
-  int imark = 0, rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
+  const ScopedAreaMarks marks("ZCHAIN END");
   const std::size_t nz = std::min(z.size(), dz.size());
   const int cut = GTCUTN();
   auto inside = [&](int k) { return k >= 1 && asSize(k) <= nz; };
@@ -208,9 +197,9 @@ void ZCHAIN(int lp, std::span<const int> seq, std::size_t start, OneVariableDeri
     const int nin = GTVNIN(tv);
     if (nin < 1) continue;
     const int d = GTVDIM(tv);
-    int im = 0, rm = 0;
-    GTFRIV(im);
-    GTFRRV(rm);
+    // Each variable's blocks are given back before the next one's.
+    const ScopedIntegerMark im("ZCHAIN 3");
+    const ScopedRealMark rm("ZCHAIN 4");
     int pi = 0, pr = 0;
     if (!IVEC(d, pi, "ZCHAIN 1") || !RVEC(d, pr, "ZCHAIN 2")) {
       keep(2);
@@ -245,19 +234,13 @@ void ZCHAIN(int lp, std::span<const int> seq, std::size_t start, OneVariableDeri
       for (int k = 1; k <= d; ++k)
         if (inside(GTVZIX(tv, k))) dz[asSize(GTVZIX(tv, k) - 1)] += dz[asSize(kw - 1)] * block[asSize(k - 1)];
     }
-    STFRIV(im, "ZCHAIN 3");
-    STFRRV(rm, "ZCHAIN 4");
   }
-  STFRIV(imark, "ZCHAIN END");
-  STFRRV(rmark, "ZCHAIN END");
 }
 
 void TMDZPA(int lp, std::span<const int> seq, int r, int s, std::span<const double> x,
             std::span<const double> v, std::span<const double> z, std::span<double> dz, int& status) {
   status = 0;
-  int imark = 0, rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
+  const ScopedAreaMarks marks("TMDZPA END");
   const std::size_t nz = std::min(z.size(), dz.size());
   std::fill(dz.begin(), dz.end(), 0.0);
   auto inside = [&](int k) { return k >= 1 && asSize(k) <= nz; };
@@ -290,8 +273,6 @@ void TMDZPA(int lp, std::span<const int> seq, int r, int s, std::span<const doub
   int st = 0;
   ZCHAIN(lp, seq, start, TMDZPO, x, v, z, dz, st);
   keep(st);
-  STFRIV(imark, "TMDZPA END");
-  STFRRV(rmark, "TMDZPA END");
 }
 
 void TMPRCO(std::string_view, int v, int c, int& pv, int& pc) {

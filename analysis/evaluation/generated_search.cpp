@@ -19,9 +19,8 @@ namespace kestra {
 
 void GDRSLI(int n, double z, double v, int& status) {
   status = 0;
-  const AreaMarks marks;
+  const ScopedAreaMarks marks("GDRSLI END");
   if (!GTCXFL("GDITPT")) {
-    marks.release("GDRSLI END");
     return;
   }
   const int cut = GTCUTN();
@@ -32,7 +31,6 @@ void GDRSLI(int n, double z, double v, int& status) {
   // the pattern of a blank identifier would reach every double setting.
   if (trimBlanks(id).empty()) {
     status = 1;
-    marks.release("GDRSLI END");
     return;
   }
   int st = 0;
@@ -41,7 +39,6 @@ void GDRSLI(int n, double z, double v, int& status) {
   if (st != 0) {
     DADELDA(resultListKey(id, "*"));
     status = 1;
-    marks.release("GDRSLI END");
     return;
   }
   const int nz = GTCXNZ(4, n);
@@ -49,7 +46,6 @@ void GDRSLI(int n, double z, double v, int& status) {
   int plist = 0;
   if (nz < 1 || !IVEC(nz, plist, "GDRSLI 1")) {
     status = nz < 1 ? 0 : 2;
-    marks.release("GDRSLI END");
     return;
   }
   // Each variable of the context by its number; a joint variable of separate
@@ -70,7 +66,6 @@ void GDRSLI(int n, double z, double v, int& status) {
   // The store of the point deletes the entry's values when it fails: the
   // result is then not there.
   status = st > 0 ? 1 : 0;
-  marks.release("GDRSLI END");
 }
 
 namespace {

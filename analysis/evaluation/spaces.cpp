@@ -140,16 +140,16 @@ void DRVSPA(int& status) {
 void ZINIT(int& status) {
   ANPTRB& pb = Anptrb();
   status = 0;
-  int mark = 0;
-  GTFRRV(mark);
   pb.PZVECT = 0;
   if (pb.NZ <= 0) return;
+  // The vector is the working model's; only a failure gives its space back.
+  ScopedRealMark mark("ZINIT END");
   if (!RVEC(pb.NZ, pb.PZVECT, "ZINIT 1")) {
     pb.PZVECT = 0;
     status = 2;
-    STFRRV(mark, "ZINIT END");
     return;
   }
+  mark.keep();
   std::ranges::fill(RWS(pb.PZVECT, pb.NZ), 0.0);
   for (int j = 1; j <= ContextSlotCount(); ++j) {
     int c = 0, n = 0;
@@ -182,14 +182,13 @@ void VINIT(int& status) {
   status = 0;
   pb.PVVECT = 0;
   if (pb.NV <= 0) return;
-  int mark = 0;
-  GTFRRV(mark);
+  ScopedRealMark mark("VINIT END");
   if (!RVEC(pb.NV, pb.PVVECT, "VINIT 1")) {
     pb.PVVECT = 0;
     status = 2;
-    STFRRV(mark, "VINIT END");
     return;
   }
+  mark.keep();
   std::ranges::fill(RWS(pb.PVVECT, pb.NV), 0.0);
 }
 
@@ -245,16 +244,12 @@ void GDSINI(int& status) {
   status = 0;
   const int n = GTNGDS();
   if (n <= 0) return;
-  int imark = 0;
-  int rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
+  // The tables are the working model's; only a failure gives their space back.
+  ScopedAreaMarks marks("GDSINI END1");
   GDSTAB& t = g_gdstab;
   auto fail = [&] {
     status = 2;
     t = GDSTAB{};
-    STFRIV(imark, "GDSINI END1");
-    STFRRV(rmark, "GDSINI END1");
   };
   static constexpr const char* kLabels[13] = {"GDSINI 1",  "GDSINI 2",  "GDSINI 3", "GDSINI 4", "GDSINI 5",
                                               "GDSINI 6",  "GDSINI 7",  "GDSINI 8", "GDSINI 9", "GDSINI 10",
@@ -279,6 +274,7 @@ void GDSINI(int& status) {
       IW(t.words[w] + k - 1) = p;
     }
   }
+  marks.keep();
 }
 
 }  // namespace kestra

@@ -29,13 +29,13 @@ std::span<double> slice(int n, std::span<double> z) {
 
 void TMZDOT(int n, int, std::span<double> v, std::span<double> z, int& status) {
   status = 0;
-  const AreaMarks marks;
+  const ScopedAreaMarks marks("TMZDOT END");
   std::span<double> out = slice(n, z);
   std::ranges::fill(out, 0.0);
   const int nseq = GTVZDT("NSQZDT", n);
   const int pseq = GTVZDT("PSQZDT", n);
   const int terms = GTVZDT("NZTZDT", n);
-  if (terms <= 0 || nseq <= 0 || pseq <= 0) return marks.release("TMZDOT END");
+  if (terms <= 0 || nseq <= 0 || pseq <= 0) return;
   const std::span<const int> seq = IWS(pseq, nseq);
   // Every pair is an input value of a variable of the dZ/dt sequence, and a
   // pair may count for each term: room for all of them.
@@ -48,18 +48,18 @@ void TMZDOT(int n, int, std::span<double> v, std::span<double> z, int& status) {
       !IVEC(pairRoom, ppairv, "TMZDOT 7") || !IVEC(pairRoom, ppairq, "TMZDOT 8") ||
       !IVEC(terms, pcounts, "TMZDOT 9")) {
     status = 2;
-    return marks.release("TMZDOT END");
+    return;
   }
   int k = 0, npairs = 0;
   TMDZTD("NONZERO", n, k, IWS(prv, terms), IWS(prc, terms), RWS(prate, terms), IWS(ppv, terms),
          IWS(ppc, terms), IWS(pzx, terms), npairs, IWS(ppairv, pairRoom), IWS(ppairq, pairRoom),
          IWS(pcounts, terms), status);
-  if (status != 0 || k <= 0) return marks.release("TMZDOT END");
+  if (status != 0 || k <= 0) return;
   const int nz = static_cast<int>(z.size());
   int pdz = 0;
   if (!RVEC(std::max(nz, 1), pdz, "TMZDOT 10")) {
     status = 2;
-    return marks.release("TMZDOT END");
+    return;
   }
   const std::span<double> dz = RWS(pdz, std::max(nz, 1));
   const int g = GTVZIX(seq.back(), 1);
@@ -68,20 +68,18 @@ void TMZDOT(int n, int, std::span<double> v, std::span<double> z, int& status) {
   for (int i = 0; i < k; ++i) {
     for (int j = 0; j < IW(pcounts + i); ++j, ++pair) {
       TMDZPA(lp, seq, IW(ppairv + pair), IW(ppairq + pair), {}, v, z, dz, status);
-      if (status > 0) return marks.release("TMZDOT END");
+      if (status > 0) return;
       for (std::size_t c = 0; c < out.size(); ++c) {
         const std::size_t at = static_cast<std::size_t>(g - 1) + c;
         if (g >= 1 && at < dz.size()) out[c] += RW(prate + i) * dz[at];
       }
     }
   }
-  marks.release("TMZDOT END");
 }
 
 void TYGDOT(int n, int, std::span<double> v, std::span<double> z, int& status) {
   status = 0;
-  int rmark = 0;
-  GTFRRV(rmark);
+  const ScopedRealMark rmark("TYGDOT END");
   const int t = GTPROC("TIM");
   const int nseq = GTVZDT("NSQGDT", n);
   const int pseq = GTVZDT("PSQGDT", n);
@@ -94,7 +92,6 @@ void TYGDOT(int n, int, std::span<double> v, std::span<double> z, int& status) {
     int pdz = 0;
     if (!RVEC(std::max(nz, 1), pdz, "TYGDOT 1")) {
       status = 2;
-      STFRRV(rmark, "TYGDOT END");
       return;
     }
     const std::span<double> dz = RWS(pdz, std::max(nz, 1));
@@ -107,14 +104,12 @@ void TYGDOT(int n, int, std::span<double> v, std::span<double> z, int& status) {
         if (g >= 1 && at < dz.size()) out[c] = dz[at];
       }
     }
-    STFRRV(rmark, "TYGDOT END");
     return;
   }
   MSGPUT("Routine TYGDOT: Programming error. Improper");
   MSGADDTXT(1, "variable sequence for GDOT");
   MSGUSE(5);
   status = 1;
-  STFRRV(rmark, "TYGDOT END");
 }
 
 void TMGZDT(int n, std::span<double> z) {

@@ -47,8 +47,7 @@ std::span<double> oneCoordinate(std::span<double> x, int k) {
 int coordinate(int mode, std::span<const int> flags, int c, std::span<double> v, std::span<double> z, Walk walk);
 
 int jointFromV(int n, int m, std::span<const double> v, std::span<double> z, Walk walk) {
-  int rmark = 0;
-  GTFRRV(rmark);
+  const ScopedRealMark rmark("NTFVTZ END");
   int py = 0;
   if (!RVEC(m, py, "NTFVTZ 1")) return 2;
   const int pcpar = GTVCPP(n);
@@ -64,7 +63,6 @@ int jointFromV(int n, int m, std::span<const double> v, std::span<double> z, Wal
   for (int k = 1; k <= m && status == 0; ++k) {
     if (coordinate(1, kVGiven, first + k - 1, RWS(py + k - 1, 1), oneCoordinate(z, k), walk) > 0) status = 1;
   }
-  STFRRV(rmark, "NTFVTZ END");
   return status;
 }
 
@@ -133,23 +131,14 @@ int transform(int mode, std::span<const int> flags, int n, std::span<double> v, 
 
 int wholeVariable(int mode, std::span<const int> flags, int n, std::span<double> v, std::span<double> z, Walk walk,
                   bool allZGiven) {
-  int imark = 0;
-  GTFRIV(imark);
-  const int status = transform(mode, flags, n, v, z, walk, allZGiven, "VZVAON 1");
-  STFRIV(imark, "VZVAON END");
-  return status;
+  const ScopedIntegerMark imark("VZVAON END");
+  return transform(mode, flags, n, v, z, walk, allZGiven, "VZVAON 1");
 }
 
 int coordinate(int mode, std::span<const int> flags, int c, std::span<double> v, std::span<double> z, Walk walk) {
   if (GTVREF(c) == kJointDistribution) return 1;
-  int imark = 0;
-  int rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
-  const int status = transform(mode, flags, c, v, z, walk, false, "VZVANF 1");
-  STFRIV(imark, "VZVANF END");
-  STFRRV(rmark, "VZVANF END");
-  return status;
+  const ScopedAreaMarks marks("VZVANF END");
+  return transform(mode, flags, c, v, z, walk, false, "VZVANF 1");
 }
 
 // Input values of N with a reference := the referenced Z values. SKIP_LINKED:

@@ -130,27 +130,20 @@ void DRINIT(std::string_view keyword, int objectRecord, int objectKind, int& sta
 
 void DRXFTU(std::string_view keyword, std::span<const int> records, std::span<const int> coordinates,
             std::span<double> x, std::span<double> u, std::span<int> codes, int& status) {
-  int imark = 0;
-  int rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
+  const ScopedAreaMarks marks("DRXFTU END");
   status = 0;
   const bool xtou = trimBlanks(keyword) == "XTOU";
   const int n = static_cast<int>(std::min({records.size(), coordinates.size(), codes.size()}));
   const int k = GTCXNR(2, 0);
   const int nv = GTCXNV(2, 0);
   const int nz = GTCXNZ(2, 0);
-  auto release = [&] {
-    STFRIV(imark, "DRXFTU END");
-    STFRRV(rmark, "DRXFTU END");
-  };
   // Blocks of no elements are not asked for: a context without V coordinates
   // has an empty V vector.
   int pz = 0, pv = 0, plist = 0, pflags = 0;
   if ((nz > 0 && !RVEC(nz, pz, "DRXFTU 1")) || (nv > 0 && !RVEC(nv, pv, "DRXFTU 2")) ||
       (std::max(n, k) > 0 && !IVEC(std::max(n, k), plist, "DRXFTU 3"))) {
     status = 2;
-    return release();
+    return;
   }
   std::span<double> zv = nz > 0 ? RWS(pz, nz) : std::span<double>{};
   std::span<double> vv = nv > 0 ? RWS(pv, nv) : std::span<double>{};
@@ -160,7 +153,7 @@ void DRXFTU(std::string_view keyword, std::span<const int> records, std::span<co
   if (xtou && nz > 0) {
     if (!IVEC(nz, pflags, "DRXFTU 4")) {
       status = 2;
-      return release();
+      return;
     }
     flags = IWS(pflags, nz);
     std::ranges::fill(flags, 1);
@@ -216,7 +209,6 @@ void DRXFTU(std::string_view keyword, std::span<const int> records, std::span<co
       }
     }
   }
-  release();
 }
 
 }  // namespace kestra

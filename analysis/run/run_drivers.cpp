@@ -56,8 +56,8 @@ void keepStartPoint(int& status) {
 
 void DRALLO(std::span<int, 8> pointers, int& status) {
   status = 0;
-  int mark = 0;
-  GTFRRV(mark);
+  // The result arrays are the caller's; only a failure gives their space back.
+  ScopedRealMark mark("DRALLO END");
   const int type = GTIOPT("ANATYP");
   const int m = GTIOPT("CALMTD");
   const int s = std::max(GTNSEN(), 1);
@@ -118,21 +118,15 @@ void DRALLO(std::span<int, 8> pointers, int& status) {
   if (!ok) {
     status = 2;
     std::ranges::fill(pointers, 1);
-    STFRRV(mark, "DRALLO END");
+    return;
   }
+  mark.keep();
 }
 
 void DRCHPS(int variable, int parameter, double x, int& status) {
   const ANPTRB& pb = Anptrb();
   status = 0;
-  int imark = 0;
-  int rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
-  auto release = [&](std::string_view label) {
-    STFRIV(imark, label);
-    STFRRV(rmark, label);
-  };
+  const ScopedAreaMarks marks("DRCHPS END");
   const bool nested = GTCXNR(1, 0) > 0;
   int M = 0;
   int sysFirst = 0, sysLast = -1, sysCount = 0;
@@ -153,7 +147,7 @@ void DRCHPS(int variable, int parameter, double x, int& status) {
   int plist = 0;
   if (pb.NVAR <= 0 || !IVEC(pb.NVAR, plist, "DRCHPS 1")) {
     status = 2;
-    return release("DRCHPS END1");
+    return;
   }
   int n = 0;
   const int record = GTVREC(variable);
@@ -166,12 +160,12 @@ void DRCHPS(int variable, int parameter, double x, int& status) {
   int w = 0;
   if (GTVTYP(variable) == 2 && !GTVHCN(variable, w) && recomputeDistribution(variable) > 0) {
     status = 1;
-    return release("DRCHPS END2");
+    return;
   }
   int ppairs = 0;
   if (!IVEC(2 * pb.NVAR, ppairs, "DRCHPS 2")) {
     status = 2;
-    return release("DRCHPS END1");
+    return;
   }
   int npairs = 0;
   std::vector<char> done(static_cast<std::size_t>(n), 0);
@@ -207,7 +201,7 @@ void DRCHPS(int variable, int parameter, double x, int& status) {
              RWS(GTVCPP(g), 3 * size * size), st);
       if (st > 0) {
         status = 1;
-        return release("DRCHPS END2");
+        return;
       }
     }
   }
@@ -246,7 +240,6 @@ void DRCHPS(int variable, int parameter, double x, int& status) {
       intoGenerated(feeds(g, t));
     }
   }
-  release("DRCHPS END");
 }
 
 void DRPROB(bool continuing, double& p, double& beta, int& nsens, std::span<const int, 8> arrays,

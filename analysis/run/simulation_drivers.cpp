@@ -61,30 +61,17 @@ bool totalOf(long long requested, long long done, int& total, std::string_view r
   return true;
 }
 
-// The real-work-area mark of a driver, given back on every exit.
-class RealMark {
- public:
-  explicit RealMark(std::string_view label) : label_(label) { GTFRRV(mark_); }
-  ~RealMark() { STFRRV(mark_, label_); }
-  RealMark(const RealMark&) = delete;
-  RealMark& operator=(const RealMark&) = delete;
-
-  // N doubles (at least one, so that no block of length 0 is asked for),
-  // zeroed; false when the area is exhausted.
-  bool take(long long n, std::string_view label, std::span<double>& block) {
-    const long long size = std::max<long long>(n, 1);
-    int p = 0;
-    if (size > INT_MAX || !RVEC(static_cast<int>(size), p, label)) return false;
-    block = RWS(p, static_cast<int>(size));
-    std::ranges::fill(block, 0.0);
-    block = block.first(static_cast<std::size_t>(std::max<long long>(n, 0)));
-    return true;
-  }
-
- private:
-  int mark_ = 0;
-  std::string label_;
-};
+// N zeroed doubles of the real area under the allocation label LABEL, as a
+// block of N (at least one element is taken, so that no block of length 0 is
+// asked for); false when the area cannot hold them. The driver's scoped mark
+// gives them back.
+bool takeDriverBlock(long long n, std::string_view label, std::span<double>& block) {
+  const long long size = std::max<long long>(n, 1);
+  int p = 0;
+  if (size > INT_MAX || !takeZeroedReals(static_cast<int>(size), p, label)) return false;
+  block = RWS(p, static_cast<int>(size)).first(static_cast<std::size_t>(std::max<long long>(n, 0)));
+  return true;
+}
 
 // The stores of one part of a directional simulation, owned by the driver.
 struct DirectionalOwned {
@@ -373,10 +360,10 @@ void FDMDRV(int& nsens, int array1, int array2, int& status) {
   const double to = GTDOPT("FDMTO");
   const int nv = GTCXNV(2, 0);
   const bool debug = GTCXDB(2) > 0;
-  RealMark mark("FDMDRV END");
+  const ScopedRealMark mark("FDMDRV END");
   std::array<std::span<double>, 4> work;
   for (int k = 0; k < 4; ++k) {
-    if (!mark.take(nv, "FDMDRV " + std::to_string(k + 1), work[static_cast<std::size_t>(k)])) {
+    if (!takeDriverBlock(nv, "FDMDRV " + std::to_string(k + 1), work[static_cast<std::size_t>(k)])) {
       status = 2;
       return;
     }
@@ -399,11 +386,11 @@ void DPCDRV(bool continuing, int dimension, int ntime, std::span<const int, 8> a
   nsens = ns;
   const long long n = static_cast<long long>(std::max(dimension, 0)) * std::max(ntime, 0);
   const long long m = std::max(ns, 1);
-  RealMark mark("DPCDRV END");
+  const ScopedRealMark mark("DPCDRV END");
   DiscreteProcessStores stores;
   int label = 0;
   auto take = [&](long long size, std::span<double>& block) {
-    return mark.take(size, "DPCDRV " + std::to_string(++label), block);
+    return takeDriverBlock(size, "DPCDRV " + std::to_string(++label), block);
   };
   bool ok = true;
   for (auto& s : stores.sums) ok = ok && take(n, s);

@@ -159,50 +159,44 @@ void DRCSSP(int& status) { status = 0; }
 
 void DRSESP(int& status) {
   status = 0;
-  int imark = 0, rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
+  // The entries are the working model's; only a failure gives their space back.
+  ScopedAreaMarks marks("DRSESP END");
   for (int i = 1; i <= Anptrb().NSEVEN; ++i) {
     eventEntries(eventEntryWord(1, i, 1), 2, "DRSESP", status);
     if (status != 0) {
       IW(eventEntryWord(1, i, kCountWord)) = 0;
-      STFRIV(imark, "DRSESP END");
-      STFRRV(rmark, "DRSESP END");
       return;
     }
   }
+  marks.keep();
 }
 
 void DRGBSP(int& status) {
   status = 0;
   if (!CXACTV(1, 0) || Anptrb().PGLOBE <= 0) return;
-  int imark = 0, rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
+  ScopedAreaMarks marks("DRGBSP END");
   eventEntries(Anptrb().PGLOBE, 1, "DRGBSP", status);
   if (status != 0) {
     IW(Anptrb().PGLOBE + kCountWord - 1) = 0;
-    STFRIV(imark, "DRGBSP END");
-    STFRRV(rmark, "DRGBSP END");
+    return;
   }
+  marks.keep();
 }
 
 void DRVASP(int& status) {
   status = 0;
-  int imark = 0, rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
-  auto fail = [&](int st) {
-    status = st;
-    STFRIV(imark, "DRVASP END");
-    STFRRV(rmark, "DRVASP END");
-  };
+  // The start points are the working model's; only a failure gives their space back.
+  ScopedAreaMarks marks("DRVASP END");
+  auto fail = [&](int st) { status = st; };
   for (int v = 1; v <= Anptrb().NVAR; ++v) {
     const int kind = GTVTYP(v);
     if (kind != 2 && kind != 3) continue;
     const bool joint = GTVREF(v) == kJointDistribution;
     if (!joint && GTVREC(v) <= 0) continue;
     const int n = GTVDIM(v);
+    // A variable without a start point gives its blocks back at once.
+    ScopedIntegerMark entryInts("DRVASP 3");
+    ScopedRealMark entryReals("DRVASP 4");
     int pi = 0, pr = 0;
     if (!IVEC(n + 1, pi, "DRVASP 1") || !RVEC(n, pr, "DRVASP 2")) return fail(2);
     IW(pi) = pr;
@@ -227,26 +221,23 @@ void DRVASP(int& status) {
     }
     if (found) {
       STVSPT(v, pi);
+      entryInts.keep();
+      entryReals.keep();
     } else {
       STVSPT(v, 0);
-      STFRIV(pi, "DRVASP 3");
-      STFRRV(pr, "DRVASP 4");
     }
   }
+  marks.keep();
 }
 
 void ZSTRCM(int m, int n, std::span<double> z, std::span<int> flags, int& status) {
   status = 0;
-  int imark = 0, rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
+  const ScopedAreaMarks marks("ZSTRCM END");
   std::ranges::fill(flags, kPointFlagFromV);
   const int nz = static_cast<int>(z.size());
   int pbuf = 0, ibuf = 0;
   if (!RVEC(std::max(nz, 1), pbuf, "ZSTRCM 1") || !IVEC(std::max(nz, 1), ibuf, "ZSTRCM 2")) {
     status = 2;
-    STFRIV(imark, "ZSTRCM END");
-    STFRRV(rmark, "ZSTRCM END");
     return;
   }
   int e = 0, coordinate = 0;
@@ -272,8 +263,6 @@ void ZSTRCM(int m, int n, std::span<double> z, std::span<int> flags, int& status
     GTSPEN(kind, n, j, w, IWS(ibuf, std::max(nz, 1)), RWS(pbuf, std::max(nz, 1)));
     if (w > 0) putStart(ibuf, pbuf, std::min(GTVDIM(w), std::max(nz, 1)), GTVZIX(w, 1), flags, z);
   }
-  STFRIV(imark, "ZSTRCM END");
-  STFRRV(rmark, "ZSTRCM END");
 }
 
 void GTGBEV(int& variable, int& coordinate) {

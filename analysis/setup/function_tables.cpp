@@ -60,21 +60,21 @@ void cannotSetUpFunction(std::string_view what, int funcno) {
   MSGUSE(2);
 }
 
-// The marks of the three areas on entry; give() releases to them.
-struct Marks {
-  int i = 0;
-  int r = 0;
-  int c = 0;
-  Marks() {
-    GTFRIV(i);
-    GTFRRV(r);
-    GTFRCV(c);
+// The marks of the three areas on entry, given back when the scope ends: the
+// tables of a function are kept for the run only when all of them were built.
+// A character release also raises that area's high-water mark, so an exit
+// that took nothing keeps rather than releases.
+class Marks {
+ public:
+  explicit Marks(std::string_view label) : areas_(label), characters_(label) {}
+  void keep() {
+    areas_.keep();
+    characters_.keep();
   }
-  void give(std::string_view label) const {
-    STFRIV(i, label);
-    STFRRV(r, label);
-    STFRCV(c, label);
-  }
+
+ private:
+  ScopedAreaMarks areas_;
+  ScopedCharacterMark characters_;
 };
 
 // A text of the function library cut at its first blank and at WIDTH.
@@ -266,7 +266,7 @@ void DRREFU(int& status) {
   FNTABON() = 0;
   setFunctionRunTables(FUNCTIONRUNTABLES{});
   currentSurface().nterm = 0;
-  const Marks marks;
+  Marks marks("DRREFU END");
 
   std::vector<Found> list;
   list.reserve(static_cast<std::size_t>(std::max(Anptrb().NVAR, 100)));
@@ -350,10 +350,10 @@ void DRREFU(int& status) {
     *kind.position = p;
   }
   if (status != 0) {
-    marks.give("DRREFU END");
     t = FNTABS{};
     return;
   }
+  marks.keep();
   t.LIF = t.NIF >= 1;
   t.LRF = t.NRF >= 1;
   t.LSF = t.NSF >= 1;
@@ -365,7 +365,6 @@ void DRREFU(int& status) {
 void DRSYFO(int funcno, int& block, int& status) {
   status = 0;
   block = 0;
-  const Marks marks;
   SYMCODE code;
   FORMULAPROGRAM program;
   if (!readFormulaRecord(funcno, code) || !SYMPROGRAM(code, program)) {
@@ -373,8 +372,8 @@ void DRSYFO(int funcno, int& block, int& status) {
     status = 1;
     return;
   }
+  Marks marks("DRSYFO END");
   auto fail = [&] {
-    marks.give("DRSYFO END");
     block = 0;
     status = 1;
   };
@@ -427,6 +426,7 @@ void DRSYFO(int funcno, int& block, int& status) {
                                     pint,
                                     ptext};
   std::ranges::copy(words, IWS(b, kFormulaWords).begin());
+  marks.keep();
   block = b;
   status = optionStatus;
 }
@@ -434,19 +434,18 @@ void DRSYFO(int funcno, int& block, int& status) {
 void DRINFO(int funcno, int& block, int& sublib, int& integrand, int& status) {
   status = 0;
   block = 0;
-  const Marks marks;
   INTEGRALDATA d;
   if (!PDGEINTDAT(funcno, d) || d.map.size() != d.fixed.size()) {
     cannotSetUpFunction("integration", funcno);
     status = 1;
     return;
   }
+  Marks marks("DRINFO END");
   const int ifnarg = static_cast<int>(d.map.size());
   int b = 0, pr = 0, pmap = 0, pfix = 0, ptext = 0;
   if (!IVEC(kIntegralWords, b, "DRINFO 1") || !RVEC(3, pr, "DRINFO 2") ||
       !storeInts(d.map, pmap, "DRINFO 3") || !RVEC(std::max(ifnarg, 1), pfix, "DRINFO 4") ||
       !textBlock(SUBL_INTEGRAL, funcno, d.narg, "DRINFO", ptext)) {
-    marks.give("DRINFO END");
     status = 1;
     return;
   }
@@ -457,6 +456,7 @@ void DRINFO(int funcno, int& block, int& sublib, int& integrand, int& status) {
   const int words[kIntegralWords] = {d.narg, d.sublib, d.funcno, ifnarg, d.lowerArg, d.upperArg,
                                      pr,     pmap,     pfix,     ptext,  d.method};
   std::ranges::copy(words, IWS(b, kIntegralWords).begin());
+  marks.keep();
   block = b;
   sublib = d.sublib;
   integrand = d.funcno;
@@ -465,19 +465,18 @@ void DRINFO(int funcno, int& block, int& sublib, int& integrand, int& status) {
 void DRRFFO(int funcno, int& block, int& status) {
   status = 0;
   block = 0;
-  const Marks marks;
   RESPONSESURFACE s;
   if (!PDGERSDAT(funcno, s) || s.nterm() < 1 || s.coefs.size() != static_cast<std::size_t>(s.nterm())) {
     cannotSetUpFunction("response surface", funcno);
     status = 1;
     return;
   }
+  Marks marks("DRRFFO END1");
   const int n = s.nterm();
   const int narg = static_cast<int>(s.x0.size());
   int b = 0, pt = 0, pc = 0, ptext = 0;
   if (!IVEC(kSurfaceWords, b, "DRRFFO 1") || !storeInts(s.terms, pt, "DRRFFO 2") ||
       !RVEC(n + narg, pc, "DRRFFO 3") || !textBlock(SUBL_RESPONSE, funcno, narg, "DRRFFO", ptext)) {
-    marks.give("DRRFFO END1");
     status = 1;
     return;
   }
@@ -486,6 +485,7 @@ void DRRFFO(int funcno, int& block, int& status) {
   std::ranges::copy(s.x0, reals.begin() + n);
   const int words[kSurfaceWords] = {n, pt, pc, narg, ptext};
   std::ranges::copy(words, IWS(b, kSurfaceWords).begin());
+  marks.keep();
   block = b;
 }
 
@@ -493,10 +493,11 @@ void DRREF1(int sublib, int funcno, std::span<const int> pairs, std::string_view
             std::span<const int> ints, std::span<const double> reals, int& block, int& status) {
   status = 0;
   block = 0;
-  const Marks marks;
+  Marks marks("DRREF1 END");
   const int n = static_cast<int>(pairs.size()) / 2;
   int b = 0;
   if (!IVEC(n + 1, b, "DRREF1 1")) {
+    marks.keep();
     status = 2;
     return;
   }
@@ -506,7 +507,6 @@ void DRREF1(int sublib, int funcno, std::span<const int> pairs, std::string_view
     MSGADDTXT(1, "values of a library call in a formula do not match the function:");
     MSGADDTXT(1, firstWord("FUNCNAME", sublib, funcno, 0, 0, 12));
     MSGUSE(2);
-    marks.give("DRREF1 END");
     status = 1;
   };
   for (int i = 1; i <= n; ++i) {
@@ -514,14 +514,10 @@ void DRREF1(int sublib, int funcno, std::span<const int> pairs, std::string_view
     int st = 0;
     PIFLIB("OPTINF", sublib, funcno, type, st);
     if (st != 0) {
-      marks.give("DRREF1 END");
       status = 1;
       return;
     }
-    auto noRoom = [&] {
-      marks.give("DRREF1 END");
-      status = 2;
-    };
+    auto noRoom = [&] { status = 2; };
     const int at = pairs[static_cast<std::size_t>(2 * (i - 1))];
     const int length = pairs[static_cast<std::size_t>(2 * (i - 1) + 1)];
     const auto k = static_cast<std::size_t>(at - 1);
@@ -554,6 +550,7 @@ void DRREF1(int sublib, int funcno, std::span<const int> pairs, std::string_view
     }
     IW(b + i) = optionCode;
   }
+  marks.keep();
   block = b;
 }
 

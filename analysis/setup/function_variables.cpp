@@ -114,13 +114,7 @@ void FNRSEV(int funcno, std::span<const double> args, double& value, int& status
 
 void FUN1VL(int n, std::span<double> y, std::span<const int> coordinates, int& status) {
   status = 0;
-  int imark = 0, rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
-  auto release = [&] {
-    STFRIV(imark, "FUN1VL END");
-    STFRRV(rmark, "FUN1VL END");
-  };
+  const ScopedAreaMarks marks("FUN1VL END");
   int sublib = 0, funcno = 0;
   GTVFUN(n, sublib, funcno);
   const int na = GTVNIN(n);
@@ -128,7 +122,6 @@ void FUN1VL(int n, std::span<double> y, std::span<const int> coordinates, int& s
   for (int c : coordinates) {
     if (c < 1 || static_cast<std::size_t>(c) > y.size()) {
       status = 1;
-      release();
       return;
     }
   }
@@ -137,7 +130,6 @@ void FUN1VL(int n, std::span<double> y, std::span<const int> coordinates, int& s
       (nc > 0 && (!RVEC(nc, pv, "FUN1VL 2") || !RVEC(nc, pd1, "FUN1VL 3") || !RVEC(nc, pd2, "FUN1VL 4") ||
                   !IVEC(nc, pf, "FUN1VL 5")))) {
     status = 2;
-    release();
     return;
   }
   std::span<double> args = na > 0 ? RWS(pa, na) : std::span<double>{};
@@ -186,7 +178,6 @@ void FUN1VL(int n, std::span<double> y, std::span<const int> coordinates, int& s
   a.d1 = {};
   a.d2 = {};
   a.flags = {};
-  release();
 }
 
 void FNOPLD(int n) {

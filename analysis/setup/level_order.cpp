@@ -399,8 +399,8 @@ void DRCRGD(int& status) {
   const int ngd = GTNGDS();
   if (ngd == 0) return;
   ANPTRB& pb = Anptrb();
-  int imark = 0;
-  GTFRIV(imark);
+  // The tables of the levels are the run's; only a failure gives their space back.
+  ScopedIntegerMark imark("DRCRGD END1");
   const int nvar = pb.NVAR;
   LevelSort sort(rangeFirst(ANCTX::SYSTEM));
   int e = sort.first;
@@ -433,17 +433,17 @@ void DRCRGD(int& status) {
   for (int n = 1; n <= ngd; ++n) {
     if (!contextParameters(VARLEVEL::GENERATED_BASE + n, GTPGD1(n))) {
       status = 2;
-      STFRIV(imark, "DRCRGD END1");
       return;
     }
   }
+  imark.keep();
 }
 
 void DRCRGR(int& status) {
   status = 0;
   ANPTRB& pb = Anptrb();
-  int imark = 0;
-  GTFRIV(imark);
+  // The tables of the levels are the run's; only a failure gives their space back.
+  ScopedIntegerMark imark("DRCRGR END1");
   const int nvar = pb.NVAR;
   LevelSort sort(rangeFirst(ANCTX::SYSTEM));
   for (int level = VARLEVEL::OUTER; level <= VARLEVEL::GENERATED_BASE; ++level) {
@@ -482,8 +482,9 @@ void DRCRGR(int& status) {
   const int top = nested && pb.PGDSV2 > 0 ? IW(pb.PGDSV2) : 0;
   if (!contextParameters(ANCTX::SYSTEM, top) || (nested && !contextParameters(ANCTX::GLOBAL, 0))) {
     status = 2;
-    STFRIV(imark, "DRCRGR END1");
+    return;
   }
+  imark.keep();
 }
 
 }  // namespace kestra

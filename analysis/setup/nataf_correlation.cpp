@@ -67,8 +67,7 @@ void reportInvalidMatrix(int first, int n) {
 
 void NTFNCO(int first, int n, std::span<const double> rho, std::span<const int> refs,
             std::span<const int> flags, std::span<double> c, int& status) {
-  int rmark = 0;
-  GTFRRV(rmark);
+  const ScopedRealMark rmark("NTFNCO END");
   status = 0;
   const std::size_t nn = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
   if (n < 1 || c.size() < 3 * nn) {
@@ -103,7 +102,6 @@ void NTFNCO(int first, int n, std::span<const double> rho, std::span<const int> 
           DISCOR("ZTOV", a.dist, a.cpar, a.iatr, a.ratr, b.dist, b.cpar, b.iatr, b.ratr, basic, rho0, ierr);
           if (ierr > 0) {
             status = 1;
-            STFRRV(rmark, "NTFNCO END2");
             return;
           }
         }
@@ -117,7 +115,6 @@ void NTFNCO(int first, int n, std::span<const double> rho, std::span<const int> 
   if (referenced) {
     std::fill(lower.begin(), lower.end(), 0.0);
     std::fill(inverse.begin(), inverse.end(), 0.0);
-    STFRRV(rmark, "NTFNCO END");
     return;
   }
 
@@ -125,7 +122,6 @@ void NTFNCO(int first, int n, std::span<const double> rho, std::span<const int> 
   int pw = 0;
   if (!RVEC(static_cast<int>(nn), pt, "NTFNCO 1") || !RVEC(n, pw, "NTFNCO 2")) {
     status = 2;
-    STFRRV(rmark, "NTFNCO END1");
     return;
   }
   std::span<double> t = RWS(pt, static_cast<int>(nn));
@@ -136,7 +132,6 @@ void NTFNCO(int first, int n, std::span<const double> rho, std::span<const int> 
   if (info != 0) {
     reportInvalidMatrix(first, n);
     status = 1;
-    STFRRV(rmark, "NTFNCO END2");
     return;
   }
   // L = Uᵀ: row i of U from the diagonal on becomes column i from row i down.
@@ -148,10 +143,8 @@ void NTFNCO(int first, int n, std::span<const double> rho, std::span<const int> 
   SVTRIDETI(inverse, n, n, det, 10, info);
   if (info != 0) {
     status = 1;
-    STFRRV(rmark, "NTFNCO END2");
     return;
   }
-  STFRRV(rmark, "NTFNCO END");
 }
 
 }  // namespace kestra

@@ -287,8 +287,8 @@ void GTSTRA(std::string_view request, int rec, int& kind, int& n, std::span<doub
 
 void DRNFSN(int v, int p, int& status) {
   status = 0;
-  int mark = 0;
-  GTFRIV(mark);
+  // The assignment lists are the working model's; only a failure gives them back.
+  ScopedIntegerMark mark("DRNFSN END1");
   const int d = VDW(v, VARDSC::DIM);
   int first = 0, last = 0, size = 0;
   GTVMRG(v, first, last, size);
@@ -300,7 +300,6 @@ void DRNFSN(int v, int p, int& status) {
     if (m <= 0) continue;
     int q = 0;
     if (!IVEC(m, q, "DRNFSN 1")) {
-      STFRIV(mark, "DRNFSN END1");
       status = 2;
       return;
     }
@@ -308,6 +307,7 @@ void DRNFSN(int v, int p, int& status) {
     at += m;
     VDW(k, VARDSC::PASSIGN) = q;
   }
+  mark.keep();
 }
 
 void GTVPCT(int c, int n, int v, int q, std::span<double> x) {

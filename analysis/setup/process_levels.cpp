@@ -89,10 +89,9 @@ void reportMissing(std::string_view what, bool withTime, std::string_view kind) 
 void DRCRSD(int& status) {
   status = 0;
   if (!GTPRCS("PRC")) return;
-  int imark = 0;
-  int rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
+  // The time constants made here are the working model's; only a failure gives
+  // their space back.
+  ScopedAreaMarks marks("DRCRSD END1");
   const bool tim = GTPRCS("TIM");
   const bool dpr = GTPRCS("DPR");
   const std::string keyword = GTRUNK();
@@ -100,9 +99,6 @@ void DRCRSD(int& status) {
   auto fail = [&](int code) {
     status = code;
     Anptrb().NVAR = nvar;
-    const char* label = code == 1 ? "DRCRSD END2" : "DRCRSD END1";
-    STFRIV(imark, label);
-    STFRRV(rmark, label);
   };
   bool givenAsNumber = false;
   double number = 0.0;
@@ -146,6 +142,7 @@ void DRCRSD(int& status) {
     }
     STPROC("STP", v);
   }
+  marks.keep();
 }
 
 void DRCRTM(int& status) {
@@ -279,10 +276,8 @@ bool DRCRVT(int& status) {
 
 void DRCRWC(int& status) {
   status = 0;
-  int imark = 0;
-  int rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
+  // The descriptors' blocks are the working model's; only a failure gives them back.
+  ScopedAreaMarks marks("DRCRWC END1");
   const bool probability = GTRUNK() == "CPPROB";
   int normal = 0;
   int meanStd = 0;
@@ -299,10 +294,9 @@ void DRCRWC(int& status) {
                      IVEC(2, p[9], "DRCRWC 10") && IVEC(2, p[10], "DRCRWC 11");
   if (!taken) {
     status = 2;
-    STFRIV(imark, "DRCRWC END1");
-    STFRRV(rmark, "DRCRWC END1");
     return;
   }
+  marks.keep();
   auto level1 = [](int v, int record, int kind) {
     VDW(v, VARDSC::REC) = record;
     VDW(v, VARDSC::KIND) = kind;
@@ -363,20 +357,16 @@ void DRTMGL(int& status) {
     if (VDW(v, VARDSC::KIND) == VARKIND::WEN_CHEN) c = v;
   }
   if (c == 0) return;
-  int imark = 0;
-  int rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
+  ScopedAreaMarks marks("DRTMGL END1");
   STCXCN(ANCTX::GLOBAL, 1);
   STCXCN(ANCTX::SYSTEM, 1);
   int pe = 0;
   int pt = 0;
   if (!IVEC(EVENT_ENTRY_WORDS, pe, "DRTMGL 1") || !RVEC(1, pt, "DRTMGL 2")) {
     status = 2;
-    STFRIV(imark, "DRTMGL END1");
-    STFRRV(rmark, "DRTMGL END1");
     return;
   }
+  marks.keep();
   std::ranges::fill(IWS(pe, EVENT_ENTRY_WORDS), 0);
   RW(pt) = 0.0;
   IW(pe) = kGlobalEventRecord;

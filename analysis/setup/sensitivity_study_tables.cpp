@@ -82,8 +82,8 @@ bool readParameter(const char* request, const char* values, const char* textLabe
 
 void DRSENS(int& status) {
   status = 0;
-  int mark = 0;
-  GTFRIV(mark);
+  // The assignment lists are the working model's; only a failure gives them back.
+  ScopedIntegerMark mark("DRSENS END");
   const int main = mainContext();
   int next = 0;
   // Contexts 1 and 2, then the generated distributions; context 3 holds no
@@ -105,7 +105,6 @@ void DRSENS(int& status) {
       int p = 0;
       if (!IVEC(nin, p, "DRSENS 2")) {
         status = 2;
-        STFRIV(mark, "DRSENS END");
         return;
       }
       std::ranges::fill(IWS(p, nin), 0);
@@ -126,21 +125,19 @@ void DRSENS(int& status) {
         DRNFSN(n, p, status);
         if (status != 0) {
           status = 2;
-          STFRIV(mark, "DRSENS END");
           return;
         }
       }
     }
   }
+  mark.keep();
 }
 
 void DRPAST(int& status) {
   ANPTRB& pb = Anptrb();
   status = 0;
-  int cmark = 0;
-  int rmark = 0;
-  GTFRCV(cmark);
-  GTFRRV(rmark);
+  ScopedCharacterMark cmark("DRPAST END1");
+  ScopedRealMark rmark("DRPAST END1");
   const StudyWords first{&pb.PSTVAR, &pb.PSTPAR, &pb.PSTNVL, &pb.PSTPVL, &pb.PSTPDE, &pb.PSTLDE};
   const StudyWords second{&pb.PS2VAR, &pb.PS2PAR, &pb.PS2NVL, &pb.PS2PVL, &pb.PS2PDE, &pb.PS2LDE};
   auto clear = [&](const StudyWords& w) { *w.var = *w.par = *w.nvl = *w.pvl = *w.pde = *w.lde = 0; };
@@ -151,25 +148,29 @@ void DRPAST(int& status) {
   int st = 0;
   GTPSTD("TYPE", s, n, {}, st);
   pb.PSTTYP = s.TYPE;
+  // The study's tables are the run's: every exit but a failure keeps them.
+  auto keep = [&] {
+    cmark.keep();
+    rmark.keep();
+  };
   auto fail = [&] {
     clear(first);
     clear(second);
-    STFRCV(cmark, "DRPAST END1");
-    STFRRV(rmark, "DRPAST END1");
   };
   const bool firstValid = readParameter("PARAMETER", "VALUES", "DRPAST 1", "DRPAST 2", first, status);
   if (status == 2) return fail();
   if (!firstValid) {
     clear(first);
-    if (pb.PSTTYP != 2) return;
+    if (pb.PSTTYP != 2) return keep();
     // The second parameter of a grid takes the first one's place.
     if (!readParameter("PARAMETR2", "VALUES2", "DRPAST 3", "DRPAST 4", first, status)) clear(first);
     if (status == 2) return fail();
-    return;
+    return keep();
   }
-  if (pb.PSTTYP == 1) return;
+  if (pb.PSTTYP == 1) return keep();
   readParameter("PARAMETR2", "VALUES2", "DRPAST 5", "DRPAST 6", second, status);
   if (status == 2) return fail();
+  keep();
 }
 
 }  // namespace kestra

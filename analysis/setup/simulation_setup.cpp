@@ -29,19 +29,17 @@ namespace {
 
 constexpr int kDescriptorWords = VARDSC::WORDS;
 
-// Gives both areas back to MARKS, each with its own trace label.
-void releaseAreas(const AreaMarks& marks, std::string_view routine, std::string_view i, std::string_view r) {
-  STFRIV(marks.integer, std::string(routine) + " " + std::string(i));
-  STFRRV(marks.real, std::string(routine) + " " + std::string(r));
-}
-
 // The adjustment descriptors of one method; ROUTINE names the trace labels.
 void buildAdjustment(std::string_view routine, int& count, int& pointer, int& status) {
   status = 0;
-  const AreaMarks marks;
   const std::string r(routine);
-  auto fail = [&](int s, std::string_view i, std::string_view d) {
-    releaseAreas(marks, r, i, d);
+  // The descriptors are the working model's; only a failure gives both areas
+  // back, each with its own label.
+  const std::string integerEnd = r + " END1";
+  const std::string realEnd = r + " END2";
+  ScopedIntegerMark imark(integerEnd);
+  ScopedRealMark rmark(realEnd);
+  auto fail = [&](int s) {
     count = 0;
     pointer = 0;
     status = s;
@@ -68,12 +66,12 @@ void buildAdjustment(std::string_view routine, int& count, int& pointer, int& st
       MSGADDTXT(1, "must be a one dimensional");
       MSGADDTXT(1, "normal distribution from library.");
       MSGUSE(102);
-      fail(1, "END3", "END4");
+      fail(1);
       return;
     }
     int p = 0;
     if (!IVEC(kDescriptorWords, p, r + " 1")) {
-      fail(2, "END1", "END2");
+      fail(2);
       return;
     }
     ++count;
@@ -101,7 +99,7 @@ void buildAdjustment(std::string_view routine, int& count, int& pointer, int& st
     int pinv = 0;
     int pflags = 0;
     if (!IVEC(2 * nin, prefs, r + " 1") || !RVEC(nin, pinv, r + " 2") || !IVEC(nin, pflags, r + " 3")) {
-      fail(2, "END1", "END2");
+      fail(2);
       return;
     }
     std::ranges::fill(IWS(prefs, 2 * nin), 0);
@@ -109,7 +107,7 @@ void buildAdjustment(std::string_view routine, int& count, int& pointer, int& st
     std::ranges::fill(IWS(pflags, nin), 0);
     GTVPIN(rec, IWS(prefs, 2 * nin), RWS(pinv, nin), IWS(pflags, nin), st);
     if (st != 0) {
-      fail(1, "END3", "END4");
+      fail(1);
       return;
     }
     for (int q = 0; q < nin; ++q) {
@@ -118,7 +116,7 @@ void buildAdjustment(std::string_view routine, int& count, int& pointer, int& st
         MSGPUT("Distributions used for adjustment of");
         MSGADDTXT(1, "design simulation must have number valued");
         MSGADDTXT(1, "parameters only");
-        fail(1, "END3", "END4");
+        fail(1);
         return;
       }
     }
@@ -126,12 +124,12 @@ void buildAdjustment(std::string_view routine, int& count, int& pointer, int& st
     std::ranges::fill(IWS(pflags, nin), 0);
     int pcpar = 0;
     if (!RVEC(nin, pcpar, r + " 6")) {
-      fail(2, "END1", "END2");
+      fail(2);
       return;
     }
     DBDSPA(rec, RWS(pcpar, nin), st);
     if (st != 0) {
-      fail(1, "END3", "END4");
+      fail(1);
       return;
     }
     word(VARDSC::PREFS) = prefs;
@@ -144,7 +142,7 @@ void buildAdjustment(std::string_view routine, int& count, int& pointer, int& st
     int pi = 0;
     int pr = 0;
     if (!IVEC(room, pi, r + " 7") || !RVEC(room, pr, r + " 8")) {
-      fail(2, "END1", "END2");
+      fail(2);
       return;
     }
     std::ranges::fill(IWS(pi, room), 0);
@@ -156,7 +154,12 @@ void buildAdjustment(std::string_view routine, int& count, int& pointer, int& st
       if (st != 0) attributesFailed = true;
     }
   }
-  if (attributesFailed) fail(1, "END3", "END4");
+  if (attributesFailed) {
+    fail(1);
+    return;
+  }
+  imark.keep();
+  rmark.keep();
 }
 
 // One strata check's message lines, left in the buffer for the abort report.
@@ -185,11 +188,11 @@ void DRDPSI(int& status) {
 void DRSTSI(int& status) {
   status = 0;
   if (GTIOPT("CALMTD") != 6) return;
-  const AreaMarks marks;
-  auto fail = [&](int s) {
-    releaseAreas(marks, "DRSTSI", "END1", "END2");
-    status = s;
-  };
+  // The strata tables are the working model's; only a failure gives both areas
+  // back, each with its own label.
+  ScopedIntegerMark imark("DRSTSI END1");
+  ScopedRealMark rmark("DRSTSI END2");
+  auto fail = [&](int s) { status = s; };
   int first = 0;
   int last = 0;
   int count = 0;
@@ -279,6 +282,8 @@ void DRSTSI(int& status) {
     IW(pe + 3) = 0;
     VDW(v, VARDSC::PSTRATA) = pe;
   }
+  imark.keep();
+  rmark.keep();
 }
 
 void INFSCA(int& status) {

@@ -232,10 +232,9 @@ bool GTNOTV() { return g_timeDerivatives.noTimeVariable; }
 void DRCRZT(int v, int q, int& next, int& result, int& status) {
   status = 0;
   result = 0;
-  int imark = 0;
-  int rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
+  // The derivative's tables are the working model's; only a failure gives
+  // their space back.
+  ScopedAreaMarks marks("DRCRZT END1");
   startDescriptor(next, q, VARKIND::ZDOT, v, 0);
   const std::vector<int> list = dependencyClosure(v);
   std::vector<Term> terms;
@@ -286,10 +285,9 @@ void DRCRZT(int v, int q, int& next, int& result, int& status) {
   }
   if (!storeDerivative(next, tables, tail, "DRCRZT 14")) {
     status = 2;
-    STFRIV(imark, "DRCRZT END1");
-    STFRRV(rmark, "DRCRZT END1");
     return;
   }
+  marks.keep();
   result = next;
   ++next;
 }
@@ -297,10 +295,9 @@ void DRCRZT(int v, int q, int& next, int& result, int& status) {
 void DRCRGT(int v, int q, int& next, int& result, int& status) {
   status = 0;
   result = 0;
-  int imark = 0;
-  int rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
+  // The derivative's tables are the working model's; only a failure gives
+  // their space back.
+  ScopedAreaMarks marks("DRCRGT END1");
   startDescriptor(next, q, VARKIND::GDOT, v, 0);
   const std::vector<int> list = dependencyClosure(v);
   const int time = GTPROC("TIM");
@@ -314,10 +311,9 @@ void DRCRGT(int v, int q, int& next, int& result, int& status) {
   tail.insert(tail.end(), tables.sequence.begin(), tables.sequence.end());
   if (!storeDerivative(next, tables, tail, "DRCRGT 9")) {
     status = 2;
-    STFRIV(imark, "DRCRGT END1");
-    STFRRV(rmark, "DRCRGT END1");
     return;
   }
+  marks.keep();
   result = next;
   ++next;
 }
@@ -325,10 +321,9 @@ void DRCRGT(int v, int q, int& next, int& result, int& status) {
 void DRCRGZ(int v, int q, int& next, int zdot, int gdot, int gzdot, int& status) {
   status = 0;
   if (zdot == 0 && gdot == 0 && gzdot == 0) return;
-  int imark = 0;
-  int rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
+  // The derivative's tables are the working model's; only a failure gives
+  // their space back.
+  ScopedAreaMarks marks("DRCRGZ END1");
   startDescriptor(next, q, VARKIND::COMBINED_DOT, v, v);
   const int dim = VDW(v, VARDSC::DIM);
   const int nin = dim * (1 + (gdot != 0 ? 1 : 0) + (gzdot != 0 ? 1 : 0));
@@ -339,10 +334,9 @@ void DRCRGZ(int v, int q, int& next, int zdot, int gdot, int gzdot, int& status)
   if (!IVEC(2 * nin, prefs, "DRCRGZ 1") || !RVEC(nin, pinv, "DRCRGZ 2") || !IVEC(nin, p15, "DRCRGZ 3") ||
       !IVEC(nin, p16, "DRCRGZ 4")) {
     status = 2;
-    STFRIV(imark, "DRCRGZ END1");
-    STFRRV(rmark, "DRCRGZ END1");
     return;
   }
+  marks.keep();
   std::ranges::fill(IWS(prefs, 2 * nin), 0);
   std::ranges::fill(RWS(pinv, nin), 0.0);
   std::ranges::fill(IWS(p15, nin), 0);

@@ -308,17 +308,17 @@ void DRVAFC(bool continuing, int& status) {
   status = 0;
   const int n = 3 * pb.NVAR;
   if (!continuing) {
-    int mark = 0;
-    GTFRIV(mark);
     if (n <= 0) {
       pb.PVAFCN = 0;
       return;
     }
+    // The counters are the working model's; only a failure gives their space back.
+    ScopedIntegerMark mark("DRVAFC END");
     if (!IVEC(n, pb.PVAFCN, "DRVAFC 1")) {
       status = 2;
-      STFRIV(mark, "DRVAFC END");
       return;
     }
+    mark.keep();
     std::ranges::fill(IWS(pb.PVAFCN, n), 0);
     return;
   }

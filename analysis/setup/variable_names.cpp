@@ -59,8 +59,8 @@ void PRBVNM(int n, std::string& name, int& length) {
 
 void DRVANM(std::string_view mode, int& status) {
   status = 0;
-  int mark = 0;
-  GTFRCV(mark);
+  // The names are the working model's; only a failure gives their space back.
+  ScopedCharacterMark mark("DRVANM END");
   const bool user = trimBlanks(mode) == "USER";
   const int nvar = Anptrb().NVAR;
   for (int n = 1; n <= nvar; ++n) {
@@ -80,13 +80,13 @@ void DRVANM(std::string_view mode, int& status) {
     int p = 0;
     if (!CVEC(length, p, "DRVANM 1")) {
       status = 2;
-      STFRCV(mark, "DRVANM END");
       return;
     }
     VDW(n, VARDSC::NAMELEN) = length;
     VDW(n, VARDSC::NAMEPOS) = p;
     std::copy(name.begin(), name.end(), CWS(p, length).begin());
   }
+  mark.keep();
 }
 
 }  // namespace kestra

@@ -473,12 +473,11 @@ void GTTMAS(std::string_view process, bool useGlobal, std::string_view quantity,
 void DRREVA(int& ngd, int& status) {
   status = 0;
   ngd = 0;
-  int imark = 0;
-  int rmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
+  // The working model's tables are kept for the run; only a failure gives
+  // their space back.
+  ScopedAreaMarks areaMarks("DRREVA END1");
   ANPTRB& pb = Anptrb();
-  pb.PVARDE = imark;
+  pb.PVARDE = areaMarks.integerMark();
   pb.NVAR = 0;
   GlobalTimeReset();
 
@@ -500,8 +499,6 @@ void DRREVA(int& ngd, int& status) {
 
   auto fail = [&](SetupOutcome st) {
     status = st == SetupOutcome::Fail2 ? 2 : 1;
-    STFRIV(imark, status == 2 ? "DRREVA END1" : "DRREVA END2");
-    STFRRV(rmark, status == 2 ? "DRREVA END1" : "DRREVA END2");
   };
 
   const int nseven = pb.NSEVEN;
@@ -675,6 +672,7 @@ void DRREVA(int& ngd, int& status) {
     fail(SetupOutcome::Fail1);
     return;
   }
+  areaMarks.keep();
   status = 0;
 }
 

@@ -203,8 +203,8 @@ void DRCRVC(int& status) {
 void DRVASQ(int& status) {
   ANPTRB& pb = Anptrb();
   status = 0;
-  int mark = 0;
-  GTFRIV(mark);
+  // The sequences are the working model's; only a failure gives their space back.
+  ScopedIntegerMark mark("DRVASQ END1");
   const int slots = ContextSlotCount();
   if (!IVEC(slots, pb.PCSEQU, "DRVASQ 1")) {
     pb.PCSEQU = 0;
@@ -220,7 +220,6 @@ void DRVASQ(int& status) {
     if (!IVEC(count, p, "DRVASQ 2")) {
       pb.PCSEQU = 0;
       status = 2;
-      STFRIV(mark, "DRVASQ END1");
       return;
     }
     IW(pb.PCSEQU + j - 1) = p;
@@ -236,12 +235,13 @@ void DRVASQ(int& status) {
       pb.PVASQT = p;
     }
   }
+  mark.keep();
 }
 
 void DRPRED(int& status) {
   status = 0;
-  int mark = 0;
-  GTFRIV(mark);
+  // The predecessor lists are the working model's; only a failure gives their space back.
+  ScopedIntegerMark mark("DRPRED END1");
   const int slots = ContextSlotCount();
   for (int j = 1; j <= slots; ++j) {
     int first = 0, last = 0, count = 0;
@@ -251,7 +251,6 @@ void DRPRED(int& status) {
       int pmark = 0;
       if (!takeListAndMarks(count, "DRPRED 1", "DRPRED 2", plist, pmark)) {
         status = 2;
-        STFRIV(mark, "DRPRED END1");
         return;
       }
       auto mk = [&](int r) -> int& { return IW(pmark + r - first); };
@@ -271,13 +270,14 @@ void DRPRED(int& status) {
       STFRIV(plist + n, "DRPRED 3");
     }
   }
+  mark.keep();
 }
 
 void DRPOSD(int& status) {
   ANPTRB& pb = Anptrb();
   status = 0;
-  int mark = 0;
-  GTFRIV(mark);
+  // The dependant lists are the working model's; only a failure gives their space back.
+  ScopedIntegerMark mark("DRPOSD END1");
   const int slots = ContextSlotCount();
   for (int j = 1; j <= slots; ++j) {
     int first = 0, last = 0, count = 0;
@@ -288,7 +288,6 @@ void DRPOSD(int& status) {
       int pmark = 0;
       if (!takeListAndMarks(count, "DRPOSD 1", "DRPOSD 2", plist, pmark)) {
         status = 2;
-        STFRIV(mark, "DRPOSD END1");
         return;
       }
       auto mk = [&](int r) -> int& { return IW(pmark + r - first); };
@@ -310,6 +309,7 @@ void DRPOSD(int& status) {
       STFRIV(plist + n, "DRPOSD 3");
     }
   }
+  mark.keep();
 }
 
 void DRVACO(int& status) {
@@ -318,8 +318,7 @@ void DRVACO(int& status) {
   pb.NVASQC = 0;
   pb.PVASQC = 0;
   if (pb.NCSEVT <= 0 || GTCSTY(1) != 4 || pb.NSEVEN <= 0) return;
-  int mark = 0;
-  GTFRIV(mark);
+  ScopedIntegerMark mark("DRVACO END1");
   int p = 0;
   if (!IVEC(pb.NSEVEN, p, "DRVACO 1")) {
     status = 2;
@@ -336,9 +335,10 @@ void DRVACO(int& status) {
   DRPAVA(IWS(p, n), count, plist, st);
   if (st != 0) {
     status = 2;
-    STFRIV(mark, "DRVACO END1");
     return;
   }
+  // The sequence is the working model's: kept, less the room it does not use.
+  mark.keep();
   // The list moves down to the start of the block taken here; a conditioning
   // event compares at least one variable, so the count is rarely 0.
   for (int i = 0; i < count; ++i) IW(p + i) = IW(plist + i);
@@ -350,18 +350,11 @@ void DRVACO(int& status) {
 void DRREFO(int& status) {
   ANPTRB& pb = Anptrb();
   status = 0;
-  int imark = 0;
-  int rmark = 0;
-  int cmark = 0;
-  GTFRIV(imark);
-  GTFRRV(rmark);
-  GTFRCV(cmark);
-  auto fail = [&](int st) {
-    status = st;
-    STFRIV(imark, "DRREFO END");
-    STFRRV(rmark, "DRREFO END");
-    STFRCV(cmark, "DRREFO END");
-  };
+  // The option lists are the working model's; only a failure gives the space
+  // of all three areas back.
+  ScopedAreaMarks marks("DRREFO END");
+  ScopedCharacterMark cmark("DRREFO END");
+  auto fail = [&](int st) { status = st; };
   for (int v = 1; v <= pb.NVAR; ++v) {
     if (GTVTYP(v) != 4) continue;
     const int record = GTVREC(v);
@@ -400,6 +393,8 @@ void DRREFO(int& status) {
       IW(plist + k - 1) = type - 10 * p;
     }
   }
+  marks.keep();
+  cmark.keep();
 }
 
 void DecodeFunctionOption(int e, int& type, int& position) {

@@ -316,18 +316,15 @@ void DBTOIM(int MODE, std::span<const double> ALPHA, std::span<const double> ALP
   if (withSd) requireResultValues("DBTOIM", "ALPHASD", ALPHASD.size(), n);
   requireResultValues("DBTOIM", "IMP", IMP.size(), static_cast<long long>(n) + ngroups);
   if (withSd) requireResultValues("DBTOIM", "IMPSD", IMPSD.size(), static_cast<long long>(n) + ngroups);
-  int mark = 0;
-  GTFRRV(mark);
+  const ScopedRealMark mark("DBTOIM END");
   int ps = 0;
   int pc = 0;
   if (n >= 1 && (!RVEC(n, ps, "DBTOIM 1") || (withSd && !RVEC(n, pc, "DBTOIM 2")))) {
-    STFRRV(mark, "DBTOIM END");
     STATUS = 2;
     return;
   }
   NIMP = 0;
   if (n < 1) {
-    STFRRV(mark, "DBTOIM END");
     return;
   }
   std::span<double> s = RWS(ps, n);
@@ -380,7 +377,6 @@ void DBTOIM(int MODE, std::span<const double> ALPHA, std::span<const double> ALP
       if (withSd) IMPSD[0] = 0.0;
     }
   }
-  STFRRV(mark, "DBTOIM END");
 }
 
 }  // namespace kestra
