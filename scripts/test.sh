@@ -1,5 +1,6 @@
 #!/bin/sh
-# Builds everything and runs every test three times: a plain build at the
+# Checks that every C++ file is laid out by .clang-format, then builds
+# everything and runs every test three times: a plain build at the
 # release optimisation level with warnings as errors (benchmarks compiled, not
 # run), its tests again with a temporary folder whose path is about 150
 # characters long, then a build under AddressSanitizer and
@@ -7,8 +8,9 @@
 # Extra arguments go to every CTest run, e.g. "-L numerics" for one folder.
 set -e
 cd "$(dirname "$0")/.."
-./scripts/deps.sh python3 gfortran libboost-math-dev liblapack-dev libbenchmark-dev ccache
+./scripts/deps.sh python3 clang-format gfortran libboost-math-dev liblapack-dev libbenchmark-dev ccache
 jobs=$(nproc 2>/dev/null || echo 2)
+./scripts/check_format.sh
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs" "$@"
