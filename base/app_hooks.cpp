@@ -44,7 +44,7 @@ void setAppHooks(AppHooks installed) {
   appHooks() = std::move(table);
 }
 
-void resetAppHooks() { appHooks() = appDefaults(); }
+void AppHooksReset() { appHooks() = appDefaults(); }
 
 void AppMsgLine(int code, int owner, std::string_view text) { appHooks().msgLine(code, owner, text); }
 

@@ -34,7 +34,7 @@ struct AppHooks {
 // Installs the hooks; an empty member keeps the plain default for that hook.
 void setAppHooks(AppHooks hooks);
 // Puts every hook back to its plain default.
-void resetAppHooks();
+void AppHooksReset();
 
 // Message line writer. Code -1: one line of a message being shown. Codes 0, 1,
 // 2 (information, warning, error), 100, 101, 102 (the same, shown

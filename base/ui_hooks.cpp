@@ -36,7 +36,7 @@ void setUiHooks(UiHooks installed) {
   uiHooks() = std::move(table);
 }
 
-void resetUiHooks() { uiHooks() = uiDefaults(); }
+void UiHooksReset() { uiHooks() = uiDefaults(); }
 
 std::string_view WiMsgBoxCaption(int msgClass) {
   switch (msgClass) {

@@ -32,7 +32,7 @@ struct UiHooks {
 // Installs the hooks; an empty member keeps the plain default for that hook.
 void setUiHooks(UiHooks hooks);
 // Puts every hook back to its plain default.
-void resetUiHooks();
+void UiHooksReset();
 
 // The caption of a message-box class: "Information", "Warning", "Error",
 // "Help"; "" for any other class.

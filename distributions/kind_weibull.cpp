@@ -55,6 +55,11 @@ void WBLPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double
     const double g = (sd / m) * (sd / m) + 1.0;
 
     // Bracketed secant on WBLRAT(beta) = g; WBLRAT decreases as beta grows.
+    // Not the library's zero finder: this iteration starts from 10 and 100 (or
+    // 1), stops when two successive iterates agree to 1e-8 relatively, rejects
+    // a failed WBLRAT mid-way and gives up with its message after 40 steps;
+    // Brent's search stops on an absolute bracket width and has no limit, so
+    // the shapes it finds differ in their last digits and the failures change.
     double blo = 2.01 / DISCONST.DISGAMXMAX;
     double bhi = 1000000.0;
     int st1 = 0;

@@ -13,6 +13,7 @@
 
 #include "distributions/standard_normal.hpp"
 #include "numerics/gamma_functions.hpp"
+#include "numerics/math_constants.hpp"
 #include "numerics/root_finding.hpp"
 
 namespace kestra {
@@ -24,7 +25,6 @@ constexpr int kBracketTrials = 100;
 constexpr int kUpperSteps = 999;
 constexpr double kEps = 2.220446049250313e-16;     // 2^-52
 constexpr double kTiny = 2.2250738585072014e-308;  // 2^-1022
-constexpr double kLn2Pi = 1.8378770664093453;
 
 double zOf(double u, const PLCREC& r) { return (r.b - std::sqrt(r.rho) * u) / std::sqrt(1 - r.rho); }
 
@@ -46,12 +46,12 @@ double PLCINT(double u, const PLCREC& r) {
   const long mode = std::lround(r.mode);
   switch (mode) {
     case -1:
-      return -u * u / 2 - kLn2Pi / 2 + t;
+      return -u * u / 2 - math::kLn2Pi / 2 + t;
     case 1:
-      return std::exp(-u * u / 2 - kLn2Pi / 2 + t - r.l0);
+      return std::exp(-u * u / 2 - math::kLn2Pi / 2 + t - r.l0);
     case 11:
       // 1 - PHI(z)^N = -t E1(t), accurate where PHI(z)^N is close to 1.
-      return std::exp(-u * u / 2 + std::log(-t * SVEXPM1X(t)) - kLn2Pi / 2);
+      return std::exp(-u * u / 2 + std::log(-t * SVEXPM1X(t)) - math::kLn2Pi / 2);
     default:
       return r.mode <= 0 ? t : std::exp(t);
   }
@@ -141,7 +141,7 @@ void PLCORO(double N, double B, double rho, double& F) {
   // below eps relative to the result even when that result is itself of the
   // order of eps (an absolute bound of eps would lose digits there).
   const double ua = (B + DISLPV(std::log(kEps) + DISVLP(-B) - std::log(N)) * sq) / sr;
-  const double t0 = DISLPV(std::min(((B * B + kLn2Pi) / 2 + std::log(kTiny)) / N, 0.0));
+  const double t0 = DISLPV(std::min(((B * B + math::kLn2Pi) / 2 + std::log(kTiny)) / N, 0.0));
   const double ub = (B - t0 * sq) / sr;
   rec.l0 = PLCINT(std::max(ua, peak), rec);
   rec.mode = 1;

@@ -18,13 +18,17 @@ namespace {
 
 constexpr int kTextWidth = 80;
 
-int g_fntabon = 0;
-FUNCTIONRUNTABLES g_run;
-// The model opening the tables were made under: a model opened since (a run
-// that ended without the dispatcher, a test) is answered from its database.
-long long g_runGeneration = -1;
+// FNTABON, the run's function tables, and the model opening the tables were
+// made under: a model opened since (a run that ended without the dispatcher,
+// a test) is answered from its database.
+struct FunctionInformationState {
+  int fntabon = 0;
+  FUNCTIONRUNTABLES run;
+  long long runGeneration = -1;
+};
+FunctionInformationState g_fnInfo;
 
-bool fromRunTables() { return g_fntabon != 0 && g_runGeneration == pdHandleGeneration(); }
+bool fromRunTables() { return g_fnInfo.fntabon != 0 && g_fnInfo.runGeneration == pdHandleGeneration(); }
 
 bool startsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
 
@@ -141,16 +145,16 @@ void databaseText(const UserKind& k, std::string_view CODE, int FUNCNO, int S, s
 // The run data position of function FUNCNO of kind K, or 0 when the run's
 // table does not hold it.
 int runData(const UserKind& k, int FUNCNO) {
-  const int n = g_run.count[k.table];
-  const int p = g_run.position[k.table];
-  if (n <= 0 || !g_run.integer) return 0;
+  const int n = g_fnInfo.run.count[k.table];
+  const int p = g_fnInfo.run.position[k.table];
+  if (n <= 0 || !g_fnInfo.run.integer) return 0;
   // Entry i: record number at P + 2(i - 1), set-up block at P + 2i - 1.
   for (int i = 1; i <= n; ++i) {
     int record = 0;
-    if (!g_run.integer(p + 2 * (i - 1), record)) return 0;
+    if (!g_fnInfo.run.integer(p + 2 * (i - 1), record)) return 0;
     if (record == FUNCNO) {
       int d = 0;
-      return g_run.integer(p + 2 * i - 1, d) ? d : 0;
+      return g_fnInfo.run.integer(p + 2 * i - 1, d) ? d : 0;
     }
   }
   return 0;
@@ -162,26 +166,27 @@ bool runText(const UserKind& k, int d, int w, std::string& text) {
   int t = 0;
   int c = 0;
   int m = 0;
-  if (!g_run.integer(d + k.textWord, t) || !g_run.integer(t + w - 1, c) || !g_run.integer(t + w, m)) return false;
+  const auto& word = g_fnInfo.run.integer;
+  if (!word(d + k.textWord, t) || !word(t + w - 1, c) || !word(t + w, m)) return false;
   if (m <= 0) {
     text.clear();
     return true;
   }
-  return g_run.characters && g_run.characters(c, m, text);
+  return g_fnInfo.run.characters && g_fnInfo.run.characters(c, m, text);
 }
 
 void runInteger(const UserKind& k, std::string_view CODE, int FUNCNO, int& IANS, int& STATUS) {
   STATUS = 0;
   const std::string_view code = trimBlanks(CODE);
   if (code == "SUBLNFUNC") {
-    IANS = std::max(g_run.count[k.table], 0);
+    IANS = std::max(g_fnInfo.run.count[k.table], 0);
   } else if (code == "FUNCNCOORD") {
     IANS = 1;
   } else if (code == "FUNCNARG") {
     // The set-up block holds the argument count; a function the run does not
     // hold is refused as its text twin refuses it.
     const int d = runData(k, FUNCNO);
-    if (d == 0 || !g_run.integer(d + k.nargWord, IANS)) return illegalFunction(k.runInt, k.illegal, STATUS);
+    if (d == 0 || !g_fnInfo.run.integer(d + k.nargWord, IANS)) return illegalFunction(k.runInt, k.illegal, STATUS);
   } else if (code == "FUNCGRAD") {
     IANS = k.gradRun;
   } else if (code == "NOPT") {
@@ -271,11 +276,11 @@ RememberedFunction g_pigean;
 
 }  // namespace
 
-int& FNTABON() { return g_fntabon; }
+int& FNTABON() { return g_fnInfo.fntabon; }
 
 void setFunctionRunTables(FUNCTIONRUNTABLES tables) {
-  g_run = std::move(tables);
-  g_runGeneration = pdHandleGeneration();
+  g_fnInfo.run = std::move(tables);
+  g_fnInfo.runGeneration = pdHandleGeneration();
 }
 
 void PIFLIB(std::string_view CODE, int SUBLIB, int FUNCNO, int& IANS, int& STATUS) {

@@ -13,6 +13,7 @@
 #include "base/blank_text.hpp"
 #include "base/fortran_format.hpp"
 #include "numerics/machine_constants.hpp"
+#include "numerics/math_constants.hpp"
 
 namespace kestra {
 namespace {
@@ -114,11 +115,10 @@ enum MathFn {
   IND_GE
 };
 
-constexpr double c = 0.017453292519943295;  // pi/180
-constexpr double c2 = 0.00030461741978670857;
-constexpr double C = 57.29577951308232;  // 180/pi
-constexpr double C2 = 3282.806350011744;
-constexpr double log10e = 0.43429448190325176;
+constexpr double c = math::kPi / 180.0;
+constexpr double c2 = c * c;
+constexpr double C = 180.0 / math::kPi;
+constexpr double C2 = C * C;
 
 // Exponents above T overflow: ln(0.001 * largest double).
 double mathOverflowLimit() {
@@ -305,7 +305,7 @@ bool mathFirst(int f, int k, double x, double y, double v, double& g) {
       return true;
     case LOG10:
       if (!(x > 0)) return false;
-      g = log10e / x;
+      g = math::kLog10E / x;
       return true;
     case EXP:
       g = v;
@@ -415,7 +415,7 @@ bool mathSecond(int f, int j, int k, double x, double y, double v, double g, dou
       return true;
     case LOG10:
       if (!(x > 0)) return false;
-      h = -log10e / (x * x);
+      h = -math::kLog10E / (x * x);
       return true;
     case EXP:
       h = v;

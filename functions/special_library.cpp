@@ -9,6 +9,7 @@
 
 #include "base/blank_text.hpp"
 #include "functions/sublibrary_answers.hpp"
+#include "numerics/math_constants.hpp"
 #include "numerics/status_functions.hpp"
 
 namespace kestra {
@@ -29,8 +30,6 @@ constexpr std::array<SpecialFunction, kSpecialFunctionCount> kSpecialTable{{
     {"Gamma", "Gamma function", "Argument. Must not be zero or a negative integer", 1},
     {"LnGamma", "Logarithm of |Gamma|", "Argument. Must not be zero or a negative integer", 1},
 }};
-
-constexpr double kSqrtPi = 1.7724538509055159;
 
 // Statuses 1 and 2 of the gamma routines become texts; others pass.
 void gammaStatus(int status, double x, FUNCANSWER& a) {
@@ -60,7 +59,7 @@ void specialAnswerValue(int f, double x, FUNCANSWER& a) {
 }
 
 void answerFirst(int f, double x, FUNCANSWER& a) {
-  const double gauss = 2 * std::exp(-x * x) / kSqrtPi;
+  const double gauss = 2 * std::exp(-x * x) / math::kSqrtPi;
   int status = 0;
   switch (f) {
     case ERRC:
@@ -123,7 +122,7 @@ void SPECLB(const FUNCQUERY& q, FUNCANSWER& a) {
     } else if (code == "DFUNC") {
       answerFirst(f, x, a);
     } else if (f == ERRC || f == ERF) {
-      const double h = 4 * x * std::exp(-x * x) / kSqrtPi;
+      const double h = 4 * x * std::exp(-x * x) / math::kSqrtPi;
       putElement(a.d2, 0, f == ERRC ? h : -h);
     }
   }

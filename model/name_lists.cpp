@@ -93,7 +93,11 @@ namespace kestra {
 namespace {
 
 LISTAREA g_area;
-long long g_walks = 0;
+// How many list walks have started, for those who cache what a walk made.
+struct NameListWalks {
+  long long count = 0;
+};
+NameListWalks g_nameListWalks;
 
 enum class Copy { Kept, WrittenOnly, None };
 
@@ -234,7 +238,7 @@ int functionSublib(int f) {
 }  // namespace
 
 LISTAREA& pdListArea() { return g_area; }
-long long pdListWalks() { return g_walks; }
+long long pdListWalks() { return g_nameListWalks.count; }
 
 void PDLSFL(int MODE, int IDTAB, int IAREC, int& STATUS) {
   (void)IDTAB;
@@ -299,7 +303,7 @@ void PIFLNA(std::string_view OPTION, std::string_view LISTID) {
   g_area.count = 0;
   g_area.entries.clear();
   g_area.ignored = 0;
-  ++g_walks;
+  ++g_nameListWalks.count;
   const std::string_view table = rule != nullptr ? rule->table : std::string_view("SUBLIB");
   const std::string keyName = std::string(table) + ".CKEY";
   ModelField key{keyName};

@@ -90,6 +90,9 @@ double D9LGMC(double x) {
 }
 
 void D9GAML(double& XMIN, double& XMAX) {
+  // 0.2258 and 0.9189 are ln sqrt(pi/2) and ln sqrt(2 pi) to four places, not
+  // math::kLnSqrtPiOver2 and math::kLnSqrt2Pi: the bounds are found to 0.005
+  // only, and the limits the gamma routines test against are these values.
   const double alnsml = std::log(D1(1));
   XMIN = -alnsml;
   bool converged = false;

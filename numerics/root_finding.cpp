@@ -1,86 +1,124 @@
 // Brent's zero finder.
 #include "numerics/root_finding.hpp"
 
+#include <array>
 #include <cmath>
 
 #include "numerics/machine_constants.hpp"
 
 namespace kestra {
 
-double SVROOTBR(double AX, double BX, const std::function<double(double)>& F, double TOL) {
-  const double eps = SVMACHD(4);
-  double a = AX;
-  double b = BX;
-  double fa = F(a);
-  double fb = F(b);
-  double c = 0.0;
-  double fc = 0.0;
-  double d = 0.0;
-  double e = 0.0;
-  bool newBracket = true;
-  for (;;) {
-    if (newBracket) {
-      // c is the other end of the bracket around the zero.
-      c = a;
-      fc = fa;
-      d = b - a;
-      e = d;
-    }
-    if (std::fabs(fc) < std::fabs(fb)) {
-      // b is always the best point so far.
-      a = b;
-      b = c;
-      c = a;
-      fa = fb;
-      fb = fc;
-      fc = fa;
-    }
-    const double tol1 = 2.0 * eps * std::fabs(b) + 0.5 * TOL;
-    const double xm = 0.5 * (c - b);
-    if (std::fabs(xm) <= tol1 || fb == 0.0) return b;
+namespace {
+namespace brentzero {
 
-    if (std::fabs(e) >= tol1 && std::fabs(fa) > std::fabs(fb)) {
-      double p = 0.0;
-      double q = 0.0;
-      const double s = fb / fa;
-      if (a == c) {
-        // Secant step.
-        p = 2.0 * xm * s;
-        q = 1.0 - s;
-      } else {
-        // Inverse quadratic interpolation.
-        q = fa / fc;
-        const double r = fb / fc;
-        p = s * (2.0 * xm * q * (q - r) - (b - a) * (r - 1.0));
-        q = (q - 1.0) * (r - 1.0) * (s - 1.0);
-      }
-      if (p > 0.0) q = -q;
-      p = std::fabs(p);
-      // Accept the interpolation only when it stays well inside the bracket
-      // and shrinks faster than the step before last; otherwise bisect.
-      if (2.0 * p >= 3.0 * xm * q - std::fabs(tol1 * q) || p >= std::fabs(0.5 * e * q)) {
-        d = xm;
-        e = d;
-      } else {
-        e = d;
-        d = p / q;
-      }
-    } else {
-      d = xm;
-      e = d;
-    }
+// Positions in the record (0-based here; the record's own numbering is one
+// higher).
+enum ZeroWord { rA, rB, rC, rD, rE, rEps, rFa, rFb, rFc, rTol1, rXm, rP, rQ, rR, rS };
 
-    a = b;
-    fa = fb;
-    if (std::fabs(d) > tol1) {
-      b += d;
-    } else {
-      b += xm < 0.0 ? -tol1 : tol1;
-    }
-    fb = F(b);
-    // A new bracket is needed when the zero no longer lies between b and c.
-    newBracket = (fb > 0.0 && fc > 0.0) || (fb < 0.0 && fc < 0.0);
+// The unit roundoff D1(4) sets the relative part of the tolerance.
+constexpr int kUnitRoundoff = 4;
+
+// The current tolerance around the best point b.
+double zeroTolerance(double tol, double eps, double b) { return 0.5 * tol + 2.0 * eps * std::fabs(b); }
+
+// |t| with the sign of y, y = 0 counting as positive.
+double brentSign(double t, double y) { return y >= 0.0 ? std::fabs(t) : -std::fabs(t); }
+
+}  // namespace brentzero
+}  // namespace
+
+double brentZeroStep(double a, double fa, double b, double fb, double& x, double fx, double tol,
+                     std::span<double, kBrentZeroStateSize> state, int& status) {
+  using namespace brentzero;
+  double* s = state.data();
+  bool newBracket = false;
+  if (status != 1) {
+    s[rEps] = SVMACHD(kUnitRoundoff);
+    s[rA] = a;
+    s[rFa] = fa;
+    s[rB] = b;
+    s[rFb] = fb;
+    s[rP] = 0.0;
+    s[rQ] = 0.0;
+    s[rR] = 0.0;
+    s[rS] = 0.0;
+    newBracket = true;
+  } else {
+    s[rFb] = fx;
+    // fb of the sign of fc: the root lies between a and b.
+    newBracket = s[rFb] * (s[rFc] / std::fabs(s[rFc])) > 0.0;
   }
+  if (newBracket) {
+    s[rC] = s[rA];
+    s[rFc] = s[rFa];
+    s[rD] = s[rB] - s[rA];
+    s[rE] = s[rD];
+  }
+
+  // b is always the best point so far.
+  if (std::fabs(s[rFc]) < std::fabs(s[rFb])) {
+    s[rA] = s[rB];
+    s[rB] = s[rC];
+    s[rC] = s[rA];
+    s[rFa] = s[rFb];
+    s[rFb] = s[rFc];
+    s[rFc] = s[rFa];
+  }
+  s[rTol1] = zeroTolerance(tol, s[rEps], s[rB]);
+  s[rXm] = 0.5 * (s[rC] - s[rB]);
+  if (std::fabs(s[rXm]) <= s[rTol1] || s[rFb] == 0.0) {
+    status = 0;
+    return s[rB];
+  }
+  bool bisect = true;
+  if (std::fabs(s[rE]) >= s[rTol1] && std::fabs(s[rFa]) > std::fabs(s[rFb])) {
+    s[rS] = s[rFb] / s[rFa];
+    if (s[rA] == s[rC]) {
+      // Secant step.
+      s[rP] = 2.0 * s[rXm] * s[rS];
+      s[rQ] = 1.0 - s[rS];
+    } else {
+      // Inverse quadratic interpolation.
+      s[rQ] = s[rFa] / s[rFc];
+      s[rR] = s[rFb] / s[rFc];
+      s[rP] = s[rS] * (2.0 * s[rXm] * s[rQ] * (s[rQ] - s[rR]) - (s[rB] - s[rA]) * (s[rR] - 1.0));
+      s[rQ] = (s[rQ] - 1.0) * (s[rR] - 1.0) * (s[rS] - 1.0);
+    }
+    if (s[rP] > 0.0) {
+      s[rQ] = -s[rQ];
+    } else {
+      s[rP] = -s[rP];
+    }
+    // Accept the interpolation only when it stays well inside the bracket and
+    // shrinks faster than the step before last; otherwise bisect.
+    if (2.0 * s[rP] < 3.0 * s[rXm] * s[rQ] - std::fabs(s[rTol1] * s[rQ]) &&
+        s[rP] < std::fabs(0.5 * s[rE] * s[rQ])) {
+      s[rE] = s[rD];
+      s[rD] = s[rP] / s[rQ];
+      bisect = false;
+    }
+  }
+  if (bisect) {
+    s[rD] = s[rXm];
+    s[rE] = s[rD];
+  }
+  s[rA] = s[rB];
+  s[rFa] = s[rFb];
+  s[rB] = std::fabs(s[rD]) > s[rTol1] ? s[rB] + s[rD] : s[rB] + brentSign(s[rTol1], s[rXm]);
+  x = s[rB];
+  status = 1;
+  return 0.0;
+}
+
+double SVROOTBR(double AX, double BX, const std::function<double(double)>& F, double TOL) {
+  const double fa = F(AX);
+  const double fb = F(BX);
+  std::array<double, kBrentZeroStateSize> state{};
+  int status = 0;
+  double x = 0.0;
+  double root = brentZeroStep(AX, fa, BX, fb, x, 0.0, TOL, state, status);
+  while (status == 1) root = brentZeroStep(AX, fa, BX, fb, x, F(x), TOL, state, status);
+  return root;
 }
 
 }  // namespace kestra

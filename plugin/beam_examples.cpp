@@ -8,6 +8,7 @@
 #include <string>
 
 #include "numerics/incomplete_gamma.hpp"
+#include "numerics/math_constants.hpp"
 #include "numerics/status_functions.hpp"
 #include "plugin/function_tables.hpp"
 
@@ -77,8 +78,6 @@ void refuse(const Query& q, std::string_view message) {
   answer(q, message);
   q.flags[0] = 1;
 }
-
-constexpr double kLn10 = 2.302585092994046;
 
 }  // namespace
 
@@ -152,8 +151,8 @@ void fatigue(const Query& q) {
   if ((status != 0 && status != 4) || (shapeStatus != 0 && shapeStatus != 4)) {
     return fail(q, t, 0, "Gamma of the shape or of m/k + d has no value");
   }
-  double v = x[5] - std::log(cycles) / kLn10 - x[6] * std::log(x[4]) / kLn10 -
-             (std::log(g1) - std::log(gShape)) / kLn10;
+  double v = x[5] - std::log(cycles) / kestra::math::kLn10 - x[6] * std::log(x[4]) / kestra::math::kLn10 -
+             (std::log(g1) - std::log(gShape)) / kestra::math::kLn10;
   if (x[7] > 0.0001) {
     if (x[7] > 10) {
       std::string name(kFatigueArgs[7].name);
@@ -168,7 +167,7 @@ void fatigue(const Query& q) {
       // gamma(a, x) stops the program for a <= 0 or x < 0: refused here instead.
       if (!(a2 > 0) || !(z >= 0)) return fail(q, t, 0, "incomplete gamma of the second slope has no value");
       const double g2 = kestra::DGAMI(a2, z);
-      v -= std::log(1 + std::pow(s0 / x[4], x[7]) * g2 / g1) / kLn10;
+      v -= std::log(1 + std::pow(s0 / x[4], x[7]) * g2 / g1) / kestra::math::kLn10;
     }
   }
   if (finiteValue(q, t, 0, v)) q.values[0] = v;

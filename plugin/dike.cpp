@@ -10,12 +10,13 @@
 #include <string>
 
 #include "distributions/standard_normal.hpp"
+#include "numerics/math_constants.hpp"
 #include "plugin/function_tables.hpp"
 
 namespace evaldl {
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPi = 2.0 * kestra::math::kPi;
 
 constexpr std::array<ArgumentText, 21> kDikeArgs{{
     {"Lifetime", "Lifetime of Dike"},
@@ -97,6 +98,8 @@ double PROLON(const std::array<double, 5>& dspc, double& a3, double& a4, double 
     error = -1;
     return 0;
   }
+  // 2 pi to 14 places, not kTwoPi: the crossing count has always used this
+  // value, and the overtopping probabilities follow it in their last digits.
   const double crossings = duration / 6.28318530717958 * std::sqrt(m2 / m0);
   const double q = kestra::DISVLP(u) / (-crossings);
   if (!(q > 0)) {
@@ -133,7 +136,7 @@ void dike(const Query& q) {
       std::exp(0.374 + 0.871 * hs +
                u3 * std::sqrt(0.00995939 * std::exp(-2.81651 * hs) - 0.000132231 * std::exp(-2.03622 * hs)));
   const double m0 = 0.0625 * hs * hs;
-  const double m2 = (hs / tz * 1.5707963267948966) * (hs / tz * 1.5707963267948966);
+  const double m2 = (hs / tz * (kestra::math::kPi / 2.0)) * (hs / tz * (kestra::math::kPi / 2.0));
   const double m1 = 0.92 * std::sqrt(m0 * m2);
   const std::array<double, 5> dspc{m0, m1, m2, 0, 0};
   const double ts = 3600 * hours;
@@ -162,7 +165,7 @@ void dike(const Query& q) {
       const double depth = h - foreshore;
       double lw = l0;
       for (int i = 0; i < 30; ++i) lw = l0 * std::tanh(kTwoPi * depth / lw);
-      const double k2 = 12.566370614359172 * depth / lw;
+      const double k2 = 2.0 * kTwoPi * depth / lw;
       const double shoaled = height / std::sqrt((1 + k2 / std::sinh(k2)) * std::tanh(k2 / 2));
       const double hb = std::min(depth, shoaled);
       const double runup = rough * cr * slope * std::sqrt(l0 * hb);

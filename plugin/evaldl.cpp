@@ -98,7 +98,7 @@ void OPTGET(int i, int& type, int& ival, double& dval, std::string& text, int& e
   text = g_store.text[k];
 }
 
-void optionStoreReset() { g_store = OptionStore{}; }
+void OptionStoreReset() { g_store = OptionStore{}; }
 
 }  // namespace evaldl
 

@@ -60,7 +60,7 @@ void OPTPUT(const Query& q);
 // outside 1..NOPTS (the outputs untouched).
 void OPTGET(int i, int& type, int& ival, double& dval, std::string& text, int& error);
 // Empties the store (as when the library is loaded).
-void optionStoreReset();
+void OptionStoreReset();
 
 void EXAMLB(const Query& q);
 void VERILB(const Query& q);

@@ -9,6 +9,7 @@
 
 #include "distributions/standard_normal.hpp"
 #include "numerics/gamma_functions.hpp"
+#include "numerics/math_constants.hpp"
 #include "plugin/function_tables.hpp"
 
 namespace evaldl {
@@ -101,7 +102,7 @@ void pulls(const Query& q) {
   const double m2 = g_loadCache.m2;
   const double weight = std::numbers::pi * len * (0.25 * gs * (d - 2 * tw) * (d - 2 * tw) + gp * (d - tw) * tw);
   const double lmax = std::sqrt(
-      -2 * m0 * std::log(-(6.283185307179586 / (3600 * ts)) * std::sqrt(m0 / m2) * kestra::DISVLP(u2)));
+      -2 * m0 * std::log(-(2.0 * kestra::math::kPi / (3600 * ts)) * std::sqrt(m0 / m2) * kestra::DISVLP(u2)));
   const double value = qs + weight - fp - lmax;
   // A value that is not a number is a failure, never an answer.
   if (finiteValue(q, t, 0, value)) q.values[0] = value;

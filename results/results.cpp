@@ -45,9 +45,13 @@ void rename(int r, std::string_view name) {
   pdPutText(g_resName, r, name, 12);
 }
 
-// The reading position of the history: the record last added or read.
-int g_hisPosition = -1;
-long long g_hisGeneration = -1;
+// The reading position of the history: the record last added or read, under
+// the model opening it was read in.
+struct HistoryReadState {
+  int position = -1;
+  long long generation = -1;
+};
+HistoryReadState g_historyRead;
 
 }  // namespace
 
@@ -265,9 +269,9 @@ void PISLRS(std::string_view OPTION, std::string_view NAME, int& IERR) {
 }
 
 void PIHIST(std::string_view OPTION, std::string& TEXT) {
-  if (g_hisGeneration != pdHandleGeneration()) {
-    g_hisGeneration = pdHandleGeneration();
-    g_hisPosition = -1;
+  if (g_historyRead.generation != pdHandleGeneration()) {
+    g_historyRead.generation = pdHandleGeneration();
+    g_historyRead.position = -1;
   }
   const std::string_view option = trimBlanks(OPTION);
   if (option == "ADD") {
@@ -279,25 +283,26 @@ void PIHIST(std::string_view OPTION, std::string& TEXT) {
     DSRECV(g_his.tab(), 1, sizes, fields, a, ierr);
     if (ierr != 0 || a == -1) return;
     pdPutText(g_hisTxt, a, line, sizes[0]);
-    g_hisPosition = a;
+    g_historyRead.position = a;
     return;
   }
   if (option == "FIRST" || option == "NEXT") {
-    if (option == "FIRST") g_hisPosition = -1;
-    if (g_hisPosition != -1 && !pdIsRecordOf(g_his, g_hisPosition)) g_hisPosition = -1;
-    int a = g_hisPosition;
+    if (option == "FIRST") g_historyRead.position = -1;
+    int& position = g_historyRead.position;
+    if (position != -1 && !pdIsRecordOf(g_his, position)) position = -1;
+    int a = g_historyRead.position;
     DSADAD(g_his.tab(), JALLNX, a);
     if (a == -1) {
       TEXT = pdFixed("***** PIHIST FINISHED *****", 79);
       return;
     }
-    g_hisPosition = a;
+    g_historyRead.position = a;
     TEXT = pdGetText(g_hisTxt, a, 79);
     return;
   }
   if (option == "CLEAR") {
     DSTCLR(g_his.tab());
-    g_hisPosition = -1;
+    g_historyRead.position = -1;
     return;
   }
   MSGPUT("PIHIST called with illegal option:");

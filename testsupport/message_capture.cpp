@@ -14,7 +14,7 @@ MessageCapture::MessageCapture(AppHooks others) {
   setAppHooks(std::move(others));
 }
 
-MessageCapture::~MessageCapture() { resetAppHooks(); }
+MessageCapture::~MessageCapture() { AppHooksReset(); }
 
 std::vector<std::string> MessageCapture::lines() const {
   std::vector<std::string> shown;

@@ -13,8 +13,6 @@ namespace brentsearch {
 // Positions in the minimiser's record (0-based here; the record's own
 // numbering is one higher).
 enum MinWord { mA, mB, mC, mD, mE, mEps, mXm, mP, mQ, mR, mTol2, mTol1, mU, mV, mW, mFu, mFv, mFw, mFx, mX };
-// Positions in the root finder's record.
-enum RootWord { rA, rB, rC, rD, rE, rEps, rFa, rFb, rFc, rTol1, rXm, rP, rQ, rR, rS };
 
 }  // namespace brentsearch
 }  // namespace
@@ -114,81 +112,7 @@ double RCBRMIN(double a, double b, double& x, double fx, double tol,
 
 double RCBRROOT(double a, double fa, double b, double fb, double& x, double fx, double tol,
                 std::span<double, RCBRROOT_STATE_SIZE> state, int& status) {
-  using namespace brentsearch;
-  double* s = state.data();
-  bool newBracket = false;
-  if (status != 1) {
-    s[rEps] = SVMACHD(4);
-    s[rA] = a;
-    s[rFa] = fa;
-    s[rB] = b;
-    s[rFb] = fb;
-    s[rP] = 0.0;
-    s[rQ] = 0.0;
-    s[rR] = 0.0;
-    s[rS] = 0.0;
-    newBracket = true;
-  } else {
-    s[rFb] = fx;
-    // fb of the sign of fc: the root lies between a and b.
-    newBracket = s[rFb] * (s[rFc] / std::fabs(s[rFc])) > 0.0;
-  }
-  if (newBracket) {
-    s[rC] = s[rA];
-    s[rFc] = s[rFa];
-    s[rD] = s[rB] - s[rA];
-    s[rE] = s[rD];
-  }
-
-  // Step computation.
-  if (std::fabs(s[rFc]) < std::fabs(s[rFb])) {
-    s[rA] = s[rB];
-    s[rB] = s[rC];
-    s[rC] = s[rA];
-    s[rFa] = s[rFb];
-    s[rFb] = s[rFc];
-    s[rFc] = s[rFa];
-  }
-  s[rTol1] = 0.5 * tol + 2.0 * s[rEps] * std::fabs(s[rB]);
-  s[rXm] = 0.5 * (s[rC] - s[rB]);
-  if (std::fabs(s[rXm]) <= s[rTol1] || s[rFb] == 0.0) {
-    status = 0;
-    return s[rB];
-  }
-  bool bisect = true;
-  if (std::fabs(s[rE]) >= s[rTol1] && std::fabs(s[rFa]) > std::fabs(s[rFb])) {
-    s[rS] = s[rFb] / s[rFa];
-    if (s[rA] == s[rC]) {
-      s[rP] = 2.0 * s[rXm] * s[rS];
-      s[rQ] = 1.0 - s[rS];
-    } else {
-      s[rQ] = s[rFa] / s[rFc];
-      s[rR] = s[rFb] / s[rFc];
-      s[rP] = s[rS] * (2.0 * s[rXm] * s[rQ] * (s[rQ] - s[rR]) - (s[rB] - s[rA]) * (s[rR] - 1.0));
-      s[rQ] = (s[rQ] - 1.0) * (s[rR] - 1.0) * (s[rS] - 1.0);
-    }
-    if (s[rP] > 0.0) {
-      s[rQ] = -s[rQ];
-    } else {
-      s[rP] = -s[rP];
-    }
-    if (2.0 * s[rP] < 3.0 * s[rXm] * s[rQ] - std::fabs(s[rTol1] * s[rQ]) &&
-        s[rP] < std::fabs(0.5 * s[rE] * s[rQ])) {
-      s[rE] = s[rD];
-      s[rD] = s[rP] / s[rQ];
-      bisect = false;
-    }
-  }
-  if (bisect) {
-    s[rD] = s[rXm];
-    s[rE] = s[rD];
-  }
-  s[rA] = s[rB];
-  s[rFa] = s[rFb];
-  s[rB] = std::fabs(s[rD]) > s[rTol1] ? s[rB] + s[rD] : s[rB] + formSign(s[rTol1], s[rXm]);
-  x = s[rB];
-  status = 1;
-  return 0.0;
+  return brentZeroStep(a, fa, b, fb, x, fx, tol, state, status);
 }
 
 }  // namespace kestra

@@ -8,13 +8,15 @@
 
 #include <span>
 
+#include "numerics/root_finding.hpp"
+
 namespace kestra {
 
 // Words of a minimiser's record (1-based positions as the record is laid out).
 inline constexpr int RCBRMIN_STATE_SIZE = 20;
 // Words of a root finder's record; the first 15 words of a minimiser's record
 // serve once its search has ended.
-inline constexpr int RCBRROOT_STATE_SIZE = 15;
+inline constexpr int RCBRROOT_STATE_SIZE = kBrentZeroStateSize;
 
 // Local minimum of f on [A, B] by golden-section steps and successive
 // parabolic interpolation (Brent's procedure without derivatives).
@@ -37,7 +39,8 @@ double RCBRMIN(double a, double b, double& x, double fx, double tol,
                std::span<double, RCBRMIN_STATE_SIZE> state, int& status);
 
 // Zero of f in [A, B], f(A) and f(B) of opposite signs, by bisection with
-// secant and inverse quadratic interpolation steps (Brent's zero finder).
+// secant and inverse quadratic interpolation steps: the numerical library's
+// zero finder (brentZeroStep), whose record this is.
 //   A, FA, B, FB  in  the ends and the values the caller computed there; read
 //                by the starting call only. The signs are not checked:
 //                bracketing is the caller's duty.

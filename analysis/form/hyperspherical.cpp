@@ -6,13 +6,12 @@
 
 #include "analysis/form/search_arithmetic.hpp"
 #include "numerics/linear_equations.hpp"
+#include "numerics/math_constants.hpp"
 #include "numerics/vector_ops.hpp"
 
 namespace kestra {
 
 namespace {
-
-constexpr double kHypersphericalPi = 3.141592653589793;
 
 // x := the point of the coordinates a (radius a(1), angles a(2..n)).
 void hsToCartesian(int n, std::span<double> x, std::span<const double> a, std::span<double> s,
@@ -53,9 +52,9 @@ void hsFromCartesian(int n, std::span<const double> x, std::span<double> a, std:
         cj = std::clamp(x[0] / rho, -1.0, 1.0);
         const double alpha = std::asin(sj);
         if (cj < 0.0) {
-          theta = kHypersphericalPi - alpha;
+          theta = math::kPi - alpha;
         } else if (sj < 0.0) {
-          theta = alpha + 2.0 * kHypersphericalPi;
+          theta = alpha + 2.0 * math::kPi;
         } else {
           theta = alpha;
         }

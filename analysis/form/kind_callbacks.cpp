@@ -6,10 +6,13 @@
 
 namespace kestra {
 
-SearchKindCallbacks& searchKindCallbacks() {
-  static SearchKindCallbacks table{GBFUGRCB, GDFUGRCB, SYFUGRCB};
-  return table;
-}
+namespace {
+
+SearchKindCallbacks g_searchKindCallbacks{GBFUGRCB, GDFUGRCB, SYFUGRCB};
+
+}  // namespace
+
+SearchKindCallbacks& searchKindCallbacks() { return g_searchKindCallbacks; }
 
 const SqpCallback& searchKindCallback(SearchKind kind) {
   const SearchKindCallbacks& table = searchKindCallbacks();

@@ -8,14 +8,20 @@
 
 namespace kestra {
 
+namespace {
+
+// The surfaces of the two search kinds.
+RSMSURF g_rsmsurf[2];
+
+}  // namespace
+
 RSMSURF& Rsmsurf(int kind) {
-  static RSMSURF surfaces[2];
   if (kind != 1 && kind != 2) {
     MSGPUT("Rsmsurf: no response surface of search kind");
     MSGADDINT(1, kind);
     MSGSYSERR("Rsmsurf");
   }
-  return surfaces[kind - 1];
+  return g_rsmsurf[kind - 1];
 }
 
 }  // namespace kestra

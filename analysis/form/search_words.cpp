@@ -5,15 +5,16 @@
 
 namespace kestra {
 
-GBCOMN& Gbcomn() {
-  static GBCOMN words;
-  return words;
-}
+namespace {
 
-GDSRCH& Gdsrch() {
-  static GDSRCH words;
-  return words;
-}
+GBCOMN g_gbcomn;
+GDSRCH g_gdsrch;
+
+}  // namespace
+
+GBCOMN& Gbcomn() { return g_gbcomn; }
+
+GDSRCH& Gdsrch() { return g_gdsrch; }
 
 namespace {
 

@@ -31,11 +31,17 @@ void debugLine(std::string_view line) {
   DBGLIN(text);
 }
 
-// Why the last single-constraint run failed, for the caller that says so.
-std::vector<std::string>& lastFailure() {
-  static std::vector<std::string> lines;
-  return lines;
-}
+// The state the drivers keep beside SQPTOL: why the last single-constraint
+// run failed, for the caller that says so.
+struct SqpDriverState {
+  std::vector<std::string> lastFailure;
+};
+SqpDriverState g_sqpDrivers;
+
+// The tolerances of the three search kinds.
+SQPTOL g_sqptol;
+
+std::vector<std::string>& lastFailure() { return g_sqpDrivers.lastFailure; }
 
 double& toleranceWord(SearchKind kind) {
   switch (kind) {
@@ -281,10 +287,7 @@ void systemMessage(const std::vector<std::string>& lines, int severity, bool app
 }  // namespace sqpdrv
 }  // namespace
 
-SQPTOL& Sqptol() {
-  static SQPTOL words;
-  return words;
-}
+SQPTOL& Sqptol() { return sqpdrv::g_sqptol; }
 
 int sqpDriverWaLength(int n, int ncomp) {
   const int base = (n + 1) * (3 * n + 3) / 2 + 40 * n;

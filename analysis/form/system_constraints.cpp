@@ -80,12 +80,11 @@ void linearComponent(int j, int n, std::span<const double> u, double& value, std
   }
 }
 
+SYCMPT g_sycmpt;
+
 }  // namespace
 
-SYCMPT& Sycmpt() {
-  static SYCMPT tables;
-  return tables;
-}
+SYCMPT& Sycmpt() { return g_sycmpt; }
 
 int systemSearchMethod() { return GTIOPT(CXACTV(1, 0) ? "SYOPMT" : "OPTMTD"); }
 

@@ -181,7 +181,7 @@ void setMethodDrivers(MethodDrivers d) {
   take(g_drivers.TMGDTP, d.TMGDTP);
 }
 
-void resetMethodDrivers() { g_drivers = defaults(); }
+void MethodDriversReset() { g_drivers = defaults(); }
 
 const MethodDrivers& methodDrivers() { return g_drivers; }
 

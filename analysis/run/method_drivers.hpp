@@ -178,7 +178,7 @@ struct MethodDrivers {
 // install theirs one after another.
 void setMethodDrivers(MethodDrivers drivers);
 // Every entry back to its default.
-void resetMethodDrivers();
+void MethodDriversReset();
 // The installed entries (defaults filled in).
 const MethodDrivers& methodDrivers();
 

@@ -22,6 +22,7 @@
 #include "base/messages.hpp"
 #include "distributions/distribution_attributes.hpp"
 #include "distributions/standard_normal.hpp"
+#include "numerics/math_constants.hpp"
 
 namespace kestra {
 
@@ -107,7 +108,7 @@ void CRPOIS(double lnp0, double nut, int nsens, std::span<const double> dlnp0, s
     return;
   }
   // ln(1 - e^X) without cancellation, at both ends of the range of X.
-  lnpf = x > -0.6931471805599453 ? std::log(-std::expm1(x)) : std::log1p(-std::exp(x));
+  lnpf = x > math::kLnHalf ? std::log(-std::expm1(x)) : std::log1p(-std::exp(x));
   // d ln Pf / d ln P0 = F·G and d ln Pf / d(nu T) = F·H, with F·H formed
   // without the division by P0 that fails for P0 = 0.
   const double g = 1.0 + n * nut / q0;

@@ -11,6 +11,7 @@
 #include "base/fortran_format.hpp"
 #include "base/messages.hpp"
 #include "distributions/distribution_attributes.hpp"
+#include "numerics/math_constants.hpp"
 
 namespace kestra {
 
@@ -27,8 +28,7 @@ void samplingPutLabelled(std::string_view label, const std::string& field) {
 }  // namespace
 
 double standardNormalLogDensity(double x) {
-  constexpr double kHalfLogTwoPi = 0.91893853320467274178;
-  return -0.5 * x * x - kHalfLogTwoPi;
+  return -0.5 * x * x - math::kLnSqrt2Pi;
 }
 
 VariableDistribution samplingDistribution(int first, int k) {

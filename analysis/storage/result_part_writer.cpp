@@ -8,6 +8,7 @@
 #include "base/messages.hpp"
 #include "database/settings_arrays.hpp"
 #include "distributions/standard_normal.hpp"
+#include "numerics/math_constants.hpp"
 
 namespace kestra {
 namespace {
@@ -84,7 +85,7 @@ bool probabilitySensitivities(std::span<const double> sensBeta, double b, double
   if (p > 0.0) {
     hasLg10 = true;
     lg10.resize(prob.size());
-    for (std::size_t i = 0; i < prob.size(); ++i) lg10[i] = prob[i] / (p * 2.302585092994046);
+    for (std::size_t i = 0; i < prob.size(); ++i) lg10[i] = prob[i] / (p * math::kLn10);
   }
   return true;
 }

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "analysis/debug/debug_output.hpp"
-#include "analysis/workspace/numeric_limits.hpp"
 #include "analysis/setup/settings_to_options.hpp"
 #include "analysis/system/multinormal.hpp"
 #include "analysis/evaluation/normal_log_probability.hpp"
@@ -61,73 +60,10 @@ void YTRIDI(int nm, int n, std::span<double> a, std::span<double> d, std::span<d
   SVTRIDG1(nm, n, a, d, e, e2);
 }
 
-void YQLRAT(int n, std::span<double> dv, std::span<double> e2v, int& ierr) {
-  ierr = 0;
-  if (n <= 1) return;
-  auto d = [&](int i) -> double& { return dv[static_cast<std::size_t>(i - 1)]; };
-  auto e2 = [&](int i) -> double& { return e2v[static_cast<std::size_t>(i - 1)]; };
-  const double machep = Mchcon()[MCHCON::EPS];
-  for (int i = 2; i <= n; ++i) e2(i - 1) = e2(i);
-  double f = 0.0;
-  double b = 0.0;
-  double c = 0.0;
-  e2(n) = 0.0;
-  for (int l = 1; l <= n; ++l) {
-    int j = 0;
-    double h = machep * (std::fabs(d(l)) + std::sqrt(e2(l)));
-    if (b <= h) {
-      b = h;
-      c = b * b;
-    }
-    int m = l;
-    while (m < n && e2(m) > c) ++m;  // e2(n) is 0, so the search ends at n
-    if (m != l) {
-      while (true) {
-        if (j == 30) {
-          ierr = l;
-          return;
-        }
-        ++j;
-        const int l1 = l + 1;
-        double s = std::sqrt(e2(l));
-        double g = d(l);
-        double p = (d(l1) - g) / (2.0 * s);
-        double r = std::sqrt(p * p + 1.0);
-        d(l) = s / (p + (p < 0.0 ? -std::fabs(r) : std::fabs(r)));
-        h = g - d(l);
-        for (int i = l1; i <= n; ++i) d(i) -= h;
-        f += h;
-        g = d(m);
-        if (g == 0.0) g = b;
-        h = g;
-        s = 0.0;
-        for (int i = m - 1; i >= l; --i) {
-          p = g * h;
-          r = p + e2(i);
-          e2(i + 1) = s * r;
-          s = e2(i) / r;
-          d(i + 1) = h + s * (h + d(i));
-          g = d(i) - e2(i) / g;
-          if (g == 0.0) g = b;
-          h = g * p / r;
-        }
-        e2(l) = s * g;
-        d(l) = h;
-        if (h == 0.0) break;
-        if (std::fabs(e2(l)) <= std::fabs(c / h)) break;
-        e2(l) = h * e2(l);
-        if (e2(l) == 0.0) break;
-      }
-    }
-    const double p = d(l) + f;
-    int i = l;
-    while (i > 1 && p < d(i - 1)) {
-      d(i) = d(i - 1);
-      --i;
-    }
-    d(i) = p;
-  }
-}
+// The numerical library's rational QL routine. Its shift uses the library's
+// overflow-safe hypotenuse and its threshold the unit roundoff 2^-52, so the
+// eigenvalues agree with the former copy here to a few units in the last place.
+void YQLRAT(int n, std::span<double> d, std::span<double> e2, int& ierr) { SVTQLRAT(n, d, e2, ierr); }
 
 void YEIGWT(int n, std::span<double> dmat, std::span<double> eigvec, int& ier) {
   using asymptotic::oneBased;

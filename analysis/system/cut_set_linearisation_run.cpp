@@ -76,17 +76,14 @@ bool takeArea(int m, int nv, int nz) {
   return true;
 }
 
+SYSLINAREA g_syslinarea;
+COMPONENTTABLE g_componenttable;
+
 }  // namespace
 
-SYSLINAREA& Syslinarea() {
-  static SYSLINAREA area;
-  return area;
-}
+SYSLINAREA& Syslinarea() { return g_syslinarea; }
 
-COMPONENTTABLE& Componenttable() {
-  static COMPONENTTABLE table;
-  return table;
-}
+COMPONENTTABLE& Componenttable() { return g_componenttable; }
 
 void FSCTLI(bool probs, int mall, int kall, int, std::span<const int> pkmd, std::span<const int> pkmdst,
             std::span<const int> plensb, std::span<const int> pkmdt, int nv, int& retained, int& status) {

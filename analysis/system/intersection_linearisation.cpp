@@ -113,6 +113,9 @@ bool storePoint(int c, std::span<const double> u, double value, std::span<const 
 
 int searchStatus(int s) { return s == 11 || s == 1 || s == 2 ? s : 2; }
 
+// RES-ID.IKEYS, resolved once per opened model.
+ModelField g_residIkeys{"RES-ID.IKEYS"};
+
 }  // namespace
 
 void STLNPT(int n) { Anptrb().LINPNT = n; }
@@ -154,7 +157,6 @@ void MESSCA(int m, std::span<const int> events, int nv, std::span<const double> 
 
 bool RSIDCH(std::string_view keytext, std::string_view resname, int level, std::string_view parttext, int cut,
             int oldkey, int pstnum, int newkey) {
-  static ModelField ikeys{"RES-ID.IKEYS"};
   int n = 0;
   std::array<int, 7> keys{};
   PDRIDK(keytext, resname, level, parttext, cut, oldkey, pstnum, n, keys);
@@ -162,7 +164,7 @@ bool RSIDCH(std::string_view keytext, std::string_view resname, int level, std::
   const int record = DSFINDNM("RES-ID.IKEYS", 7, keys, "", ierr);
   if (ierr == 0 && record != -1) {
     keys[4] = newkey;
-    pdPutInts(ikeys, record, keys);
+    pdPutInts(g_residIkeys, record, keys);
     return true;
   }
   MSGPUT("Cannot change result ID. Existing ID not found");

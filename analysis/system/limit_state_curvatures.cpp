@@ -25,10 +25,11 @@ namespace curvature {
 constexpr int kCurvatureNoSpace = 1111;
 constexpr int kInterrupted = 11;
 
-ComponentValue& componentValue() {
-  static ComponentValue routine;
-  return routine;
-}
+// The routine the differences evaluate the components with (installed by the
+// system's set-up).
+ComponentValue g_curvatureComponentValue;
+
+ComponentValue& componentValue() { return g_curvatureComponentValue; }
 
 void errorLine(const char* routine, int ier) {
   std::string line = std::string("     ERROR IN *") + routine + "*: IER=" + fortranI(ier, 4);

@@ -20,6 +20,7 @@
 #include "base/fortran_format.hpp"
 #include "base/messages.hpp"
 #include "numerics/linear_equations.hpp"
+#include "numerics/math_constants.hpp"
 
 namespace kestra {
 
@@ -107,12 +108,12 @@ void systemPass(int m, int n, std::span<const int> numbers, std::span<const int>
 }
 
 }  // namespace multinormal
+
+MultinormalRoutes g_multinormalRoutes{multinormal::systemPass};
+
 }  // namespace
 
-MultinormalRoutes& multinormalRoutes() {
-  static MultinormalRoutes routes{multinormal::systemPass};
-  return routes;
-}
+MultinormalRoutes& multinormalRoutes() { return g_multinormalRoutes; }
 
 void YCOVAE(int n, int m, int nprime, std::span<double> c, std::span<double> r, int& status) {
   using multinormal::at;
@@ -343,7 +344,7 @@ void YNORE(int n, int m, std::span<double> r, std::span<double> c, double& lnp, 
     SVCHOLCO(block, m, m, rcond, RWS(pz, m), cholInfo);
     double det[2] = {0.0, 0.0};
     SVCHOLDI(block, m, m, std::span<double, 2>(det), 10);
-    lnp = -0.5 * (std::log(det[0]) + 2.302585092994046 * det[1]);
+    lnp = -0.5 * (std::log(det[0]) + math::kLn10 * det[1]);
   }
   int pf = 0;
   int pw1 = 0;

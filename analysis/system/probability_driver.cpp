@@ -72,7 +72,7 @@ void setSystemRoutes(SystemRoutes routes) {
   if (routes.CRPROB) g_routes.routes.CRPROB = std::move(routes.CRPROB);
 }
 
-void resetSystemRoutes() { g_routes.routes = systemDefaultRoutes(); }
+void SystemRoutesReset() { g_routes.routes = systemDefaultRoutes(); }
 
 const SystemRoutes& systemRoutes() { return g_routes.routes; }
 

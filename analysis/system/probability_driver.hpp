@@ -40,7 +40,7 @@ struct SystemRoutes {
 // Installs the routes; an empty member keeps what was installed.
 void setSystemRoutes(SystemRoutes routes);
 // Both routes back to "not available".
-void resetSystemRoutes();
+void SystemRoutesReset();
 const SystemRoutes& systemRoutes();
 
 // The method-driver entry: FIRST, SECOND the two log-probability results

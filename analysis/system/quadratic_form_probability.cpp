@@ -17,10 +17,13 @@
 
 namespace kestra {
 
-QDRSTA& Qdrsta() {
-  static QDRSTA state;
-  return state;
-}
+namespace {
+
+QDRSTA g_qdrsta;
+
+}  // namespace
+
+QDRSTA& Qdrsta() { return g_qdrsta; }
 
 namespace {
 namespace quadform {
@@ -348,7 +351,7 @@ void QDRFRM(int mode, int form, double beta, int n, std::span<const double> u, s
             int m, std::span<const double> a, std::span<double> eig, double& res, int& ier) {
   using namespace quadform;
   QDRSTA& st = Qdrsta();
-  st.pi = 3.141592653589793;
+  st.pi = math::kPi;
   st.density = mode == 2;
   st.n = n;
   ier = 0;

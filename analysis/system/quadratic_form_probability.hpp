@@ -8,13 +8,15 @@
 
 #include <span>
 
+#include "numerics/math_constants.hpp"
+
 namespace kestra {
 
 // QDRSTA, the state of one quadratic-form computation: set by QDRFRM and read
 // by its helpers. The positions are those of the form's block in the real work
 // area: B, s0, d_re, d_im, a, C, then N eigenvalues and N linear coefficients.
 struct QDRSTA {
-  double pi = 3.141592653589793;
+  double pi = math::kPi;
   bool density = false;
   int n = 0;
   int pathKind = 1;  // 1 the vertical line, 2 the ray

@@ -35,10 +35,9 @@ SecondOrderRoutes secondOrderDefaultRoutes() {
   return r;
 }
 
-SecondOrderRoutes& routesStore() {
-  static SecondOrderRoutes routes = secondOrderDefaultRoutes();
-  return routes;
-}
+SecondOrderRoutes g_secondOrderRoutes = secondOrderDefaultRoutes();
+
+SecondOrderRoutes& routesStore() { return g_secondOrderRoutes; }
 
 void reportInput(std::string_view routine, std::string head, int k, std::span<const int> numbers,
                  std::span<const double> u, int nu, double beta, std::span<const double> grad) {
@@ -75,7 +74,7 @@ void setSecondOrderRoutes(SecondOrderRoutes routes) {
   if (routes.QDRFRM) s.QDRFRM = std::move(routes.QDRFRM);
 }
 
-void resetSecondOrderRoutes() { routesStore() = secondOrderDefaultRoutes(); }
+void SecondOrderRoutesReset() { routesStore() = secondOrderDefaultRoutes(); }
 
 const SecondOrderRoutes& secondOrderRoutes() { return routesStore(); }
 

@@ -83,7 +83,7 @@ struct SecondOrderRoutes {
 // Replaces the routines; an empty member keeps what was there.
 void setSecondOrderRoutes(SecondOrderRoutes routes);
 // Every routine back to the system's own.
-void resetSecondOrderRoutes();
+void SecondOrderRoutesReset();
 const SecondOrderRoutes& secondOrderRoutes();
 
 }  // namespace kestra

@@ -43,10 +43,8 @@ struct FSGOSV {
   int retained = 0;
   std::vector<double> matrix;
 };
-FSGOSV& Fsgosv() {
-  static FSGOSV saved;
-  return saved;
-}
+FSGOSV g_fsgosv;
+FSGOSV& Fsgosv() { return g_fsgosv; }
 
 // "GDITPT" given back to its value on entry when a stage ends.
 class GeneratedFlag {

@@ -405,7 +405,7 @@ TEST_F(ConditionalTest, ConditionalProbabilityStepOfAConditionedEvent) {
   int nsens = -1;
   bool importance = true;
   DRPROB(false, p, beta, nsens, arrays, importance, status);
-  resetMethodDrivers();
+  MethodDriversReset();
   ASSERT_EQ(status, 0) << flatMessages();
   EXPECT_EQ(parts, (std::vector<std::pair<bool, int>>{{false, 2}, {true, 1}}));
   EXPECT_NEAR(p, point(0.1).beta, 1e-12);

@@ -37,7 +37,7 @@ namespace {
 class CutSetSetupTest : public setuptest::SetupTest {
  protected:
   void TearDown() override {
-    resetMethodDrivers();
+    MethodDriversReset();
     setuptest::SetupTest::TearDown();
   }
 

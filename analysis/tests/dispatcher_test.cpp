@@ -63,7 +63,7 @@ class DispatcherTest : public setuptest::SetupTest {
     setMethodDrivers(d);
   }
   void TearDown() override {
-    resetMethodDrivers();
+    MethodDriversReset();
     setInterruptPoll({});
     setuptest::SetupTest::TearDown();
   }
@@ -182,7 +182,7 @@ TEST_F(DispatcherTest, DispatcherCheckOnlyBuildsTheModelAndRunsNothing) {
 }
 
 TEST_F(DispatcherTest, DispatcherAMethodNotAvailableIsAFailedRun) {
-  resetMethodDrivers();
+  MethodDriversReset();
   EXPECT_EQ(run(), 1);
   EXPECT_TRUE(said("The method routine FSPRGO is not available in this version."));
   EXPECT_TRUE(said("Analysis of E aborted"));

@@ -120,7 +120,7 @@ class ResultHeaderTest : public setuptest::SetupTest {
     setMethodDrivers(d);
   }
   void TearDown() override {
-    resetMethodDrivers();
+    MethodDriversReset();
     setuptest::SetupTest::TearDown();
   }
 

@@ -34,7 +34,7 @@ class RunDriversTest : public ::testing::Test {
     for (int k = 0; k < 6; ++k) IW(pb.PVSPAC + k) = pairs[k];
     pb.NV = 3;
   }
-  void TearDown() override { resetMethodDrivers(); }
+  void TearDown() override { MethodDriversReset(); }
 
   // Sizes of the eight arrays DRALLO takes (0 for pointer 1).
   static std::array<int, 8> sizes(int type, int method, int impfac, int& status) {

@@ -43,10 +43,10 @@ class SimulationDriversTest : public setuptest::SetupTest {
   void SetUp() override {
     setuptest::SetupTest::SetUp();
     ERRINI();
-    resetMethodDrivers();
+    MethodDriversReset();
   }
   void TearDown() override {
-    resetMethodDrivers();
+    MethodDriversReset();
     setuptest::SetupTest::TearDown();
   }
 

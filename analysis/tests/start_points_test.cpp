@@ -43,7 +43,7 @@ class StartPointsTest : public ::testing::Test {
     STWKCP();
     WkResetUse();
     AnptrbReset();
-    resetMethodDrivers();
+    MethodDriversReset();
     ANPTRB& pb = Anptrb();
     pb.TCUT = tables(100, false);
     pb.CCUT = tables(200, true);
@@ -55,7 +55,7 @@ class StartPointsTest : public ::testing::Test {
     pb.DS = {9.0, 9.5, 9.75, 9.875};
   }
   void TearDown() override {
-    resetMethodDrivers();
+    MethodDriversReset();
     AnptrbReset();
   }
   // Makes the analysed event a conditioned one (compound event 1 of type 4).
@@ -221,7 +221,7 @@ TEST_F(StartPointsTest, StartPointsRulesOfTheActivePart) {
   EXPECT_EQ(GTFRIV(now), imark);
   EXPECT_EQ(GTFRRV(now), rmark);
   // The rules installed by default keep nothing.
-  resetMethodDrivers();
+  MethodDriversReset();
   STSTRP(imark, rmark, status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(GTFRIV(now), imark);
@@ -268,7 +268,7 @@ TEST_F(StartPointsTest, StartPointsProbabilityAndCrossingRateEntries) {
       EXPECT_TRUE(f.importance);
     }
   }
-  resetMethodDrivers();
+  MethodDriversReset();
   testsupport::MessageCapture capture;
   const std::vector<std::pair<std::string, void (*)(FormResult&, int&)>> entries = {{"FSPRGO", FSPRDR},
                                                                                    {"CRRTGO", CRRTDR}};

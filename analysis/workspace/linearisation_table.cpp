@@ -2,19 +2,18 @@
 
 namespace kestra {
 
-YLINTABWORDS& Ylintab() {
-  static YLINTABWORDS table;
-  return table;
-}
+namespace {
 
-LINEARTABLE& Cmplst() {
-  static LINEARTABLE table;
-  return table;
-}
+YLINTABWORDS g_ylintab;
+LINEARTABLE g_cmplst;
+LINEARTABLE g_sylntb;
 
-LINEARTABLE& Sylntb() {
-  static LINEARTABLE table;
-  return table;
-}
+}  // namespace
+
+YLINTABWORDS& Ylintab() { return g_ylintab; }
+
+LINEARTABLE& Cmplst() { return g_cmplst; }
+
+LINEARTABLE& Sylntb() { return g_sylntb; }
 
 }  // namespace kestra

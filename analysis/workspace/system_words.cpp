@@ -2,9 +2,12 @@
 
 namespace kestra {
 
-SYSWORDS& Syswords() {
-  static SYSWORDS words;
-  return words;
-}
+namespace {
+
+SYSWORDS g_syswords;
+
+}  // namespace
+
+SYSWORDS& Syswords() { return g_syswords; }
 
 }  // namespace kestra

@@ -51,7 +51,7 @@ class AppOutputTest : public ::testing::Test {
     MSGDSU(2);
   }
   void TearDown() override {
-    resetAppHooks();
+    AppHooksReset();
     int in = 5, out = 6;
     UTIOUNITS(1, in, out);
     platform::unitClose(kLogUnit);

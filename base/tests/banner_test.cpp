@@ -60,7 +60,7 @@ class BannerTest : public ::testing::Test {
     CmdArgReset();
   }
   void TearDown() override {
-    resetAppHooks();
+    AppHooksReset();
     UtConfigReset();
     UtInstallationReset();
     UtRunSettingsReset();

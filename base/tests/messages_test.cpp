@@ -53,7 +53,7 @@ class MessagesTest : public ::testing::Test {
   }
   void TearDown() override {
     MSGCLR();
-    resetAppHooks();
+    AppHooksReset();
     int in = 5, out = 6;
     UTIOUNITS(1, in, out);
     platform::unitClose(kReportUnit);

@@ -380,7 +380,7 @@ class PageWriterScreen : public ::testing::Test {
     INIPAG(6, 79, 1, true);
     TABHDG(lines({"H1", "H2"}));
   }
-  void TearDown() override { resetAppHooks(); }
+  void TearDown() override { AppHooksReset(); }
   void show(const std::string& text, int length = -1) {
     std::string line = text;
     WRSCR(line, length < 0 ? static_cast<int>(text.size()) : length);

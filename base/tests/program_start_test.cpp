@@ -105,7 +105,7 @@ class ProgramStart : public ::testing::Test {
     platform::unitClose(kInput);
     platform::unitClose(kOutput);
     setPair(5, 6);
-    resetAppHooks();
+    AppHooksReset();
     UtConfigReset();
     UtInstallationReset();
     UtRunSettingsReset();

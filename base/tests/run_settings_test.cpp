@@ -42,7 +42,7 @@ class RunSettingsTest : public ::testing::Test {
   void SetUp() override {
     UtRunSettingsReset();
     CmdArgReset();
-    resetUiHooks();
+    UiHooksReset();
     cwd_.emplace(dir_);
   }
   void TearDown() override {

@@ -30,7 +30,7 @@ class StatusWordTest : public ::testing::Test {
     MSGCLR();
     MSGSTSCLR();
     MSGSETOPT('S', 0);
-    resetAppHooks();
+    AppHooksReset();
   }
   // The line writer's calls since the set-up.
   const std::vector<testsupport::MessageCall>& writerCalls() const { return capture_->calls(); }

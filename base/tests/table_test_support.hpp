@@ -56,8 +56,8 @@ class TableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     cwd_.emplace(dir_);
-    resetUiHooks();
-    resetAppHooks();
+    UiHooksReset();
+    AppHooksReset();
     PGOPTINI();
     int status = -1;
     PTINIT(kDumpUnit, status);
@@ -69,8 +69,8 @@ class TableTest : public ::testing::Test {
     PTCLOSEF(true, 0, status);
     platform::unitClose(kFileUnit);
     platform::unitClose(kDumpUnit);
-    resetUiHooks();
-    resetAppHooks();
+    UiHooksReset();
+    AppHooksReset();
     cwd_.reset();
   }
 

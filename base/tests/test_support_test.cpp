@@ -128,7 +128,7 @@ TEST(TestSupportMessageCaptureDeathTest, LinesGoToStandardErrorForADyingChild) {
         std::exit(1);
       },
       ::testing::ExitedWithCode(1), "the line before the stop");
-  resetAppHooks();
+  AppHooksReset();
 }
 
 TEST(TestSupportFiles, AUnitsLinesAreReadBackBeforeItIsClosed) {

@@ -108,7 +108,7 @@ TEST_F(DsTest, ProgrammingErrorStopsWithDumpAndMessageBox) {
   EXPECT_TRUE(std::filesystem::exists("dsdump.dmp"));
   EXPECT_EXIT(DSERRMSG(7, "DSXXXX", {}), ::testing::ExitedWithCode(1),
               "INTERNAL DS ERROR detected in DSXXXX *\n +Illegal error number =    7");
-  resetUiHooks();
+  UiHooksReset();
 }
 
 TEST_F(DsTest, SecondFatalErrorStopsAtOnce) {
@@ -118,7 +118,7 @@ TEST_F(DsTest, SecondFatalErrorStopsAtOnce) {
   setUiHooks(ui);
   EXPECT_EXIT(DSERRMSG(-24, "DSINIT", std::array<int, 1>{0}), ::testing::ExitedWithCode(1),
               "Recursive CALL DSERRO(.|\n)*INTERNAL DS ERROR detected in BOXERR");
-  resetUiHooks();
+  UiHooksReset();
 }
 
 TEST_F(DsTest, FatalStopLeavesTheFileAtItsLastSaveMarkedUnclean) {

@@ -8,6 +8,7 @@
 #include "distributions/computation_parameters.hpp"
 #include "distributions/distribution_registry.hpp"
 #include "numerics/gamma_functions.hpp"
+#include "numerics/math_constants.hpp"
 
 namespace kestra {
 namespace {
@@ -248,7 +249,7 @@ void ONSFT3(int INSEQ, double SMEAN, double SSTDEV, double SXMIN, std::span<doub
     // and the mean Low + Sigma sqrt(2/pi): the estimates of Sigma from each
     // are averaged. The constant of the first is sqrt(1 - 2/pi), the one
     // that the library's own moments of the distribution hold.
-    PAR[0] = (SSTDEV / 0.6028102749890869 + 1.2533141373155001 * (SMEAN - low)) / 2.0;
+    PAR[0] = (SSTDEV / math::kSqrtOneMinus2OverPi + math::kSqrtPiOver2 * (SMEAN - low)) / 2.0;
   }
 }
 

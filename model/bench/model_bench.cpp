@@ -123,7 +123,7 @@ void BM_ModelStore(benchmark::State& state) {
     state.counters["delete_half_s"] = seconds(t);
     DSDBFS(kUnit, 5, ierr);
   }
-  resetAppHooks();
+  AppHooksReset();
   fs::remove_all(dir);
 }
 

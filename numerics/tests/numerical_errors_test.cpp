@@ -46,7 +46,7 @@ class NumericalErrorsTest : public testing_support::SpecialFunctionTest {
   }
 
   void TearDown() override {
-    resetAppHooks();
+    AppHooksReset();
     SpecialFunctionTest::TearDown();
   }
 };

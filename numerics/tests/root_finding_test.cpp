@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -65,6 +66,40 @@ TEST(RootFindingTest, EvaluatesTheLeftEndFirst) {
   ASSERT_GE(seen.size(), 3u);
   EXPECT_EQ(seen[0], -1.0);
   EXPECT_EQ(seen[1], 4.0);
+}
+
+// The reverse-communication step is the one routine behind SVROOTBR: driven by
+// hand it hands out exactly the points SVROOTBR evaluates after the two ends,
+// and ends at the same root.
+TEST(RootFindingTest, StepsByReverseCommunicationAsTheDriverDoes) {
+  const auto f = [](double x) { return x * x * x - 2.0 * x - 5.0; };
+  std::vector<double> driven;
+  const double viaDriver = SVROOTBR(2.0, 3.0, [&](double x) {
+    driven.push_back(x);
+    return f(x);
+  }, 1e-12);
+  std::array<double, kBrentZeroStateSize> state{};
+  std::vector<double> stepped = {2.0, 3.0};
+  int status = 0;
+  double x = 0.0;
+  double root = brentZeroStep(2.0, f(2.0), 3.0, f(3.0), x, 0.0, 1e-12, state, status);
+  while (status == 1) {
+    stepped.push_back(x);
+    root = brentZeroStep(0.0, 0.0, 0.0, 0.0, x, f(x), 1e-12, state, status);
+  }
+  EXPECT_EQ(stepped, driven);
+  EXPECT_EQ(root, viaDriver);
+  // The real root of Wallis's cubic x^3 - 2x - 5.
+  EXPECT_NEAR(root, 2.0945514815423265915, 1e-12);
+}
+
+TEST(RootFindingTest, StepEndsAtOnceOnAZeroAtAnEnd) {
+  std::array<double, kBrentZeroStateSize> state{};
+  int status = 0;
+  double x = -7.0;
+  EXPECT_EQ(brentZeroStep(0.0, -1.0, 2.0, 0.0, x, 0.0, 1e-10, state, status), 2.0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(x, -7.0);  // no point handed out
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ MenuItem* ListNew(MenuItem* parent) {
 }
 
 void TsSetListBufferServices(ListBufferServices services) { listState().buffer = std::move(services); }
-void TsResetListBufferServices() { listState().buffer = tesselListServices(); }
+void TsListBufferServicesReset() { listState().buffer = tesselListServices(); }
 
 void ListVecAiToItem(MenuItem* list) {
   if (list == nullptr || list->partAs<DefineListPart>() == nullptr) return;

@@ -74,7 +74,7 @@ struct ListBufferServices {
   std::function<int()> printSwitch;
 };
 void TsSetListBufferServices(ListBufferServices services);
-void TsResetListBufferServices();
+void TsListBufferServicesReset();
 // The list's fill-to-item slot: reads the values under its Ident through the
 // buffer services and takes them (ListTakeValues).
 void ListVecAiToItem(MenuItem* list);

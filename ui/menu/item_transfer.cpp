@@ -119,7 +119,7 @@ void transferItem(int mode, MenuItem* item) {
 void TsSetItemTransferServices(ItemTransferServices services) {
   transferState().services = std::move(services);
 }
-void TsResetItemTransferServices() { transferState().services = tesselServices(); }
+void TsItemTransferServicesReset() { transferState().services = tesselServices(); }
 
 void TsItemTransferApply(int mode, MenuItem* item) {
   if (item == nullptr) return;

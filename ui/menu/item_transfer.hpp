@@ -37,7 +37,7 @@ struct ItemTransferServices {
 // routines on the buffer "Tessel"; the dump after a transfer is left to the
 // Debug dialog, which installs it. Tests may put others in their place.
 void TsSetItemTransferServices(ItemTransferServices services);
-void TsResetItemTransferServices();
+void TsItemTransferServicesReset();
 
 // Applies the mode to the item's enclosing DialogBox or AttDialogBox and on up
 // through the dialogs it is attached to, until a DialogBox has been done; to

@@ -180,7 +180,7 @@ const ItemTypeModule& TsItemTypeModule(int type) {
   return itemModules().modules[static_cast<std::size_t>(type)];
 }
 
-void TsResetItemTypeModules() { itemModules() = makeDefaultModules(); }
+void TsItemTypeModulesReset() { itemModules() = makeDefaultModules(); }
 
 // ---- Creation and copy ------------------------------------------------------------------------
 
@@ -678,7 +678,7 @@ MenuItem* TsMenuItemFindIdent(MenuItem* item, std::string_view text) {
 // ----------------------------------------------------------------------------------------------
 
 void TsSetMenuMessageHooks(MenuMessageHooks hooks) { menuMessages().hooks = std::move(hooks); }
-void TsResetMenuMessageHooks() { menuMessages().hooks = MenuMessageHooks{}; }
+void TsMenuMessageHooksReset() { menuMessages().hooks = MenuMessageHooks{}; }
 
 void TsMenuMessage(int msgClass, std::string_view text) {
   const auto& hooks = menuMessages().hooks;

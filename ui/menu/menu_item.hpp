@@ -298,7 +298,7 @@ void TsSetItemTypeModule(int type, const ItemTypeModule& module);
 // The module in force for a type; empty routines for types without one.
 const ItemTypeModule& TsItemTypeModule(int type);
 // Puts back the modules this library gives every type.
-void TsResetItemTypeModules();
+void TsItemTypeModulesReset();
 
 // ---- Generic operations ----------------------------------------------------------
 
@@ -431,7 +431,7 @@ struct MenuMessageHooks {
   std::function<void(std::string_view)> outputStream;
 };
 void TsSetMenuMessageHooks(MenuMessageHooks hooks);
-void TsResetMenuMessageHooks();
+void TsMenuMessageHooksReset();
 void TsMenuMessage(int msgClass, std::string_view text);
 void TsMenuErrorBox(std::string_view text);
 void TsMenuErrorStream(std::string_view text);

@@ -239,6 +239,6 @@ void TsPagerReset() {
 
 bool TsPagerInitialised() { return pagerState().initialised; }
 
-void TsPagerClear() { pagerState() = PagerState{}; }
+void TsPagerStateReset() { pagerState() = PagerState{}; }
 
 }  // namespace kestra

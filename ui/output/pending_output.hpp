@@ -119,6 +119,6 @@ void TsPagerInit(SkText title, int mainWindow);
 void TsPagerReset();
 bool TsPagerInitialised();
 // Back to the start state (not initialised).
-void TsPagerClear();
+void TsPagerStateReset();
 
 }  // namespace kestra

@@ -22,7 +22,7 @@ class LineModeServicesTest : public ::testing::Test {
   }
   void TearDown() override {
     TsClearInterrupted();
-    resetUiHooks();
+    UiHooksReset();
   }
 };
 

@@ -110,7 +110,7 @@ void FormRun(benchmark::State& state) {
   state.counters["refBeta"] = r.beta;
   state.counters["refHLRF"] = gradient == 1 ? r.hlrfAnalytic : r.hlrfDifferences;
   state.counters["refSLSQP"] = gradient == 1 ? r.slsqpAnalytic : r.slsqpDifferences;
-  resetAppHooks();
+  AppHooksReset();
 }
 BENCHMARK(FormRun)
     ->ArgNames({"problem", "gradient"})

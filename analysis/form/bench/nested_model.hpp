@@ -100,8 +100,8 @@ inline void runNestedModel(benchmark::State& state, int outer) {
   }
   state.counters["calls"] = runs > 0 ? static_cast<double>(calls) / static_cast<double>(runs) : 0.0;
   state.counters["beta"] = beta;
-  resetSystemRoutes();
-  resetMethodDrivers();
+  SystemRoutesReset();
+  MethodDriversReset();
 }
 
 }  // namespace kestra::benchmodel

@@ -133,7 +133,7 @@ void SearchMethodRun(benchmark::State& state) {
   state.counters["otAR"] = p.reference->calls[1];
   state.counters["otSQP"] = p.reference->calls[3];
   state.counters["otCobyla"] = p.reference->calls[5];
-  resetAppHooks();
+  AppHooksReset();
 }
 BENCHMARK(SearchMethodRun)
     ->ArgNames({"problem", "method"})

@@ -94,8 +94,8 @@ class DesignPointEndToEndTest : public derivtest::DerivativeModelTest {
   }
   void TearDown() override {
     setInterruptPoll({});
-    resetMethodDrivers();
-    resetSystemRoutes();
+    MethodDriversReset();
+    SystemRoutesReset();
     derivtest::DerivativeModelTest::TearDown();
   }
 

@@ -35,7 +35,7 @@ class GdValueTest : public gdmodel::GeneratedModelTest {
   }
   void TearDown() override {
     setInterruptPoll({});
-    resetMethodDrivers();
+    MethodDriversReset();
     gdmodel::GeneratedModelTest::TearDown();
   }
   static std::vector<double> slot(int p, int size) {
@@ -164,7 +164,7 @@ class GdFlatValueTest : public gdmodel::GeneratedModelTest {
     runOn("G");
   }
   void TearDown() override {
-    resetMethodDrivers();
+    MethodDriversReset();
     gdmodel::GeneratedModelTest::TearDown();
   }
 };

@@ -29,7 +29,7 @@ class OptimiserChoiceTest : public globalmodel::GlobalEventModelTest {
     STIOPT("GBGRAD", 1);
   }
   void TearDown() override {
-    resetMethodDrivers();
+    MethodDriversReset();
     globalmodel::GlobalEventModelTest::TearDown();
   }
 };

@@ -59,7 +59,7 @@ class SystemComponentTest : public eventmodel::EventModelTest {
     Cmplst() = savedComponents_;
     Sylntb() = savedSystem_;
     Sycmpt() = SYCMPT{};
-    resetMethodDrivers();
+    MethodDriversReset();
     eventmodel::EventModelTest::TearDown();
   }
 

@@ -73,7 +73,7 @@ class SystemSearchMethodsTest : public eventmodel::EventModelTest {
   void TearDown() override {
     Yoptns() = savedOptions_;
     Sycmpt() = SYCMPT{};
-    resetMethodDrivers();
+    MethodDriversReset();
     eventmodel::EventModelTest::TearDown();
   }
 

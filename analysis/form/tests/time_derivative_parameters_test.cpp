@@ -144,7 +144,7 @@ TEST_F(TimeParametersTest, TimeParametersReachedThroughTheEnginesEntries) {
   int nc = 1, status = -1;
   std::vector<double> out(1, -7.0);
   SYDZPO(gdot, list, nc, {}, v(), z(), out, status);
-  resetMethodDrivers();
+  MethodDriversReset();
   ASSERT_EQ(status, 0) << flatMessages();
   EXPECT_NEAR(out[0], 3.0, 1e-4);
 }

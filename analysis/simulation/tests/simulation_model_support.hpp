@@ -124,8 +124,8 @@ class SimulationModelTest : public derivtest::DerivativeModelTest {
     seeds(699570728, 398267609, 1044576128);
   }
   void TearDown() override {
-    resetMethodDrivers();
-    resetSystemRoutes();
+    MethodDriversReset();
+    SystemRoutesReset();
     derivtest::DerivativeModelTest::TearDown();
   }
 

@@ -85,7 +85,7 @@ class LinearisationCorrectionTest : public ::testing::Test {
     EXPECT_EQ(now, mark_) << "the work space is given back";
     Yoptns() = saved_;
     Ylintab() = savedTable_;
-    resetSecondOrderRoutes();
+    SecondOrderRoutesReset();
   }
   YOPTNS saved_;
   YLINTABWORDS savedTable_;

@@ -87,7 +87,7 @@ class ProbabilityDriverRouteTest : public derivtest::DerivativeModelTest {
     runOn("F");
   }
   void TearDown() override {
-    resetSystemRoutes();
+    SystemRoutesReset();
     derivtest::DerivativeModelTest::TearDown();
   }
 };

@@ -86,7 +86,7 @@ double parabolic(double beta, const std::vector<double>& lambda, bool density) {
 // NUMERICS false keeps the system's own eigenvalue, asymptotic and
 // quadratic-form routines.
 void install(bool numerics = true) {
-  resetSecondOrderRoutes();
+  SecondOrderRoutesReset();
   SecondOrderRoutes r;
   r.YGAKOF = [](int k, int neq, int nu, std::span<const double> amat, std::span<const double>,
                 std::span<const double> u0, std::span<double> lambda, int& ier) {
@@ -238,7 +238,7 @@ class SecondOrderApproximationTest : public ::testing::Test {
     GTFRRV(now);
     EXPECT_EQ(now, mark_) << "the work space is given back";
     Yoptns() = saved_;
-    resetSecondOrderRoutes();
+    SecondOrderRoutesReset();
   }
   // One constraint (component ICUT, relation KIND) at U = (0, 3).
   double one(int method, int icut = 1, int kind = 1, int neq = 0, int* info = nullptr, std::vector<double>* eig = nullptr) {
@@ -419,7 +419,7 @@ TEST_F(SecondOrderApproximation, OneConstraintFailures) {
 }
 
 TEST_F(SecondOrderApproximation, ResetPutsTheOwnAsymptoticFormulaBack) {
-  kestra::resetSecondOrderRoutes();
+  kestra::SecondOrderRoutesReset();
   kestra::Yoptns().sormVariant = 1;
   std::vector<double> q = {0.1}, e = {0.1};
   double alogp = 0.0, alogcf = 0.0;

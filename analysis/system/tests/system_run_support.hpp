@@ -87,8 +87,8 @@ class SystemRunTest : public derivtest::DerivativeModelTest {
     setMethodDrivers(d);
   }
   void TearDown() override {
-    resetMethodDrivers();
-    resetSystemRoutes();
+    MethodDriversReset();
+    SystemRoutesReset();
     derivtest::DerivativeModelTest::TearDown();
   }
 

@@ -109,7 +109,7 @@ TEST_F(DefinedListsTest, TheFillToItemSlotReadsTheBufferByFieldType) {
   EXPECT_EQ(ListCount(list), 0);
   ASSERT_EQ(messages.size(), 1U);
   EXPECT_EQ(messages[0].text, "Error from ListVecAiToItem\n");
-  TsResetListBufferServices();
+  TsListBufferServicesReset();
   list->vecAiToItem(list);  // "Tessel" lacks the key: the list reads as absent
   EXPECT_EQ(ListCount(list), 0);
   EXPECT_EQ(messages.size(), 1U);

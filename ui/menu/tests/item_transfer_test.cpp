@@ -38,7 +38,7 @@ class ItemTransferTest : public menutest::MenuFixture {
     TsSetItemTransferServices(std::move(services));
   }
   void TearDown() override {
-    TsResetItemTransferServices();
+    TsItemTransferServicesReset();
     MenuFixture::TearDown();
   }
 

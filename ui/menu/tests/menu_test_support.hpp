@@ -39,7 +39,7 @@ class MenuFixture : public ::testing::Test {
     MSGDSU(2);
     MSGSTSCLR();
     XSSETPRT(0);
-    TsResetItemTypeModules();
+    TsItemTypeModulesReset();
     TsActivityReset();
     ListModuleReset();
     TsStructuralItemsReset();
@@ -56,9 +56,9 @@ class MenuFixture : public ::testing::Test {
   }
 
   void TearDown() override {
-    TsResetMenuMessageHooks();
-    TsResetListBufferServices();
-    TsResetItemTransferServices();
+    TsMenuMessageHooksReset();
+    TsListBufferServicesReset();
+    TsItemTransferServicesReset();
     TsStructuralItemsReset();
     ListModuleReset();
     TsActivityReset();

@@ -60,7 +60,7 @@ TEST_F(TesselServicesTest, AListReadsItsValuesFromTesselByFieldType) {
 }
 
 TEST_F(TesselServicesTest, MenuMessagesTakeTheEnvironmentsOneWayOut) {
-  TsResetMenuMessageHooks();
+  TsMenuMessageHooksReset();
   TsOutReset();
   std::vector<std::string> heard;
   TsOutSetListener([&](int, std::string_view text) { heard.emplace_back(text); });

@@ -95,14 +95,14 @@ class PendingOutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TsOutReset();
-    TsPagerClear();
+    TsPagerStateReset();
     setLogUnit(0);
   }
   void TearDown() override {
     TsOutReset();
-    TsPagerClear();
-    resetAppHooks();
-    resetUiHooks();
+    TsPagerStateReset();
+    AppHooksReset();
+    UiHooksReset();
     platform::unitClose(kOutLogUnit);
     setLogUnit(0);
   }
