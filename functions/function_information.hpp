@@ -36,7 +36,7 @@ int& FNTABON();
 // the character work area: the name in words 2 and 3, the description in 4 and
 // 5, argument q's name in 4q + 2 and 4q + 3 and its description in 4q + 4 and
 // 4q + 5 (word 1 the block's length). The analysis set-up writes this layout
-// (analysis/setup/function_tables.hpp).
+// (analysis/setup/variables/function_tables.hpp).
 struct FUNCTIONRUNTABLES {
   int count[3] = {0, 0, 0};
   int position[3] = {0, 0, 0};

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "analysis/workspace/analysis_options.hpp"
-#include "analysis/setup/context_flags.hpp"
+#include "analysis/setup/events/context_flags.hpp"
 #include "analysis/run/initialisation.hpp"
 #include "analysis/workspace/pointer_block.hpp"
-#include "analysis/setup/variable_data.hpp"
+#include "analysis/setup/variables/variable_data.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "base/program_version.hpp"
 #include "base/command_line.hpp"

@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "analysis/setup/cut_set_accessors.hpp"
+#include "analysis/setup/events/cut_set_accessors.hpp"
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/workspace/work_areas.hpp"
 

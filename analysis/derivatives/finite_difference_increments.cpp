@@ -5,7 +5,7 @@
 
 #include "analysis/workspace/analysis_options.hpp"
 #include "analysis/evaluation/context_evaluation.hpp"
-#include "analysis/setup/distribution_parameters.hpp"
+#include "analysis/setup/variables/distribution_parameters.hpp"
 #include "analysis/evaluation/generated_values.hpp"
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"

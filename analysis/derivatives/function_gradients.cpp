@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "analysis/setup/function_tables.hpp"
-#include "analysis/setup/function_variables.hpp"
+#include "analysis/setup/variables/function_tables.hpp"
+#include "analysis/setup/variables/function_variables.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"

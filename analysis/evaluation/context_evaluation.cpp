@@ -11,7 +11,7 @@
 #include "analysis/evaluation/system_probability.hpp"
 #include "analysis/evaluation/time_derivative_values.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/setup/variable_steps.hpp"
+#include "analysis/setup/variables/variable_steps.hpp"
 #include "analysis/evaluation/variable_transforms.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "analysis/evaluation/context_evaluation.hpp"
-#include "analysis/setup/context_flags.hpp"
+#include "analysis/setup/events/context_flags.hpp"
 #include "analysis/workspace/analysis_options.hpp"
 #include "analysis/evaluation/event_values.hpp"
 #include "analysis/workspace/pointer_block.hpp"

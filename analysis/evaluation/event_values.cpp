@@ -7,7 +7,7 @@
 
 #include "analysis/workspace/analysis_options.hpp"
 #include "analysis/evaluation/context_evaluation.hpp"
-#include "analysis/setup/event_setup.hpp"
+#include "analysis/setup/events/event_setup.hpp"
 #include "analysis/run/method_drivers.hpp"
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/workspace/work_areas.hpp"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "analysis/setup/distribution_parameters.hpp"
+#include "analysis/setup/variables/distribution_parameters.hpp"
 #include "analysis/evaluation/generated_search.hpp"
 #include "analysis/run/method_drivers.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"

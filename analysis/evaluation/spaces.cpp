@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "analysis/setup/context_flags.hpp"
+#include "analysis/setup/events/context_flags.hpp"
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"

@@ -5,8 +5,8 @@
 
 #include "analysis/derivatives/parameter_derivatives.hpp"
 #include "analysis/workspace/pointer_block.hpp"
-#include "analysis/setup/time_derivatives.hpp"
-#include "analysis/setup/variable_data.hpp"
+#include "analysis/setup/methods/time_derivatives.hpp"
+#include "analysis/setup/variables/variable_data.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"

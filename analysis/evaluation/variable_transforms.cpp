@@ -1,10 +1,10 @@
 #include "analysis/evaluation/variable_transforms.hpp"
 
 #include "analysis/workspace/analysis_options.hpp"
-#include "analysis/setup/distribution_parameters.hpp"
+#include "analysis/setup/variables/distribution_parameters.hpp"
 #include "analysis/evaluation/generated_values.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/setup/variable_steps.hpp"
+#include "analysis/setup/variables/variable_steps.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "distributions/distribution_moments.hpp"

@@ -2,7 +2,7 @@
 // that the calculation-sequence walkers call for every random variable (kinds
 // 2, 3, 15), and the refresh of input values that refer to other variables.
 // VAREFU and VZVAON, the members the main walk uses, are declared with the
-// other walk steps in analysis/setup/variable_steps.hpp.
+// other walk steps in analysis/setup/variables/variable_steps.hpp.
 //
 // Direction flags: 1 V given, Z computed; 2 Z given, V computed. MODE 1: one
 // flag for the whole variable; 2: one flag per coordinate. A missing flag

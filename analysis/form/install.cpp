@@ -2,13 +2,13 @@
 
 #include <utility>
 
-#include "analysis/form/generated_value.hpp"
-#include "analysis/form/joint_variable_derivatives.hpp"
-#include "analysis/form/kind_callbacks.hpp"
-#include "analysis/form/search_callbacks.hpp"
-#include "analysis/form/search_start.hpp"
-#include "analysis/form/system_component.hpp"
-#include "analysis/form/time_derivative_parameters.hpp"
+#include "analysis/form/derivatives/generated_value.hpp"
+#include "analysis/form/derivatives/joint_variable_derivatives.hpp"
+#include "analysis/form/search/kind_callbacks.hpp"
+#include "analysis/form/search/search_callbacks.hpp"
+#include "analysis/form/search/search_start.hpp"
+#include "analysis/form/results/system_component.hpp"
+#include "analysis/form/derivatives/time_derivative_parameters.hpp"
 #include "analysis/run/method_drivers.hpp"
 
 namespace kestra {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "analysis/workspace/analysis_options.hpp"
-#include "analysis/setup/distribution_parameters.hpp"
+#include "analysis/setup/variables/distribution_parameters.hpp"
 #include "analysis/run/method_drivers.hpp"
-#include "analysis/setup/nataf_correlation.hpp"
+#include "analysis/setup/variables/nataf_correlation.hpp"
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/workspace/random_numbers.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"

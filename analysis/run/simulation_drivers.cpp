@@ -10,9 +10,9 @@
 
 #include "analysis/workspace/analysis_options.hpp"
 #include "analysis/storage/continuation.hpp"
-#include "analysis/setup/cut_set_accessors.hpp"
+#include "analysis/setup/events/cut_set_accessors.hpp"
 #include "analysis/debug/debug_output.hpp"
-#include "analysis/setup/event_setup.hpp"
+#include "analysis/setup/events/event_setup.hpp"
 #include "analysis/run/method_drivers.hpp"
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/workspace/work_areas.hpp"

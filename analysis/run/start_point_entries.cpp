@@ -4,7 +4,7 @@
 #include <string>
 
 #include "analysis/workspace/analysis_options.hpp"
-#include "analysis/setup/context_flags.hpp"
+#include "analysis/setup/events/context_flags.hpp"
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/storage/result_identification.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"

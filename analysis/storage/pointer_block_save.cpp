@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analysis/workspace/analysis_options.hpp"
-#include "analysis/setup/context_flags.hpp"
+#include "analysis/setup/events/context_flags.hpp"
 #include "analysis/storage/continuation.hpp"
 #include "analysis/run/method_drivers.hpp"
 #include "analysis/workspace/pointer_block.hpp"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "analysis/workspace/analysis_options.hpp"
-#include "analysis/setup/context_flags.hpp"
+#include "analysis/setup/events/context_flags.hpp"
 #include "analysis/run/initialisation.hpp"
 #include "analysis/workspace/interrupt_poll.hpp"
 #include "analysis/workspace/pointer_block.hpp"

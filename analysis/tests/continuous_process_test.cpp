@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "analysis/setup/correlation_groups.hpp"
-#include "analysis/setup/level_order.hpp"
-#include "analysis/setup/process_levels.hpp"
+#include "analysis/setup/variables/correlation_groups.hpp"
+#include "analysis/setup/variables/level_order.hpp"
+#include "analysis/setup/methods/process_levels.hpp"
 #include "analysis/tests/hand_model.hpp"
-#include "analysis/setup/time_derivatives.hpp"
+#include "analysis/setup/methods/time_derivatives.hpp"
 #include "distributions/distribution_registry.hpp"
 #include "model/tests/model_support.hpp"
 

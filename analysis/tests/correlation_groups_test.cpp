@@ -3,7 +3,7 @@
 // and blocks, the normal-space matrix R0 with its Cholesky factor and inverse
 // (against closed forms of the Nataf correlation and LAPACK), and the
 // refusals: a matrix that is not positive definite, members on two levels.
-#include "analysis/setup/correlation_groups.hpp"
+#include "analysis/setup/variables/correlation_groups.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/setup/level_order.hpp"
-#include "analysis/setup/nataf_correlation.hpp"
+#include "analysis/setup/variables/level_order.hpp"
+#include "analysis/setup/variables/nataf_correlation.hpp"
 #include "analysis/tests/hand_model.hpp"
 #include "model/correlations.hpp"
 #include "model/tests/model_support.hpp"

@@ -2,7 +2,7 @@
 // hand: counts, positions and values of linearised members, the member flags
 // per linearisation point, the lookups by linearisation index, and the
 // messages and trace lines of every refused number.
-#include "analysis/setup/cut_set_accessors.hpp"
+#include "analysis/setup/events/cut_set_accessors.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

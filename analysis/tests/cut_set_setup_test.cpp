@@ -3,7 +3,7 @@
 // increments, importance groups, search intervals, the global event's state
 // block, the system work block, the linearisation store and its crossing-rate
 // set, each against tables worked out by hand.
-#include "analysis/setup/cut_set_setup.hpp"
+#include "analysis/setup/events/cut_set_setup.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "analysis/setup/context_flags.hpp"
-#include "analysis/setup/cut_set_accessors.hpp"
+#include "analysis/setup/events/context_flags.hpp"
+#include "analysis/setup/events/cut_set_accessors.hpp"
 #include "analysis/run/initialisation.hpp"
 #include "analysis/run/method_drivers.hpp"
-#include "analysis/setup/parameter_setup.hpp"
+#include "analysis/setup/variables/parameter_setup.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "database/constants.hpp"

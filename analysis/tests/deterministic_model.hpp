@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "analysis/workspace/analysis_options.hpp"
-#include "analysis/setup/context_flags.hpp"
+#include "analysis/setup/events/context_flags.hpp"
 #include "analysis/run/initialisation.hpp"
 #include "analysis/storage/result_identification.hpp"
 #include "analysis/tests/point_model.hpp"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "analysis/workspace/analysis_options.hpp"
-#include "analysis/setup/deterministic_point_setup.hpp"
+#include "analysis/setup/methods/deterministic_point_setup.hpp"
 #include "analysis/run/dispatcher.hpp"
 #include "analysis/run/initialisation.hpp"
 #include "analysis/workspace/pointer_block.hpp"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/workspace/analysis_options.hpp"
-#include "analysis/setup/discrete_process_setup.hpp"
+#include "analysis/setup/methods/discrete_process_setup.hpp"
 #include "analysis/run/initialisation.hpp"
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/tests/hand_model.hpp"

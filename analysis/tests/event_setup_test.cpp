@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analysis/workspace/analysis_options.hpp"
-#include "analysis/setup/event_setup.hpp"
+#include "analysis/setup/events/event_setup.hpp"
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/tests/event_model.hpp"
 #include "analysis/workspace/work_areas.hpp"

@@ -1,7 +1,7 @@
 // Edge cases of the event tables: measurement variables of equality events,
 // a compared variable missing from the working model, the transformation
 // display's refusals.
-#include "analysis/setup/event_tables.hpp"
+#include "analysis/setup/events/event_tables.hpp"
 
 #include <gtest/gtest.h>
 

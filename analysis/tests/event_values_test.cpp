@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analysis/evaluation/context_evaluation.hpp"
-#include "analysis/setup/event_setup.hpp"
+#include "analysis/setup/events/event_setup.hpp"
 #include "analysis/evaluation/event_values.hpp"
 #include "analysis/workspace/interrupt_poll.hpp"
 #include "analysis/workspace/pointer_block.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/setup/function_variables.hpp"
+#include "analysis/setup/variables/function_variables.hpp"
 #include "analysis/tests/function_model_support.hpp"
 
 namespace kestra {

@@ -1,7 +1,7 @@
 // The run's function tables and the evaluation of function variables from
 // them: models set up end to end through the model store, evaluated at chosen
 // points against closed forms with the model store's lookups removed.
-#include "analysis/setup/function_tables.hpp"
+#include "analysis/setup/variables/function_tables.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include "analysis/run/initialisation.hpp"
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
-#include "analysis/setup/variable_steps.hpp"
+#include "analysis/setup/variables/variable_steps.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "functions/function_option_reader.hpp"

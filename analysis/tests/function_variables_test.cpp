@@ -1,4 +1,4 @@
-#include "analysis/setup/function_variables.hpp"
+#include "analysis/setup/variables/function_variables.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include "analysis/evaluation/sequence_values.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
 #include "analysis/tests/working_model_checks.hpp"
-#include "analysis/setup/variable_data.hpp"
-#include "analysis/setup/variable_steps.hpp"
+#include "analysis/setup/variables/variable_data.hpp"
+#include "analysis/setup/variables/variable_steps.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "base/blank_text.hpp"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "analysis/setup/context_flags.hpp"
+#include "analysis/setup/events/context_flags.hpp"
 #include "analysis/evaluation/generated_search.hpp"
 #include "analysis/run/initialisation.hpp"
 #include "analysis/derivatives/parameter_derivatives.hpp"
@@ -17,7 +17,7 @@
 #include "results/result_lists.hpp"
 #include "database/settings_arrays.hpp"
 #include "analysis/tests/working_model_checks.hpp"
-#include "analysis/setup/variable_steps.hpp"
+#include "analysis/setup/variables/variable_steps.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "model/events.hpp"

@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "analysis/workspace/analysis_options.hpp"
-#include "analysis/setup/context_flags.hpp"
+#include "analysis/setup/events/context_flags.hpp"
 #include "analysis/workspace/pointer_block.hpp"
-#include "analysis/setup/time_derivatives.hpp"
-#include "analysis/setup/time_settings.hpp"
-#include "analysis/setup/variable_data.hpp"
+#include "analysis/setup/methods/time_derivatives.hpp"
+#include "analysis/setup/methods/time_settings.hpp"
+#include "analysis/setup/variables/variable_data.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"

@@ -4,7 +4,7 @@
 // the reference checker), the adjustment-variable word, and the parameter
 // sets with their PIPASS lists and occurrence lists. Expected tables are
 // worked out from the ordering rules in the comments.
-#include "analysis/setup/level_order.hpp"
+#include "analysis/setup/variables/level_order.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The normal-space correlation of a group: R0, its lower Cholesky factor and
 // the factor's inverse against LAPACK, a coefficient that refers to a
 // variable (factors left zero), the one-member group.
-#include "analysis/setup/nataf_correlation.hpp"
+#include "analysis/setup/variables/nataf_correlation.hpp"
 
 #include <gtest/gtest.h>
 

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "analysis/workspace/analysis_options.hpp"
-#include "analysis/setup/distribution_parameters.hpp"
+#include "analysis/setup/variables/distribution_parameters.hpp"
 #include "analysis/derivatives/finite_difference_increments.hpp"
 #include "analysis/evaluation/spaces.hpp"
 #include "analysis/tests/derivative_model_support.hpp"
 #include "analysis/tests/synthetic_model.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/setup/variable_steps.hpp"
+#include "analysis/setup/variables/variable_steps.hpp"
 #include "base/messages.hpp"
 #include "testsupport/message_capture.hpp"
 

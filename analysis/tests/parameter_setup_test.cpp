@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/setup/parameter_setup.hpp"
+#include "analysis/setup/variables/parameter_setup.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
 #include "base/blank_text.hpp"
 #include "database/records.hpp"

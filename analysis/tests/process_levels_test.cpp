@@ -2,7 +2,7 @@
 // functions that depend on them move to the inner level; a distribution that
 // would have to be on both levels is refused) and the contexts of a
 // discrete-process run.
-#include "analysis/setup/process_levels.hpp"
+#include "analysis/setup/methods/process_levels.hpp"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "analysis/workspace/analysis_options.hpp"
-#include "analysis/setup/context_flags.hpp"
+#include "analysis/setup/events/context_flags.hpp"
 #include "analysis/run/dispatcher.hpp"
 #include "analysis/run/initialisation.hpp"
 #include "analysis/run/method_drivers.hpp"

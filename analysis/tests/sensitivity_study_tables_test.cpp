@@ -1,4 +1,4 @@
-#include "analysis/setup/sensitivity_study_tables.hpp"
+#include "analysis/setup/methods/sensitivity_study_tables.hpp"
 
 #include <gtest/gtest.h>
 

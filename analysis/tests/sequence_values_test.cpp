@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "analysis/setup/context_flags.hpp"
+#include "analysis/setup/events/context_flags.hpp"
 #include "analysis/workspace/interrupt_poll.hpp"
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/evaluation/spaces.hpp"

@@ -3,7 +3,7 @@
 // model's settings store; the conversions' edge values; a continued run; the
 // seeds; the option words of the system routines; and a store that holds none
 // of the keys, where every option takes the default defined for its key.
-#include "analysis/setup/settings_to_options.hpp"
+#include "analysis/setup/methods/settings_to_options.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

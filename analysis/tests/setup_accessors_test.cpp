@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "analysis/setup/context_flags.hpp"
-#include "analysis/setup/parameter_setup.hpp"
+#include "analysis/setup/events/context_flags.hpp"
+#include "analysis/setup/variables/parameter_setup.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
-#include "analysis/setup/time_assignments.hpp"
-#include "analysis/setup/time_settings.hpp"
-#include "analysis/setup/variable_names.hpp"
-#include "analysis/setup/variable_setup.hpp"
+#include "analysis/setup/methods/time_assignments.hpp"
+#include "analysis/setup/methods/time_settings.hpp"
+#include "analysis/setup/variables/variable_names.hpp"
+#include "analysis/setup/variables/variable_setup.hpp"
 #include "database/dynamic_arrays.hpp"
 #include "database/record_access.hpp"
 #include "database/settings_arrays.hpp"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "analysis/workspace/analysis_options.hpp"
-#include "analysis/setup/context_flags.hpp"
+#include "analysis/setup/events/context_flags.hpp"
 #include "analysis/run/initialisation.hpp"
 #include "analysis/workspace/pointer_block.hpp"
-#include "analysis/setup/simulation_setup.hpp"
+#include "analysis/setup/methods/simulation_setup.hpp"
 #include "analysis/tests/event_model.hpp"
 #include "analysis/tests/hand_model.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"

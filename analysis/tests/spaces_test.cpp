@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/setup/context_flags.hpp"
+#include "analysis/setup/events/context_flags.hpp"
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/tests/synthetic_model.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"

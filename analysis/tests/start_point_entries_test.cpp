@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/setup/deterministic_point_setup.hpp"
+#include "analysis/setup/methods/deterministic_point_setup.hpp"
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/tests/deterministic_model.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"

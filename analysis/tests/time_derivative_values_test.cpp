@@ -13,8 +13,8 @@
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/tests/continuous_process_model.hpp"
 #include "analysis/tests/working_model_checks.hpp"
-#include "analysis/setup/time_derivatives.hpp"
-#include "analysis/setup/variable_data.hpp"
+#include "analysis/setup/methods/time_derivatives.hpp"
+#include "analysis/setup/variables/variable_data.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 

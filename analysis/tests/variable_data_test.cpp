@@ -1,4 +1,4 @@
-#include "analysis/setup/variable_data.hpp"
+#include "analysis/setup/variables/variable_data.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "analysis/workspace/analysis_options.hpp"
 #include "analysis/workspace/pointer_block.hpp"
-#include "analysis/setup/simulation_setup.hpp"
+#include "analysis/setup/methods/simulation_setup.hpp"
 #include "analysis/tests/synthetic_model.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
 #include "analysis/tests/working_model_checks.hpp"

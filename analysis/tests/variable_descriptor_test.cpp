@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "analysis/setup/context_flags.hpp"
-#include "analysis/setup/parameter_setup.hpp"
+#include "analysis/setup/events/context_flags.hpp"
+#include "analysis/setup/variables/parameter_setup.hpp"
 #include "analysis/workspace/pointer_block.hpp"
-#include "analysis/setup/variable_data.hpp"
+#include "analysis/setup/variables/variable_data.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/setup/variable_names.hpp"
+#include "analysis/setup/variables/variable_names.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "base/messages.hpp"
 #include "testsupport/message_capture.hpp"

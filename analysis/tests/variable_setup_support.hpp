@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "analysis/workspace/analysis_options.hpp"
-#include "analysis/setup/context_flags.hpp"
+#include "analysis/setup/events/context_flags.hpp"
 #include "analysis/workspace/pointer_block.hpp"
-#include "analysis/setup/variable_data.hpp"
+#include "analysis/setup/variables/variable_data.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "database/settings_arrays.hpp"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/setup/generated_setup.hpp"
-#include "analysis/setup/time_settings.hpp"
-#include "analysis/setup/variable_setup.hpp"
+#include "analysis/setup/variables/generated_setup.hpp"
+#include "analysis/setup/methods/time_settings.hpp"
+#include "analysis/setup/variables/variable_setup.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "distributions/distribution_registry.hpp"

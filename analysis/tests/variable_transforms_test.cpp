@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "analysis/setup/distribution_parameters.hpp"
+#include "analysis/setup/variables/distribution_parameters.hpp"
 #include "analysis/run/initialisation.hpp"
 #include "analysis/evaluation/sequence_values.hpp"
 #include "analysis/tests/variable_setup_support.hpp"
 #include "analysis/tests/working_model_checks.hpp"
-#include "analysis/setup/variable_steps.hpp"
+#include "analysis/setup/variables/variable_steps.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "distributions/distribution_attributes.hpp"

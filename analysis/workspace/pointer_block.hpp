@@ -59,7 +59,7 @@ struct STPWORDS {
 
 // The integer tables of the cut sets' linearisations (CUTLIN), taken by
 // YLCTLI when a system run is set up and filled by the system linearisation;
-// the cut-set accessors (analysis/setup/cut_set_accessors.hpp) read them.
+// the cut-set accessors (analysis/setup/events/cut_set_accessors.hpp) read them.
 struct CTLNWD {
   int PLNCOD = 0;  // IDMKMD words, indexed like PKMD: linearisation code of the component
                    // (0 not linearised, 1 at the first point, k at point k, negative: failed)

@@ -23,7 +23,7 @@
 
 #include "analysis/bench/bench_model.hpp"
 #include "analysis/form/bench/nested_model.hpp"
-#include "analysis/form/search_words.hpp"
+#include "analysis/form/search/search_words.hpp"
 #include "base/app_hooks.hpp"
 #include "base/messages.hpp"
 #include "database/settings_scalar.hpp"

@@ -15,7 +15,7 @@
 #include "analysis/bench/bench_model.hpp"
 #include "analysis/run/dispatcher.hpp"
 #include "analysis/form/install.hpp"
-#include "analysis/form/search_words.hpp"
+#include "analysis/form/search/search_words.hpp"
 #include "analysis/run/method_drivers.hpp"
 #include "analysis/system/install.hpp"
 #include "analysis/system/probability_driver.hpp"

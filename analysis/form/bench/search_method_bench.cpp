@@ -24,7 +24,7 @@
 
 #include "analysis/bench/bench_model.hpp"
 #include "analysis/form/bench/nested_model.hpp"
-#include "analysis/form/search_words.hpp"
+#include "analysis/form/search/search_words.hpp"
 #include "base/app_hooks.hpp"
 #include "database/settings_scalar.hpp"
 #include "functions/formula_evaluation.hpp"

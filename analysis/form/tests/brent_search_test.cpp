@@ -8,7 +8,7 @@
 #include <numbers>
 #include <string_view>
 
-#include "analysis/form/brent_search.hpp"
+#include "analysis/form/search/brent_search.hpp"
 
 namespace {
 namespace brenttest {

@@ -1,4 +1,4 @@
-#include "analysis/form/coordinate_jacobian_walks.hpp"
+#include "analysis/form/derivatives/coordinate_jacobian_walks.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/form/generated_transforms.hpp"
+#include "analysis/form/derivatives/generated_transforms.hpp"
 #include "analysis/form/tests/derivative_walks_model.hpp"
 #include "analysis/form/tests/generated_model_support.hpp"
 #include "analysis/derivatives/parameter_derivatives.hpp"

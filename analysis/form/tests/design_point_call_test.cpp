@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "analysis/setup/cut_set_setup.hpp"
-#include "analysis/form/design_point_results.hpp"
-#include "analysis/form/single_event_run.hpp"
+#include "analysis/setup/events/cut_set_setup.hpp"
+#include "analysis/form/results/design_point_results.hpp"
+#include "analysis/form/results/single_event_run.hpp"
 #include "analysis/form/tests/global_event_model.hpp"
-#include "analysis/setup/function_variables.hpp"
-#include "analysis/setup/variable_steps.hpp"
+#include "analysis/setup/variables/function_variables.hpp"
+#include "analysis/setup/variables/variable_steps.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "model/tests/model_support.hpp"

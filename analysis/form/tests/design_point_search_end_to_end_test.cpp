@@ -18,7 +18,7 @@
 
 #include "analysis/run/dispatcher.hpp"
 #include "analysis/form/install.hpp"
-#include "analysis/form/search_words.hpp"
+#include "analysis/form/search/search_words.hpp"
 #include "analysis/workspace/interrupt_poll.hpp"
 #include "analysis/run/method_drivers.hpp"
 #include "analysis/run/start_points.hpp"

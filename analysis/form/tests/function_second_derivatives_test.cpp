@@ -1,4 +1,4 @@
-#include "analysis/form/function_second_derivatives.hpp"
+#include "analysis/form/derivatives/function_second_derivatives.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "analysis/derivatives/finite_difference_increments.hpp"
-#include "analysis/setup/function_variables.hpp"
+#include "analysis/setup/variables/function_variables.hpp"
 #include "analysis/tests/function_model_support.hpp"
-#include "analysis/setup/variable_steps.hpp"
+#include "analysis/setup/variables/variable_steps.hpp"
 
 namespace kestra {
 namespace {

@@ -2,7 +2,7 @@
 // product of two lognormal variables set up through the model store: values
 // against the lognormal closed form, the partial transformation back to V of
 // start points, interrupts, failures and the even (dependants-only) walk.
-#include "analysis/form/generated_transforms.hpp"
+#include "analysis/form/derivatives/generated_transforms.hpp"
 
 #include <gtest/gtest.h>
 

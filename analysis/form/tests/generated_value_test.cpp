@@ -3,7 +3,7 @@
 // lognormal: z(v) = exp(mu1 + mu2 + v sqrt(s1^2 + s2^2)), dz/dv = z s. Both
 // kinds of question, the median shortcut, the state kept for the later
 // stages, and failures that must leave that state alone.
-#include "analysis/form/generated_value.hpp"
+#include "analysis/form/derivatives/generated_value.hpp"
 
 #include <gtest/gtest.h>
 

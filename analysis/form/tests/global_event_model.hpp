@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "analysis/workspace/analysis_options.hpp"
-#include "analysis/form/search_words.hpp"
+#include "analysis/form/search/search_words.hpp"
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/tests/derivative_model_support.hpp"
 #include "analysis/workspace/work_areas.hpp"

@@ -1,7 +1,7 @@
 // Hyperspherical coordinates of the target-sphere search: round trips, the
 // angle gradient against central differences, the BFGS update, the Cholesky
 // direction solve and the step cut back at the bounds.
-#include "analysis/form/hyperspherical.hpp"
+#include "analysis/form/search/hyperspherical.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // by the gradient option, the value along a line, and an interrupt passed on
 // as such. The model is R - S of two normals (global_event_model.hpp), whose
 // limit state and gradient are known in closed form.
-#include "analysis/form/limit_state_constraints.hpp"
+#include "analysis/form/search/limit_state_constraints.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "analysis/evaluation/context_evaluation.hpp"
 #include "analysis/derivatives/finite_difference_increments.hpp"
-#include "analysis/form/search_space_points.hpp"
+#include "analysis/form/search/search_space_points.hpp"
 #include "analysis/form/tests/global_event_model.hpp"
 #include "analysis/workspace/interrupt_poll.hpp"
 

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "analysis/workspace/analysis_options.hpp"
-#include "analysis/form/kind_callbacks.hpp"
+#include "analysis/form/search/kind_callbacks.hpp"
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/setup/working_model.hpp"
-#include "analysis/setup/settings_to_options.hpp"
+#include "analysis/setup/methods/settings_to_options.hpp"
 #include "analysis/workspace/system_words.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "results/results.hpp"

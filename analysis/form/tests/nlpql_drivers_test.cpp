@@ -3,7 +3,7 @@
 // request protocol, the best iterate after a failed run, the step and print
 // options, failure statuses, searches nested inside another kind's evaluation
 // and a heap that runs out.
-#include "analysis/form/nlpql_drivers.hpp"
+#include "analysis/form/methods/nlpql_drivers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 #include "analysis/workspace/analysis_options.hpp"
 #include "analysis/form/tests/method_problems.hpp"
-#include "analysis/setup/settings_to_options.hpp"
+#include "analysis/setup/methods/settings_to_options.hpp"
 #include "base/memory_blocks.hpp"
 
 namespace kestra {

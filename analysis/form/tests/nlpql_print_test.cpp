@@ -1,7 +1,7 @@
 // The NLPQL progress print: iteration lines, the header once per search, the
 // summary and the silent levels, with layouts worked out by hand from the
 // column rules.
-#include "analysis/form/nlpql_print.hpp"
+#include "analysis/form/methods/nlpql_print.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 
 #include "analysis/workspace/analysis_options.hpp"
 #include "analysis/form/install.hpp"
-#include "analysis/form/search_box.hpp"
-#include "analysis/form/search_words.hpp"
+#include "analysis/form/search/search_box.hpp"
+#include "analysis/form/search/search_words.hpp"
 #include "analysis/form/tests/global_event_model.hpp"
 #include "analysis/run/method_drivers.hpp"
 

@@ -1,4 +1,4 @@
-#include "analysis/form/parameter_derivative_walks.hpp"
+#include "analysis/form/derivatives/parameter_derivative_walks.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "analysis/workspace/analysis_options.hpp"
-#include "analysis/setup/distribution_parameters.hpp"
+#include "analysis/setup/variables/distribution_parameters.hpp"
 #include "analysis/derivatives/parameter_derivatives.hpp"
-#include "analysis/form/generated_transforms.hpp"
+#include "analysis/form/derivatives/generated_transforms.hpp"
 #include "analysis/form/tests/derivative_walks_model.hpp"
 #include "analysis/form/tests/generated_model_support.hpp"
-#include "analysis/setup/parameter_setup.hpp"
+#include "analysis/setup/variables/parameter_setup.hpp"
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"

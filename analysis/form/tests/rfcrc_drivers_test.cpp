@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/form/rfcrc_search.hpp"
-#include "analysis/form/search_words.hpp"
+#include "analysis/form/methods/rfcrc_search.hpp"
+#include "analysis/form/search/search_words.hpp"
 #include "analysis/form/tests/generated_model_support.hpp"
 #include "analysis/form/tests/global_event_model.hpp"
 

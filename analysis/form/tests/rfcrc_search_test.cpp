@@ -1,6 +1,6 @@
 // The RFCRC iteration on limit states whose design points are known in closed
 // form, with its counters, its guards and its printed lines.
-#include "analysis/form/rfcrc_search.hpp"
+#include "analysis/form/methods/rfcrc_search.hpp"
 
 #include <gtest/gtest.h>
 

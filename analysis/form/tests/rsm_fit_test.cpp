@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/form/response_surface.hpp"
+#include "analysis/form/methods/response_surface.hpp"
 #include "base/memory_blocks.hpp"
 
 namespace {

@@ -9,13 +9,13 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/form/kind_callbacks.hpp"
-#include "analysis/form/response_surface.hpp"
-#include "analysis/form/response_surface_experiments.hpp"
-#include "analysis/form/response_surface_search.hpp"
-#include "analysis/form/search_callbacks.hpp"
-#include "analysis/form/search_words.hpp"
-#include "analysis/form/sqp_drivers.hpp"
+#include "analysis/form/search/kind_callbacks.hpp"
+#include "analysis/form/methods/response_surface.hpp"
+#include "analysis/form/methods/response_surface_experiments.hpp"
+#include "analysis/form/methods/response_surface_search.hpp"
+#include "analysis/form/search/search_callbacks.hpp"
+#include "analysis/form/search/search_words.hpp"
+#include "analysis/form/methods/sqp_drivers.hpp"
 #include "analysis/form/tests/global_event_model.hpp"
 #include "base/memory_blocks.hpp"
 

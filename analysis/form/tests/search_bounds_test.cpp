@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "analysis/workspace/analysis_options.hpp"
-#include "analysis/setup/context_flags.hpp"
-#include "analysis/form/search_bounds.hpp"
-#include "analysis/form/search_box.hpp"
+#include "analysis/setup/events/context_flags.hpp"
+#include "analysis/form/search/search_bounds.hpp"
+#include "analysis/form/search/search_box.hpp"
 #include "analysis/form/tests/global_event_model.hpp"
 #include "analysis/tests/derivative_model_support.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"

@@ -3,7 +3,7 @@
 // the scale and sign fixed by the first value, the scaled constraint, the
 // forward differences of a gradient-only request, the response surface
 // served as published, and failures that leave the optimiser's values alone.
-#include "analysis/form/search_callbacks.hpp"
+#include "analysis/form/search/search_callbacks.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "analysis/derivatives/finite_difference_increments.hpp"
-#include "analysis/form/response_surface.hpp"
+#include "analysis/form/methods/response_surface.hpp"
 #include "analysis/form/tests/global_event_model.hpp"
 #include "analysis/workspace/interrupt_poll.hpp"
 

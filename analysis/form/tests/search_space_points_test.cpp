@@ -2,7 +2,7 @@
 // its closed form (R - S of two normals, global_event_model.hpp), with the
 // threshold and the reversed relation, and the gradient print laid out by
 // hand from its column rules.
-#include "analysis/form/search_space_points.hpp"
+#include "analysis/form/search/search_space_points.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/form/limit_state_constraints.hpp"
+#include "analysis/form/search/limit_state_constraints.hpp"
 #include "analysis/form/tests/global_event_model.hpp"
 
 namespace kestra {

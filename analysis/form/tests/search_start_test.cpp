@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/workspace/error_tracer.hpp"
-#include "analysis/form/search_start.hpp"
+#include "analysis/form/search/search_start.hpp"
 #include "analysis/form/tests/global_event_model.hpp"
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/workspace/work_areas.hpp"

@@ -1,4 +1,4 @@
-#include "analysis/form/second_parameter_derivatives.hpp"
+#include "analysis/form/derivatives/second_parameter_derivatives.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/workspace/analysis_options.hpp"
-#include "analysis/setup/distribution_parameters.hpp"
+#include "analysis/setup/variables/distribution_parameters.hpp"
 #include "analysis/tests/derivative_model_support.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"

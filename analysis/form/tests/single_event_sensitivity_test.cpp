@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "analysis/form/single_event_sensitivity.hpp"
+#include "analysis/form/results/single_event_sensitivity.hpp"
 
 namespace kestra {
 namespace {

@@ -2,8 +2,8 @@
 // design point: closed forms, and SciPy's SLSQP for the nonlinear ones
 // (method_reference.py); restarts, failure statuses and messages, work-space
 // discipline and the fixed settings of the response-surface runs.
-#include "analysis/form/sqp_drivers.hpp"
-#include "analysis/form/system_component.hpp"
+#include "analysis/form/methods/sqp_drivers.hpp"
+#include "analysis/form/results/system_component.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "analysis/workspace/analysis_options.hpp"
-#include "analysis/form/search_callbacks.hpp"
+#include "analysis/form/search/search_callbacks.hpp"
 #include "analysis/form/tests/method_problems.hpp"
-#include "analysis/setup/settings_to_options.hpp"
+#include "analysis/setup/methods/settings_to_options.hpp"
 #include "analysis/workspace/system_words.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "results/results.hpp"

@@ -5,7 +5,7 @@
 // closed form. The linearised mode runs on a linearisation table laid out by
 // hand; its shifted first coordinate is checked against the normal CDF by
 // erfc, independently of the log-probability routines.
-#include "analysis/form/system_component.hpp"
+#include "analysis/form/results/system_component.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "analysis/workspace/analysis_options.hpp"
-#include "analysis/setup/cut_set_accessors.hpp"
+#include "analysis/setup/events/cut_set_accessors.hpp"
 #include "analysis/form/install.hpp"
-#include "analysis/form/kind_callbacks.hpp"
-#include "analysis/form/response_surface.hpp"
+#include "analysis/form/search/kind_callbacks.hpp"
+#include "analysis/form/methods/response_surface.hpp"
 #include "analysis/workspace/interrupt_poll.hpp"
 #include "analysis/run/method_drivers.hpp"
 #include "analysis/workspace/pointer_block.hpp"
-#include "analysis/setup/settings_to_options.hpp"
+#include "analysis/setup/methods/settings_to_options.hpp"
 #include "analysis/workspace/linearisation_table.hpp"
 #include "analysis/workspace/system_words.hpp"
 #include "analysis/tests/event_model.hpp"

@@ -2,7 +2,7 @@
 // sphere: a linear function (extreme at R w/|w|), the product of two
 // lognormal variables in V (ln f linear, so its fractiles are those of a
 // lognormal), and the start and failure rules of the search.
-#include "analysis/form/target_sphere.hpp"
+#include "analysis/form/search/target_sphere.hpp"
 
 #include <gtest/gtest.h>
 

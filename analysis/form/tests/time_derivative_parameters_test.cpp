@@ -1,4 +1,4 @@
-#include "analysis/form/time_derivative_parameters.hpp"
+#include "analysis/form/derivatives/time_derivative_parameters.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "analysis/derivatives/parameter_derivatives.hpp"
 #include "analysis/tests/continuous_process_model.hpp"
 #include "analysis/tests/working_model_checks.hpp"
-#include "analysis/setup/time_derivatives.hpp"
+#include "analysis/setup/methods/time_derivatives.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 

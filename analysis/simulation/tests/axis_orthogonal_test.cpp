@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "analysis/workspace/analysis_options.hpp"
-#include "analysis/setup/cut_set_accessors.hpp"
+#include "analysis/setup/events/cut_set_accessors.hpp"
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/workspace/random_numbers.hpp"
-#include "analysis/simulation/axis_orthogonal.hpp"
-#include "analysis/simulation/line_intervals.hpp"
+#include "analysis/simulation/sampling/axis_orthogonal.hpp"
+#include "analysis/simulation/sampling/line_intervals.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
 #include "analysis/evaluation/normal_log_probability.hpp"
 #include "analysis/setup/working_model.hpp"

@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "analysis/workspace/pointer_block.hpp"
-#include "analysis/simulation/crossing_rate_sensitivity.hpp"
+#include "analysis/simulation/processes/crossing_rate_sensitivity.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
-#include "analysis/system/cut_set_store.hpp"
+#include "analysis/system/first_order/cut_set_store.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "database/settings_arrays.hpp"

@@ -3,7 +3,7 @@
 // each scheme forms and of what combinations of an orthonormal basis, the
 // weights of the averages, the random numbers each scheme draws, and a scheme
 // that forms no direction refused without drawing.
-#include "analysis/simulation/directional_directions.hpp"
+#include "analysis/simulation/directional/directional_directions.hpp"
 
 #include <gtest/gtest.h>
 

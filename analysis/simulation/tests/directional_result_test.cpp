@@ -4,7 +4,7 @@
 // (Boost's normal quantile as the reference), the derivative of a ratio of
 // two probabilities, running means, variances and covariances against
 // two-pass sums, and the stored result table in its edge cases.
-#include "analysis/simulation/directional_result.hpp"
+#include "analysis/simulation/directional/directional_result.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "analysis/storage/result_identification.hpp"
-#include "analysis/simulation/directional_simulation.hpp"
+#include "analysis/simulation/directional/directional_simulation.hpp"
 #include "analysis/tests/result_tables_support.hpp"
 
 namespace kestra {

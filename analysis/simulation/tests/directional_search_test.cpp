@@ -4,7 +4,7 @@
 // chi-squared distribution, a pair of crossings inside one step (both
 // counted), the origin on the limit state, Brent's refinement, the search
 // radius after a large term, and failed evaluations passed on.
-#include "analysis/simulation/directional_search.hpp"
+#include "analysis/simulation/directional/directional_search.hpp"
 
 #include <gtest/gtest.h>
 

@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "analysis/workspace/analysis_options.hpp"
-#include "analysis/setup/event_setup.hpp"
+#include "analysis/setup/events/event_setup.hpp"
 #include "analysis/workspace/interrupt_poll.hpp"
 #include "analysis/workspace/pointer_block.hpp"
-#include "analysis/simulation/directional_sensitivity.hpp"
-#include "analysis/system/cut_set_linearisation_run.hpp"
+#include "analysis/simulation/directional/directional_sensitivity.hpp"
+#include "analysis/system/first_order/cut_set_linearisation_run.hpp"
 #include "analysis/tests/derivative_model_support.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"

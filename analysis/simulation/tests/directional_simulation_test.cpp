@@ -7,7 +7,7 @@
 // the stopping rules, the search radius and scaling at the start; a scheme
 // that cannot form a direction refused; the printed standard deviation
 // checked over many seeds.
-#include "analysis/simulation/directional_simulation.hpp"
+#include "analysis/simulation/directional/directional_simulation.hpp"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 
 #include "analysis/storage/result_identification.hpp"
 #include "analysis/workspace/random_numbers.hpp"
-#include "analysis/simulation/distribution_moments.hpp"
-#include "analysis/simulation/distribution_simulation.hpp"
+#include "analysis/simulation/sampling/distribution_moments.hpp"
+#include "analysis/simulation/sampling/distribution_simulation.hpp"
 #include "analysis/simulation/tests/distribution_moments_fixture.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "analysis/workspace/analysis_options.hpp"
-#include "analysis/simulation/line_intervals.hpp"
+#include "analysis/simulation/sampling/line_intervals.hpp"
 #include "base/messages.hpp"
 #include "testsupport/message_capture.hpp"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "analysis/run/method_drivers.hpp"
-#include "analysis/simulation/mean_value_form.hpp"
+#include "analysis/simulation/sampling/mean_value_form.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "database/settings_scalar.hpp"

@@ -12,7 +12,7 @@
 
 #include "analysis/run/method_drivers.hpp"
 #include "analysis/workspace/random_numbers.hpp"
-#include "analysis/simulation/monte_carlo_probability.hpp"
+#include "analysis/simulation/sampling/monte_carlo_probability.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "database/settings_scalar.hpp"

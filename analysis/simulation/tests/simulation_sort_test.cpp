@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "analysis/simulation/simulation_sort.hpp"
+#include "analysis/simulation/sampling/simulation_sort.hpp"
 
 namespace kestra {
 namespace {

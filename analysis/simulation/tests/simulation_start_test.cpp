@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/simulation/simulation_start.hpp"
+#include "analysis/simulation/sampling/simulation_start.hpp"
 #include "base/messages.hpp"
 #include "testsupport/message_capture.hpp"
 

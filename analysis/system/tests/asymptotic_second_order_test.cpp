@@ -1,4 +1,4 @@
-#include "analysis/system/asymptotic_second_order.hpp"
+#include "analysis/system/second_order/asymptotic_second_order.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/workspace/numeric_limits.hpp"
-#include "analysis/setup/settings_to_options.hpp"
+#include "analysis/setup/methods/settings_to_options.hpp"
 #include "analysis/system/tests/second_order_fixtures.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "base/messages.hpp"

@@ -9,7 +9,7 @@
 
 #include "analysis/workspace/analysis_options.hpp"
 #include "analysis/workspace/pointer_block.hpp"
-#include "analysis/system/constraint_derivatives.hpp"
+#include "analysis/system/sensitivity/constraint_derivatives.hpp"
 #include "analysis/tests/derivative_model_support.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "analysis/workspace/analysis_options.hpp"
-#include "analysis/setup/event_setup.hpp"
+#include "analysis/setup/events/event_setup.hpp"
 #include "analysis/workspace/pointer_block.hpp"
-#include "analysis/system/constraint_derivatives.hpp"
+#include "analysis/system/sensitivity/constraint_derivatives.hpp"
 #include "analysis/tests/derivative_model_support.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"

@@ -5,7 +5,7 @@
 // distribution by Plackett's integral PHI2(a, b; rho) = PHI(a) PHI(b) +
 // int_0^rho phi2(a, b; r) dr, so that d PHI2/d rho = phi2 (Plackett's
 // identity) is checked too.
-#include "analysis/system/constraint_weights.hpp"
+#include "analysis/system/sensitivity/constraint_weights.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "analysis/workspace/numeric_limits.hpp"
-#include "analysis/system/multinormal.hpp"
+#include "analysis/system/first_order/multinormal.hpp"
 #include "analysis/system/tests/bivariate_normal_reference.hpp"
 #include "analysis/system/tests/conditioned_pass_stand_in.hpp"
 #include "analysis/workspace/work_areas.hpp"

@@ -9,7 +9,7 @@
 #include "analysis/derivatives/cut_set_linearisation.hpp"
 #include "analysis/workspace/error_tracer.hpp"
 #include "analysis/workspace/pointer_block.hpp"
-#include "analysis/system/cut_set_sensitivity.hpp"
+#include "analysis/system/sensitivity/cut_set_sensitivity.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "base/messages.hpp"
 

@@ -8,9 +8,9 @@
 #include "analysis/workspace/analysis_options.hpp"
 #include "analysis/workspace/numeric_limits.hpp"
 #include "analysis/workspace/pointer_block.hpp"
-#include "analysis/system/cut_set_linearisation_run.hpp"
-#include "analysis/system/cut_set_store.hpp"
-#include "analysis/system/intersection_linearisation.hpp"
+#include "analysis/system/first_order/cut_set_linearisation_run.hpp"
+#include "analysis/system/first_order/cut_set_store.hpp"
+#include "analysis/system/first_order/intersection_linearisation.hpp"
 
 namespace kestra {
 namespace {

@@ -4,7 +4,7 @@
 // of two half-spaces d ln PHI2/d u_k = sum_i d ln PHI2/d beta_i · alpha_ik
 // (bivariate normal by Plackett's integral), by the weights route and by
 // the log-probability route, one-sided and central.
-#include "analysis/system/cut_set_parameter_sensitivity.hpp"
+#include "analysis/system/sensitivity/cut_set_parameter_sensitivity.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@
 
 #include "analysis/workspace/analysis_options.hpp"
 #include "analysis/workspace/numeric_limits.hpp"
-#include "analysis/system/multinormal.hpp"
+#include "analysis/system/first_order/multinormal.hpp"
 #include "analysis/system/tests/bivariate_normal_reference.hpp"
 #include "analysis/system/tests/conditioned_pass_stand_in.hpp"
-#include "analysis/system/constraint_weights.hpp"
+#include "analysis/system/sensitivity/constraint_weights.hpp"
 #include "analysis/workspace/work_areas.hpp"
 
 namespace {

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "analysis/setup/cut_set_accessors.hpp"
+#include "analysis/setup/events/cut_set_accessors.hpp"
 #include "analysis/workspace/error_tracer.hpp"
 #include "analysis/workspace/pointer_block.hpp"
-#include "analysis/system/cut_set_sensitivity.hpp"
-#include "analysis/system/cut_set_store.hpp"
+#include "analysis/system/sensitivity/cut_set_sensitivity.hpp"
+#include "analysis/system/first_order/cut_set_store.hpp"
 #include "analysis/system/tests/system_run_support.hpp"
 
 namespace kestra {

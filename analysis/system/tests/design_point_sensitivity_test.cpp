@@ -3,7 +3,7 @@
 // turned about the origin, a parabolic cylinder shifted across its axis, a
 // component entering a second point through its earlier changes, and a
 // singular system.
-#include "analysis/system/design_point_sensitivity.hpp"
+#include "analysis/system/sensitivity/design_point_sensitivity.hpp"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "analysis/setup/context_flags.hpp"
+#include "analysis/setup/events/context_flags.hpp"
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/system/tests/system_run_support.hpp"
 #include "analysis/setup/working_model.hpp"

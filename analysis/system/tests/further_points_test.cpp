@@ -12,8 +12,8 @@
 #include <functional>
 #include <span>
 
-#include "analysis/setup/cut_set_accessors.hpp"
-#include "analysis/system/cut_set_linearisation_run.hpp"
+#include "analysis/setup/events/cut_set_accessors.hpp"
+#include "analysis/system/first_order/cut_set_linearisation_run.hpp"
 #include "analysis/system/tests/bivariate_normal_reference.hpp"
 #include "analysis/system/tests/system_run_support.hpp"
 

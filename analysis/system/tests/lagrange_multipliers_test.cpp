@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/workspace/numeric_limits.hpp"
-#include "analysis/system/cut_set_sensitivity.hpp"
+#include "analysis/system/sensitivity/cut_set_sensitivity.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "base/messages.hpp"
 #include "testsupport/message_capture.hpp"

@@ -1,4 +1,4 @@
-#include "analysis/system/limit_state_curvatures.hpp"
+#include "analysis/system/second_order/limit_state_curvatures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 
 #include "analysis/workspace/analysis_options.hpp"
 #include "analysis/workspace/numeric_limits.hpp"
-#include "analysis/setup/settings_to_options.hpp"
-#include "analysis/system/asymptotic_second_order.hpp"
+#include "analysis/setup/methods/settings_to_options.hpp"
+#include "analysis/system/second_order/asymptotic_second_order.hpp"
 #include "analysis/derivatives/orthonormal_basis.hpp"
 #include "analysis/system/tests/second_order_fixtures.hpp"
 #include "analysis/workspace/work_areas.hpp"

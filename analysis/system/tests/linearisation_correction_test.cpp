@@ -5,7 +5,7 @@
 // rows in three coordinates and the asymptotic correction of method 2
 // (fixtures of gen_second_order_correction.py), and the refusals and edge
 // cases of the two variants.
-#include "analysis/system/linearisation_correction.hpp"
+#include "analysis/system/first_order/linearisation_correction.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "analysis/workspace/numeric_limits.hpp"
-#include "analysis/setup/settings_to_options.hpp"
+#include "analysis/setup/methods/settings_to_options.hpp"
 #include "analysis/workspace/linearisation_table.hpp"
-#include "analysis/system/second_order_approximation.hpp"
+#include "analysis/system/second_order/second_order_approximation.hpp"
 #include "analysis/system/tests/second_order_correction_fixtures.hpp"
 #include "analysis/system/tests/second_order_stand_ins.hpp"
 #include "analysis/workspace/work_areas.hpp"

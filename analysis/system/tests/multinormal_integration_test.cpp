@@ -3,7 +3,7 @@
 // (correlations near +-1 and 0, probabilities near 1 and far below the
 // doubles' range), four to six events to 1e-5, directly and through YNORE,
 // and the covariance forms and degenerate events of its input.
-#include "analysis/system/multinormal_integration.hpp"
+#include "analysis/system/first_order/multinormal_integration.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 #include "analysis/workspace/analysis_options.hpp"
 #include "analysis/workspace/numeric_limits.hpp"
-#include "analysis/system/multinormal.hpp"
+#include "analysis/system/first_order/multinormal.hpp"
 #include "analysis/evaluation/normal_log_probability.hpp"
 #include "analysis/workspace/work_areas.hpp"
 

@@ -13,9 +13,9 @@
 #include <functional>
 #include <vector>
 
-#include "analysis/setup/settings_to_options.hpp"
-#include "analysis/system/cut_set_linearisation_run.hpp"
-#include "analysis/system/multinormal.hpp"
+#include "analysis/setup/methods/settings_to_options.hpp"
+#include "analysis/system/first_order/cut_set_linearisation_run.hpp"
+#include "analysis/system/first_order/multinormal.hpp"
 #include "analysis/system/tests/bivariate_normal_reference.hpp"
 #include "analysis/system/tests/multinormal_fixtures.hpp"
 #include "analysis/system/tests/system_run_support.hpp"

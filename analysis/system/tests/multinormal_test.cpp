@@ -2,7 +2,7 @@
 // against SciPy's multivariate normal distribution function and Owen's T
 // (fixtures of gen_multinormal.py), closed forms of the conditioning steps,
 // and bounds worked by hand.
-#include "analysis/system/multinormal.hpp"
+#include "analysis/system/first_order/multinormal.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 
 #include "analysis/workspace/analysis_options.hpp"
 #include "analysis/workspace/numeric_limits.hpp"
-#include "analysis/setup/settings_to_options.hpp"
+#include "analysis/setup/methods/settings_to_options.hpp"
 #include "analysis/workspace/linearisation_table.hpp"
 #include "analysis/evaluation/normal_log_probability.hpp"
-#include "analysis/system/union_bounds.hpp"
+#include "analysis/system/first_order/union_bounds.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "base/messages.hpp"
 #include "conditioned_pass_stand_in.hpp"

@@ -10,7 +10,7 @@
 #include "analysis/workspace/numeric_limits.hpp"
 #include "analysis/storage/result_identification.hpp"
 #include "analysis/system/probability_driver.hpp"
-#include "analysis/form/single_event_sensitivity.hpp"
+#include "analysis/form/results/single_event_sensitivity.hpp"
 #include "analysis/tests/derivative_model_support.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"

@@ -1,4 +1,4 @@
-#include "analysis/system/quadratic_form_probability.hpp"
+#include "analysis/system/second_order/quadratic_form_probability.hpp"
 
 #include <gtest/gtest.h>
 

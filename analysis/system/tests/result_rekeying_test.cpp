@@ -13,8 +13,8 @@
 
 #include "analysis/workspace/analysis_options.hpp"
 #include "analysis/storage/result_identification.hpp"
-#include "analysis/system/intersection_linearisation.hpp"
-#include "analysis/setup/cut_set_accessors.hpp"
+#include "analysis/system/first_order/intersection_linearisation.hpp"
+#include "analysis/setup/events/cut_set_accessors.hpp"
 #include "analysis/system/tests/system_run_support.hpp"
 #include "results/result_lookup.hpp"
 #include "model/variables.hpp"

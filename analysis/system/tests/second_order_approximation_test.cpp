@@ -9,7 +9,7 @@
 // analytic, multipliers by normal equations, eigenvalues by Jacobi
 // rotations, the asymptotic product in closed form and the parabolic
 // probability by Simpson's rule on its one-dimensional integral.
-#include "analysis/system/second_order_approximation.hpp"
+#include "analysis/system/second_order/second_order_approximation.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "analysis/workspace/numeric_limits.hpp"
-#include "analysis/setup/settings_to_options.hpp"
+#include "analysis/setup/methods/settings_to_options.hpp"
 #include "analysis/system/tests/second_order_correction_fixtures.hpp"
 #include "analysis/system/tests/second_order_stand_ins.hpp"
 #include "analysis/workspace/work_areas.hpp"

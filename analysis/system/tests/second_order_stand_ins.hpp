@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "analysis/setup/settings_to_options.hpp"
+#include "analysis/setup/methods/settings_to_options.hpp"
 
 namespace second_order_stand_ins {
 

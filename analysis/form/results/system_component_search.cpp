@@ -1,0 +1,240 @@
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/setup/events/cut_set_accessors.hpp"
+#include "analysis/debug/debug_output.hpp"
+#include "analysis/form/search/search_arithmetic.hpp"
+#include "analysis/form/search/search_box.hpp"
+#include "analysis/form/results/system_component.hpp"
+#include "analysis/workspace/interrupt_poll.hpp"
+#include "analysis/derivatives/parameter_derivatives.hpp"
+#include "analysis/evaluation/sequence_values.hpp"
+#include "analysis/setup/methods/settings_to_options.hpp"
+#include "analysis/run/start_point_entries.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
+#include "numerics/machine_constants.hpp"
+
+namespace kestra {
+
+namespace {
+
+// The component tables of one search, given back to what they were when the
+// search ends however it ends.
+class PublishedTables {
+ public:
+  PublishedTables() : saved_(Sycmpt()) {}
+  ~PublishedTables() { Sycmpt() = saved_; }
+  PublishedTables(const PublishedTables&) = delete;
+  PublishedTables& operator=(const PublishedTables&) = delete;
+
+ private:
+  SYCMPT saved_;
+};
+
+std::string field(int value, int width) {
+  std::string s = std::to_string(value);
+  return s.size() >= formIx(width) ? s : std::string(formIx(width) - s.size(), ' ') + s;
+}
+
+}  // namespace
+
+void YCMPLN(int n, int k, std::span<const double> u, double& g, std::span<double> newton,
+            std::span<double> nearest, std::span<double> gradient, double& gg, int& status) {
+  status = 0;
+  int s = 0;
+  YCMPVG(k, n, u, g, gradient, s);
+  if (s != 0) {
+    status = s - 6700;
+    return;
+  }
+  gg = 0.0;
+  double gu = 0.0;
+  for (int i = 0; i < n; ++i) {
+    gg += gradient[formIx(i)] * gradient[formIx(i)];
+    gu += gradient[formIx(i)] * u[formIx(i)];
+  }
+  if (gg <= 0.0) {
+    status = 2302;
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    newton[formIx(i)] = u[formIx(i)] - g * gradient[formIx(i)] / gg;
+    nearest[formIx(i)] = gradient[formIx(i)] * (gu - g) / gg;
+  }
+}
+
+void YSTNOR(int n, int k, std::span<double> u, std::span<double> gradient, std::span<double> newton,
+            std::span<double> nearest) {
+  double g = 0.0, gg = 0.0;
+  int status = 0;
+  YCMPLN(n, k, u, g, newton, nearest, gradient, gg, status);
+  // Without a linearisation there is no nearest point: the start stays.
+  if (status == 0) std::copy_n(nearest.begin(), n, u.begin());
+  if (GTCXDB(2) >= 3) {
+    std::string line = "     OUTPUT FROM *YSTNOR* FOR LIMIT-STATE NO." + field(k, 4);
+    DBGLIN(line);
+    DBGVEC(0, "     THE VECTOR USTART(1,...,NU) WITH NU=" + field(n, 4) + " IS:", n, u, 1, 72);
+  }
+}
+
+void ZSTRCT(int ncomp, std::span<const int> events, int n, std::span<double> u, int& status) {
+  status = 0;
+  ScopedAreaMarks marks("ZSTRCT END");
+  const int nz = GTCXNZ(2, 0);
+  int pz = 0, ps = 0, pf = 0;
+  if (!RVEC(nz, pz, "ZSTRCT 1") || !RVEC(n, ps, "ZSTRCT 2") || !IVEC(nz, pf, "ZSTRCT 3")) {
+    status = 2;
+    return;
+  }
+  std::span<double> zvec = RWS(GTCXZO(2, 0), nz);
+  std::span<double> saved = RWS(pz, nz);
+  std::span<double> start = RWS(ps, n);
+  std::span<int> flags = IWS(pf, nz);
+  std::fill_n(u.begin(), n, 0.0);
+  int count = 0;
+  for (int j = 0; j < ncomp; ++j) {
+    const int event = events[formIx(j)];
+    if (event == 0) continue;
+    int variable = 0, coordinate = 0;
+    GTSEVC(event, variable, coordinate);
+    std::ranges::copy(zvec, saved.begin());
+    std::ranges::fill(start, 0.0);
+    int st = 0;
+    ZSTRCM(2, event, zvec, flags, st);
+    ++count;
+    if (st == 0) VAVZSQ(21, IWS(GTVPDL(variable), GTVNPD(variable) + 1), flags, start, zvec, st);
+    std::ranges::copy(saved, zvec.begin());
+    if (st != 0) {
+      status = st == 11 ? 11 : (st == 2 ? 2 : 1);
+      return;
+    }
+    for (int i = 0; i < n; ++i) u[formIx(i)] += start[formIx(i)];
+  }
+  if (count > 0)
+    for (int i = 0; i < n; ++i) u[formIx(i)] /= count;
+}
+
+void YSTRTP(int keep, int ncomp, std::span<const int> events, int largin, int k, int p, int n,
+            std::span<double> u, int& status) {
+  status = 0;
+  int option = GTIOPT("FSSTRT");
+  if (option == 2 || option == 3) {
+    // The point of the previous solution of the same cut set, when it was
+    // linearised by the same intersection method and point P belonged to
+    // this component slot.
+    const int cut = GTCUTN();
+    const bool stored = cut > 0 && GTKEAC(cut) > 0 && GTCTTP(cut) == largin;
+    const bool firstOfSmall = largin == 0 && k == 1;
+    if (stored && (firstOfSmall || (p > 0 && GTFLCN(cut, p) == k))) {
+      const int member = firstOfSmall ? CATOCN(cut, 1) : GTFLCN(cut, p);
+      const int at = member > 0 ? GPCNUL(cut, member) : 0;
+      if (at > 0) {
+        std::ranges::copy(RWS(at, n), u.begin());
+        return;
+      }
+    }
+    option = option == 3 ? 1 : 0;
+  }
+  if (option == 1 && k == 1) {
+    ZSTRCT(ncomp, events, n, u, status);
+    return;
+  }
+  if (keep == 0) std::fill_n(u.begin(), n, 0.0);
+}
+
+void YBETCU(int n, int ncomp, std::span<const int> events, std::span<const int> roles,
+            std::span<const int> kinds, std::span<const int> aux, int p, int k, int keep,
+            std::span<const double> scales, double& beta, std::span<double> u, std::span<int> actflags,
+            std::span<double> values, std::span<double> gradients, std::span<double> multipliers, int& status) {
+  ScopedAreaMarks marks("YBETCU END");
+  beta = 0.95 * std::log(SVMACHD(1));
+  status = 0;
+  int me = 0;
+  for (int j = 0; j < ncomp; ++j) me += roles[formIx(j)] == 2 ? 1 : 0;
+  int pu0 = 0;
+  if (!RVEC(n, pu0, "YBETCU 1")) {
+    status = 1;
+    return;
+  }
+  std::span<double> u0 = RWS(pu0, n);
+  const int largin = Yoptns().largeIntersection;
+  if (Yoptns().componentSource == 1) {
+    std::copy_n(u.begin(), n, u0.begin());
+    YSTRTP(keep, ncomp, events, largin, k, p, n, u0, status);
+    if (status > 0) return;
+  } else {
+    int row = 2;
+    if (largin == 0) {
+      row = 0;
+      for (int j = 0; j < ncomp && row == 0; ++j)
+        if (roles[formIx(j)] == 1) row = events[formIx(j)];
+    }
+    std::ranges::fill(u0, 0.0);
+    ScopedAreaMarks scratch("YBETCU 3");
+    int ps = 0;
+    if (!RVEC(3 * n, ps, "YBETCU 2")) {
+      status = 1;
+      return;
+    }
+    // A table without a row to linearise keeps the origin.
+    if (row > 0) YSTNOR(n, row, u0, RWS(ps, n), RWS(ps + n, n), RWS(ps + 2 * n, n));
+    if (XSINTR()) {
+      status = 11;
+      return;
+    }
+    if (largin == 0 && n >= 3)
+      for (int i = 2; i < n; ++i) u0[formIx(i)] = u0[1] / 2.0;
+  }
+  int plo = 0, pup = 0;
+  if (!RVEC(n, plo, "YBETCU 4") || !RVEC(n, pup, "YBETCU 5")) {
+    status = 1;
+    return;
+  }
+  int sb = 0;
+  SYOPBN(ncomp, events, kinds, n, u0, RWS(plo, n), RWS(pup, n), sb);
+  if (sb == 2) {
+    status = 2;
+    return;
+  }
+  PublishedTables published;
+  SYCMPT& t = Sycmpt();
+  t = SYCMPT{};
+  for (int j = 0; j < ncomp; ++j)
+    if (roles[formIx(j)] == 2) t.order.push_back(j + 1);
+  for (int j = 0; j < ncomp; ++j)
+    if (roles[formIx(j)] != 2) t.order.push_back(j + 1);
+  t.events.assign(events.begin(), events.begin() + ncomp);
+  t.roles.assign(roles.begin(), roles.begin() + ncomp);
+  t.kinds.assign(kinds.begin(), kinds.begin() + ncomp);
+  t.aux.assign(aux.begin(), aux.begin() + ncomp);
+  t.scales.assign(scales.begin(), scales.begin() + ncomp);
+  int pg = 0, pv = 0, pm = 0, pa = 0;
+  if (!RVEC(n * ncomp, pg, "YBETCU 12") || !RVEC(ncomp, pv, "YBETCU 13") || !RVEC(ncomp, pm, "YBETCU 14") ||
+      !IVEC(ncomp, pa, "YBETCU 15")) {
+    status = 1;
+    return;
+  }
+  std::span<double> g1 = RWS(pg, n * ncomp), v1 = RWS(pv, ncomp), m1 = RWS(pm, ncomp);
+  std::span<int> a1 = IWS(pa, ncomp);
+  SYOPTI(n, ncomp, me, u0, RWS(plo, n), RWS(pup, n), u, beta, v1, g1, a1, m1, status);
+  if (status > 0) return;
+  const double sign = largin == 0 ? -1.0 : 1.0;
+  for (int i = 0; i < ncomp; ++i) {
+    const int j = t.order[formIx(i)] - 1;
+    const double factor = sign * scales[formIx(j)];
+    for (int q = 0; q < n; ++q) gradients[formIx(j * n + q)] = factor * g1[formIx(i * n + q)];
+    actflags[formIx(j)] = a1[formIx(i)];
+    values[formIx(j)] = factor * v1[formIx(i)];
+    multipliers[formIx(j)] = m1[formIx(i)];
+  }
+  if (largin == 1) beta = -beta;
+}
+
+}  // namespace kestra

@@ -1,0 +1,483 @@
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/evaluation/context_evaluation.hpp"
+#include "analysis/setup/events/cut_set_accessors.hpp"
+#include "analysis/setup/events/event_setup.hpp"
+#include "analysis/setup/events/event_variables.hpp"
+#include "analysis/derivatives/finite_difference_increments.hpp"
+#include "analysis/form/search/limit_state_constraints.hpp"
+#include "analysis/form/methods/nlpql_drivers.hpp"
+#include "analysis/form/methods/response_surface.hpp"
+#include "analysis/form/methods/response_surface_search.hpp"
+#include "analysis/form/methods/rfcrc_search.hpp"
+#include "analysis/form/search/search_arithmetic.hpp"
+#include "analysis/form/search/search_callbacks.hpp"
+#include "analysis/form/search/search_space_points.hpp"
+#include "analysis/form/search/search_start.hpp"
+#include "analysis/form/methods/sqp_drivers.hpp"
+#include "analysis/form/results/system_component.hpp"
+#include "analysis/derivatives/parameter_derivatives.hpp"
+#include "analysis/setup/methods/settings_to_options.hpp"
+#include "analysis/workspace/linearisation_table.hpp"
+#include "analysis/evaluation/normal_log_probability.hpp"
+#include "analysis/evaluation/time_derivative_values.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
+
+namespace kestra {
+
+namespace {
+
+bool modelMode() { return Yoptns().componentSource == 1; }
+
+// Constraint I's value V and gradient D (N values, or none) stored by the
+// sign convention of LARGIN; DG(i, k) at i + k·LD.
+void store(int i, int j, int me, double v, std::span<const double> d, bool withGradient, int n, int ld,
+           std::span<double> g, std::span<double> dg) {
+  const int largin = Yoptns().largeIntersection;
+  double sign = 1.0;
+  if (largin == 0) {
+    sign = -1.0;
+  } else if (largin == 1) {
+    if (me > 0 && Sycmpt().roles[formIx(j)] != 2) sign = -1.0;
+  } else {
+    return;
+  }
+  g[formIx(i)] = sign * v;
+  if (withGradient)
+    for (int k = 0; k < n; ++k) dg[formIx(i + k * ld)] = sign * d[formIx(k)];
+}
+
+void linearRow(const LINEARTABLE& table, int r, int n, std::span<const double> u, double& value,
+               std::span<double> gradient, int& status) {
+  status = 0;
+  if (table.constants <= 0 || table.rows <= 0 || r < 1) {
+    status = 1;
+    return;
+  }
+  const int row = table.rows + n * (r - 1);
+  value = RW(table.constants + r - 1);
+  for (int i = 0; i < n; ++i) {
+    gradient[formIx(i)] = RW(row + i);
+    value += gradient[formIx(i)] * u[formIx(i)];
+  }
+}
+
+// Value and gradient of a component of kind 1 or 2: kind 1 row event(j) of
+// the linear components (the same row for every routine: the table's row r
+// is the r-th component), kind 2 row aux(j) of the system linearisation.
+void linearComponent(int j, int n, std::span<const double> u, double& value, std::span<double> gradient,
+                     int& status) {
+  const SYCMPT& t = Sycmpt();
+  if (t.kinds[formIx(j)] == 1) {
+    YCMPL1(t.events[formIx(j)], n, u, value, gradient, status);
+  } else {
+    YCMPL2(t.aux[formIx(j)], n, u, value, gradient, status);
+  }
+}
+
+SYCMPT g_sycmpt;
+
+}  // namespace
+
+SYCMPT& Sycmpt() { return g_sycmpt; }
+
+int systemSearchMethod() { return GTIOPT(CXACTV(1, 0) ? "SYOPMT" : "OPTMTD"); }
+
+void YLINVAL(int k, int, double& value, std::span<const double> u, int& status) {
+  status = 0;
+  YLINTABWORDS& t = Ylintab();
+  const int selector = Yoptns().normalLogSelector;
+  value = -RW(t.constants + k - 1);
+  const double l = YLNPHI(u[0], selector) + t.offset;
+  const double c = YLNPIN(l, selector);
+  t.shifted = c;
+  const int row = t.coefficients + t.width * (k - 1);
+  value += RW(row) * c;
+  // A row never reaches beyond the point's coordinates.
+  const int last = std::min(k, static_cast<int>(u.size()));
+  for (int i = 2; i <= last; ++i) value += RW(row + i - 1) * u[formIx(i - 1)];
+  t.chain = YEXPSF(t.offset + YLNQPD(u[0], selector) - YLNQPD(c, selector));
+}
+
+void YLINGR(int k, int n, double& value, std::span<const double> u, std::span<double> gradient, int& status) {
+  YLINVAL(k, n, value, u, status);
+  const YLINTABWORDS& t = Ylintab();
+  const int row = t.coefficients + t.width * (k - 1);
+  gradient[0] = t.chain * RW(row);
+  const int last = std::min(k, n);
+  for (int i = 2; i <= last; ++i) gradient[formIx(i - 1)] = RW(row + i - 1);
+  for (int i = last + 1; i <= n; ++i) gradient[formIx(i - 1)] = 0.0;
+}
+
+void YLINCMPV(int k, int n, std::span<const double> u, double& value, int& status) {
+  status = 0;
+  if (modelMode()) {
+    int variable = 0, coordinate = 0;
+    GTSEVC(k, variable, coordinate);
+    value = SESIGN(k) * (RW(GTCXZO(2, 0) + GTVZIX(variable, coordinate) - 1) - GTSETH(k));
+    return;
+  }
+  YLINVAL(k, n, value, u, status);
+}
+
+void YCMPVG(int k, int n, std::span<const double> u, double& g, std::span<double> gradient, int& status) {
+  int s = 0;
+  YLINGR(k, n, g, u, gradient, s);
+  status = s > 0 ? 2 : 0;
+}
+
+void YCMPL1(int r, int n, std::span<const double> u, double& value, std::span<double> gradient, int& status) {
+  linearRow(Cmplst(), r, n, u, value, gradient, status);
+}
+
+void YCMPL2(int r, int n, std::span<const double> u, double& value, std::span<double> gradient, int& status) {
+  linearRow(Sylntb(), r, n, u, value, gradient, status);
+}
+
+void YRSMCG(int r, std::span<const double> u, int n, double& value, std::span<double> gradient) {
+  const RSMSURF& surface = Rsmsurf(2);
+  const int nt = rsmTermCount(n);
+  RSQEVL(3, n, u, nt, RWS(surface.coefficients + (r - 1) * nt, nt), IWS(surface.flags + (r - 1) * nt, nt), value,
+         gradient);
+}
+
+void YRSMCV(int r, std::span<const double> u, int n, double& value) {
+  std::vector<double> gradient(formIx(n));
+  const RSMSURF& surface = Rsmsurf(2);
+  const int nt = rsmTermCount(n);
+  RSQEVL(1, n, u, nt, RWS(surface.coefficients + (r - 1) * nt, nt), IWS(surface.flags + (r - 1) * nt, nt), value,
+         gradient);
+}
+
+void SYCNST(bool valwanted, bool gradwanted, int ncomp, std::span<const bool> valflags,
+            std::span<const bool> gradflags, int me, int n, std::span<const double> u, std::span<double> g,
+            std::span<double> dg, int& status) {
+  status = 0;
+  ScopedAreaMarks marks("SYCNST END");
+  const SYCMPT& t = Sycmpt();
+  const int method = systemSearchMethod();
+  const int cut = GTCUTN();
+  DPSTINI("SYSINI", cut, GTPBW1(), 0);
+  const int b = GTKCUT(cut);
+  const bool evaluated = method >= 1 && method <= 3;
+  std::vector<double> listValues;
+  std::vector<double> listGradients;
+  if (evaluated) {
+    int pv = 0, pg = 0;
+    if (!IVEC(ncomp, pv, "SYCNST 1") || !IVEC(ncomp, pg, "SYCNST 2")) {
+      status = 2;
+      return;
+    }
+    int nv = 0, ng = 0;
+    std::vector<bool> taken(formIx(ncomp), false);
+    if (gradwanted)
+      for (int i = 0; i < ncomp; ++i) {
+        const int j = t.order[formIx(i)] - 1;
+        if (gradflags[formIx(i)] && t.kinds[formIx(j)] == 0) {
+          IW(pv + nv++) = t.events[formIx(j)];
+          IW(pg + ng++) = t.events[formIx(j)];
+          taken[formIx(i)] = true;
+        }
+      }
+    if (valwanted)
+      for (int i = 0; i < ncomp; ++i) {
+        const int j = t.order[formIx(i)] - 1;
+        if (valflags[formIx(i)] && !taken[formIx(i)] && t.kinds[formIx(j)] == 0)
+          IW(pv + nv++) = t.events[formIx(j)];
+      }
+    if (nv > 0) {
+      std::span<double> v = RWS(GTCXVO(2, 0) + 1, GTCXNV(2, 0));
+      std::copy_n(u.begin(), n, v.begin());
+      // The variables of the listed events, or the whole sequence of the cut
+      // set when every component is listed.
+      auto variables = [&](int count, int list, int& nvar, int& p) {
+        if (count < b) {
+          DRPAVA(IWS(list, count), nvar, p, status);
+        } else {
+          GTCTSQ(nvar, p);
+        }
+      };
+      int nvar = 0, p = 0;
+      variables(nv, pv, nvar, p);
+      if (status > 0) return;
+      SYVZEV(0, v, IWS(p, nvar), status);
+      if (status > 0) return;
+      if (ng > 0) {
+        variables(ng, pg, nvar, p);
+        if (status > 0) return;
+        listValues.assign(formIx(ng), 0.0);
+        listGradients.assign(formIx(ng * n), 0.0);
+        int pgv = 0, pgg = 0;
+        if (!RVEC(ng, pgv, "SYCNST 3") || !RVEC(ng * n, pgg, "SYCNST 4")) {
+          status = 2;
+          return;
+        }
+        YGRADU(ng, IWS(pg, ng), GTPBW1(), nvar, IWS(p, nvar), n, v, RWS(pgv, ng), RWS(pgg, ng * n), status);
+        if (status > 0) return;
+        std::ranges::copy(RWS(pgv, ng), listValues.begin());
+        std::ranges::copy(RWS(pgg, ng * n), listGradients.begin());
+      }
+    }
+  }
+  int pbuf = 0;
+  if (!RVEC(n, pbuf, "SYCNST 5")) {
+    status = 2;
+    return;
+  }
+  std::span<double> d = RWS(pbuf, n);
+  int next = 0;
+  for (int i = 0; i < ncomp; ++i) {
+    const bool wantValue = valwanted && valflags[formIx(i)];
+    const bool wantGradient = gradwanted && gradflags[formIx(i)];
+    if (!wantValue && !wantGradient) continue;
+    const int j = t.order[formIx(i)] - 1;
+    const int kind = t.kinds[formIx(j)];
+    double v = 0.0;
+    double factor = 1.0 / t.scales[formIx(j)];
+    if (kind == 1 || kind == 2) {
+      factor = kind == 1 && t.roles[formIx(j)] == 3 ? -1.0 : 1.0;
+      linearComponent(j, n, u, v, d, status);
+      if (status != 0) return;
+      v *= factor;
+      for (int k = 0; k < n; ++k) d[formIx(k)] *= factor;
+      store(i, j, me, v, d, wantGradient, n, ncomp, g, dg);
+      continue;
+    }
+    if (kind != 0) {
+      status = 1;
+      return;
+    }
+    if (method == 4) {
+      // The published surface is in the components' own scale.
+      factor = 1.0;
+      if (wantGradient) {
+        YRSMCG(t.events[formIx(j)], u, n, v, d);
+      } else {
+        YRSMCV(t.events[formIx(j)], u, n, v);
+      }
+    } else if (!evaluated) {
+      // No way to evaluate a component for a method outside 1 to 4.
+      status = 1;
+      return;
+    } else if (wantGradient) {
+      v = listValues[formIx(next)];
+      for (int k = 0; k < n; ++k) d[formIx(k)] = listGradients[formIx(next * n + k)];
+      ++next;
+    } else {
+      YLINCMPV(t.events[formIx(j)], n, u, v, status);
+      if (status > 0) return;
+    }
+    if (t.roles[formIx(j)] == 3) factor = -factor;
+    v *= factor;
+    for (int k = 0; k < n; ++k) d[formIx(k)] *= factor;
+    store(i, j, me, v, d, wantGradient, n, ncomp, g, dg);
+  }
+}
+
+void SYCNSTW(int gradopt, bool valwanted, bool gradwanted, bool, int me, int ncomp, std::span<const double> u,
+             int n, std::span<const bool> valflags, std::span<const bool> gradflags, std::span<double> g,
+             std::span<double> dg, int& status) {
+  status = 0;
+  auto rule = [&status](int s) {
+    status = (s == 0 || s == 2 || s == 11) ? s : 1;
+    return status == 0;
+  };
+  std::vector<double> none;
+  int s = 0;
+  if (valwanted) {
+    SYCNST(true, false, ncomp, valflags, valflags, me, n, u, g, none, s);
+    if (!rule(s)) return;
+  }
+  if (!gradwanted) return;
+  const double h = GTCXIN(2, "UINC1");
+  std::vector<double> c(u.begin(), u.begin() + n), plus(formIx(ncomp)), minus(formIx(ncomp));
+  for (int k = 0; k < n; ++k) {
+    c[formIx(k)] = u[formIx(k)] + h;
+    SYCNST(true, false, ncomp, gradflags, gradflags, me, n, c, plus, none, s);
+    if (!rule(s)) return;
+    if (gradopt == 2) {
+      for (int i = 0; i < ncomp; ++i)
+        if (gradflags[formIx(i)]) dg[formIx(i + k * ncomp)] = (plus[formIx(i)] - g[formIx(i)]) / h;
+    } else {
+      c[formIx(k)] = u[formIx(k)] - h;
+      SYCNST(true, false, ncomp, gradflags, gradflags, me, n, c, minus, none, s);
+      if (!rule(s)) return;
+      for (int i = 0; i < ncomp; ++i)
+        if (gradflags[formIx(i)])
+          dg[formIx(i + k * ncomp)] = (plus[formIx(i)] - minus[formIx(i)]) / (2.0 * h);
+    }
+    c[formIx(k)] = u[formIx(k)];
+  }
+}
+
+void SYOPSL(bool valwanted, bool gradwanted, int ncomp, std::span<const bool> valflags,
+            std::span<const bool> gradflags, int me, int n, std::span<const double> u, std::span<double> g,
+            std::span<double> dg, int& status) {
+  const int method = systemSearchMethod();
+  const int option = GTGRADOP(2);
+  if (method >= 1 && method <= 3 && option != 1) {
+    SYCNSTW(option, valwanted, gradwanted, false, me, ncomp, u, n, valflags, gradflags, g, dg, status);
+  } else {
+    SYCNST(valwanted, gradwanted, ncomp, valflags, gradflags, me, n, u, g, dg, status);
+  }
+}
+
+void MCNSTR(int mode, int ncomp, int me, int mmax, int n, std::span<const double> u, double& f,
+            std::span<double> g, std::span<double> df, std::span<double> dg, int& status) {
+  status = 0;
+  double s = 0.0;
+  for (int k = 0; k < n; ++k) s += u[formIx(k)] * u[formIx(k)];
+  const double r = std::sqrt(s);
+  f = r >= 1.0 ? 2.0 * r - 1.0 : s;
+  for (int k = 0; k < n; ++k) df[formIx(k)] = (r >= 1.0 ? 2.0 / r : 2.0) * u[formIx(k)];
+  ScopedAreaMarks marks("MCNSTR END");
+  int pbuf = 0;
+  if (!RVEC(n, pbuf, "MCNSTR 4")) {
+    status = 9111;
+    return;
+  }
+  std::span<double> d = RWS(pbuf, n);
+  const SYCMPT& t = Sycmpt();
+  for (int i = 0; i < ncomp; ++i) {
+    const int j = t.order[formIx(i)] - 1;
+    double v = 0.0;
+    int st = 0;
+    if (t.kinds[formIx(j)] != 0) {
+      linearComponent(j, n, u, v, d, st);
+      if (st != 0) {
+        status = 9003;
+        return;
+      }
+      store(i, j, me, v, d, mode > 0, n, mmax, g, dg);
+      continue;
+    }
+    if (mode <= 0) {
+      YLINCMPV(t.events[formIx(j)], n, u, v, st);
+    } else {
+      YCMPVG(t.events[formIx(j)], n, u, v, d, st);
+    }
+    if (st != 0) {
+      status = mode <= 0 ? 9003 : st;
+      return;
+    }
+    const double factor = 1.0 / t.scales[formIx(j)];
+    v *= factor;
+    for (int k = 0; k < n; ++k) d[formIx(k)] *= factor;
+    store(i, j, me, v, d, mode > 0, n, mmax, g, dg);
+  }
+}
+
+void QCONF2(int ncomp, int n, std::span<const double> x, std::span<const double> s, double t,
+            std::span<double> values, int& status) {
+  status = 0;
+  ScopedAreaMarks marks("QCONF2 END");
+  int py = 0;
+  if (!RVEC(n, py, "QCONF2 1")) {
+    status = 2;
+    return;
+  }
+  std::span<double> y = RWS(py, n);
+  for (int k = 0; k < n; ++k) y[formIx(k)] = x[formIx(k)] + t * s[formIx(k)];
+  const SYCMPT& c = Sycmpt();
+  const bool model = modelMode();
+  bool anyEvent = false;
+  for (int i = 0; i < ncomp; ++i) anyEvent = anyEvent || c.kinds[formIx(i)] == 0;
+  if (model && anyEvent) {
+    int pl = 0;
+    if (!IVEC(ncomp, pl, "QCONF2 2")) {
+      status = 2;
+      return;
+    }
+    int count = 0;
+    for (int i = 0; i < ncomp; ++i) {
+      const int j = c.order[formIx(i)] - 1;
+      if (c.kinds[formIx(j)] == 0) IW(pl + count++) = c.events[formIx(j)];
+    }
+    int nvar = 0, p = 0;
+    DRPAVA(IWS(pl, count), nvar, p, status);
+    if (status > 0) return;
+    std::span<double> v = RWS(GTCXVO(2, 0) + 1, GTCXNV(2, 0));
+    std::ranges::copy(y, v.begin());
+    SYVZEV(0, v, IWS(p, nvar), status);
+    if (status > 0) return;
+  }
+  int pscratch = 0;
+  if (!RVEC(n, pscratch, "QCONF2 3")) {
+    status = 2;
+    return;
+  }
+  std::span<double> scratch = RWS(pscratch, n);
+  for (int i = 0; i < ncomp; ++i) {
+    const int j = c.order[formIx(i)] - 1;
+    double v = 0.0;
+    if (c.kinds[formIx(j)] != 0) {
+      linearComponent(j, n, y, v, scratch, status);
+      if (status != 0) return;
+    } else {
+      YLINCMPV(c.events[formIx(j)], n, y, v, status);
+      if (status != 0) return;
+      v /= c.scales[formIx(j)];
+    }
+    if (model && c.roles[formIx(j)] == 3 && c.kinds[formIx(j)] != 2) v = -v;
+    values[formIx(i)] = v;
+  }
+}
+
+void SYFUGRCB(int mode, int& ncall, int m, int me, int mmax, int n, double& f, std::span<double> g,
+              std::span<double> df, std::span<double> dg, std::span<const double> x,
+              std::span<const bool> valueFlags, std::span<const bool> gradientFlags, int& status) {
+  (void)ncall;
+  status = 0;
+  if (!modelMode()) {
+    MCNSTR(mode, m, me, mmax, n, x, f, g, df, dg, status);
+    return;
+  }
+  const bool gradient = mode != 0;
+  const int method = systemSearchMethod();
+  if (method >= 1 && method <= 3) {
+    OBJSEL(2, true, gradient, x, n, f, df);
+  } else {
+    OBJVAL(true, gradient, x, n, f, df);
+  }
+  // SYCNST lays the gradients out by the number of constraints; the
+  // optimiser's rows may be longer.
+  std::vector<double> local(gradient && mmax != m ? formIx(m * n) : 0);
+  std::span<double> target = local.empty() ? dg : std::span<double>(local);
+  SYOPSL(true, gradient, m, valueFlags, gradientFlags, me, n, x, g, target, status);
+  if (!local.empty() && status == 0)
+    for (int i = 0; i < m; ++i)
+      if (gradientFlags[formIx(i)])
+        for (int k = 0; k < n; ++k) dg[formIx(i + k * mmax)] = local[formIx(i + k * m)];
+}
+
+void SYOPTI(int n, int ncomp, int me, std::span<const double> start, std::span<const double> lo,
+            std::span<const double> up, std::span<double> ustar, double& distance, std::span<double> values,
+            std::span<double> gradients, std::span<int> actflags, std::span<double> multipliers, int& status) {
+  status = 0;
+  int method = 1;
+  if (CXACTV(1, 0)) {
+    method = GTIOPT("SYOPMT");
+  } else if (modelMode()) {
+    method = GTIOPT("OPTMTD");
+  }
+  switch (method) {
+    case 2:
+      YNLPOP(n, ncomp, me, start, lo, up, ustar, distance, values, gradients, actflags, multipliers, status);
+      return;
+    case 3:
+      YCRCOP(n, ncomp, me, start, lo, up, ustar, distance, values[0], gradients, actflags, multipliers, status);
+      return;
+    case 4:
+      YRSMOP(n, ncomp, me, start, lo, up, ustar, distance, values, gradients, actflags, multipliers, status);
+      return;
+    default:
+      YSQPOP(n, ncomp, me, start, lo, up, ustar, distance, values, gradients, actflags, multipliers, status);
+  }
+}
+
+}  // namespace kestra

@@ -1,0 +1,646 @@
+#include "analysis/simulation/directional/directional_simulation.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/debug/debug_output.hpp"
+#include "analysis/evaluation/event_values.hpp"
+#include "analysis/run/method_drivers.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/workspace/random_numbers.hpp"
+#include "analysis/storage/result_identification.hpp"
+#include "analysis/simulation/directional/directional_directions.hpp"
+#include "analysis/simulation/directional/directional_result.hpp"
+#include "analysis/simulation/sampling/simulation_start.hpp"
+#include "analysis/debug/routine_helpers.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
+#include "base/fixed_text.hpp"
+#include "base/fortran_format.hpp"
+#include "base/messages.hpp"
+#include "distributions/distribution_attributes.hpp"
+#include "distributions/standard_normal.hpp"
+#include "distributions/value_transformations.hpp"
+
+namespace kestra {
+
+namespace {
+
+// ±(2^53 - 1)·2^459, the largest double below 2^512: products of two
+// function values stay finite in the sign tests of the search.
+constexpr double kValueBound = 1.3407807929942596e154;
+constexpr double kSmallestNormal = 2.2250738585072014e-308;
+constexpr std::string_view kDirectionalAborted = "Directional simulation aborted.";
+constexpr std::size_t kSummaryWidth = 79;
+
+double bounded(double v) { return std::clamp(v, -kValueBound, kValueBound); }
+
+// The debug level of the directional run in progress (0 outside one): the
+// running-statistics updates it calls show every update from level 7, and
+// their argument lists have no room for the level.
+int g_dsUpdateDebug = 0;
+
+class DsUpdateDebugScope {
+ public:
+  explicit DsUpdateDebugScope(int level) { g_dsUpdateDebug = level; }
+  ~DsUpdateDebugScope() { g_dsUpdateDebug = 0; }
+  DsUpdateDebugScope(const DsUpdateDebugScope&) = delete;
+  DsUpdateDebugScope& operator=(const DsUpdateDebugScope&) = delete;
+};
+
+// The accumulators of one event (the event or I, or C) while the run goes on:
+// the running mean and variance of its observations and the sums of the
+// current simulation.
+struct DirectionalEventRun {
+  double mean = 0.0;
+  double variance = 0.0;
+  double prob = 0.0;  // the probability result, turned round under its flag
+  double sd = -1.0;
+  bool flag = false;  // the origin lies in its failure domain
+  std::vector<double> sensSums;
+  std::vector<double> meanSums;
+  double observation = 0.0;
+};
+
+// The standard normal fractile of P (status of DISPTV).
+double normalFractile(double p, int& status) {
+  double v = 0.0;
+  DISPTV(p, v, status);
+  return v;
+}
+
+// The search radius of a fresh run and the probability that fixes it.
+void startRadius(int nv, double& bmax, double& pmax) {
+  pmax = kSmallestNormal;
+  double v = 0.0;
+  while (pmax < 1.0) {
+    int st = 0;
+    v = normalFractile(pmax, st);
+    if (st != 0) {
+      pmax *= 10.0;
+      continue;
+    }
+    v = -v;
+    double z = 0.0;
+    int ierr = 0;
+    CHIVTZ(static_cast<double>(nv), 0.0, v, z, ierr);
+    if (ierr != 0) {
+      pmax *= 10.0;
+      continue;
+    }
+    break;
+  }
+  switch (GTIOPT("DSLITY")) {
+    case 1:
+      v = std::min(v, GTDOPT("DSNLIV"));
+      break;
+    case 2: {
+      pmax = std::max(pmax, GTDOPT("DSPLIV"));
+      int st = 0;
+      v = normalFractile(pmax, st);
+      break;
+    }
+    default:
+      break;
+  }
+  bmax = std::fabs(v);
+}
+
+// Reads a stored accumulator triple back into its running form: the mean
+// (negated under FLAG), the variance done·sd² and the covariance done·c.
+void runningForm(std::array<std::span<double>, 3>& acc, int n, int done, bool flag) {
+  const double k = static_cast<double>(done);
+  for (std::size_t j = 0; j < lengthOf(n); ++j) {
+    if (flag) acc[0][j] = -acc[0][j];
+    acc[1][j] = k * acc[1][j] * acc[1][j];
+    acc[2][j] = k * acc[2][j];
+  }
+}
+
+// The stored form of an accumulator triple: the mean (negated under FLAG),
+// the standard deviation of the mean and the covariance of the means.
+void storedForm(std::array<std::span<double>, 3>& acc, int n, int done, bool flag) {
+  const double k = static_cast<double>(done);
+  for (std::size_t j = 0; j < lengthOf(n); ++j) {
+    if (flag) acc[0][j] = -acc[0][j];
+    acc[2][j] /= k;
+    acc[1][j] = std::sqrt(std::max(acc[1][j], 0.0) / k);
+  }
+}
+
+// Adds the sums of one simulation (observation X) to the accumulators.
+void accumulate(int k, double x, double meanX, std::span<const double> sums,
+                std::array<std::span<double>, 3>& acc, int n) {
+  for (std::size_t j = 0; j < lengthOf(n); ++j) DSUCOV(k, x, sums[j], meanX, acc[0][j], acc[2][j]);
+  for (std::size_t j = 0; j < lengthOf(n); ++j) DSUMVA(k, sums[j], acc[0][j], acc[1][j]);
+}
+
+std::string summaryLine(std::string_view label, const std::string& field) {
+  std::string line(label);
+  line += field;
+  line.resize(kSummaryWidth, ' ');
+  return line;
+}
+
+constexpr std::string_view kUndefinedField = "  Undefined";
+
+}  // namespace
+
+double DSGVAL(int nv, std::span<double> point, int& nearest, double& condition, int& status) {
+  const int n = GTCXNR(2, 0);
+  const std::span<const int> sequence = IWS(GTCXSQ(2, 0), std::max(n, 1)).subspan(0, lengthOf(n));
+  double value = 0.0;
+  double value2 = 0.0;
+  double value3 = 0.0;
+  status = 0;
+  SYFCTU(1, nv, point, sequence, nearest, value, value2, value3, status);
+  if (status == 11) return 0.0;
+  const ANPTRB& pb = Anptrb();
+  condition = ISTOPC() ? bounded(value3 * pb.CDS.FSCAL) : 0.0;
+  return bounded(value * pb.DS.FSCAL);
+}
+
+void DSUMVA(int n, double x, double& mean, double& variance) {
+  const double k = static_cast<double>(n);
+  const double old = mean;
+  mean = ((k - 1.0) * mean + x) / k;
+  variance =
+      n == 1 ? 0.0 : std::fabs(((k - 2.0) * variance + (old - x) * (old - x) * (k - 1.0) / k) / (k - 1.0));
+  if (g_dsUpdateDebug >= 7)
+    debugLine("Updated mean, variance:" + fortranI(n, 8) + fortranES(mean, 15, 7) + fortranES(variance, 15, 7));
+}
+
+void DSUCOV(int n, double x, double y, double meanX, double meanY, double& covariance) {
+  const double k = static_cast<double>(n);
+  covariance =
+      n == 1 ? 0.0 : ((meanX - x) * (meanY - y) * (k - 1.0) / k + (k - 2.0) * covariance) / (k - 1.0);
+  if (g_dsUpdateDebug >= 7) debugLine("Updated covariance:" + fortranI(n, 8) + fortranES(covariance, 15, 7));
+}
+
+void DSCDSN(double pI, double spI, double sI, double ssI, double cI, double pC, double spC, double sC,
+            double ssC, double cC, double cIC, double& deriv, double& sd, double& cov, int& status) {
+  status = 0;
+  if (!(pC > 0.0 && pC <= 1.0 && pI >= 0.0 && pI <= pC)) {
+    status = 1;
+    return;
+  }
+  const double pc2 = pC * pC;
+  deriv = (pC * sI - pI * sC) / pc2;
+  const std::array<double, 4> j = {-sC / pc2, 2.0 * pI * sC / (pc2 * pC) - sI / pc2, 1.0 / pC, -pI / pc2};
+  // Covariance of (PI, PC, SI, SC); the entries the run does not estimate are
+  // bounded by full correlation, signed so that their terms add.
+  std::array<std::array<double, 4>, 4> m{};
+  m[0][0] = spI * spI;
+  m[1][1] = spC * spC;
+  m[2][2] = ssI * ssI;
+  m[3][3] = ssC * ssC;
+  m[0][1] = m[1][0] = cIC;
+  m[0][2] = m[2][0] = cI;
+  m[1][3] = m[3][1] = cC;
+  auto bound = [&](int a, int b, double v) {
+    m[lengthOf(a)][lengthOf(b)] = m[lengthOf(b)][lengthOf(a)] =
+        j[lengthOf(a)] * j[lengthOf(b)] > 0.0 ? v : -v;
+  };
+  bound(1, 2, spC * ssI);
+  bound(0, 3, spI * ssC);
+  bound(2, 3, ssI * ssC);
+  const std::array<double, 4> k = {1.0 / pC, -pI / pc2, 0.0, 0.0};
+  double jmj = 0.0;
+  double kmj = 0.0;
+  for (std::size_t a = 0; a < 4; ++a)
+    for (std::size_t b = 0; b < 4; ++b) {
+      jmj += j[a] * m[a][b] * j[b];
+      kmj += k[a] * m[a][b] * j[b];
+    }
+  sd = std::sqrt(std::max(jmj, 0.0));
+  cov = kmj;
+}
+
+void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance, double& p, double& beta,
+          std::span<const int, 6> arrays, DirectionalPart& event, DirectionalPart& condition, int& status) {
+  // Given back on every exit but an interruption (11), which leaves the space
+  // taken.
+  ScopedRealMark realMark("DSGO END");
+  float cpuStart = 0.0F;
+  RUNCPUSEC(cpuStart);
+  status = 0;
+  importance = GTIOPT("IMPFAC") > 1;
+  const int debug = GTCXDB(2);
+  const DsUpdateDebugScope updateDebug(debug);
+  const double cpuLimit = GTDOPT("DSTIME");
+  const double covLimit = GTDOPT("DSCOV");
+  const bool conditioned = ISTOPC();
+  const int scheme = method >= 1 && method <= 3 ? method : 0;
+  p = UNDEFI;
+  beta = UNDEFI;
+  ANPTRB& pb = Anptrb();
+  const int doneOnEntry = done;
+
+  auto finish = [&] {
+    if (status > 0) {
+      importance = false;
+      npar = 0;
+    }
+  };
+  auto fail = [&](int st) {
+    MSGPUT(kDirectionalAborted);
+    MSGUSE(2);
+    status = st;
+    finish();
+  };
+
+  // A scheme that forms no direction with so few coordinates would divide by
+  // zero in its weight: refused before anything is drawn.
+  if (directionalSetSize(scheme, nv) < 1 || nv < 1) {
+    MSGPUT("The direction scheme of the directional simulation needs more random variables:");
+    MSGPUT("scheme $$$$$$$$ with $$$$$$$$ standard normal coordinates.");
+    MSGFLDINT(scheme);
+    MSGFLDINT(nv);
+    return fail(2);
+  }
+  // The stores the driver provides must hold what the run writes.
+  const std::size_t ns = lengthOf(npar);
+  const std::size_t ni = importance ? lengthOf(nv) : 0;
+  auto holds = [&](const DirectionalPart& part) {
+    if (part.simulations.size() < lengthOf(total)) return false;
+    for (const auto& a : part.sensitivities)
+      if (a.size() < ns) return false;
+    for (const auto& a : part.means)
+      if (a.size() < ni) return false;
+    return true;
+  };
+  if (!holds(event) || (conditioned && !holds(condition)) || done < 0) {
+    MSGPUT("The stores of the directional simulation are too small.");
+    return fail(2);
+  }
+
+  // Work vectors from general memory for the duration of the run.
+  std::vector<double> direction;
+  std::vector<double> basis;
+  DirectionalEventRun ev;
+  DirectionalEventRun cd;
+  try {
+    direction.assign(lengthOf(nv), 0.0);
+    if (scheme >= 1) basis.assign(lengthOf(nv) * lengthOf(nv), 0.0);
+    ev.sensSums.assign(std::max<std::size_t>(ns, 1), 0.0);
+    cd.sensSums.assign(std::max<std::size_t>(ns, 1), 0.0);
+    ev.meanSums.assign(lengthOf(nv), 0.0);
+    cd.meanSums.assign(lengthOf(nv), 0.0);
+  } catch (const std::bad_alloc&) {
+    return fail(2);
+  }
+  const int threshold = scheme >= 1 ? 1 : 9;
+  double covIC = 0.0;
+  int counted = 0;
+
+  if (done == 0) {
+    pb.DS.FSCAL = pb.TDS.FSCAL = pb.CDS.FSCAL = 1.0;
+    int nearest = 0;
+    double gc0 = 0.0;
+    int st = 0;
+    double g0 = DSGVAL(nv, direction, nearest, gc0, st);
+    if (st == 11) {
+      realMark.keep();
+      status = 11;
+      return;
+    }
+    if (st != 0) {
+      MSGPUT("Cannot calculate limit state function at origin of U-space.");
+      return fail(st);
+    }
+    // The scaled values at the origin never exceed 1 in magnitude.
+    if (std::fabs(gc0) > 1.0) {
+      pb.CDS.FSCAL = 1.0 / std::fabs(gc0);
+      gc0 *= pb.CDS.FSCAL;
+    }
+    if (std::fabs(g0) > 1.0) {
+      pb.TDS.FSCAL = 1.0 / std::fabs(g0);
+      g0 *= pb.TDS.FSCAL;
+    }
+    pb.CDS.F0 = gc0;
+    pb.TDS.F0 = g0;
+    pb.DS.FSCAL = pb.TDS.FSCAL;
+    pb.DS.F0 = pb.TDS.F0;
+    double bmax = 0.0;
+    double pmax = 0.0;
+    startRadius(nv, bmax, pmax);
+    pb.DS.BMAX = pb.TDS.BMAX = pb.CDS.BMAX = bmax;
+    pb.DS.PMAX = pb.TDS.PMAX = pb.CDS.PMAX = pmax;
+    for (DirectionalPart* part : {&event, &condition}) {
+      if (part == &condition && !conditioned) continue;
+      for (auto& a : part->sensitivities) std::fill_n(a.begin(), ns, 0.0);
+      for (auto& a : part->means) std::fill_n(a.begin(), ni, 0.0);
+    }
+  }
+  ev.flag = pb.TDS.F0 < 0.0;
+  cd.flag = conditioned && pb.CDS.F0 < 0.0;
+
+  // The estimate of step k: P and its variance v (v -1 while the ratio of a
+  // conditioned event is undefined).
+  double estimate = 0.0;
+  double variance = 0.0;
+  auto estimateAt = [&] {
+    if (!conditioned) {
+      estimate = ev.mean;
+      variance = ev.variance;
+      return;
+    }
+    const double pI = ev.flag ? 1.0 - ev.mean : ev.mean;
+    const double pC = cd.flag ? 1.0 - cd.mean : cd.mean;
+    const double c = covIC * (ev.flag ? -1.0 : 1.0) * (cd.flag ? -1.0 : 1.0);
+    ev.prob = pI;
+    cd.prob = pC;
+    if (pC > 0.0) {
+      estimate = pI / pC;
+      const double pc2 = pC * pC;
+      variance = cd.variance * (pI / pc2) * (pI / pc2) + ev.variance / pc2 - 2.0 * c * pI / (pC * pc2);
+    } else {
+      estimate = UNDEFI;
+      variance = -1.0;
+    }
+  };
+
+  if (done > 0) {
+    // The stored arrays back in their running form: observations and means
+    // of the derivatives turned back under the flags, the means, variances
+    // and covariances of the observations recomputed, the standard
+    // deviations and covariances of the means back to variances and
+    // covariances of single observations.
+    const std::size_t n = lengthOf(done);
+    const double k = static_cast<double>(done);
+    auto restore = [&](DirectionalPart& part, DirectionalEventRun& run) {
+      double sum = 0.0;
+      for (std::size_t i = 0; i < n; ++i) {
+        if (run.flag) part.simulations[i] = 1.0 - part.simulations[i];
+        sum += part.simulations[i];
+      }
+      run.mean = sum / k;
+      double ss = 0.0;
+      for (std::size_t i = 0; i < n; ++i)
+        ss += (part.simulations[i] - run.mean) * (part.simulations[i] - run.mean);
+      run.variance = done > 1 ? ss / (k - 1.0) : 0.0;
+      runningForm(part.sensitivities, npar, done, run.flag);
+      if (importance) runningForm(part.means, nv, done, run.flag);
+    };
+    restore(event, ev);
+    if (conditioned) {
+      restore(condition, cd);
+      for (std::size_t i = 0; i < n; ++i)
+        if (condition.simulations[i] > 0.0) ++counted;
+      if (done > 1) {
+        double s = 0.0;
+        for (std::size_t i = 0; i < n; ++i)
+          s += (event.simulations[i] - ev.mean) * (condition.simulations[i] - cd.mean);
+        covIC = s / (k - 1.0);
+      }
+    } else {
+      // Every stored observation of an unconditioned event counts, so that a
+      // run continued without new simulations reports what was stored.
+      counted = done;
+    }
+    estimateAt();
+  }
+
+  SIMMSG("Directional simulation", done, total, cpuLimit, covLimit, importance, npar);
+
+  double finalSd = -1.0;
+  int k = done + 1;
+  const int span = std::max(1, (total - done) / 4);
+  while (k <= total) {
+    int st = 0;
+    double x = 0.0;
+    double y = 0.0;
+    switch (scheme) {
+      case 3:
+        DSDRSM(nv, npar, importance, direction, basis, x, ev.sensSums, ev.meanSums, y, cd.sensSums,
+               cd.meanSums, st);
+        break;
+      case 2:
+        DSDRS2(nv, npar, importance, direction, basis, x, ev.sensSums, ev.meanSums, y, cd.sensSums,
+               cd.meanSums, st);
+        break;
+      case 1:
+        DSDRS1(nv, npar, importance, direction, basis, x, ev.sensSums, ev.meanSums, y, cd.sensSums,
+               cd.meanSums, st);
+        break;
+      default:
+        DSDRS0(nv, npar, importance, direction, x, ev.sensSums, ev.meanSums, y, cd.sensSums, cd.meanSums, st);
+        break;
+    }
+    if (st == 11) {
+      realMark.keep();
+      status = 11;
+      return;
+    }
+    if (st > 0) {
+      status = st;
+      break;
+    }
+    const std::size_t at = lengthOf(k - 1);
+    event.simulations[at] = x;
+    if (conditioned) condition.simulations[at] = y;
+    if (!conditioned || y > 0.0) ++counted;
+    if (conditioned) DSUCOV(k, y, x, cd.mean, ev.mean, covIC);
+    accumulate(k, x, ev.mean, ev.sensSums, event.sensitivities, npar);
+    if (conditioned) accumulate(k, y, cd.mean, cd.sensSums, condition.sensitivities, npar);
+    if (importance) {
+      accumulate(k, x, ev.mean, ev.meanSums, event.means, nv);
+      if (conditioned) accumulate(k, y, cd.mean, cd.meanSums, condition.means, nv);
+    }
+    DSUMVA(k, x, ev.mean, ev.variance);
+    if (conditioned) DSUMVA(k, y, cd.mean, cd.variance);
+    if (debug >= 1) {
+      std::string line = "Observation " + fortranI(k, 8);
+      if (conditioned) {
+        line += ": Inters: " + fortranES(x, 14, 6) + "  Cond: " + fortranES(y, 14, 6);
+      } else {
+        line += " " + fortranES(x, 14, 6);
+      }
+      debugLine(line);
+    }
+    if ((k - done) % span == 0) {
+      MSGPUT("$$$$$$$$ simulations completed.");
+      MSGFLDINT(k - done);
+      MSGUSE(0);
+    }
+    estimateAt();
+    if (covLimit > 0.0 && counted > threshold && variance > 0.0) {
+      finalSd = std::sqrt(variance / static_cast<double>(k));
+      double cov = 0.0;
+      double unused = 0.0;
+      if (DISTRA(estimate, finalSd, 0.0, "COV", cov, unused) && covLimit >= cov) {
+        MSGPUT("Desired coefficient of variation has been reached");
+        break;
+      }
+    }
+    if (cpuLimit > 0.0) {
+      float now = 0.0F;
+      RUNCPUSEC(now);
+      if (static_cast<double>(now - cpuStart) >= cpuLimit) {
+        MSGPUT("CPU time limit exceeded");
+        break;
+      }
+    }
+    ++k;
+  }
+
+  if (status == 1) {
+    done = std::min(k - 1, total);
+  } else if (status > 1) {
+    return fail(status);
+  } else {
+    done = std::min(total, k);
+  }
+  MSGPUT(" ");
+  if (done == 0) {
+    MSGPUT("No simulations were done.");
+    if (status == 0) {
+      MSGUSE(0);
+      return finish();
+    }
+    return fail(status == 1 ? 1 : 2);
+  }
+  if (done == doneOnEntry) MSGPUT("No new simulations were done.");
+  const double kd = static_cast<double>(done);
+  auto turn = [&](DirectionalPart& part, DirectionalEventRun& run) {
+    if (run.flag) {
+      run.prob = 1.0 - run.mean;
+      covIC = -covIC;
+      for (std::size_t i = 0; i < lengthOf(done); ++i) part.simulations[i] = 1.0 - part.simulations[i];
+    } else {
+      run.prob = run.mean;
+    }
+    run.sd = run.variance >= 0.0 ? std::sqrt(run.variance / kd) : -1.0;
+    storedForm(part.sensitivities, npar, done, run.flag);
+    if (importance) storedForm(part.means, nv, done, run.flag);
+  };
+  turn(event, ev);
+  if (conditioned) {
+    turn(condition, cd);
+    covIC /= kd;
+  }
+  const double finalP = conditioned ? estimate : ev.prob;
+  finalSd = variance >= 0.0 ? std::sqrt(variance / kd) : -1.0;
+
+  if (debug >= 4) {
+    auto stats = [&](std::string_view title, double mean, double var) {
+      debugLine(std::string(title) + fortranI(done, 8) + fortranES(mean, 15, 7) + fortranES(var, 15, 7));
+    };
+    if (conditioned) {
+      stats("Intersection:", ev.mean, ev.variance);
+      stats("Condition:", cd.mean, cd.variance);
+    }
+    stats("Result:", estimate, variance);
+    auto vectors = [&](std::string_view prefix, const DirectionalPart& part) {
+      if (npar > 0) {
+        DBGVEC(1, std::string(prefix) + "Simulated sensitivity:", npar, part.sensitivities[0], 1, 80);
+        DBGVEC(1, std::string(prefix) + "Variances:", npar, part.sensitivities[1], 1, 80);
+        DBGVEC(1, std::string(prefix) + "Covariances with Prob:", npar, part.sensitivities[2], 1, 80);
+      }
+      if (importance)
+        DBGVEC(1, std::string(prefix) + "Simulated d( Prob )/d( Mu ):", nv, part.means[0], 1, 80);
+    };
+    vectors(conditioned ? "Intersection: " : "", event);
+    if (conditioned) vectors("Condition: ", condition);
+  }
+
+  // The summary.
+  const bool defined = counted >= 1 && !ISUNDF(finalP);
+  MSGPUT(summaryLine("Number of simulations:        ", fortranI(done, 11)));
+  MSGPUT(summaryLine("Estimated Probability:        ",
+                     defined ? fortranES(finalP, 11, 4) : std::string(kUndefinedField)));
+  MSGPUT(summaryLine("Standard dev. of Probability: ",
+                     finalSd >= 0.0 ? fortranES(finalSd, 11, 4) : std::string(kUndefinedField)));
+  double cov = 0.0;
+  double unused = 0.0;
+  const bool covFormed = finalSd >= 0.0 && DISTRA(estimate, finalSd, 0.0, "COV", cov, unused);
+  MSGPUT(summaryLine("Coeff of Var. of Probability: ",
+                     covFormed ? fortranF(cov, 11, 3) : std::string(kUndefinedField)));
+  double index = 0.0;
+  const bool betaFormed = defined && DISTRA(finalP, finalSd, 0.0, "BETA", index, unused);
+  MSGPUT(summaryLine("Estimated Reliability index:  ",
+                     betaFormed ? fortranF(index, 11, 4) : std::string(kUndefinedField)));
+  MSGUSE(0);
+  p = defined ? finalP : UNDEFI;
+  beta = betaFormed ? index : UNDEFI;
+
+  // Storing, and the final vectors for the dispatcher's arrays.
+  std::span<const double> finalSens[3];
+  std::span<const double> finalMeans[3];
+  std::vector<double> ratio;
+  if (!conditioned) {
+    DSEND(" ", done, event.simulations, finalP, finalSd, npar, event.sensitivities[0], event.sensitivities[1],
+          event.sensitivities[2], importance, nv, event.means[0], event.means[1], event.means[2], status);
+    if (status != 0) return fail(status);
+    for (std::size_t a = 0; a < 3; ++a) {
+      finalSens[a] = event.sensitivities[a].subspan(0, ns);
+      finalMeans[a] = event.means[a].subspan(0, importance ? lengthOf(nv) : 0);
+    }
+  } else {
+    DSEND("INTERSECTION", done, event.simulations, ev.prob, ev.sd, npar, event.sensitivities[0],
+          event.sensitivities[1], event.sensitivities[2], importance, nv, event.means[0], event.means[1],
+          event.means[2], status);
+    if (status != 0) return fail(status);
+    DSEND("CONDITION", done, condition.simulations, cd.prob, cd.sd, npar, condition.sensitivities[0],
+          condition.sensitivities[1], condition.sensitivities[2], importance, nv, condition.means[0],
+          condition.means[1], condition.means[2], status);
+    if (status != 0) return fail(status);
+    try {
+      ratio.assign(3 * (ns + lengthOf(nv)), 0.0);
+    } catch (const std::bad_alloc&) {
+      return fail(2);
+    }
+    const std::span<double> r(ratio);
+    for (std::size_t a = 0; a < 3; ++a) {
+      finalSens[a] = r.subspan(a * ns, ns);
+      finalMeans[a] = r.subspan(3 * ns + a * lengthOf(nv), lengthOf(nv));
+    }
+    if (!(cd.prob > 0.0)) {
+      npar = 0;
+      importance = false;
+    }
+    // Each quantity of the ratio from those of I and C.
+    auto ratioOf = [&](const std::array<std::span<double>, 3>& i, const std::array<std::span<double>, 3>& c,
+                       std::size_t j, std::size_t base, std::size_t stride) {
+      int st = 0;
+      DSCDSN(ev.prob, ev.sd, i[0][j], i[1][j], i[2][j], cd.prob, cd.sd, c[0][j], c[1][j], c[2][j], covIC,
+             r[base + j], r[base + stride + j], r[base + 2 * stride + j], st);
+      return st == 0;
+    };
+    for (std::size_t j = 0; j < lengthOf(npar); ++j)
+      if (!ratioOf(event.sensitivities, condition.sensitivities, j, 0, ns)) {
+        npar = 0;
+        break;
+      }
+    if (importance)
+      for (std::size_t j = 0; j < lengthOf(nv); ++j)
+        if (!ratioOf(event.means, condition.means, j, 3 * ns, lengthOf(nv))) {
+          importance = false;
+          break;
+        }
+    for (std::size_t a = 0; a < 3; ++a) {
+      finalSens[a] = finalSens[a].subspan(0, lengthOf(npar));
+      if (!importance) finalMeans[a] = {};
+    }
+    DSEND(" ", 0, {}, estimate, finalSd, npar, finalSens[0], finalSens[1], finalSens[2], importance, nv,
+          finalMeans[0], finalMeans[1], finalMeans[2], status);
+    if (status != 0) return fail(status);
+  }
+  // The dispatcher's result arrays (position 1: none allocated).
+  auto hand = [&](int position, std::span<const double> values) {
+    if (position <= 1 || values.empty()) return;
+    const std::span<double> to = RWS(position, static_cast<int>(values.size()));
+    std::copy(values.begin(), values.end(), to.begin());
+  };
+  for (std::size_t a = 0; a < 3; ++a) {
+    if (npar > 0) hand(arrays[a], finalSens[a].subspan(0, lengthOf(npar)));
+    if (importance) hand(arrays[3 + a], finalMeans[a]);
+  }
+  finish();
+}
+
+}  // namespace kestra

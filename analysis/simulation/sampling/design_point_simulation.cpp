@@ -1,0 +1,222 @@
+#include "analysis/simulation/sampling/design_point_simulation.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/setup/events/cut_set_accessors.hpp"
+#include "analysis/workspace/error_tracer.hpp"
+#include "analysis/evaluation/event_values.hpp"
+#include "analysis/setup/variables/parameter_setup.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/workspace/random_numbers.hpp"
+#include "analysis/storage/result_identification.hpp"
+#include "analysis/simulation/sampling/sampling_support.hpp"
+#include "analysis/simulation/sampling/simulation_start.hpp"
+#include "analysis/run/simulation_drivers.hpp"
+#include "analysis/storage/simulation_results.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
+#include "base/messages.hpp"
+#include "distributions/distribution_densities.hpp"
+#include "distributions/value_transformations.hpp"
+
+namespace kestra {
+
+namespace {
+
+// Words of the run arrays (0-based positions of the described 1-based words).
+constexpr std::size_t kDpsHits = 0;
+constexpr std::size_t kDpsValid = 1;
+constexpr std::size_t kDpsRunCounter = 2;
+constexpr std::size_t kDpsS1 = 0;
+constexpr std::size_t kDpsS2 = 1;
+
+std::size_t dpsIndex(int j) { return static_cast<std::size_t>(j - 1); }
+
+// The estimate S1 / n (UNDEFI without a valid simulation) and its standard
+// error (-1.0 with fewer than two valid simulations).
+void dpsEstimate(double s1, double s2, long long n, double& p, double& sd) {
+  const double dn = static_cast<double>(n);
+  p = n > 0 ? s1 / dn : UNDEFI;
+  sd = n >= 2 ? std::sqrt(std::max(s2 - dn * p * p, 0.0)) / std::sqrt(dn * (dn - 1.0)) : -1.0;
+}
+
+const EstimateLabels kDpsLabels = {"Estimated probability           :", "Standard dev. of Probability    :",
+                                   "Coeff of Var. of Probability    :", "Estimated Reliability index     :"};
+
+}  // namespace
+
+void DPSSMP(std::span<const double> u, std::span<double> y, int& status) {
+  status = 0;
+  const std::size_t n = std::min(u.size(), y.size());
+  std::copy_n(u.begin(), n, y.begin());
+  const int first = Anptrb().PADJDP;
+  forEachSampledVariable([&](const SampledVariable& v) {
+    if (v.adjustment <= 0 || v.dim > 1 || dpsIndex(v.j) >= n) return true;
+    const VariableDistribution d = samplingDistribution(first, v.adjustment);
+    int ierr = 0;
+    DISVTZ(d.dist, d.cpar, d.iatr, d.ratr, u[dpsIndex(v.j)], y[dpsIndex(v.j)], ierr);
+    if (ierr > 0) {
+      status = 1;
+      return false;
+    }
+    return true;
+  });
+}
+
+void DPSDEN(std::span<const double> ustar, std::span<const double> y, double& logWeight, int& status) {
+  status = 0;
+  const std::size_t n = std::min(ustar.size(), y.size());
+  // Every coordinate as the shifted standard normal first; a coordinate with
+  // a sampling distribution then has its term replaced.
+  double sum = 0.0;
+  for (std::size_t j = 0; j < n; ++j) sum += (-0.5 * ustar[j] - y[j]) * ustar[j];
+  const int first = Anptrb().PADJDP;
+  forEachSampledVariable([&](const SampledVariable& v) {
+    if (v.adjustment <= 0 || v.dim > 1 || dpsIndex(v.j) >= n) return true;
+    const std::size_t c = dpsIndex(v.j);
+    const VariableDistribution d = samplingDistribution(first, v.adjustment);
+    double logDensity = 0.0;
+    double unused = 0.0;
+    int ierr = 0;
+    DISDDI(d.dist, 6, d.cpar, d.iatr, d.ratr, y.subspan(c, 1), logDensity, unused, ierr);
+    sum -= (-0.5 * ustar[c] - y[c]) * ustar[c];
+    sum += standardNormalLogDensity(ustar[c] + y[c]) - logDensity;
+    return true;
+  });
+  logWeight = sum;
+}
+
+void DPSGO(int cutSet, int count, int& done, std::span<int> state, std::span<double> sums, double& p,
+           double& sd, int& status) {
+  status = 0;
+  if (state.size() < static_cast<std::size_t>(kDesignPointIntegers) ||
+      sums.size() < static_cast<std::size_t>(kDesignPointDoubles)) {
+    MSGPUT("DPSGO called with run arrays shorter than the run state.");
+    MSGUSE(2);
+    status = 2;
+    return;
+  }
+  const double covLimit = GTDOPT("DPCOV");
+  const double cpuLimit = GTDOPT("DPTIME");
+  CpuTimeRule cpuRule(cpuLimit);
+  double s1 = sums[kDpsS1];
+  double s2 = sums[kDpsS2];
+  int hits = state[kDpsHits];
+  int valid = state[kDpsValid];
+  const int runs = state[kDpsRunCounter] + 1;
+
+  const int nv = GTCXNV(2, 0);
+  const std::size_t unv = static_cast<std::size_t>(std::max(nv, 0));
+  std::vector<double> u, y, x, ustar;
+  try {
+    u.resize(unv);
+    y.resize(unv);
+    x.resize(unv);
+    ustar.resize(unv);
+  } catch (const std::bad_alloc&) {
+    status = 2;
+    return;
+  }
+  const double firstOrder = std::exp(GTLCTP(cutSet));
+  if (ERRTRC("DPSGO")) {
+    status = 2;
+    return;
+  }
+  const int point = GPCNUL(cutSet, 0);
+  if (ERRTRC("DPSGO") || point <= 0) {
+    status = 2;
+    return;
+  }
+  const std::span<const double> designPoint = RWS(point, nv);
+  std::copy(designPoint.begin(), designPoint.end(), ustar.begin());
+
+  SIMMSG("Design point simulation", done, done + std::max(count, 0), cpuLimit, covLimit, false, 0);
+  state[kDpsRunCounter] = runs;
+
+  const bool userSampling = GTDMCD();
+  const std::span<const int> sequence = IWS(GTCXSQ(2, 0), GTCXNR(2, 0));
+  RNDSED& seeds = Rndsed();
+  const bool fresh = done == 0;
+  const int progressStep = std::max(1, count / 4);
+  int passes = 0;
+  int failure = 0;  // 1 once a sample's point or evaluation failed
+  for (int i = 1; i <= count; ++i) {
+    passes = i;
+    RNDNVC(nv, u, seeds.IRND1, seeds.IRND2, seeds.IRND3);
+    int st = 0;
+    if (userSampling) {
+      DPSSMP(u, y, st);
+      for (std::size_t j = 0; j < unv; ++j) x[j] = ustar[j] + y[j];
+    } else {
+      for (std::size_t j = 0; j < unv; ++j) x[j] = ustar[j] + u[j];
+    }
+    int nearest = 0;
+    double g = 0.0, eventValue = 0.0, conditionValue = 0.0;
+    if (st == 0) SYFCTU(0, nv, x, sequence, nearest, g, eventValue, conditionValue, st);
+    if (st == 11 || st > 1) {
+      // Interrupted, or out of work space: nothing is reported or stored.
+      status = st;
+      return;
+    }
+    if (st != 0) {
+      failure = 1;
+      continue;
+    }
+    ++valid;
+    if (g <= 0.0) {
+      ++hits;
+      double lw = 0.0;
+      if (userSampling) {
+        int ignored = 0;
+        DPSDEN(ustar, y, lw, ignored);
+      } else {
+        for (std::size_t j = 0; j < unv; ++j) lw -= ustar[j] * u[j] + 0.5 * ustar[j] * ustar[j];
+      }
+      const double w = std::exp(lw);
+      s1 += w;
+      s2 += w * w;
+    }
+    if (i % progressStep == 0) {
+      MSGPUT(fresh ? "$$$$$$$$ simulations completed." : "$$$$$$$$ new simulations completed.");
+      MSGFLDINT(i);
+      MSGUSE(0);
+    }
+    if (covLimit > 0.0 && hits >= 10) {
+      dpsEstimate(s1, s2, valid, p, sd);
+      if (coefficientOfVariationReached(p, sd, covLimit)) break;
+    }
+    if (cpuRule.reached(i)) break;
+  }
+  status = failure;
+  done += passes;
+
+  dpsEstimate(s1, s2, valid, p, sd);
+  MSGPUT(" ");
+  if (done == 0) {
+    MSGPUT("No simulations were done.");
+  } else {
+    if (passes == 0) MSGPUT("No new simulations were done.");
+    putCountLine("Number of simulations           :", done);
+    putCountLine("Number of function error returns:", static_cast<long long>(done) - valid);
+    putCountLine("Number of hits                  :", hits);
+    putEstimateLines(kDpsLabels, p, sd, sd >= 0.0);
+  }
+  MSGPUT(" ");
+  MSGUSE(0);
+
+  if (done > 0) {
+    state[kDpsHits] = hits;
+    state[kDpsValid] = valid;
+    sums[kDpsS1] = s1;
+    sums[kDpsS2] = s2;
+    int st = 0;
+    RSDPSS(p, sd, firstOrder, done, state.first<3>(), sums.first<2>(), st);
+    status = std::max(status, st);
+  }
+}
+
+}  // namespace kestra

@@ -1,0 +1,303 @@
+#include "analysis/simulation/sampling/sample_plan.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/workspace/analysis_options.hpp"
+#include "analysis/evaluation/context_evaluation.hpp"
+#include "analysis/setup/variables/distribution_parameters.hpp"
+#include "analysis/setup/events/event_setup.hpp"
+#include "analysis/evaluation/event_values.hpp"
+#include "analysis/setup/variables/function_tables.hpp"
+#include "analysis/workspace/interrupt_poll.hpp"
+#include "analysis/run/method_drivers.hpp"
+#include "analysis/workspace/pointer_block.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "analysis/setup/working_model.hpp"
+#include "distributions/computation_parameters.hpp"
+#include "distributions/distribution_entry.hpp"
+#include "distributions/value_transformations.hpp"
+#include "functions/function_query.hpp"
+
+namespace kestra {
+
+namespace {
+
+// A 1-based index K into a vector of N values, as a 0-based one; false
+// outside 1..N.
+bool planIndex(int k, int n, std::size_t& index) {
+  if (k < 1 || k > n) return false;
+  index = static_cast<std::size_t>(k - 1);
+  return true;
+}
+
+}  // namespace
+
+// The V-to-Z routine of the distribution of step S where DISVTZ would only
+// check and pass on to it: one dimension, parameters that the library accepts
+// (checked here once: they do not change during the run), no EXTREME
+// attribute. Null where DISVTZ must be called.
+ConversionRoutine* SamplePlan::directConversion(const Step& s) {
+  if (s.dim != 1) return nullptr;
+  const DistributionRow* row = distributionRow(s.dist);
+  if (row == nullptr || row->toZ == nullptr) return nullptr;
+  const int extreme = extremeAttribute(s.iatr, s.ratr);
+  if (extreme >= 2 || extreme <= -2) return nullptr;
+  double v = 0.0, z = 0.0;
+  int ierr = 0;
+  DISVTZ(-s.dist, 1, s.cpar, s.iatr, s.ratr, std::span<const double>(&v, 1), std::span<double>(&z, 1), ierr);
+  return ierr == 0 ? row->toZ : nullptr;
+}
+
+bool SamplePlan::build(std::span<const int> sequence, int nv) {
+  steps_.clear();
+  copies_.clear();
+  formulas_.clear();
+  singles_.clear();
+  compounds_.clear();
+  members_.clear();
+  order_.clear();
+  const int nz = GTCXNZ(2, 0);
+  if (nz <= 0 || nv < 0) return false;
+  z_ = RWS(GTCXZO(2, 0), nz);
+  sequence_.assign(sequence.begin(), sequence.end());
+  polled_ = interruptPollInstalled();
+  const int method = GTIOPT("CALMTD");
+  warningFails_ = method == 1 || method == 2;
+  // Point debugging prints every point from inside the walk.
+  static const int dbgpnt = integerOptionIndex("DBGPNT");
+  if (dbgpnt >= 0 && AnoptsIntegers()[static_cast<std::size_t>(dbgpnt)] == -1) return false;
+
+  // The walk of the system context (SYVZEV): refresh the input values that
+  // refer to other variables (VAREFU), then the step of the variable's kind.
+  const bool globalActive = CXACTV(ANCTX::GLOBAL, 0);
+  for (const int x : sequence) {
+    Step s;
+    const int kind = GTVTYP(x);
+    s.firstCopy = copies_.size();
+    int w = 0;
+    if (GTVHCN(x, w)) {
+      const bool linkedSkipped = globalActive && VDW(x, VARDSC::PIPASS) > 0;
+      const int nin = GTVNIN(x);
+      for (int q = 1; q <= nin; ++q) {
+        if (linkedSkipped && GTVPSN(x, q) > 0) continue;
+        int r = 0, c = 0;
+        if (!GTVPRF(x, q, r, c) || r <= 0 || GTVLEV(r) != GTVLEV(x)) continue;
+        std::size_t k = 0;
+        if (!planIndex(GTVZIX(r, c < 1 ? 1 : c), nz, k)) continue;
+        const int input = VDW(x, VARDSC::PINV) + q - 1;
+        if (!RwInside(input, 1)) return false;
+        copies_.push_back({&RW(input), &z_[k]});
+      }
+      // Parameters that follow other variables are computed again at every
+      // point.
+      s.recompute = copies_.size() > s.firstCopy && kind == VARKIND::DISTRIBUTION;
+    }
+    s.endCopy = copies_.size();
+    const int dim = GTVDIM(x);
+    if (!planIndex(GTVZIX(x, 1), nz, s.z) || dim < 1 || s.z + static_cast<std::size_t>(dim) > z_.size())
+      return false;
+    s.dim = static_cast<std::size_t>(dim);
+    switch (kind) {
+      case VARKIND::CONSTANT:
+      case VARKIND::TIME:
+        s.action = Action::kInput;
+        if (!RwInside(VDW(x, VARDSC::PINV), 1)) return false;
+        s.input = &RW(VDW(x, VARDSC::PINV));
+        break;
+      case VARKIND::DISTRIBUTION:
+      case VARKIND::GENERATED: {
+        s.action = Action::kTransform;
+        s.dist = GTVREF(x);
+        // Generated and joint distributions have transformations of their own.
+        if (s.dist <= 0) return false;
+        const int vi = GTVVIX(x, 1);
+        s.v = vi >= 1 ? static_cast<std::size_t>(vi - 1) : 0;
+        if (s.v + s.dim > static_cast<std::size_t>(nv)) return false;
+        const VariableDistribution d = variableDistribution(x);
+        s.inseq = d.inseq;
+        s.inputs = d.inputs;
+        s.cpar = d.cpar;
+        s.iatr = d.iatr;
+        s.ratr = d.ratr;
+        // Parameters that change from point to point are checked by DISVTZ
+        // at every point.
+        if (!s.recompute) s.toZ = directConversion(s);
+        break;
+      }
+      case VARKIND::FUNCTION: {
+        int sublib = 0, funcno = 0;
+        GTVFUN(x, sublib, funcno);
+        if (sublib != SUBL_FORMULA) return false;
+        s.action = Action::kFormula;
+        const int nin = std::max(GTVNIN(x), 0);
+        if (nin > 0 && !RwInside(GTVPUP(x), nin)) return false;
+        // The work area does not move: the input values stay where they are.
+        if (nin > 0) s.args = RWS(GTVPUP(x), nin);
+        s.formula = formulas_.size();
+        formulas_.emplace_back();
+        if (!prepareRunFormula(funcno, nin, formulas_.back())) return false;
+        break;
+      }
+      case VARKIND::ZDOT:
+      case VARKIND::GDOT:
+      case VARKIND::COMBINED_DOT:
+        return false;
+      default:
+        // The other kinds take no step in the system context's walk.
+        break;
+    }
+    steps_.push_back(s);
+  }
+
+  // The event values (SEVALU, CSVALU).
+  const ANPTRB& pb = Anptrb();
+  const int nse = pb.NSEVEN;
+  const int ncs = pb.NCSEVT;
+  if (ncs <= 0 || nse < 0) return false;
+  singles_.resize(static_cast<std::size_t>(nse));
+  for (int i = 1; i <= nse; ++i) {
+    SingleEvent& e = singles_[static_cast<std::size_t>(i - 1)];
+    e.included = !pb.LCOSYS || SEINCX(i, 2);
+    if (!e.included) continue;
+    int variable = 0, coordinate = 0;
+    GTSEVC(i, variable, coordinate);
+    if (!planIndex(GTVZIX(variable, coordinate), nz, e.z)) return false;
+    e.sign = SESIGN(i);
+    e.threshold = GTSETH(i);
+  }
+  compounds_.resize(static_cast<std::size_t>(ncs));
+  for (int n = 1; n <= ncs; ++n) {
+    CompoundEvent& c = compounds_[static_cast<std::size_t>(n - 1)];
+    c.type = GTCSTY(n);
+    c.firstMember = members_.size();
+    const int m = GTCSNM(n);
+    for (int i = 1; i <= m; ++i) {
+      int number = 0, kind = 0;
+      GTCSMB(n, i, number, kind);
+      Member member;
+      member.single = kind == 1;
+      if (!planIndex(number, member.single ? nse : ncs, member.number)) return false;
+      members_.push_back(member);
+    }
+    c.endMember = members_.size();
+  }
+  for (int e = 1; e <= ncs; ++e) {
+    const int c = CSSEQV(e);
+    std::size_t index = 0;
+    if (!planIndex(c, ncs, index)) return false;
+    if (!pb.LCOSYS || CSMEMB(c, 2)) order_.push_back(index);
+  }
+  // A compound value read before it is computed at a point reads the fresh
+  // block's 0: only then must the values be cleared at every point (those
+  // never computed stay 0).
+  std::vector<std::size_t> position(static_cast<std::size_t>(ncs), order_.size());
+  for (std::size_t p = 0; p < order_.size(); ++p) position[order_[p]] = p;
+  freshBlock_ = false;
+  for (std::size_t p = 0; p < order_.size(); ++p) {
+    const CompoundEvent& c = compounds_[order_[p]];
+    for (std::size_t m = c.firstMember; m < c.endMember; ++m) {
+      if (!members_[m].single && position[members_[m].number] >= p &&
+          position[members_[m].number] < order_.size())
+        freshBlock_ = true;
+    }
+  }
+  output_ = pb.LCOSYS && ncs >= 3 ? 2 : 0;
+  conditioned_ = ISTOPC() && !pb.LCOSYS;
+  if (conditioned_ && ncs < 3) return false;
+  singleValues_.assign(static_cast<std::size_t>(nse), 0.0);
+  compoundValues_.assign(static_cast<std::size_t>(ncs), 0.0);
+  return true;
+}
+
+// The walk's report of a failed step K (0-based): the point up to it.
+SamplePlan::Outcome SamplePlan::walkFailure(std::size_t k) const {
+  PTVPRT(2, 0, static_cast<int>(k) + 1, sequence_);
+  return Outcome::kFailed;
+}
+
+// CSEVAL: the least member value of an intersection (type 2), the greatest
+// of a union or a conditioned event (types 3, 4), else the first member's.
+double SamplePlan::compoundValue(const CompoundEvent& c) const {
+  auto valueOf = [&](const Member& m) {
+    return m.single ? singleValues_[m.number] : compoundValues_[m.number];
+  };
+  if (c.endMember == c.firstMember) return 0.0;
+  double result = valueOf(members_[c.firstMember]);
+  for (std::size_t i = c.firstMember + 1; i < c.endMember; ++i) {
+    const double v = valueOf(members_[i]);
+    if (c.type == 2) {
+      result = std::min(result, v);
+    } else if (c.type == 3 || c.type == 4) {
+      result = std::max(result, v);
+    }
+  }
+  return result;
+}
+
+SamplePlan::Outcome SamplePlan::evaluate(std::span<double> v, double& value, double& value2, double& value3) {
+  for (const Step& s : steps_) {
+    if (polled_ && XSINTR()) return Outcome::kInterrupted;
+    for (std::size_t k = s.firstCopy; k < s.endCopy; ++k) *copies_[k].input = *copies_[k].z;
+    if (s.recompute) {
+      // VAREFU's recomputation, reported by the library as there.
+      int ncpar = 0;
+      int ierr = 0;
+      DISPAR(s.dist, static_cast<int>(s.dim), s.inseq, s.inputs, ncpar, s.cpar, s.iatr, s.ratr, ierr);
+      if (ierr > 0) return walkFailure(static_cast<std::size_t>(&s - steps_.data()));
+    }
+    switch (s.action) {
+      case Action::kInput:
+        z_[s.z] = *s.input;
+        break;
+      case Action::kTransform: {
+        int ierr = 0;
+        if (s.toZ != nullptr) {
+          // DISVTZ's course for this distribution, less the checks made once:
+          // a non-finite argument, a failure or a value beyond the doubles
+          // goes to the walk.
+          const double x = v[s.v];
+          double& y = z_[s.z];
+          if (!std::isfinite(x)) return Outcome::kRedo;
+          s.toZ(s.cpar, x, y, ierr);
+          if (ierr != 0 || !std::isfinite(y)) return Outcome::kRedo;
+          break;
+        }
+        DISVTZ(s.dist, static_cast<int>(s.dim), s.cpar, s.iatr, s.ratr, v.subspan(s.v, s.dim),
+               z_.subspan(s.z, s.dim), ierr);
+        if (ierr > 0 || (ierr < 0 && warningFails_))
+          return walkFailure(static_cast<std::size_t>(&s - steps_.data()));
+        break;
+      }
+      case Action::kFormula: {
+        double y = 0.0;
+        if (!formulas_[s.formula].evaluate(s.args, y)) return Outcome::kRedo;
+        z_[s.z] = y;
+        break;
+      }
+      case Action::kNone:
+        break;
+    }
+  }
+  if (polled_ && XSINTR()) return Outcome::kInterrupted;
+  for (std::size_t i = 0; i < singles_.size(); ++i) {
+    const SingleEvent& e = singles_[i];
+    if (e.included) singleValues_[i] = e.sign * (z_[e.z] - e.threshold);
+  }
+  // A fresh block of compound values at every point, as CSVALU has, where it
+  // matters.
+  if (freshBlock_) std::fill(compoundValues_.begin(), compoundValues_.end(), 0.0);
+  for (const std::size_t c : order_) compoundValues_[c] = compoundValue(compounds_[c]);
+  value = compoundValues_[output_];
+  if (conditioned_) {
+    value2 = compoundValue(compounds_[1]);
+    value3 = compoundValue(compounds_[2]);
+  } else {
+    value2 = 0.0;
+    value3 = 0.0;
+  }
+  return Outcome::kDone;
+}
+
+}  // namespace kestra

@@ -1,0 +1,608 @@
+#include "analysis/system/first_order/multinormal_integration.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <numeric>
+#include <utility>
+#include <vector>
+
+#include "analysis/workspace/interrupt_poll.hpp"
+#include "analysis/workspace/numeric_limits.hpp"
+#include "analysis/evaluation/normal_log_probability.hpp"
+#include "distributions/standard_normal.hpp"
+#include "numerics/math_constants.hpp"
+
+namespace kestra {
+
+namespace {
+namespace mvnintegral {
+
+constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
+// Correlations this close to +-1 are the same (or the opposite) event.
+constexpr double kParallel = 1.0 - 1e-15;
+
+// ln PHI(x), to rounding over the whole range of doubles.
+double lnPhi(double x) { return DISVLP(x); }
+
+double lnDensity(double x) { return -0.5 * x * x - math::kLnSqrt2Pi; }
+
+// x with ln PHI(x) = LNP, the probability given by its logarithm so that
+// tails far below the doubles' range keep their precision; the certain and
+// the impossible event give the infinite bounds.
+double inverseOfLog(double lnp) {
+  if (lnp >= 0.0) return std::numeric_limits<double>::infinity();
+  if (lnp == kMinusInfinity) return kMinusInfinity;
+  return DISLPV(lnp);
+}
+
+// Adaptive Gauss-Kronrod (7/15 points) over [0, 1] with the given interior
+// breakpoints, to a relative tolerance; the error estimate is QUADPACK's.
+template <class F>
+double integrateUnit(const F& fn, std::vector<double> breaks, double rel) {
+  static constexpr std::array<double, 8> xgk = {
+      0.991455371120812639206854697526329, 0.949107912342758524526189684047851,
+      0.864864423359769072789712788640926, 0.741531185599394439863864773280788,
+      0.586087235467691130294144845693013, 0.405845151377397166906606412076961,
+      0.207784955007898467600689403773245, 0.0};
+  static constexpr std::array<double, 8> wgk = {
+      0.022935322010529224963732008058970, 0.063092092629978553290700663189204,
+      0.104790010322250183839876322541518, 0.140653259715525918745189590510238,
+      0.169004726639267902826583426598550, 0.190350578064785409913256402421014,
+      0.204432940075298892414161999234649, 0.209482141084727828012999174891714};
+  static constexpr std::array<double, 4> wg = {
+      0.129484966168869693270611432679082, 0.279705391489276667901467771423780,
+      0.381830050505118944950369775488975, 0.417959183673469387755102040816327};
+  struct Piece {
+    double a, b, value, error;
+  };
+  const auto rule = [&](double a, double b) {
+    const double centre = 0.5 * (a + b);
+    const double half = 0.5 * (b - a);
+    std::array<double, 15> values{};
+    values[7] = fn(centre);
+    for (std::size_t j = 0; j < 7; ++j) {
+      values[j] = fn(centre - half * xgk[j]);
+      values[14 - j] = fn(centre + half * xgk[j]);
+    }
+    double kronrod = wgk[7] * values[7];
+    double gauss = wg[3] * values[7];
+    double absolute = std::abs(kronrod);
+    for (std::size_t j = 0; j < 7; ++j) {
+      const double pair = values[j] + values[14 - j];
+      kronrod += wgk[j] * pair;
+      absolute += wgk[j] * (std::abs(values[j]) + std::abs(values[14 - j]));
+      if (j % 2 == 1) gauss += wg[j / 2] * pair;
+    }
+    const double mean = 0.5 * kronrod;
+    double spread = wgk[7] * std::abs(values[7] - mean);
+    for (std::size_t j = 0; j < 7; ++j)
+      spread += wgk[j] * (std::abs(values[j] - mean) + std::abs(values[14 - j] - mean));
+    double error = std::abs((kronrod - gauss) * half);
+    spread *= half;
+    if (spread != 0.0 && error != 0.0) error = spread * std::min(1.0, std::pow(200.0 * error / spread, 1.5));
+    constexpr double eps = std::numeric_limits<double>::epsilon();
+    error = std::max(error, 50.0 * eps * absolute * half);
+    return Piece{a, b, kronrod * half, error};
+  };
+  breaks.push_back(0.0);
+  breaks.push_back(1.0);
+  std::ranges::sort(breaks);
+  std::vector<Piece> pieces;
+  for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
+    if (breaks[i + 1] > breaks[i]) pieces.push_back(rule(breaks[i], breaks[i + 1]));
+  }
+  constexpr std::size_t kMaxPieces = 600;
+  while (true) {
+    double total = 0.0;
+    double error = 0.0;
+    std::size_t worst = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      total += pieces[i].value;
+      error += pieces[i].error;
+      if (pieces[i].error > pieces[worst].error) worst = i;
+    }
+    if (error <= rel * std::abs(total) || pieces.size() >= kMaxPieces) return total;
+    const Piece p = pieces[worst];
+    const double mid = 0.5 * (p.a + p.b);
+    if (!(mid > p.a && mid < p.b)) return total;
+    pieces[worst] = rule(p.a, mid);
+    pieces.push_back(rule(mid, p.b));
+  }
+}
+
+// The integral over t in (0, 1) of FN(ln t) with t = w^4: the outer
+// coordinate x(t) has a logarithmic singularity at t = 0, which the power
+// flattens, so that the rule needs few subdivisions towards it.
+template <class F>
+double integrateFraction(const F& fn, const std::vector<double>& breaks, double rel) {
+  std::vector<double> powered;
+  for (const double t : breaks) powered.push_back(std::sqrt(std::sqrt(t)));
+  return integrateUnit(
+      [&](double w) {
+        const double w2 = w * w;
+        return 4.0 * w2 * w * fn(4.0 * std::log(w));
+      },
+      powered, rel);
+}
+
+// The log-fractions of a coarse scan of (0, 1], with the breakpoints.
+std::vector<double> scanOf(const std::vector<double>& breaks) {
+  std::vector<double> lnts = {-700.0, -300.0, -100.0, -40.0, -20.0, -10.0, -5.0,  -2.0,
+                              -1.0,   -0.5,   -0.2,   -0.1,  -0.03, -1e-2, -1e-3, 0.0};
+  for (const double t : breaks) lnts.push_back(std::log(t));
+  return lnts;
+}
+
+// The fractions t in (0, 1) at which the outer coordinate crosses the step
+// of a conditional probability PHI((c - rho x)/s), at X = c/rho and a few
+// multiples of its width S/|rho| either side, for an outer limit of
+// log-probability LNOUTER: with a correlation near +-1 the step is far
+// narrower than the rule's nodes would otherwise see.
+void addStep(double x, double width, double lnOuter, std::vector<double>& breaks) {
+  if (!std::isfinite(x)) return;
+  for (const double d : {-256.0, -64.0, -16.0, -4.0, -1.0, 0.0, 1.0, 4.0, 16.0, 64.0, 256.0}) {
+    if (d != 0.0 && !(width < 1e-2)) continue;
+    const double t = std::exp(lnPhi(x + d * width) - lnOuter);
+    if (t > 1e-300 && t < 1.0) breaks.push_back(t);
+  }
+}
+
+// ln P(X <= h, Y <= k), correlation RHO, to relative tolerance REL:
+// PHI(h) times the integral over t of PHI((k - rho x(t)) / s), x(t) =
+// PHI^-1(t PHI(h)), with h the smaller limit. The integrand is monotone in
+// t, so its larger end scales it.
+double lnBivariate(double h, double k, double rho, double rel) {
+  if (h > k) std::swap(h, k);
+  if (h == kMinusInfinity) return kMinusInfinity;
+  if (rho == 0.0 || k == std::numeric_limits<double>::infinity())
+    return lnPhi(h) + (rho == 0.0 ? lnPhi(k) : 0.0);
+  if (rho >= kParallel) return lnPhi(h);
+  if (rho <= -kParallel) {
+    // -k <= X <= h.
+    if (h <= -k) return kMinusInfinity;
+    const double upper = lnPhi(h);
+    return upper + std::log1p(-std::exp(lnPhi(-k) - upper));
+  }
+  const double s = std::sqrt((1.0 - rho) * (1.0 + rho));
+  const double lnh = lnPhi(h);
+  const auto argument = [&](double lnt) { return (k - rho * inverseOfLog(lnt + lnh)) / s; };
+  const double scale = std::max(lnPhi(argument(-700.0)), lnPhi(argument(0.0)));
+  if (scale == kMinusInfinity) return kMinusInfinity;
+  std::vector<double> breaks;
+  addStep(k / rho, s / std::abs(rho), lnh, breaks);
+  const double integral =
+      integrateFraction([&](double lnt) { return std::exp(lnPhi(argument(lnt)) - scale); }, breaks, rel);
+  if (!(integral > 0.0)) return kMinusInfinity;
+  const double lnConditional = scale + std::log(integral);
+  if (lnConditional < -math::kLn2) return lnh + lnConditional;
+  // The second event nearly certain: the integral of its complement keeps
+  // the relative accuracy of 1 - P, which a complemented event needs.
+  const double miss =
+      integrateFraction([&](double lnt) { return std::exp(lnPhi(-argument(lnt))); }, breaks, rel);
+  return lnh + std::log1p(-miss);
+}
+
+// ln P(Y_1 <= c_1, Y_2 <= c_2, Y_3 <= c_3) for correlations R (3 by 3, full):
+// the event of the smallest limit outermost, the other two conditioned on it
+// a bivariate probability.
+double lnTrivariate(std::array<double, 3> c, std::array<std::array<double, 3>, 3> r) {
+  const std::size_t first =
+      static_cast<std::size_t>(std::distance(c.begin(), std::min_element(c.begin(), c.end())));
+  std::array<std::size_t, 3> order = {first, first == 0 ? 1U : 0U, first == 2 ? 1U : 2U};
+  const double c1 = c[order[0]], c2 = c[order[1]], c3 = c[order[2]];
+  const double r12 = r[order[0]][order[1]], r13 = r[order[0]][order[2]], r23 = r[order[1]][order[2]];
+  const double s2 = std::sqrt(std::max((1.0 - r12) * (1.0 + r12), 0.0));
+  const double s3 = std::sqrt(std::max((1.0 - r13) * (1.0 + r13), 0.0));
+  double r23c = s2 > 0.0 && s3 > 0.0 ? (r23 - r12 * r13) / (s2 * s3) : 0.0;
+  r23c = std::clamp(r23c, -1.0, 1.0);
+  const double ln1 = lnPhi(c1);
+  // With s2 or s3 zero the event is its limit's side of the outer coordinate.
+  const auto arg = [](double ck, double rk, double sk, double x) {
+    if (sk > 0.0) return (ck - rk * x) / sk;
+    return ck - rk * x >= 0.0 ? std::numeric_limits<double>::infinity() : kMinusInfinity;
+  };
+  const auto inner = [&](double lnt) {
+    const double x = inverseOfLog(lnt + ln1);
+    return lnBivariate(arg(c2, r12, s2, x), arg(c3, r13, s3, x), r23c, 1e-11);
+  };
+  std::vector<double> breaks;
+  if (r12 != 0.0) addStep(c2 / r12, s2 / std::abs(r12), ln1, breaks);
+  if (r13 != 0.0) addStep(c3 / r13, s3 / std::abs(r13), ln1, breaks);
+  const std::vector<double> scan = scanOf(breaks);
+  double scale = kMinusInfinity;
+  for (const double lnt : scan) scale = std::max(scale, inner(lnt));
+  if (scale == kMinusInfinity) return kMinusInfinity;
+  const double integral =
+      integrateFraction([&](double lnt) { return std::exp(inner(lnt) - scale); }, breaks, 1e-10);
+  if (!(integral > 0.0)) return kMinusInfinity;
+  const double lnConditional = scale + std::log(integral);
+  if (lnConditional < -math::kLn2) return ln1 + lnConditional;
+  // The two inner events nearly certain: integrate the complement.
+  const double miss = integrateFraction([&](double lnt) { return -std::expm1(inner(lnt)); }, breaks, 1e-10);
+  return ln1 + std::log1p(-miss);
+}
+
+// A deterministic stream of uniform deviates in [0, 1) (SplitMix64), so that
+// the lattice shifts and the result are the same in every run.
+class ShiftStream {
+ public:
+  double next() {
+    state_ += 0x9E3779B97F4A7C15ULL;
+    std::uint64_t z = state_;
+    z = (z ^ (z >> 30U)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27U)) * 0x94D049BB133111EBULL;
+    z ^= z >> 31U;
+    return static_cast<double>(z >> 11U) * 0x1.0p-53;
+  }
+
+ private:
+  std::uint64_t state_ = 0x4B455354524131ULL;
+};
+
+// Fractional parts of the square roots of the first D primes: the
+// generators of the Richtmyer lattice.
+std::vector<double> richtmyerGenerators(int d) {
+  std::vector<double> q;
+  for (int p = 2; static_cast<int>(q.size()) < d; ++p) {
+    bool prime = true;
+    for (int f = 2; f * f <= p && prime; ++f) prime = p % f != 0;
+    if (!prime) continue;
+    const double root = std::sqrt(static_cast<double>(p));
+    q.push_back(root - std::floor(root));
+  }
+  return q;
+}
+
+// The log of a mean kept as a scaled sum, so that no term underflows.
+struct LogSum {
+  double ref = kMinusInfinity;
+  double sum = 0.0;
+  void add(double lnv) {
+    if (lnv == kMinusInfinity) return;
+    if (lnv > ref) {
+      sum = sum * std::exp(ref - lnv) + 1.0;
+      ref = lnv;
+    } else {
+      sum += std::exp(lnv - ref);
+    }
+  }
+};
+
+// Solves A x = B in place by Gaussian elimination with partial pivoting (A
+// n by n, column-major); false when A is singular.
+bool solveDense(int n, std::vector<double>& a, std::vector<double>& b) {
+  const std::size_t un = static_cast<std::size_t>(n);
+  auto A = [&](std::size_t i, std::size_t j) -> double& { return a[j * un + i]; };
+  for (std::size_t k = 0; k < un; ++k) {
+    std::size_t p = k;
+    for (std::size_t i = k + 1; i < un; ++i)
+      if (std::abs(A(i, k)) > std::abs(A(p, k))) p = i;
+    if (!(std::abs(A(p, k)) > 0.0)) return false;
+    if (p != k) {
+      for (std::size_t j = 0; j < un; ++j) std::swap(A(k, j), A(p, j));
+      std::swap(b[k], b[p]);
+    }
+    for (std::size_t i = k + 1; i < un; ++i) {
+      const double f = A(i, k) / A(k, k);
+      if (f == 0.0) continue;
+      for (std::size_t j = k; j < un; ++j) A(i, j) -= f * A(k, j);
+      b[i] -= f * b[k];
+    }
+  }
+  for (std::size_t k = un; k-- > 0;) {
+    double v = b[k];
+    for (std::size_t j = k + 1; j < un; ++j) v -= A(k, j) * b[j];
+    b[k] = v / A(k, k);
+  }
+  return true;
+}
+
+// Botev's minimax exponential tilting of the separation of variables: the
+// shifts MU (N values, the last 0) of the coordinates' sampling that make
+// the likelihood ratio nearly constant, so that the estimate keeps its
+// relative accuracy for the smallest probabilities. L (n by n, column-major)
+// holds the Cholesky factor with unit diagonal below its diagonal, U the
+// limits in those coordinates. The saddle point of psi(x, mu) by Newton's
+// method on its gradient; false (and MU zero) when it does not converge.
+bool minimaxTilting(int n, const std::vector<double>& l, const std::vector<double>& u,
+                    std::vector<double>& mu) {
+  const std::size_t un = static_cast<std::size_t>(n);
+  const std::size_t d1 = un - 1;
+  const auto L = [&](std::size_t i, std::size_t j) { return l[j * un + i]; };
+  std::vector<double> y(2 * d1, 0.0);
+  std::vector<double> ut(un), pu(un), dp(un);
+  const auto gradient = [&](const std::vector<double>& v, std::vector<double>& grad,
+                            std::vector<double>* jac) {
+    for (std::size_t k = 0; k < un; ++k) {
+      double c = 0.0;
+      for (std::size_t j = 0; j < k && j < d1; ++j) c += L(k, j) * v[j];
+      const double m = k < d1 ? v[d1 + k] : 0.0;
+      ut[k] = u[k] - m - c;
+      pu[k] = std::exp(lnDensity(ut[k]) - lnPhi(ut[k]));
+      dp[k] = -pu[k] * pu[k] - ut[k] * pu[k];
+    }
+    grad.assign(2 * d1, 0.0);
+    for (std::size_t j = 0; j < d1; ++j) {
+      double s = 0.0;
+      for (std::size_t k = j + 1; k < un; ++k) s -= pu[k] * L(k, j);
+      grad[j] = -v[d1 + j] + s;
+      grad[d1 + j] = v[d1 + j] - v[j] - pu[j];
+    }
+    if (jac == nullptr) return;
+    const std::size_t m = 2 * d1;
+    jac->assign(m * m, 0.0);
+    auto J = [&](std::size_t i, std::size_t j) -> double& { return (*jac)[j * m + i]; };
+    for (std::size_t i = 0; i < d1; ++i) {
+      for (std::size_t j = 0; j < d1; ++j) {
+        // xx = L' diag(dP) L, mx = -I + diag(dP) L (strictly lower L).
+        double xx = 0.0;
+        for (std::size_t k = std::max(i, j) + 1; k < un; ++k) xx += L(k, i) * dp[k] * L(k, j);
+        const double mx = (i == j ? -1.0 : 0.0) + (j < i ? dp[i] * L(i, j) : 0.0);
+        J(i, j) = xx;
+        J(d1 + i, j) = mx;
+        J(j, d1 + i) = mx;
+      }
+      J(d1 + i, d1 + i) = 1.0 + dp[i];
+    }
+  };
+  std::vector<double> grad;
+  std::vector<double> jac;
+  const auto norm = [](const std::vector<double>& g) {
+    double s = 0.0;
+    for (const double x : g) s += x * x;
+    return std::sqrt(s);
+  };
+  gradient(y, grad, &jac);
+  double residual = norm(grad);
+  for (int iteration = 0; iteration < 100 && residual > 1e-10; ++iteration) {
+    std::vector<double> step = grad;
+    if (!solveDense(static_cast<int>(2 * d1), jac, step)) break;
+    double lambda = 1.0;
+    std::vector<double> trial(y.size());
+    std::vector<double> trialGrad;
+    bool better = false;
+    for (int halving = 0; halving < 30 && !better; ++halving, lambda *= 0.5) {
+      for (std::size_t i = 0; i < y.size(); ++i) trial[i] = y[i] - lambda * step[i];
+      gradient(trial, trialGrad, nullptr);
+      const double r = norm(trialGrad);
+      better = std::isfinite(r) && r < residual;
+      if (better) residual = r;
+    }
+    if (!better) break;
+    y = trial;
+    gradient(y, grad, &jac);
+  }
+  mu.assign(un, 0.0);
+  if (!(residual <= 1e-8)) return false;
+  for (std::size_t k = 0; k < d1; ++k) mu[k] = y[d1 + k];
+  return true;
+}
+
+// ln P for N >= 4 events (correlations R, full, n by n; limits B) by
+// randomised lattice rules over Genz's separation of variables, the
+// variables ordered as Genz and Bretz order them.
+double lnByLattice(int n, std::vector<double> r, std::vector<double> b, int& status) {
+  const std::size_t un = static_cast<std::size_t>(n);
+  auto R = [&](std::size_t i, std::size_t j) -> double& { return r[j * un + i]; };
+  std::vector<double> l(un * un, 0.0);
+  auto L = [&](std::size_t i, std::size_t j) -> double& { return l[j * un + i]; };
+  std::vector<double> mean(un, 0.0);
+  constexpr double tiny = 1e-12;
+  for (std::size_t i = 0; i < un; ++i) {
+    std::size_t best = i;
+    double bestLimit = std::numeric_limits<double>::infinity();
+    double bestSd = 0.0;
+    for (std::size_t j = i; j < un; ++j) {
+      double v = R(j, j);
+      double s = 0.0;
+      for (std::size_t k = 0; k < i; ++k) {
+        v -= L(j, k) * L(j, k);
+        s += L(j, k) * mean[k];
+      }
+      const double sd = v > tiny ? std::sqrt(v) : 0.0;
+      const double limit = sd > 0.0          ? (b[j] - s) / sd
+                           : b[j] - s >= 0.0 ? std::numeric_limits<double>::infinity()
+                                             : kMinusInfinity;
+      if (j == i || limit < bestLimit) {
+        best = j;
+        bestLimit = limit;
+        bestSd = sd;
+      }
+    }
+    if (bestLimit == kMinusInfinity) return kMinusInfinity;
+    if (best != i) {
+      std::swap(b[i], b[best]);
+      for (std::size_t k = 0; k < un; ++k) std::swap(R(i, k), R(best, k));
+      for (std::size_t k = 0; k < un; ++k) std::swap(R(k, i), R(k, best));
+      for (std::size_t k = 0; k < i; ++k) std::swap(L(i, k), L(best, k));
+    }
+    L(i, i) = bestSd;
+    for (std::size_t m = i + 1; m < un; ++m) {
+      double v = R(m, i);
+      for (std::size_t k = 0; k < i; ++k) v -= L(m, k) * L(i, k);
+      L(m, i) = bestSd > 0.0 ? v / bestSd : 0.0;
+    }
+    // The mean of the coordinate truncated at its limit.
+    mean[i] = std::isfinite(bestLimit) ? -std::exp(lnDensity(bestLimit) - lnPhi(bestLimit)) : 0.0;
+  }
+  const int d = n - 1;
+  const std::vector<double> q = richtmyerGenerators(d);
+  constexpr int kShifts = 12;
+  std::vector<double> shifts(static_cast<std::size_t>(kShifts * d));
+  ShiftStream stream;
+  for (double& x : shifts) x = stream.next();
+  std::array<LogSum, kShifts> sums{};
+  std::vector<double> y(un, 0.0);
+  // With every conditional spread positive the coordinates are scaled to
+  // unit spread and their sampling tilted; otherwise the plain separation.
+  bool tilted = true;
+  for (std::size_t i = 0; i < un; ++i) tilted = tilted && L(i, i) > 1e-8;
+  std::vector<double> unit(un * un, 0.0);
+  std::vector<double> limit(un, 0.0);
+  std::vector<double> mu(un, 0.0);
+  if (tilted) {
+    for (std::size_t i = 0; i < un; ++i) {
+      limit[i] = b[i] / L(i, i);
+      for (std::size_t k = 0; k < i; ++k) unit[k * un + i] = L(i, k) / L(i, i);
+    }
+    minimaxTilting(n, unit, limit, mu);
+  }
+  const auto sample = [&](std::span<const double> w) {
+    double lnf = 0.0;
+    for (std::size_t i = 0; i < un; ++i) {
+      double s = 0.0;
+      if (tilted) {
+        for (std::size_t k = 0; k < i; ++k) s += unit[k * un + i] * y[k];
+        const double top = limit[i] - mu[i] - s;
+        const double le = lnPhi(top);
+        if (le == kMinusInfinity) return le;
+        lnf += le;
+        if (i + 1 < un) {
+          y[i] = mu[i] + inverseOfLog(std::log(std::max(w[i], 1e-300)) + le);
+          lnf += mu[i] * (0.5 * mu[i] - y[i]);
+        }
+        continue;
+      }
+      for (std::size_t k = 0; k < i; ++k) s += L(i, k) * y[k];
+      const double le =
+          L(i, i) > 0.0 ? lnPhi((b[i] - s) / L(i, i)) : (b[i] - s >= 0.0 ? 0.0 : kMinusInfinity);
+      lnf += le;
+      if (lnf == kMinusInfinity) return lnf;
+      if (i + 1 < un) y[i] = inverseOfLog(std::log(std::max(w[i], 1e-300)) + le);
+    }
+    return lnf;
+  };
+  std::vector<double> w(static_cast<std::size_t>(d));
+  long long done = 0;
+  long long target = 1024;
+  constexpr long long kLargest = 1LL << 18;
+  constexpr double kAccuracy = 1e-5;
+  double estimate = kMinusInfinity;
+  while (true) {
+    for (long long j = done + 1; j <= target; ++j) {
+      for (int m = 0; m < kShifts; ++m) {
+        for (int k = 0; k < d; ++k) {
+          const double x = static_cast<double>(j) * q[static_cast<std::size_t>(k)] +
+                           shifts[static_cast<std::size_t>(m * d + k)];
+          w[static_cast<std::size_t>(k)] = std::abs(2.0 * (x - std::floor(x)) - 1.0);
+        }
+        sums[static_cast<std::size_t>(m)].add(sample(w));
+      }
+    }
+    done = target;
+    double top = kMinusInfinity;
+    std::array<double, kShifts> lnMeans{};
+    for (int m = 0; m < kShifts; ++m) {
+      const LogSum& a = sums[static_cast<std::size_t>(m)];
+      lnMeans[static_cast<std::size_t>(m)] =
+          a.sum > 0.0 ? a.ref + std::log(a.sum / static_cast<double>(done)) : kMinusInfinity;
+      top = std::max(top, lnMeans[static_cast<std::size_t>(m)]);
+    }
+    if (top == kMinusInfinity) return kMinusInfinity;
+    double sum = 0.0;
+    double squares = 0.0;
+    for (const double lm : lnMeans) {
+      const double v = std::exp(lm - top);
+      sum += v;
+      squares += v * v;
+    }
+    const double avg = sum / kShifts;
+    const double variance = std::max(squares / kShifts - avg * avg, 0.0) / (kShifts - 1);
+    estimate = top + std::log(avg);
+    if (3.0 * std::sqrt(variance) <= kAccuracy * avg) return estimate;
+    if (target >= kLargest) {
+      status = 50;
+      return estimate;
+    }
+    if (XSINTR()) {
+      status = 11;
+      return estimate;
+    }
+    target *= 2;
+  }
+}
+
+}  // namespace mvnintegral
+}  // namespace
+
+void multinormalIntegral(int n, std::span<const double> r, std::span<const double> c, double& lnp,
+                         int& status) {
+  using mvnintegral::kMinusInfinity;
+  status = 0;
+  lnp = 0.0;
+  if (n <= 0) {
+    status = 4000;
+    return;
+  }
+  const std::size_t un = static_cast<std::size_t>(n);
+  std::vector<double> sd(un);
+  for (std::size_t i = 0; i < un; ++i) {
+    const double v = r[i * un + i];
+    if (v < 0.0) {
+      status = 9000 + static_cast<int>(i) + 1;
+      return;
+    }
+    sd[i] = std::sqrt(v);
+  }
+  const double impossible = YLNPHI(-Mchcon()[MCHCON::SQRT_LARGE], 2);
+  const double cutoff = Mchcon()[MCHCON::NORMAL_CUTOFF];
+  // The standardised limits of the events that count, and their correlations.
+  std::vector<std::size_t> kept;
+  std::vector<double> limits;
+  for (std::size_t i = 0; i < un; ++i) {
+    const double x =
+        sd[i] > 0.0 ? c[i] / sd[i] : (c[i] >= 0.0 ? std::numeric_limits<double>::infinity() : kMinusInfinity);
+    if (x <= -Mchcon()[MCHCON::SQRT_LARGE]) {
+      lnp = impossible;
+      return;
+    }
+    if (x > cutoff) continue;
+    kept.push_back(i);
+    limits.push_back(x);
+  }
+  const auto correlation = [&](std::size_t a, std::size_t b) {
+    const std::size_t i = std::max(a, b), j = std::min(a, b);
+    return std::clamp(r[j * un + i] / (sd[i] * sd[j]), -1.0, 1.0);
+  };
+  // An event repeated exactly counts once, at its smaller limit. Among four
+  // or more events so does one repeated as the intersection's shrink of the
+  // correlations leaves it (1 - 1e-12): the lattice rule would otherwise
+  // sample a conditional spread of 1e-6, while the quadratures of two and
+  // three events resolve it.
+  const double parallel = kept.size() > 3 ? 1.0 - 1e-11 : mvnintegral::kParallel;
+  for (std::size_t a = 0; a < kept.size(); ++a) {
+    for (std::size_t b = a + 1; b < kept.size();) {
+      if (correlation(kept[a], kept[b]) >= parallel) {
+        limits[a] = std::min(limits[a], limits[b]);
+        kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(b));
+        limits.erase(limits.begin() + static_cast<std::ptrdiff_t>(b));
+      } else {
+        ++b;
+      }
+    }
+  }
+  const std::size_t m = kept.size();
+  double result = 0.0;
+  if (m == 1) {
+    result = mvnintegral::lnPhi(limits[0]);
+  } else if (m == 2) {
+    result = mvnintegral::lnBivariate(limits[0], limits[1], correlation(kept[0], kept[1]), 1e-13);
+  } else if (m == 3) {
+    std::array<std::array<double, 3>, 3> rr{};
+    for (std::size_t i = 0; i < 3; ++i)
+      for (std::size_t j = 0; j < 3; ++j) rr[i][j] = i == j ? 1.0 : correlation(kept[i], kept[j]);
+    result = mvnintegral::lnTrivariate({limits[0], limits[1], limits[2]}, rr);
+  } else if (m > 3) {
+    std::vector<double> rr(m * m);
+    for (std::size_t i = 0; i < m; ++i)
+      for (std::size_t j = 0; j < m; ++j) rr[j * m + i] = i == j ? 1.0 : correlation(kept[i], kept[j]);
+    result = mvnintegral::lnByLattice(static_cast<int>(m), std::move(rr), limits, status);
+  }
+  lnp = result == kMinusInfinity || std::isnan(result) ? impossible : std::max(result, impossible);
+}
+
+}  // namespace kestra

@@ -1,0 +1,251 @@
+#include "analysis/system/second_order/asymptotic_second_order.hpp"
+
+#include <cmath>
+#include <cstddef>
+#include <string>
+
+#include "analysis/debug/debug_output.hpp"
+#include "analysis/setup/methods/settings_to_options.hpp"
+#include "analysis/system/first_order/multinormal.hpp"
+#include "analysis/evaluation/normal_log_probability.hpp"
+#include "analysis/workspace/work_areas.hpp"
+#include "base/fortran_format.hpp"
+#include "base/messages.hpp"
+#include "numerics/eigen_symmetric.hpp"
+
+namespace kestra {
+
+namespace {
+namespace asymptotic {
+
+constexpr int kNoSpace = 1111;
+
+std::size_t oneBased(int nm, int i, int j) {  // element (i, j), counted from 1
+  return static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(nm) + static_cast<std::size_t>(i - 1);
+}
+
+// The lower triangle with the diagonal, row by row, to and from a packed copy.
+void packLower(int n, std::span<const double> m, std::span<double> packed) {
+  std::size_t k = 0;
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= i; ++j) packed[k++] = m[oneBased(n, i, j)];
+}
+void unpackLower(int n, std::span<const double> packed, std::span<double> m) {
+  std::size_t k = 0;
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= i; ++j) m[oneBased(n, i, j)] = packed[k++];
+}
+
+std::string e12(double x, int d) { return fortranE(x, 12, d, 0, 1); }
+
+void curvatureMessage(int ier, double kappa, double limit) {
+  std::string lines[3] = {" Error in second order reliability calculation:", " Routine: YPARQU", ""};
+  if (ier == 9611) {
+    lines[2] = " A curvature: " + e12(kappa, 5) + " violates the lower limit:" + e12(limit, 5);
+  } else {
+    lines[2] = " A curvature violates the lower limit:" + e12(limit, 5);
+  }
+  const bool debug = GTCXDB(2) > 0;
+  for (std::string& line : lines) {
+    MSGPUT(line);
+    if (debug) DBGLIN(line);
+  }
+  MSGUSE(-1);
+}
+
+}  // namespace asymptotic
+}  // namespace
+
+void YTRIDI(int nm, int n, std::span<double> a, std::span<double> d, std::span<double> e, std::span<double> e2) {
+  SVTRIDG1(nm, n, a, d, e, e2);
+}
+
+// The numerical library's rational QL routine. Its shift uses the library's
+// overflow-safe hypotenuse and its threshold the unit roundoff 2^-52, so the
+// eigenvalues agree with the former copy here to a few units in the last place.
+void YQLRAT(int n, std::span<double> d, std::span<double> e2, int& ierr) { SVTQLRAT(n, d, e2, ierr); }
+
+void YEIGWT(int n, std::span<double> dmat, std::span<double> eigvec, int& ier) {
+  using asymptotic::oneBased;
+  ier = 0;
+  if (n <= 0) return;
+  const int level = GTCXDB(2);
+  if (level >= 3) MATPRT(1, "     INPUT IN *YEIGWT*: MATRIX DMAT(N,N):", n, n, n, dmat, 79);
+  ScopedRealMark mark("YEIGWT END");
+  int p = 0;
+  if (!RVEC(2 * n, p, "YEIGWT")) {
+    ier = asymptotic::kNoSpace;
+    return;
+  }
+  const std::span<double> e = RWS(p, n);
+  const std::span<double> e2 = RWS(p + n, n);
+  YTRIDI(n, n, dmat, eigvec, e, e2);
+  int status = 0;
+  YQLRAT(n, eigvec, e2, status);
+  for (int j = 1; j < n; ++j)
+    for (int i = j + 1; i <= n; ++i) dmat[oneBased(n, i, j)] = dmat[oneBased(n, j, i)];
+  if (status != 0) {
+    std::string line = "     ERROR IN *YEIGWT* FROM YQLRAT: IER= " + fortranI(status, 4);
+    DBGLIN(line);
+    ier = 9300 + status;
+  }
+  if (level >= 3) DBGVEC(1, "     OUTPUT FROM *YEIGWT*: VECTOR  EIGVEC(N):", n, eigvec, 1, 79);
+  if (level >= 4) MATPRT(1, "     MATRIX DMAT(N,N):", n, n, n, dmat, 79);
+}
+
+void YDETPS(int n, std::span<double> dmat, double& det, int& ier) {
+  using asymptotic::oneBased;
+  ier = 0;
+  det = 0.0;
+  int rank = 0;
+  const int level = GTCXDB(2);
+  if (level >= 5) {
+    std::string line = "     INPUT IN *YDETPS*: N=" + fortranI(n, 4);
+    DBGLIN(line);
+    if (n > 0) MATPRT(1, "     MATRIX DMAT(N,N):", n, n, n, dmat, 79);
+  }
+  if (n <= 0) {
+    det = 1.0;
+  } else {
+    const ScopedAreaMarks marks("YDETPS END");
+    int pr = 0;
+    int pi = 0;
+    const int packedSize = n * (n + 1) / 2;
+    if (!RVEC(n + packedSize, pr, "YDETPS") || !IVEC(n, pi, "YDETPS")) {
+      ier = asymptotic::kNoSpace;
+    } else {
+      bool zero = false;
+      for (int i = 1; i <= n && ier == 0 && !zero; ++i) {
+        const double v = dmat[oneBased(n, i, i)];
+        if (v < 0.0) ier = 9400 + i;
+        if (v == 0.0) zero = true;
+      }
+      if (ier == 0 && !zero) {
+        const std::span<double> diagonal = RWS(pr, n);
+        const std::span<double> packed = RWS(pr + n, packedSize);
+        asymptotic::packLower(n, dmat, packed);
+        for (int i = 1; i <= n; ++i) {
+          diagonal[static_cast<std::size_t>(i - 1)] = dmat[oneBased(n, i, i)];
+          dmat[oneBased(n, i, i)] = std::sqrt(dmat[oneBased(n, i, i)]);
+        }
+        for (int j = 1; j < n && ier == 0; ++j) {
+          for (int i = j + 1; i <= n && ier == 0; ++i) {
+            const double scale = dmat[oneBased(n, j, j)] * dmat[oneBased(n, i, i)];
+            if (std::fabs(dmat[oneBased(n, i, j)]) > scale) {
+              ier = 9498;
+            } else {
+              dmat[oneBased(n, i, j)] /= scale;
+            }
+          }
+        }
+        if (ier == 0) {
+          int status = 0;
+          YUTRAN(n, n, dmat, IWS(pi, n), rank, status);
+          if (status != 0) {
+            ier = 9499;
+          } else {
+            double product = 1.0;
+            for (int i = 1; i <= n; ++i) product *= dmat[oneBased(n, i, i)];
+            det = product * product;
+          }
+        }
+        asymptotic::unpackLower(n, packed, dmat);
+        if (ier == 0) {
+          for (int i = 1; i <= n; ++i) det *= diagonal[static_cast<std::size_t>(i - 1)];
+        } else {
+          det = 0.0;
+        }
+      }
+    }
+  }
+  if (ier >= asymptotic::kNoSpace) {
+    std::string line = "     ERROR IN *YDETPS*: IER=" + fortranI(ier, 4);
+    DBGLIN(line);
+  }
+  if (level >= 5) {
+    std::string line = "     OUTPUT FROM *YDETPS*: DET(DMAT)=" + fortranE(det, 12, 4) + " RANK OF DMAT=" + fortranI(rank, 3);
+    DBGLIN(line);
+  }
+}
+
+void YPARQU(int n1, double beta, std::span<double> qmat, std::span<const double> eigvec, double& alogp,
+            double& alogcf, int lg, int& ier) {
+  using asymptotic::oneBased;
+  ier = 0;
+  const YOPTNS& options = Yoptns();
+  const int method = options.sormVariant;
+  const int selector = options.normalLogSelector;
+  const int level = GTCXDB(2);
+  if (level >= 5) {
+    std::string line = "     INPUT IN *YPARQU*: N1=" + fortranI(n1, 4) + " BETA=" + fortranF(beta, 8, 3) +
+                       " IPAR=" + fortranI(method, 2) + " LG=" + fortranI(lg, 2);
+    DBGLIN(line);
+    if (lg == 1 && n1 > 0) DBGVEC(1, "     VECTOR  EIGVEC(N1):", n1, eigvec, 1, 79);
+    if (level >= 6 && n1 > 0) MATPRT(1, "     MATRIX QMAT(N1,N1):", n1, n1, n1, qmat, 79);
+  }
+  if (method == 0) {
+    alogp = YLNPHI(-beta, selector);
+    alogcf = 0.0;
+    return;
+  }
+  const double sigma = beta >= 0.0 ? 1.0 : -1.0;
+  const double b = std::fabs(beta);
+  const double l0 = YLNPHI(-b, selector);
+  const double psi = method == 1 ? b : YEXPSF(YLNQPD(-b, selector) - l0);
+  double product = 1.0;
+  double offending = 0.0;
+  if (lg == 1) {
+    for (int i = 0; i < n1 && ier == 0; ++i) {
+      const double kappa = sigma * eigvec[static_cast<std::size_t>(i)];
+      const double factor = 1.0 + psi * kappa;
+      if (!(factor > 0.0)) {
+        ier = 9611;
+        offending = kappa;
+      } else {
+        product *= factor;
+      }
+    }
+  } else if (n1 > 0) {
+    ScopedRealMark mark("YPARQU END");
+    int p = 0;
+    if (!RVEC(n1 * (n1 + 1) / 2, p, "YPARQU")) {
+      ier = asymptotic::kNoSpace;
+      return;
+    }
+    const std::span<double> packed = RWS(p, n1 * (n1 + 1) / 2);
+    asymptotic::packLower(n1, qmat, packed);
+    const double c = sigma * psi;
+    for (int j = 1; j <= n1; ++j) {
+      for (int i = j; i <= n1; ++i) qmat[oneBased(n1, i, j)] *= c;
+      qmat[oneBased(n1, j, j)] += 1.0;
+    }
+    int status = 0;
+    YDETPS(n1, qmat, product, status);
+    if (status >= asymptotic::kNoSpace) {
+      ier = 9612;
+    } else if (!(product > 0.0)) {
+      ier = 9613;
+    }
+    asymptotic::unpackLower(n1, packed, qmat);
+  }
+  if (ier != 0) {
+    asymptotic::curvatureMessage(ier, offending, -1.0 / psi);
+    return;
+  }
+  alogcf = -0.5 * std::log(product);
+  alogp = l0 + alogcf;
+  if (sigma < 0.0) {
+    alogp = YLN1MX(YEXPSF(alogp));
+    alogcf = alogp - YLN1MX(YEXPSF(l0));
+  }
+  if (level >= 5) {
+    std::string line = "     OUTPUT FROM *YPARQU*: ALOGP=" + fortranE(alogp, 12, 4) + "  ALOGCF=" + fortranE(alogcf, 12, 4);
+    DBGLIN(line);
+    if (lg == 0) {
+      line = "     DETERMINANT  DET(QMAT) FOR LG=0 :" + fortranE(product, 12, 4);
+      DBGLIN(line);
+    }
+  }
+}
+
+}  // namespace kestra
