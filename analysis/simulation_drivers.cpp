@@ -15,6 +15,7 @@
 #include "analysis/event_setup.hpp"
 #include "analysis/method_drivers.hpp"
 #include "analysis/pointer_block.hpp"
+#include "analysis/simulation_results.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
 #include "base/fortran_format.hpp"
@@ -193,7 +194,7 @@ void MCPRDR(bool continuing, double& p, double& beta, int& status) {
   status = 0;
   std::vector<int> state;
   std::vector<double> sums;
-  if (!provide(state, kMonteCarloIntegers, "MCPRDR") || !provide(sums, kMonteCarloDoubles, "MCPRDR")) {
+  if (!provide(state, MCS_STATE_INTEGERS, "MCPRDR") || !provide(sums, MCS_STATE_SUMS, "MCPRDR")) {
     status = 2;
     return;
   }

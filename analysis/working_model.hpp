@@ -23,9 +23,8 @@
 
 namespace kestra {
 
-// Words of a descriptor: word w of variable N (1 .. NVAR) is at
-// PVARDE + 39(N-1) + w - 1.
-inline constexpr int VARDSC_WORDS = 39;
+// Word w of the descriptor of variable N (1 .. NVAR) is at
+// PVARDE + VARDSC::WORDS (N-1) + w - 1 (analysis/variable_descriptor.hpp).
 // Entries of the event tables SEVDSC and CSEVDS.
 inline constexpr int EVENT_ENTRY_WORDS = 14;
 
