@@ -9,6 +9,7 @@
 #include "analysis/pointer_block.hpp"
 #include "analysis/reliability_results.hpp"
 #include "analysis/result_identification.hpp"
+#include "analysis/run_drivers.hpp"
 #include "analysis/simulation_results.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
@@ -171,7 +172,7 @@ void FSCON(const FormResult& t, const FormResult& c, FormResult& out, int& statu
     MSGPUT(label + "  Lower bound on Probability:       " + probability12(q1));
     MSGPUT(label + "  Upper bound on Probability:       " + probability12(q2));
   } else {
-    const bool second = GTIOPT("CALMTD") == 2;
+    const bool second = GTIOPT("CALMTD") == kMethodSorm;
     if (defined(pC1)) MSGPUT("FORM  Reliability index: " + index12(beta1));
     if (second) MSGPUT("SORM  Reliability index: " + index12(beta2));
     if (defined(pC1)) MSGPUT("FORM  Probability:       " + probability12(q1));
@@ -240,7 +241,7 @@ void FSBETA(FormResult& r, int& status) {
   if (defined(r.p)) r.p = -DISLPV(r.p);
   if (defined(r.beta)) r.beta = -DISLPV(r.beta);
   if (!r.importance && r.nsens <= 0) return;
-  const double chosen = Anptrb().CUT.MALL < 2 && GTIOPT("CALMTD") != 1 ? r.beta : r.p;
+  const double chosen = Anptrb().CUT.MALL < 2 && GTIOPT("CALMTD") != kMethodForm ? r.beta : r.p;
   if (!defined(chosen)) return;
   const double factor = indexFactor(chosen);
   const int nv = GTCXNV(2, 0);

@@ -13,6 +13,7 @@
 #include "analysis/pointer_block_save.hpp"
 #include "analysis/result_identification.hpp"
 #include "analysis/result_values.hpp"
+#include "analysis/run_drivers.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
@@ -272,7 +273,8 @@ bool writeHeader(ResultPartWriter& w, std::string_view type, float cpu, int nsen
     if (!ints("GenDis Variables", gd)) return false;
   }
   const int method = GTIOPT("CALMTD");
-  if ((method == 1 || method == 2 || method == 4 || method == 5) &&
+  if ((method == kMethodForm || method == kMethodSorm || method == kMethodAxisOrthogonal ||
+       method == kMethodDesignPointSimulation) &&
       !ints("FORM/SORM union", {pb.CUT.MALL >= 2 ? 1 : 0}))
     return false;
   const bool determ = trimBlanks(type).substr(0, 3) == "DET";

@@ -9,10 +9,12 @@
 
 #include "analysis/analysis_options.hpp"
 #include "analysis/context_flags.hpp"
+#include "analysis/dispatcher.hpp"
 #include "analysis/event_setup.hpp"
 #include "analysis/method_drivers.hpp"
 #include "analysis/parameter_setup.hpp"
 #include "analysis/pointer_block.hpp"
+#include "analysis/run_drivers.hpp"
 #include "analysis/start_point_entries.hpp"
 #include "analysis/variable_data.hpp"
 #include "analysis/variable_descriptor.hpp"
@@ -170,21 +172,21 @@ void strataError(std::string_view what, const std::string& name) {
 
 void DRMCSI(int& status) {
   status = 0;
-  if (GTIOPT("CALMTD") != 6 || GTIOPT("MCMETH") != 2) return;
+  if (GTIOPT("CALMTD") != kMethodMonteCarlo || GTIOPT("MCMETH") != 2) return;
   ANPTRB& pb = Anptrb();
   buildAdjustment("DRMCSI", pb.NADJMC, pb.PADJMC, status);
 }
 
 void DRDPSI(int& status) {
   status = 0;
-  if (GTIOPT("CALMTD") != 5 || GTIOPT("DPMETH") != 2) return;
+  if (GTIOPT("CALMTD") != kMethodDesignPointSimulation || GTIOPT("DPMETH") != 2) return;
   ANPTRB& pb = Anptrb();
   buildAdjustment("DRDPSI", pb.NADJDP, pb.PADJDP, status);
 }
 
 void DRSTSI(int& status) {
   status = 0;
-  if (GTIOPT("CALMTD") != 6) return;
+  if (GTIOPT("CALMTD") != kMethodMonteCarlo) return;
   const AreaMarks marks;
   auto fail = [&](int s) {
     releaseAreas(marks, "DRSTSI", "END1", "END2");
@@ -335,25 +337,25 @@ void DRMDCK(int& status) {
     MSGUSE(2);
     status = 1;
   };
-  if (anatyp != 5 && anatyp != 6 && GTCXNV(2, 0) <= 0) {
+  if (anatyp != kAnalysisDeterministicPoint && anatyp != kAnalysisDeterministic && GTCXNV(2, 0) <= 0) {
     refuse({"Model is deterministic. Cannot analyse using", "probabilistic methods."}, true);
   }
   if (HASEQC(0)) {
-    if ((m == 1 || m == 2) && mall > 1) {
+    if ((m == kMethodForm || m == kMethodSorm) && mall > 1) {
       refuse({"Bound calculation cannot be used with a", "model containing equality constraint(s)"}, false);
     } else if (m >= 3 && m <= 7) {
       refuse({"Simulation has not been implemented with", "a model containing equality constraint(s)"}, false);
-    } else if (m == 8) {
+    } else if (m == kMethodMeanValueForm) {
       refuse({"Mean Value FORM has not been implemented with", "a model containing equality constraint(s)"},
              false);
     }
   }
   if (ISTOPC()) {
-    if (m == 8) {
+    if (m == kMethodMeanValueForm) {
       refuse({"Conditional distribution calculation is not", "implemented with the Mean Value FORM method"},
              false);
     }
-    if (m == 3) {
+    if (m == kMethodDirectional) {
       if (GTIOPT("DSSTPM") == 1) {
         MSGPUT("WARNING: The Risky and Fast search method may give unaccurate");
         MSGPUT("results when using directional simulation in a conditional");
@@ -363,11 +365,11 @@ void DRMDCK(int& status) {
       return;
     }
   }
-  if (m == 4 && mall > 1) {
+  if (m == kMethodAxisOrthogonal && mall > 1) {
     refuse({"Axis Orthogonal simulation can only be used with single events",
             "or with a union or intersection of single events that form a", "small intersection in U-space"},
            false);
-  } else if (m == 5 && mall > 1) {
+  } else if (m == kMethodDesignPointSimulation && mall > 1) {
     refuse({"Design point simulation can only be used with single events",
             "or with a union or intersection of single events that form a", "small intersection in U-space"},
            false);

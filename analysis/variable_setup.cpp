@@ -13,6 +13,7 @@
 #include "analysis/parameter_setup.hpp"
 #include "analysis/pointer_block.hpp"
 #include "analysis/process_levels.hpp"
+#include "analysis/run_drivers.hpp"
 #include "analysis/time_assignments.hpp"
 #include "analysis/time_settings.hpp"
 #include "analysis/variable_data.hpp"
@@ -485,8 +486,10 @@ void DRREVA(int& ngd, int& status) {
   Setup s;
   s.keyword = GTRUNK();
   const int calmtd = GTIOPT("CALMTD");
-  s.diffCheck = calmtd == 1 || calmtd == 2 || calmtd == 3 || calmtd == 4 || calmtd == 5 || calmtd == 8;
-  s.secondOrder = calmtd == 2;
+  s.diffCheck = calmtd == kMethodForm || calmtd == kMethodSorm || calmtd == kMethodDirectional ||
+                calmtd == kMethodAxisOrthogonal || calmtd == kMethodDesignPointSimulation ||
+                calmtd == kMethodMeanValueForm;
+  s.secondOrder = calmtd == kMethodSorm;
   s.determ = s.keyword == "DETERM";
   s.prc = GTPRCS("PRC");
   s.cpr = GTPRCS("CPR");

@@ -3,6 +3,7 @@
 #include "analysis/analysis_options.hpp"
 #include "analysis/distribution_parameters.hpp"
 #include "analysis/generated_values.hpp"
+#include "analysis/run_drivers.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/variable_steps.hpp"
 #include "analysis/work_areas.hpp"
@@ -27,7 +28,7 @@ int libraryStatus(int ierr, Walk walk) {
   if (ierr > 0) return 1;
   if (ierr < 0 && walk == Walk::Main) {
     const int method = GTIOPT("CALMTD");
-    return method == 1 || method == 2 ? 1 : 0;
+    return method == kMethodForm || method == kMethodSorm ? 1 : 0;
   }
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "analysis/form/search_arithmetic.hpp"
 #include "analysis/form/search_bounds.hpp"
 #include "analysis/interrupt_poll.hpp"
+#include "analysis/run_drivers.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/variable_steps.hpp"
 #include "analysis/work_areas.hpp"
@@ -213,7 +214,7 @@ void GDVZNF(int dir, std::span<const int> flag, int rec, std::span<double> vn, s
     DISZTV(dd.dist, d, dd.cpar, dd.iatr, dd.ratr, zn.first(ud), flags, vn.first(ud), s);
   }
   const int method = GTIOPT("CALMTD");
-  status = s > 0 || (s < 0 && (method == 1 || method == 2)) ? 1 : 0;
+  status = s > 0 || (s < 0 && (method == kMethodForm || method == kMethodSorm)) ? 1 : 0;
   marks.release("GDVZNF END");
 }
 

@@ -15,6 +15,7 @@
 #include "analysis/event_values.hpp"
 #include "analysis/form/system_component.hpp"
 #include "analysis/pointer_block.hpp"
+#include "analysis/run_drivers.hpp"
 #include "analysis/settings_to_options.hpp"
 #include "analysis/start_points.hpp"
 #include "analysis/system/routine_helpers.hpp"
@@ -97,7 +98,10 @@ void FSCTLI(bool probs, int mall, int kall, int, std::span<const int> pkmd, std:
   const int method = GTIOPT("CALMTD");
   if (printing) {
     say(" ", 0);
-    say(method == 1 || method == 4 || method == 5 ? "Starting FORM calculation" : "Starting SORM calculation", 0);
+    say(method == kMethodForm || method == kMethodAxisOrthogonal || method == kMethodDesignPointSimulation
+            ? "Starting FORM calculation"
+            : "Starting SORM calculation",
+        0);
     say(" ", 0);
   }
   if (Yoptns().calculationFlag == 0) {

@@ -11,6 +11,7 @@
 #include "analysis/form/single_event_run.hpp"
 #include "analysis/pointer_block.hpp"
 #include "analysis/result_identification.hpp"
+#include "analysis/run_drivers.hpp"
 #include "analysis/start_points.hpp"
 #include "analysis/system/normal_log_probability.hpp"
 #include "analysis/variable_data.hpp"
@@ -103,7 +104,7 @@ void FSPRGO(double& first, double& second, int importanceArray, int& nsens, int 
     GBSGLEV(ns, list, first, sens, importance, imp, status);
     if (status <= 0) {
       nsens = ns;
-      if (GTIOPT("CALMTD") == 2) {
+      if (GTIOPT("CALMTD") == kMethodSorm) {
         second = first;
         first = UNDEFI;
       }
