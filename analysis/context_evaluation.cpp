@@ -4,6 +4,7 @@
 
 #include "analysis/analysis_options.hpp"
 #include "analysis/debug_output.hpp"
+#include "analysis/dispatcher.hpp"
 #include "analysis/first_passage_probability.hpp"
 #include "analysis/interrupt_poll.hpp"
 #include "analysis/pointer_block.hpp"
@@ -105,7 +106,7 @@ void kindStep(SequenceWalker walker, int mode, int k, int x, std::span<const int
       STFRIV(plist, walker == SequenceWalker::Global ? "GBVAVZ 2"
                     : walker == SequenceWalker::Deterministic ? "DTVZSQ 2"
                                                               : "VAVZSQ 2");
-      outOfSpace = status == 2;
+      outOfSpace = status == RUN_NO_SPACE;
       break;
     }
     case 5:
@@ -209,7 +210,7 @@ void SYVZEV(int x, std::span<double> v, std::span<const int> sequence, int& stat
   std::span<double> z = nz > 0 ? RWS(GTCXZO(2, 0), nz) : std::span<double>{};
   int st = 0;
   walkSequence(SequenceWalker::Main, 1, sequence, kFromV, {}, x, v, z, st, 0);
-  status = st == 1 || st == 2 || st == 11 ? st : 0;
+  status = st == 1 || st == RUN_NO_SPACE || st == RUN_INTERRUPTED ? st : 0;
 }
 
 int GTCXVO(int c, int n) {

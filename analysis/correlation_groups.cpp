@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/dispatcher.hpp"
 #include "analysis/level_order.hpp"
 #include "analysis/nataf_correlation.hpp"
 #include "analysis/pointer_block.hpp"
@@ -351,7 +352,7 @@ void DRCNTF(std::string_view selection, int& status) {
     NTFVAR(n, first, last, mm, nin, pinv, prefs, pflags, ncpar, pcpar, st);
     if (st != 0) {
       // A work area that is exhausted stays exhausted: no use going on.
-      if (st == 2) {
+      if (st == RUN_NO_SPACE) {
         status = 2;
         STFRIV(imark, "DRCNTF END1");
         return;
@@ -442,7 +443,7 @@ void DRCOSE(int& status) {
   if (st == 0) DRCNTF("NOTGDS", st);
   if (st == 0) DRCRGD(st);
   if (st == 0) DRCNTF("GDS", st);
-  if (st == 1 || st == 2) status = 2;
+  if (st == 1 || st == RUN_NO_SPACE) status = 2;
 }
 
 }  // namespace kestra

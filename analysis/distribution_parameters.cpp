@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "analysis/dispatcher.hpp"
 #include "analysis/nataf_correlation.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/work_areas.hpp"
@@ -105,7 +106,7 @@ void VAPARU(int n, std::string_view option, int q, int, std::span<const double> 
   }
   int st = 0;
   NTFCOR(n, st);
-  if (st == 1 || st == 2) status = st;
+  if (st == 1 || st == RUN_NO_SPACE) status = st;
 }
 
 void VAPRU2(int n, std::string_view option, int q, int nin, std::span<const double> inputs, int& status) {

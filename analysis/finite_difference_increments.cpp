@@ -5,6 +5,7 @@
 
 #include "analysis/analysis_options.hpp"
 #include "analysis/context_evaluation.hpp"
+#include "analysis/dispatcher.hpp"
 #include "analysis/distribution_parameters.hpp"
 #include "analysis/generated_values.hpp"
 #include "analysis/pointer_block.hpp"
@@ -156,7 +157,7 @@ void GTPINC(VzRoutine vz, int n, int q, double& value, double& increment, int& s
   vz(1, std::span<const int>(kVGiven), r, vr, zr, st);
   // A transformation that fails leaves the value rule's increment.
   increment = st > 0 ? valueRule(k, value) : zr[static_cast<std::size_t>(rc - 1)] - value;
-  if (st == 2) status = 2;
+  if (st == RUN_NO_SPACE) status = 2;
   STFRRV(rmark, "GTPINC END");
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "analysis/dispatcher.hpp"
 #include "analysis/function_tables.hpp"
 #include "analysis/function_variables.hpp"
 #include "analysis/variable_descriptor.hpp"
@@ -91,7 +92,7 @@ void SFGRAD(int n, std::span<const double> x, std::span<const int> lreq, std::sp
     if (st != 0) {
       FNERRP("FUNCVAL", 2, true, sublib, funcno, 1, st, n);
       FNARGP(n, copy);
-      status = st == 2 ? 2 : 1;
+      status = st == RUN_NO_SPACE ? RUN_NO_SPACE : RUN_FAILED;
       STFRRV(rmark, "SFGRAD END");
       return;
     }
@@ -117,7 +118,7 @@ void IFGRAD(int n, std::span<const double> x, std::span<const int> lreq, std::sp
   double value = 0.0;
   int st = 0;
   INTFGRAD(sublib, funcno, x, lreq, dx.first(lreq.size()), value, g.first(lreq.size()), st);
-  if (st != 0) status = st == 2 ? 2 : 1;
+  if (st != 0) status = st == RUN_NO_SPACE ? RUN_NO_SPACE : RUN_FAILED;
 }
 
 void RSGRAD(int n, std::span<const double> x, std::span<const int> lreq, std::span<const double>,

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "analysis/dispatcher.hpp"
 #include "analysis/distribution_parameters.hpp"
 #include "analysis/generated_search.hpp"
 #include "analysis/method_drivers.hpp"
@@ -15,7 +16,7 @@ namespace kestra {
 
 namespace {
 
-int passedOn(int st) { return st == 2 ? 2 : st > 0 ? 1 : 0; }
+int passedOn(int st) { return st == RUN_NO_SPACE ? st : st > 0 ? 1 : 0; }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "analysis/dispatcher.hpp"
 #include "analysis/parameter_setup.hpp"
 #include "analysis/pointer_block.hpp"
 #include "analysis/variable_descriptor.hpp"
@@ -158,18 +159,18 @@ void DRPAST(int& status) {
     STFRRV(rmark, "DRPAST END1");
   };
   const bool firstValid = readParameter("PARAMETER", "VALUES", "DRPAST 1", "DRPAST 2", first, status);
-  if (status == 2) return fail();
+  if (status == RUN_NO_SPACE) return fail();
   if (!firstValid) {
     clear(first);
     if (pb.PSTTYP != 2) return;
     // The second parameter of a grid takes the first one's place.
     if (!readParameter("PARAMETR2", "VALUES2", "DRPAST 3", "DRPAST 4", first, status)) clear(first);
-    if (status == 2) return fail();
+    if (status == RUN_NO_SPACE) return fail();
     return;
   }
   if (pb.PSTTYP == 1) return;
   readParameter("PARAMETR2", "VALUES2", "DRPAST 5", "DRPAST 6", second, status);
-  if (status == 2) return fail();
+  if (status == RUN_NO_SPACE) return fail();
 }
 
 }  // namespace kestra

@@ -1,4 +1,5 @@
 // Variable set-up: the descriptor table of a run.
+#include "analysis/dispatcher.hpp"
 #include "analysis/variable_setup.hpp"
 
 #include <algorithm>
@@ -208,7 +209,7 @@ SetupOutcome processDescriptor(Setup& s, int n) {
     GeneratedSetup g;
     int st = 0;
     DRREGD("STORE", r, s.ngd, s.l0, g, st);
-    if (st > 0) return st == 2 ? SetupOutcome::Fail2 : SetupOutcome::Fail1;
+    if (st > 0) return st == RUN_NO_SPACE ? SetupOutcome::Fail2 : SetupOutcome::Fail1;
     if (g.timeFlag == 1 && timeVariable(s, g.timeRecord) != SetupOutcome::Ok) return SetupOutcome::Fail1;
     // The kept descriptors stand directly behind the table; the list follows
     // them. Copy the list aside and give its room back before descriptors are
@@ -377,7 +378,7 @@ SetupOutcome inputValues(Setup& s, int n) {
   }
   int st = 0;
   GTVPIN(r, IWS(prefs, 2 * m), RWS(pinv, m), IWS(psens, m), st);
-  if (st == 2) return SetupOutcome::Fail2;
+  if (st == RUN_NO_SPACE) return SetupOutcome::Fail2;
   if (st != 0) s.marked = true;
   return SetupOutcome::Ok;
 }
@@ -635,7 +636,7 @@ void DRREVA(int& ngd, int& status) {
   if (GTPRCS("TIM")) {
     int st = 0;
     DRCRTM(st);
-    if (st == 2) {
+    if (st == RUN_NO_SPACE) {
       fail(SetupOutcome::Fail2);
       return;
     }

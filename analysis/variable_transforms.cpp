@@ -1,6 +1,7 @@
 #include "analysis/variable_transforms.hpp"
 
 #include "analysis/analysis_options.hpp"
+#include "analysis/dispatcher.hpp"
 #include "analysis/distribution_parameters.hpp"
 #include "analysis/generated_values.hpp"
 #include "analysis/run_drivers.hpp"
@@ -35,7 +36,7 @@ int libraryStatus(int ierr, Walk walk) {
 
 int generatedStatus(int st, Walk walk) {
   if (walk == Walk::Global) return st > 0 ? 1 : 0;
-  return st <= 0 ? 0 : st == 2 ? 2 : 1;
+  return st <= 0 ? 0 : st == RUN_NO_SPACE ? RUN_NO_SPACE : RUN_FAILED;
 }
 
 // L(i, j) of joint variable N with M coordinates (column by column).

@@ -5,6 +5,7 @@
 #include <numeric>
 #include <string>
 
+#include "analysis/dispatcher.hpp"
 #include "analysis/distribution_parameters.hpp"
 #include "analysis/parameter_derivatives.hpp"
 #include "analysis/variable_descriptor.hpp"
@@ -16,7 +17,7 @@
 
 namespace kestra {
 
-int derivativeStatus(int st) { return st == 2 ? 2 : (st > 0 ? 1 : 0); }
+int derivativeStatus(int st) { return st == RUN_NO_SPACE ? st : (st > 0 ? 1 : 0); }
 
 std::span<const double> variableCoordinates(std::span<const double> vec, int first, int d) {
   if (first < 1 || d < 1 || static_cast<std::size_t>(first - 1 + d) > vec.size()) return {};

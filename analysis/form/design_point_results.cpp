@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/cut_set_accessors.hpp"
+#include "analysis/dispatcher.hpp"
 #include "analysis/event_variables.hpp"
 #include "analysis/form/search_words.hpp"
 #include "analysis/function_variables.hpp"
@@ -76,7 +77,7 @@ bool evaluateFunction(int c, int var) {
   for (int q = 1; q <= nin; ++q) STVINV(var, q, inputs[static_cast<std::size_t>(q - 1)]);
   STFRIV(imark, "FUCADP 4");
   STFRRV(rmark, "FUCADP 5");
-  return st != 2;
+  return st != RUN_NO_SPACE;
 }
 
 // The system part of FUCADP: the function variables of the events

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "analysis/context_flags.hpp"
+#include "analysis/dispatcher.hpp"
 #include "analysis/form/derivative_support.hpp"
 #include "analysis/form/search_arithmetic.hpp"
 #include "analysis/function_tables.hpp"
@@ -86,7 +87,7 @@ void D2FPFU(bool computeIncr, int context, VzRoutine vz, IncrementRoutine increm
   };
   int st = 0;
   VAREFU(v, z, st);
-  if (st != 0) return finish(st == 2 ? 2 : 1);
+  if (st != 0) return finish(st == RUN_NO_SPACE ? RUN_NO_SPACE : RUN_FAILED);
   const int n = static_cast<int>(coords.size());
   const int np = static_cast<int>(p.size());
   const int m1 = static_cast<int>(list1.size()), m2 = static_cast<int>(list2.size());
@@ -98,7 +99,7 @@ void D2FPFU(bool computeIncr, int context, VzRoutine vz, IncrementRoutine increm
   std::span<double> incr = RWS(pinc, np);
   if (computeIncr) {
     increment(context, vz, v, p, z, {}, vv, incr, st);
-    if (st != 0) return finish(st == 2 ? 2 : 1);
+    if (st != 0) return finish(st == RUN_NO_SPACE ? RUN_NO_SPACE : RUN_FAILED);
   } else {
     if (givenIncr.size() < formIx(np)) return finish(1);
     std::copy_n(givenIncr.begin(), np, incr.begin());
@@ -130,7 +131,7 @@ void D2FPFU(bool computeIncr, int context, VzRoutine vz, IncrementRoutine increm
   const std::span<const double> args =
       nin > 0 ? std::span<const double>(RWS(GTVPUP(v), nin)) : std::span<const double>{};
   D2FDSP(v, args, coords, p, incr, list1, incr1, list2, incr2, z0, f, s, st);
-  if (st != 0) return finish(st == 2 ? 2 : 1);
+  if (st != 0) return finish(st == RUN_NO_SPACE ? RUN_NO_SPACE : RUN_FAILED);
   std::copy(s.begin(), s.end(), result.begin());
   finish(0);
 }
@@ -333,7 +334,7 @@ void GRD2X1(int v, std::span<const double> args, std::span<const int> coords, st
     };
     st = fsd2::secondDifference(n, args, copy, p, pinc_, l1, i1, l2, i2, base, first, s, RWS(pd1, n * m1),
                                 RWS(pd2, n * std::max(m2, np)).first(formIx(n) * formIx(m2)), values, eval);
-    if (st != 0) return finish(st == 2 ? 2 : 1);
+    if (st != 0) return finish(st == RUN_NO_SPACE ? RUN_NO_SPACE : RUN_FAILED);
   }
   finish(0);
 }

@@ -4,6 +4,7 @@
 
 #include "analysis/analysis_options.hpp"
 #include "analysis/context_evaluation.hpp"
+#include "analysis/dispatcher.hpp"
 #include "analysis/distribution_parameters.hpp"
 #include "analysis/form/search_arithmetic.hpp"
 #include "analysis/form/search_bounds.hpp"
@@ -58,7 +59,7 @@ void gvStep(int mode, int position, int w, std::span<const int> flags, std::span
       for (int c = 1; c <= dim; ++c) IW(plist + c - 1) = c;
       FUVAEV(w, zi, IWS(plist, dim), z, status);
       STFRIV(plist, "GVAVZS 2");
-      if (status != 0 && status != 2) status = 1;
+      if (status != 0 && status != RUN_NO_SPACE) status = 1;
       break;
     }
     case VARKIND::GD_PROBABILITY:
@@ -106,7 +107,7 @@ void GVAVZS(int n, int mode, int nseq, std::span<const int> seq, std::span<const
     int st = 0;
     VREFPA(w, z, st);
     if (st <= 0) gvStep(mode, i, w, flags, v, z, st);
-    if (st == 2) {
+    if (st == RUN_NO_SPACE) {
       status = 2;
       break;
     }

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "analysis/debug_output.hpp"
+#include "analysis/dispatcher.hpp"
 #include "analysis/form/design_point_results.hpp"
 #include "analysis/form/generated_transforms.hpp"
 #include "analysis/form/limit_state_constraints.hpp"
@@ -28,7 +29,7 @@ namespace {
 constexpr int kGeneratedContext = 4;
 
 // 2 stays 2; any other failure (an interruption too) is 1.
-int gvvFailure(int st) { return st == 2 ? 2 : 1; }
+int gvvFailure(int st) { return st == RUN_NO_SPACE ? RUN_NO_SPACE : RUN_FAILED; }
 
 // Copies N doubles into the GDSTAB vector at position P (none when the
 // set-up made no vector).

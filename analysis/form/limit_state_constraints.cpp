@@ -4,6 +4,7 @@
 
 #include "analysis/analysis_options.hpp"
 #include "analysis/context_evaluation.hpp"
+#include "analysis/dispatcher.hpp"
 #include "analysis/finite_difference_increments.hpp"
 #include "analysis/form/search_space_points.hpp"
 #include "analysis/form/search_start.hpp"
@@ -18,7 +19,9 @@ namespace lsconstraints {
 
 // A failed step of the chain: exhausted work space and the user's interrupt
 // stay what they are, anything else is a failed evaluation.
-int chainStatus(int status) { return status == 2 || status == 11 ? status : (status > 0 ? 1 : 0); }
+int chainStatus(int status) {
+  return status == RUN_NO_SPACE || status == RUN_INTERRUPTED ? status : (status > 0 ? 1 : 0);
+}
 
 // Context 1's calculation sequence.
 std::span<const int> globalSequence() {

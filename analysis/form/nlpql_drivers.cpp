@@ -1,4 +1,5 @@
 // The NLPQL method drivers of the three search kinds.
+#include "analysis/dispatcher.hpp"
 #include "analysis/form/nlpql_drivers.hpp"
 
 #include <algorithm>
@@ -235,7 +236,7 @@ void run(Search& s, std::span<const double> start, std::span<const double> lo, s
     const int mode = r.STATE % 10 - 1;
     int st = 0;
     evaluate(mode, st);
-    if (st == 2 || st == 11) {
+    if (st == RUN_NO_SPACE || st == RUN_INTERRUPTED) {
       status = st;
       return;
     }
@@ -287,7 +288,7 @@ void run(Search& s, std::span<const double> start, std::span<const double> lo, s
     for (int j = 0; j < m; ++j) r.ACTIVE[formIx(j)] = best.activeFlags[formIx(j)];
     int st = 0;
     evaluate(0, st);
-    if (st == 2 || st == 11) {
+    if (st == RUN_NO_SPACE || st == RUN_INTERRUPTED) {
       status = st;
       return;
     }

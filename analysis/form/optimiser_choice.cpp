@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/analysis_options.hpp"
+#include "analysis/dispatcher.hpp"
 #include "analysis/form/nlpql_drivers.hpp"
 #include "analysis/form/response_surface_search.hpp"
 #include "analysis/form/rfcrc_search.hpp"
@@ -21,11 +22,10 @@ namespace {
 constexpr int kNlpql = 2;
 constexpr int kRfcrc = 3;
 constexpr int kResponseSurface = 4;
-constexpr int kInterrupted = 11;
 
 // 11 and 2 pass unchanged, any other positive status becomes 1.
 int methodStatus(int status) {
-  if (status == kInterrupted || status == 2) return status;
+  if (status == RUN_INTERRUPTED || status == RUN_NO_SPACE) return status;
   return status > 0 ? 1 : status;
 }
 
@@ -47,7 +47,7 @@ void GBOPTI(int n, std::span<double> start, std::span<double> ustar, double& dis
   const std::span<double> lo = RWS(plo, n);
   const std::span<double> up = RWS(pup, n);
   GBOPBN(n, start, lo, up, status);
-  if (status == 2) {
+  if (status == RUN_NO_SPACE) {
     STFRRV(rmark, "GBOPTI END");
     return;
   }
@@ -95,7 +95,7 @@ void GDOPTI(int mode, int n, std::span<double> start, std::span<double> ustar, d
   const std::span<double> lo = RWS(plo, n);
   const std::span<double> up = RWS(pup, n);
   GDOPBN(gd, n, start, lo, up, status);
-  if (status == 2) {
+  if (status == RUN_NO_SPACE) {
     STFRRV(rmark, "GDOPTI END");
     return;
   }

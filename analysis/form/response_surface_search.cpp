@@ -8,6 +8,7 @@
 
 #include "analysis/analysis_options.hpp"
 #include "analysis/debug_output.hpp"
+#include "analysis/dispatcher.hpp"
 #include "analysis/form/response_surface.hpp"
 #include "analysis/form/rfcrc_search.hpp"
 #include "analysis/form/search_arithmetic.hpp"
@@ -275,7 +276,7 @@ void rsmSearch(int kind, std::string_view name, int n, std::span<const double> s
     std::copy_n(c.flags.data(), nt, publishedFlags.begin());
     designPoint(n, centre.span(), lower, upper, ustar, betdsp, value, gradient, multiplier, st);
     if (st == 0) return Step::Found;
-    if (st == 11) {
+    if (st == RUN_INTERRUPTED) {
       interrupted = st;
       return Step::Failed;
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/analysis_options.hpp"
+#include "analysis/dispatcher.hpp"
 #include "analysis/finite_difference_increments.hpp"
 #include "analysis/form/limit_state_constraints.hpp"
 #include "analysis/form/response_surface.hpp"
@@ -19,7 +20,9 @@ namespace scallback {
 
 // Exhausted work space and the user's interrupt stay what they are; any other
 // failure is a failed evaluation.
-int evaluationStatus(int status) { return status == 2 || status == 11 ? status : (status > 0 ? 1 : 0); }
+int evaluationStatus(int status) {
+  return status == RUN_NO_SPACE || status == RUN_INTERRUPTED ? status : (status > 0 ? 1 : 0);
+}
 
 double norm2(std::span<const double> x) {
   double s = 0.0;

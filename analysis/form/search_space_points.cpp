@@ -8,6 +8,7 @@
 #include "analysis/context_evaluation.hpp"
 #include "analysis/context_flags.hpp"
 #include "analysis/debug_output.hpp"
+#include "analysis/dispatcher.hpp"
 #include "analysis/event_setup.hpp"
 #include "analysis/form/coordinate_jacobian_walks.hpp"
 #include "analysis/form/generated_transforms.hpp"
@@ -36,7 +37,9 @@ double orientation(int relation) { return relation == 3 ? -1.0 : 1.0; }
 // Only 1, 2 and 11 of a sequence walk reach the caller; anything else is
 // success. The interruption is passed on so that a search stops instead of
 // going on with a Z point the walk left half done.
-int walkStatus(int status) { return status == 1 || status == 2 || status == 11 ? status : 0; }
+int walkStatus(int status) {
+  return status == 1 || status == RUN_NO_SPACE || status == RUN_INTERRUPTED ? status : 0;
+}
 
 // Z index of the coordinate of variable VAR, by the quantity's (variable,
 // coordinate).

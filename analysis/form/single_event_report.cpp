@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/analysis_options.hpp"
+#include "analysis/dispatcher.hpp"
 #include "analysis/distribution_parameters.hpp"
 #include "analysis/form/design_point_results.hpp"
 #include "analysis/form/search_words.hpp"
@@ -61,7 +62,7 @@ void GBPRPA(int& status) {
       VAPARU(v, "ALL", 0, nin, RWS(GTVPUP(v), nin), st);
     }
     if (st > 0) {
-      status = st == 2 ? 2 : 1;
+      status = st == RUN_NO_SPACE ? RUN_NO_SPACE : RUN_FAILED;
       return;
     }
   }

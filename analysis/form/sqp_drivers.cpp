@@ -1,4 +1,5 @@
 // The SQP method drivers and runners of the three kinds of design-point search.
+#include "analysis/dispatcher.hpp"
 #include "analysis/form/sqp_drivers.hpp"
 
 #include <algorithm>
@@ -80,7 +81,7 @@ SqpCallback lateKindCallback(SearchKind kind) {
 // evaluation.
 int callbackStatus(int ifail) {
   const int s = -ifail;
-  return (s == 2 || s == 11) ? s : 1;
+  return (s == RUN_NO_SPACE || s == RUN_INTERRUPTED) ? s : 1;
 }
 
 // The kind's instance for a run that goes on from where an earlier run of

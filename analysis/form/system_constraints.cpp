@@ -6,6 +6,7 @@
 #include "analysis/analysis_options.hpp"
 #include "analysis/context_evaluation.hpp"
 #include "analysis/cut_set_accessors.hpp"
+#include "analysis/dispatcher.hpp"
 #include "analysis/event_setup.hpp"
 #include "analysis/event_variables.hpp"
 #include "analysis/finite_difference_increments.hpp"
@@ -285,7 +286,7 @@ void SYCNSTW(int gradopt, bool valwanted, bool gradwanted, bool, int me, int nco
              std::span<double> dg, int& status) {
   status = 0;
   auto rule = [&status](int s) {
-    status = (s == 0 || s == 2 || s == 11) ? s : 1;
+    status = (s == 0 || s == RUN_NO_SPACE || s == RUN_INTERRUPTED) ? s : 1;
     return status == 0;
   };
   std::vector<double> none;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "analysis/dispatcher.hpp"
 #include "analysis/form/hyperspherical.hpp"
 #include "analysis/form/search_arithmetic.hpp"
 #include "analysis/work_areas.hpp"
@@ -16,7 +17,7 @@ namespace {
 
 // A failed evaluation: work space and interrupts pass as they are, anything
 // else fails the search.
-int tsFailure(int st) { return st == 2 || st == 11 ? st : 1; }
+int tsFailure(int st) { return st == RUN_NO_SPACE || st == RUN_INTERRUPTED ? st : 1; }
 
 void tsMessage(std::initializer_list<std::string_view> pieces) {
   bool first = true;
@@ -293,7 +294,7 @@ void GDTRIT(int n, double eps, int itmax, double sigma, int nv, std::span<const 
     double fnew = 0.0;
     int sv = 0;
     evaluate(true, false, xcur, fnew, gcur, sv);
-    if (sv == 2 || sv == 11) return finish(sv);
+    if (sv == RUN_NO_SPACE || sv == RUN_INTERRUPTED) return finish(sv);
     // A failed evaluation is a rejected step, never a descent.
     if (sv == 0 && sigma * fnew < hprev) {
       hcur = sigma * fnew;
@@ -307,7 +308,7 @@ void GDTRIT(int n, double eps, int itmax, double sigma, int nv, std::span<const 
       GDSPCV("STX", nv, xcur, acur, scur, ccur);
       sv = 0;
       evaluate(true, false, xcur, fnew, gcur, sv);
-      if (sv == 2 || sv == 11) return finish(sv);
+      if (sv == RUN_NO_SPACE || sv == RUN_INTERRUPTED) return finish(sv);
       if (sv == 0 && sigma * fnew <= hprev) {
         hcur = sigma * fnew;
         accepted = true;

@@ -1,6 +1,7 @@
 // Axis-orthogonal simulation of one cut set: the basis of the axis, the two
 // samplers, the search range and value of a sample's line, and the run with
 // its stop rules, summary and stored result.
+#include "analysis/dispatcher.hpp"
 #include "analysis/simulation/axis_orthogonal.hpp"
 
 #include <algorithm>
@@ -547,7 +548,7 @@ void AOSGO(int k, int total, int& done, double& p, double& s, std::span<double> 
         if (upper == -1) hi = intervals[1];
       }
       YINSML(method, k, y, x, a, lower, count, capacity, intervals, iflags, st);
-      if (st == 11) {
+      if (st == RUN_INTERRUPTED) {
         release();
         status = 11;
         return;

@@ -9,6 +9,7 @@
 
 #include "analysis/analysis_options.hpp"
 #include "analysis/context_flags.hpp"
+#include "analysis/dispatcher.hpp"
 #include "analysis/form/search_words.hpp"
 #include "analysis/form/single_event_run.hpp"
 #include "analysis/pointer_block.hpp"
@@ -204,7 +205,7 @@ void MNCRRT(double& rate, int nsens, std::span<const int> senslist, std::span<do
   if (ns > 0) {
     GBSENPF(ns, senslist, dpf, status);
     if (status > 0) {
-      if (status != 2) status = 1;
+      if (status != RUN_NO_SPACE) status = 1;
       return;
     }
   }

@@ -7,6 +7,7 @@
 
 #include "analysis/analysis_options.hpp"
 #include "analysis/cut_set_accessors.hpp"
+#include "analysis/dispatcher.hpp"
 #include "analysis/error_tracer.hpp"
 #include "analysis/event_values.hpp"
 #include "analysis/parameter_setup.hpp"
@@ -157,7 +158,7 @@ void DPSGO(int cutSet, int count, int& done, std::span<int> state, std::span<dou
     int nearest = 0;
     double g = 0.0, eventValue = 0.0, conditionValue = 0.0;
     if (st == 0) SYFCTU(0, nv, x, sequence, nearest, g, eventValue, conditionValue, st);
-    if (st == 11 || st > 1) {
+    if (st == RUN_INTERRUPTED || st > 1) {
       // Interrupted, or out of work space: nothing is reported or stored.
       status = st;
       return;

@@ -8,6 +8,7 @@
 
 #include "analysis/context_flags.hpp"
 #include "analysis/debug_output.hpp"
+#include "analysis/dispatcher.hpp"
 #include "analysis/distribution_parameters.hpp"
 #include "analysis/event_setup.hpp"
 #include "analysis/finite_difference_increments.hpp"
@@ -125,7 +126,7 @@ class DsKeptVariable {
 
 // The positive status of a step that ends DZDPAR: 2 and 11 as they are,
 // anything else a failed recomputation.
-int dsEndingStatus(int st) { return st == 2 || st == 11 ? st : 1; }
+int dsEndingStatus(int st) { return st == RUN_NO_SPACE || st == RUN_INTERRUPTED ? st : 1; }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 #include "analysis/analysis_options.hpp"
 #include "analysis/debug_output.hpp"
+#include "analysis/dispatcher.hpp"
 #include "analysis/distribution_parameters.hpp"
 #include "analysis/finite_difference_increments.hpp"
 #include "analysis/pointer_block.hpp"
@@ -36,7 +37,6 @@ namespace kestra {
 namespace {
 
 constexpr int kStepLimit = 1000;
-constexpr int kInterrupted = 11;
 // Whole-file units the run closes at its normal end.
 constexpr std::array<int, 2> kClosedUnits = {80, 81};
 constexpr std::string_view kDeviatesItem = "DPCSim Deviates";
@@ -149,7 +149,7 @@ void DPCGO(int total, int& done, int& ndim, int ntime, int nsens, DiscreteProces
   };
   // An interruption ends the run at once: nothing formed, nothing stored.
   auto interrupted = [&] {
-    status = kInterrupted;
+    status = RUN_INTERRUPTED;
     marks.release("DPCGO END");
   };
   for (int i = done + 1; i <= total; ++i) {
@@ -157,7 +157,7 @@ void DPCGO(int total, int& done, int& ndim, int ntime, int nsens, DiscreteProces
     const RNDSED start = Rndsed();
     int records = 0;
     int st = series(start, base, records);
-    if (st == kInterrupted) return interrupted();
+    if (st == RUN_INTERRUPTED) return interrupted();
     if (st > 0) {
       status = st;
       failed = i;
@@ -197,7 +197,7 @@ void DPCGO(int total, int& done, int& ndim, int ntime, int nsens, DiscreteProces
       }
       st = series(start, perturbed, records);
       restore();
-      if (st == kInterrupted) return interrupted();
+      if (st == RUN_INTERRUPTED) return interrupted();
       if (st > 0) {
         status = st;
         failed = i;

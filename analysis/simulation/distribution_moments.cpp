@@ -9,6 +9,7 @@
 
 #include "analysis/context_flags.hpp"
 #include "analysis/debug_output.hpp"
+#include "analysis/dispatcher.hpp"
 #include "analysis/distribution_parameters.hpp"
 #include "analysis/event_values.hpp"
 #include "analysis/finite_difference_increments.hpp"
@@ -443,7 +444,7 @@ void MCDSTA(int done, int count, std::span<double> samples, int npar, int nq, st
   RSSIMD(nq, mean, sd, skew, kurt, done, samples.subspan(0, kept), n,
          std::span<const double>(sorted).subspan(0, kept), npar, s0, s1, s2, s3, sensMean, sensSd, sensSkew,
          sensKurt, shift, scale, st);
-  if (st != 0) status = st == 11 ? 11 : 1;
+  if (st != 0) status = st == RUN_INTERRUPTED ? RUN_INTERRUPTED : RUN_FAILED;
 }
 
 }  // namespace kestra

@@ -10,6 +10,7 @@
 
 #include "analysis/analysis_options.hpp"
 #include "analysis/debug_output.hpp"
+#include "analysis/dispatcher.hpp"
 #include "analysis/method_drivers.hpp"
 #include "analysis/pointer_block.hpp"
 #include "analysis/random_numbers.hpp"
@@ -109,7 +110,7 @@ struct DistributionRun {
            stores.scale, moments[0], moments[1], moments[2], moments[3], sums(4), sums(5), sums(6), sums(7),
            st);
     if (st != 0) {
-      status = st == 11 ? 11 : 1;
+      status = st == RUN_INTERRUPTED ? RUN_INTERRUPTED : RUN_FAILED;
       return;
     }
     for (std::size_t k = 0; k < 4; ++k) {

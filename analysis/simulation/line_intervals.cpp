@@ -1,6 +1,7 @@
 // Intervals of a line inside a cut set: the linearised interval, the
 // component selection of the three stages, the sign searches, the secant
 // refinement of the roots and the update of the interval list.
+#include "analysis/dispatcher.hpp"
 #include "analysis/simulation/line_intervals.hpp"
 
 #include <algorithm>
@@ -489,7 +490,7 @@ void YINTR1(int method, const LineFunction& f, double t0, double start, int coun
       double root = 0.0;
       int st = 0;
       YSECRT(f, e->from, e->to, e->fFrom, e->fTo, true, start, root, st);
-      if (st == 11 || st == 2) {
+      if (st == RUN_INTERRUPTED || st == RUN_NO_SPACE) {
         status = st;
         return;
       }

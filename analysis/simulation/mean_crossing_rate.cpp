@@ -10,6 +10,7 @@
 #include "analysis/context_evaluation.hpp"
 #include "analysis/context_flags.hpp"
 #include "analysis/cut_set_accessors.hpp"
+#include "analysis/dispatcher.hpp"
 #include "analysis/error_tracer.hpp"
 #include "analysis/event_variables.hpp"
 #include "analysis/parameter_setup.hpp"
@@ -192,7 +193,7 @@ void PSMGO(bool zero, int mode, bool probs, bool rateWanted, int mall, int kall,
   if (status > 0) {
     lnp = UNDEFI;
     rate = UNDEFI;
-    if (status != 2 && status != 11) status = 1;
+    if (status != RUN_NO_SPACE && status != RUN_INTERRUPTED) status = 1;
     return;
   }
   status = 0;

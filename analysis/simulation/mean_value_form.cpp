@@ -7,6 +7,7 @@
 
 #include "analysis/context_flags.hpp"
 #include "analysis/debug_output.hpp"
+#include "analysis/dispatcher.hpp"
 #include "analysis/event_values.hpp"
 #include "analysis/finite_difference_increments.hpp"
 #include "analysis/reliability_results.hpp"
@@ -224,7 +225,7 @@ void FDMGO(int nv, double from, double to, int& npoints, int method, int array1,
   std::fill(point.begin(), point.end(), 0.0);
   double g0 = 0.0;
   FDMGRD(nv, point, g0, b, status);
-  if (status == 11) return exit();
+  if (status == RUN_INTERRUPTED) return exit();
   if (status != 0) {
     mvfAborted();
     return exit();
@@ -261,7 +262,7 @@ void FDMGO(int nv, double from, double to, int& npoints, int method, int array1,
   } else {
     for (int i = 0; i < nv; ++i) point[pos(i)] = vhi * b[pos(i)];
     FDMGRD(nv, point, value, d, status);
-    if (status == 11) return exit();
+    if (status == RUN_INTERRUPTED) return exit();
     if (status != 0) {
       mvfAborted();
       return exit();
@@ -285,7 +286,7 @@ void FDMGO(int nv, double from, double to, int& npoints, int method, int array1,
       }
       int st = 0;
       quantityAt(point, x, st);
-      if (st == 11) {
+      if (st == RUN_INTERRUPTED) {
         status = 11;
         return exit();
       }

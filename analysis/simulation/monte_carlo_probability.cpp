@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/analysis_options.hpp"
+#include "analysis/dispatcher.hpp"
 #include "analysis/event_values.hpp"
 #include "analysis/method_drivers.hpp"
 #include "analysis/parameter_setup.hpp"
@@ -366,7 +367,7 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
       SYFCTU(0, nv, x, sequence, nearest, value, eventValue, conditionValue, st);
     }
     lastPlanned = outcome == SamplePlan::Outcome::kDone;
-    if (st == 11) {
+    if (st == RUN_INTERRUPTED) {
       status = 11;
       return;
     }

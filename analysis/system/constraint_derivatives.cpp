@@ -9,6 +9,7 @@
 #include "analysis/context_evaluation.hpp"
 #include "analysis/context_flags.hpp"
 #include "analysis/debug_output.hpp"
+#include "analysis/dispatcher.hpp"
 #include "analysis/distribution_parameters.hpp"
 #include "analysis/event_setup.hpp"
 #include "analysis/event_values.hpp"
@@ -113,7 +114,7 @@ bool setParameters(int n, std::span<const int> pairs, double dp, int& position, 
   const double x = GTVINV(pairs[0], pairs[1]) + dp;
   int st = 0;
   PARSET(n, pairs, x, st);
-  if (st != 0) status = st == 2 ? 2 : 1;
+  if (st != 0) status = st == RUN_NO_SPACE ? RUN_NO_SPACE : RUN_FAILED;
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "analysis/context_flags.hpp"
 #include "analysis/cut_set_accessors.hpp"
 #include "analysis/debug_output.hpp"
+#include "analysis/dispatcher.hpp"
 #include "analysis/event_values.hpp"
 #include "analysis/form/system_component.hpp"
 #include "analysis/pointer_block.hpp"
@@ -106,7 +107,7 @@ void FSCTLI(bool probs, int mall, int kall, int, std::span<const int> pkmd, std:
   }
   if (Yoptns().calculationFlag == 0) {
     YLCMPS(kall, nv, status);
-    if (status == 11) return;
+    if (status == RUN_INTERRUPTED) return;
     if (status > 0) {
       marks.release("FSCTLI END");
       return;
@@ -131,7 +132,7 @@ void FSCTLI(bool probs, int mall, int kall, int, std::span<const int> pkmd, std:
     double beta = 0.0, correction = 0.0;
     YEQUCU(m, nv, events, types, kact, kea, beta, correction, large, status);
     if (status > 0) {
-      if (status != 11) {
+      if (status != RUN_INTERRUPTED) {
         MSGPUT("Linearization failed for ");
         MSGUSE(-1);
         FSCTPN(k, m, events, -1);
@@ -165,7 +166,7 @@ void FSCTLI(bool probs, int mall, int kall, int, std::span<const int> pkmd, std:
     }
     double lp = 0.0;
     YMNORE(k, correction, lp, status);
-    if (status == 11) return;
+    if (status == RUN_INTERRUPTED) return;
     if (status > 0) {
       say("Cannot evaluate multinormal probability distribution", -1);
       marks.release("FSCTLI END");
@@ -315,7 +316,7 @@ void YLSISC(int nv, int m, std::span<const int> events, std::span<const int> typ
       GTCTSQ(nvar, p);
       int st = 0;
       SYVZEV(0, origin, IWS(p, nvar), st);
-      if (st == 11) {
+      if (st == RUN_INTERRUPTED) {
         status = 11;
         return;
       }
@@ -457,7 +458,7 @@ void YLCMPS(int kall, int nv, int& status) {
     o.calculationFlag = 1;
     YEQUCU(1, nv, events, types, kact, kea, beta, correction, large, status);
     o.calculationFlag = saved;
-    if (status == 11) return;
+    if (status == RUN_INTERRUPTED) return;
     if (status > 0) {
       MSGPUT("Cannot linearize event:");
       if (o.componentSource == 0) {

@@ -8,6 +8,7 @@
 
 #include "analysis/cut_set_accessors.hpp"
 #include "analysis/debug_output.hpp"
+#include "analysis/dispatcher.hpp"
 #include "analysis/error_tracer.hpp"
 #include "analysis/system/constraint_weights.hpp"
 #include "analysis/system/cut_set_parameter_sensitivity.hpp"
@@ -119,7 +120,8 @@ void XFSENX(int method, bool important, int npar, std::span<const int> params, i
     // may turn the unit normals whatever the order of the limit states.
     XFSWGH(1, kact, neq, nu, work.beta, work.alpha, work.w, work.wpair, status);
     if (status >= 1) {
-      if (status != 11) issueSensitivityMessage({"FORM sensitivity: Could not calculate probability"});
+      if (status != RUN_INTERRUPTED)
+        issueSensitivityMessage({"FORM sensitivity: Could not calculate probability"});
       return;
     }
     cs.lnp = 0.0;

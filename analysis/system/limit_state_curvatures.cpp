@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "analysis/debug_output.hpp"
+#include "analysis/dispatcher.hpp"
 #include "analysis/finite_difference_increments.hpp"
 #include "analysis/numeric_limits.hpp"
 #include "analysis/settings_to_options.hpp"
@@ -23,7 +24,6 @@ namespace {
 namespace curvature {
 
 constexpr int kCurvatureNoSpace = 1111;
-constexpr int kInterrupted = 11;
 
 ComponentValue& componentValue() {
   static ComponentValue routine;
@@ -94,7 +94,7 @@ void YGRERO(int icut, std::span<const double> u0, int nu, std::span<const double
   ist = 2;
   if (curvature::componentValue()) curvature::componentValue()(icut, nu, point, fv, ist);
   STFRRV(mark, "YGRERO END");
-  if (ist != 0 && ist != 1 && ist != 2 && ist != curvature::kInterrupted) ist = 2;
+  if (ist != 0 && ist != 1 && ist != RUN_NO_SPACE && ist != RUN_INTERRUPTED) ist = 2;
 }
 
 void YHERO1(int icut, std::span<const double> u, int nu, int nk, std::span<const double> t, double& fv,
@@ -130,32 +130,32 @@ void YHERO1(int icut, std::span<const double> u, int nu, int nk, std::span<const
   bool ok = value(f0);
   if (ok) fv = f0;
   if (!ok) {
-    if (ist != curvature::kInterrupted) fv = f0;
-    ier = ist == curvature::kInterrupted ? ist : 9103;
+    if (ist != RUN_INTERRUPTED) fv = f0;
+    ier = ist == RUN_INTERRUPTED ? ist : 9103;
   }
   for (int i = 0; i < nk && ier == 0; ++i) {
     v[static_cast<std::size_t>(i)] = h;
-    if (!value(grad[static_cast<std::size_t>(i)])) ier = ist == curvature::kInterrupted ? ist : 9104;
+    if (!value(grad[static_cast<std::size_t>(i)])) ier = ist == RUN_INTERRUPTED ? ist : 9104;
     v[static_cast<std::size_t>(i)] = 0.0;
   }
   for (int i = 0; i < nk && ier == 0; ++i) {
     for (int j = 0; j < i && ier == 0; ++j) {
       v[static_cast<std::size_t>(i)] = h;
       v[static_cast<std::size_t>(j)] = h;
-      if (!value(hes[colMajor(nk, j, i)])) ier = ist == curvature::kInterrupted ? ist : 9105;
+      if (!value(hes[colMajor(nk, j, i)])) ier = ist == RUN_INTERRUPTED ? ist : 9105;
       v[static_cast<std::size_t>(j)] = 0.0;
       v[static_cast<std::size_t>(i)] = 0.0;
     }
     if (ier != 0) break;
     v[static_cast<std::size_t>(i)] = -h;
-    if (!value(hes[colMajor(nk, i, i)])) ier = ist == curvature::kInterrupted ? ist : 9105;
+    if (!value(hes[colMajor(nk, i, i)])) ier = ist == RUN_INTERRUPTED ? ist : 9105;
     v[static_cast<std::size_t>(i)] = 0.0;
   }
   STFRRV(mark, "YHERO1 END");
   if (ier == 0) {
     curvature::differences(nk, f0, h, true, grad, hes);
     if (level >= 5) curvature::debugResult("YHERO1", nk, fv, grad, hes);
-  } else if (ier != curvature::kInterrupted) {
+  } else if (ier != RUN_INTERRUPTED) {
     curvature::errorLine("YHERO1", ier);
   }
 }
@@ -192,10 +192,10 @@ void YHERO2(int mode, int icut, std::span<double> u, int nu, double& fv, std::sp
     if (g) g(icut, nu, u, out, ist);
     return ist == 0;
   };
-  auto failure = [&](int code) { return ist == curvature::kInterrupted ? ist : code; };
+  auto failure = [&](int code) { return ist == RUN_INTERRUPTED ? ist : code; };
   double f0 = 0.0;
   if (!value(f0)) ier = failure(9103);
-  if (ier != curvature::kInterrupted) fv = f0;
+  if (ier != RUN_INTERRUPTED) fv = f0;
   for (int i = 0; i < nu && ier == 0; ++i) {
     const double ui = u[static_cast<std::size_t>(i)];
     u[static_cast<std::size_t>(i)] = ui + h;
@@ -220,7 +220,7 @@ void YHERO2(int mode, int icut, std::span<double> u, int nu, double& fv, std::sp
   if (ier == 0) {
     curvature::differences(nu, f0, h, mixed, grad, hes);
     if (level >= 5) curvature::debugResult("YHERO12", nu, fv, grad, hes);
-  } else if (ier != curvature::kInterrupted) {
+  } else if (ier != RUN_INTERRUPTED) {
     curvature::errorLine("YHERO2", ier);
   }
 }

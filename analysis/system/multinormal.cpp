@@ -6,6 +6,7 @@
 
 #include "analysis/analysis_options.hpp"
 #include "analysis/cut_set_accessors.hpp"
+#include "analysis/dispatcher.hpp"
 #include "analysis/error_tracer.hpp"
 #include "analysis/debug_output.hpp"
 #include "analysis/numeric_limits.hpp"
@@ -114,7 +115,7 @@ void systemPass(int m, int n, std::span<const int> numbers, std::span<const int>
   lncorr = 0.0;
   nnext = 0;
   YEQUCU(m, n, numbers, kinds, kact, kea, beta, lncorr, large, status);
-  if (status == 11 || status > 0) return;
+  if (status == RUN_INTERRUPTED || status > 0) return;
   const int warning = status;
   nnext = kea;
   int st = 0;
@@ -426,7 +427,7 @@ void YNORE(int n, int m, std::span<double> r, std::span<double> c, double& lnp, 
   } else {
     multinormalIntegral(nn, w1, w2, l, st);
   }
-  if (st == 11) {
+  if (st == RUN_INTERRUPTED) {
     info = 11;
     return;
   }
@@ -629,7 +630,7 @@ void YNORH2(int n, std::span<const double> r, std::span<const double> c, double&
     if (saved.linearisationMethod() == 0) {
       // Each conditioned event linearised by itself, no log correction.
       YCOVLC(m, count, values, table, st);
-      if (st == 11) {
+      if (st == RUN_INTERRUPTED) {
         status = 11;
         return;
       }
@@ -647,7 +648,7 @@ void YNORH2(int n, std::span<const double> r, std::span<const double> c, double&
     double correction = 0.0;
     st = 4700;
     if (route != nullptr) route(m, count, numbers, flags, table, values, next, correction, st);
-    if (st == 11) {
+    if (st == RUN_INTERRUPTED) {
       status = 11;
       return;
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "analysis/cut_set_accessors.hpp"
+#include "analysis/dispatcher.hpp"
 #include "analysis/error_tracer.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/system/multinormal.hpp"
@@ -39,7 +40,7 @@ void YMNORE(int k, double correction, double& lp, int& status) {
   double lp0 = 0.0;
   int st = 0;
   YNORE(b, neq, r, c, lp0, st);
-  if (st == 11) {
+  if (st == RUN_INTERRUPTED) {
     status = 11;
     return;
   }

@@ -7,6 +7,7 @@
 
 #include "analysis/analysis_options.hpp"
 #include "analysis/context_flags.hpp"
+#include "analysis/dispatcher.hpp"
 #include "analysis/distribution_parameters.hpp"
 #include "analysis/form/single_event_run.hpp"
 #include "analysis/pointer_block.hpp"
@@ -204,7 +205,7 @@ void FSPSUP(int c, int n, std::span<const double> values, bool& changed, int& st
       VAPARU(var, "ALL", 0, nin, RWS(GTVPUP(var), nin), st);
     }
     if (st > 0) {
-      status = st == 2 ? 2 : 1;
+      status = st == RUN_NO_SPACE ? RUN_NO_SPACE : RUN_FAILED;
       return;
     }
   }

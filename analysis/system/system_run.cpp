@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/analysis_options.hpp"
+#include "analysis/dispatcher.hpp"
 #include "analysis/error_tracer.hpp"
 #include "analysis/context_flags.hpp"
 #include "analysis/cut_set_accessors.hpp"
@@ -161,7 +162,7 @@ void FSCTSN(int mall, int, std::span<const int> pkmd, std::span<const int> pkmds
     const int at = pkmdst[pos(k - 1)] - 1;
     XFSENS(k, mode, importance, nsens, senslist, m, pkmd.subspan(pos(at), pos(m)),
            pkmdt.subspan(pos(at), pos(m)), IWS(w.PLNIDX + at, m), u, s, status);
-    if (status == 11) return;
+    if (status == RUN_INTERRUPTED) return;
     if (status != 0) continue;
     if (importance) std::copy_n(u.begin(), nv, improws.begin() + (k - 1) * nv);
     if (nsens > 0) std::copy_n(s.begin(), nsens, sensrows.begin() + (k - 1) * nsens);
