@@ -274,7 +274,7 @@ void PTVPRT(int c, int n, int failing, std::span<const int> sequence) {
     const int x = sequence[static_cast<std::size_t>(i - 1)];
     const int dim = GTVDIM(x);
     const int kind = GTVTYP(x);
-    const bool random = kind == 2 || kind == 3;
+    const bool random = kind == VARKIND::DISTRIBUTION || kind == VARKIND::GENERATED;
     const bool joint = GTVREF(x) == kJointDistribution;
     for (int k = 1; k <= dim; ++k) {
       std::string line(kContextNameWidth, ' ');

@@ -245,7 +245,7 @@ void DRCRCS(int objectRecord, int objectKind, int event, int kind, int& status) 
       for (int k = 1; k <= n; ++k) {
         DBCSSE(record, k, subKind, sub, count, st);
         if (st != 0) return fail(1, "DRCRCS END2");
-        if (parentType == 4) {
+        if (parentType == kEventConditioned) {
           if (!newEntry(sub, subKind, subKind == 1 ? 1 : count, k)) return fail(2, "DRCRCS END1");
           continue;
         }
@@ -444,7 +444,7 @@ void DRSEVA(int& status) {
       int first = 0, last = 0, count = 0;
       GTCXVR(2, 0, first, last, count);
       for (int v = first; v <= last && index == 0; ++v) {
-        if (GTVTYP(v) != 2 || GTVREF(v) != kJointDistribution) continue;
+        if (GTVTYP(v) != VARKIND::DISTRIBUTION || GTVREF(v) != kJointDistribution) continue;
         int mfirst = 0, mlast = 0, size = 0;
         GTVMRG(v, mfirst, mlast, size);
         for (int m = mfirst; m <= mlast; ++m) {

@@ -303,7 +303,8 @@ void DRDPNS(int& status) {
   const int stp = GTPROC("STP");
   const int dur = GTPROC("DUR");
   int ntime = 1;
-  if (sta > 0 && stp > 0 && dur > 0 && GTVTYP(sta) == 1 && GTVTYP(stp) == 1 && GTVTYP(dur) == 1) {
+  if (sta > 0 && stp > 0 && dur > 0 && GTVTYP(sta) == VARKIND::CONSTANT && GTVTYP(stp) == VARKIND::CONSTANT &&
+      GTVTYP(dur) == VARKIND::CONSTANT) {
     const double step = GTVINV(stp, 1);
     // A step of 0 has no number of time points: one point, never a
     // division by zero.

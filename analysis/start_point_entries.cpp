@@ -199,7 +199,7 @@ void DRVASP(int& status) {
   };
   for (int v = 1; v <= Anptrb().NVAR; ++v) {
     const int kind = GTVTYP(v);
-    if (kind != 2 && kind != 3) continue;
+    if (kind != VARKIND::DISTRIBUTION && kind != VARKIND::GENERATED) continue;
     const bool joint = GTVREF(v) == kJointDistribution;
     if (!joint && GTVREC(v) <= 0) continue;
     const int n = GTVDIM(v);
@@ -262,7 +262,8 @@ void ZSTRCM(int m, int n, std::span<double> z, std::span<int> flags, int& status
       const int p = IW(list + i - 1);
       const int entry = GTVSPT(p);
       const int kind = GTVTYP(p);
-      if (entry != 0 && (kind == 2 || kind == 3)) putStart(entry + 1, IW(entry), GTVDIM(p), GTVZIX(p, 1), flags, z);
+      if (entry != 0 && (kind == VARKIND::DISTRIBUTION || kind == VARKIND::GENERATED))
+        putStart(entry + 1, IW(entry), GTVDIM(p), GTVZIX(p, 1), flags, z);
     }
   }
   const int kind = m == 2 ? 1 : 5;

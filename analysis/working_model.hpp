@@ -27,6 +27,15 @@ namespace kestra {
 // PVARDE + VARDSC::WORDS (N-1) + w - 1 (analysis/variable_descriptor.hpp).
 // Entries of the event tables SEVDSC and CSEVDS.
 inline constexpr int EVENT_ENTRY_WORDS = 14;
+// The kinds of an event: a compound event's type (CSEVDS word 3), a member's
+// kind and the kind of an analysed object. 5 is not used.
+enum EventKind : int {
+  kEventSingle = 1,
+  kEventUnion = 2,
+  kEventIntersection = 3,
+  kEventConditioned = 4,
+  kEventVector = 6,
+};
 
 // --- Contexts.
 // Number of variables / V coordinates / Z coordinates: c = 0 the whole model,

@@ -285,7 +285,7 @@ void DBGGRA(int kind, int n, int ne, std::span<const int> events, int nu, std::s
   GTCXVR(kind, n, first, last, count);
   for (int w = first; w <= last; ++w) {
     const int type = GTVTYP(w);
-    if (type != 2 && type != 3) continue;
+    if (type != VARKIND::DISTRIBUTION && type != VARKIND::GENERATED) continue;
     const int k0 = GTVVIX(w, 1);
     for (int c = 0; c < GTVDIM(w); ++c)
       if (k0 + c >= 1 && k0 + c <= nu) owner[static_cast<std::size_t>(k0 + c - 1)] = w;

@@ -1,6 +1,7 @@
 // The SQP method drivers and runners of the three kinds of design-point search.
 #include "analysis/dispatcher.hpp"
 #include "analysis/form/sqp_drivers.hpp"
+#include "analysis/variable_descriptor.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -380,7 +381,7 @@ void systemStartRepair(std::span<double> u) {
   for (int i = 0; i < nvar; ++i) {
     const int var = IW(p + i);
     const int kind = GTVTYP(var);
-    if (kind != 2 && kind != 3) continue;
+    if (kind != VARKIND::DISTRIBUTION && kind != VARKIND::GENERATED) continue;
     const int first = GTVVIX(var, 1);
     const int dim = GTVDIM(var);
     for (int c = 0; c < dim; ++c) {

@@ -141,7 +141,7 @@ int AOVFLG(std::span<const int> variables, int n, std::span<int> flags) {
   std::fill(flags.begin(), flags.begin() + n, variables.empty() ? 1 : 0);
   if (variables.empty()) return n;
   for (int v : variables) {
-    if (v <= 0 || GTVTYP(v) != 2) continue;
+    if (v <= 0 || GTVTYP(v) != VARKIND::DISTRIBUTION) continue;
     for (int c = 1; c <= std::max(GTVDIM(v), 1); ++c) {
       const int j = GTVVIX(v, c);
       if (j >= 1 && j <= n) flags[pos(j - 1)] = 1;

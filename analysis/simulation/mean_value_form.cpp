@@ -80,7 +80,7 @@ void SYGRDU(bool evaluate, int nv, std::span<double> point, int nvar, std::span<
   const std::span<int> restricted = IWS(pl, std::max(nvar, 1));
   for (const int v : all) {
     const int kind = GTVTYP(v);
-    if (kind != 2 && kind != 3) continue;
+    if (kind != VARKIND::DISTRIBUTION && kind != VARKIND::GENERATED) continue;
     int count = 0;
     LSTCMN(all, dependantsOf(v), restricted, count);
     for (int c = 1; c <= GTVDIM(v); ++c) {
