@@ -19,10 +19,6 @@ namespace kestra {
 
 namespace {
 
-constexpr int kNlpql = 2;
-constexpr int kRfcrc = 3;
-constexpr int kResponseSurface = 4;
-
 // 11 and 2 pass unchanged, any other positive status becomes 1.
 int methodStatus(int status) {
   if (status == RUN_INTERRUPTED || status == RUN_NO_SPACE) return status;
@@ -56,16 +52,16 @@ void GBOPTI(int n, std::span<double> start, std::span<double> ustar, double& dis
   const int method = GTIOPT("GBOPMT");
   // Any value but the four methods runs SQP; the callbacks, which serve the
   // search by its method, see it as SQP while it runs.
-  const bool other = method < 1 || method > kResponseSurface;
+  const bool other = method < kOptimiserSqp || method > kOptimiserResponseSurface;
   if (other) STIOPT("GBOPMT", 1);
   switch (method) {
-    case kNlpql:
+    case kOptimiserNlpql:
       GBNLOP(n, start, lo, up, ustar, distance, value, gradient, multiplier, status);
       break;
-    case kRfcrc:
+    case kOptimiserRfcrc:
       GBCRCO(n, start, lo, up, ustar, distance, value, gradient, multiplier, status);
       break;
-    case kResponseSurface:
+    case kOptimiserResponseSurface:
       GBRSOP(n, start, lo, up, ustar, distance, value, gradient, multiplier, status);
       break;
     default:
@@ -102,13 +98,13 @@ void GDOPTI(int mode, int n, std::span<double> start, std::span<double> ustar, d
   status = 0;
   if (mode == 2) {
     const int method = GTIOPT("GDOPMT");
-    const bool other = method != kNlpql && method != kRfcrc && method != 1;
+    const bool other = method != kOptimiserNlpql && method != kOptimiserRfcrc && method != kOptimiserSqp;
     if (other) STIOPT("GDOPMT", 1);
     switch (method) {
-      case kNlpql:
+      case kOptimiserNlpql:
         GDNLOP(n, start, lo, up, ustar, distance, value, gradient, multiplier, status);
         break;
-      case kRfcrc:
+      case kOptimiserRfcrc:
         GDCRCO(gd, n, start, lo, up, ustar, distance, value, gradient, multiplier, status);
         break;
       default:

@@ -36,7 +36,7 @@ void putRow(std::span<const double> grad, std::span<double> dg, int mmax, double
   for (std::size_t j = 0; j < grad.size(); ++j) dg[j * static_cast<std::size_t>(mmax)] = grad[j] * factor;
 }
 
-bool isLimitStateMethod(int method) { return method >= 1 && method <= 3; }
+bool isLimitStateMethod(int method) { return method >= kOptimiserSqp && method <= kOptimiserRfcrc; }
 
 }  // namespace scallback
 }  // namespace
@@ -164,7 +164,7 @@ void GBFUGRCB(int mode, int& ncall, int /*m*/, int /*me*/, int mmax, int n, doub
     if (status != 0) return;
     if (cValue) g[0] = gu;
     if (cGradient) scallback::putRow(grad, dg, mmax, 1.0);
-  } else if (method == 4) {
+  } else if (method == kOptimiserResponseSurface) {
     // The response-surface search publishes the surface and fixes the scale
     // and sign of its limit state itself; the surface is served as it stands.
     double gs = g[0];

@@ -1,5 +1,6 @@
 // The SQP method drivers and runners of the three kinds of design-point search.
 #include "analysis/dispatcher.hpp"
+#include "analysis/form/search_words.hpp"
 #include "analysis/form/sqp_drivers.hpp"
 #include "analysis/variable_descriptor.hpp"
 
@@ -152,7 +153,7 @@ void singleConstraintDriver(SearchKind kind, int n, std::span<const double> star
   const int iprint = sqpPrintLevel(GTCXDB(single ? 1 : 4));
   RunSettings s;
   const int method = single ? GTIOPT("GBOPMT") : 0;
-  if (single && (method == 3 || method == 4)) {
+  if (single && (method == kOptimiserRfcrc || method == kOptimiserResponseSurface)) {
     s = {sqpFixedAccuracy(), 40, 10};
   } else if (single) {
     s = {GTDOPT("GBSQEP"), GTIOPT("GBSQMI"), GTIOPT("GBSQMF")};
@@ -420,7 +421,7 @@ void YSQPOP(int n, int ncomp, int me, std::span<const double> start, std::span<c
   const int method = GTIOPT(nested ? "SYOPMT" : "OPTMTD");
   if (Yoptns().componentSource == 0) {
     s = {1.0e-8, 40, 10};
-  } else if (method == 3 || method == 4) {
+  } else if (method == kOptimiserRfcrc || method == kOptimiserResponseSurface) {
     s = {sqpFixedAccuracy(), 40, 10};
   } else if (nested) {
     s = {GTDOPT("SYSQEP"), GTIOPT("SYSQMI"), GTIOPT("SYSQMF")};

@@ -19,6 +19,7 @@
 #include "analysis/form/search_callbacks.hpp"
 #include "analysis/form/search_space_points.hpp"
 #include "analysis/form/search_start.hpp"
+#include "analysis/form/search_words.hpp"
 #include "analysis/form/sqp_drivers.hpp"
 #include "analysis/form/system_component.hpp"
 #include "analysis/parameter_derivatives.hpp"
@@ -166,7 +167,7 @@ void SYCNST(bool valwanted, bool gradwanted, int ncomp, std::span<const bool> va
   const int cut = GTCUTN();
   DPSTINI("SYSINI", cut, GTPBW1(), 0);
   const int b = GTKCUT(cut);
-  const bool evaluated = method >= 1 && method <= 3;
+  const bool evaluated = method >= kOptimiserSqp && method <= kOptimiserRfcrc;
   std::vector<double> listValues;
   std::vector<double> listGradients;
   if (evaluated) {
@@ -254,7 +255,7 @@ void SYCNST(bool valwanted, bool gradwanted, int ncomp, std::span<const bool> va
       status = 1;
       return;
     }
-    if (method == 4) {
+    if (method == kOptimiserResponseSurface) {
       // The published surface is in the components' own scale.
       factor = 1.0;
       if (wantGradient) {
@@ -322,7 +323,7 @@ void SYOPSL(bool valwanted, bool gradwanted, int ncomp, std::span<const bool> va
             std::span<double> dg, int& status) {
   const int method = systemSearchMethod();
   const int option = GTGRADOP(2);
-  if (method >= 1 && method <= 3 && option != 1) {
+  if (method >= kOptimiserSqp && method <= kOptimiserRfcrc && option != 1) {
     SYCNSTW(option, valwanted, gradwanted, false, me, ncomp, u, n, valflags, gradflags, g, dg, status);
   } else {
     SYCNST(valwanted, gradwanted, ncomp, valflags, gradflags, me, n, u, g, dg, status);
@@ -441,7 +442,7 @@ void SYFUGRCB(int mode, int& ncall, int m, int me, int mmax, int n, double& f, s
   }
   const bool gradient = mode != 0;
   const int method = systemSearchMethod();
-  if (method >= 1 && method <= 3) {
+  if (method >= kOptimiserSqp && method <= kOptimiserRfcrc) {
     OBJSEL(2, true, gradient, x, n, f, df);
   } else {
     OBJVAL(true, gradient, x, n, f, df);
@@ -468,13 +469,13 @@ void SYOPTI(int n, int ncomp, int me, std::span<const double> start, std::span<c
     method = GTIOPT("OPTMTD");
   }
   switch (method) {
-    case 2:
+    case kOptimiserNlpql:
       YNLPOP(n, ncomp, me, start, lo, up, ustar, distance, values, gradients, actflags, multipliers, status);
       return;
-    case 3:
+    case kOptimiserRfcrc:
       YCRCOP(n, ncomp, me, start, lo, up, ustar, distance, values[0], gradients, actflags, multipliers, status);
       return;
-    case 4:
+    case kOptimiserResponseSurface:
       YRSMOP(n, ncomp, me, start, lo, up, ustar, distance, values, gradients, actflags, multipliers, status);
       return;
     default:
