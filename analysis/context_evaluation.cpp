@@ -78,20 +78,20 @@ void kindStep(SequenceWalker walker, int mode, int k, int x, std::span<const int
     }
   };
   switch (kind) {
-    case 1:
+    case VARKIND::CONSTANT:
       GTVIN1(x, zz[0]);
       break;
-    case 6:
+    case VARKIND::TIME:
       if (!global) GTVIN1(x, zz[0]);
       break;
-    case 2:
-    case 3:
+    case VARKIND::DISTRIBUTION:
+    case VARKIND::GENERATED:
       transform();
       break;
-    case 15:
+    case VARKIND::STD_NORMAL:
       if (global) transform();
       break;
-    case 4: {
+    case VARKIND::FUNCTION: {
       const int dim = GTVDIM(x);
       int plist = 0;
       if (!IVEC(dim, plist, walker == SequenceWalker::Global ? "GBVAVZ 1"
@@ -109,23 +109,23 @@ void kindStep(SequenceWalker walker, int mode, int k, int x, std::span<const int
       outOfSpace = status == RUN_NO_SPACE;
       break;
     }
-    case 5:
-    case 16:
+    case VARKIND::PROBABILITY:
+    case VARKIND::RELIND:
       if (global) FSSYPR(GTVSUB(x), 1, false, {}, zz.subspan(0, 1), status);
       break;
-    case 9:
+    case VARKIND::ZDOT:
       if (!global) TMZDOT(x, xarg, v, z, status);
       break;
-    case 10:
+    case VARKIND::GDOT:
       if (!global) TYGDOT(x, xarg, v, z, status);
       break;
-    case 11:
+    case VARKIND::COMBINED_DOT:
       if (!global) TMGZDT(x, z);
       break;
-    case 12:
+    case VARKIND::CROSSING_RELIND:
       if (global) CRPROB(3, 1, false, {}, zz.subspan(0, 1), status);
       break;
-    case 13:
+    case VARKIND::WEN_CHEN:
       if (global) GBSUM2(x, zz[0]);
       break;
     default:

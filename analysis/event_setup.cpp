@@ -24,11 +24,11 @@ constexpr int kUnionOffset = 1000000;
 // A member kind that a list does not take is left as 0 and dropped later.
 int listEntry(int number, int kind, bool unionsAllowed) {
   switch (kind) {
-    case 1:
+    case kEventSingle:
       return number;
-    case 3:
+    case kEventIntersection:
       return -number;
-    case 2:
+    case kEventUnion:
       return unionsAllowed ? number + kUnionOffset : 0;
     default:
       return 0;

@@ -9,6 +9,7 @@
 #include "analysis/form/search_space_points.hpp"
 #include "analysis/form/search_start.hpp"
 #include "analysis/form/search_words.hpp"
+#include "analysis/variable_descriptor.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
 
@@ -77,11 +78,11 @@ int differenceGradient(int kind, int option, std::span<const double> u, int n, d
 
 int GTGRADOP(int kind) {
   switch (kind) {
-    case 1:
+    case ANCTX::GLOBAL:
       return GTIOPT("GBGRAD");
-    case 4:
+    case ANCTX::GENERATED:
       return GTIOPT("GDGRAD");
-    case 2:
+    case ANCTX::SYSTEM:
       return GTIOPT(CXACTV(1, 0) ? "SYGRAD" : "IGRAD");
     default:
       return 0;

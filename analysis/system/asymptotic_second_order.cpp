@@ -9,6 +9,7 @@
 #include "analysis/settings_to_options.hpp"
 #include "analysis/system/multinormal.hpp"
 #include "analysis/system/normal_log_probability.hpp"
+#include "analysis/system/routine_helpers.hpp"
 #include "analysis/work_areas.hpp"
 #include "base/fortran_format.hpp"
 #include "base/messages.hpp"
@@ -18,8 +19,6 @@ namespace kestra {
 
 namespace {
 namespace asymptotic {
-
-constexpr int kNoSpace = 1111;
 
 std::size_t oneBased(int nm, int i, int j) {  // element (i, j), counted from 1
   return static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(nm) + static_cast<std::size_t>(i - 1);
@@ -139,7 +138,7 @@ void YEIGWT(int n, std::span<double> dmat, std::span<double> eigvec, int& ier) {
   GTFRRV(mark);
   int p = 0;
   if (!RVEC(2 * n, p, "YEIGWT")) {
-    ier = asymptotic::kNoSpace;
+    ier = kSystemNoSpace;
     return;
   }
   const std::span<double> e = RWS(p, n);
@@ -179,7 +178,7 @@ void YDETPS(int n, std::span<double> dmat, double& det, int& ier) {
     const int packedSize = n * (n + 1) / 2;
     if (!RVEC(n + packedSize, pr, "YDETPS") || !IVEC(n, pi, "YDETPS")) {
       marks.release("YDETPS END");
-      ier = asymptotic::kNoSpace;
+      ier = kSystemNoSpace;
     } else {
       bool zero = false;
       for (int i = 1; i <= n && ier == 0 && !zero; ++i) {
@@ -226,7 +225,7 @@ void YDETPS(int n, std::span<double> dmat, double& det, int& ier) {
       marks.release("YDETPS END");
     }
   }
-  if (ier >= asymptotic::kNoSpace) {
+  if (ier >= kSystemNoSpace) {
     std::string line = "     ERROR IN *YDETPS*: IER=" + fortranI(ier, 4);
     DBGLIN(line);
   }
@@ -278,7 +277,7 @@ void YPARQU(int n1, double beta, std::span<double> qmat, std::span<const double>
     GTFRRV(mark);
     int p = 0;
     if (!RVEC(n1 * (n1 + 1) / 2, p, "YPARQU")) {
-      ier = asymptotic::kNoSpace;
+      ier = kSystemNoSpace;
       return;
     }
     const std::span<double> packed = RWS(p, n1 * (n1 + 1) / 2);
@@ -290,7 +289,7 @@ void YPARQU(int n1, double beta, std::span<double> qmat, std::span<const double>
     }
     int status = 0;
     YDETPS(n1, qmat, product, status);
-    if (status >= asymptotic::kNoSpace) {
+    if (status >= kSystemNoSpace) {
       ier = 9612;
     } else if (!(product > 0.0)) {
       ier = 9613;

@@ -134,7 +134,7 @@ void XFSGAK(int nu, std::span<const double> a, int m, std::span<const double> c,
   int pb = 0;
   int pr = 0;
   if (!RVEC(m, pb, "XFSGAK 1") || !RVEC(m * m, pr, "XFSGAK 2")) {
-    status = 1111;
+    status = kSystemNoSpace;
     return;
   }
   const std::span<double> b = RWS(pb, m);
@@ -182,13 +182,13 @@ void XFSLAG(int nu, std::span<const double> a, std::span<const double> u, int m,
     std::copy_n(a.begin(), pos(nu) * pos(m), RWS(pa, nu * m).begin());
     int ier = 0;
     YORTHN(nu, RWS(pa, nu * m), m, RWS(pc, nu * nu), ier);
-    if (ier >= 1111) {
+    if (ier >= kSystemNoSpace) {
       issueSensitivityMessage({"No unique solution to Lagrange multipliers"});
       status = 1;
       return;
     }
     XFSGAK(nu, RWS(pa, nu * m), m, RWS(pc, nu * nu), u, lambda, ier);
-    if (ier >= 1111) {
+    if (ier >= kSystemNoSpace) {
       issueSensitivityMessage({"Cannot calculate Lagrange multipliers"});
       status = 1;
       return;

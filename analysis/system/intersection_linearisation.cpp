@@ -383,7 +383,7 @@ void YSMLIN(int m, int nv, std::span<const int> events, std::span<const int> typ
     status = st;
     return;
   }
-  status = st == 1 || st == 1111 ? 2 : 3;
+  status = st == 1 || st == kSystemNoSpace ? 2 : 3;
 }
 
 void YLRGIN(int m, int nv, std::span<const int> events, std::span<const int> types, std::span<const double> scales,
@@ -434,7 +434,7 @@ void YLRGIN(int m, int nv, std::span<const int> events, std::span<const int> typ
         return;
       }
       if (st > 0) {
-        status = st == 1 || st == 1111 ? 2 : 1;
+        status = st == 1 || st == kSystemNoSpace ? 2 : 1;
         return;
       }
       const double sorm = -YLNPIN(YLNPHI(-b, 2) + c, 2);

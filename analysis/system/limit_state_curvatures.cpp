@@ -23,8 +23,6 @@ namespace kestra {
 namespace {
 namespace curvature {
 
-constexpr int kCurvatureNoSpace = 1111;
-
 ComponentValue& componentValue() {
   static ComponentValue routine;
   return routine;
@@ -113,7 +111,7 @@ void YHERO1(int icut, std::span<const double> u, int nu, int nk, std::span<const
   if (!RVEC(std::max(nk, 1), p, "YHERO1")) {
     // Without its point the routine computes nothing: a failure, never a
     // silent success with unset results.
-    ier = curvature::kCurvatureNoSpace;
+    ier = kSystemNoSpace;
     return;
   }
   const std::span<double> v = RWS(p, std::max(nk, 1));
@@ -240,7 +238,7 @@ void YGAKOF(int k, int neq, int nu, std::span<const double> amat, std::span<cons
   GTFRRV(mark);
   int p = 0;
   if (!RVEC(k + k * k, p, "YGAKOF")) {
-    ier = curvature::kCurvatureNoSpace;
+    ier = kSystemNoSpace;
     return;
   }
   const std::span<double> r = RWS(p, k * k);

@@ -71,7 +71,7 @@ void YAPPD2(int k, std::span<const int> icutac, std::span<const double> u, int n
   int pc = 0, pl = 0;
   if (!RVEC(nu * nu, pc, "YAPPD2  1") || !RVEC(k, pl, "YAPPD2  2")) {
     STFRRV(mark, "YAPPD2 END");
-    status = 1111;
+    status = kSystemNoSpace;
     return;
   }
   const auto finish = [&] { STFRRV(mark, "YAPPD2 END"); };
@@ -85,13 +85,13 @@ void YAPPD2(int k, std::span<const int> icutac, std::span<const double> u, int n
   const std::span<double> c = RWS(pc, nu * nu);
   int ier = 0;
   YORTHN(nu, grad, k, c, ier);
-  if (ier >= 1111) {
+  if (ier >= kSystemNoSpace) {
     finish();
     return fail(7034);
   }
   const std::span<double> lambda = RWS(pl, k);
   secondOrderRoutes().YGAKOF(k, 0, nu, grad, c, u, lambda, ier);
-  if (ier >= 1111) {
+  if (ier >= kSystemNoSpace) {
     finish();
     return fail(7035);
   }
@@ -106,7 +106,7 @@ void YAPPD2(int k, std::span<const int> icutac, std::span<const double> u, int n
   double scratch = 0.0;
   secondOrderRoutes().YPARQU(1, beta, c, eigvec, scratch, alogcf, 1, ier);
   finish();
-  if (ier >= 1111) return fail(7037);
+  if (ier >= kSystemNoSpace) return fail(7037);
   if (level >= 5) {
     debugLine("     OUTPUT FROM *YAPPD2*: EIGVEC(1)=" + fortranF(eigvec[0], 8, 3));
     debugLine("     (ALL OTHER EIGENVALUES ARE 0) AND ALOGCF=" + fortranE(alogcf, 12, 4));
@@ -127,13 +127,13 @@ void YAPPC2(int icut, std::span<const double> u, int nu, double beta, std::span<
   GTFRRV(mark);
   int pc = 0;
   if (!RVEC(nu * nu, pc, "YAPPC2  1")) {
-    status = 1111;
+    status = kSystemNoSpace;
     return;
   }
   const std::span<double> c = RWS(pc, nu * nu);
   int ier = 0;
   YORTHN(nu, grad, 1, c, ier);
-  if (ier >= 1111) {
+  if (ier >= kSystemNoSpace) {
     STFRRV(mark, "YAPPC2 END");
     status = 7021;
     return;

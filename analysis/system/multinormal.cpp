@@ -120,7 +120,7 @@ void systemPass(int m, int n, std::span<const int> numbers, std::span<const int>
   nnext = kea;
   int st = 0;
   if (kea > 0) YCOVAE(n, m, kea, c, r, st);
-  status = st != 0 ? 1111 : warning;
+  status = st != 0 ? kSystemNoSpace : warning;
 }
 
 }  // namespace multinormal
@@ -376,7 +376,7 @@ void YNORE(int n, int m, std::span<double> r, std::span<double> c, double& lnp, 
   int pw1 = 0;
   int pw2 = 0;
   if (!IVEC(n, pf, "YNORE") || !RVEC(n * n, pw1, "YNORE") || !RVEC(n, pw2, "YNORE")) {
-    info = 1111;
+    info = kSystemNoSpace;
     release();
     return;
   }
@@ -434,7 +434,7 @@ void YNORE(int n, int m, std::span<double> r, std::span<double> c, double& lnp, 
   if (st != 0) {
     debugLine("     ERROR IN *YNORH2* CALLED BY *YNORE*: INFO=" + fortranI(st, 5));
     debugLine("  (NON FATAL FOR INFO < 1111)");
-    info = st >= 1111 ? 6441 : 0;
+    info = st >= kSystemNoSpace ? 6441 : 0;
   }
   lnp += l;
   release();
@@ -573,7 +573,7 @@ void YNORH2(int n, std::span<const double> r, std::span<const double> c, double&
   int pk = 0;
   int pe = 0;
   if (!RVEC(n * n, pt, "YNORH2") || !RVEC(n, pc, "YNORH2") || !IVEC(n, pk, "YNORH2") || !IVEC(n, pe, "YNORH2")) {
-    status = 1111;
+    status = kSystemNoSpace;
     entry.release();
     return;
   }

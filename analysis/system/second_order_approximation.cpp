@@ -145,7 +145,7 @@ void YAPPD1(int k, int neq, std::span<const int> icutac, std::span<const int> ki
 
   int pc = 0;
   if (!RVEC(nu * nu, pc, "YAPPD1  1")) {
-    info = 1111;
+    info = kSystemNoSpace;
     return;
   }
   int ier = 0;
@@ -153,7 +153,7 @@ void YAPPD1(int k, int neq, std::span<const int> icutac, std::span<const int> ki
   if (ier > 1110) return fail(7004);
   int pl = 0;
   if (!RVEC(k, pl, "YAPPD1  2")) {
-    info = 1111;
+    info = kSystemNoSpace;
     return;
   }
   secondOrderRoutes().YGAKOF(k, neq, nu, grad, RWS(pc, nu * nu), u, RWS(pl, k), ier);
@@ -168,7 +168,7 @@ void YAPPD1(int k, int neq, std::span<const int> icutac, std::span<const int> ki
 
   int pg = 0;
   if (!RVEC(nk * nk, pg, "YAPPD1  4")) {
-    info = 1111;
+    info = kSystemNoSpace;
     return;
   }
   const std::span<double> g = RWS(pg, nk * nk);
@@ -176,7 +176,7 @@ void YAPPD1(int k, int neq, std::span<const int> icutac, std::span<const int> ki
   for (int i = 0; i < k; ++i) {
     int pv = 0, ph = 0;
     if (!RVEC(nk, pv, "YAPPD1  5") || !RVEC(nk * nk, ph, "YAPPD1  6")) {
-      info = 1111;
+      info = kSystemNoSpace;
       return;
     }
     double fv = 0.0;
@@ -204,8 +204,8 @@ void YAPPD1(int k, int neq, std::span<const int> icutac, std::span<const int> ki
     bool eigen = Yoptns().sormAsymptotic == 1;
     if (eigen) {
       secondOrderRoutes().YEIGWT(nk, g, eigvec, ier);
-      if (ier == 1111) {
-        info = 1111;
+      if (ier == kSystemNoSpace) {
+        info = kSystemNoSpace;
         alogcf = 0.0;
         return;
       }
@@ -217,10 +217,10 @@ void YAPPD1(int k, int neq, std::span<const int> icutac, std::span<const int> ki
         DBGVEC(1, "EIGVEC:", nk, eigvec, 1, 79);
       }
       secondOrderRoutes().YPARQU(nk, beta, g, eigvec, scratch, alogcf, 1, ier);
-      if (ier >= 1111) return fail(7007);
+      if (ier >= kSystemNoSpace) return fail(7007);
     } else {
       secondOrderRoutes().YPARQU(nk, beta, g, eigvec, scratch, alogcf, 0, ier);
-      if (ier >= 1111) return fail(7008);
+      if (ier >= kSystemNoSpace) return fail(7008);
     }
   } else if (method == 4) {
     for (double& x : g) x *= 0.5;
@@ -351,8 +351,8 @@ void YAPPC1(int neq, int icut, std::span<const int> kind, std::span<const double
     int lg = Yoptns().sormAsymptotic == 1 ? 1 : 0;
     if (lg == 1) {
       secondOrderRoutes().YEIGWT(m, a, eigvec, ier);
-      if (ier == 1111) {
-        info = 1111;
+      if (ier == kSystemNoSpace) {
+        info = kSystemNoSpace;
         return;
       }
       if (ier != 0) {
@@ -366,7 +366,7 @@ void YAPPC1(int neq, int icut, std::span<const int> kind, std::span<const double
     }
     double cf = 0.0;
     secondOrderRoutes().YPARQU(m, beta, a, eigvec, lnpf, cf, lg, ier);
-    if (ier >= 1111) return fail(lg == 1 ? 7017 : 7018);
+    if (ier >= kSystemNoSpace) return fail(lg == 1 ? 7017 : 7018);
     alogcf = cf;
   } else {
     for (double& x : a) x *= 0.5 / gn;
