@@ -244,8 +244,8 @@ void run(Search& s, std::span<const double> start, std::span<const double> lo, s
       r.RESCOD = NLPQL_EVALUATION_FAILED;
       evaluationFailed = true;
     }
-    const bool values = mode == 0 || mode == 2;
-    const bool grads = mode == 1 || mode == 2;
+    const bool values = mode == kCallbackValues || mode == kCallbackBoth;
+    const bool grads = mode == kCallbackGradients || mode == kCallbackBoth;
     if (system) {
       if (values) s.nfunc += static_cast<int>(std::count(valueFlags.get(), valueFlags.get() + m, true));
       if (grads) s.ngrad += static_cast<int>(std::count(r.ACTIVE.begin(), r.ACTIVE.end(), true));

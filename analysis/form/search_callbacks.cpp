@@ -7,6 +7,7 @@
 #include "analysis/analysis_options.hpp"
 #include "analysis/dispatcher.hpp"
 #include "analysis/finite_difference_increments.hpp"
+#include "analysis/form/kind_callbacks.hpp"
 #include "analysis/form/limit_state_constraints.hpp"
 #include "analysis/form/response_surface.hpp"
 #include "analysis/form/search_words.hpp"
@@ -139,8 +140,8 @@ void GBFUGRCB(int mode, int& ncall, int /*m*/, int /*me*/, int mmax, int n, doub
               std::span<double> df, std::span<double> dg, std::span<const double> u,
               std::span<const bool> valueFlags, std::span<const bool> gradientFlags, int& status) {
   status = 0;
-  const bool value = mode == 0 || mode == 2;
-  const bool gradient = mode == 1 || mode == 2;
+  const bool value = mode == kCallbackValues || mode == kCallbackBoth;
+  const bool gradient = mode == kCallbackGradients || mode == kCallbackBoth;
   const int method = GTIOPT("GBOPMT");
   if (scallback::isLimitStateMethod(method)) {
     OBJSEL(1, value, gradient, u, n, f, df);
@@ -197,8 +198,8 @@ void GDFUGRCB(int mode, int& ncall, int /*m*/, int /*me*/, int mmax, int n, doub
               std::span<double> df, std::span<double> dg, std::span<const double> u,
               std::span<const bool> valueFlags, std::span<const bool> gradientFlags, int& status) {
   status = 0;
-  const bool value = mode == 0 || mode == 2;
-  const bool gradient = mode == 1 || mode == 2;
+  const bool value = mode == kCallbackValues || mode == kCallbackBoth;
+  const bool gradient = mode == kCallbackGradients || mode == kCallbackBoth;
   const bool cValue = value && !valueFlags.empty() && valueFlags[0];
   const bool cGradient = gradient && !gradientFlags.empty() && gradientFlags[0];
   GDSRCH& words = Gdsrch();

@@ -10,6 +10,7 @@
 #include "analysis/event_setup.hpp"
 #include "analysis/event_variables.hpp"
 #include "analysis/finite_difference_increments.hpp"
+#include "analysis/form/kind_callbacks.hpp"
 #include "analysis/form/limit_state_constraints.hpp"
 #include "analysis/form/nlpql_drivers.hpp"
 #include "analysis/form/response_surface.hpp"
@@ -440,7 +441,7 @@ void SYFUGRCB(int mode, int& ncall, int m, int me, int mmax, int n, double& f, s
     MCNSTR(mode, m, me, mmax, n, x, f, g, df, dg, status);
     return;
   }
-  const bool gradient = mode != 0;
+  const bool gradient = mode != kCallbackValues;
   const int method = systemSearchMethod();
   if (method >= kOptimiserSqp && method <= kOptimiserRfcrc) {
     OBJSEL(2, true, gradient, x, n, f, df);
