@@ -357,18 +357,18 @@ int sormVariant(std::string_view keyword) {
     if (s.keyword != keyword) continue;
     switch (intSetting(s.key)) {
       case 1:
-        return 4;  // parabolic
+        return kSormParabolic;
       case 2:
-        return 5;  // diagonal
+        return kSormDiagonal;
       case 3:
-        return 3;  // full expansion
+        return kSormFullExpansion;
       case 4:
-        return 1;  // asymptotic
+        return kSormAsymptoticBeta;
       default:
-        return 2;
+        return kSormAsymptotic;
     }
   }
-  return 2;
+  return kSormAsymptotic;
 }
 
 void setSeeds() {

@@ -258,7 +258,7 @@ void YPARQU(int n1, double beta, std::span<double> qmat, std::span<const double>
   const double sigma = beta >= 0.0 ? 1.0 : -1.0;
   const double b = std::fabs(beta);
   const double l0 = YLNPHI(-b, selector);
-  const double psi = method == 1 ? b : YEXPSF(YLNQPD(-b, selector) - l0);
+  const double psi = method == kSormAsymptoticBeta ? b : YEXPSF(YLNQPD(-b, selector) - l0);
   double product = 1.0;
   double offending = 0.0;
   if (lg == 1) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/debug_output.hpp"
+#include "analysis/dispatcher.hpp"
 #include "analysis/settings_to_options.hpp"
 #include "analysis/system/asymptotic_second_order.hpp"
 #include "analysis/system/limit_state_curvatures.hpp"
@@ -182,7 +183,7 @@ void YAPPD1(int k, int neq, std::span<const int> icutac, std::span<const int> ki
     double fv = 0.0;
     const std::span<double> h = RWS(ph, nk * nk);
     secondOrderRoutes().YHERNR(icutac[lengthOf(i)], u, nu, nk, RWS(pt, nu * nk), fv, RWS(pv, nk), h, ier);
-    if (ier == 11) {
+    if (ier == RUN_INTERRUPTED) {
       info = 11;
       alogcf = 0.0;
       return;
@@ -199,7 +200,7 @@ void YAPPD1(int k, int neq, std::span<const int> icutac, std::span<const int> ki
     for (double& x : g) x *= -1.0 / beta;
 
   const int selector = Yoptns().normalLogSelector;
-  if (method == 1 || method == 2) {
+  if (method == kSormAsymptoticBeta || method == kSormAsymptotic) {
     double scratch = 0.0;
     bool eigen = Yoptns().sormAsymptotic == 1;
     if (eigen) {
@@ -222,7 +223,7 @@ void YAPPD1(int k, int neq, std::span<const int> icutac, std::span<const int> ki
       secondOrderRoutes().YPARQU(nk, beta, g, eigvec, scratch, alogcf, 0, ier);
       if (ier >= kSystemNoSpace) return fail(7008);
     }
-  } else if (method == 4) {
+  } else if (method == kSormParabolic) {
     for (double& x : g) x *= 0.5;
     double lnp2 = 0.0;
     secondOrderRoutes().QDRFRM(1, 2, beta, nk + 1, u, grad, nk, g, eigvec, lnp2, ier);
@@ -253,7 +254,7 @@ void YAPPC1(int neq, int icut, std::span<const int> kind, std::span<const double
     alogcf = 0.0;
     debugLine("     ERROR IN *YAPPC1* : INFO=" + fortranI(info, 4));
   };
-  if (nu <= 1 || method <= 0 || method > 5) return;
+  if (nu <= 1 || method <= 0 || method > kSormDiagonal) return;
   RealMark mark("YAPPC1 END");
 
   // The quadratic matrix A of order M.
@@ -261,7 +262,7 @@ void YAPPC1(int neq, int icut, std::span<const int> kind, std::span<const double
   int m = 0;
   int ier = 0;
   double fv = 0.0;
-  if (method == 3 || method == 5) {
+  if (method == kSormFullExpansion || method == kSormDiagonal) {
     int ps = 0, pgu = 0;
     if (!RVEC(nu * nu, ps, "YAPPC1  1") || !RVEC(nu, pgu, "YAPPC1  2")) {
       info = 1;
@@ -270,8 +271,9 @@ void YAPPC1(int neq, int icut, std::span<const int> kind, std::span<const double
     std::vector<double> point(u.begin(), u.begin() + nu);
     const std::span<double> s = RWS(ps, nu * nu);
     for (double& x : s) x = 0.0;
-    secondOrderRoutes().YHERO2(method == 3 ? 1 : 2, icut, point, nu, fv, RWS(pgu, nu), s, ier);
-    if (ier == 11) {
+    secondOrderRoutes().YHERO2(method == kSormFullExpansion ? 1 : 2, icut, point, nu, fv, RWS(pgu, nu), s,
+                               ier);
+    if (ier == RUN_INTERRUPTED) {
       info = 11;
       return;
     }
@@ -281,7 +283,7 @@ void YAPPC1(int neq, int icut, std::span<const int> kind, std::span<const double
       for (double& x : RWS(pgu, nu)) x = -x;
       for (double& x : s) x = -x;
     }
-    if (method == 5) {
+    if (method == kSormDiagonal) {
       int pc = 0, pb = 0, pw = 0;
       if (!RVEC(nu * nu, pc, "YAPPC1  3")) {
         info = 1;
@@ -330,7 +332,7 @@ void YAPPC1(int neq, int icut, std::span<const int> kind, std::span<const double
       return;
     }
     secondOrderRoutes().YHERNR(icut, u, nu, nk, RWS(pc + nu, nu * nk), fv, RWS(pv, nk), RWS(ph, nk * nk), ier);
-    if (ier == 11) {
+    if (ier == RUN_INTERRUPTED) {
       info = 11;
       return;
     }
@@ -346,7 +348,7 @@ void YAPPC1(int neq, int icut, std::span<const int> kind, std::span<const double
   std::vector<double> alpha(lengthOf(nu));
   for (int i = 0; i < nu; ++i) alpha[lengthOf(i)] = -grad[lengthOf(i)] / gn;
 
-  if (method == 1 || method == 2) {
+  if (method == kSormAsymptoticBeta || method == kSormAsymptotic) {
     for (double& x : a) x /= gn;
     int lg = Yoptns().sormAsymptotic == 1 ? 1 : 0;
     if (lg == 1) {
@@ -370,7 +372,7 @@ void YAPPC1(int neq, int icut, std::span<const int> kind, std::span<const double
     alogcf = cf;
   } else {
     for (double& x : a) x *= 0.5 / gn;
-    const int form = method == 3 ? 1 : 2;
+    const int form = method == kSormFullExpansion ? 1 : 2;
     double r = 0.0;
     secondOrderRoutes().QDRFRM(mode, form, beta, nu, u, alpha, m, a, eigvec, r, ier);
     if (ier != 0) {
