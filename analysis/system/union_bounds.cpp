@@ -10,6 +10,7 @@
 #include "analysis/cut_set_accessors.hpp"
 #include "analysis/reliability_results.hpp"
 #include "analysis/result_identification.hpp"
+#include "analysis/run_drivers.hpp"
 #include "analysis/system/multinormal.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
@@ -432,13 +433,13 @@ void FSUNBD(int mall, int retainedCount, double& first, double& second, std::spa
       return;
     }
     switch (GTIOPT("CALMTD")) {
-      case 1:
-      case 4:
-      case 5:
+      case kMethodForm:
+      case kMethodAxisOrthogonal:
+      case kMethodDesignPointSimulation:
         first = GTLCTP(k);
         second = UNDEFI;
         break;
-      case 2:
+      case kMethodSorm:
         if (type == 0) {
           first = GTLCTP(k);
           second = GTCTLP(k);
