@@ -33,8 +33,8 @@ constexpr int kCompoundShift = 2;
 // global event, any other compound event N; 0 when the table is missing.
 int eventEntryWord(int kind, int n, int w) {
   const ANPTRB& pb = Anptrb();
-  if (kind == 1) return pb.PSEVEN > 0 ? pb.PSEVEN + EVENT_ENTRY_WORDS * (n - 1) + w - 1 : 0;
-  if (kind == 5) return pb.PGLOBE > 0 ? pb.PGLOBE + w - 1 : 0;
+  if (kind == kEventSingle) return pb.PSEVEN > 0 ? pb.PSEVEN + EVENT_ENTRY_WORDS * (n - 1) + w - 1 : 0;
+  if (kind == kEventGlobal) return pb.PGLOBE > 0 ? pb.PGLOBE + w - 1 : 0;
   return pb.PCSEVD > 0 ? pb.PCSEVD + EVENT_ENTRY_WORDS * (n - 1) + w + kCompoundShift - 1 : 0;
 }
 

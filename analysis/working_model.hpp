@@ -28,12 +28,14 @@ namespace kestra {
 // Entries of the event tables SEVDSC and CSEVDS.
 inline constexpr int EVENT_ENTRY_WORDS = 14;
 // The kinds of an event: a compound event's type (CSEVDS word 3), a member's
-// kind and the kind of an analysed object. 5 is not used.
+// kind and the kind of an analysed object; the start-point entries take 5
+// for the global event.
 enum EventKind : int {
   kEventSingle = 1,
   kEventUnion = 2,
   kEventIntersection = 3,
   kEventConditioned = 4,
+  kEventGlobal = 5,
   kEventVector = 6,
 };
 
