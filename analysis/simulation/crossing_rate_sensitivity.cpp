@@ -16,6 +16,7 @@
 #include "analysis/sequence_values.hpp"
 #include "analysis/simulation/parallel_crossing_rate.hpp"
 #include "analysis/system/constraint_derivatives.hpp"
+#include "analysis/system/cut_set_parameter_sensitivity.hpp"
 #include "analysis/system/cut_set_store.hpp"
 #include "analysis/system/design_point_sensitivity.hpp"
 #include "analysis/system/intersection_linearisation.hpp"
@@ -84,7 +85,8 @@ template <class Derivatives>
 void crPointChanges(const XfsCutSet& cs, CrChanges& c, int& status, Derivatives derivatives) {
   status = 0;
   const int nu = cs.nu;
-  const std::span<const double> hessians = cs.method == 2 ? std::span<const double>{} : cs.d2gu;
+  const std::span<const double> hessians =
+      cs.method == kSensitivityWithoutHessians ? std::span<const double>{} : cs.d2gu;
   for (int j = 0; j < cs.nlin; ++j) {
     derivatives(j, status);
     if (status > 0) return;
@@ -337,7 +339,8 @@ void PSMDCP(const XfsCutSet& cs, const PsmRateForms& base, int n, std::span<cons
     if (status > 0) return;
     // The change of every constraint's gradient norm, each at its own
     // design-point change.
-    const std::span<const double> hessians = cs.method == 2 ? std::span<const double>{} : cs.d2gu;
+    const std::span<const double> hessians =
+        cs.method == kSensitivityWithoutHessians ? std::span<const double>{} : cs.d2gu;
     for (int i = 0; i < kact; ++i) {
       const std::size_t nn = crAt(nu) * crAt(nu);
       XFGNDP(1, 1, nu, crColumn(cs.dgdu, i, nu),
@@ -389,8 +392,9 @@ void PSMDCM(const XfsCutSet& cs, const PsmRateForms& base, int q, double h, doub
     for (int i = 0; i < kact; ++i) {
       c.dg[crAt(i)] = cs.dgdu[crAt(i * nu + q - 1)];
       for (int l = 0; l < nu; ++l) {
-        c.dgrad[crAt(i * nu + l)] =
-            cs.method == 2 ? 0.0 : cs.d2gu[crAt(i) * crAt(nu) * crAt(nu) + crAt(l * nu + q - 1)];
+        c.dgrad[crAt(i * nu + l)] = cs.method == kSensitivityWithoutHessians
+                                        ? 0.0
+                                        : cs.d2gu[crAt(i) * crAt(nu) * crAt(nu) + crAt(l * nu + q - 1)];
       }
     }
     crPointChanges(cs, c, status, [](int, int& st) { st = 0; });

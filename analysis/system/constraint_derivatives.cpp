@@ -15,6 +15,7 @@
 #include "analysis/event_values.hpp"
 #include "analysis/pointer_block.hpp"
 #include "analysis/sequence_values.hpp"
+#include "analysis/system/cut_set_parameter_sensitivity.hpp"
 #include "analysis/system/orthonormal_basis.hpp"
 #include "analysis/system/routine_helpers.hpp"
 #include "analysis/variable_descriptor.hpp"
@@ -494,7 +495,7 @@ void DCDP(int method, int kcut, int kact, int n, std::span<const int> pairs, int
     if (status != 0) break;
     dg[pos(i - 1)] = sigma * derivative;
     if (level >= 4) debugLine("DGDP = " + fortranG(dg[pos(i - 1)], 10, 3, 0, 1));
-    if (method == 2) continue;
+    if (method == kSensitivityWithoutHessians) continue;
     const std::span<double> column = guic.subspan(pos(i - 1) * pos(nu), pos(nu));
     const std::span<double> change = dgrad.subspan(pos(i - 1) * pos(nu), pos(nu));
     for (double& x : column) x *= sigma;

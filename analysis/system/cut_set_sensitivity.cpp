@@ -223,7 +223,7 @@ bool readStored(int method, int k, int nu, int kact, const BaseItems& b) {
   if (FSKEYGT("STRD", k, length) != 1) return false;
   // Values stored without the Hessians do not serve a call that needs them.
   FSKEYGT("D2GU", k, length);
-  if (method == 1 && nu * nu * kact > 0 && length == 0) return false;
+  if (method == kSensitivityWithHessians && nu * nu * kact > 0 && length == 0) return false;
   const std::array<std::span<double>, 8> spans = itemSpans(b);
   for (std::size_t i = 0; i < kBaseKeys.size(); ++i) {
     const int p = FSKEYGT(kBaseKeys[i], k, length);
@@ -237,8 +237,9 @@ bool readStored(int method, int k, int nu, int kact, const BaseItems& b) {
 // stays unstored, so that a later call computes them again.
 void store(int method, int k, int nu, int nz, int kact, int neq, int nlin, const BaseItems& b) {
   FSKEYST("STRD", k, {}, 1);
-  const std::array<int, 8> counts = {kact, nu * kact,   nu * kact,        method == 1 ? nu * nu * kact : 0,
-                                     kact, kact * nlin, std::max(neq, 0), nz * nlin};
+  const std::array<int, 8> counts = {
+      kact, nu * kact,   nu * kact,        method == kSensitivityWithHessians ? nu * nu * kact : 0,
+      kact, kact * nlin, std::max(neq, 0), nz * nlin};
   const std::array<std::span<double>, 8> spans = itemSpans(b);
   bool complete = true;
   for (std::size_t i = 0; i < kBaseKeys.size(); ++i) {
@@ -303,7 +304,8 @@ void computeBase(int method, int k, int kcut, int kact, std::span<const int> com
         if (status != 0) break;
         gval[pos(i - 1)] = g;
         dgnm[pos(i - 1)] = YVNORM(nu, grad, 1);
-        if (method == 1) D2CDV(components[pos(c)], nu, nz, u, z, h, g, inc, hess, status);
+        if (method == kSensitivityWithHessians)
+          D2CDV(components[pos(c)], nu, nz, u, z, h, g, inc, hess, status);
         if (status != 0) break;
         if (types[pos(c)] == 3) {
           gval[pos(i - 1)] = -gval[pos(i - 1)];

@@ -114,7 +114,7 @@ void XFSENX(int method, bool important, int npar, std::span<const int> params, i
     return;
   }
   XfsCutSet cs = XfsView(method, kcut, kact, neq, nlin, nu, nz, components, types, linidx, work);
-  cs.weightsRoute = method == 2 || (kact >= 2 && kact - neq == 1);
+  cs.weightsRoute = method == kSensitivityWithoutHessians || (kact >= 2 && kact - neq == 1);
   if (cs.weightsRoute) {
     // The weights of the correlations too under both methods: a parameter
     // may turn the unit normals whatever the order of the limit states.
