@@ -120,11 +120,11 @@ void DRCRGL(int objectRecord, int objectKind, int& event, int& kind, int& status
   for (int i = 0; i < nlist && probability == 0; ++i) {
     const int v = IW(plist + i);
     const int type = DBVARI("TYPE", v, 0);
-    if (type == 5) {
+    if (type == VARKIND::PROBABILITY) {
       probability = v;
       break;
     }
-    if (type == 3) {
+    if (type == VARKIND::GENERATED) {
       // The outer variables of the generated distribution's definition.
       const int top = plist + nlist;
       GeneratedSetup gd;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "analysis/analysis_options.hpp"
+#include "analysis/parameter_setup.hpp"
 #include "analysis/pointer_block.hpp"
 #include "analysis/time_derivatives.hpp"
 #include "analysis/variable_data.hpp"
@@ -460,7 +461,7 @@ void DRCRGR(int& status) {
   sort.appendRest();
   RenumberVariables(ReorderDescriptors(sort.oldAt));
 
-  if (GTIOPT("MCMETH") == 2) {
+  if (GTIOPT("MCMETH") == kUserDefinedSampling) {
     for (int v = 1; v <= nvar; ++v) {
       int& w = VDW(v, VARDSC::ADJUST);
       if (w == 0) continue;

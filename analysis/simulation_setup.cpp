@@ -172,14 +172,14 @@ void strataError(std::string_view what, const std::string& name) {
 
 void DRMCSI(int& status) {
   status = 0;
-  if (GTIOPT("CALMTD") != kMethodMonteCarlo || GTIOPT("MCMETH") != 2) return;
+  if (GTIOPT("CALMTD") != kMethodMonteCarlo || GTIOPT("MCMETH") != kUserDefinedSampling) return;
   ANPTRB& pb = Anptrb();
   buildAdjustment("DRMCSI", pb.NADJMC, pb.PADJMC, status);
 }
 
 void DRDPSI(int& status) {
   status = 0;
-  if (GTIOPT("CALMTD") != kMethodDesignPointSimulation || GTIOPT("DPMETH") != 2) return;
+  if (GTIOPT("CALMTD") != kMethodDesignPointSimulation || GTIOPT("DPMETH") != kUserDefinedSampling) return;
   ANPTRB& pb = Anptrb();
   buildAdjustment("DRDPSI", pb.NADJDP, pb.PADJDP, status);
 }
