@@ -45,7 +45,7 @@ void GDSVZV(int n, bool givenScore, double& v, double& z, int& status) {
   GTFRRV(rmark);
   GDSRCH& words = Gdsrch();
   words.number = n;
-  words.kind = givenScore ? 1 : 2;
+  words.kind = givenScore ? kSeekValue : kSeekScore;
   words.score = v;
   words.value = z;
   const int nv = GTCXNV(kGeneratedContext, n);
@@ -128,7 +128,7 @@ void GDSTRT(int kind, int n, double v, int nv, std::span<double> start, double& 
     return finish(1);
   }
   scale = std::isnan(norm) ? 1.0 : std::sqrt(norm);
-  if (kind == 1) {
+  if (kind == kSeekValue) {
     for (int i = 0; i < nv; ++i) start[formIx(i)] = v * grad[formIx(i)] / norm;
   }
   finish(0);

@@ -96,7 +96,7 @@ void GDOPTI(int mode, int n, std::span<double> start, std::span<double> ustar, d
     return;
   }
   status = 0;
-  if (mode == 2) {
+  if (mode == kSeekScore) {
     const int method = GTIOPT("GDOPMT");
     const bool other = method != kOptimiserNlpql && method != kOptimiserRfcrc && method != kOptimiserSqp;
     if (other) STIOPT("GDOPMT", 1);
@@ -112,7 +112,7 @@ void GDOPTI(int mode, int n, std::span<double> start, std::span<double> ustar, d
         break;
     }
     if (other) STIOPT("GDOPMT", method);
-  } else if (mode == 1) {
+  } else if (mode == kSeekValue) {
     double found = 0.0;
     GDTRGT(gd, words.score, GTDOPT("GDXUEP"), GTIOPT("GDXUMI"), n, start, lo, up, ustar, found, gradient, status);
     if (status == 0) {

@@ -213,7 +213,7 @@ void GDFUGRCB(int mode, int& ncall, int /*m*/, int /*me*/, int mmax, int n, doub
     words.scale = norm > 0.0 ? std::sqrt(norm) : 1.0;
   };
   int st = 0;
-  if (words.kind == 2) {
+  if (words.kind == kSeekScore) {
     OBJSEL(4, value, gradient, u, n, f, df);
     // Forward differences of a gradient-only request need h(u): the last
     // value request left (h - z) / s in g(1).

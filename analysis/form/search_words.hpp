@@ -31,6 +31,13 @@ struct GBCOMN {
 };
 GBCOMN& Gbcomn();
 
+// The kinds of a generated-distribution search (GDSRCH::kind): the normal
+// score is given and the value sought, or the reverse.
+enum GeneratedSearchKind : int {
+  kSeekValue = 1,
+  kSeekScore = 2,
+};
+
 // Generated-distribution search (context 4, sub-index number).
 struct GDSRCH {
   int number = 0;
