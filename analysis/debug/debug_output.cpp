@@ -1,5 +1,6 @@
 // Debug lines, vectors and matrices of an analysis.
 #include "analysis/debug/debug_output.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
 
 #include <algorithm>
 
@@ -28,20 +29,20 @@ struct MatrixKind {
 };
 
 MatrixKind matrixKind(int kind) {
-  if (kind == 3) return {9, 14};
-  if (kind == 2) return {23, 5};
+  if (kind == kDebugFixed) return {9, 14};
+  if (kind == kDebugPrecise) return {23, 5};
   return {11, 11};
 }
 
 std::string matrixHead(int kind, int j) {
-  if (kind == 3) return " " + fortranI(j, 4) + std::string(4, ' ');
-  if (kind == 2) return " " + fortranI(j, 7) + std::string(15, ' ');
+  if (kind == kDebugFixed) return " " + fortranI(j, 4) + std::string(4, ' ');
+  if (kind == kDebugPrecise) return " " + fortranI(j, 7) + std::string(15, ' ');
   return " " + fortranI(j, 5) + std::string(5, ' ');
 }
 
 std::string matrixElement(int kind, double v) {
-  if (kind == 3) return " " + fortranF(v, 8, 4);
-  if (kind == 2) return " " + fortranD(v, 22, 15, 1);
+  if (kind == kDebugFixed) return " " + fortranF(v, 8, 4);
+  if (kind == kDebugPrecise) return " " + fortranD(v, 22, 15, 1);
   return " " + fortranD(v, 10, 3, 1);
 }
 
@@ -49,11 +50,11 @@ std::string matrixElement(int kind, double v) {
 
 int GTCXDB(int c) {
   switch (c) {
-    case 1:
+    case ANCTX::GLOBAL:
       return GTIOPT("GBDBGP");
-    case 2:
+    case ANCTX::SYSTEM:
       return CXACTV(1, 0) ? GTIOPT("SYDBGP") : GTIOPT("DEBUGP");
-    case 4:
+    case ANCTX::GENERATED:
       return GTIOPT("GDDBGP");
     default:
       return 0;

@@ -24,6 +24,14 @@ int GTCXDB(int c);
 // caller can build the next line in the same text.
 void DBGLIN(std::string& text);
 
+// The number layouts (KIND) of the vector and matrix prints below; any
+// other KIND prints as kDebugShort.
+enum DebugNumberKind : int {
+  kDebugShort = 1,    // 1PD10.3
+  kDebugPrecise = 2,  // 1PD22.15
+  kDebugFixed = 3,    // F8.4
+};
+
 // A titled vector: the title; a blank line; a head line; the elements
 // X(1 + (I-1)·INCX), I = 1 .. N, WIDTH / FW fields to a row. KIND 2: FW 30,
 // value as 1PD22.15; KIND 3: FW 16, F8.4; any other KIND: FW 18, 1PD10.3.

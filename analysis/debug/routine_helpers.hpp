@@ -15,6 +15,10 @@
 
 namespace kestra {
 
+// The status of a system routine whose work space cannot be had; the
+// statuses from it up are fatal to the calculation.
+inline constexpr int kSystemNoSpace = 1111;
+
 // Position K (0-based) of a span.
 inline constexpr std::size_t pos(long long k) { return static_cast<std::size_t>(k); }
 

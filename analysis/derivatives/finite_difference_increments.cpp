@@ -11,6 +11,7 @@
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "base/blank_text.hpp"
 #include "distributions/value_transformations.hpp"
 
@@ -154,7 +155,7 @@ void GTPINC(VzRoutine vz, int n, int q, double& value, double& increment, int& s
   vz(1, std::span<const int>(kVGiven), r, vr, zr, st);
   // A transformation that fails leaves the value rule's increment.
   increment = st > 0 ? valueRule(k, value) : zr[static_cast<std::size_t>(rc - 1)] - value;
-  if (st == 2) status = 2;
+  if (st == RUN_NO_SPACE) status = 2;
 }
 
 void FNARIN(int, VzRoutine vz, int n, std::span<const int> lreq, std::span<const double>,

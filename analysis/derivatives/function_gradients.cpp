@@ -9,6 +9,7 @@
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "base/messages.hpp"
 #include "functions/formula_evaluation.hpp"
 #include "functions/function_information.hpp"
@@ -90,7 +91,7 @@ void SFGRAD(int n, std::span<const double> x, std::span<const int> lreq, std::sp
     if (st != 0) {
       FNERRP("FUNCVAL", 2, true, sublib, funcno, 1, st, n);
       FNARGP(n, copy);
-      status = st == 2 ? 2 : 1;
+      status = st == RUN_NO_SPACE ? RUN_NO_SPACE : RUN_FAILED;
       return;
     }
     g[i] = (f - f0[0]) / dx[i];
@@ -114,7 +115,7 @@ void IFGRAD(int n, std::span<const double> x, std::span<const int> lreq, std::sp
   double value = 0.0;
   int st = 0;
   INTFGRAD(sublib, funcno, x, lreq, dx.first(lreq.size()), value, g.first(lreq.size()), st);
-  if (st != 0) status = st == 2 ? 2 : 1;
+  if (st != 0) status = st == RUN_NO_SPACE ? RUN_NO_SPACE : RUN_FAILED;
 }
 
 void RSGRAD(int n, std::span<const double> x, std::span<const int> lreq, std::span<const double>,

@@ -16,6 +16,7 @@
 #include "analysis/setup/variables/variable_steps.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "base/abort.hpp"
 #include "base/blank_text.hpp"
 #include "base/messages.hpp"
@@ -27,7 +28,7 @@ namespace {
 
 // Status of a called routine as this module passes it on: 2 stays, any other
 // positive one becomes 1.
-int passed(int st) { return st == 2 ? 2 : (st > 0 ? 1 : 0); }
+int passed(int st) { return st == RUN_NO_SPACE ? st : (st > 0 ? 1 : 0); }
 
 // The D values of variable N in a context vector VEC from its first index
 // FIRST (1-based); empty when they do not lie inside it.

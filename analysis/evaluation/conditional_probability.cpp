@@ -12,6 +12,7 @@
 #include "analysis/storage/simulation_results.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/run_drivers.hpp"
 #include "base/blank_text.hpp"
 #include "base/fortran_format.hpp"
 #include "base/messages.hpp"
@@ -169,7 +170,7 @@ void FSCON(const FormResult& t, const FormResult& c, FormResult& out, int& statu
     MSGPUT(label + "  Lower bound on Probability:       " + probability12(q1));
     MSGPUT(label + "  Upper bound on Probability:       " + probability12(q2));
   } else {
-    const bool second = GTIOPT("CALMTD") == 2;
+    const bool second = GTIOPT("CALMTD") == kMethodSorm;
     if (defined(pC1)) MSGPUT("FORM  Reliability index: " + index12(beta1));
     if (second) MSGPUT("SORM  Reliability index: " + index12(beta2));
     if (defined(pC1)) MSGPUT("FORM  Probability:       " + probability12(q1));
@@ -237,7 +238,7 @@ void FSBETA(FormResult& r, int& status) {
   if (defined(r.p)) r.p = -DISLPV(r.p);
   if (defined(r.beta)) r.beta = -DISLPV(r.beta);
   if (!r.importance && r.nsens <= 0) return;
-  const double chosen = Anptrb().CUT.MALL < 2 && GTIOPT("CALMTD") != 1 ? r.beta : r.p;
+  const double chosen = Anptrb().CUT.MALL < 2 && GTIOPT("CALMTD") != kMethodForm ? r.beta : r.p;
   if (!defined(chosen)) return;
   const double factor = indexFactor(chosen);
   const int nv = GTCXNV(2, 0);

@@ -15,6 +15,7 @@
 #include "analysis/evaluation/variable_transforms.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "base/blank_text.hpp"
 #include "base/fortran_format.hpp"
 #include "base/messages.hpp"
@@ -77,20 +78,20 @@ void kindStep(SequenceWalker walker, int mode, int k, int x, std::span<const int
     }
   };
   switch (kind) {
-    case 1:
+    case VARKIND::CONSTANT:
       GTVIN1(x, zz[0]);
       break;
-    case 6:
+    case VARKIND::TIME:
       if (!global) GTVIN1(x, zz[0]);
       break;
-    case 2:
-    case 3:
+    case VARKIND::DISTRIBUTION:
+    case VARKIND::GENERATED:
       transform();
       break;
-    case 15:
+    case VARKIND::STD_NORMAL:
       if (global) transform();
       break;
-    case 4: {
+    case VARKIND::FUNCTION: {
       const int dim = GTVDIM(x);
       // The list of the variable's components lives for this one evaluation.
       const ScopedIntegerMark scratch(walker == SequenceWalker::Global          ? "GBVAVZ 2"
@@ -106,26 +107,26 @@ void kindStep(SequenceWalker walker, int mode, int k, int x, std::span<const int
       }
       for (int c = 1; c <= dim; ++c) IW(plist + c - 1) = c;
       FUVAEV(x, zi, IWS(plist, dim), z, status);
-      outOfSpace = status == 2;
+      outOfSpace = status == RUN_NO_SPACE;
       break;
     }
-    case 5:
-    case 16:
+    case VARKIND::PROBABILITY:
+    case VARKIND::RELIND:
       if (global) FSSYPR(GTVSUB(x), 1, false, {}, zz.subspan(0, 1), status);
       break;
-    case 9:
+    case VARKIND::ZDOT:
       if (!global) TMZDOT(x, xarg, v, z, status);
       break;
-    case 10:
+    case VARKIND::GDOT:
       if (!global) TYGDOT(x, xarg, v, z, status);
       break;
-    case 11:
+    case VARKIND::COMBINED_DOT:
       if (!global) TMGZDT(x, z);
       break;
-    case 12:
+    case VARKIND::CROSSING_RELIND:
       if (global) CRPROB(3, 1, false, {}, zz.subspan(0, 1), status);
       break;
-    case 13:
+    case VARKIND::WEN_CHEN:
       if (global) GBSUM2(x, zz[0]);
       break;
     default:
@@ -206,7 +207,7 @@ void SYVZEV(int x, std::span<double> v, std::span<const int> sequence, int& stat
   std::span<double> z = nz > 0 ? RWS(GTCXZO(2, 0), nz) : std::span<double>{};
   int st = 0;
   walkSequence(SequenceWalker::Main, 1, sequence, kFromV, {}, x, v, z, st, 0);
-  status = st == 1 || st == 2 || st == 11 ? st : 0;
+  status = st == 1 || st == RUN_NO_SPACE || st == RUN_INTERRUPTED ? st : 0;
 }
 
 int GTCXVO(int c, int n) {
@@ -270,7 +271,7 @@ void PTVPRT(int c, int n, int failing, std::span<const int> sequence) {
     const int x = sequence[static_cast<std::size_t>(i - 1)];
     const int dim = GTVDIM(x);
     const int kind = GTVTYP(x);
-    const bool random = kind == 2 || kind == 3;
+    const bool random = kind == VARKIND::DISTRIBUTION || kind == VARKIND::GENERATED;
     const bool joint = GTVREF(x) == kJointDistribution;
     for (int k = 1; k <= dim; ++k) {
       std::string line(kContextNameWidth, ' ');

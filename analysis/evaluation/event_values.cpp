@@ -128,9 +128,9 @@ double CSEVAL(int n) {
   double result = m > 0 ? compoundMemberValue(n, 1) : 0.0;
   for (int i = 2; i <= m; ++i) {
     const double v = compoundMemberValue(n, i);
-    if (type == 2) {
+    if (type == kEventUnion) {
       result = std::min(result, v);
-    } else if (type == 3 || type == 4) {
+    } else if (type == kEventIntersection || type == kEventConditioned) {
       result = std::max(result, v);
     }
   }
@@ -180,7 +180,7 @@ void CSVVEC(int nout, std::span<double> values, int& status) {
   // The member values of a vector event go behind the compound values; the
   // block holds NOUT of them, the member count of the analysed event.
   compoundValues([&](int c) {
-    if (GTCSTY(c) != 6) return false;
+    if (GTCSTY(c) != kEventVector) return false;
     const int m = std::min(GTCSNM(c), nout);
     for (int i = 1; i <= m; ++i) {
       int number = 0;

@@ -9,13 +9,14 @@
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "distributions/standard_normal.hpp"
 
 namespace kestra {
 
 namespace {
 
-int passedOn(int st) { return st == 2 ? 2 : st > 0 ? 1 : 0; }
+int passedOn(int st) { return st == RUN_NO_SPACE ? st : st > 0 ? 1 : 0; }
 
 }  // namespace
 

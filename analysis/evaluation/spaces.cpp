@@ -20,7 +20,7 @@ GDSTAB g_gdstab;
 
 bool randomOrStandardNormal(int v) {
   const int kind = GTVTYP(v);
-  return kind == 2 || kind == 3 || kind == 15;
+  return kind == VARKIND::DISTRIBUTION || kind == VARKIND::GENERATED || kind == VARKIND::STD_NORMAL;
 }
 
 // The first variable of the non-empty contexts: the correlation-group members
@@ -160,7 +160,7 @@ void ZINIT(int& status) {
     const int zo = GTCXZO(c, n);
     for (int k = 0; k < count; ++k) {
       const int v = IW(seq + k);
-      if (GTVTYP(v) != 1) continue;
+      if (GTVTYP(v) != VARKIND::CONSTANT) continue;
       double value = GTVINV(v, 1);
       int r = 0;
       int coord = 0;
@@ -216,7 +216,8 @@ void ZPFDST(std::string_view mode, int& status) {
       const int m = j == 2 ? pb.CUT.IDMKMD : 1;
       const int dim = GTVDIM(v);
       const int kind = GTVTYP(v);
-      const int size = dim * m * (GTVNIN(v) + (kind == 2 || kind == 3 ? dim : 0));
+      const int size =
+          dim * m * (GTVNIN(v) + (kind == VARKIND::DISTRIBUTION || kind == VARKIND::GENERATED ? dim : 0));
       if (size <= 0) continue;
       int pr = 0;
       int pi = 0;

@@ -7,6 +7,8 @@
 #include "analysis/setup/variables/variable_steps.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
+#include "analysis/run/run_drivers.hpp"
 #include "distributions/distribution_moments.hpp"
 #include "distributions/value_transformations.hpp"
 
@@ -27,14 +29,14 @@ int libraryStatus(int ierr, Walk walk) {
   if (ierr > 0) return 1;
   if (ierr < 0 && walk == Walk::Main) {
     const int method = GTIOPT("CALMTD");
-    return method == 1 || method == 2 ? 1 : 0;
+    return method == kMethodForm || method == kMethodSorm ? 1 : 0;
   }
   return 0;
 }
 
 int generatedStatus(int st, Walk walk) {
   if (walk == Walk::Global) return st > 0 ? 1 : 0;
-  return st <= 0 ? 0 : st == 2 ? 2 : 1;
+  return st <= 0 ? 0 : st == RUN_NO_SPACE ? RUN_NO_SPACE : RUN_FAILED;
 }
 
 // L(i, j) of joint variable N with M coordinates (column by column).

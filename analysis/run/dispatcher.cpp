@@ -58,18 +58,18 @@ std::string_view startWord(std::string_view keyword) {
 // The run keyword of a stored analysis type.
 std::string_view keywordOfType(int type) {
   switch (type) {
-    case 1:
+    case kAnalysisProbability:
       return "PROB";
-    case 2:
+    case kAnalysisCrossingRate:
       return "CPCRORAT";
-    case 3:
+    case kAnalysisDistribution:
       return "DIST";
-    case 4:
+    case kAnalysisDiscreteProcess:
       return "DPDIST";
-    case 5:
-    case 6:
+    case kAnalysisDeterministicPoint:
+    case kAnalysisDeterministic:
       return "DETERM";
-    case 7:
+    case kAnalysisFirstPassage:
       return "CPPROB";
     default:
       return "";
@@ -190,7 +190,8 @@ void DRPRDI(std::string_view keyword, std::string_view name, int objectRecord, i
   }
   RSHEAD("INITIALIZE", "DUMMY", 0.0F, 0, false, status);
   if (status != 0) return reportEnd(objectName, checkOnly, status);
-  const bool keepsStartPoints = method == 1 || method == 2 || method == 4 || method == 5;
+  const bool keepsStartPoints = method == kMethodForm || method == kMethodSorm ||
+                                method == kMethodAxisOrthogonal || method == kMethodDesignPointSimulation;
   bool ranToEnd = true;
   for (int b = 1; b <= n2 && ranToEnd; ++b) {
     for (int a = 1; a <= n1 && ranToEnd; ++a) {
@@ -271,7 +272,7 @@ void DRPRDI(std::string_view keyword, std::string_view name, int objectRecord, i
       double beta = 0.0;
       if (analysis == "DIST") {
         DRDIST(continuing, g_dispatcher.dstwds, nsens, g_dispatcher.resptr, status);
-        if (method == 8) nsens = 0;
+        if (method == kMethodMeanValueForm) nsens = 0;
       } else if (analysis == "PROB" || analysis == "CPPROB") {
         DRPROB(continuing, p, beta, nsens, g_dispatcher.resptr, importance, status);
       } else if (analysis == "CPCRORAT") {

@@ -18,6 +18,8 @@
 #include "analysis/setup/variables/variable_data.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/run_drivers.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
 #include "base/blank_text.hpp"
 #include "base/messages.hpp"
 
@@ -95,7 +97,8 @@ void DRINIT(std::string_view keyword, int objectRecord, int objectKind, int& sta
     DRIMPG(status);
     if (status > 0) return;
     m = GTIOPT("CALMTD");
-    if (m == 1 || m == 2 || m == 4 || m == 5) {
+    if (m == kMethodForm || m == kMethodSorm || m == kMethodAxisOrthogonal ||
+        m == kMethodDesignPointSimulation) {
       if (!runSteps({DRCTAB, DRSPSQ, DRSEIN, zpfdstAll, GBINI, SYSINI, GDSINI, XFBSKP}, status)) return;
       if (GTPRCS("CPR")) {
         PMBSKP(status);
@@ -201,7 +204,10 @@ void DRXFTU(std::string_view keyword, std::span<const int> records, std::span<co
       if (xtou) {
         // A coordinate without a V index (a constant, a function) has no
         // standard normal value.
-        const int vi = GTVTYP(var) == 2 || GTVTYP(var) == 3 || GTVTYP(var) == 15 ? GTVVIX(var, c) : 0;
+        const int vi = GTVTYP(var) == VARKIND::DISTRIBUTION || GTVTYP(var) == VARKIND::GENERATED ||
+                               GTVTYP(var) == VARKIND::STD_NORMAL
+                           ? GTVVIX(var, c)
+                           : 0;
         if (ui < u.size()) u[ui] = vi >= 1 && vi <= nv ? vv[static_cast<std::size_t>(vi - 1)] : 0.0;
       } else {
         const int zi = GTVZIX(var, c);

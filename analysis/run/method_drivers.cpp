@@ -185,6 +185,6 @@ void MethodDriversReset() { g_drivers = defaults(); }
 
 const MethodDrivers& methodDrivers() { return g_drivers; }
 
-bool ISTOPC() { return Anptrb().NCSEVT > 0 && GTCSTY(1) == 4; }
+bool ISTOPC() { return Anptrb().NCSEVT > 0 && GTCSTY(1) == kEventConditioned; }
 
 }  // namespace kestra

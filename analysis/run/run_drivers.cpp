@@ -13,6 +13,7 @@
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "base/messages.hpp"
 
 namespace kestra {
@@ -79,30 +80,30 @@ void DRALLO(std::span<int, 8> pointers, int& status) {
     }
     pointers[static_cast<std::size_t>(k - 1)] = p;
   };
-  if (m == 1 || m == 2) {
+  if (m == kMethodForm || m == kMethodSorm) {
     take(1, s, 1);
     take(4, v, 2);
-  } else if (m == 3) {
+  } else if (m == kMethodDirectional) {
     take(1, s, 3);
     take(2, s, 4);
     take(3, s, 5);
     take(4, imp, 6);
     take(5, imp, 7);
     take(6, imp, 8);
-  } else if (m == 4 || m == 5) {
+  } else if (m == kMethodAxisOrthogonal || m == kMethodDesignPointSimulation) {
     take(1, s, 9);
     take(4, v, 10);
-  } else if (type == 3 && (m == 6 || m == 7)) {
+  } else if (type == kAnalysisDistribution && (m == kMethodMonteCarlo || m == kMethodLatinHypercube)) {
     for (int k = 1; k <= 4; ++k) take(k, s, 10 + k);
-  } else if (m == 8) {
+  } else if (m == kMethodMeanValueForm) {
     const int n = std::max(GTIOPT("FDMNPT"), 1);
     take(1, n, 15);
     take(2, n, 16);
     pointers[2] = 1;
     pointers[3] = 1;
-  } else if (type == 1 && m == 6) {
+  } else if (type == kAnalysisProbability && m == kMethodMonteCarlo) {
     for (int k = 0; k < 4; ++k) pointers[static_cast<std::size_t>(k)] = 1;
-  } else if (type == 4) {
+  } else if (type == kAnalysisDiscreteProcess) {
     int d = 0;
     const int va = GTKNDN("VA");
     if (va > 0) d = GTVDIM(va);
@@ -158,7 +159,8 @@ void DRCHPS(int variable, int parameter, double x, int& status) {
     intoOuter(o, Q);
   }
   int w = 0;
-  if (GTVTYP(variable) == 2 && !GTVHCN(variable, w) && recomputeDistribution(variable) > 0) {
+  if (GTVTYP(variable) == VARKIND::DISTRIBUTION && !GTVHCN(variable, w) &&
+      recomputeDistribution(variable) > 0) {
     status = 1;
     return;
   }
@@ -172,7 +174,7 @@ void DRCHPS(int variable, int parameter, double x, int& status) {
   for (int i = 0; i < n; ++i) {
     const int o = IW(plist + i);
     const int kind = GTVTYP(o);
-    if (kind != 2 && kind != 3) continue;
+    if (kind != VARKIND::DISTRIBUTION && kind != VARKIND::GENERATED) continue;
     int g = 0;
     int pos = 0;
     GTVCRG(o, g, pos);
@@ -181,7 +183,7 @@ void DRCHPS(int variable, int parameter, double x, int& status) {
     GTVMRG(g, first, last, size);
     bool generatedMember = false;
     for (int mbr = first; mbr <= last && mbr >= 1; ++mbr)
-      generatedMember = generatedMember || GTVTYP(mbr) == 3;
+      generatedMember = generatedMember || GTVTYP(mbr) == VARKIND::GENERATED;
     if (generatedMember) continue;
     const int t = feeds(o, Q);
     if (t <= 0) continue;
@@ -259,13 +261,13 @@ void DRPROB(bool continuing, double& p, double& beta, int& nsens, std::span<cons
       status = 1;
       return;
     }
-    if (m == 3) {
+    if (m == kMethodDirectional) {
       bool imp = false;
       d.DSPRDR(continuing, p, beta, nsens, arrays.subspan<0, 6>(), imp, status);
       importance = imp;
       return;
     }
-    if (m == 6) {
+    if (m == kMethodMonteCarlo) {
       d.MCPRDR(continuing, p, beta, status);
       nsens = 0;
       importance = false;
@@ -281,8 +283,8 @@ void DRPROB(bool continuing, double& p, double& beta, int& nsens, std::span<cons
       nsens = r.nsens;
       importance = r.importance;
       if (status != 0) return;
-      if (m == 4 || m == 5) {
-        (m == 4 ? d.AOPRDR : d.DPPRDR)(continuing, p, beta, status);
+      if (m == kMethodAxisOrthogonal || m == kMethodDesignPointSimulation) {
+        (m == kMethodAxisOrthogonal ? d.AOPRDR : d.DPPRDR)(continuing, p, beta, status);
         nsens = 0;
         if (status != 0) return;
       }
@@ -312,8 +314,8 @@ void DRPROB(bool continuing, double& p, double& beta, int& nsens, std::span<cons
     MSGUSE(0);
     d.FSPRDR(t, status);
     if (status != 0) return;
-    if (m == 4 || m == 5) {
-      (m == 4 ? d.AOPRDR : d.DPPRDR)(continuing, t.p, t.beta, status);
+    if (m == kMethodAxisOrthogonal || m == kMethodDesignPointSimulation) {
+      (m == kMethodAxisOrthogonal ? d.AOPRDR : d.DPPRDR)(continuing, t.p, t.beta, status);
       if (status != 0) return;
     }
     if (study) {
@@ -328,10 +330,10 @@ void DRPROB(bool continuing, double& p, double& beta, int& nsens, std::span<cons
     d.STCXSL(0);
     d.FSPRDR(c, status);
     if (status != 0) return;
-    if (m == 4 || m == 5) {
+    if (m == kMethodAxisOrthogonal || m == kMethodDesignPointSimulation) {
       // Both simulations start from the same seeds.
       resetSeedsFromOptions();
-      (m == 4 ? d.AOPRDR : d.DPPRDR)(continuing, c.p, c.beta, status);
+      (m == kMethodAxisOrthogonal ? d.AOPRDR : d.DPPRDR)(continuing, c.p, c.beta, status);
       if (status != 0) return;
     }
     if (study) {
@@ -340,8 +342,8 @@ void DRPROB(bool continuing, double& p, double& beta, int& nsens, std::span<cons
     }
     d.DRSTPT("ALL", m, status);
     if (status != 0) return;
-    if (m == 4 || m == 5) {
-      (m == 4 ? d.AOSCON : d.DPSCON)(t.p, t.beta, c.p, c.beta, p, beta, status);
+    if (m == kMethodAxisOrthogonal || m == kMethodDesignPointSimulation) {
+      (m == kMethodAxisOrthogonal ? d.AOSCON : d.DPSCON)(t.p, t.beta, c.p, c.beta, p, beta, status);
       return;
     }
     FormResult out = formResult(arrays);
@@ -363,7 +365,7 @@ void DRCRRT(double& p, double& beta, int& nsens, std::span<const int, 8> arrays,
   nsens = 0;
   importance = false;
   const int m = GTIOPT("CALMTD");
-  if (m == 1 || m == 2) {
+  if (m == kMethodForm || m == kMethodSorm) {
     d.STCXSL(0);
     FormResult r = formResult(arrays);
     d.CRRTDR(r, status);
@@ -387,9 +389,9 @@ void DRDIST(bool continuing, std::span<double, 4> dstwds, int& nsens, std::span<
   const MethodDrivers& d = methodDrivers();
   status = 0;
   const int m = GTIOPT("CALMTD");
-  if (m == 6 || m == 7) {
-    (m == 6 ? d.MCDSDR : d.LHDSDR)(continuing, dstwds, nsens, arrays.subspan<0, 4>(), status);
-  } else if (m == 8) {
+  if (m == kMethodMonteCarlo || m == kMethodLatinHypercube) {
+    (m == kMethodMonteCarlo ? d.MCDSDR : d.LHDSDR)(continuing, dstwds, nsens, arrays.subspan<0, 4>(), status);
+  } else if (m == kMethodMeanValueForm) {
     if (continuing) {
       MSGPUT("Cannot continue Mean-value FORM calculation");
       MSGUSE(2);

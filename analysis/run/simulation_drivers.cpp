@@ -17,6 +17,7 @@
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/storage/simulation_results.hpp"
 #include "base/fortran_format.hpp"
 #include "base/messages.hpp"
 
@@ -180,7 +181,7 @@ void MCPRDR(bool continuing, double& p, double& beta, int& status) {
   status = 0;
   std::vector<int> state;
   std::vector<double> sums;
-  if (!provide(state, kMonteCarloIntegers, "MCPRDR") || !provide(sums, kMonteCarloDoubles, "MCPRDR")) {
+  if (!provide(state, MCS_STATE_INTEGERS, "MCPRDR") || !provide(sums, MCS_STATE_SUMS, "MCPRDR")) {
     status = 2;
     return;
   }

@@ -22,9 +22,8 @@
 
 namespace kestra {
 
-// Monte Carlo probability: the integer and double run state.
-inline constexpr int kMonteCarloIntegers = 305;
-inline constexpr int kMonteCarloDoubles = 204;
+// Monte Carlo probability: the integer and double run state are
+// MCS_STATE_INTEGERS and MCS_STATE_SUMS (analysis/storage/simulation_results.hpp).
 // Design-point simulation: the integer and double run state.
 inline constexpr int kDesignPointIntegers = 3;
 inline constexpr int kDesignPointDoubles = 2;

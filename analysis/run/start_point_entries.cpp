@@ -33,8 +33,8 @@ constexpr int kCompoundShift = 2;
 // global event, any other compound event N; 0 when the table is missing.
 int eventEntryWord(int kind, int n, int w) {
   const ANPTRB& pb = Anptrb();
-  if (kind == 1) return pb.PSEVEN > 0 ? pb.PSEVEN + EVENT_ENTRY_WORDS * (n - 1) + w - 1 : 0;
-  if (kind == 5) return pb.PGLOBE > 0 ? pb.PGLOBE + w - 1 : 0;
+  if (kind == kEventSingle) return pb.PSEVEN > 0 ? pb.PSEVEN + EVENT_ENTRY_WORDS * (n - 1) + w - 1 : 0;
+  if (kind == kEventGlobal) return pb.PGLOBE > 0 ? pb.PGLOBE + w - 1 : 0;
   return pb.PCSEVD > 0 ? pb.PCSEVD + EVENT_ENTRY_WORDS * (n - 1) + w + kCompoundShift - 1 : 0;
 }
 
@@ -190,7 +190,7 @@ void DRVASP(int& status) {
   auto fail = [&](int st) { status = st; };
   for (int v = 1; v <= Anptrb().NVAR; ++v) {
     const int kind = GTVTYP(v);
-    if (kind != 2 && kind != 3) continue;
+    if (kind != VARKIND::DISTRIBUTION && kind != VARKIND::GENERATED) continue;
     const bool joint = GTVREF(v) == kJointDistribution;
     if (!joint && GTVREC(v) <= 0) continue;
     const int n = GTVDIM(v);
@@ -253,7 +253,8 @@ void ZSTRCM(int m, int n, std::span<double> z, std::span<int> flags, int& status
       const int p = IW(list + i - 1);
       const int entry = GTVSPT(p);
       const int kind = GTVTYP(p);
-      if (entry != 0 && (kind == 2 || kind == 3)) putStart(entry + 1, IW(entry), GTVDIM(p), GTVZIX(p, 1), flags, z);
+      if (entry != 0 && (kind == VARKIND::DISTRIBUTION || kind == VARKIND::GENERATED))
+        putStart(entry + 1, IW(entry), GTVDIM(p), GTVZIX(p, 1), flags, z);
     }
   }
   const int kind = m == 2 ? 1 : 5;

@@ -2,6 +2,7 @@
 
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/workspace/work_areas.hpp"
+#include "analysis/run/run_drivers.hpp"
 #include "base/blank_text.hpp"
 #include "base/messages.hpp"
 
@@ -35,7 +36,7 @@ void DRSTPT(std::string_view option, int method, int& status) {
     return;
   }
   pb.LCOSYS = condition;
-  if (method == 3) {
+  if (method == kMethodDirectional) {
     // The BMAX and PMAX reached in the part being left are kept for the
     // next switch into it.
     DSWORDS& leaving = condition ? pb.TDS : pb.CDS;
@@ -44,7 +45,8 @@ void DRSTPT(std::string_view option, int method, int& status) {
       leaving.PMAX = pb.DS.PMAX;
     }
     pb.DS = condition ? pb.CDS : pb.TDS;
-  } else if (method == 1 || method == 2 || method == 4 || method == 5) {
+  } else if (method == kMethodForm || method == kMethodSorm || method == kMethodAxisOrthogonal ||
+             method == kMethodDesignPointSimulation) {
     pb.CUT = condition ? pb.CCUT : pb.TCUT;
     pb.STP = condition ? pb.CSTP : pb.TSTP;
   }

@@ -23,11 +23,21 @@
 
 namespace kestra {
 
-// Words of a descriptor: word w of variable N (1 .. NVAR) is at
-// PVARDE + 39(N-1) + w - 1.
-inline constexpr int VARDSC_WORDS = 39;
+// Word w of the descriptor of variable N (1 .. NVAR) is at
+// PVARDE + VARDSC::WORDS (N-1) + w - 1 (analysis/workspace/variable_descriptor.hpp).
 // Entries of the event tables SEVDSC and CSEVDS.
 inline constexpr int EVENT_ENTRY_WORDS = 14;
+// The kinds of an event: a compound event's type (CSEVDS word 3), a member's
+// kind and the kind of an analysed object; the start-point entries take 5
+// for the global event.
+enum EventKind : int {
+  kEventSingle = 1,
+  kEventUnion = 2,
+  kEventIntersection = 3,
+  kEventConditioned = 4,
+  kEventGlobal = 5,
+  kEventVector = 6,
+};
 
 // --- Contexts.
 // Number of variables / V coordinates / Z coordinates: c = 0 the whole model,

@@ -67,11 +67,11 @@ bool canPlace(int v, int j, int L, bool continuous) {
   if (!continuous) return true;
   const int kind = GTVTYP(v);
   if (j == 2) {
-    if (kind == 9 && !derivativeListPlaced(v, "NSQZDT", "PSQZDT", L)) return false;
-    if (kind == 10 && !derivativeListPlaced(v, "NSQGDT", "PSQGDT", L)) return false;
-    if (kind == 14 && !derivativeListPlaced(v, "NSQZTT", "PSQZTT", L)) return false;
+    if (kind == VARKIND::ZDOT && !derivativeListPlaced(v, "NSQZDT", "PSQZDT", L)) return false;
+    if (kind == VARKIND::GDOT && !derivativeListPlaced(v, "NSQGDT", "PSQGDT", L)) return false;
+    if (kind == VARKIND::GZ_DOT && !derivativeListPlaced(v, "NSQZTT", "PSQZTT", L)) return false;
   }
-  if (kind == 6) {
+  if (kind == VARKIND::TIME) {
     // Placed in this pass counts: the start and duration are constants.
     const int sta = GTPROC("STA");
     if (sta > 0 && level(sta) <= 0) return false;
@@ -317,7 +317,7 @@ void DRVACO(int& status) {
   status = 0;
   pb.NVASQC = 0;
   pb.PVASQC = 0;
-  if (pb.NCSEVT <= 0 || GTCSTY(1) != 4 || pb.NSEVEN <= 0) return;
+  if (pb.NCSEVT <= 0 || GTCSTY(1) != kEventConditioned || pb.NSEVEN <= 0) return;
   ScopedIntegerMark mark("DRVACO END1");
   int p = 0;
   if (!IVEC(pb.NSEVEN, p, "DRVACO 1")) {
@@ -356,7 +356,7 @@ void DRREFO(int& status) {
   ScopedCharacterMark cmark("DRREFO END");
   auto fail = [&](int st) { status = st; };
   for (int v = 1; v <= pb.NVAR; ++v) {
-    if (GTVTYP(v) != 4) continue;
+    if (GTVTYP(v) != VARKIND::FUNCTION) continue;
     const int record = GTVREC(v);
     int r = 0, st = 0;
     double x = 0.0;

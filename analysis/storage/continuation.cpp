@@ -19,6 +19,10 @@
 #include "analysis/setup/working_model.hpp"
 #include "results/result_lists.hpp"
 #include "results/result_lookup.hpp"
+#include "analysis/run/dispatcher.hpp"
+#include "analysis/run/run_drivers.hpp"
+#include "analysis/run/simulation_drivers.hpp"
+#include "analysis/storage/simulation_results.hpp"
 #include "base/blank_text.hpp"
 #include "base/messages.hpp"
 #include "database/settings_arrays.hpp"
@@ -95,23 +99,23 @@ void mismatch(int stored, int done) {
 // The part a continued method reads, by analysis kind and method; empty when
 // the combination has none.
 std::string_view continuationPart(int kind, int method) {
-  if (method == 1 || method == 2) return "FORM/SORM CUT";
-  if (kind == 1) {
+  if (method == kMethodForm || method == kMethodSorm) return "FORM/SORM CUT";
+  if (kind == kAnalysisProbability) {
     switch (method) {
-      case 3:
+      case kMethodDirectional:
         return "DIR SIM";
-      case 4:
+      case kMethodAxisOrthogonal:
         return "AXO SIM";
-      case 5:
+      case kMethodDesignPointSimulation:
         return "DPS SIM";
-      case 6:
+      case kMethodMonteCarlo:
         return "MCS PROB";
       default:
         return {};
     }
   }
-  if (kind == 3 && method == 6) return "MCS DIST";
-  if (kind == 3 && method == 7) return "LHS DIST";
+  if (kind == kAnalysisDistribution && method == kMethodMonteCarlo) return "MCS DIST";
+  if (kind == kAnalysisDistribution && method == kMethodLatinHypercube) return "LHS DIST";
   return {};
 }
 
@@ -238,7 +242,7 @@ std::int64_t continuationSkipCount(int METHOD, int NCOORD, int NSIM, int DSMETD)
   const std::int64_t n = std::max(NCOORD, 0);
   // K as a product of factors: NCOORD, NSIM and those of H.
   std::array<std::int64_t, 6> factor = {n, std::max(NSIM, 0), 1, 1, 1, 1};
-  if (METHOD == 3) {
+  if (METHOD == kMethodDirectional) {
     // Scheme 0 draws one direction of NCOORD deviates per simulation, the
     // orthonormal schemes 1 to 3 one basis of NCOORD² deviates, whichever
     // combinations of its vectors they search.
@@ -298,10 +302,10 @@ void RSCONT(int KIND, int METHOD, int& NSIM, std::span<double> SIMS, std::span<i
   for (std::int64_t k = 0; k < skip; ++k) RNDNOR(seeds.IRND1, seeds.IRND2, seeds.IRND3);
 
   int n = 0;
-  if (METHOD == 3 || METHOD == 4) {
+  if (METHOD == kMethodDirectional || METHOD == kMethodAxisOrthogonal) {
     const std::string key = resultListKey(id, "Simulations");
-    const long long room =
-        static_cast<long long>(NSIM) + std::max(GTIOPT(METHOD == 3 ? "DSNSIM" : "AONSIM"), 0);
+    const long long room = static_cast<long long>(NSIM) +
+                           std::max(GTIOPT(METHOD == kMethodDirectional ? "DSNSIM" : "AONSIM"), 0);
     const int read = readStored(id, "Simulations", room, SIMS, n);
     if (read == -1) return fail();
     const int stored = DANVDA(key);
@@ -311,7 +315,7 @@ void RSCONT(int KIND, int METHOD, int& NSIM, std::span<double> SIMS, std::span<i
       return;
     }
     if (read != 0) return fail();
-    if (METHOD == 4) return;
+    if (METHOD == kMethodAxisOrthogonal) return;
     if (nsens >= 1) {
       if (!readValues(id, "Sens Prob", nsens, A6, n) || !readValues(id, "Stdv(Sens Prob)", nsens, A7, n) ||
           !readValues(id, "Covar(P,dP/dParam)", nsens, A8, n))
@@ -325,16 +329,17 @@ void RSCONT(int KIND, int METHOD, int& NSIM, std::span<double> SIMS, std::span<i
     }
     return;
   }
-  if (KIND == 1 && (METHOD == 5 || METHOD == 6)) {
-    const int ni = METHOD == 5 ? 3 : 305;
-    const int nd = METHOD == 5 ? 2 : 204;
+  if (KIND == kAnalysisProbability &&
+      (METHOD == kMethodDesignPointSimulation || METHOD == kMethodMonteCarlo)) {
+    const int ni = METHOD == kMethodDesignPointSimulation ? kDesignPointIntegers : MCS_STATE_INTEGERS;
+    const int nd = METHOD == kMethodDesignPointSimulation ? kDesignPointDoubles : MCS_STATE_SUMS;
     int nsums = 0;
     if (!readValues(id, "Simulations", ni, ISTATE, n) || n != ni ||
         !readValues(id, "SimulationSums", nd, SIMS, nsums) || nsums != nd)
       fail();
     return;
   }
-  if (KIND == 3 && (METHOD == 6 || METHOD == 7)) {
+  if (KIND == kAnalysisDistribution && (METHOD == kMethodMonteCarlo || METHOD == kMethodLatinHypercube)) {
     const std::string key = resultListKey(id, "Simulations");
     const int read = readStored(id, "Simulations", capacity, SIMS, n);
     if (read == -1) return fail();

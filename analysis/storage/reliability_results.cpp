@@ -1,5 +1,6 @@
 // The result tables of the reliability methods and the importance factors.
 #include "analysis/storage/reliability_results.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
 
 #include <algorithm>
 #include <array>
@@ -250,23 +251,23 @@ void RSLINP(int KIND, int GDS, int CUT, int SUB, std::span<const int> TYPES, std
   STATUS = 0;
   const int nev = static_cast<int>(EVENTS.size());
   const int npv = static_cast<int>(VARIABLES.size());
-  const bool events = KIND != 4;
+  const bool events = KIND != ANCTX::GENERATED;
   if (events) requireResultValues("RSLINP", "TYPES", TYPES.size(), nev);
   std::string_view part;
   int extra = 0;
   int cut = 0;
   int sub = 0;
   switch (KIND) {
-    case 1:
+    case ANCTX::GLOBAL:
       part = "FORM/SORM GLB";
       sub = 1;
       break;
-    case 2:
+    case ANCTX::SYSTEM:
       part = "FORM/SORM CUT";
       cut = CUT;
       sub = SUB;
       break;
-    case 4:
+    case ANCTX::GENERATED:
       part = "FORM/SORM GDS";
       extra = GDS + 2;
       cut = CUT;

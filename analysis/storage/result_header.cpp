@@ -17,6 +17,7 @@
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "model/settings_queries.hpp"
+#include "analysis/run/run_drivers.hpp"
 #include "base/blank_text.hpp"
 #include "base/dates.hpp"
 #include "base/messages.hpp"
@@ -272,7 +273,8 @@ bool writeHeader(ResultPartWriter& w, std::string_view type, float cpu, int nsen
     if (!ints("GenDis Variables", gd)) return false;
   }
   const int method = GTIOPT("CALMTD");
-  if ((method == 1 || method == 2 || method == 4 || method == 5) &&
+  if ((method == kMethodForm || method == kMethodSorm || method == kMethodAxisOrthogonal ||
+       method == kMethodDesignPointSimulation) &&
       !ints("FORM/SORM union", {pb.CUT.MALL >= 2 ? 1 : 0}))
     return false;
   const bool determ = trimBlanks(type).substr(0, 3) == "DET";

@@ -9,6 +9,7 @@
 #include "analysis/workspace/analysis_options.hpp"
 #include "analysis/storage/result_identification.hpp"
 #include "analysis/storage/result_part_writer.hpp"
+#include "analysis/run/run_drivers.hpp"
 #include "base/blank_text.hpp"
 #include "distributions/standard_normal.hpp"
 
@@ -167,7 +168,7 @@ void RSSIMD(int NC, std::span<const double> MEAN, std::span<const double> SD, st
       dblRow("DistSim S3", firstValues(routine, "S3", S3, ns), sens),
       dblRow("DistSim ShiftScale", shiftScale),
   };
-  STATUS = writeResultPart(GTIOPT("CALMTD") == 6 ? "MCS DIST" : "LHS DIST", 0, 0, 0, rows);
+  STATUS = writeResultPart(GTIOPT("CALMTD") == kMethodMonteCarlo ? "MCS DIST" : "LHS DIST", 0, 0, 0, rows);
 }
 
 void RSDPCD(int NSIM, int NSENS, int NQ, int NT, std::span<const double> MEAN, std::span<const double> SD,

@@ -17,6 +17,8 @@
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
+#include "analysis/run/run_drivers.hpp"
 #include "base/messages.hpp"
 #include "distributions/standard_normal.hpp"
 
@@ -103,7 +105,7 @@ void FSPRGO(double& first, double& second, int importanceArray, int& nsens, int 
     GBSGLEV(ns, list, first, sens, importance, imp, status);
     if (status <= 0) {
       nsens = ns;
-      if (GTIOPT("CALMTD") == 2) {
+      if (GTIOPT("CALMTD") == kMethodSorm) {
         second = first;
         first = UNDEFI;
       }
@@ -203,7 +205,7 @@ void FSPSUP(int c, int n, std::span<const double> values, bool& changed, int& st
       VAPARU(var, "ALL", 0, nin, RWS(GTVPUP(var), nin), st);
     }
     if (st > 0) {
-      status = st == 2 ? 2 : 1;
+      status = st == RUN_NO_SPACE ? RUN_NO_SPACE : RUN_FAILED;
       return;
     }
   }

@@ -22,6 +22,8 @@
 #include "analysis/debug/routine_helpers.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
+#include "analysis/run/run_drivers.hpp"
 #include "base/messages.hpp"
 #include "distributions/distribution_attributes.hpp"
 #include "distributions/standard_normal.hpp"
@@ -218,19 +220,20 @@ void FSGO(bool zero, bool reinit, bool probs, int mall, int kall, int idmkmd, st
     second = r2;
     // Methods 4 and 5 run the first-order method before their simulation:
     // they select the first result as method 1 does.
-    const bool firstOrder = method == 1 || method == 4 || method == 5;
+    const bool firstOrder =
+        method == kMethodForm || method == kMethodAxisOrthogonal || method == kMethodDesignPointSimulation;
     if (mall > 1) {
       saved.primary = saved.selected = r1;
     } else if (!complement) {
       if (firstOrder) saved.primary = saved.selected = r1;
-      if (method == 2) saved.primary = saved.selected = r2;
+      if (method == kMethodSorm) saved.primary = saved.selected = r2;
     } else {
       first = complementOf(r1);
       second = complementOf(r2);
       if (firstOrder) {
         saved.primary = r1;
         saved.selected = first;
-      } else if (method == 2) {
+      } else if (method == kMethodSorm) {
         saved.primary = r2;
         saved.selected = second;
       }

@@ -64,7 +64,7 @@ class WorkingModelTest : public ::testing::Test {
     pb.NGENDS = 1;
     // Position 1 of the integer area stays unused, so that no table sits at 1.
     ints(1);
-    pb.PVARDE = ints(4 * VARDSC_WORDS);
+    pb.PVARDE = ints(4 * VARDSC::WORDS);
     pb.POVARD = ints(8, {1, 1, 2, 2, 0, 0, 4, 1});
     pb.PZSPAC = ints(8, {1, 1, 3, 2, 0, 0, 1, 5});
     pb.PVSPAC = ints(8, {0, 0, 2, 1, 0, 0, 1, 3});

@@ -10,13 +10,14 @@
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/workspace/work_areas.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "base/abort.hpp"
 #include "base/messages.hpp"
 #include "distributions/fractile_derivatives.hpp"
 
 namespace kestra {
 
-int derivativeStatus(int st) { return st == 2 ? 2 : (st > 0 ? 1 : 0); }
+int derivativeStatus(int st) { return st == RUN_NO_SPACE ? st : (st > 0 ? 1 : 0); }
 
 std::span<const double> variableCoordinates(std::span<const double> vec, int first, int d) {
   if (first < 1 || d < 1 || static_cast<std::size_t>(first - 1 + d) > vec.size()) return {};

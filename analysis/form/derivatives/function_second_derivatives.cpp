@@ -14,6 +14,7 @@
 #include "analysis/setup/variables/variable_steps.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "functions/function_information.hpp"
 #include "functions/function_query.hpp"
 #include "functions/response_surface.hpp"
@@ -82,7 +83,7 @@ void D2FPFU(bool computeIncr, int context, VzRoutine vz, IncrementRoutine increm
   auto finish = [&](int st) { status = st; };
   int st = 0;
   VAREFU(v, z, st);
-  if (st != 0) return finish(st == 2 ? 2 : 1);
+  if (st != 0) return finish(st == RUN_NO_SPACE ? RUN_NO_SPACE : RUN_FAILED);
   const int n = static_cast<int>(coords.size());
   const int np = static_cast<int>(p.size());
   const int m1 = static_cast<int>(list1.size()), m2 = static_cast<int>(list2.size());
@@ -94,7 +95,7 @@ void D2FPFU(bool computeIncr, int context, VzRoutine vz, IncrementRoutine increm
   std::span<double> incr = RWS(pinc, np);
   if (computeIncr) {
     increment(context, vz, v, p, z, {}, vv, incr, st);
-    if (st != 0) return finish(st == 2 ? 2 : 1);
+    if (st != 0) return finish(st == RUN_NO_SPACE ? RUN_NO_SPACE : RUN_FAILED);
   } else {
     if (givenIncr.size() < formIx(np)) return finish(1);
     std::copy_n(givenIncr.begin(), np, incr.begin());
@@ -126,7 +127,7 @@ void D2FPFU(bool computeIncr, int context, VzRoutine vz, IncrementRoutine increm
   const std::span<const double> args =
       nin > 0 ? std::span<const double>(RWS(GTVPUP(v), nin)) : std::span<const double>{};
   D2FDSP(v, args, coords, p, incr, list1, incr1, list2, incr2, z0, f, s, st);
-  if (st != 0) return finish(st == 2 ? 2 : 1);
+  if (st != 0) return finish(st == RUN_NO_SPACE ? RUN_NO_SPACE : RUN_FAILED);
   std::copy(s.begin(), s.end(), result.begin());
   finish(0);
 }
@@ -323,7 +324,7 @@ void GRD2X1(int v, std::span<const double> args, std::span<const int> coords, st
     };
     st = fsd2::secondDifference(n, args, copy, p, pinc_, l1, i1, l2, i2, base, first, s, RWS(pd1, n * m1),
                                 RWS(pd2, n * std::max(m2, np)).first(formIx(n) * formIx(m2)), values, eval);
-    if (st != 0) return finish(st == 2 ? 2 : 1);
+    if (st != 0) return finish(st == RUN_NO_SPACE ? RUN_NO_SPACE : RUN_FAILED);
   }
   finish(0);
 }

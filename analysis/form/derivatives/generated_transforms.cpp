@@ -12,6 +12,8 @@
 #include "analysis/setup/variables/variable_steps.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
+#include "analysis/run/run_drivers.hpp"
 #include "distributions/value_transformations.hpp"
 
 namespace kestra {
@@ -57,7 +59,7 @@ void gvStep(int mode, int position, int w, std::span<const int> flags, std::span
       }
       for (int c = 1; c <= dim; ++c) IW(plist + c - 1) = c;
       FUVAEV(w, zi, IWS(plist, dim), z, status);
-      if (status != 0 && status != 2) status = 1;
+      if (status != 0 && status != RUN_NO_SPACE) status = 1;
       break;
     }
     case VARKIND::GD_PROBABILITY:
@@ -103,7 +105,7 @@ void GVAVZS(int n, int mode, int nseq, std::span<const int> seq, std::span<const
     int st = 0;
     VREFPA(w, z, st);
     if (st <= 0) gvStep(mode, i, w, flags, v, z, st);
-    if (st == 2) {
+    if (st == RUN_NO_SPACE) {
       status = 2;
       break;
     }
@@ -201,7 +203,7 @@ void GDVZNF(int dir, std::span<const int> flag, int rec, std::span<double> vn, s
     DISZTV(dd.dist, d, dd.cpar, dd.iatr, dd.ratr, zn.first(ud), flags, vn.first(ud), s);
   }
   const int method = GTIOPT("CALMTD");
-  status = s > 0 || (s < 0 && (method == 1 || method == 2)) ? 1 : 0;
+  status = s > 0 || (s < 0 && (method == kMethodForm || method == kMethodSorm)) ? 1 : 0;
 }
 
 }  // namespace kestra

@@ -17,6 +17,7 @@
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/form/results/single_event_sensitivity.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "base/fortran_format.hpp"
 #include "base/messages.hpp"
 #include "numerics/vector_ops.hpp"
@@ -28,7 +29,7 @@ namespace {
 constexpr int kGeneratedContext = 4;
 
 // 2 stays 2; any other failure (an interruption too) is 1.
-int gvvFailure(int st) { return st == 2 ? 2 : 1; }
+int gvvFailure(int st) { return st == RUN_NO_SPACE ? RUN_NO_SPACE : RUN_FAILED; }
 
 // Copies N doubles into the GDSTAB vector at position P (none when the
 // set-up made no vector).
@@ -43,7 +44,7 @@ void GDSVZV(int n, bool givenScore, double& v, double& z, int& status) {
   ScopedRealMark marks("GDSVZV END");
   GDSRCH& words = Gdsrch();
   words.number = n;
-  words.kind = givenScore ? 1 : 2;
+  words.kind = givenScore ? kSeekValue : kSeekScore;
   words.score = v;
   words.value = z;
   const int nv = GTCXNV(kGeneratedContext, n);
@@ -119,7 +120,7 @@ void GDSTRT(int kind, int n, double v, int nv, std::span<double> start, double& 
     return finish(1);
   }
   scale = std::isnan(norm) ? 1.0 : std::sqrt(norm);
-  if (kind == 1) {
+  if (kind == kSeekValue) {
     for (int i = 0; i < nv; ++i) start[formIx(i)] = v * grad[formIx(i)] / norm;
   }
   finish(0);

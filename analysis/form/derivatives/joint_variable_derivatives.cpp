@@ -11,6 +11,7 @@
 #include "analysis/evaluation/generated_values.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/workspace/work_areas.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "numerics/linear_equations.hpp"
 
 namespace kestra {
@@ -101,7 +102,7 @@ void joint(bool single, int n, int d, bool wantV, std::span<const int> plist, st
     for (int c = 1; c <= d; ++c) {
       const std::size_t k = static_cast<std::size_t>(c - 1);
       const int st = coordinateSlope(single, GTVLNK(n, c), y[k], z[k], g[k], prefix);
-      if (st != 0) return finish(st == 2 ? 2 : 1);
+      if (st != 0) return finish(st == RUN_NO_SPACE ? RUN_NO_SPACE : RUN_FAILED);
       for (int j = 1; j <= c; ++j) ls[ix(c, j, d)] *= g[k];
     }
     if (wantV) std::copy(ls.begin(), ls.end(), jac.begin());
@@ -134,7 +135,7 @@ void joint(bool single, int n, int d, bool wantV, std::span<const int> plist, st
       if (flag == 1) {
         double f = 0.0;
         NTFDRR(n, i, j, r0[ix(j, i, d)], f, st);
-        if (st != 0) return finish(st == 2 ? 2 : 1);
+        if (st != 0) return finish(st == RUN_NO_SPACE ? RUN_NO_SPACE : RUN_FAILED);
         for (int c = 1; c <= d; ++c) dp[ix(c, static_cast<int>(k) + 1, d)] *= f;
       }
     }
@@ -169,7 +170,7 @@ void joint(bool single, int n, int d, bool wantV, std::span<const int> plist, st
     std::span<double> out = RWS(pout, static_cast<int>(len));
     const std::size_t c = static_cast<std::size_t>(coord - 1);
     const int st = coordinateParameters(single, rec, run.first(len), y[c], z[c], out, prefix);
-    if (st != 0) return finish(st == 2 ? 2 : 1);
+    if (st != 0) return finish(st == RUN_NO_SPACE ? RUN_NO_SPACE : RUN_FAILED);
     for (std::size_t e = 0; e < len; ++e) dp[ix(coord, static_cast<int>(start + e) + 1, d)] = out[e];
   }
   finish(0);

@@ -1,5 +1,6 @@
 // The NLPQL method drivers of the three search kinds.
 #include "analysis/form/methods/nlpql_drivers.hpp"
+#include "analysis/run/dispatcher.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -235,7 +236,7 @@ void run(Search& s, std::span<const double> start, std::span<const double> lo, s
     const int mode = r.STATE % 10 - 1;
     int st = 0;
     evaluate(mode, st);
-    if (st == 2 || st == 11) {
+    if (st == RUN_NO_SPACE || st == RUN_INTERRUPTED) {
       status = st;
       return;
     }
@@ -243,8 +244,8 @@ void run(Search& s, std::span<const double> start, std::span<const double> lo, s
       r.RESCOD = NLPQL_EVALUATION_FAILED;
       evaluationFailed = true;
     }
-    const bool values = mode == 0 || mode == 2;
-    const bool grads = mode == 1 || mode == 2;
+    const bool values = mode == kCallbackValues || mode == kCallbackBoth;
+    const bool grads = mode == kCallbackGradients || mode == kCallbackBoth;
     if (system) {
       if (values) s.nfunc += static_cast<int>(std::count(valueFlags.get(), valueFlags.get() + m, true));
       if (grads) s.ngrad += static_cast<int>(std::count(r.ACTIVE.begin(), r.ACTIVE.end(), true));
@@ -287,7 +288,7 @@ void run(Search& s, std::span<const double> start, std::span<const double> lo, s
     for (int j = 0; j < m; ++j) r.ACTIVE[formIx(j)] = best.activeFlags[formIx(j)];
     int st = 0;
     evaluate(0, st);
-    if (st == 2 || st == 11) {
+    if (st == RUN_NO_SPACE || st == RUN_INTERRUPTED) {
       status = st;
       return;
     }

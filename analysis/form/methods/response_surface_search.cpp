@@ -17,6 +17,7 @@
 #include "analysis/workspace/system_words.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/workspace/work_areas.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "base/fortran_format.hpp"
 #include "base/messages.hpp"
 
@@ -273,7 +274,7 @@ void rsmSearch(int kind, std::string_view name, int n, std::span<const double> s
     std::copy_n(c.flags.data(), nt, publishedFlags.begin());
     designPoint(n, centre.span(), lower, upper, ustar, betdsp, value, gradient, multiplier, st);
     if (st == 0) return Step::Found;
-    if (st == 11) {
+    if (st == RUN_INTERRUPTED) {
       interrupted = st;
       return Step::Failed;
     }

@@ -1,5 +1,8 @@
 // The SQP method drivers and runners of the three kinds of design-point search.
 #include "analysis/form/methods/sqp_drivers.hpp"
+#include "analysis/run/dispatcher.hpp"
+#include "analysis/form/search/search_words.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -86,7 +89,7 @@ SqpCallback lateKindCallback(SearchKind kind) {
 // evaluation.
 int callbackStatus(int ifail) {
   const int s = -ifail;
-  return (s == 2 || s == 11) ? s : 1;
+  return (s == RUN_NO_SPACE || s == RUN_INTERRUPTED) ? s : 1;
 }
 
 // The kind's instance for a run that goes on from where an earlier run of
@@ -156,7 +159,7 @@ void singleConstraintDriver(SearchKind kind, int n, std::span<const double> star
   const int iprint = sqpPrintLevel(GTCXDB(single ? 1 : 4));
   RunSettings s;
   const int method = single ? GTIOPT("GBOPMT") : 0;
-  if (single && (method == 3 || method == 4)) {
+  if (single && (method == kOptimiserRfcrc || method == kOptimiserResponseSurface)) {
     s = {sqpFixedAccuracy(), 40, 10};
   } else if (single) {
     s = {GTDOPT("GBSQEP"), GTIOPT("GBSQMI"), GTIOPT("GBSQMF")};
@@ -379,7 +382,7 @@ void systemStartRepair(std::span<double> u) {
   for (int i = 0; i < nvar; ++i) {
     const int var = IW(p + i);
     const int kind = GTVTYP(var);
-    if (kind != 2 && kind != 3) continue;
+    if (kind != VARKIND::DISTRIBUTION && kind != VARKIND::GENERATED) continue;
     const int first = GTVVIX(var, 1);
     const int dim = GTVDIM(var);
     for (int c = 0; c < dim; ++c) {
@@ -417,7 +420,7 @@ void YSQPOP(int n, int ncomp, int me, std::span<const double> start, std::span<c
   const int method = GTIOPT(nested ? "SYOPMT" : "OPTMTD");
   if (Yoptns().componentSource == 0) {
     s = {1.0e-8, 40, 10};
-  } else if (method == 3 || method == 4) {
+  } else if (method == kOptimiserRfcrc || method == kOptimiserResponseSurface) {
     s = {sqpFixedAccuracy(), 40, 10};
   } else if (nested) {
     s = {GTDOPT("SYSQEP"), GTIOPT("SYSQMI"), GTIOPT("SYSQMF")};

@@ -19,6 +19,7 @@
 #include "analysis/evaluation/variable_transforms.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
 
 namespace kestra {
 
@@ -68,7 +69,7 @@ bool evaluateFunction(int c, int var) {
   }
   if (st == 0) FUVAEV(var, 1, IWS(pi, dim), RWS(pr, dim), st);
   for (int q = 1; q <= nin; ++q) STVINV(var, q, inputs[static_cast<std::size_t>(q - 1)]);
-  return st != 2;
+  return st != RUN_NO_SPACE;
 }
 
 // The system part of FUCADP: the function variables of the events

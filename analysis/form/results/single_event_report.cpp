@@ -16,6 +16,7 @@
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "base/fortran_format.hpp"
 #include "base/messages.hpp"
 #include "distributions/distribution_attributes.hpp"
@@ -61,7 +62,7 @@ void GBPRPA(int& status) {
       VAPARU(v, "ALL", 0, nin, RWS(GTVPUP(v), nin), st);
     }
     if (st > 0) {
-      status = st == 2 ? 2 : 1;
+      status = st == RUN_NO_SPACE ? RUN_NO_SPACE : RUN_FAILED;
       return;
     }
   }

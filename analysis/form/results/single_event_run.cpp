@@ -15,6 +15,7 @@
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "base/messages.hpp"
 #include "distributions/standard_normal.hpp"
 
@@ -24,7 +25,7 @@ namespace {
 
 // 2 stays 2 and an interruption (11) stays 11, so that the run ends as
 // interrupted; any other positive status becomes 1.
-int failure(int status) { return status == 2 || status == 11 ? status : 1; }
+int failure(int status) { return status == RUN_NO_SPACE || status == RUN_INTERRUPTED ? status : 1; }
 
 // A search of the single event's design point that gave up says why, also
 // where its optimiser prints nothing (outside a system linearisation).
@@ -108,7 +109,7 @@ void GBDESP(double& lnpf, int& status) {
   sqpRunnerFailure().clear();
   GBOPTI(n, start, ustar, distance, value, gradient, multiplier, status);
   if (status > 0) {
-    if (status != 11) reportSearchFailure();
+    if (status != RUN_INTERRUPTED) reportSearchFailure();
     status = failure(status);
     return;
   }

@@ -19,6 +19,7 @@
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "numerics/machine_constants.hpp"
 
 namespace kestra {
@@ -112,7 +113,7 @@ void ZSTRCT(int ncomp, std::span<const int> events, int n, std::span<double> u, 
     if (st == 0) VAVZSQ(21, IWS(GTVPDL(variable), GTVNPD(variable) + 1), flags, start, zvec, st);
     std::ranges::copy(saved, zvec.begin());
     if (st != 0) {
-      status = st == 11 ? 11 : (st == 2 ? 2 : 1);
+      status = st == RUN_INTERRUPTED ? RUN_INTERRUPTED : (st == RUN_NO_SPACE ? RUN_NO_SPACE : RUN_FAILED);
       return;
     }
     for (int i = 0; i < n; ++i) u[formIx(i)] += start[formIx(i)];

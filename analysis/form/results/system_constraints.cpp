@@ -27,6 +27,9 @@
 #include "analysis/evaluation/time_derivative_values.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
+#include "analysis/form/search/kind_callbacks.hpp"
+#include "analysis/form/search/search_words.hpp"
 
 namespace kestra {
 
@@ -164,7 +167,7 @@ void SYCNST(bool valwanted, bool gradwanted, int ncomp, std::span<const bool> va
   const int cut = GTCUTN();
   DPSTINI("SYSINI", cut, GTPBW1(), 0);
   const int b = GTKCUT(cut);
-  const bool evaluated = method >= 1 && method <= 3;
+  const bool evaluated = method >= kOptimiserSqp && method <= kOptimiserRfcrc;
   std::vector<double> listValues;
   std::vector<double> listGradients;
   if (evaluated) {
@@ -252,7 +255,7 @@ void SYCNST(bool valwanted, bool gradwanted, int ncomp, std::span<const bool> va
       status = 1;
       return;
     }
-    if (method == 4) {
+    if (method == kOptimiserResponseSurface) {
       // The published surface is in the components' own scale.
       factor = 1.0;
       if (wantGradient) {
@@ -284,7 +287,7 @@ void SYCNSTW(int gradopt, bool valwanted, bool gradwanted, bool, int me, int nco
              std::span<double> dg, int& status) {
   status = 0;
   auto rule = [&status](int s) {
-    status = (s == 0 || s == 2 || s == 11) ? s : 1;
+    status = (s == 0 || s == RUN_NO_SPACE || s == RUN_INTERRUPTED) ? s : 1;
     return status == 0;
   };
   std::vector<double> none;
@@ -320,7 +323,7 @@ void SYOPSL(bool valwanted, bool gradwanted, int ncomp, std::span<const bool> va
             std::span<double> dg, int& status) {
   const int method = systemSearchMethod();
   const int option = GTGRADOP(2);
-  if (method >= 1 && method <= 3 && option != 1) {
+  if (method >= kOptimiserSqp && method <= kOptimiserRfcrc && option != 1) {
     SYCNSTW(option, valwanted, gradwanted, false, me, ncomp, u, n, valflags, gradflags, g, dg, status);
   } else {
     SYCNST(valwanted, gradwanted, ncomp, valflags, gradflags, me, n, u, g, dg, status);
@@ -437,9 +440,9 @@ void SYFUGRCB(int mode, int& ncall, int m, int me, int mmax, int n, double& f, s
     MCNSTR(mode, m, me, mmax, n, x, f, g, df, dg, status);
     return;
   }
-  const bool gradient = mode != 0;
+  const bool gradient = mode != kCallbackValues;
   const int method = systemSearchMethod();
-  if (method >= 1 && method <= 3) {
+  if (method >= kOptimiserSqp && method <= kOptimiserRfcrc) {
     OBJSEL(2, true, gradient, x, n, f, df);
   } else {
     OBJVAL(true, gradient, x, n, f, df);
@@ -466,13 +469,13 @@ void SYOPTI(int n, int ncomp, int me, std::span<const double> start, std::span<c
     method = GTIOPT("OPTMTD");
   }
   switch (method) {
-    case 2:
+    case kOptimiserNlpql:
       YNLPOP(n, ncomp, me, start, lo, up, ustar, distance, values, gradients, actflags, multipliers, status);
       return;
-    case 3:
+    case kOptimiserRfcrc:
       YCRCOP(n, ncomp, me, start, lo, up, ustar, distance, values[0], gradients, actflags, multipliers, status);
       return;
-    case 4:
+    case kOptimiserResponseSurface:
       YRSMOP(n, ncomp, me, start, lo, up, ustar, distance, values, gradients, actflags, multipliers, status);
       return;
     default:

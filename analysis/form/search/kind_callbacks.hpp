@@ -22,6 +22,13 @@ struct SearchKindCallbacks {
 
 SearchKindCallbacks& searchKindCallbacks();
 
+// MODE of the protocol SQPFUNCB: what the callback computes at X.
+enum SearchCallbackMode : int {
+  kCallbackValues = 0,     // f and g
+  kCallbackGradients = 1,  // their gradients
+  kCallbackBoth = 2,       // both
+};
+
 // The kinds of design point the drivers search for, and the table's entry of
 // each.
 enum class SearchKind { SingleEvent, GeneratedDistribution, SystemComponent };

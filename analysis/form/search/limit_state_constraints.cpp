@@ -10,6 +10,8 @@
 #include "analysis/form/search/search_words.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
 
 namespace kestra {
 
@@ -18,7 +20,9 @@ namespace lsconstraints {
 
 // A failed step of the chain: exhausted work space and the user's interrupt
 // stay what they are, anything else is a failed evaluation.
-int chainStatus(int status) { return status == 2 || status == 11 ? status : (status > 0 ? 1 : 0); }
+int chainStatus(int status) {
+  return status == RUN_NO_SPACE || status == RUN_INTERRUPTED ? status : (status > 0 ? 1 : 0);
+}
 
 // Context 1's calculation sequence.
 std::span<const int> globalSequence() {
@@ -69,11 +73,11 @@ int differenceGradient(int kind, int option, std::span<const double> u, int n, d
 
 int GTGRADOP(int kind) {
   switch (kind) {
-    case 1:
+    case ANCTX::GLOBAL:
       return GTIOPT("GBGRAD");
-    case 4:
+    case ANCTX::GENERATED:
       return GTIOPT("GDGRAD");
-    case 2:
+    case ANCTX::SYSTEM:
       return GTIOPT(CXACTV(1, 0) ? "SYGRAD" : "IGRAD");
     default:
       return 0;

@@ -13,19 +13,15 @@
 #include "analysis/form/methods/sqp_drivers.hpp"
 #include "analysis/form/search/target_sphere.hpp"
 #include "analysis/workspace/work_areas.hpp"
+#include "analysis/run/dispatcher.hpp"
 
 namespace kestra {
 
 namespace {
 
-constexpr int kNlpql = 2;
-constexpr int kRfcrc = 3;
-constexpr int kResponseSurface = 4;
-constexpr int kInterrupted = 11;
-
 // 11 and 2 pass unchanged, any other positive status becomes 1.
 int methodStatus(int status) {
-  if (status == kInterrupted || status == 2) return status;
+  if (status == RUN_INTERRUPTED || status == RUN_NO_SPACE) return status;
   return status > 0 ? 1 : status;
 }
 
@@ -51,16 +47,16 @@ void GBOPTI(int n, std::span<double> start, std::span<double> ustar, double& dis
   const int method = GTIOPT("GBOPMT");
   // Any value but the four methods runs SQP; the callbacks, which serve the
   // search by its method, see it as SQP while it runs.
-  const bool other = method < 1 || method > kResponseSurface;
+  const bool other = method < kOptimiserSqp || method > kOptimiserResponseSurface;
   if (other) STIOPT("GBOPMT", 1);
   switch (method) {
-    case kNlpql:
+    case kOptimiserNlpql:
       GBNLOP(n, start, lo, up, ustar, distance, value, gradient, multiplier, status);
       break;
-    case kRfcrc:
+    case kOptimiserRfcrc:
       GBCRCO(n, start, lo, up, ustar, distance, value, gradient, multiplier, status);
       break;
-    case kResponseSurface:
+    case kOptimiserResponseSurface:
       GBRSOP(n, start, lo, up, ustar, distance, value, gradient, multiplier, status);
       break;
     default:
@@ -89,15 +85,15 @@ void GDOPTI(int mode, int n, std::span<double> start, std::span<double> ustar, d
   GDOPBN(gd, n, start, lo, up, status);
   if (status == 2) return;
   status = 0;
-  if (mode == 2) {
+  if (mode == kSeekScore) {
     const int method = GTIOPT("GDOPMT");
-    const bool other = method != kNlpql && method != kRfcrc && method != 1;
+    const bool other = method != kOptimiserNlpql && method != kOptimiserRfcrc && method != kOptimiserSqp;
     if (other) STIOPT("GDOPMT", 1);
     switch (method) {
-      case kNlpql:
+      case kOptimiserNlpql:
         GDNLOP(n, start, lo, up, ustar, distance, value, gradient, multiplier, status);
         break;
-      case kRfcrc:
+      case kOptimiserRfcrc:
         GDCRCO(gd, n, start, lo, up, ustar, distance, value, gradient, multiplier, status);
         break;
       default:
@@ -105,7 +101,7 @@ void GDOPTI(int mode, int n, std::span<double> start, std::span<double> ustar, d
         break;
     }
     if (other) STIOPT("GDOPMT", method);
-  } else if (mode == 1) {
+  } else if (mode == kSeekValue) {
     double found = 0.0;
     GDTRGT(gd, words.score, GTDOPT("GDXUEP"), GTIOPT("GDXUMI"), n, start, lo, up, ustar, found, gradient, status);
     if (status == 0) {

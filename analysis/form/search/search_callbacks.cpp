@@ -11,6 +11,8 @@
 #include "analysis/form/search/search_words.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
+#include "analysis/form/search/kind_callbacks.hpp"
 
 namespace kestra {
 
@@ -19,7 +21,9 @@ namespace scallback {
 
 // Exhausted work space and the user's interrupt stay what they are; any other
 // failure is a failed evaluation.
-int evaluationStatus(int status) { return status == 2 || status == 11 ? status : (status > 0 ? 1 : 0); }
+int evaluationStatus(int status) {
+  return status == RUN_NO_SPACE || status == RUN_INTERRUPTED ? status : (status > 0 ? 1 : 0);
+}
 
 double norm2(std::span<const double> x) {
   double s = 0.0;
@@ -33,7 +37,7 @@ void putRow(std::span<const double> grad, std::span<double> dg, int mmax, double
   for (std::size_t j = 0; j < grad.size(); ++j) dg[j * static_cast<std::size_t>(mmax)] = grad[j] * factor;
 }
 
-bool isLimitStateMethod(int method) { return method >= 1 && method <= 3; }
+bool isLimitStateMethod(int method) { return method >= kOptimiserSqp && method <= kOptimiserRfcrc; }
 
 }  // namespace scallback
 }  // namespace
@@ -136,8 +140,8 @@ void GBFUGRCB(int mode, int& ncall, int /*m*/, int /*me*/, int mmax, int n, doub
               std::span<double> df, std::span<double> dg, std::span<const double> u,
               std::span<const bool> valueFlags, std::span<const bool> gradientFlags, int& status) {
   status = 0;
-  const bool value = mode == 0 || mode == 2;
-  const bool gradient = mode == 1 || mode == 2;
+  const bool value = mode == kCallbackValues || mode == kCallbackBoth;
+  const bool gradient = mode == kCallbackGradients || mode == kCallbackBoth;
   const int method = GTIOPT("GBOPMT");
   if (scallback::isLimitStateMethod(method)) {
     OBJSEL(1, value, gradient, u, n, f, df);
@@ -161,7 +165,7 @@ void GBFUGRCB(int mode, int& ncall, int /*m*/, int /*me*/, int mmax, int n, doub
     if (status != 0) return;
     if (cValue) g[0] = gu;
     if (cGradient) scallback::putRow(grad, dg, mmax, 1.0);
-  } else if (method == 4) {
+  } else if (method == kOptimiserResponseSurface) {
     // The response-surface search publishes the surface and fixes the scale
     // and sign of its limit state itself; the surface is served as it stands.
     double gs = g[0];
@@ -194,8 +198,8 @@ void GDFUGRCB(int mode, int& ncall, int /*m*/, int /*me*/, int mmax, int n, doub
               std::span<double> df, std::span<double> dg, std::span<const double> u,
               std::span<const bool> valueFlags, std::span<const bool> gradientFlags, int& status) {
   status = 0;
-  const bool value = mode == 0 || mode == 2;
-  const bool gradient = mode == 1 || mode == 2;
+  const bool value = mode == kCallbackValues || mode == kCallbackBoth;
+  const bool gradient = mode == kCallbackGradients || mode == kCallbackBoth;
   const bool cValue = value && !valueFlags.empty() && valueFlags[0];
   const bool cGradient = gradient && !gradientFlags.empty() && gradientFlags[0];
   GDSRCH& words = Gdsrch();
@@ -209,7 +213,7 @@ void GDFUGRCB(int mode, int& ncall, int /*m*/, int /*me*/, int mmax, int n, doub
     words.scale = norm > 0.0 ? std::sqrt(norm) : 1.0;
   };
   int st = 0;
-  if (words.kind == 2) {
+  if (words.kind == kSeekScore) {
     OBJSEL(4, value, gradient, u, n, f, df);
     // Forward differences of a gradient-only request need h(u): the last
     // value request left (h - z) / s in g(1).

@@ -17,6 +17,7 @@
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "base/blank_text.hpp"
 #include "base/fortran_format.hpp"
 
@@ -36,7 +37,9 @@ double orientation(int relation) { return relation == 3 ? -1.0 : 1.0; }
 // Only 1, 2 and 11 of a sequence walk reach the caller; anything else is
 // success. The interruption is passed on so that a search stops instead of
 // going on with a Z point the walk left half done.
-int walkStatus(int status) { return status == 1 || status == 2 || status == 11 ? status : 0; }
+int walkStatus(int status) {
+  return status == 1 || status == RUN_NO_SPACE || status == RUN_INTERRUPTED ? status : 0;
+}
 
 // Z index of the coordinate of variable VAR, by the quantity's (variable,
 // coordinate).
@@ -272,7 +275,7 @@ void DBGGRA(int kind, int n, int ne, std::span<const int> events, int nu, std::s
   GTCXVR(kind, n, first, last, count);
   for (int w = first; w <= last; ++w) {
     const int type = GTVTYP(w);
-    if (type != 2 && type != 3) continue;
+    if (type != VARKIND::DISTRIBUTION && type != VARKIND::GENERATED) continue;
     const int k0 = GTVVIX(w, 1);
     for (int c = 0; c < GTVDIM(w); ++c)
       if (k0 + c >= 1 && k0 + c <= nu) owner[static_cast<std::size_t>(k0 + c - 1)] = w;

@@ -10,6 +10,15 @@
 
 namespace kestra {
 
+// The optimisers of a design-point search (options OPTMTD, GBOPMT, SYOPMT,
+// GDOPMT); the first three evaluate the limit state at the optimiser's points.
+enum SearchOptimiser : int {
+  kOptimiserSqp = 1,
+  kOptimiserNlpql = 2,
+  kOptimiserRfcrc = 3,
+  kOptimiserResponseSurface = 4,
+};
+
 // Single-event search (context 1).
 struct GBCOMN {
   // Scale s of the limit state, fixed by the first callback of a search.
@@ -21,6 +30,13 @@ struct GBCOMN {
   int workVector = 0;
 };
 GBCOMN& Gbcomn();
+
+// The kinds of a generated-distribution search (GDSRCH::kind): the normal
+// score is given and the value sought, or the reverse.
+enum GeneratedSearchKind : int {
+  kSeekValue = 1,
+  kSeekScore = 2,
+};
 
 // Generated-distribution search (context 4, sub-index number).
 struct GDSRCH {

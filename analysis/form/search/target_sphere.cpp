@@ -7,6 +7,7 @@
 #include "analysis/form/search/hyperspherical.hpp"
 #include "analysis/form/search/search_arithmetic.hpp"
 #include "analysis/workspace/work_areas.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "base/messages.hpp"
 #include "numerics/vector_ops.hpp"
 
@@ -16,7 +17,7 @@ namespace {
 
 // A failed evaluation: work space and interrupts pass as they are, anything
 // else fails the search.
-int tsFailure(int st) { return st == 2 || st == 11 ? st : 1; }
+int tsFailure(int st) { return st == RUN_NO_SPACE || st == RUN_INTERRUPTED ? st : 1; }
 
 void tsMessage(std::initializer_list<std::string_view> pieces) {
   bool first = true;
@@ -285,7 +286,7 @@ void GDTRIT(int n, double eps, int itmax, double sigma, int nv, std::span<const 
     double fnew = 0.0;
     int sv = 0;
     evaluate(true, false, xcur, fnew, gcur, sv);
-    if (sv == 2 || sv == 11) return finish(sv);
+    if (sv == RUN_NO_SPACE || sv == RUN_INTERRUPTED) return finish(sv);
     // A failed evaluation is a rejected step, never a descent.
     if (sv == 0 && sigma * fnew < hprev) {
       hcur = sigma * fnew;
@@ -299,7 +300,7 @@ void GDTRIT(int n, double eps, int itmax, double sigma, int nv, std::span<const 
       GDSPCV("STX", nv, xcur, acur, scur, ccur);
       sv = 0;
       evaluate(true, false, xcur, fnew, gcur, sv);
-      if (sv == 2 || sv == 11) return finish(sv);
+      if (sv == RUN_NO_SPACE || sv == RUN_INTERRUPTED) return finish(sv);
       if (sv == 0 && sigma * fnew <= hprev) {
         hcur = sigma * fnew;
         accepted = true;

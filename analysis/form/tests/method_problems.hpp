@@ -295,7 +295,7 @@ class MethodDriverTest : public modeltest::ModelTest {
   static void layOutCutSet(const std::vector<Variable>& variables, const std::vector<int>& sequence) {
     ANPTRB& pb = Anptrb();
     int p = 0;
-    ASSERT_TRUE(IVEC(VARDSC_WORDS * static_cast<int>(variables.size()), p, "TEST MP1"));
+    ASSERT_TRUE(IVEC(VARDSC::WORDS * static_cast<int>(variables.size()), p, "TEST MP1"));
     pb.PVARDE = p;
     for (std::size_t v = 0; v < variables.size(); ++v) {
       const int n = static_cast<int>(v) + 1;

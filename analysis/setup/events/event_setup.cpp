@@ -24,11 +24,11 @@ constexpr int kUnionOffset = 1000000;
 // A member kind that a list does not take is left as 0 and dropped later.
 int listEntry(int number, int kind, bool unionsAllowed) {
   switch (kind) {
-    case 1:
+    case kEventSingle:
       return number;
-    case 3:
+    case kEventIntersection:
       return -number;
-    case 2:
+    case kEventUnion:
       return unionsAllowed ? number + kUnionOffset : 0;
     default:
       return 0;
@@ -46,7 +46,7 @@ bool appendMembers(int e, int& total, bool unionsAllowed, std::string_view label
     int number = 0;
     int kind = 0;
     GTCSMB(e, i, number, kind);
-    if (kind == 2 && !unionsAllowed) unionFound = true;
+    if (kind == kEventUnion && !unionsAllowed) unionFound = true;
     IW(q + i - 1) = listEntry(number, kind, unionsAllowed);
   }
   total += m;
@@ -94,7 +94,7 @@ int SMNOUT() {
   // The member count of the analysed event itself: the sequence list puts
   // members before the events that use them, so its first entry is in
   // general not the vector event.
-  if (Anptrb().NCSEVT > 0 && GTCSTY(1) == 6) return GTCSNM(1);
+  if (Anptrb().NCSEVT > 0 && GTCSTY(1) == kEventVector) return GTCSNM(1);
   return 1;
 }
 
@@ -252,7 +252,7 @@ void DRFMSM(int n, int& pkmdst, int& plensb, int& pkmd, int& pkmdt, int& mall, i
     mall = 1;
     kall = 1;
     idmkmd = 1;
-  } else if (type == 3 || type == 4) {
+  } else if (type == kEventIntersection || type == kEventConditioned) {
     int p = 0;
     if (!IVEC(2, p, "DRFMSM 2")) return fail(2);
     pkmdst = p;
@@ -265,7 +265,7 @@ void DRFMSM(int n, int& pkmdst, int& plensb, int& pkmd, int& pkmdt, int& mall, i
       IW(plensb) = kall;
       idmkmd = kall;
     }
-  } else if (type == 2) {
+  } else if (type == kEventUnion) {
     DRSESY(n, pkmdst, plensb, pkmd, mall, kall, idmkmd, st);
     if (st == 0 && CXACTV(1, 0) && mall > 1) {
       reportNested(mall == kall);

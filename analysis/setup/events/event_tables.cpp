@@ -121,7 +121,7 @@ void DRCRGL(int objectRecord, int objectKind, int& event, int& kind, int& status
     for (int i = 0; i < nlist && probability == 0; ++i) {
       const int v = IW(plist + i);
       const int type = DBVARI("TYPE", v, 0);
-      if (type == 5) {
+      if (type == VARKIND::PROBABILITY) {
         probability = v;
         break;
       }
@@ -240,7 +240,7 @@ void DRCRCS(int objectRecord, int objectKind, int event, int kind, int& status) 
       for (int k = 1; k <= n; ++k) {
         DBCSSE(record, k, subKind, sub, count, st);
         if (st != 0) return fail(1);
-        if (parentType == 4) {
+        if (parentType == kEventConditioned) {
           if (!newEntry(sub, subKind, subKind == 1 ? 1 : count, k)) return fail(2);
           continue;
         }
@@ -435,7 +435,7 @@ void DRSEVA(int& status) {
       int first = 0, last = 0, count = 0;
       GTCXVR(2, 0, first, last, count);
       for (int v = first; v <= last && index == 0; ++v) {
-        if (GTVTYP(v) != 2 || GTVREF(v) != kJointDistribution) continue;
+        if (GTVTYP(v) != VARKIND::DISTRIBUTION || GTVREF(v) != kJointDistribution) continue;
         int mfirst = 0, mlast = 0, size = 0;
         GTVMRG(v, mfirst, mlast, size);
         for (int m = mfirst; m <= mlast; ++m) {

@@ -74,7 +74,7 @@ void DRDTPT(int& status) {
   for (int i = 0; i < n; ++i) {
     const int v = FNVREC(2, 0, IW(pa + i));
     if (v == 0) continue;
-    if (GTVTYP(v) == 1) {
+    if (GTVTYP(v) == VARKIND::CONSTANT) {
       if (IW(pk + i) == 1) {
         STVINV(v, 1, RW(pc + i));
       } else {

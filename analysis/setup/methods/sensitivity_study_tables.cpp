@@ -8,6 +8,7 @@
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "base/messages.hpp"
 
 namespace kestra {
@@ -158,18 +159,18 @@ void DRPAST(int& status) {
     clear(second);
   };
   const bool firstValid = readParameter("PARAMETER", "VALUES", "DRPAST 1", "DRPAST 2", first, status);
-  if (status == 2) return fail();
+  if (status == RUN_NO_SPACE) return fail();
   if (!firstValid) {
     clear(first);
     if (pb.PSTTYP != 2) return keep();
     // The second parameter of a grid takes the first one's place.
     if (!readParameter("PARAMETR2", "VALUES2", "DRPAST 3", "DRPAST 4", first, status)) clear(first);
-    if (status == 2) return fail();
+    if (status == RUN_NO_SPACE) return fail();
     return keep();
   }
   if (pb.PSTTYP == 1) return keep();
   readParameter("PARAMETR2", "VALUES2", "DRPAST 5", "DRPAST 6", second, status);
-  if (status == 2) return fail();
+  if (status == RUN_NO_SPACE) return fail();
   keep();
 }
 

@@ -8,6 +8,7 @@
 #include "analysis/workspace/analysis_options.hpp"
 #include "analysis/debug/debug_output.hpp"
 #include "analysis/workspace/random_numbers.hpp"
+#include "analysis/run/run_drivers.hpp"
 #include "base/blank_text.hpp"
 #include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"
@@ -351,23 +352,23 @@ void setMethodAndType(std::string_view keyword) {
 }
 
 int sormVariant(std::string_view keyword) {
-  if (GTIOPT("CALMTD") != 2) return 0;
+  if (GTIOPT("CALMTD") != kMethodSorm) return 0;
   for (const SormKey& s : kSormKeys) {
     if (s.keyword != keyword) continue;
     switch (intSetting(s.key)) {
       case 1:
-        return 4;  // parabolic
+        return kSormParabolic;
       case 2:
-        return 5;  // diagonal
+        return kSormDiagonal;
       case 3:
-        return 3;  // full expansion
+        return kSormFullExpansion;
       case 4:
-        return 1;  // asymptotic
+        return kSormAsymptoticBeta;
       default:
-        return 2;
+        return kSormAsymptotic;
     }
   }
-  return 2;
+  return kSormAsymptotic;
 }
 
 void setSeeds() {
@@ -452,7 +453,7 @@ void DROPTS(bool continuing, std::string_view keyword) {
     fix(kAxisOrthogonalFixed);
   }
   copy(kSimulationStop);
-  if (!continuing) STIOPT("MCMETH", GTIOPT("CALMTD") == 6 ? intSetting("CAL MET MC") : 0);
+  if (!continuing) STIOPT("MCMETH", GTIOPT("CALMTD") == kMethodMonteCarlo ? intSetting("CAL MET MC") : 0);
   copy(kDesignPointSampling);
   fix(kLatinHypercube);
   // 12. The option words of the system and second-order routines.

@@ -19,6 +19,18 @@
 
 namespace kestra {
 
+// The second-order methods (option SORMMT, YOPTNS::sormVariant; 0 first order
+// only): the asymptotic formula with psi = beta or with psi =
+// phi(beta)/PHI(-beta), the full second-order expansion, the parabolic form,
+// and the U-space second derivatives without mixed terms.
+enum SormVariant : int {
+  kSormAsymptoticBeta = 1,
+  kSormAsymptotic = 2,
+  kSormFullExpansion = 3,
+  kSormParabolic = 4,
+  kSormDiagonal = 5,
+};
+
 // The option words of the system and second-order routines. The routines that
 // change a word for the duration of a call put it back before they return.
 struct YOPTNS {

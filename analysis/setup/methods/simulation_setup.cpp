@@ -18,6 +18,8 @@
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
+#include "analysis/run/run_drivers.hpp"
 #include "base/messages.hpp"
 #include "distributions/distribution_registry.hpp"
 #include "model/analysis_access.hpp"
@@ -173,21 +175,21 @@ void strataError(std::string_view what, const std::string& name) {
 
 void DRMCSI(int& status) {
   status = 0;
-  if (GTIOPT("CALMTD") != 6 || GTIOPT("MCMETH") != 2) return;
+  if (GTIOPT("CALMTD") != kMethodMonteCarlo || GTIOPT("MCMETH") != kUserDefinedSampling) return;
   ANPTRB& pb = Anptrb();
   buildAdjustment("DRMCSI", pb.NADJMC, pb.PADJMC, status);
 }
 
 void DRDPSI(int& status) {
   status = 0;
-  if (GTIOPT("CALMTD") != 5 || GTIOPT("DPMETH") != 2) return;
+  if (GTIOPT("CALMTD") != kMethodDesignPointSimulation || GTIOPT("DPMETH") != kUserDefinedSampling) return;
   ANPTRB& pb = Anptrb();
   buildAdjustment("DRDPSI", pb.NADJDP, pb.PADJDP, status);
 }
 
 void DRSTSI(int& status) {
   status = 0;
-  if (GTIOPT("CALMTD") != 6) return;
+  if (GTIOPT("CALMTD") != kMethodMonteCarlo) return;
   // The strata tables are the working model's; only a failure gives both areas
   // back, each with its own label.
   ScopedIntegerMark imark("DRSTSI END1");
@@ -306,7 +308,8 @@ void DRDPNS(int& status) {
   const int stp = GTPROC("STP");
   const int dur = GTPROC("DUR");
   int ntime = 1;
-  if (sta > 0 && stp > 0 && dur > 0 && GTVTYP(sta) == 1 && GTVTYP(stp) == 1 && GTVTYP(dur) == 1) {
+  if (sta > 0 && stp > 0 && dur > 0 && GTVTYP(sta) == VARKIND::CONSTANT && GTVTYP(stp) == VARKIND::CONSTANT &&
+      GTVTYP(dur) == VARKIND::CONSTANT) {
     const double step = GTVINV(stp, 1);
     // A step of 0 has no number of time points: one point, never a
     // division by zero.
@@ -340,25 +343,25 @@ void DRMDCK(int& status) {
     MSGUSE(2);
     status = 1;
   };
-  if (anatyp != 5 && anatyp != 6 && GTCXNV(2, 0) <= 0) {
+  if (anatyp != kAnalysisDeterministicPoint && anatyp != kAnalysisDeterministic && GTCXNV(2, 0) <= 0) {
     refuse({"Model is deterministic. Cannot analyse using", "probabilistic methods."}, true);
   }
   if (HASEQC(0)) {
-    if ((m == 1 || m == 2) && mall > 1) {
+    if ((m == kMethodForm || m == kMethodSorm) && mall > 1) {
       refuse({"Bound calculation cannot be used with a", "model containing equality constraint(s)"}, false);
     } else if (m >= 3 && m <= 7) {
       refuse({"Simulation has not been implemented with", "a model containing equality constraint(s)"}, false);
-    } else if (m == 8) {
+    } else if (m == kMethodMeanValueForm) {
       refuse({"Mean Value FORM has not been implemented with", "a model containing equality constraint(s)"},
              false);
     }
   }
   if (ISTOPC()) {
-    if (m == 8) {
+    if (m == kMethodMeanValueForm) {
       refuse({"Conditional distribution calculation is not", "implemented with the Mean Value FORM method"},
              false);
     }
-    if (m == 3) {
+    if (m == kMethodDirectional) {
       if (GTIOPT("DSSTPM") == 1) {
         MSGPUT("WARNING: The Risky and Fast search method may give unaccurate");
         MSGPUT("results when using directional simulation in a conditional");
@@ -368,11 +371,11 @@ void DRMDCK(int& status) {
       return;
     }
   }
-  if (m == 4 && mall > 1) {
+  if (m == kMethodAxisOrthogonal && mall > 1) {
     refuse({"Axis Orthogonal simulation can only be used with single events",
             "or with a union or intersection of single events that form a", "small intersection in U-space"},
            false);
-  } else if (m == 5 && mall > 1) {
+  } else if (m == kMethodDesignPointSimulation && mall > 1) {
     refuse({"Design point simulation can only be used with single events",
             "or with a union or intersection of single events that form a", "small intersection in U-space"},
            false);

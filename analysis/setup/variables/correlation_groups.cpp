@@ -11,6 +11,7 @@
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "base/blank_text.hpp"
 #include "base/messages.hpp"
 #include "model/correlations.hpp"
@@ -343,7 +344,7 @@ void DRCNTF(std::string_view selection, int& status) {
     NTFVAR(n, first, last, mm, nin, pinv, prefs, pflags, ncpar, pcpar, st);
     if (st != 0) {
       // A work area that is exhausted stays exhausted: no use going on.
-      if (st == 2) {
+      if (st == RUN_NO_SPACE) {
         status = 2;
         return;
       }
@@ -430,7 +431,7 @@ void DRCOSE(int& status) {
   if (st == 0) DRCNTF("NOTGDS", st);
   if (st == 0) DRCRGD(st);
   if (st == 0) DRCNTF("GDS", st);
-  if (st == 1 || st == 2) status = 2;
+  if (st == 1 || st == RUN_NO_SPACE) status = 2;
 }
 
 }  // namespace kestra

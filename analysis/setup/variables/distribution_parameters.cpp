@@ -7,6 +7,7 @@
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "distributions/computation_parameters.hpp"
 
 namespace kestra {
@@ -105,7 +106,7 @@ void VAPARU(int n, std::string_view option, int q, int, std::span<const double> 
   }
   int st = 0;
   NTFCOR(n, st);
-  if (st == 1 || st == 2) status = st;
+  if (st == 1 || st == RUN_NO_SPACE) status = st;
 }
 
 void VAPRU2(int n, std::string_view option, int q, int nin, std::span<const double> inputs, int& status) {

@@ -11,6 +11,7 @@
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/setup/variables/parameter_setup.hpp"
 
 namespace kestra {
 
@@ -460,7 +461,7 @@ void DRCRGR(int& status) {
   sort.appendRest();
   RenumberVariables(ReorderDescriptors(sort.oldAt));
 
-  if (GTIOPT("MCMETH") == 2) {
+  if (GTIOPT("MCMETH") == kUserDefinedSampling) {
     for (int v = 1; v <= nvar; ++v) {
       int& w = VDW(v, VARDSC::ADJUST);
       if (w == 0) continue;

@@ -343,7 +343,7 @@ int GTPMXL(int c, int n) {
   return j == 0 ? 0 : IW(Anptrb().PMAXLE + j - 1);
 }
 
-bool GTDMCD() { return GTIOPT("DPMETH") == 2; }
-bool GTMCMT() { return GTIOPT("MCMETH") == 2; }
+bool GTDMCD() { return GTIOPT("DPMETH") == kUserDefinedSampling; }
+bool GTMCMT() { return GTIOPT("MCMETH") == kUserDefinedSampling; }
 
 }  // namespace kestra

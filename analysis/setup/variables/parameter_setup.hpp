@@ -77,6 +77,7 @@ int GTPGRN(int c, int n);
 int GTPMXL(int c, int n);
 // Option tests: DPMETH 2 (user-defined design-point simulation sampling) and
 // MCMETH 2.
+inline constexpr int kUserDefinedSampling = 2;  // DPMETH, MCMETH
 bool GTDMCD();
 bool GTMCMT();
 

@@ -11,6 +11,7 @@
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model_build.hpp"
+#include "analysis/workspace/variable_descriptor.hpp"
 #include "base/blank_text.hpp"
 #include "base/messages.hpp"
 #include "distributions/distribution_registry.hpp"
@@ -67,12 +68,12 @@ struct RunFlags {
 RunFlags g_flags;
 
 int typeCodeOf(std::string_view type) {
-  if (type == "CONSTANT") return 1;
-  if (type == "DISTRIBUTION" || type == "SPLINE DIST" || type == "DISFIT") return 2;
-  if (type == "GENERATED") return 3;
-  if (type == "FUNCTION") return 4;
-  if (type == "PROBABILITY") return 5;
-  if (type == "TIME") return 6;
+  if (type == "CONSTANT") return VARKIND::CONSTANT;
+  if (type == "DISTRIBUTION" || type == "SPLINE DIST" || type == "DISFIT") return VARKIND::DISTRIBUTION;
+  if (type == "GENERATED") return VARKIND::GENERATED;
+  if (type == "FUNCTION") return VARKIND::FUNCTION;
+  if (type == "PROBABILITY") return VARKIND::PROBABILITY;
+  if (type == "TIME") return VARKIND::TIME;
   return 0;
 }
 
@@ -102,7 +103,7 @@ bool readVariable(int record) {
   c.timeDerivative = timder;
   c.simulation = simvar;
   c.extreme = ext;
-  if (c.typeCode == 5 || c.typeCode == 3) {
+  if (c.typeCode == VARKIND::PROBABILITY || c.typeCode == VARKIND::GENERATED) {
     int n = 0;
     std::vector<int> list(64, 0);
     DBCNDV(record, n, list, status);
@@ -115,7 +116,7 @@ bool readVariable(int record) {
     c.conditioning = list;
   }
   switch (c.typeCode) {
-    case 2: {
+    case VARKIND::DISTRIBUTION: {
       c.distribution = num1;
       c.inputSequence = num2;
       int compSeq = 0;
@@ -134,11 +135,11 @@ bool readVariable(int record) {
       if (ext != 0 || low != 0 || upp != 0) c.maxAttributes = 40;
       break;
     }
-    case 4:
+    case VARKIND::FUNCTION:
       c.sublibrary = num1;
       c.function = num2;
       break;
-    case 5:
+    case VARKIND::PROBABILITY:
       c.event = event;
       c.eventKind = evkind;
       c.reference = std::string(trimBlanks(ref));
@@ -211,7 +212,7 @@ int DBVARI(std::string_view option, int record, int index) {
   if (key == "EVENUM") return c.event;
   if (key == "EVETYP") return c.eventKind;
   if (key == "PRBFUN") {
-    if (c.typeCode != 5) return 0;
+    if (c.typeCode != VARKIND::PROBABILITY) return 0;
     if (c.reference == "PROBAB") return 1;
     if (c.reference == "LOGPRB") return 2;
     if (c.reference == "RELIND") return 3;

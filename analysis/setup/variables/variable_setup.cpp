@@ -1,5 +1,6 @@
 // Variable set-up: the descriptor table of a run.
 #include "analysis/setup/variables/variable_setup.hpp"
+#include "analysis/run/dispatcher.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -19,6 +20,7 @@
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/run_drivers.hpp"
 #include "base/blank_text.hpp"
 #include "base/fixed_text.hpp"
 #include "base/messages.hpp"
@@ -207,7 +209,7 @@ SetupOutcome processDescriptor(Setup& s, int n) {
     GeneratedSetup g;
     int st = 0;
     DRREGD("STORE", r, s.ngd, s.l0, g, st);
-    if (st > 0) return st == 2 ? SetupOutcome::Fail2 : SetupOutcome::Fail1;
+    if (st > 0) return st == RUN_NO_SPACE ? SetupOutcome::Fail2 : SetupOutcome::Fail1;
     if (g.timeFlag == 1 && timeVariable(s, g.timeRecord) != SetupOutcome::Ok) return SetupOutcome::Fail1;
     // The kept descriptors stand directly behind the table; the list follows
     // them. Copy the list aside and give its room back before descriptors are
@@ -376,7 +378,7 @@ SetupOutcome inputValues(Setup& s, int n) {
   }
   int st = 0;
   GTVPIN(r, IWS(prefs, 2 * m), RWS(pinv, m), IWS(psens, m), st);
-  if (st == 2) return SetupOutcome::Fail2;
+  if (st == RUN_NO_SPACE) return SetupOutcome::Fail2;
   if (st != 0) s.marked = true;
   return SetupOutcome::Ok;
 }
@@ -484,8 +486,10 @@ void DRREVA(int& ngd, int& status) {
   Setup s;
   s.keyword = GTRUNK();
   const int calmtd = GTIOPT("CALMTD");
-  s.diffCheck = calmtd == 1 || calmtd == 2 || calmtd == 3 || calmtd == 4 || calmtd == 5 || calmtd == 8;
-  s.secondOrder = calmtd == 2;
+  s.diffCheck = calmtd == kMethodForm || calmtd == kMethodSorm || calmtd == kMethodDirectional ||
+                calmtd == kMethodAxisOrthogonal || calmtd == kMethodDesignPointSimulation ||
+                calmtd == kMethodMeanValueForm;
+  s.secondOrder = calmtd == kMethodSorm;
   s.determ = s.keyword == "DETERM";
   s.prc = GTPRCS("PRC");
   s.cpr = GTPRCS("CPR");
@@ -629,7 +633,7 @@ void DRREVA(int& ngd, int& status) {
   if (GTPRCS("TIM")) {
     int st = 0;
     DRCRTM(st);
-    if (st == 2) {
+    if (st == RUN_NO_SPACE) {
       fail(SetupOutcome::Fail2);
       return;
     }

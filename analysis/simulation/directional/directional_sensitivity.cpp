@@ -17,6 +17,7 @@
 #include "analysis/setup/variables/variable_steps.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "base/fortran_format.hpp"
 #include "distributions/distribution_densities.hpp"
 
@@ -125,7 +126,7 @@ class DsKeptVariable {
 
 // The positive status of a step that ends DZDPAR: 2 and 11 as they are,
 // anything else a failed recomputation.
-int dsEndingStatus(int st) { return st == 2 || st == 11 ? st : 1; }
+int dsEndingStatus(int st) { return st == RUN_NO_SPACE || st == RUN_INTERRUPTED ? st : 1; }
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "analysis/debug/routine_helpers.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "base/fixed_text.hpp"
 #include "base/fortran_format.hpp"
 #include "base/messages.hpp"
@@ -158,7 +159,7 @@ double DSGVAL(int nv, std::span<double> point, int& nearest, double& condition, 
   double value3 = 0.0;
   status = 0;
   SYFCTU(1, nv, point, sequence, nearest, value, value2, value3, status);
-  if (status == 11) return 0.0;
+  if (status == RUN_INTERRUPTED) return 0.0;
   const ANPTRB& pb = Anptrb();
   condition = ISTOPC() ? bounded(value3 * pb.CDS.FSCAL) : 0.0;
   return bounded(value * pb.DS.FSCAL);
@@ -303,7 +304,7 @@ void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance,
     double gc0 = 0.0;
     int st = 0;
     double g0 = DSGVAL(nv, direction, nearest, gc0, st);
-    if (st == 11) {
+    if (st == RUN_INTERRUPTED) {
       realMark.keep();
       status = 11;
       return;
@@ -431,7 +432,7 @@ void DSGO(int method, int total, int& done, int nv, int& npar, bool& importance,
         DSDRS0(nv, npar, importance, direction, x, ev.sensSums, ev.meanSums, y, cd.sensSums, cd.meanSums, st);
         break;
     }
-    if (st == 11) {
+    if (st == RUN_INTERRUPTED) {
       realMark.keep();
       status = 11;
       return;

@@ -17,6 +17,7 @@
 #include "analysis/simulation/processes/crossing_rate_support.hpp"
 #include "analysis/simulation/processes/mean_crossing_rate.hpp"
 #include "analysis/run/start_points.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "analysis/system/probability_driver.hpp"
 #include "analysis/debug/routine_helpers.hpp"
 #include "analysis/setup/variables/variable_data.hpp"
@@ -204,7 +205,7 @@ void MNCRRT(double& rate, int nsens, std::span<const int> senslist, std::span<do
   if (ns > 0) {
     GBSENPF(ns, senslist, dpf, status);
     if (status > 0) {
-      if (status != 2) status = 1;
+      if (status != RUN_NO_SPACE) status = 1;
       return;
     }
   }

@@ -24,6 +24,7 @@
 #include "analysis/setup/variables/variable_steps.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/system/sensitivity/cut_set_parameter_sensitivity.hpp"
 #include "base/fortran_format.hpp"
 #include "base/messages.hpp"
 
@@ -83,7 +84,8 @@ template <class Derivatives>
 void crPointChanges(const XfsCutSet& cs, CrChanges& c, int& status, Derivatives derivatives) {
   status = 0;
   const int nu = cs.nu;
-  const std::span<const double> hessians = cs.method == 2 ? std::span<const double>{} : cs.d2gu;
+  const std::span<const double> hessians =
+      cs.method == kSensitivityWithoutHessians ? std::span<const double>{} : cs.d2gu;
   for (int j = 0; j < cs.nlin; ++j) {
     derivatives(j, status);
     if (status > 0) return;
@@ -336,7 +338,8 @@ void PSMDCP(const XfsCutSet& cs, const PsmRateForms& base, int n, std::span<cons
     if (status > 0) return;
     // The change of every constraint's gradient norm, each at its own
     // design-point change.
-    const std::span<const double> hessians = cs.method == 2 ? std::span<const double>{} : cs.d2gu;
+    const std::span<const double> hessians =
+        cs.method == kSensitivityWithoutHessians ? std::span<const double>{} : cs.d2gu;
     for (int i = 0; i < kact; ++i) {
       const std::size_t nn = crAt(nu) * crAt(nu);
       XFGNDP(1, 1, nu, crColumn(cs.dgdu, i, nu),
@@ -388,8 +391,9 @@ void PSMDCM(const XfsCutSet& cs, const PsmRateForms& base, int q, double h, doub
     for (int i = 0; i < kact; ++i) {
       c.dg[crAt(i)] = cs.dgdu[crAt(i * nu + q - 1)];
       for (int l = 0; l < nu; ++l) {
-        c.dgrad[crAt(i * nu + l)] =
-            cs.method == 2 ? 0.0 : cs.d2gu[crAt(i) * crAt(nu) * crAt(nu) + crAt(l * nu + q - 1)];
+        c.dgrad[crAt(i * nu + l)] = cs.method == kSensitivityWithoutHessians
+                                        ? 0.0
+                                        : cs.d2gu[crAt(i) * crAt(nu) * crAt(nu) + crAt(l * nu + q - 1)];
       }
     }
     crPointChanges(cs, c, status, [](int, int& st) { st = 0; });

@@ -17,6 +17,7 @@
 #include "analysis/simulation/processes/discrete_process_series.hpp"
 #include "analysis/simulation/processes/discrete_process_statistics.hpp"
 #include "analysis/simulation/sampling/simulation_start.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "analysis/system/probability_driver.hpp"
 #include "analysis/debug/routine_helpers.hpp"
 #include "analysis/form/results/single_event_sensitivity.hpp"
@@ -36,7 +37,6 @@ namespace kestra {
 namespace {
 
 constexpr int kStepLimit = 1000;
-constexpr int kInterrupted = 11;
 // Whole-file units the run closes at its normal end.
 constexpr std::array<int, 2> kClosedUnits = {80, 81};
 constexpr std::string_view kDeviatesItem = "DPCSim Deviates";
@@ -147,13 +147,13 @@ void DPCGO(int total, int& done, int& ndim, int ntime, int nsens, DiscreteProces
     return st;
   };
   // An interruption ends the run at once: nothing formed, nothing stored.
-  auto interrupted = [&] { status = kInterrupted; };
+  auto interrupted = [&] { status = RUN_INTERRUPTED; };
   for (int i = done + 1; i <= total; ++i) {
     startNewPair();
     const RNDSED start = Rndsed();
     int records = 0;
     int st = series(start, base, records);
-    if (st == kInterrupted) return interrupted();
+    if (st == RUN_INTERRUPTED) return interrupted();
     if (st > 0) {
       status = st;
       failed = i;
@@ -193,7 +193,7 @@ void DPCGO(int total, int& done, int& ndim, int ntime, int nsens, DiscreteProces
       }
       st = series(start, perturbed, records);
       restore();
-      if (st == kInterrupted) return interrupted();
+      if (st == RUN_INTERRUPTED) return interrupted();
       if (st > 0) {
         status = st;
         failed = i;

@@ -22,6 +22,7 @@
 #include "analysis/simulation/processes/parallel_crossing_rate.hpp"
 #include "analysis/run/start_points.hpp"
 #include "analysis/system/first_order/cut_set_store.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "analysis/system/probability_driver.hpp"
 #include "analysis/debug/routine_helpers.hpp"
 #include "analysis/system/system_run.hpp"
@@ -192,7 +193,7 @@ void PSMGO(bool zero, int mode, bool probs, bool rateWanted, int mall, int kall,
   if (status > 0) {
     lnp = UNDEFI;
     rate = UNDEFI;
-    if (status != 2 && status != 11) status = 1;
+    if (status != RUN_NO_SPACE && status != RUN_INTERRUPTED) status = 1;
     return;
   }
   status = 0;

@@ -2,6 +2,7 @@
 // samplers, the search range and value of a sample's line, and the run with
 // its stop rules, summary and stored result.
 #include "analysis/simulation/sampling/axis_orthogonal.hpp"
+#include "analysis/run/dispatcher.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -140,7 +141,7 @@ int AOVFLG(std::span<const int> variables, int n, std::span<int> flags) {
   std::fill(flags.begin(), flags.begin() + n, variables.empty() ? 1 : 0);
   if (variables.empty()) return n;
   for (int v : variables) {
-    if (v <= 0 || GTVTYP(v) != 2) continue;
+    if (v <= 0 || GTVTYP(v) != VARKIND::DISTRIBUTION) continue;
     for (int c = 1; c <= std::max(GTVDIM(v), 1); ++c) {
       const int j = GTVVIX(v, c);
       if (j >= 1 && j <= n) flags[pos(j - 1)] = 1;
@@ -544,7 +545,7 @@ void AOSGO(int k, int total, int& done, double& p, double& s, std::span<double> 
         if (upper == -1) hi = intervals[1];
       }
       YINSML(method, k, y, x, a, lower, count, capacity, intervals, iflags, st);
-      if (st == 11) {
+      if (st == RUN_INTERRUPTED) {
         status = 11;
         return;
       }

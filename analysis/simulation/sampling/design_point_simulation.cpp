@@ -19,6 +19,7 @@
 #include "analysis/storage/simulation_results.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "base/messages.hpp"
 #include "distributions/distribution_densities.hpp"
 #include "distributions/value_transformations.hpp"
@@ -157,7 +158,7 @@ void DPSGO(int cutSet, int count, int& done, std::span<int> state, std::span<dou
     int nearest = 0;
     double g = 0.0, eventValue = 0.0, conditionValue = 0.0;
     if (st == 0) SYFCTU(0, nv, x, sequence, nearest, g, eventValue, conditionValue, st);
-    if (st == 11 || st > 1) {
+    if (st == RUN_INTERRUPTED || st > 1) {
       // Interrupted, or out of work space: nothing is reported or stored.
       status = st;
       return;

@@ -22,6 +22,7 @@
 #include "analysis/setup/variables/variable_steps.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "base/fortran_format.hpp"
 #include "base/messages.hpp"
 
@@ -443,7 +444,7 @@ void MCDSTA(int done, int count, std::span<double> samples, int npar, int nq, st
   RSSIMD(nq, mean, sd, skew, kurt, done, samples.subspan(0, kept), n,
          std::span<const double>(sorted).subspan(0, kept), npar, s0, s1, s2, s3, sensMean, sensSd, sensSkew,
          sensKurt, shift, scale, st);
-  if (st != 0) status = st == 11 ? 11 : 1;
+  if (st != 0) status = st == RUN_INTERRUPTED ? RUN_INTERRUPTED : RUN_FAILED;
 }
 
 }  // namespace kestra

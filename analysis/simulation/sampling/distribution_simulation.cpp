@@ -19,6 +19,7 @@
 #include "analysis/debug/routine_helpers.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "base/fortran_format.hpp"
 #include "base/messages.hpp"
 #include "distributions/standard_normal.hpp"
@@ -109,7 +110,7 @@ struct DistributionRun {
            stores.scale, moments[0], moments[1], moments[2], moments[3], sums(4), sums(5), sums(6), sums(7),
            st);
     if (st != 0) {
-      status = st == 11 ? 11 : 1;
+      status = st == RUN_INTERRUPTED ? RUN_INTERRUPTED : RUN_FAILED;
       return;
     }
     for (std::size_t k = 0; k < 4; ++k) {

@@ -2,6 +2,7 @@
 // component selection of the three stages, the sign searches, the secant
 // refinement of the roots and the update of the interval list.
 #include "analysis/simulation/sampling/line_intervals.hpp"
+#include "analysis/run/dispatcher.hpp"
 
 #include <algorithm>
 #include <array>
@@ -487,7 +488,7 @@ void YINTR1(int method, const LineFunction& f, double t0, double start, int coun
       double root = 0.0;
       int st = 0;
       YSECRT(f, e->from, e->to, e->fFrom, e->fTo, true, start, root, st);
-      if (st == 11 || st == 2) {
+      if (st == RUN_INTERRUPTED || st == RUN_NO_SPACE) {
         status = st;
         return;
       }

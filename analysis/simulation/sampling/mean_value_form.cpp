@@ -15,6 +15,7 @@
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "base/number_text.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "base/fortran_format.hpp"
 #include "base/messages.hpp"
 #include "distributions/standard_normal.hpp"
@@ -79,7 +80,7 @@ void SYGRDU(bool evaluate, int nv, std::span<double> point, int nvar, std::span<
   const std::span<int> restricted = IWS(pl, std::max(nvar, 1));
   for (const int v : all) {
     const int kind = GTVTYP(v);
-    if (kind != 2 && kind != 3) continue;
+    if (kind != VARKIND::DISTRIBUTION && kind != VARKIND::GENERATED) continue;
     int count = 0;
     LSTCMN(all, dependantsOf(v), restricted, count);
     for (int c = 1; c <= GTVDIM(v); ++c) {
@@ -224,7 +225,7 @@ void FDMGO(int nv, double from, double to, int& npoints, int method, int array1,
   std::fill(point.begin(), point.end(), 0.0);
   double g0 = 0.0;
   FDMGRD(nv, point, g0, b, status);
-  if (status == 11) return exit();
+  if (status == RUN_INTERRUPTED) return exit();
   if (status != 0) {
     mvfAborted();
     return exit();
@@ -261,7 +262,7 @@ void FDMGO(int nv, double from, double to, int& npoints, int method, int array1,
   } else {
     for (int i = 0; i < nv; ++i) point[pos(i)] = vhi * b[pos(i)];
     FDMGRD(nv, point, value, d, status);
-    if (status == 11) return exit();
+    if (status == RUN_INTERRUPTED) return exit();
     if (status != 0) {
       mvfAborted();
       return exit();
@@ -285,7 +286,7 @@ void FDMGO(int nv, double from, double to, int& npoints, int method, int array1,
       }
       int st = 0;
       quantityAt(point, x, st);
-      if (st == 11) {
+      if (st == RUN_INTERRUPTED) {
         status = 11;
         return exit();
       }

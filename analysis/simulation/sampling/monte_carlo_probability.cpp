@@ -20,6 +20,7 @@
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "base/messages.hpp"
 #include "distributions/distribution_densities.hpp"
 #include "distributions/standard_normal.hpp"
@@ -366,7 +367,7 @@ void MCPRGO(int total, int& done, std::span<int> state, std::span<double> sums, 
       SYFCTU(0, nv, x, sequence, nearest, value, eventValue, conditionValue, st);
     }
     lastPlanned = outcome == SamplePlan::Outcome::kDone;
-    if (st == 11) {
+    if (st == RUN_INTERRUPTED) {
       status = 11;
       return;
     }

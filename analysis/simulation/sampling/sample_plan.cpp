@@ -227,9 +227,9 @@ double SamplePlan::compoundValue(const CompoundEvent& c) const {
   double result = valueOf(members_[c.firstMember]);
   for (std::size_t i = c.firstMember + 1; i < c.endMember; ++i) {
     const double v = valueOf(members_[i]);
-    if (c.type == 2) {
+    if (c.type == kEventUnion) {
       result = std::min(result, v);
-    } else if (c.type == 3 || c.type == 4) {
+    } else if (c.type == kEventIntersection || c.type == kEventConditioned) {
       result = std::max(result, v);
     }
   }

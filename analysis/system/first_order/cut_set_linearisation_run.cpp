@@ -21,6 +21,8 @@
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
+#include "analysis/run/run_drivers.hpp"
 #include "base/messages.hpp"
 #include "analysis/system/first_order/cut_set_store.hpp"
 #include "analysis/system/first_order/intersection_linearisation.hpp"
@@ -97,7 +99,10 @@ void FSCTLI(bool probs, int mall, int kall, int, std::span<const int> pkmd, std:
   const int method = GTIOPT("CALMTD");
   if (printing) {
     say(" ", 0);
-    say(method == 1 || method == 4 || method == 5 ? "Starting FORM calculation" : "Starting SORM calculation", 0);
+    say(method == kMethodForm || method == kMethodAxisOrthogonal || method == kMethodDesignPointSimulation
+            ? "Starting FORM calculation"
+            : "Starting SORM calculation",
+        0);
     say(" ", 0);
   }
   if (Yoptns().calculationFlag == 0) {
@@ -124,7 +129,7 @@ void FSCTLI(bool probs, int mall, int kall, int, std::span<const int> pkmd, std:
     double beta = 0.0, correction = 0.0;
     YEQUCU(m, nv, events, types, kact, kea, beta, correction, large, status);
     if (status > 0) {
-      if (status != 11) {
+      if (status != RUN_INTERRUPTED) {
         MSGPUT("Linearization failed for ");
         MSGUSE(-1);
         FSCTPN(k, m, events, -1);
@@ -311,7 +316,7 @@ void YLSISC(int nv, int m, std::span<const int> events, std::span<const int> typ
       GTCTSQ(nvar, p);
       int st = 0;
       SYVZEV(0, origin, IWS(p, nvar), st);
-      if (st == 11) {
+      if (st == RUN_INTERRUPTED) {
         status = 11;
         return;
       }

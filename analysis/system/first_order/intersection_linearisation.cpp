@@ -23,6 +23,7 @@
 #include "analysis/setup/methods/settings_to_options.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "base/blank_text.hpp"
 #include "base/messages.hpp"
 #include "database/key_index.hpp"
@@ -111,7 +112,7 @@ bool storePoint(int c, std::span<const double> u, double value, std::span<const 
   return true;
 }
 
-int searchStatus(int s) { return s == 11 || s == 1 || s == 2 ? s : 2; }
+int searchStatus(int s) { return s == RUN_INTERRUPTED || s == 1 || s == RUN_NO_SPACE ? s : 2; }
 
 // RES-ID.IKEYS, resolved once per opened model.
 ModelField g_residIkeys{"RES-ID.IKEYS"};
@@ -332,7 +333,7 @@ void YSMLIN(int m, int nv, std::span<const int> events, std::span<const int> typ
       double b = 0.0;
       YBETCU(nv, m, f.events, f.types, f.modes, f.aux, p + 1, counter, 1, scales, b, f.u, f.active, f.values,
              f.gradients, f.multipliers, st);
-      if (st == 11) {
+      if (st == RUN_INTERRUPTED) {
         status = 11;
         return;
       }
@@ -380,11 +381,11 @@ void YSMLIN(int m, int nv, std::span<const int> events, std::span<const int> typ
     for (int q = 0; q < nv; ++q) grad[pos(j * nv + q)] = RW(a.alpha + c * nv + q) * RW(a.length + c);
   }
   YAPPRX(k, neq, ev, ty, joint, nv, beta, grad, correction, RWS(a.curvature, nv), st);
-  if (st == 11 || st == 0) {
+  if (st == RUN_INTERRUPTED || st == 0) {
     status = st;
     return;
   }
-  status = st == 1 || st == 1111 ? 2 : 3;
+  status = st == 1 || st == kSystemNoSpace ? 2 : 3;
 }
 
 void YLRGIN(int m, int nv, std::span<const int> events, std::span<const int> types, std::span<const double> scales,
@@ -413,7 +414,7 @@ void YLRGIN(int m, int nv, std::span<const int> events, std::span<const int> typ
     YBETCU(nv, 1, s.events, s.types, s.modes, s.aux, i + 1, 1, 0, scales.subspan(pos(i), 1), b, s.u, s.active,
            s.values, s.gradients, s.multipliers, st);
     if (st > 0) {
-      status = st == 11 || st == 2 ? st : 1;
+      status = st == RUN_INTERRUPTED || st == RUN_NO_SPACE ? st : 1;
       return;
     }
     codes[pos(i)] = 1;
@@ -430,12 +431,12 @@ void YLRGIN(int m, int nv, std::span<const int> events, std::span<const int> typ
       // The component's own second-order correction and its SORM index.
       double c = 0.0;
       YAPPRX(1, 0, s.events, s.types, s.u, nv, b, s.gradients, c, RWS(a.curvature + i * nv, nv), st);
-      if (st == 11) {
+      if (st == RUN_INTERRUPTED) {
         status = 11;
         return;
       }
       if (st > 0) {
-        status = st == 1 || st == 1111 ? 2 : 1;
+        status = st == 1 || st == kSystemNoSpace ? 2 : 1;
         return;
       }
       const double sorm = -YLNPIN(YLNPHI(-b, 2) + c, 2);
@@ -515,7 +516,7 @@ void YLRGIN(int m, int nv, std::span<const int> events, std::span<const int> typ
     int st = 0;
     YBETCU(nv, listed + 1, f.events, f.types, f.modes, f.aux, p + 1, counter, 1, scales, b, f.u, f.active,
            f.values, f.gradients, f.multipliers, st);
-    if (st == 11) {
+    if (st == RUN_INTERRUPTED) {
       status = 11;
       return;
     }

@@ -69,7 +69,7 @@ void YAPPD2(int k, std::span<const int> icutac, std::span<const double> u, int n
   ScopedRealMark mark("YAPPD2 END");
   int pc = 0, pl = 0;
   if (!RVEC(nu * nu, pc, "YAPPD2  1") || !RVEC(k, pl, "YAPPD2  2")) {
-    status = 1111;
+    status = kSystemNoSpace;
     return;
   }
   const int nk = nu - k;
@@ -82,10 +82,10 @@ void YAPPD2(int k, std::span<const int> icutac, std::span<const double> u, int n
   const std::span<double> c = RWS(pc, nu * nu);
   int ier = 0;
   YORTHN(nu, grad, k, c, ier);
-  if (ier >= 1111) return fail(7034);
+  if (ier >= kSystemNoSpace) return fail(7034);
   const std::span<double> lambda = RWS(pl, k);
   secondOrderRoutes().YGAKOF(k, 0, nu, grad, c, u, lambda, ier);
-  if (ier >= 1111) return fail(7035);
+  if (ier >= kSystemNoSpace) return fail(7035);
   const std::span<const double> t = RWS(pc + nu * k, nu * nk);
   double s = 0.0;
   for (int i = 0; i < k; ++i) {
@@ -96,7 +96,7 @@ void YAPPD2(int k, std::span<const int> icutac, std::span<const double> u, int n
   for (int j = 1; j < nk; ++j) eigvec[lengthOf(j)] = 0.0;
   double scratch = 0.0;
   secondOrderRoutes().YPARQU(1, beta, c, eigvec, scratch, alogcf, 1, ier);
-  if (ier >= 1111) return fail(7037);
+  if (ier >= kSystemNoSpace) return fail(7037);
   if (level >= 5) {
     debugLine("     OUTPUT FROM *YAPPD2*: EIGVEC(1)=" + fortranF(eigvec[0], 8, 3));
     debugLine("     (ALL OTHER EIGENVALUES ARE 0) AND ALOGCF=" + fortranE(alogcf, 12, 4));
@@ -116,13 +116,13 @@ void YAPPC2(int icut, std::span<const double> u, int nu, double beta, std::span<
   ScopedRealMark mark("YAPPC2 END");
   int pc = 0;
   if (!RVEC(nu * nu, pc, "YAPPC2  1")) {
-    status = 1111;
+    status = kSystemNoSpace;
     return;
   }
   const std::span<double> c = RWS(pc, nu * nu);
   int ier = 0;
   YORTHN(nu, grad, 1, c, ier);
-  if (ier >= 1111) {
+  if (ier >= kSystemNoSpace) {
     status = 7021;
     return;
   }

@@ -17,6 +17,7 @@
 #include "analysis/debug/routine_helpers.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "base/fortran_format.hpp"
 #include "base/messages.hpp"
 #include "numerics/linear_equations.hpp"
@@ -99,12 +100,12 @@ void systemPass(int m, int n, std::span<const int> numbers, std::span<const int>
   lncorr = 0.0;
   nnext = 0;
   YEQUCU(m, n, numbers, kinds, kact, kea, beta, lncorr, large, status);
-  if (status == 11 || status > 0) return;
+  if (status == RUN_INTERRUPTED || status > 0) return;
   const int warning = status;
   nnext = kea;
   int st = 0;
   if (kea > 0) YCOVAE(n, m, kea, c, r, st);
-  status = st != 0 ? 1111 : warning;
+  status = st != 0 ? kSystemNoSpace : warning;
 }
 
 }  // namespace multinormal
@@ -350,7 +351,7 @@ void YNORE(int n, int m, std::span<double> r, std::span<double> c, double& lnp, 
   int pw1 = 0;
   int pw2 = 0;
   if (!IVEC(n, pf, "YNORE") || !RVEC(n * n, pw1, "YNORE") || !RVEC(n, pw2, "YNORE")) {
-    info = 1111;
+    info = kSystemNoSpace;
     return;
   }
   std::span<int> flags = IWS(pf, n);
@@ -396,7 +397,7 @@ void YNORE(int n, int m, std::span<double> r, std::span<double> c, double& lnp, 
   } else {
     multinormalIntegral(nn, w1, w2, l, st);
   }
-  if (st == 11) {
+  if (st == RUN_INTERRUPTED) {
     // The space stays taken: the caller's release takes it back.
     marks.keep();
     info = 11;
@@ -405,7 +406,7 @@ void YNORE(int n, int m, std::span<double> r, std::span<double> c, double& lnp, 
   if (st != 0) {
     debugLine("     ERROR IN *YNORH2* CALLED BY *YNORE*: INFO=" + fortranI(st, 5));
     debugLine("  (NON FATAL FOR INFO < 1111)");
-    info = st >= 1111 ? 6441 : 0;
+    info = st >= kSystemNoSpace ? 6441 : 0;
   }
   lnp += l;
 }
@@ -543,7 +544,7 @@ void YNORH2(int n, std::span<const double> r, std::span<const double> c, double&
   int pk = 0;
   int pe = 0;
   if (!RVEC(n * n, pt, "YNORH2") || !RVEC(n, pc, "YNORH2") || !IVEC(n, pk, "YNORH2") || !IVEC(n, pe, "YNORH2")) {
-    status = 1111;
+    status = kSystemNoSpace;
     return;
   }
   std::span<double> table = RWS(pt, n * n);
@@ -599,7 +600,7 @@ void YNORH2(int n, std::span<const double> r, std::span<const double> c, double&
     if (saved.linearisationMethod() == 0) {
       // Each conditioned event linearised by itself, no log correction.
       YCOVLC(m, count, values, table, st);
-      if (st == 11) {
+      if (st == RUN_INTERRUPTED) {
         // The space stays taken: the caller's release takes it back.
         entry.keep();
         pass.keep();
@@ -619,7 +620,7 @@ void YNORH2(int n, std::span<const double> r, std::span<const double> c, double&
     double correction = 0.0;
     st = 4700;
     if (route != nullptr) route(m, count, numbers, flags, table, values, next, correction, st);
-    if (st == 11) {
+    if (st == RUN_INTERRUPTED) {
       entry.keep();
       pass.keep();
       status = 11;

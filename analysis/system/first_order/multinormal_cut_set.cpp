@@ -6,6 +6,7 @@
 #include "analysis/workspace/error_tracer.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/system/first_order/multinormal.hpp"
+#include "analysis/run/dispatcher.hpp"
 
 namespace kestra {
 
@@ -39,7 +40,7 @@ void YMNORE(int k, double correction, double& lp, int& status) {
   double lp0 = 0.0;
   int st = 0;
   YNORE(b, neq, r, c, lp0, st);
-  if (st == 11) {
+  if (st == RUN_INTERRUPTED) {
     marks.keep();
     status = 11;
     return;

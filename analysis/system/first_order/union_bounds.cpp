@@ -13,6 +13,7 @@
 #include "analysis/system/first_order/multinormal.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/run_drivers.hpp"
 #include "base/fortran_format.hpp"
 #include "base/messages.hpp"
 #include "distributions/standard_normal.hpp"
@@ -418,13 +419,13 @@ void FSUNBD(int mall, int retainedCount, double& first, double& second, std::spa
       return;
     }
     switch (GTIOPT("CALMTD")) {
-      case 1:
-      case 4:
-      case 5:
+      case kMethodForm:
+      case kMethodAxisOrthogonal:
+      case kMethodDesignPointSimulation:
         first = GTLCTP(k);
         second = UNDEFI;
         break;
-      case 2:
+      case kMethodSorm:
         if (type == 0) {
           first = GTLCTP(k);
           second = GTCTLP(k);

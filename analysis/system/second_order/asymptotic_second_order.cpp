@@ -9,6 +9,8 @@
 #include "analysis/system/first_order/multinormal.hpp"
 #include "analysis/evaluation/normal_log_probability.hpp"
 #include "analysis/workspace/work_areas.hpp"
+#include "analysis/workspace/numeric_limits.hpp"
+#include "analysis/debug/routine_helpers.hpp"
 #include "base/fortran_format.hpp"
 #include "base/messages.hpp"
 #include "numerics/eigen_symmetric.hpp"
@@ -17,8 +19,6 @@ namespace kestra {
 
 namespace {
 namespace asymptotic {
-
-constexpr int kNoSpace = 1111;
 
 std::size_t oneBased(int nm, int i, int j) {  // element (i, j), counted from 1
   return static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(nm) + static_cast<std::size_t>(i - 1);
@@ -74,7 +74,7 @@ void YEIGWT(int n, std::span<double> dmat, std::span<double> eigvec, int& ier) {
   ScopedRealMark mark("YEIGWT END");
   int p = 0;
   if (!RVEC(2 * n, p, "YEIGWT")) {
-    ier = asymptotic::kNoSpace;
+    ier = kSystemNoSpace;
     return;
   }
   const std::span<double> e = RWS(p, n);
@@ -112,7 +112,7 @@ void YDETPS(int n, std::span<double> dmat, double& det, int& ier) {
     int pi = 0;
     const int packedSize = n * (n + 1) / 2;
     if (!RVEC(n + packedSize, pr, "YDETPS") || !IVEC(n, pi, "YDETPS")) {
-      ier = asymptotic::kNoSpace;
+      ier = kSystemNoSpace;
     } else {
       bool zero = false;
       for (int i = 1; i <= n && ier == 0 && !zero; ++i) {
@@ -158,7 +158,7 @@ void YDETPS(int n, std::span<double> dmat, double& det, int& ier) {
       }
     }
   }
-  if (ier >= asymptotic::kNoSpace) {
+  if (ier >= kSystemNoSpace) {
     std::string line = "     ERROR IN *YDETPS*: IER=" + fortranI(ier, 4);
     DBGLIN(line);
   }
@@ -191,7 +191,7 @@ void YPARQU(int n1, double beta, std::span<double> qmat, std::span<const double>
   const double sigma = beta >= 0.0 ? 1.0 : -1.0;
   const double b = std::fabs(beta);
   const double l0 = YLNPHI(-b, selector);
-  const double psi = method == 1 ? b : YEXPSF(YLNQPD(-b, selector) - l0);
+  const double psi = method == kSormAsymptoticBeta ? b : YEXPSF(YLNQPD(-b, selector) - l0);
   double product = 1.0;
   double offending = 0.0;
   if (lg == 1) {
@@ -209,7 +209,7 @@ void YPARQU(int n1, double beta, std::span<double> qmat, std::span<const double>
     ScopedRealMark mark("YPARQU END");
     int p = 0;
     if (!RVEC(n1 * (n1 + 1) / 2, p, "YPARQU")) {
-      ier = asymptotic::kNoSpace;
+      ier = kSystemNoSpace;
       return;
     }
     const std::span<double> packed = RWS(p, n1 * (n1 + 1) / 2);
@@ -221,7 +221,7 @@ void YPARQU(int n1, double beta, std::span<double> qmat, std::span<const double>
     }
     int status = 0;
     YDETPS(n1, qmat, product, status);
-    if (status >= asymptotic::kNoSpace) {
+    if (status >= kSystemNoSpace) {
       ier = 9612;
     } else if (!(product > 0.0)) {
       ier = 9613;

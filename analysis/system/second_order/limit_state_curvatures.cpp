@@ -13,6 +13,7 @@
 #include "analysis/derivatives/orthonormal_basis.hpp"
 #include "analysis/debug/routine_helpers.hpp"
 #include "analysis/workspace/work_areas.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "base/abort.hpp"
 #include "base/fortran_format.hpp"
 #include "base/messages.hpp"
@@ -111,7 +112,7 @@ void YHERO1(int icut, std::span<const double> u, int nu, int nk, std::span<const
   if (!RVEC(std::max(nk, 1), p, "YHERO1")) {
     // Without its point the routine computes nothing: a failure, never a
     // silent success with unset results.
-    ier = curvature::kCurvatureNoSpace;
+    ier = kSystemNoSpace;
     return;
   }
   const std::span<double> v = RWS(p, std::max(nk, 1));
@@ -128,31 +129,31 @@ void YHERO1(int icut, std::span<const double> u, int nu, int nk, std::span<const
   bool ok = value(f0);
   if (ok) fv = f0;
   if (!ok) {
-    if (ist != curvature::kInterrupted) fv = f0;
-    ier = ist == curvature::kInterrupted ? ist : 9103;
+    if (ist != RUN_INTERRUPTED) fv = f0;
+    ier = ist == RUN_INTERRUPTED ? ist : 9103;
   }
   for (int i = 0; i < nk && ier == 0; ++i) {
     v[static_cast<std::size_t>(i)] = h;
-    if (!value(grad[static_cast<std::size_t>(i)])) ier = ist == curvature::kInterrupted ? ist : 9104;
+    if (!value(grad[static_cast<std::size_t>(i)])) ier = ist == RUN_INTERRUPTED ? ist : 9104;
     v[static_cast<std::size_t>(i)] = 0.0;
   }
   for (int i = 0; i < nk && ier == 0; ++i) {
     for (int j = 0; j < i && ier == 0; ++j) {
       v[static_cast<std::size_t>(i)] = h;
       v[static_cast<std::size_t>(j)] = h;
-      if (!value(hes[colMajor(nk, j, i)])) ier = ist == curvature::kInterrupted ? ist : 9105;
+      if (!value(hes[colMajor(nk, j, i)])) ier = ist == RUN_INTERRUPTED ? ist : 9105;
       v[static_cast<std::size_t>(j)] = 0.0;
       v[static_cast<std::size_t>(i)] = 0.0;
     }
     if (ier != 0) break;
     v[static_cast<std::size_t>(i)] = -h;
-    if (!value(hes[colMajor(nk, i, i)])) ier = ist == curvature::kInterrupted ? ist : 9105;
+    if (!value(hes[colMajor(nk, i, i)])) ier = ist == RUN_INTERRUPTED ? ist : 9105;
     v[static_cast<std::size_t>(i)] = 0.0;
   }
   if (ier == 0) {
     curvature::differences(nk, f0, h, true, grad, hes);
     if (level >= 5) curvature::debugResult("YHERO1", nk, fv, grad, hes);
-  } else if (ier != curvature::kInterrupted) {
+  } else if (ier != RUN_INTERRUPTED) {
     curvature::errorLine("YHERO1", ier);
   }
 }
@@ -189,10 +190,10 @@ void YHERO2(int mode, int icut, std::span<double> u, int nu, double& fv, std::sp
     if (g) g(icut, nu, u, out, ist);
     return ist == 0;
   };
-  auto failure = [&](int code) { return ist == curvature::kInterrupted ? ist : code; };
+  auto failure = [&](int code) { return ist == RUN_INTERRUPTED ? ist : code; };
   double f0 = 0.0;
   if (!value(f0)) ier = failure(9103);
-  if (ier != curvature::kInterrupted) fv = f0;
+  if (ier != RUN_INTERRUPTED) fv = f0;
   for (int i = 0; i < nu && ier == 0; ++i) {
     const double ui = u[static_cast<std::size_t>(i)];
     u[static_cast<std::size_t>(i)] = ui + h;
@@ -217,7 +218,7 @@ void YHERO2(int mode, int icut, std::span<double> u, int nu, double& fv, std::sp
   if (ier == 0) {
     curvature::differences(nu, f0, h, mixed, grad, hes);
     if (level >= 5) curvature::debugResult("YHERO12", nu, fv, grad, hes);
-  } else if (ier != curvature::kInterrupted) {
+  } else if (ier != RUN_INTERRUPTED) {
     curvature::errorLine("YHERO2", ier);
   }
 }
@@ -236,7 +237,7 @@ void YGAKOF(int k, int neq, int nu, std::span<const double> amat, std::span<cons
   ScopedRealMark mark("YGAKOF END");
   int p = 0;
   if (!RVEC(k + k * k, p, "YGAKOF")) {
-    ier = curvature::kCurvatureNoSpace;
+    ier = kSystemNoSpace;
     return;
   }
   const std::span<double> r = RWS(p, k * k);

@@ -17,6 +17,7 @@
 #include "analysis/system/second_order/quadratic_form_probability.hpp"
 #include "analysis/debug/routine_helpers.hpp"
 #include "analysis/workspace/work_areas.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "base/fortran_format.hpp"
 
 namespace kestra {
@@ -131,7 +132,7 @@ void YAPPD1(int k, int neq, std::span<const int> icutac, std::span<const int> ki
 
   int pc = 0;
   if (!RVEC(nu * nu, pc, "YAPPD1  1")) {
-    info = 1111;
+    info = kSystemNoSpace;
     return;
   }
   int ier = 0;
@@ -139,7 +140,7 @@ void YAPPD1(int k, int neq, std::span<const int> icutac, std::span<const int> ki
   if (ier > 1110) return fail(7004);
   int pl = 0;
   if (!RVEC(k, pl, "YAPPD1  2")) {
-    info = 1111;
+    info = kSystemNoSpace;
     return;
   }
   secondOrderRoutes().YGAKOF(k, neq, nu, grad, RWS(pc, nu * nu), u, RWS(pl, k), ier);
@@ -154,7 +155,7 @@ void YAPPD1(int k, int neq, std::span<const int> icutac, std::span<const int> ki
 
   int pg = 0;
   if (!RVEC(nk * nk, pg, "YAPPD1  4")) {
-    info = 1111;
+    info = kSystemNoSpace;
     return;
   }
   const std::span<double> g = RWS(pg, nk * nk);
@@ -162,13 +163,13 @@ void YAPPD1(int k, int neq, std::span<const int> icutac, std::span<const int> ki
   for (int i = 0; i < k; ++i) {
     int pv = 0, ph = 0;
     if (!RVEC(nk, pv, "YAPPD1  5") || !RVEC(nk * nk, ph, "YAPPD1  6")) {
-      info = 1111;
+      info = kSystemNoSpace;
       return;
     }
     double fv = 0.0;
     const std::span<double> h = RWS(ph, nk * nk);
     secondOrderRoutes().YHERNR(icutac[lengthOf(i)], u, nu, nk, RWS(pt, nu * nk), fv, RWS(pv, nk), h, ier);
-    if (ier == 11) {
+    if (ier == RUN_INTERRUPTED) {
       info = 11;
       alogcf = 0.0;
       return;
@@ -185,13 +186,13 @@ void YAPPD1(int k, int neq, std::span<const int> icutac, std::span<const int> ki
     for (double& x : g) x *= -1.0 / beta;
 
   const int selector = Yoptns().normalLogSelector;
-  if (method == 1 || method == 2) {
+  if (method == kSormAsymptoticBeta || method == kSormAsymptotic) {
     double scratch = 0.0;
     bool eigen = Yoptns().sormAsymptotic == 1;
     if (eigen) {
       secondOrderRoutes().YEIGWT(nk, g, eigvec, ier);
-      if (ier == 1111) {
-        info = 1111;
+      if (ier == kSystemNoSpace) {
+        info = kSystemNoSpace;
         alogcf = 0.0;
         return;
       }
@@ -203,12 +204,12 @@ void YAPPD1(int k, int neq, std::span<const int> icutac, std::span<const int> ki
         DBGVEC(1, "EIGVEC:", nk, eigvec, 1, 79);
       }
       secondOrderRoutes().YPARQU(nk, beta, g, eigvec, scratch, alogcf, 1, ier);
-      if (ier >= 1111) return fail(7007);
+      if (ier >= kSystemNoSpace) return fail(7007);
     } else {
       secondOrderRoutes().YPARQU(nk, beta, g, eigvec, scratch, alogcf, 0, ier);
-      if (ier >= 1111) return fail(7008);
+      if (ier >= kSystemNoSpace) return fail(7008);
     }
-  } else if (method == 4) {
+  } else if (method == kSormParabolic) {
     for (double& x : g) x *= 0.5;
     double lnp2 = 0.0;
     secondOrderRoutes().QDRFRM(1, 2, beta, nk + 1, u, grad, nk, g, eigvec, lnp2, ier);
@@ -239,7 +240,7 @@ void YAPPC1(int neq, int icut, std::span<const int> kind, std::span<const double
     alogcf = 0.0;
     debugLine("     ERROR IN *YAPPC1* : INFO=" + fortranI(info, 4));
   };
-  if (nu <= 1 || method <= 0 || method > 5) return;
+  if (nu <= 1 || method <= 0 || method > kSormDiagonal) return;
   ScopedRealMark mark("YAPPC1 END");
 
   // The quadratic matrix A of order M.
@@ -247,7 +248,7 @@ void YAPPC1(int neq, int icut, std::span<const int> kind, std::span<const double
   int m = 0;
   int ier = 0;
   double fv = 0.0;
-  if (method == 3 || method == 5) {
+  if (method == kSormFullExpansion || method == kSormDiagonal) {
     int ps = 0, pgu = 0;
     if (!RVEC(nu * nu, ps, "YAPPC1  1") || !RVEC(nu, pgu, "YAPPC1  2")) {
       info = 1;
@@ -256,8 +257,9 @@ void YAPPC1(int neq, int icut, std::span<const int> kind, std::span<const double
     std::vector<double> point(u.begin(), u.begin() + nu);
     const std::span<double> s = RWS(ps, nu * nu);
     for (double& x : s) x = 0.0;
-    secondOrderRoutes().YHERO2(method == 3 ? 1 : 2, icut, point, nu, fv, RWS(pgu, nu), s, ier);
-    if (ier == 11) {
+    secondOrderRoutes().YHERO2(method == kSormFullExpansion ? 1 : 2, icut, point, nu, fv, RWS(pgu, nu), s,
+                               ier);
+    if (ier == RUN_INTERRUPTED) {
       info = 11;
       return;
     }
@@ -267,7 +269,7 @@ void YAPPC1(int neq, int icut, std::span<const int> kind, std::span<const double
       for (double& x : RWS(pgu, nu)) x = -x;
       for (double& x : s) x = -x;
     }
-    if (method == 5) {
+    if (method == kSormDiagonal) {
       int pc = 0, pb = 0, pw = 0;
       if (!RVEC(nu * nu, pc, "YAPPC1  3")) {
         info = 1;
@@ -316,7 +318,7 @@ void YAPPC1(int neq, int icut, std::span<const int> kind, std::span<const double
       return;
     }
     secondOrderRoutes().YHERNR(icut, u, nu, nk, RWS(pc + nu, nu * nk), fv, RWS(pv, nk), RWS(ph, nk * nk), ier);
-    if (ier == 11) {
+    if (ier == RUN_INTERRUPTED) {
       info = 11;
       return;
     }
@@ -332,13 +334,13 @@ void YAPPC1(int neq, int icut, std::span<const int> kind, std::span<const double
   std::vector<double> alpha(lengthOf(nu));
   for (int i = 0; i < nu; ++i) alpha[lengthOf(i)] = -grad[lengthOf(i)] / gn;
 
-  if (method == 1 || method == 2) {
+  if (method == kSormAsymptoticBeta || method == kSormAsymptotic) {
     for (double& x : a) x /= gn;
     int lg = Yoptns().sormAsymptotic == 1 ? 1 : 0;
     if (lg == 1) {
       secondOrderRoutes().YEIGWT(m, a, eigvec, ier);
-      if (ier == 1111) {
-        info = 1111;
+      if (ier == kSystemNoSpace) {
+        info = kSystemNoSpace;
         return;
       }
       if (ier != 0) {
@@ -352,11 +354,11 @@ void YAPPC1(int neq, int icut, std::span<const int> kind, std::span<const double
     }
     double cf = 0.0;
     secondOrderRoutes().YPARQU(m, beta, a, eigvec, lnpf, cf, lg, ier);
-    if (ier >= 1111) return fail(lg == 1 ? 7017 : 7018);
+    if (ier >= kSystemNoSpace) return fail(lg == 1 ? 7017 : 7018);
     alogcf = cf;
   } else {
     for (double& x : a) x *= 0.5 / gn;
-    const int form = method == 3 ? 1 : 2;
+    const int form = method == kSormFullExpansion ? 1 : 2;
     double r = 0.0;
     secondOrderRoutes().QDRFRM(mode, form, beta, nu, u, alpha, m, a, eigvec, r, ier);
     if (ier != 0) {

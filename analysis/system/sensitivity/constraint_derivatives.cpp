@@ -19,6 +19,8 @@
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
+#include "analysis/system/sensitivity/cut_set_parameter_sensitivity.hpp"
 #include "base/fortran_format.hpp"
 
 namespace kestra {
@@ -113,7 +115,7 @@ bool setParameters(int n, std::span<const int> pairs, double dp, int& position, 
   const double x = GTVINV(pairs[0], pairs[1]) + dp;
   int st = 0;
   PARSET(n, pairs, x, st);
-  if (st != 0) status = st == 2 ? 2 : 1;
+  if (st != 0) status = st == RUN_NO_SPACE ? RUN_NO_SPACE : RUN_FAILED;
   return true;
 }
 
@@ -491,7 +493,7 @@ void DCDP(int method, int kcut, int kact, int n, std::span<const int> pairs, int
     if (status != 0) break;
     dg[pos(i - 1)] = sigma * derivative;
     if (level >= 4) debugLine("DGDP = " + fortranG(dg[pos(i - 1)], 10, 3, 0, 1));
-    if (method == 2) continue;
+    if (method == kSensitivityWithoutHessians) continue;
     const std::span<double> column = guic.subspan(pos(i - 1) * pos(nu), pos(nu));
     const std::span<double> change = dgrad.subspan(pos(i - 1) * pos(nu), pos(nu));
     for (double& x : column) x *= sigma;

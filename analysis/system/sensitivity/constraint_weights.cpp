@@ -89,7 +89,7 @@ void XFSWGT(int mode, int n, std::span<const double> x, std::span<const double> 
     status = probabilityStatus(info);
     return;
   }
-  if (mode == 1 || mode == 3) {
+  if (mode == kWeightsFirstOrder || mode == kWeightsBothOrders) {
     // d P/d x_m is the density of constraint m times the conditional
     // probability of the others: YNORE with constraint m moved first as an
     // equality.
@@ -105,7 +105,7 @@ void XFSWGT(int mode, int n, std::span<const double> x, std::span<const double> 
       w[pos(m - 1)] = -std::exp(q - lnp);
     }
   }
-  if (mode == 2 || mode == 3) {
+  if (mode == kWeightsSecondOrder || mode == kWeightsBothOrders) {
     std::fill_n(wpair.begin(), pos(n) * pos(n), 0.0);
     for (int i = 1; i <= n; ++i) {
       for (int j = i + 1; j <= n; ++j) {
@@ -149,8 +149,8 @@ void DNDDXR(int mode, int factor, std::span<const double> r, std::span<const dou
     for (int k = 0; k < n; ++k) sum += rinv[pos(k * n + i)] * x[pos(k)];
     px[pos(i)] = sum;
   }
-  if (mode == 1 || mode == 3) std::copy_n(px.begin(), pos(n), w.begin());
-  if (mode == 2 || mode == 3) {
+  if (mode == kWeightsFirstOrder || mode == kWeightsBothOrders) std::copy_n(px.begin(), pos(n), w.begin());
+  if (mode == kWeightsSecondOrder || mode == kWeightsBothOrders) {
     for (int j = 0; j < n; ++j) {
       for (int i = 0; i < n; ++i) wpair[pos(j * ldw + i)] = 0.0;
     }
@@ -323,8 +323,8 @@ void DR22DR(std::span<const double> s, std::span<const double> sd, std::span<con
 void DNMDXR(int mode, std::span<const double> r, std::span<const double> x, int n, int e, std::span<double> w,
             std::span<double> wpair, int& status) {
   status = 0;
-  const bool first = mode == 1 || mode == 3;
-  const bool second = mode == 2 || mode == 3;
+  const bool first = mode == kWeightsFirstOrder || mode == kWeightsBothOrders;
+  const bool second = mode == kWeightsSecondOrder || mode == kWeightsBothOrders;
   if (second) std::fill_n(wpair.begin(), pos(n) * pos(n), 0.0);
   if (e == 0) {
     double lnp = 0.0;

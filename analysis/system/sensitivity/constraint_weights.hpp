@@ -40,6 +40,14 @@ void YLINPR(int n, int nu, std::span<const double> beta, std::span<const double>
 void XFSWGH(int method, int n, int e, int nu, std::span<const double> beta, std::span<const double> alpha,
             std::span<double> w, std::span<double> wpair, int& status);
 
+// MODE of DNMDXR, XFSWGT and DNDDXR: the weights w (first order), the pair
+// weights W (second order), or both.
+enum WeightOrder : int {
+  kWeightsFirstOrder = 1,
+  kWeightsSecondOrder = 2,
+  kWeightsBothOrders = 3,
+};
+
 // The weights from R and x by the number of equalities. MODE 1 first order,
 // 2 second order, 3 both; W is zeroed when asked for.
 void DNMDXR(int mode, std::span<const double> r, std::span<const double> x, int n, int e, std::span<double> w,

@@ -62,8 +62,9 @@ void coordinateDerivatives(const XfsCutSet& cs, int j, const void* data, Increme
   for (int i = 0; i < cs.kact; ++i) {
     inc.dg[pos(i)] = cs.dgdu[pos(i * nu + k)];
     for (int l = 0; l < nu; ++l) {
-      inc.dgrad[pos(i * nu + l)] =
-          cs.method == 2 ? 0.0 : cs.d2gu[pos(i) * pos(nu) * pos(nu) + pos(k * nu + l)];
+      inc.dgrad[pos(i * nu + l)] = cs.method == kSensitivityWithoutHessians
+                                       ? 0.0
+                                       : cs.d2gu[pos(i) * pos(nu) * pos(nu) + pos(k * nu + l)];
     }
   }
   status = 0;
@@ -85,7 +86,8 @@ void measureChange(const XfsCutSet& cs, Derivatives derivatives, const void* dat
     return;
   }
   // Method 2 works to first order: the Hessians are not computed.
-  const std::span<const double> hessians = cs.method == 2 ? std::span<const double>{} : cs.d2gu;
+  const std::span<const double> hessians =
+      cs.method == kSensitivityWithoutHessians ? std::span<const double>{} : cs.d2gu;
   // Points in increasing order: a constraint active since an earlier point
   // enters with the changes computed there.
   for (int j = 0; j < cs.nlin; ++j) {

@@ -17,6 +17,13 @@
 
 namespace kestra {
 
+// The METHOD of the cut-set sensitivities: with the limit states' Hessians or
+// without them.
+enum SensitivityMethod : int {
+  kSensitivityWithHessians = 1,
+  kSensitivityWithoutHessians = 2,
+};
+
 // What the sensitivity of one cut set reads. Counts and positions as the
 // cut-set tables give them (counted from 1); per-constraint vectors as in
 // design_point_sensitivity.hpp (NU values of constraint i from (i-1)·NU).

@@ -134,7 +134,7 @@ void XFSGAK(int nu, std::span<const double> a, int m, std::span<const double> c,
   int pb = 0;
   int pr = 0;
   if (!RVEC(m, pb, "XFSGAK 1") || !RVEC(m * m, pr, "XFSGAK 2")) {
-    status = 1111;
+    status = kSystemNoSpace;
     return;
   }
   const std::span<double> b = RWS(pb, m);
@@ -182,13 +182,13 @@ void XFSLAG(int nu, std::span<const double> a, std::span<const double> u, int m,
     std::copy_n(a.begin(), pos(nu) * pos(m), RWS(pa, nu * m).begin());
     int ier = 0;
     YORTHN(nu, RWS(pa, nu * m), m, RWS(pc, nu * nu), ier);
-    if (ier >= 1111) {
+    if (ier >= kSystemNoSpace) {
       issueSensitivityMessage({"No unique solution to Lagrange multipliers"});
       status = 1;
       return;
     }
     XFSGAK(nu, RWS(pa, nu * m), m, RWS(pc, nu * nu), u, lambda, ier);
-    if (ier >= 1111) {
+    if (ier >= kSystemNoSpace) {
       issueSensitivityMessage({"Cannot calculate Lagrange multipliers"});
       status = 1;
       return;
@@ -223,7 +223,7 @@ bool readStored(int method, int k, int nu, int kact, const BaseItems& b) {
   if (FSKEYGT("STRD", k, length) != 1) return false;
   // Values stored without the Hessians do not serve a call that needs them.
   FSKEYGT("D2GU", k, length);
-  if (method == 1 && nu * nu * kact > 0 && length == 0) return false;
+  if (method == kSensitivityWithHessians && nu * nu * kact > 0 && length == 0) return false;
   const std::array<std::span<double>, 8> spans = itemSpans(b);
   for (std::size_t i = 0; i < kBaseKeys.size(); ++i) {
     const int p = FSKEYGT(kBaseKeys[i], k, length);
@@ -237,8 +237,9 @@ bool readStored(int method, int k, int nu, int kact, const BaseItems& b) {
 // stays unstored, so that a later call computes them again.
 void store(int method, int k, int nu, int nz, int kact, int neq, int nlin, const BaseItems& b) {
   FSKEYST("STRD", k, {}, 1);
-  const std::array<int, 8> counts = {kact, nu * kact,   nu * kact,        method == 1 ? nu * nu * kact : 0,
-                                     kact, kact * nlin, std::max(neq, 0), nz * nlin};
+  const std::array<int, 8> counts = {
+      kact, nu * kact,   nu * kact,        method == kSensitivityWithHessians ? nu * nu * kact : 0,
+      kact, kact * nlin, std::max(neq, 0), nz * nlin};
   const std::array<std::span<double>, 8> spans = itemSpans(b);
   bool complete = true;
   for (std::size_t i = 0; i < kBaseKeys.size(); ++i) {
@@ -304,7 +305,8 @@ void computeBase(int method, int k, int kcut, int kact, std::span<const int> com
         if (status != 0) break;
         gval[pos(i - 1)] = g;
         dgnm[pos(i - 1)] = YVNORM(nu, grad, 1);
-        if (method == 1) D2CDV(components[pos(c)], nu, nz, u, z, h, g, inc, hess, status);
+        if (method == kSensitivityWithHessians)
+          D2CDV(components[pos(c)], nu, nz, u, z, h, g, inc, hess, status);
         if (status != 0) break;
         if (types[pos(c)] == 3) {
           gval[pos(i - 1)] = -gval[pos(i - 1)];

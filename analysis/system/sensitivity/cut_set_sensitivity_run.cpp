@@ -16,6 +16,7 @@
 #include "analysis/system/sensitivity/sensitivity_messages.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "analysis/run/dispatcher.hpp"
 #include "base/fortran_format.hpp"
 
 namespace kestra {
@@ -113,13 +114,14 @@ void XFSENX(int method, bool important, int npar, std::span<const int> params, i
     return;
   }
   XfsCutSet cs = XfsView(method, kcut, kact, neq, nlin, nu, nz, components, types, linidx, work);
-  cs.weightsRoute = method == 2 || (kact >= 2 && kact - neq == 1);
+  cs.weightsRoute = method == kSensitivityWithoutHessians || (kact >= 2 && kact - neq == 1);
   if (cs.weightsRoute) {
     // The weights of the correlations too under both methods: a parameter
     // may turn the unit normals whatever the order of the limit states.
     XFSWGH(1, kact, neq, nu, work.beta, work.alpha, work.w, work.wpair, status);
     if (status >= 1) {
-      if (status != 11) issueSensitivityMessage({"FORM sensitivity: Could not calculate probability"});
+      if (status != RUN_INTERRUPTED)
+        issueSensitivityMessage({"FORM sensitivity: Could not calculate probability"});
       return;
     }
     cs.lnp = 0.0;
