@@ -15,6 +15,10 @@
 # runs one folder's tests. Test files therefore keep their helpers in an
 # anonymous namespace and give their test suites names unique in the folder.
 #
+# TEST_DEPS names further libraries of the folder's tests: independent
+# references (LAPACK, Boost.Math) and the test-support libraries of the layers
+# whose fixtures they use (testsupport/<layer>/, e.g. kestra_testsupport_model).
+#
 # TEST_PCH names heavy headers that the folder's test files share (reference
 # libraries); they are precompiled once per folder with GoogleTest's header.
 #

@@ -18,11 +18,11 @@
 #include "analysis/random_numbers.hpp"
 #include "analysis/reliability_results.hpp"
 #include "analysis/simulation_results.hpp"
-#include "analysis/tests/result_tables_support.hpp"
+#include "testsupport/analysis/result_tables_support.hpp"
 #include "analysis/work_areas.hpp"
 #include "model/field_handles.hpp"
 #include "model/record_lookup.hpp"
-#include "model/tests/result_parts.hpp"
+#include "testsupport/model/result_parts.hpp"
 
 namespace kestra {
 namespace {

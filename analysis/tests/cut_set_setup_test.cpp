@@ -21,7 +21,7 @@
 #include "analysis/initialisation.hpp"
 #include "analysis/method_drivers.hpp"
 #include "analysis/parameter_setup.hpp"
-#include "analysis/tests/variable_setup_support.hpp"
+#include "testsupport/analysis/variable_setup_support.hpp"
 #include "analysis/working_model.hpp"
 #include "database/constants.hpp"
 #include "database/record_access.hpp"

@@ -12,7 +12,7 @@
 #include "analysis/analysis_options.hpp"
 #include "analysis/pointer_block.hpp"
 #include "model/results.hpp"
-#include "model/tests/model_support.hpp"
+#include "testsupport/model/model_support.hpp"
 
 namespace kestra {
 namespace {

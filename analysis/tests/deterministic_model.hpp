@@ -16,7 +16,7 @@
 #include "analysis/initialisation.hpp"
 #include "analysis/result_identification.hpp"
 #include "analysis/tests/point_model.hpp"
-#include "analysis/tests/working_model_checks.hpp"
+#include "testsupport/analysis/working_model_checks.hpp"
 #include "app/result_lists.hpp"
 #include "app/result_lookup.hpp"
 #include "database/settings_arrays.hpp"

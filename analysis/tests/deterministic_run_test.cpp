@@ -19,7 +19,7 @@
 #include "analysis/result_identification.hpp"
 #include "analysis/start_point_entries.hpp"
 #include "analysis/tests/deterministic_model.hpp"
-#include "analysis/tests/working_model_checks.hpp"
+#include "testsupport/analysis/working_model_checks.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"

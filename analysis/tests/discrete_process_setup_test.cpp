@@ -11,7 +11,7 @@
 #include "analysis/initialisation.hpp"
 #include "analysis/pointer_block.hpp"
 #include "analysis/tests/hand_model.hpp"
-#include "analysis/tests/variable_setup_support.hpp"
+#include "testsupport/analysis/variable_setup_support.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"

@@ -11,7 +11,7 @@
 #include "analysis/analysis_options.hpp"
 #include "analysis/event_setup.hpp"
 #include "analysis/pointer_block.hpp"
-#include "analysis/tests/event_model.hpp"
+#include "testsupport/analysis/event_model.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
 

@@ -13,7 +13,7 @@
 #include "analysis/event_values.hpp"
 #include "analysis/interrupt_poll.hpp"
 #include "analysis/pointer_block.hpp"
-#include "analysis/tests/event_model.hpp"
+#include "testsupport/analysis/event_model.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
 

@@ -9,8 +9,8 @@
 
 #include "analysis/initialisation.hpp"
 #include "analysis/sequence_values.hpp"
-#include "analysis/tests/variable_setup_support.hpp"
-#include "analysis/tests/working_model_checks.hpp"
+#include "testsupport/analysis/variable_setup_support.hpp"
+#include "testsupport/analysis/working_model_checks.hpp"
 #include "analysis/variable_data.hpp"
 #include "analysis/variable_steps.hpp"
 #include "analysis/work_areas.hpp"

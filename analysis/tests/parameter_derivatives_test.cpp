@@ -13,7 +13,7 @@
 #include "analysis/distribution_parameters.hpp"
 #include "analysis/finite_difference_increments.hpp"
 #include "analysis/spaces.hpp"
-#include "analysis/tests/derivative_model_support.hpp"
+#include "testsupport/analysis/derivative_model_support.hpp"
 #include "analysis/tests/synthetic_model.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/variable_steps.hpp"

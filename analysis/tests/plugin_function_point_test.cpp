@@ -12,7 +12,7 @@
 #include "analysis/context_evaluation.hpp"
 #include "analysis/event_values.hpp"
 #include "analysis/pointer_block.hpp"
-#include "analysis/tests/event_model.hpp"
+#include "testsupport/analysis/event_model.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
 #include "functions/function_query.hpp"

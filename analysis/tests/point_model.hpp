@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/tests/variable_setup_support.hpp"
+#include "testsupport/analysis/variable_setup_support.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
 #include "base/blank_text.hpp"

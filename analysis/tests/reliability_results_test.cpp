@@ -14,7 +14,7 @@
 
 #include "analysis/pointer_block.hpp"
 #include "analysis/result_part_writer.hpp"
-#include "analysis/tests/result_tables_support.hpp"
+#include "testsupport/analysis/result_tables_support.hpp"
 #include "analysis/work_areas.hpp"
 
 namespace kestra {

@@ -12,8 +12,8 @@
 
 #include "analysis/analysis_options.hpp"
 #include "analysis/pointer_block.hpp"
-#include "analysis/tests/result_tables_support.hpp"
-#include "analysis/tests/variable_setup_support.hpp"
+#include "testsupport/analysis/result_tables_support.hpp"
+#include "testsupport/analysis/variable_setup_support.hpp"
 #include "analysis/work_areas.hpp"
 #include "app/result_lists.hpp"
 #include "app/result_lookup.hpp"

@@ -8,7 +8,7 @@
 
 #include "analysis/context_flags.hpp"
 #include "analysis/parameter_setup.hpp"
-#include "analysis/tests/variable_setup_support.hpp"
+#include "testsupport/analysis/variable_setup_support.hpp"
 #include "analysis/time_assignments.hpp"
 #include "analysis/time_settings.hpp"
 #include "analysis/variable_names.hpp"

@@ -16,11 +16,11 @@
 #include "analysis/pointer_block.hpp"
 #include "analysis/random_numbers.hpp"
 #include "analysis/simulation_drivers.hpp"
-#include "analysis/tests/variable_setup_support.hpp"
+#include "testsupport/analysis/variable_setup_support.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
 #include "database/settings_scalar.hpp"
-#include "model/tests/result_parts.hpp"
+#include "testsupport/model/result_parts.hpp"
 
 namespace kestra {
 namespace {

@@ -12,7 +12,7 @@
 #include "analysis/initialisation.hpp"
 #include "analysis/pointer_block.hpp"
 #include "analysis/simulation_setup.hpp"
-#include "analysis/tests/event_model.hpp"
+#include "testsupport/analysis/event_model.hpp"
 #include "analysis/tests/hand_model.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/work_areas.hpp"

@@ -11,8 +11,8 @@
 
 #include "analysis/context_evaluation.hpp"
 #include "analysis/pointer_block.hpp"
-#include "analysis/tests/continuous_process_model.hpp"
-#include "analysis/tests/working_model_checks.hpp"
+#include "testsupport/analysis/continuous_process_model.hpp"
+#include "testsupport/analysis/working_model_checks.hpp"
 #include "analysis/time_derivatives.hpp"
 #include "analysis/variable_data.hpp"
 #include "analysis/work_areas.hpp"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analysis/sequence_values.hpp"
-#include "analysis/tests/derivative_model_support.hpp"
+#include "testsupport/analysis/derivative_model_support.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/work_areas.hpp"
 #include "distributions/distribution_attributes.hpp"

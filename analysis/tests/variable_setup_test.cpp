@@ -11,7 +11,7 @@
 #include "analysis/generated_setup.hpp"
 #include "analysis/time_settings.hpp"
 #include "analysis/variable_setup.hpp"
-#include "analysis/tests/variable_setup_support.hpp"
+#include "testsupport/analysis/variable_setup_support.hpp"
 #include "analysis/working_model.hpp"
 #include "distributions/distribution_registry.hpp"
 #include "database/settings_arrays.hpp"

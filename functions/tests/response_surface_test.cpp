@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analysis/work_areas.hpp"
-#include "formula_support.hpp"
+#include "testsupport/functions/formula_support.hpp"
 #include "testsupport/message_capture.hpp"
 
 namespace kestra {

@@ -10,8 +10,8 @@
 #include "analysis/result_values.hpp"
 #include "model/results.hpp"
 #include "model/tests/model_invariants.hpp"
-#include "model/tests/model_support.hpp"
-#include "model/tests/result_parts.hpp"
+#include "testsupport/model/model_support.hpp"
+#include "testsupport/model/result_parts.hpp"
 #include "model/deletion.hpp"
 #include "model/value_records.hpp"
 

@@ -15,7 +15,7 @@
 #include "model/function_options.hpp"
 #include "model/record_lookup.hpp"
 #include "model/tests/model_invariants.hpp"
-#include "model/tests/model_support.hpp"
+#include "testsupport/model/model_support.hpp"
 #include "model/value_records.hpp"
 
 namespace kestra {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/system/tests/system_run_support.hpp"
-#include "analysis/tests/result_tables_support.hpp"
+#include "testsupport/analysis/system_run_support.hpp"
+#include "testsupport/analysis/result_tables_support.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "app/result_lookup.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "analysis/finite_difference_increments.hpp"
 #include "analysis/function_variables.hpp"
-#include "analysis/tests/function_model_support.hpp"
+#include "testsupport/analysis/function_model_support.hpp"
 #include "analysis/variable_steps.hpp"
 
 namespace kestra {

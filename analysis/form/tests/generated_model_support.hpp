@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "analysis/context_evaluation.hpp"
-#include "analysis/tests/derivative_model_support.hpp"
+#include "testsupport/analysis/derivative_model_support.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
 

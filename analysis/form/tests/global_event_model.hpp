@@ -18,13 +18,13 @@
 #include "analysis/analysis_options.hpp"
 #include "analysis/form/search_words.hpp"
 #include "analysis/pointer_block.hpp"
-#include "analysis/tests/derivative_model_support.hpp"
+#include "testsupport/analysis/derivative_model_support.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
 #include "model/events.hpp"
 #include "model/record_lookup.hpp"
 #include "model/results.hpp"
-#include "model/tests/model_support.hpp"
+#include "testsupport/model/model_support.hpp"
 
 namespace kestra::globalmodel {
 

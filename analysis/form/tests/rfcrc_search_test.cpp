@@ -10,7 +10,7 @@
 
 #include "analysis/analysis_options.hpp"
 #include "model/results.hpp"
-#include "model/tests/model_support.hpp"
+#include "testsupport/model/model_support.hpp"
 
 namespace {
 namespace rfcrctest {

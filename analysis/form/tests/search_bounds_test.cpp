@@ -13,7 +13,7 @@
 #include "analysis/form/search_bounds.hpp"
 #include "analysis/form/search_box.hpp"
 #include "analysis/form/tests/global_event_model.hpp"
-#include "analysis/tests/derivative_model_support.hpp"
+#include "testsupport/analysis/derivative_model_support.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"

@@ -19,7 +19,7 @@
 #include "analysis/system/system_words.hpp"
 #include "analysis/work_areas.hpp"
 #include "model/results.hpp"
-#include "model/tests/model_support.hpp"
+#include "testsupport/model/model_support.hpp"
 
 namespace kestra {
 namespace {

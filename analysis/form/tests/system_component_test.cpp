@@ -26,12 +26,12 @@
 #include "analysis/settings_to_options.hpp"
 #include "analysis/system/linearisation_table.hpp"
 #include "analysis/system/system_words.hpp"
-#include "analysis/tests/event_model.hpp"
+#include "testsupport/analysis/event_model.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
 #include "model/results.hpp"
 #include "model/starting_points.hpp"
-#include "model/tests/model_support.hpp"
+#include "testsupport/model/model_support.hpp"
 
 namespace kestra {
 namespace {

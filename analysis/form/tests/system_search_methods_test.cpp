@@ -22,7 +22,7 @@
 #include "analysis/pointer_block.hpp"
 #include "analysis/settings_to_options.hpp"
 #include "analysis/system/system_words.hpp"
-#include "analysis/tests/event_model.hpp"
+#include "testsupport/analysis/event_model.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
 

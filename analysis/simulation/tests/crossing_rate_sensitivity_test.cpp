@@ -17,7 +17,7 @@
 #include "analysis/analysis_options.hpp"
 #include "analysis/finite_difference_increments.hpp"
 #include "analysis/simulation/crossing_rate_sensitivity.hpp"
-#include "analysis/tests/derivative_model_support.hpp"
+#include "testsupport/analysis/derivative_model_support.hpp"
 
 namespace kestra {
 namespace {

@@ -17,7 +17,7 @@
 
 #include "analysis/result_identification.hpp"
 #include "analysis/simulation/directional_simulation.hpp"
-#include "analysis/tests/result_tables_support.hpp"
+#include "testsupport/analysis/result_tables_support.hpp"
 
 namespace kestra {
 namespace {

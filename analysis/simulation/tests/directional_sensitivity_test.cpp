@@ -25,7 +25,7 @@
 #include "analysis/pointer_block.hpp"
 #include "analysis/simulation/directional_sensitivity.hpp"
 #include "analysis/system/cut_set_linearisation_run.hpp"
-#include "analysis/tests/derivative_model_support.hpp"
+#include "testsupport/analysis/derivative_model_support.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"

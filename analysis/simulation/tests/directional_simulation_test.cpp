@@ -19,7 +19,7 @@
 #include "analysis/pointer_block.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
 #include "database/settings_scalar.hpp"
-#include "model/tests/model_support.hpp"
+#include "testsupport/model/model_support.hpp"
 #include "analysis/interrupt_poll.hpp"
 
 namespace kestra {

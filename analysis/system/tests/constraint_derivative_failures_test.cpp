@@ -10,7 +10,7 @@
 #include "analysis/analysis_options.hpp"
 #include "analysis/pointer_block.hpp"
 #include "analysis/system/constraint_derivatives.hpp"
-#include "analysis/tests/derivative_model_support.hpp"
+#include "testsupport/analysis/derivative_model_support.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
 

@@ -14,7 +14,7 @@
 #include "analysis/event_setup.hpp"
 #include "analysis/pointer_block.hpp"
 #include "analysis/system/constraint_derivatives.hpp"
-#include "analysis/tests/derivative_model_support.hpp"
+#include "testsupport/analysis/derivative_model_support.hpp"
 #include "analysis/variable_descriptor.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"

@@ -13,7 +13,7 @@
 
 #include "analysis/context_flags.hpp"
 #include "analysis/pointer_block.hpp"
-#include "analysis/system/tests/system_run_support.hpp"
+#include "testsupport/analysis/system_run_support.hpp"
 #include "analysis/working_model.hpp"
 
 namespace kestra {

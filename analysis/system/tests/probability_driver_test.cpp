@@ -11,7 +11,7 @@
 #include "analysis/result_identification.hpp"
 #include "analysis/system/probability_driver.hpp"
 #include "analysis/system/single_event_sensitivity.hpp"
-#include "analysis/tests/derivative_model_support.hpp"
+#include "testsupport/analysis/derivative_model_support.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
 

@@ -15,7 +15,7 @@
 #include "analysis/result_identification.hpp"
 #include "analysis/system/intersection_linearisation.hpp"
 #include "analysis/cut_set_accessors.hpp"
-#include "analysis/system/tests/system_run_support.hpp"
+#include "testsupport/analysis/system_run_support.hpp"
 #include "app/result_lookup.hpp"
 #include "model/variables.hpp"
 #include "base/blank_text.hpp"

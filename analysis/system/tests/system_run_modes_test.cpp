@@ -16,7 +16,7 @@
 #include "analysis/pointer_block.hpp"
 #include "analysis/system/probability_driver.hpp"
 #include "analysis/system/tests/bivariate_normal_reference.hpp"
-#include "analysis/system/tests/system_run_support.hpp"
+#include "testsupport/analysis/system_run_support.hpp"
 #include "analysis/working_model.hpp"
 
 namespace kestra {

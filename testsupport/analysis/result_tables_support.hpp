@@ -15,7 +15,7 @@
 
 #include "analysis/analysis_options.hpp"
 #include "analysis/result_identification.hpp"
-#include "analysis/tests/variable_setup_support.hpp"
+#include "testsupport/analysis/variable_setup_support.hpp"
 #include "app/result_lists.hpp"
 #include "app/result_lookup.hpp"
 #include "database/settings_arrays.hpp"

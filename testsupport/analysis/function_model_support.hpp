@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/tests/derivative_model_support.hpp"
+#include "testsupport/analysis/derivative_model_support.hpp"
 #include "base/blank_text.hpp"
 #include "functions/integration_records.hpp"
 #include "functions/surface_records.hpp"

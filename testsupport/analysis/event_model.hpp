@@ -12,8 +12,8 @@
 
 #include "analysis/initialisation.hpp"
 #include "analysis/pointer_block.hpp"
-#include "analysis/tests/variable_setup_support.hpp"
-#include "analysis/tests/working_model_checks.hpp"
+#include "testsupport/analysis/variable_setup_support.hpp"
+#include "testsupport/analysis/working_model_checks.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
 #include "database/settings_scalar.hpp"

@@ -20,7 +20,7 @@
 #include "database/settings_scalar.hpp"
 #include "model/correlations.hpp"
 #include "model/field_handles.hpp"
-#include "model/tests/model_support.hpp"
+#include "testsupport/model/model_support.hpp"
 #include "model/value_records.hpp"
 #include "model/variables.hpp"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "analysis/initialisation.hpp"
-#include "analysis/tests/variable_setup_support.hpp"
+#include "testsupport/analysis/variable_setup_support.hpp"
 #include "analysis/work_areas.hpp"
 #include "analysis/working_model.hpp"
 #include "functions/formula_evaluation.hpp"
