@@ -32,86 +32,28 @@ namespace kestra::derivtest {
 
 class DerivativeModelTest : public setuptest::SetupTest {
  protected:
-  void SetUp() override {
-    setuptest::SetupTest::SetUp();
-    installModelFunctionLookups();
-  }
-  void TearDown() override {
-    FUNLIBBIND(nullptr);
-    setFormulaCatalogue({});
-    setFormulaStore({});
-    setSurfaceStore(nullptr);
-    funOptBuf().count = 0;
-    setInterruptPoll({});
-    setuptest::SetupTest::TearDown();
-  }
+  void SetUp() override;
+  void TearDown() override;
 
   // Formula function NAME of ARGS.
   static void makeFormula(const std::string& name, const std::vector<std::string>& args,
-                          const std::string& text) {
-    SYMFDEF d;
-    d.name = name;
-    d.desc = "Formula " + name;
-    d.argNames = args;
-    d.argDescs.assign(args.size(), "An argument");
-    d.lines = {text};
-    d.linlen = 80;
-    int error = 1;
-    SYMFCOMPILE(text, d.argNames, {}, d.code, error);
-    ASSERT_EQ(error, 0) << name;
-    int status = 1;
-    PDCRSYMF(d, status);
-    ASSERT_EQ(status, 0) << name;
-  }
+                          const std::string& text);
 
   // Single event NAME: the function variable of FORMULA over ARGS (bound to
   // VARIABLES) compared by RELATION with THRESHOLD. Its record.
   int singleEvent(const std::string& name, const std::string& formula, const std::vector<std::string>& args,
                   const std::vector<std::string>& variables, const std::string& relation = "<",
-                  double threshold = 0.0) {
-    makeFormula("F" + name, args, formula);
-    makeFunctionVariable("G" + name, "F" + name, variables);
-    std::vector<std::string> none;
-    int ierr = 0;
-    PDCREV("SINGLE", name, "event " + name, "G" + name, -1, 0.0, relation, " ", -1, threshold, none, ierr);
-    EXPECT_EQ(ierr, 0) << flatMessages();
-    const int record = PDFIRE("EVENT", name, ierr);
-    EXPECT_EQ(ierr, 0) << flatMessages();
-    return record;
-  }
+                  double threshold = 0.0);
 
   // Compound event NAME of TYPE ("UNION", "INTERSECTION", "CONDITIONED")
   // over MEMBERS. Its record.
-  int compoundEvent(const std::string& type, const std::string& name, std::vector<std::string> members) {
-    int ierr = 0;
-    PDCREV(type, name, type + " " + name, " ", -1, 0.0, " ", " ", -1, 0.0, members, ierr);
-    EXPECT_EQ(ierr, 0) << flatMessages();
-    const int record = PDFIRE("EVENT", name, ierr);
-    EXPECT_EQ(ierr, 0) << flatMessages();
-    return record;
-  }
+  int compoundEvent(const std::string& type, const std::string& name, std::vector<std::string> members);
 
   // A probability run of the single event VARIABLE < 0, set up end to end.
-  void runOn(std::string_view variable) {
-    std::vector<std::string> none;
-    int ierr = 0;
-    PDCREV("SINGLE", "E", "single", variable, -1, 0.0, "<", " ", -1, 0.0, none, ierr);
-    ASSERT_EQ(ierr, 0) << flatMessages();
-    const int e = PDFIRE("EVENT", "E", ierr);
-    DACHIC("CAL MET PROB", 1);
-    int status = -1;
-    DRINIT("PROB", e, 1, status);
-    ASSERT_EQ(status, 0) << flatMessages();
-    const std::span<int> seq = IWS(GTCXSQ(2, 0), GTCXNR(2, 0));
-    sequence_.assign(seq.begin(), seq.end());
-  }
+  void runOn(std::string_view variable);
 
   // The system context's V and Z vectors in the work area.
-  static std::span<double> contextV() {
-    const ANPTRB& pb = Anptrb();
-    const int count = IW(pb.PVSPAC + 2);
-    return count > 0 ? RWS(pb.PVVECT + IW(pb.PVSPAC + 3) - 1, count) : std::span<double>{};
-  }
+  static std::span<double> contextV();
   static std::span<double> contextZ() { return RWS(GTCXZO(2, 0), GTCXNZ(2, 0)); }
 
   static int var(const std::string& name) { return modelchecks::variableNamed(name); }
@@ -123,12 +65,7 @@ class DerivativeModelTest : public setuptest::SetupTest {
   }
 
   // The whole point from the V values; the walk's status.
-  int evaluate() {
-    static const int kFlag[1] = {1};
-    int status = -1;
-    VAVZSQ(1, sequence_, kFlag, contextV(), contextZ(), status);
-    return status;
-  }
+  int evaluate();
 
   std::vector<int> sequence_;
 };
