@@ -28,60 +28,11 @@ namespace kestra::processmodel {
 class ContinuousProcessModel : public setuptest::SetupTest {
  protected:
   // RATE: the formula of F in its arguments a (X) and b (T).
-  void buildProcess(const std::string& rate) {
-    installModelFunctionLookups();
-    const int x = makeDistribution("X", "Normal", "Mean-StD", {1.0, 0.5});
-    const int xd = makeDistribution("XD", "Normal", "Mean-StD", {0.0, 0.2});
-    ModelField timder{"VARIABLE.TIMDER"};
-    pdPutInt(timder, x, xd);
-    int ierr = 0;
-    PICRTV("T", "time", ierr);
-    ASSERT_EQ(ierr, 0) << flatMessages();
-    // Start 0 and duration 5 as numbers in the global time slots.
-    std::vector<int> slots(5, -1);
-    for (const auto& [slot, number] : {std::pair{1, 0.0}, std::pair{2, 5.0}}) {
-      int v = -1;
-      PDCRVL(x, "VARIABLE.VAL", -1, 0, number, v);
-      ASSERT_GT(v, 0);
-      slots[static_cast<std::size_t>(slot - 1)] = v;
-    }
-    int status = 0;
-    DAPUIA("GLOBAL TIME", slots, 1, status);
-    ASSERT_EQ(status, 0);
-    SYMFDEF d;
-    d.name = "Rate";
-    d.desc = "Formula Rate";
-    d.argNames = {"a", "b"};
-    d.argDescs = {"Argument a", "Argument b"};
-    d.lines = {rate};
-    d.linlen = 60;
-    int error = 1;
-    SYMFCOMPILE(d.lines[0], d.argNames, {}, d.code, error);
-    ASSERT_EQ(error, 0);
-    PDCRSYMF(d, status);
-    ASSERT_EQ(status, 0);
-    makeFunctionVariable("F", "Rate", {"X", "T"});
-    std::vector<std::string> none;
-    PDCREV("SINGLE", "E", "single", "F", -1, 0.0, "<", " ", -1, 0.0, none, ierr);
-    ASSERT_EQ(ierr, 0);
-    DACHIC("CAL MET CPRB", 1);
-    status = -1;
-    DRINIT("CPPROB", PDFIRE("EVENT", "E", ierr), 1, status);
-    ASSERT_EQ(status, 0) << flatMessages();
-  }
-  void TearDown() override {
-    setFormulaCatalogue({});
-    setuptest::SetupTest::TearDown();
-  }
+  void buildProcess(const std::string& rate);
+  void TearDown() override;
 
   // The variable of kind KIND in the system context (0 when none).
-  static int ofKind(int kind) {
-    int first = 0, last = 0, count = 0;
-    GTCXVR(2, 0, first, last, count);
-    for (int v = first; v <= last; ++v)
-      if (GTVTYP(v) == kind) return v;
-    return 0;
-  }
+  static int ofKind(int kind);
   static double zOf(int v) { return RW(GTCXZO(2, 0) + GTVZIX(v, 1) - 1); }
 };
 
