@@ -19,6 +19,10 @@
 # large library keeps its routines in rooms by role (analysis/setup, ...) and
 # still tests them as one program from the folder's tests/.
 #
+# TEST_DEPS names further libraries of the folder's tests: independent
+# references (LAPACK, Boost.Math) and the test-support libraries of the layers
+# whose fixtures they use (testsupport/<layer>/, e.g. kestra_testsupport_model).
+#
 # TEST_PCH names heavy headers that the folder's test files share (reference
 # libraries); they are precompiled once per folder with GoogleTest's header.
 #

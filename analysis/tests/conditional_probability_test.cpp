@@ -18,11 +18,11 @@
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/storage/result_identification.hpp"
 #include "analysis/run/run_drivers.hpp"
-#include "analysis/tests/event_model.hpp"
-#include "analysis/tests/result_tables_support.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "results/results.hpp"
+#include "testsupport/analysis/event_model.hpp"
+#include "testsupport/analysis/result_tables_support.hpp"
 
 namespace kestra::conditionaltest {
 namespace {

@@ -31,7 +31,7 @@
 #include "results/results.hpp"
 #include "testsupport/files.hpp"
 #include "testsupport/message_capture.hpp"
-#include "model/tests/model_support.hpp"
+#include "testsupport/model/model_support.hpp"
 
 namespace kestra {
 namespace ctxevaltest {

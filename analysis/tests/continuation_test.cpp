@@ -18,11 +18,11 @@
 #include "analysis/workspace/random_numbers.hpp"
 #include "analysis/storage/reliability_results.hpp"
 #include "analysis/storage/simulation_results.hpp"
-#include "analysis/tests/result_tables_support.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/records/record_lookup.hpp"
-#include "model/tests/result_parts.hpp"
+#include "testsupport/analysis/result_tables_support.hpp"
+#include "testsupport/model/result_parts.hpp"
 
 namespace kestra {
 namespace {

@@ -15,7 +15,7 @@
 #include "analysis/tests/hand_model.hpp"
 #include "analysis/setup/methods/time_derivatives.hpp"
 #include "distributions/distribution_registry.hpp"
-#include "model/tests/model_support.hpp"
+#include "testsupport/model/model_support.hpp"
 
 namespace kestra {
 namespace {

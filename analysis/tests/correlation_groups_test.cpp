@@ -15,7 +15,7 @@
 #include "analysis/setup/variables/nataf_correlation.hpp"
 #include "analysis/tests/hand_model.hpp"
 #include "model/correlations.hpp"
-#include "model/tests/model_support.hpp"
+#include "testsupport/model/model_support.hpp"
 
 extern "C" {
 void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info);

@@ -12,7 +12,7 @@
 #include "analysis/workspace/analysis_options.hpp"
 #include "analysis/workspace/pointer_block.hpp"
 #include "results/results.hpp"
-#include "model/tests/model_support.hpp"
+#include "testsupport/model/model_support.hpp"
 
 namespace kestra {
 namespace {

@@ -11,9 +11,9 @@
 #include "analysis/workspace/analysis_options.hpp"
 #include "analysis/setup/events/event_setup.hpp"
 #include "analysis/workspace/pointer_block.hpp"
-#include "analysis/tests/event_model.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "testsupport/analysis/event_model.hpp"
 
 namespace kestra::eventsetuptest {
 namespace {

@@ -13,9 +13,9 @@
 #include "analysis/evaluation/event_values.hpp"
 #include "analysis/workspace/interrupt_poll.hpp"
 #include "analysis/workspace/pointer_block.hpp"
-#include "analysis/tests/event_model.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "testsupport/analysis/event_model.hpp"
 
 namespace kestra::eventvaluestest {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/setup/variables/function_variables.hpp"
-#include "analysis/tests/function_model_support.hpp"
+#include "testsupport/analysis/function_model_support.hpp"
 
 namespace kestra {
 namespace fgtest {

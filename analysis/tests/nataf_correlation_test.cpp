@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analysis/tests/hand_model.hpp"
-#include "model/tests/model_support.hpp"
+#include "testsupport/model/model_support.hpp"
 
 extern "C" {
 void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info);

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "analysis/setup/variables/parameter_setup.hpp"
-#include "analysis/tests/variable_setup_support.hpp"
+#include "testsupport/analysis/variable_setup_support.hpp"
+#include "testsupport/analysis/variable_setup_support.hpp"
 #include "base/blank_text.hpp"
 #include "database/records.hpp"
 #include "database/settings_arrays.hpp"

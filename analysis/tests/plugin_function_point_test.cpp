@@ -12,9 +12,9 @@
 #include "analysis/evaluation/context_evaluation.hpp"
 #include "analysis/evaluation/event_values.hpp"
 #include "analysis/workspace/pointer_block.hpp"
-#include "analysis/tests/event_model.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "testsupport/analysis/event_model.hpp"
 #include "functions/function_query.hpp"
 #include "functions/plugin_loader.hpp"
 

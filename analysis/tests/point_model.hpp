@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/tests/variable_setup_support.hpp"
+#include "testsupport/analysis/variable_setup_support.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "testsupport/analysis/variable_setup_support.hpp"
 #include "base/blank_text.hpp"
 #include "functions/formula_evaluation.hpp"
 #include "functions/formula_records.hpp"

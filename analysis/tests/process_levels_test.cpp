@@ -11,7 +11,7 @@
 
 #include "analysis/tests/hand_model.hpp"
 #include "functions/model_records.hpp"
-#include "model/tests/model_support.hpp"
+#include "testsupport/model/model_support.hpp"
 
 namespace kestra {
 namespace {

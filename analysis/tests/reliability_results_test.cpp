@@ -14,8 +14,8 @@
 
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/storage/result_part_writer.hpp"
-#include "analysis/tests/result_tables_support.hpp"
 #include "analysis/workspace/work_areas.hpp"
+#include "testsupport/analysis/result_tables_support.hpp"
 
 namespace kestra {
 namespace {

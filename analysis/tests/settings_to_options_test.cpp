@@ -19,7 +19,7 @@
 #include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/default_settings.hpp"
-#include "model/tests/model_support.hpp"
+#include "testsupport/model/model_support.hpp"
 
 namespace kestra {
 namespace {

@@ -8,11 +8,12 @@
 
 #include "analysis/setup/events/context_flags.hpp"
 #include "analysis/setup/variables/parameter_setup.hpp"
-#include "analysis/tests/variable_setup_support.hpp"
+#include "testsupport/analysis/variable_setup_support.hpp"
 #include "analysis/setup/methods/time_assignments.hpp"
 #include "analysis/setup/methods/time_settings.hpp"
 #include "analysis/setup/variables/variable_names.hpp"
 #include "analysis/setup/variables/variable_setup.hpp"
+#include "testsupport/analysis/variable_setup_support.hpp"
 #include "database/dynamic_arrays.hpp"
 #include "database/record_access.hpp"
 #include "database/settings_arrays.hpp"

@@ -16,11 +16,12 @@
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/workspace/random_numbers.hpp"
 #include "analysis/run/simulation_drivers.hpp"
-#include "analysis/tests/variable_setup_support.hpp"
+#include "testsupport/analysis/variable_setup_support.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "testsupport/analysis/variable_setup_support.hpp"
 #include "database/settings_scalar.hpp"
-#include "model/tests/result_parts.hpp"
+#include "testsupport/model/result_parts.hpp"
 
 namespace kestra {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "analysis/storage/result_part_writer.hpp"
-#include "analysis/tests/result_tables_support.hpp"
+#include "testsupport/analysis/result_tables_support.hpp"
 
 namespace kestra {
 namespace {

@@ -12,7 +12,7 @@
 #include "analysis/run/initialisation.hpp"
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/setup/methods/simulation_setup.hpp"
-#include "analysis/tests/event_model.hpp"
+#include "testsupport/analysis/event_model.hpp"
 #include "analysis/tests/hand_model.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"

@@ -11,12 +11,13 @@
 
 #include "analysis/evaluation/context_evaluation.hpp"
 #include "analysis/workspace/pointer_block.hpp"
-#include "analysis/tests/continuous_process_model.hpp"
-#include "analysis/tests/working_model_checks.hpp"
+#include "testsupport/analysis/continuous_process_model.hpp"
 #include "analysis/setup/methods/time_derivatives.hpp"
 #include "analysis/setup/variables/variable_data.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "testsupport/analysis/continuous_process_model.hpp"
+#include "testsupport/analysis/working_model_checks.hpp"
 
 namespace kestra {
 namespace tdvaltest {

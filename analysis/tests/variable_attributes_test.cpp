@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "analysis/evaluation/sequence_values.hpp"
-#include "analysis/tests/derivative_model_support.hpp"
+#include "testsupport/analysis/derivative_model_support.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
+#include "testsupport/analysis/derivative_model_support.hpp"
 #include "distributions/distribution_attributes.hpp"
 #include "model/records/field_handles.hpp"
 

@@ -10,7 +10,7 @@
 #include "base/abort.hpp"
 #include "base/app_hooks.hpp"
 #include "base/messages.hpp"
-#include "base/tests/message_test_support.hpp"
+#include "testsupport/message_buffer.hpp"
 #include "platform/units.hpp"
 #include "testsupport/files.hpp"
 #include "testsupport/temp_folder.hpp"

@@ -14,7 +14,7 @@
 
 #include "base/abort.hpp"
 #include "base/app_hooks.hpp"
-#include "base/tests/message_test_support.hpp"
+#include "testsupport/message_buffer.hpp"
 #include "platform/units.hpp"
 #include "testsupport/files.hpp"
 #include "testsupport/fresh_program.hpp"

@@ -8,7 +8,7 @@
 
 #include "base/app_hooks.hpp"
 #include "base/messages.hpp"
-#include "base/tests/message_test_support.hpp"
+#include "testsupport/message_buffer.hpp"
 #include "testsupport/message_capture.hpp"
 
 using namespace kestra;

@@ -23,7 +23,7 @@
 #include "database/journal.hpp"
 #include "database/key_index.hpp"
 #include "database/records.hpp"
-#include "database/tests/support.hpp"
+#include "testsupport/database/database_support.hpp"
 
 namespace kestra {
 namespace {

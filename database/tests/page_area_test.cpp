@@ -6,7 +6,7 @@
 
 #include "database/internal.hpp"
 #include "database/records.hpp"
-#include "database/tests/support.hpp"
+#include "testsupport/database/database_support.hpp"
 
 namespace kestra {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "database/common_area.hpp"
 #include "database/record_access.hpp"
-#include "database/tests/support.hpp"
+#include "testsupport/database/database_support.hpp"
 
 namespace kestra {
 namespace {

@@ -12,7 +12,7 @@
 #include "database/internal.hpp"
 #include "database/key_index.hpp"
 #include "database/record_access.hpp"
-#include "database/tests/support.hpp"
+#include "testsupport/database/database_support.hpp"
 
 namespace kestra {
 namespace {

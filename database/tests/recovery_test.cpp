@@ -20,7 +20,7 @@
 #include "database/key_index.hpp"
 #include "database/record_access.hpp"
 #include "database/records.hpp"
-#include "database/tests/support.hpp"
+#include "testsupport/database/database_support.hpp"
 
 namespace kestra {
 namespace {

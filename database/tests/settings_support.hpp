@@ -10,7 +10,7 @@
 #include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"
 #include "database/settings_tables.hpp"
-#include "database/tests/support.hpp"
+#include "testsupport/database/database_support.hpp"
 
 namespace kestra::dstest {
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "distributions/distribution_attributes.hpp"
-#include "registry_test_support.hpp"
+#include "testsupport/distributions/registry_test_support.hpp"
 
 using namespace kestra;
 using kestra::testing_support::allLines;

@@ -14,7 +14,7 @@
 
 #include "distributions/distribution_attributes.hpp"
 #include "distributions/distribution_registry.hpp"
-#include "registry_test_support.hpp"
+#include "testsupport/distributions/registry_test_support.hpp"
 
 namespace kestra {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "registry_test_support.hpp"
+#include "testsupport/distributions/registry_test_support.hpp"
 
 using namespace kestra;
 using kestra::testing_support::allLines;

@@ -25,7 +25,7 @@
 #include "distributions/parameter_bounds.hpp"
 #include "distributions/value_transformations.hpp"
 #include "fault_cases.inc"
-#include "registry_test_support.hpp"
+#include "testsupport/distributions/registry_test_support.hpp"
 
 namespace kestra {
 namespace {

@@ -21,7 +21,7 @@
 #include "distributions/distribution_registry.hpp"
 #include "distributions/value_transformations.hpp"
 #include "model_sweep_cases.inc"
-#include "registry_test_support.hpp"
+#include "testsupport/distributions/registry_test_support.hpp"
 
 namespace kestra {
 namespace {

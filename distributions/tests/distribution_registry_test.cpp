@@ -14,7 +14,7 @@
 
 #include "base/app_hooks.hpp"
 #include "base/registry.hpp"
-#include "registry_test_support.hpp"
+#include "testsupport/distributions/registry_test_support.hpp"
 
 using namespace kestra;
 using kestra::testing_support::allLines;

@@ -15,7 +15,7 @@
 
 #include "distributions/distribution_registry.hpp"
 #include "distributions/value_transformations.hpp"
-#include "registry_test_support.hpp"
+#include "testsupport/distributions/registry_test_support.hpp"
 #include "sweep_cases.inc"
 
 namespace kestra {

@@ -12,7 +12,7 @@
 
 #include "distributions/distribution_densities.hpp"
 #include "distributions/value_transformations.hpp"
-#include "registry_test_support.hpp"
+#include "testsupport/distributions/registry_test_support.hpp"
 
 namespace kestra {
 namespace {

@@ -19,7 +19,7 @@
 #include "distributions/distribution_densities.hpp"
 #include "distributions/distribution_registry.hpp"
 #include "distributions/value_transformations.hpp"
-#include "registry_test_support.hpp"
+#include "testsupport/distributions/registry_test_support.hpp"
 #include "tail_cases.inc"
 
 namespace kestra {

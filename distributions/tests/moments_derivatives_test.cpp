@@ -31,7 +31,7 @@
 #include "distributions/fractile_derivatives.hpp"
 #include "distributions/standard_normal.hpp"
 #include "distributions/value_transformations.hpp"
-#include "registry_test_support.hpp"
+#include "testsupport/distributions/registry_test_support.hpp"
 
 namespace kestra {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/messages.hpp"
-#include "registry_test_support.hpp"
+#include "testsupport/distributions/registry_test_support.hpp"
 
 using namespace kestra;
 using kestra::testing_support::allLines;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "distributions/distribution_registry.hpp"
-#include "registry_test_support.hpp"
+#include "testsupport/distributions/registry_test_support.hpp"
 
 using namespace kestra;
 using kestra::testing_support::allLines;

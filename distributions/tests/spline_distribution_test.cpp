@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "distributions/distribution_registry.hpp"
-#include "registry_test_support.hpp"
+#include "testsupport/distributions/registry_test_support.hpp"
 
 namespace kestra {
 namespace {

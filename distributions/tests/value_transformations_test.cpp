@@ -33,7 +33,7 @@
 #include "distributions/inverse_distribution.hpp"
 #include "distributions/standard_normal.hpp"
 #include "reference_values.inc"
-#include "registry_test_support.hpp"
+#include "testsupport/distributions/registry_test_support.hpp"
 
 namespace kestra {
 namespace {

@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "formula_support.hpp"
+#include "testsupport/functions/formula_support.hpp"
 
 namespace {
 bool g_counting = false;

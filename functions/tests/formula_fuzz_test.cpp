@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "functions/formula_evaluation.hpp"
-#include "formula_support.hpp"
+#include "testsupport/functions/formula_support.hpp"
 #include "testsupport/message_capture.hpp"
 
 namespace kestra {

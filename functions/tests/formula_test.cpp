@@ -9,7 +9,7 @@
 
 #include "functions/formula_evaluation.hpp"
 #include "functions/formula_parser.hpp"
-#include "formula_support.hpp"
+#include "testsupport/functions/formula_support.hpp"
 #include "testsupport/message_capture.hpp"
 
 namespace kestra {

@@ -16,7 +16,7 @@
 #include "functions/integration_records.hpp"
 #include "functions/model_records.hpp"
 #include "functions/surface_records.hpp"
-#include "functions/tests/formula_support.hpp"
+#include "testsupport/functions/formula_support.hpp"
 #include "functions/tests/model_functions_support.hpp"
 #include "model/variables.hpp"
 

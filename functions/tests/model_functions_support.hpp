@@ -16,7 +16,7 @@
 #include "functions/function_queries.hpp"
 #include "functions/model_records.hpp"
 #include "functions/response_surface.hpp"
-#include "model/tests/model_support.hpp"
+#include "testsupport/model/model_support.hpp"
 
 namespace kestra::functionstest {
 

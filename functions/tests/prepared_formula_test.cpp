@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "formula_support.hpp"
+#include "testsupport/functions/formula_support.hpp"
 #include "functions/formula_evaluation.hpp"
 #include "functions/formula_parser.hpp"
 #include "testsupport/message_capture.hpp"

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "analysis/workspace/work_areas.hpp"
-#include "formula_support.hpp"
+#include "testsupport/functions/formula_support.hpp"
+#include "testsupport/functions/formula_support.hpp"
 #include "testsupport/message_capture.hpp"
 
 namespace kestra {

@@ -20,7 +20,7 @@
 #include "functions/response_surface.hpp"
 #include "model/sublibrary_loader.hpp"
 #include "functions/surface_records.hpp"
-#include "functions/tests/formula_support.hpp"
+#include "testsupport/functions/formula_support.hpp"
 #include "functions/tests/model_functions_support.hpp"
 
 namespace kestra {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "formula_support.hpp"
+#include "testsupport/functions/formula_support.hpp"
 
 namespace kestra {
 namespace {

@@ -13,7 +13,7 @@
 #include "base/table_printer.hpp"
 #include "database/record_access.hpp"
 #include "database/settings_arrays.hpp"
-#include "model/tests/model_support.hpp"
+#include "testsupport/model/model_support.hpp"
 
 namespace kestra {
 namespace {

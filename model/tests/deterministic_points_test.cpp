@@ -11,7 +11,7 @@
 #include "base/number_text.hpp"
 #include "distributions/distribution_registry.hpp"
 #include "model/records/record_lookup.hpp"
-#include "model/tests/model_support.hpp"
+#include "testsupport/model/model_support.hpp"
 
 namespace kestra {
 namespace {

@@ -14,8 +14,8 @@
 #include "model/records/field_handles.hpp"
 #include "model/records/record_lookup.hpp"
 #include "model/tests/model_invariants.hpp"
-#include "model/tests/model_support.hpp"
 #include "model/records/value_records.hpp"
+#include "testsupport/model/model_support.hpp"
 
 namespace kestra {
 namespace {

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "model/tests/model_support.hpp"
+#include "testsupport/model/model_support.hpp"
 
 namespace kestra {
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "model/fitted_variables.hpp"
-#include "model/tests/model_support.hpp"
-#include "model/tests/result_parts.hpp"
+#include "testsupport/model/model_support.hpp"
+#include "testsupport/model/result_parts.hpp"
 
 namespace kestra {
 namespace {

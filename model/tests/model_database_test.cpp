@@ -14,7 +14,7 @@
 #include "database/dynamic_arrays.hpp"
 #include "database/tables.hpp"
 #include "model/schema.hpp"
-#include "model/tests/model_support.hpp"
+#include "testsupport/model/model_support.hpp"
 
 namespace kestra {
 namespace {

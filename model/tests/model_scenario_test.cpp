@@ -20,7 +20,7 @@
 #include "model/starting_points.hpp"
 #include "model/tests/model_dump.hpp"
 #include "model/tests/model_invariants.hpp"
-#include "model/tests/model_support.hpp"
+#include "testsupport/model/model_support.hpp"
 #include "model/coordinate_names.hpp"
 #include "model/variable_change.hpp"
 

@@ -10,7 +10,7 @@
 
 #include "model/events.hpp"
 #include "model/records/record_lookup.hpp"
-#include "model/tests/model_support.hpp"
+#include "testsupport/model/model_support.hpp"
 
 namespace kestra {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "database/record_access.hpp"
 #include "database/settings_arrays.hpp"
-#include "model/tests/model_support.hpp"
+#include "testsupport/model/model_support.hpp"
 
 namespace kestra {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "results/result_lists.hpp"
 #include "database/settings_scalar.hpp"
-#include "model/tests/model_support.hpp"
-#include "model/tests/result_parts.hpp"
+#include "testsupport/model/model_support.hpp"
+#include "testsupport/model/result_parts.hpp"
 
 namespace kestra {
 namespace {

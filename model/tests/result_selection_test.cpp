@@ -10,8 +10,8 @@
 #include "results/result_values.hpp"
 #include "results/results.hpp"
 #include "model/tests/model_invariants.hpp"
-#include "model/tests/model_support.hpp"
-#include "model/tests/result_parts.hpp"
+#include "testsupport/model/model_support.hpp"
+#include "testsupport/model/result_parts.hpp"
 #include "model/deletion.hpp"
 #include "model/records/value_records.hpp"
 

@@ -12,7 +12,7 @@
 #include "model/records/field_handles.hpp"
 #include "model/records/record_lookup.hpp"
 #include "model/tests/model_invariants.hpp"
-#include "model/tests/model_support.hpp"
+#include "testsupport/model/model_support.hpp"
 
 namespace kestra {
 namespace {

@@ -15,8 +15,8 @@
 #include "functions/function_options.hpp"
 #include "model/records/record_lookup.hpp"
 #include "model/tests/model_invariants.hpp"
-#include "model/tests/model_support.hpp"
 #include "model/records/value_records.hpp"
+#include "testsupport/model/model_support.hpp"
 
 namespace kestra {
 namespace {

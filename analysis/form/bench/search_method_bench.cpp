@@ -43,7 +43,7 @@ struct OpenTurnsForm {
   bool agreed;
   int calls[6];  // Abdo-Rackwitz, SQP, Cobyla; each exact, then finite differences
 };
-#include "analysis/form/tests/benchmark_problems_reference.inc"
+#include "testsupport/analysis/benchmark_problems_reference.inc"
 
 constexpr int kUnit = 33;
 

@@ -2,7 +2,7 @@
 // end to end: a plain single event built through the model store, the run
 // dispatched by the engine's dispatcher ("PROB"), the design point found by
 // each search method, against OpenTURNS's FORM
-// (tools/benchmark_problems_reference.py, checked in as
+// (tools/benchmark_problems_reference.py, checked in as testsupport/analysis/
 // benchmark_problems_reference.inc).
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/system/tests/system_run_support.hpp"
-#include "analysis/tests/result_tables_support.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "results/result_lookup.hpp"
+#include "testsupport/analysis/system_run_support.hpp"
+#include "testsupport/analysis/result_tables_support.hpp"
 
 
 namespace kestra {
@@ -29,7 +29,7 @@ struct OpenTurnsForm {
   bool agreed;
   int calls[6];
 };
-#include "analysis/form/tests/benchmark_problems_reference.inc"
+#include "testsupport/analysis/benchmark_problems_reference.inc"
 
 class BenchmarkProblemsTest : public systemruntest::SystemRunTest {
  protected:

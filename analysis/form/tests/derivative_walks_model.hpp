@@ -13,10 +13,11 @@
 
 #include "analysis/workspace/analysis_options.hpp"
 #include "analysis/setup/variables/distribution_parameters.hpp"
-#include "analysis/tests/derivative_model_support.hpp"
+#include "testsupport/analysis/derivative_model_support.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "testsupport/analysis/derivative_model_support.hpp"
 
 namespace kestra::derivwalks {
 

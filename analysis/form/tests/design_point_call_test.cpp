@@ -16,7 +16,7 @@
 #include "analysis/setup/variables/variable_steps.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
-#include "model/tests/model_support.hpp"
+#include "testsupport/model/model_support.hpp"
 #include "base/blank_text.hpp"
 #include "functions/function_query.hpp"
 

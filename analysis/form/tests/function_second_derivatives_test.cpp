@@ -7,8 +7,8 @@
 
 #include "analysis/derivatives/finite_difference_increments.hpp"
 #include "analysis/setup/variables/function_variables.hpp"
-#include "analysis/tests/function_model_support.hpp"
 #include "analysis/setup/variables/variable_steps.hpp"
+#include "testsupport/analysis/function_model_support.hpp"
 
 namespace kestra {
 namespace {

@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "analysis/evaluation/context_evaluation.hpp"
-#include "analysis/tests/derivative_model_support.hpp"
+#include "testsupport/analysis/derivative_model_support.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "testsupport/analysis/derivative_model_support.hpp"
 
 namespace kestra::gdmodel {
 

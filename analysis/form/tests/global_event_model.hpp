@@ -18,13 +18,14 @@
 #include "analysis/workspace/analysis_options.hpp"
 #include "analysis/form/search/search_words.hpp"
 #include "analysis/workspace/pointer_block.hpp"
-#include "analysis/tests/derivative_model_support.hpp"
+#include "testsupport/analysis/derivative_model_support.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "model/events.hpp"
 #include "model/records/record_lookup.hpp"
 #include "results/results.hpp"
-#include "model/tests/model_support.hpp"
+#include "testsupport/analysis/derivative_model_support.hpp"
+#include "testsupport/model/model_support.hpp"
 
 namespace kestra::globalmodel {
 

@@ -23,7 +23,7 @@
 #include "analysis/workspace/system_words.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "results/results.hpp"
-#include "model/tests/model_support.hpp"
+#include "testsupport/model/model_support.hpp"
 
 #include <string>
 

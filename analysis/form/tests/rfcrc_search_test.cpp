@@ -10,7 +10,7 @@
 
 #include "analysis/workspace/analysis_options.hpp"
 #include "results/results.hpp"
-#include "model/tests/model_support.hpp"
+#include "testsupport/model/model_support.hpp"
 
 namespace {
 namespace rfcrctest {

@@ -13,10 +13,11 @@
 #include "analysis/form/search/search_bounds.hpp"
 #include "analysis/form/search/search_box.hpp"
 #include "analysis/form/tests/global_event_model.hpp"
-#include "analysis/tests/derivative_model_support.hpp"
+#include "testsupport/analysis/derivative_model_support.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "testsupport/analysis/derivative_model_support.hpp"
 
 namespace kestra {
 namespace {

@@ -19,7 +19,7 @@
 #include "analysis/workspace/system_words.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "results/results.hpp"
-#include "model/tests/model_support.hpp"
+#include "testsupport/model/model_support.hpp"
 
 namespace kestra {
 namespace {

@@ -26,12 +26,12 @@
 #include "analysis/setup/methods/settings_to_options.hpp"
 #include "analysis/workspace/linearisation_table.hpp"
 #include "analysis/workspace/system_words.hpp"
-#include "analysis/tests/event_model.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "results/results.hpp"
+#include "testsupport/analysis/event_model.hpp"
 #include "model/starting_points.hpp"
-#include "model/tests/model_support.hpp"
+#include "testsupport/model/model_support.hpp"
 
 namespace kestra {
 namespace {

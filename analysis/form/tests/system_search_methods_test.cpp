@@ -22,9 +22,9 @@
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/setup/methods/settings_to_options.hpp"
 #include "analysis/workspace/system_words.hpp"
-#include "analysis/tests/event_model.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "testsupport/analysis/event_model.hpp"
 
 namespace kestra {
 namespace {

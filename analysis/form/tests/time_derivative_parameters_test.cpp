@@ -12,11 +12,12 @@
 #include "analysis/form/install.hpp"
 #include "analysis/run/method_drivers.hpp"
 #include "analysis/derivatives/parameter_derivatives.hpp"
-#include "analysis/tests/continuous_process_model.hpp"
-#include "analysis/tests/working_model_checks.hpp"
+#include "testsupport/analysis/continuous_process_model.hpp"
 #include "analysis/setup/methods/time_derivatives.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "testsupport/analysis/continuous_process_model.hpp"
+#include "testsupport/analysis/working_model_checks.hpp"
 
 namespace kestra {
 namespace {

@@ -17,7 +17,8 @@
 #include "analysis/workspace/analysis_options.hpp"
 #include "analysis/derivatives/finite_difference_increments.hpp"
 #include "analysis/simulation/processes/crossing_rate_sensitivity.hpp"
-#include "analysis/tests/derivative_model_support.hpp"
+#include "testsupport/analysis/derivative_model_support.hpp"
+#include "testsupport/analysis/derivative_model_support.hpp"
 
 namespace kestra {
 namespace {

@@ -17,7 +17,7 @@
 
 #include "analysis/storage/result_identification.hpp"
 #include "analysis/simulation/directional/directional_simulation.hpp"
-#include "analysis/tests/result_tables_support.hpp"
+#include "testsupport/analysis/result_tables_support.hpp"
 
 namespace kestra {
 namespace {

@@ -25,10 +25,11 @@
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/simulation/directional/directional_sensitivity.hpp"
 #include "analysis/system/first_order/cut_set_linearisation_run.hpp"
-#include "analysis/tests/derivative_model_support.hpp"
+#include "testsupport/analysis/derivative_model_support.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "testsupport/analysis/derivative_model_support.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/records/field_handles.hpp"
 

@@ -19,8 +19,8 @@
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
 #include "database/settings_scalar.hpp"
-#include "model/tests/model_support.hpp"
 #include "analysis/workspace/interrupt_poll.hpp"
+#include "testsupport/model/model_support.hpp"
 
 namespace kestra {
 namespace {

@@ -39,7 +39,7 @@
 #include "platform/units.hpp"
 #include "testsupport/message_capture.hpp"
 #include "testsupport/temp_folder.hpp"
-#include "model/tests/model_support.hpp"
+#include "testsupport/model/model_support.hpp"
 
 namespace kestra {
 namespace {

@@ -32,7 +32,7 @@ struct OpenTurnsForm {
   bool agreed;
   int calls[6];
 };
-#include "analysis/form/tests/benchmark_problems_reference.inc"
+#include "testsupport/analysis/benchmark_problems_reference.inc"
 
 // One benchmark problem: its name, exact probability and first-order
 // reliability index. The cubics' first-order probabilities are more than

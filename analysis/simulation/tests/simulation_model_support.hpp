@@ -20,7 +20,7 @@
 #include "analysis/simulation/install.hpp"
 #include "analysis/system/install.hpp"
 #include "analysis/system/probability_driver.hpp"
-#include "analysis/tests/derivative_model_support.hpp"
+#include "testsupport/analysis/derivative_model_support.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/events.hpp"
 #include "model/records/record_lookup.hpp"

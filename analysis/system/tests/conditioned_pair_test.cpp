@@ -14,7 +14,7 @@
 #include <string>
 
 #include "analysis/system/tests/bivariate_normal_reference.hpp"
-#include "analysis/system/tests/system_run_support.hpp"
+#include "testsupport/analysis/system_run_support.hpp"
 
 namespace kestra {
 namespace {

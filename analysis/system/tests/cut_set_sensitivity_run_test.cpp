@@ -17,7 +17,7 @@
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/system/sensitivity/cut_set_sensitivity.hpp"
 #include "analysis/system/first_order/cut_set_store.hpp"
-#include "analysis/system/tests/system_run_support.hpp"
+#include "testsupport/analysis/system_run_support.hpp"
 
 namespace kestra {
 namespace {

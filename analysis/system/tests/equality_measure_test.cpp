@@ -13,8 +13,8 @@
 
 #include "analysis/setup/events/context_flags.hpp"
 #include "analysis/workspace/pointer_block.hpp"
-#include "analysis/system/tests/system_run_support.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "testsupport/analysis/system_run_support.hpp"
 
 namespace kestra {
 namespace {

@@ -15,7 +15,7 @@
 #include "analysis/setup/events/cut_set_accessors.hpp"
 #include "analysis/system/first_order/cut_set_linearisation_run.hpp"
 #include "analysis/system/tests/bivariate_normal_reference.hpp"
-#include "analysis/system/tests/system_run_support.hpp"
+#include "testsupport/analysis/system_run_support.hpp"
 
 namespace kestra {
 namespace {

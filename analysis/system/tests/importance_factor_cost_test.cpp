@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/system/tests/system_run_support.hpp"
-#include "model/tests/model_support.hpp"
+#include "testsupport/analysis/system_run_support.hpp"
+#include "testsupport/model/model_support.hpp"
 
 namespace kestra {
 namespace {

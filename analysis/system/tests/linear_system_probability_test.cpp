@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "analysis/workspace/analysis_options.hpp"
-#include "analysis/system/tests/system_run_support.hpp"
+#include "testsupport/analysis/system_run_support.hpp"
 
 namespace kestra {
 namespace {

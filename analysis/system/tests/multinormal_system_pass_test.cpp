@@ -18,7 +18,7 @@
 #include "analysis/system/first_order/multinormal.hpp"
 #include "analysis/system/tests/bivariate_normal_reference.hpp"
 #include "analysis/system/tests/multinormal_fixtures.hpp"
-#include "analysis/system/tests/system_run_support.hpp"
+#include "testsupport/analysis/system_run_support.hpp"
 
 namespace kestra {
 namespace {

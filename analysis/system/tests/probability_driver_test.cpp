@@ -11,9 +11,10 @@
 #include "analysis/storage/result_identification.hpp"
 #include "analysis/system/probability_driver.hpp"
 #include "analysis/form/results/single_event_sensitivity.hpp"
-#include "analysis/tests/derivative_model_support.hpp"
+#include "testsupport/analysis/derivative_model_support.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "testsupport/analysis/derivative_model_support.hpp"
 
 namespace kestra {
 namespace {

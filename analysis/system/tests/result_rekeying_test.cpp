@@ -15,8 +15,8 @@
 #include "analysis/storage/result_identification.hpp"
 #include "analysis/system/first_order/intersection_linearisation.hpp"
 #include "analysis/setup/events/cut_set_accessors.hpp"
-#include "analysis/system/tests/system_run_support.hpp"
 #include "results/result_lookup.hpp"
+#include "testsupport/analysis/system_run_support.hpp"
 #include "model/variables.hpp"
 #include "base/blank_text.hpp"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/system/tests/system_run_support.hpp"
+#include "testsupport/analysis/system_run_support.hpp"
 
 namespace kestra {
 namespace {

@@ -16,8 +16,8 @@
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/system/probability_driver.hpp"
 #include "analysis/system/tests/bivariate_normal_reference.hpp"
-#include "analysis/system/tests/system_run_support.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "testsupport/analysis/system_run_support.hpp"
 
 namespace kestra {
 namespace {

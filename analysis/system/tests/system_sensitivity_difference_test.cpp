@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/system/tests/system_run_support.hpp"
+#include "testsupport/analysis/system_run_support.hpp"
 #include "model/variable_change.hpp"
 
 namespace kestra {

@@ -13,7 +13,7 @@
 #include "distributions/fitting/exponential_likelihood_fit.hpp"
 #include "distributions/fitting/gumbel_likelihood_fit.hpp"
 #include "distributions/fitting/normal_likelihood_fits.hpp"
-#include "distributions/tests/registry_test_support.hpp"
+#include "testsupport/distributions/registry_test_support.hpp"
 
 namespace kestra {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "distributions/tests/registry_test_support.hpp"
+#include "testsupport/distributions/registry_test_support.hpp"
 
 namespace kestra::fittest {
 

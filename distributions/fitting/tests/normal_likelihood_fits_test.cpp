@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "distributions/fitting/tests/likelihood_test_support.hpp"
-#include "distributions/tests/registry_test_support.hpp"
+#include "testsupport/distributions/registry_test_support.hpp"
 
 namespace kestra {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/messages.hpp"
-#include "base/tests/message_test_support.hpp"
+#include "testsupport/message_buffer.hpp"
 #include "base/status_word.hpp"
 #include "ui/buffer/key_value_buffer.hpp"
 

@@ -13,7 +13,7 @@
 #include "ui/callbacks/session_end.hpp"
 #include "testsupport/temp_folder.hpp"
 #include "ui/journal/journal_file.hpp"
-#include "ui/menu/tests/menu_test_support.hpp"
+#include "testsupport/ui/menu_test_support.hpp"
 #include "ui/output/pending_output.hpp"
 #include "ui/output/value_transfer.hpp"
 #include "ui/output/xs_interface.hpp"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/lists/list_data.hpp"
-#include "ui/menu/tests/menu_test_support.hpp"
+#include "testsupport/ui/menu_test_support.hpp"
 #include "ui/output/value_transfer.hpp"
 
 namespace kestra {

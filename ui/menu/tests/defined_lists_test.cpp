@@ -8,7 +8,7 @@
 
 #include "ui/menu/defined_lists.hpp"
 #include "ui/menu/item_activity.hpp"
-#include "ui/menu/tests/menu_test_support.hpp"
+#include "testsupport/ui/menu_test_support.hpp"
 
 namespace kestra {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "ui/menu/item_activity.hpp"
 #include "ui/menu/structural_items.hpp"
-#include "ui/menu/tests/menu_test_support.hpp"
+#include "testsupport/ui/menu_test_support.hpp"
 
 namespace kestra {
 namespace {

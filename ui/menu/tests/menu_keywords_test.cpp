@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ui/menu/menu_reader.hpp"
-#include "ui/menu/tests/menu_test_support.hpp"
+#include "testsupport/ui/menu_test_support.hpp"
 
 namespace kestra {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "testsupport/files.hpp"
 #include "testsupport/temp_folder.hpp"
-#include "ui/menu/tests/menu_test_support.hpp"
+#include "testsupport/ui/menu_test_support.hpp"
 
 namespace kestra {
 namespace {

@@ -13,7 +13,7 @@
 #include "ui/menu/item_attributes.hpp"
 #include "ui/menu/menu_print.hpp"
 #include "ui/menu/menu_reader.hpp"
-#include "ui/menu/tests/menu_test_support.hpp"
+#include "testsupport/ui/menu_test_support.hpp"
 
 namespace kestra {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/menu/tests/menu_test_support.hpp"
+#include "testsupport/ui/menu_test_support.hpp"
 #include "ui/output/pending_output.hpp"
 #include "ui/output/value_transfer.hpp"
 

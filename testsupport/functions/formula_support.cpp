@@ -1,10 +1,8 @@
-// Shared fixtures of the formula tests: a catalogue of callable functions
-// (Math functions, a plug-in stand-in with options, user functions held in
-// tables) and a stand-in plug-in entry.
-#pragma once
+#include "testsupport/functions/formula_support.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -17,39 +15,27 @@
 
 namespace kestra::formulatest {
 
-// The stand-in plug-in function "OptFun" (plug-in sublibrary 1, function 1,
-// so code 6 in the model): one argument and four options; its value is
-// Scale*x + Count (Mode "Linear") or Scale*x*x + Count (Mode "Square"), plus
-// 1000 per character of the Label.
-struct OptStore {
-  int count = 0;
-  int mode = 1;
-  double scale = 1;
-  int number = 0;
-  std::string label;
-};
-inline OptStore& optStore() {
+OptStore& optStore() {
   static OptStore s;
   return s;
 }
 
-inline std::string cText(const char* p, int n) {
+std::string cText(const char* p, int n) {
   std::string s(p, static_cast<std::size_t>(n));
   const std::size_t z = s.find('\0');
   if (z != std::string::npos) s.resize(z);
   return std::string(trimBlanks(s));
 }
 
-inline void putC(char* p, int n, std::string_view t) {
+void putC(char* p, int n, std::string_view t) {
   std::memset(p, ' ', static_cast<std::size_t>(n));
   std::memcpy(p, t.data(), std::min<std::size_t>(t.size(), static_cast<std::size_t>(n)));
 }
 
-extern "C" inline void fakeEvaldl(char* code, int* sublib, int* funcno, char* input, int* /*ncoord*/,
-                                  int* /*coords*/, int* narg, double* args, int* /*n1*/, int* list1, double*,
-                                  int*, int*, double*, int*, int*, double*, int* ians, char* text,
-                                  double* values, double*, double*, int* flags, int lcode, int linput,
-                                  int ltext) {
+extern "C" void fakeEvaldl(char* code, int* sublib, int* funcno, char* input, int* /*ncoord*/,
+                           int* /*coords*/, int* narg, double* args, int* /*n1*/, int* list1, double*, int*,
+                           int*, double*, int*, int*, double*, int* ians, char* text, double* values, double*,
+                           double*, int* flags, int lcode, int linput, int ltext) {
   const std::string c = cText(code, lcode);
   OptStore& s = optStore();
   if (c == "NSUBLIB") {
@@ -94,11 +80,7 @@ extern "C" inline void fakeEvaldl(char* code, int* sublib, int* funcno, char* in
   }
 }
 
-// The functions a formula may call, by their stored names.
-struct Entry {
-  FormulaFunctionInfo info;
-};
-inline std::map<std::string, FormulaFunctionInfo>& catalogueTable() {
+std::map<std::string, FormulaFunctionInfo>& catalogueTable() {
   static std::map<std::string, FormulaFunctionInfo> t = {
       {"Log", {SUBL_MATH, 1, 1, 1, 0}},   {"Sqrt", {SUBL_MATH, 4, 1, 1, 0}},
       {"Power", {SUBL_MATH, 6, 2, 1, 0}}, {"Sin-Radians", {SUBL_MATH, 12, 1, 1, 0}},
@@ -107,23 +89,22 @@ inline std::map<std::string, FormulaFunctionInfo>& catalogueTable() {
   return t;
 }
 
-inline std::vector<std::string> functionNames() {
+std::vector<std::string> functionNames() {
   std::vector<std::string> n;
   for (const auto& [k, v] : catalogueTable()) n.push_back(k);
   return n;
 }
 
-// Compiled formulas and integrals by record.
-inline std::map<int, SYMCODE>& formulaTable() {
+std::map<int, SYMCODE>& formulaTable() {
   static std::map<int, SYMCODE> t;
   return t;
 }
-inline std::map<int, INTEGRALDATA>& integralTable() {
+std::map<int, INTEGRALDATA>& integralTable() {
   static std::map<int, INTEGRALDATA> t;
   return t;
 }
 
-inline void install() {
+void install() {
   int nstars = 3;
   int mstaru = 3;
   ALERTS(0, nstars, mstaru);

@@ -1,8 +1,4 @@
-// Checks and dumps of a working model built from a fixture model: the
-// invariants every stage of the set-up must keep, and the tables named by the
-// model records of their variables and events, to be compared with tables
-// worked out by hand.
-#pragma once
+#include "testsupport/analysis/working_model_checks.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,42 +21,36 @@
 
 namespace kestra::modelchecks {
 
-inline constexpr int kEntry = 14;
+int sevWord(int n, int w) { return IW(Anptrb().PSEVEN + kEntry * (n - 1) + w - 1); }
+int csWord(int n, int w) { return IW(Anptrb().PCSEVD + kEntry * (n - 1) + w - 1); }
 
-inline int sevWord(int n, int w) { return IW(Anptrb().PSEVEN + kEntry * (n - 1) + w - 1); }
-inline int csWord(int n, int w) { return IW(Anptrb().PCSEVD + kEntry * (n - 1) + w - 1); }
-
-// The display name of model record R ("" for auxiliaries).
-inline std::string recordName(int r) {
+std::string recordName(int r) {
   std::string name;
   if (r > 0) GTRCNM(r, name);
   return std::string(trimBlanks(name));
 }
-inline std::string variableName(int v) { return recordName(VDW(v, VARDSC::REC)); }
+std::string variableName(int v) { return recordName(VDW(v, VARDSC::REC)); }
 
-// The working number of the first variable named NAME at any level; 0 none.
-inline int variableNamed(const std::string& name) {
+int variableNamed(const std::string& name) {
   for (int v = 1; v <= Anptrb().NVAR; ++v)
     if (variableName(v) == name) return v;
   return 0;
 }
 
-inline std::vector<int> listOf(int p, int count) {
+std::vector<int> listOf(int p, int count) {
   std::vector<int> out;
   for (int k = 0; k < count && p > 0; ++k) out.push_back(IW(p + k));
   return out;
 }
 
-inline std::vector<std::string> namesOf(int p, int count) {
+std::vector<std::string> namesOf(int p, int count) {
   std::vector<std::string> names;
   for (int k = 0; k < count; ++k) names.push_back(variableName(IW(p + k)));
   return names;
 }
 
-// Changes function variable NAME to FUNCTION over ARGS (variable names; a
-// blank name is the number 0). IERR of the change.
-inline int changeFunctionVariable(std::string_view name, std::string_view function,
-                                  const std::vector<std::string>& args) {
+int changeFunctionVariable(std::string_view name, std::string_view function,
+                           const std::vector<std::string>& args) {
   const std::vector<int> coord(args.size(), -1);
   const std::vector<double> dbl(args.size(), 0.0);
   VariableDefinition v;
@@ -77,21 +67,7 @@ inline int changeFunctionVariable(std::string_view name, std::string_view functi
   return ierr;
 }
 
-// Which tables the set-up has built so far.
-struct Stage {
-  bool events = false;          // CSEVDS and SEVDSC
-  bool variables = false;       // descriptors and context ranges
-  bool eventVariables = false;  // SEVDSC word 2 holds working numbers
-  bool globalEvent = false;     // the global event's word 2 holds a working number
-  bool levels = false;          // word 2, PMAXLE
-  bool sequences = false;       // PCSEQU
-  bool lists = false;           // predecessors and dependants
-  bool spaces = false;          // Z and V layout
-};
-
-// Every variable number in range and naming the same model record, context
-// ranges contiguous and inside the table, occurrence lists consistent.
-inline void checkInvariants(const Stage& s, const std::string& where) {
+void checkInvariants(const Stage& s, const std::string& where) {
   SCOPED_TRACE(where);
   const ANPTRB& pb = Anptrb();
   const int nvar = pb.NVAR;

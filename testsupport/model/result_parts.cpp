@@ -1,9 +1,4 @@
-// Stored results as a run leaves them, for the tests of the result commands
-// and of the model store's readers of results: a RESULT record, parts of it
-// (RES-ID records keyed as the writers key them, their identifiers listed in
-// the result so that deleting the result takes them along), value lists
-// under a part's key, and the keyed values of the current result.
-#pragma once
+#include "testsupport/model/result_parts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +18,15 @@
 
 namespace kestra::modeltest {
 
-// A new, empty result named NAME; its record.
-inline int makeResult(std::string_view name) {
+int makeResult(std::string_view name) {
   int ierr = 0;
   PDCRRS(name, ierr);
   EXPECT_EQ(ierr, 0);
   return PDFIRE("RESULT", pdFixed(name, 12), ierr);
 }
 
-// A part of the result NAME with the further keys as PIFIRI takes them;
-// its 6-character key ("#" and a number right-aligned in five).
-inline std::string makeResultPart(std::string_view name, std::string_view part, int context = 0,
-                                  std::string_view evkind = "", int cut = 0, int level = 0, int object = 0) {
+std::string makeResultPart(std::string_view name, std::string_view part, int context, std::string_view evkind,
+                           int cut, int level, int object) {
   static int counter = 0;
   int n = 0;
   std::array<int, 7> keys{};
@@ -57,30 +49,24 @@ inline std::string makeResultPart(std::string_view name, std::string_view part, 
   return id;
 }
 
-inline void putIntList(std::string_view key, std::string_view list, const std::vector<int>& values) {
+void putIntList(std::string_view key, std::string_view list, const std::vector<int>& values) {
   int status = 0;
   DAPUIA(resultListKey(key, list), values, 1, status);
   EXPECT_EQ(status, 0);
 }
-inline void putDblList(std::string_view key, std::string_view list, const std::vector<double>& values) {
+void putDblList(std::string_view key, std::string_view list, const std::vector<double>& values) {
   int status = 0;
   DAPUDA(resultListKey(key, list), values, 1, status);
   EXPECT_EQ(status, 0);
 }
-inline void putTextList(std::string_view key, std::string_view list, const std::vector<std::string>& values,
-                        int width) {
+void putTextList(std::string_view key, std::string_view list, const std::vector<std::string>& values,
+                 int width) {
   int status = 0;
   DAPUTA(resultListKey(key, list), values, width, 1, status);
   EXPECT_EQ(status, 0);
 }
 
-struct KeyedValue {
-  const char* key;
-  int value;
-};
-
-// The keyed values of the current result: exactly the integers VALUES.
-inline void setResultValues(std::initializer_list<KeyedValue> values) {
+void setResultValues(std::initializer_list<KeyedValue> values) {
   int v = 0;
   double d = 0.0;
   RSIVAL("CLEAR", "", v);

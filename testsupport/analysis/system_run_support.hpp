@@ -20,9 +20,10 @@
 #include "analysis/run/start_points.hpp"
 #include "analysis/system/install.hpp"
 #include "analysis/system/probability_driver.hpp"
-#include "analysis/tests/derivative_model_support.hpp"
+#include "testsupport/analysis/derivative_model_support.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
+#include "testsupport/analysis/derivative_model_support.hpp"
 #include "database/record_access.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/events.hpp"
@@ -46,51 +47,12 @@ inline double normalDensity(double x) { return std::exp(-0.5 * x * x) / std::sqr
 
 // beta with PHI(-beta) = exp(LNP), by bisection on erfc (independent of the
 // normal numerics under test).
-inline double indexOf(double lnp) {
-  double lo = -10.0, hi = 40.0;
-  for (int i = 0; i < 200; ++i) {
-    const double mid = 0.5 * (lo + hi);
-    if (std::log(normalTail(mid)) > lnp) {
-      lo = mid;
-    } else {
-      hi = mid;
-    }
-  }
-  return 0.5 * (lo + hi);
-}
+double indexOf(double lnp);
 
 class SystemRunTest : public derivtest::DerivativeModelTest {
  protected:
-  void SetUp() override {
-    derivtest::DerivativeModelTest::SetUp();
-    installDesignPointSearch();
-    installSystemReliability();
-    MethodDrivers d;
-    d.FSPRDR = [this](FormResult& r, int& status) {
-      beforeRun();
-      FSPRDR(r, status);
-      ++seen_.runs;
-      seen_.status = status;
-      seen_.first = r.p;
-      seen_.second = r.beta;
-      if (r.nsens > 0) {
-        const std::span<double> v = RWS(r.sens, r.nsens);
-        seen_.dlnpfdp.assign(v.begin(), v.end());
-      }
-      const int nv = GTCXNV(2, 0);
-      if (r.importance && nv > 0) {
-        const std::span<double> v = RWS(r.importanceArray, nv);
-        seen_.importance.assign(v.begin(), v.end());
-      }
-      afterRun();
-    };
-    setMethodDrivers(d);
-  }
-  void TearDown() override {
-    MethodDriversReset();
-    SystemRoutesReset();
-    derivtest::DerivativeModelTest::TearDown();
-  }
+  void SetUp() override;
+  void TearDown() override;
 
   // Called inside the method driver after each run, while the run's work
   // areas are still set up.
@@ -99,16 +61,7 @@ class SystemRunTest : public derivtest::DerivativeModelTest {
   virtual void beforeRun() {}
 
   // KIND the event's type: 1 single, 2 union, 3 intersection.
-  int run(const std::string& event, int record, int kind = 1) {
-    clearMessages();
-    seen_ = Seen{};
-    DACHIC("CAL MET PROB", 1);
-    DACHTC("XCOMP NAME", event);
-    DACHDC("FOSO OSQP CC", 1e-10);
-    int status = -1;
-    DRPRDI("PROB", event, record, kind, false, status);
-    return status;
-  }
+  int run(const std::string& event, int record, int kind = 1);
 
   bool said(const std::string& text) const { return flatMessages().find(text) != std::string::npos; }
 

@@ -31,10 +31,7 @@ struct IssuedMessage {
 inline constexpr std::size_t kMargin = 6;
 
 // The capture the running test holds (the shared MessageCapture).
-inline testsupport::MessageCapture*& currentCapture() {
-  static testsupport::MessageCapture* capture = nullptr;
-  return capture;
-}
+testsupport::MessageCapture*& currentCapture();
 
 // The messages issued since the capture began or was last cleared, grouped
 // from the line writer's calls: lines (code -1) until the code that ends them.
@@ -46,64 +43,26 @@ class IssuedMessages {
   void clear() {
     if (currentCapture() != nullptr) currentCapture()->clear();
   }
-  const std::vector<IssuedMessage>& grouped() {
-    messages_.clear();
-    if (currentCapture() == nullptr) return messages_;
-    bool open = false;
-    for (const testsupport::MessageCall& call : currentCapture()->calls()) {
-      if (call.code == -1) {
-        if (!open) {
-          messages_.push_back({});
-          open = true;
-          const std::size_t n = std::min(call.raw.size(), kMargin);
-          messages_.back().stars = static_cast<int>(std::count(call.raw.begin(), call.raw.begin() + n, '*'));
-        }
-        messages_.back().lines.push_back(call.text.size() > kMargin ? call.text.substr(kMargin)
-                                                                    : std::string());
-      } else {
-        if (!open) messages_.push_back({});
-        messages_.back().endCode = call.code;
-        open = false;
-      }
-    }
-    return messages_;
-  }
+  const std::vector<IssuedMessage>& grouped();
 
  private:
   std::vector<IssuedMessage> messages_;
 };
 
-inline IssuedMessages& issued() {
-  static IssuedMessages messages;
-  return messages;
-}
+IssuedMessages& issued();
 
 // Starts the message module as the program does (alert margins of five
 // stars, display level 2, an empty message buffer).
-inline void startMessages() {
-  int nstars = 10;
-  int mstaru = 10;
-  ALERTS(0, nstars, mstaru);
-  nstars = 5;
-  mstaru = 5;
-  ALERTS(0, nstars, mstaru);
-  MSGDSU(2);
-  for (int i = 0; i < MSG_MAX_LINES; ++i) MSGPUT("");
-  MSGCLR();
-}
+void startMessages();
 
 // A capture of the message lines for a test's scope, with the message
 // module started; the hooks go back to their defaults when it goes.
 class ScopedMessages {
  public:
-  ScopedMessages() {
-    currentCapture() = &capture_;
-    startMessages();
-    capture_.clear();
-  }
+  ScopedMessages();
   ScopedMessages(const ScopedMessages&) = delete;
   ScopedMessages& operator=(const ScopedMessages&) = delete;
-  ~ScopedMessages() { currentCapture() = nullptr; }
+  ~ScopedMessages();
   testsupport::MessageCapture& capture() { return capture_; }
 
  private:
@@ -111,55 +70,29 @@ class ScopedMessages {
 };
 
 // Every line of every captured message, in order.
-inline std::vector<std::string> allLines() {
-  std::vector<std::string> out;
-  for (const IssuedMessage& m : issued().grouped()) out.insert(out.end(), m.lines.begin(), m.lines.end());
-  return out;
-}
+std::vector<std::string> allLines();
 
 // The registry's number for a name of a category ("DISTRB", "INPSEQ", ...),
 // 0 when there is none.
-inline int registryNumber(std::string_view category, std::string_view name) {
-  int n = 0, st = 0;
-  DISNUM(category, name, n, st);
-  return n;
-}
+int registryNumber(std::string_view category, std::string_view name);
 
 // The registry's name of a number, without trailing blanks.
-inline std::string registryName(int number) {
-  std::string name;
-  int st = 0;
-  DISNAM(number, name, st);
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  return name;
-}
+std::string registryName(int number);
 
 // A variable's attribute arrays, initialised, with the given extreme-value
 // count.
 struct Attributes {
   std::array<int, DIS_ATR_LENGTH> i{};
   std::array<double, DIS_ATR_LENGTH> r{};
-  explicit Attributes(int extreme = 0) {
-    int n = DIS_ATR_LENGTH;
-    double unused = 0.0;
-    DISATR("INIT", "", n, unused, i, r);
-    DISATR("PUT", "EXTREME", extreme, unused, i, r);
-  }
+  explicit Attributes(int extreme = 0);
 };
 
 // A fixture whose registry is built by DISINI before each test, with the
 // message lines captured.
 class RegistryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    messages_.emplace();
-    DisRegistryReset();
-    int status = -99;
-    DISINI(status);
-    ASSERT_EQ(status, 0);
-    issued().clear();
-  }
-  void TearDown() override { messages_.reset(); }
+  void SetUp() override;
+  void TearDown() override;
 
   std::optional<ScopedMessages> messages_;
 };

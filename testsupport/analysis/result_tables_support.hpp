@@ -15,9 +15,10 @@
 
 #include "analysis/workspace/analysis_options.hpp"
 #include "analysis/storage/result_identification.hpp"
-#include "analysis/tests/variable_setup_support.hpp"
+#include "testsupport/analysis/variable_setup_support.hpp"
 #include "results/result_lists.hpp"
 #include "results/result_lookup.hpp"
+#include "testsupport/analysis/variable_setup_support.hpp"
 #include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"
 #include "results/results.hpp"

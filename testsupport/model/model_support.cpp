@@ -1,9 +1,4 @@
-// Shared set-up of the model store's tests: the paged database's test set-up
-// (fresh temporary folder, collected messages, page area), the program's
-// version record registered, the distribution registry built, and helpers
-// that create, close and reopen a model database the way the program's
-// start-up does.
-#pragma once
+#include "testsupport/model/model_support.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -24,7 +19,7 @@
 #include "base/registry.hpp"
 #include "database/constants.hpp"
 #include "database/record_access.hpp"
-#include "database/tests/support.hpp"
+#include "testsupport/database/database_support.hpp"
 #include "database/database_file.hpp"
 #include "database/page_area.hpp"
 #include "database/settings_scalar.hpp"
@@ -43,10 +38,7 @@
 
 namespace kestra::modeltest {
 
-using dstest::kUnit;
-
-// The results history (where debug lines go), without trailing blanks.
-inline std::vector<std::string> historyLines() {
+std::vector<std::string> historyLines() {
   std::vector<std::string> lines;
   std::string text(79, ' ');
   PIHIST("FIRST", text);
@@ -58,14 +50,9 @@ inline std::vector<std::string> historyLines() {
   return lines;
 }
 
-// The library functions of the tests' models are plug-in functions of this
-// stand-in (code 6): whatever their number, they name their arguments and
-// coordinates by number, so that the names the model store derives from them
-// are known to the tests.
-extern "C" inline void standInLibrary(char* code, int*, int*, char*, int* ncoord, int* coords, int*, double*,
-                                      int* n1, int* list1, double*, int*, int*, double*, int*, int*, double*,
-                                      int*, char* text, double*, double*, double*, int* flags, int lcode, int,
-                                      int ltext) {
+extern "C" void standInLibrary(char* code, int*, int*, char*, int* ncoord, int* coords, int*, double*,
+                               int* n1, int* list1, double*, int*, int*, double*, int*, int*, double*, int*,
+                               char* text, double*, double*, double*, int* flags, int lcode, int, int ltext) {
   const std::string_view c = trimBlanksNul(std::string_view(code, static_cast<std::size_t>(lcode)));
   std::string answer;
   if (c == "ARGNAME" && *n1 >= 1) answer = std::to_string(list1[0]);
@@ -77,82 +64,72 @@ extern "C" inline void standInLibrary(char* code, int*, int*, char*, int* ncoord
   flags[0] = 0;
 }
 
-class ModelTest : public dstest::DsTest {
- protected:
-  void SetUp() override {
-    dstest::DsTest::SetUp();
-    IvkReset();
-    REGVRS(PRGVER);
-    CmdArgReset();
-    DevLstReset();
-    DaSettingsReset();
-    int status = 0;
-    DISINI(status);
-    ASSERT_EQ(status, 0);
-    FUNLIBBIND(&standInLibrary);
-  }
+void ModelTest::SetUp() {
+  dstest::DsTest::SetUp();
+  IvkReset();
+  REGVRS(PRGVER);
+  CmdArgReset();
+  DevLstReset();
+  DaSettingsReset();
+  int status = 0;
+  DISINI(status);
+  ASSERT_EQ(status, 0);
+  FUNLIBBIND(&standInLibrary);
+}
 
-  void TearDown() override {
-    FUNLIBBIND(nullptr);
-    IvkReset();
-    CmdArgReset();
-    dstest::DsTest::TearDown();
-  }
+void ModelTest::TearDown() {
+  FUNLIBBIND(nullptr);
+  IvkReset();
+  CmdArgReset();
+  dstest::DsTest::TearDown();
+}
 
-  void clearMessages() { clearLines(); }
+void ModelTest::newModel(std::string_view name) {
+  int mxdir = 10;
+  int ierr = 0;
+  DSDBFO(kUnit, JNEW, path(name), mxdir, ierr);
+  ASSERT_EQ(ierr, 0);
+  PDOPDB(1, kUnit, ierr);
+  ASSERT_EQ(ierr, 0) << messages();
+  int status = 0;
+  PIDFST(dir().string() + "/", "model", 6, kUnit, status);
+  ASSERT_EQ(status, 0) << messages();
+}
 
-  // Creates the file and the model database in directory 1 with its
-  // settings, as the program's start-up does for a new model.
-  void newModel(std::string_view name = "model.mod") {
-    int mxdir = 10;
-    int ierr = 0;
-    DSDBFO(kUnit, JNEW, path(name), mxdir, ierr);
-    ASSERT_EQ(ierr, 0);
-    PDOPDB(1, kUnit, ierr);
-    ASSERT_EQ(ierr, 0) << messages();
-    int status = 0;
-    PIDFST(dir().string() + "/", "model", 6, kUnit, status);
-    ASSERT_EQ(status, 0) << messages();
-  }
+void ModelTest::closeModel() {
+  int ierr = 0;
+  DSDBFS(kUnit, 1, ierr);
+  ASSERT_EQ(ierr, 0);
+}
 
-  void closeModel() {
-    int ierr = 0;
-    DSDBFS(kUnit, 1, ierr);
-    ASSERT_EQ(ierr, 0);
-  }
+int ModelTest::openModel(std::string_view name) {
+  int mxdir = 0;
+  int ierr = 0;
+  DSDBFO(kUnit, JOLD, path(name), mxdir, ierr);
+  EXPECT_EQ(ierr, 0);
+  PDOPDB(1, kUnit, ierr);
+  return ierr;
+}
 
-  // Opens the file and its model database; IERR of PDOPDB.
-  int openModel(std::string_view name = "model.mod") {
-    int mxdir = 0;
-    int ierr = 0;
-    DSDBFO(kUnit, JOLD, path(name), mxdir, ierr);
-    EXPECT_EQ(ierr, 0);
-    PDOPDB(1, kUnit, ierr);
-    return ierr;
-  }
+void ModelTest::reopenModel(std::string_view name) {
+  ASSERT_EQ(openModel(name), 0) << messages();
+  int status = 0;
+  PIDFST(dir().string() + "/", "model", 6, kUnit, status);
+  ASSERT_EQ(status, 0);
+  DARSIC("**** RESET ****");
+  DARSDC("**** RESET ****");
+  DARSRC("**** RESET ****");
+  DARSTC("**** RESET ****");
+}
 
-  // Reopens a model as the start-up does for an old database: settings
-  // defined where missing, then the keys marked for reset set back.
-  void reopenModel(std::string_view name = "model.mod") {
-    ASSERT_EQ(openModel(name), 0) << messages();
-    int status = 0;
-    PIDFST(dir().string() + "/", "model", 6, kUnit, status);
-    ASSERT_EQ(status, 0);
-    DARSIC("**** RESET ****");
-    DARSDC("**** RESET ****");
-    DARSRC("**** RESET ****");
-    DARSTC("**** RESET ****");
-  }
-};
-
-inline int fnTable(std::string_view name) {
+int fnTable(std::string_view name) {
   int t = 0;
   int f = 0;
   EXPECT_TRUE(fnField(name, t, f)) << name;
   return t;
 }
 
-inline void fnPutTextField(std::string_view field, int a, std::string_view text, int width) {
+void fnPutTextField(std::string_view field, int a, std::string_view text, int width) {
   int t = 0;
   int f = 0;
   ASSERT_TRUE(fnField(field, t, f));
@@ -162,23 +139,20 @@ inline void fnPutTextField(std::string_view field, int a, std::string_view text,
   DSXCS1(JPUT, t, a, f, v, l);
 }
 
-inline int getInt(std::string_view key) {
+int getInt(std::string_view key) {
   int v = -12345;
   DAGEIC(key, v);
   return v;
 }
-inline double getDbl(std::string_view key) {
+double getDbl(std::string_view key) {
   double v = -12345.0;
   DAGEDC(key, v);
   return v;
 }
-inline std::string getText(std::string_view key) { return daTextValue(key); }
+std::string getText(std::string_view key) { return daTextValue(key); }
 
-// A FUNCTION record as the function library keeps it: name, dimension,
-// argument count and, when OPTTYPES is not empty, an option record with
-// those option types (integers 10 + k, doubles 0.5 k, texts "OPTk").
-inline int makeFunction(std::string_view name, int dim, int narg, const std::vector<int>& optTypes = {},
-                        int sublib = 6, int funcno = 1) {
+int makeFunction(std::string_view name, int dim, int narg, const std::vector<int>& optTypes, int sublib,
+                 int funcno) {
   int f = -1;
   int ierr = 0;
   DSDYINIT(fnTable("FUNCTION"), f, ierr);
@@ -216,10 +190,7 @@ inline int makeFunction(std::string_view name, int dim, int narg, const std::vec
   return f;
 }
 
-// A Normal variable given by mean and standard deviation (numbers, or names
-// of variables when MEANREF / SDREF are not empty); its record number.
-inline int makeNormal(std::string_view name, double mean, double sd, std::string meanRef = "",
-                      std::string sdRef = "") {
+int makeNormal(std::string_view name, double mean, double sd, std::string meanRef, std::string sdRef) {
   const std::vector<std::string> parnam = {meanRef, sdRef};
   const std::vector<int> coord = {-1, -1};
   const std::vector<double> dbl = {mean, sd};
@@ -229,7 +200,7 @@ inline int makeNormal(std::string_view name, double mean, double sd, std::string
   return PDFIRE("VARIABLE", name, ierr);
 }
 
-inline int makeConstant(std::string_view name, double value) {
+int makeConstant(std::string_view name, double value) {
   const std::vector<std::string> parnam = {""};
   const std::vector<int> coord = {-1};
   const std::vector<double> dbl = {value};
