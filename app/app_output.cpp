@@ -116,13 +116,9 @@ void setAppTextWindow(std::function<void(std::string_view)> window) {
   state().textWindow = window ? std::move(window) : lineModeTextWindow;
 }
 
-void setAppOwnerHook(std::function<void(int, std::string_view)> hook) {
-  state().ownerHook = std::move(hook);
-}
+void setAppOwnerHook(std::function<void(int, std::string_view)> hook) { state().ownerHook = std::move(hook); }
 
-void setAppCloseInterface(std::function<void()> routine) {
-  state().closeInterface = std::move(routine);
-}
+void setAppCloseInterface(std::function<void()> routine) { state().closeInterface = std::move(routine); }
 
 void setAppExitRoutine(std::function<void()> routine) { state().exitRoutine = std::move(routine); }
 

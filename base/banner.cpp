@@ -131,7 +131,8 @@ class Page {
   void putLine(int row, int column, std::string_view text) {
     put(row, column, text);
     const long long from = static_cast<long long>(column) - 1 + static_cast<long long>(text.size());
-    for (long long at = std::max(0LL, from); at < BANNER_COLUMNS; ++at) put(row, static_cast<int>(at) + 1, " ");
+    for (long long at = std::max(0LL, from); at < BANNER_COLUMNS; ++at)
+      put(row, static_cast<int>(at) + 1, " ");
   }
   const std::string& row(int row) const { return rows_[static_cast<std::size_t>(row - 1)]; }
 
@@ -155,9 +156,9 @@ void starRun(Page& page, int row, int first, int last) {
 }
 
 struct Layout {
-  bool mark = false;     // page-eject row
-  bool compact = true;   // else the long layout
-  bool picture = true;   // else the spaced product word
+  bool mark = false;    // page-eject row
+  bool compact = true;  // else the long layout
+  bool picture = true;  // else the spaced product word
 };
 
 }  // namespace
@@ -179,7 +180,8 @@ void UTBIGTXT(std::string_view text, char drawChar, std::span<std::string> rows,
     if (used + glyphWidth > rowLength) break;
     for (std::size_t i = 0; i < rowCount; ++i) {
       for (int k = 0; k < glyphWidth; ++k) {
-        if (glyph->rows[i][static_cast<std::size_t>(k)] != ' ') rows[i][static_cast<std::size_t>(used + k)] = drawChar;
+        if (glyph->rows[i][static_cast<std::size_t>(k)] != ' ')
+          rows[i][static_cast<std::size_t>(used + k)] = drawChar;
       }
     }
     used += glyphWidth;
@@ -328,7 +330,8 @@ void UTBANNER(int unit, std::string_view programName, std::string_view descripti
     const int q = r + 6 + e;
     page.putLine(q, x1, "Special notes for this program version :");
     const int pieces = (static_cast<int>(notes.size()) + 49) / 50;
-    for (int i = 0; i < pieces; ++i) page.putLine(q + 1 + i, x1 + 3, notes.substr(static_cast<std::size_t>(i) * 50, 50));
+    for (int i = 0; i < pieces; ++i)
+      page.putLine(q + 1 + i, x1 + 3, notes.substr(static_cast<std::size_t>(i) * 50, 50));
     last = q + pieces;
   }
 

@@ -18,16 +18,31 @@ namespace {
 constexpr std::string_view HEADER_VALUES[] = {"NONE", "SHORT"};
 constexpr std::string_view STATUS_VALUES[] = {"OLD", "NEW", "UNKNOWN"};
 constexpr std::string_view INTERFACE_VALUES[] = {"LINE", "WINDOWS", "PICK", "COMMAND"};
-constexpr std::string_view DEVICE_VALUES[] = {
-    "3279",          "APOLLO",          "CDC-721",       "DUMMY",         "EGA",
-    "SVGA-600x800",  "SVGA-1024x768",   "TDV-2200",      "TPAZ-MONO",     "TPAZ-COLOUR",
-    "TX4014-15-16-54", "TX4105",        "TX4107-09-13-15", "VT125",       "VT240",
-    "VT340",         "VGA",             "WESTWARD-3219", "WESTWARD-3220", "X-WINDOW"};
+constexpr std::string_view DEVICE_VALUES[] = {"3279",
+                                              "APOLLO",
+                                              "CDC-721",
+                                              "DUMMY",
+                                              "EGA",
+                                              "SVGA-600x800",
+                                              "SVGA-1024x768",
+                                              "TDV-2200",
+                                              "TPAZ-MONO",
+                                              "TPAZ-COLOUR",
+                                              "TX4014-15-16-54",
+                                              "TX4105",
+                                              "TX4107-09-13-15",
+                                              "VT125",
+                                              "VT240",
+                                              "VT340",
+                                              "VGA",
+                                              "WESTWARD-3219",
+                                              "WESTWARD-3220",
+                                              "X-WINDOW"};
 constexpr std::string_view ON_OFF_VALUES[] = {"ON", "OFF"};
 constexpr std::string_view PLOT_COLOUR_VALUES[] = {"ON", "OFF", "GREYSCALE"};
-constexpr std::string_view PLOT_FORMAT_VALUES[] = {
-    "CGM-BINARY", "HPGL-2",     "HPGL-7470",     "HPGL-7550",
-    "LN03-PLUS",  "POSTSCRIPT", "KORVA-NEUTRAL", "WINDOWS-PRINTER"};
+constexpr std::string_view PLOT_FORMAT_VALUES[] = {"CGM-BINARY",    "HPGL-2",         "HPGL-7470",
+                                                   "HPGL-7550",     "LN03-PLUS",      "POSTSCRIPT",
+                                                   "KORVA-NEUTRAL", "WINDOWS-PRINTER"};
 constexpr std::string_view PAGE_SIZE_VALUES[] = {"A0", "A1", "A2", "A3", "A4", "A5"};
 constexpr std::string_view ORIENTATION_VALUES[] = {"PORTRAIT", "LANDSCAPE"};
 constexpr std::string_view ARGINFO_VALUES[] = {"NONE", "ERROR", "ALL"};
@@ -92,10 +107,10 @@ struct CmdArgState {
 
   std::vector<GivenArg> given;
   std::string commandLine;
-  int plainWords = 0;         // never reset while the program runs
-  int replace = 1;            // 0 while the argument file is read
-  int level = LEVEL_ERROR;    // 0 NONE, 1 ERROR, 2 ALL (-1: unknown ARGINFO value)
-  std::string pending;        // at most CMD_MSG_LENGTH characters
+  int plainWords = 0;       // never reset while the program runs
+  int replace = 1;          // 0 while the argument file is read
+  int level = LEVEL_ERROR;  // 0 NONE, 1 ERROR, 2 ALL (-1: unknown ARGINFO value)
+  std::string pending;      // at most CMD_MSG_LENGTH characters
 };
 
 CmdArgState& cmdState() {
@@ -136,10 +151,8 @@ void writeOut(std::string_view text) {
 }
 
 bool equalNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) ==
-                  std::toupper(static_cast<unsigned char>(y));
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
          });
 }
 
@@ -242,8 +255,7 @@ int CmdArgStore(int type, int intValue, double dblValue, SkText name, SkText tex
     }
   }
   if (s.given.size() >= static_cast<std::size_t>(MAX_GIVEN_ARGS)) {
-    setPending(cmdFill("Too many command line arguments. Max %d allowed.",
-                    {std::to_string(MAX_GIVEN_ARGS)}));
+    setPending(cmdFill("Too many command line arguments. Max %d allowed.", {std::to_string(MAX_GIVEN_ARGS)}));
     return -2;
   }
   s.given.push_back(std::move(arg));
@@ -310,9 +322,9 @@ int SetKnownArg(int index, bool negated, SkText value) {
       if (!negated && value) text = std::string(value.view());
       break;
     case ARG_INTEGER:
-      if (!negated && !keepNumberText(name, value, value && SkToInt(value, intValue) == 1,
-                                      "/%s(=%s) must have an integer value.",
-                                      "/%s must have an integer value.", text)) {
+      if (!negated &&
+          !keepNumberText(name, value, value && SkToInt(value, intValue) == 1,
+                          "/%s(=%s) must have an integer value.", "/%s must have an integer value.", text)) {
         return -1;
       }
       break;
@@ -478,8 +490,7 @@ int CmdArgReadFile(SkText programName) {
     if (rest.front() == '[') {
       std::string_view section = rest.substr(1);
       section = section.substr(0, section.find(']'));
-      counting = equalNoCase(section, "KORVA") ||
-                 (programName && equalNoCase(section, programName.view()));
+      counting = equalNoCase(section, "KORVA") || (programName && equalNoCase(section, programName.view()));
       continue;
     }
     if (!counting) continue;
@@ -507,8 +518,8 @@ int CmdArgParse(SkText programName, std::span<const char* const> args) {
   } catch (const std::bad_alloc&) {
     return -99;
   }
-  int total = 0;    // errors found by the reading steps
-  int last = 0;     // result of the last reading step
+  int total = 0;  // errors found by the reading steps
+  int last = 0;   // result of the last reading step
   if (!args.empty()) {
     if (CmdArgInterpret(args.front(), "EXECUTABLE") == -99) return -99;
     last = CmdArgParseArgv(args.subspan(1));
@@ -561,9 +572,7 @@ double CmdArgGetDbl(SkText name, int& status) {
   return value;
 }
 
-float CmdArgGetReal(SkText name, int& status) {
-  return static_cast<float>(CmdArgGetDbl(name, status));
-}
+float CmdArgGetReal(SkText name, int& status) { return static_cast<float>(CmdArgGetDbl(name, status)); }
 
 std::optional<std::string> CmdArgGetText(SkText name, int& status) {
   const int k = findGiven(name, status);
@@ -576,9 +585,7 @@ std::optional<std::string> CmdArgGetText(SkText name, int& status) {
   return g.text;
 }
 
-void CmdArgSetInt(SkText name, int value) {
-  CmdArgStore(ARG_INTEGER, value, 0.0, name, nullptr);
-}
+void CmdArgSetInt(SkText name, int value) { CmdArgStore(ARG_INTEGER, value, 0.0, name, nullptr); }
 
 std::string CmdArgGetLine() { return cmdState().commandLine; }
 
@@ -614,9 +621,7 @@ void UTARGREA(std::string_view name, float& value, int& status) {
   value = CmdArgGetReal(*cname, status);
 }
 
-void UTCMDLINE(std::string& text) {
-  IvkCToF(cmdState().commandLine, static_cast<int>(text.size()), text);
-}
+void UTCMDLINE(std::string& text) { IvkCToF(cmdState().commandLine, static_cast<int>(text.size()), text); }
 
 std::span<const GivenArg> CmdArgGivenArgs() { return cmdState().given; }
 

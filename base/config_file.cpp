@@ -110,8 +110,8 @@ void writeListing(int unit, const std::optional<std::string>& home, const Candid
   if (iostat != 0) return;
   if (home) platform::unitWriteLine(unit, " Private directory: " + *home);
   platform::unitWriteLine(unit, " Config directory : " + ended.directory);
-  platform::unitWriteLine(unit, " No of lines      : " +
-                                    fortranI(static_cast<long long>(config().lines.size()), 10));
+  platform::unitWriteLine(
+      unit, " No of lines      : " + fortranI(static_cast<long long>(config().lines.size()), 10));
   for (const std::string& line : config().lines)
     platform::unitWriteLine(unit, "     " + std::string(trimBlanks(line)));
   UTCLOSE(unit, iostat);
@@ -259,13 +259,14 @@ void UTNTHVAL(std::string_view operation, std::string_view line, int k, std::str
   if (trimBlanks(operation) != "GET") return;
   configFill(value, "");
   const std::vector<std::string_view> words = wordsOf(line);
-  if (k >= 1 && static_cast<std::size_t>(k) < words.size()) configFill(value, words[static_cast<std::size_t>(k)]);
+  if (k >= 1 && static_cast<std::size_t>(k) < words.size())
+    configFill(value, words[static_cast<std::size_t>(k)]);
 }
 
 std::optional<std::string> UTINIGET(SkText section, SkText key, SkText iniFile) {
   if (!section || !key || !iniFile) return std::nullopt;
-  std::string value = platform::iniProfileString(section.view(), key.view(), kIniNotFound,
-                                                 iniFile.view(), kIniValueRoom);
+  std::string value =
+      platform::iniProfileString(section.view(), key.view(), kIniNotFound, iniFile.view(), kIniValueRoom);
   if (value == kIniNotFound) return std::nullopt;
   return value;
 }
@@ -276,8 +277,7 @@ std::optional<std::string> UTHOMEGET() {
   return home;
 }
 
-void UTINIVAL(std::string_view section, std::string_view key, std::string_view iniFile,
-              std::string& value) {
+void UTINIVAL(std::string_view section, std::string_view key, std::string_view iniFile, std::string& value) {
   const std::optional<std::string> s = IvkFToC(section);
   const std::optional<std::string> k = IvkFToC(key);
   const std::optional<std::string> f = IvkFToC(iniFile);

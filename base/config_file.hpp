@@ -71,8 +71,7 @@ void UTNTHVAL(std::string_view operation, std::string_view line, int k, std::str
 
 // The value of key in section of the ini file, cut to the field; blanks when
 // absent. File names are read with UTINIGET, which never cuts.
-void UTINIVAL(std::string_view section, std::string_view key, std::string_view iniFile,
-              std::string& value);
+void UTINIVAL(std::string_view section, std::string_view key, std::string_view iniFile, std::string& value);
 // The installation's home directory; blanks when none is set, and blanks
 // when it does not fit the field (a cut folder name is another folder).
 void UTHOMEDIR(std::string& directory);

@@ -14,7 +14,9 @@ namespace {
 // Month m (from 1) is characters 3m-2 to 3m (from 1).
 constexpr std::string_view kMonthNames = "JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC";
 
-std::string_view monthName(int month) { return kMonthNames.substr(static_cast<std::size_t>(3 * (month - 1)), 3); }
+std::string_view monthName(int month) {
+  return kMonthNames.substr(static_cast<std::size_t>(3 * (month - 1)), 3);
+}
 
 // The month of a three-letter name found anywhere in the month-name text:
 // position p (from 1) gives month (p + 2) div 3; 0 when it is not there.
@@ -129,8 +131,8 @@ void UTDATE(std::string& text) {
   dateBlank(text);
   if (text.size() >= 11) {
     const std::tm t = today();
-    std::string date = twoDigits(t.tm_mday) + "-" + std::string(monthName(t.tm_mon + 1)) + "-" +
-                       format("%Y", t);
+    std::string date =
+        twoDigits(t.tm_mday) + "-" + std::string(monthName(t.tm_mon + 1)) + "-" + format("%Y", t);
     datePutText(text, 0, date);
   }
 }
@@ -147,9 +149,10 @@ void UTTIME(std::string& text) {
 
 void UTCPUTIM(int& counter) {
   const std::clock_t cpu = std::clock();
-  const long long hundredths = cpu == static_cast<std::clock_t>(-1)
-                                   ? 0
-                                   : static_cast<long long>(cpu) * 100 / static_cast<long long>(CLOCKS_PER_SEC);
+  const long long hundredths =
+      cpu == static_cast<std::clock_t>(-1)
+          ? 0
+          : static_cast<long long>(cpu) * 100 / static_cast<long long>(CLOCKS_PER_SEC);
   counter = static_cast<int>(hundredths - counter);
 }
 

@@ -48,7 +48,9 @@ enum class KeyMatch { None, Partial, Exact };
 KeyMatch matchKeyword(std::string_view text, int a, std::string_view key) {
   int b = STRLNB(key);
   if (b == 0) return KeyMatch::None;
-  auto at = [](std::string_view s, int len, int i) { return i < len ? upperAscii(s[static_cast<std::size_t>(i)]) : ' '; };
+  auto at = [](std::string_view s, int len, int i) {
+    return i < len ? upperAscii(s[static_cast<std::size_t>(i)]) : ' ';
+  };
   int i = 0, j = 0;
   bool skipped = false;
   for (;;) {
@@ -81,12 +83,14 @@ int keyIndex(std::string_view text, const Keys& keys, int n) {
   int partialCount = 0;
   for (int j = 0; j < n; ++j) {
     switch (matchKeyword(text, a, keys(j))) {
-      case KeyMatch::Exact: return j + 1;  // keywords are numbered from 1
+      case KeyMatch::Exact:
+        return j + 1;  // keywords are numbered from 1
       case KeyMatch::Partial:
         ++partialCount;
         partial = j + 1;
         break;
-      case KeyMatch::None: break;
+      case KeyMatch::None:
+        break;
     }
   }
   if (partialCount == 1) return partial;
@@ -97,11 +101,11 @@ int keyIndex(std::string_view text, const Keys& keys, int n) {
 
 // What differs between the double and the single-precision writer.
 struct Precision {
-  int work;             // work text width
+  int work;  // work text width
   int defaultDigits;
-  bool zeroExpD;        // "D+00" is removed as well as "E+00"
-  std::string (*pretty)(double, int, int);                       // 1PGw.d
-  bool (*format)(std::string_view, double, std::string&);        // explicit format
+  bool zeroExpD;                                           // "D+00" is removed as well as "E+00"
+  std::string (*pretty)(double, int, int);                 // 1PGw.d
+  bool (*format)(std::string_view, double, std::string&);  // explicit format
 };
 
 std::string prettyDouble(double v, int w, int d) { return fortranG(v, w, d, 0, 1); }
@@ -135,9 +139,11 @@ void tidy(std::string& work, const Precision& p) {
   }
   // A zero exponent goes (only where all four of its characters lie in the work text).
   if (e < size && e <= p.work - 4 &&
-      (work[static_cast<std::size_t>(e)] == 'E' || (p.zeroExpD && work[static_cast<std::size_t>(e)] == 'D'))) {
+      (work[static_cast<std::size_t>(e)] == 'E' ||
+       (p.zeroExpD && work[static_cast<std::size_t>(e)] == 'D'))) {
     std::string_view four = std::string_view(work).substr(static_cast<std::size_t>(e), 4);
-    if (four == "E+00" || (p.zeroExpD && four == "D+00")) work.replace(static_cast<std::size_t>(e), 4, "    ");
+    if (four == "E+00" || (p.zeroExpD && four == "D+00"))
+      work.replace(static_cast<std::size_t>(e), 4, "    ");
   }
   std::string mantissa = work.substr(static_cast<std::size_t>(f), static_cast<std::size_t>(e - f));
   std::string result;
@@ -218,7 +224,8 @@ void writeReal(double v, std::string_view adjustment, std::string_view option, i
     length = clampToText(text, width);
     return;
   }
-  std::string_view number = std::string_view(work).substr(static_cast<std::size_t>(first), static_cast<std::size_t>(n));
+  std::string_view number =
+      std::string_view(work).substr(static_cast<std::size_t>(first), static_cast<std::size_t>(n));
   char how = adjustment.empty() ? ' ' : upperAscii(adjustment[0]);
   if (how == 'C' || how == 'R') {
     text.assign(text.size(), ' ');
@@ -257,7 +264,8 @@ void STRADJUST(std::string& text, std::string_view option) {
   const bool empty = last < first;
 
   auto moveTo = [&](int start) {
-    std::string body = text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1));
+    std::string body =
+        text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1));
     text.assign(text.size(), ' ');
     fixedPutAt(text, start, body);
   };
@@ -269,7 +277,8 @@ void STRADJUST(std::string& text, std::string_view option) {
   } else if (o1 == 'I') {
     if (std::any_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return;
     for (int i = 1; i < size; ++i)
-      if (text[static_cast<std::size_t>(i - 1)] != ' ') text[static_cast<std::size_t>(i)] = lowerAscii(text[static_cast<std::size_t>(i)]);
+      if (text[static_cast<std::size_t>(i - 1)] != ' ')
+        text[static_cast<std::size_t>(i)] = lowerAscii(text[static_cast<std::size_t>(i)]);
   } else if (o1 == 'L' && o2 == 'E') {
     if (!empty) moveTo(0);
   } else if (o1 == 'R') {
@@ -302,14 +311,16 @@ void STRADJUST(std::string& text, std::string_view option) {
 // ---- Keywords and lists ----------------------------------------------------------------------
 
 int STRKEYIDX(std::string_view text, std::span<const std::string> list) {
-  return keyIndex(text, [&](int j) { return std::string_view(list[static_cast<std::size_t>(j)]); },
-                  static_cast<int>(list.size()));
+  return keyIndex(
+      text, [&](int j) { return std::string_view(list[static_cast<std::size_t>(j)]); },
+      static_cast<int>(list.size()));
 }
 
 int STRKEYIDX(std::string_view text, std::string_view list, int n) {
   if (n <= 0) return 0;
   const std::size_t width = list.size() / static_cast<std::size_t>(n);
-  return keyIndex(text, [&](int j) { return list.substr(static_cast<std::size_t>(j) * width, width); }, n);
+  return keyIndex(
+      text, [&](int j) { return list.substr(static_cast<std::size_t>(j) * width, width); }, n);
 }
 
 int STRLSTIDX(std::string_view text, std::span<const std::string> list) {
@@ -368,7 +379,8 @@ double STRRDDBL(std::string_view text, int& status) {
   number += mantissa.find_first_of("0123456789") == std::string::npos ? std::string("0") : mantissa;
   if (i < s.size()) {
     char c = upperAscii(s[i]);
-    if (c == 'E' || c == 'D' || c == 'Q') ++i;
+    if (c == 'E' || c == 'D' || c == 'Q')
+      ++i;
     else if (c != '+' && c != '-') {
       status = STR_READ_ERROR;
       return 0.0;

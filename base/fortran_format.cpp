@@ -100,7 +100,7 @@ struct RealField {
   std::string after;   // digits after them
   char letter = 0;     // exponent letter, 0 for F editing
   int exponent = 0;
-  int edigits = 0;     // requested exponent digits, 0 when not given
+  int edigits = 0;  // requested exponent digits, 0 when not given
 };
 
 // The field of width w (w = 0: the minimal width of F0.d); stars when it does not fit.
@@ -145,7 +145,8 @@ std::string layout(const RealField& p, int w, int d) {
       w = std::max(2, nbefore + p.nzero + static_cast<int>(p.after.size()) + sign + 1);
   }
   int nblanks = w - body - sign;
-  if (nblanks < 0 || expOverflow || w == 1 || (w == 2 && sign)) return std::string(static_cast<std::size_t>(w), '*');
+  if (nblanks < 0 || expOverflow || w == 1 || (w == 2 && sign))
+    return std::string(static_cast<std::size_t>(w), '*');
   bool leadZero = nbefore == 0 && nblanks > 0;
   if (leadZero) --nblanks;
   std::string out(static_cast<std::size_t>(nblanks), ' ');
@@ -329,11 +330,10 @@ std::optional<std::string> editG(T tvalue, int w, int d, int e, int scale) {
 std::optional<std::string> editI(long long value, int w, int m) {
   if (w < 0 || w > kFortranMaxWidth || m > kFortranMaxWidth) return std::nullopt;
   if (value == 0 && m == 0) return std::string(static_cast<std::size_t>(w), ' ');
-  unsigned long long mag = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
-                                     : static_cast<unsigned long long>(value);
+  unsigned long long mag =
+      value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
   std::string digits = std::to_string(mag);
-  if (m > static_cast<int>(digits.size()))
-    digits.insert(0, static_cast<std::size_t>(m) - digits.size(), '0');
+  if (m > static_cast<int>(digits.size())) digits.insert(0, static_cast<std::size_t>(m) - digits.size(), '0');
   if (value < 0) digits.insert(digits.begin(), '-');
   if (w == 0) return digits;
   if (static_cast<int>(digits.size()) > w) return std::string(static_cast<std::size_t>(w), '*');
@@ -366,7 +366,8 @@ class Parser {
       if (eat('P')) {
         desc.scale = *n;
         eat(',');
-        if (std::isdigit(static_cast<unsigned char>(peek())) && !number(false)) return std::nullopt;  // repeat count
+        if (std::isdigit(static_cast<unsigned char>(peek())) && !number(false))
+          return std::nullopt;  // repeat count
       } else if (*n <= 0) {
         return std::nullopt;
       }
@@ -393,7 +394,8 @@ class Parser {
       if (!d) return std::nullopt;
       desc.d = *d;
     }
-    bool hasExp = desc.edit == Edit::E || desc.edit == Edit::G || desc.edit == Edit::ES || desc.edit == Edit::EN;
+    bool hasExp =
+        desc.edit == Edit::E || desc.edit == Edit::G || desc.edit == Edit::ES || desc.edit == Edit::EN;
     if (hasExp && desc.d >= 0 && eat('E')) {
       std::optional<int> e = number(false);
       if (!e || *e == 0) return std::nullopt;
@@ -449,12 +451,24 @@ bool formatWith(std::string_view format, T value, std::string& out) {
       r = editI(static_cast<long long>(v), desc->w, desc->d);
       break;
     }
-    case Edit::F: r = editF(v, desc->w, desc->d, desc->scale); break;
-    case Edit::E: r = editE(v, desc->w, desc->d, desc->e, desc->scale, 'E'); break;
-    case Edit::D: r = editE(v, desc->w, desc->d, 0, desc->scale, 'D'); break;
-    case Edit::G: r = editG<T>(value, desc->w, desc->d, desc->e, desc->scale); break;
-    case Edit::ES: r = editES(v, desc->w, desc->d, desc->e); break;
-    case Edit::EN: r = editEN<T>(value, desc->w, desc->d, desc->e); break;
+    case Edit::F:
+      r = editF(v, desc->w, desc->d, desc->scale);
+      break;
+    case Edit::E:
+      r = editE(v, desc->w, desc->d, desc->e, desc->scale, 'E');
+      break;
+    case Edit::D:
+      r = editE(v, desc->w, desc->d, 0, desc->scale, 'D');
+      break;
+    case Edit::G:
+      r = editG<T>(value, desc->w, desc->d, desc->e, desc->scale);
+      break;
+    case Edit::ES:
+      r = editES(v, desc->w, desc->d, desc->e);
+      break;
+    case Edit::EN:
+      r = editEN<T>(value, desc->w, desc->d, desc->e);
+      break;
   }
   if (!r) return false;
   out = std::move(*r);
@@ -485,7 +499,9 @@ std::string fortranGReal(float value, int w, int d, int e, int scale) {
   return editG<float>(value, w, d, e, scale).value_or(std::string());
 }
 
-std::string fortranES(double value, int w, int d, int e) { return editES(value, w, d, e).value_or(std::string()); }
+std::string fortranES(double value, int w, int d, int e) {
+  return editES(value, w, d, e).value_or(std::string());
+}
 
 std::string fortranEN(double value, int w, int d, int e) {
   return editEN<double>(value, w, d, e).value_or(std::string());

@@ -37,7 +37,9 @@ UtInstallation& installState() {
 }
 
 // Copies text into the caller's fixed-width field (cut or blank-padded).
-void installFill(std::string& out, std::string_view text) { IvkCToF(text, static_cast<int>(out.size()), out); }
+void installFill(std::string& out, std::string_view text) {
+  IvkCToF(text, static_cast<int>(out.size()), out);
+}
 
 std::string cut(std::string text, std::size_t width) {
   if (text.size() > width) text.resize(width);
@@ -71,8 +73,7 @@ void gather() {
 
 }  // namespace
 
-void UTINSTINF(std::string& installation, std::string& processorType, std::string& system,
-               bool& upperCase) {
+void UTINSTINF(std::string& installation, std::string& processorType, std::string& system, bool& upperCase) {
   UtInstallation& s = installState();
   if (!s.gathered) gather();
   installFill(installation, s.installation);

@@ -28,8 +28,7 @@ inline constexpr int USER_NAME_WIDTH = 20;
 // processor type number as text (586, 8664, ...), the system text ("Linux
 // 6.1 [12]", shaped like "Win NT 5.1 [2600]") and the letter-case flag (true
 // when the first value of the ident LETTER-CASE is "UPPER").
-void UTINSTINF(std::string& installation, std::string& processorType, std::string& system,
-               bool& upperCase);
+void UTINSTINF(std::string& installation, std::string& processorType, std::string& system, bool& upperCase);
 
 // The user's login name, cut to 20 characters (blank when the system gives
 // none), gathered on the first call of the run.

@@ -23,8 +23,7 @@ bool isKindChar(char c) { return c == '.' || c == 'F' || c == 'E' || c == 'G'; }
 void setLine(MSGBUF& b, int n, std::string_view text) {
   char* line = b.lineData(n);
   std::memset(line, ' ', MSG_LINE_WIDTH);
-  if (!text.empty())
-    std::memcpy(line, text.data(), std::min<std::size_t>(text.size(), MSG_LINE_WIDTH));
+  if (!text.empty()) std::memcpy(line, text.data(), std::min<std::size_t>(text.size(), MSG_LINE_WIDTH));
 }
 
 // Starts a line with a text the caller has already trimmed.
@@ -111,13 +110,11 @@ void addNumber(int n, T value, std::string_view option, int digits,
   int width = STR_DBL_WORK;
   int length = 0;
   writeNumber(value, "Left", option, digits, work, width, length);
-  MSGADDTXT(n, std::string_view(work).substr(
-                   0, static_cast<std::size_t>(std::clamp(length, 0, STR_DBL_WORK))));
+  MSGADDTXT(n,
+            std::string_view(work).substr(0, static_cast<std::size_t>(std::clamp(length, 0, STR_DBL_WORK))));
 }
 
-std::string stars(int width) {
-  return std::string(static_cast<std::size_t>(std::max(width, 0)), '*');
-}
+std::string stars(int width) { return std::string(static_cast<std::size_t>(std::max(width, 0)), '*'); }
 
 // The value edited for a number field of the given kind. A single-precision
 // value chooses between the fixed and exponent forms of G in its own
@@ -322,8 +319,7 @@ void MSGGETLIN(std::string& text, int& length) {
   const std::string_view content = trimBlanksNul(first);
   length = static_cast<int>(content.size());
   text.assign(content);
-  std::memmove(b.lineData(1), b.lineData(2),
-               static_cast<std::size_t>(b.lineCount - 1) * MSG_LINE_WIDTH);
+  std::memmove(b.lineData(1), b.lineData(2), static_cast<std::size_t>(b.lineCount - 1) * MSG_LINE_WIDTH);
   b.lineCount -= 1;
   b.searchPosition = std::max(b.searchPosition - MSG_LINE_WIDTH, 1);
 }

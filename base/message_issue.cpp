@@ -188,8 +188,7 @@ void MSGUSE(int isev) {
   std::string work;
   work.reserve(kOutWidth);
   const std::size_t margin = std::min<std::size_t>(static_cast<std::size_t>(c.nstars), kOutWidth);
-  const std::size_t starCount =
-      stars ? std::min<std::size_t>(static_cast<std::size_t>(severity), margin) : 0;
+  const std::size_t starCount = stars ? std::min<std::size_t>(static_cast<std::size_t>(severity), margin) : 0;
   work.assign(margin - starCount, ' ');
   work.append(starCount, '*');
   appendCut(work, " ");

@@ -111,7 +111,8 @@ void stampSubHeading() {
   PGSTATE& s = pageState();
   const int w = headingWidth();
   ++s.subPageNumber;
-  if (w - 6 >= 1) UTFLDINT(s.subHeading[static_cast<std::size_t>(s.subLines - 1)], w - 6, w - 1, s.subPageNumber);
+  if (w - 6 >= 1)
+    UTFLDINT(s.subHeading[static_cast<std::size_t>(s.subLines - 1)], w - 6, w - 1, s.subPageNumber);
 }
 
 // Writes a main or sub heading line as NEWPAG does: trimmed, at most
@@ -310,7 +311,8 @@ void NEWPAG(int n, int mode) {
       ++s.linesUsed;
     }
     if (s.tableLines > 0 && mode > 0) {
-      for (int i = 0; i < s.tableLines; ++i) writeTableHeadingLine(s.tableHeading[static_cast<std::size_t>(i)]);
+      for (int i = 0; i < s.tableLines; ++i)
+        writeTableHeadingLine(s.tableHeading[static_cast<std::size_t>(i)]);
     }
   } else if (mode == 2 && s.tableLines > 0) {
     for (int i = 0; i < s.tableLines; ++i) writeTableHeadingLine(s.tableHeading[static_cast<std::size_t>(i)]);
@@ -342,7 +344,8 @@ void WRLINE(std::string& text, int length) {
     record("");
     record("");
     record("  ***WARNING*** FROM PRINT MODULE. ");
-    record(" NEXT LINE HAS " + fortranI(length, 4) + " CHARACTERS - TRUNCATED TO" + fortranI(s.charsPerLine, 4));
+    record(" NEXT LINE HAS " + fortranI(length, 4) + " CHARACTERS - TRUNCATED TO" +
+           fortranI(s.charsPerLine, 4));
     s.linesUsed += 5;
   }
   if (s.linesUsed >= s.pageSize) CHGPAG(0);

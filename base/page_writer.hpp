@@ -48,9 +48,9 @@ struct PGSTATE {
   int linesUsed = PG_NO_PAGING;  // large, so that the first page control starts a page
   int pageNumber = 0;
   int subPageNumber = 0;
-  std::array<std::string, PG_MAX_MAIN_LINES> mainHeading;    // 132 characters each
+  std::array<std::string, PG_MAX_MAIN_LINES> mainHeading;  // 132 characters each
   int mainLines = 0;
-  std::array<std::string, PG_MAX_SUB_LINES> subHeading;      // 132 characters each
+  std::array<std::string, PG_MAX_SUB_LINES> subHeading;  // 132 characters each
   int subLines = 0;
   std::array<std::string, PG_MAX_TABLE_LINES> tableHeading;  // 1310 characters each
   int tableLines = 0;

@@ -86,7 +86,8 @@ void UTSTART(std::string_view programName, std::string_view description, std::st
   // The further values are the ones the query found; the slots after them
   // hold the query's "," fillers.
   found = std::clamp(found, 1, kInstallationSlots);
-  std::string text = UtInstallationText(std::span<const std::string>(values).subspan(0, static_cast<std::size_t>(found)));
+  std::string text =
+      UtInstallationText(std::span<const std::string>(values).subspan(0, static_cast<std::size_t>(found)));
   if (trimBlanksNul(text) != ",") UTKEYVAL("PUT", "INSTALLATION", text);
 
   started = true;

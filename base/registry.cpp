@@ -49,8 +49,7 @@ bool sameCaseBlind(std::string_view a, std::string_view b) {
   b = b.substr(0, std::min(b.size(), CASE_BLIND_LENGTH));
   if (a.size() != b.size()) return false;
   for (std::size_t k = 0; k < a.size(); ++k) {
-    if (std::toupper(static_cast<unsigned char>(a[k])) !=
-        std::toupper(static_cast<unsigned char>(b[k]))) {
+    if (std::toupper(static_cast<unsigned char>(a[k])) != std::toupper(static_cast<unsigned char>(b[k]))) {
       return false;
     }
   }
@@ -86,9 +85,7 @@ IvkEntry* findEntry(std::string_view wanted) {
 }
 }  // namespace
 
-const IvkEntry* IvkFindEntry(SkText name) {
-  return name ? findEntry(name.view()) : nullptr;
-}
+const IvkEntry* IvkFindEntry(SkText name) { return name ? findEntry(name.view()) : nullptr; }
 
 int IvkRegister(IvkRoutine routine, SkText name, int kind) {
   if (!name || name.size() == 0) return 1;
@@ -183,9 +180,8 @@ void IVKFINDF(std::string_view name, IvkRoutine& routine, int& status) {
   status = routine ? 0 : 1;
 }
 
-void IVKCALLVR(IvkRoutine routine, std::string& name, std::string& description,
-               std::string& version, std::string& compilerTag, std::string& remark,
-               std::string& date) {
+void IVKCALLVR(IvkRoutine routine, std::string& name, std::string& description, std::string& version,
+               std::string& compilerTag, std::string& remark, std::string& date) {
   const IvkVersionRoutine vr = routine.version();
   if (vr == nullptr) {
     registryState().lastStatus = 1;
@@ -214,8 +210,8 @@ void REGVRS(IvkVersionRoutine routine) {
   if (status == 0) ++s.versionCount;
 }
 
-void GETVRSALL(std::string_view name, std::string& p, std::string& s, std::string& v,
-               std::string& i, std::string& r, std::string& d) {
+void GETVRSALL(std::string_view name, std::string& p, std::string& s, std::string& v, std::string& i,
+               std::string& r, std::string& d) {
   IvkRoutine routine;
   int status = 0;
   IVKFINDF(name, routine, status);
@@ -238,13 +234,26 @@ void GETVRS(std::string_view name, std::string_view selector, std::string& out) 
   const char which = selector.empty() ? ' ' : selector.front();
   const std::string* field = nullptr;
   switch (which) {
-    case 'P': field = &p; break;
-    case 'S': field = &s; break;
-    case 'V': field = &v; break;
-    case 'I': field = &i; break;
-    case 'R': field = &r; break;
-    case 'D': field = &d; break;
-    default: break;
+    case 'P':
+      field = &p;
+      break;
+    case 'S':
+      field = &s;
+      break;
+    case 'V':
+      field = &v;
+      break;
+    case 'I':
+      field = &i;
+      break;
+    case 'R':
+      field = &r;
+      break;
+    case 'D':
+      field = &d;
+      break;
+    default:
+      break;
   }
   fillField(out, field != nullptr ? std::string_view(*field) : std::string_view("Error in GETVRS"));
 }
@@ -261,9 +270,8 @@ std::optional<std::string> IvkVersionField(SkText name, SkText selector) {
   }
 }
 
-void VrsWrite(const VRSREC& record, std::string& name, std::string& description,
-              std::string& version, std::string& compilerTag, std::string& remark,
-              std::string& date) {
+void VrsWrite(const VRSREC& record, std::string& name, std::string& description, std::string& version,
+              std::string& compilerTag, std::string& remark, std::string& date) {
   fillField(name, record.name);
   fillField(description, record.description);
   fillField(version, record.version);
@@ -294,8 +302,7 @@ int IvkCToF(SkText text, int length, std::string& out) {
   return t.size() > width ? 1 : 0;
 }
 
-std::optional<std::vector<std::string>> IvkFArrayToC(int count, std::string_view texts,
-                                                     int width) {
+std::optional<std::vector<std::string>> IvkFArrayToC(int count, std::string_view texts, int width) {
   if (count <= 0 || width <= 0) return std::nullopt;
   try {
     std::vector<std::string> result;
@@ -386,8 +393,7 @@ int IvkRunShell(SkText command, int noWait) {
   const int rc = posix_spawn(&pid, shell, nullptr, nullptr, argv, environ);
   if (rc != 0) {
     if (rc == E2BIG) {
-      std::fprintf(stderr, "IvkRunShell: command line of %zu characters is too long; not run\n",
-                   line.size());
+      std::fprintf(stderr, "IvkRunShell: command line of %zu characters is too long; not run\n", line.size());
     } else {
       std::fprintf(stderr, "IvkRunShell: cannot start %s: %s\n", shell, std::strerror(rc));
     }

@@ -38,9 +38,8 @@ using IvkTextRoutineF = void (*)(std::string_view text, int& status);
 using IvkTextRoutineC = void (*)(const char* text, int& status);
 // A version-record routine: fills the six fields (name, description, version,
 // compiler tag, remark, date), each blank-filled or cut to its size.
-using IvkVersionRoutine = void (*)(std::string& name, std::string& description,
-                                   std::string& version, std::string& compilerTag,
-                                   std::string& remark, std::string& date);
+using IvkVersionRoutine = void (*)(std::string& name, std::string& description, std::string& version,
+                                   std::string& compilerTag, std::string& remark, std::string& date);
 
 // The address of a registered routine, whatever its calling form. Two values
 // are equal when they hold the same routine; a default value is "none".
@@ -58,9 +57,7 @@ class IvkRoutine {
     if (routine != nullptr) address_ = routine;
   }
 
-  constexpr explicit operator bool() const {
-    return !std::holds_alternative<std::monostate>(address_);
-  }
+  constexpr explicit operator bool() const { return !std::holds_alternative<std::monostate>(address_); }
   constexpr bool operator==(const IvkRoutine&) const = default;
 
   // The routine in one calling form, or null when it has another form.
@@ -128,13 +125,13 @@ decltype(auto) IvkCallSD(Routine&& routine, const char* text, int length, Data&&
   return routine(IvkTextOf(text, length), std::forward<Data>(data));
 }
 template <class Routine>
-decltype(auto) IvkCallSSII(Routine&& routine, const char* text1, int length1, const char* text2,
-                           int length2, int int1, int int2) {
+decltype(auto) IvkCallSSII(Routine&& routine, const char* text1, int length1, const char* text2, int length2,
+                           int int1, int int2) {
   return routine(IvkTextOf(text1, length1), IvkTextOf(text2, length2), int1, int2);
 }
 template <class Routine>
-decltype(auto) IvkCallSSS(Routine&& routine, const char* text1, int length1, const char* text2,
-                          int length2, const char* text3, int length3) {
+decltype(auto) IvkCallSSS(Routine&& routine, const char* text1, int length1, const char* text2, int length2,
+                          const char* text3, int length3) {
   return routine(IvkTextOf(text1, length1), IvkTextOf(text2, length2), IvkTextOf(text3, length3));
 }
 
@@ -147,9 +144,8 @@ void IVKREGF(IvkRoutine routine, std::string_view name, int& status);
 void IVKFINDF(std::string_view name, IvkRoutine& routine, int& status);
 // Calls a version-record routine with the six fields; last status 0, or 1
 // when the routine is none (or not a version-record routine).
-void IVKCALLVR(IvkRoutine routine, std::string& name, std::string& description,
-               std::string& version, std::string& compilerTag, std::string& remark,
-               std::string& date);
+void IVKCALLVR(IvkRoutine routine, std::string& name, std::string& description, std::string& version,
+               std::string& compilerTag, std::string& remark, std::string& date);
 // operation 1: value := last status; 2: last status := value; else nothing.
 void IVKSTATUS(int operation, int& value);
 // Registers the routine under "VERSION_" + n (n from 0) and advances n only
@@ -157,8 +153,8 @@ void IVKSTATUS(int operation, int& value);
 void REGVRS(IvkVersionRoutine routine);
 // All six fields of the record registered under the name; when there is none,
 // last status 1 and all six fields blank.
-void GETVRSALL(std::string_view name, std::string& p, std::string& s, std::string& v,
-               std::string& i, std::string& r, std::string& d);
+void GETVRSALL(std::string_view name, std::string& p, std::string& s, std::string& v, std::string& i,
+               std::string& r, std::string& d);
 // One field, by the selector's first character (P, S, V, I, R, D, upper case
 // only); any other selector gives "Error in GETVRS". out keeps its size.
 void GETVRS(std::string_view name, std::string_view selector, std::string& out);
@@ -181,9 +177,8 @@ struct VRSREC {
 };
 // Writes the record into the six fields, each blank-filled or cut to its size
 // (the body of every version-record routine).
-void VrsWrite(const VRSREC& record, std::string& name, std::string& description,
-              std::string& version, std::string& compilerTag, std::string& remark,
-              std::string& date);
+void VrsWrite(const VRSREC& record, std::string& name, std::string& description, std::string& version,
+              std::string& compilerTag, std::string& remark, std::string& date);
 
 // ---- Text conversion ----------------------------------------------------------
 
@@ -197,8 +192,7 @@ int IvkCToF(SkText text, int length, std::string& out);
 // `count` fields of `width` characters laid end to end in `texts` (a short
 // `texts` reads as blanks) become count new texts as by IvkFToC; none when
 // count <= 0, width <= 0 or out of memory.
-std::optional<std::vector<std::string>> IvkFArrayToC(int count, std::string_view texts,
-                                                     int width);
+std::optional<std::vector<std::string>> IvkFArrayToC(int count, std::string_view texts, int width);
 // Each text goes as by IvkCToF into the next field of `width` characters of
 // out, which becomes texts.size() * width characters; result: how many were
 // cut. Null texts give blank fields.

@@ -67,7 +67,9 @@ std::string settingText(std::string_view key) {
 }
 
 // Copies text into the caller's fixed-width field (cut or blank-padded).
-void settingsFill(std::string& out, std::string_view text) { IvkCToF(text, static_cast<int>(out.size()), out); }
+void settingsFill(std::string& out, std::string_view text) {
+  IvkCToF(text, static_cast<int>(out.size()), out);
+}
 
 // The key as stored: cut to width, trailing blanks and NULs dropped.
 std::string keyOf(std::string_view key, std::size_t width) {

@@ -33,7 +33,8 @@ int findIn(std::string_view part, std::string_view text, bool noCase) {
   if (part.size() > text.size()) return -1;
   for (std::size_t i = 0; i + part.size() <= text.size(); ++i) {
     std::size_t k = 0;
-    while (k < part.size() && (noCase ? skUpper(text[i + k]) == skUpper(part[k]) : text[i + k] == part[k])) ++k;
+    while (k < part.size() && (noCase ? skUpper(text[i + k]) == skUpper(part[k]) : text[i + k] == part[k]))
+      ++k;
     if (k == part.size()) return clampToInt(i);
   }
   return -1;

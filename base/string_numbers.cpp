@@ -189,7 +189,9 @@ int SkToFloat(SkText text, float& value) {
 
 std::string SkIntToText(int value) { return std::to_string(value); }
 
-std::string SkFloatToText(float value) { return printWith(g_numberFormats.floatFormat, static_cast<double>(value)); }
+std::string SkFloatToText(float value) {
+  return printWith(g_numberFormats.floatFormat, static_cast<double>(value));
+}
 
 std::string SkDoubleToText(double value) { return printWith(g_numberFormats.doubleFormat, value); }
 

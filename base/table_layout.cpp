@@ -29,9 +29,7 @@ int nameLength(int field) {
 }
 
 // Column width of a field: the wider of its value and its name.
-int columnWidth(int table, int field) {
-  return std::max(PTGFPR(table, field, FA_WIDTH), nameLength(field));
-}
+int columnWidth(int table, int field) { return std::max(PTGFPR(table, field, FA_WIDTH), nameLength(field)); }
 
 void setLink(int field, int kind, int sequence, int line) {
   attr(field, FA_LINK) = kind;
@@ -50,7 +48,8 @@ bool layoutPutAt(std::string& buffer, int column, std::string_view text) {
   if (from >= static_cast<int>(text.size())) return true;
   const auto n = static_cast<int>(text.size()) - from;
   if (column + n - 1 > static_cast<int>(buffer.size())) return false;
-  buffer.replace(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(n), text.substr(static_cast<std::size_t>(from)));
+  buffer.replace(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(n),
+                 text.substr(static_cast<std::size_t>(from)));
   return true;
 }
 
@@ -66,7 +65,7 @@ int directLayout(int table) {
     for (int k = 1; k <= n; ++k) {
       const int field = fieldAt(t, j, k);
       out.slot[static_cast<std::size_t>(k - 1)] = {field, PTGFPR(table, field, FA_COLUMN),
-                                                    PTGFPR(table, field, FA_WIDTH)};
+                                                   PTGFPR(table, field, FA_WIDTH)};
     }
     out.slotCount = n;
     const PtSlot& last = out.slot[static_cast<std::size_t>(n - 1)];
@@ -143,8 +142,8 @@ int wrappedLayout(int table, int d) {
       PtSlot& slot = out.slot[static_cast<std::size_t>(k)];
       const int w = PTGFPR(table, slot.field, FA_WIDTH);
       if (w < slot.width) {
-        slot.start += PTGFPR(table, slot.field, FA_LINK) == LINK_CENTRED ? (slot.width - w) / 2
-                                                                          : slot.width - w;
+        slot.start +=
+            PTGFPR(table, slot.field, FA_LINK) == LINK_CENTRED ? (slot.width - w) / 2 : slot.width - w;
       }
       slot.width = w;
     }
@@ -173,10 +172,16 @@ int buildHeadings(int table, int deviceType) {
           trimBlanks(s.names[static_cast<std::size_t>(attr(slot.field, FA_NAME) - 1)]);
       int offset = 0;
       switch (PTGFPR(table, slot.field, FA_TYPE)) {
-        case FT_INTEGER: offset = slot.width - g; break;
+        case FT_INTEGER:
+          offset = slot.width - g;
+          break;
         case FT_REAL:
-        case FT_DOUBLE: offset = (slot.width - g) / 2; break;
-        default: offset = 0; break;
+        case FT_DOUBLE:
+          offset = (slot.width - g) / 2;
+          break;
+        default:
+          offset = 0;
+          break;
       }
       if (!layoutPutAt(heading, slot.start + offset, name)) return 90;
     }
@@ -187,7 +192,8 @@ int buildHeadings(int table, int deviceType) {
   int m0 = 1;
   if (t.mode == 1) {
     m0 = PT_OUTPUT_WIDTH;
-    for (int i = 0; i < a.outputLines; ++i) m0 = std::min(m0, a.line[static_cast<std::size_t>(i)].slot[0].start);
+    for (int i = 0; i < a.outputLines; ++i)
+      m0 = std::min(m0, a.line[static_cast<std::size_t>(i)].slot[0].start);
   }
   const int rule = std::max(longest, largestEnd);
   std::string& ruleLine = a.heading[static_cast<std::size_t>(a.outputLines)];
@@ -229,7 +235,8 @@ int preparePageWriter(int table, const PtDevice& d) {
     const int n = std::min(t.headerCount, PG_MAX_SUB_LINES);
     for (int i = 0; i < n; ++i) {
       std::string text;
-      if (const int status = ptReadText(t.header[static_cast<std::size_t>(i)], text); status != 0) return status;
+      if (const int status = ptReadText(t.header[static_cast<std::size_t>(i)], text); status != 0)
+        return status;
       if (text.size() > static_cast<std::size_t>(PG_HEADING_WIDTH)) text.resize(PG_HEADING_WIDTH);
       sub.push_back(text);
     }
@@ -360,10 +367,14 @@ int ptComputePositions(int table) {
     for (int col = 1; col <= m; ++col) {
       for (int j = 1; j <= lines; ++j) {
         const int k = col + count(j) - m;
-        if (k >= 1) colWidth[static_cast<std::size_t>(col)] = std::max(colWidth[static_cast<std::size_t>(col)], at(W, j, k));
+        if (k >= 1)
+          colWidth[static_cast<std::size_t>(col)] =
+              std::max(colWidth[static_cast<std::size_t>(col)], at(W, j, k));
       }
       colStart[static_cast<std::size_t>(col)] =
-          col == 1 ? 1 : colStart[static_cast<std::size_t>(col - 1)] + colWidth[static_cast<std::size_t>(col - 1)] + 1;
+          col == 1
+              ? 1
+              : colStart[static_cast<std::size_t>(col - 1)] + colWidth[static_cast<std::size_t>(col - 1)] + 1;
     }
     for (int j = 1; j <= lines; ++j) {
       for (int k = 1; k <= count(j); ++k) {
@@ -446,10 +457,20 @@ void PTACTTAB(std::string_view name, int& table, int& status) {
 
   PtActive& a = s.active;
   switch (s.pageMode) {
-    case 1: a.started = true; break;
-    case 2: a.started = false; s.pageMode = 1; break;
-    case 3: a.started = true; s.pageMode = 0; break;
-    default: a.started = false; break;
+    case 1:
+      a.started = true;
+      break;
+    case 2:
+      a.started = false;
+      s.pageMode = 1;
+      break;
+    case 3:
+      a.started = true;
+      s.pageMode = 0;
+      break;
+    default:
+      a.started = false;
+      break;
   }
   a.table = found;
   a.device = s.currentDevice;
@@ -466,7 +487,8 @@ void PTACTTAB(std::string_view name, int& table, int& status) {
   if ((d.type == DEV_PRINT || d.type == DEV_CSV) && d.open == 0) {
     // "[]", the current directory of the system's first home, is the
     // current directory here too.
-    const std::string_view directory = d.directory == "[]" ? std::string_view("") : std::string_view(d.directory);
+    const std::string_view directory =
+        d.directory == "[]" ? std::string_view("") : std::string_view(d.directory);
     int iostat = 0;
     UTOPENFMT(d.unit, directory, d.file, d.extension, "NEW", iostat);
     if (iostat != 0) {

@@ -304,9 +304,9 @@ void PTPFTX(int table, int line, int sequence, std::string_view text, int& mode,
     status = -9;
     return;
   }
-  const int room = mode == 1 ? cell.slot.width
-                             : ptState().active.line[static_cast<std::size_t>(cell.outputLine)].end -
-                                   cell.slot.start + 1;
+  const int room =
+      mode == 1 ? cell.slot.width
+                : ptState().active.line[static_cast<std::size_t>(cell.outputLine)].end - cell.slot.start + 1;
   putCell(cell, trimmed.substr(0, std::min(trimmed.size(), static_cast<std::size_t>(std::max(room, 0)))));
 }
 
@@ -333,7 +333,8 @@ void PTWREC(int table, int& status) {
       }
       // The marker after the last slot is the one left blank.
       const PtSlot& last = out.slot[static_cast<std::size_t>(out.slotCount - 1)];
-      if (last.start + last.width <= PT_OUTPUT_WIDTH) buffer[static_cast<std::size_t>(last.start + last.width - 1)] = ' ';
+      if (last.start + last.width <= PT_OUTPUT_WIDTH)
+        buffer[static_cast<std::size_t>(last.start + last.width - 1)] = ' ';
     }
     ptWriteLine(buffer);
     buffer.assign(PT_OUTPUT_WIDTH, ' ');
@@ -414,7 +415,8 @@ int formatText(std::string_view name, std::string_view text, int m, int indent) 
   do {
     int end = first && !nameInIndent ? width - g - 1 : t + 1;  // characters in the chunk
     end = std::min(start + end, length);                       // 0-based end, exclusive
-    std::string_view chunk = text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+    std::string_view chunk =
+        text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
     const std::size_t brk = findMarker(chunk, kBreak);
     const std::size_t spc = findMarker(chunk, kSpace);
     bool blankAfter = false;
@@ -490,7 +492,8 @@ void PTNOMEN(int table, int& status) {
         const int name = attr(field, FA_NAME);
         if (name >= 1 && name <= s.namesUsed) {
           anyName = true;
-          longest = std::max(longest, static_cast<int>(trimBlanks(s.names[static_cast<std::size_t>(name - 1)]).size()));
+          longest = std::max(
+              longest, static_cast<int>(trimBlanks(s.names[static_cast<std::size_t>(name - 1)]).size()));
         }
       }
     }

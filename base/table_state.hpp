@@ -84,7 +84,7 @@ struct ITFLD {
 };
 
 struct PtDevice {
-  std::string name;       // without trailing blanks, at most 10 characters
+  std::string name;  // without trailing blanks, at most 10 characters
   int unit = 0;
   int type = 0;
   int width = 0;
@@ -138,7 +138,7 @@ struct PtActive {
   int headingLines = 0;
   std::array<std::string, PT_MAX_HEADING_LINES> heading;  // PT_OUTPUT_WIDTH each
   std::array<int, PT_MAX_HEADING_LINES> headingLength{};
-  std::array<std::string, PT_MAX_OUTPUT_LINES> buffer;    // PT_OUTPUT_WIDTH each
+  std::array<std::string, PT_MAX_OUTPUT_LINES> buffer;  // PT_OUTPUT_WIDTH each
 };
 
 struct PTSTATE {
@@ -191,9 +191,7 @@ PTSTATE& ptState();
 inline PtDevice& dev(int n) { return ptState().device[static_cast<std::size_t>(n - 1)]; }
 inline PtTable& tab(int n) { return ptState().table[static_cast<std::size_t>(n - 1)]; }
 inline ItfldEntry& fld(int n) { return ptState().itfld.entry[static_cast<std::size_t>(n - 1)]; }
-inline int& attr(int field, int attribute) {
-  return fld(field)[static_cast<std::size_t>(attribute - 1)];
-}
+inline int& attr(int field, int attribute) { return fld(field)[static_cast<std::size_t>(attribute - 1)]; }
 
 // ---- Shared helpers ----------------------------------------------------------
 

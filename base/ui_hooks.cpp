@@ -40,11 +40,16 @@ void UiHooksReset() { uiHooks() = uiDefaults(); }
 
 std::string_view WiMsgBoxCaption(int msgClass) {
   switch (msgClass) {
-    case MSGBOX_INFORMATION: return "Information";
-    case MSGBOX_WARNING: return "Warning";
-    case MSGBOX_ERROR: return "Error";
-    case MSGBOX_HELP: return "Help";
-    default: return "";
+    case MSGBOX_INFORMATION:
+      return "Information";
+    case MSGBOX_WARNING:
+      return "Warning";
+    case MSGBOX_ERROR:
+      return "Error";
+    case MSGBOX_HELP:
+      return "Help";
+    default:
+      return "";
   }
 }
 

@@ -288,7 +288,8 @@ void UTCLOSE1(int unit, int& status) { status = platform::unitClose(unit, true);
 void UTBACKUP(std::string_view name, std::string_view backupName, int& status) {
   const std::string_view from = trimBlanksNul(name);
   const std::string_view to = trimBlanksNul(backupName);
-  if (from.size() > static_cast<std::size_t>(UT_MAX_PATH) || to.size() > static_cast<std::size_t>(UT_MAX_PATH)) {
+  if (from.size() > static_cast<std::size_t>(UT_MAX_PATH) ||
+      to.size() > static_cast<std::size_t>(UT_MAX_PATH)) {
     status = -2;
     return;
   }

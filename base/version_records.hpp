@@ -9,9 +9,9 @@
 
 namespace kestra {
 
-#define KESTRA_VERSION_ROUTINE(NAME)                                                  \
-  void NAME(std::string& name, std::string& description, std::string& version,       \
-            std::string& compilerTag, std::string& remark, std::string& date)
+#define KESTRA_VERSION_ROUTINE(NAME)                                                                     \
+  void NAME(std::string& name, std::string& description, std::string& version, std::string& compilerTag, \
+            std::string& remark, std::string& date)
 
 KESTRA_VERSION_ROUTINE(VRDBAUX);
 KESTRA_VERSION_ROUTINE(VRTABLOX);

@@ -58,11 +58,42 @@ inline void icPrefetch(long long i) {
 
 // Control-table word numbers.
 enum CtlWord : int {
-  kSIZIA = 1, kMXPAG, kNOPAG, kRBPAG, kACPAG, kFLPAG,
-  kBALPAG, kBFXPAG, kBCDPAG, kBTMPAG, kTIMEC, kICHCK, kIEUNI, kIDUNI,
-  kMCDIR = 27, kNODIR, kCCDIR, kOFDCT, kOFTAB, kOFFLD, kOFRCA, kOFDBA, kOFCMA,
-  kBUNDIR, kBIDDIR, kBDOSTA, kBXXUNI, kBPMDIR, kBNEDIR, kBTXDIR,
-  kBCMDIR, kBDBDIR, kBSZDDT, kBMSDIR, kBLSTRC, kCTLEND
+  kSIZIA = 1,
+  kMXPAG,
+  kNOPAG,
+  kRBPAG,
+  kACPAG,
+  kFLPAG,
+  kBALPAG,
+  kBFXPAG,
+  kBCDPAG,
+  kBTMPAG,
+  kTIMEC,
+  kICHCK,
+  kIEUNI,
+  kIDUNI,
+  kMCDIR = 27,
+  kNODIR,
+  kCCDIR,
+  kOFDCT,
+  kOFTAB,
+  kOFFLD,
+  kOFRCA,
+  kOFDBA,
+  kOFCMA,
+  kBUNDIR,
+  kBIDDIR,
+  kBDOSTA,
+  kBXXUNI,
+  kBPMDIR,
+  kBNEDIR,
+  kBTXDIR,
+  kBCMDIR,
+  kBDBDIR,
+  kBSZDDT,
+  kBMSDIR,
+  kBLSTRC,
+  kCTLEND
 };
 
 inline std::int32_t& CTL(int word) { return IC(word); }
@@ -86,8 +117,20 @@ inline std::int32_t& LSTRC(int s) { return IC(IC(kBLSTRC) + s); }
 
 // Directory control table of the current directory (positions from 0).
 enum DctWord : int {
-  kMXTAB = 0, kMXFLD, kIDTBC, kIDFLC, kSZDIR, kIADEL, kSDDIR, kNDDIR, kMXDEL, kSZMIN,
-  kITIME = 10, kCTIME = 15, kWTIME = 20, kRTIME = 25
+  kMXTAB = 0,
+  kMXFLD,
+  kIDTBC,
+  kIDFLC,
+  kSZDIR,
+  kIADEL,
+  kSDDIR,
+  kNDDIR,
+  kMXDEL,
+  kSZMIN,
+  kITIME = 10,
+  kCTIME = 15,
+  kWTIME = 20,
+  kRTIME = 25
 };
 inline std::int32_t& DCT(int k) { return IC(static_cast<long long>(IC(kOFDCT)) + k); }
 
@@ -96,13 +139,21 @@ enum TabWord : int { kINIST = 0, kICODE, kILTAB, kIFFLD, kIVFLD, kNOKEY, kIFKEY,
 inline std::int32_t& TAB(long long t, int k) { return IC(IC(kOFTAB) + 29LL * t + k); }
 // Field entry positions.
 enum FldWord : int {
-  kKDFLD = 0, kIOFLD, kIPFLD, kINFLD, kIDTBF, kLAFLD, kLSFLD, kIKTAB, kLBLCK, kNMFLD = 9, kTXFLD = 13
+  kKDFLD = 0,
+  kIOFLD,
+  kIPFLD,
+  kINFLD,
+  kIDTBF,
+  kLAFLD,
+  kLSFLD,
+  kIKTAB,
+  kLBLCK,
+  kNMFLD = 9,
+  kTXFLD = 13
 };
 inline std::int32_t& FLD(long long f, int k) { return IC(IC(kOFFLD) + 31LL * f + k); }
 // Record-access entry positions.
-enum RcaWord : int {
-  kNOREC = 0, kIAFST, kIALST, kSZREC, kNDREC, kNAREC, kISKEY, kNLEVL, kIATBL, kIATB2
-};
+enum RcaWord : int { kNOREC = 0, kIAFST, kIALST, kSZREC, kNDREC, kNAREC, kISKEY, kNLEVL, kIATBL, kIATB2 };
 inline std::int32_t& RCA(long long t, int k) { return IC(IC(kOFRCA) + 10LL * t + k); }
 inline std::int32_t& DBA(long long p) { return IC(IC(kOFDBA) + p); }
 inline std::int32_t& CMA(long long p) { return IC(IC(kOFCMA) + p); }

@@ -267,7 +267,8 @@ void dsClaimForWriting(int DBUNI, int& IERR) {
       IERR = st;
       const std::array<int, 1> v = {st};
       DSERRMSG(kDsOpenFailed, "DSDIRO", v, fileLine(DBUNI));
-      if (st == platform::IOS_ACCESS_NOT_ALLOWED && platform::unitLinkCount(DBUNI) > 1) explainOtherNames(DBUNI);
+      if (st == platform::IOS_ACCESS_NOT_ALLOWED && platform::unitLinkCount(DBUNI) > 1)
+        explainOtherNames(DBUNI);
       return;
     }
   }

@@ -27,13 +27,13 @@ namespace kestra {
 // Positions of the header words in the 28-word array that holds them
 // (word w of the layout above at position w - 1).
 enum DsHeaderWord : std::size_t {
-  kHdrCode = 0,          // code word -13579
-  kHdrVersion = 1,       // version of the layout
-  kHdrOpenCount = 4,     // raised at every opening
-  kHdrCloseCount = 5,    // raised at every orderly close
-  kHdrConstants = 10,    // first of the six machine constants
-  kHdrMaxDir = 26,       // MXDIR
-  kHdrLastPage = 27,     // last page of the file
+  kHdrCode = 0,        // code word -13579
+  kHdrVersion = 1,     // version of the layout
+  kHdrOpenCount = 4,   // raised at every opening
+  kHdrCloseCount = 5,  // raised at every orderly close
+  kHdrConstants = 10,  // first of the six machine constants
+  kHdrMaxDir = 26,     // MXDIR
+  kHdrLastPage = 27,   // last page of the file
   kHdrWords = 28,
 };
 

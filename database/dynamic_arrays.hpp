@@ -20,7 +20,8 @@ inline constexpr int kDynamicBlockValues = 5000;
 void DEDYIA(int JCODE, int IDTAB, int IAREC, int IDFLD, int IPOS, int& N, std::span<int> IVALS);
 void DEDYAD(int JCODE, int IDTAB, int IAREC, int IDFLD, int IPOS, int& N, std::span<double> DVALS);
 // Texts of ELEMLEN characters each.
-void DEDYAC(int JCODE, int IDTAB, int IAREC, int IDFLD, int IPOS, int& N, std::span<std::string> TEXTS, int ELEMLEN);
+void DEDYAC(int JCODE, int IDTAB, int IAREC, int IDFLD, int IPOS, int& N, std::span<std::string> TEXTS,
+            int ELEMLEN);
 void dedydf(int& IERR);
 void DEDYIF(int IDTAB, int IDFLD, int IAREC, int KIND);
 void DSDYINIT(int IDTAB, int& IAREC, int& IERR);

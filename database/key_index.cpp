@@ -708,7 +708,8 @@ class Cursor {
 };
 
 // Compares the key words at WORDS with KEY: -1 smaller, 0 equal, 1 greater.
-int compareWords(const std::int32_t* words, const KeyField& k, std::span<const int> key, int nw, int direction) {
+int compareWords(const std::int32_t* words, const KeyField& k, std::span<const int> key, int nw,
+                 int direction) {
   const int n = nw < k.nw ? nw : k.nw;
   for (int m = 0; m < n; ++m) {
     const int i = direction == JREVER ? n - 1 - m : m;
@@ -725,7 +726,8 @@ int compareWords(const std::int32_t* words, const KeyField& k, std::span<const i
 // key's reading relies on: a block of the key's table that names itself R,
 // with the key's words inside R's page.
 const std::int32_t* recordWords(int r, const KeyField& k) {
-  if (r <= 0 || r / 8 >= DCT(kSZDIR) || (r / 8) % JLNPAG + k.ioff + k.nw > JLNPAG) damaged("DSIFND", r, k.idtab);
+  if (r <= 0 || r / 8 >= DCT(kSZDIR) || (r / 8) % JLNPAG + k.ioff + k.nw > JLNPAG)
+    damaged("DSIFND", r, k.idtab);
   int a = r;
   const long long c = DSIADR(a, 0, 0);
   if (c < 1) dsRaiseNotLoaded(r, "DSIFND", true);
@@ -833,7 +835,8 @@ Bound keyBound(const Tree& t, const KeyField& k, std::span<const int> key, int n
       }
       const std::int32_t* words = recordWords(firstEntryBelow(child[j], level - 1, t), k);
       if (memo != nullptr) {
-        std::copy(words, words + k.nw, memo->key.begin() + static_cast<long>(j * static_cast<std::size_t>(k.nw)));
+        std::copy(words, words + k.nw,
+                  memo->key.begin() + static_cast<long>(j * static_cast<std::size_t>(k.nw)));
         memo->known[j] = 1;
       }
       return before(compareWords(words, k, key, nw, direction));

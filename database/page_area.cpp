@@ -288,10 +288,9 @@ void DSIPAL(int N, int OWNER, int STATE, int PAGE, int& FIRST, int& IERR) {
   // memory beforehand, instead of resolving both at every frame.
   const FrameTable ft = frameTable(np);
   std::vector<char> memoryOnly(static_cast<std::size_t>(IC(kMCDIR)) + 1, 0);
-  for (int owner = 1; owner <= IC(kMCDIR); ++owner) memoryOnly[static_cast<std::size_t>(owner)] = memoryOnlyData(owner);
-  auto replaceable = [&](int al) {
-    return al > IC(kMCDIR) || memoryOnly[static_cast<std::size_t>(al)] == 0;
-  };
+  for (int owner = 1; owner <= IC(kMCDIR); ++owner)
+    memoryOnly[static_cast<std::size_t>(owner)] = memoryOnlyData(owner);
+  auto replaceable = [&](int al) { return al > IC(kMCDIR) || memoryOnly[static_cast<std::size_t>(al)] == 0; };
   long long f = 0;
   long long u = 0;
   long long chosen = -1;

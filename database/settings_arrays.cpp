@@ -80,10 +80,12 @@ void putArray(DaTab t, std::string_view KEY, std::span<const T> VALUES, int POSI
   if (POSITION >= 1 && POSITION <= held) {
     const int replaced = std::min(count, held - POSITION + 1);
     int m = replaced;
-    access(JPUT, n.tab, rec, n.arr, POSITION, m, std::span<T>(values).subspan(0, static_cast<std::size_t>(replaced)));
+    access(JPUT, n.tab, rec, n.arr, POSITION, m,
+           std::span<T>(values).subspan(0, static_cast<std::size_t>(replaced)));
     if (count > replaced) {
       int rest = count - replaced;
-      access(JAPP, n.tab, rec, n.arr, POSITION, rest, std::span<T>(values).subspan(static_cast<std::size_t>(replaced)));
+      access(JAPP, n.tab, rec, n.arr, POSITION, rest,
+             std::span<T>(values).subspan(static_cast<std::size_t>(replaced)));
     }
     return;
   }
@@ -110,7 +112,8 @@ void getArray(DaTab t, std::string_view KEY, int POSITION, int& N, std::span<T> 
     return;
   }
   const int wanted = (N > 0 && N < available) ? N : available;
-  const int capacity = static_cast<int>(std::min<std::size_t>(VALUES.size(), static_cast<std::size_t>(JMXINT)));
+  const int capacity =
+      static_cast<int>(std::min<std::size_t>(VALUES.size(), static_cast<std::size_t>(JMXINT)));
   int deliver = wanted;
   if (wanted > capacity) {
     deliver = capacity;
@@ -164,7 +167,8 @@ void DAPUIA(std::string_view KEY, std::span<const int> VALUES, int POSITION, int
 void DAPUDA(std::string_view KEY, std::span<const double> VALUES, int POSITION, int& STATUS) {
   putArray(DaTab::DDA, KEY, VALUES, POSITION, STATUS, DoubleAccess{});
 }
-void DAPUTA(std::string_view KEY, std::span<const std::string> VALUES, int ELEMLEN, int POSITION, int& STATUS) {
+void DAPUTA(std::string_view KEY, std::span<const std::string> VALUES, int ELEMLEN, int POSITION,
+            int& STATUS) {
   putArray(DaTab::DCA, KEY, VALUES, POSITION, STATUS, TextAccess{ELEMLEN});
 }
 
@@ -174,7 +178,8 @@ void DAGEIA(std::string_view KEY, int POSITION, int& N, std::span<int> VALUES, i
 void DAGEDA(std::string_view KEY, int POSITION, int& N, std::span<double> VALUES, int& STATUS) {
   getArray(DaTab::DDA, KEY, POSITION, N, VALUES, STATUS, DoubleAccess{});
 }
-void DAGETA(std::string_view KEY, int POSITION, int& N, std::span<std::string> VALUES, int ELEMLEN, int& STATUS) {
+void DAGETA(std::string_view KEY, int POSITION, int& N, std::span<std::string> VALUES, int ELEMLEN,
+            int& STATUS) {
   getArray(DaTab::DCA, KEY, POSITION, N, VALUES, STATUS, TextAccess{ELEMLEN});
 }
 

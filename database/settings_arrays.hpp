@@ -20,7 +20,8 @@ namespace kestra {
 // Text elements travel with ELEMLEN characters each.
 void DAPUIA(std::string_view KEY, std::span<const int> VALUES, int POSITION, int& STATUS);
 void DAPUDA(std::string_view KEY, std::span<const double> VALUES, int POSITION, int& STATUS);
-void DAPUTA(std::string_view KEY, std::span<const std::string> VALUES, int ELEMLEN, int POSITION, int& STATUS);
+void DAPUTA(std::string_view KEY, std::span<const std::string> VALUES, int ELEMLEN, int POSITION,
+            int& STATUS);
 
 // Get: reads from max(POSITION, 1) into VALUES from its first element; the
 // span's size is the capacity. N in: the number wanted (0 or less: all from
@@ -30,7 +31,8 @@ void DAPUTA(std::string_view KEY, std::span<const std::string> VALUES, int ELEML
 // trailing blanks and must have room for ELEMLEN characters as stored.
 void DAGEIA(std::string_view KEY, int POSITION, int& N, std::span<int> VALUES, int& STATUS);
 void DAGEDA(std::string_view KEY, int POSITION, int& N, std::span<double> VALUES, int& STATUS);
-void DAGETA(std::string_view KEY, int POSITION, int& N, std::span<std::string> VALUES, int ELEMLEN, int& STATUS);
+void DAGETA(std::string_view KEY, int POSITION, int& N, std::span<std::string> VALUES, int ELEMLEN,
+            int& STATUS);
 
 // Count: the number of values; 0 when the key is missing or holds none.
 int DANVIA(std::string_view KEY);

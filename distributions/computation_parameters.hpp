@@ -20,8 +20,8 @@ namespace kestra {
 // Largest dimension of a multidimensional normal (size of MNOPAR's work matrix).
 inline constexpr int DIS_MNO_MAXDIM = 40;
 
-void DISPAR(int idist, int n, int inseq, std::span<const double> par, int& ncpar,
-            std::span<double> cpar, std::span<int> iatr, std::span<double> ratr, int& ierr);
+void DISPAR(int idist, int n, int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar,
+            std::span<int> iatr, std::span<double> ratr, int& ierr);
 // Attribute step after a successful conversion: F(LOWER) and F(UPPER) of the
 // untruncated, non-extreme distribution; cached moments dropped.
 void DISPAT(int idist, int n, int ncpar, std::span<const double> cpar, std::span<int> iatr,
@@ -42,8 +42,7 @@ void IGAPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double
 void LGNPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr);
 void LHIPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr);
 void MAXPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr);
-void MNOPAR(int inseq, std::span<const double> par, int n, int& ncpar, std::span<double> cpar,
-            int& ierr);
+void MNOPAR(int inseq, std::span<const double> par, int n, int& ncpar, std::span<double> cpar, int& ierr);
 void NORPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr);
 void ONSPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr);
 void OVAPAR(int inseq, std::span<const double> par, int& ncpar, std::span<double> cpar, int& ierr);

@@ -53,12 +53,11 @@ std::string upperCased(std::string_view text) {
 
 }  // namespace
 
-void DISATR(std::string_view option, std::string_view type, int& ivalue, double& rvalue,
-            std::span<int> iatr, std::span<double> ratr) {
+void DISATR(std::string_view option, std::string_view type, int& ivalue, double& rvalue, std::span<int> iatr,
+            std::span<double> ratr) {
   const std::string_view opt = trimBlanks(option);
   const std::string_view typ = trimBlanks(type);
-  const bool known = opt == "GET" || opt == "PUT" || opt == "DELETE" || opt == "INIT" ||
-                     opt == "DISABLE";
+  const bool known = opt == "GET" || opt == "PUT" || opt == "DELETE" || opt == "INIT" || opt == "DISABLE";
   if (!known) {
     MSGPUT("DISATR called with illegal option: $$$$$$$$$$");
     MSGFLDTXT(opt);
@@ -89,8 +88,7 @@ void DISATR(std::string_view option, std::string_view type, int& ivalue, double&
     return;
   }
   if (opt == "INIT") {
-    const std::size_t n = std::min({static_cast<std::size_t>(std::max(ivalue, 0)), iatr.size(),
-                                    ratr.size()});
+    const std::size_t n = std::min({static_cast<std::size_t>(std::max(ivalue, 0)), iatr.size(), ratr.size()});
     iatr[0] = 1;
     ratr[0] = 0.0;
     for (std::size_t i = 1; i < n; ++i) {
@@ -112,9 +110,12 @@ void DISATR(std::string_view option, std::string_view type, int& ivalue, double&
   }
 
   if (slot->flag == 0) {  // EXTREME
-    if (opt == "GET") ivalue = iatr[attrIndex(DISATR_I_EXTREME)];
-    else if (opt == "PUT") iatr[attrIndex(DISATR_I_EXTREME)] = ivalue;
-    else iatr[attrIndex(DISATR_I_EXTREME)] = 0;
+    if (opt == "GET")
+      ivalue = iatr[attrIndex(DISATR_I_EXTREME)];
+    else if (opt == "PUT")
+      iatr[attrIndex(DISATR_I_EXTREME)] = ivalue;
+    else
+      iatr[attrIndex(DISATR_I_EXTREME)] = 0;
     return;
   }
   if (opt == "GET") {
@@ -128,8 +129,7 @@ void DISATR(std::string_view option, std::string_view type, int& ivalue, double&
   }
 }
 
-bool DISTRA(double x, double s, double c, std::string_view option, double& result1,
-            double& result2) {
+bool DISTRA(double x, double s, double c, std::string_view option, double& result1, double& result2) {
   std::string opt = upperCased(trimBlanks(option.substr(0, std::min<std::size_t>(option.size(), 20))));
 
   if (opt == "COV") {
@@ -166,8 +166,8 @@ bool DISTRA(double x, double s, double c, std::string_view option, double& resul
     result1 = std::log10(x);
     return true;
   }
-  const bool conf = opt == "CONF PROB" || opt == "CONF BETA" || opt == "CONF LOG10(P)" ||
-                    opt == "CONF POS" || opt == "CONF";
+  const bool conf = opt == "CONF PROB" || opt == "CONF BETA" || opt == "CONF LOG10(P)" || opt == "CONF POS" ||
+                    opt == "CONF";
   if (!conf) {
     MSGPUT("DISTRA called with illegal OPTION: $$$$$$$$$$$$");
     MSGFLDTXT(opt);
@@ -177,10 +177,14 @@ bool DISTRA(double x, double s, double c, std::string_view option, double& resul
   const double level = c / 100.0;
   if (!(s >= 0.0 && level > 0.0 && level < 1.0)) return false;
   bool ok = true;
-  if (opt == "CONF PROB") ok = x >= 0.0 && x <= 1.0;
-  else if (opt == "CONF BETA") ok = x > 0.0 && x < 1.0;
-  else if (opt == "CONF LOG10(P)") ok = x > 0.0 && x <= 1.0;
-  else if (opt == "CONF POS") ok = x > 0.0;
+  if (opt == "CONF PROB")
+    ok = x >= 0.0 && x <= 1.0;
+  else if (opt == "CONF BETA")
+    ok = x > 0.0 && x < 1.0;
+  else if (opt == "CONF LOG10(P)")
+    ok = x > 0.0 && x <= 1.0;
+  else if (opt == "CONF POS")
+    ok = x > 0.0;
   if (!ok) return false;
 
   double k = 0.0;

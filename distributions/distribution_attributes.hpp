@@ -45,14 +45,13 @@ inline constexpr int DISATR_R_KURT = 9;
 // ivalue is the flag and rvalue the value when set. A disabled record reads
 // only its flag, whatever its length; an enabled record (or "INIT") with
 // arrays shorter than the layout needs is left alone (reported at severity 5).
-void DISATR(std::string_view option, std::string_view type, int& ivalue, double& rvalue,
-            std::span<int> iatr, std::span<double> ratr);
+void DISATR(std::string_view option, std::string_view type, int& ivalue, double& rvalue, std::span<int> iatr,
+            std::span<double> ratr);
 
 // Converts a probability result x (a reliability index for "PROB") with
 // standard deviation s and confidence level c in percent: "COV", "COV PROB",
 // "PROB", "BETA", "LOG10(P)", "CONF PROB", "CONF BETA", "CONF LOG10(P)",
 // "CONF POS", "CONF" (any case). True when the result was computed.
-bool DISTRA(double x, double s, double c, std::string_view option, double& result1,
-            double& result2);
+bool DISTRA(double x, double s, double c, std::string_view option, double& result1, double& result2);
 
 }  // namespace kestra

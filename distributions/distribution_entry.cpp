@@ -111,8 +111,8 @@ void checkComputationParameters(const DistributionCall& call, std::span<const do
   }
 }
 
-bool openCheckedCall(int idist, std::string_view routine, std::span<const double> cpar, DistributionCall& call,
-                     int& status) {
+bool openCheckedCall(int idist, std::string_view routine, std::span<const double> cpar,
+                     DistributionCall& call, int& status) {
   LastOpening& last = g_lastOpening;
   if (idist == last.idist && sameValues(last.set, DisRegistryEpoch(), last.call.id, cpar)) {
     call = last.call;

@@ -20,10 +20,10 @@
 namespace kestra {
 
 struct DistributionCall {
-  int id = 0;          // |idist|
-  bool loud = true;    // idist > 0: failures are reported
-  int compSeq = 0;     // the computation sequence
-  int dimension = 0;   // 0 for the multidimensional normal
+  int id = 0;         // |idist|
+  bool loud = true;   // idist > 0: failures are reported
+  int compSeq = 0;    // the computation sequence
+  int dimension = 0;  // 0 for the multidimensional normal
 };
 
 // |idist| and its registry data. False for a number that no distribution has
@@ -33,16 +33,15 @@ bool openDistributionCall(int idist, std::string_view routine, DistributionCall&
 
 // DISCKP option 1 (bounds and constraints without the argument), silent for
 // a silent call; a set that passed is remembered.
-void checkComputationParameters(const DistributionCall& call, std::span<const double> cpar,
-                                int& status);
+void checkComputationParameters(const DistributionCall& call, std::span<const double> cpar, int& status);
 
 // openDistributionCall and then checkComputationParameters (status 3 for a
 // number that no distribution has); true when both pass. The last opening
 // that passed is remembered per thread with its number, parameter set and
 // registry state, so a run of calls for one variable (a simulation's every
 // call) finds it without the registry look-ups and the set's hash.
-bool openCheckedCall(int idist, std::string_view routine, std::span<const double> cpar, DistributionCall& call,
-                     int& status);
+bool openCheckedCall(int idist, std::string_view routine, std::span<const double> cpar,
+                     DistributionCall& call, int& status);
 
 // The EXTREME number of the attribute arrays (0 when disabled). INT_MIN,
 // whose magnitude has no int, is read as -INT_MAX. Inline for the arrays

@@ -49,8 +49,7 @@ const DisKey kKeys[] = {
     {"CannotCalDist", "Cannot calculate $$$$$$$$$$$$ distribution at $$$$$$$$G$$$$", "NR"},
     {"CannotCalCDist", "Cannot calculate $$$$$$$$$$$$ 1 - distribution at $$$$$$$$G$$$$", "NR"},
     {"CannotCalDensDist", "Cannot calculate $$$$$$$$$$$$ density/distr. at $$$$$$$$G$$$$", "NR"},
-    {"CannotCalDensCDist", "Cannot calculate $$$$$$$$$$$$ density/1-distr. at $$$$$$$$G$$$$",
-     "NR"},
+    {"CannotCalDensCDist", "Cannot calculate $$$$$$$$$$$$ density/1-distr. at $$$$$$$$G$$$$", "NR"},
     {"CannotCalMEAN", "Cannot calculate mean of $$$$$$$$$$$$ distribution", "N"},
     {"CannotCalSTDV", "Cannot calculate stand. deviation of $$$$$$$$$$$$ distribution", "N"},
     {"CannotCalSKEW", "Cannot calculate skewness of $$$$$$$$$$$$ distribution", "N"},
@@ -80,14 +79,29 @@ void DISMSG(std::string_view key, int i1, int i2, double r1, double r2) {
     MSGPUT(entry.text);
     for (const char* f = entry.fields; *f != '\0'; ++f) {
       switch (*f) {
-        case 'N': MSGFLDTXT(registryName(i1)); break;
-        case 'M': MSGFLDTXT(registryName(i2)); break;
-        case 'A': MSGFLDTXT(registryName(DISPRM.Mean)); break;
-        case 'B': MSGFLDTXT(registryName(DISPRM.CoefOfVar)); break;
-        case 'I': MSGFLDINT(i1); break;
-        case 'R': MSGFLDDBL(r1); break;
-        case 'S': MSGFLDDBL(r2); break;
-        default: break;
+        case 'N':
+          MSGFLDTXT(registryName(i1));
+          break;
+        case 'M':
+          MSGFLDTXT(registryName(i2));
+          break;
+        case 'A':
+          MSGFLDTXT(registryName(DISPRM.Mean));
+          break;
+        case 'B':
+          MSGFLDTXT(registryName(DISPRM.CoefOfVar));
+          break;
+        case 'I':
+          MSGFLDINT(i1);
+          break;
+        case 'R':
+          MSGFLDDBL(r1);
+          break;
+        case 'S':
+          MSGFLDDBL(r2);
+          break;
+        default:
+          break;
       }
     }
     return;

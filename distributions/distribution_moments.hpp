@@ -18,8 +18,8 @@ namespace kestra {
 
 // value receives ndim values for the multidimensional normal ("MEAN",
 // "MEDIAN"), one otherwise. iatr, ratr: in and out (the cache).
-void DISMOM(std::string_view name, int idis, int ndim, std::span<const double> param,
-            std::span<int> iatr, std::span<double> ratr, std::span<double> value, int& ierr);
+void DISMOM(std::string_view name, int idis, int ndim, std::span<const double> param, std::span<int> iatr,
+            std::span<double> ratr, std::span<double> value, int& ierr);
 void DISMOM(std::string_view name, int idis, std::span<const double> param, std::span<int> iatr,
             std::span<double> ratr, double& value, int& ierr);
 // Numerical moments of a one-dimensional distribution (with its EXTREME attribute).
@@ -35,12 +35,14 @@ void EXPMOM(std::string_view name, double rate, double low, double& value, int& 
 void GAMMOM(std::string_view name, double k, double lambda, double low, double& value, int& ierr);
 void GGAMOM(std::string_view name, double alpha, double b, double c, double low, double& value, int& ierr);
 void GUMMOM(std::string_view name, double alpha, double b, double& value, int& ierr);
-void HERMOM(std::string_view name, double mean, double sd, double skew, double kurt, double& value, int& ierr);
+void HERMOM(std::string_view name, double mean, double sd, double skew, double kurt, double& value,
+            int& ierr);
 void IGAMOM(std::string_view name, double ksi, double lambda, double low, double& value, int& ierr);
 void LGNMOM(std::string_view name, double sigma, double mu, double low, double& value, int& ierr);
 void LHIMOM(std::string_view name, double ncycles, double delta, double& value, int& ierr);
 void MAXMOM(std::string_view name, double theta, double low, double& value, int& ierr);
-void MNOMOM(std::string_view name, int ndim, std::span<const double> means, std::span<double> value, int& ierr);
+void MNOMOM(std::string_view name, int ndim, std::span<const double> means, std::span<double> value,
+            int& ierr);
 void NORMOM(std::string_view name, double mean, double sd, double& value, int& ierr);
 void ONSMOM(std::string_view name, double sigma, double low, double& value, int& ierr);
 void OVAMOM(std::string_view name, double mean, double scale, double& value, int& ierr);

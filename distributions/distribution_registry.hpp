@@ -30,13 +30,13 @@ namespace kestra {
 
 // ---- Capacities --------------------------------------------------------------
 
-inline constexpr int DIS_FIRST_DIST = 1;     // distributions 1..49 (DIMMMM)
+inline constexpr int DIS_FIRST_DIST = 1;  // distributions 1..49 (DIMMMM)
 inline constexpr int DIS_LAST_DIST = 49;
-inline constexpr int DIS_FIRST_INSEQ = 51;   // input sequences 51..99 (IQMMMM)
+inline constexpr int DIS_FIRST_INSEQ = 51;  // input sequences 51..99 (IQMMMM)
 inline constexpr int DIS_LAST_INSEQ = 99;
 inline constexpr int DIS_FIRST_PARAM = 101;  // parameters 101..150 (PMMMMM)
 inline constexpr int DIS_LAST_PARAM = 150;
-inline constexpr int DIS_FIRST_CONS = 151;   // constraints 151..199 (COMMMM)
+inline constexpr int DIS_FIRST_CONS = 151;  // constraints 151..199 (COMMMM)
 inline constexpr int DIS_LAST_CONS = 199;
 
 inline constexpr int MDISPM = 6;   // parameters of one input sequence or constraint
@@ -133,16 +133,16 @@ struct DisSequenceNumbers {
 };
 
 struct DisParameterNumbers {
-  int Argument = 0;     // pseudo-parameter: the value at which a distribution is evaluated
-  int LowerBound = 0;   // "Lower-Bound"
-  int UpperBound = 0;   // "Upper-Bound"
+  int Argument = 0;    // pseudo-parameter: the value at which a distribution is evaluated
+  int LowerBound = 0;  // "Lower-Bound"
+  int UpperBound = 0;  // "Upper-Bound"
   int Mean = 0;
-  int StandDev = 0;     // "Stand-Dev"
-  int CoefOfVar = 0;    // "Coef-of-Var"
+  int StandDev = 0;   // "Stand-Dev"
+  int CoefOfVar = 0;  // "Coef-of-Var"
   int R = 0;
   int T = 0;
   int S = 0;
-  int DegOfFreed = 0;   // "Deg-of-Freed"
+  int DegOfFreed = 0;  // "Deg-of-Freed"
   int Rate = 0;
   int K = 0;
   int Lambda = 0;
@@ -153,16 +153,16 @@ struct DisParameterNumbers {
   int Skewness = 0;
   int Kurtosis = 0;
   int Variance = 0;
-  int ThirdCMom = 0;    // "Third-C-Mom"
-  int FourthCMom = 0;   // "Fourth-C-Mom"
+  int ThirdCMom = 0;   // "Third-C-Mom"
+  int FourthCMom = 0;  // "Fourth-C-Mom"
   int Ksi = 0;
   int KsiP = 0;
   int Mu = 0;
   int Sigma = 0;
-  int NCycles = 0;      // "N-Cycles"
+  int NCycles = 0;  // "N-Cycles"
   int Theta = 0;
   int Scale = 0;
-  int MostLikely = 0;   // "Most-Likely"
+  int MostLikely = 0;  // "Most-Likely"
   int Delta = 0;
   int Median = 0;
   int Number = 0;
@@ -171,29 +171,29 @@ struct DisParameterNumbers {
 };
 
 struct DisConstraintNumbers {
-  int ArgAboveLow = 0;          // Argument > Lower-Bound
-  int UppAboveArg = 0;          // Upper-Bound > Argument
-  int UppAboveLow = 0;          // Upper-Bound > Lower-Bound
-  int MeanAboveLow = 0;         // Mean > Lower-Bound
-  int KsiAboveLow = 0;          // Ksi > Lower-Bound
-  int ModeNotBelowLow = 0;      // Most-Likely >= Lower-Bound
-  int UppAboveMean = 0;         // Upper-Bound > Mean
-  int UppNotBelowMode = 0;      // Upper-Bound >= Most-Likely
-  int TNotBelowR = 0;           // T >= R
-  int TriangleModeAboveLow = 0; // 3 Mean - 2 Low - Upp >= 0 (Triangle)
-  int TriangleModeBelowUpp = 0; // Low + 2 Upp - 3 Mean >= 0 (Triangle)
-  int OvalLowerEnd = 0;         // Scale - Mean + Argument >= 0
-  int OvalUpperEnd = 0;         // Scale + Mean - Argument >= 0
-  int HermiteKurtosis = 0;      // 8/9 Kurtosis - 1 - Skewness^2 > 0 (both Hermite)
-  int HermiteOneToOne = 0;      // Hermit-trans one-to-one
-  int HermiteSeconOneToOne = 0; // Hermit-secon one-to-one
-  int BetaTFromMeanStD = 0;     // T positive from Mean-StD-Lim (Beta)
-  int BetaTFromMeanCoV = 0;     // T positive from Mean-Cov-Lim (Beta)
-  int BetaTFromMode = 0;        // T positive from Low-MostL-Up (Beta)
-  int BetaStDBelowRange = 0;    // Stand-Dev < Upp - Low (Beta)
-  int BetaCoVStDBelowRange = 0; // |Mean| CoV < Upp - Low (Beta)
-  int BetaTAboveR = 0;          // T > R (Beta)
-  int TruncNormalContent = 0;   // probability content of the interval (Trunc-Normal)
+  int ArgAboveLow = 0;           // Argument > Lower-Bound
+  int UppAboveArg = 0;           // Upper-Bound > Argument
+  int UppAboveLow = 0;           // Upper-Bound > Lower-Bound
+  int MeanAboveLow = 0;          // Mean > Lower-Bound
+  int KsiAboveLow = 0;           // Ksi > Lower-Bound
+  int ModeNotBelowLow = 0;       // Most-Likely >= Lower-Bound
+  int UppAboveMean = 0;          // Upper-Bound > Mean
+  int UppNotBelowMode = 0;       // Upper-Bound >= Most-Likely
+  int TNotBelowR = 0;            // T >= R
+  int TriangleModeAboveLow = 0;  // 3 Mean - 2 Low - Upp >= 0 (Triangle)
+  int TriangleModeBelowUpp = 0;  // Low + 2 Upp - 3 Mean >= 0 (Triangle)
+  int OvalLowerEnd = 0;          // Scale - Mean + Argument >= 0
+  int OvalUpperEnd = 0;          // Scale + Mean - Argument >= 0
+  int HermiteKurtosis = 0;       // 8/9 Kurtosis - 1 - Skewness^2 > 0 (both Hermite)
+  int HermiteOneToOne = 0;       // Hermit-trans one-to-one
+  int HermiteSeconOneToOne = 0;  // Hermit-secon one-to-one
+  int BetaTFromMeanStD = 0;      // T positive from Mean-StD-Lim (Beta)
+  int BetaTFromMeanCoV = 0;      // T positive from Mean-Cov-Lim (Beta)
+  int BetaTFromMode = 0;         // T positive from Low-MostL-Up (Beta)
+  int BetaStDBelowRange = 0;     // Stand-Dev < Upp - Low (Beta)
+  int BetaCoVStDBelowRange = 0;  // |Mean| CoV < Upp - Low (Beta)
+  int BetaTAboveR = 0;           // T > R (Beta)
+  int TruncNormalContent = 0;    // probability content of the interval (Trunc-Normal)
 };
 
 extern const DisDistributionNumbers& DISDST;
@@ -204,7 +204,7 @@ extern const DisConstraintNumbers& DISCNS;
 // ---- Library constants DISCONST, set by DISINI ------------------------------
 
 struct DisConstants {
-  double DISGAMXMIN = 0.0;   // Gamma(x) neither underflows nor overflows in [XMIN, XMAX]
+  double DISGAMXMIN = 0.0;  // Gamma(x) neither underflows nor overflows in [XMIN, XMAX]
   double DISGAMXMAX = 0.0;
   double DISPI = 0.0;        // pi
   double DISSQPI = 0.0;      // sqrt(pi)
@@ -236,8 +236,8 @@ void DISINI(int& status);
 
 // Registers a parameter. Status 0 (number set), -1 capacity exhausted, -3 the
 // name is already a parameter.
-void DISIPM(int& number, std::string_view name, std::string_view description, int boundKind,
-            double lower, int lowerOp, double upper, int upperOp, int& status);
+void DISIPM(int& number, std::string_view name, std::string_view description, int boundKind, double lower,
+            int lowerOp, double upper, int upperOp, int& status);
 // Registers an input sequence of `count` parameters (-1: variable length).
 // Status 0, -1 capacity, 6 count above MDISPM or beyond the given list, -2
 // count below -1, -3 name taken.
@@ -245,8 +245,8 @@ void DISIIS(int& number, std::string_view name, std::string_view description, in
             std::span<const int> params, int& status);
 // Registers a distribution. Status 0, -1 capacity, 6 more than MDISIQ
 // sequences (or beyond the given list), -2 negative dimension, -3 name taken.
-void DISIDS(int& number, std::string_view name, std::string_view description, int dimension,
-            int nseq, std::span<const int> seqs, int compSeq, int& status);
+void DISIDS(int& number, std::string_view name, std::string_view description, int dimension, int nseq,
+            std::span<const int> seqs, int compSeq, int& status);
 // Registers a constraint from its message template ("$" = next parameter's
 // name) and attaches it to every registered input sequence that holds all
 // its parameters. Status 0, -1 capacity, 6 more than MDISPM parameters (or
@@ -262,8 +262,8 @@ void DISCHK(std::string_view text);
 
 // Exits for user-defined distributions; as delivered they set status 0.
 void DISUSI(int& status);
-void DISUSD(int idist, int option, std::span<const double> params, double argument,
-            double& density, double& probability, int& status);
+void DISUSD(int idist, int option, std::span<const double> params, double argument, double& density,
+            double& probability, int& status);
 
 // For tests: the registry, number variables, constants and the initialised
 // flag as at program start (nothing registered, all numbers 0).
@@ -274,8 +274,8 @@ void DisRegistryReset();
 int DisRegistryEpoch();
 
 // The version record of the library ("RANVARS").
-void VRRANVARS(std::string& name, std::string& description, std::string& version,
-            std::string& compilerTag, std::string& remark, std::string& date);
+void VRRANVARS(std::string& name, std::string& description, std::string& version, std::string& compilerTag,
+               std::string& remark, std::string& date);
 
 // ---- Registry queries (status 1 for an illegal number, reported by key
 // at severity 5 unless stated otherwise) ---------------------------------------
@@ -307,11 +307,10 @@ void DISCDI(int icon, int& count, std::span<int> dists, int& status);
 void DISCOP(int inseq, int k, int& count, std::span<int> positions, int& status);
 // Bounds of params.size() parameters; the output spans must be at least as long.
 void DISBPM(std::span<const int> params, std::span<int> kinds, std::span<double> lower,
-            std::span<int> lowerOps, std::span<double> upper, std::span<int> upperOps,
-            int& status);
+            std::span<int> lowerOps, std::span<double> upper, std::span<int> upperOps, int& status);
 // Function number, operator and argument flag of cons.size() constraints.
-void DISFOX(std::span<const int> cons, std::span<int> functions, std::span<int> ops,
-            std::span<int> argFlags, int& status);
+void DISFOX(std::span<const int> cons, std::span<int> functions, std::span<int> ops, std::span<int> argFlags,
+            int& status);
 // Class membership: "STD KNOWN", "LOWER", "UPPER", "DISCRETE".
 bool DISCLS(int idist, std::string_view className);
 // Name of the k-th (1-based) value of a sequence of the given dimension.

@@ -24,20 +24,19 @@ namespace kestra {
 // The variable's attribute arrays are only read: the differences work on
 // copies of them, so its cached bound probabilities and moments stay valid.
 void DISZVP(int idis, int ndim, int inseq, std::span<const double> par, std::span<const double> cpar,
-            std::span<int> iatr, std::span<double> ratr, std::span<const double> v,
-            std::span<const double> z, int iopt, std::span<double> dzdv, std::span<const int> ipar,
-            std::span<double> dzdp, int& ierr, std::span<double> vw);
+            std::span<int> iatr, std::span<double> ratr, std::span<const double> v, std::span<const double> z,
+            int iopt, std::span<double> dzdv, std::span<const int> ipar, std::span<double> dzdp, int& ierr,
+            std::span<double> vw);
 
 // d ln P/d nu of the chi-square distribution function by a relative central difference.
 double CHILPD(double nu, double shift, double x, int& ierr);
 
 // Per-distribution routines (one-dimensional): v is V' and z the value there;
 // dzdv written when the lowest bit of iopt is set; dzdp[k] for ipar[k].
-using FractileDerivativeRoutine = void(int inseq, std::span<const double> par,
-                                       std::span<const double> cpar, double v, double z, int iopt,
-                                       double& dzdv, std::span<const int> ipar,
+using FractileDerivativeRoutine = void(int inseq, std::span<const double> par, std::span<const double> cpar,
+                                       double v, double z, int iopt, double& dzdv, std::span<const int> ipar,
                                        std::span<double> dzdp, int& ierr);
-FractileDerivativeRoutine BETZVP, BURZVP, CHIZVP, EXPZVP, GAMZVP, GGAZVP, GUMZVP, LGNZVP, LHIZVP,
-    MAXZVP, NORZVP, ONSZVP, OVAZVP, PARZVP, PODZVP, RAYZVP, STUZVP, TRIZVP, TNOZVP, UNIZVP, WBLZVP;
+FractileDerivativeRoutine BETZVP, BURZVP, CHIZVP, EXPZVP, GAMZVP, GGAZVP, GUMZVP, LGNZVP, LHIZVP, MAXZVP,
+    NORZVP, ONSZVP, OVAZVP, PARZVP, PODZVP, RAYZVP, STUZVP, TRIZVP, TNOZVP, UNIZVP, WBLZVP;
 
 }  // namespace kestra

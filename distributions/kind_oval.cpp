@@ -167,8 +167,8 @@ void OVADDI(int opt, double mean, double scale, double x, double& dens, double& 
   }
   if (wantsDensity(opt)) {
     // 1 - t^2 = u (2 - u) from the nearer end.
-    const double L =
-        std::log(2.0 / (K().DISPI * scale)) + 0.5 * std::log(std::fmin(uLow, uUpp) * (2.0 - std::fmin(uLow, uUpp)));
+    const double L = std::log(2.0 / (K().DISPI * scale)) +
+                     0.5 * std::log(std::fmin(uLow, uUpp) * (2.0 - std::fmin(uLow, uUpp)));
     if (!densityFromLog(opt, L, dens, ierr)) {
       return;
     }

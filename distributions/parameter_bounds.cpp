@@ -88,8 +88,8 @@ void reportShortList(const char* routine, int needed, int given) {
 // The arguments x1, x2, ... of a constraint: the argument where the position
 // map holds -1, otherwise the value at that (1-based) position. False when a
 // position lies outside the values.
-bool buildArguments(std::span<const int> positions, std::span<const double> values,
-                    double argument, std::array<double, MDISCP>& x, std::size_t& n) {
+bool buildArguments(std::span<const int> positions, std::span<const double> values, double argument,
+                    std::array<double, MDISCP>& x, std::size_t& n) {
   n = std::min(positions.size(), x.size());
   for (std::size_t i = 0; i < n; ++i) {
     const int p = positions[i];
@@ -107,8 +107,8 @@ bool buildArguments(std::span<const int> positions, std::span<const double> valu
 // The arguments x1 ... x4 of constraint function `function` (those beyond its
 // arity 0); false with status 1, reported, for an illegal function or fewer
 // than its arity among the `given` values the caller has room for.
-bool functionArguments(const char* routine, int function, std::span<const double> x,
-                       std::size_t given, std::array<double, 4>& args, int& status) {
+bool functionArguments(const char* routine, int function, std::span<const double> x, std::size_t given,
+                       std::array<double, 4>& args, int& status) {
   if (function < 1 || function > DIS_NFUNC) {
     reportIllegalNumber("IllFuNum", function, routine);
     status = 1;
@@ -136,8 +136,8 @@ struct ConstraintCall {
 // illegal constraint (reported by DISFOX) or `shortStatus` for a position
 // outside the values (reported here).
 bool prepareConstraint(const char* routine, int icon, std::span<const int> positions,
-                       std::span<const double> values, double argument, int shortStatus,
-                       ConstraintCall& call, int& status) {
+                       std::span<const double> values, double argument, int shortStatus, ConstraintCall& call,
+                       int& status) {
   int argFlag = 0;
   if (!constraintInfo(icon, call.function, call.op, argFlag)) {
     status = -1;
@@ -235,12 +235,30 @@ void DISOP(int op, double d, std::string& key, int& status) {
   const bool nan = std::isnan(d);
   bool ok = false;
   switch (op) {
-    case DIS_OP_GT: ok = d > 0.0; key = "MustBeGreaterThan"; break;
-    case DIS_OP_GE: ok = d >= 0.0; key = "CannotBeLessThan"; break;
-    case DIS_OP_LT: ok = d < 0.0; key = "MustBeLessThan"; break;
-    case DIS_OP_LE: ok = d <= 0.0; key = "CannotBeGreaterThan"; break;
-    case DIS_OP_EQ: ok = d == 0.0; key = "MustBeEqualTo"; break;
-    case DIS_OP_NE: ok = !nan && d != 0.0; key = "MustBeUnequalTo"; break;
+    case DIS_OP_GT:
+      ok = d > 0.0;
+      key = "MustBeGreaterThan";
+      break;
+    case DIS_OP_GE:
+      ok = d >= 0.0;
+      key = "CannotBeLessThan";
+      break;
+    case DIS_OP_LT:
+      ok = d < 0.0;
+      key = "MustBeLessThan";
+      break;
+    case DIS_OP_LE:
+      ok = d <= 0.0;
+      key = "CannotBeGreaterThan";
+      break;
+    case DIS_OP_EQ:
+      ok = d == 0.0;
+      key = "MustBeEqualTo";
+      break;
+    case DIS_OP_NE:
+      ok = !nan && d != 0.0;
+      key = "MustBeUnequalTo";
+      break;
     default:
       reportIllegalNumber("IllOpNum", op, "DISOP");
       status = -1;
@@ -258,25 +276,51 @@ void DISFU(int function, std::span<const double> x, double& value, int& status) 
   if (!functionArguments("DISFU", function, x, x.size(), args, status)) return;
   const auto [x1, x2, x3, x4] = args;
   switch (function) {
-    case 1: value = x1 - x2; break;
-    case 2: value = x1 - x2 + x3; break;
-    case 3: value = x1 + x2 - x3; break;
-    case 4: value = 3.0 * x1 - 2.0 * x2 - x3; break;
-    case 5: value = x1 + 2.0 * x2 - 3.0 * x3; break;
-    case 6: value = 0.8888888888888888 * x1 - 1.0 - x2 * x2; break;
+    case 1:
+      value = x1 - x2;
+      break;
+    case 2:
+      value = x1 - x2 + x3;
+      break;
+    case 3:
+      value = x1 + x2 - x3;
+      break;
+    case 4:
+      value = 3.0 * x1 - 2.0 * x2 - x3;
+      break;
+    case 5:
+      value = x1 + 2.0 * x2 - 3.0 * x3;
+      break;
+    case 6:
+      value = 0.8888888888888888 * x1 - 1.0 - x2 * x2;
+      break;
     case 7:
-    case 8: value = hermiteTest(function, x1, x2); break;
-    case 9: value = x1 * x2; break;
-    case 10: value = (x1 - x3) * (x4 - x1) - x2 * x2; break;
+    case 8:
+      value = hermiteTest(function, x1, x2);
+      break;
+    case 9:
+      value = x1 * x2;
+      break;
+    case 10:
+      value = (x1 - x3) * (x4 - x1) - x2 * x2;
+      break;
     case 11: {
       const double sd = std::fabs(x1) * x2;
       value = (x1 - x3) * (x4 - x1) - sd * sd;
       break;
     }
-    case 12: value = (x3 + 4.0 * x2 - 5.0 * x1) * (4.0 * x2 + x1 + 5.0 * x3) - (x3 - x1) * (x3 - x1); break;
-    case 13: value = x3 - x2 - x1; break;
-    case 14: value = x4 - x3 - std::fabs(x1) * x2; break;
-    case 15: value = x2 - x1; break;
+    case 12:
+      value = (x3 + 4.0 * x2 - 5.0 * x1) * (4.0 * x2 + x1 + 5.0 * x3) - (x3 - x1) * (x3 - x1);
+      break;
+    case 13:
+      value = x3 - x2 - x1;
+      break;
+    case 14:
+      value = x4 - x3 - std::fabs(x1) * x2;
+      break;
+    case 15:
+      value = x2 - x1;
+      break;
     default: {
       // PHI(upper) - PHI(lower), x3 the upper and x4 the lower bound: taken
       // from the tail the interval lies in, in logarithms, so that an
@@ -301,19 +345,30 @@ void DISFU(int function, std::span<const double> x, double& value, int& status) 
 
 void DISDFU(int function, std::span<const double> x, std::span<double> derivatives, int& status) {
   std::array<double, 4> args{};
-  if (!functionArguments("DISDFU", function, x, std::min(x.size(), derivatives.size()), args,
-                         status)) {
+  if (!functionArguments("DISDFU", function, x, std::min(x.size(), derivatives.size()), args, status)) {
     return;
   }
   const auto [x1, x2, x3, x4] = args;
   auto set = [&](std::initializer_list<double> d) { std::copy(d.begin(), d.end(), derivatives.begin()); };
   switch (function) {
-    case 1: set({1.0, -1.0}); break;
-    case 2: set({1.0, -1.0, 1.0}); break;
-    case 3: set({1.0, 1.0, -1.0}); break;
-    case 4: set({3.0, -2.0, -1.0}); break;
-    case 5: set({1.0, 2.0, -3.0}); break;
-    case 6: set({0.8888888888888888, -2.0 * x2}); break;
+    case 1:
+      set({1.0, -1.0});
+      break;
+    case 2:
+      set({1.0, -1.0, 1.0});
+      break;
+    case 3:
+      set({1.0, 1.0, -1.0});
+      break;
+    case 4:
+      set({3.0, -2.0, -1.0});
+      break;
+    case 5:
+      set({1.0, 2.0, -3.0});
+      break;
+    case 6:
+      set({0.8888888888888888, -2.0 * x2});
+      break;
     case 7:
     case 8: {
       const double e1 = std::fabs(x1) > 1e-6 ? 1e-5 * x1 : 1e-6;
@@ -326,8 +381,12 @@ void DISDFU(int function, std::span<const double> x, std::span<double> derivativ
       set({d1, d2});
       break;
     }
-    case 9: set({x2, x1}); break;
-    case 10: set({x3 + x4 - 2.0 * x1, -2.0 * x2, x1 - x4, x1 - x3}); break;
+    case 9:
+      set({x2, x1});
+      break;
+    case 10:
+      set({x3 + x4 - 2.0 * x1, -2.0 * x2, x1 - x4, x1 - x3});
+      break;
     case 11:
       set({x3 + x4 - 2.0 * x1 - 2.0 * x1 * x2 * x2, -2.0 * x1 * x1 * x2, x1 - x4, x1 - x3});
       break;
@@ -335,16 +394,21 @@ void DISDFU(int function, std::span<const double> x, std::span<double> derivativ
       set({-12.0 * x1 - 16.0 * x2 - 22.0 * x3, -16.0 * x1 + 32.0 * x2 + 24.0 * x3,
            -22.0 * x1 + 24.0 * x2 + 8.0 * x3});
       break;
-    case 13: set({-1.0, -1.0, 1.0}); break;
-    case 14: set({-(x1 >= 0.0 ? 1.0 : -1.0) * x2, -std::fabs(x1), -1.0, 1.0}); break;
-    case 15: set({-1.0, 1.0}); break;
+    case 13:
+      set({-1.0, -1.0, 1.0});
+      break;
+    case 14:
+      set({-(x1 >= 0.0 ? 1.0 : -1.0) * x2, -std::fabs(x1), -1.0, 1.0});
+      break;
+    case 15:
+      set({-1.0, 1.0});
+      break;
     default: {
       const double u = (x3 - x1) / x2;
       const double l = (x4 - x1) / x2;
       const double pu = normalDensity(u);
       const double pl = normalDensity(l);
-      set({(pl - pu) / x2, -(x3 - x1) * pu / (x2 * x2) + (x4 - x1) * pl / (x2 * x2), pu / x2,
-           -pl / x2});
+      set({(pl - pu) / x2, -(x3 - x1) * pu / (x2 * x2) + (x4 - x1) * pl / (x2 * x2), pu / x2, -pl / x2});
       break;
     }
   }
@@ -366,8 +430,7 @@ void DISCKB(std::span<const int> params, std::span<const double> values, int& st
     int upperOp = 0;
     int st = 0;
     DISBPM(params.subspan(i, 1), std::span<int>(&kind, 1), std::span<double>(&lower, 1),
-           std::span<int>(&lowerOp, 1), std::span<double>(&upper, 1), std::span<int>(&upperOp, 1),
-           st);
+           std::span<int>(&lowerOp, 1), std::span<double>(&upper, 1), std::span<int>(&upperOp, 1), st);
     if (st != 0) {
       status = -1;
       return;
@@ -456,8 +519,8 @@ namespace {
 int optionMagnitude(int option) { return option == INT_MIN ? INT_MAX : std::abs(option); }
 }  // namespace
 
-void DISCKC(int option, int idist, int inseq, std::span<const double> values, double argument,
-            int& ntested, std::span<double> fvalues, int& status) {
+void DISCKC(int option, int idist, int inseq, std::span<const double> values, double argument, int& ntested,
+            std::span<double> fvalues, int& status) {
   status = 0;
   ntested = 0;
   const int printFlag = option > 0 ? 1 : 0;
@@ -505,8 +568,8 @@ void DISCKC(int option, int idist, int inseq, std::span<const double> values, do
       return;
     }
     double fvalue = 0.0;
-    DISTOC(printFlag, cons[c], std::span<const int>(positions, idx(std::clamp(npos, 0, MDISCP))),
-           values, argument, fvalue, st);
+    DISTOC(printFlag, cons[c], std::span<const int>(positions, idx(std::clamp(npos, 0, MDISCP))), values,
+           argument, fvalue, st);
     if (idx(ntested) < fvalues.size()) fvalues[idx(ntested)] = fvalue;
     ++ntested;
     if (st < 0) {
@@ -517,8 +580,7 @@ void DISCKC(int option, int idist, int inseq, std::span<const double> values, do
   }
 }
 
-void DISCKP(int option, double argument, int idist, int inseq, std::span<const double> values,
-            int& status) {
+void DISCKP(int option, double argument, int idist, int inseq, std::span<const double> values, int& status) {
   status = 0;
   DISCHK("CHECK");
   int count = 0;
@@ -548,8 +610,10 @@ void DISCKP(int option, double argument, int idist, int inseq, std::span<const d
     int ntested = 0;
     double fvalues[MDISCO] = {};
     DISCKC(option, idist, inseq, values, argument, ntested, fvalues, st);
-    if (st < 0) status = st;
-    else if (st > 0 && status == 0) status = st;
+    if (st < 0)
+      status = st;
+    else if (st > 0 && status == 0)
+      status = st;
     return;
   }
   // Variable-length sequences: every element must be a number first.
@@ -568,8 +632,8 @@ void DISCKP(int option, double argument, int idist, int inseq, std::span<const d
   }
 }
 
-void DISDCO(int icon, std::span<const int> positions, std::span<const double> values,
-            double argument, std::span<double> derivatives, int& status) {
+void DISDCO(int icon, std::span<const int> positions, std::span<const double> values, double argument,
+            std::span<double> derivatives, int& status) {
   ConstraintCall call;
   if (!prepareConstraint("DISDCO", icon, positions, values, argument, -2, call, status)) return;
   int st = 0;

@@ -28,15 +28,14 @@ inline constexpr int DIS_NFUNC = 16;
 // Argument; 2: only constraints with Argument; otherwise everything. A
 // positive option lets violated constraints be reported; bound and element
 // violations are reported whatever the sign. values.size() is the value count.
-void DISCKP(int option, double argument, int idist, int inseq, std::span<const double> values,
-            int& status);
+void DISCKP(int option, double argument, int idist, int inseq, std::span<const double> values, int& status);
 // Each values[i] against the bound of params[i] (params.size() values).
 void DISCKB(std::span<const int> params, std::span<const double> values, int& status);
 // Tests the constraints attached to the sequence; fvalues receives the
 // function value of each tested constraint (ntested of them; a span shorter
 // than the attachments is filled as far as it reaches).
-void DISCKC(int option, int idist, int inseq, std::span<const double> values, double argument,
-            int& ntested, std::span<double> fvalues, int& status);
+void DISCKC(int option, int idist, int inseq, std::span<const double> values, double argument, int& ntested,
+            std::span<double> fvalues, int& status);
 // Tests one constraint through its position map (-1 = the argument).
 // Status 0, 1 violated, -1 registry error, -2 function failed, -3 operator.
 void DISTOC(int printFlag, int icon, std::span<const int> positions, std::span<const double> values,
@@ -50,7 +49,7 @@ void DISFU(int function, std::span<const double> x, double& value, int& status);
 void DISDFU(int function, std::span<const double> x, std::span<double> derivatives, int& status);
 // Derivatives of a constraint's function with respect to its parameters.
 // Status 0, -1 illegal constraint, -2 the derivative failed.
-void DISDCO(int icon, std::span<const int> positions, std::span<const double> values,
-            double argument, std::span<double> derivatives, int& status);
+void DISDCO(int icon, std::span<const int> positions, std::span<const double> values, double argument,
+            std::span<double> derivatives, int& status);
 
 }  // namespace kestra

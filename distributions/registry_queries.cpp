@@ -48,8 +48,7 @@ void copyOut(const std::array<T, N>& from, int count, std::span<T> to) {
 }
 
 bool isMatrixSeq(int inseq) {
-  return inseq != 0 &&
-         (inseq == DISSEQ.CorStDMean || inseq == DISSEQ.CovarMean || inseq == DISSEQ.CholMean);
+  return inseq != 0 && (inseq == DISSEQ.CorStDMean || inseq == DISSEQ.CovarMean || inseq == DISSEQ.CholMean);
 }
 
 // The dimension n whose matrix sequences hold n + n(n+1)/2 values, from a count.
@@ -253,11 +252,10 @@ void DISCOP(int inseq, int k, int& count, std::span<int> positions, int& status)
 }
 
 void DISBPM(std::span<const int> params, std::span<int> kinds, std::span<double> lower,
-            std::span<int> lowerOps, std::span<double> upper, std::span<int> upperOps,
-            int& status) {
+            std::span<int> lowerOps, std::span<double> upper, std::span<int> upperOps, int& status) {
   status = 0;
-  const std::size_t m = std::min({params.size(), kinds.size(), lower.size(), lowerOps.size(),
-                                  upper.size(), upperOps.size()});
+  const std::size_t m =
+      std::min({params.size(), kinds.size(), lower.size(), lowerOps.size(), upper.size(), upperOps.size()});
   for (std::size_t i = 0; i < m; ++i) {
     const int p = params[i];
     if (!legal(isParam(p), "IllParamNum", p, "DISBPM", status)) return;
@@ -270,8 +268,8 @@ void DISBPM(std::span<const int> params, std::span<int> kinds, std::span<double>
   }
 }
 
-void DISFOX(std::span<const int> cons, std::span<int> functions, std::span<int> ops,
-            std::span<int> argFlags, int& status) {
+void DISFOX(std::span<const int> cons, std::span<int> functions, std::span<int> ops, std::span<int> argFlags,
+            int& status) {
   status = 0;
   const std::size_t m = std::min({cons.size(), functions.size(), ops.size(), argFlags.size()});
   for (std::size_t i = 0; i < m; ++i) {
@@ -295,9 +293,9 @@ bool DISCLS(int idist, std::string_view className) {
     return among({d.ChiSquare, d.Exponential, d.Maxwell, d.OnesiNormal, d.Rayleigh});
   }
   if (cls == "LOWER") {
-    return among({d.Beta, d.ChiSquare, d.Exponential, d.Gamma, d.GenGamma, d.GenPareto,
-                  d.Lognormal, d.Maxwell, d.OnesiNormal, d.Rayleigh, d.TruncNormal, d.Uniform,
-                  d.Weibull, d.Triangle, d.InvGauss, d.Spline1Dim, d.Burr});
+    return among({d.Beta, d.ChiSquare, d.Exponential, d.Gamma, d.GenGamma, d.GenPareto, d.Lognormal,
+                  d.Maxwell, d.OnesiNormal, d.Rayleigh, d.TruncNormal, d.Uniform, d.Weibull, d.Triangle,
+                  d.InvGauss, d.Spline1Dim, d.Burr});
   }
   if (cls == "UPPER") return among({d.Beta, d.TruncNormal, d.Uniform, d.Triangle, d.Spline1Dim});
   if (cls == "DISCRETE") return among({d.Binomial, d.Poisson});
@@ -336,8 +334,10 @@ void DISENM(int inseq, int dimension, int k, std::string& name) {
     if (k <= ntri) {
       int i = 0;
       int j = 0;
-      if (inseq == DISSEQ.CovarMean) triangleElement(n, k, true, i, j);
-      else columnElement(k, i, j);
+      if (inseq == DISSEQ.CovarMean)
+        triangleElement(n, k, true, i, j);
+      else
+        columnElement(k, i, j);
       name = prefix + std::to_string(i) + "-" + std::to_string(j);
     } else if (k <= ntri + nn) {
       name = "Mean-" + std::to_string(k - ntri);

@@ -68,9 +68,7 @@ inline bool isCons(int n) { return n > 150 && n < registry().nextCons; }
 
 inline DistEntry& dist(int n) { return registry().dist[static_cast<std::size_t>(n - DIS_FIRST_DIST)]; }
 inline SeqEntry& seq(int n) { return registry().seq[static_cast<std::size_t>(n - DIS_FIRST_INSEQ)]; }
-inline ParamEntry& param(int n) {
-  return registry().param[static_cast<std::size_t>(n - DIS_FIRST_PARAM)];
-}
+inline ParamEntry& param(int n) { return registry().param[static_cast<std::size_t>(n - DIS_FIRST_PARAM)]; }
 inline ConsEntry& cons(int n) { return registry().cons[static_cast<std::size_t>(n - DIS_FIRST_CONS)]; }
 
 }  // namespace kestra::disreg

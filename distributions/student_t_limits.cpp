@@ -26,7 +26,8 @@ bool studentNearNormal(double dof, double x) {
   // The first omitted term of the expansion is about the last one times
   // x^2/dof: below 1e-16 of |t| the expansion is exact to rounding.
   const double x2 = x * x;
-  const double g4 = std::fabs(x) * ((((79.0 * x2 + 776.0) * x2 + 1482.0) * x2 + 1920.0) * x2 + 945.0) / 92160.0;
+  const double g4 =
+      std::fabs(x) * ((((79.0 * x2 + 776.0) * x2 + 1482.0) * x2 + 1920.0) * x2 + 945.0) / 92160.0;
   const double r = 1.0 / dof;
   return g4 * r * r * r * r * (x2 + 1.0) * r <= 1e-16 * (1.0 + std::fabs(x));
 }

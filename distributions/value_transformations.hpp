@@ -19,23 +19,22 @@ namespace kestra {
 // n is the dimension (the multidimensional normal; 1 otherwise); cpar.size() is
 // NCPAR; v and z hold n values each. iatr, ratr: the variable's attribute
 // arrays (only read).
-void DISVTZ(int idist, int n, std::span<const double> cpar, std::span<int> iatr,
-            std::span<double> ratr, std::span<const double> v, std::span<double> z, int& ierr);
+void DISVTZ(int idist, int n, std::span<const double> cpar, std::span<int> iatr, std::span<double> ratr,
+            std::span<const double> v, std::span<double> z, int& ierr);
 // known: n flags read by the multidimensional normal only (0: z[i] is to be
 // filled in, which is why z is written too).
-void DISZTV(int idist, int n, std::span<const double> cpar, std::span<int> iatr,
-            std::span<double> ratr, std::span<double> z, std::span<int> known, std::span<double> v,
-            int& ierr);
+void DISZTV(int idist, int n, std::span<const double> cpar, std::span<int> iatr, std::span<double> ratr,
+            std::span<double> z, std::span<int> known, std::span<double> v, int& ierr);
 // The same for a one-dimensional distribution.
-void DISVTZ(int idist, std::span<const double> cpar, std::span<int> iatr, std::span<double> ratr,
-            double v, double& z, int& ierr);
-void DISZTV(int idist, std::span<const double> cpar, std::span<int> iatr, std::span<double> ratr,
-            double z, double& v, int& ierr);
+void DISVTZ(int idist, std::span<const double> cpar, std::span<int> iatr, std::span<double> ratr, double v,
+            double& z, int& ierr);
+void DISZTV(int idist, std::span<const double> cpar, std::span<int> iatr, std::span<double> ratr, double z,
+            double& v, int& ierr);
 
 // Generic inverse of a one-dimensional distribution through its distribution
 // function (DISDDI) and a bracketed root search.
-void DISGVZ(int idist, std::span<const double> cpar, std::span<int> iatr, std::span<double> ratr,
-            double v, double& z, int& ierr);
+void DISGVZ(int idist, std::span<const double> cpar, std::span<int> iatr, std::span<double> ratr, double v,
+            double& z, int& ierr);
 
 // Chi-square fractile with dof degrees of freedom shifted by low, and back.
 void CHIVTZ(double dof, double low, double v, double& z, int& ierr);
@@ -55,15 +54,14 @@ void EXPVTZ(double rate, double low, double v, double& z, int& ierr);
 void GAMVTZ(double k, double lambda, double low, double v, double& z, int& ierr);
 void GGAVTZ(double alpha, double b, double c, double low, double v, double& z, int& ierr);
 void GUMVTZ(double alpha, double b, double v, double& z, int& ierr);
-void HERVTZ(double mean, double sd, double skew, double kurt, int kind, double v, double& z,
-            int& ierr);
+void HERVTZ(double mean, double sd, double skew, double kurt, int kind, double v, double& z, int& ierr);
 void IGAVTZ(double ksi, double lambda, double low, double v, double& z, int& ierr);
 void LGNVTZ(double sigma, double mu, double low, double v, double& z, int& ierr);
 void LHIVTZ(double ncycles, double delta, double v, double& z, int& ierr);
 void MAXVTZ(double theta, double low, double v, double& z, int& ierr);
 // factor: the packed upper Cholesky factor (column j holds U(1..j, j)).
-void MNOVTZ(int n, std::span<const double> factor, std::span<const double> means,
-            std::span<const double> v, std::span<double> z, int& ierr);
+void MNOVTZ(int n, std::span<const double> factor, std::span<const double> means, std::span<const double> v,
+            std::span<double> z, int& ierr);
 void NORVTZ(double mean, double sd, double v, double& z, int& ierr);
 void ONSVTZ(double sigma, double low, double v, double& z, int& ierr);
 void OVAVTZ(double mean, double scale, double v, double& z, int& ierr);
@@ -85,14 +83,13 @@ void EXPZTV(double rate, double low, double z, double& v, int& ierr);
 void GAMZTV(double k, double lambda, double low, double z, double& v, int& ierr);
 void GGAZTV(double alpha, double b, double c, double low, double z, double& v, int& ierr);
 void GUMZTV(double alpha, double b, double z, double& v, int& ierr);
-void HERZTV(double mean, double sd, double skew, double kurt, int kind, double z, double& v,
-            int& ierr);
+void HERZTV(double mean, double sd, double skew, double kurt, int kind, double z, double& v, int& ierr);
 void IGAZTV(double ksi, double lambda, double low, double z, double& v, int& ierr);
 void LGNZTV(double sigma, double mu, double low, double z, double& v, int& ierr);
 void LHIZTV(double ncycles, double delta, double z, double& v, int& ierr);
 void MAXZTV(double theta, double low, double z, double& v, int& ierr);
-void MNOZTV(int n, std::span<const double> factor, std::span<const double> means,
-            std::span<double> z, std::span<const int> known, std::span<double> v, int& ierr);
+void MNOZTV(int n, std::span<const double> factor, std::span<const double> means, std::span<double> z,
+            std::span<const int> known, std::span<double> v, int& ierr);
 void NORZTV(double mean, double sd, double z, double& v, int& ierr);
 void ONSZTV(double sigma, double low, double z, double& v, int& ierr);
 void OVAZTV(double mean, double scale, double z, double& v, int& ierr);

@@ -59,10 +59,12 @@ double PLCINT(double u, const PLCREC& r) {
 
 double PLZERO(double a, double b, const PlcFunction& f, double tol, const PLCREC& rec) {
   // The numerical library's zero finder is this zeroin form, with the same stop.
-  return SVROOTBR(a, b, [&](double u) { return f(u, rec); }, tol);
+  return SVROOTBR(
+      a, b, [&](double u) { return f(u, rec); }, tol);
 }
 
-double PLROMB(double a, double b, double tol, int levels, double& err, const PlcFunction& f, const PLCREC& rec) {
+double PLROMB(double a, double b, double tol, int levels, double& err, const PlcFunction& f,
+              const PLCREC& rec) {
   auto& T = g_romb.t;
   auto& Mid = g_romb.mid;
   const int maxLevels = std::clamp(levels, 2, kLevels);

@@ -34,6 +34,7 @@ double PLZERO(double a, double b, const PlcFunction& f, double tol, const PLCREC
 
 // The integral of f from a to b by Romberg extrapolation of trapezoid and
 // midpoint sums; err receives the relative error estimate of the result.
-double PLROMB(double a, double b, double tol, int levels, double& err, const PlcFunction& f, const PLCREC& rec);
+double PLROMB(double a, double b, double tol, int levels, double& err, const PlcFunction& f,
+              const PLCREC& rec);
 
 }  // namespace kestra

@@ -42,17 +42,17 @@ struct Distribution {
 };
 
 constexpr std::array<Distribution, kDistributionCount> kDistributions{{
-    {"Beta", "Mean-StD-Lim", false},          {"Burr", "M-C-K-Low", false},
-    {"Chi-square", "DoF-Low", false},         {"Exponential", "Mean-Low", false},
-    {"Gamma", "Mean-StD-Low", false},         {"Gen-Gamma", "Al-B-C-Low", false},
-    {"Gen-Pareto", "Sig-KsiP-Low", false},    {"Gumbel", "Mean-StD", false},
-    {"Hermit-trans", "Moments", false},       {"Hermit-secon", "Moments", false},
-    {"Inv-Gauss", "Mean-StD-Low", false},     {"Lognormal", "Mean-StD-Low", false},
-    {"Long-Higgins", "NCycle-Delta", false},  {"Maxwell", "Mean-Low", false},
-    {"Normal", "Mean-StD", false},            {"Onesi-Normal", "Mean-Low", true},
-    {"Oval", "Mean-Scale", false},            {"POD-Distrib", "Med-Beta-Low", true},
-    {"Rayleigh", "Mean-Low", false},          {"Student-t", "DoF-Mean", false},
-    {"Triangle", "Low-MostL-Up", true},       {"Trunc-Normal", "Mu-Sigma-Lim", true},
+    {"Beta", "Mean-StD-Lim", false},         {"Burr", "M-C-K-Low", false},
+    {"Chi-square", "DoF-Low", false},        {"Exponential", "Mean-Low", false},
+    {"Gamma", "Mean-StD-Low", false},        {"Gen-Gamma", "Al-B-C-Low", false},
+    {"Gen-Pareto", "Sig-KsiP-Low", false},   {"Gumbel", "Mean-StD", false},
+    {"Hermit-trans", "Moments", false},      {"Hermit-secon", "Moments", false},
+    {"Inv-Gauss", "Mean-StD-Low", false},    {"Lognormal", "Mean-StD-Low", false},
+    {"Long-Higgins", "NCycle-Delta", false}, {"Maxwell", "Mean-Low", false},
+    {"Normal", "Mean-StD", false},           {"Onesi-Normal", "Mean-Low", true},
+    {"Oval", "Mean-Scale", false},           {"POD-Distrib", "Med-Beta-Low", true},
+    {"Rayleigh", "Mean-Low", false},         {"Student-t", "DoF-Mean", false},
+    {"Triangle", "Low-MostL-Up", true},      {"Trunc-Normal", "Mu-Sigma-Lim", true},
     {"Weibull", "Mean-StD-Low", false},
 }};
 
@@ -99,12 +99,13 @@ bool numbers() {
   return true;
 }
 
-void distAnswerArgument(const DistributionNumbers& n, const Distribution& d, const ArgumentKind& kind, int j, bool name,
-                    FUNCANSWER& a) {
+void distAnswerArgument(const DistributionNumbers& n, const Distribution& d, const ArgumentKind& kind, int j,
+                        bool name, FUNCANSWER& a) {
   if (j == 1) {
     putAnswerText(a.text, name ? std::string(kind.arg)
-                               : (kind.argDesc != nullptr ? std::string(kind.argDesc)
-                                                          : "Fractile in the " + std::string(d.name) + " distribution"));
+                               : (kind.argDesc != nullptr
+                                      ? std::string(kind.argDesc)
+                                      : "Fractile in the " + std::string(d.name) + " distribution"));
     return;
   }
   if (j < 2 || j > n.count + 1) return;
@@ -173,7 +174,8 @@ void distAnswerValue(const DistributionNumbers& n, int k, const FUNCQUERY& q, FU
 void DISTLB(const FUNCQUERY& q, FUNCANSWER& a) {
   if (!a.flags.empty()) a.flags[0] = 0;
   const std::string_view code = trimBlanks(q.code);
-  if (answerSublibrary(code, "Distribution", "Functions related to distributions", kDistributionFunctionCount, a))
+  if (answerSublibrary(code, "Distribution", "Functions related to distributions", kDistributionFunctionCount,
+                       a))
     return;
   const int f = q.funcno;
   if (f < 1 || f > kDistributionFunctionCount) {

@@ -98,7 +98,8 @@ void trapezoidLast(std::span<int> I, std::span<double> D, double f, double& resu
   } else {
     estimate = trapezoid;
   }
-  if ((estimate == 0 || std::fabs(estimate - previous) / std::fabs(estimate) > D[kArithmeticTol]) && k < limitOf(I)) {
+  if ((estimate == 0 || std::fabs(estimate - previous) / std::fabs(estimate) > D[kArithmeticTol]) &&
+      k < limitOf(I)) {
     D[kPrev] = trapezoid;
     D[kSum] = 0;
     I[kLevel] = k + 1;

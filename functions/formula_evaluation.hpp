@@ -115,8 +115,8 @@ class FormulaSource {
 // library or surface call that flags an error does not stop the evaluation:
 // VALUE is still written and STATUS is 1. Nothing is allocated once the
 // levels have grown to the formulas evaluated.
-void interpretFunction(FormulaSource& source, int sublib, int funcno, std::span<const double> args, bool bounded,
-                       double lower, double upper, double& value, int& status);
+void interpretFunction(FormulaSource& source, int sublib, int funcno, std::span<const double> args,
+                       bool bounded, double lower, double upper, double& value, int& status);
 
 // A formula function made ready for many evaluations (the points of a
 // simulation): its program read once, and evaluated without the levels of the

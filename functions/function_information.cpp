@@ -35,9 +35,9 @@ bool startsWith(std::string_view text, std::string_view head) { return text.subs
 // The three user-defined kinds, by sublibrary code.
 struct UserKind {
   int sublib;
-  int table;                 // index into the run tables
-  std::string_view record;   // SYMFUNC, INTFUNC, RSUFUNC
-  std::string_view dbInt;    // member names, for the messages
+  int table;                // index into the run tables
+  std::string_view record;  // SYMFUNC, INTFUNC, RSUFUNC
+  std::string_view dbInt;   // member names, for the messages
   std::string_view runInt;
   std::string_view dbText;
   std::string_view runText;
@@ -119,7 +119,8 @@ void databaseInteger(const UserKind& k, std::string_view CODE, int FUNCNO, int& 
   }
 }
 
-void databaseText(const UserKind& k, std::string_view CODE, int FUNCNO, int S, std::string& TEXT, int& STATUS) {
+void databaseText(const UserKind& k, std::string_view CODE, int FUNCNO, int S, std::string& TEXT,
+                  int& STATUS) {
   STATUS = 0;
   const std::string_view code = trimBlanks(CODE);
   const std::string table(k.record);
@@ -134,9 +135,9 @@ void databaseText(const UserKind& k, std::string_view CODE, int FUNCNO, int S, s
   // Argument texts: element S of the array, of NARN (NARD) characters for
   // formulas and integrals, of 12 (80) for response surfaces.
   const bool name = code == "ARGNAME";
-  const int width = k.sublib == SUBL_RESPONSE ? (name ? 12 : kTextWidth)
-                                              : std::clamp(fnGetInt(table + (name ? ".NARN" : ".NARD"), FUNCNO), 1,
-                                                           kTextWidth);
+  const int width = k.sublib == SUBL_RESPONSE
+                        ? (name ? 12 : kTextWidth)
+                        : std::clamp(fnGetInt(table + (name ? ".NARN" : ".NARD"), FUNCNO), 1, kTextWidth);
   const std::vector<std::string> texts = fnGetTexts(table + (name ? ".ARGNAM" : ".ARGDES"), FUNCNO, width);
   if (S < 1 || S > static_cast<int>(texts.size())) return putText(TEXT, "");
   putText(TEXT, trimBlanks(texts[static_cast<std::size_t>(S - 1)]));
@@ -186,7 +187,8 @@ void runInteger(const UserKind& k, std::string_view CODE, int FUNCNO, int& IANS,
     // The set-up block holds the argument count; a function the run does not
     // hold is refused as its text twin refuses it.
     const int d = runData(k, FUNCNO);
-    if (d == 0 || !g_fnInfo.run.integer(d + k.nargWord, IANS)) return illegalFunction(k.runInt, k.illegal, STATUS);
+    if (d == 0 || !g_fnInfo.run.integer(d + k.nargWord, IANS))
+      return illegalFunction(k.runInt, k.illegal, STATUS);
   } else if (code == "FUNCGRAD") {
     IANS = k.gradRun;
   } else if (code == "NOPT") {
@@ -196,7 +198,8 @@ void runInteger(const UserKind& k, std::string_view CODE, int FUNCNO, int& IANS,
   }
 }
 
-void runTextMember(const UserKind& k, std::string_view CODE, int FUNCNO, int S, std::string& TEXT, int& STATUS) {
+void runTextMember(const UserKind& k, std::string_view CODE, int FUNCNO, int S, std::string& TEXT,
+                   int& STATUS) {
   STATUS = 0;
   const std::string_view code = trimBlanks(CODE);
   putText(TEXT, "");
@@ -288,7 +291,8 @@ void PIFLIB(std::string_view CODE, int SUBLIB, int FUNCNO, int& IANS, int& STATU
   if (!startsWith(code, "OPT")) IANS = 0;
   const UserKind* k = userKind(SUBLIB);
   if (code != "NSUBLIB" && k != nullptr) {
-    !fromRunTables() ? databaseInteger(*k, CODE, FUNCNO, IANS, STATUS) : runInteger(*k, CODE, FUNCNO, IANS, STATUS);
+    !fromRunTables() ? databaseInteger(*k, CODE, FUNCNO, IANS, STATUS)
+                     : runInteger(*k, CODE, FUNCNO, IANS, STATUS);
     return;
   }
   PIGELI(CODE, SUBLIB, FUNCNO, IANS, STATUS);
@@ -297,7 +301,7 @@ void PIFLIB(std::string_view CODE, int SUBLIB, int FUNCNO, int& IANS, int& STATU
 void PIGECH(std::string_view CODE, int SUBLIB, int FUNCNO, int R, int S, std::string& TEXT, int& STATUS) {
   if (const UserKind* k = userKind(SUBLIB)) {
     !fromRunTables() ? databaseText(*k, CODE, FUNCNO, S, TEXT, STATUS)
-                   : runTextMember(*k, CODE, FUNCNO, S, TEXT, STATUS);
+                     : runTextMember(*k, CODE, FUNCNO, S, TEXT, STATUS);
     return;
   }
   PIGELC(CODE, SUBLIB, FUNCNO, R, S, TEXT, STATUS);
@@ -386,8 +390,10 @@ void PIGEOPINF(std::string_view /*FUNCTION*/, int SUBLIB, int FUNCNO, std::strin
   if (code == "NOPT" || code == "OPTINF" || (code == "OPTDEF" && (type == "MEN" || type == "INT"))) {
     IANS = OPTNO;
     PIFLIB(CODE, SUBLIB, FUNCNO, IANS, status);
-    if (status == 0 && code == "OPTDEF" && type == "MEN") PIGECH("OPTMENU", SUBLIB, FUNCNO, OPTNO, IANS, TEXT, status);
-  } else if (code == "OPTNAME" || code == "OPTMENU" || (code == "OPTDEF" && (type == "TXT" || type == "FIL"))) {
+    if (status == 0 && code == "OPTDEF" && type == "MEN")
+      PIGECH("OPTMENU", SUBLIB, FUNCNO, OPTNO, IANS, TEXT, status);
+  } else if (code == "OPTNAME" || code == "OPTMENU" ||
+             (code == "OPTDEF" && (type == "TXT" || type == "FIL"))) {
     PIGECH(CODE, SUBLIB, FUNCNO, OPTNO, ITEM, TEXT, status);
   } else if (code == "OPTDEF" && type == "DBL") {
     PIGECH(CODE, SUBLIB, FUNCNO, OPTNO, ITEM, TEXT, status);

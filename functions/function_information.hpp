@@ -85,8 +85,9 @@ void GTRFCH(std::string_view CODE, int FUNCNO, int S, std::string& TEXT, int& ST
 // default in IANS, TEXT or DANS by type; a menu's default item also its text).
 // FAILED when the last query failed; other codes do nothing. TEXT keeps its
 // size. The function name is not used.
-void PIGEOPINF(std::string_view FUNCTION, int SUBLIB, int FUNCNO, std::string_view CODE, std::string_view TYPE,
-               int OPTNO, int ITEM, int& IANS, double& DANS, std::string& TEXT, bool& FAILED);
+void PIGEOPINF(std::string_view FUNCTION, int SUBLIB, int FUNCNO, std::string_view CODE,
+               std::string_view TYPE, int OPTNO, int ITEM, int& IANS, double& DANS, std::string& TEXT,
+               bool& FAILED);
 
 // The name of argument K of NARG of the named function; the record fields of
 // the last function asked for are kept. TEXT keeps its size.

@@ -28,8 +28,8 @@ void refuse(std::string_view line1, std::string_view line2, int& status) {
 
 }  // namespace
 
-void PIGEFO(std::string_view REQUEST, std::string_view NAME, int RECORD, std::string_view TYPE, int I, int& IVAL,
-            double& DVAL, std::string& TEXTOUT, int& STATUS) {
+void PIGEFO(std::string_view REQUEST, std::string_view NAME, int RECORD, std::string_view TYPE, int I,
+            int& IVAL, double& DVAL, std::string& TEXTOUT, int& STATUS) {
   IVAL = 0;
   DVAL = 0.0;
   setText(TEXTOUT, "");
@@ -38,7 +38,8 @@ void PIGEFO(std::string_view REQUEST, std::string_view NAME, int RECORD, std::st
   std::string table = "VARIABLE";
   if (type == "FUNCTION" || type == "RSUFUNC") table = std::string(type);
   int record = RECORD;
-  if (type == "RSUFUNC" && record <= 0) return refuse("PIGEFO: Programming error.", "RSUFUNC demands VAFURC>0", STATUS);
+  if (type == "RSUFUNC" && record <= 0)
+    return refuse("PIGEFO: Programming error.", "RSUFUNC demands VAFURC>0", STATUS);
   if (record <= 0) record = fnFindByKey(table + ".CKEY", NAME);
   if (!fnIsRecordOf(table, record)) {
     MSGPUT(table == "FUNCTION" ? "Function" : table == "RSUFUNC" ? "Response surface function" : "Variable");
@@ -88,10 +89,10 @@ void PIGEFO(std::string_view REQUEST, std::string_view NAME, int RECORD, std::st
 }
 
 void installFunctionOptionReader() {
-  setFunctionOptionReader([](std::string_view request, std::string_view name, int record, std::string_view type,
-                             int i, int& ival, double& dval, std::string& text, int& status) {
-    PIGEFO(request, name, record, type, i, ival, dval, text, status);
-  });
+  setFunctionOptionReader(
+      [](std::string_view request, std::string_view name, int record, std::string_view type, int i, int& ival,
+         double& dval, std::string& text,
+         int& status) { PIGEFO(request, name, record, type, i, ival, dval, text, status); });
 }
 
 }  // namespace kestra

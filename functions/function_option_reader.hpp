@@ -17,8 +17,8 @@ namespace kestra {
 // options answers them with STATUS 0. STATUS -1 when the object is missing or
 // the request cannot be answered (reported at severity 2). TEXTOUT keeps its
 // size when it has one, else it is 80 characters.
-void PIGEFO(std::string_view REQUEST, std::string_view NAME, int RECORD, std::string_view TYPE, int I, int& IVAL,
-            double& DVAL, std::string& TEXTOUT, int& STATUS);
+void PIGEFO(std::string_view REQUEST, std::string_view NAME, int RECORD, std::string_view TYPE, int I,
+            int& IVAL, double& DVAL, std::string& TEXTOUT, int& STATUS);
 
 // Makes PIGEFO the function library's reader of option values.
 void installFunctionOptionReader();

@@ -31,9 +31,9 @@ FUNOPTBUF& funOptBuf();
 // (its value in IVAL, DVAL or TEXT by type) of the record of TYPE ("FUNCTION",
 // "RSUFUNC" or "VARIABLE") named NAME, or numbered RECORD when above 0.
 // STATUS 0, or -1 when the record is missing (reported by the reader).
-using FunctionOptionReader = std::function<void(std::string_view REQUEST, std::string_view NAME, int RECORD,
-                                                std::string_view TYPE, int I, int& IVAL, double& DVAL,
-                                                std::string& TEXT, int& STATUS)>;
+using FunctionOptionReader =
+    std::function<void(std::string_view REQUEST, std::string_view NAME, int RECORD, std::string_view TYPE,
+                       int I, int& IVAL, double& DVAL, std::string& TEXT, int& STATUS)>;
 // Installed by the program at start; without one no options can be loaded.
 void setFunctionOptionReader(FunctionOptionReader reader);
 

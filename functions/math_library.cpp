@@ -588,8 +588,8 @@ void MATHLB(const FUNCQUERY& q, FUNCANSWER& a) {
         if (narg == 2 && (aj < 1 || aj > 2 || ak < 1 || ak > 2)) continue;
         const double g = a.d1.empty() ? 0.0 : a.d1[0];
         double h = 0;
-        if (!mathSecond(f, narg == 2 ? std::min(aj, ak) : 1, narg == 2 ? std::max(aj, ak) : 1, x, y, a.values[0],
-                    g, h)) {
+        if (!mathSecond(f, narg == 2 ? std::min(aj, ak) : 1, narg == 2 ? std::max(aj, ak) : 1, x, y,
+                        a.values[0], g, h)) {
           const std::string an = argName(f, narg == 2 ? aj : 1);
           fail(a,
                withValues(std::string("Cannot find d2(") + m.name + ")/(d" + an + "d" + an + ") at", q, f));

@@ -153,7 +153,8 @@ void polynomial(int D, const FUNCQUERY& q, FUNCANSWER& a) {
   if (code == "FUNCNAME") {
     putAnswerText(a.text, D < 0 ? std::string(kMiscTable[POLYNOM_N].name) : "Polynom-" + std::to_string(D));
   } else if (code == "FUNCDESC") {
-    putAnswerText(a.text, D < 0 ? std::string(kMiscTable[POLYNOM_N].desc) : "Polynomium of degree " + std::to_string(D));
+    putAnswerText(a.text, D < 0 ? std::string(kMiscTable[POLYNOM_N].desc)
+                                : "Polynomium of degree " + std::to_string(D));
   } else if (code == "FUNCTYPE") {
     putAnswerText(a.text, "DUMMY");
   } else if (code == "FUNCGRAD") {
@@ -174,7 +175,7 @@ void polynomial(int D, const FUNCQUERY& q, FUNCANSWER& a) {
       t = name ? "Shift" : "Shift value X0";
     } else {
       const int i = k1 - off - 3;
-      t = name ? "Coef-" + std::to_string(i)
+      t = name     ? "Coef-" + std::to_string(i)
           : i == 0 ? "Constant coefficient"
           : i == 1 ? "Coefficient on (X-X0)"
                    : "Coefficient on (X-X0)**" + std::to_string(i);
@@ -193,8 +194,8 @@ void polynomial(int D, const FUNCQUERY& q, FUNCANSWER& a) {
     }
     // Polynom-N needs exactly n + 4 arguments; Polynom-m at least the m + 3 it reads.
     if ((D < 0 && narg != n + 4) || (D > 0 && narg < n + 3)) {
-      failAnswer(a, "Number of arguments: " + std::to_string(narg) + " should be: " + std::to_string(n + off + 3) +
-                        " with polynomium degree: " + std::to_string(n));
+      failAnswer(a, "Number of arguments: " + std::to_string(narg) + " should be: " +
+                        std::to_string(n + off + 3) + " with polynomium degree: " + std::to_string(n));
       return;
     }
     const int ix = off + 1;
@@ -285,8 +286,8 @@ bool checkedPower(double base, double p, int k, const FUNCQUERY& q, const char* 
 bool logDiffArgument(const FUNCQUERY& q, int k, Failure& fail) {
   if (x(q, k) > 0) return true;
   fail.failed = true;
-  fail.text = std::string(k == 1 ? "Additive" : "Subtractive") + " argument in Log-Diff is not positive: " +
-              eLayout(x(q, k));
+  fail.text = std::string(k == 1 ? "Additive" : "Subtractive") +
+              " argument in Log-Diff is not positive: " + eLayout(x(q, k));
   return false;
 }
 
@@ -294,8 +295,8 @@ bool powerDiffArguments(const FUNCQUERY& q, Failure& fail) {
   for (int k = 1; k <= 2; ++k) {
     if (!(x(q, k) > 0)) {
       fail.failed = true;
-      fail.text = std::string(k == 1 ? "Additive" : "Subtractive") + " argument in Power-Diff is not positive: " +
-                  eLayout(x(q, k));
+      fail.text = std::string(k == 1 ? "Additive" : "Subtractive") +
+                  " argument in Power-Diff is not positive: " + eLayout(x(q, k));
       return false;
     }
   }
@@ -514,9 +515,12 @@ bool miscSecond(int f, int j, int k, const FUNCQUERY& q, Failure& fail, double& 
         fail = {true, "Denomination in Division is zero"};
         return false;
       }
-      if (j == 1 && k == 1) h = 0;
-      else if (j == 2 && k == 2) h = 2 * x(q, 1) / (d * d * d);
-      else h = -1 / (d * d);
+      if (j == 1 && k == 1)
+        h = 0;
+      else if (j == 2 && k == 2)
+        h = 2 * x(q, 1) / (d * d * d);
+      else
+        h = -1 / (d * d);
       return true;
     }
     case SIGN_LOG_DIFF:

@@ -56,8 +56,8 @@ bool dimension(FUNCANSWER& a, int& n, std::string_view name = {}) {
     return false;
   }
   if (!name.empty() && (n < 0 || n > kMaxDimension)) {
-    failAnswer(a, "Dimension of " + std::string(name) + " must be from 0 to " + std::to_string(kMaxDimension) +
-                      ": " + std::to_string(n));
+    failAnswer(a, "Dimension of " + std::string(name) + " must be from 0 to " +
+                      std::to_string(kMaxDimension) + ": " + std::to_string(n));
     return false;
   }
   return true;
@@ -86,8 +86,9 @@ bool coordinatesInPoint(const FUNCQUERY& q, FUNCANSWER& a, std::string_view name
   for (std::size_t i = 0; i < q.coords.size(); ++i) {
     const int c = q.coords[i];
     if (argIndex(q, c) < 0) {
-      putAnswerText(a.text, std::string("Coordinate number ") + std::to_string(c) + " of " + std::string(name) +
-                                " is not an argument number (1 to " + std::to_string(q.args.size()) + ")");
+      putAnswerText(a.text, std::string("Coordinate number ") + std::to_string(c) + " of " +
+                                std::string(name) + " is not an argument number (1 to " +
+                                std::to_string(q.args.size()) + ")");
       if (i < a.flags.size()) a.flags[i] = 1;
       if (!a.flags.empty()) a.flags[0] = 1;
       return false;
@@ -106,7 +107,8 @@ bool vectorAnswer(std::string_view code, const FUNCQUERY& q, FUNCANSWER& a, std:
       putElement(a.values, i, q.args[static_cast<std::size_t>(argIndex(q, q.coords[i]))]);
   } else if (code == "DFUNC") {
     for (std::size_t j = 0; j < q.list1.size(); ++j)
-      for (std::size_t i = 0; i < nc; ++i) putElement(a.d1, i + nc * j, q.coords[i] == q.list1[j] ? 1.0 : 0.0);
+      for (std::size_t i = 0; i < nc; ++i)
+        putElement(a.d1, i + nc * j, q.coords[i] == q.list1[j] ? 1.0 : 0.0);
   } else if (code == "D2FUNC") {
     const std::size_t all = nc * q.list2.size() * q.list3.size();
     for (std::size_t i = 0; i < all; ++i) putElement(a.d2, i, 0.0);
@@ -179,7 +181,8 @@ void miscVector(const FUNCQUERY& q, FUNCANSWER& a) {
 namespace {
 
 // The shared answers of the two surfaces; NARG is their argument count for n.
-bool surfaceHeader(std::string_view code, const FUNCQUERY& q, FUNCANSWER& a, const char* name, const char* desc) {
+bool surfaceHeader(std::string_view code, const FUNCQUERY& q, FUNCANSWER& a, const char* name,
+                   const char* desc) {
   if (code == "FUNCNAME") {
     putAnswerText(a.text, name);
   } else if (code == "FUNCDESC") {
@@ -218,13 +221,19 @@ void miscLinearSurface(const FUNCQUERY& q, FUNCANSWER& a) {
   if (code == "FUNCNARG") {
     a.ians = narg;
   } else if (code == "ARGNAME") {
-    if (k == 1) putAnswerText(a.text, "d");
-    else if (k >= 2 && k <= n + 1) putAnswerText(a.text, "a" + std::to_string(k - 1));
-    else if (k > n + 1) putAnswerText(a.text, "x" + std::to_string(k - n - 1));
+    if (k == 1)
+      putAnswerText(a.text, "d");
+    else if (k >= 2 && k <= n + 1)
+      putAnswerText(a.text, "a" + std::to_string(k - 1));
+    else if (k > n + 1)
+      putAnswerText(a.text, "x" + std::to_string(k - n - 1));
   } else if (code == "ARGDESC") {
-    if (k == 1) putAnswerText(a.text, "Surface constant d");
-    else if (k >= 2 && k <= n + 1) putAnswerText(a.text, "Coefficient multiplying x" + std::to_string(k - 1));
-    else if (k > n + 1) putAnswerText(a.text, "Variable");
+    if (k == 1)
+      putAnswerText(a.text, "Surface constant d");
+    else if (k >= 2 && k <= n + 1)
+      putAnswerText(a.text, "Coefficient multiplying x" + std::to_string(k - 1));
+    else if (k > n + 1)
+      putAnswerText(a.text, "Variable");
   } else {
     if (!pointHolds(q, a, narg, "LinearSurfce")) return;
     auto X = [&](int i) { return q.args[static_cast<std::size_t>(i - 1)]; };
@@ -235,9 +244,12 @@ void miscLinearSurface(const FUNCQUERY& q, FUNCANSWER& a) {
     } else if (code == "DFUNC") {
       for (std::size_t j = 0; j < q.list1.size(); ++j) {
         const int p = q.list1[j];
-        if (p == 1) putElement(a.d1, j, 1.0);
-        else if (p >= 2 && p <= n + 1) putElement(a.d1, j, X(p + n));
-        else if (p > n + 1 && p <= narg) putElement(a.d1, j, X(p - n));
+        if (p == 1)
+          putElement(a.d1, j, 1.0);
+        else if (p >= 2 && p <= n + 1)
+          putElement(a.d1, j, X(p + n));
+        else if (p > n + 1 && p <= narg)
+          putElement(a.d1, j, X(p - n));
       }
     } else {
       const std::size_t n2 = q.list2.size();
@@ -255,7 +267,8 @@ void miscLinearSurface(const FUNCQUERY& q, FUNCANSWER& a) {
 void miscQuadraticSurface(const FUNCQUERY& q, FUNCANSWER& a) {
   if (!a.flags.empty()) a.flags[0] = 0;
   const std::string_view code = trimBlanks(q.code);
-  if (surfaceHeader(code, q, a, "QuadrSurface", "Quadratic surface: d + ai*xi + bij xi*xj, i=1,n;j=i,n")) return;
+  if (surfaceHeader(code, q, a, "QuadrSurface", "Quadratic surface: d + ai*xi + bij xi*xj, i=1,n;j=i,n"))
+    return;
   if (code != "FUNCVAL" && code != "DFUNC" && code != "D2FUNC" && code != "FUNCNARG" && code != "ARGNAME" &&
       code != "ARGDESC")
     return;
@@ -286,8 +299,9 @@ void miscQuadraticSurface(const FUNCQUERY& q, FUNCANSWER& a) {
     } else if (k > n + 1 && k <= m) {
       int i = 0, j = 0;
       bPair(k, i, j);
-      putAnswerText(a.text, name ? "b(" + std::to_string(i) + "," + std::to_string(j) + ")"
-                                 : "Coefficient multiplying x" + std::to_string(i) + "*x" + std::to_string(j));
+      putAnswerText(a.text, name
+                                ? "b(" + std::to_string(i) + "," + std::to_string(j) + ")"
+                                : "Coefficient multiplying x" + std::to_string(i) + "*x" + std::to_string(j));
     } else if (k > m) {
       putAnswerText(a.text, name ? "x" + std::to_string(k - m) : "Variable");
     }
@@ -331,7 +345,7 @@ void miscQuadraticSurface(const FUNCQUERY& q, FUNCANSWER& a) {
       auto d2 = [&](int p, int r) {
         if (p > r) std::swap(p, r);
         if (p >= 2 && p <= n + 1 && r == m + p - 1) return 1.0;  // a(l), v(l)
-        if (p > n + 1 && p <= m && r > m && r <= narg) {          // b(i, j), v(l)
+        if (p > n + 1 && p <= m && r > m && r <= narg) {         // b(i, j), v(l)
           int i = 0, j = 0;
           bPair(p, i, j);
           const int l = r - m;

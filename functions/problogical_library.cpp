@@ -86,18 +86,25 @@ void argumentAnswer(int f, int k, bool name, FUNCANSWER& a) {
   } else if (f <= PROB_EQV) {
     t = name ? "Prob-" + ks : "Probability of event no. " + ks;
   } else if (f <= EQPROB_EQV) {
-    if (k == 1) t = name ? "N-Events" : "Number of independent events";
-    else if (k == 2) t = name ? "Probability" : "Probability of each event";
-    else return;
+    if (k == 1)
+      t = name ? "N-Events" : "Number of independent events";
+    else if (k == 2)
+      t = name ? "Probability" : "Probability of each event";
+    else
+      return;
   } else if (f == RELIN_NOT) {
     t = name ? "RelIn" : "Reliability index of event";
   } else if (f <= RELIN_EQV) {
     t = name ? "RelIn-" + ks : "Reliability index of event no. " + ks;
   } else {
-    if (k == 1) t = name ? "N" : "Number of events";
-    else if (k == 2) t = name ? "RelIn" : "Reliability index of each event";
-    else if (k == 3 && f == EQRELINR_OR && name) t = "Correlation";
-    else return;
+    if (k == 1)
+      t = name ? "N" : "Number of events";
+    else if (k == 2)
+      t = name ? "RelIn" : "Reliability index of each event";
+    else if (k == 3 && f == EQRELINR_OR && name)
+      t = "Correlation";
+    else
+      return;
   }
   putAnswerText(a.text, t);
 }
@@ -258,8 +265,8 @@ void PLRBDB(std::string_view GATE, double B, double F, double& D) {
   D = DISMLR(s * B) / DISMLR(s * F);
 }
 
-void PLARGC(int KIND, double N, int COUNT, std::span<const double> P, std::string_view NAME, std::string& TEXT,
-            int& ERROR) {
+void PLARGC(int KIND, double N, int COUNT, std::span<const double> P, std::string_view NAME,
+            std::string& TEXT, int& ERROR) {
   ERROR = 0;
   auto fail = [&](std::string_view text, double v) {
     putAnswerText(TEXT, checkText(NAME, text, v));
@@ -307,8 +314,8 @@ void PLARGC(int KIND, double N, int COUNT, std::span<const double> P, std::strin
 void PBLGLB(const FUNCQUERY& q, FUNCANSWER& a) {
   if (!a.flags.empty()) a.flags[0] = 0;
   const std::string_view code = trimBlanks(q.code);
-  if (answerSublibrary(code, "Prob-Logical", "Probability functions for logical systems", kProbLogicalFunctionCount,
-                       a))
+  if (answerSublibrary(code, "Prob-Logical", "Probability functions for logical systems",
+                       kProbLogicalFunctionCount, a))
     return;
   const int f = q.funcno;
   if (f < 1 || f > kProbLogicalFunctionCount) {

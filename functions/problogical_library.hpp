@@ -20,8 +20,8 @@ void PBLGLB(const FUNCQUERY& q, FUNCANSWER& a);
 // The argument check of kind KIND (negative for derivatives) with N events
 // and the probabilities or correlation in P (COUNT of them for kind 2); a
 // failure writes NAME's message into TEXT and sets ERROR to 1.
-void PLARGC(int KIND, double N, int COUNT, std::span<const double> P, std::string_view NAME, std::string& TEXT,
-            int& ERROR);
+void PLARGC(int KIND, double N, int COUNT, std::span<const double> P, std::string_view NAME,
+            std::string& TEXT, int& ERROR);
 
 // The gate routines on reliability indices; GATE is "AND" or "OR".
 void PLEQRB(std::string_view GATE, double N, double B, double& F);

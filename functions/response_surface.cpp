@@ -27,8 +27,8 @@ struct SurfaceView {
 };
 
 void evaluate(const SurfaceView& s, std::string_view option, std::span<const double> x,
-              std::span<const int> list1, std::span<const int> list2, std::span<const int> list3, double& value,
-              std::span<double> d1, std::span<double> d2, int& status);
+              std::span<const int> list1, std::span<const int> list2, std::span<const int> list3,
+              double& value, std::span<double> d1, std::span<double> d2, int& status);
 
 }  // namespace
 
@@ -49,7 +49,8 @@ void PDSTRF(int RECORD, int& STATUS) {
   // The surface is read whole before anything is allocated, so that a record
   // that does not read back (or holds no term) allocates nothing.
   RESPONSESURFACE s;
-  if (!g_surfaces || !g_surfaces(RECORD, s) || s.nterm() < 1 || s.coefs.size() != static_cast<std::size_t>(s.nterm())) {
+  if (!g_surfaces || !g_surfaces(RECORD, s) || s.nterm() < 1 ||
+      s.coefs.size() != static_cast<std::size_t>(s.nterm())) {
     MSGPUT("Cannot load response surface function record");
     MSGADDINT(1, RECORD);
     MSGUSE(1);
@@ -227,15 +228,15 @@ void RSFEVAL(const RESPONSESURFACE& s, std::string_view option, std::span<const 
              std::span<const int> list1, std::span<const int> list2, std::span<const int> list3,
              double& value, std::span<double> d1, std::span<double> d2, int& status) {
   const std::size_t n = std::min(s.terms.size() / 3, s.coefs.size());
-  evaluate(SurfaceView{std::span<const int>(s.terms).first(3 * n), s.coefs, s.x0}, option, x, list1, list2, list3,
-           value, d1, d2, status);
+  evaluate(SurfaceView{std::span<const int>(s.terms).first(3 * n), s.coefs, s.x0}, option, x, list1, list2,
+           list3, value, d1, d2, status);
 }
 
 namespace {
 
 void evaluate(const SurfaceView& s, std::string_view option, std::span<const double> x,
-              std::span<const int> list1, std::span<const int> list2, std::span<const int> list3, double& value,
-              std::span<double> d1, std::span<double> d2, int& status) {
+              std::span<const int> list1, std::span<const int> list2, std::span<const int> list3,
+              double& value, std::span<double> d1, std::span<double> d2, int& status) {
   status = 0;
   const int n = s.nterm();
   // The displacement from the approximation point of argument a (1-based).

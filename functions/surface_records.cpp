@@ -260,7 +260,8 @@ bool checkAndFit(const RSUFDEF& d, int rec, int& approx, RESPONSESURFACE& surfac
   return true;
 }
 
-void writeSurfaceDefinition(const RSUFDEF& d, int fun, int rec, int approx, const RESPONSESURFACE& s, bool create) {
+void writeSurfaceDefinition(const RSUFDEF& d, int fun, int rec, int approx, const RESPONSESURFACE& s,
+                            bool create) {
   const auto narg = d.argNames.size();
   fnPutText("FUNCTION.DESC", fun, d.desc, kArgDescWidth);
   fnPutText("RSUFUNC.DESC", rec, d.desc, kArgDescWidth);

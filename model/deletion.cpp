@@ -217,8 +217,8 @@ void PDDEVA(int IAREC) {
   for (const int c : pdCorrelationsOf(IAREC)) {
     const int rv1 = pdGetInt(g_corRv1, c);
     const int partner = rv1 == IAREC ? pdGetInt(g_corRv2, c) : rv1;
-    notify(paddedName(partner), "The correlation between " + pdTrimmed(name) + " and " + pdRecordName(partner) +
-                                " has been deleted");
+    notify(paddedName(partner), "The correlation between " + pdTrimmed(name) + " and " +
+                                    pdRecordName(partner) + " has been deleted");
     deleteCorrelation(c);
   }
   const int dim = pdGetInt(g_varDim, IAREC);
@@ -244,7 +244,7 @@ void PDDEVA(int IAREC) {
         const int k = static_cast<int>(it - v.begin()) + 1;
         const bool function = trimBlanks(pdGetText(g_varType, owner, 12)) == "FUNCTION";
         notify(paddedName(owner), "WARNING: The " + parameterName(owner, k) + (function ? " in " : " of ") +
-                                  pdRecordName(owner) + " is now undefined");
+                                      pdRecordName(owner) + " is now undefined");
       }
       DSRECDD(g_value.tab(), a);
     } else if (field == "EVENT.LHS" || field == "EVENT.RHS") {

@@ -76,7 +76,8 @@ bool readParameterText(std::string_view text, ParameterText& p) {
   const std::string_view all(rest);
   const std::string_view valuePart = all.substr(0, firstMark);
   auto part = [&](std::size_t at, std::size_t other) {
-    return all.substr(at + 1, other != std::string_view::npos && other > at ? other - at - 1 : std::string_view::npos);
+    return all.substr(
+        at + 1, other != std::string_view::npos && other > at ? other - at - 1 : std::string_view::npos);
   };
   if (!stripped(valuePart).empty()) {
     if (!number(valuePart, p.value)) return false;
@@ -103,8 +104,8 @@ int fittingType(std::string_view kind) {
 
 bool isBound(int param) { return param == DISPRM.LowerBound || param == DISPRM.UpperBound; }
 
-void fitAndStore(bool create, std::string_view NAME, std::string_view DESC, std::string_view DISTNAME, int DIM,
-                 std::string_view INSEQNAME, int NPAR, std::span<std::string> PARTXT,
+void fitAndStore(bool create, std::string_view NAME, std::string_view DESC, std::string_view DISTNAME,
+                 int DIM, std::string_view INSEQNAME, int NPAR, std::span<std::string> PARTXT,
                  std::string_view FITKIND, int NOBS, std::span<double> FRAC, std::span<double> CUMPRB,
                  std::string_view WTXT, std::span<double> WEIGHT, std::span<double> PARVAL, int& IERR) {
   IERR = 1;
@@ -170,11 +171,13 @@ void fitAndStore(bool create, std::string_view NAME, std::string_view DESC, std:
           return;
         }
       } else if (!p.fitted) {
-        failed({"Parameter: ", name, "Moment fit requires free (FIT) for", "for parameters that are not bounds"},
-               2);
+        failed(
+            {"Parameter: ", name, "Moment fit requires free (FIT) for", "for parameters that are not bounds"},
+            2);
         return;
       } else if (p.hasValue || p.hasLower || p.hasUpper) {
-        failed({"Parameter: ", name, "Moment fit does not take initial", "value or bounds on parameter"}, 102);
+        failed({"Parameter: ", name, "Moment fit does not take initial", "value or bounds on parameter"},
+               102);
         return;
       }
     }
@@ -184,7 +187,8 @@ void fitAndStore(bool create, std::string_view NAME, std::string_view DESC, std:
   // The data ascending, each value keeping its probability and weight.
   // Result data always carry their weights.
   const bool weighted = stripped(WTXT) == "Weighted";
-  PISRTO(kind, weighted || kind.starts_with("Result") ? "Weighted" : "Unweighted", NOBS, FRAC, CUMPRB, WEIGHT);
+  PISRTO(kind, weighted || kind.starts_with("Result") ? "Weighted" : "Unweighted", NOBS, FRAC, CUMPRB,
+         WEIGHT);
   double code = 0.0;
   if (type == 1) {
     if (!weighted) std::fill_n(WEIGHT.begin(), nobs, 1.0);
@@ -263,8 +267,9 @@ void fitAndStore(bool create, std::string_view NAME, std::string_view DESC, std:
   IERR = 0;
 }
 
-constexpr const char* kKinds[] = {"Cumulative", "Cumulative", "Observation", "Observation",
-                                  "Observation-MomentFit", "Observation-MomentFit"};
+constexpr const char* kKinds[] = {
+    "Cumulative",           "Cumulative", "Observation", "Observation", "Observation-MomentFit",
+    "Observation-MomentFit"};
 
 }  // namespace
 

@@ -57,7 +57,7 @@ void createDirectory(int IDDIR, int DBUNI, const ModelIdentification& id, int& I
 }
 
 void refuseVersion(const ModelIdentification& own, const std::string& apn, const std::string& apv, int dbv,
-            const std::string& ttl) {
+                   const std::string& ttl) {
   MSGPUT(" ");
   MSGUSE(0);
   MSGPUT("WARNING: Cannot use this database.");

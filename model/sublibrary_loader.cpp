@@ -71,7 +71,8 @@ struct LibraryReference {
 
 std::vector<LibraryReference> libraryReferences() {
   std::vector<LibraryReference> refs;
-  for (const auto& [table, field] : {std::pair{"INTFUNC", "INTFUNC.INTFUN"}, std::pair{"RSUFUNC", "RSUFUNC.APPFUN"}}) {
+  for (const auto& [table, field] :
+       {std::pair{"INTFUNC", "INTFUNC.INTFUN"}, std::pair{"RSUFUNC", "RSUFUNC.APPFUN"}}) {
     for (const int r : recordsOf(table)) {
       const int fun = fnGetInt(field, r);
       if (fnIsRecordOf("FUNCTION", fun) && fnGetInt("FUNCTION.SUBLIB", fun) >= 1)
@@ -409,8 +410,8 @@ void PDCRSUBL(std::string_view NAME, std::string_view DESC, int NUMBER, int SELE
   }
 }
 
-void PDCRLIBFU(std::string_view NAME, std::string_view DESC, int DIM, int SUBLIB, int FUNCNO, int NARG, int NOPT,
-               int& STATUS) {
+void PDCRLIBFU(std::string_view NAME, std::string_view DESC, int DIM, int SUBLIB, int FUNCNO, int NARG,
+               int NOPT, int& STATUS) {
   STATUS = 0;
   const std::string name = trimmed(NAME);
   const auto cannot = [&](int severity) {

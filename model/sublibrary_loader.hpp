@@ -31,8 +31,8 @@ void PDCRSUBL(std::string_view NAME, std::string_view DESC, int NUMBER, int SELE
 // Creates the FUNCTION record of a library function and, with options, its
 // option record of defaults. STATUS 0; -1 the name exists; -2 no record could
 // be created; else the option writer's status (two-line messages, severity 2).
-void PDCRLIBFU(std::string_view NAME, std::string_view DESC, int DIM, int SUBLIB, int FUNCNO, int NARG, int NOPT,
-               int& STATUS);
+void PDCRLIBFU(std::string_view NAME, std::string_view DESC, int DIM, int SUBLIB, int FUNCNO, int NARG,
+               int NOPT, int& STATUS);
 
 // Selects the named sublibraries and no others; MISSING the number of names
 // without a sublibrary. When none of them exists (or none is given), all are

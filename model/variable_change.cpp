@@ -522,8 +522,8 @@ void PIGEGV(std::string_view NAME, std::string& REFNAME, int& IERR) {
   }
   const std::vector<int> p = pdGetIntArray(g_varVal, x);
   const int a = p.empty() ? -1 : p[0];
-  REFNAME =
-      pdFixed(a == -1 ? std::string() : pdRecordName(pdGetInt(g_valRecord, a)), static_cast<int>(REFNAME.size()));
+  REFNAME = pdFixed(a == -1 ? std::string() : pdRecordName(pdGetInt(g_valRecord, a)),
+                    static_cast<int>(REFNAME.size()));
 }
 
 void PIGESV(std::string_view NAME, int& NFRAC, int& N, bool& WEIGHTED, std::span<double> VALUES,

@@ -148,8 +148,8 @@ void SVTRIDG1(int nm, int n, std::span<double> aData, std::span<double> dData, s
   }
 }
 
-void SVTRIDG2(int nm, int n, std::span<const double> aData, std::span<double> dData,
-              std::span<double> eData, std::span<double> zData) {
+void SVTRIDG2(int nm, int n, std::span<const double> aData, std::span<double> dData, std::span<double> eData,
+              std::span<double> zData) {
   if (n < 1) {
     return;
   }

@@ -185,8 +185,8 @@ double DLBETA(double a, double b) {
   if (p <= 0.0) SETERR("DLBETA  BOTH ARGUMENTS MUST BE GT ZERO", 38, 1, 2);
   if (p >= 10.0) {
     // Both large: Stirling's formula with the corrections.
-    const double corr = stirlingCorrectionAnySize(p) + stirlingCorrectionAnySize(q) -
-                        stirlingCorrectionAnySize(p + q);
+    const double corr =
+        stirlingCorrectionAnySize(p) + stirlingCorrectionAnySize(q) - stirlingCorrectionAnySize(p + q);
     return -0.5 * std::log(q) + kLnSqrt2Pi + corr + (p - 0.5) * std::log(p / (p + q)) +
            q * DLNREL(-p / (p + q));
   }

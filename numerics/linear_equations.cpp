@@ -71,9 +71,7 @@ void invertUpperColumn(const ColumnMajor<double>& a, int n, int k) {
 }
 
 // sign(ek, -zk) as in the Fortran intrinsic: |ek| with the sign of -zk.
-double signOfMinus(double ek, double zk) {
-  return -zk >= 0.0 ? std::fabs(ek) : -std::fabs(ek);
-}
+double signOfMinus(double ek, double zk) { return -zk >= 0.0 ? std::fabs(ek) : -std::fabs(ek); }
 
 void scaleBy(int n, double s, std::span<double> z) { SVSCALD(n, s, z, 1); }
 
@@ -245,8 +243,8 @@ void SVLUCO(std::span<double> aData, int lda, int n, std::span<int> ipvt, double
   rcond = anorm != 0.0 ? ynorm / anorm : 0.0;
 }
 
-void SVLUSL(std::span<const double> aData, int lda, int n, std::span<const int> ipvt,
-            std::span<double> b, int job) {
+void SVLUSL(std::span<const double> aData, int lda, int n, std::span<const int> ipvt, std::span<double> b,
+            int job) {
   requireMatrix(aData.size(), n, n, lda, "SVLUSL");
   requirePivots(ipvt, n, "SVLUSL");
   requireVector(b.size(), n, 1, "SVLUSL");

@@ -26,13 +26,12 @@ void SVLUFA(std::span<double> a, int lda, int n, std::span<int> ipvt, int& info)
 // Factors a as SVLUFA does and estimates the reciprocal 1-norm condition number
 // (0 for a zero matrix). z (n doubles) is work space and ends as an approximate
 // null vector when a is near singular.
-void SVLUCO(std::span<double> a, int lda, int n, std::span<int> ipvt, double& rcond,
-            std::span<double> z);
+void SVLUCO(std::span<double> a, int lda, int n, std::span<int> ipvt, double& rcond, std::span<double> z);
 
 // Overwrites b with the solution of A·x = b (job 0) or Aᵀ·x = b (any other job)
 // from the factors of SVLUFA. The factors must not be singular.
-void SVLUSL(std::span<const double> a, int lda, int n, std::span<const int> ipvt,
-            std::span<double> b, int job);
+void SVLUSL(std::span<const double> a, int lda, int n, std::span<const int> ipvt, std::span<double> b,
+            int job);
 
 // Determinant (job / 10 != 0) and inverse over a (job % 10 != 0) from the
 // factors of SVLUFA; work holds n doubles.

@@ -19,22 +19,21 @@ struct SVMACHTAB {
   std::array<double, 5> doubles;
 };
 
-constexpr SVMACHTAB kTables{
-    {5, 6, 7, 6,             // input, output, punch, error-message units
-     32, 4, 2, 31,           // bits and characters per word, integer base and digits
-     2147483647, 2,          // largest integer, floating-point base
-     24, -127, 127,          // single: digits, smallest and largest exponent
-     56, -127, 127},         // double: digits, smallest and largest exponent
-    {1.17549449E-38F,        // 2^-126 * (1 + 2^-23)
-     1.70141183E+38F,        // 2^127
-     5.96046448E-08F,        // 2^-24
-     1.19209290E-07F,        // 2^-23
-     0.30102995F},           // log10(2), two units below the nearest single
-    {2.225073859E-308,       // just above 2^-1022
-     1.797693134E+308,       // just below the largest double
-     1.110223024625157E-16,  // 2^-53 * (1 + 2^-51)
-     2.220446049250314E-16,  // 2^-52 * (1 + 2^-51), the library's unit roundoff
-     0.3010299956639812}};   // log10(2)
+constexpr SVMACHTAB kTables{{5, 6, 7, 6,             // input, output, punch, error-message units
+                             32, 4, 2, 31,           // bits and characters per word, integer base and digits
+                             2147483647, 2,          // largest integer, floating-point base
+                             24, -127, 127,          // single: digits, smallest and largest exponent
+                             56, -127, 127},         // double: digits, smallest and largest exponent
+                            {1.17549449E-38F,        // 2^-126 * (1 + 2^-23)
+                             1.70141183E+38F,        // 2^127
+                             5.96046448E-08F,        // 2^-24
+                             1.19209290E-07F,        // 2^-23
+                             0.30102995F},           // log10(2), two units below the nearest single
+                            {2.225073859E-308,       // just above 2^-1022
+                             1.797693134E+308,       // just below the largest double
+                             1.110223024625157E-16,  // 2^-53 * (1 + 2^-51)
+                             2.220446049250314E-16,  // 2^-52 * (1 + 2^-51), the library's unit roundoff
+                             0.3010299956639812}};   // log10(2)
 
 constexpr int kStandardOutputUnit = 6;
 

@@ -95,8 +95,8 @@ void clearColumnPart(std::span<double> c, int first, int last, int k, int ldc) {
 // SVMATMUL and SVMATTMUL: `rows` and `inner` are the dimensions of the
 // operator (A or Aᵀ) as applied, so C is rows × l.
 template <bool Transposed>
-void product(std::span<const double> a, int lda, int m, int n, std::span<const double> b, int ldb,
-             int l, std::span<double> c, int ldc, int job, const char* routine) {
+void product(std::span<const double> a, int lda, int m, int n, std::span<const double> b, int ldb, int l,
+             std::span<double> c, int ldc, int job, const char* routine) {
   const int rows = Transposed ? n : m;
   const int inner = Transposed ? m : n;
   const bool lower = job == 10 || job == 20 || job == -10 || job == -20;
@@ -156,13 +156,13 @@ void SVMXMYT(int n1, std::span<double> y, int n2, int ldm, std::span<const doubl
   mxpyKernel<-1, true>(n1, y, n2, ldm, x, m, "SVMXMYT");
 }
 
-void SVMATMUL(std::span<const double> a, int lda, int m, int n, std::span<const double> b, int ldb,
-              int l, std::span<double> c, int ldc, int job) {
+void SVMATMUL(std::span<const double> a, int lda, int m, int n, std::span<const double> b, int ldb, int l,
+              std::span<double> c, int ldc, int job) {
   product<false>(a, lda, m, n, b, ldb, l, c, ldc, job, "SVMATMUL");
 }
 
-void SVMATTMUL(std::span<const double> a, int lda, int m, int n, std::span<const double> b, int ldb,
-               int l, std::span<double> c, int ldc, int job) {
+void SVMATTMUL(std::span<const double> a, int lda, int m, int n, std::span<const double> b, int ldb, int l,
+               std::span<double> c, int ldc, int job) {
   product<true>(a, lda, m, n, b, ldb, l, c, ldc, job, "SVMATTMUL");
 }
 

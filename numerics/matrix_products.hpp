@@ -33,12 +33,12 @@ void SVMXMYT(int n1, std::span<double> y, int n2, int ldm, std::span<const doubl
 // other code does nothing.
 
 // A is m × n, B is n × l, C is m × l.
-void SVMATMUL(std::span<const double> a, int lda, int m, int n, std::span<const double> b, int ldb,
-              int l, std::span<double> c, int ldc, int job);
+void SVMATMUL(std::span<const double> a, int lda, int m, int n, std::span<const double> b, int ldb, int l,
+              std::span<double> c, int ldc, int job);
 
 // The same with Aᵀ: A is m × n, B is m × l, C is n × l.
-void SVMATTMUL(std::span<const double> a, int lda, int m, int n, std::span<const double> b, int ldb,
-               int l, std::span<double> c, int ldc, int job);
+void SVMATTMUL(std::span<const double> a, int lda, int m, int n, std::span<const double> b, int ldb, int l,
+               std::span<double> c, int ldc, int job);
 
 // C := Aᵀ·B·A (job 1) or C := -Aᵀ·B·A (job -1), A n × m, B n × n, C m × m,
 // w a work vector of n doubles. Only C(j, k), j >= k, is computed; the upper

@@ -86,8 +86,7 @@ enum class SpecialEvent {
 // Nothing here fails with a status: these routines report through SETERR.
 struct ReportingFamily {
   static int terms(std::span<const double> table, SeriesAccuracy accuracy) {
-    const float eta =
-        accuracy == SeriesAccuracy::epsilon ? static_cast<float>(D1(3)) : seriesAccuracy();
+    const float eta = accuracy == SeriesAccuracy::epsilon ? static_cast<float>(D1(3)) : seriesAccuracy();
     return INITDS(table, static_cast<int>(table.size()), eta);
   }
   static double series(double x, std::span<const double> table, int n, int& status) {
@@ -452,9 +451,8 @@ double erfcCore(double x, OnEvent onEvent) {
     return 1.0 - x * (1.0 + cs);
   }
   const double s = y * y;
-  const double cs = s <= 4.0
-                        ? Family::series((8.0 / s - 5.0) / 3.0, chebyshev::ERC2CS, c.nterc2, status)
-                        : Family::series(8.0 / s - 1.0, chebyshev::ERFCCS, c.nterfc, status);
+  const double cs = s <= 4.0 ? Family::series((8.0 / s - 5.0) / 3.0, chebyshev::ERC2CS, c.nterc2, status)
+                             : Family::series(8.0 / s - 1.0, chebyshev::ERFCCS, c.nterfc, status);
   if (status != 0) {
     if (const auto v = onEvent(SpecialEvent::seriesFailed, status)) return *v;
   }

@@ -31,28 +31,27 @@ double SVLGMCST(double x, int& status) {
 
 double SVGAMMST(double x, int& status) {
   status = 0;
-  return special_detail::gammaCore<StatusFamily>(
-      x, [&status](SpecialEvent e, int) -> std::optional<double> {
-        switch (e) {
-          case SpecialEvent::overflow:
-            status = 1;
-            break;
-          case SpecialEvent::zero:
-          case SpecialEvent::negativeInteger:
-          case SpecialEvent::nearPoleReflected:
-            status = 2;
-            break;
-          case SpecialEvent::seriesFailed:
-            status = 3;
-            break;
-          case SpecialEvent::nearPole:
-            status = 4;
-            return std::nullopt;  // the value is still computed and returned
-          default:  // an underflow is 0 with status 0
-            break;
-        }
-        return 0.0;
-      });
+  return special_detail::gammaCore<StatusFamily>(x, [&status](SpecialEvent e, int) -> std::optional<double> {
+    switch (e) {
+      case SpecialEvent::overflow:
+        status = 1;
+        break;
+      case SpecialEvent::zero:
+      case SpecialEvent::negativeInteger:
+      case SpecialEvent::nearPoleReflected:
+        status = 2;
+        break;
+      case SpecialEvent::seriesFailed:
+        status = 3;
+        break;
+      case SpecialEvent::nearPole:
+        status = 4;
+        return std::nullopt;  // the value is still computed and returned
+      default:                // an underflow is 0 with status 0
+        break;
+    }
+    return 0.0;
+  });
 }
 
 double SVLGAMST(double x, int& status) {
@@ -101,11 +100,10 @@ double SVPSIST(double x, int& status) {
 
 double SVERFCST(double x, int& status) {
   status = 0;
-  return special_detail::erfcCore<StatusFamily>(
-      x, [&status](SpecialEvent e, int) -> std::optional<double> {
-        if (e == SpecialEvent::seriesFailed) status = 2;
-        return 0.0;  // where erfc underflows: 0 with status 0, no substitute value
-      });
+  return special_detail::erfcCore<StatusFamily>(x, [&status](SpecialEvent e, int) -> std::optional<double> {
+    if (e == SpecialEvent::seriesFailed) status = 2;
+    return 0.0;  // where erfc underflows: 0 with status 0, no substitute value
+  });
 }
 
 double SVERFST(double x, int& status) {

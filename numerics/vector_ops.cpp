@@ -14,15 +14,12 @@ using numerics_detail::requireVector;
 
 // 0-based position of element 1 of a strided vector: a negative increment
 // starts at the far end, x(1 + (1 - n)·inc).
-std::ptrdiff_t firstIndex(int n, int inc) {
-  return inc < 0 ? static_cast<std::ptrdiff_t>(1 - n) * inc : 0;
-}
+std::ptrdiff_t firstIndex(int n, int inc) { return inc < 0 ? static_cast<std::ptrdiff_t>(1 - n) * inc : 0; }
 
 // The unit-increment loops carry no index arithmetic (the compiler unrolls
 // and vectorises them); the strided ones walk both vectors in step.
 template <class Word>
-void copyWords(int n, std::span<const Word> x, int incx, std::span<Word> y, int incy,
-               const char* routine) {
+void copyWords(int n, std::span<const Word> x, int incx, std::span<Word> y, int incy, const char* routine) {
   if (n <= 0) {
     return;
   }

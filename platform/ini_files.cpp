@@ -57,8 +57,8 @@ std::string iniFilePath(std::string_view file) {
   return (folder / matches.front()).string();
 }
 
-std::string iniProfileString(std::string_view section, std::string_view key,
-                             std::string_view defaultValue, std::string_view file, int capacity) {
+std::string iniProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                             std::string_view file, int capacity) {
   std::string answer(defaultValue);
   if (capacity < 1) return {};
   std::ifstream in(iniFilePath(file));
@@ -92,7 +92,8 @@ std::string iniProfileString(std::string_view section, std::string_view key,
       break;
     }
   }
-  if (answer.size() > static_cast<std::size_t>(capacity - 1)) answer.resize(static_cast<std::size_t>(capacity - 1));
+  if (answer.size() > static_cast<std::size_t>(capacity - 1))
+    answer.resize(static_cast<std::size_t>(capacity - 1));
   return answer;
 }
 

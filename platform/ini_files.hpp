@@ -36,7 +36,7 @@ std::string iniFilePath(std::string_view file);
 // The value of key in section of the ini file, cut to capacity - 1
 // characters; defaultValue when the file cannot be read or holds no such key.
 // A capacity below 1 gives the empty text.
-std::string iniProfileString(std::string_view section, std::string_view key,
-                             std::string_view defaultValue, std::string_view file, int capacity);
+std::string iniProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                             std::string_view file, int capacity);
 
 }  // namespace kestra::platform

@@ -37,7 +37,8 @@ std::optional<std::string> computerName(int capacity) {
   buffer[HOST_NAME_MAX] = '\0';
   std::string name(buffer);
   if (name.empty()) return std::nullopt;
-  if (name.size() > static_cast<std::size_t>(capacity - 1)) name.resize(static_cast<std::size_t>(capacity - 1));
+  if (name.size() > static_cast<std::size_t>(capacity - 1))
+    name.resize(static_cast<std::size_t>(capacity - 1));
   return name;
 }
 

@@ -83,7 +83,9 @@ int injectedFileFault(const std::string& file, FileOperation operation) {
   return check ? check(file, operation) : IOS_OK;
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 // NAME when it leads to the file of descriptor FD, else "".
 std::string ifSameFile(const std::string& name, int fd) {
@@ -107,18 +109,26 @@ Connection* find(int unit) {
 
 int fromErrno(int err) {
   switch (err) {
-    case ENOENT: return IOS_FILE_NOT_FOUND;
-    case EEXIST: return IOS_FILE_EXISTS;
+    case ENOENT:
+      return IOS_FILE_NOT_FOUND;
+    case EEXIST:
+      return IOS_FILE_EXISTS;
     case EACCES:
-    case EPERM: return IOS_ACCESS_NOT_ALLOWED;
-    case EROFS: return IOS_WRITE_TO_READONLY;
+    case EPERM:
+      return IOS_ACCESS_NOT_ALLOWED;
+    case EROFS:
+      return IOS_WRITE_TO_READONLY;
     case EMFILE:
-    case ENFILE: return IOS_TOO_MANY_OPEN;
-    case ENOSPC: return IOS_NO_SPACE;
+    case ENFILE:
+      return IOS_TOO_MANY_OPEN;
+    case ENOSPC:
+      return IOS_NO_SPACE;
     case ENAMETOOLONG:
     case EISDIR:
-    case ENOTDIR: return IOS_FILE_NAME_ERROR;
-    default: return IOS_OPEN_FAILURE;
+    case ENOTDIR:
+      return IOS_FILE_NAME_ERROR;
+    default:
+      return IOS_OPEN_FAILURE;
   }
 }
 
@@ -202,11 +212,19 @@ int unitOpen(int unit, const UnitOpenSpec& spec) {
   } else {
     int flags = spec.readOnly ? O_RDONLY : O_RDWR;
     switch (spec.status) {
-      case UnitStatus::Old: break;
-      case UnitStatus::New: flags |= O_CREAT | O_EXCL; break;
-      case UnitStatus::Unknown: flags |= spec.readOnly ? 0 : O_CREAT; break;
-      case UnitStatus::Replace: flags |= O_CREAT | O_TRUNC; break;
-      case UnitStatus::Scratch: break;
+      case UnitStatus::Old:
+        break;
+      case UnitStatus::New:
+        flags |= O_CREAT | O_EXCL;
+        break;
+      case UnitStatus::Unknown:
+        flags |= spec.readOnly ? 0 : O_CREAT;
+        break;
+      case UnitStatus::Replace:
+        flags |= O_CREAT | O_TRUNC;
+        break;
+      case UnitStatus::Scratch:
+        break;
     }
     int fd = ::open(spec.file.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0) return fromErrno(errno);
@@ -358,7 +376,8 @@ int unitReadRecord(int unit, std::vector<std::byte>& record) {
   if (std::fread(&tail, 1, sizeof tail, c->file) != sizeof tail || tail != n) return IOS_BAD_UNFORMATTED;
   std::fseek(c->file, here, SEEK_SET);
   record.resize(static_cast<std::size_t>(n));
-  if (n > 0 && std::fread(record.data(), 1, record.size(), c->file) != record.size()) return IOS_BAD_UNFORMATTED;
+  if (n > 0 && std::fread(record.data(), 1, record.size(), c->file) != record.size())
+    return IOS_BAD_UNFORMATTED;
   std::fseek(c->file, sizeof tail, SEEK_CUR);
   return IOS_OK;
 }
@@ -400,7 +419,8 @@ int unitReadDirect(int unit, int record, std::span<std::byte> data) {
   } else {
     std::vector<std::byte> whole(recl);
     got = readAt(::fileno(c->file), whole.data(), recl, pos);
-    if (got == static_cast<long long>(recl) && !data.empty()) std::memcpy(data.data(), whole.data(), data.size());
+    if (got == static_cast<long long>(recl) && !data.empty())
+      std::memcpy(data.data(), whole.data(), data.size());
   }
   if (got < 0) return IOS_READ_ERROR;
   if (got < static_cast<long long>(recl)) return IOS_EOF;
@@ -450,10 +470,13 @@ int unitTruncate(int unit, long long records) {
   if (c->access != UnitAccess::Direct) return IOS_MIXED_ACCESS;
   if (c->readOnly) return IOS_WRITE_TO_READONLY;
   if (records < 0) return IOS_RECORD_OUT_OF_RANGE;
-  return ::ftruncate(::fileno(c->file), static_cast<off_t>(records * c->recl)) == 0 ? IOS_OK : IOS_WRITE_ERROR;
+  return ::ftruncate(::fileno(c->file), static_cast<off_t>(records * c->recl)) == 0 ? IOS_OK
+                                                                                    : IOS_WRITE_ERROR;
 }
 
-SideFile::SideFile(SideFile&& other) noexcept : fd_(other.fd_), name_(std::move(other.name_)) { other.fd_ = -1; }
+SideFile::SideFile(SideFile&& other) noexcept : fd_(other.fd_), name_(std::move(other.name_)) {
+  other.fd_ = -1;
+}
 
 SideFile& SideFile::operator=(SideFile&& other) noexcept {
   if (this != &other) {
@@ -495,7 +518,7 @@ int SideFile::write(long long offset, std::span<const std::byte> data) {
   if (fd_ < 0) return IOS_NOT_CONNECTED;
   if (const int fault = injectedFileFault(name_, FileOperation::Write); fault != IOS_OK) return fault;
   return writeAt(fd_, data.data(), data.size(), static_cast<off_t>(offset)) ? IOS_OK
-                                                                             : ioError(errno, IOS_WRITE_ERROR);
+                                                                            : ioError(errno, IOS_WRITE_ERROR);
 }
 
 int SideFile::sync() {

@@ -36,7 +36,7 @@ namespace kestra::platform {
 inline constexpr int IOS_OK = 0;
 inline constexpr int IOS_EOF = -1;
 inline constexpr int IOS_RECORD_OUT_OF_RANGE = 25;
-inline constexpr int IOS_NOT_CONNECTED = 26;       // "OPEN OR DEFINE FILE REQUIRED"
+inline constexpr int IOS_NOT_CONNECTED = 26;  // "OPEN OR DEFINE FILE REQUIRED"
 inline constexpr int IOS_CLOSE_ERROR = 28;
 inline constexpr int IOS_FILE_NOT_FOUND = 29;
 inline constexpr int IOS_OPEN_FAILURE = 30;

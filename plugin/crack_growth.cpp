@@ -15,7 +15,6 @@
 namespace evaldl {
 namespace {
 
-
 constexpr std::array<ArgumentText, 12> kCrackArgs{{
     {"Init-crack", "Initial crack size"},
     {"Final-crack", "Final crack size"},

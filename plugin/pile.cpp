@@ -15,7 +15,6 @@
 namespace evaldl {
 namespace {
 
-
 constexpr std::array<ArgumentText, 25> kPileArgs{{
     {"su_1", "UNDRAINED SHEAR STRENGTH"},    {"su_2", "DEPTH GRAD. OF UNDR. STR."},
     {"alpha", "ALPHA FACTOR ON FRICTION"},   {"fp", "PRETENSION FORCE"},
@@ -100,7 +99,8 @@ void pulls(const Query& q) {
   }
   const double m0 = g_loadCache.m0;
   const double m2 = g_loadCache.m2;
-  const double weight = std::numbers::pi * len * (0.25 * gs * (d - 2 * tw) * (d - 2 * tw) + gp * (d - tw) * tw);
+  const double weight =
+      std::numbers::pi * len * (0.25 * gs * (d - 2 * tw) * (d - 2 * tw) + gp * (d - tw) * tw);
   const double lmax = std::sqrt(
       -2 * m0 * std::log(-(2.0 * kestra::math::kPi / (3600 * ts)) * std::sqrt(m0 / m2) * kestra::DISVLP(u2)));
   const double value = qs + weight - fp - lmax;

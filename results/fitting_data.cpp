@@ -188,13 +188,13 @@ void PIRSFP(std::string_view RESNAME, int ISTUDY, int& N, std::span<double> X, s
   }
   if (nonDecreasing(x) && nonIncreasing(p)) {
     refuseFit({"Cannot fit a distribution since cumulative", "probability does not increase with",
-            "increasing fractile."});
+               "increasing fractile."});
     IERR = 1;
     return;
   }
   if (nonIncreasing(x) && nonDecreasing(p)) {
     refuseFit({"Cannot fit a distribution since cumulative", "probability does not decrease with",
-            "decreasing fractile."});
+               "decreasing fractile."});
     IERR = 1;
     return;
   }

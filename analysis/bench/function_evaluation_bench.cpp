@@ -64,8 +64,8 @@ constexpr int kUnit = 31;
 
 using benchmodel::distribution;
 using benchmodel::fail;
-using benchmodel::formulaVariable;
 using benchmodel::Folder;
+using benchmodel::formulaVariable;
 
 void newModel(const Folder& folder, const std::string& name) { benchmodel::newModel(folder, name, kUnit); }
 

@@ -122,7 +122,8 @@ void YGLOES(int n, std::span<const double> amat, std::span<double> x, std::span<
     if (a(i, i) == 0.0) {
       ier = 9200 + i + 1;
       if (level > 0) {
-        std::string line = "    Error in *YGLOES*:   AMAT(" + fortranI(i + 1, 3) + "," + fortranI(i + 1, 3) + ") <= 0.";
+        std::string line =
+            "    Error in *YGLOES*:   AMAT(" + fortranI(i + 1, 3) + "," + fortranI(i + 1, 3) + ") <= 0.";
         DBGLIN(line);
       }
       return;

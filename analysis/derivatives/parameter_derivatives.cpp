@@ -86,8 +86,8 @@ void oneVariable(bool system, int n, std::span<const int> list, int& nc, std::sp
         std::span<const double> cpar =
             ncp > 0 ? std::span<const double>(RWS(GTVCPP(n), ncp)) : std::span<const double>{};
         int st = 0;
-        methodDrivers().NTFZVP(n, d, false, list, cpar, ownValues(v, GTVVIX(n, 1), d), ownValues(z, GTVZIX(n, 1), d),
-               RWS(pj, d * d), out, st);
+        methodDrivers().NTFZVP(n, d, false, list, cpar, ownValues(v, GTVVIX(n, 1), d),
+                               ownValues(z, GTVZIX(n, 1), d), RWS(pj, d * d), out, st);
         status = passed(st);
       }
     } else if (!system || dist > 0) {
@@ -183,8 +183,8 @@ void DZDPFU(int context, VzRoutine vz, IncrementRoutine increment, RefreshRoutin
 }
 
 void ZCHAIN(int lp, std::span<const int> seq, std::size_t start, OneVariableDerivatives derivative,
-            std::span<const double> x, std::span<const double> v, std::span<const double> z, std::span<double> dz,
-            int& status) {
+            std::span<const double> x, std::span<const double> v, std::span<const double> z,
+            std::span<double> dz, int& status) {
   status = 0;
   const ScopedAreaMarks marks("ZCHAIN END");
   const std::size_t nz = std::min(z.size(), dz.size());

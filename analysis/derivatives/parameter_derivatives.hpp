@@ -64,8 +64,8 @@ using OneVariableDerivatives = void (*)(int n, std::span<const int> list, int& n
 // and stored when computed). STATUS the first positive status met; a block
 // whose computation failed is not used.
 void ZCHAIN(int lp, std::span<const int> seq, std::size_t start, OneVariableDerivatives derivative,
-            std::span<const double> x, std::span<const double> v, std::span<const double> z, std::span<double> dz,
-            int& status);
+            std::span<const double> x, std::span<const double> v, std::span<const double> z,
+            std::span<double> dz, int& status);
 
 // RESULT (NC x NQ, NQ = LIST's size) := dZ/dP of variable N by its input
 // values LIST: constants 1.0; distributions through the distribution

@@ -133,7 +133,8 @@ void FSCON(const FormResult& t, const FormResult& c, FormResult& out, int& statu
   if (system) {
     const double denominator = defined(pC2) ? pC2 : pC1;
     if (denominator == 0.0) {
-      cannotCalculate("Cannot calculate conditional probability", "Probability of conditioning event is zero");
+      cannotCalculate("Cannot calculate conditional probability",
+                      "Probability of conditioning event is zero");
       status = 1;
       return;
     }
@@ -208,13 +209,14 @@ void FSCON(const FormResult& t, const FormResult& c, FormResult& out, int& statu
     }
   }
   const std::span<const double> importance = nimp > 0 ? RWS(pimp, nimp) : std::span<double>{};
-  const std::span<const double> sensitivities = out.nsens > 0 ? RWS(out.sens, out.nsens) : std::span<double>{};
+  const std::span<const double> sensitivities =
+      out.nsens > 0 ? RWS(out.sens, out.nsens) : std::span<double>{};
   // Type 0 marks the combined result of a conditioned event.
   if (system) {
     RSFSUN(false, Anptrb().CUT.MALL, 0, q2, beta2, q1, beta1, {}, {}, importance, sensitivities, status);
   } else {
-    RSFSCT(true, false, false, 1, 0, beta1, beta2, q1, q2, UNDEFI, UNDEFI, {}, sensitivities, importance, {}, 0,
-           status);
+    RSFSCT(true, false, false, 1, 0, beta1, beta2, q1, q2, UNDEFI, UNDEFI, {}, sensitivities, importance, {},
+           0, status);
   }
 }
 

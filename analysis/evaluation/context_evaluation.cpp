@@ -52,8 +52,9 @@ std::span<T> flagsOf(std::span<T> flags, int range, int k, std::size_t zpos, int
 
 // The step of variable X's kind in the walker's table. STATUS as the step
 // gives it; OUTOFSPACE true when a function variable ran out of work space.
-void kindStep(SequenceWalker walker, int mode, int k, int x, std::span<const int> flags, std::span<int> writable,
-              int xarg, std::span<double> v, std::span<double> z, int mean, int& status, bool& outOfSpace) {
+void kindStep(SequenceWalker walker, int mode, int k, int x, std::span<const int> flags,
+              std::span<int> writable, int xarg, std::span<double> v, std::span<double> z, int mean,
+              int& status, bool& outOfSpace) {
   const int zi = GTVZIX(x, 1);
   const int vi = GTVVIX(x, 1);
   const std::size_t zpos = static_cast<std::size_t>(zi - 1);
@@ -98,9 +99,10 @@ void kindStep(SequenceWalker walker, int mode, int k, int x, std::span<const int
                                       : walker == SequenceWalker::Deterministic ? "DTVZSQ 2"
                                                                                 : "VAVZSQ 2");
       int plist = 0;
-      if (!IVEC(dim, plist, walker == SequenceWalker::Global ? "GBVAVZ 1"
-                            : walker == SequenceWalker::Deterministic ? "DTVZSQ 1"
-                                                                      : "VAVZSQ 1")) {
+      if (!IVEC(dim, plist,
+                walker == SequenceWalker::Global          ? "GBVAVZ 1"
+                : walker == SequenceWalker::Deterministic ? "DTVZSQ 1"
+                                                          : "VAVZSQ 1")) {
         status = 2;
         outOfSpace = true;
         return;

@@ -122,13 +122,14 @@ void ZDTEVE(int& status) {
   const std::span<const int> seq = systemSequence();
   const int room = listRoom(seq);
   int pev = 0, plist = 0, pkinds = 0;
-  if (!RVEC(nsev + ncomp, pev, "ZDTEVE 5") || !IVEC(room, plist, "ZDTEVE 6") || !IVEC(room, pkinds, "ZDTEVE 7"))
+  if (!RVEC(nsev + ncomp, pev, "ZDTEVE 5") || !IVEC(room, plist, "ZDTEVE 6") ||
+      !IVEC(room, pkinds, "ZDTEVE 7"))
     return fail(2);
   for (int n = 0; n < nsev; ++n) RW(pev + n) = RW(pb.PSEVAL + n);
   for (int n = 0; n < ncomp; ++n) RW(pev + nsev + n) = RW(pb.PCSVAL + n);
   const int listed = recordList(seq, plist, {}, pkinds);
-  DTSTOR("EVENT", pb.PNTTYP, GTCSRC(1), RWS(pev, nsev + ncomp), 0, {}, IWS(plist, listed), IWS(pkinds, listed),
-         vsum, z, st);
+  DTSTOR("EVENT", pb.PNTTYP, GTCSRC(1), RWS(pev, nsev + ncomp), 0, {}, IWS(plist, listed),
+         IWS(pkinds, listed), vsum, z, st);
   if (st != 0) return fail(1);
 }
 

@@ -74,8 +74,9 @@ int nearestEvent() {
 // The course shared by the two system functions; EVENTS computes the
 // compound values and the analysed event's output.
 template <typename Events>
-void systemFunction(int nearestWanted, int x, std::span<double> v, std::span<const int> sequence, int& nearest,
-                    double& value2, double& value3, int& status, std::string_view endLabel, Events events) {
+void systemFunction(int nearestWanted, int x, std::span<double> v, std::span<const int> sequence,
+                    int& nearest, double& value2, double& value3, int& status, std::string_view endLabel,
+                    Events events) {
   const ScopedAreaMarks marks(endLabel);
   status = 0;
   SYVZEV(x, v, sequence, status);
@@ -204,8 +205,8 @@ void SYFCTU(int nearestWanted, int x, std::span<double> v, std::span<const int> 
                  [&](int& st) { CSVALU(value, st); });
 }
 
-void SYVECU(int nearestWanted, int x, std::span<double> v, std::span<const int> sequence, int& nearest, int nout,
-            std::span<double> values, double& value2, double& value3, int& status) {
+void SYVECU(int nearestWanted, int x, std::span<double> v, std::span<const int> sequence, int& nearest,
+            int nout, std::span<double> values, double& value2, double& value3, int& status) {
   systemFunction(nearestWanted, x, v, sequence, nearest, value2, value3, status, "SYVECU END",
                  [&](int& st) { CSVVEC(nout, values, st); });
 }

@@ -60,7 +60,7 @@ void CSVVEC(int nout, std::span<double> values, int& status);
 void SYFCTU(int nearestWanted, int x, std::span<double> v, std::span<const int> sequence, int& nearest,
             double& value, double& value2, double& value3, int& status);
 // As SYFCTU with the NOUT values of a vector event into VALUES.
-void SYVECU(int nearestWanted, int x, std::span<double> v, std::span<const int> sequence, int& nearest, int nout,
-            std::span<double> values, double& value2, double& value3, int& status);
+void SYVECU(int nearestWanted, int x, std::span<double> v, std::span<const int> sequence, int& nearest,
+            int nout, std::span<double> values, double& value2, double& value3, int& status);
 
 }  // namespace kestra

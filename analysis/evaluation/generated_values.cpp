@@ -38,7 +38,8 @@ void GDSNSC(int n, int ns, std::span<const int> list, std::span<double> sens, in
   methodDrivers().GDSENS(n, false, ns, list, sens, status);
   if (status > 0) return;
   const double scale = GDFRVAL(n);
-  for (int k = 0; k < ns && static_cast<std::size_t>(k) < sens.size(); ++k) sens[static_cast<std::size_t>(k)] *= scale;
+  for (int k = 0; k < ns && static_cast<std::size_t>(k) < sens.size(); ++k)
+    sens[static_cast<std::size_t>(k)] *= scale;
 }
 
 void GDPARU(int, int n, std::span<const double> inputs, bool& changed, int& status) {
@@ -82,7 +83,8 @@ void GDPARU(int, int n, std::span<const double> inputs, bool& changed, int& stat
 }
 
 void GDVALZ(int n, bool a, bool b, bool c, bool d, std::span<const double> inputs, int ns,
-            std::span<const int> list, double& v, double& z, double& dzdv, std::span<double> sens, int& status) {
+            std::span<const int> list, double& v, double& z, double& dzdv, std::span<double> sens,
+            int& status) {
   bool changed = false;
   int st = 0;
   GDPARU(ANCTX::GENERATED, n, inputs, changed, st);

@@ -17,7 +17,8 @@ namespace kestra {
 // dZ/dV. D: SENS (NS values) := the sensitivities to the parameters of LIST.
 // With A and B false only the derivatives are delivered, at the V given.
 void GDVALZ(int n, bool a, bool b, bool c, bool d, std::span<const double> inputs, int ns,
-            std::span<const int> list, double& v, double& z, double& dzdv, std::span<double> sens, int& status);
+            std::span<const int> list, double& v, double& z, double& dzdv, std::span<double> sens,
+            int& status);
 void GDVTOZ(int n, std::span<const double> inputs, double v, double& z, int& status);
 void GDZTOV(int n, std::span<const double> inputs, double& v, double z, int& status);
 // Hands INPUTS down to the variables of context CODE (4) with sub-index N

@@ -68,7 +68,8 @@ double YLNQPD(double x, int selector) {
 
 double YLNPIS(double l) {
   const double s = std::sqrt(-2.0 * l);
-  return (2.515517 + 0.802853 * s + 0.010328 * s * s) / (1.0 + 1.432788 * s + 0.189269 * s * s + 0.001308 * s * s * s) -
+  return (2.515517 + 0.802853 * s + 0.010328 * s * s) /
+             (1.0 + 1.432788 * s + 0.189269 * s * s + 0.001308 * s * s * s) -
          s;
 }
 

@@ -16,7 +16,6 @@ namespace kestra {
 
 namespace {
 
-
 // The Z values of variable N's coordinates, when they lie inside Z.
 std::span<double> slice(int n, std::span<double> z) {
   const int zi = GTVZIX(n, 1);

@@ -46,7 +46,8 @@ std::span<double> oneCoordinate(std::span<double> x, int k) {
   return x.subspan(static_cast<std::size_t>(k - 1), 1);
 }
 
-int coordinate(int mode, std::span<const int> flags, int c, std::span<double> v, std::span<double> z, Walk walk);
+int coordinate(int mode, std::span<const int> flags, int c, std::span<double> v, std::span<double> z,
+               Walk walk);
 
 int jointFromV(int n, int m, std::span<const double> v, std::span<double> z, Walk walk) {
   const ScopedRealMark rmark("NTFVTZ END");
@@ -68,7 +69,8 @@ int jointFromV(int n, int m, std::span<const double> v, std::span<double> z, Wal
   return status;
 }
 
-int jointMixed(int n, int m, std::span<const int> flags, std::span<double> v, std::span<double> z, Walk walk) {
+int jointMixed(int n, int m, std::span<const int> flags, std::span<double> v, std::span<double> z,
+               Walk walk) {
   int first = 0, last = 0, size = 0;
   GTVMRG(n, first, last, size);
   const int pcpar = GTVCPP(n);
@@ -92,8 +94,8 @@ int jointMixed(int n, int m, std::span<const int> flags, std::span<double> v, st
 
 // Variable N between V and Z. ALL_Z_GIVEN: every coordinate from Z whatever
 // the flags say (the deterministic walk after taking the mean).
-int transform(int mode, std::span<const int> flags, int n, std::span<double> v, std::span<double> z, Walk walk,
-              bool allZGiven, std::string_view label) {
+int transform(int mode, std::span<const int> flags, int n, std::span<double> v, std::span<double> z,
+              Walk walk, bool allZGiven, std::string_view label) {
   const int d = GTVREF(n);
   const int dim = GTVDIM(n);
   const std::size_t ud = static_cast<std::size_t>(dim);
@@ -131,13 +133,14 @@ int transform(int mode, std::span<const int> flags, int n, std::span<double> v, 
   return libraryStatus(ierr, walk);
 }
 
-int wholeVariable(int mode, std::span<const int> flags, int n, std::span<double> v, std::span<double> z, Walk walk,
-                  bool allZGiven) {
+int wholeVariable(int mode, std::span<const int> flags, int n, std::span<double> v, std::span<double> z,
+                  Walk walk, bool allZGiven) {
   const ScopedIntegerMark imark("VZVAON END");
   return transform(mode, flags, n, v, z, walk, allZGiven, "VZVAON 1");
 }
 
-int coordinate(int mode, std::span<const int> flags, int c, std::span<double> v, std::span<double> z, Walk walk) {
+int coordinate(int mode, std::span<const int> flags, int c, std::span<double> v, std::span<double> z,
+               Walk walk) {
   if (GTVREF(c) == kJointDistribution) return 1;
   const ScopedAreaMarks marks("VZVANF END");
   return transform(mode, flags, c, v, z, walk, false, "VZVANF 1");
@@ -190,7 +193,8 @@ void VAREFU(int n, std::span<const double> z, int& status) { refresh(n, z, true,
 
 void GBREFU(int n, std::span<const double> z, int& status) { refresh(n, z, false, true, status); }
 
-void VZVAON(int mode, std::span<const int> flags, int n, std::span<double> v, std::span<double> z, int& status) {
+void VZVAON(int mode, std::span<const int> flags, int n, std::span<double> v, std::span<double> z,
+            int& status) {
   status = wholeVariable(mode, flags, n, v, z, Walk::Main, false);
 }
 
@@ -215,7 +219,8 @@ void DTVAON(int mode, std::span<int> flags, int n, std::span<double> v, std::spa
         if (!v.empty()) v[0] = 0.0;
       }
     } else {
-      for (int k = 0; k < dim && static_cast<std::size_t>(k) < v.size(); ++k) v[static_cast<std::size_t>(k)] = 0.0;
+      for (int k = 0; k < dim && static_cast<std::size_t>(k) < v.size(); ++k)
+        v[static_cast<std::size_t>(k)] = 0.0;
       const std::size_t nf = mode == 1 ? 1 : static_cast<std::size_t>(dim);
       for (std::size_t k = 0; k < nf && k < flags.size(); ++k) flags[k] = 1;
     }

@@ -17,7 +17,8 @@ void installDesignPointSearch() {
   MethodDrivers drivers;
   drivers.STPRUL = [](int ncut, int ncomp, int imark, int rmark, int& iend, int& rend, STPWORDS& words,
                       int& status) {
-    STPRUL(ncut, ncomp, imark, rmark, iend, rend, words.PRKMAC, words.PRKMSQ, words.PRCTYP, words.PRPUPT, status);
+    STPRUL(ncut, ncomp, imark, rmark, iend, rend, words.PRKMAC, words.PRKMSQ, words.PRCTYP, words.PRPUPT,
+           status);
   };
   drivers.NTFZVP = NTFZVP;
   drivers.GDSVZV = [](int n, bool, bool givenScore, double& v, double& z, int& status) {

@@ -259,16 +259,16 @@ bool NlpqlStep::subproblem() {
 void NlpqlStep::meritValueAndGradient() {
   std::span<const double> u(q_.U), r(q_.R);
   SQPMERIT(3, n_, q_.X, q_.XL, q_.XU, q_.ME, m_, q_.F, q_.DF, q_.G, q_.DG, u.subspan(0, z(m_)),
-           u.subspan(z(m_), z(n_)), u.subspan(z(m_ + n_), z(n_)), r.subspan(0, z(m_)), r.subspan(z(m_), z(n_)),
-           r.subspan(z(m_ + n_), z(n_)), q_.PHI0, q_.DPHI);
+           u.subspan(z(m_), z(n_)), u.subspan(z(m_ + n_), z(n_)), r.subspan(0, z(m_)),
+           r.subspan(z(m_), z(n_)), r.subspan(z(m_ + n_), z(n_)), q_.PHI0, q_.DPHI);
 }
 
 double NlpqlStep::meritValue() {
   std::span<const double> u(q_.U), r(q_.R);
   double phi = 0.0;
   SQPMERIT(1, n_, q_.X, q_.XL, q_.XU, q_.ME, m_, q_.F, q_.DF, q_.G, q_.DG, u.subspan(0, z(m_)),
-           u.subspan(z(m_), z(n_)), u.subspan(z(m_ + n_), z(n_)), r.subspan(0, z(m_)), r.subspan(z(m_), z(n_)),
-           r.subspan(z(m_ + n_), z(n_)), phi, q_.DPHI);
+           u.subspan(z(m_), z(n_)), u.subspan(z(m_ + n_), z(n_)), r.subspan(0, z(m_)),
+           r.subspan(z(m_), z(n_)), r.subspan(z(m_ + n_), z(n_)), phi, q_.DPHI);
   return phi;
 }
 

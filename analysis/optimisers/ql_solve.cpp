@@ -55,8 +55,24 @@ class QlSolver {
            std::span<const double> b, std::span<const double> grad, std::span<double> g,
            std::span<const double> xl, std::span<const double> xu, std::span<double> x, int& nact,
            std::span<int> iact, int& info, double& diag, std::span<double> w, double vsmall)
-      : n_(n), m_(m), meq_(meq), mmax_(mmax), nmax_(nmax), lql_(lql), a_(a), b_(b), grad_(grad), g_(g),
-        xl_(xl), xu_(xu), x_(x), nact_(nact), iact_(iact), info_(info), diag_(diag), w_(w),
+      : n_(n),
+        m_(m),
+        meq_(meq),
+        mmax_(mmax),
+        nmax_(nmax),
+        lql_(lql),
+        a_(a),
+        b_(b),
+        grad_(grad),
+        g_(g),
+        xl_(xl),
+        xu_(xu),
+        x_(x),
+        nact_(nact),
+        iact_(iact),
+        info_(info),
+        diag_(diag),
+        w_(w),
         vsmall_(vsmall) {
     auto nm = static_cast<std::size_t>(nmax);
     iz_ = nm;
@@ -76,7 +92,10 @@ class QlSolver {
   double& G(int i, int j) { return g_[numerics_detail::at(i, j, nmax_)]; }
   double& X(int i) { return x_[static_cast<std::size_t>(i - 1)]; }
   double& lam(int k) { return w_[static_cast<std::size_t>(k - 1)]; }
-  double& Z(int i, int j) { return w_[iz_ + static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(n_) + static_cast<std::size_t>(i - 1)]; }
+  double& Z(int i, int j) {
+    return w_[iz_ + static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(n_) +
+              static_cast<std::size_t>(i - 1)];
+  }
   double& R(int i, int j) { return w_[ir_ + static_cast<std::size_t>((j - 1) * j / 2 + (i - 1))]; }
   double& S(int j) { return w_[is_ + static_cast<std::size_t>(j - 1)]; }
   double& r(int i) { return w_[irr_ + static_cast<std::size_t>(i - 1)]; }
@@ -712,11 +731,10 @@ void QlSolver::run() {
 
 }  // namespace
 
-void QLSOLVE(int n, int m, int meq, int mmax, int mn, int mnn, int nmax, bool lql,
-             std::span<const double> a, std::span<const double> b, std::span<const double> grad,
-             std::span<double> g, std::span<const double> xl, std::span<const double> xu,
-             std::span<double> x, int& nact, std::span<int> iact, int& info, double& diag,
-             std::span<double> w, double vsmall) {
+void QLSOLVE(int n, int m, int meq, int mmax, int mn, int mnn, int nmax, bool lql, std::span<const double> a,
+             std::span<const double> b, std::span<const double> grad, std::span<double> g,
+             std::span<const double> xl, std::span<const double> xu, std::span<double> x, int& nact,
+             std::span<int> iact, int& info, double& diag, std::span<double> w, double vsmall) {
   (void)mnn;
   constexpr std::string_view routine = "QLSOLVE";
   if (n < 1 || m < 0 || meq < 0 || meq > m || mmax < std::max(1, m) || nmax < n || mn != m + n)

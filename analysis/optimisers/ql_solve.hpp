@@ -41,10 +41,9 @@ int qlWorkLength(int nmax, int m, int n);
 // the iteration count (> 0) when every constraint holds within VSMALL.
 // Spans too short for their dimensions are a programming error (the program
 // stops).
-void QLSOLVE(int n, int m, int meq, int mmax, int mn, int mnn, int nmax, bool lql,
-             std::span<const double> a, std::span<const double> b, std::span<const double> grad,
-             std::span<double> g, std::span<const double> xl, std::span<const double> xu,
-             std::span<double> x, int& nact, std::span<int> iact, int& info, double& diag,
-             std::span<double> w, double vsmall);
+void QLSOLVE(int n, int m, int meq, int mmax, int mn, int mnn, int nmax, bool lql, std::span<const double> a,
+             std::span<const double> b, std::span<const double> grad, std::span<double> g,
+             std::span<const double> xl, std::span<const double> xu, std::span<double> x, int& nact,
+             std::span<int> iact, int& info, double& diag, std::span<double> w, double vsmall);
 
 }  // namespace kestra

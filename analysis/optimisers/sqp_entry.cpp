@@ -96,11 +96,12 @@ void printFinalAnalysis(const SqpInstance& inst, const SqpCommon& com, const Sqp
 
 }  // namespace sqp_detail
 
-void SQPENT(const SqpInstance& instance, int m, int me, int mmax, int n, int nmax, int mnn2, std::span<double> x,
-            double& f, std::span<double> g, std::span<double> df, std::span<double> dg, std::span<double> u,
-            std::span<const double> xl, std::span<const double> xu, std::span<double> c, std::span<double> d,
-            double acc, double scbou, int maxfun, int maxit, int iprint, int mode, int& ifail, std::span<double> wa,
-            std::span<int> kwa, std::span<bool> active, bool lsval, bool lql) {
+void SQPENT(const SqpInstance& instance, int m, int me, int mmax, int n, int nmax, int mnn2,
+            std::span<double> x, double& f, std::span<double> g, std::span<double> df, std::span<double> dg,
+            std::span<double> u, std::span<const double> xl, std::span<const double> xu, std::span<double> c,
+            std::span<double> d, double acc, double scbou, int maxfun, int maxit, int iprint, int mode,
+            int& ifail, std::span<double> wa, std::span<int> kwa, std::span<bool> active, bool lsval,
+            bool lql) {
   using namespace sqp_detail;
   // Everything a run keeps between its steps lives here or in the caller's
   // arrays, so that runs nest.

@@ -36,7 +36,14 @@ std::string I(int v, int w) { return fortranI(v, w); }
 class SqpIteration {
  public:
   SqpIteration(const SqpInstance& inst, SqpCommon& com, const SqpArrays& a)
-      : inst_(inst), com_(com), a_(a), n_(a.n), m_(com.M), me_(com.ME), mmax_(a.mmax), nmax_(a.nmax),
+      : inst_(inst),
+        com_(com),
+        a_(a),
+        n_(a.n),
+        m_(com.M),
+        me_(com.ME),
+        mmax_(a.mmax),
+        nmax_(a.nmax),
         k_(com.M + 2 * a.n) {
     int m = m_;
     int n = n_;
@@ -108,7 +115,7 @@ class SqpIteration {
   int ncall_ = 1;
   double delta_ = 0.0;  // δ of this iteration's subproblem
   double dlan_ = 0.0;
-  double kt_ = 0.0;     // optimality measures of this iteration's start
+  double kt_ = 0.0;  // optimality measures of this iteration's start
   double scv_ = 0.0;
 };
 
@@ -300,7 +307,8 @@ void SqpIteration::run() {
           // A previous step of zero curvature gives no estimate: ρ stays least.
           double av = dfd();
           double bv = dbd();
-          double rho = bv > 0.0 ? 2.0 * std::fabs(av * bv) / ((1.0 - dv(n_)) * std::sqrt(bv)) : com_.rhoInitial;
+          double rho =
+              bv > 0.0 ? 2.0 * std::fabs(av * bv) / ((1.0 - dv(n_)) * std::sqrt(bv)) : com_.rhoInitial;
           if (com_.LQL) rho *= rho;
           rhoStored() = std::min(rhoMax, std::max(com_.rhoInitial, rho));
         }
@@ -479,7 +487,8 @@ void SqpIteration::run() {
         } else {
           double ktl = 0.0;
           for (int i = 0; i < n_; ++i)
-            ktl += gradPhi[i] * dv(i) + std::fabs(v(m_ + i) * W(oDl_ + i)) + std::fabs(v(m_ + n_ + i) * W(oDu_ + i));
+            ktl += gradPhi[i] * dv(i) + std::fabs(v(m_ + i) * W(oDl_ + i)) +
+                   std::fabs(v(m_ + n_ + i) * W(oDu_ + i));
           if (ktl <= std::pow(acc, 0.25)) {
             for (int k = 0; k < k_; ++k) W(oR_ + k) = std::min(rhoMax, com_.increase * W(oR_ + k));
             pen(4);
@@ -532,8 +541,8 @@ void SqpIteration::run() {
                "SEARCH DIRECTION:  DLP =" + sqpE(sl, 13, 4));
         KWA(6) = 0;
         for (;;) {
-          SQPLSS(alpha(), W(mmax_ + 4), phiWord(), slope(), com_.sufficientDecrease, com_.leastReduction, KWA(5),
-                 com_.MAXFUN, KWA(6), W(oW_ + 5), W(oW_ + 6));
+          SQPLSS(alpha(), W(mmax_ + 4), phiWord(), slope(), com_.sufficientDecrease, com_.leastReduction,
+                 KWA(5), com_.MAXFUN, KWA(6), W(oW_ + 5), W(oW_ + 6));
           if (KWA(6) == -1) {
             for (int i = 0; i < n_; ++i) a_.x[sqpIx(i)] = W(oXold_ + i) + alpha() * dv(i);
             for (int j = 0; j < k_; ++j) u(j) = W(oUold_ + j) + alpha() * (v(j) - W(oUold_ + j));

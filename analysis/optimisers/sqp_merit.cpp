@@ -25,8 +25,7 @@ void SQPMERIT(int mode, int n, std::span<const double> x, std::span<const double
               std::span<const double> xu, int me, int m, double f, std::span<const double> df,
               std::span<const double> g, std::span<const double> dg, std::span<const double> u,
               std::span<const double> ul, std::span<const double> uu, std::span<const double> r,
-              std::span<const double> rl, std::span<const double> ru, double& phi,
-              std::span<double> dphi) {
+              std::span<const double> rl, std::span<const double> ru, double& phi, std::span<double> dphi) {
   if (mode < 1 || mode > 3) return;
   constexpr std::string_view routine = "SQPMERIT";
   for (auto v : {x, xl, xu, ul, uu, rl, ru}) numerics_detail::requireVector(v.size(), n, 1, routine);

@@ -24,7 +24,6 @@ void SQPMERIT(int mode, int n, std::span<const double> x, std::span<const double
               std::span<const double> xu, int me, int m, double f, std::span<const double> df,
               std::span<const double> g, std::span<const double> dg, std::span<const double> u,
               std::span<const double> ul, std::span<const double> uu, std::span<const double> r,
-              std::span<const double> rl, std::span<const double> ru, double& phi,
-              std::span<double> dphi);
+              std::span<const double> rl, std::span<const double> ru, double& phi, std::span<double> dphi);
 
 }  // namespace kestra

@@ -116,10 +116,10 @@ void SQPPEN(int task, int m, int me, int mmax, int n, double acc, std::span<doub
   }
 }
 
-void SQPQLD(int m, int me, int mmax, int n, int nmax, int mnn, std::span<double> c, std::span<const double> grad,
-            std::span<const double> dg, std::span<const double> g, std::span<const double> dl,
-            std::span<const double> du, std::span<double> d, std::span<double> v, int& status,
-            std::span<double> w, std::span<int> iw, double vsmall) {
+void SQPQLD(int m, int me, int mmax, int n, int nmax, int mnn, std::span<double> c,
+            std::span<const double> grad, std::span<const double> dg, std::span<const double> g,
+            std::span<const double> dl, std::span<const double> du, std::span<double> d, std::span<double> v,
+            int& status, std::span<double> w, std::span<int> iw, double vsmall) {
   bool lql = iw[0] == 1;
   int need = (3 * nmax * nmax) / 2 + 10 * nmax + m;
   if (static_cast<long long>(w.size()) < static_cast<long long>(need) + 1 + mmax) {
@@ -169,8 +169,8 @@ void SQPLSS(double& alpha, double alpha0, double phi, double& slope, double mu, 
   iflise = -1;
 }
 
-void SQPUPD(int n, int nmax, std::span<double> c, std::span<double> d, std::span<double> zv, std::span<double> wv,
-            double eps) {
+void SQPUPD(int n, int nmax, std::span<double> c, std::span<double> d, std::span<double> zv,
+            std::span<double> wv, double eps) {
   auto L = [&](int i, int j) -> double& { return c[numerics_detail::at(i, j, nmax)]; };
   auto D = [&](int i) -> double& { return d[sqpIx(i - 1)]; };
   auto Z = [&](int i) -> double& { return zv[sqpIx(i - 1)]; };

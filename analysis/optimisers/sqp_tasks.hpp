@@ -38,10 +38,10 @@ void SQPPEN(int task, int m, int me, int mmax, int n, double acc, std::span<doub
 // shorter than ⌊3·NMAX²/2⌋ + 10·NMAX + M + MMAX + 1; 10 + K when QLSOLVE
 // finds constraint K inconsistent (V unchanged). VSMALL is the solver's
 // tolerance.
-void SQPQLD(int m, int me, int mmax, int n, int nmax, int mnn, std::span<double> c, std::span<const double> grad,
-            std::span<const double> dg, std::span<const double> g, std::span<const double> dl,
-            std::span<const double> du, std::span<double> d, std::span<double> v, int& status,
-            std::span<double> w, std::span<int> iw, double vsmall);
+void SQPQLD(int m, int me, int mmax, int n, int nmax, int mnn, std::span<double> c,
+            std::span<const double> grad, std::span<const double> dg, std::span<const double> g,
+            std::span<const double> dl, std::span<const double> du, std::span<double> d, std::span<double> v,
+            int& status, std::span<double> w, std::span<int> iw, double vsmall);
 
 // One line-search step. SLOPE holds ALPHA times the slope of φ at the start;
 // W1 = φ(0) and W2 the last reduction factor are the caller's words. IFLISE
@@ -51,7 +51,7 @@ void SQPLSS(double& alpha, double alpha0, double phi, double& slope, double mu, 
 
 // L·diag(D)·L' + z·z' - w·w' in place: the strictly lower triangle of C holds
 // L, D its diagonal. Z and W are overwritten.
-void SQPUPD(int n, int nmax, std::span<double> c, std::span<double> d, std::span<double> z, std::span<double> w,
-            double eps);
+void SQPUPD(int n, int nmax, std::span<double> c, std::span<double> d, std::span<double> z,
+            std::span<double> w, double eps);
 
 }  // namespace kestra

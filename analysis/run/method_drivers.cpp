@@ -117,17 +117,14 @@ MethodDrivers defaults() {
     generatedNotAvailable(n, st);
   };
   d.NTFZVP = [](int n, int, bool, std::span<const int>, std::span<const double>, std::span<const double>,
-                std::span<const double>, std::span<double>, std::span<double>, int& st) {
-    derivativeNotAvailable("Derivatives of a correlated group", n, st);
-  };
+                std::span<const double>, std::span<double>, std::span<double>,
+                int& st) { derivativeNotAvailable("Derivatives of a correlated group", n, st); };
   d.TMZDTP = [](int n, int, std::span<const int>, std::span<const double>, std::span<const double>,
-                std::span<const double>, std::span<double>, int& st) {
-    derivativeNotAvailable("Parameter derivatives of a time derivative", n, st);
-  };
+                std::span<const double>, std::span<double>,
+                int& st) { derivativeNotAvailable("Parameter derivatives of a time derivative", n, st); };
   d.TMGDTP = [](int n, int, std::span<const int>, std::span<const double>, std::span<const double>,
-                std::span<const double>, std::span<double>, int& st) {
-    derivativeNotAvailable("Parameter derivatives of a time derivative", n, st);
-  };
+                std::span<const double>, std::span<double>,
+                int& st) { derivativeNotAvailable("Parameter derivatives of a time derivative", n, st); };
   return d;
 }
 

@@ -99,8 +99,8 @@ struct MethodDrivers {
                      int& status)>
       AOSGO;
   // COUNT: the number of new simulations.
-  std::function<void(int cutSet, int count, int& done, std::span<int> state, std::span<double> sums, double& p,
-                     double& beta, int& status)>
+  std::function<void(int cutSet, int count, int& done, std::span<int> state, std::span<double> sums,
+                     double& p, double& beta, int& status)>
       DPSGO;
   std::function<void(int total, int& done, DistributionStores& stores, std::span<double, 4> dstwds,
                      std::span<const int, 4> arrays, int& status)>
@@ -159,17 +159,20 @@ struct MethodDrivers {
   // (kind 9 / 10) of dimension D, RESULT (D x NQ) := its derivatives by the
   // input values LIST. STATUS 0, 1 failed, 2 work space exhausted.
   std::function<void(int n, bool start, bool direction, double& f, double& z, int& status)> GDSVZV;
-  std::function<void(int n, bool second, int ns, std::span<const int> list, std::span<double> sens, int& status)>
+  std::function<void(int n, bool second, int ns, std::span<const int> list, std::span<double> sens,
+                     int& status)>
       GDSENS;
   std::function<void(int n, int d, bool wantV, std::span<const int> plist, std::span<const double> cpar,
                      std::span<const double> v, std::span<const double> z, std::span<double> jac,
                      std::span<double> dp, int& status)>
       NTFZVP;
-  std::function<void(int n, int d, std::span<const int> list, std::span<const double> x, std::span<const double> v,
-                     std::span<const double> z, std::span<double> result, int& status)>
+  std::function<void(int n, int d, std::span<const int> list, std::span<const double> x,
+                     std::span<const double> v, std::span<const double> z, std::span<double> result,
+                     int& status)>
       TMZDTP;
-  std::function<void(int n, int d, std::span<const int> list, std::span<const double> x, std::span<const double> v,
-                     std::span<const double> z, std::span<double> result, int& status)>
+  std::function<void(int n, int d, std::span<const int> list, std::span<const double> x,
+                     std::span<const double> v, std::span<const double> z, std::span<double> result,
+                     int& status)>
       TMGDTP;
 };
 

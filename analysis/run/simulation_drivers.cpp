@@ -99,8 +99,8 @@ struct DirectionalOwned {
   }
   // The stored run of this part into the stores (NSIM in: the number done).
   void read(int& nsim, int& status) {
-    RSCONT(kProbability, 3, nsim, simulations, {}, sensitivities[0], sensitivities[1], sensitivities[2], means[0],
-           means[1], means[2], status);
+    RSCONT(kProbability, 3, nsim, simulations, {}, sensitivities[0], sensitivities[1], sensitivities[2],
+           means[0], means[1], means[2], status);
   }
 };
 
@@ -120,8 +120,8 @@ bool refuseLargeIntersection(std::string_view method, int& status) {
 // The distribution simulations of Monte Carlo (method 6) and Latin hypercube
 // sampling (7): REQUESTED new simulations, the GO routine called by RUN.
 template <typename Run>
-void distributionDriver(std::string_view routine, int method, bool continuing, long long requested, int& nsens,
-                        int& status, Run&& run) {
+void distributionDriver(std::string_view routine, int method, bool continuing, long long requested,
+                        int& nsens, int& status, Run&& run) {
   status = 0;
   const int nq = std::max(SMNOUT(), 1);
   const int ns = GTNSEN();
@@ -264,7 +264,8 @@ void DSPRDR(bool continuing, double& p, double& beta, int& nsens, std::span<cons
       status = 1;
       return;
     }
-    if (!event.provideAll(total, ns, ni) || (conditioned && !continuing && !condition.provideAll(total, ns, ni))) {
+    if (!event.provideAll(total, ns, ni) ||
+        (conditioned && !continuing && !condition.provideAll(total, ns, ni))) {
       status = 2;
       return;
     }
@@ -381,7 +382,8 @@ void FDMDRV(int& nsens, int array1, int array2, int& status) {
   nsens = npoints;
 }
 
-void DPCDRV(bool continuing, int dimension, int ntime, std::span<const int, 8> arrays, int& nsens, int& status) {
+void DPCDRV(bool continuing, int dimension, int ntime, std::span<const int, 8> arrays, int& nsens,
+            int& status) {
   status = 0;
   const int ns = GTNSEN();
   nsens = ns;

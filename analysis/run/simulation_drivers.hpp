@@ -96,6 +96,7 @@ void LHDSDR(bool continuing, std::span<double, 4> dstwds, int& nsens, std::span<
 void FDMDRV(int& nsens, int array1, int array2, int& status);
 // Discrete-process distribution (MCNSIM) of DIMENSION quantities at NTIME
 // time points; NSENS := n_s. Fresh: sums zero, shift 0 and scale 1.
-void DPCDRV(bool continuing, int dimension, int ntime, std::span<const int, 8> arrays, int& nsens, int& status);
+void DPCDRV(bool continuing, int dimension, int ntime, std::span<const int, 8> arrays, int& nsens,
+            int& status);
 
 }  // namespace kestra

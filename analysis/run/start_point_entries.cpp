@@ -327,7 +327,8 @@ void DTPTGT(std::string_view object, int record, std::string& pointType, int& co
 double GTDTCD(std::string_view option, int i, int& status) {
   const ANPTRB& pb = Anptrb();
   status = 0;
-  if (trimBlanks(option) == "VARVAL" && i >= 1 && i <= pb.NDTVAR && pb.PDTVAL > 0) return RW(pb.PDTVAL + i - 1);
+  if (trimBlanks(option) == "VARVAL" && i >= 1 && i <= pb.NDTVAR && pb.PDTVAL > 0)
+    return RW(pb.PDTVAL + i - 1);
   MSGPUT("PROGRAMMING ERROR: GTDTCD called with illegal");
   MSGADDTXT(1, "option:");
   MSGADDTXT(1, trimBlanks(option));
@@ -349,8 +350,8 @@ void DTSTOR(std::string_view object, int pointType, int event, std::span<const d
   const std::string_view o = trimBlanks(object);
   const int nvar = static_cast<int>(variables.size());
   bool ok = w.putInts("PntTyp", std::span<const int>(&pointType, 1));
-  if (o == "EVENT") ok = ok && w.putInts("TopEve", std::span<const int>(&event, 1)) &&
-                         w.putDoubles("EveVal", eventValues);
+  if (o == "EVENT")
+    ok = ok && w.putInts("TopEve", std::span<const int>(&event, 1)) && w.putDoubles("EveVal", eventValues);
   if (o == "VARIABLE")
     ok = ok && w.putInts("TopVar", std::span<const int>(&variable, 1)) &&
          w.putDoubles("TopVarVal", variableValues);

@@ -38,14 +38,16 @@ void installSystemReliability() {
   setMethodDrivers(std::move(drivers));
   // The system run over the active cut-set tables of the pointer block.
   SystemRoutes routes;
-  routes.FSGO = [](bool zero, bool reinit, bool probs, bool importance, int nsens, std::span<const int> senslist,
-                   double& selected, std::span<double> sens, std::span<double> imp, double& first,
-                   double& second, int& status) {
+  routes.FSGO = [](bool zero, bool reinit, bool probs, bool importance, int nsens,
+                   std::span<const int> senslist, double& selected, std::span<double> sens,
+                   std::span<double> imp, double& first, double& second, int& status) {
     const CUTTAB& c = Anptrb().CUT;
-    const auto ints = [](int p, int n) { return n > 0 ? std::span<const int>(IWS(p, n)) : std::span<const int>{}; };
+    const auto ints = [](int p, int n) {
+      return n > 0 ? std::span<const int>(IWS(p, n)) : std::span<const int>{};
+    };
     FSGO(zero, reinit, probs, c.MALL, c.KALL, c.IDMKMD, ints(c.PKMD, c.IDMKMD), ints(c.PKMDST, c.MALL),
-         ints(c.PLENSB, c.MALL), ints(c.PKMDT, c.IDMKMD), importance, nsens, senslist, selected, sens, imp, first,
-         second, status);
+         ints(c.PLENSB, c.MALL), ints(c.PKMDT, c.IDMKMD), importance, nsens, senslist, selected, sens, imp,
+         first, second, status);
   };
   setSystemRoutes(std::move(routes));
   SecondOrderRoutes second;

@@ -41,8 +41,8 @@ void routeMissing(std::string_view name, int& status) {
 
 SystemRoutes systemDefaultRoutes() {
   SystemRoutes r;
-  r.FSGO = [](bool, bool, bool, bool, int, std::span<const int>, double&, std::span<double>, std::span<double>,
-              double&, double&, int& status) { routeMissing("FSGO", status); };
+  r.FSGO = [](bool, bool, bool, bool, int, std::span<const int>, double&, std::span<double>,
+              std::span<double>, double&, double&, int& status) { routeMissing("FSGO", status); };
   r.CRPROB = [](int, int, bool, int, std::span<const int>, double&, double&, double&, std::span<double>,
                 std::span<double>, int& status) { routeMissing("CRPROB", status); };
   return r;
@@ -114,8 +114,8 @@ void FSPRGO(double& first, double& second, int importanceArray, int& nsens, int 
     switchOn("SY");
     double scratch = 0.0;
     if (GTPRCS("CPR")) {
-      systemRoutes().CRPROB(kLogProbability, kTopLevel, importance, ns, list, scratch, first, second, sens, imp,
-                            status);
+      systemRoutes().CRPROB(kLogProbability, kTopLevel, importance, ns, list, scratch, first, second, sens,
+                            imp, status);
     } else {
       FSSYPR(kLogProbability, kTopLevel, importance, ns, list, scratch, first, second, sens, imp, status);
     }
@@ -143,8 +143,7 @@ void FSSYPR(int form, int mode, bool importance, int nsens, std::span<const int>
   systemRoutes().FSGO(false, reinit, true, importance, nsens, senslist, value, sens, importanceVector, first,
                       second, status);
   if (status > 0) return;
-  if (form > 0)
-    FSRSCV(form, value, nsens, sens, importance, GTCXNV(ANCTX::SYSTEM, 0), importanceVector);
+  if (form > 0) FSRSCV(form, value, nsens, sens, importance, GTCXNV(ANCTX::SYSTEM, 0), importanceVector);
 }
 
 void FSRSCV(int form, double& value, int nsens, std::span<double> sens, bool importance, int n,

@@ -32,9 +32,9 @@ struct SystemRoutes {
                      std::span<double> importanceVector, double& first, double& second, int& status)>
       FSGO;
   // CRPROB with the arguments of FSSYPR.
-  std::function<void(int form, int mode, bool importance, int nsens, std::span<const int> senslist, double& value,
-                     double& first, double& second, std::span<double> sens, std::span<double> importanceVector,
-                     int& status)>
+  std::function<void(int form, int mode, bool importance, int nsens, std::span<const int> senslist,
+                     double& value, double& first, double& second, std::span<double> sens,
+                     std::span<double> importanceVector, int& status)>
       CRPROB;
 };
 // Installs the routes; an empty member keeps what was installed.

@@ -122,10 +122,10 @@ void FSSNCB(int mall, int retained, int n, std::span<const double> rows, std::sp
   }
 }
 
-void FSCTSN(int mall, int, std::span<const int> pkmd, std::span<const int> pkmdst, std::span<const int> plensb,
-            std::span<const int> pkmdt, bool importance, int nsens, std::span<const int> senslist,
-            std::span<double> improws, std::span<double> sensrows, bool& importanceComputed,
-            bool& sensitivitiesComputed, int& status) {
+void FSCTSN(int mall, int, std::span<const int> pkmd, std::span<const int> pkmdst,
+            std::span<const int> plensb, std::span<const int> pkmdt, bool importance, int nsens,
+            std::span<const int> senslist, std::span<double> improws, std::span<double> sensrows,
+            bool& importanceComputed, bool& sensitivitiesComputed, int& status) {
   status = 0;
   importanceComputed = false;
   sensitivitiesComputed = false;
@@ -144,7 +144,8 @@ void FSCTSN(int mall, int, std::span<const int> pkmd, std::span<const int> pkmds
   }
   ScopedAreaMarks marks("FSCTSN END");
   int pu = 0, ps = 0;
-  if (ERRTRC("FSCTSN") || !RVEC(std::max(nv, 1), pu, "FSCTSN 1") || !RVEC(std::max(nsens, 1), ps, "FSCTSN 2")) {
+  if (ERRTRC("FSCTSN") || !RVEC(std::max(nv, 1), pu, "FSCTSN 1") ||
+      !RVEC(std::max(nsens, 1), ps, "FSCTSN 2")) {
     status = 1;
     return;
   }
@@ -173,8 +174,8 @@ void FSCTSN(int mall, int, std::span<const int> pkmd, std::span<const int> pkmds
 }
 
 void FSGO(bool zero, bool reinit, bool probs, int mall, int kall, int idmkmd, std::span<const int> pkmd,
-          std::span<const int> pkmdst, std::span<const int> plensb, std::span<const int> pkmdt, bool importance,
-          int nsens, std::span<const int> senslist, double& selected, std::span<double> sens,
+          std::span<const int> pkmdst, std::span<const int> plensb, std::span<const int> pkmdt,
+          bool importance, int nsens, std::span<const int> senslist, double& selected, std::span<double> sens,
           std::span<double> imp, double& first, double& second, int& status) {
   status = 0;
   // Given back on a failure; on success the tables built here stay for the
@@ -305,8 +306,8 @@ void FSGO(bool zero, bool reinit, bool probs, int mall, int kall, int idmkmd, st
 }
 
 void FSCUT(bool print, bool intermediate, bool importance, bool zero, int k, int m, int type, bool sorm,
-           double final, double correction, std::span<const int> events, int nv, std::span<const double> improw,
-           int nsens, std::span<const double> sensrow, int& status) {
+           double final, double correction, std::span<const int> events, int nv,
+           std::span<const double> improw, int nsens, std::span<const double> sensrow, int& status) {
   status = 0;
   // Given back on a failure; otherwise what was taken here stays for the caller.
   ScopedAreaMarks marks("FSCUT END");
@@ -429,8 +430,8 @@ void FSCUT(bool print, bool intermediate, bool importance, bool zero, int k, int
       }
     }
   }
-  RSFSCT(intermediate && !equality, intermediate && equality, zero, k, kind, betaF, betaS, probF, probS, densF,
-         densS, active, sensBeta, factors, events, points, status);
+  RSFSCT(intermediate && !equality, intermediate && equality, zero, k, kind, betaF, betaS, probF, probS,
+         densF, densS, active, sensBeta, factors, events, points, status);
   marks.keep();
 }
 

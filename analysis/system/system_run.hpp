@@ -21,8 +21,8 @@ namespace kestra {
 // selected log-probability, SENS and IMP its derivatives; FIRST and SECOND the
 // union results (set only when re-initialising).
 void FSGO(bool zero, bool reinit, bool probs, int mall, int kall, int idmkmd, std::span<const int> pkmd,
-          std::span<const int> pkmdst, std::span<const int> plensb, std::span<const int> pkmdt, bool importance,
-          int nsens, std::span<const int> senslist, double& selected, std::span<double> sens,
+          std::span<const int> pkmdst, std::span<const int> plensb, std::span<const int> pkmdt,
+          bool importance, int nsens, std::span<const int> senslist, double& selected, std::span<double> sens,
           std::span<double> imp, double& first, double& second, int& status);
 
 // The FORM log-probability of cut set K (final less correction) and its
@@ -47,7 +47,7 @@ void FSCTSN(int mall, int idmkmd, std::span<const int> pkmd, std::span<const int
 // TYPE: the FORM/SORM lines, importance factors and sensitivities of the
 // reliability index, the linearisation points with intermediate results.
 void FSCUT(bool print, bool intermediate, bool importance, bool zero, int k, int m, int type, bool sorm,
-           double final, double correction, std::span<const int> events, int nv, std::span<const double> improw,
-           int nsens, std::span<const double> sensrow, int& status);
+           double final, double correction, std::span<const int> events, int nv,
+           std::span<const double> improw, int nsens, std::span<const double> sensrow, int& status);
 
 }  // namespace kestra

@@ -151,8 +151,8 @@ TEST_F(ConditionalTest, ConditionalSensitivitiesAndImportanceOfBothParts) {
   };
   const Row rows[] = {
       {true, true, 2, 2, true, 2},
-      {true, false, 2, 2, false, 2},   // importance wanted in one part only
-      {false, true, 2, 1, false, 0},   // sensitivity counts differ
+      {true, false, 2, 2, false, 2},  // importance wanted in one part only
+      {false, true, 2, 1, false, 0},  // sensitivity counts differ
       {false, false, 0, 0, false, 0},
   };
   const double f = point(0.1).factor;
@@ -197,9 +197,12 @@ TEST_F(ConditionalTest, ConditionalMissingOrZeroProbabilitiesAreRefused) {
     std::string reason;
   };
   const Row rows[] = {
-      {std::log(1e-3), UNDEFI, UNDEFI, UNDEFI, 1, "Probability of conditioning event has not been calculated"},
-      {UNDEFI, UNDEFI, std::log(1e-2), UNDEFI, 1, "Probability of intersection event has not been calculated"},
-      {UNDEFI, std::log(1e-3), kMinusInfinity, kMinusInfinity, 2, "Probability of conditioning event is zero"},
+      {std::log(1e-3), UNDEFI, UNDEFI, UNDEFI, 1,
+       "Probability of conditioning event has not been calculated"},
+      {UNDEFI, UNDEFI, std::log(1e-2), UNDEFI, 1,
+       "Probability of intersection event has not been calculated"},
+      {UNDEFI, std::log(1e-3), kMinusInfinity, kMinusInfinity, 2,
+       "Probability of conditioning event is zero"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.reason);
@@ -283,9 +286,10 @@ TEST_F(ConditionalTest, ConditionalSimulations) {
       double pT, pC;
       std::string reason;
     };
-    for (const Refusal& r : {Refusal{1e-3, UNDEFI, "Probability of conditioning event has not been calculated"},
-                             Refusal{UNDEFI, 1e-2, "Probability of intersection event has not been calculated"},
-                             Refusal{1e-3, 0.0, "Probability of conditioning event is zero"}}) {
+    for (const Refusal& r :
+         {Refusal{1e-3, UNDEFI, "Probability of conditioning event has not been calculated"},
+          Refusal{UNDEFI, 1e-2, "Probability of intersection event has not been calculated"},
+          Refusal{1e-3, 0.0, "Probability of conditioning event is zero"}}) {
       clearMessages();
       combineBy(r.pT, 1e-4, r.pC, 1e-3, p, s, status);
       EXPECT_EQ(status, 1);

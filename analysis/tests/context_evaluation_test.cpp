@@ -63,9 +63,7 @@ std::vector<std::string> shownLines(const testsupport::MessageCapture& capture, 
 }
 
 // The results history, without trailing blanks.
-std::vector<std::string> history() {
-  return modeltest::historyLines();
-}
+std::vector<std::string> history() { return modeltest::historyLines(); }
 
 // The model of point_model.hpp analysed for the event TW(2) < 0, so that the
 // system context's sequence is C, the group of X1 and X2, G, TW.
@@ -141,10 +139,11 @@ TEST_F(ContextEvaluationTest, ContextEvaluationFailureAtTheFirstPositionPrintsTh
   // The global event's context names its level.
   capture.clear();
   PTVPRT(1, 0, 1, systemSequence());
-  EXPECT_EQ(shownLines(capture, messages),
-            (std::vector<std::string>{"------------ Begin Point Value ------------", "",
-                                      "Variables at top level in nested analysis", "Variable causing error: C", "",
-                                      "------------  End Point Value  ------------"}));
+  EXPECT_EQ(
+      shownLines(capture, messages),
+      (std::vector<std::string>{"------------ Begin Point Value ------------", "",
+                                "Variables at top level in nested analysis", "Variable causing error: C", "",
+                                "------------  End Point Value  ------------"}));
 }
 
 TEST_F(ContextEvaluationTest, ContextEvaluationDeterministicWalkAtTheMeanPrintsNothing) {

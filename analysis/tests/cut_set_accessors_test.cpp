@@ -200,9 +200,9 @@ TEST_F(CutSetAccessorsTest, CutSetAccessorsCutSetNumberPastTheTables) {
     ERRINI();
     testsupport::MessageCapture capture;
     EXPECT_EQ(c.call(), c.fallback);
-    EXPECT_THAT(accessorLines(capture),
-                ElementsAre("FATAL ERROR: Cut set number " + std::string(c.k) + " is above the number of cut sets, 2.",
-                            std::string("Error tracer called from: ") + c.name));
+    EXPECT_THAT(accessorLines(capture), ElementsAre("FATAL ERROR: Cut set number " + std::string(c.k) +
+                                                        " is above the number of cut sets, 2.",
+                                                    std::string("Error tracer called from: ") + c.name));
     EXPECT_TRUE(Errtrf().pending);
   }
   ERRINI();

@@ -33,9 +33,7 @@ class DebugOutputTest : public modeltest::ModelTest {
   }
 
   // The results history, without trailing blanks.
-  static std::vector<std::string> history() {
-    return modeltest::historyLines();
-  }
+  static std::vector<std::string> history() { return modeltest::historyLines(); }
 };
 
 TEST_F(DebugOutputTest, LineGoesToTheHistoryCutTo79AndTheTextIsBlanked) {

@@ -67,7 +67,7 @@ class DeterministicModelTest : public pointmodel::PointModelTest {
 
   // The deterministic setting of variable NAME.
   void variablePoint(std::string_view name, std::string_view type, std::vector<std::string> names,
-                            std::vector<std::string> texts) {
+                     std::vector<std::string> texts) {
     int record = 0;
     std::string t(type);
     int n = static_cast<int>(names.size());

@@ -34,7 +34,8 @@ class DiscreteProcessSetupTest : public setuptest::SetupTest {
     setuptest::SetupTest::SetUp();
     // No parameter is studied for sensitivity.
     DACHIC("CAL PAR SENS", 1);
-    for (const char* name : {"X1", "X2", "X3", "Y", "Z", "W"}) makeDistribution(name, "Normal", "Mean-StD", {0.0, 1.0});
+    for (const char* name : {"X1", "X2", "X3", "Y", "Z", "W"})
+      makeDistribution(name, "Normal", "Mean-StD", {0.0, 1.0});
     correlate(rec("X1"), rec("X2"), 0.3);
     correlate(rec("X2"), rec("X3"), 0.2);
     correlate(rec("X1"), rec("X3"), 0.1);
@@ -85,9 +86,7 @@ class DiscreteProcessSetupTest : public setuptest::SetupTest {
       if (GTVTYP(v) == VARKIND::DISTRIBUTION && GTVREF(v) == kJointDistribution) return v;
     return 0;
   }
-  static std::vector<int> resampling() {
-    return handmodel::ints(GTDPIF("PRSAMU"), GTCXNV(2, 0));
-  }
+  static std::vector<int> resampling() { return handmodel::ints(GTDPIF("PRSAMU"), GTCXNV(2, 0)); }
   static std::vector<int> triple(int v, int k) {
     return handmodel::ints(GTDPIF("PRECUR") + 3 * (GTVZIX(v, k) - 1), 3);
   }
@@ -166,7 +165,8 @@ TEST_F(DiscreteProcessSetupTest, DiscreteProcessRuleOnResampledVariable) {
   resample("Y", true);
   rule("Y", -1, "Z", -1);
   EXPECT_EQ(initialise(), 1);
-  EXPECT_NE(flatMessages().find("Recursion rule on resampling variable Y is not permitted."), std::string::npos)
+  EXPECT_NE(flatMessages().find("Recursion rule on resampling variable Y is not permitted."),
+            std::string::npos)
       << flatMessages();
 }
 
@@ -206,7 +206,8 @@ TEST_F(DiscreteProcessSetupTest, DiscreteProcessRulesOnPartOfGroup) {
   rule("X1", -1, "Z", -1);
   EXPECT_EQ(initialise(), 1);
   const std::string text = flatMessages();
-  EXPECT_NE(text.find("Recursive updating must be applied to each or no coordinate of variable"), std::string::npos)
+  EXPECT_NE(text.find("Recursive updating must be applied to each or no coordinate of variable"),
+            std::string::npos)
       << text;
   EXPECT_NE(text.find(". Updating of a subset of coordinates is not permitted."), std::string::npos) << text;
 }
@@ -218,11 +219,12 @@ TEST_F(DiscreteProcessSetupTest, DiscreteProcessResampledAndRecursiveGroup) {
   for (const char* name : {"X1", "X2", "X3"}) rule(name, -1, "Z", -1);
   resample("X3", true);
   EXPECT_EQ(initialise(), 1);
-  EXPECT_EQ(flatMessages(),
-            "Discrete Processes: Error in resampling definition. All mutually correlated variables must be "
-            "resampled if anyone is. The variables in question are: X1 X2 "
-            "Discrete Processes: Error in recursion rule. Mutually correlated variables must all be resampled or "
-            "all have recursion rules assigned to them. The variables in question are: X1 X2 X3");
+  EXPECT_EQ(
+      flatMessages(),
+      "Discrete Processes: Error in resampling definition. All mutually correlated variables must be "
+      "resampled if anyone is. The variables in question are: X1 X2 "
+      "Discrete Processes: Error in recursion rule. Mutually correlated variables must all be resampled or "
+      "all have recursion rules assigned to them. The variables in question are: X1 X2 X3");
 }
 
 // A group of twelve coordinates laid out by hand with only its first

@@ -161,8 +161,7 @@ TEST_F(EventSetupTest, EventSetupUnionOfSingleEventsRewrittenAsOneComplementedCu
     EXPECT_EQ(c.convpa, r.convpa);
     const int e = singleEntry(eventRecord("E"));
     ASSERT_EQ(c.components.size(), 3u);
-    for (std::size_t j = 0; j < 3; ++j)
-      EXPECT_EQ(c.types[j], c.components[j] == e ? 2 : r.ordinary) << j;
+    for (std::size_t j = 0; j < 3; ++j) EXPECT_EQ(c.types[j], c.components[j] == e ? 2 : r.ordinary) << j;
   }
 }
 
@@ -214,10 +213,10 @@ TEST_F(EventSetupTest, EventSetupEventsWithoutACutSetFormAreRefused) {
     std::vector<std::string> members;
   };
   const Row rows[] = {
-      {"INTERSECTION", "IU", 3, {"A", "BC"}},        // a union inside an intersection
-      {"UNION", "UIU", 2, {"C", "IBC"}},             // the same one level down
-      {"VECTOR", "VEC", 6, {"A", "B"}},               // a vector event
-      {"CONDITIONED", "AGBC", 4, {"A", "BC"}},        // a union in a conditioned event
+      {"INTERSECTION", "IU", 3, {"A", "BC"}},   // a union inside an intersection
+      {"UNION", "UIU", 2, {"C", "IBC"}},        // the same one level down
+      {"VECTOR", "VEC", 6, {"A", "B"}},         // a vector event
+      {"CONDITIONED", "AGBC", 4, {"A", "BC"}},  // a union in a conditioned event
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -247,8 +246,9 @@ TEST_F(EventSetupTest, EventSetupSeveralCutSetsRefusedInANestedAnalysis) {
   const std::string refusal =
       "This problem invokes a nested reliability with a Ditlevsen bound analysis in the inner loop. This is "
       "not permitted since the SQP optimizer may not be sufficiently robust for this type of problem.";
-  const std::string advice = "Set Bounds Off in the FORM-SORM Analysis Setup dialog or use DEFINE FORM-SORM "
-                             "BOUNDS OFF";
+  const std::string advice =
+      "Set Bounds Off in the FORM-SORM Analysis Setup dialog or use DEFINE FORM-SORM "
+      "BOUNDS OFF";
   struct Row {
     int record;
     bool advice;
@@ -375,8 +375,8 @@ TEST_F(EventSetupTest, EventSetupMembershipAndEqualityEventsOfAConditionedAnalys
     bool lcosys;
     bool expected;
   };
-  const Row rows[] = {{1, false, true},  {0, false, true},   {0, true, false},  {-1, false, true},
-                      {-2, false, false}, {-1, true, true},  {-3, false, false}, {-7, false, false}};
+  const Row rows[] = {{1, false, true},   {0, false, true}, {0, true, false},   {-1, false, true},
+                      {-2, false, false}, {-1, true, true}, {-3, false, false}, {-7, false, false}};
   for (const Row& r : rows) {
     pb.LCOSYS = r.lcosys;
     EXPECT_EQ(HASEQC(r.k), r.expected) << r.k << " " << r.lcosys;

@@ -181,8 +181,8 @@ TEST_F(EventValuesTest, EventValuesUnionAndIntersectionTakeTheLeastAndTheLargest
 // A compound event of one single event has that event's value; with two
 // events of values 0.5 and -0.5 the nearest is the first.
 TEST_F(EventValuesTest, EventValuesOneEventCompoundAndNearestOfEqualMagnitudes) {
-  const int a = single("A", "X", "<", 1.5);   // 0.5
-  single("B", "X", "<", 2.5);                 // -0.5
+  const int a = single("A", "X", "<", 1.5);  // 0.5
+  single("B", "X", "<", 2.5);                // -0.5
   const int u = compound("UNION", "U", {"A", "B"});
   ASSERT_TRUE(setUp(a, 1));
   ASSERT_EQ(GTCSTY(1), 1);
@@ -203,9 +203,9 @@ TEST_F(EventValuesTest, EventValuesOneEventCompoundAndNearestOfEqualMagnitudes) 
 // parts, with the values of the event and of the conditioning event beside
 // it; the conditioning part alone evaluates only its own events.
 TEST_F(EventValuesTest, EventValuesConditionedEventInBothParts) {
-  single("A", "X", "<", 0.5);   // 1.5
-  single("B", "Y", "<", 1.7);   // -0.2
-  single("C", "Y", ">", 1.0);   // -0.5
+  single("A", "X", "<", 0.5);  // 1.5
+  single("B", "Y", "<", 1.7);  // -0.2
+  single("C", "Y", ">", 1.0);  // -0.5
   compound("INTERSECTION", "BC", {"B", "C"});
   const int c = compound("CONDITIONED", "AGBC", {"A", "BC"});
   ASSERT_TRUE(setUp(c, 4));
@@ -246,8 +246,8 @@ TEST_F(EventValuesTest, EventValuesConditionedEventInBothParts) {
 // The nearest single event of the conditioning part is chosen among its own
 // events only.
 TEST_F(EventValuesTest, EventValuesNearestEventOfTheConditioningPart) {
-  single("A", "X", "<", 2.1);   // -0.1, the event only
-  single("B", "Y", "<", 2.5);   // -1
+  single("A", "X", "<", 2.1);  // -0.1, the event only
+  single("B", "Y", "<", 2.5);  // -1
   const int c = compound("CONDITIONED", "AGB", {"A", "B"});
   ASSERT_TRUE(setUp(c, 4));
   SystemValues s = system();

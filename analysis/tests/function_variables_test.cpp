@@ -42,13 +42,14 @@ Plugin& plugin() {
 }
 
 void putText(char* field, int length, const std::string& text) {
-  for (int i = 0; i < length; ++i) field[i] = i < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(i)] : ' ';
+  for (int i = 0; i < length; ++i)
+    field[i] = i < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(i)] : ' ';
 }
 
-extern "C" void fvTestEvaldl(char* code, int*, int*, char* input, int* ncoord, int* coords, int* narg, double* args,
-                             int*, int* list1, double*, int*, int*, double*, int*, int*, double*, int* ians,
-                             char* text, double* values, double*, double*, int* flags, int lcode, int linput,
-                             int ltext) {
+extern "C" void fvTestEvaldl(char* code, int*, int*, char* input, int* ncoord, int* coords, int* narg,
+                             double* args, int*, int* list1, double*, int*, int*, double*, int*, int*,
+                             double*, int* ians, char* text, double* values, double*, double*, int* flags,
+                             int lcode, int linput, int ltext) {
   const std::string c(trimBlanks(std::string_view(code, static_cast<std::size_t>(lcode))));
   flags[0] = 0;
   if (c == "FUNCVAL") {
@@ -181,8 +182,8 @@ TEST_F(FunctionVariablesTest, FunctionVariablesCallTextsAndCounters) {
   EXPECT_EQ(FNCGET(t, "FUNC"), 4);
   EXPECT_EQ(FNCGET(t, "FPAR"), 0);
   EXPECT_EQ(FNCGET(t, "OTHER"), 0);
-  EXPECT_EQ(plugin().inputs,
-            (std::vector<std::string>{"FIRST CALL     ", std::string(15, ' '), "DESIGN POINT   ", "FIRST CALL     "}));
+  EXPECT_EQ(plugin().inputs, (std::vector<std::string>{"FIRST CALL     ", std::string(15, ' '),
+                                                       "DESIGN POINT   ", "FIRST CALL     "}));
 }
 
 TEST_F(FunctionVariablesTest, FunctionVariablesFlaggedCoordinatesAreReportedOnce) {

@@ -43,9 +43,9 @@ inline void putField(char* field, int length, const std::string& text) {
 // Function 3 of the stand-in plug-in's first sublibrary: "Twin", coordinate
 // c of argument x is 10x + c.
 extern "C" inline void pointModelEvaldl(char* code, int*, int*, char*, int* ncoord, int* coords, int* narg,
-                                        double* args, int*, int* list1, double*, int*, int*, double*, int*, int*,
-                                        double*, int* ians, char* text, double* values, double*, double*,
-                                        int* flags, int lcode, int, int ltext) {
+                                        double* args, int*, int* list1, double*, int*, int*, double*, int*,
+                                        int*, double*, int* ians, char* text, double* values, double*,
+                                        double*, int* flags, int lcode, int, int ltext) {
   const std::string c(trimBlanks(std::string_view(code, static_cast<std::size_t>(lcode))));
   flags[0] = 0;
   if (c == "FUNCVAL") {

@@ -259,8 +259,9 @@ TEST_F(SimulationDriversTest, SimulationDriversDiscreteProcessFreshAndContinued)
     ++go_.calls;
     go_.total = total;
     go_.done = done;
-    go_.sizes = {static_cast<std::size_t>(ndim), static_cast<std::size_t>(ntime),
-                 static_cast<std::size_t>(nsens), s.sums[0].size(), s.sensitivities[3].size(), s.times.size()};
+    go_.sizes = {static_cast<std::size_t>(ndim),  static_cast<std::size_t>(ntime),
+                 static_cast<std::size_t>(nsens), s.sums[0].size(),
+                 s.sensitivities[3].size(),       s.times.size()};
     go_.shift.assign(s.shift.begin(), s.shift.end());
     go_.scale.assign(s.scale.begin(), s.scale.end());
     go_.sums.clear();
@@ -306,7 +307,8 @@ TEST_F(SimulationDriversTest, SimulationDriversMeanValueDebugLinesAndNoStore) {
   d.FDMGO = [this](int nv, double from, double to, int& npoints, int method, int, int,
                    std::array<std::span<double>, 4> work, int& status) {
     ++go_.calls;
-    go_.sizes = {static_cast<std::size_t>(nv), work[0].size(), work[3].size(), static_cast<std::size_t>(method)};
+    go_.sizes = {static_cast<std::size_t>(nv), work[0].size(), work[3].size(),
+                 static_cast<std::size_t>(method)};
     go_.sums = {from, to};
     npoints = 7;
     status = 3;
@@ -476,7 +478,8 @@ TEST_F(SimulationDriversTest, SimulationDriversDirectionalConditionedContinued) 
   EXPECT_EQ(go_.calls, 1);
   EXPECT_EQ(switches, (std::vector<std::string>{"CONDIT 3", "ALL 3"}));
   EXPECT_FALSE(Anptrb().LCOSYS);
-  EXPECT_EQ(flatMessages(), "Mismatch between number of simulations done and number stored Stored: 4 Done: 5");
+  EXPECT_EQ(flatMessages(),
+            "Mismatch between number of simulations done and number stored Stored: 4 Done: 5");
 }
 
 }  // namespace

@@ -109,7 +109,8 @@ TEST_F(SimulationSetupTest, SimulationSetupAdjustedMonteCarloDescriptor) {
   EXPECT_GT(entryWord(p, 1, VARDSC::PIATTR), 0);
   EXPECT_GT(entryWord(p, 1, VARDSC::PRATTR), 0);
   // Every word the entry does not set is 0.
-  for (int w : {2, 3, 4, 5, 7, 11, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 30, 31, 32, 33, 34, 35, 36, 37, 39})
+  for (int w :
+       {2, 3, 4, 5, 7, 11, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 30, 31, 32, 33, 34, 35, 36, 37, 39})
     EXPECT_EQ(entryWord(p, 1, w), 0) << "word " << w;
   EXPECT_EQ(VDW(x, VARDSC::ADJUST), 1);
   EXPECT_EQ(VDW(y, VARDSC::ADJUST), 0);
@@ -194,7 +195,7 @@ struct StrataCase {
   const char* name;
   std::vector<double> array;  // the STRATA array of X
   int status;
-  const char* message;         // part of the buffered message; "" none
+  const char* message;        // part of the buffered message; "" none
   std::vector<double> table;  // the 3n doubles when accepted
   int kind;
 };
@@ -204,17 +205,44 @@ struct StrataCase {
 // abort report.
 TEST_F(SimulationSetupTest, SimulationSetupStrata) {
   const std::vector<StrataCase> cases = {
-      {"weighted probabilities", {1, 2, 3, 0, 0.2, 0.5, 0.9, 5, 1, 3}, 0, "", {0.2, 0.5, 0.9, 0, 0, 0, 0, 0.25, 0.75}, 1},
-      {"unweighted probabilities", {1, 1, 3, 0, 0.1, 0.4, 0.7, 9, 9, 9}, 0, "", {0.1, 0.4, 0.7, 0, 0, 0, 0, 0.5, 0.5}, 1},
+      {"weighted probabilities",
+       {1, 2, 3, 0, 0.2, 0.5, 0.9, 5, 1, 3},
+       0,
+       "",
+       {0.2, 0.5, 0.9, 0, 0, 0, 0, 0.25, 0.75},
+       1},
+      {"unweighted probabilities",
+       {1, 1, 3, 0, 0.1, 0.4, 0.7, 9, 9, 9},
+       0,
+       "",
+       {0.1, 0.4, 0.7, 0, 0, 0, 0, 0.5, 0.5},
+       1},
       {"bounds 0 and 1", {1, 2, 2, 0, 0.0, 1.0, 1, 1}, 0, "", {0.0, 1.0, 0, 0, 0, 1}, 1},
       {"fractiles", {2, 2, 0, 2, -1.0, 0.5, 2, 6}, 0, "", {0, 0, -1.0, 0.5, 0, 1}, 2},
-      {"not monotone", {1, 2, 2, 0, 0.5, 0.5, 1, 1}, 2, "Error in definition of strata for variable: X Not monotoneous:", {}, 0},
-      {"probability above 1", {1, 2, 2, 0, 0.2, 1.2, 1, 1}, 2,
-       "Error in definition of strata for variable: X Erroneous probability, Legal >0, <1:", {}, 0},
-      {"negative weight", {1, 2, 2, 0, 0.2, 0.4, 1, -1}, 2,
-       "Error in definition of weights for variable: X Weight must be non-negative:", {}, 0},
-      {"weights summing to 0", {1, 2, 2, 0, 0.2, 0.4, 5, 0}, 2,
-       "Error in definition of weights for variable: X The weights of strata 2 to 2 sum to zero.", {}, 0},
+      {"not monotone",
+       {1, 2, 2, 0, 0.5, 0.5, 1, 1},
+       2,
+       "Error in definition of strata for variable: X Not monotoneous:",
+       {},
+       0},
+      {"probability above 1",
+       {1, 2, 2, 0, 0.2, 1.2, 1, 1},
+       2,
+       "Error in definition of strata for variable: X Erroneous probability, Legal >0, <1:",
+       {},
+       0},
+      {"negative weight",
+       {1, 2, 2, 0, 0.2, 0.4, 1, -1},
+       2,
+       "Error in definition of weights for variable: X Weight must be non-negative:",
+       {},
+       0},
+      {"weights summing to 0",
+       {1, 2, 2, 0, 0.2, 0.4, 5, 0},
+       2,
+       "Error in definition of weights for variable: X The weights of strata 2 to 2 sum to zero.",
+       {},
+       0},
   };
   const int e = twoVariableEvent();
   DACHIC("CAL MET PROB", 6);
@@ -237,7 +265,8 @@ TEST_F(SimulationSetupTest, SimulationSetupStrata) {
     EXPECT_EQ(IW(pe + 1), n);
     EXPECT_EQ(IW(pe + 2), c.kind);
     EXPECT_EQ(IW(pe + 3), 0);
-    for (int k = 0; k < 3 * n; ++k) EXPECT_DOUBLE_EQ(RW(IW(pe) + k), c.table[static_cast<std::size_t>(k)]) << k;
+    for (int k = 0; k < 3 * n; ++k)
+      EXPECT_DOUBLE_EQ(RW(IW(pe) + k), c.table[static_cast<std::size_t>(k)]) << k;
   }
 }
 
@@ -275,7 +304,8 @@ TEST_F(SimulationSetupTest, SimulationSetupMethodAndModelChecks) {
       {"union, axis-orthogonal", 4, "AB", 2, 1, 1,
        "Axis Orthogonal simulation can only be used with single events or with a union or intersection of "
        "single events that form a small intersection in U-space"},
-      {"union, design-point", 5, "AB", 2, 1, 1, "Design point simulation can only be used with single events"},
+      {"union, design-point", 5, "AB", 2, 1, 1,
+       "Design point simulation can only be used with single events"},
       {"union, Monte Carlo", 6, "AB", 2, 1, 0, ""},
       {"union as one cut set, axis-orthogonal", 4, "AB", 2, 2, 0, ""},
       {"equality, Monte Carlo", 6, "Q", 1, 1, 1,
@@ -314,7 +344,8 @@ TEST_F(SimulationSetupTest, SimulationSetupDeterministicModel) {
     DRMDCK(status);
     const bool refused = anatyp == 1;
     EXPECT_EQ(status, refused ? 1 : 0);
-    EXPECT_EQ(flatMessages(), refused ? "Model is deterministic. Cannot analyse using probabilistic methods." : "");
+    EXPECT_EQ(flatMessages(),
+              refused ? "Model is deterministic. Cannot analyse using probabilistic methods." : "");
   }
 }
 

@@ -31,8 +31,8 @@ bool sameState(const DSWORDS& a, const DSWORDS& b) {
 // Cut-set tables whose every word is BASE + its place, so that no two copies
 // share a word.
 CUTTAB tables(int base, bool convpa) {
-  return CUTTAB{base + 1, base + 2, base + 3, base + 4, base + 5, base + 6, base + 7, base + 8, base + 9,
-                base + 10, convpa};
+  return CUTTAB{base + 1, base + 2, base + 3, base + 4,  base + 5, base + 6,
+                base + 7, base + 8, base + 9, base + 10, convpa};
 }
 
 class StartPointsTest : public ::testing::Test {
@@ -271,7 +271,7 @@ TEST_F(StartPointsTest, StartPointsProbabilityAndCrossingRateEntries) {
   MethodDriversReset();
   testsupport::MessageCapture capture;
   const std::vector<std::pair<std::string, void (*)(FormResult&, int&)>> entries = {{"FSPRGO", FSPRDR},
-                                                                                   {"CRRTGO", CRRTDR}};
+                                                                                    {"CRRTGO", CRRTDR}};
   for (const auto& [name, entry] : entries) {
     FormResult f;
     f.nsens = 3;
@@ -280,7 +280,8 @@ TEST_F(StartPointsTest, StartPointsProbabilityAndCrossingRateEntries) {
     EXPECT_EQ(status, 1);
     EXPECT_EQ(f.nsens, 0);
     const std::string text = capture.text();
-    EXPECT_NE(text.find("The method routine " + name + " is not available in this version."), std::string::npos)
+    EXPECT_NE(text.find("The method routine " + name + " is not available in this version."),
+              std::string::npos)
         << text;
   }
 }

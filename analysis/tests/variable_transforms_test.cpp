@@ -105,8 +105,20 @@ TEST_F(VariableTransformsTest, VariableTransformsJointVariableInEveryDirection) 
   const std::vector<Case> cases = {
       {"V to Z", 1, {1}, {kNatafV[0], kNatafV[1], kNatafV[2]}, {0, 0, 0}, kNatafV, kNatafZofV},
       {"Z to V", 1, {2}, {0, 0, 0}, {kNatafZ[0], kNatafZ[1], kNatafZ[2]}, kNatafVofZ, kNatafZ},
-      {"Z to V, any flag but 1", 1, {333}, {0, 0, 0}, {kNatafZ[0], kNatafZ[1], kNatafZ[2]}, kNatafVofZ, kNatafZ},
-      {"per coordinate, all V", 2, {1, 1, 1}, {kNatafV[0], kNatafV[1], kNatafV[2]}, {0, 0, 0}, kNatafV, kNatafZofV},
+      {"Z to V, any flag but 1",
+       1,
+       {333},
+       {0, 0, 0},
+       {kNatafZ[0], kNatafZ[1], kNatafZ[2]},
+       kNatafVofZ,
+       kNatafZ},
+      {"per coordinate, all V",
+       2,
+       {1, 1, 1},
+       {kNatafV[0], kNatafV[1], kNatafV[2]},
+       {0, 0, 0},
+       kNatafV,
+       kNatafZofV},
       {"mixed 1, 2, 1", 2, {1, 2, 1}, {0.3, 0.0, 0.8}, {0.0, 8.5, 0.0}, kNatafMixedV, kNatafMixedZ},
   };
   for (const Case& c : cases) {
@@ -132,7 +144,8 @@ TEST_F(VariableTransformsTest, VariableTransformsMainWalkTransformsTheGroup) {
   int status = -1;
   VAVZSQ(1, sequence, kFlag, v, z, status);
   ASSERT_EQ(status, 0);
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(z[static_cast<std::size_t>(GTVZIX(joint_, 1) - 1 + k)], kNatafZofV[k], kTol);
+  for (int k = 0; k < 3; ++k)
+    EXPECT_NEAR(z[static_cast<std::size_t>(GTVZIX(joint_, 1) - 1 + k)], kNatafZofV[k], kTol);
 }
 
 TEST_F(VariableTransformsTest, VariableTransformsUncorrelatedGroupTakesEachCoordinateFromItsOwnV) {
@@ -173,10 +186,10 @@ TEST_F(VariableTransformsTest, VariableTransformsNormalizedCoefficientAndIndefin
   ASSERT_EQ(status, 0);
   const int p = GTVCPP(joint_);
   const double r = std::sqrt(0.75);
-  EXPECT_NEAR(RW(p + 1), 0.5, 1e-15);             // L(2,1)
-  EXPECT_NEAR(RW(p + 4), r, 1e-15);               // L(2,2)
-  EXPECT_NEAR(RW(p + 9 + 1), -0.5 / r, 1e-14);    // L⁻¹(2,1)
-  EXPECT_NEAR(RW(p + 9 + 4), 1.0 / r, 1e-14);     // L⁻¹(2,2)
+  EXPECT_NEAR(RW(p + 1), 0.5, 1e-15);           // L(2,1)
+  EXPECT_NEAR(RW(p + 4), r, 1e-15);             // L(2,2)
+  EXPECT_NEAR(RW(p + 9 + 1), -0.5 / r, 1e-14);  // L⁻¹(2,1)
+  EXPECT_NEAR(RW(p + 9 + 4), 1.0 / r, 1e-14);   // L⁻¹(2,2)
   // Pairwise -0.9: not positive definite; L stays as it was.
   for (int k = 1; k <= 3; ++k) STVINV(joint_, k, -0.9);
   const std::vector<double> before = lower();
@@ -186,7 +199,8 @@ TEST_F(VariableTransformsTest, VariableTransformsNormalizedCoefficientAndIndefin
   EXPECT_EQ(status, 1);
   EXPECT_EQ(GTFRRV(mark), free);
   const std::vector<double> after = lower();
-  for (int k = 0; k < 9; ++k) EXPECT_EQ(after[static_cast<std::size_t>(k)], before[static_cast<std::size_t>(k)]);
+  for (int k = 0; k < 9; ++k)
+    EXPECT_EQ(after[static_cast<std::size_t>(k)], before[static_cast<std::size_t>(k)]);
 }
 
 TEST_F(VariableTransformsTest, VariableTransformsVaparuOneRecomputesOnlyWhatItSelects) {
@@ -370,7 +384,8 @@ TEST_F(VariableTransformsTest, VariableTransformsDistributionWarningByMethod) {
     bool global;
     int expected;
   };
-  const Case cases[] = {{1, false, 1}, {2, false, 1}, {0, false, 0}, {3, false, 0}, {1, true, 0}, {2, true, 0}};
+  const Case cases[] = {{1, false, 1}, {2, false, 1}, {0, false, 0},
+                        {3, false, 0}, {1, true, 0},  {2, true, 0}};
   for (const Case& c : cases) {
     STIOPT("CALMTD", c.method);
     std::vector<double> v(1, -4000.0), z(1, 1.0);

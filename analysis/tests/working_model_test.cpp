@@ -284,9 +284,12 @@ TEST_F(WorkingModelTest, NamesIntoFixedWidthTexts) {
     int count;
   };
   const Case cases[] = {
-      {2, 8, "Load    ", 4},     {3, 6, "Resist", 6},  // shorter than the name: the text's length is the
-                                                       // count
-      {3, 10, "Resistance", 10}, {1, 3, "C  ", 1},    {1, 0, "", 0},
+      {2, 8, "Load    ", 4},
+      {3, 6, "Resist", 6},  // shorter than the name: the text's length is the
+                            // count
+      {3, 10, "Resistance", 10},
+      {1, 3, "C  ", 1},
+      {1, 0, "", 0},
   };
   for (const Case& k : cases) {
     std::string text(k.width, '#');

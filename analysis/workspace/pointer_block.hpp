@@ -215,9 +215,9 @@ struct ANPTRB {
   std::array<int, 10> GBSTAT{};
 
   // --- System and second-order routines.
-  int LSYSWK = 0;  // size in doubles of the system work block (not saved)
-  int PSYSWK = 0;  // real: the system work block (not saved)
-  CTLNWD CTLN;     // the cut sets' linearisation tables
+  int LSYSWK = 0;   // size in doubles of the system work block (not saved)
+  int PSYSWK = 0;   // real: the system work block (not saved)
+  CTLNWD CTLN;      // the cut sets' linearisation tables
   LINSTORE LINCMP;  // linearisation store: component set (not saved)
   LINSTORE LINCRR;  // linearisation store: crossing-rate set (not saved)
   int PPERMU = 0;

@@ -137,8 +137,6 @@ void CLKSED(int& s1, int& s2, int& s3) {
   clockSeedsFromText(date + time, s1, s2, s3);
 }
 
-void RndReset() {
-  g_random = RandomNumbers{};
-}
+void RndReset() { g_random = RandomNumbers{}; }
 
 }  // namespace kestra

@@ -138,8 +138,7 @@ class ScopedAreaMark {
   void release() const;
   void keep() { kept_ = true; }
   int mark() const { return mark_; }
-  std::span<double> take(int n)
-    requires(Area == WorkArea::Real);
+  std::span<double> take(int n) requires(Area == WorkArea::Real);
   bool ok() const { return ok_; }
 
  private:
@@ -195,9 +194,7 @@ void ScopedAreaMark<Area>::release() const {
 }
 
 template <WorkArea Area>
-std::span<double> ScopedAreaMark<Area>::take(int n)
-  requires(Area == WorkArea::Real)
-{
+std::span<double> ScopedAreaMark<Area>::take(int n) requires(Area == WorkArea::Real) {
   const int count = n > 1 ? n : 1;
   int p = 0;
   if (!ok_ || !RVEC(count, p, label_)) {

@@ -27,9 +27,7 @@ struct Shown {
   bool operator==(const Shown&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const Shown& s) {
-  return os << s.messageClass << ":" << s.text;
-}
+std::ostream& operator<<(std::ostream& os, const Shown& s) { return os << s.messageClass << ":" << s.text; }
 
 constexpr int kLogUnit = 45;
 constexpr int kOutputUnit = 46;
@@ -83,8 +81,8 @@ TEST_F(AppOutputTest, IssuedMessagesAreJoinedShownByClassAndLogged) {
                        {110, "      Help text\n"},
                    }));
   EXPECT_EQ(records(kLogUnit, "log.mlg"),
-            (std::vector<std::string>{"   ** Value too large", "      Check the input",
-                                      "      Done", " **** Broken", "      Help text"}));
+            (std::vector<std::string>{"   ** Value too large", "      Check the input", "      Done",
+                                      " **** Broken", "      Help text"}));
 }
 
 TEST_F(AppOutputTest, LineWriterCodes) {

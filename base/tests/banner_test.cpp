@@ -204,7 +204,8 @@ TEST_F(BannerTest, UpperCaseInstallationsGetUpperCaseRows) {
   bool sawDescription = false;
   for (const std::string& row : rows) {
     std::string up = row;
-    std::transform(up.begin(), up.end(), up.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
+    std::transform(up.begin(), up.end(), up.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
     EXPECT_EQ(row, up);
     if (row.find("LOWER CASE WORDS") != std::string::npos) sawDescription = true;
   }
@@ -218,7 +219,8 @@ TEST_F(BannerTest, LongestDescriptionInTheCompactLayoutStartsAtColumnOne) {
   const std::vector<std::string> rows = banner("SHORT", desc + "  second part");
   ASSERT_GE(rows.size(), 24U);
   EXPECT_EQ(rows[19], std::string(79, 'd'));  // row D = 20, cut at 79 columns
-  for (int row = 15; row < 22; ++row) EXPECT_EQ(rows[static_cast<std::size_t>(row)].find('*'), std::string::npos);
+  for (int row = 15; row < 22; ++row)
+    EXPECT_EQ(rows[static_cast<std::size_t>(row)].find('*'), std::string::npos);
   // Characters 81..160 ("  second part", f = 13) on row k = 24 from 40 - 6.
   EXPECT_EQ(rows[23], std::string(33, ' ') + "  second part");
 }
@@ -240,20 +242,16 @@ TEST(BigText, WidthsOfGlyphsAndGaps) {
     int width;
   };
   const Case cases[] = {
-      {"A1", 131, 14},   // 7 + gap 2 + 5
-      {"A?", 131, 7},    // no glyph for "?": skipped without a gap
-      {"?A", 131, 7},
-      {"", 131, 0},
-      {"     ", 131, 0},
-      {"K", 131, 6},
-      {".", 131, 5},
-      {"A B", 131, 25},  // the blank glyph is 7 empty columns
-      {"KESTRA", 131, 51},
-      {"ABC", 20, 18},   // C would end at 25: stops, the gap before it counted
-      {"A", 6, 0},       // nothing fits: -2 + 2 = 0
+      {"A1", 131, 14},  // 7 + gap 2 + 5
+      {"A?", 131, 7},   // no glyph for "?": skipped without a gap
+      {"?A", 131, 7},      {"", 131, 0},    {"     ", 131, 0},
+      {"K", 131, 6},       {".", 131, 5},   {"A B", 131, 25},  // the blank glyph is 7 empty columns
+      {"KESTRA", 131, 51}, {"ABC", 20, 18},  // C would end at 25: stops, the gap before it counted
+      {"A", 6, 0},                           // nothing fits: -2 + 2 = 0
       {"AB", 16, 16},
   };
-  for (const Case& c : cases) EXPECT_EQ(bigWidth(c.text, c.rowLength), c.width) << c.text << " " << c.rowLength;
+  for (const Case& c : cases)
+    EXPECT_EQ(bigWidth(c.text, c.rowLength), c.width) << c.text << " " << c.rowLength;
 }
 
 TEST(BigText, EveryGlyphHasItsWidthAndIsDrawn) {

@@ -31,12 +31,8 @@ const GivenArg* given(std::string_view name) {
 
 class CommandLineTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    CmdArgReset();
-  }
-  void TearDown() override {
-    CmdArgReset();
-  }
+  void SetUp() override { CmdArgReset(); }
+  void TearDown() override { CmdArgReset(); }
   // Reads the text with standard output captured; returns the error count.
   int parse(const std::string& text, std::string* output = nullptr) {
     CaptureStdout();
@@ -52,9 +48,7 @@ class CommandLineTest : public ::testing::Test {
   }
   // The ARGFILE option for a path, quoted so that a temporary folder with
   // blanks in its name still reads as one value.
-  static std::string argFileOption(const fs::path& file) {
-    return "/ARGFILE=\"" + file.string() + "\"";
-  }
+  static std::string argFileOption(const fs::path& file) { return "/ARGFILE=\"" + file.string() + "\""; }
   testsupport::TempFolder dir_{"kestra-cmdline"};
 };
 
@@ -77,11 +71,10 @@ TEST(KnownArgs, MatchByAbbreviation) {
     bool negated;
   };
   const Case cases[] = {
-      {"INTERF", 6, false},  {"interface", 6, false}, {"NOHEADER", 1, true},
-      {"nohead", 1, true},   {"NAME", 3, false},      {"N", -1, false},
-      {"A", -1, false},      {"ARGF", 5, false},      {"NOSTATUS", -2, false},
-      {"P-O", 13, false},    {"WINDOW", 31, false},   {"NOFORCED", 17, true},
-      {"EYEDIR", -1, false}, {"XYZ", -2, false},
+      {"INTERF", 6, false},    {"interface", 6, false}, {"NOHEADER", 1, true}, {"nohead", 1, true},
+      {"NAME", 3, false},      {"N", -1, false},        {"A", -1, false},      {"ARGF", 5, false},
+      {"NOSTATUS", -2, false}, {"P-O", 13, false},      {"WINDOW", 31, false}, {"NOFORCED", 17, true},
+      {"EYEDIR", -1, false},   {"XYZ", -2, false},
   };
   for (const Case& c : cases) {
     bool negated = !c.negated;
@@ -171,8 +164,7 @@ TEST_F(CommandLineTest, Messages) {
       {"/HEADER", 1, "Cmd.Line: /HEADER must have a value.\n"},
       {"/WINDOW-SIZE=abc", 1, "Cmd.Line: /WINDOW-SIZE(=abc) must have an integer value.\n"},
       {"/WINDOW-SIZE", 1, "Cmd.Line: /WINDOW-SIZE must have an integer value.\n"},
-      {"/WINDOW-SIZE=2147483647", 1,
-       "Cmd.Line: /WINDOW-SIZE(=2147483647) must have an integer value.\n"},
+      {"/WINDOW-SIZE=2147483647", 1, "Cmd.Line: /WINDOW-SIZE(=2147483647) must have an integer value.\n"},
       {"/EYEDIR-Y=x1", 1, "Cmd.Line: /EYEDIR-Y(=x1) must have a numerical value.\n"},
       {"/EYEDIR-Y", 1, "Cmd.Line: /EYEDIR-Y must have a numerical value.\n"},
       {"/A /HEADER /MODE=x", 2,
@@ -351,8 +343,7 @@ TEST_F(CommandLineTest, ArgumentFileErrorsAndEchoes) {
   parse(argFileOption(good));
   CaptureStdout();
   EXPECT_EQ(CmdArgReadFile("KESTRA"), 0);
-  EXPECT_EQ(GetCapturedStdout(),
-            "Reading arg. file:  " + good.string() + " \n" + "     /MODE = m\n");
+  EXPECT_EQ(GetCapturedStdout(), "Reading arg. file:  " + good.string() + " \n" + "     /MODE = m\n");
 }
 
 TEST_F(CommandLineTest, ErrorsOfTheCommandLineAreNotLostToTheFile) {
@@ -372,15 +363,16 @@ TEST_F(CommandLineTest, ErrorsOfTheCommandLineAreNotLostToTheFile) {
 }
 
 TEST_F(CommandLineTest, Queries) {
-  parse("/WINDOW-SIZE=12 /PLOT-COLOUR=off /PLOT-FORMAT=postscript /PREFIX /MYINT=34 /MYTEXT=abc"
-        " /EYEDIR-X=2.5 /MYDBL=1.5e1");
+  parse(
+      "/WINDOW-SIZE=12 /PLOT-COLOUR=off /PLOT-FORMAT=postscript /PREFIX /MYINT=34 /MYTEXT=abc"
+      " /EYEDIR-X=2.5 /MYDBL=1.5e1");
   struct IntCase {
     const char* name;
     int value;
     int status;
   };
   const IntCase ints[] = {
-      {"WINDOW", 12, 0}, {"window-size", 12, 0}, {"MYINT", 34, 0}, {"MYTEXT", 0, -1},
+      {"WINDOW", 12, 0}, {"window-size", 12, 0}, {"MYINT", 34, 0},  {"MYTEXT", 0, -1},
       {"PREFIX", 0, 1},  {"PLOT", 0, 2},         {"NOTHING", 0, 1}, {"PLOT-C", 0, -1},
   };
   for (const IntCase& c : ints) {
@@ -510,9 +502,7 @@ TEST_F(CommandLineTest, PendingMessageIsBounded) {
   // Long names and values typed by the user: each message line is cut.
   const std::string longName(400, 'Q');
   std::string out;
-  EXPECT_EQ(parse("-L" + longName + " /WINDOW-SIZE=" + longValue + " /EYEDIR-X=" + longValue,
-                  &out),
-            3);
+  EXPECT_EQ(parse("-L" + longName + " /WINDOW-SIZE=" + longValue + " /EYEDIR-X=" + longValue, &out), 3);
   std::size_t start = 0;
   int lines = 0;
   while (start < out.size()) {
@@ -525,9 +515,8 @@ TEST_F(CommandLineTest, PendingMessageIsBounded) {
   EXPECT_EQ(lines, 3);
 
   // An argument-file line longer than 255 characters is read whole.
-  const fs::path file =
-      writeFile("long.arg", "[KESTRA]\n/COMPANY-NAME=" + std::string(300, 'y') + "\n" +
-                                "/WINDOW-SIZE=" + std::string(300, 'z') + "\n");
+  const fs::path file = writeFile("long.arg", "[KESTRA]\n/COMPANY-NAME=" + std::string(300, 'y') + "\n" +
+                                                  "/WINDOW-SIZE=" + std::string(300, 'z') + "\n");
   parse(argFileOption(file));
   CaptureStdout();
   EXPECT_EQ(CmdArgReadFile("KESTRA"), 1);

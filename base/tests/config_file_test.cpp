@@ -120,17 +120,12 @@ TEST_F(ConfigFileTest, IniValuesFollowTheProfileStringRules) {
     std::optional<std::string> expected;
   };
   const Case cases[] = {
-      {"Main", "Key", "spaced value"},
-      {"MAIN", "KEY", "spaced value"},  // names ignore letter case
-      {"Main", "Quoted", "in quotes"},
-      {"Main", "Single", "x"},
-      {"Main", "HalfQuote", "\"open"},
-      {"Main", "Empty", ""},  // present but empty: a text, not none
-      {"Main", "NoEquals", std::nullopt},
-      {"Main", "Missing", std::nullopt},
+      {"Main", "Key", "spaced value"},    {"MAIN", "KEY", "spaced value"},  // names ignore letter case
+      {"Main", "Quoted", "in quotes"},    {"Main", "Single", "x"},
+      {"Main", "HalfQuote", "\"open"},    {"Main", "Empty", ""},  // present but empty: a text, not none
+      {"Main", "NoEquals", std::nullopt}, {"Main", "Missing", std::nullopt},
       {"Main", "Literal", std::nullopt},  // indistinguishable from the default
-      {"Main", "Later", std::nullopt},
-      {"Nowhere", "Key", std::nullopt},
+      {"Main", "Later", std::nullopt},    {"Nowhere", "Key", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(UTINIGET(c.section, c.key, "test.ini"), c.expected) << c.key;
   EXPECT_EQ(UTINIGET("Main", "Key", "absent.ini"), std::nullopt);
@@ -196,7 +191,7 @@ TEST_F(ConfigFileTest, WithoutIniSettingOrHomeTheFixedDirectoryIsTried) {
   const std::string fixed = std::string(KORVA_FIXED_DIR) + "/etc/kvrcnfg";
   // The local file's failure is not recorded.
   EXPECT_EQ(storedAttempts(), (std::vector<std::string>{" Configuration file failed: " + fixed,
-                                                         " Configuration file failed: " + fixed}));
+                                                        " Configuration file failed: " + fixed}));
   int found = 0;
   EXPECT_EQ(query("GET", "INSTALLATION", 2, found), (std::vector<std::string>{",", ","}));
   EXPECT_EQ(found, 0);
@@ -207,7 +202,8 @@ TEST_F(ConfigFileTest, KorvaIniSettingIsUsedWhenLorantisHasNone) {
   writeLines(file, {cfg("INSTALLATION Korva")});
   writeIni("KORVA.INI", "[KORVA]\nKORVA_PSW=" + file.string() + "\n");
   EXPECT_EQ(read(), 0);
-  EXPECT_EQ(storedAttempts(), std::vector<std::string>{recorded(" Configuration file opened: " + file.string())});
+  EXPECT_EQ(storedAttempts(),
+            std::vector<std::string>{recorded(" Configuration file opened: " + file.string())});
   int found = 0;
   EXPECT_EQ(query("GET", "INSTALLATION", 1, found), std::vector<std::string>{"Korva"});
 }
@@ -217,7 +213,8 @@ TEST_F(ConfigFileTest, AMissingIniSettingFileGivesTheNegatedIoStatus) {
   useConfigFile(file);
   const int status = read();
   EXPECT_LT(status, 0);
-  EXPECT_EQ(storedAttempts(), std::vector<std::string>{recorded(" Configuration file failed: " + file.string())});
+  EXPECT_EQ(storedAttempts(),
+            std::vector<std::string>{recorded(" Configuration file failed: " + file.string())});
 }
 
 TEST_F(ConfigFileTest, LocalFileIsReadBeforeTheInstallationFile) {
@@ -227,8 +224,9 @@ TEST_F(ConfigFileTest, LocalFileIsReadBeforeTheInstallationFile) {
   writeLines(home / "etc" / "kvrcnfg", {cfg("SITE two")});
   EXPECT_EQ(read(), 0);
   const std::string etc = home.string() + "/etc/";
-  EXPECT_EQ(storedAttempts(), (std::vector<std::string>{recorded(" Configuration file opened: " + etc + "lconfig.cfg"),
-                                                         recorded(" Configuration file opened: " + etc + "kvrcnfg")}));
+  EXPECT_EQ(storedAttempts(),
+            (std::vector<std::string>{recorded(" Configuration file opened: " + etc + "lconfig.cfg"),
+                                      recorded(" Configuration file opened: " + etc + "kvrcnfg")}));
   EXPECT_EQ(testsupport::readLines(workDir_ / "config.dbg"),
             (std::vector<std::string>{" Private directory: " + home.string(), " Config directory : " + etc,
                                       " No of lines      :          3", "     LOCAL one",
@@ -254,8 +252,8 @@ TEST_F(ConfigFileTest, CommentsAreSkippedColumnsThreeToSeventyTwoAreStored) {
   useConfigFile(file);
   ASSERT_EQ(read(), 0);
   int found = 0;
-  EXPECT_EQ(query("IDENTS", "", 10, found), (std::vector<std::string>{"WIDE", ",", ",", ",", ",", ",", ",",
-                                                                      ",", ",", ","}));
+  EXPECT_EQ(query("IDENTS", "", 10, found),
+            (std::vector<std::string>{"WIDE", ",", ",", ",", ",", ",", ",", ",", ",", ","}));
   EXPECT_EQ(found, 3);  // WIDE, the empty line, the one-character line
   EXPECT_EQ(query("GET", "WIDE", 1, found, 80), std::vector<std::string>{std::string(65, 'w')});
   EXPECT_EQ(query("GET", "COMMENT", 1, found), std::vector<std::string>{","});
@@ -323,8 +321,8 @@ TEST_F(ConfigFileTest, IncludeFilesAreReadAfterTheCurrentFileInOrder) {
   words.resize(static_cast<std::size_t>(found));
   // Stored lines keep their width; the include names were read whole.
   auto stored = [](const fs::path& include) { return ("@" + include.string()).substr(0, IDENT_LINE_WIDTH); };
-  EXPECT_EQ(words, (std::vector<std::string>{stored(first), stored(dir_ / "missing.inc"), stored(second), "MAIN",
-                                             "FIRST", stored(nested), "SECOND", "NESTED"}));
+  EXPECT_EQ(words, (std::vector<std::string>{stored(first), stored(dir_ / "missing.inc"), stored(second),
+                                             "MAIN", "FIRST", stored(nested), "SECOND", "NESTED"}));
   // The include files are not recorded.
   EXPECT_EQ(storedAttempts().size(), 1U);
 }

@@ -30,8 +30,8 @@ TEST(UtDatcnv, ConvertsBetweenNumericAndMonthNameForms) {
       {"31-DEC-1999", "........", "19991231"},
       {"19991231", "...........", "31-DEC-1999"},
       {"20101108  rest", "...........", "08-NOV-2010"},  // only the first word counts
-      {"08-nov-2010", "........", "20100008"},            // month names are upper case only
-      {"08-OVD-2010", "........", "20101108"},            // a name found across two months
+      {"08-nov-2010", "........", "20100008"},           // month names are upper case only
+      {"08-OVD-2010", "........", "20101108"},           // a name found across two months
       {std::string("20101108\0\0", 10), "...........", "08-NOV-2010"},
       // Refusals leave the "to" text as it was.
       {"20101108", "..........", ".........."},
@@ -97,7 +97,8 @@ TEST(UtDatop, Operations) {
 
 TEST(UtDatop, DayOrMonthOutOfRangeFailsEveryOperation) {
   for (std::string op : {"FORMAT", "LONG", "SHORT", "DIF", "JULIAN"}) {
-    for (std::string bad : {"32-NOV-2010", "20101132", "20101308", "00-NOV-2010", "20100008", "08-NOO-2010"}) {
+    for (std::string bad :
+         {"32-NOV-2010", "20101132", "20101308", "00-NOV-2010", "20100008", "08-NOO-2010"}) {
       std::string date2 = op == "DIF" ? "20101108" : "...........";
       const std::string before = date2;
       int result = 12345;

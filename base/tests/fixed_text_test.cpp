@@ -31,9 +31,8 @@ TEST(FixedText, LengthAndFirstNonBlank) {
     int fnb;
   };
   const Row rows[] = {
-      {"", 0, 1},         {"   ", 0, 4},         {"ab  ", 2, 1},
-      {"  x", 3, 3},      {"ab\0\0"s, 2, 1},     {"\0 x"s, 3, 3},
-      {" \0 \0"s, 0, 5},
+      {"", 0, 1},        {"   ", 0, 4},   {"ab  ", 2, 1},    {"  x", 3, 3},
+      {"ab\0\0"s, 2, 1}, {"\0 x"s, 3, 3}, {" \0 \0"s, 0, 5},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(STRLNB(r.text), r.lnb) << '[' << r.text << ']';
@@ -50,22 +49,22 @@ TEST(FixedText, Adjust) {
   const Row rows[] = {
       {"pressure LOAD", "Initial", "pressure LOAD"},  // has lower case: unchanged
       {"PRESSURE LOAD", "Initial", "Pressure Load"},
-      {"X-RAY  DOSE", "initial", "X-ray  Dose"},      // a letter after "-" follows a non-blank
+      {"X-RAY  DOSE", "initial", "X-ray  Dose"},  // a letter after "-" follows a non-blank
       {"ab     ", "Center", "  ab   "},
       {"ab     ", "CenterL", "   ab  "},
-      {"ab    ", "CenterL", "  ab  "},                // even spare: "L" changes nothing
+      {"ab    ", "CenterL", "  ab  "},  // even spare: "L" changes nothing
       {"a-b.c-d.", "X:-.", "abcd    "},
-      {"banana", "x:a", "bnn   "},                    // option letters in lower case
-      {"a b c", "X: ", "abc  "},                      // the option's blank is removed too
+      {"banana", "x:a", "bnn   "},  // option letters in lower case
+      {"a b c", "X: ", "abc  "},    // the option's blank is removed too
       {"  Mixed Case ", "Upper", "  MIXED CASE "},
       {"ABC def", "Lower", "abc def"},
       {"   abc  ", "Left", "abc     "},
       {" abc    ", "Right", "     abc"},
       {" abc    ", "right", "     abc"},
       {" a b c ", "+H", " a-b-c "},
-      {" a-b-c- ", "-H", " a b c- "},                 // the last non-blank "-" stays
+      {" a-b-c- ", "-H", " a b c- "},  // the last non-blank "-" stays
       {"\tb\tc\t  ", "-T", " b c   "},
-      {"abc", "L", "abc"},                            // "L" alone is neither Left nor Lower
+      {"abc", "L", "abc"},  // "L" alone is neither Left nor Lower
       {"abc", "Zero", "abc"},
       {"abc", "", "abc"},
       {"     ", "Center", "     "},
@@ -95,7 +94,7 @@ TEST(FixedText, KeywordIndex) {
       {&stats, "MEAN", 1},
       {&stats, "mean   ", 1},
       {&stats, "x", 0},
-      {&stats, "MEDIANS", 2},      // running on past the keyword is a partial match
+      {&stats, "MEDIANS", 2},  // running on past the keyword is a partial match
       {&stats, "   ", 0},
       {&plot, "p-p-s", 1},
       {&plot, "P-Pa-Si", 1},
@@ -105,9 +104,9 @@ TEST(FixedText, KeywordIndex) {
       {&plot, "p-x", 0},
       {&plot, "p-", 0},
       {&plot, "PLOT-PAGE-SIZE", 1},
-      {&nested, "mean", 2},         // the exact match wins over an earlier partial one
+      {&nested, "mean", 2},  // the exact match wins over an earlier partial one
       {&nested, "m-v", 1},
-      {&blanks, "A-E", 0},          // the hyphen search stops at a blank of the keyword
+      {&blanks, "A-E", 0},  // the hyphen search stops at a blank of the keyword
       {&shortKey, "ABC", 1},
   };
   for (const Row& r : rows) EXPECT_EQ(STRKEYIDX(r.text, *r.list), r.expected) << r.text;
@@ -136,9 +135,8 @@ TEST(FixedText, Append) {
     std::string expected;
   };
   const Row rows[] = {
-      {padded("AB", 10), 1, "CD", "AB CD     "},
-      {padded("AB", 10), -3, "CD", "ABCD      "},
-      {"ABCDEFGHI ", 1, "X", "ABCDEFGHI "},  // no room for the blank and one character
+      {padded("AB", 10), 1, "CD", "AB CD     "}, {padded("AB", 10), -3, "CD", "ABCD      "},
+      {"ABCDEFGHI ", 1, "X", "ABCDEFGHI "},    // no room for the blank and one character
       {"ABCDEFGHI ", 0, "XYZ", "ABCDEFGHIX"},  // cut at the text's end
       {"AB\0\0\0\0"s, 1, "C", "AB C  "},       // NULs after the last character become blanks
       {padded("", 5), 2, "abc", "  abc"},
@@ -207,15 +205,9 @@ TEST(FixedText, ReadDoubleEdges) {
     int status;
   };
   const Row rows[] = {
-      {"12", 12.0, 0},
-      {"   ", 0.0, 0},
-      {"", 0.0, 0},
-      {"abc", 0.0, -3},
-      {"+", 0.0, -3},
-      {".", 0.0, -3},
-      {"Inf", 0.0, -3},
-      {"12   ", 12.0, 0},
-      {"1.5e", 0.0, STR_READ_ERROR},
+      {"12", 12.0, 0},  {"   ", 0.0, 0},    {"", 0.0, 0},
+      {"abc", 0.0, -3}, {"+", 0.0, -3},     {".", 0.0, -3},
+      {"Inf", 0.0, -3}, {"12   ", 12.0, 0}, {"1.5e", 0.0, STR_READ_ERROR},
   };
   for (const Row& r : rows) {
     int status = 99;
@@ -298,13 +290,13 @@ TEST(FixedText, PrettyDouble) {
       {1.0 / 3.0, "0.33333333333"},
       {2.0 / 3.0, "0.66666666667"},
       {-1234.5678, "-1234.5678"},
-      {1.0e150, "1.0+150"},            // three-digit exponents have no letter
+      {1.0e150, "1.0+150"},  // three-digit exponents have no letter
       {-1.234e-200, "-1.234-200"},
       {1.0e100, "1.0+100"},
       {9.9e99, "9.9E+99"},
-      {1.0e11, "1.0E+11"},             // 10^11 itself needs the exponent (G picks E)
-      {99999999999.0, "99999999999."}, // eleven digits fill the field: no decimal remains
-      {0.09999999999999, "0.1"},       // below 0.1, but G editing rounds it to 0.1 first
+      {1.0e11, "1.0E+11"},              // 10^11 itself needs the exponent (G picks E)
+      {99999999999.0, "99999999999."},  // eleven digits fill the field: no decimal remains
+      {0.09999999999999, "0.1"},        // below 0.1, but G editing rounds it to 0.1 first
       {std::numeric_limits<double>::infinity(), "Infinity"},
       {-std::numeric_limits<double>::infinity(), "-Infinity"},
       {std::numeric_limits<double>::quiet_NaN(), "NaN"},
@@ -373,15 +365,15 @@ TEST(FixedText, ExplicitFormatsAndPlacement) {
       {3.14159, "C", "(F10.3)", 12, 9, "  3.142     ", 9},
       {12345.678, "Left", "(1PE12.4)", 12, 12, "1.2346E+04  ", 10},
       {1.0e150, "Left", "(E12.4)", 12, 12, "0.1000+151  ", 10},
-      {1234.5, "Left", "(F5.2)", 8, 8, "*****   ", 5},       // stars are what was written
-      {1.5, "Left", "(E10.0)", 8, 6, "******##", 6},         // refused format: W stars
-      {1.5, "Left", "(F40.3)", 8, 4, "****####", 4},         // wider than the work text
+      {1234.5, "Left", "(F5.2)", 8, 8, "*****   ", 5},  // stars are what was written
+      {1.5, "Left", "(E10.0)", 8, 6, "******##", 6},    // refused format: W stars
+      {1.5, "Left", "(F40.3)", 8, 4, "****####", 4},    // wider than the work text
       {1.5, "Left", "(Q10.3)", 8, 4, "****####", 4},
       {42.0, "Right", "(I5)", 6, 6, "    42", 6},
       {-123.456, "Center", "Pretty", 12, 12, "  -123.456  ", 12},
       {-123.456, "Right", "Pretty", 12, 12, "    -123.456", 12},
       {-123.456, "Right", "Pretty", 12, 5, "*****       ", 5},  // longer than W
-      {2.0, "Right", "Pretty", 12, 20, "            ", 12},        // never beyond the text
+      {2.0, "Right", "Pretty", 12, 20, "            ", 12},     // never beyond the text
   };
   for (const Row& r : rows) {
     Written w = writeDouble(r.value, r.adjustment, r.option, 0, r.L, r.W);
@@ -458,13 +450,9 @@ TEST(FixedText, Wildcards) {
     bool expected;
   };
   const Row rows[] = {
-      {"    ", "&", true},  // an all-blank text is one blank
-      {"abc", "a*", true},
-      {"ABC", "a*", false},  // case counts
-      {"abc   ", "a&c", true},
-      {"abcd", "a&c", false},
-      {"abc", "abc   ", true},
-      {"", "*", true},
+      {"    ", "&", true},                            // an all-blank text is one blank
+      {"abc", "a*", true},     {"ABC", "a*", false},  // case counts
+      {"abc   ", "a&c", true}, {"abcd", "a&c", false}, {"abc", "abc   ", true}, {"", "*", true},
   };
   for (const Row& r : rows) EXPECT_EQ(STRWILD(r.text, r.pattern), r.expected) << r.text << " ~ " << r.pattern;
   int result = -1;

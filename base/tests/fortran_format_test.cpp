@@ -18,7 +18,7 @@ namespace {
 
 struct Case {
   int line = 0;
-  char kind = 'd';      // d REAL(8), r REAL(4), i INTEGER(8)
+  char kind = 'd';  // d REAL(8), r REAL(4), i INTEGER(8)
   std::string format;
   std::string literal;  // the value as gfortran read it
   bool error = false;   // gfortran refused the write
@@ -71,9 +71,7 @@ const std::vector<Case>& cases() {
   return all;
 }
 
-TEST(FortranFormat, FixtureIsPresent) {
-  ASSERT_GT(cases().size(), 1000u);
-}
+TEST(FortranFormat, FixtureIsPresent) { ASSERT_GT(cases().size(), 1000u); }
 
 TEST(FortranFormat, DoubleValuesMatchGfortran) {
   for (const Case& c : cases()) {
@@ -163,14 +161,10 @@ TEST(FortranFormat, DirectRoutinesAgreeWithFormats) {
   };
   const double v = -1234.5678e-3;
   const Row rows[] = {
-      {"(F10.3)", fortranF(v, 10, 3)},
-      {"(2PF12.4)", fortranF(v, 12, 4, 2)},
-      {"(E12.4)", fortranE(v, 12, 4)},
-      {"(1PE12.4E3)", fortranE(v, 12, 4, 3, 1)},
-      {"(G14.6)", fortranG(v, 14, 6)},
-      {"(1PG12.4E3)", fortranG(v, 12, 4, 3, 1)},
-      {"(1PD14.6)", fortranD(v, 14, 6, 1)},
-      {"(ES14.6)", fortranES(v, 14, 6)},
+      {"(F10.3)", fortranF(v, 10, 3)},      {"(2PF12.4)", fortranF(v, 12, 4, 2)},
+      {"(E12.4)", fortranE(v, 12, 4)},      {"(1PE12.4E3)", fortranE(v, 12, 4, 3, 1)},
+      {"(G14.6)", fortranG(v, 14, 6)},      {"(1PG12.4E3)", fortranG(v, 12, 4, 3, 1)},
+      {"(1PD14.6)", fortranD(v, 14, 6, 1)}, {"(ES14.6)", fortranES(v, 14, 6)},
       {"(EN14.6)", fortranEN(v, 14, 6)},
   };
   for (const Row& r : rows) {
@@ -182,19 +176,19 @@ TEST(FortranFormat, DirectRoutinesAgreeWithFormats) {
 
 TEST(FortranFormat, FormatsThatAreNotUnderstood) {
   const char* bad[] = {
-      "F10.3",        // no parentheses
-      "(F10)",        // no d
-      "(E12)",        // no d
-      "(G0.3)",       // G0 is not supported
-      "(A10)",        // not numeric
-      "(F10.3,I5)",   // two data descriptors
-      "(F10.3",       // unclosed
-      "()",           // empty
-      "(1PI5)",       // scale factor on I
-      "(F10.3X)",     // trailing junk
-      "(F1001.3)",    // wider than the formatter takes
-      "(E12.4E0)",    // zero exponent digits
-      "(0F10.3)",     // zero repeat count
+      "F10.3",       // no parentheses
+      "(F10)",       // no d
+      "(E12)",       // no d
+      "(G0.3)",      // G0 is not supported
+      "(A10)",       // not numeric
+      "(F10.3,I5)",  // two data descriptors
+      "(F10.3",      // unclosed
+      "()",          // empty
+      "(1PI5)",      // scale factor on I
+      "(F10.3X)",    // trailing junk
+      "(F1001.3)",   // wider than the formatter takes
+      "(E12.4E0)",   // zero exponent digits
+      "(0F10.3)",    // zero repeat count
   };
   for (const char* f : bad) {
     std::string out = "junk";
@@ -213,8 +207,8 @@ TEST(FortranFormat, IntegerDescriptorTakesOnlyWholeValues) {
 }
 
 TEST(FortranFormat, InvalidDescriptorsGiveEmptyText) {
-  EXPECT_EQ(fortranE(1.5, 10, 0), "");       // E10.0 without a scale factor
-  EXPECT_EQ(fortranE(1.5, 12, 4, 0, 6), ""); // 6P out of range for d = 4
+  EXPECT_EQ(fortranE(1.5, 10, 0), "");        // E10.0 without a scale factor
+  EXPECT_EQ(fortranE(1.5, 12, 4, 0, 6), "");  // 6P out of range for d = 4
   EXPECT_EQ(fortranF(1.5, -1, 2), "");
   EXPECT_EQ(fortranF(1.5, 10, kFortranMaxWidth + 1), "");
   EXPECT_EQ(fortranG(1.5, 0, 3), "");

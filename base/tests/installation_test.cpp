@@ -45,8 +45,8 @@ std::string gVersion;
 
 void versionRecord(std::string& name, std::string& description, std::string& version,
                    std::string& compilerTag, std::string& remark, std::string& date) {
-  VrsWrite(VRSREC{gProgram, "test program", gVersion, "", "", ""}, name, description, version,
-           compilerTag, remark, date);
+  VrsWrite(VRSREC{gProgram, "test program", gVersion, "", "", ""}, name, description, version, compilerTag,
+           remark, date);
 }
 
 // Waits until every program the tests started without waiting has ended, so
@@ -145,7 +145,7 @@ TEST_F(InstallationTest, InstallationTextIsTheFirstValueAndTheComputerNameWhileI
   const Case cases[] = {
       {"Acme Oslo", "Acme " + host},
       {v48, (v48 + " " + host).substr(0, 50)},  // 48 + 2 <= 50: one character of the name
-      {v49, v49},                              // no room
+      {v49, v49},                               // no room
   };
   for (const Case& c : cases) {
     UtInstallationReset();
@@ -165,7 +165,8 @@ TEST_F(InstallationTest, ProcessorAndSystemTextsHaveTheirShapes) {
     EXPECT_EQ(g.processor, "586");
   }
   EXPECT_TRUE(std::regex_match(g.processor, std::regex("[0-9]+"))) << g.processor;
-  EXPECT_TRUE(std::regex_match(g.system, std::regex(std::string(id.sysname) + " [0-9]+\\.[0-9]+ \\[[0-9]+\\]")))
+  EXPECT_TRUE(
+      std::regex_match(g.system, std::regex(std::string(id.sysname) + " [0-9]+\\.[0-9]+ \\[[0-9]+\\]")))
       << g.system;
   // The release's leading number is the major version.
   EXPECT_EQ(g.system.substr(g.system.find(' ') + 1, std::string(id.release).find('.')),
@@ -178,7 +179,7 @@ TEST_F(InstallationTest, LetterCaseFlagIsSetByUpper) {
     bool upper;
   };
   const Case cases[] = {
-      {{"LETTER-CASE UPPER"}, true}, {{"LETTER-CASE upper"}, false}, {{"LETTER-CASE LOWER"}, false},
+      {{"LETTER-CASE UPPER"}, true},      {{"LETTER-CASE upper"}, false}, {{"LETTER-CASE LOWER"}, false},
       {{"LETTER-CASE UPPERCASE"}, false}, {{"OTHER 1"}, false},
   };
   for (const Case& c : cases) {

@@ -29,9 +29,9 @@ const void* oddBase() { return gOddBuffer + 4; }
 // A heap inside a fixed arena that hands out the addresses a test plans, so
 // that positions are known in advance; an empty plan means "out of memory".
 alignas(64) unsigned char gArena[1 << 14];
-std::deque<std::size_t> gPlan;          // arena offsets of the next blocks
-std::vector<std::size_t> gReleased;     // arena offsets given back
-std::vector<std::size_t> gRequested;    // byte counts asked for
+std::deque<std::size_t> gPlan;        // arena offsets of the next blocks
+std::vector<std::size_t> gReleased;   // arena offsets given back
+std::vector<std::size_t> gRequested;  // byte counts asked for
 
 void* arenaAllocate(std::size_t bytes) {
   gRequested.push_back(bytes);
@@ -45,7 +45,9 @@ void* arenaResize(void* block, std::size_t bytes) {
   if (fresh != nullptr) std::memmove(fresh, block, std::min<std::size_t>(bytes, 64));
   return fresh;
 }
-void arenaRelease(void* block) { gReleased.push_back(static_cast<std::size_t>(static_cast<unsigned char*>(block) - gArena)); }
+void arenaRelease(void* block) {
+  gReleased.push_back(static_cast<std::size_t>(static_cast<unsigned char*>(block) - gArena));
+}
 
 constexpr MemHeap kArenaHeap{arenaAllocate, arenaResize, arenaRelease};
 

@@ -59,7 +59,9 @@ class MessagesTest : public ::testing::Test {
     platform::unitClose(kReportUnit);
   }
 
-  std::vector<std::string> reportRecords() const { return testsupport::unitLines(kReportUnit, dir / "report.txt"); }
+  std::vector<std::string> reportRecords() const {
+    return testsupport::unitLines(kReportUnit, dir / "report.txt");
+  }
   // The line writer's calls since the set-up.
   const std::vector<testsupport::MessageCall>& writerCalls() const { return capture_->calls(); }
 
@@ -87,8 +89,8 @@ TEST_F(MessagesTest, LongLinesAreCutAtFixedPlacesWithAmpersands) {
       {digits(157),
        {t300.substr(0, 78) + " &", "& " + t300.substr(78, 76) + " &", "& " + t300.substr(154, 3)}},
       {t300,
-       {t300.substr(0, 78) + " &", "& " + t300.substr(78, 76) + " &",
-        "& " + t300.substr(154, 76) + " &", "& " + t300.substr(230, 70)}},
+       {t300.substr(0, 78) + " &", "& " + t300.substr(78, 76) + " &", "& " + t300.substr(154, 76) + " &",
+        "& " + t300.substr(230, 70)}},
       {"trailing blanks never count" + std::string(70, ' '), {"trailing blanks never count"}},
       {"", {""}},
   };
@@ -137,11 +139,11 @@ TEST_F(MessagesTest, AppendedTextWrapsAtTheLastBlankBeforeTheLimit) {
       {63, 0, "alpha beta", {std::string(63, 'x') + "alpha beta"}},     // ends at column 73
       {65, 0, "alpha beta", {std::string(65, 'x') + "alpha", "beta"}},  // starts at 66
       {67, 0, "alpha beta", {std::string(67, 'x') + "alpha", "beta"}},  // character K is the blank
-      {69, 0, "alpha beta", {std::string(69, 'x'), "alpha beta"}},  // starts at 70: no blank fits
-      {72, 0, "alpha beta", {std::string(72, 'x'), "alpha beta"}},  // starts at 73
-      {73, 0, "alpha", {std::string(73, 'x'), "alpha"}},            // starts past the limit
-      {60, -3, "word", {std::string(60, 'x') + "word"}},            // negative count is 0
-      {60, 4, "   ", {std::string(60, 'x')}},                       // blank text adds nothing
+      {69, 0, "alpha beta", {std::string(69, 'x'), "alpha beta"}},      // starts at 70: no blank fits
+      {72, 0, "alpha beta", {std::string(72, 'x'), "alpha beta"}},      // starts at 73
+      {73, 0, "alpha", {std::string(73, 'x'), "alpha"}},                // starts past the limit
+      {60, -3, "word", {std::string(60, 'x') + "word"}},                // negative count is 0
+      {60, 4, "   ", {std::string(60, 'x')}},                           // blank text adds nothing
   };
   for (const Case& c : cases) {
     MSGPUT(std::string(static_cast<std::size_t>(c.lineLength), 'x'));
@@ -170,8 +172,7 @@ TEST_F(MessagesTest, HugeBlankCountsMoveTheTextToANewLine) {
     MSGPUT(std::string(static_cast<std::size_t>(c.lineLength), 'x'));
     MSGADDTXT(c.blanks, "word");
     EXPECT_EQ(takeLines(),
-              (std::vector<std::string>{std::string(static_cast<std::size_t>(c.lineLength), 'x'),
-                                        "word"}))
+              (std::vector<std::string>{std::string(static_cast<std::size_t>(c.lineLength), 'x'), "word"}))
         << c.lineLength << " " << c.blanks;
   }
 }
@@ -194,9 +195,8 @@ TEST_F(MessagesTest, ARestLongerThanALineIsCutFurther) {
   MSGPUT(std::string(60, 'x'));
   const std::string word = digits(100);
   MSGADDTXT(1, "ab " + word);
-  EXPECT_EQ(takeLines(),
-            (std::vector<std::string>{std::string(60, 'x') + " ab", word.substr(0, 78) + " &",
-                                      "& " + word.substr(78)}));
+  EXPECT_EQ(takeLines(), (std::vector<std::string>{std::string(60, 'x') + " ab", word.substr(0, 78) + " &",
+                                                   "& " + word.substr(78)}));
 }
 
 TEST_F(MessagesTest, IntegersAreAppendedInTheirShortestForm) {
@@ -254,8 +254,7 @@ TEST_F(MessagesTest, FieldsAreFoundInTheOrderTheyStandAcrossLines) {
   MSGFLDINT(1);
   MSGFLDINT(22);
   MSGFLDTXT("abcd");
-  EXPECT_EQ(takeLines(),
-            (std::vector<std::string>{"first  1 and  22", "second line", "third abcd"}));
+  EXPECT_EQ(takeLines(), (std::vector<std::string>{"first  1 and  22", "second line", "third abcd"}));
 }
 
 TEST_F(MessagesTest, TextFieldsAreLeftAdjustedOrStars) {
@@ -365,20 +364,31 @@ TEST_F(MessagesTest, EFieldsHaveOneDigitBeforeThePoint) {
     std::string literal;
     std::string written;
   } cases[] = {
-      {'d', "(1PE12.4)", "0", "  0.0000E+00"},     {'d', "(1PE12.4)", "-0", " -0.0000E+00"},
-      {'d', "(1PE12.4)", "1", "  1.0000E+00"},     {'d', "(1PE12.4)", "3.14159", "  3.1416E+00"},
+      {'d', "(1PE12.4)", "0", "  0.0000E+00"},
+      {'d', "(1PE12.4)", "-0", " -0.0000E+00"},
+      {'d', "(1PE12.4)", "1", "  1.0000E+00"},
+      {'d', "(1PE12.4)", "3.14159", "  3.1416E+00"},
       {'d', "(1PE12.4)", "12345.678", "  1.2346E+04"},
       {'d', "(1PE12.4)", "-123.456", " -1.2346E+02"},
       {'d', "(1PE12.4)", "0.09995", "  9.9950E-02"},
-      {'d', "(1PE12.4)", "99.995", "  9.9995E+01"}, {'d', "(1PE12.4)", "1e100", "  1.0000+100"},
-      {'d', "(1PE12.4)", "-1e-100", " -1.0000-100"}, {'d', "(1PE12.4)", "nan", "         NaN"},
-      {'r', "(1PE12.4)", "0.1", "  1.0000E-01"},   {'r', "(1PE12.4)", "-2.5", " -2.5000E+00"},
-      {'r', "(1PE12.4)", "1e30", "  1.0000E+30"},  {'d', "(1PE4.3)", "1", "****"},
-      {'d', "(1PE4.3)", "-0.0004", "****"},        {'d', "(1PE10.0)", "0", "    0.E+00"},
-      {'d', "(1PE10.0)", "3.14159", "    3.E+00"}, {'d', "(1PE10.0)", "99.995", "    1.E+02"},
-      {'d', "(1PE10.0)", "-1e-100", "   -1.-100"}, {'r', "(1PE10.0)", "9.995", "    1.E+01"},
-      {'d', "(1PE9.2)", "-1", "-1.00E+00"},        {'d', "(1PE9.2)", "0.09995", " 9.99E-02"},
-      {'d', "(1PE9.2)", "99.995", " 1.00E+02"},    {'r', "(1PE9.2)", "9.995", " 9.99E+00"},
+      {'d', "(1PE12.4)", "99.995", "  9.9995E+01"},
+      {'d', "(1PE12.4)", "1e100", "  1.0000+100"},
+      {'d', "(1PE12.4)", "-1e-100", " -1.0000-100"},
+      {'d', "(1PE12.4)", "nan", "         NaN"},
+      {'r', "(1PE12.4)", "0.1", "  1.0000E-01"},
+      {'r', "(1PE12.4)", "-2.5", " -2.5000E+00"},
+      {'r', "(1PE12.4)", "1e30", "  1.0000E+30"},
+      {'d', "(1PE4.3)", "1", "****"},
+      {'d', "(1PE4.3)", "-0.0004", "****"},
+      {'d', "(1PE10.0)", "0", "    0.E+00"},
+      {'d', "(1PE10.0)", "3.14159", "    3.E+00"},
+      {'d', "(1PE10.0)", "99.995", "    1.E+02"},
+      {'d', "(1PE10.0)", "-1e-100", "   -1.-100"},
+      {'r', "(1PE10.0)", "9.995", "    1.E+01"},
+      {'d', "(1PE9.2)", "-1", "-1.00E+00"},
+      {'d', "(1PE9.2)", "0.09995", " 9.99E-02"},
+      {'d', "(1PE9.2)", "99.995", " 1.00E+02"},
+      {'r', "(1PE9.2)", "9.995", " 9.99E+00"},
       {'d', "(1PE15.8)", "12345.678", " 1.23456780E+04"},
       {'r', "(1PE15.8)", "0.1", " 1.00000001E-01"},
       {'r', "(1PE15.8)", "9.995", " 9.99499989E+00"},
@@ -507,10 +517,9 @@ TEST_F(MessagesTest, SeverityGivesStarsAndEndCode) {
     std::string first;
     int endCode;
   } cases[] = {
-      {0, "      text", 0},     {1, "    * text", 0},      {2, "   ** text", 1},
-      {3, "  *** text", 1},     {4, " **** text", 2},      {5, "***** text", 2},
-      {7, "***** text", 2},     {98, "***** text", 2},     {-1, "   ** text", 1},
-      {99, "   ** text", 101},  {100, "      text", 100},  {104, " **** text", 102},
+      {0, "      text", 0},     {1, "    * text", 0},      {2, "   ** text", 1},     {3, "  *** text", 1},
+      {4, " **** text", 2},     {5, "***** text", 2},      {7, "***** text", 2},     {98, "***** text", 2},
+      {-1, "   ** text", 1},    {99, "   ** text", 101},   {100, "      text", 100}, {104, " **** text", 102},
       {107, "***** text", 102}, {-100, "      text", 110},
   };
   for (const Case& c : cases) {
@@ -786,8 +795,7 @@ TEST_F(MessagesTest, SystemErrorShowsTheBufferAsAnErrorAndStops) {
 
 TEST_F(MessagesTest, LogTextIsSplitIntoRecordsAtNewlines) {
   const fs::path log = dir / "run.mlg";
-  ASSERT_EQ(platform::unitOpen(43, {log.string(), platform::UnitStatus::Replace}),
-            platform::IOS_OK);
+  ASSERT_EQ(platform::unitOpen(43, {log.string(), platform::UnitStatus::Replace}), platform::IOS_OK);
   int nstars = 5, mstaru = 5;
   ALERTS(43, nstars, mstaru);
   MSGLOGTXT("first\n\nthird\n");
@@ -796,8 +804,8 @@ TEST_F(MessagesTest, LogTextIsSplitIntoRecordsAtNewlines) {
   MSGLOGTXT("");
   platform::unitClose(43);
   const std::vector<std::string> records = testsupport::readLines(log);
-  EXPECT_EQ(records, (std::vector<std::string>{"first", " ", "third", " ",
-                                               "after a leading newline", "nul padded"}));
+  EXPECT_EQ(records,
+            (std::vector<std::string>{"first", " ", "third", " ", "after a leading newline", "nul padded"}));
 }
 
 TEST_F(MessagesTest, LogIsCheckedOnceAndNeverUsedWhenClosedThen) {
@@ -805,8 +813,7 @@ TEST_F(MessagesTest, LogIsCheckedOnceAndNeverUsedWhenClosedThen) {
   int nstars = 5, mstaru = 5;
   ALERTS(44, nstars, mstaru);
   MSGLOGTXT("not open yet");
-  ASSERT_EQ(platform::unitOpen(44, {log.string(), platform::UnitStatus::Replace}),
-            platform::IOS_OK);
+  ASSERT_EQ(platform::unitOpen(44, {log.string(), platform::UnitStatus::Replace}), platform::IOS_OK);
   MSGLOGTXT("still nothing");
   platform::unitClose(44);
   EXPECT_EQ(fs::file_size(log), 0u);

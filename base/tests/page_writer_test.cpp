@@ -27,7 +27,9 @@ namespace fs = std::filesystem;
 
 constexpr int kUnit = 41;
 
-void openUnit(int unit, const fs::path& file) { ASSERT_EQ(testsupport::connectUnit(unit, file), platform::IOS_OK); }
+void openUnit(int unit, const fs::path& file) {
+  ASSERT_EQ(testsupport::connectUnit(unit, file), platform::IOS_OK);
+}
 
 // Records as the golden files show them: "|" after each, the form-feed line
 // as <FF>, today's date and time masked.
@@ -135,15 +137,21 @@ TEST(PageWriterDeathTest, EveryOperationNeedsAnInitialisedWriter) {
       {"wrline", [] { write("x"); }, "WRLINE", "IMPERMISSIBLE UNIT NUMBER 0"},
       {"newpag", [] { NEWPAG(0, 0); }, "NEWPAG", "IMPERMISSIBLE UNIT NUMBER 0"},
       {"iniuni", [] { INIUNI(7); }, "INIUNI", "IMPERMISSIBLE UNIT NUMBER 0"},
-      {"wrscr", [] { std::string t = "x"; WRSCR(t, 1); }, "WRSCR", "IMPERMISSIBLE UNIT NUMBER 0"},
+      {"wrscr",
+       [] {
+         std::string t = "x";
+         WRSCR(t, 1);
+       },
+       "WRSCR", "IMPERMISSIBLE UNIT NUMBER 0"},
       {"chgscr", [] { CHGSCR(0); }, "CHGSCR", "IMPERMISSIBLE UNIT NUMBER 0"},
   };
   const testsupport::FreshProgramDeathTests fresh;
   for (const MisuseCase& c : cases) {
     // The three report lines, then the walkback block.
-    const std::string report = std::string("\\*\\*\\*\\*\\* ILLEGAL USE OF \"TABLOS\" MODULE \\*\\*\\*\\*\\*\n") +
-                               "      SUBROUTINE: " + c.routine + "\n     " + c.report +
-                               "\n(.*\n)* %PROGRAM WALKBACK BY UTILKT:WALK:\n";
+    const std::string report =
+        std::string("\\*\\*\\*\\*\\* ILLEGAL USE OF \"TABLOS\" MODULE \\*\\*\\*\\*\\*\n") +
+        "      SUBROUTINE: " + c.routine + "\n     " + c.report +
+        "\n(.*\n)* %PROGRAM WALKBACK BY UTILKT:WALK:\n";
     EXPECT_EXIT(
         {
           ::dup2(2, 1);
@@ -164,13 +172,31 @@ void normalPage() {
 TEST(PageWriterDeathTest, ImpermissibleSettingsStopTheProgram) {
   const std::string longLine(83, 'M');
   const MisuseCase cases[] = {
-      {"unit0", [] { normalPage(); INIUNI(0); }, "INIUNI", "IMPERMISSIBLE UNIT NUMBER 0"},
-      {"unit100", [] { normalPage(); INIUNI(100); }, "INIUNI", "IMPERMISSIBLE UNIT NUMBER 100"},
-      {"mainsix", [] { normalPage(); MAIHDG(lines({"1", "2", "3", "4", "5", "6"}), false); }, "MAIHDG",
-       "TOO MANY LINES IN MAIN HEADING 6"},
+      {"unit0",
+       [] {
+         normalPage();
+         INIUNI(0);
+       },
+       "INIUNI", "IMPERMISSIBLE UNIT NUMBER 0"},
+      {"unit100",
+       [] {
+         normalPage();
+         INIUNI(100);
+       },
+       "INIUNI", "IMPERMISSIBLE UNIT NUMBER 100"},
+      {"mainsix",
+       [] {
+         normalPage();
+         MAIHDG(lines({"1", "2", "3", "4", "5", "6"}), false);
+       },
+       "MAIHDG", "TOO MANY LINES IN MAIN HEADING 6"},
       // w - 50 = 82 characters fit on a 132-column page, 83 do not.
-      {"mainlong", [&] { normalPage(); MAIHDG(std::vector<std::string>{longLine}, false); }, "MAIHDG",
-       "MAIN HEADING LINE TOO LONG 83"},
+      {"mainlong",
+       [&] {
+         normalPage();
+         MAIHDG(std::vector<std::string>{longLine}, false);
+       },
+       "MAIHDG", "MAIN HEADING LINE TOO LONG 83"},
       // On a 79-column page 48 characters fit, 49 do not.
       {"mainlong79",
        [] {
@@ -186,14 +212,30 @@ TEST(PageWriterDeathTest, ImpermissibleSettingsStopTheProgram) {
          SUBHDG(std::vector<std::string>{std::string(45, 'S')}, false);
        },
        "SUBHDG", "SUB HEADING LINE IS TOO LONG 45"},
-      {"sublong", [] { normalPage(); SUBHDG(std::vector<std::string>{std::string(79, 'S')}, false); }, "SUBHDG",
-       "SUB HEADING LINE IS TOO LONG 79"},
-      {"subsix", [] { normalPage(); SUBHDG(lines({"1", "2", "3", "4", "5", "6"}), false); }, "SUBHDG",
-       "TOO MANY LINES IN SUB HEADING 6"},
-      {"tabsixteen", [] { normalPage(); TABHDG(std::vector<std::string>(16, "t")); }, "TABHDG",
-       "TOO MANY LINES IN TABLE HEADING 16"},
-      {"tablong", [] { normalPage(); TABHDG(std::vector<std::string>{std::string(133, 'T')}); }, "TABHDG",
-       "TABLE HEADING LINE TOO LONG 133"},
+      {"sublong",
+       [] {
+         normalPage();
+         SUBHDG(std::vector<std::string>{std::string(79, 'S')}, false);
+       },
+       "SUBHDG", "SUB HEADING LINE IS TOO LONG 79"},
+      {"subsix",
+       [] {
+         normalPage();
+         SUBHDG(lines({"1", "2", "3", "4", "5", "6"}), false);
+       },
+       "SUBHDG", "TOO MANY LINES IN SUB HEADING 6"},
+      {"tabsixteen",
+       [] {
+         normalPage();
+         TABHDG(std::vector<std::string>(16, "t"));
+       },
+       "TABHDG", "TOO MANY LINES IN TABLE HEADING 16"},
+      {"tablong",
+       [] {
+         normalPage();
+         TABHDG(std::vector<std::string>{std::string(133, 'T')});
+       },
+       "TABHDG", "TABLE HEADING LINE TOO LONG 133"},
       // Headings that fill the page: 3 table lines + 2 main lines = 5 lines on a
       // 5-line page.
       {"mainfill",
@@ -213,8 +255,18 @@ TEST(PageWriterDeathTest, ImpermissibleSettingsStopTheProgram) {
          INIPAG(5, 132, 1, true);
        },
        "INIPAG", "PAGE SIZE LESS THAN HEADING SIZE 5"},
-      {"cpl", [] { normalPage(); INIPAG(20, 133, 1, true); }, "INIPAG", "TOO MANY CHARACTERS PER LINE 133"},
-      {"feeds0", [] { normalPage(); INIPAG(20, 132, 0, true); }, "INIPAG", "IMPERMISSIBLE NO. OF LINFEEDS 0"},
+      {"cpl",
+       [] {
+         normalPage();
+         INIPAG(20, 133, 1, true);
+       },
+       "INIPAG", "TOO MANY CHARACTERS PER LINE 133"},
+      {"feeds0",
+       [] {
+         normalPage();
+         INIPAG(20, 132, 0, true);
+       },
+       "INIPAG", "IMPERMISSIBLE NO. OF LINFEEDS 0"},
       // 20 lines, 2 heading lines: at most 20 - 2 - 1 = 17 line feeds.
       {"feeds18",
        [] {
@@ -253,14 +305,10 @@ TEST(PageWriterOptions, PageSizeAndFormFeedFromTheCommandLine) {
     char formFeed;
   };
   const Case cases[] = {
-      {"/PRINT-PAGESIZE=25", 25, '\f'},
-      {"/PRINT-PAGESIZE=1", 1, '\f'},
-      {"/PRINT-PAGESIZE=0", PG_NO_PAGING, '\f'},
-      {"/PRINT-PAGESIZE=-4", PG_NO_PAGING, '\f'},
-      {"/PRINT-FORMFEED=FORTRAN", 60, '1'},
-      {"/PRINT-FORMFEED=fortran", 60, '1'},
-      {"/PRINT-FORMFEED=Ascii", 60, '\f'},
-      {"/PRINT-FORMFEED=laser", 60, '\f'},
+      {"/PRINT-PAGESIZE=25", 25, '\f'},          {"/PRINT-PAGESIZE=1", 1, '\f'},
+      {"/PRINT-PAGESIZE=0", PG_NO_PAGING, '\f'}, {"/PRINT-PAGESIZE=-4", PG_NO_PAGING, '\f'},
+      {"/PRINT-FORMFEED=FORTRAN", 60, '1'},      {"/PRINT-FORMFEED=fortran", 60, '1'},
+      {"/PRINT-FORMFEED=Ascii", 60, '\f'},       {"/PRINT-FORMFEED=laser", 60, '\f'},
   };
   for (const Case& c : cases) {
     parseOptions(c.options);
@@ -417,7 +465,8 @@ TEST_F(PageWriterScreen, LongLineIsTruncatedWithAWarning) {
   show(wide, 81);
   // CHGSCR(5) breaks (3 + 5 >= 6), the warning adds 5 lines, which fills the
   // screen again: the heading is shown twice before the cut line.
-  std::vector<std::string> expected = lines({"H1", "H2", "** Print WARNING: Next line truncated", "H1", "H2"});
+  std::vector<std::string> expected =
+      lines({"H1", "H2", "** Print WARNING: Next line truncated", "H1", "H2"});
   expected.push_back(std::string(79, 'y'));
   EXPECT_EQ(shown_, expected);
 }

@@ -69,7 +69,7 @@ TEST(InstallationText, ValuesJoinedWithinEightyColumns) {
       {{"A", "B"}, "A B"},
       {{"Acme   ", "Oslo   ", "West"}, "Acme Oslo West"},
       {{","}, ","},
-      {{x79, "B"}, x79},           // column 81 is past the text: dropped
+      {{x79, "B"}, x79},  // column 81 is past the text: dropped
       {{x80, "B", "C"}, x80},
       {{x78, "BCD"}, x78 + " B"},  // starts at column 80, cut there
       {{x70, std::string(12, 'Y')}, x70 + " " + std::string(9, 'Y')},
@@ -95,7 +95,9 @@ class ProgramStart : public ::testing::Test {
     CmdArgReset();
     setPair(kInput, kOutput);
     AppHooks hooks;
-    hooks.bannerLine = [this](int code, std::string_view text) { banner_.emplace_back(code, std::string(text)); };
+    hooks.bannerLine = [this](int code, std::string_view text) {
+      banner_.emplace_back(code, std::string(text));
+    };
     setAppHooks(std::move(hooks));
     // The log goes to a file of the test's folder.
     std::string log = (dir_ / "run.log").string();

@@ -69,8 +69,9 @@ TEST_F(RegistryTest, KindDecidesWhetherCaseCounts) {
     bool found;
   };
   const Case cases[] = {
-      {2, "ABC", "abc", false}, {1, "ABC", "abc", true},       {2, "ABC", "ABC", true},
-      {1, "VERSION_0", "Version_0", true}, {1, "abc", "ABCD", false}, {1, "ABCD", "abc", false},
+      {2, "ABC", "abc", false},  {1, "ABC", "abc", true},
+      {2, "ABC", "ABC", true},   {1, "VERSION_0", "Version_0", true},
+      {1, "abc", "ABCD", false}, {1, "ABCD", "abc", false},
   };
   for (const Case& c : cases) {
     IvkReset();
@@ -192,16 +193,28 @@ TEST_F(RegistryTest, CallFormsPassTextsWithTheirLengthsInOrder) {
   EXPECT_EQ(ints[0], 7);
   EXPECT_EQ(ints[1], 8);
 
-  IvkCallSSS([&](std::string_view a, std::string_view b,
-                 std::string_view c) { seen = {std::string(a), std::string(b), std::string(c)}; },
-             "one", 3, nullptr, 5, "three  ", 7);
+  IvkCallSSS(
+      [&](std::string_view a, std::string_view b, std::string_view c) {
+        seen = {std::string(a), std::string(b), std::string(c)};
+      },
+      "one", 3, nullptr, 5, "three  ", 7);
   EXPECT_EQ(seen, (std::vector<std::string>{"one", "", "three  "}));
 
   int blanks = 0;
-  IvkCallTS([&](int n, std::string_view t) { blanks = n; seen = {std::string(t)}; }, 4, text, 6);
+  IvkCallTS(
+      [&](int n, std::string_view t) {
+        blanks = n;
+        seen = {std::string(t)};
+      },
+      4, text, 6);
   EXPECT_EQ(blanks, 4);
   EXPECT_EQ(seen.front(), "abcdef");
-  IvkCallSD([&](std::string_view t, int n) { blanks = n; seen = {std::string(t)}; }, text, -2, 9);
+  IvkCallSD(
+      [&](std::string_view t, int n) {
+        blanks = n;
+        seen = {std::string(t)};
+      },
+      text, -2, 9);
   EXPECT_EQ(blanks, 9);
   EXPECT_EQ(seen.front(), "");
   EXPECT_EQ(IvkCallS([](std::string_view t) { return static_cast<int>(t.size()); }, text, 2), 2);
@@ -211,15 +224,14 @@ TEST_F(RegistryTest, CallFormsPassTextsWithTheirLengthsInOrder) {
 
 void progVersion(std::string& p, std::string& s, std::string& v, std::string& i, std::string& r,
                  std::string& d) {
-  VrsWrite(VRSREC{"KESTRA", "General Purpose Probabilistic Analysis Program", "5.1-01", " ", " ",
-                  " 8-NOV-2010"},
-           p, s, v, i, r, d);
+  VrsWrite(
+      VRSREC{"KESTRA", "General Purpose Probabilistic Analysis Program", "5.1-01", " ", " ", " 8-NOV-2010"},
+      p, s, v, i, r, d);
 }
 
 TEST_F(RegistryTest, RegvrsNumbersRecordsFromZero) {
-  IvkVersionRoutine routines[] = {progVersion, VRDBAUX,  VRTABLOX, VRTABLOS,
-                                  VRDS,        VRFEBASE, VRALERTS, VRHEAPKT,
-                                  VRUTILKT,    VRNUMPAK, VRSOLVA,  VRSTRKIT};
+  IvkVersionRoutine routines[] = {progVersion, VRDBAUX,  VRTABLOX, VRTABLOS, VRDS,    VRFEBASE,
+                                  VRALERTS,    VRHEAPKT, VRUTILKT, VRNUMPAK, VRSOLVA, VRSTRKIT};
   for (IvkVersionRoutine r : routines) REGVRS(r);
 
   std::string field(VRS_NAME_WIDTH, '#');
@@ -378,8 +390,8 @@ TEST(TextConversion, FToC) {
     std::string out;
   };
   const Case cases[] = {
-      {"abc  ", "abc"}, {"     ", " "},     {" ", " "},       {"", ""},
-      {" a b ", " a b"}, {"x\t  ", "x\t"},  {"\t   ", "\t"},   {"full", "full"},
+      {"abc  ", "abc"},  {"     ", " "},   {" ", " "},      {"", ""},
+      {" a b ", " a b"}, {"x\t  ", "x\t"}, {"\t   ", "\t"}, {"full", "full"},
   };
   for (const Case& c : cases) EXPECT_EQ(IvkFToC(c.in), c.out) << "[" << c.in << "]";
 }
@@ -393,7 +405,7 @@ TEST(TextConversion, CToF) {
   };
   const Case cases[] = {
       {"abc", 6, "abc   ", 0}, {"abcdef", 6, "abcdef", 0}, {"abcdefg", 6, "abcdef", 1},
-      {nullptr, 4, "    ", 0},  {"", 3, "   ", 0},         {"abc", 0, "", 1},
+      {nullptr, 4, "    ", 0}, {"", 3, "   ", 0},          {"abc", 0, "", 1},
       {"abc", -3, "", 1},
   };
   for (const Case& c : cases) {
@@ -406,8 +418,7 @@ TEST(TextConversion, CToF) {
 TEST(TextConversion, Arrays) {
   EXPECT_EQ(IvkFArrayToC(0, "abc", 3), std::nullopt);
   EXPECT_EQ(IvkFArrayToC(1, "abc", 0), std::nullopt);
-  EXPECT_EQ(IvkFArrayToC(3, "ab  cd      ", 4),
-            (std::vector<std::string>{"ab", "cd", " "}));
+  EXPECT_EQ(IvkFArrayToC(3, "ab  cd      ", 4), (std::vector<std::string>{"ab", "cd", " "}));
   EXPECT_EQ(IvkFArrayToC(3, "ab  c", 4),  // a short text reads as blanks
             (std::vector<std::string>{"ab", "c", " "}));
 
@@ -427,8 +438,11 @@ TEST(TextConversion, TrimRightAndDup) {
     std::string out;
   };
   const Case cases[] = {
-      {"abc \t\n", 10, "abc"}, {"abc   def", 5, "abc"}, {"  ", 2, ""},
-      {"abc", 0, ""},          {std::string("ab\0cd", 5), 5, "ab"},
+      {"abc \t\n", 10, "abc"},
+      {"abc   def", 5, "abc"},
+      {"  ", 2, ""},
+      {"abc", 0, ""},
+      {std::string("ab\0cd", 5), 5, "ab"},
   };
   for (Case c : cases) {
     IvkTrimRight(c.buffer, c.length);
@@ -451,9 +465,13 @@ TEST_F(RunShellTest, ExitCodes) {
     int code;
   };
   const Case cases[] = {
-      {"exit 0", 0},        {"exit 3", 3},   {"true", 0},
-      {"false", 1},         {"exit 259", 3},  // 259 is no "still active" code here
-      {"kill -TERM $$", 128 + 15},           {"", 0},
+      {"exit 0", 0},
+      {"exit 3", 3},
+      {"true", 0},
+      {"false", 1},
+      {"exit 259", 3},  // 259 is no "still active" code here
+      {"kill -TERM $$", 128 + 15},
+      {"", 0},
       {"no_such_command_kestra_xyz 2>/dev/null", 127},
   };
   for (const Case& c : cases) EXPECT_EQ(IvkRunShell(c.command, 0), c.code) << c.command;
@@ -461,8 +479,7 @@ TEST_F(RunShellTest, ExitCodes) {
 
 TEST_F(RunShellTest, WaitsForTheCommandAndUsesTheCurrentDirectory) {
   const fs::path out = dir_ / "out.txt";
-  const std::string command = "sleep 0.2; pwd > '" + out.string() + "'; echo 'a b' >> '" +
-                              out.string() + "'";
+  const std::string command = "sleep 0.2; pwd > '" + out.string() + "'; echo 'a b' >> '" + out.string() + "'";
   EXPECT_EQ(IvkRunShell(command, 0), 0);
   // The command has finished: its whole output is there.
   EXPECT_EQ(testsupport::readText(out), fs::current_path().string() + "\na b\n");

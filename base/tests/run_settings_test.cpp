@@ -225,7 +225,7 @@ TEST_F(RunSettingsTest, BatchModeComesFromRunModeInAnyLetterCase) {
     bool batch;
   };
   const Case cases[] = {
-      {"/RUN-MODE=batch", true},  {"/RUN-MODE=BATCH", true}, {"/RUN-MODE=Batch", true},
+      {"/RUN-MODE=batch", true},        {"/RUN-MODE=BATCH", true},   {"/RUN-MODE=Batch", true},
       {"/RUN-MODE=interactive", false}, {"/RUN-MODE=batchx", false}, {"", false},
   };
   for (const Case& c : cases) {

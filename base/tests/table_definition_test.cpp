@@ -33,11 +33,13 @@ TEST_F(TableDevicesTest, DefiningDevices) {
   } cases[] = {
       {"", 0, 92, 0},
       {"ABCDEFGHIJK", 0, 93, 0},
-      {"ABCDEFGHIJ  ", 0, 0, 3},  // ten characters and trailing blanks
-      {"     ", 0, 92, 0},  // all blank: no length without trailing blanks
+      {"ABCDEFGHIJ  ", 0, 0, 3},  // ten characters and
+                                  // trailing blanks
+      {"     ", 0, 92, 0},        // all blank: no length without trailing blanks
       {"NEW", 3, 62, 0},
       {"NEW", -1, 62, 0},
-      {"SCREEN", 2, 95, 1},  // the existing device, unchanged
+      {"SCREEN", 2, 95, 1},  // the existing device,
+                             // unchanged
       {"FILE  ", 1, 95, 2},
       {"CSV", 2, 0, 4},
       {"SPARE", 0, 0, 5},
@@ -171,8 +173,8 @@ TEST_F(TableDefinitionTest, StartingADefinition) {
     int mode;
     int status;
   } refused[] = {
-      {"", 1, 4},          {"ELEVENCHARS", 1, 4}, {"ELEVENCHARS", 9, 4},  // length before mode
-      {"T", 0, 5},         {"T", 5, 5},           {"   ", 9, 5},          // mode before blank name
+      {"", 1, 4},           {"ELEVENCHARS", 1, 4}, {"ELEVENCHARS", 9, 4},  // length before mode
+      {"T", 0, 5},          {"T", 5, 5},           {"   ", 9, 5},          // mode before blank name
       {"          ", 1, 6},
   };
   for (const auto& c : refused) {
@@ -240,9 +242,9 @@ TEST_F(TableDefinitionTest, DefiningFields) {
     std::string type;
     int status;
   } cases[] = {
-      {0, 2, "I", 39},  {3, 2, "I", 39},  {1, 37, "I", 40}, {1, 0, "I", 41},
-      {1, 3, "I", 43},  {1, 1, "I", 43},  // redefining the last field
-      {1, 2, "C", 26},  {1, 37, "C", 40}, {2, 2, "I", 43},
+      {0, 2, "I", 39}, {3, 2, "I", 39},  {1, 37, "I", 40},
+      {1, 0, "I", 41}, {1, 3, "I", 43},  {1, 1, "I", 43},  // redefining the last field
+      {1, 2, "C", 26}, {1, 37, "C", 40}, {2, 2, "I", 43},
   };
   for (const auto& c : cases) {
     PTDEFFLD(t, c.line, c.sequence, "B", "", c.type, status);
@@ -280,7 +282,7 @@ TEST_F(TableDefinitionTest, FieldFormats) {
     int decimals;
     int status;
   } cases[] = {
-      {1, 5, 4, 67}, {1, 5, 3, 0},  {1, 2, 0, 33}, {1, 21, 0, 33}, {2, 6, 0, 33}, {2, 7, 99, 0},
+      {1, 5, 4, 67}, {1, 5, 3, 0},   {1, 2, 0, 33}, {1, 21, 0, 33}, {2, 6, 0, 33}, {2, 7, 99, 0},
       {3, 0, 0, 31}, {3, 21, 0, 31}, {3, 20, 0, 0}, {4, 73, 0, 34}, {4, 72, 0, 0}, {5, 5, 0, 45},
   };
   for (const auto& c : cases) {
@@ -309,8 +311,8 @@ TEST_F(TableDefinitionTest, DefaultFormats) {
     int scaleAfter;
   } cases[] = {
       {10, 3, "G", 1, 32, 1},  {10, 3, "G", -1, 32, -1},  // the format is checked first
-      {10, 3, "E ", -2, 0, 0}, {9, 3, "E", 1, 33, 1},      // E needs decimals + scale + 6
-      {10, 3, "E", 1, 0, 1},   {6, 2, "E", 0, 33, 0},      {21, 3, "F", 0, 33, 0},
+      {10, 3, "E ", -2, 0, 0}, {9, 3, "E", 1, 33, 1},     // E needs decimals + scale + 6
+      {10, 3, "E", 1, 0, 1},   {6, 2, "E", 0, 33, 0},    {21, 3, "F", 0, 33, 0},
       {3, 2, "F", 0, 0, 0},    {3, 3, "F", 0, 33, 0},
   };
   for (const auto& c : cases) {
@@ -555,8 +557,8 @@ TEST_F(TableDefinitionTest, AttributesOfZeroComeFromTheDefaultField) {
     int attribute;
     int value;
   } cases[] = {
-      {fi, FA_TYPE, FT_INTEGER}, {fi, FA_WIDTH, 6},     {fi, FA_EXPDIGITS, 2}, {fi, FA_DECIMALS, 0},
-      {fd, FA_WIDTH, 14},        {fd, FA_FORMAT, FMT_F}, {fd, FA_DECIMALS, 5},  {fd, FA_SCALE, 2},
+      {fi, FA_TYPE, FT_INTEGER}, {fi, FA_WIDTH, 6},      {fi, FA_EXPDIGITS, 2},  {fi, FA_DECIMALS, 0},
+      {fd, FA_WIDTH, 14},        {fd, FA_FORMAT, FMT_F}, {fd, FA_DECIMALS, 5},   {fd, FA_SCALE, 2},
       {fr, FA_WIDTH, 8},         {fr, FA_DECIMALS, 3},   {fr, FA_FORMAT, FMT_F}, {fr, FA_SCALE, 1},
       {fi, FA_NAME, 1},          {fd, FA_TEXT, 0},       {fi, FA_TEXT, 1},
   };

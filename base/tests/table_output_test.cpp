@@ -270,7 +270,8 @@ class ScreenPagingTest : public TableTest {
     answers_ = std::move(answers);
     UiHooks hooks;
     hooks.printPager = [this]() {
-      const int answer = asked_ < static_cast<int>(answers_.size()) ? answers_[static_cast<std::size_t>(asked_)] : 1;
+      const int answer =
+          asked_ < static_cast<int>(answers_.size()) ? answers_[static_cast<std::size_t>(asked_)] : 1;
       ++asked_;
       return answer;
     };
@@ -298,8 +299,8 @@ TEST_F(ScreenPagingTest, ContinueShowsHeadingsOnTheNewPage) {
     EXPECT_FALSE(PTPEND());
   }
   EXPECT_EQ(asked_, 1);
-  const std::vector<std::string> expected = {"    1", "    2", "    3", "    4", "    5", "    6", "    7",
-                                             "  ROW", "-----", "    8"};
+  const std::vector<std::string> expected = {"    1", "    2", "    3", "    4", "    5",
+                                             "    6", "    7", "  ROW", "-----", "    8"};
   EXPECT_EQ(screen_, expected);
 }
 
@@ -416,7 +417,8 @@ TEST_F(TableOutputTest, NomenclatureSwitchesLeaveOutTheirParts) {
   PTNOMEN(t, status);
   EXPECT_EQ(status, 0);
   // A blank line is written as one blank after the page writer's own.
-  const std::vector<std::string> expected = {"<FF>$", "  $", "  $", " NOMENCLATURE:$", "  $", " Additional.$"};
+  const std::vector<std::string> expected = {"<FF>$",           "  $", "  $",
+                                             " NOMENCLATURE:$", "  $", " Additional.$"};
   EXPECT_EQ(pages(), expected);
 }
 
@@ -441,8 +443,13 @@ TEST_F(TableOutputTest, NomenclatureTextAfterANameLongerThanTheIndent) {
     TearDown();
     SetUp();
     useFileDevice(0, 79);
-    const int t = define({"NOMEN", 4, {}, 1,
-                          {{1, c.name, "one two three four five six seven eight nine ten eleven twelve", "I", 5}}, {}});
+    const int t =
+        define({"NOMEN",
+                4,
+                {},
+                1,
+                {{1, c.name, "one two three four five six seven eight nine ten eleven twelve", "I", 5}},
+                {}});
     activate("NOMEN");
     int status = -1;
     PTNOMEN(t, status);
@@ -566,7 +573,9 @@ class TableValuesTest : public TableTest {
     define({"ONE", 4, {}, 1, {{1, "", "", type, width, decimals}}, {}});
     return activate("ONE");
   }
-  std::string cell(int width) { return ptState().active.buffer[0].substr(0, static_cast<std::size_t>(width)); }
+  std::string cell(int width) {
+    return ptState().active.buffer[0].substr(0, static_cast<std::size_t>(width));
+  }
 };
 
 TEST_F(TableValuesTest, IntegerCountsDigitsExactly) {
@@ -635,7 +644,8 @@ TEST_F(TableValuesTest, ExponentFormatWithTwoExponentDigitsNeverOverflows) {
 
 TEST_F(TableValuesTest, TypeChecks) {
   useFileDevice(0, 131);
-  define({"TYPES", 4, {}, 1, {{1, "R", "", "F"}, {1, "D", "", "DF"}, {1, "C", "", "A"}, {1, "N", "", "I"}}, {}});
+  define(
+      {"TYPES", 4, {}, 1, {{1, "R", "", "F"}, {1, "D", "", "DF"}, {1, "C", "", "A"}, {1, "N", "", "I"}}, {}});
   const int t = activate("TYPES");
   int status = -1;
   PTPRVA(t, 1, 1, 1.0, status);

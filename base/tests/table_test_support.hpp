@@ -190,7 +190,8 @@ class TableTest : public ::testing::Test {
   // check_table_csv.py) still agrees with it.
   static void expectGolden(const std::vector<std::string>& lines, const std::string& golden) {
     const std::string path = testsupport::dataFile(golden);
-    if (const char* update = std::getenv("KESTRA_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
+    if (const char* update = std::getenv("KESTRA_UPDATE_GOLDEN");
+        update != nullptr && std::string(update) == "1") {
       std::ofstream out(path);
       for (const std::string& l : lines) out << l << "\n";
       return;

@@ -30,7 +30,8 @@ class UnitFilesTest : public ::testing::Test {
     platform::unitClose(kUnit + 1);
   }
   testsupport::TempFolder dir_{"kestra-unit-files"};
-  const std::string dirText_ = dir_.string() + "/";  // the directory as callers pass it, ending with its separator
+  const std::string dirText_ =
+      dir_.string() + "/";  // the directory as callers pass it, ending with its separator
 };
 
 TEST_F(UnitFilesTest, FormWordGivesTheRecordLength) {
@@ -44,7 +45,7 @@ TEST_F(UnitFilesTest, FormWordGivesTheRecordLength) {
       {"FORMATTED=12345", 0, 1234},  // four characters are read
       {"FORMATTED= 1 2", 0, 12},     // blanks are ignored
       {"FORMATTED", 0, 0},
-      {"FORMATTED=-5", 0, 0},        // not passed when not above 0
+      {"FORMATTED=-5", 0, 0},  // not passed when not above 0
       {"formatted", 0, 0},
       {"UNFORMATTED=80", 0, 80},
       {"IEEE-UNFORMATTED=64", 0, 64},
@@ -418,14 +419,10 @@ TEST(UtUnpack4, GivesTheTextBackWithinItsSize) {
     std::string expected;
   };
   const Case cases[] = {
-      {12, 4, "NAME OF TABL"},
-      {13, 4, "NAME OF TABLE"},
-      {16, 4, "NAME OF TABLE   "},
-      {20, 4, "NAME OF TABLE       "},
-      {20, 3, "NAME OF TABL        "},
-      {6, 4, "NAME O"},
-      {10, 1, "NAME      "},
-      {0, 4, ""},
+      {12, 4, "NAME OF TABL"},         {13, 4, "NAME OF TABLE"},
+      {16, 4, "NAME OF TABLE   "},     {20, 4, "NAME OF TABLE       "},
+      {20, 3, "NAME OF TABL        "}, {6, 4, "NAME O"},
+      {10, 1, "NAME      "},           {0, 4, ""},
   };
   for (const Case& c : cases) {
     std::string text(c.width, '#');

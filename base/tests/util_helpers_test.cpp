@@ -73,9 +73,9 @@ TEST(UtFldint, WritesRightJustifiedOrStars) {
       {"..........", 1, 10, 0, "         0"},
       {"..........", 3, 3, 7, "..7......."},
       {"..........", 3, 3, -7, "..*......."},
-      {"..........", 4, 3, 5, ".........."},          // empty range: nothing to write
-      {"..........", 8, 12, 5, ".......***"},         // reaches past the end of the text
-      {"..........", 0, 2, 5, "**........"},          // starts before column 1
+      {"..........", 4, 3, 5, ".........."},   // empty range: nothing to write
+      {"..........", 8, 12, 5, ".......***"},  // reaches past the end of the text
+      {"..........", 0, 2, 5, "**........"},   // starts before column 1
       {"..........", -2147483647, 2147483647, 1, "**********"},
       {std::string(120, '.'), 1, 100, 1, std::string(100, '*') + std::string(20, '.')},
       {std::string(120, '.'), 1, 99, 1, std::string(98, ' ') + "1" + std::string(21, '.')},

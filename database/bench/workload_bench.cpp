@@ -72,7 +72,8 @@ Plan plan(int n) {
   p.order.resize(static_cast<std::size_t>(n));
   std::iota(p.order.begin(), p.order.end(), 1);
   std::shuffle(p.order.begin(), p.order.end(), rng);
-  for (int k = 0; k < kLookups; ++k) p.lookups.push_back(1 + static_cast<int>(rng() % static_cast<unsigned>(n)));
+  for (int k = 0; k < kLookups; ++k)
+    p.lookups.push_back(1 + static_cast<int>(rng() % static_cast<unsigned>(n)));
   std::vector<int> some = p.order;
   std::shuffle(some.begin(), some.end(), rng);
   p.changed.assign(some.begin(), some.begin() + n / 10);
@@ -205,7 +206,8 @@ void BM_PagedDatabaseCommitEach(benchmark::State& state) {
     state.ResumeTiming();
     const long long before = dsPageWrites();
     auto save = [&] { DSDIRS(kUnit, 1, 2, ierr); };
-    timeCommitted(state, "create_ms", [&](int k) { createItem(s, n + 1 + k); }, save);
+    timeCommitted(
+        state, "create_ms", [&](int k) { createItem(s, n + 1 + k); }, save);
     timeCommitted(
         state, "update_ms",
         [&](int k) {
@@ -371,7 +373,8 @@ void BM_SqliteCommitEach(benchmark::State& state) {
     state.ResumeTiming();
     // Autocommit: every statement is its own transaction.
     auto none = [] {};
-    timeCommitted(state, "create_ms", [&](int k) { insertItem(ins, n + 1 + k); }, none);
+    timeCommitted(
+        state, "create_ms", [&](int k) { insertItem(ins, n + 1 + k); }, none);
     timeCommitted(
         state, "update_ms",
         [&](int k) {
@@ -400,7 +403,12 @@ void BM_SqliteCommitEach(benchmark::State& state) {
     if (!right) state.SkipWithError("wrong contents");
   }
 }
-BENCHMARK(BM_SqliteCommitEach)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteCommitEach)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sqlite)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 #endif
 
@@ -410,7 +418,12 @@ BENCHMARK(BM_PagedDatabaseCommitEach)
     ->Arg(1000000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PagedDatabase)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PagedDatabase)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Multimap)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

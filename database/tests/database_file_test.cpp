@@ -57,9 +57,11 @@ TEST_F(DsTest, NewFileHeaderAndPageCount) {
     platform::unitClose(kUnit);
     const std::vector<std::int32_t> w = fileWords(name);
     ASSERT_EQ(static_cast<int>(w.size()), c.p0 * 4096) << c.mxdir;
-    const std::array<std::int32_t, 28> expected = {-13579, 941101, 28, 23, 1, 0, 4096, 0, 0, 0, 4, 4, 8, 2,
-                                                   3,      4096,   30, 16, 72, 29, 16, 72, 31, 10, 5, 1, c.mxdir, c.p0};
-    for (int k = 0; k < 28; ++k) EXPECT_EQ(w[static_cast<std::size_t>(k)], expected[static_cast<std::size_t>(k)]) << k;
+    const std::array<std::int32_t, 28> expected = {-13579, 941101, 28, 23, 1, 0,    4096,    0,   0,  0,
+                                                   4,      4,      8,  2,  3, 4096, 30,      16,  72, 29,
+                                                   16,     72,     31, 10, 5, 1,    c.mxdir, c.p0};
+    for (int k = 0; k < 28; ++k)
+      EXPECT_EQ(w[static_cast<std::size_t>(k)], expected[static_cast<std::size_t>(k)]) << k;
     // The directory table holds empty slots only.
     for (std::size_t k = 28; k < 28 + 23u * static_cast<std::size_t>(c.mxdir); ++k) EXPECT_EQ(w[k], 0);
   }
@@ -129,7 +131,8 @@ TEST_F(DsTest, RepairAfterUncleanCloseEqualisesCounters) {
   DSDBFO(kUnit, JOLD, name, mxdir, ierr);
   EXPECT_EQ(ierr, 0);
   EXPECT_NE(messages().find("has previously NOT BEEN CLOSED properly"), std::string::npos);
-  EXPECT_NE(messages().find("No. times opened =      5 and closed =      4"), std::string::npos) << messages();
+  EXPECT_NE(messages().find("No. times opened =      5 and closed =      4"), std::string::npos)
+      << messages();
   std::array<int, 28> h{};
   ASSERT_EQ(dsReadHeader(kUnit, h), 0);
   EXPECT_EQ(h[27], 3);  // the last readable page
@@ -223,10 +226,13 @@ TEST_F(DsTest, IllegalOpeningArgumentsAreFatal) {
   dstest::messagesToStderr();
   int mxdir = 1;
   int ierr = 0;
-  EXPECT_EXIT(DSDBFO(0, JNEW, path("x"), mxdir, ierr), ::testing::ExitedWithCode(1), "DBUNI =        0 has to be positive");
-  EXPECT_EXIT(DSDBFO(kUnit, 99, path("x"), mxdir, ierr), ::testing::ExitedWithCode(1), "Illegal value of xxSTAT =   99");
+  EXPECT_EXIT(DSDBFO(0, JNEW, path("x"), mxdir, ierr), ::testing::ExitedWithCode(1),
+              "DBUNI =        0 has to be positive");
+  EXPECT_EXIT(DSDBFO(kUnit, 99, path("x"), mxdir, ierr), ::testing::ExitedWithCode(1),
+              "Illegal value of xxSTAT =   99");
   int zero = 0;
-  EXPECT_EXIT(DSDBFO(kUnit, JNEW, path("x"), zero, ierr), ::testing::ExitedWithCode(1), "MXDIR =        0 has to be positive");
+  EXPECT_EXIT(DSDBFO(kUnit, JNEW, path("x"), zero, ierr), ::testing::ExitedWithCode(1),
+              "MXDIR =        0 has to be positive");
   // A count too large names itself in full and the largest allowed.
   int huge = 200000000;
   EXPECT_EXIT(DSDBFO(kUnit, JNEW, path("x"), huge, ierr), ::testing::ExitedWithCode(1),
@@ -340,8 +346,7 @@ TEST_F(DsTest, ScratchFileHoldsADirectoryAndDisappears) {
   dsCloseFiles(kUnit, 5, true, code);
   EXPECT_EQ(code, 0);
   EXPECT_FALSE(platform::unitIsOpen(kUnit));
-  EXPECT_TRUE(std::filesystem::is_empty(dir()) ||
-              !std::filesystem::exists(dir() / "db.dat"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir()) || !std::filesystem::exists(dir() / "db.dat"));
 }
 
 TEST_F(DsTest, ClosingADeletedFileRemovesIt) {

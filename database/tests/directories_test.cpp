@@ -228,11 +228,15 @@ TEST_F(DirectoryTest, DirectoryErrorsAreFatal) {
   EXPECT_EXIT(open(1, mxtab, mxfld, msdir), ::testing::ExitedWithCode(1), "Too many DIRECTORIES in COMMON");
   DSDIRS(kUnit, 1, 1, ierr);
   int huge = 268435457;
-  EXPECT_EXIT(open(2, mxtab, mxfld, huge), ::testing::ExitedWithCode(1), "is greater than 2\\*\\*\\(8\\*JNBYIN-JNGBTS-1\\)");
+  EXPECT_EXIT(open(2, mxtab, mxfld, huge), ::testing::ExitedWithCode(1),
+              "is greater than 2\\*\\*\\(8\\*JNBYIN-JNGBTS-1\\)");
   msdir = 8192;
-  EXPECT_EXIT(open(3, mxtab, mxfld, msdir, JOLDRW), ::testing::ExitedWithCode(1), "DIRECTORY NOT defined on DATABASE file");
-  EXPECT_EXIT(open(1, mxtab, mxfld, msdir), ::testing::ExitedWithCode(1), "DIRECTORY ALREADY defined on DATABASE file");
-  EXPECT_EXIT(open(6, mxtab, mxfld, msdir), ::testing::ExitedWithCode(1), "IDDIR =        6 is out of range 1 to        5");
+  EXPECT_EXIT(open(3, mxtab, mxfld, msdir, JOLDRW), ::testing::ExitedWithCode(1),
+              "DIRECTORY NOT defined on DATABASE file");
+  EXPECT_EXIT(open(1, mxtab, mxfld, msdir), ::testing::ExitedWithCode(1),
+              "DIRECTORY ALREADY defined on DATABASE file");
+  EXPECT_EXIT(open(6, mxtab, mxfld, msdir), ::testing::ExitedWithCode(1),
+              "IDDIR =        6 is out of range 1 to        5");
   EXPECT_EXIT(DSDIRS(kUnit, 1, 1, ierr), ::testing::ExitedWithCode(1), "DIRECTORY is NOT OPEN");
   EXPECT_EXIT(DSDIRS(kUnit, 1, 4, ierr), ::testing::ExitedWithCode(1), "Illegal value of xxSTAT =    4");
   EXPECT_EXIT(

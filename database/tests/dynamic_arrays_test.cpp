@@ -197,7 +197,8 @@ TEST_F(DynamicTest, GetsAreBoundedByTheCallersArray) {
   n = 30;
   clearLines();
   DEDYIA(JAPP, tab_, rec_, ints_, 1, n, two);
-  EXPECT_NE(messages().find("ERROR: DEDYIA, N = 30 is larger than the array passed (2 values)"), std::string::npos)
+  EXPECT_NE(messages().find("ERROR: DEDYIA, N = 30 is larger than the array passed (2 values)"),
+            std::string::npos)
       << messages();
   int count = 0;
   EXPECT_EQ(DSDYNUM(tab_, rec_, ints_, count), 20);
@@ -324,7 +325,6 @@ TEST_F(DynamicTest, IntegerArraysInBlocksOfFiveThousand) {
   EXPECT_EQ(blocks(), 0);
 }
 
-
 TEST_F(DynamicTest, BadArgumentsAreReportedAndChangeNothing) {
   std::array<int, 10> ten{};
   std::iota(ten.begin(), ten.end(), 1);
@@ -372,7 +372,8 @@ TEST_F(DynamicTest, BadArgumentsAreReportedAndChangeNothing) {
   DEDYIA(JGET, tab_, rec_, ints_, 1, n, four);
   EXPECT_EQ(n, 4);
   EXPECT_EQ(four, (std::array<int, 4>{1, 2, 3, 4}));
-  EXPECT_NE(messages().find("ERROR: DEDYIA, 10 values asked for, the array passed holds 4"), std::string::npos)
+  EXPECT_NE(messages().find("ERROR: DEDYIA, 10 values asked for, the array passed holds 4"),
+            std::string::npos)
       << messages();
 }
 }  // namespace

@@ -102,9 +102,10 @@ TEST_F(DsTest, ProgrammingErrorStopsWithDumpAndMessageBox) {
   UiHooks ui;
   ui.msgBox = [](int cls, std::string_view text) { std::cerr << "BOX " << cls << " " << text << "\n"; };
   setUiHooks(ui);
-  EXPECT_EXIT(DSERRMSG(-75, "DSICAD", std::array<int, 2>{3, 81}), ::testing::ExitedWithCode(1),
-              "%DS--------FATAL: PROGRAMMING ERROR detected in DSICAD *\n +No RECORD with this address *\n +IDTAB "
-              "=        3 and IAREC =           81(.|\n)*BOX 102 FATAL SYSTEM ERROR FROM DSERRO");
+  EXPECT_EXIT(
+      DSERRMSG(-75, "DSICAD", std::array<int, 2>{3, 81}), ::testing::ExitedWithCode(1),
+      "%DS--------FATAL: PROGRAMMING ERROR detected in DSICAD *\n +No RECORD with this address *\n +IDTAB "
+      "=        3 and IAREC =           81(.|\n)*BOX 102 FATAL SYSTEM ERROR FROM DSERRO");
   EXPECT_TRUE(std::filesystem::exists("dsdump.dmp"));
   EXPECT_EXIT(DSERRMSG(7, "DSXXXX", {}), ::testing::ExitedWithCode(1),
               "INTERNAL DS ERROR detected in DSXXXX *\n +Illegal error number =    7");

@@ -262,10 +262,14 @@ class SaveWatch {
     platform::fileSetFaultCheck([state](const std::string& file, platform::FileOperation op) {
       if (!file.ends_with("db.dat-journal")) return platform::IOS_OK;
       switch (op) {
-        case platform::FileOperation::Write: return state->step('w');
-        case platform::FileOperation::Sync: return state->step('s');
-        case platform::FileOperation::Remove: return state->step('r');
-        case platform::FileOperation::FolderSync: return state->step('f');
+        case platform::FileOperation::Write:
+          return state->step('w');
+        case platform::FileOperation::Sync:
+          return state->step('s');
+        case platform::FileOperation::Remove:
+          return state->step('r');
+        case platform::FileOperation::FolderSync:
+          return state->step('f');
       }
       return platform::IOS_OK;
     });
@@ -382,8 +386,9 @@ TEST_F(DatabaseIoFailureTest, EveryWritePointOfASaveFailsBeforeTheFileIsHarmed) 
       EXPECT_EQ(code & 1, 1) << "the save did not fail";
       EXPECT_NE(report.find("Failed to WRITE to DATABASE file"), std::string::npos) << report;
       EXPECT_TRUE(dstest::namesFile(report, name)) << report;
-      EXPECT_NE(report.find(status == platform::IOS_NO_SPACE ? "NO SPACE LEFT ON DEVICE" : "ERROR DURING WRITE"),
-                std::string::npos)
+      EXPECT_NE(
+          report.find(status == platform::IOS_NO_SPACE ? "NO SPACE LEFT ON DEVICE" : "ERROR DURING WRITE"),
+          std::string::npos)
           << report;
       if (k - 1 < firstPage) {
         EXPECT_EQ(code & 2, 0) << "the file changed although its journal failed";

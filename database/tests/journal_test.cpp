@@ -486,7 +486,6 @@ TEST_F(DatabaseLockTest, ReadersShareAndNeverChangeTheFile) {
   EXPECT_EQ(fileBytes(path("db.dat")), before);
 }
 
-
 // The names of one file: its real name in folder A and other names in B.
 class DatabaseJournalNameTest : public DatabaseJournalTest {
  protected:
@@ -699,8 +698,8 @@ TEST_F(DatabaseJournalTest, ARefusedWritingOpeningWritesNothing) {
   const std::vector<Case> cases = {
       {"directory not defined", false, [&] { return openHeader() != 0 ? -1 : openDirectory(2); }, 0,
        "DIRECTORY NOT defined"},
-      {"damaged control area", true, [&] { return openHeader() != 0 ? -1 : openDirectory(1); },
-       kDsReadFailed, "control table"},
+      {"damaged control area", true, [&] { return openHeader() != 0 ? -1 : openDirectory(1); }, kDsReadFailed,
+       "control table"},
       {"a reader holds the file", false,
        [&] {
          if (openFile(JOLDR, 0, kUnit + 1) != 0) return -1;

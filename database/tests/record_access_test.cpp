@@ -26,7 +26,8 @@ std::string pad16(std::string s) {
 
 struct Fields {
   int tab = 0, other = 0, vtab = 0;
-  int i = 0, r = 0, d = 0, ia = 0, ra = 0, da = 0, c = 0, ca = 0, ik = 0, ck = 0, ak = 0, dyn = 0, inOther = 0;
+  int i = 0, r = 0, d = 0, ia = 0, ra = 0, da = 0, c = 0, ca = 0, ik = 0, ck = 0, ak = 0, dyn = 0,
+      inOther = 0;
   int vi = 0, vr = 0, vd = 0, vc = 0, vca = 0;
 };
 
@@ -423,7 +424,8 @@ TEST_F(AccessTest, LevelFiveLetsInsertAndRemoveReadForThreeEntries) {
   DSXIA1(JPUT, f_.tab, a, f_.ia, v, n);
   std::array<std::array<int, 10>, 4> out{};
   std::array<int, 4> ns{};
-  DSXIA4(JINS, f_.tab, a, f_.ia, out[0], ns[0], f_.ia, out[1], ns[1], JNONE, out[2], ns[2], f_.ia, out[3], ns[3]);
+  DSXIA4(JINS, f_.tab, a, f_.ia, out[0], ns[0], f_.ia, out[1], ns[1], JNONE, out[2], ns[2], f_.ia, out[3],
+         ns[3]);
   EXPECT_EQ(out[0], v);
   EXPECT_EQ(out[3], v);
   EXPECT_EQ(ns[1], 10);
@@ -434,7 +436,8 @@ TEST_F(AccessTest, LevelFiveLetsInsertAndRemoveReadForThreeEntries) {
 
 TEST(AccessEntries, EveryEntryHasItsFieldsAndClasses) {
   // Field counts of the entries as the entry list gives them.
-  const std::array<int, 25> mixed = {4, 6, 4, 5, 4, 2, 3, 4, 5, 3, 4, 4, 4, 4, 4, 4, 3, 3, 3, 3, 4, 4, 4, 4, 4};
+  const std::array<int, 25> mixed = {4, 6, 4, 5, 4, 2, 3, 4, 5, 3, 4, 4, 4,
+                                     4, 4, 4, 3, 3, 3, 3, 4, 4, 4, 4, 4};
   for (int e = 1; e <= 48; ++e) EXPECT_EQ(dsxEntryFields(e), (e - 1) % 6 + 1) << e;
   for (int e = 49; e <= 73; ++e) EXPECT_EQ(dsxEntryFields(e), mixed[static_cast<std::size_t>(e - 49)]) << e;
   EXPECT_EQ(dsxEntryFields(0), 0);
@@ -463,7 +466,8 @@ TEST_F(AccessDeathTest, LevelFiveStopsOnMisuse) {
   int n = 6;
   EXPECT_EXIT(DSXIA1(JGET, f_.tab, a, f_.dyn, six, n), ExitedWithCode(1),
               "Argument of entry point = +7 is of wrong kind");
-  EXPECT_EXIT(DSXIS1(JGET, f_.tab, a, f_.dyn, v), ExitedWithCode(1), "Argument of entry point = +1 is of wrong kind");
+  EXPECT_EXIT(DSXIS1(JGET, f_.tab, a, f_.dyn, v), ExitedWithCode(1),
+              "Argument of entry point = +1 is of wrong kind");
   float r = 0;
   EXPECT_EXIT(DSXRS1(JGET, f_.tab, a, f_.i, r), ExitedWithCode(1),
               "Argument of entry point = +13 is of wrong kind");
@@ -471,8 +475,9 @@ TEST_F(AccessDeathTest, LevelFiveStopsOnMisuse) {
   // An undefined field inside the range: the description error goes on to
   // the class test, which stops.
   const int unused = DCT(kMXFLD);
-  EXPECT_EXIT(DSXIS1(JGET, f_.tab, a, unused, v), ExitedWithCode(1),
-              "FIELD description ERROR detected in DSXXXX(.|\n)*PROGRAMMING ERROR detected in DSXXXX *\n +Argument");
+  EXPECT_EXIT(
+      DSXIS1(JGET, f_.tab, a, unused, v), ExitedWithCode(1),
+      "FIELD description ERROR detected in DSXXXX(.|\n)*PROGRAMMING ERROR detected in DSXXXX *\n +Argument");
   EXPECT_EXIT(DSXIS1(JGET, 1000, a, f_.i, v), ExitedWithCode(1), "IDTAB = +1000 is out of range");
 }
 
@@ -485,15 +490,18 @@ TEST_F(AccessDeathTest, LengthsOutOfRangeStopFromLevelThree) {
   EXPECT_EXIT(DSXIA1(JPUT, f_.tab, a, f_.ia, arr, n), ExitedWithCode(1),
               "Illegal array length *\n +Input length = +11 is out of range 1 to +10");
   n = 0;
-  EXPECT_EXIT(DSXIA1(JPUT, f_.tab, a, f_.ia, arr, n), ExitedWithCode(1), "Input length = +0 is out of range 1 to");
+  EXPECT_EXIT(DSXIA1(JPUT, f_.tab, a, f_.ia, arr, n), ExitedWithCode(1),
+              "Input length = +0 is out of range 1 to");
   n = 7;
-  EXPECT_EXIT(DSXIA1(JPUT, f_.vtab, v, f_.vi, arr, n), ExitedWithCode(1), "Input length = +7 is out of range 0 to +6");
+  EXPECT_EXIT(DSXIA1(JPUT, f_.vtab, v, f_.vi, arr, n), ExitedWithCode(1),
+              "Input length = +7 is out of range 0 to +6");
   std::string t(20, 'x');
   int l = 13;
   EXPECT_EXIT(DSXCS1(JPUT, f_.tab, a, f_.c, t, l), ExitedWithCode(1),
               "Illegal character string length *\n +Input length = +13 is out of range 1 to +12");
   l = 11;
-  EXPECT_EXIT(DSXCS1(JPUT, f_.vtab, v, f_.vc, t, l), ExitedWithCode(1), "Input length = +11 is out of range 0 to +10");
+  EXPECT_EXIT(DSXCS1(JPUT, f_.vtab, v, f_.vc, t, l), ExitedWithCode(1),
+              "Input length = +11 is out of range 0 to +10");
   std::array<std::string, 3> texts;
   int nc = 3, ls = 7;
   EXPECT_EXIT(DSXCA1(JPUT, f_.tab, a, f_.ca, texts, nc, ls), ExitedWithCode(1),
@@ -501,7 +509,8 @@ TEST_F(AccessDeathTest, LengthsOutOfRangeStopFromLevelThree) {
   // A key array shorter than the key could not be written whole.
   std::array<int, 1> shortKey = {1};
   n = 1;
-  EXPECT_EXIT(DSXIA1(JPUT, f_.tab, a, f_.ak, shortKey, n), ExitedWithCode(1), "Input length = +1 is out of range 2 to +2");
+  EXPECT_EXIT(DSXIA1(JPUT, f_.tab, a, f_.ak, shortKey, n), ExitedWithCode(1),
+              "Input length = +1 is out of range 2 to +2");
   // Deleted and wrong addresses.
   DSRECD(f_.tab, a);
   int x = 0;
@@ -509,7 +518,6 @@ TEST_F(AccessDeathTest, LengthsOutOfRangeStopFromLevelThree) {
   IC(kICHCK) = 2;
   EXPECT_EXIT(DSXIS1(JGET, f_.tab, a + 16, f_.i, x), ExitedWithCode(1), "No RECORD with this address");
 }
-
 
 TEST_F(AccessTest, RecordOfAnotherTableIsRefusedAtEveryCheckingLevel) {
   dstest::messagesToStderr();
@@ -519,8 +527,8 @@ TEST_F(AccessTest, RecordOfAnotherTableIsRefusedAtEveryCheckingLevel) {
     int v = 7;
     EXPECT_EXIT(DSXIS1(JPUT, f_.other, a, f_.inOther, v), ::testing::ExitedWithCode(1),
                 "PROGRAMMING ERROR detected in DSICAD(.|\n)*IDTAB = +" + std::to_string(f_.other) +
-                    " and IAREC = +" + std::to_string(a) + " mismatch(.|\n)*RECORD at given address has IDTAB = +" +
-                    std::to_string(f_.tab))
+                    " and IAREC = +" + std::to_string(a) +
+                    " mismatch(.|\n)*RECORD at given address has IDTAB = +" + std::to_string(f_.tab))
         << level;
     EXPECT_EXIT(DSXIS1(JGET, f_.other, a, f_.inOther, v), ::testing::ExitedWithCode(1), "mismatch") << level;
   }
@@ -534,8 +542,12 @@ TEST_F(AccessTest, StoredCountsOutOfRangeAreADamagedFile) {
   const DsFieldPlace r = dsFieldPlace(c, a, f_.vr, "TEST");
   // Counts no record can hold, stored as doubles and reals: each is refused
   // before any arithmetic on it.
-  const std::array<double, 6> counts = {1e300, -1e300, std::numeric_limits<double>::quiet_NaN(),
-                                        std::numeric_limits<double>::infinity(), 4294967296.0, 2147483648.0};
+  const std::array<double, 6> counts = {1e300,
+                                        -1e300,
+                                        std::numeric_limits<double>::quiet_NaN(),
+                                        std::numeric_limits<double>::infinity(),
+                                        4294967296.0,
+                                        2147483648.0};
   for (double bad : counts) {
     icSetDouble(d.header, bad);
     std::array<double, 3> out{};
@@ -547,7 +559,8 @@ TEST_F(AccessTest, StoredCountsOutOfRangeAreADamagedFile) {
     icSetReal(r.header, static_cast<float>(bad));
     std::array<float, 4> rout{};
     int m = 4;
-    EXPECT_EXIT(DSXRA1(JGET, f_.vtab, a, f_.vr, rout, m), ::testing::ExitedWithCode(1), "DAMAGED DATABASE FILE")
+    EXPECT_EXIT(DSXRA1(JGET, f_.vtab, a, f_.vr, rout, m), ::testing::ExitedWithCode(1),
+                "DAMAGED DATABASE FILE")
         << bad;
     icSetReal(r.header, 4.0f);
   }

@@ -227,9 +227,11 @@ TEST_F(RecordTest, CreationArgumentChecksAreFatal) {
   const std::array<int, 1> fields = {fc};
   EXPECT_EXIT(DSRECN(v, a, ierr), ::testing::ExitedWithCode(1), "Use \"CALL DSRECV\"");
   EXPECT_EXIT(DSRECV(fixed, 1, sizes, fields, a, ierr), ::testing::ExitedWithCode(1), "Use \"CALL DSRECN\"");
-  EXPECT_EXIT(DSRECV(v, 0, sizes, fields, a, ierr), ::testing::ExitedWithCode(1), "is incorrect value of NVFLD");
+  EXPECT_EXIT(DSRECV(v, 0, sizes, fields, a, ierr), ::testing::ExitedWithCode(1),
+              "is incorrect value of NVFLD");
   const std::array<int, 1> negative = {-1};
-  EXPECT_EXIT(DSRECV(v, 1, negative, fields, a, ierr), ::testing::ExitedWithCode(1), "Illegal value of ASZFLD");
+  EXPECT_EXIT(DSRECV(v, 1, negative, fields, a, ierr), ::testing::ExitedWithCode(1),
+              "Illegal value of ASZFLD");
   EXPECT_EXIT(DSRECN(40, a, ierr), ::testing::ExitedWithCode(1), "IDTAB =       40 is undefined");
 }
 
@@ -283,7 +285,8 @@ TEST_F(RecordTest, SteppingFollowsStorageOrderAndSkipsDeletedRecords) {
     int direction;
     std::array<int, 4> expected;
   };
-  const std::array<Case, 2> cases = {{{JALLNX, {abc[0], abc[1], abc[2], -1}}, {JALLPV, {abc[2], abc[1], abc[0], -1}}}};
+  const std::array<Case, 2> cases = {
+      {{JALLNX, {abc[0], abc[1], abc[2], -1}}, {JALLPV, {abc[2], abc[1], abc[0], -1}}}};
   for (const Case& c : cases) {
     int r = -1;
     for (int k = 0; k < 4; ++k) {

@@ -414,8 +414,8 @@ TEST_F(RecoveryTest, EveryStopOnADamagedFileKeepsItsLastSaveAndSaysSo) {
       // key-index blocks live; sometimes the control area.
       const long long w = rng() % 4 == 0 ? controlFirst + static_cast<long long>(rng() % (l.szddt + 10))
                                          : dataFirst + static_cast<long long>(rng() % (words - dataFirst));
-      const std::int32_t v = rng() % 3 == 0 ? static_cast<std::int32_t>(rng())
-                                            : static_cast<std::int32_t>(rng() % 70000) - 5;
+      const std::int32_t v =
+          rng() % 3 == 0 ? static_cast<std::int32_t>(rng()) : static_cast<std::int32_t>(rng() % 70000) - 5;
       writeWord(name, w, v);
     }
     std::filesystem::copy_file(name, saved, std::filesystem::copy_options::overwrite_existing);
@@ -424,7 +424,8 @@ TEST_F(RecoveryTest, EveryStopOnADamagedFileKeepsItsLastSaveAndSaysSo) {
       auto save = [&] {
         int ierr = 0;
         DSDIRS(kUnit, 1, 2, ierr);
-        if (ierr == 0) std::filesystem::copy_file(name, saved, std::filesystem::copy_options::overwrite_existing);
+        if (ierr == 0)
+          std::filesystem::copy_file(name, saved, std::filesystem::copy_options::overwrite_existing);
       };
       readAll();
       for (int k = 0; k < 10; ++k) add(20000 + k);

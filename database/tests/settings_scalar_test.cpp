@@ -120,16 +120,19 @@ TEST_F(SettingsTest, MissingKeysAreReported) {
        "DACHIC: Key: NO SUCH KEY        Value:         42"},
       {[] { DACHRC("NO SUCH KEY", 1.5f); }, "DACHRC: Attempt to change a non-existing Real Value",
        "DACHRC: Key: NO SUCH KEY        Value:   1.50"},
-      {[] { DACHDC("NO SUCH KEY", 12345.678); }, "DACHDC: Attempt to change a non-existing Double prec. Value",
+      {[] { DACHDC("NO SUCH KEY", 12345.678); },
+       "DACHDC: Attempt to change a non-existing Double prec. Value",
        "DACHDC: Key: NO SUCH KEY        Value:  0.123E+05"},
       {[] { DACHTC("NO SUCH KEY", "new text"); }, "DACHTC: Attempt to change a non-existing Text Value",
        "DACHTC: Value: new text"},
       {[] { DARSIC("NO SUCH KEY"); }, "DARSIC: Attempt to reset a non-existing Integer Value",
        "DARSIC: Key: NO SUCH KEY"},
-      {[] { DARSRC("NO SUCH KEY"); }, "DARSRC: Attempt to reset a non-existing Real Value", "DARSRC: Key: NO SUCH KEY"},
+      {[] { DARSRC("NO SUCH KEY"); }, "DARSRC: Attempt to reset a non-existing Real Value",
+       "DARSRC: Key: NO SUCH KEY"},
       {[] { DARSDC("NO SUCH KEY"); }, "DARSDC: Attempt to reset a non-existing Double prec. Value",
        "DARSDC: Key: NO SUCH KEY"},
-      {[] { DARSTC("NO SUCH KEY"); }, "DARSTC: Attempt to reset a non-existing Text Value", "DARSTC: Key: NO SUCH KEY"},
+      {[] { DARSTC("NO SUCH KEY"); }, "DARSTC: Attempt to reset a non-existing Text Value",
+       "DARSTC: Key: NO SUCH KEY"},
   };
   for (const Case& c : cases) {
     clearLines();
@@ -176,8 +179,8 @@ TEST_F(SettingsTest, ModeSetsTheResetFlag) {
     int res;
   };
   int k = 0;
-  for (const Case& c : {Case{"A", "RESET", 1}, Case{"B", "RESET   ", 1}, Case{"C", "reset", 0}, Case{"D", " RESET", 0},
-                        Case{"E", "KEEP", 0}, Case{"F", " ", 0}}) {
+  for (const Case& c : {Case{"A", "RESET", 1}, Case{"B", "RESET   ", 1}, Case{"C", "reset", 0},
+                        Case{"D", " RESET", 0}, Case{"E", "KEEP", 0}, Case{"F", " ", 0}}) {
     int st = -1;
     DADFRC(c.key, static_cast<float>(++k), c.mode, st);
     EXPECT_EQ(st, 0);

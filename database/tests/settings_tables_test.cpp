@@ -48,7 +48,8 @@ TEST_F(SettingsTest, DictionaryKnowsEveryField) {
     DaTab tab;
     int key;
   };
-  for (const Width& w : {Width{DaTab::DIC, 16}, Width{DaTab::DCC, 16}, Width{DaTab::DIA, 24}, Width{DaTab::DCA, 24}}) {
+  for (const Width& w :
+       {Width{DaTab::DIC, 16}, Width{DaTab::DCC, 16}, Width{DaTab::DIA, 24}, Width{DaTab::DCA, 24}}) {
     const DaTableNumbers& n = daTableNumbers(w.tab);
     ASSERT_TRUE(n.known);
     EXPECT_EQ(FLD(n.key, kKDFLD), JCKEY);
@@ -72,8 +73,8 @@ TEST_F(SettingsTest, SwitchCodes) {
     int expected;
   };
   // Without an installed settings directory "DA" answers -1 and stays put.
-  for (const Case& c : {Case{"da", -2}, Case{"DA  ", -1}, Case{"RESET", 0}, Case{"RESET ", 0}, Case{"Reset", -2},
-                        Case{"", -2}, Case{"DAX", -2}}) {
+  for (const Case& c : {Case{"da", -2}, Case{"DA  ", -1}, Case{"RESET", 0}, Case{"RESET ", 0},
+                        Case{"Reset", -2}, Case{"", -2}, Case{"DAX", -2}}) {
     int value = 99;
     DADIRSW(c.code, value);
     EXPECT_EQ(value, c.expected) << '"' << c.code << '"';
@@ -144,8 +145,8 @@ TEST_F(SettingsTest, TwoDatabasesKeepTheirOwnSettings) {
     std::string_view title;
     std::vector<int> list;
   };
-  const std::array<Db, 2> dbs = {
-      {{kUnit, "db.dat", 3, 0.25, "First model", {1, 2, 3}}, {kOther, "other.dat", 9, 4.5, "Second model", {7, 8}}}};
+  const std::array<Db, 2> dbs = {{{kUnit, "db.dat", 3, 0.25, "First model", {1, 2, 3}},
+                                  {kOther, "other.dat", 9, 4.5, "Second model", {7, 8}}}};
   for (const Db& d : dbs) {
     DSDIRSET(d.unit, 1, ierr);
     ASSERT_EQ(ierr, 0);

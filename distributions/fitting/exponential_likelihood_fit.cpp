@@ -15,8 +15,8 @@ void pretty8(double value) { MSGADDDBL(1, value, "Pretty", 8); }
 
 }  // namespace
 
-void EXPFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X, std::span<const double> W,
-            int NDAT, std::span<double> PAR, int& ISTAT) {
+void EXPFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X,
+            std::span<const double> W, int NDAT, std::span<double> PAR, int& ISTAT) {
   ISTAT = 0;
   const bool rateSeq = INSEQ == DISSEQ.RateLow;
   if (!rateSeq && INSEQ != DISSEQ.MeanLow) return;
@@ -40,15 +40,15 @@ void EXPFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   const int fitted = both ? 0 : LISTA[0];
   if (both || fitted == 2) {
     if (!std::isfinite(r)) {
-      return refuseFit("Cannot fit the lower bound of the Exponential distribution:",
-                    "all observations are equal", ISTAT);
+      return refuseFit(
+          "Cannot fit the lower bound of the Exponential distribution:", "all observations are equal", ISTAT);
     }
   }
   if (both) {
     const double spread = spreadAbove(x1);
     if (!(spread > 0.0)) {
-      return refuseFit("Cannot fit the lower bound of the Exponential distribution:", "all observations are equal",
-                    ISTAT);
+      return refuseFit(
+          "Cannot fit the lower bound of the Exponential distribution:", "all observations are equal", ISTAT);
     }
     rate = S0 / spread;
     low = x1 + r / rate;
@@ -66,7 +66,8 @@ void EXPFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
     }
     const double spread = spreadAbove(low);
     if (!(spread > 0.0)) {
-      return refuseFit("Cannot fit the Exponential distribution:", "all observations lie on the lower bound", ISTAT);
+      return refuseFit("Cannot fit the Exponential distribution:", "all observations lie on the lower bound",
+                       ISTAT);
     }
     rate = S0 / spread;
     mean = low + 1.0 / rate;
@@ -99,7 +100,7 @@ void EXPFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
     // share 1 - 1/e cannot lie below a mean above it.
     if (r == -1.0) {
       return refuseFit("Cannot fit the lower bound of the Exponential distribution:",
-                    "the lowest observation holds too much weight", ISTAT);
+                       "the lowest observation holds too much weight", ISTAT);
     }
     low = x1 + (mean - x1) * r / (r + 1.0);
   }

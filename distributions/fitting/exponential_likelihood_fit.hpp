@@ -11,7 +11,7 @@
 
 namespace kestra {
 
-void EXPFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X, std::span<const double> W,
-            int NDAT, std::span<double> PAR, int& ISTAT);
+void EXPFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X,
+            std::span<const double> W, int NDAT, std::span<double> PAR, int& ISTAT);
 
 }  // namespace kestra

@@ -60,8 +60,8 @@ bool insertPoint(FitMinState& s, double x) {
 
 }  // namespace
 
-void FITMNX(std::span<const double, 3> P, std::span<const double, 3> FP, int K1, int K2, bool LLOW, double XLOW,
-            bool LUPP, double XUPP, double TOL, double& X) {
+void FITMNX(std::span<const double, 3> P, std::span<const double, 3> FP, int K1, int K2, bool LLOW,
+            double XLOW, bool LUPP, double XUPP, double TOL, double& X) {
   const double a = P[0], b = P[1], c = P[2];
   const double fa = FP[0], fb = FP[1], fc = FP[2];
   if (std::abs((fc - fa) / ((fc + fa) / 2.0)) <= TOL) {
@@ -118,7 +118,8 @@ void FITMNX(std::span<const double, 3> P, std::span<const double, 3> FP, int K1,
     const double v = (a + b) / 2.0 - d1 / (2.0 * d2);
     if (K1 == 1 && K2 == 3) {
       if (std::abs(v - b) <= TOL) {
-        X = b - a < c - b ? b + kGolden * std::min(c - b, 10.0 * TOL) : b - kGolden * std::min(b - a, 10.0 * TOL);
+        X = b - a < c - b ? b + kGolden * std::min(c - b, 10.0 * TOL)
+                          : b - kGolden * std::min(b - a, 10.0 * TOL);
       } else if (v > b + TOL) {
         if (c - v < (c - b) / 10.0) {
           X = c - kGolden * (c - b);

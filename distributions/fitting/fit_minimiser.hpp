@@ -45,7 +45,7 @@ void FITMIN(int MODE, double TOL, double XSTART, double& STEP, double XLOW, doub
 // The next trial point from the triple P = (a, b, c), a < b < c, with values
 // FP and the classification codes K1, K2; X keeps its value when no rule
 // applies.
-void FITMNX(std::span<const double, 3> P, std::span<const double, 3> FP, int K1, int K2, bool LLOW, double XLOW,
-            bool LUPP, double XUPP, double TOL, double& X);
+void FITMNX(std::span<const double, 3> P, std::span<const double, 3> FP, int K1, int K2, bool LLOW,
+            double XLOW, bool LUPP, double XUPP, double TOL, double& X);
 
 }  // namespace kestra

@@ -56,7 +56,8 @@ void FITINI(int IFTYPE, int IDIST, int INSEQ, std::span<const double> X, std::sp
     ISTAT = 1;
     return;
   }
-  if (NFIT < 1 || NFIT > NPAR) return refuse("Illegal number of parameters to be fitted:$$$$$$$", NFIT, ISTAT);
+  if (NFIT < 1 || NFIT > NPAR)
+    return refuse("Illegal number of parameters to be fitted:$$$$$$$", NFIT, ISTAT);
   // The fitting state holds six parameters; a longer list would be written
   // past its end. A sequence of fixed length must be given whole, as every
   // position is read by its parameter's name.

@@ -54,10 +54,18 @@ struct GumbelFit {
   bool bFor(double alpha, double& b, double& f) const {
     const double k = std::numbers::pi / (kSqrt6 * cov);
     switch (rule) {
-      case BRule::Given: b = givenB; break;
-      case BRule::FromMean: b = mean - std::numbers::egamma / alpha; break;
-      case BRule::CovPositive: b = (k - std::numbers::egamma) / alpha; break;
-      case BRule::CovNegative: b = -(k + std::numbers::egamma) / alpha; break;
+      case BRule::Given:
+        b = givenB;
+        break;
+      case BRule::FromMean:
+        b = mean - std::numbers::egamma / alpha;
+        break;
+      case BRule::CovPositive:
+        b = (k - std::numbers::egamma) / alpha;
+        break;
+      case BRule::CovNegative:
+        b = -(k + std::numbers::egamma) / alpha;
+        break;
       case BRule::Searched: {
         int status = 0;
         double step = bStep, point = 0.0, value = 0.0;
@@ -102,8 +110,8 @@ void refuseValue(std::string_view name, double value, int& ISTAT) {
 
 }  // namespace
 
-void GUMFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X, std::span<const double> W,
-            int NDAT, std::span<double> PAR, int& ISTAT) {
+void GUMFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X,
+            std::span<const double> W, int NDAT, std::span<double> PAR, int& ISTAT) {
   ISTAT = 0;
   const bool alphaB = INSEQ == DISSEQ.AlphaB;
   const bool stdSeq = INSEQ == DISSEQ.MeanStD;

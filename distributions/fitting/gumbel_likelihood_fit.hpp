@@ -9,7 +9,7 @@
 
 namespace kestra {
 
-void GUMFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X, std::span<const double> W,
-            int NDAT, std::span<double> PAR, int& ISTAT);
+void GUMFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X,
+            std::span<const double> W, int NDAT, std::span<double> PAR, int& ISTAT);
 
 }  // namespace kestra

@@ -112,7 +112,8 @@ void STUFT3(int INSEQ, double SMEAN, double SSTDEV, std::span<double> PAR, int& 
   PAR[1] = SMEAN;
 }
 
-void HERFT3(int INSEQ, double SMEAN, double SSTDEV, double SSKEW, double SKURT, std::span<double> PAR, int& ISTAT) {
+void HERFT3(int INSEQ, double SMEAN, double SSTDEV, double SSKEW, double SKURT, std::span<double> PAR,
+            int& ISTAT) {
   (void)INSEQ;
   ISTAT = 0;
   PAR[0] = SMEAN;
@@ -121,7 +122,8 @@ void HERFT3(int INSEQ, double SMEAN, double SSTDEV, double SSKEW, double SKURT, 
   PAR[3] = SKURT;
 }
 
-void OVAFT3(int INSEQ, double SMEAN, double SSTDEV, double SXMIN, double SXMAX, std::span<double> PAR, int& ISTAT) {
+void OVAFT3(int INSEQ, double SMEAN, double SSTDEV, double SXMIN, double SXMAX, std::span<double> PAR,
+            int& ISTAT) {
   (void)INSEQ;
   ISTAT = 0;
   PAR[0] = SMEAN;
@@ -146,7 +148,8 @@ void OVAFT3(int INSEQ, double SMEAN, double SSTDEV, double SXMIN, double SXMAX, 
   }
 }
 
-void TRIFT3(int INSEQ, double SMEAN, double SSTDEV, double SXMIN, double SXMAX, std::span<double> PAR, int& ISTAT) {
+void TRIFT3(int INSEQ, double SMEAN, double SSTDEV, double SXMIN, double SXMAX, std::span<double> PAR,
+            int& ISTAT) {
   (void)SSTDEV;
   ISTAT = 0;
   const double low = PAR[0], upp = PAR[2];
@@ -155,7 +158,8 @@ void TRIFT3(int INSEQ, double SMEAN, double SSTDEV, double SXMIN, double SXMAX, 
   if (INSEQ == DISSEQ.LowMostLUp) PAR[1] = 3.0 * SMEAN - low - upp;
 }
 
-void BETFT3(int INSEQ, double SMEAN, double SSTDEV, double SXMIN, double SXMAX, std::span<double> PAR, int& ISTAT) {
+void BETFT3(int INSEQ, double SMEAN, double SSTDEV, double SXMIN, double SXMAX, std::span<double> PAR,
+            int& ISTAT) {
   ISTAT = 0;
   const bool modeSeq = INSEQ == DISSEQ.LowMostLUp;
   const double low = modeSeq ? PAR[0] : PAR[2];
@@ -175,7 +179,8 @@ void BETFT3(int INSEQ, double SMEAN, double SSTDEV, double SXMIN, double SXMAX, 
   byMeanAndSpread(INSEQ, SMEAN, SSTDEV, PAR, ISTAT, handled);
 }
 
-void GGAFT3(int INSEQ, double SMEAN, double SSTDEV, double SSKEW, double SXMIN, std::span<double> PAR, int& ISTAT) {
+void GGAFT3(int INSEQ, double SMEAN, double SSTDEV, double SSKEW, double SXMIN, std::span<double> PAR,
+            int& ISTAT) {
   (void)INSEQ;
   (void)SMEAN;
   (void)SSTDEV;

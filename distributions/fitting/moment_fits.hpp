@@ -15,11 +15,16 @@ namespace kestra {
 void NORFT3(int INSEQ, double SMEAN, double SSTDEV, std::span<double> PAR, int& ISTAT);
 void GUMFT3(int INSEQ, double SMEAN, double SSTDEV, std::span<double> PAR, int& ISTAT);
 void STUFT3(int INSEQ, double SMEAN, double SSTDEV, std::span<double> PAR, int& ISTAT);
-void HERFT3(int INSEQ, double SMEAN, double SSTDEV, double SSKEW, double SKURT, std::span<double> PAR, int& ISTAT);
-void OVAFT3(int INSEQ, double SMEAN, double SSTDEV, double SXMIN, double SXMAX, std::span<double> PAR, int& ISTAT);
-void TRIFT3(int INSEQ, double SMEAN, double SSTDEV, double SXMIN, double SXMAX, std::span<double> PAR, int& ISTAT);
-void BETFT3(int INSEQ, double SMEAN, double SSTDEV, double SXMIN, double SXMAX, std::span<double> PAR, int& ISTAT);
-void GGAFT3(int INSEQ, double SMEAN, double SSTDEV, double SSKEW, double SXMIN, std::span<double> PAR, int& ISTAT);
+void HERFT3(int INSEQ, double SMEAN, double SSTDEV, double SSKEW, double SKURT, std::span<double> PAR,
+            int& ISTAT);
+void OVAFT3(int INSEQ, double SMEAN, double SSTDEV, double SXMIN, double SXMAX, std::span<double> PAR,
+            int& ISTAT);
+void TRIFT3(int INSEQ, double SMEAN, double SSTDEV, double SXMIN, double SXMAX, std::span<double> PAR,
+            int& ISTAT);
+void BETFT3(int INSEQ, double SMEAN, double SSTDEV, double SXMIN, double SXMAX, std::span<double> PAR,
+            int& ISTAT);
+void GGAFT3(int INSEQ, double SMEAN, double SSTDEV, double SSKEW, double SXMIN, std::span<double> PAR,
+            int& ISTAT);
 void WBLFT3(int INSEQ, double SMEAN, double SSTDEV, double SXMIN, std::span<double> PAR, int& ISTAT);
 void RAYFT3(int INSEQ, double SMEAN, double SSTDEV, double SXMIN, std::span<double> PAR, int& ISTAT);
 void PARFT3(int INSEQ, double SMEAN, double SSTDEV, double SXMIN, std::span<double> PAR, int& ISTAT);

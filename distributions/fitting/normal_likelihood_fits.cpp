@@ -25,7 +25,8 @@ double weightSum(std::span<const double> X, std::span<const double> W, std::size
 // The weighted mean square about c, summed about c itself rather than
 // expanded into S2 - 2 c S1 + c^2 S0: the expanded form loses every digit for
 // data such as 1e8 +- 1 and can round below 0 for equal data.
-double meanSquareAbout(double c, std::span<const double> X, std::span<const double> W, std::size_t n, double S0) {
+double meanSquareAbout(double c, std::span<const double> X, std::span<const double> W, std::size_t n,
+                       double S0) {
   double sum = 0.0;
   for (std::size_t i = 0; i < n; ++i) sum += W[i] * (X[i] - c) * (X[i] - c);
   return std::max(sum / S0, 0.0);
@@ -33,13 +34,14 @@ double meanSquareAbout(double c, std::span<const double> X, std::span<const doub
 
 }  // namespace
 
-void NORFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X, std::span<const double> W,
-            int NDAT, std::span<double> PAR, int& ISTAT) {
+void NORFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X,
+            std::span<const double> W, int NDAT, std::span<double> PAR, int& ISTAT) {
   ISTAT = 0;
   const auto n = static_cast<std::size_t>(std::max(NDAT, 0));
   double S1 = 0.0;
   const double S0 = weightSum(X, W, n, S1);
-  if (!(S0 > 0.0)) return refuseFit("Cannot fit the Normal distribution:", "the observations have no weight", ISTAT);
+  if (!(S0 > 0.0))
+    return refuseFit("Cannot fit the Normal distribution:", "the observations have no weight", ISTAT);
   const double m = S1 / S0;
   const bool both = NFIT >= 2;
   const int fitted = both ? 0 : LISTA[0];
@@ -69,8 +71,8 @@ void NORFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   if (both || fitted == 2) {
     const double mu = both ? m : PAR[0];
     if (mu == 0.0) {
-      return refuseFit("Cannot return Coef-of-Var since", both ? "Mean is estimated as zero" : "the given Mean is zero",
-                    ISTAT);
+      return refuseFit("Cannot return Coef-of-Var since",
+                       both ? "Mean is estimated as zero" : "the given Mean is zero", ISTAT);
     }
     double s = 0.0;
     if (!spread(mu, s)) return;
@@ -84,7 +86,8 @@ void NORFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   double S2 = 0.0;
   for (std::size_t i = 0; i < n; ++i) S2 += W[i] * X[i] * X[i];
   if (!(V > 0.0) || !(S2 > 0.0)) {
-    return refuseFit("Cannot fit the Mean of the Normal distribution", "for this Coef-of-Var and data", ISTAT);
+    return refuseFit("Cannot fit the Mean of the Normal distribution", "for this Coef-of-Var and data",
+                     ISTAT);
   }
   const double r = std::sqrt(S1 * S1 + 4.0 * S0 * S2 * V * V);
   // Each root formed without cancellation: h1 h2 = -S2/(S0 V^2).
@@ -99,8 +102,8 @@ void NORFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   PAR[0] = G(h2) < G(h1) ? h2 : h1;
 }
 
-void ONSFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X, std::span<const double> W,
-            int NDAT, std::span<double> PAR, int& ISTAT) {
+void ONSFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X,
+            std::span<const double> W, int NDAT, std::span<double> PAR, int& ISTAT) {
   ISTAT = 0;
   const auto n = static_cast<std::size_t>(std::max(NDAT, 0));
   double S1 = 0.0;
@@ -146,7 +149,8 @@ void ONSFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   if (meanSeq) {
     const double denominator = 1.0 - t * sqrtHalfPi;
     if (denominator == 0.0) {
-      return refuseFit("The lower bound cannot be fitted:", "the lowest observation lies at the mean's fractile", ISTAT);
+      return refuseFit(
+          "The lower bound cannot be fitted:", "the lowest observation lies at the mean's fractile", ISTAT);
     }
     PAR[1] = (x1 - PAR[0] * t * sqrtHalfPi) / denominator;
   } else {

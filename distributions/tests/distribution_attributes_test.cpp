@@ -196,10 +196,14 @@ TEST_F(AttributesTest, ProbabilityConversions) {
     double r1 = nan;
     double r2 = nan;
     EXPECT_EQ(DISTRA(c.x, c.s, c.c, c.option, r1, r2), c.ok) << c.option;
-    if (std::isnan(c.r1)) EXPECT_TRUE(std::isnan(r1)) << c.option;
-    else EXPECT_NEAR(r1, c.r1, 1e-9 * std::max(1.0, std::fabs(c.r1))) << c.option;
-    if (std::isnan(c.r2)) EXPECT_TRUE(std::isnan(r2)) << c.option;
-    else EXPECT_NEAR(r2, c.r2, 1e-9 * std::max(1.0, std::fabs(c.r2))) << c.option;
+    if (std::isnan(c.r1))
+      EXPECT_TRUE(std::isnan(r1)) << c.option;
+    else
+      EXPECT_NEAR(r1, c.r1, 1e-9 * std::max(1.0, std::fabs(c.r1))) << c.option;
+    if (std::isnan(c.r2))
+      EXPECT_TRUE(std::isnan(r2)) << c.option;
+    else
+      EXPECT_NEAR(r2, c.r2, 1e-9 * std::max(1.0, std::fabs(c.r2))) << c.option;
   }
   EXPECT_TRUE(issued().empty());
   double r1 = 0.0;

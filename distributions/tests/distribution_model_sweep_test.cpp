@@ -46,8 +46,8 @@ double relativeTo(double got, double want) { return std::fabs(got - want) / std:
 
 std::string hermiteText(const HermiteCase& c) {
   char s[160];
-  std::snprintf(s, sizeof s, "kind %d (%.17g, %.17g, %.17g, %.17g) V=%.17g Z=%.17g", c.kind, c.par[0], c.par[1],
-                c.par[2], c.par[3], c.v, c.z);
+  std::snprintf(s, sizeof s, "kind %d (%.17g, %.17g, %.17g, %.17g) V=%.17g Z=%.17g", c.kind, c.par[0],
+                c.par[1], c.par[2], c.par[3], c.v, c.z);
   return s;
 }
 
@@ -107,7 +107,8 @@ TEST_F(DistributionModelSweepTest, MultiNormalAgainstItsCholeskyFactor) {
   for (const MnoCase& c : kMnoCases) {
     const std::size_t n = static_cast<std::size_t>(c.n);
     const std::size_t npar = n * (n + 3) / 2;
-    const std::string where = "dimension " + std::to_string(c.n) + (c.byCorrelation ? " by correlations" : "");
+    const std::string where =
+        "dimension " + std::to_string(c.n) + (c.byCorrelation ? " by correlations" : "");
     Attributes a;
     std::vector<double> cpar(npar);
     int ncpar = 0, e = -9;
@@ -133,12 +134,14 @@ TEST_F(DistributionModelSweepTest, MultiNormalAgainstItsCholeskyFactor) {
     const std::vector<double> exact(want, want + npar);
     DISVTZ(-id, c.n, exact, a.i, a.r, v, z, e);
     ASSERT_EQ(e, 0) << where;
-    for (std::size_t i = 0; i < n; ++i) vtz.take(std::fabs(z[i] - zw[i]) / (std::fabs(zw[i]) + largest), where);
+    for (std::size_t i = 0; i < n; ++i)
+      vtz.take(std::fabs(z[i] - zw[i]) / (std::fabs(zw[i]) + largest), where);
     std::vector<int> known(n, 1);
     std::vector<double> back(n), zin = zw;
     DISZTV(-id, c.n, exact, a.i, a.r, zin, known, back, e);
     ASSERT_EQ(e, 0) << where;
-    for (std::size_t i = 0; i < n; ++i) ztv.take(std::fabs(back[i] - vz[i]) / (1.0 + std::fabs(vz[i])), where);
+    for (std::size_t i = 0; i < n; ++i)
+      ztv.take(std::fabs(back[i] - vz[i]) / (1.0 + std::fabs(vz[i])), where);
     // With the last component unknown: its V is 0 and its Z the conditional
     // value mu + S that the earlier components give, Z of V with a 0 there.
     if (n >= 2) {

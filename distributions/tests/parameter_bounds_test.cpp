@@ -35,12 +35,19 @@ TEST_F(BoundsTest, OperatorsAndTheirKeys) {
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const Case cases[] = {
-      {1, 1.0, 0, ""},  {1, 0.0, 1, "MustBeGreaterThan"},   {2, 0.0, 0, ""},
-      {2, -1e-300, 1, "CannotBeLessThan"},                  {3, -1.0, 0, ""},
-      {3, 0.0, 1, "MustBeLessThan"},                        {4, 0.0, 0, ""},
-      {4, 2.0, 1, "CannotBeGreaterThan"},                   {5, 0.0, 0, ""},
-      {5, 1.0, 1, "MustBeEqualTo"},                         {6, 1.0, 0, ""},
-      {6, 0.0, 1, "MustBeUnequalTo"},                       {1, nan, 1, "MustBeGreaterThan"},
+      {1, 1.0, 0, ""},
+      {1, 0.0, 1, "MustBeGreaterThan"},
+      {2, 0.0, 0, ""},
+      {2, -1e-300, 1, "CannotBeLessThan"},
+      {3, -1.0, 0, ""},
+      {3, 0.0, 1, "MustBeLessThan"},
+      {4, 0.0, 0, ""},
+      {4, 2.0, 1, "CannotBeGreaterThan"},
+      {5, 0.0, 0, ""},
+      {5, 1.0, 1, "MustBeEqualTo"},
+      {6, 1.0, 0, ""},
+      {6, 0.0, 1, "MustBeUnequalTo"},
+      {1, nan, 1, "MustBeGreaterThan"},
       {6, nan, 1, "MustBeUnequalTo"},
   };
   for (const Case& c : cases) {
@@ -63,8 +70,7 @@ TEST_F(BoundsTest, ZeroStandardDeviationViolatesItsBound) {
   EXPECT_EQ(check(1, 0.0, DISDST.Normal, DISSEQ.MeanStD, {1.0, 0.0}), 1);
   ASSERT_EQ(issued().size(), 1u);
   EXPECT_EQ(issued()[0].stars, 1);
-  EXPECT_EQ(issued()[0].lines,
-            (std::vector<std::string>{"Stand-Dev   :   0.000     must be >   0.000"}));
+  EXPECT_EQ(issued()[0].lines, (std::vector<std::string>{"Stand-Dev   :   0.000     must be >   0.000"}));
 }
 
 TEST_F(BoundsTest, ExcludedValueAndTwoSidedBounds) {
@@ -92,12 +98,10 @@ TEST_F(BoundsTest, LargeDiscreteParametersPass) {
 TEST_F(BoundsTest, EveryViolatedConstraintIsReported) {
   EXPECT_EQ(check(1, 0.0, DISDST.Beta, DISSEQ.RTLim, {2.0, 1.0, 0.0, 1.0}), 1);
   ASSERT_EQ(issued().size(), 2u);
-  EXPECT_EQ(issued()[0].lines,
-            (std::vector<std::string>{"T must be greater than or equal to R",
-                                      "T           :   1.000", "R           :   2.000"}));
+  EXPECT_EQ(issued()[0].lines, (std::vector<std::string>{"T must be greater than or equal to R",
+                                                         "T           :   1.000", "R           :   2.000"}));
   EXPECT_EQ(issued()[1].lines,
-            (std::vector<std::string>{"Parameter T <= R", "R           :   2.000",
-                                      "T           :   1.000"}));
+            (std::vector<std::string>{"Parameter T <= R", "R           :   2.000", "T           :   1.000"}));
   EXPECT_EQ(issued()[1].stars, 1);
 }
 
@@ -125,8 +129,7 @@ TEST_F(BoundsTest, RestrictedConstraintsApplyOnlyToTheirDistributions) {
 TEST_F(BoundsTest, ArgumentTestLeavesBoundsAlone) {
   EXPECT_EQ(check(2, 1.0, DISDST.Uniform, DISSEQ.Limits, {0.0, 1.0}), 1);
   EXPECT_EQ(allLines(), (std::vector<std::string>{"Upper-Bound must be greater than Argument",
-                                                  "Upper-Bound :   1.000",
-                                                  "Argument    :   1.000"}));
+                                                  "Upper-Bound :   1.000", "Argument    :   1.000"}));
   issued().clear();
   EXPECT_EQ(check(2, 0.0, DISDST.Uniform, DISSEQ.Limits, {0.0, 1.0}), 1);
   EXPECT_EQ(issued()[0].lines[0], "Argument must be greater than Lower-Bound");
@@ -173,8 +176,7 @@ TEST_F(BoundsTest, CovarianceSequenceElementChecks) {
   EXPECT_NE(lines[0].find("and   6.000"), std::string::npos);
   issued().clear();
   // A non-positive variance is reported and its covariances are not tested.
-  EXPECT_EQ(check(1, 0.0, DISDST.MultiNormal, DISSEQ.CovarMean,
-                  {4.0, 100.0, 1.0, -1.0, 0.5, 9.0, 0, 0, 0}),
+  EXPECT_EQ(check(1, 0.0, DISDST.MultiNormal, DISSEQ.CovarMean, {4.0, 100.0, 1.0, -1.0, 0.5, 9.0, 0, 0, 0}),
             1);
   EXPECT_EQ(allLines().size(), 1u);
   EXPECT_EQ(allLines()[0].substr(0, 12), "Covar-2-2   ");
@@ -205,11 +207,20 @@ TEST_F(BoundsTest, ConstraintFunctionsAtKnownPoints) {
     double value;
   };
   const Case cases[] = {
-      {1, {3, 1}, 2},           {2, {1, 2, 3}, 2},          {3, {1, 2, 3}, 0},
-      {4, {2, 1, 3}, 1},        {5, {1, 2, 3}, -4},         {6, {4.5, 1}, 2},
-      {7, {0.7, 3.0}, -1e-6},   {8, {0.0, 3.0000005}, -1e-6}, {9, {2, -3}, -6},
-      {10, {0.5, 0.1, 0, 1}, 0.24}, {11, {-0.5, 0.2, -1, 1}, 0.74}, {13, {1, 2, 5}, 2},
-      {14, {-2, 0.5, 1, 4}, 2}, {15, {1, 4}, 3},
+      {1, {3, 1}, 2},
+      {2, {1, 2, 3}, 2},
+      {3, {1, 2, 3}, 0},
+      {4, {2, 1, 3}, 1},
+      {5, {1, 2, 3}, -4},
+      {6, {4.5, 1}, 2},
+      {7, {0.7, 3.0}, -1e-6},
+      {8, {0.0, 3.0000005}, -1e-6},
+      {9, {2, -3}, -6},
+      {10, {0.5, 0.1, 0, 1}, 0.24},
+      {11, {-0.5, 0.2, -1, 1}, 0.74},
+      {13, {1, 2, 5}, 2},
+      {14, {-2, 0.5, 1, 4}, 2},
+      {15, {1, 4}, 3},
       // Hermite, kurtosis 3 + 2 (h = (2 - 1)/18) and 2 (h = -1/24), no skewness.
       {7, {0.0, 5.0}, -12.0 / 18.0 * (1.0 - 3.0 / 18.0)},
       {7, {0.0, 2.0}, -12.0 * (-1.0 / 24.0) * (3.0 / 24.0 - 1.0)},
@@ -236,8 +247,8 @@ TEST_F(BoundsTest, ConstraintFunctionsAtKnownPoints) {
 }
 
 TEST_F(BoundsTest, DerivativesMatchCentralDifferences) {
-  const std::vector<std::vector<double>> points = {{0.7, 1.3, -0.4, 2.1}, {-0.3, 3.6, 0.2, 5.0},
-                                                   {0.4, 2.2, 1.5, -0.8}};
+  const std::vector<std::vector<double>> points = {
+      {0.7, 1.3, -0.4, 2.1}, {-0.3, 3.6, 0.2, 5.0}, {0.4, 2.2, 1.5, -0.8}};
   for (int function = 1; function <= DIS_NFUNC; ++function) {
     for (const std::vector<double>& p : points) {
       std::vector<double> x = p;
@@ -246,12 +257,10 @@ TEST_F(BoundsTest, DerivativesMatchCentralDifferences) {
       int status = -9;
       DISDFU(function, x, d, status);
       ASSERT_EQ(status, 0);
-      const int arity = function == 1 || function == 6 || function == 7 || function == 8 ||
-                                function == 9 || function == 15
-                            ? 2
-                            : (function == 10 || function == 11 || function == 14 || function == 16
-                                   ? 4
-                                   : 3);
+      const int arity =
+          function == 1 || function == 6 || function == 7 || function == 8 || function == 9 || function == 15
+              ? 2
+              : (function == 10 || function == 11 || function == 14 || function == 16 ? 4 : 3);
       for (int i = 0; i < arity; ++i) {
         const double h = 1e-5 * std::max(1.0, std::fabs(x[static_cast<std::size_t>(i)]));
         std::vector<double> up = x;

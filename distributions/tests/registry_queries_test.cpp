@@ -24,10 +24,9 @@ TEST_F(QueriesTest, NumbersByNameWithinACategory) {
     int status;
   };
   const Case cases[] = {
-      {"DISTRB", "normal", 16, 0},     {"PARAM", "Normal", 0, 1},
-      {"INPSEQ", "Mean", 89, 0},       {"PARAM", "Mean", 104, 0},
-      {"DISTRB", "WEIBULL   ", 28, 0}, {"DISTRB", "Weibull-and-more", 0, 1},
-      {"CONSTR", "Mean", 0, 1},        {"INPSEQ", "cor-std-mean", 79, 0},
+      {"DISTRB", "normal", 16, 0}, {"PARAM", "Normal", 0, 1},         {"INPSEQ", "Mean", 89, 0},
+      {"PARAM", "Mean", 104, 0},   {"DISTRB", "WEIBULL   ", 28, 0},   {"DISTRB", "Weibull-and-more", 0, 1},
+      {"CONSTR", "Mean", 0, 1},    {"INPSEQ", "cor-std-mean", 79, 0},
   };
   for (const Case& c : cases) {
     int number = -1;
@@ -67,18 +66,12 @@ TEST_F(QueriesTest, IllegalNumbersAreReportedByKeyWithTheQueryName) {
       {[&] { DISDIM(99, value, status); }, "Illegal distribution number:         99 in DISDIM"},
       {[&] { DISIQ(0, value, list, status); }, "Illegal distribution number:          0 in DISIQ"},
       {[&] { DISIQC(29, value, status); }, "Illegal distribution number:         29 in DISIQC"},
-      {[&] { DISPM(91, value, list, status); },
-       "Illegal input sequence number:         91 in DISPM"},
-      {[&] { DISNPM(16, 1, value, status); },
-       "Illegal input sequence number:         16 in DISNPM"},
-      {[&] { DISCPM(174, value, list, status); },
-       "Illegal constraint number:        174 in DISCPM"},
-      {[&] { DISCIQ(101, value, list, status); },
-       "Illegal input sequence number:        101 in DISCIQ"},
-      {[&] { DISCDI(150, value, list, status); },
-       "Illegal constraint number:        150 in DISCDI"},
-      {[&] { DISCOP(50, 1, value, list, status); },
-       "Illegal input sequence number:         50 in DISCOP"},
+      {[&] { DISPM(91, value, list, status); }, "Illegal input sequence number:         91 in DISPM"},
+      {[&] { DISNPM(16, 1, value, status); }, "Illegal input sequence number:         16 in DISNPM"},
+      {[&] { DISCPM(174, value, list, status); }, "Illegal constraint number:        174 in DISCPM"},
+      {[&] { DISCIQ(101, value, list, status); }, "Illegal input sequence number:        101 in DISCIQ"},
+      {[&] { DISCDI(150, value, list, status); }, "Illegal constraint number:        150 in DISCDI"},
+      {[&] { DISCOP(50, 1, value, list, status); }, "Illegal input sequence number:         50 in DISCOP"},
   };
   for (const Case& c : cases) {
     issued().clear();
@@ -99,8 +92,8 @@ TEST_F(QueriesTest, ValueCountsOfSequences) {
     int count;
   };
   const Case cases[] = {
-      {DISSEQ.CorStDMean, 3, 0, 9},  {DISSEQ.CovarMean, 2, 0, 5}, {DISSEQ.CholMean, 40, 0, 860},
-      {DISSEQ.SplineC1D, 1, 5, 29},  {DISSEQ.MeanStDLim, 7, 0, 4}, {DISSEQ.Mean, 0, 3, 1},
+      {DISSEQ.CorStDMean, 3, 0, 9}, {DISSEQ.CovarMean, 2, 0, 5},  {DISSEQ.CholMean, 40, 0, 860},
+      {DISSEQ.SplineC1D, 1, 5, 29}, {DISSEQ.MeanStDLim, 7, 0, 4}, {DISSEQ.Mean, 0, 3, 1},
   };
   for (const Case& c : cases) {
     int count = c.countIn;
@@ -129,8 +122,8 @@ TEST_F(QueriesTest, ElementNamesOfTheMatrixSequences) {
   DISENM(DISSEQ.CovarMean, 3, 4, name);
   EXPECT_EQ(name, "Covar-2-2");
   // The Cholesky factor is given column by column, as it is computed and read.
-  const std::vector<std::string> chol3 = {"Chol-1-1", "Chol-1-2", "Chol-2-2",
-                                          "Chol-1-3", "Chol-2-3", "Chol-3-3", "Mean-1"};
+  const std::vector<std::string> chol3 = {"Chol-1-1", "Chol-1-2", "Chol-2-2", "Chol-1-3",
+                                          "Chol-2-3", "Chol-3-3", "Mean-1"};
   for (int k = 1; k <= 7; ++k) {
     DISENM(DISSEQ.CholMean, 3, k, name);
     EXPECT_EQ(name, chol3[static_cast<std::size_t>(k - 1)]) << k;
@@ -175,9 +168,8 @@ TEST_F(QueriesTest, ListsOfNames) {
   DISLST(DISSEQ.CovarMean, 0, names, count, overflow);
   EXPECT_EQ(count, 9);
   EXPECT_EQ(overflow, 0);
-  EXPECT_EQ(names, (std::vector<std::string>{"Covar-1-1", "Covar-1-2", "Covar-1-3", "Covar-2-2",
-                                             "Covar-2-3", "Covar-3-3", "Mean-1", "Mean-2",
-                                             "Mean-3", ""}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Covar-1-1", "Covar-1-2", "Covar-1-3", "Covar-2-2", "Covar-2-3",
+                                             "Covar-3-3", "Mean-1", "Mean-2", "Mean-3", ""}));
 
   names.assign(3, "");
   DISLST(DISDST.Weibull, 14, names, count, overflow);
@@ -229,8 +221,7 @@ TEST_F(QueriesTest, PositionsAndConstraintMaps) {
 
 TEST_F(QueriesTest, ConstraintDataForTheChecks) {
   int status = -1;
-  const std::vector<int> cons = {DISCNS.ArgAboveLow, DISCNS.HermiteOneToOne, 999,
-                                 DISCNS.TruncNormalContent};
+  const std::vector<int> cons = {DISCNS.ArgAboveLow, DISCNS.HermiteOneToOne, 999, DISCNS.TruncNormalContent};
   std::vector<int> functions(4, -5), ops(4, -5), flags(4, -5);
   DISFOX(cons, functions, ops, flags, status);
   EXPECT_EQ(status, 1);
@@ -253,8 +244,7 @@ TEST_F(QueriesTest, ConstraintDataForTheChecks) {
   issued().clear();
   std::vector<int> kinds(3, -5), lowOps(3, -5), uppOps(3, -5);
   std::vector<double> low(3, -5), upp(3, -5);
-  DISBPM(std::vector<int>{DISPRM.StandDev, 151, DISPRM.Mean}, kinds, low, lowOps, upp, uppOps,
-         status);
+  DISBPM(std::vector<int>{DISPRM.StandDev, 151, DISPRM.Mean}, kinds, low, lowOps, upp, uppOps, status);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(kinds, (std::vector<int>{1, -5, -5}));
   EXPECT_EQ(allLines(), (std::vector<std::string>{"Illegal parameter number:        151 in DISBPM"}));

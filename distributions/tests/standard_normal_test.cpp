@@ -181,12 +181,12 @@ TEST(StandardNormal, SignedLogSum) {
   };
   const double l2 = std::log(2.0), l3 = std::log(3.0), l5 = std::log(5.0);
   const Case cases[] = {
-      {l2, l2, 1, -1, 0.0, 0.0},            // a - a vanishes
+      {l2, l2, 1, -1, 0.0, 0.0},              // a - a vanishes
       {l2, l2, 1, 1, l2 + std::log(2.0), 1},  // la + ln 2
-      {l2, l3, 1, 1, l5, 1},                // 2 + 3
-      {l5, l2, -1, 1, l3, -1},              // -5 + 2
-      {l2, l5, 1, -1, l3, -1},              // 2 - 5
-      {-1e300 * 10, 1.0, 1, -1, 1.0, -1},   // the smaller is exactly 0
+      {l2, l3, 1, 1, l5, 1},                  // 2 + 3
+      {l5, l2, -1, 1, l3, -1},                // -5 + 2
+      {l2, l5, 1, -1, l3, -1},                // 2 - 5
+      {-1e300 * 10, 1.0, 1, -1, 1.0, -1},     // the smaller is exactly 0
   };
   // Nearly equal magnitudes of opposite sign, without cancellation.
   const double la = -800.0, lb = -800.0 - 1e-10;

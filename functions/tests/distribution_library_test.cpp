@@ -90,7 +90,8 @@ TEST_F(DistributionLibrary, ValuesAgainstReference) {
     const std::vector<double> x(r.x.begin(), r.x.begin() + r.narg);
     const Probe p = ask(D, "FUNCVAL", r.f, x);
     ASSERT_EQ(p.flags[0], 0) << ask(D, "FUNCNAME", r.f).text << " " << x[0];
-    EXPECT_NEAR(p.values[0], r.value, 1e-7 * (1 + std::fabs(r.value))) << ask(D, "FUNCNAME", r.f).text << " " << x[0];
+    EXPECT_NEAR(p.values[0], r.value, 1e-7 * (1 + std::fabs(r.value)))
+        << ask(D, "FUNCNAME", r.f).text << " " << x[0];
   }
 }
 

@@ -45,8 +45,9 @@ Received& received() {
 
 extern "C" void infoEvaldl(char* code, int* sublib, int* funcno, char* /*input*/, int* ncoord, int* coords,
                            int* /*narg*/, double* /*args*/, int* n1, int* list1, double*, int* /*n2*/,
-                           int* /*list2*/, double*, int* /*n3*/, int* /*list3*/, double*, int* ians, char* text,
-                           double* values, double*, double*, int* flags, int lcode, int /*linput*/, int ltext) {
+                           int* /*list2*/, double*, int* /*n3*/, int* /*list3*/, double*, int* ians,
+                           char* text, double* values, double*, double*, int* flags, int lcode,
+                           int /*linput*/, int ltext) {
   Received& r = received();
   r.code = cText(code, lcode);
   if (r.code == "PUTNUMNAM" || r.code == "PUTOPTION") {
@@ -198,9 +199,10 @@ TEST_F(FunctionInformationTest, InformationRefusesUnknownCodesAndFunctions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     clearMessages();
-    const int f = c.funcno != 0 ? c.funcno : number(c.sublib == SUBL_FORMULA    ? "Quad"
-                                                    : c.sublib == SUBL_INTEGRAL ? "Area"
-                                                                                : "Surf");
+    const int f = c.funcno != 0 ? c.funcno
+                                : number(c.sublib == SUBL_FORMULA    ? "Quad"
+                                         : c.sublib == SUBL_INTEGRAL ? "Area"
+                                                                     : "Surf");
     int status = 0;
     int ians = 0;
     std::string t(80, ' ');
@@ -225,7 +227,8 @@ struct RunAreas {
     chars = "AREA-RUNrun copyt-run";
     // Name in words 2-3 of the text block, description in 4-5, argument 1 in
     // 6-7 and its (empty) description in 8-9.
-    const std::map<int, int> pairs = {{41, 1}, {42, 8}, {43, 9}, {44, 8}, {45, 17}, {46, 5}, {47, 0}, {48, 0}};
+    const std::map<int, int> pairs = {{41, 1},  {42, 8}, {43, 9}, {44, 8},
+                                      {45, 17}, {46, 5}, {47, 0}, {48, 0}};
     words.insert(pairs.begin(), pairs.end());
     FUNCTIONRUNTABLES t;
     t.count[1] = 1;
@@ -265,9 +268,10 @@ TEST_F(FunctionInformationTest, InformationOfUserFunctionsFromTheRunTables) {
     const char* line1;
     const char* line2;
   };
-  for (const Case& c : std::vector<Case>{{true, SUBL_FORMULA, "Programming error in GTSFCH:", "Illegal symbolic functon no."},
-                                         {true, SUBL_RESPONSE, "Programming error in GTRFCH:", "Illegal response functon no."},
-                                         {false, SUBL_INTEGRAL, "Programming error in GTIFIN:", "Illegal integration functon no."}}) {
+  for (const Case& c : std::vector<Case>{
+           {true, SUBL_FORMULA, "Programming error in GTSFCH:", "Illegal symbolic functon no."},
+           {true, SUBL_RESPONSE, "Programming error in GTRFCH:", "Illegal response functon no."},
+           {false, SUBL_INTEGRAL, "Programming error in GTIFIN:", "Illegal integration functon no."}}) {
     clearMessages();
     int status = 0;
     std::string t(80, '#');
@@ -343,7 +347,7 @@ TEST_F(FunctionInformationTest, InformationOfOptionsByType) {
     std::string text;
   };
   const std::vector<Case> cases = {
-      {"NOPT", "", 0, 0, 2, 0, ""},         {"OPTINF", "", 1, 0, 3, 0, ""},
+      {"NOPT", "", 0, 0, 2, 0, ""},          {"OPTINF", "", 1, 0, 3, 0, ""},
       {"OPTNAME", "", 2, 0, 0, 0, "Factor"}, {"OPTMENU", "", 1, 1, 0, 0, "Low"},
       {"OPTDEF", "MEN", 1, 0, 2, 0, "Mid"},  {"OPTDEF", "DBL", 2, 0, 0, 2.5, ""},
   };
@@ -396,9 +400,17 @@ TEST_F(FunctionInformationTest, InformationArgumentNamesOfANamedFunction) {
     std::vector<std::string> lines;
   };
   const std::vector<Case> cases = {
-      {"Quad", 3, 1, -2, {"Illegal number of arguments passed to PIGEAN: 3", "Function: Quad", "Number of args: 2"}},
+      {"Quad",
+       3,
+       1,
+       -2,
+       {"Illegal number of arguments passed to PIGEAN: 3", "Function: Quad", "Number of args: 2"}},
       {"Opts", 0, 1, -2, {"Illegal number of arguments passed to PIGEAN: 0", "Function: Opts"}},
-      {"Quad", 2, 3, -2, {"Name of illegal argument number requested: 3", "Function: Quad", "Number of args: 2"}},
+      {"Quad",
+       2,
+       3,
+       -2,
+       {"Name of illegal argument number requested: 3", "Function: Quad", "Number of args: 2"}},
       {"Nothing", 1, 1, -1, {}},
   };
   for (const Case& c : cases) {
@@ -436,8 +448,13 @@ TEST_F(FunctionInformationTest, InformationFindsInAStridedVector) {
     int stride;
     int found;
   };
-  for (const Case& c : std::vector<Case>{{7, 3, 2, 1}, {9, 3, 2, 2}, {100, 3, 2, 0}, {100, 6, 1, 2}, {9, 0, 2, 0},
-                                         {9, -1, 2, 0}, {102, 9, 1, 6}}) {
+  for (const Case& c : std::vector<Case>{{7, 3, 2, 1},
+                                         {9, 3, 2, 2},
+                                         {100, 3, 2, 0},
+                                         {100, 6, 1, 2},
+                                         {9, 0, 2, 0},
+                                         {9, -1, 2, 0},
+                                         {102, 9, 1, 6}}) {
     EXPECT_EQ(IVFIND(c.value, c.n, v, c.stride), c.found) << c.value << " " << c.n;
   }
 }

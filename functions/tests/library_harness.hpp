@@ -37,7 +37,8 @@ inline Probe ask(int sublib, std::string_view code, int f, const std::vector<dou
   const std::size_t nc = std::max<std::size_t>(coords.size(), 1);
   p.values.assign(nc, kUntouched);
   p.d1.assign(nc * std::max<std::size_t>(list1.size(), 1), kUntouched);
-  p.d2.assign(nc * std::max<std::size_t>(list2.size(), 1) * std::max<std::size_t>(list3.size(), 1), kUntouched);
+  p.d2.assign(nc * std::max<std::size_t>(list2.size(), 1) * std::max<std::size_t>(list3.size(), 1),
+              kUntouched);
   p.flags.assign(nc, 0);
   const std::vector<double> inc1(list1.size(), 1.0), inc2(list2.size(), 1.0), inc3(list3.size(), 1.0);
   FUNCQUERY q;
@@ -81,7 +82,9 @@ inline std::vector<int> allArguments(std::size_t n) {
   return k;
 }
 
-inline bool near(double got, double want, double tol) { return std::fabs(got - want) <= tol * (1 + std::fabs(want)); }
+inline bool near(double got, double want, double tol) {
+  return std::fabs(got - want) <= tol * (1 + std::fabs(want));
+}
 
 // The derivatives of F at X by every argument that SKIP does not name:
 // "DFUNC" against central differences of "FUNCVAL" when the function
@@ -118,7 +121,8 @@ inline void checkDerivatives(int sublib, int f, const std::vector<double>& x, do
     for (std::size_t j = 0; j < x.size(); ++j) {
       const double fd = (up.d1[j] - down.d1[j]) / (2 * h);
       const double got = d2.d2[j + x.size() * k];
-      EXPECT_TRUE(near(got, fd, tol)) << fn << " d2/dx" << j + 1 << "dx" << k + 1 << ": " << got << " vs " << fd;
+      EXPECT_TRUE(near(got, fd, tol))
+          << fn << " d2/dx" << j + 1 << "dx" << k + 1 << ": " << got << " vs " << fd;
     }
   }
 }

@@ -49,12 +49,15 @@ TEST(MiscLibrary, SublibraryAndFunctionHeaders) {
   EXPECT_EQ(ask(M, "SUBLNFUNC", 0).ians, 21);
   pendDimension(2);
   const Header table[] = {
-      {1, "Difference", 2, 2, "DUMMY"},   {2, "Sum", 0, 2, "DUMMY"},           {3, "Product", 0, 2, "DUMMY"},
-      {4, "Maximum", 0, 0, "CONT"},       {5, "Minimum", 0, 0, "CONT"},        {6, "Linear-Comb", 0, 2, "DUMMY"},
-      {7, "Log-Diff", 2, 2, "DUMMY"},     {8, "Power-Diff", 3, 1, "DUMMY"},    {9, "Division", 2, 2, "DUMMY"},
-      {10, "SignPowDiff", 3, 1, "DUMMY"}, {11, "Identity", 1, 2, "DUMMY"},     {12, "Polynom-N", 0, 2, "DUMMY"},
-      {13, "Polynom-1", 4, 2, "DUMMY"},   {14, "Polynom-2", 5, 2, "DUMMY"},    {16, "Polynom-4", 7, 2, "DUMMY"},
-      {17, "Sequence", 2, 2, "DUMMY"},    {18, "SignLogDiff", 2, 2, "DUMMY"},  {19, "LinearSurfce", 5, 2, "DUMMY"},
+      {1, "Difference", 2, 2, "DUMMY"},    {2, "Sum", 0, 2, "DUMMY"},
+      {3, "Product", 0, 2, "DUMMY"},       {4, "Maximum", 0, 0, "CONT"},
+      {5, "Minimum", 0, 0, "CONT"},        {6, "Linear-Comb", 0, 2, "DUMMY"},
+      {7, "Log-Diff", 2, 2, "DUMMY"},      {8, "Power-Diff", 3, 1, "DUMMY"},
+      {9, "Division", 2, 2, "DUMMY"},      {10, "SignPowDiff", 3, 1, "DUMMY"},
+      {11, "Identity", 1, 2, "DUMMY"},     {12, "Polynom-N", 0, 2, "DUMMY"},
+      {13, "Polynom-1", 4, 2, "DUMMY"},    {14, "Polynom-2", 5, 2, "DUMMY"},
+      {16, "Polynom-4", 7, 2, "DUMMY"},    {17, "Sequence", 2, 2, "DUMMY"},
+      {18, "SignLogDiff", 2, 2, "DUMMY"},  {19, "LinearSurfce", 5, 2, "DUMMY"},
       {20, "QuadrSurface", 8, 2, "DUMMY"}, {21, "Vector", 0, 2, "DUMMY"},
   };
   for (const Header& h : table) {
@@ -244,7 +247,11 @@ TEST(MiscLibrary, FailureTexts) {
        {3, 2, 800},
        {1},
        "Addit. arg:  3.000000000E+00 in Power-Diff causes overflow.  Power:  800.0"},
-      {8, "DFUNC", {2, 3, 800}, {2}, "Subtr. arg:  3.000000000E+00 in Power-Diff causes overflow.  Power:  800.0"},
+      {8,
+       "DFUNC",
+       {2, 3, 800},
+       {2},
+       "Subtr. arg:  3.000000000E+00 in Power-Diff causes overflow.  Power:  800.0"},
       {9, "FUNCVAL", {1, 0}, {1}, "Denomination in Division is zero"},
       {9, "DFUNC", {1, 0}, {1}, "Denomination in Division is zero"},
       {9, "D2FUNC", {1, 0}, {1}, "Denomination in Division is zero"},
@@ -323,7 +330,8 @@ TEST(MiscLibrary, VectorCoordinatesAndRefusedIndices) {
     p = ask(M, "FUNCVAL", 21, {1.5, 2.5}, {1}, {1}, {1}, {1, c});
     EXPECT_EQ(p.flags[0], 1) << c;
     EXPECT_EQ(p.flags[1], 1) << c;
-    EXPECT_EQ(p.text, "Coordinate number " + std::to_string(c) + " of Vector is not an argument number (1 to 2)");
+    EXPECT_EQ(p.text,
+              "Coordinate number " + std::to_string(c) + " of Vector is not an argument number (1 to 2)");
   }
   p = ask(M, "FUNCVAL", 17, {1.5, 2.5}, {1}, {1}, {1}, {3});
   EXPECT_EQ(p.flags[0], 1);
@@ -404,7 +412,8 @@ TEST(MiscLibrary, PendingOptionReader) {
   EXPECT_NE(shown.find("Error from GTFUOP called from function MYSURFACE. Function option number"),
             std::string::npos)
       << shown;
-  EXPECT_NE(shown.find("must be in the range [1, 2]. The option number entered is 3."), std::string::npos) << shown;
+  EXPECT_NE(shown.find("must be in the range [1, 2]. The option number entered is 3."), std::string::npos)
+      << shown;
   // Without a pending option the surfaces answer nothing and fail.
   buf.count = 0;
   capture.clear();

@@ -34,7 +34,8 @@ class PluginLoadingTest : public functionstest::ModelFunctionsTest {
     if (!fnField("SUBLIB", t, f)) return out;
     int a = -1;
     for (DSADAD(t, JALLNX, a); a != -1; DSADAD(t, JALLNX, a))
-      out.emplace_back(fnGetInt("SUBLIB.NUMBER", a), static_cast<int>(fnGetTexts("SUBLIB.FUNNAM", a, 12).size()));
+      out.emplace_back(fnGetInt("SUBLIB.NUMBER", a),
+                       static_cast<int>(fnGetTexts("SUBLIB.FUNNAM", a, 12).size()));
     std::sort(out.begin(), out.end());
     return out;
   }

@@ -38,9 +38,9 @@ TEST(ProbLogicalLibrary, Headers) {
     int narg;
     int grad;
   };
-  const Row rows[] = {{1, "Prob-NOT", 1, 2},     {2, "Prob-AND", 0, 1},      {5, "Prob-EQV", 0, 1},
-                      {6, "EqProb-AND", 2, 1},   {9, "EqProb-EQV", 2, 1},    {10, "RelIn-NOT", 1, 2},
-                      {14, "RelIn-EQV", 0, 1},   {17, "EqRelIn-NEQV", 2, 1}, {19, "EqRelInR-OR", 3, 0}};
+  const Row rows[] = {{1, "Prob-NOT", 1, 2},   {2, "Prob-AND", 0, 1},      {5, "Prob-EQV", 0, 1},
+                      {6, "EqProb-AND", 2, 1}, {9, "EqProb-EQV", 2, 1},    {10, "RelIn-NOT", 1, 2},
+                      {14, "RelIn-EQV", 0, 1}, {17, "EqRelIn-NEQV", 2, 1}, {19, "EqRelInR-OR", 3, 0}};
   for (const Row& r : rows) {
     EXPECT_EQ(ask(PL, "FUNCNAME", r.f).text, r.name);
     EXPECT_EQ(ask(PL, "FUNCNARG", r.f).ians, r.narg) << r.name;
@@ -114,7 +114,8 @@ TEST(ProbLogicalLibrary, DerivativesAgainstCentralDifferences) {
     for (int f = 2; f <= 5; ++f) libtest::checkDerivatives(PL, f, {prob(rng), prob(rng), prob(rng)});
     for (int f = 6; f <= 9; ++f) libtest::checkDerivatives(PL, f, {count(rng), prob(rng)});
     libtest::checkDerivatives(PL, 10, {index(rng)});
-    for (int f = 11; f <= 14; ++f) libtest::checkDerivatives(PL, f, {index(rng), index(rng), index(rng)}, 1e-6);
+    for (int f = 11; f <= 14; ++f)
+      libtest::checkDerivatives(PL, f, {index(rng), index(rng), index(rng)}, 1e-6);
     for (int f = 15; f <= 18; ++f) libtest::checkDerivatives(PL, f, {count(rng), index(rng)}, 1e-6);
   }
   // Far tails stay finite and keep their derivatives.

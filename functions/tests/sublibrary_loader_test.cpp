@@ -61,15 +61,17 @@ const FakeFunction& fakeFunction(const FakeSublibrary& s, int f) {
 
 extern "C" void loaderEvaldl(char* code, int* sublib, int* funcno, char* /*input*/, int* /*ncoord*/,
                              int* coords, int* /*narg*/, double* /*args*/, int* /*n1*/, int* list1, double*,
-                             int* /*n2*/, int* /*list2*/, double*, int* /*n3*/, int* /*list3*/, double*, int* ians,
-                             char* text, double* values, double*, double*, int* flags, int lcode, int /*linput*/,
-                             int ltext) {
+                             int* /*n2*/, int* /*list2*/, double*, int* /*n3*/, int* /*list3*/, double*,
+                             int* ians, char* text, double* values, double*, double*, int* flags, int lcode,
+                             int /*linput*/, int ltext) {
   const std::string c = cText(code, lcode);
   flags[0] = 0;
   FakePlugin& p = plugin();
   if (c == "NSUBLIB") {
-    if (p.nsublib == -999) flags[0] = 1;
-    else *ians = p.nsublib;
+    if (p.nsublib == -999)
+      flags[0] = 1;
+    else
+      *ians = p.nsublib;
     return;
   }
   if (c == "PUTNUMNAM" || c == "PUTOPTION") return;
@@ -282,7 +284,8 @@ TEST_F(SublibraryLoaderTest, SublibraryLoaderKeepsTheSelectionAndUserFunctionsAc
     ASSERT_EQ(load(0), 0) << messages();
     EXPECT_EQ(selected(), chosen);
     EXPECT_EQ(libraryFunctions(), 21 + 31 + 115 + 19 + 4 + 2 + 1 + 2);
-    for (std::string_view name : {"Sq", "IntExp", "Both", "SurfExp"}) EXPECT_NE(fnFindFunction(name), -1) << name;
+    for (std::string_view name : {"Sq", "IntExp", "Both", "SurfExp"})
+      EXPECT_NE(fnFindFunction(name), -1) << name;
     // The integrand reference follows Exp to its new record.
     const int integrand = fnGetInt("INTFUNC.INTFUN", fnGetInt("FUNCTION.INT", fnFindFunction("IntExp")));
     EXPECT_EQ(integrand, fnFindFunction("Exp"));
@@ -322,31 +325,50 @@ TEST_F(SublibraryLoaderTest, SublibraryLoaderReportsEveryFaultOfTheAnswersAndWri
     bool mathWritten = true;
   };
   const std::vector<Case> cases = {
-      {"821 functions", [](FakePlugin& p) { p.sublibs[2].count = 821; },
+      {"821 functions",
+       [](FakePlugin& p) { p.sublibs[2].count = 821; },
        {"ERROR in sublibrary: KESTRAVerify", "There are too many functions: 821 in the sublibrary",
         "Only: 820 functions are allowed in a sublibrary"},
        false},
-      {"no functions", [](FakePlugin& p) { p.sublibs[2].count = 0; },
-       {"ERROR in sublibrary: KESTRAVerify", "The number of functions in the sublibrary is not poitive"}, false},
-      {"no name", [](FakePlugin& p) { p.sublibs[4].name = ""; },
-       {"ERROR in sublibrary number: 9", "The sublibrary has no name"}, true},
-      {"101 options", [](FakePlugin& p) { p.sublibs[2].funcs[1].options.assign(101, -3); },
-       {"Error in function AnyDim: Number of function options is 101. The valid range is [0,100."}, false},
-      {"menu default", [](FakePlugin& p) { p.sublibs[2].funcs[0].menuDefault = 4; },
+      {"no functions",
+       [](FakePlugin& p) { p.sublibs[2].count = 0; },
+       {"ERROR in sublibrary: KESTRAVerify", "The number of functions in the sublibrary is not poitive"},
+       false},
+      {"no name",
+       [](FakePlugin& p) { p.sublibs[4].name = ""; },
+       {"ERROR in sublibrary number: 9", "The sublibrary has no name"},
+       true},
+      {"101 options",
+       [](FakePlugin& p) { p.sublibs[2].funcs[1].options.assign(101, -3); },
+       {"Error in function AnyDim: Number of function options is 101. The valid range is [0,100."},
+       false},
+      {"menu default",
+       [](FakePlugin& p) { p.sublibs[2].funcs[0].menuDefault = 4; },
        {"Error in function Opt: Default menu entry no, 4 of function option Opt1 is outside bounds: [1,3]"},
        false},
-      {"arguments undefined", [](FakePlugin& p) { p.sublibs[4].funcs[0].narg = 999999; },
-       {"ERROR in function: Triple", "The number of arguments of the function is not defined"}, true},
-      {"negative coordinates", [](FakePlugin& p) { p.sublibs[4].funcs[0].ncoord = -1; },
-       {"ERROR in function: Triple", "The number of coordinates of the function is negative"}, true},
-      {"argument without name", [](FakePlugin& p) { p.sublibs[4].funcs[0].blankArgName = true; },
+      {"arguments undefined",
+       [](FakePlugin& p) { p.sublibs[4].funcs[0].narg = 999999; },
+       {"ERROR in function: Triple", "The number of arguments of the function is not defined"},
+       true},
+      {"negative coordinates",
+       [](FakePlugin& p) { p.sublibs[4].funcs[0].ncoord = -1; },
+       {"ERROR in function: Triple", "The number of coordinates of the function is negative"},
+       true},
+      {"argument without name",
+       [](FakePlugin& p) { p.sublibs[4].funcs[0].blankArgName = true; },
        {"ERROR in function: Triple", "Argument number: 1 of the function has no name",
         "Argument number: 2 of the function has no name"},
        true},
-      {"sublibraries undefined", [](FakePlugin& p) { p.nsublib = -999; },
-       {"The number of sublibraries in EVALDL is not defined"}, false, false},
-      {"no sublibraries", [](FakePlugin& p) { p.nsublib = -5; }, {"Illegal number of sublibraries: 0 in EVALDL"},
-       false, false},
+      {"sublibraries undefined",
+       [](FakePlugin& p) { p.nsublib = -999; },
+       {"The number of sublibraries in EVALDL is not defined"},
+       false,
+       false},
+      {"no sublibraries",
+       [](FakePlugin& p) { p.nsublib = -5; },
+       {"Illegal number of sublibraries: 0 in EVALDL"},
+       false,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

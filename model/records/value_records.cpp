@@ -79,8 +79,8 @@ int createValue(int FROMREC, std::string_view FROMFLD, int RECORD, int itype, in
   int record = RECORD;
   int it = itype;
   int sens = 0;
-  DSXIS4(JPUT, g_valItype.tab(), iarec, g_valFromRec.fld(), fromRec, g_valRecord.fld(), record, g_valItype.fld(), it,
-         g_valSens.fld(), sens);
+  DSXIS4(JPUT, g_valItype.tab(), iarec, g_valFromRec.fld(), fromRec, g_valRecord.fld(), record,
+         g_valItype.fld(), it, g_valSens.fld(), sens);
   pdPutText(g_valFromFld, iarec, FROMFLD, 16);
   indexValue(iarec, RECORD);
   if (itype == 1) {
@@ -176,10 +176,10 @@ std::vector<int> pdValuesReferring(int RECORD) {
   std::vector<int>& list = it->second;
   std::sort(list.begin(), list.end());
   list.erase(std::unique(list.begin(), list.end()), list.end());
-  list.erase(
-      std::remove_if(list.begin(), list.end(),
-                     [&](int v) { return !DSRECOK(v, g_valItype.tab()) || pdGetInt(g_valRecord, v) != RECORD; }),
-      list.end());
+  list.erase(std::remove_if(
+                 list.begin(), list.end(),
+                 [&](int v) { return !DSRECOK(v, g_valItype.tab()) || pdGetInt(g_valRecord, v) != RECORD; }),
+             list.end());
   return list;
 }
 

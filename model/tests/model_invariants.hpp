@@ -39,18 +39,19 @@ inline std::vector<std::string> checkModel() {
   auto fail = [&](const std::string& what, int a, int v) {
     bad.push_back(what + " of record " + std::to_string(a) + " holds " + std::to_string(v));
   };
-  static ModelField value{"VALUE"}, variable{"VARIABLE"}, event{"EVENT"}, correl{"CORREL"}, startpnt{"STARTPNT"},
-      stpntvar{"STPNTVAR"}, searvar{"SEARVAR"}, funcopt{"FUNCOPT"};
+  static ModelField value{"VALUE"}, variable{"VARIABLE"}, event{"EVENT"}, correl{"CORREL"},
+      startpnt{"STARTPNT"}, stpntvar{"STPNTVAR"}, searvar{"SEARVAR"}, funcopt{"FUNCOPT"};
   auto live = [](ModelField& t, int a) { return a != -1 && pdIsRecordOf(t, a); };
   auto refTo = [&](ModelField& t, int a, int v, const std::string& what) {
     if (v != -1 && !live(t, v)) fail(what, a, v);
   };
-  static ModelField vType{"VALUE.ITYPE"}, vRecord{"VALUE.RECORD"}, vCoord{"VALUE.COORD"}, vFromRec{"VALUE.FROM.REC"},
-      vFromFld{"VALUE.FROM.FLD"};
-  static ModelField varVal{"VARIABLE.VAL"}, varDim{"VARIABLE.DIM"}, varType{"VARIABLE.TYPE"}, varLow{"VARIABLE.LOW"},
-      varUpp{"VARIABLE.UPP"}, varStp{"VARIABLE.STP"}, varSin{"VARIABLE.SIN"}, varFop{"VARIABLE.FOP"},
-      varRec{"VARIABLE.REC"};
-  static ModelField eLhs{"EVENT.LHS"}, eRhs{"EVENT.RHS"}, eMsv{"EVENT.MSV"}, eSub{"EVENT.SUB"}, eStp{"EVENT.STP"};
+  static ModelField vType{"VALUE.ITYPE"}, vRecord{"VALUE.RECORD"}, vCoord{"VALUE.COORD"},
+      vFromRec{"VALUE.FROM.REC"}, vFromFld{"VALUE.FROM.FLD"};
+  static ModelField varVal{"VARIABLE.VAL"}, varDim{"VARIABLE.DIM"}, varType{"VARIABLE.TYPE"},
+      varLow{"VARIABLE.LOW"}, varUpp{"VARIABLE.UPP"}, varStp{"VARIABLE.STP"}, varSin{"VARIABLE.SIN"},
+      varFop{"VARIABLE.FOP"}, varRec{"VARIABLE.REC"};
+  static ModelField eLhs{"EVENT.LHS"}, eRhs{"EVENT.RHS"}, eMsv{"EVENT.MSV"}, eSub{"EVENT.SUB"},
+      eStp{"EVENT.STP"};
   static ModelField cRv1{"CORREL.RV1"}, cRv2{"CORREL.RV2"}, cBasic{"CORREL.BASIC"}, cNormal{"CORREL.NORMAL"};
   static ModelField sEve{"STARTPNT.EVE"}, sRv{"STARTPNT.RV"}, svVar{"STPNTVAR.VAR"};
   static ModelField cnKeys{"COORDNAM.IKEYS"};

@@ -66,8 +66,8 @@ class ModelRandomTest : public modeltest::ModelTest {
       PICRFT(name, "fitted", "Normal", 1, "Mean-StD", 2, partxt, "Observation", nobs, frac, cum, "Unweighted",
              weight, parval, ierr);
     } else {
-      PICHFT(name, "refitted", "Normal", 1, "Mean-StD", 2, partxt, "Observation", nobs, frac, cum, "Unweighted",
-             weight, parval, ierr);
+      PICHFT(name, "refitted", "Normal", 1, "Mean-StD", 2, partxt, "Observation", nobs, frac, cum,
+             "Unweighted", weight, parval, ierr);
     }
     if (ierr == 0) ++fittedMade;
   }
@@ -221,7 +221,8 @@ TEST_F(ModelRandomTest, InvariantsHoldThroughRandomOperations) {
   // Most operations did something: the model was really exercised.
   EXPECT_GT(succeeded, kOperations / 4);
   EXPECT_GT(fittedMade, kOperations / 100);
-  std::cout << "operations that succeeded: " << succeeded << " of " << kOperations << " (fitted variables made or changed: " << fittedMade << ")\n";
+  std::cout << "operations that succeeded: " << succeeded << " of " << kOperations
+            << " (fitted variables made or changed: " << fittedMade << ")\n";
 }
 
 }  // namespace

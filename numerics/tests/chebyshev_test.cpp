@@ -27,10 +27,10 @@ struct Series {
 
 const std::map<std::string, Series>& seriesByName() {
   static const std::map<std::string, Series> m = {
-      {"GAMCS", {chebyshev::GAMCS, 23}},  {"ALGMCS", {chebyshev::ALGMCS, 6}},
+      {"GAMCS", {chebyshev::GAMCS, 23}},   {"ALGMCS", {chebyshev::ALGMCS, 6}},
       {"ALNRCS", {chebyshev::ALNRCS, 23}}, {"ERFCS", {chebyshev::ERFCS, 12}},
       {"ERC2CS", {chebyshev::ERC2CS, 24}}, {"ERFCCS", {chebyshev::ERFCCS, 25}},
-      {"PSICS", {chebyshev::PSICS, 23}},  {"APSICS", {chebyshev::APSICS, 6}},
+      {"PSICS", {chebyshev::PSICS, 23}},   {"APSICS", {chebyshev::APSICS, 6}},
       {"COTCS", {chebyshev::COTCS, 8}},
   };
   return m;
@@ -56,10 +56,10 @@ TEST_F(ChebyshevTest, TablesHaveThePublishedLengthsAndFirstCoefficients) {
     double first;
   };
   const Case cases[] = {
-      {chebyshev::GAMCS, 42, 0.85711955909893306E-02},  {chebyshev::ALGMCS, 15, 0.16663894804518634},
-      {chebyshev::ALNRCS, 43, 1.0378693562743770},      {chebyshev::ERFCS, 21, -0.49046121234691806E-01},
+      {chebyshev::GAMCS, 42, 0.85711955909893306E-02},   {chebyshev::ALGMCS, 15, 0.16663894804518634},
+      {chebyshev::ALNRCS, 43, 1.0378693562743770},       {chebyshev::ERFCS, 21, -0.49046121234691806E-01},
       {chebyshev::ERC2CS, 49, -0.69601346602309502E-01}, {chebyshev::ERFCCS, 59, 0.71517931020292483E-01},
-      {chebyshev::PSICS, 42, -0.38057080835217923E-01}, {chebyshev::APSICS, 16, -0.83271079106929076E-03},
+      {chebyshev::PSICS, 42, -0.38057080835217923E-01},  {chebyshev::APSICS, 16, -0.83271079106929076E-03},
       {chebyshev::COTCS, 15, 0.24025916098295630},
   };
   for (const Case& c : cases) {

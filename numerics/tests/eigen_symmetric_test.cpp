@@ -72,7 +72,8 @@ TEST(EigenSymmetric, EigenvaluesAndVectorsAgreeWithDsyev) {
     int ierr = -1;
     SVSYMEIG(nm, n, p.a, w, 0, {}, fv1, fv2, ierr);
     EXPECT_EQ(ierr, 0);
-    for (int i = 0; i < n; ++i) EXPECT_NEAR(w[static_cast<std::size_t>(i)], wRef[static_cast<std::size_t>(i)], 1e-12);
+    for (int i = 0; i < n; ++i)
+      EXPECT_NEAR(w[static_cast<std::size_t>(i)], wRef[static_cast<std::size_t>(i)], 1e-12);
     for (int j = 1; j <= n; ++j)
       for (int i = 1; i <= j; ++i) EXPECT_EQ(p(i, j), before(i, j)) << "diagonal and upper triangle kept";
 
@@ -82,12 +83,14 @@ TEST(EigenSymmetric, EigenvaluesAndVectorsAgreeWithDsyev) {
     SVSYMEIG(nm, n, p.a, w, 1, z, fv1, fv2, ierr);
     EXPECT_EQ(ierr, 0);
     EXPECT_EQ(p.a, before.a);
-    for (int i = 0; i < n; ++i) EXPECT_NEAR(w[static_cast<std::size_t>(i)], wRef[static_cast<std::size_t>(i)], 1e-12);
+    for (int i = 0; i < n; ++i)
+      EXPECT_NEAR(w[static_cast<std::size_t>(i)], wRef[static_cast<std::size_t>(i)], 1e-12);
     for (int j = 1; j <= n; ++j) {
       // Same eigenvector up to sign (the random spectra are well separated).
       double dot = 0.0;
       for (int i = 1; i <= n; ++i)
-        dot += z[static_cast<std::size_t>((j - 1) * nm + i - 1)] * zRef[static_cast<std::size_t>((j - 1) * n + i - 1)];
+        dot += z[static_cast<std::size_t>((j - 1) * nm + i - 1)] *
+               zRef[static_cast<std::size_t>((j - 1) * n + i - 1)];
       EXPECT_NEAR(std::fabs(dot), 1.0, 1e-10) << "column " << j;
       // And A·z = w·z with the original lower triangle.
       for (int i = 1; i <= n; ++i) {
@@ -117,7 +120,8 @@ TEST(EigenSymmetric, RepeatedEigenvalues) {
       for (int a = 0; a < n; ++a)
         for (int b = 0; b < n; ++b) {
           double dot = 0.0;
-          for (int i = 0; i < n; ++i) dot += z[static_cast<std::size_t>(a * n + i)] * z[static_cast<std::size_t>(b * n + i)];
+          for (int i = 0; i < n; ++i)
+            dot += z[static_cast<std::size_t>(a * n + i)] * z[static_cast<std::size_t>(b * n + i)];
           EXPECT_NEAR(dot, a == b ? 1.0 : 0.0, 1e-14);
         }
     }
@@ -203,7 +207,8 @@ TEST(EigenSymmetric, TridiagonalInputToTheQlRoutines) {
     const double norm = std::sqrt(2.0 / (n + 1));
     const double sign = z[static_cast<std::size_t>((k - 1) * n)] > 0 ? 1.0 : -1.0;
     for (int i = 1; i <= n; ++i)
-      EXPECT_NEAR(z[static_cast<std::size_t>((k - 1) * n + i - 1)], sign * norm * std::sin(i * k * pi / (n + 1)), 1e-13);
+      EXPECT_NEAR(z[static_cast<std::size_t>((k - 1) * n + i - 1)],
+                  sign * norm * std::sin(i * k * pi / (n + 1)), 1e-13);
   }
 }
 
@@ -219,7 +224,8 @@ TEST(EigenSymmetric, ReductionsGiveTheSameTridiagonalForm) {
   for (int i = 0; i < 6; ++i) {
     EXPECT_NEAR(d1[static_cast<std::size_t>(i)], d2[static_cast<std::size_t>(i)], 1e-13);
     EXPECT_NEAR(std::fabs(e1[static_cast<std::size_t>(i)]), std::fabs(e[static_cast<std::size_t>(i)]), 1e-13);
-    EXPECT_NEAR(e2[static_cast<std::size_t>(i)], e1[static_cast<std::size_t>(i)] * e1[static_cast<std::size_t>(i)], 1e-12);
+    EXPECT_NEAR(e2[static_cast<std::size_t>(i)],
+                e1[static_cast<std::size_t>(i)] * e1[static_cast<std::size_t>(i)], 1e-12);
   }
   // Z is orthogonal and Zᵀ·A·Z is the tridiagonal form.
   for (int a = 1; a <= 6; ++a)
@@ -227,7 +233,8 @@ TEST(EigenSymmetric, ReductionsGiveTheSameTridiagonalForm) {
       double t = 0.0;
       for (int i = 1; i <= 6; ++i)
         for (int k = 1; k <= 6; ++k)
-          t += z[static_cast<std::size_t>((a - 1) * 6 + i - 1)] * p0(i, k) * z[static_cast<std::size_t>((b - 1) * 6 + k - 1)];
+          t += z[static_cast<std::size_t>((a - 1) * 6 + i - 1)] * p0(i, k) *
+               z[static_cast<std::size_t>((b - 1) * 6 + k - 1)];
       double expected = 0.0;
       if (a == b) expected = d2[static_cast<std::size_t>(a - 1)];
       if (b == a + 1) expected = e[static_cast<std::size_t>(b - 1)];

@@ -41,7 +41,8 @@ TEST_F(GammaTest, GammaMatchesBoostAwayFromPoles) {
   for (double x : xs) {
     if (nearInteger(x, 1e-3) && x <= 0.0) continue;
     const double distance = std::fabs(x - std::round(x));
-    const double tol = 4e-16 * (std::fabs(boost::math::lgamma(x)) + (x < 0.0 ? std::fabs(x) / distance : 0.0));
+    const double tol =
+        4e-16 * (std::fabs(boost::math::lgamma(x)) + (x < 0.0 ? std::fabs(x) / distance : 0.0));
     EXPECT_LT(relativeError(DGAMMA(x), boost::math::tgamma(x)), tol) << "x = " << x;
   }
   for (double x : {1e-5, -1e-5, 1e-300, 0.5, 1.5, 2.0}) {
@@ -165,7 +166,7 @@ TEST_F(GammaTest, LogGammaWithSign) {
     double x, sign;
   };
   const Case cases[] = {{-0.5, -1.0}, {-1.5, 1.0}, {-2.5, -1.0}, {-3.5, 1.0}, {-10.5, -1.0},
-                        {-11.5, 1.0}, {0.3, 1.0}, {7.0, 1.0}, {150.0, 1.0}};
+                        {-11.5, 1.0}, {0.3, 1.0},  {7.0, 1.0},   {150.0, 1.0}};
   for (const Case& c : cases) {
     double lngam = 0.0;
     double sgngam = 0.0;
@@ -212,8 +213,8 @@ TEST_F(GammaTest, BetaMatchesBoost) {
   struct Case {
     double a, b;
   };
-  const Case cases[] = {{2.0, 3.0}, {0.5, 0.5}, {1e-3, 2.0}, {7.3, 0.2}, {50.0, 60.0}, {100.0, 80.5},
-                        {170.0, 30.0}, {300.0, 2.5}, {1.0, 1e4}, {600.0, 400.0}};
+  const Case cases[] = {{2.0, 3.0},    {0.5, 0.5},    {1e-3, 2.0},  {7.3, 0.2}, {50.0, 60.0},
+                        {100.0, 80.5}, {170.0, 30.0}, {300.0, 2.5}, {1.0, 1e4}, {600.0, 400.0}};
   for (const Case& c : cases) {
     EXPECT_LT(relativeError(DBETA(c.a, c.b), boost::math::beta(c.a, c.b)), 1e-12) << c.a << " " << c.b;
     EXPECT_NEAR(DLBETA(c.a, c.b), std::log(boost::math::beta(c.a, c.b)),
@@ -222,8 +223,8 @@ TEST_F(GammaTest, BetaMatchesBoost) {
   }
   EXPECT_NEAR(DBETA(2.0, 3.0), 1.0 / 12.0, 1e-16);
   // ln B beyond the double range.
-  EXPECT_NEAR(DLBETA(1e4, 2e4), boost::math::lgamma(1e4) + boost::math::lgamma(2e4) - boost::math::lgamma(3e4),
-              1e-10);
+  EXPECT_NEAR(DLBETA(1e4, 2e4),
+              boost::math::lgamma(1e4) + boost::math::lgamma(2e4) - boost::math::lgamma(3e4), 1e-10);
   EXPECT_EQ(pendingError(), 0);
 }
 

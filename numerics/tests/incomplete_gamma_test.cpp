@@ -60,8 +60,8 @@ TEST_F(IncompleteGammaTest, UpperMatchesBoost) {
 
 TEST_F(IncompleteGammaTest, LowerStaysFiniteWhereItsFactorsOverflow) {
   // x^a Gamma(a) overflows or gamma*(a, x) underflows, gamma(a, x) does neither.
-  for (const Ax& c : std::vector<Ax>{{100.0, 50.0}, {100.0, 302.0}, {150.0, 400.0}, {170.0, 1e4},
-                                     {200.0, 0.5}, {160.0, 120.0}}) {
+  for (const Ax& c : std::vector<Ax>{
+           {100.0, 50.0}, {100.0, 302.0}, {150.0, 400.0}, {170.0, 1e4}, {200.0, 0.5}, {160.0, 120.0}}) {
     const double ref = boost::math::tgamma_lower(c.a, c.x);
     EXPECT_LT(relativeError(DGAMI(c.a, c.x), ref), 1e-13 + 4e-16 * std::fabs(std::log(ref)))
         << "a = " << c.a << ", x = " << c.x;
@@ -164,13 +164,16 @@ TEST_F(IncompleteGammaTest, HardArgumentsMatchMpmath) {
     return relativeError(value, ref) < 1e-13;
   };
   for (const auto& c : mpmath_cases::kUpperGamma) {
-    EXPECT_TRUE(check(DGAMIC(c.a, c.x), c.value)) << "DGAMIC(" << c.a << ", " << c.x << ") = " << DGAMIC(c.a, c.x);
+    EXPECT_TRUE(check(DGAMIC(c.a, c.x), c.value))
+        << "DGAMIC(" << c.a << ", " << c.x << ") = " << DGAMIC(c.a, c.x);
   }
   for (const auto& c : mpmath_cases::kLowerGamma) {
-    EXPECT_TRUE(check(DGAMI(c.a, c.x), c.value)) << "DGAMI(" << c.a << ", " << c.x << ") = " << DGAMI(c.a, c.x);
+    EXPECT_TRUE(check(DGAMI(c.a, c.x), c.value))
+        << "DGAMI(" << c.a << ", " << c.x << ") = " << DGAMI(c.a, c.x);
   }
   for (const auto& c : mpmath_cases::kTricomi) {
-    EXPECT_TRUE(check(DGAMIT(c.a, c.x), c.value)) << "DGAMIT(" << c.a << ", " << c.x << ") = " << DGAMIT(c.a, c.x);
+    EXPECT_TRUE(check(DGAMIT(c.a, c.x), c.value))
+        << "DGAMIT(" << c.a << ", " << c.x << ") = " << DGAMIT(c.a, c.x);
   }
   EXPECT_EQ(pendingError(), 0);
   EXPECT_TRUE(written().empty());

@@ -116,7 +116,8 @@ TEST(LinearEquations, LuFactorsAgreeWithDgetrf) {
 
     // Determinant: the product of U's diagonal with one sign change per interchange.
     double refDet = 1.0;
-    for (int i = 1; i <= n; ++i) refDet *= (ipiv[static_cast<std::size_t>(i - 1)] != i ? -1.0 : 1.0) * ref(i, i);
+    for (int i = 1; i <= n; ++i)
+      refDet *= (ipiv[static_cast<std::size_t>(i - 1)] != i ? -1.0 : 1.0) * ref(i, i);
     Det det{0.0, 0.0};
     Matrix f = a;
     std::vector<double> work(static_cast<std::size_t>(n));
@@ -149,7 +150,8 @@ TEST(LinearEquations, LuFactorsAgreeWithDgetrf) {
       const int one = 1;
       int sInfo = 0;
       dgetrs_(&trans, &n, &one, ref.v.data(), &ref.ld, ipiv.data(), bRef.data(), &n, &sInfo);
-      for (int i = 0; i < n; ++i) EXPECT_NEAR(b[static_cast<std::size_t>(i)], bRef[static_cast<std::size_t>(i)], 1e-10);
+      for (int i = 0; i < n; ++i)
+        EXPECT_NEAR(b[static_cast<std::size_t>(i)], bRef[static_cast<std::size_t>(i)], 1e-10);
     }
   }
 }
@@ -211,7 +213,8 @@ TEST(LinearEquations, ConditionOfDiagonalAndNearSingularMatrices) {
   EXPECT_EQ(1.0 + rcond, 1.0);
   for (int i = 0; i < 3; ++i) {
     double r = 0.0;
-    for (int j = 0; j < 3; ++j) r += s0[static_cast<std::size_t>(j * 3 + i)] * z3[static_cast<std::size_t>(j)];
+    for (int j = 0; j < 3; ++j)
+      r += s0[static_cast<std::size_t>(j * 3 + i)] * z3[static_cast<std::size_t>(j)];
     EXPECT_NEAR(r, 0.0, 1e-12);
   }
 }
@@ -252,11 +255,9 @@ TEST(LinearEquations, DeterminantWorkedValues) {
     std::vector<double> a;
     Det expected;
   } table[] = {
-      {{2, 0, 0, 5}, {1.0, 1.0}},
-      {{0.02, 0, 0, 1}, {2.0, -2.0}},
-      {{0, 1, 1, 0}, {-1.0, 0.0}},      // one interchange
-      {{0, 3, 2, 0}, {-6.0, 0.0}},
-      {{1, 2, 2, 4}, {0.0, 0.0}},       // singular: stops at the zero product
+      {{2, 0, 0, 5}, {1.0, 1.0}},    {{0.02, 0, 0, 1}, {2.0, -2.0}},
+      {{0, 1, 1, 0}, {-1.0, 0.0}},                                // one interchange
+      {{0, 3, 2, 0}, {-6.0, 0.0}},   {{1, 2, 2, 4}, {0.0, 0.0}},  // singular: stops at the zero product
       {{-25, 0, 0, 4}, {-1.0, 2.0}},
   };
   for (const auto& row : table) {
@@ -317,7 +318,8 @@ TEST(LinearEquations, CholeskyAgreesWithLapack) {
     SVCHOLSL(r.v, r.ld, n, b);
     const int one = 1;
     dpotrs_(&uplo, &n, &one, ref.v.data(), &ref.ld, bRef.data(), &n, &refInfo);
-    for (int i = 0; i < n; ++i) EXPECT_NEAR(b[static_cast<std::size_t>(i)], bRef[static_cast<std::size_t>(i)], 1e-12);
+    for (int i = 0; i < n; ++i)
+      EXPECT_NEAR(b[static_cast<std::size_t>(i)], bRef[static_cast<std::size_t>(i)], 1e-12);
 
     // Determinant: (det R)² from LAPACK's factor.
     double refDet = 1.0;

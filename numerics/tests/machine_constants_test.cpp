@@ -33,9 +33,8 @@ TEST(MachineConstants, IntegerTableEntries) {
   const struct {
     int index;
     int value;
-  } table[] = {{1, 5},   {2, 6},  {3, 7},  {4, 6},           {5, 32},  {6, 4},
-               {7, 2},   {8, 31}, {9, 2147483647},           {10, 2},  {11, 24},
-               {12, -127}, {13, 127}, {14, 56}, {15, -127}, {16, 127}};
+  } table[] = {{1, 5},          {2, 6},  {3, 7},   {4, 6},     {5, 32},   {6, 4},   {7, 2},     {8, 31},
+               {9, 2147483647}, {10, 2}, {11, 24}, {12, -127}, {13, 127}, {14, 56}, {15, -127}, {16, 127}};
   for (const auto& row : table) {
     EXPECT_EQ(NPMACHI(row.index), row.value) << "index " << row.index;
   }

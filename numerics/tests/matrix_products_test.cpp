@@ -36,8 +36,7 @@ double& el(std::vector<double>& m, int ld, int i, int j) {
 
 // C := alpha·op(A)·B + beta·C by the reference BLAS.
 void reference(bool transposed, int rows, int inner, int cols, double alpha, const std::vector<double>& a,
-               int lda, const std::vector<double>& b, int ldb, double beta, std::vector<double>& c,
-               int ldc) {
+               int lda, const std::vector<double>& b, int ldb, double beta, std::vector<double>& c, int ldc) {
   const char ta = transposed ? 'T' : 'N';
   const char tb = 'N';
   dgemm_(&ta, &tb, &rows, &cols, &inner, &alpha, a.data(), &lda, b.data(), &ldb, &beta, c.data(), &ldc);
@@ -49,8 +48,8 @@ void reference(bool transposed, int rows, int inner, int cols, double alpha, con
 struct Shape {
   int m, n, l;
 };
-const Shape kShapes[] = {{1, 1, 1}, {3, 2, 2}, {4, 3, 5}, {5, 4, 3}, {6, 5, 6}, {7, 6, 2},
-                         {5, 7, 5}, {8, 9, 4}, {3, 0, 2}};
+const Shape kShapes[] = {{1, 1, 1}, {3, 2, 2}, {4, 3, 5}, {5, 4, 3}, {6, 5, 6},
+                         {7, 6, 2}, {5, 7, 5}, {8, 9, 4}, {3, 0, 2}};
 
 TEST(MatrixProducts, FullJobsAgreeWithDgemm) {
   unsigned seed = 7;
@@ -114,8 +113,7 @@ TEST(MatrixProducts, LowerTriangleJobsTouchOnlyTheLowerTriangle) {
           if (i >= k) {
             EXPECT_NEAR(el(c, ldc, i, k), el(full, ldc, i, k), 1e-12) << i << "," << k;
           } else {
-            EXPECT_EQ(el(c, ldc, i, k), c0[static_cast<std::size_t>((k - 1) * ldc + i - 1)])
-                << i << "," << k;
+            EXPECT_EQ(el(c, ldc, i, k), c0[static_cast<std::size_t>((k - 1) * ldc + i - 1)]) << i << "," << k;
           }
         }
       }
@@ -158,11 +156,11 @@ TEST(MatrixProducts, ZeroGroupsAreSkippedWithoutReadingTheMatrix) {
   } table[] = {
       {5, {0, 0, 0, 0, 0}, 1, false},
       {5, {0, 0, 0, 0, 0}, 4, false},
-      {5, {1, 0, 0, 0, 2}, 2, true},   // group 2..5 is visited since x(5) != 0
-      {5, {1, 0, 0, 0, 0}, 2, false},  // group 2..5 skipped
-      {5, {0, 0, 0, 0, 1}, 1, false},  // the single column 1 skipped
-      {3, {1, 0, 0}, 3, false},        // the pair 2, 3 skipped
-      {3, {0, 1, 0}, 3, true},         // the pair is visited, its zero factor included
+      {5, {1, 0, 0, 0, 2}, 2, true},      // group 2..5 is visited since x(5) != 0
+      {5, {1, 0, 0, 0, 0}, 2, false},     // group 2..5 skipped
+      {5, {0, 0, 0, 0, 1}, 1, false},     // the single column 1 skipped
+      {3, {1, 0, 0}, 3, false},           // the pair 2, 3 skipped
+      {3, {0, 1, 0}, 3, true},            // the pair is visited, its zero factor included
       {6, {0, 0, 1, 0, 0, 0}, 1, false},  // 6 mod 4 = 2: pair 1, 2, then 3..6
       {6, {0, 0, 1, 0, 0, 0}, 2, false},
       {6, {0, 0, 1, 0, 0, 0}, 6, true},
@@ -184,8 +182,8 @@ TEST(MatrixProducts, ZeroGroupsAreSkippedWithoutReadingTheMatrix) {
         std::vector<double> m(static_cast<std::size_t>(n1 * row.n2), 1.0);
         for (int i = 1; i <= n1; ++i) {
           // Column j of the operator: column j of m, or row j when transposed.
-          const int word = transposed ? (i - 1) * ldm + (row.nanColumn - 1)
-                                      : (row.nanColumn - 1) * ldm + (i - 1);
+          const int word =
+              transposed ? (i - 1) * ldm + (row.nanColumn - 1) : (row.nanColumn - 1) * ldm + (i - 1);
           m[static_cast<std::size_t>(word)] = kNaN;
         }
         std::vector<double> y = {1.0, 2.0};
@@ -241,9 +239,7 @@ TEST(MatrixProducts, CongruenceWorkedCase) {
 
 TEST(MatrixProducts, CongruenceAgreesWithDgemm) {
   unsigned seed = 300;
-  const struct {
-    int n, m;
-  } shapes[] = {{1, 1}, {3, 2}, {4, 4}, {5, 3}, {6, 7}};
+  const struct { int n, m; } shapes[] = {{1, 1}, {3, 2}, {4, 4}, {5, 3}, {6, 7}};
   for (const auto& s : shapes) {
     const int lda = s.n + 1, ldb = s.n + 2, ldc = s.m + 1;
     const std::vector<double> a = randomMatrix(s.n, s.m, lda, seed++);

@@ -71,11 +71,12 @@ const std::string kHeader3 = "ERROR    3 IN SETERR - AN UNRECOVERED ERROR FOLLOW
 
 std::vector<StopCase> stopCases() {
   return {
-      {"LengthNotPositive", [] { SETERR(kText, 0, 5, 1); },
+      {"LengthNotPositive",
+       [] { SETERR(kText, 0, 5, 1); },
        {"ERROR    1 IN SETERR - MESSAGE LENGTH NOT POSITIVE."}},
       {"NerrZero", [] { SETERR(kText, 35, 0, 1); },
-       concat({"ERROR    2 IN SETERR - CANNOT HAVE NERR=0", "", " THE CURRENT ERROR MESSAGE FOLLOWS", "",
-               "", ""},
+       concat({"ERROR    2 IN SETERR - CANNOT HAVE NERR=0", "", " THE CURRENT ERROR MESSAGE FOLLOWS", "", "",
+               ""},
               errorRecords("   0", kText))},
       {"RecoverableInModeTwo", [] { SETERR(kText, 35, 5, 1); }, errorRecords("   5", kText)},
       {"FatalInModeOne",
@@ -122,8 +123,7 @@ std::vector<StopCase> stopCases() {
               errorRecords("   2", "ENTSRC - CALLED WHILE IN AN ERROR STATE"))},
       {"LongMessageCut", [] { SETERR(std::string(80, 'M'), 80, 12, 2); },
        errorRecords("  12", std::string(72, 'M'))},
-      {"ShortMessagePadded", [] { SETERR("0123456789", 10, 9999, 2); },
-       errorRecords("9999", "0123456789")},
+      {"ShortMessagePadded", [] { SETERR("0123456789", 10, 9999, 2); }, errorRecords("9999", "0123456789")},
       {"NumberTooWideForField", [] { SETERR("WIDE", 4, 12345, 2); }, errorRecords("****", "WIDE")},
       {"ReportOnUnit6WhateverTheUnitPair",
        [] {

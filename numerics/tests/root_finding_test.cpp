@@ -74,10 +74,13 @@ TEST(RootFindingTest, EvaluatesTheLeftEndFirst) {
 TEST(RootFindingTest, StepsByReverseCommunicationAsTheDriverDoes) {
   const auto f = [](double x) { return x * x * x - 2.0 * x - 5.0; };
   std::vector<double> driven;
-  const double viaDriver = SVROOTBR(2.0, 3.0, [&](double x) {
-    driven.push_back(x);
-    return f(x);
-  }, 1e-12);
+  const double viaDriver = SVROOTBR(
+      2.0, 3.0,
+      [&](double x) {
+        driven.push_back(x);
+        return f(x);
+      },
+      1e-12);
   std::array<double, kBrentZeroStateSize> state{};
   std::vector<double> stepped = {2.0, 3.0};
   int status = 0;

@@ -77,81 +77,100 @@ void sweep(const char* name, std::span<const SweepPoint> points, std::span<const
 
 TEST_F(SpecialSweepTest, Gamma) {
   const double bounds[] = {1e-15, 1e-15};
-  sweep("DGAMMA", mpmath_sweep::kDGAMMA, mpmath_sweep::kDGAMMARegions, bounds,
-        [](const SweepPoint& p, int&) { return DGAMMA(p.a); }, Scale::relative);
-  sweep("SVGAMMST", mpmath_sweep::kDGAMMA, mpmath_sweep::kDGAMMARegions, bounds,
-        [](const SweepPoint& p, int& s) { return SVGAMMST(p.a, s); }, Scale::relative);
+  sweep(
+      "DGAMMA", mpmath_sweep::kDGAMMA, mpmath_sweep::kDGAMMARegions, bounds,
+      [](const SweepPoint& p, int&) { return DGAMMA(p.a); }, Scale::relative);
+  sweep(
+      "SVGAMMST", mpmath_sweep::kDGAMMA, mpmath_sweep::kDGAMMARegions, bounds,
+      [](const SweepPoint& p, int& s) { return SVGAMMST(p.a, s); }, Scale::relative);
 }
 
 TEST_F(SpecialSweepTest, LogGamma) {
   const double bounds[] = {1e-15, 1e-15};
-  sweep("DLNGAM", mpmath_sweep::kDLNGAM, mpmath_sweep::kDLNGAMRegions, bounds,
-        [](const SweepPoint& p, int&) { return DLNGAM(p.a); }, Scale::logarithmic);
-  sweep("SVLGAMST", mpmath_sweep::kDLNGAM, mpmath_sweep::kDLNGAMRegions, bounds,
-        [](const SweepPoint& p, int& s) { return SVLGAMST(p.a, s); }, Scale::logarithmic);
+  sweep(
+      "DLNGAM", mpmath_sweep::kDLNGAM, mpmath_sweep::kDLNGAMRegions, bounds,
+      [](const SweepPoint& p, int&) { return DLNGAM(p.a); }, Scale::logarithmic);
+  sweep(
+      "SVLGAMST", mpmath_sweep::kDLNGAM, mpmath_sweep::kDLNGAMRegions, bounds,
+      [](const SweepPoint& p, int& s) { return SVLGAMST(p.a, s); }, Scale::logarithmic);
 }
 
 TEST_F(SpecialSweepTest, ReciprocalGamma) {
   const double bounds[] = {1e-15, 1e-15, 1e-13};
-  sweep("SVGAMREC", mpmath_sweep::kSVGAMREC, mpmath_sweep::kSVGAMRECRegions, bounds,
-        [](const SweepPoint& p, int&) { return SVGAMREC(p.a); }, Scale::relative);
+  sweep(
+      "SVGAMREC", mpmath_sweep::kSVGAMREC, mpmath_sweep::kSVGAMRECRegions, bounds,
+      [](const SweepPoint& p, int&) { return SVGAMREC(p.a); }, Scale::relative);
 }
 
 TEST_F(SpecialSweepTest, Beta) {
   const double bounds[] = {5e-13, 1e-15};
-  sweep("DBETA", mpmath_sweep::kDBETA, mpmath_sweep::kDBETARegions, bounds,
-        [](const SweepPoint& p, int&) { return DBETA(p.a, p.b); }, Scale::relative);
+  sweep(
+      "DBETA", mpmath_sweep::kDBETA, mpmath_sweep::kDBETARegions, bounds,
+      [](const SweepPoint& p, int&) { return DBETA(p.a, p.b); }, Scale::relative);
   const double logBounds[] = {2e-15, 1e-15};
-  sweep("DLBETA", mpmath_sweep::kDLBETA, mpmath_sweep::kDLBETARegions, logBounds,
-        [](const SweepPoint& p, int&) { return DLBETA(p.a, p.b); }, Scale::logarithmic);
+  sweep(
+      "DLBETA", mpmath_sweep::kDLBETA, mpmath_sweep::kDLBETARegions, logBounds,
+      [](const SweepPoint& p, int&) { return DLBETA(p.a, p.b); }, Scale::logarithmic);
 }
 
 TEST_F(SpecialSweepTest, LogOnePlusXAndExpMinusOneOverX) {
   const double bounds[] = {1e-15, 1e-15, 1e-15};
-  sweep("DLNREL", mpmath_sweep::kDLNREL, mpmath_sweep::kDLNRELRegions, bounds,
-        [](const SweepPoint& p, int&) { return DLNREL(p.a); }, Scale::relative);
+  sweep(
+      "DLNREL", mpmath_sweep::kDLNREL, mpmath_sweep::kDLNRELRegions, bounds,
+      [](const SweepPoint& p, int&) { return DLNREL(p.a); }, Scale::relative);
   const double expBounds[] = {1e-15, 1e-15};
-  sweep("SVEXPM1X", mpmath_sweep::kSVEXPM1X, mpmath_sweep::kSVEXPM1XRegions, expBounds,
-        [](const SweepPoint& p, int&) { return SVEXPM1X(p.a); }, Scale::relative);
+  sweep(
+      "SVEXPM1X", mpmath_sweep::kSVEXPM1X, mpmath_sweep::kSVEXPM1XRegions, expBounds,
+      [](const SweepPoint& p, int&) { return SVEXPM1X(p.a); }, Scale::relative);
 }
 
 TEST_F(SpecialSweepTest, ErrorFunctions) {
   const double erfcBounds[] = {1e-15, 2e-13};
-  sweep("DERFC", mpmath_sweep::kDERFC, mpmath_sweep::kDERFCRegions, erfcBounds,
-        [](const SweepPoint& p, int&) { return DERFC(p.a); }, Scale::relative);
-  sweep("SVERFCST", mpmath_sweep::kDERFC, mpmath_sweep::kDERFCRegions, erfcBounds,
-        [](const SweepPoint& p, int& s) { return SVERFCST(p.a, s); }, Scale::relative);
+  sweep(
+      "DERFC", mpmath_sweep::kDERFC, mpmath_sweep::kDERFCRegions, erfcBounds,
+      [](const SweepPoint& p, int&) { return DERFC(p.a); }, Scale::relative);
+  sweep(
+      "SVERFCST", mpmath_sweep::kDERFC, mpmath_sweep::kDERFCRegions, erfcBounds,
+      [](const SweepPoint& p, int& s) { return SVERFCST(p.a, s); }, Scale::relative);
   const double erfBounds[] = {1e-15, 1e-15};
-  sweep("SVERFD", mpmath_sweep::kSVERFD, mpmath_sweep::kSVERFDRegions, erfBounds,
-        [](const SweepPoint& p, int&) { return SVERFD(p.a); }, Scale::relative);
-  sweep("SVERFST", mpmath_sweep::kSVERFD, mpmath_sweep::kSVERFDRegions, erfBounds,
-        [](const SweepPoint& p, int& s) { return SVERFST(p.a, s); }, Scale::relative);
+  sweep(
+      "SVERFD", mpmath_sweep::kSVERFD, mpmath_sweep::kSVERFDRegions, erfBounds,
+      [](const SweepPoint& p, int&) { return SVERFD(p.a); }, Scale::relative);
+  sweep(
+      "SVERFST", mpmath_sweep::kSVERFD, mpmath_sweep::kSVERFDRegions, erfBounds,
+      [](const SweepPoint& p, int& s) { return SVERFST(p.a, s); }, Scale::relative);
 }
 
 TEST_F(SpecialSweepTest, Digamma) {
   const double bounds[] = {1e-15, 1e-15};
-  sweep("DPSI", mpmath_sweep::kDPSI, mpmath_sweep::kDPSIRegions, bounds,
-        [](const SweepPoint& p, int&) { return DPSI(p.a); }, Scale::relative);
-  sweep("SVPSIST", mpmath_sweep::kDPSI, mpmath_sweep::kDPSIRegions, bounds,
-        [](const SweepPoint& p, int& s) { return SVPSIST(p.a, s); }, Scale::relative);
+  sweep(
+      "DPSI", mpmath_sweep::kDPSI, mpmath_sweep::kDPSIRegions, bounds,
+      [](const SweepPoint& p, int&) { return DPSI(p.a); }, Scale::relative);
+  sweep(
+      "SVPSIST", mpmath_sweep::kDPSI, mpmath_sweep::kDPSIRegions, bounds,
+      [](const SweepPoint& p, int& s) { return SVPSIST(p.a, s); }, Scale::relative);
 }
 
 TEST_F(SpecialSweepTest, IncompleteGamma) {
   const double lowerBounds[] = {1e-12, 1e-12, 1e-12};
-  sweep("DGAMI", mpmath_sweep::kDGAMI, mpmath_sweep::kDGAMIRegions, lowerBounds,
-        [](const SweepPoint& p, int&) { return DGAMI(p.a, p.b); }, Scale::relative);
+  sweep(
+      "DGAMI", mpmath_sweep::kDGAMI, mpmath_sweep::kDGAMIRegions, lowerBounds,
+      [](const SweepPoint& p, int&) { return DGAMI(p.a, p.b); }, Scale::relative);
   const double upperBounds[] = {5e-13, 5e-13, 1e-13, 1e-12};
-  sweep("DGAMIC", mpmath_sweep::kDGAMIC, mpmath_sweep::kDGAMICRegions, upperBounds,
-        [](const SweepPoint& p, int&) { return DGAMIC(p.a, p.b); }, Scale::relative);
+  sweep(
+      "DGAMIC", mpmath_sweep::kDGAMIC, mpmath_sweep::kDGAMICRegions, upperBounds,
+      [](const SweepPoint& p, int&) { return DGAMIC(p.a, p.b); }, Scale::relative);
   const double tricomiBounds[] = {5e-13, 1e-13, 1e-12};
-  sweep("DGAMIT", mpmath_sweep::kDGAMIT, mpmath_sweep::kDGAMITRegions, tricomiBounds,
-        [](const SweepPoint& p, int&) { return DGAMIT(p.a, p.b); }, Scale::relative);
+  sweep(
+      "DGAMIT", mpmath_sweep::kDGAMIT, mpmath_sweep::kDGAMITRegions, tricomiBounds,
+      [](const SweepPoint& p, int&) { return DGAMIT(p.a, p.b); }, Scale::relative);
 }
 
 TEST_F(SpecialSweepTest, IncompleteBeta) {
   const double bounds[] = {5e-13, 5e-13, 5e-13};
-  sweep("DBETAI", mpmath_sweep::kDBETAI, mpmath_sweep::kDBETAIRegions, bounds,
-        [](const SweepPoint& p, int&) { return DBETAI(p.a, p.b, p.c); }, Scale::relative);
+  sweep(
+      "DBETAI", mpmath_sweep::kDBETAI, mpmath_sweep::kDBETAIRegions, bounds,
+      [](const SweepPoint& p, int&) { return DBETAI(p.a, p.b, p.c); }, Scale::relative);
   sweep(
       "SVIBETAQ", mpmath_sweep::kDBETAI, mpmath_sweep::kDBETAIRegions, bounds,
       [](const SweepPoint& p, int& s) {
@@ -172,10 +191,12 @@ namespace regions = mpmath_regions;
 
 TEST_F(SpecialSweepTest, GammaUpToItsTrueOverflowBound) {
   const double bounds[] = {1e-15, 1e-15, 1e-15};
-  sweep("DGAMMA", regions::kDGAMMA, regions::kDGAMMARegions, bounds,
-        [](const SweepPoint& p, int&) { return DGAMMA(p.a); }, Scale::relative);
-  sweep("SVGAMMST", regions::kDGAMMA, regions::kDGAMMARegions, bounds,
-        [](const SweepPoint& p, int& s) { return SVGAMMST(p.a, s); }, Scale::relative);
+  sweep(
+      "DGAMMA", regions::kDGAMMA, regions::kDGAMMARegions, bounds,
+      [](const SweepPoint& p, int&) { return DGAMMA(p.a); }, Scale::relative);
+  sweep(
+      "SVGAMMST", regions::kDGAMMA, regions::kDGAMMARegions, bounds,
+      [](const SweepPoint& p, int& s) { return SVGAMMST(p.a, s); }, Scale::relative);
   // The largest double with a finite gamma function is not flagged; the next
   // one overflows, with its report or status.
   const double top = 171.6243769563027;
@@ -190,8 +211,9 @@ TEST_F(SpecialSweepTest, GammaUpToItsTrueOverflowBound) {
 
 TEST_F(SpecialSweepTest, CotangentNextToItsZerosAndAtAnySize) {
   const double bounds[] = {1e-15, 1e-15, 1e-15, 1e-15};
-  sweep("DCOT", regions::kDCOT, regions::kDCOTRegions, bounds,
-        [](const SweepPoint& p, int&) { return DCOT(p.a); }, Scale::relative);
+  sweep(
+      "DCOT", regions::kDCOT, regions::kDCOTRegions, bounds,
+      [](const SweepPoint& p, int&) { return DCOT(p.a); }, Scale::relative);
   // Large arguments carry the warning that the last bit of x moves the value
   // (error 1), never a stop, and the value is the exact one at the double x.
   recoveryOn();
@@ -205,24 +227,29 @@ TEST_F(SpecialSweepTest, CotangentNextToItsZerosAndAtAnySize) {
 
 TEST_F(SpecialSweepTest, DigammaNextToItsZero) {
   const double bounds[] = {1e-15, 1e-15, 1e-15};
-  sweep("DPSI", regions::kDPSI, regions::kDPSIRegions, bounds,
-        [](const SweepPoint& p, int&) { return DPSI(p.a); }, Scale::relative);
-  sweep("SVPSIST", regions::kDPSI, regions::kDPSIRegions, bounds,
-        [](const SweepPoint& p, int& s) { return SVPSIST(p.a, s); }, Scale::relative);
+  sweep(
+      "DPSI", regions::kDPSI, regions::kDPSIRegions, bounds,
+      [](const SweepPoint& p, int&) { return DPSI(p.a); }, Scale::relative);
+  sweep(
+      "SVPSIST", regions::kDPSI, regions::kDPSIRegions, bounds,
+      [](const SweepPoint& p, int& s) { return SVPSIST(p.a, s); }, Scale::relative);
 }
 
 TEST_F(SpecialSweepTest, LogGammaNextToItsZeros) {
   const double bounds[] = {1e-15, 1e-15, 1e-15, 1e-15};
-  sweep("DLNGAM", regions::kDLNGAM, regions::kDLNGAMRegions, bounds,
-        [](const SweepPoint& p, int&) { return DLNGAM(p.a); }, Scale::relative);
-  sweep("SVLGAMST", regions::kDLNGAM, regions::kDLNGAMRegions, bounds,
-        [](const SweepPoint& p, int& s) { return SVLGAMST(p.a, s); }, Scale::relative);
+  sweep(
+      "DLNGAM", regions::kDLNGAM, regions::kDLNGAMRegions, bounds,
+      [](const SweepPoint& p, int&) { return DLNGAM(p.a); }, Scale::relative);
+  sweep(
+      "SVLGAMST", regions::kDLNGAM, regions::kDLNGAMRegions, bounds,
+      [](const SweepPoint& p, int& s) { return SVLGAMST(p.a, s); }, Scale::relative);
 }
 
 TEST_F(SpecialSweepTest, UpperIncompleteGammaNextToNegativeIntegersOverflowsToInfinity) {
   const double bounds[] = {1e-13, 1e-13};
-  sweep("DGAMIC", regions::kDGAMIC, regions::kDGAMICRegions, bounds,
-        [](const SweepPoint& p, int&) { return DGAMIC(p.a, p.b); }, Scale::relative);
+  sweep(
+      "DGAMIC", regions::kDGAMIC, regions::kDGAMICRegions, bounds,
+      [](const SweepPoint& p, int&) { return DGAMIC(p.a, p.b); }, Scale::relative);
   // Where the value is beyond the double range it is +infinity with the
   // floating-point overflow raised, flagged or not, and never NaN.
   recoveryOn();
@@ -240,8 +267,9 @@ TEST_F(SpecialSweepTest, UpperIncompleteGammaNextToNegativeIntegersOverflowsToIn
 
 TEST_F(SpecialSweepTest, LowerTricomiLogarithmBeyondItsContinuedFraction) {
   const double bounds[] = {1e-15, 1e-15};
-  sweep("D9LGIT", regions::kD9LGIT, regions::kD9LGITRegions, bounds,
-        [](const SweepPoint& p, int&) { return D9LGIT(p.a, p.b, p.c); }, Scale::relative);
+  sweep(
+      "D9LGIT", regions::kD9LGIT, regions::kD9LGITRegions, bounds,
+      [](const SweepPoint& p, int&) { return D9LGIT(p.a, p.b, p.c); }, Scale::relative);
 }
 
 TEST_F(SpecialSweepTest, IncompleteBetaAtTheLargestParametersWithRecoveryOff) {

@@ -90,9 +90,9 @@ inline std::string numberRecord(int number) {
 
 // A fatal path: the call stops the program with exit code 1 after printing the
 // error with the given number and message.
-#define EXPECT_STOPS_WITH(statement, number, message)                                   \
-  do {                                                                                  \
-    EXPECT_EXIT(statement, ::testing::ExitedWithCode(1), "");                           \
-    EXPECT_EQ(lastNumberRecord(), ::kestra::testing_support::numberRecord(number));     \
-    EXPECT_EQ(lastMessage(), std::string(message));                                     \
+#define EXPECT_STOPS_WITH(statement, number, message)                               \
+  do {                                                                              \
+    EXPECT_EXIT(statement, ::testing::ExitedWithCode(1), "");                       \
+    EXPECT_EQ(lastNumberRecord(), ::kestra::testing_support::numberRecord(number)); \
+    EXPECT_EQ(lastMessage(), std::string(message));                                 \
   } while (0)

@@ -37,7 +37,8 @@ TEST_F(StatusFunctionTest, GammaValues) {
     const double v = SVGAMMST(x, status);
     EXPECT_EQ(status, 0) << x;
     const double distance = std::fabs(x - std::round(x));
-    const double tol = 1e-14 + 4e-16 * (std::fabs(boost::math::lgamma(x)) + (x < -10.0 ? -x / distance : 0.0));
+    const double tol =
+        1e-14 + 4e-16 * (std::fabs(boost::math::lgamma(x)) + (x < -10.0 ? -x / distance : 0.0));
     EXPECT_LT(relativeError(v, boost::math::tgamma(x)), tol) << x;
   }
   int status = -1;
@@ -47,9 +48,9 @@ TEST_F(StatusFunctionTest, GammaValues) {
 
 TEST_F(StatusFunctionTest, GammaStatusCodes) {
   const Expect cases[] = {
-      {0.0, 2, 0.0}, {-4.0, 2, 0.0}, {-1.0, 2, 0.0}, {172.0, 1, 0.0},
-      {-200.5, 0, 0.0},             // below XMIN: underflow, no error
-      {-20.0 + 1e-10, 2, 0.0},      // |x| > 10 next to a pole: half the digits lost
+      {0.0, 2, 0.0},           {-4.0, 2, 0.0},   {-1.0, 2, 0.0},
+      {172.0, 1, 0.0},         {-200.5, 0, 0.0},  // below XMIN: underflow, no error
+      {-20.0 + 1e-10, 2, 0.0},                    // |x| > 10 next to a pole: half the digits lost
   };
   for (const Expect& c : cases) {
     int status = -1;
@@ -160,11 +161,11 @@ TEST_F(StatusFunctionTest, LogIncompleteBetaFlags) {
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const Case cases[] = {
-      {0.0, 2.0, 3.0, 1.0, 0},   // probability 0
-      {1.0, 2.0, 3.0, 0.0, 0},   // probability 1 (the swapped tail, y = 0)
-      {1.5, 2.0, 3.0, 1.0, 1},   // outside the domain
-      {-0.1, 2.0, 3.0, 1.0, 1},  {0.5, 0.0, 1.0, 1.0, 1}, {0.5, 1.0, -1.0, 1.0, 1},
-      {nan, 1.0, 1.0, 1.0, 1},   {0.5, nan, 1.0, 1.0, 1},
+      {0.0, 2.0, 3.0, 1.0, 0},  // probability 0
+      {1.0, 2.0, 3.0, 0.0, 0},  // probability 1 (the swapped tail, y = 0)
+      {1.5, 2.0, 3.0, 1.0, 1},  // outside the domain
+      {-0.1, 2.0, 3.0, 1.0, 1}, {0.5, 0.0, 1.0, 1.0, 1}, {0.5, 1.0, -1.0, 1.0, 1},
+      {nan, 1.0, 1.0, 1.0, 1},  {0.5, nan, 1.0, 1.0, 1},
   };
   for (const Case& c : cases) {
     int status = -1;

@@ -44,9 +44,8 @@ struct StrideCase {
 };
 
 // Counts and increments of both signs, zero increments for the "any" kernels.
-const StrideCase kStrides[] = {{0, 1, 1},  {1, 1, 1},   {7, 1, 1},  {13, 1, 1},  {5, 2, 3},
-                               {5, -1, 1}, {5, 1, -2},  {6, -2, -3}, {4, 0, 1},  {4, 3, -1},
-                               {9, -1, -1}, {-3, 1, 1}};
+const StrideCase kStrides[] = {{0, 1, 1},  {1, 1, 1},   {7, 1, 1}, {13, 1, 1}, {5, 2, 3},   {5, -1, 1},
+                               {5, 1, -2}, {6, -2, -3}, {4, 0, 1}, {4, 3, -1}, {9, -1, -1}, {-3, 1, 1}};
 
 std::size_t extent(int n, int inc) {
   return n <= 0 ? 1 : static_cast<std::size_t>(1 + (n - 1) * std::abs(inc));
@@ -194,8 +193,8 @@ TEST(VectorOps, EuclideanNormWorkedValues) {
 
 TEST(VectorOps, IndexOfLargestMagnitude) {
   const std::vector<double> x = {1, -3, 3, 2};
-  EXPECT_EQ(SVIMAXA(4, x, 1), 2);  // the first of equal magnitudes
-  EXPECT_EQ(SVIMAXA(2, x, 2), 2);  // elements 1 and 3 of the array
+  EXPECT_EQ(SVIMAXA(4, x, 1), 2);   // the first of equal magnitudes
+  EXPECT_EQ(SVIMAXA(2, x, 2), 2);   // elements 1 and 3 of the array
   EXPECT_EQ(SVIMAXA(1, x, -7), 1);  // the increment is not read
   EXPECT_EQ(SVIMAXA(0, x, 1), 0);
 }

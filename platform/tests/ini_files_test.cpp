@@ -20,7 +20,9 @@ namespace fs = std::filesystem;
 
 class IniFilesTest : public ::testing::Test {
  protected:
-  void write(const std::string& name, const std::string& contents) { testsupport::writeText(dir_ / name, contents); }
+  void write(const std::string& name, const std::string& contents) {
+    testsupport::writeText(dir_ / name, contents);
+  }
   testsupport::TempFolder dir_{"kestra-ini"};
   testsupport::ScopedEnvironment ini_{INI_DIR_VARIABLE, dir_.string()};
 };
@@ -74,13 +76,13 @@ TEST_F(IniFilesTest, LookupFollowsTheProfileStringRules) {
     std::string section, key, expected;
   };
   const Case cases[] = {
-      {"First", "A", "1"},          {"first", "a", "1"},   {"First", "B", "two words"},
-      {"First", "C", "dflt"},       {"First", "D", ""},    {"First", "E", "'mixed\""},
-      {"First", "F", "=x"},         {"Second", "A", "2"},  {"First", "G", "dflt"},
-      {"First", "Loose", "dflt"},   {"", "Loose", "dflt"}, {"Third", "A", "dflt"},
+      {"First", "A", "1"},    {"first", "a", "1"},        {"First", "B", "two words"}, {"First", "C", "dflt"},
+      {"First", "D", ""},     {"First", "E", "'mixed\""}, {"First", "F", "=x"},        {"Second", "A", "2"},
+      {"First", "G", "dflt"}, {"First", "Loose", "dflt"}, {"", "Loose", "dflt"},       {"Third", "A", "dflt"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(iniProfileString(c.section, c.key, "dflt", "t.ini", 256), c.expected) << c.section << "/" << c.key;
+    EXPECT_EQ(iniProfileString(c.section, c.key, "dflt", "t.ini", 256), c.expected)
+        << c.section << "/" << c.key;
   EXPECT_EQ(iniProfileString("First", "A", "dflt", "missing.ini", 256), "dflt");
 }
 

@@ -26,7 +26,8 @@ class ProcessTest : public ::testing::Test {
   std::string script(const std::string& tail) {
     const fs::path program = dir_ / "prog";
     std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$#\" \"$@\" > '" << (dir_ / "seen").string()
-                           << "'\n" << tail << "\n";
+                           << "'\n"
+                           << tail << "\n";
     fs::permissions(program, fs::perms::owner_all);
     return program.string();
   }
@@ -50,7 +51,8 @@ TEST_F(ProcessTest, ArgumentsArePassedWithoutAShell) {
   const std::string program = script("exit 0");
   const std::vector<std::string> argv{program, "a b", "*", "$HOME", "'q'", ""};
   ASSERT_EQ(spawnProgram(program, argv, true), 0);
-  EXPECT_EQ(testsupport::readLines(dir_ / "seen"), (std::vector<std::string>{program, "5", "a b", "*", "$HOME", "'q'", ""}));
+  EXPECT_EQ(testsupport::readLines(dir_ / "seen"),
+            (std::vector<std::string>{program, "5", "a b", "*", "$HOME", "'q'", ""}));
 }
 
 TEST_F(ProcessTest, NotWaitingGivesTheProcessId) {

@@ -18,7 +18,7 @@ TEST(SystemInfo, ProcessorTypeNumbersFollowTheMachineName) {
     int number;
   };
   const Case cases[] = {
-      {"x86_64", 8664}, {"amd64", 8664}, {"i386", 386}, {"i486", 486}, {"i586", 586},
+      {"x86_64", 8664}, {"amd64", 8664}, {"i386", 386},  {"i486", 486}, {"i586", 586},
       {"i686", 586},    {"ia64", 2200},  {"aarch64", 0}, {"", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(processorTypeNumber(c.machine), c.number) << c.machine;

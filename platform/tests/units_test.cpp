@@ -75,7 +75,7 @@ TEST_F(UnitsTest, DirectAccessRecordsAndEndOfFile) {
   EXPECT_EQ(out, in);
   EXPECT_EQ(unitReadDirect(30, 1, out), IOS_OK);
   EXPECT_EQ(out[3], std::byte(4));
-  EXPECT_EQ(out[4], std::byte(0));  // short write padded with zeros
+  EXPECT_EQ(out[4], std::byte(0));                // short write padded with zeros
   EXPECT_EQ(unitReadDirect(30, 2, out), IOS_OK);  // hole reads as zeros
   EXPECT_EQ(unitReadDirect(30, 4, out), IOS_EOF);
   EXPECT_EQ(unitReadDirect(30, 0, out), IOS_RECORD_OUT_OF_RANGE);
@@ -148,7 +148,9 @@ TEST_F(UnitsTest, AFailedWriteIsReportedAndLeavesTheFileAsItWas) {
   direct.recl = 8;
   const Case cases[] = {
       {"line", {path("line"), UnitStatus::New}, IOS_NO_SPACE},
-      {"record", {path("record"), UnitStatus::New, UnitAccess::Sequential, UnitForm::Unformatted}, IOS_WRITE_ERROR},
+      {"record",
+       {path("record"), UnitStatus::New, UnitAccess::Sequential, UnitForm::Unformatted},
+       IOS_WRITE_ERROR},
       {"direct", direct, IOS_NO_SPACE},
   };
   const std::array<std::byte, 8> bytes{std::byte{'a'}, std::byte{'b'}, std::byte{'c'}, std::byte{'d'},

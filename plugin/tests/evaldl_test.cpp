@@ -112,8 +112,10 @@ TEST_F(EvaldlTest, SublibrariesAndMessages) {
   EXPECT_EQ(trimBlanks(ask("SUBLNAME", 8, 0).text), "PILE");
   EXPECT_EQ(trimBlanks(ask("SUBLDESC", 8, 0).text), "Functions for use with CALBRIX");
   EXPECT_EQ(ask("SUBLNFUNC", 8, 0).ians, 1);
-  EXPECT_EQ(trimBlanks(ask("FUNCNAME", 6, 11).text), "EXAMLB called with illegal function number:           11");
-  EXPECT_EQ(trimBlanks(ask("FUNCNAME", 8, 2).text), "PILESS called with illegal function number:            2");
+  EXPECT_EQ(trimBlanks(ask("FUNCNAME", 6, 11).text),
+            "EXAMLB called with illegal function number:           11");
+  EXPECT_EQ(trimBlanks(ask("FUNCNAME", 8, 2).text),
+            "PILESS called with illegal function number:            2");
   // An unknown code is not answered and raises nothing.
   const Answer none = ask("WHATEVER", kVerify, 1);
   EXPECT_EQ(none.flags[0], 0);

@@ -64,14 +64,16 @@ void column(WalkKind kind, int n, int kc, int& d, std::span<const double> vn, st
         NTFZVP(n, d, true, {}, cpar, vn, zn, jac, {}, st);
       }
     }
-    if (st == 0) std::copy_n(jac.begin() + static_cast<std::ptrdiff_t>(nd * static_cast<std::size_t>(kc - 1)), nd,
-                             dzv.begin());
+    if (st == 0)
+      std::copy_n(jac.begin() + static_cast<std::ptrdiff_t>(nd * static_cast<std::size_t>(kc - 1)), nd,
+                  dzv.begin());
   } else if (type == VARKIND::GENERATED && kind != WalkKind::Generated) {
     const int nin = GTVNIN(n);
     const std::span<const double> inputs =
         nin > 0 ? std::span<const double>(RWS(GTVPUP(n), nin)) : std::span<const double>{};
     double vv = vn[0], zz = zn[0], spare = 0.0;
-    GDVALZ(-GTVREF(n), false, false, true, false, inputs, 0, {}, vv, zz, dzv[0], std::span<double>(&spare, 1), st);
+    GDVALZ(-GTVREF(n), false, false, true, false, inputs, 0, {}, vv, zz, dzv[0], std::span<double>(&spare, 1),
+           st);
   } else {
     // A zero column lets the walk go on without this variable's share.
     reportIllegalVariableKind(routine, type);
@@ -129,8 +131,10 @@ void jacobianWalk(WalkKind kind, int sub, std::span<const int> list, int kv, std
     if (w.lp > 0) ZPINGT(owner, d, kc, 0, w.cut, w.lp, col, idx, {}, {});
     if (w.lp == 0 || idx[0] == 0) {
       int st = 0;
-      const std::span<const double> vn = v.subspan(static_cast<std::size_t>(i0 - 1), static_cast<std::size_t>(d));
-      const std::span<const double> zn = z.subspan(static_cast<std::size_t>(j0 - 1), static_cast<std::size_t>(d));
+      const std::span<const double> vn =
+          v.subspan(static_cast<std::size_t>(i0 - 1), static_cast<std::size_t>(d));
+      const std::span<const double> zn =
+          z.subspan(static_cast<std::size_t>(j0 - 1), static_cast<std::size_t>(d));
       column(kind, owner, kc, d, vn, zn, col, st);
       if (st > 0) return finish(st);
       std::iota(idx.begin(), idx.end(), 1);
@@ -157,23 +161,23 @@ void GDDZVA(int n, std::span<const int> list, int kv, std::span<const double> v,
   jacwalk::jacobianWalk(jacwalk::WalkKind::Generated, n, list, kv, v, z, dz, status);
 }
 
-void SYDZVA(int state, std::span<const int> list, int kv, std::span<const double> v, std::span<const double> z,
-            std::span<double> dz, int& status) {
+void SYDZVA(int state, std::span<const int> list, int kv, std::span<const double> v,
+            std::span<const double> z, std::span<double> dz, int& status) {
   jacwalk::jacobianWalk(jacwalk::WalkKind::System, state, list, kv, v, z, dz, status);
 }
 
-void GBDZVO(int n, int kc, int& d, std::span<const double> vn, std::span<const double> zn, std::span<double> dzv,
-            int& status) {
+void GBDZVO(int n, int kc, int& d, std::span<const double> vn, std::span<const double> zn,
+            std::span<double> dzv, int& status) {
   jacwalk::column(jacwalk::WalkKind::Single, n, kc, d, vn, zn, dzv, status);
 }
 
-void GDDZVO(int n, int kc, int& d, std::span<const double> vn, std::span<const double> zn, std::span<double> dzv,
-            int& status) {
+void GDDZVO(int n, int kc, int& d, std::span<const double> vn, std::span<const double> zn,
+            std::span<double> dzv, int& status) {
   jacwalk::column(jacwalk::WalkKind::Generated, n, kc, d, vn, zn, dzv, status);
 }
 
-void SYDZVO(int n, int kc, int& d, std::span<const double> vn, std::span<const double> zn, std::span<double> dzv,
-            int& status) {
+void SYDZVO(int n, int kc, int& d, std::span<const double> vn, std::span<const double> zn,
+            std::span<double> dzv, int& status) {
   jacwalk::column(jacwalk::WalkKind::System, n, kc, d, vn, zn, dzv, status);
 }
 

@@ -37,8 +37,8 @@ void GDDZVA(int n, std::span<const int> list, int kv, std::span<const double> v,
 // The same for a system component at linearisation point STATE of the
 // current cut set: only references to variables of level 2 are followed;
 // dependants through SYDZPO.
-void SYDZVA(int state, std::span<const int> list, int kv, std::span<const double> v, std::span<const double> z,
-            std::span<double> dz, int& status);
+void SYDZVA(int state, std::span<const int> list, int kv, std::span<const double> v,
+            std::span<const double> z, std::span<double> dz, int& status);
 
 // DZV (D values) := dZ_i/dV_KC of the coordinates of random variable N (KC
 // 1-based); VN and ZN its D V and Z coordinates. D: in, the dimension;

@@ -44,8 +44,8 @@ int distributionDerivatives(int n, bool wantV, std::span<const int> list, std::s
   } else {
     std::span<double> dzdv = wantV ? jac.first(nd * nd) : RWS(pj, d * d);
     int ierr = 0;
-    DISZVP(dd.dist, d, dd.inseq, dd.inputs, dd.cpar, dd.iatr, dd.ratr, vn.first(nd), zn.first(nd), wantV ? 1 : 0,
-           dzdv, list, dp.first(nd * list.size()), ierr, RWS(pw, nw));
+    DISZVP(dd.dist, d, dd.inseq, dd.inputs, dd.cpar, dd.iatr, dd.ratr, vn.first(nd), zn.first(nd),
+           wantV ? 1 : 0, dzdv, list, dp.first(nd * list.size()), ierr, RWS(pw, nw));
     result = ierr > 0 ? 1 : 0;
   }
   return result;

@@ -37,8 +37,8 @@ using Evaluate = std::function<int(std::span<const double> args, std::span<doubl
 int secondDifference(int n, std::span<const double> args, std::span<double> copy, std::span<const int> p,
                      std::span<const double> incr, std::span<const int> list1, std::span<const double> incr1,
                      std::span<const int> list2, std::span<const double> incr2, std::span<const double> z0,
-                     std::span<const double> f, std::span<double> s, std::span<double> f1, std::span<double> f2,
-                     std::span<double> values, const Evaluate& eval) {
+                     std::span<const double> f, std::span<double> s, std::span<double> f1,
+                     std::span<double> f2, std::span<double> values, const Evaluate& eval) {
   const std::size_t m1 = list1.size(), m2 = list2.size(), nn = formIx(n);
   auto estimate = [&](std::span<const int> list, std::span<double> out) {
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -65,7 +65,8 @@ int secondDifference(int n, std::span<const double> args, std::span<double> copy
       copy[t2] = args[t2];
       if (st != 0) return st;
       for (std::size_t c = 0; c < nn; ++c)
-        s[c + nn * (i + m1 * j)] = (values[c] - f1[c + nn * i] - f2[c + nn * j] + z0[c]) / incr1[i] / incr2[j];
+        s[c + nn * (i + m1 * j)] =
+            (values[c] - f1[c + nn * i] - f2[c + nn * j] + z0[c]) / incr1[i] / incr2[j];
     }
   }
   return 0;
@@ -234,11 +235,13 @@ void GRD2X1(int v, std::span<const double> args, std::span<const int> coords, st
     FNERRP("FUNCGRAD", 2, true, sublib, funcno, 0, st, v);
     return finish(1);
   }
-  int pp = 0, pinc = 0, pl1 = 0, pi1 = 0, pl2 = 0, pi2 = 0, pz0 = 0, pf = 0, pd1 = 0, pd2 = 0, pval = 0, pc = 0;
+  int pp = 0, pinc = 0, pl1 = 0, pi1 = 0, pl2 = 0, pi2 = 0, pz0 = 0, pf = 0, pd1 = 0, pd2 = 0, pval = 0,
+      pc = 0;
   if (!IVEC(np, pp, "GRD2X1  3") || !RVEC(np, pinc, "GRD2X1  4") || !IVEC(m1, pl1, "GRD2X1  5") ||
       !RVEC(m1, pi1, "GRD2X1  6") || !IVEC(m2, pl2, "GRD2X1  7") || !RVEC(m2, pi2, "GRD2X1  8") ||
       !RVEC(n, pz0, "GRD2X1  9") || !RVEC(n * np, pf, "GRD2X1 10") || !RVEC(n * m1, pd1, "GRD2X1 11") ||
-      !RVEC(n * std::max(m2, np), pd2, "GRD2X1 12") || !RVEC(n, pval, "GRD2X1 13") || !IVEC(n, pc, "GRD2X1 14"))
+      !RVEC(n * std::max(m2, np), pd2, "GRD2X1 12") || !RVEC(n, pval, "GRD2X1 13") ||
+      !IVEC(n, pc, "GRD2X1 14"))
     return finish(2);
   std::span<int> pl = IWS(pp, np), l1 = IWS(pl1, m1), l2 = IWS(pl2, m2), cl = IWS(pc, n);
   std::span<double> pinc_ = RWS(pinc, np), i1 = RWS(pi1, m1), i2 = RWS(pi2, m2);
@@ -265,7 +268,8 @@ void GRD2X1(int v, std::span<const double> args, std::span<const int> coords, st
     if (any) FNARGP(v, copy);
     return any;
   };
-  auto query = [&](std::string_view option, std::span<double> vals, std::span<double> d1, std::span<double> d2) {
+  auto query = [&](std::string_view option, std::span<double> vals, std::span<double> d1,
+                   std::span<double> d2) {
     FUNCQUERY q = oneListQuery(option, sublib, funcno);
     q.input = blank;
     q.coords = cl;

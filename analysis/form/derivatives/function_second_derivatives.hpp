@@ -57,8 +57,8 @@ void SFGRD2(int v, std::span<const double> args, std::span<const int> p, std::sp
             std::span<double> s, int& status);
 // One coordinate, from the surface's own second derivatives.
 void RSGRD2(int v, std::span<const double> args, std::span<const int> p, std::span<const int> list1,
-            std::span<const int> list2, std::span<const double> z0, std::span<const double> f, std::span<double> s,
-            int& status);
+            std::span<const int> list2, std::span<const double> z0, std::span<const double> f,
+            std::span<double> s, int& status);
 // Through the function library, as its "FUNCGRAD" answer says: 2 one
 // "D2FUNC" query; 1 differences of "DFUNC" answers in list 2; 0 the second
 // difference of "FUNCVAL" answers.

@@ -21,15 +21,15 @@ struct GeneratedBoxWords {
 };
 GeneratedBoxWords g_box;
 
-void generatedBounds(int var, int dim, int n, std::span<double> start, std::span<double> lo, std::span<double> up,
-                     int& status) {
+void generatedBounds(int var, int dim, int n, std::span<double> start, std::span<double> lo,
+                     std::span<double> up, int& status) {
   GDOBVO(g_box.gd, var, dim, n, start, lo, up, status);
 }
 
 }  // namespace
 
-void GDOBVO(int gd, int var, int dim, int, std::span<double> start, std::span<double> lo, std::span<double> up,
-            int& status) {
+void GDOBVO(int gd, int var, int dim, int, std::span<double> start, std::span<double> lo,
+            std::span<double> up, int& status) {
   variableBounds(
       ANCTX::GENERATED, gd, var, dim, start, lo, up,
       [gd](int v, std::span<double> s, std::span<double> z, int& st) {
@@ -50,8 +50,8 @@ void GDOPBN(int gd, int n, std::span<double> start, std::span<double> lo, std::s
   if (count <= 0) return;
   const int kept = g_box.gd;
   g_box.gd = gd;
-  boxOfSequence(IWS(GTCXSQ(ANCTX::GENERATED, gd), count), start.subspan(0, static_cast<std::size_t>(n)), lo, up,
-                status, generatedBounds);
+  boxOfSequence(IWS(GTCXSQ(ANCTX::GENERATED, gd), count), start.subspan(0, static_cast<std::size_t>(n)), lo,
+                up, status, generatedBounds);
   g_box.gd = kept;
 }
 

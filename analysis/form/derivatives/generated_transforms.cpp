@@ -27,8 +27,8 @@ void gvLibraryFlags(std::span<int> flags) {
 }
 
 // One variable of the walk. STATUS 0, 1 failed, 2 work space exhausted.
-void gvStep(int mode, int position, int w, std::span<const int> flags, std::span<double> v, std::span<double> z,
-            int& status) {
+void gvStep(int mode, int position, int w, std::span<const int> flags, std::span<double> v,
+            std::span<double> z, int& status) {
   status = 0;
   const int zi = GTVZIX(w, 1);
   const int dim = GTVDIM(w);
@@ -72,8 +72,8 @@ void gvStep(int mode, int position, int w, std::span<const int> flags, std::span
 
 }  // namespace
 
-void GVAVZS(int n, int mode, int nseq, std::span<const int> seq, std::span<const int> flags, std::span<double> v,
-            std::span<double> z, int& status) {
+void GVAVZS(int n, int mode, int nseq, std::span<const int> seq, std::span<const int> flags,
+            std::span<double> v, std::span<double> z, int& status) {
   status = 0;
   ScopedIntegerMark marks("GVAVZS END");
   const std::span<const int> sequence = seq.first(formIx(nseq));
@@ -124,7 +124,8 @@ void GVAVZS(int n, int mode, int nseq, std::span<const int> seq, std::span<const
   }
 }
 
-void GVZVAO(int dir, std::span<const int> flag, int var, std::span<double> vn, std::span<double> zn, int& status) {
+void GVZVAO(int dir, std::span<const int> flag, int var, std::span<double> vn, std::span<double> zn,
+            int& status) {
   status = 0;
   ScopedIntegerMark marks("GVZVAO END");
   VariableDistribution dd = variableDistribution(var);
@@ -183,7 +184,8 @@ void GNFVTZ(int var, int d, std::span<const double> vn, std::span<double> zn, in
   status = 0;
 }
 
-void GDVZNF(int dir, std::span<const int> flag, int rec, std::span<double> vn, std::span<double> zn, int& status) {
+void GDVZNF(int dir, std::span<const int> flag, int rec, std::span<double> vn, std::span<double> zn,
+            int& status) {
   ScopedAreaMarks marks("GDVZNF END");
   VariableDistribution dd = variableDistribution(rec);
   const int d = dd.dim;

@@ -30,8 +30,8 @@ namespace kestra {
 // work space) and prints the point up to it as a message. An interrupt
 // request gives 11 at once; the variables after it keep their values. A
 // failed refresh of a variable's parameters fails the variable.
-void GVAVZS(int n, int mode, int nseq, std::span<const int> seq, std::span<const int> flags, std::span<double> v,
-            std::span<double> z, int& status);
+void GVAVZS(int n, int mode, int nseq, std::span<const int> seq, std::span<const int> flags,
+            std::span<double> v, std::span<double> z, int& status);
 
 // Distribution variable VAR between its d V coordinates VN and Z coordinates
 // ZN (both of d elements). From V to Z when FLAG(1) is 1 and (d is 1 or DIR
@@ -39,7 +39,8 @@ void GVAVZS(int n, int mode, int nseq, std::span<const int> seq, std::span<const
 // d flags FLAG for DIR 2. Negative statuses of the distribution library count
 // as success; variables of any other negative distribution number (a
 // generated distribution used as a distribution) are left as they are.
-void GVZVAO(int dir, std::span<const int> flag, int var, std::span<double> vn, std::span<double> zn, int& status);
+void GVZVAO(int dir, std::span<const int> flag, int var, std::span<double> vn, std::span<double> zn,
+            int& status);
 
 // Z of an auxiliary variable of a generated distribution: its first input
 // value.
@@ -53,6 +54,7 @@ void GNFVTZ(int var, int d, std::span<const double> vn, std::span<double> zn, in
 // Coordinate record REC (a variable holding one coordinate of a separate-record
 // variable) between V and Z, with the selection of GVZVAO. A negative status of
 // the distribution library fails when the option "CALMTD" is 1 or 2.
-void GDVZNF(int dir, std::span<const int> flag, int rec, std::span<double> vn, std::span<double> zn, int& status);
+void GDVZNF(int dir, std::span<const int> flag, int rec, std::span<double> vn, std::span<double> zn,
+            int& status);
 
 }  // namespace kestra

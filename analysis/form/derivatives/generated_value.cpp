@@ -34,7 +34,8 @@ int gvvFailure(int st) { return st == RUN_NO_SPACE ? RUN_NO_SPACE : RUN_FAILED; 
 // Copies N doubles into the GDSTAB vector at position P (none when the
 // set-up made no vector).
 void gvvStore(int p, std::span<const double> values) {
-  if (p > 0 && !values.empty()) std::copy(values.begin(), values.end(), RWS(p, static_cast<int>(values.size())).begin());
+  if (p > 0 && !values.empty())
+    std::copy(values.begin(), values.end(), RWS(p, static_cast<int>(values.size())).begin());
 }
 
 }  // namespace
@@ -176,8 +177,8 @@ void GDUTOV(int n, int nv, std::span<const double> ustar, std::span<double> lp) 
   }
 }
 
-void GDSENS(int n, bool wantDirection, int nsens, std::span<const int> parameters, std::span<double> direction,
-            std::span<double> sensitivities, int& status) {
+void GDSENS(int n, bool wantDirection, int nsens, std::span<const int> parameters,
+            std::span<double> direction, std::span<double> sensitivities, int& status) {
   status = 0;
   if (nsens == 0 && !wantDirection) return;
   ScopedRealMark marks("GDSENS END");
@@ -191,8 +192,8 @@ void GDSENS(int n, bool wantDirection, int nsens, std::span<const int> parameter
     DBGLIN(line);
   }
   int p1 = 0, p3 = 0, p4 = 0;
-  if (nv < 1 || nz < 1 || !RVEC(nv, p1, "GDSENS 1") || !RVEC(nz, p3, "GDSENS 2") || !RVEC(nv, p4, "GDSENS 3") ||
-      GDGTVEC1(n) <= 0 || GDGTVEC3(n) <= 0 || GDGTVEC4(n) <= 0) {
+  if (nv < 1 || nz < 1 || !RVEC(nv, p1, "GDSENS 1") || !RVEC(nz, p3, "GDSENS 2") ||
+      !RVEC(nv, p4, "GDSENS 3") || GDGTVEC1(n) <= 0 || GDGTVEC3(n) <= 0 || GDGTVEC4(n) <= 0) {
     status = nv < 1 || nz < 1 || GDGTVEC1(n) <= 0 ? 1 : 2;
   } else {
     std::copy_n(RWS(GDGTVEC1(n), nv).begin(), nv, RWS(p1, nv).begin());

@@ -38,7 +38,7 @@ void GDUTOV(int n, int nv, std::span<const double> ustar, std::span<double> lp);
 
 // Sensitivities of the last search of N: the direction (NV doubles) when
 // WANTDIRECTION, and the NSENS sensitivities to the parameters PARAMETERS.
-void GDSENS(int n, bool wantDirection, int nsens, std::span<const int> parameters, std::span<double> direction,
-            std::span<double> sensitivities, int& status);
+void GDSENS(int n, bool wantDirection, int nsens, std::span<const int> parameters,
+            std::span<double> direction, std::span<double> sensitivities, int& status);
 
 }  // namespace kestra

@@ -35,12 +35,14 @@ std::span<const double> recordInputs(int rec) {
 
 // dZ_c/dy_c of coordinate record REC at (Y, ZC): a generated distribution's
 // (THROUGH_GENERATED) through GDVALZ, else the library's. Status.
-int coordinateSlope(bool throughGenerated, int rec, double y, double zc, double& g, const std::string& prefix) {
+int coordinateSlope(bool throughGenerated, int rec, double y, double zc, double& g,
+                    const std::string& prefix) {
   const int dist = GTVREF(rec);
   if (dist <= 0 && throughGenerated) {
     double vv = y, zz = zc, spare = 0.0;
     int st = 0;
-    GDVALZ(-dist, false, false, true, false, recordInputs(rec), 0, {}, vv, zz, g, std::span<double>(&spare, 1), st);
+    GDVALZ(-dist, false, false, true, false, recordInputs(rec), 0, {}, vv, zz, g,
+           std::span<double>(&spare, 1), st);
     return derivativeStatus(st);
   }
   const double yv[1] = {y};
@@ -58,8 +60,8 @@ int coordinateParameters(bool throughGenerated, int rec, std::span<const int> li
   if (dist <= 0 && throughGenerated) {
     double vv = y, zz = zc, dzdv = 0.0;
     int st = 0;
-    GDVALZ(-dist, false, false, false, true, recordInputs(rec), static_cast<int>(list.size()), list, vv, zz, dzdv,
-           out, st);
+    GDVALZ(-dist, false, false, false, true, recordInputs(rec), static_cast<int>(list.size()), list, vv, zz,
+           dzdv, out, st);
     return derivativeStatus(st);
   }
   const double yv[1] = {y};
@@ -84,7 +86,8 @@ void joint(bool single, int n, int d, bool wantV, std::span<const int> plist, st
   const std::span<const double> linv = cpar.subspan(dd * dd, dd * dd);
   const std::span<const double> r0 = cpar.subspan(2 * dd * dd, dd * dd);
   int pls = 0, py = 0, pg = 0;
-  if (!RVEC(d * d, pls, prefix + " 1") || !RVEC(d, py, prefix + " 2") || !RVEC(d, pg, prefix + " 2")) return finish(2);
+  if (!RVEC(d * d, pls, prefix + " 1") || !RVEC(d, py, prefix + " 2") || !RVEC(d, pg, prefix + " 2"))
+    return finish(2);
   std::span<double> ls = RWS(pls, d * d);
   std::span<double> y = RWS(py, d);
   std::span<double> g = RWS(pg, d);
@@ -110,7 +113,8 @@ void joint(bool single, int n, int d, bool wantV, std::span<const int> plist, st
   if (np == 0) return finish(0);
   if (correlation) {
     int pa = 0, pw = 0, pinv = 0;
-    if (!RVEC(d * d, pa, prefix + " 6") || !RVEC(d * d, pw, prefix + " 7") || !RVEC(d * d, pinv, prefix + " 7"))
+    if (!RVEC(d * d, pa, prefix + " 6") || !RVEC(d * d, pw, prefix + " 7") ||
+        !RVEC(d * d, pinv, prefix + " 7"))
       return finish(2);
     std::span<double> a = RWS(pa, d * d);
     std::span<double> w = RWS(pw, d * d);

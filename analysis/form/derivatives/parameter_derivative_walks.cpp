@@ -96,8 +96,7 @@ void oneVariable(bool single, int var, std::span<const int> qlist, int& nc, std:
   ScopedAreaMarks marks(end);
   const int kind = GTVTYP(var);
   const int d = GTVDIM(var);
-  const bool distributionKind =
-      kind == VARKIND::DISTRIBUTION || (single && kind == VARKIND::STD_NORMAL);
+  const bool distributionKind = kind == VARKIND::DISTRIBUTION || (single && kind == VARKIND::STD_NORMAL);
   if (distributionKind) nc = d;
   const std::size_t np = qlist.size();
   if (np == 0) return;
@@ -144,7 +143,8 @@ void oneVariable(bool single, int var, std::span<const int> qlist, int& nc, std:
           nin > 0 ? std::span<const double>(RWS(GTVPUP(var), nin)) : std::span<const double>{};
       double vv = vn[0], zz = zn[0], dzdv = 0.0;
       const bool gditpt = GTCXFL("GDITPT");
-      GDVALZ(-GTVREF(var), false, false, false, true, inputs, static_cast<int>(np), qlist, vv, zz, dzdv, out, st);
+      GDVALZ(-GTVREF(var), false, false, false, true, inputs, static_cast<int>(np), qlist, vv, zz, dzdv, out,
+             st);
       if (st == 0) STCXFL("GDITPT", gditpt ? 1 : 0);
     }
   } else if (kind == VARKIND::FUNCTION) {
@@ -161,8 +161,8 @@ void oneVariable(bool single, int var, std::span<const int> qlist, int& nc, std:
         DZDPFU(ANCTX::GENERATED, &GVZVAO, &GDPINC, &VAREFU, var, qlist, lc, {}, v, z, out, st);
       }
     }
-  } else if (single && (kind == VARKIND::PROBABILITY || kind == VARKIND::RELIND ||
-                        kind == VARKIND::CROSSING_RELIND)) {
+  } else if (single &&
+             (kind == VARKIND::PROBABILITY || kind == VARKIND::RELIND || kind == VARKIND::CROSSING_RELIND)) {
     const bool syitpt = GTCXFL("SYITPT");
     const bool gditpt = GTCXFL("GDITPT");
     if (kind == VARKIND::CROSSING_RELIND) {
@@ -247,13 +247,13 @@ void GDDZPA(int n, std::span<const int> list, int q, std::span<const double> v, 
   pdwalks::parameterWalk(n, list, q, v, z, dz, status);
 }
 
-void GBDZPO(int var, std::span<const int> qlist, int& nc, std::span<const double> v, std::span<const double> z,
-            std::span<double> block, int& status) {
+void GBDZPO(int var, std::span<const int> qlist, int& nc, std::span<const double> v,
+            std::span<const double> z, std::span<double> block, int& status) {
   pdwalks::oneVariable(true, var, qlist, nc, v, z, block, status);
 }
 
-void GDDZPO(int var, std::span<const int> qlist, int& nc, std::span<const double> v, std::span<const double> z,
-            std::span<double> block, int& status) {
+void GDDZPO(int var, std::span<const int> qlist, int& nc, std::span<const double> v,
+            std::span<const double> z, std::span<double> block, int& status) {
   pdwalks::oneVariable(false, var, qlist, nc, v, z, block, status);
 }
 

@@ -55,15 +55,15 @@ void GDDZPA(int n, std::span<const int> list, int q, std::span<const double> v, 
 // FSSYPR; first-passage reliability index through CRPROB. Any other kind: the
 // message "GBDZPO called with illegal variable type:" with the kind, the
 // walkback report, a zero block and status 1.
-void GBDZPO(int var, std::span<const int> qlist, int& nc, std::span<const double> v, std::span<const double> z,
-            std::span<double> block, int& status);
+void GBDZPO(int var, std::span<const int> qlist, int& nc, std::span<const double> v,
+            std::span<const double> z, std::span<double> block, int& status);
 // The same in the generated-distribution context: constant and Auxil-FVarGD
 // 1.0; distribution (kind 2) through the library, a joint variable through
 // GNFZVP; function through DZDPFU (context 4, GVZVAO, GDPINC, VAREFU on the
 // generated distribution's Z point). Any other kind: "GDDZPO called with
 // illegal variable type:", zero block, status 1.
-void GDDZPO(int var, std::span<const int> qlist, int& nc, std::span<const double> v, std::span<const double> z,
-            std::span<double> block, int& status);
+void GDDZPO(int var, std::span<const int> qlist, int& nc, std::span<const double> v,
+            std::span<const double> z, std::span<double> block, int& status);
 
 // The increment routine of the generated-distribution context (the type of
 // FNARIN): INCR(i) := the finite-difference increment of input value LREQ(i)

@@ -105,7 +105,8 @@ void SYZPA2(int mode, std::span<const int> seq, int r, int s, int r2, int s2, st
     }
     const int nl = static_cast<int>(active.size());
     int pl = 0, pg = 0, pm = 0;
-    if (!IVEC(nl, pl, "SYZPA2 6") || !RVEC(n * nl, pg, "SYZPA2 7") || !IVEC(nl, pm, "SYZPA2 8")) return finish(2);
+    if (!IVEC(nl, pl, "SYZPA2 6") || !RVEC(n * nl, pg, "SYZPA2 7") || !IVEC(nl, pm, "SYZPA2 8"))
+      return finish(2);
     std::span<int> list = IWS(pl, nl);
     std::copy(active.begin(), active.end(), list.begin());
     std::span<double> g = RWS(pg, n * nl);
@@ -212,8 +213,8 @@ void SYZPA2(int mode, std::span<const int> seq, int r, int s, int r2, int s2, st
 }
 
 void SYZPO2(int var, int n, std::span<const int> k1, std::span<const double> g1, std::span<const int> k2,
-            std::span<const double> g2, std::span<const double> v, std::span<const double> z, std::span<double> h,
-            int& status) {
+            std::span<const double> g2, std::span<const double> v, std::span<const double> z,
+            std::span<double> h, int& status) {
   status = 0;
   ScopedAreaMarks marks("SYZPO2 END");
   auto finish = [&](int st) { status = st; };
@@ -274,9 +275,9 @@ void SYZPO2(int var, int n, std::span<const int> k1, std::span<const double> g1,
 }
 
 void DISZP2(int dist, int n, int inseq, std::span<double> inputs, std::span<double> cpar, std::span<int> iatt,
-            std::span<double> ratt, std::span<const double> v, std::span<const double> z, std::span<const int> k1,
-            std::span<const int> k2, std::span<double> h, int& status, std::span<double> work1,
-            std::span<double> work2) {
+            std::span<double> ratt, std::span<const double> v, std::span<const double> z,
+            std::span<const int> k1, std::span<const int> k2, std::span<double> h, int& status,
+            std::span<double> work1, std::span<double> work2) {
   status = 0;
   // Z at the unmoved parameters is not needed: each moved set of parameters
   // gives its own value at V.

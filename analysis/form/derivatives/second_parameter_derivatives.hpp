@@ -43,8 +43,8 @@ void SYZPA2(int mode, std::span<const int> seq, int r, int s, int r2, int s2, st
 // status 1. Any other kind: "SYZPO2 called with illegal variable type:",
 // walkback, zero block, status 1.
 void SYZPO2(int var, int n, std::span<const int> k1, std::span<const double> g1, std::span<const int> k2,
-            std::span<const double> g2, std::span<const double> v, std::span<const double> z, std::span<double> h,
-            int& status);
+            std::span<const double> g2, std::span<const double> v, std::span<const double> z,
+            std::span<double> h, int& status);
 
 // H (n x K1.size() x K2.size()) of a distribution (DIST, dimension N, input
 // sequence INSEQ, INPUTS, computation parameters CPAR, attributes IATT, RATT)
@@ -53,8 +53,8 @@ void SYZPO2(int var, int n, std::span<const int> k1, std::span<const double> g1,
 // value recomputed at each moved set of parameters). INPUTS and CPAR are put
 // back as they were. WORK1 (N) and WORK2 (N + max(N, parameters)) scratch.
 void DISZP2(int dist, int n, int inseq, std::span<double> inputs, std::span<double> cpar, std::span<int> iatt,
-            std::span<double> ratt, std::span<const double> v, std::span<const double> z, std::span<const int> k1,
-            std::span<const int> k2, std::span<double> h, int& status, std::span<double> work1,
-            std::span<double> work2);
+            std::span<double> ratt, std::span<const double> v, std::span<const double> z,
+            std::span<const int> k1, std::span<const int> k2, std::span<double> h, int& status,
+            std::span<double> work1, std::span<double> work2);
 
 }  // namespace kestra

@@ -52,9 +52,9 @@ void TMGDTR(int var, int k, int& count, std::span<int> tvar, std::span<int> tinp
   }
 }
 
-void TM2GDZ(int mode, int, int n, std::span<const int> seq, std::span<const int> pvar, std::span<const int> pinp,
-            std::span<const int> tvar, std::span<const int> tinp, std::span<const double> v,
-            std::span<const double> z, std::span<double> e, int& status) {
+void TM2GDZ(int mode, int, int n, std::span<const int> seq, std::span<const int> pvar,
+            std::span<const int> pinp, std::span<const int> tvar, std::span<const int> tinp,
+            std::span<const double> v, std::span<const double> z, std::span<double> e, int& status) {
   status = 0;
   const std::size_t m = std::min(pvar.size(), pinp.size());
   const std::size_t nt = std::min(tvar.size(), tinp.size());
@@ -145,8 +145,8 @@ void TMZDTP(int var, int n, std::span<const int> qlist, std::span<const double> 
   std::span<int> pairVar = IWS(pw, npmax), pairInput = IWS(pq, npmax), counts = IWS(pcount, nzt);
   int kept = 0, npairs = 0, st = 0;
   auto terms = [&](const char* option) {
-    TMDZTD(option, var, kept, IWS(prv, nzt), IWS(prc, nzt), rate, IWS(ppv, nzt), IWS(ppc, nzt), IWS(pzix, nzt),
-           npairs, pairVar, pairInput, counts, st);
+    TMDZTD(option, var, kept, IWS(prv, nzt), IWS(prc, nzt), rate, IWS(ppv, nzt), IWS(ppc, nzt),
+           IWS(pzix, nzt), npairs, pairVar, pairInput, counts, st);
     return st == 0;
   };
   if (!terms("NONZERO")) return finish(1);

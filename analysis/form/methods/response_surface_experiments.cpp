@@ -265,15 +265,18 @@ using AlongZeroStep =
     std::function<void(std::span<const double> x, std::span<const double> zero, double& g, int& status)>;
 
 // The experiment step with the kind's evaluation at the points themselves.
-void stepAtPoints(int iter, int method, int strategy, double radius, int incrementation, double h, double hmin,
-                  double zeroLimit, int n, std::span<const double> centre, RsmExperimentStore& store,
-                  RsmSurface& b, RsmSurface& c, double& omisfc, const AlongZeroStep& at, int& status) {
+void stepAtPoints(int iter, int method, int strategy, double radius, int incrementation, double h,
+                  double hmin, double zeroLimit, int n, std::span<const double> centre,
+                  RsmExperimentStore& store, RsmSurface& b, RsmSurface& c, double& omisfc,
+                  const AlongZeroStep& at, int& status) {
   SearchHeapDoubles zero;
   if (!zero.allocate(n)) {
     status = 2;
     return;
   }
-  const RsmLimitState evaluate = [&](std::span<const double> x, double& g, int& st) { at(x, zero.span(), g, st); };
+  const RsmLimitState evaluate = [&](std::span<const double> x, double& g, int& st) {
+    at(x, zero.span(), g, st);
+  };
   rsmExperimentStep(iter, method, strategy, radius, incrementation, h, hmin, zeroLimit, n, centre, evaluate,
                     store, b, c, omisfc, status);
 }

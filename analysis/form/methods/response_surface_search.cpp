@@ -186,9 +186,10 @@ void RSMPRT(int mode, bool& header, int iter, int n, double beta, double betdsp,
 
 void rsmSearch(int kind, std::string_view name, int n, std::span<const double> start,
                std::span<const double> lo, std::span<const double> up, const RsmOptions& options,
-               const RsmLayout& layout, int level, const RsmExperimentStep& experiments, const RsmDesignPointDriver& designPoint,
-               std::span<double> ustar, double& distance, double& value, std::span<double> gradient,
-               double& multiplier, RsmSearchCounts& counts, int& status) {
+               const RsmLayout& layout, int level, const RsmExperimentStep& experiments,
+               const RsmDesignPointDriver& designPoint, std::span<double> ustar, double& distance,
+               double& value, std::span<double> gradient, double& multiplier, RsmSearchCounts& counts,
+               int& status) {
   using namespace rsmsearch;
   status = 0;
   counts = RsmSearchCounts{};
@@ -279,14 +280,13 @@ void rsmSearch(int kind, std::string_view name, int n, std::span<const double> s
       return Step::Failed;
     }
     const std::span<const double> reached = ustar.first(static_cast<std::size_t>(n));
-    const bool moved = std::all_of(reached.begin(), reached.end(), [](double x) { return std::isfinite(x); }) &&
-                       !std::equal(reached.begin(), reached.end(), centre.data());
+    const bool moved =
+        std::all_of(reached.begin(), reached.end(), [](double x) { return std::isfinite(x); }) &&
+        !std::equal(reached.begin(), reached.end(), centre.data());
     return moved ? Step::NoPoint : Step::Failed;
   };
   // The user's interrupt is passed on; any other failure is the search's.
-  const auto fail = [&]() {
-    status = interrupted == 11 ? 11 : 1;
-  };
+  const auto fail = [&]() { status = interrupted == 11 ? 11 : 1; };
 
   Step step = iterate();
   if (step == Step::Failed) return fail();
@@ -344,15 +344,15 @@ void GBRSOP(int n, std::span<const double> start, std::span<const double> lo, st
             std::span<double> ustar, double& distance, double& value, std::span<double> gradient,
             double& multiplier, int& status) {
   using namespace rsmsearch;
-  const RsmOptions o = optionsOf({"GBRSMT", "GBRSMI", "GBRSPI", "GBRSRC", "GBRSEP", "GBRSOT", "GBRSIX", "GBRSRF",
-                                  "GBRSMX", "GBRSZL"});
+  const RsmOptions o = optionsOf(
+      {"GBRSMT", "GBRSMI", "GBRSPI", "GBRSRC", "GBRSEP", "GBRSOT", "GBRSIX", "GBRSRF", "GBRSMX", "GBRSZL"});
   const int level = GTCXDB(1);
   // The SQP driver and the evaluations read the same debug option: they
   // print nothing of their own while the search prints its lines.
   const DebugOptionHold hold("GBDBGP", level, methodPrintMode(level) != 0);
   RsmSearchCounts counts;
-  rsmSearch(1, "GBRSOP", n, start, lo, up, o, RsmLayout{}, level, GBRSEX, GBSQOP, ustar, distance, value, gradient,
-            multiplier, counts, status);
+  rsmSearch(1, "GBRSOP", n, start, lo, up, o, RsmLayout{}, level, GBRSEX, GBSQOP, ustar, distance, value,
+            gradient, multiplier, counts, status);
   if (status != 0) return;
   // The surface's design point is off the limit state by the surface's
   // misfit, and its length is not the index the search returns (that one is
@@ -382,7 +382,8 @@ void GBRSOP(int n, std::span<const double> start, std::span<const double> lo, st
 
 void YRSMOP(int n, int k, int me, std::span<const double> start, std::span<const double> lo,
             std::span<const double> up, std::span<double> ustar, double& distance, std::span<double> values,
-            std::span<double> gradients, std::span<int> actflags, std::span<double> multipliers, int& status) {
+            std::span<double> gradients, std::span<int> actflags, std::span<double> multipliers,
+            int& status) {
   using namespace rsmsearch;
   if (k >= 2) {
     MSGPUT("Sorry: The RSM method is not available for");
@@ -392,11 +393,10 @@ void YRSMOP(int n, int k, int me, std::span<const double> start, std::span<const
     return;
   }
   const bool nested = CXACTV(1, 0);
-  const RsmOptions o =
-      nested ? optionsOf({"SYRSMT", "SYRSMI", "SYRSPI", "SYRSRC", "SYRSEP", "SYRSOT", "SYRSIX", "SYRSRF", "SYRSMX",
-                          "SYRSZL"})
-             : optionsOf({"RSMMET", "RSMMIT", "RSMPTI", "RSMRCO", "RSMEPS", "RSMOTW", "RSMIDX", "RSMRFC", "RSMMDX",
-                          "RSMZLI"});
+  const RsmOptions o = nested ? optionsOf({"SYRSMT", "SYRSMI", "SYRSPI", "SYRSRC", "SYRSEP", "SYRSOT",
+                                           "SYRSIX", "SYRSRF", "SYRSMX", "SYRSZL"})
+                              : optionsOf({"RSMMET", "RSMMIT", "RSMPTI", "RSMRCO", "RSMEPS", "RSMOTW",
+                                           "RSMIDX", "RSMRFC", "RSMMDX", "RSMZLI"});
   // The constraint routines read a model component's surface at the block
   // of its event number: the area holds blocks up to that one.
   RsmLayout layout;
@@ -412,8 +412,9 @@ void YRSMOP(int n, int k, int me, std::span<const double> start, std::span<const
   const int level = GTCXDB(2);
   const DebugOptionHold hold(nested ? "SYDBGP" : "DEBUGP", level, methodPrintMode(level) != 0);
   const RsmDesignPointDriver driver = [&](int nn, std::span<const double> from, std::span<const double> lower,
-                                          std::span<const double> upper, std::span<double> point, double& beta,
-                                          double& value, std::span<double> gradient, double& multiplier, int& st) {
+                                          std::span<const double> upper, std::span<double> point,
+                                          double& beta, double& value, std::span<double> gradient,
+                                          double& multiplier, int& st) {
     // A surface without a design point is not the search's failure: the
     // search goes on from the point its SQP run reached.
     const bool report = Syswords().optmsg;
@@ -428,8 +429,8 @@ void YRSMOP(int n, int k, int me, std::span<const double> start, std::span<const
   std::vector<double> value(1), gradient(static_cast<std::size_t>(n));
   double multiplier = 0.0;
   RsmSearchCounts counts;
-  rsmSearch(2, "YRSMOP", n, start, lo, up, o, layout, level, YRSMEX, driver, ustar, distance, value[0], gradient,
-            multiplier, counts, status);
+  rsmSearch(2, "YRSMOP", n, start, lo, up, o, layout, level, YRSMEX, driver, ustar, distance, value[0],
+            gradient, multiplier, counts, status);
   if (status != 0) return;
   // The design point is the closest point of the limit state itself, found
   // from the surface's point (see GBRSOP).

@@ -118,8 +118,9 @@ struct RsmSearchCounts {
 // unscaled; the caller switches the kind's debug option off around it.
 void rsmSearch(int kind, std::string_view name, int n, std::span<const double> start,
                std::span<const double> lo, std::span<const double> up, const RsmOptions& options,
-               const RsmLayout& layout, int level, const RsmExperimentStep& experiments, const RsmDesignPointDriver& designPoint,
-               std::span<double> ustar, double& distance, double& value, std::span<double> gradient,
-               double& multiplier, RsmSearchCounts& counts, int& status);
+               const RsmLayout& layout, int level, const RsmExperimentStep& experiments,
+               const RsmDesignPointDriver& designPoint, std::span<double> ustar, double& distance,
+               double& value, std::span<double> gradient, double& multiplier, RsmSearchCounts& counts,
+               int& status);
 
 }  // namespace kestra

@@ -58,9 +58,9 @@ void handBack(int n, double beta, double g, double factor, double& distance, dou
 // central differences when it ran into its iteration limit on coarser
 // gradients: the length of the RF step cannot fall below the error of the
 // gradient's direction (central_differences.hpp).
-void iterate(SearchKind kind, bool mayRefine, int n, std::span<const double> start, const RfcrcSettings& settings,
-             const RfcrcEvaluation& evaluate, std::span<double> ustar, double& beta, double& g,
-             std::span<double> gradient, RfcrcCounts& counts, int& status) {
+void iterate(SearchKind kind, bool mayRefine, int n, std::span<const double> start,
+             const RfcrcSettings& settings, const RfcrcEvaluation& evaluate, std::span<double> ustar,
+             double& beta, double& g, std::span<double> gradient, RfcrcCounts& counts, int& status) {
   rfcrcIterate(n, start, settings, evaluate, ustar, beta, g, gradient, counts, status);
   if (status != 1 || counts.iter <= settings.maxit || !mayRefine) return;
   CentralDifferences central(kind);
@@ -95,7 +95,8 @@ void GBCRCO(int n, std::span<const double> start, std::span<const double> /*lo*/
   RfcrcCounts counts;
   double beta = 0.0;
   double g = 0.0;
-  iterate(SearchKind::SingleEvent, true, n, start, settings, evaluate, ustar, beta, g, gradient, counts, status);
+  iterate(SearchKind::SingleEvent, true, n, start, settings, evaluate, ustar, beta, g, gradient, counts,
+          status);
   if (status == 0) {
     handBack(n, beta, g, 1.0 / words.scale, distance, value, gradient);
     multiplier = 0.0;
@@ -127,8 +128,8 @@ void GDCRCO(int kgd, int n, std::span<const double> start, std::span<const doubl
   RfcrcCounts counts;
   double beta = 0.0;
   double g = 0.0;
-  iterate(SearchKind::GeneratedDistribution, true, n, start, settings, evaluate, ustar, beta, g, gradient, counts,
-          status);
+  iterate(SearchKind::GeneratedDistribution, true, n, start, settings, evaluate, ustar, beta, g, gradient,
+          counts, status);
   if (status == 0) {
     handBack(n, beta, g, 1.0 / (words.scale != 0.0 ? words.scale : 1.0), distance, value, gradient);
     multiplier = 0.0;
@@ -168,8 +169,8 @@ void YCRCOP(int n, int m, int me, std::span<const double> start, std::span<const
   double beta = 0.0;
   double g = 0.0;
   // The rows of the linearisation table have exact gradients.
-  iterate(SearchKind::SystemComponent, Yoptns().componentSource != 0, n, start, settings, evaluate, ustar, beta, g,
-          gradient, counts, status);
+  iterate(SearchKind::SystemComponent, Yoptns().componentSource != 0, n, start, settings, evaluate, ustar,
+          beta, g, gradient, counts, status);
   if (status == 0) {
     handBack(n, beta, g, s, distance, value, gradient);
     actflags[0] = 1;

@@ -153,7 +153,9 @@ void rfcrcIterate(int n, std::span<const double> u0, const RfcrcSettings& settin
     counts.ngrad = iter;
     counts.stp = stp;
     RFCPRT(mode, header, iter, betaU, delu, gu, counts.nfun, iter, stp);
-    if (std::getenv("ZZ_PRINT")) std::fprintf(stderr, "it %d beta %.12g delu %g g %g nfun %d stp %c\n", iter, betaU, delu, gu, counts.nfun, stp);
+    if (std::getenv("ZZ_PRINT"))
+      std::fprintf(stderr, "it %d beta %.12g delu %g g %g nfun %d stp %c\n", iter, betaU, delu, gu,
+                   counts.nfun, stp);
     ++iter;
     if (iter > settings.maxit) {
       // The point reached, for a caller that goes on from it.
@@ -290,7 +292,8 @@ void rfcrcIterate(int n, std::span<const double> u0, const RfcrcSettings& settin
         double slope = gn;
         if (ga != gb) slope = std::min(slope, std::fabs(ga - gb) / std::fabs(sb - sa));
         const double next =
-            sb + formSign(std::min(std::fabs(gb) / (kGoldenFraction * slope), std::max(1.0, delu / 10.0)), gb);
+            sb +
+            formSign(std::min(std::fabs(gb) / (kGoldenFraction * slope), std::max(1.0, delu / 10.0)), gb);
         sa = sb;
         ga = gb;
         // A step lost in the rounding of SB: g is zero to the precision the

@@ -97,10 +97,10 @@ int callbackStatus(int ifail) {
 // one, so that the scale fixed at the search's first value holds.
 SqpInstance continuing(const SqpInstance& instance) {
   SqpInstance inst = instance;
-  inst.callback = [callback = instance.callback](int mode, int& ncall, int m, int me, int mmax, int n, double& f,
-                                                 std::span<double> g, std::span<double> df, std::span<double> dg,
-                                                 std::span<const double> x, std::span<const bool> valueFlags,
-                                                 std::span<const bool> gradientFlags, int& status) {
+  inst.callback = [callback = instance.callback](
+                      int mode, int& ncall, int m, int me, int mmax, int n, double& f, std::span<double> g,
+                      std::span<double> df, std::span<double> dg, std::span<const double> x,
+                      std::span<const bool> valueFlags, std::span<const bool> gradientFlags, int& status) {
     if (ncall == 1) ncall = 2;
     callback(mode, ncall, m, me, mmax, n, f, g, df, dg, x, valueFlags, gradientFlags, status);
   };
@@ -226,8 +226,8 @@ void singleConstraintRunner(std::string_view name, const SqpInstance& instance, 
     std::fill(u.begin(), u.end(), 0.0);
     status = 0;
     ifail = 0;
-    SQPENT(resumed ? goingOn : instance, m, me, mmax, n, nmax, mnn2, x, f, g, df, dg, u, xl, xu, c, d, acc, scbou,
-           maxfun, maxit, iprint, mode, ifail, wa, kwa, active, lsval, small);
+    SQPENT(resumed ? goingOn : instance, m, me, mmax, n, nmax, mnn2, x, f, g, df, dg, u, xl, xu, c, d, acc,
+           scbou, maxfun, maxit, iprint, mode, ifail, wa, kwa, active, lsval, small);
     resumed = false;
     if (ifail < 0) {
       status = callbackStatus(ifail);

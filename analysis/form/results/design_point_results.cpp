@@ -31,7 +31,8 @@ constexpr int kFunctionKind = 4;
 // exhausted work area never leaves the design point's Z in its place.
 class SavedZ {
  public:
-  SavedZ(int position, int nz) : position_(position), values_(RWS(position, nz).begin(), RWS(position, nz).end()) {}
+  SavedZ(int position, int nz)
+      : position_(position), values_(RWS(position, nz).begin(), RWS(position, nz).end()) {}
   ~SavedZ() { std::ranges::copy(values_, RWS(position_, static_cast<int>(values_.size())).begin()); }
   SavedZ(const SavedZ&) = delete;
   SavedZ& operator=(const SavedZ&) = delete;
@@ -162,7 +163,8 @@ void FSLIN(int context, int sub, int cut, int k, int ncomp, std::span<const int>
   std::vector<int> selected;
   if (context == ANCTX::SYSTEM) {
     for (int i = 0; i < ncomp; ++i)
-      if (components[static_cast<std::size_t>(i)] == k) selected.push_back(events[static_cast<std::size_t>(i)]);
+      if (components[static_cast<std::size_t>(i)] == k)
+        selected.push_back(events[static_cast<std::size_t>(i)]);
     DRPAVA(selected, count, pvars, status);
     if (status != 0) return;
   } else {
@@ -209,9 +211,10 @@ void FSLIN(int context, int sub, int cut, int k, int ncomp, std::span<const int>
     }
   }
   const std::vector<int> types(selected.size(), 1);
-  RSLINP(context, sub, cut, k, context == ANCTX::SYSTEM ? std::span<const int>(types) : std::span<const int>{},
-         context == ANCTX::SYSTEM ? std::span<const int>(selected) : std::span<const int>{}, identifiers, values,
-         vpoint, status);
+  RSLINP(context, sub, cut, k,
+         context == ANCTX::SYSTEM ? std::span<const int>(types) : std::span<const int>{},
+         context == ANCTX::SYSTEM ? std::span<const int>(selected) : std::span<const int>{}, identifiers,
+         values, vpoint, status);
   saved.reset();
 }
 
@@ -236,7 +239,8 @@ void jointFactorBlock(int var, std::span<const double> u, std::span<double> v) {
   const int pcpar = GTVCPP(var);
   for (int r = 1; r <= dim; ++r) {
     double s = 0.0;
-    for (int c = 1; c <= r; ++c) s += RW(pcpar + (c - 1) * dim + (r - 1)) * u[static_cast<std::size_t>(first + c - 2)];
+    for (int c = 1; c <= r; ++c)
+      s += RW(pcpar + (c - 1) * dim + (r - 1)) * u[static_cast<std::size_t>(first + c - 2)];
     v[static_cast<std::size_t>(first + r - 2)] = s;
   }
 }

@@ -117,7 +117,8 @@ void GBDESP(double& lnpf, int& status) {
   double sigma = words.sign;
   if (r0 != 0.0) {
     double dot = 0.0;
-    for (int i = 0; i < n; ++i) dot += ustar[static_cast<std::size_t>(i)] * gradient[static_cast<std::size_t>(i)];
+    for (int i = 0; i < n; ++i)
+      dot += ustar[static_cast<std::size_t>(i)] * gradient[static_cast<std::size_t>(i)];
     sigma = dot > 0.0 ? -1.0 : 1.0;
     words.sign = sigma;
   }

@@ -8,8 +8,8 @@
 // Vectors are spans over the real work area; n is the number of V coordinates
 // of context 1, nz its number of Z coordinates. Status: 0 success, 1 a failed
 // evaluation or search, 2 work space exhausted, 11 interrupted by the user
-// (passed on, so that the run ends as interrupted). Every routine gives back on every exit the work space it takes;
-// the block stays.
+// (passed on, so that the run ends as interrupted). Every routine gives back on every exit the work space it
+// takes; the block stays.
 #pragma once
 
 #include <span>

@@ -14,9 +14,7 @@
 
 namespace kestra {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 void SensitivityPairs(int c, int param, int& count, int& p) {
   count = 0;
@@ -76,13 +74,14 @@ void GDSENX(int n, bool wantDirection, int nv, int nz, int nsens, std::span<cons
   const bool debug = GTCXDB(ANCTX::GENERATED) >= 4;
   if (debug) debugLine("START OF *GDSENX*");
   if (wantDirection) {
-    for (int i = 0; i < nv; ++i) direction[static_cast<std::size_t>(i)] = -gradient[static_cast<std::size_t>(i)] / gnorm;
+    for (int i = 0; i < nv; ++i)
+      direction[static_cast<std::size_t>(i)] = -gradient[static_cast<std::size_t>(i)] / gnorm;
     if (debug) DBGVEC(1, "Generated distribution number" + fortranI(n, 6), nv, direction, 1, 72);
   }
   status = 0;
-  GDSPAR(n, params.subspan(0, static_cast<std::size_t>(nsens)), ustar.subspan(0, static_cast<std::size_t>(nv)),
-         z.subspan(0, static_cast<std::size_t>(nz)), gnorm, sens.subspan(0, static_cast<std::size_t>(nsens)),
-         status);
+  GDSPAR(n, params.subspan(0, static_cast<std::size_t>(nsens)),
+         ustar.subspan(0, static_cast<std::size_t>(nv)), z.subspan(0, static_cast<std::size_t>(nz)), gnorm,
+         sens.subspan(0, static_cast<std::size_t>(nsens)), status);
   if (debug) debugLine("Exiiting from *GDSENX*  INFO =" + fortranI(status, 6));
 }
 

@@ -63,8 +63,8 @@ void SYCNST(bool valwanted, bool gradwanted, int ncomp, std::span<const bool> va
 // GRADOPT 2 forward from the values of G (computed here when VALWANTED),
 // otherwise central.
 void SYCNSTW(int gradopt, bool valwanted, bool gradwanted, bool unused, int me, int ncomp,
-             std::span<const double> u, int n, std::span<const bool> valflags, std::span<const bool> gradflags,
-             std::span<double> g, std::span<double> dg, int& status);
+             std::span<const double> u, int n, std::span<const bool> valflags,
+             std::span<const bool> gradflags, std::span<double> g, std::span<double> dg, int& status);
 // SYCNST when the method is 1 to 3 and the gradient option is 1, else SYCNSTW.
 void SYOPSL(bool valwanted, bool gradwanted, int ncomp, std::span<const bool> valflags,
             std::span<const bool> gradflags, int me, int n, std::span<const double> u, std::span<double> g,
@@ -134,6 +134,7 @@ void YCMPVG(int k, int n, std::span<const double> u, double& g, std::span<double
 void YBETCU(int n, int ncomp, std::span<const int> events, std::span<const int> roles,
             std::span<const int> kinds, std::span<const int> aux, int p, int k, int keep,
             std::span<const double> scales, double& beta, std::span<double> u, std::span<int> actflags,
-            std::span<double> values, std::span<double> gradients, std::span<double> multipliers, int& status);
+            std::span<double> values, std::span<double> gradients, std::span<double> multipliers,
+            int& status);
 
 }  // namespace kestra

@@ -153,7 +153,8 @@ void YSTRTP(int keep, int ncomp, std::span<const int> events, int largin, int k,
 void YBETCU(int n, int ncomp, std::span<const int> events, std::span<const int> roles,
             std::span<const int> kinds, std::span<const int> aux, int p, int k, int keep,
             std::span<const double> scales, double& beta, std::span<double> u, std::span<int> actflags,
-            std::span<double> values, std::span<double> gradients, std::span<double> multipliers, int& status) {
+            std::span<double> values, std::span<double> gradients, std::span<double> multipliers,
+            int& status) {
   ScopedAreaMarks marks("YBETCU END");
   beta = 0.95 * std::log(SVMACHD(1));
   status = 0;

@@ -145,16 +145,16 @@ void YCMPL2(int r, int n, std::span<const double> u, double& value, std::span<do
 void YRSMCG(int r, std::span<const double> u, int n, double& value, std::span<double> gradient) {
   const RSMSURF& surface = Rsmsurf(2);
   const int nt = rsmTermCount(n);
-  RSQEVL(3, n, u, nt, RWS(surface.coefficients + (r - 1) * nt, nt), IWS(surface.flags + (r - 1) * nt, nt), value,
-         gradient);
+  RSQEVL(3, n, u, nt, RWS(surface.coefficients + (r - 1) * nt, nt), IWS(surface.flags + (r - 1) * nt, nt),
+         value, gradient);
 }
 
 void YRSMCV(int r, std::span<const double> u, int n, double& value) {
   std::vector<double> gradient(formIx(n));
   const RSMSURF& surface = Rsmsurf(2);
   const int nt = rsmTermCount(n);
-  RSQEVL(1, n, u, nt, RWS(surface.coefficients + (r - 1) * nt, nt), IWS(surface.flags + (r - 1) * nt, nt), value,
-         gradient);
+  RSQEVL(1, n, u, nt, RWS(surface.coefficients + (r - 1) * nt, nt), IWS(surface.flags + (r - 1) * nt, nt),
+         value, gradient);
 }
 
 void SYCNST(bool valwanted, bool gradwanted, int ncomp, std::span<const bool> valflags,
@@ -460,7 +460,8 @@ void SYFUGRCB(int mode, int& ncall, int m, int me, int mmax, int n, double& f, s
 
 void SYOPTI(int n, int ncomp, int me, std::span<const double> start, std::span<const double> lo,
             std::span<const double> up, std::span<double> ustar, double& distance, std::span<double> values,
-            std::span<double> gradients, std::span<int> actflags, std::span<double> multipliers, int& status) {
+            std::span<double> gradients, std::span<int> actflags, std::span<double> multipliers,
+            int& status) {
   status = 0;
   int method = 1;
   if (CXACTV(1, 0)) {
@@ -473,7 +474,8 @@ void SYOPTI(int n, int ncomp, int me, std::span<const double> start, std::span<c
       YNLPOP(n, ncomp, me, start, lo, up, ustar, distance, values, gradients, actflags, multipliers, status);
       return;
     case kOptimiserRfcrc:
-      YCRCOP(n, ncomp, me, start, lo, up, ustar, distance, values[0], gradients, actflags, multipliers, status);
+      YCRCOP(n, ncomp, me, start, lo, up, ustar, distance, values[0], gradients, actflags, multipliers,
+             status);
       return;
     case kOptimiserResponseSurface:
       YRSMOP(n, ncomp, me, start, lo, up, ustar, distance, values, gradients, actflags, multipliers, status);

@@ -67,7 +67,8 @@ void hsFromCartesian(int n, std::span<const double> x, std::span<double> a, std:
   }
 }
 
-bool hsInCell(int n, std::span<const double> x, std::span<const double> lower, std::span<const double> upper) {
+bool hsInCell(int n, std::span<const double> x, std::span<const double> lower,
+              std::span<const double> upper) {
   for (int i = 0; i < n; ++i) {
     if (x[formIx(i)] < lower[formIx(i)] || x[formIx(i)] > upper[formIx(i)]) return false;
   }
@@ -117,8 +118,8 @@ void GDSPGR(std::span<const double> g, int n, std::span<const double> x, std::sp
 }
 
 bool GDBFGS(std::span<double> b, int ld, int m, std::span<const double> thnew, std::span<const double> thold,
-            std::span<const double> gnew, std::span<const double> gold, std::span<double> ws, std::span<double> wy,
-            std::span<double> wq) {
+            std::span<const double> gnew, std::span<const double> gold, std::span<double> ws,
+            std::span<double> wy, std::span<double> wq) {
   auto at = [&](int i, int j) -> double& { return b[formIx(i + j * ld)]; };
   for (int i = 0; i < m; ++i) {
     ws[formIx(i)] = thnew[formIx(i)] - thold[formIx(i)];

@@ -34,8 +34,8 @@ void GDSPGR(std::span<const double> g, int n, std::span<const double> x, std::sp
 // THNEW - THOLD and the gradient change GNEW - GOLD; WS, WY, WQ are work
 // vectors of m doubles. False (B unchanged) when s'Bs or y's is 0.
 bool GDBFGS(std::span<double> b, int ld, int m, std::span<const double> thnew, std::span<const double> thold,
-            std::span<const double> gnew, std::span<const double> gold, std::span<double> ws, std::span<double> wy,
-            std::span<double> wq);
+            std::span<const double> gnew, std::span<const double> gold, std::span<double> ws,
+            std::span<double> wy, std::span<double> wq);
 
 // Solves F d = D in place (F m x m by columns, leading dimension LD,
 // destroyed by its Cholesky factor). STATUS 0; 1 when F is not positive

@@ -39,8 +39,8 @@ std::span<const int> generatedSequence(int gd) {
 // chainStatus). Forward differences (option 2) take g(u) from G. The first
 // failed evaluation ends the loop.
 template <typename ValueAt>
-int differenceGradient(int kind, int option, std::span<const double> u, int n, double g, std::span<double> grad,
-                       const char* label, const char* endLabel, ValueAt valueAt) {
+int differenceGradient(int kind, int option, std::span<const double> u, int n, double g,
+                       std::span<double> grad, const char* label, const char* endLabel, ValueAt valueAt) {
   ScopedRealMark marks(endLabel);
   int p = 0;
   if (!RVEC(std::max(n, 1), p, label)) return 2;
@@ -128,7 +128,8 @@ void GBCNSTW(int option, bool value, bool gradient, std::span<const double> u, i
     status = valueAt(u.subspan(0, static_cast<std::size_t>(n)), g);
     if (status != 0) return;
   }
-  if (gradient) status = lsconstraints::differenceGradient(1, option, u, n, g, grad, "GBCNSTW 1", "GBCNSTW END", valueAt);
+  if (gradient)
+    status = lsconstraints::differenceGradient(1, option, u, n, g, grad, "GBCNSTW 1", "GBCNSTW END", valueAt);
 }
 
 void GBCONF(int n, std::span<const double> x, std::span<const double> d, double t, double& g, int& status) {
@@ -192,7 +193,8 @@ void GCNSTRW(int gd, int option, bool value, bool gradient, std::span<const doub
     status = valueAt(u.subspan(0, static_cast<std::size_t>(n)), g);
     if (status != 0) return;
   }
-  if (gradient) status = lsconstraints::differenceGradient(4, option, u, n, g, grad, "GCNSTRW 1", "GCNSTRW END", valueAt);
+  if (gradient)
+    status = lsconstraints::differenceGradient(4, option, u, n, g, grad, "GCNSTRW 1", "GCNSTRW END", valueAt);
 }
 
 void GDCNVL(int gd, double& g) {

@@ -67,8 +67,8 @@ void GBOPTI(int n, std::span<double> start, std::span<double> ustar, double& dis
   status = methodStatus(status);
 }
 
-void GDOPTI(int mode, int n, std::span<double> start, std::span<double> ustar, double& distance, double& value,
-            std::span<double> gradient, double& multiplier, int& status) {
+void GDOPTI(int mode, int n, std::span<double> start, std::span<double> ustar, double& distance,
+            double& value, std::span<double> gradient, double& multiplier, int& status) {
   status = 0;
   ScopedRealMark marks("GDOPTI END");
   GDSRCH& words = Gdsrch();
@@ -103,13 +103,15 @@ void GDOPTI(int mode, int n, std::span<double> start, std::span<double> ustar, d
     if (other) STIOPT("GDOPMT", method);
   } else if (mode == kSeekValue) {
     double found = 0.0;
-    GDTRGT(gd, words.score, GTDOPT("GDXUEP"), GTIOPT("GDXUMI"), n, start, lo, up, ustar, found, gradient, status);
+    GDTRGT(gd, words.score, GTDOPT("GDXUEP"), GTIOPT("GDXUMI"), n, start, lo, up, ustar, found, gradient,
+           status);
     if (status == 0) {
       words.value = found;
       words.scale = 1.0;
       value = found;
       double d = 0.0;
-      for (int i = 0; i < n; ++i) d += ustar[static_cast<std::size_t>(i)] * ustar[static_cast<std::size_t>(i)];
+      for (int i = 0; i < n; ++i)
+        d += ustar[static_cast<std::size_t>(i)] * ustar[static_cast<std::size_t>(i)];
       distance = std::sqrt(d);
     }
   }

@@ -161,7 +161,8 @@ void VREFPA(int var, std::span<const double> z, int& status) {
   if (st > 0) status = 1;
 }
 
-void VMDBND(int var, int dim, std::span<const int> kind, std::span<double> b, std::span<double> zc, int& status) {
+void VMDBND(int var, int dim, std::span<const int> kind, std::span<double> b, std::span<double> zc,
+            int& status) {
   status = 0;
   const int pcpar = GTVCPP(var);
   auto factor = [&](int i, int j) { return RW(pcpar + (j - 1) * dim + (i - 1)); };

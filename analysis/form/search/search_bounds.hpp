@@ -18,8 +18,8 @@ namespace kestra {
 
 void GBOBVO(int var, int dim, int n, std::span<double> start, std::span<double> lo, std::span<double> up,
             int& status);
-void GDOBVO(int gd, int var, int dim, int n, std::span<double> start, std::span<double> lo, std::span<double> up,
-            int& status);
+void GDOBVO(int gd, int var, int dim, int n, std::span<double> start, std::span<double> lo,
+            std::span<double> up, int& status);
 void SYOBVO(int var, int dim, int n, std::span<double> start, std::span<double> lo, std::span<double> up,
             int& status);
 
@@ -41,7 +41,8 @@ void VREFPA(int var, std::span<const double> z, int& status);
 // / L(k,k) with v the V value of ZC(k). B of coordinates of neither kind is
 // read as given (the caller fills it). STATUS 0, or 1 when a transformation
 // fails or L(k,k) is 0.
-void VMDBND(int var, int dim, std::span<const int> kind, std::span<double> b, std::span<double> zc, int& status);
+void VMDBND(int var, int dim, std::span<const int> kind, std::span<double> b, std::span<double> zc,
+            int& status);
 
 }  // namespace kestra
 

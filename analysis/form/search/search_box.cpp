@@ -53,8 +53,8 @@ void GBOPBN(int n, std::span<double> start, std::span<double> lo, std::span<doub
                 status, GBOBVO);
 }
 
-void SYOPBN(int ncomp, std::span<const int> events, std::span<const int> flags, int n, std::span<double> start,
-            std::span<double> lo, std::span<double> up, int& status) {
+void SYOPBN(int ncomp, std::span<const int> events, std::span<const int> flags, int n,
+            std::span<double> start, std::span<double> lo, std::span<double> up, int& status) {
   ScopedAreaMarks marks("SYOPBN END");
   status = 0;
   const bool modelEvents = Yoptns().componentSource != 0;

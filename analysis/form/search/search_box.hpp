@@ -27,8 +27,8 @@ void GBOPBN(int n, std::span<double> start, std::span<double> lo, std::span<doub
 // target-sphere search (the value found goes to GDSRCH, scale 1), MODE 2 by
 // "GDOPMT" 2 NLPQL, 3 RFCRC, other values SQP; any other MODE runs nothing
 // (status 0, outputs untouched).
-void GDOPTI(int mode, int n, std::span<double> start, std::span<double> ustar, double& distance, double& value,
-            std::span<double> gradient, double& multiplier, int& status);
+void GDOPTI(int mode, int n, std::span<double> start, std::span<double> ustar, double& distance,
+            double& value, std::span<double> gradient, double& multiplier, int& status);
 // The box of generated distribution GD (half-width "GDUBND").
 void GDOPBN(int gd, int n, std::span<double> start, std::span<double> lo, std::span<double> up, int& status);
 
@@ -37,7 +37,7 @@ void GDOPBN(int gd, int n, std::span<double> start, std::span<double> lo, std::s
 // the model's events, the practically unbounded sqrt(largest-value limit)
 // otherwise; the bounded variables of the components whose flag is below 1
 // put their bounds in while the components are the model's events.
-void SYOPBN(int ncomp, std::span<const int> events, std::span<const int> flags, int n, std::span<double> start,
-            std::span<double> lo, std::span<double> up, int& status);
+void SYOPBN(int ncomp, std::span<const int> events, std::span<const int> flags, int n,
+            std::span<double> start, std::span<double> lo, std::span<double> up, int& status);
 
 }  // namespace kestra

@@ -250,7 +250,8 @@ void GDFUGRCB(int mode, int& ncall, int /*m*/, int /*me*/, int mmax, int n, doub
     f = sign * h / words.scale;
   }
   if (gradient)
-    for (int j = 0; j < n; ++j) df[static_cast<std::size_t>(j)] = sign * gradH[static_cast<std::size_t>(j)] / words.scale;
+    for (int j = 0; j < n; ++j)
+      df[static_cast<std::size_t>(j)] = sign * gradH[static_cast<std::size_t>(j)] / words.scale;
 }
 
 }  // namespace kestra

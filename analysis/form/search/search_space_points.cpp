@@ -134,12 +134,10 @@ void GBGRDU(int nvar, std::span<const int> vars, int nu, std::span<const double>
   if (!RVEC(nz, p, "GBGRDU 1")) {
     status = 1;
   } else {
-    status = sspoints::gradientColumns(vars.subspan(0, static_cast<std::size_t>(nvar)), v.subspan(0, nu), z, jq,
-                                       RWS(p, nz), grad,
-                                       [](std::span<const int> list, int k, std::span<const double> vv,
-                                          std::span<const double> zz, std::span<double> dz, int& st) {
-                                         GBDZVA(list, k, vv, zz, dz, st);
-                                       });
+    status = sspoints::gradientColumns(
+        vars.subspan(0, static_cast<std::size_t>(nvar)), v.subspan(0, nu), z, jq, RWS(p, nz), grad,
+        [](std::span<const int> list, int k, std::span<const double> vv, std::span<const double> zz,
+           std::span<double> dz, int& st) { GBDZVA(list, k, vv, zz, dz, st); });
     if (status == 0) {
       const double s = GBSIGN();
       g = (z[static_cast<std::size_t>(jq - 1)] - GBTHRS()) * s;
@@ -168,12 +166,10 @@ void GDGRDU(int n, int nvar, std::span<const int> vars, int nu, std::span<const 
   if (!RVEC(nz, p, "GDGRDU 1")) {
     status = 1;
   } else {
-    status = sspoints::gradientColumns(vars.subspan(0, static_cast<std::size_t>(nvar)), v.subspan(0, nu), z, jq,
-                                       RWS(p, nz), grad,
-                                       [n](std::span<const int> list, int k, std::span<const double> vv,
-                                           std::span<const double> zz, std::span<double> dz, int& st) {
-                                         GDDZVA(n, list, k, vv, zz, dz, st);
-                                       });
+    status = sspoints::gradientColumns(
+        vars.subspan(0, static_cast<std::size_t>(nvar)), v.subspan(0, nu), z, jq, RWS(p, nz), grad,
+        [n](std::span<const int> list, int k, std::span<const double> vv, std::span<const double> zz,
+            std::span<double> dz, int& st) { GDDZVA(n, list, k, vv, zz, dz, st); });
     if (status == 0) {
       const double s = GDSIGN(n);
       g = (z[static_cast<std::size_t>(jq - 1)] - GDTHRS(n)) * s;
@@ -241,7 +237,8 @@ void YGRADU(int ne, std::span<const int> events, int state, int nvar, std::span<
       for (int j = 0; j < ne; ++j) {
         const int e = events[static_cast<std::size_t>(j)];
         const double s = SESIGN(e);
-        g[static_cast<std::size_t>(j)] = (z[static_cast<std::size_t>(index[static_cast<std::size_t>(j)] - 1)] - GTSETH(e)) * s;
+        g[static_cast<std::size_t>(j)] =
+            (z[static_cast<std::size_t>(index[static_cast<std::size_t>(j)] - 1)] - GTSETH(e)) * s;
         for (int k = 0; k < nu; ++k)
           grad[static_cast<std::size_t>(j) * static_cast<std::size_t>(nu) + static_cast<std::size_t>(k)] *= s;
       }

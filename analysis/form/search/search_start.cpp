@@ -44,8 +44,8 @@ void GBSTPT(int n, std::span<double> start, int& status) {
   if (status > 0) return;
   const int count = GTCXNR(ANCTX::GLOBAL, 0);
   if (count > 0) {
-    GBVAVZ(kZIndexFlags, IWS(GTCXSQ(ANCTX::GLOBAL, 0), count), flags, start.subspan(0, static_cast<std::size_t>(n)),
-           z, status);
+    GBVAVZ(kZIndexFlags, IWS(GTCXSQ(ANCTX::GLOBAL, 0), count), flags,
+           start.subspan(0, static_cast<std::size_t>(n)), z, status);
   }
   if (status < 0) status = 0;
 }

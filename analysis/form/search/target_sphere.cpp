@@ -106,8 +106,9 @@ void tsIntoCell(int nv, double r, std::span<double> p, std::span<const double> l
 
 }  // namespace
 
-void GDSPST(int n, double r, double sigma, int nv, std::span<const double> start, std::span<const double> lower,
-            std::span<const double> upper, std::span<double> p, int& status, const GdEvaluation& evaluate) {
+void GDSPST(int n, double r, double sigma, int nv, std::span<const double> start,
+            std::span<const double> lower, std::span<const double> upper, std::span<double> p, int& status,
+            const GdEvaluation& evaluate) {
   (void)n;
   status = 0;
   ScopedAreaMarks marks("GDSPST END");
@@ -200,16 +201,16 @@ void GDTRIT(int n, double eps, int itmax, double sigma, int nv, std::span<const 
     out = RWS(q, size);
     return true;
   };
-  std::span<double> xprev, xcur, xstep, aprev, acur, astep, dwork, cprev, ccur, cstep, sprev, scur, sstep, b, d,
-      f, gprev, gcur, gtprev, gtcur;
+  std::span<double> xprev, xcur, xstep, aprev, acur, astep, dwork, cprev, ccur, cstep, sprev, scur, sstep, b,
+      d, f, gprev, gcur, gtprev, gtcur;
   const bool allocated =
       vec(nv, "GDTRGT 2", xprev) && vec(nv, "GDTRGT 3", xcur) && vec(nv, "GDTRGT 4", xstep) &&
       vec(nv, "GDTRGT 5", aprev) && vec(nv, "GDTRGT 6", acur) && vec(nv, "GDTRGT 7", astep) &&
       vec(nv, "GDTRGT 8", dwork) && vec(nv, "GDTRGT 9", cprev) && vec(nv, "GDTRGT 10", ccur) &&
       vec(nv, "GDTRGT 11", cstep) && vec(nv, "GDTRGT 12", sprev) && vec(nv, "GDTRGT 13", scur) &&
       vec(nv, "GDTRGT 14", sstep) && vec(nv * nv, "GDTRGT 15", b) && vec(nv, "GDTRGT 16", d) &&
-      vec(std::max(nv, 3) * nv, "GDTRGT 17", f) && vec(nv, "GDTRGT 18", gprev) && vec(nv, "GDTRGT 19", gcur) &&
-      vec(nv, "GDTRGT 20", gtprev) && vec(nv, "GDTRGT 21", gtcur);
+      vec(std::max(nv, 3) * nv, "GDTRGT 17", f) && vec(nv, "GDTRGT 18", gprev) &&
+      vec(nv, "GDTRGT 19", gcur) && vec(nv, "GDTRGT 20", gtprev) && vec(nv, "GDTRGT 21", gtcur);
   auto finish = [&](int st) { status = st; };
   if (!allocated) return finish(2);
   auto identity = [&] {

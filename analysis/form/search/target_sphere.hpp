@@ -40,8 +40,9 @@ void GDTRGT(int n, double target, double eps, int itmax, int nv, std::span<const
 // the cell, for the sign SIGMA, from START: status 1 with a message when the
 // cell lies inside the sphere, does not meet it, the gradient at the (clipped)
 // start is zero or, for NV = 1, the point lies outside the bounds.
-void GDSPST(int n, double r, double sigma, int nv, std::span<const double> start, std::span<const double> lower,
-            std::span<const double> upper, std::span<double> p, int& status, const GdEvaluation& evaluate);
+void GDSPST(int n, double r, double sigma, int nv, std::span<const double> start,
+            std::span<const double> lower, std::span<const double> upper, std::span<double> p, int& status,
+            const GdEvaluation& evaluate);
 
 // The iteration from P (on the sphere, in the cell, NV >= 2): X the point,
 // H = sigma f and G = sigma grad f there. Work space is taken from the real

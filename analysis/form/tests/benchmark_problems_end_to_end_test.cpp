@@ -17,7 +17,6 @@
 #include "testsupport/analysis/system_run_support.hpp"
 #include "testsupport/analysis/result_tables_support.hpp"
 
-
 namespace kestra {
 namespace {
 namespace benchmarkproblems {

@@ -144,10 +144,11 @@ TEST_F(JacobianWalksTest, JacobianWalksIllegalKindGivesAZeroColumnAndGoesOn) {
     Walk walk;
     const char* message;
   };
-  const Case cases[] = {{VARKIND::STD_NORMAL, Walk::Generated, "GDDZVO called with illegal variable type: 15"},
-                        {VARKIND::STD_NORMAL, Walk::System, "SYDZVO called with illegal variable type: 15"},
-                        {VARKIND::GENERATED, Walk::Generated, "GDDZVO called with illegal variable type: 3"},
-                        {VARKIND::FUNCTION, Walk::Single, "GBDZVO called with illegal variable type: 4"}};
+  const Case cases[] = {
+      {VARKIND::STD_NORMAL, Walk::Generated, "GDDZVO called with illegal variable type: 15"},
+      {VARKIND::STD_NORMAL, Walk::System, "SYDZVO called with illegal variable type: 15"},
+      {VARKIND::GENERATED, Walk::Generated, "GDDZVO called with illegal variable type: 3"},
+      {VARKIND::FUNCTION, Walk::Single, "GBDZVO called with illegal variable type: 4"}};
   for (const Case& c : cases) {
     VDW(l, VARDSC::KIND) = c.kind;
     int status = -1;

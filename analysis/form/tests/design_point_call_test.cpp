@@ -41,9 +41,9 @@ void putField(char* field, int length, const std::string& text) {
 
 // Function 1 of the plug-in's first sublibrary: "Diff", a - b.
 extern "C" void designPointCallEvaldl(char* code, int*, int*, char* input, int* ncoord, int*, int* narg,
-                                      double* args, int*, int* list1, double*, int*, int*, double*, int*, int*,
-                                      double*, int* ians, char* text, double* values, double*, double*, int* flags,
-                                      int lcode, int linput, int ltext) {
+                                      double* args, int*, int* list1, double*, int*, int*, double*, int*,
+                                      int*, double*, int* ians, char* text, double* values, double*, double*,
+                                      int* flags, int lcode, int linput, int ltext) {
   const std::string c(trimBlanks(std::string_view(code, static_cast<std::size_t>(lcode))));
   flags[0] = 0;
   if (c == "FUNCVAL") {

@@ -115,8 +115,8 @@ TEST_F(DesignPointResultsTest, DesignPointResultsLogProbabilityDerivativeIsTheSc
   g[static_cast<std::size_t>(sIndex())] = -30.0;
   std::vector<double> v(static_cast<std::size_t>(nu()), 0.0);
   GBDPFDU(nu(), v);
-  const double ratio =
-      std::exp(-0.5 * beta * beta) / std::sqrt(2.0 * std::acos(-1.0)) / (0.5 * std::erfc(beta / std::sqrt(2.0)));
+  const double ratio = std::exp(-0.5 * beta * beta) / std::sqrt(2.0 * std::acos(-1.0)) /
+                       (0.5 * std::erfc(beta / std::sqrt(2.0)));
   EXPECT_NEAR(v[static_cast<std::size_t>(rIndex())], -20.0 * ratio, 1e-12);
   EXPECT_NEAR(v[static_cast<std::size_t>(sIndex())], 30.0 * ratio, 1e-12);
 }

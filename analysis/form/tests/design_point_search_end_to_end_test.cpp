@@ -185,7 +185,8 @@ TEST_F(DesignPointEndToEndTest, DesignPointEndToEndNormalRMinusSByEachGradientKi
     // The 2.7728337e-3 to its digits; Phi(-beta) of the closed-form
     // beta to the accuracy of the search.
     EXPECT_NEAR(std::exp(seen_.lnpf), 2.7728337e-3, std::max(5e-11, 2.7728337e-3 * 10 * c.betaTolerance));
-    EXPECT_NEAR(std::exp(seen_.lnpf), 0.5 * std::erfc(kBeta / std::sqrt(2.0)), 2.7728337e-3 * 10 * c.betaTolerance);
+    EXPECT_NEAR(std::exp(seen_.lnpf), 0.5 * std::erfc(kBeta / std::sqrt(2.0)),
+                2.7728337e-3 * 10 * c.betaTolerance);
     const std::vector<double> u = ustar();
     EXPECT_NEAR(u[static_cast<std::size_t>(index(r_))], -20.0 / 13.0, c.pointTolerance);
     EXPECT_NEAR(u[static_cast<std::size_t>(index(s_))], 30.0 / 13.0, c.pointTolerance);
@@ -193,7 +194,6 @@ TEST_F(DesignPointEndToEndTest, DesignPointEndToEndNormalRMinusSByEachGradientKi
     EXPECT_TRUE(said("FORM Probability: 2.77283E-03")) << flatMessages();
   }
 }
-
 
 TEST_F(DesignPointEndToEndTest, DesignPointEndToEndSensitivitiesAndImportanceOfRMinusS) {
   build("Normal", {200.0, 20.0}, {100.0, 30.0});
@@ -237,7 +237,6 @@ TEST_F(DesignPointEndToEndTest, DesignPointEndToEndLognormalPair) {
   EXPECT_NEAR(closed, 2.3585621, 5e-8);
   EXPECT_NEAR(beta(), closed, 1e-8);
 }
-
 
 TEST_F(DesignPointEndToEndTest, DesignPointEndToEndEachSearchMethodFindsTheDesignPointOfRMinusS) {
   build("Normal", {200.0, 20.0}, {100.0, 30.0});
@@ -288,7 +287,6 @@ TEST_F(DesignPointEndToEndTest, DesignPointEndToEndAnotherMethodValueRunsSqpWith
   EXPECT_NEAR(u[static_cast<std::size_t>(index(r_))], -20.0 / 13.0, 1e-6);
 }
 
-
 // Beta within 1e-6 of the reference; u* where it is laid out as (R, S).
 void expectReference(const FormReference& reference, double b, const std::vector<double>& u, int ir, int is) {
   EXPECT_NEAR(b, reference.beta, 1e-6);
@@ -320,7 +318,8 @@ TEST_F(DesignPointEndToEndTest, DesignPointEndToEndCubicOfEqualMeansByEverySearc
   for (const double acc : {0.00172633, 1e-10}) {
     for (int method = 1; method <= 4; ++method) {
       for (int gradient = 1; gradient <= 3; ++gradient) {
-        SCOPED_TRACE(testing::Message() << "accuracy " << acc << " method " << method << " gradient " << gradient);
+        SCOPED_TRACE(testing::Message()
+                     << "accuracy " << acc << " method " << method << " gradient " << gradient);
         DACHIC("FOSO GLBOPT MT", method);
         DACHIC("GLBGRADIENT CAL", gradient);
         for (const char* key : {"FOSO GLBSQP CC", "FOSO GLBNLP CC", "FOSO GLBRFC CC", "FOSO GLBRSM CC"})
@@ -352,7 +351,6 @@ TEST_F(DesignPointEndToEndTest, DesignPointEndToEndCorrelatedLognormalPairAgains
   expectReference(kCorrelatedLognormal, beta(), ustar(), -1, -1);
 }
 
-
 TEST_F(DesignPointEndToEndTest, DesignPointEndToEndAnInterruptedSearchEndsTheRunAsInterrupted) {
   build("Normal", {200.0, 20.0}, {100.0, 30.0});
   // The user presses Interrupt while the search evaluates its points.
@@ -364,7 +362,6 @@ TEST_F(DesignPointEndToEndTest, DesignPointEndToEndAnInterruptedSearchEndsTheRun
   EXPECT_TRUE(said("Terminated")) << flatMessages();
   EXPECT_FALSE(said("aborted")) << flatMessages();
 }
-
 
 TEST_F(DesignPointEndToEndTest, DesignPointEndToEndThirtyVariables) {
   // g = X1 + ... + X30 with X_i ~ N(1, 1): beta = 30 / sqrt(30) = sqrt(30),

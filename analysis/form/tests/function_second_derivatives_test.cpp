@@ -26,11 +26,13 @@ class SecondDerivativesTest : public fnmodel::FunctionModelTest {
 
   // D2FPFU of NAME for COORDS with the given increments INC of P and the
   // first derivatives FIN.
-  std::vector<double> second(const std::string& name, const std::vector<int>& coords, const std::vector<int>& p,
-                             const std::vector<double>& inc, const std::vector<int>& l1, const std::vector<int>& l2,
+  std::vector<double> second(const std::string& name, const std::vector<int>& coords,
+                             const std::vector<int>& p, const std::vector<double>& inc,
+                             const std::vector<int>& l1, const std::vector<int>& l2,
                              const std::vector<double>& fin, int& status) {
     std::vector<double> out(coords.size() * l1.size() * l2.size(), -7.0);
-    D2FPFU(false, 2, &VZVAON, &FNARIN, var(name), coords, p, inc, l1, l2, contextV(), contextZ(), fin, out, status);
+    D2FPFU(false, 2, &VZVAON, &FNARIN, var(name), coords, p, inc, l1, l2, contextV(), contextZ(), fin, out,
+           status);
     return out;
   }
 };
@@ -58,10 +60,10 @@ TEST_F(SecondDerivativesTest, SecondDerivativesIntegrationFunctionOnTheRunsEvalu
   int status = -1;
   const std::vector<double> s = second("I", {1}, {1, 2, 3}, {h, h, h}, {2, 3}, {2, 1}, fin, status);
   ASSERT_EQ(status, 0) << flatMessages();
-  EXPECT_NEAR(s[0], sl, 1e-6);            // (U, U)
-  EXPECT_NEAR(s[1], up + h / 2, 1e-6);    // (S, U)
-  EXPECT_NEAR(s[2], 0.0, 1e-6);           // (U, L)
-  EXPECT_NEAR(s[3], -(lo + h / 2), 1e-6); // (S, L)
+  EXPECT_NEAR(s[0], sl, 1e-6);             // (U, U)
+  EXPECT_NEAR(s[1], up + h / 2, 1e-6);     // (S, U)
+  EXPECT_NEAR(s[2], 0.0, 1e-6);            // (U, L)
+  EXPECT_NEAR(s[3], -(lo + h / 2), 1e-6);  // (S, L)
   EXPECT_EQ(standInPair().valueCalls + standInPair().gradientCalls + standInPair().secondCalls, 0);
 }
 

@@ -53,8 +53,8 @@ class GeneratedConstraintsTest : public gdmodel::GeneratedModelTest {
                     gdmodel::kX2.sigma() * u2);
   }
   // One call of the generated distribution's callback.
-  static int call(int mode, int& ncall, std::span<const double> u, double& f, double& g, std::vector<double>& df,
-                  std::vector<double>& dg) {
+  static int call(int mode, int& ncall, std::span<const double> u, double& f, double& g,
+                  std::vector<double>& df, std::vector<double>& dg) {
     static const bool kOn[1] = {true};
     int status = -1;
     std::span<double> gs(&g, 1);
@@ -105,8 +105,9 @@ TEST_F(GeneratedConstraintsTest, GeneratedConstraintsGradientPrintNamesTheDistri
   if (i1_ > i2_) std::swap(body[0], body[1]);
   // The distribution's line carries no value.
   EXPECT_EQ(globalmodel::historyLines(),
-            (std::vector<std::string>{"------------- Begin Gradient Value -------------", "", "Generated distribution G",
-                                      body[0], body[1], "", "-------------  End Gradient Value  -------------"}));
+            (std::vector<std::string>{"------------- Begin Gradient Value -------------", "",
+                                      "Generated distribution G", body[0], body[1], "",
+                                      "-------------  End Gradient Value  -------------"}));
 }
 
 TEST_F(GeneratedConstraintsTest, GeneratedConstraintsInterruptIsPassedOn) {

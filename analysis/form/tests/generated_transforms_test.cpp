@@ -32,9 +32,7 @@ class GdTransformsTest : public gdmodel::GeneratedModelTest {
     setInterruptPoll({});
     gdmodel::GeneratedModelTest::TearDown();
   }
-  int walk(int mode, const std::vector<int>& flags) {
-    return walk(mode, sequence_, flags);
-  }
+  int walk(int mode, const std::vector<int>& flags) { return walk(mode, sequence_, flags); }
   int walk(int mode, const std::vector<int>& seq, const std::vector<int>& flags) {
     int status = -1;
     GVAVZS(1, mode, static_cast<int>(seq.size()), seq, flags, gdV(), gdZ(), status);

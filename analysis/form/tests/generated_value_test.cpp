@@ -47,9 +47,7 @@ class GdValueTest : public gdmodel::GeneratedModelTest {
 
 TEST_F(GdValueTest, FractilesOfTheProductOfLognormals) {
   // The published fractiles, and the closed form to the search's accuracy.
-  const struct {
-    double v, z;
-  } cases[] = {{-2.0, 31.310283}, {0.0, 48.785712}, {1.5, 68.037271}};
+  const struct { double v, z; } cases[] = {{-2.0, 31.310283}, {0.0, 48.785712}, {1.5, 68.037271}};
   for (const auto& c : cases) {
     double v = c.v, z = -1.0;
     int status = -1;
@@ -176,7 +174,8 @@ TEST_F(GdFlatValueTest, ZeroGradientAtTheStartFailsBeforeAnySearch) {
     int status = -1;
     GDSVZV(1, givenScore, v, z, status);
     EXPECT_EQ(status, 1);
-    EXPECT_NE(flatMessages().find("Zero gradient for generated distribution at starting point"), std::string::npos)
+    EXPECT_NE(flatMessages().find("Zero gradient for generated distribution at starting point"),
+              std::string::npos)
         << flatMessages();
     EXPECT_EQ(v, 1.0);
     EXPECT_EQ(z, 7.5);

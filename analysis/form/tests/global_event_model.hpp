@@ -30,9 +30,7 @@
 namespace kestra::globalmodel {
 
 // The results history (where debug lines go), without trailing blanks.
-inline std::vector<std::string> historyLines() {
-  return modeltest::historyLines();
-}
+inline std::vector<std::string> historyLines() { return modeltest::historyLines(); }
 
 class GlobalEventModelTest : public derivtest::DerivativeModelTest {
  protected:

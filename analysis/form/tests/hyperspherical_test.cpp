@@ -16,7 +16,8 @@ using Vec = std::vector<double>;
 
 struct Polar {
   Vec a, s, c;
-  explicit Polar(int n) : a(static_cast<std::size_t>(n)), s(static_cast<std::size_t>(n)), c(static_cast<std::size_t>(n)) {}
+  explicit Polar(int n)
+      : a(static_cast<std::size_t>(n)), s(static_cast<std::size_t>(n)), c(static_cast<std::size_t>(n)) {}
 };
 
 Vec toCartesian(int n, Vec a) {
@@ -57,10 +58,13 @@ TEST(GdHyperspherical, StxFollowsTheDefinitionAndXtsGivesItBack) {
       for (int j = 1; j < n; ++j) a[static_cast<std::size_t>(j)] = j < n - 1 ? inner(gen) : last(gen);
       hsph::Vec x = hsph::toCartesian(n, a);
       const hsph::Vec ref = hsph::definition(n, a);
-      for (int i = 0; i < n; ++i) EXPECT_NEAR(x[static_cast<std::size_t>(i)], ref[static_cast<std::size_t>(i)], 1e-13);
+      for (int i = 0; i < n; ++i)
+        EXPECT_NEAR(x[static_cast<std::size_t>(i)], ref[static_cast<std::size_t>(i)], 1e-13);
       hsph::Polar p(n);
       kestra::GDSPCV("XTS", n, x, p.a, p.s, p.c);
-      for (int j = 0; j < n; ++j) EXPECT_NEAR(p.a[static_cast<std::size_t>(j)], a[static_cast<std::size_t>(j)], 1e-10) << n;  // asin loses digits near +-pi/2
+      for (int j = 0; j < n; ++j)
+        EXPECT_NEAR(p.a[static_cast<std::size_t>(j)], a[static_cast<std::size_t>(j)], 1e-10)
+            << n;  // asin loses digits near +-pi/2
     }
   }
 }
@@ -68,7 +72,8 @@ TEST(GdHyperspherical, StxFollowsTheDefinitionAndXtsGivesItBack) {
 TEST(GdHyperspherical, TwoDimensionsGiveThePolarAngle) {
   const struct {
     double x1, x2, theta;
-  } cases[] = {{1, 0, 0.0}, {0, 1, M_PI / 2}, {-1, 0, M_PI}, {0, -1, 1.5 * M_PI}, {1, -1, 1.75 * M_PI}, {-1, -1, 1.25 * M_PI}};
+  } cases[] = {{1, 0, 0.0},         {0, 1, M_PI / 2},     {-1, 0, M_PI},
+               {0, -1, 1.5 * M_PI}, {1, -1, 1.75 * M_PI}, {-1, -1, 1.25 * M_PI}};
   for (const auto& k : cases) {
     hsph::Vec x{k.x1, k.x2};
     hsph::Polar p(2);
@@ -112,7 +117,8 @@ TEST(GdHyperspherical, PolesGiveFiniteAnglesAndComeBack) {
         kestra::GDSPCV("XTS", n, x, p.a, p.s, p.c);
         for (double v : p.a) EXPECT_TRUE(std::isfinite(v)) << n << " " << axis;
         const hsph::Vec back = hsph::toCartesian(n, p.a);
-        for (int i = 0; i < n; ++i) EXPECT_NEAR(back[static_cast<std::size_t>(i)], x[static_cast<std::size_t>(i)], 1e-14);
+        for (int i = 0; i < n; ++i)
+          EXPECT_NEAR(back[static_cast<std::size_t>(i)], x[static_cast<std::size_t>(i)], 1e-14);
       }
     }
   }
@@ -145,7 +151,8 @@ TEST(GdHyperspherical, AngleGradientMatchesCentralDifferences) {
       for (int i = 0; i < n; ++i) g[static_cast<std::size_t>(i)] = w[static_cast<std::size_t>(i)];
       g[0] += x[static_cast<std::size_t>(n - 1)] * x[static_cast<std::size_t>(n - 1)];
       g[static_cast<std::size_t>(n - 1)] += 2.0 * x[0] * x[static_cast<std::size_t>(n - 1)];
-      hsph::Vec gt(static_cast<std::size_t>(n)), c(static_cast<std::size_t>(n)), s(static_cast<std::size_t>(n));
+      hsph::Vec gt(static_cast<std::size_t>(n)), c(static_cast<std::size_t>(n)),
+          s(static_cast<std::size_t>(n));
       kestra::GDSPGR(g, n, x, a, gt, c, s);
       for (int j = 1; j < n; ++j) {
         const double h = 1e-6;

@@ -53,8 +53,12 @@ class JointDerivativesTest : public derivtest::DerivativeModelTest {
     ASSERT_EQ(evaluate(), 0) << flatMessages();
   }
   double& v(int c) { return contextV()[static_cast<std::size_t>(GTVVIX(joint_, c) - 1)]; }
-  std::span<const double> ownV() { return contextV().subspan(static_cast<std::size_t>(GTVVIX(joint_, 1) - 1), 2); }
-  std::span<const double> ownZ() { return contextZ().subspan(static_cast<std::size_t>(GTVZIX(joint_, 1) - 1), 2); }
+  std::span<const double> ownV() {
+    return contextV().subspan(static_cast<std::size_t>(GTVVIX(joint_, 1) - 1), 2);
+  }
+  std::span<const double> ownZ() {
+    return contextZ().subspan(static_cast<std::size_t>(GTVZIX(joint_, 1) - 1), 2);
+  }
   std::span<const double> cpar() const { return RWS(GTVCPP(joint_), GTVNCP(joint_)); }
 
   int joint_ = 0;
@@ -174,7 +178,6 @@ TEST(JointDerivativesFactorTest, JointDerivativesCholeskyDerivativeInClosedFormA
 // Four standard normals correlated in one group: the pair order of the
 // coefficients.
 class JointPairOrderTest : public derivtest::DerivativeModelTest {};
-
 
 TEST_F(JointPairOrderTest, JointDerivativesPairOrderOfFourCoordinates) {
   std::vector<int> recs;

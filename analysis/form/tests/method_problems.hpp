@@ -188,9 +188,7 @@ class MethodDriverTest : public modeltest::ModelTest {
     PIHIST("CLEAR", none);
   }
   // The results history, without trailing blanks.
-  static std::vector<std::string> history() {
-    return modeltest::historyLines();
-  }
+  static std::vector<std::string> history() { return modeltest::historyLines(); }
   static int historyCount(const std::string& line) {
     int count = 0;
     for (const std::string& l : history()) count += l == line ? 1 : 0;

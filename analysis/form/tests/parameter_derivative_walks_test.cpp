@@ -37,7 +37,8 @@ class ParameterWalksTest : public derivwalks::DerivativeWalksModel {
     }
     return dz;
   }
-  std::vector<double> block(const std::string& name, const std::vector<int>& list, int& status, bool single = true) {
+  std::vector<double> block(const std::string& name, const std::vector<int>& list, int& status,
+                            bool single = true) {
     int nc = GTVDIM(var(name));
     std::vector<double> out(static_cast<std::size_t>(nc) * list.size(), -7.0);
     if (single) {
@@ -48,7 +49,6 @@ class ParameterWalksTest : public derivwalks::DerivativeWalksModel {
     return out;
   }
 };
-
 
 TEST_F(ParameterWalksTest, ParameterWalksNormalClosedForms) {
   // Z = mu + sigma V: dZ/dmu = 1, dZ/dsigma = V.
@@ -68,9 +68,11 @@ TEST_F(ParameterWalksTest, ParameterWalksLognormalAgainstCentralDifferencesOfIts
   const std::vector<double> dl = block("L", {1, 2}, status);
   ASSERT_EQ(status, 0);
   const double h = 1e-5;
-  EXPECT_NEAR(dl[0], (derivwalks::lognormalAt(10 + h, 2, -0.4) - derivwalks::lognormalAt(10 - h, 2, -0.4)) / (2 * h),
+  EXPECT_NEAR(dl[0],
+              (derivwalks::lognormalAt(10 + h, 2, -0.4) - derivwalks::lognormalAt(10 - h, 2, -0.4)) / (2 * h),
               kDifference);
-  EXPECT_NEAR(dl[1], (derivwalks::lognormalAt(10, 2 + h, -0.4) - derivwalks::lognormalAt(10, 2 - h, -0.4)) / (2 * h),
+  EXPECT_NEAR(dl[1],
+              (derivwalks::lognormalAt(10, 2 + h, -0.4) - derivwalks::lognormalAt(10, 2 - h, -0.4)) / (2 * h),
               kDifference);
 }
 
@@ -102,8 +104,8 @@ TEST_F(ParameterWalksTest, ParameterWalksChainRuleAlongTheDependants) {
 
 TEST_F(ParameterWalksTest, ParameterWalksAgainstCentralDifferencesOfThePoint) {
   const double h = 1e-4;
-  for (const auto& [name, q] : std::vector<std::pair<std::string, int>>{{"X", 1}, {"X", 2}, {"L", 1}, {"L", 2},
-                                                                          {"M", 2}, {"W", 2}}) {
+  for (const auto& [name, q] :
+       std::vector<std::pair<std::string, int>>{{"X", 1}, {"X", 2}, {"L", 1}, {"L", 2}, {"M", 2}, {"W", 2}}) {
     int status = -1;
     const std::vector<double> dz = walk(name, q, status);
     ASSERT_EQ(status, 0);
@@ -273,7 +275,8 @@ TEST_F(GeneratedParameterWalksTest, GeneratedParameterWalksThroughTheProduct) {
     GDDZPA(1, gdDependants("X1"), q, gdV(), gdZ(), dz, status);
     ASSERT_EQ(status, 0) << flatMessages();
     const double expected = gdZOf("X2") * lognormalSlope(kX1, kGdV1, q);
-    EXPECT_NEAR(dz[static_cast<std::size_t>(GTVZIX(gdVariable("P"), 1) - 1)], expected, 1e-6 * std::abs(expected))
+    EXPECT_NEAR(dz[static_cast<std::size_t>(GTVZIX(gdVariable("P"), 1) - 1)], expected,
+                1e-6 * std::abs(expected))
         << q;
   }
 }

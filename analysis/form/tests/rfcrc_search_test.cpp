@@ -315,9 +315,7 @@ class RfcrcPrintTest : public kestra::modeltest::ModelTest {
     kestra::STIOPT("STORES", 0);
     kestra::modeltest::ModelTest::TearDown();
   }
-  static std::vector<std::string> history() {
-    return kestra::modeltest::historyLines();
-  }
+  static std::vector<std::string> history() { return kestra::modeltest::historyLines(); }
 };
 
 }  // namespace rfcrcprint
@@ -366,8 +364,8 @@ TEST(RfcrcSearchIteration, RayThatFlattensTowardsItsRootIsCrossed) {
   // that gradient shrank with g and never crossed the root (OpenTURNS's FORM:
   // beta 2.2400905740596, both coordinates -1.58398).
   int calls = 0;
-  const RfcrcEvaluation cubic = [&](bool gradient, std::span<const double> u, double& g, std::span<double> grad,
-                                    int& status) {
+  const RfcrcEvaluation cubic = [&](bool gradient, std::span<const double> u, double& g,
+                                    std::span<double> grad, int& status) {
     ++calls;
     const double x1 = 10.0 + 5.0 * u[0];
     const double x2 = 10.0 + 5.0 * u[1];
@@ -394,8 +392,8 @@ TEST(RfcrcSearchIteration, RayWithoutARootEndsTheSearch) {
   // circle step's ray along u1 falls towards 1 without ever changing sign:
   // the ray search gives up after a bounded number of steps.
   long valueCalls = 0;
-  const RfcrcEvaluation noRoot = [&](bool gradient, std::span<const double> u, double& g, std::span<double> grad,
-                                     int& status) {
+  const RfcrcEvaluation noRoot = [&](bool gradient, std::span<const double> u, double& g,
+                                     std::span<double> grad, int& status) {
     g = 1.0 + 3.0 * std::exp(-u[0]);
     if (gradient) {
       grad[0] = -3.0 * std::exp(-u[0]);

@@ -106,8 +106,8 @@ class RsmSearchTest : public globalmodel::GlobalEventModelTest {
       rsmExperimentStep(iter, method, strategy, radius, incrementation, h, hmin, zeroLimit, nn, centre, g,
                         store, b, c, omisfc, status);
     };
-    rsmSearch(1, "GBRSOP", n, start, lo, up, o, RsmLayout{}, level, step, GBSQOP, r.u, r.beta, r.value, r.gradient,
-              r.multiplier, r.counts, r.status);
+    rsmSearch(1, "GBRSOP", n, start, lo, up, o, RsmLayout{}, level, step, GBSQOP, r.u, r.beta, r.value,
+              r.gradient, r.multiplier, r.counts, r.status);
     return r;
   }
 

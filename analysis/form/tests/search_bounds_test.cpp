@@ -82,10 +82,10 @@ TEST_F(SearchBoxTest, SearchBoxBoundsOfROneByOneKindOfEntry) {
     double up;
   };
   const Case cases[] = {
-      {2, true, -1.5, true, 2.0, -1.5, 2.0},            // search-space values as they stand
-      {1, false, 0.0, true, 250.0, -kHalfWidth, 2.5},   // only an upper bound
-      {1, true, 180.0, false, 0.0, -1.0, kHalfWidth},   // only a lower bound
-      {1, true, 150.0, true, 260.0, -2.5, 3.0},         // both, in the variable's units
+      {2, true, -1.5, true, 2.0, -1.5, 2.0},           // search-space values as they stand
+      {1, false, 0.0, true, 250.0, -kHalfWidth, 2.5},  // only an upper bound
+      {1, true, 180.0, false, 0.0, -1.0, kHalfWidth},  // only a lower bound
+      {1, true, 150.0, true, 260.0, -2.5, 3.0},        // both, in the variable's units
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.space * 100 + c.lower);

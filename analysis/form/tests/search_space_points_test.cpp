@@ -127,8 +127,8 @@ TEST_F(SearchSpacePointsTest, SearchSpacePointsSystemComponentGradients) {
     std::vector<double> g(2, 0.0);
     std::vector<double> grad(2 * v.size(), 9.0);
     int status = -1;
-    YGRADU(2, events, 1, static_cast<int>(sequence_.size()), sequence_, static_cast<int>(v.size()), v, g, grad,
-           status);
+    YGRADU(2, events, 1, static_cast<int>(sequence_.size()), sequence_, static_cast<int>(v.size()), v, g,
+           grad, status);
     ASSERT_EQ(status, 0) << flatMessages();
     for (std::size_t j = 0; j < 2; ++j) {
       EXPECT_NEAR(g[j], c.sign * 135.0, 1e-12);

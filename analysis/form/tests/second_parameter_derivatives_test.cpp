@@ -45,7 +45,8 @@ class SecondParameterTest : public derivtest::DerivativeModelTest {
     vOf("L") = kVl;
     ASSERT_EQ(evaluate(), 0) << flatMessages();
   }
-  std::vector<double> mixed(int mode, const std::string& r, int s, const std::string& r2, int s2, int& status) {
+  std::vector<double> mixed(int mode, const std::string& r, int s, const std::string& r2, int s2,
+                            int& status) {
     std::vector<double> d(contextZ().size(), -7.0);
     SYZPA2(mode, sequence_, var(r), s, var(r2), s2, contextV(), contextZ(), d, status);
     return d;
@@ -95,7 +96,8 @@ TEST_F(SecondParameterTest, SecondParameterDistributionBlockByCentralDifferences
     return std::exp(std::log(m) - 0.5 * zeta * zeta + zeta * kVl);
   };
   const double h = 1e-3;
-  const double dms = (ln(10 + h, 2 + h) - ln(10 + h, 2 - h) - ln(10 - h, 2 + h) + ln(10 - h, 2 - h)) / (4 * h * h);
+  const double dms =
+      (ln(10 + h, 2 + h) - ln(10 + h, 2 - h) - ln(10 - h, 2 + h) + ln(10 - h, 2 - h)) / (4 * h * h);
   const double dss = (ln(10, 2 + h) - 2 * ln(10, 2) + ln(10, 2 - h)) / (h * h);
   const int k1[2] = {1, 2};
   const int k2[1] = {2};

@@ -133,8 +133,8 @@ class SystemComponentTest : public eventmodel::EventModelTest {
     int real = 0, integer = 0;
     GTFRRV(real);
     GTFRIV(integer);
-    YBETCU(nu, static_cast<int>(m), events, roles, kinds, aux, 1, 1, 0, scales, s.beta, s.u, s.active, s.values,
-           s.gradients, s.multipliers, s.status);
+    YBETCU(nu, static_cast<int>(m), events, roles, kinds, aux, 1, 1, 0, scales, s.beta, s.u, s.active,
+           s.values, s.gradients, s.multipliers, s.status);
     int realAfter = 0, integerAfter = 0;
     GTFRRV(realAfter);
     GTFRIV(integerAfter);
@@ -161,7 +161,7 @@ TEST_F(SystemComponentTest, SystemComponentJointDesignPointOfTwoEvents) {
     std::vector<int> roles;
     double betaSign;
   };
-  const std::vector<Case> cases = {{0, 1, {1, 0}, 1.0}, {0, 2, {1, 0}, 1.0}, {0, 0, {1, 0}, 1.0},
+  const std::vector<Case> cases = {{0, 1, {1, 0}, 1.0},  {0, 2, {1, 0}, 1.0},  {0, 0, {1, 0}, 1.0},
                                    {1, 1, {2, 2}, -1.0}, {1, 0, {2, 2}, -1.0}, {1, 1, {0, 2}, -1.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "LARGIN " << c.largin << " gradient " << c.gradient << " roles "
@@ -173,7 +173,8 @@ TEST_F(SystemComponentTest, SystemComponentJointDesignPointOfTwoEvents) {
     EXPECT_NEAR(s.beta, c.betaSign * kBeta, 1e-7);
     EXPECT_NEAR(s.beta, c.betaSign * 4.242640687, 1e-8);
     const Vec expected = point(3.0, 3.0);
-    for (int i = 0; i < n(); ++i) EXPECT_NEAR(s.u[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(i)], 1e-6);
+    for (int i = 0; i < n(); ++i)
+      EXPECT_NEAR(s.u[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(i)], 1e-6);
     // Back in the caller's order with the components' own sign: the value of
     // X > 3 is 3 - X, its gradient -1 along its own coordinate.
     for (std::size_t j = 0; j < 2; ++j) {
@@ -181,8 +182,10 @@ TEST_F(SystemComponentTest, SystemComponentJointDesignPointOfTwoEvents) {
       const double sign = c.largin == 0 ? 1.0 : (c.roles[j] == 2 ? 1.0 : -1.0);
       const int own = at(j == 0 ? "X1" : "X2");
       const int other = at(j == 0 ? "X2" : "X1");
-      EXPECT_NEAR(s.gradients[j * static_cast<std::size_t>(n()) + static_cast<std::size_t>(own)], -sign, 1e-6);
-      EXPECT_NEAR(s.gradients[j * static_cast<std::size_t>(n()) + static_cast<std::size_t>(other)], 0.0, 1e-6);
+      EXPECT_NEAR(s.gradients[j * static_cast<std::size_t>(n()) + static_cast<std::size_t>(own)], -sign,
+                  1e-6);
+      EXPECT_NEAR(s.gradients[j * static_cast<std::size_t>(n()) + static_cast<std::size_t>(other)], 0.0,
+                  1e-6);
     }
   }
 }
@@ -194,14 +197,14 @@ TEST_F(SystemComponentTest, SystemComponentOrderAndScales) {
   Yoptns().largeIntersection = 1;
   std::vector<int> seenOrder;
   const SqpCallback own = searchKindCallbacks().systemComponent;
-  searchKindCallbacks().systemComponent = [&](int mode, int& ncall, int m, int me, int mmax, int nn, double& f,
-                                              std::span<double> g, std::span<double> df, std::span<double> dg,
-                                              std::span<const double> x, std::span<const bool> vf,
-                                              std::span<const bool> gf, int& status) {
-    seenOrder = Sycmpt().order;
-    EXPECT_EQ(me, 1);
-    own(mode, ncall, m, me, mmax, nn, f, g, df, dg, x, vf, gf, status);
-  };
+  searchKindCallbacks().systemComponent =
+      [&](int mode, int& ncall, int m, int me, int mmax, int nn, double& f, std::span<double> g,
+          std::span<double> df, std::span<double> dg, std::span<const double> x, std::span<const bool> vf,
+          std::span<const bool> gf, int& status) {
+        seenOrder = Sycmpt().order;
+        EXPECT_EQ(me, 1);
+        own(mode, ncall, m, me, mmax, nn, f, g, df, dg, x, vf, gf, status);
+      };
   const Search s = search(events_, {0, 2}, n(), 2.0);
   searchKindCallbacks().systemComponent = own;
   ASSERT_EQ(s.status, 0) << flatMessages();
@@ -224,8 +227,11 @@ TEST_F(SystemComponentTest, SystemComponentConstraintSigns) {
     std::vector<int> roles;
     double g1, g2;  // the optimiser's values in its order (E1 = 3 - 1 = 2, E2 = 0.5)
   };
-  const std::vector<Case> cases = {{0, {0, 0}, -2.0, -0.5}, {1, {0, 0}, 2.0, 0.5}, {1, {0, 2}, 0.5, -2.0},
-                                   {0, {3, 0}, 2.0, -0.5},  {1, {3, 0}, -2.0, 0.5}};
+  const std::vector<Case> cases = {{0, {0, 0}, -2.0, -0.5},
+                                   {1, {0, 0}, 2.0, 0.5},
+                                   {1, {0, 2}, 0.5, -2.0},
+                                   {0, {3, 0}, 2.0, -0.5},
+                                   {1, {3, 0}, -2.0, 0.5}};
   for (const Case& c : cases) {
     for (int gradient : {1, 2, 0}) {
       SCOPED_TRACE(testing::Message() << c.largin << " " << c.roles[0] << c.roles[1] << " grad " << gradient);
@@ -483,9 +489,9 @@ TEST_F(SystemComponentTest, SystemComponentStartPoints) {
     double x1, x2;  // NaN: the caller's point kept
   };
   const double kept = std::nan("");
-  const std::vector<Case> cases = {{0, 0, 1, 0.0, 0.0},  {0, 1, 1, kept, kept}, {1, 0, 2, 0.0, 0.0},
-                                   {1, 1, 2, kept, kept}, {1, 0, 1, 1.5, 1.0},  {2, 0, 1, 0.0, 0.0},
-                                   {2, 1, 1, kept, kept}, {3, 0, 1, 1.5, 1.0},  {3, 1, 2, kept, kept}};
+  const std::vector<Case> cases = {{0, 0, 1, 0.0, 0.0},   {0, 1, 1, kept, kept}, {1, 0, 2, 0.0, 0.0},
+                                   {1, 1, 2, kept, kept}, {1, 0, 1, 1.5, 1.0},   {2, 0, 1, 0.0, 0.0},
+                                   {2, 1, 1, kept, kept}, {3, 0, 1, 1.5, 1.0},   {3, 1, 2, kept, kept}};
   for (int largin : {0, 1}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << "FSSTRT " << c.option << " keep " << c.keep << " slot " << c.slot

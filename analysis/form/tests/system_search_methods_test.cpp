@@ -61,11 +61,15 @@ class SystemSearchMethodsTest : public eventmodel::EventModelTest {
     STDOPT("RFCEPS", 1e-8);
     STIOPT("RFCMIT", 40);
     STDOPT("RFCRTE", 4.0);
-    for (const auto& [key, value] :
-         std::vector<std::pair<const char*, int>>{{"RSMMET", 2}, {"RSMMIT", 40}, {"RSMPTI", 2}, {"RSMOTW", 2}})
+    for (const auto& [key, value] : std::vector<std::pair<const char*, int>>{
+             {"RSMMET", 2}, {"RSMMIT", 40}, {"RSMPTI", 2}, {"RSMOTW", 2}})
       STIOPT(key, value);
-    for (const auto& [key, value] : std::vector<std::pair<const char*, double>>{
-             {"RSMRCO", 0.5}, {"RSMEPS", 0.01}, {"RSMIDX", 1.0}, {"RSMRFC", 3.0}, {"RSMMDX", 0.1}, {"RSMZLI", 0.01}})
+    for (const auto& [key, value] : std::vector<std::pair<const char*, double>>{{"RSMRCO", 0.5},
+                                                                                {"RSMEPS", 0.01},
+                                                                                {"RSMIDX", 1.0},
+                                                                                {"RSMRFC", 3.0},
+                                                                                {"RSMMDX", 0.1},
+                                                                                {"RSMZLI", 0.01}})
       STDOPT(key, value);
     Yoptns().componentSource = 1;
     Syswords().optmsg = false;
@@ -107,8 +111,8 @@ class SystemSearchMethodsTest : public eventmodel::EventModelTest {
     s.gradients.assign(m * nu, 0.0);
     s.multipliers.assign(m, 1.0);
     s.active.assign(m, -1);
-    YBETCU(n(), static_cast<int>(m), events, roles, kinds, aux, 1, 1, 0, scales, s.beta, s.u, s.active, s.values,
-           s.gradients, s.multipliers, s.status);
+    YBETCU(n(), static_cast<int>(m), events, roles, kinds, aux, 1, 1, 0, scales, s.beta, s.u, s.active,
+           s.values, s.gradients, s.multipliers, s.status);
     return s;
   }
 
@@ -129,7 +133,8 @@ TEST_F(SystemSearchMethodsTest, SystemSearchMethodsOneComponentByRfcrcAndRespons
   const std::vector<Case> cases = {{3, 0, 1}, {3, 1, 2}, {4, 0, 1}, {4, 1, 2}};
   for (const Case& c : cases) {
     for (std::size_t e = 0; e < 2; ++e) {
-      SCOPED_TRACE(testing::Message() << "method " << c.method << " LARGIN " << c.largin << " event " << e + 1);
+      SCOPED_TRACE(testing::Message()
+                   << "method " << c.method << " LARGIN " << c.largin << " event " << e + 1);
       STIOPT("OPTMTD", c.method);
       Yoptns().largeIntersection = c.largin;
       const Search s = search({events_[e]}, {c.role});
@@ -179,8 +184,10 @@ TEST_F(SystemSearchMethodsTest, SystemSearchMethodsIntersectionOfTwoEvents) {
     std::string message;
   };
   for (const Refusal& r :
-       {Refusal{3, 2, "Sorry: The RFCRC method is not available for intersections, unions or conditional events"},
-        Refusal{4, 1, "Sorry: The RSM method is not available for intersections, unions or conditional events"}}) {
+       {Refusal{3, 2,
+                "Sorry: The RFCRC method is not available for intersections, unions or conditional events"},
+        Refusal{4, 1,
+                "Sorry: The RSM method is not available for intersections, unions or conditional events"}}) {
     SCOPED_TRACE(testing::Message() << "method " << r.method);
     STIOPT("OPTMTD", r.method);
     EXPECT_EQ(search(events_, {1, 0}).status, r.status);

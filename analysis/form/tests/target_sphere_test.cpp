@@ -126,13 +126,12 @@ TEST_F(GdTargetSphereTest, LinearFunctionExtremesInAnyDimension) {
 }
 
 TEST_F(GdTargetSphereTest, ProductOfLognormalsGivesTheLognormalFractiles) {
-  const struct {
-    double v, z;
-  } cases[] = {{-2.0, 31.310283}, {1.5, 68.037271}, {0.25, 51.566583}};
+  const struct { double v, z; } cases[] = {{-2.0, 31.310283}, {1.5, 68.037271}, {0.25, 51.566583}};
   const Vec lo{-8.0, -8.0}, up{8.0, 8.0};
   for (const auto& c : cases) {
     ASSERT_EQ(run(c.v, lo, up, {0.0, 0.0}, product), 0) << c.v << shown();
-    const double closed = std::exp(kFirst.mu() + kSecond.mu() + c.v * std::hypot(kFirst.sigma(), kSecond.sigma()));
+    const double closed =
+        std::exp(kFirst.mu() + kSecond.mu() + c.v * std::hypot(kFirst.sigma(), kSecond.sigma()));
     EXPECT_NEAR(value_, closed, 1e-9 * closed) << c.v;
     EXPECT_NEAR(value_, c.z, 5e-7) << c.v;
     EXPECT_NEAR(std::hypot(x_[0], x_[1]), std::abs(c.v), 1e-12);
@@ -189,7 +188,8 @@ TEST_F(GdTargetSphereTest, ZeroGradientAtTheAdjustedStart) {
   Counted count;
   const Vec w{0.0, 0.0};
   EXPECT_EQ(run(1.0, {0.2, -2}, {2, 2}, {0, 0}, linear(w, count)), 1);
-  EXPECT_NE(shown().find("Zero gradient for distribution function at adjusted starting point."), std::string::npos)
+  EXPECT_NE(shown().find("Zero gradient for distribution function at adjusted starting point."),
+            std::string::npos)
       << shown();
 }
 

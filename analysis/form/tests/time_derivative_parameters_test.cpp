@@ -96,7 +96,8 @@ TEST_F(TimeParametersTest, TimeParametersOfTheRates) {
   ASSERT_EQ(GTVNIN(gdot), 2);
   for (int q = 1; q <= 2; ++q) {
     const int r = referred(gdot, q);
-    EXPECT_NEAR(dg[static_cast<std::size_t>(q - 1)], r == x ? 3.0 : (r == t ? 0.0 : -1.0), 1e-4) << "input " << q;
+    EXPECT_NEAR(dg[static_cast<std::size_t>(q - 1)], r == x ? 3.0 : (r == t ? 0.0 : -1.0), 1e-4)
+        << "input " << q;
   }
 }
 

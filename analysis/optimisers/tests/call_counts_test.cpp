@@ -55,8 +55,8 @@ std::map<std::string, Slsqp> readSlsqp() {
 TEST(OptimisersCallCounts, TableBesideScipySlsqp) {
   auto slsqp = readSlsqp();
   std::printf("%-16s | %-15s | %-15s | %-20s\n", "", "NLPQLRC", "printing SQP", "SciPy SLSQP");
-  std::printf("%-16s | %4s %5s %4s | %4s %5s %4s | %4s %5s %4s %4s\n", "problem", "it", "f", "grad", "it", "f", "grad",
-              "it", "f", "grad", "ok");
+  std::printf("%-16s | %4s %5s %4s | %4s %5s %4s | %4s %5s %4s %4s\n", "problem", "it", "f", "grad", "it",
+              "f", "grad", "it", "f", "grad", "ok");
   for (const NlpProblem& p : nlpProblems()) {
     SCOPED_TRACE(p.name);
     ASSERT_EQ(slsqp.count(p.name), 1u);
@@ -69,7 +69,8 @@ TEST(OptimisersCallCounts, TableBesideScipySlsqp) {
     EXPECT_EQ(run.RESCOD, 0);
     SqpSetup q = sqpSetup(p);
     double f = 0.0;
-    EXPECT_EQ(runSqp(sqpSingleEventInstance(problemCallback(p), [](std::string_view) {}), q, f, 1e-10, 10, 100, 0, true),
+    EXPECT_EQ(runSqp(sqpSingleEventInstance(problemCallback(p), [](std::string_view) {}), q, f, 1e-10, 10,
+                     100, 0, true),
               0);
     std::printf("%-16s | %4d %5d %4d | %4d %5d %4d | %4d %5d %4d %4s\n", p.name.c_str(), run.ITER, c.values,
                 c.gradients, q.kwa[2], q.kwa[0], q.kwa[1], s.nit, s.nfev, s.njev, s.success ? "yes" : "no");

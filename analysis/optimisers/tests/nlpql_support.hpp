@@ -28,7 +28,8 @@ inline void answerGradients(const NlpProblem& p, NlpqlRun& run) {
   p.dg(run.X, dg);
   for (int j = 0; j < p.m; ++j)
     for (int i = 0; i < p.n; ++i)
-      run.DG[static_cast<std::size_t>(i * p.m + j)] = dg[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)];
+      run.DG[static_cast<std::size_t>(i * p.m + j)] =
+          dg[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)];
 }
 
 // The caller's loop of the protocol; `onValues` runs inside every value

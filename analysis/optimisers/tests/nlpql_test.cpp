@@ -114,7 +114,8 @@ TEST(OptimisersNlpql, FailureCodes) {
     EXPECT_EQ(run.RESCOD, NLPQL_LINE_SEARCH);
     EXPECT_EQ(run.STATE, NLPQL_VALUES);
     for (int i = 0; i < 2; ++i)  // X is the first trial point X0 + D
-      EXPECT_EQ(run.X[static_cast<std::size_t>(i)], run.X0[static_cast<std::size_t>(i)] + run.D[static_cast<std::size_t>(i)]);
+      EXPECT_EQ(run.X[static_cast<std::size_t>(i)],
+                run.X0[static_cast<std::size_t>(i)] + run.D[static_cast<std::size_t>(i)]);
   }
   {
     SCOPED_TRACE("CONV 0 never converges");
@@ -223,7 +224,8 @@ TEST(OptimisersNlpql, DampedUpdateMeetsTheSecantCondition) {
       Vec yd = {theta * y[0] + (1 - theta) * cs[0], theta * y[1] + (1 - theta) * cs[1]};
       EXPECT_NEAR(s[0] * yd[0] + s[1] * yd[1], 0.2 * scs, 1e-14);
       for (int i = 0; i < 2; ++i) {
-        double cns = run.C[static_cast<std::size_t>(i)] * s[0] + run.C[static_cast<std::size_t>(2 + i)] * s[1];
+        double cns =
+            run.C[static_cast<std::size_t>(i)] * s[0] + run.C[static_cast<std::size_t>(2 + i)] * s[1];
         EXPECT_NEAR(cns, yd[static_cast<std::size_t>(i)], 1e-12);
       }
       EXPECT_EQ(run.C[1], run.C[2]);  // symmetric

@@ -52,10 +52,12 @@ QlResult solve(Qp& q, bool lql = true, double vsmall = QL_VSMALL_PRINTING) {
   r.x.assign(static_cast<std::size_t>(q.n), 0.0);
   r.iact.assign(static_cast<std::size_t>(q.n), 0);
   std::vector<double> w(static_cast<std::size_t>(qlWorkLength(q.n, q.m, q.n)), 0.0);
-  QLSOLVE(q.n, q.m, q.meq, q.mmax(), q.m + q.n, q.m + 2 * q.n, q.n, lql, q.a, q.b, q.grad, q.g, q.xl, q.xu, r.x,
-          r.nact, r.iact, r.info, r.diag, w, vsmall);
+  QLSOLVE(q.n, q.m, q.meq, q.mmax(), q.m + q.n, q.m + 2 * q.n, q.n, lql, q.a, q.b, q.grad, q.g, q.xl, q.xu,
+          r.x, r.nact, r.iact, r.info, r.diag, w, vsmall);
   r.lambda.assign(static_cast<std::size_t>(q.m + 2 * q.n), 0.0);
-  for (int k = 0; k < r.nact; ++k) r.lambda[static_cast<std::size_t>(r.iact[static_cast<std::size_t>(k)] - 1)] = w[static_cast<std::size_t>(k)];
+  for (int k = 0; k < r.nact; ++k)
+    r.lambda[static_cast<std::size_t>(r.iact[static_cast<std::size_t>(k)] - 1)] =
+        w[static_cast<std::size_t>(k)];
   return r;
 }
 
@@ -141,7 +143,8 @@ Qp randomQp(std::mt19937& gen, int n, int m, int meq, bool degenerate) {
   }
   for (int i = 1; i <= n; ++i) {
     q.xl[static_cast<std::size_t>(i - 1)] = x0[static_cast<std::size_t>(i - 1)] - 1.0;
-    q.xu[static_cast<std::size_t>(i - 1)] = x0[static_cast<std::size_t>(i - 1)] + 1.0 + 0.5 * std::fabs(u(gen));
+    q.xu[static_cast<std::size_t>(i - 1)] =
+        x0[static_cast<std::size_t>(i - 1)] + 1.0 + 0.5 * std::fabs(u(gen));
     q.grad[static_cast<std::size_t>(i - 1)] = 5.0 * u(gen);
   }
   // G = L L' + 0.1 I
@@ -150,7 +153,9 @@ Qp randomQp(std::mt19937& gen, int n, int m, int meq, bool degenerate) {
   for (int i = 1; i <= n; ++i)
     for (int j = 1; j <= n; ++j) {
       double s = i == j ? 0.1 : 0.0;
-      for (int k = 1; k <= n; ++k) s += l[static_cast<std::size_t>((k - 1) * n + i - 1)] * l[static_cast<std::size_t>((k - 1) * n + j - 1)];
+      for (int k = 1; k <= n; ++k)
+        s += l[static_cast<std::size_t>((k - 1) * n + i - 1)] *
+             l[static_cast<std::size_t>((k - 1) * n + j - 1)];
       q.G(i, j) = s;
     }
   return q;
@@ -199,7 +204,8 @@ TEST(OptimisersQlSolve, RandomInfeasibleProblemsGiveTheFailureCodes) {
     bool zeroRow = trial % 3 == 0;
     for (int i = 1; i <= n; ++i) q.A(m + 1, i) = zeroRow ? 0.0 : -base.A(kc, i);
     q.b[static_cast<std::size_t>(m)] = zeroRow ? 0.5 : 1.0 - base.b[static_cast<std::size_t>(kc - 1)];
-    SCOPED_TRACE(::testing::Message() << "trial " << trial << (zeroRow ? " zero row" : " reversed constraint"));
+    SCOPED_TRACE(::testing::Message()
+                 << "trial " << trial << (zeroRow ? " zero row" : " reversed constraint"));
     QlResult r = solve(q);
     if (zeroRow) {
       EXPECT_EQ(r.info, -(m + 1));
@@ -233,7 +239,8 @@ TEST(OptimisersQlSolve, FactorFormGivesTheSameSolution) {
     QlResult fac = solve(f, false);
     ASSERT_GT(fac.info, 0);
     EXPECT_EQ(fac.diag, 0.0);
-    for (int i = 0; i < n; ++i) EXPECT_NEAR(fac.x[static_cast<std::size_t>(i)], full.x[static_cast<std::size_t>(i)], 1e-8);
+    for (int i = 0; i < n; ++i)
+      EXPECT_NEAR(fac.x[static_cast<std::size_t>(i)], full.x[static_cast<std::size_t>(i)], 1e-8);
     expectKkt(q, fac, 1e-8);
   }
 }
@@ -339,7 +346,8 @@ TEST(OptimisersQlSolve, EqualityKeptAndMultipliersNonNegative) {
   EXPECT_NEAR(r.x[1], 0.2, 1e-14);
   EXPECT_NEAR(r.x[2], 0.7, 1e-14);
   bool equalityActive = false;
-  for (int k = 0; k < r.nact; ++k) equalityActive = equalityActive || r.iact[static_cast<std::size_t>(k)] == 1;
+  for (int k = 0; k < r.nact; ++k)
+    equalityActive = equalityActive || r.iact[static_cast<std::size_t>(k)] == 1;
   EXPECT_TRUE(equalityActive);
   expectKkt(q, r, 1e-12);
 }

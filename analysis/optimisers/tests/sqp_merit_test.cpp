@@ -25,13 +25,17 @@ struct MeritCase {
   Vec xl = {-1.0, -2.0, 0.0};
   Vec xu = {1.0, 2.0, 3.0};
 
-  double f(const Vec& x) const { return (x[0] * x[0] * x[0] + x[1] * x[1] * x[1] + x[2] * x[2] * x[2]) / 3 + x[0] * x[1]; }
+  double f(const Vec& x) const {
+    return (x[0] * x[0] * x[0] + x[1] * x[1] * x[1] + x[2] * x[2] * x[2]) / 3 + x[0] * x[1];
+  }
   Vec df(const Vec& x) const { return {x[0] * x[0] + x[1], x[1] * x[1] + x[0], x[2] * x[2]}; }
   Vec g(const Vec& x) const {
     Vec r(static_cast<std::size_t>(m));
     for (int j = 0; j < m; ++j) {
-      double s = c[static_cast<std::size_t>(j)] + x[static_cast<std::size_t>(j)] * x[static_cast<std::size_t>(j)];
-      for (int i = 0; i < n; ++i) s += a[static_cast<std::size_t>(i * m + j)] * x[static_cast<std::size_t>(i)];
+      double s =
+          c[static_cast<std::size_t>(j)] + x[static_cast<std::size_t>(j)] * x[static_cast<std::size_t>(j)];
+      for (int i = 0; i < n; ++i)
+        s += a[static_cast<std::size_t>(i * m + j)] * x[static_cast<std::size_t>(i)];
       r[static_cast<std::size_t>(j)] = s;
     }
     return r;
@@ -92,7 +96,8 @@ TEST(OptimisersSqpMerit, GradientMatchesCentralDifferences) {
 // derivative in u (-u/r = -g), so the merit function is continuous there.
 TEST(OptimisersSqpMerit, ContinuousWhereTheBranchesMeet) {
   const Vec x = {0.0};
-  const Vec xl = {-100.0}, xu = {100.0}, df = {0.0}, dg = {1.0}, ul = {0.0}, uu = {0.0}, rl = {1.0}, ru = {1.0};
+  const Vec xl = {-100.0}, xu = {100.0}, df = {0.0}, dg = {1.0}, ul = {0.0}, uu = {0.0}, rl = {1.0},
+            ru = {1.0};
   const double u = 1.5, r = 2.0, gs = u / r;
   auto at = [&](double g, Vec& dphi) {
     double p = 0.0;
@@ -154,7 +159,8 @@ TEST(OptimisersSqpMerit, ModeRules) {
   // N = 0: only the objective and the constraint terms.
   double p = 0.0;
   Vec dphi(1, 0.0);
-  SQPMERIT(3, 0, none, none, none, 0, 1, 1.0, none, Vec{-1.0}, none, Vec{0.0}, none, none, Vec{2.0}, none, none, p, dphi);
+  SQPMERIT(3, 0, none, none, none, 0, 1, 1.0, none, Vec{-1.0}, none, Vec{0.0}, none, none, Vec{2.0}, none,
+           none, p, dphi);
   EXPECT_DOUBLE_EQ(p, 2.0);
   EXPECT_DOUBLE_EQ(dphi[0], 1.0);
 }

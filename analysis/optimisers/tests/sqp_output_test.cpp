@@ -71,9 +71,9 @@ TEST(OptimisersSqpOutput, PrintedOutputAtEachLevelMatchesTheGoldenFiles) {
       double f = 0.0;
       std::span<double> wa(s.wa);
       if (std::string(run) == "C") wa = wa.subspan(0, static_cast<std::size_t>(sqpWaLength(0, 2, 1) - 1));
-      SQPENT(sqpSingleEventInstance(problemCallback(p), writer), s.m, s.me, s.mmax, s.n, s.nmax, s.mnn2, s.x, f, s.g,
-             s.df, s.dg, s.u, s.xl, s.xu, s.c, s.d, 1e-10, -1.0, 10, 20, level, 0, ifail, wa, s.kwa, s.active(), true,
-             true);
+      SQPENT(sqpSingleEventInstance(problemCallback(p), writer), s.m, s.me, s.mmax, s.n, s.nmax, s.mnn2, s.x,
+             f, s.g, s.df, s.dg, s.u, s.xl, s.xu, s.c, s.d, 1e-10, -1.0, 10, 20, level, 0, ifail, wa, s.kwa,
+             s.active(), true, true);
       EXPECT_EQ(ifail, std::string(run) == "C" ? 5 : 0) << run;
     }
     std::string golden = readFile(testsupport::dataFile("sqp_print_level_" + std::to_string(level) + ".txt"));
@@ -114,8 +114,9 @@ TEST(OptimisersSqpOutput, LagrangianGradientVanishesOnActiveUpperBounds) {
   SqpSetup s = sqpSetup(p);
   std::vector<std::string> lines;
   double f = 0.0;
-  int ifail = runSqp(sqpSingleEventInstance(problemCallback(p), [&](std::string_view t) { lines.emplace_back(t); }), s,
-                     f, 1e-10, 10, 20, 3, true);
+  int ifail =
+      runSqp(sqpSingleEventInstance(problemCallback(p), [&](std::string_view t) { lines.emplace_back(t); }),
+             s, f, 1e-10, 10, 20, 3, true);
   EXPECT_EQ(ifail, 0);
   EXPECT_NEAR(s.u[static_cast<std::size_t>(p.m + p.n)], 0.5, 1e-12);  // upper-bound multipliers (1-0.5, 2-1)
   EXPECT_NEAR(s.u[static_cast<std::size_t>(p.m + p.n + 1)], 1.0, 1e-12);

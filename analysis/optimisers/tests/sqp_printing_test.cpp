@@ -17,22 +17,22 @@ namespace {
 using namespace optimiser_tests;
 
 TEST(OptimisersSqpPrinting, PublishedOptimaOfTheTestProblems) {
-  std::printf("%-16s %4s %6s %6s %6s %5s | %4s %6s %6s\n", "problem", "LQL", "ifail", "nfunc", "ngrad", "nql", "", "f-cb",
-              "g-cb");
+  std::printf("%-16s %4s %6s %6s %6s %5s | %4s %6s %6s\n", "problem", "LQL", "ifail", "nfunc", "ngrad", "nql",
+              "", "f-cb", "g-cb");
   for (bool lql : {true, false}) {
     for (const NlpProblem& p : nlpProblems()) {
       SCOPED_TRACE(p.name + (lql ? " full" : " factored"));
       SqpSetup s = sqpSetup(p);
       SqpCalls calls;
       double f = 0.0;
-      int ifail = runSqp(sqpSingleEventInstance(problemCallback(p, &calls), [](std::string_view) {}), s, f, 1e-10, 10,
-                         100, 0, lql);
+      int ifail = runSqp(sqpSingleEventInstance(problemCallback(p, &calls), [](std::string_view) {}), s, f,
+                         1e-10, 10, 100, 0, lql);
       EXPECT_EQ(ifail, 0);
       EXPECT_NEAR(f, p.fstar, 1e-6 * (1.0 + std::fabs(p.fstar)));
       for (int i = 0; i < p.n; ++i)
         EXPECT_NEAR(s.x[static_cast<std::size_t>(i)], p.xstar[static_cast<std::size_t>(i)], 1e-4);
-      std::printf("%-16s %4s %6d %6d %6d %5d | %4s %6d %6d\n", p.name.c_str(), lql ? "T" : "F", ifail, s.kwa[0],
-                  s.kwa[1], s.kwa[3], "", calls.values + calls.both, calls.gradients + calls.both);
+      std::printf("%-16s %4s %6d %6d %6d %5d | %4s %6d %6d\n", p.name.c_str(), lql ? "T" : "F", ifail,
+                  s.kwa[0], s.kwa[1], s.kwa[3], "", calls.values + calls.both, calls.gradients + calls.both);
     }
   }
 }
@@ -44,7 +44,8 @@ TEST(OptimisersSqpPrinting, NestedRunEqualsSeparateRuns) {
   const NlpProblem inner = nlpProblem("FORM cubic");
   auto runAlone = [](const NlpProblem& p, SqpSetup& s) {
     double f = 0.0;
-    return runSqp(sqpSingleEventInstance(problemCallback(p), [](std::string_view) {}), s, f, 1e-10, 10, 100, 0, true);
+    return runSqp(sqpSingleEventInstance(problemCallback(p), [](std::string_view) {}), s, f, 1e-10, 10, 100,
+                  0, true);
   };
   SqpSetup outerAlone = sqpSetup(outer);
   ASSERT_EQ(runAlone(outer, outerAlone), 0);
@@ -54,9 +55,10 @@ TEST(OptimisersSqpPrinting, NestedRunEqualsSeparateRuns) {
   SqpSetup outerNested = sqpSetup(outer);
   SqpCallback plain = problemCallback(outer);
   int nested = 0;
-  SqpCallback withInner = [&](int mode, int& ncall, int m, int me, int mmax, int n, double& f, std::span<double> g,
-                              std::span<double> df, std::span<double> dg, std::span<const double> x,
-                              std::span<const bool> vf, std::span<const bool> gf, int& status) {
+  SqpCallback withInner = [&](int mode, int& ncall, int m, int me, int mmax, int n, double& f,
+                              std::span<double> g, std::span<double> df, std::span<double> dg,
+                              std::span<const double> x, std::span<const bool> vf, std::span<const bool> gf,
+                              int& status) {
     SqpSetup s = sqpSetup(inner);
     EXPECT_EQ(runAlone(inner, s), 0);
     EXPECT_EQ(s.x, innerAlone.x);
@@ -65,7 +67,8 @@ TEST(OptimisersSqpPrinting, NestedRunEqualsSeparateRuns) {
     plain(mode, ncall, m, me, mmax, n, f, g, df, dg, x, vf, gf, status);
   };
   double f = 0.0;
-  EXPECT_EQ(runSqp(sqpSingleEventInstance(withInner, [](std::string_view) {}), outerNested, f, 1e-10, 10, 100, 0, true),
+  EXPECT_EQ(runSqp(sqpSingleEventInstance(withInner, [](std::string_view) {}), outerNested, f, 1e-10, 10, 100,
+                   0, true),
             0);
   EXPECT_GT(nested, 2);
   EXPECT_EQ(outerNested.x, outerAlone.x);
@@ -96,9 +99,10 @@ TEST(OptimisersSqpPrinting, EntryChecks) {
     s.kwa.assign(static_cast<std::size_t>(c.kwaLength), 0);
     int ifail = 0;
     double f = 0.0;
-    SQPENT(sqpSingleEventInstance(problemCallback(p, &calls), [](std::string_view) {}), s.m, s.me, s.mmax, s.n,
-           s.nmax + c.nmaxDelta, s.mnn2 + c.mnn2Delta, s.x, f, s.g, s.df, s.dg, s.u, s.xl, s.xu, s.c, s.d, 1e-10, -1.0,
-           10, 100, 0, 0, ifail, std::span<double>(s.wa).subspan(0, static_cast<std::size_t>(lwa)), s.kwa,
+    SQPENT(sqpSingleEventInstance(problemCallback(p, &calls), [](std::string_view) {}), s.m, s.me, s.mmax,
+           s.n, s.nmax + c.nmaxDelta, s.mnn2 + c.mnn2Delta, s.x, f, s.g, s.df, s.dg, s.u, s.xl, s.xu, s.c,
+           s.d, 1e-10, -1.0, 10, 100, 0, 0, ifail,
+           std::span<double>(s.wa).subspan(0, static_cast<std::size_t>(lwa)), s.kwa,
            s.active().subspan(0, static_cast<std::size_t>(s.lactiv - 1 + c.activeDelta)), true, true);
     EXPECT_EQ(ifail, c.ifail);
     EXPECT_EQ(calls.values + calls.gradients + calls.both, 0);
@@ -130,12 +134,14 @@ TEST(OptimisersSqpPrinting, ShortKwaForManyVariablesIsRefused) {
   s.kwa.assign(41, 0);  // N + 18 = 48 words are needed
   double f = 0.0;
   std::vector<std::string> lines;
-  EXPECT_EQ(runSqp(sqpSingleEventInstance(problemCallback(p), [&](std::string_view t) { lines.emplace_back(t); }), s, f,
-                   1e-10, 10, 100, 1, true),
-            5);
+  EXPECT_EQ(
+      runSqp(sqpSingleEventInstance(problemCallback(p), [&](std::string_view t) { lines.emplace_back(t); }),
+             s, f, 1e-10, 10, 100, 1, true),
+      5);
   EXPECT_EQ(lines.back(), "        **LENGTH OF KWA TOO SHORT. SHOULD BE AT LEAST 48");
   s.kwa.assign(48, 0);
-  EXPECT_EQ(runSqp(sqpSingleEventInstance(problemCallback(p), [](std::string_view) {}), s, f, 1e-10, 10, 100, 0, true),
+  EXPECT_EQ(runSqp(sqpSingleEventInstance(problemCallback(p), [](std::string_view) {}), s, f, 1e-10, 10, 100,
+                   0, true),
             0);
   EXPECT_NEAR(f, 0.0, 1e-10);
 }
@@ -161,7 +167,8 @@ TEST(OptimisersSqpPrinting, ManyConstraints) {
   p.dg = [](const Vec&, std::vector<Vec>& d) { d.assign(250, Vec{-1.0, -1.0}); };
   SqpSetup s = sqpSetup(p);
   double f = 0.0;
-  EXPECT_EQ(runSqp(sqpSingleEventInstance(problemCallback(p), [](std::string_view) {}), s, f, 1e-10, 10, 100, 0, true),
+  EXPECT_EQ(runSqp(sqpSingleEventInstance(problemCallback(p), [](std::string_view) {}), s, f, 1e-10, 10, 100,
+                   0, true),
             0);
   EXPECT_NEAR(s.x[0], 2.0, 1e-6);  // the projection of (3, 1) onto x1 + x2 = 2
   EXPECT_NEAR(s.x[1], 0.0, 1e-6);
@@ -177,17 +184,17 @@ TEST(OptimisersSqpPrinting, CallbackStatusesHaveTheirOwnCodes) {
       SqpSetup s = sqpSetup(p);
       SqpCallback base = problemCallback(p);
       int calls = 0;
-      SqpCallback failing = [&](int mode, int& ncall, int m, int me, int mmax, int n, double& f, std::span<double> g,
-                                std::span<double> df, std::span<double> dg, std::span<const double> x,
-                                std::span<const bool> vf, std::span<const bool> gf, int& st) {
+      SqpCallback failing = [&](int mode, int& ncall, int m, int me, int mmax, int n, double& f,
+                                std::span<double> g, std::span<double> df, std::span<double> dg,
+                                std::span<const double> x, std::span<const bool> vf, std::span<const bool> gf,
+                                int& st) {
         base(mode, ncall, m, me, mmax, n, f, g, df, dg, x, vf, gf, st);
         if (++calls == failAt) st = status;
       };
       std::vector<std::string> lines;
       double f = 0.0;
-      int ifail =
-          runSqp(sqpSingleEventInstance(failing, [&](std::string_view t) { lines.emplace_back(t); }), s, f, 1e-10, 10,
-                 100, 1, true);
+      int ifail = runSqp(sqpSingleEventInstance(failing, [&](std::string_view t) { lines.emplace_back(t); }),
+                         s, f, 1e-10, 10, 100, 1, true);
       EXPECT_EQ(ifail, sqpCallbackIfail(status));
       EXPECT_LT(ifail, 0);
       EXPECT_EQ(calls, failAt);
@@ -214,7 +221,8 @@ TEST(OptimisersSqpPrinting, IterationLimitAndStartPoint) {
     p.x0 = p.xstar;
     SqpSetup s = sqpSetup(p);
     double f = 0.0;
-    EXPECT_EQ(runSqp(sqpSingleEventInstance(problemCallback(p), [](std::string_view) {}), s, f, 1e-10, 10, 100, 0, true),
+    EXPECT_EQ(runSqp(sqpSingleEventInstance(problemCallback(p), [](std::string_view) {}), s, f, 1e-10, 10,
+                     100, 0, true),
               0);
     EXPECT_EQ(s.kwa[0], 1);
     EXPECT_EQ(s.kwa[1], 1);
@@ -227,9 +235,10 @@ TEST(OptimisersSqpPrinting, IterationLimitAndStartPoint) {
     SqpSetup s = sqpSetup(p);
     Vec first;
     SqpCallback base = problemCallback(p);
-    SqpCallback watch = [&](int mode, int& ncall, int m, int me, int mmax, int n, double& f, std::span<double> g,
-                            std::span<double> df, std::span<double> dg, std::span<const double> x,
-                            std::span<const bool> vf, std::span<const bool> gf, int& st) {
+    SqpCallback watch = [&](int mode, int& ncall, int m, int me, int mmax, int n, double& f,
+                            std::span<double> g, std::span<double> df, std::span<double> dg,
+                            std::span<const double> x, std::span<const bool> vf, std::span<const bool> gf,
+                            int& st) {
       if (first.empty()) first.assign(x.begin(), x.end());
       base(mode, ncall, m, me, mmax, n, f, g, df, dg, x, vf, gf, st);
     };
@@ -261,8 +270,9 @@ TEST(OptimisersSqpPrinting, InconsistentLinearisationUsesDeltaAndTheAugmentedLag
     SqpSetup s = sqpSetup(p);
     std::vector<std::string> lines;
     double f = 0.0;
-    int ifail = runSqp(sqpSingleEventInstance(problemCallback(p), [&](std::string_view t) { lines.emplace_back(t); }), s,
-                       f, 1e-10, 10, 100, 3, lql);
+    int ifail =
+        runSqp(sqpSingleEventInstance(problemCallback(p), [&](std::string_view t) { lines.emplace_back(t); }),
+               s, f, 1e-10, 10, 100, 3, lql);
     EXPECT_EQ(ifail, 0);
     EXPECT_NEAR(s.x[0], 1.0, 1e-6);
     EXPECT_NEAR(s.x[1], 0.0, 1e-6);
@@ -287,8 +297,9 @@ TEST(OptimisersSqpPrinting, FailedLineSearchStartsASecondRunWithTheL1Merit) {
   std::vector<std::string> lines;
   SqpCalls calls;
   double f = 0.0;
-  int ifail = runSqp(sqpSingleEventInstance(problemCallback(p, &calls), [&](std::string_view t) { lines.emplace_back(t); }),
-                     s, f, 1e-10, 1, 100, 1, true);
+  int ifail = runSqp(
+      sqpSingleEventInstance(problemCallback(p, &calls), [&](std::string_view t) { lines.emplace_back(t); }),
+      s, f, 1e-10, 1, 100, 1, true);
   EXPECT_EQ(ifail, 4);
   auto count = [&](std::string_view text) {
     int k = 0;
@@ -354,8 +365,8 @@ TEST(OptimisersSqpPrinting, LineSearchStalledByForwardDifferencesIsToldApart) {
     };
     SqpSetup s = sqpSetup(p);
     double f = 0.0;
-    const int ifail = runSqp(sqpSingleEventInstance(problemCallback(p), [](std::string_view) {}), s, f, 1.7e-4, 10,
-                             40, 0, true);
+    const int ifail = runSqp(sqpSingleEventInstance(problemCallback(p), [](std::string_view) {}), s, f,
+                             1.7e-4, 10, 40, 0, true);
     if (differences) {
       EXPECT_EQ(ifail, 4);
       EXPECT_EQ(s.kwa[7], 1);
@@ -375,7 +386,8 @@ TEST(OptimisersSqpPrinting, PrintLevelZeroPrintsNothing) {
     SqpSetup s = sqpSetup(p);
     int lines = 0;
     double f = 0.0;
-    runSqp(sqpSingleEventInstance(problemCallback(p), [&](std::string_view) { ++lines; }), s, f, 1e-10, 10, 3, 0, true);
+    runSqp(sqpSingleEventInstance(problemCallback(p), [&](std::string_view) { ++lines; }), s, f, 1e-10, 10, 3,
+           0, true);
     EXPECT_EQ(lines, 0) << p.name;
   }
 }

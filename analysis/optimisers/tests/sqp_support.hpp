@@ -71,7 +71,8 @@ inline SqpCallback problemCallback(const NlpProblem& p, SqpCalls* calls = nullpt
       Vec gv;
       p.g(xv, gv);
       for (int j = 0; j < m; ++j)
-        if (valueFlags[static_cast<std::size_t>(j)]) g[static_cast<std::size_t>(j)] = gv[static_cast<std::size_t>(j)];
+        if (valueFlags[static_cast<std::size_t>(j)])
+          g[static_cast<std::size_t>(j)] = gv[static_cast<std::size_t>(j)];
     }
     if (mode == 1 || mode == 2) {
       Vec d;
@@ -82,17 +83,18 @@ inline SqpCallback problemCallback(const NlpProblem& p, SqpCalls* calls = nullpt
       for (int j = 0; j < m; ++j)
         if (gradientFlags[static_cast<std::size_t>(j)])
           for (int i = 0; i < n; ++i)
-            dg[static_cast<std::size_t>(i * mmax + j)] = dgv[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)];
+            dg[static_cast<std::size_t>(i * mmax + j)] =
+                dgv[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)];
     }
     status = 0;
   };
 }
 
-inline int runSqp(const SqpInstance& inst, SqpSetup& s, double& f, double acc, int maxfun, int maxit, int iprint,
-                  bool lql) {
+inline int runSqp(const SqpInstance& inst, SqpSetup& s, double& f, double acc, int maxfun, int maxit,
+                  int iprint, bool lql) {
   int ifail = 0;
-  SQPENT(inst, s.m, s.me, s.mmax, s.n, s.nmax, s.mnn2, s.x, f, s.g, s.df, s.dg, s.u, s.xl, s.xu, s.c, s.d, acc, -1.0,
-         maxfun, maxit, iprint, 0, ifail, s.wa, s.kwa, s.active(), true, lql);
+  SQPENT(inst, s.m, s.me, s.mmax, s.n, s.nmax, s.mnn2, s.x, f, s.g, s.df, s.dg, s.u, s.xl, s.xu, s.c, s.d,
+         acc, -1.0, maxfun, maxit, iprint, 0, ifail, s.wa, s.kwa, s.active(), true, lql);
   return ifail;
 }
 

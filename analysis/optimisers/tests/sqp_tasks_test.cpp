@@ -31,7 +31,10 @@ struct PenCase {
   Vec df(const Vec& x) const { return {2 * x[0] + x[1], 3 + x[0]}; }
   Vec g(const Vec& x) const {
     Vec r(3);
-    for (int j = 0; j < 3; ++j) r[static_cast<std::size_t>(j)] = c[static_cast<std::size_t>(j)] + a[static_cast<std::size_t>(j)] * x[0] + a[static_cast<std::size_t>(4 + j)] * x[1];
+    for (int j = 0; j < 3; ++j)
+      r[static_cast<std::size_t>(j)] = c[static_cast<std::size_t>(j)] +
+                                       a[static_cast<std::size_t>(j)] * x[0] +
+                                       a[static_cast<std::size_t>(4 + j)] * x[1];
     return r;
   }
   double run(int task, const Vec& x, const Vec& u, Vec& r, Vec& dphi, const Vec& v = {}) const {
@@ -63,9 +66,10 @@ TEST(OptimisersSqpTasks, AugmentedLagrangianValueAndGradientAgree) {
     double pm = 0.0;
     Vec dm(static_cast<std::size_t>(pc.m + 3 * pc.n));
     Vec dgm = {pc.a[0], pc.a[1], pc.a[2], pc.a[4], pc.a[5], pc.a[6]};  // leading dimension m
-    SQPMERIT(3, pc.n, x, pc.xl, pc.xu, pc.me, pc.m, pc.f(x), pc.df(x), pc.g(x), dgm, Vec(u.begin(), u.begin() + 3),
-             Vec(u.begin() + 3, u.begin() + 5), Vec(u.begin() + 5, u.end()), Vec(r.begin(), r.begin() + 3),
-             Vec(r.begin() + 3, r.begin() + 5), Vec(r.begin() + 5, r.end()), pm, dm);
+    SQPMERIT(3, pc.n, x, pc.xl, pc.xu, pc.me, pc.m, pc.f(x), pc.df(x), pc.g(x), dgm,
+             Vec(u.begin(), u.begin() + 3), Vec(u.begin() + 3, u.begin() + 5), Vec(u.begin() + 5, u.end()),
+             Vec(r.begin(), r.begin() + 3), Vec(r.begin() + 3, r.begin() + 5), Vec(r.begin() + 5, r.end()),
+             pm, dm);
     EXPECT_NEAR(phi, pm, 1e-12);
     for (std::size_t k = 0; k < dm.size(); ++k) EXPECT_NEAR(dphi[k], dm[k], 1e-12) << k;
     // Central differences in x.
@@ -89,7 +93,8 @@ TEST(OptimisersSqpTasks, L1ValueAndGradient) {
   double phi = pc.run(7, x, u, r, dphi);
   double expect = pc.f(x);
   for (int j = 0; j < 3; ++j)
-    if (j < pc.me || g[static_cast<std::size_t>(j)] <= 0.0) expect += r[static_cast<std::size_t>(j)] * std::fabs(g[static_cast<std::size_t>(j)]);
+    if (j < pc.me || g[static_cast<std::size_t>(j)] <= 0.0)
+      expect += r[static_cast<std::size_t>(j)] * std::fabs(g[static_cast<std::size_t>(j)]);
   EXPECT_DOUBLE_EQ(phi, expect);
   pc.run(8, x, u, r, dphi);
   for (int i = 0; i < 2; ++i) {
@@ -127,8 +132,8 @@ TEST(OptimisersSqpTasks, FlagsAndPenalties) {
   // Task 2 with d'Bd <= EPS² takes the factor W(3).
   Vec v = {0.0, 2.0, 0.0, 0, 0, 0, 0};
   pen(2, {0.0, 0.0, 1e9, 1.0}, v);
-  EXPECT_EQ(r[1], 1e9);                 // min(1e9, 1e9·4)
-  EXPECT_DOUBLE_EQ(r[0], 0.01);         // max(0, min(0.01, 0.1))
+  EXPECT_EQ(r[1], 1e9);          // min(1e9, 1e9·4)
+  EXPECT_DOUBLE_EQ(r[0], 0.01);  // max(0, min(0.01, 0.1))
   // With d'Bd > EPS²: c = 2M/(d'Bd + 1 - δ) = 6/(1 + 1 - 0.5) = 4.
   r.assign(7, 0.01);
   pen(2, {1.0, 0.5, 1e9, 3.0}, v);
@@ -178,7 +183,9 @@ TEST(OptimisersSqpTasks, FactorUpdateMatchesTheDenseRankTwoCorrection) {
     Vec bs(static_cast<std::size_t>(n), 0.0);
     double sbs = 0.0, sy = 0.0;
     for (int i = 0; i < n; ++i) {
-      for (int j = 0; j < n; ++j) bs[static_cast<std::size_t>(i)] += b[static_cast<std::size_t>(j * n + i)] * s[static_cast<std::size_t>(j)];
+      for (int j = 0; j < n; ++j)
+        bs[static_cast<std::size_t>(i)] +=
+            b[static_cast<std::size_t>(j * n + i)] * s[static_cast<std::size_t>(j)];
       sbs += s[static_cast<std::size_t>(i)] * bs[static_cast<std::size_t>(i)];
       sy += s[static_cast<std::size_t>(i)] * y[static_cast<std::size_t>(i)];
     }
@@ -191,7 +198,9 @@ TEST(OptimisersSqpTasks, FactorUpdateMatchesTheDenseRankTwoCorrection) {
     Vec expect = b;
     for (int i = 0; i < n; ++i)
       for (int j = 0; j < n; ++j)
-        expect[static_cast<std::size_t>(j * n + i)] += z[static_cast<std::size_t>(i)] * z[static_cast<std::size_t>(j)] - w[static_cast<std::size_t>(i)] * w[static_cast<std::size_t>(j)];
+        expect[static_cast<std::size_t>(j * n + i)] +=
+            z[static_cast<std::size_t>(i)] * z[static_cast<std::size_t>(j)] -
+            w[static_cast<std::size_t>(i)] * w[static_cast<std::size_t>(j)];
     SQPUPD(n, n, c, d, z, w, kEps);
     Vec got = dense(n, c, d);
     for (std::size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], expect[k], 1e-10) << "trial " << trial;

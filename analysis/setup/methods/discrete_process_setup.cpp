@@ -34,7 +34,9 @@ DiscreteProcessFields g_fields;
 constexpr int kNameSlot = 14;
 constexpr int kNamesPerLine = 5;
 
-bool separateCoordinates(int v) { return GTVTYP(v) == VARKIND::DISTRIBUTION && GTVREF(v) == kJointDistribution; }
+bool separateCoordinates(int v) {
+  return GTVTYP(v) == VARKIND::DISTRIBUTION && GTVREF(v) == kJointDistribution;
+}
 
 // The variables of the two anchors' predecessor lists (each list ends with
 // the anchor itself), each once, in the order met.
@@ -161,7 +163,8 @@ void GTDPRU(std::string_view request, int r, int q, int& fromRecord, int& fromCo
   fromCoordinate = 0;
   if (g_fields.stepUpdates.tab() == -1) return;
   int a = -1;
-  for (DSADAD(g_fields.stepUpdates.tab(), JALLNX, a); a != -1; DSADAD(g_fields.stepUpdates.tab(), JALLNX, a)) {
+  for (DSADAD(g_fields.stepUpdates.tab(), JALLNX, a); a != -1;
+       DSADAD(g_fields.stepUpdates.tab(), JALLNX, a)) {
     const std::vector<int> sup = pdGetInts(g_fields.update, a, 4);
     if (sup.size() < 4 || sup[0] != r || sup[1] != coordinate) continue;
     flag = 1;

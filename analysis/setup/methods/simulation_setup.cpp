@@ -350,7 +350,8 @@ void DRMDCK(int& status) {
     if ((m == kMethodForm || m == kMethodSorm) && mall > 1) {
       refuse({"Bound calculation cannot be used with a", "model containing equality constraint(s)"}, false);
     } else if (m >= 3 && m <= 7) {
-      refuse({"Simulation has not been implemented with", "a model containing equality constraint(s)"}, false);
+      refuse({"Simulation has not been implemented with", "a model containing equality constraint(s)"},
+             false);
     } else if (m == kMethodMeanValueForm) {
       refuse({"Mean Value FORM has not been implemented with", "a model containing equality constraint(s)"},
              false);

@@ -16,10 +16,10 @@ namespace {
 
 // The layout of a joint variable's reference block and input values.
 struct JointLayout {
-  int m = 0;           // coordinates
-  int e = 0;           // coefficients
-  int nin = 0;         // input values
-  int first = 0;       // first coordinate variable
+  int m = 0;            // coordinates
+  int e = 0;            // coefficients
+  int nin = 0;          // input values
+  int first = 0;        // first coordinate variable
   int memberPairs = 0;  // integer position of the (coordinate variable, parameter) pairs
   int kindFlags = 0;    // integer position of the coefficient kind flags
 };
@@ -122,7 +122,8 @@ void NTFCOR(int n, int& status) {
   }
   // The coefficients are plain numbers now (referenced ones were refreshed
   // into the input values), so no reference pairs are handed on.
-  std::span<const double> rho = j.e > 0 ? std::span<const double>(RWS(GTVPUP(n), j.e)) : std::span<const double>{};
+  std::span<const double> rho =
+      j.e > 0 ? std::span<const double>(RWS(GTVPUP(n), j.e)) : std::span<const double>{};
   std::span<const int> flags = j.e > 0 ? std::span<const int>(IWS(j.kindFlags, j.e)) : std::span<const int>{};
   NTFNCO(j.first, j.m, rho, {}, flags, RWS(GTVCPP(n), 3 * j.m * j.m), status);
 }

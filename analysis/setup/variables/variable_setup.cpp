@@ -501,9 +501,7 @@ void DRREVA(int& ngd, int& status) {
     g_variableSetup.lastProcessLetter = s.letter;
   }
 
-  auto fail = [&](SetupOutcome st) {
-    status = st == SetupOutcome::Fail2 ? 2 : 1;
-  };
+  auto fail = [&](SetupOutcome st) { status = st == SetupOutcome::Fail2 ? 2 : 1; };
 
   const int nseven = pb.NSEVEN;
   int processed = 0;

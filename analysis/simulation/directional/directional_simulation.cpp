@@ -172,7 +172,8 @@ void DSUMVA(int n, double x, double& mean, double& variance) {
   variance =
       n == 1 ? 0.0 : std::fabs(((k - 2.0) * variance + (old - x) * (old - x) * (k - 1.0) / k) / (k - 1.0));
   if (g_dsUpdateDebug >= 7)
-    debugLine("Updated mean, variance:" + fortranI(n, 8) + fortranES(mean, 15, 7) + fortranES(variance, 15, 7));
+    debugLine("Updated mean, variance:" + fortranI(n, 8) + fortranES(mean, 15, 7) +
+              fortranES(variance, 15, 7));
 }
 
 void DSUCOV(int n, double x, double y, double meanX, double meanY, double& covariance) {

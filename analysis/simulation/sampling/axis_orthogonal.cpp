@@ -150,8 +150,8 @@ int AOVFLG(std::span<const int> variables, int n, std::span<int> flags) {
   return static_cast<int>(std::count(flags.begin(), flags.begin() + n, 1));
 }
 
-void YORTH2(int n, int nw, int e, std::span<const double> v, std::span<const double> a, std::span<const int> flags,
-            std::span<double> b, int& status) {
+void YORTH2(int n, int nw, int e, std::span<const double> v, std::span<const double> a,
+            std::span<const int> flags, std::span<double> b, int& status) {
   status = 0;
   std::fill(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(pos(n) * pos(nw)), 0.0);
   if (nw <= 0) return;
@@ -223,7 +223,8 @@ void YORTH2(int n, int nw, int e, std::span<const double> v, std::span<const dou
   }
 }
 
-void AOBCRD(int e, int n, int nw, std::span<const double> b, std::span<const double> normals, std::span<double> l) {
+void AOBCRD(int e, int n, int nw, std::span<const double> b, std::span<const double> normals,
+            std::span<double> l) {
   std::fill(l.begin(), l.begin() + static_cast<std::ptrdiff_t>(pos(nw) * pos(e)), 0.0);
   for (int i = 0; i < e; ++i)
     for (int k = 0; k < nw; ++k)
@@ -268,8 +269,8 @@ void AOSMPT(int nw, std::span<const double> b, int n, std::span<const double> c,
 }
 
 void AOHPSP(int e, int nw, std::span<const double> betas, std::span<const double> chol, int n,
-            std::span<const double> b, std::span<const double> f, std::span<const double> c, std::span<double> y,
-            std::span<double> x, double& lnw, int& status) {
+            std::span<const double> b, std::span<const double> f, std::span<const double> c,
+            std::span<double> y, std::span<double> x, double& lnw, int& status) {
   status = 0;
   lnw = 0.0;
   std::vector<double> lnu(pos(nw));
@@ -502,8 +503,8 @@ void AOSGO(int k, int total, int& done, double& p, double& s, std::span<double> 
     const int room = method == 1 ? 1 : (method == 4 ? 200 : 2);
     const int capacity = 1 + std::max(m, 1) * room;
     int pint = 0, pfl = 0, py = 0, px = 0;
-    if (!RVEC(2 * capacity, pint, "AOSGO 5") || !IVEC(2 * capacity, pfl, "AOSGO 6") || !RVEC(nw, py, "AOSGO 7") ||
-        !RVEC(n, px, "AOSGO 8"))
+    if (!RVEC(2 * capacity, pint, "AOSGO 5") || !IVEC(2 * capacity, pfl, "AOSGO 6") ||
+        !RVEC(nw, py, "AOSGO 7") || !RVEC(n, px, "AOSGO 8"))
       return abort(2);
     const std::span<double> intervals = RWS(pint, 2 * capacity);
     const std::span<int> iflags = IWS(pfl, 2 * capacity);

@@ -42,11 +42,12 @@ int AOVFLG(std::span<const int> variables, int n, std::span<int> flags);
 // the E vectors V (N x E) one by one, the one most opposed to the axis first,
 // each made orthogonal to the columns before it; then the flagged coordinate
 // vectors farthest from the span so far, orthogonalised. STATUS 0.
-void YORTH2(int n, int nw, int e, std::span<const double> v, std::span<const double> a, std::span<const int> flags,
-            std::span<double> b, int& status);
+void YORTH2(int n, int nw, int e, std::span<const double> v, std::span<const double> a,
+            std::span<const int> flags, std::span<double> b, int& status);
 
 // L = B^T NORMALS (NW x E), zeroed first.
-void AOBCRD(int e, int n, int nw, std::span<const double> b, std::span<const double> normals, std::span<double> l);
+void AOBCRD(int e, int n, int nw, std::span<const double> b, std::span<const double> normals,
+            std::span<double> l);
 
 // The Gram matrix of the E normals (each of LENGTH values, stored LENGTH
 // apart) and its lower Cholesky factor in C (E x E, C = L L^T, upper triangle
@@ -72,8 +73,8 @@ void AOSMPT(int nw, std::span<const double> b, int n, std::span<const double> c,
 // relative to the normal density inside the linearised set is P1 / e^LNW.
 // STATUS 0.
 void AOHPSP(int e, int nw, std::span<const double> betas, std::span<const double> chol, int n,
-            std::span<const double> b, std::span<const double> f, std::span<const double> c, std::span<double> y,
-            std::span<double> x, double& lnw, int& status);
+            std::span<const double> b, std::span<const double> f, std::span<const double> c,
+            std::span<double> y, std::span<double> x, double& lnw, int& status);
 
 // The search range of the line of the sample Y as one interval in the line
 // parameter, both end flags -1: the axis coordinate runs from -h to h, where

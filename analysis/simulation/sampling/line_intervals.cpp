@@ -103,8 +103,8 @@ int YFPOSC(std::span<const int> list) {
   return 0;
 }
 
-void YLINIS(int mode, int k, int n, std::span<const double> x, std::span<const double> a, int& lower, double& lo,
-            int& upper, double& hi) {
+void YLINIS(int mode, int k, int n, std::span<const double> x, std::span<const double> a, int& lower,
+            double& lo, int& upper, double& hi) {
   lower = -1;
   upper = -1;
   lo = 0.0;
@@ -205,8 +205,8 @@ double YCNDIR(double t, int& status) {
   return line.sign * value;
 }
 
-void YSGNCL(const LineFunction& f, double p, double q, double fp, double fq, int& nseg, std::span<SafeSegment> segments,
-            int& status) {
+void YSGNCL(const LineFunction& f, double p, double q, double fp, double fq, int& nseg,
+            std::span<SafeSegment> segments, int& status) {
   status = 0;
   if ((fp <= 0.0 && fq < 0.0) || (fp < 0.0 && fq <= 0.0)) return;
   if ((fp >= 0.0 && fq > 0.0) || (fp > 0.0 && fq >= 0.0)) {
@@ -234,8 +234,8 @@ void YSGNCL(const LineFunction& f, double p, double q, double fp, double fq, int
   append(nseg, segments, s, status);
 }
 
-void YSGNSR(const LineFunction& f, double p, double q, double fp, double fq, int& nseg, std::span<SafeSegment> segments,
-            int& status) {
+void YSGNSR(const LineFunction& f, double p, double q, double fp, double fq, int& nseg,
+            std::span<SafeSegment> segments, int& status) {
   status = 0;
   if (fp == 0.0 || fq == 0.0 || positive(fp) != positive(fq)) {
     status = -1;
@@ -398,8 +398,8 @@ void YBRKSG(int method, const LineFunction& f, double t0, double tlo, double thi
   if (status == 0) restore();
 }
 
-void YSECRT(const LineFunction& f, double blo, double bhi, double flo, double fhi, bool hasStart, double start,
-            double& root, int& status) {
+void YSECRT(const LineFunction& f, double blo, double bhi, double flo, double fhi, bool hasStart,
+            double start, double& root, int& status) {
   status = 0;
   const int maxf = GTIOPT("AOMAXF");
   const double tolx = GTDOPT("AOTOLX");
@@ -468,8 +468,8 @@ void YSECRT(const LineFunction& f, double blo, double bhi, double flo, double fh
   status = -1;
 }
 
-void YINTR1(int method, const LineFunction& f, double t0, double start, int count, std::span<const double> intervals,
-            int& nseg, std::span<SafeSegment> segments, int& status) {
+void YINTR1(int method, const LineFunction& f, double t0, double start, int count,
+            std::span<const double> intervals, int& nseg, std::span<SafeSegment> segments, int& status) {
   status = 0;
   nseg = 0;
   if (count <= 0) return;
@@ -506,8 +506,8 @@ void YINTR1(int method, const LineFunction& f, double t0, double start, int coun
   }
 }
 
-void YINTUP(double a, double b, int c, int& count, int capacity, std::span<double> intervals, std::span<int> flags,
-            int& status) {
+void YINTUP(double a, double b, int c, int& count, int capacity, std::span<double> intervals,
+            std::span<int> flags, int& status) {
   status = 0;
   if (!(a < b)) return;
   for (int i = 0; i < count; ++i) {
@@ -606,8 +606,9 @@ void YCTNIS(int method, std::span<const double> y, int k, int m, bool linearStar
   }
 }
 
-void YINSML(int method, int k, std::span<const double> y, std::span<const double> x, std::span<const double> a,
-            int lower, int& count, int capacity, std::span<double> intervals, std::span<int> flags, int& status) {
+void YINSML(int method, int k, std::span<const double> y, std::span<const double> x,
+            std::span<const double> a, int lower, int& count, int capacity, std::span<double> intervals,
+            std::span<int> flags, int& status) {
   status = 0;
   const int n = GTCXNV(ANCTX::SYSTEM, 0);
   const int m = GTKCUT(k);

@@ -75,8 +75,8 @@ struct SafeSegment {
 // side misses the set: LOWER = UPPER = 0, LO = HI = 0. LO >= HI (an empty
 // interval) is not tested here. An accessor error ends the routine with what
 // it found so far.
-void YLINIS(int mode, int k, int n, std::span<const double> x, std::span<const double> a, int& lower, double& lo,
-            int& upper, double& hi);
+void YLINIS(int mode, int k, int n, std::span<const double> x, std::span<const double> a, int& lower,
+            double& lo, int& upper, double& hi);
 
 // Reduces the interval list (on entry the search range as one interval with
 // flags -1) to the failure intervals of the line inside cut set K: components
@@ -87,8 +87,9 @@ void YLINIS(int mode, int k, int n, std::span<const double> x, std::span<const d
 // coordinates, of which only y[0], the axis coordinate of X, is used.
 // STATUS 0, 1, 2, 3, 11 as above; a root that did not converge gives 3 with
 // a message (a partly reduced list is never passed off as the answer).
-void YINSML(int method, int k, std::span<const double> y, std::span<const double> x, std::span<const double> a,
-            int lower, int& count, int capacity, std::span<double> intervals, std::span<int> flags, int& status);
+void YINSML(int method, int k, std::span<const double> y, std::span<const double> x,
+            std::span<const double> a, int lower, int& count, int capacity, std::span<double> intervals,
+            std::span<int> flags, int& status);
 
 // The component selection of cut set K (M components) for the axis A of N
 // coordinates: LIST[b - 1] = the single-event number of position b when
@@ -128,8 +129,8 @@ double YCNDIR(double t, int& status);
 // STATUS 0; 1 a failed evaluation; 2 work space; 3 more segments than
 // SEGMENTS holds; 11 interruption; -1 an undecidable range or a root that
 // did not converge.
-void YINTR1(int method, const LineFunction& f, double t0, double start, int count, std::span<const double> intervals,
-            int& nseg, std::span<SafeSegment> segments, int& status);
+void YINTR1(int method, const LineFunction& f, double t0, double start, int count,
+            std::span<const double> intervals, int& nseg, std::span<SafeSegment> segments, int& status);
 
 // The safe segments of F on the range [TLO, THI] by METHOD, appended to
 // SEGMENTS from NSEG on (NSEG grows). Adjacent segments of method 4 that meet
@@ -142,27 +143,27 @@ void YBRKSG(int method, const LineFunction& f, double t0, double tlo, double thi
 // strictly inside the bracket) and a second point one UINC1 further, else
 // from the bracket's ends. STATUS 0, a positive evaluation status, or -1 when
 // AOMAXF evaluations did not converge (ROOT then the last point).
-void YSECRT(const LineFunction& f, double blo, double bhi, double flo, double fhi, bool hasStart, double start,
-            double& root, int& status);
+void YSECRT(const LineFunction& f, double blo, double bhi, double flo, double fhi, bool hasStart,
+            double start, double& root, int& status);
 
 // Searches the range [P, Q], whose end values FP and FQ have one sign and
 // are not 0 (else STATUS -1), for a point of the other sign on successively
 // finer levels (down to a spacing of AOXMIN); appends the safe segments.
-void YSGNSR(const LineFunction& f, double p, double q, double fp, double fq, int& nseg, std::span<SafeSegment> segments,
-            int& status);
+void YSGNSR(const LineFunction& f, double p, double q, double fp, double fq, int& nseg,
+            std::span<SafeSegment> segments, int& status);
 
 // Classifies the range [P, Q] by its end values (0 counts as positive) and
 // appends its safe segment, if any. Both ends exactly 0: the midpoint
 // decides, and STATUS -1 when it is 0 as well.
-void YSGNCL(const LineFunction& f, double p, double q, double fp, double fq, int& nseg, std::span<SafeSegment> segments,
-            int& status);
+void YSGNCL(const LineFunction& f, double p, double q, double fp, double fq, int& nseg,
+            std::span<SafeSegment> segments, int& status);
 
 // Removes the safe segment [A, B] of the component at position C from the
 // interval list; a segment strictly inside an interval splits it (both new
 // ends flagged C). A segment with A >= B removes nothing. STATUS 0, or 3
 // with a message when a split would exceed CAPACITY (the list unchanged).
-void YINTUP(double a, double b, int c, int& count, int capacity, std::span<double> intervals, std::span<int> flags,
-            int& status);
+void YINTUP(double a, double b, int c, int& count, int capacity, std::span<double> intervals,
+            std::span<int> flags, int& status);
 
 // The position (1-based) of the first positive entry of LIST; 0 when none.
 int YFPOSC(std::span<const int> list);

@@ -27,9 +27,7 @@ void samplingPutLabelled(std::string_view label, const std::string& field) {
 
 }  // namespace
 
-double standardNormalLogDensity(double x) {
-  return -0.5 * x * x - math::kLnSqrt2Pi;
-}
+double standardNormalLogDensity(double x) { return -0.5 * x * x - math::kLnSqrt2Pi; }
 
 VariableDistribution samplingDistribution(int first, int k) {
   const int entry = first + VARDSC::WORDS * (k - 1);

@@ -92,7 +92,8 @@ struct LineResult {
 
 // The linearised interval and the failure intervals within [-R, R] of the
 // line X + t A in cut set K by METHOD.
-LineResult lineOf(int k, int method, const std::vector<double>& x, const std::vector<double>& a, double r = 10.0) {
+LineResult lineOf(int k, int method, const std::vector<double>& x, const std::vector<double>& a,
+                  double r = 10.0) {
   LineResult out;
   const int n = static_cast<int>(x.size());
   YLINIS(1, k, n, x, a, out.lower, out.lo, out.upper, out.hi);
@@ -276,7 +277,8 @@ TEST_F(AxisOrthogonalTest, AxisOrthogonalLinearLimitStateIsCorrectedByNothing) {
     EXPECT_EQ(h.status, 0);
     EXPECT_NEAR(h.p, simtest::kPhiMinus3, 1e-10);
     EXPECT_EQ(h.beta, 0.0) << "no spread";
-    EXPECT_TRUE(said(density == 1 ? "Estimated Correction : 0.0000E+00" : "Estimated Correction : 1.0000E+00"))
+    EXPECT_TRUE(
+        said(density == 1 ? "Estimated Correction : 0.0000E+00" : "Estimated Correction : 1.0000E+00"))
         << flatMessages();
   });
 }
@@ -513,9 +515,12 @@ TEST_F(AxisOrthogonalTest, AxisOrthogonalUniformOfZeroIsDrawnAgain) {
 TEST_F(AxisOrthogonalTest, AxisOrthogonalBasisIsOrthonormalWithTheAxisFirst) {
   // Three normals in five coordinates, the fifth not flagged.
   const int n = 5, nw = 4, e = 3;
-  std::vector<double> v = {-0.6, -0.8, 0.0, 0.0, 0.0,  //
-                           0.0,  -0.6, -0.8, 0.0, 0.0,  //
-                           -0.5, 0.0,  -0.5, -std::sqrt(0.5), 0.0};
+  std::vector<double> v = {-0.6, -0.8, 0.0,  0.0,
+                           0.0,  //
+                           0.0,  -0.6, -0.8, 0.0,
+                           0.0,  //
+                           -0.5, 0.0,  -0.5, -std::sqrt(0.5),
+                           0.0};
   std::vector<double> a(n, 0.0);
   for (int i = 0; i < e; ++i)
     for (int j = 0; j < n; ++j) a[j] -= v[i * n + j];
@@ -586,7 +591,13 @@ TEST_F(AxisOrthogonalTest, AxisOrthogonalValueOfALine) {
       {"failure only", 1, false, 0.0, 0.0, {3.0, 40.0}, false, lin},
       {"linear only", 1, true, 3.0, 40.0, {}, false, -lin},
       {"empty linear interval", 1, true, 3.0, 2.0, {3.0, 40.0}, false, lin},
-      {"two failure intervals", 1, true, 3.0, 40.0, {2.0, 2.5, 3.5, 4.0}, false,
+      {"two failure intervals",
+       1,
+       true,
+       3.0,
+       40.0,
+       {2.0, 2.5, 3.5, 4.0},
+       false,
        normalTail(2.0) - normalTail(2.5) + normalTail(3.5) - normalTail(4.0) - lin},
       {"below the origin", 1, false, 0.0, 0.0, {-5.0, -4.0}, false, normalTail(4.0) - normalTail(5.0)},
       {"ratio", 2, true, 3.0, 40.0, {3.5, 40.0}, false, normalTail(3.5) / lin},
@@ -596,8 +607,8 @@ TEST_F(AxisOrthogonalTest, AxisOrthogonalValueOfALine) {
   for (const Case& c : cases) {
     bool zero = false;
     double lnd = 0.0, sign = 0.0, ratio = 0.0;
-    AOLPRB(c.density, y, c.hasLinear, c.lo, c.hi, static_cast<int>(c.intervals.size() / 2), c.intervals, zero, lnd,
-           sign, ratio);
+    AOLPRB(c.density, y, c.hasLinear, c.lo, c.hi, static_cast<int>(c.intervals.size() / 2), c.intervals, zero,
+           lnd, sign, ratio);
     if (c.density == 1) {
       EXPECT_EQ(zero, c.zero) << c.what;
       if (!c.zero) {

@@ -483,7 +483,8 @@ TEST_F(DistributionSimulationTest, DistributionSimulationSensitivitiesOfAVariabl
     int record;
     int kind;
   };
-  for (const Case c : {Case{"V", variable, 0}, Case{"K", conditioned, simtest::kConditioned}, Case{"W", vector, 6}}) {
+  for (const Case c :
+       {Case{"V", variable, 0}, Case{"K", conditioned, simtest::kConditioned}, Case{"W", vector, 6}}) {
     SCOPED_TRACE(c.name);
     for (const int method : {6, 7})
       momentSensitivitiesMatchDifferences([&] { return distribution(c.record, method, c.kind, c.name); },

@@ -7,6 +7,7 @@
 namespace kestra::distvar {
 
 inline constexpr double kExactMoments[4] = {3.0, 3.3166247903554, 0.21928097787473716, 3.396694214876033};
-inline constexpr double kMomentSpread[4] = {3.3166247903554, 2.5672765902623524, 3.4135569407982773, 12.51273494822193};
+inline constexpr double kMomentSpread[4] = {3.3166247903554, 2.5672765902623524, 3.4135569407982773,
+                                            12.51273494822193};
 
 }  // namespace kestra::distvar

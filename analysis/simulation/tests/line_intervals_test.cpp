@@ -73,7 +73,8 @@ int reduce(int method, const LineFunction& f, double t0, double start, List& lis
   YINTR1(method, f, t0, start, list.count, list.bounds, nseg, segments, status);
   if (status != 0) return status;
   for (int s = 0; s < nseg && list.count > 0; ++s) {
-    YINTUP(segments[s].lower.t, segments[s].upper.t, 7, list.count, list.capacity, list.bounds, list.flags, status);
+    YINTUP(segments[s].lower.t, segments[s].upper.t, 7, list.count, list.capacity, list.bounds, list.flags,
+           status);
     if (status != 0) return status;
   }
   return 0;
@@ -194,7 +195,8 @@ TEST_F(LineIntervalsTest, LineIntervalsSecantRootsAgainstClosedForms) {
       {"linear from a start inside", [](double t) { return 2.0 * t - 3.0; }, 0.0, 4.0, 1.5, true, 1.4},
       {"start outside the bracket", [](double t) { return 2.0 * t - 3.0; }, 0.0, 4.0, 1.5, true, -7.0},
       {"cubic", [](double t) { return t * t * t - 2.0; }, 0.0, 3.0, std::cbrt(2.0), false, 0.0},
-      {"exponential", [](double t) { return 1.0 - std::exp(-t) * 4.0; }, -1.0, 5.0, std::log(4.0), false, 0.0},
+      {"exponential", [](double t) { return 1.0 - std::exp(-t) * 4.0; }, -1.0, 5.0, std::log(4.0), false,
+       0.0},
       {"normal tail", [](double t) { return std::erfc(t / std::sqrt(2.0)) / 2.0 - 1e-3; }, 0.0, 6.0,
        3.090232306167813, true, 3.0},
   };
@@ -316,7 +318,8 @@ TEST_F(LineIntervalsTest, LineIntervalsEndsExactlyOnTheLimitState) {
   List three(2, {{0, 5}});
   std::vector<SafeSegment> segments(2);
   int nseg = 0, status = 0;
-  YINTR1(2, Counted{[](double t) { return t; }}.fn(), 9.0, -6.0, three.count, three.bounds, nseg, segments, status);
+  YINTR1(2, Counted{[](double t) { return t; }}.fn(), 9.0, -6.0, three.count, three.bounds, nseg, segments,
+         status);
   ASSERT_EQ(status, 0);
   ASSERT_EQ(nseg, 1);
   EXPECT_EQ(segments[0].lower.t, 0.0);

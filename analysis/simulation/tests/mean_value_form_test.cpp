@@ -195,7 +195,8 @@ TEST_F(MeanValueFormTest, MeanValueFormFractilesOfAFunctionVariable) {
     ASSERT_EQ(run(y, 5, method, 0.01, 0.99, 0, "Y"), 0) << flatMessages();
     ASSERT_EQ(table_.points, 5);
     for (std::size_t k = 0; k < 5; ++k)
-      EXPECT_NEAR(table_.fractiles[k], 15.0 + std::sqrt(18.25) * normalFractile(table_.probabilities[k]), 1e-6)
+      EXPECT_NEAR(table_.fractiles[k], 15.0 + std::sqrt(18.25) * normalFractile(table_.probabilities[k]),
+                  1e-6)
           << k;
     EXPECT_NEAR(table_.probabilities[0], 0.01, 1e-12);
     EXPECT_NEAR(table_.probabilities[4], 0.99, 1e-12);

@@ -357,8 +357,8 @@ void YLSISC(int nv, int m, std::span<const int> events, std::span<const int> typ
   }
 }
 
-void YSTOCT(int k, int m, int kact, int kea, int nv, double beta, double correction, std::span<const int> types,
-            int& status) {
+void YSTOCT(int k, int m, int kact, int kea, int nv, double beta, double correction,
+            std::span<const int> types, int& status) {
   status = 0;
   const SYSLINAREA& a = Syslinarea();
   const ANPTRB& pb = Anptrb();

@@ -41,8 +41,9 @@ struct COMPONENTTABLE {
 };
 COMPONENTTABLE& Componenttable();
 
-void FSCTLI(bool probs, int mall, int kall, int idmkmd, std::span<const int> pkmd, std::span<const int> pkmdst,
-            std::span<const int> plensb, std::span<const int> pkmdt, int nv, int& retained, int& status);
+void FSCTLI(bool probs, int mall, int kall, int idmkmd, std::span<const int> pkmd,
+            std::span<const int> pkmdst, std::span<const int> plensb, std::span<const int> pkmdt, int nv,
+            int& retained, int& status);
 
 void YEQUCU(int m, int nv, std::span<const int> events, std::span<const int> types, int& kact, int& kea,
             double& beta, double& correction, int& large, int& status);
@@ -53,8 +54,8 @@ void YLSISC(int nv, int m, std::span<const int> events, std::span<const int> typ
 // Copies the system linearisation area of cut set K into its tables: the
 // codes and linearisation indices of its members, its point table and
 // counts, and its real blocks from the fill position on.
-void YSTOCT(int k, int m, int kact, int kea, int nv, double beta, double correction, std::span<const int> types,
-            int& status);
+void YSTOCT(int k, int m, int kact, int kea, int nv, double beta, double correction,
+            std::span<const int> types, int& status);
 
 void FSCTNG(double lp, double& maximum, bool& first, bool& started, bool accumulate, double& logsum,
             bool& negligible);

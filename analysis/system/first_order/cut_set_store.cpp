@@ -33,11 +33,16 @@ int componentRoom(int i, int k) {
   const int nz = GTCXNZ(2, 0);
   switch (i) {
     case 1:
-    case 2: return d * nv;
-    case 3: return d * nv * nv;
-    case 5: return d * d;
-    case 7: return d * nz;
-    default: return d;
+    case 2:
+      return d * nv;
+    case 3:
+      return d * nv * nv;
+    case 5:
+      return d * d;
+    case 7:
+      return d * nz;
+    default:
+      return d;
   }
 }
 

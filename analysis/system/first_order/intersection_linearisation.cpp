@@ -90,7 +90,8 @@ void zeroGradient() {
 // Component C of the area gets the point U (and its copy), the system
 // context's Z point, constraint VALUE and the unit normal of GRADIENT (the
 // gradient times SIGN); false when the gradient vanishes.
-bool storePoint(int c, std::span<const double> u, double value, std::span<const double> gradient, double sign) {
+bool storePoint(int c, std::span<const double> u, double value, std::span<const double> gradient,
+                double sign) {
   const SYSLINAREA& a = Syslinarea();
   const int nv = a.nv;
   std::ranges::copy(u.first(pos(nv)), RWS(a.u + c * nv, nv).begin());
@@ -190,7 +191,8 @@ bool GDRSKY(std::string_view resname, int level, int cut, int oldkey, int newkey
   return RSIDCH(keytext, resname, extra, parttext, cut, oldkey, step, newkey);
 }
 
-void GDSTUP(int cut, int m, std::span<const int> events, int npoints, std::span<const int> table, int& status) {
+void GDSTUP(int cut, int m, std::span<const int> events, int npoints, std::span<const int> table,
+            int& status) {
   status = 0;
   // Only a run that keeps the intermediate results of its generated
   // distributions has stored any under the searches' keys.
@@ -252,8 +254,8 @@ void YSRTIX(std::span<const double> values, int n, std::span<int> index) {
   }
 }
 
-void YSMLIN(int m, int nv, std::span<const int> events, std::span<const int> types, std::span<const double> scales,
-            double& correction, double& beta, int& status) {
+void YSMLIN(int m, int nv, std::span<const int> events, std::span<const int> types,
+            std::span<const double> scales, double& correction, double& beta, int& status) {
   status = 0;
   correction = 0.0;
   ScopedAreaMarks marks("YSMLIN END");
@@ -270,8 +272,8 @@ void YSMLIN(int m, int nv, std::span<const int> events, std::span<const int> typ
   PublishedArea published;
   STLNPT(1);
   int st = 0;
-  YBETCU(nv, m, s.events, s.types, s.modes, s.aux, 0, 1, 0, scales, beta, s.u, s.active, s.values, s.gradients,
-         s.multipliers, st);
+  YBETCU(nv, m, s.events, s.types, s.modes, s.aux, 0, 1, 0, scales, beta, s.u, s.active, s.values,
+         s.gradients, s.multipliers, st);
   if (st > 0) {
     status = searchStatus(st);
     return;
@@ -388,8 +390,8 @@ void YSMLIN(int m, int nv, std::span<const int> events, std::span<const int> typ
   status = st == 1 || st == kSystemNoSpace ? 2 : 3;
 }
 
-void YLRGIN(int m, int nv, std::span<const int> events, std::span<const int> types, std::span<const double> scales,
-            int& status) {
+void YLRGIN(int m, int nv, std::span<const int> events, std::span<const int> types,
+            std::span<const double> scales, int& status) {
   status = 0;
   ScopedAreaMarks marks("YLRGIN END");
   const int cut = GTCUTN();

@@ -19,10 +19,10 @@
 
 namespace kestra {
 
-void YSMLIN(int m, int nv, std::span<const int> events, std::span<const int> types, std::span<const double> scales,
-            double& correction, double& beta, int& status);
-void YLRGIN(int m, int nv, std::span<const int> events, std::span<const int> types, std::span<const double> scales,
-            int& status);
+void YSMLIN(int m, int nv, std::span<const int> events, std::span<const int> types,
+            std::span<const double> scales, double& correction, double& beta, int& status);
+void YLRGIN(int m, int nv, std::span<const int> events, std::span<const int> types,
+            std::span<const double> scales, int& status);
 // The equality measures MEASURES (M) of the components EVENTS at the design
 // point U (NV) with the system context's Z point Z (NZ): 1, except for an
 // equality event with a measurement variable (its words 13 and 14), whose
@@ -50,7 +50,8 @@ void SYDZDM(int n, std::span<const int> list, int coordinate, int nv, std::span<
 // of level g + 2 moved from key C to key I. All keys move at once, so that
 // exchanged numbers do not mix. Nothing when the run has no generated
 // distributions or stores none of their intermediate results. STATUS 0.
-void GDSTUP(int cut, int m, std::span<const int> events, int npoints, std::span<const int> table, int& status);
+void GDSTUP(int cut, int m, std::span<const int> events, int npoints, std::span<const int> table,
+            int& status);
 // Moves the result part RESNAME (a part name, "FORM/SORM GDS") of level
 // LEVEL and cut set CUT of the running result from linearisation key OLDKEY
 // to NEWKEY (RSIDCH with the result's key text and part text). True when the

@@ -17,9 +17,7 @@
 
 namespace kestra {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 void YLIND2(int k, int nu, double& value, std::span<const double> u, double& d2) {
   int status = 0;
@@ -31,7 +29,8 @@ void YLIND2(int k, int nu, double& value, std::span<const double> u, double& d2)
   d2 = a1 * slope * (y * slope - u[0]);
 }
 
-void YLINCV(int k, std::span<const double> u, int nu, std::span<const double> t, int nk, std::span<double> e) {
+void YLINCV(int k, std::span<const double> u, int nu, std::span<const double> t, int nk,
+            std::span<double> e) {
   if (nk <= 0) {
     if (!e.empty()) e[0] = 0.0;
     return;
@@ -59,7 +58,8 @@ void YAPPD2(int k, std::span<const int> icutac, std::span<const double> u, int n
   if (nu < k) return fail(7033);
   status = 0;
   if (level >= 5) {
-    debugLine("     INPUT IN *YAPPD2*: K=" + fortranI(k, 3) + " NU=" + fortranI(nu, 3) + " BETA=" + fortranF(beta, 8, 3));
+    debugLine("     INPUT IN *YAPPD2*: K=" + fortranI(k, 3) + " NU=" + fortranI(nu, 3) +
+              " BETA=" + fortranF(beta, 8, 3));
     std::string line = "     COMPONENTS:";
     for (int i = 0; i < k; ++i) line += fortranI(icutac[lengthOf(i)], 5);
     debugLine(line);
@@ -103,8 +103,8 @@ void YAPPD2(int k, std::span<const int> icutac, std::span<const double> u, int n
   }
 }
 
-void YAPPC2(int icut, std::span<const double> u, int nu, double beta, std::span<const double> grad, double& alogcf,
-            std::span<double> eigvec, int& status) {
+void YAPPC2(int icut, std::span<const double> u, int nu, double beta, std::span<const double> grad,
+            double& alogcf, std::span<double> eigvec, int& status) {
   status = 0;
   if (Yoptns().componentSource != 0) {
     status = 7020;
@@ -133,8 +133,9 @@ void YAPPC2(int icut, std::span<const double> u, int nu, double beta, std::span<
   secondOrderRoutes().YPARQU(1, beta, c, eigvec, lnpf, cf, 1, status);
   if (status == 0) alogcf = cf;
   if (Yoptns().debugLevel >= 5)
-    debugLine(" OUTPUT FROM *YAPPC2*: FOR LIMIT-STATE NO." + fortranI(icut, 4) + " BETA=" + fortranF(beta, 8, 3) +
-              " THERE IS EIGVEC(1)=" + fortranF(eigvec[0], 8, 3) + " AND ALOGCF=" + fortranE(alogcf, 12, 4));
+    debugLine(" OUTPUT FROM *YAPPC2*: FOR LIMIT-STATE NO." + fortranI(icut, 4) +
+              " BETA=" + fortranF(beta, 8, 3) + " THERE IS EIGVEC(1)=" + fortranF(eigvec[0], 8, 3) +
+              " AND ALOGCF=" + fortranE(alogcf, 12, 4));
 }
 
 }  // namespace kestra

@@ -24,8 +24,8 @@ void YAPPD2(int k, std::span<const int> icutac, std::span<const double> u, int n
 // One active constraint ICUT. STATUS 0; 7020 the component-source word is not
 // 0 (ALOGCF untouched); 7021 orthonormal basis failed; 1111 work space
 // exhausted; 9611 the curvature violates its lower limit -1/psi.
-void YAPPC2(int icut, std::span<const double> u, int nu, double beta, std::span<const double> grad, double& alogcf,
-            std::span<double> eigvec, int& status);
+void YAPPC2(int icut, std::span<const double> u, int nu, double beta, std::span<const double> grad,
+            double& alogcf, std::span<double> eigvec, int& status);
 // E(1) = D2_k·(T(1,1)² + ... + T(1,NK)²), E(2 .. NK) = 0 for the tangent basis
 // T(NU, NK); NK <= 0 sets only E(1) = 0.
 void YLINCV(int k, std::span<const double> u, int nu, std::span<const double> t, int nk, std::span<double> e);

@@ -139,7 +139,8 @@ void YCOVAE(int n, int m, int nprime, std::span<double> c, std::span<double> r, 
     at(r, nprime, i, i) = 1.0;
     for (int j = 0; j < i; ++j) {
       double d = 0.0;
-      for (int q = 0; q < n; ++q) d += RW(area.alpha + area.nv * list[i] + q) * RW(area.alpha + area.nv * list[j] + q);
+      for (int q = 0; q < n; ++q)
+        d += RW(area.alpha + area.nv * list[i] + q) * RW(area.alpha + area.nv * list[j] + q);
       at(r, nprime, i, j) = d;
       at(r, nprime, j, i) = d;
     }
@@ -273,8 +274,8 @@ void YCHECO(int& nn, int n, int& mm, std::span<double> r, std::span<double> c, s
   }
 }
 
-void YMODIE(int nn, int n, std::span<const double> r, std::span<const double> c, int ld, std::span<double> covd,
-            std::span<double> cvd) {
+void YMODIE(int nn, int n, std::span<const double> r, std::span<const double> c, int ld,
+            std::span<double> covd, std::span<double> cvd) {
   using multinormal::at;
   for (int k = 1; k < nn; ++k) {
     const double rk1 = at(r, n, k, 0);
@@ -543,7 +544,8 @@ void YNORH2(int n, std::span<const double> r, std::span<const double> c, double&
   int pc = 0;
   int pk = 0;
   int pe = 0;
-  if (!RVEC(n * n, pt, "YNORH2") || !RVEC(n, pc, "YNORH2") || !IVEC(n, pk, "YNORH2") || !IVEC(n, pe, "YNORH2")) {
+  if (!RVEC(n * n, pt, "YNORH2") || !RVEC(n, pc, "YNORH2") || !IVEC(n, pk, "YNORH2") ||
+      !IVEC(n, pe, "YNORH2")) {
     status = kSystemNoSpace;
     return;
   }

@@ -42,8 +42,8 @@ void YCHECO(int& nn, int n, int& mm, std::span<double> r, std::span<double> c, s
 
 // The covariance form (leading dimension LD) of events 2 .. NN conditioned on
 // Y_1 = c_1: values CVD, conditional covariances COVD.
-void YMODIE(int nn, int n, std::span<const double> r, std::span<const double> c, int ld, std::span<double> covd,
-            std::span<double> cvd);
+void YMODIE(int nn, int n, std::span<const double> r, std::span<const double> c, int ld,
+            std::span<double> covd, std::span<double> cvd);
 
 // Standardises a covariance form in place (leading dimension N): the diagonal
 // becomes the standard deviations, the strict lower triangle correlations and
@@ -110,7 +110,8 @@ void YCOVLC(int m, int n, std::span<double> c, std::span<double> r, int& status)
 // a warning). By default the system linearisation: YEQUCU over the
 // conditioned events, then YCOVAE.
 using ConditionedPass = void (*)(int m, int n, std::span<const int> numbers, std::span<const int> kinds,
-                                 std::span<double> r, std::span<double> c, int& nnext, double& lncorr, int& status);
+                                 std::span<double> r, std::span<double> c, int& nnext, double& lncorr,
+                                 int& status);
 struct MultinormalRoutes {
   ConditionedPass pass = nullptr;
 };

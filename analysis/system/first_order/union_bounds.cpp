@@ -203,8 +203,8 @@ void YDTBOU(int n, std::span<const double> umat, double& upper, double& lower, i
   if (b < upper) upper = b;
 }
 
-void YCHKCO(int neq, int n, std::span<const double> matrix, std::span<const double> values, std::span<int> drop,
-            bool& disjoint, int& status) {
+void YCHKCO(int neq, int n, std::span<const double> matrix, std::span<const double> values,
+            std::span<int> drop, bool& disjoint, int& status) {
   status = 0;
   disjoint = false;
   for (int i = 0; i < n; ++i) drop[i] = 0;
@@ -270,7 +270,8 @@ void YCHKCO(int neq, int n, std::span<const double> matrix, std::span<const doub
 }
 
 void YDCMUL(int a, int b, int nv, int neqa, int neqb, int codeOneA, int codeOneB, int linearisedA,
-            int linearisedB, bool& disjoint, int& neq, int& n, int& matrixIndex, int& valueIndex, int& status) {
+            int linearisedB, bool& disjoint, int& neq, int& n, int& matrixIndex, int& valueIndex,
+            int& status) {
   status = 0;
   disjoint = false;
   n = linearisedA + linearisedB;
@@ -313,7 +314,8 @@ void YDCMUL(int a, int b, int nv, int neqa, int neqb, int codeOneA, int codeOneB
       const auto [kq, sq] = joint[static_cast<std::size_t>(q)];
       double d = 0.0;
       for (int i = 0; i < nv; ++i) {
-        d += RW((kp == a ? normalsA : normalsB) + nv * sp + i) * RW((kq == a ? normalsA : normalsB) + nv * sq + i);
+        d += RW((kp == a ? normalsA : normalsB) + nv * sp + i) *
+             RW((kq == a ? normalsA : normalsB) + nv * sq + i);
       }
       m[static_cast<std::size_t>(p) * n + q] = d;
       m[static_cast<std::size_t>(q) * n + p] = d;
@@ -372,8 +374,8 @@ void YCTMAT(int mall, int nv, std::span<const int> retained, std::span<double> u
       int pm = 0;
       int pv = 0;
       int st = 0;
-      YDCMUL(a, b, nv, GTEQUA(a), GTEQUA(b), GTKACT(a), GTKACT(b), GTKEAC(a), GTKEAC(b), disjoint, neq, n, pm, pv,
-             st);
+      YDCMUL(a, b, nv, GTEQUA(a), GTEQUA(b), GTKACT(a), GTKACT(b), GTKEAC(a), GTKEAC(b), disjoint, neq, n, pm,
+             pv, st);
       double element = 0.0;
       if (st != 0) {
         status = 1;
@@ -456,7 +458,9 @@ void FSUNBD(int mall, int retainedCount, double& first, double& second, std::spa
   double lower = 0.0;
   YDTBOU(retainedCount, umat, upper, lower, status);
   if (status > 0) return;
-  const auto logOf = [](double bound) { return bound <= 0.0 ? UNDEFI : (bound >= 1.0 ? 0.0 : std::log(bound)); };
+  const auto logOf = [](double bound) {
+    return bound <= 0.0 ? UNDEFI : (bound >= 1.0 ? 0.0 : std::log(bound));
+  };
   second = logOf(lower);
   first = logOf(upper);
 }
@@ -483,7 +487,9 @@ void FSBOUN(bool print, bool importanceOut, bool zeroSuffix, int mall, int kind,
   const double lowerP = probabilityOf(second);
   const double upperP = probabilityOf(first);
   if (print) {
-    const auto fixed = [](double v) { return v == UNDEFI ? std::string("   Undefined") : fortranF(v, 12, 4); };
+    const auto fixed = [](double v) {
+      return v == UNDEFI ? std::string("   Undefined") : fortranF(v, 12, 4);
+    };
     const auto scientific = [](double v) {
       return v == UNDEFI ? std::string("   Undefined") : fortranE(v, 12, 5, 0, 1);
     };
@@ -529,8 +535,8 @@ void FSBOUN(bool print, bool importanceOut, bool zeroSuffix, int mall, int kind,
   const int count = std::max(retainedCount, 0);
   RSFSUN(zeroSuffix, mall, kind, upperP, beta2, lowerP, beta1,
          umat.subspan(0, std::min(umat.size(), static_cast<std::size_t>(count * (count + 1) / 2))),
-         retainedList.subspan(0, std::min(retainedList.size(), static_cast<std::size_t>(count))), factors, sens,
-         status);
+         retainedList.subspan(0, std::min(retainedList.size(), static_cast<std::size_t>(count))), factors,
+         sens, status);
 }
 
 }  // namespace kestra

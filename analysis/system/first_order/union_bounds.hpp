@@ -12,7 +12,8 @@ namespace kestra {
 // Bounds for the events taken in ORDER: OPTION 1 the upper bound, 2 the lower,
 // 3 both. n = 1 gives P_1 and n = 2 the exact P_1 + P_2 - P_12 for both;
 // n < 1 sets nothing.
-void YDTBND(int option, int n, std::span<const double> umat, double& upper, double& lower, std::span<const int> order);
+void YDTBND(int option, int n, std::span<const double> umat, double& upper, double& lower,
+            std::span<const int> order);
 
 // Both bounds of YDTBND with the events by decreasing probability.
 void YDTBSO(int n, std::span<const double> umat, double& upper, double& lower, std::span<int> order);
@@ -33,8 +34,8 @@ void YDTBOU(int n, std::span<const double> umat, double& upper, double& lower, i
 // drop flag, contradicting ones make the pair DISJOINT, and so do remaining
 // equalities whose correlation block is not positive definite. STATUS 0, or 1
 // when no work space can be taken.
-void YCHKCO(int neq, int n, std::span<const double> matrix, std::span<const double> values, std::span<int> drop,
-            bool& disjoint, int& status);
+void YCHKCO(int neq, int n, std::span<const double> matrix, std::span<const double> values,
+            std::span<int> drop, bool& disjoint, int& status);
 
 // The joint constraint set of cut sets A and B: the linearised components of
 // both (equalities of A, of B, the other code-1 components of A, of B, those
@@ -45,7 +46,8 @@ void YCHKCO(int neq, int n, std::span<const double> matrix, std::span<const doub
 // N), the values (VALUEINDEX) from the real work area and leaves them taken
 // for the caller to release. STATUS 0, or 1 (no work space, or a failed check).
 void YDCMUL(int a, int b, int nv, int neqa, int neqb, int codeOneA, int codeOneB, int linearisedA,
-            int linearisedB, bool& disjoint, int& neq, int& n, int& matrixIndex, int& valueIndex, int& status);
+            int linearisedB, bool& disjoint, int& neq, int& n, int& matrixIndex, int& valueIndex,
+            int& status);
 
 // The union matrix of the cut sets whose RETAINED flag (one per cut set, 1 ..
 // MALL) is non-zero, in cut-set order: the cut-set probabilities on the

@@ -56,7 +56,8 @@ void curvatureMessage(int ier, double kappa, double limit) {
 }  // namespace asymptotic
 }  // namespace
 
-void YTRIDI(int nm, int n, std::span<double> a, std::span<double> d, std::span<double> e, std::span<double> e2) {
+void YTRIDI(int nm, int n, std::span<double> a, std::span<double> d, std::span<double> e,
+            std::span<double> e2) {
   SVTRIDG1(nm, n, a, d, e, e2);
 }
 
@@ -163,7 +164,8 @@ void YDETPS(int n, std::span<double> dmat, double& det, int& ier) {
     DBGLIN(line);
   }
   if (level >= 5) {
-    std::string line = "     OUTPUT FROM *YDETPS*: DET(DMAT)=" + fortranE(det, 12, 4) + " RANK OF DMAT=" + fortranI(rank, 3);
+    std::string line =
+        "     OUTPUT FROM *YDETPS*: DET(DMAT)=" + fortranE(det, 12, 4) + " RANK OF DMAT=" + fortranI(rank, 3);
     DBGLIN(line);
   }
 }
@@ -239,7 +241,8 @@ void YPARQU(int n1, double beta, std::span<double> qmat, std::span<const double>
     alogcf = alogp - YLN1MX(YEXPSF(l0));
   }
   if (level >= 5) {
-    std::string line = "     OUTPUT FROM *YPARQU*: ALOGP=" + fortranE(alogp, 12, 4) + "  ALOGCF=" + fortranE(alogcf, 12, 4);
+    std::string line =
+        "     OUTPUT FROM *YPARQU*: ALOGP=" + fortranE(alogp, 12, 4) + "  ALOGCF=" + fortranE(alogcf, 12, 4);
     DBGLIN(line);
     if (lg == 0) {
       line = "     DETERMINANT  DET(QMAT) FOR LG=0 :" + fortranE(product, 12, 4);

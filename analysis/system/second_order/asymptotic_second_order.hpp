@@ -43,7 +43,8 @@ void YDETPS(int n, std::span<double> dmat, double& det, int& ier);
 // Householder reduction of the symmetric A (NM by N, lower triangle) to the
 // tridiagonal (D, E, E2), E(1) = 0; A's strict lower triangle receives the
 // transformations, its diagonal and upper triangle keep their values.
-void YTRIDI(int nm, int n, std::span<double> a, std::span<double> d, std::span<double> e, std::span<double> e2);
+void YTRIDI(int nm, int n, std::span<double> a, std::span<double> d, std::span<double> e,
+            std::span<double> e2);
 
 // Eigenvalues of the symmetric tridiagonal (D, E2) into D, ascending, by the
 // rational QL method; IERR 0, or l when eigenvalue l needed more than 30

@@ -54,10 +54,12 @@ void differences(int n, double f0, double h, bool mixed, std::span<double> grad,
     hes[colMajor(n, i, i)] =
         YSFDIV(hes[colMajor(n, i, i)] - 2.0 * f0 + grad[static_cast<std::size_t>(i)], h2);
   }
-  for (int i = 0; i < n; ++i) grad[static_cast<std::size_t>(i)] = YSFDIV(grad[static_cast<std::size_t>(i)] - f0, h);
+  for (int i = 0; i < n; ++i)
+    grad[static_cast<std::size_t>(i)] = YSFDIV(grad[static_cast<std::size_t>(i)] - f0, h);
 }
 
-void debugResult(const char* title, int n, double fv, std::span<const double> grad, std::span<const double> hes) {
+void debugResult(const char* title, int n, double fv, std::span<const double> grad,
+                 std::span<const double> hes) {
   std::string line = std::string("     OUTPUT FROM *") + title + "*: FV=" + fortranE(fv, 12, 4);
   DBGLIN(line);
   DBGVEC(1, "     VECTOR  GRAD:", n, grad, 1, 79);
@@ -102,7 +104,8 @@ void YHERO1(int icut, std::span<const double> u, int nu, int nk, std::span<const
   ier = 0;
   const int level = GTCXDB(2);
   if (level >= 5) {
-    std::string line = "     INPUT IN *YHERO1*: JGR=" + fortranI(icut, 4) + " NU=" + fortranI(nu, 4) + " NK=" + fortranI(nk, 4);
+    std::string line = "     INPUT IN *YHERO1*: JGR=" + fortranI(icut, 4) + " NU=" + fortranI(nu, 4) +
+                       " NK=" + fortranI(nk, 4);
     DBGLIN(line);
     DBGVEC(1, "     VECTOR  U:", nu, u, 1, 79);
     if (level >= 6) MATPRT(1, "     MATRIX  T:", nu, nu, nk, t, 79);
@@ -228,7 +231,8 @@ void YGAKOF(int k, int neq, int nu, std::span<const double> amat, std::span<cons
   ier = 0;
   const int level = GTCXDB(2);
   if (level >= 5) {
-    std::string line = "     INPUT IN *YGAKOF*: K=" + fortranI(k, 4) + " NEQ=" + fortranI(neq, 4) + " NU=" + fortranI(nu, 4);
+    std::string line =
+        "     INPUT IN *YGAKOF*: K=" + fortranI(k, 4) + " NEQ=" + fortranI(neq, 4) + " NU=" + fortranI(nu, 4);
     DBGLIN(line);
     DBGVEC(1, "     VECTOR  U0:", nu, u0, 1, 79);
     if (level >= 6) MATPRT(1, "     MATRIX  AMAT:", nu, nu, k, amat, 79);

@@ -48,7 +48,8 @@ void YGRERO(int icut, std::span<const double> u0, int nu, std::span<const double
 // status out (0, 1 failed evaluation, 11 interrupted).
 // installSystemReliability() installs YCMPV1; with none installed every
 // evaluation fails with status 2.
-using ComponentValue = std::function<void(int icut, int nu, std::span<const double> point, double& fv, int& ist)>;
+using ComponentValue =
+    std::function<void(int icut, int nu, std::span<const double> point, double& fv, int& ist)>;
 void setComponentValue(ComponentValue routine);
 
 // A/B, saturating at plus or minus the largest-value limit instead of

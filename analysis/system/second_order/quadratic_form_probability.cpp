@@ -126,7 +126,8 @@ double QDRSCL(double s0) {
     const double l = Lambda(j);
     const double g2 = Gamma(j) * Gamma(j);
     const double u = 1.0 - 2.0 * s0 * l;
-    c += 4.0 * s0 * s0 * g2 * l * l / (u * u * u) + g2 / u + 2.0 * l * l / (u * u) + 2.0 * s0 * g2 * l / (u * u);
+    c += 4.0 * s0 * s0 * g2 * l * l / (u * u * u) + g2 / u + 2.0 * l * l / (u * u) +
+         2.0 * s0 * g2 * l / (u * u);
   }
   return c > 0.0 ? std::sqrt(2.0 / c) : 1.0;
 }
@@ -145,7 +146,8 @@ void QDRPTH() {
     st.pathKind = 2;
     return;
   }
-  const double xstar = QDRMIN(0.1, 100.0, [](double x) { return std::abs(QDRFUN(x)); }, 0.001);
+  const double xstar = QDRMIN(
+      0.1, 100.0, [](double x) { return std::abs(QDRFUN(x)); }, 0.001);
   const double s0 = S0();
   const double norm = std::sqrt(s0 * s0 + xstar * xstar);
   st.pathKind = 2;
@@ -181,7 +183,8 @@ struct Trapezoid {
         last = h * f.real();
         plus += last;
         const double m = parabolic ? (t >= 1.0 ? t : 0.5) : 1.0;
-        if (std::abs(f) <= tolTail * std::fabs(plus) * m || (ray && t > 5.0) || evaluations > kMaxEvaluations) break;
+        if (std::abs(f) <= tolTail * std::fabs(plus) * m || (ray && t > 5.0) || evaluations > kMaxEvaluations)
+          break;
       }
       plus -= 0.5 * last;
       endPlus = t;
@@ -315,8 +318,8 @@ void negateForm() {
   C() = -C();
 }
 
-void debugForm(int mode, int form, double beta, int n, std::span<const double> u, std::span<const double> alpha,
-               int m, std::span<const double> a) {
+void debugForm(int mode, int form, double beta, int n, std::span<const double> u,
+               std::span<const double> alpha, int m, std::span<const double> a) {
   std::string line = "     INPUT IN *QDRFRM*: MODE=" + fortranI(mode, 2) + " FORM=" + fortranI(form, 2) +
                      " BETA=" + fortranE(beta, 12, 4, 0, 1) + " N=" + fortranI(n, 4) + " M=" + fortranI(m, 4);
   DBGLIN(line);
@@ -329,7 +332,8 @@ void debugForm(int mode, int form, double beta, int n, std::span<const double> u
 
 void debugPrepared(int m, std::span<const double> v) {
   const QDRSTA& st = Qdrsta();
-  std::string line = "     CHARACTERISTIC FUNCTION: B=" + fortranE(B(), 12, 4, 0, 1) + " C=" + fortranE(C(), 12, 4, 0, 1);
+  std::string line =
+      "     CHARACTERISTIC FUNCTION: B=" + fortranE(B(), 12, 4, 0, 1) + " C=" + fortranE(C(), 12, 4, 0, 1);
   DBGLIN(line);
   if (st.n > 0) {
     DBGVEC(1, "     EIGENVALUES:", st.n, RWS(st.posLambda, st.n), 1, 79);
@@ -363,8 +367,8 @@ void QDRFRM(int mode, int form, double beta, int n, std::span<const double> u, s
   int pVectors = 0;
   int pCopy = 0;
   const int mm = std::max(m, 1);
-  if (!RVEC(2 * n + 6, pBlock, "QDRFRM") || !RVEC(2 * mm, pWork, "QDRFRM") || !RVEC(mm * mm, pVectors, "QDRFRM") ||
-      (form == 1 && !RVEC(mm * mm, pCopy, "QDRFRM"))) {
+  if (!RVEC(2 * n + 6, pBlock, "QDRFRM") || !RVEC(2 * mm, pWork, "QDRFRM") ||
+      !RVEC(mm * mm, pVectors, "QDRFRM") || (form == 1 && !RVEC(mm * mm, pCopy, "QDRFRM"))) {
     ier = 1;
     return;
   }

@@ -79,16 +79,18 @@ void SecondOrderRoutesReset() { routesStore() = secondOrderDefaultRoutes(); }
 
 const SecondOrderRoutes& secondOrderRoutes() { return routesStore(); }
 
-void YAPPRX(int k, int neq, std::span<const int> icutac, std::span<const int> kind, std::span<const double> u, int nu,
-            double beta, std::span<const double> grad, double& alogcf, std::span<double> eigvec, int& info) {
+void YAPPRX(int k, int neq, std::span<const int> icutac, std::span<const int> kind, std::span<const double> u,
+            int nu, double beta, std::span<const double> grad, double& alogcf, std::span<double> eigvec,
+            int& info) {
   if (k == 1)
     YAPPCX(neq, icutac, kind, u, nu, beta, grad, alogcf, eigvec, info);
   else
     YAPPDX(k, neq, icutac, kind, u, nu, beta, grad, alogcf, eigvec, info);
 }
 
-void YAPPDX(int k, int neq, std::span<const int> icutac, std::span<const int> kind, std::span<const double> u, int nu,
-            double beta, std::span<const double> grad, double& alogcf, std::span<double> eigvec, int& info) {
+void YAPPDX(int k, int neq, std::span<const int> icutac, std::span<const int> kind, std::span<const double> u,
+            int nu, double beta, std::span<const double> grad, double& alogcf, std::span<double> eigvec,
+            int& info) {
   alogcf = 0.0;
   info = 0;
   for (int i = 0; i < nu; ++i) eigvec[lengthOf(i)] = 0.0;
@@ -99,8 +101,9 @@ void YAPPDX(int k, int neq, std::span<const int> icutac, std::span<const int> ki
     YAPPD2(k, icutac, u, nu, beta, grad, alogcf, eigvec, info);
 }
 
-void YAPPCX(int neq, std::span<const int> icutac, std::span<const int> kind, std::span<const double> u, int nu,
-            double beta, std::span<const double> grad, double& alogcf, std::span<double> eigvec, int& info) {
+void YAPPCX(int neq, std::span<const int> icutac, std::span<const int> kind, std::span<const double> u,
+            int nu, double beta, std::span<const double> grad, double& alogcf, std::span<double> eigvec,
+            int& info) {
   info = 0;
   const int source = Yoptns().componentSource;
   if (source == 1)
@@ -109,8 +112,9 @@ void YAPPCX(int neq, std::span<const int> icutac, std::span<const int> kind, std
     YAPPC2(icutac[0], u, nu, beta, grad, alogcf, eigvec, info);
 }
 
-void YAPPD1(int k, int neq, std::span<const int> icutac, std::span<const int> kind, std::span<const double> u, int nu,
-            double beta, std::span<const double> grad, double& alogcf, std::span<double> eigvec, int& info) {
+void YAPPD1(int k, int neq, std::span<const int> icutac, std::span<const int> kind, std::span<const double> u,
+            int nu, double beta, std::span<const double> grad, double& alogcf, std::span<double> eigvec,
+            int& info) {
   const int level = Yoptns().debugLevel;
   info = 0;
   if (level >= 5) reportInput("YAPPD1", "K=" + fortranI(k, 3), k, icutac, u, nu, beta, grad);
@@ -317,7 +321,8 @@ void YAPPC1(int neq, int icut, std::span<const int> kind, std::span<const double
       info = 1;
       return;
     }
-    secondOrderRoutes().YHERNR(icut, u, nu, nk, RWS(pc + nu, nu * nk), fv, RWS(pv, nk), RWS(ph, nk * nk), ier);
+    secondOrderRoutes().YHERNR(icut, u, nu, nk, RWS(pc + nu, nu * nk), fv, RWS(pv, nk), RWS(ph, nk * nk),
+                               ier);
     if (ier == RUN_INTERRUPTED) {
       info = 11;
       return;
@@ -373,7 +378,8 @@ void YAPPC1(int neq, int icut, std::span<const int> kind, std::span<const double
     if (form == 2) eigvec[lengthOf(nu - 1)] = 0.0;
   }
   if (level >= 5)
-    debugLine("     OUTPUT FROM *YAPPC1* : ALOGP=" + fortranE(lnpf, 12, 4) + "  ALOGCF=" + fortranE(alogcf, 12, 4));
+    debugLine("     OUTPUT FROM *YAPPC1* : ALOGP=" + fortranE(lnpf, 12, 4) +
+              "  ALOGCF=" + fortranE(alogcf, 12, 4));
 }
 
 }  // namespace kestra

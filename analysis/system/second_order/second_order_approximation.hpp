@@ -37,18 +37,22 @@
 
 namespace kestra {
 
-void YAPPRX(int k, int neq, std::span<const int> icutac, std::span<const int> kind, std::span<const double> u, int nu,
-            double beta, std::span<const double> grad, double& alogcf, std::span<double> eigvec, int& info);
+void YAPPRX(int k, int neq, std::span<const int> icutac, std::span<const int> kind, std::span<const double> u,
+            int nu, double beta, std::span<const double> grad, double& alogcf, std::span<double> eigvec,
+            int& info);
 // K >= 2: ALOGCF and EIGVEC(1 .. NU) set to 0, then YAPPD1 or YAPPD2.
-void YAPPDX(int k, int neq, std::span<const int> icutac, std::span<const int> kind, std::span<const double> u, int nu,
-            double beta, std::span<const double> grad, double& alogcf, std::span<double> eigvec, int& info);
+void YAPPDX(int k, int neq, std::span<const int> icutac, std::span<const int> kind, std::span<const double> u,
+            int nu, double beta, std::span<const double> grad, double& alogcf, std::span<double> eigvec,
+            int& info);
 // K = 1: YAPPC1 or YAPPC2 (neither ALOGCF nor EIGVEC set here).
-void YAPPCX(int neq, std::span<const int> icutac, std::span<const int> kind, std::span<const double> u, int nu,
-            double beta, std::span<const double> grad, double& alogcf, std::span<double> eigvec, int& info);
+void YAPPCX(int neq, std::span<const int> icutac, std::span<const int> kind, std::span<const double> u,
+            int nu, double beta, std::span<const double> grad, double& alogcf, std::span<double> eigvec,
+            int& info);
 // Several active constraints of the model: the curvatures of the Lagrangian
 // in the tangent space common to the constraints.
-void YAPPD1(int k, int neq, std::span<const int> icutac, std::span<const int> kind, std::span<const double> u, int nu,
-            double beta, std::span<const double> grad, double& alogcf, std::span<double> eigvec, int& info);
+void YAPPD1(int k, int neq, std::span<const int> icutac, std::span<const int> kind, std::span<const double> u,
+            int nu, double beta, std::span<const double> grad, double& alogcf, std::span<double> eigvec,
+            int& info);
 // One active constraint ICUT of the model with relation code KIND(1) and
 // gradient GRAD(., 1).
 void YAPPC1(int neq, int icut, std::span<const int> kind, std::span<const double> u, int nu, double beta,
@@ -65,8 +69,8 @@ struct SecondOrderRoutes {
   std::function<void(int k, int neq, int nu, std::span<const double> amat, std::span<const double> cmat,
                      std::span<const double> u0, std::span<double> rlagra, int& ier)>
       YGAKOF;
-  std::function<void(int icut, std::span<const double> u, int nu, int nk, std::span<const double> t, double& fv,
-                     std::span<double> grad, std::span<double> hes, int& ier)>
+  std::function<void(int icut, std::span<const double> u, int nu, int nk, std::span<const double> t,
+                     double& fv, std::span<double> grad, std::span<double> hes, int& ier)>
       YHERNR;
   std::function<void(int mode, int icut, std::span<double> u, int nu, double& fv, std::span<double> grad,
                      std::span<double> hes, int& ier)>
@@ -76,8 +80,8 @@ struct SecondOrderRoutes {
                      double& alogcf, int lg, int& ier)>
       YPARQU;
   std::function<void(int mode, int form, double beta, int n, std::span<const double> u,
-                     std::span<const double> alpha, int m, std::span<double> a, std::span<double> eig, double& res,
-                     int& ier)>
+                     std::span<const double> alpha, int m, std::span<double> a, std::span<double> eig,
+                     double& res, int& ier)>
       QDRFRM;
 };
 // Replaces the routines; an empty member keeps what was there.

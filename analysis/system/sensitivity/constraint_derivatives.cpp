@@ -72,7 +72,8 @@ void putInto(std::span<double> target, int p) {
 
 // The union of lists A and B in the order of the calculation sequence
 // (variables outside it after those in it, by number), without repeats.
-std::vector<int> mergeInSequence(std::span<const int> a, std::span<const int> b, std::span<const int> sequence) {
+std::vector<int> mergeInSequence(std::span<const int> a, std::span<const int> b,
+                                 std::span<const int> sequence) {
   std::vector<int> all(a.begin(), a.end());
   all.insert(all.end(), b.begin(), b.end());
   auto rank = [&](int v) {
@@ -430,8 +431,8 @@ void CINCP(int event, int n, std::span<const int> pairs, int nz, int nu, std::sp
 }
 
 void D2DVDP(int event, int nu, int nz, int n, std::span<const int> pairs, std::span<double> u,
-            std::span<const double> z, double g0, std::span<const double> ginc, double h, double gplus, double dp,
-            std::span<double> dg, int& status) {
+            std::span<const double> z, double g0, std::span<const double> ginc, double h, double gplus,
+            double dp, std::span<double> dg, int& status) {
   status = 0;
   const int level = systemDebugLevel();
   if (level >= 4) {

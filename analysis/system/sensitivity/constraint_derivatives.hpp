@@ -76,8 +76,8 @@ void CINCP(int event, int n, std::span<const int> pairs, int nz, int nu, std::sp
 // work space, 11; the parameters and the context's values are put back on
 // every exit.
 void D2DVDP(int event, int nu, int nz, int n, std::span<const int> pairs, std::span<double> u,
-            std::span<const double> z, double g0, std::span<const double> ginc, double h, double gplus, double dp,
-            std::span<double> dg, int& status);
+            std::span<const double> z, double g0, std::span<const double> ginc, double h, double gplus,
+            double dp, std::span<double> dg, int& status);
 
 // For every component with flag 1 in FLAGS (KCUT entries) of one
 // linearisation point: DG_i := dg_i/dp of its linearised constraint i

@@ -13,7 +13,6 @@ namespace kestra {
 
 namespace {
 
-
 // Multinormal failure statuses as the weights report them.
 int probabilityStatus(int info) { return info == 11 ? 11 : 1; }
 
@@ -128,8 +127,8 @@ void XFSWGT(int mode, int n, std::span<const double> x, std::span<const double> 
 }
 
 void DNDDXR(int mode, int factor, std::span<const double> r, std::span<const double> x, int n,
-            std::span<double> w, std::span<double> wpair, int ldw, std::span<double> rinv, std::span<double, 2> det,
-            int& status) {
+            std::span<double> w, std::span<double> wpair, int ldw, std::span<double> rinv,
+            std::span<double, 2> det, int& status) {
   status = 0;
   if (factor == 1) {
     YCHINV(n, r, rinv, det, status);
@@ -220,8 +219,8 @@ void NRMMTR(int n, std::span<const double> r, std::span<const double> x, int e, 
   }
 }
 
-void DC22DR(std::span<const double> ref, std::span<const double> reeinv, std::span<const double> c, int e, int f,
-            int l, int n, std::span<double> ds, int& status) {
+void DC22DR(std::span<const double> ref, std::span<const double> reeinv, std::span<const double> c, int e,
+            int f, int l, int n, std::span<double> ds, int& status) {
   status = 0;
   std::fill_n(ds.begin(), pos(f) * pos(f), 0.0);
   if (n > e) {
@@ -267,8 +266,8 @@ void DC22DR(std::span<const double> ref, std::span<const double> reeinv, std::sp
 }
 
 void DX2DRH(std::span<const double> reeinv, std::span<const double> ref, std::span<const double> xe,
-            std::span<const double> xt, std::span<const double> ds, std::span<const double> sd, int e, int f, int l,
-            int n, std::span<double> dxt, int& status) {
+            std::span<const double> xt, std::span<const double> ds, std::span<const double> sd, int e, int f,
+            int l, int n, std::span<double> dxt, int& status) {
   status = 0;
   for (int i = 0; i < f; ++i) {
     dxt[pos(i)] = -0.5 * xt[pos(i)] * ds[pos(i * f + i)] / (sd[pos(i)] * sd[pos(i)]);

@@ -64,8 +64,8 @@ void XFSWGT(int mode, int n, std::span<const double> x, std::span<const double> 
 // RINV and DET; FACTOR 3 takes them as given. W has leading dimension LDW,
 // its leading n by n block written.
 void DNDDXR(int mode, int factor, std::span<const double> r, std::span<const double> x, int n,
-            std::span<double> w, std::span<double> wpair, int ldw, std::span<double> rinv, std::span<double, 2> det,
-            int& status);
+            std::span<double> w, std::span<double> wpair, int ldw, std::span<double> rinv,
+            std::span<double, 2> det, int& status);
 
 // The partition and the conditional quantities of the mixed case.
 void NRMMTR(int n, std::span<const double> r, std::span<const double> x, int e, std::span<double> xe,
@@ -74,13 +74,13 @@ void NRMMTR(int n, std::span<const double> r, std::span<const double> x, int e, 
             std::span<double> reeinv, int& status);
 
 // DS (f by f) := dS/d rho_LN for L > N (counted from 1 over all n).
-void DC22DR(std::span<const double> ref, std::span<const double> reeinv, std::span<const double> c, int e, int f,
-            int l, int n, std::span<double> ds, int& status);
+void DC22DR(std::span<const double> ref, std::span<const double> reeinv, std::span<const double> c, int e,
+            int f, int l, int n, std::span<double> ds, int& status);
 
 // DXT (f) := dxt/d rho_LN.
 void DX2DRH(std::span<const double> reeinv, std::span<const double> ref, std::span<const double> xe,
-            std::span<const double> xt, std::span<const double> ds, std::span<const double> sd, int e, int f, int l,
-            int n, std::span<double> dxt, int& status);
+            std::span<const double> xt, std::span<const double> ds, std::span<const double> sd, int e, int f,
+            int l, int n, std::span<double> dxt, int& status);
 
 // DRT (f by f) := dRt/d rho_LN from S, s and dS; zero diagonal.
 void DR22DR(std::span<const double> s, std::span<const double> sd, std::span<const double> ds, int f,

@@ -26,7 +26,6 @@ namespace {
 
 bool single(const XfsCutSet& cs) { return cs.kact == 1 && cs.neq == 0; }
 
-
 // The changes of every constraint for one perturbation.
 struct Increments {
   std::span<double> dg, dgrad, du, dbeta, dalpha, dlambda, dn;

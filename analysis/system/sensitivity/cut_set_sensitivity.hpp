@@ -31,7 +31,8 @@ void XFSINI(int k, int kcut, int kact, int nu, int nlin, std::span<int> active, 
 // columns that fit a 79-character line, each block headed by its column
 // numbers. CODE: real 1 G10.3, 2 G22.15, 3 F8.4; integer 1 I7, 2 I15, 3 I3.
 void XFSPMR(int code, std::string_view title, int m, int n, std::span<const double> a);
-void XFSPIV(int code, std::string_view title, std::string_view rowHeading, int n, std::span<const int> values);
+void XFSPIV(int code, std::string_view title, std::string_view rowHeading, int n,
+            std::span<const int> values);
 void XFSPIM(int code, std::string_view title, int m, int n, std::span<const int> a);
 
 // LAMBDA (M) := the least-squares multipliers of u + A·lambda = 0 for the
@@ -57,11 +58,12 @@ void XFSGAK(int nu, std::span<const double> a, int m, std::span<const double> c,
 // NLIN) the multipliers of the active set at j; MSCF (NEQ) the equality
 // scale factors of the cut-set tables. STATUS 0; 1 a failed evaluation or
 // multipliers; 2 work space; 11 interrupted (at once).
-void XFSBAS(int method, int k, int kcut, int kact, std::span<const int> components, std::span<const int> types,
-            std::span<const int> linidx, int nlin, std::span<const int> flags, int nu, int nz,
-            std::span<const double> designPoints, std::span<double> designCopy, std::span<double> zpnt,
-            std::span<double> gval, std::span<double> dgdu, std::span<double> guic, std::span<double> dgnm,
-            std::span<double> mscf, std::span<double> d2gu, std::span<double> lagr, int& status);
+void XFSBAS(int method, int k, int kcut, int kact, std::span<const int> components,
+            std::span<const int> types, std::span<const int> linidx, int nlin, std::span<const int> flags,
+            int nu, int nz, std::span<const double> designPoints, std::span<double> designCopy,
+            std::span<double> zpnt, std::span<double> gval, std::span<double> dgdu, std::span<double> guic,
+            std::span<double> dgnm, std::span<double> mscf, std::span<double> d2gu, std::span<double> lagr,
+            int& status);
 
 // The parameter sensitivities SENS (NPAR, d ln P/dp of the parameters
 // PARAMS of the system context's sensitivity list) and, with IMPORTANT, the
@@ -71,8 +73,8 @@ void XFSBAS(int method, int k, int kcut, int kact, std::span<const int> componen
 // at their design points); both count the changes of the gradients and of
 // the correlations, so that either gives the derivative of the cut set's
 // ln P as a whole analysis with the parameter changed gives it. The outputs
-// asked for are zeroed first; nothing asked for returns at once. STATUS 0; 1 a failed calculation (a message says why); 2 work space;
-// 11 interrupted.
+// asked for are zeroed first; nothing asked for returns at once. STATUS 0; 1 a failed calculation (a message
+// says why); 2 work space; 11 interrupted.
 void XFSENS(int k, int method, bool important, int npar, std::span<const int> params, int kcut,
             std::span<const int> components, std::span<const int> types, std::span<const int> linidx,
             std::span<double> importance, std::span<double> sens, int& status);
@@ -108,8 +110,9 @@ bool XfsNormals(int kact, int nu, const XfsWork& work, int printLevel);
 // The quantities of WORK as the sensitivity routines read them, with the
 // cut set's counts and lists; the route, ln P and the U step keep their
 // defaults.
-XfsCutSet XfsView(int method, int kcut, int kact, int neq, int nlin, int nu, int nz, std::span<const int> components,
-                  std::span<const int> types, std::span<const int> linidx, const XfsWork& work);
+XfsCutSet XfsView(int method, int kcut, int kact, int neq, int nlin, int nu, int nz,
+                  std::span<const int> components, std::span<const int> types, std::span<const int> linidx,
+                  const XfsWork& work);
 
 // The worker of XFSENS once the linearisation data are gathered: base
 // quantities (without Hessians for a single inequality constraint, whose
@@ -117,8 +120,9 @@ XfsCutSet XfsView(int method, int kcut, int kact, int neq, int nlin, int nu, int
 // the route (the weights route under METHOD 2 or with exactly one inequality
 // among several constraints, else the log-probability route), then the
 // sensitivities and importance factors.
-void XFSENX(int method, bool important, int npar, std::span<const int> params, int k, int kcut, int kact, int neq,
-            std::span<const int> components, std::span<const int> types, std::span<const int> linidx, int nlin,
-            int nu, int nz, const XfsWork& work, std::span<double> importance, std::span<double> sens, int& status);
+void XFSENX(int method, bool important, int npar, std::span<const int> params, int k, int kcut, int kact,
+            int neq, std::span<const int> components, std::span<const int> types, std::span<const int> linidx,
+            int nlin, int nu, int nz, const XfsWork& work, std::span<double> importance,
+            std::span<double> sens, int& status);
 
 }  // namespace kestra

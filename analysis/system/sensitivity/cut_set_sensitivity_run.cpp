@@ -58,8 +58,9 @@ bool XfsNormals(int kact, int nu, const XfsWork& work, int printLevel) {
   return true;
 }
 
-XfsCutSet XfsView(int method, int kcut, int kact, int neq, int nlin, int nu, int nz, std::span<const int> components,
-                  std::span<const int> types, std::span<const int> linidx, const XfsWork& work) {
+XfsCutSet XfsView(int method, int kcut, int kact, int neq, int nlin, int nu, int nz,
+                  std::span<const int> components, std::span<const int> types, std::span<const int> linidx,
+                  const XfsWork& work) {
   XfsCutSet cs;
   cs.method = method;
   cs.kcut = kcut;
@@ -90,9 +91,10 @@ XfsCutSet XfsView(int method, int kcut, int kact, int neq, int nlin, int nu, int
   return cs;
 }
 
-void XFSENX(int method, bool important, int npar, std::span<const int> params, int k, int kcut, int kact, int neq,
-            std::span<const int> components, std::span<const int> types, std::span<const int> linidx, int nlin,
-            int nu, int nz, const XfsWork& work, std::span<double> importance, std::span<double> sens, int& status) {
+void XFSENX(int method, bool important, int npar, std::span<const int> params, int k, int kcut, int kact,
+            int neq, std::span<const int> components, std::span<const int> types, std::span<const int> linidx,
+            int nlin, int nu, int nz, const XfsWork& work, std::span<double> importance,
+            std::span<double> sens, int& status) {
   status = 0;
   const int level = GTCXDB(ANCTX::SYSTEM);
   if (level >= 5) debugLine("START OF *XFSENX*");
@@ -101,15 +103,16 @@ void XFSENX(int method, bool important, int npar, std::span<const int> params, i
   // run pays only for the gradient at the design point.
   const int baseMethod = kact == 1 && neq == 0 ? 2 : method;
   XFSBAS(baseMethod, k, kcut, kact, components, types, linidx, nlin, work.flags, nu, nz, work.designPoints,
-         work.designCopy, work.zpnt, work.gval, work.dgdu, work.guic, work.dgnm, work.mscf, work.d2gu, work.lagr,
-         status);
+         work.designCopy, work.zpnt, work.gval, work.dgdu, work.guic, work.dgnm, work.mscf, work.d2gu,
+         work.lagr, status);
   if (status != 0) {
     issueSensitivityMessage({"Sensitivity calculation not possible"});
     return;
   }
   if (!XfsNormals(kact, nu, work, 4)) {
-    issueSensitivityMessage({"Norm of gradient is zero in sensitivity", "/importance calculation. Possible reason:",
-                             "too small differentiation increment."});
+    issueSensitivityMessage(
+        {"Norm of gradient is zero in sensitivity",
+         "/importance calculation. Possible reason:", "too small differentiation increment."});
     status = 1;
     return;
   }
@@ -170,14 +173,14 @@ void XFSENS(int k, int method, bool important, int npar, std::span<const int> pa
     std::span<int> columns;
     if (status == 0) {
       if (!reals(nu * kact, work.linPoints, "XFSENS 1") || !integers(nlin, work.activeCounts, "XFSENS 2") ||
-          !integers(kcut * nlin, work.flags, "XFSENS 3") || !reals(nu * nlin, work.designPoints, "XFSENS 4") ||
-          !integers(nlin, columns, "XFSENS 5")) {
+          !integers(kcut * nlin, work.flags, "XFSENS 3") ||
+          !reals(nu * nlin, work.designPoints, "XFSENS 4") || !integers(nlin, columns, "XFSENS 5")) {
         status = 2;
       }
     }
     if (status == 0) {
-      XFSINI(k, kcut, kact, nu, nlin, work.activeCounts, work.flags, work.designPoints, work.linPoints, status,
-             columns);
+      XFSINI(k, kcut, kact, nu, nlin, work.activeCounts, work.flags, work.designPoints, work.linPoints,
+             status, columns);
     }
     if (status == 0) {
       if (!reals(kact, work.gval, "XFSENS 6") || !reals(nu * kact, work.dgdu, "XFSENS 7") ||
@@ -191,8 +194,8 @@ void XFSENS(int k, int method, bool important, int npar, std::span<const int> pa
       }
     }
     if (status == 0) {
-      XFSENX(method, important, npar, params, k, kcut, kact, neq, components, types, linidx, nlin, nu, nz, work,
-             importance, sens, status);
+      XFSENX(method, important, npar, params, k, kcut, kact, neq, components, types, linidx, nlin, nu, nz,
+             work, importance, sens, status);
     }
   }
   if (level >= 5) {

@@ -15,9 +15,7 @@
 
 namespace kestra {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 void YLUSOL(std::span<double> a, int lda, int n, std::span<double> b, std::span<int> ipvt,
             std::span<double> work, int& status) {

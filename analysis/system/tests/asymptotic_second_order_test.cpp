@@ -126,7 +126,9 @@ TEST_F(SormAsymptotic, CurvatureAtTheLowerLimitIsRefusedWithAMessage) {
   both(1, 3.0, {-1.0 / 3.0}, ier);
   EXPECT_EQ(ier, 9611);
   EXPECT_NE(shown().find("Error in second order reliability calculation:"), std::string::npos);
-  EXPECT_NE(shown().find("A curvature: -3.33333E-01 violates the lower limit:-3.33333E-01"), std::string::npos) << shown();
+  EXPECT_NE(shown().find("A curvature: -3.33333E-01 violates the lower limit:-3.33333E-01"),
+            std::string::npos)
+      << shown();
   // The determinant form reports the non-positive determinant.
   kestra::Yoptns().sormVariant = 1;
   std::vector<double> q = {-0.5};
@@ -157,7 +159,8 @@ TEST_F(SormAsymptotic, DeterminantFormOfAFullMatrixMatchesItsEigenvalues) {
   ASSERT_EQ(ier, 0);
   EXPECT_NEAR(cf0, cf1, 1e-13);
   for (int j = 0; j < n; ++j)
-    for (int i = j; i < n; ++i) EXPECT_EQ(q[static_cast<std::size_t>(j * n + i)], before[static_cast<std::size_t>(j * n + i)]);
+    for (int i = j; i < n; ++i)
+      EXPECT_EQ(q[static_cast<std::size_t>(j * n + i)], before[static_cast<std::size_t>(j * n + i)]);
 }
 
 TEST_F(SormAsymptotic, EigenvaluesOfKnownMatrices) {
@@ -175,14 +178,16 @@ TEST_F(SormAsymptotic, EigenvaluesOfKnownMatrices) {
   std::vector<double> t(n * n, 0.0);
   for (int i = 0; i < n; ++i) {
     t[static_cast<std::size_t>(i * n + i)] = 2.0;
-    if (i + 1 < n) t[static_cast<std::size_t>(i * n + i + 1)] = t[static_cast<std::size_t>((i + 1) * n + i)] = -1.0;
+    if (i + 1 < n)
+      t[static_cast<std::size_t>(i * n + i + 1)] = t[static_cast<std::size_t>((i + 1) * n + i)] = -1.0;
   }
   const std::vector<double> tcopy = t;
   std::vector<double> ev(n);
   kestra::YEIGWT(n, t, ev, ier);
   EXPECT_EQ(ier, 0);
   EXPECT_EQ(t, tcopy);
-  for (int k = 1; k <= n; ++k) EXPECT_NEAR(ev[static_cast<std::size_t>(k - 1)], 2.0 - 2.0 * std::cos(k * M_PI / (n + 1)), 1e-14);
+  for (int k = 1; k <= n; ++k)
+    EXPECT_NEAR(ev[static_cast<std::size_t>(k - 1)], 2.0 - 2.0 * std::cos(k * M_PI / (n + 1)), 1e-14);
 }
 
 TEST_F(SormAsymptotic, DeterminantOfSemidefiniteMatrices) {
@@ -193,12 +198,12 @@ TEST_F(SormAsymptotic, DeterminantOfSemidefiniteMatrices) {
     int ier;
   };
   const Case cases[] = {
-      {3, {2, 0, 0, 0, 3, 0, 0, 0, 0.5}, 3.0, 0},       // diagonal: the product
-      {2, {4, 1, 1, 2}, 7.0, 0},                        // full
-      {2, {0, 5, 5, -1}, 0.0, 0},                       // zero diagonal first
-      {2, {1, 1, 1, 1}, 0.0, 0},                        // singular semidefinite
-      {2, {1, 0, 0, -2}, 0.0, 9402},                    // negative diagonal
-      {2, {1, 2, 2, 1}, 0.0, 9498},                     // off-diagonal too large
+      {3, {2, 0, 0, 0, 3, 0, 0, 0, 0.5}, 3.0, 0},                 // diagonal: the product
+      {2, {4, 1, 1, 2}, 7.0, 0},                                  // full
+      {2, {0, 5, 5, -1}, 0.0, 0},                                 // zero diagonal first
+      {2, {1, 1, 1, 1}, 0.0, 0},                                  // singular semidefinite
+      {2, {1, 0, 0, -2}, 0.0, 9402},                              // negative diagonal
+      {2, {1, 2, 2, 1}, 0.0, 9498},                               // off-diagonal too large
       {3, {1, 0.9, 0.9, 0.9, 1, -0.9, 0.9, -0.9, 1}, 0.0, 9499},  // indefinite correlation
   };
   for (const Case& c : cases) {

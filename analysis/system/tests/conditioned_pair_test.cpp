@@ -29,7 +29,7 @@ struct PairCase {
 // Each of these aborted before the optimiser's run from the start moved off
 // the tangent point (correlations -0.015 to -0.005; +0.0095 and -0.05 passed).
 constexpr PairCase kCases[] = {
-    {3.5373, 3.4562, -0.0095}, {3.5373, 3.0, -0.01}, {2.0, 1.5, -0.005},
+    {3.5373, 3.4562, -0.0095}, {3.5373, 3.0, -0.01},  {2.0, 1.5, -0.005},
     {4.5, 3.4562, -0.005},     {2.0, 3.4562, -0.015}, {3.5373, 3.4562, 0.0095},
 };
 

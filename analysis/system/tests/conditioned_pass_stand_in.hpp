@@ -91,8 +91,8 @@ inline bool& exactMarginals() {
   return exact;
 }
 
-inline void componentPass(int m, int n, std::span<const int> numbers, std::span<const int>, std::span<double> r,
-                   std::span<double> c, int& nnext, double& lncorr, int& status) {
+inline void componentPass(int m, int n, std::span<const int> numbers, std::span<const int>,
+                          std::span<double> r, std::span<double> c, int& nnext, double& lncorr, int& status) {
   std::vector<std::vector<double>> alphas;
   std::vector<double> values;
   for (int e = 0; e < m; ++e) {

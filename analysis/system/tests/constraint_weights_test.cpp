@@ -247,7 +247,8 @@ TEST_F(ConstraintWeights, ConditionalDerivativesAgainstTheSchurComplement) {
   const int n = 4;
   const int e = 2;
   const int f = 2;
-  const weightstest::Vec r = {1.0, 0.3, 0.2, -0.1, 0.3, 1.0, 0.4, 0.25, 0.2, 0.4, 1.0, 0.35, -0.1, 0.25, 0.35, 1.0};
+  const weightstest::Vec r = {1.0, 0.3, 0.2, -0.1, 0.3,  1.0,  0.4,  0.25,
+                              0.2, 0.4, 1.0, 0.35, -0.1, 0.25, 0.35, 1.0};
   const weightstest::Vec x = {-1.3, -0.6, -2.1, -1.7};
   weightstest::Vec xe(2), ree(4), xt(2), rt(4), ref(4), s(4), sd(2), c(4), reeinv(4);
   double det[2] = {0.0, 0.0};
@@ -301,7 +302,8 @@ TEST_F(ConstraintWeights, UnitNormalsGiveTheCorrelationsAndTheMethodTheOrders) {
   int status = -1;
   kestra::XFSWGH(1, 2, 2, 3, beta, alpha, w, wpair, status);
   ASSERT_EQ(status, 0);
-  kestra::DNMDXR(3, weightstest::Vec{1.0, 0.6, 0.6, 1.0}, weightstest::Vec{-1.2, -2.0}, 2, 2, dw, dwpair, status);
+  kestra::DNMDXR(3, weightstest::Vec{1.0, 0.6, 0.6, 1.0}, weightstest::Vec{-1.2, -2.0}, 2, 2, dw, dwpair,
+                 status);
   ASSERT_EQ(status, 0);
   EXPECT_NEAR(w[0], dw[0], 1e-14);
   EXPECT_NEAR(w[1], dw[1], 1e-14);

@@ -153,7 +153,8 @@ TEST_F(CutSetSensitivity, SingleConstraintImportanceIsTheScaledUnitNormal) {
   kestra::XFSIMP(p.cutSet(false, 1), importance, status);
   ASSERT_EQ(status, 0);
   const double ratio = cssenstest::phi(2.5) / cssenstest::Phi(-2.5);
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(importance[cssenstest::at(k)], -ratio * p.alpha[cssenstest::at(k)], 1e-12);
+  for (int k = 0; k < 3; ++k)
+    EXPECT_NEAR(importance[cssenstest::at(k)], -ratio * p.alpha[cssenstest::at(k)], 1e-12);
 }
 
 TEST_F(CutSetSensitivity, IntersectionImportanceByEveryRouteAndDifference) {

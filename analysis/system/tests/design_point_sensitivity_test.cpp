@@ -77,8 +77,8 @@ struct Point {
 
   int run() {
     int status = -1;
-    kestra::XFSDUA(kact, kact, active(), flags, linindex, nu, dgdu, d2gu, dg, dgrad, dgnm, alpha, lambda, u, du,
-                   dbeta, dalpha, dlambda, status);
+    kestra::XFSDUA(kact, kact, active(), flags, linindex, nu, dgdu, d2gu, dg, dgrad, dgnm, alpha, lambda, u,
+                   du, dbeta, dalpha, dlambda, status);
     return status;
   }
 };
@@ -155,8 +155,8 @@ TEST_F(DesignPointSensitivity, WithoutHessiansTheChangeIsFirstOrder) {
   p.lambda = {b};
   p.dgrad = {0.0, -kappa};
   int status = -1;
-  kestra::XFSDUA(1, 1, 1, p.flags, p.linindex, 2, p.dgdu, {}, p.dg, p.dgrad, p.dgnm, p.alpha, p.lambda, p.u, p.du,
-                 p.dbeta, p.dalpha, p.dlambda, status);
+  kestra::XFSDUA(1, 1, 1, p.flags, p.linindex, 2, p.dgdu, {}, p.dg, p.dgrad, p.dgnm, p.alpha, p.lambda, p.u,
+                 p.du, p.dbeta, p.dalpha, p.dlambda, status);
   ASSERT_EQ(status, 0);
   EXPECT_NEAR(p.du[1], b * kappa, 1e-14);
   EXPECT_NEAR(p.dalpha[1], -kappa, 1e-14);

@@ -31,7 +31,8 @@ class IntersectionLinearisationEqualityMeasure : public systemruntest::SystemRun
     for (int n = 1; n <= Anptrb().NSEVEN; ++n) {
       std::string name(20, ' ');
       GTEVNA(1, n, name);
-      if (name.substr(0, event_.size()) == event_ && name.find_first_not_of(' ', event_.size()) == std::string::npos)
+      if (name.substr(0, event_.size()) == event_ &&
+          name.find_first_not_of(' ', event_.size()) == std::string::npos)
         STSEVC("MES", n, variable, 1);
     }
   }

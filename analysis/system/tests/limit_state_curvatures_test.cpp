@@ -49,7 +49,8 @@ void quadraticValue(int, int nu, std::span<const double> x, double& fv, int& ist
   for (int i = 0; i < nu; ++i) {
     v += q.b[static_cast<std::size_t>(i)] * x[static_cast<std::size_t>(i)];
     for (int j = 0; j < nu; ++j)
-      v += 0.5 * x[static_cast<std::size_t>(i)] * q.a[static_cast<std::size_t>(j * nu + i)] * x[static_cast<std::size_t>(j)];
+      v += 0.5 * x[static_cast<std::size_t>(i)] * q.a[static_cast<std::size_t>(j * nu + i)] *
+           x[static_cast<std::size_t>(j)];
   }
   fv = v;
   ist = 0;
@@ -96,10 +97,13 @@ TEST_F(SormCurvatures, HessianInUIsExactForAQuadratic) {
   EXPECT_EQ(u, entry);  // restored exactly
   EXPECT_EQ(curvtest::quad().calls, 1 + 2 * 3 + 3);
   const curvtest::Quadratic& q = curvtest::quad();
-  for (int k = 0; k < 9; ++k) EXPECT_NEAR(hes[static_cast<std::size_t>(k)], q.a[static_cast<std::size_t>(k)], 1e-9);
+  for (int k = 0; k < 9; ++k)
+    EXPECT_NEAR(hes[static_cast<std::size_t>(k)], q.a[static_cast<std::size_t>(k)], 1e-9);
   for (int i = 0; i < 3; ++i) {
-    double expected = q.b[static_cast<std::size_t>(i)] + 0.5 * kH * q.a[static_cast<std::size_t>(4 * i)];  // forward difference
-    for (int j = 0; j < 3; ++j) expected += q.a[static_cast<std::size_t>(j * 3 + i)] * entry[static_cast<std::size_t>(j)];
+    double expected = q.b[static_cast<std::size_t>(i)] +
+                      0.5 * kH * q.a[static_cast<std::size_t>(4 * i)];  // forward difference
+    for (int j = 0; j < 3; ++j)
+      expected += q.a[static_cast<std::size_t>(j * 3 + i)] * entry[static_cast<std::size_t>(j)];
     EXPECT_NEAR(grad[static_cast<std::size_t>(i)], expected, 1e-10);
   }
   // MODE 2: the diagonal only, no mixed points.
@@ -109,7 +113,8 @@ TEST_F(SormCurvatures, HessianInUIsExactForAQuadratic) {
   EXPECT_EQ(curvtest::quad().calls, 1 + 2 * 3);
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
-      EXPECT_NEAR(hes[static_cast<std::size_t>(j * 3 + i)], i == j ? q.a[static_cast<std::size_t>(4 * i)] : 0.0, 1e-9);
+      EXPECT_NEAR(hes[static_cast<std::size_t>(j * 3 + i)],
+                  i == j ? q.a[static_cast<std::size_t>(4 * i)] : 0.0, 1e-9);
 }
 
 TEST_F(SormCurvatures, TangentHessianAndCurvatureSigns) {
@@ -165,7 +170,8 @@ TEST_F(SormCurvatures, FullTangentBasisReproducesTheRotatedHessian) {
       double expected = 0.0;
       for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-          expected += t[static_cast<std::size_t>(p * 3 + i)] * a[static_cast<std::size_t>(j * 3 + i)] * t[static_cast<std::size_t>(r * 3 + j)];
+          expected += t[static_cast<std::size_t>(p * 3 + i)] * a[static_cast<std::size_t>(j * 3 + i)] *
+                      t[static_cast<std::size_t>(r * 3 + j)];
       EXPECT_NEAR(hes[static_cast<std::size_t>(r * 2 + p)], expected, 1e-9);
     }
 }

@@ -74,8 +74,9 @@ class LinearisationCorrectionTest : public ::testing::Test {
       si::multipliers(k, neq, nu, amat, u0, lambda, ier);
       if (gakofStatus) ier = gakofStatus;
     };
-    r.YPARQU = [](int n1, double beta, std::span<double> q, std::span<double> e, double& alogp, double& alogcf,
-                  int lg, int& ier) { si::asymptotic(n1, beta, q, e, alogp, alogcf, lg, ier); };
+    r.YPARQU = [](int n1, double beta, std::span<double> q, std::span<double> e, double& alogp,
+                  double& alogcf, int lg,
+                  int& ier) { si::asymptotic(n1, beta, q, e, alogp, alogcf, lg, ier); };
     setSecondOrderRoutes(std::move(r));
     GTFRRV(mark_);
   }
@@ -225,7 +226,8 @@ TEST_F(LinearisationCorrection, TwoRowsRefusalsAndEdgeCases) {
     double beta;
     int status;
   };
-  const Case cases[] = {{1, 2, 3, 2.2, 7030}, {0, 2, 3, -1.0, 7031}, {0, 0, 3, 2.2, 7032}, {0, 2, 1, 2.2, 7033}};
+  const Case cases[] = {
+      {1, 2, 3, 2.2, 7030}, {0, 2, 3, -1.0, 7031}, {0, 0, 3, 2.2, 7032}, {0, 2, 1, 2.2, 7033}};
   for (const Case& c : cases) {
     Yoptns().componentSource = c.source;
     alogcf = 99.0;

@@ -30,8 +30,8 @@ using namespace kestra;
 double lnPhi(double x) { return std::log(0.5 * std::erfc(-x / std::sqrt(2.0))); }
 double lnDensity(double x) { return -0.5 * x * x - 0.5 * std::log(2.0 * std::acos(-1.0)); }
 
-void interruptedPass(int, int, std::span<const int>, std::span<const int>, std::span<double>, std::span<double>,
-                     int& nnext, double& lncorr, int& status) {
+void interruptedPass(int, int, std::span<const int>, std::span<const int>, std::span<double>,
+                     std::span<double>, int& nnext, double& lncorr, int& status) {
   nnext = 0;
   lncorr = 0.0;
   status = 11;
@@ -136,7 +136,8 @@ TEST_F(MultinormalIntersection, EqualitiesGiveDensities) {
               mvntest::lnDensity(-1.0) - 0.5 * std::log(1.0 - rho * rho), 1e-3);
   EXPECT_EQ(info, 0);
   // Equal equalities at different values contradict each other.
-  EXPECT_EQ(ynore(2, 2, {1.0, 1.0, 1.0, 1.0}, {-1.0, -2.0}, info), kestra::Mchcon()[kestra::MCHCON::LN_SMALL]);
+  EXPECT_EQ(ynore(2, 2, {1.0, 1.0, 1.0, 1.0}, {-1.0, -2.0}, info),
+            kestra::Mchcon()[kestra::MCHCON::LN_SMALL]);
   EXPECT_EQ(info, 1);
   // Two independent equalities and an inequality correlated with neither.
   const std::vector<double> r = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
@@ -157,7 +158,8 @@ TEST_F(MultinormalIntersection, InequalityParallelToAnEquality) {
   const double rho = 0.6;
   const double c1 = -1.0;
   const double c2 = -0.4;
-  const double expected = mvntest::lnDensity(c1) + mvntest::lnPhi((c2 - rho * c1) / std::sqrt(1.0 - rho * rho));
+  const double expected =
+      mvntest::lnDensity(c1) + mvntest::lnPhi((c2 - rho * c1) / std::sqrt(1.0 - rho * rho));
   EXPECT_NEAR(ynore(2, 1, {1.0, rho, rho, 1.0}, {c1, c2}, info), expected, 1e-9);
 }
 
@@ -192,8 +194,8 @@ TEST_F(MultinormalIntersection, RunSettingsAreRestoredOnEveryExit) {
   const std::vector<double> c = {-1.0, -1.2};
   double lnp = 0.0;
   int status = -1;
-  for (ConditionedPass route : {ConditionedPass{mvnstandin::componentPass}, ConditionedPass{mvntest::interruptedPass},
-                                ConditionedPass{nullptr}}) {
+  for (ConditionedPass route : {ConditionedPass{mvnstandin::componentPass},
+                                ConditionedPass{mvntest::interruptedPass}, ConditionedPass{nullptr}}) {
     multinormalRoutes().pass = route;
     YNORH2(2, r, c, lnp, status);
     for (const char* name : names) EXPECT_EQ(GTIOPT(name), 1) << name << " after status " << status;

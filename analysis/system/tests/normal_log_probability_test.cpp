@@ -29,7 +29,6 @@ void expectRelative(double actual, double expected, double tolerance, double x) 
 // rounding of x by one unit moves PHI(x) relatively by about x^2 eps.
 double tailTolerance(double x) { return 4e-15 + 4e-16 * x * x; }
 
-
 TEST_F(NormalLogProbabilityTest, NormalLogProbabilityAccurateAgainstMpmath) {
   for (const nlpfix::Point& p : nlpfix::kPoints) {
     nlptest::expectRelative(YLNPHI(p.x, 2), p.lnPhi, tailTolerance(p.x), p.x);
@@ -111,11 +110,11 @@ TEST_F(NormalLogProbabilityTest, NormalLogProbabilityExponentialsAndLogarithms) 
     int flag;
     double value;
   };
-  for (const Case& c : {Case{0.0, 1, 0.0}, Case{0.4, 1, -std::expm1(0.4)}, Case{-0.4, 1, -std::expm1(-0.4)},
-                        Case{1e-20, 1, -1e-20},
-                        // Terms below the smallest-value limit are 0.
-                        Case{1e-300, 1, 0.0}, Case{0.4000001, 0, std::exp(0.4000001)},
-                        Case{-3.0, 0, std::exp(-3.0)}}) {
+  for (const Case& c :
+       {Case{0.0, 1, 0.0}, Case{0.4, 1, -std::expm1(0.4)}, Case{-0.4, 1, -std::expm1(-0.4)},
+        Case{1e-20, 1, -1e-20},
+        // Terms below the smallest-value limit are 0.
+        Case{1e-300, 1, 0.0}, Case{0.4000001, 0, std::exp(0.4000001)}, Case{-3.0, 0, std::exp(-3.0)}}) {
     int flag = -1;
     const double v = YEXPCM(c.a, flag);
     EXPECT_EQ(flag, c.flag) << c.a;
@@ -137,12 +136,12 @@ TEST_F(NormalLogProbabilityTest, NormalLogProbabilitySignedSums) {
     double result, sign;
   };
   const double ln0 = -limit(MCHCON::LARGE);
-  for (const Case& c : {Case{1.7, 1.7, 1, -1, ln0, 1}, Case{std::log(3.0), 0.0, 1, -1, std::log(2.0), 1},
-                        Case{0.0, std::log(3.0), 1, -1, std::log(2.0), -1},
-                        Case{std::log(3.0), 0.0, 1, 1, std::log(4.0), 1},
-                        Case{-1000.0, -1000.0, -1, -1, -1000.0 + std::log(2.0), -1},
-                        Case{-1.0, -1.0 - 0x1p-30, 1, -1, -1.0 + std::log(-std::expm1(-0x1p-30)), 1},
-                        Case{5.0, -800.0, -1, 1, 5.0, -1}}) {
+  for (const Case& c :
+       {Case{1.7, 1.7, 1, -1, ln0, 1}, Case{std::log(3.0), 0.0, 1, -1, std::log(2.0), 1},
+        Case{0.0, std::log(3.0), 1, -1, std::log(2.0), -1}, Case{std::log(3.0), 0.0, 1, 1, std::log(4.0), 1},
+        Case{-1000.0, -1000.0, -1, -1, -1000.0 + std::log(2.0), -1},
+        Case{-1.0, -1.0 - 0x1p-30, 1, -1, -1.0 + std::log(-std::expm1(-0x1p-30)), 1},
+        Case{5.0, -800.0, -1, 1, 5.0, -1}}) {
     double sign = 0.0;
     EXPECT_NEAR(YLNSUM(c.a, c.b, c.sa, c.sb, sign), c.result, 1e-14 * std::max(1.0, std::fabs(c.result)))
         << c.a << " " << c.b;

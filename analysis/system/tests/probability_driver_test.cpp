@@ -104,14 +104,15 @@ TEST_F(ProbabilityDriverRouteTest, ProbabilityDriverSystemRouteNotInstalledFails
   EXPECT_EQ(status, 1);
   EXPECT_EQ(nsens, 0);
   EXPECT_FALSE(computed);
-  EXPECT_NE(flatMessages().find("FSGO is not available in this version"), std::string::npos) << flatMessages();
+  EXPECT_NE(flatMessages().find("FSGO is not available in this version"), std::string::npos)
+      << flatMessages();
 }
 
 TEST_F(ProbabilityDriverRouteTest, ProbabilityDriverSystemRouteResultsAndReinitialisation) {
   std::vector<bool> reinits;
   SystemRoutes routes;
-  routes.FSGO = [&](bool, bool reinit, bool, bool, int, std::span<const int>, double& selected, std::span<double>,
-                    std::span<double>, double& first, double& second, int& status) {
+  routes.FSGO = [&](bool, bool reinit, bool, bool, int, std::span<const int>, double& selected,
+                    std::span<double>, std::span<double>, double& first, double& second, int& status) {
     reinits.push_back(reinit);
     selected = std::log(0.25);
     first = selected;

@@ -86,7 +86,8 @@ TEST_F(SormQuadraticForm, NoCurvatureGivesTheFirstOrderProbabilityAndDensity) {
   const qdrtest::Vec curved = {0.05};
   res = run(2, 2, 3.0, zero, zero, 1, curved, ier);
   ASSERT_EQ(ier, 0);
-  EXPECT_NEAR(std::exp(res), qdrtest::fx::kParabolicDensityLambda005, 1e-5 * qdrtest::fx::kParabolicDensityLambda005);
+  EXPECT_NEAR(std::exp(res), qdrtest::fx::kParabolicDensityLambda005,
+              1e-5 * qdrtest::fx::kParabolicDensityLambda005);
 }
 
 TEST_F(SormQuadraticForm, TaylorAndDiagonalFormsAgainstDirectIntegration) {

@@ -3,8 +3,8 @@
 // warning when the part does not exist, the re-keying of a large
 // intersection, which does nothing in a run without generated
 // distributions, and a large intersection whose generated-distribution
-// result follows its component to the point it became. Called from inside a dispatched run, whose running result
-// the parts belong to.
+// result follows its component to the point it became. Called from inside a dispatched run, whose running
+// result the parts belong to.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -149,8 +149,9 @@ void install(bool numerics = true) {
     stand().lastLg = lg;
     second_order_stand_ins::asymptotic(n1, beta, q, e, alogp, alogcf, lg, ier);
   };
-  r.QDRFRM = [](int mode, int form, double beta, int n, std::span<const double> u, std::span<const double> alpha,
-                int m, std::span<const double> a, std::span<double> eig, double& res, int& ier) {
+  r.QDRFRM = [](int mode, int form, double beta, int n, std::span<const double> u,
+                std::span<const double> alpha, int m, std::span<const double> a, std::span<double> eig,
+                double& res, int& ier) {
     Stand& s = stand();
     s.lastForm = form;
     s.lastMode = mode;
@@ -219,7 +220,6 @@ struct Pair {
   }
 };
 
-
 class SecondOrderApproximationTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -241,7 +241,8 @@ class SecondOrderApproximationTest : public ::testing::Test {
     SecondOrderRoutesReset();
   }
   // One constraint (component ICUT, relation KIND) at U = (0, 3).
-  double one(int method, int icut = 1, int kind = 1, int neq = 0, int* info = nullptr, std::vector<double>* eig = nullptr) {
+  double one(int method, int icut = 1, int kind = 1, int neq = 0, int* info = nullptr,
+             std::vector<double>* eig = nullptr) {
     Yoptns().sormVariant = method;
     const std::vector<double> u = {0.0, 3.0};
     const std::vector<double> grad = {0.0, -1.0};
@@ -270,8 +271,8 @@ TEST_F(SecondOrderApproximation, OneConstraintMatchesTheClosedForms) {
     double probability;
   };
   const Case cases[] = {
-      {1, 1, fx::kBreitung},     {1, 0, fx::kBreitung},  {2, 1, fx::kHohenbichler}, {2, 0, fx::kHohenbichler},
-      {3, 1, fx::kParabolic},    {4, 1, fx::kParabolic}, {5, 1, fx::kParabolic},
+      {1, 1, fx::kBreitung},  {1, 0, fx::kBreitung},  {2, 1, fx::kHohenbichler}, {2, 0, fx::kHohenbichler},
+      {3, 1, fx::kParabolic}, {4, 1, fx::kParabolic}, {5, 1, fx::kParabolic},
   };
   for (const Case& c : cases) {
     kestra::Yoptns().sormAsymptotic = c.sormas;
@@ -428,7 +429,6 @@ TEST_F(SecondOrderApproximation, ResetPutsTheOwnAsymptoticFormulaBack) {
   EXPECT_EQ(ier, 0);
   EXPECT_NEAR(alogp, std::log(fx::kBreitung), 1e-10);
 }
-
 
 TEST_F(SecondOrderApproximation, SeveralConstraintsLagrangianCurvature) {
   appxtest::fillComponents(3);

@@ -93,8 +93,8 @@ inline void multipliers(int k, int neq, int nu, std::span<const double> amat, st
 // for method word 1, else phi(beta)/PHI(-beta); the curvatures are E (LG 1)
 // or the eigenvalues of Q (LG 0). IER 9611 / 9613 when a factor is not
 // positive (outputs unset).
-inline void asymptotic(int n1, double beta, std::span<const double> q, std::span<const double> e, double& alogp,
-                       double& alogcf, int lg, int& ier) {
+inline void asymptotic(int n1, double beta, std::span<const double> q, std::span<const double> e,
+                       double& alogp, double& alogcf, int lg, int& ier) {
   ier = 0;
   const double psi = kestra::Yoptns().sormVariant == 1 ? beta : phi(beta) / Phi(-beta);
   const std::vector<double> k =

@@ -37,7 +37,6 @@ TEST_F(SystemRunEndToEndTest, SystemRunSingleEventRMinusS) {
   EXPECT_TRUE(said("Probability: 2.77283E-03")) << flatMessages();
 }
 
-
 TEST_F(SystemRunEndToEndTest, SystemRunSingleEventFailingAtTheOrigin) {
   // The origin lies in the failure domain: a large intersection of one
   // component, beta negative and Pf = PHI(-beta) above one half.
@@ -50,7 +49,6 @@ TEST_F(SystemRunEndToEndTest, SystemRunSingleEventFailingAtTheOrigin) {
   EXPECT_NEAR(std::exp(seen_.first), normalTail(beta), 1e-9);
   EXPECT_TRUE(said("Reliability index: -2.7735")) << flatMessages();
 }
-
 
 TEST_F(SystemRunEndToEndTest, SystemRunSecondOrderOfACurvedLimitState) {
   // g = 3 - u2 + 0.05 u1^2 in standard normal variables: beta = 3, the
@@ -126,7 +124,6 @@ TEST_F(SystemRunEndToEndTest, SystemRunIntersectionAndUnionOfIndependentEvents) 
   ASSERT_EQ(run("U", u, 2), 0) << flatMessages();
   EXPECT_NEAR(std::exp(seen_.first), p1 + p2 - p1 * p2, 1e-9);
 }
-
 
 TEST_F(SystemRunEndToEndTest, SystemRunIntersectionWithAComponentInactiveAtTheJointPoint) {
   // {R - S < 0} and {R - S < 50}: the second is inactive at the joint design

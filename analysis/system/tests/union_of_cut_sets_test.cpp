@@ -171,7 +171,9 @@ TEST_F(UnionOfCutSets, UnionOfTwoPlanesReported) {
   EXPECT_EQ(status, 0);
   std::vector<std::string> shown;
   for (const std::string& line : capture.lines()) {
-    if (line.find("bound on") != std::string::npos) shown.push_back(line.substr(line.find("Lower") == std::string::npos ? line.find("Upper") : line.find("Lower")));
+    if (line.find("bound on") != std::string::npos)
+      shown.push_back(
+          line.substr(line.find("Lower") == std::string::npos ? line.find("Upper") : line.find("Lower")));
   }
   // -PHI^-1(2.6179064e-3) = 2.79216 (SciPy).
   const std::vector<std::string> expected = {
@@ -208,7 +210,8 @@ TEST_F(UnionOfCutSets, NoRetainedCutSet) {
   EXPECT_EQ(status, 0);
   bool told = false;
   for (const std::string& line : capture.lines()) {
-    told = told || line.find("Cannot evaluate bounds since no subsystem is contributory") != std::string::npos;
+    told =
+        told || line.find("Cannot evaluate bounds since no subsystem is contributory") != std::string::npos;
   }
   EXPECT_TRUE(told);
 }
