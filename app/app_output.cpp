@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "base/abort.hpp"
-#include "base/app_hooks.hpp"
-#include "base/messages.hpp"
+#include "base/messages/abort.hpp"
+#include "base/messages/app_hooks.hpp"
+#include "base/messages/messages.hpp"
 #include "platform/units.hpp"
 
 namespace kestra {

@@ -5,7 +5,7 @@
 // (abbreviated) name.
 //
 // Its messages go to standard output, each as "Cmd.Line: " + message, unless
-// ARGINFO=NONE. Zero-terminated texts in are `SkText` (base/string_kit.hpp);
+// ARGINFO=NONE. Zero-terminated texts in are `SkText` (base/text/string_kit.hpp);
 // the UT* entries take blank-padded names, and their blank-padded out texts
 // keep the size the caller gave them.
 #pragma once
@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/string_kit.hpp"
+#include "base/text/string_kit.hpp"
 
 namespace kestra {
 

@@ -5,8 +5,8 @@
 #include <limits>
 #include <vector>
 
-#include "base/blank_text.hpp"
-#include "base/fortran_format.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/text/fortran_format.hpp"
 #include "base/registry.hpp"
 #include "base/run_settings.hpp"
 #include "base/unit_files.hpp"

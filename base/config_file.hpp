@@ -33,7 +33,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/string_kit.hpp"
+#include "base/text/string_kit.hpp"
 
 namespace kestra {
 

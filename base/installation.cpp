@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/blank_text.hpp"
+#include "base/text/blank_text.hpp"
 #include "base/config_file.hpp"
 #include "base/registry.hpp"
 #include "base/unit_files.hpp"

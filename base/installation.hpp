@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "base/string_kit.hpp"
+#include "base/text/string_kit.hpp"
 
 namespace kestra {
 

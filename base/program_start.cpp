@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "base/abort.hpp"
-#include "base/banner.hpp"
-#include "base/blank_text.hpp"
+#include "base/messages/abort.hpp"
+#include "base/tables/banner.hpp"
+#include "base/text/blank_text.hpp"
 #include "base/config_file.hpp"
 #include "base/run_settings.hpp"
 #include "base/unit_files.hpp"

@@ -16,7 +16,7 @@ inline constexpr int INSTALLATION_SETTING_WIDTH = 80;
 // Starts the run, once, before any model database is opened. The six texts
 // are the fields of the program's version record VERSION_0 (program name,
 // description, version, compiler tag, remark, release date); headerStyle is a
-// banner style word (base/banner.hpp). In order: the run name is stored, the
+// banner style word (base/tables/banner.hpp). In order: the run name is stored, the
 // configuration file is read on unit 99, the message log is opened on the
 // output unit of the unit pair and the input file (when the run settings name
 // one) on its input unit (a failed open ends the program there), the banner

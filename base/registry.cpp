@@ -15,7 +15,7 @@
 #include <memory>
 #include <new>
 
-#include "base/blank_text.hpp"
+#include "base/text/blank_text.hpp"
 
 extern char** environ;
 

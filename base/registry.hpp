@@ -11,7 +11,7 @@
 // with kind 1 under "VERSION_" + n and read back field by field. The module
 // also runs a command line through the command interpreter.
 //
-// Zero-terminated texts in are `SkText` (see base/string_kit.hpp): a C string
+// Zero-terminated texts in are `SkText` (see base/text/string_kit.hpp): a C string
 // (null is a missing text), std::string, std::string_view or an optional text.
 //
 // Blank-padded out texts whose width the caller chooses are std::string whose
@@ -28,7 +28,7 @@
 #include <variant>
 #include <vector>
 
-#include "base/string_kit.hpp"
+#include "base/text/string_kit.hpp"
 
 namespace kestra {
 

@@ -6,11 +6,11 @@
 #include <system_error>
 #include <vector>
 
-#include "base/abort.hpp"
-#include "base/blank_text.hpp"
+#include "base/messages/abort.hpp"
+#include "base/text/blank_text.hpp"
 #include "base/command_line.hpp"
 #include "base/registry.hpp"
-#include "base/ui_hooks.hpp"
+#include "base/messages/ui_hooks.hpp"
 #include "base/unit_files.hpp"
 #include "base/util_helpers.hpp"
 #include "platform/units.hpp"

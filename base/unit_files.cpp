@@ -1,7 +1,7 @@
 // Files by unit number: opens, closes, direct-access words, the ".bak"
 // backup, the I/O status texts, 7-bit text packing and path helpers.
 #include "base/unit_files.hpp"
-#include "base/blank_text.hpp"
+#include "base/text/blank_text.hpp"
 
 #include <algorithm>
 #include <array>
@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "base/fortran_format.hpp"
+#include "base/text/fortran_format.hpp"
 #include "base/util_helpers.hpp"
 #include "platform/units.hpp"
 

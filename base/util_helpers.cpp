@@ -1,11 +1,11 @@
 // Small helpers of the utility module.
 #include "base/util_helpers.hpp"
-#include "base/blank_text.hpp"
+#include "base/text/blank_text.hpp"
 
 #include <algorithm>
 #include <cstddef>
 
-#include "base/fortran_format.hpp"
+#include "base/text/fortran_format.hpp"
 
 namespace kestra {
 namespace {

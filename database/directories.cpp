@@ -6,7 +6,7 @@
 #include <climits>
 #include <vector>
 
-#include "base/dates.hpp"
+#include "base/text/dates.hpp"
 #include "base/unit_files.hpp"
 #include "database/common_area.hpp"
 #include "database/database_file.hpp"

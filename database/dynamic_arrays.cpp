@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "base/abort.hpp"
-#include "base/messages.hpp"
+#include "base/messages/abort.hpp"
+#include "base/messages/messages.hpp"
 #include "base/unit_files.hpp"
 #include "database/common_area.hpp"
 #include "database/dictionary.hpp"

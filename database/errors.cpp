@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "base/abort.hpp"
-#include "base/messages.hpp"
-#include "base/ui_hooks.hpp"
+#include "base/messages/abort.hpp"
+#include "base/messages/messages.hpp"
+#include "base/messages/ui_hooks.hpp"
 #include "base/unit_files.hpp"
 #include "base/util_helpers.hpp"
 #include "database/common_area.hpp"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "base/fixed_text.hpp"
+#include "base/text/fixed_text.hpp"
 #include "base/util_helpers.hpp"
 #include "database/constants.hpp"
 #include "database/dynamic_arrays.hpp"

@@ -5,8 +5,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
 #include "database/constants.hpp"
 #include "database/key_index.hpp"
 #include "database/record_access.hpp"

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "base/blank_text.hpp"
+#include "base/text/blank_text.hpp"
 #include "base/util_helpers.hpp"
 #include "database/common_area.hpp"
 #include "database/constants.hpp"

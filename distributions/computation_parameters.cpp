@@ -19,13 +19,13 @@
 #include <cmath>
 #include <cstddef>
 
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "distributions/distribution_attributes.hpp"
 #include "distributions/distribution_densities.hpp"
 #include "distributions/distribution_errors.hpp"
-#include "distributions/distribution_registry.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "distributions/distribution_table.hpp"
-#include "distributions/kind_support.hpp"
+#include "distributions/kinds/kind_support.hpp"
 #include "distributions/parameter_bounds.hpp"
 
 namespace kestra {

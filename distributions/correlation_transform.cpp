@@ -10,8 +10,8 @@
 #include <span>
 #include <string_view>
 
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
 #include "distributions/distribution_moments.hpp"
 #include "distributions/value_transformations.hpp"
 #include "numerics/eigen_symmetric.hpp"

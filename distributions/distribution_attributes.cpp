@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <string>
 
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
 #include "distributions/standard_normal.hpp"
 
 namespace kestra {

@@ -10,9 +10,9 @@
 
 #include "distributions/distribution_attributes.hpp"
 #include "distributions/distribution_errors.hpp"
-#include "distributions/distribution_registry.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "distributions/parameter_bounds.hpp"
-#include "distributions/registry_store.hpp"
+#include "distributions/registry/registry_store.hpp"
 
 namespace kestra {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
-#include "distributions/distribution_registry.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 
 namespace kestra {
 

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "distributions/distribution_attributes.hpp"
 #include "distributions/distribution_entry.hpp"
 #include "distributions/distribution_errors.hpp"
-#include "distributions/distribution_registry.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "distributions/distribution_table.hpp"
-#include "distributions/kind_support.hpp"
+#include "distributions/kinds/kind_support.hpp"
 #include "distributions/parameter_bounds.hpp"
 #include "distributions/value_transformations.hpp"
 #include "numerics/gamma_functions.hpp"

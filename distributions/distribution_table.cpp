@@ -12,8 +12,8 @@
 #include "distributions/distribution_densities.hpp"
 #include "distributions/distribution_moments.hpp"
 #include "distributions/inverse_distribution.hpp"
-#include "distributions/kind_support.hpp"
-#include "distributions/spline_distribution.hpp"
+#include "distributions/kinds/kind_support.hpp"
+#include "distributions/splines/spline_distribution.hpp"
 #include "distributions/value_transformations.hpp"
 
 namespace kestra {

@@ -16,7 +16,7 @@
 #include <span>
 #include <string_view>
 
-#include "distributions/distribution_registry.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "distributions/fractile_derivatives.hpp"
 
 namespace kestra {

@@ -8,12 +8,12 @@
 #include <array>
 #include <cmath>
 
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "distributions/distribution_entry.hpp"
 #include "distributions/distribution_errors.hpp"
-#include "distributions/distribution_registry.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "distributions/distribution_table.hpp"
-#include "distributions/kind_support.hpp"
+#include "distributions/kinds/kind_support.hpp"
 #include "distributions/standard_normal.hpp"
 #include "distributions/value_transformations.hpp"
 

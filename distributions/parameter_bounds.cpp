@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "distributions/distribution_errors.hpp"
-#include "distributions/distribution_registry.hpp"
-#include "distributions/kind_support.hpp"
+#include "distributions/registry/distribution_registry.hpp"
+#include "distributions/kinds/kind_support.hpp"
 #include "distributions/standard_normal.hpp"
 
 namespace kestra {

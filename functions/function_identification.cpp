@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
 #include "functions/model_records.hpp"
 
 namespace kestra {

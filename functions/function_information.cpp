@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <array>
 
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
 #include "database/records.hpp"
 #include "functions/function_query.hpp"
 #include "functions/model_records.hpp"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "functions/function_identification.hpp"
-#include "base/blank_text.hpp"
+#include "base/text/blank_text.hpp"
 #include "database/constants.hpp"
 #include "database/dynamic_arrays.hpp"
 #include "database/records.hpp"

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <array>
 
-#include "base/blank_text.hpp"
+#include "base/text/blank_text.hpp"
 #include "functions/function_queries.hpp"
-#include "functions/distribution_library.hpp"
-#include "functions/math_library.hpp"
-#include "functions/misc_library.hpp"
-#include "functions/problogical_library.hpp"
-#include "functions/special_library.hpp"
+#include "functions/sublibraries/distribution_library.hpp"
+#include "functions/sublibraries/math_library.hpp"
+#include "functions/sublibraries/misc_library.hpp"
+#include "functions/sublibraries/problogical_library.hpp"
+#include "functions/sublibraries/special_library.hpp"
 
 namespace kestra {
 namespace {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
 #include "database/constants.hpp"
 #include "database/dictionary.hpp"
 #include "database/dynamic_arrays.hpp"

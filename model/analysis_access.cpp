@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
 #include "database/key_index.hpp"
 #include "distributions/distribution_attributes.hpp"
-#include "distributions/distribution_registry.hpp"
-#include "model/distribution_data.hpp"
+#include "distributions/registry/distribution_registry.hpp"
+#include "model/variables/distribution_data.hpp"
 #include "model/events.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/records/model_fields.hpp"

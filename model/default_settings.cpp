@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
 #include "base/registry.hpp"
-#include "base/table_printer.hpp"
+#include "base/tables/table_printer.hpp"
 #include "base/util_helpers.hpp"
 #include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"

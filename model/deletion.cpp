@@ -8,21 +8,21 @@
 
 #include "model/event_text.hpp"
 #include "model/settings_queries.hpp"
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
 #include "database/constants.hpp"
 #include "database/key_index.hpp"
 #include "database/records.hpp"
 #include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"
-#include "model/coordinate_names.hpp"
-#include "model/correlations.hpp"
+#include "model/variables/coordinate_names.hpp"
+#include "model/variables/correlations.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/records/model_fields.hpp"
 #include "model/name_lists.hpp"
 #include "model/records/record_lookup.hpp"
 #include "model/records/value_records.hpp"
-#include "model/variable_support.hpp"
+#include "model/variables/variable_support.hpp"
 
 namespace kestra {
 namespace {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "base/blank_text.hpp"
-#include "base/fixed_text.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/text/fixed_text.hpp"
 #include "database/key_index.hpp"
 #include "functions/model_records.hpp"
 

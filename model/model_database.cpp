@@ -4,8 +4,8 @@
 #include <string>
 
 #include "base/program_version.hpp"
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
 #include "database/constants.hpp"
 #include "database/database_file.hpp"
 #include "database/dictionary.hpp"

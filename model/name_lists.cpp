@@ -5,8 +5,8 @@
 
 #include "functions/function_identification.hpp"
 #include "model/list_callback.hpp"
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
 #include "database/constants.hpp"
 #include "database/key_index.hpp"
 #include "database/settings_arrays.hpp"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "base/blank_text.hpp"
+#include "base/text/blank_text.hpp"
 #include "base/command_line.hpp"
-#include "base/fixed_text.hpp"
+#include "base/text/fixed_text.hpp"
 #include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"
 #include "graphics/core/device_lists.hpp"

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "base/blank_text.hpp"
-#include "base/fixed_text.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/text/fixed_text.hpp"
 #include "database/key_index.hpp"
 #include "database/records.hpp"
-#include "distributions/distribution_registry.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "functions/function_queries.hpp"
 #include "functions/model_records.hpp"
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
 #include "database/constants.hpp"
 #include "database/dynamic_arrays.hpp"
 #include "database/records.hpp"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "base/abort.hpp"
+#include "base/messages/abort.hpp"
 #include "numerics/numerical_errors.hpp"
 #include "platform/units.hpp"
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "base/abort.hpp"
-#include "base/app_hooks.hpp"
+#include "base/messages/abort.hpp"
+#include "base/messages/app_hooks.hpp"
 #include "numerics/machine_constants.hpp"
 #include "platform/units.hpp"
 

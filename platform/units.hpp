@@ -16,7 +16,7 @@
 // by byte offset.
 //
 // What it does not do: list-directed input, Fortran edit descriptors (those
-// live in base/fortran_format.hpp), record locking, sharing one file between
+// live in base/text/fortran_format.hpp), record locking, sharing one file between
 // two units, or the foreign record markers of other compilers' files.
 //
 // Every call returns an I/O status: 0 success, -1 end of file, otherwise one

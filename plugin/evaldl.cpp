@@ -5,7 +5,7 @@
 #include <array>
 #include <cstring>
 
-#include "base/blank_text.hpp"
+#include "base/text/blank_text.hpp"
 
 namespace evaldl {
 namespace {

@@ -8,12 +8,12 @@
 
 #include "results/result_lists.hpp"
 #include "results/result_lookup.hpp"
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
 #include "database/settings_arrays.hpp"
 #include "model/records/field_handles.hpp"
-#include "model/fitted_observations.hpp"
-#include "model/fitted_variables.hpp"
+#include "model/variables/fitted_observations.hpp"
+#include "model/variables/fitted_variables.hpp"
 #include "model/records/model_fields.hpp"
 #include "model/records/record_lookup.hpp"
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "base/blank_text.hpp"
+#include "base/text/blank_text.hpp"
 #include "database/settings_arrays.hpp"
 
 namespace kestra {

@@ -10,8 +10,8 @@
 
 #include "results/result_values.hpp"
 #include "results/result_lists.hpp"
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
 #include "database/key_index.hpp"
 #include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
 
 namespace kestra {
 namespace {

@@ -10,8 +10,8 @@
 #include "results/result_values.hpp"
 #include "results/result_lists.hpp"
 #include "results/result_lookup.hpp"
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
 #include "database/constants.hpp"
 #include "database/dynamic_arrays.hpp"
 #include "database/records.hpp"
@@ -23,8 +23,8 @@
 #include "model/records/model_fields.hpp"
 #include "model/records/record_lookup.hpp"
 #include "model/records/value_records.hpp"
-#include "model/variable_change.hpp"
-#include "model/variables.hpp"
+#include "model/variables/variable_change.hpp"
+#include "model/variables/variables.hpp"
 
 namespace kestra {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/blank_text.hpp"
+#include "base/text/blank_text.hpp"
 
 namespace kestra {
 

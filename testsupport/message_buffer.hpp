@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "base/abort.hpp"
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
+#include "base/messages/abort.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
 #include "platform/units.hpp"
 
 namespace kestra::msgtest {

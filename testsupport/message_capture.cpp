@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "base/blank_text.hpp"
+#include "base/text/blank_text.hpp"
 
 namespace kestra::testsupport {
 

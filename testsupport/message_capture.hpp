@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/app_hooks.hpp"
+#include "base/messages/app_hooks.hpp"
 
 namespace kestra::testsupport {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "base/blank_text.hpp"
-#include "base/ui_hooks.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/ui_hooks.hpp"
 #include "platform/units.hpp"
 
 namespace kestra {

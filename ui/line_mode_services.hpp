@@ -1,5 +1,5 @@
 // The line-mode services of the user-interface environment that the base
-// services call through their hooks (base/ui_hooks.hpp): the message box and
+// services call through their hooks (base/messages/ui_hooks.hpp): the message box and
 // the print module's page-end pager, and the interrupt request the pager
 // consults.
 //

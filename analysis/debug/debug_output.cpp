@@ -7,9 +7,9 @@
 #include "analysis/workspace/analysis_options.hpp"
 #include "analysis/optimisers/debug_lines.hpp"
 #include "analysis/setup/working_model.hpp"
-#include "base/app_hooks.hpp"
-#include "base/blank_text.hpp"
-#include "base/fortran_format.hpp"
+#include "base/messages/app_hooks.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/text/fortran_format.hpp"
 #include "results/results.hpp"
 #include "numerics/array_checks.hpp"
 

@@ -12,7 +12,7 @@
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/dispatcher.hpp"
-#include "base/blank_text.hpp"
+#include "base/text/blank_text.hpp"
 #include "distributions/value_transformations.hpp"
 
 namespace kestra {

@@ -10,11 +10,11 @@
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/dispatcher.hpp"
-#include "base/messages.hpp"
-#include "functions/formula_evaluation.hpp"
+#include "base/messages/messages.hpp"
+#include "functions/formulas/formula_evaluation.hpp"
 #include "functions/function_information.hpp"
 #include "functions/function_query.hpp"
-#include "functions/response_surface.hpp"
+#include "functions/formulas/response_surface.hpp"
 
 namespace kestra {
 

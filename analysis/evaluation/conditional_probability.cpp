@@ -13,9 +13,9 @@
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/run_drivers.hpp"
-#include "base/blank_text.hpp"
-#include "base/fortran_format.hpp"
-#include "base/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/text/fortran_format.hpp"
+#include "base/messages/messages.hpp"
 #include "distributions/distribution_attributes.hpp"
 #include "distributions/standard_normal.hpp"
 

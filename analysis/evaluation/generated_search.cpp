@@ -12,7 +12,7 @@
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "results/result_lists.hpp"
-#include "base/blank_text.hpp"
+#include "base/text/blank_text.hpp"
 #include "database/settings_arrays.hpp"
 
 namespace kestra {

@@ -9,8 +9,8 @@
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/setup/working_model_build.hpp"
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
 
 namespace kestra {
 

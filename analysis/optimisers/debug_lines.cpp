@@ -1,9 +1,9 @@
 // Debug lines and titled vectors of the optimisers' printed output.
 #include "analysis/optimisers/debug_lines.hpp"
 
-#include "base/app_hooks.hpp"
-#include "base/blank_text.hpp"
-#include "base/fortran_format.hpp"
+#include "base/messages/app_hooks.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/text/fortran_format.hpp"
 #include "numerics/array_checks.hpp"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "analysis/optimisers/sqp_printing.hpp"
 
 #include "analysis/optimisers/sqp_run.hpp"
-#include "base/fortran_format.hpp"
+#include "base/text/fortran_format.hpp"
 #include "numerics/array_checks.hpp"
 
 #include <algorithm>

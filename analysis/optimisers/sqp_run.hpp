@@ -4,7 +4,7 @@
 #pragma once
 
 #include "analysis/optimisers/sqp_printing.hpp"
-#include "base/fortran_format.hpp"
+#include "base/text/fortran_format.hpp"
 
 #include <memory>
 #include <span>

@@ -20,8 +20,8 @@
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/run_drivers.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
 
 namespace kestra {
 

@@ -9,7 +9,7 @@
 #include "analysis/run/simulation_drivers.hpp"
 #include "analysis/run/start_points.hpp"
 #include "analysis/setup/working_model.hpp"
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 
 namespace kestra {
 

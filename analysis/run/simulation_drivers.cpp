@@ -18,8 +18,8 @@
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/storage/simulation_results.hpp"
-#include "base/fortran_format.hpp"
-#include "base/messages.hpp"
+#include "base/text/fortran_format.hpp"
+#include "base/messages/messages.hpp"
 
 namespace kestra {
 

@@ -10,12 +10,12 @@
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
 #include "database/settings_scalar.hpp"
-#include "model/deterministic_points.hpp"
+#include "model/variables/deterministic_points.hpp"
 #include "model/records/record_lookup.hpp"
-#include "model/starting_points.hpp"
+#include "model/variables/starting_points.hpp"
 
 namespace kestra {
 

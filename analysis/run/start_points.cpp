@@ -3,8 +3,8 @@
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/run/run_drivers.hpp"
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
 
 namespace kestra {
 

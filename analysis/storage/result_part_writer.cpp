@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "analysis/workspace/analysis_options.hpp"
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "database/settings_arrays.hpp"
 #include "distributions/standard_normal.hpp"
 #include "numerics/math_constants.hpp"

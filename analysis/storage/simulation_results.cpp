@@ -10,7 +10,7 @@
 #include "analysis/storage/result_identification.hpp"
 #include "analysis/storage/result_part_writer.hpp"
 #include "analysis/run/run_drivers.hpp"
-#include "base/blank_text.hpp"
+#include "base/text/blank_text.hpp"
 #include "distributions/standard_normal.hpp"
 
 namespace kestra {

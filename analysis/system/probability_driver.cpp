@@ -19,7 +19,7 @@
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/dispatcher.hpp"
 #include "analysis/run/run_drivers.hpp"
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "distributions/standard_normal.hpp"
 
 namespace kestra {

@@ -24,7 +24,7 @@
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/dispatcher.hpp"
 #include "analysis/run/run_drivers.hpp"
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "distributions/distribution_attributes.hpp"
 #include "distributions/standard_normal.hpp"
 #include "analysis/system/first_order/cut_set_linearisation_run.hpp"

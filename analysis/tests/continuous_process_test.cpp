@@ -14,7 +14,7 @@
 #include "analysis/setup/methods/process_levels.hpp"
 #include "analysis/tests/hand_model.hpp"
 #include "analysis/setup/methods/time_derivatives.hpp"
-#include "distributions/distribution_registry.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "testsupport/model/model_support.hpp"
 
 namespace kestra {

@@ -14,7 +14,7 @@
 #include "analysis/setup/variables/level_order.hpp"
 #include "analysis/setup/variables/nataf_correlation.hpp"
 #include "analysis/tests/hand_model.hpp"
-#include "model/correlations.hpp"
+#include "model/variables/correlations.hpp"
 #include "testsupport/model/model_support.hpp"
 
 extern "C" {

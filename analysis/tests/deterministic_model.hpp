@@ -22,9 +22,9 @@
 #include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/default_settings.hpp"
-#include "model/deterministic_points.hpp"
+#include "model/variables/deterministic_points.hpp"
 #include "results/results.hpp"
-#include "model/starting_points.hpp"
+#include "model/variables/starting_points.hpp"
 
 namespace kestra::determmodel {
 

@@ -27,9 +27,9 @@
 #include "testsupport/analysis/working_model_checks.hpp"
 #include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"
-#include "model/deterministic_points.hpp"
+#include "model/variables/deterministic_points.hpp"
 #include "results/results.hpp"
-#include "model/starting_points.hpp"
+#include "model/variables/starting_points.hpp"
 #include "testsupport/message_capture.hpp"
 
 namespace kestra {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analysis/workspace/pointer_block.hpp"
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "testsupport/fresh_program.hpp"
 #include "testsupport/message_capture.hpp"
 

@@ -1,5 +1,5 @@
 // Formula arithmetic and the integration methods against closed forms.
-#include "functions/formula_arithmetic.hpp"
+#include "functions/formulas/formula_arithmetic.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "testsupport/message_capture.hpp"
 
 namespace kestra {

@@ -18,7 +18,7 @@
 #include "analysis/tests/synthetic_model.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/setup/variables/variable_steps.hpp"
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "testsupport/message_capture.hpp"
 
 namespace kestra {

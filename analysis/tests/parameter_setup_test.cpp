@@ -8,10 +8,10 @@
 #include "analysis/setup/variables/parameter_setup.hpp"
 #include "testsupport/analysis/variable_setup_support.hpp"
 #include "testsupport/analysis/variable_setup_support.hpp"
-#include "base/blank_text.hpp"
+#include "base/text/blank_text.hpp"
 #include "database/records.hpp"
 #include "database/settings_arrays.hpp"
-#include "distributions/distribution_registry.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "model/records/field_handles.hpp"
 #include "testsupport/message_capture.hpp"
 

@@ -16,7 +16,7 @@
 #include "analysis/setup/working_model.hpp"
 #include "testsupport/analysis/event_model.hpp"
 #include "functions/function_query.hpp"
-#include "functions/plugin_loader.hpp"
+#include "functions/sublibraries/plugin_loader.hpp"
 
 namespace kestra::pluginpointtest {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "testsupport/message_capture.hpp"
 
 namespace kestra {

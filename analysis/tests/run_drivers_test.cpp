@@ -12,7 +12,7 @@
 #include "analysis/workspace/random_numbers.hpp"
 #include "analysis/tests/synthetic_model.hpp"
 #include "analysis/workspace/work_areas.hpp"
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "testsupport/message_capture.hpp"
 
 namespace kestra {

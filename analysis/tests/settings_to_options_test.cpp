@@ -15,7 +15,7 @@
 #include "analysis/workspace/analysis_options.hpp"
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/workspace/random_numbers.hpp"
-#include "base/dates.hpp"
+#include "base/text/dates.hpp"
 #include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/default_settings.hpp"

@@ -17,12 +17,12 @@
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/events.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/records/record_lookup.hpp"
-#include "model/variables.hpp"
+#include "model/variables/variables.hpp"
 
 namespace kestra {
 namespace {

@@ -10,7 +10,7 @@
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/run/start_points.hpp"
 #include "analysis/workspace/work_areas.hpp"
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "testsupport/message_capture.hpp"
 
 namespace kestra::startpointstest {

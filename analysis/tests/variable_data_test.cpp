@@ -14,8 +14,8 @@
 #include "testsupport/analysis/variable_setup_support.hpp"
 #include "testsupport/analysis/working_model_checks.hpp"
 #include "model/events.hpp"
-#include "model/variable_change.hpp"
-#include "model/variables.hpp"
+#include "model/variables/variable_change.hpp"
+#include "model/variables/variables.hpp"
 
 namespace kestra {
 namespace {

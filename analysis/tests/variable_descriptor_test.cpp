@@ -13,7 +13,7 @@
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/setup/variables/variable_names.hpp"
 #include "analysis/workspace/work_areas.hpp"
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "testsupport/message_capture.hpp"
 
 namespace kestra::variable_descriptor_tests {

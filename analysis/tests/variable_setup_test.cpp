@@ -14,7 +14,7 @@
 #include "testsupport/analysis/variable_setup_support.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "testsupport/analysis/variable_setup_support.hpp"
-#include "distributions/distribution_registry.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "database/settings_arrays.hpp"
 #include "model/events.hpp"
 #include "model/records/value_records.hpp"

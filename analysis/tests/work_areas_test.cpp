@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "testsupport/message_capture.hpp"
 
 namespace kestra {

@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
 
 namespace kestra {
 namespace {

@@ -2,8 +2,8 @@
 #include "analysis/workspace/error_tracer.hpp"
 
 #include "analysis/workspace/pointer_block.hpp"
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
 
 namespace kestra {
 namespace {

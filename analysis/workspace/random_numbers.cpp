@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "base/dates.hpp"
+#include "base/text/dates.hpp"
 
 namespace kestra {
 namespace {

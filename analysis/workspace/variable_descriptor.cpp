@@ -3,7 +3,7 @@
 
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/workspace/work_areas.hpp"
-#include "base/blank_text.hpp"
+#include "base/text/blank_text.hpp"
 
 namespace kestra {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 
 namespace kestra {
 namespace {

@@ -1,5 +1,5 @@
 // Tests of the unit pair, the walkback block and the abort.
-#include "base/abort.hpp"
+#include "base/messages/abort.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Tests of the run banner (layouts of every header style against golden
 // files worked out by hand) and of the large-letter writer.
-#include "base/banner.hpp"
+#include "base/tables/banner.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@
 
 #include <unistd.h>
 
-#include "base/app_hooks.hpp"
-#include "base/blank_text.hpp"
+#include "base/messages/app_hooks.hpp"
+#include "base/text/blank_text.hpp"
 #include "base/command_line.hpp"
 #include "base/config_file.hpp"
 #include "base/installation.hpp"

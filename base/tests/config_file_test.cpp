@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "base/blank_text.hpp"
+#include "base/text/blank_text.hpp"
 #include "base/run_settings.hpp"
 #include "base/unit_files.hpp"
 #include "platform/ini_files.hpp"

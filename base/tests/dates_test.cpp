@@ -1,5 +1,5 @@
 // Tests of the dates and times of the utility module.
-#include "base/dates.hpp"
+#include "base/text/dates.hpp"
 #include "testsupport/files.hpp"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Tests of the fixed-width text routines and the number writers of the text library.
-#include "base/fixed_text.hpp"
+#include "base/text/fixed_text.hpp"
 #include "testsupport/files.hpp"
 
 #include <gtest/gtest.h>

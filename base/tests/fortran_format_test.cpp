@@ -1,6 +1,6 @@
 // Checks the Fortran edit descriptors against the fields gfortran writes, read from the table that
 // tools/fortran-format-fixtures/generate.py produced with gfortran.
-#include "base/fortran_format.hpp"
+#include "base/text/fortran_format.hpp"
 #include "testsupport/files.hpp"
 
 #include <gtest/gtest.h>

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "base/blank_text.hpp"
+#include "base/text/blank_text.hpp"
 #include "base/config_file.hpp"
 #include "base/registry.hpp"
 #include "base/run_settings.hpp"

@@ -1,4 +1,4 @@
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "base/abort.hpp"
-#include "base/app_hooks.hpp"
+#include "base/messages/abort.hpp"
+#include "base/messages/app_hooks.hpp"
 #include "testsupport/message_buffer.hpp"
 #include "platform/units.hpp"
 #include "testsupport/files.hpp"

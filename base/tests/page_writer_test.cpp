@@ -1,7 +1,7 @@
 // Tests of the page writer: option defaults, page and heading layout on a
 // file unit (against golden files), the screen form, and the fatal misuse
 // checks.
-#include "base/page_writer.hpp"
+#include "base/tables/page_writer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 #include <unistd.h>
 
-#include "base/app_hooks.hpp"
+#include "base/messages/app_hooks.hpp"
 #include "base/command_line.hpp"
 #include "platform/units.hpp"
 #include "testsupport/files.hpp"

@@ -13,9 +13,9 @@
 
 #include <unistd.h>
 
-#include "base/abort.hpp"
-#include "base/app_hooks.hpp"
-#include "base/blank_text.hpp"
+#include "base/messages/abort.hpp"
+#include "base/messages/app_hooks.hpp"
+#include "base/text/blank_text.hpp"
 #include "base/command_line.hpp"
 #include "base/config_file.hpp"
 #include "base/installation.hpp"

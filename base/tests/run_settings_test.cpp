@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "base/abort.hpp"
-#include "base/blank_text.hpp"
+#include "base/messages/abort.hpp"
+#include "base/text/blank_text.hpp"
 #include "base/command_line.hpp"
-#include "base/ui_hooks.hpp"
+#include "base/messages/ui_hooks.hpp"
 #include "platform/units.hpp"
 #include "testsupport/files.hpp"
 #include "testsupport/temp_folder.hpp"

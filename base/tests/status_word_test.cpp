@@ -1,4 +1,4 @@
-#include "base/status_word.hpp"
+#include "base/messages/status_word.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "base/app_hooks.hpp"
-#include "base/messages.hpp"
+#include "base/messages/app_hooks.hpp"
+#include "base/messages/messages.hpp"
 #include "testsupport/message_buffer.hpp"
 #include "testsupport/message_capture.hpp"
 

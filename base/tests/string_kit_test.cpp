@@ -2,7 +2,7 @@
 // lists and number conversions. Wildcard matching is checked against a table
 // written by Python's fnmatch (tools/gen_wildmatch_cases.py), number reading
 // against the C library's strtod.
-#include "base/string_kit.hpp"
+#include "base/text/string_kit.hpp"
 #include "testsupport/files.hpp"
 
 #include <gtest/gtest.h>

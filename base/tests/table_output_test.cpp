@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/fortran_format.hpp"
+#include "base/text/fortran_format.hpp"
 
 #include "table_test_support.hpp"
 #include "testsupport/files.hpp"

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "base/app_hooks.hpp"
-#include "base/page_writer.hpp"
-#include "base/table_printer.hpp"
-#include "base/table_state.hpp"
-#include "base/ui_hooks.hpp"
+#include "base/messages/app_hooks.hpp"
+#include "base/tables/page_writer.hpp"
+#include "base/tables/table_printer.hpp"
+#include "base/tables/table_state.hpp"
+#include "base/messages/ui_hooks.hpp"
 #include "platform/units.hpp"
 #include "testsupport/files.hpp"
 #include "testsupport/temp_folder.hpp"

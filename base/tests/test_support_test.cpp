@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "base/app_hooks.hpp"
+#include "base/messages/app_hooks.hpp"
 #include "platform/units.hpp"
 #include "testsupport/files.hpp"
 #include "testsupport/message_capture.hpp"

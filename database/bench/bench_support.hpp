@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "base/app_hooks.hpp"
+#include "base/messages/app_hooks.hpp"
 #include "database/database_file.hpp"
 #include "database/dictionary.hpp"
 #include "database/directories.hpp"

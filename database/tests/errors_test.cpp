@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "base/ui_hooks.hpp"
+#include "base/messages/ui_hooks.hpp"
 #include "database/errors.hpp"
 #include "database/internal.hpp"
 #include "database/records.hpp"

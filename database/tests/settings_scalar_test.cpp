@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "database/tests/settings_support.hpp"
 
 namespace kestra {

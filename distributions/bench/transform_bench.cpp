@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "distributions/distribution_attributes.hpp"
-#include "distributions/distribution_registry.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "distributions/value_transformations.hpp"
 
 namespace {

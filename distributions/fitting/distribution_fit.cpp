@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "distributions/computation_parameters.hpp"
 #include "distributions/distribution_attributes.hpp"
 #include "distributions/distribution_densities.hpp"
 #include "distributions/distribution_moments.hpp"
-#include "distributions/distribution_registry.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "distributions/distribution_table.hpp"
 #include "distributions/fitting/fitting_entry.hpp"
 #include "distributions/fitting/simplex_minimiser.hpp"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstddef>
 
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "distributions/fitting/fit_messages.hpp"
-#include "distributions/distribution_registry.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 
 namespace kestra {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 
 namespace kestra {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <array>
 
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "distributions/distribution_errors.hpp"
-#include "distributions/distribution_registry.hpp"
-#include "distributions/registry_store.hpp"
+#include "distributions/registry/distribution_registry.hpp"
+#include "distributions/registry/registry_store.hpp"
 
 namespace kestra {
 namespace {

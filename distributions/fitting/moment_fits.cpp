@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "distributions/computation_parameters.hpp"
-#include "distributions/distribution_registry.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "numerics/gamma_functions.hpp"
 #include "numerics/math_constants.hpp"
 

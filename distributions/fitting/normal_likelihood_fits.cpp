@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <numbers>
 
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "distributions/fitting/fit_messages.hpp"
-#include "distributions/distribution_registry.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "distributions/standard_normal.hpp"
 
 namespace kestra {

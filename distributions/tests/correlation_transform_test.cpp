@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "distributions/distribution_attributes.hpp"
-#include "distributions/distribution_registry.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "testsupport/distributions/registry_test_support.hpp"
 
 namespace kestra {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "testsupport/distributions/registry_test_support.hpp"
 
 using namespace kestra;

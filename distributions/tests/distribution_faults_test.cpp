@@ -19,7 +19,7 @@
 #include "distributions/correlation_transform.hpp"
 #include "distributions/distribution_densities.hpp"
 #include "distributions/distribution_moments.hpp"
-#include "distributions/distribution_registry.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "distributions/fractile_derivatives.hpp"
 #include "distributions/inverse_distribution.hpp"
 #include "distributions/parameter_bounds.hpp"

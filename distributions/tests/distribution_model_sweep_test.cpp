@@ -18,7 +18,7 @@
 
 #include "distributions/computation_parameters.hpp"
 #include "distributions/distribution_densities.hpp"
-#include "distributions/distribution_registry.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "distributions/value_transformations.hpp"
 #include "model_sweep_cases.inc"
 #include "testsupport/distributions/registry_test_support.hpp"

@@ -1,4 +1,4 @@
-#include "distributions/distribution_registry.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "base/app_hooks.hpp"
+#include "base/messages/app_hooks.hpp"
 #include "base/registry.hpp"
 #include "testsupport/distributions/registry_test_support.hpp"
 

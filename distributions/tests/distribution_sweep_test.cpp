@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "distributions/distribution_registry.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "distributions/value_transformations.hpp"
 #include "testsupport/distributions/registry_test_support.hpp"
 #include "sweep_cases.inc"

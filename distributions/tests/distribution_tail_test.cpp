@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "distributions/distribution_densities.hpp"
-#include "distributions/distribution_registry.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "distributions/value_transformations.hpp"
 #include "testsupport/distributions/registry_test_support.hpp"
 #include "tail_cases.inc"

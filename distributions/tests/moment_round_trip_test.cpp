@@ -15,7 +15,7 @@
 
 #include "distributions/computation_parameters.hpp"
 #include "distributions/distribution_moments.hpp"
-#include "distributions/distribution_registry.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "testsupport/distributions/registry_test_support.hpp"
 #include "round_trip_cases.inc"
 

@@ -27,7 +27,7 @@
 #include "distributions/computation_parameters.hpp"
 #include "distributions/distribution_attributes.hpp"
 #include "distributions/distribution_moments.hpp"
-#include "distributions/distribution_registry.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "distributions/fractile_derivatives.hpp"
 #include "distributions/standard_normal.hpp"
 #include "distributions/value_transformations.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "distributions/distribution_registry.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "testsupport/distributions/registry_test_support.hpp"
 
 using namespace kestra;

@@ -1,7 +1,7 @@
 // Tests of the spline distribution: the computation-parameter layout, the
 // consistency of value, standard normal, density and distribution function,
 // the bounds and the outside rule, the fractile capacity, and the messages.
-#include "distributions/spline_distribution.hpp"
+#include "distributions/splines/spline_distribution.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "distributions/distribution_registry.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "testsupport/distributions/registry_test_support.hpp"
 
 namespace kestra {

@@ -2,7 +2,7 @@
 // against closed forms, fits that must reproduce distribution functions lying
 // in the spline space exactly, a fit to normal fractiles against Boost.Math,
 // the unimodal fit's shape, and the error codes.
-#include "distributions/spline_fit.hpp"
+#include "distributions/splines/spline_fit.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Tests of the spline fit's quadratic-programming solver against exact
 // minimisers (closed forms, and small problems solved exactly by active-set
 // enumeration in spline_qp_fixture.py).
-#include "distributions/spline_qp.hpp"
+#include "distributions/splines/spline_qp.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 
 namespace kestra {
 namespace {

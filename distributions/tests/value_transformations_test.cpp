@@ -29,7 +29,7 @@
 
 #include "distributions/distribution_attributes.hpp"
 #include "distributions/distribution_densities.hpp"
-#include "distributions/distribution_registry.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "distributions/inverse_distribution.hpp"
 #include "distributions/standard_normal.hpp"
 #include "reference_values.inc"

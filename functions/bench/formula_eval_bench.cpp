@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "base/messages.hpp"
-#include "functions/formula_evaluation.hpp"
+#include "base/messages/messages.hpp"
+#include "functions/formulas/formula_evaluation.hpp"
 #include "functions/function_query.hpp"
 
 namespace {

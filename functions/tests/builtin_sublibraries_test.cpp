@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "distributions/distribution_registry.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "functions/function_queries.hpp"
 #include "functions/tests/library_harness.hpp"
 

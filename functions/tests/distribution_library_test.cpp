@@ -3,7 +3,7 @@
 // from each input sequence by hand: SciPy where it has the distribution,
 // otherwise the distribution's defining formulas evaluated with mpmath
 // (reference values from library_reference.py).
-#include "functions/distribution_library.hpp"
+#include "functions/sublibraries/distribution_library.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "base/messages.hpp"
-#include "distributions/distribution_registry.hpp"
+#include "base/messages/messages.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "functions/tests/library_harness.hpp"
 #include "functions/tests/library_reference.hpp"
 #include "testsupport/message_capture.hpp"

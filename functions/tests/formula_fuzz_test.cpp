@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "functions/formula_evaluation.hpp"
+#include "functions/formulas/formula_evaluation.hpp"
 #include "testsupport/functions/formula_support.hpp"
 #include "testsupport/message_capture.hpp"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "functions/formula_evaluation.hpp"
-#include "functions/formula_parser.hpp"
+#include "functions/formulas/formula_evaluation.hpp"
+#include "functions/formulas/formula_parser.hpp"
 #include "testsupport/functions/formula_support.hpp"
 #include "testsupport/message_capture.hpp"
 

@@ -13,12 +13,12 @@
 #include "functions/function_information.hpp"
 #include "functions/function_queries.hpp"
 #include "functions/function_query.hpp"
-#include "functions/integration_records.hpp"
+#include "functions/formulas/integration_records.hpp"
 #include "functions/model_records.hpp"
-#include "functions/surface_records.hpp"
+#include "functions/formulas/surface_records.hpp"
 #include "testsupport/functions/formula_support.hpp"
 #include "functions/tests/model_functions_support.hpp"
-#include "model/variables.hpp"
+#include "model/variables/variables.hpp"
 
 namespace kestra {
 namespace {

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "database/dynamic_arrays.hpp"
-#include "functions/formula_evaluation.hpp"
-#include "functions/formula_records.hpp"
+#include "functions/formulas/formula_evaluation.hpp"
+#include "functions/formulas/formula_records.hpp"
 #include "functions/function_queries.hpp"
 #include "functions/function_query.hpp"
-#include "functions/integration_records.hpp"
-#include "functions/response_surface.hpp"
-#include "functions/surface_records.hpp"
+#include "functions/formulas/integration_records.hpp"
+#include "functions/formulas/response_surface.hpp"
+#include "functions/formulas/surface_records.hpp"
 #include "functions/model_records.hpp"
 #include "testsupport/functions/formula_support.hpp"
 #include "functions/tests/model_functions_support.hpp"

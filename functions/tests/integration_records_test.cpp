@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "functions/formula_evaluation.hpp"
-#include "functions/formula_records.hpp"
+#include "functions/formulas/formula_evaluation.hpp"
+#include "functions/formulas/formula_records.hpp"
 #include "functions/function_query.hpp"
-#include "functions/integration_records.hpp"
+#include "functions/formulas/integration_records.hpp"
 #include "functions/model_records.hpp"
 #include "functions/tests/model_functions_support.hpp"
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/blank_text.hpp"
+#include "base/text/blank_text.hpp"
 #include "functions/function_query.hpp"
 
 namespace kestra::libtest {

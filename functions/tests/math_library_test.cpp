@@ -1,6 +1,6 @@
 // The Math sublibrary: values against <cmath>, derivatives against central
 // differences, the texts of its answers and messages.
-#include "functions/math_library.hpp"
+#include "functions/sublibraries/math_library.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "base/blank_text.hpp"
+#include "base/text/blank_text.hpp"
 
 namespace kestra {
 namespace {

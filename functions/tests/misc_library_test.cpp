@@ -2,7 +2,7 @@
 // against closed forms, every declared derivative against central
 // differences at random points, the texts of its failures, and the option
 // and vector functions with the pending-option reader.
-#include "functions/misc_library.hpp"
+#include "functions/sublibraries/misc_library.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "functions/function_queries.hpp"
 #include "functions/tests/library_harness.hpp"
 #include "testsupport/message_capture.hpp"

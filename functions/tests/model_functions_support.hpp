@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "functions/function_option_reader.hpp"
-#include "functions/formula_evaluation.hpp"
-#include "functions/formula_records.hpp"
+#include "functions/formulas/formula_evaluation.hpp"
+#include "functions/formulas/formula_records.hpp"
 #include "functions/function_queries.hpp"
 #include "functions/model_records.hpp"
-#include "functions/response_surface.hpp"
+#include "functions/formulas/response_surface.hpp"
 #include "testsupport/model/model_support.hpp"
 
 namespace kestra::functionstest {

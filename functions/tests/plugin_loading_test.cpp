@@ -13,7 +13,7 @@
 #include "functions/function_information.hpp"
 #include "functions/function_query.hpp"
 #include "functions/model_records.hpp"
-#include "functions/plugin_loader.hpp"
+#include "functions/sublibraries/plugin_loader.hpp"
 #include "model/sublibrary_loader.hpp"
 #include "functions/tests/model_functions_support.hpp"
 

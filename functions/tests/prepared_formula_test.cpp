@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "testsupport/functions/formula_support.hpp"
-#include "functions/formula_evaluation.hpp"
-#include "functions/formula_parser.hpp"
+#include "functions/formulas/formula_evaluation.hpp"
+#include "functions/formulas/formula_parser.hpp"
 #include "testsupport/message_capture.hpp"
 
 namespace kestra {

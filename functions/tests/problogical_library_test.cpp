@@ -3,7 +3,7 @@
 // derivative against central differences at random points, the argument
 // checks with their texts, and the one-factor integral against mpmath
 // quadrature.
-#include "functions/problogical_library.hpp"
+#include "functions/sublibraries/problogical_library.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "functions/correlated_or_gate.hpp"
+#include "functions/sublibraries/correlated_or_gate.hpp"
 #include "functions/tests/library_harness.hpp"
 #include "functions/tests/library_reference.hpp"
 

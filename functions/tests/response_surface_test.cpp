@@ -1,6 +1,6 @@
 // Response surfaces: a quadratic reproduced exactly from any approximation
 // point, the analytic derivatives, the term layout, failures of the fit.
-#include "functions/response_surface.hpp"
+#include "functions/formulas/response_surface.hpp"
 
 #include <gtest/gtest.h>
 

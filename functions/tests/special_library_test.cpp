@@ -1,7 +1,7 @@
 // The special-functions sublibrary: values and derivatives against mpmath,
 // the second derivatives of the error functions against central differences,
 // and the texts of the statuses of the numerical library.
-#include "functions/special_library.hpp"
+#include "functions/sublibraries/special_library.hpp"
 
 #include <gtest/gtest.h>
 

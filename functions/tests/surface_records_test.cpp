@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "functions/formula_records.hpp"
+#include "functions/formulas/formula_records.hpp"
 #include "functions/function_query.hpp"
-#include "functions/response_surface.hpp"
-#include "functions/surface_records.hpp"
+#include "functions/formulas/response_surface.hpp"
+#include "functions/formulas/surface_records.hpp"
 #include "functions/tests/model_functions_support.hpp"
 
 namespace kestra {

@@ -1,6 +1,6 @@
 // The stored layout of compiled formulas: header words, the way back, and
 // damaged records refused.
-#include "functions/symcode_layout.hpp"
+#include "functions/formulas/symcode_layout.hpp"
 
 #include <gtest/gtest.h>
 

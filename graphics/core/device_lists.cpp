@@ -11,7 +11,7 @@
 #include <array>
 #include <cstddef>
 
-#include "base/blank_text.hpp"
+#include "base/text/blank_text.hpp"
 
 namespace kestra {
 namespace {

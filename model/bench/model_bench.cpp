@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "base/program_version.hpp"
-#include "base/app_hooks.hpp"
-#include "base/messages.hpp"
+#include "base/messages/app_hooks.hpp"
+#include "base/messages/messages.hpp"
 #include "base/registry.hpp"
 #include "database/constants.hpp"
 #include "database/database_file.hpp"
 #include "database/page_area.hpp"
 #include "database/settings_scalar.hpp"
-#include "distributions/distribution_registry.hpp"
-#include "model/correlations.hpp"
+#include "distributions/registry/distribution_registry.hpp"
+#include "model/variables/correlations.hpp"
 #include "model/default_settings.hpp"
 #include "model/deletion.hpp"
 #include "model/events.hpp"
@@ -30,7 +30,7 @@
 #include "model/model_database.hpp"
 #include "model/name_lists.hpp"
 #include "model/records/record_lookup.hpp"
-#include "model/variables.hpp"
+#include "model/variables/variables.hpp"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <cctype>
 
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
 #include "database/constants.hpp"
 #include "database/dictionary.hpp"
 #include "database/dynamic_arrays.hpp"

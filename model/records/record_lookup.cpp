@@ -1,9 +1,9 @@
 // Record lookup, display names, counts and TYPE tests of the model store.
 #include "model/records/record_lookup.hpp"
 
-#include "base/blank_text.hpp"
-#include "base/fixed_text.hpp"
-#include "base/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/text/fixed_text.hpp"
+#include "base/messages/messages.hpp"
 #include "database/constants.hpp"
 #include "database/dynamic_arrays.hpp"
 #include "database/key_index.hpp"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
 #include "database/constants.hpp"
 #include "database/dynamic_arrays.hpp"
 #include "database/record_access.hpp"

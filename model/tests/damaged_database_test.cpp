@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "model/correlations.hpp"
+#include "model/variables/correlations.hpp"
 #include "model/deletion.hpp"
 #include "model/events.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/name_lists.hpp"
 #include "model/records/record_lookup.hpp"
-#include "model/starting_points.hpp"
+#include "model/variables/starting_points.hpp"
 #include "model/tests/model_invariants.hpp"
 #include "model/records/value_records.hpp"
 #include "testsupport/model/model_support.hpp"
-#include "model/variable_change.hpp"
+#include "model/variables/variable_change.hpp"
 
 namespace kestra {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "base/table_printer.hpp"
+#include "base/tables/table_printer.hpp"
 #include "database/record_access.hpp"
 #include "database/settings_arrays.hpp"
 #include "testsupport/model/model_support.hpp"

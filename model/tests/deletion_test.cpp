@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "database/settings_arrays.hpp"
-#include "model/coordinate_names.hpp"
-#include "model/correlations.hpp"
+#include "model/variables/coordinate_names.hpp"
+#include "model/variables/correlations.hpp"
 #include "model/events.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/records/record_lookup.hpp"

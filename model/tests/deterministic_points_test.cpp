@@ -1,15 +1,15 @@
 // Deterministic-point settings stored, read as names and texts and as
 // records and values, refused entries, deletion; parameter names of an input
 // sequence within the caller's room; the shell's number reading.
-#include "model/deterministic_points.hpp"
+#include "model/variables/deterministic_points.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "base/number_text.hpp"
-#include "distributions/distribution_registry.hpp"
+#include "base/text/number_text.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "model/records/record_lookup.hpp"
 #include "testsupport/model/model_support.hpp"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "model/correlations.hpp"
+#include "model/variables/correlations.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/records/record_lookup.hpp"
 #include "model/tests/model_invariants.hpp"

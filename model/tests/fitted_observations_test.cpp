@@ -1,7 +1,7 @@
 // Sorting of observations with what belongs to them, and their weighted
 // statistics checked against closed forms and against the same data with the
 // weights written out as repeated observations.
-#include "model/fitted_observations.hpp"
+#include "model/variables/fitted_observations.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the parameter-text reading, the fit settings stored, the data sorted and
 // rewritten per kind, the definition given back in dialog form, and every
 // refusal leaving the model as it was.
-#include "model/fitted_variables.hpp"
+#include "model/variables/fitted_variables.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "base/blank_text.hpp"
+#include "base/text/blank_text.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/records/record_lookup.hpp"
 #include "model/tests/model_invariants.hpp"

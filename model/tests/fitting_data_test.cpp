@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "model/fitted_variables.hpp"
+#include "model/variables/fitted_variables.hpp"
 #include "testsupport/model/model_support.hpp"
 #include "testsupport/model/result_parts.hpp"
 

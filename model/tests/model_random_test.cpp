@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "model/correlations.hpp"
+#include "model/variables/correlations.hpp"
 #include "model/deletion.hpp"
 #include "model/events.hpp"
-#include "model/fitted_variables.hpp"
+#include "model/variables/fitted_variables.hpp"
 #include "model/records/record_lookup.hpp"
-#include "model/starting_points.hpp"
+#include "model/variables/starting_points.hpp"
 #include "model/tests/model_invariants.hpp"
 #include "testsupport/model/model_support.hpp"
-#include "model/variable_change.hpp"
+#include "model/variables/variable_change.hpp"
 
 namespace kestra {
 namespace {

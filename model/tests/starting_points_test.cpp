@@ -2,7 +2,7 @@
 // variables its left side depends on, assignment and reassignment, reads that
 // stop at what is stored (also after a dimension grew), the per-variable hand
 // out to the analysis with its protocol, and the starting point of a variable.
-#include "model/starting_points.hpp"
+#include "model/variables/starting_points.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "model/records/record_lookup.hpp"
 #include "model/tests/model_invariants.hpp"
 #include "testsupport/model/model_support.hpp"
-#include "model/variable_change.hpp"
+#include "model/variables/variable_change.hpp"
 
 namespace kestra {
 namespace {

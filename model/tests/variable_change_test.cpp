@@ -2,7 +2,7 @@
 // flags, function options, a change to TIME, the repair of references after
 // a dimension shrink, refusals that leave the variable as it was, and the
 // getters of a variable's definition.
-#include "model/variable_change.hpp"
+#include "model/variables/variable_change.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "model/coordinate_names.hpp"
-#include "model/correlations.hpp"
+#include "model/variables/coordinate_names.hpp"
+#include "model/variables/correlations.hpp"
 #include "model/events.hpp"
 #include "model/records/field_handles.hpp"
 #include "functions/function_options.hpp"

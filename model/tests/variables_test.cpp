@@ -2,7 +2,7 @@
 // lookups and TYPE tests, the VALUE tests and numbers, coordinate and
 // parameter names with their lookups and renaming, and creation failures
 // that leave nothing behind.
-#include "model/variables.hpp"
+#include "model/variables/variables.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "model/coordinate_names.hpp"
+#include "model/variables/coordinate_names.hpp"
 #include "model/records/field_handles.hpp"
 #include "functions/function_options.hpp"
 #include "model/records/record_lookup.hpp"

@@ -2,7 +2,7 @@
 // their exact binary forms, not against the platform's limits.
 #include "numerics/machine_constants.hpp"
 
-#include "base/app_hooks.hpp"
+#include "base/messages/app_hooks.hpp"
 
 #include <gtest/gtest.h>
 

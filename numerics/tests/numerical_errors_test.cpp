@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "base/abort.hpp"
-#include "base/app_hooks.hpp"
+#include "base/messages/abort.hpp"
+#include "base/messages/app_hooks.hpp"
 #include "platform/units.hpp"
 #include "numerics/tests/special_test_support.hpp"
 

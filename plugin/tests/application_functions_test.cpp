@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
-#include "functions/function_evaluation.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
+#include "functions/formulas/function_evaluation.hpp"
 #include "functions/function_query.hpp"
-#include "functions/plugin_loader.hpp"
+#include "functions/sublibraries/plugin_loader.hpp"
 #include "plugin/tests/evaldl_test_support.hpp"
 #include "testsupport/message_capture.hpp"
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "base/blank_text.hpp"
+#include "base/text/blank_text.hpp"
 #include "functions/function_queries.hpp"
 #include "functions/function_query.hpp"
-#include "functions/plugin_loader.hpp"
+#include "functions/sublibraries/plugin_loader.hpp"
 #include "plugin/tests/evaldl_test_support.hpp"
 
 namespace kestra {

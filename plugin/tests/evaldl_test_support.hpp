@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "functions/plugin_loader.hpp"
+#include "functions/sublibraries/plugin_loader.hpp"
 
 namespace kestra {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "testsupport/analysis/derivative_model_support.hpp"
-#include "base/blank_text.hpp"
-#include "functions/integration_records.hpp"
-#include "functions/surface_records.hpp"
+#include "base/text/blank_text.hpp"
+#include "functions/formulas/integration_records.hpp"
+#include "functions/formulas/surface_records.hpp"
 
 namespace kestra::fnmodel {
 

@@ -18,11 +18,11 @@
 #include "analysis/workspace/work_areas.hpp"
 #include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"
-#include "model/correlations.hpp"
+#include "model/variables/correlations.hpp"
 #include "model/records/field_handles.hpp"
 #include "testsupport/model/model_support.hpp"
 #include "model/records/value_records.hpp"
-#include "model/variables.hpp"
+#include "model/variables/variables.hpp"
 
 namespace kestra::setuptest {
 

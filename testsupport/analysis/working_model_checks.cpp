@@ -14,10 +14,10 @@
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/setup/working_model_build.hpp"
-#include "base/blank_text.hpp"
+#include "base/text/blank_text.hpp"
 #include "model/analysis_access.hpp"
-#include "model/variable_change.hpp"
-#include "model/variables.hpp"
+#include "model/variables/variable_change.hpp"
+#include "model/variables/variables.hpp"
 
 namespace kestra::modelchecks {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/app_hooks.hpp"
-#include "base/messages.hpp"
+#include "base/messages/app_hooks.hpp"
+#include "base/messages/messages.hpp"
 #include "database/common_area.hpp"
 #include "database/constants.hpp"
 #include "database/database_file.hpp"

@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "base/app_hooks.hpp"
-#include "base/messages.hpp"
+#include "base/messages/app_hooks.hpp"
+#include "base/messages/messages.hpp"
 #include "testsupport/message_capture.hpp"
 #include "distributions/distribution_attributes.hpp"
-#include "distributions/distribution_registry.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 
 namespace kestra::testing_support {
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
-#include "functions/formula_evaluation.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
+#include "functions/formulas/formula_evaluation.hpp"
 #include "functions/function_query.hpp"
 
 namespace kestra::formulatest {

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <utility>
 
-#include "base/messages.hpp"
-#include "base/status_word.hpp"
+#include "base/messages/messages.hpp"
+#include "base/messages/status_word.hpp"
 #include "ui/buffer/key_value_buffer.hpp"
 #include "ui/menu/defined_lists.hpp"
 #include "ui/menu/item_activity.hpp"

@@ -12,9 +12,9 @@
 #include <variant>
 #include <vector>
 
-#include "base/blank_text.hpp"
-#include "base/dates.hpp"
-#include "base/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/text/dates.hpp"
+#include "base/messages/messages.hpp"
 #include "ui/buffer/buffer_state.hpp"
 
 namespace kestra {

@@ -45,7 +45,7 @@
 
 #include <string_view>
 
-#include "base/string_kit.hpp"
+#include "base/text/string_kit.hpp"
 
 namespace kestra {
 

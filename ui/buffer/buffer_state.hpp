@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/string_kit.hpp"
+#include "base/text/string_kit.hpp"
 #include "ui/buffer/key_value_buffer.hpp"
 
 namespace kestra {

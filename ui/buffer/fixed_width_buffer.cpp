@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
 #include "base/registry.hpp"
 #include "ui/buffer/buffer_files.hpp"
 #include "ui/buffer/buffer_state.hpp"

@@ -12,9 +12,9 @@
 #include <new>
 #include <utility>
 
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "base/registry.hpp"
-#include "base/status_word.hpp"
+#include "base/messages/status_word.hpp"
 #include "ui/buffer/buffer_state.hpp"
 
 namespace kestra {

@@ -21,8 +21,8 @@
 // system).
 //
 // Status: every put and get returns a code and, on failure, also leaves the
-// message lines below in the message buffer (base/messages.hpp) and sets the
-// status word (base/status_word.hpp) with that code, level 2, routine
+// message lines below in the message buffer (base/messages/messages.hpp) and sets the
+// status word (base/messages/status_word.hpp) with that code, level 2, routine
 // "STAGEIO" and the reporting routine's name as setter; the caller decides
 // whether the message is issued (MSGSTSEMT) or discarded. Success returns 0
 // and leaves the status word and the message buffer untouched, so a caller
@@ -55,7 +55,7 @@
 #include <variant>
 #include <vector>
 
-#include "base/string_kit.hpp"
+#include "base/text/string_kit.hpp"
 
 namespace kestra {
 

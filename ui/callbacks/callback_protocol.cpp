@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "base/string_kit.hpp"
+#include "base/text/string_kit.hpp"
 #include "ui/callbacks/session_end.hpp"
 #include "ui/journal/journal_file.hpp"
 #include "ui/menu/defined_lists.hpp"

@@ -8,7 +8,7 @@
 #include <new>
 #include <utility>
 
-#include "base/string_kit.hpp"
+#include "base/text/string_kit.hpp"
 #include "ui/output/pending_output.hpp"
 
 namespace kestra {

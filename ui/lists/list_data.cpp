@@ -1,7 +1,7 @@
 // The list data of the list items.
 #include "ui/lists/list_data.hpp"
 
-#include "base/string_kit.hpp"
+#include "base/text/string_kit.hpp"
 #include "ui/menu/defined_lists.hpp"
 #include "ui/output/value_transfer.hpp"
 

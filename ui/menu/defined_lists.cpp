@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "base/string_kit.hpp"
+#include "base/text/string_kit.hpp"
 #include "ui/menu/item_activity.hpp"
 #include "ui/output/value_transfer.hpp"
 #include "ui/output/xs_status.hpp"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "base/string_kit.hpp"
+#include "base/text/string_kit.hpp"
 #include "ui/menu/item_attributes.hpp"
 
 namespace kestra {

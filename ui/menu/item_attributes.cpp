@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "base/string_kit.hpp"
+#include "base/text/string_kit.hpp"
 #include "ui/menu/menu_reader.hpp"
 
 namespace kestra {

@@ -18,9 +18,9 @@
 #include <utility>
 #include <vector>
 
-#include "base/abort.hpp"
+#include "base/messages/abort.hpp"
 #include "base/command_line.hpp"
-#include "base/string_kit.hpp"
+#include "base/text/string_kit.hpp"
 #include "ui/menu/defined_lists.hpp"
 #include "ui/menu/item_activity.hpp"
 #include "ui/menu/item_attributes.hpp"

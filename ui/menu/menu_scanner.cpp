@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "base/string_kit.hpp"
+#include "base/text/string_kit.hpp"
 
 namespace kestra {
 

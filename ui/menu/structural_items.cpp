@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/string_kit.hpp"
+#include "base/text/string_kit.hpp"
 #include "ui/menu/defined_lists.hpp"
 #include "ui/menu/item_activity.hpp"
 #include "ui/menu/item_attributes.hpp"

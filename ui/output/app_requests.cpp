@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "base/status_word.hpp"
+#include "base/messages/status_word.hpp"
 #include "ui/buffer/key_value_buffer.hpp"
 #include "ui/output/value_transfer.hpp"
 #include "ui/output/xs_status.hpp"

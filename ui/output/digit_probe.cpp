@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "base/string_kit.hpp"
+#include "base/text/string_kit.hpp"
 #include "ui/buffer/key_value_buffer.hpp"
 #include "ui/output/value_transfer.hpp"
 

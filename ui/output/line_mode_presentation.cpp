@@ -1,7 +1,7 @@
 // The line-mode stand-in for the windowed interface's message routine.
 #include "ui/output/line_mode_presentation.hpp"
 
-#include "base/ui_hooks.hpp"
+#include "base/messages/ui_hooks.hpp"
 #include "ui/output/pending_output.hpp"
 
 namespace kestra {

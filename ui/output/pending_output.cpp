@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "platform/units.hpp"
 #include "ui/output/line_mode_presentation.hpp"
 

@@ -6,7 +6,7 @@
 #include <new>
 #include <variant>
 
-#include "base/status_word.hpp"
+#include "base/messages/status_word.hpp"
 #include "ui/buffer/key_value_buffer.hpp"
 #include "ui/output/field_types.hpp"
 #include "ui/output/pending_output.hpp"

@@ -28,8 +28,8 @@
 #include <string>
 #include <vector>
 
-#include "base/status_word.hpp"
-#include "base/string_kit.hpp"
+#include "base/messages/status_word.hpp"
+#include "base/text/string_kit.hpp"
 #include "ui/output/xs_status.hpp"
 
 namespace kestra {

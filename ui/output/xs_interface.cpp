@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
 #include "base/registry.hpp"
-#include "base/status_word.hpp"
+#include "base/messages/status_word.hpp"
 #include "ui/buffer/fixed_width_buffer.hpp"
 #include "ui/buffer/key_value_buffer.hpp"
 #include "ui/output/value_transfer.hpp"

@@ -1,7 +1,7 @@
 // The XS status mapping and the print switch.
 #include "ui/output/xs_status.hpp"
 
-#include "base/status_word.hpp"
+#include "base/messages/status_word.hpp"
 
 namespace kestra {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "base/ui_hooks.hpp"
+#include "base/messages/ui_hooks.hpp"
 
 namespace kestra {
 namespace {

@@ -20,11 +20,11 @@
 #include "analysis/system/install.hpp"
 #include "analysis/system/probability_driver.hpp"
 #include "database/settings_scalar.hpp"
-#include "functions/formula_evaluation.hpp"
-#include "functions/formula_records.hpp"
+#include "functions/formulas/formula_evaluation.hpp"
+#include "functions/formulas/formula_records.hpp"
 #include "model/events.hpp"
 #include "model/records/record_lookup.hpp"
-#include "model/variables.hpp"
+#include "model/variables/variables.hpp"
 
 namespace kestra::benchmodel {
 

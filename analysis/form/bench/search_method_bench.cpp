@@ -25,14 +25,14 @@
 #include "analysis/bench/bench_model.hpp"
 #include "analysis/form/bench/nested_model.hpp"
 #include "analysis/form/search/search_words.hpp"
-#include "base/app_hooks.hpp"
+#include "base/messages/app_hooks.hpp"
 #include "database/settings_scalar.hpp"
-#include "functions/formula_evaluation.hpp"
-#include "functions/formula_records.hpp"
-#include "model/correlations.hpp"
+#include "functions/formulas/formula_evaluation.hpp"
+#include "functions/formulas/formula_records.hpp"
+#include "model/variables/correlations.hpp"
 #include "model/events.hpp"
 #include "model/records/record_lookup.hpp"
-#include "model/variables.hpp"
+#include "model/variables/variables.hpp"
 
 namespace {
 

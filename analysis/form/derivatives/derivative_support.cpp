@@ -11,8 +11,8 @@
 #include "analysis/setup/working_model.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/run/dispatcher.hpp"
-#include "base/abort.hpp"
-#include "base/messages.hpp"
+#include "base/messages/abort.hpp"
+#include "base/messages/messages.hpp"
 #include "distributions/fractile_derivatives.hpp"
 
 namespace kestra {

@@ -17,7 +17,7 @@
 #include "analysis/run/dispatcher.hpp"
 #include "functions/function_information.hpp"
 #include "functions/function_query.hpp"
-#include "functions/response_surface.hpp"
+#include "functions/formulas/response_surface.hpp"
 
 namespace kestra {
 

@@ -18,8 +18,8 @@
 #include "analysis/setup/working_model.hpp"
 #include "analysis/form/results/single_event_sensitivity.hpp"
 #include "analysis/run/dispatcher.hpp"
-#include "base/fortran_format.hpp"
-#include "base/messages.hpp"
+#include "base/text/fortran_format.hpp"
+#include "base/messages/messages.hpp"
 #include "numerics/vector_ops.hpp"
 
 namespace kestra {

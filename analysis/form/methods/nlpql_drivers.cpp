@@ -23,7 +23,7 @@
 #include "analysis/setup/methods/settings_to_options.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "numerics/vector_ops.hpp"
 
 namespace kestra {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "analysis/debug/debug_output.hpp"
-#include "base/fortran_format.hpp"
+#include "base/text/fortran_format.hpp"
 
 namespace kestra {
 

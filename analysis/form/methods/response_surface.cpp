@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "analysis/form/search/search_heap.hpp"
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 
 namespace kestra {
 

@@ -10,7 +10,7 @@
 #include "analysis/form/results/system_component.hpp"
 #include "analysis/setup/methods/settings_to_options.hpp"
 #include "analysis/derivatives/orthonormal_basis.hpp"
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 
 namespace kestra {
 

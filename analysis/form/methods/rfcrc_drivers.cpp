@@ -17,7 +17,7 @@
 #include "analysis/form/results/system_component.hpp"
 #include "analysis/setup/methods/settings_to_options.hpp"
 #include "analysis/setup/working_model.hpp"
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "analysis/workspace/work_areas.hpp"
 
 namespace kestra {

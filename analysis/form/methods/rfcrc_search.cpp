@@ -12,7 +12,7 @@
 #include "analysis/form/search/brent_search.hpp"
 #include "analysis/form/search/search_arithmetic.hpp"
 #include "analysis/form/search/search_heap.hpp"
-#include "base/fortran_format.hpp"
+#include "base/text/fortran_format.hpp"
 
 namespace kestra {
 

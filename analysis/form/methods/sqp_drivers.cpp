@@ -19,8 +19,8 @@
 #include "analysis/workspace/system_words.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
-#include "base/fortran_format.hpp"
-#include "base/messages.hpp"
+#include "base/text/fortran_format.hpp"
+#include "base/messages/messages.hpp"
 #include "numerics/machine_constants.hpp"
 #include "numerics/vector_ops.hpp"
 

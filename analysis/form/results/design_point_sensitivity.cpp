@@ -9,7 +9,7 @@
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
-#include "base/fortran_format.hpp"
+#include "base/text/fortran_format.hpp"
 
 namespace kestra {
 

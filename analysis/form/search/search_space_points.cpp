@@ -18,8 +18,8 @@
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/dispatcher.hpp"
-#include "base/blank_text.hpp"
-#include "base/fortran_format.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/text/fortran_format.hpp"
 
 namespace kestra {
 

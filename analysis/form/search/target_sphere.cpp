@@ -8,7 +8,7 @@
 #include "analysis/form/search/search_arithmetic.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/run/dispatcher.hpp"
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "numerics/vector_ops.hpp"
 
 namespace kestra {

@@ -17,7 +17,7 @@
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "testsupport/model/model_support.hpp"
-#include "base/blank_text.hpp"
+#include "base/text/blank_text.hpp"
 #include "functions/function_query.hpp"
 
 namespace kestra {

@@ -30,7 +30,7 @@
 #include "analysis/setup/working_model.hpp"
 #include "results/results.hpp"
 #include "testsupport/analysis/event_model.hpp"
-#include "model/starting_points.hpp"
+#include "model/variables/starting_points.hpp"
 #include "testsupport/model/model_support.hpp"
 
 namespace kestra {

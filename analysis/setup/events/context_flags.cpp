@@ -10,7 +10,7 @@
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "functions/function_identification.hpp"
-#include "base/blank_text.hpp"
+#include "base/text/blank_text.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/records/record_lookup.hpp"
 

@@ -7,8 +7,8 @@
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
-#include "base/abort.hpp"
-#include "base/messages.hpp"
+#include "base/messages/abort.hpp"
+#include "base/messages/messages.hpp"
 
 namespace kestra {
 namespace {

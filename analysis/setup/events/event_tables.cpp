@@ -13,7 +13,7 @@
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "model/analysis_access.hpp"
 
 namespace kestra {

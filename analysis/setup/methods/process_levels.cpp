@@ -14,9 +14,9 @@
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
-#include "distributions/distribution_registry.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "model/analysis_access.hpp"
 
 namespace kestra {

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
 #include "database/constants.hpp"
 #include "database/record_access.hpp"
 #include "model/records/field_handles.hpp"

@@ -9,7 +9,7 @@
 #include "analysis/debug/debug_output.hpp"
 #include "analysis/workspace/random_numbers.hpp"
 #include "analysis/run/run_drivers.hpp"
-#include "base/blank_text.hpp"
+#include "base/text/blank_text.hpp"
 #include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/default_settings.hpp"

@@ -20,8 +20,8 @@
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/dispatcher.hpp"
 #include "analysis/run/run_drivers.hpp"
-#include "base/messages.hpp"
-#include "distributions/distribution_registry.hpp"
+#include "base/messages/messages.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "model/analysis_access.hpp"
 #include "model/records/field_handles.hpp"
 

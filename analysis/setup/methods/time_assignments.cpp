@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "model/settings_queries.hpp"
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
 #include "database/settings_arrays.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/records/record_lookup.hpp"

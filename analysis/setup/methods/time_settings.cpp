@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "base/blank_text.hpp"
+#include "base/text/blank_text.hpp"
 
 namespace kestra {
 

@@ -12,9 +12,9 @@
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/dispatcher.hpp"
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
-#include "model/correlations.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
+#include "model/variables/correlations.hpp"
 
 namespace kestra {
 

@@ -14,7 +14,7 @@
 //   function number (its SYMFUNC, INTFUNC or RSUFUNC record) and the position
 //   of its set-up block. The same number may stand in two kinds' tables.
 // - Formula block (12 words): 1 NARG, 2 NOP, 3 operation table (6 words per
-//   operation, as kOperationWords of functions/formula_evaluation.hpp, word 6
+//   operation, as kOperationWords of functions/formulas/formula_evaluation.hpp, word 6
 //   the option block of a library call or 0), 4 NCONS, 5 number of stored
 //   reals (the constants, then real option values), 6 their position in the
 //   real area, 7 length of the operand-index array, 8 its position, 9 NSLOT =
@@ -48,11 +48,11 @@
 
 namespace kestra {
 
-class PreparedFormula;  // functions/formula_evaluation.hpp
+class PreparedFormula;  // functions/formulas/formula_evaluation.hpp
 
 // The run's function tables: count, table position and loaded flag per kind.
 // The loaded response-surface terms (NTRM, PTRM, PCOF) are the function
-// library's current surface (currentSurface(), functions/response_surface.hpp),
+// library's current surface (currentSurface(), functions/formulas/response_surface.hpp),
 // which FNTBLK sets.
 struct FNTABS {
   int NIF = 0;

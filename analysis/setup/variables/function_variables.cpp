@@ -10,12 +10,12 @@
 #include "analysis/setup/variables/variable_steps.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
-#include "distributions/distribution_registry.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "functions/function_queries.hpp"
 #include "functions/function_query.hpp"
-#include "functions/response_surface.hpp"
+#include "functions/formulas/response_surface.hpp"
 
 namespace kestra {
 

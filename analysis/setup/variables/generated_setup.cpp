@@ -13,9 +13,9 @@
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
-#include "model/correlations.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
+#include "model/variables/correlations.hpp"
 #include "model/records/record_lookup.hpp"
 
 namespace kestra {

@@ -7,9 +7,9 @@
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/workspace/work_areas.hpp"
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "distributions/correlation_transform.hpp"
-#include "distributions/distribution_registry.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "numerics/linear_equations.hpp"
 
 namespace kestra {

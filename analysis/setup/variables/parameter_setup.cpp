@@ -14,8 +14,8 @@
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "model/settings_queries.hpp"
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
 #include "database/constants.hpp"
 #include "database/records.hpp"
 #include "database/settings_arrays.hpp"
@@ -24,7 +24,7 @@
 #include "model/records/field_handles.hpp"
 #include "model/records/record_lookup.hpp"
 #include "model/records/value_records.hpp"
-#include "model/variable_change.hpp"
+#include "model/variables/variable_change.hpp"
 
 namespace kestra {
 

@@ -12,9 +12,9 @@
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model_build.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
-#include "distributions/distribution_registry.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "model/analysis_access.hpp"
 #include "model/records/value_records.hpp"
 

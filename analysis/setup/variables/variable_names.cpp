@@ -9,7 +9,7 @@
 #include "analysis/setup/variables/variable_data.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
-#include "base/blank_text.hpp"
+#include "base/text/blank_text.hpp"
 
 namespace kestra {
 

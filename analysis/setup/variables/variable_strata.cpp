@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "base/blank_text.hpp"
-#include "base/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
 #include "model/records/field_handles.hpp"
 
 namespace kestra {

@@ -18,13 +18,13 @@
 #include "analysis/bench/bench_model.hpp"
 #include "analysis/workspace/random_numbers.hpp"
 #include "analysis/simulation/bench/monte_carlo_bench_run.hpp"
-#include "base/app_hooks.hpp"
+#include "base/messages/app_hooks.hpp"
 #include "database/settings_scalar.hpp"
-#include "functions/formula_evaluation.hpp"
-#include "functions/formula_records.hpp"
+#include "functions/formulas/formula_evaluation.hpp"
+#include "functions/formulas/formula_records.hpp"
 #include "model/events.hpp"
 #include "model/records/record_lookup.hpp"
-#include "model/variables.hpp"
+#include "model/variables/variables.hpp"
 
 namespace {
 

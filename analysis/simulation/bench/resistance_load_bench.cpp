@@ -22,7 +22,7 @@
 #include "analysis/run/method_drivers.hpp"
 #include "analysis/workspace/random_numbers.hpp"
 #include "analysis/simulation/bench/monte_carlo_bench_run.hpp"
-#include "base/app_hooks.hpp"
+#include "base/messages/app_hooks.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/events.hpp"
 #include "model/records/record_lookup.hpp"

@@ -11,7 +11,7 @@
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/simulation/directional/directional_sensitivity.hpp"
 #include "analysis/simulation/directional/directional_simulation.hpp"
-#include "base/fortran_format.hpp"
+#include "base/text/fortran_format.hpp"
 #include "distributions/distribution_densities.hpp"
 #include "distributions/standard_normal.hpp"
 #include "distributions/value_transformations.hpp"

@@ -18,7 +18,7 @@
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/dispatcher.hpp"
-#include "base/fortran_format.hpp"
+#include "base/text/fortran_format.hpp"
 #include "distributions/distribution_densities.hpp"
 
 namespace kestra {

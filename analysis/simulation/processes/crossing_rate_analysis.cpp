@@ -23,7 +23,7 @@
 #include "analysis/setup/variables/variable_data.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "distributions/standard_normal.hpp"
 
 namespace kestra {

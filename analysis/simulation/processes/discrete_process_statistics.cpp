@@ -11,8 +11,8 @@
 #include "analysis/storage/result_identification.hpp"
 #include "analysis/storage/simulation_results.hpp"
 #include "analysis/debug/routine_helpers.hpp"
-#include "base/fortran_format.hpp"
-#include "base/messages.hpp"
+#include "base/text/fortran_format.hpp"
+#include "base/messages/messages.hpp"
 
 namespace kestra {
 

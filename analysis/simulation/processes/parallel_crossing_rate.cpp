@@ -14,7 +14,7 @@
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "numerics/vector_ops.hpp"
 
 namespace kestra {

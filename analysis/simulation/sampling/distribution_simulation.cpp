@@ -20,8 +20,8 @@
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/dispatcher.hpp"
-#include "base/fortran_format.hpp"
-#include "base/messages.hpp"
+#include "base/text/fortran_format.hpp"
+#include "base/messages/messages.hpp"
 #include "distributions/standard_normal.hpp"
 #include "numerics/linear_equations.hpp"
 

@@ -21,7 +21,7 @@
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/dispatcher.hpp"
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "distributions/distribution_densities.hpp"
 #include "distributions/standard_normal.hpp"
 #include "distributions/value_transformations.hpp"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "distributions/distribution_table.hpp"
-#include "functions/formula_evaluation.hpp"
+#include "functions/formulas/formula_evaluation.hpp"
 
 namespace kestra {
 

@@ -8,8 +8,8 @@
 #include "analysis/storage/result_identification.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/workspace/work_areas.hpp"
-#include "base/fortran_format.hpp"
-#include "base/messages.hpp"
+#include "base/text/fortran_format.hpp"
+#include "base/messages/messages.hpp"
 #include "distributions/distribution_attributes.hpp"
 #include "numerics/math_constants.hpp"
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "analysis/workspace/random_numbers.hpp"
-#include "base/number_text.hpp"
-#include "base/fixed_text.hpp"
-#include "base/messages.hpp"
+#include "base/text/number_text.hpp"
+#include "base/text/fixed_text.hpp"
+#include "base/messages/messages.hpp"
 
 namespace kestra {
 

@@ -30,7 +30,7 @@
 #include "analysis/setup/working_model.hpp"
 #include "database/settings_arrays.hpp"
 #include "model/records/field_handles.hpp"
-#include "model/variables.hpp"
+#include "model/variables/variables.hpp"
 
 namespace kestra {
 namespace {

@@ -21,7 +21,7 @@
 #include "analysis/simulation/processes/parallel_crossing_rate.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
 #include "model/records/field_handles.hpp"
-#include "model/variables.hpp"
+#include "model/variables/variables.hpp"
 
 namespace kestra {
 namespace {

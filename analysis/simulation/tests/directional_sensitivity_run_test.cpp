@@ -19,7 +19,7 @@
 #include "analysis/run/simulation_drivers.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "model/records/field_handles.hpp"
-#include "model/variables.hpp"
+#include "model/variables/variables.hpp"
 
 namespace kestra {
 namespace {

@@ -20,7 +20,7 @@
 #include "analysis/workspace/work_areas.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/records/field_handles.hpp"
-#include "model/variable_change.hpp"
+#include "model/variables/variable_change.hpp"
 
 namespace kestra {
 namespace {

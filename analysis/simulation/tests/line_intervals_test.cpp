@@ -13,7 +13,7 @@
 
 #include "analysis/workspace/analysis_options.hpp"
 #include "analysis/simulation/sampling/line_intervals.hpp"
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "testsupport/message_capture.hpp"
 
 namespace kestra {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "analysis/simulation/sampling/simulation_start.hpp"
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "testsupport/message_capture.hpp"
 
 namespace kestra {

@@ -23,13 +23,13 @@
 #include "analysis/system/install.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
-#include "base/app_hooks.hpp"
+#include "base/messages/app_hooks.hpp"
 #include "database/settings_scalar.hpp"
 #include "functions/function_query.hpp"
 #include "model/sublibrary_loader.hpp"
 #include "model/events.hpp"
 #include "model/records/record_lookup.hpp"
-#include "model/variables.hpp"
+#include "model/variables/variables.hpp"
 
 namespace {
 

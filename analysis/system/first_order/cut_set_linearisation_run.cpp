@@ -23,7 +23,7 @@
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/dispatcher.hpp"
 #include "analysis/run/run_drivers.hpp"
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "analysis/system/first_order/cut_set_store.hpp"
 #include "analysis/system/first_order/intersection_linearisation.hpp"
 #include "analysis/system/first_order/multinormal_cut_set.hpp"

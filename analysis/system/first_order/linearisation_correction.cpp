@@ -13,7 +13,7 @@
 #include "analysis/debug/routine_helpers.hpp"
 #include "analysis/system/second_order/second_order_approximation.hpp"
 #include "analysis/workspace/work_areas.hpp"
-#include "base/fortran_format.hpp"
+#include "base/text/fortran_format.hpp"
 
 namespace kestra {
 

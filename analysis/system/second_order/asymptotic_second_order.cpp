@@ -11,8 +11,8 @@
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/workspace/numeric_limits.hpp"
 #include "analysis/debug/routine_helpers.hpp"
-#include "base/fortran_format.hpp"
-#include "base/messages.hpp"
+#include "base/text/fortran_format.hpp"
+#include "base/messages/messages.hpp"
 #include "numerics/eigen_symmetric.hpp"
 
 namespace kestra {

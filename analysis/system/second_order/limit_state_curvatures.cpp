@@ -14,9 +14,9 @@
 #include "analysis/debug/routine_helpers.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/run/dispatcher.hpp"
-#include "base/abort.hpp"
-#include "base/fortran_format.hpp"
-#include "base/messages.hpp"
+#include "base/messages/abort.hpp"
+#include "base/text/fortran_format.hpp"
+#include "base/messages/messages.hpp"
 
 namespace kestra {
 

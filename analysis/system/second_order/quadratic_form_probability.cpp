@@ -11,7 +11,7 @@
 #include "analysis/form/search/brent_search.hpp"
 #include "analysis/debug/routine_helpers.hpp"
 #include "analysis/workspace/work_areas.hpp"
-#include "base/fortran_format.hpp"
+#include "base/text/fortran_format.hpp"
 #include "numerics/eigen_symmetric.hpp"
 #include "numerics/gamma_functions.hpp"
 

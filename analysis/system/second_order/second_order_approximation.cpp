@@ -18,7 +18,7 @@
 #include "analysis/debug/routine_helpers.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/run/dispatcher.hpp"
-#include "base/fortran_format.hpp"
+#include "base/text/fortran_format.hpp"
 
 namespace kestra {
 

@@ -21,7 +21,7 @@
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/dispatcher.hpp"
 #include "analysis/system/sensitivity/cut_set_parameter_sensitivity.hpp"
-#include "base/fortran_format.hpp"
+#include "base/text/fortran_format.hpp"
 
 namespace kestra {
 namespace {

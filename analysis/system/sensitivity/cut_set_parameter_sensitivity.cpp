@@ -17,7 +17,7 @@
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/setup/variables/variable_steps.hpp"
 #include "analysis/workspace/work_areas.hpp"
-#include "base/fortran_format.hpp"
+#include "base/text/fortran_format.hpp"
 #include "distributions/standard_normal.hpp"
 
 namespace kestra {

@@ -18,7 +18,7 @@
 #include "analysis/derivatives/orthonormal_basis.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
-#include "base/fortran_format.hpp"
+#include "base/text/fortran_format.hpp"
 
 namespace kestra {
 namespace {

@@ -10,7 +10,7 @@
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/debug/debug_output.hpp"
 #include "analysis/workspace/work_areas.hpp"
-#include "base/fortran_format.hpp"
+#include "base/text/fortran_format.hpp"
 #include "numerics/linear_equations.hpp"
 
 namespace kestra {

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 
 namespace kestra {
 

@@ -11,7 +11,7 @@
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/system/sensitivity/cut_set_sensitivity.hpp"
 #include "analysis/workspace/work_areas.hpp"
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 
 namespace kestra {
 namespace {

@@ -9,7 +9,7 @@
 #include "analysis/workspace/numeric_limits.hpp"
 #include "analysis/system/sensitivity/cut_set_sensitivity.hpp"
 #include "analysis/workspace/work_areas.hpp"
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "testsupport/message_capture.hpp"
 
 namespace kestra {

@@ -12,7 +12,7 @@
 #include "analysis/derivatives/orthonormal_basis.hpp"
 #include "analysis/system/tests/second_order_fixtures.hpp"
 #include "analysis/workspace/work_areas.hpp"
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "testsupport/message_capture.hpp"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "analysis/workspace/numeric_limits.hpp"
 #include "analysis/system/tests/second_order_fixtures.hpp"
 #include "analysis/workspace/work_areas.hpp"
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 
 namespace {
 namespace qdrtest {

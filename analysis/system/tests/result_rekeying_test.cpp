@@ -17,8 +17,8 @@
 #include "analysis/setup/events/cut_set_accessors.hpp"
 #include "results/result_lookup.hpp"
 #include "testsupport/analysis/system_run_support.hpp"
-#include "model/variables.hpp"
-#include "base/blank_text.hpp"
+#include "model/variables/variables.hpp"
+#include "base/text/blank_text.hpp"
 
 namespace kestra {
 namespace {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "testsupport/analysis/system_run_support.hpp"
-#include "model/variable_change.hpp"
+#include "model/variables/variable_change.hpp"
 
 namespace kestra {
 namespace {

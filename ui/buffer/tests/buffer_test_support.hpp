@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "base/messages.hpp"
+#include "base/messages/messages.hpp"
 #include "testsupport/message_buffer.hpp"
-#include "base/status_word.hpp"
+#include "base/messages/status_word.hpp"
 #include "ui/buffer/key_value_buffer.hpp"
 
 namespace kestra::buffertest {

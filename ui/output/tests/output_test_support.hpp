@@ -2,9 +2,9 @@
 // state of the modules they use, and its undoing.
 #pragma once
 
-#include "base/messages.hpp"
-#include "base/status_word.hpp"
-#include "base/string_kit.hpp"
+#include "base/messages/messages.hpp"
+#include "base/messages/status_word.hpp"
+#include "base/text/string_kit.hpp"
 #include "ui/buffer/key_value_buffer.hpp"
 #include "ui/output/pending_output.hpp"
 #include "ui/output/xs_status.hpp"

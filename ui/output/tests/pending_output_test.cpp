@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "base/app_hooks.hpp"
-#include "base/messages.hpp"
-#include "base/ui_hooks.hpp"
+#include "base/messages/app_hooks.hpp"
+#include "base/messages/messages.hpp"
+#include "base/messages/ui_hooks.hpp"
 #include "platform/units.hpp"
 #include "testsupport/files.hpp"
 #include "testsupport/temp_folder.hpp"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "base/messages.hpp"
-#include "base/status_word.hpp"
-#include "base/string_kit.hpp"
+#include "base/messages/messages.hpp"
+#include "base/messages/status_word.hpp"
+#include "base/text/string_kit.hpp"
 #include "ui/buffer/key_value_buffer.hpp"
 #include "ui/output/pending_output.hpp"
 #include "ui/output/value_transfer.hpp"

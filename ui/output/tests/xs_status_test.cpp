@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "base/messages.hpp"
-#include "base/status_word.hpp"
+#include "base/messages/messages.hpp"
+#include "base/messages/status_word.hpp"
 #include "testsupport/message_capture.hpp"
 #include "ui/output/digit_probe.hpp"
 #include "ui/output/tests/output_test_support.hpp"

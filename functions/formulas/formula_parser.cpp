@@ -1,0 +1,1045 @@
+// The formula parser, call check and encoder.
+//
+// The parser stops at the first error with a message that shows the place in
+// the text (a window of the text with carets under the offending span).
+// Beyond the grammar's own checks it refuses every juxtaposition of operands
+// (a name after a number or a name, a left parenthesis after a right one),
+// so that no accepted formula leaves an operand unused; the parenthesis table
+// and the value areas are bounded by the text and by CAP.
+#include "functions/formulas/formula_parser.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <initializer_list>
+#include <string>
+
+#include "base/text/blank_text.hpp"
+#include "base/text/fixed_text.hpp"
+#include "base/messages/messages.hpp"
+#include "functions/function_queries.hpp"
+#include "functions/function_query.hpp"
+
+namespace kestra {
+namespace {
+
+FormulaCatalogue g_catalogue;
+
+bool isLetter(char c) { return c >= 'A' && c <= 'Z'; }
+bool isAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+char parserUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+std::string upperText(std::string_view t) {
+  std::string s(t);
+  for (char& c : s) c = parserUpper(c);
+  return s;
+}
+std::string parserPadded(std::string_view t, std::size_t width) {
+  std::string s(t.substr(0, std::min(width, t.size())));
+  s.resize(width, ' ');
+  return s;
+}
+
+// Adds the caret window of positions P..P+L-1 (1-based) of TEXT.
+void SYMFMARK(std::string_view text, int P, int L) {
+  const int nchar = static_cast<int>(text.size());
+  const int start = std::max(1, P - 10);
+  const int end = std::min({nchar, P + L + 9, start + 79});
+  std::string window = end >= start ? std::string(text.substr(static_cast<std::size_t>(start - 1),
+                                                              static_cast<std::size_t>(end - start + 1)))
+                                    : std::string();
+  for (char& c : window) {
+    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '?';
+  }
+  std::string carets(80, ' ');
+  for (int i = std::max(P, start); i <= std::min(P + L - 1, end); ++i) {
+    carets[static_cast<std::size_t>(i - start)] = '^';
+  }
+  MSGPUT(window);
+  MSGPUT(carets);
+}
+
+// Builds a message from its pieces (after the first: one blank before each,
+// none before a piece that begins with "."), adds the window when P > 0 and
+// issues it.
+void report(std::initializer_list<std::string_view> pieces, std::string_view text, int P, int L,
+            int severity = -1, std::string_view detail = {}) {
+  bool first = true;
+  for (const std::string_view p : pieces) {
+    if (first) {
+      MSGPUT(p);
+      first = false;
+    } else {
+      MSGADDTXT(!p.empty() && p[0] == '.' ? 0 : 1, p);
+    }
+  }
+  if (!detail.empty()) MSGPUT(detail);
+  if (P > 0) SYMFMARK(text, P, L);
+  MSGUSE(severity);
+}
+
+// An option's number as written: an optional sign, digits with at most one
+// point, and an optional exponent (E or D, optional sign, digits). Anything
+// else would be read by rules the user cannot see ("--2", "1.5-3").
+bool plainNumber(std::string_view v) {
+  std::size_t i = 0;
+  while (i < v.size() && v[i] == ' ') ++i;
+  if (i < v.size() && (v[i] == '+' || v[i] == '-')) ++i;
+  int digits = 0;
+  bool point = false;
+  for (; i < v.size(); ++i) {
+    if (isDigit(v[i])) {
+      ++digits;
+    } else if (v[i] == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return false;
+  if (i < v.size() && (parserUpper(v[i]) == 'E' || parserUpper(v[i]) == 'D')) {
+    ++i;
+    if (i < v.size() && (v[i] == '+' || v[i] == '-')) ++i;
+    const std::size_t start = i;
+    while (i < v.size() && isDigit(v[i])) ++i;
+    if (i == start) return false;
+  }
+  while (i < v.size() && v[i] == ' ') ++i;
+  return i == v.size();
+}
+
+std::string printable(char c) {
+  if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) return "?";
+  return std::string(1, c);
+}
+
+// Token classes, blank-padded to 5 characters.
+const std::string kAName = "AName";
+const std::string kNum = "Num  ";
+const std::string kFName = "FName";
+const std::string kFOptn = "FOptn";
+const std::string kOUPlus = "OU+  ";
+const std::string kOUMinus = "OU-  ";
+const std::string kOBPlus = "OB+  ";
+const std::string kOBMinus = "OB-  ";
+const std::string kOBTimes = "OB*  ";
+const std::string kOBDivide = "OB/  ";
+const std::string kOBPower = "OB** ";
+const std::string kDeFoL = "DeFo(";
+const std::string kDeFoR = "DeFo)";
+const std::string kDeFuL = "DeFu(";
+const std::string kDeFuR = "DeFu)";
+const std::string kSep = "De,  ";
+
+bool isOperator(const std::string& c) { return c[0] == 'O'; }
+bool endsLeft(const std::string& c) { return c == kDeFoL || c == kDeFuL; }
+bool endsRight(const std::string& c) { return c == kDeFoR || c == kDeFuR; }
+
+struct NumberRead {
+  std::string kept;
+  int consumed = 0;
+  int lastPos = 0;  // 0-based offset of the last character taken
+  bool tooLong = false;
+  std::string detail;
+  bool bad = false;
+  double value = 0;
+};
+
+// Reads a number from S (first character a digit or a point).
+NumberRead SYMFNUMB(std::string_view s) {
+  NumberRead r;
+  bool point = false;
+  bool exponent = false;
+  bool digitBefore = false;
+  bool digitAfter = false;
+  char previous = 0;
+  std::size_t i = 0;
+  int taken = 0;
+  for (; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == ' ') continue;
+    const char u = parserUpper(c);
+    bool take = false;
+    if (taken == 0 || isDigit(c)) {
+      take = true;
+    } else if (c == '.' && !point && !exponent) {
+      take = true;
+    } else if ((u == 'E' || u == 'D') && !exponent) {
+      take = true;
+    } else if ((c == '+' || c == '-') && (previous == 'E' || previous == 'D')) {
+      take = true;
+    }
+    if (!take) break;
+    if (u == 'E' || u == 'D') {
+      exponent = true;
+      c = u;
+    } else if (c == '.') {
+      point = true;
+    } else if (isDigit(c)) {
+      (exponent ? digitAfter : digitBefore) = true;
+    }
+    previous = c;
+    ++taken;
+    r.lastPos = static_cast<int>(i);
+    if (static_cast<int>(r.kept.size()) < kNumberWidth) {
+      r.kept += c;
+    } else {
+      r.tooLong = true;
+    }
+  }
+  r.consumed = static_cast<int>(i);
+  if (!digitBefore) {
+    r.bad = true;
+    r.detail = exponent ? "A number must have at least one digit in front of the exponent"
+                        : "A number must have at least one digit";
+  } else if (exponent && !digitAfter) {
+    r.bad = true;
+    r.detail = "An exponent must have at least one digit";
+  }
+  if (!r.bad && !r.tooLong) {
+    int status = 0;
+    r.value = STRRDDBL(r.kept, status);
+    if (status != 0 || !std::isfinite(r.value)) r.bad = true;
+  }
+  return r;
+}
+
+struct NameRead {
+  std::string name;
+  int consumed = 0;
+  int lastPos = 0;
+  bool tooLong = false;
+};
+
+// Reads a name: letters, digits and "_", blanks skipped, upper case.
+NameRead SYMFNAME(std::string_view s) {
+  NameRead r;
+  std::size_t i = 0;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == ' ') continue;
+    if (!(isAlpha(c) || isDigit(c) || c == '_')) break;
+    r.lastPos = static_cast<int>(i);
+    if (static_cast<int>(r.name.size()) < kNameWidth) {
+      r.name += parserUpper(c);
+    } else {
+      r.tooLong = true;
+    }
+  }
+  r.consumed = static_cast<int>(i);
+  return r;
+}
+
+struct OptionValueRead {
+  std::string value;
+  int first = 0;  // 0-based offsets of the value span
+  int last = 0;
+  int consumed = 0;  // characters consumed from the start of S
+  bool tooLong = false;
+  bool runsToEnd = false;
+};
+
+// Reads an option value after "=": quoted (doubled quotes for one quote,
+// blanks kept) or up to the next "," or ")" with blanks dropped.
+OptionValueRead SYMFOVAL(std::string_view s) {
+  OptionValueRead r;
+  std::size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  r.first = static_cast<int>(i);
+  auto keep = [&](char c) {
+    if (static_cast<int>(r.value.size()) < kOptionTextWidth) {
+      r.value += c;
+    } else {
+      r.tooLong = true;
+    }
+  };
+  if (i < s.size() && s[i] == '\'') {
+    ++i;
+    for (;;) {
+      if (i >= s.size()) {
+        r.runsToEnd = true;
+        break;
+      }
+      if (s[i] == '\'') {
+        if (i + 1 < s.size() && s[i + 1] == '\'') {
+          keep('\'');
+          i += 2;
+          continue;
+        }
+        ++i;
+        break;
+      }
+      keep(s[i]);
+      ++i;
+    }
+    r.consumed = static_cast<int>(i);
+    r.last = static_cast<int>(i) - 1;
+    return r;
+  }
+  for (;;) {
+    if (i >= s.size()) {
+      r.runsToEnd = true;
+      break;
+    }
+    if (s[i] == ',' || s[i] == ')') break;
+    if (s[i] != ' ') keep(s[i]);
+    ++i;
+  }
+  r.consumed = static_cast<int>(i);
+  r.last = std::max(r.first, static_cast<int>(i) - 1);
+  return r;
+}
+
+// The option of the function called NAME (upper case, "-" read as "_"):
+// its number, -1 when the function has no options, 0 when none has the name.
+int SYMFOPTN(std::string_view name, int sublib, int funcno, int& queryError) {
+  queryError = 0;
+  if (sublib < 1) return -1;
+  int nopt = 0;
+  std::string text(80, ' ');
+  queryError = FUNLIBASK("NOPT", sublib, funcno, 1, 1, nopt, text);
+  if (queryError != 0) return -1;
+  if (nopt <= 0) return -1;
+  for (int k = 1; k <= nopt; ++k) {
+    int ians = 0;
+    text.assign(80, ' ');
+    queryError = FUNLIBASK("OPTNAME", sublib, funcno, k, 1, ians, text);
+    if (queryError != 0) return -1;
+    std::string option = upperText(trimBlanks(std::string_view(text).substr(0, 12)));
+    std::replace(option.begin(), option.end(), '-', '_');
+    if (option == name) return k;
+  }
+  return 0;
+}
+
+std::string functionName(int sublib, int funcno, std::string_view fallback) {
+  if (sublib < 1) return std::string(trimBlanks(fallback));
+  int ians = 0;
+  std::string text(80, ' ');
+  FUNLIBASK("FUNCNAME", sublib, funcno, 1, 1, ians, text);
+  const std::string_view t = trimBlanks(text);
+  return t.empty() ? std::string(trimBlanks(fallback)) : std::string(t);
+}
+
+}  // namespace
+
+void setFormulaCatalogue(FormulaCatalogue catalogue) { g_catalogue = std::move(catalogue); }
+const FormulaCatalogue& formulaCatalogue() { return g_catalogue; }
+
+void SYMFPARSE(std::string_view text, std::vector<std::string>& argNames,
+               std::span<const std::string> funNames, std::vector<std::string>& funWork, FormulaTokens& t,
+               int cap, int& error) {
+  error = 1;
+  t = FormulaTokens{};
+  // 1. The working copy of the function names.
+  for (std::string& f : funWork) {
+    std::replace(f.begin(), f.end(), '-', '_');
+    f = upperText(f);
+  }
+  // 2. Argument names.
+  for (std::string& a : argNames) {
+    std::string u = upperText(parserPadded(a, 12));
+    const std::size_t first = u.find_first_not_of(' ');
+    if (first == std::string::npos) {
+      a = std::string(12, ' ');
+      continue;
+    }
+    if (!isLetter(u[first])) {
+      report({"Illegal argument name:", trimBlanks(u), ". Argument names must start", "with a letter."}, text,
+             0, 0);
+      return;
+    }
+    bool blank = false;
+    for (std::size_t i = first; i < u.size(); ++i) {
+      const char c = u[i];
+      if (c == ' ') {
+        blank = true;
+        continue;
+      }
+      if (blank) {
+        report({"Illegal argument name:", trimBlanks(u), ". Blanks are illegal in names."}, text, 0, 0);
+        return;
+      }
+      if (!(isLetter(c) || isDigit(c) || c == '_')) {
+        report({"Error in argument name:", trimBlanks(u), ". Illegal character:", printable(c)}, text, 0, 0);
+        return;
+      }
+    }
+    a = parserPadded(std::string_view(u).substr(first), 12);
+  }
+  const int narg = static_cast<int>(argNames.size());
+  // 3. The parenthesis table: a depth can never exceed the text's length.
+  std::vector<std::pair<int, int>> depths(text.size() + 2, {0, 0});
+  int depth = 0;
+  int lefts = 0;
+  int rights = 0;
+  const int nchar = static_cast<int>(text.size());
+
+  auto add = [&](const std::string& cls, int p1, int p2) {
+    t.cls.push_back(cls);
+    t.words.insert(t.words.end(), {p1, p2, 0, 0, 0});
+    t.fnarg.push_back(0);
+    return t.ntok();
+  };
+  auto last = [&]() -> const std::string& {
+    static const std::string none;
+    return t.cls.empty() ? none : t.cls.back();
+  };
+  auto capacityFull = [&](std::string_view what) {
+    report({what, "Split your formula into smaller ones."}, text, 0, 0, 2);
+  };
+
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    const int P = static_cast<int>(i) + 1;
+    if (c == ' ') {
+      ++i;
+      continue;
+    }
+    if (isDigit(c) || c == '.') {
+      const NumberRead r = SYMFNUMB(text.substr(i));
+      const int L = r.lastPos + 1;
+      if (r.tooLong) {
+        report({"Too long number: Maximum 16 characters."}, text, P, L);
+        return;
+      }
+      if (r.bad) {
+        report({"Syntax error: Illegal number", r.kept}, text, P, L, -1, r.detail);
+        return;
+      }
+      if (endsRight(last())) {
+        report({"Syntax error: A number cannot be", "preceded by a right parenthesis"}, text, P, L);
+        return;
+      }
+      if (last() == kAName) {
+        report({"Syntax error: A number cannot be ", "preceded by a name"}, text, P, L);
+        return;
+      }
+      if (last() == kNum) {
+        report({"Syntax error: A number cannot be", "preceded by a number"}, text, P, L);
+        return;
+      }
+      if (static_cast<int>(t.dblinf.size()) >= cap) {
+        capacityFull("Not enough memory on double precision vector DBLINF");
+        return;
+      }
+      const int k = add(kNum, P, P + r.lastPos);
+      ++t.nnum;
+      t.dblinf.push_back(r.value);
+      t.word(k, 3) = narg + t.nnum;
+      t.word(k, 4) = static_cast<int>(t.dblinf.size());
+      i += static_cast<std::size_t>(r.consumed);
+      continue;
+    }
+    if (isAlpha(c)) {
+      const NameRead r = SYMFNAME(text.substr(i));
+      const int L = r.lastPos + 1;
+      if (r.tooLong) {
+        report({"Error: Too long name. Maximum", "25", "characters."}, text, P, L);
+        return;
+      }
+      const std::size_t after = i + static_cast<std::size_t>(r.consumed);
+      const char next = after < text.size() ? text[after] : '\0';
+      if (next == '=') {
+        // An option setting of the function whose argument list is open.
+        const auto [count, fname] = depths[static_cast<std::size_t>(depth)];
+        if (count == 0) {
+          report({"Syntax error: Function option is not", "attached to a function"}, text,
+                 static_cast<int>(after) + 1, 1);
+          return;
+        }
+        const int sublib = t.word(fname, 3);
+        const int funcno = t.word(fname, 5);
+        int qerr = 0;
+        const int m = SYMFOPTN(r.name, sublib, funcno, qerr);
+        const std::string fn = functionName(sublib, funcno, r.name);
+        if (qerr != 0) {
+          report({"Programming error. Error return from", "attempted access to sublibray no.:",
+                  std::to_string(sublib), "function no.:", std::to_string(funcno)},
+                 text, 0, 0);
+          return;
+        }
+        if (m < 0) {
+          report({"Illegal function option: ", fn, "has no function options"}, text, P, L);
+          return;
+        }
+        if (m == 0 || fname + m > t.ntok() || t.cls[static_cast<std::size_t>(fname + m - 1)] != kFOptn) {
+          report({"Illegal Function option for function:", fn, ". Option is not recognised."}, text, P, L);
+          return;
+        }
+        const OptionValueRead v = SYMFOVAL(text.substr(after + 1));
+        const int vp = static_cast<int>(after) + 2 + v.first;
+        const int vl = std::max(1, v.last - v.first + 1);
+        if (v.tooLong) {
+          report({"Error: Too long function option text.", "Maximum length is", "80", "characters."}, text,
+                 vp, vl);
+          return;
+        }
+        if (v.runsToEnd) {
+          report({"Syntax error: A function option value", "cannot end a formula"}, text, vp, vl);
+          return;
+        }
+        if (v.value.empty()) {
+          report({"Syntax error: A function option must", "have a value"}, text, vp, vl);
+          return;
+        }
+        const int tok = fname + m;
+        const int kind = t.word(tok, 5);
+        const int place = t.word(tok, 4);
+        if (kind == -1) {
+          int items = 0;
+          std::string dummy(80, ' ');
+          FUNLIBASK("OPTINF", sublib, funcno, m, 1, items, dummy);
+          const std::string want = parserPadded(upperText(v.value), 80);
+          int chosen = 0;
+          for (int j = 1; j <= items && chosen == 0; ++j) {
+            std::string item(80, ' ');
+            int ians = 0;
+            FUNLIBASK("OPTMENU", sublib, funcno, m, j, ians, item);
+            if (parserPadded(upperText(item), 80) == want) chosen = j;
+          }
+          if (chosen == 0) {
+            report({"Illegal menu selection:", v.value}, text, vp, vl);
+            return;
+          }
+          t.intinf[static_cast<std::size_t>(place - 1)] = chosen;
+        } else if (kind == -2 || kind == -3) {
+          int status = 1;
+          if (plainNumber(v.value) && kind == -2) {
+            const double d = STRRDDBL(v.value, status);
+            if (status == 0 && !std::isfinite(d)) status = 1;
+            if (status == 0) t.dblinf[static_cast<std::size_t>(place - 1)] = d;
+          } else if (plainNumber(v.value)) {
+            const int n = STRRDINT(v.value, status);
+            if (status == 0) t.intinf[static_cast<std::size_t>(place - 1)] = n;
+          }
+          // A value that is not exactly the number written (not a plain
+          // number, too large, a fraction for an integer) is refused rather
+          // than changed.
+          if (status != 0) {
+            report({"Illegal real number:", v.value}, text, vp, vl);
+            return;
+          }
+        } else {
+          std::copy(v.value.begin(), v.value.end(),
+                    t.txtinf.begin() + static_cast<std::ptrdiff_t>(place - 1));
+          std::fill(
+              t.txtinf.begin() + static_cast<std::ptrdiff_t>(place - 1 + static_cast<int>(v.value.size())),
+              t.txtinf.begin() + static_cast<std::ptrdiff_t>(place - 1 + kOptionTextWidth), ' ');
+        }
+        i = after + 1 + static_cast<std::size_t>(v.consumed);
+        // A "," after an option that opens the argument list belongs to it;
+        // after an argument it separates the next argument.
+        std::size_t j = i;
+        while (j < text.size() && text[j] == ' ') ++j;
+        if (j < text.size() && text[j] == ',' && endsLeft(last())) i = j + 1;
+        continue;
+      }
+      if (endsRight(last())) {
+        report({"Syntax error: A name cannot be preceded", "by a right parenthesis"}, text, P, L);
+        return;
+      }
+      if (last() == kNum) {
+        report({"Syntax error: A name cannot be preceded", "by a number"}, text, P, L);
+        return;
+      }
+      if (last() == kAName) {
+        report({"Syntax error: A name cannot be preceded", "by a name"}, text, P, L);
+        return;
+      }
+      if (next == '(') {
+        int found = -1;
+        for (std::size_t f = 0; f < funWork.size(); ++f) {
+          if (trimBlanks(funWork[f]) == r.name) {
+            found = static_cast<int>(f);
+            break;
+          }
+        }
+        FormulaFunctionInfo info;
+        if (found < 0 || !g_catalogue.identify ||
+            !g_catalogue.identify(trimBlanks(funNames[static_cast<std::size_t>(found)]), info)) {
+          report({"Error: Not the name of an existing", "one dimensional function"}, text, P, L);
+          return;
+        }
+        if (info.dim > 1) {
+          report({"Illegal function:", r.name, ". Vector functions are not", "permitted in symbolic",
+                  "definition of functions"},
+                 text, P, L);
+          return;
+        }
+        const int k = add(kFName, P, P + r.lastPos);
+        t.word(k, 3) = info.sublib;
+        t.word(k, 5) = info.funcno;
+        t.fnarg.back() = info.narg;
+        depths[static_cast<std::size_t>(depth + 1)] = {1, k};
+        for (int o = 1; o <= info.nopt; ++o) {
+          int type = 0;
+          int ival = 0;
+          double dval = 0;
+          std::string otext(80, ' ');
+          if (!g_catalogue.option ||
+              !g_catalogue.option(trimBlanks(funNames[static_cast<std::size_t>(found)]), o, type, ival, dval,
+                                  otext)) {
+            report({"Programming error. Error return from", "attempted access to sublibray no.:",
+                    std::to_string(info.sublib), "function no.:", std::to_string(info.funcno)},
+                   text, 0, 0);
+            return;
+          }
+          const int ok = add(kFOptn, 0, 0);
+          t.word(ok, 3) = k;
+          if (type == -1 || type == -4) {
+            if (static_cast<int>(t.txtinf.size()) / kOptionTextWidth >= cap) {
+              capacityFull("Not enough memory on text vector TXTINF.");
+              return;
+            }
+            t.word(ok, 4) = static_cast<int>(t.txtinf.size()) + 1;
+            t.word(ok, 5) = kOptionTextWidth;
+            t.txtinf += parserPadded(otext, kOptionTextWidth);
+          } else if (type == -2) {
+            if (static_cast<int>(t.dblinf.size()) >= cap) {
+              capacityFull("Not enough memory on double precision vector DBLINF");
+              return;
+            }
+            t.dblinf.push_back(dval);
+            t.word(ok, 4) = static_cast<int>(t.dblinf.size());
+            t.word(ok, 5) = -2;
+          } else {
+            if (static_cast<int>(t.intinf.size()) >= cap) {
+              capacityFull("Not enough memory on integer vector INTINF.");
+              return;
+            }
+            t.intinf.push_back(ival);
+            t.word(ok, 4) = static_cast<int>(t.intinf.size());
+            t.word(ok, 5) = type >= 1 ? -1 : -3;
+          }
+        }
+        i = after;
+        continue;
+      }
+      int number = 0;
+      for (int a = 0; a < narg && number == 0; ++a) {
+        if (trimBlanks(argNames[static_cast<std::size_t>(a)]) == r.name) number = a + 1;
+      }
+      if (number == 0) {
+        report({"Error: Unrecognised name"}, text, P, L);
+        return;
+      }
+      const int k = add(kAName, P, P + r.lastPos);
+      t.word(k, 3) = number;
+      i = after;
+      continue;
+    }
+    switch (c) {
+      case '(': {
+        if (last() == kAName) {
+          report({"Syntax error: A left parenthesis", "cannot be preceded by an argument"}, text, P, 1);
+          return;
+        }
+        if (last() == kNum) {
+          report({"Syntax error: A left parenthesis", "cannot be preceded by a number"}, text, P, 1);
+          return;
+        }
+        if (endsRight(last())) {
+          report({"Syntax error: A left parenthesis", "cannot be preceded by a right parenthesis"}, text, P,
+                 1);
+          return;
+        }
+        const bool call = last() == kFName || last() == kFOptn;
+        int fname = 0;
+        for (int k = t.ntok(); k >= 1 && call; --k) {
+          if (t.cls[static_cast<std::size_t>(k - 1)] == kFName) {
+            fname = k;
+            break;
+          }
+        }
+        ++depth;
+        ++lefts;
+        const int k = add(call ? kDeFuL : kDeFoL, P, P);
+        t.word(k, 3) = call ? fname : depth;
+        break;
+      }
+      case ')': {
+        ++rights;
+        if (rights > lefts) {
+          report({"Syntax error: Unmatched right parenthesis"}, text, P, 1);
+          return;
+        }
+        if (t.cls.empty()) {
+          report({"Syntax error: A right parenthesis cannot", "start a formula"}, text, P, 1);
+          return;
+        }
+        if (isOperator(last())) {
+          report({"Syntax error: A right parenthesis cannot", "be preceded by an operator"}, text, P, 1);
+          return;
+        }
+        if (last() == kSep) {
+          report({"Syntax error: A right parenthesis cannot", "be preceded by a separator"}, text, P, 1);
+          return;
+        }
+        if (last() == kDeFuL) {
+          const int fname = t.word(t.ntok(), 3);
+          const std::string fn =
+              functionName(t.word(fname, 3), t.word(fname, 5),
+                           text.substr(static_cast<std::size_t>(t.word(fname, 1) - 1),
+                                       static_cast<std::size_t>(t.word(fname, 2) - t.word(fname, 1) + 1)));
+          report(
+              {"Syntax error: Function", fn, "corresponding to", "right parenthesis is given no arguments"},
+              text, P, 1);
+          return;
+        }
+        if (last() == kDeFoL) {
+          report({"Syntax error: Empty expressions are not", "permitted"}, text, P, 1);
+          return;
+        }
+        auto& pair = depths[static_cast<std::size_t>(depth)];
+        if (pair.first > 0) {
+          const int k = add(kDeFuR, P, P);
+          t.word(k, 3) = pair.second;
+          t.word(pair.second, 4) = pair.first;
+          pair = {0, 0};
+        } else {
+          const int k = add(kDeFoR, P, P);
+          t.word(k, 3) = depth;
+        }
+        --depth;
+        break;
+      }
+      case ',': {
+        if (t.cls.empty()) {
+          report({"Syntax error: Cannot begin formula with ", "a separator"}, text, P, 1);
+          return;
+        }
+        if (isOperator(last())) {
+          report({"Syntax error: A separator cannot be", "preceded by an operator"}, text, P, 1);
+          return;
+        }
+        if (last() == kSep) {
+          report({"Syntax error: A separator cannot be", "preceded by a separator"}, text, P, 1);
+          return;
+        }
+        if (endsLeft(last())) {
+          report({"Syntax error : A separator cannot be", "preceded by a left parenthesis"}, text, P, 1);
+          return;
+        }
+        auto& pair = depths[static_cast<std::size_t>(depth)];
+        const int k = add(kSep, P, P);
+        if (pair.first == 0) {
+          report({"Syntax error: Separator does not", "separate function arguments"}, text, P, 1);
+          return;
+        }
+        t.word(k, 3) = pair.second;
+        ++pair.first;
+        break;
+      }
+      case '+':
+      case '-': {
+        const bool unary = t.cls.empty() || endsLeft(last()) || last() == kSep;
+        if (!unary && isOperator(last())) {
+          report({c == '+' ? "Syntax error: Operator + cannot be" : "Syntax error: Operator - cannot be",
+                  "preceded by an operator"},
+                 text, P, 1);
+          return;
+        }
+        const int k = add(unary ? (c == '+' ? kOUPlus : kOUMinus) : (c == '+' ? kOBPlus : kOBMinus), P, P);
+        t.word(k, 3) = unary ? (c == '+' ? -111 : -112) : (c == '+' ? -113 : -114);
+        break;
+      }
+      case '*':
+      case '/': {
+        const std::string op(1, c);
+        if (t.cls.empty()) {
+          report({"Syntax error: Operator " + op + " cannot begin a", "formula"}, text, P, 1);
+          return;
+        }
+        if (isOperator(last())) {
+          report({"Syntax error: Operator " + op + " cannot be", "preceded by an operator"}, text, P, 1);
+          return;
+        }
+        if (endsLeft(last())) {
+          report({"Syntax error: Operator " + op + " cannot be", "preceded by a left parenthesis"}, text, P,
+                 1);
+          return;
+        }
+        // Without this check "f(a, *b)" would read as a product with a missing operand.
+        if (last() == kSep) {
+          report({"Syntax error: Operator " + op + " cannot be", "preceded by a separator"}, text, P, 1);
+          return;
+        }
+        if (c == '*') {
+          std::size_t j = i + 1;
+          while (j < text.size() && text[j] == ' ') ++j;
+          if (j < text.size() && text[j] == '*') {
+            const int k = add(kOBPower, P, static_cast<int>(j) + 1);
+            t.word(k, 3) = -117;
+            i = j;
+            break;
+          }
+          const int k = add(kOBTimes, P, P);
+          t.word(k, 3) = -115;
+        } else {
+          const int k = add(kOBDivide, P, P);
+          t.word(k, 3) = -116;
+        }
+        break;
+      }
+      default:
+        report({"Illegal character:", printable(c)}, text, P, 1);
+        return;
+    }
+    ++i;
+  }
+  // 5. End checks.
+  if (lefts > rights) {
+    report({"Syntax error: Unmatched left parenthesis"}, text, 0, 0);
+    return;
+  }
+  if (t.cls.empty()) {
+    report({"Blank string: No formula defined"}, text, 0, 0);
+    return;
+  }
+  if (t.ntok() == 1 && last() != kAName && last() != kNum) {
+    report({"Syntax error: Operator has no operand"}, text, std::max(1, nchar), 1);
+    return;
+  }
+  if (isOperator(last())) {
+    report({"Syntax error: Cannot end a formula with an ", "operator"}, text, 0, 0);
+    return;
+  }
+  error = 0;
+}
+
+void SYMFCHKFU(std::string_view text, int narg, FormulaTokens& t, int& error) {
+  error = 0;
+  FUNOPTBUF& buf = funOptBuf();
+  for (int k = 1; k <= t.ntok(); ++k) {
+    if (t.cls[static_cast<std::size_t>(k - 1)] != kFName) continue;
+    const int sublib = t.word(k, 3);
+    const int funcno = t.word(k, 5);
+    int given = t.word(k, 4);
+    int expected = 0;
+    std::string dummy(80, ' ');
+    if (sublib >= 1) {
+      int nopt = 0;
+      if (FUNLIBASK("NOPT", sublib, funcno, 1, 1, nopt, dummy) != 0) {
+        error = 1;
+        return;
+      }
+      nopt = std::clamp(nopt, 0, kMaxFunctionOptions);
+      buf.count = nopt;
+      for (int j = 1; j <= nopt; ++j) {
+        const auto s = static_cast<std::size_t>(j - 1);
+        int type = 0;
+        if (FUNLIBASK("OPTINF", sublib, funcno, j, 1, type, dummy) != 0) {
+          error = 1;
+          return;
+        }
+        buf.type[s] = type >= 1 ? 1 : type;
+        buf.ival[s] = 0;
+        buf.dval[s] = 0.0;
+        buf.text[s].assign(80, ' ');
+        const int o = k + j;
+        if (o > t.ntok() || t.cls[static_cast<std::size_t>(o - 1)] != kFOptn) continue;
+        const auto place = static_cast<std::size_t>(t.word(o, 4) - 1);
+        if (type == -1 || type == -4) {
+          if (place + kOptionTextWidth <= t.txtinf.size())
+            buf.text[s] = t.txtinf.substr(place, kOptionTextWidth);
+        } else if (type == -2) {
+          if (place < t.dblinf.size()) buf.dval[s] = t.dblinf[place];
+        } else if (place < t.intinf.size()) {
+          buf.ival[s] = t.intinf[place];
+        }
+      }
+      if (FUNLIBASK("FUNCNARG", sublib, funcno, 1, 1, expected, dummy) != 0) {
+        error = 1;
+        return;
+      }
+    } else {
+      // User-defined functions take their stored number of arguments.
+      expected =
+          static_cast<std::size_t>(k - 1) < t.fnarg.size() ? t.fnarg[static_cast<std::size_t>(k - 1)] : 0;
+    }
+    if (expected > 0 && given != expected) {
+      const std::string fn =
+          functionName(sublib, funcno,
+                       text.substr(static_cast<std::size_t>(t.word(k, 1) - 1),
+                                   static_cast<std::size_t>(t.word(k, 2) - t.word(k, 1) + 1)));
+      report({"Illegal number of arguments:", std::to_string(given), "for function:", fn,
+              ". Number of arguments must be", std::to_string(expected)},
+             text, t.word(k, 1), t.word(k, 2) - t.word(k, 1) + 1);
+      error = 1;
+      return;
+    }
+  }
+  // The k-th number's value to place k: swap with the token that holds it.
+  for (int k = 1; k <= t.ntok(); ++k) {
+    if (t.cls[static_cast<std::size_t>(k - 1)] != kNum) continue;
+    const int want = t.word(k, 3) - narg;
+    const int have = t.word(k, 4);
+    if (have == want) continue;
+    for (int m = 1; m <= t.ntok(); ++m) {
+      if (m == k) continue;
+      const std::string& c = t.cls[static_cast<std::size_t>(m - 1)];
+      const bool holds = (c == kNum || (c == kFOptn && t.word(m, 5) == -2)) && t.word(m, 4) == want;
+      if (!holds) continue;
+      std::swap(t.dblinf[static_cast<std::size_t>(want - 1)], t.dblinf[static_cast<std::size_t>(have - 1)]);
+      t.word(m, 4) = have;
+      t.word(k, 4) = want;
+      break;
+    }
+  }
+}
+
+void SYMFENCODE(int narg, const FormulaTokens& t, std::vector<int>& code, std::vector<int>& oprefs,
+                int& error) {
+  error = 0;
+  code.clear();
+  oprefs.clear();
+  std::vector<int> operands;
+  std::vector<std::pair<int, int>> ops;  // (token, precedence code)
+  operands.reserve(static_cast<std::size_t>(narg + t.ntok()));
+  ops.reserve(static_cast<std::size_t>(t.ntok()));
+  const int base = narg + t.nnum;
+  auto precedence = [](const std::string& c) {
+    if (c == kOBPlus || c == kOBMinus) return 1;
+    if (c == kOBTimes) return 2;
+    if (c == kOBDivide) return 3;
+    if (c == kOUPlus || c == kOUMinus) return 4;
+    return 5;
+  };
+  auto pop = [&]() {
+    const int tok = ops.back().first;
+    const std::string& c = t.cls[static_cast<std::size_t>(tok - 1)];
+    ops.pop_back();
+    int n = 1;
+    if (c == kFName) {
+      n = t.word(tok, 4);
+    } else if (c[1] == 'B') {
+      n = 2;
+    }
+    n = std::min<int>(n, static_cast<int>(operands.size()));
+    const int first = static_cast<int>(oprefs.size()) + 1;
+    oprefs.insert(oprefs.end(), operands.end() - n, operands.end());
+    operands.resize(operands.size() - static_cast<std::size_t>(n));
+    const int item = static_cast<int>(code.size()) / kCodeWords + 1;
+    const int slot = base + item;
+    code.insert(code.end(), {tok, n, first, slot});
+    operands.push_back(slot);
+  };
+  // The rule for an incoming code: push, or pop what binds at least as tight.
+  auto apply = [&](int tok, int c) {
+    while (!ops.empty()) {
+      const int top = ops.back().second;
+      if (c == 4 || c == 5) {
+        ops.emplace_back(tok, c);
+        return;
+      }
+      if (c >= 1 && c <= 3) {
+        if (top < c) {
+          ops.emplace_back(tok, c);
+          return;
+        }
+        pop();
+        continue;
+      }
+      if (c == -10) {
+        if (top == 0 || top == -2) {
+          ops.pop_back();  // unreachable for a parsed formula: parentheses balance
+        } else {
+          pop();
+        }
+        continue;
+      }
+      // Closing codes 0, -1, -2.
+      if (top < c) return;
+      if (top == 0) {
+        ops.pop_back();
+        return;
+      }
+      if (top == -2) {
+        if (c == -1) return;  // a separator leaves the call open
+        pop();
+        return;
+      }
+      pop();
+    }
+    if (c >= 1) ops.emplace_back(tok, c);
+  };
+  for (int k = 1; k <= t.ntok(); ++k) {
+    const std::string& c = t.cls[static_cast<std::size_t>(k - 1)];
+    if (c == kAName || c == kNum) {
+      operands.push_back(t.word(k, 3));
+    } else if (c == kDeFoL) {
+      ops.emplace_back(k, 0);
+    } else if (c == kFName) {
+      ops.emplace_back(k, -2);
+    } else if (c == kDeFuL || c == kFOptn) {
+      continue;
+    } else if (c == kDeFoR) {
+      apply(k, 0);
+    } else if (c == kSep) {
+      apply(k, -1);
+    } else if (c == kDeFuR) {
+      apply(k, -2);
+    } else {
+      apply(k, precedence(c));
+    }
+  }
+  apply(0, -10);
+}
+
+void IVLINSEQ(int n, std::span<int> v, int inc, int start, int step) {
+  for (int i = 1; i <= n; ++i) {
+    const long long at = 1LL + static_cast<long long>(i - 1) * inc;
+    if (at >= 1 && at <= static_cast<long long>(v.size()))
+      v[static_cast<std::size_t>(at - 1)] = start + (i - 1) * step;
+  }
+}
+
+void ARGNAMCHKW(std::span<const std::string> names, int width, std::vector<std::string>& copies, int& error) {
+  error = 0;
+  copies.assign(names.size(), std::string(static_cast<std::size_t>(std::max(width, 0)), ' '));
+  for (std::size_t n = 0; n < names.size(); ++n) {
+    const std::string& given = names[n];
+    const std::string_view shown = trimBlanks(given);
+    std::string kept;
+    bool started = false;
+    for (std::size_t i = 0; i < trimBlanks(given).size(); ++i) {
+      const char c = parserUpper(given[i]);
+      if (!started) {
+        if (c == ' ' || !(isLetter(c) || isDigit(c) || c == '_')) {
+          report({"Illegal argument name: ", shown, ". Illegal character:", c == ' ' ? "' '" : printable(c)},
+                 {}, 0, 0, 2);
+          error = 1;
+          return;
+        }
+        if (!isLetter(c)) {
+          report({"Illegal argument name: ", shown, ". Argument names must start", "with a letter."}, {}, 0,
+                 0, 2);
+          error = 1;
+          return;
+        }
+        started = true;
+      }
+      if (c == ' ') continue;
+      if (!(isLetter(c) || isDigit(c) || c == '_')) {
+        report({"Illegal argument name: ", shown, ". Illegal character:", printable(c)}, {}, 0, 0, 2);
+        error = 1;
+        return;
+      }
+      if (static_cast<int>(kept.size()) < width) kept += c;
+    }
+    if (kept.empty()) {
+      report({"Illegal argument name: ", shown, ". There is a blank argument name."}, {}, 0, 0, 2);
+      error = 1;
+      return;
+    }
+    copies[n] = parserPadded(kept, static_cast<std::size_t>(width));
+  }
+}
+
+void ARGNAMCHK(std::span<const std::string> names, std::vector<std::string>& copies, int& error) {
+  ARGNAMCHKW(names, 12, copies, error);
+}
+
+}  // namespace kestra

@@ -1,0 +1,75 @@
+// Loading of the plug-in function library.
+#include "functions/sublibraries/plugin_loader.hpp"
+
+#include <dlfcn.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+
+#include "base/messages/messages.hpp"
+#include "functions/function_query.hpp"
+
+namespace kestra {
+
+bool FUNLIBLOAD(const std::string& path, std::string& message) {
+  // RTLD_LOCAL: the library's own copies of shared routines never replace
+  // the program's.
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* why = dlerror();
+    message = "The plug-in function library cannot be loaded: " + std::string(why ? why : path);
+    return false;
+  }
+  void* entry = dlsym(handle, "EVALDL");
+  if (entry == nullptr) {
+    message =
+        "The plug-in function library " + path + " has no entry EVALDL: it is not a KESTRA plug-in library";
+    dlclose(handle);
+    return false;
+  }
+  EvaldlEntry bound = nullptr;
+  static_assert(sizeof(bound) == sizeof(entry));
+  std::memcpy(&bound, &entry, sizeof(bound));
+  const EvaldlEntry previous = FUNLIBBOUND();
+  FUNLIBBIND(bound);
+  // A compatible library answers "NSUBLIB" with at least one sublibrary.
+  const int coord[1] = {1};
+  int flag[1] = {0};
+  FUNCQUERY q = oneListQuery("NSUBLIB", 0, 0);
+  q.coords = coord;
+  FUNCANSWER a;
+  a.text.assign(80, ' ');
+  a.flags = flag;
+  a.ians = 0;
+  FUNLIBDSP(q, a);
+  if (flag[0] != 0 || a.ians <= SUBL_BUILTIN_COUNT) {
+    FUNLIBBIND(previous);
+    message = "The plug-in function library " + path + " is not compatible with this program";
+    return false;
+  }
+  return true;
+}
+
+std::string programFolder() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return "";
+  return self.parent_path().string();
+}
+
+bool FUNLIBLOADATSTART() {
+  const std::string folder = programFolder();
+  std::string message;
+  if (folder.empty()) {
+    message = "The plug-in function library cannot be loaded: the program's folder is unknown";
+  } else if (FUNLIBLOAD(folder + "/" + kEvaldlFile, message)) {
+    return true;
+  }
+  MSGPUT(message);
+  MSGPUT("The functions of the plug-in sublibraries are not available.");
+  MSGUSE(2);
+  return false;
+}
+
+}  // namespace kestra

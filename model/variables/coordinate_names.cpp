@@ -1,0 +1,190 @@
+// Coordinate and parameter names of variables.
+#include "model/variables/coordinate_names.hpp"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
+#include "database/constants.hpp"
+#include "database/dynamic_arrays.hpp"
+#include "database/key_index.hpp"
+#include "database/record_access.hpp"
+#include "database/records.hpp"
+#include "model/records/field_handles.hpp"
+#include "model/records/model_fields.hpp"
+
+namespace kestra {
+namespace {
+
+constexpr int kWidth = 25;
+
+int kindOf(std::string_view kind) {
+  const std::string_view k = trimBlanks(kind);
+  if (k == "VAR-COORD") return 1;
+  if (k == "VAR-PARAM") return 2;
+  return 0;
+}
+
+int subkindOf(std::string_view subkind) {
+  const std::string_view s = trimBlanks(subkind);
+  if (s == "1D-VARIABLE") return 1;
+  if (s == "NUMERICAL") return 2;
+  return 0;
+}
+
+// The record with exactly these four keys, or -1.
+int findKeys(const std::array<int, 4>& keys) {
+  int ixkey = 0;
+  int iarec = -1;
+  DSKIA1(g_cnIkeys.tab(), g_cnIkeys.fld(), JNONE, keys, 4, ixkey, iarec);
+  return iarec;
+}
+
+// The name of (kind, variable, number) with subkind 0, 1 or 2, tried in turn.
+int findName(int kind, int variable, int number, int& subkind) {
+  for (subkind = 0; subkind <= 2; ++subkind) {
+    const int a = findKeys({kind, subkind, variable, number});
+    if (a != -1) return a;
+  }
+  return -1;
+}
+
+}  // namespace
+
+void PDCRCN(std::string_view KIND, std::string_view SUBKIND, std::string_view TEXT, int IAREC, int NUMBER,
+            int& STATUS) {
+  STATUS = 0;
+  const int kind = kindOf(KIND);
+  if (kind == 0) {
+    MSGPUT("PDCRCN Called with illegal TYPE:");
+    MSGADDTXT(1, KIND);
+    MSGPUT("and with TEXT:");
+    MSGADDTXT(1, TEXT);
+    MSGUSE(5);
+    STATUS = -2;
+    return;
+  }
+  const std::array<int, 4> keys = {kind, subkindOf(SUBKIND), IAREC, NUMBER};
+  if (findKeys(keys) != -1) {
+    MSGPUT("Attempt to create an already existing coordinate");
+    MSGPUT(" or parameter name record. TYPE:");
+    MSGADDTXT(1, KIND);
+    MSGADDTXT(1, "TEXT:");
+    MSGADDTXT(1, TEXT);
+    MSGUSE(5);
+    STATUS = -3;
+    return;
+  }
+  int a = -1;
+  int ierr = 0;
+  DSRECN(g_cnCkey.tab(), a, ierr);
+  if (ierr != 0 || a == -1) {
+    MSGPUT("Cannot create CoordNam record in database");
+    MSGUSE(5);
+    STATUS = -1;
+    return;
+  }
+  pdPutInts(g_cnIkeys, a, keys);
+  pdPutText(g_cnText, a, TEXT, kWidth);
+  pdPutText(g_cnCkey, a, pdUpperKey(TEXT, kWidth), kWidth);
+}
+
+void PDGECN(std::string_view TYPE, std::string_view TEXT, int& IAREC, int& NUMBER, int& STATUS) {
+  const std::string_view type = trimBlanks(TYPE);
+  int kind = 0;
+  int subkind = 0;
+  if (type == "VAR-COORD") {
+    kind = 1;
+  } else if (type == "1D-VARIABLE") {
+    kind = 1;
+    subkind = 1;
+  } else if (type == "VAR-PARAM") {
+    kind = 2;
+  } else if (type == "VAR-PARAM-NU") {
+    kind = 1;
+    subkind = 2;
+  } else {
+    MSGPUT("PDGECN Called with illegal TYPE:");
+    MSGADDTXT(1, TYPE);
+    MSGUSE(5);
+    return;
+  }
+  STATUS = -1;
+  const std::string key = pdUpperKey(TEXT, kWidth);
+  int ixkey = 0;
+  int a = -1;
+  DSFINDC(g_cnCkey.tab(), g_cnCkey.fld(), key, ixkey, a);
+  if (a == -1) return;
+  int n = 0;
+  DSNREC(g_cnCkey.tab(), n);
+  // Walk the equal keys in index order from the first one found.
+  for (int ix = ixkey; ix <= n; ++ix) {
+    int rec = -1;
+    DSADIX(g_cnCkey.tab(), g_cnCkey.fld(), JNONE, ix, rec);
+    if (rec == -1 || pdGetText(g_cnCkey, rec, kWidth) != key) return;
+    const std::vector<int> k = pdGetInts(g_cnIkeys, rec, 4);
+    if (k[0] == kind || k[1] == subkind) {
+      IAREC = k[2];
+      NUMBER = k[3];
+      STATUS = 0;
+      return;
+    }
+  }
+}
+
+void PDDECN(std::string_view KIND, int IAREC, int NUMBER) {
+  const int kind = kindOf(KIND);
+  if (kind == 0) {
+    MSGPUT("PDDECN Called with illegal TYPE:");
+    MSGADDTXT(1, KIND);
+    MSGUSE(5);
+    return;
+  }
+  int subkind = 0;
+  const int a = findName(kind, IAREC, NUMBER, subkind);
+  if (a != -1) DSRECDD(g_cnCkey.tab(), a);
+}
+
+void PDCHCN(std::string_view OLDNAME, std::string_view NEWNAME, int IAREC, int& STATUS) {
+  STATUS = 0;
+  const int dim = pdGetInt(g_varDim, IAREC);
+  const int npar = pdCount(g_varVal, IAREC);
+  const std::string_view oldName = trimBlanks(OLDNAME);
+  const std::string_view newName = trimBlanks(NEWNAME);
+  auto rename = [&](int kind, int number) {
+    int subkind = 0;
+    const int a = findName(kind, IAREC, number, subkind);
+    if (a == -1) {
+      MSGPUT("Cannot find and change VAR-");
+      MSGADDTXT(0, kind == 1 ? "COORD" : "PARAM");
+      MSGADDTXT(1, "number");
+      MSGADDINT(1, number);
+      MSGADDTXT(1, "of Variable");
+      MSGADDTXT(1, OLDNAME);
+      MSGUSE(5);
+      STATUS = -1;
+      return;
+    }
+    // Every name keeps what follows the variable's name ("-2", "-Mean"),
+    // whatever its subkind, so that a parameter given by reference keeps its
+    // parameter name.
+    std::string text(newName);
+    const std::string old = std::string(trimBlanks(pdGetText(g_cnText, a, kWidth)));
+    if (old.size() > oldName.size()) {
+      const std::string suffix = old.substr(oldName.size());
+      if (text.size() + suffix.size() <= static_cast<std::size_t>(kWidth)) text += suffix;
+    }
+    pdPutText(g_cnText, a, text, kWidth);
+    pdPutText(g_cnCkey, a, pdUpperKey(text, kWidth), kWidth);
+  };
+  if (dim == 1) {
+    rename(1, -1);
+  } else {
+    for (int i = 1; i <= dim; ++i) rename(1, i);
+  }
+  for (int k = 1; k <= npar; ++k) rename(2, k);
+}
+
+}  // namespace kestra

@@ -1,0 +1,43 @@
+// Steps that creating and changing a variable share: checking the parameter
+// references, converting all-number parameters into computation parameters,
+// and making the coordinate and parameter names.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/variables/variables.hpp"
+
+namespace kestra {
+
+bool pdTypeIs(std::string_view type, std::string_view text);
+bool pdConvertedType(std::string_view type);  // DISTRIBUTION, SPLINE DIST, DISFIT
+
+// Resolves every non-blank PARNAM: REFS receives the record numbers (-1 for a
+// number). Reports every name that is missing (or a coordinate the variable
+// lacks) at severity 2 and answers false.
+bool pdResolveParameters(const VariableDefinition& v, std::vector<int>& refs);
+
+// Converts the parameters when they are all numbers: CMP receives the
+// computation parameters and CONVERTED is true. False when the distribution
+// library refuses them (its own messages stand).
+bool pdConvertParameters(const VariableDefinition& v, std::vector<double>& cmp, bool& converted);
+
+// The checks creating and changing a variable share, in this order: the room
+// for a spline's data, the parameter arrays against the names, the parameter
+// references, and the conversion of all-number parameters (REFS, CMP and
+// CONVERTED as above). Answers the IERR of the first that fails, 0 when all
+// pass. ROUTINE names the caller in a misuse report; ALLOWED is the word that
+// ends the caller's spline message.
+int pdCheckDefinition(const VariableDefinition& v, std::string_view routine, std::string_view allowed,
+                      std::vector<int>& refs, std::vector<double>& cmp, bool& converted);
+
+// Creates the coordinate names of variable IAREC.
+void pdCreateCoordinateNames(const VariableDefinition& v, int IAREC);
+// The name text and subkind of parameter K (1-based) of variable IAREC.
+std::string pdParameterName(const VariableDefinition& v, int k);
+// Deletes the names of a variable of dimension DIM with NPAR parameters.
+void pdDeleteNames(int IAREC, int DIM, int NPAR);
+
+}  // namespace kestra

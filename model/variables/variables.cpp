@@ -1,0 +1,491 @@
+// Creation of variables.
+#include "model/variables/variables.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <vector>
+
+#include "functions/function_identification.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
+#include "database/constants.hpp"
+#include "database/dynamic_arrays.hpp"
+#include "database/records.hpp"
+#include "distributions/computation_parameters.hpp"
+#include "distributions/distribution_attributes.hpp"
+#include "distributions/registry/distribution_registry.hpp"
+#include "functions/function_queries.hpp"
+#include "model/variables/coordinate_names.hpp"
+#include "model/records/field_handles.hpp"
+#include "functions/function_options.hpp"
+#include "model/records/model_fields.hpp"
+#include "model/name_lists.hpp"
+#include "model/records/record_lookup.hpp"
+#include "model/records/value_records.hpp"
+#include "model/variables/variable_support.hpp"
+
+namespace kestra {
+namespace {
+
+constexpr int kWorkRoom = 1000;
+
+// The function's library identification, or false (reported by PIFUID).
+struct FunctionId {
+  int sublib = 0;
+  int funcno = 0;
+  int narg = 0;
+  int dim = 0;
+  int optrec = -1;
+};
+bool functionId(std::string_view ref, FunctionId& id) {
+  int ierr = 0;
+  PIFUID(ref, "FUNCTION", -1, id.sublib, id.funcno, id.narg, id.dim, id.optrec, ierr);
+  return ierr == 0;
+}
+
+void issueCannotCreate(std::string_view name) {
+  MSGPUT("Cannot create variable");
+  MSGADDTXT(1, name);
+  MSGUSE(2);
+}
+
+// Removes everything of a variable under construction.
+void removePartial(int iarec, const VariableDefinition& v, const std::vector<int>& values, int named) {
+  for (int k = 1; k <= named; ++k) PDDECN("VAR-PARAM", iarec, k);
+  for (int a : values)
+    if (a != -1) DSRECDD(g_value.tab(), a);
+  pdDeleteNames(iarec, v.DIM, 0);
+  const int fop = pdGetInt(g_varFop, iarec);
+  if (fop != -1 && pdIsRecordOf(g_funcopt, fop)) DSRECDD(g_funcopt.tab(), fop);
+  DSRECDD(g_variable.tab(), iarec);
+}
+
+std::string probabilityKind(std::string_view kind) {
+  std::string k(trimBlanks(kind));
+  for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (k == "PROBABILITY") return "PROBAB";
+  if (k == "LOG PROBABILITY") return "LOGPRB";
+  if (k == "RELIABILITY INDEX") return "RELIND";
+  return k;
+}
+
+// The definition a front passes: no fit, no spline data.
+VariableDefinition frontDefinition(std::string_view TYPE, std::string_view NAME, std::string_view DESC,
+                                   std::string_view REF, int DIM, int INSEQ,
+                                   std::span<const std::string> PARNAM, std::span<const int> PARCOORD,
+                                   std::span<const double> PARDBL) {
+  VariableDefinition v;
+  v.TYPE = TYPE;
+  v.NAME = NAME;
+  v.DESC = DESC;
+  v.REF = REF;
+  v.DIM = DIM;
+  v.INSEQ = INSEQ;
+  v.PARNAM = PARNAM;
+  v.PARCOORD = PARCOORD;
+  v.PARDBL = PARDBL;
+  return v;
+}
+
+}  // namespace
+
+bool pdTypeIs(std::string_view type, std::string_view text) { return trimBlanks(type) == text; }
+
+bool pdConvertedType(std::string_view type) {
+  return pdTypeIs(type, "DISTRIBUTION") || pdTypeIs(type, "SPLINE DIST") || pdTypeIs(type, "DISFIT");
+}
+
+bool pdResolveParameters(const VariableDefinition& v, std::vector<int>& refs) {
+  const std::size_t npar = v.PARNAM.size();
+  refs.assign(npar, -1);
+  if (pdTypeIs(v.TYPE, "TIME")) return true;
+  if (pdTypeIs(v.TYPE, "PROBABILITY")) {
+    if (npar < 1) return true;
+    int ierr = 0;
+    refs[0] = PDFIRE("EVENT", v.PARNAM[0], ierr);
+    if (refs[0] == -1) {
+      MSGPUT("Illegal specification of argument.");
+      MSGPUT("There is no event named:");
+      MSGADDTXT(1, v.PARNAM[0]);
+      MSGUSE(2);
+      return false;
+    }
+    return true;
+  }
+  bool ok = true;
+  for (std::size_t k = 0; k < npar; ++k) {
+    if (trimBlanks(v.PARNAM[k]).empty()) continue;
+    int ierr = 0;
+    refs[k] = PDFIRE("VARIABLE", v.PARNAM[k], ierr);
+    if (refs[k] == -1) {
+      MSGPUT("Illegal specification of parameter or");
+      MSGPUT("argument. There is no variable named:");
+      MSGADDTXT(1, v.PARNAM[k]);
+      MSGUSE(2);
+      ok = false;
+      continue;
+    }
+    // A coordinate the variable does not have would reach the analysis as
+    // an index beyond the variable.
+    const int coord = k < v.PARCOORD.size() ? v.PARCOORD[k] : -1;
+    if (coord > PDGEDM(refs[k])) {
+      MSGPUT("Illegal specification of parameter or");
+      MSGPUT("argument. The variable");
+      MSGADDTXT(1, v.PARNAM[k]);
+      MSGADDTXT(1, "has no coordinate");
+      MSGADDINT(1, coord);
+      MSGUSE(2);
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+int pdCheckDefinition(const VariableDefinition& v, std::string_view routine, std::string_view allowed,
+                      std::vector<int>& refs, std::vector<double>& cmp, bool& converted) {
+  const int nfrac = static_cast<int>(v.FRAC.size());
+  const int nopt = static_cast<int>(v.OPT.size());
+  if (pdTypeIs(v.TYPE, "SPLINE DIST") && 3 * nfrac + nopt > kMaxSplineData) {
+    MSGPUT("Too many spline points:");
+    MSGADDINT(1, nfrac);
+    MSGADDTXT(1, ".  Only");
+    MSGADDINT(1, (kMaxSplineData - nopt) / 3);
+    MSGADDTXT(1, allowed);
+    MSGUSE(2);
+    return -7;
+  }
+  const int npar = static_cast<int>(v.PARNAM.size());
+  if (static_cast<int>(v.PARCOORD.size()) < npar || static_cast<int>(v.PARDBL.size()) < npar) {
+    MSGMISUSE(routine, "fewer parameter coordinates or numbers than names:", npar);
+    return -6;
+  }
+  if (!pdResolveParameters(v, refs)) return -6;
+  converted = false;
+  if (!pdConvertParameters(v, cmp, converted)) return -5;
+  return 0;
+}
+
+bool pdConvertParameters(const VariableDefinition& v, std::vector<double>& cmp, bool& converted) {
+  converted = false;
+  cmp.clear();
+  if (!pdConvertedType(v.TYPE)) return true;
+  for (const std::string& n : v.PARNAM)
+    if (!trimBlanks(n).empty()) return true;
+  std::vector<double> input;
+  const std::size_t npar = v.PARNAM.size();
+  input.assign(v.PARDBL.begin(),
+               v.PARDBL.begin() + static_cast<std::ptrdiff_t>(std::min(npar, v.PARDBL.size())));
+  if (pdTypeIs(v.TYPE, "SPLINE DIST")) {
+    const std::size_t nf = v.FRAC.size();
+    input.push_back(static_cast<double>(nf));
+    input.insert(input.end(), v.FRAC.begin(), v.FRAC.end());
+    for (std::size_t k = 0; k < nf; ++k) input.push_back(k < v.CUMPRB.size() ? v.CUMPRB[k] : 0.0);
+    for (std::size_t k = 0; k < nf; ++k) input.push_back(v.WEIGHT.size() == nf ? v.WEIGHT[k] : 1.0);
+    input.insert(input.end(), v.OPT.begin(), v.OPT.end());
+  }
+  if (input.size() > static_cast<std::size_t>(kWorkRoom)) return false;
+  std::array<int, DIS_ATR_LENGTH> iatr{};
+  std::array<double, DIS_ATR_LENGTH> ratr{};
+  int ival = 0;
+  double rval = 0.0;
+  DISATR("DISABLE", " ", ival, rval, iatr, ratr);
+  int idist = 0;
+  int status = 0;
+  DISNUM("DISTRB", pdUpperKey(trimBlanks(v.REF), 12), idist, status);
+  if (status != 0) return false;
+  std::vector<double> out(kWorkRoom, 0.0);
+  int ncpar = 0;
+  int ierr = 0;
+  DISPAR(idist, v.DIM, v.INSEQ, input, ncpar, out, iatr, ratr, ierr);
+  if (ierr != 0) return false;
+  out.resize(static_cast<std::size_t>(std::clamp(ncpar, 0, kWorkRoom)));
+  cmp = out;
+  converted = true;
+  return true;
+}
+
+void pdCreateCoordinateNames(const VariableDefinition& v, int IAREC) {
+  const std::string name = pdTrimmed(v.NAME);
+  const std::string_view subkind = pdTypeIs(v.TYPE, "CONSTANT") ? " " : "1D-VARIABLE";
+  FunctionId id;
+  const bool function = pdTypeIs(v.TYPE, "FUNCTION") && functionId(v.REF, id);
+  for (int i = 1; i <= v.DIM; ++i) {
+    std::string text = name;
+    if (v.DIM > 1) {
+      std::string coord = std::to_string(i);
+      if (function) {
+        std::string t(79, ' ');
+        int status = 0;
+        PIGECH("COORDNAME", id.sublib, id.funcno, 0, i, t, status);
+        if (status != 0) {
+          MSGPUT(trimBlanks(t));
+          MSGUSE(1);
+        }
+        coord = pdTrimmed(t);
+      }
+      text += "-" + coord;
+    }
+    int status = 0;
+    PDCRCN("VAR-COORD", subkind, text, IAREC, v.DIM == 1 ? -1 : i, status);
+  }
+}
+
+std::string pdParameterName(const VariableDefinition& v, int k) {
+  const std::string name = pdTrimmed(v.NAME);
+  if (pdTypeIs(v.TYPE, "FUNCTION")) {
+    std::string arg(80, ' ');
+    int status = 0;
+    PIGEAN(v.REF, static_cast<int>(v.PARNAM.size()), k, arg, status);
+    return name + "-" + pdTrimmed(arg);
+  }
+  if (pdTypeIs(v.TYPE, "DISTRIBUTION") || pdTypeIs(v.TYPE, "DISFIT")) {
+    std::string p(12, ' ');
+    DISENM(v.INSEQ, v.DIM, k, p);
+    return name + "-" + pdTrimmed(p);
+  }
+  if (pdTypeIs(v.TYPE, "SPLINE DIST")) return name + (k == 1 ? "-Lower-Bound" : "-Upper-Bound");
+  return name;
+}
+
+void pdDeleteNames(int IAREC, int DIM, int NPAR) {
+  if (DIM == 1) {
+    PDDECN("VAR-COORD", IAREC, -1);
+  } else {
+    for (int i = 1; i <= DIM; ++i) PDDECN("VAR-COORD", IAREC, i);
+  }
+  for (int k = 1; k <= NPAR; ++k) PDDECN("VAR-PARAM", IAREC, k);
+}
+
+void PDCRVA(const VariableDefinition& v, int& IERR) {
+  IERR = 0;
+  int ierr = 0;
+  if (PDFIRE("VARIABLE", pdFixed(v.NAME, 12), ierr) != -1) {
+    MSGPUT("Variable");
+    MSGADDTXT(1, v.NAME);
+    MSGADDTXT(1, "already exists.");
+    MSGUSE(2);
+    IERR = -1;
+    return;
+  }
+  std::vector<int> refs;
+  std::vector<double> cmp;
+  bool converted = false;
+  IERR = pdCheckDefinition(v, "PDCRVA", "is allowed.", refs, cmp, converted);
+  if (IERR != 0) return;
+  const int npar = static_cast<int>(v.PARNAM.size());
+  const int nfrac = static_cast<int>(v.FRAC.size());
+  const int nopt = static_cast<int>(v.OPT.size());
+  FunctionId id;
+  const bool function = pdTypeIs(v.TYPE, "FUNCTION");
+  if (function && !functionId(v.REF, id)) {
+    IERR = -3;
+    return;
+  }
+  int iarec = -1;
+  DSDYINIT(g_variable.tab(), iarec, ierr);
+  if (ierr != 0 || iarec == -1) {
+    MSGPUT("Cannot create new Variable record in database");
+    MSGUSE(2);
+    IERR = -2;
+    return;
+  }
+  pdPutText(g_varCkey, iarec, pdUpperKey(trimBlanks(v.NAME), 12), 12);
+  pdPutText(g_varName, iarec, v.NAME, 12);
+  pdPutText(g_varDesc, iarec, v.DESC, 80);
+  pdPutText(g_varType, iarec, v.TYPE, 12);
+  const bool blankRef = pdTypeIs(v.TYPE, "CONSTANT") || pdTypeIs(v.TYPE, "TIME");
+  pdPutText(g_varRef, iarec, blankRef ? std::string_view(" ") : v.REF, 12);
+  pdPutInt(g_varRec, iarec, iarec);
+  pdPutInt(g_varDim, iarec, v.DIM);
+  pdPutInt(g_varInseq, iarec, v.INSEQ);
+  pdPutInt(g_varExt, iarec, 0);
+  for (ModelField* f : {&g_varLow, &g_varUpp, &g_varStp, &g_varSin, &g_varFop, &g_varTimder, &g_varSimvar})
+    pdPutInt(*f, iarec, -1);
+  pdPutInt(g_varIntlev, iarec, 0);
+  pdPutInt(g_varPrc, iarec, 0);
+  if (function && id.optrec != -1) {
+    const int nopt = pdIsRecordOf(g_optTyp, id.optrec) ? pdCount(g_optTyp, id.optrec) : 0;
+    int status = 0;
+    PDCRFUOPT("VARIABLE", v.NAME, v.REF, iarec, nopt, status);
+    if (status != 0) {
+      removePartial(iarec, v, {}, 0);
+      IERR = status < 0 ? status : -2;
+      return;
+    }
+  }
+  if (function) {
+    const int f = PDFIRE("FUNCTION", v.REF, ierr);
+    if (f != -1) PDLDFO("FUNCTION", f);
+  }
+  pdCreateCoordinateNames(v, iarec);
+  std::vector<int> values;
+  if (pdTypeIs(v.TYPE, "TIME")) {
+    values.assign(5, -1);
+  } else if (pdTypeIs(v.TYPE, "PROBABILITY")) {
+    int a = -1;
+    if (npar >= 1) PDCRVL(iarec, "VARIABLE.VAL", refs[0], 0, 0.0, a);
+    if (npar >= 1 && a == -1) {
+      removePartial(iarec, v, values, 0);
+      IERR = -8;
+      return;
+    }
+    if (a != -1) values.push_back(a);
+  } else {
+    if (function) PDLDFO("VARIABLE", iarec);
+    for (int k = 1; k <= npar; ++k) {
+      const std::size_t i = static_cast<std::size_t>(k - 1);
+      int a = -1;
+      PDCRVL(iarec, "VARIABLE.VAL", refs[i], refs[i] == -1 ? -1 : v.PARCOORD[i], v.PARDBL[i], a);
+      if (a == -1) {
+        removePartial(iarec, v, values, k - 1);
+        IERR = -8;
+        return;
+      }
+      values.push_back(a);
+      int status = 0;
+      PDCRCN("VAR-PARAM", refs[i] == -1 ? "NUMERICAL" : " ", pdParameterName(v, k), iarec, k, status);
+    }
+  }
+  pdPutIntArray(g_varVal, iarec, values);
+  if (v.FITGIVEN == 1) pdPutIntArray(g_varFit, iarec, v.FIT);
+  if (nfrac > 0) {
+    pdPutDblArray(g_varFrac, iarec, v.FRAC);
+    pdPutDblArray(g_varCumprb, iarec, v.CUMPRB.subspan(0, std::min(v.CUMPRB.size(), v.FRAC.size())));
+  }
+  if (!v.WEIGHT.empty()) pdPutDblArray(g_varWeight, iarec, v.WEIGHT);
+  if (nopt > 0) pdPutDblArray(g_varOpt, iarec, v.OPT);
+  if (converted) pdPutDblArray(g_varCmp, iarec, cmp);
+  const std::array<double, 4> strata = {3.0, 1.0, 0.0, 0.0};
+  pdPutDblArray(g_varStrata, iarec, strata);
+  PDINVL(iarec);
+}
+
+void PICRDV(std::string_view NAME, std::string_view DESC, std::string_view DISTRIBUTION, int DIM,
+            std::string_view INSEQNAME, std::span<const std::string> PARNAM, std::span<const int> PARCOORD,
+            std::span<const double> PARDBL, int& IERR) {
+  IERR = 0;
+  int idist = 0;
+  int inseq = 0;
+  int status = 0;
+  DISNUM("DISTRB", pdUpperKey(trimBlanks(DISTRIBUTION), 12), idist, status);
+  if (status != 0) {
+    MSGPUT("Illegal distribution name:");
+    MSGADDTXT(1, DISTRIBUTION);
+    IERR = -3;
+  } else {
+    DISNUM("INPSEQ", pdUpperKey(trimBlanks(INSEQNAME), 12), inseq, status);
+    if (status != 0) {
+      MSGPUT("Illegal input sequence name:");
+      MSGADDTXT(1, INSEQNAME);
+      IERR = -4;
+    }
+  }
+  if (IERR == 0) {
+    PDCRVA(frontDefinition("DISTRIBUTION", NAME, DESC, DISTRIBUTION, DIM, inseq, PARNAM, PARCOORD, PARDBL),
+           IERR);
+  }
+  if (IERR < 0) issueCannotCreate(NAME);
+}
+
+void PICRSV(std::string_view NAME, std::string_view DESC, std::span<const std::string> PARNAM,
+            std::span<const int> PARCOORD, std::span<const double> PARDBL, std::span<const double> FRAC,
+            std::span<const double> CUMPRB, std::span<const double> WEIGHT, int ACCURACY, int SHAPE, int TAIL,
+            int& IERR) {
+  std::array<double, 11> opt{};
+  int nopt = 0;
+  PDSPLS(static_cast<int>(FRAC.size()), static_cast<int>(WEIGHT.size()), ACCURACY, SHAPE, TAIL, nopt, opt,
+         IERR);
+  std::string ref(12, ' ');
+  int status = 0;
+  DISNAM(DISDST.Spline1Dim, ref, status);
+  VariableDefinition v;
+  v.TYPE = "SPLINE DIST";
+  v.NAME = NAME;
+  v.DESC = DESC;
+  v.REF = ref;
+  v.DIM = 1;
+  v.INSEQ = DISSEQ.Spline1D;
+  v.PARNAM = PARNAM.subspan(0, std::min<std::size_t>(2, PARNAM.size()));
+  v.PARCOORD = PARCOORD;
+  v.PARDBL = PARDBL;
+  v.FRAC = FRAC;
+  v.CUMPRB = CUMPRB;
+  v.WEIGHT = WEIGHT;
+  v.OPT = std::span<const double>(opt.data(), static_cast<std::size_t>(nopt));
+  PDCRVA(v, IERR);
+  if (IERR < 0) issueCannotCreate(NAME);
+}
+
+void PICRFV(std::string_view NAME, std::string_view DESC, std::string_view FUNCTION, int DIM,
+            std::span<const std::string> PARNAM, std::span<const int> PARCOORD,
+            std::span<const double> PARDBL, int& IERR) {
+  IERR = 0;
+  int ierr = 0;
+  if (PDFIRE("FUNCTION", FUNCTION, ierr) == -1) {
+    MSGPUT("There is no function named:");
+    MSGADDTXT(1, FUNCTION);
+    IERR = -3;
+  } else {
+    PDCRVA(frontDefinition("FUNCTION", NAME, DESC, FUNCTION, DIM, 0, PARNAM, PARCOORD, PARDBL), IERR);
+  }
+  if (IERR < 0) issueCannotCreate(NAME);
+}
+
+void PICRPV(std::string_view NAME, std::string_view DESC, std::string_view EVENT, std::string_view KIND,
+            int& IERR) {
+  const std::array<std::string, 1> parnam = {std::string(EVENT)};
+  const std::array<int, 1> coord = {0};
+  const std::array<double, 1> dbl = {0.0};
+  const std::string ref = probabilityKind(KIND);
+  PDCRVA(frontDefinition("PROBABILITY", NAME, DESC, ref, 1, 0, parnam, coord, dbl), IERR);
+  if (IERR < 0) issueCannotCreate(NAME);
+}
+
+void PICRGV(std::string_view NAME, std::string_view DESC, std::string_view VARIABLE, int& IERR) {
+  const std::array<std::string, 1> parnam = {std::string(VARIABLE)};
+  const std::array<int, 1> coord = {1};
+  const std::array<double, 1> dbl = {0.0};
+  PDCRVA(frontDefinition("GENERATED", NAME, DESC, " ", 1, 0, parnam, coord, dbl), IERR);
+  if (IERR < 0) issueCannotCreate(NAME);
+}
+
+void PICRTV(std::string_view NAME, std::string_view DESC, int& IERR) {
+  VariableDefinition v;
+  v.TYPE = "TIME";
+  v.NAME = NAME;
+  v.DESC = DESC;
+  v.REF = " ";
+  PDCRVA(v, IERR);
+  if (IERR < 0) issueCannotCreate(NAME);
+}
+
+void PDSPLS(int NFRAC, int NWEIGHT, int ACCURACY, int SHAPE, int TAIL, int& NOPT, std::span<double> OPT,
+            int& IERR) {
+  int nmax = 0;
+  int nmin = 0;
+  if (SHAPE == 1) {
+    nmax = NFRAC + 5;
+    nmin = 6;
+  } else {
+    nmax = TAIL == 2 ? NFRAC + 4 : NFRAC + 2;
+    nmin = 4;
+  }
+  const int knots = ACCURACY == 3 ? nmax : ACCURACY == 2 ? (nmax + nmin) / 2 : nmin;
+  const std::array<double, 11> opt = {static_cast<double>(knots),
+                                      SHAPE == 1 ? 1.0 : 0.0,
+                                      2.0,
+                                      0.1,
+                                      0.0,
+                                      3.0,
+                                      3.0,
+                                      0.0,
+                                      SHAPE == 1 ? 1.0 : static_cast<double>(TAIL),
+                                      static_cast<double>(ACCURACY),
+                                      NWEIGHT == NFRAC ? 1.0 : 0.0};
+  std::copy_n(opt.begin(), std::min<std::size_t>(OPT.size(), opt.size()), OPT.begin());
+  NOPT = 11;
+  IERR = 0;
+}
+
+}  // namespace kestra
