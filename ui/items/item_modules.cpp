@@ -1,0 +1,16 @@
+#include "ui/items/choice_items.hpp"
+#include "ui/items/input_field.hpp"
+#include "ui/items/item_input.hpp"
+
+namespace kestra {
+
+void TsInstallItemModules() {
+  TsSetItemTypeModule(ITEM_INPUTFIELD, kInputFieldModule);
+  TsSetItemTypeModule(ITEM_TOGGLEBUTTON, kToggleButtonModule);
+  TsSetItemTypeModule(ITEM_RADIOBOX, kRadioBoxModule);
+  TsSetItemTypeModule(ITEM_OPTIONMENU, kOptionMenuModule);
+  TsSetItemTypeModule(ITEM_RADIOBUTTON, kRadioButtonModule);
+  TsSetItemTypeModule(ITEM_OPTIONBUTTON, kOptionButtonModule);
+}
+
+}  // namespace kestra
