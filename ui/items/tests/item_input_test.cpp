@@ -578,6 +578,63 @@ TEST_F(ItemInputTest, UnservedTypeIsReportedAndEnterableRule) {
   EXPECT_EQ(TsTtyNormalLabel("  save as "), "SAVE-AS");
 }
 
+TEST_F(ItemInputTest, FieldPickAndCopy) {
+  MenuItem* name = field(FIELD_NAME, "Name");
+  name->appDef = 1;
+  ASSERT_EQ(TsMenuItemSetAttrib(name, attrInt(ATTR_UPPERCASE, 1)), 1);
+  ASSERT_EQ(TsMenuItemSetAttrib(name, attrText(ATTR_TOPLABEL, "Top")), 1);
+  static int stores = 0;
+  name->winStore = [](MenuItem*) { ++stores; };
+  EXPECT_EQ(TsFieldPick(name, "beam_1"), 1);
+  EXPECT_EQ(TsFieldValue(name), std::optional<std::string>("BEAM_1"));
+  EXPECT_EQ(name->defaultValue, TextList{"BEAM_1"});
+  EXPECT_EQ(stores, 1);
+  EXPECT_EQ(TsFieldPick(name, "a b"), 0);
+  EXPECT_EQ(TsFieldValue(name), std::optional<std::string>("BEAM_1"));
+  EXPECT_EQ(shown, "Name: a b is not a name.\n");
+
+  MenuItem* copy = TsMenuItemCopy(name, dialog);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(TsFieldValue(copy), std::optional<std::string>("BEAM_1"));
+  AttrValue value;
+  ASSERT_EQ(TsMenuItemGetAttrib(copy, ATTR_TOPLABEL, value), 1);
+  EXPECT_EQ(value.text, "");
+  ASSERT_EQ(TsMenuItemGetAttrib(copy, ATTR_LENGTH, value), 1);
+  EXPECT_EQ(value.integer, 80);
+  EXPECT_EQ(copy->itemToAi, &FieldItemtoAi);
+}
+
+TEST_F(ItemInputTest, WalkerServicesAtContainers) {
+  MenuItem* bar = TsMenuItemNew(mainWindow, ITEM_MENUBAR, 0);
+  MenuItem* menu = child(bar, ITEM_PULLDOWN, "Run");
+  MenuItem* open = child(menu, ITEM_DIALOGBOX, "Settings");
+  child(menu, ITEM_PUSHBUTTON, "Stop");
+  int helps = 0;
+  TtyItemServices services;
+  services.dialogOnStack = [open](const MenuItem* d) { return d == open; };
+  services.loopInEffect = [menu](const MenuItem* item) { return item == menu; };
+  services.selectionHelp = [&helps] { ++helps; };
+  TsSetTtyItemServices(services);
+
+  TtyToken token{TOKEN_NAME, "sett", "sett"};
+  int result = 0;
+  EXPECT_EQ(TsTtyMenuItemInput(menu, token, result), open);
+  EXPECT_EQ(result, 3);
+
+  menu->defaultValue = {"End"};
+  token = TtyToken{TOKEN_DEFAULT, ":", ":"};
+  EXPECT_EQ(TsTtyMenuItemInput(menu, token, result), menu);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(token.raw, "END");
+
+  shown.clear();
+  TsTtyMenuItemShow(menu, std::nullopt);
+  EXPECT_EQ(shown, "\n     SETTINGS   STOP       \n  or\n     END\n\n");
+
+  TsTtyMenuItemHelp(bar, std::string("r"));
+  EXPECT_EQ(helps, 1);
+}
+
 // Random tokens at every item type: a result code always, and a rejected
 // input never changes the value.
 TEST_F(ItemInputTest, RandomTokensFuzz) {
