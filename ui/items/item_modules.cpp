@@ -1,6 +1,7 @@
 #include "ui/items/choice_items.hpp"
 #include "ui/items/input_field.hpp"
 #include "ui/items/item_input.hpp"
+#include "ui/items/text_items.hpp"
 
 namespace kestra {
 
@@ -11,6 +12,8 @@ void TsInstallItemModules() {
   TsSetItemTypeModule(ITEM_OPTIONMENU, kOptionMenuModule);
   TsSetItemTypeModule(ITEM_RADIOBUTTON, kRadioButtonModule);
   TsSetItemTypeModule(ITEM_OPTIONBUTTON, kOptionButtonModule);
+  TsSetItemTypeModule(ITEM_TEXTEDIT, kTextEditModule);
+  TsSetItemTypeModule(ITEM_LABEL, kLabelModule);
 }
 
 }  // namespace kestra

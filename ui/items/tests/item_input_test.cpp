@@ -14,6 +14,7 @@
 #include "ui/items/choice_items.hpp"
 #include "ui/items/input_field.hpp"
 #include "ui/items/item_input.hpp"
+#include "ui/items/text_items.hpp"
 #include "ui/journal/journal_file.hpp"
 #include "ui/output/pending_output.hpp"
 #include "ui/output/value_transfer.hpp"
@@ -635,6 +636,125 @@ TEST_F(ItemInputTest, WalkerServicesAtContainers) {
   EXPECT_EQ(helps, 1);
 }
 
+// ---- Text edit and label ---------------------------------------------------------------
+
+TEST_F(ItemInputTest, TextEditTokenSequences) {
+  struct Step {
+    int kind;
+    const char* value;
+    const char* raw;
+    int result;
+    const char* journalRaw;
+  };
+  struct TextCase {
+    const char* what;
+    std::vector<Step> steps;
+    std::vector<std::string> lines;
+    const char* issued;
+  };
+  const std::vector<std::string> three = {"one", "two", "three"};
+  const TextCase cases[] = {
+      {"single text outside replaces line 1",
+       {{TOKEN_TEXT, "new first line", "'new first line'", 5, "'new first line'"}},
+       {"new first line", "two", "three"},
+       ""},
+      {"parentheses leave exactly the lines typed",
+       {{TOKEN_OPEN_PAREN, "(", "(", 4, "("},
+        {TOKEN_NAME, "a", "a", 4, "a"},
+        {TOKEN_NAME, "b", "b", 4, "b"},
+        {TOKEN_CLOSE_PAREN, ")", ")", 5, ")"}},
+       {"a", "b"},
+       ""},
+      {"defaults to the end keep every line",
+       {{TOKEN_DEFAULTS, ";", ";", 4, "("},
+        {TOKEN_DEFAULTS, ";", ";", 4, "one"},
+        {TOKEN_DEFAULTS, ";", ";", 4, "two"},
+        {TOKEN_DEFAULTS, ";", ";", 4, "three"},
+        {TOKEN_DEFAULTS, ";", ";", 5, ")"}},
+       three,
+       ""},
+      {"repeated start",
+       {{TOKEN_OPEN_PAREN, "(", "(", 4, "("},
+        {TOKEN_OPEN_PAREN, "(", "(", 4, "("},
+        {TOKEN_TEXT, "x y", "'x y'", 4, "'x y'"},
+        {TOKEN_DEFAULT, ":", ":", 4, "two"},
+        {TOKEN_CLOSE_PAREN, ")", ")", 5, ")"}},
+       {"x y", "two"},
+       "Repeated use of text input start ignored: (\n"},
+      {"close outside", {{TOKEN_CLOSE_PAREN, ")", ")", 5, "( )"}}, three, ""},
+      {"abort inside", {{TOKEN_OPEN_PAREN, "(", "(", 4, "("}, {TOKEN_ABORT, "..", "..", 5, ".."}}, three, ""},
+      {"command file", {{TOKEN_COMMAND_FILE, "@x", "@x", 3, "@x"}}, three, "@x is not a proper text value\n"},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    shown.clear();
+    MenuItem* edit = child(dialog, ITEM_TEXTEDIT, "Comment");
+    edit->ident = {"COMMENT"};
+    TsTextEditSetLines(edit, three);
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE(step.value);
+      TtyToken token{step.kind, step.value, step.raw};
+      int result = 0;
+      EXPECT_EQ(TsTtyMenuItemInput(edit, token, result), edit);
+      EXPECT_EQ(result, step.result);
+      EXPECT_EQ(token.raw, step.journalRaw);
+    }
+    EXPECT_EQ(TsTextEditLines(edit), c.lines);
+    EXPECT_FALSE(TsTextEditInside(edit));
+    EXPECT_EQ(shown, c.issued);
+    edit->itemToAi(edit);
+    std::vector<std::string> texts;
+    EXPECT_EQ(TsAiGetTvc("COMMENT", texts), 0);
+    EXPECT_EQ(texts, c.lines);
+    TsMenuItemUnlink(edit);
+  }
+}
+
+TEST_F(ItemInputTest, TextEditListingHelpAndReadBack) {
+  MenuItem* edit = child(dialog, ITEM_TEXTEDIT, "Comment");
+  edit->ident = {"COMMENT"};
+  TsTtyMenuItemShow(edit, std::nullopt);
+  EXPECT_EQ(shown, "\n     <TEXT> not longer than 132 characters.\n\n");
+  EXPECT_EQ(TsTtyMenuItemDefault(edit), std::optional<std::string>("("));
+  EXPECT_EQ(TsTtyMenuItemChoices(edit), std::optional<TextList>(TextList{"("}));
+  shown.clear();
+  TsTtyMenuItemHelp(edit, std::nullopt);
+  EXPECT_NE(shown.find("     a left paranthesis: ( and closed with a right paranthesis: )\n"),
+            std::string::npos);
+  EXPECT_NE(shown.find(" Text input "), std::string::npos);
+
+  edit->itemToAi(edit);
+  EXPECT_EQ(TsAiTypeName("COMMENT"), std::optional<std::string>("UND"));
+  const std::vector<std::string> lines = {"first", "second line"};
+  ASSERT_EQ(TsAiPutTvc("COMMENT", lines), 0);
+  edit->aiToItem(edit);
+  EXPECT_EQ(TsTextEditLines(edit), lines);
+  TtyToken token{TOKEN_OPEN_PAREN, "(", "("};
+  int result = 0;
+  TsTtyMenuItemInput(edit, token, result);
+  EXPECT_EQ(TsTtyMenuItemDefault(edit), std::optional<std::string>("first"));
+  EXPECT_EQ(TsTtyMenuItemChoices(edit), std::optional<TextList>(TextList{"first", ")"}));
+  TsAiRemove("COMMENT");
+  edit->defaultValue = {"x"};
+  edit->aiToItem(edit);
+  EXPECT_TRUE(TsTextEditLines(edit).empty());
+  EXPECT_TRUE(edit->defaultValue.empty());
+}
+
+TEST_F(ItemInputTest, LabelHandsItsTextAndTakesTheAnswer) {
+  MenuItem* label = child(dialog, ITEM_LABEL, "Model: none");
+  label->ident = {"MODEL"};
+  label->appDef = 1;
+  label->itemToAi(label);
+  EXPECT_EQ(bufferText("MODEL", FIELD_TEXT), std::optional<std::string>("Model: none"));
+  ASSERT_EQ(TsAiPutTxt("MODEL", "Model: beam"), 0);
+  label->aiToItem(label);
+  EXPECT_EQ(TsItemLabel(label), "Model: beam");
+  TsAiRemove("MODEL");
+  label->aiToItem(label);
+  EXPECT_EQ(TsItemLabel(label), " ");
+}
+
 // Random tokens at every item type: a result code always, and a rejected
 // input never changes the value.
 TEST_F(ItemInputTest, RandomTokensFuzz) {
@@ -663,6 +783,7 @@ TEST_F(ItemInputTest, RandomTokensFuzz) {
   toggle->defaultValue = {"O"};
   items.push_back(toggle);
   items.push_back(radioBox());
+  items.push_back(child(dialog, ITEM_TEXTEDIT, "E"));
   for (int round = 0; round < 2000; ++round) {
     MenuItem* item = items[random() % items.size()];
     const std::string& word = words[random() % words.size()];
