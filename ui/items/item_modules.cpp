@@ -1,6 +1,7 @@
 #include "ui/items/choice_items.hpp"
 #include "ui/items/input_field.hpp"
 #include "ui/items/item_input.hpp"
+#include "ui/items/selection_item.hpp"
 #include "ui/items/text_items.hpp"
 
 namespace kestra {
@@ -14,6 +15,7 @@ void TsInstallItemModules() {
   TsSetItemTypeModule(ITEM_OPTIONBUTTON, kOptionButtonModule);
   TsSetItemTypeModule(ITEM_TEXTEDIT, kTextEditModule);
   TsSetItemTypeModule(ITEM_LABEL, kLabelModule);
+  TsSetItemTypeModule(ITEM_SELECTION, kSelectionModule);
 }
 
 }  // namespace kestra

@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "base/registry.hpp"
 #include "testsupport/ui/menu_test_support.hpp"
+#include "ui/callbacks/callback_protocol.hpp"
 #include "ui/items/choice_items.hpp"
 #include "ui/items/input_field.hpp"
 #include "ui/items/item_input.hpp"
+#include "ui/items/selection_item.hpp"
 #include "ui/items/text_items.hpp"
 #include "ui/journal/journal_file.hpp"
 #include "ui/output/pending_output.hpp"
@@ -755,6 +758,155 @@ TEST_F(ItemInputTest, LabelHandsItsTextAndTakesTheAnswer) {
   EXPECT_EQ(TsItemLabel(label), " ");
 }
 
+// ---- Selection ---------------------------------------------------------------------------
+
+std::vector<std::string> g_selectionCalls;
+
+void selectionCallback(std::string_view text, int& status) {
+  std::optional<std::string> objects;
+  TsAiGetTxt("OBJ", objects);
+  g_selectionCalls.push_back(std::string(text) + " " + objects.value_or("-"));
+  status = 0;
+}
+
+class SelectionTest : public ItemInputTest {
+ protected:
+  void SetUp() override {
+    ItemInputTest::SetUp();
+    IvkReset();
+    TsCallbackReset();
+    g_selectionCalls.clear();
+    int kind = 1;
+    AIRGCB(kind, IvkRoutine(IvkTextRoutineF(selectionCallback)), "SELECT");
+    selection = child(dialog, ITEM_SELECTION, "Objects");
+    selection->cbkAcc = "SELECT";
+    EXPECT_EQ(
+        TsMenuItemSetAttrib(selection, attrTexts(ATTR_ACTION, {"Include", "exclude", "Clear", "Complement"})),
+        1);
+    objects = TsMenuItemNew(selection, ITEM_INPUTFIELD, FIELD_NAME);
+    objects->ident = {"OBJ"};
+    objects->label = {"Object"};
+  }
+  void TearDown() override {
+    TsCallbackReset();
+    IvkReset();
+    ItemInputTest::TearDown();
+  }
+  int feed(int kind, const std::string& text) {
+    TtyToken token{kind, text, text};
+    int result = 0;
+    TsTtyMenuItemInput(selection, token, result);
+    lastRaw = token.raw;
+    return result;
+  }
+
+  MenuItem* selection = nullptr;
+  MenuItem* objects = nullptr;
+  std::string lastRaw;
+};
+
+TEST_F(SelectionTest, ActionThenObjectsAppliesThroughTheButton) {
+  EXPECT_EQ(TsSelectionActions(selection),
+            (std::vector<std::string>{"Include", "Exclude", "Clear", "Complement"}));
+  EXPECT_EQ(feed(TOKEN_NAME, "EXCL"), 4);
+  EXPECT_EQ(lastRaw, "EXCLUDE");
+  EXPECT_EQ(TsTtyMenuItemPrompt(selection), std::optional<std::string>("Objects (Exclude)"));
+  EXPECT_EQ(feed(TOKEN_NAME, "B1"), 5);
+  EXPECT_EQ(TsFieldValue(objects), std::optional<std::string>("B1"));
+  EXPECT_EQ(TsSelectionPending(selection), SELECT_EXCLUDE);
+  objects->itemToAi(objects);
+  EXPECT_EQ(TsSelectionApply(selection), 0);
+  ASSERT_EQ(g_selectionCalls.size(), 1U);
+  EXPECT_NE(g_selectionCalls[0].find("+Exclude"), std::string::npos);
+  EXPECT_NE(g_selectionCalls[0].find(" B1"), std::string::npos);
+  // Outside parentheses every applied operation resets the Selection.
+  EXPECT_EQ(TsSelectionFirst(selection), 1);
+  EXPECT_EQ(TsSelectionLast(selection), 0);
+  EXPECT_EQ(TsTtyMenuItemPrompt(selection), std::optional<std::string>("Objects (Include)"));
+}
+
+TEST_F(SelectionTest, AmbiguousActionAndActionWithoutObjects) {
+  EXPECT_EQ(feed(TOKEN_NAME, "C"), 3);
+  EXPECT_EQ(shown, "Ambiguous input: C\n");
+  EXPECT_TRUE(g_selectionCalls.empty());
+  EXPECT_EQ(feed(TOKEN_NAME, "CL"), 5);
+  EXPECT_EQ(lastRaw, "CLEAR");
+  ASSERT_EQ(g_selectionCalls.size(), 1U);
+  EXPECT_NE(g_selectionCalls[0].find("+Clear"), std::string::npos);
+  EXPECT_EQ(feed(TOKEN_WORD, "co*"), 5);
+  EXPECT_EQ(lastRaw, "COMPLEMENT");
+}
+
+TEST_F(SelectionTest, OperationsInsideParentheses) {
+  EXPECT_EQ(feed(TOKEN_OPEN_PAREN, "("), 4);
+  EXPECT_EQ(TsSelectionInside(selection), 1);
+  EXPECT_EQ(feed(TOKEN_OPEN_PAREN, "("), 4);
+  EXPECT_EQ(shown, "Repeated use of selection start: ( ignored.\n");
+  EXPECT_EQ(feed(TOKEN_NAME, "INCL"), 4);
+  EXPECT_EQ(feed(TOKEN_NAME, "A"), 5);
+  objects->itemToAi(objects);
+  EXPECT_EQ(TsSelectionApply(selection), 0);
+  EXPECT_EQ(TsSelectionInside(selection), 1);
+  EXPECT_EQ(TsSelectionFirst(selection), 0);
+  EXPECT_EQ(feed(TOKEN_NAME, "EXCL"), 4);
+  EXPECT_EQ(feed(TOKEN_NAME, "B"), 5);
+  objects->itemToAi(objects);
+  EXPECT_EQ(TsSelectionApply(selection), 0);
+  EXPECT_EQ(feed(TOKEN_DEFAULT, ":"), 5);
+  EXPECT_EQ(lastRaw, ")");
+  EXPECT_EQ(TsSelectionInside(selection), 0);
+  ASSERT_EQ(g_selectionCalls.size(), 2U);
+  EXPECT_NE(g_selectionCalls[0].find("+Include"), std::string::npos);
+  EXPECT_NE(g_selectionCalls[0].find(" A"), std::string::npos);
+  EXPECT_NE(g_selectionCalls[1].find("+Exclude"), std::string::npos);
+  EXPECT_NE(g_selectionCalls[1].find(" B"), std::string::npos);
+}
+
+TEST_F(SelectionTest, StartAfterAnActionAndIllegalLabel) {
+  EXPECT_EQ(feed(TOKEN_NAME, "EXCL"), 4);
+  EXPECT_EQ(feed(TOKEN_OPEN_PAREN, "("), 3);
+  EXPECT_EQ(shown, "Selection start: ( cannot be set after first input.\n");
+  EXPECT_EQ(feed(TOKEN_BACK, "<<<"), 4);
+  EXPECT_EQ(TsSelectionPending(selection), 0);
+
+  messages.clear();
+  EXPECT_EQ(TsMenuItemSetAttrib(selection, attrTexts(ATTR_ACTION, {"Frobnicate", "List", "Include"})), 0);
+  ASSERT_EQ(messages.size(), 1U);
+  EXPECT_EQ(messages[0].msgClass, OUT_ERROR);
+  EXPECT_EQ(messages[0].text, "Illegal Action label: Frobnicate   in Selection item\n");
+  AttrValue value;
+  ASSERT_EQ(TsMenuItemGetAttrib(selection, ATTR_ACTION, value), 1);
+  EXPECT_EQ(value.texts, (TextList{"Include", "Exclude", "Clear", "Complement", "List"}));
+  int buttons = 0;
+  for (MenuItem* c = selection->firstChild; c != nullptr; c = c->next)
+    buttons += c->type == ITEM_PUSHBUTTON ? 1 : 0;
+  EXPECT_EQ(buttons, 5);
+}
+
+TEST_F(SelectionTest, ListingHelpAndAlternatives) {
+  TsTtyMenuItemShow(selection, std::nullopt);
+  EXPECT_EQ(shown,
+            "\n     INCLUDE      EXCLUDE      CLEAR        COMPLEMENT   \n"
+            "  or\n     <NAME> not longer than 80 characters.\n\n");
+  EXPECT_EQ(TsTtyMenuItemChoices(selection),
+            std::optional<TextList>(TextList{"(", "INCLUDE", "EXCLUDE", "CLEAR", "COMPLEMENT"}));
+  EXPECT_EQ(TsSelectionActionHelp(SELECT_EXCLUDE, true, false),
+            std::vector<std::string>{"EXCLUDE   <objects>  Exclude <objects> from the current selection."});
+  EXPECT_EQ(TsSelectionActionHelp(SELECT_LIST, true, true),
+            std::vector<std::string>{"<objects>            List the status of <objects>."});
+  EXPECT_EQ(TsSelectionActionHelp(SELECT_UNDO, false, false),
+            std::vector<std::string>{"Undo                 Undo the last modification of the selection."});
+  shown.clear();
+  TsTtyMenuItemHelp(selection, std::nullopt);
+  EXPECT_NE(shown.find("     the previous action used, and is initially set to: Include\n"),
+            std::string::npos);
+  EXPECT_NE(shown.find("     <objects>            Include <objects> in the current selection.\n"),
+            std::string::npos);
+  shown.clear();
+  TsTtyMenuItemHelp(selection, std::string("ex"));
+  EXPECT_EQ(shown, "     EXCLUDE   <objects>  Exclude <objects> from the current selection.\n");
+}
+
 // Random tokens at every item type: a result code always, and a rejected
 // input never changes the value.
 TEST_F(ItemInputTest, RandomTokensFuzz) {
@@ -784,6 +936,10 @@ TEST_F(ItemInputTest, RandomTokensFuzz) {
   items.push_back(toggle);
   items.push_back(radioBox());
   items.push_back(child(dialog, ITEM_TEXTEDIT, "E"));
+  MenuItem* selection = child(dialog, ITEM_SELECTION, "S");
+  EXPECT_EQ(TsMenuItemSetAttrib(selection, attrTexts(ATTR_ACTION, {"Include", "List"})), 1);
+  TsMenuItemNew(selection, ITEM_INPUTFIELD, FIELD_NAME)->label = {"O"};
+  items.push_back(selection);
   for (int round = 0; round < 2000; ++round) {
     MenuItem* item = items[random() % items.size()];
     const std::string& word = words[random() % words.size()];
