@@ -280,15 +280,38 @@ struct MenuItem {
 
 // ---- Type modules -------------------------------------------------------------
 
+// A line-mode input token as the item modules receive it: its kind
+// (ui/journal/token_kinds.hpp), the value text and the raw text as typed. The
+// item modules' library defines it.
+struct TtyToken;
+
 // The routines of one item type's module. create makes an item of the type as
 // the last child of the parent (the field type matters for an InputField); copy makes a copy of the
 // item (not of its children) as the last child of the new parent; setAttrib
 // and getAttrib answer 1 when the type has the attribute, else 0.
+//
+// The line-mode routines (an empty one leaves the dispatcher's fallback in
+// force): ttyInput takes one token for the item, sets the result code (1 the
+// item itself was named, 2 a child was chosen, 3 rejected with the
+// explanation pending, 4 taken with more input expected, 5 complete) and
+// gives the item where input continues; it may rewrite the token's raw text
+// for the journal. ttyShow and ttyHelp add the item's "?" listing and "??"
+// help for the text typed before the question marks (none: nothing typed) to
+// the pending output; ttyDefault, ttyPrompt and ttyChoices give the default
+// text, the prompt text and the alternatives offered, or none; journal writes
+// the item's value to the journal as line-mode input.
 struct ItemTypeModule {
   MenuItem* (*create)(MenuItem* parent, int type, int fieldType) = nullptr;
   MenuItem* (*copy)(const MenuItem* item, MenuItem* newParent) = nullptr;
   int (*setAttrib)(MenuItem* item, const AttrValue& value) = nullptr;
   int (*getAttrib)(const MenuItem* item, int attribute, AttrValue& out) = nullptr;
+  MenuItem* (*ttyInput)(MenuItem* item, TtyToken& token, int& result) = nullptr;
+  void (*ttyShow)(MenuItem* item, const std::optional<std::string>& text) = nullptr;
+  void (*ttyHelp)(MenuItem* item, const std::optional<std::string>& text) = nullptr;
+  std::optional<std::string> (*ttyDefault)(MenuItem* item) = nullptr;
+  std::optional<std::string> (*ttyPrompt)(MenuItem* item) = nullptr;
+  std::optional<TextList> (*ttyChoices)(MenuItem* item) = nullptr;
+  void (*journal)(MenuItem* item) = nullptr;
 };
 
 // Installs a type's module in place of the one this library gives it (item

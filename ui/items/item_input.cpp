@@ -1,0 +1,500 @@
+#include "ui/items/item_input.hpp"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/string_kit.hpp"
+#include "ui/callbacks/callback_protocol.hpp"
+#include "ui/menu/item_activity.hpp"
+#include "ui/output/pending_output.hpp"
+
+namespace kestra {
+
+namespace {
+
+struct TtyState {
+  TtyItemServices services;
+  int nesting = 0;
+  int showDepth = 0;
+  int helpDepth = 0;
+  bool selectionHelpGiven = false;
+};
+
+TtyState& tty() {
+  static TtyState state;
+  return state;
+}
+
+bool isMenuType(int type) { return type == ITEM_FIXEDMENU || type == ITEM_MENUBAR || type == ITEM_PULLDOWN; }
+
+bool isTransparentHost(const MenuItem* item) {
+  return item->type == ITEM_RADIOBOX || item->type == ITEM_OPTIONMENU;
+}
+
+bool loopAt(const MenuItem* item) {
+  const auto& services = tty().services;
+  return services.loopInEffect && services.loopInEffect(item);
+}
+
+// An alternative of a container rather than an item holding a value of its own.
+bool isAlternativeType(int type) {
+  return type == ITEM_RADIOBUTTON || type == ITEM_OPTIONBUTTON || type == ITEM_PUSHBUTTON ||
+         type == ITEM_MENUBUTTON || type == ITEM_PULLDOWN;
+}
+
+// The text matches a label for a listing: a wildcard pattern, else an
+// abbreviation of the label.
+bool listingMatch(const std::string& label, const std::optional<std::string>& text) {
+  if (!text || text->empty()) return true;
+  if (SkHasWildcard(*text) != 0) return SkWildMatch(*text, label, 0) != 0;
+  return SkAbbrevMatch(label, *text) != 0;
+}
+
+MenuItem* childWithLabel(const MenuItem* container, const std::string& normal) {
+  for (MenuItem* child = container->firstChild; child != nullptr; child = child->next) {
+    if (!TsItemLabel(child).empty() && TsTtyItemLabel(child) == normal) return child;
+  }
+  return nullptr;
+}
+
+// Chooses among the enterable children of the container by the token's value
+// (the container's own label answers 1).
+MenuItem* chooseByText(MenuItem* container, TtyToken& token, int& result) {
+  std::vector<std::string> labels;
+  std::vector<MenuItem*> children;
+  for (MenuItem* child = container->firstChild; child != nullptr; child = child->next) {
+    if (!TsTtyEnterable(child) || TsItemLabel(child).empty()) continue;
+    labels.push_back(TsTtyItemLabel(child));
+    children.push_back(child);
+  }
+  if (!TsItemLabel(container).empty()) labels.push_back(TsTtyItemLabel(container));
+  const std::string& text = token.value.empty() ? token.raw : token.value;
+  const int index = SkHasWildcard(text) != 0 ? -2 : SkArrayAbbrevIndex(labels, text);
+  if (index == -1) {
+    TsOutAdd("Ambiguous input: ");
+    TsOutAdd(token.raw);
+    TsOutAdd("\n");
+    result = TTY_REJECTED;
+    return container;
+  }
+  if (index < 0) {
+    TsOutAdd("Input: " + token.raw + " does not match alternative list\n");
+    result = TTY_REJECTED;
+    return container;
+  }
+  token.raw = labels[static_cast<std::size_t>(index)];
+  if (static_cast<std::size_t>(index) >= children.size()) {
+    result = TTY_SELF;
+    return container;
+  }
+  MenuItem* child = children[static_cast<std::size_t>(index)];
+  TsItemSetChoice(container, child);
+  result = TTY_CHILD;
+  return child;
+}
+
+// The input given to a Transparent child of a RadioBox or OptionMenu: its
+// buttons are offered in the container's place; a value item under it takes
+// the input itself.
+MenuItem* transparentAttempt(MenuItem* child, TtyToken& token, int& result) {
+  MenuItem* first = TsTtyFirstEnterableChild(child);
+  if (first == nullptr) {
+    result = TTY_REJECTED;
+    return child;
+  }
+  if (isAlternativeType(first->type)) return chooseByText(child, token, result);
+  return TsTtyMenuItemInput(first, token, result);
+}
+
+void issueOrDiscard(int result) {
+  if (result == TTY_REJECTED) {
+    if (tty().nesting == 0) TsOutFlush(OUT_ERROR);
+  } else {
+    TsOutClear();
+  }
+}
+
+// The default of a container: the label of the child to take, walking into
+// Transparent children.
+std::optional<std::string> containerDefault(MenuItem* item) {
+  MenuItem* choice = TsItemChoice(item);
+  MenuItem* child = nullptr;
+  if (item->appDef != 0) {
+    child = choice;
+  } else if (item->lastAsDef != 0) {
+    child = (choice != nullptr && TsTtyEnterable(choice)) ? choice : TsTtyFirstEnterableChild(item);
+  } else if (!item->defaultValue.empty()) {
+    const std::string wanted = TsTtyNormalLabel(item->defaultValue.front());
+    child = childWithLabel(item, wanted);
+    // A Default that names no child is still the default: choosing it
+    // explains that it is not valid here.
+    if (child == nullptr) return wanted;
+  }
+  if (child == nullptr || !TsTtyEnterable(child)) return std::nullopt;
+  if (TsItemTransparent(child) != 0) return containerDefault(child);
+  if (child->type == ITEM_PUSHBUTTON && child->line == 0 && child->firstChild != nullptr)
+    child = child->firstChild;
+  return TsTtyItemLabel(child);
+}
+
+// Lists the labels of the enterable children matching the text; nested: a
+// Transparent child's buttons, introduced by "  or" and only when some match.
+void showChildren(MenuItem* item, const std::optional<std::string>& text, bool nested) {
+  std::vector<std::string> labels;
+  for (MenuItem* child = item->firstChild; child != nullptr; child = child->next) {
+    if (!TsTtyEnterable(child) || TsItemLabel(child).empty()) continue;
+    std::string label = TsTtyItemLabel(child);
+    if (listingMatch(label, text)) labels.push_back(std::move(label));
+  }
+  if (labels.empty()) {
+    if (!nested && text && !text->empty())
+      TsItemHelpLine("There is no item matching or starting with: " + *text);
+    return;
+  }
+  if (nested) TsOutAdd("  or\n");
+  if (item->type != ITEM_MENUBAR) SkSortNatural(labels);
+  SkListPtr list;
+  SkNode* last = nullptr;
+  for (const std::string& label : labels) {
+    if (last == nullptr) {
+      last = SkNodeNewText(label);
+      list.reset(last);
+    } else {
+      last = SkListInsertAfter(last, label);
+    }
+  }
+  TsOutAddColumns(list.get());
+}
+
+}  // namespace
+
+bool TsTtyIsValueToken(int kind) {
+  return kind == TOKEN_INTEGER || kind == TOKEN_REAL || kind == TOKEN_TEXT || kind == TOKEN_NAME ||
+         kind == TOKEN_WORD;
+}
+
+bool TsTtyIsDefaultToken(int kind) { return kind == TOKEN_DEFAULT || kind == TOKEN_DEFAULTS; }
+
+std::string TsTtyNormalLabel(std::string_view label) { return TsLineModeLabel(label); }
+
+std::string TsTtyItemLabel(const MenuItem* item) {
+  if (item == nullptr) return {};
+  return TsTtyNormalLabel(TsItemLabel(item));
+}
+
+bool TsTtyIsChoiceContainer(const MenuItem* item) {
+  if (item == nullptr) return false;
+  switch (item->type) {
+    case ITEM_FIXEDMENU:
+    case ITEM_MENUBAR:
+    case ITEM_OPTIONMENU:
+    case ITEM_PULLDOWN:
+    case ITEM_RADIOBOX:
+      return true;
+    case ITEM_ATTDIALOGBOX:
+    case ITEM_DIALOGBOX:
+    case ITEM_OPTIONBUTTON:
+    case ITEM_RADIOBUTTON:
+      return item->select == 1;
+    case ITEM_LABEL:
+      return item->select == 1 && item->line != 0;
+    default:
+      return false;
+  }
+}
+
+bool TsTtyEnterable(const MenuItem* item) {
+  if (item == nullptr) return false;
+  if (item->type == ITEM_SEPARATOR || item->type == ITEM_FINALBUTTONS) return false;
+  if (TsMenuItemActive(item) == 0) return false;
+  auto* mutableItem = const_cast<MenuItem*>(item);
+  switch (item->type) {
+    case ITEM_DIALOGBOX:
+      return item->graphics == 0;
+    case ITEM_LABEL:
+      return item->line != 0;
+    case ITEM_PUSHBUTTON:
+    case ITEM_MENUBUTTON:
+    case ITEM_PULLDOWN: {
+      const MenuItem* parent = item->parent;
+      if (parent == nullptr || !(isMenuType(parent->type) || parent->select == 1)) return false;
+      const bool inDialog = TsEnclosingDialog(mutableItem) != nullptr;
+      if (item->type == ITEM_PUSHBUTTON && inDialog) {
+        const std::string label = TsTtyItemLabel(item);
+        if (label == "OK" || label == "APPLY") return false;
+        if (item->line != 0) return true;
+      }
+      return item->graphics == 0;
+    }
+    default:
+      return true;
+  }
+}
+
+MenuItem* TsTtyFirstEnterableChild(const MenuItem* item) {
+  if (item == nullptr) return nullptr;
+  for (MenuItem* child = item->firstChild; child != nullptr; child = child->next) {
+    if (TsTtyEnterable(child)) return child;
+  }
+  return nullptr;
+}
+
+void TsSetTtyItemServices(TtyItemServices services) { tty().services = std::move(services); }
+
+void TsTtyItemServicesReset() { tty() = TtyState{}; }
+
+int TsTtyNesting() { return tty().nesting; }
+int TsTtyShowDepth() { return tty().showDepth; }
+
+MenuItem* TsTtyMenuItemInput(MenuItem* item, TtyToken& token, int& result) {
+  result = TTY_REJECTED;
+  if (item == nullptr) return nullptr;
+  if (TsTtyIsDefaultToken(token.kind) && !TsTtyMenuItemDefault(item)) {
+    result = TTY_MORE;
+    return item;
+  }
+  if (!TsTtyIsChoiceContainer(item)) {
+    const ItemTypeModule& module = TsItemTypeModule(item->type);
+    MenuItem* next = item;
+    if (module.ttyInput == nullptr) {
+      TsOutAdd("Illegal MenuItem type: " + std::to_string(item->type) + " ");
+      TsOutAdd("used in TsTtyMenuItemInput\n");
+      result = TTY_REJECTED;
+    } else {
+      next = module.ttyInput(item, token, result);
+    }
+    issueOrDiscard(result);
+    return next;
+  }
+  if (token.kind == TOKEN_ABORT || token.kind == TOKEN_BACK) {
+    result = TTY_SELF;
+    return item;
+  }
+  MenuItem* next = TsTtyMenuItemChoose(item, token, result);
+  if (result == TTY_CHILD && next != nullptr) {
+    if (next->type == ITEM_PUSHBUTTON && next->firstChild != nullptr && TsEnclosingDialog(next) == nullptr) {
+      next = next->firstChild;
+    }
+    const auto& services = tty().services;
+    if (next->type == ITEM_DIALOGBOX && services.dialogOnStack && services.dialogOnStack(next)) {
+      result = TTY_REJECTED;
+    }
+  }
+  if (result == TTY_REJECTED && isTransparentHost(item) && !TsTtyIsDefaultToken(token.kind)) {
+    // The first attempt's explanation is the one shown when every attempt fails.
+    const std::string firstFailure = TsOutPending();
+    for (MenuItem* child = item->firstChild; child != nullptr; child = child->next) {
+      if (TsItemTransparent(child) == 0 || !TsTtyEnterable(child)) continue;
+      TtyToken attempt = token;
+      int attemptResult = TTY_REJECTED;
+      ++tty().nesting;
+      MenuItem* reached = transparentAttempt(child, attempt, attemptResult);
+      --tty().nesting;
+      if (attemptResult != TTY_REJECTED) {
+        TsItemSetChoice(item, child);
+        token = attempt;
+        result = attemptResult;
+        next = reached;
+        break;
+      }
+      TsOutClear();
+      TsOutAdd(firstFailure);
+    }
+  }
+  issueOrDiscard(result);
+  return next;
+}
+
+MenuItem* TsTtyMenuItemChoose(MenuItem* container, TtyToken& token, int& result) {
+  result = TTY_REJECTED;
+  if (container == nullptr) return nullptr;
+  if (!TsTtyIsDefaultToken(token.kind)) return chooseByText(container, token, result);
+  const std::string text = TsTtyMenuItemDefault(container).value_or("");
+  if (loopAt(container) && SkEqualNoCase(text, "End") != 0) {
+    token.raw = TsTtyNormalLabel(text);
+    result = TTY_SELF;
+    return container;
+  }
+  MenuItem* child = childWithLabel(container, TsTtyNormalLabel(text));
+  if (child == nullptr) {
+    // The default may name a button inside a Transparent child.
+    for (MenuItem* host = container->firstChild; host != nullptr && isTransparentHost(container);
+         host = host->next) {
+      if (TsItemTransparent(host) == 0) continue;
+      if (MenuItem* inner = childWithLabel(host, TsTtyNormalLabel(text))) {
+        TsItemSetChoice(container, host);
+        TsItemSetChoice(host, inner);
+        token.raw = TsTtyItemLabel(inner);
+        result = TTY_CHILD;
+        return inner;
+      }
+    }
+    TsOutAdd("Default value: " + text + " is not valid at: " + TsItemLabel(container) + "\n");
+    return container;
+  }
+  TsItemSetChoice(container, child);
+  token.raw = TsTtyItemLabel(child);
+  result = TTY_CHILD;
+  return child;
+}
+
+std::optional<std::string> TsTtyMenuItemDefault(MenuItem* item) {
+  if (item == nullptr) return std::nullopt;
+  const ItemTypeModule& module = TsItemTypeModule(item->type);
+  if (TsTtyIsChoiceContainer(item)) return containerDefault(item);
+  if (module.ttyDefault != nullptr) return module.ttyDefault(item);
+  if (item->type == ITEM_SELECTION) {
+    if (!item->defaultValue.empty()) return item->defaultValue.front();
+    MenuItem* child = TsTtyFirstEnterableChild(item);
+    return child != nullptr ? TsTtyMenuItemDefault(child) : std::nullopt;
+  }
+  std::optional<std::string> text;
+  const std::string value = TsItemValueText(item);
+  if ((item->appDef == 1 || item->lastAsDef == 1) && !value.empty()) {
+    text = value;
+  } else if (!item->defaultValue.empty()) {
+    text = item->defaultValue.front();
+  }
+  if (text && (item->type == ITEM_TOGGLEBUTTON || item->select == 1)) text = TsTtyNormalLabel(*text);
+  return text;
+}
+
+std::optional<std::string> TsTtyMenuItemPrompt(MenuItem* item) {
+  if (item == nullptr) return std::nullopt;
+  const ItemTypeModule& module = TsItemTypeModule(item->type);
+  if (module.ttyPrompt != nullptr) return module.ttyPrompt(item);
+  if (!item->prompt.empty()) return item->prompt.front();
+  if (!item->label.empty()) return item->label.front();
+  return std::nullopt;
+}
+
+std::optional<TextList> TsTtyMenuItemChoices(MenuItem* item) {
+  if (item == nullptr) return std::nullopt;
+  if (TsTtyIsChoiceContainer(item)) {
+    TextList labels;
+    for (MenuItem* child = item->firstChild; child != nullptr; child = child->next) {
+      if (TsTtyEnterable(child) && !TsItemLabel(child).empty()) labels.push_back(TsTtyItemLabel(child));
+    }
+    if (isTransparentHost(item)) {
+      for (MenuItem* child = item->firstChild; child != nullptr; child = child->next) {
+        if (TsItemTransparent(child) == 0 || !TsTtyEnterable(child)) continue;
+        MenuItem* first = TsTtyFirstEnterableChild(child);
+        if (first != nullptr && !TsItemLabel(first).empty()) labels.push_back(TsTtyItemLabel(first));
+      }
+    }
+    return labels;
+  }
+  const ItemTypeModule& module = TsItemTypeModule(item->type);
+  if (module.ttyChoices != nullptr) return module.ttyChoices(item);
+  return std::nullopt;
+}
+
+void TsTtyMenuItemShow(MenuItem* item, const std::optional<std::string>& text) {
+  if (item == nullptr) return;
+  TtyState& state = tty();
+  const bool inSelection = item->parent != nullptr && item->parent->type == ITEM_SELECTION;
+  if (state.showDepth > 0 || inSelection) {
+    TsOutAdd("  or\n");
+  } else {
+    TsOutAdd("\n");
+  }
+  if (TsTtyIsChoiceContainer(item)) {
+    showChildren(item, text, false);
+    if (isTransparentHost(item)) {
+      for (MenuItem* child = item->firstChild; child != nullptr; child = child->next) {
+        if (TsItemTransparent(child) == 0 || !TsTtyEnterable(child)) continue;
+        ++state.showDepth;
+        showChildren(child, text, true);
+        --state.showDepth;
+      }
+    }
+  } else {
+    const ItemTypeModule& module = TsItemTypeModule(item->type);
+    const bool valueItem = item->type == ITEM_INPUTFIELD || item->type == ITEM_TOGGLEBUTTON;
+    if (module.ttyShow != nullptr && (!valueItem || !text || state.showDepth == 0))
+      module.ttyShow(item, text);
+  }
+  if (loopAt(item)) {
+    TsOutAdd("  or\n");
+    TsItemHelpLine("END");
+  }
+  if (state.showDepth == 0 && item->type != ITEM_SELECTION) {
+    TsOutAdd("\n");
+    TsOutFlush(OUT_INFORMATION);
+  }
+}
+
+void TsTtyMenuItemHelp(MenuItem* item, const std::optional<std::string>& text) {
+  if (item == nullptr) return;
+  TtyState& state = tty();
+  if (state.helpDepth == 0) state.selectionHelpGiven = false;
+  ++state.helpDepth;
+  const ItemTypeModule& module = TsItemTypeModule(item->type);
+  if (text && !text->empty()) {
+    const bool ownTextHelp = item->type == ITEM_LISTBOX || item->type == ITEM_MLISTBOX ||
+                             item->type == ITEM_PFLISTBOX || item->type == ITEM_SELECTION ||
+                             item->type == ITEM_TEXTEDIT;
+    if (ownTextHelp && module.ttyHelp != nullptr) {
+      module.ttyHelp(item, text);
+    } else {
+      for (MenuItem* child = item->firstChild; child != nullptr; child = child->next) {
+        if (!TsTtyEnterable(child) || !listingMatch(TsTtyItemLabel(child), text)) continue;
+        MenuItem* target = child;
+        const bool menuButton = child->type == ITEM_PUSHBUTTON || child->type == ITEM_MENUBUTTON;
+        if (menuButton && child->firstChild != nullptr && TsEnclosingDialog(child) == nullptr) {
+          target = child->firstChild;
+        }
+        TsTtyMenuItemHelp(target, std::nullopt);
+      }
+    }
+  } else if (TsCbkHelp(1, item) != -1) {
+    if (TsTtyIsChoiceContainer(item)) {
+      if (TsTtyFirstEnterableChild(item) != nullptr && !state.selectionHelpGiven) {
+        state.selectionHelpGiven = true;
+        if (state.services.selectionHelp) state.services.selectionHelp();
+      }
+      if (isTransparentHost(item)) {
+        for (MenuItem* child = item->firstChild; child != nullptr; child = child->next) {
+          if (TsItemTransparent(child) == 0 || !TsTtyEnterable(child)) continue;
+          if (MenuItem* first = TsTtyFirstEnterableChild(child)) TsTtyMenuItemHelp(first, std::nullopt);
+        }
+      }
+    } else if (module.ttyHelp != nullptr) {
+      module.ttyHelp(item, std::nullopt);
+    }
+  }
+  --state.helpDepth;
+  if (state.helpDepth == 0) TsOutFlush(OUT_INFORMATION);
+}
+
+void TsTtyMenuItemJournal(MenuItem* item) {
+  if (item == nullptr) return;
+  const ItemTypeModule& module = TsItemTypeModule(item->type);
+  if (module.journal != nullptr) module.journal(item);
+}
+
+void TsItemHelpLine(std::string_view text) {
+  std::string line = "     ";
+  line += text;
+  line += "\n";
+  TsOutAdd(line);
+}
+
+void TsItemHelpHeading(std::string_view text) {
+  const int length = static_cast<int>(text.size());
+  const int before = (68 - length) / 2;
+  std::string line = "     ";
+  if (before >= 1) line.append(static_cast<std::size_t>(before), '-');
+  line += " ";
+  line += text;
+  line += " ";
+  const int used = static_cast<int>(line.size()) - 5;
+  if (used < 70) line.append(static_cast<std::size_t>(70 - used), '-');
+  line += "\n\n";
+  TsOutAdd(line);
+}
+
+void TsItemHelpRule() { TsOutAdd("\n     " + std::string(70, '-') + "\n"); }
+
+}  // namespace kestra
