@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "base/string_kit.hpp"
+#include "base/text/string_kit.hpp"
 #include "ui/journal/journal_file.hpp"
 #include "ui/menu/item_activity.hpp"
 #include "ui/output/pending_output.hpp"

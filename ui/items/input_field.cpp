@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/string_kit.hpp"
+#include "base/text/string_kit.hpp"
 #include "ui/callbacks/callback_protocol.hpp"
 #include "ui/journal/journal_file.hpp"
 #include "ui/menu/defined_lists.hpp"

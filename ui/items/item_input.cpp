@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/string_kit.hpp"
+#include "base/text/string_kit.hpp"
 #include "ui/callbacks/callback_protocol.hpp"
 #include "ui/menu/item_activity.hpp"
 #include "ui/output/pending_output.hpp"
