@@ -312,6 +312,22 @@ double CalcInGamma(double a, double x) {
   const double ex = std::exp(-x);
   const double xa = std::pow(x, a);
   if (ex == h || xa == h || !std::isfinite(ex) || !std::isfinite(xa)) return h;
+  if (a > 0.0 && x < a + 1.0) {
+    // Here the continued fraction's successive values can agree to the
+    // tolerance long before they approach the function (ingamma(10, 0.1)
+    // would come out negative): gamma(a) less the lower function's series
+    // x^a e^-x sum x^n / (a (a+1) ... (a+n)), whose terms fall off at once.
+    const double g = CalcGamma(a);
+    if (g == h) return h;
+    double term = 1.0 / a;
+    double sum = term;
+    for (int n = 1; n <= 1000 && std::fabs(term) > 1e-17 * std::fabs(sum); ++n) {
+      term *= x / (a + n);
+      sum += term;
+    }
+    const double r = g - ex * xa * sum;
+    return std::isfinite(r) ? r : h;
+  }
   // 1/(x + (1 - a)/(1 + 1/(x + (2 - a)/(1 + 2/(x + ...))))): odd terms
   // a_i = (i - 1)/2 (a_1 = 1) over b_i = x, even terms a_i = i/2 - a over 1.
   const double fraction = calcContinuedFraction(

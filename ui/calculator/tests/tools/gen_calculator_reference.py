@@ -138,11 +138,16 @@ def cases():
     for x in [0.25, 0.5, 1.0, 1.5, 2.0, 3.0, 5.0, 10.5, 30.0, 170.5]:
         out.append(("gamma", [x], float(as_6_1_36(x)), 1e-13))
         out.append(("gamma~", [x], float(mp.gamma(x)), 3.5e-7))
-    # Complementary incomplete gamma: the continued fraction converges to
-    # 1e-8 relative.
+    # Complementary incomplete gamma. From x = a + 1 on the continued
+    # fraction converges to 1e-8 relative; below, gamma(a) less the lower
+    # function's series carries the polynomial's error, 3e-7 gamma(a).
     for a, x in [(1.0, 1.0), (2.0, 1.0), (3.0, 2.0), (0.5, 2.0), (2.5, 4.0), (0.0, 1.5), (5.0, 10.0),
-                 (1.0, 30.0)]:
+                 (1.0, 30.0), (2.0, 3.0), (3.5, 300.0)]:
         out.append(("ingamma~", [a, x], float(mp.gammainc(a, x)), 1e-7))
+    for a, x in [(2.0, 0.1), (10.0, 0.1), (50.0, 10.0), (100.0, 100.0), (0.5, 0.01), (3.0, 0.5),
+                 (0.1, 1.0)]:
+        ref = mp.gammainc(a, x)
+        out.append(("ingamma~", [a, x], float(ref), float(3.5e-7 * mp.gamma(a) / max(1, abs(ref)))))
     out.append(("ingamma~", [1.0, 0.0], 1.0, 3.5e-7))
     out.append(("ingamma~", [4.0, 0.0], 6.0, 3.5e-7))
     return out
