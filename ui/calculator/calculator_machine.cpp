@@ -277,6 +277,7 @@ void TsCalcReset() {
   m.stack.clear();
   m.pc = 0;
   m.stopped = false;
+  TsCalcForgetPending();
 }
 
 int TsCalcExecute() {

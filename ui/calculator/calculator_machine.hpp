@@ -94,7 +94,8 @@ void TsCalcSetEnvironment(CalcEnvironment environment);
 // (once; later calls do nothing), seeds the random generator from the clock
 // and computes the density cut-off and sqrt(2 pi).
 void TsCalcInit();
-// Empties the program (STOP at its start) and the stack. Does nothing while a
+// Empties the program (STOP at its start) and the stack, and gives up the
+// names a parse made variables without a run. Does nothing while a
 // program runs (the running program is never overwritten).
 void TsCalcReset();
 // Runs the program from its start: 1 when it reached STOP, 0 when an

@@ -212,6 +212,13 @@ TEST_F(CalcParserTest, AnAssignmentThatNeverRanLeavesTheNameUndefined) {
   EXPECT_EQ(stopped.err, "Illegal argument value: sqrt\n");
   EXPECT_EQ(stopped.executed, 0);
   EXPECT_EQ(run("? v").out, "  v is undefined\n");
+  // A parsed program that is reset instead of run assigns nothing either.
+  TsCalcReset();
+  TsCalcSetText("u = 3");
+  ASSERT_EQ(TsCalcParse(), 1);
+  EXPECT_EQ(TsTtySymGet(TsTtySymLookup("u"))->kind, CALC_VAR);
+  TsCalcReset();
+  EXPECT_EQ(TsTtySymGet(TsTtySymLookup("u"))->kind, CALC_UNDEF);
 }
 
 TEST_F(CalcParserTest, DeepNestingEndsWithStackOverflow) {
