@@ -13,6 +13,7 @@
 #include "distributions/fitting/exponential_likelihood_fit.hpp"
 #include "distributions/fitting/gumbel_likelihood_fit.hpp"
 #include "distributions/fitting/normal_likelihood_fits.hpp"
+#include "distributions/fitting/weibull_likelihood_fit.hpp"
 #include "testsupport/distributions/registry_test_support.hpp"
 
 namespace kestra {
@@ -27,14 +28,20 @@ TEST_F(LikelihoodFitsFuzzTest, EveryFitEndsWithFiniteParametersOrARefusal) {
   struct Law {
     LikelihoodFit fit;
     std::vector<int> sequences;
+    int npar = 2;
   };
   const Law laws[] = {
       {NORFT2, {DISSEQ.MeanStD, DISSEQ.MeanCoV}},
       {ONSFT2, {DISSEQ.MeanLow, DISSEQ.SigmaLow}},
       {EXPFT2, {DISSEQ.RateLow, DISSEQ.MeanLow}},
       {GUMFT2, {DISSEQ.AlphaB, DISSEQ.MeanStD, DISSEQ.MeanCoV}},
+      {WBLFT2, {DISSEQ.DeltBetLow, DISSEQ.AlpBetaLow, DISSEQ.MeanStDLow, DISSEQ.MeanCoVLow}, 3},
   };
   const std::vector<std::vector<int>> lists{{1, 2}, {2, 1}, {1, 2}};
+  // Three parameters: every subset, fitted positions first in increasing order.
+  const std::vector<std::vector<int>> lists3{{1, 2, 3}, {2, 1, 3}, {3, 1, 2}, {1, 2, 3},
+                                             {1, 3, 2}, {2, 3, 1}, {1, 2, 3}};
+  const std::vector<int> counts3{1, 1, 1, 2, 2, 2, 3};
   std::mt19937_64 random(20261214);
   std::uniform_int_distribution<int> count(1, 5), pick(0, 3), weight(1, 3);
   std::normal_distribution<double> normal;
@@ -52,16 +59,18 @@ TEST_F(LikelihoodFitsFuzzTest, EveryFitEndsWithFiniteParametersOrARefusal) {
     std::sort(x.begin(), x.end());
     for (const Law& law : laws) {
       for (const int seq : law.sequences) {
-        for (std::size_t k = 0; k < lists.size(); ++k) {
-          const int nfit = k == 2 ? 2 : 1;
-          const std::vector<double> given{offset + scale * (1.0 + normal(random)),
-                                          scale * (0.5 + pick(random))};
+        const std::size_t cases = law.npar == 3 ? lists3.size() : lists.size();
+        for (std::size_t k = 0; k < cases; ++k) {
+          const int nfit = law.npar == 3 ? counts3[k] : (k == 2 ? 2 : 1);
+          const std::vector<int>& list = law.npar == 3 ? lists3[k] : lists[k];
+          std::vector<double> given{offset + scale * (1.0 + normal(random)), scale * (0.5 + pick(random))};
+          if (law.npar == 3) given.push_back(offset + scale * (normal(random) - 3.0));
           std::vector<double> par = given;
           int status = -99;
-          law.fit(seq, nfit, lists[k], x, w, n, par, status);
+          law.fit(seq, nfit, list, x, w, n, par, status);
           ASSERT_TRUE(status == 0 || status == 1) << status;
           if (status == 0) {
-            EXPECT_TRUE(std::isfinite(par[0]) && std::isfinite(par[1])) << "sequence " << seq << " n " << n;
+            for (const double p : par) EXPECT_TRUE(std::isfinite(p)) << "sequence " << seq << " n " << n;
           } else {
             EXPECT_EQ(par, given);
           }
