@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "distributions/fitting/exponential_likelihood_fit.hpp"
+#include "distributions/fitting/gamma_likelihood_fit.hpp"
 #include "distributions/fitting/gumbel_likelihood_fit.hpp"
 #include "distributions/fitting/normal_likelihood_fits.hpp"
 #include "distributions/fitting/weibull_likelihood_fit.hpp"
@@ -36,6 +37,7 @@ TEST_F(LikelihoodFitsFuzzTest, EveryFitEndsWithFiniteParametersOrARefusal) {
       {EXPFT2, {DISSEQ.RateLow, DISSEQ.MeanLow}},
       {GUMFT2, {DISSEQ.AlphaB, DISSEQ.MeanStD, DISSEQ.MeanCoV}},
       {WBLFT2, {DISSEQ.DeltBetLow, DISSEQ.AlpBetaLow, DISSEQ.MeanStDLow, DISSEQ.MeanCoVLow}, 3},
+      {GAMFT2, {DISSEQ.KLambdaLow, DISSEQ.MeanStDLow, DISSEQ.MeanCoVLow}, 3},
   };
   const std::vector<std::vector<int>> lists{{1, 2}, {2, 1}, {1, 2}};
   // Three parameters: every subset, fitted positions first in increasing order.
