@@ -25,40 +25,52 @@ struct LineSearch {
   bool lowOn = false, uppOn = false;
 };
 
+// The loosest tolerance a search falls back to: the one the fits' searches
+// were designed with.
+inline constexpr double kLoosestLikelihoodTolerance = 1e-8;
+
 // Drives FITMIN over F (x -> objective) until it ends. The point returned is
 // the better of the minimiser's final point and the best point it evaluated,
-// so the answer is never worse than a point already seen. False when the
-// search failed or every point it saw was undefined.
+// so the answer is never worse than a point already seen. The minimiser's
+// refinement can stall in the rounding noise of a flat minimum before it
+// meets a tight tolerance and then runs into its evaluation cap; such a
+// search is repeated with a tolerance a hundred times looser, down to
+// kLoosestLikelihoodTolerance. False when the search failed at every
+// tolerance or every point it saw was undefined.
 template <class Objective>
 bool searchLine(const LineSearch& s, FitMinState& record, Objective&& F, double& x, double& fx) {
   const auto value = [&](double t) {
     const double v = F(t);
     return std::isfinite(v) && v < kUndefinedLikelihood ? v : kUndefinedLikelihood;
   };
-  int status = 0;
-  double step = s.step, point = s.start, f = 0.0;
-  double best = 0.0, fbest = kUndefinedLikelihood;
-  do {
-    FITMIN(s.mode, s.tol, s.start, step, s.low, s.upp, s.lowOn, s.uppOn, point, f, status, record);
-    if (status >= 1) {
-      f = value(point);
-      if (f < fbest) {
+  for (double tol = s.tol;; tol *= 100.0) {
+    int status = 0;
+    double step = s.step, point = s.start, f = 0.0;
+    double best = 0.0, fbest = kUndefinedLikelihood;
+    do {
+      FITMIN(s.mode, tol, s.start, step, s.low, s.upp, s.lowOn, s.uppOn, point, f, status, record);
+      if (status >= 1) {
+        f = value(point);
+        if (f < fbest) {
+          best = point;
+          fbest = f;
+        }
+      }
+    } while (status >= 1);
+    if (status == 0 && std::isfinite(point) && (!s.lowOn || point >= s.low) && (!s.uppOn || point <= s.upp)) {
+      const double f0 = value(point);
+      if (f0 <= fbest) {
         best = point;
-        fbest = f;
+        fbest = f0;
       }
     }
-  } while (status >= 1);
-  if (status == 0 && std::isfinite(point) && (!s.lowOn || point >= s.low) && (!s.uppOn || point <= s.upp)) {
-    const double f0 = value(point);
-    if (f0 <= fbest) {
-      best = point;
-      fbest = f0;
+    if (status == 0 && fbest < kUndefinedLikelihood) {
+      x = best;
+      fx = fbest;
+      return true;
     }
+    if (status == 0 || tol >= kLoosestLikelihoodTolerance) return false;
   }
-  if (status != 0 || !(fbest < kUndefinedLikelihood)) return false;
-  x = best;
-  fx = fbest;
-  return true;
 }
 
 // The search over the lower bound: downward from just below the lowest
