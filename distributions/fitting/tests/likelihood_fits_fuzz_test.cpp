@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "distributions/fitting/chi_square_likelihood_fit.hpp"
 #include "distributions/fitting/exponential_likelihood_fit.hpp"
 #include "distributions/fitting/gamma_likelihood_fit.hpp"
 #include "distributions/fitting/gumbel_likelihood_fit.hpp"
@@ -37,6 +38,7 @@ TEST_F(LikelihoodFitsFuzzTest, EveryFitEndsWithFiniteParametersOrARefusal) {
       {ONSFT2, {DISSEQ.MeanLow, DISSEQ.SigmaLow}},
       {EXPFT2, {DISSEQ.RateLow, DISSEQ.MeanLow}},
       {GUMFT2, {DISSEQ.AlphaB, DISSEQ.MeanStD, DISSEQ.MeanCoV}},
+      {CHIFT2, {DISSEQ.DoFLow, DISSEQ.MeanLow}},
       {WBLFT2, {DISSEQ.DeltBetLow, DISSEQ.AlpBetaLow, DISSEQ.MeanStDLow, DISSEQ.MeanCoVLow}, 3},
       {GAMFT2, {DISSEQ.KLambdaLow, DISSEQ.MeanStDLow, DISSEQ.MeanCoVLow}, 3},
       {LGNFT2, {DISSEQ.SigmaMuLow, DISSEQ.MeanStDLow, DISSEQ.MeanCoVLow}, 3},
