@@ -80,6 +80,20 @@ TEST_F(GammaLikelihoodFitTest, TwoParametersAndGivenParametersAgreeWithSciPy) {
     ASSERT_EQ(gamFit(DISSEQ.MeanStDLow, {3}, s, par), 0);
     EXPECT_NEAR(par[2], r.lowForMeanSd, 1e-5 * r.givenSdForLow);
     EXPECT_EQ(par[0], r.givenMeanForLow);
+    // The coefficient of variation given: at the lower bound 0, K = 1/V^2
+    // and the mean is the data's; below a negative bound either sign of the
+    // mean is tried.
+    par = {1.0, r.givenCov, 0.0};
+    ASSERT_EQ(gamFit(DISSEQ.MeanCoVLow, {1}, s, par), 0);
+    double sw = 0.0, swx = 0.0;
+    for (std::size_t i = 0; i < s.x.size(); ++i) {
+      sw += s.w[i];
+      swx += s.w[i] * s.x[i];
+    }
+    EXPECT_NEAR(par[0], swx / sw, 1e-12 * par[0]);
+    par = {1.0, r.givenCov, r.givenLow};
+    ASSERT_EQ(gamFit(DISSEQ.MeanCoVLow, {1}, s, par), 0);
+    EXPECT_NEAR(par[0], r.meanForCov, 1e-6 * std::abs(r.meanForCov));
   }
 }
 

@@ -83,6 +83,14 @@ TEST_F(WeibullLikelihoodFitTest, TwoParametersAndGivenParametersAgreeWithSciPy) 
     par = {r.givenDelta, r.beta, 0.0};
     ASSERT_EQ(wblFit(DISSEQ.DeltBetLow, {3}, s, par), 0);
     EXPECT_NEAR(par[2], r.lowForDelta, 1e-5 * r.alpha);
+    // The coefficient of variation given: at the lower bound 0 the shape is
+    // its own; below a negative one either sign of the mean is tried.
+    par = {1.0, r.givenCov, 0.0};
+    ASSERT_EQ(wblFit(DISSEQ.MeanCoVLow, {1}, s, par), 0);
+    EXPECT_NEAR(par[0], r.meanForCovAtZero, 1e-9 * r.meanForCovAtZero);
+    par = {1.0, r.givenCov, r.givenLow};
+    ASSERT_EQ(wblFit(DISSEQ.MeanCoVLow, {1}, s, par), 0);
+    EXPECT_NEAR(par[0], r.meanForCov, 1e-6 * std::abs(r.meanForCov));
   }
 }
 

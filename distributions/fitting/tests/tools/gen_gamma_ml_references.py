@@ -10,7 +10,9 @@ closed form. With Lambda given: the K that minimises the likelihood
 (minimize_scalar). With the mean given: the K that minimises it at
 Lambda = K / Mean, returned as the standard deviation. With the mean and
 the standard deviation given: the lower bound that minimises it
-(minimize_scalar, bounded below the lowest value).
+(minimize_scalar, bounded below the lowest value). With the coefficient of
+variation and a negative lower bound given: the mean of either sign that
+minimises it, the better of the two.
 
     python3 gen_gamma_ml_references.py          (rewrites ../data/gamma_ml_references.inc)
     python3 gen_gamma_ml_references.py --check  (compares without writing)
@@ -64,19 +66,37 @@ def main():
         low_for_ms = optimize.minimize_scalar(
             lambda e: nll(x, w, ((mean3 - e) / sd3) ** 2, (mean3 - e) / sd3 ** 2, e) if e < mean3 else math.inf,
             bounds=(lo_lim, x[0]), method="bounded", options={"xatol": 1e-12}).x
+        cov_given, low_given = 0.3, -1.0
+        c = 1 / cov_given ** 2
+
+        def lam_case(k, case):
+            if case == 1:
+                return (math.sqrt(k) - k * cov_given) / (cov_given * low_given)
+            return (math.sqrt(k) + k * cov_given) / (cov_given * -low_given)
+
+        k1 = optimize.minimize_scalar(lambda k: nll(x, w, k, lam_case(k, 1), low_given), bounds=(c * (1 + 1e-9), 100 * c),
+                                      method="bounded", options={"xatol": 1e-13}).x
+        k2 = optimize.minimize_scalar(lambda k: nll(x, w, k, lam_case(k, 2), low_given), bounds=(1e-3, 100 * c),
+                                      method="bounded", options={"xatol": 1e-13}).x
+        f1 = nll(x, w, k1, lam_case(k1, 1), low_given)
+        f2 = nll(x, w, k2, lam_case(k2, 2), low_given)
+        k, case = (k1, 1) if f1 <= f2 else (k2, 2)
+        mean_for_cov = low_given + k / lam_case(k, case)
         rows.append((seed, n, [k3, l3, low3, f3, k0, lam0, f0, k_given, lam_for_k, lam_given, k_for_lam,
-                               mean_given, sd_for_mean, mean3, sd3, low_for_ms]))
+                               mean_given, sd_for_mean, mean3, sd3, low_for_ms, cov_given, low_given, mean_for_cov]))
     out = ["// Written by tools/gen_gamma_ml_references.py: the seed and size of a",
            "// sample (sample_generator.hpp); K, Lambda, Lower-Bound and the negative",
            "// log-likelihood of the three-parameter fit; K, Lambda and the negative",
            "// log-likelihood with the lower bound 0; a given K and the Lambda for it;",
            "// a given Lambda and the K for it; a given mean and the standard deviation",
-           "// for it; a given mean and standard deviation and the lower bound for them.",
+           "// for it; a given mean and standard deviation and the lower bound for them;",
+           "// a given coefficient of variation and negative lower bound and the mean",
+           "// for them.",
            "struct GammaMlReference {",
            "  unsigned seed;",
            "  int n;",
            "  double k, lambda, low, nll, k0, lambda0, nll0, givenK, lambdaForK, givenLambda, kForLambda, givenMean,",
-           "      sdForMean, givenMeanForLow, givenSdForLow, lowForMeanSd;",
+           "      sdForMean, givenMeanForLow, givenSdForLow, lowForMeanSd, givenCov, givenLow, meanForCov;",
            "};",
            f"constexpr double kGammaLaw[3] = {{{LAW[0]!r}, {LAW[1]!r}, {LAW[2]!r}}};",
            "const GammaMlReference kGammaMlReferences[] = {"]

@@ -10,7 +10,10 @@ minimises the likelihood (minimize_scalar). With the mean given: the Beta
 that minimises it at Alpha = Mean/Gamma(1 + 1/Beta), returned as the
 standard deviation. With Delta and Beta given: the lower bound that
 minimises it (minimize_scalar, bounded below the lowest value). At a given
-Beta: Delta in closed form, S0 / sum w x^Beta.
+Beta: Delta in closed form, S0 / sum w x^Beta. With the coefficient of
+variation given: at the lower bound 0 the shape of it (brentq) with Delta in
+closed form; at a negative lower bound the mean of either sign that
+minimises the likelihood, the better of the two.
 
     python3 gen_weibull_ml_references.py          (rewrites ../data/weibull_ml_references.inc)
     python3 gen_weibull_ml_references.py --check  (compares without writing)
@@ -31,6 +34,10 @@ def nll(x, w, alpha, beta, low):
     if alpha <= 0 or beta <= 0 or low >= x[0]:
         return math.inf
     return float(-np.sum(w * stats.weibull_min.logpdf(x, beta, loc=low, scale=alpha)))
+
+
+def bounded(f, lo, hi):
+    return optimize.minimize_scalar(f, bounds=(lo, hi), method="bounded", options={"xatol": 1e-13}).x
 
 
 def main():
@@ -63,19 +70,40 @@ def main():
         low_for_db = optimize.minimize_scalar(lambda e: nll(x, w, delta_given ** (-1 / b3), b3, e),
                                               bounds=(lo_lim, x[0]), method="bounded",
                                               options={"xatol": 1e-12}).x
+        cov_given, low_given = 0.3, -1.0
+        beta_v = optimize.brentq(lambda b: math.log1p(cov_given ** 2) - special.gammaln(1 + 2 / b)
+                                 + 2 * special.gammaln(1 + 1 / b), 0.05, 100.0, xtol=1e-15, rtol=1e-15)
+        xb = math.fsum(wi * xi ** beta_v for xi, wi in zip(xl, wl))
+        mean_for_cov0 = (math.fsum(wl) / xb) ** (-1 / beta_v) * math.gamma(1 + 1 / beta_v)
+
+        def alpha_case(b, case):
+            g1 = math.gamma(1 + 1 / b)
+            c = math.sqrt(math.gamma(1 + 2 / b) / g1 ** 2 - 1)
+            if case == 1:
+                return low_given * cov_given / (g1 * (c - cov_given))
+            return -low_given * cov_given / (g1 * (c + cov_given))
+
+        b1 = bounded(lambda b: nll(x, w, alpha_case(b, 1), b, low_given), beta_v * (1 + 1e-9), 50 * beta_v)
+        b2 = bounded(lambda b: nll(x, w, alpha_case(b, 2), b, low_given), 0.05, 50 * beta_v)
+        f1 = nll(x, w, alpha_case(b1, 1), b1, low_given)
+        f2 = nll(x, w, alpha_case(b2, 2), b2, low_given)
+        b, case = (b1, 1) if f1 <= f2 else (b2, 2)
+        mean_for_cov = low_given + alpha_case(b, case) * math.gamma(1 + 1 / b)
         rows.append((seed, n, [a3, b3, l3, f3, sc0, c0, f0, delta_for_beta, alpha_given, beta_for_alpha, mean_given,
-                               sd_for_mean, delta_given, low_for_db]))
+                               sd_for_mean, delta_given, low_for_db, cov_given, mean_for_cov0, low_given, mean_for_cov]))
     out = ["// Written by tools/gen_weibull_ml_references.py: the seed and size of a",
            "// sample (sample_generator.hpp); Alpha, Beta, Lower-Bound and the negative",
            "// log-likelihood of the three-parameter fit; Alpha, Beta and the negative",
            "// log-likelihood with the lower bound 0; Delta = S0 / sum w x^Beta at that\n// Beta; a given Alpha and the Beta for it;",
            "// a given mean and the standard deviation for it; a given Delta (with the",
-           "// three-parameter Beta) and the lower bound for it.",
+           "// three-parameter Beta) and the lower bound for it; a given coefficient of",
+           "// variation and the mean for it with the lower bound 0 and with a given",
+           "// negative lower bound.",
            "struct WeibullMlReference {",
            "  unsigned seed;",
            "  int n;",
            "  double alpha, beta, low, nll, alpha0, beta0, nll0, deltaForBeta, givenAlpha, betaForAlpha, givenMean, sdForMean,",
-           "      givenDelta, lowForDelta;",
+           "      givenDelta, lowForDelta, givenCov, meanForCovAtZero, givenLow, meanForCov;",
            "};",
            f"constexpr double kWeibullLaw[3] = {{{LAW[0]!r}, {LAW[1]!r}, {LAW[2]!r}}};",
            "const WeibullMlReference kWeibullMlReferences[] = {"]
