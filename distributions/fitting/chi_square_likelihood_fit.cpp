@@ -23,7 +23,9 @@ constexpr double kChiLowTolerance = 1e-12;
 // the root to rounding.
 constexpr int kChiBracketSteps = 200;
 constexpr double kChiRootTolerance = 0.0;
+// Outside these the gamma function or its logarithm is out of its range.
 constexpr double kChiLargestHalfDoF = 1e300;
+constexpr double kChiSmallestHalfDoF = 1e-300;
 constexpr double kChiEdge = 1e-8;
 
 enum class ChiRule { Root, FromMean, Given };
@@ -93,7 +95,7 @@ struct ChiSquareFit {
     } else {
       nu = rule == ChiRule::FromMean ? given - low : given;
     }
-    if (!(nu > 0.0) || !(nu / 2.0 < kChiLargestHalfDoF)) return INFINITY;
+    if (!(nu / 2.0 >= kChiSmallestHalfDoF) || !(nu / 2.0 < kChiLargestHalfDoF)) return INFINITY;
     return s0 * DLNGAM(nu / 2.0) + half - (nu / 2.0 - 1.0) * logs;
   }
 };

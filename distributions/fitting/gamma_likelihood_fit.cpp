@@ -21,8 +21,9 @@ namespace {
 // rounding, the outer search stopping above the inner one's noise.
 constexpr double kGamShapeTolerance = 1e-14;
 constexpr double kGamLowTolerance = 1e-12;
-// Beyond this the logarithm of the gamma function is out of its range.
+// Outside these the gamma function or its logarithm is out of its range.
 constexpr double kGamLargestShape = 1e300;
+constexpr double kGamSmallestShape = 1e-300;
 constexpr double kGamEdge = 1e-8;
 
 enum class GamSeq { KLambda, MeanStd, MeanCov };
@@ -54,7 +55,8 @@ struct GammaFit {
 
   // The negative log-likelihood at K, Lambda and the sums of a lower bound.
   double value(double k, double lambda, double s1, double sl) const {
-    if (!(k > 0.0) || !(k < kGamLargestShape) || !(lambda > 0.0) || !std::isfinite(lambda)) return INFINITY;
+    if (!(k >= kGamSmallestShape) || !(k < kGamLargestShape) || !(lambda > 0.0) || !std::isfinite(lambda))
+      return INFINITY;
     return s0 * (DLNGAM(k) - k * std::log(lambda)) + lambda * s1 - (k - 1.0) * sl;
   }
 

@@ -33,6 +33,7 @@ constexpr double kWblRootTolerance = 1e-15;
 // A lower bound this close to the lowest observation (relative to the range)
 // is the edge where the likelihood grows without bound, not a maximum.
 constexpr double kWblEdge = 1e-8;
+constexpr double kWblLargestGammaArgument = 1e300;
 
 enum class WblSeq { DeltaBeta, AlphaBeta, MeanStd, MeanCov };
 
@@ -49,7 +50,14 @@ struct WeibullFit {
   std::unique_ptr<FitMinState> shapeSearch = std::make_unique<FitMinState>();
   std::unique_ptr<FitMinState> lowSearch = std::make_unique<FitMinState>();
 
+  // ln Gamma(1 + 1/beta) and ln Gamma(1 + 2/beta); infinite for a shape so
+  // small that the arguments leave the range of the logarithm of the gamma
+  // function.
   static void lnGammas(double beta, double& lg1, double& lg2) {
+    if (!(2.0 / beta < kWblLargestGammaArgument)) {
+      lg1 = lg2 = INFINITY;
+      return;
+    }
     lg1 = DLNGAM(1.0 + 1.0 / beta);
     lg2 = DLNGAM(1.0 + 2.0 / beta);
   }

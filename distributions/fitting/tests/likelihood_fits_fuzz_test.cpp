@@ -86,5 +86,45 @@ TEST_F(LikelihoodFitsFuzzTest, EveryFitEndsWithFiniteParametersOrARefusal) {
   }
 }
 
+TEST_F(LikelihoodFitsFuzzTest, ExtremeGivenParametersEndWithFiniteParametersOrARefusal) {
+  // Given shapes, scales and degrees of freedom at the ends of the range of
+  // numbers, where the gamma function and its logarithm overflow.
+  const std::vector<double> x{0.5, 1.0, 1.5, 2.5, 4.0}, w{1, 2, 1, 1, 3};
+  const double extremes[] = {4.9e-324, 1e-310, 1e-300, 1e-20, 1e20, 1e300, 1.7e308};
+  struct Call {
+    LikelihoodFit fit;
+    int seq;
+    int nfit;
+    std::vector<int> list;
+    int given;  // the index of the given parameter that takes the extreme value
+  };
+  const Call calls[] = {
+      {WBLFT2, DISSEQ.DeltBetLow, 2, {1, 3, 2}, 1}, {WBLFT2, DISSEQ.DeltBetLow, 2, {2, 3, 1}, 0},
+      {WBLFT2, DISSEQ.AlpBetaLow, 1, {3, 1, 2}, 1}, {WBLFT2, DISSEQ.MeanStDLow, 2, {1, 3, 2}, 1},
+      {WBLFT2, DISSEQ.MeanCoVLow, 1, {1, 2, 3}, 1}, {GAMFT2, DISSEQ.KLambdaLow, 2, {2, 3, 1}, 0},
+      {GAMFT2, DISSEQ.KLambdaLow, 2, {1, 3, 2}, 1}, {GAMFT2, DISSEQ.MeanStDLow, 2, {1, 3, 2}, 1},
+      {GAMFT2, DISSEQ.MeanCoVLow, 1, {3, 1, 2}, 1}, {LGNFT2, DISSEQ.SigmaMuLow, 2, {2, 3, 1}, 0},
+      {LGNFT2, DISSEQ.MeanStDLow, 2, {1, 3, 2}, 1}, {LGNFT2, DISSEQ.MeanCoVLow, 1, {1, 2, 3}, 1},
+      {CHIFT2, DISSEQ.DoFLow, 1, {2, 1}, 0},        {CHIFT2, DISSEQ.MeanLow, 1, {2, 1}, 0},
+  };
+  for (const Call& c : calls) {
+    for (const double e : extremes) {
+      // The other given parameters: 1, and a lower bound of 0 below the data.
+      std::vector<double> par(c.list.size(), 1.0);
+      par.back() = 0.0;
+      par[static_cast<std::size_t>(c.given)] = e;
+      const std::vector<double> given = par;
+      int status = -99;
+      c.fit(c.seq, c.nfit, c.list, x, w, static_cast<int>(x.size()), par, status);
+      ASSERT_TRUE(status == 0 || status == 1) << status;
+      if (status == 0) {
+        for (const double p : par) EXPECT_TRUE(std::isfinite(p)) << "sequence " << c.seq << " value " << e;
+      } else {
+        EXPECT_EQ(par, given);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kestra
