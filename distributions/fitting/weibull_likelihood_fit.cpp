@@ -349,7 +349,7 @@ void WBLFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
       out[2] = eps;
     }
   }
-  const bool positive = fit.seq == WblSeq::MeanCov ? true : out[0] > 0.0 || !shapeSeq;
+  const bool positive = !shapeSeq || out[0] > 0.0;
   if (!std::isfinite(out[0]) || !std::isfinite(out[1]) || !std::isfinite(out[2]) || !positive ||
       !(out[1] > 0.0)) {
     return refuseFit("Cannot fit the Weibull distribution:",
