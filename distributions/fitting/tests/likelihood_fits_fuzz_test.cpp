@@ -10,9 +10,13 @@
 #include <random>
 #include <vector>
 
+#include "distributions/fitting/chi_square_likelihood_fit.hpp"
 #include "distributions/fitting/exponential_likelihood_fit.hpp"
+#include "distributions/fitting/gamma_likelihood_fit.hpp"
 #include "distributions/fitting/gumbel_likelihood_fit.hpp"
+#include "distributions/fitting/lognormal_likelihood_fit.hpp"
 #include "distributions/fitting/normal_likelihood_fits.hpp"
+#include "distributions/fitting/weibull_likelihood_fit.hpp"
 #include "testsupport/distributions/registry_test_support.hpp"
 
 namespace kestra {
@@ -27,14 +31,23 @@ TEST_F(LikelihoodFitsFuzzTest, EveryFitEndsWithFiniteParametersOrARefusal) {
   struct Law {
     LikelihoodFit fit;
     std::vector<int> sequences;
+    int npar = 2;
   };
   const Law laws[] = {
       {NORFT2, {DISSEQ.MeanStD, DISSEQ.MeanCoV}},
       {ONSFT2, {DISSEQ.MeanLow, DISSEQ.SigmaLow}},
       {EXPFT2, {DISSEQ.RateLow, DISSEQ.MeanLow}},
       {GUMFT2, {DISSEQ.AlphaB, DISSEQ.MeanStD, DISSEQ.MeanCoV}},
+      {CHIFT2, {DISSEQ.DoFLow, DISSEQ.MeanLow}},
+      {WBLFT2, {DISSEQ.DeltBetLow, DISSEQ.AlpBetaLow, DISSEQ.MeanStDLow, DISSEQ.MeanCoVLow}, 3},
+      {GAMFT2, {DISSEQ.KLambdaLow, DISSEQ.MeanStDLow, DISSEQ.MeanCoVLow}, 3},
+      {LGNFT2, {DISSEQ.SigmaMuLow, DISSEQ.MeanStDLow, DISSEQ.MeanCoVLow}, 3},
   };
   const std::vector<std::vector<int>> lists{{1, 2}, {2, 1}, {1, 2}};
+  // Three parameters: every subset, fitted positions first in increasing order.
+  const std::vector<std::vector<int>> lists3{{1, 2, 3}, {2, 1, 3}, {3, 1, 2}, {1, 2, 3},
+                                             {1, 3, 2}, {2, 3, 1}, {1, 2, 3}};
+  const std::vector<int> counts3{1, 1, 1, 2, 2, 2, 3};
   std::mt19937_64 random(20261214);
   std::uniform_int_distribution<int> count(1, 5), pick(0, 3), weight(1, 3);
   std::normal_distribution<double> normal;
@@ -52,20 +65,62 @@ TEST_F(LikelihoodFitsFuzzTest, EveryFitEndsWithFiniteParametersOrARefusal) {
     std::sort(x.begin(), x.end());
     for (const Law& law : laws) {
       for (const int seq : law.sequences) {
-        for (std::size_t k = 0; k < lists.size(); ++k) {
-          const int nfit = k == 2 ? 2 : 1;
-          const std::vector<double> given{offset + scale * (1.0 + normal(random)),
-                                          scale * (0.5 + pick(random))};
+        const std::size_t cases = law.npar == 3 ? lists3.size() : lists.size();
+        for (std::size_t k = 0; k < cases; ++k) {
+          const int nfit = law.npar == 3 ? counts3[k] : (k == 2 ? 2 : 1);
+          const std::vector<int>& list = law.npar == 3 ? lists3[k] : lists[k];
+          std::vector<double> given{offset + scale * (1.0 + normal(random)), scale * (0.5 + pick(random))};
+          if (law.npar == 3) given.push_back(offset + scale * (normal(random) - 3.0));
           std::vector<double> par = given;
           int status = -99;
-          law.fit(seq, nfit, lists[k], x, w, n, par, status);
+          law.fit(seq, nfit, list, x, w, n, par, status);
           ASSERT_TRUE(status == 0 || status == 1) << status;
           if (status == 0) {
-            EXPECT_TRUE(std::isfinite(par[0]) && std::isfinite(par[1])) << "sequence " << seq << " n " << n;
+            for (const double p : par) EXPECT_TRUE(std::isfinite(p)) << "sequence " << seq << " n " << n;
           } else {
             EXPECT_EQ(par, given);
           }
         }
+      }
+    }
+  }
+}
+
+TEST_F(LikelihoodFitsFuzzTest, ExtremeGivenParametersEndWithFiniteParametersOrARefusal) {
+  // Given shapes, scales and degrees of freedom at the ends of the range of
+  // numbers, where the gamma function and its logarithm overflow.
+  const std::vector<double> x{0.5, 1.0, 1.5, 2.5, 4.0}, w{1, 2, 1, 1, 3};
+  const double extremes[] = {4.9e-324, 1e-310, 1e-300, 1e-20, 1e20, 1e300, 1.7e308};
+  struct Call {
+    LikelihoodFit fit;
+    int seq;
+    int nfit;
+    std::vector<int> list;
+    int given;  // the index of the given parameter that takes the extreme value
+  };
+  const Call calls[] = {
+      {WBLFT2, DISSEQ.DeltBetLow, 2, {1, 3, 2}, 1}, {WBLFT2, DISSEQ.DeltBetLow, 2, {2, 3, 1}, 0},
+      {WBLFT2, DISSEQ.AlpBetaLow, 1, {3, 1, 2}, 1}, {WBLFT2, DISSEQ.MeanStDLow, 2, {1, 3, 2}, 1},
+      {WBLFT2, DISSEQ.MeanCoVLow, 1, {1, 2, 3}, 1}, {GAMFT2, DISSEQ.KLambdaLow, 2, {2, 3, 1}, 0},
+      {GAMFT2, DISSEQ.KLambdaLow, 2, {1, 3, 2}, 1}, {GAMFT2, DISSEQ.MeanStDLow, 2, {1, 3, 2}, 1},
+      {GAMFT2, DISSEQ.MeanCoVLow, 1, {3, 1, 2}, 1}, {LGNFT2, DISSEQ.SigmaMuLow, 2, {2, 3, 1}, 0},
+      {LGNFT2, DISSEQ.MeanStDLow, 2, {1, 3, 2}, 1}, {LGNFT2, DISSEQ.MeanCoVLow, 1, {1, 2, 3}, 1},
+      {CHIFT2, DISSEQ.DoFLow, 1, {2, 1}, 0},        {CHIFT2, DISSEQ.MeanLow, 1, {2, 1}, 0},
+  };
+  for (const Call& c : calls) {
+    for (const double e : extremes) {
+      // The other given parameters: 1, and a lower bound of 0 below the data.
+      std::vector<double> par(c.list.size(), 1.0);
+      par.back() = 0.0;
+      par[static_cast<std::size_t>(c.given)] = e;
+      const std::vector<double> given = par;
+      int status = -99;
+      c.fit(c.seq, c.nfit, c.list, x, w, static_cast<int>(x.size()), par, status);
+      ASSERT_TRUE(status == 0 || status == 1) << status;
+      if (status == 0) {
+        for (const double p : par) EXPECT_TRUE(std::isfinite(p)) << "sequence " << c.seq << " value " << e;
+      } else {
+        EXPECT_EQ(par, given);
       }
     }
   }
