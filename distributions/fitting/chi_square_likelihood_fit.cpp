@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <memory>
 
-#include "base/messages.hpp"
-#include "distributions/distribution_registry.hpp"
+#include "base/messages/messages.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "distributions/fitting/fit_messages.hpp"
 #include "distributions/fitting/fit_minimiser.hpp"
 #include "distributions/fitting/likelihood_search.hpp"
