@@ -140,7 +140,10 @@ void NORFT1(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   const bool plus = candidate(1.0, meanPlus, qPlus);
   const bool minus = candidate(-1.0, meanMinus, qMinus);
   if (!plus && !minus) return noLine();
-  PAR[0] = plus && (!minus || !(qMinus < qPlus)) ? meanPlus : meanMinus;
+  // Sums of mirrored data differ in their last digits: a tie is a tie
+  // within rounding.
+  const bool minusBetter = qMinus < qPlus - 1e-12 * qPlus;
+  PAR[0] = plus && (!minus || !minusBetter) ? meanPlus : meanMinus;
 }
 
 }  // namespace kestra

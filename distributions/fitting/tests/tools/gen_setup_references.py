@@ -44,22 +44,29 @@ def normal_rows():
     rows = []
     for x, p, w in data_sets():
         v = special.ndtri(p)
-        b, a = np.polyfit(v, x, 1, w=np.sqrt(w))
+        # Every fit is made on the values less the first one (an exact shift
+        # of the line), so that values such as 1e8 +- 1 keep their digits.
+        x0 = float(x[0])
+        y = x - x0
+        opts = dict(xtol=1e-15, ftol=1e-15, gtol=1e-15)
+        b, d = np.polyfit(v, y, 1, w=np.sqrt(w))
+        a = x0 + d
         s_given = 1.1 * b
-        mean_for_s = optimize.least_squares(lambda m: np.sqrt(w) * (x - m[0] - s_given * v), [a], xtol=1e-15,
-                                            ftol=1e-15, gtol=1e-15).x[0]
+        dm = optimize.least_squares(lambda m: np.sqrt(w) * (y - m[0] - s_given * v), [d], **opts).x[0]
+        mean_for_s = x0 + dm
         m_given = a + 0.05 * b
         # The standard deviation for a given Mean: v regressed on x - Mean
         # through the origin, the slope being 1/sigma.
-        k = optimize.least_squares(lambda k: np.sqrt(w) * (v - (x - m_given) * k[0]), [1.0 / b], xtol=1e-15,
-                                   ftol=1e-15, gtol=1e-15).x[0]
+        dg = m_given - x0
+        k = optimize.least_squares(lambda k: np.sqrt(w) * (v - (y - dg) * k[0]), [1.0 / b], **opts).x[0]
         c = 0.9 * abs(b / a)
 
         def branch(sign):
-            res = optimize.least_squares(lambda m: np.sqrt(w) * (x - m[0] * (1 + sign * c * v)), [sign * abs(a)],
-                                         xtol=1e-15, ftol=1e-15, gtol=1e-15)
-            mean = res.x[0]
-            q = float(np.sum(w * (v - (x - mean) / (c * abs(mean))) ** 2))
+            res = optimize.least_squares(lambda m: np.sqrt(w) * (y - m[0] - sign * (x0 + m[0]) * c * v),
+                                         [sign * abs(a) - x0], **opts)
+            dmean = res.x[0]
+            mean = x0 + dmean
+            q = float(np.sum(w * (v - (y - dmean) / (c * abs(mean))) ** 2))
             return mean, q
 
         mp, qp = branch(1.0)
