@@ -106,7 +106,9 @@ def long_higgins_rows():
 
 
 def main():
-    out = ["// Written by tools/gen_setup_references.py: values, cumulative probabilities,",
+    # Several test files include the table, and the tests compile in batches.
+    out = ["#pragma once",
+           "// Written by tools/gen_setup_references.py: values, cumulative probabilities,",
            "// normalised weights; the Normal least-squares line (mean, standard",
            "// deviation), a given standard deviation and the mean for it, a given mean",
            "// and the standard deviation for it, a given coefficient of variation and",
