@@ -43,11 +43,12 @@ void betaMeanTooSmall(std::string_view which, double mean, double s, int& ISTAT)
 
 }  // namespace
 
-void BETISQ(const FITCOM& state, int IFTYPE, int INSEQ, std::span<const double> X, std::span<const double> PWC,
-            int N, int NFIT, std::span<const int> LISTA, std::span<const int> IFLAG, std::span<const double> ALOW,
-            std::span<const double> AUPP, std::span<const int> FPBKND, std::span<const double> FPBTLO,
-            std::span<const double> FPBTUP, int NPAR, std::span<const double> A, std::span<double> FPSTRT,
-            std::span<double> FPBLOW, std::span<double> FPBUPP, int& ISTAT) {
+void BETISQ(const FITCOM& state, int IFTYPE, int INSEQ, std::span<const double> X,
+            std::span<const double> PWC, int N, int NFIT, std::span<const int> LISTA,
+            std::span<const int> IFLAG, std::span<const double> ALOW, std::span<const double> AUPP,
+            std::span<const int> FPBKND, std::span<const double> FPBTLO, std::span<const double> FPBTUP,
+            int NPAR, std::span<const double> A, std::span<double> FPSTRT, std::span<double> FPBLOW,
+            std::span<double> FPBUPP, int& ISTAT) {
   ISTAT = 0;
   const FitSetupData d = fitSetupData(state, IFTYPE, X, PWC, N);
   const double m = d.m, s = d.s, x1 = d.x1, xn = d.xn, x2 = d.x2, xm = d.xm;
@@ -233,10 +234,14 @@ void BETISQ(const FITCOM& state, int IFTYPE, int INSEQ, std::span<const double> 
   for (int k = 1; k <= NFIT; ++k) {
     const std::size_t i = betaAt(k);
     if (!std::isnan(FPSTRT[i])) continue;
-    if (FPBLOW[i] > -1e20 && FPBUPP[i] < 1e20) FPSTRT[i] = (FPBLOW[i] + FPBUPP[i]) / 2.0;
-    else if (FPBLOW[i] > -1e20) FPSTRT[i] = FPBLOW[i] + 1.0;
-    else if (FPBUPP[i] < 1e20) FPSTRT[i] = FPBUPP[i] - 1.0;
-    else FPSTRT[i] = 1.0;
+    if (FPBLOW[i] > -1e20 && FPBUPP[i] < 1e20)
+      FPSTRT[i] = (FPBLOW[i] + FPBUPP[i]) / 2.0;
+    else if (FPBLOW[i] > -1e20)
+      FPSTRT[i] = FPBLOW[i] + 1.0;
+    else if (FPBUPP[i] < 1e20)
+      FPSTRT[i] = FPBUPP[i] - 1.0;
+    else
+      FPSTRT[i] = 1.0;
   }
   ISTAT = checkFitStarts(INSEQ, NFIT, LISTA, FPSTRT, kBetaSetupSeverity);
 }

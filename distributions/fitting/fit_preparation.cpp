@@ -62,7 +62,8 @@ void collectConstraints(FITCOM& state, std::span<const int> LISTA, int NFIT, int
       return;
     }
     bool applies = nd <= 0;
-    for (int t = 0; t < nd && t < static_cast<int>(dists.size()); ++t) applies = applies || dists[at(t + 1)] == state.FCDIST;
+    for (int t = 0; t < nd && t < static_cast<int>(dists.size()); ++t)
+      applies = applies || dists[at(t + 1)] == state.FCDIST;
     if (!applies) continue;
     state.FCCNUM[at(j)] = icon;
     std::array<int, 1> one{icon}, fun{}, op{}, argFlag{};
@@ -82,8 +83,9 @@ void collectConstraints(FITCOM& state, std::span<const int> LISTA, int NFIT, int
     state.FCCDRV[at(j)] = 0.0;
     if (argFlag[0] == 1) {
       std::array<double, MDISPM> derivatives{};
-      DISDCO(icon, positions, std::span<const double>(state.FCPARM.data(), static_cast<std::size_t>(state.FCNPAR)),
-             0.0, derivatives, status);
+      DISDCO(icon, positions,
+             std::span<const double>(state.FCPARM.data(), static_cast<std::size_t>(state.FCNPAR)), 0.0,
+             derivatives, status);
       if (status != 0) {
         ISTAT = 1;
         return;
@@ -108,7 +110,8 @@ void collectConstraints(FITCOM& state, std::span<const int> LISTA, int NFIT, int
   }
   state.FCNCEQ = neq;
   state.FCNCON = neq + nin;
-  for (int t = 0; t < neq; ++t) state.FCCORD[static_cast<std::size_t>(t)] = equalities[static_cast<std::size_t>(t)];
+  for (int t = 0; t < neq; ++t)
+    state.FCCORD[static_cast<std::size_t>(t)] = equalities[static_cast<std::size_t>(t)];
   for (int t = 0; t < nin; ++t) {
     state.FCCORD[static_cast<std::size_t>(neq + t)] = inequalities[static_cast<std::size_t>(t)];
   }
@@ -143,7 +146,8 @@ void FITPRE(FITCOM& state, int IFTYPE, int IDIST, int INSEQ, std::span<const dou
   state.takeBlock(nkeep, state.FCIXDT);
   state.takeBlock(nkeep, state.FCIVDT);
   if (IFTYPE == 1) state.takeBlock(nkeep, state.FCIWDT);
-  if (state.FCIXDT == 0 || state.FCIVDT == 0 || (IFTYPE == 1 && state.FCIWDT == 0)) return reportNoMemory(ISTAT);
+  if (state.FCIXDT == 0 || state.FCIVDT == 0 || (IFTYPE == 1 && state.FCIWDT == 0))
+    return reportNoMemory(ISTAT);
   state.FCNDAT = nkeep;
   const std::span<double> x = state.words(state.FCIXDT, nkeep);
   const std::span<double> v = state.words(state.FCIVDT, nkeep);

@@ -20,26 +20,26 @@ namespace kestra {
 inline constexpr int kMaxFitConstraints = 10;
 
 struct FITCOM {
-  int FCTYPE = 0;  // fitting type 1, 2 or 3
-  int FCDIST = 0;  // distribution number
-  int FCINSQ = 0;  // input-sequence number
-  int FCNDAT = 0;  // points held in the data blocks
+  int FCTYPE = 0;             // fitting type 1, 2 or 3
+  int FCDIST = 0;             // distribution number
+  int FCINSQ = 0;             // input-sequence number
+  int FCNDAT = 0;             // points held in the data blocks
   std::ptrdiff_t FCIXDT = 0;  // block of the values x
   std::ptrdiff_t FCIVDT = 0;  // type 1: standard normal fractiles v; types 2, 3: weights
   std::ptrdiff_t FCIWDT = 0;  // type 1: weights normalised to sum 1
   std::ptrdiff_t FCICPY = 0;  // the entry's copy of the caller's probabilities or weights
   int FCNPAR = 0;
   int FCNFIT = 0;
-  std::array<int, kMaxFitParameters> FCLIST{};  // 1-based positions, fitted first
-  int FCNCON = 0;                               // constraints handed to the generic fit
-  int FCNCEQ = 0;                               // equalities among them (listed first)
-  std::array<int, kMaxFitConstraints> FCCNUM{};  // registry number of the j-th attached constraint
-  std::array<int, kMaxFitConstraints> FCCORD{};  // 1-based indexes into FCCNUM
-  std::array<double, kMaxFitParameters> FCPARM{};  // parameters by position
-  std::array<double, kMaxFitParameters> FCBLOW{};  // bounds in FCLIST order (-1e20: none)
-  std::array<double, kMaxFitParameters> FCBUPP{};  // (+1e20: none)
+  std::array<int, kMaxFitParameters> FCLIST{};      // 1-based positions, fitted first
+  int FCNCON = 0;                                   // constraints handed to the generic fit
+  int FCNCEQ = 0;                                   // equalities among them (listed first)
+  std::array<int, kMaxFitConstraints> FCCNUM{};     // registry number of the j-th attached constraint
+  std::array<int, kMaxFitConstraints> FCCORD{};     // 1-based indexes into FCCNUM
+  std::array<double, kMaxFitParameters> FCPARM{};   // parameters by position
+  std::array<double, kMaxFitParameters> FCBLOW{};   // bounds in FCLIST order (-1e20: none)
+  std::array<double, kMaxFitParameters> FCBUPP{};   // (+1e20: none)
   std::array<double, kMaxFitConstraints> FCCDRV{};  // derivative by the argument at the start
-  double FCWORK = 0.0;  // base of the block positions
+  double FCWORK = 0.0;                              // base of the block positions
 
   FITCOM() = default;
   FITCOM(const FITCOM&) = delete;

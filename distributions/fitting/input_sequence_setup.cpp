@@ -90,8 +90,21 @@ class OwnRules {
            std::span<const int> FPBKND, std::span<const double> FPBTLO, std::span<const double> FPBTUP,
            std::span<const double> ALOW, std::span<const double> AUPP, std::span<double> FPSTRT,
            std::span<double> FPBLOW, std::span<double> FPBUPP, std::array<bool, kMaxFitParameters>& has)
-      : idist_(IDIST), inseq_(INSEQ), nfit_(NFIT), lista_(LISTA), a_(A), pnum_(pnum), f_(flags), d_(data),
-        eps_(eps), btlo_(FPBTLO), btup_(FPBTUP), strt_(FPSTRT), blow_(FPBLOW), bupp_(FPBUPP), has_(has) {
+      : idist_(IDIST),
+        inseq_(INSEQ),
+        nfit_(NFIT),
+        lista_(LISTA),
+        a_(A),
+        pnum_(pnum),
+        f_(flags),
+        d_(data),
+        eps_(eps),
+        btlo_(FPBTLO),
+        btup_(FPBTUP),
+        strt_(FPSTRT),
+        blow_(FPBLOW),
+        bupp_(FPBUPP),
+        has_(has) {
     (void)FPBKND;
     (void)ALOW;
     (void)AUPP;
@@ -100,13 +113,13 @@ class OwnRules {
   void run(int& ISTAT) {
     const int npar = static_cast<int>(pnum_.size());
     const ConversionRow rows[] = {
-        {DISDST.ChiSquare, DISSEQ.DoFLow, 2, 0},       {DISDST.Exponential, DISSEQ.RateLow, 2, 0},
-        {DISDST.Maxwell, DISSEQ.ThetaLow, 2, 0},       {DISDST.OnesiNormal, DISSEQ.SigmaLow, 2, 0},
-        {DISDST.Rayleigh, DISSEQ.ThetaLow, 2, 0},      {DISDST.Gamma, DISSEQ.KLambdaLow, 3, 0},
-        {DISDST.Lognormal, DISSEQ.SigmaMuLow, 3, 0},   {DISDST.GenPareto, DISSEQ.SigKsiPLow, 3, 0},
-        {DISDST.Weibull, DISSEQ.DeltBetLow, 3, 0},     {DISDST.Weibull, DISSEQ.AlpBetaLow, 3, 0},
-        {DISDST.Gumbel, DISSEQ.AlphaB, 0, 0},          {DISDST.Oval, DISSEQ.MeanScale, 0, 0},
-        {DISDST.StudentT, DISSEQ.DoFMean, 0, 0},       {DISDST.Triangle, DISSEQ.LowMostLUp, 1, 3},
+        {DISDST.ChiSquare, DISSEQ.DoFLow, 2, 0},     {DISDST.Exponential, DISSEQ.RateLow, 2, 0},
+        {DISDST.Maxwell, DISSEQ.ThetaLow, 2, 0},     {DISDST.OnesiNormal, DISSEQ.SigmaLow, 2, 0},
+        {DISDST.Rayleigh, DISSEQ.ThetaLow, 2, 0},    {DISDST.Gamma, DISSEQ.KLambdaLow, 3, 0},
+        {DISDST.Lognormal, DISSEQ.SigmaMuLow, 3, 0}, {DISDST.GenPareto, DISSEQ.SigKsiPLow, 3, 0},
+        {DISDST.Weibull, DISSEQ.DeltBetLow, 3, 0},   {DISDST.Weibull, DISSEQ.AlpBetaLow, 3, 0},
+        {DISDST.Gumbel, DISSEQ.AlphaB, 0, 0},        {DISDST.Oval, DISSEQ.MeanScale, 0, 0},
+        {DISDST.StudentT, DISSEQ.DoFMean, 0, 0},     {DISDST.Triangle, DISSEQ.LowMostLUp, 1, 3},
     };
     bool tabled = false;
     for (const ConversionRow& row : rows) {
@@ -198,8 +211,8 @@ class OwnRules {
     // gives no start value of the right sign.
     if (row.lowPos > 0 && row.dist != DISDST.Lognormal && row.dist != DISDST.Triangle &&
         !(d_.m > val[pos0(row.lowPos)])) {
-      return refuseDataBound("Error: Parameter Lower-bound:", "Mean of the data <=", d_.m, "<=",
-                             val[pos0(row.lowPos)], ISTAT);
+      return refuseDataBound("Error: Parameter Lower-bound:", "Mean of the data <=", d_.m,
+                             "<=", val[pos0(row.lowPos)], ISTAT);
     }
     const std::array<double, 2> stat{d_.m, d_.s};
     std::array<int, kMaxFitParameters> copy = freeFlag;
@@ -287,8 +300,8 @@ class OwnRules {
 
 }  // namespace
 
-FitSetupData fitSetupData(const FITCOM& state, int IFTYPE, std::span<const double> X, std::span<const double> PWC,
-                          int N) {
+FitSetupData fitSetupData(const FITCOM& state, int IFTYPE, std::span<const double> X,
+                          std::span<const double> PWC, int N) {
   FitSetupData d;
   const auto n = static_cast<std::size_t>(N);
   d.x1 = X[0];
@@ -348,7 +361,8 @@ FitSetupData fitSetupData(const FITCOM& state, int IFTYPE, std::span<const doubl
   return d;
 }
 
-int checkFitStarts(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> FPSTRT, int severity) {
+int checkFitStarts(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> FPSTRT,
+                   int severity) {
   std::array<int, MDISPM> pnum{};
   int count = 0, status = 0;
   DISPM(INSEQ, count, pnum, status);
@@ -366,14 +380,15 @@ int checkFitStarts(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<co
 }
 
 void FITISQ(const FITCOM& state, int IFTYPE, int IDIST, int INSEQ, std::span<const double> X,
-            std::span<const double> PWC, int N, int NFIT, std::span<const int> LISTA, std::span<const int> IFLAG,
-            std::span<const double> ALOW, std::span<const double> AUPP, std::span<const int> FPBKND,
-            std::span<const double> FPBTLO, std::span<const double> FPBTUP, int NPAR, std::span<const double> A,
-            std::span<double> FPSTRT, std::span<double> FPBLOW, std::span<double> FPBUPP, int& ISTAT) {
+            std::span<const double> PWC, int N, int NFIT, std::span<const int> LISTA,
+            std::span<const int> IFLAG, std::span<const double> ALOW, std::span<const double> AUPP,
+            std::span<const int> FPBKND, std::span<const double> FPBTLO, std::span<const double> FPBTUP,
+            int NPAR, std::span<const double> A, std::span<double> FPSTRT, std::span<double> FPBLOW,
+            std::span<double> FPBUPP, int& ISTAT) {
   ISTAT = 0;
   if (IDIST == DISDST.Beta) {
-    return BETISQ(state, IFTYPE, INSEQ, X, PWC, N, NFIT, LISTA, IFLAG, ALOW, AUPP, FPBKND, FPBTLO, FPBTUP, NPAR,
-                  A, FPSTRT, FPBLOW, FPBUPP, ISTAT);
+    return BETISQ(state, IFTYPE, INSEQ, X, PWC, N, NFIT, LISTA, IFLAG, ALOW, AUPP, FPBKND, FPBTLO, FPBTUP,
+                  NPAR, A, FPSTRT, FPBLOW, FPBUPP, ISTAT);
   }
   const FitSetupData d = fitSetupData(state, IFTYPE, X, PWC, N);
   const double eps = (d.xn - d.x1) * 1e-5;
@@ -419,8 +434,8 @@ void FITISQ(const FITCOM& state, int IFTYPE, int IDIST, int INSEQ, std::span<con
       return refuseText("Error: Parameter " + name + ":", "User defined value is not a finite number", ISTAT);
     }
     if (f.ulo[i] && f.uup[i] && f.ul[i] >= f.uu[i])
-      return refuseUserValue(name, false, ": User defined lower bound >=", "user defined upper bound", f.ul[i], ">=",
-                             f.uu[i], ISTAT);
+      return refuseUserValue(name, false, ": User defined lower bound >=", "user defined upper bound",
+                             f.ul[i], ">=", f.uu[i], ISTAT);
     if (f.ini[i] && f.ulo[i] && a < f.ul[i])
       return refuseUserValue(name, true, ": User defined initial value <", "user defined lower bound", a, "<",
                              f.ul[i], ISTAT);
@@ -434,17 +449,17 @@ void FITISQ(const FITCOM& state, int IFTYPE, int IDIST, int INSEQ, std::span<con
       return refuseUserValue(name, false, ": User defined initial value >", "theoretical upper bound", a, ">",
                              FPBTUP[i], ISTAT);
     if (f.ulo[i] && f.tlo[i] && f.ul[i] < FPBTLO[i])
-      return refuseUserValue(name, false, ": User defined lower bound <", "theoretical lower bound", f.ul[i], "<",
-                             FPBTLO[i], ISTAT);
+      return refuseUserValue(name, false, ": User defined lower bound <", "theoretical lower bound", f.ul[i],
+                             "<", FPBTLO[i], ISTAT);
     if (f.ulo[i] && f.tup[i] && f.ul[i] > FPBTUP[i])
-      return refuseUserValue(name, false, ": User defined lower bound >", "theoretical upper bound", f.ul[i], ">",
-                             FPBTUP[i], ISTAT);
+      return refuseUserValue(name, false, ": User defined lower bound >", "theoretical upper bound", f.ul[i],
+                             ">", FPBTUP[i], ISTAT);
     if (f.uup[i] && f.tlo[i] && f.uu[i] < FPBTLO[i])
-      return refuseUserValue(name, false, ": User defined upper bound <", "theoretical lower bound", f.uu[i], "<",
-                             FPBTLO[i], ISTAT);
+      return refuseUserValue(name, false, ": User defined upper bound <", "theoretical lower bound", f.uu[i],
+                             "<", FPBTLO[i], ISTAT);
     if (f.uup[i] && f.tup[i] && f.uu[i] > FPBTUP[i])
-      return refuseUserValue(name, false, ": User defined upper bound >", "theoretical upper bound", f.uu[i], ">",
-                             FPBTUP[i], ISTAT);
+      return refuseUserValue(name, false, ": User defined upper bound >", "theoretical upper bound", f.uu[i],
+                             ">", FPBTUP[i], ISTAT);
   }
 
   int done = 0;

@@ -25,30 +25,33 @@
 namespace kestra {
 
 void FITISQ(const FITCOM& state, int IFTYPE, int IDIST, int INSEQ, std::span<const double> X,
-            std::span<const double> PWC, int N, int NFIT, std::span<const int> LISTA, std::span<const int> IFLAG,
-            std::span<const double> ALOW, std::span<const double> AUPP, std::span<const int> FPBKND,
-            std::span<const double> FPBTLO, std::span<const double> FPBTUP, int NPAR, std::span<const double> A,
-            std::span<double> FPSTRT, std::span<double> FPBLOW, std::span<double> FPBUPP, int& ISTAT);
+            std::span<const double> PWC, int N, int NFIT, std::span<const int> LISTA,
+            std::span<const int> IFLAG, std::span<const double> ALOW, std::span<const double> AUPP,
+            std::span<const int> FPBKND, std::span<const double> FPBTLO, std::span<const double> FPBTUP,
+            int NPAR, std::span<const double> A, std::span<double> FPSTRT, std::span<double> FPBLOW,
+            std::span<double> FPBUPP, int& ISTAT);
 
-void BETISQ(const FITCOM& state, int IFTYPE, int INSEQ, std::span<const double> X, std::span<const double> PWC,
-            int N, int NFIT, std::span<const int> LISTA, std::span<const int> IFLAG, std::span<const double> ALOW,
-            std::span<const double> AUPP, std::span<const int> FPBKND, std::span<const double> FPBTLO,
-            std::span<const double> FPBTUP, int NPAR, std::span<const double> A, std::span<double> FPSTRT,
-            std::span<double> FPBLOW, std::span<double> FPBUPP, int& ISTAT);
+void BETISQ(const FITCOM& state, int IFTYPE, int INSEQ, std::span<const double> X,
+            std::span<const double> PWC, int N, int NFIT, std::span<const int> LISTA,
+            std::span<const int> IFLAG, std::span<const double> ALOW, std::span<const double> AUPP,
+            std::span<const int> FPBKND, std::span<const double> FPBTLO, std::span<const double> FPBTUP,
+            int NPAR, std::span<const double> A, std::span<double> FPSTRT, std::span<double> FPBLOW,
+            std::span<double> FPBUPP, int& ISTAT);
 
 // What both set-ups take from the data.
 struct FitSetupData {
-  double m = 0.0, s = 0.0;  // mean and standard deviation
+  double m = 0.0, s = 0.0;    // mean and standard deviation
   double x1 = 0.0, xn = 0.0;  // lowest and highest value
   // The neighbours of the ends: the first value above x1 and the last below
   // xn, or x1 + (xn - x1)/N and xn - (xn - x1)/N where every value is tied.
   double x2 = 0.0, xm = 0.0;
 };
-FitSetupData fitSetupData(const FITCOM& state, int IFTYPE, std::span<const double> X, std::span<const double> PWC,
-                          int N);
+FitSetupData fitSetupData(const FITCOM& state, int IFTYPE, std::span<const double> X,
+                          std::span<const double> PWC, int N);
 
 // 0 when every start value is finite; else 1 after a message naming the first
 // parameter without one.
-int checkFitStarts(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> FPSTRT, int severity);
+int checkFitStarts(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> FPSTRT,
+                   int severity);
 
 }  // namespace kestra

@@ -41,7 +41,8 @@ bool finiteValues(double a, double b) { return std::isfinite(a) && std::isfinite
 }  // namespace
 
 void NORFT1(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X,
-            std::span<const double> V, std::span<const double> W, int NDAT, std::span<double> PAR, int& ISTAT) {
+            std::span<const double> V, std::span<const double> W, int NDAT, std::span<double> PAR,
+            int& ISTAT) {
   ISTAT = 0;
   const bool stdSeq = INSEQ == DISSEQ.MeanStD;
   if (!stdSeq && INSEQ != DISSEQ.MeanCoV) return;
@@ -59,7 +60,8 @@ void NORFT1(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   const auto n = static_cast<std::size_t>(std::max(NDAT, 0));
   const CentredSums c = centredSums(X, V, W, n);
   const auto noLine = [&] {
-    refuseFit("Cannot fit the Normal distribution:", "the data determine no straight line in the fractiles", ISTAT);
+    refuseFit("Cannot fit the Normal distribution:", "the data determine no straight line in the fractiles",
+              ISTAT);
   };
   if (!(c.S > 0.0)) return noLine();
   // The line of x on v: slope cxv/cvv through the weighted means.

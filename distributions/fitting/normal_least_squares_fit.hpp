@@ -15,6 +15,7 @@
 namespace kestra {
 
 void NORFT1(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X,
-            std::span<const double> V, std::span<const double> W, int NDAT, std::span<double> PAR, int& ISTAT);
+            std::span<const double> V, std::span<const double> W, int NDAT, std::span<double> PAR,
+            int& ISTAT);
 
 }  // namespace kestra

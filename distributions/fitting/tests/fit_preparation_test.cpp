@@ -48,8 +48,18 @@ int attachedPlace(int seq, int icon) {
 class FitPreparationTest : public testing_support::RegistryTest {};
 
 TEST_F(FitPreparationTest, CumulativePointsInsideZeroAndOneBecomeFractilesWithNormalisedWeights) {
-  Preparation p{1, DISDST.Normal, DISSEQ.MeanStD, {1.0, 2.0, 3.0, 4.0, 5.0}, {0.0, 0.3, 0.6, 0.8, 1.0},
-                {9.0, 2.0, 2.0, 4.0, 9.0}, {1, 2}, {}, 2, {0.0, 0.0}, {}, {}};
+  Preparation p{1,
+                DISDST.Normal,
+                DISSEQ.MeanStD,
+                {1.0, 2.0, 3.0, 4.0, 5.0},
+                {0.0, 0.3, 0.6, 0.8, 1.0},
+                {9.0, 2.0, 2.0, 4.0, 9.0},
+                {1, 2},
+                {},
+                2,
+                {0.0, 0.0},
+                {},
+                {}};
   FITCOM state;
   ASSERT_EQ(p.run(state), 0);
   ASSERT_EQ(state.FCNDAT, 3);
@@ -68,8 +78,18 @@ TEST_F(FitPreparationTest, CumulativePointsInsideZeroAndOneBecomeFractilesWithNo
 
 TEST_F(FitPreparationTest, ObservationsKeepEveryPointAndTheirWeightsAsGiven) {
   for (const int type : {2, 3}) {
-    Preparation p{type, DISDST.Normal, DISSEQ.MeanStD, {1.0, 1.0, 3.0}, {2.0, 3.0, 5.0}, {}, {1, 2}, {}, 2,
-                  {0.0, 0.0}, {}, {}};
+    Preparation p{type,
+                  DISDST.Normal,
+                  DISSEQ.MeanStD,
+                  {1.0, 1.0, 3.0},
+                  {2.0, 3.0, 5.0},
+                  {},
+                  {1, 2},
+                  {},
+                  2,
+                  {0.0, 0.0},
+                  {},
+                  {}};
     FITCOM state;
     ASSERT_EQ(p.run(state), 0);
     EXPECT_EQ(state.FCNDAT, 3);
@@ -90,8 +110,18 @@ TEST_F(FitPreparationTest, FixedParametersAreTestedAgainstTheirTheoreticalBounds
   };
   for (const Case& c : cases) {
     testing_support::issued().clear();
-    Preparation p{2, DISDST.Normal, DISSEQ.MeanStD, {1.0, 2.0, 3.0}, {1.0, 1.0, 1.0}, {}, {1, 2}, {}, 1,
-                  {0.0, c.fixed}, {}, {}};
+    Preparation p{2,
+                  DISDST.Normal,
+                  DISSEQ.MeanStD,
+                  {1.0, 2.0, 3.0},
+                  {1.0, 1.0, 1.0},
+                  {},
+                  {1, 2},
+                  {},
+                  1,
+                  {0.0, c.fixed},
+                  {},
+                  {}};
     FITCOM state;
     const int status = p.run(state);
     EXPECT_EQ(status, c.said[0] == '\0' ? 0 : 1) << c.fixed;
@@ -123,8 +153,9 @@ TEST_F(FitPreparationTest, ConstraintsOnFittedParametersAreHandedOnEqualitiesFir
   ASSERT_GT(meanAboveLow, 0);
   ASSERT_GT(equal, meanAboveLow);
 
-  Preparation p{2, DISDST.Lognormal, seq, {1.0, 2.0, 4.0}, {1.0, 1.0, 1.0}, {}, {1, 2, 3}, {}, 2,
-                {0.0, 0.0, 0.0}, {}, {}};
+  Preparation p{
+      2, DISDST.Lognormal, seq, {1.0, 2.0, 4.0}, {1.0, 1.0, 1.0}, {}, {1, 2, 3}, {}, 2, {0.0, 0.0, 0.0}, {},
+      {}};
   FITCOM state;
   ASSERT_EQ(p.run(state), 0);
   EXPECT_EQ(state.FCNCEQ, 1);
@@ -140,12 +171,23 @@ TEST_F(FitPreparationTest, ConstraintsOnFittedParametersAreHandedOnEqualitiesFir
   // A constraint restricted to another distribution is not collected.
   const int triangle = attachedPlace(DISSEQ.MeanStDLim, DISCNS.TriangleModeAboveLow);
   ASSERT_GT(triangle, 0);
-  Preparation beta{2, DISDST.Beta, DISSEQ.MeanStDLim, {1.0, 2.0, 4.0}, {1.0, 1.0, 1.0}, {}, {1, 2, 3, 4}, {}, 2,
-                   {0.0, 0.0, 0.0, 10.0}, {}, {}};
+  Preparation beta{2,
+                   DISDST.Beta,
+                   DISSEQ.MeanStDLim,
+                   {1.0, 2.0, 4.0},
+                   {1.0, 1.0, 1.0},
+                   {},
+                   {1, 2, 3, 4},
+                   {},
+                   2,
+                   {0.0, 0.0, 0.0, 10.0},
+                   {},
+                   {}};
   FITCOM betaState;
   ASSERT_EQ(beta.run(betaState), 0);
   EXPECT_EQ(betaState.FCCNUM[static_cast<std::size_t>(triangle - 1)], 0);
-  for (int k = 0; k < betaState.FCNCON; ++k) EXPECT_NE(betaState.FCCORD[static_cast<std::size_t>(k)], triangle);
+  for (int k = 0; k < betaState.FCNCON; ++k)
+    EXPECT_NE(betaState.FCCORD[static_cast<std::size_t>(k)], triangle);
 }
 
 }  // namespace

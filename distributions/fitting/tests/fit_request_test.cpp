@@ -65,7 +65,8 @@ struct NormalRequest {
   int run(const FitOfType& fit) {
     int status = -99;
     const int n = static_cast<int>(type == 3 ? x.size() - 7 : x.size());
-    fitRequest(fit, DISDST.Normal, DISSEQ.MeanStD, type, x, pw, w, n, list, nfit, flags, 2, a, low, upp, status);
+    fitRequest(fit, DISDST.Normal, DISSEQ.MeanStD, type, x, pw, w, n, list, nfit, flags, 2, a, low, upp,
+               status);
     return status;
   }
 };
@@ -145,8 +146,10 @@ TEST_F(FitRequestTest, EveryExitGivesBackEveryBlock) {
     int fitStatus;
   };
   const Case cases[] = {
-      {"refused by the validation", -1, "To few data sets", [](NormalRequest& r) { r.x.resize(1), r.pw.resize(1), r.w.resize(1); }, 0},
-      {"parameter arrays too short", -1, "Fewer parameter values", [](NormalRequest& r) { r.a.resize(1); }, 0},
+      {"refused by the validation", -1, "To few data sets",
+       [](NormalRequest& r) { r.x.resize(1), r.pw.resize(1), r.w.resize(1); }, 0},
+      {"parameter arrays too short", -1, "Fewer parameter values", [](NormalRequest& r) { r.a.resize(1); },
+       0},
       {"fixed parameter outside its bound", 1, "violates theoretical lower bound",
        [](NormalRequest& r) {
          r.nfit = 1;
@@ -195,7 +198,8 @@ TEST_F(FitRequestTest, EveryExitGivesBackEveryBlock) {
     NormalRequest r = cumulativeRequest();
     EXPECT_EQ(r.run(normalLeastSquares), 1);
     EXPECT_EQ(r.a, (std::vector<double>{0.0, 0.0}));
-    EXPECT_NE(fittest::issuedText().find("Not enough memory: Reduce the number of points"), std::string::npos);
+    EXPECT_NE(fittest::issuedText().find("Not enough memory: Reduce the number of points"),
+              std::string::npos);
     EXPECT_EQ(g_tally.given, g_tally.taken);
   }
 }
@@ -207,7 +211,8 @@ TEST_F(FitRequestTest, FitsRunningInsideEachOtherKeepTheirOwnState) {
     inner.type = 2;
     inner.x = {5.0, 6.0, 9.0};
     inner.pw = {1.0, 1.0, 1.0};
-    EXPECT_EQ(inner.run([](FITCOM& t, std::span<const double>, int& sti) { sti = t.FCNDAT == 3 ? 0 : 1; }), 0);
+    EXPECT_EQ(inner.run([](FITCOM& t, std::span<const double>, int& sti) { sti = t.FCNDAT == 3 ? 0 : 1; }),
+              0);
     // The set-up's start values: the weighted mean and standard deviation.
     EXPECT_NEAR(inner.a[0], 20.0 / 3.0, 1e-14);
     EXPECT_NEAR(inner.a[1], std::sqrt(26.0) / 3.0, 1e-14);

@@ -28,8 +28,14 @@ namespace {
 struct SetupRequest {
   SetupRequest(int type_, int dist_, int seq_, std::vector<double> x_, std::vector<double> pw_,
                std::vector<int> list_, int nfit_, std::vector<double> a_)
-      : type(type_), dist(dist_), seq(seq_), x(std::move(x_)), pw(std::move(pw_)), list(std::move(list_)),
-        nfit(nfit_), a(std::move(a_)) {}
+      : type(type_),
+        dist(dist_),
+        seq(seq_),
+        x(std::move(x_)),
+        pw(std::move(pw_)),
+        list(std::move(list_)),
+        nfit(nfit_),
+        a(std::move(a_)) {}
   int type = 2, dist = 0, seq = 0;
   std::vector<double> x, pw;
   std::vector<int> list;
@@ -49,7 +55,9 @@ struct SetupRequest {
            static_cast<int>(a.size()), a, low, upp, status);
     return status;
   }
-  double start(int k) const { return state.FCPARM[static_cast<std::size_t>(list[static_cast<std::size_t>(k)] - 1)]; }
+  double start(int k) const {
+    return state.FCPARM[static_cast<std::size_t>(list[static_cast<std::size_t>(k)] - 1)];
+  }
   double lower(int k) const { return state.FCBLOW[static_cast<std::size_t>(k)]; }
   double upper(int k) const { return state.FCBUPP[static_cast<std::size_t>(k)]; }
 };
@@ -110,7 +118,8 @@ TEST_F(InputSequenceSetupTest, UserValuesThatContradictAreRefusedInTheOrderOfThe
 
 TEST_F(InputSequenceSetupTest, BoundsOfTheDataTakeTheirLimitsAndStartsFromTheDataRange) {
   // Ties at the lowest value: the step is taken from the first value above it.
-  for (const std::vector<double>& x : {std::vector<double>{1.0, 2.0, 4.0, 7.0}, std::vector<double>{1.0, 1.0, 2.0, 7.0}}) {
+  for (const std::vector<double>& x :
+       {std::vector<double>{1.0, 2.0, 4.0, 7.0}, std::vector<double>{1.0, 1.0, 2.0, 7.0}}) {
     SetupRequest r{2, DISDST.Triangle, DISSEQ.LowMeanUpp, x, {}, {1, 2, 3}, 3, {0.0, 0.0, 0.0}};
     ASSERT_EQ(r.run(), 0);
     EXPECT_EQ(r.lower(0), 2.0 * 1.0 - 7.0);
@@ -154,27 +163,75 @@ TEST_F(InputSequenceSetupTest, BadDataGiveAMessageAndNoUnsetStart) {
   };
   const Case cases[] = {
       // Every value tied, one value among them: no bound can be placed.
-      {DISDST.Triangle, DISSEQ.LowMeanUpp, {3.0, 3.0, 3.0}, {1, 2, 3}, 1, {0.0, 3.0, 5.0},
+      {DISDST.Triangle,
+       DISSEQ.LowMeanUpp,
+       {3.0, 3.0, 3.0},
+       {1, 2, 3},
+       1,
+       {0.0, 3.0, 5.0},
        "Lower-bound: Data without spread cannot place the bound"},
-      {DISDST.Triangle, DISSEQ.LowMeanUpp, {3.0}, {3, 1, 2}, 1, {0.0, 3.0, 5.0},
+      {DISDST.Triangle,
+       DISSEQ.LowMeanUpp,
+       {3.0},
+       {3, 1, 2},
+       1,
+       {0.0, 3.0, 5.0},
        "Upper-bound: Data without spread cannot place the bound"},
       // A mean of 0 has no coefficient of variation.
-      {DISDST.Normal, DISSEQ.MeanCoV, {-1.0, 1.0}, {2, 1}, 1, {0.0, 0.0}, "Coefficient of variation is undefined"},
+      {DISDST.Normal,
+       DISSEQ.MeanCoV,
+       {-1.0, 1.0},
+       {2, 1},
+       1,
+       {0.0, 0.0},
+       "Coefficient of variation is undefined"},
       // Data below the lower bound of a positive law.
-      {DISDST.Rayleigh, DISSEQ.ThetaLow, {-3.0, -1.0}, {1, 2}, 1, {0.0, 0.0},
+      {DISDST.Rayleigh,
+       DISSEQ.ThetaLow,
+       {-3.0, -1.0},
+       {1, 2},
+       1,
+       {0.0, 0.0},
        "Lower-bound: Mean of the data <= -2.0 <= 0.0"},
-      {DISDST.Exponential, DISSEQ.RateLow, {-3.0, 0.0}, {1, 2}, 1, {0.0, 0.0}, "Mean of the data <= -1.5 <= 0.0"},
+      {DISDST.Exponential,
+       DISSEQ.RateLow,
+       {-3.0, 0.0},
+       {1, 2},
+       1,
+       {0.0, 0.0},
+       "Mean of the data <= -1.5 <= 0.0"},
       // No spread: no shape, scale or rate from the moments.
-      {DISDST.Weibull, DISSEQ.AlpBetaLow, {2.0, 2.0}, {1, 2, 3}, 2, {0.0, 0.0, 0.0},
+      {DISDST.Weibull,
+       DISSEQ.AlpBetaLow,
+       {2.0, 2.0},
+       {1, 2, 3},
+       2,
+       {0.0, 0.0, 0.0},
        "Parameter Alpha: No start value can be found from the data"},
       {DISDST.Gumbel, DISSEQ.AlphaB, {2.0, 2.0}, {1, 2}, 2, {0.0, 0.0}, "Parameter Alpha: No start value"},
-      {DISDST.InvGauss, DISSEQ.KsiLambLow, {2.0, 2.0}, {1, 2, 3}, 2, {0.0, 0.0, 1.0},
+      {DISDST.InvGauss,
+       DISSEQ.KsiLambLow,
+       {2.0, 2.0},
+       {1, 2, 3},
+       2,
+       {0.0, 0.0, 1.0},
        "Parameter Lambda: No start value"},
       // The converters' own limits.
       {DISDST.StudentT, DISSEQ.DoFMean, {-1.0, 1.0}, {1, 2}, 2, {0.0, 0.0}, "Deg-of-Freed: No start value"},
-      {DISDST.GenPareto, DISSEQ.SigKsiPLow, {1.0, 3.0}, {1, 2, 3}, 2, {0.0, 0.0, 0.0}, "KsiP: No start value"},
+      {DISDST.GenPareto,
+       DISSEQ.SigKsiPLow,
+       {1.0, 3.0},
+       {1, 2, 3},
+       2,
+       {0.0, 0.0, 0.0},
+       "KsiP: No start value"},
       // A quartic without a positive real root.
-      {DISDST.LongHiggins, DISSEQ.NCycleDelta, {1.0 - 0.8, 1.0 + 0.8}, {1, 2}, 2, {0.0, 0.0},
+      {DISDST.LongHiggins,
+       DISSEQ.NCycleDelta,
+       {1.0 - 0.8, 1.0 + 0.8},
+       {1, 2},
+       2,
+       {0.0, 0.0},
        "N-Cycles: No start value"},
   };
   for (const Case& c : cases) {
@@ -188,8 +245,8 @@ TEST_F(InputSequenceSetupTest, BadDataGiveAMessageAndNoUnsetStart) {
   SetupRequest one{2, DISDST.Normal, DISSEQ.MeanStD, {4.0}, {}, {1, 2}, 1, {0.0, 1.0}};
   ASSERT_EQ(one.run(), 0);
   EXPECT_EQ(one.start(0), 4.0);
-  SetupRequest big{2, DISDST.Normal, DISSEQ.MeanStD, {1e8 - 1.0, 1e8, 1e8 + 1.0}, {1.0, 2.0, 1.0}, {1, 2}, 2,
-                   {0.0, 0.0}};
+  SetupRequest big{2, DISDST.Normal, DISSEQ.MeanStD, {1e8 - 1.0, 1e8, 1e8 + 1.0}, {1.0, 2.0, 1.0}, {1, 2},
+                   2, {0.0, 0.0}};
   ASSERT_EQ(big.run(), 0);
   EXPECT_EQ(big.start(0), 1e8);
   EXPECT_EQ(big.start(1), std::sqrt(0.5));
@@ -200,8 +257,9 @@ TEST_F(InputSequenceSetupTest, BadDataGiveAMessageAndNoUnsetStart) {
 }
 
 TEST_F(InputSequenceSetupTest, CumulativeDataTakeTheirMomentsByTheMidpointRuleOrTheLine) {
-  SetupRequest wide{1, DISDST.Normal, DISSEQ.MeanStD, {1.0, 2.0, 3.0, 4.0, 5.0}, {0.1, 0.3, 0.5, 0.7, 0.9}, {1, 2},
-                    2, {0.0, 0.0}};
+  SetupRequest wide{
+      1, DISDST.Normal, DISSEQ.MeanStD, {1.0, 2.0, 3.0, 4.0, 5.0}, {0.1, 0.3, 0.5, 0.7, 0.9}, {1, 2},
+      2, {0.0, 0.0}};
   ASSERT_EQ(wide.run(), 0);
   EXPECT_NEAR(wide.start(0), 3.0, 1e-15);
   EXPECT_NEAR(wide.start(1), std::sqrt(1.25), 1e-15);
@@ -214,7 +272,8 @@ TEST_F(InputSequenceSetupTest, CumulativeDataTakeTheirMomentsByTheMidpointRuleOr
   EXPECT_GT(narrow.start(1), 0.0);
   EXPECT_NEAR(narrow.start(0), ref.mean, 0.05 * ref.sd);
   // A Median starts at the mean; a Coef-of-Var at s/|m|.
-  SetupRequest median{2, DISDST.PODDistrib, DISSEQ.MedBetaLow, {1.0, 2.0, 6.0}, {}, {1, 2, 3}, 1, {0.0, 1.0, 0.0}};
+  SetupRequest median{2, DISDST.PODDistrib, DISSEQ.MedBetaLow, {1.0, 2.0, 6.0}, {}, {1, 2, 3},
+                      1, {0.0, 1.0, 0.0}};
   ASSERT_EQ(median.run(), 0);
   EXPECT_EQ(median.start(0), 3.0);
   SetupRequest cov{2, DISDST.Normal, DISSEQ.MeanCoV, {1.0, 3.0}, {}, {2, 1}, 1, {0.0, 0.0}};
@@ -234,31 +293,112 @@ TEST_F(InputSequenceSetupTest, OwnParametersStartFromTheConvertersAndRules) {
   };
   const double pi = std::numbers::pi;
   const Case cases[] = {
-      {"Exponential rate 1/(m - L)", DISDST.Exponential, DISSEQ.RateLow, {3.0, 7.0}, {1, 2}, 1, {0.0, 1.0}, {0.25}},
+      {"Exponential rate 1/(m - L)",
+       DISDST.Exponential,
+       DISSEQ.RateLow,
+       {3.0, 7.0},
+       {1, 2},
+       1,
+       {0.0, 1.0},
+       {0.25}},
       {"Chi-square DoF m - L", DISDST.ChiSquare, DISSEQ.DoFLow, {5.0, 9.0}, {1, 2}, 1, {0.0, 2.0}, {5.0}},
-      {"Maxwell", DISDST.Maxwell, DISSEQ.ThetaLow, {1.0, 3.0}, {1, 2}, 1, {0.0, 0.0}, {2.0 * std::sqrt(pi) / 2.0}},
-      {"Rayleigh", DISDST.Rayleigh, DISSEQ.ThetaLow, {1.0, 3.0}, {1, 2}, 1, {0.0, 0.0}, {2.0 * std::sqrt(2.0 / pi)}},
-      {"Onesi-Normal", DISDST.OnesiNormal, DISSEQ.SigmaLow, {1.0, 3.0}, {1, 2}, 1, {0.0, 0.0},
+      {"Maxwell",
+       DISDST.Maxwell,
+       DISSEQ.ThetaLow,
+       {1.0, 3.0},
+       {1, 2},
+       1,
+       {0.0, 0.0},
+       {2.0 * std::sqrt(pi) / 2.0}},
+      {"Rayleigh",
+       DISDST.Rayleigh,
+       DISSEQ.ThetaLow,
+       {1.0, 3.0},
+       {1, 2},
+       1,
+       {0.0, 0.0},
+       {2.0 * std::sqrt(2.0 / pi)}},
+      {"Onesi-Normal",
+       DISDST.OnesiNormal,
+       DISSEQ.SigmaLow,
+       {1.0, 3.0},
+       {1, 2},
+       1,
+       {0.0, 0.0},
        {2.0 * std::sqrt(pi / 2.0)}},
-      {"Gumbel Alpha with B given", DISDST.Gumbel, DISSEQ.AlphaB, {0.0, 2.0}, {1, 2}, 1, {0.0, 7.0},
+      {"Gumbel Alpha with B given",
+       DISDST.Gumbel,
+       DISSEQ.AlphaB,
+       {0.0, 2.0},
+       {1, 2},
+       1,
+       {0.0, 7.0},
        {1.282549830161864}},
-      {"Gumbel Alpha and B", DISDST.Gumbel, DISSEQ.AlphaB, {0.0, 4.0}, {1, 2}, 2, {0.0, 0.0},
+      {"Gumbel Alpha and B",
+       DISDST.Gumbel,
+       DISSEQ.AlphaB,
+       {0.0, 4.0},
+       {1, 2},
+       2,
+       {0.0, 0.0},
        {1.282549830161864 / 2.0, 2.0}},
-      {"Triangle mode 3m - L - U", DISDST.Triangle, DISSEQ.LowMostLUp, {1.5, 3.5}, {2, 1, 3}, 1, {0.0, 0.0, 6.0},
+      {"Triangle mode 3m - L - U",
+       DISDST.Triangle,
+       DISSEQ.LowMostLUp,
+       {1.5, 3.5},
+       {2, 1, 3},
+       1,
+       {0.0, 0.0, 6.0},
        {1.5}},
-      {"Student-t DoF 2(1 - 1/s^2)", DISDST.StudentT, DISSEQ.DoFMean, {-2.0, 2.0}, {1, 2}, 2, {0.0, 0.0},
+      {"Student-t DoF 2(1 - 1/s^2)",
+       DISDST.StudentT,
+       DISSEQ.DoFMean,
+       {-2.0, 2.0},
+       {1, 2},
+       2,
+       {0.0, 0.0},
        {1.5, 0.0}},
       {"Oval", DISDST.Oval, DISSEQ.MeanScale, {1.0, 3.0}, {1, 2}, 2, {0.0, 0.0}, {2.0, 2.0}},
-      {"Gamma K and Lambda", DISDST.Gamma, DISSEQ.KLambdaLow, {2.0, 6.0}, {1, 2, 3}, 2, {0.0, 0.0, 1.0},
+      {"Gamma K and Lambda",
+       DISDST.Gamma,
+       DISSEQ.KLambdaLow,
+       {2.0, 6.0},
+       {1, 2, 3},
+       2,
+       {0.0, 0.0, 1.0},
        {9.0 / 4.0, 3.0 / 4.0}},
-      {"Gen-Pareto", DISDST.GenPareto, DISSEQ.SigKsiPLow, {0.5, 1.5}, {1, 2, 3}, 2, {0.0, 0.0, 0.75},
+      {"Gen-Pareto",
+       DISDST.GenPareto,
+       DISSEQ.SigKsiPLow,
+       {0.5, 1.5},
+       {1, 2, 3},
+       2,
+       {0.0, 0.0, 0.75},
        {0.25 * 1.25 * 0.5, 0.375}},
-      {"Lognormal keeps Sigma and Mu", DISDST.Lognormal, DISSEQ.SigmaMuLow, {2.0, 4.0}, {1, 2, 3}, 2,
-       {0.0, 0.0, 0.0}, {0.0, 0.0}},
-      {"Inverse Gaussian", DISDST.InvGauss, DISSEQ.KsiLambLow, {2.0, 6.0}, {1, 2, 3}, 2, {0.0, 0.0, 1.0},
+      {"Lognormal keeps Sigma and Mu",
+       DISDST.Lognormal,
+       DISSEQ.SigmaMuLow,
+       {2.0, 4.0},
+       {1, 2, 3},
+       2,
+       {0.0, 0.0, 0.0},
+       {0.0, 0.0}},
+      {"Inverse Gaussian",
+       DISDST.InvGauss,
+       DISSEQ.KsiLambLow,
+       {2.0, 6.0},
+       {1, 2, 3},
+       2,
+       {0.0, 0.0, 1.0},
        {3.0, 27.0 / 4.0}},
-      {"Default rule from the bounds", DISDST.GenGamma, DISSEQ.AlBCLow, {2.0, 4.0, 6.0}, {1, 2, 3, 4}, 3,
-       {0.0, 0.0, 0.0, 1.0}, {1.0, 1.0, 1.0}},
+      {"Default rule from the bounds",
+       DISDST.GenGamma,
+       DISSEQ.AlBCLow,
+       {2.0, 4.0, 6.0},
+       {1, 2, 3, 4},
+       3,
+       {0.0, 0.0, 0.0, 1.0},
+       {1.0, 1.0, 1.0}},
   };
   for (const Case& c : cases) {
     SetupRequest r{2, c.dist, c.seq, c.x, {}, c.list, c.nfit, c.a};
@@ -283,7 +423,8 @@ TEST_F(InputSequenceSetupTest, OwnParametersStartFromTheConvertersAndRules) {
 TEST_F(InputSequenceSetupTest, WeibullAndLongHigginsStartsAgreeWithSciPy) {
   for (const WeibullStartReference& ref : kWeibullStartReferences) {
     for (const int seq : {DISSEQ.AlpBetaLow, DISSEQ.DeltBetLow}) {
-      SetupRequest r{2, DISDST.Weibull, seq, {ref.m - ref.s, ref.m + ref.s}, {}, {1, 2, 3}, 2, {0.0, 0.0, ref.low}};
+      SetupRequest r{2,  DISDST.Weibull, seq, {ref.m - ref.s, ref.m + ref.s},
+                     {}, {1, 2, 3},      2,   {0.0, 0.0, ref.low}};
       ASSERT_EQ(r.run(), 0) << setupSaid();
       EXPECT_NEAR(r.start(1), ref.beta, 1e-6);  // the root search's tolerance
       const double scale = seq == DISSEQ.AlpBetaLow ? ref.alpha : ref.delta;
@@ -292,12 +433,13 @@ TEST_F(InputSequenceSetupTest, WeibullAndLongHigginsStartsAgreeWithSciPy) {
     }
   }
   // The exponential case: Beta 1 from g(1) = 0 at once.
-  SetupRequest exponential{2, DISDST.Weibull, DISSEQ.AlpBetaLow, {0.0, 4.0}, {}, {1, 2, 3}, 2, {0.0, 0.0, 0.0}};
+  SetupRequest exponential{2, DISDST.Weibull, DISSEQ.AlpBetaLow, {0.0, 4.0}, {}, {1, 2, 3},
+                           2, {0.0, 0.0, 0.0}};
   ASSERT_EQ(exponential.run(), 0);
   EXPECT_NEAR(exponential.start(1), 1.0, 1e-12);
   for (const LongHigginsStartReference& ref : kLongHigginsStartReferences) {
-    SetupRequest r{2, DISDST.LongHiggins, DISSEQ.NCycleDelta, {ref.m - ref.s, ref.m + ref.s}, {}, {1, 2}, 2,
-                   {0.0, 0.0}};
+    SetupRequest r{2, DISDST.LongHiggins, DISSEQ.NCycleDelta, {ref.m - ref.s, ref.m + ref.s}, {}, {1, 2},
+                   2, {0.0, 0.0}};
     ASSERT_EQ(r.run(), 0) << setupSaid();
     EXPECT_NEAR(r.start(0), ref.ncycles, 1e-9 * ref.ncycles);
     const double t = std::sqrt(std::log(r.start(0)));
@@ -312,24 +454,26 @@ TEST_F(InputSequenceSetupTest, WeibullAndLongHigginsStartsAgreeWithSciPy) {
 
 TEST_F(InputSequenceSetupTest, BetaStartsAndLimitsKeepItsParametersConsistent) {
   // Only the Lower-Bound: below the data and below Mean - StD^2/(Upp - Mean).
-  SetupRequest low{2, DISDST.Beta, DISSEQ.MeanStDLim, {11.0, 12.0, 15.0}, {}, {3, 1, 2, 4}, 1,
-                   {10.0, 2.0, 0.0, 20.0}};
+  SetupRequest low{2, DISDST.Beta,           DISSEQ.MeanStDLim, {11.0, 12.0, 15.0}, {}, {3, 1, 2, 4},
+                   1, {10.0, 2.0, 0.0, 20.0}};
   ASSERT_EQ(low.run(), 0);
   EXPECT_NEAR(low.upper(0), 9.6, 1e-14);
   EXPECT_LT(low.start(0), low.upper(0));
   // The Mean given as 0 with the Coef-of-Var fitted; a sample mean too close to 0.
   testing_support::issued().clear();
-  SetupRequest zero{2, DISDST.Beta, DISSEQ.MeanCovLim, {-1.0, 1.0}, {}, {2, 1, 3, 4}, 1, {0.0, 0.0, -5.0, 5.0}};
+  SetupRequest zero{2, DISDST.Beta,          DISSEQ.MeanCovLim, {-1.0, 1.0}, {}, {2, 1, 3, 4},
+                    1, {0.0, 0.0, -5.0, 5.0}};
   EXPECT_EQ(zero.run(), 1);
   EXPECT_NE(setupSaid().find("Error: Coefficient of variation is undefined when Mean=0"), std::string::npos);
   testing_support::issued().clear();
-  SetupRequest tiny{2, DISDST.Beta, DISSEQ.MeanCovLim, {1e-5 - 1.0, 1e-5 + 1.0}, {}, {1, 2, 3, 4}, 2,
-                    {0.0, 0.0, -5.0, 5.0}};
+  SetupRequest tiny{2, DISDST.Beta,          DISSEQ.MeanCovLim, {1e-5 - 1.0, 1e-5 + 1.0}, {}, {1, 2, 3, 4},
+                    2, {0.0, 0.0, -5.0, 5.0}};
   EXPECT_EQ(tiny.run(), 1);
   EXPECT_NE(setupSaid().find("Error: Mean to close to zero for fit."), std::string::npos) << setupSaid();
   // R-T-Lim with R given as 3 and a moment estimate t = 2: T starts at 4.5.
   const double s = std::sqrt(25.0 / 3.0);
-  SetupRequest rt{2, DISDST.Beta, DISSEQ.RTLim, {5.0 - s, 5.0 + s}, {}, {2, 1, 3, 4}, 1, {3.0, 0.0, 0.0, 10.0}};
+  SetupRequest rt{2, DISDST.Beta,          DISSEQ.RTLim, {5.0 - s, 5.0 + s}, {}, {2, 1, 3, 4},
+                  1, {3.0, 0.0, 0.0, 10.0}};
   ASSERT_EQ(rt.run(), 0);
   EXPECT_NEAR(rt.start(0), 4.5, 1e-12);
   EXPECT_GE(rt.lower(0), 3.001);
@@ -339,8 +483,8 @@ TEST_F(InputSequenceSetupTest, BetaStartsAndLimitsKeepItsParametersConsistent) {
   EXPECT_EQ(rs.start(1), 1.0);
   EXPECT_EQ(rs.start(0), 1.0);
   // Low-MostL-Up with seven values: the mode starts at the third.
-  SetupRequest mode{2, DISDST.Beta, DISSEQ.LowMostLUp, {1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0}, {}, {2, 1, 3}, 1,
-                    {0.0, 0.0, 8.0}};
+  SetupRequest mode{2,         DISDST.Beta, DISSEQ.LowMostLUp, {1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0}, {},
+                    {2, 1, 3}, 1,           {0.0, 0.0, 8.0}};
   ASSERT_EQ(mode.run(), 0);
   EXPECT_EQ(mode.start(0), 3.0);
   SetupRequest single{2, DISDST.Beta, DISSEQ.LowMostLUp, {1.0}, {}, {2, 1, 3}, 1, {0.0, 0.0, 8.0}};
@@ -348,7 +492,13 @@ TEST_F(InputSequenceSetupTest, BetaStartsAndLimitsKeepItsParametersConsistent) {
   EXPECT_EQ(single.start(0), 1.0);
   // A fitted Upper-Bound keeps an initial value above the data, not one at it.
   for (const double initial : {100.0, 15.0}) {
-    SetupRequest upp{2, DISDST.Beta, DISSEQ.MeanStDLim, {11.0, 12.0, 15.0}, {}, {4, 1, 2, 3}, 1,
+    SetupRequest upp{2,
+                     DISDST.Beta,
+                     DISSEQ.MeanStDLim,
+                     {11.0, 12.0, 15.0},
+                     {},
+                     {4, 1, 2, 3},
+                     1,
                      {13.0, 1.0, 0.0, initial}};
     upp.flags = {1, 1, 1, 1};
     ASSERT_EQ(upp.run(), 0);

@@ -114,7 +114,8 @@ TEST_F(LikelihoodFitsFuzzTest, EveryRequestIsSetUpWithFiniteStartsOrRefusedWithA
             const auto k = static_cast<std::size_t>(i);
             if (!(x[k] > x[k - 1])) x[k] = x[k - 1] + scale;
           }
-          for (int i = 0; i < n; ++i) pw[static_cast<std::size_t>(i)] = (i + (pick(random) == 0 ? 0.0 : 0.5)) / n;
+          for (int i = 0; i < n; ++i)
+            pw[static_cast<std::size_t>(i)] = (i + (pick(random) == 0 ? 0.0 : 0.5)) / n;
         }
         if (type == 3) {
           for (int i = 0; i < 7; ++i) x.push_back(offset + scale * normal(random));

@@ -101,7 +101,12 @@ TEST_F(NormalLeastSquaresFitTest, RefusalsLeaveTheParameters) {
   };
   const Case cases[] = {
       {DISSEQ.MeanStD, {2}, {1.0, 2.0}, {-1.0, 1.0}, {1.5, 0.0}, "Cannot fit since standard deviation: 0"},
-      {DISSEQ.MeanCoV, {2}, {1.0, 2.0}, {-1.0, 1.0}, {1.5, -1.0}, "Cannot fit since coefficient of variation: -1"},
+      {DISSEQ.MeanCoV,
+       {2},
+       {1.0, 2.0},
+       {-1.0, 1.0},
+       {1.5, -1.0},
+       "Cannot fit since coefficient of variation: -1"},
       // One point, or all fractiles equal: no line.
       {DISSEQ.MeanStD, {1, 2}, {1.0}, {0.3}, {4.0, 5.0}, "the data determine no straight line"},
       {DISSEQ.MeanCoV, {1, 2}, {1.0, 2.0}, {0.3, 0.3}, {4.0, 5.0}, "the data determine no straight line"},
