@@ -17,15 +17,4 @@ std::span<double> FITCOM::words(std::ptrdiff_t position, int n) const {
   return {MemWordsD8(&FCWORK, position), static_cast<std::size_t>(n)};
 }
 
-FitWorkBlock::FitWorkBlock(int n) : n_(n) { MEMALD8(n, &base_, position_); }
-
-FitWorkBlock::~FitWorkBlock() {
-  if (position_ != 0) MEMFRD8(&base_, position_);
-}
-
-std::span<double> FitWorkBlock::words() const {
-  if (position_ == 0) return {};
-  return {MemWordsD8(&base_, position_), static_cast<std::size_t>(n_)};
-}
-
 }  // namespace kestra

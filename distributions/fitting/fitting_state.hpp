@@ -57,20 +57,4 @@ struct FITCOM {
   std::span<const double> w() const { return words(FCIWDT, FCNDAT); }
 };
 
-// A work block a routine takes for one call and gives back on every exit.
-class FitWorkBlock {
- public:
-  explicit FitWorkBlock(int n);
-  ~FitWorkBlock();
-  FitWorkBlock(const FitWorkBlock&) = delete;
-  FitWorkBlock& operator=(const FitWorkBlock&) = delete;
-  bool given() const { return position_ != 0; }
-  std::span<double> words() const;
-
- private:
-  double base_ = 0.0;
-  std::ptrdiff_t position_ = 0;
-  int n_ = 0;
-};
-
 }  // namespace kestra

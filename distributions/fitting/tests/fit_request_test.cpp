@@ -61,11 +61,12 @@ struct NormalRequest {
   std::vector<double> x, pw, w;
   std::vector<int> list{1, 2}, flags{0, 0};
   int nfit = 2;
+  int npar = 2;
   std::vector<double> a{0.0, 0.0}, low{0.0, 0.0}, upp{0.0, 0.0};
   int run(const FitOfType& fit) {
     int status = -99;
     const int n = static_cast<int>(type == 3 ? x.size() - 7 : x.size());
-    fitRequest(fit, DISDST.Normal, DISSEQ.MeanStD, type, x, pw, w, n, list, nfit, flags, 2, a, low, upp,
+    fitRequest(fit, DISDST.Normal, DISSEQ.MeanStD, type, x, pw, w, n, list, nfit, flags, npar, a, low, upp,
                status);
     return status;
   }
@@ -156,6 +157,14 @@ TEST_F(FitRequestTest, EveryExitGivesBackEveryBlock) {
          r.a[1] = -1.0;
        },
        0},
+      {"fixed parameter not a number", 1, "Parameter Stand-Dev is not a finite number",
+       [](NormalRequest& r) {
+         r.nfit = 1;
+         r.a[1] = std::nan("");
+       },
+       0},
+      {"more parameters than the state holds", -1,
+       "Too many parameters for fitting, at most:", [](NormalRequest& r) { r.npar = 7; }, 0},
       {"too few points strictly inside (0, 1)", 1, "Too few points",
        [](NormalRequest& r) {
          r.x = {1.0, 2.0};
@@ -185,7 +194,11 @@ TEST_F(FitRequestTest, EveryExitGivesBackEveryBlock) {
       if (fitStatus != 0) st = fitStatus;
     });
     EXPECT_EQ(status, c.status);
-    EXPECT_EQ(r.a, given);
+    // Unchanged, a given NaN included.
+    ASSERT_EQ(r.a.size(), given.size());
+    for (std::size_t k = 0; k < given.size(); ++k) {
+      EXPECT_TRUE(r.a[k] == given[k] || (std::isnan(r.a[k]) && std::isnan(given[k]))) << k;
+    }
     EXPECT_NE(fittest::issuedText().find(c.said), std::string::npos) << fittest::issuedText();
     EXPECT_EQ(g_tally.given, g_tally.taken);
   }
