@@ -142,7 +142,7 @@ TEST_F(FitRequestTest, EveryExitGivesBackEveryBlock) {
   struct Case {
     const char* what;
     int status;
-    const char* said;  // a part of the message, "" for none
+    const char* said;  // words of the message, "" for none
     void (*spoil)(NormalRequest&);
     int fitStatus;
   };
