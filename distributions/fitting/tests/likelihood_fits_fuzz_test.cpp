@@ -1,11 +1,16 @@
 // Random small data sets (one to five observations, ties, extreme magnitudes,
 // equal values) through the maximum-likelihood fits in every input sequence
 // and choice of fitted parameters: each fit ends, and either refuses or
-// returns finite parameters. Run under the sanitizers, this also shows that
-// no fit reads outside its data.
+// returns finite parameters. The same kind of data, with random initial
+// values and bounds, through a request's validation, preparation and set-up
+// for every distribution and input sequence: each ends with finite start
+// values and limits or a refusal with a message. Run under the sanitizers,
+// this also shows that nothing reads outside its data.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <numeric>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -13,10 +18,12 @@
 #include "distributions/fitting/chi_square_likelihood_fit.hpp"
 #include "distributions/fitting/exponential_likelihood_fit.hpp"
 #include "distributions/fitting/gamma_likelihood_fit.hpp"
+#include "distributions/fitting/fit_request.hpp"
 #include "distributions/fitting/gumbel_likelihood_fit.hpp"
 #include "distributions/fitting/lognormal_likelihood_fit.hpp"
 #include "distributions/fitting/normal_likelihood_fits.hpp"
 #include "distributions/fitting/weibull_likelihood_fit.hpp"
+#include "distributions/fitting/tests/likelihood_test_support.hpp"
 #include "testsupport/distributions/registry_test_support.hpp"
 
 namespace kestra {
@@ -124,6 +131,91 @@ TEST_F(LikelihoodFitsFuzzTest, ExtremeGivenParametersEndWithFiniteParametersOrAR
       }
     }
   }
+}
+
+TEST_F(LikelihoodFitsFuzzTest, EveryRequestIsSetUpWithFiniteStartsOrRefusedWithAMessage) {
+  std::mt19937_64 random(20261215);
+  std::uniform_int_distribution<int> count(1, 6), pick(0, 3), coin(0, 1);
+  std::normal_distribution<double> normal;
+  int setUp = 0, refused = 0;
+  for (int dist = 1; dist < DISDST.Weibull + 64; ++dist) {
+    std::array<int, MDISIQ> seqs{};
+    int nseq = 0, status = 0;
+    DISIQ(dist, nseq, seqs, status);
+    if (status != 0) continue;
+    for (int q = 0; q < nseq; ++q) {
+      const int seq = seqs[static_cast<std::size_t>(q)];
+      std::array<int, MDISPM> params{};
+      int npar = 0;
+      DISPM(seq, npar, params, status);
+      if (status != 0 || npar < 1 || npar > MDISPM) continue;
+      for (int round = 0; round < 12; ++round) {
+        const int type = 1 + round % 3;
+        const int n = count(random);
+        const double scale = std::pow(10.0, pick(random) * 4 - 4);  // 1e-4 .. 1e8
+        const double offset = pick(random) == 0 ? 1e8 : (pick(random) == 0 ? -5.0 * scale : 0.0);
+        std::vector<double> x(static_cast<std::size_t>(n)), pw(static_cast<std::size_t>(n)),
+            w(static_cast<std::size_t>(n), 1.0);
+        for (int i = 0; i < n; ++i) {
+          const auto k = static_cast<std::size_t>(i);
+          const bool tie = type != 1 && i > 0 && pick(random) == 0;
+          x[k] = tie ? x[k - 1] : offset + scale * normal(random);
+          pw[k] = 1.0 + pick(random);
+        }
+        std::sort(x.begin(), x.end());
+        if (type == 1) {
+          // Strictly increasing values and probabilities, 0 and 1 allowed.
+          for (int i = 1; i < n; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            if (!(x[k] > x[k - 1])) x[k] = x[k - 1] + scale;
+          }
+          for (int i = 0; i < n; ++i)
+            pw[static_cast<std::size_t>(i)] = (i + (pick(random) == 0 ? 0.0 : 0.5)) / n;
+        }
+        if (type == 3) {
+          for (int i = 0; i < 7; ++i) x.push_back(offset + scale * normal(random));
+        }
+        std::vector<int> list(static_cast<std::size_t>(npar));
+        std::iota(list.begin(), list.end(), 1);
+        std::shuffle(list.begin(), list.end(), random);
+        const int nfit = 1 + static_cast<int>(random() % static_cast<unsigned>(npar));
+        std::vector<int> flags(static_cast<std::size_t>(npar), 1);
+        std::vector<double> a(static_cast<std::size_t>(npar)), low(a.size()), upp(a.size());
+        for (std::size_t k = 0; k < a.size(); ++k) {
+          a[k] = pick(random) == 0 ? offset + scale * normal(random) : std::abs(normal(random)) + 0.5;
+          low[k] = a[k] - std::abs(normal(random)) * scale;
+          upp[k] = a[k] + std::abs(normal(random)) * scale;
+          if (static_cast<int>(k) < nfit) flags[k] = static_cast<int>(random() % 8);
+        }
+        const std::vector<double> given = a;
+        testing_support::issued().clear();
+        int istat = -99;
+        const int nobs = n;
+        fitRequest(
+            [&](FITCOM& state, std::span<const double>, int& st) {
+              st = 0;
+              for (int k = 0; k < state.FCNFIT; ++k) {
+                const auto i = static_cast<std::size_t>(k);
+                EXPECT_TRUE(std::isfinite(state.FCPARM[static_cast<std::size_t>(state.FCLIST[i] - 1)]))
+                    << "distribution " << dist << " sequence " << seq << " n " << nobs;
+                EXPECT_FALSE(std::isnan(state.FCBLOW[i]) || std::isnan(state.FCBUPP[i]));
+              }
+            },
+            dist, seq, type, x, pw, w, n, list, nfit, flags, npar, a, low, upp, istat);
+        ASSERT_TRUE(istat == 0 || istat == 1 || istat == -1) << istat;
+        (istat == 0 ? setUp : refused) += 1;
+        if (istat == 0) {
+          for (const double value : a) EXPECT_TRUE(std::isfinite(value)) << "distribution " << dist;
+        } else {
+          EXPECT_EQ(a, given);
+          EXPECT_FALSE(fittest::issuedText().empty()) << "distribution " << dist << " sequence " << seq;
+        }
+      }
+    }
+  }
+  // Both outcomes are reached.
+  EXPECT_GT(setUp, 100);
+  EXPECT_GT(refused, 100);
 }
 
 }  // namespace
