@@ -474,6 +474,11 @@ void TsTtyMenuItemJournal(MenuItem* item) {
   if (module.journal != nullptr) module.journal(item);
 }
 
+void TsTtySelectionHelp() {
+  TtyState& state = tty();
+  if (state.services.selectionHelp) state.services.selectionHelp();
+}
+
 void TsItemHelpLine(std::string_view text) {
   std::string line = "     ";
   line += text;

@@ -74,6 +74,9 @@ struct TtyItemServices {
 void TsSetTtyItemServices(TtyItemServices services);
 // Back to the empty services and zero nesting counts.
 void TsTtyItemServicesReset();
+// Adds the general "Line mode selection" help through the services (nothing
+// without the service); for the list items' "??" without a text.
+void TsTtySelectionHelp();
 
 // The count of nested input attempts (0 outside a call).
 int TsTtyNesting();
