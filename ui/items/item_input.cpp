@@ -479,6 +479,8 @@ void TsTtySelectionHelp() {
   if (state.services.selectionHelp) state.services.selectionHelp();
 }
 
+bool TsTtyLoopInEffect(const MenuItem* item) { return loopAt(item); }
+
 void TsItemHelpLine(std::string_view text) {
   std::string line = "     ";
   line += text;

@@ -77,6 +77,8 @@ void TsTtyItemServicesReset();
 // Adds the general "Line mode selection" help through the services (nothing
 // without the service); for the list items' "??" without a text.
 void TsTtySelectionHelp();
+// True when a LOOP is in effect at the item (through the services).
+bool TsTtyLoopInEffect(const MenuItem* item);
 
 // The count of nested input attempts (0 outside a call).
 int TsTtyNesting();
