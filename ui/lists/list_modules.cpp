@@ -1,4 +1,5 @@
 #include "ui/lists/list_boxes.hpp"
+#include "ui/lists/matrix_item.hpp"
 #include "ui/lists/mlist_box.hpp"
 
 namespace kestra {
@@ -7,6 +8,7 @@ void TsInstallListModules() {
   TsSetItemTypeModule(ITEM_LISTBOX, kListBoxModule);
   TsSetItemTypeModule(ITEM_PFLISTBOX, kPFListBoxModule);
   TsSetItemTypeModule(ITEM_MLISTBOX, kMListBoxModule);
+  TsSetItemTypeModule(ITEM_MATRIX, kMatrixModule);
 }
 
 }  // namespace kestra

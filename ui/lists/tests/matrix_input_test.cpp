@@ -1,0 +1,323 @@
+// Line-mode input of the Matrix: specifications typed as token sequences,
+// with the result of each token, the raw text kept for the journal, the rows
+// and the column vectors the application finds in the buffer afterwards; the
+// column build and its messages; the transfers.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "testsupport/ui/menu_test_support.hpp"
+#include "ui/items/item_input.hpp"
+#include "ui/journal/journal_file.hpp"
+#include "ui/lists/list_boxes.hpp"
+#include "ui/lists/matrix_item.hpp"
+#include "ui/lists/mlist_box.hpp"
+#include "ui/output/pending_output.hpp"
+#include "ui/output/value_transfer.hpp"
+
+namespace kestra {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class MatrixTest : public menutest::MenuFixture {
+ protected:
+  void SetUp() override {
+    MenuFixture::SetUp();
+    TsOutReset();
+    TsJournalReset();
+    TsTtyItemServicesReset();
+    TsInstallItemModules();
+    TsInstallListModules();
+    TsOutSetArg(0);
+    TsOutSetListener([this](int, std::string_view text) { shown += text; });
+    dialog = TsMenuItemNew(mainWindow, ITEM_DIALOGBOX, 0);
+  }
+  void TearDown() override {
+    TsOutReset();
+    TsTtyItemServicesReset();
+    TsJournalReset();
+    MenuFixture::TearDown();
+  }
+  MenuItem* matrix(const TextList& idents, const TextList& labels, std::vector<int> types, const Rows& rows) {
+    MenuItem* item = TsMenuItemNew(dialog, ITEM_MATRIX, 0);
+    item->ident = idents;
+    item->label = labels;
+    AttrValue type = attrInt(ATTR_TYPE, types.front());
+    type.codes = types;
+    EXPECT_EQ(TsMenuItemSetAttrib(item, type), 1);
+    TsMatrixSetRows(item, rows);
+    return item;
+  }
+
+  MenuItem* dialog = nullptr;
+  std::string shown;
+};
+
+struct MStep {
+  int kind;
+  const char* value;
+  const char* raw;
+  int result;
+  const char* journalRaw;  // nullptr: as typed
+};
+
+struct MatrixCase {
+  const char* what;
+  int columns;  // 1: X (Integer); 2: X, Y (Integer, Real)
+  Rows before;
+  std::vector<MStep> steps;
+  Rows after;
+  const char* issued;
+};
+
+constexpr int NM = TOKEN_NAME;
+constexpr int IN = TOKEN_INTEGER;
+constexpr int OP = TOKEN_OPEN_PAREN;
+constexpr int CP = TOKEN_CLOSE_PAREN;
+
+TEST_F(MatrixTest, SpecificationsGiveResultsJournalTextsRowsAndBuffer) {
+  const MatrixCase cases[] = {
+      {"a row completes the item outside parentheses",
+       2,
+       {},
+       {{IN, "1", "1", 4, nullptr}, {IN, "2", "2", 5, nullptr}},
+       {{"1", "2"}},
+       ""},
+      {"two rows inside parentheses",
+       2,
+       {},
+       {{OP, "(", "(", 4, nullptr},
+        {IN, "1", "1", 4, nullptr},
+        {IN, "2", "2", 4, nullptr},
+        {IN, "3", "3", 4, nullptr},
+        {IN, "4", "4", 4, nullptr},
+        {CP, ")", ")", 5, nullptr}},
+       {{"1", "2"}, {"3", "4"}},
+       ""},
+      {"overwrite from a row inside parentheses",
+       1,
+       {{"1"}, {"2"}, {"3"}},
+       {{OP, "(", "(", 4, nullptr},
+        {NM, "OVERWRITE", "OVERWRITE", 4, nullptr},
+        {IN, "1", "1", 4, nullptr},
+        {IN, "5", "5", 4, nullptr},
+        {IN, "6", "6", 4, nullptr},
+        {CP, ")", ")", 5, nullptr}},
+       {{"5"}, {"6"}, {"3"}},
+       ""},
+      {"overwrite one row outside parentheses",
+       1,
+       {{"1"}, {"2"}, {"3"}},
+       {{NM, "OVER", "OVER", 4, "OVERWRITE"}, {IN, "1", "1", 4, nullptr}, {IN, "5", "5", 5, nullptr}},
+       {{"5"}, {"2"}, {"3"}},
+       ""},
+      {"insert before in an empty matrix",
+       1,
+       {},
+       {{NM, "INSERT-BEFORE", "INSERT-BEFORE", 3, nullptr}},
+       {},
+       "Cannot select a value, there is none available.\n"},
+      {"insert before a row",
+       1,
+       {{"1"}, {"3"}},
+       {{NM, "INS", "INS", 4, "INSERT-BEFORE"}, {IN, "3", "3", 4, nullptr}, {IN, "2", "2", 5, nullptr}},
+       {{"1"}, {"2"}, {"3"}},
+       ""},
+      {"group upwards",
+       1,
+       {},
+       {{NM, "GROUP", "GROUP", 4, nullptr},
+        {IN, "1", "1", 4, nullptr},
+        {IN, "3", "3", 4, nullptr},
+        {IN, "1", "1", 5, nullptr}},
+       {{"1"}, {"2"}, {"3"}},
+       ""},
+      {"group downwards",
+       1,
+       {},
+       {{NM, "GROUP", "GROUP", 4, nullptr},
+        {IN, "3", "3", 4, nullptr},
+        {IN, "1", "1", 4, nullptr},
+        {IN, "-1", "-1", 5, nullptr}},
+       {{"1"}, {"2"}, {"3"}},
+       ""},
+      {"group step leading away",
+       1,
+       {},
+       {{NM, "GROUP", "GROUP", 4, nullptr},
+        {IN, "1", "1", 4, nullptr},
+        {IN, "3", "3", 4, nullptr},
+        {IN, "-1", "-1", 3, nullptr}},
+       {},
+       "The group STEP value: -1 will create an infinite number of values\nGroup FROM: 1    Group TO: 3\n"},
+      {"group to equal to from",
+       1,
+       {},
+       {{NM, "GROUP", "GROUP", 4, nullptr}, {IN, "2", "2", 4, nullptr}, {IN, "2", "2", 3, nullptr}},
+       {},
+       "The group TO value: 2 must be different from the group  FROM value: 2\n"},
+      {"group beyond the limit",
+       1,
+       {},
+       {{NM, "GROUP", "GROUP", 4, nullptr},
+        {IN, "1", "1", 4, nullptr},
+        {IN, "9000", "9000", 4, nullptr},
+        {IN, "1", "1", 3, nullptr}},
+       {},
+       "The group holds more than 5000 values.\n"},
+      {"exclude by wildcard",
+       2,
+       {{"1", "2"}, {"3", "4"}, {"1", "5"}},
+       {{NM, "EXCL", "EXCL", 4, "EXCLUDE"}, {IN, "1", "1", 4, nullptr}, {TOKEN_WORD, "*", "*", 5, nullptr}},
+       {{"3", "4"}},
+       ""},
+      {"only",
+       1,
+       {{"1"}, {"2"}},
+       {{NM, "ONLY", "ONLY", 4, nullptr}, {IN, "7", "7", 5, nullptr}},
+       {{"7"}},
+       ""},
+      {"overwrite names no row",
+       1,
+       {{"1"}, {"2"}},
+       {{NM, "OVERWRITE", "OVERWRITE", 4, nullptr}, {IN, "9", "9", 3, nullptr}},
+       {{"1"}, {"2"}},
+       "Cannot understand: 9.\n"},
+      {"a later column names no cell",
+       2,
+       {{"1", "2"}},
+       {{NM, "OVERWRITE", "OVERWRITE", 4, nullptr}, {IN, "1", "1", 4, nullptr}, {IN, "7", "7", 3, nullptr}},
+       {{"1", "2"}},
+       "7 does not match anything.\n"},
+      {"ambiguous keyword", 1, {}, {{NM, "O", "O", 3, nullptr}}, {}, "Ambiguous input: O\n"},
+      {"parenthesis after an action",
+       1,
+       {},
+       {{NM, "INCLUDE", "INCLUDE", 4, nullptr}, {OP, "(", "(", 3, nullptr}},
+       {},
+       "Paranthesis cannot be set after first input.\n"},
+      {"a value of the wrong type",
+       1,
+       {},
+       {{NM, "abc", "abc", 3, nullptr}},
+       {},
+       "X: abc is not a whole number.\n"},
+  };
+  for (const MatrixCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    shown.clear();
+    TsJournalReset();
+    MenuItem* item = c.columns == 1
+                         ? matrix({"MX"}, {"Box", "X"}, {FIELD_INTEGER}, c.before)
+                         : matrix({"MX", "MY"}, {"Box", "X", "Y"}, {FIELD_INTEGER, FIELD_REAL}, c.before);
+    for (const MStep& step : c.steps) {
+      SCOPED_TRACE(step.raw);
+      TtyToken token{step.kind, step.value, step.raw};
+      int result = 0;
+      EXPECT_EQ(TsTtyMenuItemInput(item, token, result), item);
+      EXPECT_EQ(result, step.result);
+      EXPECT_EQ(token.raw, step.journalRaw != nullptr ? step.journalRaw : step.raw);
+    }
+    EXPECT_EQ(TsMatrixRows(item), c.after);
+    EXPECT_EQ(shown, c.issued);
+    TsAiRemove("MX");
+    TsAiRemove("MY");
+    item->itemToAi(item);
+    if (c.after.empty()) {
+      EXPECT_EQ(TsAiTypeName("MX"), std::optional<std::string>("UND"));
+    } else {
+      std::vector<int> xs;
+      ASSERT_EQ(TsAiGetIvc("MX", xs), 0);
+      ASSERT_EQ(xs.size(), c.after.size());
+      for (std::size_t r = 0; r < xs.size(); ++r) EXPECT_EQ(std::to_string(xs[r]), c.after[r][0]);
+    }
+    TsMenuItemUnlink(item);
+  }
+}
+
+TEST_F(MatrixTest, ColumnsFollowIdentsAndLabels) {
+  MenuItem* fits = matrix({"X", "Y"}, {"Box", "X", "Y"}, {FIELD_TEXT}, {});
+  TsMatrixBuild(fits);
+  EXPECT_EQ(TsMatrixPart(fits)->columns, 2);
+  EXPECT_EQ(shown, "");
+  MenuItem* short_ = matrix({"X", "Y"}, {"Box", "X"}, {FIELD_TEXT}, {});
+  EXPECT_EQ(TsMatrixPart(short_)->columns, 1);
+  EXPECT_EQ(shown,
+            "The number of Idents and Labels do not match in Matrix\n"
+            "The first Label identifies is assigned to the box itself\n"
+            "The remaining Labels must match Idents one for one\n"
+            "Ident   0 :   X\nIdent   1 :   Y\nLabel   0 :   Box\nLabel   1 :   X\n");
+  shown.clear();
+  TextList idents;
+  TextList labels;
+  for (int k = 0; k < 12; ++k) {
+    idents.push_back("I" + std::to_string(k));
+    labels.push_back("L" + std::to_string(k));
+  }
+  MenuItem* wide = matrix(idents, labels, std::vector<int>(12, FIELD_TEXT), {});
+  EXPECT_EQ(TsMatrixPart(wide)->columns, 10);
+  EXPECT_NE(shown.find("Too many columns in Matrix.\nThe maximal number of columns in a Matrix is: 10\n"),
+            std::string::npos);
+  // A row of the wrong width is never written into the table.
+  TsMatrixSetRows(wide, {{"a", "b"}});
+  EXPECT_TRUE(TsMatrixRows(wide).empty());
+}
+
+TEST_F(MatrixTest, AnswerOfUnequalColumnsLeavesTheMatrixEmpty) {
+  MenuItem* item = matrix({"MX", "MY"}, {"Box", "X", "Y"}, {FIELD_INTEGER, FIELD_INTEGER}, {{"1", "2"}});
+  TsAiRemove("MX");
+  TsAiRemove("MY");
+  ASSERT_EQ(TsAiPutIvc("MX", std::vector<int>{1, 2, 3}), 0);
+  ASSERT_EQ(TsAiPutIvc("MY", std::vector<int>{4, 5}), 0);
+  item->aiToItem(item);
+  EXPECT_TRUE(TsMatrixRows(item).empty());
+  EXPECT_EQ(shown, "Error in Matrix: Y.     Ident: MY\nAll columns in a matrix must have same length");
+  ASSERT_EQ(TsAiPutIvc("MY", std::vector<int>{4, 5, 6}), 0);
+  item->aiToItem(item);
+  EXPECT_EQ(TsMatrixRows(item), (Rows{{"1", "4"}, {"2", "5"}, {"3", "6"}}));
+}
+
+TEST_F(MatrixTest, ListPromptDefaultAndJournal) {
+  MenuItem* item =
+      matrix({"MX", "MY"}, {"Box", "X", "Y"}, {FIELD_INTEGER, FIELD_TEXT}, {{"1", "a"}, {"22", ""}});
+  EXPECT_EQ(TsTtyMenuItemPrompt(item), std::optional<std::string>("X (Include)"));
+  EXPECT_EQ(TsTtyMenuItemDefault(item), std::optional<std::string>(")"));
+  TsMatrixList(item);
+  EXPECT_EQ(shown, "    X    Y\n    1    a\n    22   ' '\n");
+  TsTtyMenuItemJournal(item);
+  std::vector<std::string> texts;
+  for (const JournalEntry& entry : TsLogEntries()) {
+    if (entry.text) texts.push_back(*entry.text);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"(", "ONLY", "1    a", "22   ' '", ")"}));
+}
+
+TEST_F(MatrixTest, RandomTokensNeverBreakTheTable) {
+  std::mt19937 random(20261214);
+  const int kinds[] = {TOKEN_INTEGER, TOKEN_REAL,  TOKEN_NAME, TOKEN_WORD,       TOKEN_TEXT,
+                       TOKEN_DEFAULT, TOKEN_ABORT, TOKEN_BACK, TOKEN_OPEN_PAREN, TOKEN_CLOSE_PAREN};
+  const char* words[] = {"1",    "-2",   "2.5",  "GROUP", "O",  "OVER", "INS",
+                         "EXCL", "ONLY", "LIST", "*",     "a*", "x"};
+  MenuItem* table = matrix({"MX", "MY"}, {"Box", "X", "Y"}, {FIELD_INTEGER, FIELD_TEXT}, {{"1", "a"}});
+  MenuItem* column = matrix({"MX"}, {"Box", "X"}, {FIELD_INTEGER}, {{"1"}});
+  MenuItem* list = TsMenuItemNew(dialog, ITEM_MLISTBOX, 0);
+  TsMListBoxSetSelected(list, {});
+  for (int k = 0; k < 3000; ++k) {
+    MenuItem* item = k % 3 == 0 ? table : k % 3 == 1 ? column : list;
+    const std::string word = words[random() % std::size(words)];
+    TtyToken token{kinds[random() % std::size(kinds)], word, word};
+    int result = 0;
+    TsTtyMenuItemInput(item, token, result);
+    EXPECT_GE(result, 1);
+    EXPECT_LE(result, 5);
+    for (const auto& row : TsMatrixRows(table)) ASSERT_EQ(row.size(), 2u);
+    TsOutClear();
+  }
+}
+
+}  // namespace
+}  // namespace kestra
