@@ -11,6 +11,7 @@
 #include "ui/callbacks/callback_protocol.hpp"
 #include "ui/items/input_field.hpp"
 #include "ui/journal/journal_file.hpp"
+#include "ui/lists/list_operations.hpp"
 #include "ui/output/pending_output.hpp"
 #include "ui/output/value_transfer.hpp"
 #include "ui/output/xs_status.hpp"
@@ -20,12 +21,6 @@ namespace kestra {
 namespace {
 
 MatrixPart* mxPart(const MenuItem* item) { return item ? item->partAs<MatrixPart>() : nullptr; }
-
-std::string mxFormat(const char* format, double value) {
-  char buffer[96];
-  std::snprintf(buffer, sizeof buffer, format, value);
-  return buffer;
-}
 
 std::string mxIndexed(const char* format, std::size_t index, const std::string& text) {
   char buffer[32];
@@ -281,9 +276,9 @@ int mxGroupNumber(MatrixPart* part, const TtyToken& token) {
   }
   if (part->groupState == 2) {
     if (number == part->from) {
-      TsOutAdd(mxFormat("The group TO value: %g ", number));
+      TsOutAdd(TsListFormatNumber("The group TO value: %g ", number));
       TsOutAdd("must be different from the group ");
-      TsOutAdd(mxFormat(" FROM value: %g\n", part->from));
+      TsOutAdd(TsListFormatNumber(" FROM value: %g\n", part->from));
       return TTY_REJECTED;
     }
     part->to = number;
@@ -291,14 +286,11 @@ int mxGroupNumber(MatrixPart* part, const TtyToken& token) {
     return TTY_MORE;
   }
   if (number * (part->to - part->from) <= 0.0) {
-    TsOutAdd(mxFormat("The group STEP value: %g will ", number));
-    TsOutAdd("create an infinite number of values\n");
-    TsOutAdd(mxFormat("Group FROM: %g ", part->from));
-    TsOutAdd(mxFormat("   Group TO: %g\n", part->to));
+    TsListGroupStepAwayMessage(number, part->from, part->to);
     return TTY_REJECTED;
   }
   if ((part->to - part->from) / number >= MATRIX_GROUP_LIMIT) {
-    TsOutAdd("The group holds more than " + SkIntToText(MATRIX_GROUP_LIMIT) + " values.\n");
+    TsListGroupTooLargeMessage(MATRIX_GROUP_LIMIT);
     return TTY_REJECTED;
   }
   part->step = number;
@@ -504,37 +496,19 @@ MenuItem* mxCopy(const MenuItem* item, MenuItem* newParent) {
   return copy;
 }
 
+constexpr ListActionWord kMatrixActionWords[] = {{"ONLY", MATRIX_ONLY},
+                                                 {"INCLUDE", MATRIX_INCLUDE},
+                                                 {"EXCLUDE", MATRIX_EXCLUDE},
+                                                 {"INSERT", MATRIX_INSERT},
+                                                 {"OVERWRITE", MATRIX_OVERWRITE}};
+
 int mxSet(MenuItem* item, const AttrValue& value) {
   MatrixPart* part = mxPart(item);
   if (part == nullptr) return 0;
   switch (value.attribute) {
-    case ATTR_ACTION: {
-      int defaultAction = part->defaultAction;
-      int required = part->required;
-      for (const std::string& word : value.texts) {
-        if (SkAbbrevMatch("ONLY", word) != 0) {
-          defaultAction = MATRIX_ONLY;
-        } else if (SkAbbrevMatch("INCLUDE", word) != 0) {
-          defaultAction = MATRIX_INCLUDE;
-        } else if (SkAbbrevMatch("EXCLUDE", word) != 0) {
-          defaultAction = MATRIX_EXCLUDE;
-        } else if (SkAbbrevMatch("INSERT", word) != 0) {
-          defaultAction = MATRIX_INSERT;
-        } else if (SkAbbrevMatch("OVERWRITE", word) != 0) {
-          defaultAction = MATRIX_OVERWRITE;
-        } else if (SkAbbrevMatch("REQUIRED", word) != 0) {
-          required = 1;
-        } else if (SkAbbrevMatch("NONE", word) != 0) {
-          defaultAction = MATRIX_INITIAL;
-          required = 1;
-        } else {
-          return 0;
-        }
-      }
-      part->defaultAction = defaultAction;
-      part->required = required;
-      return 1;
-    }
+    case ATTR_ACTION:
+      return TsListReadActionWords(value.texts, kMatrixActionWords, MATRIX_INITIAL, part->defaultAction,
+                                   part->required);
     case ATTR_TYPE: {
       const std::vector<int> codes = value.codes.empty() ? std::vector<int>{value.integer} : value.codes;
       // Types beyond the tenth have no column to go to.
@@ -771,15 +745,7 @@ std::optional<std::string> mxPrompt(MenuItem* item) {
   } else {
     text += " (" + TsMatrixActionMixed(mxInEffect(part));
   }
-  if (part->groupState == 1) {
-    text += " (Group From))";
-  } else if (part->groupState == 2) {
-    text += " (Group To))";
-  } else if (part->groupState == 3) {
-    text += " (Group Step))";
-  } else {
-    text += ")";
-  }
+  text += TsListPromptClose(part->groupState);
   return text;
 }
 

@@ -11,6 +11,7 @@
 #include "ui/callbacks/callback_protocol.hpp"
 #include "ui/journal/journal_file.hpp"
 #include "ui/lists/list_boxes.hpp"
+#include "ui/lists/list_operations.hpp"
 #include "ui/output/pending_output.hpp"
 #include "ui/output/value_transfer.hpp"
 #include "ui/output/xs_status.hpp"
@@ -18,12 +19,6 @@
 namespace kestra {
 
 namespace {
-
-std::string mlFormat(const char* format, double value) {
-  char buffer[96];
-  std::snprintf(buffer, sizeof buffer, format, value);
-  return buffer;
-}
 
 MListBoxPart* mlPart(const MenuItem* item) { return item ? item->partAs<MListBoxPart>() : nullptr; }
 
@@ -173,8 +168,8 @@ int mlMatchGroup(MenuItem* item, MListBoxPart* part) {
     count += mlMatchText(item, part, mlNumberText(part, value), false);
   }
   if (count == 0) {
-    TsOutAdd(mlPromptText(item) + ": Cannot match: GROUP" + mlFormat(" %g", part->from) +
-             mlFormat(" %g", part->to) + mlFormat(" %g", part->step) + "\n");
+    TsOutAdd(mlPromptText(item) + ": Cannot match: GROUP" + TsListFormatNumber(" %g", part->from) +
+             TsListFormatNumber(" %g", part->to) + TsListFormatNumber(" %g", part->step) + "\n");
   }
   return count;
 }
@@ -265,31 +260,15 @@ MenuItem* mlCopy(const MenuItem* item, MenuItem* newParent) {
   return copy;
 }
 
+constexpr ListActionWord kMListActionWords[] = {
+    {"ONLY", MLIST_ONLY}, {"INCLUDE", MLIST_INCLUDE}, {"EXCLUDE", MLIST_EXCLUDE}};
+
 int mlSet(MenuItem* item, const AttrValue& value) {
   MListBoxPart* part = mlPart(item);
   if (part == nullptr) return 0;
   if (value.attribute == ATTR_ACTION) {
-    int defaultAction = part->defaultAction;
-    int required = part->required;
-    for (const std::string& word : value.texts) {
-      if (SkAbbrevMatch("ONLY", word) != 0) {
-        defaultAction = MLIST_ONLY;
-      } else if (SkAbbrevMatch("INCLUDE", word) != 0) {
-        defaultAction = MLIST_INCLUDE;
-      } else if (SkAbbrevMatch("EXCLUDE", word) != 0) {
-        defaultAction = MLIST_EXCLUDE;
-      } else if (SkAbbrevMatch("REQUIRED", word) != 0) {
-        required = 1;
-      } else if (SkAbbrevMatch("NONE", word) != 0) {
-        defaultAction = MLIST_INITIAL;
-        required = 1;
-      } else {
-        return 0;
-      }
-    }
-    part->defaultAction = defaultAction;
-    part->required = required;
-    return 1;
+    return TsListReadActionWords(value.texts, kMListActionWords, MLIST_INITIAL, part->defaultAction,
+                                 part->required);
   }
   if (part->data && TsListDataSet(item, *part->data, value) != 0) return 1;
   return kStoredItemModule.setAttrib(item, value);
@@ -411,15 +390,7 @@ std::optional<std::string> mlPrompt(MenuItem* item) {
   if (part == nullptr) return std::nullopt;
   std::string text = mlPromptText(item);
   text += mlMustGiveAction(part) ? " (Select Action" : " (" + TsMListActionMixed(mlInEffect(part));
-  if (part->groupState == 1) {
-    text += " (Group From))";
-  } else if (part->groupState == 2) {
-    text += " (Group To))";
-  } else if (part->groupState == 3) {
-    text += " (Group Step))";
-  } else {
-    text += ")";
-  }
+  text += TsListPromptClose(part->groupState);
   return text;
 }
 
@@ -590,14 +561,11 @@ MenuItem* mlInput(MenuItem* item, TtyToken& token, int& result) {
         return item;
       }
       if ((part->to - part->from) * number < 0.0) {
-        TsOutAdd(mlFormat("The group STEP value: %g will ", number));
-        TsOutAdd("create an infinite number of values\n");
-        TsOutAdd(mlFormat("Group FROM: %g ", part->from));
-        TsOutAdd(mlFormat("   Group TO: %g\n", part->to));
+        TsListGroupStepAwayMessage(number, part->from, part->to);
         return item;
       }
       if (std::fabs((part->to - part->from) / number) >= MLIST_GROUP_LIMIT) {
-        TsOutAdd("The group holds more than " + SkIntToText(MLIST_GROUP_LIMIT) + " values.\n");
+        TsListGroupTooLargeMessage(MLIST_GROUP_LIMIT);
         return item;
       }
       part->step = number;

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/ui/menu_test_support.hpp"
 #include "ui/items/item_input.hpp"
 #include "ui/journal/journal_file.hpp"
 #include "ui/lists/list_boxes.hpp"
+#include "ui/lists/tests/list_item_fixture.hpp"
 #include "ui/menu/defined_lists.hpp"
 #include "ui/output/pending_output.hpp"
 #include "ui/output/value_transfer.hpp"
@@ -20,26 +20,15 @@
 namespace kestra {
 namespace {
 
-class ListBoxTest : public menutest::MenuFixture {
+class ListBoxTest : public listtest::ListItemFixture {
  protected:
   void SetUp() override {
-    MenuFixture::SetUp();
-    TsOutReset();
-    TsJournalReset();
-    TsTtyItemServicesReset();
-    TsInstallItemModules();
-    TsInstallListModules();
-    TsOutSetArg(0);
-    TsOutSetListener([this](int, std::string_view text) { shown += text; });
-    dialog = TsMenuItemNew(mainWindow, ITEM_DIALOGBOX, 0);
+    ListItemFixture::SetUp();
     dialog->label = {"Settings"};
   }
   void TearDown() override {
-    TsOutReset();
-    TsTtyItemServicesReset();
-    TsJournalReset();
     XSSETPRT(0);
-    MenuFixture::TearDown();
+    ListItemFixture::TearDown();
   }
   MenuItem* definedList(const std::string& ident, int fieldType, std::vector<std::string> values) {
     MenuItem* list = ListNew(mainWindow);
@@ -71,9 +60,6 @@ class ListBoxTest : public menutest::MenuFixture {
     if (status != 0) return std::nullopt;
     return text;
   }
-
-  MenuItem* dialog = nullptr;
-  std::string shown;
 };
 
 struct ListBoxCase {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/ui/menu_test_support.hpp"
 #include "ui/items/item_input.hpp"
 #include "ui/journal/journal_file.hpp"
 #include "ui/lists/list_boxes.hpp"
+#include "ui/lists/tests/list_item_fixture.hpp"
 #include "ui/lists/matrix_item.hpp"
 #include "ui/lists/mlist_box.hpp"
 #include "ui/output/pending_output.hpp"
@@ -23,25 +23,8 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-class MatrixTest : public menutest::MenuFixture {
+class MatrixTest : public listtest::ListItemFixture {
  protected:
-  void SetUp() override {
-    MenuFixture::SetUp();
-    TsOutReset();
-    TsJournalReset();
-    TsTtyItemServicesReset();
-    TsInstallItemModules();
-    TsInstallListModules();
-    TsOutSetArg(0);
-    TsOutSetListener([this](int, std::string_view text) { shown += text; });
-    dialog = TsMenuItemNew(mainWindow, ITEM_DIALOGBOX, 0);
-  }
-  void TearDown() override {
-    TsOutReset();
-    TsTtyItemServicesReset();
-    TsJournalReset();
-    MenuFixture::TearDown();
-  }
   MenuItem* matrix(const TextList& idents, const TextList& labels, std::vector<int> types, const Rows& rows) {
     MenuItem* item = TsMenuItemNew(dialog, ITEM_MATRIX, 0);
     item->ident = idents;
@@ -52,9 +35,6 @@ class MatrixTest : public menutest::MenuFixture {
     TsMatrixSetRows(item, rows);
     return item;
   }
-
-  MenuItem* dialog = nullptr;
-  std::string shown;
 };
 
 struct MStep {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/ui/menu_test_support.hpp"
 #include "ui/items/item_input.hpp"
 #include "ui/journal/journal_file.hpp"
 #include "ui/lists/list_boxes.hpp"
+#include "ui/lists/tests/list_item_fixture.hpp"
 #include "ui/lists/mlist_box.hpp"
 #include "ui/output/pending_output.hpp"
 #include "ui/output/value_transfer.hpp"
@@ -18,25 +18,8 @@
 namespace kestra {
 namespace {
 
-class MListBoxTest : public menutest::MenuFixture {
+class MListBoxTest : public listtest::ListItemFixture {
  protected:
-  void SetUp() override {
-    MenuFixture::SetUp();
-    TsOutReset();
-    TsJournalReset();
-    TsTtyItemServicesReset();
-    TsInstallItemModules();
-    TsInstallListModules();
-    TsOutSetArg(0);
-    TsOutSetListener([this](int, std::string_view text) { shown += text; });
-    dialog = TsMenuItemNew(mainWindow, ITEM_DIALOGBOX, 0);
-  }
-  void TearDown() override {
-    TsOutReset();
-    TsTtyItemServicesReset();
-    TsJournalReset();
-    MenuFixture::TearDown();
-  }
   MenuItem* box(int fieldType, const std::vector<std::string>& alternatives,
                 std::vector<std::string> selected) {
     MenuItem* item = TsMenuItemNew(dialog, ITEM_MLISTBOX, 0);
@@ -55,9 +38,6 @@ class MListBoxTest : public menutest::MenuFixture {
     TsMListBoxSetSelected(item, std::move(selected));
     return item;
   }
-
-  MenuItem* dialog = nullptr;
-  std::string shown;
 };
 
 struct Step {
@@ -82,6 +62,12 @@ struct MListCase {
 constexpr int N = TOKEN_NAME;
 constexpr int W = TOKEN_WORD;
 constexpr int I = TOKEN_INTEGER;
+
+// GROUP from to step: the opening word, then the three numbers, each taken
+// with more to come but the step, which gives `last`.
+std::vector<Step> groupSteps(Step opener, const char* from, const char* to, const char* step, int last) {
+  return {opener, {I, from, from, 4, nullptr}, {I, to, to, 4, nullptr}, {I, step, step, last, nullptr}};
+}
 
 TEST_F(MListBoxTest, OperationsGiveResultsJournalTextsSelectionAndBuffer) {
   const std::vector<std::string> abc{"A1", "A2", "B1"};
@@ -124,10 +110,7 @@ TEST_F(MListBoxTest, OperationsGiveResultsJournalTextsSelectionAndBuffer) {
        ints,
        {},
        nullptr,
-       {{N, "GROUP", "GROUP", 4, nullptr},
-        {I, "1", "1", 4, nullptr},
-        {I, "5", "5", 4, nullptr},
-        {I, "2", "2", 5, nullptr}},
+       groupSteps({N, "GROUP", "GROUP", 4, nullptr}, "1", "5", "2", 5),
        {"1", "3", "5"},
        ""},
       {"group downwards",
@@ -135,10 +118,7 @@ TEST_F(MListBoxTest, OperationsGiveResultsJournalTextsSelectionAndBuffer) {
        ints,
        {},
        nullptr,
-       {{N, "gr", "gr", 4, "GROUP"},
-        {I, "5", "5", 4, nullptr},
-        {I, "1", "1", 4, nullptr},
-        {I, "-2", "-2", 5, nullptr}},
+       groupSteps({N, "gr", "gr", 4, "GROUP"}, "5", "1", "-2", 5),
        {"1", "3", "5"},
        ""},
       {"group step leading away",
@@ -146,10 +126,7 @@ TEST_F(MListBoxTest, OperationsGiveResultsJournalTextsSelectionAndBuffer) {
        ints,
        {},
        nullptr,
-       {{N, "GROUP", "GROUP", 4, nullptr},
-        {I, "1", "1", 4, nullptr},
-        {I, "5", "5", 4, nullptr},
-        {I, "-1", "-1", 3, nullptr}},
+       groupSteps({N, "GROUP", "GROUP", 4, nullptr}, "1", "5", "-1", 3),
        {},
        "The group STEP value: -1 will create an infinite number of values\nGroup FROM: 1    Group TO: 5\n"},
       {"group step zero",
@@ -157,10 +134,7 @@ TEST_F(MListBoxTest, OperationsGiveResultsJournalTextsSelectionAndBuffer) {
        ints,
        {},
        nullptr,
-       {{N, "GROUP", "GROUP", 4, nullptr},
-        {I, "1", "1", 4, nullptr},
-        {I, "5", "5", 4, nullptr},
-        {I, "0", "0", 3, nullptr}},
+       groupSteps({N, "GROUP", "GROUP", 4, nullptr}, "1", "5", "0", 3),
        {},
        "The step cannot be 0\n"},
       {"group beyond the limit",
@@ -168,10 +142,7 @@ TEST_F(MListBoxTest, OperationsGiveResultsJournalTextsSelectionAndBuffer) {
        ints,
        {},
        nullptr,
-       {{N, "GROUP", "GROUP", 4, nullptr},
-        {I, "1", "1", 4, nullptr},
-        {I, "100000", "100000", 4, nullptr},
-        {I, "1", "1", 3, nullptr}},
+       groupSteps({N, "GROUP", "GROUP", 4, nullptr}, "1", "100000", "1", 3),
        {},
        "The group holds more than 5000 values.\n"},
       {"a word inside a group",
