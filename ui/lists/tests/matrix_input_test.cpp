@@ -37,13 +37,7 @@ class MatrixTest : public listtest::ListItemFixture {
   }
 };
 
-struct MStep {
-  int kind;
-  const char* value;
-  const char* raw;
-  int result;
-  const char* journalRaw;  // nullptr: as typed
-};
+using MStep = listtest::TokenStep;
 
 struct MatrixCase {
   const char* what;
@@ -194,14 +188,7 @@ TEST_F(MatrixTest, SpecificationsGiveResultsJournalTextsRowsAndBuffer) {
     MenuItem* item = c.columns == 1
                          ? matrix({"MX"}, {"Box", "X"}, {FIELD_INTEGER}, c.before)
                          : matrix({"MX", "MY"}, {"Box", "X", "Y"}, {FIELD_INTEGER, FIELD_REAL}, c.before);
-    for (const MStep& step : c.steps) {
-      SCOPED_TRACE(step.raw);
-      TtyToken token{step.kind, step.value, step.raw};
-      int result = 0;
-      EXPECT_EQ(TsTtyMenuItemInput(item, token, result), item);
-      EXPECT_EQ(result, step.result);
-      EXPECT_EQ(token.raw, step.journalRaw != nullptr ? step.journalRaw : step.raw);
-    }
+    typeSteps(item, c.steps);
     EXPECT_EQ(TsMatrixRows(item), c.after);
     EXPECT_EQ(shown, c.issued);
     TsAiRemove("MX");

@@ -40,13 +40,7 @@ class MListBoxTest : public listtest::ListItemFixture {
   }
 };
 
-struct Step {
-  int kind;
-  const char* value;
-  const char* raw;
-  int result;
-  const char* journalRaw;  // nullptr: as typed
-};
+using Step = listtest::TokenStep;
 
 struct MListCase {
   const char* what;
@@ -231,14 +225,7 @@ TEST_F(MListBoxTest, OperationsGiveResultsJournalTextsSelectionAndBuffer) {
     if (c.action != nullptr) {
       ASSERT_EQ(TsMenuItemSetAttrib(item, attrTexts(ATTR_ACTION, {c.action})), 1);
     }
-    for (const Step& step : c.steps) {
-      SCOPED_TRACE(step.raw);
-      TtyToken token{step.kind, step.value, step.raw};
-      int result = 0;
-      EXPECT_EQ(TsTtyMenuItemInput(item, token, result), item);
-      EXPECT_EQ(result, step.result);
-      EXPECT_EQ(token.raw, step.journalRaw != nullptr ? step.journalRaw : step.raw);
-    }
+    typeSteps(item, c.steps);
     EXPECT_EQ(TsMListBoxSelected(item), c.after);
     EXPECT_EQ(shown, c.issued);
     TsAiRemove("SEL");
