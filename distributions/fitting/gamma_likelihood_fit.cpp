@@ -149,15 +149,12 @@ void GAMFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   } else if (INSEQ == DISSEQ.MeanCoVLow) {
     fit.seq = GamSeq::MeanCov;
   } else {
-    return refuseFit("Cannot fit the Gamma distribution:", "not in this input sequence", ISTAT);
+    return refuseFit(kGamNames.whole, "not in this input sequence", ISTAT);
   }
   fit.n = static_cast<std::size_t>(std::max(NDAT, 0));
   fit.x = X;
   fit.w = W;
-  if (!finiteData(X, W, fit.n)) {
-    return refuseFit("Cannot fit the Gamma distribution:", "the observations are not all finite numbers",
-                     ISTAT);
-  }
+  if (!observationsAccepted(kGamNames, X, W, fit.n, ISTAT)) return;
   const FreedParameters freed = freedParameters(NFIT, LISTA);
   const std::size_t nfit = freed.nfit;
   const bool fitLow = freed.fitLow;
@@ -224,8 +221,7 @@ void GAMFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   }
   if (!std::isfinite(out[0]) || !std::isfinite(out[1]) || !std::isfinite(out[2]) ||
       (kSeq && !(out[0] > 0.0)) || !(out[1] > 0.0)) {
-    return refuseFit(
-        "Cannot fit the Gamma distribution:", "the fitted parameters are beyond the range of numbers", ISTAT);
+    return refuseFit(kGamNames.whole, "the fitted parameters are beyond the range of numbers", ISTAT);
   }
   std::copy(out.begin(), out.end(), PAR.begin());
 }

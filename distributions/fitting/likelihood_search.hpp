@@ -120,6 +120,15 @@ inline void refuseNonPositive(std::string_view name, double value, int& ISTAT) {
   ISTAT = 1;
 }
 
+// Observations a likelihood can be formed from (finiteData); false, with
+// the refusal issued, otherwise.
+inline bool observationsAccepted(const FitRefusalNames& names, std::span<const double> X,
+                                 std::span<const double> W, std::size_t n, int& ISTAT) {
+  if (finiteData(X, W, n)) return true;
+  refuseFit(names.whole, "the observations are not all finite numbers", ISTAT);
+  return false;
+}
+
 // The parameters a call frees: LISTA's first NFIT positions (1 to 3), the
 // lower bound (3) freed only as the last of them.
 struct FreedParameters {

@@ -164,15 +164,12 @@ void LGNFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   } else if (INSEQ == DISSEQ.MeanCoVLow) {
     fit.seq = LgnSeq::MeanCov;
   } else {
-    return refuseFit("Cannot fit the Lognormal distribution:", "not in this input sequence", ISTAT);
+    return refuseFit(kLgnNames.whole, "not in this input sequence", ISTAT);
   }
   fit.n = static_cast<std::size_t>(std::max(NDAT, 0));
   fit.x = X;
   fit.w = W;
-  if (!finiteData(X, W, fit.n)) {
-    return refuseFit("Cannot fit the Lognormal distribution:", "the observations are not all finite numbers",
-                     ISTAT);
-  }
+  if (!observationsAccepted(kLgnNames, X, W, fit.n, ISTAT)) return;
   const FreedParameters freed = freedParameters(NFIT, LISTA);
   const std::size_t nfit = freed.nfit;
   const bool fitLow = freed.fitLow;
@@ -231,8 +228,7 @@ void LGNFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   }
   if (!std::isfinite(out[0]) || !std::isfinite(out[1]) || !std::isfinite(out[2]) ||
       (sigmaSeq && !(out[0] > 0.0)) || (!sigmaSeq && !(out[1] > 0.0))) {
-    return refuseFit("Cannot fit the Lognormal distribution:",
-                     "the fitted parameters are beyond the range of numbers", ISTAT);
+    return refuseFit(kLgnNames.whole, "the fitted parameters are beyond the range of numbers", ISTAT);
   }
   std::copy(out.begin(), out.end(), PAR.begin());
 }

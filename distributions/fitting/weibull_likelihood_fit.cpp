@@ -228,15 +228,12 @@ void WBLFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   } else if (INSEQ == DISSEQ.MeanCoVLow) {
     fit.seq = WblSeq::MeanCov;
   } else {
-    return refuseFit("Cannot fit the Weibull distribution:", "not in this input sequence", ISTAT);
+    return refuseFit(kWblNames.whole, "not in this input sequence", ISTAT);
   }
   fit.n = static_cast<std::size_t>(std::max(NDAT, 0));
   fit.x = X;
   fit.w = W;
-  if (!finiteData(X, W, fit.n)) {
-    return refuseFit("Cannot fit the Weibull distribution:", "the observations are not all finite numbers",
-                     ISTAT);
-  }
+  if (!observationsAccepted(kWblNames, X, W, fit.n, ISTAT)) return;
   const FreedParameters freed = freedParameters(NFIT, LISTA);
   const std::size_t nfit = freed.nfit;
   const bool fitLow = freed.fitLow;
@@ -306,8 +303,7 @@ void WBLFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   const bool positive = !shapeSeq || out[0] > 0.0;
   if (!std::isfinite(out[0]) || !std::isfinite(out[1]) || !std::isfinite(out[2]) || !positive ||
       !(out[1] > 0.0)) {
-    return refuseFit("Cannot fit the Weibull distribution:",
-                     "the fitted parameters are beyond the range of numbers", ISTAT);
+    return refuseFit(kWblNames.whole, "the fitted parameters are beyond the range of numbers", ISTAT);
   }
   std::copy(out.begin(), out.end(), PAR.begin());
 }
