@@ -106,9 +106,8 @@ TEST_F(GammaLikelihoodFitTest, CountsFitAsRepeatedValues) {
 }
 
 TEST_F(GammaLikelihoodFitTest, DataThatCannotBeFittedAreRefused) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  const fittest::RefusalCase cases[] = {
+  std::vector<fittest::RefusalCase> cases = {
       {DISSEQ.KLambdaLow,
        {2},
        {1.0, 2.0},
@@ -133,49 +132,16 @@ TEST_F(GammaLikelihoodFitTest, DataThatCannotBeFittedAreRefused) {
        {1, 1},
        {0.0, 0.5, 0.0},
        "Cannot fit parameter Coef-of-Var since parameter M=0"},
-      {DISSEQ.KLambdaLow,
-       {1, 2},
-       {1.0, 2.0},
-       {1, 1},
-       {0.0, 0.0, 1.0},
-       "Cannot fit since a fractile: 1.0 is less or equal lower bound: 1.0"},
-      {DISSEQ.KLambdaLow,
-       {1, 2, 3},
-       {4.0},
-       {1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit the lower bound of the Gamma distribution: it needs at least two different observations"},
-      {DISSEQ.KLambdaLow,
-       {1, 2, 3},
-       {4.0, 4.0, 4.0},
-       {1, 2, 1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit the lower bound of the Gamma distribution: it needs at least two different observations"},
-      {DISSEQ.KLambdaLow,
-       {1, 2},
-       {4.0, 4.0, 4.0},
-       {1, 2, 1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit the shape of the Gamma distribution: all observations are equal"},
-      {DISSEQ.KLambdaLow,
-       {1, 2},
-       {-1.0, 2.0},
-       {1, 1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit since a fractile: -1.0 is less or equal lower bound: 0.0"},
-      {DISSEQ.KLambdaLow,
-       {1, 2, 3},
-       {1.0, nan},
-       {1, 1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit the Gamma distribution: the observations are not all finite numbers"},
-      {DISSEQ.KLambdaLow,
-       {1, 2},
-       {-inf, 1.0},
-       {1, 1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit the Gamma distribution: the observations are not all finite numbers"},
   };
+  const std::vector<fittest::RefusalCase> shared =
+      fittest::boundAndDataRefusals(DISSEQ.KLambdaLow, "Gamma", "shape");
+  cases.insert(cases.end(), shared.begin(), shared.end());
+  cases.push_back({DISSEQ.KLambdaLow,
+                   {1, 2},
+                   {-inf, 1.0},
+                   {1, 1},
+                   {0.0, 0.0, 0.0},
+                   "Cannot fit the Gamma distribution: the observations are not all finite numbers"});
   fittest::expectRefusals(gamFit, cases);
 }
 

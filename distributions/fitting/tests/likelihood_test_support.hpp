@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -70,13 +71,52 @@ struct RefusalCase {
   int seq;
   std::vector<int> list;
   std::vector<double> x, w, par;
-  const char* text;
+  std::string text;
 };
+
+// The refusals every bounded fit shares, in sequence SEQ of the fit of the
+// NAME distribution whose SHAPE needs spread in the data: a given lower bound
+// at or above the lowest observation, a fitted one without two different
+// observations, equal observations, an observation that is not a number.
+inline std::vector<RefusalCase> boundAndDataRefusals(int seq, const std::string& name,
+                                                     const std::string& shape) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::string lowerBound = "Cannot fit the lower bound of the " + name +
+                                 " distribution: it needs at least two different observations";
+  return {
+      {seq,
+       {1, 2},
+       {1.0, 2.0},
+       {1, 1},
+       {0.0, 0.0, 1.0},
+       "Cannot fit since a fractile: 1.0 is less or equal lower bound: 1.0"},
+      {seq, {1, 2, 3}, {4.0}, {1}, {0.0, 0.0, 0.0}, lowerBound},
+      {seq, {1, 2, 3}, {4.0, 4.0, 4.0}, {1, 2, 1}, {0.0, 0.0, 0.0}, lowerBound},
+      {seq,
+       {1, 2},
+       {4.0, 4.0, 4.0},
+       {1, 2, 1},
+       {0.0, 0.0, 0.0},
+       "Cannot fit the " + shape + " of the " + name + " distribution: all observations are equal"},
+      {seq,
+       {1, 2},
+       {-1.0, 2.0},
+       {1, 1},
+       {0.0, 0.0, 0.0},
+       "Cannot fit since a fractile: -1.0 is less or equal lower bound: 0.0"},
+      {seq,
+       {1, 2, 3},
+       {1.0, nan},
+       {1, 1},
+       {0.0, 0.0, 0.0},
+       "Cannot fit the " + name + " distribution: the observations are not all finite numbers"},
+  };
+}
 
 // Each case refused by FIT(seq, list, sample, par) with status 1, its text
 // issued and the parameters left as given.
-template <class Fit, std::size_t N>
-void expectRefusals(Fit fit, const RefusalCase (&cases)[N]) {
+template <class Fit>
+void expectRefusals(Fit fit, const std::vector<RefusalCase>& cases) {
   for (const auto& c : cases) {
     Sample s{c.x, c.w};
     std::vector<double> par = c.par;

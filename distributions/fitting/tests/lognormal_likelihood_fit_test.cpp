@@ -100,9 +100,8 @@ TEST_F(LognormalLikelihoodFitTest, CountsFitAsRepeatedValues) {
 }
 
 TEST_F(LognormalLikelihoodFitTest, DataThatCannotBeFittedAreRefused) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  const fittest::RefusalCase cases[] = {
+  std::vector<fittest::RefusalCase> cases = {
       {DISSEQ.SigmaMuLow,
        {2},
        {1.0, 2.0},
@@ -121,51 +120,16 @@ TEST_F(LognormalLikelihoodFitTest, DataThatCannotBeFittedAreRefused) {
        {1, 1},
        {0.0, 0.5, 0.0},
        "Cannot fit parameter Coef-of-Var since parameter M=0"},
-      {DISSEQ.SigmaMuLow,
-       {1, 2},
-       {1.0, 2.0},
-       {1, 1},
-       {0.0, 0.0, 1.0},
-       "Cannot fit since a fractile: 1.0 is less or equal lower bound: 1.0"},
-      {DISSEQ.SigmaMuLow,
-       {1, 2, 3},
-       {4.0},
-       {1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit the lower bound of the Lognormal distribution: it needs at least two different "
-       "observations"},
-      {DISSEQ.SigmaMuLow,
-       {1, 2, 3},
-       {4.0, 4.0, 4.0},
-       {1, 2, 1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit the lower bound of the Lognormal distribution: it needs at least two different "
-       "observations"},
-      {DISSEQ.SigmaMuLow,
-       {1, 2},
-       {4.0, 4.0, 4.0},
-       {1, 2, 1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit the Sigma of the Lognormal distribution: all observations are equal"},
-      {DISSEQ.SigmaMuLow,
-       {1, 2},
-       {-1.0, 2.0},
-       {1, 1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit since a fractile: -1.0 is less or equal lower bound: 0.0"},
-      {DISSEQ.SigmaMuLow,
-       {1, 2, 3},
-       {1.0, nan},
-       {1, 1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit the Lognormal distribution: the observations are not all finite numbers"},
-      {DISSEQ.SigmaMuLow,
-       {1, 2},
-       {1.0, inf},
-       {1, 1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit the Lognormal distribution: the observations are not all finite numbers"},
   };
+  const std::vector<fittest::RefusalCase> shared =
+      fittest::boundAndDataRefusals(DISSEQ.SigmaMuLow, "Lognormal", "Sigma");
+  cases.insert(cases.end(), shared.begin(), shared.end());
+  cases.push_back({DISSEQ.SigmaMuLow,
+                   {1, 2},
+                   {1.0, inf},
+                   {1, 1},
+                   {0.0, 0.0, 0.0},
+                   "Cannot fit the Lognormal distribution: the observations are not all finite numbers"});
   fittest::expectRefusals(lgnFit, cases);
 }
 

@@ -103,9 +103,8 @@ TEST_F(WeibullLikelihoodFitTest, CountsFitAsRepeatedValues) {
 }
 
 TEST_F(WeibullLikelihoodFitTest, DataThatCannotBeFittedAreRefused) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  const fittest::RefusalCase cases[] = {
+  std::vector<fittest::RefusalCase> cases = {
       {DISSEQ.AlpBetaLow,
        {2},
        {1.0, 2.0},
@@ -124,51 +123,16 @@ TEST_F(WeibullLikelihoodFitTest, DataThatCannotBeFittedAreRefused) {
        {1, 1},
        {0.0, 0.5, 0.0},
        "Cannot fit parameter Coef-of-Var since Mean=0"},
-      {DISSEQ.AlpBetaLow,
-       {1, 2},
-       {1.0, 2.0},
-       {1, 1},
-       {0.0, 0.0, 1.0},
-       "Cannot fit since a fractile: 1.0 is less or equal lower bound: 1.0"},
-      {DISSEQ.AlpBetaLow,
-       {1, 2, 3},
-       {4.0},
-       {1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit the lower bound of the Weibull distribution: it needs at least two different "
-       "observations"},
-      {DISSEQ.AlpBetaLow,
-       {1, 2, 3},
-       {4.0, 4.0, 4.0},
-       {1, 2, 1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit the lower bound of the Weibull distribution: it needs at least two different "
-       "observations"},
-      {DISSEQ.AlpBetaLow,
-       {1, 2},
-       {4.0, 4.0, 4.0},
-       {1, 2, 1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit the shape of the Weibull distribution: all observations are equal"},
-      {DISSEQ.AlpBetaLow,
-       {1, 2},
-       {-1.0, 2.0},
-       {1, 1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit since a fractile: -1.0 is less or equal lower bound: 0.0"},
-      {DISSEQ.AlpBetaLow,
-       {1, 2, 3},
-       {1.0, nan},
-       {1, 1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit the Weibull distribution: the observations are not all finite numbers"},
-      {DISSEQ.AlpBetaLow,
-       {1, 2},
-       {1.0, inf},
-       {1, 1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit the Weibull distribution: the observations are not all finite numbers"},
   };
+  const std::vector<fittest::RefusalCase> shared =
+      fittest::boundAndDataRefusals(DISSEQ.AlpBetaLow, "Weibull", "shape");
+  cases.insert(cases.end(), shared.begin(), shared.end());
+  cases.push_back({DISSEQ.AlpBetaLow,
+                   {1, 2},
+                   {1.0, inf},
+                   {1, 1},
+                   {0.0, 0.0, 0.0},
+                   "Cannot fit the Weibull distribution: the observations are not all finite numbers"});
   fittest::expectRefusals(wblFit, cases);
 }
 
