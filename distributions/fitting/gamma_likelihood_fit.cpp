@@ -26,6 +26,9 @@ constexpr double kGamLargestShape = 1e300;
 constexpr double kGamSmallestShape = 1e-300;
 constexpr double kGamEdge = 1e-8;
 
+constexpr FitRefusalNames kGamNames{"Cannot fit the Gamma distribution:",
+                                    "Cannot fit the lower bound of the Gamma distribution:"};
+
 enum class GamSeq { KLambda, MeanStd, MeanCov };
 
 struct GammaFit {
@@ -128,29 +131,10 @@ struct GammaFit {
   double profile(double low, double& k, double& lambda) {
     double s1 = 0.0, sl = 0.0;
     if (!sums(low, s1, sl)) return INFINITY;
-    signCase = 1;
-    double f = profileOne(low, s1, sl, k, lambda);
-    if (twoSigns && low < 0.0) {
-      signCase = 2;
-      double k2 = 0.0, l2 = 0.0;
-      const double f2 = profileOne(low, s1, sl, k2, l2);
-      if (f2 < f) {
-        f = f2;
-        k = k2;
-        lambda = l2;
-      }
-    }
-    return f;
+    const auto one = [&](double& a, double& b) { return profileOne(low, s1, sl, a, b); };
+    return betterOfTwoSigns(twoSigns, low, signCase, one, k, lambda);
   }
 };
-
-void gamRefuseValue(std::string_view name, double value, int& ISTAT) {
-  MSGPUT(name);
-  MSGADDDBL(1, value, "Pretty", 0);
-  MSGADDTXT(1, "<= 0");
-  MSGUSE(kFitMessageSeverity);
-  ISTAT = 1;
-}
 
 }  // namespace
 
@@ -165,21 +149,17 @@ void GAMFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   } else if (INSEQ == DISSEQ.MeanCoVLow) {
     fit.seq = GamSeq::MeanCov;
   } else {
-    return refuseFit("Cannot fit the Gamma distribution:", "not in this input sequence", ISTAT);
+    return refuseFit(kGamNames.whole, "not in this input sequence", ISTAT);
   }
   fit.n = static_cast<std::size_t>(std::max(NDAT, 0));
   fit.x = X;
   fit.w = W;
-  if (!finiteData(X, W, fit.n)) {
-    return refuseFit("Cannot fit the Gamma distribution:", "the observations are not all finite numbers",
-                     ISTAT);
-  }
-  const auto nfit = static_cast<std::size_t>(std::clamp(NFIT, 1, 3));
-  const bool fitLow = LISTA[nfit - 1] == 3;
-  for (std::size_t k = 0; k < (fitLow ? nfit - 1 : nfit); ++k) {
-    fit.fit1 = fit.fit1 || LISTA[k] == 1;
-    fit.fit2 = fit.fit2 || LISTA[k] == 2;
-  }
+  if (!observationsAccepted(kGamNames, X, W, fit.n, ISTAT)) return;
+  const FreedParameters freed = freedParameters(NFIT, LISTA);
+  const std::size_t nfit = freed.nfit;
+  const bool fitLow = freed.fitLow;
+  fit.fit1 = freed.fit1;
+  fit.fit2 = freed.fit2;
   const bool kSeq = fit.seq == GamSeq::KLambda;
   fit.searchK = kSeq ? fit.fit1 : (fit.fit1 || fit.fit2);
   fit.rateFromEquation = kSeq ? fit.fit2 : (fit.fit1 && fit.fit2);
@@ -188,13 +168,13 @@ void GAMFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   fit.second = PAR[1];
   const double x1 = X[0];
   if (kSeq && !fit.fit1 && !(PAR[0] > 0.0))
-    return gamRefuseValue("Cannot fit since parameter K=", PAR[0], ISTAT);
+    return refuseNonPositive("Cannot fit since parameter K=", PAR[0], ISTAT);
   if (kSeq && !fit.fit2 && !(PAR[1] > 0.0))
-    return gamRefuseValue("Cannot fit since parameter Lambda=", PAR[1], ISTAT);
+    return refuseNonPositive("Cannot fit since parameter Lambda=", PAR[1], ISTAT);
   if (fit.seq == GamSeq::MeanStd && !fit.fit2 && !(PAR[1] > 0.0))
-    return gamRefuseValue("Cannot fit since parameter Stand-Dev=", PAR[1], ISTAT);
+    return refuseNonPositive("Cannot fit since parameter Stand-Dev=", PAR[1], ISTAT);
   if (fit.seq == GamSeq::MeanCov && !fit.fit2 && !(PAR[1] > 0.0))
-    return gamRefuseValue("Cannot fit since parameter Coef-of-Var=", PAR[1], ISTAT);
+    return refuseNonPositive("Cannot fit since parameter Coef-of-Var=", PAR[1], ISTAT);
   if (fit.seq == GamSeq::MeanCov && !(PAR[1] > 0.0)) {
     MSGPUT("Cannot fit since parameter Stand_Dev");
     MSGADDTXT(1, "implied by fixed values=");
@@ -206,46 +186,20 @@ void GAMFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   }
   if (fit.seq == GamSeq::MeanCov && !fit.fit1 && PAR[0] == 0.0)
     return refuseFit("Cannot fit parameter Coef-of-Var", "since parameter M=0", ISTAT);
-  if (!fitLow && !(PAR[2] < x1)) {
-    MSGPUT("Cannot fit since a fractile:");
-    MSGADDDBL(1, x1, "Pretty", 8);
-    MSGADDTXT(1, "is less or equal lower bound:");
-    MSGADDDBL(1, PAR[2], "Pretty", 8);
-    MSGUSE(kFitMessageSeverity);
-    ISTAT = 1;
-    return;
-  }
-  if (!std::isfinite(PAR[0]) || !std::isfinite(PAR[1]) || !std::isfinite(PAR[2])) {
-    return refuseFit("Cannot fit the Gamma distribution:", "a given parameter is not a finite number", ISTAT);
-  }
-  if (fitLow && !(fit.n >= 2 && X[fit.n - 1] > x1)) {
-    return refuseFit("Cannot fit the lower bound of the Gamma distribution:",
-                     "it needs at least two different observations", ISTAT);
-  }
+  if (!boundAndDataAccepted(kGamNames, fitLow, X, fit.n, PAR, ISTAT)) return;
   if (fit.searchK && !(X[fit.n - 1] > x1)) {
     // The likelihood of equal values rises without end as K grows.
     return refuseFit("Cannot fit the shape of the Gamma distribution:", "all observations are equal", ISTAT);
   }
   for (std::size_t i = 0; i < fit.n; ++i) fit.s0 += W[i];
 
-  double low = PAR[2], k = 0.0, lambda = 0.0, f = INFINITY;
-  if (fitLow) {
-    LineSearch s;
-    lowerBoundSearch(X, fit.n, kGamLowTolerance, s);
-    double kk = 0.0, ll = 0.0, fl = 0.0;
-    const auto objective = [&](double t) { return fit.profile(t, kk, ll); };
-    if (searchLine(s, *fit.lowSearch, objective, low, fl)) f = fit.profile(low, k, lambda);
-    if (std::isfinite(f) && !(x1 - low > kGamEdge * (X[fit.n - 1] - x1))) {
-      return refuseFit("Cannot fit the lower bound of the Gamma distribution:",
-                       "the likelihood grows without bound as it nears the lowest observation", ISTAT);
-    }
-  } else {
-    f = fit.profile(low, k, lambda);
-  }
-  if (!std::isfinite(f)) {
-    return refuseFit("Cannot fit the Gamma distribution:",
-                     "the likelihood has no maximum for these data and given parameters", ISTAT);
-  }
+  double low = PAR[2], k = 0.0, lambda = 0.0;
+  LineSearch s;
+  if (fitLow) lowerBoundSearch(X, fit.n, kGamLowTolerance, s);
+  const auto profile = [&](double t, double& a, double& b) { return fit.profile(t, a, b); };
+  if (!maximiseProfile(kGamNames, fitLow, s, *fit.lowSearch, X, fit.n, kGamEdge, profile, low, k, lambda,
+                       ISTAT))
+    return;
   std::array<double, 3> out{PAR[0], PAR[1], PAR[2]};
   for (std::size_t j = 0; j < nfit; ++j) {
     const int position = LISTA[j];
@@ -267,8 +221,7 @@ void GAMFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   }
   if (!std::isfinite(out[0]) || !std::isfinite(out[1]) || !std::isfinite(out[2]) ||
       (kSeq && !(out[0] > 0.0)) || !(out[1] > 0.0)) {
-    return refuseFit(
-        "Cannot fit the Gamma distribution:", "the fitted parameters are beyond the range of numbers", ISTAT);
+    return refuseFit(kGamNames.whole, "the fitted parameters are beyond the range of numbers", ISTAT);
   }
   std::copy(out.begin(), out.end(), PAR.begin());
 }

@@ -3,10 +3,14 @@
 // the first step and limits of the search over the lower bound.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <span>
+#include <string_view>
 
+#include "base/messages/messages.hpp"
+#include "distributions/fitting/fit_messages.hpp"
 #include "distributions/fitting/fit_minimiser.hpp"
 
 namespace kestra {
@@ -99,6 +103,127 @@ inline bool finiteData(std::span<const double> X, std::span<const double> W, std
     if (!std::isfinite(X[i]) || !std::isfinite(W[i]) || !(W[i] > 0.0)) return false;
   }
   return n > 0;
+}
+
+// The first words of a fit's refusals: of the whole fit and of its lower
+// bound, e.g. "Cannot fit the Gamma distribution:".
+struct FitRefusalNames {
+  std::string_view whole, lowerBound;
+};
+
+// A given parameter that must be positive and is not: its name and value.
+inline void refuseNonPositive(std::string_view name, double value, int& ISTAT) {
+  MSGPUT(name);
+  MSGADDDBL(1, value, "Pretty", 0);
+  MSGADDTXT(1, "<= 0");
+  MSGUSE(kFitMessageSeverity);
+  ISTAT = 1;
+}
+
+// Observations a likelihood can be formed from (finiteData); false, with
+// the refusal issued, otherwise.
+inline bool observationsAccepted(const FitRefusalNames& names, std::span<const double> X,
+                                 std::span<const double> W, std::size_t n, int& ISTAT) {
+  if (finiteData(X, W, n)) return true;
+  refuseFit(names.whole, "the observations are not all finite numbers", ISTAT);
+  return false;
+}
+
+// The parameters a call frees: LISTA's first NFIT positions (1 to 3), the
+// lower bound (3) freed only as the last of them.
+struct FreedParameters {
+  std::size_t nfit = 1;
+  bool fitLow = false, fit1 = false, fit2 = false;
+};
+
+inline FreedParameters freedParameters(int NFIT, std::span<const int> LISTA) {
+  FreedParameters p;
+  p.nfit = static_cast<std::size_t>(std::clamp(NFIT, 1, 3));
+  p.fitLow = LISTA[p.nfit - 1] == 3;
+  for (std::size_t k = 0; k < (p.fitLow ? p.nfit - 1 : p.nfit); ++k) {
+    p.fit1 = p.fit1 || LISTA[k] == 1;
+    p.fit2 = p.fit2 || LISTA[k] == 2;
+  }
+  return p;
+}
+
+// The checks every bounded fit makes once its own parameters are accepted: a
+// given lower bound below the lowest observation, finite given parameters,
+// and a spread in the data for a fitted lower bound. False, with the refusal
+// issued, at the first that fails.
+inline bool boundAndDataAccepted(const FitRefusalNames& names, bool fitLow, std::span<const double> X,
+                                 std::size_t n, std::span<const double> PAR, int& ISTAT) {
+  const double x1 = X[0];
+  if (!fitLow && !(PAR[2] < x1)) {
+    MSGPUT("Cannot fit since a fractile:");
+    MSGADDDBL(1, x1, "Pretty", 8);
+    MSGADDTXT(1, "is less or equal lower bound:");
+    MSGADDDBL(1, PAR[2], "Pretty", 8);
+    MSGUSE(kFitMessageSeverity);
+    ISTAT = 1;
+    return false;
+  }
+  if (!std::isfinite(PAR[0]) || !std::isfinite(PAR[1]) || !std::isfinite(PAR[2])) {
+    refuseFit(names.whole, "a given parameter is not a finite number", ISTAT);
+    return false;
+  }
+  if (fitLow && !(n >= 2 && X[n - 1] > x1)) {
+    refuseFit(names.lowerBound, "it needs at least two different observations", ISTAT);
+    return false;
+  }
+  return true;
+}
+
+// The profile at a lower bound LOW: the better of the two signs of the mean
+// where both are possible (a negative mean only below a negative bound).
+// ONE(a, b) answers the profile, and its parameters a and b, for the sign
+// SIGNCASE names.
+template <class One>
+double betterOfTwoSigns(bool twoSigns, double low, int& signCase, One&& one, double& a, double& b) {
+  signCase = 1;
+  double f = one(a, b);
+  if (twoSigns && low < 0.0) {
+    signCase = 2;
+    double a2 = 0.0, b2 = 0.0;
+    const double f2 = one(a2, b2);
+    if (f2 < f) {
+      f = f2;
+      a = a2;
+      b = b2;
+    }
+  }
+  return f;
+}
+
+// The maximum of the profile likelihood PROFILE(low, a, b) (negative
+// log-likelihood at LOW, parameters a and b at its minimum): with the lower
+// bound fitted, the search S over it and the profile where it ends; else the
+// profile at the given LOW. A fitted bound that ends within EDGE of the
+// data's range of the lowest observation is refused, since there the
+// likelihood grows without bound; so is a likelihood with no maximum. False,
+// with the refusal issued, then.
+template <class Profile>
+bool maximiseProfile(const FitRefusalNames& names, bool fitLow, const LineSearch& s, FitMinState& record,
+                     std::span<const double> X, std::size_t n, double edge, Profile&& profile, double& low,
+                     double& a, double& b, int& ISTAT) {
+  double f = INFINITY;
+  if (fitLow) {
+    double ta = 0.0, tb = 0.0, fl = 0.0;
+    const auto objective = [&](double t) { return profile(t, ta, tb); };
+    if (searchLine(s, record, objective, low, fl)) f = profile(low, a, b);
+    if (std::isfinite(f) && !(X[0] - low > edge * (X[n - 1] - X[0]))) {
+      refuseFit(names.lowerBound, "the likelihood grows without bound as it nears the lowest observation",
+                ISTAT);
+      return false;
+    }
+  } else {
+    f = profile(low, a, b);
+  }
+  if (!std::isfinite(f)) {
+    refuseFit(names.whole, "the likelihood has no maximum for these data and given parameters", ISTAT);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace kestra

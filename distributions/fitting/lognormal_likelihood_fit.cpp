@@ -22,6 +22,9 @@ constexpr double kLgnSigmaTolerance = 1e-14;
 constexpr double kLgnLowTolerance = 1e-12;
 constexpr double kLgnEdge = 1e-8;
 
+constexpr FitRefusalNames kLgnNames{"Cannot fit the Lognormal distribution:",
+                                    "Cannot fit the lower bound of the Lognormal distribution:"};
+
 enum class LgnSeq { SigmaMu, MeanStd, MeanCov };
 
 // The sums of ln(x - eps) at one lower bound: S0, their weighted mean m, the
@@ -143,29 +146,10 @@ struct LognormalFit {
   double profile(double eps, double& sigma, double& mu) {
     LgnSums s;
     if (!sums(eps, s)) return INFINITY;
-    signCase = 1;
-    double f = profileOne(eps, s, sigma, mu);
-    if (twoSigns && eps < 0.0) {
-      signCase = 2;
-      double s2 = 0.0, m2 = 0.0;
-      const double f2 = profileOne(eps, s, s2, m2);
-      if (f2 < f) {
-        f = f2;
-        sigma = s2;
-        mu = m2;
-      }
-    }
-    return f;
+    const auto one = [&](double& a, double& b) { return profileOne(eps, s, a, b); };
+    return betterOfTwoSigns(twoSigns, eps, signCase, one, sigma, mu);
   }
 };
-
-void lgnRefuseValue(std::string_view name, double value, int& ISTAT) {
-  MSGPUT(name);
-  MSGADDDBL(1, value, "Pretty", 0);
-  MSGADDTXT(1, "<= 0");
-  MSGUSE(kFitMessageSeverity);
-  ISTAT = 1;
-}
 
 }  // namespace
 
@@ -180,21 +164,17 @@ void LGNFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   } else if (INSEQ == DISSEQ.MeanCoVLow) {
     fit.seq = LgnSeq::MeanCov;
   } else {
-    return refuseFit("Cannot fit the Lognormal distribution:", "not in this input sequence", ISTAT);
+    return refuseFit(kLgnNames.whole, "not in this input sequence", ISTAT);
   }
   fit.n = static_cast<std::size_t>(std::max(NDAT, 0));
   fit.x = X;
   fit.w = W;
-  if (!finiteData(X, W, fit.n)) {
-    return refuseFit("Cannot fit the Lognormal distribution:", "the observations are not all finite numbers",
-                     ISTAT);
-  }
-  const auto nfit = static_cast<std::size_t>(std::clamp(NFIT, 1, 3));
-  const bool fitLow = LISTA[nfit - 1] == 3;
-  for (std::size_t k = 0; k < (fitLow ? nfit - 1 : nfit); ++k) {
-    fit.fit1 = fit.fit1 || LISTA[k] == 1;
-    fit.fit2 = fit.fit2 || LISTA[k] == 2;
-  }
+  if (!observationsAccepted(kLgnNames, X, W, fit.n, ISTAT)) return;
+  const FreedParameters freed = freedParameters(NFIT, LISTA);
+  const std::size_t nfit = freed.nfit;
+  const bool fitLow = freed.fitLow;
+  fit.fit1 = freed.fit1;
+  fit.fit2 = freed.fit2;
   const bool sigmaSeq = fit.seq == LgnSeq::SigmaMu;
   fit.closedForm = sigmaSeq ? fit.fit2 : (fit.fit1 && fit.fit2);
   fit.freeSigma = sigmaSeq ? fit.fit1 : (fit.fit1 || fit.fit2);
@@ -203,30 +183,14 @@ void LGNFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   fit.second = PAR[1];
   const double x1 = X[0];
   if (sigmaSeq && !fit.fit1 && !(PAR[0] > 0.0))
-    return lgnRefuseValue("Cannot fit since parameter Sigma=", PAR[0], ISTAT);
+    return refuseNonPositive("Cannot fit since parameter Sigma=", PAR[0], ISTAT);
   if (fit.seq == LgnSeq::MeanStd && !fit.fit2 && !(PAR[1] > 0.0))
-    return lgnRefuseValue("Cannot fit since parameter Stand-Dev=", PAR[1], ISTAT);
+    return refuseNonPositive("Cannot fit since parameter Stand-Dev=", PAR[1], ISTAT);
   if (fit.seq == LgnSeq::MeanCov && !fit.fit2 && !(PAR[1] > 0.0))
-    return lgnRefuseValue("Cannot fit since parameter Coef-of-Var=", PAR[1], ISTAT);
+    return refuseNonPositive("Cannot fit since parameter Coef-of-Var=", PAR[1], ISTAT);
   if (fit.seq == LgnSeq::MeanCov && !fit.fit1 && PAR[0] == 0.0)
     return refuseFit("Cannot fit parameter Coef-of-Var", "since parameter M=0", ISTAT);
-  if (!fitLow && !(PAR[2] < x1)) {
-    MSGPUT("Cannot fit since a fractile:");
-    MSGADDDBL(1, x1, "Pretty", 8);
-    MSGADDTXT(1, "is less or equal lower bound:");
-    MSGADDDBL(1, PAR[2], "Pretty", 8);
-    MSGUSE(kFitMessageSeverity);
-    ISTAT = 1;
-    return;
-  }
-  if (!std::isfinite(PAR[0]) || !std::isfinite(PAR[1]) || !std::isfinite(PAR[2])) {
-    return refuseFit("Cannot fit the Lognormal distribution:", "a given parameter is not a finite number",
-                     ISTAT);
-  }
-  if (fitLow && !(fit.n >= 2 && X[fit.n - 1] > x1)) {
-    return refuseFit("Cannot fit the lower bound of the Lognormal distribution:",
-                     "it needs at least two different observations", ISTAT);
-  }
+  if (!boundAndDataAccepted(kLgnNames, fitLow, X, fit.n, PAR, ISTAT)) return;
   if (fit.freeSigma && !(X[fit.n - 1] > x1)) {
     // Equal values have no spread for Sigma to take.
     return refuseFit("Cannot fit the Sigma of the Lognormal distribution:", "all observations are equal",
@@ -234,24 +198,13 @@ void LGNFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   }
   for (std::size_t i = 0; i < fit.n; ++i) fit.s0 += W[i];
 
-  double eps = PAR[2], sigma = 0.0, mu = 0.0, f = INFINITY;
-  if (fitLow) {
-    LineSearch s;
-    lowerBoundSearch(X, fit.n, kLgnLowTolerance, s);
-    double sg = 0.0, m = 0.0, fe = 0.0;
-    const auto objective = [&](double t) { return fit.profile(t, sg, m); };
-    if (searchLine(s, *fit.lowSearch, objective, eps, fe)) f = fit.profile(eps, sigma, mu);
-    if (std::isfinite(f) && !(x1 - eps > kLgnEdge * (X[fit.n - 1] - x1))) {
-      return refuseFit("Cannot fit the lower bound of the Lognormal distribution:",
-                       "the likelihood grows without bound as it nears the lowest observation", ISTAT);
-    }
-  } else {
-    f = fit.profile(eps, sigma, mu);
-  }
-  if (!std::isfinite(f)) {
-    return refuseFit("Cannot fit the Lognormal distribution:",
-                     "the likelihood has no maximum for these data and given parameters", ISTAT);
-  }
+  double eps = PAR[2], sigma = 0.0, mu = 0.0;
+  LineSearch s;
+  if (fitLow) lowerBoundSearch(X, fit.n, kLgnLowTolerance, s);
+  const auto profile = [&](double t, double& a, double& b) { return fit.profile(t, a, b); };
+  if (!maximiseProfile(kLgnNames, fitLow, s, *fit.lowSearch, X, fit.n, kLgnEdge, profile, eps, sigma, mu,
+                       ISTAT))
+    return;
   const double s2 = sigma * sigma;
   const double centre = std::exp(s2 / 2.0 + mu);
   std::array<double, 3> out{PAR[0], PAR[1], PAR[2]};
@@ -275,8 +228,7 @@ void LGNFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   }
   if (!std::isfinite(out[0]) || !std::isfinite(out[1]) || !std::isfinite(out[2]) ||
       (sigmaSeq && !(out[0] > 0.0)) || (!sigmaSeq && !(out[1] > 0.0))) {
-    return refuseFit("Cannot fit the Lognormal distribution:",
-                     "the fitted parameters are beyond the range of numbers", ISTAT);
+    return refuseFit(kLgnNames.whole, "the fitted parameters are beyond the range of numbers", ISTAT);
   }
   std::copy(out.begin(), out.end(), PAR.begin());
 }

@@ -35,6 +35,9 @@ constexpr double kWblRootTolerance = 1e-15;
 constexpr double kWblEdge = 1e-8;
 constexpr double kWblLargestGammaArgument = 1e300;
 
+constexpr FitRefusalNames kWblNames{"Cannot fit the Weibull distribution:",
+                                    "Cannot fit the lower bound of the Weibull distribution:"};
+
 enum class WblSeq { DeltaBeta, AlphaBeta, MeanStd, MeanCov };
 
 struct WeibullFit {
@@ -205,29 +208,10 @@ struct WeibullFit {
   // The profile at a lower bound: the better of the two signs of the mean
   // where both are possible (a negative mean only below a negative bound).
   double profile(double eps, double& beta, double& lnD) {
-    signCase = 1;
-    double f = profileOne(eps, beta, lnD);
-    if (twoSigns && eps < 0.0) {
-      signCase = 2;
-      double b2 = 0.0, d2 = 0.0;
-      const double f2 = profileOne(eps, b2, d2);
-      if (f2 < f) {
-        f = f2;
-        beta = b2;
-        lnD = d2;
-      }
-    }
-    return f;
+    const auto one = [&](double& a, double& b) { return profileOne(eps, a, b); };
+    return betterOfTwoSigns(twoSigns, eps, signCase, one, beta, lnD);
   }
 };
-
-void wblRefuseValue(std::string_view name, double value, int& ISTAT) {
-  MSGPUT(name);
-  MSGADDDBL(1, value, "Pretty", 0);
-  MSGADDTXT(1, "<= 0");
-  MSGUSE(kFitMessageSeverity);
-  ISTAT = 1;
-}
 
 }  // namespace
 
@@ -244,21 +228,17 @@ void WBLFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   } else if (INSEQ == DISSEQ.MeanCoVLow) {
     fit.seq = WblSeq::MeanCov;
   } else {
-    return refuseFit("Cannot fit the Weibull distribution:", "not in this input sequence", ISTAT);
+    return refuseFit(kWblNames.whole, "not in this input sequence", ISTAT);
   }
   fit.n = static_cast<std::size_t>(std::max(NDAT, 0));
   fit.x = X;
   fit.w = W;
-  if (!finiteData(X, W, fit.n)) {
-    return refuseFit("Cannot fit the Weibull distribution:", "the observations are not all finite numbers",
-                     ISTAT);
-  }
-  const auto nfit = static_cast<std::size_t>(std::clamp(NFIT, 1, 3));
-  const bool fitLow = LISTA[nfit - 1] == 3;
-  for (std::size_t k = 0; k < (fitLow ? nfit - 1 : nfit); ++k) {
-    fit.fit1 = fit.fit1 || LISTA[k] == 1;
-    fit.fit2 = fit.fit2 || LISTA[k] == 2;
-  }
+  if (!observationsAccepted(kWblNames, X, W, fit.n, ISTAT)) return;
+  const FreedParameters freed = freedParameters(NFIT, LISTA);
+  const std::size_t nfit = freed.nfit;
+  const bool fitLow = freed.fitLow;
+  fit.fit1 = freed.fit1;
+  fit.fit2 = freed.fit2;
   const bool shapeSeq = fit.seq == WblSeq::DeltaBeta || fit.seq == WblSeq::AlphaBeta;
   fit.closedScale = shapeSeq ? fit.fit1 : (fit.fit1 && fit.fit2);
   fit.freeShape = shapeSeq ? fit.fit2 : (fit.fit1 || fit.fit2);
@@ -267,34 +247,18 @@ void WBLFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   fit.second = PAR[1];
   const double x1 = X[0];
   if (!fit.fit1 && fit.seq == WblSeq::AlphaBeta && !(PAR[0] > 0.0))
-    return wblRefuseValue("Cannot fit since parameter Alpha=", PAR[0], ISTAT);
+    return refuseNonPositive("Cannot fit since parameter Alpha=", PAR[0], ISTAT);
   if (!fit.fit1 && fit.seq == WblSeq::DeltaBeta && !(PAR[0] > 0.0))
-    return wblRefuseValue("Cannot fit since parameter Delta=", PAR[0], ISTAT);
+    return refuseNonPositive("Cannot fit since parameter Delta=", PAR[0], ISTAT);
   if (!fit.fit2 && shapeSeq && !(PAR[1] > 0.0))
-    return wblRefuseValue("Cannot fit since parameter Beta=", PAR[1], ISTAT);
+    return refuseNonPositive("Cannot fit since parameter Beta=", PAR[1], ISTAT);
   if (!fit.fit2 && fit.seq == WblSeq::MeanStd && !(PAR[1] > 0.0))
-    return wblRefuseValue("Cannot fit since parameter Stand-Dev=", PAR[1], ISTAT);
+    return refuseNonPositive("Cannot fit since parameter Stand-Dev=", PAR[1], ISTAT);
   if (!fit.fit2 && fit.seq == WblSeq::MeanCov && !(PAR[1] > 0.0))
-    return wblRefuseValue("Cannot fit since parameter Coef-of-Var=", PAR[1], ISTAT);
+    return refuseNonPositive("Cannot fit since parameter Coef-of-Var=", PAR[1], ISTAT);
   if (!fit.fit1 && fit.seq == WblSeq::MeanCov && PAR[0] == 0.0)
     return refuseFit("Cannot fit parameter Coef-of-Var", "since Mean=0", ISTAT);
-  if (!fitLow && !(PAR[2] < x1)) {
-    MSGPUT("Cannot fit since a fractile:");
-    MSGADDDBL(1, x1, "Pretty", 8);
-    MSGADDTXT(1, "is less or equal lower bound:");
-    MSGADDDBL(1, PAR[2], "Pretty", 8);
-    MSGUSE(kFitMessageSeverity);
-    ISTAT = 1;
-    return;
-  }
-  if (!std::isfinite(PAR[0]) || !std::isfinite(PAR[1]) || !std::isfinite(PAR[2])) {
-    return refuseFit("Cannot fit the Weibull distribution:", "a given parameter is not a finite number",
-                     ISTAT);
-  }
-  if (fitLow && !(fit.n >= 2 && X[fit.n - 1] > x1)) {
-    return refuseFit("Cannot fit the lower bound of the Weibull distribution:",
-                     "it needs at least two different observations", ISTAT);
-  }
+  if (!boundAndDataAccepted(kWblNames, fitLow, X, fit.n, PAR, ISTAT)) return;
   if (fit.freeShape && !(X[fit.n - 1] > x1)) {
     // The likelihood of equal values rises without end as the shape grows.
     return refuseFit("Cannot fit the shape of the Weibull distribution:", "all observations are equal",
@@ -303,28 +267,15 @@ void WBLFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   fit.betaMin = 2.0 / (DISCONST.DISGAMXMAX - 1.0);
   for (std::size_t i = 0; i < fit.n; ++i) fit.s0 += W[i];
 
-  double eps = PAR[2], beta = 0.0, lnD = 0.0, f = INFINITY;
-  if (fitLow) {
-    LineSearch s;
-    if (!lowerBoundSearch(X, fit.n, kWblLowTolerance, s)) {
-      return refuseFit("Cannot fit the lower bound of the Weibull distribution:",
-                       "it needs at least two different observations", ISTAT);
-    }
-    double b = 0.0, d = 0.0;
-    const auto objective = [&](double t) { return fit.profile(t, b, d); };
-    double fe = 0.0;
-    if (searchLine(s, *fit.lowSearch, objective, eps, fe)) f = fit.profile(eps, beta, lnD);
-    if (std::isfinite(f) && !(x1 - eps > kWblEdge * (X[fit.n - 1] - x1))) {
-      return refuseFit("Cannot fit the lower bound of the Weibull distribution:",
-                       "the likelihood grows without bound as it nears the lowest observation", ISTAT);
-    }
-  } else {
-    f = fit.profile(eps, beta, lnD);
+  double eps = PAR[2], beta = 0.0, lnD = 0.0;
+  LineSearch s;
+  if (fitLow && !lowerBoundSearch(X, fit.n, kWblLowTolerance, s)) {
+    return refuseFit(kWblNames.lowerBound, "it needs at least two different observations", ISTAT);
   }
-  if (!std::isfinite(f)) {
-    return refuseFit("Cannot fit the Weibull distribution:",
-                     "the likelihood has no maximum for these data and given parameters", ISTAT);
-  }
+  const auto profile = [&](double t, double& a, double& b) { return fit.profile(t, a, b); };
+  if (!maximiseProfile(kWblNames, fitLow, s, *fit.lowSearch, X, fit.n, kWblEdge, profile, eps, beta, lnD,
+                       ISTAT))
+    return;
   double lg1 = 0.0, lg2 = 0.0;
   WeibullFit::lnGammas(beta, lg1, lg2);
   const double alpha = std::exp(-lnD / beta);
@@ -352,8 +303,7 @@ void WBLFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   const bool positive = !shapeSeq || out[0] > 0.0;
   if (!std::isfinite(out[0]) || !std::isfinite(out[1]) || !std::isfinite(out[2]) || !positive ||
       !(out[1] > 0.0)) {
-    return refuseFit("Cannot fit the Weibull distribution:",
-                     "the fitted parameters are beyond the range of numbers", ISTAT);
+    return refuseFit(kWblNames.whole, "the fitted parameters are beyond the range of numbers", ISTAT);
   }
   std::copy(out.begin(), out.end(), PAR.begin());
 }

@@ -100,35 +100,14 @@ TEST_F(GammaLikelihoodFitTest, TwoParametersAndGivenParametersAgreeWithSciPy) {
 TEST_F(GammaLikelihoodFitTest, CountsFitAsRepeatedValues) {
   for (const GammaMlReference& r : kGammaMlReferences) {
     if (r.n > 100) continue;
-    const fittest::Sample s = gammaSampleOf(r);
-    fittest::Sample repeated;
-    for (std::size_t i = 0; i < s.x.size(); ++i) {
-      for (int k = 0; k < static_cast<int>(s.w[i]); ++k) {
-        repeated.x.push_back(s.x[i]);
-        repeated.w.push_back(1.0);
-      }
-    }
-    for (const std::vector<int>& list : {std::vector<int>{1, 2}, std::vector<int>{1, 2, 3}}) {
-      std::vector<double> counted{0.0, 0.0, 0.0}, flat{0.0, 0.0, 0.0};
-      ASSERT_EQ(gamFit(DISSEQ.KLambdaLow, list, s, counted), 0);
-      ASSERT_EQ(gamFit(DISSEQ.KLambdaLow, list, repeated, flat), 0);
-      const double fc = gammaNll(s, counted[0], counted[1], counted[2]);
-      EXPECT_NEAR(gammaNll(s, flat[0], flat[1], flat[2]), fc, 1e-9 * std::abs(fc));
-      EXPECT_NEAR(flat[0], counted[0], 1e-4 * counted[0]);
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        fittest::expectCountsAsRepeatedValues(gamFit, DISSEQ.KLambdaLow, gammaSampleOf(r), gammaNll, 0));
   }
 }
 
 TEST_F(GammaLikelihoodFitTest, DataThatCannotBeFittedAreRefused) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  struct Case {
-    int seq;
-    std::vector<int> list;
-    std::vector<double> x, w, par;
-    const char* text;
-  };
-  const Case cases[] = {
+  std::vector<fittest::RefusalCase> cases = {
       {DISSEQ.KLambdaLow,
        {2},
        {1.0, 2.0},
@@ -153,71 +132,21 @@ TEST_F(GammaLikelihoodFitTest, DataThatCannotBeFittedAreRefused) {
        {1, 1},
        {0.0, 0.5, 0.0},
        "Cannot fit parameter Coef-of-Var since parameter M=0"},
-      {DISSEQ.KLambdaLow,
-       {1, 2},
-       {1.0, 2.0},
-       {1, 1},
-       {0.0, 0.0, 1.0},
-       "Cannot fit since a fractile: 1.0 is less or equal lower bound: 1.0"},
-      {DISSEQ.KLambdaLow,
-       {1, 2, 3},
-       {4.0},
-       {1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit the lower bound of the Gamma distribution: it needs at least two different observations"},
-      {DISSEQ.KLambdaLow,
-       {1, 2, 3},
-       {4.0, 4.0, 4.0},
-       {1, 2, 1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit the lower bound of the Gamma distribution: it needs at least two different observations"},
-      {DISSEQ.KLambdaLow,
-       {1, 2},
-       {4.0, 4.0, 4.0},
-       {1, 2, 1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit the shape of the Gamma distribution: all observations are equal"},
-      {DISSEQ.KLambdaLow,
-       {1, 2},
-       {-1.0, 2.0},
-       {1, 1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit since a fractile: -1.0 is less or equal lower bound: 0.0"},
-      {DISSEQ.KLambdaLow,
-       {1, 2, 3},
-       {1.0, nan},
-       {1, 1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit the Gamma distribution: the observations are not all finite numbers"},
-      {DISSEQ.KLambdaLow,
-       {1, 2},
-       {-inf, 1.0},
-       {1, 1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit the Gamma distribution: the observations are not all finite numbers"},
   };
-  for (const auto& c : cases) {
-    fittest::Sample s{c.x, c.w};
-    std::vector<double> par = c.par;
-    testing_support::issued().clear();
-    EXPECT_EQ(gamFit(c.seq, c.list, s, par), 1) << c.text;
-    EXPECT_EQ(fittest::issuedText(), c.text);
-    EXPECT_EQ(par, c.par) << c.text;
-  }
+  const std::vector<fittest::RefusalCase> shared =
+      fittest::boundAndDataRefusals(DISSEQ.KLambdaLow, "Gamma", "shape");
+  cases.insert(cases.end(), shared.begin(), shared.end());
+  cases.push_back({DISSEQ.KLambdaLow,
+                   {1, 2},
+                   {-inf, 1.0},
+                   {1, 1},
+                   {0.0, 0.0, 0.0},
+                   "Cannot fit the Gamma distribution: the observations are not all finite numbers"});
+  fittest::expectRefusals(gamFit, cases);
 }
 
 TEST_F(GammaLikelihoodFitTest, DataFarFromZeroWithLittleSpreadEndWithFiniteParametersOrARefusal) {
-  const fittest::Sample s{{1e8 - 1.0, 1e8 - 0.5, 1e8, 1e8 + 0.25, 1e8 + 1.0}, {1, 2, 1, 3, 1}};
-  for (const std::vector<int>& list : {std::vector<int>{1, 2}, std::vector<int>{1, 2, 3}}) {
-    std::vector<double> par{0.0, 0.0, 0.0};
-    const int status = gamFit(DISSEQ.KLambdaLow, list, s, par);
-    ASSERT_TRUE(status == 0 || status == 1);
-    if (status == 0) {
-      EXPECT_TRUE(std::isfinite(par[0]) && std::isfinite(par[1]) && std::isfinite(par[2]));
-      EXPECT_GT(par[0], 0.0);
-      EXPECT_GT(par[1], 0.0);
-    }
-  }
+  fittest::expectFiniteOrRefused(gamFit, DISSEQ.KLambdaLow, {0, 1});
 }
 
 }  // namespace

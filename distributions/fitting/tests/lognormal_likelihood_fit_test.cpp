@@ -94,35 +94,14 @@ TEST_F(LognormalLikelihoodFitTest, TwoParametersAndGivenParametersAgreeWithSciPy
 TEST_F(LognormalLikelihoodFitTest, CountsFitAsRepeatedValues) {
   for (const LognormalMlReference& r : kLognormalMlReferences) {
     if (r.n > 100) continue;
-    const fittest::Sample s = lognormalSampleOf(r);
-    fittest::Sample repeated;
-    for (std::size_t i = 0; i < s.x.size(); ++i) {
-      for (int k = 0; k < static_cast<int>(s.w[i]); ++k) {
-        repeated.x.push_back(s.x[i]);
-        repeated.w.push_back(1.0);
-      }
-    }
-    for (const std::vector<int>& list : {std::vector<int>{1, 2}, std::vector<int>{1, 2, 3}}) {
-      std::vector<double> counted{0.0, 0.0, 0.0}, flat{0.0, 0.0, 0.0};
-      ASSERT_EQ(lgnFit(DISSEQ.SigmaMuLow, list, s, counted), 0);
-      ASSERT_EQ(lgnFit(DISSEQ.SigmaMuLow, list, repeated, flat), 0);
-      const double fc = lognormalNll(s, counted[0], counted[1], counted[2]);
-      EXPECT_NEAR(lognormalNll(s, flat[0], flat[1], flat[2]), fc, 1e-9 * std::abs(fc));
-      EXPECT_NEAR(flat[0], counted[0], 1e-4 * counted[0]);
-    }
+    ASSERT_NO_FATAL_FAILURE(fittest::expectCountsAsRepeatedValues(lgnFit, DISSEQ.SigmaMuLow,
+                                                                  lognormalSampleOf(r), lognormalNll, 0));
   }
 }
 
 TEST_F(LognormalLikelihoodFitTest, DataThatCannotBeFittedAreRefused) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  struct Case {
-    int seq;
-    std::vector<int> list;
-    std::vector<double> x, w, par;
-    const char* text;
-  };
-  const Case cases[] = {
+  std::vector<fittest::RefusalCase> cases = {
       {DISSEQ.SigmaMuLow,
        {2},
        {1.0, 2.0},
@@ -141,72 +120,21 @@ TEST_F(LognormalLikelihoodFitTest, DataThatCannotBeFittedAreRefused) {
        {1, 1},
        {0.0, 0.5, 0.0},
        "Cannot fit parameter Coef-of-Var since parameter M=0"},
-      {DISSEQ.SigmaMuLow,
-       {1, 2},
-       {1.0, 2.0},
-       {1, 1},
-       {0.0, 0.0, 1.0},
-       "Cannot fit since a fractile: 1.0 is less or equal lower bound: 1.0"},
-      {DISSEQ.SigmaMuLow,
-       {1, 2, 3},
-       {4.0},
-       {1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit the lower bound of the Lognormal distribution: it needs at least two different "
-       "observations"},
-      {DISSEQ.SigmaMuLow,
-       {1, 2, 3},
-       {4.0, 4.0, 4.0},
-       {1, 2, 1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit the lower bound of the Lognormal distribution: it needs at least two different "
-       "observations"},
-      {DISSEQ.SigmaMuLow,
-       {1, 2},
-       {4.0, 4.0, 4.0},
-       {1, 2, 1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit the Sigma of the Lognormal distribution: all observations are equal"},
-      {DISSEQ.SigmaMuLow,
-       {1, 2},
-       {-1.0, 2.0},
-       {1, 1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit since a fractile: -1.0 is less or equal lower bound: 0.0"},
-      {DISSEQ.SigmaMuLow,
-       {1, 2, 3},
-       {1.0, nan},
-       {1, 1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit the Lognormal distribution: the observations are not all finite numbers"},
-      {DISSEQ.SigmaMuLow,
-       {1, 2},
-       {1.0, inf},
-       {1, 1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit the Lognormal distribution: the observations are not all finite numbers"},
   };
-  for (const auto& c : cases) {
-    fittest::Sample s{c.x, c.w};
-    std::vector<double> par = c.par;
-    testing_support::issued().clear();
-    EXPECT_EQ(lgnFit(c.seq, c.list, s, par), 1) << c.text;
-    EXPECT_EQ(fittest::issuedText(), c.text);
-    EXPECT_EQ(par, c.par) << c.text;
-  }
+  const std::vector<fittest::RefusalCase> shared =
+      fittest::boundAndDataRefusals(DISSEQ.SigmaMuLow, "Lognormal", "Sigma");
+  cases.insert(cases.end(), shared.begin(), shared.end());
+  cases.push_back({DISSEQ.SigmaMuLow,
+                   {1, 2},
+                   {1.0, inf},
+                   {1, 1},
+                   {0.0, 0.0, 0.0},
+                   "Cannot fit the Lognormal distribution: the observations are not all finite numbers"});
+  fittest::expectRefusals(lgnFit, cases);
 }
 
 TEST_F(LognormalLikelihoodFitTest, DataFarFromZeroWithLittleSpreadEndWithFiniteParametersOrARefusal) {
-  const fittest::Sample s{{1e8 - 1.0, 1e8 - 0.5, 1e8, 1e8 + 0.25, 1e8 + 1.0}, {1, 2, 1, 3, 1}};
-  for (const std::vector<int>& list : {std::vector<int>{1, 2}, std::vector<int>{1, 2, 3}}) {
-    std::vector<double> par{0.0, 0.0, 0.0};
-    const int status = lgnFit(DISSEQ.SigmaMuLow, list, s, par);
-    ASSERT_TRUE(status == 0 || status == 1);
-    if (status == 0) {
-      EXPECT_TRUE(std::isfinite(par[0]) && std::isfinite(par[1]) && std::isfinite(par[2]));
-      EXPECT_GT(par[0], 0.0);
-    }
-  }
+  fittest::expectFiniteOrRefused(lgnFit, DISSEQ.SigmaMuLow, {0});
 }
 
 }  // namespace

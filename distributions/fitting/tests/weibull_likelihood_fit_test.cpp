@@ -97,35 +97,14 @@ TEST_F(WeibullLikelihoodFitTest, TwoParametersAndGivenParametersAgreeWithSciPy) 
 TEST_F(WeibullLikelihoodFitTest, CountsFitAsRepeatedValues) {
   for (const WeibullMlReference& r : kWeibullMlReferences) {
     if (r.n > 100) continue;
-    const fittest::Sample s = sampleOf(r);
-    fittest::Sample repeated;
-    for (std::size_t i = 0; i < s.x.size(); ++i) {
-      for (int k = 0; k < static_cast<int>(s.w[i]); ++k) {
-        repeated.x.push_back(s.x[i]);
-        repeated.w.push_back(1.0);
-      }
-    }
-    for (const std::vector<int>& list : {std::vector<int>{1, 2}, std::vector<int>{1, 2, 3}}) {
-      std::vector<double> counted{0.0, 0.0, 0.0}, flat{0.0, 0.0, 0.0};
-      ASSERT_EQ(wblFit(DISSEQ.AlpBetaLow, list, s, counted), 0);
-      ASSERT_EQ(wblFit(DISSEQ.AlpBetaLow, list, repeated, flat), 0);
-      const double fc = weibullNll(s, counted[0], counted[1], counted[2]);
-      EXPECT_NEAR(weibullNll(s, flat[0], flat[1], flat[2]), fc, 1e-9 * std::abs(fc));
-      EXPECT_NEAR(flat[1], counted[1], 1e-4 * counted[1]);
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        fittest::expectCountsAsRepeatedValues(wblFit, DISSEQ.AlpBetaLow, sampleOf(r), weibullNll, 1));
   }
 }
 
 TEST_F(WeibullLikelihoodFitTest, DataThatCannotBeFittedAreRefused) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  struct Case {
-    int seq;
-    std::vector<int> list;
-    std::vector<double> x, w, par;
-    const char* text;
-  };
-  const Case cases[] = {
+  std::vector<fittest::RefusalCase> cases = {
       {DISSEQ.AlpBetaLow,
        {2},
        {1.0, 2.0},
@@ -144,74 +123,21 @@ TEST_F(WeibullLikelihoodFitTest, DataThatCannotBeFittedAreRefused) {
        {1, 1},
        {0.0, 0.5, 0.0},
        "Cannot fit parameter Coef-of-Var since Mean=0"},
-      {DISSEQ.AlpBetaLow,
-       {1, 2},
-       {1.0, 2.0},
-       {1, 1},
-       {0.0, 0.0, 1.0},
-       "Cannot fit since a fractile: 1.0 is less or equal lower bound: 1.0"},
-      {DISSEQ.AlpBetaLow,
-       {1, 2, 3},
-       {4.0},
-       {1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit the lower bound of the Weibull distribution: it needs at least two different "
-       "observations"},
-      {DISSEQ.AlpBetaLow,
-       {1, 2, 3},
-       {4.0, 4.0, 4.0},
-       {1, 2, 1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit the lower bound of the Weibull distribution: it needs at least two different "
-       "observations"},
-      {DISSEQ.AlpBetaLow,
-       {1, 2},
-       {4.0, 4.0, 4.0},
-       {1, 2, 1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit the shape of the Weibull distribution: all observations are equal"},
-      {DISSEQ.AlpBetaLow,
-       {1, 2},
-       {-1.0, 2.0},
-       {1, 1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit since a fractile: -1.0 is less or equal lower bound: 0.0"},
-      {DISSEQ.AlpBetaLow,
-       {1, 2, 3},
-       {1.0, nan},
-       {1, 1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit the Weibull distribution: the observations are not all finite numbers"},
-      {DISSEQ.AlpBetaLow,
-       {1, 2},
-       {1.0, inf},
-       {1, 1},
-       {0.0, 0.0, 0.0},
-       "Cannot fit the Weibull distribution: the observations are not all finite numbers"},
   };
-  for (const auto& c : cases) {
-    fittest::Sample s{c.x, c.w};
-    std::vector<double> par = c.par;
-    testing_support::issued().clear();
-    EXPECT_EQ(wblFit(c.seq, c.list, s, par), 1) << c.text;
-    EXPECT_EQ(fittest::issuedText(), c.text);
-    EXPECT_EQ(par, c.par) << c.text;
-  }
+  const std::vector<fittest::RefusalCase> shared =
+      fittest::boundAndDataRefusals(DISSEQ.AlpBetaLow, "Weibull", "shape");
+  cases.insert(cases.end(), shared.begin(), shared.end());
+  cases.push_back({DISSEQ.AlpBetaLow,
+                   {1, 2},
+                   {1.0, inf},
+                   {1, 1},
+                   {0.0, 0.0, 0.0},
+                   "Cannot fit the Weibull distribution: the observations are not all finite numbers"});
+  fittest::expectRefusals(wblFit, cases);
 }
 
 TEST_F(WeibullLikelihoodFitTest, DataFarFromZeroWithLittleSpreadEndWithFiniteParametersOrARefusal) {
-  // 1e8 +- 1: every digit of the spread lies in the last eight of the values.
-  const fittest::Sample s{{1e8 - 1.0, 1e8 - 0.5, 1e8, 1e8 + 0.25, 1e8 + 1.0}, {1, 2, 1, 3, 1}};
-  for (const std::vector<int>& list : {std::vector<int>{1, 2}, std::vector<int>{1, 2, 3}}) {
-    std::vector<double> par{0.0, 0.0, 0.0};
-    const int status = wblFit(DISSEQ.AlpBetaLow, list, s, par);
-    ASSERT_TRUE(status == 0 || status == 1);
-    if (status == 0) {
-      EXPECT_TRUE(std::isfinite(par[0]) && std::isfinite(par[1]) && std::isfinite(par[2]));
-      EXPECT_GT(par[0], 0.0);
-      EXPECT_GT(par[1], 0.0);
-    }
-  }
+  fittest::expectFiniteOrRefused(wblFit, DISSEQ.AlpBetaLow, {0, 1});
 }
 
 }  // namespace
