@@ -361,7 +361,7 @@ MenuItem* mxInput(MenuItem* item, TtyToken& token, int& result) {
     if (result == TTY_MORE) part->journalPending = 1;
     return item;
   }
-  bool specification = false;
+  bool rowValueTaken = false;
   if (part->groupState >= 1 && part->groupState <= 3) {
     result = mxGroupNumber(part, token);
     if (result != TTY_MORE) return item;
@@ -369,7 +369,7 @@ MenuItem* mxInput(MenuItem* item, TtyToken& token, int& result) {
              (TsTtyIsValueToken(kind) && SkHasWildcard(text) != 0)) {
     result = mxCellValue(item, part, token, text);
     if (result != TTY_MORE) return item;
-    specification = true;
+    rowValueTaken = true;
   } else if (kind == TOKEN_OPEN_PAREN) {
     if (part->outside == 0) {
       TsOutAdd("Repeated use of selection start ignored: (\n");
@@ -437,13 +437,13 @@ MenuItem* mxInput(MenuItem* item, TtyToken& token, int& result) {
       result = mxCellValue(item, part, token, text);
       if (result != TTY_MORE) return item;
     }
-    specification = true;
+    rowValueTaken = true;
   } else {
     TsOutAdd("Cannot understand: " + token.raw + ".\n");
     return item;
   }
   result = TTY_MORE;
-  if (specification && part->current >= part->columns) {
+  if (rowValueTaken && part->current >= part->columns) {
     const bool wasExpecting = part->expecting != 0;
     part->current = 0;
     result = mxApply(part, mxFieldValues(part));

@@ -1,6 +1,6 @@
 // The Matrix: a table of at most ten typed columns, each with its own Ident,
 // and any number of rows. The application receives one vector per column and
-// answers the same way. In line mode a specification gives one value per
+// answers the same way. In line mode a row is typed as one value per
 // column, optionally after an action (EXCLUDE, INCLUDE, INSERT-BEFORE,
 // OVERWRITE, ONLY, LIST); a one-column Matrix also takes GROUP from to step.
 #pragma once

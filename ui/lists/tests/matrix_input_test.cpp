@@ -1,4 +1,4 @@
-// Line-mode input of the Matrix: specifications typed as token sequences,
+// Line-mode input of the Matrix: rows typed as token sequences,
 // with the result of each token, the raw text kept for the journal, the rows
 // and the column vectors the application finds in the buffer afterwards; the
 // column build and its messages; the transfers.
@@ -53,7 +53,7 @@ constexpr int IN = TOKEN_INTEGER;
 constexpr int OP = TOKEN_OPEN_PAREN;
 constexpr int CP = TOKEN_CLOSE_PAREN;
 
-TEST_F(MatrixTest, SpecificationsGiveResultsJournalTextsRowsAndBuffer) {
+TEST_F(MatrixTest, TypedRowsGiveResultsJournalTextsRowsAndBuffer) {
   const MatrixCase cases[] = {
       {"a row completes the item outside parentheses",
        2,
