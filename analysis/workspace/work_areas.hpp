@@ -197,13 +197,11 @@ template <WorkArea Area>
 std::span<double> ScopedAreaMark<Area>::take(int n) requires(Area == WorkArea::Real) {
   const int count = n > 1 ? n : 1;
   int p = 0;
-  if (!ok_ || !RVEC(count, p, label_)) {
+  if (!ok_ || !takeZeroedReals(count, p, label_)) {
     ok_ = false;
     return {};
   }
-  std::span<double> out = RWS(p, count);
-  for (double& x : out) x = 0.0;
-  return out;
+  return RWS(p, count);
 }
 
 }  // namespace kestra
