@@ -8,6 +8,14 @@ namespace kestra {
 
 namespace {
 
+// The name a message shows for a symbol token: the name as the table keeps
+// it (as first met), not as typed this time, since names are looked up
+// without regard to case.
+std::string calcSymbolName(const CalcToken& token) {
+  const CalcSymbol* symbol = TsTtySymGet(token.symbol);
+  return symbol != nullptr ? symbol->name : token.text;
+}
+
 struct CalcScanState {
   std::string text;
   std::size_t position = 0;
@@ -193,7 +201,7 @@ CalcStep CalcParser::statement() {
       if (after == '=') {
         if (next == CALC_UNDEF) {
           recovery_ = CalcRecovery::Undefined;
-          recoveryName_ = name.text;
+          recoveryName_ = calcSymbolName(name);
         }
         take();
         if (!shift()) return aborted();
@@ -202,13 +210,13 @@ CalcStep CalcParser::statement() {
         reduce(3);
         switch (next) {
           case CALC_CONST:
-            TsCalcError(name.text, "is a constant");
+            TsCalcError(calcSymbolName(name), "is a constant");
             return CalcStep::Bad;
           case CALC_FUNC:
-            TsCalcError(name.text, "is a builtin function");
+            TsCalcError(calcSymbolName(name), "is a builtin function");
             return CalcStep::Bad;
           case CALC_PROC:
-            TsCalcError(name.text, "is a builtin procedure");
+            TsCalcError(calcSymbolName(name), "is a builtin procedure");
             return CalcStep::Bad;
           default:
             if (!code(TsCalcCodeSymbol(CalcOp::VARREF, name.symbol)) || !code(TsCalcCode(CalcOp::ASSIGN)))
@@ -221,13 +229,13 @@ CalcStep CalcParser::statement() {
       }
       if (next == CALC_UNDEF) {
         recovery_ = CalcRecovery::Undefined;
-        recoveryName_ = name.text;
+        recoveryName_ = calcSymbolName(name);
         return CalcStep::Error;
       }
       if (next == CALC_FUNC || next == CALC_PROC) {
         if (after != '(') return CalcStep::Error;
         recovery_ = CalcRecovery::IllegalArgument;
-        recoveryName_ = name.text;
+        recoveryName_ = calcSymbolName(name);
         int count = 0;
         const CalcStep step = arguments(count);
         if (step != CalcStep::Ok) return step;

@@ -70,6 +70,20 @@ class CalculatorTest : public ::testing::Test {
     return r;
   }
 
+  // Parses the text without running the program: the parse's result and
+  // what the parse itself printed.
+  CalcRun parseOnly(std::string_view text) {
+    CalcRun r;
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    TsCalcReset();
+    TsCalcSetText(text);
+    r.parsed = TsCalcParse();
+    r.out = ::testing::internal::GetCapturedStdout();
+    r.err = ::testing::internal::GetCapturedStderr();
+    return r;
+  }
+
   // The one value a text typed, as a number (NaN when it typed not exactly
   // one).
   double value(std::string_view text) {
