@@ -15,6 +15,7 @@
 #include "platform/system_info.hpp"
 #include "ui/calculator/calculator_machine.hpp"
 #include "ui/callbacks/callback_protocol.hpp"
+#include "ui/help/debug_menu.hpp"
 #include "ui/help/help_text.hpp"
 #include "ui/help/web_pages.hpp"
 #include "ui/output/pending_output.hpp"
@@ -31,9 +32,10 @@ constexpr std::string_view kManualFolder = "/manuals/";
 
 struct HelpMenuState {
   MenuItem* menuBar = nullptr;
+  // The entries that depend on conditions, as last added.
   bool overall = false;
-  bool statusProgram = false;
-  bool programming = false;
+  bool statusRunEntry = false;
+  bool programmingMenu = false;
 };
 
 HelpMenuState& helpMenuState() {
@@ -96,6 +98,12 @@ MenuItem* newEntry(MenuItem* parent, int type, std::string_view label, std::stri
 
 }  // namespace
 
+void TsHelpInstall(CallbackEnvironment& environment, int lineMode) {
+  environment.showHelpText = TsHelpShowItem;
+  TsHelpSetLineMode(lineMode);
+  TsInstallBufferDump();
+}
+
 MenuItem* TsMenuBarOf(MenuItem* item) {
   if (item == nullptr) return nullptr;
   if (item->type == ITEM_MENUBAR) return item;
@@ -118,9 +126,9 @@ MenuItem* TsAddHelpMenu(MenuItem* menuBar) {
   HelpMenuState& s = helpMenuState();
   s.menuBar = bar;
   s.overall = (TsHelpPath().has_value() && !bar->helpKey.empty()) || !bar->cbkHlp.empty();
-  const bool statusProgram = isStatusProgram(programModule());
-  s.statusProgram = !statusProgram;
-  s.programming = !statusProgram;
+  const bool forStatusProgram = isStatusProgram(programModule());
+  s.statusRunEntry = !forStatusProgram;
+  s.programmingMenu = !forStatusProgram;
 
   struct Entry {
     IvkTextRoutineC routine;
@@ -142,7 +150,7 @@ MenuItem* TsAddHelpMenu(MenuItem* menuBar) {
   newEntry(help, ITEM_MENUBUTTON, "Support", "+Sup", "HelpSupportCbk");
   newEntry(help, ITEM_MENUBUTTON, "User Manuals on web", "+Man+Web", "TsHelpStatusCbk");
   newEntry(help, ITEM_MENUBUTTON, "Status Lists on web", "+Sta+Web", "TsHelpStatusCbk");
-  if (s.statusProgram) newEntry(help, ITEM_MENUBUTTON, "Status List program", "+Sta+Run", "TsHelpStatusCbk");
+  if (s.statusRunEntry) newEntry(help, ITEM_MENUBUTTON, "Status List program", "+Sta+Run", "TsHelpStatusCbk");
   newEntry(help, ITEM_MENUBUTTON, "Command Input File", "+CIF", "HelpCIFCbk");
   if (MenuItem* line = newEntry(help, ITEM_PULLDOWN, "Line Mode", "+Lin", ""); line != nullptr) {
     TsMenuItemSetAttrib(line, attrTexts(ATTR_PROMPT, {"Line Mode Help"}));
@@ -151,7 +159,7 @@ MenuItem* TsAddHelpMenu(MenuItem* menuBar) {
     newEntry(line, ITEM_MENUBUTTON, "Selecting", "+Sel", "HelpLineSelCbk");
     newEntry(line, ITEM_MENUBUTTON, "Other facilities", "+Oth", "HelpLineOtherCbk");
   }
-  if (s.programming) {
+  if (s.programmingMenu) {
     if (MenuItem* prog = newEntry(help, ITEM_PULLDOWN, "Programming Mode", "+Pro", ""); prog != nullptr) {
       TsMenuItemSetAttrib(prog, attrTexts(ATTR_PROMPT, {"Programming Mode Help"}));
       newEntry(prog, ITEM_MENUBUTTON, "Overview", "+Ove", "HelpProgOverCbk");
@@ -213,10 +221,10 @@ void HelpAboutCbk(const char* /*text*/, int& status) {
   TsHelpLine("Select: Support              for how to get support.");
   TsHelpLine("Select: User Manuals on web  to read the user manual of this program.");
   TsHelpLine("Select: Status Lists on web  to read the status list of this program.");
-  if (s.statusProgram) TsHelpLine("Select: Status List program  to start the status list program.");
+  if (s.statusRunEntry) TsHelpLine("Select: Status List program  to start the status list program.");
   TsHelpLine("Select: Command Input File   for help on command input files.");
   TsHelpLine("Select: Line Mode            for help on line mode input.");
-  if (s.programming) TsHelpLine("Select: Programming Mode     for help on the built-in calculator.");
+  if (s.programmingMenu) TsHelpLine("Select: Programming Mode     for help on the built-in calculator.");
   if (TsHelpLineMode() == 0) {
     TsHelpSubHeader("Context sensitive help using the mouse:");
     addLines(

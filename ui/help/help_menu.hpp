@@ -15,6 +15,14 @@
 
 namespace kestra {
 
+struct CallbackEnvironment;
+
+// The help module's part of the start-up: fills the environment's help
+// service (TsHelpShowItem), sets the interface in use (1 line mode, 0
+// windowed) and installs the buffer dump after value transfers. Called on
+// the environment before it is handed to TsSetCallbackEnvironment.
+void TsHelpInstall(CallbackEnvironment& environment, int lineMode);
+
 // The menu bar an item stands for: a MenuBar itself, the MenuBar child of a
 // MainWindow; nullptr for anything else.
 MenuItem* TsMenuBarOf(MenuItem* item);

@@ -66,7 +66,7 @@ class HelpMenuTest : public menutest::MenuFixture {
     REGVRS(programRecord);
     menuBar = TsMenuItemNew(mainWindow, ITEM_MENUBAR, 0);
     CallbackEnvironment environment;
-    environment.showHelpText = TsHelpShowItem;
+    TsHelpInstall(environment, 1);
     TsSetCallbackEnvironment(environment);
   }
   void TearDown() override {
