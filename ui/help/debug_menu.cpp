@@ -108,8 +108,7 @@ void dumpAfterTransfer(int mode) {
 
 void TsFindDebugMenu(MenuItem* menuBar) {
   MenuItem* bar = TsMenuBarOf(menuBar);
-  if (bar == nullptr) return;
-  for (MenuItem* child = bar->firstChild; child != nullptr; child = child->next) {
+  for (MenuItem* child = bar != nullptr ? bar->firstChild : nullptr; child != nullptr; child = child->next) {
     if (SkEqualNoCase(TsItemLabel(child), "Debug") != 1) continue;
     if (child->type == ITEM_PULLDOWN) debugState().debugMenu = child;
     return;

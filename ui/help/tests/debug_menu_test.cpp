@@ -61,12 +61,15 @@ TEST_F(DebugMenuTest, TheDebugPullDownIsFoundByItsLabel) {
   MenuItem* debug = pullDown("debug");
   TsFindDebugMenu(mainWindow);
   EXPECT_EQ(TsDebugMenu(), debug);
-  // A "Debug" item of another type leaves the choice as it was.
-  TsMenuItemUnlink(debug).release();
-  std::unique_ptr<MenuItem> owned(debug);
-  pullDown("Debug", ITEM_MENUBUTTON);
-  TsFindDebugMenu(menuBar);
+  // A "Debug" item of another type leaves the choice as it was; a menu bar
+  // without one forgets it.
+  MenuItem* other = TsMenuItemNew(mainWindow, ITEM_MENUBAR, 0);
+  TsMenuItemNew(other, ITEM_MENUBUTTON, 0)->label = {"Debug"};
+  TsFindDebugMenu(other);
   EXPECT_EQ(TsDebugMenu(), debug);
+  other->firstChild->label = {"Other"};
+  TsFindDebugMenu(other);
+  EXPECT_EQ(TsDebugMenu(), nullptr);
 }
 
 TEST_F(DebugMenuTest, VisibilityFollowsTheActionAndRefreshesOnChange) {
