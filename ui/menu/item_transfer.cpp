@@ -119,6 +119,9 @@ void transferItem(int mode, MenuItem* item) {
 void TsSetItemTransferServices(ItemTransferServices services) {
   transferState().services = std::move(services);
 }
+
+const ItemTransferServices& TsItemTransferServicesInForce() { return transferState().services; }
+
 void TsItemTransferServicesReset() { transferState().services = tesselServices(); }
 
 void TsItemTransferApply(int mode, MenuItem* item) {

@@ -37,6 +37,8 @@ struct ItemTransferServices {
 // routines on the buffer "Tessel"; the dump after a transfer is left to the
 // Debug dialog, which installs it. Tests may put others in their place.
 void TsSetItemTransferServices(ItemTransferServices services);
+// The services in force (so that one of them can be replaced alone).
+const ItemTransferServices& TsItemTransferServicesInForce();
 void TsItemTransferServicesReset();
 
 // Applies the mode to the item's enclosing DialogBox or AttDialogBox and on up
