@@ -492,6 +492,7 @@ void ListBoxVecAiToItem(MenuItem* listBox) {
 void ListBoxItemToAi(MenuItem* listBox) {
   ListBoxPart* part = listBoxPart(listBox);
   if (part == nullptr || !part->data) return;
+  if (TsListWindowedMasks()) TsListMaskToAi(listBox, *part->data);
   const std::string& key = listIdent(listBox);
   if (!part->value) {
     TsAiMarkUndefined(key);
@@ -504,6 +505,7 @@ void ListBoxItemToAi(MenuItem* listBox) {
 void ListBoxAiToItem(MenuItem* listBox) {
   ListBoxPart* part = listBoxPart(listBox);
   if (part == nullptr || !part->data) return;
+  if (TsListWindowedMasks()) TsListMaskFromAi(listBox, *part->data);
   int status = 0;
   std::optional<std::string> text = TsAiGetValAsText(listIdent(listBox), part->data->fieldType, status);
   if (status == 0) {
@@ -598,6 +600,7 @@ void PFListBoxVecAiToItem(MenuItem* item) {
 void PFListBoxItemToAi(MenuItem* item) {
   PFListBoxPart* part = pfPart(item);
   if (part == nullptr) return;
+  if (TsListWindowedMasks() && part->data) TsListMaskToAi(item, *part->data);
   const std::string& key = listIdent(item);
   bool allBlank = true;
   for (const std::string& value : part->entryValues) allBlank = allBlank && listIsBlank(value);
@@ -612,6 +615,7 @@ void PFListBoxItemToAi(MenuItem* item) {
 void PFListBoxAiToItem(MenuItem* item) {
   PFListBoxPart* part = pfPart(item);
   if (part == nullptr) return;
+  if (TsListWindowedMasks() && part->data) TsListMaskFromAi(item, *part->data);
   part->entryValues.clear();
   int count = 0;
   int status = 0;
