@@ -1,12 +1,15 @@
 // The ListBox and the PFListBox.
 #include "ui/lists/list_boxes.hpp"
 
+#include "ui/lists/mlist_box.hpp"
+
 #include <utility>
 
 #include "base/text/string_kit.hpp"
 #include "ui/callbacks/callback_protocol.hpp"
 #include "ui/items/input_field.hpp"
 #include "ui/journal/journal_file.hpp"
+#include "ui/lists/mlist_box.hpp"
 #include "ui/menu/defined_lists.hpp"
 #include "ui/output/pending_output.hpp"
 #include "ui/output/value_transfer.hpp"
@@ -428,6 +431,7 @@ const ItemTypeModule kPFListBoxModule = {
 ListData* TsListBoxData(const MenuItem* item) {
   if (const ListBoxPart* part = listBoxPart(item)) return part->data.get();
   if (const PFListBoxPart* part = pfPart(item)) return part->data.get();
+  if (const MListBoxPart* part = TsMListBoxPart(item)) return part->data.get();
   return nullptr;
 }
 
