@@ -54,9 +54,10 @@ void mpReadBack(MenuItem* matrix, const std::vector<std::string>& entries) {
 
 }  // namespace
 
-std::vector<MatrixButton> TsMatrixButtons(const MenuItem* matrix, double rowFactor) {
+std::vector<MatrixButton> TsMatrixButtons(MenuItem* matrix, double rowFactor) {
   const MatrixPart* part = TsMatrixPart(matrix);
   if (part == nullptr) return {};
+  TsMatrixBuild(matrix);
   const MenuPos lab = matrix->posLab.value_or(MenuPos{1.0f, 1.0f});
   const double height = part->data ? part->data->height : 6;
   double r1 = lab.row + height * rowFactor + part->columns + 0.5;

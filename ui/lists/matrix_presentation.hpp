@@ -37,7 +37,7 @@ struct MatrixButton {
 // The six buttons: Include, Exclude, Overwrite on the first row, Insert
 // before, Clear, Help on the second, below the list box. rowFactor: the
 // presentation's line height of a list row, in lines.
-std::vector<MatrixButton> TsMatrixButtons(const MenuItem* matrix, double rowFactor);
+std::vector<MatrixButton> TsMatrixButtons(MenuItem* matrix, double rowFactor);
 
 // The program mark: 1 while the value was last set by the program.
 int TsMatrixProgramMark(const MenuItem* matrix);
