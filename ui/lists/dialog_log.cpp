@@ -304,6 +304,7 @@ void TsLogAction(MenuItem* item, bool writeNow) {
   st.writeNow = writeNow;
   st.abandoned = false;
   st.depth = 0;
+  const std::size_t before = TsLogEntries().size();
   MenuItem* dialog = TsEnclosingDialogOrAtt(item);
   if (dialog == nullptr) {
     TsLogPath(item, writeNow);
@@ -311,6 +312,15 @@ void TsLogAction(MenuItem* item, bool writeNow) {
     TsLogDialogPath(dialog, dlOffered(item) ? item : nullptr);
   }
   st.actionItem = nullptr;
+  // A written command leaves nothing behind; the journal keeps the LOOP of
+  // a dialog with Select after writing it, as for a loop typed in line mode,
+  // but a windowed action is one command.
+  if (writeNow) {
+    for (std::size_t size = TsLogEntries().size(); size > before; size = TsLogEntries().size()) {
+      TsLogDrop(-2);
+      if (TsLogEntries().size() == size) break;
+    }
+  }
 }
 
 }  // namespace kestra

@@ -72,6 +72,15 @@ TEST_F(DialogLogTest, DialogActionBecomesItsLineModeCommand) {
   EXPECT_EQ(TsLogPending(), 0);
 }
 
+// A dialog with Select offers its items as alternatives: each is named by
+// its label, and the command leaves nothing in the log.
+TEST_F(DialogLogTest, DialogWithSelectNamesEachItem) {
+  eventDialog->select = 1;
+  next.clear();
+  EXPECT_EQ(logged(ok), "# CREATE EVENT NAME E1 TYPE UNION PRINT ON\n");
+  EXPECT_TRUE(TsLogEntries().empty());
+}
+
 TEST_F(DialogLogTest, ActionsNeverJournaled) {
   struct Case {
     const char* what;
