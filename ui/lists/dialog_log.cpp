@@ -27,6 +27,7 @@ struct DialogLogState {
   MenuItem* actionItem = nullptr;       // the item given to TsLogAction
   bool writeNow = false;
   bool abandoned = false;  // the command cannot be journaled; every walk ends
+  bool written = false;    // the command has been written to the journal
   int depth = 0;           // nesting of TsLogItem
 };
 
@@ -72,7 +73,9 @@ void dlAbandon(std::string_view message) {
 }
 
 void dlWriteJournal() {
-  if (g_dialogLog.writeNow) TsJnlWrite(false, true);
+  if (!g_dialogLog.writeNow) return;
+  TsJnlWrite(false, true);
+  g_dialogLog.written = true;
 }
 
 // Remembers p; false when the command has been abandoned.
@@ -177,7 +180,10 @@ void TsLogPath(MenuItem* item, bool writeNow) {
   TsLogPath(item->parent, false);
   if (item->type == ITEM_MENUBUTTON || item->type == ITEM_PUSHBUTTON) {
     TsLogLabel(item);
-    if (item->firstChild == nullptr && writeNow) TsJnlWrite(item->noLog != 0, true);
+    if (item->firstChild == nullptr && writeNow) {
+      TsJnlWrite(item->noLog != 0, true);
+      g_dialogLog.written = true;
+    }
   } else if (!TsItemLabel(item).empty()) {
     TsLogWord(TsItemLabel(item), item);
   }
@@ -303,6 +309,7 @@ void TsLogAction(MenuItem* item, bool writeNow) {
   st.actionItem = item;
   st.writeNow = writeNow;
   st.abandoned = false;
+  st.written = false;
   st.depth = 0;
   const std::size_t before = TsLogEntries().size();
   MenuItem* dialog = TsEnclosingDialogOrAtt(item);
@@ -312,10 +319,10 @@ void TsLogAction(MenuItem* item, bool writeNow) {
     TsLogDialogPath(dialog, dlOffered(item) ? item : nullptr);
   }
   st.actionItem = nullptr;
-  // A written command leaves nothing behind; the journal keeps the LOOP of
+  // A written command leaves nothing behind: the journal keeps the LOOP of
   // a dialog with Select after writing it, as for a loop typed in line mode,
   // but a windowed action is one command.
-  if (writeNow) {
+  if (st.written) {
     for (std::size_t size = TsLogEntries().size(); size > before; size = TsLogEntries().size()) {
       TsLogDrop(-2);
       if (TsLogEntries().size() == size) break;
