@@ -81,6 +81,20 @@ TEST_F(DialogLogTest, DialogWithSelectNamesEachItem) {
   EXPECT_TRUE(TsLogEntries().empty());
 }
 
+// A dialog opened from a button of another dialog: the outer dialog's items
+// up to the button come first.
+TEST_F(DialogLogTest, SubDialogFollowsTheItemsBeforeIt) {
+  MenuItem* button = labelled(eventDialog, ITEM_PUSHBUTTON, "Options...");
+  MenuItem* options = labelled(button, ITEM_DIALOGBOX, "Options");
+  MenuItem* seed = labelled(options, ITEM_INPUTFIELD, "Seed");
+  TsFieldSetValue(seed, "7");
+  MenuItem* apply = labelled(options, ITEM_PUSHBUTTON, "OK");
+  hidden.insert(apply);
+  next[menutest::findItem(eventDialog, ITEM_TOGGLEBUTTON)] = button;
+  next[options] = seed;
+  EXPECT_EQ(logged(apply), "# CREATE EVENT E1 UNION ON 7\n");
+}
+
 TEST_F(DialogLogTest, ActionsNeverJournaled) {
   struct Case {
     const char* what;
