@@ -41,6 +41,12 @@ const SelectionAction* selectionActionByCode(int code) {
   return nullptr;
 }
 
+// The objects logger of the dialog logging, when one is installed.
+struct SelectionJournalState {
+  std::function<void(MenuItem*)> objectsLogger;
+};
+SelectionJournalState g_selectionJournal;
+
 SelectionPart* selectionPart(const MenuItem* item) { return item ? item->partAs<SelectionPart>() : nullptr; }
 
 std::string selectionUpper(std::string_view text) {
@@ -55,6 +61,28 @@ void selectionReset(MenuItem* selection, SelectionPart* part) {
   part->pending = 0;
   part->last = 0;
   part->selectedOnce = 0;
+}
+
+// Drops the journal entries of the operation under way: back to its group
+// marker or the "(" that opened the parentheses, which stay.
+void selectionDropOperation() {
+  const std::vector<JournalEntry>& log = TsLogEntries();
+  if (log.empty()) return;
+  const int kind = log.back().kind;
+  if (kind == TOKEN_OPEN_PAREN || kind == TOKEN_LOOP || kind == TOKEN_INSERT) return;
+  TsLogDrop(-1);
+}
+
+// Opens the journal group of the next operation when the last one asked
+// for it, dropping the last operation's entries first when they must not be
+// journaled.
+void selectionOpenGroup(MenuItem* selection, SelectionPart* part) {
+  const int pending = part->journalPending;
+  part->journalPending = SELECTION_GROUP_NONE;
+  if (pending == SELECTION_GROUP_NONE) return;
+  if (pending == SELECTION_GROUP_DROP) selectionDropOperation();
+  const std::vector<JournalEntry>& log = TsLogEntries();
+  if (log.empty() || log.back().kind != TOKEN_OPEN_PAREN) TsLogAddParen(selection);
 }
 
 MenuItem* selectionButton(MenuItem* selection, int code) {
@@ -184,7 +212,11 @@ void selectionJournal(MenuItem* item) {
     TsLogAdd(TOKEN_WORD, selectionUpper(action->name), item);
     MenuItem* objects = TsSelectionObjects(item);
     if (action->objects && objects != nullptr) {
-      TsTtyMenuItemJournal(objects);
+      if (g_selectionJournal.objectsLogger) {
+        g_selectionJournal.objectsLogger(objects);
+      } else {
+        TsTtyMenuItemJournal(objects);
+      }
     } else {
       TsLogAdd(TOKEN_WORD, "( )", item);
     }
@@ -222,6 +254,10 @@ const ItemTypeModule kSelectionModule = {
     .ttyChoices = selectionChoices,
     .journal = selectionJournal,
 };
+
+void TsSetSelectionObjectsLogger(std::function<void(MenuItem* objects)> logger) {
+  g_selectionJournal.objectsLogger = std::move(logger);
+}
 
 int TsSelectionActionCode(std::string_view name) {
   for (const SelectionAction& action : kSelectionActions) {
@@ -354,8 +390,12 @@ int TsSelectionApply(MenuItem* selection) {
   MenuItem* button = selectionButton(selection, part->pending);
   int status = button != nullptr ? TsActivate(1, button) : 0;
   const bool onlyOrClear = part->last == SELECT_ONLY || part->last == SELECT_CLEAR;
+  // A listing changes nothing and a refused operation did nothing: neither
+  // belongs in the journal.
+  bool dropOperation = part->pending == SELECT_LIST;
   if (status != 0) {
     if (status == 1 && part->inside != 0) {
+      dropOperation = true;
       status = 0;
     } else if (onlyOrClear) {
       part->last = SELECT_INCLUDE;
@@ -385,7 +425,7 @@ int TsSelectionApply(MenuItem* selection) {
   }
   part->pending = 0;
   if (part->inside != 0) {
-    part->journalPending = 1;
+    part->journalPending = dropOperation ? SELECTION_GROUP_DROP : SELECTION_GROUP_OPEN;
   } else {
     selectionReset(selection, part);
   }
@@ -398,7 +438,7 @@ MenuItem* TsSelectionTtyInput(MenuItem* selection, TtyToken& token, int& result)
   SelectionPart* part = selectionPart(selection);
   if (part == nullptr) return selection;
   const std::vector<std::string> names = TsSelectionActions(selection);
-  part->journalPending = 0;
+  selectionOpenGroup(selection, part);
   int kind = token.kind;
   std::string text = token.value.empty() ? token.raw : token.value;
   if (TsTtyIsDefaultToken(kind)) {
@@ -414,12 +454,20 @@ MenuItem* TsSelectionTtyInput(MenuItem* selection, TtyToken& token, int& result)
     }
   }
   if (kind == TOKEN_ABORT) {
+    if (part->inside != 0) {
+      // The operations already applied stay; the command goes on as if
+      // the parentheses were closed.
+      selectionDropOperation();
+      token.kind = TOKEN_CLOSE_PAREN;
+      token.value = token.raw = ")";
+    }
     selectionReset(selection, part);
     result = TTY_COMPLETE;
     return selection;
   }
   if (kind == TOKEN_BACK) {
     if (part->pending != 0) {
+      if (part->inside != 0) selectionDropOperation();
       part->pending = 0;
       result = TTY_MORE;
     } else if (part->inside != 0) {

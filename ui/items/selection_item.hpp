@@ -6,6 +6,7 @@
 // operation at a time or several inside parentheses.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,13 +28,21 @@ inline constexpr int SELECT_LIST = 6;
 inline constexpr int SELECT_ONLY = 7;
 inline constexpr int SELECT_UNDO = 8;
 
+// Journal grouping inside parentheses: each operation's entries form one
+// group, opened by a marker (an open-parenthesis entry without text) when
+// the next token arrives, so that a failed or listing operation can be taken
+// out of the command again.
+inline constexpr int SELECTION_GROUP_NONE = 0;
+inline constexpr int SELECTION_GROUP_OPEN = 1;  // the last operation stays in the journal
+inline constexpr int SELECTION_GROUP_DROP = 2;  // the last operation (List, failed) is dropped first
+
 // The Selection's own part beside the generically stored attributes.
 struct SelectionPart : StoredAttributesPart {
   std::vector<std::string> actions;  // the usable actions, as the table writes them
   int pending = 0;                   // the action typed and waiting to be applied
   int last = 0;                      // the action used for objects; 0 stands for Include
   int buttonAction = 0;              // the action whose button was activated
-  int journalPending = 0;            // the next token opens a new journal group
+  int journalPending = 0;            // the next token opens a new journal group (SELECTION_GROUP_*)
   int inside = 0;                    // inside parentheses
   int selectedOnce = 0;              // an action other than List applied since the reset
   std::unique_ptr<ItemPart> clone() const override { return std::make_unique<SelectionPart>(*this); }
@@ -65,6 +74,11 @@ int TsSelectionLast(const MenuItem* selection);
 int TsSelectionApply(MenuItem* selection);
 // The objects item: the first enterable child.
 MenuItem* TsSelectionObjects(MenuItem* selection);
+
+// How the journal of a dialog action logs the objects item after the
+// action's word. The dialog logging, a layer above, installs its own walk
+// (TsInstallDialogLog); empty: the objects item's own journal routine.
+void TsSetSelectionObjectsLogger(std::function<void(MenuItem* objects)> logger);
 
 // The line-mode input of a Selection.
 MenuItem* TsSelectionTtyInput(MenuItem* selection, TtyToken& token, int& result);

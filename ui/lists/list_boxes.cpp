@@ -1,12 +1,15 @@
 // The ListBox and the PFListBox.
 #include "ui/lists/list_boxes.hpp"
 
+#include "ui/lists/mlist_box.hpp"
+
 #include <utility>
 
 #include "base/text/string_kit.hpp"
 #include "ui/callbacks/callback_protocol.hpp"
 #include "ui/items/input_field.hpp"
 #include "ui/journal/journal_file.hpp"
+#include "ui/lists/mlist_box.hpp"
 #include "ui/menu/defined_lists.hpp"
 #include "ui/output/pending_output.hpp"
 #include "ui/output/value_transfer.hpp"
@@ -428,6 +431,7 @@ const ItemTypeModule kPFListBoxModule = {
 ListData* TsListBoxData(const MenuItem* item) {
   if (const ListBoxPart* part = listBoxPart(item)) return part->data.get();
   if (const PFListBoxPart* part = pfPart(item)) return part->data.get();
+  if (const MListBoxPart* part = TsMListBoxPart(item)) return part->data.get();
   return nullptr;
 }
 
@@ -492,6 +496,7 @@ void ListBoxVecAiToItem(MenuItem* listBox) {
 void ListBoxItemToAi(MenuItem* listBox) {
   ListBoxPart* part = listBoxPart(listBox);
   if (part == nullptr || !part->data) return;
+  if (TsListWindowedMasks()) TsListMaskToAi(listBox, *part->data);
   const std::string& key = listIdent(listBox);
   if (!part->value) {
     TsAiMarkUndefined(key);
@@ -504,6 +509,7 @@ void ListBoxItemToAi(MenuItem* listBox) {
 void ListBoxAiToItem(MenuItem* listBox) {
   ListBoxPart* part = listBoxPart(listBox);
   if (part == nullptr || !part->data) return;
+  if (TsListWindowedMasks()) TsListMaskFromAi(listBox, *part->data);
   int status = 0;
   std::optional<std::string> text = TsAiGetValAsText(listIdent(listBox), part->data->fieldType, status);
   if (status == 0) {
@@ -598,6 +604,7 @@ void PFListBoxVecAiToItem(MenuItem* item) {
 void PFListBoxItemToAi(MenuItem* item) {
   PFListBoxPart* part = pfPart(item);
   if (part == nullptr) return;
+  if (TsListWindowedMasks() && part->data) TsListMaskToAi(item, *part->data);
   const std::string& key = listIdent(item);
   bool allBlank = true;
   for (const std::string& value : part->entryValues) allBlank = allBlank && listIsBlank(value);
@@ -612,6 +619,7 @@ void PFListBoxItemToAi(MenuItem* item) {
 void PFListBoxAiToItem(MenuItem* item) {
   PFListBoxPart* part = pfPart(item);
   if (part == nullptr) return;
+  if (TsListWindowedMasks() && part->data) TsListMaskFromAi(item, *part->data);
   part->entryValues.clear();
   int count = 0;
   int status = 0;

@@ -2,11 +2,29 @@
 #include "ui/lists/list_data.hpp"
 
 #include "base/text/string_kit.hpp"
+#include "ui/items/input_field.hpp"
 #include "ui/menu/defined_lists.hpp"
 #include "ui/output/value_transfer.hpp"
 
 namespace kestra {
 namespace {
+
+// The windowed interface's switch for the masks' transfer.
+struct ListMaskState {
+  bool windowed = false;
+};
+ListMaskState g_listMasks;
+
+// Gives the mask field its Ident and AppDef once.
+MenuItem* maskFieldFor(const MenuItem* item, ListData& data) {
+  MenuItem* mask = data.maskField.get();
+  if (mask == nullptr || item == nullptr) return nullptr;
+  if (mask->ident.empty()) {
+    mask->ident = {(item->ident.empty() ? std::string() : item->ident.front()) + "Filter"};
+    mask->appDef = item->appDef;
+  }
+  return mask;
+}
 
 std::unique_ptr<MenuItem> newMaskField(MenuItem* item) {
   std::unique_ptr<MenuItem> mask = TsMenuItemNewDetached(item, ITEM_INPUTFIELD, FIELD_TEXT);
@@ -126,6 +144,29 @@ int TsListMaskPasses(const ListData& data, std::string_view name) {
   if (!data.maskText || data.maskText->empty()) return 1;
   return SkNameMatch(std::string(name), *data.maskText) != 0 ? 1 : 0;
 }
+
+void TsListMaskToAi(MenuItem* item, ListData& data) {
+  MenuItem* mask = maskFieldFor(item, data);
+  if (mask != nullptr && mask->itemToAi != nullptr) mask->itemToAi(mask);
+}
+
+void TsListMaskFromAi(MenuItem* item, ListData& data) {
+  MenuItem* mask = maskFieldFor(item, data);
+  if (mask == nullptr) return;
+  if (mask->aiToItem != nullptr) mask->aiToItem(mask);
+  const std::optional<std::string> value = TsFieldValue(mask);
+  if (!value) {
+    data.maskText.reset();
+    return;
+  }
+  const auto first = value->find_first_not_of(" \t");
+  data.maskText = first == std::string::npos
+                      ? std::string()
+                      : value->substr(first, value->find_last_not_of(" \t") - first + 1);
+}
+
+void TsListSetWindowedMasks(bool on) { g_listMasks.windowed = on; }
+bool TsListWindowedMasks() { return g_listMasks.windowed; }
 
 int TsListRefresh(const MenuItem* item, ListData& data) {
   if (!data.list.empty()) {

@@ -52,6 +52,17 @@ void TsListFreeValues(ListData& data);
 // 1 when there is no mask text or the name matches it (wildcards or
 // abbreviation).
 int TsListMaskPasses(const ListData& data, std::string_view name);
+// The mask field's value through the buffer, beside the list's own: ToAi
+// puts it, FromAi reads it back and takes its trimmed value as the mask text.
+// The mask field gets, when it has no Ident, the list's Ident followed by
+// "Filter" and the list's AppDef. Nothing without a mask field.
+void TsListMaskToAi(MenuItem* item, ListData& data);
+void TsListMaskFromAi(MenuItem* item, ListData& data);
+// The masks travel through the buffer only in the windowed interface, which
+// turns this switch on at its start (off by default).
+void TsListSetWindowedMasks(bool on);
+bool TsListWindowedMasks();
+
 // Refills the values from the union of the named lists (status 0), or from
 // the text vector under the item's Ident read by the field type (the read's
 // status; no values after a failure).

@@ -853,6 +853,9 @@ std::unique_ptr<ItemPart> MatrixPart::clone() const {
   copy->outside = outside;
   copy->journalPending = journalPending;
   copy->touched = 1;
+  copy->columnWidths = columnWidths;
+  copy->rowAction = rowAction;
+  copy->returnAction = returnAction;
   return copy;
 }
 

@@ -50,7 +50,13 @@ struct MatrixPart : StoredAttributesPart {
   double step = 0.0;
   int outside = 1;
   int journalPending = 0;
-  int touched = 1;
+  int touched = 1;  // the program mark of the presentation: the program set the rows
+  // The presentation's words (ui/lists/matrix_presentation.hpp): the list
+  // box's column widths, the kind of the last row action and what Return in
+  // the last column runs.
+  std::vector<int> columnWidths;
+  int rowAction = MATRIX_INCLUDE;
+  int returnAction = MATRIX_INCLUDE;
   std::unique_ptr<ItemPart> clone() const override;
 };
 

@@ -714,6 +714,7 @@ void MListBoxVecAiToItem(MenuItem* item) {
 void MListBoxItemToAi(MenuItem* item) {
   MListBoxPart* part = mlPart(item);
   if (part == nullptr) return;
+  if (TsListWindowedMasks() && part->data) TsListMaskToAi(item, *part->data);
   const std::string& key = mlIdent(item);
   if (part->selected.empty()) {
     TsAiMarkUndefined(key);
@@ -726,6 +727,7 @@ void MListBoxItemToAi(MenuItem* item) {
 void MListBoxAiToItem(MenuItem* item) {
   MListBoxPart* part = mlPart(item);
   if (part == nullptr) return;
+  if (TsListWindowedMasks() && part->data) TsListMaskFromAi(item, *part->data);
   part->selected.clear();
   int count = 0;
   int status = 0;

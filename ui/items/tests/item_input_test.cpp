@@ -5,6 +5,7 @@
 // choice containers.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <optional>
 #include <random>
 #include <string>
@@ -766,7 +767,8 @@ void selectionCallback(std::string_view text, int& status) {
   std::optional<std::string> objects;
   TsAiGetTxt("OBJ", objects);
   g_selectionCalls.push_back(std::string(text) + " " + objects.value_or("-"));
-  status = 0;
+  // The application refuses the objects "bad".
+  status = objects.value_or("") == "bad" ? 1 : 0;
 }
 
 class SelectionTest : public ItemInputTest {
@@ -905,6 +907,54 @@ TEST_F(SelectionTest, ListingHelpAndAlternatives) {
   shown.clear();
   TsTtyMenuItemHelp(selection, std::string("ex"));
   EXPECT_EQ(shown, "     EXCLUDE   <objects>  Exclude <objects> from the current selection.\n");
+}
+
+// Operations inside parentheses each form a journal group: a listing and a
+// refused operation leave the command, ".." keeps the operations applied
+// and closes the parentheses. The words are typed as the walker types them:
+// each accepted token journaled with the text the Selection leaves, the
+// Selection applied once its objects are given (lower-case words).
+TEST_F(SelectionTest, JournalGroupsInsideParentheses) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string journal;
+  };
+  const Case cases[] = {
+      {{"(", "INCL", "a", "LIST", "b", "EXCL", "c", ")"}, "( INCLUDE a EXCLUDE c )"},
+      {{"(", "INCL", "a", "EXCL", "bad", "INCL", "d", ")"}, "( INCLUDE a INCLUDE d )"},
+      {{"(", "INCL", "a", "EXCL", ".."}, "( INCLUDE a )"},
+      {{"(", "INCL", "a", "EXCL", "<<<", "INCL", "d", ")"}, "( INCLUDE a INCLUDE d )"},
+      {{"(", "LIST", "a", ")"}, "( )"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.journal);
+    TsJournalReset();
+    MenuItem* set = child(dialog, ITEM_SELECTION, "Set");
+    set->cbkAcc = "SELECT";
+    ASSERT_EQ(TsMenuItemSetAttrib(set, attrTexts(ATTR_ACTION, {"Include", "Exclude", "List"})), 1);
+    MenuItem* names = TsMenuItemNew(set, ITEM_INPUTFIELD, FIELD_NAME);
+    names->ident = {"OBJ"};
+    for (const std::string& word : c.words) {
+      const int kind = word == "("     ? TOKEN_OPEN_PAREN
+                       : word == ")"   ? TOKEN_CLOSE_PAREN
+                       : word == ".."  ? TOKEN_ABORT
+                       : word == "<<<" ? TOKEN_BACK
+                                       : TOKEN_NAME;
+      TtyToken token{kind, word, word};
+      int result = 0;
+      MenuItem* at = TsTtyMenuItemInput(set, token, result);
+      if (result == 3 || kind == TOKEN_BACK) continue;
+      TsLogAdd(token.kind, token.raw, at);
+      if (std::islower(static_cast<unsigned char>(word[0])) != 0) {
+        names->itemToAi(names);
+        TsSelectionApply(set);
+      }
+    }
+    TsJnlWrite(false, false);
+    std::string line;
+    for (const std::string& rendered : TsJnlRenderedLines()) line += rendered;
+    EXPECT_EQ(line, c.journal + "\n");
+  }
 }
 
 // Random tokens at every item type: a result code always, and a rejected

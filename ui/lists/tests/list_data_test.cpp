@@ -2,8 +2,11 @@
 // or from the buffer, the mask, and copies.
 #include <gtest/gtest.h>
 
-#include "ui/lists/list_data.hpp"
+#include "list_item_fixture.hpp"
 #include "testsupport/ui/menu_test_support.hpp"
+#include "ui/items/input_field.hpp"
+#include "ui/lists/list_data.hpp"
+#include "ui/output/xs_interface.hpp"
 #include "ui/output/value_transfer.hpp"
 
 namespace kestra {
@@ -122,6 +125,50 @@ TEST_F(ListDataTest, CopyKeepsListsOrValuesAndMakesItsOwnMask) {
   auto own = TsListDataNew(box);
   own->values = {"p", "q"};
   EXPECT_EQ(TsListDataCopy(box, *own, copy)->values, (std::vector<std::string>{"p", "q"}));
+}
+
+// In the windowed interface the mask of a list item travels beside the
+// list's value, under the list's Ident followed by "Filter".
+class ListMaskTest : public listtest::ListItemFixture {
+ protected:
+  void TearDown() override {
+    TsListSetWindowedMasks(false);
+    ListItemFixture::TearDown();
+  }
+};
+
+TEST_F(ListMaskTest, MaskRoundTripThroughTheBuffer) {
+  for (const int type : {ITEM_LISTBOX, ITEM_MLISTBOX, ITEM_PFLISTBOX}) {
+    SCOPED_TRACE(TsMenuItemTypeName(type));
+    XSCBUF();
+    MenuItem* list = TsMenuItemNew(dialog, type, 0);
+    list->ident = {"Var"};
+    list->appDef = 1;
+    ASSERT_EQ(TsMenuItemSetAttrib(list, attrInt(ATTR_FILTER, 1)), 1);
+    ListData* data = TsListBoxData(list);
+    ASSERT_NE(data, nullptr);
+    MenuItem* mask = data->maskField.get();
+    ASSERT_NE(mask, nullptr);
+    TsFieldSetValue(mask, "V*");
+
+    list->itemToAi(list);
+    EXPECT_EQ(TsAiIsPresent("VarFilter"), 0) << "line mode keeps the mask to itself";
+
+    TsListSetWindowedMasks(true);
+    list->itemToAi(list);
+    std::optional<std::string> put;
+    EXPECT_EQ(TsAiGetTxt("VarFilter", put), 0);
+    EXPECT_EQ(put, std::optional<std::string>("V*"));
+    EXPECT_EQ(mask->ident, TextList{"VarFilter"});
+    EXPECT_EQ(mask->appDef, 1);
+
+    TsAiPutTxt("VarFilter", "  X&1 ");
+    list->aiToItem(list);
+    EXPECT_EQ(data->maskText, std::optional<std::string>("X&1"));
+    EXPECT_EQ(TsListMaskPasses(*data, "XA1"), 1);
+    EXPECT_EQ(TsListMaskPasses(*data, "V1"), 0);
+    TsListSetWindowedMasks(false);
+  }
 }
 
 }  // namespace
