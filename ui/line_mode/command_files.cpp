@@ -111,7 +111,9 @@ void readLines() {
       TsSetWalkerAborted(true);
       break;
     }
-    fileMessage(OUT_ECHO, line + "\n");
+    // The echo class has no flush of its own.
+    TsOutAdd(line + "\n");
+    TsOutWrite(OUT_ECHO, OUT_NO_OWNER);
     TsProcessLine(line + "\n");
     if (state.linesLeft > 0 && --state.linesLeft == 0) break;
   }
