@@ -384,7 +384,7 @@ int TsLineModeStart(MenuItem* mainWindow) {
   if (dialog == 0) return endWith(0);
   if (dialog == 1 && env.openJournal && !env.openJournal()) return endWith(1);
   if ((env.startApplication ? env.startApplication() : 0) != 0) return endWith(1);
-  if (env.openParentLink) env.openParentLink();
+  if (env.openParentLink && TsCallbackFlags().lastStatus == 0) env.openParentLink();
   if (env.fillStartLists) env.fillStartLists();
   int status = 0;
   const std::optional<std::string> file = CmdArgGetText("COMMAND-FILE", status);

@@ -56,7 +56,8 @@ struct LineModeEnvironment {
   std::function<int()> runJnlDbsLine;
   // Opens the journal after the dialog: false when it failed. Empty: true.
   std::function<bool()> openJournal;
-  // Child mode: opens the parent link after the start. Empty: nothing.
+  // Child mode: opens the parent link after the start, when the last
+  // activation's status is 0. Empty: nothing.
   std::function<void()> openParentLink;
   // Fills the defined lists marked for filling at start. Empty: nothing.
   std::function<void()> fillStartLists;

@@ -183,7 +183,7 @@ void completeCommand(const MenuItem* last) {
 
 // Steps 7 to 10 of a walk after the item input gave S with the result.
 // Returns true when the walk may go on repeating ";".
-bool advance(MenuItem* current, MenuItem* reached, int result) {
+bool advanceWalk(MenuItem* current, MenuItem* reached, int result) {
   WalkerState& w = walker();
   const int type = reached->type;
   const bool leadsOn = ((type == ITEM_RADIOBUTTON || type == ITEM_OPTIONBUTTON || type == ITEM_DIALOGBOX) &&
@@ -409,7 +409,7 @@ void walkOnce(TtyToken& token, bool& repeat) {
   }
   TsLogAdd(token.kind, token.raw, input);
   if (result == TTY_MORE) return;
-  if (!advance(current, reached, result)) repeat = false;
+  if (!advanceWalk(current, reached, result)) repeat = false;
 }
 
 }  // namespace
