@@ -28,6 +28,12 @@ TEST_F(WalkerTest, CompleteCommandIsOneJournalLineAndReturnsToTheTop) {
   EXPECT_TRUE(TsLogEntries().empty());
 }
 
+TEST_F(WalkerTest, CommentsAtTheTopAreJournaledAtOnceAndDoublePercentIsNot) {
+  type({"% first note", "%% not kept", "$2*3$"});
+  EXPECT_EQ(journalLines(), (std::vector<std::string>{"% first note", "% $2*3$"}));
+  EXPECT_EQ(forcedExits, 1) << "the value 6 is no command";
+}
+
 TEST_F(WalkerTest, ContinuedLineIsJoinedBeforeTokenizing) {
   EXPECT_EQ(type({"cre ev \\"}), ">> ");
   EXPECT_EQ(TsCurrentItem(), mainWindow);
