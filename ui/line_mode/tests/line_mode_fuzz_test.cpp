@@ -39,13 +39,12 @@ std::string randomLine(std::mt19937& random) {
 }
 
 TEST_F(LineModeFuzzTest, RandomLinesKeepTheWalkerSound) {
+  // "@" with a name reads files of the working folder: an empty one.
+  testsupport::TempFolder empty("linemode-fuzz");
+  testsupport::CurrentFolder here(empty);
   std::mt19937 random(20261214);
   for (int k = 0; k < 3000; ++k) {
     const std::string line = randomLine(random);
-    // "@" with a name would read files of the working folder.
-    if (line.find('@') != std::string::npos && line.find("@?") == std::string::npos &&
-        line.find("@..") == std::string::npos)
-      continue;
     TsClearTokens();
     std::size_t position = 0;
     for (int guard = 0; guard <= static_cast<int>(line.size()) + 1; ++guard) {

@@ -72,6 +72,17 @@ TEST_F(WalkerTest, AbortInsideALoopEndsTheLoopAndTheCommand) {
   EXPECT_EQ(journalLines(), (std::vector<std::string>{"CREATE EVENT A 1 n"}));
 }
 
+TEST_F(WalkerTest, BackAbortsToTheLoopPointOnly) {
+  type({"cre ev", "loop", "A 1", "<<<"});
+  EXPECT_EQ(TsCurrentItem(), nameField);
+  EXPECT_FALSE(nameField->loop.empty());
+  type({"B 1 n", "end"});
+  EXPECT_EQ(journalLines(), (std::vector<std::string>{"CREATE EVENT B 1 n"}));
+  type({"cre ev C <<<"});
+  EXPECT_EQ(TsCurrentItem(), mainWindow);
+  EXPECT_TRUE(TsLogEntries().empty());
+}
+
 TEST_F(WalkerTest, LoopAtTheTopLevelAndEndWithoutLoopAreWarnings) {
   type({"loop"});
   EXPECT_NE(shown.find("It is not possible to start a LOOP at the top command level\n"), std::string::npos);
