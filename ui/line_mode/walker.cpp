@@ -190,9 +190,9 @@ bool advanceWalk(MenuItem* current, MenuItem* reached, int result) {
                         reached->select == 0) ||
                        (type == ITEM_LABEL && reached->select == 0 && reached->line == 1) ||
                        type == ITEM_PUSHBUTTON || type == ITEM_MENUBUTTON;
-  // A Selection applies its actions itself when it is reached after its
-  // objects (below).
-  if (type != ITEM_SELECTION && TsWalkerActivate(reached) != 0) return false;
+  if (TsWalkerActivate(reached) != 0) return false;
+  // Inside parentheses a Selection takes one operation after another.
+  if (type == ITEM_SELECTION && reached == current && TsSelectionInside(reached) != 0) return true;
   if (result != TTY_COMPLETE) {
     if (!leadsOn) {
       logNewlines(reached);
