@@ -83,6 +83,16 @@ TEST_F(CommandFileTest, NestedFileReturnsToItsOpenerAtItsEnd) {
   EXPECT_EQ(journalLines(), (std::vector<std::string>{line("O1"), line("I1"), line("O2")}));
 }
 
+TEST_F(CommandFileTest, FileLeftOpenByAnEarlierReadingIsNotContinuedAfterANewOne) {
+  const std::string a = writeFile("left.jnl", command("A1") + "@\n" + command("A2"));
+  const std::string b = writeFile("new.jnl", command("B1"));
+  type({at(a), at(b)});
+  EXPECT_EQ(journalLines(), (std::vector<std::string>{line("A1"), line("B1")}));
+  EXPECT_EQ(TsCommandFileNames(), (std::vector<std::string>{a}));
+  type({"@"});
+  EXPECT_EQ(journalLines().back(), line("A2"));
+}
+
 TEST_F(CommandFileTest, EmptyLinesAreSkippedAndALoneAtStopsReading) {
   const std::string path = writeFile("stop.jnl", "\r\n\ncre ev E1\r\n\n2 n\r\n@\n" + command("E2"));
   type({at(path)});

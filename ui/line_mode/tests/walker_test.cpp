@@ -142,6 +142,16 @@ TEST_F(WalkerTest, ListingAndAlternatives) {
   EXPECT_EQ(TsChildLabels(dialog, std::string("N")), (std::vector<std::string>{"NAME", "NOTE"}));
 }
 
+TEST_F(WalkerTest, NextItemFindsTheAcceptButtonThenNothing) {
+  MenuItem* ok = menutest::findItem(dialog, ITEM_PUSHBUTTON, "  OK  ");
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(TsNextItem(noteField), ok);
+  EXPECT_EQ(TsNextItem(ok), nullptr);
+  EXPECT_EQ(TsNextItem(nameField), valueField);
+  EXPECT_EQ(TsSelectable(ok), 0);
+  EXPECT_EQ(TsNextItem(mainWindow), menuBar);
+}
+
 TEST_F(WalkerTest, CommandWhosePathBecameInactiveIsAborted) {
   type({"cre ev"});
   create->ifAppState = {"Ready"};
