@@ -174,6 +174,14 @@ int TsCommandFile() {
       return endReading(TTY_REJECTED);
     }
     state.linesLeft = count;
+    // The file's lines are tokenized into the same queue: nothing of this
+    // line may stay ahead of them.
+    if (const std::optional<TtyToken> extra = TsDequeueToken()) {
+      TsClearTokens();
+      fileMessage(OUT_WARNING, "Cannot understand input: @ " + extra->raw + "\n" +
+                                   "Please use HELP COMMAND-INPUT-FILE to get more" + " information.\n");
+      return endReading(TTY_REJECTED);
+    }
   } else if (token) {
     // A second name where the line count belongs.
     fileMessage(OUT_WARNING, "Cannot understand input: @ " + token->raw + "\n" +

@@ -49,6 +49,11 @@ TEST_F(CommandFileTest, LineCountStopsAndALaterAtGoesOn) {
   EXPECT_EQ(TsCommandFileOpen(), 0);
   type({at(path, " 0")});
   EXPECT_NE(shown.find("Please specify a positive number of lines to read.\n"), std::string::npos);
+  EXPECT_EQ(TsCommandFileOpen(), 1) << "a refused reading leaves the file open";
+  type({"@ 1 x"});
+  EXPECT_NE(shown.find("Cannot understand input: @ x\nPlease use HELP COMMAND-INPUT-FILE"),
+            std::string::npos);
+  EXPECT_EQ(journalLines().size(), 4U);
 }
 
 TEST_F(CommandFileTest, FileOpeningItselfRestartsFromItsFirstLine) {
