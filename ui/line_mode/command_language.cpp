@@ -1,0 +1,487 @@
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/command_line.hpp"
+#include "base/registry.hpp"
+#include "base/text/string_kit.hpp"
+#include "ui/calculator/calculator_machine.hpp"
+#include "ui/calculator/calculator_parser.hpp"
+#include "ui/callbacks/callback_protocol.hpp"
+#include "ui/journal/journal_file.hpp"
+#include "ui/line_mode/command_files.hpp"
+#include "ui/line_mode/line_mode.hpp"
+#include "ui/line_mode/walker.hpp"
+#include "ui/line_mode/walker_internal.hpp"
+#include "ui/line_mode_services.hpp"
+#include "ui/menu/item_activity.hpp"
+#include "ui/output/pending_output.hpp"
+
+namespace kestra {
+
+namespace {
+
+struct LineLanguageState {
+  LineModeEnvironment environment;
+  std::deque<TtyToken> queue;
+  std::optional<std::string> continuation;
+  bool restricted = false;
+  bool commandAborted = false;
+  std::string firstPrompt;
+};
+
+LineLanguageState& language() {
+  static LineLanguageState state;
+  return state;
+}
+
+bool lineSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+bool wholeNumberWord(std::string_view word) {
+  std::size_t k = (!word.empty() && (word[0] == '+' || word[0] == '-')) ? 1 : 0;
+  if (k >= word.size()) return false;
+  for (std::size_t i = k; i < word.size(); ++i) {
+    if (std::isdigit(static_cast<unsigned char>(word[i])) == 0) return false;
+  }
+  double value = 0.0;
+  return SkToDouble(word, value) != 0 && value >= -2147483647.0 && value <= 2147483647.0;
+}
+
+bool nameWord(std::string_view word) {
+  if (word.empty() || std::isalnum(static_cast<unsigned char>(word[0])) == 0) return false;
+  for (char c : word) {
+    if (std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '_' && c != '-') return false;
+  }
+  return true;
+}
+
+std::string upperText(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+TtyToken makeToken(int kind, std::string value, std::string raw) {
+  TtyToken token;
+  token.kind = kind;
+  token.value = std::move(value);
+  token.raw = std::move(raw);
+  return token;
+}
+
+void runShellLine(const std::string& command) {
+  const LineModeEnvironment& env = language().environment;
+  if (env.runShell) {
+    env.runShell(command);
+  } else {
+    IvkRunShell(command, 0);
+  }
+}
+
+// Gives the text between the "$" to the calculator; false when its parse or
+// run failed (the rest of the line is then dropped).
+bool runCalculatorText(const std::string& text) {
+  TsCalcSetText(text);
+  if (TsCalcParse() == 0) return false;
+  return TsCalcExecute() != 0;
+}
+
+// The plain reader: the prompt on standard output, one line from standard
+// input. Only the first LINE_MAX_INPUT + 1 characters of a line are kept, so
+// an endless line costs no memory; a longer line is refused whole.
+std::optional<std::string> standardReceive(const std::string& prompt) {
+  for (;;) {
+    std::cout << prompt << std::flush;
+    std::string line;
+    bool any = false;
+    bool tooLong = false;
+    int c = 0;
+    while ((c = std::getchar()) != EOF) {
+      any = true;
+      if (c == '\n') break;
+      if (line.size() <= LINE_MAX_INPUT + 1) {
+        line.push_back(static_cast<char>(c));
+      } else {
+        tooLong = true;
+      }
+    }
+    if (c == EOF && std::ferror(stdin) != 0) return std::nullopt;
+    if (!any) return std::string();
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (tooLong || line.size() > LINE_MAX_INPUT) {
+      TsErrorLine("Input line longer than 999 characters refused.", std::nullopt);
+      continue;
+    }
+    line.push_back('\n');
+    return line;
+  }
+}
+
+void walkerPathCheck() {
+  for (MenuItem* item : TsWalkerStack()) {
+    if (TsMenuItemActive(item) != 0) continue;
+    TsOutAdd("The following command is presently not ");
+    TsOutAdd("valid and is therefore aborted:\n");
+    TsOutFlush(OUT_ERROR);
+    TsLogShow();
+    TsClearTokens();
+    TsWalkerPop(-1);
+    TsLogDrop(-2);
+    TsSetWalkerAborted(true);
+    return;
+  }
+}
+
+}  // namespace
+
+void TsSetLineModeEnvironment(LineModeEnvironment environment) {
+  language().environment = std::move(environment);
+}
+
+const LineModeEnvironment& TsLineModeEnvironment() { return language().environment; }
+
+// ---- Tokens ---------------------------------------------------------------------------------
+
+TtyToken TsNextToken(std::string_view line, std::size_t& position) {
+  while (position < line.size() && lineSpace(line[position])) ++position;
+  if (position >= line.size()) {
+    position = line.size();
+    return makeToken(TOKEN_END_OF_LINE, {}, {});
+  }
+  const std::size_t start = position;
+  const char first = line[start];
+  if (first == '!') {
+    std::string rest(line.substr(start + 1));
+    position = line.size();
+    if (rest.find_first_not_of(" \t\r\n\v\f") != std::string::npos) runShellLine(rest);
+    return makeToken(TOKEN_SYSTEM, rest, "!" + rest);
+  }
+  if (first == '$') {
+    const std::size_t close = line.find('$', start + 1);
+    if (close == std::string_view::npos) {
+      position = line.size();
+      return makeToken(TOKEN_PROGRAM, std::string(line.substr(start + 1)), std::string(line.substr(start)));
+    }
+    position = close + 1;
+    return makeToken(TOKEN_PROGRAM, std::string(line.substr(start + 1, close - start - 1)),
+                     std::string(line.substr(start, close - start + 1)));
+  }
+  if (first == '%') {
+    position = line.size();
+    const std::string rest(line.substr(start));
+    return makeToken(TOKEN_COMMENT, rest, rest);
+  }
+  if (first == '\'') {
+    std::string rest(line.substr(start));
+    int at = 0;
+    std::optional<std::string> text = SkQuotedToken(rest, '\'', at);
+    if (text) {
+      position = start + static_cast<std::size_t>(at);
+      return makeToken(TOKEN_TEXT, *text, rest.substr(0, static_cast<std::size_t>(at)));
+    }
+    TsErrorLine("Warning: Added missing ' at end of:", rest);
+    rest += '\'';
+    at = 0;
+    text = SkQuotedToken(rest, '\'', at);
+    position = line.size();
+    return makeToken(TOKEN_TEXT, text.value_or(rest.substr(1, rest.size() - 2)), rest);
+  }
+  if (first == '(' || first == ')' || first == ':' || first == ';') {
+    position = start + 1;
+    const int kind = first == '('   ? TOKEN_OPEN_PAREN
+                     : first == ')' ? TOKEN_CLOSE_PAREN
+                     : first == ':' ? TOKEN_DEFAULT
+                                    : TOKEN_DEFAULTS;
+    return makeToken(kind, std::string(1, first), std::string(1, first));
+  }
+  std::size_t end = start;
+  while (end < line.size() && !lineSpace(line[end])) ++end;
+  std::string word(line.substr(start, end - start));
+  position = end;
+  if (word.size() > 1 && word.back() == ')') {
+    // The closing parenthesis is the next token.
+    word.pop_back();
+    position = end - 1;
+  }
+  if (word == "..") return makeToken(TOKEN_ABORT, word, word);
+  if (word == "<<<") return makeToken(TOKEN_BACK, word, word);
+  const std::string upper = upperText(word);
+  if (upper == "LOOP") return makeToken(TOKEN_LOOP, upper, upper);
+  if (upper == "END") return makeToken(TOKEN_LOOP_END, upper, upper);
+  if (word.size() > 1 && word.compare(word.size() - 2, 2, "??") == 0)
+    return makeToken(TOKEN_HELP, word.substr(0, word.size() - 2), word);
+  if (word == "-?") return makeToken(TOKEN_SHOW_INPUT, word, word);
+  if (word == "@?") return makeToken(TOKEN_SHOW_FILES, word, word);
+  if (word == "@..") return makeToken(TOKEN_CLOSE_FILE, word, word);
+  if (word.front() == '?' || word.back() == '?')
+    return makeToken(TOKEN_LIST, word.substr(0, word.size() - 1), word);
+  if (word.front() == '#' || word.front() == '@') {
+    // The rest of the word is read as the next token.
+    position = start + 1;
+    return makeToken(word.front() == '#' ? TOKEN_INSERT : TOKEN_COMMAND_FILE, word.substr(0, 1),
+                     word.substr(0, 1));
+  }
+  if (wholeNumberWord(word)) return makeToken(TOKEN_INTEGER, word, word);
+  double value = 0.0;
+  if (SkToDouble(word, value) != 0) return makeToken(TOKEN_REAL, word, word);
+  if (nameWord(word)) return makeToken(TOKEN_NAME, word, word);
+  return makeToken(TOKEN_WORD, word, word);
+}
+
+void TsTokenizeLine(std::string_view line) {
+  if (line.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos) {
+    if (!TsReadingCommandFile()) TsQueueToken(makeToken(TOKEN_DEFAULT, ":", ":"));
+    return;
+  }
+  std::size_t position = 0;
+  for (;;) {
+    TtyToken token = TsNextToken(line, position);
+    if (token.kind == TOKEN_END_OF_LINE) return;
+    if (token.kind == TOKEN_SYSTEM) continue;
+    if (token.kind == TOKEN_PROGRAM) {
+      // The journal keeps the expression as a comment; the values it gives
+      // are the input.
+      TsQueueToken(makeToken(TOKEN_PROGRAM, token.value, "% " + token.raw));
+      if (!runCalculatorText(token.value)) return;
+      continue;
+    }
+    TsQueueToken(token);
+  }
+}
+
+void TsQueueToken(const TtyToken& token) { language().queue.push_back(token); }
+
+std::optional<TtyToken> TsDequeueToken() {
+  auto& queue = language().queue;
+  if (queue.empty()) return std::nullopt;
+  TtyToken token = std::move(queue.front());
+  queue.pop_front();
+  return token;
+}
+
+void TsClearTokens() { language().queue.clear(); }
+
+std::size_t TsQueuedTokens() { return language().queue.size(); }
+
+// ---- Lines, prompt, loop -------------------------------------------------------------------------
+
+std::string TsProcessLine(std::optional<std::string_view> input) {
+  LineLanguageState& state = language();
+  std::string line = (input && !input->empty()) ? std::string(*input) : std::string(" ");
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (state.continuation) {
+    line = *state.continuation + line;
+    state.continuation.reset();
+  }
+  if (!line.empty() && line.back() == '\\') {
+    line.pop_back();
+    state.continuation = line;
+    return ">> ";
+  }
+  TsTokenizeLine(line);
+  while (std::optional<TtyToken> token = TsDequeueToken()) {
+    if (state.restricted && (token->kind == TOKEN_INSERT || token->kind == TOKEN_COMMAND_FILE)) {
+      TsOutAdd(token->raw + " cannot be used at this stage\n");
+      TsOutFlush(OUT_ERROR);
+      TsClearTokens();
+      break;
+    }
+    state.commandAborted = token->kind == TOKEN_ABORT;
+    TsWalk(std::move(*token));
+    walkerPathCheck();
+  }
+  return TsPrompt();
+}
+
+std::string TsPrompt() {
+  MenuItem* current = TsCurrentItem();
+  MenuItem* item = walkerInputItem(current);
+  const std::optional<std::string> prompt = TsTtyMenuItemPrompt(item);
+  const std::optional<std::string> defaultText = TsTtyMenuItemDefault(item);
+  double value = 0.0;
+  if (defaultText && SkToDouble(*defaultText, value) != 0) TsTtySymSetVar("default", "Default value", value);
+  std::string text = prompt.value_or("");
+  if (current != nullptr && current == TsWalkerTopLevel()) {
+    if (defaultText) text += "/" + *defaultText + "/";
+    return text;
+  }
+  text += defaultText ? "? /" + *defaultText + "/" : std::string("? ");
+  return text;
+}
+
+bool TsIsEndOfInput(std::string_view command) {
+  std::string_view text = command;
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  return command.empty() || text == LINE_END_OF_INPUT_MARKER;
+}
+
+std::optional<std::string> TsReceiveCommand(const std::string& prompt) {
+  const LineModeEnvironment& env = language().environment;
+  return env.receiveCommand ? env.receiveCommand(prompt) : standardReceive(prompt);
+}
+
+void TsLineForcedExit() {
+  const LineModeEnvironment& env = language().environment;
+  if (env.forcedExit) {
+    env.forcedExit();
+  } else {
+    std::cout.flush();
+    std::exit(0);
+  }
+}
+
+void TsEndOfInputBanner() {
+  TsOutAdd("\n\n");
+  TsOutAdd(" ***************************************************\n");
+  TsOutAdd(" *     END OF INPUT  --  FORCED EXIT OF PROGRAM    *\n");
+  TsOutAdd(" ***************************************************\n");
+  TsOutFlush(OUT_ERROR);
+}
+
+void TsCommandLoop(const std::string& firstPrompt) {
+  LineLanguageState& state = language();
+  std::string prompt = state.firstPrompt.empty() ? firstPrompt : state.firstPrompt;
+  for (;;) {
+    TsClearInterrupted();
+    const std::optional<std::string> command = TsReceiveCommand(prompt);
+    if (!command) {
+      TsLineForcedExit();
+      return;
+    }
+    if (TsIsEndOfInput(*command)) {
+      TsEndOfInputBanner();
+      TsLineForcedExit();
+      return;
+    }
+    prompt = TsInterrupted() != 0 ? TsProcessLine("..") : TsProcessLine(*command);
+    if (state.environment.afterCommand)
+      state.environment.afterCommand(prompt, TsCallbackFlags().lastStatus != 0 ? 1 : 0);
+  }
+}
+
+int TsLineModeStart(MenuItem* mainWindow) {
+  LineLanguageState& state = language();
+  const LineModeEnvironment& env = state.environment;
+  auto endWith = [&env](int code) {
+    if (env.endProcess) {
+      env.endProcess(code);
+      return code;
+    }
+    std::cout.flush();
+    std::exit(code);
+  };
+  if (TsWalkerTopLevel() == nullptr) TsWalkerReset(mainWindow);
+  const int dialog = env.runJnlDbsLine ? env.runJnlDbsLine() : -1;
+  if (dialog == 0) return endWith(0);
+  if (dialog == 1 && env.openJournal && !env.openJournal()) return endWith(1);
+  if ((env.startApplication ? env.startApplication() : 0) != 0) return endWith(1);
+  if (env.openParentLink && TsCallbackFlags().lastStatus == 0) env.openParentLink();
+  if (env.fillStartLists) env.fillStartLists();
+  int status = 0;
+  const std::optional<std::string> file = CmdArgGetText("COMMAND-FILE", status);
+  if (status == 0 && file && !file->empty()) {
+    // Quoted, so that no character of the file name reads as a command.
+    state.firstPrompt = TsProcessLine("@" + SkQuote(*file, '\'').value_or("''"));
+  }
+  status = 0;
+  const std::optional<std::string> forced = CmdArgGetText("FORCED-EXIT", status);
+  if (status == 0 && forced && SkEqualNoCase(*forced, "ON") != 0) {
+    TsOutAdd("\nProgram exit requested from command line\n");
+    TsOutFlush(OUT_INFORMATION);
+    TsLineForcedExit();
+    return 0;
+  }
+  TsCommandLoop(TsPrompt());
+  return 0;
+}
+
+// ---- Flags -----------------------------------------------------------------------------------
+
+void TsSetRestrictedStage(bool on) { language().restricted = on; }
+bool TsRestrictedStage() { return language().restricted; }
+bool TsCommandAborted() { return language().commandAborted; }
+const std::string& TsFirstPrompt() { return language().firstPrompt; }
+
+// ---- Messages ----------------------------------------------------------------------------------
+
+std::string TsNormaliseLabel(bool upper, std::string_view text) {
+  const std::size_t begin = text.find_first_not_of(" \t\r\n\v\f");
+  if (begin == std::string_view::npos) return {};
+  const std::size_t end = text.find_last_not_of(" \t\r\n\v\f");
+  std::string label(text.substr(begin, end - begin + 1));
+  for (char& c : label) {
+    if (c == ' ') c = '-';
+    if (upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return label;
+}
+
+void TsShowMatches(const std::vector<std::string>& list, const std::optional<std::string>& pattern) {
+  if (list.empty()) {
+    if (pattern) TsOutAdd("     There is no item matching or starting with: " + *pattern + "\n");
+    return;
+  }
+  SkListPtr head;
+  SkNode* last = nullptr;
+  for (const std::string& text : list) {
+    if (last == nullptr) {
+      last = SkNodeNewText(text);
+      head.reset(last);
+    } else {
+      last = SkListInsertAfter(last, text);
+    }
+  }
+  TsOutAddColumns(head.get());
+}
+
+void TsErrorLine(std::string_view text, std::optional<std::string_view> detail) {
+  TsOutAdd(text);
+  TsOutAdd(detail ? " " + std::string(*detail) + "\n" : std::string("\n"));
+  TsOutFlush(OUT_BOX_ERROR);
+}
+
+// ---- Installation ---------------------------------------------------------------------------------
+
+void TsAddWalkerHooks(CallbackEnvironment& environment) {
+  environment.nextItem = [](MenuItem* item) { return TsNextItem(item); };
+  environment.dialogInWalker = [](MenuItem* dialog) { return walkerOnStack(dialog); };
+  environment.journalLinesWaiting = [] { return TsLogPending() != 0; };
+}
+
+void TsInstallLineMode() {
+  TtyItemServices services;
+  services.dialogOnStack = [](const MenuItem* dialog) { return walkerOnStack(dialog); };
+  services.loopInEffect = [](const MenuItem* item) { return TsIsLoopPoint(item); };
+  services.selectionHelp = [] {
+    const LineModeEnvironment& env = language().environment;
+    if (env.selectionHelp) env.selectionHelp();
+  };
+  TsSetTtyItemServices(std::move(services));
+  CallbackEnvironment environment;
+  TsAddWalkerHooks(environment);
+  TsSetCallbackEnvironment(std::move(environment));
+  TsCalcInit();
+  CalcEnvironment calc;
+  calc.addNumberToken = [](bool whole, const std::string& text) {
+    TsQueueToken(makeToken(whole ? TOKEN_INTEGER : TOKEN_REAL, text, text));
+  };
+  calc.runCommandLine = [](const std::string& line) { TsTokenizeLine(line); };
+  TsCalcSetEnvironment(std::move(calc));
+}
+
+void TsLineModeReset() {
+  TsCommandFilesReset();
+  language() = LineLanguageState{};
+  TsWalkerStateReset();
+}
+
+}  // namespace kestra

@@ -1,0 +1,193 @@
+// The walker on a small menu: complete commands journaled as one line, the
+// prompts on the way, defaults, loops, aborts, a callback asking for a new
+// try, refusals ending the program, and the command loop.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/line_mode/tests/line_mode_fixture.hpp"
+
+namespace kestra {
+namespace {
+
+using linetest::callbackRecord;
+using linetest::LineModeFixture;
+
+class WalkerTest : public LineModeFixture {};
+
+TEST_F(WalkerTest, CompleteCommandIsOneJournalLineAndReturnsToTheTop) {
+  EXPECT_EQ(TsPrompt(), "# ");
+  EXPECT_EQ(type({"cre ev"}), "Event name? ");
+  EXPECT_EQ(type({"X1"}), "Value? /1.0/");
+  EXPECT_EQ(type({"2.5 'a note'"}), "# ");
+  EXPECT_EQ(journalLines(), (std::vector<std::string>{"CREATE EVENT X1 2.5 'a note'"}));
+  EXPECT_EQ(callbackRecord().actions, (std::vector<std::string>{"CrEv+Acc"}));
+  EXPECT_EQ(TsCurrentItem(), mainWindow);
+  EXPECT_TRUE(TsLogEntries().empty());
+}
+
+TEST_F(WalkerTest, CommentsAtTheTopAreJournaledAtOnceAndDoublePercentIsNot) {
+  type({"% first note", "%% not kept", "$2*3$"});
+  EXPECT_EQ(journalLines(), (std::vector<std::string>{"% first note", "% $2*3$"}));
+  EXPECT_EQ(forcedExits, 1) << "the value 6 is no command";
+}
+
+TEST_F(WalkerTest, ContinuedLineIsJoinedBeforeTokenizing) {
+  EXPECT_EQ(type({"cre ev \\"}), ">> ");
+  EXPECT_EQ(TsCurrentItem(), mainWindow);
+  type({"X2 3 n"});
+  EXPECT_EQ(journalLines(), (std::vector<std::string>{"CREATE EVENT X2 3 n"}));
+}
+
+TEST_F(WalkerTest, DefaultsAreTakenUntilAFieldHasNone) {
+  EXPECT_EQ(type({"cre ev X3 ;"}), "Note? ");
+  EXPECT_EQ(TsCurrentItem(), noteField);
+  type({"n"});
+  EXPECT_EQ(journalLines(), (std::vector<std::string>{"CREATE EVENT X3 1.0 n"}));
+  // An empty line takes one default.
+  type({"cre ev X4", "", "n"});
+  EXPECT_EQ(journalLines().back(), "CREATE EVENT X4 1.0 n");
+}
+
+TEST_F(WalkerTest, LoopRepeatsTheCommandUntilEnd) {
+  type({"cre ev", "loop", "A 1 n"});
+  EXPECT_EQ(TsCurrentItem(), nameField);
+  type({"B 2 m"});
+  EXPECT_EQ(TsCurrentItem(), nameField);
+  EXPECT_EQ(type({"END"}), "# ");
+  EXPECT_EQ(journalLines(), (std::vector<std::string>{"CREATE EVENT A 1 n", "CREATE EVENT B 2 m"}));
+  EXPECT_EQ(callbackRecord().actions.size(), 2U);
+  EXPECT_TRUE(nameField->loop.empty());
+  EXPECT_TRUE(TsLogEntries().empty());
+}
+
+TEST_F(WalkerTest, AbortInsideALoopEndsTheLoopAndTheCommand) {
+  type({"cre ev", "loop", "A 1 n", "C", ".."});
+  EXPECT_EQ(TsCurrentItem(), mainWindow);
+  EXPECT_TRUE(nameField->loop.empty());
+  EXPECT_TRUE(TsCommandAborted());
+  EXPECT_TRUE(TsLogEntries().empty());
+  EXPECT_EQ(journalLines(), (std::vector<std::string>{"CREATE EVENT A 1 n"}));
+}
+
+TEST_F(WalkerTest, BackAbortsToTheLoopPointOnly) {
+  type({"cre ev", "loop", "A 1", "<<<"});
+  EXPECT_EQ(TsCurrentItem(), nameField);
+  EXPECT_FALSE(nameField->loop.empty());
+  type({"B 1 n", "end"});
+  EXPECT_EQ(journalLines(), (std::vector<std::string>{"CREATE EVENT B 1 n"}));
+  type({"cre ev C <<<"});
+  EXPECT_EQ(TsCurrentItem(), mainWindow);
+  EXPECT_TRUE(TsLogEntries().empty());
+}
+
+TEST_F(WalkerTest, LoopAtTheTopLevelAndEndWithoutLoopAreWarnings) {
+  type({"loop"});
+  EXPECT_NE(shown.find("It is not possible to start a LOOP at the top command level\n"), std::string::npos);
+  EXPECT_TRUE(TsWalkerAborted());
+  EXPECT_TRUE(mainWindow->loop.empty());
+  type({"cre ev", "end"});
+  EXPECT_NE(shown.find("No loop is in effect at: Name\n"), std::string::npos) << shown;
+  EXPECT_EQ(TsCurrentItem(), nameField);
+  EXPECT_EQ(forcedExits, 0);
+}
+
+TEST_F(WalkerTest, NewTryTakesBackTheLastValue) {
+  callbackRecord().failures = 1;
+  type({"cre ev BAD 1 n"});
+  EXPECT_EQ(TsCurrentItem(), noteField);
+  ASSERT_FALSE(TsLogEntries().empty());
+  EXPECT_EQ(TsLogEntries().back().text, std::optional<std::string>("1"));
+  EXPECT_TRUE(journalLines().empty());
+  type({"m"});
+  EXPECT_EQ(journalLines(), (std::vector<std::string>{"CREATE EVENT BAD 1 m"}));
+  EXPECT_EQ(callbackRecord().actions.size(), 2U);
+}
+
+TEST_F(WalkerTest, RefusedTokenEndsTheProgramWithTheBanner) {
+  type({"cre nope more"});
+  EXPECT_EQ(forcedExits, 1);
+  EXPECT_NE(shown.find("Input: nope does not match alternative list\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Forgot Exit at end of input file or\nFORCED-EXIT on command line?"),
+            std::string::npos);
+  EXPECT_NE(shown.find(" *     INPUT FILE ERROR -- FORCED EXIT OF PROGRAM  *\n"), std::string::npos);
+  EXPECT_EQ(TsQueuedTokens(), 0U);
+  EXPECT_TRUE(TsWalkerAborted());
+}
+
+TEST_F(WalkerTest, InsertedCommandReturnsToTheInterruptedItem) {
+  type({"cre ev X5", "#cre var V1"});
+  EXPECT_EQ(TsCurrentItem(), valueField);
+  type({"2 n"});
+  EXPECT_EQ(journalLines(), (std::vector<std::string>{"CREATE VARIABLE V1", "CREATE EVENT X5 2 n"}));
+  EXPECT_EQ(callbackRecord().actions, (std::vector<std::string>{"CrVa+Acc", "CrEv+Acc"}));
+  // The dialog under way cannot be entered again.
+  type({"cre ev X6", "#cre ev"});
+  EXPECT_NE(shown.find("Recursive command entrance is not allowed. Command aborted.\n"), std::string::npos);
+  EXPECT_EQ(TsCurrentItem(), valueField);
+}
+
+TEST_F(WalkerTest, ListingAndAlternatives) {
+  type({"?"});
+  EXPECT_NE(shown.find("CREATE"), std::string::npos);
+  type({"cre ev X6"});
+  int defaultIndex = -2;
+  const std::vector<std::string> alternatives = TsLineAlternatives(defaultIndex);
+  ASSERT_GE(defaultIndex, 0);
+  EXPECT_EQ(alternatives[static_cast<std::size_t>(defaultIndex)], "1.0");
+  EXPECT_EQ(alternatives.back(), "LOOP");
+  EXPECT_EQ(TsChildLabels(dialog, std::nullopt), (std::vector<std::string>{"NAME", "NOTE", "VALUE"}));
+  EXPECT_EQ(TsChildLabels(dialog, std::string("N")), (std::vector<std::string>{"NAME", "NOTE"}));
+}
+
+TEST_F(WalkerTest, NextItemFindsTheAcceptButtonThenNothing) {
+  MenuItem* ok = menutest::findItem(dialog, ITEM_PUSHBUTTON, "  OK  ");
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(TsNextItem(noteField), ok);
+  EXPECT_EQ(TsNextItem(ok), nullptr);
+  EXPECT_EQ(TsNextItem(nameField), valueField);
+  EXPECT_EQ(TsSelectable(ok), 0);
+  EXPECT_EQ(TsNextItem(mainWindow), menuBar);
+}
+
+TEST_F(WalkerTest, CommandWhosePathBecameInactiveIsAborted) {
+  type({"cre ev"});
+  create->ifAppState = {"Ready"};
+  type({"X7"});
+  EXPECT_NE(shown.find("The following command is presently not valid and is therefore aborted:\n"),
+            std::string::npos)
+      << shown;
+  EXPECT_EQ(TsCurrentItem(), mainWindow);
+  EXPECT_TRUE(TsLogEntries().empty());
+}
+
+TEST_F(WalkerTest, CommandLoopEndsAtTheEndOfInputWithTheBanner) {
+  std::vector<std::string> input = {"cre ev X8 1 n\n", ""};
+  std::vector<std::string> prompts;
+  int afterCommands = 0;
+  LineModeEnvironment env = TsLineModeEnvironment();
+  env.receiveCommand = [&](const std::string& prompt) -> std::optional<std::string> {
+    prompts.push_back(prompt);
+    std::string line = input.front();
+    input.erase(input.begin());
+    return line;
+  };
+  env.afterCommand = [&](const std::string&, int status) {
+    EXPECT_EQ(status, 0);
+    ++afterCommands;
+  };
+  TsSetLineModeEnvironment(env);
+  TsCommandLoop(TsPrompt());
+  EXPECT_EQ(prompts, (std::vector<std::string>{"# ", "# "}));
+  EXPECT_EQ(afterCommands, 1);
+  EXPECT_EQ(forcedExits, 1);
+  EXPECT_NE(shown.find("\n\n ***************************************************\n"
+                       " *     END OF INPUT  --  FORCED EXIT OF PROGRAM    *\n"),
+            std::string::npos);
+  EXPECT_EQ(journalLines(), (std::vector<std::string>{"CREATE EVENT X8 1 n"}));
+}
+
+}  // namespace
+}  // namespace kestra
