@@ -62,6 +62,9 @@ struct SessionEnvironment {
   // window is gone. Empty: the windowed interface is not available, and
   // TsStart says so and ends the process with code 1.
   std::function<void()> windowedMainLoop;
+  // Opens a dialog named by the OpenDialog answer of the start callback
+  // (windowed only). Empty: nothing.
+  std::function<void(MenuItem* dialog)> openDialog;
   // Opens the printer selection dialog for the main window. Empty: nothing.
   std::function<void(MenuItem* mainWindow)> selectPrinter;
 };

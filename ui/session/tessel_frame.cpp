@@ -347,6 +347,11 @@ int TsStartApplication() {
   const int status = TsCallByName("StartApplication", " ");
   if (status != 0) return status;
   TsGetCallbackKeys(mainWindow);
+  const SessionEnvironment& env = TsSessionEnvironment();
+  const std::string& name = TsCallbackAnswers().openDialog;
+  if (!kernel().lineMode && env.openDialog && !name.empty()) {
+    if (MenuItem* dialog = TsDialogFind(name)) env.openDialog(dialog);
+  }
   return 0;
 }
 

@@ -107,7 +107,11 @@ TEST_F(JnlDbsDialogTest, TheDatabaseDialogStandsAfterTheMainWindow) {
 }
 
 TEST_F(JnlDbsDialogTest, UpperCaseGivesTheUpperCasePatternAndExtension) {
-  start("/INTERFACE=LINE", kJournalMenu);
+  testsupport::TempFolder folder;
+  start("/INTERFACE=LINE /PREFIX=" + folder.string() + "/ /NAME=notes", kJournalMenu);
+  ASSERT_EQ(TsJnlOpen(TsRootItem()), 1);
+  EXPECT_EQ(TsJnlFileName(), folder.string() + "/notes.JNL");
+  TsJnlClose();
   EXPECT_EQ(TsItemLabel(dialog()->firstChild), "Please specify the Journal File");
   AttrValue type;
   TsMenuItemGetAttrib(item("Name"), ATTR_TYPE, type);
