@@ -167,7 +167,7 @@ PeLnkHeader makeHeader(int code, int count, std::string_view key) {
   header.code = code;
   header.count = count;
   const std::size_t n = std::min<std::size_t>(key.size(), PELNK_KEY_BYTES - 1);
-  std::memcpy(header.key, key.data(), n);
+  if (n > 0) std::memcpy(header.key, key.data(), n);
   return header;
 }
 

@@ -40,7 +40,7 @@ struct ScriptedChannel {
       const std::size_t size = static_cast<std::size_t>(unitSize(unit));
       const std::size_t available = (incoming.size() - position) / size;
       done = static_cast<int>(std::min<std::size_t>(available, static_cast<std::size_t>(count)));
-      std::memcpy(data, incoming.data() + position, static_cast<std::size_t>(done) * size);
+      if (done > 0) std::memcpy(data, incoming.data() + position, static_cast<std::size_t>(done) * size);
       position += static_cast<std::size_t>(done) * size;
     };
     c.close = [](int& channel) { channel = 0; };
@@ -52,7 +52,7 @@ std::string header(int code, int count, std::string_view key = {}) {
   PeLnkHeader h;
   h.code = code;
   h.count = count;
-  std::memcpy(h.key, key.data(), std::min<std::size_t>(key.size(), 31));
+  if (!key.empty()) std::memcpy(h.key, key.data(), std::min<std::size_t>(key.size(), 31));
   return std::string(reinterpret_cast<const char*>(&h), sizeof h);
 }
 
