@@ -12,6 +12,7 @@
 #include "testsupport/temp_folder.hpp"
 #include "ui/menu/item_activity.hpp"
 #include "ui/output/value_transfer.hpp"
+#include "ui/output/xs_interface.hpp"
 
 namespace kestra {
 namespace {
@@ -224,11 +225,44 @@ TEST_F(TesselFrameTest, StartSetsTheStateAndFlagAndTheDeviceOfTheFileDialog) {
   EXPECT_EQ(TsApplicationName(), "Modeler");
 }
 
+std::vector<std::string> g_quitActions;
+void quitCallback(const char* text, int& status) {
+  g_quitActions.emplace_back(text != nullptr ? text : "");
+  status = 0;
+}
+
 TEST_F(TesselFrameTest, AForcedExitRunsTheExitItemThenEnds) {
   start("/INTERFACE=LINE");
   TsForcedExit();
   EXPECT_EQ(exits, std::vector<int>{0});
   EXPECT_TRUE(TsTerminated());
+
+  TearDown();
+  SetUp();
+  g_quitActions.clear();
+  start("/INTERFACE=LINE",
+        "Modeler:\nMenuBar Prompt \"# \" {\n  PullDownMenu \"Program\" {\n"
+        "    PushButton \"Quit\" Exit ActTxt \"Fil+Exit\" CbkAcc QUITCB\n  }\n}\n");
+  IvkRegister(IvkTextRoutineC(quitCallback), "QUITCB", 2);
+  TsForcedExit();
+  EXPECT_EQ(g_quitActions, std::vector<std::string>{"Fil+Exit+Acc"});
+  EXPECT_EQ(exits, std::vector<int>{0});
+}
+
+void startupInfo(std::string_view /*text*/, int& status) {
+  int put = 0;
+  XSPTXT("Module", "NOTES", put);
+  XSPUND("Version ID", put);
+  status = 0;
+}
+
+TEST_F(TesselFrameTest, WithoutAVersionRecordTheStartupRoutineGivesTheModule) {
+  start("/INTERFACE=LINE");
+  IvkRegister(IvkTextRoutineF(startupInfo), "STARTUPINFO", 1);
+  TsModuleInfo(true);
+  EXPECT_EQ(TsModuleInfoTexts().module, "NOTES");
+  EXPECT_EQ(TsModuleInfoTexts().version, std::nullopt);
+  EXPECT_EQ(TsIdentification(), "NOTES");
 }
 
 }  // namespace
