@@ -14,6 +14,7 @@ struct SessionEnd {
   bool exitOnTerminate = true;
   bool terminated = false;
   std::vector<std::function<void()>> steps;
+  std::function<void(int)> exitHook;
 };
 
 SessionEnd& sessionEnd() {
@@ -33,10 +34,21 @@ void TsTerminate() {
   // Set first: a step that fails and terminates again must not run the
   // steps twice.
   state.terminated = true;
-  for (const auto& step : state.steps) step();
   TsJnlClose();
-  if (state.exitOnTerminate) std::exit(0);
+  for (const auto& step : state.steps) step();
+  if (state.exitOnTerminate) TsExit(0);
 }
+
+void TsExit(int code) {
+  const std::function<void(int)> hook = sessionEnd().exitHook;
+  if (hook) {
+    hook(code);
+    return;
+  }
+  std::exit(code);
+}
+
+void TsSetExitHook(std::function<void(int code)> hook) { sessionEnd().exitHook = std::move(hook); }
 
 void TsCloseDown() {
   sessionEnd().exitOnTerminate = false;
@@ -45,6 +57,10 @@ void TsCloseDown() {
 
 bool TsTerminated() { return sessionEnd().terminated; }
 
-void TsSessionEndReset() { sessionEnd() = SessionEnd{}; }
+void TsSessionEndReset() {
+  std::function<void(int)> hook = std::move(sessionEnd().exitHook);
+  sessionEnd() = SessionEnd{};
+  sessionEnd().exitHook = std::move(hook);
+}
 
 }  // namespace kestra

@@ -1,8 +1,10 @@
-// The orderly end of the user-interface environment. TsTerminate runs the
-// close-down steps (the journal's trailer, telling a parent) once and ends the
-// process; after TsCloseDown the environment is closed but the process goes
-// on, and later TsTerminate calls return at once. The rest of the frame
-// (initialisation, main loop, forced exit) joins this file when it is built.
+// The orderly end of the user-interface environment. TsTerminate closes the
+// journal with its trailer, runs the close-down steps (telling a parent) once
+// and ends the process; after TsCloseDown the environment is closed but the
+// process goes on, and later TsTerminate calls return at once. Every end of
+// the process that the environment makes goes through TsExit, so that a test
+// can see it without ending its own process. The rest of the frame
+// (initialisation, main loops, forced exit) is in ui/session.
 #pragma once
 
 #include <functional>
@@ -12,16 +14,21 @@ namespace kestra {
 // A step run by the first TsTerminate, in the order of installation (telling
 // a parent, the application's wind-up).
 void TsAddCloseDownStep(std::function<void()> step);
-// The orderly end: runs the close-down steps once, then closes the journal
-// with its trailer; ends the process (exit code 0) unless TsCloseDown
+// The orderly end: closes the journal with its trailer, then runs the
+// close-down steps once; ends the process (TsExit 0) unless TsCloseDown
 // cleared exit-on-terminate.
 void TsTerminate();
 // Clears exit-on-terminate and terminates: the process goes on.
 void TsCloseDown();
 // True once TsTerminate has run without ending the process.
 bool TsTerminated();
+// Ends the process with the code: through the exit hook when one is set
+// (a hook that returns lets the caller go on), else std::exit.
+void TsExit(int code);
+// The exit hook (an empty one: std::exit). For tests.
+void TsSetExitHook(std::function<void(int code)> hook);
 // Back to the start state (exit-on-terminate set, not terminated, no steps).
-// For tests.
+// The exit hook stays. For tests.
 void TsSessionEndReset();
 
 }  // namespace kestra

@@ -1,4 +1,5 @@
 #include "ui/line_mode/command_files.hpp"
+#include "ui/session/jnldbs_dialog.hpp"
 
 #include <cstdio>
 #include <memory>
@@ -53,7 +54,7 @@ void fileMessage(int messageClass, const std::string& text) {
 
 std::string extensionOf() {
   const LineModeEnvironment& env = TsLineModeEnvironment();
-  return env.jnlExtension ? env.jnlExtension() : std::string(".jnl");
+  return env.jnlExtension ? env.jnlExtension() : TsJnlExtension();
 }
 
 // A name has an extension when a "." follows its last "/".

@@ -12,9 +12,11 @@
 #include "base/command_line.hpp"
 #include "base/registry.hpp"
 #include "base/text/string_kit.hpp"
+#include "ui/buffer/key_value_buffer.hpp"
 #include "ui/calculator/calculator_machine.hpp"
 #include "ui/calculator/calculator_parser.hpp"
 #include "ui/callbacks/callback_protocol.hpp"
+#include "ui/callbacks/session_end.hpp"
 #include "ui/journal/journal_file.hpp"
 #include "ui/line_mode/command_files.hpp"
 #include "ui/line_mode/line_mode.hpp"
@@ -22,7 +24,11 @@
 #include "ui/line_mode/walker_internal.hpp"
 #include "ui/line_mode_services.hpp"
 #include "ui/menu/item_activity.hpp"
+#include "ui/output/xs_interface.hpp"
 #include "ui/output/pending_output.hpp"
+#include "ui/parent_link/parent_link.hpp"
+#include "ui/session/jnldbs_dialog.hpp"
+#include "ui/session/tessel_frame.hpp"
 
 namespace kestra {
 
@@ -96,32 +102,20 @@ bool runCalculatorText(const std::string& text) {
 // The plain reader: the prompt on standard output, one line from standard
 // input. Only the first LINE_MAX_INPUT + 1 characters of a line are kept, so
 // an endless line costs no memory; a longer line is refused whole.
-std::optional<std::string> standardReceive(const std::string& prompt) {
-  for (;;) {
-    std::cout << prompt << std::flush;
-    std::string line;
-    bool any = false;
-    bool tooLong = false;
-    int c = 0;
-    while ((c = std::getchar()) != EOF) {
-      any = true;
-      if (c == '\n') break;
-      if (line.size() <= LINE_MAX_INPUT + 1) {
-        line.push_back(static_cast<char>(c));
-      } else {
-        tooLong = true;
-      }
-    }
-    if (c == EOF && std::ferror(stdin) != 0) return std::nullopt;
-    if (!any) return std::string();
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (tooLong || line.size() > LINE_MAX_INPUT) {
-      TsErrorLine("Input line longer than 999 characters refused.", std::nullopt);
-      continue;
-    }
-    line.push_back('\n');
-    return line;
-  }
+std::optional<std::string> parentReceive(const std::string& prompt) {
+  PeLnkSet("Parent");
+  return PeLnkReceiveCommand(prompt);
+}
+
+// Child mode hands the parent the new prompt and whether the command failed,
+// with whatever the command put into the buffer "Parent".
+void parentAfterCommand(const std::string& prompt, int lastStatus) {
+  if (!TsParentLinkConfigured()) return;
+  PeLnkSet("Parent");
+  int status = 0;
+  XSPTXT("Prompt", prompt, status);
+  PeLnkSendEvent(lastStatus, 1);
+  BfBufClear();
 }
 
 void walkerPathCheck() {
@@ -321,12 +315,12 @@ bool TsIsEndOfInput(std::string_view command) {
   std::string_view text = command;
   if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
   if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-  return command.empty() || text == LINE_END_OF_INPUT_MARKER;
+  return command.empty() || PeLnkIsEndOfInput(text);
 }
 
 std::optional<std::string> TsReceiveCommand(const std::string& prompt) {
   const LineModeEnvironment& env = language().environment;
-  return env.receiveCommand ? env.receiveCommand(prompt) : standardReceive(prompt);
+  return env.receiveCommand ? env.receiveCommand(prompt) : parentReceive(prompt);
 }
 
 void TsLineForcedExit() {
@@ -334,8 +328,7 @@ void TsLineForcedExit() {
   if (env.forcedExit) {
     env.forcedExit();
   } else {
-    std::cout.flush();
-    std::exit(0);
+    TsForcedExit();
   }
 }
 
@@ -363,8 +356,12 @@ void TsCommandLoop(const std::string& firstPrompt) {
       return;
     }
     prompt = TsInterrupted() != 0 ? TsProcessLine("..") : TsProcessLine(*command);
-    if (state.environment.afterCommand)
-      state.environment.afterCommand(prompt, TsCallbackFlags().lastStatus != 0 ? 1 : 0);
+    const int failed = TsCallbackFlags().lastStatus != 0 ? 1 : 0;
+    if (state.environment.afterCommand) {
+      state.environment.afterCommand(prompt, failed);
+    } else {
+      parentAfterCommand(prompt, failed);
+    }
   }
 }
 
@@ -376,15 +373,22 @@ int TsLineModeStart(MenuItem* mainWindow) {
       env.endProcess(code);
       return code;
     }
-    std::cout.flush();
-    std::exit(code);
+    TsExit(code);
+    return code;
   };
   if (TsWalkerTopLevel() == nullptr) TsWalkerReset(mainWindow);
-  const int dialog = env.runJnlDbsLine ? env.runJnlDbsLine() : -1;
+  const int dialog = env.runJnlDbsLine ? env.runJnlDbsLine() : TsRunJnlDbsLine();
   if (dialog == 0) return endWith(0);
-  if (dialog == 1 && env.openJournal && !env.openJournal()) return endWith(1);
-  if ((env.startApplication ? env.startApplication() : 0) != 0) return endWith(1);
-  if (env.openParentLink && TsCallbackFlags().lastStatus == 0) env.openParentLink();
+  if (dialog == 1 && !(env.openJournal ? env.openJournal() : TsJnlOpen(TsRootItem()) == 1)) return endWith(1);
+  if ((env.startApplication ? env.startApplication() : TsStartApplication()) != 0) return endWith(1);
+  if (TsCallbackFlags().lastStatus == 0) {
+    if (env.openParentLink) {
+      env.openParentLink();
+    } else if (TsParentLinkConfigured()) {
+      PeLnkSet("Parent");
+      PeLnkOpen();
+    }
+  }
   if (env.fillStartLists) env.fillStartLists();
   int status = 0;
   const std::optional<std::string> file = CmdArgGetText("COMMAND-FILE", status);

@@ -23,46 +23,52 @@
 
 namespace kestra {
 
-// The text a parent process sends to end the program: compared for exact
-// equality with a received command (its line end removed). 35 characters.
-inline constexpr std::string_view LINE_END_OF_INPUT_MARKER = "%%KESTRA-END-OF-INPUT-FORCED-EXIT%%";
 // The longest input line, without its line end; a longer one is refused whole.
 inline constexpr std::size_t LINE_MAX_INPUT = 999;
 
 struct LineModeEnvironment {
+  // Every member is a seam for the tests; an empty member takes the real
+  // service of the start-up frame (ui/session) or the parent link.
+  //
   // Receives one command with the prompt: the line with its line end (a CR LF
   // counts as one "\n"), the empty text at the end of the input, none when
-  // reading failed. Empty: the prompt is written to standard output and a
-  // line is read from standard input; a line longer than 999 characters is
-  // refused whole with an error and the next line is read.
+  // reading failed. Empty: the parent link's PeLnkReceiveCommand of "Parent"
+  // (from the parent in child mode, else the prompt on standard output and a
+  // line of standard input; a line longer than 999 characters is refused
+  // whole).
   std::function<std::optional<std::string>(const std::string& prompt)> receiveCommand;
   // After each command: the new prompt and the last activation's status
-  // (child mode hands them to the parent). Empty: nothing.
+  // (child mode hands them to the parent). Empty: with a parent link, the
+  // prompt as "Prompt" and the event (1 after a failed activation, else 0)
+  // with the buffer "Parent", which is then cleared; nothing without one.
   std::function<void(const std::string& prompt, int lastStatus)> afterCommand;
   // The forced exit (the Exit item's callback, then the end of the program).
-  // Empty: the process ends with code 0. When the member returns, the caller
+  // Empty: TsForcedExit. When the member returns, the caller
   // goes on as after an aborted command (the tests record it).
   std::function<void()> forcedExit;
-  // Ends the process with the code. Empty: std::exit. When the member
+  // Ends the process with the code. Empty: TsExit. When the member
   // returns, TsLineModeStart returns the code.
   std::function<void(int code)> endProcess;
   // Runs the command line through the system's command interpreter. Empty:
   // IvkRunShell (the line as the one argument of /bin/sh -c), waiting.
   std::function<void(const std::string& command)> runShell;
-  // The application's start (TsStartApplication): its status. Empty: 0.
+  // The application's start: its status. Empty: TsStartApplication.
   std::function<int()> startApplication;
   // The journal and database dialog run in line mode: -1 without a dialog, 1
-  // completed, 0 ended by a forced exit or an interrupt. Empty: -1.
+  // completed, 0 ended by a forced exit or an interrupt. Empty:
+  // TsRunJnlDbsLine.
   std::function<int()> runJnlDbsLine;
-  // Opens the journal after the dialog: false when it failed. Empty: true.
+  // Opens the journal after the dialog: false when it failed. Empty:
+  // TsJnlOpen of the root item.
   std::function<bool()> openJournal;
   // Child mode: opens the parent link after the start, when the last
-  // activation's status is 0. Empty: nothing.
+  // activation's status is 0. Empty: PeLnkOpen of "Parent" when the parent
+  // link was configured.
   std::function<void()> openParentLink;
   // Fills the defined lists marked for filling at start. Empty: nothing.
   std::function<void()> fillStartLists;
   // The journal's extension, appended to a command-file name without one.
-  // Empty: ".jnl".
+  // Empty: TsJnlExtension.
   std::function<std::string()> jnlExtension;
   // The item became the walker's current item: the graphics pick target
   // follows it. Empty: nothing.

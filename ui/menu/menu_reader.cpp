@@ -193,6 +193,7 @@ class MenuReader;
 struct MenuReaderState {
   MenuReader* active = nullptr;
   MenuDescriptionInfo info;
+  std::function<MenuItem*(MenuItem* root)> fileDialogBuilder;
 };
 
 MenuReaderState& readerState() {
@@ -316,9 +317,13 @@ class MenuReader {
     if (listOwner_ != nullptr) listOwner_->label = {name.text};
     if (peek().code == kTokKorvaDbs || peek().code == kTokKorvaJnl) {
       const int type = take().code == kTokKorvaDbs ? ITEM_KORVADBS : ITEM_KORVAJNL;
-      MenuItem* dialog = TsMenuItemInitCommon(listOwner_, type);
-      dialog->part = std::make_unique<StoredAttributesPart>();
       readerState().info.fileDialogType = type;
+      MenuItem* dialog = nullptr;
+      if (readerState().fileDialogBuilder) dialog = readerState().fileDialogBuilder(listOwner_);
+      if (dialog == nullptr) {
+        dialog = TsMenuItemInitCommon(listOwner_, type);
+        dialog->part = std::make_unique<StoredAttributesPart>();
+      }
       readerState().info.fileDialog = dialog;
       currentItem_ = dialog;
       currentType_ = type;
@@ -955,6 +960,10 @@ int setAttribute(MenuItem* item, int itemType, const AttrValue& value) {
 }  // namespace
 
 // ---- Public routines ------------------------------------------------------------------------------
+
+void TsSetFileDialogBuilder(std::function<MenuItem*(MenuItem* root)> builder) {
+  readerState().fileDialogBuilder = std::move(builder);
+}
 
 int TsAttrSet(const AttrValue& value, int itemType, MenuItem* item) {
   const int attribute = value.attribute;

@@ -111,13 +111,20 @@ struct MenuReadFailure {
 
 // What a reading made besides the tree: the application name (kept in Root),
 // which start-up file dialog was given (24 KorvaDbs, 25 KorvaJnl, 0 none) and
-// that dialog.
+// that dialog (the builder's, else an item that only keeps the statement's
+// attributes).
 struct MenuDescriptionInfo {
   std::string applicationName;
   int fileDialogType = 0;
   MenuItem* fileDialog = nullptr;
 };
 const MenuDescriptionInfo& TsMenuDescriptionInfo();
+// The builder of the start-up file dialog, called with Root when the KorvaDbs
+// or KorvaJnl statement is read (the info's type is set by then). The item it
+// gives receives the statement's attributes through the module of the
+// statement's type (TsSetItemTypeModule). Empty, or an answer of nullptr: the
+// attribute-keeping item.
+void TsSetFileDialogBuilder(std::function<MenuItem*(MenuItem* root)> builder);
 
 // Reads the description under the main window (whose parent, Root, owns the
 // defined lists and the start-up file dialog) and gives the menu bar; on

@@ -8,6 +8,7 @@
 
 #include "base/text/string_kit.hpp"
 #include "ui/line_mode/tests/line_mode_fixture.hpp"
+#include "ui/parent_link/parent_link.hpp"
 
 namespace kestra {
 namespace {
@@ -113,9 +114,8 @@ TEST_F(TokenizerTest, InsertAndCommandFileAreRefusedInTheRestrictedStage) {
 TEST_F(TokenizerTest, NormalisedLabelsAndTheEndOfInputMarker) {
   EXPECT_EQ(TsNormaliseLabel(true, "  Create new  event "), "CREATE-NEW--EVENT");
   EXPECT_EQ(TsNormaliseLabel(false, " a b"), "a-b");
-  EXPECT_EQ(LINE_END_OF_INPUT_MARKER.size(), 35U);
   EXPECT_TRUE(TsIsEndOfInput(""));
-  EXPECT_TRUE(TsIsEndOfInput(std::string(LINE_END_OF_INPUT_MARKER) + "\r\n"));
+  EXPECT_TRUE(TsIsEndOfInput(std::string(PELNK_END_OF_INPUT_MARKER) + "\r\n"));
   EXPECT_FALSE(TsIsEndOfInput("\n"));
 }
 
