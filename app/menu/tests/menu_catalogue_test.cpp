@@ -1,0 +1,340 @@
+// The built-in menu description against its catalogue: the defined lists, the
+// menu bars, the line-mode command tree's menus, and for every dialog and
+// variable page its entry text, window title, action text, callbacks, keys,
+// final buttons, refreshed lists, interrupt text, fill fragments and tool
+// buttons. The rows are the catalogue's tables written out as data.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/menu/builtin_menu.hpp"
+#include "testsupport/ui/menu_test_support.hpp"
+#include "ui/menu/defined_lists.hpp"
+#include "ui/menu/menu_print.hpp"
+#include "ui/menu/structural_items.hpp"
+
+namespace kestra {
+namespace {
+
+using menutest::findItem;
+using menutest::MenuFixture;
+
+struct ListRow {
+  const char* ident;
+  const char* title;
+  const char* type;
+};
+
+// The 36 list definitions in their order (FunRSu is defined twice).
+const ListRow kLists[] = {
+#include "catalogue_lists.inc"
+};
+
+struct FillRow {
+  const char* fragment;
+  const char* callback;
+};
+
+struct DialogRow {
+  const char* label;
+  bool page;  // an option page of Create Variable or Change Variable
+  const char* entry;
+  const char* window;  // "" for none
+  const char* action;  // "" for none on the head
+  const char* update;  // the dialog's update callback, "" for none
+  const char* accept;  // the callback of every final-buttons item
+  const char* finals;  // OAC, OACU, AC, ACU, OC; "" for no FinalButtons item
+  bool checkRefresh;   // false where the refreshed lists differ by page
+  std::vector<std::string> refresh;
+  const char* interrupt;
+  bool checkKeys;                 // false where the catalogue names the keys by reference only
+  std::vector<std::string> keys;  // the head's Ident ("" none), then the items' Idents in dialog order
+  std::vector<FillRow> fills;
+  bool checkTools;
+  std::vector<std::string> tools;
+};
+
+// The 134 labelled blocks: 120 dialogs and 14 pages.
+const std::vector<DialogRow> kDialogs = {
+#include "catalogue_dialogs.inc"
+};
+
+std::string finalsCode(const MenuItem* finals) {
+  std::string names;
+  for (const MenuItem* button = finals->firstChild; button != nullptr; button = button->next) {
+    std::string label = TsItemLabel(button);
+    const auto first = label.find_first_not_of(' ');
+    label = first == std::string::npos ? "" : label.substr(first, label.find_last_not_of(' ') - first + 1);
+    names += label == "Update" ? "U" : label.substr(0, 1);
+  }
+  return names;
+}
+
+std::string textAttr(const MenuItem* item, int attribute) {
+  AttrValue value;
+  if (TsMenuItemGetAttrib(item, attribute, value) != 1) return "";
+  return value.text;
+}
+
+// The items of a dialog in dialog order, without the dialogs that it holds
+// and without the variable pages, which have rows of their own.
+void collect(MenuItem* item, std::vector<MenuItem*>& out) {
+  for (MenuItem* child = item->firstChild; child != nullptr; child = child->next) {
+    if (child->type == ITEM_DIALOGBOX) continue;
+    if (child->type == ITEM_OPTIONBUTTON && TsItemLabel(item) == "Type of Variable") continue;
+    out.push_back(child);
+    collect(child, out);
+  }
+}
+
+std::string labelOfDialog(const MenuItem* dialog) {
+  for (int k = 1; k <= TsDialogRegisterCount(); ++k) {
+    std::string name;
+    MenuItem* entry = nullptr;
+    TsDialogRegisterEntry(k, name, entry);
+    if (entry == dialog) return name;
+  }
+  return "";
+}
+
+const char* toolTarget(const std::string& button) {
+  static const std::pair<const char*, const char*> kTargets[] = {{"Print", "SetPrint"},
+                                                                 {"Company", "SetCmpNam"},
+                                                                 {"Title", "SetTitle"},
+                                                                 {"Plot", "SetPlot"},
+                                                                 {"Display", "SetDisp"},
+                                                                 {"Drawing", "SetDraw"},
+                                                                 {"Lines", "SetGLineOp"},
+                                                                 {"X axis", "SetGXAxis"},
+                                                                 {"Y axis", "SetGYAxis"},
+                                                                 {"Z axis", "SetGZAxis"},
+                                                                 {"Histogram", "SetGHist"},
+                                                                 {"Pie Chart", "SetGPie"},
+                                                                 {"Result Options", "DefResPre"},
+                                                                 {"Select Library", "SelFunLib"},
+                                                                 {"Select Function Library", "SelFunLib"}};
+  for (const auto& [name, target] : kTargets) {
+    if (button == name) return target;
+  }
+  return "";
+}
+
+class BuiltinMenuCatalogue : public MenuFixture {
+ protected:
+  void SetUp() override {
+    MenuFixture::SetUp();
+    root = TsMenuTreeNew();
+    mainWindow = TsMainWindowOf(root.get());
+    MenuInput input;
+    input.builtin = AppMenuReader();
+    menuBar = TsParseMenuDescription(mainWindow, input, failure);
+    ASSERT_FALSE(failure.failed) << failure.text;
+    ASSERT_NE(menuBar, nullptr);
+  }
+
+  MenuItem* page(const DialogRow& row) {
+    MenuItem* owner = TsDialogFind(std::string_view(row.label).substr(0, 6));
+    if (owner == nullptr) return nullptr;
+    MenuItem* types = findItem(owner, ITEM_OPTIONMENU, "Type of Variable");
+    for (MenuItem* child = types != nullptr ? types->firstChild : nullptr; child != nullptr;
+         child = child->next) {
+      if (TsItemLabel(child) == row.entry) return child;
+    }
+    return nullptr;
+  }
+
+  MenuItem* menuBar = nullptr;
+};
+
+TEST_F(BuiltinMenuCatalogue, DefinesTheListsUnderRoot) {
+  std::vector<const MenuItem*> lists;
+  for (const MenuItem* child = root->firstChild; child != nullptr; child = child->next) {
+    if (child->type == ITEM_DEFINELIST) lists.push_back(child);
+  }
+  ASSERT_EQ(lists.size(), std::size(kLists));
+  EXPECT_EQ(lists.size(), 36u);
+  std::set<std::string> distinct;
+  for (std::size_t k = 0; k < lists.size(); ++k) {
+    SCOPED_TRACE(kLists[k].ident);
+    EXPECT_EQ(TsItemLabel(lists[k]), kLists[k].title);
+    ASSERT_EQ(lists[k]->ident.size(), 1u);
+    EXPECT_EQ(lists[k]->ident[0], kLists[k].ident);
+    EXPECT_EQ(lists[k]->actTxt, kLists[k].ident);
+    EXPECT_EQ(lists[k]->cbkFil, "CBLIST");
+    const auto* part = lists[k]->partAs<DefineListPart>();
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->fieldType, std::string_view(kLists[k].type) == "Double" ? FIELD_DOUBLE : FIELD_NAME);
+    distinct.insert(kLists[k].ident);
+  }
+  EXPECT_EQ(distinct.size(), 35u);
+}
+
+TEST_F(BuiltinMenuCatalogue, FiveMenuBarStatementsMakeOneMenuBar) {
+  std::istringstream text{std::string(AppMenuText())};
+  int statements = 0;
+  for (std::string line; std::getline(text, line);) {
+    if (line.rfind("MenuBar", 0) == 0) ++statements;
+  }
+  EXPECT_EQ(statements, 5);
+  int bars = 0;
+  for (const MenuItem* child = mainWindow->firstChild; child != nullptr; child = child->next) {
+    bars += child->type == ITEM_MENUBAR ? 1 : 0;
+  }
+  EXPECT_EQ(bars, 1);
+  ASSERT_EQ(menuBar->prompt.size(), 1u);
+  EXPECT_EQ(menuBar->prompt[0], "# ");
+  MenuItem* database = TsMenuDescriptionInfo().fileDialog;
+  ASSERT_NE(database, nullptr);
+  EXPECT_EQ(database->actTxt, "Initiate");
+  EXPECT_EQ(database->cbkAcc, "CBMPRB");
+  EXPECT_EQ(database->cbkUpd, "CBMPRB");
+}
+
+TEST_F(BuiltinMenuCatalogue, LineModeMenusCarryTheirConditions) {
+  struct MenuRow {
+    const char* label;
+    std::vector<std::string> flags;
+    std::vector<std::string> states;
+  };
+  const MenuRow rows[] = {
+      {"Assign", {"VarAll", "FunOpt", "EveSin"}, {}},
+      {"Change", {"VarCha", "EveCha", "FunSym", "FunInt", "FunRSu"}, {}},
+      {"Copy", {"VarAll", "EveAll"}, {}},
+      {"Create", {"AlwaysActive"}, {}},
+      {"Define", {"AlwaysActive"}, {}},
+      {"Delete", {"VarCha", "EveCha", "ResAll", "FunSym", "FunInt", "FunRSu"}, {}},
+      {"Display", {"FunSel", "FunSym", "FunInt", "FunRSu", "VarDisUni", "VarDisFit", "EveAll", "ResAll"}, {}},
+      {"Get", {"ResAll", "EveAll"}, {}},
+      {"Print", {"VarAll", "FunSel", "FunSym", "FunInt", "FunRSu", "FunLibSel"}, {}},
+      {"Rename", {"VarCha", "EveCha", "ResAll", "FunSym", "FunInt", "FunRSu"}, {}},
+      {"Run", {"VarDis1D", "VarDisMD", "VarGen"}, {}},
+      {"Save", {"DefResult"}, {}},
+      {"Select", {"AlwaysActive"}, {}},
+      {"Process", {}, {"CProcess", "TProcess", "DProcess"}},
+  };
+  for (const MenuRow& row : rows) {
+    SCOPED_TRACE(row.label);
+    MenuItem* menu = nullptr;
+    for (MenuItem* child = menuBar->firstChild; child != nullptr; child = child->next) {
+      if (child->type == ITEM_PULLDOWN && TsItemLabel(child) == row.label) menu = child;
+    }
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->ifFlag, row.flags);
+    EXPECT_EQ(menu->ifAppState, row.states);
+    if (std::string_view(row.label) != "Process") {
+      EXPECT_EQ(menu->lastAsDef, 1);
+      EXPECT_EQ(menu->line, 1);
+    } else {
+      EXPECT_EQ(menu->graphics, 1);
+    }
+  }
+  MenuItem* notUsed = findItem(menuBar, ITEM_PUSHBUTTON, "NotUsed");
+  ASSERT_NE(notUsed, nullptr);
+  EXPECT_EQ(notUsed->ifAppState, std::vector<std::string>{"NotUsed"});
+}
+
+TEST_F(BuiltinMenuCatalogue, EveryDialogAndPageFollowsItsRow) {
+  ASSERT_EQ(kDialogs.size(), 134u);
+  int pages = 0;
+  for (const DialogRow& row : kDialogs) {
+    SCOPED_TRACE(row.label);
+    MenuItem* item = row.page ? page(row) : TsDialogFind(row.label);
+    ASSERT_NE(item, nullptr);
+    pages += row.page ? 1 : 0;
+    EXPECT_EQ(item->type, row.page ? ITEM_OPTIONBUTTON : ITEM_DIALOGBOX);
+    EXPECT_EQ(TsItemLabel(item), row.entry);
+    if (!row.page) {
+      EXPECT_EQ(textAttr(item, ATTR_TOPLABEL), row.window);
+    }
+    EXPECT_EQ(std::string(row.action).empty() ? item->actTxt : TsActionTextChain(item), row.action);
+    if (!row.page) {
+      EXPECT_EQ(item->cbkUpd, row.update);
+    }
+
+    std::vector<MenuItem*> items;
+    collect(item, items);
+    int finals = 0;
+    std::vector<std::string> keys{item->ident.empty() ? "" : item->ident[0]};
+    std::vector<std::string> tools;
+    for (MenuItem* child : items) {
+      for (const std::string& ident : child->ident) keys.push_back(ident);
+      if (child->type == ITEM_PUSHBUTTON) {
+        if (const MenuItem* target = TsItemJumpTarget(child)) {
+          tools.push_back(TsItemLabel(child));
+          EXPECT_EQ(labelOfDialog(target), toolTarget(TsItemLabel(child))) << TsItemLabel(child);
+        }
+      }
+      if (child->type != ITEM_FINALBUTTONS) continue;
+      ++finals;
+      EXPECT_EQ(child->cbkAcc, row.accept);
+      EXPECT_EQ(finalsCode(child), row.finals);
+      if (row.checkRefresh) {
+        EXPECT_EQ(child->updateList, row.refresh);
+      }
+      EXPECT_EQ(child->interrupt, row.interrupt);
+    }
+    EXPECT_EQ(finals > 0, std::string_view(row.finals) != "");
+    // The head's Ident is checked where the catalogue gives one; a settings
+    // dialog gets the Ident of its place in the Set menu.
+    if (row.keys[0].empty()) keys[0].clear();
+    if (row.checkKeys) {
+      EXPECT_EQ(keys, row.keys);
+    }
+    if (row.checkTools) {
+      EXPECT_EQ(tools, row.tools);
+    }
+    for (const FillRow& fill : row.fills) {
+      const std::string chain = TsActionTextChain(item) + fill.fragment;
+      bool found = false;
+      for (MenuItem* child : items)
+        found = found || (TsActionTextChain(child) == chain && child->cbkFil == fill.callback);
+      EXPECT_TRUE(found) << chain;
+    }
+  }
+  EXPECT_EQ(pages, 14);
+}
+
+TEST_F(BuiltinMenuCatalogue, PagesRefreshTheirOwnLists) {
+  struct PageRefresh {
+    const char* dialog;
+    const char* page;
+    std::vector<std::string> refresh;
+  };
+  const std::vector<std::string> eveAll{"EveAll", "EveCha", "EveSin", "EveNoC", "EveStp"};
+  const std::vector<std::string> funAll{"FunSel", "FunSym", "FunInt", "FunRSu"};
+  const PageRefresh rows[] = {
+      {"CreEve", "Single", {"EveAll", "EveCha", "EveSin", "EveNoC"}},
+      {"CreEve", "Intersection", {"EveAll", "EveCha", "EveNoC"}},
+      {"CreEve", "Union", {"EveAll", "EveCha", "EveNoC"}},
+      {"CreEve", "Conditioned", {"EveAll", "EveCha"}},
+      {"ChaEve", "Conditioned", eveAll},
+      {"ChaEve", "Single", eveAll},
+      {"CreFun", "Formula", funAll},
+      {"CreFun", "Integral", {"FunInt"}},
+      {"CreFun", "Response Surface", {"FunRSu"}},
+      {"ChaFun", "Formula", funAll},
+      {"ChaFun", "Integral", funAll},
+  };
+  for (const PageRefresh& row : rows) {
+    SCOPED_TRACE(std::string(row.dialog) + " " + row.page);
+    MenuItem* dialog = TsDialogFind(row.dialog);
+    ASSERT_NE(dialog, nullptr);
+    MenuItem* button = findItem(dialog, ITEM_RADIOBUTTON, row.page);
+    if (button == nullptr) button = findItem(dialog, ITEM_OPTIONBUTTON, row.page);
+    ASSERT_NE(button, nullptr);
+    MenuItem* finals = findItem(button, ITEM_FINALBUTTONS);
+    ASSERT_NE(finals, nullptr);
+    EXPECT_EQ(finals->updateList, row.refresh);
+  }
+  // The Formula page of Change Function has no fragment: it accepts as "Cha+Fun".
+  MenuItem* formula = findItem(TsDialogFind("ChaFun"), ITEM_OPTIONBUTTON, "Formula");
+  ASSERT_NE(formula, nullptr);
+  EXPECT_EQ(TsActionTextChain(formula), "Cha+Fun");
+}
+
+}  // namespace
+}  // namespace kestra
