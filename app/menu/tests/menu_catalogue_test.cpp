@@ -5,6 +5,8 @@
 // buttons. The rows are the catalogue's tables written out as data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <set>
 #include <sstream>
 #include <string>
@@ -334,6 +336,115 @@ TEST_F(BuiltinMenuCatalogue, PagesRefreshTheirOwnLists) {
   MenuItem* formula = findItem(TsDialogFind("ChaFun"), ITEM_OPTIONBUTTON, "Formula");
   ASSERT_NE(formula, nullptr);
   EXPECT_EQ(TsActionTextChain(formula), "Cha+Fun");
+}
+
+}  // namespace
+}  // namespace kestra
+
+namespace kestra {
+namespace {
+
+using menutest::findItem;
+
+class BuiltinMenuEdges : public menutest::MenuFixture {
+ protected:
+  void SetUp() override {
+    MenuFixture::SetUp();
+    MenuInput input;
+    input.builtin = AppMenuReader();
+    menuBar = TsParseMenuDescription(mainWindow, input, failure);
+    ASSERT_NE(menuBar, nullptr) << failure.text;
+  }
+
+  // The item of the type and label reached through the labels of nested
+  // menus from the menu bar.
+  MenuItem* path(std::initializer_list<const char*> menus, int type, const char* label) {
+    MenuItem* item = menuBar;
+    for (const char* menu : menus) {
+      MenuItem* next = nullptr;
+      for (MenuItem* child = item->firstChild; child != nullptr && next == nullptr; child = child->next) {
+        if (child->type == ITEM_PULLDOWN && TsItemLabel(child) == menu) next = child;
+      }
+      if (next == nullptr) return nullptr;
+      item = next;
+    }
+    for (MenuItem* child = item->firstChild; child != nullptr; child = child->next) {
+      if (child->type == type && TsItemLabel(child) == label) return child;
+    }
+    return nullptr;
+  }
+
+  MenuItem* menuBar = nullptr;
+};
+
+TEST_F(BuiltinMenuEdges, SettingsOpenedFromAToolButtonKeepTheSetMenusActionText) {
+  MenuItem* title = findItem(TsDialogFind("DisDist"), ITEM_PUSHBUTTON, "Title");
+  ASSERT_NE(title, nullptr);
+  ASSERT_NE(TsItemJumpTarget(title), nullptr);
+  EXPECT_EQ(TsActionTextChain(TsItemJumpTarget(title)), "Set+Tit");
+  MenuItem* histogram = findItem(TsDialogFind("DisPSMaiRes"), ITEM_PUSHBUTTON, "Z axis");
+  ASSERT_NE(histogram, nullptr);
+  EXPECT_EQ(TsActionTextChain(TsItemJumpTarget(histogram)), "Set+Gra+Zax");
+  EXPECT_EQ(histogram->ifAppState, std::vector<std::string>{"ResPa2Stu"});
+}
+
+TEST_F(BuiltinMenuEdges, WindowedTimeStepOpensTheAssignDialog) {
+  MenuItem* step = path({"Process", "Discrete Process"}, ITEM_PUSHBUTTON, "Time Step");
+  ASSERT_NE(step, nullptr);
+  EXPECT_EQ(TsActionTextChain(TsItemJumpTarget(step)), "Ass+DPr+DNT");
+  MenuItem* defaultStep = path({"Process", "Discrete Process"}, ITEM_PUSHBUTTON, "Default Time Step");
+  ASSERT_NE(defaultStep, nullptr);
+  EXPECT_EQ(TsActionTextChain(TsItemJumpTarget(defaultStep)), "Def+DPr+DST");
+}
+
+TEST_F(BuiltinMenuEdges, ObsoleteDialogsReplayUnderTheirNewWords) {
+  for (const auto& [label, words] : {std::pair{"AssParStud", "DEFINE PARAMETER-STUDY"},
+                                     std::pair{"DefResOpt", "DEFINE PRESENTATION RESULT"}}) {
+    SCOPED_TRACE(label);
+    MenuItem* dialog = TsDialogFind(label);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->obsolete, 1);
+    EXPECT_EQ(dialog->jnlReplace, std::vector<std::string>{words});
+  }
+  EXPECT_EQ(TsDialogFind("DebugCbk")->noLog, 1);
+  EXPECT_EQ(TsDialogFind("FileExit")->noLog, 1);
+}
+
+TEST_F(BuiltinMenuEdges, VariablePagesAreOfferedByState) {
+  struct PageRow {
+    const char* dialog;
+    const char* page;
+    std::vector<std::string> flags;
+    std::vector<std::string> states;
+  };
+  const PageRow rows[] = {
+      {"CreVar", "Probability", {}, {"Nested"}},
+      {"CreVar", "Time", {}, {"TProcess", "DProcess"}},
+      {"CreVar", "Generated", {"VarDis1D", "VarDisMD"}, {}},
+      {"ChaVar", "Probability", {}, {"Nested"}},
+      {"ChaVar", "Time", {}, {"TProcess", "DProcess"}},
+  };
+  for (const PageRow& row : rows) {
+    SCOPED_TRACE(std::string(row.dialog) + " " + row.page);
+    MenuItem* page = findItem(TsDialogFind(row.dialog), ITEM_OPTIONBUTTON, row.page);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->ifFlag, row.flags);
+    EXPECT_EQ(page->ifAppState, row.states);
+  }
+  EXPECT_EQ(TsActionTextChain(findItem(TsDialogFind("ChaVar"), ITEM_OPTIONBUTTON, "Time")), "Cha+Var+Gtm");
+  EXPECT_EQ(TsActionTextChain(findItem(TsDialogFind("CreVar"), ITEM_OPTIONBUTTON, "Time")), "Cre+Var+Tim");
+}
+
+TEST_F(BuiltinMenuEdges, TheDistributionRunOffersMultidimensionalFunctionVariablesItsCheckDoesNot) {
+  auto lists = [](const char* dialog) {
+    MenuItem* list = TsMenuItemFindIdent(TsDialogFind(dialog), "Var1d1d");
+    return list != nullptr ? TsItemList(list) : TextList{};
+  };
+  const TextList run = lists("RunDist");
+  const TextList check = lists("CheckRunDist");
+  EXPECT_NE(std::find(run.begin(), run.end(), "VarFunMD"), run.end());
+  EXPECT_EQ(std::find(check.begin(), check.end(), "VarFunMD"), check.end());
+  EXPECT_FALSE(check.empty());
 }
 
 }  // namespace
