@@ -435,6 +435,121 @@ TEST_F(BuiltinMenuEdges, VariablePagesAreOfferedByState) {
   EXPECT_EQ(TsActionTextChain(findItem(TsDialogFind("CreVar"), ITEM_OPTIONBUTTON, "Time")), "Cre+Var+Tim");
 }
 
+TEST_F(BuiltinMenuEdges, LineModeDialogsCarryTheConditionsOfTheirEntries) {
+  struct EntryRow {
+    const char* menu;  // the line-mode pull-down that holds the entry, directly or below
+    const char* dialog;
+    std::vector<std::string> flags;
+    std::vector<std::string> states;
+  };
+  const std::vector<std::string> dis{"VarDis1D", "VarDisMD", "VarGen"};
+  const std::vector<std::string> funs{"FunSym", "FunInt", "FunRSu"};
+  const EntryRow rows[] = {
+      {"Debug", "DbgKESTRA", {}, {}},
+      {"Assign", "AssCorVar", {"Var2Un"}, {}},
+      {"Assign", "AssParStud", {"VarParNu"}, {}},
+      {"Assign", "AssSenVar", {"VarParNu"}, {}},
+      {"Assign", "AssSenInc", {"VarParNu"}, {}},
+      {"Assign", "AssStPFS", {"VarDis1D", "VarGen", "EveSin"}, {}},
+      {"Assign", "AssMesVal", {"EveSin"}, {}},
+      {"Assign", "AssFunOpt", {"FunOpt"}, {}},
+      {"Assign", "AssCond", {"VarGen", "VarPro"}, {}},
+      {"Assign", "AssExtVal", {"VarDis1D", "VarGen"}, {}},
+      {"Assign", "AssSeaInt", {"VarDis1D", "VarGen"}, {}},
+      {"Assign", "AssSubLev", dis, {"CProcess"}},
+      {"Assign", "AssSimDens", {"VarDis1D", "VarGen"}, {}},
+      {"Assign", "AssCPrTimDer", {"VarDis1D", "VarDisMD"}, {}},
+      {"Assign", "AssCPrStaTim", {"VarTim"}, {"TProcess"}},
+      {"Assign", "AssCPrDurat", {"VarTim"}, {"TProcess"}},
+      {"Assign", "AssDPrReSamp", {"VarDis1D", "VarDisMD"}, {}},
+      {"Assign", "AssDPrRecRul", {"VarDis1D", "VarDisMD"}, {}},
+      {"Assign", "AssDPrStaTim", {"VarTim"}, {}},
+      {"Assign", "AssDPrDurat", {"VarTim"}, {}},
+      {"Assign", "AssDPrTimStp", {"VarTim"}, {}},
+      {"Change", "ChaVar", {"VarCha"}, {}},
+      {"Change", "ChaEve", {"EveCha"}, {}},
+      {"Change", "ChaFun", funs, {}},
+      {"Copy", "CopVar", {"VarAll"}, {}},
+      {"Copy", "CopEve", {"EveAll"}, {}},
+      {"Copy", "CopFun", funs, {}},
+      {"Create", "CreVar", {}, {}},
+      {"Create", "CreEve", {"VarDis1D", "VarDisCoo", "VarGen", "VarFun1D", "VarFunCoo", "VarPro"}, {}},
+      {"Create", "CreFun", {}, {}},
+      {"Define", "DefAnal", {}, {}},
+      {"Define", "DefForSor", {}, {}},
+      {"Define", "DefAOSim", {}, {}},
+      {"Define", "AssSimDens", {}, {}},
+      {"Define", "DefCPrAnal", {}, {}},
+      {"Define", "DefDPrTimStp", {}, {}},
+      {"Define", "DefParStud", {"VarParNu"}, {}},
+      {"Define", "Def2ParStud", {"VarParNu"}, {}},
+      {"Define", "DefResPre", {}, {}},
+      {"Define", "DefResOpt", {}, {}},
+      {"Delete", "DelVar", {"VarCha"}, {}},
+      {"Delete", "DelEve", {"EveCha"}, {}},
+      {"Delete", "DelFun", funs, {}},
+      {"Delete", "DelRes", {"ResAll"}, {}},
+      {"Display", "DisDist", {"VarDisUni"}, {}},
+      {"Display", "DisFit", {"VarDisFit"}, {}},
+      {"Display", "DisEve", {"EveAll"}, {}},
+      {"Display", "DisFun", {"FunSel"}, {}},
+      {"Display", "DisResDist", {"ResDis"}, {"ResNotParStu"}},
+      {"Display", "DisPSDis", {"ResDis"}, {"ResParStu"}},
+      {"Display", "DisPSImp", {"ResImp"}, {"ResParStu"}},
+      {"Display", "DisPSMaiRes", {}, {}},
+      {"Get", "GetResMai", {}, {}},
+      {"Get", "GetResSen", {"ResSen"}, {}},
+      {"Get", "GetUSp", {"EveAll"}, {}},
+      {"Get", "GetXSp", {"EveAll"}, {}},
+      {"Print", "PriVar", {"VarAll"}, {}},
+      {"Print", "PriDist", {"VarDisUni"}, {}},
+      {"Print", "PriCorVar", {"Var2Un"}, {}},
+      {"Print", "PriEve", {"EveAll"}, {}},
+      {"Print", "PriStPFoSo", {"EveStp", "VarStp"}, {}},
+      {"Print", "PriFunFor", {"FunSym"}, {}},
+      {"Print", "PriFunRSu", {"FunRSu"}, {}},
+      {"Print", "PriFunVal", {}, {}},
+      {"Print", "PriSam", {"ResSam"}, {"ResNotParStu"}},
+      {"Print", "PriPSSum", {"ResSum"}, {"ResParStu"}},
+      {"Print", "PriPSAll", {}, {"ResParStu"}},
+      {"Print", "PriPSImp", {"ResImp"}, {"ResParStu"}},
+      {"Print", "PriPSSen", {"ResSen"}, {"ResParStu"}},
+      {"Print", "PriPSSam", {"ResSam"}, {"ResParStu"}},
+      {"Rename", "RenVar", {"VarCha"}, {}},
+      {"Rename", "RenEve", {"EveCha"}, {}},
+      {"Rename", "RenFun", funs, {}},
+      {"Rename", "RenRes", {"ResAll"}, {}},
+      {"Run", "RunProb", dis, {}},
+      {"Run", "RunDist", dis, {}},
+      {"Run", "RunCPro", dis, {"CProcess"}},
+      {"Run", "RunDPro", {"VarDis1D", "VarDisMD"}, {"DProcess"}},
+      {"Run", "RunDet", {"VarDis1D", "VarDisMD", "VarFun1D", "VarFunCoo"}, {}},
+      {"Run", "CheckRunProb", dis, {}},
+      {"Run", "CheckRunCPro", dis, {"CProcess"}},
+      {"Run", "CheckRunDPro", {"VarDis1D", "VarDisMD"}, {"DProcess"}},
+      {"Save", "SavRes", {"DefResult"}, {}},
+      {"Select", "SelAnalMet", {}, {}},
+      {"Select", "SelFunLib", {}, {}},
+      {"Select", "SelRes", {"ResAll"}, {}},
+  };
+  for (const EntryRow& row : rows) {
+    SCOPED_TRACE(std::string(row.menu) + " " + row.dialog);
+    const MenuItem* found = nullptr;
+    for (int k = 1; k <= TsDialogRegisterCount() && found == nullptr; ++k) {
+      std::string name;
+      MenuItem* dialog = nullptr;
+      TsDialogRegisterEntry(k, name, dialog);
+      if (name != row.dialog) continue;
+      const MenuItem* top = dialog;
+      while (top->parent != nullptr && top->parent != menuBar) top = top->parent;
+      if (top->type == ITEM_PULLDOWN && TsItemLabel(top) == row.menu) found = dialog;
+    }
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->ifFlag, row.flags);
+    EXPECT_EQ(found->ifAppState, row.states);
+  }
+}
+
 TEST_F(BuiltinMenuEdges, TheDistributionRunOffersMultidimensionalFunctionVariablesItsCheckDoesNot) {
   auto lists = [](const char* dialog) {
     MenuItem* list = TsMenuItemFindIdent(TsDialogFind(dialog), "Var1d1d");
