@@ -13,6 +13,7 @@ namespace {
 struct SessionEnd {
   bool exitOnTerminate = true;
   bool terminated = false;
+  int exitCode = 0;
   std::vector<std::function<void()>> steps;
   std::function<void(int)> exitHook;
 };
@@ -36,8 +37,10 @@ void TsTerminate() {
   state.terminated = true;
   TsJnlClose();
   for (const auto& step : state.steps) step();
-  if (state.exitOnTerminate) TsExit(0);
+  if (state.exitOnTerminate) TsExit(state.exitCode);
 }
+
+void TsSetExitCode(int code) { sessionEnd().exitCode = code; }
 
 void TsExit(int code) {
   const std::function<void(int)> hook = sessionEnd().exitHook;

@@ -18,6 +18,10 @@ void TsAddCloseDownStep(std::function<void()> step);
 // close-down steps once; ends the process (TsExit 0) unless TsCloseDown
 // cleared exit-on-terminate.
 void TsTerminate();
+// The code the orderly end gives the process: 0 unless set. Line mode sets 1
+// when it ends the program over a refused command, so that the script that
+// ran a failing command file does not take it for a success.
+void TsSetExitCode(int code);
 // Clears exit-on-terminate and terminates: the process goes on.
 void TsCloseDown();
 // True once TsTerminate has run without ending the process.
@@ -27,7 +31,8 @@ bool TsTerminated();
 void TsExit(int code);
 // The exit hook (an empty one: std::exit). For tests.
 void TsSetExitHook(std::function<void(int code)> hook);
-// Back to the start state (exit-on-terminate set, not terminated, no steps).
+// Back to the start state (exit-on-terminate set, not terminated, no steps,
+// exit code 0).
 // The exit hook stays. For tests.
 void TsSessionEndReset();
 

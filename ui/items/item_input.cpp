@@ -53,7 +53,7 @@ bool listingMatch(const std::string& label, const std::optional<std::string>& te
 
 MenuItem* childWithLabel(const MenuItem* container, const std::string& normal) {
   for (MenuItem* child = container->firstChild; child != nullptr; child = child->next) {
-    if (!TsItemLabel(child).empty() && TsTtyItemLabel(child) == normal) return child;
+    if (!TsTtyItemLabel(child).empty() && TsTtyItemLabel(child) == normal) return child;
   }
   return nullptr;
 }
@@ -64,7 +64,7 @@ MenuItem* chooseByText(MenuItem* container, TtyToken& token, int& result) {
   std::vector<std::string> labels;
   std::vector<MenuItem*> children;
   for (MenuItem* child = container->firstChild; child != nullptr; child = child->next) {
-    if (!TsTtyEnterable(child) || TsItemLabel(child).empty()) continue;
+    if (!TsTtyEnterable(child) || TsTtyItemLabel(child).empty()) continue;
     labels.push_back(TsTtyItemLabel(child));
     children.push_back(child);
   }
@@ -143,7 +143,7 @@ std::optional<std::string> containerDefault(MenuItem* item) {
 void showChildren(MenuItem* item, const std::optional<std::string>& text, bool nested) {
   std::vector<std::string> labels;
   for (MenuItem* child = item->firstChild; child != nullptr; child = child->next) {
-    if (!TsTtyEnterable(child) || TsItemLabel(child).empty()) continue;
+    if (!TsTtyEnterable(child) || TsTtyItemLabel(child).empty()) continue;
     std::string label = TsTtyItemLabel(child);
     if (listingMatch(label, text)) labels.push_back(std::move(label));
   }
@@ -180,6 +180,12 @@ std::string TsTtyNormalLabel(std::string_view label) { return TsLineModeLabel(la
 
 std::string TsTtyItemLabel(const MenuItem* item) {
   if (item == nullptr) return {};
+  // The reader wraps a dialog placed in a menu in a PushButton (a MenuButton
+  // under a menu bar) without a label: outside dialogs such a button stands
+  // for its first child, whose label the user types.
+  if (TsItemLabel(item).empty() && (item->type == ITEM_PUSHBUTTON || item->type == ITEM_MENUBUTTON) &&
+      item->firstChild != nullptr && TsEnclosingDialog(const_cast<MenuItem*>(item)) == nullptr)
+    return TsTtyNormalLabel(TsItemLabel(item->firstChild));
   return TsTtyNormalLabel(TsItemLabel(item));
 }
 
@@ -374,7 +380,7 @@ std::optional<TextList> TsTtyMenuItemChoices(MenuItem* item) {
   if (TsTtyIsChoiceContainer(item)) {
     TextList labels;
     for (MenuItem* child = item->firstChild; child != nullptr; child = child->next) {
-      if (TsTtyEnterable(child) && !TsItemLabel(child).empty()) labels.push_back(TsTtyItemLabel(child));
+      if (TsTtyEnterable(child) && !TsTtyItemLabel(child).empty()) labels.push_back(TsTtyItemLabel(child));
     }
     if (isTransparentHost(item)) {
       for (MenuItem* child = item->firstChild; child != nullptr; child = child->next) {

@@ -10,6 +10,7 @@
 
 #include "base/text/string_kit.hpp"
 #include "ui/callbacks/callback_protocol.hpp"
+#include "ui/callbacks/session_end.hpp"
 #include "ui/items/selection_item.hpp"
 #include "ui/journal/journal_file.hpp"
 #include "ui/line_mode/command_files.hpp"
@@ -122,6 +123,7 @@ void refusedToken() {
     TsOutAdd(" ***************************************************\n");
     TsOutFlush(OUT_ERROR);
     TsClearTokens();
+    TsSetExitCode(1);
     TsLineForcedExit();
     return;
   }
@@ -134,6 +136,7 @@ void refusedToken() {
     TsOutAdd(" ***************************************************\n");
     TsOutFlush(OUT_ERROR);
     TsClearTokens();
+    TsSetExitCode(1);
     TsLineForcedExit();
     return;
   }

@@ -322,6 +322,8 @@ void TsPutVersionInfo(bool versionOnly, IvkRoutine versionRoutine) {
       site[site.size() - computer.size() - 1] == ' ') {
     site.resize(site.size() - computer.size() - 1);
   }
+  // The configuration answers "," for an installation it does not name.
+  if (site == ",") site.clear();
   std::string day(11, ' ');
   std::string time(8, ' ');
   UTDATE(day);

@@ -18,18 +18,18 @@ namespace {
 constexpr const char* kToyMenu = R"(Toy:
 KorvaJnl
 MenuBar Prompt "# " {
-  PullDownMenu "Create" ActTxt "Cre" {
-    DialogBox "Event" ActTxt "Eve" {
+  PullDownMenu "Create" Line {
+    DialogBox "Event" ActTxt "Cre+Eve" {
       Name "Name" Ident "Name"
       Double "Value" Ident "Value" Default "1.0"
       FinalButtons CbkAcc CBKMsgOK Action ("OK", "Cancel")
     }
-    DialogBox "Variable" ActTxt "Var" {
+    DialogBox "Variable" ActTxt "Cre+Var" {
       Name "Name" Ident "Name"
       FinalButtons CbkAcc CBKMsgErr Action ("OK", "Cancel")
     }
   }
-  PullDownMenu "File" ActTxt "Fil" {
+  PullDownMenu "File" Line {
     PushButton "Exit" ActTxt "Exit" Exit CbkAcc TOYEXIT
   }
 }
