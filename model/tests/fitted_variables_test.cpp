@@ -208,7 +208,11 @@ TEST_F(FittedVariablesTest, RefusedTextsAndKindsCreateNothing) {
       {"Moment fit does not take initial", {"FIT 2", "FIT"}, "Result-MomentFit"},
       {"lies outside its given bounds", {"FIT l3", "FIT"}, "Observation"},
       // A fixed lower bound above every observation: no Gamma has a likelihood.
-      {"Optimizer failed to reach a solution.", {"FIT", "FIT", "5"}, "Observation", "Gamma", "Mean-StD-Low"},
+      {"Cannot fit since a fractile: 1.0 is less or equal lower bound: 5.0",
+       {"FIT", "FIT", "5"},
+       "Observation",
+       "Gamma",
+       "Mean-StD-Low"},
   };
   for (const auto& c : cases) {
     Fit f = observations();
