@@ -86,14 +86,24 @@ void FITPCV(const FITCOM& state, int& ISTAT) {
     ISTAT = status;
     return;
   }
+  // The constraints among the parameters alone give the same answer at every
+  // data value, so they are tested once; those that involve the argument are
+  // tested at each value in turn, and not at all when there are none (a fit
+  // of many observations would otherwise spend most of its time here).
   std::array<double, kMaxFitConstraints> values{};
+  int tested = 0;
+  DISCKC(1, state.FCDIST, state.FCINSQ, par, 0.0, tested, values, status);
+  if (status != 0) {
+    ISTAT = status;
+    return;
+  }
   for (const double x : state.x()) {
-    int tested = 0;
-    DISCKC(3, state.FCDIST, state.FCINSQ, par, x, tested, values, status);
+    DISCKC(2, state.FCDIST, state.FCINSQ, par, x, tested, values, status);
     if (status != 0) {
       ISTAT = status;
       return;
     }
+    if (tested == 0) return;
   }
 }
 

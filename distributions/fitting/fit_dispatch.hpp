@@ -27,8 +27,9 @@ void FITTY2(FITCOM& state, int& ISTAT);
 void FITTY3(FITCOM& state, double SMEAN, double SSTDEV, double SSKEW, double SKURT, double SMEDN,
             double SXMIN, double SXMAX, int& ISTAT);
 // The check of FCPARM: registered bounds of every parameter, then the
-// constraints of FCINSQ that apply to FCDIST with each data value in turn,
-// stopping at the first value that fails. ISTAT 0 satisfied; 1 violated
+// constraints of FCINSQ that apply to FCDIST, those that involve the
+// argument with each data value in turn, stopping at the first value that
+// fails. ISTAT 0 satisfied; 1 violated
 // (the distribution library's messages); negative a registry error.
 void FITPCV(const FITCOM& state, int& ISTAT);
 
