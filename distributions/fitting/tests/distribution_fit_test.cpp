@@ -71,6 +71,19 @@ TEST_F(DistributionFitTest, EachTypeReachesTheDistributionsOwnRoutine) {
   EXPECT_NEAR(ls.a[0], 10.0, 1e-12);
   EXPECT_NEAR(ls.a[1], 2.0, 1e-12);
 
+  // Points on the Student-t with 5 degrees of freedom and location 2
+  // (SciPy's t.ppf at .05, .2, .5, .8, .95).
+  Request t = observations(DISDST.StudentT, DISSEQ.DoFMean);
+  t.type = 1;
+  t.x = {-0.015048372669157484, 1.0804562197636747, 2.0, 2.919543780236326, 4.015048372669157};
+  t.pw = {0.05, 0.2, 0.5, 0.8, 0.95};
+  t.w = {1.0, 1.0, 1.0, 1.0, 1.0};
+  t.a = {1.0, 0.0};
+  t.flags = {1, 0};  // the degrees of freedom have no start value from data
+  ASSERT_EQ(t.run(), 0);
+  EXPECT_NEAR(t.a[0], 5.0, 0.025);
+  EXPECT_NEAR(t.a[1], 2.0, 1e-4);
+
   Request ml = observations(DISDST.Normal, DISSEQ.MeanStD);
   ASSERT_EQ(ml.run(), 0);
   EXPECT_NEAR(ml.a[0], 3.0, 1e-14);
