@@ -22,7 +22,7 @@ class Stream:
         return ((self.next() >> 11) + 0.5) / 9007199254740992.0
 
 
-WEIBULL, LOGNORMAL, GAMMA, CHISQUARE = 1, 2, 3, 4
+WEIBULL, LOGNORMAL, GAMMA, CHISQUARE, GUMBEL = 1, 2, 3, 4, 5
 
 
 def draw(law, seed, n, p1, p2, p3):
@@ -31,6 +31,8 @@ def draw(law, seed, n, p1, p2, p3):
     for _ in range(n):
         if law == WEIBULL:
             v = p3 + p1 * math.pow(-math.log1p(-s.uniform()), 1.0 / p2)
+        elif law == GUMBEL:
+            v = p1 - p2 * math.log(-math.log(s.uniform()))
         elif law == LOGNORMAL:
             u1 = s.uniform()
             u2 = s.uniform()
