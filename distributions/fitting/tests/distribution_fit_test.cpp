@@ -3,15 +3,19 @@
 // refused in so many words (a moment fit without a message), a failed own
 // routine reports -1 (the Exponential's 1), and fitted parameters that break
 // a constraint of the distribution with the data, or the bounds the user
-// gave, are refused and leave the parameters as they came in.
+// gave, are refused and leave the parameters as they came in; the work blocks
+// of every fit, refused or not, are given back (counted on a heap of the
+// test's own).
 #include "distributions/fitting/distribution_fit.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "base/memory_blocks.hpp"
 #include "testsupport/distributions/registry_test_support.hpp"
 
 namespace kestra {
@@ -56,7 +60,33 @@ Request observations(int dist, int seq) {
   return r;
 }
 
-using DistributionFitTest = testing_support::RegistryTest;
+int g_taken = 0, g_given = 0;
+
+void* countedAllocate(std::size_t bytes) {
+  ++g_taken;
+  return std::malloc(bytes);
+}
+void* countedResize(void* block, std::size_t bytes) { return std::realloc(block, bytes); }
+void countedRelease(void* block) {
+  if (block != nullptr) ++g_given;
+  std::free(block);
+}
+const MemHeap kCountedHeap{countedAllocate, countedResize, countedRelease};
+
+class DistributionFitTest : public testing_support::RegistryTest {
+ protected:
+  void SetUp() override {
+    RegistryTest::SetUp();
+    g_taken = g_given = 0;
+    MemSetHeap(&kCountedHeap);
+  }
+  void TearDown() override {
+    MemSetHeap(nullptr);
+    EXPECT_GT(g_taken, 0);
+    EXPECT_EQ(g_given, g_taken);
+    RegistryTest::TearDown();
+  }
+};
 
 TEST_F(DistributionFitTest, EachTypeReachesTheDistributionsOwnRoutine) {
   // Least squares: points exactly on the Normal with mean 10 and sd 2.
