@@ -1,6 +1,7 @@
 #include "distributions/fitting/fit_dispatch.hpp"
 
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "base/messages/messages.hpp"
@@ -81,6 +82,19 @@ void FITPCV(const FITCOM& state, int& ISTAT) {
   }
   const auto n = static_cast<std::size_t>(state.FCNPAR);
   const std::span<const double> par = std::span<const double>(state.FCPARM).first(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!std::isfinite(par[k])) {
+      // A NaN passes every comparison with a bound below.
+      std::string name;
+      DISNAM(params[k], name, status);
+      MSGPUT("Parameter");
+      MSGADDTXT(1, name);
+      MSGADDTXT(1, "is not a finite number");
+      MSGUSE(2);
+      ISTAT = 1;
+      return;
+    }
+  }
   DISCKB(std::span<const int>(params).first(n), par, status);
   if (status != 0) {
     ISTAT = status;

@@ -26,7 +26,8 @@ void FITTY2(FITCOM& state, int& ISTAT);
 // without a message for a distribution that has no moment fit.
 void FITTY3(FITCOM& state, double SMEAN, double SSTDEV, double SSKEW, double SKURT, double SMEDN,
             double SXMIN, double SXMAX, int& ISTAT);
-// The check of FCPARM: registered bounds of every parameter, then the
+// The check of FCPARM: every parameter a finite number (else a message of
+// severity 2 and ISTAT 1), registered bounds of every parameter, then the
 // constraints of FCINSQ that apply to FCDIST, those that involve the
 // argument with each data value in turn, stopping at the first value that
 // fails. ISTAT 0 satisfied; 1 violated

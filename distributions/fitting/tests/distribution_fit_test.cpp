@@ -10,12 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "base/memory_blocks.hpp"
+#include "distributions/fitting/fit_dispatch.hpp"
 #include "testsupport/distributions/registry_test_support.hpp"
 
 namespace kestra {
@@ -236,6 +238,42 @@ TEST_F(DistributionFitTest, FailedRoutinesAndCheckedResultsLeaveTheParameters) {
   EXPECT_EQ(bounded.run(), 1);
   EXPECT_TRUE(said("lies outside its given bounds"));
   EXPECT_EQ(bounded.a, (std::vector<double>{0.0, 0.0}));
+}
+
+TEST_F(DistributionFitTest, TheCheckOfFittedParametersTakesEveryDataValue) {
+  struct Case {
+    int dist, seq;
+    std::vector<double> par;
+    int status;
+    const char* said;
+  };
+  const Case cases[] = {
+      {DISDST.Normal, DISSEQ.MeanStD, {2.0, 1.0}, 0, ""},
+      {DISDST.Normal, DISSEQ.MeanStD, {std::nan(""), 1.0}, 1, "Parameter Mean is not a finite number"},
+      {DISDST.Normal, DISSEQ.MeanStD, {2.0, -1.0}, 1, "Stand-Dev"},
+      {DISDST.Exponential, DISSEQ.RateLow, {1.0, 2.5}, 1, "Argument must be greater than Lower-Bound"},
+      {DISDST.Exponential, DISSEQ.RateLow, {1.0, 1.5}, 0, ""},
+      // Only the last value lies beyond the Oval's support [2, 4].
+      {DISDST.Oval, DISSEQ.MeanScale, {3.0, 1.0}, 1, "Scale + Mean - Argument must be >= 0"},
+  };
+  for (const auto& c : cases) {
+    FITCOM state;
+    state.FCDIST = c.dist;
+    state.FCINSQ = c.seq;
+    state.FCNPAR = 2;
+    state.FCNDAT = 3;
+    std::copy(c.par.begin(), c.par.end(), state.FCPARM.begin());
+    state.takeBlock(3, state.FCIXDT);
+    ASSERT_NE(state.FCIXDT, 0);
+    const std::vector<double> x = {2.5, 3.0, 4.5};
+    std::copy(x.begin(), x.end(), state.words(state.FCIXDT, 3).begin());
+    issued().clear();
+    int status = -9;
+    FITPCV(state, status);
+    EXPECT_EQ(status, c.status) << c.said;
+    EXPECT_TRUE(said(c.said)) << c.said;
+    state.releaseBlocks();
+  }
 }
 
 }  // namespace
