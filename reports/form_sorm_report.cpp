@@ -177,8 +177,8 @@ bool unionReport(std::string_view WORD, int CASE, int context, bool conditional,
       if (trimBlanks(u.key).empty() || STATUS < 0 || ReportTable::stopped()) return false;
     }
     if (PIISIR("DBL", u.key, "Sens Lg10(P)") && u.probUpper > 0.0 && u.probUpper <= 1.0) {
-      RPSENS(u.key, mode, CASE, "Sens Lg10(P)", " ", "dLg10/dPar", " ", "Log10(Prob)", std::log10(u.probUpper),
-             STATUS);
+      RPSENS(u.key, mode, CASE, "Sens Lg10(P)", " ", "dLg10/dPar", " ", "Log10(Prob)",
+             std::log10(u.probUpper), STATUS);
       if (trimBlanks(u.key).empty() || STATUS < 0 || ReportTable::stopped()) return false;
     }
   }

@@ -64,7 +64,10 @@ bool defineTable(ReportTable& t, std::string_view word, bool global) {
   const int table = t.table();
   int status = 0;
   const std::string_view w = trimBlanks(word);
-  PTTHEAD(table, w == "Imp" ? "IMPORTANCE FACTORS" : w == "Sen" ? "PARAMETRIC SENSITIVITY" : "FORM/SORM ANALYSIS",
+  PTTHEAD(table,
+          w == "Imp"   ? "IMPORTANCE FACTORS"
+          : w == "Sen" ? "PARAMETRIC SENSITIVITY"
+                       : "FORM/SORM ANALYSIS",
           status);
   if (status == 0 && w == "Sum") PTTHEAD(table, "SUMMARY TABLE", status);
   if (status == 0) PTRECBEG(table, status);
@@ -99,7 +102,8 @@ bool sensitivities(std::string_view key, std::string_view word, int CASE, const 
                    int& STATUS) {
   const bool sen = trimBlanks(word) == "Sen";
   int mode = sen ? 0 : 1;
-  const auto table = [&](std::string_view list, std::string_view column, std::string_view measure, double value) {
+  const auto table = [&](std::string_view list, std::string_view column, std::string_view measure,
+                         double value) {
     RPSENS(key, mode, CASE, list, " ", column, " ", measure, value, STATUS);
     mode = sen ? -1 : 1;
     return STATUS >= 0 && !ReportTable::stopped();
@@ -118,7 +122,8 @@ bool sensitivities(std::string_view key, std::string_view word, int CASE, const 
     if (!RSISUN(deriv) && !table("Sens Deriv", "d(dP)/dPar", "Probability derivative", deriv)) return false;
   }
   const double rate = sormElseForm(v.rateS, v.rateF);
-  if (!RSISUN(rate) && !table("Sens Rate", cut ? "d(dnu)/dPar" : "dRate/dPar", "Crossing Rate", rate)) return false;
+  if (!RSISUN(rate) && !table("Sens Rate", cut ? "d(dnu)/dPar" : "dRate/dPar", "Crossing Rate", rate))
+    return false;
   return true;
 }
 
@@ -200,8 +205,9 @@ bool cutTables(ReportTable& t, std::string_view WORD, int CASE, bool UNION, int 
       STRAPPTXT(count, 0, "Number of linearization points:");
       STRAPPINT(count, 3, intAt(resultInts(key, "Number of lineariz"), 1, 1));
       if (!t.blank() ||
-          !t.centred(cutType == 2 ? "U-space Geometry:   Small Intersection"
-                                  : cutType == 3 ? "U-space Geometry:   Large Intersection" : "",
+          !t.centred(cutType == 2   ? "U-space Geometry:   Small Intersection"
+                     : cutType == 3 ? "U-space Geometry:   Large Intersection"
+                                    : "",
                      w) ||
           !t.blank() || !t.centred(trimBlanks(count), w))
         return false;
@@ -209,7 +215,8 @@ bool cutTables(ReportTable& t, std::string_view WORD, int CASE, bool UNION, int 
     if (cutType >= 2 || UNION) {
       const std::vector<int> events = resultInts(key, "Event Numbers");
       // A count beyond the stored event numbers is a damaged result.
-      const int m = std::min(intAt(resultInts(key, "Number of Events"), 1, 0), static_cast<int>(events.size()));
+      const int m =
+          std::min(intAt(resultInts(key, "Number of Events"), 1, 0), static_cast<int>(events.size()));
       if (!t.blank(2) || !t.centred(m < 2 ? "Description of subevent" : "Description of subevents", w) ||
           !t.blank() || !t.newPage())
         return false;
@@ -269,11 +276,11 @@ bool globalTables(ReportTable& t, std::string_view WORD, int CASE, int& STATUS) 
   if (trimBlanks(key).empty()) return t.centred("No results have been calculated", w) && t.blank() && false;
   const SummaryValues v = readValues(key, word != "Imp");
   if ((word == "Sum" || word == "All") &&
-      (!summary(t, w, "FORM", kProbLabel, v.probF) || !summary(t, w, "SORM", kProbLabel, v.probS) || !t.blank() ||
-       !summary(t, w, "FORM", kBetaLabel, v.betaF) || !summary(t, w, "SORM", kBetaLabel, v.betaS) ||
-       !summary(t, w, "FORM", kDerivLabel, v.derivF) || !summary(t, w, "SORM", kDerivLabel, v.derivS) ||
-       !summary(t, w, "FORM", kRateGlobal, v.rateF) || !summary(t, w, "SORM", kRateGlobal, v.rateS) ||
-       !t.blank(2)))
+      (!summary(t, w, "FORM", kProbLabel, v.probF) || !summary(t, w, "SORM", kProbLabel, v.probS) ||
+       !t.blank() || !summary(t, w, "FORM", kBetaLabel, v.betaF) ||
+       !summary(t, w, "SORM", kBetaLabel, v.betaS) || !summary(t, w, "FORM", kDerivLabel, v.derivF) ||
+       !summary(t, w, "SORM", kDerivLabel, v.derivS) || !summary(t, w, "FORM", kRateGlobal, v.rateF) ||
+       !summary(t, w, "SORM", kRateGlobal, v.rateS) || !t.blank(2)))
     return false;
   if (word == "Imp" || word == "All") {
     RPIMPF(key, "All", CASE, STATUS);

@@ -59,7 +59,8 @@ bool importanceRows(ReportTable& t, std::string_view key, std::string_view word,
   if (status == 0) PTCWID(t.table(), 12, status);
   if (status == 0) PTRFMT(t.table(), 10, 1, "F", scale, status);
   const int first = std::max(1, m > 0 ? (w - 34) / 2 : (w - 23) / 2);
-  if (status == 0) PTDEFFLD(t.table(), 1, 1, "Variable ", "Name of variable or group of variables", "A", status);
+  if (status == 0)
+    PTDEFFLD(t.table(), 1, 1, "Variable ", "Name of variable or group of variables", "A", status);
   if (status == 0) PTFLDPOS(t.table(), 1, 1, first, status);
   if (status == 0) PTDEFFLD(t.table(), 1, 2, "Importance", "Importance factor in percent", "DF", status);
   if (status == 0) PTFLDPOS(t.table(), 1, 2, first + 13, status);
@@ -80,8 +81,9 @@ bool importanceRows(ReportTable& t, std::string_view key, std::string_view word,
   }
   if (n == 0) {
     const bool noResult = trimBlanks(common).empty();
-    return t.centred(noResult ? "No results have been calculated" : "Importance factors have not been calculated",
-                     w) &&
+    return t.centred(
+               noResult ? "No results have been calculated" : "Importance factors have not been calculated",
+               w) &&
            t.blank();
   }
   if (!t.need(std::min(n + 1, 10) + 5)) return false;
@@ -93,10 +95,12 @@ bool importanceRows(ReportTable& t, std::string_view key, std::string_view word,
   for (int round = 0; round < n; ++round) {
     int best = -1;
     for (int i = 0; i < n; ++i)
-      if (left[static_cast<std::size_t>(i)] > -1.0 && (best < 0 || left[static_cast<std::size_t>(i)] > left[static_cast<std::size_t>(best)]))
+      if (left[static_cast<std::size_t>(i)] > -1.0 &&
+          (best < 0 || left[static_cast<std::size_t>(i)] > left[static_cast<std::size_t>(best)]))
         best = i;
     if (best < 0 || left[static_cast<std::size_t>(best)] < cut) break;
-    if (!t.putText(1, textAt(names, best + 1, 25)) || !t.putDouble(2, factors[static_cast<std::size_t>(best)]) ||
+    if (!t.putText(1, textAt(names, best + 1, 25)) ||
+        !t.putDouble(2, factors[static_cast<std::size_t>(best)]) ||
         (m > 0 && !t.putDouble(3, doubleAt(sd, best + 1, RESULT_UNDEFINED))) || !t.write())
       return false;
     if (t.stopped()) return false;
@@ -124,7 +128,8 @@ bool importanceRows(ReportTable& t, std::string_view key, std::string_view word,
     const std::string_view itemName = trimBlanks(item);
     bool skip = false;
     for (int i = 0; i < static_cast<int>(names.size()) && i < n; ++i)
-      if (trimBlanks(names[static_cast<std::size_t>(i)]) == itemName && left[static_cast<std::size_t>(i)] >= 0.0)
+      if (trimBlanks(names[static_cast<std::size_t>(i)]) == itemName &&
+          left[static_cast<std::size_t>(i)] >= 0.0)
         skip = true;
     if (skip) continue;
     line.replace(0, itemName.size(), itemName);

@@ -46,7 +46,8 @@ struct VariableLists {
 
 class PointTable {
  public:
-  PointTable(ReportTable& t, bool vspaceColumn, bool auxiliary) : t_(t), vcol_(vspaceColumn), aux_(auxiliary) {}
+  PointTable(ReportTable& t, bool vspaceColumn, bool auxiliary)
+      : t_(t), vcol_(vspaceColumn), aux_(auxiliary) {}
 
   // The rows of one variable: X from XPOS of XPOINT, V from its v-space
   // position of VPOINT. False when the report ends.
@@ -106,7 +107,8 @@ bool defineTable(ReportTable& t, bool vcol, int w) {
   for (std::size_t i = 0; i < fields.size() && status == 0; ++i) {
     const int seq = static_cast<int>(i) + 1;
     PTDEFFLD(table, 1, seq, fields[i].name, fields[i].text, fields[i].type, status);
-    if (status == 0 && fields[i].width > 0) PTFLDFMT(table, 1, seq, fields[i].width, fields[i].decimals, status);
+    if (status == 0 && fields[i].width > 0)
+      PTFLDFMT(table, 1, seq, fields[i].width, fields[i].decimals, status);
     if (status == 0) PTFLDPOS(table, 1, seq, column, status);
     column += fields[i].advance;
   }
@@ -132,11 +134,10 @@ bool pointRows(ReportTable& t, std::string_view PART, int CONTEXT, int CASE, boo
   if (!t.blank(2)) return false;
   std::string title(131, ' ');
   STRAPPTXT(title, 0,
-            !GLOBAL           ? "Linearization point"
-            : CONTEXT == 1    ? "Global linearization point"
-                              : "Conditional linearization point");
-  const std::string name =
-      GLOBAL ? textAt(resultTexts(common, "ProbEvent Name", 80), 1, 80) : object;
+            !GLOBAL        ? "Linearization point"
+            : CONTEXT == 1 ? "Global linearization point"
+                           : "Conditional linearization point");
+  const std::string name = GLOBAL ? textAt(resultTexts(common, "ProbEvent Name", 80), 1, 80) : object;
   if (UNION) {
     STRAPPTXT(title, 1, "number");
     STRAPPINT(title, 1, POINT);
@@ -177,9 +178,9 @@ bool pointRows(ReportTable& t, std::string_view PART, int CONTEXT, int CASE, boo
     if (!t.blank()) return false;
   }
   if (!t.newPage()) return false;
-  VariableLists lists{resultTexts(common, "Variable Type", 12),  resultInts(common, "KESTRA defined"),
-                      resultTexts(common, "Variable Name", 25),  resultInts(common, "Variable Dim"),
-                      resultInts(common, "V-space coord"),       resultInts(common, "Z-space coord"),
+  VariableLists lists{resultTexts(common, "Variable Type", 12), resultInts(common, "KESTRA defined"),
+                      resultTexts(common, "Variable Name", 25), resultInts(common, "Variable Dim"),
+                      resultInts(common, "V-space coord"),      resultInts(common, "Z-space coord"),
                       resultInts(common, "Generated Disno")};
   PointTable rows(t, vspace == 1, auxiliary == 1);
   const std::vector<int> variables = resultInts(key, "Variable numbers");
@@ -200,7 +201,8 @@ bool pointRows(ReportTable& t, std::string_view PART, int CONTEXT, int CASE, boo
       if (var > static_cast<int>(lists.defined.size())) continue;
       if (intAt(lists.defined, var, 0) == 1 && trimBlanks(type) != "Auxil-UVarTm") continue;
     }
-    if (!rows.variable(textAt(lists.names, var, 12), type, dim, intAt(lists.vspace, var, 0), here, xpoint, vpoint))
+    if (!rows.variable(textAt(lists.names, var, 12), type, dim, intAt(lists.vspace, var, 0), here, xpoint,
+                       vpoint))
       return false;
   }
   if (generated == 0) return true;
@@ -232,8 +234,8 @@ bool pointRows(ReportTable& t, std::string_view PART, int CONTEXT, int CASE, boo
 
 }  // namespace
 
-void RPLINP(std::string_view PART, int CONTEXT, int CASE, bool GLOBAL, bool UNION, int CUT, int POINT, int TYPE,
-            int& STATUS) {
+void RPLINP(std::string_view PART, int CONTEXT, int CASE, bool GLOBAL, bool UNION, int CUT, int POINT,
+            int TYPE, int& STATUS) {
   STATUS = 0;
   ReportTable t("LINTBL");
   pointRows(t, PART, CONTEXT, CASE, GLOBAL, UNION, CUT, POINT, TYPE);

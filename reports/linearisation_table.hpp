@@ -14,8 +14,8 @@ namespace kestra {
 // is a global event; UNION the cut set is a subevent of a union; TYPE the cut
 // set's type (1 a single event or the global event). STATUS 0, or -10 after
 // a print failure.
-void RPLINP(std::string_view PART, int CONTEXT, int CASE, bool GLOBAL, bool UNION, int CUT, int POINT, int TYPE,
-            int& STATUS);
+void RPLINP(std::string_view PART, int CONTEXT, int CASE, bool GLOBAL, bool UNION, int CUT, int POINT,
+            int TYPE, int& STATUS);
 
 // The load/resistance mark of probability P (4 characters).
 std::string_view loadMark(double P);

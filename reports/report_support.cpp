@@ -54,7 +54,8 @@ std::vector<std::string> resultTexts(std::string_view key, std::string_view name
   const int count = DANVTA(k);
   // Room for the widest element the store may hold; each is then cut to WIDTH.
   const int room = std::max(width, 80);
-  std::vector<std::string> v(static_cast<std::size_t>(std::max(count, 0)), std::string(static_cast<std::size_t>(room), ' '));
+  std::vector<std::string> v(static_cast<std::size_t>(std::max(count, 0)),
+                             std::string(static_cast<std::size_t>(room), ' '));
   if (count <= 0) return v;
   int n = count;
   int status = 0;
@@ -66,17 +67,18 @@ std::vector<std::string> resultTexts(std::string_view key, std::string_view name
 
 int intAt(const std::vector<int>& v, int position, int fallback) {
   return position >= 1 && position <= static_cast<int>(v.size()) ? v[static_cast<std::size_t>(position - 1)]
-                                                                   : fallback;
+                                                                 : fallback;
 }
 
 double doubleAt(const std::vector<double>& v, int position, double fallback) {
   return position >= 1 && position <= static_cast<int>(v.size()) ? v[static_cast<std::size_t>(position - 1)]
-                                                                   : fallback;
+                                                                 : fallback;
 }
 
 std::string textAt(const std::vector<std::string>& v, int position, int width) {
-  std::string s = position >= 1 && position <= static_cast<int>(v.size()) ? v[static_cast<std::size_t>(position - 1)]
-                                                                          : std::string();
+  std::string s = position >= 1 && position <= static_cast<int>(v.size())
+                      ? v[static_cast<std::size_t>(position - 1)]
+                      : std::string();
   s.resize(static_cast<std::size_t>(width), ' ');
   return s;
 }

@@ -71,14 +71,17 @@ bool defineTable(ReportTable& t, const SensitivityCall& c, bool withSd, int w) {
       {"Value", "Value of sensitivity parameter", "DE", 0, 0, 11},
       {std::string(trimBlanks(c.dcol)), explanation, "DE", 0, 0, 11},
   };
-  if (withSd) fields.push_back({std::string(trimBlanks(c.sdcol)), "Standard deviation of the derivative", "DE", 8, 2, 9});
+  if (withSd)
+    fields.push_back(
+        {std::string(trimBlanks(c.sdcol)), "Standard deviation of the derivative", "DE", 8, 2, 9});
   const bool e = eForm(trimBlanks(c.measure));
   fields.push_back({"Measure", "Sensitivity measure", e ? "DE" : "DF", 9, e ? 2 : 5, 0});
   for (std::size_t i = 0; i < fields.size() && status == 0; ++i) {
     const int seq = static_cast<int>(i) + 1;
     PTDEFFLD(table, 1, seq, fields[i].name, fields[i].text, fields[i].type, status);
     if (status == 0) PTFLDPOS(table, 1, seq, column, status);
-    if (status == 0 && fields[i].width > 0) PTFLDFMT(table, 1, seq, fields[i].width, fields[i].decimals, status);
+    if (status == 0 && fields[i].width > 0)
+      PTFLDFMT(table, 1, seq, fields[i].width, fields[i].decimals, status);
     column += fields[i].advance;
   }
   if (!t.check(status) || !t.end()) return false;
@@ -167,14 +170,16 @@ bool sensitivityRows(ReportTable& t, const SensitivityCall& c, int& STATUS) {
     previous = name;
     const double value = j == s ? studyValue : doubleAt(values, j, 0.0);
     const double derivative = doubleAt(derivs, offset + j, 0.0);
-    if (!t.putText(3, textAt(params, j, 12)) || !t.putDouble(4, value) || !t.putDouble(5, derivative)) return false;
+    if (!t.putText(3, textAt(params, j, 12)) || !t.putDouble(4, value) || !t.putDouble(5, derivative))
+      return false;
     int last = 6;
     if (withSd) {
       if (!t.putDouble(6, doubleAt(sds, offset + j, 0.0))) return false;
       last = 7;
     }
     double measure = 0.0;
-    if (RPSMEA(derivative, value, measure) ? !t.putDouble(last, measure) : !t.putFreeText(last, "Undefined", 1))
+    if (RPSMEA(derivative, value, measure) ? !t.putDouble(last, measure)
+                                           : !t.putFreeText(last, "Undefined", 1))
       return false;
     if (!t.write()) return false;
     if (t.stopped()) return false;
@@ -208,14 +213,16 @@ bool RPSMEA(double DERIVATIVE, double VALUE, double& MEASURE) {
 }
 
 void RPSENS(std::string_view KEY, int MODE, int CASE, std::string_view DERIV, std::string_view SD,
-            std::string_view DCOL, std::string_view SDCOL, std::string_view MEASURE, double VALUE, int& STATUS) {
+            std::string_view DCOL, std::string_view SDCOL, std::string_view MEASURE, double VALUE,
+            int& STATUS) {
   sensitivityTable({KEY, MODE, "", 0, CASE, DERIV, SD, DCOL, SDCOL, MEASURE, VALUE}, STATUS);
 }
 
-void RPSENI(std::string_view KEY, int MODE, std::string_view OBJECT, int COORD, int CASE, std::string_view DERIV,
-            std::string_view SD, std::string_view DCOL, std::string_view SDCOL, std::string_view MEASURE,
-            double VALUE, int& STATUS) {
-  sensitivityTable({KEY, MODE, OBJECT, std::max(COORD, 1), CASE, DERIV, SD, DCOL, SDCOL, MEASURE, VALUE}, STATUS);
+void RPSENI(std::string_view KEY, int MODE, std::string_view OBJECT, int COORD, int CASE,
+            std::string_view DERIV, std::string_view SD, std::string_view DCOL, std::string_view SDCOL,
+            std::string_view MEASURE, double VALUE, int& STATUS) {
+  sensitivityTable({KEY, MODE, OBJECT, std::max(COORD, 1), CASE, DERIV, SD, DCOL, SDCOL, MEASURE, VALUE},
+                   STATUS);
 }
 
 }  // namespace kestra

@@ -14,13 +14,14 @@ namespace kestra {
 // (SD blank for none); DCOL and SDCOL their column names; MEASURE its text
 // and VALUE its value. STATUS 0, or -10 after a print failure.
 void RPSENS(std::string_view KEY, int MODE, int CASE, std::string_view DERIV, std::string_view SD,
-            std::string_view DCOL, std::string_view SDCOL, std::string_view MEASURE, double VALUE, int& STATUS);
+            std::string_view DCOL, std::string_view SDCOL, std::string_view MEASURE, double VALUE,
+            int& STATUS);
 
 // As RPSENS for coordinate COORD of a multi-coordinate result, with OBJECT in
 // place of the object name in the titles.
-void RPSENI(std::string_view KEY, int MODE, std::string_view OBJECT, int COORD, int CASE, std::string_view DERIV,
-            std::string_view SD, std::string_view DCOL, std::string_view SDCOL, std::string_view MEASURE,
-            double VALUE, int& STATUS);
+void RPSENI(std::string_view KEY, int MODE, std::string_view OBJECT, int COORD, int CASE,
+            std::string_view DERIV, std::string_view SD, std::string_view DCOL, std::string_view SDCOL,
+            std::string_view MEASURE, double VALUE, int& STATUS);
 
 // MEASURE = DERIVATIVE x VALUE x "RES SEN INCR" when |VALUE| is above "RES
 // SEN LIMI" (true); else 0 (false).

@@ -1,0 +1,193 @@
+#!/usr/bin/env python3
+"""Expected lines of the FORM report of R - S < 0, R ~ N(200, 20), S ~ N(150, 10).
+
+The columns come from the rules of the report tables (print width 79): each
+table's first column from the width formula, the field columns from the
+advances, the column headings placed as the table printer places them
+(integers right-aligned, reals centred, texts left-aligned) with the dash rule
+under them, free lines centred; the numbers are the closed forms of the
+problem (beta = 50 / sqrt(500), the design point u = (-2, 1), x = (160, 160),
+the sensitivities of beta = (muR - muS) / sqrt(sR^2 + sS^2)) written in the
+formats the tables name. Blank lines are left out: the test compares the
+report's non-blank lines with these.
+
+Model facts that are not layout (variable and parameter names, the type texts
+of the variables) are inputs here.
+
+  gen_form_report.py > ../form_report_reference.inc
+"""
+import math
+
+W = 79
+
+
+def centre(text, width=W):
+    text = text.rstrip()
+    pad = (width - len(text)) // 2
+    return (' ' * pad + text).rstrip()
+
+
+def put(line, column, text):
+    """TEXT into LINE from 1-based COLUMN."""
+    line = line.ljust(column - 1 + len(text))
+    return line[:column - 1] + text + line[column - 1 + len(text):]
+
+
+def e_form(value, width, decimals):
+    """Fortran 1PEw.d: one digit before the point, two-digit exponent."""
+    mantissa, exponent = ('%.*E' % (decimals, value)).split('E')
+    text = '%sE%+03d' % (mantissa, int(exponent))
+    return text.rjust(width)
+
+
+def f_form(value, width, decimals):
+    return ('%.*f' % (decimals, value)).rjust(width)
+
+
+def pretty(value, digits=11):
+    """The "Pretty" form: fixed from 0.1 up to 10**digits, else exponent form;
+    trailing zeros of the fraction and a zero exponent removed."""
+    if value == 0.0:
+        return '0.0'
+    a = abs(value)
+    if 0.1 <= a < 10.0 ** digits:
+        exponent = math.floor(math.log10(a))
+        text = '%.*f' % (max(digits - exponent - 1, 1), value)
+        text = text.rstrip('0')
+        return text + '0' if text.endswith('.') else text
+    # The exponent form is 1PGw.d: one digit before the point and d after.
+    mantissa, exponent = ('%.*E' % (digits, value)).split('E')
+    mantissa = mantissa.rstrip('0')
+    if mantissa.endswith('.'):
+        mantissa += '0'
+    e = int(exponent)
+    return mantissa if e == 0 else '%sE%+03d' % (mantissa, e)
+
+
+class Table:
+    """A table of fields at absolute columns: (name, kind, column, width)
+    with kind 'A' text, 'R' real, 'I' integer."""
+
+    def __init__(self, fields):
+        self.fields = fields
+
+    def headings(self):
+        line = ''
+        for name, kind, column, width in self.fields:
+            # A name keeps its leading blanks; trailing ones do not count.
+            name = name.rstrip()
+            if not name:
+                continue
+            offset = {'I': width - len(name), 'R': (width - len(name)) // 2}.get(kind, 0)
+            line = put(line, column + offset, name)
+        start = min(f[2] for f in self.fields)
+        end = max(f[2] + f[3] - 1 for f in self.fields)
+        rule = max(len(line.rstrip()), end)
+        return [line.rstrip(), put('', start, '-' * (rule - start + 1))]
+
+    def row(self, values):
+        line = ''
+        for (name, kind, column, width), value in zip(self.fields, values):
+            if value is None:
+                continue
+            text = value if kind == 'A' else value.rjust(width)
+            line = put(line, column, text[:width] if kind == 'A' else text)
+        return line.rstrip()
+
+
+def box(rows):
+    inner = min(max(len(r.rstrip()) for r in rows), 75)
+    border = '+' + '-' * (inner + 2) + '+'
+    lines = [border] + ['! ' + r.ljust(inner)[:inner] + ' !' for r in rows] + [border]
+    return [centre(l) for l in lines]
+
+
+def titled(label, value, column=18):
+    return put(label.ljust(column - 1) + ':', column + 2, value)
+
+
+def main():
+    mu = {'R': 200.0, 'S': 150.0}
+    sd = {'R': 20.0, 'S': 10.0}
+    s = math.sqrt(sd['R'] ** 2 + sd['S'] ** 2)
+    beta = (mu['R'] - mu['S']) / s
+    prob = 0.5 * math.erfc(beta / math.sqrt(2.0))
+    density = math.exp(-0.5 * beta * beta) / math.sqrt(2.0 * math.pi)
+    u = {'R': -beta * sd['R'] / s, 'S': beta * sd['S'] / s}
+    x = {v: mu[v] + sd[v] * u[v] for v in mu}
+    phi = {v: 0.5 * math.erfc(-u[v] / math.sqrt(2.0)) for v in mu}
+    importance = {v: 100.0 * (sd[v] / s) ** 2 for v in mu}
+    # d beta / d parameter, in the order the parameters were marked.
+    params = [('R', 'Mean', mu['R'], 1.0 / s), ('R', 'Stand-Dev', sd['R'], -beta * sd['R'] / s ** 2),
+              ('S', 'Mean', mu['S'], -1.0 / s), ('S', 'Stand-Dev', sd['S'], -beta * sd['S'] / s ** 2)]
+    increment = 0.1
+
+    lines = []
+    lines += box([titled('Probability of', 'E'), titled('Analysis method', 'FORM')])
+    lines.append(centre('FORM' + ' Probability:' + ' ' * 15 + e_form(prob, 12, 5)))
+    lines.append(centre('FORM' + ' Reliability index:' + ' ' * 13 + f_form(beta, 8, 4)))
+
+    imp = Table([('Variable ', 'A', (W - 23) // 2, 12), ('Importance', 'R', (W - 23) // 2 + 13, 10)])
+    lines.append(centre('Importance factors'))
+    lines += imp.headings()
+    for v in sorted(importance, key=lambda k: -importance[k]):
+        lines.append(imp.row([v, f_form(importance[v], 10, 1)]))
+
+    p0 = max(1, (W - 61 - 9) // 2)
+    measures = [
+        ('Probability', 'dProb/dPar', prob, lambda d: -density * d, True),
+        ('Beta', 'dBeta/dPar', beta, lambda d: d, False),
+        ('Log10(Prob)', 'dLg10/dPar', math.log10(prob), lambda d: -density * d / (prob * math.log(10.0)), False),
+    ]
+    for measure, column, value, derivative, e in measures:
+        lines.append(centre('Parametric sensitivity result for %s = %s' % (measure, pretty(value))))
+        sens = Table([('Variable', 'A', p0, 12), ('Type', 'A', p0 + 13, 12), ('Parameter', 'A', p0 + 26, 12),
+                      ('Value', 'R', p0 + 39, 10), (column, 'R', p0 + 50, 10), ('Measure', 'R', p0 + 61, 9)])
+        lines += sens.headings()
+        previous = None
+        for var, name, parameter, dbeta in params:
+            d = derivative(dbeta)
+            m = d * parameter * increment
+            first = var != previous
+            previous = var
+            lines.append(sens.row([var if first else None, 'Normal' if first else None, name,
+                                   e_form(parameter, 10, 3), e_form(d, 10, 3),
+                                   e_form(m, 9, 2) if e else f_form(m, 9, 5)]))
+
+    lines.append(centre('Linearization point'))
+    c0 = (W - 56) // 2
+    lin = Table([('Variable', 'A', c0, 12), ('Type', 'A', c0 + 13, 12), (' Value', 'R', c0 + 26, 16),
+                 ('Prob', 'R', c0 + 43, 8), (' ', 'A', c0 + 52, 4)])
+    lines += lin.headings()
+
+    def mark(p):
+        for limit, text in ((0.99, ' +++'), (0.9, ' ++ '), (0.5, ' +  ')):
+            if p > limit:
+                return text
+        for limit, text in ((0.01, ' ---'), (0.1, ' -- '), (0.5, ' -  ')):
+            if p < limit:
+                return text
+        return '    '
+
+    # The x-space values come from the iterative design-point search, whose
+    # point lies on the limit state within about 1e-9 of the closed form:
+    # their last printed digit is compared numerically.
+    searched = []
+    for v in ('R', 'S'):
+        searched.append(len(lines))
+        lines.append(lin.row([v, 'Normal', e_form(x[v], 16, 9), f_form(phi[v], 8, 6), mark(phi[v])]))
+    # The event's function variable R - S, at the design point on its limit.
+    lines.append(lin.row(['GE', 'FE', e_form(x['R'] - x['S'], 16, 9)]))
+
+    print('// Generated by tools/gen_form_report.py; do not edit.')
+    print('const char* const kFormReportLines[] = {')
+    for line in lines:
+        print('    "%s",' % line.replace('\\', '\\\\').replace('"', '\\"'))
+    print('};')
+    print('// Lines whose x-space field (columns %d to %d) holds a searched value.' % (c0 + 26, c0 + 41))
+    print('const int kFormReportSearched[] = {%s};' % ', '.join(str(i) for i in searched))
+    print('constexpr int kFormReportSearchedColumn = %d;' % (c0 + 26))
+
+
+if __name__ == '__main__':
+    main()
