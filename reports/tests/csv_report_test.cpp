@@ -20,8 +20,8 @@ class CsvReportTest : public reporttest::ReportTest {};
 TEST_F(CsvReportTest, CsvReportRowsOfRMinusS) {
   runRMinusS();
   const char* folder = std::getenv("KESTRA_REPORT_CSV_DIR");
-  const auto file = useFile(2, 79, folder != nullptr ? std::filesystem::path(folder) : std::filesystem::current_path(),
-                            "report");
+  const auto file = useFile(
+      2, 79, folder != nullptr ? std::filesystem::path(folder) : std::filesystem::current_path(), "report");
   int status = -1;
   RPFOSO("All", 0, status);
   ASSERT_EQ(status, 0) << flatMessages();
