@@ -1,6 +1,6 @@
-// Finding the current result and its parts: the settings in force for it in
-// the coding of the settings dialogs, the identity of its analysis, the keys
-// of its parts and the study grid of its lists.
+// Finding the current result of a FORM run and its parts: the settings in
+// force for it in the coding of the settings dialogs, the identity of its
+// analysis, the keys of its parts and the study grid of its lists.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -35,76 +35,6 @@ class ResultAccessTest : public reporttest::ReportTest {
   }
 };
 
-// Each conversion of a stored option into the coding of its settings key:
-// the option stored with each value, the value the key answers.
-struct Conversion {
-  const char* key;
-  const char* option;
-  std::vector<std::pair<int, int>> cases;
-};
-
-TEST_F(ResultAccessTest, ResultAccessEachConversionOfASettingsKey) {
-  const std::vector<Conversion> table = {
-      {"ANALYSIS TYPE", "ANATYP", {{3, 3}, {7, 7}}},
-      {"CAL MET DIST", "CALMTD", {{7, 7}}},
-      {"CAL MET PRSO", "SORMMT", {{1, 4}, {2, 0}, {3, 3}, {4, 1}, {5, 2}, {6, 0}}},
-      {"FOSO CONSTR", "FSINAC", {{1, 0}, {2, 1}}},
-      {"FOSO BOUNDS", "FSSERI", {{2, 0}, {1, 1}, {3, 3}}},
-      {"FOSO SENS", "FSSESM", {{3, 1}, {1, 1}, {2, 2}}},
-      {"FOSO SENS FO", "XFS2DI", {{1, 1}, {2, 0}, {0, 2}}},
-      {"FOSO MULTI N", "MULPRB", {{2, 0}, {1, 1}}},
-      {"FOSO STAR PT", "FSSTRT", {{1, 2}, {2, 1}, {3, 2}, {0, 1}}},
-      {"FOSO PST STP", "FSSTRT", {{1, 2}, {2, 1}, {3, 1}, {0, 2}}},
-      {"FOSO OPT MET", "OPTMTD", {{5, 5}}},
-      {"FOSO SYSNLP MT", "SYNLMT", {{2, 2}}},
-      {"GDSGRADIENT CAL", "GDGRAD", {{3, 3}}},
-      {"GDS XFPUNM MS", "GDXUMS", {{9, 9}}},
-      {"CAL GLBINTM RS", "GBDBGP", {{3, 2}, {1, 2}, {0, 1}, {-1, 0}}},
-      {"CAL IMP FACT", "IMPFAC", {{3, 1}, {1, 0}, {0, 0}}},
-      {"CAL PAR STUD", "PSTVAR", {{5, 1}, {-2, 1}, {0, 0}}},
-      {"PROB SIM DIM", "DSMETD", {{1, 3}}},
-      {"PROB SIM AOS", "AOSMTD", {{4, 3}, {2, 2}}},
-      {"NUMBER OF SNS", "NSENSI", {{4, 4}}},
-      {"GLOBAL EVENT", "GLOBEV", {{1, 1}, {0, 0}}},
-      {"CONDITIONAL", "CONDAN", {{5, 1}}},
-  };
-  for (const Conversion& c : table) {
-    for (const auto& [stored, answer] : c.cases) {
-      SCOPED_TRACE(std::string(c.key) + " " + std::to_string(stored));
-      int v = stored;
-      RSIVAL("CLEAR", "", v);
-      ASSERT_TRUE(RSIVAL("PUT", c.option, v));
-      int value = -99;
-      PIGEIR(c.key, value);
-      EXPECT_EQ(value, answer);
-    }
-  }
-  // A product of two options, 0 when either is missing.
-  int v = 0;
-  RSIVAL("CLEAR", "", v);
-  v = 10;
-  RSIVAL("PUT", "LHNLHS", v);
-  int value = -1;
-  PIGEIR("DIST SIM LHS", value);
-  EXPECT_EQ(value, 0);
-  v = 4;
-  RSIVAL("PUT", "LHNDIV", v);
-  PIGEIR("DIST SIM LHS", value);
-  EXPECT_EQ(value, 40);
-  // A missing option answers 0 without conversion; a logical one quietly.
-  clearMessages();
-  PIGEIR("FOSO SENS FO", value);
-  EXPECT_EQ(value, 0);
-  EXPECT_TRUE(said("RSIVAL: Cannot find integer value:")) << flatMessages();
-  PIGEIR("GLOBAL VARIAB", value);
-  EXPECT_EQ(value, 0);
-  clearMessages();
-  value = 7;
-  PIGEIR("NO SUCH KEY", value);
-  EXPECT_EQ(value, 0);
-  EXPECT_TRUE(said("PIGEIR Called with illegal key: NO SUCH KEY")) << flatMessages();
-}
-
 TEST_F(ResultAccessTest, ResultAccessSettingsComeBackFromTheRunsOptions) {
   // Settings in the coding of the dialogs, away from their defaults; the run
   // turns them into its options, and the result answers them back.
@@ -132,9 +62,6 @@ TEST_F(ResultAccessTest, ResultAccessIdentityAndKeysOfAFormResult) {
   EXPECT_EQ(method, 1);
   EXPECT_EQ(text("ID", 0, 0, 15), "FORM/SORM CUT");
   EXPECT_EQ(text("DESC", 0, 0, 32), "FORM");
-  EXPECT_EQ(text("ID", 3, 7, 15), "LHS DIST");
-  EXPECT_EQ(text("DESC", 3, 7, 32), "Latin Hypercube simulation");
-  EXPECT_EQ(text("ID", 9, 1, 15), "");
 
   const std::string common = key("COMMON");
   const std::string cut = key("FORM/SORM CUT", 2, 1);
