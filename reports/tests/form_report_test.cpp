@@ -42,6 +42,41 @@ TEST_F(FormReportTest, FormReportOfRMinusSPrintsTheClosedForms) {
   }
 }
 
+TEST_F(FormReportTest, FormReportSelectionWords) {
+  runRMinusS();
+  struct Case {
+    const char* word;
+    std::vector<const char*> present;
+    std::vector<const char*> absent;
+  };
+  const Case cases[] = {
+      {"Sum",
+       {"SUMMARY TABLE", "Analysis method  : FORM", "FORM Probability:"},
+       {"Importance factors", "Parametric sensitivity", "Linearization point"}},
+      {"Imp",
+       {"IMPORTANCE FACTORS", "Analysis method  : FORM", "Importance factors"},
+       {"FORM Probability:", "Parametric sensitivity", "Linearization point"}},
+      {"Sen",
+       {"PARAMETRIC SENSITIVITY", "Parametric sensitivity result for Beta", "NOMENCLATURE"},
+       {"FORM Probability:", "Importance factors", "Linearization point"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    const auto file = useFile(0, 79, std::filesystem::current_path(), c.word);
+    int status = -1;
+    RPFOSO(c.word, 0, status);
+    ASSERT_EQ(status, 0) << flatMessages();
+    std::string report;
+    for (const std::string& line : linesOf(file)) report += line + "\n";
+    for (const char* text : c.present)
+      EXPECT_NE(report.find(text), std::string::npos) << text << "\n" << report;
+    for (const char* text : c.absent)
+      EXPECT_EQ(report.find(text), std::string::npos) << text << "\n" << report;
+    int ignored = 0;
+    PTCLOSEF(true, 0, ignored);
+  }
+}
+
 }  // namespace formreport
 }  // namespace
 }  // namespace kestra

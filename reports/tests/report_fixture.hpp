@@ -88,7 +88,8 @@ class ReportTest : public systemruntest::SystemRunTest {
     int device = 0;
     int status = -1;
     PTDEFDEV("FILE", kReportUnit, type, device, status);
-    EXPECT_EQ(status, 0);
+    // 95: the device is defined already; its number comes back.
+    EXPECT_TRUE(status == 0 || status == 95) << status;
     PTSETFIL("FILE", folder.string() + "/", name, status);
     EXPECT_EQ(status, 0);
     PTDEVSIZ(device, 0, width, status);
