@@ -79,6 +79,24 @@ TEST_F(DamagedResultTest, DamagedCountsAndMissingListsOfASingleEvent) {
   EXPECT_NE(report.find("80.0"), std::string::npos) << report;
 }
 
+TEST_F(DamagedResultTest, DamagedUnionCountsAndMatrix) {
+  runUnionOfIntersections();
+  const std::string unionKey = partKey("FORM/SORM UNION", 2, 0, 0);
+  ASSERT_FALSE(trimBlanks(unionKey).empty());
+  // A count of cut sets beyond the subevents, a matrix shorter than they
+  // need, and bounds that are gone.
+  putInts(unionKey, "Number of cut sets", {1000000});
+  putDoubles(unionKey, "Cut matrix", {0.001});
+  DADELDA(resultListKey(unionKey, "Prob lower bound"));
+  clearMessages();
+  const std::string report = print("All", "union");
+  EXPECT_TRUE(said("The stored result is damaged: number of cut sets out of range: 1000000"))
+      << flatMessages();
+  EXPECT_NE(report.find("Lower Probability:            Undefined"), std::string::npos) << report;
+  EXPECT_NE(report.find("Subevent number 2 in union:"), std::string::npos) << report;
+  EXPECT_EQ(report.find("Subevent number 3 in union:"), std::string::npos);
+}
+
 }  // namespace damaged
 }  // namespace
 }  // namespace kestra

@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "database/settings_arrays.hpp"
+#include "database/settings_scalar.hpp"
 #include "reports/form_sorm_report.hpp"
+#include "results/result_lists.hpp"
+#include "results/result_lookup.hpp"
 #include "reports/tests/report_fixture.hpp"
 
 namespace kestra {
@@ -40,6 +45,58 @@ TEST_F(FormReportTest, FormReportOfRMinusSPrintsTheClosedForms) {
     EXPECT_NEAR(std::stod(body[i].substr(at, 16)), std::stod(expected[i].substr(at, 16)), 1e-6)
         << "line " << i;
   }
+}
+
+TEST_F(FormReportTest, FormReportOfAUnionOfTwoIntersections) {
+  runUnionOfIntersections();
+  const auto file = useFile(0, 79, std::filesystem::current_path(), "union");
+  int status = -1;
+  RPFOSO("Sum", 0, status);
+  ASSERT_EQ(status, 0) << flatMessages();
+  const std::vector<std::string> body = reportBody(linesOf(file));
+  const std::vector<std::string> expected(std::begin(kUnionReportLines), std::end(kUnionReportLines));
+  EXPECT_EQ(body, expected);
+}
+
+TEST_F(FormReportTest, FormReportIntersectionMatrixOfFourteenSubevents) {
+  // The union's lists as a union of 14 subevents would store them; only the
+  // matrix is looked at.
+  runUnionOfIntersections();
+  std::string name(12, ' ');
+  DAGETC("RESULT NAME", name);
+  std::string key(6, ' ');
+  PIFIRI(name, "FORM/SORM UNION", 2, "", 0, 0, 0, key);
+  std::vector<int> cuts;
+  std::vector<double> matrix;
+  for (int i = 1; i <= 14; ++i) {
+    cuts.push_back(10 * i);
+    for (int j = 1; j <= i; ++j) matrix.push_back(i / 1000.0 + j / 100000.0);
+  }
+  int st = 0;
+  DADELIA(resultListKey(key, "Cut numbers"));
+  DAPUIA(resultListKey(key, "Cut numbers"), cuts, 1, st);
+  DADELDA(resultListKey(key, "Cut matrix"));
+  DAPUDA(resultListKey(key, "Cut matrix"), matrix, 1, st);
+  ASSERT_EQ(st, 0);
+  const auto file = useFile(0, 79, std::filesystem::current_path(), "union14");
+  int status = -1;
+  RPFOSO("Sum", 0, status);
+  ASSERT_EQ(status, 0) << flatMessages();
+  const std::vector<std::string> body = reportBody(linesOf(file));
+  // The rows after the matrix's headings and rule, up to the first subevent.
+  auto first = std::find_if(body.begin(), body.end(),
+                            [](const std::string& l) { return l.find("Subi") != std::string::npos; });
+  ASSERT_NE(first, body.end());
+  first += 2;
+  const auto last = std::find_if(first, body.end(),
+                                 [](const std::string& l) { return l.find("+--") != std::string::npos; });
+  // Each new page repeats the column headings and their rule.
+  std::vector<std::string> rows;
+  std::copy_if(first, last, std::back_inserter(rows), [](const std::string& l) {
+    return l.find("Subi") == std::string::npos && l.find_first_not_of(" -") != std::string::npos;
+  });
+  const std::vector<std::string> expected(std::begin(kUnion14MatrixRows), std::end(kUnion14MatrixRows));
+  EXPECT_EQ(rows, expected);
 }
 
 TEST_F(FormReportTest, FormReportSelectionWords) {

@@ -64,18 +64,45 @@ class ReportTest : public systemruntest::SystemRunTest {
     ASSERT_EQ(status, 0) << flatMessages();
   }
 
+  // The union U of the intersections I1 = A and B, I2 = C and D of
+  // independent single events (A: R - S < 0 as above, B: T - W < 0 with
+  // T ~ N(10, 3), W ~ N(4, 4), C: 2 - X < 0, D: 2 - Y < 0 with X, Y standard
+  // normal), run by FORM.
+  void runUnionOfIntersections() {
+    makeDistribution("R", "Normal", "Mean-StD", {200.0, 20.0});
+    makeDistribution("S", "Normal", "Mean-StD", {150.0, 10.0});
+    makeDistribution("T", "Normal", "Mean-StD", {10.0, 3.0});
+    makeDistribution("W", "Normal", "Mean-StD", {4.0, 4.0});
+    makeDistribution("X", "Normal", "Mean-StD", {0.0, 1.0});
+    makeDistribution("Y", "Normal", "Mean-StD", {0.0, 1.0});
+    singleEvent("A", "a-b", {"a", "b"}, {"R", "S"});
+    singleEvent("B", "c-d", {"c", "d"}, {"T", "W"});
+    singleEvent("C", "2-x", {"x"}, {"X"});
+    singleEvent("D", "2-y", {"y"}, {"Y"});
+    compoundEvent("INTERSECTION", "I1", {"A", "B"});
+    compoundEvent("INTERSECTION", "I2", {"C", "D"});
+    const int u = compoundEvent("UNION", "U", {"I1", "I2"});
+    ASSERT_EQ(run("U", u, 2), 0) << flatMessages();
+  }
+
   // The report's lines from its first box on: the leading blank of every
-  // record dropped, the page headings and blank lines left out.
+  // record dropped, the page headings (from a form feed to the line with the
+  // page number) and blank lines left out.
   static std::vector<std::string> reportBody(const std::vector<std::string>& file) {
     std::vector<std::string> body;
     bool started = false;
+    bool heading = false;
     for (std::string line : file) {
+      if (line.find('\f') != std::string::npos) heading = true;
+      if (heading) {
+        if (line.find("SUB PAGE:") != std::string::npos) heading = false;
+        continue;
+      }
       if (!line.empty()) line.erase(0, 1);
       while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
       if (!started && line.find("+--") == std::string::npos) continue;
       started = true;
-      if (line.empty() || line.find("SUB PAGE:") != std::string::npos) continue;
-      if (line.find_first_not_of(" \f") == std::string::npos) continue;
+      if (line.find_first_not_of(' ') == std::string::npos) continue;
       body.push_back(line);
     }
     return body;
