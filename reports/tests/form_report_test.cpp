@@ -58,6 +58,22 @@ TEST_F(FormReportTest, FormReportOfAUnionOfTwoIntersections) {
   EXPECT_EQ(body, expected);
 }
 
+TEST_F(FormReportTest, FormReportOfAConditionalEvent) {
+  makeDistribution("R", "Normal", "Mean-StD", {200.0, 20.0});
+  makeDistribution("S", "Normal", "Mean-StD", {150.0, 10.0});
+  makeDistribution("X", "Normal", "Mean-StD", {0.0, 1.0});
+  singleEvent("A", "a-b", {"a", "b"}, {"R", "S"});
+  singleEvent("C", "2-x", {"x"}, {"X"});
+  ASSERT_EQ(run("K", compoundEvent("CONDITIONED", "K", {"A", "C"}), 4), 0) << flatMessages();
+  const auto file = useFile(0, 79, std::filesystem::current_path(), "conditional");
+  int status = -1;
+  RPFOSO("Sum", 0, status);
+  ASSERT_EQ(status, 0) << flatMessages();
+  const std::vector<std::string> expected(std::begin(kConditionalReportLines),
+                                          std::end(kConditionalReportLines));
+  EXPECT_EQ(reportBody(linesOf(file)), expected);
+}
+
 TEST_F(FormReportTest, FormReportIntersectionMatrixOfFourteenSubevents) {
   // The union's lists as a union of 14 subevents would store them; only the
   // matrix is looked at.

@@ -5,7 +5,8 @@
 2. "Sum" of the union U of the intersections I1 = A and B, I2 = C and D of
    independent single events: A: R - S < 0; B: T - W < 0 with T ~ N(10, 3),
    W ~ N(4, 4); C: 2 - X < 0 and D: 2 - Y < 0 with X, Y standard normal.
-3. The intersection matrix of a union of 14 subevents: the rows of the
+3. "Sum" of the conditional event K = A given C: P(A | C) = P(A).
+4. The intersection matrix of a union of 14 subevents: the rows of the
    summary table for cut numbers 10, 20, ..., 140 and the values
    P(i, j) = i / 1000 + j / 100000.
 
@@ -262,6 +263,14 @@ def union_of_intersections():
     return lines
 
 
+def conditional():
+    p = normal_tail(50.0 / math.sqrt(500.0))
+    lines = box([titled('Probability of', 'K'), titled('Analysis method', 'FORM')])
+    lines.append(summary('FORM', ' Probability:', 15, e_form(p, 12, 5)))
+    lines.append(summary('FORM', ' Reliability index:', 13, f_form(50.0 / math.sqrt(500.0), 8, 4)))
+    return lines
+
+
 def print_lines(name, lines):
     print('const char* const %s[] = {' % name)
     for line in lines:
@@ -277,6 +286,7 @@ def main():
     print('const int kFormReportSearched[] = {%s};' % ', '.join(str(i) for i in searched))
     print('constexpr int kFormReportSearchedColumn = %d;' % column)
     print_lines('kUnionReportLines', union_of_intersections())
+    print_lines('kConditionalReportLines', conditional())
     cuts = [10 * i for i in range(1, 15)]
     print_lines('kUnion14MatrixRows', matrix_rows(matrix_table(14), cuts, lambda i, j: i / 1000.0 + j / 100000.0))
 
