@@ -210,7 +210,10 @@ bool pointRows(ReportTable& t, std::string_view PART, int CONTEXT, int CASE, boo
     const int var = intAt(variables, v, 0);
     if (trimBlanks(textAt(lists.types, var, 12)) != "GeneratedDis") continue;
     if (var > static_cast<int>(lists.gendis.size())) continue;
-    const int context = intAt(lists.gendis, var, 0) + CONTEXT;
+    // A generated distribution's linearisation is stored under the context 2
+    // plus its number, whichever point (global or of a cut set) it belongs
+    // to; the titles of the global event's tables use the same numbering.
+    const int context = intAt(lists.gendis, var, 0) + 2;
     if (!t.putFreeText(1, "Linearization of Generated Distribution: " +
                               std::string(trimBlanks(textAt(lists.names, var, 25)))) ||
         !t.write())

@@ -21,7 +21,19 @@ namespace formreport {
 
 #include "reports/tests/form_report_reference.inc"
 
-class FormReportTest : public reporttest::ReportTest {};
+class FormReportTest : public reporttest::ReportTest {
+ protected:
+  // LINE equals WANT but for the 16-character x-space field from column AT,
+  // which holds a value of the design-point search and is compared as a
+  // number.
+  static void expectSearched(const std::string& line, const std::string& want, int at) {
+    const std::size_t a = static_cast<std::size_t>(at - 1);
+    ASSERT_GE(line.size(), a + 16) << line;
+    EXPECT_EQ(line.substr(0, a), want.substr(0, a));
+    EXPECT_EQ(line.substr(a + 16), want.substr(a + 16));
+    EXPECT_NEAR(std::stod(line.substr(a, 16)), std::stod(want.substr(a, 16)), 1e-6) << line;
+  }
+};
 
 TEST_F(FormReportTest, FormReportOfRMinusSPrintsTheClosedForms) {
   runRMinusS();
@@ -32,19 +44,30 @@ TEST_F(FormReportTest, FormReportOfRMinusSPrintsTheClosedForms) {
   const std::vector<std::string> body = reportBody(linesOf(file));
   const std::vector<std::string> expected(std::begin(kFormReportLines), std::end(kFormReportLines));
   ASSERT_EQ(body.size(), expected.size()) << ::testing::PrintToString(body);
-  const std::size_t at = kFormReportSearchedColumn - 1;
   for (std::size_t i = 0; i < body.size(); ++i) {
+    SCOPED_TRACE(i);
     if (std::find(std::begin(kFormReportSearched), std::end(kFormReportSearched), static_cast<int>(i)) ==
-        std::end(kFormReportSearched)) {
-      EXPECT_EQ(body[i], expected[i]) << "line " << i;
-      continue;
-    }
-    ASSERT_GE(body[i].size(), at + 16) << body[i];
-    EXPECT_EQ(body[i].substr(0, at), expected[i].substr(0, at)) << "line " << i;
-    EXPECT_EQ(body[i].substr(at + 16), expected[i].substr(at + 16)) << "line " << i;
-    EXPECT_NEAR(std::stod(body[i].substr(at, 16)), std::stod(expected[i].substr(at, 16)), 1e-6)
-        << "line " << i;
+        std::end(kFormReportSearched))
+      EXPECT_EQ(body[i], expected[i]);
+    else
+      expectSearched(body[i], expected[i], kFormReportSearchedColumn);
   }
+}
+
+TEST_F(FormReportTest, FormReportLinearisationPointWithVSpace) {
+  runRMinusS();
+  DACHIC("RES PRI VSPACE", 1);
+  const auto file = useFile(0, 79, std::filesystem::current_path(), "vspace");
+  int status = -1;
+  RPFOSO("All", 0, status);
+  ASSERT_EQ(status, 0) << flatMessages();
+  const std::vector<std::string> body = reportBody(linesOf(file));
+  const auto heading = std::find(body.begin(), body.end(), kVspaceTableLines[0]);
+  ASSERT_NE(heading, body.end()) << ::testing::PrintToString(body);
+  ASSERT_GE(body.end() - heading, 4);
+  EXPECT_EQ(heading[1], kVspaceTableLines[1]);
+  expectSearched(heading[2], kVspaceTableLines[2], kVspaceSearchedColumn);
+  expectSearched(heading[3], kVspaceTableLines[3], kVspaceSearchedColumn);
 }
 
 TEST_F(FormReportTest, FormReportOfAUnionOfTwoIntersections) {

@@ -6,7 +6,8 @@
    independent single events: A: R - S < 0; B: T - W < 0 with T ~ N(10, 3),
    W ~ N(4, 4); C: 2 - X < 0 and D: 2 - Y < 0 with X, Y standard normal.
 3. "Sum" of the conditional event K = A given C: P(A | C) = P(A).
-4. The intersection matrix of a union of 14 subevents: the rows of the
+4. The linearisation table of 1. with the v-space column.
+5. The intersection matrix of a union of 14 subevents: the rows of the
    summary table for cut numbers 10, 20, ..., 140 and the values
    P(i, j) = i / 1000 + j / 100000.
 
@@ -271,6 +272,20 @@ def conditional():
     return lines
 
 
+def vspace_table():
+    """The linearisation table of R - S with the v-space column."""
+    beta = 50.0 / math.sqrt(500.0)
+    u = {'R': -beta * 20.0 / math.sqrt(500.0), 'S': beta * 10.0 / math.sqrt(500.0)}
+    c0 = (W - 65) // 2
+    lin = Table([('Variable', 'A', c0, 12), ('Type', 'A', c0 + 13, 12), (' Value', 'R', c0 + 26, 16),
+                 ('V-space', 'R', c0 + 43, 8), ('Prob', 'R', c0 + 52, 8), (' ', 'A', c0 + 61, 4)])
+    lines = lin.headings()
+    for v, x, mark in (('R', 160.0, ' -- '), ('S', 160.0, ' +  ')):
+        p = 0.5 * math.erfc(-u[v] / math.sqrt(2.0))
+        lines.append(lin.row([v, 'Normal', e_form(x, 16, 9), f_form(u[v], 8, 4), f_form(p, 8, 6), mark]))
+    return lines, c0 + 26
+
+
 def print_lines(name, lines):
     print('const char* const %s[] = {' % name)
     for line in lines:
@@ -287,6 +302,9 @@ def main():
     print('constexpr int kFormReportSearchedColumn = %d;' % column)
     print_lines('kUnionReportLines', union_of_intersections())
     print_lines('kConditionalReportLines', conditional())
+    vlines, vcolumn = vspace_table()
+    print_lines('kVspaceTableLines', vlines)
+    print('constexpr int kVspaceSearchedColumn = %d;' % vcolumn)
     cuts = [10 * i for i in range(1, 15)]
     print_lines('kUnion14MatrixRows', matrix_rows(matrix_table(14), cuts, lambda i, j: i / 1000.0 + j / 100000.0))
 
