@@ -90,6 +90,12 @@ void storeKept(int& status) {
   if (g_rows.nrows < 1) return;
   if (!g_rows.snapshot) {
     g_rows.key = commonKey();
+    // Without a stored current result the rows have nowhere to go.
+    if (trimBlanks(g_rows.key).empty()) {
+      g_rows.nrows = 0;
+      status = -1;
+      return;
+    }
     for (std::size_t l = 0; l < 3; ++l)
       g_rows.before[l] = readList(resultListKey(g_rows.key, kLists[l]), kWidths[l]);
     g_rows.snapshot = true;
