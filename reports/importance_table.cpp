@@ -50,24 +50,28 @@ bool importanceRows(ReportTable& t, std::string_view key, std::string_view word,
   capped(sd);
   const int n = static_cast<int>(factors.size());
   const int m = static_cast<int>(sd.size());
-  if (!t.define(1)) return false;
+  bool exists = false;
+  if (!t.defineOrKeep(1, exists)) return false;
   int status = 0;
   const std::string_view header = trimBlanks(word) == "Imp" ? "IMPORTANCE FACTORS" : analysisHeader();
   int scale = 0;
-  PTTHEAD(t.table(), header, status);
-  if (status == 0) PTRECBEG(t.table(), status);
-  if (status == 0) PTCWID(t.table(), 12, status);
-  if (status == 0) PTRFMT(t.table(), 10, 1, "F", scale, status);
-  const int first = std::max(1, m > 0 ? (w - 34) / 2 : (w - 23) / 2);
-  if (status == 0)
-    PTDEFFLD(t.table(), 1, 1, "Variable ", "Name of variable or group of variables", "A", status);
-  if (status == 0) PTFLDPOS(t.table(), 1, 1, first, status);
-  if (status == 0) PTDEFFLD(t.table(), 1, 2, "Importance", "Importance factor in percent", "DF", status);
-  if (status == 0) PTFLDPOS(t.table(), 1, 2, first + 13, status);
-  if (status == 0 && m > 0)
-    PTDEFFLD(t.table(), 1, 3, " StDv(Imp)", "Standard deviation of importance factor", "DF", status);
-  if (status == 0 && m > 0) PTFLDPOS(t.table(), 1, 3, first + 24, status);
-  if (!t.check(status) || !t.end()) return false;
+  // A definition left by an earlier table is used as it stands.
+  if (!exists) {
+    PTTHEAD(t.table(), header, status);
+    if (status == 0) PTRECBEG(t.table(), status);
+    if (status == 0) PTCWID(t.table(), 12, status);
+    if (status == 0) PTRFMT(t.table(), 10, 1, "F", scale, status);
+    const int first = std::max(1, m > 0 ? (w - 34) / 2 : (w - 23) / 2);
+    if (status == 0)
+      PTDEFFLD(t.table(), 1, 1, "Variable ", "Name of variable or group of variables", "A", status);
+    if (status == 0) PTFLDPOS(t.table(), 1, 1, first, status);
+    if (status == 0) PTDEFFLD(t.table(), 1, 2, "Importance", "Importance factor in percent", "DF", status);
+    if (status == 0) PTFLDPOS(t.table(), 1, 2, first + 13, status);
+    if (status == 0 && m > 0)
+      PTDEFFLD(t.table(), 1, 3, " StDv(Imp)", "Standard deviation of importance factor", "DF", status);
+    if (status == 0 && m > 0) PTFLDPOS(t.table(), 1, 3, first + 24, status);
+    if (!t.check(status) || !t.end()) return false;
+  }
   const bool all = trimBlanks(word) == "All";
   if (all) PTACTMOD(3);
   if (!t.activate() || !t.blank(all ? 2 : 1)) return false;

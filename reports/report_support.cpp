@@ -117,6 +117,34 @@ bool ReportTable::define(int mode) {
   return true;
 }
 
+bool ReportTable::defineOrKeep(int mode, bool& exists) {
+  int status = 0;
+  exists = false;
+  PTDEFTAB(name_, mode, table_, exists, status);
+  if (!check(status)) return false;
+  defining_ = !exists;
+  return true;
+}
+
+bool ReportTable::defineAfresh(int mode, bool& deleteFailed) {
+  deleteFailed = false;
+  bool exists = false;
+  int status = 0;
+  PTDEFTAB(name_, mode, table_, exists, status);
+  if (status == 0 && exists) {
+    PTDELTAB(name_, status);
+    if (status != 0) {
+      deleteFailed = true;
+      reportPrintFailure(status);
+      return false;
+    }
+    PTDEFTAB(name_, mode, table_, exists, status);
+  }
+  if (!check(status)) return false;
+  defining_ = true;
+  return true;
+}
+
 bool ReportTable::end() {
   int status = 0;
   PTRECEND(table_, status);

@@ -39,6 +39,13 @@ class ReportTable {
 
   // Starts the definition (an existing one of the name is deleted first).
   bool define(int mode);
+  // Starts the definition unless one of the name exists, which is kept
+  // (EXISTS true, nothing to define).
+  bool defineOrKeep(int mode, bool& exists);
+  // As define; a deletion of the existing definition that fails is reported
+  // with the printer's text and gives false without counting as a failure of
+  // this table (DELETEFAILED true).
+  bool defineAfresh(int mode, bool& deleteFailed);
   // Ends the definition.
   bool end();
   bool activate();

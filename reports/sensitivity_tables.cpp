@@ -44,7 +44,10 @@ struct SensitivityCall {
 };
 
 bool defineTable(ReportTable& t, const SensitivityCall& c, bool withSd, int w) {
-  if (!t.define(1)) return false;
+  // An earlier definition that cannot be deleted ends the table quietly
+  // (status 0) after the printer's text.
+  bool deleteFailed = false;
+  if (!t.defineAfresh(1, deleteFailed)) return false;
   int status = 0;
   const int table = t.table();
   PTTHEAD(table, c.mode < 1 ? std::string_view("PARAMETRIC SENSITIVITY") : analysisHeader(), status);
