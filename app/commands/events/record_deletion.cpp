@@ -37,8 +37,8 @@ struct DeletionState {
 };
 DeletionState g_deletion;
 
-ModelField g_sublib("SUBLIB");
-ModelField g_subNumber("SUBLIB.NUMBER");
+ModelField g_deleteSublib("SUBLIB");
+ModelField g_deleteSubNumber("SUBLIB.NUMBER");
 
 void deleteOne(int table, int record) {
   if (g_deletion.deleter) {
@@ -55,7 +55,7 @@ int tableOfType(std::string_view type) {
   if (type == "EVENT") return g_event.tab();
   if (type == "RESULT") return g_result.tab();
   if (type == "FUNCTION") return g_function.tab();
-  if (type == "SUBLIB") return g_sublib.tab();
+  if (type == "SUBLIB") return g_deleteSublib.tab();
   return -1;
 }
 
@@ -98,7 +98,7 @@ int deleteEveryRecord(std::string_view type, int table) {
 
 bool fromLibrary(std::string_view type, int record) {
   if (type == "FUNCTION") return pdGetInt(g_funSym, record) == 0;
-  if (type == "SUBLIB") return pdGetInt(g_subNumber, record) != -999;
+  if (type == "SUBLIB") return pdGetInt(g_deleteSubNumber, record) != -999;
   return false;
 }
 

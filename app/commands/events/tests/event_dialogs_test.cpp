@@ -3,6 +3,7 @@
 // from the model, and refused input leaving the model unchanged.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -413,6 +414,77 @@ TEST_F(EventDialogs, SubeventNamesBeyondTheRoomAreSkipped) {
   EXPECT_EQ(status, -2);
   PIGESI("NOSUCH", l, lc, lv, rel, r, rc, rv, status);
   EXPECT_EQ(status, -1);
+}
+
+}  // namespace
+}  // namespace kestra
+
+namespace kestra {
+namespace {
+
+// Dialog values typed at random (fixed seed): every accept is done or
+// refused, and a refused one leaves the number of events as it was.
+TEST_F(EventDialogs, FuzzedDialogValuesAreCreatedOrRefusedCleanly) {
+  std::mt19937 random(1412);
+  const std::vector<std::string> words = {"X1",
+                                          "x2",
+                                          "X9",
+                                          "E1",
+                                          "E2",
+                                          "U",
+                                          "",
+                                          " ",
+                                          "3.5",
+                                          "-",
+                                          "LIST",
+                                          "<",
+                                          "=",
+                                          ">",
+                                          "Single",
+                                          "Union",
+                                          "Intersection",
+                                          "Conditioned",
+                                          "Vector",
+                                          "A-very-long-name-of-thirty",
+                                          "X1-1",
+                                          "1e400"};
+  const std::vector<std::string> actions = {"Cre+Eve+Sin+Acc", "Cre+Eve+Uni+Acc", "Cre+Eve+Int+Acc",
+                                            "Cre+Eve+Con+Acc", "Cre+Eve+Upd",     "Cha+Eve+Sin+Acc",
+                                            "Cha+Eve+Upd",     "Cha+Eve+Nam+Upd", "Cre+Eve+Acc"};
+  auto pick = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+  ASSERT_EQ(createSingle("E1", "X1", "<", 3.5), 0);
+  ASSERT_EQ(createSingle("E2", "X2", ">", 1.0), 0);
+  int done = 0;
+  int refused = 0;
+  for (int n = 0; n < 400; ++n) {
+    XSCBUF();
+    for (const char* key : {"Name", "Descr", "Var1d", "InEq", "Type", "EventA", "EventB"})
+      if (random() % 5 != 0) putText(key, pick(words));
+    if (random() % 3 != 0) putDouble("Value", static_cast<double>(random() % 200) / 10.0 - 10.0);
+    for (const char* key : {"EventI", "EventU"}) {
+      std::vector<std::string> names(random() % 4);
+      for (std::string& s : names) s = pick(words);
+      if (!names.empty()) putNames(key, names);
+    }
+    const int before = PIGENO("EVENT");
+    const std::string action = pick(actions);
+    int status = -7;
+    if (action.starts_with("Cre")) {
+      CBCREV(action, status);
+    } else {
+      CBCHEV(action, status);
+    }
+    ASSERT_TRUE(status == 0 || status == 1) << action;
+    ++(status == 0 ? done : refused);
+    if (status == 1 || !action.starts_with("Cre") || action.ends_with("Upd")) {
+      ASSERT_EQ(PIGENO("EVENT"), before) << action << "\n" << messages();
+    } else {
+      ASSERT_EQ(PIGENO("EVENT"), before + 1) << action << "\n" << messages();
+    }
+    clearMessages();
+  }
+  EXPECT_GT(done, 20);
+  EXPECT_GT(refused, 20);
 }
 
 }  // namespace
