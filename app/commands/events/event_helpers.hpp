@@ -32,7 +32,8 @@ void PICRSE(std::string_view NAME, std::string_view DESC, std::string_view LHSNA
 
 // Changes the event NAME into a compound event of TYPE with the subevents
 // NAMES. STATUS 0 done; -4 no names (reported); otherwise as the model store
-// gives it.
+// gives it, a failure ending with "Cannot change event" NAME (severity 2) so
+// that lines the store left unissued go out with it.
 void PICHCE(std::string_view NAME, std::string_view DESC, std::string_view TYPE, std::span<std::string> NAMES,
             int& STATUS);
 
