@@ -24,7 +24,7 @@ void cannotCreateLine(std::string_view name) {
 
 // One side of a single event from its VALUE record: the referenced record's
 // display name (blank for a number), the coordinate and the number.
-void readSide(int value, std::string& name, int& coord, double& dbl) {
+void readEventSide(int value, std::string& name, int& coord, double& dbl) {
   name = pdFixed("", static_cast<int>(name.size()));
   coord = -1;
   dbl = 0.0;
@@ -166,8 +166,8 @@ void PIGESI(std::string_view NAME, std::string& LHSNAME, int& LHSCOORD, double& 
     return;
   }
   EVE = pdFixed(pdGetText(g_eveEve, event, 2), static_cast<int>(EVE.size()));
-  readSide(pdGetInt(g_eveLhs, event), LHSNAME, LHSCOORD, LHSDBL);
-  readSide(pdGetInt(g_eveRhs, event), RHSNAME, RHSCOORD, RHSDBL);
+  readEventSide(pdGetInt(g_eveLhs, event), LHSNAME, LHSCOORD, LHSDBL);
+  readEventSide(pdGetInt(g_eveRhs, event), RHSNAME, RHSCOORD, RHSDBL);
 }
 
 }  // namespace kestra
