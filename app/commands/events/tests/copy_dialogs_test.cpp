@@ -82,6 +82,8 @@ class CopyDialogs : public eventstest::EventDialogTest {
 TEST_F(CopyDialogs, CopiesAOneDimensionalVariableIntoAnIndependentOne) {
   const int x = modeltest::makeNormal("X", 10.0, 2.0);
   pdPutText(g_varDesc, x, "Yield stress", 80);
+  // A starting point of the source is not the copy's.
+  pdPutInt(g_varStp, x, x);
   ASSERT_EQ(copy("Cop+Var+Acc", "X", "Yc"), 0) << messages();
   EXPECT_TRUE(shown("Copied variable X to Yc")) << words();
   const int y = recordOf("VARIABLE", "YC");
@@ -202,6 +204,7 @@ TEST_F(CopyDialogs, CopiesSingleAndCompoundEvents) {
   PICRSE("E", "single", "X", -1, 0.0, ">", " ", 1, 3.5, status);
   ASSERT_EQ(status, 0);
   const int e = recordOf("EVENT", "E");
+  pdPutInt(g_eveStp, e, e);
   PICRSE("G", " ", "X", -1, 0.0, "<", " ", 1, 1.5, status);
   ASSERT_EQ(status, 0);
   ASSERT_EQ(copy("Cop+Eve+Acc", "E", "F"), 0) << messages();
