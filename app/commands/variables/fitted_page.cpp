@@ -9,6 +9,8 @@
 #include "app/commands/variables/variable_dialogs.hpp"
 #include "base/messages/messages.hpp"
 #include "database/settings_scalar.hpp"
+#include "distributions/registry/distribution_registry.hpp"
+#include "model/variables/variable_change.hpp"
 #include "model/variables/fitted_observations.hpp"
 #include "model/variables/fitted_variables.hpp"
 #include "results/fitting_data.hpp"
@@ -215,6 +217,23 @@ struct StoredFit {
 
 bool readStored(std::string_view name, StoredFit& s) {
   s = {};
+  if (storedType(name) != "DISFIT") {
+    // A plain distribution variable: its distribution, sequence and values,
+    // and no points.
+    std::string ref(kNameWidth, ' ');
+    int inseq = 0, ierr = 0;
+    PIGEDV(name, ref, s.dim, inseq, ierr);
+    if (ierr != 0) return false;
+    std::string seq(kNameWidth, ' ');
+    DISNAM(inseq, seq, ierr);
+    int available = 0;
+    if (!parameterTexts(name, s.partxt, available)) return false;
+    s.present = true;
+    s.dist = trimmed(ref);
+    s.inseq = trimmed(seq);
+    s.npar = static_cast<int>(s.partxt.size());
+    return true;
+  }
   int nfrac = 0, ierr = 0;
   PIRSNF("VARIABLE", name, 0, nfrac, ierr);
   if (ierr != 0) nfrac = 0;

@@ -263,8 +263,14 @@ bool readValueTexts(std::span<const std::string> texts, std::string_view phrase,
 std::string joinedTexts(std::span<const std::string> texts) {
   std::string out;
   for (std::size_t k = 0; k < texts.size(); ++k) {
-    if (k > 0) out += ", ";
-    out += trimmed(texts[k]);
+    const std::string next = (k > 0 ? ", " : "") + trimmed(texts[k]);
+    if (out.size() + next.size() > kConfirmationRoom) {
+      // A long list (a large multinormal) would overrun the message buffer,
+      // which stops the program: the confirmation ends with the count.
+      out += ", ... (" + std::to_string(texts.size()) + " values)";
+      break;
+    }
+    out += next;
   }
   return out;
 }

@@ -5,6 +5,7 @@
 // on itself.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -74,7 +75,9 @@ struct ValueTriples {
   std::vector<double> numbers;
 };
 bool readValueTexts(std::span<const std::string> texts, std::string_view phrase, ValueTriples& out);
-// The texts as the confirmation shows them: joined by ", ".
+// The texts as the confirmation shows them: joined by ", ", cut after
+// kConfirmationRoom characters with the number of values.
+inline constexpr std::size_t kConfirmationRoom = 800;
 std::string joinedTexts(std::span<const std::string> texts);
 
 // The variables that the variable NAME would depend on through REFERENCES
