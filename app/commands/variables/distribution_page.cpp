@@ -218,7 +218,7 @@ void CBCHDV(std::string_view ACTION, std::string_view NAME, std::string_view STO
       own = trimmed(ref);
     }
     std::string dist;
-    if (!contains(action, "+Dis")) {
+    if (!contains(action, "+Dis") && !own.empty()) {
       dist = own;
       XSPTXT("Dist", dist, status);
       if (status != XS_OK) {
@@ -226,6 +226,8 @@ void CBCHDV(std::string_view ACTION, std::string_view NAME, std::string_view STO
         return;
       }
     } else if (getText("Dist", kNameWidth, dist) != XS_OK) {
+      // A variable of another kind shown on this page has no distribution
+      // of its own: the one chosen in the list is shown.
       STATUS = 1;
       return;
     }

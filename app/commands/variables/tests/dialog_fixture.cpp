@@ -1,5 +1,6 @@
 #include "app/commands/variables/tests/dialog_fixture.hpp"
 
+#include "model/variables/variables.hpp"
 #include "ui/output/xs_status.hpp"
 
 namespace kestra::vardlgtest {
@@ -114,6 +115,16 @@ int VariableDialogTest::change(std::string_view action) {
   int status = -7;
   CBCHRV(action, status);
   return status;
+}
+
+void VariableDialogTest::makeFunctionVariable() {
+  modeltest::makeFunction("LIMIT", 1, 2);
+  const std::vector<std::string> names = {"", ""};
+  const std::vector<int> coords = {-1, -1};
+  const std::vector<double> numbers = {1.0, 2.0};
+  int ierr = 0;
+  PICRFV("F", " ", "LIMIT", 1, names, coords, numbers, ierr);
+  ASSERT_EQ(ierr, 0);
 }
 
 std::string VariableDialogTest::words() const {

@@ -41,6 +41,10 @@ class VariableDialogTest : public modeltest::ModelTest {
   static int create(std::string_view action);
   static int change(std::string_view action);
 
+  // The function LIMIT of two named arguments and the function variable
+  // F = LIMIT(1, 2).
+  static void makeFunctionVariable();
+
   // The shown message lines' words joined by single blanks.
   std::string words() const;
   // The model, every record and field.
