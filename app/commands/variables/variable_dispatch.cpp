@@ -64,6 +64,23 @@ void cannotChange(std::string_view name, std::string_view why) {
   MSGADDTXT(0, why);
 }
 
+// The accept's variable exists and is not protected (else said).
+bool mayChange() {
+  std::string name;
+  if (getText("Name", kNameWidth, name) != XS_OK) return false;
+  if (storedType(name).empty()) {
+    cannotChange(name, ". It does not exist.");
+    MSGUSE(102);
+    return false;
+  }
+  if (PIISPR("VARIABLE", name)) {
+    cannotChange(name, ". It is protected.");
+    MSGUSE(102);
+    return false;
+  }
+  return true;
+}
+
 using ChangePage = void (*)(std::string_view, std::string_view, std::string_view, std::string_view, int&);
 
 int createFixed() {
@@ -256,6 +273,12 @@ void CBCHRV(std::string_view ACTION, int& STATUS) {
     return;
   }
   if (action.compare(0, 11, "Cha+Var+Fit") == 0) {
+    // The fitted page's accept comes this way too; it may no more change a
+    // protected or vanished variable than the other pages' accepts.
+    if (endsWith(action, "Acc") && !mayChange()) {
+      STATUS = 1;
+      return;
+    }
     const LastUpdate& last = lastUpdate();
     CBCHFT(action, last.name, last.stored, last.chosen, STATUS);
     if (STATUS != 0) STATUS = 1;
@@ -274,19 +297,11 @@ void CBCHRV(std::string_view ACTION, int& STATUS) {
   std::string chosen = upper(option);
   if (chosen == "FIXED") chosen = "CONSTANT";
   if (chosen == "FITTED DISTRIBUTION") chosen = "DISFIT";
+  if (!mayChange()) {
+    STATUS = 1;
+    return;
+  }
   const std::string stored = storedType(name);
-  if (stored.empty()) {
-    cannotChange(name, ". It does not exist.");
-    MSGUSE(102);
-    STATUS = 1;
-    return;
-  }
-  if (PIISPR("VARIABLE", name)) {
-    cannotChange(name, ". It is protected.");
-    MSGUSE(102);
-    STATUS = 1;
-    return;
-  }
   const std::pair<std::string_view, ChangePage> pages[] = {
       {"CONSTANT", CBCHCV},  {"DISTRIBUTION", CBCHDV}, {"FUNCTION", CBCHFV}, {"PROBABILITY", CBCHPV},
       {"GENERATED", CBCHGV}, {"TIME", CBCHTV},         {"DISFIT", CBCHFT}};

@@ -1,6 +1,10 @@
 #include "app/commands/variables/tests/dialog_fixture.hpp"
 
 #include "model/variables/variables.hpp"
+#include "database/constants.hpp"
+#include "database/record_access.hpp"
+#include "model/records/field_handles.hpp"
+#include "model/schema.hpp"
 #include "ui/output/xs_status.hpp"
 
 namespace kestra::vardlgtest {
@@ -115,6 +119,53 @@ int VariableDialogTest::change(std::string_view action) {
   int status = -7;
   CBCHRV(action, status);
   return status;
+}
+
+std::string VariableDialogTest::model() {
+  std::string out;
+  for (const SchemaTable& t : modelSchema()) {
+    ModelField table{t.name};
+    if (table.tab() == -1) continue;
+    int a = -1;
+    for (DSADAD(table.tab(), JALLNX, a); a != -1; DSADAD(table.tab(), JALLNX, a)) {
+      out += std::string(t.name) + " " + std::to_string(a) + ":";
+      for (const SchemaField& f : t.fields) {
+        ModelField fld{f.name};
+        out += " ";
+        switch (f.kind) {
+          case JIVAR:
+          case JIKEY:
+            out += std::to_string(pdGetInt(fld, a));
+            break;
+          case JDVAR:
+            out += std::to_string(pdGetDbl(fld, a));
+            break;
+          case JCVAF:
+          case JCKEY:
+            out += "'" + pdGetText(fld, a, f.length) + "'";
+            break;
+          case JIARF:
+          case JIAKY:
+            for (int v : pdGetInts(fld, a, f.length)) out += std::to_string(v) + ",";
+            break;
+          case JIARD:
+            for (int v : pdGetIntArray(fld, a)) out += std::to_string(v) + ",";
+            break;
+          case JDARD:
+            for (double v : pdGetDblArray(fld, a)) out += std::to_string(v) + ",";
+            break;
+          case JCARD:
+            for (const std::string& v : pdGetTextArray(fld, a, 80)) out += "'" + v + "',";
+            break;
+          default:
+            out += "?";
+            break;
+        }
+      }
+      out += "\n";
+    }
+  }
+  return out;
 }
 
 void VariableDialogTest::makeFunctionVariable() {

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/commands/variables/variable_dialogs.hpp"
-#include "model/tests/model_dump.hpp"
 #include "testsupport/model/model_support.hpp"
 #include "ui/output/xs_interface.hpp"
 
@@ -48,7 +47,7 @@ class VariableDialogTest : public modeltest::ModelTest {
   // The shown message lines' words joined by single blanks.
   std::string words() const;
   // The model, every record and field.
-  static std::string model() { return modeltest::dumpModel(); }
+  static std::string model();
 
   // Calls of the connected services.
   std::vector<std::string> fills;

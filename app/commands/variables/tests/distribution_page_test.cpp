@@ -350,6 +350,7 @@ TEST_F(DistributionPageTest, RefusedInputLeavesTheModelUnchanged) {
     SCOPED_TRACE(c.what);
     distribution(std::string(c.what) == "name exists" ? "X1" : "NEW", c.dist, c.inseq, c.values);
     const std::string before = model();
+    ASSERT_NE(before.find("'X1"), std::string::npos);
     clearMessages();
     EXPECT_EQ(create("Cre+Var+Dis+Acc"), 1);
     EXPECT_NE(words().find(c.message), std::string::npos) << words();
