@@ -1,6 +1,7 @@
 // The "Distribution" page: a variable given by a registered distribution, an
 // input sequence and one value (number or reference) per parameter; the
 // spline distribution's items are handed to the spline accept.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,9 @@
 #include "app/commands/variables/variable_dialogs.hpp"
 #include "base/messages/messages.hpp"
 #include "distributions/registry/distribution_registry.hpp"
+#include "model/records/field_handles.hpp"
+#include "model/records/model_fields.hpp"
+#include "model/records/record_lookup.hpp"
 #include "model/variables/variable_change.hpp"
 #include "model/variables/variables.hpp"
 #include "ui/output/xs_interface.hpp"
@@ -253,8 +257,13 @@ void CBCHDV(std::string_view ACTION, std::string_view NAME, std::string_view STO
         return;
       }
       if (itsOwn) {
-        std::vector<double> values(kListRoom * 3 + 11);
-        int nfrac = 0, n = 0, accuracy = 2, shape = 1, tail = 1, ierr = 0;
+        // Room for the stored points (three values each) and settings, as
+        // many as the variable holds.
+        const int record = pdFindVariable(NAME);
+        const int room = 3 * PDARRL(g_variable.tab(), record, g_varFrac.fld()) +
+                         PDARRL(g_variable.tab(), record, g_varOpt.fld());
+        std::vector<double> values(static_cast<std::size_t>(std::max(room, 1)));
+        int nfrac = 0, n = room, accuracy = 2, shape = 1, tail = 1, ierr = 0;
         bool weighted = false;
         PIGESV(NAME, nfrac, n, weighted, values, accuracy, shape, tail, ierr);
         if (ierr != 0) {

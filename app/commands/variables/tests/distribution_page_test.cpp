@@ -14,6 +14,7 @@
 #include "model/records/record_lookup.hpp"
 #include "model/records/value_records.hpp"
 #include "model/variables/variable_change.hpp"
+#include "model/variables/variables.hpp"
 
 namespace kestra::vardlgtest {
 namespace {
@@ -325,6 +326,56 @@ TEST_F(DistributionPageTest, SplineItemsGoToTheSplineAccept) {
   splineStatus = 1;
   EXPECT_EQ(create("Cre+Var+Dis+Acc"), 1);
   EXPECT_EQ(splineAccepts, (std::vector<std::string>{"Cre+Var+Dis+Acc", "Cre+Var+Dis+Acc"}));
+}
+
+TEST_F(DistributionPageTest, ChangeDialogShowsASplineVariable) {
+  const std::vector<std::string> names = {"", ""};
+  const std::vector<int> coords = {-1, -1};
+  const std::vector<double> bounds = {0.0, 10.0};
+  const std::vector<double> frac = {2.0, 5.0, 8.0}, prob = {0.1, 0.5, 0.9}, weight = {1.0, 2.0, 1.0};
+  int ierr = 0;
+  PICRSV("SP", " ", names, coords, bounds, frac, prob, weight, 3, 0, 2, ierr);
+  ASSERT_EQ(ierr, 0) << messages();
+  XSCBUF();
+  put("Name", "SP");
+  put("FDist", "Normal");
+  ASSERT_EQ(change("Cha+Var+Upd"), 0) << messages();
+  EXPECT_EQ(text("Type"), "Distribution");
+  EXPECT_EQ(text("Dist"), "Spline-1Dim");
+  EXPECT_EQ(std::stod(text("Lower")), 0.0);
+  EXPECT_EQ(std::stod(text("Upper")), 10.0);
+  std::vector<double> shown(10, 0.0);
+  int fetched = 0, status = 0;
+  XSGDVC("FracW", shown, fetched, status);
+  shown.resize(static_cast<std::size_t>(fetched));
+  EXPECT_EQ(shown, frac);
+  shown.assign(10, 0.0);
+  XSGDVC("ProbU", shown, fetched, status);
+  shown.resize(static_cast<std::size_t>(fetched));
+  EXPECT_EQ(shown, prob);
+  shown.assign(10, 0.0);
+  XSGDVC("Weight", shown, fetched, status);
+  shown.resize(static_cast<std::size_t>(fetched));
+  EXPECT_EQ(shown, weight);
+  EXPECT_EQ(text("WSpec"), "Weighted");
+  EXPECT_EQ(text("Accur"), "High");
+  EXPECT_EQ(text("Shape"), "Free");
+  EXPECT_EQ(text("DensTail"), "Equal");
+  // Another variable shown as a spline starts from the defaults.
+  modeltest::makeNormal("N", 0.0, 1.0);
+  XSCBUF();
+  put("Name", "N");
+  put("FDist", "Normal");
+  ASSERT_EQ(change("Cha+Var+Upd"), 0);
+  put("Type", "Distribution");
+  put("Dist", "Spline-1Dim");
+  ASSERT_EQ(change("Cha+Var+Dis+Nam+Upd"), 0) << messages();
+  EXPECT_TRUE(undefined("FracU"));
+  EXPECT_TRUE(undefined("Lower"));
+  EXPECT_EQ(text("WSpec"), "Unweighted");
+  EXPECT_EQ(text("Accur"), "Medium");
+  EXPECT_EQ(text("Shape"), "Unimodal");
+  EXPECT_EQ(text("DensTail"), "Vanish");
 }
 
 // Refused input: a message, status 1 and the model as it was.
