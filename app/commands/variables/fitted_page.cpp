@@ -263,8 +263,9 @@ bool readStored(std::string_view name, StoredFit& s) {
   return true;
 }
 
-// The accept of either dialog. CHANGE names the variable being changed.
-int accept(const FitIdents& id, bool change, std::string_view changed, std::string_view stored) {
+// The accept of either dialog; the name is the dialog's in both. STORED is
+// the stored type of a changed variable.
+int accept(const FitIdents& id, bool change, std::string_view stored) {
   std::string name, desc, dist, inseq;
   int number = 0, dimension = 0;
   if (getText("Name", kNameWidth, name) != XS_OK || getText("Descr", kDescWidth, desc) != XS_OK ||
@@ -272,7 +273,6 @@ int accept(const FitIdents& id, bool change, std::string_view changed, std::stri
       getText("FInseq", kNameWidth, inseq) != XS_OK) {
     return 1;
   }
-  if (change) name = trimmed(changed);
   std::vector<std::string> partxt;
   if (getTexts("FParVal", partxt) != XS_OK) {
     MSGPUT("All parameters must be specified");
@@ -555,7 +555,7 @@ void CBCRFT(std::string_view ACTION, int& STATUS) {
     return;
   }
   if (action == "Cre+Var+Fit+Acc") {
-    STATUS = accept(kCreate, false, "", "");
+    STATUS = accept(kCreate, false, "");
     return;
   }
   illegalAction("CBCRFT", action);
@@ -594,7 +594,7 @@ void CBCHFT(std::string_view ACTION, std::string_view NAME, std::string_view STO
     return;
   }
   if (action == "Cha+Var+Fit+Acc") {
-    STATUS = accept(kChange, true, NAME, STORED);
+    STATUS = accept(kChange, true, STORED);
     return;
   }
   illegalAction("CBCHFT", action);
