@@ -5,12 +5,15 @@
 // norm.fit gives them) and with exact Normal fractiles.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "app/commands/variables/tests/dialog_fixture.hpp"
 #include "app/dialogs/write_protection.hpp"
 #include "database/records.hpp"
+#include "database/settings_scalar.hpp"
+#include "testsupport/model/result_parts.hpp"
 #include "model/records/model_fields.hpp"
 #include "model/records/record_lookup.hpp"
 #include "model/records/value_records.hpp"
@@ -175,6 +178,35 @@ TEST_F(FittedPageTest, ChangeDialogShowsTheStoredDataAndRefits) {
   EXPECT_EQ(text("FDist"), "Normal");
   EXPECT_EQ(text("FType"), "Cumulative");
   EXPECT_EQ(texts("FParVal"), (std::vector<std::string>{"1.0", "0.5"}));
+}
+
+// A distribution result by simulation: its sorted samples serve as weighted
+// observations (1 to 10: mean 5.5, standard deviation sqrt(99 / 12)).
+TEST_F(FittedPageTest, FitToTheSamplesOfASimulationResult) {
+  modeltest::makeResult("Run");
+  modeltest::makeResultPart("Run", "COMMON");
+  DACHTC("RESULT NAME", "Run");
+  modeltest::setResultValues({{"ANATYP", 3}, {"CALMTD", 6}, {"GLOBEV", 0}});
+  const std::string key = modeltest::makeResultPart("Run", "MCS DIST", 2);
+  modeltest::putIntList(key, "Number of Sim", {10});
+  modeltest::putDblList(key, "Sorted Simulations", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  fitted("R", "Normal", "Mean-StD", "Result-MomentFit");
+  put("ResNam", "Run");
+  ASSERT_EQ(create("Cre+Var+Fit+Acc"), 0) << messages();
+  const std::vector<double> p = parameters("R");
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_NEAR(p[0], 5.5, 1e-12);
+  EXPECT_NEAR(p[1], std::sqrt(99.0 / 12.0), 1e-12);
+
+  // A result no fitting reads.
+  modeltest::setResultValues({{"ANATYP", 5}, {"CALMTD", 1}, {"GLOBEV", 0}});
+  fitted("R2", "Normal", "Mean-StD", "Result");
+  put("ResNam", "Run");
+  const std::string before = model();
+  clearMessages();
+  EXPECT_EQ(create("Cre+Var+Fit+Acc"), 1);
+  EXPECT_EQ(words(), "** Selected result: Run cannot be used for distribution fitting");
+  EXPECT_EQ(model(), before);
 }
 
 TEST_F(FittedPageTest, MissingDataIsRefused) {
