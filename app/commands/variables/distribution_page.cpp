@@ -260,8 +260,8 @@ void CBCHDV(std::string_view ACTION, std::string_view NAME, std::string_view STO
         // Room for the stored points (three values each) and settings, as
         // many as the variable holds.
         const int record = pdFindVariable(NAME);
-        const int room = 3 * PDARRL(g_variable.tab(), record, g_varFrac.fld()) +
-                         PDARRL(g_variable.tab(), record, g_varOpt.fld());
+        const int room = 3 * PDARRL(g_varFrac.tab(), record, g_varFrac.fld()) +
+                         PDARRL(g_varOpt.tab(), record, g_varOpt.fld());
         std::vector<double> values(static_cast<std::size_t>(std::max(room, 1)));
         int nfrac = 0, n = room, accuracy = 2, shape = 1, tail = 1, ierr = 0;
         bool weighted = false;

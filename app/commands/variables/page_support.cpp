@@ -316,7 +316,7 @@ bool parameterTexts(std::string_view NAME, std::vector<std::string>& texts, int&
   available = 0;
   const int record = pdFindVariable(NAME);
   if (record == -1) return false;
-  available = PDARRL(g_variable.tab(), record, g_varVal.fld());
+  available = PDARRL(g_varVal.tab(), record, g_varVal.fld());
   std::vector<std::string> room(static_cast<std::size_t>(std::max(available, 1)),
                                 std::string(static_cast<std::size_t>(kValueWidth), ' '));
   int n = 0, ierr = 0;
