@@ -8,6 +8,7 @@
 
 #include "app/commands/variables/tests/dialog_fixture.hpp"
 #include "app/dialogs/write_protection.hpp"
+#include "base/registry.hpp"
 #include "database/records.hpp"
 #include "model/records/model_fields.hpp"
 #include "model/records/record_lookup.hpp"
@@ -17,6 +18,12 @@ namespace kestra::vardlgtest {
 namespace {
 
 class VariableDispatchTest : public VariableDialogTest {};
+
+// The two callbacks have the calling form the start-up registers (kind 1).
+TEST(VariableCallbackForm, RegisteredCallbacksAreTextRoutines) {
+  EXPECT_EQ(IvkRoutine(CBCRRV).textF(), &CBCRRV);
+  EXPECT_EQ(IvkRoutine(CBCHRV).textF(), &CBCHRV);
+}
 
 TEST_F(VariableDispatchTest, FixedVariableIsCreatedAndConfirmed) {
   head("C1", "Fixed");
