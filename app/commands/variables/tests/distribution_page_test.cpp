@@ -179,6 +179,24 @@ TEST_F(DistributionPageTest, EveryDistributionInEachInputSequence) {
     EXPECT_EQ(inseq, c.sequence);
     EXPECT_EQ(dim, c.dimension);
     EXPECT_EQ(stored(name), c.values);
+
+    // The change dialog shows it, and an accept of what it shows, the
+    // description changed, keeps the definition.
+    XSCBUF();
+    put("Name", name);
+    put("FDist", "Normal");
+    ASSERT_EQ(change("Cha+Var+Upd"), 0) << messages();
+    EXPECT_EQ(text("Dist"), c.distribution);
+    EXPECT_EQ(text("Inseq"), c.sequence);
+    EXPECT_EQ(texts("ParVal").size(), c.values.size());
+    put("Descr", "Changed");
+    clearMessages();
+    ASSERT_EQ(change("Cha+Var+Dis+Acc"), 0) << messages();
+    EXPECT_NE(words().find("Changed variable " + name + " to " + c.distribution), std::string::npos)
+        << words();
+    EXPECT_EQ(stored(name), c.values);
+    EXPECT_EQ(storedDistribution(name, dim, inseq), c.distribution);
+    EXPECT_EQ(pdTrimmed(pdGetText(g_varDesc, pdFindVariable(name), 80)), "Changed");
   }
 }
 
