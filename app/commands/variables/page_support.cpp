@@ -8,6 +8,7 @@
 #include "base/text/number_text.hpp"
 #include "database/records.hpp"
 #include "distributions/registry/distribution_registry.hpp"
+#include "model/object_queries.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/records/model_fields.hpp"
 #include "model/records/record_lookup.hpp"
@@ -145,18 +146,12 @@ int fill(std::string_view object, std::string_view name, std::string_view ident,
 }
 
 std::string storedType(std::string_view NAME) {
-  const int record = pdFindVariable(NAME);
-  if (record == -1) return {};
-  return trimmed(pdGetText(g_varType, record, kNameWidth));
+  std::string type(kNameWidth, ' ');
+  PIGETY("VARIABLE", NAME, type);
+  return trimmed(type);
 }
 
-int eventCount() {
-  const int tab = g_event.tab();
-  if (tab == -1) return 0;
-  int n = 0;
-  DSNREC(tab, n);
-  return n;
-}
+int eventCount() { return PIGENO("EVENT"); }
 
 bool lookupDistribution(std::string_view name, int& number, int& dimension) {
   int status = 0;
