@@ -226,7 +226,9 @@ TEST_F(FunctionDialogsTest, FormulaThatDoesNotParseAsksAgainAndStoresNothing) {
   clearMessages();
   EXPECT_EQ(createFormula("Bad", {"R", "S"}, {"R - * S"}), 1);
   EXPECT_EQ(newTry(), 1);
-  EXPECT_FALSE(messages().empty());
+  // The parser's message shows the formula with the place marked.
+  EXPECT_TRUE(said("R - * S")) << messages();
+  EXPECT_NE(messages().find('^'), std::string::npos);
   EXPECT_FALSE(said("Created function"));
   EXPECT_EQ(fnFindFunction("Bad"), -1);
   // An unknown name is the parser's refusal too; a change that does not
@@ -241,7 +243,8 @@ TEST_F(FunctionDialogsTest, FormulaThatDoesNotParseAsksAgainAndStoresNothing) {
   clearMessages();
   EXPECT_EQ(call(CBCHFU, "Cha+Fun+Acc"), 1);
   EXPECT_EQ(newTry(), 1);
-  EXPECT_FALSE(messages().empty());
+  EXPECT_TRUE(said("R - T")) << messages();
+  EXPECT_FALSE(said("Changed function"));
   EXPECT_EQ(trimmed(stored("Margin").lines[0]), "R - S");
   EXPECT_DOUBLE_EQ(evaluate("Margin", {3, 1}), 2.0);
 }
@@ -353,11 +356,13 @@ TEST_F(FunctionDialogsTest, FormulaWorkAreaLimitIsExact) {
   }
 }
 
-// Random formula texts: every accept either stores a function that evaluates
-// or refuses with a new try and stores nothing.
+// Random formula texts: every accept either stores the function or refuses
+// with a new try and stores nothing.
 TEST_F(FunctionDialogsTest, FuzzedFormulasAreStoredOrRefused) {
   std::mt19937 rng(20261214);
   const std::string alphabet = "xy+-*/()** 0123456789.eE,_ab";
+  int stored = 0;
+  int refused = 0;
   for (int k = 0; k < 300; ++k) {
     std::string line;
     const int n = 1 + static_cast<int>(rng() % 24);
@@ -367,13 +372,18 @@ TEST_F(FunctionDialogsTest, FuzzedFormulasAreStoredOrRefused) {
     const int status = createFormula(name, {"x", "y"}, {line});
     SCOPED_TRACE(line);
     if (status == 0) {
+      ++stored;
       EXPECT_NE(fnFindFunction(name), -1);
       EXPECT_EQ(newTry(), 0);
     } else {
+      ++refused;
       EXPECT_EQ(status, 1);
+      EXPECT_EQ(newTry(), 1);
       EXPECT_EQ(fnFindFunction(name), -1);
     }
   }
+  EXPECT_GT(stored, 0);
+  EXPECT_GT(refused, 0);
 }
 
 // ---- Integral pages -------------------------------------------------------------
@@ -434,6 +444,18 @@ TEST_F(FunctionDialogsTest, IntegrationFunctionCreatedAndChanged) {
   PDGEINTF("ARG+INT", "Area", d, status);
   EXPECT_EQ(d.method, "Simpson");
   EXPECT_NEAR(evaluate("Area", {0.5, 2}), 0.5 * (8 - 0.125) / 3, 1e-8);
+
+  // Another integrand chosen in the change dialog: its name stays as chosen
+  // and the values given for the one before are blanked for its arguments.
+  ASSERT_EQ(createFormula("One", {"t"}, {"t"}), 0);
+  fresh();
+  put("Name", "Area");
+  put("Type", "Integral");
+  put("IntFunNam", "One");
+  ASSERT_EQ(call(CBCHFU, "Cha+Fun+Int+IFu+Upd"), 0) << messages();
+  EXPECT_EQ(text("IntFunNam"), "One");
+  EXPECT_EQ(texts("IntFunArgVal"), (std::vector<std::string>{"", "a"}));
+  EXPECT_EQ(text("LowBnd"), "a");
 }
 
 TEST_F(FunctionDialogsTest, RefusedIntegralInputLeavesTheModelAsItWas) {
@@ -480,17 +502,39 @@ TEST_F(FunctionDialogsTest, RefusedIntegralInputLeavesTheModelAsItWas) {
   EXPECT_NEAR(evaluate("Area", std::vector<double>(144, 3.0)), 1.0, 1e-8);
 }
 
-TEST_F(FunctionDialogsTest, IntegrandOfTwoDimensionsIsWarnedAbout) {
+TEST_F(FunctionDialogsTest, IntegrandChoiceSwitchesTheValueItems) {
   modeltest::makeFunction("Pair", 2, 1);
+  modeltest::makeFunction("Vary", 1, 0);
+  modeltest::makeFunction("Plain", 1, 3);
+  struct Case {
+    const char* integrand;
+    int list;
+    int vector;
+    bool warned;
+  };
+  const std::vector<Case> cases = {
+      {" ", 0, 0, false},
+      {"Plain", -1, 0, false},
+      {"Vary", 0, -1, false},  // a count its options decide: values typed
+      {"Pair", -1, 0, true},   // two dimensions: warned, the page stays usable
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.integrand);
+    fresh();
+    put("IntFunNam", c.integrand);
+    clearMessages();
+    EXPECT_EQ(call(CBCRFU, "Cre+Fun+Int+Itg+Upd"), 0);
+    EXPECT_EQ(validation("IntFunArgVal"), c.list);
+    EXPECT_EQ(validation("IntFunArgVec"), c.vector);
+    EXPECT_EQ(said("Select another function or set function dimension to 1 if possible. Only one-dimensional "
+                   "functions can be used."),
+              c.warned)
+        << messages();
+  }
+  // An integrand that does not exist ends the update with status 1.
   fresh();
-  put("IntFunNam", "Pair");
-  clearMessages();
-  EXPECT_EQ(call(CBCRFU, "Cre+Fun+Int+Itg+Upd"), 0);
-  EXPECT_TRUE(
-      said("Select another function or set function dimension to 1 if possible. Only one-dimensional "
-           "functions can be used."))
-      << messages();
-  EXPECT_EQ(validation("IntFunArgVal"), -1);
+  put("IntFunNam", "Nothing");
+  EXPECT_EQ(call(CBCRFU, "Cre+Fun+Int+Itg+Upd"), 1);
 }
 
 // ---- Response-surface pages ----------------------------------------------------
