@@ -73,12 +73,14 @@ std::vector<std::string> argumentValues(const PageKeys& keys, int room, int& STA
   return fnpage::getTexts(key, fnpage::kValueWidth, 0, STATUS);
 }
 
-// The transfer message of a change update whose stored values did not all go
-// into the value list.
-void putStoredValues(const char* key, const std::vector<std::string>& values, int& STATUS) {
+// The stored values of a change update, put under the value list, and under
+// the typed vector too while the vector is in use (NARG 0), so that an accept
+// that changes something else reads them back. The transfer message when not
+// all of them went into the list.
+void putStoredValues(const PageKeys& keys, int narg, const std::vector<std::string>& values, int& STATUS) {
   int stored = 0;
   int st = 0;
-  XSPTVC(key, values, stored, st);
+  XSPTVC(keys.valueList, values, stored, st);
   if (st == -3) {
     MSGPUT("No. of argument names available is  : $$$$$");
     MSGFLDINT(static_cast<int>(values.size()));
@@ -87,6 +89,10 @@ void putStoredValues(const char* key, const std::vector<std::string>& values, in
     MSGUSE(102);
   } else if (st != 0) {
     STATUS = 1;
+  }
+  if (narg == 0 && !values.empty()) {
+    XSPTVC(keys.valueVec, values, stored, st);
+    if (st != 0) STATUS = 1;
   }
 }
 
@@ -246,7 +252,7 @@ void showIntegral(std::string_view act, int& STATUS) {
     const std::size_t blank = std::min(values.size(), static_cast<std::size_t>(std::max(narg, 0)));
     for (std::size_t i = 0; i < blank; ++i) values[i] = std::string(fnpage::kValueWidth, ' ');
   }
-  putStoredValues(kIntegral.valueList, values, STATUS);
+  putStoredValues(kIntegral, narg, values, STATUS);
   XSPTXT("LowBnd", def.lower, st);
   XSPTXT("UppBnd", def.upper, st);
   XSPDBL("Tol", def.tolerance, st);
@@ -363,12 +369,12 @@ void showSurface(std::string_view act, int& STATUS) {
   fnpage::showValues(kSurface.valueList, kSurface.valueVec, values.empty() ? 0 : 1, st);
   // The stored lines belong to the function approximated before.
   if (newFunction) std::fill(values.begin(), values.end(), std::string(fnpage::kValueWidth, ' '));
-  putStoredValues(kSurface.valueList, values, STATUS);
   int narg = 0;
   if (!fnpage::identify(approximated, narg)) {
     STATUS = 1;
     return;
   }
+  putStoredValues(kSurface, narg, values, STATUS);
   fnpage::showValues(kSurface.valueList, kSurface.valueVec, narg, st);
   if (st != 0) STATUS = 1;
 }

@@ -184,6 +184,10 @@ TEST_F(FunctionDialogsTest, FormulaFunctionCreatedReadBackAndEvaluated) {
   EXPECT_FALSE(PIISFI(fnFindFunction("Margin")));
   for (const auto& [r, s] : std::vector<std::pair<double, double>>{{200, 150}, {160, 160}, {-3.5, 1e3}})
     EXPECT_DOUBLE_EQ(evaluate("Margin", {r, s}), r - s);
+  // Another formula calls it by name (the parser is handed the model's
+  // one-dimensional functions).
+  ASSERT_EQ(createFormula("Twice", {"a", "b"}, {"2*Margin(b, a) + a"}), 0) << messages();
+  EXPECT_DOUBLE_EQ(evaluate("Twice", {3, 10}), 2 * (10 - 3) + 3);
   // The model keeps it.
   closeModel();
   reopenModel();
@@ -531,6 +535,33 @@ TEST_F(FunctionDialogsTest, IntegrandChoiceSwitchesTheValueItems) {
               c.warned)
         << messages();
   }
+  // An integral of the one whose values are typed: changing only its
+  // tolerance keeps the typed values, which the change dialog shows in the
+  // vector in use.
+  fresh();
+  put("Name", "Typed");
+  put("IntArgNam", std::vector<std::string>{"b"});
+  put("IntFunNam", "Vary");
+  put("IntFunArgVec", std::vector<std::string>{"INTEGRATOR", "b", "2.5"});
+  put("LowBnd", "0");
+  put("UppBnd", "1");
+  putDbl("Tol", 1e-6);
+  put("IMt", "Trapezoidal");
+  ASSERT_EQ(call(CBCRFU, "Cre+Fun+Int+Acc"), 0) << messages();
+  fresh();
+  put("Name", "Typed");
+  ASSERT_EQ(call(CBCHFU, "Cha+Fun+Upd"), 0) << messages();
+  EXPECT_EQ(validation("IntFunArgVec"), -1);
+  EXPECT_EQ(texts("IntFunArgVec"), (std::vector<std::string>{"INTEGRATOR", "b", "2.5"}));
+  putDbl("Tol", 1e-4);
+  ASSERT_EQ(call(CBCHFU, "Cha+Fun+Int+Acc"), 0) << messages();
+  INTFDEF d;
+  int status = 0;
+  PDGEINTF("ARG+INT", "Typed", d, status);
+  EXPECT_EQ(d.tolerance, 1e-4);
+  ASSERT_EQ(d.argTexts.size(), 3U);
+  EXPECT_EQ(trimmed(d.argTexts[2]), "2.5");
+
   // An integrand that does not exist ends the update with status 1.
   fresh();
   put("IntFunNam", "Nothing");
@@ -599,7 +630,7 @@ TEST_F(FunctionDialogsTest, ResponseSurfaceWithoutValuesIsRefused) {
   ASSERT_EQ(createFormula("Lin", {"p"}, {"2*p"}), 0) << messages();
   fresh();
   put("Name", "Surf");
-  put("RSuArgNam", std::vector<std::string>{"u"});
+  put("RSuArgNam", "u");  // one name may come as a plain text
   put("RSuFunNam", "Lin");
   clearMessages();
   EXPECT_EQ(call(CBCRFU, "Cre+Fun+RSu+Acc"), 1);
