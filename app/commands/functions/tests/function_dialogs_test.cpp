@@ -75,7 +75,8 @@ class FunctionDialogsTest : public modeltest::ModelTest {
     int n = 0, longest = 0, st = 0;
     XSGNVL(key, n, longest, st);
     if (st != 0) return {};
-    std::vector<std::string> out(static_cast<std::size_t>(n), std::string(132, ' '));
+    std::vector<std::string> out(static_cast<std::size_t>(n),
+                                 std::string(static_cast<std::size_t>(std::max(longest, 1)), ' '));
     int fetched = 0;
     XSGTVC(key, out, fetched, st);
     for (std::string& s : out) s = std::string(trimmed(s));
@@ -356,6 +357,52 @@ TEST_F(FunctionDialogsTest, FormulaWorkAreaLimitIsExact) {
           said("Not enough space on work array for verifying formula. Split your formula into smaller ones."))
           << messages();
       EXPECT_EQ(fnFindFunction(name), -1);
+    }
+  }
+}
+
+// The change dialog shows a stored formula within the same work area: its
+// names and descriptions laid out twice (172N + 1 positions) and the formula
+// text twice (2L + 1). Stored functions beyond that are refused with the
+// change page's space message, whatever made them.
+TEST_F(FunctionDialogsTest, ChangeDialogShowsStoredFormulasWithinTheWorkArea) {
+  struct Case {
+    int nargs;
+    int width;
+  };
+  const std::vector<Case> cases = {{87, 2}, {88, 2}, {1, 7499}, {1, 7500}};
+  int made = 0;
+  for (const Case& c : cases) {
+    const long long need = std::max(172LL * c.nargs + 1, 2LL * c.width + 1);
+    SCOPED_TRACE(std::to_string(c.nargs) + " arguments, width " + std::to_string(c.width));
+    SYMFDEF d;
+    d.name = "S" + std::to_string(++made);
+    for (int i = 1; i <= c.nargs; ++i) {
+      d.argNames.push_back("A" + std::to_string(i));
+      d.argDescs.push_back("");
+    }
+    const std::string line = std::string(static_cast<std::size_t>(c.width) - 2, ' ') + "A1";
+    d.lines = {line};
+    d.linlen = c.width;
+    int status = 1;
+    SYMFCOMPILE(line, d.argNames, {}, d.code, status);
+    ASSERT_EQ(status, 0) << messages();
+    PDCRSYMF(d, status);
+    ASSERT_EQ(status, 0) << messages();
+    fresh();
+    put("Name", d.name);
+    clearMessages();
+    const int shown = call(CBCHFU, "Cha+Fun+Upd");
+    if (need <= 15000) {
+      EXPECT_EQ(shown, 0) << messages();
+      EXPECT_EQ(texts("ArgNam").size(), static_cast<std::size_t>(c.nargs));
+      EXPECT_EQ(texts("Formula"), std::vector<std::string>{line});
+    } else {
+      EXPECT_EQ(shown, 1);
+      EXPECT_TRUE(
+          said("Not enough space on work array for verifying formula. Notice: A symbolic formula can "
+               "reference a symbolic formula."))
+          << messages();
     }
   }
 }
