@@ -19,6 +19,7 @@
 #include "functions/function_queries.hpp"
 #include "functions/function_query.hpp"
 #include "functions/model_records.hpp"
+#include "model/variables/variables.hpp"
 #include "testsupport/model/model_support.hpp"
 #include "ui/buffer/key_value_buffer.hpp"
 #include "ui/output/xs_interface.hpp"
@@ -650,6 +651,13 @@ TEST_F(FunctionDialogsTest, ResponseSurfaceCreatedAndChanged) {
   EXPECT_EQ(validation("RSuFunArgVal"), -1);
   ASSERT_EQ(call(CBCHFU, "Cha+Fun+RSu+Arg+Fil"), 0) << messages();
   EXPECT_EQ(texts("RSuFunArgVal"), (std::vector<std::string>{"p", "q", "c"}));
+  std::vector<std::string> names(4, std::string(12, ' '));
+  int count = 0;
+  int found = 99;
+  PIFLAR("", "Surf", "RSuApp", 0, names, count, found);
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(names[2], "c           ");
   // A blank second value is refused and the surface stays.
   put("RSuFunArgVal", std::vector<std::string>{"1, u, L, 0.5", "", "10"});
   clearMessages();
@@ -717,6 +725,24 @@ TEST_F(FunctionDialogsTest, ArgumentNamesOfAFunction) {
       said("Function Five does not have an approximated function attached. Cannot fill names of "
            "arguments to the approximated function"))
       << messages();
+  // A function whose argument count its options decide: as many names as
+  // the variable that uses it has parameters, or the caller's default.
+  modeltest::makeFunction("Vary", 1, 0, {-3});
+  const std::vector<std::string> parnam(3, "");
+  const std::vector<int> coord(3, -1);
+  const std::vector<double> dbl = {1, 2, 3};
+  int ierr = 0;
+  PICRFV("V", "uses Vary", "Vary", 1, parnam, coord, dbl, ierr);
+  ASSERT_EQ(ierr, 0) << messages();
+  names.assign(5, std::string(25, ' '));
+  PIFLAR("V", "Vary", "", 2, names, count, status);
+  EXPECT_EQ(status, 0) << messages();
+  EXPECT_EQ(count, 3);
+  PIFLAR("", "Vary", "", 2, names, count, status);
+  EXPECT_EQ(status, 0) << messages();
+  EXPECT_EQ(count, 2);
+  EXPECT_NE(names[1], std::string(25, ' '));
+
   PIFLAR("", "None", "", 0, names, count, status);
   EXPECT_EQ(status, -1);
   EXPECT_TRUE(said("Function None does not exist. Cannot fill names of arguments to the function"))
