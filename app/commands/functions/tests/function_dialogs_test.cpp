@@ -8,9 +8,12 @@
 
 #include <cmath>
 #include <random>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/menu/builtin_menu.hpp"
 #include "functions/formulas/formula_evaluation.hpp"
 #include "functions/formulas/formula_records.hpp"
 #include "functions/formulas/integration_records.hpp"
@@ -168,6 +171,55 @@ class FunctionDialogsTest : public modeltest::ModelTest {
     return d;
   }
 };
+
+// ---- The dialogs of the menu description ------------------------------------------
+
+// The callbacks read and write the Idents of the two dialogs and are called
+// with the action texts their items build.
+TEST(FunctionDialogItems, IdentsAndActionTextsAreThoseOfTheMenuDescription) {
+  const std::string menu(AppMenuText());
+  const auto block = [&](const std::string& from, const std::string& to) {
+    const std::size_t a = menu.find("\n" + from + ":");
+    const std::size_t b = menu.find("\n" + to + ":", a);
+    EXPECT_NE(a, std::string::npos);
+    EXPECT_NE(b, std::string::npos);
+    return menu.substr(a, b - a);
+  };
+  // Ident "Key" or Ident ("Key1", "Key2").
+  const std::regex ident(R"re(Ident (?:("[^"]*")|\(([^)]*)\)))re");
+  const std::regex quoted(R"re("([^"]*)")re");
+  const auto idents = [&](const std::string& text) {
+    std::set<std::string> out;
+    for (auto m = std::sregex_iterator(text.begin(), text.end(), ident); m != std::sregex_iterator(); ++m) {
+      const std::string list = (*m)[1].matched ? (*m)[1].str() : (*m)[2].str();
+      for (auto q = std::sregex_iterator(list.begin(), list.end(), quoted); q != std::sregex_iterator(); ++q)
+        out.insert((*q)[1]);
+    }
+    return out;
+  };
+  const std::vector<std::string> keys = {
+      "Name",      "Descr",     "Type",         "ArgNam",       "ArgDes",       "Formula",     "IntArgNam",
+      "IntArgDes", "IntFunNam", "IntFunArgVal", "IntFunArgVec", "IMt",          "LowBnd",      "UppBnd",
+      "Tol",       "RSuArgNam", "RSuArgDes",    "RSuFunNam",    "RSuFunArgVal", "RSuFunArgVec"};
+  const std::string create = block("CreFun", "ChaFun");
+  const std::string change = block("ChaFun", "CopFun");
+  for (const std::string* dialog : {&create, &change}) {
+    const std::set<std::string> found = idents(*dialog);
+    for (const std::string& key : keys) EXPECT_TRUE(found.count(key)) << key;
+  }
+  for (const char* act :
+       {"ActTxt \"Cre+Fun\" CbkUpd CBCRFU", "ActTxt \"+For\"", "ActTxt \"+Int\"", "ActTxt \"+RSu\"",
+        "ActTxt \"+Itg\"", "ActTxt \"+RSF\"", "CbkFil CBCRFU", "FinalButtons CbkAcc CBCRFU"})
+    EXPECT_NE(create.find(act), std::string::npos) << act;
+  for (const char* act : {"ActTxt \"Cha+Fun\" CbkUpd CBCHFU", "ActTxt \"+Nam\"", "ActTxt \"+IFu\"",
+                          "ActTxt \"+AFu\"", "CbkFil CBCHFU", "FinalButtons CbkAcc CBCHFU"})
+    EXPECT_NE(change.find(act), std::string::npos) << act;
+  // The change dialog's formula page has no page part: its accept is "Cha+Fun+Acc".
+  EXPECT_EQ(change.find("ActTxt \"+For\""), std::string::npos);
+  for (const char* label : {"OptionButton \"Formula\"", "OptionButton \"Integral\"",
+                            "OptionButton \"Response Surface\"", "OptionButton \"Romberg\""})
+    EXPECT_NE(change.find(label), std::string::npos) << label;
+}
 
 // ---- Formula pages -------------------------------------------------------------
 
