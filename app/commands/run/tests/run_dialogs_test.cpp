@@ -1,0 +1,568 @@
+// The Run dialogs on models built through the model store in a temporary
+// folder: each dialog's values put into the buffer "Tessel" as the
+// environment puts them (the Idents of the built-in menu), CBCALC called with
+// the dialog's action text, the run's result read back from the model with
+// the result readers, against closed forms.
+#include "app/commands/run/run_dialogs.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "analysis/form/install.hpp"
+#include "analysis/run/method_drivers.hpp"
+#include "analysis/simulation/install.hpp"
+#include "analysis/system/install.hpp"
+#include "analysis/system/probability_driver.hpp"
+#include "app/commands/run/analysis_start.hpp"
+#include "app/commands/run/run_services.hpp"
+#include "app/dialogs/dialog_helpers.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/text/number_text.hpp"
+#include "database/constants.hpp"
+#include "database/records.hpp"
+#include "database/settings_arrays.hpp"
+#include "database/settings_scalar.hpp"
+#include "model/events.hpp"
+#include "model/records/field_handles.hpp"
+#include "model/records/model_fields.hpp"
+#include "model/records/record_lookup.hpp"
+#include "results/result_lists.hpp"
+#include "results/result_lookup.hpp"
+#include "testsupport/analysis/derivative_model_support.hpp"
+#include "ui/output/value_transfer.hpp"
+#include "ui/output/xs_interface.hpp"
+
+namespace kestra {
+namespace {
+
+// PHI(-x) without cancellation.
+double normalTail(double x) { return 0.5 * std::erfc(x / std::sqrt(2.0)); }
+
+// Methods of "CAL MET PROB".
+constexpr int kForm = 1;
+constexpr int kSorm = 2;
+constexpr int kDirectional = 3;
+constexpr int kMonteCarlo = 6;
+
+class RunDialogsTest : public derivtest::DerivativeModelTest {
+ protected:
+  void SetUp() override {
+    derivtest::DerivativeModelTest::SetUp();
+    installDesignPointSearch();
+    installSystemReliability();
+    installSimulationMethods();
+    runServicesReset();
+    XSCBUF();
+    DACHDC("FOSO OSQP CC", 1e-10);
+  }
+  void TearDown() override {
+    XSCBUF();
+    runServicesReset();
+    MethodDriversReset();
+    SystemRoutesReset();
+    derivtest::DerivativeModelTest::TearDown();
+  }
+
+  static void text(std::string_view key, std::string_view value) {
+    int status = 0;
+    XSPTXT(key, value, status);
+    ASSERT_EQ(status, 0);
+  }
+  static void number(std::string_view key, double value) {
+    int status = 0;
+    XSPDBL(key, value, status);
+    ASSERT_EQ(status, 0);
+  }
+  // The Probability Analysis dialog with a single event chosen.
+  static void singleEvent(std::string_view variable, std::string_view relation, double threshold) {
+    text("Type1", "Single Event");
+    text("Var1d1", variable);
+    text("InEq1", relation);
+    number("Value1", threshold);
+  }
+  static void namedEvent(std::string_view event) {
+    text("Type1", "Named Event");
+    text("EveNam1", event);
+  }
+
+  int call(std::string_view action) {
+    clearMessages();
+    int status = -1;
+    CBCALC(std::string(action).c_str(), status);
+    return status;
+  }
+
+  static int eventCount() {
+    int n = 0;
+    for (int r : allEvents()) n += r != -1 ? 1 : 0;
+    return n;
+  }
+  static std::vector<int> allEvents();
+
+  // A list of a part of the current result (the result the run left
+  // selected); empty when there is none.
+  static std::vector<double> stored(std::string_view part, std::string_view list, int cut = 0,
+                                    int level = 0) {
+    std::string result(12, ' ');
+    DAGETC("RESULT NAME", result);
+    std::string id(6, ' ');
+    PIFIRI(result, part, 0, "", cut, level, 0, id);
+    if (trimBlanks(id).empty()) return {};
+    const int n = PIGEAL("DBL", id, list);
+    std::vector<double> values(static_cast<std::size_t>(std::max(n, 0)));
+    int got = 0, status = 0;
+    if (n > 0) DAGEDA(resultListKey(id, list), 1, got, values, status);
+    return values;
+  }
+  static std::string textSetting(std::string_view key) {
+    std::string value(80, ' ');
+    DAGETC(key, value);
+    return std::string(trimBlanks(value));
+  }
+  // A list of the "DETERM" part of the current result.
+  static std::vector<double> determ(std::string_view list) { return stored("DETERM", list); }
+  static std::string bufferText(std::string_view key) {
+    std::string value(25, ' ');
+    int status = 0;
+    XSGTXT(key, value, status);
+    return std::string(trimBlanks(value));
+  }
+  static std::vector<std::string> bufferTexts(std::string_view key) {
+    int count = 0, longest = 0, status = 0;
+    XSGNVL(key, count, longest, status);
+    if (status != 0) return {};
+    std::vector<std::string> values(static_cast<std::size_t>(count), std::string(80, ' '));
+    int fetched = 0;
+    XSGTVC(key, values, fetched, status);
+    for (std::string& v : values) v = std::string(trimBlanks(v));
+    return values;
+  }
+  static std::vector<std::string> flagRequests(std::string_view key) { return bufferTexts(key); }
+  static int validation(std::string_view key) {
+    int value = 0, status = 0;
+    XSGVLD(key, value, status);
+    return value;
+  }
+  bool said(std::string_view text) const { return flatMessages().find(text) != std::string::npos; }
+};
+
+std::vector<int> RunDialogsTest::allEvents() {
+  std::vector<int> records;
+  int a = -1;
+  for (;;) {
+    DSADAD(g_event.tab(), JALLNX, a);
+    if (a == -1) break;
+    records.push_back(a);
+  }
+  return records;
+}
+
+TEST_F(RunDialogsTest, RunFormOfASingleEventAgainstTheClosedForm) {
+  makeDistribution("X1", "Normal", "Mean-StD", {10.0, 2.0});
+  DACHIC("CAL MET PROB", kForm);
+  singleEvent("X1", "<", 3.5);
+  const int before = eventCount();
+  ASSERT_EQ(call("Run+Pro+Acc"), 0) << flatMessages();
+  // beta = (10 - 3.5) / 2, Pf = PHI(-beta).
+  ASSERT_EQ(stored("FORM/SORM CUT", "Beta FORM", 1).size(), 1U) << flatMessages();
+  EXPECT_NEAR(stored("FORM/SORM CUT", "Beta FORM", 1)[0], 3.25, 1e-8);
+  EXPECT_NEAR(stored("FORM/SORM CUT", "Prob FORM", 1)[0], 5.7703e-4, 5e-9);
+  EXPECT_NEAR(stored("FORM/SORM CUT", "Prob FORM", 1)[0], normalTail(3.25), 1e-12);
+  // The run's event is gone again, and the result tables name it by its title.
+  EXPECT_EQ(eventCount(), before);
+  for (std::string_view name : kTemporaryEvents) EXPECT_FALSE(runServices().PIEXST("EVENT", name));
+  EXPECT_EQ(textSetting("XCOMP NAME"), "X1 < 3.5");
+  EXPECT_TRUE(said("Starting Probability Analysis of: X1 < 3.5")) << flatMessages();
+}
+
+TEST_F(RunDialogsTest, RunMonteCarloWithinItsReportedCoefficientOfVariation) {
+  makeDistribution("X1", "Normal", "Mean-StD", {10.0, 2.0});
+  DACHIC("CAL MET PROB", kMonteCarlo);
+  DACHIC("CAL SEEDS OP", 2);
+  DACHIC("CAL SEED 1", 1234);
+  DACHIC("CAL SEED 2", 5678);
+  DACHIC("CAL SEED 3", 9012);
+  DACHIC("PROB SIM MCA", 400000);
+  DACHDC("PROB SIM MCC", 0.0);
+  DACHDC("PROB SIM MCT", 0.0);
+  singleEvent("X1", "<", 3.5);
+  const int before = eventCount();
+  ASSERT_EQ(call("Run+Pro+Acc"), 0) << flatMessages();
+  const std::vector<double> p = stored("MCS PROB", "Probability");
+  const std::vector<double> sd = stored("MCS PROB", "Stdv(Prob)");
+  ASSERT_EQ(p.size(), 1U) << flatMessages();
+  ASSERT_EQ(sd.size(), 1U);
+  // Its coefficient of variation is about 1 / sqrt(N Pf) = 6.6 %.
+  EXPECT_GT(sd[0], 0.0);
+  EXPECT_LT(sd[0] / p[0], 0.1);
+  EXPECT_NEAR(p[0], normalTail(3.25), 3.0 * sd[0]);
+  EXPECT_EQ(eventCount(), before);
+}
+
+// R - S < 0 with R ~ N(200, 20), S ~ N(150, 10), by a formula function:
+// beta = 50 / sqrt(500), the design point at x = (160, 160).
+class RunDialogsResistanceLoad : public RunDialogsTest {
+ protected:
+  void SetUp() override {
+    RunDialogsTest::SetUp();
+    makeDistribution("R", "Normal", "Mean-StD", {200.0, 20.0});
+    makeDistribution("S", "Normal", "Mean-StD", {150.0, 10.0});
+    makeFormula("Margin", {"r", "s"}, "r-s");
+    makeFunctionVariable("G", "Margin", {"R", "S"});
+  }
+  static constexpr double kBeta = 2.2360679775;
+  static constexpr double kProbability = 1.2673659e-2;
+};
+
+TEST_F(RunDialogsResistanceLoad, RunFormSormAndTheDesignPoint) {
+  EXPECT_NEAR(std::sqrt(5.0), kBeta, 1e-10);
+  EXPECT_NEAR(normalTail(std::sqrt(5.0)), kProbability, 1e-9);
+  struct Case {
+    int method;
+    const char* beta;
+    const char* probability;
+    double tolerance;  // of beta; SORM's curvatures come from differences
+  };
+  for (const Case c :
+       {Case{kForm, "Beta FORM", "Prob FORM", 1e-8}, Case{kSorm, "Beta SORM", "Prob SORM", 1e-6}}) {
+    SCOPED_TRACE(c.beta);
+    DACHIC("CAL MET PROB", c.method);
+    singleEvent("G", "<", 0.0);
+    const int before = eventCount();
+    ASSERT_EQ(call("Run+Pro+Acc"), 0) << flatMessages();
+    ASSERT_EQ(stored("FORM/SORM CUT", c.beta, 1).size(), 1U) << flatMessages();
+    EXPECT_NEAR(stored("FORM/SORM CUT", c.beta, 1)[0], kBeta, c.tolerance);
+    EXPECT_NEAR(stored("FORM/SORM CUT", c.probability, 1)[0], kProbability, 0.04 * c.tolerance);
+    EXPECT_EQ(eventCount(), before);
+  }
+  // The design point of the linearisation: R and S both at 160 (G at 0).
+  const std::vector<double> x = stored("FORM/SORM CUT", "X-space point", 1, 1);
+  ASSERT_GE(x.size(), 2U) << flatMessages();
+  int at160 = 0;
+  for (double v : x) at160 += std::abs(v - 160.0) < 1e-5 ? 1 : 0;
+  EXPECT_EQ(at160, 2) << ::testing::PrintToString(x);
+}
+
+TEST_F(RunDialogsResistanceLoad, RunDirectionalSimulationOfANamedEvent) {
+  std::vector<std::string> none;
+  int ierr = 0;
+  PDCREV("SINGLE", "Failure", "R below S", "G", -1, 0.0, "<", " ", -1, 0.0, none, ierr);
+  ASSERT_EQ(ierr, 0);
+  DACHIC("CAL MET PROB", kDirectional);
+  DACHIC("CAL SEEDS OP", 2);
+  DACHIC("CAL SEED 1", 11);
+  DACHIC("CAL SEED 2", 22);
+  DACHIC("CAL SEED 3", 33);
+  namedEvent("Failure");
+  const int before = eventCount();
+  ASSERT_EQ(call("Run+Pro+Acc"), 0) << flatMessages();
+  const std::vector<double> p = stored("DIR SIM", "Probability");
+  const std::vector<double> sd = stored("DIR SIM", "Stdv(Prob)");
+  ASSERT_EQ(p.size(), 1U) << flatMessages();
+  ASSERT_EQ(sd.size(), 1U);
+  EXPECT_GT(sd[0], 0.0);
+  EXPECT_NEAR(p[0], kProbability, 3.0 * sd[0]);
+  EXPECT_EQ(eventCount(), before);
+  EXPECT_EQ(textSetting("XCOMP NAME"), "Failure");
+  EXPECT_EQ(textSetting("XCOMP DESC 1"), "R below S");
+}
+
+TEST_F(RunDialogsResistanceLoad, RunDeterministicVariableAndEventAgainstTheClosedForm) {
+  // The variable at its mean: G = 200 - 150.
+  text("Analyse", "Variable");
+  text("Var1", "G");
+  text("VValue", "Mean Value");
+  ASSERT_EQ(call("Run+Det+Acc"), 0) << flatMessages();
+  EXPECT_EQ(determ("TopVarVal"), std::vector<double>{50.0}) << flatMessages();
+  EXPECT_TRUE(said("Value of G: 50")) << flatMessages();
+  // The event at the origin of the standard normal space: the medians, so
+  // the event's value G - 0 = 50, not true.
+  std::vector<std::string> none;
+  int ierr = 0;
+  PDCREV("SINGLE", "Failure", "R below S", "G", -1, 0.0, "<", " ", -1, 0.0, none, ierr);
+  ASSERT_EQ(ierr, 0);
+  XSCBUF();
+  text("Analyse", "Event");
+  text("Eve", "Failure");
+  text("EValue", "Uspace Origin");
+  const int before = eventCount();
+  ASSERT_EQ(call("Run+Det+Acc"), 0) << flatMessages();
+  EXPECT_EQ(determ("EveVal"), std::vector<double>{50.0}) << flatMessages();
+  EXPECT_EQ(eventCount(), before);
+  EXPECT_EQ(textSetting("DETEFailure"), "Uspace Origin");
+  // The accepted run asks for the result flags.
+  EXPECT_EQ(flagRequests("SetAppFlag"), (std::vector<std::string>{"Result", "DefResult"}));
+}
+
+TEST_F(RunDialogsResistanceLoad, DeterministicDialogShowsAndStoresThePoints) {
+  // Never evaluated: the median, based on medians.
+  text("Var1", "G");
+  ASSERT_EQ(call("Run+Det+Upd"), 0) << flatMessages();
+  EXPECT_EQ(bufferText("VValue"), "Median Value");
+  EXPECT_EQ(bufferText("VBasis"), "Median Based");
+  // Modified, mean based, no rows: "Mean Based" with an empty list.
+  text("VValue", "Modified");
+  text("VBasis", "Mean Based");
+  std::string name;
+  int status = -1;
+  CBDETV("Run+Det+Acc", name, status);
+  ASSERT_EQ(status, 0) << flatMessages();
+  EXPECT_EQ(name, "G");
+  XSCBUF();
+  text("Var1", "G");
+  ASSERT_EQ(call("Run+Det+Upd"), 0);
+  EXPECT_EQ(bufferText("VValue"), "Modified");
+  EXPECT_EQ(bufferText("VBasis"), "Mean Based");
+  // With a row: R fixed at 170 shows again in the matrix.
+  int stored1 = 0, put = 0;
+  XSPTVC("Var1d", std::vector<std::string>{"R"}, stored1, put);
+  XSPTVC("VarVal", std::vector<std::string>{"170"}, stored1, put);
+  CBDETV("Run+Det+Acc", name, status);
+  ASSERT_EQ(status, 0) << flatMessages();
+  XSCBUF();
+  text("Var1", "G");
+  ASSERT_EQ(call("Run+Det+Upd"), 0);
+  EXPECT_EQ(bufferTexts("Var1d"), std::vector<std::string>{"R"});
+  const std::vector<std::string> values = bufferTexts("VarVal");
+  ASSERT_EQ(values.size(), 1U);
+  double value = 0.0;
+  PICVNM(values[0], value, status);
+  EXPECT_EQ(value, 170.0);
+  // Events: "Uspace Origin" until "Starting Point" is accepted.
+  std::vector<std::string> none;
+  int ierr = 0;
+  PDCREV("SINGLE", "Failure", " ", "G", -1, 0.0, "<", " ", -1, 0.0, none, ierr);
+  XSCBUF();
+  text("Eve", "Failure");
+  CBDETE("Run+Det+Upd", name, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(bufferText("EValue"), "Uspace Origin");
+  text("EValue", "Starting Point");
+  CBDETE("Run+Det+Acc", name, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(textSetting("DETEFailure"), "Starting Point");
+  XSCBUF();
+  text("Eve", "Failure");
+  CBDETE("Run+Det+Upd", name, status);
+  EXPECT_EQ(bufferText("EValue"), "Starting Point");
+  // A variable of several coordinates or none at all is refused.
+  XSCBUF();
+  text("Var1", "NoSuch");
+  EXPECT_EQ(call("Run+Det+Upd"), 1);
+  EXPECT_TRUE(said("NoSuch is not a one-dimensional variable")) << flatMessages();
+  XSCBUF();
+  EXPECT_EQ(call("Run+Det+Upd"), 1);
+  EXPECT_TRUE(said("No variable has been selected")) << flatMessages();
+}
+
+TEST_F(RunDialogsResistanceLoad, RunLeavesTheUsersOwnEventsAlone) {
+  // Events of the names the temporary events had elsewhere: a run neither
+  // trips over them nor deletes them.
+  std::vector<std::string> none;
+  int ierr = 0;
+  for (const char* name : {"SE_1", "SE_2", "DDUMMYNAME_1", "DDUMMYNAME_2", "DDUMMYNAME_3"}) {
+    PDCREV("SINGLE", name, "the user's", "R", -1, 0.0, ">", " ", -1, 1.0, none, ierr);
+    ASSERT_EQ(ierr, 0) << name;
+  }
+  std::vector<int> before = allEvents();
+  DACHIC("CAL MET PROB", kForm);
+  singleEvent("G", "<", 0.0);
+  ASSERT_EQ(call("Run+Pro+Acc"), 0) << flatMessages();
+  EXPECT_NEAR(stored("FORM/SORM CUT", "Beta FORM", 1)[0], kBeta, 1e-8);
+  EXPECT_EQ(allEvents(), before);
+  for (const char* name : {"SE_1", "SE_2", "DDUMMYNAME_1", "DDUMMYNAME_2", "DDUMMYNAME_3"}) {
+    std::string desc(20, ' ');
+    PIGEDS("EVENT", name, desc);
+    EXPECT_EQ(trimBlanks(desc), "the user's") << name;
+  }
+  // No name of a temporary event can be typed into a Name field.
+  for (std::string_view name : kTemporaryEvents) EXPECT_FALSE(TsIsName(name)) << name;
+  EXPECT_FALSE(TsIsName(std::string(kCoordinateEventStem) + "1"));
+}
+
+TEST_F(RunDialogsResistanceLoad, ConditionedRunKeepsItsConditioningEventsUntilTheNextRun) {
+  std::vector<std::string> none;
+  int ierr = 0;
+  PDCREV("SINGLE", "Failure", "R below S", "G", -1, 0.0, "<", " ", -1, 0.0, none, ierr);
+  ASSERT_EQ(ierr, 0);
+  DACHIC("CAL MET PROB", kForm);
+  text("Type1", "Conditioned");
+  text("Type2", "Named Event");
+  text("EveNam2", "Failure");
+  text("Type3", "Single Event");
+  text("Var1d3", "S");
+  text("InEq3", ">");
+  number("Value3", 140.0);
+  const std::vector<int> before = allEvents();
+  const int status = call("Run+Inp+Pro+Acc");
+  EXPECT_EQ(status, 0) << flatMessages();
+  EXPECT_EQ(textSetting("XCOMP NAME"), "Failure given S > 140.0");
+  EXPECT_EQ(textSetting("XCOMP DESC 1"), "R below S");
+  // The conditioning single event and the conditioned event stay.
+  EXPECT_EQ(allEvents().size(), before.size() + 2);
+  EXPECT_TRUE(runServices().PIEXST("EVENT", kTemporaryEvents[1]));
+  EXPECT_TRUE(runServices().PIEXST("EVENT", kTemporaryEvents[2]));
+  // The next run removes them first.
+  XSCBUF();
+  singleEvent("G", "<", 0.0);
+  ASSERT_EQ(call("Run+Pro+Acc"), 0) << flatMessages();
+  EXPECT_EQ(allEvents(), before);
+}
+
+TEST_F(RunDialogsResistanceLoad, InputCheckSetsNoResultFlags) {
+  DACHIC("CAL MET PROB", kForm);
+  singleEvent("G", "<", 0.0);
+  ASSERT_EQ(call("Run+Inp+Pro+Acc"), 0) << flatMessages();
+  EXPECT_TRUE(flagRequests("SetAppFlag").empty());
+  EXPECT_EQ(flagRequests("ClrAppFlag"), std::vector<std::string>{"ResInterm"});
+  XSCBUF();
+  text("Type1", "Variable");
+  text("Var1d1d", "G");
+  ASSERT_EQ(call("Run+Inp+Dis+Acc"), 0) << flatMessages();
+  EXPECT_TRUE(flagRequests("SetAppFlag").empty());
+}
+
+// Bad requests: each a message, status 1, no run and the model's events as
+// they were.
+TEST_F(RunDialogsResistanceLoad, BadRequestsAreRefusedWithAMessage) {
+  struct Case {
+    const char* action;
+    std::vector<std::pair<const char*, const char*>> texts;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"Run+Pro+Acc", {{"Type1", "Named Event"}, {"EveNam1", "NoSuch"}}, "NoSuch does not exist"},
+      {"Run+Pro+Acc", {{"Type1", "Named Event"}}, "No event has been selected"},
+      {"Run+Pro+Acc",
+       {{"Type1", "Single Event"}, {"Var1d1", "NoSuch"}, {"InEq1", "<"}},
+       "NoSuch is not a variable with non-fixed arguments"},
+      {"Run+Pro+Acc", {{"Type1", "Single Event"}, {"InEq1", "<"}}, "No variable has been selected"},
+      {"Run+Pro+Acc", {}, "CBGEEV: Cannot understand event type:"},
+      {"Run+Pro+Acc", {{"Type1", "Sometimes"}}, "Ident used to get event type: Type1"},
+      {"Run+CPr+Acc",
+       {{"CPCalc", "Crossing Rate"}, {"Type1", "Single Event"}, {"Var1d1", "G"}, {"InEq1", "="}},
+       "Equality event (=) is not permitted in crossing rate calculation"},
+      {"Run+Dis+Acc", {{"Type1", "Variable"}}, "No variable has been selected"},
+      {"Run+DPr+Acc", {{"DPCalc", "Distribution"}, {"Type1", "Variable"}}, "No variable has been selected"},
+      {"Run+Det+Acc",
+       {{"Analyse", "Event"}, {"Eve", "NoSuch"}, {"EValue", "Uspace Origin"}},
+       "NoSuch does not exist"},
+      {"Run+Res+Acc", {}, "Cannot restart analysis. No results are stored."},
+      {"Run+Pro+Fil", {}, "Callback to S/R CBCALC is illegal. Action code: Run+Pro+Fil"},
+  };
+  const std::vector<int> before = allEvents();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    XSCBUF();
+    for (const auto& [key, value] : c.texts) text(key, value);
+    number("Value1", 0.0);
+    EXPECT_EQ(call(c.action), 1);
+    EXPECT_TRUE(said(c.message)) << flatMessages();
+    EXPECT_FALSE(said("Starting")) << flatMessages();
+    EXPECT_EQ(allEvents(), before);
+  }
+  // A threshold that names a variable (the analysis start serves other
+  // callers too).
+  clearMessages();
+  int status = -1;
+  PIRUN("PROB", "VARIABLE", "G", "<", "R", "", "", "", "", false, status);
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(said("Illegal specification of right hand side: R")) << flatMessages();
+  EXPECT_TRUE(said("The right hand side of an event must be numerical")) << flatMessages();
+  PIRUN("GUESS", "EVENT", "Failure", "", "", "", "", "", "", false, status);
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(said("PIRUN called with illegal RUNTYP: GUESS")) << flatMessages();
+  EXPECT_EQ(allEvents(), before);
+}
+
+TEST_F(RunDialogsResistanceLoad, ContinuousProcessDialogAsksWhetherEventsExist) {
+  ASSERT_EQ(call("Run+CPr+Upd"), 0);
+  EXPECT_EQ(validation("Event1"), 1);
+  std::vector<std::string> none;
+  int ierr = 0;
+  PDCREV("SINGLE", "Failure", " ", "G", -1, 0.0, "<", " ", -1, 0.0, none, ierr);
+  ASSERT_EQ(call("Run+Inp+CPr+Upd"), 0);
+  EXPECT_EQ(validation("Event1"), -1);
+  // The event list is filled by the list service.
+  EXPECT_EQ(call("Run+CPr+Ev1+Fil"), 1);
+  RunServices services;
+  std::string filled;
+  services.CBFILL = [&filled](std::string_view object, std::string_view ident, int& status) {
+    filled = std::string(object) + " " + std::string(ident);
+    status = 0;
+  };
+  setRunServices(services);
+  EXPECT_EQ(call("Run+CPr+Ev1+Fil"), 0);
+  EXPECT_EQ(filled, "EVENT-NOCOEQ EveNam1");
+}
+
+TEST(RunDialogsNumbers, PicvnmReadsNumbersAndRefusesTheRest) {
+  struct Case {
+    const char* text;
+    int status;
+    double value;
+  };
+  for (const Case c : {Case{"2.5", 0, 2.5}, Case{"-1e3  ", 0, -1000.0}, Case{"+.5", 0, 0.5},
+                       Case{"", -1, 0.0}, Case{"    ", -1, 0.0}, Case{" 5", -2, 0.0}, Case{"abc", -2, 0.0},
+                       Case{"X-1", -2, 0.0}, Case{"1.5x", -2, 0.0}}) {
+    SCOPED_TRACE(c.text);
+    double value = 99.0;
+    int status = 99;
+    PICVNM(c.text, value, status);
+    EXPECT_EQ(status, c.status);
+    EXPECT_DOUBLE_EQ(value, c.value);
+  }
+}
+
+// Whatever the buffer holds, the dialogs answer 0 or 1 and leave the model's
+// events as they were.
+TEST_F(RunDialogsResistanceLoad, FuzzedDialogValues) {
+  std::mt19937 random(20261214);
+  const std::vector<std::string> pieces = {"Single Event",
+                                           "Named Event",
+                                           "Conditioned",
+                                           "G",
+                                           "R",
+                                           "S",
+                                           "<",
+                                           "=",
+                                           ">",
+                                           "",
+                                           " ",
+                                           "G-1",
+                                           "X",
+                                           "1e999",
+                                           "-",
+                                           "Failure",
+                                           "##",
+                                           std::string(40, 'A')};
+  const std::vector<const char*> keys = {
+      "Type1", "Type2",   "Type3",   "EveNam1", "EveNam2", "Var1d1", "Var1d2", "Var1d3", "InEq1", "InEq2",
+      "InEq3", "Var1d1d", "Var1d2d", "Analyse", "Var1",    "Eve",    "EValue", "VValue", "CPCalc"};
+  const std::vector<const char*> actions = {"Run+Inp+Pro+Acc", "Run+Inp+Dis+Acc", "Run+Inp+CPr+Acc",
+                                            "Run+Det+Upd", "Run+Inp+Det+Acc"};
+  DACHIC("CAL MET PROB", kForm);
+  const std::vector<int> before = allEvents();
+  for (int round = 0; round < 200; ++round) {
+    XSCBUF();
+    for (const char* key : keys)
+      if (random() % 3 != 0) text(key, pieces[random() % pieces.size()]);
+    for (const char* key : {"Value1", "Value2", "Value3"}) number(key, static_cast<double>(random() % 400));
+    const int status = call(actions[random() % actions.size()]);
+    EXPECT_TRUE(status == 0 || status == 1) << status;
+    for (int r : allEvents()) {
+      const std::string name = pdRecordName(r);
+      const bool kept = std::find(before.begin(), before.end(), r) != before.end();
+      EXPECT_TRUE(kept || name == kTemporaryEvents[1] || name == kTemporaryEvents[2]) << name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kestra
