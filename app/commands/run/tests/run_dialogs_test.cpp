@@ -25,6 +25,7 @@
 #include "base/text/blank_text.hpp"
 #include "base/text/number_text.hpp"
 #include "database/constants.hpp"
+#include "functions/function_query.hpp"
 #include "database/records.hpp"
 #include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"
@@ -32,6 +33,7 @@
 #include "model/records/field_handles.hpp"
 #include "model/records/model_fields.hpp"
 #include "model/records/record_lookup.hpp"
+#include "model/variables/variables.hpp"
 #include "results/result_lists.hpp"
 #include "results/result_lookup.hpp"
 #include "testsupport/analysis/derivative_model_support.hpp"
@@ -49,6 +51,35 @@ constexpr int kForm = 1;
 constexpr int kSorm = 2;
 constexpr int kDirectional = 3;
 constexpr int kMonteCarlo = 6;
+
+void putField(char* field, int length, std::string_view text) {
+  for (int i = 0; i < length; ++i)
+    field[i] = i < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(i)] : ' ';
+}
+
+// A plug-in function of two coordinates: coordinate c of argument x is x + c.
+extern "C" void twinEvaldl(char* code, int*, int*, char*, int* ncoord, int* coords, int* narg, double* args,
+                           int*, int* list1, double*, int*, int*, double*, int*, int*, double*, int* ians,
+                           char* text, double* values, double*, double*, int* flags, int lcode, int,
+                           int ltext) {
+  const std::string c(trimBlanks(std::string_view(code, static_cast<std::size_t>(lcode))));
+  flags[0] = 0;
+  if (c == "FUNCVAL") {
+    for (int j = 0; j < *ncoord; ++j) {
+      values[j] = (*narg > 0 ? args[0] : 0.0) + coords[j];
+      flags[j] = 0;
+    }
+    return;
+  }
+  *ians = 0;
+  putField(text, ltext, "");
+  if (c == "SUBLNAME") putField(text, ltext, "Plugs");
+  if (c == "FUNCNAME") putField(text, ltext, "Twin");
+  if (c == "COORDNAME") putField(text, ltext, "C" + std::to_string(coords[0]));
+  if (c == "ARGNAME") putField(text, ltext, "Arg" + std::to_string(list1[0]));
+  if (c == "FUNCNCOORD") *ians = 2;
+  if (c == "FUNCNARG") *ians = 1;
+}
 
 class RunDialogsTest : public derivtest::DerivativeModelTest {
  protected:
@@ -384,6 +415,38 @@ TEST_F(RunDialogsResistanceLoad, RunLeavesTheUsersOwnEventsAlone) {
   // No name of a temporary event can be typed into a Name field.
   for (std::string_view name : kTemporaryEvents) EXPECT_FALSE(TsIsName(name)) << name;
   EXPECT_FALSE(TsIsName(std::string(kCoordinateEventStem) + "1"));
+}
+
+TEST_F(RunDialogsResistanceLoad, VectorRunBesideTheUsersCoordinateEventNames) {
+  // A variable of two coordinates named whole: one single event per
+  // coordinate and the vector event over them, all gone after the run; the
+  // user's SE_1 and SE_2 neither stop the run nor go.
+  FUNLIBBIND(&twinEvaldl);
+  modeltest::makeFunction("Twin", 2, 1, {}, 6, 3);
+  const std::vector<std::string> args = {"R"};
+  const std::vector<int> coord = {-1};
+  const std::vector<double> dbl = {0.0};
+  int error = 0;
+  PICRFV("V", "Two coordinates", "Twin", 2, args, coord, dbl, error);
+  ASSERT_EQ(error, 0) << flatMessages();
+  ASSERT_EQ(PDGEDM(rec("V")), 2);
+  std::vector<std::string> none;
+  int ierr = 0;
+  for (const char* name : {"SE_1", "SE_2"}) {
+    PDCREV("SINGLE", name, "the user's", "R", -1, 0.0, ">", " ", -1, 1.0, none, ierr);
+    ASSERT_EQ(ierr, 0) << name;
+  }
+  const std::vector<int> before = allEvents();
+  clearMessages();
+  int status = -1;
+  DACHIC("CAL MET PROB", kMonteCarlo);
+  DACHIC("PROB SIM MCA", 1000);
+  PIRUN("PROB", "VARIABLE", "V", "<", "1.0", "", "", "", "", false, status);
+  EXPECT_EQ(status, 0) << flatMessages();
+  EXPECT_TRUE(said("Starting Probability Analysis of: V < 1.0")) << flatMessages();
+  EXPECT_FALSE(said("Cannot create event")) << flatMessages();
+  EXPECT_EQ(stored("MCS PROB", "Probability").size(), 1U);
+  EXPECT_EQ(allEvents(), before);
 }
 
 TEST_F(RunDialogsResistanceLoad, ConditionedRunKeepsItsConditioningEventsUntilTheNextRun) {
