@@ -234,6 +234,20 @@ TEST_F(RunDialogsTest, RunMonteCarloWithinItsReportedCoefficientOfVariation) {
   EXPECT_LT(sd[0] / p[0], 0.1);
   EXPECT_NEAR(p[0], normalTail(3.25), 3.0 * sd[0]);
   EXPECT_EQ(eventCount(), before);
+  // The Restart entry continues the stored run under its stored title, with
+  // another 400000 simulations: the estimate's deviation shrinks.
+  XSCBUF();
+  DACHTC("XCOMP NAME", "something else");
+  ASSERT_EQ(call("Run+Res+Acc"), 0) << flatMessages();
+  EXPECT_EQ(textSetting("XCOMP NAME"), "X1 < 3.5");
+  const std::vector<double> p2 = stored("MCS PROB", "Probability");
+  const std::vector<double> sd2 = stored("MCS PROB", "Stdv(Prob)");
+  ASSERT_EQ(p2.size(), 1U) << flatMessages();
+  ASSERT_EQ(sd2.size(), 1U);
+  EXPECT_LT(sd2[0], sd[0]);
+  EXPECT_NEAR(p2[0], normalTail(3.25), 3.0 * sd2[0]);
+  EXPECT_EQ(flagRequests("SetAppFlag"), (std::vector<std::string>{"Result", "DefResult"}));
+  EXPECT_EQ(eventCount(), before);
 }
 
 // R - S < 0 with R ~ N(200, 20), S ~ N(150, 10), by a formula function:
@@ -463,8 +477,12 @@ TEST_F(RunDialogsResistanceLoad, ConditionedRunKeepsItsConditioningEventsUntilTh
   text("InEq3", ">");
   number("Value3", 140.0);
   const std::vector<int> before = allEvents();
-  const int status = call("Run+Inp+Pro+Acc");
+  const int status = call("Run+Pro+Acc");
   EXPECT_EQ(status, 0) << flatMessages();
+  // P(R - S < 0 and S > 140) / P(S > 140), by quadrature (mpmath): both
+  // limit states are linear, so FORM's intersection is exact.
+  ASSERT_EQ(stored("FORM/SORM CUT", "Prob FORM", 1).size(), 1U) << flatMessages();
+  EXPECT_NEAR(stored("FORM/SORM CUT", "Prob FORM", 1)[0], 1.49346939647227e-2, 1e-9);
   EXPECT_EQ(textSetting("XCOMP NAME"), "Failure given S > 140.0");
   EXPECT_EQ(textSetting("XCOMP DESC 1"), "R below S");
   // The conditioning single event and the conditioned event stay.
