@@ -496,6 +496,33 @@ TEST_F(RunDialogsResistanceLoad, ConditionedRunKeepsItsConditioningEventsUntilTh
   EXPECT_EQ(allEvents(), before);
 }
 
+TEST_F(RunDialogsResistanceLoad, RunDistributionOfAVariableByMonteCarlo) {
+  // G = R - S ~ N(50, sqrt(500)): the sample mean within four standard errors.
+  DACHIC("CAL MET DIST", kMonteCarlo);
+  DACHIC("DIST SIM MCA", 4000);
+  DACHIC("CAL SEEDS OP", 2);
+  DACHIC("CAL SEED 1", 7);
+  DACHIC("CAL SEED 2", 8);
+  DACHIC("CAL SEED 3", 9);
+  // Intermediate results exist after the run (as the object query says):
+  // the run asks for their flag.
+  RunServices services;
+  services.PIEXST = [](std::string_view category, std::string_view) { return category == "INTERM RES"; };
+  setRunServices(services);
+  text("Type1", "Variable");
+  text("Var1d1d", "G");
+  const int before = eventCount();
+  ASSERT_EQ(call("Run+Dis+Acc"), 0) << flatMessages();
+  const std::vector<double> mean = stored("MCS DIST", "Mean");
+  const std::vector<double> sd = stored("MCS DIST", "Standard Dev");
+  ASSERT_EQ(mean.size(), 1U) << flatMessages();
+  ASSERT_EQ(sd.size(), 1U);
+  EXPECT_NEAR(mean[0], 50.0, 4.0 * std::sqrt(500.0 / 4000.0));
+  EXPECT_NEAR(sd[0], std::sqrt(500.0), 0.1 * std::sqrt(500.0));
+  EXPECT_EQ(flagRequests("SetAppFlag"), (std::vector<std::string>{"DefResult", "ResInterm"}));
+  EXPECT_EQ(eventCount(), before);
+}
+
 TEST_F(RunDialogsResistanceLoad, InputCheckSetsNoResultFlags) {
   DACHIC("CAL MET PROB", kForm);
   singleEvent("G", "<", 0.0);
