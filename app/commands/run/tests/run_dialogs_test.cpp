@@ -261,6 +261,17 @@ class RunDialogsResistanceLoad : public RunDialogsTest {
     makeFormula("Margin", {"r", "s"}, "r-s");
     makeFunctionVariable("G", "Margin", {"R", "S"});
   }
+  // V = Twin(R), a function variable of two coordinates (R + 1, R + 2).
+  void makeTwin() {
+    FUNLIBBIND(&twinEvaldl);
+    modeltest::makeFunction("Twin", 2, 1, {}, 6, 3);
+    const std::vector<std::string> args = {"R"};
+    const std::vector<int> coord = {-1};
+    const std::vector<double> dbl = {0.0};
+    int error = 0;
+    PICRFV("V", "Two coordinates", "Twin", 2, args, coord, dbl, error);
+    ASSERT_EQ(error, 0) << flatMessages();
+  }
   static constexpr double kBeta = 2.2360679775;
   static constexpr double kProbability = 1.2673659e-2;
 };
@@ -435,14 +446,7 @@ TEST_F(RunDialogsResistanceLoad, VectorRunBesideTheUsersCoordinateEventNames) {
   // A variable of two coordinates named whole: one single event per
   // coordinate and the vector event over them, all gone after the run; the
   // user's SE_1 and SE_2 neither stop the run nor go.
-  FUNLIBBIND(&twinEvaldl);
-  modeltest::makeFunction("Twin", 2, 1, {}, 6, 3);
-  const std::vector<std::string> args = {"R"};
-  const std::vector<int> coord = {-1};
-  const std::vector<double> dbl = {0.0};
-  int error = 0;
-  PICRFV("V", "Two coordinates", "Twin", 2, args, coord, dbl, error);
-  ASSERT_EQ(error, 0) << flatMessages();
+  makeTwin();
   ASSERT_EQ(PDGEDM(rec("V")), 2);
   std::vector<std::string> none;
   int ierr = 0;
@@ -521,6 +525,45 @@ TEST_F(RunDialogsResistanceLoad, RunDistributionOfAVariableByMonteCarlo) {
   EXPECT_NEAR(sd[0], std::sqrt(500.0), 0.1 * std::sqrt(500.0));
   EXPECT_EQ(flagRequests("SetAppFlag"), (std::vector<std::string>{"DefResult", "ResInterm"}));
   EXPECT_EQ(eventCount(), before);
+}
+
+TEST_F(RunDialogsResistanceLoad, ProcessDialogsChooseTheirAnalysis) {
+  // The model has no process, so each input check stops in the engine after
+  // its start message, which names the analysis the dialog chose.
+  struct Case {
+    const char* result;
+    const char* started;
+  };
+  const std::vector<int> before = allEvents();
+  for (const Case c : {Case{"First Passage Probability", "Starting Probability Analysis of: G < 0.0"},
+                       Case{"Crossing Rate", "Starting Crossing Rate Analysis of: G < 0.0"},
+                       Case{"Anything else", "Starting Crossing Rate Analysis of: G < 0.0"}}) {
+    SCOPED_TRACE(c.result);
+    XSCBUF();
+    text("CPCalc", c.result);
+    singleEvent("G", "<", 0.0);
+    EXPECT_EQ(call("Run+Inp+CPr+Acc"), 1);
+    EXPECT_TRUE(said(c.started)) << flatMessages();
+    EXPECT_TRUE(said("No time derivative variables assigned to this process")) << flatMessages();
+    EXPECT_EQ(allEvents(), before);
+  }
+  XSCBUF();
+  text("CPCalc", "First Passage Probability");
+  singleEvent("G", "=", 0.0);
+  EXPECT_EQ(call("Run+CPr+Acc"), 1);
+  EXPECT_TRUE(said("Equality event (=) is not permitted in first passage probability calculation"))
+      << flatMessages();
+  // A discrete process of a variable of two coordinates: the variable
+  // itself is analysed.
+  makeTwin();
+  XSCBUF();
+  text("DPCalc", "Distribution");
+  text("Type1", "Variable");
+  text("Var1d1", "V");
+  EXPECT_EQ(call("Run+Inp+DPr+Acc"), 1);
+  EXPECT_TRUE(said("Starting Discrete Process Distribution Analysis of: V")) << flatMessages();
+  EXPECT_TRUE(said("Starting time is required for discrete processes.")) << flatMessages();
+  EXPECT_EQ(allEvents(), before);
 }
 
 TEST_F(RunDialogsResistanceLoad, InputCheckSetsNoResultFlags) {
