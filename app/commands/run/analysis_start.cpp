@@ -176,13 +176,17 @@ int AnalysisStart::run(std::string_view objectType, std::string_view name, std::
       if (!oneDimensional) {
         variable = title;
         coordinate = -1;
-        if (pdFindVariable(variable) == -1) {
+        const int record = pdFindVariable(variable);
+        if (record == -1) {
           MSGPUT(title);
           MSGADDTXT(1, "is not a variable with non-fixed");
           MSGADDTXT(1, "arguments");
           MSGUSE(2);
           return 1;
         }
+        // A variable of one coordinate that is no reference (a constant)
+        // is still compared as a single event.
+        oneDimensional = PDGEDM(record) <= 1;
       }
     }
   }

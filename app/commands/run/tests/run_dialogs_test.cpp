@@ -212,6 +212,22 @@ TEST_F(RunDialogsTest, RunFormOfASingleEventAgainstTheClosedForm) {
   EXPECT_TRUE(said("Starting Probability Analysis of: X1 < 3.5")) << flatMessages();
 }
 
+TEST_F(RunDialogsTest, ConstantReachesTheEngine) {
+  // A constant is no reference to a random variable, but a variable of the
+  // model: its event is made and the engine answers.
+  modeltest::makeConstant("K", 2.0);
+  makeDistribution("X1", "Normal", "Mean-StD", {10.0, 2.0});
+  const int before = eventCount();
+  clearMessages();
+  int status = -1;
+  PIRUN("PROB", "VARIABLE", "K", "<", "3.0", "", "", "", "", true, status);
+  EXPECT_TRUE(said("Starting Probability Analysis of: K < 3.0")) << flatMessages();
+  EXPECT_TRUE(said("The analysis has no random variables.")) << flatMessages();
+  EXPECT_FALSE(said("Cannot create event")) << flatMessages();
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(eventCount(), before);
+}
+
 TEST_F(RunDialogsTest, RunMonteCarloWithinItsReportedCoefficientOfVariation) {
   makeDistribution("X1", "Normal", "Mean-StD", {10.0, 2.0});
   DACHIC("CAL MET PROB", kMonteCarlo);
