@@ -247,6 +247,12 @@ int AnalysisStart::run(std::string_view objectType, std::string_view name, std::
     const int record = eventRecord(kTemporaryEvents[static_cast<std::size_t>(k)]);
     if (record != -1) PDDERE(pdTableOf(record), record);
   }
+  // Coordinate events stay behind only when a program stopped during a run.
+  for (int c = 1;; ++c) {
+    const int record = eventRecord(std::string(kCoordinateEventStem) + std::to_string(c));
+    if (record == -1) break;
+    PDDERE(pdTableOf(record), record);
+  }
   MSGLVL("ON", 4);
 
   int record = -1;

@@ -471,6 +471,9 @@ TEST_F(RunDialogsResistanceLoad, VectorRunBesideTheUsersCoordinateEventNames) {
     ASSERT_EQ(ierr, 0) << name;
   }
   const std::vector<int> before = allEvents();
+  // What a program stopped during a vector run leaves behind goes first.
+  PDCREV("SINGLE", std::string(kCoordinateEventStem) + "1", " ", "R", -1, 0.0, ">", " ", -1, 1.0, none, ierr);
+  ASSERT_EQ(ierr, 0);
   clearMessages();
   int status = -1;
   DACHIC("CAL MET PROB", kMonteCarlo);
