@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <sstream>
 #include <utility>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "analysis/system/probability_driver.hpp"
 #include "app/commands/run/analysis_start.hpp"
 #include "app/commands/run/run_services.hpp"
+#include "app/menu/builtin_menu.hpp"
 #include "app/dialogs/dialog_helpers.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/text/number_text.hpp"
@@ -732,6 +734,26 @@ TEST_F(RunDialogsResistanceLoad, FuzzedDialogValues) {
       EXPECT_TRUE(kept || name == kTemporaryEvents[1] || name == kTemporaryEvents[2]) << name;
     }
   }
+}
+
+// Every Ident the Run dialogs read or answer is an Ident of the built-in menu
+// description, and every action text CBCALC serves is built from its items.
+TEST(RunDialogsMenu, IdentsAndActionTextsAreTheMenus) {
+  std::istringstream menu{std::string(AppMenuText())};
+  std::string identLines;
+  for (std::string line; std::getline(menu, line);)
+    if (line.find("Ident") != std::string::npos) identLines += line + "\n";
+  for (const char* ident :
+       {"Type1",   "EveNam1", "Var1d1", "InEq1",   "Value1",  "Type2",  "EveNam2", "Var1d2",
+        "InEq2",   "Value2",  "Type3",  "EveNam3", "Var1d3",  "InEq3",  "Value3",  "Var1d1d",
+        "Var1d2d", "Var1d3d", "CPCalc", "DPCalc",  "Analyse", "Event1", "Var1",    "VValue",
+        "VBasis",  "Var1d",   "VarVal", "Eve",     "EValue"})
+    EXPECT_NE(identLines.find("\"" + std::string(ident) + "\""), std::string::npos) << ident;
+  const std::string_view text = AppMenuText();
+  for (const char* action :
+       {"\"Run+Pro\"", "\"Run+Inp+Pro\"", "\"Run+Dis\"", "\"Run+Inp+Dis\"", "\"Run+CPr\"", "\"Run+Inp+CPr\"",
+        "\"Run+DPr\"", "\"Run+Inp+DPr\"", "\"Run+Det\"", "\"Run+Res\"", "\"+Ev1\""})
+    EXPECT_NE(text.find(action), std::string_view::npos) << action;
 }
 
 }  // namespace
