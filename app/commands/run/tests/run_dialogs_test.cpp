@@ -598,6 +598,18 @@ TEST_F(RunDialogsResistanceLoad, InputCheckSetsNoResultFlags) {
   text("Var1d1d", "G");
   ASSERT_EQ(call("Run+Inp+Dis+Acc"), 0) << flatMessages();
   EXPECT_TRUE(flagRequests("SetAppFlag").empty());
+  // A conditioned variable comes from its own list, the conditioning event
+  // from the third set.
+  XSCBUF();
+  text("Type1", "Conditioned");
+  text("Var1d1d", "R");
+  text("Var1d2d", "G");
+  text("Type3", "Single Event");
+  text("Var1d3d", "S");
+  text("InEq3", ">");
+  number("Value3", 140.0);
+  ASSERT_EQ(call("Run+Inp+Dis+Acc"), 0) << flatMessages();
+  EXPECT_EQ(textSetting("XCOMP NAME"), "G given S > 140.0");
 }
 
 // Bad requests: each a message, status 1, no run and the model's events as
