@@ -42,6 +42,11 @@ int categoryTable(std::string_view category) {
   if (name == "FUNCTION") return g_function.tab();
   if (name == "RESULT") return g_result.tab();
   int tab = -1;
+  // Intermediate results exist when the results-history table holds a record.
+  if (name == "INTERM RES") {
+    PDTABH("HIS", tab);
+    return tab;
+  }
   PDTABH(name.substr(0, 8), tab);
   return tab;
 }

@@ -1,0 +1,49 @@
+#include "app/commands/run/run_services.hpp"
+
+#include <utility>
+
+#include "app/commands/run/run_dialogs.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/text/fixed_text.hpp"
+#include "base/text/number_text.hpp"
+#include "database/records.hpp"
+#include "model/object_queries.hpp"
+#include "model/records/field_handles.hpp"
+#include "model/records/model_fields.hpp"
+#include "model/records/record_lookup.hpp"
+#include "model/variables/coordinate_names.hpp"
+
+namespace kestra {
+namespace {
+
+std::string standInNumber(double value) {
+  std::string text(16, ' ');
+  int width = 16, length = 0;
+  STRDBLTXT(value, "Left", "Pretty", 9, text, width, length);
+  return std::string(trimBlanks(text));
+}
+
+RunServices g_services;
+
+}  // namespace
+
+const RunServices& runServices() { return g_services; }
+
+void setRunServices(RunServices services) {
+  if (!services.PIVAPR) services.PIVAPR = kestra::PIVAPR;
+  if (!services.PIEXST) services.PIEXST = kestra::PIEXST;
+  if (!services.PIGETY) services.PIGETY = kestra::PIGETY;
+  if (!services.RPPTNR) services.RPPTNR = standInNumber;
+  if (!services.RPANSE) services.RPANSE = [](int, int& status) { status = 0; };
+  if (!services.CBFILL) services.CBFILL = [](std::string_view, std::string_view, int& status) { status = 1; };
+  g_services = std::move(services);
+}
+
+void runServicesReset() { setRunServices({}); }
+
+namespace {
+// The stand-ins are in place before the first call.
+const bool g_installed = (runServicesReset(), true);
+}  // namespace
+
+}  // namespace kestra
