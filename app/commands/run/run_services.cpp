@@ -30,9 +30,24 @@ RunServices g_services;
 const RunServices& runServices() { return g_services; }
 
 void setRunServices(RunServices services) {
-  if (!services.PIVAPR) services.PIVAPR = kestra::PIVAPR;
+  if (!services.PIVAPR) {
+    // The dialogs take the name trimmed; the query fills a field of its width.
+    services.PIVAPR = [](std::string_view kind, std::string_view text, std::string& name, int& coordinate,
+                         double& value, int& status) {
+      std::string field(40, ' ');
+      kestra::PIVAPR(kind, text, field, coordinate, value, status);
+      name = std::string(trimBlanks(field));
+    };
+  }
   if (!services.PIEXST) services.PIEXST = kestra::PIEXST;
-  if (!services.PIGETY) services.PIGETY = kestra::PIGETY;
+  if (!services.PIGETY) {
+    // The dialogs take the type trimmed; the query fills a field of its width.
+    services.PIGETY = [](std::string_view category, std::string_view name, std::string& type) {
+      std::string field(20, ' ');
+      kestra::PIGETY(category, name, field);
+      type = std::string(trimBlanks(field));
+    };
+  }
   if (!services.RPPTNR) services.RPPTNR = standInNumber;
   if (!services.RPANSE) services.RPANSE = [](int, int& status) { status = 0; };
   if (!services.CBFILL) services.CBFILL = [](std::string_view, std::string_view, int& status) { status = 1; };
