@@ -186,8 +186,11 @@ void FSLIN(int context, int sub, int cut, int k, int ncomp, std::span<const int>
     }
     std::ranges::copy(RWS(p, n), vpoint.begin());
   } else {
+    // Point K lies where the component first flagged at K was linearised;
+    // every point has its own U and Z vectors, so that the V values stored
+    // belong to the same point as the X values.
     int a = 0;
-    const int first = GTFLCN(cut, 1);
+    const int first = GTFLCN(cut, k);
     for (int x = 1; x <= GTKEAC(cut); ++x)
       if (CATOCN(cut, x) == first) a = x;
     if (a == 0) a = 1;
@@ -210,11 +213,12 @@ void FSLIN(int context, int sub, int cut, int k, int ncomp, std::span<const int>
       identifiers.push_back(var);
     }
   }
-  const std::vector<int> types(selected.size(), 1);
-  RSLINP(context, sub, cut, k,
-         context == ANCTX::SYSTEM ? std::span<const int>(types) : std::span<const int>{},
-         context == ANCTX::SYSTEM ? std::span<const int>(selected) : std::span<const int>{}, identifiers,
-         values, vpoint, status);
+  // Every event active at the point is listed with the point at which it was
+  // first linearised, so that the report can tell those linearised above.
+  const bool system = context == ANCTX::SYSTEM;
+  const std::size_t listed = system ? static_cast<std::size_t>(std::max(ncomp, 0)) : 0;
+  RSLINP(context, sub, cut, k, components.first(listed), events.first(listed), identifiers, values, vpoint,
+         status);
   saved.reset();
 }
 

@@ -26,8 +26,10 @@ void STDPCF(bool value);
 bool GTDPCF();
 
 // The linearisation point of CONTEXT (1 single event, 4 generated
-// distribution SUB, 2 component K of cut set CUT, whose NCOMP EVENTS and
-// COMPONENTS are given) into the result record.
+// distribution SUB, 2 point K of cut set CUT) into the result record. For a
+// cut set, EVENTS are the NCOMP events active at point K and COMPONENTS the
+// point at which each was first linearised; the variables stored are those of
+// the events first linearised at K, with their X and V values at point K.
 void FSLIN(int context, int sub, int cut, int k, int ncomp, std::span<const int> events,
            std::span<const int> components, int& status);
 
