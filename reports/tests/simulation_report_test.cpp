@@ -469,6 +469,58 @@ TEST_F(SimulationReportTest, MeanValueFormRowsLeaveOutProbabilitiesOutsideTheOpe
   EXPECT_FALSE(none.empty());
 }
 
+TEST_F(SimulationReportTest, SummaryOfSeveralCasesWritesIntoTheFirstCasesTable) {
+  madeBy(1, 6);
+  for (int object = 1; object <= 2; ++object) {
+    const std::string k = modeltest::makeResultPart(kResult, "MCS PROB", 0, "", 0, 0, object);
+    putDoubles(k, "Probability", {0.01 * object});
+    putDoubles(k, "Stdv(Prob)", {0.001});
+    putInts(k, "Number of Sim", {1000 * object});
+  }
+  int first = -1;
+  int second = -1;
+  const auto body = printed("cases", "Final results after", [&] {
+    RPPSIM("Sum", 1, 0, first);
+    RPPSIM("Sum", 2, 1, second);
+  });
+  EXPECT_EQ(first, 0) << flatMessages();
+  EXPECT_EQ(second, 0) << flatMessages();
+  std::string all;
+  for (const std::string& l : body) all += l + "\n";
+  EXPECT_NE(all.find("Final results after 1000 simulations"), std::string::npos) << all;
+  EXPECT_NE(all.find("Final results after 2000 simulations"), std::string::npos) << all;
+  EXPECT_NE(all.find("Probability   2.000E-02"), std::string::npos) << all;
+}
+
+TEST_F(SimulationReportTest, PointsBeyondTheSimulationsAreLeftOutWithoutFailingTheReport) {
+  madeBy(1, 4);
+  DACHIC("RES INTM SIM", 10);
+  const std::string k = part("AXO SIM");
+  putDoubles(k, "Prob FORM", {1.0e-3});
+  putDoubles(k, "Correction", {1.2});
+  putDoubles(k, "Stdv(Correc)", {0.1});
+  putDoubles(k, "Probability", {1.2e-3});
+  putDoubles(k, "Stdv(Prob)", {1.0e-4});
+  putDoubles(k, "Simulations", {1.0, 1.2, 1.4, 1.0, 1.4});
+  putInts(k, "Number of Sim", {5});
+  int status = -1;
+  const auto body = printed("axo10", "NoSim", [&] { RPPSIM("All", 0, 0, status); });
+  EXPECT_EQ(status, 0) << flatMessages();
+  // Points 1 to 5 show 1 to 5 simulations; the row's probability is the
+  // correction times the FORM probability.
+  int rows = 0;
+  for (const std::string& l : body) {
+    std::istringstream in(l);
+    int n = 0;
+    double e = 0.0;
+    if (!(in >> n >> e)) continue;
+    ++rows;
+    EXPECT_EQ(n, rows);
+  }
+  EXPECT_EQ(rows, 5) << ::testing::PrintToString(body);
+  EXPECT_NE(body.back().find("1.20000E-03"), std::string::npos) << body.back();
+}
+
 // Damaged and foreign stored lists: every report ends with a message or
 // prints what is there, never reads beyond a list (checked under the
 // sanitizers).
