@@ -364,8 +364,11 @@ void RPPSIM(std::string_view WORD, int CASE, int COUNTER, int& STATUS) {
   v.correction = (v.method == kAxisOrthogonal || v.method == kDesignPoint) && !v.conditional;
 
   ReportTable t(v.method == kAxisOrthogonal || v.method == kDesignPoint ? "MAOTBL" : "MRTBL ");
-  const bool intermediates =
-      word == "All" && !(v.conditional && (v.method == kAxisOrthogonal || v.method == kDesignPoint));
+  // Design-point simulation keeps no values per simulation: it has no
+  // intermediate rows to show, nor their nomenclature.
+  const bool intermediates = word == "All" &&
+                             !(v.conditional && (v.method == kAxisOrthogonal || v.method == kDesignPoint)) &&
+                             v.method != kDesignPoint;
   if (define) {
     if (!defineTable(t, word, v.correction, w)) {
       STATUS = -10;
@@ -416,9 +419,7 @@ void RPPSIM(std::string_view WORD, int CASE, int COUNTER, int& STATUS) {
     }
   }
   if (RSISUN(v.p)) return;
-  // Design-point simulation keeps no values per simulation: it has no
-  // intermediate rows to show.
-  if (intermediates && v.method != kDesignPoint) {
+  if (intermediates) {
     if (!intermediateRows(t, v, key, intersection, condition, w, STATUS)) {
       if (t.failed()) STATUS = -10;
       return;

@@ -224,13 +224,14 @@ TEST_F(SimulationReportTest, DesignPointSimulationPrintsOnlyWhatItsRunStores) {
   putInts(k, "Number of Sim", {100});
   putInts(k, "Simulations", {1, 2, 3});
   int status = -1;
-  const auto body = printed("dps", "Final results after", [&] { RPPSIM("All", 0, 0, status); });
+  const auto body = printed("dps", "", [&] { RPPSIM("All", 0, 0, status); });
   EXPECT_EQ(status, 0) << flatMessages();
   std::string all;
   for (const std::string& l : body) all += l + "\n";
   EXPECT_EQ(all.find("Correction"), std::string::npos) << all;
   EXPECT_EQ(all.find("Undefined"), std::string::npos) << all;
   EXPECT_EQ(all.find("Intermediate simulation results:"), std::string::npos) << all;
+  EXPECT_EQ(all.find("NOMENCLATURE"), std::string::npos) << all;
   EXPECT_NE(all.find("Probability   1.100E-03"), std::string::npos) << all;
 }
 
