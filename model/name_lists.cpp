@@ -20,10 +20,7 @@
 namespace kestra {
 namespace {
 
-void changed(const char* list) {
-  int status = 0;
-  CBLIST(list, status);
-}
+void changed(const char* list) { pdListChanged(list); }
 
 // The parameter lists of a variable with parameters.
 void parameterLists(int IAREC, int npar) {
