@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/workspace/interrupt_poll.hpp"
 #include "app/menu/builtin_menu.hpp"
+#include "app/shell/model_opening.hpp"
 #include "app/shell/program_frame.hpp"
 #include "base/command_line.hpp"
 #include "base/messages/abort.hpp"
@@ -24,6 +26,7 @@
 #include "model/list_callback.hpp"
 #include "ui/callbacks/session_end.hpp"
 #include "ui/interface/interface.hpp"
+#include "ui/line_mode/line_mode.hpp"
 #include "ui/line_mode_services.hpp"
 #include "ui/session/tessel_frame.hpp"
 
@@ -58,8 +61,17 @@ int main(int argc, char** argv) {
 
   kestra::TsInstallInterface(kestra::AppMenuReader());
   // However the session ends (end of input, a refused command, a parent's
-  // request), the model database is closed with its work saved.
-  kestra::TsAddCloseDownStep([] { kestra::PRGEXI(); });
+  // request), the model database is closed with its work saved; a run that
+  // never opened its model has failed.
+  kestra::TsAddCloseDownStep([] {
+    if (!kestra::modelOpenedInRun()) kestra::TsSetExitCode(1);
+    kestra::PRGEXI();
+  });
+  // A start-up dialog ended before a model was opened (the end of the input
+  // after a refused model) is a failed run.
+  kestra::LineModeEnvironment lineMode = kestra::TsLineModeEnvironment();
+  lineMode.endProcess = [](int code) { kestra::TsExit(code == 0 && !kestra::modelOpenedInRun() ? 1 : code); };
+  kestra::TsSetLineModeEnvironment(std::move(lineMode));
   kestra::TsInit(argc, argv);
   kestra::TsStart(argc, argv);
   std::fputs("Illegal exit from TESSEL main program.\n", stdout);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,7 @@ namespace {
 struct OpeningState {
   bool firstCall = true;  // the database package is initialised once per process
   bool open = false;
+  bool openedInRun = false;
 };
 OpeningState g_opening;
 
@@ -83,6 +86,14 @@ int intSetting(std::string_view key) {
   int value = 0;
   DAGEIC(key, value);
   return value;
+}
+
+// The database package and the model store say what went wrong, not always
+// with the file's name.
+void cannotOpen(std::string_view file) {
+  MSGPUT("Cannot open the model database file:");
+  MSGADDTXT(1, file);
+  MSGUSE(2);
 }
 
 void closeModel() {
@@ -301,6 +312,7 @@ int openFromDialog() {
 }  // namespace
 
 bool modelDatabaseOpen() { return g_opening.open; }
+bool modelOpenedInRun() { return g_opening.openedInRun; }
 void modelDatabaseClosed() { g_opening.open = false; }
 
 void PRGOPN(std::string_view PREFIX, std::string_view MODEL, bool NEW, std::string_view DEVICE, int& STATUS) {
@@ -322,12 +334,26 @@ void PRGOPN(std::string_view PREFIX, std::string_view MODEL, bool NEW, std::stri
       MSGUSE(102);
       return;
     }
+    // Whoever runs the program, a file its owner has protected against
+    // writing is not changed (opening writes the settings back at exit).
+    std::error_code error;
+    const auto permissions = std::filesystem::status(file, error).permissions();
+    if (!error && (permissions & std::filesystem::perms::owner_write) == std::filesystem::perms::none) {
+      MSGPUT("The database file is write-protected:");
+      MSGADDTXT(1, file);
+      MSGUSE(102);
+      return;
+    }
     int mxdir = 0;
     DSDBFO(kModelUnit, JOLD, file, mxdir, ierr);
   }
   // A file that was not closed properly has been repaired and opens.
-  if (ierr != 0 && ierr != kDsNotClosed) return;
+  if (ierr != 0 && ierr != kDsNotClosed) {
+    cannotOpen(file);
+    return;
+  }
   g_opening.open = true;
+  g_opening.openedInRun = true;
   MSGPUT(" ");
   MSGPUT(NEW ? "Initializing new database    :" : "Opening old database         :");
   MSGADDTXT(1, file);
@@ -336,6 +362,7 @@ void PRGOPN(std::string_view PREFIX, std::string_view MODEL, bool NEW, std::stri
   if (status != 0) {
     // Closed again, so that the next try finds the unit free.
     closeModel();
+    cannotOpen(file);
     STATUS = status;
     return;
   }

@@ -25,6 +25,8 @@ void PRGOPN(std::string_view PREFIX, std::string_view MODEL, bool NEW, std::stri
 
 // True while PRGOPN's model database is open (the exit closes it).
 bool modelDatabaseOpen();
+// True once a model database has been opened in this run.
+bool modelOpenedInRun();
 // Marks it closed (the exit has closed it).
 void modelDatabaseClosed();
 
