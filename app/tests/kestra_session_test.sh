@@ -112,6 +112,17 @@ expect_in eoi.out 'Database file closed' "end of input"
 run eoi2 'exit\n' /NAME=eoi /STATUS=OLD
 if grep -q 'not closed properly' eoi2.out; then fail "end of input: the model was not closed"; fi
 
+# 7. The status is read in any case; child mode hands the prompt to the
+#    parent after each command.
+run lower 'exit\n' /NAME=lower /STATUS=new
+expect_once lower.out 'Initializing new database    : lower.mod' "status in lower case"
+printf '?\nexit\n' | "$program" /PARENT-NETADDR=5 /PARENT-NODE=h /NAME=child /STATUS=NEW >child.out 2>&1
+rc=$?
+[ $rc -eq 0 ] || fail "child mode: exit code $rc"
+expect_in child.out 'Prompt' "child mode"
+expect_once child.out 'Initializing new database    : child.mod' "child mode"
+expect_once child.out 'Database file closed' "child mode"
+
 if [ $failures -ne 0 ]; then
   echo "$failures failure(s); output of the runs:"
   for f in *.out; do echo "== $f"; sed -n '/Installation/,$p' "$f" | head -40; done
