@@ -90,5 +90,14 @@ TEST(ProgramFrameTest, MessageLinesGatherTrimmedAndABlankLineIsEmpty) {
   TsOutReset();
 }
 
+TEST(ProgramFrameTest, PrintedLinesReachStandardOutputOnce) {
+  // Line and child mode have no print window: a page writer's screen line is
+  // the terminal's, trimmed, once.
+  ::testing::internal::CaptureStdout();
+  shellTextWinLine("  Table 1   ");
+  shellTextWinLine("");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "  Table 1\n\n");
+}
+
 }  // namespace
 }  // namespace kestra
