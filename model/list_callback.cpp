@@ -1,6 +1,8 @@
 #include "model/list_callback.hpp"
 
+#include "database/key_index.hpp"
 #include "database/settings_scalar.hpp"
+#include "model/records/model_fields.hpp"
 
 namespace kestra {
 namespace {
@@ -12,6 +14,16 @@ void resetMarker(std::string_view LISTID, int& STATUS) {
 
 ListCallback g_listCallback = resetMarker;
 
+bool listedInWripro(int IAREC) {
+  if (g_wriproRecord.tab() == -1) return false;
+  int position = 0;
+  int row = -1;
+  DSFINDI(g_wriproRecord.tab(), g_wriproRecord.fld(), IAREC, position, row);
+  return row != -1;
+}
+
+ProtectionTest g_protectionTest = listedInWripro;
+
 }  // namespace
 
 void pdSetListCallback(ListCallback callback) {
@@ -22,5 +34,9 @@ void pdListChanged(std::string_view LISTID) {
   int status = 0;
   g_listCallback(LISTID, status);
 }
+
+void pdSetProtectionTest(ProtectionTest test) { g_protectionTest = test != nullptr ? test : listedInWripro; }
+
+bool pdWriteProtected(int IAREC) { return g_protectionTest(IAREC); }
 
 }  // namespace kestra

@@ -21,4 +21,13 @@ void pdSetListCallback(ListCallback callback);
 // changed through the installed callback.
 void pdListChanged(std::string_view LISTID);
 
+// Whether a record may be changed: the lists of changeable variables and
+// events (VarCha, EveCha) leave out the records this test protects. The
+// application installs its write-protection test (its switch and the table
+// WRIPRO); the least form protects the records WRIPRO lists.
+using ProtectionTest = bool (*)(int IAREC);
+void pdSetProtectionTest(ProtectionTest test);
+// True when the record may not be changed.
+bool pdWriteProtected(int IAREC);
+
 }  // namespace kestra

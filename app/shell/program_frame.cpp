@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/app_output.hpp"
+#include "app/dialogs/write_protection.hpp"
 #include "app/lists/list_states.hpp"
 #include "app/menu/builtin_menu.hpp"
 #include "app/shell/model_opening.hpp"
@@ -104,6 +105,8 @@ void PRGINI() {
   // The model store tells the dialogs' lists of every change through the
   // list callback.
   pdSetListCallback(CBLIST);
+  // The lists of changeable objects follow the Debug dialog's switch.
+  pdSetProtectionTest(PIISWP);
 }
 
 void prgExitReset() { g_frame.exitDone = false; }

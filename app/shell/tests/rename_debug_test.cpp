@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/dialogs/write_protection.hpp"
+#include "app/lists/list_states.hpp"
+#include "base/text/blank_text.hpp"
+#include "model/list_callback.hpp"
 #include "database/records.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/records/model_fields.hpp"
@@ -124,6 +128,32 @@ TEST_F(RenameDebugTest, DebugDialogShowsAndSetsTheSwitch) {
   CBDBUG("Dbg+PRB+Acc", status);
   EXPECT_EQ(status, 1);
   EXPECT_TRUE(PIISWP(kWriproAsk));
+}
+
+TEST_F(RenameDebugTest, ChangeableListsFollowTheDebugSwitch) {
+  // As the program wires them: the model store's lists ask the switch.
+  pdSetProtectionTest(PIISWP);
+  const int a = modeltest::makeNormal("A", 1.0, 0.1);
+  modeltest::makeNormal("B", 1.0, 0.1);
+  int row = -1, ierr = 0;
+  DSRECN(g_wriproRecord.tab(), row, ierr);
+  ASSERT_EQ(ierr, 0);
+  pdPutInt(g_wriproRecord, row, a);
+  const auto changeable = [] {
+    XSCBUF();
+    int status = 0;
+    CBLIST("VarCha+Fil", status);
+    std::vector<std::string> names(5, std::string(25, ' '));
+    int fetched = 0;
+    XSGTVC("VarCha", names, fetched, status);
+    names.resize(static_cast<std::size_t>(fetched));
+    for (std::string& n : names) n = std::string(trimBlanks(n));
+    return names;
+  };
+  EXPECT_EQ(changeable(), std::vector<std::string>{"B"});
+  PIISWP(kWriproOff);
+  EXPECT_EQ(changeable(), (std::vector<std::string>{"A", "B"}));
+  pdSetProtectionTest(nullptr);
 }
 
 }  // namespace
