@@ -123,6 +123,12 @@ expect_in child.out 'Prompt' "child mode"
 expect_once child.out 'Initializing new database    : child.mod' "child mode"
 expect_once child.out 'Database file closed' "child mode"
 
+# 8. A folder of any depth holds its model and journal: the prefix is not cut.
+deep="$work/a-folder-whose-name-is-long-as-the-home-and-project-folders-of-many-users-are/and-deeper-still"
+mkdir -p "$deep"
+run deep 'exit\n' "/PREFIX=$deep/" /NAME=m1 /STATUS=NEW
+[ -f "$deep/m1.mod" ] && [ -f "$deep/m1.jnl" ] || fail "long prefix: model or journal not in $deep"
+
 if [ $failures -ne 0 ]; then
   echo "$failures failure(s); output of the runs:"
   for f in *.out; do echo "== $f"; sed -n '/Installation/,$p' "$f" | head -40; done
