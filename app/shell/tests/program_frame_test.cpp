@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <set>
 #include <string>
 
@@ -77,6 +78,39 @@ TEST(ProgramFrameTest, MenuFileBytesArriveWholeAndInOrder) {
   std::fclose(in);
   appMenuGetcReset();
   EXPECT_EQ(read, content);
+}
+
+TEST(ProgramFrameTest, RandomMenuFilesArriveByteForByte) {
+  // Any byte but the zero that ends a read line, in lines of any length.
+  testsupport::TempFolder folder;
+  const std::string path = (folder.path() / "fuzz.men").string();
+  std::mt19937 random(20261214);
+  for (int round = 0; round < 30; ++round) {
+    std::string content;
+    const int lines = static_cast<int>(random() % 20);
+    for (int l = 0; l < lines; ++l) {
+      const int length = static_cast<int>(random() % 600);
+      for (int i = 0; i < length; ++i) {
+        char c = static_cast<char>(1 + random() % 255);
+        if (c == '\n' && random() % 2 == 0) c = 'n';
+        content.push_back(c);
+      }
+      content.push_back('\n');
+    }
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(content.data(), 1, content.size(), out);
+    std::fclose(out);
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    appMenuGetcReset();
+    std::string read;
+    for (int c = AppMenuGetc(in); c != -1; c = AppMenuGetc(in)) read.push_back(static_cast<char>(c));
+    EXPECT_EQ(AppMenuGetc(in), -1);
+    std::fclose(in);
+    appMenuGetcReset();
+    ASSERT_EQ(read, content) << "round " << round;
+  }
 }
 
 TEST(ProgramFrameTest, MessageLinesGatherTrimmedAndABlankLineIsEmpty) {
