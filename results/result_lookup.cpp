@@ -301,4 +301,13 @@ int PIFIRI(std::string_view RESULT, std::string_view PART, int CONTEXT, std::str
   return a;
 }
 
+bool PIISIR(std::string_view KIND, std::string_view KEY, std::string_view NAME) {
+  if (trimBlanks(KIND) == "INTERMEDIATE") {
+    std::string line(79, ' ');
+    PIHIST("FIRST", line);
+    return trimBlanks(line) != "***** PIHIST FINISHED *****";
+  }
+  return PIGEAL(KIND, KEY, NAME) > 0;
+}
+
 }  // namespace kestra

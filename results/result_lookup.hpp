@@ -6,10 +6,6 @@
 // made current (results/result_values.hpp); its parts are RES-ID records
 // found by their seven integer keys.
 //
-// What is here now: the analysis type and method, the identifier and
-// description of an analysis, a setting in force for the current result, and
-// the key of a stored part. Whether an item of a result is stored is not
-// built yet.
 #pragma once
 
 #include <string>
@@ -45,5 +41,10 @@ void PIGEIR(std::string_view KEY, int& VALUE);
 // its size (at least 6).
 int PIFIRI(std::string_view RESULT, std::string_view PART, int CONTEXT, std::string_view EVKIND, int CUT,
            int LEVEL, int OBJECT, std::string& KEY);
+
+// Whether an item of the current result is stored. KIND "INTERMEDIATE": the
+// results history holds at least one line (KEY and NAME unused); "INT",
+// "DBL" or "TXT": list NAME under the part key KEY holds at least one value.
+bool PIISIR(std::string_view KIND, std::string_view KEY, std::string_view NAME);
 
 }  // namespace kestra

@@ -1,10 +1,18 @@
 #include "app/shell/program_frame.hpp"
 
+#include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 #include <cstring>
 #include <string>
 
 #include "app/app_output.hpp"
+#include "app/commands/events/event_callbacks.hpp"
+#include "app/commands/functions/function_dialogs.hpp"
+#include "app/commands/run/run_dialogs.hpp"
+#include "app/commands/run/run_services.hpp"
+#include "app/commands/variables/variable_dialogs.hpp"
 #include "app/dialogs/write_protection.hpp"
 #include "app/lists/list_states.hpp"
 #include "app/menu/builtin_menu.hpp"
@@ -41,9 +49,9 @@ constexpr std::array<AppCallback, 61> kCallbacks = {{
     {"CBASDP", nullptr}, {"CBASEX", nullptr}, {"CBASFO", nullptr}, {"CBASMV", nullptr}, {"CBASOB", nullptr},
     {"CBASPI", nullptr}, {"CBASPS", nullptr}, {"CBASP2", nullptr}, {"CBASRR", nullptr}, {"CBASRS", nullptr},
     {"CBASSC", nullptr}, {"CBASSI", nullptr}, {"CBASSL", nullptr}, {"CBASSP", nullptr}, {"CBASTD", nullptr},
-    {"CBCALC", nullptr}, {"CBCHEV", nullptr}, {"CBCHFU", nullptr}, {"CBCHRV", nullptr}, {"CBCOPY", nullptr},
-    {"CBCREV", nullptr}, {"CBCRFU", nullptr}, {"CBCRRV", nullptr}, {"CBDEEV", nullptr}, {"CBDERE", nullptr},
-    {"CBDERV", nullptr}, {"CBDESF", nullptr}, {"CBDFDS", nullptr}, {"CBDFFS", nullptr}, {"CBDFMF", nullptr},
+    {"CBCALC", CBCALC},  {"CBCHEV", CBCHEV},  {"CBCHFU", CBCHFU},  {"CBCHRV", CBCHRV},  {"CBCOPY", CBCOPY},
+    {"CBCREV", CBCREV},  {"CBCRFU", CBCRFU},  {"CBCRRV", CBCRRV},  {"CBDEEV", CBDEEV},  {"CBDERE", CBDERE},
+    {"CBDERV", CBDERV},  {"CBDESF", CBDESF},  {"CBDFDS", nullptr}, {"CBDFFS", nullptr}, {"CBDFMF", nullptr},
     {"CBDFOP", nullptr}, {"CBDFPR", nullptr}, {"CBDFRO", nullptr}, {"CBDFFU", nullptr}, {"CBDISP", nullptr},
     {"CBDBUG", CBDBUG},  {"CBGET", nullptr},  {"CBLIST", CBLIST},  {"CBMPRB", CBMPRB},  {"CBPLDI", nullptr},
     {"CBPLEV", nullptr}, {"CBPLOT", nullptr}, {"CBPLRE", nullptr}, {"CBPRCO", nullptr}, {"CBPRCS", nullptr},
@@ -107,6 +115,34 @@ void PRGINI() {
   pdSetListCallback(CBLIST);
   // The lists of changeable objects follow the Debug dialog's switch.
   pdSetProtectionTest(PIISWP);
+  // The function pages fill their argument lists through the list filler,
+  // which takes a function's arguments from the function dialogs.
+  setFunctionListFill(CBFILL);
+  VariableDialogServices variables;
+  variables.fill = CBFILL;
+  variables.functionArguments = [](std::string_view variable, std::string_view function,
+                                   std::vector<std::string>& names, int& status) {
+    names.assign(kNameListRoom, std::string(kNameListWidth, ' '));
+    int count = 0;
+    PIFLAR(variable, function, " ", 0, names, count, status);
+    names.resize(status == 0 ? static_cast<std::size_t>(std::max(count, 0)) : 0);
+  };
+  setVariableDialogServices(std::move(variables));
+  RunServices run;
+  run.CBFILL = [](std::string_view object, std::string_view ident, int& status) {
+    CBFILL(object, " ", ident, " ", status);
+  };
+  setRunServices(std::move(run));
+  for (const char* object : {"FUNCTION-ARG", "FunArgRSuApp"}) {
+    setNameListSource(object,
+                      [](std::string_view kind, std::string_view name, std::vector<std::string>& names) {
+                        names.assign(kNameListRoom, std::string(kNameListWidth, ' '));
+                        int count = 0, status = 0;
+                        PIFLAR(" ", name, kind == "FunArgRSuApp" ? "RSuApp" : " ", 0, names, count, status);
+                        names.resize(status == 0 ? static_cast<std::size_t>(std::max(count, 0)) : 0);
+                        return status;
+                      });
+  }
 }
 
 void prgExitReset() { g_frame.exitDone = false; }

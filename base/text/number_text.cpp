@@ -2,7 +2,6 @@
 #include "base/text/number_text.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "base/text/blank_text.hpp"
 #include "base/text/fixed_text.hpp"
@@ -10,23 +9,25 @@
 namespace kestra {
 
 void PICVNM(std::string_view TEXT, double& VALUE, int& STATUS) {
+  VALUE = 0.0;
   const std::string_view text = trimBlanks(TEXT);
   if (text.empty()) {
     STATUS = -1;
     return;
   }
-  if (text.find_first_of("1234567890.+-") == std::string_view::npos) {
+  // The first character decides whether the text is meant as a number, so
+  // that a name is never read as one.
+  if (std::string_view("1234567890.+-").find(text.front()) == std::string_view::npos) {
     STATUS = -2;
     return;
   }
-  const std::string s(text);
-  char* end = nullptr;
-  const double v = std::strtod(s.c_str(), &end);
-  if (end == s.c_str() || *end != '\0' || s.front() == ' ') {
+  int read = 0;
+  const double value = STRRDDBL(text, read);
+  if (read != 0) {
     STATUS = -2;
     return;
   }
-  VALUE = v;
+  VALUE = value;
   STATUS = 0;
 }
 

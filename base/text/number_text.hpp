@@ -7,9 +7,10 @@
 
 namespace kestra {
 
-// Converts TEXT to VALUE. STATUS 0; -1 a blank text; -2 a text without any of
-// the characters "1234567890.+-", or one that is no number. A leading blank
-// is refused like any other stray character.
+// Converts TEXT to VALUE (read as STRRDDBL reads a number). STATUS 0; -1 a
+// blank text (VALUE 0); -2 a text whose first character is none of
+// "1234567890.+-" (VALUE 0; a leading blank is such a character), or one that
+// cannot be read as a number.
 void PICVNM(std::string_view TEXT, double& VALUE, int& STATUS);
 
 // Appends VALUE after the last non-blank of TEXT and N blanks, with 11

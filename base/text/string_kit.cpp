@@ -247,8 +247,8 @@ int SkEqualN(SkText a, SkText b, int n) {
 }
 
 int SkEqualNoCase(SkText a, SkText b) {
-  if (!a || !b) return 0;
-  return SkEqualNoCaseN(a, b, INT_MAX) == 1 && a.size() == b.size() ? 1 : 0;
+  if (!a || !b || a.size() != b.size()) return 0;
+  return SkEqualNoCaseN(a, b, INT_MAX);
 }
 
 int SkEqualNoCaseN(SkText a, SkText b, int n) {

@@ -1,19 +1,16 @@
 // Fitting of a distribution's parameters to data, for the variables defined
-// by fitting. Fitting types: 1 weighted least squares between the standard
-// normal values of given cumulative probabilities and those of the model at
-// the given values; 2 maximum likelihood on observations with weights or
-// counts; 3 moments from the seven sample statistics that follow the data
-// (as many of mean, standard deviation, skewness and kurtosis as parameters
-// are fitted, at most four).
+// by fitting: the one entry of the fitting library. Fitting types: 1 weighted
+// least squares between the standard normal values of given cumulative
+// probabilities and those of the model at the given values; 2 maximum
+// likelihood on observations with weights or counts; 3 moments from the
+// seven sample statistics that follow the data.
 //
-// Every one-dimensional distribution of the library is fitted in every input
-// sequence of fixed length it accepts: the fitted parameters are found by a
-// derivative-free minimisation of the type's objective (a parameter set the
-// library refuses counts as a very bad fit), each mapped onto an unbounded
-// variable so that it stays inside its own domain and the given bounds. The
-// Normal in "Mean-StD" has closed forms. Parameters without a start value
-// start from what they mean (mean, standard deviation, bounds below and above
-// the data ...) or from the best of a few trial values.
+// A fit runs the validation of the request, the preparation of its own
+// fitting state with the start values and limits of the fitted parameters,
+// the distribution's own fitting routine for the type, the check of the
+// fitted parameters against their bounds and constraints, and the copy of the
+// result (fit_dispatch.hpp says which distributions have a routine of their
+// own for which type; the others are refused with a message for now).
 #pragma once
 
 #include <span>
@@ -28,15 +25,13 @@ namespace kestra {
 // value, 2 lower bound, 4 upper bound given; A parameter values by position
 // (fixed values and start values in, all values out; unchanged on failure);
 // ALOW, AUPP bounds by position.
-// ISTAT 0 success; -1 request refused by the validation, or an input
-// sequence the distribution does not accept (message, severity 5); 1 the fit
-// failed (message, severity 2): a fixed parameter outside its theoretical
-// bounds, a distribution without a fixed set of scalar
-// parameters, fewer points with a probability strictly between 0 and 1 than
-// fitted parameters, every observation equal, more than four moments, the
-// minimisation did not converge or found no parameter set the library
-// accepts, moments that the distribution cannot reach, a Normal closed form
-// outside the given bounds.
+// ISTAT 0 fitted; -1 the request was refused (message of severity 5), or the
+// distribution's own routine refused the data (its message); 1 the
+// preparation failed, the distribution has no fit of the type in the
+// library (a moment fit: without a message), the Exponential's own routine
+// failed, a fitted parameter violates a bound or constraint of the
+// distribution or lies outside the bounds given for it; negative the check
+// of the fitted parameters met a registry error.
 void DISFTD(int IDIST, int INSEQ, int IFTYPE, std::span<const double> X, std::span<const double> PW,
             std::span<const double> W, int N, std::span<const int> LISTA, int NFIT,
             std::span<const int> IFLAG, int NPAR, std::span<double> A, std::span<const double> ALOW,

@@ -18,10 +18,9 @@ constexpr double kSqrt6 = 2.449489742783178;
 // The minimiser ends a refinement when the ends of its bracket differ in
 // value by the tolerance relative to the objective, which leaves a parameter
 // off by about the square root of it: tolerances of 1e-5 or 1e-8 give
-// estimates off in the third or fourth digit. These keep the likelihood at
-// its minimum to rounding.
+// estimates off in the third or fourth digit. This one keeps the likelihood
+// at its minimum to rounding.
 constexpr double kAlphaTolerance = 1e-13;
-constexpr double kBTolerance = 1e-14;
 
 // How B follows from Alpha when it is not searched.
 enum class BRule { Given, Searched, FromMean, CovPositive, CovNegative };
@@ -31,14 +30,9 @@ struct GumbelFit {
   std::size_t n = 0;
   BRule rule = BRule::Searched;
   double givenB = 0.0, mean = 0.0, cov = 0.0;
-  // Start and first step of the B search: the data's weighted mean and a
-  // quarter of their range, so that a trial B far from the data (whose
-  // exp(-alpha (x - B)) overflows) is never the first one.
-  double bStart = 0.0, bStep = 1.0;
-  // One record per search, held apart so that the B search can run inside
-  // every evaluation of the Alpha search.
+  // The lowest observation, the sum of the weights and sum w (x - lowest).
+  double lowest = 0.0, weight = 0.0, aboveLowest = 0.0;
   std::unique_ptr<FitMinState> alphaSearch = std::make_unique<FitMinState>();
-  std::unique_ptr<FitMinState> bSearch = std::make_unique<FitMinState>();
 
   double objective(double alpha, double b) const {
     double f = 0.0;
@@ -67,15 +61,18 @@ struct GumbelFit {
         b = -(k + std::numbers::egamma) / alpha;
         break;
       case BRule::Searched: {
-        int status = 0;
-        double step = bStep, point = 0.0, value = 0.0;
-        do {
-          FITMIN(1, kBTolerance, bStart, step, 0.0, 0.0, false, false, point, value, status, *bSearch);
-          if (status >= 1) value = objective(alpha, point);
-        } while (status >= 1);
-        if (status != 0) return false;
-        b = point;
-        break;
+        // F is strictly convex in B, with its minimum where
+        // sum w exp(-alpha (x - B)) = sum w: in closed form, the sum taken
+        // from the lowest value so that no term overflows. This is the point
+        // a search over B would close in on, without a search's cost of a
+        // pass over the data per trial at every trial Alpha.
+        // There the exponential terms of F sum to sum w, which leaves
+        // F = alpha sum w (x - B) + sum w (1 - ln alpha) with no second pass.
+        double sum = 0.0;
+        for (std::size_t i = 0; i < n; ++i) sum += w[i] * std::exp(-alpha * (x[i] - lowest));
+        b = lowest - std::log(sum / weight) / alpha;
+        f = alpha * (aboveLowest + weight * (lowest - b)) + weight * (1.0 - std::log(alpha));
+        return std::isfinite(f);
       }
     }
     f = objective(alpha, b);
@@ -125,13 +122,11 @@ void GUMFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   if (fit.n < 2 || !(hi > lo)) {
     return refuseFit("Cannot fit the Gumbel distribution:", "all observations are equal", ISTAT);
   }
-  double s0 = 0.0, s1 = 0.0;
-  for (std::size_t i = 0; i < fit.n; ++i) {
-    s0 += W[i];
-    s1 += W[i] * X[i];
-  }
-  fit.bStart = s1 / s0;
-  fit.bStep = (hi - lo) / 4.0;
+  double s0 = 0.0;
+  for (std::size_t i = 0; i < fit.n; ++i) s0 += W[i];
+  fit.lowest = lo;
+  fit.weight = s0;
+  for (std::size_t i = 0; i < fit.n; ++i) fit.aboveLowest += W[i] * (X[i] - lo);
   const bool both = NFIT >= 2;
   const int fitted = both ? 0 : LISTA[0];
   bool alphaFixed = false;

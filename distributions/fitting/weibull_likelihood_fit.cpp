@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <limits>
 #include <memory>
+#include <vector>
 #include <string_view>
 
 #include "base/messages/messages.hpp"
@@ -68,19 +69,38 @@ struct WeibullFit {
   // Sum w ln(x - eps) and ln sum w (x - eps)^beta, the latter scaled by the
   // largest term so that no power overflows; false where an observation is
   // not above eps.
-  bool sums(double beta, double eps, double& sl, double& lnSb) const {
-    const double lmax = std::log(x[n - 1] - eps);
-    double l = 0.0, s = 0.0;
+  bool sums(double beta, double eps, double& sl, double& lnSb) {
+    if (!logsAt(eps)) return false;
+    const double lmax = logs[n - 1];
+    double s = 0.0;
+    for (std::size_t i = 0; i < n; ++i) s += w[i] * std::exp(beta * (logs[i] - lmax));
+    sl = sumLogs;
+    lnSb = beta * lmax + std::log(s);
+    return std::isfinite(sl) && std::isfinite(lnSb);
+  }
+
+  // ln(x - eps) of every observation and their weighted sum, kept for the
+  // last eps: the shape search runs at one lower bound at a time, so each of
+  // its trials needs one exponential per observation and no logarithm.
+  std::vector<double> logs;
+  double logsEps = 0.0, sumLogs = 0.0;
+  bool logsValid = false;
+
+  bool logsAt(double eps) {
+    if (logsValid && eps == logsEps) return true;
+    logs.resize(n);
+    logsValid = false;
+    double l = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
       const double d = x[i] - eps;
       if (!(d > 0.0)) return false;
-      const double li = std::log(d);
-      l += w[i] * li;
-      s += w[i] * std::exp(beta * (li - lmax));
+      logs[i] = std::log(d);
+      l += w[i] * logs[i];
     }
-    sl = l;
-    lnSb = beta * lmax + std::log(s);
-    return std::isfinite(sl) && std::isfinite(lnSb);
+    logsEps = eps;
+    sumLogs = l;
+    logsValid = true;
+    return true;
   }
 
   // The shape of the Weibull with lower bound 0 whose coefficient of
@@ -151,7 +171,7 @@ struct WeibullFit {
     return -beta * (std::log(span) - lg1);
   }
 
-  double evaluate(double beta, double eps, double& lnD) const {
+  double evaluate(double beta, double eps, double& lnD) {
     if (!(beta > 0.0) || !std::isfinite(beta)) return INFINITY;
     double sl = 0.0, lnSb = 0.0;
     if (!sums(beta, eps, sl, lnSb)) return INFINITY;

@@ -1,25 +1,36 @@
 // Fitted-distribution variables made and changed from the dialog's texts:
 // the parameter-text reading, the fit settings stored, the data sorted and
 // rewritten per kind, the definition given back in dialog form, and every
-// refusal leaving the model as it was.
+// refusal leaving the model as it was; a variable made through the model store
+// holds the parameters of the fitting library called directly on the same
+// data (a Normal moment fit: the sample's mean and standard deviation; a
+// Weibull maximum-likelihood fit: SciPy's, data/fitted_variable_references.inc
+// written by tools/gen_fitted_variable_references.py).
 #include "model/variables/fitted_variables.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <string>
 #include <vector>
 
 #include "base/text/blank_text.hpp"
+#include "distributions/fitting/distribution_fit.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/records/record_lookup.hpp"
 #include "model/tests/model_invariants.hpp"
+#include "model/variables/fitted_observations.hpp"
 #include "testsupport/model/model_support.hpp"
 
 namespace kestra {
 namespace {
 
 constexpr double U = kUndefinedValue;
+
+#include "model/tests/data/fitted_variable_references.inc"
 
 std::vector<std::string> texts(std::vector<std::string> t) {
   for (auto& s : t) s.resize(25, ' ');
@@ -208,7 +219,11 @@ TEST_F(FittedVariablesTest, RefusedTextsAndKindsCreateNothing) {
       {"Moment fit does not take initial", {"FIT 2", "FIT"}, "Result-MomentFit"},
       {"lies outside its given bounds", {"FIT l3", "FIT"}, "Observation"},
       // A fixed lower bound above every observation: no Gamma has a likelihood.
-      {"Optimizer failed to reach a solution.", {"FIT", "FIT", "5"}, "Observation", "Gamma", "Mean-StD-Low"},
+      {"Cannot fit since a fractile: 1.0 is less or equal lower bound: 5.0",
+       {"FIT", "FIT", "5"},
+       "Observation",
+       "Gamma",
+       "Mean-StD-Low"},
   };
   for (const auto& c : cases) {
     Fit f = observations();
@@ -243,6 +258,68 @@ TEST_F(FittedVariablesTest, ChangeRefitsAndAFailedChangeKeepsTheVariable) {
   EXPECT_EQ(stored("VARIABLE.OPT", "F"), (std::vector<double>{3, 1, U, U, U}));
   EXPECT_EQ(stored("VARIABLE.FRAC", "F"), (std::vector<double>{10, 11, 12}));
   EXPECT_TRUE(modeltest::checkModel().empty());
+}
+
+TEST_F(FittedVariablesTest, AFittedVariableHoldsTheLibrarysFit) {
+  // Normal by moments: the statistics the model store computes, and the
+  // sample's mean and standard deviation (by the weights, over their sum).
+  const std::vector<double> x = {1.5, 2.0, 2.5, 4.0, 7.0}, w = {2, 1, 3, 1, 1};
+  double s0 = 0.0, s1 = 0.0, s2 = 0.0;
+  for (std::size_t i = 0; i < x.size(); ++i) s0 += w[i], s1 += w[i] * x[i];
+  const double mean = s1 / s0;
+  for (std::size_t i = 0; i < x.size(); ++i) s2 += w[i] * (x[i] - mean) * (x[i] - mean);
+  const double sd = std::sqrt(s2 / s0);
+  std::vector<double> st(7);
+  int ierr = 0;
+  PIOBST(5, x, w, st[0], st[1], st[2], st[3], st[4], st[5], st[6], ierr);
+  ASSERT_EQ(ierr, 0);
+  Fit m;
+  m.name = "M";
+  m.partxt = texts({"FIT", "FIT"});
+  m.kind = "Observation-MomentFit";
+  m.wtxt = "Weighted";
+  m.frac = x;
+  m.frac.insert(m.frac.end(), st.begin(), st.end());
+  m.cum.assign(5, 1.0);
+  m.weight = w;
+  ASSERT_EQ(m.run(), 0) << messages();
+  EXPECT_NEAR(m.parval[0], mean, 1e-13);
+  EXPECT_NEAR(m.parval[1], sd, 1e-13);
+
+  // Weibull by maximum likelihood with the lower bound fixed at 0, the data
+  // unsorted and counted by their weights.
+  Fit f;
+  f.name = "W";
+  f.dist = "Weibull";
+  f.inseq = "Alp-Beta-Low";
+  f.partxt = texts({"FIT", "FIT", "0"});
+  f.wtxt = "Weighted";
+  f.frac = kWeibullValues;
+  f.cum.assign(f.frac.size(), 1.0);
+  f.weight = kWeibullCounts;
+  ASSERT_EQ(f.run(), 0) << messages();
+  EXPECT_NEAR(f.parval[0], kWeibullAlpha, 1e-7 * kWeibullAlpha);
+  EXPECT_NEAR(f.parval[1], kWeibullBeta, 1e-7 * kWeibullBeta);
+  EXPECT_EQ(f.parval[2], 0.0);
+  EXPECT_EQ(stored("VARIABLE.OPT", "W"), (std::vector<double>{4, 2, U, U, U, U, U, U}));
+
+  // The library called directly on the same data as the model store hands
+  // them (ascending, counts as weights, the fitted ones starting from 1).
+  std::vector<std::size_t> order(kWeibullValues.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [](std::size_t a, std::size_t b) { return kWeibullValues[a] < kWeibullValues[b]; });
+  std::vector<double> sx, sw;
+  for (const std::size_t i : order) {
+    sx.push_back(kWeibullValues[i]);
+    sw.push_back(kWeibullCounts[i]);
+  }
+  std::vector<double> a = {1.0, 1.0, 0.0}, bound(3, 1.0), ones(sx.size(), 1.0);
+  int istat = -9;
+  DISFTD(DISDST.Weibull, DISSEQ.AlpBetaLow, 2, sx, sw, ones, static_cast<int>(sx.size()),
+         std::vector<int>{1, 2, 3}, 2, std::vector<int>{0, 0, 1}, 3, a, bound, bound, istat);
+  ASSERT_EQ(istat, 0);
+  EXPECT_EQ(f.parval, a);
 }
 
 }  // namespace

@@ -62,8 +62,13 @@ bool keysEqual(const BfBuffer& buffer, const std::optional<std::string>& stored,
 }
 
 std::list<BfEntry>::iterator findIn(BfBuffer& buffer, SkText key) {
-  return std::find_if(buffer.entries.begin(), buffer.entries.end(),
-                      [&](const BfEntry& e) { return keysEqual(buffer, e.key, key); });
+  if (!key) return buffer.entries.end();
+  // Keys of another length never match in either mode: the common case is
+  // decided without comparing characters.
+  const std::size_t size = key.size();
+  return std::find_if(buffer.entries.begin(), buffer.entries.end(), [&](const BfEntry& e) {
+    return e.key && e.key->size() == size && keysEqual(buffer, e.key, key);
+  });
 }
 
 BfEntry* findCurrent(SkText key) {
@@ -333,6 +338,8 @@ BfBuffer* BfSelectBuffer(SkText name) {
   bfStart();
   if (!name) return nullptr;
   StageIoState& s = stageIo();
+  // The buffer selected again is most often the one already current.
+  if (s.current != nullptr && s.current->name && SkEqualNoCase(*s.current->name, name) == 1) return s.current;
   for (BfBuffer& buffer : s.buffers) {
     if (buffer.name && SkEqualNoCase(*buffer.name, name) == 1) {
       s.current = &buffer;

@@ -1,16 +1,20 @@
 // Maximum-likelihood fit of the Exponential distribution with a lower bound:
 // against SciPy (data/exponential_ml_references.inc, written by
-// tools/gen_exponential_ml_references.py) with both parameters and each one
-// fitted in both input sequences; counts equal repetition; the refusals.
+// tools/gen_exponential_ml_references.py) on data of 10 and 100 counted
+// observations and a seeded sample of 10 000 (sample_generator.hpp), with
+// both parameters and each one fitted in both input sequences; counts equal
+// repetition; the refusals.
 #include "distributions/fitting/exponential_likelihood_fit.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "distributions/fitting/tests/likelihood_test_support.hpp"
+#include "distributions/fitting/tests/sample_generator.hpp"
 #include "testsupport/distributions/registry_test_support.hpp"
 
 namespace kestra {
@@ -23,10 +27,23 @@ int expFit(int seq, const std::vector<int>& list, const std::vector<double>& x, 
   return fittest::twoParameterFit(EXPFT2, seq, list, x, w, par);
 }
 
+// The written data sets and the drawn samples, alike.
+std::vector<ExponentialMlReference> references() {
+  std::vector<ExponentialMlReference> all(std::begin(kExponentialMlReferences),
+                                          std::end(kExponentialMlReferences));
+  for (const ExponentialSampleReference& s : kExponentialSampleReferences) {
+    fittest::Sample d = fittest::drawSample(fittest::SampleLaw::Weibull, s.seed, s.n, kExponentialLaw[0],
+                                            kExponentialLaw[1], kExponentialLaw[2]);
+    all.push_back({std::move(d.x), std::move(d.w), s.rate, s.low, s.givenLow, s.rateForLow, s.givenRate,
+                   s.lowForRate, s.givenMean, s.lowForMean});
+  }
+  return all;
+}
+
 class ExponentialLikelihoodFitTest : public testing_support::RegistryTest {};
 
 TEST_F(ExponentialLikelihoodFitTest, FitsAgreeWithSciPy) {
-  for (const ExponentialMlReference& r : kExponentialMlReferences) {
+  for (const ExponentialMlReference& r : references()) {
     const double scale = 1.0 / r.rate;
     std::vector<double> par{0.0, 0.0};
     ASSERT_EQ(expFit(DISSEQ.RateLow, {1, 2}, r.x, r.w, par), 0);

@@ -2,9 +2,11 @@
 // equal values) through the maximum-likelihood fits in every input sequence
 // and choice of fitted parameters: each fit ends, and either refuses or
 // returns finite parameters. The same kind of data, with random initial
-// values and bounds, through a request's validation, preparation and set-up
-// for every distribution and input sequence: each ends with finite start
-// values and limits or a refusal with a message. Run under the sanitizers,
+// values and bounds, through a request's validation, preparation, set-up and
+// fit of the type for every distribution and input sequence: the set-up
+// gives finite start values and limits, and each request ends with finite
+// parameters or a refusal with a message (a moment fit of a distribution
+// without one: without a message). Run under the sanitizers,
 // this also shows that nothing reads outside its data.
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 
 #include "distributions/fitting/chi_square_likelihood_fit.hpp"
 #include "distributions/fitting/exponential_likelihood_fit.hpp"
+#include "distributions/fitting/fit_dispatch.hpp"
 #include "distributions/fitting/gamma_likelihood_fit.hpp"
 #include "distributions/fitting/fit_request.hpp"
 #include "distributions/fitting/gumbel_likelihood_fit.hpp"
@@ -133,11 +136,20 @@ TEST_F(LikelihoodFitsFuzzTest, ExtremeGivenParametersEndWithFiniteParametersOrAR
   }
 }
 
-TEST_F(LikelihoodFitsFuzzTest, EveryRequestIsSetUpWithFiniteStartsOrRefusedWithAMessage) {
+bool hasMomentFit(int dist) {
+  const int with[] = {DISDST.Beta,        DISDST.ChiSquare, DISDST.Exponential, DISDST.Gamma,
+                      DISDST.GenGamma,    DISDST.Gumbel,    DISDST.HermitTrans, DISDST.HermitSecon,
+                      DISDST.InvGauss,    DISDST.Lognormal, DISDST.Maxwell,     DISDST.Normal,
+                      DISDST.OnesiNormal, DISDST.Oval,      DISDST.GenPareto,   DISDST.Rayleigh,
+                      DISDST.StudentT,    DISDST.Triangle,  DISDST.Weibull};
+  return std::find(std::begin(with), std::end(with), dist) != std::end(with);
+}
+
+TEST_F(LikelihoodFitsFuzzTest, EveryRequestIsFittedOrRefusedWithAMessage) {
   std::mt19937_64 random(20261215);
   std::uniform_int_distribution<int> count(1, 6), pick(0, 3), coin(0, 1);
   std::normal_distribution<double> normal;
-  int setUp = 0, refused = 0;
+  int fitted = 0, refused = 0;
   for (int dist = 1; dist < DISDST.Weibull + 64; ++dist) {
     std::array<int, MDISIQ> seqs{};
     int nseq = 0, status = 0;
@@ -192,7 +204,7 @@ TEST_F(LikelihoodFitsFuzzTest, EveryRequestIsSetUpWithFiniteStartsOrRefusedWithA
         int istat = -99;
         const int nobs = n;
         fitRequest(
-            [&](FITCOM& state, std::span<const double>, int& st) {
+            [&](FITCOM& state, std::span<const double> statistics, int& st) {
               st = 0;
               for (int k = 0; k < state.FCNFIT; ++k) {
                 const auto i = static_cast<std::size_t>(k);
@@ -200,21 +212,25 @@ TEST_F(LikelihoodFitsFuzzTest, EveryRequestIsSetUpWithFiniteStartsOrRefusedWithA
                     << "distribution " << dist << " sequence " << seq << " n " << nobs;
                 EXPECT_FALSE(std::isnan(state.FCBLOW[i]) || std::isnan(state.FCBUPP[i]));
               }
+              fitOfType(state, statistics, st);
             },
             dist, seq, type, x, pw, w, n, list, nfit, flags, npar, a, low, upp, istat);
         ASSERT_TRUE(istat == 0 || istat == 1 || istat == -1) << istat;
-        (istat == 0 ? setUp : refused) += 1;
+        (istat == 0 ? fitted : refused) += 1;
         if (istat == 0) {
           for (const double value : a) EXPECT_TRUE(std::isfinite(value)) << "distribution " << dist;
         } else {
           EXPECT_EQ(a, given);
-          EXPECT_FALSE(fittest::issuedText().empty()) << "distribution " << dist << " sequence " << seq;
+          // Only a moment fit of a distribution without one ends silently.
+          if (type != 3 || hasMomentFit(dist)) {
+            EXPECT_FALSE(fittest::issuedText().empty()) << "distribution " << dist << " sequence " << seq;
+          }
         }
       }
     }
   }
   // Both outcomes are reached.
-  EXPECT_GT(setUp, 100);
+  EXPECT_GT(fitted, 40);
   EXPECT_GT(refused, 100);
 }
 

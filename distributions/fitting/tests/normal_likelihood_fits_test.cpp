@@ -1,8 +1,8 @@
 // Maximum-likelihood fits of the Normal and the Onesi-Normal: against SciPy
 // (data/normal_ml_references.inc, written by tools/gen_normal_ml_references.py)
-// on data of 10 and 100 counted observations and on data near 1e8 with a
-// spread of 1; counts equal repetition; the refusals of data that cannot be
-// fitted.
+// on data of 10 and 100 counted observations, on a seeded sample of 10 000
+// (sample_generator.hpp) and on data near 1e8 with a spread of 1; counts
+// equal repetition; the refusals of data that cannot be fitted.
 #include "distributions/fitting/normal_likelihood_fits.hpp"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "distributions/fitting/tests/likelihood_test_support.hpp"
+#include "distributions/fitting/tests/sample_generator.hpp"
 #include "testsupport/distributions/registry_test_support.hpp"
 
 namespace kestra {
@@ -27,10 +28,22 @@ int mlFit(Law law, int seq, std::vector<int> list, const std::vector<double>& x,
   return fittest::twoParameterFit(law == Law::Normal ? NORFT2 : ONSFT2, seq, std::move(list), x, w, par);
 }
 
+// The written data sets and the drawn samples, alike.
+std::vector<NormalMlReference> references() {
+  std::vector<NormalMlReference> all(std::begin(kNormalMlReferences), std::end(kNormalMlReferences));
+  for (const NormalSampleReference& s : kNormalSampleReferences) {
+    fittest::Sample d =
+        fittest::drawSample(fittest::SampleLaw::Normal, s.seed, s.n, kNormalLaw[0], kNormalLaw[1], 0.0);
+    all.push_back({std::move(d.x), std::move(d.w), s.mean, s.sd, s.givenMean, s.sdForGivenMean, s.givenCov,
+                   s.meanForGivenCov, s.sigma, s.low});
+  }
+  return all;
+}
+
 class NormalLikelihoodFitsTest : public testing_support::RegistryTest {};
 
 TEST_F(NormalLikelihoodFitsTest, FitsAgreeWithSciPy) {
-  for (const NormalMlReference& r : kNormalMlReferences) {
+  for (const NormalMlReference& r : references()) {
     const double sd = r.sd;
     std::vector<double> par{0.0, 0.0};
     ASSERT_EQ(mlFit(Law::Normal, DISSEQ.MeanStD, {1, 2}, r.x, r.w, par), 0);

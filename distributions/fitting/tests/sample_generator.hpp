@@ -14,7 +14,7 @@
 
 namespace kestra::fittest {
 
-enum class SampleLaw { Weibull = 1, Lognormal = 2, Gamma = 3, ChiSquare = 4 };
+enum class SampleLaw { Weibull = 1, Lognormal = 2, Gamma = 3, ChiSquare = 4, Gumbel = 5, Normal = 6 };
 
 struct Sample {
   std::vector<double> x, w;
@@ -38,7 +38,8 @@ class SampleStream {
 };
 
 // Weibull (Alpha, Beta, Low); Lognormal (Sigma, Mu, Low); Gamma (integer K,
-// scale, Low); Chi-square (even DoF, Low, unused).
+// scale, Low); Chi-square (even DoF, Low, unused); Gumbel (location, scale,
+// unused); Normal (mean, standard deviation, unused).
 inline Sample drawSample(SampleLaw law, std::uint64_t seed, int n, double p1, double p2, double p3) {
   SampleStream s(seed);
   Sample out;
@@ -46,10 +47,12 @@ inline Sample drawSample(SampleLaw law, std::uint64_t seed, int n, double p1, do
     double v = 0.0;
     if (law == SampleLaw::Weibull) {
       v = p3 + p1 * std::pow(-std::log1p(-s.uniform()), 1.0 / p2);
-    } else if (law == SampleLaw::Lognormal) {
+    } else if (law == SampleLaw::Gumbel) {
+      v = p1 - p2 * std::log(-std::log(s.uniform()));
+    } else if (law == SampleLaw::Lognormal || law == SampleLaw::Normal) {
       const double u1 = s.uniform(), u2 = s.uniform();
       const double z = std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * std::numbers::pi * u2);
-      v = p3 + std::exp(p2 + p1 * z);
+      v = law == SampleLaw::Lognormal ? p3 + std::exp(p2 + p1 * z) : p1 + p2 * z;
     } else {
       const int k = law == SampleLaw::Gamma ? static_cast<int>(p1) : static_cast<int>(p1) / 2;
       const double scale = law == SampleLaw::Gamma ? p2 : 2.0;

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """References for the Gumbel maximum-likelihood fit.
 
-Data sets of 10 and 100 observations (seeded) with integer counts. Both
+Data sets of 10 and 100 observations (seeded) with integer counts, and a
+sample of 10 000 with counts (samples.py, drawn alike by the test). Both
 parameters: SciPy's gumbel_r.fit on the data repeated by their counts, with
 its negative log-likelihood there. With the standard deviation given (Alpha
 fixed): the B that minimises the likelihood (minimize_scalar). With the mean
@@ -16,9 +17,12 @@ import math
 import numpy as np
 from scipy import optimize, stats
 
+import samples
 from reference_output import data_row, write_or_check
 
 GAMMA = 0.5772156649015329
+LARGE = ((106, 10000),)
+LARGE_LAW = (-20.0, 4.0)  # location, scale
 
 
 def nll(x, w, alpha, b):
@@ -54,6 +58,22 @@ def main():
            "const GumbelMlReference kGumbelMlReferences[] = {"]
     for x, w, nums in rows:
         out.append(data_row(x, w, nums))
+    out.append("};")
+    out += ["// The seed and size of a sample (sample_generator.hpp) of the Gumbel with",
+            "// this location and scale; Alpha, B and the negative log-likelihood of",
+            "// SciPy's fit.",
+            "struct GumbelSampleReference {",
+            "  unsigned seed;",
+            "  int n;",
+            "  double alpha, b, nll;",
+            "};",
+            "constexpr double kGumbelLaw[2] = {%r, %r};" % LARGE_LAW,
+            "const GumbelSampleReference kGumbelSampleReferences[] = {"]
+    for seed, n in LARGE:
+        xl, wl = samples.draw(samples.GUMBEL, seed, n, *LARGE_LAW, 0.0)
+        x, w = np.array(xl), np.array(wl)
+        b, sc = stats.gumbel_r.fit(np.repeat(x, w.astype(int)))
+        out.append("    {%d, %d, %r, %r, %r}," % (seed, n, float(1 / sc), float(b), nll(x, w, 1 / sc, b)))
     out.append("};")
     write_or_check("gumbel_ml_references.inc", out)
 

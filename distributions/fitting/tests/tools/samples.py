@@ -22,7 +22,7 @@ class Stream:
         return ((self.next() >> 11) + 0.5) / 9007199254740992.0
 
 
-WEIBULL, LOGNORMAL, GAMMA, CHISQUARE = 1, 2, 3, 4
+WEIBULL, LOGNORMAL, GAMMA, CHISQUARE, GUMBEL, NORMAL = 1, 2, 3, 4, 5, 6
 
 
 def draw(law, seed, n, p1, p2, p3):
@@ -31,11 +31,13 @@ def draw(law, seed, n, p1, p2, p3):
     for _ in range(n):
         if law == WEIBULL:
             v = p3 + p1 * math.pow(-math.log1p(-s.uniform()), 1.0 / p2)
-        elif law == LOGNORMAL:
+        elif law == GUMBEL:
+            v = p1 - p2 * math.log(-math.log(s.uniform()))
+        elif law in (LOGNORMAL, NORMAL):
             u1 = s.uniform()
             u2 = s.uniform()
             z = math.sqrt(-2.0 * math.log(u1)) * math.cos(2.0 * math.pi * u2)
-            v = p3 + math.exp(p2 + p1 * z)
+            v = p3 + math.exp(p2 + p1 * z) if law == LOGNORMAL else p1 + p2 * z
         else:
             k = int(p1) if law == GAMMA else int(p1) // 2
             scale = p2 if law == GAMMA else 2.0

@@ -12,28 +12,9 @@
 #include "ui/line_mode_services.hpp"
 #include "ui/parent_link/parent_link.hpp"
 #include "ui/session/tessel_frame.hpp"
+#include "ui/interface/tests/toy/toy_menu.hpp"
 
 namespace {
-
-constexpr const char* kToyMenu = R"(Toy:
-KorvaJnl
-MenuBar Prompt "# " {
-  PullDownMenu "Create" Line {
-    DialogBox "Event" ActTxt "Cre+Eve" {
-      Name "Name" Ident "Name"
-      Double "Value" Ident "Value" Default "1.0"
-      FinalButtons CbkAcc CBKMsgOK Action ("OK", "Cancel")
-    }
-    DialogBox "Variable" ActTxt "Cre+Var" {
-      Name "Name" Ident "Name"
-      FinalButtons CbkAcc CBKMsgErr Action ("OK", "Cancel")
-    }
-  }
-  PullDownMenu "File" Line {
-    PushButton "Exit" ActTxt "Exit" Exit CbkAcc TOYEXIT
-  }
-}
-)";
 
 void toyVersion(std::string& name, std::string& description, std::string& version, std::string& compilerTag,
                 std::string& remark, std::string& date) {
@@ -63,7 +44,7 @@ int main(int argc, char** argv) {
   kestra::IvkRegister(kestra::IvkRoutine(kestra::IvkTextRoutineC(toyExit)), "TOYEXIT", 2);
   std::vector<const char*> args(argv, argv + argc);
   kestra::CmdArgParse("TOY", args);
-  kestra::TsInstallInterface(kestra::menuTextReader(kToyMenu));
+  kestra::TsInstallInterface(kestra::menuTextReader(kestra::kToyMenu));
   kestra::TsInit(argc, argv);
   kestra::TsStart(argc, argv);
   return 1;

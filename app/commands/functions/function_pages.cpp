@@ -1,0 +1,280 @@
+// Helpers of the function dialogs' pages, the tests of a function's kind, the
+// argument names of a function (PIFLAR) and the put of argument texts and
+// formula lines into the dialog's buffer (PIFUTXPUT).
+#include "app/commands/functions/function_pages.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/commands/functions/function_dialogs.hpp"
+#include "base/messages/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "functions/function_identification.hpp"
+#include "functions/function_information.hpp"
+#include "functions/function_options.hpp"
+#include "functions/function_query.hpp"
+#include "functions/model_records.hpp"
+#include "model/records/record_lookup.hpp"
+#include "ui/output/xs_interface.hpp"
+
+namespace kestra {
+
+namespace {
+
+// The list fill the start-up installs (CBFILL); empty until then.
+struct FunctionListFillState {
+  FunctionListFill fill;
+};
+FunctionListFillState g_listFill;
+
+// The list fill of the pages without CBFILL: the names PIFLAR gives, as
+// CBFILL gives them for the two objects of the pages.
+void fillThroughPIFLAR(std::string_view object, std::string_view name, std::string_view ident, int& STATUS) {
+  STATUS = 0;
+  constexpr int kListRoom = 5000;
+  std::vector<std::string> names(kListRoom, std::string(fnpage::kValueWidth, ' '));
+  int count = 0;
+  int status = 0;
+  PIFLAR("", name, trimBlanks(object) == "FunArgRSuApp" ? "RSuApp" : "", 0, names, count, status);
+  if (status != 0) {
+    STATUS = 1;
+    return;
+  }
+  if (count <= 0) {
+    fnpage::say({"No arguments exist to function:", trimBlanks(name)}, 2);
+    STATUS = 1;
+    return;
+  }
+  names.resize(static_cast<std::size_t>(count));
+  int stored = 0;
+  XSPTVC(ident, names, stored, status);
+  if (status != 0) STATUS = 1;
+}
+
+bool isFunctionOf(int IAREC, int sublib) {
+  if (IAREC == -1 || !fnIsRecordOf("FUNCTION", IAREC)) return false;
+  return fnGetInt("FUNCTION.SUBLIB", IAREC) == sublib;
+}
+
+}  // namespace
+
+void setFunctionListFill(FunctionListFill fill) { g_listFill.fill = std::move(fill); }
+
+bool PIISFS(int IAREC) { return isFunctionOf(IAREC, SUBL_FORMULA); }
+bool PIISFI(int IAREC) { return isFunctionOf(IAREC, SUBL_INTEGRAL); }
+bool PIISFR(int IAREC) { return isFunctionOf(IAREC, SUBL_RESPONSE); }
+
+void PIFUTXPUT(std::string_view PART, std::string_view KEY, std::span<const std::string> TEXTS, int LINLEN,
+               int& STATUS) {
+  STATUS = 0;
+  const std::string_view part = trimBlanks(PART);
+  const int width = part == "NAME"          ? fnpage::kNameWidth
+                    : part == "DESCRIPTION" ? fnpage::kDescWidth
+                    : part == "FORMULA"     ? std::max(LINLEN, 1)
+                                            : 0;
+  if (width == 0) return;
+  std::vector<std::string> texts;
+  texts.reserve(TEXTS.size());
+  for (const std::string& t : TEXTS) texts.push_back(fnpage::fixed(t, width));
+  int stored = 0;
+  XSPTVC(KEY, texts, stored, STATUS);
+}
+
+void PIFLAR(std::string_view VARNAME, std::string_view FUNNAME, std::string_view KIND, int NDEF,
+            std::span<std::string> NAMES, int& NCOUNT, int& STATUS) {
+  STATUS = 0;
+  NCOUNT = 0;
+  const std::string_view fname = trimBlanks(FUNNAME);
+  const bool approximated = trimBlanks(KIND) == "RSuApp";
+  int ierr = 0;
+  const int fun = fname.empty() ? -1 : PDFIRE("FUNCTION", fname, ierr);
+  if (fun == -1) {
+    MSGPUT("Function");
+    MSGADDTXT(1, fname);
+    MSGADDTXT(1, "does not exist.");
+    MSGPUT("Cannot fill names of arguments to the function");
+    MSGUSE(2);
+    STATUS = -1;
+    return;
+  }
+  int stored = 0;
+  int optrec = -1;
+  int sublib = 0;
+  int funcno = 0;
+  if (approximated) {
+    const int rsu = fnGetInt("FUNCTION.RSU", fun);
+    if (rsu == -1 || !fnIsRecordOf("RSUFUNC", rsu)) {
+      MSGPUT("Function");
+      MSGADDTXT(1, fname);
+      MSGADDTXT(1, "does not have an approximated function");
+      MSGADDTXT(1, "attached.");
+      MSGPUT("Cannot fill names of arguments to the");
+      MSGADDTXT(1, "approximated function");
+      MSGUSE(2);
+      STATUS = -1;
+      return;
+    }
+    stored = fnGetInt("RSUFUNC.AFNARG", rsu);
+    optrec = fnGetInt("RSUFUNC.FOP", rsu);
+    const std::string afun(trimBlanks(fnGetText("RSUFUNC.RFNAME", rsu, fnpage::kNameWidth)));
+    int narg = 0;
+    int dim = 0;
+    int fop = 0;
+    PIFUID(afun, "FUNCTION", -1, sublib, funcno, narg, dim, fop, ierr);
+    if (ierr != 0) {
+      STATUS = -1;
+      return;
+    }
+  } else {
+    stored = fnGetInt("FUNCTION.NARG", fun);
+    sublib = fnGetInt("FUNCTION.SUBLIB", fun);
+    funcno = fnGetInt("FUNCTION.FUNCNO", fun);
+    optrec = fnGetInt("FUNCTION.FOP", fun);
+  }
+  const std::string_view vname = trimBlanks(VARNAME);
+  const int var = vname.empty() ? -1 : pdFindVariable(vname);
+  int n = 0;
+  if (vname.empty() || (optrec == -1 && stored != 0)) {
+    n = stored > 0 ? stored : NDEF;
+  } else {
+    n = var == -1 ? 0 : static_cast<int>(fnGetInts("VARIABLE.VAL", var).size());
+  }
+  // Option-dependent argument names come out right only with the options of
+  // whoever owns them loaded.
+  if (optrec != -1) {
+    if (var != -1) {
+      PDLDFO("VARIABLE", var);
+    } else {
+      PDLDFO(approximated ? "RSUFUNC" : "FUNCTION", fun);
+    }
+  }
+  const int room = static_cast<int>(NAMES.size());
+  if (n > room) {
+    MSGPUT("Not enough room for all argument names,");
+    MSGADDINT(1, n - room);
+    MSGADDTXT(1, "names skipped");
+    MSGUSE(2);
+    n = room;
+  }
+  for (int i = 1; i <= n; ++i) {
+    std::string& field = NAMES[static_cast<std::size_t>(i - 1)];
+    std::string text(fnpage::kDescWidth, ' ');
+    int status = 0;
+    PIGECH("ARGNAME", sublib, funcno, n, i, text, status);
+    if (status != 0) {
+      STATUS = -2;
+      return;
+    }
+    field = fnpage::fixed(trimBlanks(text), static_cast<int>(field.size()));
+    NCOUNT = i;
+  }
+  NCOUNT = n;
+}
+
+namespace fnpage {
+
+std::string fixed(std::string_view text, int width) {
+  std::string out(text.substr(0, std::min(text.size(), static_cast<std::size_t>(std::max(width, 0)))));
+  out.resize(static_cast<std::size_t>(std::max(width, 0)), ' ');
+  return out;
+}
+
+bool begins(std::string_view act, std::string_view head) {
+  return fixed(act, static_cast<int>(head.size())) == head;
+}
+
+bool ends(std::string_view act, std::string_view tail) {
+  const std::string_view a = trimBlanks(act);
+  return a.size() >= tail.size() && a.substr(a.size() - tail.size()) == tail;
+}
+
+void illegal(std::string_view routine, std::string_view act, int& STATUS) {
+  MSGPUT("Callback to S/R");
+  MSGADDTXT(1, routine);
+  MSGADDTXT(1, "is illegal. Action code:");
+  MSGPUT(trimBlanks(act));
+  MSGUSE(5);
+  STATUS = 1;
+}
+
+void say(std::initializer_list<std::string_view> pieces, int severity) {
+  bool first = true;
+  for (std::string_view p : pieces) {
+    if (first) {
+      MSGPUT(p);
+    } else {
+      MSGADDTXT(1, p);
+    }
+    first = false;
+  }
+  MSGUSE(severity);
+}
+
+void refuse(std::initializer_list<std::string_view> pieces, int& STATUS) {
+  say(pieces, 2);
+  XSNTRY(1);
+  STATUS = 1;
+}
+
+std::string getText(std::string_view key, int width, int& STATUS) {
+  std::string text(static_cast<std::size_t>(width), ' ');
+  XSGTXT(key, text, STATUS);
+  // A text longer than its field is kept cut, as the field's width says.
+  if (STATUS == -4) STATUS = 0;
+  return text;
+}
+
+std::vector<std::string> getTexts(std::string_view key, int width, int room, int& STATUS) {
+  int count = 0;
+  int longest = 0;
+  XSGNVL(key, count, longest, STATUS);
+  if (STATUS != 0) return {};
+  if (room > 0) count = std::min(count, room);
+  std::vector<std::string> texts(static_cast<std::size_t>(count),
+                                 std::string(static_cast<std::size_t>(width), ' '));
+  int fetched = 0;
+  XSGTVC(key, texts, fetched, STATUS);
+  if (STATUS == -4 || STATUS == -5) STATUS = 0;
+  texts.resize(static_cast<std::size_t>(std::max(fetched, 0)));
+  return texts;
+}
+
+void showValues(std::string_view list, std::string_view vec, int narg, int& STATUS) {
+  int s1 = 0;
+  int s2 = 0;
+  XSPVLD(vec, narg == 0 ? -1 : 0, s1);
+  XSPVLD(list, narg > 0 ? -1 : 0, s2);
+  STATUS = s1 != 0 ? s1 : s2;
+}
+
+void dimensionWarning() {
+  say({"Select another function or set function", "dimension to 1 if possible. Only",
+       "one-dimensional functions can be used."},
+      2);
+}
+
+bool identify(std::string_view name, int& narg, bool warn) {
+  int sublib = 0;
+  int funcno = 0;
+  int dim = 0;
+  int optrec = 0;
+  int ierr = 0;
+  PIFUID(name, "FUNCTION", -1, sublib, funcno, narg, dim, optrec, ierr);
+  if (ierr != 0) return false;
+  if (warn && dim > 1) dimensionWarning();
+  return true;
+}
+
+void fillValues(std::string_view object, std::string_view name, std::string_view ident, std::string_view act,
+                int& STATUS) {
+  STATUS = 0;
+  if (g_listFill.fill) {
+    g_listFill.fill(object, name, ident, act, STATUS);
+    if (STATUS != 0) STATUS = 1;
+    return;
+  }
+  fillThroughPIFLAR(object, name, ident, STATUS);
+}
+
+}  // namespace fnpage
+}  // namespace kestra

@@ -1,0 +1,64 @@
+#include "app/commands/run/run_services.hpp"
+
+#include <utility>
+
+#include "app/commands/run/run_dialogs.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/text/fixed_text.hpp"
+#include "base/text/number_text.hpp"
+#include "database/records.hpp"
+#include "model/object_queries.hpp"
+#include "model/records/field_handles.hpp"
+#include "model/records/model_fields.hpp"
+#include "model/records/record_lookup.hpp"
+#include "model/variables/coordinate_names.hpp"
+
+namespace kestra {
+namespace {
+
+std::string standInNumber(double value) {
+  std::string text(16, ' ');
+  int width = 16, length = 0;
+  STRDBLTXT(value, "Left", "Pretty", 9, text, width, length);
+  return std::string(trimBlanks(text));
+}
+
+RunServices g_services;
+
+}  // namespace
+
+const RunServices& runServices() { return g_services; }
+
+void setRunServices(RunServices services) {
+  if (!services.PIVAPR) {
+    // The dialogs take the name trimmed; the query fills a field of its width.
+    services.PIVAPR = [](std::string_view kind, std::string_view text, std::string& name, int& coordinate,
+                         double& value, int& status) {
+      std::string field(40, ' ');
+      kestra::PIVAPR(kind, text, field, coordinate, value, status);
+      name = std::string(trimBlanks(field));
+    };
+  }
+  if (!services.PIEXST) services.PIEXST = kestra::PIEXST;
+  if (!services.PIGETY) {
+    // The dialogs take the type trimmed; the query fills a field of its width.
+    services.PIGETY = [](std::string_view category, std::string_view name, std::string& type) {
+      std::string field(20, ' ');
+      kestra::PIGETY(category, name, field);
+      type = std::string(trimBlanks(field));
+    };
+  }
+  if (!services.RPPTNR) services.RPPTNR = standInNumber;
+  if (!services.RPANSE) services.RPANSE = [](int, int& status) { status = 0; };
+  if (!services.CBFILL) services.CBFILL = [](std::string_view, std::string_view, int& status) { status = 1; };
+  g_services = std::move(services);
+}
+
+void runServicesReset() { setRunServices({}); }
+
+namespace {
+// The stand-ins are in place before the first call.
+const bool g_installed = (runServicesReset(), true);
+}  // namespace
+
+}  // namespace kestra

@@ -1,0 +1,327 @@
+#include "app/commands/variables/page_support.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "base/messages/messages.hpp"
+#include "base/text/number_text.hpp"
+#include "database/records.hpp"
+#include "distributions/registry/distribution_registry.hpp"
+#include "model/object_queries.hpp"
+#include "model/records/field_handles.hpp"
+#include "model/records/model_fields.hpp"
+#include "model/records/record_lookup.hpp"
+#include "model/records/value_records.hpp"
+#include "model/variables/coordinate_names.hpp"
+#include "model/variables/variable_change.hpp"
+#include "ui/output/xs_interface.hpp"
+#include "ui/output/xs_status.hpp"
+
+namespace kestra {
+namespace {
+
+VariableDialogServices& serviceTable() {
+  static VariableDialogServices table;
+  return table;
+}
+
+// The sequences of the multinormal distribution whose length follows the
+// dimension; their parameters are listed element by element.
+bool variableLength(std::string_view inseq) {
+  const std::string name = vardlg::upper(vardlg::trimmed(inseq));
+  return name == "COR-STD-MEAN" || name == "COVAR-MEAN";
+}
+
+}  // namespace
+
+void setVariableDialogServices(VariableDialogServices services) { serviceTable() = std::move(services); }
+
+namespace vardlg {
+
+std::string trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
+std::string upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+bool endsWith(std::string_view text, std::string_view tail) {
+  const std::string t = trimmed(text);
+  return t.size() >= tail.size() && t.compare(t.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+int getText(std::string_view key, int width, std::string& text) {
+  std::string field(static_cast<std::size_t>(width), ' ');
+  int status = 0;
+  XSGTXT(key, field, status);
+  text = trimmed(field);
+  return status;
+}
+
+int putTexts(std::string_view key, std::span<const std::string> texts) {
+  std::vector<std::string> cut;
+  cut.reserve(texts.size());
+  for (const std::string& t : texts) cut.push_back(trimmed(t).substr(0, kValueWidth));
+  int stored = 0, status = 0;
+  XSPTVC(key, cut, stored, status);
+  return status;
+}
+
+int getTexts(std::string_view key, std::vector<std::string>& texts) {
+  texts.clear();
+  int count = 0, longest = 0, status = 0;
+  XSGNVL(key, count, longest, status);
+  if (status != XS_OK) return status;
+  if (count < 1) return XS_NO_KEY;
+  // The room follows what the dialog holds, so that no number of values is
+  // cut short or overruns a fixed array.
+  texts.assign(static_cast<std::size_t>(count), std::string(static_cast<std::size_t>(kValueWidth), ' '));
+  int fetched = 0;
+  XSGTVC(key, texts, fetched, status);
+  if (status != XS_OK) return status;
+  texts.resize(static_cast<std::size_t>(fetched));
+  for (std::string& t : texts) t = trimmed(t);
+  return XS_OK;
+}
+
+int getDoubles(std::string_view key, std::vector<double>& values) {
+  values.clear();
+  int count = 0, longest = 0, status = 0;
+  XSGNVL(key, count, longest, status);
+  if (status != XS_OK) return status;
+  if (count < 1) return XS_NO_KEY;
+  values.assign(static_cast<std::size_t>(count), 0.0);
+  int fetched = 0;
+  XSGDVC(key, values, fetched, status);
+  if (status != XS_OK) return status;
+  values.resize(static_cast<std::size_t>(fetched));
+  return XS_OK;
+}
+
+void reportCut(std::string_view available, std::string_view transferred, int n, int m) {
+  MSGPUT(available);
+  MSGFLDINT(n);
+  MSGPUT(transferred);
+  MSGFLDINT(m);
+  MSGUSE(102);
+}
+
+void illegalAction(std::string_view routine, std::string_view action) {
+  MSGPUT("Callback to S/R");
+  MSGADDTXT(1, routine);
+  MSGADDTXT(1, "is illegal. Action code:");
+  MSGPUT(trimmed(action));
+  MSGUSE(5);
+}
+
+void askAgain() {
+  MSGUSE(102);
+  XSNTRY(1);
+}
+
+const VariableDialogServices& services() { return serviceTable(); }
+
+int fill(std::string_view object, std::string_view name, std::string_view ident, std::string_view action) {
+  if (!services().fill) {
+    MSGPUT("The list");
+    MSGADDTXT(1, object);
+    MSGADDTXT(1, "cannot be filled: no list service is connected.");
+    MSGUSE(5);
+    return 1;
+  }
+  int status = 0;
+  services().fill(object, name, ident, action, status);
+  return status;
+}
+
+std::string storedType(std::string_view NAME) {
+  std::string type(kNameWidth, ' ');
+  PIGETY("VARIABLE", NAME, type);
+  return trimmed(type);
+}
+
+int eventCount() { return PIGENO("EVENT"); }
+
+bool lookupDistribution(std::string_view name, int& number, int& dimension) {
+  int status = 0;
+  number = 0;
+  dimension = 0;
+  DISNUM("DISTRB", upper(trimmed(name)), number, status);
+  if (status != 0 || number == 0) {
+    MSGPUT("Illegal distribution name:");
+    MSGADDTXT(1, trimmed(name));
+    MSGUSE(102);
+    return false;
+  }
+  DISDIM(number, dimension, status);
+  return status == 0;
+}
+
+int inputSequenceNumber(std::string_view name) {
+  int number = 0, status = 0;
+  if (trimmed(name).empty()) return 0;
+  DISNUM("INPSEQ", upper(trimmed(name)), number, status);
+  return status == 0 ? number : 0;
+}
+
+std::vector<std::string> registryNames(int selection, int room, int& overflow) {
+  std::vector<std::string> names(static_cast<std::size_t>(room));
+  int count = 0;
+  overflow = 0;
+  DISLST(selection, kNameWidth, names, count, overflow);
+  if (overflow < 0) count = 0;
+  names.resize(static_cast<std::size_t>(std::max(count, 0)));
+  for (std::string& n : names) n = trimmed(n);
+  return names;
+}
+
+int putParameterNames(std::string_view key, std::string_view inseq, int dimension) {
+  const int number = inputSequenceNumber(inseq);
+  if (number == 0) return 1;
+  std::vector<std::string> names;
+  if (variableLength(inseq)) {
+    // n + n(n + 1)/2 element names for dimension n.
+    const int n = std::max(dimension, 1);
+    const int count = n + n * (n + 1) / 2;
+    names.reserve(static_cast<std::size_t>(count));
+    for (int k = 1; k <= count; ++k) {
+      std::string name(static_cast<std::size_t>(kValueWidth), ' ');
+      DISENM(number, n, k, name);
+      names.push_back(trimmed(name));
+    }
+  } else {
+    int overflow = 0;
+    names = registryNames(number, kListRoom, overflow);
+  }
+  int stored = 0, status = 0;
+  std::vector<std::string> cut;
+  for (const std::string& n : names) cut.push_back(n.substr(0, kValueWidth));
+  XSPTVC(key, cut, stored, status);
+  if (status == XS_BAD_INDEX) {
+    reportCut("No. of parameters available is: $$$$$", "No. of parameters transferred is: $$$$$",
+              static_cast<int>(names.size()), stored);
+    return 0;
+  }
+  return status == XS_OK ? 0 : 1;
+}
+
+bool readValueTexts(std::span<const std::string> texts, std::string_view phrase, ValueTriples& out) {
+  out = {};
+  bool allRead = true;
+  for (const std::string& raw : texts) {
+    const std::string text = trimmed(raw);
+    std::string name;
+    int coord = -1;
+    double number = 0.0;
+    bool ok = false;
+    int status = 0;
+    PICVNM(text, number, status);
+    if (status == 0) {
+      ok = true;
+    } else if (status == -2) {
+      // Not a number: a variable, or one coordinate of one, by its name.
+      int record = -1, found = -1;
+      PDGECN("VAR-COORD", text, record, coord, found);
+      if (found == 0 && record != -1) {
+        name = pdRecordName(record);
+        number = 0.0;
+        ok = !name.empty();
+      }
+    }
+    if (!ok) {
+      MSGPUT(text.empty() ? std::string(" ") : text);
+      MSGADDTXT(1, phrase);
+      MSGUSE(allRead ? 2 : 0);
+      allRead = false;
+      name.clear();
+      coord = -1;
+      number = 0.0;
+    }
+    out.names.push_back(name);
+    out.coords.push_back(coord);
+    out.numbers.push_back(number);
+  }
+  return allRead;
+}
+
+std::string joinedTexts(std::span<const std::string> texts) {
+  std::string out;
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    const std::string next = (k > 0 ? ", " : "") + trimmed(texts[k]);
+    if (out.size() + next.size() > kConfirmationRoom) {
+      // A long list (a large multinormal) would overrun the message buffer,
+      // which stops the program: the confirmation ends with the count.
+      out += ", ... (" + std::to_string(texts.size()) + " values)";
+      break;
+    }
+    out += next;
+  }
+  return out;
+}
+
+std::string dependencyCycle(std::string_view NAME, std::span<const std::string> references) {
+  const int target = pdFindVariable(NAME);
+  if (target == -1) return {};
+  for (const std::string& reference : references) {
+    if (trimmed(reference).empty()) continue;
+    const int start = pdFindVariable(reference);
+    if (start == -1) continue;
+    // Walk what the referenced variable depends on, each variable once.
+    std::set<int> seen;
+    std::vector<int> open = {start};
+    while (!open.empty()) {
+      const int v = open.back();
+      open.pop_back();
+      if (v == target) return trimmed(reference);
+      if (!seen.insert(v).second) continue;
+      for (const int value : pdGetIntArray(g_varVal, v)) {
+        if (!pdIsRecordOf(g_value, value)) continue;
+        int record = -1, coord = -1;
+        double dbl = 0.0;
+        PDRDVL(value, record, coord, dbl);
+        if (record != -1 && pdIsRecordOf(g_variable, record)) open.push_back(record);
+      }
+    }
+  }
+  return {};
+}
+
+void reportCycle(std::string_view NAME, std::string_view via) {
+  MSGPUT("Cannot change");
+  MSGADDTXT(1, trimmed(NAME));
+  MSGADDTXT(0, ": its value would depend on itself through");
+  MSGADDTXT(1, trimmed(via));
+  MSGADDTXT(0, ".");
+  askAgain();
+}
+
+bool parameterTexts(std::string_view NAME, std::vector<std::string>& texts, int& available) {
+  texts.clear();
+  available = 0;
+  const int record = pdFindVariable(NAME);
+  if (record == -1) return false;
+  available = PDARRL(g_varVal.tab(), record, g_varVal.fld());
+  std::vector<std::string> room(static_cast<std::size_t>(std::max(available, 1)),
+                                std::string(static_cast<std::size_t>(kValueWidth), ' '));
+  int n = 0, ierr = 0;
+  PIFLVL(NAME, n, room, ierr);
+  if (ierr < 0) return false;
+  room.resize(static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(room.size()))));
+  for (std::string& t : room) t = trimmed(t);
+  texts = std::move(room);
+  return true;
+}
+
+}  // namespace vardlg
+}  // namespace kestra

@@ -1,0 +1,150 @@
+// Time per maximum-likelihood fit of 10 000 observations through the fitting
+// entry (validation, preparation, the distribution's own fit and the check of
+// the result with every observation), one benchmark per fit, each observation
+// counted once. The samples are the seeded ones of the tests'
+// sample_generator.hpp, which scipy_likelihood_fit_speed.py draws alike and
+// fits with SciPy's fit, to be read beside these times from the same machine.
+// The fitted parameters are reported as counters p1, p2, p3.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "distributions/fitting/distribution_fit.hpp"
+#include "distributions/fitting/tests/sample_generator.hpp"
+#include "distributions/registry/distribution_registry.hpp"
+
+namespace {
+
+using namespace kestra;
+using fittest::SampleLaw;
+
+constexpr int kObservations = 10000;
+
+struct Case {
+  const char* name;
+  SampleLaw law;
+  double p1, p2, p3;  // the sample's law (sample_generator.hpp)
+  int DisDistributionNumbers::*dist;
+  int DisSequenceNumbers::*seq;
+  std::vector<double> a;  // start values (fitted) and given values (fixed)
+  int nfit;               // the first nfit positions are fitted
+};
+
+const std::vector<Case>& cases() {
+  static const std::vector<Case> c = {
+      {"Weibull/Alp-Beta-Low/Low=0",
+       SampleLaw::Weibull,
+       2.0,
+       1.5,
+       0.0,
+       &DisDistributionNumbers::Weibull,
+       &DisSequenceNumbers::AlpBetaLow,
+       {1.0, 1.0, 0.0},
+       2},
+      {"Weibull/Alp-Beta-Low/Low fitted",
+       SampleLaw::Weibull,
+       2.0,
+       1.5,
+       1.0,
+       &DisDistributionNumbers::Weibull,
+       &DisSequenceNumbers::AlpBetaLow,
+       {1.0, 1.0, 0.0},
+       3},
+      {"Gamma/K-Lambda-Low/Low=0",
+       SampleLaw::Gamma,
+       3.0,
+       1.5,
+       0.0,
+       &DisDistributionNumbers::Gamma,
+       &DisSequenceNumbers::KLambdaLow,
+       {1.0, 1.0, 0.0},
+       2},
+      {"Gamma/K-Lambda-Low/Low fitted",
+       SampleLaw::Gamma,
+       3.0,
+       1.5,
+       1.0,
+       &DisDistributionNumbers::Gamma,
+       &DisSequenceNumbers::KLambdaLow,
+       {1.0, 1.0, 0.0},
+       3},
+      {"Lognormal/Sigma-Mu-Low/Low=0",
+       SampleLaw::Lognormal,
+       0.5,
+       1.0,
+       0.0,
+       &DisDistributionNumbers::Lognormal,
+       &DisSequenceNumbers::SigmaMuLow,
+       {1.0, 1.0, 0.0},
+       2},
+      {"Gumbel/Alpha-B",
+       SampleLaw::Lognormal,
+       0.25,
+       1.0,
+       0.0,
+       &DisDistributionNumbers::Gumbel,
+       &DisSequenceNumbers::AlphaB,
+       {1.0, 1.0},
+       2},
+      {"Normal/Mean-StD",
+       SampleLaw::Lognormal,
+       0.25,
+       1.0,
+       0.0,
+       &DisDistributionNumbers::Normal,
+       &DisSequenceNumbers::MeanStD,
+       {1.0, 1.0},
+       2},
+  };
+  return c;
+}
+
+bool registryReady() {
+  static const bool ready = [] {
+    int status = 0;
+    DISINI(status);
+    return status == 0;
+  }();
+  return ready;
+}
+
+void BM_Fit(benchmark::State& state, const Case* c) {
+  if (!registryReady()) {
+    state.SkipWithError("the distribution registry did not start");
+    return;
+  }
+  const fittest::Sample s = fittest::drawSample(c->law, 20261214, kObservations, c->p1, c->p2, c->p3);
+  const std::vector<double> ones(s.x.size(), 1.0);
+  const int npar = static_cast<int>(c->a.size());
+  std::vector<int> list, flags(c->a.size(), 0);
+  for (int k = 1; k <= npar; ++k) list.push_back(k);
+  for (std::size_t k = static_cast<std::size_t>(c->nfit); k < flags.size(); ++k) flags[k] = 1;
+  const std::vector<double> bounds(c->a.size(), 0.0);
+  std::vector<double> a;
+  int status = 0;
+  for (auto _ : state) {
+    a = c->a;
+    DISFTD(DISDST.*(c->dist), DISSEQ.*(c->seq), 2, s.x, ones, ones, kObservations, list, c->nfit, flags, npar,
+           a, bounds, bounds, status);
+    benchmark::DoNotOptimize(a.data());
+  }
+  if (status != 0) {
+    state.SkipWithError("the fit failed");
+    return;
+  }
+  for (std::size_t k = 0; k < a.size(); ++k) state.counters["p" + std::to_string(k + 1)] = a[k];
+}
+
+const bool registered = [] {
+  for (const Case& c : cases()) {
+    benchmark::RegisterBenchmark((std::string("MaximumLikelihood/") + c.name).c_str(), BM_Fit, &c)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,144 @@
+// Least form of the object queries of the analysis settings commands.
+#include "model/object_queries.hpp"
+
+#include <cstdlib>
+#include <string>
+
+#include "base/messages/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "database/records.hpp"
+#include "model/records/field_handles.hpp"
+#include "model/records/model_fields.hpp"
+#include "model/records/record_lookup.hpp"
+#include "model/variables/coordinate_names.hpp"
+
+namespace kestra {
+namespace {
+
+// The text into a fixed-width field of its own size.
+void putFixedField(std::string& out, std::string_view text) {
+  out = pdFixed(text, static_cast<int>(out.size()));
+}
+
+// True when the whole text reads as one number (a Fortran "D" exponent too).
+bool readsAsNumber(std::string_view text, double& value) {
+  if (text.empty() || std::string_view("1234567890.+-").find(text.front()) == std::string_view::npos)
+    return false;
+  std::string t(text);
+  for (char& c : t)
+    if (c == 'd' || c == 'D') c = 'E';
+  char* end = nullptr;
+  const double v = std::strtod(t.c_str(), &end);
+  if (end == t.c_str() || *end != '\0') return false;
+  value = v;
+  return true;
+}
+
+// The table of a category, resolved quietly; -1 when the model has none.
+int categoryTable(std::string_view category) {
+  const std::string name = pdTrimmed(category);
+  if (name == "VARIABLE") return g_variable.tab();
+  if (name == "EVENT") return g_event.tab();
+  if (name == "FUNCTION") return g_function.tab();
+  if (name == "RESULT") return g_result.tab();
+  int tab = -1;
+  // Intermediate results exist when the results-history table holds a record.
+  if (name == "INTERM RES") {
+    PDTABH("HIS", tab);
+    return tab;
+  }
+  PDTABH(name.substr(0, 8), tab);
+  return tab;
+}
+
+}  // namespace
+
+void PIVAPR(std::string_view KIND, std::string_view TEXT, std::string& NAME, int& COORD, double& VALUE,
+            int& STATUS) {
+  putFixedField(NAME, "");
+  COORD = -1;
+  VALUE = 0.0;
+  std::string_view rest = TEXT;
+  while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\0')) rest.remove_prefix(1);
+  rest = trimBlanks(rest);
+  if (rest.empty()) {
+    STATUS = -1;
+    return;
+  }
+  if (readsAsNumber(rest, VALUE)) {
+    STATUS = 0;
+    return;
+  }
+  VALUE = 0.0;
+  int record = -1;
+  int number = -1;
+  STATUS = -1;
+  PDGECN(KIND, rest, record, number, STATUS);
+  if (STATUS != 0 || record == -1) {
+    STATUS = -1;
+    return;
+  }
+  PDGERN(record, NAME);
+  if (trimBlanks(NAME).empty()) {
+    STATUS = -1;
+    return;
+  }
+  COORD = number;
+  STATUS = 0;
+}
+
+void PIGETY(std::string_view CATEGORY, std::string_view NAME, std::string& TYPE) {
+  putFixedField(TYPE, "");
+  int ierr = 0;
+  const int record = PDFIRE(CATEGORY, NAME, ierr);
+  if (ierr != 0 || record == -1) return;
+  const std::string category = pdTrimmed(CATEGORY);
+  std::string type;
+  if (category == "VARIABLE") {
+    type = pdGetText(g_varType, record, 12);
+  } else if (category == "EVENT") {
+    type = pdGetText(g_eveType, record, 12);
+  } else {
+    const std::string path = (category + ".TYPE").substr(0, 16);
+    int tab = -1;
+    int fld = -1;
+    PDFLDH(path, tab, fld);
+    if (fld == -1) return;
+    ModelField field(path);
+    type = pdGetText(field, record, 12);
+  }
+  putFixedField(TYPE, type);
+}
+
+int PIGENO(std::string_view CATEGORY) {
+  const std::string category = pdTrimmed(CATEGORY);
+  int tab = -1;
+  if (category == "VARIABLE" || category == "EVENT" || category == "FUNCTION" || category == "RESULT") {
+    tab = categoryTable(category);
+  } else if (category == "RES-ID") {
+    tab = g_residTable.tab();
+  } else {
+    MSGPUT("PIGENO called with illegal type:");
+    MSGADDTXT(1, CATEGORY);
+    MSGUSE(5);
+    return 0;
+  }
+  if (tab == -1) return 0;
+  int n = 0;
+  DSNREC(tab, n);
+  return n;
+}
+
+bool PIEXST(std::string_view CATEGORY, std::string_view NAME) {
+  if (trimBlanks(NAME).empty()) {
+    const int tab = categoryTable(CATEGORY);
+    if (tab == -1) return false;
+    int n = 0;
+    DSNREC(tab, n);
+    return n > 0;
+  }
+  int ierr = 0;
+  return PDFIRE(pdTrimmed(CATEGORY), NAME, ierr) != -1 && ierr == 0;
+}
+
+}  // namespace kestra
