@@ -20,10 +20,7 @@
 namespace kestra {
 namespace {
 
-void changed(const char* list) {
-  int status = 0;
-  CBLIST(list, status);
-}
+void changed(const char* list) { pdListChanged(list); }
 
 // The parameter lists of a variable with parameters.
 void parameterLists(int IAREC, int npar) {
@@ -153,13 +150,7 @@ const ListRule* ruleOf(std::string_view id) {
 // The rule chosen at the start of a walk, for the records that follow.
 const ListRule* g_rule = nullptr;
 
-bool writeProtected(int a) {
-  if (g_wriproRecord.tab() == -1) return false;
-  int ix = 0;
-  int r = -1;
-  DSFINDI(g_wriproRecord.tab(), g_wriproRecord.fld(), a, ix, r);
-  return r != -1;
-}
+bool writeProtected(int a) { return pdWriteProtected(a); }
 
 bool is(std::string_view type, const char* text) { return type == pdFixed(text, 12); }
 

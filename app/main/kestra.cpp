@@ -1,110 +1,57 @@
-// KestraUI: the program's entry.
-//
-// Until the application shell and its main loop take over, a run does what
-// the shell does at start-up and exit: it initialises the base services
-// (output hooks, message module, version records) and the distribution
-// registry, reads its command line and argument file, starts the utility
-// module (configuration file, message log, run banner), reports what it was
-// given, and stops with its units closed.
-#include "analysis/workspace/interrupt_poll.hpp"
-#include "app/app_output.hpp"
-#include "functions/function_option_reader.hpp"
-#include "base/program_version.hpp"
-#include "base/messages/abort.hpp"
-#include "base/text/blank_text.hpp"
-#include "base/command_line.hpp"
-#include "base/messages/messages.hpp"
-#include "base/tables/page_writer.hpp"
-#include "base/program_start.hpp"
-#include "base/registry.hpp"
-#include "base/version_records.hpp"
-#include "distributions/registry/distribution_registry.hpp"
-#include "functions/formulas/formula_records.hpp"
-#include "functions/sublibraries/plugin_loader.hpp"
-#include "ui/buffer/key_value_buffer.hpp"
-#include "ui/line_mode_services.hpp"
-
-#include <algorithm>
-#include <cctype>
+// KESTRA: the program's entry. It initialises the program (message module,
+// version records, the dialog callbacks), the output hooks and the libraries
+// that every model needs, reads its command line and hands control to the
+// user-interface environment, which reads the menu description, runs the
+// start-up database file dialog (the model is opened or created from there)
+// and then the command loop. Only line mode and child mode are part of this
+// program: start it with /INTERFACE=LINE (or as a child with
+// /PARENT-NETADDR).
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
-namespace {
+#include "analysis/workspace/interrupt_poll.hpp"
+#include "app/menu/builtin_menu.hpp"
+#include "app/shell/model_opening.hpp"
+#include "app/shell/program_frame.hpp"
+#include "base/command_line.hpp"
+#include "base/messages/abort.hpp"
+#include "base/registry.hpp"
+#include "distributions/registry/distribution_registry.hpp"
+#include "functions/formulas/formula_records.hpp"
+#include "functions/function_option_reader.hpp"
+#include "functions/sublibraries/plugin_loader.hpp"
+#include "model/list_callback.hpp"
+#include "ui/callbacks/session_end.hpp"
+#include "ui/interface/interface.hpp"
+#include "ui/line_mode/line_mode.hpp"
+#include "ui/line_mode_services.hpp"
+#include "ui/session/tessel_frame.hpp"
 
-struct VersionFields {
-  // The widths in which the shell holds the program's own record.
-  std::string name = std::string(11, ' ');
-  std::string description = std::string(255, ' ');
-  std::string version = std::string(11, ' ');
-  std::string compilerTag = std::string(11, ' ');
-  std::string remark = std::string(100, ' ');
-  std::string date = std::string(11, ' ');
-};
-
-void initialiseBaseServices() {
-  kestra::installAppOutput();
+int main(int argc, char** argv) {
+  kestra::installShellOutput();
   kestra::installUiServices();
   // Long computations stop when the user asks for an interrupt.
   kestra::setInterruptPoll([] { return kestra::TsInterrupted() != 0; });
-  // Log unit 6 (the output unit of the machine constants), margin of five
-  // stars, highest severity 5; messages without a severity are warnings.
-  int nstars = 5;
-  int mstaru = 5;
-  kestra::ALERTS(6, nstars, mstaru);
-  kestra::MSGDSU(2);
-  // The program's record first, so that it is "VERSION_0"; then the
-  // libraries in the order that fixes their registry numbers.
-  for (auto* routine :
-       {kestra::PRGVER, kestra::VRRANVARS, kestra::VRDBAUX, kestra::VRTABLOX, kestra::VRTABLOS, kestra::VRDS,
-        kestra::VRFEBASE, kestra::VRSTAGEIO, kestra::VRALERTS, kestra::VRHEAPKT, kestra::VRUTILKT,
-        kestra::VRNUMPAK, kestra::VRSOLVA, kestra::VRSTRKIT, kestra::VRINVOKR})
-    kestra::REGVRS(routine);
-  // Every analysis and every model check needs the distribution registry; a
-  // registry that cannot be built has been reported and ends the run.
-  int status = 0;
-  kestra::DISINI(status);
-  if (status != 0) kestra::UTABORT(1);
-}
+  kestra::PRGINI();
 
-std::string describe(const kestra::GivenArg& arg) {
-  static const char* const kTypes[] = {"", "flag", "keyword", "file", "text", "integer", "real"};
-  std::string line = arg.name + " (" + (arg.type >= 1 && arg.type <= 6 ? kTypes[arg.type] : "?") + ")";
-  if (arg.text) line += " = " + *arg.text;
-  return line;
-}
-
-// The banner style from the HEADER option, upper case; "SHORT" when blank.
-std::string headerStyle() {
-  std::string style(10, ' ');
-  int status = 0;
-  kestra::UTARGTXT("HEADER", style, status);
-  style = std::string(kestra::trimBlanks(style));
-  std::transform(style.begin(), style.end(), style.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return style.empty() ? "SHORT" : style;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  initialiseBaseServices();
-
-  VersionFields v;
-  kestra::PRGVER(v.name, v.description, v.version, v.compilerTag, v.remark, v.date);
-  const std::string program(kestra::trimBlanks(v.name));
-
-  // The program's name stands in for the executable's path, so that the
-  // argument file's section is found by name.
+  // The program's name from its own version record stands in for the
+  // executable's path, so that the argument file's section is found by name.
+  const std::string program = kestra::IvkVersionField("VERSION_0", "P").value_or("KESTRA");
   std::vector<const char*> args(argv, argv + argc);
   if (args.empty())
     args.push_back(program.c_str());
   else
     args[0] = program.c_str();
-  const int errors = kestra::CmdArgParse(program, args);
+  kestra::CmdArgParse(program, args);
 
-  kestra::PGOPTINI();
-  bool started = false;
-  kestra::UTSTART(v.name, v.description, v.version, v.compilerTag, v.remark, v.date, headerStyle(), started);
+  // Every analysis and every model check needs the distribution registry; a
+  // registry that cannot be built has been reported and ends the run.
+  int status = 0;
+  kestra::DISINI(status);
+  if (status != 0) kestra::UTABORT(1);
   // The plug-in function library lies beside the program.
   kestra::FUNLIBLOADATSTART();
   // Formula, integration and response-surface functions are read from the
@@ -112,11 +59,21 @@ int main(int argc, char** argv) {
   kestra::installModelFunctionLookups();
   kestra::installFunctionOptionReader();
 
-  kestra::MSGPUT("KESTRA: command line:");
-  kestra::MSGADDTXT(1, kestra::CmdArgGetLine());
-  for (const kestra::GivenArg& arg : kestra::CmdArgGivenArgs()) kestra::MSGPUT("  " + describe(arg));
-  kestra::MSGUSE(0);
-
-  kestra::UTSTOP(v.name);
-  kestra::UTABORT(errors > 0 ? 1 : 0);
+  kestra::TsInstallInterface(kestra::AppMenuReader());
+  // However the session ends (end of input, a refused command, a parent's
+  // request), the model database is closed with its work saved; a run that
+  // never opened its model has failed.
+  kestra::TsAddCloseDownStep([] {
+    if (!kestra::modelOpenedInRun()) kestra::TsSetExitCode(1);
+    kestra::PRGEXI();
+  });
+  // A start-up dialog ended before a model was opened (the end of the input
+  // after a refused model) is a failed run.
+  kestra::LineModeEnvironment lineMode = kestra::TsLineModeEnvironment();
+  lineMode.endProcess = [](int code) { kestra::TsExit(code == 0 && !kestra::modelOpenedInRun() ? 1 : code); };
+  kestra::TsSetLineModeEnvironment(std::move(lineMode));
+  kestra::TsInit(argc, argv);
+  kestra::TsStart(argc, argv);
+  std::fputs("Illegal exit from TESSEL main program.\n", stdout);
+  return 1;
 }

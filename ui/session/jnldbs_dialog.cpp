@@ -102,6 +102,9 @@ int jnlDbsSetAttrib(MenuItem* /*item*/, const AttrValue& value) {
   return TsSetKorvaJnlDbsAttrib(value.attribute, value);
 }
 
+// The longest prefix or name the dialog takes (a path's limit on Linux).
+constexpr int kPathLength = 4096;
+
 // The end-of-input banner of line mode, written as an error.
 void endOfInputBanner() {
   jnlDbsError(
@@ -138,12 +141,16 @@ MenuItem* TsBuildJnlDbsDialog(MenuItem* root) {
   state.optionsGiven = prefixOption || nameOption || statusOption;
 
   state.prefix = newInput(dialog, FIELD_FILENAME, "Prefix", 3.0);
+  // A folder of any depth: a prefix cut to the field's default length would
+  // put the model and its journal into another folder.
+  TsMenuItemSetAttrib(state.prefix, attrInt(ATTR_LENGTH, kPathLength));
   TsMenuItemSetAttrib(state.prefix, attrTexts(ATTR_PROMPT, {what + " Prefix"}));
   TsMenuItemSetAttrib(state.prefix, attrTexts(ATTR_IDENT, {"Prefix"}));
   setValue(state.prefix, prefixOption.value_or(" "));
   TsMenuItemSetAttrib(state.prefix, attrInt(ATTR_APPDEF, 1));
 
   state.name = newInput(dialog, FIELD_FILENAME, "Name", 4.5);
+  TsMenuItemSetAttrib(state.name, attrInt(ATTR_LENGTH, kPathLength));
   TsMenuItemSetAttrib(state.name, attrTexts(ATTR_PROMPT, {what + " Name"}));
   TsMenuItemSetAttrib(state.name, attrTexts(ATTR_IDENT, {"Model", "Prefix"}));
   setValue(state.name, nameOption.value_or(application));

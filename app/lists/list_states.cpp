@@ -1,0 +1,469 @@
+#include "app/lists/list_states.hpp"
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/messages/messages.hpp"
+#include "base/text/blank_text.hpp"
+#include "database/constants.hpp"
+#include "database/records.hpp"
+#include "database/settings_arrays.hpp"
+#include "database/settings_scalar.hpp"
+#include "distributions/registry/distribution_registry.hpp"
+#include "model/default_settings.hpp"
+#include "model/name_lists.hpp"
+#include "model/records/field_handles.hpp"
+#include "model/records/model_fields.hpp"
+#include "model/records/record_lookup.hpp"
+#include "results/result_lists.hpp"
+#include "results/result_lookup.hpp"
+#include "ui/output/xs_interface.hpp"
+
+namespace kestra {
+namespace {
+
+// ---- The defined lists ------------------------------------------------------------------
+
+struct ListRow {
+  std::string_view ident;   // the dialog item's Ident; "*UNDEFINED*" when no list shows it
+  std::string_view object;  // the category CBFILL and the model store understand
+  bool marker;              // an integer setting of the object's name marks the list's copy
+};
+
+constexpr std::string_view kNoIdent = "*UNDEFINED*";
+
+constexpr std::array<ListRow, 36> kListIdentTable = {{
+    {"DisAll", "DISTRIBUTION", false},
+    {"FunSel", "FUNCTION", false},
+    {"FunLibSel", "SUBLIB", false},
+    {"FunLibAll", "SUBLIB-ALL", false},
+    {"FunOpt", "FUNC-WITH-OPTION", false},
+    {"VarAll", "VarAll", true},
+    {"VarCha", "VarCha", false},
+    {"VarDis1D", "VarDis1D", true},
+    {"VarDisMD", "VarDisMD", true},
+    {"VarDisCoo", "VarDisCoo", true},
+    {"VarDisUni", "VarDisUni", true},
+    {"VarDisFit", "VarDisFit", true},
+    {"VarFix", "VarFix", true},
+    {"VarFun1D", "VarFun1D", true},
+    {"VarFunMD", "VarFunMD", true},
+    {"VarFunCoo", "VarFunCoo", true},
+    {"VarFunOpt", "VarFunOpt", false},
+    {"VarGen", "VarGen", true},
+    {kNoIdent, "VarPar", true},
+    {"VarPro", "VarPro", true},
+    {"VarTim", "VarTim", true},
+    {"VarParNu", "VarParNu", true},
+    {"VarStp", "VAR-STARTP", true},
+    {"EveAll", "EVENT", true},
+    {"EveCha", "EveCha", false},
+    {"EveSin", "EVENT-SINGLE", false},
+    {"EveNoC", "EVENT-NOCOND", true},
+    {"EveStp", "EVENT-STARTP", true},
+    {"ResAll", "RESULT", false},
+    {"ResDis", "RESULT-DIST", false},
+    {"ResParStu", "RESULT-PARSTU", false},
+    {"DisFit", "DisFit", false},
+    {"FunSym", "FunSym", true},
+    {"ResPa2Stu", "RESULT-PAR2STU", false},
+    {"FunInt", "FunInt", true},
+    {"FunRSu", "FunRSu", true},
+}};
+
+// The flags and states one call of CBLIST hands back, in the order the
+// environment receives them.
+struct Answers {
+  std::vector<std::string> clearFlags, setFlags, clearStates, setStates;
+  void flag(std::string_view name, bool on) { (on ? setFlags : clearFlags).emplace_back(name); }
+  void state(std::string_view name, bool on) { (on ? setStates : clearStates).emplace_back(name); }
+};
+
+void resetMarker(const ListRow& row) {
+  // The model store defines the markers; a model without one has no copy to
+  // mark.
+  if (row.marker && DAEXIST("IC", row.object)) DACHIC(row.object, 0);
+}
+
+// ---- Model queries the menu states need -------------------------------------------------
+
+int recordCount(ModelField& table) {
+  if (table.tab() == -1) return 0;
+  int n = 0;
+  DSNREC(table.tab(), n);
+  return n;
+}
+
+bool resultExists(std::string_view name) {
+  if (trimBlanks(name).empty()) return false;
+  int ierr = 0;
+  return PDFIRE("RESULT", name, ierr) != -1 && ierr == 0;
+}
+
+// A result is stored under the default name of the current result: the
+// result of the last run that was not given a name of its own.
+bool defaultResultExists() {
+  std::string name(12, ' ');
+  PDGEDT("RESULT NAME", name);
+  return resultExists(name);
+}
+
+// At least two one-dimensional distribution variables (whatever their
+// parameters): what a correlation needs.
+bool twoOneDimensionalDistributions() {
+  if (g_varType.tab() == -1) return false;
+  int found = 0;
+  int a = -1;
+  for (DSADAD(g_varType.tab(), JALLNX, a); a != -1; DSADAD(g_varType.tab(), JALLNX, a)) {
+    const std::string type(trimBlanks(pdGetText(g_varType, a, 12)));
+    const bool distribution =
+        type == "DISTRIBUTION" || type == "SPLINE DIST" || type == "GENERATED" || type == "DISFIT";
+    if (distribution && pdGetInt(g_varDim, a) == 1 && ++found >= 2) return true;
+  }
+  return false;
+}
+
+std::string currentResult() { return std::string(trimBlanks(daTextValue("RESULT NAME "))); }
+
+std::string partKey(std::string_view result, std::string_view part, int context) {
+  std::string key(6, ' ');
+  PIFIRI(result, part, context, "", 0, 0, 0, key);
+  return key;
+}
+
+// The result part that holds the main values of the current result's
+// analysis.
+std::string analysisPartKey(std::string_view result) {
+  std::string id(15, ' ');
+  PIGEMT("ID", 0, 0, id);
+  return partKey(result, trimBlanks(id), 2);
+}
+
+std::vector<double> studyValues(std::string_view result, std::string_view listName) {
+  std::vector<double> values;
+  if (!resultExists(result)) return values;
+  const std::string key = resultListKey(partKey(result, "COMMON", 0), listName);
+  const int n = DANVDA(key);
+  if (n <= 0) return values;
+  values.assign(static_cast<std::size_t>(n), 0.0);
+  int got = 0, status = 0;
+  DAGEDA(key, 1, got, values, status);
+  values.resize(status == 0 ? static_cast<std::size_t>(std::max(got, 0)) : 0);
+  return values;
+}
+
+// ---- Result flags ------------------------------------------------------------------------
+
+struct Candidates {
+  bool summary = false, importance = false, sensitivity = false, samples = false, ufpc = false, fcg = false;
+};
+
+Candidates candidatesFor(int type, int method, bool conditional) {
+  const bool any = true;
+  switch (type) {
+    case 1:
+      if (method == 1 || method == 2) return {any, any, any, false, false, false};
+      if (method == 3) return {any, any, any, !conditional, false, false};
+      if (method == 4 || method == 5) return {!conditional, any, false, !conditional, false, false};
+      if (method == 6) return {any, false, false, false, false, false};
+      break;
+    case 2:
+    case 7:
+      if (method == 1 || method == 2) return {any, any, any, false, false, false};
+      break;
+    case 3:
+      if (method == 8) return {};
+      return {any, false, any, any, false, false};
+    case 5:
+      if (method == 9) return {false, false, false, false, true, false};
+      if (method == 10) return {false, false, false, false, false, true};
+      return {false, false, false, false, true, true};
+    case 6:
+      return {any, false, false, false, false, false};
+    default:
+      break;
+  }
+  return {any, any, any, any, false, false};
+}
+
+void resultFlags(Answers& answers, bool hasStudyValues) {
+  const std::string result = currentResult();
+  Candidates c;
+  if (resultExists(result)) {
+    int type = 0, method = 0, conditional = 0;
+    PIGEAT(type, method);
+    PIGEIR("CONDITIONAL", conditional);
+    c = candidatesFor(type, method, conditional == 1);
+    const std::string common = partKey(result, "COMMON", 0);
+    c.importance = c.importance && PIGEAL("TXT", common, "Importance") > 0;
+    c.sensitivity = c.sensitivity && PIGEAL("TXT", common, "Sens Var Name") > 0;
+    if (!hasStudyValues) c.samples = c.samples && PIGEAL("DBL", analysisPartKey(result), "Simulations") > 0;
+  }
+  answers.flag("ResPriAll", c.summary);
+  answers.flag("ResSum", c.summary);
+  answers.flag("ResImp", c.importance);
+  answers.flag("ResSen", c.sensitivity);
+  answers.flag("ResSam", c.samples);
+  answers.flag("ResUFPC", c.ufpc);
+  answers.flag("ResFCG", c.fcg);
+}
+
+// The values of a parameter study of the current result under the Ident,
+// and the states that say whether there are any.
+void studyList(std::string_view ident, std::string_view listName, std::string_view onState,
+               std::string_view offState, Answers& answers, int& STATUS, bool& hasValues) {
+  const std::vector<double> values = studyValues(currentResult(), listName);
+  int stored = 0, status = 0;
+  XSPDVC(ident, values, stored, status);
+  if (status != 0 && status != -3) STATUS = 1;
+  hasValues = !values.empty();
+  answers.state(onState, hasValues);
+  answers.state(offState, !hasValues);
+}
+
+void handBack(const Answers& answers, int& STATUS) {
+  const std::pair<const char*, const std::vector<std::string>*> keys[] = {
+      {"ClrAppFlag", &answers.clearFlags},
+      {"SetAppFlag", &answers.setFlags},
+      {"ClrAppState", &answers.clearStates},
+      {"SetAppState", &answers.setStates}};
+  for (const auto& [key, names] : keys) {
+    if (names->empty()) continue;
+    int stored = 0, status = 0;
+    XSPTVC(key, *names, stored, status);
+    if (status != 0) STATUS = 1;
+  }
+}
+
+// ---- CBFILL ------------------------------------------------------------------------------
+
+std::map<std::string, NameListSource, std::less<>>& sources() {
+  static std::map<std::string, NameListSource, std::less<>> table;
+  return table;
+}
+
+void message(std::string_view line1, std::string_view line2, int severity) {
+  MSGPUT(line1);
+  if (!line2.empty()) MSGPUT(line2);
+  MSGUSE(severity);
+}
+
+bool isOneOf(std::string_view object, std::initializer_list<std::string_view> names) {
+  for (std::string_view n : names)
+    if (object == n) return true;
+  return false;
+}
+
+// The model store's name scan; false after its own message.
+bool scanModel(std::string_view object, std::vector<std::string>& names) {
+  PIFLNA(" ", object);
+  const LISTAREA& area = pdListArea();
+  if (area.count < 0) return false;
+  names.assign(area.entries.begin(),
+               area.entries.begin() +
+                   std::min<std::size_t>(area.entries.size(), static_cast<std::size_t>(area.count)));
+  return true;
+}
+
+// Distributions of a DISLST selection (-2 all, -1 one-dimensional, or a
+// distribution's number for its input sequences).
+std::vector<std::string> distributionNames(int selection) {
+  std::vector<std::string> names(200, std::string(kNameListWidth, ' '));
+  int count = 0, overflow = 0;
+  DISLST(selection, kNameListWidth, names, count, overflow);
+  names.resize(static_cast<std::size_t>(std::max(count, 0)));
+  return names;
+}
+
+void resultDistributions(std::vector<std::string>& names) {
+  const std::string result = currentResult();
+  if (!resultExists(result)) return;
+  int type = 0, method = 0, study = 0;
+  PIGEAT(type, method);
+  PIGEIR("CAL PAR STUD", study);
+  const std::string key = analysisPartKey(result);
+  if (method >= 3 && method <= 7 && (study == 1 || PIGEAL("DBL", key, "Sorted Simulations") >= 3))
+    names.emplace_back("Empirical");
+  if (method == 8 && (study == 1 || PIGEAL("DBL", key, "Fractiles") >= 3)) names.emplace_back("Mean-V-FORM");
+}
+
+}  // namespace
+
+void setNameListSource(std::string_view object, NameListSource source) {
+  if (source)
+    sources()[std::string(object)] = std::move(source);
+  else
+    sources().erase(std::string(object));
+}
+
+void CBFILL(std::string_view OBJECT, std::string_view NAME, std::string_view IDENT,
+            std::string_view /*ACTION*/, int& STATUS) {
+  STATUS = 0;
+  const std::string object(trimBlanks(OBJECT));
+  const std::string name(trimBlanks(NAME));
+  std::vector<std::string> names;
+  std::string noun;
+  bool filled = true;
+  if (isOneOf(object, {"VarAll", "VarCha", "VarDis1D", "VarDisMD", "VarDisCoo", "VarDisFit", "VarFix",
+                       "VarFun1D", "VarFunMD", "VarFunCoo", "VarGen", "VarPro", "VarTim"})) {
+    noun = "variable";
+    filled = scanModel(object, names);
+  } else if (object == "VarDisUni") {
+    noun = "univariate fitted variable";
+    filled = scanModel(object, names);
+  } else if (object == "VarPar" || object == "VarParNu") {
+    noun = "parameter";
+    filled = scanModel(object, names);
+  } else if (object == "VAR-STARTP") {
+    noun = "variable start point";
+    filled = scanModel(object, names);
+  } else if (isOneOf(object, {"EVENT", "EveCha", "EVENT-NOCOND", "EVENT-STARTP"})) {
+    noun = "event";
+    filled = scanModel(object, names);
+  } else if (object == "EVENT-SINGLE") {
+    noun = "single event";
+    filled = scanModel(object, names);
+  } else if (object == "EVENT-NOCOEQ") {
+    noun = "event";
+    filled = scanModel(object, names);
+    if (filled && names.empty()) {
+      message("No event exists.", "Please use CREATE EVENT.", 2);
+      filled = false;
+    }
+  } else if (isOneOf(object, {"FUNCTION", "FUNCTION-ALL", "Fun1d"})) {
+    noun = "function";
+    filled = scanModel(object, names);
+  } else if (object == "FunInt") {
+    noun = "integration function";
+    filled = scanModel(object, names);
+  } else if (object == "FunRSu") {
+    noun = "response surface function";
+    filled = scanModel(object, names);
+  } else if (object == "FunSym") {
+    noun = "symbolic function";
+    filled = scanModel(object, names);
+  } else if (object.substr(0, 6) == "SUBLIB") {
+    noun = "library";
+    filled = scanModel(object, names);
+  } else if (object == "RESULT") {
+    noun = "result";
+    filled = scanModel(object, names);
+  } else if (object == "RESULT-DIST") {
+    noun = "result distribution";
+    resultDistributions(names);
+  } else if (object == "DISTRIBUTION") {
+    noun = "distribution";
+    names = distributionNames(-2);
+    if (names.empty()) {
+      message("No distribution exists.", "", 2);
+      filled = false;
+    }
+  } else if (object == "DisFit") {
+    noun = "distribution";
+    for (const std::string& d : distributionNames(-1)) {
+      if (!isOneOf(trimBlanks(d), {"Spline-1Dim", "Burr", "Gen-Gamma", "Long-Higgins", "Triangle", "Uniform",
+                                   "Binomial", "Poisson"}))
+        names.push_back(d);
+    }
+    if (names.empty()) {
+      message("No distribution that can be fitted exists.", "", 2);
+      filled = false;
+    }
+  } else if (object == "INPUT-SEQ") {
+    noun = "input sequence";
+    int number = 0, status = 0;
+    DISNUM("DISTRB", name, number, status);
+    if (status == 0) names = distributionNames(number);
+    if (names.empty()) {
+      message("No input sequence exists for distribution: " + name, "", 2);
+      filled = false;
+    }
+  } else if (isOneOf(object,
+                     {"SUBEVENTS", "FUNCTION-ARG", "FunArgRSuApp", "VarFunOpt", "FUNC-WITH-OPTION"})) {
+    noun = object == "SUBEVENTS"          ? "subevent"
+           : object == "VarFunOpt"        ? "variable function option"
+           : object == "FUNC-WITH-OPTION" ? "function with option"
+                                          : "argument";
+    const auto found = sources().find(object);
+    if (found == sources().end()) {
+      message("Cannot list the " + noun + "s: their commands are not part of this program yet.", "", 2);
+      filled = false;
+    } else {
+      filled = found->second(object, name, names) == 0;
+    }
+    if (filled && noun == "argument" && names.empty()) {
+      message("No arguments exist to function:", name, 2);
+      filled = false;
+    }
+  } else {
+    message("CBFILL called with illegal OBJECT:", object, 5);
+    filled = false;
+  }
+  if (!filled) {
+    STATUS = 1;
+    return;
+  }
+  for (std::string& n : names) n = pdFixed(n, kNameListWidth);
+  if (names.size() > static_cast<std::size_t>(kNameListRoom)) names.resize(kNameListRoom);
+  int stored = 0, status = 0;
+  XSPTVC(IDENT, names, stored, status);
+  if (status == -3) {
+    int count = 0, longest = 0, inquiry = 0;
+    XSGNVL(IDENT, count, longest, inquiry);
+    MSGPUT("Number of " + noun + "s available is  : " + std::to_string(names.size()));
+    MSGPUT("Number of " + noun + "s transferred is: " + std::to_string(count));
+    MSGUSE(2);
+  } else if (status != 0) {
+    STATUS = 1;
+  }
+}
+
+void CBLIST(std::string_view ACTION, int& STATUS) {
+  STATUS = 0;
+  const std::string_view action = trimBlanks(ACTION);
+  const std::size_t plus = action.find('+');
+  const std::string_view ident = plus == std::string_view::npos || plus == 0
+                                     ? std::string_view()
+                                     : action.substr(0, std::min<std::size_t>(plus, 12));
+  Answers answers;
+  const ListRow* row = nullptr;
+  for (const ListRow& r : kListIdentTable)
+    if (!ident.empty() && r.ident == ident) row = &r;
+  if (row != nullptr) {
+    resetMarker(*row);
+    if (row->ident == "ResParStu") {
+      bool hasValues = false;
+      studyList("ResParStu", "Param Study Value", "ResParStu", "ResNotParStu", answers, STATUS, hasValues);
+      resultFlags(answers, hasValues);
+    } else if (row->ident == "ResPa2Stu") {
+      bool hasValues = false;
+      studyList("ResPa2Stu", "Para2 Study Value", "ResPa2Stu", "ResNotPa2Stu", answers, STATUS, hasValues);
+    } else {
+      CBFILL(row->object, " ", row->ident, ACTION, STATUS);
+      if (STATUS != 0) return;
+    }
+    if (isOneOf(row->ident, {"VarDis1D", "VarGen", "VarDisFit"}))
+      answers.flag("Var2Un", twoOneDimensionalDistributions());
+    if (row->ident == "EveAll") answers.flag("Eve2NC", recordCount(g_event) > 1);
+    if (row->ident == "ResAll") answers.flag("DefResult", defaultResultExists());
+  } else {
+    for (const ListRow& r : kListIdentTable)
+      if (r.object == action) row = &r;
+    if (row == nullptr) {
+      MSGPUT("PROGRAMMING ERROR: CBLIST cannot use ACTION:");
+      MSGADDTXT(1, action);
+      MSGUSE(5);
+      return;
+    }
+    resetMarker(*row);
+    if (row->ident != kNoIdent) {
+      int status = 0;
+      XSPINT(row->ident, 1, status);
+    }
+  }
+  if (STATUS == 0) handBack(answers, STATUS);
+}
+
+}  // namespace kestra

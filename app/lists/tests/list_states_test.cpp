@@ -1,0 +1,203 @@
+// The list callback and the name-list filler on a real model: lists put
+// under their Idents, markers reset, the flags and states handed back, the
+// object names that only mark a list, and the refusals with their messages.
+#include "app/lists/list_states.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "base/text/blank_text.hpp"
+#include "database/settings_scalar.hpp"
+#include "testsupport/model/model_support.hpp"
+#include "ui/buffer/key_value_buffer.hpp"
+#include "ui/output/value_transfer.hpp"
+#include "ui/output/xs_interface.hpp"
+
+namespace kestra {
+namespace {
+
+class ListStatesTest : public modeltest::ModelTest {
+ protected:
+  void SetUp() override {
+    modeltest::ModelTest::SetUp();
+    BfReset();
+    newModel();
+    XSCBUF();
+    clearMessages();
+  }
+  void TearDown() override {
+    BfReset();
+    modeltest::ModelTest::TearDown();
+  }
+  // The texts under the key of "Tessel", without trailing blanks.
+  static std::vector<std::string> texts(const char* key) {
+    TsSelectTessel();
+    const BfEntry* entry = BfFindEntry(key);
+    std::vector<std::string> out;
+    if (entry == nullptr) return out;
+    if (const auto* v = std::get_if<std::vector<std::string>>(&entry->value))
+      for (const std::string& t : *v) out.emplace_back(trimBlanks(t));
+    return out;
+  }
+  static bool has(const char* key, const char* name) {
+    const std::vector<std::string> t = texts(key);
+    return std::find(t.begin(), t.end(), name) != t.end();
+  }
+  static int list(std::string_view action) {
+    XSCBUF();
+    int status = -7;
+    CBLIST(action, status);
+    return status;
+  }
+};
+
+TEST_F(ListStatesTest, FillPutsTheNamesUnderTheIdentAndResetsTheMarker) {
+  modeltest::makeNormal("Load", 1.0, 0.1);
+  ASSERT_EQ(list("VarAll+Fil"), 0) << messages();
+  EXPECT_EQ(texts("VarAll"), (std::vector<std::string>{"Load"}));
+  // The model store keeps a copy of the list marked current; a fill asked
+  // for rebuilds it whatever the marker says.
+  modeltest::makeNormal("Strength", 5.0, 0.5);
+  DACHIC("VarAll", 1);
+  ASSERT_EQ(list("VarAll+Fil"), 0) << messages();
+  EXPECT_EQ(texts("VarAll"), (std::vector<std::string>{"Load", "Strength"}));
+}
+
+TEST_F(ListStatesTest, TwoOneDimensionalDistributionsSetVar2Un) {
+  modeltest::makeNormal("A", 1.0, 0.1);
+  ASSERT_EQ(list("VarDis1D+Fil"), 0);
+  EXPECT_TRUE(has("ClrAppFlag", "Var2Un"));
+  modeltest::makeConstant("C", 2.0);
+  ASSERT_EQ(list("VarGen+Fil"), 0);
+  EXPECT_TRUE(has("ClrAppFlag", "Var2Un")) << "a constant is no distribution";
+  modeltest::makeNormal("B", 1.0, 0.1);
+  ASSERT_EQ(list("VarDisFit+Fil"), 0);
+  EXPECT_TRUE(has("SetAppFlag", "Var2Un"));
+  // Other lists leave the flag alone.
+  ASSERT_EQ(list("VarAll+Fil"), 0);
+  EXPECT_TRUE(texts("SetAppFlag").empty());
+  EXPECT_TRUE(texts("ClrAppFlag").empty());
+}
+
+TEST_F(ListStatesTest, EventsAndResultsDecideTheirFlags) {
+  ASSERT_EQ(list("EveAll+Fil"), 0) << messages();
+  EXPECT_TRUE(has("ClrAppFlag", "Eve2NC"));
+  ASSERT_EQ(list("ResAll+Fil"), 0) << messages();
+  EXPECT_TRUE(has("ClrAppFlag", "DefResult"));
+  EXPECT_TRUE(texts("ResAll").empty());
+}
+
+TEST_F(ListStatesTest, WithoutACurrentResultNoParameterStudyAndNoResultFlags) {
+  ASSERT_EQ(list("ResParStu+Fil"), 0) << messages();
+  EXPECT_TRUE(has("SetAppState", "ResNotParStu"));
+  EXPECT_TRUE(has("ClrAppState", "ResParStu"));
+  for (const char* flag : {"ResPriAll", "ResSum", "ResImp", "ResSen", "ResSam", "ResUFPC", "ResFCG"})
+    EXPECT_TRUE(has("ClrAppFlag", flag)) << flag;
+  ASSERT_EQ(list("ResPa2Stu+Fil"), 0);
+  EXPECT_TRUE(has("SetAppState", "ResNotPa2Stu"));
+  EXPECT_TRUE(texts("ClrAppFlag").empty()) << "the second study decides no result flag";
+}
+
+TEST_F(ListStatesTest, AnObjectNameMarksItsListChanged) {
+  DACHIC("VarAll", 1);
+  ASSERT_EQ(list("VarAll"), 0);
+  EXPECT_EQ(modeltest::getInt("VarAll"), 0);
+  int value = 0, status = 0;
+  XSGINT("VarAll", value, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(value, 1);
+  // VarPar has a marker but no list of its own.
+  DACHIC("VarPar", 1);
+  ASSERT_EQ(list("VarPar"), 0);
+  EXPECT_EQ(modeltest::getInt("VarPar"), 0);
+  EXPECT_EQ(BfFindEntry("*UNDEFINED*"), nullptr);
+  // An object without a marker only marks its list.
+  ASSERT_EQ(list("RESULT-PARSTU"), 0);
+  XSGINT("ResParStu", value, status);
+  EXPECT_EQ(value, 1);
+  EXPECT_EQ(messages(), "");
+}
+
+TEST_F(ListStatesTest, AnUnknownActionIsAProgrammingError) {
+  for (const char* action : {"Nothing", "+Fil", "Nothing+Fil"}) {
+    clearMessages();
+    EXPECT_EQ(list(action), 0);
+    EXPECT_NE(messages().find("PROGRAMMING ERROR: CBLIST cannot use ACTION: " + std::string(action)),
+              std::string::npos)
+        << messages();
+  }
+}
+
+TEST_F(ListStatesTest, DistributionLists) {
+  int status = -7;
+  CBFILL("DISTRIBUTION", " ", "DisAll", "DisAll+Fil", status);
+  ASSERT_EQ(status, 0);
+  const std::vector<std::string> all = texts("DisAll");
+  EXPECT_NE(std::find(all.begin(), all.end(), "Normal"), all.end());
+  EXPECT_NE(std::find(all.begin(), all.end(), "Uniform"), all.end());
+  ASSERT_EQ(list("DisFit+Fil"), 0);
+  const std::vector<std::string> fit = texts("DisFit");
+  EXPECT_NE(std::find(fit.begin(), fit.end(), "Normal"), fit.end());
+  for (const char* excluded : {"Uniform", "Poisson", "Burr", "Triangle"})
+    EXPECT_EQ(std::find(fit.begin(), fit.end(), excluded), fit.end()) << excluded;
+  EXPECT_LT(fit.size(), all.size());
+  CBFILL("INPUT-SEQ", "Normal", "InSeq", "X", status);
+  ASSERT_EQ(status, 0);
+  EXPECT_FALSE(texts("InSeq").empty());
+}
+
+TEST_F(ListStatesTest, RefusedFillsSayWhyAndPutNothing) {
+  struct Case {
+    const char* object;
+    const char* name;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"EVENT-NOCOEQ", " ", "No event exists."},
+      {"INPUT-SEQ", "Nosuch", "No input sequence exists for distribution: Nosuch"},
+      {"Nonsense", " ", "CBFILL called with illegal OBJECT:"},
+      {"SUBEVENTS", "E1", "Cannot list the subevents"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.object);
+    clearMessages();
+    XSCBUF();
+    int status = 0;
+    CBFILL(c.object, c.name, "Out", "Out+Fil", status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(messages().find(c.message), std::string::npos) << messages();
+    EXPECT_EQ(BfFindEntry("Out"), nullptr);
+  }
+}
+
+TEST_F(ListStatesTest, ListsOfOtherSubsystemsComeFromTheirSources) {
+  setNameListSource("FUNCTION-ARG",
+                    [](std::string_view, std::string_view name, std::vector<std::string>& names) {
+                      if (name == "F") names = {"X1", "X2"};
+                      return 0;
+                    });
+  int status = -7;
+  CBFILL("FUNCTION-ARG", "F", "Args", "Args+Fil", status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(texts("Args"), (std::vector<std::string>{"X1", "X2"}));
+  CBFILL("FUNCTION-ARG", "G", "Args", "Args+Fil", status);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(messages().find("No arguments exist to function:"), std::string::npos);
+  setNameListSource("FUNCTION-ARG", nullptr);
+}
+
+TEST_F(ListStatesTest, AFailedFillChangesNoFlag) {
+  setNameListSource("FUNC-WITH-OPTION",
+                    [](std::string_view, std::string_view, std::vector<std::string>&) { return 1; });
+  EXPECT_EQ(list("FunOpt+Fil"), 1);
+  EXPECT_EQ(BfFindEntry("SetAppFlag"), nullptr);
+  EXPECT_EQ(BfFindEntry("ClrAppFlag"), nullptr);
+  setNameListSource("FUNC-WITH-OPTION", nullptr);
+}
+
+}  // namespace
+}  // namespace kestra

@@ -1,0 +1,37 @@
+// The plot presentation as the opening and the exit of a model use it: its
+// start with the program's identification, the display "GRAPH", the screen
+// window's placement, its message level and the closing of its plot files.
+//
+// The plot presentation and the graphics screen device are not part of this
+// program yet, and line mode draws nothing: until they land, each of these
+// calls succeeds and does nothing, so that a model opens and closes as it
+// will with them. The graphics library installs its own routines here.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string_view>
+
+namespace kestra {
+
+struct PlotPresentation {
+  // DWINIT: program name, version, plot-label text, plot-file unit; status.
+  std::function<int(std::string_view program, std::string_view version, std::string_view label, int unit)>
+      init;
+  // DWNDIS: creates the display of that kind and name; status.
+  std::function<int(std::string_view kind, std::string_view name)> newDisplay;
+  // DWOWWS "PUT": the screen window's placement (left, right, bottom, top);
+  // status.
+  std::function<int(const std::array<float, 4>& placement)> putWindowPlacement;
+  // MSGLEV: the graphics package's message level.
+  std::function<void(int level)> messageLevel;
+  // DWEXIT: closes the displays' plot files.
+  std::function<void()> exit;
+};
+
+// Installs the routines; an empty member keeps the headless one.
+void setPlotPresentation(PlotPresentation routines);
+// The routines in force (every member set).
+const PlotPresentation& plotPresentation();
+
+}  // namespace kestra

@@ -1,0 +1,253 @@
+#include "app/shell/program_frame.hpp"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+#include <cstring>
+#include <string>
+
+#include "app/app_output.hpp"
+#include "app/commands/events/event_callbacks.hpp"
+#include "app/commands/functions/function_dialogs.hpp"
+#include "app/commands/run/run_dialogs.hpp"
+#include "app/commands/run/run_services.hpp"
+#include "app/commands/variables/variable_dialogs.hpp"
+#include "app/dialogs/write_protection.hpp"
+#include "app/lists/list_states.hpp"
+#include "app/menu/builtin_menu.hpp"
+#include "app/shell/model_opening.hpp"
+#include "app/shell/plot_presentation.hpp"
+#include "app/shell/rename_debug.hpp"
+#include "base/messages/app_hooks.hpp"
+#include "base/messages/messages.hpp"
+#include "base/program_start.hpp"
+#include "base/program_version.hpp"
+#include "base/text/blank_text.hpp"
+#include "base/version_records.hpp"
+#include "database/database_file.hpp"
+#include "database/settings_scalar.hpp"
+#include "model/list_callback.hpp"
+#include "distributions/registry/distribution_registry.hpp"
+#include "numerics/machine_constants.hpp"
+#include "platform/units.hpp"
+#include "ui/buffer/key_value_buffer.hpp"
+#include "ui/callbacks/callback_protocol.hpp"
+#include "ui/callbacks/session_end.hpp"
+#include "ui/output/pending_output.hpp"
+#include "ui/output/xs_status.hpp"
+#include "ui/parent_link/parent_link.hpp"
+#include "ui/session/tessel_frame.hpp"
+
+namespace kestra {
+namespace {
+
+// The callbacks of the menu description in registry order. A routine that is
+// not yet part of the program stays null here until its subsystem lands.
+constexpr std::array<AppCallback, 61> kCallbacks = {{
+    {"CBAOGE", nullptr}, {"CBAOTD", nullptr}, {"CBASTM", nullptr}, {"CBASCN", nullptr}, {"CBASCO", nullptr},
+    {"CBASDP", nullptr}, {"CBASEX", nullptr}, {"CBASFO", nullptr}, {"CBASMV", nullptr}, {"CBASOB", nullptr},
+    {"CBASPI", nullptr}, {"CBASPS", nullptr}, {"CBASP2", nullptr}, {"CBASRR", nullptr}, {"CBASRS", nullptr},
+    {"CBASSC", nullptr}, {"CBASSI", nullptr}, {"CBASSL", nullptr}, {"CBASSP", nullptr}, {"CBASTD", nullptr},
+    {"CBCALC", CBCALC},  {"CBCHEV", CBCHEV},  {"CBCHFU", CBCHFU},  {"CBCHRV", CBCHRV},  {"CBCOPY", CBCOPY},
+    {"CBCREV", CBCREV},  {"CBCRFU", CBCRFU},  {"CBCRRV", CBCRRV},  {"CBDEEV", CBDEEV},  {"CBDERE", CBDERE},
+    {"CBDERV", CBDERV},  {"CBDESF", CBDESF},  {"CBDFDS", nullptr}, {"CBDFFS", nullptr}, {"CBDFMF", nullptr},
+    {"CBDFOP", nullptr}, {"CBDFPR", nullptr}, {"CBDFRO", nullptr}, {"CBDFFU", nullptr}, {"CBDISP", nullptr},
+    {"CBDBUG", CBDBUG},  {"CBGET", nullptr},  {"CBLIST", CBLIST},  {"CBMPRB", CBMPRB},  {"CBPLDI", nullptr},
+    {"CBPLEV", nullptr}, {"CBPLOT", nullptr}, {"CBPLRE", nullptr}, {"CBPRCO", nullptr}, {"CBPRCS", nullptr},
+    {"CBPRDI", nullptr}, {"CBPREV", nullptr}, {"CBPRFU", nullptr}, {"CBPRPS", nullptr}, {"CBPRRE", nullptr},
+    {"CBPRRV", nullptr}, {"CBPRSP", nullptr}, {"CBRENA", CBRENA},  {"CBREPS", nullptr}, {"CBSLCM", nullptr},
+    {"CBSAVE", nullptr},
+}};
+
+// The version records in the order that fixes their registry numbers. The
+// plot presentation's and the graphics libraries' records join when those
+// libraries do; until then the records after them take lower numbers.
+constexpr IvkVersionRoutine kVersionRecords[] = {
+    PRGVER,    VRTESSELB,  VRRANVARS, VRDBAUX,  VRTABLOX, VRTABLOS, VRDS,    VRFEBASE, /* PICTOR */
+    VRSTAGEIO, VRPEERLINK, VRALERTS,  VRHEAPKT, VRUTILKT, VRNUMPAK, VRSOLVA, VRSTRKIT, VRINVOKR,
+    /* GRUT, FAKEDRW, GRIPSUR, GRIPGRA, VUZODOV, GRIPDRV, GRIPDUM */
+};
+
+struct FrameState {
+  bool exitDone = false;
+  // The built-in description: the next character's position, -1 before the
+  // first and after the end has been given.
+  std::size_t builtinPosition = 0;
+  bool builtinEnded = false;
+  // The file line buffer of the menu file.
+  std::array<char, 200> fileLine{};
+  std::size_t filePosition = 0;
+  bool fileLineEmpty = true;
+};
+FrameState g_frame;
+
+std::string_view trimRight(std::string_view text) {
+  std::size_t n = text.size();
+  while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\t' || text[n - 1] == '\n' || text[n - 1] == '\r' ||
+                   text[n - 1] == '\v' || text[n - 1] == '\f' || text[n - 1] == '\0'))
+    --n;
+  return text.substr(0, n);
+}
+
+}  // namespace
+
+std::span<const AppCallback> appCallbackTable() { return kCallbacks; }
+
+void PRGCBK() {
+  for (const AppCallback& cb : kCallbacks) {
+    if (cb.routine == nullptr) continue;
+    int kind = 1;
+    AIRGCB(kind, IvkRoutine(cb.routine), cb.name);
+  }
+}
+
+void PRGINI() {
+  XSSETPRT(1);
+  int nstars = 5;
+  int mstaru = 5;
+  ALERTS(NPMACHI(2), nstars, mstaru);
+  MSGDSU(2);
+  for (IvkVersionRoutine record : kVersionRecords) REGVRS(record);
+  PRGCBK();
+  // The model store tells the dialogs' lists of every change through the
+  // list callback.
+  pdSetListCallback(CBLIST);
+  // The lists of changeable objects follow the Debug dialog's switch.
+  pdSetProtectionTest(PIISWP);
+  // The function pages fill their argument lists through the list filler,
+  // which takes a function's arguments from the function dialogs.
+  setFunctionListFill(CBFILL);
+  VariableDialogServices variables;
+  variables.fill = CBFILL;
+  variables.functionArguments = [](std::string_view variable, std::string_view function,
+                                   std::vector<std::string>& names, int& status) {
+    names.assign(kNameListRoom, std::string(kNameListWidth, ' '));
+    int count = 0;
+    PIFLAR(variable, function, " ", 0, names, count, status);
+    names.resize(status == 0 ? static_cast<std::size_t>(std::max(count, 0)) : 0);
+  };
+  setVariableDialogServices(std::move(variables));
+  RunServices run;
+  run.CBFILL = [](std::string_view object, std::string_view ident, int& status) {
+    CBFILL(object, " ", ident, " ", status);
+  };
+  setRunServices(std::move(run));
+  for (const char* object : {"FUNCTION-ARG", "FunArgRSuApp"}) {
+    setNameListSource(object,
+                      [](std::string_view kind, std::string_view name, std::vector<std::string>& names) {
+                        names.assign(kNameListRoom, std::string(kNameListWidth, ' '));
+                        int count = 0, status = 0;
+                        PIFLAR(" ", name, kind == "FunArgRSuApp" ? "RSuApp" : " ", 0, names, count, status);
+                        names.resize(status == 0 ? static_cast<std::size_t>(std::max(count, 0)) : 0);
+                        return status;
+                      });
+  }
+}
+
+void prgExitReset() { g_frame.exitDone = false; }
+
+void PRGEXI() {
+  if (g_frame.exitDone) return;
+  g_frame.exitDone = true;
+  int status = 0;
+  if (modelDatabaseOpen()) {
+    int printStatus = 0;
+    DAGEIC("FIL PRT STAT", printStatus);
+    if (printStatus > 0) {
+      int unit = 0;
+      DAGEIC("FIL PRT UNIT", unit);
+      status = platform::unitClose(unit);
+    }
+  }
+  plotPresentation().exit();
+  if (modelDatabaseOpen()) {
+    int unit = kModelUnit;
+    DAGEIC("FIL DBS UNIT", unit);
+    int ierr = 0;
+    DSDBFS(unit, 1, ierr);
+    if (ierr != 0) status = ierr;
+    modelDatabaseClosed();
+    MSGPUT(" ");
+    MSGPUT(status == 0 ? "Database file closed" : "Cannot close database file properly");
+    MSGUSE(status == 0 ? 0 : 2);
+  }
+  std::string name(20, ' ');
+  GETVRS("VERSION_0", "P", name);
+  if (trimBlanks(name).empty()) name = "KESTRA";
+  MSGPUT(" ");
+  MSGPUT("Exit from");
+  MSGADDTXT(1, trimBlanks(name));
+  MSGPUT(" ");
+  MSGUSE(0);
+  UTSTOP(name);
+}
+
+void appMenuGetcReset() {
+  g_frame.builtinPosition = 0;
+  g_frame.builtinEnded = false;
+  g_frame.filePosition = 0;
+  g_frame.fileLineEmpty = true;
+}
+
+int AppMenuGetc(std::FILE* file) {
+  if (file != nullptr) {
+    FrameState& s = g_frame;
+    if (s.fileLineEmpty || s.fileLine[s.filePosition] == '\0') {
+      if (std::fgets(s.fileLine.data(), static_cast<int>(s.fileLine.size()), file) == nullptr) return -1;
+      s.filePosition = 0;
+      s.fileLineEmpty = false;
+      // A zero byte inside a line would end it early: the line is read by
+      // length, as far as fgets filled it.
+    }
+    return static_cast<unsigned char>(s.fileLine[s.filePosition++]);
+  }
+  const std::string_view text = AppMenuText();
+  if (g_frame.builtinEnded || g_frame.builtinPosition >= text.size()) {
+    g_frame.builtinEnded = true;
+    return -1;
+  }
+  // Bytes as 0 to 255: a Latin-1 byte 0xFF is a character, not the end.
+  return static_cast<unsigned char>(text[g_frame.builtinPosition++]);
+}
+
+void shellMsgLine(int code, int argument, std::string_view text) {
+  if (code < -1) return;
+  if (code == -1) {
+    std::string piece(trimRight(text));
+    piece.push_back('\n');
+    TsOutAdd(piece);
+    return;
+  }
+  const int previous = TsOutSetArg(argument);
+  TsOutFlush(code);
+  TsOutSetArg(previous);
+}
+
+void shellBannerLine(int code, std::string_view text) {
+  if (code < 0) return;
+  if (code == 0) {
+    std::string piece(trimRight(text));
+    piece.push_back('\n');
+    TsOutAdd(piece);
+    return;
+  }
+  TsOutFlush(OUT_INFORMATION);
+}
+
+void shellTextWinLine(std::string_view text) {
+  // Line and child mode have no print window: its lines are the terminal's.
+  std::string line(trimRight(text));
+  line.push_back('\n');
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fflush(stdout);
+}
+
+void installShellOutput() {
+  installAppOutput();
+  setAppCloseInterface([] { TsCloseDown(); });
+  setAppExitRoutine([] { PRGEXI(); });
+  setAppHooks(AppHooks{shellMsgLine, shellBannerLine, shellTextWinLine, appWindup});
+}
+
+}  // namespace kestra
