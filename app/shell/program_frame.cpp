@@ -23,7 +23,12 @@
 #include "base/messages/messages.hpp"
 #include "base/program_start.hpp"
 #include "base/program_version.hpp"
+#include "analysis/form/install.hpp"
+#include "analysis/simulation/install.hpp"
+#include "analysis/system/install.hpp"
 #include "base/text/blank_text.hpp"
+#include "reports/analysis_settings_report.hpp"
+#include "reports/report_text.hpp"
 #include "base/version_records.hpp"
 #include "database/database_file.hpp"
 #include "database/settings_scalar.hpp"
@@ -128,9 +133,19 @@ void PRGINI() {
     names.resize(status == 0 ? static_cast<std::size_t>(std::max(count, 0)) : 0);
   };
   setVariableDialogServices(std::move(variables));
+  // The analysis methods the engine's dispatcher calls by name.
+  installDesignPointSearch();
+  installSystemReliability();
+  installSimulationMethods();
   RunServices run;
   run.CBFILL = [](std::string_view object, std::string_view ident, int& status) {
     CBFILL(object, " ", ident, " ", status);
+  };
+  run.RPANSE = [](int mode, int& status) { kestra::RPANSE(mode, status); };
+  run.RPPTNR = [](double value) {
+    std::string text(16, ' ');
+    kestra::RPPTNR(text, 1, 16, "Left", value);
+    return std::string(trimBlanks(text));
   };
   setRunServices(std::move(run));
   for (const char* object : {"FUNCTION-ARG", "FunArgRSuApp"}) {

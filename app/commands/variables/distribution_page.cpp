@@ -136,10 +136,7 @@ void CBCRDV(std::string_view ACTION, int& STATUS) {
   }
   if (action == "Cre+Var+Dis+Par+Fil") {
     std::string inseq;
-    if (getText("Inseq", kNameWidth, inseq) != XS_OK) {
-      STATUS = 1;
-      return;
-    }
+    if (!choiceForFill("Inseq", "ParVal", inseq, STATUS)) return;
     int dimension = 1;
     XSGINT("Dimen", dimension, status);
     STATUS = putParameterNames("ParVal", inseq, status == XS_OK ? dimension : 1);

@@ -547,10 +547,7 @@ void CBCRFT(std::string_view ACTION, int& STATUS) {
   }
   if (action == "Cre+Var+Fit+Par+Fil") {
     std::string inseq;
-    if (getText("FInseq", kNameWidth, inseq) != XS_OK) {
-      STATUS = 1;
-      return;
-    }
+    if (!choiceForFill("FInseq", "FParVal", inseq, STATUS)) return;
     STATUS = putParameterNames("FParVal", inseq, 1);
     return;
   }

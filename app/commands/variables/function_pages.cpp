@@ -95,10 +95,7 @@ void CBCRFV(std::string_view ACTION, int& STATUS) {
   }
   if (action == "Cre+Var+Fun+Arg+Fil") {
     std::string function;
-    if (getText("Func", kNameWidth, function) != XS_OK) {
-      STATUS = 1;
-      return;
-    }
+    if (!choiceForFill("Func", "ArgVal", function, STATUS)) return;
     STATUS = fill("FUNCTION-ARG", function, "ArgVal", action) == 0 ? 0 : 1;
     return;
   }

@@ -78,6 +78,17 @@ int putTexts(std::string_view key, std::span<const std::string> texts) {
   return status;
 }
 
+bool choiceForFill(std::string_view key, std::string_view listKey, std::string& text, int& STATUS) {
+  const int read = getText(key, kNameWidth, text);
+  if (read == XS_OK && !text.empty()) return true;
+  if (read == XS_NO_KEY || read == XS_OK) {
+    STATUS = putTexts(listKey, {}) == XS_OK ? 0 : 1;
+  } else {
+    STATUS = 1;
+  }
+  return false;
+}
+
 int getTexts(std::string_view key, std::vector<std::string>& texts) {
   texts.clear();
   int count = 0, longest = 0, status = 0;

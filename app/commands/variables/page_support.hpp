@@ -30,6 +30,12 @@ bool endsWith(std::string_view text, std::string_view tail);
 int getText(std::string_view key, int width, std::string& text);
 // Puts a whole text vector, each entry cut to WIDTH.
 int putTexts(std::string_view key, std::span<const std::string> texts);
+// Reads the choice KEY that the list LIST_KEY is filled from. True with the
+// choice in TEXT when one is made. When none is made yet (a dialog opening on
+// a model without functions, or before an input sequence is chosen) the list
+// is put empty with STATUS 0, so that the dialog still opens; a failed read
+// gives STATUS 1. False in both cases.
+bool choiceForFill(std::string_view key, std::string_view listKey, std::string& text, int& STATUS);
 // Reads a whole text vector, however long (its length asked first): 0, or
 // the XS status (1 when the key holds no value).
 int getTexts(std::string_view key, std::vector<std::string>& texts);
