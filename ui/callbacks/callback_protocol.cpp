@@ -119,6 +119,14 @@ void fillList(int lineMode, MenuItem* list) {
   TsCbkFill(lineMode, list);
 }
 
+}  // namespace
+
+void TsFillFlagLists(int lineMode) {
+  ListFillFlagLists([lineMode](MenuItem* list) { fillList(lineMode, list); });
+}
+
+namespace {
+
 // The lists the item's UpdateList names and those the callback asked to be
 // refilled (the integer 1 under the list's Ident).
 void refreshLists(int lineMode, MenuItem* item) {

@@ -73,6 +73,10 @@ int TsCbkHelpList(MenuItem* item, std::string_view pattern, const std::vector<st
                   const std::vector<std::string>& descriptions, int fieldType);
 // The user activated the item, or a line-mode command reached it.
 int TsActivate(int lineMode, MenuItem* item);
+// Fills every defined list whose Ident names an application flag, so that the
+// flags (and the menus they govern) follow the model's contents: at the
+// start, before the first command.
+void TsFillFlagLists(int lineMode);
 
 // ---- Reserved keys ----------------------------------------------------------------------
 

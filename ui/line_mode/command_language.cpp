@@ -389,7 +389,11 @@ int TsLineModeStart(MenuItem* mainWindow) {
       PeLnkOpen();
     }
   }
-  if (env.fillStartLists) env.fillStartLists();
+  if (env.fillStartLists) {
+    env.fillStartLists();
+  } else {
+    TsFillFlagLists(1);
+  }
   int status = 0;
   const std::optional<std::string> file = CmdArgGetText("COMMAND-FILE", status);
   if (status == 0 && file && !file->empty()) {

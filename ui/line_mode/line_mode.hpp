@@ -65,7 +65,8 @@ struct LineModeEnvironment {
   // activation's status is 0. Empty: PeLnkOpen of "Parent" when the parent
   // link was configured.
   std::function<void()> openParentLink;
-  // Fills the defined lists marked for filling at start. Empty: nothing.
+  // Fills the defined lists marked for filling at start. Empty:
+  // TsFillFlagLists.
   std::function<void()> fillStartLists;
   // The journal's extension, appended to a command-file name without one.
   // Empty: TsJnlExtension.

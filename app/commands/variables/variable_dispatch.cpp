@@ -240,10 +240,7 @@ void CBCHRV(std::string_view ACTION, int& STATUS) {
   }
   if (action == "Cha+Var+Dis+Par+Fil") {
     std::string inseq;
-    if (getText("Inseq", kNameWidth, inseq) != XS_OK) {
-      STATUS = 1;
-      return;
-    }
+    if (!choiceForFill("Inseq", "ParVal", inseq, STATUS)) return;
     int dimension = 1;
     XSGINT("Dimen", dimension, status);
     STATUS = putParameterNames("ParVal", inseq, status == XS_OK ? dimension : 1);
@@ -251,10 +248,11 @@ void CBCHRV(std::string_view ACTION, int& STATUS) {
   }
   if (action == "Cha+Var+Fun+Arg+Fil") {
     std::string name, function;
-    if (getText("Name", kNameWidth, name) != XS_OK || getText("Func", kNameWidth, function) != XS_OK) {
+    if (getText("Name", kNameWidth, name) != XS_OK) {
       STATUS = 1;
       return;
     }
+    if (!choiceForFill("Func", "ArgVal", function, STATUS)) return;
     if (!services().functionArguments) {
       MSGPUT("The arguments of");
       MSGADDTXT(1, function);
@@ -269,7 +267,10 @@ void CBCHRV(std::string_view ACTION, int& STATUS) {
     return;
   }
   if (action == "Cha+Var+Evp+Nam+Fil") {
-    STATUS = fill("EVENT-NOCOEQ", " ", "PEvent", action) == 0 ? 0 : 1;
+    // As in the create dialog: a model without events leaves the list empty
+    // (the list filler says so) and the dialog still opens.
+    const int status = fill("EVENT-NOCOEQ", " ", "PEvent", action);
+    STATUS = status < 0 ? status : 0;
     return;
   }
   if (action.compare(0, 11, "Cha+Var+Fit") == 0) {

@@ -1,0 +1,54 @@
+#!/bin/sh
+# Builds a model from a command file as an engineer does, runs FORM through
+# the program, and checks the answer against its closed form; then the same
+# command file replayed from the journal it wrote gives the same answer, and
+# the events the run made for itself are gone (only the user's remain).
+# Usage: kestra_analysis_test.sh <program> <data folder>
+set -u
+program=$1
+data=$2
+case $program in /*) ;; *) program=$(pwd)/$program ;; esac
+case $data in /*) ;; *) data=$(pwd)/$data ;; esac
+work=$(mktemp -d "${TMPDIR:-/tmp}/kestra-analysis.XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/ini"
+KESTRA_INI_DIR="$work/ini"
+export KESTRA_INI_DIR
+cd "$work" || exit 1
+failures=0
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+expect_in() { grep -qF -- "$2" "$1" || fail "$3: [$2] not in $1"; }
+
+cp "$data/normal_threshold.jnl" commands.jnl
+"$program" /INTERFACE=LINE /NAME=m1 /STATUS=NEW /COMMAND-FILE=commands.jnl </dev/null >run.out 2>&1
+rc=$?
+[ $rc -eq 0 ] || fail "command file run: exit code $rc"
+expect_in run.out 'Created variable x1 as Normal( Mean-StD: 10, 2 )' "variable"
+expect_in run.out 'Created event e1 as x1 < 3.5' "event"
+# beta = 6.5/2 and Phi(-3.25) = 5.770250e-4 (closed form).
+expect_in run.out 'FORM  Reliability index:       3.2500' "FORM beta"
+expect_in run.out 'FORM  Probability:        5.77025E-04' "FORM probability"
+expect_in run.out 'Database file closed' "closing"
+[ -f m1.mod ] || fail "no model file"
+for line in 'CREATE VARIABLE x1' 'CREATE EVENT e1' 'RUN PROBABILITY-ANALYSIS NAMED-EVENT e1'; do
+  expect_in m1.jnl "$line" "journal"
+done
+
+# The journal replays into a second model with the same answer.
+"$program" /INTERFACE=LINE /NAME=m2 /STATUS=NEW /COMMAND-FILE=m1.jnl </dev/null >replay.out 2>&1
+expect_in replay.out 'FORM  Probability:        5.77025E-04' "replayed FORM probability"
+
+# Reopened, the first model holds the variable, no event (the run's own
+# temporary events are gone, and the file deleted e1) and the run's result;
+# its menus follow its contents, so the variable can be changed at once.
+printf 'change variable ?\n' | "$program" /INTERFACE=LINE /NAME=m1 /STATUS=OLD >reopen.out 2>&1
+expect_in reopen.out 'Number of variables          :      1' "reopened variables"
+expect_in reopen.out 'Number of events             :      0' "reopened events"
+expect_in reopen.out 'Number of results            :      1' "reopened results"
+expect_in reopen.out 'Variable Name? /x1/' "change variable offered"
+
+if [ $failures -ne 0 ]; then
+  for f in *.out m1.jnl; do echo "== $f"; sed -n '1,200p' "$f"; done
+  exit 1
+fi
+echo "analysis from a command file: all checks passed"
