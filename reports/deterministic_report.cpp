@@ -2,7 +2,11 @@
 //
 // The event lists ("EveVar", the counts, names and types) are read from the
 // result's part "COMMON", where the result header stores them; the values
-// of the point from the part "DETERM".
+// of the point from the part "DETERM". The point names its variables by
+// their model records ("VarNo", "TopVar") and holds the whole standard
+// normal and own-space points: a variable is found by its record's name
+// among the result's variables, and its values from its positions
+// "Z-space coord" and "V-space coord".
 #include "reports/deterministic_report.hpp"
 
 #include <algorithm>
@@ -13,6 +17,7 @@
 #include "base/tables/table_printer.hpp"
 #include "base/text/blank_text.hpp"
 #include "distributions/standard_normal.hpp"
+#include "model/records/record_lookup.hpp"
 #include "reports/report_support.hpp"
 #include "reports/report_text.hpp"
 #include "reports/report_titles.hpp"
@@ -118,8 +123,22 @@ void detDamaged(ReportTable& t, std::string_view what, int& STATUS) {
   STATUS = -10;
 }
 
-// The rows of one variable from its D standard normal values; false when
-// the report ends.
+// The variable number, among the result's variables, of the model record
+// RECORD (the point lists name variables by their records); 0 when the
+// result holds no variable of that name.
+int variableOfRecord(int record, const std::vector<std::string>& names) {
+  if (record < 0) return 0;
+  std::string name(12, ' ');
+  PDGERN(record, name);
+  const std::string_view wanted = trimBlanks(name);
+  if (wanted.empty()) return 0;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (trimBlanks(names[i]) == wanted) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+// The rows of VARIABLE, its standard normal values from position ZFROM of
+// Z; false when the report ends.
 bool variableRows(ReportTable& t, bool& first, int variable, const std::string& common,
                   const std::vector<double>& z, int zFrom, const std::string& part) {
   const std::string type = textAt(resultTexts(common, "Variable Type", 12), variable, 12);
@@ -175,30 +194,27 @@ void RPRDET(std::string_view WORD, int CASE, int /*COUNTER*/, int& STATUS) {
     if (summary) return;
   }
   bool first = true;
+  const std::vector<std::string> names = resultTexts(common, "Variable Name", 12);
   if (summary) {
-    const int top = intAt(resultInts(part, "TopVar"), 1, 0);
+    const int top = variableOfRecord(intAt(resultInts(part, "TopVar"), 1, -1), names);
     if (top < 1) return;
     if (!variableRows(t, first, top, common, resultDoubles(part, "TopVarVal"), 1, part)) failed();
     return;
   }
   const int nvar = intAt(resultInts(part, "NVar"), 1, 0);
   if (nvar < 1) return;
-  const std::vector<int> numbers = resultInts(part, "VarNo");
+  const std::vector<int> records = resultInts(part, "VarNo");
   const std::vector<double> z = resultDoubles(part, "Z-space point");
-  const std::vector<int> dims = resultInts(common, "Variable Dim");
-  if (nvar > static_cast<int>(numbers.size())) return detDamaged(t, "VarNo", STATUS);
-  // The values lie in "VarNo" order: read backwards from the last entry.
-  int pointer = static_cast<int>(z.size()) + 1;
+  const std::vector<int> zfrom = resultInts(common, "Z-space coord");
+  if (nvar > static_cast<int>(records.size())) return detDamaged(t, "VarNo", STATUS);
+  // Printed from the last entry back to the first; each variable's values
+  // lie in the point from its own position in the standard normal space.
   for (int r = nvar; r >= 1; --r) {
-    const int variable = numbers[static_cast<std::size_t>(r - 1)];
-    if (variable < 1 || variable > static_cast<int>(dims.size()))
-      return detDamaged(t, "Variable Dim", STATUS);
-    // The pointer moves by the whole dimension; the rows show at most
-    // kDetMaxValues of its values.
-    const int d = dims[static_cast<std::size_t>(variable - 1)];
-    if (d < 0 || d >= pointer) return detDamaged(t, "Z-space point", STATUS);
-    pointer -= d;
-    if (!variableRows(t, first, variable, common, z, pointer, part)) return failed();
+    const int variable = variableOfRecord(records[static_cast<std::size_t>(r - 1)], names);
+    if (variable < 1) return detDamaged(t, "VarNo", STATUS);
+    const int from = intAt(zfrom, variable, 0);
+    if (from < 1) return detDamaged(t, "Z-space coord", STATUS);
+    if (!variableRows(t, first, variable, common, z, from, part)) return failed();
   }
 }
 
