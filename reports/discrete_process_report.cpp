@@ -125,6 +125,14 @@ bool defineDpc(std::string_view word, int w, int& STATUS) {
   return t.ok(status);
 }
 
+// A count of the stored result beyond its lists, said at severity 102.
+void dpcDamaged(std::string_view what, int count) {
+  MSGPUT("The stored result is damaged:");
+  MSGADDTXT(1, what);
+  MSGADDINT(1, count);
+  MSGUSE(102);
+}
+
 // The top variable of the result and how its coordinates are named.
 struct DpcVariable {
   std::string name;
@@ -230,9 +238,20 @@ void RPRDPC(std::string_view WORD, int CASE, int COUNTER, int& STATUS) {
   }
   const std::vector<double> times = resultDoubles(part, "DPCTpt TIMPT");
   const int n = static_cast<int>(times.size());
+  const std::vector<double> moments[4] = {resultDoubles(part, "Mean"), resultDoubles(part, "Standard Dev"),
+                                          resultDoubles(part, "Skewness"), resultDoubles(part, "Kurtosis")};
+  // A dimension beyond what the moments hold is a damaged result: only the
+  // coordinates stored are printed.
+  std::size_t longest = 0;
+  for (const std::vector<double>& m : moments) longest = std::max(longest, m.size());
+  // Without any moment stored, one coordinate of undefined values.
+  const long long room =
+      n > 0 ? std::max<long long>((static_cast<long long>(longest) + n - 1) / n, longest == 0 ? 1 : 0) : 0;
+  if (n > 0 && v.dim > room) {
+    dpcDamaged("dimension of the top variable beyond its moments:", v.dim);
+    v.dim = static_cast<int>(room);
+  }
   if (word == "Sum" || word == "All") {
-    const std::vector<double> moments[4] = {resultDoubles(part, "Mean"), resultDoubles(part, "Standard Dev"),
-                                            resultDoubles(part, "Skewness"), resultDoubles(part, "Kurtosis")};
     for (int c = 1; c <= v.dim && n >= 1; ++c) {
       if (!t.line(" ") || !t.line(coordinateLine(v, c))) return;
       const int from = word == "Sum" ? n : 1;
@@ -244,10 +263,14 @@ void RPRDPC(std::string_view WORD, int CASE, int COUNTER, int& STATUS) {
     PIGEIR("NUMBER OF SNS", nsens);
     if (nsens < 1 || intAt(resultInts(part, "Sensitivity"), 1, 0) == 0) return;
     const std::vector<std::string> names = resultTexts(part, "Sens Var Name", 12);
+    if (nsens > static_cast<int>(names.size())) {
+      dpcDamaged("number of sensitivities beyond the stored parameters:", nsens);
+      nsens = static_cast<int>(names.size());
+    }
     const std::vector<std::string> types = resultTexts(part, "Sens Var Type", 12);
     const std::vector<std::string> params = resultTexts(part, "Sens Var Param", 12);
     const std::vector<double> values = resultDoubles(part, "Sens Param Value");
-    const std::vector<double> moments[4] = {
+    const std::vector<double> sensitivities[4] = {
         resultDoubles(part, "Sens Mean"), resultDoubles(part, "Sens Standard Dev"),
         resultDoubles(part, "Sens Skewness"), resultDoubles(part, "Sens Kurtosis")};
     for (int k = 1; k <= nsens; ++k) {
@@ -276,7 +299,7 @@ void RPRDPC(std::string_view WORD, int CASE, int COUNTER, int& STATUS) {
         }
         if (!t.line(coordinateLine(v, c))) return;
         const int offset = (k - 1) * v.dim * n;
-        if (!momentRows(t, times, moments, offset, v.dim, c, 1, n, true)) return;
+        if (!momentRows(t, times, sensitivities, offset, v.dim, c, 1, n, true)) return;
       }
     }
     return;

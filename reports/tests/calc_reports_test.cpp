@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -265,6 +266,92 @@ TEST_F(CalcReportsTest, DiscreteProcessAllPrintsEveryTimePointInBlocks) {
   EXPECT_EQ(rows[99], kDpcBlockRows[1]);
   EXPECT_EQ(rows[100], kDpcBlockRows[2]);
   EXPECT_EQ(rows[249], kDpcBlockRows[3]);
+}
+
+TEST_F(CalcReportsTest, DiscreteProcessSummaryOfSeveralCasesIsOneTable) {
+  // Three study cases of one summary: the title box once, each case's
+  // coordinate lines and rows after it.
+  runRMinusS();
+  const std::string result = resultName();
+  const std::string common = partKey("COMMON");
+  storeDiscreteProcess(result, common, 3, 0);
+  const std::vector<std::string> body = printed("dpccases", [] {
+    for (int counter = 0; counter < 3; ++counter) {
+      int status = -1;
+      RPRDPC("Sum", 0, counter, status);
+      EXPECT_EQ(status, 0);
+    }
+  });
+  EXPECT_EQ(std::count_if(body.begin(), body.end(),
+                          [](const std::string& l) { return l.find("+--") != std::string::npos; }),
+            2);
+  const std::vector<std::string> one(std::begin(kDpcSummaryLines), std::end(kDpcSummaryLines));
+  std::vector<std::string> expected;
+  for (int c = 0; c < 3; ++c) expected.insert(expected.end(), one.begin(), one.end());
+  EXPECT_EQ(from(body, expected[0]), expected);
+}
+
+TEST_F(CalcReportsTest, DiscreteProcessAndDeterministicDamagedAtRandom) {
+  // Lists of fixed-seed random counts and values in place of the stored
+  // ones: every word prints without a read beyond a list (the sanitizer
+  // build checks it) and ends with status 0 or -10.
+  runDeterministicUnion();
+  const std::string result = resultName();
+  const std::string common = partKey("COMMON");
+  storeDiscreteProcess(result, common, 3, 2);
+  const std::string dpc = partKey("DPC DIST");
+  const std::string det = partKey("DETERM");
+  static const char* const kFuzzInts[] = {
+      "Number of Sim", "Top Variable",  "Variable Dim",  "Sensitivity", "NVar",   "VarNo",
+      "TopVar",        "Z-space coord", "V-space coord", "NSEve",       "NCSEve", "Single Event Type"};
+  static const char* const kFuzzDoubles[] = {
+      "DPCTpt TIMPT", "Mean",          "Kurtosis",      "Sens Mean", "Sens Kurtosis",
+      "EveVal",       "Z-space point", "V-space point", "TopVarVal", "Sens Param Value"};
+  static const char* const kFuzzTexts[] = {"Variable Name", "Variable Type",      "Sens Var Name",
+                                           "Sens Var Type", "Compoun Event Name", "Compoun Event Type",
+                                           "EveVar"};
+  std::mt19937 random(20261214);
+  const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const std::string keys[] = {common, dpc, det};
+  for (int round = 0; round < 60; ++round) {
+    const std::string& key = keys[pick(3)];
+    const int count = pick(4) == 0 ? 0 : pick(30);
+    switch (pick(3)) {
+      case 0: {
+        std::vector<int> v(static_cast<std::size_t>(count));
+        for (int& x : v) x = pick(3) == 0 ? pick(2000001) - 1000000 : pick(8) - 2;
+        const std::string list = resultListKey(key, kFuzzInts[pick(std::size(kFuzzInts))]);
+        DADELIA(list);
+        if (count > 0) modeltest::putIntList(key, list.substr(6), v);
+        break;
+      }
+      case 1: {
+        std::vector<double> v(static_cast<std::size_t>(count));
+        for (double& x : v) x = pick(4) == 0 ? -738530410000.0 : (pick(2001) - 1000) * 0.37;
+        const std::string list = resultListKey(key, kFuzzDoubles[pick(std::size(kFuzzDoubles))]);
+        DADELDA(list);
+        if (count > 0) modeltest::putDblList(key, list.substr(6), v);
+        break;
+      }
+      default: {
+        std::vector<std::string> v(static_cast<std::size_t>(count), pick(2) == 0 ? "EVENT" : "Constant");
+        const std::string list = resultListKey(key, kFuzzTexts[pick(std::size(kFuzzTexts))]);
+        DADELTA(list);
+        if (count > 0) modeltest::putTextList(key, list.substr(6), v, 12);
+        break;
+      }
+    }
+    for (const char* word : {"Sum", "All", "Sen"}) {
+      SCOPED_TRACE(std::to_string(round) + " " + word);
+      int status = 1;
+      printed("fuzz", [&] {
+        RPRDPC(word, 0, 0, status);
+        EXPECT_TRUE(status == 0 || status == -10) << status;
+        RPRDET(word, 0, 0, status);
+        EXPECT_TRUE(status == 0 || status == -10) << status;
+      });
+    }
+  }
 }
 
 TEST_F(CalcReportsTest, DiscreteProcessWithoutSimulations) {
