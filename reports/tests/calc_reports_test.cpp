@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "base/messages/app_hooks.hpp"
+#include "base/messages/ui_hooks.hpp"
 #include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/variables/starting_points.hpp"
@@ -352,6 +355,83 @@ TEST_F(CalcReportsTest, DiscreteProcessAndDeterministicDamagedAtRandom) {
       });
     }
   }
+}
+
+TEST_F(CalcReportsTest, ReportsEndQuietlyWhenTheUserStopsAtAPageBreak) {
+  // A screen of 12 lines whose pager answers "stop" at the first page
+  // break: each report ends there with status 0 and prints no more.
+  runDeterministicUnion();
+  const std::string common = partKey("COMMON");
+  storeDiscreteProcess(resultName(), common, 250, 0);
+  std::vector<std::string> a(45, "Method"), b(45, "Option"), c(45, "Value");
+  modeltest::putTextList(common, "AnalysisSettings1", a, 23);
+  modeltest::putTextList(common, "AnalysisSettings2", b, 23);
+  modeltest::putTextList(common, "AnalysisSettings3", c, 30);
+  std::string line;
+  PIHIST("CLEAR", line);
+  for (int i = 1; i <= 40; ++i) {
+    line = "History line " + std::to_string(i);
+    PIHIST("ADD", line);
+  }
+  std::vector<std::string> screen;
+  int asked = 0;
+  UiHooks ui;
+  ui.printPager = [&asked] {
+    ++asked;
+    return 2;
+  };
+  setUiHooks(ui);
+  AppHooks app;
+  app.textWinLine = [&screen](std::string_view l) { screen.emplace_back(l); };
+  setAppHooks(app);
+  struct Case {
+    const char* name;
+    std::function<int()> print;
+  };
+  const Case cases[] = {{"calculation",
+                         [] {
+                           int table = 0;
+                           int status = -1;
+                           RPANST(table, status);
+                           if (status == 0) RPRCAL("HEAD", table, status);
+                           return status;
+                         }},
+                        {"history",
+                         [] {
+                           int status = -1;
+                           RPRHIS(status);
+                           return status;
+                         }},
+                        {"discrete process",
+                         [] {
+                           int status = -1;
+                           RPRDPC("All", 0, 0, status);
+                           return status;
+                         }},
+                        {"deterministic", [] {
+                           int status = -1;
+                           RPRDET("All", 0, 0, status);
+                           return status;
+                         }}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    int device = 0;
+    int status = -1;
+    PTDEFDEV("SCREEN", 6, 1, device, status);
+    PTDEVSIZ(device, 12, 79, status);
+    PTSELDEV("SCREEN", device, status);
+    PTDEVPRE();
+    screen.clear();
+    asked = 0;
+    EXPECT_EQ(k.print(), 0) << flatMessages();
+    EXPECT_EQ(asked, 1);
+    EXPECT_LE(screen.size(), 12u);
+  }
+  AppHooksReset();
+  UiHooksReset();
+  // The history is as it was.
+  PIHIST("FIRST", line);
+  EXPECT_EQ(trimBlanks(line), "History line 1");
 }
 
 TEST_F(CalcReportsTest, DiscreteProcessWithoutSimulations) {
