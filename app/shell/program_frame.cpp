@@ -24,6 +24,10 @@
 #include "base/program_start.hpp"
 #include "base/program_version.hpp"
 #include "analysis/form/install.hpp"
+#include "app/commands/results/result_callbacks.hpp"
+#include "reports/simulation/distribution_report.hpp"
+#include "reports/simulation/mean_value_form_report.hpp"
+#include "reports/simulation/simulation_report.hpp"
 #include "analysis/simulation/install.hpp"
 #include "analysis/system/install.hpp"
 #include "base/text/blank_text.hpp"
@@ -60,7 +64,7 @@ constexpr std::array<AppCallback, 61> kCallbacks = {{
     {"CBDFOP", nullptr}, {"CBDFPR", nullptr}, {"CBDFRO", nullptr}, {"CBDFFU", nullptr}, {"CBDISP", nullptr},
     {"CBDBUG", CBDBUG},  {"CBGET", nullptr},  {"CBLIST", CBLIST},  {"CBMPRB", CBMPRB},  {"CBPLDI", nullptr},
     {"CBPLEV", nullptr}, {"CBPLOT", nullptr}, {"CBPLRE", nullptr}, {"CBPRCO", nullptr}, {"CBPRCS", nullptr},
-    {"CBPRDI", nullptr}, {"CBPREV", nullptr}, {"CBPRFU", nullptr}, {"CBPRPS", nullptr}, {"CBPRRE", nullptr},
+    {"CBPRDI", nullptr}, {"CBPREV", nullptr}, {"CBPRFU", nullptr}, {"CBPRPS", nullptr}, {"CBPRRE", CBPRRE},
     {"CBPRRV", nullptr}, {"CBPRSP", nullptr}, {"CBRENA", CBRENA},  {"CBREPS", nullptr}, {"CBSLCM", nullptr},
     {"CBSAVE", nullptr},
 }};
@@ -133,6 +137,14 @@ void PRGINI() {
     names.resize(status == 0 ? static_cast<std::size_t>(std::max(count, 0)) : 0);
   };
   setVariableDialogServices(std::move(variables));
+  // The reports Print Result chooses among by the result's type and method.
+  PrintResultReports reports;
+  reports.simulation = RPPSIM;
+  reports.distribution = [](std::string_view word, int kase, int counter, std::string_view coordinate,
+                            int& status) { RPDSIM(word, coordinate, kase, counter, status); };
+  reports.oneCoordinate = RPDSI1;
+  reports.fractiles = RPMVFM;
+  setPrintResultReports(std::move(reports));
   // The analysis methods the engine's dispatcher calls by name.
   installDesignPointSearch();
   installSystemReliability();

@@ -1,0 +1,52 @@
+// The Print Result command.
+//
+// Callbacks (kind 1, registered by the program's start-up):
+//   CBPRRE
+//
+// The reports of simulation and distribution results and the sample tables
+// are reached through one table of entries (PrintResultReports) that the
+// program fills at start-up; while an entry is empty, asking for its report
+// says that the report is not available in this program.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace kestra {
+
+// The callback of the Print Result menu for a result that is not a parameter
+// study. ACTION "Pri+Res+Cal+Acc" (the analysis settings, the time of the
+// analysis and its CPU time), "Pri+Res+Sum+Acc", "Pri+Res+All+Acc",
+// "Pri+Res+Imp+Acc", "Pri+Res+Sen+Acc" (the report of the result's analysis
+// type and method with that selection word), "Pri+Res+Int+Acc" (the results
+// history), or any action beginning "Pri+Res+Sam" (the sample tables).
+// Trailing blanks of ACTION do not count. STATUS 0 done (a stop by the user
+// at a page break included); 1 when there is no current result ("No result
+// data available" at severity 102, none for an update action), for an
+// illegal action (two lines at severity 5), when a report is not available,
+// or when the report failed (it issued its own messages).
+void CBPRRE(std::string_view ACTION, int& STATUS);
+
+// The reports built apart from this command, by the numbers of their
+// arguments as the reports take them: WORD the selection word, CASE the
+// study case (0 here), COUNTER the cases printed before (0 here), STATUS out
+// (0 printed or stopped by the user, otherwise failed).
+struct PrintResultReports {
+  // The simulation results of a probability (RPPSIM).
+  std::function<void(std::string_view WORD, int CASE, int COUNTER, int& STATUS)> simulation;
+  // The simulation moments of a distribution with several coordinates
+  // (RPDSIM); COORDINATE blank for all coordinates.
+  std::function<void(std::string_view WORD, int CASE, int COUNTER, std::string_view COORDINATE, int& STATUS)>
+      distribution;
+  // The simulation moments of a distribution of one coordinate (RPDSI1).
+  std::function<void(std::string_view WORD, int CASE, int COUNTER, int& STATUS)> oneCoordinate;
+  // The mean-value FORM fractiles (RPMVFM).
+  std::function<void(int CASE, int& STATUS)> fractiles;
+  // The Sample dialog and its tables (CBPRSA): ACTION as it came, CASE 0.
+  std::function<void(std::string_view ACTION, int CASE, int& STATUS)> sample;
+};
+
+// Installs the entries (an empty member: that report is not available).
+void setPrintResultReports(PrintResultReports reports);
+
+}  // namespace kestra
