@@ -1,0 +1,27 @@
+// The model reports of the Print menu that print the starting points of the
+// design-point search and the assigned parameter study, each as one table of
+// the table printer on the current print device.
+#pragma once
+
+#include <span>
+#include <string>
+
+namespace kestra {
+
+// Capacity of the starting points read per variable or event, and of the
+// parameter study's values (both lists together).
+inline constexpr int kReportListRoom = 820;
+
+// The starting points of the variables (RPVSTP) or of the single events
+// (RPESTP) NAMES, table "STPVAR" or "STPEVE". IERR 0, the number of names
+// skipped (each with its message), or -10 when the table printer failed.
+void RPVSTP(std::span<const std::string> NAMES, int& IERR);
+void RPESTP(std::span<const std::string> NAMES, int& IERR);
+
+// The parameter study assigned in the analysis settings, table "DEFPST".
+// ISTAT 0 (printed, none defined, or stopped by the user); the settings
+// store's status when a value list cannot be read (-1 missing, above 0 the
+// values left over); -10 when the table printer failed.
+void RPPAST(int& ISTAT);
+
+}  // namespace kestra
