@@ -18,6 +18,13 @@ inline constexpr int kReportListRoom = 820;
 void RPVSTP(std::span<const std::string> NAMES, int& IERR);
 void RPESTP(std::span<const std::string> NAMES, int& IERR);
 
+// The variables NAMES, table "VARIABLE": per variable its title box and
+// the rows of its type (distribution, function, fixed, probability, time,
+// generated), with the calculated moments of a one-dimensional distribution
+// and of its extreme-value distribution. IERR 0, the number of names
+// skipped, or -10 when the table printer failed.
+void RPVARS(std::span<const std::string> NAMES, int& IERR);
+
 // The parameter study assigned in the analysis settings, table "DEFPST".
 // ISTAT 0 (printed, none defined, or stopped by the user); the settings
 // store's status when a value list cannot be read (-1 missing, above 0 the
