@@ -211,7 +211,7 @@ void CBPRRV(std::string_view ACTION, int& STATUS) {
   if (ACTION != "Pri+Var+Acc") return illegalAction("CBPRRV", ACTION, STATUS);
   std::vector<std::string> names;
   if (!getNameList("Name", kListRoom, 25, kVariables, names, STATUS)) return;
-  listReport(g_print.reports.RPVARS, "RPVARS", names, STATUS);
+  RPVARS(names, STATUS);
 }
 
 void CBPRPS(std::string_view ACTION, int& STATUS) {

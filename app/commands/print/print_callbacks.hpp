@@ -47,7 +47,6 @@ void CBPUSV(std::string_view ACTION, int& STATUS);
 struct PrintReports {
   std::function<void(std::span<const std::string> names, int& status)> RPCORR;
   std::function<void(std::span<const std::string> names, int& status)> RPEVNT;
-  std::function<void(std::span<const std::string> names, int& status)> RPVARS;
   std::function<void(std::span<const std::string> names, int& status)> RPFDES;
   std::function<void(std::span<const std::string> names, int& status)> RPFLIB;
   std::function<void(std::span<const std::string> names, int& status)> RPFFOR;

@@ -55,8 +55,6 @@ TEST_F(PrintTest, NameListsNothingOrTooMuchSelected) {
        "820 | "},
       {CBPREV, "Pri+Eve+Acc", "RPEVNT", 5000, "No events are selected",
        "Number of events selected is greater | than number of events allowed:  5000 | "},
-      {CBPRRV, "Pri+Var+Acc", "RPVARS", 5000, "No variables are selected",
-       "Number of variables selected is greater | than number of variables allowed:  5000 | "},
       {CBPRFU, "Pri+Fun+Des+Acc", "RPFDES", 5000, "No functions are selected",
        "Number of functions selected is greater | than number of functions allowed:  5000 | "},
       {CBPRFU, "Pri+Fun+Lib+Acc", "RPFLIB", 5000, "No libraries are selected",
@@ -100,6 +98,21 @@ TEST_F(PrintTest, NameListsNothingOrTooMuchSelected) {
     EXPECT_EQ(calls[0].names.size(), static_cast<std::size_t>(c.room));
     EXPECT_EQ(calls[0].names.back(), "N" + std::to_string(c.room));
   }
+}
+
+TEST_F(PrintTest, VariableDialog) {
+  int status = -7;
+  CBPRRV("Pri+Var+Acc", status);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(said(), "No variables are selected | ");
+  EXPECT_EQ(newTry(), 1);
+  // The report runs on the names; its count of names skipped is the status.
+  modeltest::makeNormal("A", 0.0, 1.0);
+  putTexts("Name", {"A", "Nobody"});
+  clearMessages();
+  CBPRRV("Pri+Var+Acc", status);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(said().find("Nobody       is not variable"), std::string::npos) << said();
 }
 
 TEST_F(PrintTest, UpdatesClearTheSelection) {

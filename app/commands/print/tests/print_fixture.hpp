@@ -86,7 +86,6 @@ class PrintTest : public modeltest::ModelTest {
     };
     r.RPCORR = list("RPCORR");
     r.RPEVNT = list("RPEVNT");
-    r.RPVARS = list("RPVARS");
     r.RPFDES = list("RPFDES");
     r.RPFLIB = list("RPFLIB");
     r.RPFFOR = list("RPFFOR");
