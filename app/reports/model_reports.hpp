@@ -25,6 +25,19 @@ void RPESTP(std::span<const std::string> NAMES, int& IERR);
 // skipped, or -10 when the table printer failed.
 void RPVARS(std::span<const std::string> NAMES, int& IERR);
 
+// The formula functions NAMES (tables "FFOAR" and "FFOIN": the arguments,
+// the compiled formula one operation a row, the formula text) and the
+// response-surface functions NAMES (tables "RFOAR", "RFUNC" and "AFOAR": the
+// arguments, the surface's terms a, b(i), c(i,j) with their coefficients, the
+// approximated function at the fitting point). IERR 0, the number of names
+// not described, 1 when the function library failed, -10 when the table
+// printer failed.
+void RPFFOR(std::span<const std::string> NAMES, int& IERR);
+void RPFRSU(std::span<const std::string> NAMES, int& IERR);
+// Formula text LINES into the active table ITAB, 63 characters a row, blanks
+// outside quotes dropped. ISTAT 0, or the table printer's status.
+void RPFTXT(int ITAB, std::span<const std::string> LINES, int& ISTAT);
+
 // The parameter study assigned in the analysis settings, table "DEFPST".
 // ISTAT 0 (printed, none defined, or stopped by the user); the settings
 // store's status when a value list cannot be read (-1 missing, above 0 the

@@ -265,9 +265,9 @@ void CBPRFU(std::string_view ACTION, int& STATUS) {
     if (!getNameList("Name", kListRoom, 25, kFunctions, names, STATUS)) return;
     // Characters 8 to 11 tell the formula report from the surface report.
     if (ACTION.substr(7, 4) == "+For")
-      listReport(g_print.reports.RPFFOR, "RPFFOR", names, STATUS);
+      RPFFOR(names, STATUS);
     else
-      listReport(g_print.reports.RPFRSU, "RPFRSU", names, STATUS);
+      RPFRSU(names, STATUS);
     return;
   }
   if (ACTION == "Pri+Fun+Val+Upd" || ACTION == "Pri+Fun+Val+Nam+Upd")

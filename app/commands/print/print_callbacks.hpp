@@ -49,8 +49,6 @@ struct PrintReports {
   std::function<void(std::span<const std::string> names, int& status)> RPEVNT;
   std::function<void(std::span<const std::string> names, int& status)> RPFDES;
   std::function<void(std::span<const std::string> names, int& status)> RPFLIB;
-  std::function<void(std::span<const std::string> names, int& status)> RPFFOR;
-  std::function<void(std::span<const std::string> names, int& status)> RPFRSU;
   // RPDIST(1, NAME, MODE, POINTS, STATUS): MODE 0 low resolution, n > 0 n
   // points, -2 probabilities at the POINTS values, -1 fractiles at the POINTS
   // probabilities.

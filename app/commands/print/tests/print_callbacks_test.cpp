@@ -59,8 +59,6 @@ TEST_F(PrintTest, NameListsNothingOrTooMuchSelected) {
        "Number of functions selected is greater | than number of functions allowed:  5000 | "},
       {CBPRFU, "Pri+Fun+Lib+Acc", "RPFLIB", 5000, "No libraries are selected",
        "Number of libraries selected is greater | than number of libraries allowed:  5000 | "},
-      {CBPRFU, "Pri+Fun+For+Acc", "RPFFOR", 5000, "No functions are selected", nullptr},
-      {CBPRFU, "Pri+Fun+RSu+Acc", "RPFRSU", 5000, "No functions are selected", nullptr},
   };
   for (const Case& c : cases) {
     // Nothing selected: a new try and no report.
@@ -113,6 +111,22 @@ TEST_F(PrintTest, VariableDialog) {
   CBPRRV("Pri+Var+Acc", status);
   EXPECT_EQ(status, 1);
   EXPECT_NE(said().find("Nobody       is not variable"), std::string::npos) << said();
+}
+
+TEST_F(PrintTest, FormulaAndSurfaceDialogs) {
+  for (const char* action : {"Pri+Fun+For+Acc", "Pri+Fun+RSu+Acc"}) {
+    XSCBUF();
+    clearMessages();
+    int status = -7;
+    CBPRFU(action, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(said(), "No functions are selected | ");
+    putTexts("Name", {"Nobody"});
+    clearMessages();
+    CBPRFU(action, status);
+    EXPECT_EQ(status, 1) << action;  // one name not described
+    EXPECT_EQ(said(), "There is no function named: Nobody | ") << action;
+  }
 }
 
 TEST_F(PrintTest, UpdatesClearTheSelection) {

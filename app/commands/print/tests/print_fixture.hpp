@@ -88,8 +88,6 @@ class PrintTest : public modeltest::ModelTest {
     r.RPEVNT = list("RPEVNT");
     r.RPFDES = list("RPFDES");
     r.RPFLIB = list("RPFLIB");
-    r.RPFFOR = list("RPFFOR");
-    r.RPFRSU = list("RPFRSU");
     r.RPDIST = [this](int kind, std::string_view name, int mode, std::span<const double> points,
                       int& status) {
       calls.push_back(call("RPDIST", {std::string(name)}, mode, {points.begin(), points.end()}, "", kind));

@@ -1,0 +1,81 @@
+// The formula report: the arguments, the compiled formula one operation a
+// row with its value positions, and the formula text rows.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/reports/model_reports.hpp"
+#include "app/reports/tests/report_file_fixture.hpp"
+#include "functions/formulas/formula_evaluation.hpp"
+#include "functions/formulas/formula_records.hpp"
+
+namespace kestra {
+namespace {
+
+class FunctionReportTest : public modelreporttest::ReportFileTest {
+ protected:
+  void formula(const std::string& name, const std::vector<std::string>& args,
+               const std::vector<std::string>& lines) {
+    SYMFDEF d;
+    d.name = name;
+    d.desc = "Formula " + name;
+    d.argNames = args;
+    for (const std::string& a : args) d.argDescs.push_back("Argument " + a);
+    d.lines = lines;
+    d.linlen = 160;
+    std::string text;
+    for (const std::string& l : lines) text += l;
+    int error = 0;
+    SYMFCOMPILE(text, args, {}, d.code, error);
+    ASSERT_EQ(error, 0) << messages();
+    int status = 99;
+    PDCRSYMF(d, status);
+    ASSERT_EQ(status, 0) << messages();
+  }
+};
+
+TEST_F(FunctionReportTest, FormulaInterpretation) {
+  formula("Lin", {"a", "x"}, {"a*x + 2.5"});
+  const auto file = useFile(79);
+  int ierr = -7;
+  RPFFOR(std::vector<std::string>{"Lin", "Nobody"}, ierr);
+  EXPECT_EQ(ierr, 1);
+  EXPECT_NE(messages().find("There is no function named: Nobody"), std::string::npos) << messages();
+  // Column 1 at print width 79 (tables of 76 characters); the product
+  // writes V3, the constant 2.5 is shown as its value, the sum writes V4
+  // (position 5 less the one constant).
+  const std::vector<std::string> rows = {
+      "*            V1 V2                                              V3",
+      "+            V3 2.5                                             V4",
+      "Formula:     a*x+2.5",
+  };
+  const std::vector<std::string> body = this->body(file);
+  ASSERT_GE(body.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(body.end() - 3, body.end()), rows);
+  EXPECT_NE(std::find(body.begin(), body.end(),
+                      "a            Argument a                                         V1"),
+            body.end());
+  EXPECT_NE(
+      std::find(body.begin(), body.end(), "                   Gradients must be calculated numerically"),
+      body.end());
+}
+
+TEST_F(FunctionReportTest, LongFormulaRows) {
+  // 100 characters without the blanks: rows of 63 and 37.
+  std::string text = "2.50";
+  for (int i = 0; i < 48; ++i) text += " +x";
+  formula("Long", {"x"}, {text});
+  const auto file = useFile(79);
+  int ierr = -7;
+  RPFFOR(std::vector<std::string>{"Long"}, ierr);
+  EXPECT_EQ(ierr, 0) << messages();
+  const std::vector<std::string> body = this->body(file);
+  ASSERT_GE(body.size(), 2u);
+  std::string packed = "2.50";
+  for (int i = 0; i < 48; ++i) packed += "+x";
+  EXPECT_EQ(body[body.size() - 2], "Formula:     " + packed.substr(0, 63));
+  EXPECT_EQ(body.back(), "             " + packed.substr(63));
+}
+
+}  // namespace
+}  // namespace kestra
