@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/dialog_helpers.hpp"
 #include "app/reports/model_reports.hpp"
 #include "app/reports/report_fields.hpp"
 #include "base/messages/messages.hpp"
@@ -15,6 +16,8 @@
 #include "functions/formulas/formula_records.hpp"
 #include "functions/formulas/surface_records.hpp"
 #include "functions/function_identification.hpp"
+#include "functions/function_option_reader.hpp"
+#include "functions/function_queries.hpp"
 #include "functions/function_information.hpp"
 #include "model/object_queries.hpp"
 #include "reports/report_text.hpp"
@@ -119,6 +122,127 @@ void RPFTXT(int ITAB, std::span<const std::string> LINES, int& ISTAT) {
     }
     if (!buffer.empty() && !flush()) return;
   }
+}
+
+void RPFDES(std::span<const std::string> NAMES, int& IERR) {
+  IERR = 0;
+  int W = 79;
+  RPPRWD(W);
+  PTDEVPRE();
+  ReportTable table("FUNCT ");
+  const ReportField fields[] = {{" ", " ", "A", 12, -1, 0},
+                                {"Name", "Name of coordinate or argument", "A", 12, -1, 13},
+                                {"Description", "Description of coordinate or argument", "A", 50, -1, 26}};
+  if (!defineAndActivate(table, "FUNCTION DESCRIPTION", reportFirstColumn(W, 76), fields, 12, 0, false))
+    return void(IERR = -10);
+  Reporter r{table, W};
+  const auto fail = [&]() { IERR = r.stopped ? IERR : -10; };
+  for (const std::string& raw : NAMES) {
+    const std::string name(trimBlanks(raw));
+    if (!PIEXST("FUNCTION", name)) {
+      noFunction(name);
+      ++IERR;
+      continue;
+    }
+    int status = 0;
+    PIGEFUOPT("FUNCTION", name, 0, status);
+    if (status != 0) {
+      table.remove();
+      return void(IERR = -10);
+    }
+    FunctionId id;
+    if (!identify(name, id)) {
+      ++IERR;
+      continue;
+    }
+    std::string desc(80, ' ');
+    PIGEDS("FUNCTION", name, desc);
+    const std::string sublib = query("SUBLNAME", id, 0, 0, 80);
+    if (!r.ok(table.need(15)) || !r.ok(table.blank(2)) || !r.box("Function", name, trimBlanks(desc)) ||
+        !r.ok(table.blank()) || !r.ok(table.centred("The function belongs to sublibrary: " + sublib, W)) ||
+        !r.ok(table.blank()) || !r.ok(table.centred(capabilityLine(id, false), W)) || !r.ok(table.blank()))
+      return fail();
+    if ((id.dim >= 2 || id.narg >= 1) && (!r.ok(table.blank()) || !r.ok(table.newPage()))) return fail();
+    if (id.dim == 0) {
+      if (!r.ok(table.line("Coordinates: Input by the user"))) return fail();
+      if (id.narg > 0 && !r.ok(table.blank())) return fail();
+    } else if (id.dim >= 2) {
+      for (int k = 1; k <= id.dim; ++k)
+        if (!r.row({{1, k == 1 ? "Coordinates:" : ""},
+                    {2, query("COORDNAME", id, id.dim, k, 12)},
+                    {3, query("COORDDESC", id, id.dim, k, 80)}}))
+          return fail();
+      if (!r.ok(table.blank())) return fail();
+    }
+    if (id.narg == 0) {
+      if (!r.ok(table.line("Arguments:   Input by the user"))) return fail();
+    } else {
+      for (int k = 1; k <= id.narg; ++k)
+        if (!r.row({{1, k == 1 ? "Arguments:" : ""},
+                    {2, query("ARGNAME", id, id.narg, k, 12)},
+                    {3, query("ARGDESC", id, id.narg, k, 80)}}))
+          return fail();
+    }
+    int nopt = 0;
+    int ignored = 0;
+    PIFLIB("NOPT", id.sublib, id.funcno, nopt, ignored);
+    if (nopt > 0 && !r.ok(table.blank())) return fail();
+    bool firstOption = true;
+    for (int j = 1; j <= nopt; ++j) {
+      int type = j;
+      double d = 0.0;
+      bool failed = false;
+      std::string oname(25, ' ');
+      PIGEOPINF(name, id.sublib, id.funcno, "OPTINF", "", j, 0, type, d, oname, failed);
+      PIGEOPINF(name, id.sublib, id.funcno, "OPTNAME", "", j, 0, ignored, d, oname, failed);
+      int ival = 0;
+      double dval = 0.0;
+      std::string text(80, ' ');
+      PIGEFO("OPTVAL", name, 0, "FUNCTION", j, ival, dval, text, status);
+      const std::string label = firstOption ? "Options:" : "";
+      firstOption = false;
+      if (type >= 1) {
+        for (int k = 1; k <= type; ++k) {
+          std::string item(80, ' ');
+          PIGEOPINF(name, id.sublib, id.funcno, "OPTMENU", "", j, k, ignored, d, item, failed);
+          std::string shown(trimBlanks(item));
+          if (k == ival) shown += "   (Active)";
+          if (!r.row(
+                  {{1, k == 1 ? label : ""}, {2, k == 1 ? std::string(trimBlanks(oname)) : ""}, {3, shown}}))
+            return fail();
+        }
+        continue;
+      }
+      std::string value;
+      if (type == -1 || type == -4) {
+        value = std::string(trimBlanks(text));
+      } else if (type == -3) {
+        value.assign(50, ' ');
+        RPPTIN(value, 1, 50, "L", ival);
+      } else if (type == -2) {
+        value.assign(16, ' ');
+        RPPTNR(value, 1, 16, "L", dval);
+      }
+      if (!r.row({{1, label}, {2, std::string(trimBlanks(oname))}, {3, std::string(trimBlanks(value))}}))
+        return fail();
+    }
+    if (!r.ok(table.blank())) return fail();
+    if (id.sublib == -999) {
+      SYMFDEF def;
+      PDGESYMF("FORMULA", name, def, status);
+      if (status != 0) {
+        ++IERR;
+      } else {
+        RPFTXT(table.table(), def.lines, status);
+        if (status != 0) {
+          table.remove();
+          return void(IERR = -10);
+        }
+        if (PTPEND()) return;
+      }
+    }
+  }
+  if (!table.blank()) IERR = -10;
 }
 
 void RPFFOR(std::span<const std::string> NAMES, int& IERR) {

@@ -25,6 +25,11 @@ void RPESTP(std::span<const std::string> NAMES, int& IERR);
 // skipped, or -10 when the table printer failed.
 void RPVARS(std::span<const std::string> NAMES, int& IERR);
 
+// The functions NAMES described, table "FUNCTION DESCRIPTION": sublibrary,
+// gradient capability, coordinates, arguments, options with their stored
+// values, and a formula function's formula text. IERR as RPFFOR's.
+void RPFDES(std::span<const std::string> NAMES, int& IERR);
+
 // The formula functions NAMES (tables "FFOAR" and "FFOIN": the arguments,
 // the compiled formula one operation a row, the formula text) and the
 // response-surface functions NAMES (tables "RFOAR", "RFUNC" and "AFOAR": the

@@ -252,8 +252,7 @@ void CBPRFU(std::string_view ACTION, int& STATUS) {
     return clearName(STATUS);
   std::vector<std::string> names;
   if (ACTION == "Pri+Fun+Des+Acc") {
-    if (getNameList("Name", kListRoom, 25, kFunctions, names, STATUS))
-      listReport(g_print.reports.RPFDES, "RPFDES", names, STATUS);
+    if (getNameList("Name", kListRoom, 25, kFunctions, names, STATUS)) RPFDES(names, STATUS);
     return;
   }
   if (ACTION == "Pri+Fun+Lib+Acc") {

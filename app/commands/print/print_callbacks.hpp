@@ -47,7 +47,6 @@ void CBPUSV(std::string_view ACTION, int& STATUS);
 struct PrintReports {
   std::function<void(std::span<const std::string> names, int& status)> RPCORR;
   std::function<void(std::span<const std::string> names, int& status)> RPEVNT;
-  std::function<void(std::span<const std::string> names, int& status)> RPFDES;
   std::function<void(std::span<const std::string> names, int& status)> RPFLIB;
   // RPDIST(1, NAME, MODE, POINTS, STATUS): MODE 0 low resolution, n > 0 n
   // points, -2 probabilities at the POINTS values, -1 fractiles at the POINTS

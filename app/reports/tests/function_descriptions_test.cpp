@@ -8,12 +8,23 @@
 #include "app/reports/tests/report_file_fixture.hpp"
 #include "functions/formulas/formula_evaluation.hpp"
 #include "functions/formulas/formula_records.hpp"
+#include "functions/function_option_reader.hpp"
+#include "functions/function_queries.hpp"
 
 namespace kestra {
 namespace {
 
 class FunctionReportTest : public modelreporttest::ReportFileTest {
  protected:
+  // The option reader the program installs at start.
+  void SetUp() override {
+    modelreporttest::ReportFileTest::SetUp();
+    setFunctionOptionReader(PIGEFO);
+  }
+  void TearDown() override {
+    setFunctionOptionReader({});
+    modelreporttest::ReportFileTest::TearDown();
+  }
   void formula(const std::string& name, const std::vector<std::string>& args,
                const std::vector<std::string>& lines) {
     SYMFDEF d;
@@ -75,6 +86,28 @@ TEST_F(FunctionReportTest, LongFormulaRows) {
   for (int i = 0; i < 48; ++i) packed += "+x";
   EXPECT_EQ(body[body.size() - 2], "Formula:     " + packed.substr(0, 63));
   EXPECT_EQ(body.back(), "             " + packed.substr(63));
+}
+
+TEST_F(FunctionReportTest, Descriptions) {
+  modeltest::makeFunction("In", 0, 0);
+  formula("Lin", {"a", "x"}, {"a*x + 2.5"});
+  const auto file = useFile(79);
+  int ierr = -7;
+  RPFDES(std::vector<std::string>{"In", "Lin", "Nobody"}, ierr);
+  EXPECT_EQ(ierr, 1);
+  EXPECT_NE(messages().find("There is no function named: Nobody"), std::string::npos) << messages();
+  const std::string text = all(file);
+  // Input dimension and any number of arguments: the two lines one after
+  // the other, both texts from column 14.
+  EXPECT_NE(text.find(" Coordinates: Input by the user\n Arguments:   Input by the user\n"),
+            std::string::npos)
+      << text;
+  const std::vector<std::string> body = this->body(file);
+  for (const char* line :
+       {"                 The function belongs to sublibrary: SYMBOLIC",
+        "                   Gradients must be calculated numerically", "Arguments:   a            Argument a",
+        "             x            Argument x", "Formula:     a*x+2.5"})
+    EXPECT_NE(std::find(body.begin(), body.end(), line), body.end()) << line;
 }
 
 }  // namespace

@@ -55,8 +55,6 @@ TEST_F(PrintTest, NameListsNothingOrTooMuchSelected) {
        "820 | "},
       {CBPREV, "Pri+Eve+Acc", "RPEVNT", 5000, "No events are selected",
        "Number of events selected is greater | than number of events allowed:  5000 | "},
-      {CBPRFU, "Pri+Fun+Des+Acc", "RPFDES", 5000, "No functions are selected",
-       "Number of functions selected is greater | than number of functions allowed:  5000 | "},
       {CBPRFU, "Pri+Fun+Lib+Acc", "RPFLIB", 5000, "No libraries are selected",
        "Number of libraries selected is greater | than number of libraries allowed:  5000 | "},
   };
@@ -114,7 +112,7 @@ TEST_F(PrintTest, VariableDialog) {
 }
 
 TEST_F(PrintTest, FormulaAndSurfaceDialogs) {
-  for (const char* action : {"Pri+Fun+For+Acc", "Pri+Fun+RSu+Acc"}) {
+  for (const char* action : {"Pri+Fun+Des+Acc", "Pri+Fun+For+Acc", "Pri+Fun+RSu+Acc"}) {
     XSCBUF();
     clearMessages();
     int status = -7;

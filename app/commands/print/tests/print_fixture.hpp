@@ -86,7 +86,6 @@ class PrintTest : public modeltest::ModelTest {
     };
     r.RPCORR = list("RPCORR");
     r.RPEVNT = list("RPEVNT");
-    r.RPFDES = list("RPFDES");
     r.RPFLIB = list("RPFLIB");
     r.RPDIST = [this](int kind, std::string_view name, int mode, std::span<const double> points,
                       int& status) {
