@@ -431,9 +431,12 @@ void RPFRSU(std::span<const std::string> NAMES, int& IERR) {
       p.resize(std::min<std::size_t>(p.size(), 12));
       const bool known = at >= 1 && at <= static_cast<int>(def.coefs.size());
       bool printed = terms.putText(1, p);
-      if (known)
-        printed =
-            printed && terms.putDouble(2, static_cast<float>(def.coefs[static_cast<std::size_t>(at - 1)]));
+      if (known && printed) {
+        // A single-precision field, as the surface's coefficients are shown.
+        int st = 0;
+        PTPRV4(terms.table(), 1, 2, static_cast<float>(def.coefs[static_cast<std::size_t>(at - 1)]), st);
+        printed = terms.check(st);
+      }
       if (!t.ok(printed && terms.write())) return void(IERR = t.stopped ? IERR : -10);
     }
 

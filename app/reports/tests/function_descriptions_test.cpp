@@ -10,6 +10,7 @@
 #include "functions/formulas/formula_records.hpp"
 #include "functions/function_option_reader.hpp"
 #include "functions/function_queries.hpp"
+#include "functions/formulas/surface_records.hpp"
 
 namespace kestra {
 namespace {
@@ -108,6 +109,48 @@ TEST_F(FunctionReportTest, Descriptions) {
         "                   Gradients must be calculated numerically", "Arguments:   a            Argument a",
         "             x            Argument x", "Formula:     a*x+2.5"})
     EXPECT_NE(std::find(body.begin(), body.end(), line), body.end()) << line;
+}
+
+TEST_F(FunctionReportTest, ResponseSurfaceTerms) {
+  formula("Quad", {"a", "b", "c"}, {"1 + 2*a - 3*b + a*b + c"});
+  RSUFDEF d;
+  d.name = "Surf";
+  d.desc = "Surface of Quad";
+  d.argNames = {"x", "y"};
+  d.argDescs = {"first", "second"};
+  d.approximated = "Quad";
+  // Quadratic in x and y: a constant, two linear, two square and one mixed term.
+  d.lines = {"1.5, x, Q, 0.1", "-2, y, Q, 0.2", "4"};
+  // The fit evaluates Quad through the lookups the program installs.
+  installModelFunctionLookups();
+  int status = 99;
+  PDCRRSUF(d, status);
+  ASSERT_EQ(status, 0) << messages();
+  const auto file = useFile(79);
+  int ierr = -7;
+  RPFRSU(std::vector<std::string>{"Surf"}, ierr);
+  EXPECT_EQ(ierr, 0) << messages();
+  // The rows between the dash rule under "Parameter  Value" and the next
+  // table: the fit of 1 + 2a - 3b + ab + c about (1.5, -2, 4) in the
+  // deviations u, v from it is 11 + 0 u - 1.5 v + u v.
+  std::vector<std::string> rows;
+  bool inTerms = false, done = false;
+  for (const std::string& line : body(file)) {
+    if (done) break;
+    if (line.find("Parameter       Value") != std::string::npos) {
+      inTerms = true;
+    } else if (inTerms && line.find("---") == std::string::npos) {
+      if (line.starts_with("NOMENCLATURE")) {
+        done = true;
+        continue;
+      }
+      const std::size_t first = line.find_first_not_of(' ');
+      rows.push_back(line.substr(first));
+    }
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{"a               1.100E+01", "b(1)            0.000E+00",
+                                            "b(2)           -1.500E+00", "c(1,1)          0.000E+00",
+                                            "c(2,2)          0.000E+00", "c(1,2)          1.000E+00"}));
 }
 
 }  // namespace
