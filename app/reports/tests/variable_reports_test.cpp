@@ -10,6 +10,7 @@
 #include "model/records/field_handles.hpp"
 #include "model/records/model_fields.hpp"
 #include "model/records/record_lookup.hpp"
+#include "model/events.hpp"
 #include "model/variables/variables.hpp"
 
 namespace kestra {
@@ -117,6 +118,31 @@ TEST_F(VariableReportTest, TimeVariableNames) {
   ASSERT_EQ(b.size(), 5u);
   EXPECT_EQ(b[0], "Time         T                 1 CPStartTime  * Undefined");
   EXPECT_EQ(b[4], "                                 DPTimeStep   * Undefined");
+}
+
+TEST_F(VariableReportTest, ProbabilityWithConditioningVariables) {
+  // P = the probability of E, conditioned on nine variables V1..V9.
+  modeltest::makeNormal("A", 0.0, 1.0);
+  int ierr = 0;
+  std::vector<std::string> none;
+  PDCREV("SINGLE", "E", "limit state", "A", -1, 0.0, "<", " ", -1, 0.0, none, ierr);
+  ASSERT_EQ(ierr, 0);
+  PICRPV("P", "probability", "E", "PROBABILITY", ierr);
+  ASSERT_EQ(ierr, 0) << messages();
+  std::vector<int> records;
+  for (int i = 1; i <= 9; ++i) records.push_back(modeltest::makeNormal("V" + std::to_string(i), 0.0, 1.0));
+  pdPutIntArray(g_varCondit, PDFIRE("VARIABLE", "P", ierr), records);
+  const auto file = useFile(79);
+  RPVARS(std::vector<std::string>{"P"}, ierr);
+  EXPECT_EQ(ierr, 0) << messages();
+  // Four names to a line in slots of 13 from column 5.
+  EXPECT_EQ(block(body(file), "P"), (std::vector<std::string>{
+                                        "Probability  Probability       1 Event        E",
+                                        "Conditioning Variables:",
+                                        "    V1           V2           V3           V4",
+                                        "    V5           V6           V7           V8",
+                                        "    V9",
+                                    }));
 }
 
 }  // namespace
