@@ -5,12 +5,16 @@
 #include <cctype>
 
 #include "base/text/blank_text.hpp"
+#include "base/messages/messages.hpp"
 #include "base/text/fixed_text.hpp"
 #include "database/key_index.hpp"
 #include "database/records.hpp"
 #include "distributions/registry/distribution_registry.hpp"
 #include "functions/function_queries.hpp"
 #include "functions/model_records.hpp"
+#include "model/records/field_handles.hpp"
+#include "model/records/model_fields.hpp"
+#include "model/records/record_lookup.hpp"
 
 namespace kestra {
 namespace {
@@ -94,6 +98,45 @@ void PIVRCN(std::string_view NAME, int COORD, double DVAL, std::string& TEXT) {
     text += "-" + coord;
   }
   put(TEXT, text);
+}
+
+void PIGEEV(std::string_view NAME, int& IEXT, int& STATUS) {
+  IEXT = 0;
+  int ierr = 0;
+  const int record = PDFIRE("VARIABLE", NAME, ierr);
+  if (ierr != 0 || record == -1) {
+    STATUS = 1;
+    return;
+  }
+  IEXT = pdGetInt(g_varExt, record);
+  STATUS = 0;
+}
+
+void PIGECD(std::string_view NAME, int& COUNT, std::span<std::string> NAMES, int& STATUS) {
+  COUNT = 0;
+  int ierr = 0;
+  const int record = PDFIRE("VARIABLE", NAME, ierr);
+  if (ierr != 0 || record == -1) {
+    MSGPUT(std::string(trimBlanks(NAME)) + " is not a variable.");
+    MSGUSE(2);
+    STATUS = -1;
+    return;
+  }
+  STATUS = 0;
+  for (int condition : pdGetIntArray(g_varCondit, record)) {
+    std::string name(12, ' ');
+    if (condition <= 0) continue;
+    PDGERN(condition, name);
+    if (trimBlanks(name).empty()) continue;
+    if (COUNT == static_cast<int>(NAMES.size())) {
+      ++STATUS;
+      continue;
+    }
+    std::string& field = NAMES[static_cast<std::size_t>(COUNT++)];
+    const std::size_t width = field.size();
+    field = std::string(trimBlanks(name));
+    field.resize(width, ' ');
+  }
 }
 
 }  // namespace kestra

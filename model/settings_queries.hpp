@@ -3,6 +3,7 @@
 // parameter and the removal of an event's measured value.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,5 +24,17 @@ void PIASMV(std::string_view OPTION, std::string_view EVENT, std::string_view VA
 // (the function's coordinate name for a FUNCTION variable), NAME alone for
 // coordinate -1 or 0; a blank NAME gives the number DVAL. TEXT keeps its size.
 void PIVRCN(std::string_view NAME, int COORD, double DVAL, std::string& TEXT);
+
+// The extreme-value assignment IEXT of variable NAME (VARIABLE.EXT; |IEXT| > 1
+// the maximum, IEXT > 0, or the minimum, IEXT < 0, of |IEXT|). STATUS 0; 1
+// when there is no such variable (IEXT 0).
+void PIGEEV(std::string_view NAME, int& IEXT, int& STATUS);
+
+// The names of the conditioning variables of variable NAME (VARIABLE.CONDIT),
+// NAMES keeping their sizes; the span's size is the room. COUNT the names
+// delivered. STATUS 0; -1 "... is not a variable." (severity 2); above 0 the
+// names that did not fit. A stored record number that names no variable is
+// left out.
+void PIGECD(std::string_view NAME, int& COUNT, std::span<std::string> NAMES, int& STATUS);
 
 }  // namespace kestra

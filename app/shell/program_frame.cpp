@@ -24,6 +24,7 @@
 #include "base/program_start.hpp"
 #include "base/program_version.hpp"
 #include "analysis/form/install.hpp"
+#include "app/commands/print/print_callbacks.hpp"
 #include "app/commands/results/result_callbacks.hpp"
 #include "reports/simulation/distribution_report.hpp"
 #include "reports/simulation/mean_value_form_report.hpp"
@@ -63,9 +64,9 @@ constexpr std::array<AppCallback, 61> kCallbacks = {{
     {"CBDERV", CBDERV},  {"CBDESF", CBDESF},  {"CBDFDS", nullptr}, {"CBDFFS", nullptr}, {"CBDFMF", nullptr},
     {"CBDFOP", nullptr}, {"CBDFPR", nullptr}, {"CBDFRO", nullptr}, {"CBDFFU", nullptr}, {"CBDISP", nullptr},
     {"CBDBUG", CBDBUG},  {"CBGET", nullptr},  {"CBLIST", CBLIST},  {"CBMPRB", CBMPRB},  {"CBPLDI", nullptr},
-    {"CBPLEV", nullptr}, {"CBPLOT", nullptr}, {"CBPLRE", nullptr}, {"CBPRCO", nullptr}, {"CBPRCS", nullptr},
-    {"CBPRDI", nullptr}, {"CBPREV", nullptr}, {"CBPRFU", nullptr}, {"CBPRPS", nullptr}, {"CBPRRE", CBPRRE},
-    {"CBPRRV", nullptr}, {"CBPRSP", nullptr}, {"CBRENA", CBRENA},  {"CBREPS", nullptr}, {"CBSLCM", nullptr},
+    {"CBPLEV", nullptr}, {"CBPLOT", nullptr}, {"CBPLRE", nullptr}, {"CBPRCO", CBPRCO},  {"CBPRCS", CBPRCS},
+    {"CBPRDI", CBPRDI},  {"CBPREV", CBPREV},  {"CBPRFU", CBPRFU},  {"CBPRPS", CBPRPS},  {"CBPRRE", CBPRRE},
+    {"CBPRRV", CBPRRV},  {"CBPRSP", CBPRSP},  {"CBRENA", CBRENA},  {"CBREPS", nullptr}, {"CBSLCM", nullptr},
     {"CBSAVE", nullptr},
 }};
 
@@ -136,6 +137,7 @@ void PRGINI() {
     PIFLAR(variable, function, " ", 0, names, count, status);
     names.resize(status == 0 ? static_cast<std::size_t>(std::max(count, 0)) : 0);
   };
+  variables.splineAccept = CBPUSV;
   setVariableDialogServices(std::move(variables));
   // The reports Print Result chooses among by the result's type and method.
   PrintResultReports reports;
@@ -144,6 +146,7 @@ void PRGINI() {
                             int& status) { RPDSIM(word, coordinate, kase, counter, status); };
   reports.oneCoordinate = RPDSI1;
   reports.fractiles = RPMVFM;
+  reports.sample = [](std::string_view action, int kase, int& status) { CBPRSA(action, kase, status); };
   setPrintResultReports(std::move(reports));
   // The analysis methods the engine's dispatcher calls by name.
   installDesignPointSearch();
