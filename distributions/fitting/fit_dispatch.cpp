@@ -8,6 +8,7 @@
 #include "distributions/fitting/chi_square_likelihood_fit.hpp"
 #include "distributions/fitting/exponential_likelihood_fit.hpp"
 #include "distributions/fitting/gamma_likelihood_fit.hpp"
+#include "distributions/fitting/generic/fit_driver.hpp"
 #include "distributions/fitting/gumbel_likelihood_fit.hpp"
 #include "distributions/fitting/lognormal_likelihood_fit.hpp"
 #include "distributions/fitting/moment_fits.hpp"
@@ -45,6 +46,29 @@ LikelihoodFit likelihoodFit(int dist) {
   if (dist == DISDST.Gamma) return GAMFT2;
   if (dist == DISDST.ChiSquare) return CHIFT2;
   return nullptr;
+}
+
+// The distributions the library fits by a routine of their own for least
+// squares (type 1) or maximum likelihood (type 2); every other one takes the
+// generic fit.
+bool hasOwnRoutine(int dist, int type) {
+  const DisDistributionNumbers& d = DISDST;
+  for (const int own :
+       {d.ChiSquare, d.Exponential, d.Gamma, d.Gumbel, d.InvGauss, d.Lognormal, d.Maxwell, d.Normal,
+        d.OnesiNormal, d.Oval, d.GenPareto, d.PODDistrib, d.Rayleigh, d.StudentT, d.Weibull}) {
+    if (dist == own) return true;
+  }
+  return type == 2 && dist == d.GenGamma;
+}
+
+// The generic fit between the checks of its start and of its result: a start
+// that violates a bound or a constraint ends the fit before the optimiser.
+void genericFit(FITCOM& state, int& ISTAT) {
+  FITPCV(state, ISTAT);
+  if (ISTAT != 0) return;
+  FITGEN(state, ISTAT);
+  if (ISTAT != 0) return;
+  FITPCV(state, ISTAT);
 }
 
 // A distribution whose fit of this type the library does not hold yet:
@@ -127,6 +151,7 @@ void FITPCV(const FITCOM& state, int& ISTAT) {
 void FITTY1(FITCOM& state, int& ISTAT) {
   ISTAT = 0;
   const LeastSquaresFit fit = leastSquaresFit(state.FCDIST);
+  if (fit == nullptr && !hasOwnRoutine(state.FCDIST, 1)) return genericFit(state, ISTAT);
   if (fit == nullptr) return notAvailableYet(state, "by least squares on cumulative probabilities", ISTAT);
   fit(state.FCINSQ, state.FCNFIT, state.FCLIST, state.x(), state.v(), state.w(), state.FCNDAT,
       parameters(state), ISTAT);
@@ -140,6 +165,7 @@ void FITTY1(FITCOM& state, int& ISTAT) {
 void FITTY2(FITCOM& state, int& ISTAT) {
   ISTAT = 0;
   const LikelihoodFit fit = likelihoodFit(state.FCDIST);
+  if (fit == nullptr && !hasOwnRoutine(state.FCDIST, 2)) return genericFit(state, ISTAT);
   if (fit == nullptr) return notAvailableYet(state, "by maximum likelihood", ISTAT);
   // The weights of observations are held in the second data block.
   fit(state.FCINSQ, state.FCNFIT, state.FCLIST, state.x(), state.v(), state.FCNDAT, parameters(state), ISTAT);
