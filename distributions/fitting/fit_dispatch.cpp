@@ -14,6 +14,7 @@
 #include "distributions/fitting/moment_fits.hpp"
 #include "distributions/fitting/normal_least_squares_fit.hpp"
 #include "distributions/fitting/normal_likelihood_fits.hpp"
+#include "distributions/fitting/pareto_pod_rayleigh_least_squares_fits.hpp"
 #include "distributions/fitting/student_least_squares_fit.hpp"
 #include "distributions/fitting/weibull_likelihood_fit.hpp"
 #include "distributions/parameter_bounds.hpp"
@@ -33,6 +34,9 @@ using LikelihoodFit = void (*)(int, int, std::span<const int>, std::span<const d
 LeastSquaresFit leastSquaresFit(int dist) {
   if (dist == DISDST.Normal) return NORFT1;
   if (dist == DISDST.StudentT) return STUFT1;
+  if (dist == DISDST.Rayleigh) return RAYFT1;
+  if (dist == DISDST.PODDistrib) return PODFT1;
+  if (dist == DISDST.GenPareto) return PARFT1;
   return nullptr;
 }
 
