@@ -9,6 +9,7 @@
 #include "distributions/fitting/exponential_likelihood_fit.hpp"
 #include "distributions/fitting/gamma_likelihood_fit.hpp"
 #include "distributions/fitting/generic/fit_driver.hpp"
+#include "distributions/fitting/gumbel_least_squares_fit.hpp"
 #include "distributions/fitting/gumbel_likelihood_fit.hpp"
 #include "distributions/fitting/lognormal_likelihood_fit.hpp"
 #include "distributions/fitting/moment_fits.hpp"
@@ -37,6 +38,7 @@ LeastSquaresFit leastSquaresFit(int dist) {
   if (dist == DISDST.Rayleigh) return RAYFT1;
   if (dist == DISDST.PODDistrib) return PODFT1;
   if (dist == DISDST.GenPareto) return PARFT1;
+  if (dist == DISDST.Gumbel) return GUMFT1;
   return nullptr;
 }
 
