@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "distributions/fitting/distribution_fit.hpp"
@@ -255,6 +256,8 @@ class GenericFitTest : public testing_support::RegistryTest {
     s.FCNFIT = 2;
     s.FCLIST = {1, 2, 3, 4, 0, 0};
     s.FCPARM = {mean + low, sd, low, low + 6.0, 0.0, 0.0};
+    s.FCBLOW = {low + 0.01, 0.01, 0.0, 0.0, 0.0, 0.0};
+    s.FCBUPP = {low + 5.99, 3.0, 0.0, 0.0, 0.0, 0.0};
   }
 };
 
@@ -298,6 +301,27 @@ TEST_F(GenericFitTest, UndefinedPointsFailTheEvaluation) {
   FITOBJ(s, 0, std::vector<double>{10.0, 0.0}, flags, f, g, st);
   EXPECT_EQ(st, 1);
   testing_support::issued().clear();
+}
+
+TEST_F(GenericFitTest, AStartWithoutAValueIsAFailureReported) {
+  // Data beyond the Beta's upper bound have no density at any parameters
+  // the optimiser may try: the run never records an iterate, and the fit
+  // says so and keeps its start values instead of returning them as fitted.
+  FITCOM s;
+  prepare(s, 2, 0.0, 2.4, 1.1);
+  s.words(s.FCIXDT, s.FCNDAT)[9] = 7.5;
+  testing_support::issued().clear();
+  int st = -9;
+  FITGEN(s, st);
+  EXPECT_EQ(st, 1);
+  std::string all;
+  for (const auto& line : testing_support::allLines()) all += line + " ";
+  EXPECT_NE(all.find("Optimizer failed to reach a solution. Please supply suitable initial values and bounds "
+                     "on parameters to be fitted."),
+            std::string::npos)
+      << all;
+  EXPECT_EQ(s.FCPARM[0], 2.4);
+  EXPECT_EQ(s.FCPARM[1], 1.1);
 }
 
 struct Fit {
