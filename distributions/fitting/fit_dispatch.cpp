@@ -39,6 +39,7 @@ LeastSquaresFit leastSquaresFit(int dist) {
   if (dist == DISDST.PODDistrib) return PODFT1;
   if (dist == DISDST.GenPareto) return PARFT1;
   if (dist == DISDST.Gumbel) return GUMFT1;
+  if (dist == DISDST.Maxwell) return MAXFT1;
   return nullptr;
 }
 

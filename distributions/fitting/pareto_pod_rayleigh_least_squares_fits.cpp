@@ -47,18 +47,19 @@ bool finitePoints(std::span<const double> X, std::span<const double> V, std::spa
   return n > 0;
 }
 
-}  // namespace
-
-void RAYFT1(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X,
-            std::span<const double> V, std::span<const double> W, int NDAT, std::span<double> PAR,
-            int& ISTAT) {
+// The fits of a scale Theta and a lower bound (Theta-Low, Mean-Low with
+// Mean = Low + FACTOR·Theta): Theta by regression of the unit law's
+// fractiles, the bound by the shared search.
+template <class UnitFractile, class Model>
+void scaleAndLowerBound(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X,
+                        std::span<const double> V, std::span<const double> W, int NDAT, std::span<double> PAR,
+                        int& ISTAT, double factor, UnitFractile&& fractile, Model&& model) {
   ISTAT = 0;
   const size_t n = points(NDAT);
   if (!finitePoints(X, V, W, n, ISTAT)) return;
   const bool meanLow = INSEQ == DISSEQ.MeanLow;
   const bool fitScale = listed(NFIT, LISTA, 1);
   const bool fitLow = listed(NFIT, LISTA, 2);
-  const auto fractile = [](double v, double& u, int& st) { RAYVTZ(1.0, 0.0, v, u, st); };
   double theta = meanLow ? 0.0 : PAR[0];
   if (!fitLow) {
     const double low = PAR[1];
@@ -72,7 +73,7 @@ void RAYFT1(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
       return;
     }
     if (!scaleByRegression(X, V, W, n, low, fractile, theta)) {
-      return refuseFit("Cannot fit the Rayleigh distribution:", "no positive scale fits the points", ISTAT);
+      return refuseFit("Cannot fit the distribution:", "no positive scale fits the points", ISTAT);
     }
   } else {
     if (!fitScale && !meanLow && !(theta > 0.0))
@@ -85,13 +86,13 @@ void RAYFT1(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
     }
     const auto thetaAt = [&](double low, double& t) {
       if (fitScale) return scaleByRegression(X, V, W, n, low, fractile, t);
-      t = meanLow ? (PAR[0] - low) * std::sqrt(2.0 / kPi) : PAR[0];
+      t = meanLow ? (PAR[0] - low) / factor : PAR[0];
       return t > 0.0;
     };
     const auto objective = [&](double low) {
       double t = 0.0;
       if (!thetaAt(low, t)) return kUndefinedLikelihood;
-      return weightedSquares(X, V, W, n, [&](double x, double& v, int& st) { RAYZTV(t, low, x, v, st); });
+      return weightedSquares(X, V, W, n, [&](double x, double& v, int& st) { model(t, low, x, v, st); });
     };
     FitMinState record{};
     double low = 0.0, f = 0.0;
@@ -101,7 +102,27 @@ void RAYFT1(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
     }
     PAR[1] = low;
   }
-  if (fitScale) PAR[0] = meanLow ? std::sqrt(kPi / 2.0) * theta + PAR[1] : theta;
+  if (fitScale) PAR[0] = meanLow ? factor * theta + PAR[1] : theta;
+}
+
+}  // namespace
+
+void RAYFT1(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X,
+            std::span<const double> V, std::span<const double> W, int NDAT, std::span<double> PAR,
+            int& ISTAT) {
+  scaleAndLowerBound(
+      INSEQ, NFIT, LISTA, X, V, W, NDAT, PAR, ISTAT, std::sqrt(kPi / 2.0),
+      [](double v, double& u, int& st) { RAYVTZ(1.0, 0.0, v, u, st); },
+      [](double t, double low, double x, double& v, int& st) { RAYZTV(t, low, x, v, st); });
+}
+
+void MAXFT1(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X,
+            std::span<const double> V, std::span<const double> W, int NDAT, std::span<double> PAR,
+            int& ISTAT) {
+  scaleAndLowerBound(
+      INSEQ, NFIT, LISTA, X, V, W, NDAT, PAR, ISTAT, 2.0 / std::sqrt(kPi),
+      [](double v, double& u, int& st) { MAXVTZ(1.0, 0.0, v, u, st); },
+      [](double t, double low, double x, double& v, int& st) { MAXZTV(t, low, x, v, st); });
 }
 
 void PODF1A(int /*INSEQ*/, int NFIT, std::span<const int> LISTA, std::span<const double> X,

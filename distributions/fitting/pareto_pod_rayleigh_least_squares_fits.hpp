@@ -1,5 +1,5 @@
-// Least-squares fits on cumulative probabilities of the Rayleigh (Mean-Low,
-// Theta-Low), POD-Distrib (Med-Beta-Low) and Gen-Pareto (Sig-KsiP-Low)
+// Least-squares fits on cumulative probabilities of the Rayleigh and Maxwell
+// (Mean-Low, Theta-Low), POD-Distrib (Med-Beta-Low) and Gen-Pareto (Sig-KsiP-Low)
 // distributions, with the calling convention of the type-1 fits: the scale
 // by regression of the standard fractiles through the origin or a search,
 // shapes by searches, the lower bound by the shared lower-bound search.
@@ -10,6 +10,9 @@
 namespace kestra {
 
 void RAYFT1(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X,
+            std::span<const double> V, std::span<const double> W, int NDAT, std::span<double> PAR,
+            int& ISTAT);
+void MAXFT1(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X,
             std::span<const double> V, std::span<const double> W, int NDAT, std::span<double> PAR,
             int& ISTAT);
 void PODFT1(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X,

@@ -1,4 +1,4 @@
-// Least-squares fits of the Rayleigh, POD-Distrib and Gen-Pareto
+// Least-squares fits of the Rayleigh, Maxwell, POD-Distrib and Gen-Pareto
 // distributions: points exactly on a known law (closed-form fractiles at
 // probabilities whose standard normal values are SciPy's norm.ppf) give back
 // the law's parameters, for every choice of fitted parameters, with and
@@ -91,6 +91,37 @@ TEST_F(LeastSquaresFitsTest, ExactFractilesGiveBackTheirLaw) {
   }
 }
 
+TEST_F(LeastSquaresFitsTest, MaxwellFromScipyFractiles) {
+  // SciPy's maxwell.ppf at the probabilities, location 1 and scale
+  // Theta/sqrt(2) for Theta = 2 (Mean = Low + 2 Theta/sqrt(pi)).
+  const std::vector<double> x{1.8388638956937786, 2.2631480073567958, 2.687395770431632, 3.175304063516334,
+                              3.70734954639046,   4.260996116930253,  4.953410654928521};
+  const std::vector<double> w(x.size(), 1.0 / static_cast<double>(x.size()));
+  const double mean = 1.0 + 4.0 / std::sqrt(kLawPi);
+  struct Case {
+    int seq;
+    std::vector<int> list;
+    std::vector<double> start, truth;
+    double tol;
+  };
+  const std::vector<Case> cases = {
+      {DISSEQ.ThetaLow, {1}, {1.0, 1.0}, {2.0, 1.0}, 1e-9},
+      {DISSEQ.ThetaLow, {1, 2}, {1.0, 0.0}, {2.0, 1.0}, 1e-3},
+      {DISSEQ.ThetaLow, {2}, {2.0, 0.0}, {2.0, 1.0}, 1e-4},
+      {DISSEQ.MeanLow, {1, 2}, {3.0, 0.0}, {mean, 1.0}, 1e-3},
+      {DISSEQ.MeanLow, {2}, {mean, 0.0}, {mean, 1.0}, 1e-4},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> par = c.start;
+    int status = -9;
+    MAXFT1(c.seq, static_cast<int>(c.list.size()), c.list, x, kLawV, w, static_cast<int>(x.size()), par,
+           status);
+    ASSERT_EQ(status, 0);
+    EXPECT_NEAR(par[0], c.truth[0], c.tol * c.truth[0]) << c.seq << " " << c.list.size();
+    EXPECT_NEAR(par[1], c.truth[1], c.tol) << c.seq << " " << c.list.size();
+  }
+}
+
 TEST_F(LeastSquaresFitsTest, AGivenMeanCapsTheLowerBound) {
   // Points of a law whose lowest value lies above the given mean: the bound
   // stays below the mean instead of passing it.
@@ -118,6 +149,9 @@ TEST_F(LeastSquaresFitsTest, BadDataAreRefused) {
       {RAYFT1, DISSEQ.ThetaLow, {1, 2}, {1.0, 1.0}, {-1.0, 1.0}, {1.0, 0.0}},  // no spread
       {RAYFT1, DISSEQ.ThetaLow, {1}, {1.0, 2.0}, {-1.0, 1.0}, {1.0, 1.5}},     // bound above x(1)
       {RAYFT1, DISSEQ.ThetaLow, {2}, {1.0, 2.0}, {-1.0, 1.0}, {-1.0, 0.0}},    // theta <= 0
+      {MAXFT1, DISSEQ.ThetaLow, {1}, {1.0, 2.0}, {-1.0, 1.0}, {1.0, 1.5}},
+      {MAXFT1, DISSEQ.ThetaLow, {2}, {1.0, 2.0}, {-1.0, 1.0}, {-1.0, 0.0}},
+      {MAXFT1, DISSEQ.MeanLow, {1, 2}, {1.0, nan}, {-1.0, 1.0}, {1.0, 0.0}},
       {PODFT1, DISSEQ.MedBetaLow, {1}, {1.0, 2.0}, {-1.0, 1.0}, {1.0, 2.0, 1.5}},
       {PODFT1, DISSEQ.MedBetaLow, {1, 2, 3}, {1.0, 2.0}, {nan, 1.0}, {1.0, 2.0, 0.0}},
       {PARFT1, DISSEQ.SigKsiPLow, {1}, {1.0, 2.0}, {-1.0, 1.0}, {1.0, -0.2, 0.0}},
