@@ -16,6 +16,7 @@
 #include "distributions/fitting/normal_least_squares_fit.hpp"
 #include "distributions/fitting/normal_likelihood_fits.hpp"
 #include "distributions/fitting/pareto_pod_rayleigh_least_squares_fits.hpp"
+#include "distributions/fitting/rayleigh_maxwell_likelihood_fits.hpp"
 #include "distributions/fitting/student_least_squares_fit.hpp"
 #include "distributions/fitting/weibull_likelihood_fit.hpp"
 #include "distributions/parameter_bounds.hpp"
@@ -52,6 +53,8 @@ LikelihoodFit likelihoodFit(int dist) {
   if (dist == DISDST.Lognormal) return LGNFT2;
   if (dist == DISDST.Gamma) return GAMFT2;
   if (dist == DISDST.ChiSquare) return CHIFT2;
+  if (dist == DISDST.Rayleigh) return RAYFT2;
+  if (dist == DISDST.Maxwell) return MAXFT2;
   return nullptr;
 }
 
