@@ -6,6 +6,7 @@
 
 #include "base/messages/messages.hpp"
 #include "distributions/fitting/chi_square_likelihood_fit.hpp"
+#include "distributions/fitting/exponential_least_squares_fit.hpp"
 #include "distributions/fitting/exponential_likelihood_fit.hpp"
 #include "distributions/fitting/gamma_likelihood_fit.hpp"
 #include "distributions/fitting/generic/fit_driver.hpp"
@@ -41,6 +42,7 @@ LeastSquaresFit leastSquaresFit(int dist) {
   if (dist == DISDST.GenPareto) return PARFT1;
   if (dist == DISDST.Gumbel) return GUMFT1;
   if (dist == DISDST.Maxwell) return MAXFT1;
+  if (dist == DISDST.Exponential) return EXPFT1;
   return nullptr;
 }
 

@@ -71,8 +71,8 @@ using LeastSquaresInnerFit = void (*)(int, int, std::span<const int>, std::span<
                                       std::span<const double>, std::span<const double>, int,
                                       std::span<double>, int&);
 
-// The outer fit of a lower bound at position 3: where the last fitted
-// position is 3, a search over the bound with the other fitted parameters
+// The outer fit of a lower bound at position LOWPOS (2 or 3), kept below
+// CAP: where the last fitted position is LOWPOS, a search over the bound with the other fitted parameters
 // refitted by INNER at each trial and the objective from MODEL(par, x, V,
 // status); otherwise INNER once. TOLFIT and TOLLOW: the search's tolerance
 // with and without parameters left to the inner fit. ISTAT 0 or 1.
@@ -80,10 +80,11 @@ template <class Model>
 void lowerBoundLeastSquares(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X,
                             std::span<const double> V, std::span<const double> W, int NDAT,
                             std::span<double> PAR, int& ISTAT, LeastSquaresInnerFit inner, double tolFit,
-                            double tolLow, Model&& model) {
+                            double tolLow, int lowPos, double cap, Model&& model) {
   ISTAT = 0;
   const int m = std::clamp(NFIT, 1, 3);
-  if (LISTA[static_cast<std::size_t>(m - 1)] != 3) {
+  const auto at = static_cast<std::size_t>(lowPos - 1);
+  if (LISTA[static_cast<std::size_t>(m - 1)] != lowPos) {
     int st = 0;
     inner(INSEQ, m, LISTA, X, V, W, NDAT, PAR, st);
     ISTAT = st > 0 ? 1 : 0;
@@ -92,7 +93,7 @@ void lowerBoundLeastSquares(int INSEQ, int NFIT, std::span<const int> LISTA, std
   const auto n = static_cast<std::size_t>(std::max(NDAT, 0));
   const int k = m - 1;
   LineSearch s;
-  if (!leastSquaresLowerBoundSearch(X, n, k >= 1 ? tolFit : tolLow, X.empty() ? 0.0 : X[0], s)) {
+  if (!leastSquaresLowerBoundSearch(X, n, k >= 1 ? tolFit : tolLow, cap, s)) {
     refuseFit("Cannot fit the lower bound:", "the data have no spread", ISTAT);
     return;
   }
@@ -100,7 +101,7 @@ void lowerBoundLeastSquares(int INSEQ, int NFIT, std::span<const int> LISTA, std
   bool innerFailed = false;
   const auto objective = [&](double low) {
     if (innerFailed) return kUndefinedLikelihood;
-    PAR[2] = low;
+    PAR[at] = low;
     if (k >= 1) {
       int st = 0;
       inner(INSEQ, k, list, X, V, W, NDAT, PAR, st);

@@ -15,7 +15,7 @@ namespace {
 
 using std::size_t;
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kHalfTurn = 3.141592653589793;
 
 size_t points(int NDAT) { return static_cast<size_t>(std::max(NDAT, 0)); }
 
@@ -111,7 +111,7 @@ void RAYFT1(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
             std::span<const double> V, std::span<const double> W, int NDAT, std::span<double> PAR,
             int& ISTAT) {
   scaleAndLowerBound(
-      INSEQ, NFIT, LISTA, X, V, W, NDAT, PAR, ISTAT, std::sqrt(kPi / 2.0),
+      INSEQ, NFIT, LISTA, X, V, W, NDAT, PAR, ISTAT, std::sqrt(kHalfTurn / 2.0),
       [](double v, double& u, int& st) { RAYVTZ(1.0, 0.0, v, u, st); },
       [](double t, double low, double x, double& v, int& st) { RAYZTV(t, low, x, v, st); });
 }
@@ -120,7 +120,7 @@ void MAXFT1(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
             std::span<const double> V, std::span<const double> W, int NDAT, std::span<double> PAR,
             int& ISTAT) {
   scaleAndLowerBound(
-      INSEQ, NFIT, LISTA, X, V, W, NDAT, PAR, ISTAT, 2.0 / std::sqrt(kPi),
+      INSEQ, NFIT, LISTA, X, V, W, NDAT, PAR, ISTAT, 2.0 / std::sqrt(kHalfTurn),
       [](double v, double& u, int& st) { MAXVTZ(1.0, 0.0, v, u, st); },
       [](double t, double low, double x, double& v, int& st) { MAXZTV(t, low, x, v, st); });
 }
@@ -183,7 +183,7 @@ void PODFT1(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   ISTAT = 0;
   if (!finitePoints(X, V, W, points(NDAT), ISTAT)) return;
   lowerBoundLeastSquares(
-      INSEQ, NFIT, LISTA, X, V, W, NDAT, PAR, ISTAT, PODF1A, 1e-4, 1e-6,
+      INSEQ, NFIT, LISTA, X, V, W, NDAT, PAR, ISTAT, PODF1A, 1e-4, 1e-6, 3, X[0],
       [](std::span<const double> P, double x, double& v, int& st) { PODZTV(P[0], P[1], P[2], x, v, st); });
 }
 
@@ -252,7 +252,7 @@ void PARFT1(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   ISTAT = 0;
   if (!finitePoints(X, V, W, points(NDAT), ISTAT)) return;
   lowerBoundLeastSquares(
-      INSEQ, NFIT, LISTA, X, V, W, NDAT, PAR, ISTAT, PARF1A, 1e-4, 1e-4,
+      INSEQ, NFIT, LISTA, X, V, W, NDAT, PAR, ISTAT, PARF1A, 1e-4, 1e-4, 3, X[0],
       [](std::span<const double> P, double x, double& v, int& st) { PARZTV(P[0], P[1], P[2], x, v, st); });
 }
 

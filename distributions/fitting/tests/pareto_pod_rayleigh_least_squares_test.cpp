@@ -1,4 +1,4 @@
-// Least-squares fits of the Rayleigh, Maxwell, POD-Distrib and Gen-Pareto
+// Least-squares fits of the Rayleigh, Maxwell, Exponential, POD-Distrib and Gen-Pareto
 // distributions: points exactly on a known law (closed-form fractiles at
 // probabilities whose standard normal values are SciPy's norm.ppf) give back
 // the law's parameters, for every choice of fitted parameters, with and
@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "distributions/fitting/exponential_least_squares_fit.hpp"
 #include "distributions/fitting/pareto_pod_rayleigh_least_squares_fits.hpp"
 #include "distributions/fitting/tests/likelihood_test_support.hpp"
 #include "testsupport/distributions/registry_test_support.hpp"
@@ -122,6 +123,37 @@ TEST_F(LeastSquaresFitsTest, MaxwellFromScipyFractiles) {
   }
 }
 
+TEST_F(LeastSquaresFitsTest, ExponentialFromExactFractiles) {
+  // x = Low - ln(1 - p)/Rate with Rate 0.5 and Low 1 (Mean 3).
+  std::vector<double> x;
+  for (const double p : kLawP) x.push_back(1.0 - std::log1p(-p) / 0.5);
+  const std::vector<double> w(x.size(), 1.0 / static_cast<double>(x.size()));
+  struct Case {
+    int seq;
+    std::vector<int> list;
+    std::vector<double> start, truth;
+    double tol;
+  };
+  const std::vector<Case> cases = {
+      {DISSEQ.RateLow, {1}, {1.0, 1.0}, {0.5, 1.0}, 1e-12},
+      {DISSEQ.RateLow, {1, 2}, {1.0, 0.0}, {0.5, 1.0}, 1e-4},
+      {DISSEQ.RateLow, {2}, {0.5, 0.0}, {0.5, 1.0}, 1e-4},
+      {DISSEQ.MeanLow, {1}, {1.0, 1.0}, {3.0, 1.0}, 1e-12},
+      {DISSEQ.MeanLow, {1, 2}, {2.0, 0.0}, {3.0, 1.0}, 1e-4},
+      {DISSEQ.MeanLow, {2}, {3.0, 0.0}, {3.0, 1.0}, 1e-4},
+      {DISSEQ.RateLow, {2, 1}, {1.0, 0.0}, {0.5, 1.0}, 1e-12},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> par = c.start;
+    int status = -9;
+    const Fit fit = c.list.size() == 2 && c.list[0] == 2 ? EXPF1A : EXPFT1;
+    fit(c.seq, static_cast<int>(c.list.size()), c.list, x, kLawV, w, static_cast<int>(x.size()), par, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_NEAR(par[0], c.truth[0], c.tol * c.truth[0]) << c.seq << " " << c.list.size();
+    EXPECT_NEAR(par[1], c.truth[1], c.tol) << c.seq << " " << c.list.size();
+  }
+}
+
 TEST_F(LeastSquaresFitsTest, AGivenMeanCapsTheLowerBound) {
   // Points of a law whose lowest value lies above the given mean: the bound
   // stays below the mean instead of passing it.
@@ -150,6 +182,9 @@ TEST_F(LeastSquaresFitsTest, BadDataAreRefused) {
       {RAYFT1, DISSEQ.ThetaLow, {1}, {1.0, 2.0}, {-1.0, 1.0}, {1.0, 1.5}},     // bound above x(1)
       {RAYFT1, DISSEQ.ThetaLow, {2}, {1.0, 2.0}, {-1.0, 1.0}, {-1.0, 0.0}},    // theta <= 0
       {MAXFT1, DISSEQ.ThetaLow, {1}, {1.0, 2.0}, {-1.0, 1.0}, {1.0, 1.5}},
+      {EXPFT1, DISSEQ.RateLow, {1}, {1.0, 2.0}, {-1.0, 1.0}, {1.0, 1.5}},
+      {EXPFT1, DISSEQ.RateLow, {1, 2}, {1.0, nan}, {-1.0, 1.0}, {1.0, 0.0}},
+      {EXPFT1, DISSEQ.MeanLow, {1, 2}, {1.0}, {0.0}, {1.0, 0.0}},
       {MAXFT1, DISSEQ.ThetaLow, {2}, {1.0, 2.0}, {-1.0, 1.0}, {-1.0, 0.0}},
       {MAXFT1, DISSEQ.MeanLow, {1, 2}, {1.0, nan}, {-1.0, 1.0}, {1.0, 0.0}},
       {PODFT1, DISSEQ.MedBetaLow, {1}, {1.0, 2.0}, {-1.0, 1.0}, {1.0, 2.0, 1.5}},
