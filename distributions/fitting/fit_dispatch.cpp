@@ -19,6 +19,7 @@
 #include "distributions/fitting/pareto_pod_rayleigh_least_squares_fits.hpp"
 #include "distributions/fitting/rayleigh_maxwell_likelihood_fits.hpp"
 #include "distributions/fitting/student_least_squares_fit.hpp"
+#include "distributions/fitting/student_likelihood_fit.hpp"
 #include "distributions/fitting/weibull_likelihood_fit.hpp"
 #include "distributions/parameter_bounds.hpp"
 #include "distributions/registry/distribution_registry.hpp"
@@ -57,6 +58,7 @@ LikelihoodFit likelihoodFit(int dist) {
   if (dist == DISDST.ChiSquare) return CHIFT2;
   if (dist == DISDST.Rayleigh) return RAYFT2;
   if (dist == DISDST.Maxwell) return MAXFT2;
+  if (dist == DISDST.StudentT) return STUFT2;
   return nullptr;
 }
 

@@ -135,7 +135,6 @@ TEST_F(DistributionFitTest, FitsNotInTheLibraryAreRefusedInSoManyWords) {
     const char* message;  // nullptr: refused without a message
   };
   const Case cases[] = {
-      {DISDST.StudentT, DISSEQ.DoFMean, 2, {5.0, 3.0}, "by maximum likelihood is not available yet"},
       {DISDST.Weibull,
        DISSEQ.MeanStDLow,
        1,
