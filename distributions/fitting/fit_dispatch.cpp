@@ -16,6 +16,7 @@
 #include "distributions/fitting/moment_fits.hpp"
 #include "distributions/fitting/normal_least_squares_fit.hpp"
 #include "distributions/fitting/normal_likelihood_fits.hpp"
+#include "distributions/fitting/oval_likelihood_fit.hpp"
 #include "distributions/fitting/pareto_pod_rayleigh_least_squares_fits.hpp"
 #include "distributions/fitting/rayleigh_maxwell_likelihood_fits.hpp"
 #include "distributions/fitting/student_least_squares_fit.hpp"
@@ -59,6 +60,7 @@ LikelihoodFit likelihoodFit(int dist) {
   if (dist == DISDST.Rayleigh) return RAYFT2;
   if (dist == DISDST.Maxwell) return MAXFT2;
   if (dist == DISDST.StudentT) return STUFT2;
+  if (dist == DISDST.Oval) return OVAFT2;
   return nullptr;
 }
 
