@@ -6,14 +6,21 @@
 
 #include "base/messages/messages.hpp"
 #include "distributions/fitting/chi_square_likelihood_fit.hpp"
+#include "distributions/fitting/exponential_least_squares_fit.hpp"
 #include "distributions/fitting/exponential_likelihood_fit.hpp"
 #include "distributions/fitting/gamma_likelihood_fit.hpp"
+#include "distributions/fitting/generic/fit_driver.hpp"
+#include "distributions/fitting/gumbel_least_squares_fit.hpp"
 #include "distributions/fitting/gumbel_likelihood_fit.hpp"
 #include "distributions/fitting/lognormal_likelihood_fit.hpp"
 #include "distributions/fitting/moment_fits.hpp"
 #include "distributions/fitting/normal_least_squares_fit.hpp"
 #include "distributions/fitting/normal_likelihood_fits.hpp"
+#include "distributions/fitting/oval_likelihood_fit.hpp"
+#include "distributions/fitting/pareto_pod_rayleigh_least_squares_fits.hpp"
+#include "distributions/fitting/rayleigh_maxwell_likelihood_fits.hpp"
 #include "distributions/fitting/student_least_squares_fit.hpp"
+#include "distributions/fitting/student_likelihood_fit.hpp"
 #include "distributions/fitting/weibull_likelihood_fit.hpp"
 #include "distributions/parameter_bounds.hpp"
 #include "distributions/registry/distribution_registry.hpp"
@@ -32,6 +39,12 @@ using LikelihoodFit = void (*)(int, int, std::span<const int>, std::span<const d
 LeastSquaresFit leastSquaresFit(int dist) {
   if (dist == DISDST.Normal) return NORFT1;
   if (dist == DISDST.StudentT) return STUFT1;
+  if (dist == DISDST.Rayleigh) return RAYFT1;
+  if (dist == DISDST.PODDistrib) return PODFT1;
+  if (dist == DISDST.GenPareto) return PARFT1;
+  if (dist == DISDST.Gumbel) return GUMFT1;
+  if (dist == DISDST.Maxwell) return MAXFT1;
+  if (dist == DISDST.Exponential) return EXPFT1;
   return nullptr;
 }
 
@@ -44,7 +57,34 @@ LikelihoodFit likelihoodFit(int dist) {
   if (dist == DISDST.Lognormal) return LGNFT2;
   if (dist == DISDST.Gamma) return GAMFT2;
   if (dist == DISDST.ChiSquare) return CHIFT2;
+  if (dist == DISDST.Rayleigh) return RAYFT2;
+  if (dist == DISDST.Maxwell) return MAXFT2;
+  if (dist == DISDST.StudentT) return STUFT2;
+  if (dist == DISDST.Oval) return OVAFT2;
   return nullptr;
+}
+
+// The distributions the library fits by a routine of their own for least
+// squares (type 1) or maximum likelihood (type 2); every other one takes the
+// generic fit.
+bool hasOwnRoutine(int dist, int type) {
+  const DisDistributionNumbers& d = DISDST;
+  for (const int own :
+       {d.ChiSquare, d.Exponential, d.Gamma, d.Gumbel, d.InvGauss, d.Lognormal, d.Maxwell, d.Normal,
+        d.OnesiNormal, d.Oval, d.GenPareto, d.PODDistrib, d.Rayleigh, d.StudentT, d.Weibull}) {
+    if (dist == own) return true;
+  }
+  return type == 2 && dist == d.GenGamma;
+}
+
+// The generic fit between the checks of its start and of its result: a start
+// that violates a bound or a constraint ends the fit before the optimiser.
+void genericFit(FITCOM& state, int& ISTAT) {
+  FITPCV(state, ISTAT);
+  if (ISTAT != 0) return;
+  FITGEN(state, ISTAT);
+  if (ISTAT != 0) return;
+  FITPCV(state, ISTAT);
 }
 
 // A distribution whose fit of this type the library does not hold yet:
@@ -127,6 +167,7 @@ void FITPCV(const FITCOM& state, int& ISTAT) {
 void FITTY1(FITCOM& state, int& ISTAT) {
   ISTAT = 0;
   const LeastSquaresFit fit = leastSquaresFit(state.FCDIST);
+  if (fit == nullptr && !hasOwnRoutine(state.FCDIST, 1)) return genericFit(state, ISTAT);
   if (fit == nullptr) return notAvailableYet(state, "by least squares on cumulative probabilities", ISTAT);
   fit(state.FCINSQ, state.FCNFIT, state.FCLIST, state.x(), state.v(), state.w(), state.FCNDAT,
       parameters(state), ISTAT);
@@ -140,6 +181,7 @@ void FITTY1(FITCOM& state, int& ISTAT) {
 void FITTY2(FITCOM& state, int& ISTAT) {
   ISTAT = 0;
   const LikelihoodFit fit = likelihoodFit(state.FCDIST);
+  if (fit == nullptr && !hasOwnRoutine(state.FCDIST, 2)) return genericFit(state, ISTAT);
   if (fit == nullptr) return notAvailableYet(state, "by maximum likelihood", ISTAT);
   // The weights of observations are held in the second data block.
   fit(state.FCINSQ, state.FCNFIT, state.FCLIST, state.x(), state.v(), state.FCNDAT, parameters(state), ISTAT);

@@ -4,9 +4,10 @@
 // and the constraints of the input sequence with every data value.
 //
 // The distributions without a routine of their own for least squares or
-// maximum likelihood (and those whose routine is not in this library yet) are
-// refused with a message that says so, until the generic fit takes them; a
-// moment fit of a distribution without one fails without a message.
+// maximum likelihood take the generic fit, with a check of the start
+// parameters before it; those whose routine is not in this library yet are
+// refused with a message that says so; a moment fit of a distribution
+// without one fails without a message.
 #pragma once
 
 #include <span>
@@ -18,8 +19,9 @@ namespace kestra {
 // Least squares on cumulative probabilities (type 1) and maximum likelihood
 // (type 2) of STATE.FCDIST. ISTAT 0 fitted (FCPARM holds every parameter);
 // -1 the distribution's own routine failed (Exponential: 1); 1 no routine for
-// the type (message of severity 2), or a bound or constraint violated by the
-// fitted parameters; negative the check met a registry error.
+// the type yet, or the generic fit failed (messages of severity 2), or a
+// bound or constraint violated by the start or fitted parameters; negative
+// the check met a registry error.
 void FITTY1(FITCOM& state, int& ISTAT);
 void FITTY2(FITCOM& state, int& ISTAT);
 // The moment fit from the seven sample statistics. ISTAT as FITTY1, but 1

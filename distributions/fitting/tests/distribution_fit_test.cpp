@@ -1,6 +1,6 @@
 // The fitting entry from request to result: each fitting type reaches the
-// distribution's own routine, the distributions without one for the type are
-// refused in so many words (a moment fit without a message), a failed own
+// distribution's own routine, those whose routine is not in the library yet
+// are refused in so many words (a moment fit without a message), a failed own
 // routine reports -1 (the Exponential's 1), and fitted parameters that break
 // a constraint of the distribution with the data, or the bounds the user
 // gave, are refused and leave the parameters as they came in; the work blocks
@@ -135,13 +135,6 @@ TEST_F(DistributionFitTest, FitsNotInTheLibraryAreRefusedInSoManyWords) {
     const char* message;  // nullptr: refused without a message
   };
   const Case cases[] = {
-      {DISDST.Beta, DISSEQ.MeanStDLim, 2, {3.0, 1.0, 0.0, 6.0}, "by maximum likelihood is not available yet"},
-      {DISDST.Triangle,
-       DISSEQ.LowMeanUpp,
-       1,
-       {0.0, 3.0, 6.0},
-       "by least squares on cumulative probabilities is not available yet"},
-      {DISDST.StudentT, DISSEQ.DoFMean, 2, {5.0, 3.0}, "by maximum likelihood is not available yet"},
       {DISDST.Weibull,
        DISSEQ.MeanStDLow,
        1,
@@ -159,8 +152,7 @@ TEST_F(DistributionFitTest, FitsNotInTheLibraryAreRefusedInSoManyWords) {
     r.list.clear();
     for (int k = 1; k <= npar; ++k) r.list.push_back(k);
     // The bounds of the sequence stay fixed, the others are fitted.
-    r.nfit = c.dist == DISDST.Triangle ? 1 : 2;
-    if (c.dist == DISDST.Triangle) r.list = {2, 1, 3};
+    r.nfit = 2;
     r.flags.assign(static_cast<std::size_t>(npar), 1);
     r.low.assign(static_cast<std::size_t>(npar), 0.0);
     r.upp.assign(static_cast<std::size_t>(npar), 0.0);
