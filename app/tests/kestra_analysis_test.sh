@@ -28,9 +28,13 @@ expect_in run.out 'Created event e1 as x1 < 3.5' "event"
 # beta = 6.5/2 and Phi(-3.25) = 5.770250e-4 (closed form).
 expect_in run.out 'FORM  Reliability index:       3.2500' "FORM beta"
 expect_in run.out 'FORM  Probability:        5.77025E-04' "FORM probability"
+# The result and the model as the reports print them.
+expect_in run.out 'FORM Probability:                5.77025E-04' "Print Result Summary"
+expect_in run.out 'FORM Reliability index:               3.2500' "Print Result Summary"
+expect_in run.out 'Distribution Normal            1 Mean         10.0' "Print Variable"
 expect_in run.out 'Database file closed' "closing"
 [ -f m1.mod ] || fail "no model file"
-for line in 'CREATE VARIABLE x1' 'CREATE EVENT e1' 'RUN PROBABILITY-ANALYSIS NAMED-EVENT e1'; do
+for line in 'CREATE VARIABLE x1' 'CREATE EVENT e1' 'RUN PROBABILITY-ANALYSIS NAMED-EVENT e1' 'PRINT RESULT SUMMARY'; do
   expect_in m1.jnl "$line" "journal"
 done
 

@@ -112,11 +112,14 @@ void journalIfPending(MenuItem* item) {
   state.flags.journalPending = false;
 }
 
-// Fills one defined list: a fresh buffer, the reserved keys, the Fil event.
+// Fills one defined list: a fresh buffer, the reserved keys, the Fil event,
+// and the keys read back, so that the states and flags a list's callback
+// answers (a result's parameter-study states, say) take effect.
 void fillList(int lineMode, MenuItem* list) {
   XSCBUF();
   TsPutCallbackKeys(list);
   TsCbkFill(lineMode, list);
+  TsGetCallbackKeys(list);
 }
 
 }  // namespace
