@@ -1,0 +1,180 @@
+#!/usr/bin/env python3
+"""Expected lines of the model reports of the Print menu.
+
+The columns come from the rules of each report table at the print width 79:
+the table's first column from its width formula (the quotient truncated), the
+field columns from the advances, the column headings placed as the table
+printer places them (integers right-aligned, reals centred, texts
+left-aligned) with the dash rule under them, boxes centred in the width. The
+numbers come from independent references: fractiles, distribution functions
+and densities from Python's statistics.NormalDist and SciPy, correlations in
+closed form, derivatives in closed form. Model facts that are not layout (the
+names of variables, distributions and parameters) are inputs here.
+
+Blank lines are left out: the tests compare a report's non-blank lines.
+
+  gen_model_reports.py > ../model_reports_reference.inc
+"""
+import math
+from statistics import NormalDist
+
+from scipy import stats
+
+W = 79
+
+
+def centre(text, width=W):
+    text = text.rstrip()
+    pad = (width - len(text)) // 2
+    return (' ' * pad + text).rstrip()
+
+
+def put(line, column, text):
+    """TEXT into LINE from 1-based COLUMN."""
+    line = line.ljust(column - 1 + len(text))
+    return line[:column - 1] + text + line[column - 1 + len(text):]
+
+
+def e_form(value, width=16, decimals=9):
+    """Fortran 1PEw.d: one digit before the point, two-digit exponent."""
+    mantissa, exponent = ('%.*E' % (decimals, value)).split('E')
+    return ('%sE%+03d' % (mantissa, int(exponent))).rjust(width)
+
+
+def f_form(value, width, decimals):
+    return ('%.*f' % (decimals, value)).rjust(width)
+
+
+class Table:
+    """Fields at absolute columns: (name, kind, column, width), kind 'A'
+    text, 'R' real, 'I' integer."""
+
+    def __init__(self, fields):
+        self.fields = fields
+
+    def headings(self):
+        line = ''
+        for name, kind, column, width in self.fields:
+            name = name.rstrip()
+            if not name:
+                continue
+            offset = {'I': width - len(name), 'R': (width - len(name)) // 2}.get(kind, 0)
+            line = put(line, column + offset, name)
+        start = min(f[2] for f in self.fields)
+        end = max(f[2] + f[3] - 1 for f in self.fields)
+        rule = max(len(line.rstrip()), end)
+        return [line.rstrip(), put('', start, '-' * (rule - start + 1))]
+
+    def row(self, values):
+        line = ''
+        for (name, kind, column, width), value in zip(self.fields, values):
+            if value is None:
+                continue
+            line = put(line, column, value if kind == 'A' else value.rjust(width))
+        return line.rstrip()
+
+
+def box(rows):
+    inner = min(max(len(r.rstrip()) for r in rows), 75)
+    border = '+' + '-' * (inner + 2) + '+'
+    return [centre(l) for l in [border] + ['! ' + r.ljust(inner)[:inner] + ' !' for r in rows] + [border]]
+
+
+# ---- Distribution report ---------------------------------------------------
+
+LOW = [0.001, 0.01, 0.05, 0.1, 0.15, 0.2, 0.25, 0.3, 0.4, 0.5, 0.6, 0.7, 0.75, 0.8, 0.85, 0.9, 0.95,
+       0.99, 0.999]
+
+
+def definition_table():
+    p = max(1, (W - 55) // 2)
+    return Table([('Variable', 'A', p, 12), ('Type', 'A', p + 13, 12), ('Parameter', 'A', p + 26, 12),
+                  ('Value', 'R', p + 39, 16)])
+
+
+def value_table(mode):
+    if mode == 0:
+        p = max(1, (W - 51) // 2)
+        return Table([('Fractile', 'R', p, 16), ('Distr', 'R', p + 17, 8), ('Compl', 'R', p + 26, 8),
+                      ('Density', 'R', p + 35, 16)])
+    p = max(1, (W - 67) // 2)
+    return Table([('Fractile', 'R', p, 16), ('Distr', 'R', p + 17, 16), ('Compl', 'R', p + 34, 16),
+                  ('Density', 'R', p + 51, 16)])
+
+
+def distribution_head(name, dist, params):
+    t = definition_table()
+    lines = t.headings()
+    for i, (pname, value) in enumerate(params):
+        lines.append(t.row([name if i == 0 else None, dist if i == 0 else None, pname, e_form(value)]))
+    return lines + box(['Distribution of ' + name])
+
+
+def normal_report(name, mean, sd, mode, points=()):
+    n = NormalDist(mean, sd)
+    lines = distribution_head(name, 'Normal', [('Mean', mean), ('Stand-Dev', sd)])
+    t = value_table(mode)
+    lines += t.headings()
+    if mode == 0:
+        for p in LOW:
+            z = n.inv_cdf(p)
+            lines.append(t.row([e_form(z), f_form(p, 8, 6), f_form(1 - p, 8, 6), e_form(n.pdf(z))]))
+    elif mode > 0:
+        for j in range(1, mode + 1):
+            v = 0.0 if mode == 1 else -4.0 + (j - 1) * 8.0 / (mode - 1)
+            z = mean + sd * v
+            lines.append(t.row([e_form(z), e_form(n.cdf(z)), e_form(stats.norm.sf(z, mean, sd)),
+                                e_form(n.pdf(z))]))
+    elif mode == -1:
+        for p in points:
+            if 0 < p < 1:
+                z = n.inv_cdf(p)
+                lines.append(t.row([e_form(z), e_form(p), e_form(1 - p), e_form(n.pdf(z))]))
+    else:
+        for x in points:
+            lines.append(t.row([e_form(x), e_form(n.cdf(x)), e_form(stats.norm.sf(x, mean, sd)),
+                                e_form(n.pdf(x))]))
+    return lines
+
+
+def poisson_low(name, mean):
+    lines = distribution_head(name, 'Poisson', [('Mean', mean)])
+    t = value_table(0)
+    lines += t.headings()
+    previous = None
+    for p in LOW:
+        z = stats.poisson.ppf(p, mean)
+        if z == previous:
+            continue
+        previous = z
+        lines.append(t.row([e_form(z), f_form(stats.poisson.cdf(z, mean), 8, 6),
+                            f_form(stats.poisson.sf(z, mean), 8, 6), e_form(stats.poisson.pmf(z, mean))]))
+    return lines
+
+
+# ---- Output -------------------------------------------------------------------
+
+def emit(name, lines):
+    print('inline const std::vector<std::string> %s = {' % name)
+    for line in lines:
+        print('    "%s",' % line.replace('\\', '\\\\').replace('"', '\\"'))
+    print('};')
+
+
+def main():
+    print('// Generated by tools/gen_model_reports.py; do not edit.')
+    print('#pragma once')
+    print('#include <string>')
+    print('#include <vector>')
+    print('namespace kestra::modelreportref {')
+    emit('kNormalLow', normal_report('X', 10.0, 2.0, 0))
+    emit('kPoissonLow', poisson_low('N', 3.0))
+    emit('kNormalHigh5', normal_report('X', 10.0, 2.0, 5))
+    emit('kNormalHigh1', normal_report('X', 10.0, 2.0, 1))
+    emit('kNormalFractiles', normal_report('X', 10.0, 2.0, -1, [0.0, 0.5, 1.0, 0.975]))
+    emit('kNormalProbabilities', normal_report('X', 10.0, 2.0, -2, [7.0, 10.0, 13.5]))
+    print('}  // namespace kestra::modelreportref')
+
+
+if __name__ == '__main__':
+    main()
