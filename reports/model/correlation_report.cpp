@@ -132,7 +132,8 @@ void RPCORR(std::span<const std::string> NAMES, int& ISTAT) {
   if (!t.activate()) return over();
   PTNOMEN(t.table(), status);
   if (!t.check(status) || !t.blank(2)) return over();
-  RPTBOX("Correlations between variables", "", "", t.table(), status);
+  const std::string title[] = {"Correlations between variables"};
+  RPBOXT(t.table(), title, status);
   if (status != 0) {
     t.markFailed();
     return over();

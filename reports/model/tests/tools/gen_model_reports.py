@@ -152,6 +152,37 @@ def poisson_low(name, mean):
     return lines
 
 
+# ---- Correlation report ----------------------------------------------------
+
+def correlation_table():
+    p = max(1, int((W - 82) / 2))  # the quotient truncated towards zero
+    return Table([('Variable 1', 'A', p, 12), ('Variable 2', 'A', p + 13, 12), ('Input', 'A', p + 26, 10),
+                  ('Basic', 'A', p + 37, 14), ('Normalized', 'A', p + 52, 25)])
+
+
+def correlation_report(rows, none=None):
+    """ROWS of (first, second, input, basic, normalized), numbers written
+    F7.4 and texts as they are; NONE the text when no row is written."""
+    t = correlation_table()
+    lines = box(['Correlations between variables']) + t.headings()
+    for row in rows:
+        lines.append(t.row([v if isinstance(v, str) or v is None else f_form(v, 7, 4) for v in row]))
+    if none == 'pairs':
+        lines.append(centre('Selected variables are uncorrelated'))
+    elif none is not None:
+        lines.append(t.row([none, 'No correlations defined', None, None, None]))
+    return lines
+
+
+def lognormal_sigma(mean, sd):
+    return math.sqrt(math.log(1.0 + (sd / mean) ** 2))
+
+
+def lognormal_normalized(rho, m1, s1, m2, s2):
+    """The correlation of ln X1 and ln X2 for lognormals X1, X2 of correlation RHO."""
+    return math.log(1.0 + rho * (s1 / m1) * (s2 / m2)) / (lognormal_sigma(m1, s1) * lognormal_sigma(m2, s2))
+
+
 # ---- Output -------------------------------------------------------------------
 
 def emit(name, lines):
@@ -173,6 +204,13 @@ def main():
     emit('kNormalHigh1', normal_report('X', 10.0, 2.0, 1))
     emit('kNormalFractiles', normal_report('X', 10.0, 2.0, -1, [0.0, 0.5, 1.0, 0.975]))
     emit('kNormalProbabilities', normal_report('X', 10.0, 2.0, -2, [7.0, 10.0, 13.5]))
+    emit('kCorrelationPairs', correlation_report([('A', 'B', 'Basic', 0.5, 0.5), ('B', 'C', 'Basic', -0.3, -0.3)]))
+    emit('kCorrelationNone', correlation_report([], 'pairs'))
+    emit('kCorrelationSingleNone', correlation_report([], 'C'))
+    emit('kCorrelationOfB', correlation_report([('B', 'A', 'Basic', 0.5, 0.5), (None, 'C', 'Basic', -0.3, -0.3)]))
+    emit('kCorrelationLognormal', correlation_report(
+        [('L1', 'L2', 'Basic', 0.5, lognormal_normalized(0.5, 10.0, 3.0, 5.0, 2.0))]))
+    emit('kCorrelationByReference', correlation_report([('A', 'D', 'Basic', 'R', None)]))
     print('}  // namespace kestra::modelreportref')
 
 
