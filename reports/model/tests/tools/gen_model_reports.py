@@ -183,6 +183,46 @@ def lognormal_normalized(rho, m1, s1, m2, s2):
     return math.log(1.0 + rho * (s1 / m1) * (s2 / m2)) / (lognormal_sigma(m1, s1) * lognormal_sigma(m2, s2))
 
 
+def title_box(t1, t2='', t3=''):
+    """RPTBOX: T1, a divider, T2 and T3 (blank ones left out), each centred
+    within the longest."""
+    texts = [t for t in (t1, t2, t3) if t.strip()]
+    width = max(len(t.rstrip()) for t in texts)
+    centred = [(' ' * ((width - len(t.rstrip())) // 2) + t.rstrip()) for t in texts]
+    inner = min(width, 75)
+    border = '+' + '-' * (inner + 2) + '+'
+    rows = [border]
+    for i, c in enumerate(centred):
+        rows.append('! ' + c.ljust(inner)[:inner] + ' !')
+        if i == 0 and t1.strip():
+            rows.append(border)
+    return [centre(l) for l in rows + [border]]
+
+
+# ---- Event report ------------------------------------------------------------
+
+def event_table():
+    p = max(1, int((W - 95) / 2))
+    return Table([('Event-type', 'A', p, 12), ('Subevent', 'A', p + 13, 12), ('Subtype', 'A', p + 26, 12),
+                  ('Contents', 'A', p + 39, 40)])
+
+
+def event_report(events):
+    """EVENTS of (name, description, rows), each row four texts or None."""
+    t = event_table()
+    lines = []
+    for name, desc, rows in events:
+        lines += title_box('Event', name, desc) + t.headings()
+        lines += [t.row(r) for r in rows]
+    return lines
+
+
+def pretty(value):
+    """The "Pretty" form of the numbers of these models: shortest fixed form."""
+    text = ('%.11f' % value).rstrip('0')
+    return text + '0' if text.endswith('.') else text
+
+
 # ---- Output -------------------------------------------------------------------
 
 def emit(name, lines):
@@ -211,6 +251,13 @@ def main():
     emit('kCorrelationLognormal', correlation_report(
         [('L1', 'L2', 'Basic', 0.5, lognormal_normalized(0.5, 10.0, 3.0, 5.0, 2.0))]))
     emit('kCorrelationByReference', correlation_report([('A', 'D', 'Basic', 'R', None)]))
+    emit('kEvents', event_report([
+        ('A', 'event A', [('Single', None, None, 'GA < ' + pretty(0.0))]),
+        ('B', 'event B', [('Single', None, None, 'GB >= ' + pretty(0.5)), (None, None, None, 'Measured variable: X')]),
+        ('U', 'UNION U', [('Union', 'A', 'Single', 'GA < ' + pretty(0.0)), (None, 'I', 'Intersection', '2 sub-events'),
+                          (None, 'B', 'Single', 'GB >= ' + pretty(0.5))]),
+        ('K', 'CONDITIONED K', [('Conditioned', None, None, 'A conditioned on B')]),
+    ]))
     print('}  // namespace kestra::modelreportref')
 
 
