@@ -23,7 +23,8 @@ from scipy import stats
 W = 79
 
 
-def centre(text, width=W):
+def centre(text, width=None):
+    width = W if width is None else width
     text = text.rstrip()
     pad = (width - len(text)) // 2
     return (' ' * pad + text).rstrip()
@@ -223,6 +224,28 @@ def pretty(value):
     return text + '0' if text.endswith('.') else text
 
 
+# ---- Function-library report -------------------------------------------------
+
+def library_table(width=W):
+    c = max(1, (width - 79) // 2)
+    return Table([('Function', 'A', c, 12), ('Dimen', 'I', c + 13, 5), ('NArg', 'I', c + 19, 5),
+                  ('NOp', 'I', c + 25, 3), ('Description', 'A', c + 29, 50)])
+
+
+def library_report(name, desc, functions, width=W):
+    """FUNCTIONS of (name, dimension, arguments, options, description); a
+    dimension or argument count of 0 is shown as "Input"."""
+    global W
+    saved, W = W, width
+    t = library_table(width)
+    lines = title_box('Sublibrary', name, desc) + t.headings()
+    for f, dim, narg, nopt, d in functions:
+        lines.append(t.row([f, 'Input' if dim == 0 else str(dim), 'Input' if narg == 0 else str(narg),
+                            str(nopt), d]))
+    W = saved
+    return lines
+
+
 # ---- Output -------------------------------------------------------------------
 
 def emit(name, lines):
@@ -258,6 +281,10 @@ def main():
                           (None, 'B', 'Single', 'GB >= ' + pretty(0.5))]),
         ('K', 'CONDITIONED K', [('Conditioned', None, None, 'A conditioned on B')]),
     ]))
+    plugs = [('Pair', 2, 2, 0, 'Two coordinates'), ('Any', 0, 0, 0, 'Any number of arguments'),
+             ('Opts', 1, 1, 2, 'With two options')]
+    emit('kLibrary', library_report('Plugs', 'Plug-in functions', plugs))
+    emit('kLibraryLandscape', library_report('Plugs', 'Plug-in functions', plugs, 131))
     print('}  // namespace kestra::modelreportref')
 
 
