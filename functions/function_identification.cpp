@@ -11,8 +11,8 @@
 
 namespace kestra {
 
-void PIFUID(std::string_view NAME, std::string_view KIND, int IREC, int& IDIM, int& ISUBL, int& IFUNC, int& NARG,
-            int& NOPT, int& ISTAT) {
+void PIFUID(std::string_view NAME, std::string_view KIND, int IREC, int& IDIM, int& ISUBL, int& IFUNC,
+            int& NARG, int& NOPT, int& ISTAT) {
   ISTAT = 0;
   const std::string_view kind = trimBlanks(KIND);
   const bool variableKind = kind == "VARIABLE" || kind == "TESTFUNC";
@@ -49,7 +49,8 @@ void PIFUID(std::string_view NAME, std::string_view KIND, int IREC, int& IDIM, i
     IDIM = fnGetInt("FUNCTION.DIM", f);
     fop = fnGetInt("FUNCTION.FOP", f);
   }
-  NOPT = fop != -1 && fnIsRecordOf("FUNCOPT", fop) ? static_cast<int>(fnGetInts("FUNCOPT.OPTTYP", fop).size()) : 0;
+  NOPT = fop != -1 && fnIsRecordOf("FUNCOPT", fop) ? static_cast<int>(fnGetInts("FUNCOPT.OPTTYP", fop).size())
+                                                   : 0;
 }
 
 void PIGEFO(std::string_view REQUEST, std::string_view KIND, int IAREC, int I, int& IVAL, double& DVAL,

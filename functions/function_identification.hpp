@@ -19,8 +19,8 @@ namespace kestra {
 // option types of the chosen option record, 0 without one. ISTAT 0; -1 with
 // "NAME does not exist." (severity 2) when there is no such function, the
 // outputs then unchanged.
-void PIFUID(std::string_view NAME, std::string_view KIND, int IREC, int& IDIM, int& ISUBL, int& IFUNC, int& NARG,
-            int& NOPT, int& ISTAT);
+void PIFUID(std::string_view NAME, std::string_view KIND, int IREC, int& IDIM, int& ISUBL, int& IFUNC,
+            int& NARG, int& NOPT, int& ISTAT);
 
 // The function options of record IAREC of KIND ("FUNCTION", "RSUFUNC" or
 // "VARIABLE"): PIGEFO of function_option_reader.hpp with the record given.

@@ -25,7 +25,7 @@
 namespace kestra {
 namespace {
 
-constexpr std::array<double, 19> kLowResolution = {0.001, 0.01, 0.05, 0.1, 0.15, 0.2, 0.25, 0.3, 0.4, 0.5,
+constexpr std::array<double, 19> kLowResolution = {0.001, 0.01, 0.05, 0.1, 0.15, 0.2, 0.25, 0.3,  0.4,  0.5,
                                                    0.6,   0.7,  0.75, 0.8, 0.85, 0.9, 0.95, 0.99, 0.999};
 constexpr int kMaxParameters = 1000;
 constexpr int kMaxNames = 820;
@@ -211,8 +211,9 @@ void RPDITB(int PART, int MODE, std::string_view NAME, int& ITAB, int& ISTAT) {
       if (status == 0 && fields[i].width > 0)
         PTFLDFMT(ITAB, 1, seq, fields[i].width, fields[i].decimals, status);
     }
-    for (const char* line : {"Fractile     Fractilies", "Distr        Distribution function",
-                             "Compl        Complementary distribution function", "Density      Density function"})
+    for (const char* line :
+         {"Fractile     Fractilies", "Distr        Distribution function",
+          "Compl        Complementary distribution function", "Density      Density function"})
       if (status == 0) PTNOMTXT(ITAB, line, status);
     if (status == 0) PTRECEND(ITAB, status);
     if (status == 0) PTTABEND(ITAB, status);
@@ -306,7 +307,8 @@ void RPDIST(std::span<const std::string> NAMES, int MODE, std::span<const double
     PIGEEV(name, iext, status);
     if (status == 0 && std::abs(iext) > 1) {
       if (!rows.text(3, "Extreme type")) return;
-      const std::string t = std::string(iext > 0 ? " Max of" : " Min of") + " " + std::to_string(std::abs(iext));
+      const std::string t =
+          std::string(iext > 0 ? " Max of" : " Min of") + " " + std::to_string(std::abs(iext));
       if (!rows.free(4, t, 2) || !rows.write()) return;
     }
     RPDITB(2, MODE, name, table, status);

@@ -85,7 +85,8 @@ void PIGEMV(std::string_view NAME, std::string& MVNAME, int& MVCOORD, int& ISTAT
   PDRDVL(msv, record, coord, dbl);
   if (record == -1 || !pdIsRecordOf(g_variable, record)) return;
   const std::string name = pdRecordName(record);
-  MVNAME.replace(0, std::min(MVNAME.size(), name.size()), name.substr(0, std::min(MVNAME.size(), name.size())));
+  MVNAME.replace(0, std::min(MVNAME.size(), name.size()),
+                 name.substr(0, std::min(MVNAME.size(), name.size())));
   MVCOORD = coord;
   ISTAT = 0;
 }
@@ -199,7 +200,8 @@ void RPEVNT(std::span<const std::string> NAMES, int& ISTAT) {
       bool firstRow = true;
       for (const std::string& sub : subs) {
         const std::string subType = eventType(sub);
-        if (!row(firstRow ? initialCaps(type) : "", sub, initialCaps(subType), subeventContents(sub, subType)))
+        if (!row(firstRow ? initialCaps(type) : "", sub, initialCaps(subType),
+                 subeventContents(sub, subType)))
           return over();
         firstRow = false;
       }

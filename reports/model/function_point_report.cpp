@@ -102,7 +102,8 @@ bool argumentNames(const PointFunction& f, int nval, std::vector<std::string>& n
 // The name of argument I (from 1): arguments beyond the listed names are
 // labelled by their number.
 std::string argumentName(const std::vector<std::string>& names, int i) {
-  if (i <= static_cast<int>(names.size())) return std::string(trimBlanks(names[static_cast<std::size_t>(i - 1)]));
+  if (i <= static_cast<int>(names.size()))
+    return std::string(trimBlanks(names[static_cast<std::size_t>(i - 1)]));
   return "Arg. " + std::to_string(i);
 }
 
@@ -277,13 +278,13 @@ void RPFGRA(std::string_view METHOD, std::string_view NAME, int IDIM, std::span<
   // The layout depends on the method: defined afresh every time.
   if (!t.define(1)) return over();
   const int c = std::max(1, (w - (check ? 72 : 55)) / 2);
-  std::vector<Field> fields = {
-      {" ", "A", " ", 12, c},
-      {"Coordinate", "A", "Name of coordinate in function", 12, c + 13},
-      {"Argument", "A", "Name of argument in function", 12, c + 26},
-      {"Value", "DE",
-       std::string("Value of argument or function or ") + (numerical ? "numerical" : "analytical") + " gradient", 16,
-       c + 39}};
+  std::vector<Field> fields = {{" ", "A", " ", 12, c},
+                               {"Coordinate", "A", "Name of coordinate in function", 12, c + 13},
+                               {"Argument", "A", "Name of argument in function", 12, c + 26},
+                               {"Value", "DE",
+                                std::string("Value of argument or function or ") +
+                                    (numerical ? "numerical" : "analytical") + " gradient",
+                                16, c + 39}};
   if (check) fields.push_back({"Numerical", "DE", "Numerically calculated gradient", 16, c + 56});
   if (!defineFields(t, fields)) return over();
   if (!heading(t, f)) return over();
@@ -291,7 +292,8 @@ void RPFGRA(std::string_view METHOD, std::string_view NAME, int IDIM, std::span<
   if (!argumentNames(f, static_cast<int>(VALUES.size()), names)) return;
   for (std::size_t i = 0; i < VALUES.size(); ++i) {
     if (i == 0 && !t.putText(1, "Argument:")) return over();
-    if (!t.putText(3, argumentName(names, static_cast<int>(i) + 1)) || !t.putDouble(4, VALUES[i])) return over();
+    if (!t.putText(3, argumentName(names, static_cast<int>(i) + 1)) || !t.putDouble(4, VALUES[i]))
+      return over();
     if (!written(t)) return over();
   }
   if (!t.blank()) return over();
@@ -304,7 +306,8 @@ void RPFGRA(std::string_view METHOD, std::string_view NAME, int IDIM, std::span<
     if (i == 0 && !t.putText(1, "Function:")) return over();
     if (IDIM >= 2 && !t.putText(2, coordinateName(f, static_cast<int>(i) + 1))) return over();
     const std::string text = flagText(flags[i]);
-    if (!(text.empty() ? t.putDouble(4, flags[i] == -2 ? 0.0 : values[i]) : failedText(4, text))) return over();
+    if (!(text.empty() ? t.putDouble(4, flags[i] == -2 ? 0.0 : values[i]) : failedText(4, text)))
+      return over();
     if (!written(t)) return over();
   }
   if (!t.blank()) return over();
@@ -331,7 +334,8 @@ void RPFGRA(std::string_view METHOD, std::string_view NAME, int IDIM, std::span<
         double shifted = 0.0;
         int sflag = 0;
         const int one[1] = {coord};
-        FUNEVAL(f.sublib, f.funcno, one, VALUES, " ", std::span<double>(&shifted, 1), std::span<int>(&sflag, 1));
+        FUNEVAL(f.sublib, f.funcno, one, VALUES, " ", std::span<double>(&shifted, 1),
+                std::span<int>(&sflag, 1));
         VALUES[k] = x;
         nflag = sflag;
         gN = (shifted - values[p]) / h;
@@ -350,8 +354,8 @@ void RPFGRA(std::string_view METHOD, std::string_view NAME, int IDIM, std::span<
           if (st == 0) {
             double value = 0.0;
             double d2 = 0.0;
-            RSFEVAL("DFUNC", VALUES, argnos, {}, {}, value, std::span<double>(&gA, 1), std::span<double>(&d2, 1),
-                    aflag);
+            RSFEVAL("DFUNC", VALUES, argnos, {}, {}, value, std::span<double>(&gA, 1),
+                    std::span<double>(&d2, 1), aflag);
           }
           STFRRF();
           if (st != 0) aflag = 1;

@@ -73,8 +73,9 @@ TEST_F(DistributionReportTest, DistributionReportSecondReportFollowsItsMode) {
   // The second value table has E formats in Distr and Compl.
   const std::vector<std::string> high = from(all, modelreportref::kNormalHigh5[7]);
   ASSERT_GE(high.size(), 7U);
-  EXPECT_EQ(std::vector<std::string>(high.begin(), high.begin() + 7),
-            std::vector<std::string>(modelreportref::kNormalHigh5.begin() + 7, modelreportref::kNormalHigh5.end()));
+  EXPECT_EQ(
+      std::vector<std::string>(high.begin(), high.begin() + 7),
+      std::vector<std::string>(modelreportref::kNormalHigh5.begin() + 7, modelreportref::kNormalHigh5.end()));
   int status = 0;
   PTCLOSEF(true, 0, status);
 }

@@ -53,7 +53,8 @@ TEST_F(EventReportTest, EventReportWithoutNames) {
   const std::vector<std::string> lines = body();
   ASSERT_FALSE(lines.empty());
   // The nomenclature is the last thing printed.
-  EXPECT_NE(lines.back().find("Contents of a single event or the subevents"), std::string::npos) << lines.back();
+  EXPECT_NE(lines.back().find("Contents of a single event or the subevents"), std::string::npos)
+      << lines.back();
 }
 
 TEST_F(EventReportTest, EventReportSingleEventText) {

@@ -29,7 +29,9 @@ class FunctionLibraryReportTest : public modelreporttest::ModelReportTest {
     described(modeltest::makeFunction("Any", 0, 0, {}, 6, 2), "Any number of arguments");
     described(modeltest::makeFunction("Opts", 1, 1, {-3, -2}, 6, 3), "With two options");
   }
-  static void described(int f, std::string_view desc) { modeltest::fnPutTextField("FUNCTION.DESC", f, desc, 80); }
+  static void described(int f, std::string_view desc) {
+    modeltest::fnPutTextField("FUNCTION.DESC", f, desc, 80);
+  }
   struct Id {
     int dim = -7, sublib = -7, funcno = -7, narg = -7, nopt = -7, status = -7;
     bool operator==(const Id&) const = default;
@@ -73,7 +75,8 @@ TEST_F(FunctionLibraryReportTest, FunctionLibraryReportWidths) {
     int destination, orientation, width;
     const std::vector<std::string>* want;
   };
-  for (const Case c : {Case{1, 2, 79, &modelreportref::kLibrary}, Case{2, 1, 131, &modelreportref::kLibraryLandscape}}) {
+  for (const Case c :
+       {Case{1, 2, 79, &modelreportref::kLibrary}, Case{2, 1, 131, &modelreportref::kLibraryLandscape}}) {
     DACHIC("PRINT DESTIN", c.destination);
     DACHIC("PRINT ORIENT", c.orientation);
     printFile(c.width);

@@ -78,7 +78,8 @@ class ModelReportTest : public derivtest::DerivativeModelTest {
   // The lines from the first that contains FROM on.
   static std::vector<std::string> from(const std::vector<std::string>& lines, std::string_view first) {
     for (std::size_t i = 0; i < lines.size(); ++i)
-      if (lines[i].find(first) != std::string::npos) return {lines.begin() + static_cast<long>(i), lines.end()};
+      if (lines[i].find(first) != std::string::npos)
+        return {lines.begin() + static_cast<long>(i), lines.end()};
     return {};
   }
 
