@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/records/model_fields.hpp"
 #include "reports/model/distribution_report.hpp"
 #include "reports/model/tests/model_report_fixture.hpp"
 #include "reports/model/tests/model_reports_reference.inc"
@@ -90,24 +91,32 @@ TEST_F(DistributionReportTest, DistributionReportSkipsWhatCannotBePrinted) {
   EXPECT_EQ(tables(), modelreportref::kNormalLow);
 }
 
-TEST_F(DistributionReportTest, DistributionReportExtremeValueRow) {
-  int ierr = 0;
-  ModelField ext{"VARIABLE.EXT"};
-  pdPutInt(ext, PDFIRE("VARIABLE", "X", ierr), -10);
+TEST_F(DistributionReportTest, DistributionReportLargestOfTen) {
+  // The largest of ten standard normals: its median is 1.4987673.
+  const int z = makeDistribution("Z", "Normal", "Mean-StD", {0.0, 1.0});
+  pdPutInt(g_varExt, z, 10);
   int iext = 0;
-  PIGEEV("X", iext, ierr);
-  EXPECT_EQ(iext, -10);
-  ASSERT_EQ(report("X", 1), 0);
-  const std::vector<std::string> lines = tables();
-  ASSERT_GE(lines.size(), 5U);
-  EXPECT_EQ(lines[4], "                                     Extreme type  Min of 10");
-  // The median of the smallest of ten, 1 - (1 - F(z))^10 = 1/2, and its
-  // density 10 (1 - F)^9 f (statistics.NormalDist).
-  ASSERT_GE(lines.size(), 11U);
-  EXPECT_EQ(lines[10].substr(0, 21), "      7.002465449E+00");
-  EXPECT_EQ(lines[10].substr(lines[10].size() - 15), "3.476758301E-01");
+  int ierr = -1;
+  PIGEEV("Z", iext, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(iext, 10);
+  ASSERT_EQ(report("Z", -1, {0.1, 0.5, 0.9}), 0) << flatMessages();
+  EXPECT_EQ(tables(), modelreportref::kLargestOfTen);
   PIGEEV("NOSUCH", iext, ierr);
   EXPECT_EQ(ierr, 1);
+}
+
+TEST_F(DistributionReportTest, DistributionReportSmallestOfTen) {
+  // The smallest: "Min of" and the median where 1 - (1 - F(z))^10 = 1/2.
+  int ierr = 0;
+  pdPutInt(g_varExt, PDFIRE("VARIABLE", "X", ierr), -10);
+  ASSERT_EQ(report("X", 1), 0);
+  const std::vector<std::string> lines = tables();
+  ASSERT_GE(lines.size(), 11U);
+  EXPECT_EQ(lines[4], "                                     Extreme type  Min of 10");
+  // 10 + 2 NormalDist().inv_cdf(1 - 0.5 ** 0.1), density 10 (1 - F)^9 f.
+  EXPECT_EQ(lines[10].substr(0, 21), "      7.002465449E+00");
+  EXPECT_EQ(lines[10].substr(lines[10].size() - 15), "3.476758301E-01");
 }
 
 }  // namespace distreport

@@ -103,12 +103,29 @@ def value_table(mode):
                   ('Density', 'R', p + 51, 16)])
 
 
-def distribution_head(name, dist, params):
+def distribution_head(name, dist, params, extreme=0):
     t = definition_table()
     lines = t.headings()
     for i, (pname, value) in enumerate(params):
         lines.append(t.row([name if i == 0 else None, dist if i == 0 else None, pname, e_form(value)]))
+    if abs(extreme) > 1:
+        # From the Value column on: " Max of" or " Min of", a blank, the count.
+        text = (' Max of' if extreme > 0 else ' Min of') + ' ' + str(abs(extreme))
+        lines.append(put(t.row([None, None, 'Extreme type', None]), t.fields[3][2], text).rstrip())
     return lines + box(['Distribution of ' + name])
+
+
+def largest_of(name, n, points):
+    """Fractiles of the largest of N standard normals, F(z) = PHI(z)^N, at
+    the probabilities POINTS, with the density N PHI^(N-1) phi."""
+    std = NormalDist()
+    lines = distribution_head(name, 'Normal', [('Mean', 0.0), ('Stand-Dev', 1.0)], n)
+    t = value_table(-1)
+    lines += t.headings()
+    for p in points:
+        z = std.inv_cdf(p ** (1.0 / n))
+        lines.append(t.row([e_form(z), e_form(p), e_form(1 - p), e_form(n * std.cdf(z) ** (n - 1) * std.pdf(z))]))
+    return lines
 
 
 def normal_report(name, mean, sd, mode, points=()):
@@ -334,6 +351,8 @@ def main():
                           (None, 'B', 'Single', 'GB >= ' + pretty(0.5))]),
         ('K', 'CONDITIONED K', [('Conditioned', None, None, 'A conditioned on B')]),
     ]))
+    # The median of the largest of 10 standard normals is 1.4987673.
+    emit('kLargestOfTen', largest_of('Z', 10, [0.1, 0.5, 0.9]))
     plugs = [('Pair', 2, 2, 0, 'Two coordinates'), ('Any', 0, 0, 0, 'Any number of arguments'),
              ('Opts', 1, 1, 2, 'With two options')]
     emit('kLibrary', library_report('Plugs', 'Plug-in functions', plugs))
