@@ -3,6 +3,9 @@
 // SciPy, in tools/gen_model_reports.py).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -77,8 +80,12 @@ TEST_F(DistributionReportTest, DistributionReportSecondReportFollowsItsMode) {
   EXPECT_EQ(
       std::vector<std::string>(high.begin(), high.begin() + 7),
       std::vector<std::string>(modelreportref::kNormalHigh5.begin() + 7, modelreportref::kNormalHigh5.end()));
-  int status = 0;
-  PTCLOSEF(true, 0, status);
+  // Its page headings carry the second report's title.
+  std::ifstream in(std::filesystem::current_path() / "report.LIS");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t low = text.find("LOW RESOLUTION");
+  ASSERT_NE(low, std::string::npos);
+  EXPECT_NE(text.find("HIGH RESOLUTION", low), std::string::npos);
 }
 
 TEST_F(DistributionReportTest, DistributionReportSkipsWhatCannotBePrinted) {
