@@ -11,24 +11,46 @@
 
 namespace kestra {
 
-void PIFUID(std::string_view NAME, std::string_view KIND, int IAREC, int& SUBLIB, int& FUNCNO, int& NARG,
-            int& DIM, int& OPTREC, int& IERR) {
-  IERR = 0;
+void PIFUID(std::string_view NAME, std::string_view KIND, int IREC, int& IDIM, int& ISUBL, int& IFUNC,
+            int& NARG, int& NOPT, int& ISTAT) {
+  ISTAT = 0;
+  const std::string_view kind = trimBlanks(KIND);
+  const bool variableKind = kind == "VARIABLE" || kind == "TESTFUNC";
+  // A record that is not a variable gives no reference: the function is then
+  // looked up by NAME, or not found.
+  const std::string ref = variableKind && fnIsRecordOf("VARIABLE", IREC)
+                              ? std::string(trimBlanks(fnGetText("VARIABLE.REF", IREC, 12)))
+                              : std::string();
   std::string name(trimBlanks(NAME));
-  if (trimBlanks(KIND) != "FUNCTION") name = trimBlanks(fnGetText("VARIABLE.REF", IAREC, 12));
-  const int f = fnFindFunction(name);
+  bool variableFields = false;
+  if (kind == "VARIABLE") {
+    name = ref;
+    variableFields = true;
+  } else if (kind == "TESTFUNC") {
+    variableFields = !ref.empty() && ref == name;
+  }
+  const int f = name.empty() ? -1 : fnFindFunction(name);
   if (f == -1) {
     MSGPUT("$$$$$$$$$$$$ does not exist.");
-    MSGFLDTXT(name);
+    MSGFLDTXT(trimBlanks(NAME));
     MSGUSE(2);
-    IERR = -1;
+    ISTAT = -1;
     return;
   }
-  SUBLIB = fnGetInt("FUNCTION.SUBLIB", f);
-  FUNCNO = fnGetInt("FUNCTION.FUNCNO", f);
+  ISUBL = fnGetInt("FUNCTION.SUBLIB", f);
+  IFUNC = fnGetInt("FUNCTION.FUNCNO", f);
   NARG = fnGetInt("FUNCTION.NARG", f);
-  DIM = fnGetInt("FUNCTION.DIM", f);
-  OPTREC = fnGetInt("FUNCTION.FOP", f);
+  int fop = -1;
+  if (variableFields) {
+    IDIM = fnGetInt("VARIABLE.DIM", IREC);
+    fop = fnGetInt("VARIABLE.FOP", IREC);
+    if (NARG > 0) NARG = static_cast<int>(fnGetInts("VARIABLE.VAL", IREC).size());
+  } else {
+    IDIM = fnGetInt("FUNCTION.DIM", f);
+    fop = fnGetInt("FUNCTION.FOP", f);
+  }
+  NOPT = fop != -1 && fnIsRecordOf("FUNCOPT", fop) ? static_cast<int>(fnGetInts("FUNCOPT.OPTTYP", fop).size())
+                                                   : 0;
 }
 
 void PIGEFO(std::string_view REQUEST, std::string_view KIND, int IAREC, int I, int& IVAL, double& DVAL,

@@ -1,6 +1,7 @@
-// Identification of a function and its options as the model reports and the
-// analysis settings commands answer them, in their least form until those
-// subsystems land: read from the function's records in the model database.
+// Identification of a function: where the function library finds it and how
+// it is shaped, read from the model's FUNCTION record and, for a variable of
+// type function, from its VARIABLE record; and the function options of a
+// record.
 #pragma once
 
 #include <string>
@@ -8,13 +9,18 @@
 
 namespace kestra {
 
-// The library identification of the function NAME (KIND "FUNCTION") or of the
-// function that variable IAREC refers to (KIND a variable kind): sublibrary,
-// function number, number of arguments, dimension and the function's options
-// record (-1 when it has none). IERR 0; -1 with "... does not exist." when
-// there is no such function.
-void PIFUID(std::string_view NAME, std::string_view KIND, int IAREC, int& SUBLIB, int& FUNCNO, int& NARG,
-            int& DIM, int& OPTREC, int& IERR);
+// KIND "FUNCTION" (or any text but the other two): the function NAME, its
+// dimension and options from the FUNCTION record. "VARIABLE": the function
+// that VARIABLE record IREC refers to, with the variable's dimension and
+// options, and for a function of a fixed number of arguments the number of
+// the variable's argument values. "TESTFUNC": as "VARIABLE" when the variable
+// refers to NAME (exactly, trailing blanks not counted), else as "FUNCTION".
+// ISUBL and IFUNC always come from the FUNCTION record; NOPT is the number of
+// option types of the chosen option record, 0 without one. ISTAT 0; -1 with
+// "NAME does not exist." (severity 2) when there is no such function, the
+// outputs then unchanged.
+void PIFUID(std::string_view NAME, std::string_view KIND, int IREC, int& IDIM, int& ISUBL, int& IFUNC,
+            int& NARG, int& NOPT, int& ISTAT);
 
 // The function options of record IAREC of KIND ("FUNCTION", "RSUFUNC" or
 // "VARIABLE"): PIGEFO of function_option_reader.hpp with the record given.

@@ -1,5 +1,7 @@
-// The text of a single event as the model reports print it, in its least
-// form until the model reports land: left side, relation and right side.
+// The one-line text of a single event, as the event report and the model
+// store's messages show it: the left side, the relation and the right side,
+// each side a number in the "Pretty" form or a variable's name with "-" and
+// its coordinate.
 #pragma once
 
 #include <string>
@@ -7,9 +9,9 @@
 
 namespace kestra {
 
-// TEXT receives the event's text (79 characters): each side a number or a
-// variable's name with "-" and its coordinate. STATUS 0; -1 no such event;
-// 1 not a single event.
-void PIEVTX(std::string_view EVENT, std::string& TEXT, int& STATUS);
+// TEXT (a fixed-width field, size kept) receives the text of the single
+// event NAME, for instance "X-2 <= Y" or "R > 0.5". STATUS 0; -1 when NAME
+// is not a single event (reported at severity 2).
+void PIEVTX(std::string_view NAME, std::string& TEXT, int& STATUS);
 
 }  // namespace kestra

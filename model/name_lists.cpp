@@ -220,9 +220,9 @@ int functionSublib(int f) {
   int funcno = 0;
   int narg = 0;
   int dim = 0;
-  int optrec = -1;
+  int nopt = 0;
   int ierr = 0;
-  PIFUID(pdGetText(g_funName, f, 12), "FUNCTION", f, sublib, funcno, narg, dim, optrec, ierr);
+  PIFUID(pdGetText(g_funName, f, 12), "FUNCTION", 0, dim, sublib, funcno, narg, nopt, ierr);
   return ierr == 0 ? sublib : 0;
 }
 

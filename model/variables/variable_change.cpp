@@ -141,10 +141,13 @@ bool functionOptions(std::string_view ref, int& nopt) {
   int funcno = 0;
   int narg = 0;
   int dim = 0;
-  int optrec = -1;
+  int count = 0;
   int ierr = 0;
-  PIFUID(ref, "FUNCTION", -1, sublib, funcno, narg, dim, optrec, ierr);
+  PIFUID(ref, "FUNCTION", 0, dim, sublib, funcno, narg, count, ierr);
   if (ierr != 0) return false;
+  // A record without option types is told apart from no record at all.
+  const int funrec = PDFIRE("FUNCTION", ref, ierr);
+  const int optrec = funrec != -1 ? pdGetInt(g_funFop, funrec) : -1;
   nopt = optrec == -1 ? -1 : (pdIsRecordOf(g_optTyp, optrec) ? pdCount(g_optTyp, optrec) : 0);
   return true;
 }

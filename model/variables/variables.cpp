@@ -36,11 +36,11 @@ struct FunctionId {
   int funcno = 0;
   int narg = 0;
   int dim = 0;
-  int optrec = -1;
+  int nopt = 0;
 };
 bool functionId(std::string_view ref, FunctionId& id) {
   int ierr = 0;
-  PIFUID(ref, "FUNCTION", -1, id.sublib, id.funcno, id.narg, id.dim, id.optrec, ierr);
+  PIFUID(ref, "FUNCTION", 0, id.dim, id.sublib, id.funcno, id.narg, id.nopt, ierr);
   return ierr == 0;
 }
 
@@ -304,8 +304,12 @@ void PDCRVA(const VariableDefinition& v, int& IERR) {
     pdPutInt(*f, iarec, -1);
   pdPutInt(g_varIntlev, iarec, 0);
   pdPutInt(g_varPrc, iarec, 0);
-  if (function && id.optrec != -1) {
-    const int nopt = pdIsRecordOf(g_optTyp, id.optrec) ? pdCount(g_optTyp, id.optrec) : 0;
+  // The function's option record itself: one without option types is told
+  // apart from none.
+  const int funrec = function ? PDFIRE("FUNCTION", v.REF, ierr) : -1;
+  const int optrec = funrec != -1 ? pdGetInt(g_funFop, funrec) : -1;
+  if (function && optrec != -1) {
+    const int nopt = pdIsRecordOf(g_optTyp, optrec) ? pdCount(g_optTyp, optrec) : 0;
     int status = 0;
     PDCRFUOPT("VARIABLE", v.NAME, v.REF, iarec, nopt, status);
     if (status != 0) {

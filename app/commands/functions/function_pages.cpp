@@ -119,8 +119,8 @@ void PIFLAR(std::string_view VARNAME, std::string_view FUNNAME, std::string_view
     const std::string afun(trimBlanks(fnGetText("RSUFUNC.RFNAME", rsu, fnpage::kNameWidth)));
     int narg = 0;
     int dim = 0;
-    int fop = 0;
-    PIFUID(afun, "FUNCTION", -1, sublib, funcno, narg, dim, fop, ierr);
+    int nopt = 0;
+    PIFUID(afun, "FUNCTION", 0, dim, sublib, funcno, narg, nopt, ierr);
     if (ierr != 0) {
       STATUS = -1;
       return;
@@ -257,9 +257,9 @@ bool identify(std::string_view name, int& narg, bool warn) {
   int sublib = 0;
   int funcno = 0;
   int dim = 0;
-  int optrec = 0;
+  int nopt = 0;
   int ierr = 0;
-  PIFUID(name, "FUNCTION", -1, sublib, funcno, narg, dim, optrec, ierr);
+  PIFUID(name, "FUNCTION", 0, dim, sublib, funcno, narg, nopt, ierr);
   if (ierr != 0) return false;
   if (warn && dim > 1) dimensionWarning();
   return true;

@@ -26,8 +26,8 @@ struct FunctionId {
 
 // PIFUID of the function NAME (KIND "FUNCTION") or through variable RECORD.
 bool identify(std::string_view name, std::string_view kind, int record, FunctionId& id) {
-  int sublib = 0, funcno = 0, optrec = -1, ierr = 0;
-  PIFUID(name, kind, record, sublib, funcno, id.narg, id.dim, optrec, ierr);
+  int sublib = 0, funcno = 0, nopt = 0, ierr = 0;
+  PIFUID(name, kind, record, id.dim, sublib, funcno, id.narg, nopt, ierr);
   return ierr == 0;
 }
 
