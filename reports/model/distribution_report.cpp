@@ -17,6 +17,7 @@
 #include "distributions/registry/distribution_registry.hpp"
 #include "distributions/standard_normal.hpp"
 #include "distributions/value_transformations.hpp"
+#include "model/settings_queries.hpp"
 #include "model/records/model_fields.hpp"
 #include "model/records/record_lookup.hpp"
 #include "model/variables/distribution_data.hpp"
@@ -121,18 +122,6 @@ class Rows {
 std::string eForm(double v) { return fortranE(v, 16, 9, 0, 1); }
 
 }  // namespace
-
-void PIGEEV(std::string_view NAME, int& IEXT, int& ISTAT) {
-  int ierr = 0;
-  const int v = PDFIRE("VARIABLE", NAME, ierr);
-  if (v == -1) {
-    IEXT = 0;
-    ISTAT = 1;
-    return;
-  }
-  IEXT = pdGetInt(g_varExt, v);
-  ISTAT = 0;
-}
 
 void RPDITB(int PART, int MODE, std::string_view NAME, int& ITAB, int& ISTAT) {
   ISTAT = 0;

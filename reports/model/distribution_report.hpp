@@ -25,8 +25,5 @@ void RPDIST(std::span<const std::string> NAMES, int MODE, std::span<const double
 // table's number; ISTAT 0 or -10 after a reported failure.
 void RPDITB(int PART, int MODE, std::string_view NAME, int& ITAB, int& ISTAT);
 
-// The extreme-value assignment of the variable NAME (VARIABLE.EXT); ISTAT 1
-// when there is no such variable.
-void PIGEEV(std::string_view NAME, int& IEXT, int& ISTAT);
 
 }  // namespace kestra

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/records/model_fields.hpp"
+#include "model/settings_queries.hpp"
 #include "reports/model/distribution_report.hpp"
 #include "reports/model/tests/model_report_fixture.hpp"
 #include "reports/model/tests/model_reports_reference.inc"
