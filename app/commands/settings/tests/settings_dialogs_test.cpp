@@ -8,10 +8,12 @@
 
 #include <cmath>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/commands/settings/dialog_tables.hpp"
+#include "app/menu/builtin_menu.hpp"
 #include "base/text/blank_text.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/default_settings.hpp"
@@ -491,6 +493,41 @@ TEST_F(SettingsDialogsTest, GeneratedDistributionResetAndRefusal) {
   EXPECT_EQ(v, 99);
   DAGEIC("GDS XFPUNM MI", v);
   EXPECT_EQ(v, 40);
+}
+
+}  // namespace
+}  // namespace kestra
+
+namespace kestra {
+namespace {
+
+// Every row's Ident is an item of the built-in menu description, and every
+// dialog names its callback.
+TEST(SettingsDialogsMenu, IdentsAndCallbacksAreTheMenus) {
+  std::istringstream menu{std::string(AppMenuText())};
+  std::string identLines;
+  for (std::string line; std::getline(menu, line);)
+    if (line.find("Ident") != std::string::npos) identLines += line + "\n";
+  std::vector<const std::vector<DialogRow>*> tables = {
+      &optimiserRows(""),        &optimiserRows("Glb"),      &optimiserRows("Sys"),
+      &incrementRows(""),        &incrementRows("Glb"),      &incrementRows("Sys"),
+      &formSormRows(),           &analysisOptionRows(),      &nestedOptionRows(),
+      &generatedOptimiserRows(), &generatedFractileRows(),   &generatedDifferentiationRows(),
+      &generatedLevelRows(),     &simulationRows("Def+Dir"), &simulationRows("Def+AO"),
+      &simulationRows("Def+MC"), &simulationRows("Def+DPS"), &simulationRows("Def+DSi"),
+      &meanValueFormRows(),      &resultPresentationRows(),  &functionPresentationRows(),
+      &continuousProcessRows()};
+  for (const auto* rows : tables)
+    for (const DialogRow& r : *rows)
+      EXPECT_NE(identLines.find("Ident \"" + r.ident + "\""), std::string::npos) << r.ident;
+  const std::string_view text = AppMenuText();
+  for (const char* action : {"ActTxt \"Def+FoS\" CbkUpd CBDFFS", "ActTxt \"Def+Opt\" CbkUpd CBDFOP",
+                             "ActTxt \"Def+Dir\" CbkUpd CBDFPR", "ActTxt \"Def+AO\" CbkUpd CBDFPR",
+                             "ActTxt \"Def+MC\" CbkUpd CBDFPR", "ActTxt \"Def+DPS\" CbkUpd CBDFPR",
+                             "ActTxt \"Def+DSi\" CbkUpd CBDFDS", "ActTxt \"Def+MVF\" CbkUpd CBDFMF",
+                             "ActTxt \"Def+ROp\" CbkUpd CBDFRO", "ActTxt \"Def+Pre+Fun\" CbkUpd CBDFFU",
+                             "ActTxt \"+Gds\" CbkUpd CBAOGE", "ActTxt \"Def+Opt+Tmd\" CbkUpd CBAOTD"})
+    EXPECT_NE(text.find(action), std::string_view::npos) << action;
 }
 
 }  // namespace
