@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -316,6 +318,57 @@ TEST_F(SettingsDialogsTest, NonNumericAndUnknownAlternativesLeaveTheSettingAlone
   EXPECT_EQ(call(CBDFFS, "Def+FoS+Acc"), 0) << flatMessages();
   DAGEIC("FOSO SENS", n);
   EXPECT_EQ(n, 1);
+}
+
+// Action texts cut anywhere or changed, and items of any type and text, for
+// every callback: the answer is 0 or 1 and nothing reads past a text.
+TEST_F(SettingsDialogsTest, FuzzedActionsAndItems) {
+  std::mt19937 random(41);
+  const Callback callbacks[] = {CBDFFS, CBDFOP, CBDFPR, CBDFDS, CBDFMF, CBDFRO,
+                                CBDFFU, CBAOGE, CBAOTD, CBOPTM, CBINCR};
+  const std::string actions[] = {"Def+FoS+Reset+Upd", "Def+FoS+Nes+Acc", "Def+Opt+Acc",
+                                 "Def+Opt+Nes+Upd",   "Def+MC+Acc",      "Def+Dir+Acc",
+                                 "Def+DSi+Acc",       "Def+MVF+Acc",     "Def+ROp+Reset+Upd",
+                                 "Def+Pre+Fun+Acc",   "Def+Opt+Gds+Acc", "Def+Opt+Tmd+Acc"};
+  std::vector<const std::vector<DialogRow>*> tables = {
+      &optimiserRows(""),        &optimiserRows("Glb"),
+      &formSormRows(),           &analysisOptionRows(),
+      &incrementRows(""),        &simulationRows("Def+Dir"),
+      &simulationRows("Def+MC"), &generatedOptimiserRows(),
+      &generatedFractileRows(),  &generatedDifferentiationRows(),
+      &continuousProcessRows()};
+  const std::string alphabet = "+DefOptFoSNesAcUpdRst 0123456789.-abcLINEARqr";
+  for (int k = 0; k < 400; ++k) {
+    XSCBUF();
+    for (const auto* rows : tables)
+      for (const DialogRow& r : *rows) {
+        int s = 0;
+        switch (random() % 4) {
+          case 0:
+            XSPUND(r.ident, s);
+            break;
+          case 1:
+            XSPINT(r.ident, static_cast<int>(random() % 2000) - 1000, s);
+            break;
+          case 2:
+            XSPDBL(r.ident, static_cast<double>(random() % 1000) / 7.0, s);
+            break;
+          default: {
+            std::string t;
+            const int n = static_cast<int>(random() % 30);
+            for (int c = 0; c < n; ++c) t += alphabet[random() % alphabet.size()];
+            XSPTXT(r.ident, t, s);
+          }
+        }
+      }
+    std::string action = actions[random() % std::size(actions)];
+    if (random() % 3 == 0) action.resize(random() % (action.size() + 1));
+    if (random() % 5 == 0 && !action.empty()) action[random() % action.size()] = 'x';
+    for (Callback cb : callbacks) {
+      const int status = call(cb, action);
+      ASSERT_TRUE(status == 0 || status == 1) << action;
+    }
+  }
 }
 
 TEST_F(SettingsDialogsTest, FormSormResetKeepsTheDifferentiationAndResetsEveryOptimiserLevel) {
