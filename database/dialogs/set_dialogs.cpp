@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/messages/messages.hpp"
+#include "base/registry.hpp"
 #include "base/tables/table_printer.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/text/fixed_text.hpp"
@@ -14,6 +15,7 @@
 #include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"
 #include "graphics/core/device_lists.hpp"
+#include "ui/callbacks/callback_protocol.hpp"
 #include "ui/output/xs_interface.hpp"
 
 namespace kestra {
@@ -206,6 +208,11 @@ const std::array<std::string, 8>& markerTypes() {
 }  // namespace
 
 void DaSetDialogsReset() { g_remembered = Remembered{}; }
+
+void DAREGCB() {
+  int kind = 1;
+  AIRGCB(kind, IvkRoutine(IvkTextRoutineF(DACSET)), "DACSET");
+}
 
 void DACSET(std::string_view ACTION, int& STATUS) {
   STATUS = 0;

@@ -8,7 +8,8 @@
 // already handled keep their new values); an item the dialog lacks is
 // skipped.
 //
-// DACSET is registered by name (the kind-1 form of base/registry.hpp).
+// DACSET is registered by name (the kind-1 form of base/registry.hpp) by
+// DAREGCB.
 #pragma once
 
 #include <string_view>
@@ -31,6 +32,10 @@ void DACSGZ(std::string_view ACTION, int& STATUS);
 void DACSGP(std::string_view ACTION, int& STATUS);
 void DACSGH(std::string_view ACTION, int& STATUS);
 void DACSGL(std::string_view ACTION, int& STATUS);
+
+// Registers DACSET under its name for the environment; the program's
+// initialisation calls it once, after the application's own callbacks.
+void DAREGCB();
 
 // Sets the remembered choices of DACSPR and DACSGL back to their start
 // values, as a new program run has them (for tests).

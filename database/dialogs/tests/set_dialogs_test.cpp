@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/registry.hpp"
 #include "base/tables/table_printer.hpp"
 #include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"
@@ -101,6 +102,18 @@ TEST_F(SetDialogsTest, MenuValidationAndDispatch) {
     EXPECT_EQ(set(shortText), 1) << shortText;
     EXPECT_TRUE(said("Callback to S/R DACSET is illegal. Action code:")) << messages();
   }
+}
+
+TEST_F(SetDialogsTest, RegisteredByName) {
+  DAREGCB();
+  DACHIC("VLD SET PRINT", -1);
+  items({"Print"});
+  int status = -7;
+  ASSERT_EQ(IvkCallByName("DACSET", "Set+Upd", status), 0);
+  EXPECT_EQ(status, 0);
+  int v = 0, s = 0;
+  XSGVLD("Print", v, s);
+  EXPECT_EQ(v, -1);
 }
 
 TEST_F(SetDialogsTest, DisplayDevicesByName) {
