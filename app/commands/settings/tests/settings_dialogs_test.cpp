@@ -449,6 +449,59 @@ TEST_F(SettingsDialogsTest, OptimiserAcceptReadsTheChosenMethodsRowsOnly) {
   EXPECT_EQ(v, 1);
 }
 
+TEST_F(SettingsDialogsTest, NestedIncrementsStopAtTheFirstEmptyItemWithoutAMessage) {
+  open(nestedOptionRows());
+  for (const DialogRow& r : nestedOptionRows()) putItem(r, programDefault(r));
+  const std::vector<DialogRow>& glb = incrementRows("Glb");
+  const std::vector<DialogRow>& sys = incrementRows("Sys");
+  open(glb);
+  open(sys);
+  for (const DialogRow& r : glb) putItem(r, other(r));
+  for (const DialogRow& r : sys) putItem(r, other(r));
+  int s = 0;
+  XSPUND("SysAbsol", s);
+  EXPECT_EQ(call(CBDFOP, "Def+Opt+Nes+Acc"), 1);
+  EXPECT_TRUE(flatMessages().empty()) << flatMessages();
+  EXPECT_EQ(newTry(), 0);
+  for (const DialogRow& r : glb) EXPECT_EQ(setting(r), other(r)) << r.key;
+  for (std::size_t i = 0; i < sys.size(); ++i)
+    EXPECT_EQ(setting(sys[i]), i < 3 ? other(sys[i]) : programDefault(sys[i])) << sys[i].key;
+  // A menu without "GlbLimit": the update stops there and names it.
+  XSCBUF();
+  open(nestedOptionRows());
+  for (std::size_t i = 0; i < 4; ++i) open({glb[i]});
+  EXPECT_EQ(call(CBDFOP, "Def+Opt+Nes+Upd"), 1);
+  EXPECT_TRUE(said("CBINCR: Unknown identifier: GlbLimit")) << flatMessages();
+  EXPECT_EQ(item(glb[3]), setting(glb[3]));
+}
+
+TEST_F(SettingsDialogsTest, AsymptoticSensitivityLeavesItsDifferentiationUnread) {
+  open(formSormRows());
+  open(optimiserRows(""));
+  for (const DialogRow& r : formSormRows()) putItem(r, programDefault(r));
+  for (std::size_t i = 0; i < 4; ++i) putItem(optimiserRows("")[i], programDefault(optimiserRows("")[i]));
+  int s = 0;
+  XSPTXT("Sensi", "Asymptotic", s);
+  XSPTXT("Way", "Two Way", s);
+  EXPECT_EQ(call(CBDFFS, "Def+FoS+Acc"), 0) << flatMessages();
+  int v = 0;
+  DAGEIC("FOSO SENS FO", v);
+  EXPECT_EQ(v, 1);
+  XSPTXT("Sensi", "Analytical", s);
+  EXPECT_EQ(call(CBDFFS, "Def+FoS+Acc"), 0) << flatMessages();
+  DAGEIC("FOSO SENS FO", v);
+  EXPECT_EQ(v, 2);
+  // The nested accept changes none of the seven.
+  XSPTXT("Sensi", "Asymptotic", s);
+  open(optimiserRows("Glb"));
+  open(optimiserRows("Sys"));
+  XSPTXT("GlbOptMet", "Nested", s);
+  XSPTXT("SysOptMet", "Nested", s);
+  EXPECT_EQ(call(CBDFFS, "Def+FoS+Nes+Acc"), 0) << flatMessages();
+  DAGEIC("FOSO SENS", v);
+  EXPECT_EQ(v, 1);
+}
+
 TEST_F(SettingsDialogsTest, SeedsFollowTheChoice) {
   const auto& rows = analysisOptionRows();
   auto accept = [&](std::string_view seeds) {
