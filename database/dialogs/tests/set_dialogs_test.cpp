@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,23 @@ TEST_F(SetDialogsTest, RegisteredByName) {
   int v = 0, s = 0;
   XSGVLD("Print", v, s);
   EXPECT_EQ(v, -1);
+}
+
+// Action texts of any length and letters, with every dialog's items present:
+// the answer is 0 or 1 and no text is read past its end.
+TEST_F(SetDialogsTest, FuzzedActionTexts) {
+  std::mt19937 random(3122);
+  const std::string words[] = {"Set", "+",   "Dis", "Dra", "Gra", "His", "LOp", "Pie", "Xax", "Plo",
+                               "Pri", "Tit", "Cmp", "Upd", "Acc", "Fil", "Dev", "For", "x",   " "};
+  items(
+      {"Colour", "Dest", "Left", "Grid", "Char", "Limit", "Xmin", "Fill", "Col", "Marker", "LLiNo", "Line1"});
+  for (int k = 0; k < 2000; ++k) {
+    std::string action;
+    const int n = static_cast<int>(random() % 9);
+    for (int w = 0; w < n; ++w) action += words[random() % std::size(words)];
+    const int status = set(action);
+    ASSERT_TRUE(status == 0 || status == 1) << action;
+  }
 }
 
 TEST_F(SetDialogsTest, DisplayDevicesByName) {
@@ -286,6 +305,14 @@ TEST_F(SetDialogsTest, PrintDestinationsAndTitles) {
   put("Name", "FIRST.LIS");
   EXPECT_EQ(set("Set+Pri+Acc"), 0) << messages();
   EXPECT_EQ(integer("FIL PRT STAT"), fileDevice);
+  // To the semicolon-separated file: the print file in use is closed, the
+  // new device's file set and made current.
+  put("Dest", "Csv File");
+  put("Name", "table.csv");
+  EXPECT_EQ(set("Set+Pri+Acc"), 0) << messages();
+  EXPECT_EQ(integer("PRINT DESTIN"), 3);
+  EXPECT_GT(integer("FIL PRT STAT"), 0);
+  EXPECT_NE(integer("FIL PRT STAT"), fileDevice);
   // A name that leaves the folder is refused.
   put("Name", "../elsewhere.lis");
   EXPECT_EQ(set("Set+Pri+Acc"), 1);
