@@ -229,8 +229,8 @@ void RPRDPC(std::string_view WORD, int CASE, int COUNTER, int& STATUS) {
     const std::string function = textAt(resultTexts(common, "Variable Type", 12), top, 12);
     int narg = 0;
     int fdim = 0;
-    int optrec = -1;
-    PIFUID(trimBlanks(function), "FUNCTION", -1, v.sublib, v.funcno, narg, fdim, optrec, ierr);
+    int nopt = 0;
+    PIFUID(trimBlanks(function), "FUNCTION", -1, fdim, v.sublib, v.funcno, narg, nopt, ierr);
     if (ierr == 0) {
       v.function = true;
       PDLDFO("VARIABLE", record);

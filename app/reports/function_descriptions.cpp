@@ -30,12 +30,12 @@ constexpr int kFormulaRow = 63;
 constexpr int kOperandColumns = 48;
 
 struct FunctionId {
-  int sublib = 0, funcno = 0, narg = 0, dim = 0, optrec = 0;
+  int sublib = 0, funcno = 0, narg = 0, dim = 0, nopt = 0;
 };
 
 bool identify(std::string_view name, FunctionId& id) {
   int ierr = 0;
-  PIFUID(name, "FUNCTION", 0, id.sublib, id.funcno, id.narg, id.dim, id.optrec, ierr);
+  PIFUID(name, "FUNCTION", 0, id.dim, id.sublib, id.funcno, id.narg, id.nopt, ierr);
   return ierr == 0;
 }
 

@@ -25,6 +25,8 @@
 #include "base/program_version.hpp"
 #include "analysis/form/install.hpp"
 #include "app/commands/print/print_callbacks.hpp"
+#include "app/commands/settings/settings_dialogs.hpp"
+#include "database/dialogs/set_dialogs.hpp"
 #include "app/commands/results/result_callbacks.hpp"
 #include "reports/simulation/distribution_report.hpp"
 #include "reports/simulation/mean_value_form_report.hpp"
@@ -55,14 +57,14 @@ namespace {
 // The callbacks of the menu description in registry order. A routine that is
 // not yet part of the program stays null here until its subsystem lands.
 constexpr std::array<AppCallback, 61> kCallbacks = {{
-    {"CBAOGE", nullptr}, {"CBAOTD", nullptr}, {"CBASTM", nullptr}, {"CBASCN", nullptr}, {"CBASCO", nullptr},
+    {"CBAOGE", CBAOGE},  {"CBAOTD", CBAOTD},  {"CBASTM", nullptr}, {"CBASCN", nullptr}, {"CBASCO", nullptr},
     {"CBASDP", nullptr}, {"CBASEX", nullptr}, {"CBASFO", nullptr}, {"CBASMV", nullptr}, {"CBASOB", nullptr},
     {"CBASPI", nullptr}, {"CBASPS", nullptr}, {"CBASP2", nullptr}, {"CBASRR", nullptr}, {"CBASRS", nullptr},
     {"CBASSC", nullptr}, {"CBASSI", nullptr}, {"CBASSL", nullptr}, {"CBASSP", nullptr}, {"CBASTD", nullptr},
     {"CBCALC", CBCALC},  {"CBCHEV", CBCHEV},  {"CBCHFU", CBCHFU},  {"CBCHRV", CBCHRV},  {"CBCOPY", CBCOPY},
     {"CBCREV", CBCREV},  {"CBCRFU", CBCRFU},  {"CBCRRV", CBCRRV},  {"CBDEEV", CBDEEV},  {"CBDERE", CBDERE},
-    {"CBDERV", CBDERV},  {"CBDESF", CBDESF},  {"CBDFDS", nullptr}, {"CBDFFS", nullptr}, {"CBDFMF", nullptr},
-    {"CBDFOP", nullptr}, {"CBDFPR", nullptr}, {"CBDFRO", nullptr}, {"CBDFFU", nullptr}, {"CBDISP", nullptr},
+    {"CBDERV", CBDERV},  {"CBDESF", CBDESF},  {"CBDFDS", CBDFDS},  {"CBDFFS", CBDFFS},  {"CBDFMF", CBDFMF},
+    {"CBDFOP", CBDFOP},  {"CBDFPR", CBDFPR},  {"CBDFRO", CBDFRO},  {"CBDFFU", CBDFFU},  {"CBDISP", nullptr},
     {"CBDBUG", CBDBUG},  {"CBGET", nullptr},  {"CBLIST", CBLIST},  {"CBMPRB", CBMPRB},  {"CBPLDI", nullptr},
     {"CBPLEV", nullptr}, {"CBPLOT", nullptr}, {"CBPLRE", nullptr}, {"CBPRCO", CBPRCO},  {"CBPRCS", CBPRCS},
     {"CBPRDI", CBPRDI},  {"CBPREV", CBPREV},  {"CBPRFU", CBPRFU},  {"CBPRPS", CBPRPS},  {"CBPRRE", CBPRRE},
@@ -120,6 +122,9 @@ void PRGINI() {
   MSGDSU(2);
   for (IvkVersionRoutine record : kVersionRecords) REGVRS(record);
   PRGCBK();
+  // The Set dialogs' dispatcher is registered after the application's own
+  // callbacks.
+  DAREGCB();
   // The model store tells the dialogs' lists of every change through the
   // list callback.
   pdSetListCallback(CBLIST);

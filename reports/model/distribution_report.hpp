@@ -25,5 +25,4 @@ void RPDIST(std::span<const std::string> NAMES, int MODE, std::span<const double
 // table's number; ISTAT 0 or -10 after a reported failure.
 void RPDITB(int PART, int MODE, std::string_view NAME, int& ITAB, int& ISTAT);
 
-
 }  // namespace kestra

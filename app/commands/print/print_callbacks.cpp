@@ -67,8 +67,8 @@ std::string pointKey(std::string_view function, bool value) {
 void prepareFunctionDialog(std::string_view ACTION, bool value, int& STATUS) {
   std::string name;
   if (getText("CBPRFU", ACTION, "Name", 25, name) != 0) return void(STATUS = 1);
-  int sublib = 0, funcno = 0, narg = 0, dim = 0, optrec = 0, ierr = 0;
-  PIFUID(name, "FUNCTION", 0, sublib, funcno, narg, dim, optrec, ierr);
+  int sublib = 0, funcno = 0, narg = 0, dim = 0, nopt = 0, ierr = 0;
+  PIFUID(name, "FUNCTION", 0, dim, sublib, funcno, narg, nopt, ierr);
   if (ierr != 0) return void(STATUS = 1);
   int status = 0;
   if (!value) {
@@ -140,8 +140,8 @@ void computeAtPoint(std::string_view ACTION, bool value, int& STATUS) {
   if (state == -1) {
     if (getInt("CBPRFU", ACTION, "Dim", dim) != 0) return void(STATUS = 1);
   } else {
-    int sublib = 0, funcno = 0, narg = 0, optrec = 0, ierr = 0;
-    PIFUID(name, "FUNCTION", 0, sublib, funcno, narg, dim, optrec, ierr);
+    int sublib = 0, funcno = 0, narg = 0, nopt = 0, ierr = 0;
+    PIFUID(name, "FUNCTION", 0, dim, sublib, funcno, narg, nopt, ierr);
     if (ierr != 0) return void(STATUS = 1);
   }
   XSGVLD("ValVec", state, status);
