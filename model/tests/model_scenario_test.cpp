@@ -18,9 +18,8 @@
 #include "model/records/record_lookup.hpp"
 #include "results/results.hpp"
 #include "model/variables/starting_points.hpp"
-#include "model/tests/model_dump.hpp"
-#include "model/tests/model_invariants.hpp"
 #include "testsupport/model/model_support.hpp"
+#include "model/tests/model_invariants.hpp"
 #include "model/variables/coordinate_names.hpp"
 #include "model/variables/variable_change.hpp"
 

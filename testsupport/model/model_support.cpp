@@ -35,6 +35,10 @@
 #include "functions/model_records.hpp"
 #include "database/dynamic_arrays.hpp"
 #include "platform/units.hpp"
+#include "database/records.hpp"
+#include "model/records/field_handles.hpp"
+#include "model/records/model_fields.hpp"
+#include "model/schema.hpp"
 
 namespace kestra::modeltest {
 
@@ -216,6 +220,53 @@ int makeConstant(std::string_view name, double value) {
   PDCRVA(v, ierr);
   EXPECT_EQ(ierr, 0);
   return PDFIRE("VARIABLE", name, ierr);
+}
+
+std::string dumpModel() {
+  std::string out;
+  for (const SchemaTable& t : modelSchema()) {
+    ModelField table{t.name};
+    if (table.tab() == -1) continue;
+    int a = -1;
+    for (DSADAD(table.tab(), JALLNX, a); a != -1; DSADAD(table.tab(), JALLNX, a)) {
+      out += std::string(t.name) + " " + std::to_string(a) + ":";
+      for (const SchemaField& f : t.fields) {
+        ModelField fld{f.name};
+        out += " ";
+        switch (f.kind) {
+          case JIVAR:
+          case JIKEY:
+            out += std::to_string(pdGetInt(fld, a));
+            break;
+          case JDVAR:
+            out += std::to_string(pdGetDbl(fld, a));
+            break;
+          case JCVAF:
+          case JCKEY:
+            out += "'" + pdGetText(fld, a, f.length) + "'";
+            break;
+          case JIARF:
+          case JIAKY:
+            for (int v : pdGetInts(fld, a, f.length)) out += std::to_string(v) + ",";
+            break;
+          case JIARD:
+            for (int v : pdGetIntArray(fld, a)) out += std::to_string(v) + ",";
+            break;
+          case JDARD:
+            for (double v : pdGetDblArray(fld, a)) out += std::to_string(v) + ",";
+            break;
+          case JCARD:
+            for (const std::string& v : pdGetTextArray(fld, a, 80)) out += "'" + v + "',";
+            break;
+          default:
+            out += "?";
+            break;
+        }
+      }
+      out += "\n";
+    }
+  }
+  return out;
 }
 
 }  // namespace kestra::modeltest

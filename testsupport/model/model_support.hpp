@@ -98,4 +98,9 @@ int makeNormal(std::string_view name, double mean, double sd, std::string meanRe
 
 int makeConstant(std::string_view name, double value);
 
+// A text dump of every record of the model's tables, field by field, so that
+// a test can compare a model before and after a command (or before closing
+// and after reopening).
+std::string dumpModel();
+
 }  // namespace kestra::modeltest

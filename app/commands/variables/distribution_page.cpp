@@ -81,6 +81,21 @@ bool readParameters(std::vector<std::string>& texts, ValueTriples& triples) {
 
 }  // namespace
 
+int vardlg::distributionPageFill(std::string_view action) {
+  int status = 0;
+  if (action.ends_with("+Inp+Fil")) {
+    std::string dist;
+    if (getText("Dist", kNameWidth, dist) != XS_OK) return 1;
+    return fill("INPUT-SEQ", dist, "Inseq", action) == 0 ? 0 : 1;
+  }
+  std::string inseq;
+  int result = 0;
+  if (!choiceForFill("Inseq", "ParVal", inseq, result)) return result;
+  int dimension = 1;
+  XSGINT("Dimen", dimension, status);
+  return putParameterNames("ParVal", inseq, status == XS_OK ? dimension : 1);
+}
+
 void CBCRDV(std::string_view ACTION, int& STATUS) {
   STATUS = 0;
   const std::string action = trimmed(ACTION);
@@ -125,21 +140,8 @@ void CBCRDV(std::string_view ACTION, int& STATUS) {
     STATUS = setState("CreVarDisSpl", "CreVarDisIns");
     return;
   }
-  if (action == "Cre+Var+Dis+Inp+Fil") {
-    std::string dist;
-    if (getText("Dist", kNameWidth, dist) != XS_OK) {
-      STATUS = 1;
-      return;
-    }
-    STATUS = fill("INPUT-SEQ", dist, "Inseq", action) == 0 ? 0 : 1;
-    return;
-  }
-  if (action == "Cre+Var+Dis+Par+Fil") {
-    std::string inseq;
-    if (!choiceForFill("Inseq", "ParVal", inseq, STATUS)) return;
-    int dimension = 1;
-    XSGINT("Dimen", dimension, status);
-    STATUS = putParameterNames("ParVal", inseq, status == XS_OK ? dimension : 1);
+  if (action == "Cre+Var+Dis+Inp+Fil" || action == "Cre+Var+Dis+Par+Fil") {
+    STATUS = distributionPageFill(action);
     return;
   }
   if (action == "Cre+Var+Dis+Acc") {

@@ -36,6 +36,10 @@ int putTexts(std::string_view key, std::span<const std::string> texts);
 // is put empty with STATUS 0, so that the dialog still opens; a failed read
 // gives STATUS 1. False in both cases.
 bool choiceForFill(std::string_view key, std::string_view listKey, std::string& text, int& STATUS);
+// The distribution page's two fills, the same in the create and the change
+// dialog: "...+Inp+Fil" lists the chosen distribution's input sequences,
+// "...+Par+Fil" the chosen sequence's parameter names. The callback's status.
+int distributionPageFill(std::string_view action);
 // Reads a whole text vector, however long (its length asked first): 0, or
 // the XS status (1 when the key holds no value).
 int getTexts(std::string_view key, std::vector<std::string>& texts);

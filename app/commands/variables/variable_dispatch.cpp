@@ -229,21 +229,8 @@ void CBCHRV(std::string_view ACTION, int& STATUS) {
     }
     return;
   }
-  if (action == "Cha+Var+Dis+Inp+Fil") {
-    std::string dist;
-    if (getText("Dist", kNameWidth, dist) != XS_OK) {
-      STATUS = 1;
-      return;
-    }
-    STATUS = fill("INPUT-SEQ", dist, "Inseq", action) == 0 ? 0 : 1;
-    return;
-  }
-  if (action == "Cha+Var+Dis+Par+Fil") {
-    std::string inseq;
-    if (!choiceForFill("Inseq", "ParVal", inseq, STATUS)) return;
-    int dimension = 1;
-    XSGINT("Dimen", dimension, status);
-    STATUS = putParameterNames("ParVal", inseq, status == XS_OK ? dimension : 1);
+  if (action == "Cha+Var+Dis+Inp+Fil" || action == "Cha+Var+Dis+Par+Fil") {
+    STATUS = distributionPageFill(action);
     return;
   }
   if (action == "Cha+Var+Fun+Arg+Fil") {

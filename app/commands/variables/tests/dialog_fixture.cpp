@@ -121,52 +121,7 @@ int VariableDialogTest::change(std::string_view action) {
   return status;
 }
 
-std::string VariableDialogTest::model() {
-  std::string out;
-  for (const SchemaTable& t : modelSchema()) {
-    ModelField table{t.name};
-    if (table.tab() == -1) continue;
-    int a = -1;
-    for (DSADAD(table.tab(), JALLNX, a); a != -1; DSADAD(table.tab(), JALLNX, a)) {
-      out += std::string(t.name) + " " + std::to_string(a) + ":";
-      for (const SchemaField& f : t.fields) {
-        ModelField fld{f.name};
-        out += " ";
-        switch (f.kind) {
-          case JIVAR:
-          case JIKEY:
-            out += std::to_string(pdGetInt(fld, a));
-            break;
-          case JDVAR:
-            out += std::to_string(pdGetDbl(fld, a));
-            break;
-          case JCVAF:
-          case JCKEY:
-            out += "'" + pdGetText(fld, a, f.length) + "'";
-            break;
-          case JIARF:
-          case JIAKY:
-            for (int v : pdGetInts(fld, a, f.length)) out += std::to_string(v) + ",";
-            break;
-          case JIARD:
-            for (int v : pdGetIntArray(fld, a)) out += std::to_string(v) + ",";
-            break;
-          case JDARD:
-            for (double v : pdGetDblArray(fld, a)) out += std::to_string(v) + ",";
-            break;
-          case JCARD:
-            for (const std::string& v : pdGetTextArray(fld, a, 80)) out += "'" + v + "',";
-            break;
-          default:
-            out += "?";
-            break;
-        }
-      }
-      out += "\n";
-    }
-  }
-  return out;
-}
+std::string VariableDialogTest::model() { return modeltest::dumpModel(); }
 
 void VariableDialogTest::makeFunctionVariable() {
   modeltest::makeFunction("LIMIT", 1, 2);
