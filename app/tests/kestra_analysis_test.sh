@@ -51,6 +51,12 @@ expect_in reopen.out 'Number of events             :      0' "reopened events"
 expect_in reopen.out 'Number of results            :      1' "reopened results"
 expect_in reopen.out 'Variable Name? /x1/' "change variable offered"
 
+# Renamed, the variable keeps its definition under its new name.
+printf 'rename variable x1 r1\nprint variable r1\n' | "$program" /INTERFACE=LINE /NAME=m1 /STATUS=OLD >rename.out 2>&1
+expect_in rename.out 'Renamed variable x1 to r1' "rename"
+expect_in rename.out '!     r1     !' "renamed variable printed"
+expect_in rename.out 'Distribution Normal            1 Mean         10.0' "renamed variable's definition"
+
 if [ $failures -ne 0 ]; then
   for f in *.out m1.jnl; do echo "== $f"; sed -n '1,200p' "$f"; done
   exit 1
