@@ -35,7 +35,6 @@
 #include "analysis/system/install.hpp"
 #include "base/text/blank_text.hpp"
 #include "reports/analysis_settings_report.hpp"
-#include "reports/report_text.hpp"
 #include "base/version_records.hpp"
 #include "database/database_file.hpp"
 #include "database/settings_scalar.hpp"
@@ -162,11 +161,6 @@ void PRGINI() {
     CBFILL(object, " ", ident, " ", status);
   };
   run.RPANSE = [](int mode, int& status) { kestra::RPANSE(mode, status); };
-  run.RPPTNR = [](double value) {
-    std::string text(16, ' ');
-    kestra::RPPTNR(text, 1, 16, "Left", value);
-    return std::string(trimBlanks(text));
-  };
   setRunServices(std::move(run));
   for (const char* object : {"FUNCTION-ARG", "FunArgRSuApp"}) {
     setNameListSource(object,

@@ -4,10 +4,10 @@
 
 #include "app/commands/run/run_dialogs.hpp"
 #include "base/text/blank_text.hpp"
-#include "base/text/fixed_text.hpp"
 #include "base/text/number_text.hpp"
 #include "database/records.hpp"
 #include "model/object_queries.hpp"
+#include "reports/report_text.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/records/model_fields.hpp"
 #include "model/records/record_lookup.hpp"
@@ -15,13 +15,6 @@
 
 namespace kestra {
 namespace {
-
-std::string standInNumber(double value) {
-  std::string text(16, ' ');
-  int width = 16, length = 0;
-  STRDBLTXT(value, "Left", "Pretty", 9, text, width, length);
-  return std::string(trimBlanks(text));
-}
 
 RunServices g_services;
 
@@ -48,7 +41,14 @@ void setRunServices(RunServices services) {
       type = std::string(trimBlanks(field));
     };
   }
-  if (!services.RPPTNR) services.RPPTNR = standInNumber;
+  if (!services.RPPTNR) {
+    // The reports' number form, left adjusted in its 16 columns.
+    services.RPPTNR = [](double value) {
+      std::string text(16, ' ');
+      kestra::RPPTNR(text, 1, 16, "Left", value);
+      return std::string(trimBlanks(text));
+    };
+  }
   if (!services.RPANSE) services.RPANSE = [](int, int& status) { status = 0; };
   if (!services.CBFILL) services.CBFILL = [](std::string_view, std::string_view, int& status) { status = 1; };
   g_services = std::move(services);
