@@ -28,6 +28,36 @@ std::string_view alternative(std::string_view list, int n, int i) {
   return list.substr(static_cast<std::size_t>(i - 1) * width, width);
 }
 
+// Puts the setting under KEY into the item IDENT: `read` takes the setting,
+// `put` hands it to the buffer. An item the dialog does not have is -1.
+template <class Value, class Read, class Put>
+void putSetting(std::string_view ident, std::string_view key, Value value, Read read, Put put, int& status) {
+  if (!present(ident)) {
+    status = -1;
+    return;
+  }
+  read(key, value);
+  int xs = 0;
+  put(trimBlanks(ident), value, xs);
+  status = putStatus(xs);
+}
+
+// Takes the item IDENT's value into VALUE and, when the item had one, stores
+// it under KEY with `store`. VALUE is 0 when the item is missing or undefined.
+template <class Value, class Get, class Store>
+void getSetting(std::string_view ident, std::string_view key, Value& value, Get get, Store store,
+                int& status) {
+  value = Value{};
+  if (!present(ident)) {
+    status = -1;
+    return;
+  }
+  int xs = 0;
+  get(trimBlanks(ident), value, xs);
+  status = getStatus(xs);
+  if (status == 0) store(key, value);
+}
+
 }  // namespace
 
 std::string alternativesList(std::initializer_list<std::string_view> texts, int width) {
@@ -41,63 +71,27 @@ std::string alternativesList(std::initializer_list<std::string_view> texts, int 
 }
 
 void DADLPI(std::string_view IDENT, std::string_view KEY, int& STATUS) {
-  if (!present(IDENT)) {
-    STATUS = -1;
-    return;
-  }
-  int value = 0;
-  DAGEIC(KEY, value);
-  int xs = 0;
-  XSPINT(trimBlanks(IDENT), value, xs);
-  STATUS = putStatus(xs);
+  putSetting(IDENT, KEY, 0, DAGEIC, XSPINT, STATUS);
 }
 
 void DADLPD(std::string_view IDENT, std::string_view KEY, int& STATUS) {
-  if (!present(IDENT)) {
-    STATUS = -1;
-    return;
-  }
-  double value = 0.0;
-  DAGEDC(KEY, value);
-  int xs = 0;
-  XSPDBL(trimBlanks(IDENT), value, xs);
-  STATUS = putStatus(xs);
+  putSetting(IDENT, KEY, 0.0, DAGEDC, XSPDBL, STATUS);
 }
 
 void DADLPR(std::string_view IDENT, std::string_view KEY, int& STATUS) {
-  if (!present(IDENT)) {
-    STATUS = -1;
-    return;
-  }
-  float value = 0.0F;
-  DAGERC(KEY, value);
-  int xs = 0;
-  XSPREA(trimBlanks(IDENT), value, xs);
-  STATUS = putStatus(xs);
+  putSetting(IDENT, KEY, 0.0F, DAGERC, XSPREA, STATUS);
 }
 
 void DADLPT(std::string_view IDENT, std::string_view KEY, int& STATUS) {
-  if (!present(IDENT)) {
-    STATUS = -1;
-    return;
-  }
-  std::string value(80, ' ');
-  DAGETC(KEY, value);
-  int xs = 0;
-  XSPTXT(trimBlanks(IDENT), value, xs);
-  STATUS = putStatus(xs);
+  putSetting(
+      IDENT, KEY, std::string(80, ' '), [](std::string_view k, std::string& v) { DAGETC(k, v); },
+      [](std::string_view id, const std::string& v, int& xs) { XSPTXT(id, v, xs); }, STATUS);
 }
 
 void DADLPL(std::string_view IDENT, std::string_view KEY, int& STATUS) {
-  if (!present(IDENT)) {
-    STATUS = -1;
-    return;
-  }
-  int value = 0;
-  DAGEIC(KEY, value);
-  int xs = 0;
-  XSPLOG(trimBlanks(IDENT), value == 1 ? -1 : 0, xs);
-  STATUS = putStatus(xs);
+  putSetting(
+      IDENT, KEY, 0, DAGEIC, [](std::string_view id, int v, int& xs) { XSPLOG(id, v == 1 ? -1 : 0, xs); },
+      STATUS);
 }
 
 void DAPALT(std::string_view IDENT, std::string_view KEY, int SHIFT, int N, std::string_view LIST,
@@ -134,39 +128,15 @@ void DAPALT(std::string_view IDENT, std::string_view KEY, int SHIFT, int N, std:
 }
 
 void DADLGI(std::string_view IDENT, std::string_view KEY, int& VALUE, int& STATUS) {
-  VALUE = 0;
-  if (!present(IDENT)) {
-    STATUS = -1;
-    return;
-  }
-  int xs = 0;
-  XSGINT(trimBlanks(IDENT), VALUE, xs);
-  STATUS = getStatus(xs);
-  if (STATUS == 0) DACHIC(KEY, VALUE);
+  getSetting(IDENT, KEY, VALUE, XSGINT, DACHIC, STATUS);
 }
 
 void DADLGD(std::string_view IDENT, std::string_view KEY, double& VALUE, int& STATUS) {
-  VALUE = 0.0;
-  if (!present(IDENT)) {
-    STATUS = -1;
-    return;
-  }
-  int xs = 0;
-  XSGDBL(trimBlanks(IDENT), VALUE, xs);
-  STATUS = getStatus(xs);
-  if (STATUS == 0) DACHDC(KEY, VALUE);
+  getSetting(IDENT, KEY, VALUE, XSGDBL, DACHDC, STATUS);
 }
 
 void DADLGR(std::string_view IDENT, std::string_view KEY, float& VALUE, int& STATUS) {
-  VALUE = 0.0F;
-  if (!present(IDENT)) {
-    STATUS = -1;
-    return;
-  }
-  int xs = 0;
-  XSGREA(trimBlanks(IDENT), VALUE, xs);
-  STATUS = getStatus(xs);
-  if (STATUS == 0) DACHRC(KEY, VALUE);
+  getSetting(IDENT, KEY, VALUE, XSGREA, DACHRC, STATUS);
 }
 
 void DADLGT(std::string_view IDENT, std::string_view KEY, std::string& VALUE, int& STATUS) {
@@ -187,15 +157,8 @@ void DADLGT(std::string_view IDENT, std::string_view KEY, std::string& VALUE, in
 }
 
 void DADLGL(std::string_view IDENT, std::string_view KEY, int& VALUE, int& STATUS) {
-  VALUE = 0;
-  if (!present(IDENT)) {
-    STATUS = -1;
-    return;
-  }
-  int xs = 0;
-  XSGLOG(trimBlanks(IDENT), VALUE, xs);
-  STATUS = getStatus(xs);
-  if (STATUS == 0) DACHIC(KEY, VALUE != 0 ? 1 : 0);
+  getSetting(
+      IDENT, KEY, VALUE, XSGLOG, [](std::string_view k, int v) { DACHIC(k, v != 0 ? 1 : 0); }, STATUS);
 }
 
 void DADLGA(std::string_view IDENT, std::string_view KEY, int SHIFT, int N, std::string_view LIST,

@@ -7,36 +7,31 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "base/tables/page_writer.hpp"
-#include "base/tables/table_printer.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/records/field_handles.hpp"
-#include "platform/units.hpp"
 #include "testsupport/analysis/system_run_support.hpp"
+#include "testsupport/print_file.hpp"
+// The tests drive the table printer and the units themselves.
+#include "base/tables/page_writer.hpp"
+#include "base/tables/table_printer.hpp"
+#include "platform/units.hpp"
 
 namespace kestra::reporttest {
 
-inline constexpr int kReportUnit = 31;
-inline constexpr int kDumpUnit = 78;
+using testprint::kDumpUnit;
+using testprint::kReportUnit;
 
 class ReportTest : public systemruntest::SystemRunTest {
  protected:
   void SetUp() override {
     systemruntest::SystemRunTest::SetUp();
-    PGOPTINI();
-    int status = -1;
-    PTINIT(kDumpUnit, status);
-    ASSERT_EQ(status, 0);
+    testprint::openPrinter();
   }
   void TearDown() override {
-    int status = 0;
-    PTCLOSEF(true, 0, status);
-    platform::unitClose(kReportUnit);
-    platform::unitClose(kDumpUnit);
+    testprint::closePrinter();
     systemruntest::SystemRunTest::TearDown();
   }
 
@@ -85,56 +80,21 @@ class ReportTest : public systemruntest::SystemRunTest {
     ASSERT_EQ(run("U", u, 2), 0) << flatMessages();
   }
 
-  // The report's lines from its first box on: the leading blank of every
-  // record dropped, the page headings (from a form feed to the line with the
-  // page number) and blank lines left out.
+  // The report's lines from its first box on (testprint::reportLines).
   static std::vector<std::string> reportBody(const std::vector<std::string>& file) {
-    std::vector<std::string> body;
-    bool started = false;
-    bool heading = false;
-    for (std::string line : file) {
-      if (line.find('\f') != std::string::npos) heading = true;
-      if (heading) {
-        if (line.find("SUB PAGE:") != std::string::npos) heading = false;
-        continue;
-      }
-      if (!line.empty()) line.erase(0, 1);
-      while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
-      if (!started && line.find("+--") == std::string::npos) continue;
-      started = true;
-      if (line.find_first_not_of(' ') == std::string::npos) continue;
-      body.push_back(line);
-    }
-    return body;
+    return testprint::reportLines(file, true);
   }
 
   // A file device (TYPE 0 print file, 2 semicolon-separated) of WIDTH
   // writing NAME in FOLDER, current and prepared; the file's path.
   std::filesystem::path useFile(int type, int width, const std::filesystem::path& folder,
                                 const std::string& name) {
-    int device = 0;
-    int status = -1;
-    PTDEFDEV("FILE", kReportUnit, type, device, status);
-    // 95: the device is defined already; its number comes back.
-    EXPECT_TRUE(status == 0 || status == 95) << status;
-    PTSETFIL("FILE", folder.string() + "/", name, status);
-    EXPECT_EQ(status, 0);
-    PTDEVSIZ(device, 0, width, status);
-    EXPECT_EQ(status, 0);
-    PTSELDEV("FILE", device, status);
-    EXPECT_EQ(status, 0);
-    PTDEVPRE();
-    return folder / (name + (type == 2 ? ".csv" : ".LIS"));
+    return testprint::usePrintFile(type, width, folder, name);
   }
 
   // The lines of a file written, closed first.
   static std::vector<std::string> linesOf(const std::filesystem::path& file) {
-    int status = 0;
-    PTCLOSEF(true, 0, status);
-    std::ifstream in(file);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+    return testprint::fileLines(file);
   }
 
   int r_ = 0;

@@ -6,73 +6,42 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "testsupport/analysis/derivative_model_support.hpp"
+#include "testsupport/print_file.hpp"
+// The tests drive the table printer and the units themselves.
 #include "base/tables/page_writer.hpp"
 #include "base/tables/table_printer.hpp"
 #include "platform/units.hpp"
-#include "testsupport/analysis/derivative_model_support.hpp"
 
 namespace kestra::modelreporttest {
 
-inline constexpr int kReportUnit = 31;
-inline constexpr int kDumpUnit = 78;
+using testprint::kDumpUnit;
+using testprint::kReportUnit;
 
 class ModelReportTest : public derivtest::DerivativeModelTest {
  protected:
   void SetUp() override {
     derivtest::DerivativeModelTest::SetUp();
-    PGOPTINI();
-    int status = -1;
-    PTINIT(kDumpUnit, status);
-    ASSERT_EQ(status, 0);
+    testprint::openPrinter();
   }
   void TearDown() override {
-    int status = 0;
-    PTCLOSEF(true, 0, status);
-    platform::unitClose(kReportUnit);
-    platform::unitClose(kDumpUnit);
+    testprint::closePrinter();
     derivtest::DerivativeModelTest::TearDown();
   }
 
   // A print file of WIDTH columns, current and prepared.
   void printFile(int width = 79) {
-    int device = 0;
-    int status = -1;
-    PTDEFDEV("FILE", kReportUnit, 0, device, status);
-    EXPECT_TRUE(status == 0 || status == 95) << status;
-    PTSETFIL("FILE", std::filesystem::current_path().string() + "/", "report", status);
-    EXPECT_EQ(status, 0);
-    PTDEVSIZ(device, 0, width, status);
-    EXPECT_EQ(status, 0);
-    PTSELDEV("FILE", device, status);
-    EXPECT_EQ(status, 0);
-    PTDEVPRE();
+    testprint::usePrintFile(0, width, std::filesystem::current_path(), "report");
   }
 
-  // The report's lines from the line after the last nomenclature line on:
-  // the leading control character dropped, trailing blanks, page headings
-  // (from a form feed to the sub-page line) and blank lines left out.
+  // The report's whole lines (testprint::reportLines), page headings and
+  // blank lines left out.
   static std::vector<std::string> body() {
-    int status = 0;
-    PTCLOSEF(true, 0, status);
-    std::ifstream in(std::filesystem::current_path() / "report.LIS");
-    std::vector<std::string> lines;
-    bool heading = false;
-    for (std::string line; std::getline(in, line);) {
-      if (line.find('\f') != std::string::npos) heading = true;
-      if (heading) {
-        if (line.find("SUB PAGE:") != std::string::npos) heading = false;
-        continue;
-      }
-      if (!line.empty()) line.erase(0, 1);
-      while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
-      if (line.empty()) continue;
-      lines.push_back(line);
-    }
-    return lines;
+    return testprint::reportLines(testprint::fileLines(std::filesystem::current_path() / "report.LIS"),
+                                  false);
   }
 
   // The lines from the first that contains FROM on.
