@@ -15,6 +15,7 @@
 #include "model/records/field_handles.hpp"
 #include "model/records/model_fields.hpp"
 #include "model/records/record_lookup.hpp"
+#include "model/records/value_records.hpp"
 
 namespace kestra {
 namespace {
@@ -58,20 +59,63 @@ void PIGEPN(std::string_view VARIABLE, int I, std::string& TEXT) {
   put(TEXT, trimBlanks(name));
 }
 
-void PIASMV(std::string_view OPTION, std::string_view EVENT, std::string_view /*VARIABLE*/, int /*COORD*/,
+void PIASMV(std::string_view OPTION, std::string_view EVENT, std::string_view VARIABLE, int COORD,
             int& STATUS) {
   STATUS = 0;
-  if (trimBlanks(OPTION) == "ASSIGN") {
+  int ierr = 0;
+  const int e = PDFIRE("EVENT", EVENT, ierr);
+  if (e == -1 || ierr != 0) {
+    MSGPUT("Event");
+    MSGADDTXT(1, trimBlanks(EVENT));
+    MSGADDTXT(1, "does not exist");
+    MSGUSE(-1);
+    STATUS = -1;
+    return;
+  }
+  if (!PDISSE(e)) {
+    MSGPUT(trimBlanks(EVENT));
+    MSGADDTXT(1, "is not a single event");
+    MSGUSE(-1);
+    STATUS = -1;
+    return;
+  }
+  int msv = pdGetInt(g_eveMsv, e);
+  if (msv != -1 && !pdIsRecordOf(g_value, msv)) msv = -1;
+  if (trimBlanks(OPTION) != "ASSIGN") {
+    if (msv == -1) return;
+    pdDeleteValue(msv);
+    pdPutInt(g_eveMsv, e, -1);
+    return;
+  }
+  const int v = PDFIRE("VARIABLE", VARIABLE, ierr);
+  if (v == -1 || ierr != 0) {
+    MSGPUT("Variable");
+    MSGADDTXT(1, trimBlanks(VARIABLE));
+    MSGADDTXT(1, "does not exist");
+    MSGUSE(-1);
     STATUS = 1;
     return;
   }
-  const int e = findByName("EVENT", EVENT);
-  if (e == -1) return;
-  const int msv = fnGetInt("EVENT.MSV", e);
-  int t = 0;
-  int f = 0;
-  if (msv != -1 && fnIsRecordOf("VALUE", msv) && fnField("VALUE", t, f)) DSRECDD(t, msv);
-  fnPutInt("EVENT.MSV", e, -1);
+  if (COORD > 0 && COORD > pdGetInt(g_varDim, v)) {
+    MSGPUT("Variable");
+    MSGADDTXT(1, trimBlanks(VARIABLE));
+    MSGADDTXT(1, "is not of dimension");
+    MSGADDINT(1, COORD);
+    MSGUSE(-1);
+    STATUS = 1;
+    return;
+  }
+  if (msv != -1) {
+    PDWRVL(v, COORD, 0.0, msv);
+    return;
+  }
+  int created = -1;
+  PDCRVL(e, "EVENT.MSV", v, COORD, 0.0, created);
+  if (created == -1) {
+    STATUS = 1;
+    return;
+  }
+  pdPutInt(g_eveMsv, e, created);
 }
 
 void PIVRCN(std::string_view NAME, int COORD, double DVAL, std::string& TEXT) {
@@ -105,6 +149,10 @@ void PIGEEV(std::string_view NAME, int& IEXT, int& STATUS) {
   int ierr = 0;
   const int record = PDFIRE("VARIABLE", NAME, ierr);
   if (ierr != 0 || record == -1) {
+    MSGPUT("Variable");
+    MSGADDTXT(1, trimBlanks(NAME));
+    MSGADDTXT(1, "does not exist");
+    MSGUSE(2);
     STATUS = 1;
     return;
   }

@@ -14,9 +14,11 @@ namespace kestra {
 // input sequence. TEXT keeps its size (blank when unknown).
 void PIGEPN(std::string_view VARIABLE, int I, std::string& TEXT);
 
-// OPTION "DEASSIGN" (anything but "ASSIGN"): deletes the event's measured-value
-// VALUE record, when there is one, and writes its MSV -1. STATUS 0. "ASSIGN"
-// is left to the analysis settings commands (STATUS 1 here).
+// OPTION "ASSIGN" makes coordinate COORD (0 or less: the whole variable) of
+// VARIABLE the measured value of single event EVENT, rewriting its VALUE
+// record when it has one; any other OPTION removes it. STATUS 0; 1 the
+// variable does not exist or has too few coordinates; -1 the event does not
+// exist or is not a single event (each reported).
 void PIASMV(std::string_view OPTION, std::string_view EVENT, std::string_view VARIABLE, int COORD,
             int& STATUS);
 
@@ -27,7 +29,7 @@ void PIVRCN(std::string_view NAME, int COORD, double DVAL, std::string& TEXT);
 
 // The extreme-value assignment IEXT of variable NAME (VARIABLE.EXT; |IEXT| > 1
 // the maximum, IEXT > 0, or the minimum, IEXT < 0, of |IEXT|). STATUS 0; 1
-// when there is no such variable (IEXT 0).
+// when there is no such variable (IEXT 0; reported at severity 2).
 void PIGEEV(std::string_view NAME, int& IEXT, int& STATUS);
 
 // The names of the conditioning variables of variable NAME (VARIABLE.CONDIT),

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app_output.hpp"
+#include "app/commands/assign/assign_dialogs.hpp"
 #include "app/commands/events/event_callbacks.hpp"
 #include "app/commands/functions/function_dialogs.hpp"
 #include "app/commands/run/run_dialogs.hpp"
@@ -56,10 +57,10 @@ namespace {
 // The callbacks of the menu description in registry order. A routine that is
 // not yet part of the program stays null here until its subsystem lands.
 constexpr std::array<AppCallback, 61> kCallbacks = {{
-    {"CBAOGE", CBAOGE},  {"CBAOTD", CBAOTD},  {"CBASTM", nullptr}, {"CBASCN", nullptr}, {"CBASCO", nullptr},
-    {"CBASDP", nullptr}, {"CBASEX", nullptr}, {"CBASFO", nullptr}, {"CBASMV", nullptr}, {"CBASOB", nullptr},
+    {"CBAOGE", CBAOGE},  {"CBAOTD", CBAOTD},  {"CBASTM", CBASTM},  {"CBASCN", CBASCN},  {"CBASCO", CBASCO},
+    {"CBASDP", nullptr}, {"CBASEX", CBASEX},  {"CBASFO", nullptr}, {"CBASMV", CBASMV},  {"CBASOB", CBASOB},
     {"CBASPI", nullptr}, {"CBASPS", nullptr}, {"CBASP2", nullptr}, {"CBASRR", nullptr}, {"CBASRS", nullptr},
-    {"CBASSC", nullptr}, {"CBASSI", nullptr}, {"CBASSL", nullptr}, {"CBASSP", nullptr}, {"CBASTD", nullptr},
+    {"CBASSC", nullptr}, {"CBASSI", nullptr}, {"CBASSL", nullptr}, {"CBASSP", CBASSP},  {"CBASTD", nullptr},
     {"CBCALC", CBCALC},  {"CBCHEV", CBCHEV},  {"CBCHFU", CBCHFU},  {"CBCHRV", CBCHRV},  {"CBCOPY", CBCOPY},
     {"CBCREV", CBCREV},  {"CBCRFU", CBCRFU},  {"CBCRRV", CBCRRV},  {"CBDEEV", CBDEEV},  {"CBDERE", CBDERE},
     {"CBDERV", CBDERV},  {"CBDESF", CBDESF},  {"CBDFDS", CBDFDS},  {"CBDFFS", CBDFFS},  {"CBDFMF", CBDFMF},
@@ -67,7 +68,7 @@ constexpr std::array<AppCallback, 61> kCallbacks = {{
     {"CBDBUG", CBDBUG},  {"CBGET", nullptr},  {"CBLIST", CBLIST},  {"CBMPRB", CBMPRB},  {"CBPLDI", nullptr},
     {"CBPLEV", nullptr}, {"CBPLOT", nullptr}, {"CBPLRE", nullptr}, {"CBPRCO", CBPRCO},  {"CBPRCS", CBPRCS},
     {"CBPRDI", CBPRDI},  {"CBPREV", CBPREV},  {"CBPRFU", CBPRFU},  {"CBPRPS", CBPRPS},  {"CBPRRE", CBPRRE},
-    {"CBPRRV", CBPRRV},  {"CBPRSP", CBPRSP},  {"CBRENA", CBRENA},  {"CBREPS", nullptr}, {"CBSLCM", nullptr},
+    {"CBPRRV", CBPRRV},  {"CBPRSP", CBPRSP},  {"CBRENA", CBRENA},  {"CBREPS", nullptr}, {"CBSLCM", CBSLCM},
     {"CBSAVE", nullptr},
 }};
 

@@ -72,6 +72,15 @@ void PIGETM(std::string_view process, bool global, std::string_view quantity, st
       status = 1;
       return;
     }
+    // The VAL slots of any other variable hold its parameters, not times.
+    if (!PDISTM(v)) {
+      MSGPUT("Variable");
+      MSGADDTXT(1, trimBlanks(pdRecordName(v)));
+      MSGADDTXT(1, "is not a time variable.");
+      MSGUSE(2);
+      status = 1;
+      return;
+    }
     const std::vector<int> own = pdGetIntArray(g_varVal, v);
     valueRecord = slot <= static_cast<int>(own.size()) ? own[static_cast<std::size_t>(slot - 1)] : -1;
     if (valueRecord == -1 && !globalSlot(slot, valueRecord)) {

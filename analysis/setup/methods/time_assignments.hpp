@@ -17,7 +17,8 @@ namespace kestra {
 // RECORD is 0 or less), or the global one when GLOBAL is true. ASSIGNED,
 // NUMERICAL, TEXT (the reference as shown to the user; keeps its size),
 // REFERENCED (record, -1 for none or a number), COORD and VALUE. STATUS 0; 1
-// when the variable does not exist (reported) or the setting cannot be read.
+// when the variable does not exist or is not a TIME variable (both reported)
+// or the setting cannot be read.
 void PIGETM(std::string_view process, bool global, std::string_view quantity, std::string_view name,
             int record, bool& assigned, bool& numerical, std::string& text, int& referenced, int& coord,
             double& value, int& status);

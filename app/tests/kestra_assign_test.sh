@@ -1,0 +1,51 @@
+#!/bin/sh
+# Assigns a correlation and starting points from a command file, as an
+# engineer does, runs FORM on a correlated lognormal pair and checks the
+# reliability index against an independent reference; then checks what the
+# model file keeps after it is reopened.
+# Usage: kestra_assign_test.sh <program> <data folder>
+set -u
+program=$1
+data=$2
+case $program in /*) ;; *) program=$(pwd)/$program ;; esac
+case $data in /*) ;; *) data=$(pwd)/$data ;; esac
+work=$(mktemp -d "${TMPDIR:-/tmp}/kestra-assign.XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/ini"
+KESTRA_INI_DIR="$work/ini"
+export KESTRA_INI_DIR
+cd "$work" || exit 1
+failures=0
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+expect_in() { grep -qF -- "$2" "$1" || fail "$3: [$2] not in $1"; }
+
+cp "$data/correlated_lognormal.jnl" commands.jnl
+"$program" /INTERFACE=LINE /NAME=m1 /STATUS=NEW /COMMAND-FILE=commands.jnl </dev/null >run.out 2>&1
+rc=$?
+[ $rc -eq 0 ] || fail "command file run: exit code $rc"
+expect_in run.out 'Created basic correlation between r and s with value 0.3' "correlation"
+expect_in run.out 'Assigned FORM/SORM starting point to variable r' "starting point of r"
+expect_in run.out 'Assigned FORM/SORM starting point to variable s' "starting point of s"
+expect_in run.out 'Assigned FORM/SORM starting point to the event e1' "starting point of e1"
+# beta = (ln 10 - ln(1.04)/2 - ln 8) / sqrt(ln 1.04) = 1.0277264 (closed form;
+# OpenTURNS 1.20 FORM on the correlated pair: 1.02772638, see the command file).
+expect_in run.out 'FORM  Reliability index:       1.0277' "FORM beta"
+for line in 'ASSIGN CORRELATION' 'ASSIGN STARTING-POINT VARIABLE r' 'ASSIGN STARTING-POINT EVENT e1'; do
+  expect_in m1.jnl "$line" "journal"
+done
+
+# Reopened, the model keeps the correlation (it is changed, not created) and
+# the starting point of r (the update shows it as the value to keep).
+printf 'assign correlation (r s) normalized numerical 0.4\n' |
+  "$program" /INTERFACE=LINE /NAME=m1 /STATUS=OLD >reopen.out 2>&1
+expect_in reopen.out 'Changed correlation between r and s to normalized correlation value 0.4' "reopened correlation"
+# A value outside (-1, 1) is refused before it reaches the model.
+printf 'assign correlation (r s) basic numerical 1.2\n' |
+  "$program" /INTERFACE=LINE /NAME=m1 /STATUS=OLD >refused.out 2>&1
+expect_in refused.out 'Value: 1.2 is too large. It must be > -1 and < 1.' "correlation out of range"
+
+if [ $failures -ne 0 ]; then
+  for f in *.out; do echo "== $f"; sed -n '1,200p' "$f"; done
+  exit 1
+fi
+echo "assignments from a command file: all checks passed"
