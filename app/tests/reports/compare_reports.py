@@ -125,7 +125,7 @@ def compare(golden, actual):
 
 def blocks(output_lines, commands):
     """The text after each "print result" echo, up to the next echo."""
-    echoes = set(c for c in commands if c and not c.startswith("%"))
+    echoes = set(c for c in commands if c.strip())
     found = []
     current = None
     for line in output_lines:

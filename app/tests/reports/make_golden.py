@@ -174,7 +174,7 @@ def load_mark(p):
     return "    "
 
 
-def linearisation_table(title, variables):
+def linearisation_table(title, variables, beta):
     """RPLINP without the v-space column: variables (name, type, x, u)."""
     c = max(1, (W - 56) // 2)
     fields = [
@@ -186,13 +186,18 @@ def linearisation_table(title, variables):
     ]
     lines = ["", "", center(title), ""] + headings(fields)
     for name, kind, x, u, sigma in variables:
+        if kind == "GeneratedBy":
+            # The generated distribution's own linearisation follows its
+            # variable's row, under a row that names it.
+            lines.append(" " * (c - 1) + "Linearization of Generated Distribution: " + name)
+            continue
         if u is None:
             # A function variable: its value at the point (0 on the limit
             # state), no v-space coordinate and so no probability.
             lines.append(row(fields, [name.ljust(12), kind.ljust(12), masked("E16.9", x, sigma)]))
             continue
         p = PHI(u)
-        slack = angle_slack(BETA_RS)
+        slack = angle_slack(beta)
         value = masked("E16.9", x, sigma * slack)
         prob = masked("F8.6", p, stats.norm.pdf(u) * slack + 0.5e-6)
         lines.append(row(fields, [name.ljust(12), kind.ljust(12), value, prob, load_mark(p)]))
@@ -210,7 +215,7 @@ def form_cut_report(word, event, description, p, beta, importance, point):
     if word in ("Imp", "All"):
         lines += ["", ""] + importance_table(importance)
     if word == "All":
-        lines += linearisation_table("Linearization point", point)
+        lines += linearisation_table("Linearization point", point, beta)
     return lines
 
 
@@ -423,6 +428,28 @@ def main():
             [("a", definition("r", "<", 160.0)), ("b", definition("s", ">", 160.0))],
         ),
     )
+    # The intersection of a and b: P = Phi(-2) Phi(-1) (independent events).
+    both = pa * pb
+    write(
+        folder,
+        "intersection_summary.golden",
+        system_cut_summary(
+            "i1",
+            "both",
+            both,
+            -stats.norm.ppf(both),
+            [("a", definition("r", "<", 160.0)), ("b", definition("s", ">", 160.0))],
+        ),
+    )
+    # q: the distribution generated from s, and e2: q > 160, so P = Phi(-1);
+    # the point holds q and, in the generated distribution's own
+    # linearisation, s, both at 160 (u = 1).
+    generated = [
+        ("q", "GeneratedDis", 160.0, 1.0, 10.0),
+        ("q", "GeneratedBy", None, None, None),
+        ("s", "Normal", 160.0, 1.0, 10.0),
+    ]
+    write(folder, "generated_all.golden", form_cut_report("All", "e2", "generated", pb, 1.0, [("q", 100.0)], generated))
     # Deterministic analysis of r at its mean, and of e1 at the u-space origin
     # (the margin 200 - 150 = 50 is positive: the event does not occur).
     write(folder, "deterministic_variable.golden", deterministic_variable_report("r", "resistance", "Normal", 200.0, 0.0))
