@@ -333,12 +333,14 @@ def center_masked(text, visible_length):
     return " " * ((W - visible_length) // 2) + text
 
 
-def distribution_report(name, description, mean, sd, n, rows):
+def distribution_report(name, description, mean, sd, n, rows, word="All"):
     lines = [""] + titles("Distribution of", name, [description], "Monte Carlo simulation") + ["", ""]
     lines += [center("Final results after %d simulations" % n), ""]
     # The two moment lines are 53 characters before centring.
     t = moments_lines(mean, sd, n)
     lines += [center_masked(x.strip(), 53) for x in t] + ["", ""]
+    if word == "Sum":
+        return lines + [""]
     lines += [center("Intermediate simulation results:"), ""]
     c = max(1, (W - 52) // 2)
     fields = [
@@ -381,8 +383,8 @@ def distribution_report(name, description, mean, sd, n, rows):
 # ---- calculation report -------------------------------------------------------------
 
 
-def calculation_report(event, description, method):
-    lines = [""] + titles("Probability of", event, [description], method) + ["", ""]
+def calculation_report(event, description, method, label="Probability of"):
+    lines = [""] + titles(label, event, [description], method) + ["", ""]
     lines += ["Method" + " " * 18 + "Option" + " " * 18 + "Value", "-" * 78]
     lines += ["<<SKIP>>"]
     lines += ["General info" + " " * 12 + "Time of analysis" + " " * 8 + "<<*20>>"]
@@ -456,6 +458,12 @@ def main():
     write(folder, "deterministic_event.golden", deterministic_event_summary("e1", "failure", 50.0))
     # Monte Carlo distribution of x1 ~ N(10, 2): 1000 simulations, 10 rows.
     write(folder, "distribution_all.golden", distribution_report("x1", "resistance", 10.0, 2.0, 1000, 10))
+    write(folder, "distribution_summary.golden", distribution_report("x1", "resistance", 10.0, 2.0, 1000, 10, "Sum"))
+    write(
+        folder,
+        "distribution_settings.golden",
+        calculation_report("x1", "resistance", "Monte Carlo simulation", "Distribution of"),
+    )
 
 
 if __name__ == "__main__":
