@@ -37,12 +37,12 @@ def line_pattern(golden):
     pos = 0
     for m in FIELD.finditer(golden):
         parts.append(re.escape(golden[pos : m.start()]))
-        spec = m.group(1)
-        if spec.startswith("*"):
-            parts.append("(.{%d})" % int(spec[1:]))
+        wanted = m.group(1)
+        if wanted.startswith("*"):
+            parts.append("(.{%d})" % int(wanted[1:]))
             checks.append(None)
         else:
-            fmt, ref, tol = spec.split("|")
+            fmt, ref, tol = wanted.split("|")
             parts.append("(.{%d})" % width_of(fmt))
             checks.append((fmt, float(ref), float(tol)))
         pos = m.end()
