@@ -601,6 +601,20 @@ MenuItem* firstInDialog(MenuItem* dialog, const std::function<bool(MenuItem*)>& 
   return nullptr;
 }
 
+// True when the item lies on a page of a radio box or option menu other than
+// the one chosen: the buttons of the pages not chosen would send the action
+// text of another page (a union accepted as a single event, a function
+// variable as a distribution).
+bool onPageNotChosen(const MenuItem* item, const MenuItem* dialog) {
+  for (const MenuItem* node = item; node != dialog && node->parent != nullptr; node = node->parent) {
+    const MenuItem* box = node->parent;
+    if (box->type != ITEM_RADIOBOX && box->type != ITEM_OPTIONMENU) continue;
+    const MenuItem* chosen = TsItemChoice(box);
+    if (chosen != nullptr && chosen != node) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 MenuItem* TsNextItem(MenuItem* item) {
@@ -624,14 +638,15 @@ MenuItem* TsNextItem(MenuItem* item) {
     }
     if (node->parent->type == ITEM_SELECTION) return node->parent;
   }
-  if (MenuItem* opener = firstInDialog(dialog, [](MenuItem* c) {
+  if (MenuItem* opener = firstInDialog(dialog, [dialog](MenuItem* c) {
         return c->type == ITEM_PUSHBUTTON && c->line == 0 && isDialogType(c->firstChild) &&
-               TsMenuItemActive(c->firstChild) != 0;
+               TsMenuItemActive(c->firstChild) != 0 && !onPageNotChosen(c, dialog);
       })) {
     return opener;
   }
-  if (MenuItem* ret = firstInDialog(dialog, [item](MenuItem* c) {
-        return c->type == ITEM_PUSHBUTTON && TsItemReturn(c) == 1 && TsInSelection(c) == 0 && c != item;
+  if (MenuItem* ret = firstInDialog(dialog, [item, dialog](MenuItem* c) {
+        return c->type == ITEM_PUSHBUTTON && TsItemReturn(c) == 1 && TsInSelection(c) == 0 && c != item &&
+               !onPageNotChosen(c, dialog);
       })) {
     return ret;
   }
@@ -639,7 +654,7 @@ MenuItem* TsNextItem(MenuItem* item) {
   std::size_t bestLength = 0;
   firstInDialog(dialog, [&](MenuItem* c) {
     if (c->type == ITEM_PUSHBUTTON && !c->cbkAcc.empty() && c->line == 0 && c->graphics == 0 &&
-        TsInSelection(c) == 0) {
+        TsInSelection(c) == 0 && !onPageNotChosen(c, dialog)) {
       const std::size_t length = TsCbkActionTxt(c, CBK_ACC).size();
       if (best == nullptr || length < bestLength) {
         best = c;

@@ -398,7 +398,11 @@ void CBCRFI(std::string_view ACTTXT, int& STATUS) {
     return;
   }
   if (act == "Cre+Fun+Int+Arg+Fil") {
+    // The dialog fills every page's lists as it opens, before a function is
+    // chosen on this page; an empty list then is no failure (it would close
+    // the dialog, whichever page the user is on), as in Change Function.
     const std::string fun = fnpage::getText("IntFunNam", fnpage::kNameWidth, st);
+    if (trimBlanks(fun).empty()) return;
     fnpage::fillValues("FUNCTION-ARG", fun, kIntegral.valueList, act, STATUS);
     return;
   }
@@ -439,7 +443,11 @@ void CBCRFR(std::string_view ACTTXT, int& STATUS) {
     return;
   }
   if (act == "Cre+Fun+RSu+Arg+Fil") {
+    // The dialog fills every page's lists as it opens, before a function is
+    // chosen on this page; an empty list then is no failure (it would close
+    // the dialog, whichever page the user is on), as in Change Function.
     const std::string fun = fnpage::getText("RSuFunNam", fnpage::kNameWidth, st);
+    if (trimBlanks(fun).empty()) return;
     fnpage::fillValues("FUNCTION-ARG", fun, kSurface.valueList, act, STATUS);
     return;
   }

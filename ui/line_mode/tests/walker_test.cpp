@@ -3,11 +3,13 @@
 // try, refusals ending the program, and the command loop.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ui/line_mode/tests/line_mode_fixture.hpp"
+#include "ui/output/field_types.hpp"
 
 namespace kestra {
 namespace {
@@ -150,6 +152,43 @@ TEST_F(WalkerTest, NextItemFindsTheAcceptButtonThenNothing) {
   EXPECT_EQ(TsNextItem(nameField), valueField);
   EXPECT_EQ(TsSelectable(ok), 0);
   EXPECT_EQ(TsNextItem(mainWindow), menuBar);
+}
+
+TEST_F(WalkerTest, NextItemTakesTheButtonsOfTheChosenPage) {
+  // Two pages with final buttons of their own, as the Create Event dialog has
+  // for a single event and a union: after the second page's field the walk
+  // goes on to that page's buttons, never to the first page's (whose accept
+  // would send the first page's action text).
+  MenuItem* opener = TsMenuItemNew(create, ITEM_PUSHBUTTON, 0);
+  opener->label = {"Kinds"};
+  MenuItem* kinds = TsMenuItemNew(opener, ITEM_DIALOGBOX, 0);
+  kinds->label = {"Kinds"};
+  kinds->actTxt = "CrKi";
+  MenuItem* box = TsMenuItemNew(kinds, ITEM_RADIOBOX, 0);
+  box->label = {"Kind"};
+  std::vector<MenuItem*> pages;
+  std::vector<MenuItem*> fields;
+  for (const char* page : {"Single", "Union"}) {
+    MenuItem* button = TsMenuItemNew(box, ITEM_RADIOBUTTON, 0);
+    button->label = {page};
+    button->actTxt = std::string("+") + page;
+    MenuItem* field = TsMenuItemNew(button, ITEM_INPUTFIELD, FIELD_TEXT);
+    field->label = {std::string(page) + " text"};
+    MenuItem* buttons = TsMenuItemNew(button, ITEM_FINALBUTTONS, 0);
+    buttons->cbkAcc = "CBEVNT";
+    TsItemSetAction(buttons, {"Apply", "Close"});
+    pages.push_back(button);
+    fields.push_back(field);
+  }
+  for (std::size_t page = 0; page < pages.size(); ++page) {
+    TsItemSetChoice(box, pages[page]);
+    MenuItem* next = TsNextItem(fields[page]);
+    ASSERT_NE(next, nullptr) << "page " << page;
+    EXPECT_EQ(next->type, ITEM_PUSHBUTTON) << "page " << page;
+    const MenuItem* on = next;
+    while (on != nullptr && on->parent != box) on = on->parent;
+    EXPECT_EQ(on, pages[page]) << "page " << page;
+  }
 }
 
 TEST_F(WalkerTest, CommandWhosePathBecameInactiveIsAborted) {

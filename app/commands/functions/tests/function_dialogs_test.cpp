@@ -801,6 +801,23 @@ TEST_F(FunctionDialogsTest, ArgumentNamesOfAFunction) {
       << messages();
 }
 
+TEST_F(FunctionDialogsTest, ValueListsOfAPageWithNoFunctionChosenYetFillEmpty) {
+  // Create Function fills the lists of every page as it opens; with no
+  // integrand or approximated function chosen there is nothing to list, and
+  // the dialog must stay open for the formula page.
+  std::vector<std::string> calls;
+  setFunctionListFill(
+      [&](std::string_view object, std::string_view, std::string_view, std::string_view, int& status) {
+        calls.emplace_back(object);
+        status = 0;
+      });
+  fresh();
+  EXPECT_EQ(call(CBCRFU, "Cre+Fun+Int+Arg+Fil"), 0) << messages();
+  EXPECT_EQ(call(CBCRFU, "Cre+Fun+RSu+Arg+Fil"), 0) << messages();
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(messages(), "");
+}
+
 TEST_F(FunctionDialogsTest, InstalledListFillIsUsed) {
   std::vector<std::string> calls;
   setFunctionListFill([&](std::string_view object, std::string_view name, std::string_view ident,
