@@ -1,0 +1,82 @@
+#!/bin/sh
+# Builds a model from a command file as an engineer does and prints it with
+# the Print menu's actions; the variable report is compared with the lines
+# that tools/gen_print_golden.py works out from the report's rules (SciPy
+# numbers), the other reports by their key lines. A spline variable is
+# created and changed through the spline dialog; a refused change ends the
+# run with a failing exit code.
+# Usage: kestra_print_test.sh <program> <data folder>
+set -u
+program=$1
+data=$2
+case $program in /*) ;; *) program=$(pwd)/$program ;; esac
+case $data in /*) ;; *) data=$(pwd)/$data ;; esac
+work=$(mktemp -d "${TMPDIR:-/tmp}/kestra-print.XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/ini"
+KESTRA_INI_DIR="$work/ini"
+export KESTRA_INI_DIR
+cd "$work" || exit 1
+failures=0
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+expect_in() { grep -qF -- "$2" "$1" || fail "$3: [$2] not in $1"; }
+expect_not_in() { ! grep -qF -- "$2" "$1" || fail "$3: [$2] in $1"; }
+# The non-blank output lines after the echo of command $2 up to the next echo.
+section() {
+  awk -v start="$2" '
+    $0 == start { on = 1; next }
+    on && /^(print|create|change|run|set|define) / { exit }
+    on && NF { print }' "$1"
+}
+
+cp "$data/print_model.jnl" commands.jnl
+"$program" /INTERFACE=LINE /NAME=m1 /STATUS=NEW /COMMAND-FILE=commands.jnl </dev/null >run.out 2>&1
+rc=$?
+[ $rc -eq 0 ] || fail "command file run: exit code $rc"
+expect_in run.out 'Created variable s1 as Spline-1Dim between 0 and 10' "spline created"
+expect_in run.out 'Changed variable s1 to Spline-1Dim between -2 and 12' "spline changed"
+
+section run.out 'print variable ( x1 x2 )' >variables.out
+diff "$data/print_variables.golden" variables.out >variables.diff || fail "Print Variable: see variables.diff"
+
+# The spline's points are symmetric about 5 on [-2, 12]: mean and median 5.
+section run.out 'print variable s1' >spline.out
+expect_in spline.out '!  wider   !' "changed description"
+expect_in spline.out 'Distribution Spline-1Dim       1 Lower-Bound  -2.0' "changed lower bound"
+expect_in spline.out '                                 Upper-Bound  12.0' "changed upper bound"
+expect_in spline.out 'Calculated parameters:           Mean         5.0' "spline mean"
+expect_in spline.out '                                 Median       5.0' "spline median"
+# The moments' sweep of the tails says nothing.
+expect_not_in run.out 'SPLINE:' "spline messages"
+
+expect_not_in run.out 'is not available' "reports wired"
+
+# The Gumbel load (mean 5, standard deviation 1) at three probabilities:
+# SciPy gumbel_r(loc=5 - 0.5772156649 sqrt(6)/pi, scale=sqrt(6)/pi), ppf
+# and pdf, written as 1PE16.9.
+section run.out 'print distribution x2 low-resolution' >distribution.out
+expect_in distribution.out ' 3.043069875E+00 0.001000 0.999000  8.859540360E-03' "Print Distribution 0.001"
+expect_in distribution.out ' 4.835715744E+00 0.500000 0.500000  4.444978994E-01' "Print Distribution 0.5"
+expect_in distribution.out ' 9.935511476E+00 0.999000 0.001000  1.281908341E-03' "Print Distribution 0.999"
+
+section run.out 'print event e1' >event.out
+expect_in event.out 'Single                                 x1 < 3.5' "Print Event"
+
+section run.out 'print analysis-settings' >settings.out
+expect_in settings.out 'Analysis Method         Probability             FORM' "analysis settings"
+
+# A refused change: the point messages, the two-line conclusion, the rest
+# of the file not run, and a failing exit code.
+cp "$data/spline_refused.jnl" refused.jnl
+"$program" /INTERFACE=LINE /NAME=m2 /STATUS=NEW /COMMAND-FILE=refused.jnl </dev/null >refused.out 2>&1
+rc=$?
+[ $rc -ne 0 ] || fail "refused change: exit code 0"
+expect_in refused.out 'Fractile number 2: 5.0 is less then fractile number 1' "decreasing fractile"
+expect_in refused.out 'The fractiles must be increasing.' "refusal"
+expect_not_in refused.out 'Created variable x9' "command after the refusal"
+
+if [ $failures -ne 0 ]; then
+  for f in *.out *.diff; do echo "== $f"; sed -n '1,300p' "$f"; done
+  exit 1
+fi
+echo "printing from a command file: all checks passed"
