@@ -65,6 +65,21 @@ expect_in event.out 'Single                                 x1 < 3.5' "Print Eve
 section run.out 'print analysis-settings' >settings.out
 expect_in settings.out 'Analysis Method         Probability             FORM' "analysis settings"
 
+section run.out 'print correlation ( x1 x2 )' >correlation.out
+expect_in correlation.out 'Selected variables are uncorrelated' "Print Correlation"
+section run.out 'print function library ( math )' >library.out
+expect_in library.out 'Power            1     2   0 Power function: X1**X2' "Print Function Library"
+section run.out 'print function description power' >description.out
+expect_in description.out 'Arguments:   Value        Value to be exponentiated' "Print Function Description"
+# X1**X2: 2**10 = 1024; at (2, 3) the gradient 3*2**2 = 12 and 8 ln 2 =
+# 5.545177444, beside forward differences with the default relative
+# increment 1E-3: (2.002**3 - 8)/0.002 and (2**3.003 - 8)/0.003.
+section run.out 'print function value power single-point 2 10' >value.out
+expect_in value.out 'Function:    Power         1.024000000E+03' "Print Function Value"
+section run.out 'print function gradient power single-point check 2 3' >gradient.out
+expect_in gradient.out '  Gradient:                 Value         1.200000000E+01  1.201200400E+01' "gradient check"
+expect_in gradient.out '                            Exponent      5.545177444E+00  5.550946879E+00' "gradient check"
+
 # A refused change: the point messages, the two-line conclusion, the rest
 # of the file not run, and a failing exit code.
 cp "$data/spline_refused.jnl" refused.jnl
