@@ -80,6 +80,13 @@ section run.out 'print function gradient power single-point check 2 3' >gradient
 expect_in gradient.out '  Gradient:                 Value         1.200000000E+01  1.201200400E+01' "gradient check"
 expect_in gradient.out '                            Exponent      5.545177444E+00  5.550946879E+00' "gradient check"
 
+# A formula function of the model: its parsed form and a value, 7 - 3.
+section run.out 'print function formula ( f1 )' >formula.out
+expect_in formula.out '-            V1 V2                                              V3' "Print Function Formula"
+expect_in formula.out 'Formula:     r-s' "Print Function Formula"
+section run.out 'print function value f1 single-point 7 3' >value2.out
+expect_in value2.out 'Function:    f1            4.000000000E+00' "formula value"
+
 # A refused change: the point messages, the two-line conclusion, the rest
 # of the file not run, and a failing exit code.
 cp "$data/spline_refused.jnl" refused.jnl

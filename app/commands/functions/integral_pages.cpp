@@ -398,7 +398,10 @@ void CBCRFI(std::string_view ACTTXT, int& STATUS) {
     return;
   }
   if (act == "Cre+Fun+Int+Arg+Fil") {
-    const std::string fun = fnpage::getText("IntFunNam", fnpage::kNameWidth, st);
+    const std::string fun(trimBlanks(fnpage::getText("IntFunNam", fnpage::kNameWidth, st)));
+    // The page's list fills when the dialog opens, before a function is
+    // chosen: no arguments to offer yet.
+    if (fun.empty()) return;
     fnpage::fillValues("FUNCTION-ARG", fun, kIntegral.valueList, act, STATUS);
     return;
   }
@@ -439,7 +442,10 @@ void CBCRFR(std::string_view ACTTXT, int& STATUS) {
     return;
   }
   if (act == "Cre+Fun+RSu+Arg+Fil") {
-    const std::string fun = fnpage::getText("RSuFunNam", fnpage::kNameWidth, st);
+    const std::string fun(trimBlanks(fnpage::getText("RSuFunNam", fnpage::kNameWidth, st)));
+    // The page's list fills when the dialog opens, before a function is
+    // chosen: no arguments to offer yet.
+    if (fun.empty()) return;
     fnpage::fillValues("FUNCTION-ARG", fun, kSurface.valueList, act, STATUS);
     return;
   }
