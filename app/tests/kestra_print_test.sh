@@ -36,11 +36,20 @@ rc=$?
 expect_in run.out 'Created variable s1 as Spline-1Dim between 0 and 10' "spline created"
 expect_in run.out 'Changed variable s1 to Spline-1Dim between -2 and 12' "spline changed"
 
-section run.out 'print variable ( x1 x2 )' >variables.out
-diff "$data/print_variables.golden" variables.out >variables.diff || fail "Print Variable: see variables.diff"
+# The variable report went to the print file named through Set Print: its
+# lines after the carriage-control column, from the first box on, without
+# the blank ones.
+list=$(ls variables.* 2>/dev/null | head -1)
+if [ -z "$list" ]; then
+  fail "no print file"
+else
+  cut -c2- "$list" | awk '/^ *\+-/ { on = 1 } on && NF' >variables.out
+  diff "$data/print_variables.golden" variables.out >variables.diff || fail "Print Variable: see variables.diff"
+fi
+expect_not_in run.out 'Distribution Normal            1 Mean' "report on the screen"
 
 # The spline's points are symmetric about 5 on [-2, 12]: mean and median 5.
-section run.out 'print variable s1' >spline.out
+section run.out 'print variable ( only s1 )' >spline.out
 expect_in spline.out '!  wider   !' "changed description"
 expect_in spline.out 'Distribution Spline-1Dim       1 Lower-Bound  -2.0' "changed lower bound"
 expect_in spline.out '                                 Upper-Bound  12.0' "changed upper bound"
