@@ -43,6 +43,10 @@ constexpr std::size_t kRealNeeded = DISATR_R_KURT;
 
 std::size_t attrIndex(int position) { return static_cast<std::size_t>(position - 1); }
 
+void dropMoments(std::span<int> iatr) {
+  for (int flag : {DISATR_I_MEAN, DISATR_I_STDV, DISATR_I_SKEW, DISATR_I_KURT}) iatr[attrIndex(flag)] = 0;
+}
+
 std::string upperCased(std::string_view text) {
   std::string out(text);
   for (char& ch : out) {
@@ -112,9 +116,12 @@ void DISATR(std::string_view option, std::string_view type, int& ivalue, double&
   if (slot->flag == 0) {  // EXTREME
     if (opt == "GET")
       ivalue = iatr[attrIndex(DISATR_I_EXTREME)];
-    else if (opt == "PUT")
+    else if (opt == "PUT") {
+      // Cached moments belong to the distribution they were computed for:
+      // another EXTREME number makes another distribution, so they go.
+      if (iatr[attrIndex(DISATR_I_EXTREME)] != ivalue) dropMoments(iatr);
       iatr[attrIndex(DISATR_I_EXTREME)] = ivalue;
-    else
+    } else
       iatr[attrIndex(DISATR_I_EXTREME)] = 0;
     return;
   }

@@ -15,7 +15,12 @@
 #include "distributions/distribution_attributes.hpp"
 #include "distributions/distribution_moments.hpp"
 #include "distributions/registry/distribution_registry.hpp"
+#include "functions/function_identification.hpp"
+#include "functions/function_information.hpp"
+#include "functions/function_option_reader.hpp"
+#include "functions/function_options.hpp"
 #include "model/object_queries.hpp"
+#include "model/records/record_lookup.hpp"
 #include "model/settings_queries.hpp"
 #include "model/variables/distribution_data.hpp"
 #include "model/variables/variable_change.hpp"
@@ -221,6 +226,7 @@ int RPVDIS(VariableBlock& b) {
   if (std::abs(n) <= 1) return kDone;
   if (!b.ok(b.table.blank())) return b.status;
   if (!b.runningRow(1, "Extreme type distribution:", 4, extremeText(n))) return b.status;
+  iv = static_cast<int>(iatr.size());
   DISATR("INIT", "", iv, rv, iatr, ratr);
   iv = n;
   DISATR("PUT", "EXTREME", iv, rv, iatr, ratr);
@@ -229,15 +235,53 @@ int RPVDIS(VariableBlock& b) {
   return kDone;
 }
 
+// The stored option values of a function variable, one row each, shown by
+// the option's type.
+bool optionRows(VariableBlock& b, const std::string& function, int record, int sublib, int funcno, int nopt) {
+  for (int j = 1; j <= nopt; ++j) {
+    std::string optName(25, ' ');
+    int ians = 0, type = 0, ival = 0, st = 0;
+    double dans = 0.0, dval = 0.0;
+    bool failed = false;
+    PIGEOPINF(function, sublib, funcno, "OPTNAME", "", j, 0, ians, dans, optName, failed);
+    std::string text(80, ' ');
+    PIGEFO("OPTINF", b.name, record, "VARIABLE", j, type, dval, text, st);
+    text.assign(80, ' ');
+    PIGEFO("OPTVAL", b.name, record, "VARIABLE", j, ival, dval, text, st);
+    std::string shown;
+    if (type >= 1 || type == -1 || type == -4) {
+      shown = std::string(trimBlanks(text));
+    } else if (type == -3) {
+      shown.assign(50, ' ');
+      RPPTIN(shown, 1, 50, "L", ival);
+    } else if (type == -2) {
+      shown.assign(50, ' ');
+      RPPTNR(shown, 1, 50, "L", dval);
+    }
+    if (!b.row({{2, j == 1 ? "Options:  " : ""},
+                {4, std::string(trimBlanks(optName))},
+                {5, std::string(trimBlanks(shown))}}))
+      return false;
+  }
+  return b.ok(b.table.blank());
+}
+
 int RPVFUN(VariableBlock& b) {
   int dim = 0, narg = 0, ierr = 0;
   std::string ref(12, ' ');
   PIGEFV(b.name, dim, ref, narg, ierr);
   if (ierr != 0) return kDone;
+  const int record = PDFIRE("VARIABLE", b.name, ierr);
+  if (ierr != 0) return kDone;
+  int idim = 0, sublib = 0, funcno = 0, nargs = 0, nopt = 0, st = 0;
+  PIFUID(ref, "VARIABLE", record, idim, sublib, funcno, nargs, nopt, st);
+  if (st != 0) return kSkipped;
+  PDLDFO("VARIABLE", record);
   const Values v = readValues(b.name, true);
   if (!b.head(v.n + 6)) return b.status;
   if (!valueRows(b, v, {{1, "Function"}, {2, std::string(trimBlanks(ref))}}, dim, "* Undefined", v.names))
     return b.status;
+  if (nopt > 0 && !optionRows(b, std::string(trimBlanks(ref)), record, sublib, funcno, nopt)) return b.status;
   return kDone;
 }
 

@@ -5,7 +5,9 @@
 #include <utility>
 #include <vector>
 #include <cstring>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "app/app_output.hpp"
 #include "app/commands/assign/assign_dialogs.hpp"
@@ -29,6 +31,11 @@
 #include "app/commands/settings/settings_dialogs.hpp"
 #include "database/dialogs/set_dialogs.hpp"
 #include "app/commands/results/result_callbacks.hpp"
+#include "reports/model/correlation_report.hpp"
+#include "reports/model/distribution_report.hpp"
+#include "reports/model/event_report.hpp"
+#include "reports/model/function_library_report.hpp"
+#include "reports/model/function_point_report.hpp"
 #include "reports/simulation/distribution_report.hpp"
 #include "reports/simulation/mean_value_form_report.hpp"
 #include "reports/simulation/simulation_report.hpp"
@@ -153,6 +160,24 @@ void PRGINI() {
   reports.fractiles = RPMVFM;
   reports.sample = [](std::string_view action, int kase, int& status) { CBPRSA(action, kase, status); };
   setPrintResultReports(std::move(reports));
+  // The model reports the Print menu's dialogs hand their selections to.
+  PrintReports model;
+  model.RPCORR = [](std::span<const std::string> names, int& status) { RPCORR(names, status); };
+  model.RPEVNT = [](std::span<const std::string> names, int& status) { RPEVNT(names, status); };
+  model.RPFLIB = [](std::span<const std::string> names, int& status) { RPFLIB(names, status); };
+  model.RPDIST = [](int, std::string_view name, int mode, std::span<const double> points, int& status) {
+    const std::string names[] = {std::string(name)};
+    RPDIST(names, mode, points, status);
+  };
+  model.RPFVAL = [](std::string_view name, int dim, std::span<const double> values, int& status) {
+    RPFVAL(name, dim, values, status);
+  };
+  model.RPFGRA = [](std::string_view method, std::string_view name, int dim, std::span<const double> values,
+                    int& status) {
+    std::vector<double> point(values.begin(), values.end());
+    RPFGRA(method, name, dim, point, status);
+  };
+  setPrintReports(std::move(model));
   // The analysis methods the engine's dispatcher calls by name.
   installDesignPointSearch();
   installSystemReliability();

@@ -19,9 +19,11 @@
 #include <boost/math/distributions/triangular.hpp>
 #include <boost/math/distributions/uniform.hpp>
 #include <boost/math/distributions/weibull.hpp>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "distributions/computation_parameters.hpp"
@@ -178,6 +180,46 @@ TEST_F(MomentTest, NumericalMomentsAndTheCache) {
   DISMOM("SKEW", registryNumber("DISTRB", "Hermit-trans"), std::vector<double>{0.0, 1.0, 0.0, 3.0}, n3.i,
          n3.r, v, e);
   EXPECT_EQ(v, 0.0);
+}
+
+// The largest (smallest) of 10 copies of Normal(10, 2): SciPy quad of x^k times
+// n phi(x) Phi(x)^(n-1) (resp. n phi(x) (1 - Phi(x))^(n-1)) over [-40, 40],
+// rescaled; the median is 10 + 2 Phi^-1(0.5^(1/10)).
+TEST_F(MomentTest, AnotherExtremeNumberDropsTheMomentsOfTheLast) {
+  const int normal = registryNumber("DISTRB", "Normal");
+  struct Case {
+    int n;
+    double mean, sd, skew, kurt, median;
+  };
+  const Case cases[] = {
+      {10, 13.077505461670347, 1.1736163312781398, 0.4099050992606024, 3.3314189254623057,
+       12.997534550717951},
+      {-10, 6.922494538329653, 1.1736163312781398, -0.4099050992606024, 3.3314189254623057,
+       7.002465449282049},
+  };
+  const std::vector<double> cpar{10.0, 2.0};
+  for (const Case& c : cases) {
+    Attributes a;  // the plain normal first, as the variable report asks
+    double v = 0.0;
+    int e = 0;
+    for (const char* name : {"MEAN", "STDV", "SKEW", "KURT"}) DISMOM(name, normal, cpar, a.i, a.r, v, e);
+    EXPECT_EQ(v, 3.0);
+    int n = c.n;
+    double unused = 0.0;
+    DISATR("PUT", "EXTREME", n, unused, a.i, a.r);
+    const std::pair<const char*, double> want[] = {
+        {"MEAN", c.mean}, {"STDV", c.sd}, {"SKEW", c.skew}, {"KURT", c.kurt}, {"MEDIAN", c.median}};
+    for (const auto& [name, ref] : want) {
+      DISMOM(name, normal, cpar, a.i, a.r, v, e);
+      EXPECT_EQ(e, 0) << name;
+      EXPECT_NEAR(v, ref, 1e-7 * std::max(1.0, std::fabs(ref))) << c.n << " " << name;
+    }
+    // The same number again keeps what was computed for it.
+    DISATR("PUT", "EXTREME", n, unused, a.i, a.r);
+    int flag = 0;
+    DISATR("GET", "SKEW", flag, unused, a.i, a.r);
+    EXPECT_EQ(flag, 1);
+  }
 }
 
 // ---------------------------------------------------------------------------

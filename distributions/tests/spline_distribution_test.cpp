@@ -9,8 +9,10 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
+#include "distributions/distribution_moments.hpp"
 #include "distributions/registry/distribution_registry.hpp"
 #include "testsupport/distributions/registry_test_support.hpp"
 
@@ -230,6 +232,32 @@ TEST_F(SplineDistributionTest, SaturatedNormal) {
     EXPECT_EQ(ierr, 1);
     EXPECT_EQ(z, -5.0);
     EXPECT_TRUE(said("SPLINE:Normal dist. could not be computed at:")) << v;
+  }
+}
+
+// The numerical moments sweep the standard normal value far into the tails,
+// where a bounded spline's fractile cannot be found: that is the sweep's own
+// affair, not a message per abscissa. Reference: SciPy truncnorm(-3.5, 3.5,
+// loc=10, scale=2) has mean 10 and standard deviation 1.9938790110260185;
+// the 19-point spline follows it to the fit's accuracy.
+TEST_F(SplineDistributionTest, NumericalMomentsAreQuiet) {
+  const int spline = testing_support::registryNumber("DISTRB", "Spline-1Dim");
+  for (const auto& [in, mean, sd, tol] : {std::tuple{normalInput(0.0), 10.0, 1.9938790110260185, 0.02},
+                                          std::tuple{specimen(), 2.0, -1.0, 0.05}}) {
+    const std::vector<double> cp = parameters(in);
+    testing_support::Attributes a;
+    testing_support::issued().clear();
+    double m = 0.0, s = 0.0;
+    int e1 = 9, e2 = 9;
+    DISMOM("MEAN", spline, cp, a.i, a.r, m, e1);
+    DISMOM("STDV", spline, cp, a.i, a.r, s, e2);
+    EXPECT_EQ(e1, 0);
+    EXPECT_EQ(e2, 0);
+    EXPECT_NEAR(m, mean, tol);
+    if (sd > 0.0) {
+      EXPECT_NEAR(s, sd, tol);
+    }
+    EXPECT_TRUE(testing_support::allLines().empty()) << testing_support::allLines().front();
   }
 }
 

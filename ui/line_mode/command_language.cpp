@@ -346,6 +346,9 @@ void TsCommandLoop(const std::string& firstPrompt) {
   for (;;) {
     TsClearInterrupted();
     const std::optional<std::string> command = TsReceiveCommand(prompt);
+    // Input that ends after a command file's command failed leaves the rest
+    // of the file undone: the run did not do what it was given.
+    if ((!command || TsIsEndOfInput(*command)) && TsCommandFileFailed()) TsSetExitCode(1);
     if (!command) {
       TsLineForcedExit();
       return;

@@ -66,7 +66,11 @@ std::string pointKey(std::string_view function, bool value) {
 
 void prepareFunctionDialog(std::string_view ACTION, bool value, int& STATUS) {
   std::string name;
-  if (getText("CBPRFU", ACTION, "Name", 25, name) != 0) return void(STATUS = 1);
+  // The dialog opens before a function is chosen (the list holds no value
+  // yet): there is nothing to prepare until the choice's own update.
+  const int ns = getText("CBPRFU", ACTION, "Name", 25, name, false);
+  if (ns == kNoEntry) return;
+  if (ns != 0) return void(STATUS = 1);
   int sublib = 0, funcno = 0, narg = 0, dim = 0, nopt = 0, ierr = 0;
   PIFUID(name, "FUNCTION", 0, dim, sublib, funcno, narg, nopt, ierr);
   if (ierr != 0) return void(STATUS = 1);
@@ -275,7 +279,10 @@ void CBPRFU(std::string_view ACTION, int& STATUS) {
     return prepareFunctionDialog(ACTION, false, STATUS);
   if (ACTION == "Pri+Fun+Val+Arg+Fil" || ACTION == "Pri+Fun+Gra+Arg+Fil") {
     std::string name;
-    if (getText("CBPRFU", ACTION, "Name", 25, name) != 0) return void(STATUS = 1);
+    // No function chosen yet: no arguments to offer.
+    const int ns = getText("CBPRFU", ACTION, "Name", 25, name, false);
+    if (ns == kNoEntry) return;
+    if (ns != 0) return void(STATUS = 1);
     std::vector<std::string> args(kListRoom, std::string(12, ' '));
     int n = 0, status = 0;
     PIFLAR("", name, "", 0, args, n, status);

@@ -388,6 +388,42 @@ TEST_F(BuiltinMenuEdges, SettingsOpenedFromAToolButtonKeepTheSetMenusActionText)
   EXPECT_EQ(histogram->ifAppState, std::vector<std::string>{"ResPa2Stu"});
 }
 
+// The settings dialogs show the values their callbacks put on update: every
+// item with an Ident takes the application's value (AppDef), else the line
+// mode would hand back no value on accept; the dialogs with a reset list
+// carry the Reset button that asks for "+Reset+Upd".
+TEST_F(BuiltinMenuEdges, SettingsDialogsTakeTheApplicationsValues) {
+  struct Case {
+    const char* dialog;
+    bool reset;
+  };
+  for (const Case& c : {Case{"DefForSor", true}, Case{"DefAnal", false}, Case{"DefMCSim", true},
+                        Case{"DefDirSim", true}, Case{"DefDisSim", true}, Case{"DefMVForm", true},
+                        Case{"DefResOpt", true}, Case{"SetPrint", false}, Case{"SetTitle", false}}) {
+    MenuItem* dialog = TsDialogFind(c.dialog);
+    ASSERT_NE(dialog, nullptr) << c.dialog;
+    int values = 0;
+    bool reset = false;
+    std::vector<MenuItem*> stack{dialog->firstChild};
+    while (!stack.empty()) {
+      MenuItem* item = stack.back();
+      stack.pop_back();
+      if (item == nullptr) continue;
+      stack.push_back(item->next);
+      if (item->type == ITEM_DIALOGBOX) continue;  // a nested dialog is its own
+      stack.push_back(item->firstChild);
+      if (item->type == ITEM_PUSHBUTTON && item->actTxt == "+Reset") reset = item->init != 0;
+      const bool structural = item->type == ITEM_PUSHBUTTON || item->type == ITEM_OPTIONBUTTON ||
+                              item->type == ITEM_RADIOBUTTON || item->type == ITEM_FINALBUTTONS;
+      if (structural || item->ident.empty()) continue;
+      ++values;
+      EXPECT_NE(item->appDef, 0) << c.dialog << " " << TsItemLabel(item);
+    }
+    EXPECT_GT(values, 0) << c.dialog;
+    EXPECT_EQ(reset, c.reset) << c.dialog;
+  }
+}
+
 TEST_F(BuiltinMenuEdges, WindowedTimeStepOpensTheAssignDialog) {
   MenuItem* step = path({"Process", "Discrete Process"}, ITEM_PUSHBUTTON, "Time Step");
   ASSERT_NE(step, nullptr);

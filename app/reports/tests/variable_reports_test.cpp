@@ -97,6 +97,12 @@ TEST_F(VariableReportTest, ExtremeValueMoments) {
   EXPECT_NEAR(valueOf(b[6]), 1.5387527, 1e-7);
   EXPECT_EQ(b[7].substr(33, 9), "Stand-Dev");
   EXPECT_NEAR(valueOf(b[7]), 0.5868082, 1e-7);
+  // Not the plain normal's 0 and 3 computed by the first pass: SciPy quad of
+  // x^k times 10 phi(x) Phi(x)^9 over [-40, 40].
+  EXPECT_EQ(b[8].substr(33, 8), "Skewness");
+  EXPECT_NEAR(valueOf(b[8]), 0.409905099, 1e-7);
+  EXPECT_EQ(b[9].substr(33, 8), "Kurtosis");
+  EXPECT_NEAR(valueOf(b[9]), 3.33141893, 1e-7);
   EXPECT_EQ(b[10].substr(33, 6), "Median");
   EXPECT_NEAR(valueOf(b[10]), 1.4987673, 1e-7);
   // The minimum mirrors it.
@@ -104,7 +110,28 @@ TEST_F(VariableReportTest, ExtremeValueMoments) {
   ASSERT_EQ(l.size(), 11u);
   EXPECT_EQ(l[5], "Extreme type distribution:       Min of 10");
   EXPECT_NEAR(valueOf(l[6]), -1.5387527, 1e-7);
+  EXPECT_NEAR(valueOf(l[8]), -0.409905099, 1e-7);
+  EXPECT_NEAR(valueOf(l[9]), 3.33141893, 1e-7);
   EXPECT_NEAR(valueOf(l[10]), -1.4987673, 1e-7);
+}
+
+TEST_F(VariableReportTest, FunctionVariableWithItsOptions) {
+  // Options typed integer, real and text; the variable keeps a copy of the
+  // function's values (10, 0.5 and "OPT2").
+  modeltest::makeFunction("Beam", 1, 2, {-3, -2, -1});
+  int ierr = 0;
+  PICRFV("Deflect", "deflection", "Beam", 1, std::vector<std::string>{"", ""}, std::vector<int>{-1, -1},
+         std::vector<double>{1.5, 2.0}, ierr);
+  ASSERT_EQ(ierr, 0) << messages();
+  const auto file = useFile(79);
+  RPVARS(std::vector<std::string>{"Deflect"}, ierr);
+  EXPECT_EQ(ierr, 0) << messages();
+  const std::vector<std::string> b = block(body(file), "Deflect");
+  ASSERT_GE(b.size(), 5u);
+  EXPECT_EQ(b[0].substr(0, 26), "Function     Beam         ");
+  EXPECT_EQ(b[2], std::string(13, ' ') + "Options:" + std::string(25, ' ') + "10");
+  EXPECT_EQ(b[3], std::string(46, ' ') + "0.5");
+  EXPECT_EQ(b[4], std::string(46, ' ') + "OPT2");
 }
 
 TEST_F(VariableReportTest, TimeVariableNames) {

@@ -827,9 +827,16 @@ TEST_F(FunctionDialogsTest, InstalledListFillIsUsed) {
     status = 0;
   });
   fresh();
+  // Before a function is chosen (the dialog opening) there is nothing to fill.
+  for (const char* action : {"Cre+Fun+Int+Arg+Fil", "Cre+Fun+RSu+Arg+Fil"}) {
+    clearMessages();
+    EXPECT_EQ(call(CBCRFU, action), 0) << action;
+    EXPECT_EQ(messages(), "") << action;
+  }
+  EXPECT_TRUE(calls.empty());
   put("IntFunNam", "Par");
   EXPECT_EQ(call(CBCRFU, "Cre+Fun+Int+Arg+Fil"), 0);
-  EXPECT_EQ(calls, (std::vector<std::string>{"FUNCTION-ARG|Par         |IntFunArgVal|Cre+Fun+Int+Arg+Fil"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"FUNCTION-ARG|Par|IntFunArgVal|Cre+Fun+Int+Arg+Fil"}));
 }
 
 }  // namespace

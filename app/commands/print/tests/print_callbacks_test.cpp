@@ -322,8 +322,15 @@ TEST_F(PrintTest, StartingPointDialog) {
 
 TEST_F(PrintTest, ValueDialogRemembersThePoint) {
   modeltest::makeFunction("F", 1, 2);
-  put("Name", "F");
   int status = -7;
+  // Opened before a function is chosen: nothing to prepare, nothing said.
+  for (const char* action : {"Pri+Fun+Val+Upd", "Pri+Fun+Gra+Upd", "Pri+Fun+Val+Arg+Fil"}) {
+    clearMessages();
+    CBPRFU(action, status);
+    EXPECT_EQ(status, 0) << action;
+    EXPECT_EQ(said(), "") << action;
+  }
+  put("Name", "F");
   CBPRFU("Pri+Fun+Val+Upd", status);
   EXPECT_EQ(status, 0) << said();
   // A fixed number of arguments: one value per named argument.
