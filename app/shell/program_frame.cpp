@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app_output.hpp"
+#include "app/commands/assign/assign_studies.hpp"
 #include "app/commands/events/event_callbacks.hpp"
 #include "app/commands/functions/function_dialogs.hpp"
 #include "app/commands/run/run_dialogs.hpp"
@@ -57,9 +58,9 @@ namespace {
 // not yet part of the program stays null here until its subsystem lands.
 constexpr std::array<AppCallback, 61> kCallbacks = {{
     {"CBAOGE", CBAOGE},  {"CBAOTD", CBAOTD},  {"CBASTM", nullptr}, {"CBASCN", nullptr}, {"CBASCO", nullptr},
-    {"CBASDP", nullptr}, {"CBASEX", nullptr}, {"CBASFO", nullptr}, {"CBASMV", nullptr}, {"CBASOB", nullptr},
-    {"CBASPI", nullptr}, {"CBASPS", nullptr}, {"CBASP2", nullptr}, {"CBASRR", nullptr}, {"CBASRS", nullptr},
-    {"CBASSC", nullptr}, {"CBASSI", nullptr}, {"CBASSL", nullptr}, {"CBASSP", nullptr}, {"CBASTD", nullptr},
+    {"CBASDP", CBASDP}, {"CBASEX", nullptr}, {"CBASFO", nullptr}, {"CBASMV", nullptr}, {"CBASOB", nullptr},
+    {"CBASPI", CBASPI}, {"CBASPS", CBASPS}, {"CBASP2", CBASP2}, {"CBASRR", CBASRR}, {"CBASRS", CBASRS},
+    {"CBASSC", CBASSC}, {"CBASSI", CBASSI}, {"CBASSL", CBASSL}, {"CBASSP", nullptr}, {"CBASTD", CBASTD},
     {"CBCALC", CBCALC},  {"CBCHEV", CBCHEV},  {"CBCHFU", CBCHFU},  {"CBCHRV", CBCHRV},  {"CBCOPY", CBCOPY},
     {"CBCREV", CBCREV},  {"CBCRFU", CBCRFU},  {"CBCRRV", CBCRRV},  {"CBDEEV", CBDEEV},  {"CBDERE", CBDERE},
     {"CBDERV", CBDERV},  {"CBDESF", CBDESF},  {"CBDFDS", CBDFDS},  {"CBDFFS", CBDFFS},  {"CBDFMF", CBDFMF},
