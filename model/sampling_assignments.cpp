@@ -27,7 +27,9 @@ int samplingVariable(std::string_view name) {
   return PDFIRE("VARIABLE", name, ierr);
 }
 
-void samplingText(std::string& out, std::string_view text) { out = pdFixed(text, static_cast<int>(out.size())); }
+void samplingText(std::string& out, std::string_view text) {
+  out = pdFixed(text, static_cast<int>(out.size()));
+}
 
 int strataCode(const std::vector<double>& a, std::size_t k) {
   return k < a.size() ? static_cast<int>(std::lround(a[k])) : 0;
@@ -78,8 +80,9 @@ void addStepVariableCoordinate(std::string_view name, int coord) {
 
 }  // namespace
 
-void PISTRA(std::string_view OPTION, int& IREC, std::string_view NAME, std::string& KIND, std::string& WEIGHTING,
-            int ROOM, int& N, std::span<double> VALUES, std::span<double> WEIGHTS, int& STATUS) {
+void PISTRA(std::string_view OPTION, int& IREC, std::string_view NAME, std::string& KIND,
+            std::string& WEIGHTING, int ROOM, int& N, std::span<double> VALUES, std::span<double> WEIGHTS,
+            int& STATUS) {
   STATUS = 0;
   const std::string_view o = trimBlanks(OPTION);
   const bool reading = o == "GET" || o == "STRATA" || o == "NSTRATA";
@@ -265,8 +268,8 @@ void PIASSD(std::string_view OPTION, std::string_view NAME, std::string_view DEN
   }
 }
 
-void PIGESU(std::string_view NAME, int& IREC, int ICOORD, std::string& STATE, std::string& SRCNAME, int& SRCREC,
-            int& SRCCOORD, std::string& SRCTEXT, int& STATUS) {
+void PIGESU(std::string_view NAME, int& IREC, int ICOORD, std::string& STATE, std::string& SRCNAME,
+            int& SRCREC, int& SRCCOORD, std::string& SRCTEXT, int& STATUS) {
   STATUS = 0;
   if (IREC == 0) {
     IREC = samplingVariable(NAME);
@@ -462,7 +465,7 @@ void PIASTD(std::string_view OPTION, std::string_view NAME, std::string_view DER
   const int old = pdGetInt(g_varTimder, v);
   pdPutInt(g_varTimder, v, -1);
   MSGPUT(old != -1 && pdIsRecordOf(g_varName, old) ? "Deleted assigment of time derivative"
-                                                    : "No previous assignment of time derivative");
+                                                   : "No previous assignment of time derivative");
   MSGADDTXT(1, "process for variable");
   MSGADDTXT(1, pdRecordName(v));
   MSGADDTXT(0, ".");

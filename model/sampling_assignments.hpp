@@ -26,8 +26,9 @@ namespace kestra {
 // "ProbStrata", "FractStrata" or "None", WEIGHTING, N values and weights in;
 // the values strictly increasing). Out texts keep their sizes. STATUS 0 or -1
 // (reported: an unknown variable, no room, values not increasing).
-void PISTRA(std::string_view OPTION, int& IREC, std::string_view NAME, std::string& KIND, std::string& WEIGHTING,
-            int ROOM, int& N, std::span<double> VALUES, std::span<double> WEIGHTS, int& STATUS);
+void PISTRA(std::string_view OPTION, int& IREC, std::string_view NAME, std::string& KIND,
+            std::string& WEIGHTING, int ROOM, int& N, std::span<double> VALUES, std::span<double> WEIGHTS,
+            int& STATUS);
 
 // The simulation density of NAME into DENSITY (12 characters, blank when
 // none). STATUS 0 found; 1 no such variable; 2 none assigned; -1 not a
@@ -42,8 +43,8 @@ void PIASSD(std::string_view OPTION, std::string_view NAME, std::string_view DEN
 // coordinate ICOORD. STATE in "FmNa" asks for SRCNAME too; out "From" or
 // "None". SRCREC, SRCCOORD and SRCTEXT (the var-coord text, 25 characters)
 // out. Out texts keep their sizes. STATUS 0; 1 no such variable.
-void PIGESU(std::string_view NAME, int& IREC, int ICOORD, std::string& STATE, std::string& SRCNAME, int& SRCREC,
-            int& SRCCOORD, std::string& SRCTEXT, int& STATUS);
+void PIGESU(std::string_view NAME, int& IREC, int ICOORD, std::string& STATE, std::string& SRCNAME,
+            int& SRCREC, int& SRCCOORD, std::string& SRCTEXT, int& STATUS);
 // Assigns ("From") or removes ("None") the step update of NAME coordinate
 // ICOORD from SRCNAME coordinate SRCCOORD, confirming it. STATUS 0; 1 a
 // variable does not exist; -2 the record cannot be created.

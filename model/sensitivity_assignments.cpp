@@ -116,7 +116,8 @@ void PIASSV(std::string_view NAME, int P, bool FLAG, int& STATUS) {
   pdPutInt(g_valSens, value, FLAG ? 1 : 0);
 }
 
-void PIASPS(std::string_view KIND, std::string_view NAME, int P, std::span<const double> VALUES, int& STATUS) {
+void PIASPS(std::string_view KIND, std::string_view NAME, int P, std::span<const double> VALUES,
+            int& STATUS) {
   STATUS = 0;
   const std::string pfx(trimBlanks(KIND));
   const int n = static_cast<int>(VALUES.size());

@@ -58,9 +58,9 @@ namespace {
 // not yet part of the program stays null here until its subsystem lands.
 constexpr std::array<AppCallback, 61> kCallbacks = {{
     {"CBAOGE", CBAOGE},  {"CBAOTD", CBAOTD},  {"CBASTM", nullptr}, {"CBASCN", nullptr}, {"CBASCO", nullptr},
-    {"CBASDP", CBASDP}, {"CBASEX", nullptr}, {"CBASFO", nullptr}, {"CBASMV", nullptr}, {"CBASOB", nullptr},
-    {"CBASPI", CBASPI}, {"CBASPS", CBASPS}, {"CBASP2", CBASP2}, {"CBASRR", CBASRR}, {"CBASRS", CBASRS},
-    {"CBASSC", CBASSC}, {"CBASSI", CBASSI}, {"CBASSL", CBASSL}, {"CBASSP", nullptr}, {"CBASTD", CBASTD},
+    {"CBASDP", CBASDP},  {"CBASEX", nullptr}, {"CBASFO", nullptr}, {"CBASMV", nullptr}, {"CBASOB", nullptr},
+    {"CBASPI", CBASPI},  {"CBASPS", CBASPS},  {"CBASP2", CBASP2},  {"CBASRR", CBASRR},  {"CBASRS", CBASRS},
+    {"CBASSC", CBASSC},  {"CBASSI", CBASSI},  {"CBASSL", CBASSL},  {"CBASSP", nullptr}, {"CBASTD", CBASTD},
     {"CBCALC", CBCALC},  {"CBCHEV", CBCHEV},  {"CBCHFU", CBCHFU},  {"CBCHRV", CBCHRV},  {"CBCOPY", CBCOPY},
     {"CBCREV", CBCREV},  {"CBCRFU", CBCRFU},  {"CBCRRV", CBCRRV},  {"CBDEEV", CBDEEV},  {"CBDERE", CBDERE},
     {"CBDERV", CBDERV},  {"CBDESF", CBDESF},  {"CBDFDS", CBDFDS},  {"CBDFFS", CBDFFS},  {"CBDFMF", CBDFMF},

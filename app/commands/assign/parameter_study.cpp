@@ -95,8 +95,8 @@ enum class StudyFlag { Keep, Set, Clear };
 // Steps 1 to 6 of one parameter's accept. Answers 0 stored; 1 refused with
 // STATUS set; 2 the record routine failed (reported). N the number of values
 // stored, FLAG what the application flag is to become.
-int acceptStudy(std::string_view routine, std::string_view action, const StudyItems& items, int& n, StudyFlag& flag,
-              int& status) {
+int acceptStudy(std::string_view routine, std::string_view action, const StudyItems& items, int& n,
+                StudyFlag& flag, int& status) {
   std::string text;
   status = readText(items.name, kStudyNameWidth, text);
   if (status != 0) {
@@ -261,7 +261,8 @@ void CBASP2(std::string_view ACTION, int& STATUS) {
   if (acceptStudy(kRoutine, ACTION, kStudyPair2, n2, flag2, STATUS) != 0) return;
   if (n2 >= 1) DACHIC("PST TYP ACT", 2);
   studyOffNote(n2);
-  applyStudyFlag(flag1 == StudyFlag::Clear || flag2 == StudyFlag::Clear, flag1 == StudyFlag::Set || flag2 == StudyFlag::Set, STATUS);
+  applyStudyFlag(flag1 == StudyFlag::Clear || flag2 == StudyFlag::Clear,
+                 flag1 == StudyFlag::Set || flag2 == StudyFlag::Set, STATUS);
 }
 
 }  // namespace kestra

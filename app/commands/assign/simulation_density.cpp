@@ -31,10 +31,10 @@ struct StrataItems {
   std::string_view tooFew;
 };
 
-constexpr StrataItems kProbStrataItems{"ProbStrata", "PSpec", "StrPro", "StrProW", "PWeight",
-                            "You need at least two probabilities"};
-constexpr StrataItems kFractStrataItems{"FractStrata", "FSpec", "StrFra", "StrFraW", "FWeight",
-                             "You need at least two fractiles"};
+constexpr StrataItems kProbStrataItems{"ProbStrata", "PSpec",   "StrPro",
+                                       "StrProW",    "PWeight", "You need at least two probabilities"};
+constexpr StrataItems kFractStrataItems{"FractStrata", "FSpec",   "StrFra",
+                                        "StrFraW",     "FWeight", "You need at least two fractiles"};
 
 // A variable's stored choices.
 struct StoredSampling {
@@ -119,7 +119,8 @@ int showSamplingPart(std::string_view part, const StoredSampling& s, std::string
 }
 
 // Reads the chosen strata and stores them. 0 done; else the status to leave.
-int acceptStrataItems(const std::string& name, const StrataItems& items, std::string_view action, std::string& ident) {
+int acceptStrataItems(const std::string& name, const StrataItems& items, std::string_view action,
+                      std::string& ident) {
   std::string spec;
   ident = items.spec;
   int status = readText(ident, 12, spec);
@@ -200,8 +201,10 @@ void CBASSI(std::string_view ACTION, int& STATUS) {
     s.weighting = std::string(trimBlanks(weighting));
     s.values.resize(static_cast<std::size_t>(std::max(n, 0)));
     s.weights.resize(s.values.size());
-    const std::string_view rest = ACTION.size() > kDensityPrefix.size() ? ACTION.substr(kDensityPrefix.size()) : "";
-    if (ACTION.substr(0, std::min(ACTION.size(), kDensityPrefix.size())) == kDensityPrefix && trimBlanks(rest) == "+Upd")
+    const std::string_view rest =
+        ACTION.size() > kDensityPrefix.size() ? ACTION.substr(kDensityPrefix.size()) : "";
+    if (ACTION.substr(0, std::min(ACTION.size(), kDensityPrefix.size())) == kDensityPrefix &&
+        trimBlanks(rest) == "+Upd")
       STATUS = showSampling(name, s, ident);
     else
       STATUS = showSamplingPart(trimBlanks(rest), s, ident);
@@ -228,7 +231,8 @@ void CBASSI(std::string_view ACTION, int& STATUS) {
     PIASSD("ASSIGN", name, density, STATUS);
     if (STATUS == 0) PISTRA("PUT", rec, name, none, weighting, 0, n, {}, {}, STATUS);
   } else if (choice == "ProbStrata" || choice == "FractStrata") {
-    STATUS = acceptStrataItems(name, choice == "ProbStrata" ? kProbStrataItems : kFractStrataItems, ACTION, ident);
+    STATUS =
+        acceptStrataItems(name, choice == "ProbStrata" ? kProbStrataItems : kFractStrataItems, ACTION, ident);
   } else if (choice == "None") {
     PIASSD("DEASSNOP", name, "", STATUS);
     if (STATUS == 0) PISTRA("PUT", rec, name, none, weighting, 0, n, {}, {}, STATUS);

@@ -72,11 +72,33 @@ TEST_F(ParameterStudyTest, AcceptStoresReplacesAndClearsTheStudy) {
     int parNum;
   };
   const Step steps[] = {
-      {"three values", {1, 2, 3}, "Defined parameter study for the Mean of X using the values 1.0 2.0 3.0",
-       "SetAppFlag", 3, "X-Mean", "X", "Mean", 1},
-      {"two values replace three", {4.5, 5.5}, "Defined parameter study for the Mean of X using the values 4.5 5.5",
-       "SetAppFlag", 2, "X-Mean", "X", "Mean", 1},
-      {"no values clear it", {}, "No parameter study is defined for the Mean of X", "ClrAppFlag", 0, "", "", "", 0},
+      {"three values",
+       {1, 2, 3},
+       "Defined parameter study for the Mean of X using the values 1.0 2.0 3.0",
+       "SetAppFlag",
+       3,
+       "X-Mean",
+       "X",
+       "Mean",
+       1},
+      {"two values replace three",
+       {4.5, 5.5},
+       "Defined parameter study for the Mean of X using the values 4.5 5.5",
+       "SetAppFlag",
+       2,
+       "X-Mean",
+       "X",
+       "Mean",
+       1},
+      {"no values clear it",
+       {},
+       "No parameter study is defined for the Mean of X",
+       "ClrAppFlag",
+       0,
+       "",
+       "",
+       "",
+       0},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
@@ -124,9 +146,10 @@ TEST_F(ParameterStudyTest, RefusalsAndTheNoteWhenStudiesAreOff) {
   putText("Name", "X-Mean");
   putDoubles("Value", {7.0});
   EXPECT_EQ(call(CBASPS, "Ass+PSt+Acc"), 0);
-  EXPECT_TRUE(saidAt(0, "Please note that the parameter study will not be performed unless you activate the "
-                        "parameter study analysis option using the command: DEFINE ANALYSIS-OPTION "
-                        "PARAMETER-STUDY ON"))
+  EXPECT_TRUE(saidAt(0,
+                     "Please note that the parameter study will not be performed unless you activate the "
+                     "parameter study analysis option using the command: DEFINE ANALYSIS-OPTION "
+                     "PARAMETER-STUDY ON"))
       << said();
   const std::vector<double> before = values("PARAMETER STUDY");
   struct Case {

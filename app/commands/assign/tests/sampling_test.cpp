@@ -47,21 +47,82 @@ TEST_F(SamplingTest, StrataLayoutsAndRefusals) {
   const std::vector<double> afterProb{1, 1, 3, 0, 0.1, 0.5, 0.9, 1, 1, 1};
   const std::vector<double> afterFract{2, 2, 3, 3, 0.1, 0.5, 0.9, 1, 1, 1, -1, 0, 1, 1, 2, 1};
   const std::vector<Step> steps = {
-      {"probabilities", "ProbStrata", "Unweighted", "StrPro", {0.1, 0.5, 0.9}, nullptr, {}, 0, nullptr, 0,
+      {"probabilities",
+       "ProbStrata",
+       "Unweighted",
+       "StrPro",
+       {0.1, 0.5, 0.9},
+       nullptr,
+       {},
+       0,
+       nullptr,
+       0,
        afterProb},
-      {"weighted fractiles beside them", "FractStrata", "Weighted", "StrFraW", {-1, 0, 1}, "FWeight", {1, 2, 1}, 0,
-       nullptr, 0, afterFract},
-      {"equal probabilities", "ProbStrata", "Unweighted", "StrPro", {0.2, 0.2}, nullptr, {}, 1,
-       "Cannot assign strata to variable X. The probabilities are not entered in strictly increasing order", 1,
+      {"weighted fractiles beside them",
+       "FractStrata",
+       "Weighted",
+       "StrFraW",
+       {-1, 0, 1},
+       "FWeight",
+       {1, 2, 1},
+       0,
+       nullptr,
+       0,
        afterFract},
-      {"decreasing fractiles", "FractStrata", "Unweighted", "StrFra", {2, 1}, nullptr, {}, 1,
-       "Cannot assign strata to variable X. The practiles are not entered in strictly increasing order", 1,
+      {"equal probabilities",
+       "ProbStrata",
+       "Unweighted",
+       "StrPro",
+       {0.2, 0.2},
+       nullptr,
+       {},
+       1,
+       "Cannot assign strata to variable X. The probabilities are not entered in strictly increasing order",
+       1,
        afterFract},
-      {"one probability", "ProbStrata", "Unweighted", "StrPro", {0.5}, nullptr, {}, 1,
-       "You need at least two probabilities", 101, afterFract},
-      {"no fractiles", "FractStrata", "Weighted", "StrFraW", {}, "FWeight", {}, 1, "You need at least two fractiles",
-       101, afterFract},
-      {"none keeps both lists", "None", nullptr, nullptr, {}, nullptr, {}, 0, nullptr, 0,
+      {"decreasing fractiles",
+       "FractStrata",
+       "Unweighted",
+       "StrFra",
+       {2, 1},
+       nullptr,
+       {},
+       1,
+       "Cannot assign strata to variable X. The practiles are not entered in strictly increasing order",
+       1,
+       afterFract},
+      {"one probability",
+       "ProbStrata",
+       "Unweighted",
+       "StrPro",
+       {0.5},
+       nullptr,
+       {},
+       1,
+       "You need at least two probabilities",
+       101,
+       afterFract},
+      {"no fractiles",
+       "FractStrata",
+       "Weighted",
+       "StrFraW",
+       {},
+       "FWeight",
+       {},
+       1,
+       "You need at least two fractiles",
+       101,
+       afterFract},
+      {"none keeps both lists",
+       "None",
+       nullptr,
+       nullptr,
+       {},
+       nullptr,
+       {},
+       0,
+       nullptr,
+       0,
        {3, 2, 3, 3, 0.1, 0.5, 0.9, 1, 1, 1, -1, 0, 1, 1, 2, 1}},
   };
   for (const Step& s : steps) {
@@ -137,7 +198,8 @@ TEST_F(SamplingTest, DensityAndStrataExcludeEachOther) {
   };
   for (const Step& s :
        {Step{"a density", "Select", "Assigned variable D as simulation density for variable X.", d, 3.0},
-        Step{"none", "None", "Deleted assigment of variable D as simulation density for variable X.", -1, 3.0}}) {
+        Step{"none", "None", "Deleted assigment of variable D as simulation density for variable X.", -1,
+             3.0}}) {
     SCOPED_TRACE(s.what);
     XSCBUF();
     putText("Name", "X");
@@ -181,7 +243,8 @@ TEST_F(SamplingTest, DensityAndStrataExcludeEachOther) {
   XSCBUF();
   putText("Name", "K");
   EXPECT_EQ(call(CBASSI, "Ass+Sim+Den+Upd"), 0);
-  EXPECT_TRUE(saidAt(1, "K is not a one dimensional distribution. It cannot be assigned a simulation density."))
+  EXPECT_TRUE(
+      saidAt(1, "K is not a one dimensional distribution. It cannot be assigned a simulation density."))
       << said();
   putText("Name", "Nobody");
   putText("SimSel", "None");
@@ -202,13 +265,12 @@ TEST_F(SamplingTest, StepUpdatesKeepOneKeyPerVariableCoordinate) {
     int records;
     int source;
   };
-  for (const Step& s : {Step{"from Y", "From", "Y", 0, "Assigned variable Y as step update of variable X.", 1, y},
-                        Step{"from Z replaces it", "From", "Z", 0, "Assigned variable Z as step update of variable X.",
-                             1, z},
-                        Step{"no source", "From", nullptr, 1, "Resulting variable is undefined", 0, z},
-                        Step{"removed", "None", nullptr, 0, "Deleted step correlation for variable X.", 0, -1},
-                        Step{"removed again", "None", nullptr, 0, "Step correlation not assigned to variable X.", 0,
-                             -1}}) {
+  for (const Step& s :
+       {Step{"from Y", "From", "Y", 0, "Assigned variable Y as step update of variable X.", 1, y},
+        Step{"from Z replaces it", "From", "Z", 0, "Assigned variable Z as step update of variable X.", 1, z},
+        Step{"no source", "From", nullptr, 1, "Resulting variable is undefined", 0, z},
+        Step{"removed", "None", nullptr, 0, "Deleted step correlation for variable X.", 0, -1},
+        Step{"removed again", "None", nullptr, 0, "Step correlation not assigned to variable X.", 0, -1}}) {
     SCOPED_TRACE(s.what);
     XSCBUF();
     putText("RecRTo", "X");
@@ -268,8 +330,9 @@ TEST_F(SamplingTest, StepUpdatesKeepOneKeyPerVariableCoordinate) {
   putText("RecRTo", "Nothing-9");
   putText("RRStatus", "None");
   EXPECT_EQ(call(CBASRR, "Ass+DPr+RRu+Acc"), 1);
-  EXPECT_TRUE(saidAt(101, "Text Nothing-9 is not interpretable as a numerical value or as a legal "
-                          "variable-coordinate."))
+  EXPECT_TRUE(saidAt(101,
+                     "Text Nothing-9 is not interpretable as a numerical value or as a legal "
+                     "variable-coordinate."))
       << said();
 }
 
@@ -334,7 +397,8 @@ TEST_F(SamplingTest, SubLevelIntegrationAndTimeDerivative) {
   for (const Step& s :
        {Step{"assigned", "Select", "Assigned variable Y as time derivative process for variable X.", y},
         Step{"removed", "None", "Deleted assigment of time derivative process for variable X.", -1},
-        Step{"removed again", "None", "No previous assignment of time derivative process for variable X.", -1}}) {
+        Step{"removed again", "None", "No previous assignment of time derivative process for variable X.",
+             -1}}) {
     SCOPED_TRACE(s.what);
     XSCBUF();
     putText("Name", "X");

@@ -51,13 +51,13 @@ TEST_F(SensitivityTest, IncrementIsSpecifiedChangedAndReturnedToTheDefault) {
     const char* what;
     const char* action;
     const char* name;
-    const char* choice;         // nullptr: the item left undefined
+    const char* choice;  // nullptr: the item left undefined
     std::optional<double> value;
     int status;
-    const char* message;        // the one message expected at code, nullptr: none
+    const char* message;  // the one message expected at code, nullptr: none
     int code;
-    int records;                // PARINC records afterwards
-    const char* onOff;          // PIGEPI afterwards
+    int records;        // PARINC records afterwards
+    const char* onOff;  // PIGEPI afterwards
     double increment;
   };
   const Step steps[] = {
@@ -65,8 +65,8 @@ TEST_F(SensitivityTest, IncrementIsSpecifiedChangedAndReturnedToTheDefault) {
        "Assigned sensitivity increment 1.0E-02 to X-Mean.", 0, 1, "On", 0.01},
       {"changed in place", "Ass+Sen+Inc+Acc", "X-Mean", "Specified", 0.02, 0,
        "Assigned sensitivity increment 2.0E-02 to X-Mean.", 0, 1, "On", 0.02},
-      {"no value", "Ass+Sen+Inc+Acc", "X-Mean", "Specified", std::nullopt, 1, "No increment value specified", 101,
-       1, "On", 0.02},
+      {"no value", "Ass+Sen+Inc+Acc", "X-Mean", "Specified", std::nullopt, 1, "No increment value specified",
+       101, 1, "On", 0.02},
       {"unknown name", "Ass+Sen+Inc+Acc", "Bogus-Mean", "Specified", 0.5, 1, nullptr, 0, 1, "On", 0.02},
       {"default removes it", "Ass+Sen+Inc+Acc", "X-Mean", "Default", std::nullopt, 0,
        "Using default sensitivity increment for X-Mean.", 0, 0, "Off", 0.02},
@@ -159,23 +159,37 @@ TEST_F(SensitivityTest, SelectionMovesTheFlagsWithTheStoredList) {
     std::vector<int> flags;  // X mean, X std, XY mean, C
   };
   const std::vector<Step> steps = {
-      {"the mean of X", {"X-Mean"}, {"Assigned sensitivity calculation to the Mean of X"}, {"X-Mean"}, {1, 0, 0, 0}},
+      {"the mean of X",
+       {"X-Mean"},
+       {"Assigned sensitivity calculation to the Mean of X"},
+       {"X-Mean"},
+       {1, 0, 0, 0}},
       {"the same again", {"X-Mean"}, {}, {"X-Mean"}, {1, 0, 0, 0}},
       {"standard deviation for mean",
        {"X-Stand-Dev"},
-       {"Assigned sensitivity calculation to the Stand-Dev of X", "Deassigned sensitivity calculation for the Mean of X"},
+       {"Assigned sensitivity calculation to the Stand-Dev of X",
+        "Deassigned sensitivity calculation for the Mean of X"},
        {"X-Stand-Dev"},
        {0, 1, 0, 0}},
-      {"a longer name beside", {"XY-Mean", "X-Stand-Dev"},
-       {"Assigned sensitivity calculation to the Mean of XY"}, {"XY-Mean", "X-Stand-Dev"}, {0, 1, 1, 0}},
+      {"a longer name beside",
+       {"XY-Mean", "X-Stand-Dev"},
+       {"Assigned sensitivity calculation to the Mean of XY"},
+       {"XY-Mean", "X-Stand-Dev"},
+       {0, 1, 1, 0}},
       // An exact name: "X-Mean" is no abbreviation of the stored "XY-Mean".
-      {"a shorter name beside", {"XY-Mean", "X-Mean"},
-       {"Assigned sensitivity calculation to the Mean of X", "Deassigned sensitivity calculation for the Stand-Dev of X"},
-       {"XY-Mean", "X-Mean"}, {1, 0, 1, 0}},
-      {"a constant and a name of nothing", {"c", "Nothing-Here", "Nor-This", "x-mean"},
+      {"a shorter name beside",
+       {"XY-Mean", "X-Mean"},
+       {"Assigned sensitivity calculation to the Mean of X",
+        "Deassigned sensitivity calculation for the Stand-Dev of X"},
+       {"XY-Mean", "X-Mean"},
+       {1, 0, 1, 0}},
+      {"a constant and a name of nothing",
+       {"c", "Nothing-Here", "Nor-This", "x-mean"},
        {"Assigned sensitivity calculation to C", "1:Nothing-Here is not a fixed or numerical value",
-        "Nor-This is not a fixed or numerical value", "Deassigned sensitivity calculation for the Mean of XY"},
-       {"c", "Nothing-Here", "Nor-This", "x-mean"}, {1, 0, 0, 1}},
+        "Nor-This is not a fixed or numerical value",
+        "Deassigned sensitivity calculation for the Mean of XY"},
+       {"c", "Nothing-Here", "Nor-This", "x-mean"},
+       {1, 0, 0, 1}},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
