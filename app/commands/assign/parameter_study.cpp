@@ -249,6 +249,17 @@ void CBASP2(std::string_view ACTION, int& STATUS) {
     if (STATUS != 0) failed(kRoutine, items.name, ACTION, STATUS);
     return;
   }
+  // The menu description gives both name lists the one ActTxt "+Nam": either
+  // name may have changed, so each value list whose name is no longer its
+  // study's is emptied; a list with nothing chosen yet is left alone.
+  if (isAction(ACTION, "Ass+PS2+Nam+Upd")) {
+    for (const StudyItems* items : {&kStudyPair1, &kStudyPair2}) {
+      STATUS = studyNameChosen(*items);
+      if (STATUS == 1) STATUS = 0;
+      if (STATUS != 0) return failed(kRoutine, items->name, ACTION, STATUS);
+    }
+    return;
+  }
   if (!isAction(ACTION, "Ass+PS2+Acc")) return illegalAction(kRoutine, ACTION, STATUS);
   int n1 = 0;
   StudyFlag flag1 = StudyFlag::Keep;

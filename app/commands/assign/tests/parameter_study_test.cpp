@@ -223,6 +223,21 @@ TEST_F(ParameterStudyTest, TwoParameterStudyStoresBothAndSurvivesAFailedFirst) {
   EXPECT_EQ(textOf("Name2"), "S-Mean");
   EXPECT_EQ(doublesOf("Value1"), (std::vector<double>{4.0, 5.0, 6.0}));
   EXPECT_EQ(doublesOf("Value2"), (std::vector<double>{1.0, 2.0}));
+  // A name chosen in either list: only the list whose name changed empties.
+  for (const char* action : {"Ass+PS2+Nm2+Upd", "Ass+PS2+Nam+Upd"}) {
+    SCOPED_TRACE(action);
+    putDoubles("Value1", {4.0, 5.0, 6.0});
+    putDoubles("Value2", {1.0, 2.0});
+    putText("Name2", "R-Stand-Dev");
+    EXPECT_EQ(call(CBASP2, action), 0);
+    EXPECT_TRUE(undefinedItem("Value2"));
+    EXPECT_EQ(doublesOf("Value1"), (std::vector<double>{4.0, 5.0, 6.0}));
+    putText("Name2", "S-Mean");
+  }
+  // The first name chosen before the second: nothing to compare there yet.
+  XSCBUF();
+  putText("Name1", "R-Mean");
+  EXPECT_EQ(call(CBASP2, "Ass+PS2+Nam+Upd"), 0);
 
   // A first parameter that names no variable fails to store; the second is
   // stored all the same.
