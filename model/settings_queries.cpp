@@ -54,6 +54,9 @@ void PIGEPN(std::string_view VARIABLE, int I, std::string& TEXT) {
     put(TEXT, trimBlanks(arg));
     return;
   }
+  // Only distribution variables have named parameters; a constant's one
+  // value, a generated or a probability variable's have none.
+  if (type != "DISTRIBUTION" && type != "SPLINE DIST" && type != "DISFIT") return;
   std::string name(12, ' ');
   DISENM(fnGetInt("VARIABLE.INSEQ", v), fnGetInt("VARIABLE.DIM", v), I, name);
   put(TEXT, trimBlanks(name));

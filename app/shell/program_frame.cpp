@@ -11,6 +11,7 @@
 
 #include "app/app_output.hpp"
 #include "app/commands/assign/assign_dialogs.hpp"
+#include "app/commands/assign/assign_studies.hpp"
 #include "app/commands/events/event_callbacks.hpp"
 #include "app/commands/functions/function_dialogs.hpp"
 #include "app/commands/run/run_dialogs.hpp"
@@ -65,9 +66,9 @@ namespace {
 // not yet part of the program stays null here until its subsystem lands.
 constexpr std::array<AppCallback, 61> kCallbacks = {{
     {"CBAOGE", CBAOGE},  {"CBAOTD", CBAOTD},  {"CBASTM", CBASTM},  {"CBASCN", CBASCN},  {"CBASCO", CBASCO},
-    {"CBASDP", nullptr}, {"CBASEX", CBASEX},  {"CBASFO", nullptr}, {"CBASMV", CBASMV},  {"CBASOB", CBASOB},
-    {"CBASPI", nullptr}, {"CBASPS", nullptr}, {"CBASP2", nullptr}, {"CBASRR", nullptr}, {"CBASRS", nullptr},
-    {"CBASSC", nullptr}, {"CBASSI", nullptr}, {"CBASSL", nullptr}, {"CBASSP", CBASSP},  {"CBASTD", nullptr},
+    {"CBASDP", CBASDP},  {"CBASEX", CBASEX},  {"CBASFO", nullptr}, {"CBASMV", CBASMV},  {"CBASOB", CBASOB},
+    {"CBASPI", CBASPI},  {"CBASPS", CBASPS},  {"CBASP2", CBASP2},  {"CBASRR", CBASRR},  {"CBASRS", CBASRS},
+    {"CBASSC", CBASSC},  {"CBASSI", CBASSI},  {"CBASSL", CBASSL},  {"CBASSP", CBASSP},  {"CBASTD", CBASTD},
     {"CBCALC", CBCALC},  {"CBCHEV", CBCHEV},  {"CBCHFU", CBCHFU},  {"CBCHRV", CBCHRV},  {"CBCOPY", CBCOPY},
     {"CBCREV", CBCREV},  {"CBCRFU", CBCRFU},  {"CBCRRV", CBCRRV},  {"CBDEEV", CBDEEV},  {"CBDERE", CBDERE},
     {"CBDERV", CBDERV},  {"CBDESF", CBDESF},  {"CBDFDS", CBDFDS},  {"CBDFFS", CBDFFS},  {"CBDFMF", CBDFMF},

@@ -10,7 +10,6 @@
 #include "analysis/setup/events/context_flags.hpp"
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/setup/variables/variable_strata.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "model/settings_queries.hpp"
@@ -24,6 +23,7 @@
 #include "model/records/field_handles.hpp"
 #include "model/records/record_lookup.hpp"
 #include "model/records/value_records.hpp"
+#include "model/sampling_assignments.hpp"
 #include "model/variables/variable_change.hpp"
 
 namespace kestra {
@@ -272,9 +272,13 @@ void GTPSTD(std::string_view request, ParameterStudy& study, int& n, std::span<d
 void GTSTRA(std::string_view request, int rec, int& kind, int& n, std::span<double> bounds,
             std::span<double> weights, int& status) {
   status = 0;
-  std::string kindText;
-  std::string weighting;
-  PISTRA(request, rec, kindText, weighting, n, bounds, weights, status);
+  std::string kindTextField(12, ' ');
+  std::string weightingField(12, ' ');
+  int record = rec;
+  const int room = static_cast<int>(std::min(bounds.size(), weights.size()));
+  PISTRA(request, record, "", kindTextField, weightingField, room, n, bounds, weights, status);
+  const std::string_view kindText = trimBlanks(kindTextField);
+  const std::string_view weighting = trimBlanks(weightingField);
   const std::string_view r = trimBlanks(request);
   if (r == "STRATA" || r == "NSTRATA")
     kind = kindText == "ProbStrata" ? 1 : kindText == "FractStrata" ? 2 : 0;
