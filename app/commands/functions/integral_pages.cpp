@@ -401,8 +401,8 @@ void CBCRFI(std::string_view ACTTXT, int& STATUS) {
     // The dialog fills every page's lists as it opens, before a function is
     // chosen on this page; an empty list then is no failure (it would close
     // the dialog, whichever page the user is on), as in Change Function.
-    const std::string fun = fnpage::getText("IntFunNam", fnpage::kNameWidth, st);
-    if (trimBlanks(fun).empty()) return;
+    const std::string fun(trimBlanks(fnpage::getText("IntFunNam", fnpage::kNameWidth, st)));
+    if (fun.empty()) return;
     fnpage::fillValues("FUNCTION-ARG", fun, kIntegral.valueList, act, STATUS);
     return;
   }
@@ -446,8 +446,8 @@ void CBCRFR(std::string_view ACTTXT, int& STATUS) {
     // The dialog fills every page's lists as it opens, before a function is
     // chosen on this page; an empty list then is no failure (it would close
     // the dialog, whichever page the user is on), as in Change Function.
-    const std::string fun = fnpage::getText("RSuFunNam", fnpage::kNameWidth, st);
-    if (trimBlanks(fun).empty()) return;
+    const std::string fun(trimBlanks(fnpage::getText("RSuFunNam", fnpage::kNameWidth, st)));
+    if (fun.empty()) return;
     fnpage::fillValues("FUNCTION-ARG", fun, kSurface.valueList, act, STATUS);
     return;
   }
