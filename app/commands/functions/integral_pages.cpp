@@ -398,7 +398,10 @@ void CBCRFI(std::string_view ACTTXT, int& STATUS) {
     return;
   }
   if (act == "Cre+Fun+Int+Arg+Fil") {
+    // The dialog fills its lists when it opens, before an integrand is
+    // chosen: no integrand has no arguments to list, which is no failure.
     const std::string fun = fnpage::getText("IntFunNam", fnpage::kNameWidth, st);
+    if (trimBlanks(fun).empty()) return;
     fnpage::fillValues("FUNCTION-ARG", fun, kIntegral.valueList, act, STATUS);
     return;
   }
@@ -439,7 +442,9 @@ void CBCRFR(std::string_view ACTTXT, int& STATUS) {
     return;
   }
   if (act == "Cre+Fun+RSu+Arg+Fil") {
+    // As the integral page's: nothing to list before a function is chosen.
     const std::string fun = fnpage::getText("RSuFunNam", fnpage::kNameWidth, st);
+    if (trimBlanks(fun).empty()) return;
     fnpage::fillValues("FUNCTION-ARG", fun, kSurface.valueList, act, STATUS);
     return;
   }
