@@ -69,6 +69,18 @@ refuse range any 'Cannot create variable x' 2 1 "create variable x 'a' distribut
 expect_in range.out 'Stand-Dev   :  -2.000     must be >   0.000' "range"
 refuse limits any 'Upper-Bound must be greater than Lower-Bound' 2 1 \
   "create variable x 'a' distribution uniform limits 10 0"
+# Functions: a formula that does not parse and one of blank lines store
+# nothing; a function variable that would depend on itself is refused and
+# keeps its definition.
+formula="create function g 'margin' formula ( a 'first' b 'second' ) ( 'a - b' )"
+refuse syntax any 'Syntax error: Operator * cannot be preceded by an operator' 2 1 \
+  "create function h 'bad' formula ( a 'x' ) ( 'a +* 2' )"
+refuse blank any 'No formula defined' 2 1 "create function h 'empty' formula ( a 'x' ) ( ' ' )"
+refuse cycle any 'Cannot change m1: its value would depend on itself through m2.' 4 1 "$formula" \
+  "create variable m1 'first' function g r s" "create variable m2 'second' function g r m1" \
+  "change variable m1 'first' function g r m2"
+printf 'print variable m1\n' | "$program" /INTERFACE=LINE /NAME=cycle /STATUS=OLD >cycle-print.out 2>&1
+expect_in cycle-print.out 'Function     g                 1 a            r' "cycle: m1 kept"
 
 if [ $failures -ne 0 ]; then
   for f in *.out; do echo "== $f"; sed -n '/Reading from\|^#/,$p' "$f"; done

@@ -40,6 +40,8 @@ copy variable z w
 copy variable v2 c2
 delete variable v3
 create event ew 'second coordinate of the copy' single w-2 > 9
+create variable fit 'moment fit' fitted-distribution normal mean-std fit fit observation-momentfit unweighted ( 9 10 12 8 11 )
+print variable fit
 print variable v1
 print variable w
 exit
@@ -59,10 +61,15 @@ expect_in run.out 'Deleted variable v3' "delete"
 expect_in run.out 'Created event ew as w-2 > 9.0' "coordinate of the copy"
 expect_in run.out 'Distribution Lognormal         1 Mean         10.0' "changed variable printed"
 expect_in run.out 'Distribution Multi-Normal      2 Corr-1-2     0.5' "copy printed"
+# The moment fit of a Normal distribution to 9 10 12 8 11: the mean and the
+# standard deviation of the points, numpy.mean = 10 and numpy.std (divisor
+# n) = 1.4142135624.
+expect_in run.out 'Created variable fit as Normal( Mean-StD: 10.0, 1.414 )' "fitted variable"
+expect_in run.out 'Stand-Dev    1.4142135624' "fitted standard deviation"
 
 # Reopened: the table's variables, the spline, z, the two copies, less the
-# deleted one; the event; the changed and copied variables as they were left.
-vars=$((n + 2 + 2 - 1))
+# deleted one, and the fitted one; the event; the changed and copied variables as they were left.
+vars=$((n + 2 + 2 - 1 + 1))
 printf 'print variable v1\nprint variable c2\nprint variable w\nprint variable v3\n' |
   "$program" /INTERFACE=LINE /NAME=m1 /STATUS=OLD >reopen.out 2>&1
 expect_in reopen.out "Number of variables          : $(printf '%6d' $vars)" "reopened variables"
