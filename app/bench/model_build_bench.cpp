@@ -59,8 +59,8 @@ void writeBuildFile(const fs::path& path, int n) {
         << " 1\n";
   }
   for (int k = 1; k <= kFunctions; ++k) {
-    out << "create function g" << k << " 'margin " << k << "' formula ( a 'first' b 'second' ) 'a - " << k
-        << " * b' :\n";
+    out << "create function g" << k << " 'margin " << k << "' formula ( a 'first' b 'second' ) ( 'a - " << k
+        << " * b' )\n";
   }
   for (int j = 1; j <= kEvents; ++j) out << "create event e" << j << " 'event " << j << "' single x" << j << " < 7\n";
   out << "exit\n";
