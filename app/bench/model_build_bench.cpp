@@ -37,8 +37,12 @@ void runProgram(const fs::path& folder, const char* status, const std::string& c
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   std::string statusOption = std::string("/STATUS=") + status;
   std::string fileOption = "/COMMAND-FILE=" + commandFile;
-  std::vector<char*> argv = {const_cast<char*>(KESTRA_PROGRAM), const_cast<char*>("/INTERFACE=LINE"),
-                             const_cast<char*>("/NAME=bench"), statusOption.data(), fileOption.data(), nullptr};
+  std::vector<char*> argv = {const_cast<char*>(KESTRA_PROGRAM),
+                             const_cast<char*>("/INTERFACE=LINE"),
+                             const_cast<char*>("/NAME=bench"),
+                             statusOption.data(),
+                             fileOption.data(),
+                             nullptr};
   const fs::path here = fs::current_path();
   fs::current_path(folder);
   pid_t pid = -1;
@@ -62,7 +66,8 @@ void writeBuildFile(const fs::path& path, int n) {
     out << "create function g" << k << " 'margin " << k << "' formula ( a 'first' b 'second' ) ( 'a - " << k
         << " * b' )\n";
   }
-  for (int j = 1; j <= kEvents; ++j) out << "create event e" << j << " 'event " << j << "' single x" << j << " < 7\n";
+  for (int j = 1; j <= kEvents; ++j)
+    out << "create event e" << j << " 'event " << j << "' single x" << j << " < 7\n";
   out << "exit\n";
 }
 

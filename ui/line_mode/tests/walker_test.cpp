@@ -181,8 +181,7 @@ TEST_F(WalkerTest, AcceptIsThatOfTheChosenPage) {
   EXPECT_EQ(TsCurrentItem(), mainWindow) << shown;
   type({"cre pages first 6"});
   EXPECT_EQ(callbackRecord().actions, (std::vector<std::string>{"CrPg+S+Acc", "CrPg+F+Acc"}));
-  EXPECT_EQ(journalLines(),
-            (std::vector<std::string>{"CREATE PAGES SECOND 5", "CREATE PAGES FIRST 6"}));
+  EXPECT_EQ(journalLines(), (std::vector<std::string>{"CREATE PAGES SECOND 5", "CREATE PAGES FIRST 6"}));
   EXPECT_EQ(TsItemChoice(menu), first);
 }
 
