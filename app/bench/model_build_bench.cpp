@@ -55,16 +55,17 @@ void runProgram(const fs::path& folder, const char* status, const std::string& c
 }
 
 // The command file of a model with N variables: variable i is Normal(10 + i,
-// 1); function k is a margin over two arguments; event j bounds variable j.
+// 1); function k is the margin a - k; event j bounds variable j.
 void writeBuildFile(const fs::path& path, int n) {
   std::ofstream out(path);
   for (int i = 1; i <= n; ++i) {
     out << "create variable x" << i << " 'variable " << i << "' distribution normal mean-std " << 10 + i
         << " 1\n";
   }
+  // ONLY: the dialog keeps the last function's arguments, which a plain
+  // list would extend.
   for (int k = 1; k <= kFunctions; ++k) {
-    out << "create function g" << k << " 'margin " << k << "' formula ( a 'first' b 'second' ) ( 'a - " << k
-        << " * b' )\n";
+    out << "create function g" << k << " 'margin " << k << "' formula only a 'load' ( 'a - " << k << "' )\n";
   }
   for (int j = 1; j <= kEvents; ++j)
     out << "create event e" << j << " 'event " << j << "' single x" << j << " < 7\n";
