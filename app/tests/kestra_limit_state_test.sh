@@ -3,7 +3,8 @@
 # variable and an event, analysed by FORM and deterministically from a
 # command file (data/r_minus_s.jnl, whose comment gives the closed forms);
 # reopened in a new process the model holds the function, the variables,
-# the event and the result.
+# the event and the result. A second file adds an integration function and
+# an event-probability variable.
 # Usage: kestra_limit_state_test.sh <program> <data folder>
 set -u
 program=$1
@@ -49,6 +50,19 @@ expect_in reopen.out 'Number of variables          :      3' "reopened variables
 expect_in reopen.out 'Number of events             :      1' "reopened events"
 expect_in reopen.out 'Number of results            :      1' "reopened FORM result"
 expect_in reopen.out 'Formula:     r-s' "reopened formula"
+
+# An integration function used by a function variable, and a variable that
+# is the reliability index of an event (data/integral_and_nested.jnl).
+cp "$data/integral_and_nested.jnl" nested-commands.jnl
+"$program" /INTERFACE=LINE /NAME=m2 /STATUS=NEW /COMMAND-FILE=nested-commands.jnl </dev/null >nested.out 2>&1
+rc=$?
+[ $rc -eq 0 ] || fail "integral and nested: exit code $rc"
+expect_in nested.out 'Created function area' "integration function"
+expect_in nested.out 'Created variable ar as area( y )' "integral variable"
+expect_in nested.out 'Created variable pv as reliability index of event e1.' "event-probability variable"
+expect_in nested.out 'Value of ar: 1000.0' "integral at the mean"
+printf 'exit\n' | "$program" /INTERFACE=LINE /NAME=m2 /STATUS=OLD >nested-reopen.out 2>&1
+expect_in nested-reopen.out 'Number of variables          :      3' "integral and nested: reopened variables"
 
 if [ $failures -ne 0 ]; then
   for f in *.out; do echo "== $f"; sed -n '/Reading from\|^#/,$p' "$f"; done
