@@ -17,6 +17,7 @@
 #include "ui/line_mode/line_mode.hpp"
 #include "ui/line_mode/walker_internal.hpp"
 #include "ui/menu/item_activity.hpp"
+#include "ui/menu/menu_item.hpp"
 #include "ui/menu/structural_items.hpp"
 #include "ui/output/pending_output.hpp"
 #include "ui/output/value_transfer.hpp"
@@ -601,18 +602,20 @@ MenuItem* firstInDialog(MenuItem* dialog, const std::function<bool(MenuItem*)>& 
   return nullptr;
 }
 
-// True when the item lies on a page of a radio box or option menu other than
-// the one chosen: the buttons of the pages not chosen would send the action
-// text of another page (a union accepted as a single event, a function
-// variable as a distribution).
-bool onPageNotChosen(const MenuItem* item, const MenuItem* dialog) {
+// Whether the item lies on the chosen page of every OptionMenu and RadioBox
+// above it in the dialog. The buttons that end a command are looked for on
+// the chosen pages only: another page's accept would hand the callback that
+// page's action (accepts of equal action-text length are otherwise told
+// apart by tree order alone). A container without a choice yet leaves all
+// its pages open.
+bool onChosenPage(const MenuItem* item, const MenuItem* dialog) {
   for (const MenuItem* node = item; node != dialog && node->parent != nullptr; node = node->parent) {
-    const MenuItem* box = node->parent;
-    if (box->type != ITEM_RADIOBOX && box->type != ITEM_OPTIONMENU) continue;
-    const MenuItem* chosen = TsItemChoice(box);
-    if (chosen != nullptr && chosen != node) return true;
+    const MenuItem* parent = node->parent;
+    if (parent->type != ITEM_OPTIONMENU && parent->type != ITEM_RADIOBOX) continue;
+    const MenuItem* chosen = TsItemChoice(parent);
+    if (chosen != nullptr && chosen != node) return false;
   }
-  return false;
+  return true;
 }
 
 }  // namespace
@@ -640,13 +643,13 @@ MenuItem* TsNextItem(MenuItem* item) {
   }
   if (MenuItem* opener = firstInDialog(dialog, [dialog](MenuItem* c) {
         return c->type == ITEM_PUSHBUTTON && c->line == 0 && isDialogType(c->firstChild) &&
-               TsMenuItemActive(c->firstChild) != 0 && !onPageNotChosen(c, dialog);
+               TsMenuItemActive(c->firstChild) != 0 && onChosenPage(c, dialog);
       })) {
     return opener;
   }
   if (MenuItem* ret = firstInDialog(dialog, [item, dialog](MenuItem* c) {
         return c->type == ITEM_PUSHBUTTON && TsItemReturn(c) == 1 && TsInSelection(c) == 0 && c != item &&
-               !onPageNotChosen(c, dialog);
+               onChosenPage(c, dialog);
       })) {
     return ret;
   }
@@ -654,7 +657,7 @@ MenuItem* TsNextItem(MenuItem* item) {
   std::size_t bestLength = 0;
   firstInDialog(dialog, [&](MenuItem* c) {
     if (c->type == ITEM_PUSHBUTTON && !c->cbkAcc.empty() && c->line == 0 && c->graphics == 0 &&
-        TsInSelection(c) == 0 && !onPageNotChosen(c, dialog)) {
+        TsInSelection(c) == 0 && onChosenPage(c, dialog)) {
       const std::size_t length = TsCbkActionTxt(c, CBK_ACC).size();
       if (best == nullptr || length < bestLength) {
         best = c;

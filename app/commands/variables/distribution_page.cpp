@@ -84,8 +84,10 @@ bool readParameters(std::vector<std::string>& texts, ValueTriples& triples) {
 int vardlg::distributionPageFill(std::string_view action) {
   int status = 0;
   if (action.ends_with("+Inp+Fil")) {
+    // The change dialog fills its lists when it opens, also for a variable
+    // of another type: no distribution has no input sequences to list.
     std::string dist;
-    if (getText("Dist", kNameWidth, dist) != XS_OK) return 1;
+    if (getText("Dist", kNameWidth, dist) != XS_OK || dist.empty()) return 0;
     return fill("INPUT-SEQ", dist, "Inseq", action) == 0 ? 0 : 1;
   }
   std::string inseq;

@@ -191,6 +191,39 @@ TEST_F(WalkerTest, NextItemTakesTheButtonsOfTheChosenPage) {
   }
 }
 
+// A dialog whose option menu offers two pages, each with its own accept of
+// an action text as long as the other's: the command accepts the chosen
+// page, not the first page of the dialog.
+TEST_F(WalkerTest, AcceptIsThatOfTheChosenPage) {
+  auto add = [](MenuItem* parent, int type, const std::string& label, int field = 0) {
+    MenuItem* item = TsMenuItemNew(parent, type, field);
+    item->label = {label};
+    return item;
+  };
+  MenuItem* pages = add(add(create, ITEM_PUSHBUTTON, "Pages"), ITEM_DIALOGBOX, "Pages");
+  pages->actTxt = "CrPg";
+  MenuItem* menu = add(pages, ITEM_OPTIONMENU, "Kind");
+  menu->ident = {"KIND"};
+  MenuItem* first = nullptr;
+  for (const char* page : {"First", "Second"}) {
+    MenuItem* button = add(menu, ITEM_OPTIONBUTTON, page);
+    button->actTxt = std::string("+") + page[0];
+    add(button, ITEM_INPUTFIELD, "Size", FIELD_DOUBLE)->ident = {std::string("SIZE") + page[0]};
+    MenuItem* buttons = TsMenuItemNew(button, ITEM_FINALBUTTONS, 0);
+    buttons->cbkAcc = "CBEVNT";
+    TsItemSetAction(buttons, {"Apply", "Close"});
+    if (first == nullptr) first = button;
+  }
+  type({"cre pages second"});
+  EXPECT_NE(TsItemChoice(menu), first);
+  type({"5"});
+  EXPECT_EQ(TsCurrentItem(), mainWindow) << shown;
+  type({"cre pages first 6"});
+  EXPECT_EQ(callbackRecord().actions, (std::vector<std::string>{"CrPg+S+Acc", "CrPg+F+Acc"}));
+  EXPECT_EQ(journalLines(), (std::vector<std::string>{"CREATE PAGES SECOND 5", "CREATE PAGES FIRST 6"}));
+  EXPECT_EQ(TsItemChoice(menu), first);
+}
+
 TEST_F(WalkerTest, CommandWhosePathBecameInactiveIsAborted) {
   type({"cre ev"});
   create->ifAppState = {"Ready"};

@@ -839,5 +839,21 @@ TEST_F(FunctionDialogsTest, InstalledListFillIsUsed) {
   EXPECT_EQ(calls, (std::vector<std::string>{"FUNCTION-ARG|Par|IntFunArgVal|Cre+Fun+Int+Arg+Fil"}));
 }
 
+// The create dialog fills its value lists when it opens, before the other
+// function is chosen; an empty list then lets the dialog go on (a failed fill
+// ends it in line mode).
+TEST_F(FunctionDialogsTest, ValueListsFillEmptyBeforeAFunctionIsChosen) {
+  for (const char* act : {"Cre+Fun+Int+Arg+Fil", "Cre+Fun+RSu+Arg+Fil"}) {
+    SCOPED_TRACE(act);
+    fresh();
+    EXPECT_EQ(call(CBCRFU, act), 0) << messages();
+    EXPECT_FALSE(said("does not exist")) << messages();
+    put("IntFunNam", " ");
+    put("RSuFunNam", " ");
+    EXPECT_EQ(call(CBCRFU, act), 0) << messages();
+    EXPECT_FALSE(said("does not exist")) << messages();
+  }
+}
+
 }  // namespace
 }  // namespace kestra

@@ -261,6 +261,14 @@ TEST_F(DistributionPageTest, ParameterNamesOfAVariableLengthSequence) {
   ASSERT_EQ(create("Cre+Var+Dis+Inp+Fil"), 0);
   ASSERT_EQ(change("Cha+Var+Dis+Inp+Fil"), 0);
   EXPECT_EQ(fills, (std::vector<std::string>{"INPUT-SEQ|Gamma|Inseq", "INPUT-SEQ|Gamma|Inseq"}));
+  // The change dialog opened on a variable of another type has no
+  // distribution: nothing to list, and no failure that would end the command.
+  XSCBUF();
+  fills.clear();
+  EXPECT_EQ(change("Cha+Var+Dis+Inp+Fil"), 0);
+  put("Dist", " ");
+  EXPECT_EQ(change("Cha+Var+Dis+Inp+Fil"), 0);
+  EXPECT_TRUE(fills.empty());
 }
 
 // F6: a multinormal of dimension 40 by covariances has 40 + 820 = 860
