@@ -398,7 +398,11 @@ void CBCRFI(std::string_view ACTTXT, int& STATUS) {
     return;
   }
   if (act == "Cre+Fun+Int+Arg+Fil") {
+    // The dialog fills every list of its pages when it opens, before any
+    // integrand is chosen; a blank name then has no arguments to list, as in
+    // the change dialog, and must not stop the dialog from opening.
     const std::string fun = fnpage::getText("IntFunNam", fnpage::kNameWidth, st);
+    if (trimBlanks(fun).empty()) return;
     fnpage::fillValues("FUNCTION-ARG", fun, kIntegral.valueList, act, STATUS);
     return;
   }
@@ -412,8 +416,8 @@ void CBCHFI(std::string_view ACTTXT, int& STATUS) {
   int st = 0;
   if (fnpage::ends(act, "Upd")) return showIntegral(act, STATUS);
   if (act == "Cha+Fun+Int+Arg+Fil" || act == "Cha+Fun+Int+IFu+Arg+Fil") {
-    const std::string fun(trimBlanks(fnpage::getText("IntFunNam", fnpage::kNameWidth, st)));
-    if (fun.empty()) return;
+    const std::string fun = fnpage::getText("IntFunNam", fnpage::kNameWidth, st);
+    if (trimBlanks(fun).empty()) return;
     fnpage::fillValues("FUNCTION-ARG", fun, kIntegral.valueList, act, STATUS);
     return;
   }
@@ -439,7 +443,9 @@ void CBCRFR(std::string_view ACTTXT, int& STATUS) {
     return;
   }
   if (act == "Cre+Fun+RSu+Arg+Fil") {
+    // Blank before a function is chosen, as on the Integral page.
     const std::string fun = fnpage::getText("RSuFunNam", fnpage::kNameWidth, st);
+    if (trimBlanks(fun).empty()) return;
     fnpage::fillValues("FUNCTION-ARG", fun, kSurface.valueList, act, STATUS);
     return;
   }
