@@ -40,6 +40,37 @@ try:
 except ImportError:
     print("02 needs python3-openturns")
 
+print("# 05 the plug-in function Moment of evaldl (the Examples sublibrary), as it defines it")
+try:
+    import openturns as ot
+
+    dist = ot.ComposedDistribution([
+        ot.Normal(150.0, 30.0),
+        ot.Normal(120.0, 24.0),
+        ot.LogNormalMuSigma(400000.0, 40000.0, 0.0).getDistribution(),
+        ot.Normal(30000.0, 4500.0),
+    ])
+    # Moment(P1, P2, L1 = 2, L2 = 4, L = 6, D = 0.5, Ts, As = 0.003, K = 0.59, B = 0.3, Tc):
+    # D Ts As - K Ts^2 As^2 / (B Tc) - ((L - L1) P1 + P2 L2) / L * L1.
+    g = ot.MemoizeFunction(ot.SymbolicFunction(
+        ["p1", "p2", "ts", "tc"],
+        ["0.5*ts*0.003 - 0.59*ts^2*0.003^2/(0.3*tc) - ((6-2)*p1 + p2*4)/6*2"]))
+    event = ot.ThresholdEvent(ot.CompositeRandomVector(g, ot.RandomVector(dist)), ot.Less(), 0.0)
+    solver = ot.AbdoRackwitz()
+    solver.setMaximumIterationNumber(200)
+    solver.setMaximumAbsoluteError(1e-12)
+    solver.setMaximumRelativeError(1e-12)
+    solver.setMaximumResidualError(1e-14)
+    solver.setMaximumConstraintError(1e-14)
+    algo = ot.FORM(solver, event, dist.getMean())
+    algo.run()
+    res = algo.getResult()
+    print("05 beta %.6f P %.6e evaluations %d" %
+          (res.getHasoferReliabilityIndex(), res.getEventProbability(), g.getInputHistory().getSize()))
+    print("05 importance factors", res.getImportanceFactors())
+except ImportError:
+    print("05 needs python3-openturns")
+
 print("# 03 series and parallel system of two linear limit states in standard normal space")
 b1, b2 = 3.0, 3.5
 a1, a2 = np.array([0.6, 0.8]), np.array([0.96, -0.28])

@@ -86,6 +86,16 @@ check 04_distribution_monte_carlo "MC mean (n=$n)" "$(nth 1 'Estimated Mean:' "$
 check 04_distribution_monte_carlo "MC standard deviation" "$(nth 1 'Estimated Standard Deviation:' "$out")" \
   14.282857 "$(awk -v n="$n" 'BEGIN {print 3 * 14.282857 * sqrt((3.232987 - 1) / (4 * n))}')"
 
+run 05_plugin_beam_moment
+out=$work/05_plugin_beam_moment.out
+form 05_plugin_beam_moment "$out" 1 2.185847 1.441340e-02
+# The importance factors in per cent, as OpenTURNS gives them (to the
+# printed tenth).
+for row in 'p1 38.5' 'ts 33.1' 'p2 24.7' 'tc 3.7'; do
+  set -- $row
+  grep -Eq "^ +$1 +$2\$" "$out" || fail "05_plugin_beam_moment: importance factor of $1 is not $2"
+done
+
 if [ $failures -ne 0 ]; then
   for f in "$work"/*.out; do echo "== $f"; sed -n '/^Reading from file/,$p' "$f"; done
   exit 1
