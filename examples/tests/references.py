@@ -71,6 +71,16 @@ try:
 except ImportError:
     print("05 needs python3-openturns")
 
+print("# 06 Gumbel fitted by maximum likelihood to ten yearly maxima; P(load > 15)")
+from scipy.stats import gumbel_r
+
+data = [8.1, 9.4, 10.2, 11.7, 9.9, 12.5, 10.8, 8.7, 13.9, 10.1]
+loc, scale = gumbel_r.fit(data)
+m, v = gumbel_r.stats(loc, scale)
+p = gumbel_r.sf(15.0, loc, scale)
+print("06 location %.9f scale %.9f mean %.9f std %.9f P %.6e beta %.6f" %
+      (loc, scale, m, math.sqrt(v), p, -norm.ppf(p)))
+
 print("# 03 series and parallel system of two linear limit states in standard normal space")
 b1, b2 = 3.0, 3.5
 a1, a2 = np.array([0.6, 0.8]), np.array([0.96, -0.28])

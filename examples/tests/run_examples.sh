@@ -96,6 +96,15 @@ for row in 'p1 38.5' 'ts 33.1' 'p2 24.7' 'tc 3.7'; do
   grep -Eq "^ +$1 +$2\$" "$out" || fail "05_plugin_beam_moment: importance factor of $1 is not $2"
 done
 
+run 06_fitted_gumbel
+out=$work/06_fitted_gumbel.out
+# Maximum likelihood (SciPy's gumbel_r.fit): the parameters to 1e-6 relative.
+check 06_fitted_gumbel "fitted mean" "$(grep -F 'Distribution Gumbel' "$out" | sed -n 1p | awk '{print $(NF-1)}')" \
+  10.534412093 1.1e-5
+check 06_fitted_gumbel "fitted standard dev." "$(grep -F 'Stand-Dev' "$out" | sed -n 1p | awk '{print $(NF-1)}')" \
+  1.758894088 1.8e-6
+form 06_fitted_gumbel "$out" 1 2.025600 2.140288e-02
+
 if [ $failures -ne 0 ]; then
   for f in "$work"/*.out; do echo "== $f"; sed -n '/^Reading from file/,$p' "$f"; done
   exit 1
