@@ -583,13 +583,33 @@ std::vector<std::string> TsChildLabels(const MenuItem* item, const std::optional
 
 namespace {
 
+// An OptionButton or RadioButton that is not its menu's current choice: its
+// page is not part of the dialog as the user fills it in.
+bool unchosenPage(const MenuItem* item) {
+  if (item->type != ITEM_OPTIONBUTTON && item->type != ITEM_RADIOBUTTON) return false;
+  return item->parent != nullptr && TsItemChoice(item->parent) != item;
+}
+
+// The item and every item between it and the dialog are active: the buttons
+// of a FinalButtons take its conditions (IfAppState) from it.
+bool activeInDialog(const MenuItem* item, const MenuItem* dialog) {
+  for (const MenuItem* node = item; node != nullptr && node != dialog; node = node->parent) {
+    if (TsMenuItemActive(node) == 0) return false;
+  }
+  return true;
+}
+
 // The first item under the dialog, in tree order and not inside a dialog
-// of its own, that passes the test.
+// of its own or on a page not chosen, that passes the test. The pages of
+// one option menu share the dialog's buttons' action texts up to the page's
+// own, so a button of a page not chosen would otherwise accept the wrong page.
 MenuItem* firstInDialog(MenuItem* dialog, const std::function<bool(MenuItem*)>& test) {
   std::vector<MenuItem*> pending;
   auto pushChildren = [&pending](const MenuItem* parent) {
     const std::size_t mark = pending.size();
-    for (MenuItem* c = parent->firstChild; c != nullptr; c = c->next) pending.push_back(c);
+    for (MenuItem* c = parent->firstChild; c != nullptr; c = c->next) {
+      if (!unchosenPage(c)) pending.push_back(c);
+    }
     std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(mark), pending.end());
   };
   pushChildren(dialog);
@@ -649,7 +669,7 @@ MenuItem* TsNextItem(MenuItem* item) {
   }
   if (MenuItem* ret = firstInDialog(dialog, [item, dialog](MenuItem* c) {
         return c->type == ITEM_PUSHBUTTON && TsItemReturn(c) == 1 && TsInSelection(c) == 0 && c != item &&
-               onChosenPage(c, dialog);
+               onChosenPage(c, dialog) && activeInDialog(c, dialog);
       })) {
     return ret;
   }
@@ -657,7 +677,7 @@ MenuItem* TsNextItem(MenuItem* item) {
   std::size_t bestLength = 0;
   firstInDialog(dialog, [&](MenuItem* c) {
     if (c->type == ITEM_PUSHBUTTON && !c->cbkAcc.empty() && c->line == 0 && c->graphics == 0 &&
-        TsInSelection(c) == 0 && onChosenPage(c, dialog)) {
+        TsInSelection(c) == 0 && onChosenPage(c, dialog) && activeInDialog(c, dialog)) {
       const std::size_t length = TsCbkActionTxt(c, CBK_ACC).size();
       if (best == nullptr || length < bestLength) {
         best = c;

@@ -416,8 +416,8 @@ void CBCHFI(std::string_view ACTTXT, int& STATUS) {
   int st = 0;
   if (fnpage::ends(act, "Upd")) return showIntegral(act, STATUS);
   if (act == "Cha+Fun+Int+Arg+Fil" || act == "Cha+Fun+Int+IFu+Arg+Fil") {
-    const std::string fun(trimBlanks(fnpage::getText("IntFunNam", fnpage::kNameWidth, st)));
-    if (fun.empty()) return;
+    const std::string fun = fnpage::getText("IntFunNam", fnpage::kNameWidth, st);
+    if (trimBlanks(fun).empty()) return;
     fnpage::fillValues("FUNCTION-ARG", fun, kIntegral.valueList, act, STATUS);
     return;
   }

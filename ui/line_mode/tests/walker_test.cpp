@@ -224,6 +224,47 @@ TEST_F(WalkerTest, AcceptIsThatOfTheChosenPage) {
   EXPECT_EQ(TsItemChoice(menu), first);
 }
 
+// A dialog whose option menu has a page per kind, each with its own accept
+// buttons: the page chosen is accepted, not the first page of the menu, whose
+// action text is as long; and a page's buttons whose FinalButtons is not
+// active are passed over.
+TEST_F(WalkerTest, AcceptOfTheChosenPageAndItsActiveButtons) {
+  MenuItem* opener = TsMenuItemNew(create, ITEM_PUSHBUTTON, 0);
+  opener->label = {"Thing"};
+  MenuItem* thing = TsMenuItemNew(opener, ITEM_DIALOGBOX, 0);
+  thing->label = {"Thing"};
+  thing->actTxt = "CrTh";
+  MenuItem* kind = TsMenuItemNew(thing, ITEM_OPTIONMENU, 0);
+  kind->label = {"Kind"};
+  kind->ident = {"KIND"};
+  auto page = [&](const std::string& label, const std::string& act) {
+    MenuItem* button = TsMenuItemNew(kind, ITEM_OPTIONBUTTON, 0);
+    button->label = {label};
+    button->actTxt = act;
+    MenuItem* field = TsMenuItemNew(button, ITEM_INPUTFIELD, FIELD_DOUBLE);
+    field->label = {label + " value"};
+    field->ident = {label};
+    return button;
+  };
+  auto buttons = [](MenuItem* parent, const std::string& act) {
+    MenuItem* final = TsMenuItemNew(parent, ITEM_FINALBUTTONS, 0);
+    final->cbkAcc = "CBEVNT";
+    final->actTxt = act;
+    TsItemSetAction(final, {"OK", "Cancel"});
+    return final;
+  };
+  MenuItem* alpha = page("Alpha", "+Alp");
+  buttons(alpha, "");
+  MenuItem* beta = page("Beta", "+Bet");
+  buttons(beta, "+Off")->ifAppState = {"NeverSet"};
+  buttons(beta, "+On");
+
+  type({"cre thing beta 2.5"});
+  type({"cre thing alpha 1.5"});
+  EXPECT_EQ(callbackRecord().actions, (std::vector<std::string>{"CrTh+Bet+On+Acc", "CrTh+Alp+Acc"}));
+  EXPECT_EQ(TsCurrentItem(), mainWindow);
+}
+
 TEST_F(WalkerTest, CommandWhosePathBecameInactiveIsAborted) {
   type({"cre ev"});
   create->ifAppState = {"Ready"};

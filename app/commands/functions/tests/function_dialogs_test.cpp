@@ -855,5 +855,24 @@ TEST_F(FunctionDialogsTest, ValueListsFillEmptyBeforeAFunctionIsChosen) {
   }
 }
 
+// The dialog fills every page's value list when it opens, before an integrand
+// or an approximated function is chosen: a blank name lists nothing and lets
+// the dialog open (a refusal here stopped Create Function in line mode).
+TEST_F(FunctionDialogsTest, ValueListsOfNoChosenFunctionFillEmpty) {
+  std::vector<std::string> calls;
+  setFunctionListFill(
+      [&](std::string_view object, std::string_view, std::string_view, std::string_view, int& status) {
+        calls.emplace_back(object);
+        status = 1;
+      });
+  for (const char* action : {"Cre+Fun+Int+Arg+Fil", "Cre+Fun+RSu+Arg+Fil"}) {
+    fresh();
+    put("IntFunNam", " ");
+    put("RSuFunNam", " ");
+    EXPECT_EQ(call(CBCRFU, action), 0) << action << messages();
+  }
+  EXPECT_TRUE(calls.empty());
+}
+
 }  // namespace
 }  // namespace kestra

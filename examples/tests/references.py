@@ -1,0 +1,107 @@
+#!/usr/bin/python3
+"""Reference values of the worked examples, computed independently of KESTRA.
+
+Closed forms with SciPy, and OpenTURNS for the FORM design point of the
+non-normal example. Run with Debian's python3 (python3-scipy and
+python3-openturns); its output is pasted into run_examples.sh.
+"""
+import math
+
+import numpy as np
+from scipy.stats import multivariate_normal, norm
+
+print("# 01 linear limit state of normal variables: R - S, R ~ N(200, 20), S ~ N(100, 30)")
+beta = (200.0 - 100.0) / math.hypot(20.0, 30.0)
+print("01 beta %.6f P %.6e" % (beta, norm.cdf(-beta)))
+
+print("# 02 fy*w - m, fy ~ Lognormal(40, 5), w ~ Weibull(50, 2.5), m ~ Gumbel(1000, 200)")
+try:
+    import openturns as ot
+
+    dist = ot.ComposedDistribution([
+        ot.LogNormalMuSigma(40.0, 5.0, 0.0).getDistribution(),
+        ot.WeibullMinMuSigma(50.0, 2.5, 0.0).getDistribution(),
+        ot.GumbelMuSigma(1000.0, 200.0).getDistribution(),
+    ])
+    g = ot.MemoizeFunction(ot.SymbolicFunction(["fy", "w", "m"], ["fy*w-m"]))
+    event = ot.ThresholdEvent(ot.CompositeRandomVector(g, ot.RandomVector(dist)), ot.Less(), 0.0)
+    solver = ot.AbdoRackwitz()
+    solver.setMaximumIterationNumber(200)
+    solver.setMaximumAbsoluteError(1e-12)
+    solver.setMaximumRelativeError(1e-12)
+    solver.setMaximumResidualError(1e-14)
+    solver.setMaximumConstraintError(1e-14)
+    algo = ot.FORM(solver, event, dist.getMean())
+    algo.run()
+    res = algo.getResult()
+    print("02 beta %.6f P %.6e evaluations %d" %
+          (res.getHasoferReliabilityIndex(), res.getEventProbability(), g.getInputHistory().getSize()))
+    print("02 design point", res.getPhysicalSpaceDesignPoint())
+except ImportError:
+    print("02 needs python3-openturns")
+
+print("# 05 the plug-in function Moment of evaldl (the Examples sublibrary), as it defines it")
+try:
+    import openturns as ot
+
+    dist = ot.ComposedDistribution([
+        ot.Normal(150.0, 30.0),
+        ot.Normal(120.0, 24.0),
+        ot.LogNormalMuSigma(400000.0, 40000.0, 0.0).getDistribution(),
+        ot.Normal(30000.0, 4500.0),
+    ])
+    # Moment(P1, P2, L1 = 2, L2 = 4, L = 6, D = 0.5, Ts, As = 0.003, K = 0.59, B = 0.3, Tc):
+    # D Ts As - K Ts^2 As^2 / (B Tc) - ((L - L1) P1 + P2 L2) / L * L1.
+    g = ot.MemoizeFunction(ot.SymbolicFunction(
+        ["p1", "p2", "ts", "tc"],
+        ["0.5*ts*0.003 - 0.59*ts^2*0.003^2/(0.3*tc) - ((6-2)*p1 + p2*4)/6*2"]))
+    event = ot.ThresholdEvent(ot.CompositeRandomVector(g, ot.RandomVector(dist)), ot.Less(), 0.0)
+    solver = ot.AbdoRackwitz()
+    solver.setMaximumIterationNumber(200)
+    solver.setMaximumAbsoluteError(1e-12)
+    solver.setMaximumRelativeError(1e-12)
+    solver.setMaximumResidualError(1e-14)
+    solver.setMaximumConstraintError(1e-14)
+    algo = ot.FORM(solver, event, dist.getMean())
+    algo.run()
+    res = algo.getResult()
+    print("05 beta %.6f P %.6e evaluations %d" %
+          (res.getHasoferReliabilityIndex(), res.getEventProbability(), g.getInputHistory().getSize()))
+    print("05 importance factors", res.getImportanceFactors())
+except ImportError:
+    print("05 needs python3-openturns")
+
+print("# 06 Gumbel fitted by maximum likelihood to ten yearly maxima; P(load > 15)")
+from scipy.stats import gumbel_r
+
+data = [8.1, 9.4, 10.2, 11.7, 9.9, 12.5, 10.8, 8.7, 13.9, 10.1]
+loc, scale = gumbel_r.fit(data)
+m, v = gumbel_r.stats(loc, scale)
+p = gumbel_r.sf(15.0, loc, scale)
+print("06 location %.9f scale %.9f mean %.9f std %.9f P %.6e beta %.6f" %
+      (loc, scale, m, math.sqrt(v), p, -norm.ppf(p)))
+
+print("# 03 series and parallel system of two linear limit states in standard normal space")
+b1, b2 = 3.0, 3.5
+a1, a2 = np.array([0.6, 0.8]), np.array([0.96, -0.28])
+rho = float(a1 @ a2)
+p1, p2 = norm.cdf(-b1), norm.cdf(-b2)
+p12 = multivariate_normal(mean=[0, 0], cov=[[1, rho], [rho, 1]]).cdf([-b1, -b2])
+union, inter = p1 + p2 - p12, p12
+print("03 rho %.4f" % rho)
+print("03 union P %.6e beta %.6f" % (union, -norm.ppf(union)))
+print("03 intersection P %.6e beta %.6f" % (inter, -norm.ppf(inter)))
+
+print("# 04 distribution of y = a*b, a ~ N(10, 2), b ~ N(5, 1), independent")
+ma, sa, mb, sb = 10.0, 2.0, 5.0, 1.0
+mean = ma * mb
+var = ma**2 * sb**2 + mb**2 * sa**2 + sa**2 * sb**2
+# Third and fourth central moments of a product of independent normals,
+# from the raw moments E[a^k] E[b^k].
+def raw(m, s):
+    return [1, m, m * m + s * s, m**3 + 3 * m * s * s, m**4 + 6 * m * m * s * s + 3 * s**4]
+ra, rb = raw(ma, sa), raw(mb, sb)
+r = [ra[k] * rb[k] for k in range(5)]
+c3 = r[3] - 3 * mean * r[2] + 2 * mean**3
+c4 = r[4] - 4 * mean * r[3] + 6 * mean**2 * r[2] - 3 * mean**4
+print("04 mean %.6f std %.6f skewness %.6f kurtosis %.6f" % (mean, math.sqrt(var), c3 / var**1.5, c4 / var**2))

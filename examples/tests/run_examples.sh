@@ -1,0 +1,112 @@
+#!/bin/sh
+# Runs every worked example of examples/ with the real program, as a user
+# does (a fresh folder, a new model, the example as its command file), and
+# checks what it prints against reference values computed independently by
+# references.py beside this script (closed forms with SciPy, OpenTURNS):
+# a reliability index to 1e-4 relative and its probability to the same
+# precision, a simulation estimate within three standard deviations of the
+# exact value. A table of our values, the references and their ratios is
+# written as it goes.
+# Usage: run_examples.sh <program> <examples folder>
+set -u
+program=$1
+examples=$2
+case $program in /*) ;; *) program=$(pwd)/$program ;; esac
+case $examples in /*) ;; *) examples=$(pwd)/$examples ;; esac
+work=$(mktemp -d "${TMPDIR:-/tmp}/kestra-examples.XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/ini"
+KESTRA_INI_DIR="$work/ini"
+export KESTRA_INI_DIR
+failures=0
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+
+# Runs one example in a folder of its own; its output is in $work/<name>.out.
+run() {
+  name=$1
+  mkdir "$work/$name" && cd "$work/$name" || exit 1
+  cp "$examples/$name.jnl" commands.jnl
+  "$program" /INTERFACE=LINE /NAME=model /STATUS=NEW /COMMAND-FILE=commands.jnl </dev/null >"$work/$name.out" 2>&1
+  rc=$?
+  cd "$work" || exit 1
+  [ $rc -eq 0 ] || fail "$name: exit code $rc"
+  grep -q '^Closing input file: commands.jnl' "$work/$name.out" || fail "$name: the command file did not run to its end"
+}
+
+# The k-th value printed after a label, e.g. nth 2 'FORM  Probability:' file.
+nth() { grep -F -- "$2" "$3" | sed -n "$1p" | awk '{print $NF}'; }
+
+printf '%-28s %-22s %14s %14s %9s\n' example quantity ours reference ratio
+# Compares a value with its reference: |ours - ref| <= tol (absolute).
+check() {
+  label=$1 quantity=$2 ours=$3 ref=$4 tol=$5
+  if [ -z "$ours" ]; then
+    fail "$label $quantity: not printed"
+    return
+  fi
+  line=$(awk -v o="$ours" -v r="$ref" -v t="$tol" -v l="$label" -v q="$quantity" 'BEGIN {
+    d = o - r; if (d < 0) d = -d
+    printf "%-28s %-22s %14.6g %14.6g %9.6f %s\n", l, q, o, r, o / r, (d <= t ? "ok" : "OUT")
+  }')
+  echo "$line"
+  case $line in *OUT) fail "$label $quantity: $ours, reference $ref, tolerance $tol" ;; esac
+}
+# A FORM result: the index to 1e-4 relative, its probability to the
+# precision that implies (dP/P = beta dbeta) and the six printed digits.
+form() {
+  label=$1 out=$2 k=$3 beta=$4 p=$5
+  check "$label" "FORM beta" "$(nth "$k" 'FORM  Reliability index:' "$out")" "$beta" \
+    "$(awk -v b="$beta" 'BEGIN {print 1e-4 * b}')"
+  check "$label" "FORM probability" "$(nth "$k" 'FORM  Probability:' "$out")" "$p" \
+    "$(awk -v b="$beta" -v p="$p" 'BEGIN {print (1e-4 * b * b + 1e-5) * p}')"
+}
+
+# Reference values: the output of references.py (SciPy 1.10, OpenTURNS 1.20).
+run 01_linear_normal
+form 01_linear_normal "$work/01_linear_normal.out" 1 2.773501 2.772834e-03
+
+run 02_nonlinear_nonnormal
+# OpenTURNS needed 15 evaluations of the limit state (with its finite-
+# difference gradients); the program's reports do not print a count.
+form 02_nonlinear_nonnormal "$work/02_nonlinear_nonnormal.out" 1 2.770050 2.802382e-03
+grep -q 'fy           Lognormal     3.42' "$work/02_nonlinear_nonnormal.out" ||
+  fail "02_nonlinear_nonnormal: design point fy is not 34.2"
+
+run 03_series_parallel
+form 03_series_union "$work/03_series_parallel.out" 1 2.952919 1.573922e-03
+form 03_parallel_intersection "$work/03_series_parallel.out" 2 4.298308 8.605332e-06
+
+run 04_distribution_monte_carlo
+out=$work/04_distribution_monte_carlo.out
+n=$(nth 1 'Number of simulations:' "$out")
+# Three standard errors: of the mean sigma/sqrt(n), of the standard
+# deviation sigma sqrt((kurtosis - 1)/(4n)).
+check 04_distribution_monte_carlo "MC mean (n=$n)" "$(nth 1 'Estimated Mean:' "$out")" 50 \
+  "$(awk -v n="$n" 'BEGIN {print 3 * 14.282857 / sqrt(n)}')"
+check 04_distribution_monte_carlo "MC standard deviation" "$(nth 1 'Estimated Standard Deviation:' "$out")" \
+  14.282857 "$(awk -v n="$n" 'BEGIN {print 3 * 14.282857 * sqrt((3.232987 - 1) / (4 * n))}')"
+
+run 05_plugin_beam_moment
+out=$work/05_plugin_beam_moment.out
+form 05_plugin_beam_moment "$out" 1 2.185847 1.441340e-02
+# The importance factors in per cent, as OpenTURNS gives them (to the
+# printed tenth).
+for row in 'p1 38.5' 'ts 33.1' 'p2 24.7' 'tc 3.7'; do
+  set -- $row
+  grep -Eq "^ +$1 +$2\$" "$out" || fail "05_plugin_beam_moment: importance factor of $1 is not $2"
+done
+
+run 06_fitted_gumbel
+out=$work/06_fitted_gumbel.out
+# Maximum likelihood (SciPy's gumbel_r.fit): the parameters to 1e-6 relative.
+check 06_fitted_gumbel "fitted mean" "$(grep -F 'Distribution Gumbel' "$out" | sed -n 1p | awk '{print $(NF-1)}')" \
+  10.534412093 1.1e-5
+check 06_fitted_gumbel "fitted standard dev." "$(grep -F 'Stand-Dev' "$out" | sed -n 1p | awk '{print $(NF-1)}')" \
+  1.758894088 1.8e-6
+form 06_fitted_gumbel "$out" 1 2.025600 2.140288e-02
+
+if [ $failures -ne 0 ]; then
+  for f in "$work"/*.out; do echo "== $f"; sed -n '/^Reading from file/,$p' "$f"; done
+  exit 1
+fi
+echo "worked examples: all checks passed"
