@@ -318,6 +318,11 @@ void designPoint(std::string_view action, std::string_view resultName, bool acce
     return;
   }
   if (st != 0) {
+    // A failure is never silent: the point is not stored in that space.
+    MSGPUT("No design point of");
+    MSGADDTXT(1, trimBlanks(variable));
+    MSGADDTXT(1, "is stored in the requested space");
+    MSGUSE(102);
     status = 1;
     return;
   }

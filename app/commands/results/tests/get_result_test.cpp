@@ -348,6 +348,7 @@ TEST_F(GetResultTest, GetMainResultWithoutParentGoesToStandardOutput) {
   ASSERT_EQ(fetched, 3);
   EXPECT_EQ(trimBlanks(offered[0]), "Beta-FORM");
   // beta = 50 / sqrt(500) = 2.23606797749979 (closed form).
+  XSCBUF();
   choose("Tar", "beta-form");
   const std::string out = get("Get+Res+Mai+Acc", status);
   EXPECT_EQ(status, 0) << flatMessages();
@@ -360,6 +361,7 @@ TEST_F(GetResultTest, GetMainResultWithoutParentGoesToStandardOutput) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(trimBlanks(kept), "beta-form");
   // P = norm.sf(2.23606797749979) = 0.012673659338734126 (SciPy).
+  XSCBUF();
   choose("Tar", "Prob-FORM");
   EXPECT_NE(get("Get+Res+Mai+Acc", status).find("0.0126736593387"), std::string::npos);
 }
@@ -407,6 +409,49 @@ TEST_F(GetResultTest, GetMainResultRefusals) {
     EXPECT_TRUE(said(c.message)) << flatMessages();
     EXPECT_EQ(entriesOf("Parent"), 0);
   }
+}
+
+TEST_F(GetResultTest, GetDesignPointOfAVariable) {
+  runRMinusS();
+  // The design point of R - S < 0 (closed form): x = 160 for both, so
+  // v = (160 - 200)/20 = -2 for R and (160 - 150)/10 = 1 for S.
+  int status = -1;
+  get("Get+Res+DsP+Upd", status);
+  EXPECT_EQ(status, 0);
+  struct Case {
+    const char* variable;
+    const char* space;
+    const char* answer;
+  };
+  for (const Case& c :
+       {Case{"R", "X-space", "      160"}, Case{"s", "V-space", "  DesignPoint :\n      1.0000000"},
+        Case{"R", "V-space", "  DesignPoint :\n      -1.999999"}}) {
+    SCOPED_TRACE(std::string(c.variable) + " " + c.space);
+    XSCBUF();
+    choose("Eve", "E");
+    choose("Var", c.variable);
+    choose("Space", c.space);
+    const std::string out = get("Get+Res+DsP+Acc", status);
+    EXPECT_EQ(status, 0) << flatMessages();
+    EXPECT_NE(out.find(c.answer), std::string::npos) << out;
+    // An ordinary result has no intersection to name.
+    EXPECT_EQ(out.find("Intersection"), std::string::npos) << out;
+  }
+  XSCBUF();
+  choose("Eve", "E");
+  choose("Var", "NOSUCH");
+  choose("Space", "X-space");
+  clearMessages();
+  EXPECT_EQ(get("Get+Res+DsP+Acc", status), "");
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(said("NOSUCH is not in the requested design point")) << flatMessages();
+  XSCBUF();
+  choose("Eve", "NOEVENT");
+  choose("Var", "R");
+  clearMessages();
+  get("Get+Res+DsP+Acc", status);
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(said("NOEVENT is not in the requested intesection")) << flatMessages();
 }
 
 TEST_F(GetResultTest, GetUSpaceOfNormalAndLognormalVariables) {
