@@ -454,6 +454,59 @@ TEST_F(GetResultTest, GetDesignPointOfAVariable) {
   EXPECT_TRUE(said("NOEVENT is not in the requested intesection")) << flatMessages();
 }
 
+TEST_F(GetResultTest, GetSensitivityOfAParameter) {
+  // Two sensitivities of a FORM result: X-Mean (active) and Y without a
+  // parameter part (not active).
+  const std::string common = storedResult(1, 1, {{"NSENSI", 2}});
+  modeltest::putIntList(common, "FORM/SORM union", {0});
+  modeltest::putTextList(common, "Sens Var Name", {"X", "Y"}, 12);
+  modeltest::putTextList(common, "Sens Var Param", {"Mean", ""}, 12);
+  modeltest::putDblList(common, "Sens Param Value", {10.0, 3.0});
+  const std::string part = modeltest::makeResultPart("R1", "FORM/SORM CUT", 2, "", 1);
+  modeltest::putDblList(part, "Sens Beta", {0.5, -0.25});
+  modeltest::putIntList(part, "Sens Active", {1, 0});
+  int status = -1;
+  get("Get+Res+Sen+Par+Fil", status);
+  EXPECT_EQ(status, 0) << flatMessages();
+  std::vector<std::string> names(4, std::string(25, ' '));
+  int fetched = 0;
+  XSGTVC("Par", names, fetched, status);
+  ASSERT_EQ(fetched, 2);
+  EXPECT_EQ(trimBlanks(names[0]), "X-Mean");
+  EXPECT_EQ(trimBlanks(names[1]), "Y");
+  XSCBUF();
+  get("Get+Res+Sen+Tar+Fil", status);
+  XSGTVC("Tar", names, fetched, status);
+  ASSERT_EQ(fetched, 3);
+  EXPECT_EQ(trimBlanks(names[2]), "Log10-Prob");
+  struct Case {
+    const char* target;
+    const char* parameter;
+    int status;
+    const char* answer;  // the standard output, or the message
+  };
+  for (const Case& c :
+       {Case{"Beta", "x-mean", 0,
+             "  ParamName :\n      X-Mean\n  ParamValue :\n      10\n  ParamSens :\n      0.5\n"},
+        Case{"Beta", "Y", 0, "  ParamName :\n      Y\n  ParamValue :\n      3\n"},
+        Case{"Probability", "Y", 1, "No Probability result available"},
+        Case{"Beta", "Z", 1, "Parameter Z has no sensitivity in the current result"}}) {
+    SCOPED_TRACE(std::string(c.target) + " " + c.parameter);
+    XSCBUF();
+    choose("Tar", c.target);
+    choose("Par", c.parameter);
+    clearMessages();
+    const std::string out = get("Get+Res+Sen+Acc", status);
+    EXPECT_EQ(status, c.status);
+    if (c.status == 0) {
+      EXPECT_EQ(out, c.answer);
+    } else {
+      EXPECT_EQ(out, "");
+      EXPECT_TRUE(said(c.answer)) << flatMessages();
+    }
+  }
+}
+
 TEST_F(GetResultTest, GetUSpaceOfNormalAndLognormalVariables) {
   makeDistribution("X", "Normal", "Mean-StD", {1.0, 0.5});
   makeDistribution("L", "Lognormal", "Mean-StD-Low", {10.0, 2.0, 0.0});
