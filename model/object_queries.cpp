@@ -1,4 +1,5 @@
-// Least form of the object queries of the analysis settings commands.
+// Object queries of the analysis settings commands: value references,
+// object types, counts and existence.
 #include "model/object_queries.hpp"
 
 #include <cstdlib>
@@ -6,9 +7,11 @@
 
 #include "base/messages/messages.hpp"
 #include "base/text/blank_text.hpp"
+#include "database/constants.hpp"
 #include "database/records.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/records/model_fields.hpp"
+#include "model/default_settings.hpp"
 #include "model/records/record_lookup.hpp"
 #include "model/variables/coordinate_names.hpp"
 
@@ -50,6 +53,37 @@ int categoryTable(std::string_view category) {
   PDTABH(name.substr(0, 8), tab);
   return tab;
 }
+
+// Counts the variables for which TEST holds, walking the VARIABLE records
+// in storage order and stopping once LIMIT are found (0: no limit).
+int countVariables(bool (*test)(int), int limit = 0) {
+  const int tab = g_variable.tab();
+  if (tab == -1) return 0;
+  int n = 0;
+  int a = -1;
+  for (DSADAD(tab, JALLNX, a); a != -1; DSADAD(tab, JALLNX, a)) {
+    if (test(a) && ++n == limit) break;
+  }
+  return n;
+}
+
+// Whether a record of TABLE has FIELD set to something other than -1.
+bool anyRecordWith(ModelField& table, ModelField& field) {
+  const int tab = table.tab();
+  if (tab == -1) return false;
+  int a = -1;
+  for (DSADAD(tab, JALLNX, a); a != -1; DSADAD(tab, JALLNX, a))
+    if (pdGetInt(field, a) != -1) return true;
+  return false;
+}
+
+// A one-dimensional variable of a type that takes a distribution, whatever
+// its parameters.
+bool distributionOfOneDimension(int a) {
+  return (PDISDS(a) || PDISSP(a) || PDISGN(a) || PDISDF(a)) && pdGetInt(g_varDim, a) == 1;
+}
+
+bool fittedUnivariate(int a) { return (PDISSP(a) || PDISDF(a)) && PDISDU(a); }
 
 }  // namespace
 
@@ -112,6 +146,8 @@ void PIGETY(std::string_view CATEGORY, std::string_view NAME, std::string& TYPE)
 
 int PIGENO(std::string_view CATEGORY) {
   const std::string category = pdTrimmed(CATEGORY);
+  if (category == "UNIVARIATE") return countVariables(PDISDU);
+  if (category == "DISTRIBUTION") return countVariables(PDISDS);
   int tab = -1;
   if (category == "VARIABLE" || category == "EVENT" || category == "FUNCTION" || category == "RESULT") {
     tab = categoryTable(category);
@@ -130,6 +166,27 @@ int PIGENO(std::string_view CATEGORY) {
 }
 
 bool PIEXST(std::string_view CATEGORY, std::string_view NAME) {
+  const std::string category = pdTrimmed(CATEGORY);
+  if (category == "UNIVARIATE") return countVariables(PDISDU, 1) >= 1;
+  if (category == "2UNIVARIATE") return countVariables(PDISDU, 2) >= 2;
+  if (category == "2DIS1D") return countVariables(distributionOfOneDimension, 2) >= 2;
+  if (category == "UNIV FITDIS") return countVariables(fittedUnivariate, 1) >= 1;
+  if (category == "EVENT-STARTP") return anyRecordWith(g_event, g_eveStp);
+  if (category == "VAR-STARTP") return anyRecordWith(g_variable, g_varStp);
+  if (category == "RESULT DEF") {
+    // The default name, not the result currently chosen.
+    std::string name(12, ' ');
+    PDGEDT("RESULT NAME", name);
+    int ierr = 0;
+    return !trimBlanks(name).empty() && PDFIRE("RESULT", name, ierr) != -1 && ierr == 0;
+  }
+  if (category == "CORREL" || category == "INTERM RES") {
+    const int tab = category == "CORREL" ? g_correl.tab() : categoryTable(category);
+    if (tab == -1) return false;
+    int n = 0;
+    DSNREC(tab, n);
+    return n > 0;
+  }
   if (trimBlanks(NAME).empty()) {
     const int tab = categoryTable(CATEGORY);
     if (tab == -1) return false;

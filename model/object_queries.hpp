@@ -1,7 +1,7 @@
-// Object queries of the analysis settings commands that the model commands
-// use, in their least form until those commands land: reading an input text
-// as a number or a variable coordinate, the type of a named object, the
-// number of objects of a category, and whether an object exists.
+// Object queries of the analysis settings commands: reading an input text as
+// a number or a variable coordinate, the type of a named object, the number
+// of objects of a category, and whether an object exists. They only read the
+// model database; the menus decide from PIEXST which items are enabled.
 #pragma once
 
 #include <string>
@@ -25,14 +25,22 @@ void PIVAPR(std::string_view KIND, std::string_view TEXT, std::string& NAME, int
 void PIGETY(std::string_view CATEGORY, std::string_view NAME, std::string& TYPE);
 
 // The number of objects of CATEGORY: "VARIABLE", "EVENT", "FUNCTION",
-// "RESULT" and "RES-ID" count their tables' records. Any other category gives
+// "RESULT" and "RES-ID" count their tables' records; "UNIVARIATE" the
+// univariate distribution variables with fixed parameters, "DISTRIBUTION"
+// the variables of type "DISTRIBUTION". Any other category gives
 // 0 and "PIGENO called with illegal type:" with the category (severity 5).
 int PIGENO(std::string_view CATEGORY);
 
-// With a blank NAME: whether the table CATEGORY ("VARIABLE", "EVENT",
-// "FUNCTION", "SUBLIB", "RESULT" or another table) holds a record; else
-// whether the object NAME of that category exists. Nothing is reported for a
-// missing object.
+// Whether an object of CATEGORY exists. NAME is used by "VARIABLE", "EVENT",
+// "FUNCTION", "SUBLIB", "RESULT" and any other table name: blank asks
+// whether the table holds a record, a name whether that object exists.
+// Without a name: "UNIVARIATE" / "2UNIVARIATE" at least one / two univariate
+// variables with fixed parameters; "2DIS1D" two one-dimensional variables of
+// type "DISTRIBUTION", "SPLINE DIST", "GENERATED" or "DISFIT"; "UNIV FITDIS" a
+// univariate "SPLINE DIST" or "DISFIT" variable; "CORREL" a correlation;
+// "EVENT-STARTP" / "VAR-STARTP" an event / variable with a starting point;
+// "RESULT DEF" a result under the default result name; "INTERM RES"
+// intermediate results. Nothing is reported for a missing object.
 bool PIEXST(std::string_view CATEGORY, std::string_view NAME);
 
 }  // namespace kestra

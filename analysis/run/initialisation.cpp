@@ -41,6 +41,35 @@ bool runSteps(std::initializer_list<InitialisationStep> steps, int& status) {
 void zpfdstAll(int& status) { ZPFDST("ALL", status); }
 void zpfdstGds(int& status) { ZPFDST("GDS", status); }
 
+// The system-context variable and coordinate that hold coordinate C of the
+// model variable RECORD: the variable itself, or, for a member of a
+// correlated group that the set-up merged, the joint variable and the
+// member's place in it (a coordinate other than 1 of a member becomes 0).
+// DIM the number of coordinates of the model variable. 0 when the context
+// has neither.
+int contextVariable(int record, int& c, int& dim) {
+  const int own = FNVREC(2, 0, record);
+  if (own != 0) {
+    dim = GTVDIM(own);
+    return own;
+  }
+  const int member = FNVREC(0, 0, record);
+  if (member == 0) return 0;
+  dim = 1;
+  int first = 0, last = 0, count = 0;
+  GTCXVR(2, 0, first, last, count);
+  for (int v = first; v <= last; ++v) {
+    if (GTVTYP(v) != VARKIND::DISTRIBUTION || GTVREF(v) != kJointDistribution) continue;
+    int lo = 0, hi = 0, size = 0;
+    GTVMRG(v, lo, hi, size);
+    if (member >= lo && member <= hi) {
+      c = c == 1 ? member - lo + 1 : 0;
+      return v;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 void DRINIT(std::string_view keyword, int objectRecord, int objectKind, int& status) {
@@ -161,17 +190,20 @@ void DRXFTU(std::string_view keyword, std::span<const int> records, std::span<co
     flags = IWS(pflags, nz);
     std::ranges::fill(flags, 1);
   }
+  // The coordinate of each given value within its context variable.
+  std::vector<int> held(coordinates.begin(), coordinates.begin() + n);
   for (int i = 0; i < n; ++i) {
     const std::size_t ui = static_cast<std::size_t>(i);
-    const int var = FNVREC(2, 0, records[ui]);
+    int c = coordinates[ui];
+    int dim = 0;
+    const int var = contextVariable(records[ui], c, dim);
     if (var == 0) {
       codes[ui] = 1;
       status = 3;
       continue;
     }
-    const int dim = GTVDIM(var);
-    const int c = coordinates[ui];
-    if (c < 1 || c > dim) {
+    held[ui] = c;
+    if (c < 1 || c > GTVDIM(var)) {
       codes[ui] = -dim;
       status = 3;
       continue;
@@ -200,7 +232,7 @@ void DRXFTU(std::string_view keyword, std::span<const int> records, std::span<co
     for (int i = 0; i < n; ++i) {
       const std::size_t ui = static_cast<std::size_t>(i);
       const int var = IW(plist + i);
-      const int c = coordinates[ui];
+      const int c = held[ui];
       if (xtou) {
         // A coordinate without a V index (a constant, a function) has no
         // standard normal value.

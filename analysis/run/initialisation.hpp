@@ -25,7 +25,9 @@ namespace kestra {
 void DRINIT(std::string_view keyword, int objectRecord, int objectKind, int& status);
 
 // N given coordinates, each named by the model record of its variable and a
-// coordinate number (1-based). "XTOU" reads X and writes U; any other keyword
+// coordinate number (1-based); a member of a correlated group that the set-up
+// merged into a joint variable is found as its coordinate of that joint
+// variable. "XTOU" reads X and writes U; any other keyword
 // reads U and writes X. CODES: 0 accepted, 1 no such variable in the system
 // context, -d a coordinate outside 1 .. d. STATUS 0, 2 work space, 3 some code
 // not 0 (nothing evaluated), otherwise the status of the evaluation.

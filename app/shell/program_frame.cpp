@@ -73,11 +73,11 @@ constexpr std::array<AppCallback, 61> kCallbacks = {{
     {"CBCREV", CBCREV},  {"CBCRFU", CBCRFU},  {"CBCRRV", CBCRRV},  {"CBDEEV", CBDEEV},  {"CBDERE", CBDERE},
     {"CBDERV", CBDERV},  {"CBDESF", CBDESF},  {"CBDFDS", CBDFDS},  {"CBDFFS", CBDFFS},  {"CBDFMF", CBDFMF},
     {"CBDFOP", CBDFOP},  {"CBDFPR", CBDFPR},  {"CBDFRO", CBDFRO},  {"CBDFFU", CBDFFU},  {"CBDISP", nullptr},
-    {"CBDBUG", CBDBUG},  {"CBGET", nullptr},  {"CBLIST", CBLIST},  {"CBMPRB", CBMPRB},  {"CBPLDI", nullptr},
+    {"CBDBUG", CBDBUG},  {"CBGET", CBGET},    {"CBLIST", CBLIST},  {"CBMPRB", CBMPRB},  {"CBPLDI", nullptr},
     {"CBPLEV", nullptr}, {"CBPLOT", nullptr}, {"CBPLRE", nullptr}, {"CBPRCO", CBPRCO},  {"CBPRCS", CBPRCS},
     {"CBPRDI", CBPRDI},  {"CBPREV", CBPREV},  {"CBPRFU", CBPRFU},  {"CBPRPS", CBPRPS},  {"CBPRRE", CBPRRE},
     {"CBPRRV", CBPRRV},  {"CBPRSP", CBPRSP},  {"CBRENA", CBRENA},  {"CBREPS", nullptr}, {"CBSLCM", CBSLCM},
-    {"CBSAVE", nullptr},
+    {"CBSAVE", CBSAVE},
 }};
 
 // The version records in the order that fixes their registry numbers. The

@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "model/default_settings.hpp"
 #include "model/events.hpp"
+#include "model/variables/correlations.hpp"
 #include "testsupport/model/model_support.hpp"
+#include "testsupport/model/result_parts.hpp"
 
 namespace kestra {
 namespace {
@@ -78,6 +81,51 @@ TEST_F(ObjectQueriesTest, TypesCountsAndExistence) {
   EXPECT_FALSE(PIEXST("VARIABLE", "X2"));
   EXPECT_TRUE(PIEXST("EVENT", "e1"));
   EXPECT_FALSE(PIEXST("RESULT", " "));
+}
+
+TEST_F(ObjectQueriesTest, ExistenceByCategoryDrivesTheMenus) {
+  struct Expect {
+    const char* category;
+    bool exists;
+  };
+  auto check = [](std::initializer_list<Expect> expected) {
+    for (const Expect& e : expected) EXPECT_EQ(PIEXST(e.category, " "), e.exists) << e.category;
+  };
+  check({{"UNIVARIATE", false},
+         {"2UNIVARIATE", false},
+         {"2DIS1D", false},
+         {"CORREL", false},
+         {"EVENT-STARTP", false},
+         {"VAR-STARTP", false},
+         {"RESULT DEF", false},
+         {"INTERM RES", false},
+         {"UNIV FITDIS", false}});
+  const int x = modeltest::makeNormal("X", 1.0, 2.0);
+  modeltest::makeConstant("K", 3.0);
+  // A constant is no distribution; a parameter that refers to a random
+  // variable makes a variable that is not univariate, though of dimension 1.
+  modeltest::makeNormal("Y", 0.0, 1.0, "X");
+  check({{"UNIVARIATE", true}, {"2UNIVARIATE", false}, {"2DIS1D", true}});
+  EXPECT_EQ(PIGENO("UNIVARIATE"), 1);
+  EXPECT_EQ(PIGENO("DISTRIBUTION"), 2);
+  const int z = modeltest::makeNormal("Z", 0.0, 1.0, "", "K");
+  check({{"2UNIVARIATE", true}});
+  EXPECT_EQ(PIGENO("UNIVARIATE"), 2);
+  int ierr = 0;
+  PDCRCO(x, z, "BASIC", true, " ", 1, 0.3, ierr);
+  ASSERT_EQ(ierr, 0);
+  std::vector<std::string> none;
+  PDCREV("SINGLE", "E1", " ", "X", -1, 0.0, "<", " ", 1, 2.0, none, ierr);
+  ASSERT_EQ(ierr, 0);
+  check({{"CORREL", true}, {"EVENT", true}, {"EVENT-STARTP", false}, {"VAR-STARTP", false}});
+  // A result under another name is not the default result.
+  modeltest::makeResult("KEPT");
+  check({{"RESULT", true}, {"RESULT DEF", false}});
+  std::string def(12, ' ');
+  PDGEDT("RESULT NAME", def);
+  modeltest::makeResult(trimBlanks(def));
+  check({{"RESULT DEF", true}});
+  EXPECT_TRUE(PIEXST("RESULT", "kept"));
 }
 
 TEST_F(ObjectQueriesTest, FuzzedInputTextsAnswerANumberAReferenceOrMinusOne) {

@@ -26,6 +26,7 @@
 #include "ui/menu/item_activity.hpp"
 #include "ui/output/xs_interface.hpp"
 #include "ui/output/pending_output.hpp"
+#include "ui/output/value_transfer.hpp"
 #include "ui/parent_link/parent_link.hpp"
 #include "ui/session/jnldbs_dialog.hpp"
 #include "ui/session/tessel_frame.hpp"
@@ -108,14 +109,16 @@ std::optional<std::string> parentReceive(const std::string& prompt) {
 }
 
 // Child mode hands the parent the new prompt and whether the command failed,
-// with whatever the command put into the buffer "Parent".
+// with whatever the command put into the buffer "Parent". The prompt is put
+// into "Parent" itself (the XS routines would select the dialog buffer
+// "Tessel", which would then be sent and cleared in its place).
 void parentAfterCommand(const std::string& prompt, int lastStatus) {
   if (!TsParentLinkConfigured()) return;
   PeLnkSet("Parent");
-  int status = 0;
-  XSPTXT("Prompt", prompt, status);
+  BfPutTxt("Prompt", std::string_view(prompt).substr(0, prompt.find_last_not_of(' ') + 1));
   PeLnkSendEvent(lastStatus, 1);
   BfBufClear();
+  TsSelectTessel();
 }
 
 void walkerPathCheck() {

@@ -1,7 +1,7 @@
-// The Print Result command.
+// The result commands: Print Result, the Get menu and Save Result.
 //
 // Callbacks (kind 1, registered by the program's start-up):
-//   CBPRRE
+//   CBPRRE, CBGET, CBSAVE
 //
 // The reports of simulation and distribution results and the sample tables
 // are reached through one table of entries (PrintResultReports) that the
@@ -48,5 +48,26 @@ struct PrintResultReports {
 
 // Installs the entries (an empty member: that report is not available).
 void setPrintResultReports(PrintResultReports reports);
+
+// The Get menu: fills, updates and accepts of the dialogs "Get+Res+Mai" (a
+// main result: "ResultName", "ResultValue"), "Get+Res+Sen" (a sensitivity:
+// "ParamName", "ParamValue", "ParamSens" when the parameter was active),
+// "Get+Res+DsP" (a variable's design point: "Event", "Variable",
+// "Intersection" for a union result, "DesignPoint"), "Get+USp" and "Get+XSp"
+// (named coordinates of an event's variables transformed from X to U or back:
+// "Event", "Coordinate", "X", "U"). An accept puts its answer into the buffer
+// "Parent", emptied first; without a parent process (the link's Net-Address
+// 0) the answer is written to standard output in the dump form and "Parent"
+// is emptied again. The dialog buffer keeps its items. STATUS 0, or 1 with a
+// message: no current result for the first three, nothing selected, an item
+// or parameter the result does not hold, unequal numbers of coordinate names
+// and values, a failed transformation, or an illegal action.
+void CBGET(std::string_view ACTION, int& STATUS);
+
+// The accept "Sav+Res+Acc" of the Save Result dialog: the default result is
+// saved under "Name" with "Descr" and the application flag "DefResult" is
+// cleared. STATUS 0; 1 with a new try when the name is missing or the save
+// is refused (the default result and the flag stay), or for another action.
+void CBSAVE(std::string_view ACTION, int& STATUS);
 
 }  // namespace kestra

@@ -1,0 +1,89 @@
+#!/bin/sh
+# The Get menu and Save Result as a user runs them: a command file runs FORM,
+# gets the main result and transformed points (printed to standard output, as
+# there is no parent process) and saves the result; a new process reopens the
+# model with the saved result current and gets from it; in child mode the
+# answer goes to the parent with the prompt; bad input is refused with a
+# message.
+# Usage: kestra_get_save_test.sh <program> <data folder>
+set -u
+program=$1
+data=$2
+case $program in /*) ;; *) program=$(pwd)/$program ;; esac
+case $data in /*) ;; *) data=$(pwd)/$data ;; esac
+work=$(mktemp -d "${TMPDIR:-/tmp}/kestra-get-save.XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/ini"
+KESTRA_INI_DIR="$work/ini"
+export KESTRA_INI_DIR
+cd "$work" || exit 1
+failures=0
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+expect_in() { grep -qF -- "$2" "$1" || fail "$3: [$2] not in $1"; }
+expect_once() { [ "$(grep -cF -- "$2" "$1")" -eq 1 ] || fail "$3: [$2] not exactly once in $1"; }
+# The lines of a dumped key and its first value, joined: "key = value" (a
+# prompt without line end may stand before the key).
+answers() {
+  awk '{ sub(/^# /, "") } /^  [^ ].* :$/ { key = substr($0, 3, length($0) - 4); getline; sub(/^ +/, ""); print key " = " $0 }' "$1"
+}
+
+# 1. The command file: answers on standard output, the result saved.
+cp "$data/get_save.jnl" commands.jnl
+"$program" /INTERFACE=LINE /NAME=m1 /STATUS=NEW /COMMAND-FILE=commands.jnl </dev/null >run.out 2>&1
+rc=$?
+[ $rc -eq 0 ] || fail "command file run: exit code $rc"
+answers run.out >run.answers
+expect_in run.out 'FORM  Reliability index:       3.2500' "FORM beta"
+expect_in run.answers 'ResultName = Beta-FORM' "main result"
+expect_in run.answers 'ResultValue = 3.25' "main result"
+expect_in run.answers 'Coordinate = x1' "U space of x1"
+expect_in run.answers 'Coordinate = l1' "U space of l1"
+# u of x1 at 12 is 1 and of l1 at 12 1.01964082870560 (closed form above).
+expect_in run.answers 'U = 1' "U space of x1"
+expect_in run.answers 'U = 1.0196408287056' "U space of l1"
+expect_in run.answers 'X = 7' "X space value"
+expect_in run.out 'kept is now the selected result' "save"
+for line in 'GET RESULT MAIN-RESULT' 'GET U-SPACE' 'SAVE RESULT kept'; do
+  expect_in m1.jnl "$line" "journal"
+done
+
+# 2. The saved result reopens in a new process, current and intact; the Save
+#    menu is not offered, as no unsaved result exists.
+printf 'print result summary\nget result main-result prob-form\nsave result again\nexit\n' |
+  "$program" /INTERFACE=LINE /NAME=m1 /STATUS=OLD >reopen.out 2>&1
+answers reopen.out >reopen.answers
+expect_in reopen.out 'Number of results            :      1' "reopened results"
+expect_in reopen.out 'Selected result              : kept' "reopened selection"
+expect_in reopen.out 'Result name      : kept' "reopened result printed"
+expect_in reopen.out 'FORM Probability:                5.77025E-04' "reopened result printed"
+# Phi(-3.25) = 5.77025042390767e-4 (closed form).
+expect_in reopen.answers 'ResultValue = 0.00057702504239' "reopened main result"
+if grep -q 'ResultName = Beta' reopen.answers; then fail "reopened: an answer of the first run"; fi
+
+# 3. Child mode: the answer reaches the parent together with the prompt, once.
+printf 'get result main-result beta-form\nexit\n' |
+  "$program" /PARENT-NETADDR=5 /PARENT-NODE=h /NAME=m1 /STATUS=OLD >child.out 2>&1
+rc=$?
+[ $rc -eq 0 ] || fail "child mode: exit code $rc"
+answers child.out >child.answers
+expect_once child.answers 'ResultName = Beta-FORM' "child mode"
+expect_once child.answers 'ResultValue = 3.25' "child mode"
+awk '/ResultValue :/ { seen = 1 } seen && /Prompt :/ { found = 1 } END { exit !found }' child.out ||
+  fail "child mode: no prompt after the answer"
+# The dialog's own values never go to the parent.
+if grep -q '^  Tar :' child.out; then fail "child mode: the dialog buffer was sent"; fi
+
+# 4. Bad input: named in a message, nothing answered, the run goes on.
+printf 'get u-space e1 ( q1 12 )\nget u-space e1 ( only l1 12 )\nexit\n' |
+  "$program" /INTERFACE=LINE /NAME=m1 /STATUS=OLD >bad.out 2>&1
+expect_in bad.out 'Variable q1 is not recognised.' "unknown variable"
+expect_in bad.out 'U space calculation aborted.' "unknown variable"
+expect_in bad.out 'Variable l1 is not a part of event e1.' "variable of another event"
+expect_in bad.out 'Database file closed' "bad input"
+if grep -q '^  U :' bad.out; then fail "bad input: a point was answered"; fi
+
+if [ $failures -ne 0 ]; then
+  for f in *.out; do echo "== $f"; sed -n '/get\|GET\|Result\|result/,$p' "$f" | head -80; done
+  exit 1
+fi
+echo "get and save from a command file: all checks passed"
