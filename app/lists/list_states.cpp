@@ -19,6 +19,7 @@
 #include "model/records/record_lookup.hpp"
 #include "results/result_lists.hpp"
 #include "results/result_lookup.hpp"
+#include "ui/callbacks/callback_protocol.hpp"
 #include "ui/output/xs_interface.hpp"
 
 namespace kestra {
@@ -250,6 +251,14 @@ void message(std::string_view line1, std::string_view line2, int severity) {
   MSGUSE(severity);
 }
 
+// A notice that a list has nothing to offer, given only when a user asked:
+// lists refilled in the background after the model changed serve no open
+// dialog, and without this every variable created in a model without events
+// said "No event exists" once per list that offers events.
+void emptyNotice(std::string_view line1, std::string_view line2) {
+  if (!TsListRefresh()) message(line1, line2, 2);
+}
+
 bool isOneOf(std::string_view object, std::initializer_list<std::string_view> names) {
   for (std::string_view n : names)
     if (object == n) return true;
@@ -329,7 +338,7 @@ void CBFILL(std::string_view OBJECT, std::string_view NAME, std::string_view IDE
     noun = "event";
     filled = scanModel(object, names);
     if (filled && names.empty()) {
-      message("No event exists.", "Please use CREATE EVENT.", 2);
+      emptyNotice("No event exists.", "Please use CREATE EVENT.");
       filled = false;
     }
   } else if (isOneOf(object, {"FUNCTION", "FUNCTION-ALL", "Fun1d"})) {
@@ -388,7 +397,7 @@ void CBFILL(std::string_view OBJECT, std::string_view NAME, std::string_view IDE
                                           : "argument";
     const auto found = sources().find(object);
     if (found == sources().end()) {
-      message("Cannot list the " + noun + "s: their commands are not part of this program yet.", "", 2);
+      emptyNotice("Cannot list the " + noun + "s: their commands are not part of this program yet.", "");
       filled = false;
     } else {
       filled = found->second(object, name, names) == 0;

@@ -25,6 +25,9 @@ rc=$?
 [ $rc -eq 0 ] || fail "command file run: exit code $rc"
 expect_in run.out 'Created variable x1 as Normal( Mean-StD: 10, 2 )' "variable"
 expect_in run.out 'Created event e1 as x1 < 3.5' "event"
+# The lists refilled after the variable was created serve no open dialog: a
+# model without events yet says nothing about it.
+grep -q 'No event exists' run.out && fail "an empty event list announced while creating a variable"
 # beta = 6.5/2 and Phi(-3.25) = 5.770250e-4 (closed form).
 expect_in run.out 'FORM  Reliability index:       3.2500' "FORM beta"
 expect_in run.out 'FORM  Probability:        5.77025E-04' "FORM probability"

@@ -124,7 +124,43 @@ void fillList(int lineMode, MenuItem* list) {
 
 }  // namespace
 
+namespace {
+
+bool g_listRefresh = false;
+
+// Marks a background refill for its lifetime.
+struct ListRefresh {
+  bool outer = g_listRefresh;
+  ListRefresh() { g_listRefresh = true; }
+  ~ListRefresh() { g_listRefresh = outer; }
+  ListRefresh(const ListRefresh&) = delete;
+  ListRefresh& operator=(const ListRefresh&) = delete;
+};
+
+}  // namespace
+
+bool TsListRefresh() { return g_listRefresh; }
+
+namespace {
+
+// True when the item lies on a page of an option menu or radio box of the
+// dialog other than the page chosen (before any choice, the first page is
+// the one shown).
+bool onPageNotChosen(const MenuItem* item, const MenuItem* dialog) {
+  for (const MenuItem* node = item; node != dialog && node->parent != nullptr; node = node->parent) {
+    const MenuItem* box = node->parent;
+    if (box->type != ITEM_OPTIONMENU && box->type != ITEM_RADIOBOX) continue;
+    const MenuItem* chosen = TsItemChoice(box);
+    if (chosen == nullptr) chosen = box->firstChild;
+    if (chosen != node) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void TsFillFlagLists(int lineMode) {
+  const ListRefresh refresh;
   ListFillFlagLists([lineMode](MenuItem* list) { fillList(lineMode, list); });
 }
 
@@ -133,6 +169,7 @@ namespace {
 // The lists the item's UpdateList names and those the callback asked to be
 // refilled (the integer 1 under the list's Ident).
 void refreshLists(int lineMode, MenuItem* item) {
+  const ListRefresh refresh;
   ListFillEvent(
       lineMode, item, [lineMode](MenuItem* list) { fillList(lineMode, list); },
       [](std::string_view ident) {
@@ -447,6 +484,11 @@ int TsCbkUpdateAndFill(int lineMode, MenuItem* item) {
       putDialogValues(lineMode, member);
       state.flags.keysPut = true;
     }
+    // A list on a page the user has not chosen is filled ahead of need, as
+    // in a background refill: opening Create Variable on its distribution
+    // page says nothing about the events the event-probability page lists.
+    std::optional<ListRefresh> ahead;
+    if (onPageNotChosen(member, dialog)) ahead.emplace();
     status = TsCbkFill(lineMode, member);
     if (status == -1) return closeDown();
     return status == 1 ? 1 : 0;

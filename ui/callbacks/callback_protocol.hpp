@@ -77,6 +77,10 @@ int TsActivate(int lineMode, MenuItem* item);
 // flags (and the menus they govern) follow the model's contents: at the
 // start, before the first command.
 void TsFillFlagLists(int lineMode);
+// True while lists are refilled in the background: the flag lists at the
+// start and the lists an accept changed. A fill then serves no dialog the
+// user opened, so it keeps notices about an empty list to itself.
+bool TsListRefresh();
 
 // ---- Reserved keys ----------------------------------------------------------------------
 

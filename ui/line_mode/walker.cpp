@@ -622,22 +622,6 @@ MenuItem* firstInDialog(MenuItem* dialog, const std::function<bool(MenuItem*)>& 
   return nullptr;
 }
 
-// Whether the item lies on the chosen page of every OptionMenu and RadioBox
-// above it in the dialog. The buttons that end a command are looked for on
-// the chosen pages only: another page's accept would hand the callback that
-// page's action (accepts of equal action-text length are otherwise told
-// apart by tree order alone). A container without a choice yet leaves all
-// its pages open.
-bool onChosenPage(const MenuItem* item, const MenuItem* dialog) {
-  for (const MenuItem* node = item; node != dialog && node->parent != nullptr; node = node->parent) {
-    const MenuItem* parent = node->parent;
-    if (parent->type != ITEM_OPTIONMENU && parent->type != ITEM_RADIOBOX) continue;
-    const MenuItem* chosen = TsItemChoice(parent);
-    if (chosen != nullptr && chosen != node) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 MenuItem* TsNextItem(MenuItem* item) {
@@ -663,13 +647,13 @@ MenuItem* TsNextItem(MenuItem* item) {
   }
   if (MenuItem* opener = firstInDialog(dialog, [dialog](MenuItem* c) {
         return c->type == ITEM_PUSHBUTTON && c->line == 0 && isDialogType(c->firstChild) &&
-               TsMenuItemActive(c->firstChild) != 0 && onChosenPage(c, dialog);
+               TsMenuItemActive(c->firstChild) != 0;
       })) {
     return opener;
   }
   if (MenuItem* ret = firstInDialog(dialog, [item, dialog](MenuItem* c) {
         return c->type == ITEM_PUSHBUTTON && TsItemReturn(c) == 1 && TsInSelection(c) == 0 && c != item &&
-               onChosenPage(c, dialog) && activeInDialog(c, dialog);
+               activeInDialog(c, dialog);
       })) {
     return ret;
   }
@@ -677,7 +661,7 @@ MenuItem* TsNextItem(MenuItem* item) {
   std::size_t bestLength = 0;
   firstInDialog(dialog, [&](MenuItem* c) {
     if (c->type == ITEM_PUSHBUTTON && !c->cbkAcc.empty() && c->line == 0 && c->graphics == 0 &&
-        TsInSelection(c) == 0 && onChosenPage(c, dialog) && activeInDialog(c, dialog)) {
+        TsInSelection(c) == 0 && activeInDialog(c, dialog)) {
       const std::size_t length = TsCbkActionTxt(c, CBK_ACC).size();
       if (best == nullptr || length < bestLength) {
         best = c;
