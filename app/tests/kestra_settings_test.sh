@@ -7,27 +7,8 @@
 # session, goes back to its default); Reset gives the program's defaults
 # back; an illegal value ends the run with a failing exit code.
 # Usage: kestra_settings_test.sh <program> <data folder>
-set -u
-program=$1
-data=$2
-case $program in /*) ;; *) program=$(pwd)/$program ;; esac
-case $data in /*) ;; *) data=$(pwd)/$data ;; esac
-work=$(mktemp -d "${TMPDIR:-/tmp}/kestra-settings.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/ini"
-KESTRA_INI_DIR="$work/ini"
-export KESTRA_INI_DIR
-cd "$work" || exit 1
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-expect_in() { grep -qF -- "$2" "$1" || fail "$3: [$2] not in $1"; }
-expect_not_in() { ! grep -qF -- "$2" "$1" || fail "$3: [$2] in $1"; }
-section() {
-  awk -v start="$2" '
-    $0 == start { on = 1; next }
-    on && /^(print|create|change|run|set|define) / { exit }
-    on && NF { print }' "$1"
-}
+. "$(dirname "$0")/tools/process_test.sh"
+process_test_start settings "$@"
 # The changed settings as the settings rows print them ($1 the file).
 changed() {
   expect_in "$1" '                        Optimization            SQP' "$2 optimiser"
@@ -38,10 +19,7 @@ changed() {
   expect_in "$1" '                                                Gradients: 2.0E-03' "$2 increment"
 }
 
-cp "$data/settings.jnl" commands.jnl
-"$program" /INTERFACE=LINE /NAME=m1 /STATUS=NEW /COMMAND-FILE=commands.jnl </dev/null >run.out 2>&1
-rc=$?
-[ $rc -eq 0 ] || fail "command file run: exit code $rc"
+run_command_file settings.jnl
 section run.out 'print analysis-settings' >settings.out
 changed settings.out "Print Analysis Settings"
 expect_in settings.out 'Adjusted Monte Carlo Si Stop Criteria:          Simulations: 5000' "simulations"
