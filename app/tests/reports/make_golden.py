@@ -390,10 +390,15 @@ def empirical_distribution(mean, sd, n):
         d = int(p * (n + 1))
         if not (0 < d < n):
             continue
-        z = stats.norm.ppf(p)
-        # Standard error of the sample p-quantile: sqrt(p(1-p)/n) / density.
-        se = sd * math.sqrt(p * (1 - p) / n) / stats.norm.pdf(z)
-        lines.append(row(fields, [masked("E16.9", mean + sd * z, K * se + 0.01 * sd), f_form(p, 6, 3)]))
+        # The value lies between the order statistics x_d and x_d+1, whose
+        # probabilities F(x_d) follow Beta(d, n + 1 - d): the band holds both
+        # but for the tail a normal deviate beyond K has (the asymptotic
+        # normal error of a sample quantile is far too narrow for the
+        # extremes, where x_1 is the sample minimum).
+        tail = PHI(-K)
+        low = mean + sd * stats.norm.ppf(stats.beta.ppf(tail, d, n + 1 - d))
+        high = mean + sd * stats.norm.ppf(stats.beta.isf(tail, d + 1, n - d))
+        lines.append(row(fields, [masked("E16.9", (low + high) / 2, (high - low) / 2), f_form(p, 6, 3)]))
     return lines + [""]
 
 
@@ -812,6 +817,12 @@ def main():
         ("s", "Normal", 160.0, 1.0, 10.0),
     ]
     write(folder, "generated_all.golden", form_cut_report("All", "e2", "generated", pb, 1.0, [("q", 100.0)], generated))
+    # k = a given c (c independent of a): P = Phi(-2), beta 2. The report of
+    # a conditional event prints the cut-set tables of cut 0: summary lines
+    # and, with "All", the importance factors (r 100 %, t 0 %).
+    conditional = form_cut_report("Sum", "k", "a given c", pa, 2.0, None, None)
+    write(folder, "conditional_summary.golden", conditional)
+    write(folder, "conditional_all.golden", conditional + ["", ""] + importance_table([("r", 100.0), ("t", 0.0)]))
     # Deterministic analysis of r at its mean, and of e1 at the u-space origin
     # (the margin 200 - 150 = 50 is positive: the event does not occur).
     write(folder, "deterministic_variable.golden", deterministic_variable_report("r", "resistance", "Normal", 200.0, 0.0))
