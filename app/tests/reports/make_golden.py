@@ -32,6 +32,7 @@ import math
 import os
 import sys
 
+import numpy as np
 from scipy import stats
 
 W = 79  # print width on the screen
@@ -497,10 +498,18 @@ def sensitivity_table(mode, measure, column, value, value_tol, rows, increment, 
     ]
     lines += headings(fields)
     previous = None
-    for variable, kind, parameter, x, d in rows:
+    for variable, kind, parameter, x, d, *spread_d in rows:
         shown = variable != previous
         previous = variable
         m = d * x * increment
+        if spread_d:
+            # A derivative drawn by the simulation: within spread_d of d.
+            t = spread_d[0]
+            derivative = masked("E10.3", d, t + 1e-3 * abs(d) + 1e-12)
+            measure = masked("E9.2" if wide else "F9.5", m, abs(x * increment) * t + 1e-2 * abs(m) + 1e-5)
+        else:
+            derivative = relative("E10.3", d, 1e-4)
+            measure = relative("E9.2", m, 1e-4) if wide else relative("F9.5", m, 1e-4)
         lines.append(
             row(
                 fields,
@@ -509,12 +518,66 @@ def sensitivity_table(mode, measure, column, value, value_tol, rows, increment, 
                     kind.ljust(12) if shown else None,
                     parameter.ljust(12),
                     e_form(x, 10, 3),
-                    relative("E10.3", d, 1e-4),
-                    relative("E9.2", m, 1e-4) if wide else relative("F9.5", m, 1e-4),
+                    derivative,
+                    measure,
                 ],
             )
         )
     return lines + [""]
+
+
+def sample_moments(x):
+    """Mean, deviation (n - 1), skewness and kurtosis (both corrected for
+    bias, scipy.stats with bias=False; kurtosis not in excess)."""
+    return (
+        x.mean(axis=-1),
+        x.std(axis=-1, ddof=1),
+        stats.skew(x, axis=-1, bias=False),
+        stats.kurtosis(x, axis=-1, fisher=False, bias=False),
+    )
+
+
+def distribution_sensitivity_report(name, description, n, replicates=4000):
+    """RPDSI1 "Sen" of m = r - s by Monte Carlo simulation: the four moment
+    tables of RPSENS (Mean in mode 0 with the titles, the others in mode -1).
+    A simulated moment's derivative by a parameter is that of the sample
+    moment along the sample path x = mR + sR uR - mS - sS uS; its reference
+    and spread come from replicated samples (numpy, fixed seed): the mean
+    and K standard deviations of each derivative over the replicates."""
+    rng = np.random.default_rng(20261214)
+    ur = rng.standard_normal((replicates, n))
+    us = rng.standard_normal((replicates, n))
+    theta = {"mR": 200.0, "sR": 20.0, "mS": 150.0, "sS": 10.0}
+
+    def moments(t):
+        return sample_moments(t["mR"] + t["sR"] * ur - t["mS"] - t["sS"] * us)
+
+    base = moments(theta)
+    derivatives = {}
+    for key in theta:
+        h = 1e-4 * theta[key]
+        up = dict(theta, **{key: theta[key] + h})
+        down = dict(theta, **{key: theta[key] - h})
+        derivatives[key] = [(a - b) / (2 * h) for a, b in zip(moments(up), moments(down))]
+    title = titles("Distribution of", name, [description], "Monte Carlo simulation")
+    measures = [
+        ("Mean", "dMean/dPar"),
+        ("Standard Deviation", "dStDv/dPar"),
+        ("Skewness", "dSkew/dPar"),
+        ("Kurtosis", "dKurt/dPar"),
+    ]
+    order = [("r", "Mean", "mR"), ("r", "Stand-Dev", "sR"), ("s", "Mean", "mS"), ("s", "Stand-Dev", "sS")]
+    lines = []
+    for k, (measure, column) in enumerate(measures):
+        value = base[k]
+        rows = []
+        for variable, parameter, key in order:
+            d = derivatives[key][k]
+            rows.append((variable, "Normal", parameter, theta[key], float(d.mean()), float(K * d.std() + 1e-9)))
+        lines += sensitivity_table(
+            0 if k == 0 else -1, measure, column, float(value.mean()), float(K * value.std()), rows, 0.1, title
+        )
+    return lines
 
 
 def sensitivity_report(event, description, beta, p, rows, increment):
@@ -879,6 +942,7 @@ def main():
         distribution_report("x1", "resistance", 10.0, 2.0, 1000, None, method="Latin Hypercube simulation"),
     )
     write(folder, "meanvalue_form.golden", mean_value_form_report("m", "margin", 50.0, math.sqrt(500.0)))
+    write(folder, "distribution_sensitivity.golden", distribution_sensitivity_report("m", "margin", 1000))
     # Axis-orthogonal simulation of e1: along the design-point direction the
     # linear limit state is crossed at beta exactly, so every sample gives
     # Phi(-beta) (allowed 1 %). Design-point simulation, 1000 samples drawn
