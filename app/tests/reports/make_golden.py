@@ -747,6 +747,28 @@ def simulation_report(word, event, description, method, p, sd_low, sd_high, n, p
     return lines + ["<<SKIP>>"]
 
 
+def conditional_directional_deviation(samples=2000000):
+    """The deviation of one direction's contribution to the ratio estimate
+    of P(a | c) by directional simulation in the plane (u_r, u_t), a:
+    u_r < -2, c: u_t < 1, for random directions: along the ray at angle t the
+    radius R (chi with two degrees of freedom, P(R > x) = exp(-x^2/2)) lies in
+    a and c between -2/cos t and 1/sin t, in c below 1/sin t; the estimate is
+    sum v / sum w, whose deviation by the delta method is that of
+    v - P w over E[w] (numpy, fixed seed). Orthogonal direction sets only
+    lower it."""
+    rng = np.random.default_rng(3)
+    t = rng.uniform(0.0, 2.0 * math.pi, samples)
+    c, s = np.cos(t), np.sin(t)
+    with np.errstate(divide="ignore"):
+        r_a = np.where(c < 0, -2.0 / np.where(c < 0, c, -1.0), np.inf)
+        r_c = np.where(s > 0, 1.0 / np.where(s > 0, s, 1.0), np.inf)
+    tail = lambda x: np.exp(-0.5 * np.minimum(x, 1e3) ** 2)
+    v = np.where(r_a < r_c, tail(r_a) - tail(r_c), 0.0)
+    w = 1.0 - tail(r_c)
+    ratio = v.mean() / w.mean()
+    return ratio, float(np.std(v - ratio * w) / w.mean())
+
+
 def simulated_cut_summary(event, description, method, word, p, beta, t_p_sim, t_beta_sim):
     """RPFSCT "Sum" of a single event computed by axis-orthogonal ("AXOR")
     or design-point ("DSPS") simulation: the FORM lines and the
@@ -917,6 +939,15 @@ def main():
     # state), whose mean is Phi(-beta) and mean square Phi(-sqrt(2) beta); the
     # deviation of one value is at most that of a random direction.
     sd_dir = math.sqrt(PHI(-math.sqrt(2.0) * beta) - p * p)
+    # The conditional k = a given c by directional simulation: the ratio
+    # estimate and its delta-method deviation, rows at 333, 667 and 1000.
+    ratio, sd_ratio = conditional_directional_deviation()
+    assert abs(ratio - pa) < 1e-3 * pa
+    write(
+        folder,
+        "conditional_directional_all.golden",
+        simulation_report("All", "k", "a given c", "Directional simulation", pa, 0.0, sd_ratio / math.sqrt(1000), 1000, [333, 667, 1000], sd_ratio),
+    )
     write(
         folder,
         "directional_all.golden",
