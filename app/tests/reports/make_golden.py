@@ -25,6 +25,10 @@ The model (command files in ../data):
   simulation; b by Monte Carlo simulation.
   k1 .. k14          u_i > 3, u_i ~ N(0, 1) independent, and their union
                      analysed with bounds.
+  k = a given c      c: t < 1, t ~ N(0, 1): P = Phi(-2) by FORM and by
+                     directional simulation (a ratio estimate).
+  m by Monte Carlo   with the sensitivities of its moments (replicated
+                     samples along the same path, numpy).
 
 Usage: make_golden.py <golden folder>   (run with a python3 that has SciPy)
 """
