@@ -22,7 +22,7 @@ changed() {
 run_command_file settings.jnl
 section run.out 'print analysis-settings' >settings.out
 changed settings.out "Print Analysis Settings"
-expect_in settings.out 'Adjusted Monte Carlo Si Stop Criteria:          Simulations: 5000' "simulations"
+expect_in settings.out 'Monte Carlo Sim (Prob)  Stop Criteria:          Simulations: 5000' "simulations"
 expect_in settings.out '                                                CPU seconds: 100.0' "CPU time"
 expect_in settings.out '                        Seeds                   Specified' "seeds"
 expect_in settings.out '                                                Seed 3:  33' "third seed"
@@ -40,7 +40,7 @@ printf 'print analysis-settings\nprint result analysis-settings\nset print page-
 "$program" /INTERFACE=LINE /NAME=m1 /STATUS=OLD /COMMAND-FILE=reopen.jnl </dev/null >reopen.out 2>&1
 section reopen.out 'print analysis-settings' >settings2.out
 changed settings2.out "reopened settings"
-expect_in settings2.out 'Adjusted Monte Carlo Si Stop Criteria:          Simulations: 5000' "reopened simulations"
+expect_in settings2.out 'Monte Carlo Sim (Prob)  Stop Criteria:          Simulations: 5000' "reopened simulations"
 expect_in settings2.out '                                                Seed 1:  11' "reopened seeds"
 section reopen.out 'print result analysis-settings' >result2.out
 expect_in result2.out '!        Plate girder        !' "reopened title"
@@ -56,9 +56,18 @@ rc=$?
 section reset.out 'print analysis-settings' >settings3.out
 expect_in settings3.out '                                                Max Iter:  40' "reset iterations"
 expect_in settings3.out '                                                Max Steps: 10' "reset steps"
-expect_in settings3.out 'Adjusted Monte Carlo Si Stop Criteria:          Simulations: 1000' "reset simulations"
+expect_in settings3.out 'Monte Carlo Sim (Prob)  Stop Criteria:          Simulations: 1000' "reset simulations"
 expect_not_in settings3.out 'CPU seconds: 100.0' "reset CPU time"
 expect_in settings3.out '                                                Seed 2:  22' "seeds kept"
+
+# The Monte Carlo method chosen in the Select dialog titles its stop
+# criteria: "Adjusted" after the adjusted method, the plain title otherwise.
+printf 'select analysis-method probability-analysis monte-carlo-simulation adjusted\nprint analysis-settings\n' >adjusted.jnl
+"$program" /INTERFACE=LINE /NAME=m1 /STATUS=OLD /COMMAND-FILE=adjusted.jnl </dev/null >adjusted.out 2>&1
+rc=$?
+[ $rc -eq 0 ] || fail "adjusted run: exit code $rc"
+section adjusted.out 'print analysis-settings' >settings4.out
+expect_in settings4.out 'Adjusted Monte Carlo Si Stop Criteria:          Simulations: 1000' "adjusted simulations"
 
 # An illegal value: the bound message, the command refused, the rest of
 # the file not run, a failing exit code; the setting keeps its value.
