@@ -23,8 +23,10 @@
 #include "distributions/fitting/gamma_likelihood_fit.hpp"
 #include "distributions/fitting/fit_request.hpp"
 #include "distributions/fitting/gumbel_likelihood_fit.hpp"
+#include "distributions/fitting/inverse_gaussian_likelihood_fit.hpp"
 #include "distributions/fitting/lognormal_likelihood_fit.hpp"
 #include "distributions/fitting/normal_likelihood_fits.hpp"
+#include "distributions/fitting/pareto_pod_likelihood_fits.hpp"
 #include "distributions/fitting/weibull_likelihood_fit.hpp"
 #include "distributions/fitting/tests/likelihood_test_support.hpp"
 #include "testsupport/distributions/registry_test_support.hpp"
@@ -52,6 +54,9 @@ TEST_F(LikelihoodFitsFuzzTest, EveryFitEndsWithFiniteParametersOrARefusal) {
       {WBLFT2, {DISSEQ.DeltBetLow, DISSEQ.AlpBetaLow, DISSEQ.MeanStDLow, DISSEQ.MeanCoVLow}, 3},
       {GAMFT2, {DISSEQ.KLambdaLow, DISSEQ.MeanStDLow, DISSEQ.MeanCoVLow}, 3},
       {LGNFT2, {DISSEQ.SigmaMuLow, DISSEQ.MeanStDLow, DISSEQ.MeanCoVLow}, 3},
+      {IGAFT2, {DISSEQ.KsiLambLow, DISSEQ.MeanStDLow, DISSEQ.MeanCoVLow}, 3},
+      {PODFT2, {DISSEQ.MedBetaLow}, 3},
+      {PARFT2, {DISSEQ.SigKsiPLow}, 3},
   };
   const std::vector<std::vector<int>> lists{{1, 2}, {2, 1}, {1, 2}};
   // Three parameters: every subset, fitted positions first in increasing order.
