@@ -8,6 +8,7 @@
 #include "distributions/fitting/chi_square_likelihood_fit.hpp"
 #include "distributions/fitting/exponential_least_squares_fit.hpp"
 #include "distributions/fitting/exponential_likelihood_fit.hpp"
+#include "distributions/fitting/gen_gamma_likelihood_fit.hpp"
 #include "distributions/fitting/gamma_likelihood_fit.hpp"
 #include "distributions/fitting/generic/fit_driver.hpp"
 #include "distributions/fitting/gumbel_least_squares_fit.hpp"
@@ -66,6 +67,7 @@ LikelihoodFit likelihoodFit(int dist) {
   if (dist == DISDST.InvGauss) return IGAFT2;
   if (dist == DISDST.PODDistrib) return PODFT2;
   if (dist == DISDST.GenPareto) return PARFT2;
+  if (dist == DISDST.GenGamma) return GGAFT2;
   return nullptr;
 }
 
