@@ -12,7 +12,6 @@
 #include "distributions/fitting/likelihood_search.hpp"
 #include "numerics/digamma.hpp"
 #include "numerics/gamma_functions.hpp"
-#include "numerics/root_finding.hpp"
 
 namespace kestra {
 namespace {
@@ -84,43 +83,11 @@ struct GenGammaFit {
     return DPSI(alpha) - b * (s.meanLog - std::log(given[2]));
   }
 
-  // The root of the equation, bracketed from 1 by doubling and halving and
-  // refined by the zero finder; false when no root is found.
+  // The root of the equation, which rises with Alpha; false when none is
+  // found.
   bool shapeRoot(double b, const GgaSums& s, double& alpha) const {
-    const auto g = [&](double a) { return shapeEquation(a, b, s); };
-    double a = 1.0, lo = 0.0, flo = 0.0, hi = 0.0, fhi = 0.0;
-    bool haveLo = false, haveHi = false;
-    for (int k = 0; k < kGgaBracketSteps && !(haveLo && haveHi); ++k) {
-      if (!(a > 0.0) || !std::isfinite(a)) return false;
-      const double ga = g(a);
-      if (!std::isfinite(ga)) return false;
-      if (ga == 0.0) {
-        alpha = a;
-        return true;
-      }
-      if (ga > 0.0) {
-        hi = a;
-        fhi = ga;
-        haveHi = true;
-        a /= 2.0;
-      } else {
-        lo = a;
-        flo = ga;
-        haveLo = true;
-        a *= 2.0;
-      }
-    }
-    if (!(haveLo && haveHi)) return false;
-    std::array<double, kBrentZeroStateSize> state{};
-    int status = 0;
-    double t = lo, ft = 0.0, root = lo;
-    for (int k = 0; k < kGgaBracketSteps; ++k) {
-      root = brentZeroStep(lo, flo, hi, fhi, t, ft, kGgaRootTolerance, state, status);
-      if (status != 1) break;
-      ft = g(t);
-    }
-    alpha = root;
-    return status == 0 && root > 0.0 && std::isfinite(root);
+    return rootOfRising([&](double a) { return shapeEquation(a, b, s); }, 1.0, kGgaBracketSteps,
+                        kGgaRootTolerance, alpha);
   }
 
   // The negative log-likelihood at Alpha, B, ln C and the lower bound.
