@@ -153,6 +153,27 @@ TEST_F(GenGammaLikelihoodFitTest, EqualValuesAndBadRequestsAreRefused) {
   }
 }
 
+TEST_F(GenGammaLikelihoodFitTest, NearlyEqualValuesEndWithoutHanging) {
+  // Values one or a few units of rounding apart: Alpha's equation under a
+  // fitted scale changes sign only far out, or never once rounded; the
+  // bracket is capped, so the fit ends with finite parameters or a refusal.
+  const double e = std::numeric_limits<double>::epsilon();
+  for (const std::vector<int>& list : {std::vector<int>{1, 3}, std::vector<int>{1, 2, 3}}) {
+    for (const double spread : {e, 8.0 * e, 1e-9}) {
+      std::vector<double> par{0.0, 2.0, 0.0, 0.0};
+      testing_support::issued().clear();
+      const int status =
+          ggaFit(list, par, {3.0, 3.0 * (1.0 + spread), 3.0 * (1.0 + 2.0 * spread)}, {1, 2, 1});
+      ASSERT_TRUE(status == 0 || status == 1) << spread;
+      if (status == 0) {
+        for (const double p : par) EXPECT_TRUE(std::isfinite(p)) << spread;
+      } else {
+        EXPECT_FALSE(fittest::issuedText().empty()) << spread;
+      }
+    }
+  }
+}
+
 TEST_F(GenGammaLikelihoodFitTest, AlphaAtAGivenScaleOnEqualValuesHasARoot) {
   // With C given the digamma equation always has a root, equal values too.
   std::vector<double> par{0.0, 2.0, 2.5, 0.0};

@@ -26,7 +26,7 @@ const std::vector<double> kIgaW{1, 2, 3, 2, 2, 1, 1, 1, 1};
 constexpr double kKsi0 = 1.36, kLambda0 = 6.382105235711445;
 constexpr double kKsi3 = 0.9144301608914005, kLambda3 = 1.4418093205051938, kLow3 = 0.4455698354494374;
 constexpr double kMeanForSd = 1.2683170086750097, kMeanForCov = 1.3690931202767507;
-constexpr double kLowForMeanSd = 0.4022829956132952;
+constexpr double kLowForMeanSd = 0.4022829956132952, kNegativeMeanForCov = -2.367601400059169;
 
 int igaFit(int seq, std::vector<int> list, std::vector<double>& par, const std::vector<double>& x = kIgaX,
            const std::vector<double>& w = kIgaW) {
@@ -97,6 +97,13 @@ TEST_F(InverseGaussianLikelihoodFitTest, AgreesWithSciPy) {
   par = {0.0, 0.4, -1.0};
   ASSERT_EQ(igaFit(DISSEQ.MeanCoVLow, {1}, par), 0);
   EXPECT_NEAR(par[0], kMeanForCov, 1e-7);
+  // The same data moved below zero, bound -5: the negative mean wins, and
+  // the coefficient of variation is that of its magnitude.
+  std::vector<double> below = kIgaX;
+  for (double& v : below) v -= 4.0;
+  par = {0.0, 0.4, -5.0};
+  ASSERT_EQ(igaFit(DISSEQ.MeanCoVLow, {1}, par, below), 0);
+  EXPECT_NEAR(par[0], kNegativeMeanForCov, 1e-7);
   // Only the bound fitted under a given mean and standard deviation.
   par = {1.4, 0.7, 0.0};
   ASSERT_EQ(igaFit(DISSEQ.MeanStDLow, {3}, par), 0);
