@@ -31,6 +31,9 @@ constexpr double kGgaRootTolerance = 0.0;
 // Where psi(a) - ln a is formed from its asymptotic series: the difference
 // of the two would lose the digits of its small value.
 constexpr double kGgaSeriesFrom = 20.0;
+// Outside these the logarithm of the gamma function is out of its range.
+constexpr double kGgaLargestShape = 1e300;
+constexpr double kGgaSmallestShape = 1e-300;
 
 constexpr FitRefusalNames kGgaNames{"Cannot fit the Gen-Gamma distribution:",
                                     "Cannot fit the lower bound of the Gen-Gamma distribution:"};
@@ -79,6 +82,8 @@ struct GenGammaFit {
 
   // The likelihood equation of Alpha; with C fitted C follows Alpha.
   double shapeEquation(double alpha, double b, const GgaSums& s) const {
+    // Below it psi's 1/alpha overflows; no fit lies there.
+    if (alpha < kGgaSmallestShape) return -INFINITY;
     if (fitted[2]) return digammaLessLog(alpha) + s.k;
     return DPSI(alpha) - b * (s.meanLog - std::log(given[2]));
   }
@@ -92,7 +97,8 @@ struct GenGammaFit {
 
   // The negative log-likelihood at Alpha, B, ln C and the lower bound.
   double value(double alpha, double b, double logC, double low, const GgaSums& s) const {
-    if (!(alpha > 0.0) || !std::isfinite(alpha) || b == 0.0 || !std::isfinite(b) || !std::isfinite(logC))
+    if (!(alpha >= kGgaSmallestShape) || !(alpha < kGgaLargestShape) || b == 0.0 || !std::isfinite(b) ||
+        !std::isfinite(logC))
       return INFINITY;
     double powers = 0.0;
     for (std::size_t i = 0; i < n; ++i) powers += w[i] * std::exp(b * (std::log(x[i] - low) - logC));

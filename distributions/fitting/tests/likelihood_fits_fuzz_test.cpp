@@ -162,6 +162,11 @@ TEST_F(LikelihoodFitsFuzzTest, ExtremeGivenParametersEndWithFiniteParametersOrAR
       {GAMFT2, DISSEQ.MeanCoVLow, 1, {3, 1, 2}, 1}, {LGNFT2, DISSEQ.SigmaMuLow, 2, {2, 3, 1}, 0},
       {LGNFT2, DISSEQ.MeanStDLow, 2, {1, 3, 2}, 1}, {LGNFT2, DISSEQ.MeanCoVLow, 1, {1, 2, 3}, 1},
       {CHIFT2, DISSEQ.DoFLow, 1, {2, 1}, 0},        {CHIFT2, DISSEQ.MeanLow, 1, {2, 1}, 0},
+      {IGAFT2, DISSEQ.KsiLambLow, 2, {1, 3, 2}, 1}, {IGAFT2, DISSEQ.KsiLambLow, 2, {2, 3, 1}, 0},
+      {IGAFT2, DISSEQ.MeanStDLow, 1, {1, 2, 3}, 1}, {IGAFT2, DISSEQ.MeanCoVLow, 1, {1, 2, 3}, 1},
+      {PODFT2, DISSEQ.MedBetaLow, 2, {1, 3, 2}, 1}, {PARFT2, DISSEQ.SigKsiPLow, 2, {2, 3, 1}, 0},
+      {PARFT2, DISSEQ.SigKsiPLow, 2, {1, 3, 2}, 1}, {GGAFT2, DISSEQ.AlBCLow, 2, {1, 3, 4, 2}, 1},
+      {GGAFT2, DISSEQ.AlBCLow, 2, {2, 3, 4, 1}, 0}, {GGAFT2, DISSEQ.AlBCLow, 3, {1, 2, 4, 3}, 2},
   };
   for (const Call& c : calls) {
     for (const double e : extremes) {
