@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <memory>
 
-#include "base/messages/messages.hpp"
 #include "distributions/fitting/fit_messages.hpp"
 #include "distributions/fitting/fit_minimiser.hpp"
 #include "distributions/fitting/likelihood_search.hpp"
@@ -164,12 +163,7 @@ void GGAFT2(int /*INSEQ*/, int NFIT, std::span<const int> LISTA, std::span<const
   if (!fit.fitted[2] && !(PAR[2] > 0.0))
     return refuseNonPositive("Cannot fit since parameter C =", PAR[2], ISTAT);
   if (!fitLow && !(PAR[3] < x1)) {
-    MSGPUT("Cannot fit since a fractile:");
-    MSGADDDBL(1, x1, "Pretty", 8);
-    MSGADDTXT(1, "is less or equal lower bound:");
-    MSGADDDBL(1, PAR[3], "Pretty", 8);
-    MSGUSE(kFitMessageSeverity);
-    ISTAT = 1;
+    refuseGivenBound(x1, PAR[3], ISTAT);
     return;
   }
   for (std::size_t k = 0; k < 4; ++k) {

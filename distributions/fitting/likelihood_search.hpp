@@ -187,6 +187,18 @@ inline FreedParameters freedParameters(int NFIT, std::span<const int> LISTA) {
   return p;
 }
 
+// A given lower bound LOW not below the lowest observation X1: refused;
+// false.
+inline bool refuseGivenBound(double x1, double low, int& ISTAT) {
+  MSGPUT("Cannot fit since a fractile:");
+  MSGADDDBL(1, x1, "Pretty", 8);
+  MSGADDTXT(1, "is less or equal lower bound:");
+  MSGADDDBL(1, low, "Pretty", 8);
+  MSGUSE(kFitMessageSeverity);
+  ISTAT = 1;
+  return false;
+}
+
 // The checks every bounded fit makes once its own parameters are accepted: a
 // given lower bound below the lowest observation, finite given parameters,
 // and a spread in the data for a fitted lower bound. False, with the refusal
@@ -194,15 +206,7 @@ inline FreedParameters freedParameters(int NFIT, std::span<const int> LISTA) {
 inline bool boundAndDataAccepted(const FitRefusalNames& names, bool fitLow, std::span<const double> X,
                                  std::size_t n, std::span<const double> PAR, int& ISTAT) {
   const double x1 = X[0];
-  if (!fitLow && !(PAR[2] < x1)) {
-    MSGPUT("Cannot fit since a fractile:");
-    MSGADDDBL(1, x1, "Pretty", 8);
-    MSGADDTXT(1, "is less or equal lower bound:");
-    MSGADDDBL(1, PAR[2], "Pretty", 8);
-    MSGUSE(kFitMessageSeverity);
-    ISTAT = 1;
-    return false;
-  }
+  if (!fitLow && !(PAR[2] < x1)) return refuseGivenBound(x1, PAR[2], ISTAT);
   if (!std::isfinite(PAR[0]) || !std::isfinite(PAR[1]) || !std::isfinite(PAR[2])) {
     refuseFit(names.whole, "a given parameter is not a finite number", ISTAT);
     return false;
