@@ -105,3 +105,34 @@ r = [ra[k] * rb[k] for k in range(5)]
 c3 = r[3] - 3 * mean * r[2] + 2 * mean**3
 c4 = r[4] - 4 * mean * r[3] + 6 * mean**2 * r[2] - 3 * mean**4
 print("04 mean %.6f std %.6f skewness %.6f kurtosis %.6f" % (mean, math.sqrt(var), c3 / var**1.5, c4 / var**2))
+
+print("# 07 paraboloid g = 3 - u1 - 0.1 u2^2 in independent standard normal variables")
+from scipy import integrate
+
+b, c = 3.0, 0.1
+exact = integrate.quad(lambda u: norm.pdf(u) * norm.cdf(-b + c * u * u), -np.inf, np.inf,
+                       epsabs=1e-15, epsrel=1e-12)[0]
+# Breitung: Phi(-beta) / sqrt(1 + beta kappa), the curvature kappa = -2c.
+breitung = norm.cdf(-b) / math.sqrt(1.0 - 2.0 * c * b)
+print("07 FORM beta %.6f P %.6e" % (b, norm.cdf(-b)))
+print("07 exact P %.6e beta %.6f" % (exact, -norm.ppf(exact)))
+print("07 Breitung P %.6e beta %.6f" % (breitung, -norm.ppf(breitung)))
+try:
+    import openturns as ot
+
+    dist = ot.ComposedDistribution([ot.Normal(0.0, 1.0)] * 2)
+    g = ot.MemoizeFunction(ot.SymbolicFunction(["u1", "u2"], ["3 - u1 - 0.1*u2^2"]))
+    event = ot.ThresholdEvent(ot.CompositeRandomVector(g, ot.RandomVector(dist)), ot.Less(), 0.0)
+    solver = ot.AbdoRackwitz()
+    solver.setMaximumIterationNumber(200)
+    solver.setMaximumAbsoluteError(1e-12)
+    solver.setMaximumRelativeError(1e-12)
+    solver.setMaximumResidualError(1e-14)
+    solver.setMaximumConstraintError(1e-14)
+    algo = ot.SORM(solver, event, [0.1, 0.1])
+    algo.run()
+    res = algo.getResult()
+    print("07 OpenTURNS SORM beta %.6f Breitung P %.6e evaluations %d" %
+          (res.getHasoferReliabilityIndex(), res.getEventProbabilityBreitung(), g.getInputHistory().getSize()))
+except ImportError:
+    print("07 needs python3-openturns")

@@ -61,6 +61,15 @@ form() {
     "$(awk -v b="$beta" -v p="$p" 'BEGIN {print (1e-4 * b * b + 1e-5) * p}')"
 }
 
+# A SORM result: the index and the probability, as for FORM.
+sorm() {
+  label=$1 out=$2 k=$3 beta=$4 p=$5
+  check "$label" "SORM beta" "$(nth "$k" 'SORM  Reliability index:' "$out")" "$beta" \
+    "$(awk -v b="$beta" 'BEGIN {print 1e-4 * b}')"
+  check "$label" "SORM probability" "$(nth "$k" 'SORM  Probability:' "$out")" "$p" \
+    "$(awk -v b="$beta" -v p="$p" 'BEGIN {print (1e-4 * b * b + 1e-5) * p}')"
+}
+
 # Reference values: the output of references.py (SciPy 1.10, OpenTURNS 1.20).
 run 01_linear_normal
 form 01_linear_normal "$work/01_linear_normal.out" 1 2.773501 2.772834e-03
@@ -104,6 +113,15 @@ check 06_fitted_gumbel "fitted mean" "$(grep -F 'Distribution Gumbel' "$out" | s
 check 06_fitted_gumbel "fitted standard dev." "$(grep -F 'Stand-Dev' "$out" | sed -n 1p | awk '{print $(NF-1)}')" \
   1.758894088 1.8e-6
 form 06_fitted_gumbel "$out" 1 2.025600 2.140288e-02
+
+run 07_sorm_paraboloid
+out=$work/07_sorm_paraboloid.out
+form 07_sorm_paraboloid "$out" 1 3.0 1.349898e-03
+# The exact probability (numerical integration) for the parabolic SORM,
+# Breitung's formula for the asymptotic one.
+sorm 07_sorm_parabolic "$out" 1 2.858882 2.125686e-03
+form 07_sorm_asymptotic "$out" 2 3.0 1.349898e-03
+sorm 07_sorm_asymptotic "$out" 2 2.857587 2.134376e-03
 
 if [ $failures -ne 0 ]; then
   for f in "$work"/*.out; do echo "== $f"; sed -n '/^Reading from file/,$p' "$f"; done
