@@ -136,3 +136,8 @@ try:
           (res.getHasoferReliabilityIndex(), res.getEventProbabilityBreitung(), g.getInputHistory().getSize()))
 except ImportError:
     print("07 needs python3-openturns")
+
+print("# 08 R - S, R ~ Lognormal(250, 25), S ~ Lognormal(100, 15): ln R - ln S is normal")
+zr2, zs2 = math.log(1.0 + 0.1**2), math.log(1.0 + 0.15**2)
+beta = (math.log(250.0) - zr2 / 2 - math.log(100.0) + zs2 / 2) / math.sqrt(zr2 + zs2)
+print("08 beta %.6f P %.6e" % (beta, norm.cdf(-beta)))

@@ -123,6 +123,21 @@ sorm 07_sorm_parabolic "$out" 1 2.858882 2.125686e-03
 form 07_sorm_asymptotic "$out" 2 3.0 1.349898e-03
 sorm 07_sorm_asymptotic "$out" 2 2.857587 2.134376e-03
 
+run 08_small_probability_simulation
+out=$work/08_small_probability_simulation.out
+# Each estimate within three of its own reported standard deviations of the
+# exact probability (the seeds are fixed, so the numbers do not change).
+simulated() {
+  label=$1 count=$2 estimate=$3 stdev=$4 exact=$5
+  check "$label" "$(nth 1 "$count" "$out") simulations" "$(nth 1 "$estimate" "$out")" "$exact" \
+    "$(nth 1 "$stdev" "$out" | awk '{print 3 * $1}')"
+}
+simulated 08_directional 'Number of simulations:' 'Estimated Probability:' 'Standard dev. of Probability:' \
+  1.370137e-07
+form 08_design_point "$out" 1 5.140487 1.370137e-07
+simulated 08_design_point 'Number of simulations  ' 'Estimated probability  ' 'Standard dev. of Probability  ' \
+  1.370137e-07
+
 if [ $failures -ne 0 ]; then
   for f in "$work"/*.out; do echo "== $f"; sed -n '/^Reading from file/,$p' "$f"; done
   exit 1
