@@ -141,3 +141,61 @@ print("# 08 R - S, R ~ Lognormal(250, 25), S ~ Lognormal(100, 15): ln R - ln S i
 zr2, zs2 = math.log(1.0 + 0.1**2), math.log(1.0 + 0.15**2)
 beta = (math.log(250.0) - zr2 / 2 - math.log(100.0) + zs2 / 2) / math.sqrt(zr2 + zs2)
 print("08 beta %.6f P %.6e" % (beta, norm.cdf(-beta)))
+
+print("# 09 r - s1 - s2, r ~ Lognormal(200, 20), s1 ~ Gumbel(60, 12), s2 ~ Gumbel(40, 12), corr(s1, s2) = 0.6")
+from scipy import optimize
+from scipy.stats import gumbel_r
+
+euler = 0.5772156649015329
+scale = 12.0 * math.sqrt(6.0) / math.pi
+loads = [gumbel_r(loc=m - euler * scale, scale=scale) for m in (60.0, 40.0)]
+nodes, weights = np.polynomial.hermite_e.hermegauss(96)
+weights = weights / weights.sum()
+
+
+def quantile(d, z):
+    # The marginal's quantile of Phi(z), taken from the tail that keeps precision.
+    return np.where(z < 0, d.ppf(norm.cdf(z)), d.isf(norm.sf(z)))
+
+
+def pearson(r0):
+    # Liu & Der Kiureghian's integral: the correlation of the loads when their
+    # normal images have the correlation r0 (Gauss-Hermite quadrature).
+    z1 = nodes[:, None]
+    z2 = r0 * nodes[:, None] + math.sqrt(1.0 - r0 * r0) * nodes[None, :]
+    v = (quantile(loads[0], z1) - 60.0) * (quantile(loads[1], z2) - 40.0)
+    return float((weights[:, None] * weights[None, :] * v).sum()) / 144.0
+
+
+r0 = optimize.brentq(lambda r: pearson(r) - 0.6, 0.0, 0.99, xtol=1e-14)
+print("09 normal-space correlation %.7f" % r0)
+try:
+    import openturns as ot
+
+    corr = ot.CorrelationMatrix(3)
+    corr[1, 2] = r0
+    marginals = [ot.LogNormalMuSigma(200.0, 20.0, 0.0).getDistribution(),
+                 ot.GumbelMuSigma(60.0, 12.0).getDistribution(), ot.GumbelMuSigma(40.0, 12.0).getDistribution()]
+    dist = ot.ComposedDistribution(marginals, ot.NormalCopula(corr))
+    g = ot.MemoizeFunction(ot.SymbolicFunction(["r", "s1", "s2"], ["r-s1-s2"]))
+    event = ot.ThresholdEvent(ot.CompositeRandomVector(g, ot.RandomVector(dist)), ot.Less(), 0.0)
+    solver = ot.AbdoRackwitz()
+    solver.setMaximumIterationNumber(200)
+    solver.setMaximumAbsoluteError(1e-12)
+    solver.setMaximumRelativeError(1e-12)
+    solver.setMaximumResidualError(1e-14)
+    solver.setMaximumConstraintError(1e-14)
+    algo = ot.FORM(solver, event, dist.getMean())
+    algo.run()
+    res = algo.getResult()
+    beta = res.getHasoferReliabilityIndex()
+    point = res.getPhysicalSpaceDesignPoint()
+    print("09 beta %.6f P %.6e evaluations %d" % (beta, res.getEventProbability(), g.getInputHistory().getSize()))
+    print("09 design point", point)
+    # r is independent of the loads, so its share of beta^2 is its own
+    # standard normal coordinate squared; the loads share the rest.
+    ur = norm.ppf(marginals[0].computeCDF(point[0]))
+    print("09 importance of r %.1f %%, of the loads together %.1f %%" %
+          (100 * ur * ur / beta**2, 100 - 100 * ur * ur / beta**2))
+except ImportError:
+    print("09 needs python3-openturns")

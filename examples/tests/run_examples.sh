@@ -138,6 +138,18 @@ form 08_design_point "$out" 1 5.140487 1.370137e-07
 simulated 08_design_point 'Number of simulations  ' 'Estimated probability  ' 'Standard dev. of Probability  ' \
   1.370137e-07
 
+run 09_correlated_nataf
+out=$work/09_correlated_nataf.out
+# The normal-space correlation of the Nataf model (Gauss-Hermite quadrature
+# of Liu & Der Kiureghian's integral: 0.6147051), OpenTURNS' FORM (12
+# evaluations) and its design point, and the importance of r, which is
+# independent of the loads, from its own coordinate (13.0 %).
+grep -Eq '^s1 +s2 +Basic +0.6000 +0.6147$' "$out" || fail "09_correlated_nataf: normalized correlation is not 0.6147"
+form 09_correlated_nataf "$out" 1 2.874045 2.026259e-03
+check 09_correlated_nataf "design point s1" "$(grep -E '^ +s1 +Gumbel' "$out" | awk '{print $3}')" 99.7216 1e-3
+check 09_correlated_nataf "design point r" "$(grep -E '^ +r +Lognormal' "$out" | awk '{print $3}')" 179.443 1e-2
+grep -Eq '^ +r +13.0$' "$out" || fail "09_correlated_nataf: importance factor of r is not 13.0"
+
 if [ $failures -ne 0 ]; then
   for f in "$work"/*.out; do echo "== $f"; sed -n '/^Reading from file/,$p' "$f"; done
   exit 1
