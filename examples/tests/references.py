@@ -199,3 +199,21 @@ try:
           (100 * ur * ur / beta**2, 100 - 100 * ur * ur / beta**2))
 except ImportError:
     print("09 needs python3-openturns")
+
+print("# 10 distribution of y = a*b, a ~ Lognormal(10, 2), b ~ Lognormal(5, 1): y is lognormal")
+from scipy.stats import lognorm
+
+zeta = math.sqrt(2.0 * math.log(1.0 + 0.2**2))
+lam = math.log(50.0) - zeta**2 / 2
+y = lognorm(s=zeta, scale=math.exp(lam))
+m, v, sk, ku = y.stats(moments="mvsk")
+print("10 mean %.6f std %.6f skewness %.6f kurtosis %.6f" % (m, math.sqrt(v), sk, ku + 3))
+n = 1000
+# Standard errors of crude Monte Carlo with n samples, which bound those of
+# Latin hypercube sampling (Owen, 1997): of the mean, the standard deviation
+# and the p-fractile, sqrt(p (1 - p) / n) / f(x_p).
+print("10 standard errors (n = %d): mean %.4f std %.4f" %
+      (n, math.sqrt(v / n), math.sqrt(v) * math.sqrt((ku + 3 - 1) / (4 * n))))
+for p in (0.05, 0.5, 0.95):
+    x = y.ppf(p)
+    print("10 fractile %.2f: %.6f standard error %.4f" % (p, x, math.sqrt(p * (1 - p) / n) / y.pdf(x)))

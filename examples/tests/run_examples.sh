@@ -150,6 +150,19 @@ check 09_correlated_nataf "design point s1" "$(grep -E '^ +s1 +Gumbel' "$out" | 
 check 09_correlated_nataf "design point r" "$(grep -E '^ +r +Lognormal' "$out" | awk '{print $3}')" 179.443 1e-2
 grep -Eq '^ +r +13.0$' "$out" || fail "09_correlated_nataf: importance factor of r is not 13.0"
 
+run 10_distribution_latin_hypercube
+out=$work/10_distribution_latin_hypercube.out
+# Three standard errors of crude Monte Carlo with 1000 samples (references.py).
+check 10_latin_hypercube "LHS mean (n=$(nth 1 'Number of simulations:' "$out"))" \
+  "$(nth 1 'Estimated Mean:' "$out")" 50 "$(awk 'BEGIN {print 3 * 0.4517}')"
+check 10_latin_hypercube "LHS standard deviation" "$(nth 1 'Estimated Standard Deviation:' "$out")" \
+  14.282857 "$(awk 'BEGIN {print 3 * 0.4170}')"
+for row in '0.050 30.329524 0.5676' '0.500 48.076923 0.5337' '0.950 76.209259 1.4263'; do
+  set -- $row
+  check 10_latin_hypercube "LHS fractile $1" "$(grep -E "^ +[0-9.E+-]+ +$1\$" "$out" | awk '{print $1}')" \
+    "$2" "$(awk -v s="$3" 'BEGIN {print 3 * s}')"
+done
+
 if [ $failures -ne 0 ]; then
   for f in "$work"/*.out; do echo "== $f"; sed -n '/^Reading from file/,$p' "$f"; done
   exit 1
