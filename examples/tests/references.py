@@ -217,3 +217,11 @@ print("10 standard errors (n = %d): mean %.4f std %.4f" %
 for p in (0.05, 0.5, 0.95):
     x = y.ppf(p)
     print("10 fractile %.2f: %.6f standard error %.4f" % (p, x, math.sqrt(p * (1 - p) / n) / y.pdf(x)))
+
+print("# 11 R - S, R ~ N(mR, 20), S ~ N(100, 30): sensitivities and a study over mR")
+sigma = math.hypot(20.0, 30.0)
+print("11 dbeta/dmR %.6f dbeta/dmS %.6f dbeta/dsR %.6f dbeta/dsS %.6f" %
+      (1 / sigma, -1 / sigma, -100.0 * 20.0 / sigma**3, -100.0 * 30.0 / sigma**3))
+for mr in (180.0, 200.0, 220.0):
+    beta = (mr - 100.0) / sigma
+    print("11 mR %g beta %.6f P %.6e" % (mr, beta, norm.cdf(-beta)))

@@ -163,6 +163,26 @@ for row in '0.050 30.329524 0.5676' '0.500 48.076923 0.5337' '0.950 76.209259 1.
     "$2" "$(awk -v s="$3" 'BEGIN {print 3 * s}')"
 done
 
+run 11_parameter_study_sensitivity
+out=$work/11_parameter_study_sensitivity.out
+form 11_sensitivity "$out" 1 2.773501 2.772834e-03
+# d beta / d parameter in closed form, in the order printed (mean and
+# standard deviation of r, then of s), to the four printed digits.
+sed -n '/sensitivity result for Beta/,/sensitivity result for Log10/p' "$out" |
+  awk 'NF >= 4 && $(NF - 2) ~ /E/ {print $(NF - 1)}' >"$work/11.dbeta"
+k=0
+for row in 'dbeta/d_mean_r 0.027735' 'dbeta/d_stdev_r -0.042669' 'dbeta/d_mean_s -0.027735' \
+  'dbeta/d_stdev_s -0.064003'; do
+  set -- $row
+  k=$((k + 1))
+  check 11_sensitivity "$1" "$(sed -n "${k}p" "$work/11.dbeta")" "$2" \
+    "$(awk -v r="$2" 'BEGIN {print (r < 0 ? -r : r) * 1e-3}')"
+done
+# The parameter study: one FORM result for each mean of r, in turn.
+form 11_study_mean_r_180 "$out" 2 2.218801 1.325014e-02
+form 11_study_mean_r_200 "$out" 3 2.773501 2.772834e-03
+form 11_study_mean_r_220 "$out" 4 3.328201 4.370436e-04
+
 if [ $failures -ne 0 ]; then
   for f in "$work"/*.out; do echo "== $f"; sed -n '/^Reading from file/,$p' "$f"; done
   exit 1
