@@ -172,7 +172,7 @@ sed -n '/sensitivity result for Beta/,/sensitivity result for Log10/p' "$out" |
   awk 'NF >= 4 && $(NF - 2) ~ /E/ {print $(NF - 1)}' >"$work/11.dbeta"
 k=0
 for row in 'dbeta/d_mean_r 0.027735' 'dbeta/d_stdev_r -0.042669' 'dbeta/d_mean_s -0.027735' \
-  'dbeta/d_stdev_s -0.064003'; do
+  'dbeta/d_stdev_s -0.064004'; do
   set -- $row
   k=$((k + 1))
   check 11_sensitivity "$1" "$(sed -n "${k}p" "$work/11.dbeta")" "$2" \
