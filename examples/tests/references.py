@@ -225,3 +225,9 @@ print("11 dbeta/dmR %.6f dbeta/dmS %.6f dbeta/dsR %.6f dbeta/dsS %.6f" %
 for mr in (180.0, 200.0, 220.0):
     beta = (mr - 100.0) / sigma
     print("11 mR %g beta %.6f P %.6e" % (mr, beta, norm.cdf(-beta)))
+
+print("# 12 the paraboloid of 07 by Monte Carlo and axis-orthogonal simulation: its exact P above")
+
+print("# 13 y = a*b of 10 by Mean Value FORM: the fractiles of its lognormal law")
+for p in (0.01, 0.5, 0.99):
+    print("13 fractile %.2f: %.6f beta %.6f" % (p, y.ppf(p), -norm.ppf(p)))

@@ -183,6 +183,28 @@ form 11_study_mean_r_180 "$out" 2 2.218801 1.325014e-02
 form 11_study_mean_r_200 "$out" 3 2.773501 2.772834e-03
 form 11_study_mean_r_220 "$out" 4 3.328201 4.370436e-04
 
+run 12_monte_carlo_axis_orthogonal
+out=$work/12_monte_carlo_axis_orthogonal.out
+# The exact probability of example 07; Monte Carlo's final estimate and its
+# standard deviation from the report's table, axis-orthogonal simulation's
+# from its last lines.
+set -- $(grep -E '^ +Probability +[0-9]' "$out" | sed -n 1p)
+check 12_monte_carlo "$(nth 1 'Number of simulations:' "$out") simulations" "$2" 2.125686e-03 \
+  "$(awk -v s="$3" 'BEGIN {print 3 * s}')"
+form 12_axis_orthogonal "$out" 1 3.0 1.349898e-03
+check 12_axis_orthogonal "$(nth 2 'Number of simulations:' "$out") simulations" \
+  "$(nth 1 'Estimated Probability:' "$out")" 2.125686e-03 \
+  "$(grep -F 'Standard dev. of Probability:' "$out" | tail -1 | awk '{print 3 * $NF}')"
+
+run 13_distribution_mean_value_form
+out=$work/13_distribution_mean_value_form.out
+# FORM is exact for a lognormal y: the fractiles to 1e-6 relative.
+for row in '0.010000 25.059495' '0.500000 48.076923' '0.990000 92.236116'; do
+  set -- $row
+  check 13_mean_value_form "fractile $1" "$(grep -E "^ +[0-9.E+-]+ +$1 " "$out" | awk '{print $1}')" \
+    "$2" "$(awk -v x="$2" 'BEGIN {print 1e-6 * x}')"
+done
+
 if [ $failures -ne 0 ]; then
   for f in "$work"/*.out; do echo "== $f"; sed -n '/^Reading from file/,$p' "$f"; done
   exit 1
