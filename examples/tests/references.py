@@ -10,6 +10,18 @@ import math
 import numpy as np
 from scipy.stats import multivariate_normal, norm
 
+
+def design_point_solver(ot):
+    """OpenTURNS' Abdo-Rackwitz design-point search, converged far below the printed digits."""
+    solver = ot.AbdoRackwitz()
+    solver.setMaximumIterationNumber(200)
+    solver.setMaximumAbsoluteError(1e-12)
+    solver.setMaximumRelativeError(1e-12)
+    solver.setMaximumResidualError(1e-14)
+    solver.setMaximumConstraintError(1e-14)
+    return solver
+
+
 print("# 01 linear limit state of normal variables: R - S, R ~ N(200, 20), S ~ N(100, 30)")
 beta = (200.0 - 100.0) / math.hypot(20.0, 30.0)
 print("01 beta %.6f P %.6e" % (beta, norm.cdf(-beta)))
@@ -25,12 +37,7 @@ try:
     ])
     g = ot.MemoizeFunction(ot.SymbolicFunction(["fy", "w", "m"], ["fy*w-m"]))
     event = ot.ThresholdEvent(ot.CompositeRandomVector(g, ot.RandomVector(dist)), ot.Less(), 0.0)
-    solver = ot.AbdoRackwitz()
-    solver.setMaximumIterationNumber(200)
-    solver.setMaximumAbsoluteError(1e-12)
-    solver.setMaximumRelativeError(1e-12)
-    solver.setMaximumResidualError(1e-14)
-    solver.setMaximumConstraintError(1e-14)
+    solver = design_point_solver(ot)
     algo = ot.FORM(solver, event, dist.getMean())
     algo.run()
     res = algo.getResult()
@@ -56,12 +63,7 @@ try:
         ["p1", "p2", "ts", "tc"],
         ["0.5*ts*0.003 - 0.59*ts^2*0.003^2/(0.3*tc) - ((6-2)*p1 + p2*4)/6*2"]))
     event = ot.ThresholdEvent(ot.CompositeRandomVector(g, ot.RandomVector(dist)), ot.Less(), 0.0)
-    solver = ot.AbdoRackwitz()
-    solver.setMaximumIterationNumber(200)
-    solver.setMaximumAbsoluteError(1e-12)
-    solver.setMaximumRelativeError(1e-12)
-    solver.setMaximumResidualError(1e-14)
-    solver.setMaximumConstraintError(1e-14)
+    solver = design_point_solver(ot)
     algo = ot.FORM(solver, event, dist.getMean())
     algo.run()
     res = algo.getResult()
@@ -123,12 +125,7 @@ try:
     dist = ot.ComposedDistribution([ot.Normal(0.0, 1.0)] * 2)
     g = ot.MemoizeFunction(ot.SymbolicFunction(["u1", "u2"], ["3 - u1 - 0.1*u2^2"]))
     event = ot.ThresholdEvent(ot.CompositeRandomVector(g, ot.RandomVector(dist)), ot.Less(), 0.0)
-    solver = ot.AbdoRackwitz()
-    solver.setMaximumIterationNumber(200)
-    solver.setMaximumAbsoluteError(1e-12)
-    solver.setMaximumRelativeError(1e-12)
-    solver.setMaximumResidualError(1e-14)
-    solver.setMaximumConstraintError(1e-14)
+    solver = design_point_solver(ot)
     algo = ot.SORM(solver, event, [0.1, 0.1])
     algo.run()
     res = algo.getResult()
@@ -179,12 +176,7 @@ try:
     dist = ot.ComposedDistribution(marginals, ot.NormalCopula(corr))
     g = ot.MemoizeFunction(ot.SymbolicFunction(["r", "s1", "s2"], ["r-s1-s2"]))
     event = ot.ThresholdEvent(ot.CompositeRandomVector(g, ot.RandomVector(dist)), ot.Less(), 0.0)
-    solver = ot.AbdoRackwitz()
-    solver.setMaximumIterationNumber(200)
-    solver.setMaximumAbsoluteError(1e-12)
-    solver.setMaximumRelativeError(1e-12)
-    solver.setMaximumResidualError(1e-14)
-    solver.setMaximumConstraintError(1e-14)
+    solver = design_point_solver(ot)
     algo = ot.FORM(solver, event, dist.getMean())
     algo.run()
     res = algo.getResult()
