@@ -140,10 +140,11 @@ Probability probabilityAt(double v, int n, const X& x) {
   return r;
 }
 
-// Puts a value or, where there is none, a text into field SEQUENCE of LINE.
-bool putCell(ReportTable& t, int line, int sequence, double value, const char* text) {
+// Puts a value or, where there is none, a text into field SEQUENCE of LINE;
+// with RUNON the text may run on into the empty fields after it.
+bool putCell(ReportTable& t, int line, int sequence, double value, const char* text, bool runOn = false) {
   int status = 0;
-  int mode = 1;
+  int mode = runOn ? 2 : 1;
   if (text != nullptr)
     PTPFTX(t.table(), line, sequence, text, mode, status);
   else
@@ -298,7 +299,7 @@ void RPSAM1(int CASE, int T, std::span<const double> POINTS, int& STATUS) {
     if (n < 1) return void(STATUS = 1);
     for (double v : POINTS) {
       const st::Probability p = st::probabilityAt(v, n, x);
-      bool ok = st::putCell(t, 1, 1, v, nullptr) && st::putCell(t, 1, 2, p.p, p.text);
+      bool ok = st::putCell(t, 1, 1, v, nullptr) && st::putCell(t, 1, 2, p.p, p.text, true);
       if (ok && p.text == nullptr) ok = st::putCell(t, 1, 3, 1.0 - p.p, nullptr);
       if (!ok || !t.write()) return done(false);
       if (ReportTable::stopped()) return;
@@ -379,7 +380,7 @@ void RPSAMN(int CASE, std::span<const std::string> NAMES, int T, std::span<const
     const auto x = valueOf(chosen[0]);
     for (double v : POINTS) {
       const st::Probability p = st::probabilityAt(v, n, x);
-      bool ok = st::putCell(t, 1, 1, v, nullptr) && st::putCell(t, 1, 2, p.p, p.text);
+      bool ok = st::putCell(t, 1, 1, v, nullptr) && st::putCell(t, 1, 2, p.p, p.text, true);
       if (ok && p.text == nullptr) ok = st::putCell(t, 1, 3, 1.0 - p.p, nullptr);
       if (!ok || !t.write()) return done(false);
       if (ReportTable::stopped()) return;
