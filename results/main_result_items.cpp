@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "base/messages/messages.hpp"
 #include "base/text/blank_text.hpp"
 #include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"
@@ -18,6 +17,7 @@
 #include "results/list_reading.hpp"
 #include "results/result_lists.hpp"
 #include "results/result_lookup.hpp"
+#include "results/study_values.hpp"
 
 namespace kestra {
 namespace {
@@ -424,11 +424,7 @@ void collectMainValues(std::string_view RESNAME, std::string_view COORDINATE,
   if (!study) points = 1;
   S = points;
   if (static_cast<long>(points) * n > capacity) {
-    MSGPUT("Overflow in internal buffer.");
-    MSGPUT("With this parameter study, select at most");
-    MSGADDINT(1, static_cast<int>(capacity / points));
-    MSGADDTXT(1, "values for print");
-    MSGUSE(102);
+    issueStudyOverflow(capacity, points);
     STATUS = 1;
     return;
   }

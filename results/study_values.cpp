@@ -32,6 +32,14 @@ bool sameVariable(std::string_view stored, std::string_view chosen) {
 }  // namespace importance_over_cases
 namespace ioc = importance_over_cases;
 
+void issueStudyOverflow(long CAPACITY, int CASES) {
+  MSGPUT("Overflow in internal buffer.");
+  MSGPUT("With this parameter study, select at most");
+  MSGADDINT(1, static_cast<int>(CAPACITY / std::max(CASES, 1)));
+  MSGADDTXT(1, "values for print");
+  MSGUSE(102);
+}
+
 void PIRSIF(std::string_view RESULT, std::span<const std::string> NAMES, int& CASES, std::span<double> VALUES,
             std::span<int> FLAGS, int& STATUS) {
   STATUS = 0;
@@ -51,11 +59,7 @@ void PIRSIF(std::string_view RESULT, std::span<const std::string> NAMES, int& CA
   const long n = static_cast<long>(NAMES.size());
   const long capacity = static_cast<long>(std::min(VALUES.size(), FLAGS.size()));
   if (capacity < c * n) {
-    MSGPUT("Overflow in internal buffer.");
-    MSGPUT("With this parameter study, select at most");
-    MSGADDINT(1, static_cast<int>(capacity / c));
-    MSGADDTXT(1, "values for print");
-    MSGUSE(102);
+    issueStudyOverflow(capacity, c);
     STATUS = 1;
     return;
   }

@@ -12,6 +12,10 @@
 
 namespace kestra {
 
+// The message of a collection that does not fit: the room CAPACITY allows
+// CAPACITY / CASES quantities over CASES cases (severity 102).
+void issueStudyOverflow(long CAPACITY, int CASES);
+
 // The importance factors of the variables NAMES (their first 12 characters
 // compared with the stored names, without regard to case) in every case of
 // the study result RESULT. CASES out: the number of study cases. The smaller

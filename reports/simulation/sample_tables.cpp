@@ -160,6 +160,39 @@ bool defineField(int table, int line, int sequence, std::string_view name, std::
   return status == 0;
 }
 
+// The table RPSAMD defined and activated for kind T of the coordinates
+// COORDS; false when the report ends there (RPSAMD reported its failure, or
+// there were no simulations: said, or STATUS -10 when that failed). K out:
+// the coordinates per record line.
+bool startTable(ReportTable& t, int kase, int type, std::span<const int> coords, int simulations, int& K,
+                int& STATUS) {
+  PTDEVPRE();
+  int table = 0, status = 0;
+  RPSAMD(0, type, 0, coords, static_cast<int>(coords.size()), K, kase, table, status);
+  if (status != 0) return false;
+  t.adopt(table);
+  if (simulations != 0) return true;
+  int w = 79;
+  RPPRWD(w);
+  if (!t.centred("No simulations has been done", w)) STATUS = -10;
+  return false;
+}
+
+// The rows of kind -2: the probability at each of POINTS among the N sorted
+// values X. STATUS 1 without values, -10 after a print failure.
+template <class X>
+void probabilityRows(ReportTable& t, std::span<const double> points, int n, const X& x, int& STATUS) {
+  if (n < 1) return void(STATUS = 1);
+  for (double v : points) {
+    const Probability p = probabilityAt(v, n, x);
+    bool ok = putCell(t, 1, 1, v, nullptr) && putCell(t, 1, 2, p.p, p.text, true);
+    if (ok && p.text == nullptr) ok = putCell(t, 1, 3, 1.0 - p.p, nullptr);
+    if (!ok || !t.write()) return void(STATUS = -10);
+    if (ReportTable::stopped()) return;
+  }
+  if (!t.blank()) STATUS = -10;
+}
+
 // The sorted simulations, sized by what is stored.
 std::vector<double> sortedSimulations(std::string_view key) {
   return resultDoubles(key, "Sorted Simulations");
@@ -275,37 +308,17 @@ void RPSAM1(int CASE, int T, std::span<const double> POINTS, int& STATUS) {
     STATUS = 1;
     return;
   }
-  PTDEVPRE();
-  int k = 1, table = 0, status = 0;
   const std::array<int, 1> one = {0};
-  RPSAMD(0, T, 0, one, 1, k, CASE, table, status);
-  if (status != 0) return;
-  // The table RPSAMD defined is the active one.
   ReportTable t("SAMPLE");
-  t.adopt(table);
-  int w = 79;
-  RPPRWD(w);
-  if (simulations == 0) {
-    if (!t.centred("No simulations has been done", w)) STATUS = -10;
-    return;
-  }
+  int k = 1;
+  if (!st::startTable(t, CASE, T, one, simulations, k, STATUS)) return;
   const std::vector<double> sorted = st::sortedSimulations(key);
   const int n = static_cast<int>(sorted.size());
   const auto x = [&](int i) { return sorted[static_cast<std::size_t>(i - 1)]; };
   const auto done = [&](bool ok) {
     if (!ok) STATUS = -10;
   };
-  if (T == -2) {
-    if (n < 1) return void(STATUS = 1);
-    for (double v : POINTS) {
-      const st::Probability p = st::probabilityAt(v, n, x);
-      bool ok = st::putCell(t, 1, 1, v, nullptr) && st::putCell(t, 1, 2, p.p, p.text, true);
-      if (ok && p.text == nullptr) ok = st::putCell(t, 1, 3, 1.0 - p.p, nullptr);
-      if (!ok || !t.write()) return done(false);
-      if (ReportTable::stopped()) return;
-    }
-    return done(t.blank());
-  }
+  if (T == -2) return st::probabilityRows(t, POINTS, n, x, STATUS);
   if (n < 1) return done(t.blank());
   std::optional<double> before;
   for (const st::Row& row : st::rowsOf(T, n, POINTS)) {
@@ -351,18 +364,9 @@ void RPSAMN(int CASE, std::span<const std::string> NAMES, int T, std::span<const
     if (numbers[i] >= 1 && numbers[i] <= ncoord) chosen.push_back(numbers[i]);
   const int m = static_cast<int>(chosen.size());
   if (m == 0) return;
-  PTDEVPRE();
-  int k = 1, table = 0;
-  RPSAMD(0, T, 0, chosen, m, k, CASE, table, status);
-  if (status != 0) return;
   ReportTable t("SAMPLE");
-  t.adopt(table);
-  int w = 79;
-  RPPRWD(w);
-  if (simulations == 0) {
-    if (!t.centred("No simulations has been done", w)) STATUS = -10;
-    return;
-  }
+  int k = 1;
+  if (!st::startTable(t, CASE, T, chosen, simulations, k, STATUS)) return;
   const std::vector<double> sorted = st::sortedSimulations(key);
   // A count beyond the records stored is a damaged result: only the records
   // stored are read.
@@ -375,18 +379,7 @@ void RPSAMN(int CASE, std::span<const std::string> NAMES, int T, std::span<const
       return sorted[static_cast<std::size_t>((record - 1) * ncoord + coordinate - 1)];
     };
   };
-  if (T == -2) {
-    if (n < 1) return void(STATUS = 1);
-    const auto x = valueOf(chosen[0]);
-    for (double v : POINTS) {
-      const st::Probability p = st::probabilityAt(v, n, x);
-      bool ok = st::putCell(t, 1, 1, v, nullptr) && st::putCell(t, 1, 2, p.p, p.text, true);
-      if (ok && p.text == nullptr) ok = st::putCell(t, 1, 3, 1.0 - p.p, nullptr);
-      if (!ok || !t.write()) return done(false);
-      if (ReportTable::stopped()) return;
-    }
-    return done(t.blank());
-  }
+  if (T == -2) return st::probabilityRows(t, POINTS, n, valueOf(chosen[0]), STATUS);
   if (n < 1) return done(t.blank());
   const int lines = (m - 1) / k + 1;
   for (const st::Row& row : st::rowsOf(T, n, POINTS)) {

@@ -37,32 +37,15 @@ class StudyTablesTest : public reporttest::ReportTest {
     modeltest::makeResult(kResult);
     DACHTC("RESULT NAME", kResult);
     common_ = modeltest::makeResultPart(kResult, "COMMON");
-    int ierr = 0;
-    DADFIC("PST TYP ACT", 1, " ", ierr);
   }
 
   static void madeBy(int type, int method) {
-    int v = 0;
-    RSIVAL("CLEAR", "", v);
-    v = type;
-    RSIVAL("PUT", "ANATYP", v);
-    v = method;
-    RSIVAL("PUT", "CALMTD", v);
-    for (const char* key : {"CONDAN", "GLOBEV", "AOSDNS", "CONVPA", "NSENSI", "PSTVAR"}) {
-      v = 0;
-      RSIVAL("PUT", key, v);
-    }
+    modeltest::setResultValues({{"ANATYP", type}, {"CALMTD", method}});
   }
 
-  // A study of the values FIRST (and SECOND) named "Mean of R" ("Stdv of S").
+  // A study of FIRST (and SECOND) values.
   void study(const std::vector<double>& first, const std::vector<double>& second = {}) {
-    modeltest::putDblList(common_, "Param Study Value", first);
-    modeltest::putTextList(common_, "Param Study Name", {"Mean of R"}, 40);
-    if (!second.empty()) {
-      modeltest::putDblList(common_, "Para2 Study Value", second);
-      modeltest::putTextList(common_, "Para2 Study Name", {"Stdv of S"}, 40);
-    }
-    DACHIC("PST TYP ACT", second.empty() ? 1 : 2);
+    modeltest::putStudyLists(common_, first, second);
   }
 
   // The printed lines (carriage control and trailing blanks dropped, blank

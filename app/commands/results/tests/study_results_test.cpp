@@ -41,8 +41,6 @@ class StudyResultsTest : public systemruntest::SystemRunTest {
     DAGETC("RESULT NAME", name);
     common_.assign(6, ' ');
     PIFIRI(name, "COMMON", 0, "", 0, 0, 0, common_);
-    int ierr = 0;
-    DADFIC("PST TYP ACT", 1, " ", ierr);
     // The simulation report's entry records the cases it is asked for.
     PrintResultReports entries;
     entries.simulation = [this](std::string_view word, int kase, int counter, int& status) {
@@ -67,13 +65,7 @@ class StudyResultsTest : public systemruntest::SystemRunTest {
 
   // A study of FIRST (and SECOND) values.
   void study(const std::vector<double>& first, const std::vector<double>& second = {}) {
-    modeltest::putDblList(common_, "Param Study Value", first);
-    modeltest::putTextList(common_, "Param Study Name", {"Mean of R"}, 40);
-    if (!second.empty()) {
-      modeltest::putDblList(common_, "Para2 Study Value", second);
-      modeltest::putTextList(common_, "Para2 Study Name", {"Stdv of S"}, 40);
-    }
-    DACHIC("PST TYP ACT", second.empty() ? 1 : 2);
+    modeltest::putStudyLists(common_, first, second);
   }
   static void select(std::string_view ident, const std::vector<double>& values) {
     int stored = 0, status = 0;
