@@ -398,6 +398,35 @@ TEST_F(SampleTablesTest, SeveralCoordinatesReadAllRecordsForProbabilities) {
   EXPECT_NEAR(std::stod(w[2]), 3.0, 1e-12);
 }
 
+TEST_F(SampleTablesTest, SixCoordinatesTakeTwoRecordLinesOfFourAtWidth79) {
+  // Coordinate c of record k holds 10 c + k, over three records.
+  const std::vector<std::string> coordinates = {"c1", "c2", "c3", "c4", "c5", "c6"};
+  modeltest::putTextList(common_, "FunCooF", coordinates, 12);
+  modeltest::putIntList(part_, "Number of Cond Sim", {3});
+  modeltest::putIntList(part_, "Number of Coord", {6});
+  std::vector<double> records;
+  for (int k = 1; k <= 3; ++k)
+    for (int c = 1; c <= 6; ++c) records.push_back(10.0 * c + k);
+  DADELDA(resultListKey(part_, "Sorted Simulations"));
+  modeltest::putDblList(part_, "Sorted Simulations", records);
+  std::vector<std::string> chosen;
+  for (const std::string& c : coordinates) chosen.push_back("F-" + c);
+  int status = -1;
+  const auto body = printed("six", [&] { RPSAMN(0, chosen, -1, std::vector<double>{0.5}, status); });
+  EXPECT_EQ(status, 0) << flatMessages();
+  // p = 0.5 is the second record: 12, 22, ... on the line of "Distr", 52 and
+  // 62 on the line after it.
+  const auto first = std::find_if(
+      body.begin(), body.end(), [](const std::string& l) { return l.find("0.500000") != std::string::npos; });
+  ASSERT_NE(first, body.end()) << ::testing::PrintToString(body);
+  EXPECT_EQ(words(*first), (std::vector<std::string>{"0.500000", "1.200000000E+01", "2.200000000E+01",
+                                                     "3.200000000E+01", "4.200000000E+01"}));
+  ASSERT_NE(first + 1, body.end());
+  EXPECT_EQ(words(*(first + 1)), (std::vector<std::string>{"5.200000000E+01", "6.200000000E+01"}));
+  // Line 2's coordinates stand under fields 2 and 3 of line 1.
+  EXPECT_EQ((first + 1)->find("5.2"), first->find("1.2"));
+}
+
 TEST_F(SampleTablesTest, MissingListsAndNoSimulations) {
   int status = -1;
   DADELIA(resultListKey(part_, "Number of Sim"));

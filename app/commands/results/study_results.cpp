@@ -537,7 +537,10 @@ void CBREPS(std::string_view ACTION, int& STATUS) {
   if (action.substr(0, std::min<std::size_t>(action.size(), 11)) == "Pri+Res+Sam" &&
       action != "Pri+Res+Sam+Acc") {
     if (action == "Pri+Res+Sam+Upd" && !sr::putLabels(s, "LabParSam1", "LabParSam2")) return void(STATUS = 1);
-    if (!r.sample) return void(STATUS = 1);
+    if (!r.sample) {
+      sr::notice("The report of sample tables is not available in this program", 102);
+      return void(STATUS = 1);
+    }
     r.sample(ACTION, 1, status);
     if (status != 0) STATUS = status;
     return;
