@@ -78,7 +78,7 @@ std::vector<std::string> columnHeads(const std::vector<std::string>& body) {
   return heads;
 }
 
-std::vector<std::string> words(const std::string& line) {
+std::vector<std::string> lineWords(const std::string& line) {
   std::istringstream in(line);
   std::vector<std::string> w;
   for (std::string s; in >> s;) w.push_back(s);
@@ -108,9 +108,9 @@ TEST_F(StudyTablesTest, StudyTableSplitsOneParameterIntoBlocksOfFiveColumns) {
   EXPECT_EQ(status, 0) << flatMessages();
   const auto heads = columnHeads(body);
   ASSERT_EQ(heads.size(), 2u) << ::testing::PrintToString(body);
-  EXPECT_EQ(words(heads[0]),
+  EXPECT_EQ(lineWords(heads[0]),
             (std::vector<std::string>{"Value", "Beta-FORM", "CoV-Prob", "Log10P", "Skewness", "Mean"}));
-  EXPECT_EQ(words(heads[1]), (std::vector<std::string>{"Value", "Kurtosis", "Probability"}));
+  EXPECT_EQ(lineWords(heads[1]), (std::vector<std::string>{"Value", "Kurtosis", "Probability"}));
   // The second block is placed like the first, full one.
   EXPECT_EQ(heads[0].find("Value"), heads[1].find("Value"));
   // Cells chosen by the name: CoV 8.3, Beta and Log 9.4, Skew and Kurt 9.3,
@@ -119,11 +119,11 @@ TEST_F(StudyTablesTest, StudyTableSplitsOneParameterIntoBlocksOfFiveColumns) {
     return l.find("2.00000E+00") == l.find_first_not_of(' ');
   });
   ASSERT_NE(row, body.end());
-  EXPECT_EQ(words(*row),
+  EXPECT_EQ(lineWords(*row),
             (std::vector<std::string>{"2.00000E+00", "2.3263", "0.123", "-4.0000", "0.500", "1.23450E+03"}));
   std::vector<std::string> second;
   for (const std::string& l : body)
-    if (l.find("2.00000E+00") == l.find_first_not_of(' ')) second = words(l);
+    if (l.find("2.00000E+00") == l.find_first_not_of(' ')) second = lineWords(l);
   EXPECT_EQ(second, (std::vector<std::string>{"2.00000E+00", "3.000", "Undefined"}));
   EXPECT_NE(
       std::find(body.begin(), body.end(), centredLine("Parameter study  :  Mean of R", 79).substr(0, 54)),
@@ -141,11 +141,11 @@ TEST_F(StudyTablesTest, StudyTableOfTwoParametersTakesFourColumnsAndCyclesTheFir
   EXPECT_EQ(status, 0) << flatMessages();
   const auto heads = columnHeads(body);
   ASSERT_EQ(heads.size(), 2u) << ::testing::PrintToString(body);
-  EXPECT_EQ(words(heads[0]), (std::vector<std::string>{"Value1", "Value2", "A", "B", "C", "D"}));
-  EXPECT_EQ(words(heads[1]), (std::vector<std::string>{"Value1", "Value2", "E", "F"}));
+  EXPECT_EQ(lineWords(heads[0]), (std::vector<std::string>{"Value1", "Value2", "A", "B", "C", "D"}));
+  EXPECT_EQ(lineWords(heads[1]), (std::vector<std::string>{"Value1", "Value2", "E", "F"}));
   std::vector<std::vector<std::string>> rows;
   for (const std::string& l : body) {
-    const auto w = words(l);
+    const auto w = lineWords(l);
     if (w.size() == 6 && w[2] == "45.7") rows.push_back(w);
   }
   ASSERT_EQ(rows.size(), 6u) << ::testing::PrintToString(body);
@@ -258,7 +258,7 @@ class SampleTablesTest : public StudyTablesTest {
 // The row whose text holds MARK (the Distr or Fractile cell); empty when none.
 std::vector<std::string> rowWith(const std::vector<std::string>& body, const std::string& mark) {
   for (const std::string& l : body)
-    if (l.find(mark) != std::string::npos && l.find(':') == std::string::npos) return words(l);
+    if (l.find(mark) != std::string::npos && l.find(':') == std::string::npos) return lineWords(l);
   return {};
 }
 
@@ -340,7 +340,7 @@ TEST_F(SampleTablesTest, GivenProbabilitiesValuesAndAllSamples) {
   EXPECT_EQ(status, 0) << flatMessages();
   std::vector<double> fractiles;
   for (const std::string& l : body) {
-    const auto w = words(l);
+    const auto w = lineWords(l);
     if (w.size() == 4 && w[1].find("E-01") != std::string::npos) fractiles.push_back(std::stod(w[0]));
   }
   const std::vector<double> expected = {1.0, 1.5, 2.5, 4.0, 4.2, 5.0, 7.5, 9.0};
@@ -368,7 +368,7 @@ TEST_F(SampleTablesTest, HighResolutionRowsAtStandardNormalValues) {
     const auto it = std::find_if(body.begin(), body.end(),
                                  [&](const std::string& l) { return l.find(line) != std::string::npos; });
     ASSERT_NE(it, body.end()) << r.distr << ::testing::PrintToString(body);
-    EXPECT_EQ(words(*it)[0], r.fractile);
+    EXPECT_EQ(lineWords(*it)[0], r.fractile);
   }
 }
 
@@ -419,10 +419,10 @@ TEST_F(SampleTablesTest, SixCoordinatesTakeTwoRecordLinesOfFourAtWidth79) {
   const auto first = std::find_if(
       body.begin(), body.end(), [](const std::string& l) { return l.find("0.500000") != std::string::npos; });
   ASSERT_NE(first, body.end()) << ::testing::PrintToString(body);
-  EXPECT_EQ(words(*first), (std::vector<std::string>{"0.500000", "1.200000000E+01", "2.200000000E+01",
-                                                     "3.200000000E+01", "4.200000000E+01"}));
+  EXPECT_EQ(lineWords(*first), (std::vector<std::string>{"0.500000", "1.200000000E+01", "2.200000000E+01",
+                                                         "3.200000000E+01", "4.200000000E+01"}));
   ASSERT_NE(first + 1, body.end());
-  EXPECT_EQ(words(*(first + 1)), (std::vector<std::string>{"5.200000000E+01", "6.200000000E+01"}));
+  EXPECT_EQ(lineWords(*(first + 1)), (std::vector<std::string>{"5.200000000E+01", "6.200000000E+01"}));
   // Line 2's coordinates stand under fields 2 and 3 of line 1.
   EXPECT_EQ((first + 1)->find("5.2"), first->find("1.2"));
 }
