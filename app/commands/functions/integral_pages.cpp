@@ -165,6 +165,7 @@ void acceptIntegral(bool change, int& STATUS) {
     }
     def.argNames.push_back(field.substr(0, fnpage::kNameWidth));
   }
+  if (fnpage::repeatedArgument(def.argNames, STATUS)) return;
   if (104 * N + 1 > fnpage::kWorkArea) return overflow();
   for (int i = 1; i <= n; ++i) {
     std::string field(fnpage::kItemText, ' ');
@@ -296,6 +297,7 @@ void acceptSurface(bool change, int& STATUS) {
   def.argNames = fnpage::getTexts("RSuArgNam", fnpage::kNameWidth, 0, st);
   if (st != 0 || def.argNames.empty())
     return fnpage::refuse({"No arguments are defined for function"}, STATUS);
+  if (fnpage::repeatedArgument(def.argNames, STATUS)) return;
   def.argDescs = fnpage::getTexts("RSuArgDes", fnpage::kDescWidth, static_cast<int>(def.argNames.size()), st);
   def.argDescs.resize(def.argNames.size(), std::string(fnpage::kDescWidth, ' '));
   def.approximated = std::string(trimBlanks(fnpage::getText("RSuFunNam", fnpage::kNameWidth, st)));
