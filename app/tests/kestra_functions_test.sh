@@ -32,6 +32,7 @@ create variable z0 'margin' function g u1 u2
 create variable z2 'shifted' function one z0
 create variable z3 'linear again' function lin u2 u1 0.8 0.6 3
 print function value lin single-point 1 2 3 4 5
+change variable z2 'now linear' function lin u1 u2 1 1 5
 exit
 END
 "$program" /INTERFACE=LINE /NAME=m1 /STATUS=NEW /COMMAND-FILE=commands.jnl </dev/null >run.out 2>&1
@@ -46,6 +47,10 @@ expect_in run.out 'Created variable z1 as lin( u1, u2, 0.6, 0.8, 3 )' "z1"
 expect_in run.out 'Created variable z0 as g( u1, u2 )' "z0"
 expect_in run.out 'Created variable z2 as one( z0 )' "z2"
 expect_in run.out 'Created variable z3 as lin( u2, u1, 0.8, 0.6, 3 )' "z3"
+# Changed to another function, the variable takes that function's arguments
+# from the line; the emptied value list is no error.
+expect_in run.out 'Changed variable z2 to lin( u1, u2, 1, 1, 5 )' "change to another function"
+expect_not run.out 'Error from PFListBoxAiToItem' "change to another function"
 # lin(1, 2, 3, 4, 5) = 5 - (3 + 8) = -6.
 expect_in run.out '-6.0' "lin value"
 
