@@ -33,6 +33,8 @@ create variable z2 'shifted' function one z0
 create variable z3 'linear again' function lin u2 u1 0.8 0.6 3
 print function value lin single-point 1 2 3 4 5
 change variable z2 'now linear' function lin u1 u2 1 1 5
+change function g 'sum' formula ( only a 'first' b 'second' ) ( 'a + b' )
+print function value g single-point 2 3
 exit
 END
 "$program" /INTERFACE=LINE /NAME=m1 /STATUS=NEW /COMMAND-FILE=commands.jnl </dev/null >run.out 2>&1
@@ -51,6 +53,10 @@ expect_in run.out 'Created variable z3 as lin( u2, u1, 0.8, 0.6, 3 )' "z3"
 # from the line; the emptied value list is no error.
 expect_in run.out 'Changed variable z2 to lin( u1, u2, 1, 1, 5 )' "change to another function"
 expect_not run.out 'Error from PFListBoxAiToItem' "change to another function"
+# Change Function opens before a function is named and changes the one
+# named: g(2, 3) is now 2 + 3.
+expect_in run.out 'Changed function g' "change function"
+expect_in run.out 'Function:    g             5.000000000E+00' "changed function's value"
 # lin(1, 2, 3, 4, 5) = 5 - (3 + 8) = -6.
 expect_in run.out '-6.0' "lin value"
 

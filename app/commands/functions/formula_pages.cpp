@@ -265,6 +265,8 @@ void CBCHFU(std::string_view ACTTXT, int& STATUS) {
   int st = 0;
   if (fnpage::ends(act, "Upd")) {
     const std::string name = fnpage::getText("Name", fnpage::kNameWidth, st);
+    // The dialog opens before a function is named: nothing to show yet.
+    if (st == 1) return;
     if (st != 0) {
       STATUS = 1;
       return;

@@ -467,6 +467,15 @@ void CBCHFR(std::string_view ACTTXT, int& STATUS) {
     // function was created with; a function chosen since is listed as itself.
     const std::string name(trimBlanks(fnpage::getText("Name", fnpage::kNameWidth, st)));
     const std::string chosen(trimBlanks(fnpage::getText("RSuFunNam", fnpage::kNameWidth, st)));
+    // The dialog fills every page's lists as it opens and as a function is
+    // named, whatever its kind: a name that is no response surface (or none
+    // yet) lists the function chosen on the page, if any, and is no failure.
+    int ierr = 0;
+    const int fun = name.empty() ? -1 : PDFIRE("FUNCTION", name, ierr);
+    if (!PIISFR(fun)) {
+      if (!chosen.empty()) fnpage::fillValues("FUNCTION-ARG", chosen, kSurface.valueList, act, STATUS);
+      return;
+    }
     RSUFDEF def;
     int status = 0;
     PDGERSUF("BASIC", name, def, status);
