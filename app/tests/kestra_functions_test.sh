@@ -35,6 +35,8 @@ print function value lin single-point 1 2 3 4 5
 change variable z2 'now linear' function lin u1 u2 1 1 5
 change function g 'sum' formula ( only a 'first' b 'second' ) ( 'a + b' )
 print function value g single-point 2 3
+change function one 'shift by y' formula ( include y 'y' ) ( 'x + y' )
+print function value one single-point 1 2
 exit
 END
 "$program" /INTERFACE=LINE /NAME=m1 /STATUS=NEW /COMMAND-FILE=commands.jnl </dev/null >run.out 2>&1
@@ -57,6 +59,10 @@ expect_not run.out 'Error from PFListBoxAiToItem' "change to another function"
 # named: g(2, 3) is now 2 + 3.
 expect_in run.out 'Changed function g' "change function"
 expect_in run.out 'Function:    g             5.000000000E+00' "changed function's value"
+# An argument included on the change page joins the function's own: one(1, 2)
+# is now 1 + 2.
+expect_in run.out 'Changed function one' "change function with a new argument"
+expect_in run.out 'Function:    one           3.000000000E+00' "changed function's value"
 # lin(1, 2, 3, 4, 5) = 5 - (3 + 8) = -6.
 expect_in run.out '-6.0' "lin value"
 
