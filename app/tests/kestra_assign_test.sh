@@ -4,25 +4,10 @@
 # reliability index against an independent reference; then checks what the
 # model file keeps after it is reopened.
 # Usage: kestra_assign_test.sh <program> <data folder>
-set -u
-program=$1
-data=$2
-case $program in /*) ;; *) program=$(pwd)/$program ;; esac
-case $data in /*) ;; *) data=$(pwd)/$data ;; esac
-work=$(mktemp -d "${TMPDIR:-/tmp}/kestra-assign.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/ini"
-KESTRA_INI_DIR="$work/ini"
-export KESTRA_INI_DIR
-cd "$work" || exit 1
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-expect_in() { grep -qF -- "$2" "$1" || fail "$3: [$2] not in $1"; }
+. "$(dirname "$0")/tools/process_test.sh"
+process_test_start assign "$@"
 
-cp "$data/correlated_lognormal.jnl" commands.jnl
-"$program" /INTERFACE=LINE /NAME=m1 /STATUS=NEW /COMMAND-FILE=commands.jnl </dev/null >run.out 2>&1
-rc=$?
-[ $rc -eq 0 ] || fail "command file run: exit code $rc"
+run_command_file correlated_lognormal.jnl
 expect_in run.out 'Created basic correlation between r and s with value 0.3' "correlation"
 expect_in run.out 'Assigned FORM/SORM starting point to variable r' "starting point of r"
 expect_in run.out 'Assigned FORM/SORM starting point to variable s' "starting point of s"

@@ -4,19 +4,8 @@
 # variables of different functions take their values from one command line
 # each, and an argument name given twice is refused.
 # Usage: kestra_functions_test.sh <program> <data folder>
-set -u
-program=$1
-case $program in /*) ;; *) program=$(pwd)/$program ;; esac
-work=$(mktemp -d "${TMPDIR:-/tmp}/kestra-functions.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/ini"
-KESTRA_INI_DIR="$work/ini"
-export KESTRA_INI_DIR
-cd "$work" || exit 1
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-expect_in() { grep -qF -- "$2" "$1" || fail "$3: [$2] not in $1"; }
-expect_not() { if grep -qF -- "$2" "$1"; then fail "$3: [$2] in $1"; fi; }
+. "$(dirname "$0")/tools/process_test.sh"
+process_test_start functions "$@"
 
 # Three formula functions, then function variables of each, the later ones
 # of a function other than the one chosen before.
@@ -45,8 +34,8 @@ rc=$?
 for f in g lin one; do expect_in run.out "Created function $f" "create $f"; done
 # lin lists its own five arguments, the last as V5; none of g's.
 expect_in run.out 'k            capacity                                           V5' "lin arguments"
-expect_not run.out 'first                   ' "lin arguments"
-expect_not run.out 'second                  ' "lin arguments"
+expect_not_in run.out 'first                   ' "lin arguments"
+expect_not_in run.out 'second                  ' "lin arguments"
 expect_in run.out 'Created variable z1 as lin( u1, u2, 0.6, 0.8, 3 )' "z1"
 expect_in run.out 'Created variable z0 as g( u1, u2 )' "z0"
 expect_in run.out 'Created variable z2 as one( z0 )' "z2"
@@ -54,7 +43,7 @@ expect_in run.out 'Created variable z3 as lin( u2, u1, 0.8, 0.6, 3 )' "z3"
 # Changed to another function, the variable takes that function's arguments
 # from the line; the emptied value list is no error.
 expect_in run.out 'Changed variable z2 to lin( u1, u2, 1, 1, 5 )' "change to another function"
-expect_not run.out 'Error from PFListBoxAiToItem' "change to another function"
+expect_not_in run.out 'Error from PFListBoxAiToItem' "change to another function"
 # Change Function opens before a function is named and changes the one
 # named: g(2, 3) is now 2 + 3.
 expect_in run.out 'Changed function g' "change function"
@@ -80,7 +69,7 @@ echo "exit" >>many.jnl
 rc=$?
 [ $rc -eq 0 ] || fail "eighty functions: exit code $rc"
 expect_in many.out 'Created function f80' "eighty functions"
-expect_not many.out 'Not enough space' "eighty functions"
+expect_not_in many.out 'Not enough space' "eighty functions"
 [ "$(grep -c '^x            x  ' many.out)" -eq 1 ] || fail "f80 arguments: not just x"
 
 # An argument name given twice, in any case, is refused on every page, and
@@ -94,10 +83,10 @@ refuse() {
   rc=$?
   [ $rc -lt 128 ] || fail "$name: killed by signal $((rc - 128))"
   expect_in "$name.out" 'is given more than once.' "$name"
-  expect_not "$name.out" 'Created function k' "$name"
+  expect_not_in "$name.out" 'Created function k' "$name"
   printf 'print function formula ( k )\nexit\n' | "$program" /INTERFACE=LINE "/NAME=$name" /STATUS=OLD \
     >"$name-reopen.out" 2>&1
-  expect_not "$name-reopen.out" '!    k     !' "$name: stored"
+  expect_not_in "$name-reopen.out" '!    k     !' "$name: stored"
 }
 refuse formula "create function k 'twice' formula ( c 'third' C 'again' ) ( 'c * 2' )"
 refuse integral "create function k 'twice' integral ( t 'upper' t 'again' ) g integrator 3 romberg 0 t 1e-10"
