@@ -62,7 +62,9 @@ void GDRSLI(int n, double z, double v, int& status) {
   }
   const int p2 = GDGTVEC2(n);
   const std::span<const double> vpoint = p2 > 0 && nv > 0 ? RWS(p2, nv) : std::span<const double>{};
-  RSLINP(4, n, cut, mode, {}, {}, IWS(plist, k), RWS(GTCXZO(4, n), nz), vpoint, st);
+  const int p1 = GDGTVEC1(n);
+  const std::span<const double> upoint = p1 > 0 && nv > 0 ? RWS(p1, nv) : std::span<const double>{};
+  RSLINP(4, n, cut, mode, {}, {}, IWS(plist, k), RWS(GTCXZO(4, n), nz), vpoint, upoint, st);
   // The store of the point deletes the entry's values when it fails: the
   // result is then not there.
   status = st > 0 ? 1 : 0;

@@ -247,7 +247,7 @@ void RSFPCT(bool VALUES, int CUT, double BETAF, double BETAS, double PROBF, doub
 
 void RSLINP(int KIND, int GDS, int CUT, int SUB, std::span<const int> TYPES, std::span<const int> EVENTS,
             std::span<const int> VARIABLES, std::span<const double> XPOINT, std::span<const double> VPOINT,
-            int& STATUS) {
+            std::span<const double> UPOINT, int& STATUS) {
   STATUS = 0;
   const int nev = static_cast<int>(EVENTS.size());
   const int npv = static_cast<int>(VARIABLES.size());
@@ -287,6 +287,7 @@ void RSLINP(int KIND, int GDS, int CUT, int SUB, std::span<const int> TYPES, std
       intRow("Variable numbers", VARIABLES),
       dblRow("X-space point", XPOINT),
       dblRow("V-space point", VPOINT),
+      dblRow("U-space point", UPOINT),
   };
   STATUS = writeResultPart(part, cut, sub, extra, rows);
 }

@@ -94,11 +94,13 @@ void RSFPCT(bool VALUES, int CUT, double BETAF, double BETAS, double PROBF, doub
 // SUB and the extra number GDS + 2. For KIND 1 and 2 "Number of Events" and,
 // when EVENTS is not empty, "Type" (TYPES, one per event) and "Event
 // Numbers"; always "No of Variables", "Variable numbers" (VARIABLES),
-// "X-space point" (XPOINT) and "V-space point" (VPOINT). A failed store of
-// "Type" deletes nothing. Any other KIND stores nothing and answers STATUS 1.
+// "X-space point" (XPOINT), "V-space point" (VPOINT) and "U-space point"
+// (UPOINT, the search's point in the uncorrelated standard normal space, which
+// the Get menu hands over). A failed store of "Type" deletes nothing. Any
+// other KIND stores nothing and answers STATUS 1.
 void RSLINP(int KIND, int GDS, int CUT, int SUB, std::span<const int> TYPES, std::span<const int> EVENTS,
             std::span<const int> VARIABLES, std::span<const double> XPOINT, std::span<const double> VPOINT,
-            int& STATUS);
+            std::span<const double> UPOINT, int& STATUS);
 
 // "MV FORM" of the mean-value method, only when FRACTILES is not empty:
 // "Number of points", "Fractiles", "Probabilities" (PROBS, as many). A blank

@@ -233,29 +233,32 @@ TEST_F(RelresTest, LinearisationPointsOfAnEventACutSetAndAGeneratedDistribution)
   const Ints vars = {1, 2, 5};
   const Dbls x = {0.1, 0.2, 0.3};
   const Dbls v = {1.1, 1.2};
+  const Dbls u = {-0.5, 0.7};
   int status = -1;
-  RSLINP(1, 0, 7, 7, types, events, vars, x, v, status);
+  RSLINP(1, 0, 7, 7, types, events, vars, x, v, u, status);
   ASSERT_EQ(status, 0);
   std::string id = partId("FORM/SORM GLB", 0, "", 0, 1);
   EXPECT_EQ(storedInts(id, "Type"), types);
   EXPECT_EQ(storedInts(id, "No of Variables"), Ints{3});
   EXPECT_EQ(storedDoubles(id, "V-space point"), v);
-  RSLINP(2, 0, 3, 2, types, events, vars, x, v, status);
+  EXPECT_EQ(storedDoubles(id, "U-space point"), u);
+  RSLINP(2, 0, 3, 2, types, events, vars, x, v, u, status);
   ASSERT_EQ(status, 0);
   id = partId("FORM/SORM CUT", 0, "", 3, 2);
   EXPECT_EQ(storedInts(id, "Event Numbers"), events);
   EXPECT_EQ(storedDoubles(id, "X-space point"), x);
+  EXPECT_EQ(storedDoubles(id, "U-space point"), u);
   // Generated distribution 1: extra number 3, no event values.
-  RSLINP(4, 1, 2, 5, types, events, vars, x, v, status);
+  RSLINP(4, 1, 2, 5, types, events, vars, x, v, u, status);
   ASSERT_EQ(status, 0);
   id = partId("FORM/SORM GDS", 3, "", 2, 5);
   ASSERT_NE(id, "      ");
-  EXPECT_EQ(
-      storedNames(id, {"Number of Events", "Type", "Event Numbers", "No of Variables", "Variable numbers",
-                       "X-space point", "V-space point"}),
-      (std::vector<std::string>{"No of Variables", "Variable numbers", "X-space point", "V-space point"}));
+  EXPECT_EQ(storedNames(id, {"Number of Events", "Type", "Event Numbers", "No of Variables",
+                             "Variable numbers", "X-space point", "V-space point", "U-space point"}),
+            (std::vector<std::string>{"No of Variables", "Variable numbers", "X-space point", "V-space point",
+                                      "U-space point"}));
   // A kind without a part stores nothing.
-  RSLINP(3, 0, 1, 1, types, events, vars, x, v, status);
+  RSLINP(3, 0, 1, 1, types, events, vars, x, v, u, status);
   EXPECT_EQ(status, 1);
 }
 
@@ -295,7 +298,7 @@ TEST_F(RelresTest, FailedStoreDeletesThePartsValuesExceptWhereTheTableSaysOtherw
   EXPECT_EQ(storedNames(id, kRelresGlbNames), std::vector<std::string>{});
   // A failed "Type" of a linearisation point keeps the count stored before it.
   setResultStoreFaultCheck([](std::string_view key) { return key.substr(6) == "Type"; });
-  RSLINP(2, 0, 1, 1, Ints{1}, Ints{2}, Ints{1}, Dbls{0.0}, Dbls{0.0}, status);
+  RSLINP(2, 0, 1, 1, Ints{1}, Ints{2}, Ints{1}, Dbls{0.0}, Dbls{0.0}, Dbls{0.0}, status);
   EXPECT_EQ(status, 1);
   id = partId("FORM/SORM CUT", 0, "", 1, 1);
   EXPECT_EQ(storedInts(id, "Number of Events"), Ints{1});

@@ -45,6 +45,20 @@ expect_in rename.out 'Renamed variable x1 to r1' "rename"
 expect_in rename.out '!     r1     !' "renamed variable printed"
 expect_in rename.out 'Distribution Normal            1 Mean         10.0' "renamed variable's definition"
 
+# FORM on spline variables: the transformation from the standard normal
+# space reaches the fitted distribution function (the probabilities are the
+# closed forms of spline_form.jnl; the indices Phi^-1(1 - P) from SciPy's
+# norm.isf).
+"$program" /INTERFACE=LINE /NAME=m3 /STATUS=NEW /COMMAND-FILE="$data/spline_form.jnl" </dev/null >spline.out 2>&1
+rc=$?
+[ $rc -eq 0 ] || fail "spline command file: exit code $rc"
+grep -q 'Cannot calculate' spline.out && fail "spline: a transformation failed"
+for line in 'FORM  Reliability index:       1.0364' 'FORM  Probability:        1.50000E-01' \
+  'FORM  Reliability index:       0.6745' 'FORM  Probability:        2.50000E-01' \
+  'FORM  Reliability index:       0.4677' 'FORM  Probability:        3.20000E-01'; do
+  expect_in spline.out "$line" "spline FORM"
+done
+
 if [ $failures -ne 0 ]; then
   for f in *.out m1.jnl; do echo "== $f"; sed -n '1,200p' "$f"; done
   exit 1

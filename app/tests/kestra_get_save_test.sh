@@ -66,6 +66,29 @@ expect_in bad.out 'Variable l1 is not a part of event e1.' "variable of another 
 expect_in bad.out 'Database file closed' "bad input"
 if grep -q '^  U :' bad.out; then fail "bad input: a point was answered"; fi
 
+# 5. The design point of a correlated pair in the U, V and X space (closed
+#    forms in design_point.jnl). The search stops near the design point, so
+#    the point is compared with the closed form to 0.02; the three spaces
+#    must agree with each other to rounding: |u| = beta, v = L u and
+#    x = mean + std v.
+cp "$data/design_point.jnl" point-commands.jnl
+"$program" /INTERFACE=LINE /NAME=m2 /STATUS=NEW /COMMAND-FILE=point-commands.jnl </dev/null >point.out 2>&1
+rc=$?
+[ $rc -eq 0 ] || fail "design point run: exit code $rc"
+expect_in point.out 'FORM  Reliability index:       2.8868' "design point beta"
+answers point.out | awk '$1 == "DesignPoint" { print $3 }' >point.values
+[ "$(wc -l <point.values)" -eq 6 ] || fail "design point: not six answers"
+awk 'function abs(a) { return a < 0 ? -a : a }
+  { p[NR] = $1 }
+  END {
+    bad = 0
+    if (abs(p[1] + 2.5) > 0.02 || abs(p[2] - 1.443376) > 0.02) { print "u off the closed form"; bad = 1 }
+    if (abs(sqrt(p[1] ^ 2 + p[2] ^ 2) - 2.88675) > 1e-3) { print "|u| is not beta"; bad = 1 }
+    if (abs(p[3] - p[1]) > 1e-9 || abs(p[4] - (0.5 * p[1] + sqrt(0.75) * p[2])) > 1e-9) { print "v is not L u"; bad = 1 }
+    if (abs(p[5] - (200 + 20 * p[3])) > 1e-6 || abs(p[6] - (150 + 10 * p[4])) > 1e-6) { print "x is not mean + std v"; bad = 1 }
+    exit bad
+  }' point.values || fail "design point: the spaces disagree ($(tr '\n' ' ' <point.values))"
+
 if [ $failures -ne 0 ]; then
   for f in *.out; do echo "== $f"; sed -n '/get\|GET\|Result\|result/,$p' "$f" | head -80; done
   exit 1

@@ -33,6 +33,10 @@ inline constexpr int SP1_MAX_FRACTILES = 328;
 // Largest order and largest number of coefficients of a fitted spline.
 inline constexpr int SPMORD = 10;
 inline constexpr int SPMBAS = 110;
+// Most computation parameters a fit can write: 2k + 4m + 1 for order k and m
+// coefficients. The fit settles the order (4, or 5 when unimodal) and the
+// number of coefficients itself, so this is the room that always holds them.
+inline constexpr int SP1_MAX_CPAR = 2 * SPMORD + 4 * SPMBAS + 1;
 
 // Computation parameters from the input vector pin (pin.size() is the number of
 // input values). ncp: in the room in cp (at most cp.size() is used), out the

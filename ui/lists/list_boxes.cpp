@@ -624,6 +624,9 @@ void PFListBoxAiToItem(MenuItem* item) {
   int count = 0;
   int status = 0;
   std::vector<std::string> values = TsAiGetVecAsText(listIdent(item), part->fieldType, count, status);
+  // An undefined value is how a callback empties the list (another function
+  // chosen, say): no values, and nothing to warn about.
+  if (status == 1) return;
   if (status != 0) {
     listWarn("Error from PFListBoxAiToItem\n");
     return;

@@ -174,17 +174,21 @@ void FSLIN(int context, int sub, int cut, int k, int ncomp, std::span<const int>
   const int n = GTCXNV(context, sub);
   const int nz = GTCXNZ(context, sub);
   std::vector<double> vpoint(static_cast<std::size_t>(std::max(n, 0)));
+  std::vector<double> upoint(vpoint.size());
   std::unique_ptr<SavedZ> saved;
   if (context == ANCTX::GLOBAL) {
     std::ranges::copy(RWS(GBGTVEC2(), n), vpoint.begin());
+    std::ranges::copy(RWS(GBGTVEC1(), n), upoint.begin());
   } else if (context == ANCTX::GENERATED) {
     const int p = GDGTVEC2(sub);
-    if (p <= 0) {
+    const int pu = GDGTVEC1(sub);
+    if (p <= 0 || pu <= 0) {
       // The set-up made no state for this generated distribution.
       status = 1;
       return;
     }
     std::ranges::copy(RWS(p, n), vpoint.begin());
+    std::ranges::copy(RWS(pu, n), upoint.begin());
   } else {
     // Point K lies where the component first flagged at K was linearised;
     // every point has its own U and Z vectors, so that the V values stored
@@ -195,7 +199,8 @@ void FSLIN(int context, int sub, int cut, int k, int ncomp, std::span<const int>
       if (CATOCN(cut, x) == first) a = x;
     if (a == 0) a = 1;
     const std::span<const double> zc = RWS(GPCNZL(cut, a), nz);
-    SYUTOV(count, IWS(pvars, count), n, RWS(GPCNUL(cut, a), n), nz, zc, vpoint);
+    std::ranges::copy(RWS(GPCNUL(cut, a), n), upoint.begin());
+    SYUTOV(count, IWS(pvars, count), n, upoint, nz, zc, vpoint);
     saved = std::make_unique<SavedZ>(GTCXZO(context, sub), nz);
     std::ranges::copy(zc, RWS(GTCXZO(context, sub), nz).begin());
   }
@@ -218,7 +223,7 @@ void FSLIN(int context, int sub, int cut, int k, int ncomp, std::span<const int>
   const bool system = context == ANCTX::SYSTEM;
   const std::size_t listed = system ? static_cast<std::size_t>(std::max(ncomp, 0)) : 0;
   RSLINP(context, sub, cut, k, components.first(listed), events.first(listed), identifiers, values, vpoint,
-         status);
+         upoint, status);
   saved.reset();
 }
 

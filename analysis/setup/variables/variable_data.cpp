@@ -15,6 +15,7 @@
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
 #include "distributions/registry/distribution_registry.hpp"
+#include "distributions/splines/spline_distribution.hpp"
 #include "model/analysis_access.hpp"
 #include "model/records/value_records.hpp"
 
@@ -123,11 +124,17 @@ bool readVariable(int record) {
       int st = 0;
       DISIQC(c.distribution, compSeq, st);
       if (st != 0) return false;
-      // A spline distribution's parameter count follows from its number of
-      // spline coefficients, which the model store leaves in the third place.
-      const int count = c.typeText == "SPLINE DIST" ? (c.values.size() >= 3 ? c.values[2] : 0) : c.dimension;
-      DISNPM(compSeq, count, c.nDistParameters, st);
-      if (st != 0) return false;
+      if (c.typeText == "SPLINE DIST") {
+        // A spline's computation parameters are as many as its fit writes:
+        // the fit chooses the order and may take fewer coefficients than the
+        // setting the model store keeps, so that setting cannot size them.
+        // Room for the longest fit; the spline's header tells the readers
+        // where its pieces lie.
+        c.nDistParameters = SP1_MAX_CPAR;
+      } else {
+        DISNPM(compSeq, c.dimension, c.nDistParameters, st);
+        if (st != 0) return false;
+      }
       c.lower = low;
       c.upper = upp;
       if (low != 0) c.attached[static_cast<std::size_t>(c.nAttached++)] = low;

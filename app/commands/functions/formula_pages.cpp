@@ -92,6 +92,7 @@ void acceptFormula(bool change, int& STATUS) {
     }
     names.push_back(field.substr(0, fnpage::kNameWidth));
   }
+  if (fnpage::repeatedArgument(names, STATUS)) return;
   parserNames = names;
   if (!fits(104 * N + 1)) return overflow();
   std::vector<std::string> descs;
@@ -232,7 +233,21 @@ Kind storedKind(std::string_view name) {
 
 void CBCRFU(std::string_view ACTTXT, int& STATUS) {
   STATUS = 0;
-  if (fnpage::begins(ACTTXT, "Cre+Fun+Upd") || fnpage::begins(ACTTXT, "Cre+Fun+Int")) {
+  if (fnpage::begins(ACTTXT, "Cre+Fun+Upd")) {
+    // A new function starts from empty argument lists on every page: the
+    // dialog keeps its items between openings, and the rows of the function
+    // created before would otherwise become arguments of this one.
+    int st = 0;
+    for (const char* key : {"ArgNam", "ArgDes"}) {
+      XSPUND(key, st);
+      if (st != 0) STATUS = 1;
+    }
+    int status = 0;
+    CBCRFI(ACTTXT, status);
+    if (status != 0) STATUS = 1;
+    CBCRFR(ACTTXT, status);
+    if (status != 0) STATUS = 1;
+  } else if (fnpage::begins(ACTTXT, "Cre+Fun+Int")) {
     CBCRFI(ACTTXT, STATUS);
   } else if (fnpage::begins(ACTTXT, "Cre+Fun+For")) {
     CBCRFS(ACTTXT, STATUS);
@@ -250,6 +265,8 @@ void CBCHFU(std::string_view ACTTXT, int& STATUS) {
   int st = 0;
   if (fnpage::ends(act, "Upd")) {
     const std::string name = fnpage::getText("Name", fnpage::kNameWidth, st);
+    // The dialog opens before a function is named: nothing to show yet.
+    if (st == 1) return;
     if (st != 0) {
       STATUS = 1;
       return;

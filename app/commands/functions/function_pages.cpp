@@ -216,6 +216,24 @@ void refuse(std::initializer_list<std::string_view> pieces, int& STATUS) {
   STATUS = 1;
 }
 
+bool repeatedArgument(const std::vector<std::string>& names, int& STATUS) {
+  // Names are matched as the formula parser and the function library match
+  // them: without blanks around them and regardless of case.
+  std::vector<std::string> seen;
+  for (const std::string& name : names) {
+    if (trimBlanks(name).empty()) continue;
+    std::string key = fnKey(name);
+    if (std::find(seen.begin(), seen.end(), key) != seen.end()) {
+      refuse({"Argument name", trimBlanks(name), "is given more than once.",
+              "Each argument needs a name of its own."},
+             STATUS);
+      return true;
+    }
+    seen.push_back(std::move(key));
+  }
+  return false;
+}
+
 std::string getText(std::string_view key, int width, int& STATUS) {
   std::string text(static_cast<std::size_t>(width), ' ');
   XSGTXT(key, text, STATUS);

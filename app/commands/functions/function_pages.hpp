@@ -35,6 +35,10 @@ void say(std::initializer_list<std::string_view> pieces, int severity);
 // A refused accept: the pieces at severity 2, the input asked for again,
 // STATUS 1.
 void refuse(std::initializer_list<std::string_view> pieces, int& STATUS);
+// True, after a refusal naming it (STATUS 1), when an argument name occurs
+// twice in NAMES: the second could never be reached by the formula or the
+// caller.
+bool repeatedArgument(const std::vector<std::string>& names, int& STATUS);
 
 // The text under KEY in a field of WIDTH (blank when absent); STATUS the XS
 // status.

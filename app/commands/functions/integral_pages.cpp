@@ -165,6 +165,7 @@ void acceptIntegral(bool change, int& STATUS) {
     }
     def.argNames.push_back(field.substr(0, fnpage::kNameWidth));
   }
+  if (fnpage::repeatedArgument(def.argNames, STATUS)) return;
   if (104 * N + 1 > fnpage::kWorkArea) return overflow();
   for (int i = 1; i <= n; ++i) {
     std::string field(fnpage::kItemText, ' ');
@@ -296,6 +297,7 @@ void acceptSurface(bool change, int& STATUS) {
   def.argNames = fnpage::getTexts("RSuArgNam", fnpage::kNameWidth, 0, st);
   if (st != 0 || def.argNames.empty())
     return fnpage::refuse({"No arguments are defined for function"}, STATUS);
+  if (fnpage::repeatedArgument(def.argNames, STATUS)) return;
   def.argDescs = fnpage::getTexts("RSuArgDes", fnpage::kDescWidth, static_cast<int>(def.argNames.size()), st);
   def.argDescs.resize(def.argNames.size(), std::string(fnpage::kDescWidth, ' '));
   def.approximated = std::string(trimBlanks(fnpage::getText("RSuFunNam", fnpage::kNameWidth, st)));
@@ -465,6 +467,15 @@ void CBCHFR(std::string_view ACTTXT, int& STATUS) {
     // function was created with; a function chosen since is listed as itself.
     const std::string name(trimBlanks(fnpage::getText("Name", fnpage::kNameWidth, st)));
     const std::string chosen(trimBlanks(fnpage::getText("RSuFunNam", fnpage::kNameWidth, st)));
+    // The dialog fills every page's lists as it opens and as a function is
+    // named, whatever its kind: a name that is no response surface (or none
+    // yet) lists the function chosen on the page, if any, and is no failure.
+    int ierr = 0;
+    const int fun = name.empty() ? -1 : PDFIRE("FUNCTION", name, ierr);
+    if (!PIISFR(fun)) {
+      if (!chosen.empty()) fnpage::fillValues("FUNCTION-ARG", chosen, kSurface.valueList, act, STATUS);
+      return;
+    }
     RSUFDEF def;
     int status = 0;
     PDGERSUF("BASIC", name, def, status);

@@ -137,6 +137,17 @@ void CBCRRV(std::string_view ACTION, int& STATUS) {
   const std::string action = trimmed(ACTION);
   const bool accept = contains(action, "Acc");
   if (action == "Cre+Var+Upd") {
+    // A new variable starts from no spline points: the dialog keeps its items
+    // between openings, and the points of the spline created before would
+    // otherwise join this one's.
+    for (const char* key : {"FracU", "ProbU", "FracW", "ProbW", "Weight"}) {
+      int status = 0;
+      XSPUND(key, status);
+      if (status != XS_OK) {
+        STATUS = 1;
+        return;
+      }
+    }
     const std::pair<void (*)(std::string_view, int&), std::string_view> fan[] = {{CBCRDV, "Cre+Var+Dis+Upd"},
                                                                                  {CBCRFV, "Cre+Var+Fun+Upd"},
                                                                                  {CBCRPV, "Cre+Var+Evp+Upd"},

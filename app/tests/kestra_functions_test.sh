@@ -1,0 +1,98 @@
+#!/bin/sh
+# Functions created one after another in one session, as an engineer types
+# them: each function has the arguments given for it and no others, function
+# variables of different functions take their values from one command line
+# each, and an argument name given twice is refused.
+# Usage: kestra_functions_test.sh <program> <data folder>
+. "$(dirname "$0")/tools/process_test.sh"
+process_test_start functions "$@"
+
+# Three formula functions, then function variables of each, the later ones
+# of a function other than the one chosen before.
+cat >commands.jnl <<'END'
+create variable u1 'load 1' distribution normal mean-std 0 1
+create variable u2 'load 2' distribution normal mean-std 0 1
+create function g 'margin' formula ( a 'first' b 'second' ) ( 'a - b' )
+create function lin 'linear' formula ( include a 'first load' include b 'second load' ca 'c a' cb 'c b' k 'capacity' ) 'k - (ca * a + cb * b)'
+create function one 'shift' formula ( x 'x' ) ( 'x + 1' )
+print function formula ( lin )
+create variable z1 'linear margin' function lin u1 u2 0.6 0.8 3
+create variable z0 'margin' function g u1 u2
+create variable z2 'shifted' function one z0
+create variable z3 'linear again' function lin u2 u1 0.8 0.6 3
+print function value lin single-point 1 2 3 4 5
+change variable z2 'now linear' function lin u1 u2 1 1 5
+change function g 'sum' formula ( only a 'first' b 'second' ) ( 'a + b' )
+print function value g single-point 2 3
+change function one 'shift by y' formula ( include y 'y' ) ( 'x + y' )
+print function value one single-point 1 2
+exit
+END
+"$program" /INTERFACE=LINE /NAME=m1 /STATUS=NEW /COMMAND-FILE=commands.jnl </dev/null >run.out 2>&1
+rc=$?
+[ $rc -eq 0 ] || fail "command file run: exit code $rc"
+for f in g lin one; do expect_in run.out "Created function $f" "create $f"; done
+# lin lists its own five arguments, the last as V5; none of g's.
+expect_in run.out 'k            capacity                                           V5' "lin arguments"
+expect_not_in run.out 'first                   ' "lin arguments"
+expect_not_in run.out 'second                  ' "lin arguments"
+expect_in run.out 'Created variable z1 as lin( u1, u2, 0.6, 0.8, 3 )' "z1"
+expect_in run.out 'Created variable z0 as g( u1, u2 )' "z0"
+expect_in run.out 'Created variable z2 as one( z0 )' "z2"
+expect_in run.out 'Created variable z3 as lin( u2, u1, 0.8, 0.6, 3 )' "z3"
+# Changed to another function, the variable takes that function's arguments
+# from the line; the emptied value list is no error.
+expect_in run.out 'Changed variable z2 to lin( u1, u2, 1, 1, 5 )' "change to another function"
+expect_not_in run.out 'Error from PFListBoxAiToItem' "change to another function"
+# Change Function opens before a function is named and changes the one
+# named: g(2, 3) is now 2 + 3.
+expect_in run.out 'Changed function g' "change function"
+expect_in run.out 'Function:    g             5.000000000E+00' "changed function's value"
+# An argument included on the change page joins the function's own: one(1, 2)
+# is now 1 + 2.
+expect_in run.out 'Changed function one' "change function with a new argument"
+expect_in run.out 'Function:    one           3.000000000E+00' "changed function's value"
+# lin(1, 2, 3, 4, 5) = 5 - (3 + 8) = -6.
+expect_in run.out '-6.0' "lin value"
+
+# Eighty functions of one argument each in one session: every one is
+# created, none runs out of room.
+: >many.jnl
+i=1
+while [ $i -le 80 ]; do
+  echo "create function f$i 'number $i' formula ( x 'x' ) ( 'x * $i' )" >>many.jnl
+  i=$((i + 1))
+done
+echo "print function formula ( f80 )" >>many.jnl
+echo "exit" >>many.jnl
+"$program" /INTERFACE=LINE /NAME=m2 /STATUS=NEW /COMMAND-FILE=many.jnl </dev/null >many.out 2>&1
+rc=$?
+[ $rc -eq 0 ] || fail "eighty functions: exit code $rc"
+expect_in many.out 'Created function f80' "eighty functions"
+expect_not_in many.out 'Not enough space' "eighty functions"
+[ "$(grep -c '^x            x  ' many.out)" -eq 1 ] || fail "f80 arguments: not just x"
+
+# An argument name given twice, in any case, is refused on every page, and
+# nothing is stored.
+refuse() {
+  name=$1
+  shift
+  printf '%s\n' "create function g 'margin' formula ( a 'first' b 'second' ) ( 'a - b' )" "$@" exit \
+    >"$name-commands.jnl"
+  "$program" /INTERFACE=LINE "/NAME=$name" /STATUS=NEW "/COMMAND-FILE=$name-commands.jnl" </dev/null >"$name.out" 2>&1
+  rc=$?
+  [ $rc -lt 128 ] || fail "$name: killed by signal $((rc - 128))"
+  expect_in "$name.out" 'is given more than once.' "$name"
+  expect_not_in "$name.out" 'Created function k' "$name"
+  printf 'print function formula ( k )\nexit\n' | "$program" /INTERFACE=LINE "/NAME=$name" /STATUS=OLD \
+    >"$name-reopen.out" 2>&1
+  expect_not_in "$name-reopen.out" '!    k     !' "$name: stored"
+}
+refuse formula "create function k 'twice' formula ( c 'third' C 'again' ) ( 'c * 2' )"
+refuse integral "create function k 'twice' integral ( t 'upper' t 'again' ) g integrator 3 romberg 0 t 1e-10"
+
+if [ $failures -ne 0 ]; then
+  for f in *.out; do echo "== $f"; sed -n '/Reading from/,$p' "$f"; done
+  exit 1
+fi
+echo "functions from command files: all checks passed"
