@@ -223,3 +223,6 @@ print("# 12 the paraboloid of 07 by Monte Carlo and axis-orthogonal simulation: 
 print("# 13 y = a*b of 10 by Mean Value FORM: the fractiles of its lognormal law")
 for p in (0.01, 0.5, 0.99):
     print("13 fractile %.2f: %.6f beta %.6f" % (p, y.ppf(p), -norm.ppf(p)))
+
+print("# 14 up-crossings of level 3 by a stationary Gaussian process (sd 1, derivative sd 2): Rice")
+print("14 crossing rate %.6e" % (2.0 / (2.0 * math.pi) * math.exp(-4.5)))

@@ -205,6 +205,11 @@ for row in '0.010000 25.059495' '0.500000 48.076923' '0.990000 92.236116'; do
     "$2" "$(awk -v x="$2" 'BEGIN {print 1e-6 * x}')"
 done
 
+run 14_crossing_rate
+out=$work/14_crossing_rate.out
+# Rice's formula (references.py); FORM is exact for this linear limit state.
+check 14_crossing_rate "FORM crossing rate" "$(nth 1 'FORM  Crossing rate:' "$out")" 3.536103e-03 1e-8
+
 if [ $failures -ne 0 ]; then
   for f in "$work"/*.out; do echo "== $f"; sed -n '/^Reading from file/,$p' "$f"; done
   exit 1
