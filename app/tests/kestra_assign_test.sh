@@ -30,15 +30,17 @@ printf 'assign correlation (r s) basic numerical 1.2\n' |
 expect_in refused.out 'Value: 1.2 is too large. It must be > -1 and < 1.' "correlation out of range"
 
 # The dialogs that show a variable's assignment open before the variable is
-# chosen: a command names it afterwards. The maximum of 5 standard normal
+# chosen: a command names it afterwards; the continuous-process run opens
+# with no event to list. The maximum of 5 standard normal
 # occurrences has mean 1.16296447 (order statistics of the normal law).
 cat >more.jnl <<'END'
 create variable x 'process' distribution normal mean-std 0 1
 create variable xd 'derivative' distribution normal mean-std 0 2
+assign continuous-process time-derivatives x select xd
+run continuous-process crossing-rate single-event x > 3
 assign extreme-value x max-of-n 5
 assign optimisation-bounds x model-space on -3 off
 assign sub-level-integration x on
-assign continuous-process time-derivatives x select xd
 print variable x
 END
 "$program" /INTERFACE=LINE /NAME=m2 /STATUS=NEW /COMMAND-FILE=more.jnl </dev/null >more.out 2>&1
@@ -49,6 +51,9 @@ expect_in more.out 'Assigned optimisation bounds to x: Lower: -3.0. Upper: None.
 expect_in more.out 'Sublevel integration turned On for variable x.' "sub-level integration"
 expect_in more.out 'Assigned variable xd as time derivative process for variable x.' "time derivative"
 expect_in more.out 'Mean         1.16296447' "mean of the extreme"
+# With no event in the model, a single event is analysed: Rice's formula
+# gives 2 / (2 pi) exp(-4.5) = 3.536103E-03 up-crossings of the level 3.
+expect_in more.out 'FORM  Crossing rate:  3.53610E-03' "crossing rate of a single event"
 
 if [ $failures -ne 0 ]; then
   for f in *.out; do echo "== $f"; sed -n '1,200p' "$f"; done

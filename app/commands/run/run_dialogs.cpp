@@ -357,6 +357,10 @@ void CBCALC(std::string_view actionText, int& status) {
     return false;
   };
   if (is({"Run+CPr+Ev1+Fil", "Run+Inp+CPr+Ev1+Fil"})) {
+    // Without events the update has marked the Named Event page invalid and
+    // a single event is analysed instead: the list stays empty, and filling
+    // it is no failure that would close the dialog before the choice.
+    if (!runServices().PIEXST("EVENT", "")) return;
     runServices().CBFILL("EVENT-NOCOEQ", "EveNam1", status);
     status = status == 0 ? 0 : 1;
     return;
