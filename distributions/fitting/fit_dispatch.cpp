@@ -21,6 +21,7 @@
 #include "distributions/fitting/rayleigh_maxwell_likelihood_fits.hpp"
 #include "distributions/fitting/student_least_squares_fit.hpp"
 #include "distributions/fitting/student_likelihood_fit.hpp"
+#include "distributions/fitting/weibull_least_squares_fit.hpp"
 #include "distributions/fitting/weibull_likelihood_fit.hpp"
 #include "distributions/parameter_bounds.hpp"
 #include "distributions/registry/distribution_registry.hpp"
@@ -45,6 +46,7 @@ LeastSquaresFit leastSquaresFit(int dist) {
   if (dist == DISDST.Gumbel) return GUMFT1;
   if (dist == DISDST.Maxwell) return MAXFT1;
   if (dist == DISDST.Exponential) return EXPFT1;
+  if (dist == DISDST.Weibull) return WBLFT1;
   return nullptr;
 }
 

@@ -12,7 +12,12 @@
 #include <cmath>
 #include <cstddef>
 #include <span>
+#include <string_view>
 #include <vector>
+
+#include "base/messages/messages.hpp"
+#include "distributions/fitting/fit_messages.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 
 #include "distributions/fitting/likelihood_search.hpp"
 
@@ -130,6 +135,99 @@ void lowerBoundLeastSquares(int INSEQ, int NFIT, std::span<const int> LISTA, std
     if (!innerFailed)
       refuseFit("Cannot fit the lower bound:", "the search ended at an undefined point", ISTAT);
   }
+}
+
+inline std::size_t points(int NDAT) { return static_cast<std::size_t>(std::max(NDAT, 0)); }
+
+// Whether POSITION is among the first NFIT entries of LISTA.
+inline bool listed(int NFIT, std::span<const int> LISTA, int position) {
+  for (int k = 0; k < NFIT; ++k) {
+    if (LISTA[static_cast<std::size_t>(k)] == position) return true;
+  }
+  return false;
+}
+
+// "Cannot fit since a fractile:" x(1) RELATION Low, the values with 8 digits.
+inline void refuseFractile(double x1, std::string_view relation, double low, int& ISTAT) {
+  MSGPUT("Cannot fit since a fractile:");
+  MSGADDDBL(1, x1, "Pretty", 8);
+  MSGADDTXT(1, relation);
+  MSGADDDBL(1, low, "Pretty", 8);
+  MSGUSE(kFitMessageSeverity);
+  ISTAT = 1;
+}
+
+// Finite values, standard normal values and weights, and at least one point;
+// false, with the refusal issued, otherwise.
+inline bool finitePoints(std::span<const double> X, std::span<const double> V, std::span<const double> W,
+                         std::size_t n, int& ISTAT) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!std::isfinite(X[i]) || !std::isfinite(V[i]) || !std::isfinite(W[i])) {
+      refuseFit("Cannot fit:", "the points are not all finite numbers", ISTAT);
+      return false;
+    }
+  }
+  if (n == 0) refuseFit("Cannot fit:", "there are no points", ISTAT);
+  return n > 0;
+}
+
+// The fits of a scale Theta and a lower bound (Theta-Low or Sigma-Low, and
+// Mean-Low with Mean = Low + FACTOR·Theta): Theta by regression of the unit law's
+// fractiles, the bound by the shared search. SCALEREFUSAL: the first words
+// of the refusal of a given scale that is not positive.
+template <class UnitFractile, class Model>
+inline void scaleAndLowerBound(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X,
+                               std::span<const double> V, std::span<const double> W, int NDAT,
+                               std::span<double> PAR, int& ISTAT, double factor,
+                               std::string_view scaleRefusal, UnitFractile&& fractile, Model&& model) {
+  ISTAT = 0;
+  const std::size_t n = points(NDAT);
+  if (!finitePoints(X, V, W, n, ISTAT)) return;
+  const bool meanLow = INSEQ == DISSEQ.MeanLow;
+  const bool fitScale = listed(NFIT, LISTA, 1);
+  const bool fitLow = listed(NFIT, LISTA, 2);
+  double theta = meanLow ? 0.0 : PAR[0];
+  if (!fitLow) {
+    const double low = PAR[1];
+    if (!(X[0] > low)) {
+      MSGPUT("Cannot fit since lower bound=");
+      MSGADDDBL(1, low, "Pretty", 0);
+      MSGADDTXT(1, ">= X(1) =");
+      MSGADDDBL(1, X[0], "Pretty", 0);
+      MSGUSE(kFitMessageSeverity);
+      ISTAT = 1;
+      return;
+    }
+    if (!scaleByRegression(X, V, W, n, low, fractile, theta)) {
+      return refuseFit("Cannot fit the distribution:", "no positive scale fits the points", ISTAT);
+    }
+  } else {
+    if (!fitScale && !meanLow && !(theta > 0.0)) return refuseNonPositive(scaleRefusal, theta, ISTAT);
+    // A given mean keeps the bound below it.
+    const double cap = (!fitScale && meanLow) ? PAR[0] : X[0];
+    LineSearch s;
+    if (!leastSquaresLowerBoundSearch(X, n, 1e-6, std::min(cap, X[0]), s)) {
+      return refuseFit("Cannot fit the lower bound:", "the data have no spread below the mean", ISTAT);
+    }
+    const auto thetaAt = [&](double low, double& t) {
+      if (fitScale) return scaleByRegression(X, V, W, n, low, fractile, t);
+      t = meanLow ? (PAR[0] - low) / factor : PAR[0];
+      return t > 0.0;
+    };
+    const auto objective = [&](double low) {
+      double t = 0.0;
+      if (!thetaAt(low, t)) return kUndefinedLikelihood;
+      return weightedSquares(X, V, W, n, [&](double x, double& v, int& st) { model(t, low, x, v, st); });
+    };
+    FitMinState record{};
+    double low = 0.0, f = 0.0;
+    if (!searchLine(s, record, objective, low, f) || !thetaAt(low, theta)) {
+      return refuseFit("Cannot fit the lower bound:", "no trial bound gives every point a model value",
+                       ISTAT);
+    }
+    PAR[1] = low;
+  }
+  if (fitScale) PAR[0] = meanLow ? factor * theta + PAR[1] : theta;
 }
 
 }  // namespace kestra
