@@ -16,6 +16,7 @@
 #include "distributions/fitting/moment_fits.hpp"
 #include "distributions/fitting/normal_least_squares_fit.hpp"
 #include "distributions/fitting/normal_likelihood_fits.hpp"
+#include "distributions/fitting/onesi_oval_least_squares_fits.hpp"
 #include "distributions/fitting/oval_likelihood_fit.hpp"
 #include "distributions/fitting/pareto_pod_rayleigh_least_squares_fits.hpp"
 #include "distributions/fitting/rayleigh_maxwell_likelihood_fits.hpp"
@@ -47,6 +48,8 @@ LeastSquaresFit leastSquaresFit(int dist) {
   if (dist == DISDST.Maxwell) return MAXFT1;
   if (dist == DISDST.Exponential) return EXPFT1;
   if (dist == DISDST.Weibull) return WBLFT1;
+  if (dist == DISDST.OnesiNormal) return ONSFT1;
+  if (dist == DISDST.Oval) return OVAFT1;
   return nullptr;
 }
 
