@@ -12,6 +12,7 @@
 #include "distributions/fitting/generic/fit_driver.hpp"
 #include "distributions/fitting/gumbel_least_squares_fit.hpp"
 #include "distributions/fitting/gumbel_likelihood_fit.hpp"
+#include "distributions/fitting/lognormal_least_squares_fit.hpp"
 #include "distributions/fitting/lognormal_likelihood_fit.hpp"
 #include "distributions/fitting/moment_fits.hpp"
 #include "distributions/fitting/normal_least_squares_fit.hpp"
@@ -50,6 +51,7 @@ LeastSquaresFit leastSquaresFit(int dist) {
   if (dist == DISDST.Weibull) return WBLFT1;
   if (dist == DISDST.OnesiNormal) return ONSFT1;
   if (dist == DISDST.Oval) return OVAFT1;
+  if (dist == DISDST.Lognormal) return LGNFT1;
   return nullptr;
 }
 

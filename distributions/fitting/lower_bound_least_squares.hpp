@@ -230,4 +230,18 @@ inline void scaleAndLowerBound(int INSEQ, int NFIT, std::span<const int> LISTA, 
   if (fitScale) PAR[0] = meanLow ? factor * theta + PAR[1] : theta;
 }
 
+// The fractile of the data at probability P, by linear interpolation of x
+// against the points' probabilities PR (extrapolated from the two end points
+// outside them).
+inline double dataFractile(std::span<const double> X, const std::vector<double>& pr, double p) {
+  const std::size_t n = pr.size();
+  if (n == 1) return X[0];
+  if (pr[0] > p) return X[0] - (X[1] - X[0]) * (pr[0] - p) / (pr[1] - pr[0]);
+  if (pr[n - 1] < p) return X[n - 1] + (X[n - 1] - X[n - 2]) * (p - pr[n - 1]) / (pr[n - 1] - pr[n - 2]);
+  std::size_t i = 0;
+  while (pr[i] < p) ++i;
+  if (pr[i] == p || i == 0) return X[i];
+  return X[i] - (X[i] - X[i - 1]) * (pr[i] - p) / (pr[i] - pr[i - 1]);
+}
+
 }  // namespace kestra

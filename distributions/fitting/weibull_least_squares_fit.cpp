@@ -40,20 +40,6 @@ void refuseGiven(std::string_view first, double value, std::string_view last, in
   ISTAT = 1;
 }
 
-// The fractile of the data at probability P, by linear interpolation of x
-// against the points' probabilities PR (extrapolated from the two end points
-// outside them).
-double dataFractile(std::span<const double> X, const std::vector<double>& pr, double p) {
-  const std::size_t n = pr.size();
-  if (n == 1) return X[0];
-  if (pr[0] > p) return X[0] - (X[1] - X[0]) * (pr[0] - p) / (pr[1] - pr[0]);
-  if (pr[n - 1] < p) return X[n - 1] + (X[n - 1] - X[n - 2]) * (p - pr[n - 1]) / (pr[n - 1] - pr[n - 2]);
-  std::size_t i = 0;
-  while (pr[i] < p) ++i;
-  if (pr[i] == p || i == 0) return X[i];
-  return X[i] - (X[i] - X[i - 1]) * (pr[i] - p) / (pr[i] - pr[i - 1]);
-}
-
 // The start of the shape search: the shapes that carry the data's median to
 // its fractiles at Phi(+1) and Phi(-1), averaged.
 double startShape(std::span<const double> X, std::span<const double> V, std::size_t n, double low) {
