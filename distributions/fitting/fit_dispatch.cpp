@@ -8,6 +8,7 @@
 #include "distributions/fitting/chi_square_likelihood_fit.hpp"
 #include "distributions/fitting/exponential_least_squares_fit.hpp"
 #include "distributions/fitting/exponential_likelihood_fit.hpp"
+#include "distributions/fitting/gamma_chi_square_least_squares_fits.hpp"
 #include "distributions/fitting/gamma_likelihood_fit.hpp"
 #include "distributions/fitting/generic/fit_driver.hpp"
 #include "distributions/fitting/gumbel_least_squares_fit.hpp"
@@ -52,6 +53,8 @@ LeastSquaresFit leastSquaresFit(int dist) {
   if (dist == DISDST.OnesiNormal) return ONSFT1;
   if (dist == DISDST.Oval) return OVAFT1;
   if (dist == DISDST.Lognormal) return LGNFT1;
+  if (dist == DISDST.Gamma) return GAMFT1;
+  if (dist == DISDST.ChiSquare) return CHIFT1;
   return nullptr;
 }
 

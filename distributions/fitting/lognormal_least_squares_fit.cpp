@@ -219,8 +219,9 @@ void LGNFT1(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   const bool meanGiven = INSEQ != DISSEQ.SigmaMuLow && !listed(NFIT, LISTA, 1);
   // A given mean keeps the bound below it.
   const double cap = meanGiven ? std::min(PAR[0], X[0]) : X[0];
-  lowerBoundLeastSquares(INSEQ, NFIT, LISTA, X, V, W, NDAT, PAR, ISTAT, LGNF1A, 1e-4, 1e-6, 3, cap,
-                         [INSEQ](std::span<const double> P, double x, double& v, int& st) {
+  const std::vector<int> list = boundLast(NFIT, LISTA, 3);
+  lowerBoundLeastSquares(INSEQ, static_cast<int>(list.size()), list, X, V, W, NDAT, PAR, ISTAT, LGNF1A, 1e-4,
+                         1e-6, 3, cap, [INSEQ](std::span<const double> P, double x, double& v, int& st) {
                            std::array<double, 3> cp{};
                            int nc = 0;
                            LGNPAR(INSEQ, P.first(3), nc, cp, st);

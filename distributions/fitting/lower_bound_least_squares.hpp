@@ -244,4 +244,13 @@ inline double dataFractile(std::span<const double> X, const std::vector<double>&
   return X[i] - (X[i] - X[i - 1]) * (pr[i] - p) / (pr[i] - pr[i - 1]);
 }
 
+// The first NFIT entries of LISTA with the lower bound's position LOWPOS,
+// where listed, moved to the end: the order in which the lower-bound search
+// looks for it, whatever order the caller listed the positions in.
+inline std::vector<int> boundLast(int NFIT, std::span<const int> LISTA, int lowPos) {
+  std::vector<int> list(LISTA.begin(), LISTA.begin() + std::clamp(NFIT, 1, static_cast<int>(LISTA.size())));
+  std::stable_partition(list.begin(), list.end(), [lowPos](int k) { return k != lowPos; });
+  return list;
+}
+
 }  // namespace kestra

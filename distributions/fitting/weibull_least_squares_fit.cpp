@@ -203,7 +203,9 @@ void WBLFT1(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
       (INSEQ == DISSEQ.MeanStDLow || INSEQ == DISSEQ.MeanCoVLow) && !listed(NFIT, LISTA, 1);
   // A given mean keeps the bound below it.
   const double cap = meanGiven ? std::min(PAR[0], X[0]) : X[0];
-  lowerBoundLeastSquares(INSEQ, NFIT, LISTA, X, V, W, NDAT, PAR, ISTAT, WBLF1A, 1e-4, 1e-6, 3, cap,
+  const std::vector<int> list = boundLast(NFIT, LISTA, 3);
+  lowerBoundLeastSquares(INSEQ, static_cast<int>(list.size()), list, X, V, W, NDAT, PAR, ISTAT, WBLF1A, 1e-4,
+                         1e-6, 3, cap,
                          [INSEQ, given = std::array<double, 3>{NAN, NAN, NAN}, cp = std::array<double, 3>{},
                           status = 1](std::span<const double> P, double x, double& v, int& st) mutable {
                            // The conversion (an iteration for the Mean sequences) once per trial,
