@@ -13,6 +13,7 @@
 #include "distributions/fitting/generic/fit_driver.hpp"
 #include "distributions/fitting/gumbel_least_squares_fit.hpp"
 #include "distributions/fitting/gumbel_likelihood_fit.hpp"
+#include "distributions/fitting/inverse_gaussian_least_squares_fit.hpp"
 #include "distributions/fitting/lognormal_least_squares_fit.hpp"
 #include "distributions/fitting/lognormal_likelihood_fit.hpp"
 #include "distributions/fitting/moment_fits.hpp"
@@ -55,6 +56,7 @@ LeastSquaresFit leastSquaresFit(int dist) {
   if (dist == DISDST.Lognormal) return LGNFT1;
   if (dist == DISDST.Gamma) return GAMFT1;
   if (dist == DISDST.ChiSquare) return CHIFT1;
+  if (dist == DISDST.InvGauss) return IGAFT1;
   return nullptr;
 }
 
