@@ -16,14 +16,6 @@
 namespace kestra {
 namespace {
 
-void refuseGivenGamma(std::string_view first, double value, std::string_view last, int& ISTAT) {
-  MSGPUT(first);
-  MSGADDDBL(1, value, "Pretty", 0);
-  MSGADDTXT(1, last);
-  MSGUSE(kFitMessageSeverity);
-  ISTAT = 1;
-}
-
 // The degrees of freedom at the lower bound PAR(2): searched when position 1
 // is listed (from 1, above 0), else the given ones (DoF-Low) or those of the
 // given mean (Mean-Low).
@@ -35,21 +27,8 @@ void CHIF1A(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   const bool meanLow = INSEQ == DISSEQ.MeanLow;
   const double low = PAR[1];
   if (!listed(NFIT, LISTA, 1)) return;
-  if (!(X[0] > low)) {
-    MSGPUT("Cannot fit since lower bound=");
-    MSGADDDBL(1, low, "Pretty", 0);
-    MSGADDTXT(1, ">= X(1) =");
-    MSGADDDBL(1, X[0], "Pretty", 0);
-    MSGUSE(kFitMessageSeverity);
-    ISTAT = 1;
-    return;
-  }
-  LineSearch s;
-  s.mode = 1;
-  s.tol = 1e-8;
-  s.start = 1.0;
-  s.low = 0.0;
-  s.lowOn = true;
+  if (!(X[0] > low)) return refuseBoundAtLowest(low, X[0], ISTAT);
+  const LineSearch s = positiveSearch(1e-8, 1.0);
   FitMinState record{};
   double nu = 0.0, f = 0.0;
   const auto squares = [&](double t) {
@@ -77,21 +56,12 @@ void GAMF1A(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   const bool fit1 = listed(NFIT, LISTA, 1), fit2 = listed(NFIT, LISTA, 2);
   const double low = PAR[2], given1 = PAR[0], given2 = PAR[1];
   if (kLambda && !fit1 && !(given1 > 0.0))
-    return refuseGivenGamma("Cannot fit since parameter K=", given1, "<= 0", ISTAT);
+    return refuseNonPositive("Cannot fit since parameter K=", given1, ISTAT);
   if (kLambda && !fit2 && !(given2 > 0.0))
-    return refuseGivenGamma("Cannot fit since parameter Lambda=", given2, "<= 0", ISTAT);
-  if (meanStd && !fit2 && !(given2 > 0.0))
-    return refuseGivenGamma("Cannot fit since parameter Stand-Dev=", given2, "<= 0", ISTAT);
-  if (meanCov && !fit2 && !(given2 > 0.0))
-    return refuseGivenGamma("Cannot fit since parameter Coef-of-Var=", given2, "<= 0", ISTAT);
-  if (meanCov && !fit1 && given1 == 0.0)
-    return refuseFit("Cannot fit parameter Coef-of-Var", "since parameter Mean=0", ISTAT);
-  if (!(X[0] > low)) return refuseFractile(X[0], "is less or equal lower bound:", low, ISTAT);
-  for (const double p : PAR.first(3)) {
-    if (!std::isfinite(p))
-      return refuseFit("Cannot fit the Gamma distribution:", "a given parameter is not a finite number",
-                       ISTAT);
-  }
+    return refuseNonPositive("Cannot fit since parameter Lambda=", given2, ISTAT);
+  if (!givenMomentsAndBoundAccepted("Cannot fit the Gamma distribution:", meanStd, meanCov, fit1, fit2, X,
+                                    PAR, "since parameter Mean=0", ISTAT))
+    return;
   // A given coefficient of variation with a fitted mean ties the rate to the
   // shape: c |Low + K/Lambda| = sqrt(K)/Lambda, one root for each sign of the
   // mean (SIGN). At Low = 0 it fixes the shape alone, and the rate is free.
@@ -130,12 +100,7 @@ void GAMF1A(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
     double fbest = kUndefinedLikelihood;
     for (const int sg : {1, -1}) {
       if (sg < 0 && !(covTie && low < 0.0)) continue;
-      LineSearch s;
-      s.mode = 1;
-      s.tol = 1e-6;
-      s.start = 1.0;
-      s.low = 0.0;
-      s.lowOn = true;
+      LineSearch s = positiveSearch(1e-6, 1.0);
       if (covTie && sg > 0) {
         // A positive mean keeps the shape below 1/c^2 above a positive bound,
         // above it below a negative one.
@@ -177,19 +142,8 @@ void GAMF1A(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
 void GAMFT1(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X,
             std::span<const double> V, std::span<const double> W, int NDAT, std::span<double> PAR,
             int& ISTAT) {
-  ISTAT = 0;
-  if (!finitePoints(X, V, W, points(NDAT), ISTAT)) return;
-  const bool meanGiven = INSEQ != DISSEQ.KLambdaLow && !listed(NFIT, LISTA, 1);
-  // A given mean keeps the bound below it.
-  const double cap = meanGiven ? std::min(PAR[0], X[0]) : X[0];
-  const std::vector<int> list = boundLast(NFIT, LISTA, 3);
-  lowerBoundLeastSquares(INSEQ, static_cast<int>(list.size()), list, X, V, W, NDAT, PAR, ISTAT, GAMF1A, 1e-4,
-                         1e-6, 3, cap, [INSEQ](std::span<const double> P, double x, double& v, int& st) {
-                           std::array<double, 3> cp{};
-                           int nc = 0;
-                           GAMPAR(INSEQ, P.first(3), nc, cp, st);
-                           if (st == 0) GAMZTV(cp[0], cp[1], cp[2], x, v, st);
-                         });
+  boundedLawLeastSquares(INSEQ, NFIT, LISTA, X, V, W, NDAT, PAR, ISTAT, GAMF1A, INSEQ != DISSEQ.KLambdaLow,
+                         GAMPAR, GAMZTV);
 }
 
 void CHIFT1(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X,
@@ -206,7 +160,7 @@ void CHIFT1(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   }
   const bool fitFirst = listed(NFIT, LISTA, 1);
   if (!fitFirst && !meanLow && !(PAR[0] > 0.0))
-    return refuseGivenGamma("Cannot fit since Nu=", PAR[0], "<= 0", ISTAT);
+    return refuseNonPositive("Cannot fit since Nu=", PAR[0], ISTAT);
   // A given mean keeps the bound below it: Nu = Mean - Low > 0.
   const double cap = meanLow && !fitFirst ? std::min(PAR[0], X[0]) : X[0];
   const std::vector<int> list = boundLast(NFIT, LISTA, 2);

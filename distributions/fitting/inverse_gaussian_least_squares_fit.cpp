@@ -14,29 +14,6 @@
 #include "distributions/value_transformations.hpp"
 
 namespace kestra {
-namespace {
-
-void refuseGivenInverseGaussian(std::string_view first, double value, std::string_view last, int& ISTAT) {
-  MSGPUT(first);
-  MSGADDDBL(1, value, "Pretty", 0);
-  MSGADDTXT(1, last);
-  MSGUSE(kFitMessageSeverity);
-  ISTAT = 1;
-}
-
-// A search from START over a positive parameter.
-LineSearch positiveSearch(double tol, double start) {
-  LineSearch s;
-  s.mode = 1;
-  s.tol = tol;
-  s.start = start;
-  s.low = 0.0;
-  s.lowOn = true;
-  return s;
-}
-
-}  // namespace
-
 void IGAF1A(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X,
             std::span<const double> V, std::span<const double> W, int NDAT, std::span<double> PAR,
             int& ISTAT) {
@@ -50,22 +27,12 @@ void IGAF1A(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   const bool fit1 = listed(NFIT, LISTA, 1), fit2 = listed(NFIT, LISTA, 2);
   const double low = PAR[2], given1 = PAR[0], given2 = PAR[1];
   if (ksiLamb && !fit1 && !(given1 > 0.0))
-    return refuseGivenInverseGaussian("Cannot fit since parameter K=", given1, "<= 0", ISTAT);
+    return refuseNonPositive("Cannot fit since parameter K=", given1, ISTAT);
   if (ksiLamb && !fit2 && !(given2 > 0.0))
-    return refuseGivenInverseGaussian("Cannot fit since parameter Lambda=", given2, "<= 0", ISTAT);
-  if (meanStd && !fit2 && !(given2 > 0.0))
-    return refuseGivenInverseGaussian("Cannot fit since parameter Stand-Dev=", given2, "<= 0", ISTAT);
-  if (meanCov && !fit2 && !(given2 > 0.0))
-    return refuseGivenInverseGaussian("Cannot fit since parameter Coef-of-Var=", given2, "<= 0", ISTAT);
-  if (meanCov && !fit1 && given1 == 0.0)
-    return refuseFit("Cannot fit parameter Coef-of-Var", "since parameter M=0", ISTAT);
-  if (!(X[0] > low)) return refuseFractile(X[0], "is less or equal lower bound:", low, ISTAT);
-  for (const double p : PAR.first(3)) {
-    if (!std::isfinite(p)) {
-      return refuseFit(
-          "Cannot fit the Inverse Gaussian distribution:", "a given parameter is not a finite number", ISTAT);
-    }
-  }
+    return refuseNonPositive("Cannot fit since parameter Lambda=", given2, ISTAT);
+  if (!givenMomentsAndBoundAccepted("Cannot fit the Inverse Gaussian distribution:", meanStd, meanCov, fit1,
+                                    fit2, X, PAR, "since parameter M=0", ISTAT))
+    return;
   const auto squares = [&](double ksi, double lambda) {
     if (!(ksi > 0.0) || !(lambda > 0.0) || !std::isfinite(lambda)) return kUndefinedLikelihood;
     return weightedSquares(X, V, W, n,
@@ -139,19 +106,8 @@ void IGAF1A(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
 void IGAFT1(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X,
             std::span<const double> V, std::span<const double> W, int NDAT, std::span<double> PAR,
             int& ISTAT) {
-  ISTAT = 0;
-  if (!finitePoints(X, V, W, points(NDAT), ISTAT)) return;
-  const bool meanGiven = INSEQ != DISSEQ.KsiLambLow && !listed(NFIT, LISTA, 1);
-  // A given mean keeps the bound below it.
-  const double cap = meanGiven ? std::min(PAR[0], X[0]) : X[0];
-  const std::vector<int> list = boundLast(NFIT, LISTA, 3);
-  lowerBoundLeastSquares(INSEQ, static_cast<int>(list.size()), list, X, V, W, NDAT, PAR, ISTAT, IGAF1A, 1e-4,
-                         1e-6, 3, cap, [INSEQ](std::span<const double> P, double x, double& v, int& st) {
-                           std::array<double, 3> cp{};
-                           int nc = 0;
-                           IGAPAR(INSEQ, P.first(3), nc, cp, st);
-                           if (st == 0) IGAZTV(cp[0], cp[1], cp[2], x, v, st);
-                         });
+  boundedLawLeastSquares(INSEQ, NFIT, LISTA, X, V, W, NDAT, PAR, ISTAT, IGAF1A, INSEQ != DISSEQ.KsiLambLow,
+                         IGAPAR, IGAZTV);
 }
 
 }  // namespace kestra

@@ -19,14 +19,6 @@
 namespace kestra {
 namespace {
 
-void refuseGivenLognormal(std::string_view first, double value, std::string_view last, int& ISTAT) {
-  MSGPUT(first);
-  MSGADDDBL(1, value, "Pretty", 0);
-  MSGADDTXT(1, last);
-  MSGUSE(kFitMessageSeverity);
-  ISTAT = 1;
-}
-
 // Weighted means and centred sums of u(i) = ln(x(i) - Low) and v(i).
 struct LogSums {
   double sw = 0.0, u = 0.0, v = 0.0, uu = 0.0, uv = 0.0;
@@ -65,20 +57,18 @@ void LGNF1A(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   const bool fit1 = listed(NFIT, LISTA, 1), fit2 = listed(NFIT, LISTA, 2);
   const double low = PAR[2], given1 = PAR[0], given2 = PAR[1];
   if (sigmaMu && !fit1 && !(given1 > 0.0))
-    return refuseGivenLognormal("Cannot fit since parameter Sigma=", given1, "<= 0", ISTAT);
-  if (meanStd && !fit2 && !(given2 > 0.0))
-    return refuseGivenLognormal("Cannot fit sinc parameter Stand-Dev=", given2, "<=0", ISTAT);
-  if (meanCov && !fit2 && !(given2 > 0.0))
-    return refuseGivenLognormal("Cannot fit since parameter Coef-of-Var=", given2, "<= 0", ISTAT);
-  if (meanCov && !fit1 && given1 == 0.0)
-    return refuseFit("Cannot fit parameter Coef-of-Var", "since parameter Mean=0", ISTAT);
-  if (!(X[0] > low)) return refuseFractile(X[0], "is less or equal lower bound:", low, ISTAT);
-  for (const double p : PAR.first(3)) {
-    if (!std::isfinite(p)) {
-      return refuseFit("Cannot fit the Lognormal distribution:", "a given parameter is not a finite number",
-                       ISTAT);
-    }
+    return refuseNonPositive("Cannot fit since parameter Sigma=", given1, ISTAT);
+  if (meanStd && !fit2 && !(given2 > 0.0)) {
+    MSGPUT("Cannot fit sinc parameter Stand-Dev=");
+    MSGADDDBL(1, given2, "Pretty", 0);
+    MSGADDTXT(1, "<=0");
+    MSGUSE(kFitMessageSeverity);
+    ISTAT = 1;
+    return;
   }
+  if (!givenMomentsAndBoundAccepted("Cannot fit the Lognormal distribution:", meanStd, meanCov, fit1, fit2, X,
+                                    PAR, "since parameter Mean=0", ISTAT))
+    return;
   const auto squares = [&](double sigma, double mu) {
     if (!(sigma > 0.0) || !std::isfinite(mu)) return kUndefinedLikelihood;
     return weightedSquares(X, V, W, n,
@@ -214,19 +204,8 @@ void LGNF1A(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
 void LGNFT1(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X,
             std::span<const double> V, std::span<const double> W, int NDAT, std::span<double> PAR,
             int& ISTAT) {
-  ISTAT = 0;
-  if (!finitePoints(X, V, W, points(NDAT), ISTAT)) return;
-  const bool meanGiven = INSEQ != DISSEQ.SigmaMuLow && !listed(NFIT, LISTA, 1);
-  // A given mean keeps the bound below it.
-  const double cap = meanGiven ? std::min(PAR[0], X[0]) : X[0];
-  const std::vector<int> list = boundLast(NFIT, LISTA, 3);
-  lowerBoundLeastSquares(INSEQ, static_cast<int>(list.size()), list, X, V, W, NDAT, PAR, ISTAT, LGNF1A, 1e-4,
-                         1e-6, 3, cap, [INSEQ](std::span<const double> P, double x, double& v, int& st) {
-                           std::array<double, 3> cp{};
-                           int nc = 0;
-                           LGNPAR(INSEQ, P.first(3), nc, cp, st);
-                           if (st == 0) LGNZTV(cp[0], cp[1], cp[2], x, v, st);
-                         });
+  boundedLawLeastSquares(INSEQ, NFIT, LISTA, X, V, W, NDAT, PAR, ISTAT, LGNF1A, INSEQ != DISSEQ.SigmaMuLow,
+                         LGNPAR, LGNZTV);
 }
 
 }  // namespace kestra

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <span>
@@ -171,6 +172,28 @@ inline bool finitePoints(std::span<const double> X, std::span<const double> V, s
   return n > 0;
 }
 
+// "Cannot fit since lower bound=" Low ">= X(1) =" x(1): a given bound not
+// below the lowest value.
+inline void refuseBoundAtLowest(double low, double x1, int& ISTAT) {
+  MSGPUT("Cannot fit since lower bound=");
+  MSGADDDBL(1, low, "Pretty", 0);
+  MSGADDTXT(1, ">= X(1) =");
+  MSGADDDBL(1, x1, "Pretty", 0);
+  MSGUSE(kFitMessageSeverity);
+  ISTAT = 1;
+}
+
+// A search from START over a positive parameter, to the tolerance TOL.
+inline LineSearch positiveSearch(double tol, double start) {
+  LineSearch s;
+  s.mode = 1;
+  s.tol = tol;
+  s.start = start;
+  s.low = 0.0;
+  s.lowOn = true;
+  return s;
+}
+
 // The fits of a scale Theta and a lower bound (Theta-Low or Sigma-Low, and
 // Mean-Low with Mean = Low + FACTOR·Theta): Theta by regression of the unit law's
 // fractiles, the bound by the shared search. SCALEREFUSAL: the first words
@@ -189,15 +212,7 @@ inline void scaleAndLowerBound(int INSEQ, int NFIT, std::span<const int> LISTA, 
   double theta = meanLow ? 0.0 : PAR[0];
   if (!fitLow) {
     const double low = PAR[1];
-    if (!(X[0] > low)) {
-      MSGPUT("Cannot fit since lower bound=");
-      MSGADDDBL(1, low, "Pretty", 0);
-      MSGADDTXT(1, ">= X(1) =");
-      MSGADDDBL(1, X[0], "Pretty", 0);
-      MSGUSE(kFitMessageSeverity);
-      ISTAT = 1;
-      return;
-    }
+    if (!(X[0] > low)) return refuseBoundAtLowest(low, X[0], ISTAT);
     if (!scaleByRegression(X, V, W, n, low, fractile, theta)) {
       return refuseFit("Cannot fit the distribution:", "no positive scale fits the points", ISTAT);
     }
@@ -251,6 +266,65 @@ inline std::vector<int> boundLast(int NFIT, std::span<const int> LISTA, int lowP
   std::vector<int> list(LISTA.begin(), LISTA.begin() + std::clamp(NFIT, 1, static_cast<int>(LISTA.size())));
   std::stable_partition(list.begin(), list.end(), [lowPos](int k) { return k != lowPos; });
   return list;
+}
+
+// The checks that follow a law's own in the fits of its Mean-StD-Low and
+// Mean-CoV-Low sequences: a given Stand-Dev or Coef-of-Var not positive, a
+// given mean of 0 with a Coef-of-Var (MEANZERO: the second line of its
+// refusal), a lowest value not above the given bound, a given parameter not
+// a finite number (WHOLE: the first words of that refusal). False, with the
+// refusal issued, at the first that fails.
+inline bool givenMomentsAndBoundAccepted(std::string_view whole, bool meanStd, bool meanCov, bool fit1,
+                                         bool fit2, std::span<const double> X, std::span<const double> PAR,
+                                         std::string_view meanZero, int& ISTAT) {
+  if (meanStd && !fit2 && !(PAR[1] > 0.0)) {
+    refuseNonPositive("Cannot fit since parameter Stand-Dev=", PAR[1], ISTAT);
+  } else if (meanCov && !fit2 && !(PAR[1] > 0.0)) {
+    refuseNonPositive("Cannot fit since parameter Coef-of-Var=", PAR[1], ISTAT);
+  } else if (meanCov && !fit1 && PAR[0] == 0.0) {
+    refuseFit("Cannot fit parameter Coef-of-Var", meanZero, ISTAT);
+  } else if (!(X[0] > PAR[2])) {
+    refuseFractile(X[0], "is less or equal lower bound:", PAR[2], ISTAT);
+  } else if (!std::isfinite(PAR[0]) || !std::isfinite(PAR[1]) || !std::isfinite(PAR[2])) {
+    refuseFit(whole, "a given parameter is not a finite number", ISTAT);
+  } else {
+    return true;
+  }
+  return false;
+}
+
+// The outer fit of a law of three parameters whose third is its lower bound
+// (Weibull, Lognormal, Gamma, Inverse Gaussian): the bound, where listed,
+// searched last around INNER, with the model values from CONVERT (the
+// parameters of the input sequence to the computation parameters) and
+// TRANSFORM (value to standard normal value); a mean given in position 1
+// keeps the bound below it.
+using ComputationParameters = void (*)(int, std::span<const double>, int&, std::span<double>, int&);
+using ValueTransformation = void (*)(double, double, double, double, double&, int&);
+
+inline void boundedLawLeastSquares(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X,
+                                   std::span<const double> V, std::span<const double> W, int NDAT,
+                                   std::span<double> PAR, int& ISTAT, LeastSquaresInnerFit inner,
+                                   bool meanFirst, ComputationParameters convert,
+                                   ValueTransformation transform) {
+  ISTAT = 0;
+  if (!finitePoints(X, V, W, points(NDAT), ISTAT)) return;
+  const double cap = meanFirst && !listed(NFIT, LISTA, 1) ? std::min(PAR[0], X[0]) : X[0];
+  const std::vector<int> list = boundLast(NFIT, LISTA, 3);
+  std::array<double, 3> given{NAN, NAN, NAN}, cp{};
+  int status = 1;
+  lowerBoundLeastSquares(INSEQ, static_cast<int>(list.size()), list, X, V, W, NDAT, PAR, ISTAT, inner, 1e-4,
+                         1e-6, 3, cap, [&](std::span<const double> P, double x, double& v, int& st) {
+                           // The conversion (an iteration for some sequences) once per trial,
+                           // not once per point.
+                           if (!std::equal(given.begin(), given.end(), P.begin())) {
+                             std::copy_n(P.begin(), 3, given.begin());
+                             int nc = 0;
+                             convert(INSEQ, P.first(3), nc, cp, status);
+                           }
+                           st = status;
+                           if (st == 0) transform(cp[0], cp[1], cp[2], x, v, st);
+                         });
 }
 
 }  // namespace kestra

@@ -32,14 +32,6 @@ UnitMoments unitMoments(double beta) {
   return {std::exp(DLNGAM(1.0 + 1.0 / beta)), std::exp(DLNGAM(1.0 + 2.0 / beta))};
 }
 
-void refuseGiven(std::string_view first, double value, std::string_view last, int& ISTAT) {
-  MSGPUT(first);
-  MSGADDDBL(1, value, "Pretty", 0);
-  MSGADDTXT(1, last);
-  MSGUSE(kFitMessageSeverity);
-  ISTAT = 1;
-}
-
 // The start of the shape search: the shapes that carry the data's median to
 // its fractiles at Phi(+1) and Phi(-1), averaged.
 double startShape(std::span<const double> X, std::span<const double> V, std::size_t n, double low) {
@@ -88,23 +80,14 @@ void WBLF1A(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   const bool shapeSequence = alpha || delta;
   const double low = PAR[2];
   if (shapeSequence && !fit2 && !(PAR[1] > 0.0))
-    return refuseGiven("Cannot fit since parameter Beta=", PAR[1], "<= 0", ISTAT);
+    return refuseNonPositive("Cannot fit since parameter Beta=", PAR[1], ISTAT);
   if (alpha && !fit1 && !(PAR[0] > 0.0))
-    return refuseGiven("Cannot fit since parameter Alpha=", PAR[0], "<= 0", ISTAT);
+    return refuseNonPositive("Cannot fit since parameter Alpha=", PAR[0], ISTAT);
   if (delta && !fit1 && !(PAR[0] > 0.0))
-    return refuseGiven("Cannot fit since parameter Delta=", PAR[0], "<= 0", ISTAT);
-  if (meanStd && !fit2 && !(PAR[1] > 0.0))
-    return refuseGiven("Cannot fit since parameter Stand-Dev=", PAR[1], "<= 0", ISTAT);
-  if (meanCov && !fit2 && !(PAR[1] > 0.0))
-    return refuseGiven("Cannot fit since parameter Coef-of-Var=", PAR[1], "<= 0", ISTAT);
-  if (meanCov && !fit1 && PAR[0] == 0.0)
-    return refuseFit("Cannot fit parameter Coef-of-Var", "since parameter Mean=0", ISTAT);
-  if (!(X[0] > low)) return refuseFractile(X[0], "is less or equal lower bound:", low, ISTAT);
-  for (double p : PAR.first(3)) {
-    if (!std::isfinite(p))
-      return refuseFit("Cannot fit the Weibull distribution:", "a given parameter is not a finite number",
-                       ISTAT);
-  }
+    return refuseNonPositive("Cannot fit since parameter Delta=", PAR[0], ISTAT);
+  if (!givenMomentsAndBoundAccepted("Cannot fit the Weibull distribution:", meanStd, meanCov, fit1, fit2, X,
+                                    PAR, "since parameter Mean=0", ISTAT))
+    return;
 
   const double smallest = 2.0 / (DISCONST.DISGAMXMAX - 1.0);
   const double given1 = PAR[0], given2 = PAR[1];
@@ -197,27 +180,8 @@ void WBLF1A(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
 void WBLFT1(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X,
             std::span<const double> V, std::span<const double> W, int NDAT, std::span<double> PAR,
             int& ISTAT) {
-  ISTAT = 0;
-  if (!finitePoints(X, V, W, points(NDAT), ISTAT)) return;
-  const bool meanGiven =
-      (INSEQ == DISSEQ.MeanStDLow || INSEQ == DISSEQ.MeanCoVLow) && !listed(NFIT, LISTA, 1);
-  // A given mean keeps the bound below it.
-  const double cap = meanGiven ? std::min(PAR[0], X[0]) : X[0];
-  const std::vector<int> list = boundLast(NFIT, LISTA, 3);
-  lowerBoundLeastSquares(INSEQ, static_cast<int>(list.size()), list, X, V, W, NDAT, PAR, ISTAT, WBLF1A, 1e-4,
-                         1e-6, 3, cap,
-                         [INSEQ, given = std::array<double, 3>{NAN, NAN, NAN}, cp = std::array<double, 3>{},
-                          status = 1](std::span<const double> P, double x, double& v, int& st) mutable {
-                           // The conversion (an iteration for the Mean sequences) once per trial,
-                           // not once per point.
-                           if (!std::equal(given.begin(), given.end(), P.begin())) {
-                             std::copy_n(P.begin(), 3, given.begin());
-                             int nc = 0;
-                             WBLPAR(INSEQ, P.first(3), nc, cp, status);
-                           }
-                           st = status;
-                           if (st == 0) WBLZTV(cp[0], cp[1], cp[2], x, v, st);
-                         });
+  boundedLawLeastSquares(INSEQ, NFIT, LISTA, X, V, W, NDAT, PAR, ISTAT, WBLF1A,
+                         INSEQ == DISSEQ.MeanStDLow || INSEQ == DISSEQ.MeanCoVLow, WBLPAR, WBLZTV);
 }
 
 }  // namespace kestra
