@@ -197,12 +197,14 @@ inline LineSearch positiveSearch(double tol, double start) {
 // The fits of a scale Theta and a lower bound (Theta-Low or Sigma-Low, and
 // Mean-Low with Mean = Low + FACTOR·Theta): Theta by regression of the unit law's
 // fractiles, the bound by the shared search. SCALEREFUSAL: the first words
-// of the refusal of a given scale that is not positive.
+// of the refusal of a given scale that is not positive; REFUSEBOUND(low,
+// x(1), ISTAT): the refusal of a given bound not below the lowest value.
 template <class UnitFractile, class Model>
 inline void scaleAndLowerBound(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X,
                                std::span<const double> V, std::span<const double> W, int NDAT,
                                std::span<double> PAR, int& ISTAT, double factor,
-                               std::string_view scaleRefusal, UnitFractile&& fractile, Model&& model) {
+                               std::string_view scaleRefusal, void (*refuseBound)(double, double, int&),
+                               UnitFractile&& fractile, Model&& model) {
   ISTAT = 0;
   const std::size_t n = points(NDAT);
   if (!finitePoints(X, V, W, n, ISTAT)) return;
@@ -212,7 +214,7 @@ inline void scaleAndLowerBound(int INSEQ, int NFIT, std::span<const int> LISTA, 
   double theta = meanLow ? 0.0 : PAR[0];
   if (!fitLow) {
     const double low = PAR[1];
-    if (!(X[0] > low)) return refuseBoundAtLowest(low, X[0], ISTAT);
+    if (!(X[0] > low)) return refuseBound(low, X[0], ISTAT);
     if (!scaleByRegression(X, V, W, n, low, fractile, theta)) {
       return refuseFit("Cannot fit the distribution:", "no positive scale fits the points", ISTAT);
     }

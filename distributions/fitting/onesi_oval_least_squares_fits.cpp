@@ -26,6 +26,7 @@ void ONSFT1(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   scaleAndLowerBound(
       INSEQ, NFIT, LISTA, X, V, W, NDAT, PAR, ISTAT, std::sqrt(2.0 / kOnesiHalfTurn),
       "Cannot fit since parameter Sigma=",
+      [](double low, double x1, int& st) { refuseFractile(x1, "is less than lower bound:", low, st); },
       [](double v, double& u, int& st) {
         u = -DISLPV(DISVLP(-v) - kOnesiLogTwo);
         st = std::isfinite(u) ? 0 : 1;

@@ -24,7 +24,8 @@ void RAYFT1(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
             int& ISTAT) {
   scaleAndLowerBound(
       INSEQ, NFIT, LISTA, X, V, W, NDAT, PAR, ISTAT, std::sqrt(kHalfTurn / 2.0),
-      "Cannot fit since theta=", [](double v, double& u, int& st) { RAYVTZ(1.0, 0.0, v, u, st); },
+      "Cannot fit since theta=", refuseBoundAtLowest,
+      [](double v, double& u, int& st) { RAYVTZ(1.0, 0.0, v, u, st); },
       [](double t, double low, double x, double& v, int& st) { RAYZTV(t, low, x, v, st); });
 }
 
@@ -33,7 +34,8 @@ void MAXFT1(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
             int& ISTAT) {
   scaleAndLowerBound(
       INSEQ, NFIT, LISTA, X, V, W, NDAT, PAR, ISTAT, 2.0 / std::sqrt(kHalfTurn),
-      "Cannot fit since theta=", [](double v, double& u, int& st) { MAXVTZ(1.0, 0.0, v, u, st); },
+      "Cannot fit since theta=", refuseBoundAtLowest,
+      [](double v, double& u, int& st) { MAXVTZ(1.0, 0.0, v, u, st); },
       [](double t, double low, double x, double& v, int& st) { MAXZTV(t, low, x, v, st); });
 }
 

@@ -62,7 +62,13 @@ TEST_F(OnesiOvalLeastSquaresTest, BadDataAndGivenValuesAreRefused) {
   const std::vector<double> x{1.0, 2.0}, v{-1.0, 1.0};
   const std::vector<fittest::BadCall> bad = {
       {ONSFT1, DISSEQ.SigmaLow, {2}, x, v, {-1.0, 0.0}, "Cannot fit since parameter Sigma="},
-      {ONSFT1, DISSEQ.SigmaLow, {1}, x, v, {1.0, 1.0}, "Cannot fit since lower bound="},
+      {ONSFT1,
+       DISSEQ.SigmaLow,
+       {1},
+       x,
+       v,
+       {1.0, 1.0},
+       "Cannot fit since a fractile: 1.0 is less than lower bound: 1.0"},
       {ONSFT1, DISSEQ.MeanLow, {1, 2}, {1.0, nan}, v, {1.0, 0.0}, "not all finite"},
       {ONSFT1, DISSEQ.MeanLow, {1, 2}, {1.0}, {0.0}, {1.0, 0.0}, ""},
       {OVAFT1, DISSEQ.MeanScale, {1}, x, v, {0.0, 0.5}, "Cannot fit since parameter Scale="},
