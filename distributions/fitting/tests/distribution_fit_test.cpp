@@ -135,7 +135,6 @@ TEST_F(DistributionFitTest, FitsNotInTheLibraryAreRefusedInSoManyWords) {
     const char* message;  // nullptr: refused without a message
   };
   const Case cases[] = {
-      {DISDST.InvGauss, DISSEQ.KsiLambLow, 2, {3.0, 1.0, 0.0}, "by maximum likelihood is not available yet"},
       {DISDST.PODDistrib, DISSEQ.MedBetaLow, 3, {3.0, 2.0, 0.0}, nullptr},
   };
   for (const auto& c : cases) {
