@@ -1,12 +1,10 @@
 #include "distributions/fitting/gamma_chi_square_least_squares_fits.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <vector>
 
-#include "base/messages/messages.hpp"
 #include "distributions/computation_parameters.hpp"
 #include "distributions/fitting/fit_messages.hpp"
 #include "distributions/fitting/lower_bound_least_squares.hpp"

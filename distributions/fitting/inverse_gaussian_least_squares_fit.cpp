@@ -1,12 +1,8 @@
 #include "distributions/fitting/inverse_gaussian_least_squares_fit.hpp"
 
-#include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
-#include <vector>
 
-#include "base/messages/messages.hpp"
 #include "distributions/computation_parameters.hpp"
 #include "distributions/fitting/fit_messages.hpp"
 #include "distributions/fitting/lower_bound_least_squares.hpp"

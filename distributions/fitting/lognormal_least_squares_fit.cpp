@@ -1,6 +1,5 @@
 #include "distributions/fitting/lognormal_least_squares_fit.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>

@@ -1,7 +1,6 @@
 #include "distributions/fitting/weibull_least_squares_fit.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <vector>
