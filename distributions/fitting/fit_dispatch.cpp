@@ -8,22 +8,27 @@
 #include "distributions/fitting/chi_square_likelihood_fit.hpp"
 #include "distributions/fitting/exponential_least_squares_fit.hpp"
 #include "distributions/fitting/exponential_likelihood_fit.hpp"
+#include "distributions/fitting/gamma_chi_square_least_squares_fits.hpp"
 #include "distributions/fitting/gen_gamma_likelihood_fit.hpp"
 #include "distributions/fitting/gamma_likelihood_fit.hpp"
 #include "distributions/fitting/generic/fit_driver.hpp"
 #include "distributions/fitting/gumbel_least_squares_fit.hpp"
 #include "distributions/fitting/gumbel_likelihood_fit.hpp"
+#include "distributions/fitting/inverse_gaussian_least_squares_fit.hpp"
+#include "distributions/fitting/lognormal_least_squares_fit.hpp"
 #include "distributions/fitting/inverse_gaussian_likelihood_fit.hpp"
 #include "distributions/fitting/lognormal_likelihood_fit.hpp"
 #include "distributions/fitting/moment_fits.hpp"
 #include "distributions/fitting/normal_least_squares_fit.hpp"
 #include "distributions/fitting/normal_likelihood_fits.hpp"
+#include "distributions/fitting/onesi_oval_least_squares_fits.hpp"
 #include "distributions/fitting/oval_likelihood_fit.hpp"
 #include "distributions/fitting/pareto_pod_likelihood_fits.hpp"
 #include "distributions/fitting/pareto_pod_rayleigh_least_squares_fits.hpp"
 #include "distributions/fitting/rayleigh_maxwell_likelihood_fits.hpp"
 #include "distributions/fitting/student_least_squares_fit.hpp"
 #include "distributions/fitting/student_likelihood_fit.hpp"
+#include "distributions/fitting/weibull_least_squares_fit.hpp"
 #include "distributions/fitting/weibull_likelihood_fit.hpp"
 #include "distributions/parameter_bounds.hpp"
 #include "distributions/registry/distribution_registry.hpp"
@@ -48,6 +53,13 @@ LeastSquaresFit leastSquaresFit(int dist) {
   if (dist == DISDST.Gumbel) return GUMFT1;
   if (dist == DISDST.Maxwell) return MAXFT1;
   if (dist == DISDST.Exponential) return EXPFT1;
+  if (dist == DISDST.Weibull) return WBLFT1;
+  if (dist == DISDST.OnesiNormal) return ONSFT1;
+  if (dist == DISDST.Oval) return OVAFT1;
+  if (dist == DISDST.Lognormal) return LGNFT1;
+  if (dist == DISDST.Gamma) return GAMFT1;
+  if (dist == DISDST.ChiSquare) return CHIFT1;
+  if (dist == DISDST.InvGauss) return IGAFT1;
   return nullptr;
 }
 

@@ -9,10 +9,16 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <span>
+#include <string_view>
 #include <vector>
+
+#include "base/messages/messages.hpp"
+#include "distributions/fitting/fit_messages.hpp"
+#include "distributions/registry/distribution_registry.hpp"
 
 #include "distributions/fitting/likelihood_search.hpp"
 
@@ -130,6 +136,197 @@ void lowerBoundLeastSquares(int INSEQ, int NFIT, std::span<const int> LISTA, std
     if (!innerFailed)
       refuseFit("Cannot fit the lower bound:", "the search ended at an undefined point", ISTAT);
   }
+}
+
+inline std::size_t points(int NDAT) { return static_cast<std::size_t>(std::max(NDAT, 0)); }
+
+// Whether POSITION is among the first NFIT entries of LISTA.
+inline bool listed(int NFIT, std::span<const int> LISTA, int position) {
+  for (int k = 0; k < NFIT; ++k) {
+    if (LISTA[static_cast<std::size_t>(k)] == position) return true;
+  }
+  return false;
+}
+
+// "Cannot fit since a fractile:" x(1) RELATION Low, the values with 8 digits.
+inline void refuseFractile(double x1, std::string_view relation, double low, int& ISTAT) {
+  MSGPUT("Cannot fit since a fractile:");
+  MSGADDDBL(1, x1, "Pretty", 8);
+  MSGADDTXT(1, relation);
+  MSGADDDBL(1, low, "Pretty", 8);
+  MSGUSE(kFitMessageSeverity);
+  ISTAT = 1;
+}
+
+// Finite values, standard normal values and weights, and at least one point;
+// false, with the refusal issued, otherwise.
+inline bool finitePoints(std::span<const double> X, std::span<const double> V, std::span<const double> W,
+                         std::size_t n, int& ISTAT) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!std::isfinite(X[i]) || !std::isfinite(V[i]) || !std::isfinite(W[i])) {
+      refuseFit("Cannot fit:", "the points are not all finite numbers", ISTAT);
+      return false;
+    }
+  }
+  if (n == 0) refuseFit("Cannot fit:", "there are no points", ISTAT);
+  return n > 0;
+}
+
+// "Cannot fit since lower bound=" Low ">= X(1) =" x(1): a given bound not
+// below the lowest value.
+inline void refuseBoundAtLowest(double low, double x1, int& ISTAT) {
+  MSGPUT("Cannot fit since lower bound=");
+  MSGADDDBL(1, low, "Pretty", 0);
+  MSGADDTXT(1, ">= X(1) =");
+  MSGADDDBL(1, x1, "Pretty", 0);
+  MSGUSE(kFitMessageSeverity);
+  ISTAT = 1;
+}
+
+// A search from START over a positive parameter, to the tolerance TOL.
+inline LineSearch positiveSearch(double tol, double start) {
+  LineSearch s;
+  s.mode = 1;
+  s.tol = tol;
+  s.start = start;
+  s.low = 0.0;
+  s.lowOn = true;
+  return s;
+}
+
+// The fits of a scale Theta and a lower bound (Theta-Low or Sigma-Low, and
+// Mean-Low with Mean = Low + FACTOR·Theta): Theta by regression of the unit law's
+// fractiles, the bound by the shared search. SCALEREFUSAL: the first words
+// of the refusal of a given scale that is not positive; REFUSEBOUND(low,
+// x(1), ISTAT): the refusal of a given bound not below the lowest value.
+template <class UnitFractile, class Model>
+inline void scaleAndLowerBound(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X,
+                               std::span<const double> V, std::span<const double> W, int NDAT,
+                               std::span<double> PAR, int& ISTAT, double factor,
+                               std::string_view scaleRefusal, void (*refuseBound)(double, double, int&),
+                               UnitFractile&& fractile, Model&& model) {
+  ISTAT = 0;
+  const std::size_t n = points(NDAT);
+  if (!finitePoints(X, V, W, n, ISTAT)) return;
+  const bool meanLow = INSEQ == DISSEQ.MeanLow;
+  const bool fitScale = listed(NFIT, LISTA, 1);
+  const bool fitLow = listed(NFIT, LISTA, 2);
+  double theta = meanLow ? 0.0 : PAR[0];
+  if (!fitLow) {
+    const double low = PAR[1];
+    if (!(X[0] > low)) return refuseBound(low, X[0], ISTAT);
+    if (!scaleByRegression(X, V, W, n, low, fractile, theta)) {
+      return refuseFit("Cannot fit the distribution:", "no positive scale fits the points", ISTAT);
+    }
+  } else {
+    if (!fitScale && !meanLow && !(theta > 0.0)) return refuseNonPositive(scaleRefusal, theta, ISTAT);
+    // A given mean keeps the bound below it.
+    const double cap = (!fitScale && meanLow) ? PAR[0] : X[0];
+    LineSearch s;
+    if (!leastSquaresLowerBoundSearch(X, n, 1e-6, std::min(cap, X[0]), s)) {
+      return refuseFit("Cannot fit the lower bound:", "the data have no spread below the mean", ISTAT);
+    }
+    const auto thetaAt = [&](double low, double& t) {
+      if (fitScale) return scaleByRegression(X, V, W, n, low, fractile, t);
+      t = meanLow ? (PAR[0] - low) / factor : PAR[0];
+      return t > 0.0;
+    };
+    const auto objective = [&](double low) {
+      double t = 0.0;
+      if (!thetaAt(low, t)) return kUndefinedLikelihood;
+      return weightedSquares(X, V, W, n, [&](double x, double& v, int& st) { model(t, low, x, v, st); });
+    };
+    FitMinState record{};
+    double low = 0.0, f = 0.0;
+    if (!searchLine(s, record, objective, low, f) || !thetaAt(low, theta)) {
+      return refuseFit("Cannot fit the lower bound:", "no trial bound gives every point a model value",
+                       ISTAT);
+    }
+    PAR[1] = low;
+  }
+  if (fitScale) PAR[0] = meanLow ? factor * theta + PAR[1] : theta;
+}
+
+// The fractile of the data at probability P, by linear interpolation of x
+// against the points' probabilities PR (extrapolated from the two end points
+// outside them).
+inline double dataFractile(std::span<const double> X, const std::vector<double>& pr, double p) {
+  const std::size_t n = pr.size();
+  if (n == 1) return X[0];
+  if (pr[0] > p) return X[0] - (X[1] - X[0]) * (pr[0] - p) / (pr[1] - pr[0]);
+  if (pr[n - 1] < p) return X[n - 1] + (X[n - 1] - X[n - 2]) * (p - pr[n - 1]) / (pr[n - 1] - pr[n - 2]);
+  std::size_t i = 0;
+  while (pr[i] < p) ++i;
+  if (pr[i] == p || i == 0) return X[i];
+  return X[i] - (X[i] - X[i - 1]) * (pr[i] - p) / (pr[i] - pr[i - 1]);
+}
+
+// The first NFIT entries of LISTA with the lower bound's position LOWPOS,
+// where listed, moved to the end: the order in which the lower-bound search
+// looks for it, whatever order the caller listed the positions in.
+inline std::vector<int> boundLast(int NFIT, std::span<const int> LISTA, int lowPos) {
+  std::vector<int> list(LISTA.begin(), LISTA.begin() + std::clamp(NFIT, 1, static_cast<int>(LISTA.size())));
+  std::stable_partition(list.begin(), list.end(), [lowPos](int k) { return k != lowPos; });
+  return list;
+}
+
+// The checks that follow a law's own in the fits of its Mean-StD-Low and
+// Mean-CoV-Low sequences: a given Stand-Dev or Coef-of-Var not positive, a
+// given mean of 0 with a Coef-of-Var (MEANZERO: the second line of its
+// refusal), a lowest value not above the given bound, a given parameter not
+// a finite number (WHOLE: the first words of that refusal). False, with the
+// refusal issued, at the first that fails.
+inline bool givenMomentsAndBoundAccepted(std::string_view whole, bool meanStd, bool meanCov, bool fit1,
+                                         bool fit2, std::span<const double> X, std::span<const double> PAR,
+                                         std::string_view meanZero, int& ISTAT) {
+  if (meanStd && !fit2 && !(PAR[1] > 0.0)) {
+    refuseNonPositive("Cannot fit since parameter Stand-Dev=", PAR[1], ISTAT);
+  } else if (meanCov && !fit2 && !(PAR[1] > 0.0)) {
+    refuseNonPositive("Cannot fit since parameter Coef-of-Var=", PAR[1], ISTAT);
+  } else if (meanCov && !fit1 && PAR[0] == 0.0) {
+    refuseFit("Cannot fit parameter Coef-of-Var", meanZero, ISTAT);
+  } else if (!(X[0] > PAR[2])) {
+    refuseFractile(X[0], "is less or equal lower bound:", PAR[2], ISTAT);
+  } else if (!std::isfinite(PAR[0]) || !std::isfinite(PAR[1]) || !std::isfinite(PAR[2])) {
+    refuseFit(whole, "a given parameter is not a finite number", ISTAT);
+  } else {
+    return true;
+  }
+  return false;
+}
+
+// The outer fit of a law of three parameters whose third is its lower bound
+// (Weibull, Lognormal, Gamma, Inverse Gaussian): the bound, where listed,
+// searched last around INNER, with the model values from CONVERT (the
+// parameters of the input sequence to the computation parameters) and
+// TRANSFORM (value to standard normal value); a mean given in position 1
+// keeps the bound below it.
+using ComputationParameters = void (*)(int, std::span<const double>, int&, std::span<double>, int&);
+using ValueTransformation = void (*)(double, double, double, double, double&, int&);
+
+inline void boundedLawLeastSquares(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X,
+                                   std::span<const double> V, std::span<const double> W, int NDAT,
+                                   std::span<double> PAR, int& ISTAT, LeastSquaresInnerFit inner,
+                                   bool meanFirst, ComputationParameters convert,
+                                   ValueTransformation transform) {
+  ISTAT = 0;
+  if (!finitePoints(X, V, W, points(NDAT), ISTAT)) return;
+  const double cap = meanFirst && !listed(NFIT, LISTA, 1) ? std::min(PAR[0], X[0]) : X[0];
+  const std::vector<int> list = boundLast(NFIT, LISTA, 3);
+  std::array<double, 3> given{NAN, NAN, NAN}, cp{};
+  int status = 1;
+  lowerBoundLeastSquares(INSEQ, static_cast<int>(list.size()), list, X, V, W, NDAT, PAR, ISTAT, inner, 1e-4,
+                         1e-6, 3, cap, [&](std::span<const double> P, double x, double& v, int& st) {
+                           // The conversion (an iteration for some sequences) once per trial,
+                           // not once per point.
+                           if (!std::equal(given.begin(), given.end(), P.begin())) {
+                             std::copy_n(P.begin(), 3, given.begin());
+                             int nc = 0;
+                             convert(INSEQ, P.first(3), nc, cp, status);
+                           }
+                           st = status;
+                           if (st == 0) transform(cp[0], cp[1], cp[2], x, v, st);
+                         });
 }
 
 }  // namespace kestra

@@ -17,94 +17,6 @@ using std::size_t;
 
 constexpr double kHalfTurn = 3.141592653589793;
 
-size_t points(int NDAT) { return static_cast<size_t>(std::max(NDAT, 0)); }
-
-bool listed(int NFIT, std::span<const int> LISTA, int position) {
-  for (int k = 0; k < NFIT; ++k) {
-    if (LISTA[static_cast<size_t>(k)] == position) return true;
-  }
-  return false;
-}
-
-void refuseFractile(double x1, std::string_view relation, double low, int& ISTAT) {
-  MSGPUT("Cannot fit since a fractile:");
-  MSGADDDBL(1, x1, "Pretty", 8);
-  MSGADDTXT(1, relation);
-  MSGADDDBL(1, low, "Pretty", 8);
-  MSGUSE(kFitMessageSeverity);
-  ISTAT = 1;
-}
-
-bool finitePoints(std::span<const double> X, std::span<const double> V, std::span<const double> W, size_t n,
-                  int& ISTAT) {
-  for (size_t i = 0; i < n; ++i) {
-    if (!std::isfinite(X[i]) || !std::isfinite(V[i]) || !std::isfinite(W[i])) {
-      refuseFit("Cannot fit:", "the points are not all finite numbers", ISTAT);
-      return false;
-    }
-  }
-  if (n == 0) refuseFit("Cannot fit:", "there are no points", ISTAT);
-  return n > 0;
-}
-
-// The fits of a scale Theta and a lower bound (Theta-Low, Mean-Low with
-// Mean = Low + FACTOR·Theta): Theta by regression of the unit law's
-// fractiles, the bound by the shared search.
-template <class UnitFractile, class Model>
-void scaleAndLowerBound(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X,
-                        std::span<const double> V, std::span<const double> W, int NDAT, std::span<double> PAR,
-                        int& ISTAT, double factor, UnitFractile&& fractile, Model&& model) {
-  ISTAT = 0;
-  const size_t n = points(NDAT);
-  if (!finitePoints(X, V, W, n, ISTAT)) return;
-  const bool meanLow = INSEQ == DISSEQ.MeanLow;
-  const bool fitScale = listed(NFIT, LISTA, 1);
-  const bool fitLow = listed(NFIT, LISTA, 2);
-  double theta = meanLow ? 0.0 : PAR[0];
-  if (!fitLow) {
-    const double low = PAR[1];
-    if (!(X[0] > low)) {
-      MSGPUT("Cannot fit since lower bound=");
-      MSGADDDBL(1, low, "Pretty", 0);
-      MSGADDTXT(1, ">= X(1) =");
-      MSGADDDBL(1, X[0], "Pretty", 0);
-      MSGUSE(kFitMessageSeverity);
-      ISTAT = 1;
-      return;
-    }
-    if (!scaleByRegression(X, V, W, n, low, fractile, theta)) {
-      return refuseFit("Cannot fit the distribution:", "no positive scale fits the points", ISTAT);
-    }
-  } else {
-    if (!fitScale && !meanLow && !(theta > 0.0))
-      return refuseNonPositive("Cannot fit since theta=", theta, ISTAT);
-    // A given mean keeps the bound below it.
-    const double cap = (!fitScale && meanLow) ? PAR[0] : X[0];
-    LineSearch s;
-    if (!leastSquaresLowerBoundSearch(X, n, 1e-6, std::min(cap, X[0]), s)) {
-      return refuseFit("Cannot fit the lower bound:", "the data have no spread below the mean", ISTAT);
-    }
-    const auto thetaAt = [&](double low, double& t) {
-      if (fitScale) return scaleByRegression(X, V, W, n, low, fractile, t);
-      t = meanLow ? (PAR[0] - low) / factor : PAR[0];
-      return t > 0.0;
-    };
-    const auto objective = [&](double low) {
-      double t = 0.0;
-      if (!thetaAt(low, t)) return kUndefinedLikelihood;
-      return weightedSquares(X, V, W, n, [&](double x, double& v, int& st) { model(t, low, x, v, st); });
-    };
-    FitMinState record{};
-    double low = 0.0, f = 0.0;
-    if (!searchLine(s, record, objective, low, f) || !thetaAt(low, theta)) {
-      return refuseFit("Cannot fit the lower bound:", "no trial bound gives every point a model value",
-                       ISTAT);
-    }
-    PAR[1] = low;
-  }
-  if (fitScale) PAR[0] = meanLow ? factor * theta + PAR[1] : theta;
-}
-
 }  // namespace
 
 void RAYFT1(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X,
@@ -112,6 +24,7 @@ void RAYFT1(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
             int& ISTAT) {
   scaleAndLowerBound(
       INSEQ, NFIT, LISTA, X, V, W, NDAT, PAR, ISTAT, std::sqrt(kHalfTurn / 2.0),
+      "Cannot fit since theta=", refuseBoundAtLowest,
       [](double v, double& u, int& st) { RAYVTZ(1.0, 0.0, v, u, st); },
       [](double t, double low, double x, double& v, int& st) { RAYZTV(t, low, x, v, st); });
 }
@@ -121,6 +34,7 @@ void MAXFT1(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
             int& ISTAT) {
   scaleAndLowerBound(
       INSEQ, NFIT, LISTA, X, V, W, NDAT, PAR, ISTAT, 2.0 / std::sqrt(kHalfTurn),
+      "Cannot fit since theta=", refuseBoundAtLowest,
       [](double v, double& u, int& st) { MAXVTZ(1.0, 0.0, v, u, st); },
       [](double t, double low, double x, double& v, int& st) { MAXZTV(t, low, x, v, st); });
 }

@@ -135,11 +135,6 @@ TEST_F(DistributionFitTest, FitsNotInTheLibraryAreRefusedInSoManyWords) {
     const char* message;  // nullptr: refused without a message
   };
   const Case cases[] = {
-      {DISDST.Weibull,
-       DISSEQ.MeanStDLow,
-       1,
-       {3.0, 1.0, 0.0},
-       "by least squares on cumulative probabilities is not available yet"},
       {DISDST.PODDistrib, DISSEQ.MedBetaLow, 3, {3.0, 2.0, 0.0}, nullptr},
   };
   for (const auto& c : cases) {
