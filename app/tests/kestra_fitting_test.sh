@@ -11,8 +11,7 @@
 . "$(dirname "$0")/tools/process_test.sh"
 process_test_start fitting "$@"
 
-# One variable per run: the list of a dialog keeps the points included
-# before, so that a second fit in the same run would see both lists.
+# One variable per run, each reopening the model.
 cat >ig.jnl <<'END'
 create variable ig 'fitted inverse gaussian' fitted-distribution inv-gauss ksi-lamb-low fit fit 0 observation weighted ( include 0.62 1 0.81 2 0.95 3 1.1 2 1.3 2 1.55 1 1.9 1 2.4 1 3.3 1 )
 END

@@ -41,5 +41,22 @@ END
 expect_in refused.out 'Cannot fit since a fractile: 1.0 is less or equal lower bound: 1.5' "refusal"
 expect_not_in refused.out 'Created variable bad' "refused variable"
 
+# Fits one after the other in one run start each from its own points: the
+# dialog keeps its items between openings, and a second fit must not see the
+# first one's rows. Normal maximum likelihood on 1 2 3 and on 10 20 30 40
+# gives the sample means and the standard deviations sqrt(2/3) and sqrt(125).
+cat >two.jnl <<'END'
+create variable w1 'first' fitted-distribution weibull alp-beta-low fit fit 0 cumulative unweighted ( 1 0.2 2 0.5 3 0.8 )
+create variable w2 'second' fitted-distribution weibull alp-beta-low fit fit 0 cumulative unweighted ( 1.5 0.2 2.5 0.5 3.5 0.8 )
+create variable n1 'third' fitted-distribution normal mean-std fit fit observation unweighted ( include 1 2 3 )
+create variable n2 'fourth' fitted-distribution normal mean-std fit fit observation unweighted ( include 10 20 30 40 )
+exit
+END
+"$program" /INTERFACE=LINE /NAME=m2 /STATUS=NEW /COMMAND-FILE=two.jnl </dev/null >two.out 2>&1
+[ $? -eq 0 ] || fail "fits in one run: exit code"
+expect_in two.out 'Created variable w2 as Weibull' "second cumulative fit"
+expect_in two.out 'Created variable n1 as Normal( Mean-StD: 2.0, 0.8165 )' "first observation fit"
+expect_in two.out 'Created variable n2 as Normal( Mean-StD: 25.0, 11.18 )' "second observation fit"
+
 [ $failures -eq 0 ] || exit 1
 echo "kestra_least_squares_fits: all checks passed"

@@ -137,10 +137,12 @@ void CBCRRV(std::string_view ACTION, int& STATUS) {
   const std::string action = trimmed(ACTION);
   const bool accept = contains(action, "Acc");
   if (action == "Cre+Var+Upd") {
-    // A new variable starts from no spline points: the dialog keeps its items
-    // between openings, and the points of the spline created before would
-    // otherwise join this one's.
-    for (const char* key : {"FracU", "ProbU", "FracW", "ProbW", "Weight"}) {
+    // A new variable starts from no spline points and no observations to
+    // fit: the dialog keeps its items between openings, and the points of
+    // the variable created before would otherwise join this one's.
+    for (const char* key : {"FracU", "ProbU", "FracW", "ProbW", "Weight", "FCrFracU", "FCrProbU", "FCrFracW",
+                            "FCrProbW", "FCCrWeight", "FOCrPointU", "FOCrPointW", "FOCrWeight", "FOMCrPointU",
+                            "FOMCrPointW", "FOMCrWeight"}) {
       int status = 0;
       XSPUND(key, status);
       if (status != XS_OK) {
