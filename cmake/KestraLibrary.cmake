@@ -17,7 +17,8 @@
 #
 # SOURCE_DIRS names sub-folders whose .cpp files belong to the same library: a
 # large library keeps its routines in rooms by role (analysis/setup, ...) and
-# still tests them as one program from the folder's tests/.
+# still tests them as one program, whose files for a sub-folder sit in the
+# sub-folder of the same name under tests/.
 #
 # TEST_DEPS names further libraries of the folder's tests: independent
 # references (LAPACK, Boost.Math) and the test-support libraries of the layers
@@ -47,6 +48,10 @@ function(kestra_library target)
 
   if(KESTRA_TESTS)
     file(GLOB _tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
+    foreach(_dir ${KL_SOURCE_DIRS})
+      file(GLOB _more CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/${_dir}/*.cpp")
+      list(APPEND _tests ${_more})
+    endforeach()
     if(_tests)
       set(_exe ${target}_tests)
       add_executable(${_exe} ${_tests})

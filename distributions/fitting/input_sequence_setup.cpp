@@ -11,7 +11,7 @@
 
 #include "base/messages/messages.hpp"
 #include "distributions/registry/distribution_registry.hpp"
-#include "distributions/fitting/normal_least_squares_fit.hpp"
+#include "distributions/fitting/least_squares/normal_least_squares_fit.hpp"
 #include "distributions/fitting/start_value_converters.hpp"
 #include "numerics/polynomial_roots.hpp"
 

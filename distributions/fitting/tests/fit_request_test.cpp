@@ -14,7 +14,7 @@
 
 #include "base/memory_blocks.hpp"
 #include "distributions/fitting/moment_fits.hpp"
-#include "distributions/fitting/normal_least_squares_fit.hpp"
+#include "distributions/fitting/least_squares/normal_least_squares_fit.hpp"
 #include "distributions/fitting/tests/likelihood_test_support.hpp"
 #include "distributions/standard_normal.hpp"
 
