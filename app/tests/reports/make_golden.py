@@ -790,6 +790,26 @@ def history_report(label, event, description, method):
     return [""] + titles(label, event, [description], method) + ["", "<<SKIP>>"]
 
 
+def crossing_rate_report(word, event, description, rate, rate_tol, importance=None):
+    """RPFSCT of a single event's crossing-rate result (FORM): the title box
+    with "Crossing Rate of"; no probability, index or derivative is stored
+    for the cut, so of the summary lines only the blank line between the
+    probability and index groups, the crossing-rate line (label
+    "Crossing Rate    :" and 9 blanks, 44 characters, centred) and the blank
+    lines of steps 8 and 11 remain. With "All" the importance factors of the
+    rate follow (IMPORTANCE: (name, factor, tolerance))."""
+    lines = [""] + titles("Crossing Rate of", event, [description], "FORM") + ["", ""]
+    lines += ["", center_masked("FORM Crossing Rate    :" + " " * 9 + masked("E12.5", rate, rate_tol), 44), "", ""]
+    if word == "All":
+        c = max(1, (W - 23) // 2)
+        fields = [Field("Variable ", "A", c, 12), Field("Importance", "F", c + 13, 10)]
+        lines += ["", "", center("Importance factors"), ""] + headings(fields)
+        for name, factor, tol in sorted(importance, key=lambda x: -x[1]):
+            lines.append(row(fields, [name.ljust(12), masked("F10.1", factor, tol)]))
+        lines += ["", ""]
+    return lines
+
+
 # ---- union with bounds ---------------------------------------------------------------
 
 
@@ -1004,6 +1024,22 @@ def main():
         ("", "", ""),
     ]
     write(folder, "montecarlo_settings.golden", calculation_report("b", "strong", "Monte Carlo simulation", rows=stop_rows))
+    # The up-crossing rate of the level 3 by a stationary Gaussian process
+    # x ~ N(0, 1) with derivative x' ~ N(0, 2) (Rice): nu = s' / (2 pi s)
+    # exp(-u^2 / (2 s^2)) = 2 / (2 pi) exp(-4.5); FORM is exact for this
+    # linear limit state up to the search's slack in the index (d nu / d beta
+    # = -beta nu). The importance factors are the squared derivatives of the
+    # rate to a shift of each standard normal coordinate: 3 nu for x (the
+    # level), and for x' the derivative of E[x'+] = s' phi(m / s') + m
+    # Phi(m / s') to its mean m = 2 u at 0 over its value: 2 Phi(0) /
+    # (2 phi(0)), i.e. sqrt(pi / 2) nu. So x carries 9 / (9 + pi / 2); the
+    # rate's differences are finite, so 0.3 percentage points are allowed.
+    nu = 2.0 / (2.0 * math.pi) * math.exp(-4.5)
+    t_nu = 3.0 * nu * form_slack(3.0)[0] + 0.5e-8
+    share = 9.0 / (9.0 + math.pi / 2.0)
+    rate_importance = [("x", 100 * share, 0.3), ("xd", 100 * (1 - share), 0.3)]
+    write(folder, "crossing_summary.golden", crossing_rate_report("Sum", "up", "level 3 up-crossed", nu, t_nu))
+    write(folder, "crossing_all.golden", crossing_rate_report("All", "up", "level 3 up-crossed", nu, t_nu, rate_importance))
     write(folder, "sorm_history.golden", history_report("Probability of", "e1", "failure", "SORM"))
     write(
         folder,
