@@ -810,6 +810,35 @@ def crossing_rate_report(word, event, description, rate, rate_tol, importance=No
     return lines
 
 
+def discrete_process_report(word, name, description, rows, n, coordinate_line):
+    """RPRDPC of a one-coordinate top variable (no sensitivities): the title
+    box, a blank line, the coordinate line and one row per time point ("Sum"
+    only the last, then a blank line). No page control comes before the rows,
+    so the table started with the title box and prints no column headings;
+    the nomenclature of "All" is not printed on the screen. ROWS: (time,
+    mean, standard deviation) of a normal quantity, the moments drawn by N
+    simulations (K standard errors)."""
+    m = max(1, (W - 58) // 2)
+    fields = [
+        Field("Time", "F", m, 12),
+        Field("Mean", "E", m + 13, 12),
+        Field("Standard-Dev", "E", m + 26, 12),
+        Field("Skewness", "F", m + 39, 9),
+        Field("Kurtosis", "F", m + 49, 9),
+    ]
+    lines = titles("Distribution of", name, [description], "Monte Carlo simulation") + [""] + coordinate_line
+    for time, mean, sd in rows if word == "All" else rows[-1:]:
+        values = [
+            f_form(time, 12, 5),
+            masked("E12.5", mean, K * sd / math.sqrt(n)),
+            masked("E12.5", sd, K * sd / math.sqrt(2 * (n - 1))),
+            masked("F9.4", 0.0, K * math.sqrt(6.0 / n)),
+            masked("F9.4", 3.0, K * math.sqrt(24.0 / n) + 6.0 / n),
+        ]
+        lines.append(row(fields, values))
+    return lines + ([""] if word == "Sum" else [])
+
+
 # ---- union with bounds ---------------------------------------------------------------
 
 
@@ -1040,6 +1069,18 @@ def main():
     rate_importance = [("x", 100 * share, 0.3), ("xd", 100 * (1 - share), 0.3)]
     write(folder, "crossing_summary.golden", crossing_rate_report("Sum", "up", "level 3 up-crossed", nu, t_nu))
     write(folder, "crossing_all.golden", crossing_rate_report("All", "up", "level 3 up-crossed", nu, t_nu, rate_importance))
+    # The random walk g = p + xs of a discrete process from time 0 with
+    # duration 5 and step 1: p ~ N(0, 1) drawn once and then taking g's value
+    # of the step before, xs ~ N(0.5, 1) drawn anew at every step, so at the
+    # k-th time point (time k) g = p + xs_1 + ... + xs_k ~ N(0.5 k, sqrt(1 + k)).
+    # g is a function variable: its coordinate line is its name, "-" and the
+    # coordinate's name; a one-coordinate formula has no coordinate name
+    # (the query is for functions of several coordinates), so the line is
+    # "g-", and what the query says when refused is passed over.
+    walk = [(float(k), 0.5 * k, math.sqrt(1.0 + k)) for k in range(1, 6)]
+    walk_line = ["<<SKIP>>", "g-"]
+    write(folder, "discrete_summary.golden", discrete_process_report("Sum", "g", "random walk", walk, 1000, walk_line))
+    write(folder, "discrete_all.golden", discrete_process_report("All", "g", "random walk", walk, 1000, walk_line))
     write(folder, "sorm_history.golden", history_report("Probability of", "e1", "failure", "SORM"))
     write(
         folder,
