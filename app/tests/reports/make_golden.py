@@ -165,8 +165,10 @@ def importance_table(items):
     c = max(1, (W - 23) // 2)
     fields = [Field("Variable ", "A", c, 12), Field("Importance", "F", c + 13, 10)]
     lines = [center("Importance factors"), ""] + headings(fields)
-    for name, factor in sorted(items, key=lambda x: -x[1]):
-        lines.append(row(fields, [name.ljust(12), f_form(factor, 10, 1)]))
+    for name, factor, *tol in sorted(items, key=lambda x: -x[1]):
+        # A factor given with a tolerance is compared as a number.
+        value = masked("F10.1", factor, tol[0]) if tol else f_form(factor, 10, 1)
+        lines.append(row(fields, [name.ljust(12), value]))
     return lines + ["", ""]
 
 
@@ -801,12 +803,7 @@ def crossing_rate_report(word, event, description, rate, rate_tol, importance=No
     lines = [""] + titles("Crossing Rate of", event, [description], "FORM") + ["", ""]
     lines += ["", center_masked("FORM Crossing Rate    :" + " " * 9 + masked("E12.5", rate, rate_tol), 44), "", ""]
     if word == "All":
-        c = max(1, (W - 23) // 2)
-        fields = [Field("Variable ", "A", c, 12), Field("Importance", "F", c + 13, 10)]
-        lines += ["", "", center("Importance factors"), ""] + headings(fields)
-        for name, factor, tol in sorted(importance, key=lambda x: -x[1]):
-            lines.append(row(fields, [name.ljust(12), masked("F10.1", factor, tol)]))
-        lines += ["", ""]
+        lines += ["", ""] + importance_table(importance)
     return lines
 
 
