@@ -17,7 +17,7 @@ export KESTRA_INI_DIR
 cd "$work" || exit 1
 failures=0
 
-for model in form_system distribution distribution2 sensitivity simulation union14; do
+for model in form_system distribution distribution2 sensitivity simulation union14 crossing discrete; do
   # The model's own journal takes the model's name; the command file another.
   cp "$here/data/$model.jnl" "commands-$model.jnl"
   "$program" /INTERFACE=LINE /NAME="$model" /STATUS=NEW /COMMAND-FILE="commands-$model.jnl" </dev/null >"$model.out" 2>&1

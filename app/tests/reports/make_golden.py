@@ -165,8 +165,10 @@ def importance_table(items):
     c = max(1, (W - 23) // 2)
     fields = [Field("Variable ", "A", c, 12), Field("Importance", "F", c + 13, 10)]
     lines = [center("Importance factors"), ""] + headings(fields)
-    for name, factor in sorted(items, key=lambda x: -x[1]):
-        lines.append(row(fields, [name.ljust(12), f_form(factor, 10, 1)]))
+    for name, factor, *tol in sorted(items, key=lambda x: -x[1]):
+        # A factor given with a tolerance is compared as a number.
+        value = masked("F10.1", factor, tol[0]) if tol else f_form(factor, 10, 1)
+        lines.append(row(fields, [name.ljust(12), value]))
     return lines + ["", ""]
 
 
@@ -790,6 +792,50 @@ def history_report(label, event, description, method):
     return [""] + titles(label, event, [description], method) + ["", "<<SKIP>>"]
 
 
+def crossing_rate_report(word, event, description, rate, rate_tol, importance=None):
+    """RPFSCT of a single event's crossing-rate result (FORM): the title box
+    with "Crossing Rate of"; no probability, index or derivative is stored
+    for the cut, so of the summary lines only the blank line between the
+    probability and index groups, the crossing-rate line (label
+    "Crossing Rate    :" and 9 blanks, 44 characters, centred) and the blank
+    lines of steps 8 and 11 remain. With "All" the importance factors of the
+    rate follow (IMPORTANCE: (name, factor, tolerance))."""
+    lines = [""] + titles("Crossing Rate of", event, [description], "FORM") + ["", ""]
+    lines += ["", center_masked("FORM Crossing Rate    :" + " " * 9 + masked("E12.5", rate, rate_tol), 44), "", ""]
+    if word == "All":
+        lines += ["", ""] + importance_table(importance)
+    return lines
+
+
+def discrete_process_report(word, name, description, rows, n, coordinate_line):
+    """RPRDPC of a one-coordinate top variable (no sensitivities): the title
+    box, a blank line, the coordinate line and one row per time point ("Sum"
+    only the last, then a blank line). No page control comes before the rows,
+    so the table started with the title box and prints no column headings;
+    the nomenclature of "All" is not printed on the screen. ROWS: (time,
+    mean, standard deviation) of a normal quantity, the moments drawn by N
+    simulations (K standard errors)."""
+    m = max(1, (W - 58) // 2)
+    fields = [
+        Field("Time", "F", m, 12),
+        Field("Mean", "E", m + 13, 12),
+        Field("Standard-Dev", "E", m + 26, 12),
+        Field("Skewness", "F", m + 39, 9),
+        Field("Kurtosis", "F", m + 49, 9),
+    ]
+    lines = titles("Distribution of", name, [description], "Monte Carlo simulation") + [""] + coordinate_line
+    for time, mean, sd in rows if word == "All" else rows[-1:]:
+        values = [
+            f_form(time, 12, 5),
+            masked("E12.5", mean, K * sd / math.sqrt(n)),
+            masked("E12.5", sd, K * sd / math.sqrt(2 * (n - 1))),
+            masked("F9.4", 0.0, K * math.sqrt(6.0 / n)),
+            masked("F9.4", 3.0, K * math.sqrt(24.0 / n) + 6.0 / n),
+        ]
+        lines.append(row(fields, values))
+    return lines + ([""] if word == "Sum" else [])
+
+
 # ---- union with bounds ---------------------------------------------------------------
 
 
@@ -1004,6 +1050,34 @@ def main():
         ("", "", ""),
     ]
     write(folder, "montecarlo_settings.golden", calculation_report("b", "strong", "Monte Carlo simulation", rows=stop_rows))
+    # The up-crossing rate of the level 3 by a stationary Gaussian process
+    # x ~ N(0, 1) with derivative x' ~ N(0, 2) (Rice): nu = s' / (2 pi s)
+    # exp(-u^2 / (2 s^2)) = 2 / (2 pi) exp(-4.5); FORM is exact for this
+    # linear limit state up to the search's slack in the index (d nu / d beta
+    # = -beta nu). The importance factors are the squared derivatives of the
+    # rate to a shift of each standard normal coordinate: 3 nu for x (the
+    # level), and for x' the derivative of E[x'+] = s' phi(m / s') + m
+    # Phi(m / s') to its mean m = 2 u at 0 over its value: 2 Phi(0) /
+    # (2 phi(0)), i.e. sqrt(pi / 2) nu. So x carries 9 / (9 + pi / 2); the
+    # rate's differences are finite, so 0.3 percentage points are allowed.
+    nu = 2.0 / (2.0 * math.pi) * math.exp(-4.5)
+    t_nu = 3.0 * nu * form_slack(3.0)[0] + 0.5e-8
+    share = 9.0 / (9.0 + math.pi / 2.0)
+    rate_importance = [("x", 100 * share, 0.3), ("xd", 100 * (1 - share), 0.3)]
+    write(folder, "crossing_summary.golden", crossing_rate_report("Sum", "up", "level 3 up-crossed", nu, t_nu))
+    write(folder, "crossing_all.golden", crossing_rate_report("All", "up", "level 3 up-crossed", nu, t_nu, rate_importance))
+    # The random walk g = p + xs of a discrete process from time 0 with
+    # duration 5 and step 1: p ~ N(0, 1) drawn once and then taking g's value
+    # of the step before, xs ~ N(0.5, 1) drawn anew at every step, so at the
+    # k-th time point (time k) g = p + xs_1 + ... + xs_k ~ N(0.5 k, sqrt(1 + k)).
+    # g is a function variable: its coordinate line is its name, "-" and the
+    # coordinate's name; a one-coordinate formula has no coordinate name
+    # (the query is for functions of several coordinates), so the line is
+    # "g-", and what the query says when refused is passed over.
+    walk = [(float(k), 0.5 * k, math.sqrt(1.0 + k)) for k in range(1, 6)]
+    walk_line = ["<<SKIP>>", "g-"]
+    write(folder, "discrete_summary.golden", discrete_process_report("Sum", "g", "random walk", walk, 1000, walk_line))
+    write(folder, "discrete_all.golden", discrete_process_report("All", "g", "random walk", walk, 1000, walk_line))
     write(folder, "sorm_history.golden", history_report("Probability of", "e1", "failure", "SORM"))
     write(
         folder,

@@ -325,6 +325,10 @@ TEST_F(SamplingTest, StepUpdatesKeepOneKeyPerVariableCoordinate) {
   EXPECT_EQ(call(CBASRR, "Ass+DPr+RRu+Upd"), 0);
   EXPECT_EQ(textOf("RRStatus"), "None");
   EXPECT_TRUE(undefinedItem("RecRFr"));
+  // Nothing chosen yet (the dialog just opened): done, nothing shown, so
+  // that a command line can go on to name the variable.
+  XSCBUF();
+  EXPECT_EQ(call(CBASRR, "Ass+DPr+RRu+Upd"), 0);
   // An unreadable var-coord is refused with its message.
   XSCBUF();
   putText("RecRTo", "Nothing-9");
