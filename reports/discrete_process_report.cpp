@@ -148,9 +148,13 @@ std::string coordinateLine(const DpcVariable& v, int c) {
   if (v.function) {
     std::string cname(12, ' ');
     std::string cdesc(80, ' ');
-    int status = 0;
-    PIGECH("COORDNAME", v.sublib, v.funcno, 0, c, cname, status);
-    PIGECH("COORDDESC", v.sublib, v.funcno, 0, c, cdesc, status);
+    // Only a function of several coordinates names them; asking a
+    // one-coordinate function would print a programming error in the report.
+    if (v.dim > 1) {
+      int status = 0;
+      PIGECH("COORDNAME", v.sublib, v.funcno, 0, c, cname, status);
+      PIGECH("COORDDESC", v.sublib, v.funcno, 0, c, cdesc, status);
+    }
     std::string head = std::string(trimBlanks(v.name)) + "-" + std::string(trimBlanks(cname));
     line.replace(0, std::min<std::size_t>(head.size(), 25), head, 0, 25);
     line.replace(25, 80, cdesc.substr(0, 80));

@@ -1072,10 +1072,10 @@ def main():
     # k-th time point (time k) g = p + xs_1 + ... + xs_k ~ N(0.5 k, sqrt(1 + k)).
     # g is a function variable: its coordinate line is its name, "-" and the
     # coordinate's name; a one-coordinate formula has no coordinate name
-    # (the query is for functions of several coordinates), so the line is
-    # "g-", and what the query says when refused is passed over.
+    # (only functions of several coordinates are asked for one), so the line
+    # is "g-".
     walk = [(float(k), 0.5 * k, math.sqrt(1.0 + k)) for k in range(1, 6)]
-    walk_line = ["<<SKIP>>", "g-"]
+    walk_line = ["g-"]
     write(folder, "discrete_summary.golden", discrete_process_report("Sum", "g", "random walk", walk, 1000, walk_line))
     write(folder, "discrete_all.golden", discrete_process_report("All", "g", "random walk", walk, 1000, walk_line))
     write(folder, "sorm_history.golden", history_report("Probability of", "e1", "failure", "SORM"))
