@@ -1,0 +1,101 @@
+#!/bin/sh
+# A correlation, a starting point, a two-parameter study of 3 x 2 cases and
+# the sensitivities to both studied means assigned from a command file as an
+# engineer does, then FORM on the margin r - s of a correlated lognormal
+# pair: the confirmations, the six cases, and each case's reliability index
+# against OpenTURNS FORM, computed here (the Debian package
+# python3-openturns, which installs for the system's own Python).
+# Usage: kestra_assign_form_test.sh <program> <data folder>
+set -u
+program=$1
+data=$2
+case $program in /*) ;; *) program=$(pwd)/$program ;; esac
+case $data in /*) ;; *) data=$(pwd)/$data ;; esac
+python=/usr/bin/python3
+work=$(mktemp -d "${TMPDIR:-/tmp}/kestra-form.XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/ini"
+KESTRA_INI_DIR="$work/ini"
+export KESTRA_INI_DIR
+cd "$work" || exit 1
+failures=0
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+expect_in() { grep -qF -- "$2" "$1" || fail "$3: [$2] not in $1"; }
+count_of() { grep -cF -- "$2" "$1"; }
+
+# The reference: for each case (the mean of r fastest, as the study runs
+# them) the FORM index of r - s < 0 with LogNormalMuSigma(mr, 2) and
+# LogNormalMuSigma(ms, 1) joined by the normal copula whose correlation
+# ln(1 + 0.3 dr ds) / (zr zs) gives the pair the basic correlation 0.3 (dr,
+# ds the coefficients of variation, z^2 = ln(1 + d^2)); then the central
+# differences of that index on each mean (steps 1e-3), which
+# app/commands/assign/tests/study_run_test.cpp compares with the stored
+# sensitivities.
+cat >reference.py <<'PY'
+import math
+import openturns as ot
+
+ot.Log.Show(ot.Log.NONE)
+
+
+def beta(mr, ms, sr=2.0, ss=1.0, rho=0.3):
+    dr, ds = sr / mr, ss / ms
+    zr, zs = math.sqrt(math.log(1 + dr * dr)), math.sqrt(math.log(1 + ds * ds))
+    r = ot.CorrelationMatrix(2)
+    r[0, 1] = math.log(1 + rho * dr * ds) / (zr * zs)
+    pair = ot.ComposedDistribution([ot.LogNormalMuSigma(mr, sr, 0.0).getDistribution(),
+                                    ot.LogNormalMuSigma(ms, ss, 0.0).getDistribution()],
+                                   ot.NormalCopula(r))
+    margin = ot.CompositeRandomVector(ot.SymbolicFunction(['r', 's'], ['r - s']), ot.RandomVector(pair))
+    solver = ot.AbdoRackwitz()
+    solver.setMaximumAbsoluteError(1e-12)
+    solver.setMaximumRelativeError(1e-12)
+    solver.setMaximumResidualError(1e-14)
+    solver.setMaximumConstraintError(1e-14)
+    solver.setMaximumIterationNumber(1000)
+    form = ot.FORM(solver, ot.ThresholdEvent(margin, ot.Less(), 0.0), [mr, ms])
+    form.run()
+    return form.getResult().getHasoferReliabilityIndex()
+
+
+h = 1e-3
+for ms in (4.0, 5.0):
+    for mr in (9.0, 10.0, 11.0):
+        print("%.8f %.6f %.6f" % (beta(mr, ms), (beta(mr + h, ms) - beta(mr - h, ms)) / (2 * h),
+                                  (beta(mr, ms + h) - beta(mr, ms - h)) / (2 * h)))
+PY
+"$python" reference.py >reference.out 2>reference.err || fail "OpenTURNS reference: $(cat reference.err)"
+
+cp "$data/correlated_study.jnl" commands.jnl
+"$program" /INTERFACE=LINE /NAME=m1 /STATUS=NEW /COMMAND-FILE=commands.jnl </dev/null >run.out 2>&1
+rc=$?
+[ $rc -eq 0 ] || fail "command file run: exit code $rc"
+# Every list of the menus has a source, the lists of function options too.
+if grep -qF 'TsCbkFill' run.out; then fail "a list failed to fill: $(grep -F TsCbkFill run.out)"; fi
+expect_in run.out 'Created basic correlation between r and s with value 0.3' "correlation"
+expect_in run.out 'Assigned FORM/SORM starting point to variable r' "starting point"
+expect_in run.out 'Defined parameter study for the Mean of r using the values 9.0 10.0 11.0' "first study"
+expect_in run.out 'Defined parameter study for the Mean of s using the values 4.0 5.0' "second study"
+expect_in run.out 'Assigned sensitivity calculation to the Mean of r' "sensitivity to the mean of r"
+expect_in run.out 'Assigned sensitivity calculation to the Mean of s' "sensitivity to the mean of s"
+[ "$(count_of run.out 'Parameter study: Mean of r =')" -eq 6 ] || fail "six study cases"
+[ "$(count_of run.out 'Calculating 2 parametric sensitivity values')" -eq 6 ] || fail "two sensitivities per case"
+# The index is printed with 4 decimals: each must be the reference rounded
+# (half a unit of the last digit, and the program's own FORM tolerance).
+grep 'FORM  Reliability index:' run.out | awk '{print $4}' >betas
+if [ -s reference.out ]; then
+  awk '{print $1}' reference.out | paste - betas |
+    awk '{ d = $1 - $2; if (d < 0) d = -d; if (NF != 2 || d > 6e-5) { print "case " NR ": " $0; bad = 1 } }
+         END { exit bad }' >beta.diff || fail "FORM index against OpenTURNS: $(cat beta.diff)"
+  [ "$(wc -l <betas)" -eq 6 ] || fail "six indices: $(tr '\n' ' ' <betas)"
+fi
+for line in 'ASSIGN CORRELATION' 'ASSIGN STARTING-POINT VARIABLE r' 'DEFINE TWO-PARAMETER-STUDY' \
+  'ASSIGN SENSITIVITY-CALCULATION VARIABLE' 'RUN PROBABILITY-ANALYSIS NAMED-EVENT e1'; do
+  expect_in m1.jnl "$line" "journal"
+done
+
+if [ $failures -ne 0 ]; then
+  for f in run.out m1.jnl reference.out; do echo "== $f"; sed -n '1,200p' "$f"; done
+  exit 1
+fi
+echo "correlated lognormal pair over a two-parameter study: all checks passed"
