@@ -4,7 +4,8 @@
 # engineer does, then FORM on the margin r - s of a correlated lognormal
 # pair: the confirmations, the six cases, and each case's reliability index
 # against OpenTURNS FORM, computed here (the Debian package
-# python3-openturns, which installs for the system's own Python).
+# python3-openturns, which installs for the system's own Python); then a
+# function option set from a command file.
 # Usage: kestra_assign_form_test.sh <program> <data folder>
 set -u
 program=$1
@@ -94,8 +95,32 @@ for line in 'ASSIGN CORRELATION' 'ASSIGN STARTING-POINT VARIABLE r' 'DEFINE TWO-
   expect_in m1.jnl "$line" "journal"
 done
 
+# A function option set through the dialog "Function Option" from a command
+# file: the library function takes the dimension and its numbers of
+# arguments and coordinates follow. A variable defined by it earlier with two
+# arguments keeps its own option when a change would alter them: refused
+# with the message why (typed, as a refusal ends a command file), and the
+# reopened model shows the option it had.
+printf '%s\n' "create variable a 'first' distribution normal mean-std 1 1" \
+  "create variable b 'second' distribution normal mean-std 2 1" \
+  "create variable v 'pair' function sequence a b" \
+  'assign function-option function sequence dimension 3' \
+  'print function description sequence' 'exit' >options.jnl
+"$program" /INTERFACE=LINE /NAME=m2 /STATUS=NEW /COMMAND-FILE=options.jnl </dev/null >options.out 2>&1
+rc=$?
+[ $rc -eq 0 ] || fail "function options run: exit code $rc"
+expect_in options.out 'Option Dimension for function Sequence is set to: 3' "function option"
+expect_in options.out 'Arg-3        Argument no.3' "third argument of the function"
+expect_in options.out 'Options:     Dimension    3' "function's option shown"
+expect_in m2.jnl 'ASSIGN FUNCTION-OPTION FUNCTION Sequence Dimension 3' "journal of the option"
+printf 'assign function-option variable v dimension 4\nexit\n' |
+  "$program" /INTERFACE=LINE /NAME=m2 /STATUS=OLD >refused.out 2>&1
+expect_in refused.out 'Error: Number of arguments changes from 2 to 4. Variables cannot change' "variable refused"
+printf 'print variable ( v )\nexit\n' | "$program" /INTERFACE=LINE /NAME=m2 /STATUS=OLD >variable.out 2>&1
+expect_in variable.out 'Options:            Dimension    2' "variable's option kept"
+
 if [ $failures -ne 0 ]; then
-  for f in run.out m1.jnl reference.out; do echo "== $f"; sed -n '1,200p' "$f"; done
+  for f in run.out m1.jnl reference.out options.out refused.out variable.out; do echo "== $f"; sed -n '1,200p' "$f"; done
   exit 1
 fi
 echo "correlated lognormal pair over a two-parameter study: all checks passed"

@@ -49,12 +49,22 @@ bool putNames(AssignCall& call, std::string_view ident, const std::vector<std::s
 
 void CBASFO(std::string_view ACTION, int& STATUS) {
   AssignCall call("CBASFO", ACTION, STATUS);
+  // An update or a list fill before the user has chosen (the dialog
+  // opening) finds no choice yet and shows nothing.
+  const bool showing = call.isUpdate() || call.is("Ass+FOp+Opt+Fil") || call.is("Ass+FOp+Val+Fil");
   std::string whose;
-  if (!call.getText("FunVar", 8, whose)) return call.fail();
+  if (!call.getText("FunVar", 8, whose)) {
+    if (!showing || STATUS != 1) return call.fail();
+    STATUS = 0;
+  }
   const bool variable = whose == "Variable";
   const std::string type = variable ? "VARIABLE" : "FUNCTION";
   std::string object;
-  if (!call.getText(variable ? "Varnam" : "Funnam", 12, object)) return call.fail();
+  if (!call.getText(variable ? "Varnam" : "Funnam", 12, object)) {
+    if (!showing || STATUS != 1) return call.fail();
+    STATUS = 0;
+    return;
+  }
   std::string option;
   int st = 0;
   std::vector<std::string> names;
@@ -119,7 +129,12 @@ void CBASFO(std::string_view ACTION, int& STATUS) {
     return;
   }
   if (call.is("Ass+FOp+Val+Fil")) {
-    if (!call.getText("FunOpt", kOptionNameWidth, option)) return call.fail();
+    if (!call.getText("FunOpt", kOptionNameWidth, option)) {
+      // No option chosen yet: no items.
+      if (STATUS != 1) return call.fail();
+      STATUS = 0;
+      return;
+    }
     PIFLFO("MENU", type, object, option, names, st);
     if (st != 0) {
       STATUS = 1;

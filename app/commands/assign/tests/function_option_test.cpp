@@ -222,6 +222,23 @@ TEST_F(FunctionOptionTest, ListsOfObjectsOptionsAndMenuItems) {
   EXPECT_EQ(n, 7);
 }
 
+TEST_F(FunctionOptionTest, NothingChosenYetShowsNothing) {
+  // The dialog opening: no object chosen, then a function but no option.
+  for (const char* action : {"Ass+FOp+Upd", "Ass+FOp+Opt+Fil", "Ass+FOp+Val+Fil"}) {
+    SCOPED_TRACE(action);
+    fresh();
+    EXPECT_EQ(call(CBASFO, action), 0);
+    EXPECT_EQ(words(), "");
+  }
+  choose("Function", "FuncOptTest");
+  EXPECT_EQ(call(CBASFO, "Ass+FOp+Val+Fil"), 0);
+  EXPECT_TRUE(getNames("FuOpMe").empty());
+  // An accept needs the object.
+  fresh();
+  putText("FunVar", "Function");
+  EXPECT_EQ(call(CBASFO, "Ass+FOp+Acc"), 1);
+}
+
 TEST_F(FunctionOptionTest, IllegalActionChangesNothing) {
   choose("Function", "FuncOptTest");
   EXPECT_EQ(call(CBASFO, "Ass+FOp+Bad"), 1);
