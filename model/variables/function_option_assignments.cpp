@@ -85,6 +85,35 @@ bool askText(const OptionOwner& o, std::string_view code, int optno, int item, s
   return !failed;
 }
 
+// The number (from 1) of the option named NAME among the first COUNT, 0
+// when none has it; false when the library fails to answer.
+bool optionNumber(const OptionOwner& o, int count, std::string_view name, int& number) {
+  const std::string_view wanted = trimBlanks(name.substr(0, std::min<std::size_t>(name.size(), 25)));
+  number = 0;
+  std::string text;
+  for (int i = 1; i <= count; ++i) {
+    if (!askText(o, "OPTNAME", i, 0, text)) return false;
+    if (text == wanted) {
+      number = i;
+      return true;
+    }
+  }
+  return true;
+}
+
+// The item texts of option I, none when it is not a menu; false when the
+// library fails to answer.
+bool menuItems(const OptionOwner& o, int i, std::vector<std::string>& items) {
+  int n = 0;
+  if (!askInteger(o, "OPTINF", i, n)) return false;
+  std::string item;
+  for (int k = 1; k <= n; ++k) {
+    if (!askText(o, "OPTMENU", i, k, item)) return false;
+    items.push_back(item);
+  }
+  return true;
+}
+
 int storedOptionCount(const OptionOwner& o) { return o.fop == -1 ? 0 : pdCount(g_optTyp, o.fop); }
 
 void addName(std::vector<std::string>& names, std::string_view name) {
@@ -134,29 +163,13 @@ void PIFLFO(std::string_view REQUEST, std::string_view OBJTYPE, std::string_view
     }
     return;
   }
-  const std::string_view wanted = trimBlanks(OPTNAME.substr(0, std::min<std::size_t>(OPTNAME.size(), 25)));
-  std::string name;
-  for (int i = 1; i <= count; ++i) {
-    if (!askText(o, "OPTNAME", i, 0, name)) {
-      STATUS = -2;
-      return;
-    }
-    if (name != wanted) continue;
-    int items = 0;
-    if (!askInteger(o, "OPTINF", i, items)) {
-      STATUS = -2;
-      return;
-    }
-    std::string item;
-    for (int k = 1; k <= items; ++k) {
-      if (!askText(o, "OPTMENU", i, k, item)) {
-        STATUS = -2;
-        return;
-      }
-      addName(NAMES, item);
-    }
+  int i = 0;
+  std::vector<std::string> items;
+  if (!optionNumber(o, count, OPTNAME, i) || (i > 0 && !menuItems(o, i, items))) {
+    STATUS = -2;
     return;
   }
+  for (const std::string& item : items) addName(NAMES, item);
 }
 
 void PIFIFO(std::string_view MODE, std::string_view OBJNAME, std::string_view OBJTYPE,
@@ -172,41 +185,36 @@ void PIFIFO(std::string_view MODE, std::string_view OBJNAME, std::string_view OB
     STATUS = -2;
     return;
   }
-  const std::string_view wanted = trimBlanks(OPTNAME.substr(0, std::min<std::size_t>(OPTNAME.size(), 25)));
-  std::string name;
-  for (int i = 1; i <= nopt; ++i) {
-    if (!askText(o, "OPTNAME", i, 0, name)) {
-      STATUS = -2;
-      return;
-    }
-    if (name != wanted) continue;
-    IOPT = i;
-    if (trimBlanks(MODE) != "MENU") return;
-    int items = 0;
-    if (!askInteger(o, "OPTINF", i, items)) {
-      STATUS = -2;
-      return;
-    }
-    const std::string_view menu = trimBlanks(MENUTEXT.substr(0, std::min<std::size_t>(MENUTEXT.size(), 80)));
-    std::string item;
-    for (int k = 1; k <= items; ++k) {
-      if (askText(o, "OPTMENU", i, k, item) && item == menu) {
-        IMENU = k;
-        return;
-      }
-    }
-    MSGPUT("Error: Function option menu entry name '");
-    MSGADDTXT(0, menu);
-    MSGADDTXT(0, "' is not recognized.");
-    MSGUSE(2);
-    STATUS = -3;
+  std::vector<std::string> items;
+  if (!optionNumber(o, nopt, OPTNAME, IOPT)) {
+    STATUS = -2;
     return;
   }
-  MSGPUT("Error: Function option name '");
-  MSGADDTXT(0, wanted);
+  if (IOPT == 0) {
+    MSGPUT("Error: Function option name '");
+    MSGADDTXT(0, trimBlanks(OPTNAME.substr(0, std::min<std::size_t>(OPTNAME.size(), 25))));
+    MSGADDTXT(0, "' is not recognized.");
+    MSGUSE(2);
+    STATUS = -2;
+    return;
+  }
+  if (trimBlanks(MODE) != "MENU") return;
+  if (!menuItems(o, IOPT, items)) {
+    STATUS = -2;
+    return;
+  }
+  const std::string_view menu = trimBlanks(MENUTEXT.substr(0, std::min<std::size_t>(MENUTEXT.size(), 80)));
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (items[k] == menu) {
+      IMENU = static_cast<int>(k) + 1;  // items count from 1
+      return;
+    }
+  }
+  MSGPUT("Error: Function option menu entry name '");
+  MSGADDTXT(0, menu);
   MSGADDTXT(0, "' is not recognized.");
   MSGUSE(2);
-  STATUS = -2;
+  STATUS = -3;
 }
 
 void PIASFO(std::string_view OBJNAME, std::string_view OBJTYPE, std::string_view KIND,

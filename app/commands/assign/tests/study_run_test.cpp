@@ -54,6 +54,27 @@ class StudyRunTest : public modeltest::ModelTest {
     if (!v.empty()) DAGEDA(resultListKey(id, name), 1, n, v, status);
     return v;
   }
+  // What case POINT of the study keeps: its two study values, its FORM index
+  // and its sensitivities (a single event runs as the one cut set of a
+  // system).
+  struct StoredCase {
+    int npar = 0;
+    double first = 0.0;
+    double second = 0.0;
+    std::vector<double> beta;
+    std::vector<double> sens;
+  };
+  static StoredCase storedCase(const std::string& name, const std::string& common, int point) {
+    StoredCase c;
+    int status = 0;
+    PIRSPC(common, point, c.npar, c.first, c.second, status);
+    EXPECT_EQ(status, 0);
+    std::string id(6, ' ');
+    EXPECT_NE(PIFIRI(name, "FORM/SORM CUT", 0, "", 1, 0, point, id), -1);
+    c.beta = stored(id, "Beta FORM");
+    c.sens = stored(id, "Sens Beta");
+    return c;
+  }
 };
 
 TEST_F(StudyRunTest, SixCasesWithTheirReliabilityIndexAndSensitivities) {
@@ -64,23 +85,17 @@ TEST_F(StudyRunTest, SixCasesWithTheirReliabilityIndexAndSensitivities) {
   std::vector<std::pair<double, double>> seen;
   for (int point = 1; point <= 6; ++point) {
     SCOPED_TRACE(point);
-    int npar = 0;
-    double mean = 0.0;
-    double stdv = 0.0;
-    int status = 0;
-    PIRSPC(common, point, npar, mean, stdv, status);
-    ASSERT_EQ(status, 0);
-    EXPECT_EQ(npar, 2);
+    const StoredCase c = storedCase(name, common, point);
+    EXPECT_EQ(c.npar, 2);
+    const double mean = c.first;
+    const double stdv = c.second;
     seen.emplace_back(mean, stdv);
-    // A single event runs as the one cut set of a system.
-    std::string id(6, ' ');
-    ASSERT_NE(PIFIRI(name, "FORM/SORM CUT", 0, "", 1, 0, point, id), -1);
     // Closed forms of the event M < 0 with M normal: beta = mean/stdv,
     // d beta/d mean = 1/stdv, d beta/d stdv = -mean/stdv^2.
-    const std::vector<double> beta = stored(id, "Beta FORM");
+    const std::vector<double>& beta = c.beta;
     ASSERT_EQ(beta.size(), 1u);
     EXPECT_NEAR(beta[0], mean / stdv, 1e-6);
-    const std::vector<double> sens = stored(id, "Sens Beta");
+    const std::vector<double>& sens = c.sens;
     ASSERT_EQ(sens.size(), 2u);
     EXPECT_NEAR(sens[0], 1.0 / stdv, 1e-3 / stdv);
     EXPECT_NEAR(sens[1], -mean / (stdv * stdv), 1e-3 * mean / (stdv * stdv));
@@ -118,22 +133,15 @@ TEST_F(StudyRunTest, CorrelatedLognormalPairOverSixCases) {
   for (int point = 1; point <= 6; ++point) {
     SCOPED_TRACE(point);
     const Case& c = cases[static_cast<std::size_t>(point - 1)];
-    int npar = 0;
-    double mr = 0.0;
-    double ms = 0.0;
-    int status = 0;
-    PIRSPC(common, point, npar, mr, ms, status);
-    ASSERT_EQ(status, 0);
-    EXPECT_EQ(npar, 2);
-    EXPECT_EQ(mr, c.mr);
-    EXPECT_EQ(ms, c.ms);
-    std::string id(6, ' ');
-    ASSERT_NE(PIFIRI(name, "FORM/SORM CUT", 0, "", 1, 0, point, id), -1);
-    const std::vector<double> beta = stored(id, "Beta FORM");
+    const StoredCase got = storedCase(name, common, point);
+    EXPECT_EQ(got.npar, 2);
+    EXPECT_EQ(got.first, c.mr);
+    EXPECT_EQ(got.second, c.ms);
+    const std::vector<double>& beta = got.beta;
     ASSERT_EQ(beta.size(), 1u);
     EXPECT_NEAR(beta[0], c.beta, betaTolerance);
     // The two sensitivities asked for, in the order they were assigned.
-    const std::vector<double> sens = stored(id, "Sens Beta");
+    const std::vector<double>& sens = got.sens;
     ASSERT_EQ(sens.size(), 2u);
     EXPECT_NEAR(sens[0], c.dMr, sensTolerance * std::abs(c.dMr));
     EXPECT_NEAR(sens[1], c.dMs, sensTolerance * std::abs(c.dMs));
