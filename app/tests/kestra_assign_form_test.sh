@@ -95,6 +95,30 @@ for line in 'ASSIGN CORRELATION' 'ASSIGN STARTING-POINT VARIABLE r' 'DEFINE TWO-
   expect_in m1.jnl "$line" "journal"
 done
 
+# Bad values typed into the reopened model are refused with a message, each
+# ending its run, and the model keeps what it had: a correlation that leaves
+# the matrix of r, s and a new t not positive definite (r-s 0.3, r-t 0.9,
+# s-t -0.9: determinant 1 - 2(0.3)(0.9)(0.9) - 0.09 - 0.81 - 0.81 < 0), and
+# optimisation bounds whose lower bound lies above the upper one; then the
+# dialogs that show one variable's value also work when the object is named
+# on the command line.
+printf '%s\n' "create variable t 'third' distribution normal mean-std 5 1" \
+  'assign correlation (only r t) basic numerical 0.9' \
+  'assign correlation (only s t) basic numerical -0.9' 'exit' |
+  "$program" /INTERFACE=LINE /NAME=m1 /STATUS=OLD >matrix.out 2>&1
+expect_in matrix.out 'Created basic correlation between r and t with value 0.9' "second correlation"
+expect_in matrix.out 'The correlation matrix would not be positive definite.' "matrix refused"
+printf 'assign optimisation-bounds r model-space on 4 on 1\nexit\n' |
+  "$program" /INTERFACE=LINE /NAME=m1 /STATUS=OLD >bounds.out 2>&1
+expect_in bounds.out 'The lower bound 4.0 lies above the upper bound 1.0.' "bounds refused"
+printf '%s\n' 'assign optimisation-bounds r model-space on 1 on 40' 'assign extreme-value s max-of-n 5' \
+  'print correlation (r s t)' 'exit' | "$program" /INTERFACE=LINE /NAME=m1 /STATUS=OLD >kept.out 2>&1
+expect_in kept.out 'Assigned optimisation bounds to r: Lower: 1.0. Upper: 40.0.' "bounds"
+expect_in kept.out 'Assigned extreme type: Max of 5 independent occurrences to s.' "extreme value"
+grep -E '^(r|s) +(s|t) +Basic' kept.out | awk '{print $1, $2, $4}' >correlations
+printf 'r s 0.3000\nr t 0.9000\n' >expected
+cmp -s correlations expected || fail "correlations kept: $(tr '\n' ';' <correlations)"
+
 # A function option set through the dialog "Function Option" from a command
 # file: the library function takes the dimension and its numbers of
 # arguments and coordinates follow. A variable defined by it earlier with two
@@ -120,7 +144,7 @@ printf 'print variable ( v )\nexit\n' | "$program" /INTERFACE=LINE /NAME=m2 /STA
 expect_in variable.out 'Options:            Dimension    2' "variable's option kept"
 
 if [ $failures -ne 0 ]; then
-  for f in run.out m1.jnl reference.out options.out refused.out variable.out; do echo "== $f"; sed -n '1,200p' "$f"; done
+  for f in run.out m1.jnl reference.out matrix.out bounds.out kept.out options.out refused.out variable.out; do echo "== $f"; sed -n '1,200p' "$f"; done
   exit 1
 fi
 echo "correlated lognormal pair over a two-parameter study: all checks passed"

@@ -15,7 +15,7 @@ void CBASOB(std::string_view ACTION, int& STATUS) {
   AssignCall call("CBASOB", ACTION, STATUS);
   if (call.isUpdate()) {
     std::string name;
-    if (!call.getText("VarName", 12, name)) return call.fail();
+    if (!call.getObject("VarName", 12, name)) return;
     int space = 1;
     bool lowerOn = false;
     bool upperOn = false;

@@ -14,7 +14,7 @@ void CBASEX(std::string_view ACTION, int& STATUS) {
   AssignCall call("CBASEX", ACTION, STATUS);
   if (call.isUpdate()) {
     std::string name;
-    if (!call.getText("VarName", 12, name)) return call.fail();
+    if (!call.getObject("VarName", 12, name)) return;
     int n = 0;
     int st = 0;
     PIGEEV(name, n, st);

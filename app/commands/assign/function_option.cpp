@@ -59,11 +59,12 @@ void CBASFO(std::string_view ACTION, int& STATUS) {
   }
   const bool variable = whose == "Variable";
   const std::string type = variable ? "VARIABLE" : "FUNCTION";
+  const std::string_view objectItem = variable ? "Varnam" : "Funnam";
   std::string object;
-  if (!call.getText(variable ? "Varnam" : "Funnam", 12, object)) {
-    if (!showing || STATUS != 1) return call.fail();
-    STATUS = 0;
-    return;
+  if (showing) {
+    if (!call.getObject(objectItem, 12, object)) return;
+  } else if (!call.getText(objectItem, 12, object)) {
+    return call.fail();
   }
   std::string option;
   int st = 0;

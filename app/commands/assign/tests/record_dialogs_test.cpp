@@ -332,5 +332,18 @@ TEST_F(RecordDialogsTest, ConditioningTable) {
   EXPECT_EQ(words(), "** A cannot be assigned conditioning variables");
 }
 
+// The dialog opening in line mode updates before the user has named the
+// object: nothing to show, and the dialog goes on.
+TEST_F(RecordDialogsTest, OpeningUpdateBeforeAnObjectIsChosen) {
+  const std::vector<std::pair<void (*)(std::string_view, int&), const char*>> dialogs = {
+      {CBASEX, "Ass+Exv+Upd"}, {CBASOB, "Ass+SIn+Upd"}, {CBASMV, "Ass+Msv+Upd"}, {CBASCN, "Ass+Con+Upd"}};
+  for (const auto& [callback, action] : dialogs) {
+    SCOPED_TRACE(action);
+    fresh();
+    EXPECT_EQ(call(callback, action), 0);
+    EXPECT_EQ(words(), "");
+  }
+}
+
 }  // namespace
 }  // namespace kestra::assigntest
