@@ -52,6 +52,7 @@ void CBASRR(std::string_view ACTION, int& STATUS) {
   std::string target;
   if (isUpdate(ACTION)) {
     STATUS = readText(ident, kRecursionTextWidth, target);
+    if (STATUS == 1) return nothingChosenYet(STATUS);
     if (STATUS != 0) return failed(kRoutine, ident, ACTION, STATUS);
     VarCoord to;
     if (!resolveVarCoord(target, to)) {

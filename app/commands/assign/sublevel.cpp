@@ -21,6 +21,7 @@ void CBASSL(std::string_view ACTION, int& STATUS) {
   std::string name;
   if (isUpdate(ACTION)) {
     STATUS = readText(ident, 12, name);
+    if (STATUS == 1) return nothingChosenYet(STATUS);
     if (STATUS != 0) return failed(kRoutine, ident, ACTION, STATUS);
     std::string onOff(3, ' ');
     PIGEIL(name, onOff, STATUS);
@@ -61,6 +62,7 @@ void CBASTD(std::string_view ACTION, int& STATUS) {
   std::string name;
   if (isUpdate(ACTION)) {
     STATUS = readText(ident, 12, name);
+    if (STATUS == 1) return nothingChosenYet(STATUS);
     if (STATUS != 0) return failed(kRoutine, ident, ACTION, STATUS);
     std::string derivative(12, ' ');
     PIGETD(name, derivative, STATUS);
