@@ -130,12 +130,8 @@ void CBASFO(std::string_view ACTION, int& STATUS) {
     return;
   }
   if (call.is("Ass+FOp+Val+Fil")) {
-    if (!call.getText("FunOpt", kOptionNameWidth, option)) {
-      // No option chosen yet: no items.
-      if (STATUS != 1) return call.fail();
-      STATUS = 0;
-      return;
-    }
+    // No option chosen yet: no items.
+    if (!call.getObject("FunOpt", kOptionNameWidth, option)) return;
     PIFLFO("MENU", type, object, option, names, st);
     if (st != 0) {
       STATUS = 1;
