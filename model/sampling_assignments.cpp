@@ -49,6 +49,30 @@ void samplingNotAVariable(std::string_view name) {
   MSGUSE(2);
 }
 
+// Ends a confirmation with the variable's name and a full stop.
+void endWithVariable(int v) {
+  MSGADDTXT(1, pdRecordName(v));
+  MSGADDTXT(0, ".");
+  MSGUSE(0);
+}
+
+// Links variable v to the variable named `other` through the field (a
+// simulation density, a time derivative) and confirms it; false, after the
+// message, when no variable has that name.
+bool linkVariable(ModelField& field, int v, std::string_view other, std::string_view role) {
+  const int d = samplingVariable(other);
+  if (d == -1) {
+    samplingNoVariable(other, 2);
+    return false;
+  }
+  pdPutInt(field, v, d);
+  MSGPUT("Assigned variable");
+  MSGADDTXT(1, pdRecordName(d));
+  MSGADDTXT(1, "as " + std::string(role) + " for variable");
+  endWithVariable(v);
+  return true;
+}
+
 // The one key of a coordinate: 0, -1 and any coordinate of a one-dimensional
 // variable stand for the whole variable.
 int stepCoordinateKey(int rec, int coord) {
@@ -232,19 +256,7 @@ void PIASSD(std::string_view OPTION, std::string_view NAME, std::string_view DEN
   }
   const std::string_view option = trimBlanks(OPTION);
   if (option == "ASSIGN") {
-    const int d = samplingVariable(DENSITY);
-    if (d == -1) {
-      samplingNoVariable(DENSITY, 2);
-      STATUS = 1;
-      return;
-    }
-    pdPutInt(g_varSimvar, v, d);
-    MSGPUT("Assigned variable");
-    MSGADDTXT(1, pdRecordName(d));
-    MSGADDTXT(1, "as simulation density for variable");
-    MSGADDTXT(1, pdRecordName(v));
-    MSGADDTXT(0, ".");
-    MSGUSE(0);
+    if (!linkVariable(g_varSimvar, v, DENSITY, "simulation density")) STATUS = 1;
     return;
   }
   const int old = pdGetInt(g_varSimvar, v);
@@ -253,18 +265,14 @@ void PIASSD(std::string_view OPTION, std::string_view NAME, std::string_view DEN
     MSGPUT("Deleted assigment of variable");
     MSGADDTXT(1, pdRecordName(old));
     MSGADDTXT(1, "as simulation density for variable");
-    MSGADDTXT(1, pdRecordName(v));
-    MSGADDTXT(0, ".");
-    MSGUSE(0);
+    endWithVariable(v);
     return;
   }
   pdPutInt(g_varSimvar, v, -1);
   if (option == "DEASSIGN") {
     MSGPUT("No previous assignment of simulation");
     MSGADDTXT(1, "density for variable");
-    MSGADDTXT(1, pdRecordName(v));
-    MSGADDTXT(0, ".");
-    MSGUSE(0);
+    endWithVariable(v);
   }
 }
 
@@ -387,9 +395,7 @@ void PIASRS(std::string_view NAME, std::string_view ONOFF, int& STATUS) {
   MSGPUT("Assigned resampling status");
   MSGADDTXT(1, on ? "On" : "Off");
   MSGADDTXT(1, "to variable");
-  MSGADDTXT(1, pdRecordName(v));
-  MSGADDTXT(0, ".");
-  MSGUSE(0);
+  endWithVariable(v);
 }
 
 void PIGEIL(std::string_view NAME, std::string& ONOFF, int& STATUS) {
@@ -447,19 +453,7 @@ void PIASTD(std::string_view OPTION, std::string_view NAME, std::string_view DER
     return;
   }
   if (trimBlanks(OPTION) == "ASSIGN") {
-    const int d = samplingVariable(DERIV);
-    if (d == -1) {
-      samplingNoVariable(DERIV, 2);
-      STATUS = 1;
-      return;
-    }
-    pdPutInt(g_varTimder, v, d);
-    MSGPUT("Assigned variable");
-    MSGADDTXT(1, pdRecordName(d));
-    MSGADDTXT(1, "as time derivative process for variable");
-    MSGADDTXT(1, pdRecordName(v));
-    MSGADDTXT(0, ".");
-    MSGUSE(0);
+    if (!linkVariable(g_varTimder, v, DERIV, "time derivative process")) STATUS = 1;
     return;
   }
   const int old = pdGetInt(g_varTimder, v);
@@ -467,9 +461,7 @@ void PIASTD(std::string_view OPTION, std::string_view NAME, std::string_view DER
   MSGPUT(old != -1 && pdIsRecordOf(g_varName, old) ? "Deleted assigment of time derivative"
                                                    : "No previous assignment of time derivative");
   MSGADDTXT(1, "process for variable");
-  MSGADDTXT(1, pdRecordName(v));
-  MSGADDTXT(0, ".");
-  MSGUSE(0);
+  endWithVariable(v);
 }
 
 }  // namespace kestra

@@ -304,9 +304,11 @@ bool buildRows(Rows& r) {
   }
   // 5. Monte Carlo simulation of a probability.
   if (!list || (type == 1 && method == 6)) {
+    // The Select dialog stores 1 for "Central Normal" and 2 for "Adjusted"
+    // (the values the simulation itself reads), as "CAL MET DP" below.
     const int mc = intSetting("CAL MET MC");
-    if (mc == 0 || mc == 1) {
-      if (!stopRows(r, mc == 0 ? "Monte Carlo Sim (Prob)" : "Adjusted Monte Carlo Sim (Prob)", 2,
+    if (mc == 1 || mc == 2) {
+      if (!stopRows(r, mc == 1 ? "Monte Carlo Sim (Prob)" : "Adjusted Monte Carlo Sim (Prob)", 2,
                     resultInt(r, "PROB SIM MCA"), doubleSetting("PROB SIM MCT"),
                     doubleSetting("PROB SIM MCC")))
         return false;

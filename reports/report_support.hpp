@@ -76,6 +76,9 @@ class ReportTable {
     status_ = -10;
   }
 
+  // Takes over the table TABLE that another routine defined and activated.
+  void adopt(int table) { table_ = table; }
+
   int table() const { return table_; }
   int& status() { return status_; }
   bool failed() const { return failed_; }

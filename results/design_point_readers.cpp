@@ -15,15 +15,7 @@ namespace {
 // The most event numbers read for one linearisation point.
 constexpr int kMaxEventNumbers = 5000;
 
-bool sameName(std::string_view a, std::string_view b) {
-  a = trimBlanks(a);
-  b = trimBlanks(b);
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
+using resultlists::sameName;
 
 // The context of the current result's main part: 1 for a global event, else 2.
 int mainContext() {

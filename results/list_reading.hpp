@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,15 @@ inline bool readText(std::string_view key, std::string_view list, int position, 
   if (status != 0 || n < 1) return false;
   text = std::string(trimBlanks(one[0]));
   return true;
+}
+
+// Names equal without trailing blanks and without regard to case.
+inline bool sameName(std::string_view a, std::string_view b) {
+  a = trimBlanks(a);
+  b = trimBlanks(b);
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
 }
 
 // The text into a field of its own width.

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "base/messages/messages.hpp"
 #include "base/text/blank_text.hpp"
 #include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"
@@ -17,6 +17,7 @@
 #include "results/list_reading.hpp"
 #include "results/result_lists.hpp"
 #include "results/result_lookup.hpp"
+#include "results/study_values.hpp"
 
 namespace kestra {
 namespace {
@@ -214,19 +215,17 @@ void deterministicItems(std::string_view key, int capacity, int& count, std::spa
 // The values of one study point that the derived items share; read once.
 struct PointValues {
   std::string_view partKey;
+  // The element of each list: the chosen coordinate of the object (1 for
+  // the first, or only, coordinate).
+  int position = 1;
   std::array<bool, 8> tried{};
   std::array<bool, 8> have{};
   std::array<double, 8> value{};
   // Slots of the lists that the derived items read.
-  bool get(int slot, std::string_view list, double& v) {
-    const std::size_t s = static_cast<std::size_t>(slot);
-    if (!tried[s]) {
-      tried[s] = true;
-      have[s] = resultlists::readDouble(partKey, list, 1, value[s]);
-    }
-    v = value[s];
-    return have[s];
-  }
+  bool get(int slot, std::string_view list, double& v);
+  // A value read from the stored list LIST, remembered for the derived
+  // items that read it again.
+  void remember(std::string_view list, double v);
 };
 constexpr int kProbability = 0;
 constexpr int kStdvProb = 1;
@@ -236,6 +235,34 @@ constexpr int kMean = 4;
 constexpr int kStandardDev = 5;
 constexpr int kProbForm = 6;
 constexpr int kSimulations = 7;
+
+bool PointValues::get(int slot, std::string_view list, double& v) {
+  const std::size_t s = static_cast<std::size_t>(slot);
+  if (!tried[s]) {
+    tried[s] = true;
+    // The number of simulations is one value for all coordinates.
+    have[s] = resultlists::readDouble(partKey, list, slot == kSimulations ? 1 : position, value[s]);
+  }
+  v = value[s];
+  return have[s];
+}
+
+void PointValues::remember(std::string_view list, double v) {
+  constexpr std::array<std::pair<const char*, int>, 7> kSlots = {{{"Probability", kProbability},
+                                                                  {"Stdv(Prob)", kStdvProb},
+                                                                  {"Correction", kCorrection},
+                                                                  {"Stdv(Corr)", kStdvCorr},
+                                                                  {"Mean", kMean},
+                                                                  {"Standard Dev", kStandardDev},
+                                                                  {"Prob FORM", kProbForm}}};
+  for (const auto& [name, slot] : kSlots) {
+    if (list != name) continue;
+    const std::size_t s = static_cast<std::size_t>(slot);
+    tried[s] = true;
+    have[s] = true;
+    value[s] = v;
+  }
+}
 
 struct Context {
   int type = 0;
@@ -258,7 +285,7 @@ bool derivedValue(std::string_view key, const Context& cx, PointValues& pv, doub
       const std::string_view rest = key.size() > 7 ? key.substr(7) : std::string_view{};
       std::string list = "Prob " + std::string(rest);
       if (rest.substr(0, 5) == "Lower" || rest.substr(0, 5) == "Upper") list += " bound";
-      if (!resultlists::readDouble(pv.partKey, list, 1, v)) return false;
+      if (!resultlists::readDouble(pv.partKey, list, pv.position, v)) return false;
     } else if (!pv.get(kProbability, "Probability", v)) {
       return false;
     }
@@ -372,8 +399,15 @@ void RSMITM(int& COUNT, std::span<std::string> KEYS, std::span<std::string> LIST
   COUNT = static_cast<int>(items.size());
 }
 
-void RSMVAL(std::string_view RESNAME, std::span<const std::string> KEYS, std::span<const std::string> LISTS,
-            int& S, std::span<double> VALUES, std::span<int> FLAGS, int& STATUS) {
+namespace {
+
+// The values of the items KEYS with LISTS at every study point of RESNAME,
+// for the element COORDINATE of each list (0: the first element, chosen
+// without a coordinate name). STORED the status of a stored list that could
+// not be read (0 when all could).
+void collectMainValues(std::string_view RESNAME, std::string_view COORDINATE,
+                       std::span<const std::string> KEYS, std::span<const std::string> LISTS, int& S,
+                       std::span<double> VALUES, std::span<int> FLAGS, int& STATUS, bool byCoordinate) {
   STATUS = 0;
   S = 0;
   Context cx;
@@ -390,11 +424,7 @@ void RSMVAL(std::string_view RESNAME, std::span<const std::string> KEYS, std::sp
   if (!study) points = 1;
   S = points;
   if (static_cast<long>(points) * n > capacity) {
-    MSGPUT("Overflow in internal buffer.");
-    MSGPUT("With this parameter study, select at most");
-    MSGADDINT(1, static_cast<int>(capacity / points));
-    MSGADDTXT(1, "values for print");
-    MSGUSE(102);
+    issueStudyOverflow(capacity, points);
     STATUS = 1;
     return;
   }
@@ -410,11 +440,29 @@ void RSMVAL(std::string_view RESNAME, std::span<const std::string> KEYS, std::sp
   std::fill_n(FLAGS.begin(), points * n, 0);
   std::string eveVar;
   if (cx.type == kTypeDeterministic) resultlists::readText(common, "EveVar", 1, eveVar);
+  int position = 1;
+  if (byCoordinate) {
+    // The coordinates of the object of the first case; a name that matches
+    // none reads the first element.
+    const int object = study ? 1 : 0;
+    const int coordinates = std::max(PIRSNC(object), 1);
+    std::vector<int> numbers(static_cast<std::size_t>(coordinates), 0);
+    const std::string names[] = {std::string(COORDINATE)};
+    int status = 0;
+    PIRSCS(object, names, coordinates, numbers, status);
+    if (status != 0) {
+      STATUS = 1;
+      return;
+    }
+    position = std::clamp(numbers[0], 1, coordinates);
+  }
+  int readStatus = 0;
   for (int s = 1; s <= points; ++s) {
     std::string part(6, ' ');
     if (PIFIRI(RESNAME, id, context, "", 0, 0, study ? s : 0, part) == -1) continue;
     PointValues pv;
     pv.partKey = part;
+    pv.position = position;
     for (int i = 1; i <= n; ++i) {
       const std::size_t at = static_cast<std::size_t>((s - 1) * n + i - 1);
       const std::string_view itemKey = trimBlanks(KEYS[static_cast<std::size_t>(i - 1)]);
@@ -423,11 +471,17 @@ void RSMVAL(std::string_view RESNAME, std::span<const std::string> KEYS, std::sp
       bool ok = false;
       if (cx.type == kTypeDeterministic) {
         int index = 0;
-        if (listIndex(list, index))
+        if (listIndex(list, index)) {
           ok = eveVar == "EVENT" ? resultlists::readDouble(part, "EveVal", index, v)
                                  : resultlists::readDouble(part, "Z-space point", index, v);
+          if (!ok) readStatus = -1;
+        }
       } else if (!list.empty()) {
-        ok = resultlists::readDouble(part, list, 1, v);
+        ok = resultlists::readDouble(part, list, position, v);
+        if (ok)
+          pv.remember(list, v);
+        else
+          readStatus = -1;
       } else {
         ok = derivedValue(itemKey, cx, pv, v);
       }
@@ -437,6 +491,20 @@ void RSMVAL(std::string_view RESNAME, std::span<const std::string> KEYS, std::sp
       }
     }
   }
+  if (byCoordinate) STATUS = readStatus;
+}
+
+}  // namespace
+
+void RSMVAL(std::string_view RESNAME, std::span<const std::string> KEYS, std::span<const std::string> LISTS,
+            int& S, std::span<double> VALUES, std::span<int> FLAGS, int& STATUS) {
+  collectMainValues(RESNAME, "", KEYS, LISTS, S, VALUES, FLAGS, STATUS, false);
+}
+
+void PIRSCV(std::string_view RESULT, std::string_view COORDINATE, std::span<const std::string> DISPLAYNAMES,
+            std::span<const std::string> LISTNAMES, int& CASES, std::span<double> VALUES,
+            std::span<int> FLAGS, int& STATUS) {
+  collectMainValues(RESULT, COORDINATE, DISPLAYNAMES, LISTNAMES, CASES, VALUES, FLAGS, STATUS, true);
 }
 
 }  // namespace kestra

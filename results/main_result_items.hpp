@@ -32,4 +32,14 @@ void RSMITM(int& COUNT, std::span<std::string> KEYS, std::span<std::string> LIST
 void RSMVAL(std::string_view RESNAME, std::span<const std::string> KEYS, std::span<const std::string> LISTS,
             int& S, std::span<double> VALUES, std::span<int> FLAGS, int& STATUS);
 
+// As RSMVAL for the element of each list that belongs to the coordinate
+// named COORDINATE (25 characters, "object-coordinate") of the result's
+// object; a name that matches no coordinate reads the first element. CASES
+// out as S. STATUS 0; 1 after the overflow message or when the coordinate
+// names cannot be read; -1 when a stored list of an item could not be read
+// (its value stays undefined, the others are collected).
+void PIRSCV(std::string_view RESULT, std::string_view COORDINATE, std::span<const std::string> DISPLAYNAMES,
+            std::span<const std::string> LISTNAMES, int& CASES, std::span<double> VALUES,
+            std::span<int> FLAGS, int& STATUS);
+
 }  // namespace kestra

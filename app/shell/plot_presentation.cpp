@@ -2,8 +2,16 @@
 
 #include <utility>
 
+#include "base/messages/messages.hpp"
+
 namespace kestra {
 namespace {
+
+int noGraphs() {
+  MSGPUT("Graphs of results are not available in this program");
+  MSGUSE(102);
+  return 1;
+}
 
 PlotPresentation headless() {
   PlotPresentation p;
@@ -12,6 +20,12 @@ PlotPresentation headless() {
   p.putWindowPlacement = [](const std::array<float, 4>&) { return 0; };
   p.messageLevel = [](int) {};
   p.exit = [] {};
+  p.DISPLDIS = [](std::string_view, int, int& status) { status = noGraphs(); };
+  p.DISPLIMP = [](std::span<const int>, int& status) { status = noGraphs(); };
+  p.DISPLPS1 = [](std::string_view, int, std::span<const std::string>, std::span<const double>,
+                  std::span<const int>, int& status) { status = noGraphs(); };
+  p.DISPLPS2 = [](std::string_view, std::span<const std::string>, int, std::span<const double>,
+                  std::span<const int>, int& status) { status = noGraphs(); };
   return p;
 }
 
@@ -29,6 +43,10 @@ void setPlotPresentation(PlotPresentation routines) {
   if (routines.putWindowPlacement) p.putWindowPlacement = std::move(routines.putWindowPlacement);
   if (routines.messageLevel) p.messageLevel = std::move(routines.messageLevel);
   if (routines.exit) p.exit = std::move(routines.exit);
+  if (routines.DISPLDIS) p.DISPLDIS = std::move(routines.DISPLDIS);
+  if (routines.DISPLIMP) p.DISPLIMP = std::move(routines.DISPLIMP);
+  if (routines.DISPLPS1) p.DISPLPS1 = std::move(routines.DISPLPS1);
+  if (routines.DISPLPS2) p.DISPLPS2 = std::move(routines.DISPLPS2);
   current() = std::move(p);
 }
 

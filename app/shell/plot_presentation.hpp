@@ -10,6 +10,8 @@
 
 #include <array>
 #include <functional>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace kestra {
@@ -27,6 +29,20 @@ struct PlotPresentation {
   std::function<void(int level)> messageLevel;
   // DWEXIT: closes the displays' plot files.
   std::function<void()> exit;
+
+  // The graphs of a parameter study's results (the entries of
+  // PrintResultReports of the result commands). Line mode draws no graphs:
+  // the headless routines say so ("Graphs of results are not available in
+  // this program", severity 102) and answer status 1, so that no display is
+  // remembered as made.
+  std::function<void(std::string_view action, int kase, int& status)> DISPLDIS;
+  std::function<void(std::span<const int> cases, int& status)> DISPLIMP;
+  std::function<void(std::string_view kind, int cases, std::span<const std::string> names,
+                     std::span<const double> values, std::span<const int> flags, int& status)>
+      DISPLPS1;
+  std::function<void(std::string_view kind, std::span<const std::string> names, int cases,
+                     std::span<const double> values, std::span<const int> flags, int& status)>
+      DISPLPS2;
 };
 
 // Installs the routines; an empty member keeps the headless one.

@@ -39,6 +39,7 @@
 #include "reports/model/function_point_report.hpp"
 #include "reports/simulation/distribution_report.hpp"
 #include "reports/simulation/mean_value_form_report.hpp"
+#include "reports/simulation/sample_tables.hpp"
 #include "reports/simulation/simulation_report.hpp"
 #include "analysis/simulation/install.hpp"
 #include "analysis/system/install.hpp"
@@ -66,18 +67,18 @@ namespace {
 // The callbacks of the menu description in registry order. A routine that is
 // not yet part of the program stays null here until its subsystem lands.
 constexpr std::array<AppCallback, 61> kCallbacks = {{
-    {"CBAOGE", CBAOGE},  {"CBAOTD", CBAOTD},  {"CBASTM", CBASTM},  {"CBASCN", CBASCN},  {"CBASCO", CBASCO},
-    {"CBASDP", CBASDP},  {"CBASEX", CBASEX},  {"CBASFO", CBASFO},  {"CBASMV", CBASMV},  {"CBASOB", CBASOB},
-    {"CBASPI", CBASPI},  {"CBASPS", CBASPS},  {"CBASP2", CBASP2},  {"CBASRR", CBASRR},  {"CBASRS", CBASRS},
-    {"CBASSC", CBASSC},  {"CBASSI", CBASSI},  {"CBASSL", CBASSL},  {"CBASSP", CBASSP},  {"CBASTD", CBASTD},
-    {"CBCALC", CBCALC},  {"CBCHEV", CBCHEV},  {"CBCHFU", CBCHFU},  {"CBCHRV", CBCHRV},  {"CBCOPY", CBCOPY},
-    {"CBCREV", CBCREV},  {"CBCRFU", CBCRFU},  {"CBCRRV", CBCRRV},  {"CBDEEV", CBDEEV},  {"CBDERE", CBDERE},
-    {"CBDERV", CBDERV},  {"CBDESF", CBDESF},  {"CBDFDS", CBDFDS},  {"CBDFFS", CBDFFS},  {"CBDFMF", CBDFMF},
-    {"CBDFOP", CBDFOP},  {"CBDFPR", CBDFPR},  {"CBDFRO", CBDFRO},  {"CBDFFU", CBDFFU},  {"CBDISP", nullptr},
-    {"CBDBUG", CBDBUG},  {"CBGET", CBGET},    {"CBLIST", CBLIST},  {"CBMPRB", CBMPRB},  {"CBPLDI", nullptr},
-    {"CBPLEV", nullptr}, {"CBPLOT", nullptr}, {"CBPLRE", nullptr}, {"CBPRCO", CBPRCO},  {"CBPRCS", CBPRCS},
-    {"CBPRDI", CBPRDI},  {"CBPREV", CBPREV},  {"CBPRFU", CBPRFU},  {"CBPRPS", CBPRPS},  {"CBPRRE", CBPRRE},
-    {"CBPRRV", CBPRRV},  {"CBPRSP", CBPRSP},  {"CBRENA", CBRENA},  {"CBREPS", nullptr}, {"CBSLCM", CBSLCM},
+    {"CBAOGE", CBAOGE},  {"CBAOTD", CBAOTD},  {"CBASTM", CBASTM},  {"CBASCN", CBASCN}, {"CBASCO", CBASCO},
+    {"CBASDP", CBASDP},  {"CBASEX", CBASEX},  {"CBASFO", CBASFO},  {"CBASMV", CBASMV}, {"CBASOB", CBASOB},
+    {"CBASPI", CBASPI},  {"CBASPS", CBASPS},  {"CBASP2", CBASP2},  {"CBASRR", CBASRR}, {"CBASRS", CBASRS},
+    {"CBASSC", CBASSC},  {"CBASSI", CBASSI},  {"CBASSL", CBASSL},  {"CBASSP", CBASSP}, {"CBASTD", CBASTD},
+    {"CBCALC", CBCALC},  {"CBCHEV", CBCHEV},  {"CBCHFU", CBCHFU},  {"CBCHRV", CBCHRV}, {"CBCOPY", CBCOPY},
+    {"CBCREV", CBCREV},  {"CBCRFU", CBCRFU},  {"CBCRRV", CBCRRV},  {"CBDEEV", CBDEEV}, {"CBDERE", CBDERE},
+    {"CBDERV", CBDERV},  {"CBDESF", CBDESF},  {"CBDFDS", CBDFDS},  {"CBDFFS", CBDFFS}, {"CBDFMF", CBDFMF},
+    {"CBDFOP", CBDFOP},  {"CBDFPR", CBDFPR},  {"CBDFRO", CBDFRO},  {"CBDFFU", CBDFFU}, {"CBDISP", nullptr},
+    {"CBDBUG", CBDBUG},  {"CBGET", CBGET},    {"CBLIST", CBLIST},  {"CBMPRB", CBMPRB}, {"CBPLDI", nullptr},
+    {"CBPLEV", nullptr}, {"CBPLOT", nullptr}, {"CBPLRE", nullptr}, {"CBPRCO", CBPRCO}, {"CBPRCS", CBPRCS},
+    {"CBPRDI", CBPRDI},  {"CBPREV", CBPREV},  {"CBPRFU", CBPRFU},  {"CBPRPS", CBPRPS}, {"CBPRRE", CBPRRE},
+    {"CBPRRV", CBPRRV},  {"CBPRSP", CBPRSP},  {"CBRENA", CBRENA},  {"CBREPS", CBREPS}, {"CBSLCM", CBSLCM},
     {"CBSAVE", CBSAVE},
 }};
 
@@ -161,6 +162,22 @@ void PRGINI() {
   reports.oneCoordinate = RPDSI1;
   reports.fractiles = RPMVFM;
   reports.sample = [](std::string_view action, int kase, int& status) { CBPRSA(action, kase, status); };
+  // The graphs of a study's results go through the plot presentation in
+  // force when they are asked for.
+  reports.DISPLDIS = [](std::string_view action, int kase, int& status) {
+    plotPresentation().DISPLDIS(action, kase, status);
+  };
+  reports.DISPLIMP = [](std::span<const int> cases, int& status) {
+    plotPresentation().DISPLIMP(cases, status);
+  };
+  reports.DISPLPS1 = [](std::string_view kind, int cases, std::span<const std::string> names,
+                        std::span<const double> values, std::span<const int> flags, int& status) {
+    plotPresentation().DISPLPS1(kind, cases, names, values, flags, status);
+  };
+  reports.DISPLPS2 = [](std::string_view kind, std::span<const std::string> names, int cases,
+                        std::span<const double> values, std::span<const int> flags, int& status) {
+    plotPresentation().DISPLPS2(kind, names, cases, values, flags, status);
+  };
   setPrintResultReports(std::move(reports));
   // The model reports the Print menu's dialogs hand their selections to.
   PrintReports model;
@@ -179,6 +196,11 @@ void PRGINI() {
     std::vector<double> point(values.begin(), values.end());
     RPFGRA(method, name, dim, point, status);
   };
+  model.RPSAM1 = [](int kase, int mode, std::span<const double> points, int& status) {
+    RPSAM1(kase, mode, points, status);
+  };
+  model.RPSAMN = [](int kase, std::span<const std::string> entries, int mode, std::span<const double> points,
+                    int& status) { RPSAMN(kase, entries, mode, points, status); };
   setPrintReports(std::move(model));
   // The analysis methods the engine's dispatcher calls by name.
   installDesignPointSearch();

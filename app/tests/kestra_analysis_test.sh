@@ -4,25 +4,10 @@
 # command file replayed from the journal it wrote gives the same answer, and
 # the events the run made for itself are gone (only the user's remain).
 # Usage: kestra_analysis_test.sh <program> <data folder>
-set -u
-program=$1
-data=$2
-case $program in /*) ;; *) program=$(pwd)/$program ;; esac
-case $data in /*) ;; *) data=$(pwd)/$data ;; esac
-work=$(mktemp -d "${TMPDIR:-/tmp}/kestra-analysis.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/ini"
-KESTRA_INI_DIR="$work/ini"
-export KESTRA_INI_DIR
-cd "$work" || exit 1
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-expect_in() { grep -qF -- "$2" "$1" || fail "$3: [$2] not in $1"; }
+. "$(dirname "$0")/tools/process_test.sh"
+process_test_start analysis "$@"
 
-cp "$data/normal_threshold.jnl" commands.jnl
-"$program" /INTERFACE=LINE /NAME=m1 /STATUS=NEW /COMMAND-FILE=commands.jnl </dev/null >run.out 2>&1
-rc=$?
-[ $rc -eq 0 ] || fail "command file run: exit code $rc"
+run_command_file normal_threshold.jnl
 expect_in run.out 'Created variable x1 as Normal( Mean-StD: 10, 2 )' "variable"
 expect_in run.out 'Created event e1 as x1 < 3.5' "event"
 # The lists refilled after the variable was created serve no open dialog: a

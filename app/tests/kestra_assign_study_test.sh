@@ -4,26 +4,10 @@
 # Assign dialogs, the journal lines they wrote, and the reliability index of
 # every case against its closed form mean/stdv.
 # Usage: kestra_assign_study_test.sh <program> <data folder>
-set -u
-program=$1
-data=$2
-case $program in /*) ;; *) program=$(pwd)/$program ;; esac
-case $data in /*) ;; *) data=$(pwd)/$data ;; esac
-work=$(mktemp -d "${TMPDIR:-/tmp}/kestra-study.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/ini"
-KESTRA_INI_DIR="$work/ini"
-export KESTRA_INI_DIR
-cd "$work" || exit 1
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-expect_in() { grep -qF -- "$2" "$1" || fail "$3: [$2] not in $1"; }
-count_of() { grep -cF -- "$2" "$1"; }
+. "$(dirname "$0")/tools/process_test.sh"
+process_test_start study "$@"
 
-cp "$data/margin_study.jnl" commands.jnl
-"$program" /INTERFACE=LINE /NAME=m1 /STATUS=NEW /COMMAND-FILE=commands.jnl </dev/null >run.out 2>&1
-rc=$?
-[ $rc -eq 0 ] || fail "command file run: exit code $rc"
+run_command_file margin_study.jnl
 expect_in run.out 'Defined parameter study for the Mean of m using the values 4.0 5.0 6.0' "first study"
 expect_in run.out 'Defined parameter study for the Stand-Dev of m using the values 1.0 2.0' "second study"
 expect_in run.out 'Assigned sensitivity calculation to the Mean of m' "sensitivity to the mean"

@@ -4,25 +4,10 @@
 # reliability index against an independent reference; then checks what the
 # model file keeps after it is reopened.
 # Usage: kestra_assign_test.sh <program> <data folder>
-set -u
-program=$1
-data=$2
-case $program in /*) ;; *) program=$(pwd)/$program ;; esac
-case $data in /*) ;; *) data=$(pwd)/$data ;; esac
-work=$(mktemp -d "${TMPDIR:-/tmp}/kestra-assign.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/ini"
-KESTRA_INI_DIR="$work/ini"
-export KESTRA_INI_DIR
-cd "$work" || exit 1
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-expect_in() { grep -qF -- "$2" "$1" || fail "$3: [$2] not in $1"; }
+. "$(dirname "$0")/tools/process_test.sh"
+process_test_start assign "$@"
 
-cp "$data/correlated_lognormal.jnl" commands.jnl
-"$program" /INTERFACE=LINE /NAME=m1 /STATUS=NEW /COMMAND-FILE=commands.jnl </dev/null >run.out 2>&1
-rc=$?
-[ $rc -eq 0 ] || fail "command file run: exit code $rc"
+run_command_file correlated_lognormal.jnl
 expect_in run.out 'Created basic correlation between r and s with value 0.3' "correlation"
 expect_in run.out 'Assigned FORM/SORM starting point to variable r' "starting point of r"
 expect_in run.out 'Assigned FORM/SORM starting point to variable s' "starting point of s"
@@ -43,6 +28,27 @@ expect_in reopen.out 'Changed correlation between r and s to normalized correlat
 printf 'assign correlation (r s) basic numerical 1.2\n' |
   "$program" /INTERFACE=LINE /NAME=m1 /STATUS=OLD >refused.out 2>&1
 expect_in refused.out 'Value: 1.2 is too large. It must be > -1 and < 1.' "correlation out of range"
+
+# The dialogs that show a variable's assignment open before the variable is
+# chosen: a command names it afterwards. The maximum of 5 standard normal
+# occurrences has mean 1.16296447 (order statistics of the normal law).
+cat >more.jnl <<'END'
+create variable x 'process' distribution normal mean-std 0 1
+create variable xd 'derivative' distribution normal mean-std 0 2
+assign extreme-value x max-of-n 5
+assign optimisation-bounds x model-space on -3 off
+assign sub-level-integration x on
+assign continuous-process time-derivatives x select xd
+print variable x
+END
+"$program" /INTERFACE=LINE /NAME=m2 /STATUS=NEW /COMMAND-FILE=more.jnl </dev/null >more.out 2>&1
+rc=$?
+[ $rc -eq 0 ] || fail "assignments opened before a choice: exit code $rc"
+expect_in more.out 'Assigned extreme type: Max of 5 independent occurrences to x.' "extreme value"
+expect_in more.out 'Assigned optimisation bounds to x: Lower: -3.0. Upper: None.' "optimisation bounds"
+expect_in more.out 'Sublevel integration turned On for variable x.' "sub-level integration"
+expect_in more.out 'Assigned variable xd as time derivative process for variable x.' "time derivative"
+expect_in more.out 'Mean         1.16296447' "mean of the extreme"
 
 if [ $failures -ne 0 ]; then
   for f in *.out; do echo "== $f"; sed -n '1,200p' "$f"; done

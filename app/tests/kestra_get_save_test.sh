@@ -6,21 +6,8 @@
 # answer goes to the parent with the prompt; bad input is refused with a
 # message.
 # Usage: kestra_get_save_test.sh <program> <data folder>
-set -u
-program=$1
-data=$2
-case $program in /*) ;; *) program=$(pwd)/$program ;; esac
-case $data in /*) ;; *) data=$(pwd)/$data ;; esac
-work=$(mktemp -d "${TMPDIR:-/tmp}/kestra-get-save.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/ini"
-KESTRA_INI_DIR="$work/ini"
-export KESTRA_INI_DIR
-cd "$work" || exit 1
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-expect_in() { grep -qF -- "$2" "$1" || fail "$3: [$2] not in $1"; }
-expect_once() { [ "$(grep -cF -- "$2" "$1")" -eq 1 ] || fail "$3: [$2] not exactly once in $1"; }
+. "$(dirname "$0")/tools/process_test.sh"
+process_test_start get-save "$@"
 # The lines of a dumped key and its first value, joined: "key = value" (a
 # prompt without line end may stand before the key).
 answers() {
@@ -28,10 +15,7 @@ answers() {
 }
 
 # 1. The command file: answers on standard output, the result saved.
-cp "$data/get_save.jnl" commands.jnl
-"$program" /INTERFACE=LINE /NAME=m1 /STATUS=NEW /COMMAND-FILE=commands.jnl </dev/null >run.out 2>&1
-rc=$?
-[ $rc -eq 0 ] || fail "command file run: exit code $rc"
+run_command_file get_save.jnl
 answers run.out >run.answers
 expect_in run.out 'FORM  Reliability index:       3.2500' "FORM beta"
 expect_in run.answers 'ResultName = Beta-FORM' "main result"

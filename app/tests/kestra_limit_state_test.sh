@@ -6,20 +6,8 @@
 # the event and the result. A second file adds an integration function and
 # an event-probability variable.
 # Usage: kestra_limit_state_test.sh <program> <data folder>
-set -u
-program=$1
-data=$2
-case $program in /*) ;; *) program=$(pwd)/$program ;; esac
-case $data in /*) ;; *) data=$(pwd)/$data ;; esac
-work=$(mktemp -d "${TMPDIR:-/tmp}/kestra-limit-state.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/ini"
-KESTRA_INI_DIR="$work/ini"
-export KESTRA_INI_DIR
-cd "$work" || exit 1
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-expect_in() { grep -qF -- "$2" "$1" || fail "$3: [$2] not in $1"; }
+. "$(dirname "$0")/tools/process_test.sh"
+process_test_start limit-state "$@"
 # near <file> <line pattern> <field> <reference> <relative tolerance> <what>
 near() {
   value=$(grep -m1 -- "$2" "$1" | awk -v f="$3" '{print $f}')
@@ -27,10 +15,7 @@ near() {
     fail "$6: [$value] not within $5 of $4"
 }
 
-cp "$data/r_minus_s.jnl" commands.jnl
-"$program" /INTERFACE=LINE /NAME=m1 /STATUS=NEW /COMMAND-FILE=commands.jnl </dev/null >run.out 2>&1
-rc=$?
-[ $rc -eq 0 ] || fail "command file run: exit code $rc"
+run_command_file r_minus_s.jnl
 expect_in run.out 'Created function g' "formula function"
 expect_in run.out 'Created variable m as g( r, s )' "function variable"
 expect_in run.out 'Created event e1 as m < 0.0' "event"

@@ -6,33 +6,10 @@
 # created and changed through the spline dialog; a refused change ends the
 # run with a failing exit code.
 # Usage: kestra_print_test.sh <program> <data folder>
-set -u
-program=$1
-data=$2
-case $program in /*) ;; *) program=$(pwd)/$program ;; esac
-case $data in /*) ;; *) data=$(pwd)/$data ;; esac
-work=$(mktemp -d "${TMPDIR:-/tmp}/kestra-print.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/ini"
-KESTRA_INI_DIR="$work/ini"
-export KESTRA_INI_DIR
-cd "$work" || exit 1
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-expect_in() { grep -qF -- "$2" "$1" || fail "$3: [$2] not in $1"; }
-expect_not_in() { ! grep -qF -- "$2" "$1" || fail "$3: [$2] in $1"; }
-# The non-blank output lines after the echo of command $2 up to the next echo.
-section() {
-  awk -v start="$2" '
-    $0 == start { on = 1; next }
-    on && /^(print|create|change|run|set|define) / { exit }
-    on && NF { print }' "$1"
-}
+. "$(dirname "$0")/tools/process_test.sh"
+process_test_start print "$@"
 
-cp "$data/print_model.jnl" commands.jnl
-"$program" /INTERFACE=LINE /NAME=m1 /STATUS=NEW /COMMAND-FILE=commands.jnl </dev/null >run.out 2>&1
-rc=$?
-[ $rc -eq 0 ] || fail "command file run: exit code $rc"
+run_command_file print_model.jnl
 expect_in run.out 'Created variable s1 as Spline-1Dim between 0 and 10' "spline created"
 expect_in run.out 'Changed variable s1 to Spline-1Dim between -2 and 12' "spline changed"
 

@@ -4,19 +4,8 @@
 # after it is not run), and the model reopened in a new process holds what
 # it held before the refused command.
 # Usage: kestra_refusals_test.sh <program> [<data folder>]
-set -u
-program=$1
-case $program in /*) ;; *) program=$(pwd)/$program ;; esac
-work=$(mktemp -d "${TMPDIR:-/tmp}/kestra-refusals.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/ini"
-KESTRA_INI_DIR="$work/ini"
-export KESTRA_INI_DIR
-cd "$work" || exit 1
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-expect_in() { grep -qF -- "$2" "$1" || fail "$3: [$2] not in $1"; }
-expect_not() { if grep -qF -- "$2" "$1"; then fail "$3: [$2] in $1"; fi; }
+. "$(dirname "$0")/tools/process_test.sh"
+process_test_start refusals "$@"
 
 # The model every case starts from: two variables and an event on r.
 cat >base-commands.jnl <<'END'
@@ -45,7 +34,7 @@ refuse() {
   [ $rc -lt 128 ] || fail "$name: killed by signal $((rc - 128))"
   if [ "$code" = 1 ] && [ $rc -eq 0 ]; then fail "$name: exit code 0"; fi
   expect_in "$name.out" "$message" "$name"
-  expect_not "$name.out" "Created variable marker" "$name: the command file went on"
+  expect_not_in "$name.out" "Created variable marker" "$name: the command file went on"
   printf 'exit\n' | "$program" /INTERFACE=LINE "/NAME=$name" /STATUS=OLD >"$name-reopen.out" 2>&1
   expect_in "$name-reopen.out" "Number of variables          :      $variables" "$name: variables"
   expect_in "$name-reopen.out" "Number of events             :      $events" "$name: events"

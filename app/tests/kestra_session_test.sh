@@ -6,20 +6,8 @@
 # write-protected model), each named in a message and never changed, and a
 # failed opening followed by a good one in the same run.
 # Usage: kestra_session_test.sh <program>
-set -u
-program=$1
-case $program in /*) ;; *) program=$(pwd)/$program ;; esac
-work=$(mktemp -d "${TMPDIR:-/tmp}/kestra-session.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-# No ini files of an installation: the run must not depend on the machine.
-mkdir "$work/ini"
-KESTRA_INI_DIR="$work/ini"
-export KESTRA_INI_DIR
-cd "$work" || exit 1
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-expect_in() { grep -qF -- "$2" "$1" || fail "$3: [$2] not in $1"; }
-expect_once() { [ "$(grep -cF -- "$2" "$1")" -eq 1 ] || fail "$3: [$2] not exactly once in $1"; }
+. "$(dirname "$0")/tools/process_test.sh"
+process_test_start session "$@"
 run() { # run <name> <input> <options...>: output in <name>.out, code in rc
   name=$1 input=$2
   shift 2

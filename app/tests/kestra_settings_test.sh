@@ -7,27 +7,8 @@
 # session, goes back to its default); Reset gives the program's defaults
 # back; an illegal value ends the run with a failing exit code.
 # Usage: kestra_settings_test.sh <program> <data folder>
-set -u
-program=$1
-data=$2
-case $program in /*) ;; *) program=$(pwd)/$program ;; esac
-case $data in /*) ;; *) data=$(pwd)/$data ;; esac
-work=$(mktemp -d "${TMPDIR:-/tmp}/kestra-settings.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/ini"
-KESTRA_INI_DIR="$work/ini"
-export KESTRA_INI_DIR
-cd "$work" || exit 1
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-expect_in() { grep -qF -- "$2" "$1" || fail "$3: [$2] not in $1"; }
-expect_not_in() { ! grep -qF -- "$2" "$1" || fail "$3: [$2] in $1"; }
-section() {
-  awk -v start="$2" '
-    $0 == start { on = 1; next }
-    on && /^(print|create|change|run|set|define) / { exit }
-    on && NF { print }' "$1"
-}
+. "$(dirname "$0")/tools/process_test.sh"
+process_test_start settings "$@"
 # The changed settings as the settings rows print them ($1 the file).
 changed() {
   expect_in "$1" '                        Optimization            SQP' "$2 optimiser"
@@ -38,13 +19,10 @@ changed() {
   expect_in "$1" '                                                Gradients: 2.0E-03' "$2 increment"
 }
 
-cp "$data/settings.jnl" commands.jnl
-"$program" /INTERFACE=LINE /NAME=m1 /STATUS=NEW /COMMAND-FILE=commands.jnl </dev/null >run.out 2>&1
-rc=$?
-[ $rc -eq 0 ] || fail "command file run: exit code $rc"
+run_command_file settings.jnl
 section run.out 'print analysis-settings' >settings.out
 changed settings.out "Print Analysis Settings"
-expect_in settings.out 'Adjusted Monte Carlo Si Stop Criteria:          Simulations: 5000' "simulations"
+expect_in settings.out 'Monte Carlo Sim (Prob)  Stop Criteria:          Simulations: 5000' "simulations"
 expect_in settings.out '                                                CPU seconds: 100.0' "CPU time"
 expect_in settings.out '                        Seeds                   Specified' "seeds"
 expect_in settings.out '                                                Seed 3:  33' "third seed"
@@ -62,7 +40,7 @@ printf 'print analysis-settings\nprint result analysis-settings\nset print page-
 "$program" /INTERFACE=LINE /NAME=m1 /STATUS=OLD /COMMAND-FILE=reopen.jnl </dev/null >reopen.out 2>&1
 section reopen.out 'print analysis-settings' >settings2.out
 changed settings2.out "reopened settings"
-expect_in settings2.out 'Adjusted Monte Carlo Si Stop Criteria:          Simulations: 5000' "reopened simulations"
+expect_in settings2.out 'Monte Carlo Sim (Prob)  Stop Criteria:          Simulations: 5000' "reopened simulations"
 expect_in settings2.out '                                                Seed 1:  11' "reopened seeds"
 section reopen.out 'print result analysis-settings' >result2.out
 expect_in result2.out '!        Plate girder        !' "reopened title"
@@ -78,9 +56,18 @@ rc=$?
 section reset.out 'print analysis-settings' >settings3.out
 expect_in settings3.out '                                                Max Iter:  40' "reset iterations"
 expect_in settings3.out '                                                Max Steps: 10' "reset steps"
-expect_in settings3.out 'Adjusted Monte Carlo Si Stop Criteria:          Simulations: 1000' "reset simulations"
+expect_in settings3.out 'Monte Carlo Sim (Prob)  Stop Criteria:          Simulations: 1000' "reset simulations"
 expect_not_in settings3.out 'CPU seconds: 100.0' "reset CPU time"
 expect_in settings3.out '                                                Seed 2:  22' "seeds kept"
+
+# The Monte Carlo method chosen in the Select dialog titles its stop
+# criteria: "Adjusted" after the adjusted method, the plain title otherwise.
+printf 'select analysis-method probability-analysis monte-carlo-simulation adjusted\nprint analysis-settings\n' >adjusted.jnl
+"$program" /INTERFACE=LINE /NAME=m1 /STATUS=OLD /COMMAND-FILE=adjusted.jnl </dev/null >adjusted.out 2>&1
+rc=$?
+[ $rc -eq 0 ] || fail "adjusted run: exit code $rc"
+section adjusted.out 'print analysis-settings' >settings4.out
+expect_in settings4.out 'Adjusted Monte Carlo Si Stop Criteria:          Simulations: 1000' "adjusted simulations"
 
 # An illegal value: the bound message, the command refused, the rest of
 # the file not run, a failing exit code; the setting keeps its value.

@@ -5,21 +5,8 @@
 # variable changed to another type, copied and deleted. Reopened in a new
 # process the model holds what the file left and nothing it deleted.
 # Usage: kestra_variables_test.sh <program> <data folder>
-set -u
-program=$1
-data=$2
-case $program in /*) ;; *) program=$(pwd)/$program ;; esac
-case $data in /*) ;; *) data=$(pwd)/$data ;; esac
-work=$(mktemp -d "${TMPDIR:-/tmp}/kestra-variables.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/ini"
-KESTRA_INI_DIR="$work/ini"
-export KESTRA_INI_DIR
-cd "$work" || exit 1
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-expect_in() { grep -qF -- "$2" "$1" || fail "$3: [$2] not in $1"; }
-expect_not() { if grep -qF -- "$2" "$1"; then fail "$3: [$2] in $1"; fi; }
+. "$(dirname "$0")/tools/process_test.sh"
+process_test_start variables "$@"
 
 # The command file from the table, and the confirmation each line must give:
 # "Created variable NAME as DIST( INSEQ: v1, v2, ... )".

@@ -276,15 +276,45 @@ namespace {
 
 bool skIsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The text laid out on `length` characters with its trailing digits
-// right-adjusted, so that number tails of different lengths compare by value.
-std::string padDigitTail(std::string_view text, std::size_t length) {
+// A text seen as laid out on more characters with its trailing digits
+// right-adjusted behind blanks, so that number tails of different lengths
+// compare by value. Nothing is copied: names are compared many times over
+// while the lists of a large model are sorted.
+struct PaddedText {
+  std::string_view text;
+  std::size_t head = 0;  // where the digit tail starts
+  std::size_t pad = 0;   // blanks put in front of it
+  char at(std::size_t i) const {
+    if (i < head) return text[i];
+    if (i < head + pad) return ' ';
+    return text[i - pad];
+  }
+  std::size_t size() const { return text.size() + pad; }
+};
+
+PaddedText padDigitTail(std::string_view text, std::size_t length) {
   std::size_t head = text.size();
   while (head > 0 && skIsDigit(text[head - 1])) --head;
-  std::string padded(text.substr(0, head));
-  padded.append(length - text.size(), ' ');
-  padded.append(text.substr(head));
-  return padded;
+  return {text, head, length - text.size()};
+}
+
+int compareNaturalViews(std::string_view a, std::string_view b) {
+  PaddedText x{a, a.size(), 0};
+  PaddedText y{b, b.size(), 0};
+  if (a.size() != b.size() && !a.empty() && !b.empty() && skIsDigit(a.back()) && skIsDigit(b.back())) {
+    const std::size_t length = std::max(a.size(), b.size());
+    x = padDigitTail(a, length);
+    y = padDigitTail(b, length);
+  }
+  const std::size_t common = std::min(x.size(), y.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    // Signed character codes, so that bytes above 127 sort first.
+    const auto cx = static_cast<signed char>(skUpper(x.at(i)));
+    const auto cy = static_cast<signed char>(skUpper(y.at(i)));
+    if (cx != cy) return cx < cy ? -1 : 1;
+  }
+  if (x.size() == y.size()) return 0;
+  return x.size() < y.size() ? -1 : 1;
 }
 
 }  // namespace
@@ -292,25 +322,7 @@ std::string padDigitTail(std::string_view text, std::size_t length) {
 int SkCompareNatural(SkText a, SkText b) {
   if (!a) return b ? -1 : 0;
   if (!b) return 1;
-  std::string_view x = a.view();
-  std::string_view y = b.view();
-  std::string px, py;
-  if (x.size() != y.size() && !x.empty() && !y.empty() && skIsDigit(x.back()) && skIsDigit(y.back())) {
-    const std::size_t length = std::max(x.size(), y.size());
-    px = padDigitTail(x, length);
-    py = padDigitTail(y, length);
-    x = px;
-    y = py;
-  }
-  const std::size_t common = std::min(x.size(), y.size());
-  for (std::size_t i = 0; i < common; ++i) {
-    // Signed character codes, so that bytes above 127 sort first.
-    const auto cx = static_cast<signed char>(skUpper(x[i]));
-    const auto cy = static_cast<signed char>(skUpper(y[i]));
-    if (cx != cy) return cx < cy ? -1 : 1;
-  }
-  if (x.size() == y.size()) return 0;
-  return x.size() < y.size() ? -1 : 1;
+  return compareNaturalViews(a.view(), b.view());
 }
 
 int SkHasWildcard(SkText text) { return text.view().find_first_of("*&") != std::string_view::npos ? 1 : 0; }
@@ -447,14 +459,30 @@ int SkArrayAbbrevIndex(std::span<const std::string> array, SkText text) {
 void SkSortNatural(std::span<std::string> array) {
   const std::size_t n = array.size();
   if (n < 2) return;
-  // Gaps 2^(k+1) - 1, halved down to 1, with k the whole part of log2 n.
+  // Lists are sorted again every time they are refilled: a sorted list costs
+  // one pass, and otherwise the texts' views are sorted (through an index)
+  // rather than the texts themselves.
+  std::vector<std::string_view> views(n);
+  for (std::size_t i = 0; i < n; ++i) views[i] = SkText(array[i]).view();
+  const auto before = [&](std::size_t i, std::size_t j) {
+    return compareNaturalViews(views[i], views[j]) < 0;
+  };
+  std::vector<std::size_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = i;
+  if (std::is_sorted(order.begin(), order.end(), before)) return;
+  // Gaps 2^(k+1) - 1, halved down to 1, with k the whole part of log2 n;
+  // texts equal but for case keep the places these gaps give them.
   const int k = static_cast<int>(std::log(static_cast<double>(n)) / std::log(2.0) + 0.00001);
   for (std::size_t gap = (std::size_t{2} << k) - 1; gap >= 1; gap /= 2) {
     for (std::size_t i = gap; i < n; ++i) {
-      for (std::size_t j = i; j >= gap && SkCompareNatural(array[j], array[j - gap]) < 0; j -= gap)
-        std::swap(array[j], array[j - gap]);
+      for (std::size_t j = i; j >= gap && before(order[j], order[j - gap]); j -= gap)
+        std::swap(order[j], order[j - gap]);
     }
   }
+  std::vector<std::string> sorted;
+  sorted.reserve(n);
+  for (std::size_t i : order) sorted.push_back(std::move(array[i]));
+  std::move(sorted.begin(), sorted.end(), array.begin());
 }
 
 }  // namespace kestra

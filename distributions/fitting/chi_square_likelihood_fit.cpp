@@ -13,7 +13,6 @@
 #include "distributions/fitting/likelihood_search.hpp"
 #include "numerics/digamma.hpp"
 #include "numerics/gamma_functions.hpp"
-#include "numerics/root_finding.hpp"
 
 namespace kestra {
 namespace {
@@ -55,34 +54,8 @@ struct ChiSquareFit {
   // representable nu has it.
   static bool dofForMeanLog(double M, double& nu) {
     if (!std::isfinite(M)) return false;
-    const auto g = [&](double v) { return DPSI(v / 2.0) - M; };
-    double v = 1.0, lo = 0.0, flo = 0.0, hi = 0.0, fhi = 0.0;
-    bool haveLo = false, haveHi = false;
-    for (int k = 0; k < kChiBracketSteps && !(haveLo && haveHi); ++k) {
-      const double gv = g(v);
-      if (gv <= 0.0) {
-        lo = v;
-        flo = gv;
-        haveLo = true;
-        v *= 2.0;
-      } else {
-        hi = v;
-        fhi = gv;
-        haveHi = true;
-        v /= 2.0;
-      }
-    }
-    if (!(haveLo && haveHi)) return false;
-    std::array<double, kBrentZeroStateSize> state{};
-    int status = 0;
-    double t = lo, ft = 0.0, root = lo;
-    for (int k = 0; k < kChiBracketSteps; ++k) {
-      root = brentZeroStep(lo, flo, hi, fhi, t, ft, kChiRootTolerance, state, status);
-      if (status != 1) break;
-      ft = g(t);
-    }
-    nu = root;
-    return status == 0 && root > 0.0;
+    return rootOfRising([&](double v) { return DPSI(v / 2.0) - M; }, 1.0, kChiBracketSteps, kChiRootTolerance,
+                        nu);
   }
 
   // The negative log-likelihood without its constant S0 ln 2 at the lower

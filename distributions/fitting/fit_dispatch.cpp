@@ -8,15 +8,18 @@
 #include "distributions/fitting/chi_square_likelihood_fit.hpp"
 #include "distributions/fitting/exponential_least_squares_fit.hpp"
 #include "distributions/fitting/exponential_likelihood_fit.hpp"
+#include "distributions/fitting/gen_gamma_likelihood_fit.hpp"
 #include "distributions/fitting/gamma_likelihood_fit.hpp"
 #include "distributions/fitting/generic/fit_driver.hpp"
 #include "distributions/fitting/gumbel_least_squares_fit.hpp"
 #include "distributions/fitting/gumbel_likelihood_fit.hpp"
+#include "distributions/fitting/inverse_gaussian_likelihood_fit.hpp"
 #include "distributions/fitting/lognormal_likelihood_fit.hpp"
 #include "distributions/fitting/moment_fits.hpp"
 #include "distributions/fitting/normal_least_squares_fit.hpp"
 #include "distributions/fitting/normal_likelihood_fits.hpp"
 #include "distributions/fitting/oval_likelihood_fit.hpp"
+#include "distributions/fitting/pareto_pod_likelihood_fits.hpp"
 #include "distributions/fitting/pareto_pod_rayleigh_least_squares_fits.hpp"
 #include "distributions/fitting/rayleigh_maxwell_likelihood_fits.hpp"
 #include "distributions/fitting/student_least_squares_fit.hpp"
@@ -61,6 +64,10 @@ LikelihoodFit likelihoodFit(int dist) {
   if (dist == DISDST.Maxwell) return MAXFT2;
   if (dist == DISDST.StudentT) return STUFT2;
   if (dist == DISDST.Oval) return OVAFT2;
+  if (dist == DISDST.InvGauss) return IGAFT2;
+  if (dist == DISDST.PODDistrib) return PODFT2;
+  if (dist == DISDST.GenPareto) return PARFT2;
+  if (dist == DISDST.GenGamma) return GGAFT2;
   return nullptr;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <span>
@@ -12,6 +13,7 @@
 #include "base/messages/messages.hpp"
 #include "distributions/fitting/fit_messages.hpp"
 #include "distributions/fitting/fit_minimiser.hpp"
+#include "numerics/root_finding.hpp"
 
 namespace kestra {
 
@@ -75,6 +77,44 @@ bool searchLine(const LineSearch& s, FitMinState& record, Objective&& F, double&
     }
     if (status == 0 || tol >= kLoosestLikelihoodTolerance) return false;
   }
+}
+
+// The root of G, which rises with its argument: bracketed from START by
+// doubling (G <= 0) and halving (G > 0), at most STEPS evaluations, then
+// refined by the zero finder to TOL. False when no bracket is found within
+// the steps (a sign that never changes), G is not finite on the way, or the
+// root is not a positive number.
+template <class Rising>
+bool rootOfRising(Rising&& g, double start, int steps, double tol, double& root) {
+  double v = start, lo = 0.0, flo = 0.0, hi = 0.0, fhi = 0.0;
+  bool haveLo = false, haveHi = false;
+  for (int k = 0; k < steps && !(haveLo && haveHi); ++k) {
+    if (!(v > 0.0) || !std::isfinite(v)) return false;
+    const double gv = g(v);
+    if (std::isnan(gv)) return false;
+    if (gv <= 0.0) {
+      lo = v;
+      flo = gv;
+      haveLo = true;
+      v *= 2.0;
+    } else {
+      hi = v;
+      fhi = gv;
+      haveHi = true;
+      v /= 2.0;
+    }
+  }
+  if (!(haveLo && haveHi) || !std::isfinite(flo) || !std::isfinite(fhi)) return false;
+  std::array<double, kBrentZeroStateSize> state{};
+  int status = 0;
+  double t = lo, ft = 0.0, r = lo;
+  for (int k = 0; k < steps; ++k) {
+    r = brentZeroStep(lo, flo, hi, fhi, t, ft, tol, state, status);
+    if (status != 1) break;
+    ft = g(t);
+  }
+  root = r;
+  return status == 0 && r > 0.0 && std::isfinite(r);
 }
 
 // The search over the lower bound: downward from just below the lowest
@@ -147,6 +187,18 @@ inline FreedParameters freedParameters(int NFIT, std::span<const int> LISTA) {
   return p;
 }
 
+// A given lower bound LOW not below the lowest observation X1: refused;
+// false.
+inline bool refuseGivenBound(double x1, double low, int& ISTAT) {
+  MSGPUT("Cannot fit since a fractile:");
+  MSGADDDBL(1, x1, "Pretty", 8);
+  MSGADDTXT(1, "is less or equal lower bound:");
+  MSGADDDBL(1, low, "Pretty", 8);
+  MSGUSE(kFitMessageSeverity);
+  ISTAT = 1;
+  return false;
+}
+
 // The checks every bounded fit makes once its own parameters are accepted: a
 // given lower bound below the lowest observation, finite given parameters,
 // and a spread in the data for a fitted lower bound. False, with the refusal
@@ -154,15 +206,7 @@ inline FreedParameters freedParameters(int NFIT, std::span<const int> LISTA) {
 inline bool boundAndDataAccepted(const FitRefusalNames& names, bool fitLow, std::span<const double> X,
                                  std::size_t n, std::span<const double> PAR, int& ISTAT) {
   const double x1 = X[0];
-  if (!fitLow && !(PAR[2] < x1)) {
-    MSGPUT("Cannot fit since a fractile:");
-    MSGADDDBL(1, x1, "Pretty", 8);
-    MSGADDTXT(1, "is less or equal lower bound:");
-    MSGADDDBL(1, PAR[2], "Pretty", 8);
-    MSGUSE(kFitMessageSeverity);
-    ISTAT = 1;
-    return false;
-  }
+  if (!fitLow && !(PAR[2] < x1)) return refuseGivenBound(x1, PAR[2], ISTAT);
   if (!std::isfinite(PAR[0]) || !std::isfinite(PAR[1]) || !std::isfinite(PAR[2])) {
     refuseFit(names.whole, "a given parameter is not a finite number", ISTAT);
     return false;

@@ -10,6 +10,18 @@ import math
 import numpy as np
 from scipy.stats import multivariate_normal, norm
 
+
+def design_point_solver(ot):
+    """OpenTURNS' Abdo-Rackwitz design-point search, converged far below the printed digits."""
+    solver = ot.AbdoRackwitz()
+    solver.setMaximumIterationNumber(200)
+    solver.setMaximumAbsoluteError(1e-12)
+    solver.setMaximumRelativeError(1e-12)
+    solver.setMaximumResidualError(1e-14)
+    solver.setMaximumConstraintError(1e-14)
+    return solver
+
+
 print("# 01 linear limit state of normal variables: R - S, R ~ N(200, 20), S ~ N(100, 30)")
 beta = (200.0 - 100.0) / math.hypot(20.0, 30.0)
 print("01 beta %.6f P %.6e" % (beta, norm.cdf(-beta)))
@@ -25,12 +37,7 @@ try:
     ])
     g = ot.MemoizeFunction(ot.SymbolicFunction(["fy", "w", "m"], ["fy*w-m"]))
     event = ot.ThresholdEvent(ot.CompositeRandomVector(g, ot.RandomVector(dist)), ot.Less(), 0.0)
-    solver = ot.AbdoRackwitz()
-    solver.setMaximumIterationNumber(200)
-    solver.setMaximumAbsoluteError(1e-12)
-    solver.setMaximumRelativeError(1e-12)
-    solver.setMaximumResidualError(1e-14)
-    solver.setMaximumConstraintError(1e-14)
+    solver = design_point_solver(ot)
     algo = ot.FORM(solver, event, dist.getMean())
     algo.run()
     res = algo.getResult()
@@ -56,12 +63,7 @@ try:
         ["p1", "p2", "ts", "tc"],
         ["0.5*ts*0.003 - 0.59*ts^2*0.003^2/(0.3*tc) - ((6-2)*p1 + p2*4)/6*2"]))
     event = ot.ThresholdEvent(ot.CompositeRandomVector(g, ot.RandomVector(dist)), ot.Less(), 0.0)
-    solver = ot.AbdoRackwitz()
-    solver.setMaximumIterationNumber(200)
-    solver.setMaximumAbsoluteError(1e-12)
-    solver.setMaximumRelativeError(1e-12)
-    solver.setMaximumResidualError(1e-14)
-    solver.setMaximumConstraintError(1e-14)
+    solver = design_point_solver(ot)
     algo = ot.FORM(solver, event, dist.getMean())
     algo.run()
     res = algo.getResult()
@@ -105,3 +107,119 @@ r = [ra[k] * rb[k] for k in range(5)]
 c3 = r[3] - 3 * mean * r[2] + 2 * mean**3
 c4 = r[4] - 4 * mean * r[3] + 6 * mean**2 * r[2] - 3 * mean**4
 print("04 mean %.6f std %.6f skewness %.6f kurtosis %.6f" % (mean, math.sqrt(var), c3 / var**1.5, c4 / var**2))
+
+print("# 07 paraboloid g = 3 - u1 - 0.1 u2^2 in independent standard normal variables")
+from scipy import integrate
+
+b, c = 3.0, 0.1
+exact = integrate.quad(lambda u: norm.pdf(u) * norm.cdf(-b + c * u * u), -np.inf, np.inf,
+                       epsabs=1e-15, epsrel=1e-12)[0]
+# Breitung: Phi(-beta) / sqrt(1 + beta kappa), the curvature kappa = -2c.
+breitung = norm.cdf(-b) / math.sqrt(1.0 - 2.0 * c * b)
+print("07 FORM beta %.6f P %.6e" % (b, norm.cdf(-b)))
+print("07 exact P %.6e beta %.6f" % (exact, -norm.ppf(exact)))
+print("07 Breitung P %.6e beta %.6f" % (breitung, -norm.ppf(breitung)))
+try:
+    import openturns as ot
+
+    dist = ot.ComposedDistribution([ot.Normal(0.0, 1.0)] * 2)
+    g = ot.MemoizeFunction(ot.SymbolicFunction(["u1", "u2"], ["3 - u1 - 0.1*u2^2"]))
+    event = ot.ThresholdEvent(ot.CompositeRandomVector(g, ot.RandomVector(dist)), ot.Less(), 0.0)
+    solver = design_point_solver(ot)
+    algo = ot.SORM(solver, event, [0.1, 0.1])
+    algo.run()
+    res = algo.getResult()
+    print("07 OpenTURNS SORM beta %.6f Breitung P %.6e evaluations %d" %
+          (res.getHasoferReliabilityIndex(), res.getEventProbabilityBreitung(), g.getInputHistory().getSize()))
+except ImportError:
+    print("07 needs python3-openturns")
+
+print("# 08 R - S, R ~ Lognormal(250, 25), S ~ Lognormal(100, 15): ln R - ln S is normal")
+zr2, zs2 = math.log(1.0 + 0.1**2), math.log(1.0 + 0.15**2)
+beta = (math.log(250.0) - zr2 / 2 - math.log(100.0) + zs2 / 2) / math.sqrt(zr2 + zs2)
+print("08 beta %.6f P %.6e" % (beta, norm.cdf(-beta)))
+
+print("# 09 r - s1 - s2, r ~ Lognormal(200, 20), s1 ~ Gumbel(60, 12), s2 ~ Gumbel(40, 12), corr(s1, s2) = 0.6")
+from scipy import optimize
+from scipy.stats import gumbel_r
+
+euler = 0.5772156649015329
+scale = 12.0 * math.sqrt(6.0) / math.pi
+loads = [gumbel_r(loc=m - euler * scale, scale=scale) for m in (60.0, 40.0)]
+nodes, weights = np.polynomial.hermite_e.hermegauss(96)
+weights = weights / weights.sum()
+
+
+def quantile(d, z):
+    # The marginal's quantile of Phi(z), taken from the tail that keeps precision.
+    return np.where(z < 0, d.ppf(norm.cdf(z)), d.isf(norm.sf(z)))
+
+
+def pearson(r0):
+    # Liu & Der Kiureghian's integral: the correlation of the loads when their
+    # normal images have the correlation r0 (Gauss-Hermite quadrature).
+    z1 = nodes[:, None]
+    z2 = r0 * nodes[:, None] + math.sqrt(1.0 - r0 * r0) * nodes[None, :]
+    v = (quantile(loads[0], z1) - 60.0) * (quantile(loads[1], z2) - 40.0)
+    return float((weights[:, None] * weights[None, :] * v).sum()) / 144.0
+
+
+r0 = optimize.brentq(lambda r: pearson(r) - 0.6, 0.0, 0.99, xtol=1e-14)
+print("09 normal-space correlation %.7f" % r0)
+try:
+    import openturns as ot
+
+    corr = ot.CorrelationMatrix(3)
+    corr[1, 2] = r0
+    marginals = [ot.LogNormalMuSigma(200.0, 20.0, 0.0).getDistribution(),
+                 ot.GumbelMuSigma(60.0, 12.0).getDistribution(), ot.GumbelMuSigma(40.0, 12.0).getDistribution()]
+    dist = ot.ComposedDistribution(marginals, ot.NormalCopula(corr))
+    g = ot.MemoizeFunction(ot.SymbolicFunction(["r", "s1", "s2"], ["r-s1-s2"]))
+    event = ot.ThresholdEvent(ot.CompositeRandomVector(g, ot.RandomVector(dist)), ot.Less(), 0.0)
+    solver = design_point_solver(ot)
+    algo = ot.FORM(solver, event, dist.getMean())
+    algo.run()
+    res = algo.getResult()
+    beta = res.getHasoferReliabilityIndex()
+    point = res.getPhysicalSpaceDesignPoint()
+    print("09 beta %.6f P %.6e evaluations %d" % (beta, res.getEventProbability(), g.getInputHistory().getSize()))
+    print("09 design point", point)
+    # r is independent of the loads, so its share of beta^2 is its own
+    # standard normal coordinate squared; the loads share the rest.
+    ur = norm.ppf(marginals[0].computeCDF(point[0]))
+    print("09 importance of r %.1f %%, of the loads together %.1f %%" %
+          (100 * ur * ur / beta**2, 100 - 100 * ur * ur / beta**2))
+except ImportError:
+    print("09 needs python3-openturns")
+
+print("# 10 distribution of y = a*b, a ~ Lognormal(10, 2), b ~ Lognormal(5, 1): y is lognormal")
+from scipy.stats import lognorm
+
+zeta = math.sqrt(2.0 * math.log(1.0 + 0.2**2))
+lam = math.log(50.0) - zeta**2 / 2
+y = lognorm(s=zeta, scale=math.exp(lam))
+m, v, sk, ku = y.stats(moments="mvsk")
+print("10 mean %.6f std %.6f skewness %.6f kurtosis %.6f" % (m, math.sqrt(v), sk, ku + 3))
+n = 1000
+# Standard errors of crude Monte Carlo with n samples, which bound those of
+# Latin hypercube sampling (Owen, 1997): of the mean, the standard deviation
+# and the p-fractile, sqrt(p (1 - p) / n) / f(x_p).
+print("10 standard errors (n = %d): mean %.4f std %.4f" %
+      (n, math.sqrt(v / n), math.sqrt(v) * math.sqrt((ku + 3 - 1) / (4 * n))))
+for p in (0.05, 0.5, 0.95):
+    x = y.ppf(p)
+    print("10 fractile %.2f: %.6f standard error %.4f" % (p, x, math.sqrt(p * (1 - p) / n) / y.pdf(x)))
+
+print("# 11 R - S, R ~ N(mR, 20), S ~ N(100, 30): sensitivities and a study over mR")
+sigma = math.hypot(20.0, 30.0)
+print("11 dbeta/dmR %.6f dbeta/dmS %.6f dbeta/dsR %.6f dbeta/dsS %.6f" %
+      (1 / sigma, -1 / sigma, -100.0 * 20.0 / sigma**3, -100.0 * 30.0 / sigma**3))
+for mr in (180.0, 200.0, 220.0):
+    beta = (mr - 100.0) / sigma
+    print("11 mR %g beta %.6f P %.6e" % (mr, beta, norm.cdf(-beta)))
+
+print("# 12 the paraboloid of 07 by Monte Carlo and axis-orthogonal simulation: its exact P above")
+
+print("# 13 y = a*b of 10 by Mean Value FORM: the fractiles of its lognormal law")
+for p in (0.01, 0.5, 0.99):
+    print("13 fractile %.2f: %.6f beta %.6f" % (p, y.ppf(p), -norm.ppf(p)))

@@ -61,6 +61,15 @@ form() {
     "$(awk -v b="$beta" -v p="$p" 'BEGIN {print (1e-4 * b * b + 1e-5) * p}')"
 }
 
+# A SORM result: the index and the probability, as for FORM.
+sorm() {
+  label=$1 out=$2 k=$3 beta=$4 p=$5
+  check "$label" "SORM beta" "$(nth "$k" 'SORM  Reliability index:' "$out")" "$beta" \
+    "$(awk -v b="$beta" 'BEGIN {print 1e-4 * b}')"
+  check "$label" "SORM probability" "$(nth "$k" 'SORM  Probability:' "$out")" "$p" \
+    "$(awk -v b="$beta" -v p="$p" 'BEGIN {print (1e-4 * b * b + 1e-5) * p}')"
+}
+
 # Reference values: the output of references.py (SciPy 1.10, OpenTURNS 1.20).
 run 01_linear_normal
 form 01_linear_normal "$work/01_linear_normal.out" 1 2.773501 2.772834e-03
@@ -104,6 +113,97 @@ check 06_fitted_gumbel "fitted mean" "$(grep -F 'Distribution Gumbel' "$out" | s
 check 06_fitted_gumbel "fitted standard dev." "$(grep -F 'Stand-Dev' "$out" | sed -n 1p | awk '{print $(NF-1)}')" \
   1.758894088 1.8e-6
 form 06_fitted_gumbel "$out" 1 2.025600 2.140288e-02
+
+run 07_sorm_paraboloid
+out=$work/07_sorm_paraboloid.out
+form 07_sorm_paraboloid "$out" 1 3.0 1.349898e-03
+# The exact probability (numerical integration) for the parabolic SORM,
+# Breitung's formula for the asymptotic one.
+sorm 07_sorm_parabolic "$out" 1 2.858882 2.125686e-03
+form 07_sorm_asymptotic "$out" 2 3.0 1.349898e-03
+sorm 07_sorm_asymptotic "$out" 2 2.857587 2.134376e-03
+
+run 08_small_probability_simulation
+out=$work/08_small_probability_simulation.out
+# Each estimate within three of its own reported standard deviations of the
+# exact probability (the seeds are fixed, so the numbers do not change).
+simulated() {
+  label=$1 count=$2 estimate=$3 stdev=$4 exact=$5
+  check "$label" "$(nth 1 "$count" "$out") simulations" "$(nth 1 "$estimate" "$out")" "$exact" \
+    "$(nth 1 "$stdev" "$out" | awk '{print 3 * $1}')"
+}
+simulated 08_directional 'Number of simulations:' 'Estimated Probability:' 'Standard dev. of Probability:' \
+  1.370137e-07
+form 08_design_point "$out" 1 5.140487 1.370137e-07
+simulated 08_design_point 'Number of simulations  ' 'Estimated probability  ' 'Standard dev. of Probability  ' \
+  1.370137e-07
+
+run 09_correlated_nataf
+out=$work/09_correlated_nataf.out
+# The normal-space correlation of the Nataf model (Gauss-Hermite quadrature
+# of Liu & Der Kiureghian's integral: 0.6147051), OpenTURNS' FORM (12
+# evaluations) and its design point, and the importance of r, which is
+# independent of the loads, from its own coordinate (13.0 %).
+grep -Eq '^s1 +s2 +Basic +0.6000 +0.6147$' "$out" || fail "09_correlated_nataf: normalized correlation is not 0.6147"
+form 09_correlated_nataf "$out" 1 2.874045 2.026259e-03
+check 09_correlated_nataf "design point s1" "$(grep -E '^ +s1 +Gumbel' "$out" | awk '{print $3}')" 99.7216 1e-3
+check 09_correlated_nataf "design point r" "$(grep -E '^ +r +Lognormal' "$out" | awk '{print $3}')" 179.443 1e-2
+grep -Eq '^ +r +13.0$' "$out" || fail "09_correlated_nataf: importance factor of r is not 13.0"
+
+run 10_distribution_latin_hypercube
+out=$work/10_distribution_latin_hypercube.out
+# Three standard errors of crude Monte Carlo with 1000 samples (references.py).
+check 10_latin_hypercube "LHS mean (n=$(nth 1 'Number of simulations:' "$out"))" \
+  "$(nth 1 'Estimated Mean:' "$out")" 50 "$(awk 'BEGIN {print 3 * 0.4517}')"
+check 10_latin_hypercube "LHS standard deviation" "$(nth 1 'Estimated Standard Deviation:' "$out")" \
+  14.282857 "$(awk 'BEGIN {print 3 * 0.4170}')"
+for row in '0.050 30.329524 0.5676' '0.500 48.076923 0.5337' '0.950 76.209259 1.4263'; do
+  set -- $row
+  check 10_latin_hypercube "LHS fractile $1" "$(grep -E "^ +[0-9.E+-]+ +$1\$" "$out" | awk '{print $1}')" \
+    "$2" "$(awk -v s="$3" 'BEGIN {print 3 * s}')"
+done
+
+run 11_parameter_study_sensitivity
+out=$work/11_parameter_study_sensitivity.out
+form 11_sensitivity "$out" 1 2.773501 2.772834e-03
+# d beta / d parameter in closed form, in the order printed (mean and
+# standard deviation of r, then of s), to the four printed digits.
+sed -n '/sensitivity result for Beta/,/sensitivity result for Log10/p' "$out" |
+  awk 'NF >= 4 && $(NF - 2) ~ /E/ {print $(NF - 1)}' >"$work/11.dbeta"
+k=0
+for row in 'dbeta/d_mean_r 0.027735' 'dbeta/d_stdev_r -0.042669' 'dbeta/d_mean_s -0.027735' \
+  'dbeta/d_stdev_s -0.064004'; do
+  set -- $row
+  k=$((k + 1))
+  check 11_sensitivity "$1" "$(sed -n "${k}p" "$work/11.dbeta")" "$2" \
+    "$(awk -v r="$2" 'BEGIN {print (r < 0 ? -r : r) * 1e-3}')"
+done
+# The parameter study: one FORM result for each mean of r, in turn.
+form 11_study_mean_r_180 "$out" 2 2.218801 1.325014e-02
+form 11_study_mean_r_200 "$out" 3 2.773501 2.772834e-03
+form 11_study_mean_r_220 "$out" 4 3.328201 4.370436e-04
+
+run 12_monte_carlo_axis_orthogonal
+out=$work/12_monte_carlo_axis_orthogonal.out
+# The exact probability of example 07; Monte Carlo's final estimate and its
+# standard deviation from the report's table, axis-orthogonal simulation's
+# from its last lines.
+set -- $(grep -E '^ +Probability +[0-9]' "$out" | sed -n 1p)
+check 12_monte_carlo "$(nth 1 'Number of simulations:' "$out") simulations" "$2" 2.125686e-03 \
+  "$(awk -v s="$3" 'BEGIN {print 3 * s}')"
+form 12_axis_orthogonal "$out" 1 3.0 1.349898e-03
+check 12_axis_orthogonal "$(nth 2 'Number of simulations:' "$out") simulations" \
+  "$(nth 1 'Estimated Probability:' "$out")" 2.125686e-03 \
+  "$(grep -F 'Standard dev. of Probability:' "$out" | tail -1 | awk '{print 3 * $NF}')"
+
+run 13_distribution_mean_value_form
+out=$work/13_distribution_mean_value_form.out
+# FORM is exact for a lognormal y: the fractiles to 1e-6 relative.
+for row in '0.010000 25.059495' '0.500000 48.076923' '0.990000 92.236116'; do
+  set -- $row
+  check 13_mean_value_form "fractile $1" "$(grep -E "^ +[0-9.E+-]+ +$1 " "$out" | awk '{print $1}')" \
+    "$2" "$(awk -v x="$2" 'BEGIN {print 1e-6 * x}')"
+done
 
 if [ $failures -ne 0 ]; then
   for f in "$work"/*.out; do echo "== $f"; sed -n '/^Reading from file/,$p' "$f"; done

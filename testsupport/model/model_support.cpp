@@ -269,4 +269,29 @@ std::string dumpModel() {
   return out;
 }
 
+int ModelTest::recordOf(std::string_view type, std::string_view name) {
+  int ierr = 0;
+  return PDFIRE(type, name, ierr);
+}
+
+int ModelTest::count(ModelField& table) {
+  int n = 0;
+  DSNREC(table.tab(), n);
+  return n;
+}
+
+std::string ModelTest::words() const {
+  std::string out;
+  for (const std::string& line : lines()) {
+    std::size_t at = 0;
+    while ((at = line.find_first_not_of(' ', at)) != std::string::npos) {
+      const std::size_t end = std::min(line.find(' ', at), line.size());
+      if (!out.empty()) out += ' ';
+      out += line.substr(at, end - at);
+      at = end;
+    }
+  }
+  return out;
+}
+
 }  // namespace kestra::modeltest

@@ -33,6 +33,7 @@
 #include "graphics/core/device_lists.hpp"
 #include "model/default_settings.hpp"
 #include "model/model_database.hpp"
+#include "model/records/field_handles.hpp"
 #include "model/records/record_lookup.hpp"
 #include "results/results.hpp"
 #include "model/variables/variables.hpp"
@@ -75,6 +76,16 @@ class ModelTest : public dstest::DsTest {
   // Reopens a model as the start-up does for an old database: settings
   // defined where missing, then the keys marked for reset set back.
   void reopenModel(std::string_view name = "model.mod");
+
+  // The record of the named object of the type ("VARIABLE", "EVENT", ...),
+  // -1 when there is none.
+  static int recordOf(std::string_view type, std::string_view name);
+  // The number of records of the field's table.
+  static int count(ModelField& table);
+  // The shown lines' words joined by single blanks, so that a test finds a
+  // message whatever its line breaks.
+  std::string words() const;
+  bool shown(std::string_view text) const { return words().find(text) != std::string::npos; }
 };
 
 int fnTable(std::string_view name);

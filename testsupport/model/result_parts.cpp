@@ -12,6 +12,7 @@
 #include "results/result_lists.hpp"
 #include "database/records.hpp"
 #include "database/settings_arrays.hpp"
+#include "database/settings_scalar.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/records/record_lookup.hpp"
 #include "results/results.hpp"
@@ -64,6 +65,22 @@ void putTextList(std::string_view key, std::string_view list, const std::vector<
   int status = 0;
   DAPUTA(resultListKey(key, list), values, width, 1, status);
   EXPECT_EQ(status, 0);
+}
+
+void putStudyLists(std::string_view common, const std::vector<double>& first,
+                   const std::vector<double>& second) {
+  putDblList(common, "Param Study Value", first);
+  putTextList(common, "Param Study Name", {"Mean of R"}, 40);
+  if (!second.empty()) {
+    putDblList(common, "Para2 Study Value", second);
+    putTextList(common, "Para2 Study Name", {"Stdv of S"}, 40);
+  }
+  const int parameters = second.empty() ? 1 : 2;
+  if (!DAEXIST("IC", "PST TYP ACT")) {
+    int ierr = 0;
+    DADFIC("PST TYP ACT", parameters, " ", ierr);
+  }
+  DACHIC("PST TYP ACT", parameters);
 }
 
 void setResultValues(std::initializer_list<KeyedValue> values) {

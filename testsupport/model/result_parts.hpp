@@ -37,6 +37,13 @@ void putDblList(std::string_view key, std::string_view list, const std::vector<d
 void putTextList(std::string_view key, std::string_view list, const std::vector<std::string>& values,
                  int width);
 
+// The study lists of a result under its "COMMON" key COMMON: the values
+// FIRST named "Mean of R" and, when SECOND is not empty, the values SECOND
+// named "Stdv of S"; the setting "PST TYP ACT" (defined when missing) says
+// how many parameters the study has.
+void putStudyLists(std::string_view common, const std::vector<double>& first,
+                   const std::vector<double>& second = {});
+
 struct KeyedValue {
   const char* key;
   int value;

@@ -15,7 +15,12 @@ void CBASOB(std::string_view ACTION, int& STATUS) {
   AssignCall call("CBASOB", ACTION, STATUS);
   if (call.isUpdate()) {
     std::string name;
-    if (!call.getObject("VarName", 12, name)) return;
+    // Opened before a variable is chosen (as a command opens it): nothing
+    // to show yet, and the dialog stays open for the choice.
+    if (!call.getText("VarName", 12, name) || name.empty()) {
+      STATUS = 0;
+      return;
+    }
     int space = 1;
     bool lowerOn = false;
     bool upperOn = false;

@@ -14,7 +14,12 @@ void CBASEX(std::string_view ACTION, int& STATUS) {
   AssignCall call("CBASEX", ACTION, STATUS);
   if (call.isUpdate()) {
     std::string name;
-    if (!call.getObject("VarName", 12, name)) return;
+    // Opened before a variable is chosen (as a command opens it): nothing
+    // to show yet, and the dialog stays open for the choice.
+    if (!call.getText("VarName", 12, name) || name.empty()) {
+      STATUS = 0;
+      return;
+    }
     int n = 0;
     int st = 0;
     PIGEEV(name, n, st);

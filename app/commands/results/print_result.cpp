@@ -80,6 +80,8 @@ int printReport(std::string_view word, int type, int method) {
 
 void setPrintResultReports(PrintResultReports reports) { g_printResult.reports = std::move(reports); }
 
+const PrintResultReports& printResultReports() { return g_printResult.reports; }
+
 void CBPRRE(std::string_view ACTION, int& STATUS) {
   STATUS = 0;
   const std::string_view action = trimBlanks(ACTION);

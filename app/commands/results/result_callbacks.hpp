@@ -10,6 +10,8 @@
 #pragma once
 
 #include <functional>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace kestra {
@@ -42,12 +44,46 @@ struct PrintResultReports {
   std::function<void(std::string_view WORD, int CASE, int COUNTER, int& STATUS)> oneCoordinate;
   // The mean-value FORM fractiles (RPMVFM).
   std::function<void(int CASE, int& STATUS)> fractiles;
-  // The Sample dialog and its tables (CBPRSA): ACTION as it came, CASE 0.
+  // The Sample dialog and its tables (CBPRSA): ACTION as it came, CASE 0
+  // (the study case for the parameter-study dialogs).
   std::function<void(std::string_view ACTION, int CASE, int& STATUS)> sample;
+
+  // The graphs of a parameter study's results, drawn by the plot
+  // presentation. DISPLDIS: the Display Result Distribution dialog's
+  // update, fills and drawing for study case CASE. DISPLIMP: the importance
+  // factors of the CASES (0 for a combination without stored case).
+  // DISPLPS1 / DISPLPS2: the quantities NAMES over one study parameter as
+  // curves, or the first of them over two as a surface, from the table of
+  // CASES rows (value and flag per case and quantity).
+  std::function<void(std::string_view ACTION, int CASE, int& STATUS)> DISPLDIS;
+  std::function<void(std::span<const int> CASES, int& STATUS)> DISPLIMP;
+  std::function<void(std::string_view KIND, int CASES, std::span<const std::string> NAMES,
+                     std::span<const double> VALUES, std::span<const int> FLAGS, int& STATUS)>
+      DISPLPS1;
+  std::function<void(std::string_view KIND, std::span<const std::string> NAMES, int CASES,
+                     std::span<const double> VALUES, std::span<const int> FLAGS, int& STATUS)>
+      DISPLPS2;
 };
 
 // Installs the entries (an empty member: that report is not available).
 void setPrintResultReports(PrintResultReports reports);
+// The entries in force.
+const PrintResultReports& printResultReports();
+
+// The callback of the parameter-study result dialogs: the updates, fills and
+// accepts of "Pri+Res+Sum", "Pri+Res+Imp", "Pri+Res+Sen", "Pri+Res+All" and
+// "Pri+Res+Sam" (the report of the result's analysis type and method, or the
+// sample tables, once per selected study case, the first parameter varying
+// fastest), of the display dialogs "Dis+Res+Dis+Val" and "Dis+Res+Imp+Val",
+// and of the main-result and importance-factor presentations ("+FOP+": the
+// chosen quantities over all study cases as one table, or as curves or a
+// surface). Trailing blanks of ACTION do not count. STATUS 0 done (a stop by
+// the user at a page break included); 1 refused or failed: no current result
+// ("No parameter study data available", severity 102), an illegal action
+// (two lines at severity 5), nothing selected (with a new try), or a report
+// that failed (it issued its own messages; the cases after it are not
+// printed).
+void CBREPS(std::string_view ACTION, int& STATUS);
 
 // The Get menu: fills, updates and accepts of the dialogs "Get+Res+Mai" (a
 // main result: "ResultName", "ResultValue"), "Get+Res+Sen" (a sensitivity:

@@ -9,7 +9,11 @@ line by line with the golden file the manifest names for that command.
 A golden line may hold fields of the form <<FMT|REF|TOL>>: a number whose
 value the program draws at random (simulation), written in the Fortran-like
 format FMT ("E12.5", "F9.4", "I6") and accepted when it lies within TOL of
-the reference REF. <<*N>> takes any N characters (a time of day). A golden
+the reference REF; the format P stands for the "Pretty" form, a number of
+any width. <<*N>> takes any N characters (a time of day). A golden line that
+begins with <<CENTRE>> is the rest of the line centred in the print width of
+79 columns: its leading blanks follow from the length of what was printed
+(a Pretty number's width is known only then). A golden
 line that is exactly <<SKIP>> takes any number of lines up to the one that
 matches the golden line after it. Column headings that the print module
 repeats at a screen break are taken out before the comparison: a pair of
@@ -26,8 +30,18 @@ import sys
 FIELD = re.compile(r"<<([^>]*)>>")
 
 
+W = 79
+CENTRE = "<<CENTRE>>"
+
+
 def width_of(fmt):
     return int(re.match(r"[EFI](\d+)", fmt).group(1))
+
+
+def field_pattern(fmt):
+    if fmt == "P":
+        return r"([-+0-9.E]+)"
+    return "(.{%d})" % width_of(fmt)
 
 
 def line_pattern(golden):
@@ -43,7 +57,7 @@ def line_pattern(golden):
             checks.append(None)
         else:
             fmt, ref, tol = wanted.split("|")
-            parts.append("(.{%d})" % width_of(fmt))
+            parts.append(field_pattern(fmt))
             checks.append((fmt, float(ref), float(tol)))
         pos = m.end()
     parts.append(re.escape(golden[pos:]))
@@ -51,6 +65,11 @@ def line_pattern(golden):
 
 
 def line_matches(golden, actual):
+    if golden.startswith(CENTRE):
+        text = actual.strip()
+        if actual != " " * ((W - len(text)) // 2) + text:
+            return False, "not centred"
+        golden, actual = golden[len(CENTRE) :], text
     if "<<" not in golden:
         return golden == actual, ""
     pattern, checks = line_pattern(golden)

@@ -17,7 +17,7 @@ export KESTRA_INI_DIR
 cd "$work" || exit 1
 failures=0
 
-for model in form_system distribution; do
+for model in form_system distribution distribution2 sensitivity simulation union14; do
   # The model's own journal takes the model's name; the command file another.
   cp "$here/data/$model.jnl" "commands-$model.jnl"
   "$program" /INTERFACE=LINE /NAME="$model" /STATUS=NEW /COMMAND-FILE="commands-$model.jnl" </dev/null >"$model.out" 2>&1
@@ -30,6 +30,19 @@ for model in form_system distribution; do
     failures=$((failures + 1))
   fi
 done
+
+# The same reports on the semicolon-separated print device: every record of
+# reports.csv has the field count of its table (Python's csv module).
+cp "$here/data/csv.jnl" commands-csv.jnl
+"$program" /INTERFACE=LINE /NAME=csv /STATUS=NEW /COMMAND-FILE=commands-csv.jnl </dev/null >csv.out 2>&1
+rc=$?
+if [ $rc -ne 0 ]; then
+  echo "FAILED: csv: exit code $rc"
+  failures=$((failures + 1))
+fi
+if ! "$python" "$here/check_csv_rows.py" reports.csv 150; then
+  failures=$((failures + 1))
+fi
 
 if [ $failures -ne 0 ]; then
   for f in *.out; do echo "== $f"; cat "$f"; done

@@ -18,7 +18,17 @@ The model (command files in ../data):
   a:  r < 160        P = Phi(-2);   b: s > 160   P = Phi(-1)
   u1 = a or b        P = Pa + Pb - Pa*Pb (independent events)
   x1 ~ N(10, 2)      distribution by Monte Carlo (1000 simulations),
-                     deterministic analysis at the mean.
+                     deterministic analysis at the mean; by Latin hypercube.
+  m                  mean-value FORM fractiles: m ~ N(50, sqrt(500)).
+  e1 with the sensitivities to the four parameters (closed-form derivatives
+  of beta), by SORM, and by directional, axis-orthogonal and design-point
+  simulation; b by Monte Carlo simulation.
+  k1 .. k14          u_i > 3, u_i ~ N(0, 1) independent, and their union
+                     analysed with bounds.
+  k = a given c      c: t < 1, t ~ N(0, 1): P = Phi(-2) by FORM and by
+                     directional simulation (a ratio estimate).
+  m by Monte Carlo   with the sensitivities of its moments (replicated
+                     samples along the same path, numpy).
 
 Usage: make_golden.py <golden folder>   (run with a python3 that has SciPy)
 """
@@ -26,10 +36,12 @@ import math
 import os
 import sys
 
+import numpy as np
 from scipy import stats
 
 W = 79  # print width on the screen
 PHI = stats.norm.cdf
+CENTRE = "<<CENTRE>>"  # the rest of the line centred (compare_reports.py)
 K = 4.5  # standard errors allowed to a simulated value
 BETA_RS = 50 / math.sqrt(500)  # (200 - 150) / sqrt(20^2 + 10^2)
 
@@ -333,14 +345,18 @@ def center_masked(text, visible_length):
     return " " * ((W - visible_length) // 2) + text
 
 
-def distribution_report(name, description, mean, sd, n, rows, word="All"):
-    lines = [""] + titles("Distribution of", name, [description], "Monte Carlo simulation") + ["", ""]
+def distribution_report(name, description, mean, sd, n, rows, word="All", method="Monte Carlo simulation"):
+    """RPDSI1. A Latin hypercube run (ROWS None) has no intermediate rows;
+    its moments and fractiles lie well within the Monte Carlo tolerances."""
+    lines = [""] + titles("Distribution of", name, [description], method) + ["", ""]
     lines += [center("Final results after %d simulations" % n), ""]
     # The two moment lines are 53 characters before centring.
     t = moments_lines(mean, sd, n)
     lines += [center_masked(x.strip(), 53) for x in t] + ["", ""]
     if word == "Sum":
         return lines + [""]
+    if rows is None:
+        return lines + empirical_distribution(mean, sd, n)
     lines += [center("Intermediate simulation results:"), ""]
     c = max(1, (W - 52) // 2)
     fields = [
@@ -365,7 +381,13 @@ def distribution_report(name, description, mean, sd, n, rows, word="All"):
                 ],
             )
         )
-    lines += ["", "", center("Empirical Distribution"), ""]
+    return lines + empirical_distribution(mean, sd, n)
+
+
+def empirical_distribution(mean, sd, n):
+    """RPEMP1: the fractiles of the sorted simulations at the 19
+    probabilities that lie inside the sample."""
+    lines = ["", "", center("Empirical Distribution"), ""]
     e = max(1, (W - 23) // 2)
     fields = [Field("Fractile", "E", e, 16), Field("Prob", "F", e + 17, 6)]
     lines += headings(fields)
@@ -373,22 +395,454 @@ def distribution_report(name, description, mean, sd, n, rows, word="All"):
         d = int(p * (n + 1))
         if not (0 < d < n):
             continue
-        z = stats.norm.ppf(p)
-        # Standard error of the sample p-quantile: sqrt(p(1-p)/n) / density.
-        se = sd * math.sqrt(p * (1 - p) / n) / stats.norm.pdf(z)
-        lines.append(row(fields, [masked("E16.9", mean + sd * z, K * se + 0.01 * sd), f_form(p, 6, 3)]))
+        # The value lies between the order statistics x_d and x_d+1, whose
+        # probabilities F(x_d) follow Beta(d, n + 1 - d): the band holds both
+        # but for the tail a normal deviate beyond K has (the asymptotic
+        # normal error of a sample quantile is far too narrow for the
+        # extremes, where x_1 is the sample minimum).
+        tail = PHI(-K)
+        low = mean + sd * stats.norm.ppf(stats.beta.ppf(tail, d, n + 1 - d))
+        high = mean + sd * stats.norm.ppf(stats.beta.isf(tail, d + 1, n - d))
+        lines.append(row(fields, [masked("E16.9", (low + high) / 2, (high - low) / 2), f_form(p, 6, 3)]))
+    return lines + [""]
+
+
+# ---- mean-value FORM fractiles ---------------------------------------------------------
+
+
+def mean_value_form_report(name, description, mean, sd, points=19, first=0.01, last=0.99):
+    """RPMVFM of a quantity linear in normal variables (mean MEAN, deviation
+    SD): the analysis walks the levels v from PHI^-1(first) to
+    PHI^-1(last) in POINTS equal steps along the unit gradient, where the
+    quantity is exactly mean + sd v, and pairs it with PHI(v); the index is
+    -PHI^-1(PHI(v)) = -v."""
+    lines = [""] + titles("Distribution of", name, [description], "Mean Value FORM") + ["", ""]
+    c = max(1, (W - 35) // 2)
+    fields = [Field("Fractile", "E", c, 16), Field("Prob", "F", c + 17, 9), Field("Beta", "F", c + 27, 8)]
+    lines += headings(fields)
+    low, high = stats.norm.ppf(first), stats.norm.ppf(last)
+    for k in range(points):
+        v = low + (high - low) * k / (points - 1)
+        x = mean + sd * v
+        # The level at the mean is zero only up to rounding: its index may
+        # print as -0.0000, so the last digits are compared as numbers.
+        lines.append(
+            row(
+                fields,
+                [masked("E16.9", x, 1e-6 * (abs(sd) + abs(x))), masked("F9.6", PHI(v), 6e-7), masked("F8.4", -v, 6e-5)],
+            )
+        )
     return lines + [""]
 
 
 # ---- calculation report -------------------------------------------------------------
 
 
-def calculation_report(event, description, method, label="Probability of"):
+def calculation_report(event, description, method, label="Probability of", rows=()):
+    """RPRCAL: the settings rows (Method, Option and Value from columns 1,
+    25 and 49); ROWS, when given, a run of rows that must appear among them."""
     lines = [""] + titles(label, event, [description], method) + ["", ""]
     lines += ["Method" + " " * 18 + "Option" + " " * 18 + "Value", "-" * 78]
     lines += ["<<SKIP>>"]
+    if rows:
+        lines += [(m[:23].ljust(24) + o[:23].ljust(24) + v).rstrip() for m, o, v in rows] + ["<<SKIP>>"]
     lines += ["General info" + " " * 12 + "Time of analysis" + " " * 8 + "<<*20>>"]
     lines += [" " * 24 + "CPU time used" + " " * 11 + "<<*1>> seconds"]
+    return lines
+
+
+# ---- parametric sensitivity tables ----------------------------------------------------
+
+
+def pretty(value, digits=11):
+    """STRDBLTXT "Pretty": fixed notation from 0.1 up to 10**digits, else the
+    exponent form with one digit before the point; trailing zeros of the
+    fraction and a zero exponent removed."""
+    if value == 0.0:
+        return "0.0"
+    a = abs(value)
+    if 0.1 <= a < 10.0**digits:
+        text = "%.*f" % (max(digits - math.floor(math.log10(a)) - 1, 1), value)
+        text = text.rstrip("0")
+        return text + "0" if text.endswith(".") else text
+    mantissa, exponent = ("%.*E" % (digits, value)).split("E")
+    mantissa = mantissa.rstrip("0")
+    if mantissa.endswith("."):
+        mantissa += "0"
+    return mantissa if int(exponent) == 0 else "%sE%+03d" % (mantissa, int(exponent))
+
+
+def relative(fmt, value, rel):
+    """A field whose value the analysis finds by a search: REL of its size,
+    plus half a unit of the last printed digit."""
+    if fmt.startswith("F"):
+        unit = 10.0 ** -int(fmt.split(".")[1])
+    else:
+        decimals = int(fmt.split(".")[1])
+        unit = 10.0 ** (math.floor(math.log10(abs(value))) - decimals) if value else 1e-300
+    return masked(fmt, value, rel * abs(value) + 0.5 * unit)
+
+
+def sensitivity_table(mode, measure, column, value, value_tol, rows, increment, title_lines):
+    """RPSENS without standard deviations: the title lines (mode 0), the
+    measure line, the table of the parameters (variable, type, parameter,
+    value, derivative) and its sensitivity measures."""
+    lines = (["", ""] + title_lines + ["", ""]) if mode == 0 else [""]
+    lines.append(CENTRE + "Parametric sensitivity result for %s = %s" % (measure, "<<P|%.10g|%.6g>>" % (value, value_tol)))
+    lines.append("")
+    first = max(1, (W - 61 - 9) // 2)
+    wide = measure in ("Probability", "Probability derivative", "Crossing Rate", "Mean", "Standard Deviation")
+    fields = [
+        Field("Variable", "A", first, 12),
+        Field("Type", "A", first + 13, 12),
+        Field("Parameter", "A", first + 26, 12),
+        Field("Value", "E", first + 39, 10),
+        Field(column, "E", first + 50, 10),
+        Field("Measure", "E" if wide else "F", first + 61, 9),
+    ]
+    lines += headings(fields)
+    previous = None
+    for variable, kind, parameter, x, d, *spread_d in rows:
+        shown = variable != previous
+        previous = variable
+        m = d * x * increment
+        if spread_d:
+            # A derivative drawn by the simulation: within spread_d of d.
+            t = spread_d[0]
+            derivative = masked("E10.3", d, t + 1e-3 * abs(d) + 1e-12)
+            measure = masked("E9.2" if wide else "F9.5", m, abs(x * increment) * t + 1e-2 * abs(m) + 1e-5)
+        else:
+            derivative = relative("E10.3", d, 1e-4)
+            measure = relative("E9.2", m, 1e-4) if wide else relative("F9.5", m, 1e-4)
+        lines.append(
+            row(
+                fields,
+                [
+                    variable.ljust(12) if shown else None,
+                    kind.ljust(12) if shown else None,
+                    parameter.ljust(12),
+                    e_form(x, 10, 3),
+                    derivative,
+                    measure,
+                ],
+            )
+        )
+    return lines + [""]
+
+
+def sample_moments(x):
+    """Mean, deviation (n - 1), skewness and kurtosis (both corrected for
+    bias, scipy.stats with bias=False; kurtosis not in excess)."""
+    return (
+        x.mean(axis=-1),
+        x.std(axis=-1, ddof=1),
+        stats.skew(x, axis=-1, bias=False),
+        stats.kurtosis(x, axis=-1, fisher=False, bias=False),
+    )
+
+
+def distribution_sensitivity_report(name, description, n, replicates=4000):
+    """RPDSI1 "Sen" of m = r - s by Monte Carlo simulation: the four moment
+    tables of RPSENS (Mean in mode 0 with the titles, the others in mode -1).
+    A simulated moment's derivative by a parameter is that of the sample
+    moment along the sample path x = mR + sR uR - mS - sS uS; its reference
+    and spread come from replicated samples (numpy, fixed seed): the mean
+    and K standard deviations of each derivative over the replicates."""
+    rng = np.random.default_rng(20261214)
+    ur = rng.standard_normal((replicates, n))
+    us = rng.standard_normal((replicates, n))
+    theta = {"mR": 200.0, "sR": 20.0, "mS": 150.0, "sS": 10.0}
+
+    def moments(t):
+        return sample_moments(t["mR"] + t["sR"] * ur - t["mS"] - t["sS"] * us)
+
+    base = moments(theta)
+    derivatives = {}
+    for key in theta:
+        h = 1e-4 * theta[key]
+        up = dict(theta, **{key: theta[key] + h})
+        down = dict(theta, **{key: theta[key] - h})
+        derivatives[key] = [(a - b) / (2 * h) for a, b in zip(moments(up), moments(down))]
+    title = titles("Distribution of", name, [description], "Monte Carlo simulation")
+    measures = [
+        ("Mean", "dMean/dPar"),
+        ("Standard Deviation", "dStDv/dPar"),
+        ("Skewness", "dSkew/dPar"),
+        ("Kurtosis", "dKurt/dPar"),
+    ]
+    order = [("r", "Mean", "mR"), ("r", "Stand-Dev", "sR"), ("s", "Mean", "mS"), ("s", "Stand-Dev", "sS")]
+    lines = []
+    for k, (measure, column) in enumerate(measures):
+        value = base[k]
+        rows = []
+        for variable, parameter, key in order:
+            d = derivatives[key][k]
+            rows.append((variable, "Normal", parameter, theta[key], float(d.mean()), float(K * d.std() + 1e-9)))
+        lines += sensitivity_table(
+            0 if k == 0 else -1, measure, column, float(value.mean()), float(K * value.std()), rows, 0.1, title
+        )
+    return lines
+
+
+def sensitivity_report(event, description, beta, p, rows, increment):
+    """RPFOSO "Sen" of a single event: no union part, so RPFSCT of cut 1,
+    which prints no titles of its own and hands over to RPSENS for the
+    probability (mode 0: titles), the index and log10 P (mode -1). The
+    derivative and crossing-rate tables have no value to print."""
+    title = titles("Probability of", event, [description], "FORM")
+    # The run asks for a tight convergence (1e-10 on 1 - cos of the angle),
+    # so the point, and with it every derivative, is the closed form's to
+    # far more than the printed digits.
+    t_beta, t_p = 1e-7 * beta, 1e-6 * p
+    density = stats.norm.pdf(beta)
+    log10p = math.log10(p)
+    as_prob = [(v, k, n, x, -density * d) for v, k, n, x, d in rows]
+    as_log = [(v, k, n, x, -density * d / (p * math.log(10.0))) for v, k, n, x, d in rows]
+    lines = sensitivity_table(0, "Probability", "dProb/dPar", p, t_p, as_prob, increment, title)
+    lines += sensitivity_table(-1, "Beta", "dBeta/dPar", beta, t_beta, rows, increment, title)
+    lines += sensitivity_table(-1, "Log10(Prob)", "dLg10/dPar", log10p, t_p / (p * math.log(10.0)), as_log, increment, title)
+    return lines
+
+
+def sorm_summary(event, description, p, beta):
+    """RPFSCT "Sum" of a single event computed by SORM: the FORM and SORM
+    lines of probability and index. A linear limit state has no curvature,
+    so SORM equals FORM."""
+    t_beta, t_p = form_slack(beta)
+    lines = [""] + titles("Probability of", event, [description], "SORM") + ["", ""]
+    lines += [summary_probability("FORM", p, t_p), summary_probability("SORM", p, 2 * t_p), ""]
+    lines += [summary_beta("FORM", beta, t_beta), summary_beta("SORM", beta, 2 * t_beta), ""]
+    return lines + [""]
+
+
+# ---- probability simulation (Monte Carlo, directional) --------------------------------
+
+
+CONF = 90.0  # "RES CONF VAL"
+KCONF = stats.norm.ppf((1 + CONF / 100) / 2)
+
+
+def spread(fmt, f, lo, hi):
+    """A field holding f(x) for an x the simulation draws within [lo, hi]:
+    the reference is the middle of f's range there, the tolerance its half
+    width plus half a unit of the last printed digit."""
+    values = [f(lo + (hi - lo) * k / 200.0) for k in range(201)]
+    a, b = min(values), max(values)
+    decimals = int(fmt.split(".")[1])
+    if fmt.startswith("F"):
+        unit = 10.0**-decimals
+    else:
+        top = max(abs(a), abs(b))
+        unit = 10.0 ** (math.floor(math.log10(top)) - decimals) if top else 1e-300
+    return masked(fmt, (a + b) / 2, (b - a) / 2 + 0.5 * unit)
+
+
+def e10(v):
+    return e_form(v, 10, 3)
+
+
+def simulation_final_lines(p, sd_low, sd_high, n):
+    """The final results of RPPSIM (plain layout) for an estimate drawn
+    within p +- K sd_high and a deviation within [sd_low, sd_high]: the
+    probability line with its confidence interval, the index and log10
+    lines with theirs (DISTRA "Conf Prob", "Conf Beta", "Conf Log10(P)")."""
+    f = (W - 63) // 2
+    lo_p, hi_p = p - K * sd_high, p + K * sd_high
+    sd_mid = (sd_low + sd_high) / 2
+
+    def conf_lo(x):
+        return max(0.0, x - KCONF * sd_mid)
+
+    def conf_hi(x):
+        return min(1.0, x + KCONF * sd_mid)
+
+    # The bounds move with the deviation too: their band holds both.
+    dk = KCONF * (sd_high - sd_low) / 2
+    heading = " " * (f - 1) + "               Estimate  Stand-Dev C-of-V " + "%2d" % round(CONF) + "% confidence interv"
+    rule = " " * (f - 1) + "              --------- ---------- ------ --" + "-" * 19
+    cov_lo, cov_hi = sd_low / hi_p, sd_high / lo_p
+    prob = (
+        " " * (f - 1)
+        + "Probability  "
+        + spread("E10.3", lambda x: x, lo_p, hi_p)
+        + " "
+        + masked("E10.3", sd_mid, (sd_high - sd_low) / 2 + 0.5e-3 * sd_high)
+        + " "
+        + masked("F6.3", (cov_lo + cov_hi) / 2, (cov_hi - cov_lo) / 2 + 5e-4)
+        + " "
+        + masked("E10.3", conf_lo(p), K * sd_high + dk + 0.5e-3 * p)
+        + " "
+        + masked("E10.3", conf_hi(p), K * sd_high + dk + 0.5e-3 * p)
+    )
+
+    def beta(x):
+        return -stats.norm.ppf(x)
+
+    beta_line = (
+        " " * (f - 1)
+        + "Beta        "
+        + spread("F8.4", beta, lo_p, hi_p)
+        + " " * 22
+        + spread("F7.4", lambda x: beta(x + KCONF * (sd_mid + (sd_high - sd_low) / 2)), lo_p, hi_p)
+        + "   "
+        + " "
+        + spread("F7.4", lambda x: beta(x - KCONF * (sd_mid + (sd_high - sd_low) / 2)), lo_p, hi_p)
+        + "   "
+    ).rstrip()
+    log_line = (
+        " " * (f - 1)
+        + "Log10(Prob)  "
+        + spread("E10.3", math.log10, lo_p, hi_p)
+        + " " * 19
+        + spread("E10.3", lambda x: math.log10(x - KCONF * (sd_mid + (sd_high - sd_low) / 2)), lo_p, hi_p)
+        + " "
+        + spread("E10.3", lambda x: math.log10(x + KCONF * (sd_mid + (sd_high - sd_low) / 2)), lo_p, hi_p)
+    )
+    return [center("Final results after %d simulations" % n), "", heading, rule, prob, beta_line, log_line, ""]
+
+
+def simulation_table_fields():
+    c = max(1, (W - 62) // 2)
+    return [
+        Field("NoSim", "I", c, 6),
+        Field("Probability", "E", c + 7, 12),
+        Field("StDv(Prob)", "E", c + 20, 12),
+        Field("C-of-V", "A", c + 33, 6),
+        Field("Beta", "F", c + 40, 9),
+        Field("Log10(Prob)", "E", c + 53, 12),
+    ]
+
+
+def simulation_row(m, p, sd_one, fields):
+    """An intermediate row after m simulations of values whose deviation
+    is at most sd_one each."""
+    sd = sd_one / math.sqrt(m)
+    lo, hi = p - K * sd, p + K * sd
+    return row(
+        fields,
+        [
+            "%6d" % m,
+            spread("E12.5", lambda x: x, lo, hi),
+            masked("E12.5", sd / 2, sd / 2 * (1 + K / math.sqrt(m)) + 1e-8),
+            "<<*6>>",
+            spread("F9.5", lambda x: -stats.norm.ppf(x), lo, hi),
+            spread("E12.5", math.log10, lo, hi),
+        ],
+    )
+
+
+def simulation_report(word, event, description, method, p, sd_low, sd_high, n, points=None, sd_one=None):
+    """RPPSIM of a probability simulation (plain layout). POINTS: the
+    intermediate row counts of RPINTP ("All"); None for Monte Carlo, whose
+    rows are the run's own history records (only the last is compared)."""
+    lines = [""] if word == "All" else []
+    lines += [""] + titles("Probability of", event, [description], method) + ["", ""]
+    lines += simulation_final_lines(p, sd_low, sd_high, n)
+    if word == "Sum":
+        # The closing blank line belongs to the directional tables.
+        return lines + ([""] if method == "Directional simulation" else [])
+    lines += ["", center("Intermediate simulation results:"), ""]
+    fields = simulation_table_fields()
+    lines += headings(fields)
+    if points is None:
+        return lines + ["<<SKIP>>"]
+    for m in points:
+        lines.append(simulation_row(m, p, sd_one, fields))
+    return lines + ["<<SKIP>>"]
+
+
+def conditional_directional_deviation(samples=2000000):
+    """The deviation of one direction's contribution to the ratio estimate
+    of P(a | c) by directional simulation in the plane (u_r, u_t), a:
+    u_r < -2, c: u_t < 1, for random directions: along the ray at angle t the
+    radius R (chi with two degrees of freedom, P(R > x) = exp(-x^2/2)) lies in
+    a and c between -2/cos t and 1/sin t, in c below 1/sin t; the estimate is
+    sum v / sum w, whose deviation by the delta method is that of
+    v - P w over E[w] (numpy, fixed seed). Orthogonal direction sets only
+    lower it."""
+    rng = np.random.default_rng(3)
+    t = rng.uniform(0.0, 2.0 * math.pi, samples)
+    c, s = np.cos(t), np.sin(t)
+    with np.errstate(divide="ignore"):
+        r_a = np.where(c < 0, -2.0 / np.where(c < 0, c, -1.0), np.inf)
+        r_c = np.where(s > 0, 1.0 / np.where(s > 0, s, 1.0), np.inf)
+    tail = lambda x: np.exp(-0.5 * np.minimum(x, 1e3) ** 2)
+    v = np.where(r_a < r_c, tail(r_a) - tail(r_c), 0.0)
+    w = 1.0 - tail(r_c)
+    ratio = v.mean() / w.mean()
+    return ratio, float(np.std(v - ratio * w) / w.mean())
+
+
+def simulated_cut_summary(event, description, method, word, p, beta, t_p_sim, t_beta_sim):
+    """RPFSCT "Sum" of a single event computed by axis-orthogonal ("AXOR")
+    or design-point ("DSPS") simulation: the FORM lines and the
+    simulation's, probabilities first, then the indices."""
+    t_beta, t_p = form_slack(beta)
+    lines = [""] + titles("Probability of", event, [description], method) + ["", ""]
+    lines += [summary_probability("FORM", p, t_p), summary_probability(word, p, t_p_sim), ""]
+    lines += [summary_beta("FORM", beta, t_beta), summary_beta(word, beta, t_beta_sim), ""]
+    return lines + [""]
+
+
+def history_report(label, event, description, method):
+    """RPRHIS: the title box between blank lines, then the history lines
+    the analysis wrote (their text is the analysis' own)."""
+    return [""] + titles(label, event, [description], method) + ["", "<<SKIP>>"]
+
+
+# ---- union with bounds ---------------------------------------------------------------
+
+
+def bounded_union_summary(event, description, members, p_single, p_pair, lower, upper):
+    """RPFOSO "Sum" of a union of single events analysed with bounds: the
+    bounds, the number of subevents, the intersection matrix (row i holding
+    P(i, 1) .. P(i, i), three triples a row) and then RPFSCT of every
+    subevent under the union's name. MEMBERS: (name, definition) in cut
+    order. The probabilities come from the design-point searches and the
+    multinormal integrals, so they are compared within their slack."""
+    t_beta, t_p = form_slack(-stats.norm.ppf(p_single))
+    beta_single = -stats.norm.ppf(p_single)
+    lines = [""] + titles("Probability of", event, [description], "FORM") + ["", ""]
+
+    def bound_line(label, value, tol, beta):
+        if beta:
+            return center_masked(label + " " * 20 + masked("F8.4", value, tol), 39)
+        return center_masked(label + " " * 9 + masked("E12.5", value, tol), 39)
+
+    s = len(members)
+    t_union = s * t_p
+    lines += [bound_line("Lower Probability:", lower, t_union, False)]
+    lines += [bound_line("Upper Probability:", upper, t_union, False), ""]
+    t_ub = t_union / stats.norm.pdf(stats.norm.ppf(upper)) + 0.5e-4
+    t_lb = t_union / stats.norm.pdf(stats.norm.ppf(lower)) + 0.5e-4
+    lines += [bound_line("Lower Beta:", -stats.norm.ppf(upper), t_ub, True)]
+    lines += [bound_line("Upper Beta:", -stats.norm.ppf(lower), t_lb, True), "", ""]
+    lines += [center("Number of subevents:" + " " * 4 + str(s)), "", ""]
+    lines += [center("Subevent Intersection Probabilities:"), ""]
+    g = min(s, 3)
+    first = max(1, (W + 1 - 23 * g) // 2)
+    fields = []
+    for t in range(g):
+        col = first + 23 * t
+        fields += [Field("Subi", "I", col, 4), Field("Subj", "I", col + 5, 4), Field("Probability", "E", col + 10, 12)]
+    lines += headings(fields)
+    for i in range(1, s + 1):
+        for a in range(1, i + 1, 12):
+            block = list(range(a, min(i, a + 11) + 1))
+            for r in range(0, len(block), 3):
+                values = []
+                for j in block[r : r + 3]:
+                    value = p_single if i == j else p_pair
+                    tol = t_p if i == j else 2 * p_single * t_p + 1e-3 * p_pair
+                    values += ["%4d" % i, "%4d" % j, masked("E12.5", value, tol)]
+                lines.append(row(fields, values + [None] * (3 * g - len(values))))
+    cut_first = max(1, (W - 53) // 2)
+    cut_fields = [Field("Subevent", "A", cut_first, 12), Field("Definition", "A", cut_first + 13, 40)]
+    for k, (name, text) in enumerate(members, 1):
+        lines += ["", ""] + box(["Subevent number %d in union: %s" % (k, event)]) + [""]
+        lines += [summary_probability("FORM", p_single, t_p), "", summary_beta("FORM", beta_single, t_beta), ""]
+        lines += ["", "", center("Description of subevent"), ""] + headings(cut_fields)
+        lines += [row(cut_fields, [name.ljust(12), text]), ""]
     return lines
 
 
@@ -452,6 +906,12 @@ def main():
         ("s", "Normal", 160.0, 1.0, 10.0),
     ]
     write(folder, "generated_all.golden", form_cut_report("All", "e2", "generated", pb, 1.0, [("q", 100.0)], generated))
+    # k = a given c (c independent of a): P = Phi(-2), beta 2. The report of
+    # a conditional event prints the cut-set tables of cut 0: summary lines
+    # and, with "All", the importance factors (r 100 %, t 0 %).
+    conditional = form_cut_report("Sum", "k", "a given c", pa, 2.0, None, None)
+    write(folder, "conditional_summary.golden", conditional)
+    write(folder, "conditional_all.golden", conditional + ["", ""] + importance_table([("r", 100.0), ("t", 0.0)]))
     # Deterministic analysis of r at its mean, and of e1 at the u-space origin
     # (the margin 200 - 150 = 50 is positive: the event does not occur).
     write(folder, "deterministic_variable.golden", deterministic_variable_report("r", "resistance", "Normal", 200.0, 0.0))
@@ -459,6 +919,92 @@ def main():
     # Monte Carlo distribution of x1 ~ N(10, 2): 1000 simulations, 10 rows.
     write(folder, "distribution_all.golden", distribution_report("x1", "resistance", 10.0, 2.0, 1000, 10))
     write(folder, "distribution_summary.golden", distribution_report("x1", "resistance", 10.0, 2.0, 1000, 10, "Sum"))
+    # Sensitivities of e1 to the four parameters, in the order they were
+    # marked: beta = (mR - mS) / sqrt(sR^2 + sS^2).
+    s_rs = math.sqrt(500.0)
+    sens_rows = [
+        ("r", "Normal", "Mean", 200.0, 1.0 / s_rs),
+        ("r", "Normal", "Stand-Dev", 20.0, -beta * 20.0 / s_rs**2),
+        ("s", "Normal", "Mean", 150.0, -1.0 / s_rs),
+        ("s", "Normal", "Stand-Dev", 10.0, -beta * 10.0 / s_rs**2),
+    ]
+    write(folder, "sensitivity.golden", sensitivity_report("e1", "failure", beta, p, sens_rows, 0.1))
+    write(folder, "sorm_summary.golden", sorm_summary("e1", "failure", p, beta))
+    # Monte Carlo simulation of b (s > 160, P = Phi(-1)) with 1000
+    # simulations: the deviation of the estimate sqrt(P(1 - P)/N) as drawn.
+    sd_mc = math.sqrt(pb * (1 - pb) / 1000)
+    low_mc = math.sqrt((pb - K * sd_mc) * (1 - pb + K * sd_mc) / 1000)
+    high_mc = math.sqrt(0.25 / 1000)
+    write(folder, "montecarlo_summary.golden", simulation_report("Sum", "b", "strong", "Monte Carlo simulation", pb, low_mc, high_mc, 1000))
+    write(folder, "montecarlo_all.golden", simulation_report("All", "b", "strong", "Monte Carlo simulation", pb, low_mc, high_mc, 1000))
+    # Directional simulation of e1 (the line at distance beta in the plane):
+    # a random direction at angle t to the design point contributes
+    # exp(-beta^2 / (2 cos^2 t)) (the chi-square tail beyond the limit
+    # state), whose mean is Phi(-beta) and mean square Phi(-sqrt(2) beta); the
+    # deviation of one value is at most that of a random direction.
+    sd_dir = math.sqrt(PHI(-math.sqrt(2.0) * beta) - p * p)
+    # The conditional k = a given c by directional simulation: the ratio
+    # estimate and its delta-method deviation, rows at 333, 667 and 1000.
+    ratio, sd_ratio = conditional_directional_deviation()
+    assert abs(ratio - pa) < 1e-3 * pa
+    write(
+        folder,
+        "conditional_directional_all.golden",
+        simulation_report("All", "k", "a given c", "Directional simulation", pa, 0.0, sd_ratio / math.sqrt(1000), 1000, [333, 667, 1000], sd_ratio),
+    )
+    write(
+        folder,
+        "directional_all.golden",
+        simulation_report("All", "e1", "failure", "Directional simulation", p, 0.0, sd_dir / math.sqrt(1000), 1000, [333, 667, 1000], sd_dir),
+    )
+    # The union of 14 independent events k1 .. k14: u_i > 3 with u_i standard
+    # normal, analysed with bounds: P_i = Phi(-3), P_ij = P_i P_j. In any
+    # order the order-dependent bounds are 14 p - 91 p^2 (lower) and
+    # 14 p - 13 p^2 (upper); the greedy, removal and spanning-tree bounds
+    # give the same.
+    p3 = PHI(-3.0)
+    members = [("k%d" % i, definition("u%d" % i, ">", 3.0)) for i in range(1, 15)]
+    write(
+        folder,
+        "union14_summary.golden",
+        bounded_union_summary("series", "fourteen", members, p3, p3 * p3, 14 * p3 - 91 * p3 * p3, 14 * p3 - 13 * p3 * p3),
+    )
+    # Latin hypercube distribution of x1 (1000 simulations) and mean-value
+    # FORM fractiles of the margin m = r - s ~ N(50, sqrt(500)).
+    write(
+        folder,
+        "latin_all.golden",
+        distribution_report("x1", "resistance", 10.0, 2.0, 1000, None, method="Latin Hypercube simulation"),
+    )
+    write(folder, "meanvalue_form.golden", mean_value_form_report("m", "margin", 50.0, math.sqrt(500.0)))
+    write(folder, "distribution_sensitivity.golden", distribution_sensitivity_report("m", "margin", 1000))
+    # Axis-orthogonal simulation of e1: along the design-point direction the
+    # linear limit state is crossed at beta exactly, so every sample gives
+    # Phi(-beta) (allowed 1 %). Design-point simulation, 1000 samples drawn
+    # around the design point: one weighted indicator has the mean square
+    # exp(beta^2) Phi(-2 beta), so the estimate's deviation is known.
+    t_beta, t_p = form_slack(beta)
+    write(
+        folder,
+        "axis_orthogonal_summary.golden",
+        simulated_cut_summary("e1", "failure", "Axis Orthogonal simulation", "AXOR", p, beta, t_p + 0.01 * p, t_beta + 0.01 * p / stats.norm.pdf(beta)),
+    )
+    sd_dps = math.sqrt((math.exp(beta * beta) * PHI(-2 * beta) - p * p) / 1000)
+    write(
+        folder,
+        "design_point_summary.golden",
+        simulated_cut_summary("e1", "failure", "Design point simulation", "DSPS", p, beta, t_p + K * sd_dps, t_beta + K * sd_dps / stats.norm.pdf(beta) * 1.2),
+    )
+    # The stop criteria of a central Monte Carlo run: 1000 simulations as
+    # defined, the program's default CPU limit (60 s) and no CoV target.
+    stop_rows = [
+        ("Monte Carlo Sim (Prob)", "Stop Criteria:", "Simulations: 1000"),
+        ("", "", "CPU seconds: 60.0"),
+        ("", "", "Coef of Var: No requirement"),
+        ("", "", ""),
+    ]
+    write(folder, "montecarlo_settings.golden", calculation_report("b", "strong", "Monte Carlo simulation", rows=stop_rows))
+    write(folder, "sorm_history.golden", history_report("Probability of", "e1", "failure", "SORM"))
     write(
         folder,
         "distribution_settings.golden",

@@ -21,10 +21,13 @@
 #include "distributions/fitting/exponential_likelihood_fit.hpp"
 #include "distributions/fitting/fit_dispatch.hpp"
 #include "distributions/fitting/gamma_likelihood_fit.hpp"
+#include "distributions/fitting/gen_gamma_likelihood_fit.hpp"
 #include "distributions/fitting/fit_request.hpp"
 #include "distributions/fitting/gumbel_likelihood_fit.hpp"
+#include "distributions/fitting/inverse_gaussian_likelihood_fit.hpp"
 #include "distributions/fitting/lognormal_likelihood_fit.hpp"
 #include "distributions/fitting/normal_likelihood_fits.hpp"
+#include "distributions/fitting/pareto_pod_likelihood_fits.hpp"
 #include "distributions/fitting/weibull_likelihood_fit.hpp"
 #include "distributions/fitting/tests/likelihood_test_support.hpp"
 #include "testsupport/distributions/registry_test_support.hpp"
@@ -52,6 +55,9 @@ TEST_F(LikelihoodFitsFuzzTest, EveryFitEndsWithFiniteParametersOrARefusal) {
       {WBLFT2, {DISSEQ.DeltBetLow, DISSEQ.AlpBetaLow, DISSEQ.MeanStDLow, DISSEQ.MeanCoVLow}, 3},
       {GAMFT2, {DISSEQ.KLambdaLow, DISSEQ.MeanStDLow, DISSEQ.MeanCoVLow}, 3},
       {LGNFT2, {DISSEQ.SigmaMuLow, DISSEQ.MeanStDLow, DISSEQ.MeanCoVLow}, 3},
+      {IGAFT2, {DISSEQ.KsiLambLow, DISSEQ.MeanStDLow, DISSEQ.MeanCoVLow}, 3},
+      {PODFT2, {DISSEQ.MedBetaLow}, 3},
+      {PARFT2, {DISSEQ.SigKsiPLow}, 3},
   };
   const std::vector<std::vector<int>> lists{{1, 2}, {2, 1}, {1, 2}};
   // Three parameters: every subset, fitted positions first in increasing order.
@@ -96,6 +102,46 @@ TEST_F(LikelihoodFitsFuzzTest, EveryFitEndsWithFiniteParametersOrARefusal) {
   }
 }
 
+TEST_F(LikelihoodFitsFuzzTest, GenGammaEndsWithFiniteParametersOrARefusal) {
+  // Every subset of the four parameters fitted, given ones random (B of
+  // either sign, bounds above and below the data), on the same kind of data.
+  std::mt19937_64 random(20261216);
+  std::uniform_int_distribution<int> count(1, 5), pick(0, 3), weight(1, 3), subset(1, 15);
+  std::normal_distribution<double> normal;
+  for (int round = 0; round < 150; ++round) {
+    const int n = count(random);
+    const double scale = std::pow(10.0, pick(random) * 4 - 4);
+    const double offset = pick(random) == 0 ? 1e8 : 0.0;
+    std::vector<double> x(static_cast<std::size_t>(n)), w(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      x[k] = (i > 0 && pick(random) == 0) ? x[k - 1] : offset + scale * normal(random);
+      w[k] = weight(random);
+    }
+    std::sort(x.begin(), x.end());
+    const int mask = subset(random);
+    std::vector<int> list;
+    for (int k = 1; k <= 4; ++k) {
+      if ((mask >> (k - 1)) & 1) list.push_back(k);
+    }
+    const int nfit = static_cast<int>(list.size());
+    for (int k = 1; k <= 4; ++k) {
+      if (!((mask >> (k - 1)) & 1)) list.push_back(k);
+    }
+    const std::vector<double> given{0.5 + pick(random), normal(random) * 3.0, scale * (0.5 + pick(random)),
+                                    offset + scale * (normal(random) - 3.0)};
+    std::vector<double> par = given;
+    int status = -99;
+    GGAFT2(0, nfit, list, x, w, n, par, status);
+    ASSERT_TRUE(status == 0 || status == 1) << status;
+    if (status == 0) {
+      for (const double p : par) EXPECT_TRUE(std::isfinite(p)) << "n " << n << " mask " << mask;
+    } else {
+      EXPECT_EQ(par, given);
+    }
+  }
+}
+
 TEST_F(LikelihoodFitsFuzzTest, ExtremeGivenParametersEndWithFiniteParametersOrARefusal) {
   // Given shapes, scales and degrees of freedom at the ends of the range of
   // numbers, where the gamma function and its logarithm overflow.
@@ -116,6 +162,11 @@ TEST_F(LikelihoodFitsFuzzTest, ExtremeGivenParametersEndWithFiniteParametersOrAR
       {GAMFT2, DISSEQ.MeanCoVLow, 1, {3, 1, 2}, 1}, {LGNFT2, DISSEQ.SigmaMuLow, 2, {2, 3, 1}, 0},
       {LGNFT2, DISSEQ.MeanStDLow, 2, {1, 3, 2}, 1}, {LGNFT2, DISSEQ.MeanCoVLow, 1, {1, 2, 3}, 1},
       {CHIFT2, DISSEQ.DoFLow, 1, {2, 1}, 0},        {CHIFT2, DISSEQ.MeanLow, 1, {2, 1}, 0},
+      {IGAFT2, DISSEQ.KsiLambLow, 2, {1, 3, 2}, 1}, {IGAFT2, DISSEQ.KsiLambLow, 2, {2, 3, 1}, 0},
+      {IGAFT2, DISSEQ.MeanStDLow, 1, {1, 2, 3}, 1}, {IGAFT2, DISSEQ.MeanCoVLow, 1, {1, 2, 3}, 1},
+      {PODFT2, DISSEQ.MedBetaLow, 2, {1, 3, 2}, 1}, {PARFT2, DISSEQ.SigKsiPLow, 2, {2, 3, 1}, 0},
+      {PARFT2, DISSEQ.SigKsiPLow, 2, {1, 3, 2}, 1}, {GGAFT2, DISSEQ.AlBCLow, 2, {1, 3, 4, 2}, 1},
+      {GGAFT2, DISSEQ.AlBCLow, 2, {2, 3, 4, 1}, 0}, {GGAFT2, DISSEQ.AlBCLow, 3, {1, 2, 4, 3}, 2},
   };
   for (const Call& c : calls) {
     for (const double e : extremes) {

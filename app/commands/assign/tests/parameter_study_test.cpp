@@ -184,7 +184,7 @@ TEST_F(ParameterStudyTest, DialogOffersTheStoredValuesOnlyForTheStoredName) {
   XSCBUF();
   EXPECT_EQ(call(CBASPS, "Ass+PSt+Upd"), 0);
   EXPECT_EQ(textOf("Name"), "X-Mean");
-  EXPECT_EQ(doublesOf("Value"), (std::vector<double>{1.0, 2.0, 3.0}));
+  EXPECT_EQ(getDoubles("Value"), (std::vector<double>{1.0, 2.0, 3.0}));
   // Another name empties the matrix; the stored name keeps it.
   putText("Name", "X-Stand-Dev");
   EXPECT_EQ(call(CBASPS, "Ass+PSt+Nam+Upd"), 0);
@@ -192,7 +192,7 @@ TEST_F(ParameterStudyTest, DialogOffersTheStoredValuesOnlyForTheStoredName) {
   putDoubles("Value", {1.0, 2.0, 3.0});
   putText("Name", "X-Mean");
   EXPECT_EQ(call(CBASPS, "Ass+PSt+Nam+Upd"), 0);
-  EXPECT_EQ(doublesOf("Value"), (std::vector<double>{1.0, 2.0, 3.0}));
+  EXPECT_EQ(getDoubles("Value"), (std::vector<double>{1.0, 2.0, 3.0}));
   // With no study the matrix opens empty.
   XSCBUF();
   putText("Name", "X-Mean");
@@ -221,8 +221,8 @@ TEST_F(ParameterStudyTest, TwoParameterStudyStoresBothAndSurvivesAFailedFirst) {
   XSCBUF();
   EXPECT_EQ(call(CBASP2, "Ass+PS2+Upd"), 0);
   EXPECT_EQ(textOf("Name2"), "S-Mean");
-  EXPECT_EQ(doublesOf("Value1"), (std::vector<double>{4.0, 5.0, 6.0}));
-  EXPECT_EQ(doublesOf("Value2"), (std::vector<double>{1.0, 2.0}));
+  EXPECT_EQ(getDoubles("Value1"), (std::vector<double>{4.0, 5.0, 6.0}));
+  EXPECT_EQ(getDoubles("Value2"), (std::vector<double>{1.0, 2.0}));
   // A name chosen in either list: only the list whose name changed empties.
   for (const char* action : {"Ass+PS2+Nm2+Upd", "Ass+PS2+Nam+Upd"}) {
     SCOPED_TRACE(action);
@@ -231,7 +231,7 @@ TEST_F(ParameterStudyTest, TwoParameterStudyStoresBothAndSurvivesAFailedFirst) {
     putText("Name2", "R-Stand-Dev");
     EXPECT_EQ(call(CBASP2, action), 0);
     EXPECT_TRUE(undefinedItem("Value2"));
-    EXPECT_EQ(doublesOf("Value1"), (std::vector<double>{4.0, 5.0, 6.0}));
+    EXPECT_EQ(getDoubles("Value1"), (std::vector<double>{4.0, 5.0, 6.0}));
     putText("Name2", "S-Mean");
   }
   // The first name chosen before the second: nothing to compare there yet.

@@ -150,15 +150,15 @@ TEST_F(SamplingTest, DialogShowsTheKindInUse) {
   EXPECT_EQ(call(CBASSI, "Ass+Sim+Den+Upd"), 0) << said();
   EXPECT_EQ(textOf("SimSel"), "FractStrata");
   EXPECT_EQ(textOf("FSpec"), "Weighted");
-  EXPECT_EQ(doublesOf("StrFraW"), (std::vector<double>{-1, 0, 1}));
-  EXPECT_EQ(doublesOf("FWeight"), (std::vector<double>{1, 2, 1}));
+  EXPECT_EQ(getDoubles("StrFraW"), (std::vector<double>{-1, 0, 1}));
+  EXPECT_EQ(getDoubles("FWeight"), (std::vector<double>{1, 2, 1}));
   // The probability block is kept but not offered while fractiles are used.
   EXPECT_EQ(call(CBASSI, "Ass+Sim+Den+PSt+Unw+Upd"), 0);
   EXPECT_TRUE(undefinedItem("StrPro"));
   EXPECT_EQ(call(CBASSI, "Ass+Sim+Den+PSt+Upd"), 0);
   EXPECT_EQ(textOf("PSpec"), "Unweighted");
   EXPECT_EQ(call(CBASSI, "Ass+Sim+Den+FSt+Unw+Upd"), 0);
-  EXPECT_EQ(doublesOf("StrFra"), (std::vector<double>{-1, 0, 1}));
+  EXPECT_EQ(getDoubles("StrFra"), (std::vector<double>{-1, 0, 1}));
   // A short action text is read safely and does nothing.
   EXPECT_EQ(call(CBASSI, "Upd"), 0);
 }
@@ -177,7 +177,7 @@ TEST_F(SamplingTest, ManyStrataCanBeShownAgain) {
   putText("Name", "X");
   EXPECT_EQ(call(CBASSI, "Ass+Sim+Den+Upd"), 0) << said();
   EXPECT_EQ(textOf("SimSel"), "ProbStrata");
-  EXPECT_EQ(doublesOf("StrPro"), p);
+  EXPECT_EQ(getDoubles("StrPro"), p);
 }
 
 TEST_F(SamplingTest, DensityAndStrataExcludeEachOther) {

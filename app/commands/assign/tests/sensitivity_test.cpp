@@ -194,7 +194,7 @@ TEST_F(SensitivityTest, SelectionMovesTheFlagsWithTheStoredList) {
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
     XSCBUF();
-    putTexts("Name", s.selected);
+    putNames("Name", s.selected);
     EXPECT_EQ(call(CBASSC, "Ass+Sen+Sva+Acc"), 0) << said();
     const std::vector<studytest::Issued> got = issued();
     ASSERT_EQ(got.size(), s.messages.size()) << said();
@@ -228,7 +228,7 @@ TEST_F(SensitivityTest, FailedMarkLeavesNoFlagTheListDoesNotHold) {
   // name but no parameter record any more.
   std::vector<int> values = pdGetIntArray(g_varVal, x);
   pdPutIntArray(g_varVal, x, std::span<const int>(values).first(1));
-  putTexts("Name", {"Y-Mean", "X-Stand-Dev"});
+  putNames("Name", {"Y-Mean", "X-Stand-Dev"});
   EXPECT_EQ(call(CBASSC, "Ass+Sen+Sva+Acc"), 1);
   EXPECT_EQ(flag(y, 1), 0);
   EXPECT_TRUE(stored().empty());

@@ -12,6 +12,7 @@
 
 #include "app/commands/assign/assign_studies.hpp"
 #include "testsupport/model/model_support.hpp"
+#include "testsupport/ui/dialog_buffer.hpp"
 #include "ui/output/xs_interface.hpp"
 
 namespace kestra::studytest {
@@ -27,7 +28,7 @@ struct Issued {
   std::string text;
 };
 
-class StudyTest : public modeltest::ModelTest {
+class StudyTest : public modeltest::ModelTest, public dialogtest::DialogBuffer {
  protected:
   void SetUp() override {
     modeltest::ModelTest::SetUp();
@@ -87,32 +88,6 @@ class StudyTest : public modeltest::ModelTest {
     return false;
   }
 
-  static void putText(std::string_view ident, std::string_view text) {
-    int s = 0;
-    XSPTXT(ident, text, s);
-    ASSERT_EQ(s, 0);
-  }
-  static void putDouble(std::string_view ident, double value) {
-    int s = 0;
-    XSPDBL(ident, value, s);
-    ASSERT_EQ(s, 0);
-  }
-  static void putDoubles(std::string_view ident, const std::vector<double>& values) {
-    int s = 0;
-    int n = 0;
-    XSPDVC(ident, values, n, s);
-    ASSERT_EQ(s, 0);
-  }
-  static void putTexts(std::string_view ident, const std::vector<std::string>& texts) {
-    int s = 0;
-    int n = 0;
-    XSPTVC(ident, texts, n, s);
-    ASSERT_EQ(s, 0);
-  }
-  static void undefine(std::string_view ident) {
-    int s = 0;
-    XSPUND(ident, s);
-  }
   // The text under IDENT ("" when it holds none).
   static std::string textOf(std::string_view ident) {
     std::string t(80, ' ');
@@ -121,16 +96,6 @@ class StudyTest : public modeltest::ModelTest {
     while (!t.empty() && t.back() == ' ') t.pop_back();
     return s == 0 ? t : std::string();
   }
-  static std::vector<double> doublesOf(std::string_view ident) {
-    std::vector<double> v(6000);
-    int n = 0;
-    int s = 0;
-    XSGDVC(ident, v, n, s);
-    v.resize(s == 0 ? static_cast<std::size_t>(n) : 0u);
-    return v;
-  }
-  // Made undefined by the callback (XSPUND).
-  static bool undefinedItem(std::string_view ident) { return XSINQR("UND", ident) != 0; }
 };
 
 }  // namespace kestra::studytest

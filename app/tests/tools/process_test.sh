@@ -1,0 +1,45 @@
+# What the program's process tests share, sourced by each test script:
+#   . "$(dirname "$0")/tools/process_test.sh"
+#   process_test_start <name> "$@"      ($@: <program> [<data folder>])
+# The test then runs in a fresh folder of its own under TMPDIR, removed at
+# the end, with the program's settings folder inside it, and counts its
+# failures in $failures.
+
+process_test_start() {
+  set -u
+  program=$2
+  data=${3:-}
+  case $program in /*) ;; *) program=$(pwd)/$program ;; esac
+  if [ -n "$data" ]; then
+    case $data in /*) ;; *) data=$(pwd)/$data ;; esac
+  fi
+  work=$(mktemp -d "${TMPDIR:-/tmp}/kestra-$1.XXXXXX") || exit 1
+  trap 'rm -rf "$work"' EXIT
+  mkdir "$work/ini"
+  KESTRA_INI_DIR="$work/ini"
+  export KESTRA_INI_DIR
+  cd "$work" || exit 1
+  failures=0
+}
+
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+# expect_in <file> <text> <what>: the text is a line part of the file.
+expect_in() { grep -qF -- "$2" "$1" || fail "$3: [$2] not in $1"; }
+expect_not_in() { ! grep -qF -- "$2" "$1" || fail "$3: [$2] in $1"; }
+expect_once() { [ "$(grep -cF -- "$2" "$1")" -eq 1 ] || fail "$3: [$2] not exactly once in $1"; }
+count_of() { grep -cF -- "$2" "$1"; }
+# The non-blank output lines after the echo of command $2 up to the next echo.
+section() {
+  awk -v start="$2" '
+    $0 == start { on = 1; next }
+    on && /^(print|create|change|run|set|define) / { exit }
+    on && NF { print }' "$1"
+}
+# run_command_file <file in the data folder>: the program builds model m1
+# from it; its output is in run.out.
+run_command_file() {
+  cp "$data/$1" commands.jnl
+  "$program" /INTERFACE=LINE /NAME=m1 /STATUS=NEW /COMMAND-FILE=commands.jnl </dev/null >run.out 2>&1
+  rc=$?
+  [ $rc -eq 0 ] || fail "command file run: exit code $rc"
+}
