@@ -49,6 +49,7 @@
 #include "database/database_file.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/list_callback.hpp"
+#include "model/variables/function_option_assignments.hpp"
 #include "distributions/registry/distribution_registry.hpp"
 #include "numerics/machine_constants.hpp"
 #include "platform/units.hpp"
@@ -67,7 +68,7 @@ namespace {
 // not yet part of the program stays null here until its subsystem lands.
 constexpr std::array<AppCallback, 61> kCallbacks = {{
     {"CBAOGE", CBAOGE},  {"CBAOTD", CBAOTD},  {"CBASTM", CBASTM},  {"CBASCN", CBASCN}, {"CBASCO", CBASCO},
-    {"CBASDP", CBASDP},  {"CBASEX", CBASEX},  {"CBASFO", nullptr}, {"CBASMV", CBASMV}, {"CBASOB", CBASOB},
+    {"CBASDP", CBASDP},  {"CBASEX", CBASEX},  {"CBASFO", CBASFO},  {"CBASMV", CBASMV}, {"CBASOB", CBASOB},
     {"CBASPI", CBASPI},  {"CBASPS", CBASPS},  {"CBASP2", CBASP2},  {"CBASRR", CBASRR}, {"CBASRS", CBASRS},
     {"CBASSC", CBASSC},  {"CBASSI", CBASSI},  {"CBASSL", CBASSL},  {"CBASSP", CBASSP}, {"CBASTD", CBASTD},
     {"CBCALC", CBCALC},  {"CBCHEV", CBCHEV},  {"CBCHFU", CBCHFU},  {"CBCHRV", CBCHRV}, {"CBCOPY", CBCOPY},
@@ -211,6 +212,14 @@ void PRGINI() {
   };
   run.RPANSE = [](int mode, int& status) { kestra::RPANSE(mode, status); };
   setRunServices(std::move(run));
+  // The variables and functions that carry function options.
+  for (const char* object : {"VarFunOpt", "FUNC-WITH-OPTION"}) {
+    setNameListSource(object, [](std::string_view kind, std::string_view, std::vector<std::string>& names) {
+      int status = 0;
+      PIFLFO(kind == "VarFunOpt" ? "VARIABLE" : "FUNCTION", " ", " ", " ", names, status);
+      return status;
+    });
+  }
   for (const char* object : {"FUNCTION-ARG", "FunArgRSuApp"}) {
     setNameListSource(object,
                       [](std::string_view kind, std::string_view name, std::vector<std::string>& names) {

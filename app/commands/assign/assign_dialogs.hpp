@@ -9,7 +9,8 @@
 //   CBASCN  "Conditioning" ("Ass+Con")
 //   CBASCO  "Correlation" ("Ass+Cor")
 //   CBASEX  "Extreme Value" ("Ass+Exv")
-//   CBASFO  "Function Option" ("Ass+FOp")
+//   CBASFO  "Function Option" ("Ass+FOp"), one option of a function or of a
+//           variable defined by one
 //   CBASMV  "Measured Value" ("Ass+Msv")
 //   CBASOB  "Optimisation Bounds" ("Ass+SIn")
 //   CBASSP  "Starting Point" ("Ass+StP"), which hands its variable and event

@@ -31,6 +31,15 @@ bool AssignCall::getText(std::string_view ident, int width, std::string& text) {
   return status == 0;
 }
 
+bool AssignCall::getObject(std::string_view ident, int width, std::string& text) {
+  if (getText(ident, width, text)) return true;
+  if (status == 1)
+    status = 0;
+  else
+    fail();
+  return false;
+}
+
 bool AssignCall::getDouble(std::string_view ident, double& value) {
   ident_ = ident;
   XSGDBL(ident, value, status);

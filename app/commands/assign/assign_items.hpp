@@ -20,6 +20,11 @@ class AssignCall {
   // Transfers of one item; each sets the Ident and the status and is true on
   // success. A text comes back without trailing blanks, cut to WIDTH.
   bool getText(std::string_view ident, int width, std::string& text);
+  // The object an update shows, from its list item: false when the call ends
+  // here, with status 0 when nothing is chosen yet (the dialog opening, in
+  // line mode before the user has named the object, shows nothing), else
+  // after fail().
+  bool getObject(std::string_view ident, int width, std::string& text);
   bool getDouble(std::string_view ident, double& value);
   bool getInt(std::string_view ident, int& value);
   bool putText(std::string_view ident, std::string_view text);

@@ -17,10 +17,7 @@ void CBASCN(std::string_view ACTION, int& STATUS) {
   AssignCall call("CBASCN", ACTION, STATUS);
   std::string name;
   if (call.isUpdate()) {
-    if (!call.getText("Name", 12, name)) {
-      STATUS = 1;
-      return;
-    }
+    if (!call.getObject("Name", 12, name)) return;
     std::vector<std::string> names;
     if (!name.empty()) {
       int ierr = 0;

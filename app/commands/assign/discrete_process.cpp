@@ -52,13 +52,7 @@ void CBASRR(std::string_view ACTION, int& STATUS) {
   std::string target;
   if (isUpdate(ACTION)) {
     STATUS = readText(ident, kRecursionTextWidth, target);
-    // Nothing chosen yet (the dialog just opened) leaves the dialog as it is,
-    // as for the resampling switch: a failure here would close the dialog
-    // before a command line could name the variable.
-    if (STATUS == 1) {
-      STATUS = 0;
-      return;
-    }
+    if (STATUS == 1) return nothingChosenYet(STATUS);
     if (STATUS != 0) return failed(kRoutine, ident, ACTION, STATUS);
     VarCoord to;
     if (!resolveVarCoord(target, to)) {

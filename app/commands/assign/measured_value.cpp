@@ -16,7 +16,7 @@ void CBASMV(std::string_view ACTION, int& STATUS) {
   AssignCall call("CBASMV", ACTION, STATUS);
   if (call.isUpdate()) {
     std::string event;
-    if (!call.getText("EveName", 12, event)) return call.fail();
+    if (!call.getObject("EveName", 12, event)) return;
     std::string variable(12, ' ');
     int coord = -1;
     int st = 0;

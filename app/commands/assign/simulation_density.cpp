@@ -172,6 +172,7 @@ void CBASSI(std::string_view ACTION, int& STATUS) {
   std::string name;
   if (isUpdate(ACTION)) {
     STATUS = readText(ident, 12, name);
+    if (STATUS == 1) return nothingChosenYet(STATUS);
     if (STATUS != 0) return failed(kDensityRoutine, ident, ACTION, STATUS);
     StoredSampling s;
     std::string density(12, ' ');

@@ -21,6 +21,10 @@ void illegalAction(std::string_view routine, std::string_view action, int& statu
 // severity 5); STATUS 1 in every case.
 void failed(std::string_view routine, std::string_view ident, std::string_view action, int& status);
 
+// An update that finds no object chosen yet (the dialog opening, in line
+// mode before the user has named the object) shows nothing: STATUS 0.
+inline void nothingChosenYet(int& status) { status = 0; }
+
 // The text of item IDENT in WIDTH characters, without trailing blanks; the XS
 // status.
 int readText(std::string_view ident, int width, std::string& text);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "analysis/setup/methods/search_intervals.hpp"
+#include "app/commands/assign/assign_studies.hpp"
 #include "app/commands/assign/tests/assign_fixture.hpp"
 #include "database/record_access.hpp"
 #include "model/assignments.hpp"
@@ -330,6 +331,21 @@ TEST_F(RecordDialogsTest, ConditioningTable) {
   putNames("Cond", {"B"});
   EXPECT_EQ(call(CBASCN, "Ass+Con+Acc"), 1);
   EXPECT_EQ(words(), "** A cannot be assigned conditioning variables");
+}
+
+// The dialog opening in line mode updates before the user has named the
+// object: nothing to show, and the dialog goes on.
+TEST_F(RecordDialogsTest, OpeningUpdateBeforeAnObjectIsChosen) {
+  const std::vector<std::pair<void (*)(std::string_view, int&), const char*>> dialogs = {
+      {CBASEX, "Ass+Exv+Upd"},     {CBASOB, "Ass+SIn+Upd"},     {CBASMV, "Ass+Msv+Upd"},
+      {CBASCN, "Ass+Con+Upd"},     {CBASSI, "Ass+Sim+Den+Upd"}, {CBASSL, "Ass+SLI+Upd"},
+      {CBASTD, "Ass+CPr+Tmd+Upd"}, {CBASRR, "Ass+DPr+RRu+Upd"}};
+  for (const auto& [callback, action] : dialogs) {
+    SCOPED_TRACE(action);
+    fresh();
+    EXPECT_EQ(call(callback, action), 0);
+    EXPECT_EQ(words(), "");
+  }
 }
 
 }  // namespace
