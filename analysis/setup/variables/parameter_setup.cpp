@@ -23,7 +23,7 @@
 #include "model/records/field_handles.hpp"
 #include "model/records/record_lookup.hpp"
 #include "model/records/value_records.hpp"
-#include "model/sampling_assignments.hpp"
+#include "model/assignments/sampling_assignments.hpp"
 #include "model/variables/variable_change.hpp"
 
 namespace kestra {

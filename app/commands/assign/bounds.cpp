@@ -6,7 +6,7 @@
 #include "app/commands/assign/assign_dialogs.hpp"
 #include "app/commands/assign/assign_items.hpp"
 #include "base/messages/messages.hpp"
-#include "model/assignments.hpp"
+#include "model/assignments/assignments.hpp"
 #include "ui/output/xs_interface.hpp"
 
 namespace kestra {

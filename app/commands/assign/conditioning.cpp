@@ -6,7 +6,7 @@
 #include "app/commands/assign/assign_dialogs.hpp"
 #include "app/commands/assign/assign_items.hpp"
 #include "base/messages/messages.hpp"
-#include "model/assignments.hpp"
+#include "model/assignments/assignments.hpp"
 #include "model/records/record_lookup.hpp"
 #include "model/settings_queries.hpp"
 #include "ui/output/xs_interface.hpp"

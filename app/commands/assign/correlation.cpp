@@ -8,7 +8,7 @@
 #include "base/messages/messages.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/text/fixed_text.hpp"
-#include "model/assignments.hpp"
+#include "model/assignments/assignments.hpp"
 #include "model/object_queries.hpp"
 #include "ui/output/xs_interface.hpp"
 

@@ -8,7 +8,7 @@
 #include "base/messages/messages.hpp"
 #include "base/text/blank_text.hpp"
 #include "model/object_queries.hpp"
-#include "model/sampling_assignments.hpp"
+#include "model/assignments/sampling_assignments.hpp"
 #include "ui/output/xs_interface.hpp"
 
 namespace kestra {

@@ -5,7 +5,7 @@
 
 #include "app/commands/assign/assign_dialogs.hpp"
 #include "app/commands/assign/assign_items.hpp"
-#include "model/assignments.hpp"
+#include "model/assignments/assignments.hpp"
 #include "model/settings_queries.hpp"
 
 namespace kestra {

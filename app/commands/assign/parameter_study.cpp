@@ -13,7 +13,7 @@
 #include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"
 #include "model/object_queries.hpp"
-#include "model/sensitivity_assignments.hpp"
+#include "model/assignments/sensitivity_assignments.hpp"
 #include "model/settings_queries.hpp"
 #include "ui/output/xs_interface.hpp"
 

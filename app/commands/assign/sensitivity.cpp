@@ -13,7 +13,7 @@
 #include "base/text/blank_text.hpp"
 #include "database/settings_arrays.hpp"
 #include "model/object_queries.hpp"
-#include "model/sensitivity_assignments.hpp"
+#include "model/assignments/sensitivity_assignments.hpp"
 #include "model/settings_queries.hpp"
 #include "ui/output/xs_interface.hpp"
 

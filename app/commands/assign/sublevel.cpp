@@ -6,7 +6,7 @@
 #include "app/commands/assign/study_frame.hpp"
 #include "base/messages/messages.hpp"
 #include "base/text/blank_text.hpp"
-#include "model/sampling_assignments.hpp"
+#include "model/assignments/sampling_assignments.hpp"
 #include "ui/output/xs_interface.hpp"
 
 namespace kestra {

@@ -6,7 +6,7 @@
 #include "analysis/setup/methods/time_assignments.hpp"
 #include "app/commands/assign/assign_dialogs.hpp"
 #include "app/commands/assign/assign_items.hpp"
-#include "model/assignments.hpp"
+#include "model/assignments/assignments.hpp"
 #include "model/object_queries.hpp"
 #include "ui/output/xs_interface.hpp"
 

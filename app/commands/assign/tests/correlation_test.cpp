@@ -5,7 +5,7 @@
 
 #include "app/commands/assign/tests/assign_fixture.hpp"
 #include "database/record_access.hpp"
-#include "model/assignments.hpp"
+#include "model/assignments/assignments.hpp"
 #include "model/deletion.hpp"
 #include "model/variables/correlations.hpp"
 

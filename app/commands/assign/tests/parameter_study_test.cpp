@@ -9,7 +9,7 @@
 #include "app/commands/assign/tests/study_fixture.hpp"
 #include "database/settings_arrays.hpp"
 #include "database/settings_scalar.hpp"
-#include "model/sensitivity_assignments.hpp"
+#include "model/assignments/sensitivity_assignments.hpp"
 
 namespace kestra {
 namespace {

@@ -7,7 +7,7 @@
 #include "app/commands/assign/assign_studies.hpp"
 #include "app/commands/assign/tests/assign_fixture.hpp"
 #include "database/record_access.hpp"
-#include "model/assignments.hpp"
+#include "model/assignments/assignments.hpp"
 #include "model/events.hpp"
 #include "model/settings_queries.hpp"
 #include "reports/model/event_report.hpp"

@@ -11,7 +11,7 @@
 #include "database/records.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/records/model_fields.hpp"
-#include "model/sampling_assignments.hpp"
+#include "model/assignments/sampling_assignments.hpp"
 
 namespace kestra {
 namespace {

@@ -13,7 +13,7 @@
 #include "database/settings_arrays.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/records/model_fields.hpp"
-#include "model/sensitivity_assignments.hpp"
+#include "model/assignments/sensitivity_assignments.hpp"
 
 namespace kestra {
 namespace {

@@ -2,7 +2,7 @@
 // as the analysis set-up reads them.
 #include "analysis/setup/methods/time_assignments.hpp"
 #include "app/commands/assign/tests/assign_fixture.hpp"
-#include "model/assignments.hpp"
+#include "model/assignments/assignments.hpp"
 
 namespace kestra::assigntest {
 namespace {

@@ -1,5 +1,5 @@
 // The store routines of the Assign menu's record assignments.
-#include "model/assignments.hpp"
+#include "model/assignments/assignments.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 // Strata, simulation densities, step updates, resampling, sub-level
 // integration and time derivatives of variables.
-#include "model/sampling_assignments.hpp"
+#include "model/assignments/sampling_assignments.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 // Sensitivity increments, sensitivity flags and parameter studies.
-#include "model/sensitivity_assignments.hpp"
+#include "model/assignments/sensitivity_assignments.hpp"
 
 #include <array>
 #include <vector>
