@@ -7,22 +7,9 @@
 # python3-openturns, which installs for the system's own Python); then a
 # function option set from a command file.
 # Usage: kestra_assign_form_test.sh <program> <data folder>
-set -u
-program=$1
-data=$2
-case $program in /*) ;; *) program=$(pwd)/$program ;; esac
-case $data in /*) ;; *) data=$(pwd)/$data ;; esac
+. "$(dirname "$0")/tools/process_test.sh"
+process_test_start form "$@"
 python=/usr/bin/python3
-work=$(mktemp -d "${TMPDIR:-/tmp}/kestra-form.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/ini"
-KESTRA_INI_DIR="$work/ini"
-export KESTRA_INI_DIR
-cd "$work" || exit 1
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-expect_in() { grep -qF -- "$2" "$1" || fail "$3: [$2] not in $1"; }
-count_of() { grep -cF -- "$2" "$1"; }
 
 # The reference: for each case (the mean of r fastest, as the study runs
 # them) the FORM index of r - s < 0 with LogNormalMuSigma(mr, 2) and
