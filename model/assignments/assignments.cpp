@@ -61,24 +61,16 @@ struct PairBefore {
 // The normalized correlation of record c, or false when it is not a number
 // (a reference to a variable is known only when the analysis runs).
 bool normalizedValue(int c, double& rho) {
-  int rv1 = 0;
-  int rv2 = 0;
-  std::string type(12, ' ');
-  int valvar = -1;
-  int coord = -1;
-  double basic = 0.0;
-  double normal = 0.0;
-  int ierr = 0;
-  PDGECO("GET", c, rv1, rv2, type, valvar, coord, basic, normal, ierr);
-  if (valvar != -1) return false;
-  if (ierr == 0) {
-    rho = normal;
+  const CorrelationFields f = pdCorrelation("GET", c);
+  if (f.valvar != -1) return false;
+  if (f.ierr == 0) {
+    rho = f.normal;
     return true;
   }
   // The normalized value of a basic input could not be computed (a
   // generated variable): the input value stands for it.
-  rho = trimBlanks(type) == "BASIC" ? basic : normal;
-  return ierr == -2;
+  rho = f.type == "BASIC" ? f.basic : f.normal;
+  return f.ierr == -2;
 }
 
 // Whether the correlation matrix of the variables joined to SEEDS through
@@ -143,20 +135,12 @@ void putBack(const std::vector<PairBefore>& before) {
 void rememberPair(int c, std::vector<PairBefore>& before) {
   PairBefore p;
   p.record = c;
-  int rv1 = 0;
-  int rv2 = 0;
-  std::string type(12, ' ');
-  int valvar = -1;
-  int coord = -1;
-  double basic = 0.0;
-  double normal = 0.0;
-  int ierr = 0;
-  PDGECO("INPUT", c, rv1, rv2, type, valvar, coord, basic, normal, ierr);
-  p.type = std::string(trimBlanks(type));
-  p.isNumber = valvar == -1;
-  if (!p.isNumber) p.varName = pdRecordName(valvar);
-  p.coord = coord;
-  p.value = p.type == "BASIC" ? basic : normal;
+  const CorrelationFields f = pdCorrelation("INPUT", c);
+  p.type = f.type;
+  p.isNumber = f.valvar == -1;
+  if (!p.isNumber) p.varName = pdRecordName(f.valvar);
+  p.coord = f.coord;
+  p.value = p.type == "BASIC" ? f.basic : f.normal;
   before.push_back(p);
 }
 

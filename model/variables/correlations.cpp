@@ -238,6 +238,14 @@ void PDGECO(std::string_view OPTION, int IAREC, int& RV1, int& RV2, std::string&
   if (ierr != 0) IERR = -2;
 }
 
+CorrelationFields pdCorrelation(std::string_view option, int record) {
+  CorrelationFields f;
+  std::string type(12, ' ');
+  PDGECO(option, record, f.rv1, f.rv2, type, f.valvar, f.coord, f.basic, f.normal, f.ierr);
+  f.type = std::string(trimBlanks(type));
+  return f;
+}
+
 void DBCORR(int VARNO, int INDX, int& NCORR, int& PARTNER, int& VALVAR, int& COORD, double& VALUE, int& KIND,
             int& IERR) {
   IERR = 0;

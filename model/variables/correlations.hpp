@@ -38,6 +38,20 @@ void PDCHCO(int IAREC, std::string_view TYPE, bool ISNUMBER, std::string_view VA
 void PDGECO(std::string_view OPTION, int IAREC, int& RV1, int& RV2, std::string& TYPE, int& VALVAR,
             int& COORD, double& BASIC, double& NORMAL, int& IERR);
 
+// What PDGECO reads of one correlation, as one value (TYPE without its
+// trailing blanks).
+struct CorrelationFields {
+  int rv1 = 0;
+  int rv2 = 0;
+  std::string type;
+  int valvar = -1;
+  int coord = -1;
+  double basic = 0.0;
+  double normal = 0.0;
+  int ierr = 0;
+};
+CorrelationFields pdCorrelation(std::string_view option, int record);
+
 // The correlations of variable VARNO one per call: INDX 0 prepares (NCORR the
 // count), INDX 1..NCORR hands out one. IERR as described: 2 INDX out of
 // range, 3 more than 500, 4 INDX not 0 for another variable, 5 no variable.

@@ -25,23 +25,14 @@ class CorrelationTest : public AssignTest {
     std::vector<std::string> out;
     int a = -1;
     for (DSADAD(g_correl.tab(), JALLNX, a); a != -1; DSADAD(g_correl.tab(), JALLNX, a)) {
-      int rv1 = 0;
-      int rv2 = 0;
-      std::string type(12, ' ');
-      int valvar = -1;
-      int coord = -1;
-      double basic = 0.0;
-      double normal = 0.0;
-      int ierr = 0;
-      PDGECO("INPUT", a, rv1, rv2, type, valvar, coord, basic, normal, ierr);
-      const std::string t(trimmed(type));
-      std::string value = valvar != -1 ? pdRecordName(valvar) : "";
-      if (valvar == -1) {
+      const CorrelationFields f = pdCorrelation("INPUT", a);
+      std::string value = f.valvar != -1 ? pdRecordName(f.valvar) : "";
+      if (f.valvar == -1) {
         char buf[32];
-        std::snprintf(buf, sizeof buf, "%g", t == "BASIC" ? basic : normal);
+        std::snprintf(buf, sizeof buf, "%g", f.type == "BASIC" ? f.basic : f.normal);
         value = buf;
       }
-      out.push_back(pdRecordName(rv1) + "-" + pdRecordName(rv2) + " " + t + " " + value);
+      out.push_back(pdRecordName(f.rv1) + "-" + pdRecordName(f.rv2) + " " + f.type + " " + value);
     }
     std::sort(out.begin(), out.end());
     std::string joined;
