@@ -280,6 +280,14 @@ int ModelTest::count(ModelField& table) {
   return n;
 }
 
+void ModelTest::protect(int record) {
+  int row = -1;
+  int ierr = 0;
+  DSRECN(g_wriproRecord.tab(), row, ierr);
+  ASSERT_EQ(ierr, 0);
+  pdPutInt(g_wriproRecord, row, record);
+}
+
 std::string ModelTest::words() const {
   std::string out;
   for (const std::string& line : lines()) {

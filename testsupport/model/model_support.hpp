@@ -82,6 +82,8 @@ class ModelTest : public dstest::DsTest {
   static int recordOf(std::string_view type, std::string_view name);
   // The number of records of the field's table.
   static int count(ModelField& table);
+  // Adds a row of WRIPRO listing the record: the record is write-protected.
+  static void protect(int record);
   // The shown lines' words joined by single blanks, so that a test finds a
   // message whatever its line breaks.
   std::string words() const;

@@ -28,27 +28,6 @@ class DialogHelpersTest : public modeltest::ModelTest {
     PIISWP(kWriproOn);
     modeltest::ModelTest::TearDown();
   }
-  // Adds a row of WRIPRO listing the record.
-  static void protect(int record) {
-    int row = -1, ierr = 0;
-    DSRECN(g_wriproRecord.tab(), row, ierr);
-    ASSERT_EQ(ierr, 0);
-    pdPutInt(g_wriproRecord, row, record);
-  }
-  // The words of the shown lines joined by single blanks.
-  std::string words() const {
-    std::string out;
-    for (const std::string& line : lines()) {
-      std::size_t at = 0;
-      while ((at = line.find_first_not_of(' ', at)) != std::string::npos) {
-        const std::size_t end = std::min(line.find(' ', at), line.size());
-        if (!out.empty()) out += ' ';
-        out += line.substr(at, end - at);
-        at = end;
-      }
-    }
-    return out;
-  }
 };
 
 TEST_F(DialogHelpersTest, DescriptionOfANamedRecordInTheCallersWidth) {

@@ -34,15 +34,6 @@ class EventDialogTest : public modeltest::ModelTest, public dialogtest::DialogBu
     PIISWP(kWriproOn);
     modeltest::ModelTest::TearDown();
   }
-
-  // Adds a row of WRIPRO listing the record.
-  static void protect(int record) {
-    int row = -1;
-    int ierr = 0;
-    DSRECN(g_wriproRecord.tab(), row, ierr);
-    ASSERT_EQ(ierr, 0);
-    pdPutInt(g_wriproRecord, row, record);
-  }
 };
 
 }  // namespace kestra::eventstest

@@ -133,18 +133,4 @@ void VariableDialogTest::makeFunctionVariable() {
   ASSERT_EQ(ierr, 0);
 }
 
-std::string VariableDialogTest::words() const {
-  std::string out;
-  for (const std::string& line : lines()) {
-    std::size_t at = 0;
-    while ((at = line.find_first_not_of(' ', at)) != std::string::npos) {
-      const std::size_t end = std::min(line.find(' ', at), line.size());
-      if (!out.empty()) out += ' ';
-      out += line.substr(at, end - at);
-      at = end;
-    }
-  }
-  return out;
-}
-
 }  // namespace kestra::vardlgtest

@@ -44,8 +44,6 @@ class VariableDialogTest : public modeltest::ModelTest {
   // F = LIMIT(1, 2).
   static void makeFunctionVariable();
 
-  // The shown message lines' words joined by single blanks.
-  std::string words() const;
   // The model, every record and field.
   static std::string model();
 
