@@ -41,6 +41,8 @@ run continuous-process crossing-rate single-event x > 3
 assign extreme-value x max-of-n 5
 assign optimisation-bounds x model-space on -3 off
 assign sub-level-integration x on
+assign starting-point variable xd 0.5
+print starting-point variable xd
 print variable x
 END
 "$program" /INTERFACE=LINE /NAME=m2 /STATUS=NEW /COMMAND-FILE=more.jnl </dev/null >more.out 2>&1
@@ -51,6 +53,8 @@ expect_in more.out 'Assigned optimisation bounds to x: Lower: -3.0. Upper: None.
 expect_in more.out 'Sublevel integration turned On for variable x.' "sub-level integration"
 expect_in more.out 'Assigned variable xd as time derivative process for variable x.' "time derivative"
 expect_in more.out 'Mean         1.16296447' "mean of the extreme"
+expect_in more.out 'Starting Points for FORM-SORM optimization' "starting-point report"
+expect_in more.out 'xd           Distribution        5.000000000E-01' "starting point printed"
 # With no event in the model, a single event is analysed: Rice's formula
 # gives 2 / (2 pi) exp(-4.5) = 3.536103E-03 up-crossings of the level 3.
 expect_in more.out 'FORM  Crossing rate:  3.53610E-03' "crossing rate of a single event"
