@@ -91,6 +91,28 @@ refuse() {
 refuse formula "create function k 'twice' formula ( c 'third' C 'again' ) ( 'c * 2' )"
 refuse integral "create function k 'twice' integral ( t 'upper' t 'again' ) g integrator 3 romberg 0 t 1e-10"
 
+# A response surface of p(x, a) = a x^2 with a = 3, expanded about x = 10
+# with a quadratic term (the line "10,x,q,1": point, surface argument,
+# method, step): 3 x^2 = 300 + 60 (x - 10) + 3 (x - 10)^2 exactly, so the
+# printed coefficients are 300, 60 and 3 and its value at the mean 10 of y
+# is 300.
+cat >rs-commands.jnl <<'END'
+create function p 'parabola' formula ( x 'abscissa' a 'scale' ) ( 'a*x**2' )
+create function rs 'surface of p' response-surface ( x 'abscissa' ) p '10,x,q,1' 3
+create variable y 'length' distribution normal mean-std 10 2
+create variable q 'approximated' function rs y
+run deterministic-analysis variable q mean-value
+print function response ( rs )
+exit
+END
+"$program" /INTERFACE=LINE /NAME=surface /STATUS=NEW /COMMAND-FILE=rs-commands.jnl </dev/null >surface.out 2>&1
+[ $? -eq 0 ] || fail "response surface: exit code"
+expect_in surface.out 'Created function rs' "response surface created"
+expect_in surface.out 'Value of q: 300.0' "response surface at the mean"
+for row in 'a               3.000E+02' 'b(1)            6.000E+01' 'c(1,1)          3.000E+00'; do
+  expect_in surface.out "$row" "response surface coefficient"
+done
+
 if [ $failures -ne 0 ]; then
   for f in *.out; do echo "== $f"; sed -n '/Reading from/,$p' "$f"; done
   exit 1
