@@ -117,6 +117,16 @@ mkdir -p "$deep"
 run deep 'exit\n' "/PREFIX=$deep/" /NAME=m1 /STATUS=NEW
 [ -f "$deep/m1.mod" ] && [ -f "$deep/m1.jnl" ] || fail "long prefix: model or journal not in $deep"
 
+# A command file named like the model's journal is refused before the
+# journal is opened over it: the file keeps every line.
+printf "create variable x 'x' distribution normal mean-std 0 1\n" >m9.jnl
+cp m9.jnl m9.keep
+run journal-clash "" /NAME=m9 /STATUS=NEW /COMMAND-FILE=m9.jnl
+[ $rc -eq 1 ] || fail "journal clash: exit code $rc"
+expect_in journal-clash.out 'is the journal of this model' "journal clash"
+cmp -s m9.jnl m9.keep || fail "journal clash: the command file was changed"
+[ ! -e m9.mod-journal ] || fail "journal clash: the model was not closed"
+
 if [ $failures -ne 0 ]; then
   echo "$failures failure(s); output of the runs:"
   for f in *.out; do echo "== $f"; sed -n '/Installation/,$p' "$f" | head -40; done

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -371,6 +372,30 @@ void TsCommandLoop(const std::string& firstPrompt) {
   }
 }
 
+namespace {
+
+// Opening the journal starts its file afresh (or extends it): a command file
+// that is the journal itself would be lost before a line of it was read, or
+// read on into the lines it writes.
+bool commandFileIsJournal() {
+  int status = 0;
+  const std::optional<std::string> file = CmdArgGetText("COMMAND-FILE", status);
+  if (status != 0 || !file || file->empty()) return false;
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (!fs::exists(*file, error)) return false;
+  const std::string journal = TsJnlDbsFilename(TsRootItem()) + TsJnlExtension();
+  const bool same = fs::equivalent(*file, journal, error) ||
+                    fs::weakly_canonical(*file, error) == fs::weakly_canonical(journal, error);
+  if (!same) return false;
+  TsOutAdd("The command file " + *file + " is the journal of this model, which the program writes:\n");
+  TsOutAdd("it would be overwritten. Give the command file another name.\n");
+  TsOutFlush(OUT_ERROR);
+  return true;
+}
+
+}  // namespace
+
 int TsLineModeStart(MenuItem* mainWindow) {
   LineLanguageState& state = language();
   const LineModeEnvironment& env = state.environment;
@@ -385,6 +410,12 @@ int TsLineModeStart(MenuItem* mainWindow) {
   if (TsWalkerTopLevel() == nullptr) TsWalkerReset(mainWindow);
   const int dialog = env.runJnlDbsLine ? env.runJnlDbsLine() : TsRunJnlDbsLine();
   if (dialog == 0) return endWith(0);
+  if (dialog == 1 && commandFileIsJournal()) {
+    // Through the program's own end, so that the model opened is closed.
+    TsSetExitCode(1);
+    TsLineForcedExit();
+    return 1;
+  }
   if (dialog == 1 && !(env.openJournal ? env.openJournal() : TsJnlOpen(TsRootItem()) == 1)) return endWith(1);
   if ((env.startApplication ? env.startApplication() : TsStartApplication()) != 0) return endWith(1);
   if (TsCallbackFlags().lastStatus == 0) {
