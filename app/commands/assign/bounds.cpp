@@ -17,10 +17,7 @@ void CBASOB(std::string_view ACTION, int& STATUS) {
     std::string name;
     // Opened before a variable is chosen (as a command opens it): nothing
     // to show yet, and the dialog stays open for the choice.
-    if (!call.getText("VarName", 12, name) || name.empty()) {
-      STATUS = 0;
-      return;
-    }
+    if (!call.getObject("VarName", 12, name) || name.empty()) return;
     int space = 1;
     bool lowerOn = false;
     bool upperOn = false;

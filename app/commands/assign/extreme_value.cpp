@@ -16,10 +16,7 @@ void CBASEX(std::string_view ACTION, int& STATUS) {
     std::string name;
     // Opened before a variable is chosen (as a command opens it): nothing
     // to show yet, and the dialog stays open for the choice.
-    if (!call.getText("VarName", 12, name) || name.empty()) {
-      STATUS = 0;
-      return;
-    }
+    if (!call.getObject("VarName", 12, name) || name.empty()) return;
     int n = 0;
     int st = 0;
     PIGEEV(name, n, st);

@@ -20,9 +20,11 @@ void CBASSL(std::string_view ACTION, int& STATUS) {
   std::string ident = "Name";
   std::string name;
   if (isUpdate(ACTION)) {
+    STATUS = readText(ident, 12, name);
     // Opened before a variable is chosen (as a command opens it): nothing
     // to show yet, and the dialog stays open for the choice.
-    if (readText(ident, 12, name) != 0 || name.empty()) return;
+    if (STATUS == 1 || (STATUS == 0 && name.empty())) return nothingChosenYet(STATUS);
+    if (STATUS != 0) return failed(kRoutine, ident, ACTION, STATUS);
     std::string onOff(3, ' ');
     PIGEIL(name, onOff, STATUS);
     if (STATUS != 0) {
@@ -61,9 +63,11 @@ void CBASTD(std::string_view ACTION, int& STATUS) {
   std::string ident = "Name";
   std::string name;
   if (isUpdate(ACTION)) {
+    STATUS = readText(ident, 12, name);
     // Opened before a variable is chosen (as a command opens it): nothing
     // to show yet, and the dialog stays open for the choice.
-    if (readText(ident, 12, name) != 0 || name.empty()) return;
+    if (STATUS == 1 || (STATUS == 0 && name.empty())) return nothingChosenYet(STATUS);
+    if (STATUS != 0) return failed(kRoutine, ident, ACTION, STATUS);
     std::string derivative(12, ' ');
     PIGETD(name, derivative, STATUS);
     if (STATUS < 0) {
