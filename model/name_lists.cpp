@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "functions/function_identification.hpp"
 #include "model/list_callback.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
@@ -215,18 +214,64 @@ void writeCopy(const ListRule& r, std::string_view id) {
   (void)r;
 }
 
-int functionSublib(int f) {
-  int sublib = 0;
-  int funcno = 0;
-  int narg = 0;
-  int dim = 0;
-  int nopt = 0;
-  int ierr = 0;
-  PIFUID(pdGetText(g_funName, f, 12), "FUNCTION", 0, dim, sublib, funcno, narg, nopt, ierr);
-  return ierr == 0 ? sublib : 0;
+// The function library that function record f belongs to.
+int functionSublib(int f) { return pdGetInt(g_funSublib, f); }
+
+// The function lists PIFLNA keeps only some records of: 0 the
+// one-dimensional functions, a negative number the functions of that
+// library; 1 every record.
+int functionFilter(std::string_view id) {
+  return id == "Fun1d" ? 0 : id == "FunSym" ? -999 : id == "FunInt" ? -998 : id == "FunRSu" ? -997 : 1;
+}
+
+// Whether record a of the rule's table gives the list an entry.
+bool givesEntry(const ListRule& rule, std::string_view id, int a) {
+  const ListRule* walking = g_rule;
+  g_rule = &rule;
+  const bool kept = passes(id, a);
+  g_rule = walking;
+  if (!kept) return false;
+  if (id == "FUNCTION") return !pdGetTextArray(g_subFunnam, a, kListWidth).empty();
+  if (rule.table != "FUNCTION") return true;
+  const int wanted = functionFilter(id);
+  if (wanted == 1) return true;
+  return wanted == 0 ? pdGetInt(g_funDim, a) == 1 : functionSublib(a) == wanted;
+}
+
+const ListRule* ruleFor(std::string_view id) {
+  if (const ListRule* rule = ruleOf(id)) return rule;
+  return id.substr(0, 6) == "SUBLIB" ? ruleOf("SUBLIB") : nullptr;
 }
 
 }  // namespace
+
+int pdListHasEntries(std::string_view LISTID) {
+  const std::string id(trimBlanks(LISTID).substr(0, 12));
+  const ListRule* rule = ruleFor(id);
+  if (rule == nullptr) return -1;
+  ModelField key{std::string(rule->table) + ".CKEY"};
+  if (key.tab() == -1) return 0;
+  int a = -1;
+  for (DSADAD(key.tab(), JALLNX, a); a != -1; DSADAD(key.tab(), JALLNX, a)) {
+    if (givesEntry(*rule, id, a)) return 1;
+  }
+  return 0;
+}
+
+int pdListHolds(std::string_view LISTID, std::string_view NAME) {
+  const std::string id(trimBlanks(LISTID).substr(0, 12));
+  const std::string_view name = trimBlanks(NAME);
+  const ListRule* rule = ruleFor(id);
+  if (rule == nullptr || name.empty() || name.size() > 24 || id == "FUNCTION" || rule->table == "COORDNAM" ||
+      rule->table == "SUBLIB")
+    return -1;
+  ModelField key{std::string(rule->table) + ".CKEY"};
+  if (key.tab() == -1) return 0;
+  int ierr = 0;
+  const int a = PDFIRE(rule->table, name, ierr);
+  if (a == -1) return 0;
+  return givesEntry(*rule, id, a) ? 1 : 0;
+}
 
 LISTAREA& pdListArea() { return g_area; }
 long long pdListWalks() { return g_nameListWalks.count; }
@@ -316,11 +361,7 @@ void PIFLNA(std::string_view OPTION, std::string_view LISTID) {
     MSGADDTXT(1, "is too small.");
     MSGUSE(2);
   }
-  const int wanted = id == "Fun1d"    ? 0
-                     : id == "FunSym" ? -999
-                     : id == "FunInt" ? -998
-                     : id == "FunRSu" ? -997
-                                      : 1;
+  const int wanted = functionFilter(id);
   if (wanted != 1) {
     std::vector<std::string> kept;
     for (const std::string& e : g_area.entries) {

@@ -26,6 +26,14 @@ LISTAREA& pdListArea();
 // is read instead of walking the table.
 void PIFLNA(std::string_view OPTION, std::string_view LISTID);
 
+// Whether the list has any entry, found without going past the first one
+// (1 or 0; -1 for an identifier it does not know).
+int pdListHasEntries(std::string_view LISTID);
+// Whether the named record is an entry of the list: 1 or 0; -1 when the
+// list's entries are not the names of its table's records (the coordinate
+// and library lists) and only a walk can tell.
+int pdListHolds(std::string_view LISTID, std::string_view NAME);
+
 // The per-record filter of the table walk: MODE 1 start, 2 a record, 3 end;
 // STATUS -1 ends the walk (an identifier it does not know).
 void PDLSFL(int MODE, int IDTAB, int IAREC, int& STATUS);

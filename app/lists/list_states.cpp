@@ -20,6 +20,7 @@
 #include "results/result_lists.hpp"
 #include "results/result_lookup.hpp"
 #include "ui/callbacks/callback_protocol.hpp"
+#include "ui/menu/defined_lists.hpp"
 #include "ui/output/xs_interface.hpp"
 
 namespace kestra {
@@ -298,7 +299,43 @@ void resultDistributions(std::vector<std::string>& names) {
   if (method == 8 && (study == 1 || PIGEAL("DBL", key, "Fractiles") >= 3)) names.emplace_back("Mean-V-FORM");
 }
 
+// The lists whose fill is the model store's name walk, which pdListHasEntries
+// and pdListHolds answer for (they answer -1 for the others: distributions,
+// parameter-study values); the option lists come from sources of their own.
+const ListRow* walkedRow(std::string_view ident) {
+  for (const ListRow& r : kListIdentTable) {
+    if (r.ident == ident) return r.object == "VarFunOpt" ? nullptr : &r;
+  }
+  return nullptr;
+}
+
+bool probeList(std::string_view ident, ListProbeAnswer& answer) {
+  const ListRow* row = walkedRow(ident);
+  if (row == nullptr) return false;
+  const int entries = pdListHasEntries(row->object);
+  if (entries < 0) return false;
+  answer.hasValues = entries == 1;
+  auto flag = [&answer](std::string_view name, bool on) {
+    (on ? answer.setFlags : answer.clearFlags).emplace_back(name);
+  };
+  if (isOneOf(row->ident, {"VarDis1D", "VarGen", "VarDisFit"}))
+    flag("Var2Un", twoOneDimensionalDistributions());
+  if (row->ident == "EveAll") flag("Eve2NC", recordCount(g_event) > 1);
+  if (row->ident == "ResAll") flag("DefResult", defaultResultExists());
+  return true;
+}
+
 }  // namespace
+
+void installListWaiting() {
+  ListWaitServices services;
+  services.probe = probeList;
+  services.holds = [](std::string_view ident, std::string_view name) {
+    const ListRow* row = walkedRow(ident);
+    return row == nullptr ? -1 : pdListHolds(row->object, name);
+  };
+  TsSetListWaitServices(std::move(services));
+}
 
 void setNameListSource(std::string_view object, NameListSource source) {
   if (source)

@@ -35,6 +35,12 @@ using NameListSource =
     std::function<int(std::string_view object, std::string_view name, std::vector<std::string>& names)>;
 void setNameListSource(std::string_view object, NameListSource source);
 
+// Lets the menu's lists of model objects wait after a definition until
+// something reads them: the model answers, without a fill, whether such a
+// list has entries (with the flags CBLIST gives beside it) and whether a
+// name is one of them.
+void installListWaiting();
+
 // The room of a name list and the width of its entries.
 inline constexpr int kNameListRoom = 5000;
 inline constexpr int kNameListWidth = 25;

@@ -138,6 +138,7 @@ void PRGINI() {
   // The model store tells the dialogs' lists of every change through the
   // list callback.
   pdSetListCallback(CBLIST);
+  installListWaiting();
   // The lists of changeable objects follow the Debug dialog's switch.
   pdSetProtectionTest(PIISWP);
   // The function pages fill their argument lists through the list filler,
@@ -223,10 +224,15 @@ void PRGINI() {
   for (const char* object : {"FUNCTION-ARG", "FunArgRSuApp"}) {
     setNameListSource(object,
                       [](std::string_view kind, std::string_view name, std::vector<std::string>& names) {
-                        names.assign(kNameListRoom, std::string(kNameListWidth, ' '));
+                        // The room is made once: the list is asked for on every
+                        // opening of Create Variable, and a room of 5 000 names
+                        // made anew each time cost more than the rest of the
+                        // definition.
+                        static std::vector<std::string> room(kNameListRoom, std::string(kNameListWidth, ' '));
                         int count = 0, status = 0;
-                        PIFLAR(" ", name, kind == "FunArgRSuApp" ? "RSuApp" : " ", 0, names, count, status);
-                        names.resize(status == 0 ? static_cast<std::size_t>(std::max(count, 0)) : 0);
+                        PIFLAR(" ", name, kind == "FunArgRSuApp" ? "RSuApp" : " ", 0, room, count, status);
+                        const auto n = status == 0 ? std::clamp(count, 0, kNameListRoom) : 0;
+                        names.assign(room.begin(), room.begin() + n);
                         return status;
                       });
   }

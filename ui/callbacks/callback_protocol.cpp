@@ -157,6 +157,17 @@ bool onPageNotChosen(const MenuItem* item, const MenuItem* dialog) {
   return false;
 }
 
+// A list box that takes its value from its lists when they are refilled (the
+// last value kept or the default chosen): a list of it that waits since the
+// model changed is filled before the dialog's opening update reads the value.
+// Any other list waits until the user's input reads it.
+bool valueFollowsList(const MenuItem* item) {
+  if (item->type == ITEM_LISTBOX)
+    return item->appDef == 0 && (item->lastAsDef != 0 || !item->defaultValue.empty());
+  if (item->type == ITEM_MLISTBOX) return item->appDef == 0 && !item->defaultValue.empty();
+  return true;
+}
+
 }  // namespace
 
 void TsFillFlagLists(int lineMode) {
@@ -170,8 +181,10 @@ namespace {
 // refilled (the integer 1 under the list's Ident).
 void refreshLists(int lineMode, MenuItem* item) {
   const ListRefresh refresh;
+  // Without windows no list is on show, and a list may wait until read.
+  const int mode = lineMode == 1 && !cbk().environment.windowed ? 1 : 0;
   ListFillEvent(
-      lineMode, item, [lineMode](MenuItem* list) { fillList(lineMode, list); },
+      mode, item, [lineMode](MenuItem* list) { fillList(lineMode, list); },
       [](std::string_view ident) {
         std::string key(ident);
         if (TsAiTypeName(key).value_or("") != "INT") return false;
@@ -576,6 +589,7 @@ int TsActivate(int lineMode, MenuItem* item) {
         ListFillNamed(lineMode == 0 ? 0 : 1, member, names,
                       [lineMode](MenuItem* list) { fillList(lineMode, list); });
       }
+      if (valueFollowsList(member)) ListEnsureFresh(TsItemList(member));
       return 0;
     });
   }

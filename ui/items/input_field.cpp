@@ -244,7 +244,10 @@ int TsFieldCheck(MenuItem* field, const std::optional<std::string>& text) {
   const TextList names = TsItemNotFromList(field);
   for (std::size_t k = 0; k < names.size(); ++k) {
     const MenuItem* list = ListFind(names[k]);
-    if (list != nullptr && listHolds(fieldType, *text, ListValues(list))) {
+    const bool held = ListHolds(list, fieldType, *text, [&](const std::vector<std::string>& values) {
+      return listHolds(fieldType, *text, values);
+    });
+    if (held) {
       return FIELD_IN_LIST - static_cast<int>(k) - 1;
     }
   }

@@ -436,7 +436,12 @@ ListData* TsListBoxData(const MenuItem* item) {
 }
 
 void TsListFillOnce(MenuItem* item, ListData& data) {
-  if (data.registered != 0) return;
+  if (data.registered != 0) {
+    // A list the model changed under since is filled now; its dependants,
+    // this item among them, take the new values.
+    ListEnsureFresh(data.list);
+    return;
+  }
   data.registered = 1;
   if (data.list.empty()) return;
   ListFillNamed(1, item, data.list, [](MenuItem* list) {

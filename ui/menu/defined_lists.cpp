@@ -33,6 +33,9 @@ struct ListModuleState {
   std::vector<std::string> flagNames;
   std::vector<std::string> pendingWithValues;
   std::vector<std::string> pendingEmpty;
+  ListWaitServices wait;
+  // The fill that a waiting list takes when it is read.
+  ListFillRoutine waitingFill;
 };
 
 ListModuleState& listState() {
@@ -143,15 +146,55 @@ void ListRegisterDependant(MenuItem* item, const TextList& names) {
   }
 }
 
+namespace {
+
+void fillOne(MenuItem* list, const ListFillRoutine& fill) {
+  list->partAs<DefineListPart>()->stale = false;
+  if (fill) fill(list);
+  list->partAs<DefineListPart>()->filled = true;
+}
+
+// A waiting list is filled by the fill that left it waiting.
+void freshen(const MenuItem* list) {
+  if (list == nullptr) return;
+  auto* own = const_cast<MenuItem*>(list)->partAs<DefineListPart>();
+  if (!own->stale) return;
+  fillOne(const_cast<MenuItem*>(list), listState().waitingFill);
+  ListPendingToFlags();
+}
+
+}  // namespace
+
 int ListCount(const MenuItem* list) {
   if (list == nullptr) return 0;
+  freshen(list);
   return static_cast<int>(list->partAs<DefineListPart>()->values.size());
 }
 
 const std::vector<std::string>& ListValues(const MenuItem* list) {
   if (list == nullptr) return kNoValues;
+  freshen(list);
   return list->partAs<DefineListPart>()->values;
 }
+
+void ListEnsureFresh(const TextList& names) {
+  for (const std::string& name : names) freshen(ListFind(name));
+}
+
+bool ListHolds(const MenuItem* list, int fieldType, const std::string& value,
+               const std::function<bool(const std::vector<std::string>& values)>& holds) {
+  if (list == nullptr) return false;
+  const auto* own = list->partAs<DefineListPart>();
+  const ListWaitServices& wait = listState().wait;
+  if (own->stale && wait.holds && fieldType == FIELD_NAME && own->fieldType == FIELD_NAME &&
+      !list->ident.empty() && SkHasWildcard(value) == 0) {
+    const int answer = wait.holds(list->ident.front(), value);
+    if (answer == 0 || answer == 1) return answer == 1;
+  }
+  return holds(ListValues(list));
+}
+
+void TsSetListWaitServices(ListWaitServices services) { listState().wait = std::move(services); }
 
 int ListUnionCount(const TextList& names) {
   int count = 0;
@@ -162,6 +205,7 @@ int ListUnionCount(const TextList& names) {
 std::vector<std::string> ListUnionValues(const TextList& names, int& fieldType) {
   std::vector<std::string> values;
   fieldType = 0;
+  ListEnsureFresh(names);
   for (const std::string& name : names) {
     const MenuItem* list = ListFind(name);
     if (list == nullptr) continue;
@@ -207,15 +251,6 @@ void ListPendingToFlags() {
   state.pendingEmpty.clear();
 }
 
-namespace {
-
-void fillOne(MenuItem* list, const ListFillRoutine& fill) {
-  if (fill) fill(list);
-  list->partAs<DefineListPart>()->filled = true;
-}
-
-}  // namespace
-
 void ListFillNamed(int mode, MenuItem* item, const TextList& names, const ListFillRoutine& fill) {
   for (const std::string& name : names) {
     MenuItem* list = ListFind(name);
@@ -229,7 +264,28 @@ void ListFillNamed(int mode, MenuItem* item, const TextList& names, const ListFi
   ListPendingToFlags();
 }
 
-void ListFillEvent(int /*mode*/, MenuItem* item, const ListFillRoutine& fill,
+namespace {
+
+// Leaves the list to wait when the application can answer for its flags.
+bool leftWaiting(MenuItem* list, const ListFillRoutine& fill) {
+  auto& state = listState();
+  if (!state.wait.probe || list->ident.empty()) return false;
+  for (const MenuItem* dependant : list->partAs<DefineListPart>()->dependants) {
+    if (dependant->control != nullptr) return false;
+  }
+  ListProbeAnswer answer;
+  if (!state.wait.probe(list->ident.front(), answer)) return false;
+  list->partAs<DefineListPart>()->stale = true;
+  state.waitingFill = fill;
+  addPending(answer.hasValues ? state.pendingWithValues : state.pendingEmpty, list->ident.front());
+  if (!answer.clearFlags.empty()) TsClrAppFlags(answer.clearFlags, true);
+  if (!answer.setFlags.empty()) TsSetAppFlags(answer.setFlags, true);
+  return true;
+}
+
+}  // namespace
+
+void ListFillEvent(int mode, MenuItem* item, const ListFillRoutine& fill,
                    const std::function<bool(std::string_view ident)>& asksRefill) {
   TextList names = item != nullptr ? item->updateList : TextList{};
   for (MenuItem* list : ListAll()) {
@@ -239,7 +295,10 @@ void ListFillEvent(int /*mode*/, MenuItem* item, const ListFillRoutine& fill,
     }
   }
   for (const std::string& name : names) {
-    if (MenuItem* list = ListFind(name)) fillOne(list, fill);
+    MenuItem* list = ListFind(name);
+    if (list == nullptr) continue;
+    if (mode == 1 && leftWaiting(list, fill)) continue;
+    fillOne(list, fill);
   }
   ListPendingToFlags();
 }
@@ -256,10 +315,12 @@ void ListFillFlagLists(const ListFillRoutine& fill) {
 }
 
 void ListModuleReset() {
-  // The installed buffer services stay; the lists and names go.
+  // The installed services stay; the lists and names go.
   ListBufferServices buffer = std::move(listState().buffer);
+  ListWaitServices wait = std::move(listState().wait);
   listState() = ListModuleState{};
   listState().buffer = std::move(buffer);
+  listState().wait = std::move(wait);
 }
 
 }  // namespace kestra

@@ -24,6 +24,9 @@ struct DefineListPart : ItemPart {
   std::vector<std::string> values;
   std::vector<MenuItem*> dependants;  // most recently registered first
   bool filled = false;
+  // The model changed under the list since its last fill; its flags are
+  // right, its values are refilled when something reads them.
+  bool stale = false;
   std::unique_ptr<ItemPart> clone() const override { return std::make_unique<DefineListPart>(*this); }
 };
 
@@ -40,9 +43,17 @@ MenuItem* ListNew(MenuItem* parent);
 MenuItem* ListFind(std::string_view name);
 // Adds the item to the dependants of each named list that exists.
 void ListRegisterDependant(MenuItem* item, const TextList& names);
-// The number of values and the values of a list (0 and none for nullptr).
+// The number of values and the values of a list (0 and none for nullptr); a
+// list left to wait is filled first.
 int ListCount(const MenuItem* list);
 const std::vector<std::string>& ListValues(const MenuItem* list);
+// Fills those of the named lists that were left to wait (ListFillEvent).
+void ListEnsureFresh(const TextList& names);
+// Whether the value is one of the list's values, compared as listHolds
+// compares: a waiting list of names is asked of the application when it can
+// answer, so that a new name is checked without filling the list.
+bool ListHolds(const MenuItem* list, int fieldType, const std::string& value,
+               const std::function<bool(const std::vector<std::string>& values)>& holds);
 // The summed count of the named lists.
 int ListUnionCount(const TextList& names);
 // The values of the named lists one after the other, in the order of the
@@ -81,6 +92,25 @@ void ListVecAiToItem(MenuItem* list);
 
 // Fills one list (the callback protocol's part) and marks it filled.
 using ListFillRoutine = std::function<void(MenuItem* list)>;
+
+// What the application can tell of a list without filling it. A model of
+// thousands of variables would otherwise copy and sort every name list a
+// definition touches after each definition, whether or not anything reads the
+// lists before the next one.
+struct ListProbeAnswer {
+  bool hasValues = false;
+  TextList setFlags;    // the flags a fill of the list would set besides its own
+  TextList clearFlags;  // and those it would clear
+};
+struct ListWaitServices {
+  // True and the answer when the application can judge the list unfilled;
+  // false: the list is filled at once.
+  std::function<bool(std::string_view ident, ListProbeAnswer& answer)> probe;
+  // 1 when the name is one of the list's values, 0 when it is not, -1 when
+  // the application cannot say without filling the list.
+  std::function<int(std::string_view ident, std::string_view name)> holds;
+};
+void TsSetListWaitServices(ListWaitServices services);
 // Fill named lists: each named list not yet filled is filled; an already filled
 // one is left alone, and with mode 0 the asking item's refresh-after-fill slot
 // runs instead. Then the pending sets become flags.
@@ -88,7 +118,9 @@ void ListFillNamed(int mode, MenuItem* item, const TextList& names, const ListFi
 // Fill lists of an event: the item's UpdateList and every list the callback
 // asked for (asksRefill answers whether the buffer holds the integer 1 under
 // the list's Ident) are filled, filled before or not; then the pending sets
-// become flags.
+// become flags. With mode 1 (no window shows the lists) a list the
+// application can probe only takes the probe's flags and waits: it is filled
+// when something reads its values.
 void ListFillEvent(int mode, MenuItem* item, const ListFillRoutine& fill,
                    const std::function<bool(std::string_view ident)>& asksRefill);
 // Fills every list whose Ident is a flag-condition name.
