@@ -3,7 +3,9 @@
 // program (BM_BuildModel), and FORM on one event of the built model
 // (BM_RunForm). Each iteration times one run of the program as a process;
 // comparing the build times of the N's shows how the cost of a definition
-// grows with the size of the model.
+// grows with the size of the model. A definition should cost about the same
+// in a model of 4 000 variables as in one of 250: the name lists that a
+// definition touches wait until something reads them.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -98,7 +100,14 @@ void BM_BuildModel(benchmark::State& state) {
   state.counters["variables"] = n;
   fs::remove_all(folder);
 }
-BENCHMARK(BM_BuildModel)->Arg(250)->Arg(500)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildModel)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_RunForm(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,46 @@ TEST_F(NameListsTest, CoordinateAndParameterLists) {
   EXPECT_EQ(numbers.size(), 2u + 1u + 4u);  // M's first parameter refers to K
   EXPECT_EQ(fill("VarFix"), (std::vector<std::string>{"K"}));
   EXPECT_EQ(fill("VarDisUni"), (std::vector<std::string>{"X"}));
+}
+
+// The answers given without a walk agree with the walk: whether a list has
+// entries, and whether a name is one of them, for every list of the model
+// store, on an empty model and on one with a record of each kind (the one
+// that makes a list non-empty stored last, behind many that do not).
+TEST_F(NameListsTest, AnswersWithoutAWalkAgreeWithTheWalk) {
+  const std::vector<std::string> ids = {
+      "VarAll",   "VarDisUni", "VarDisFit",    "VarCha",       "VarDis1D",     "VarDisMD",     "VarFix",
+      "VarFun1D", "VarFunMD",  "VarFunOpt",    "VarGen",       "VarPro",       "VarTim",       "VAR-STARTP",
+      "EVENT",    "EveCha",    "EVENT-SINGLE", "EVENT-NOCOND", "EVENT-NOCOEQ", "EVENT-STARTP", "FUNCTION-ALL",
+      "Fun1d",    "FunInt",    "FunRSu",       "FunSym",       "RESULT"};
+  auto check = [&](const std::vector<std::string>& names) {
+    for (const std::string& id : ids) {
+      const std::vector<std::string> walked = fill(id);
+      EXPECT_EQ(pdListHasEntries(id), walked.empty() ? 0 : 1) << id;
+      for (const std::string& name : names) {
+        const bool inWalk = std::find(walked.begin(), walked.end(), name) != walked.end();
+        const int answer = pdListHolds(id, name);
+        EXPECT_EQ(answer, inWalk ? 1 : 0) << id << " " << name;
+        std::string upper = name;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(pdListHolds(id, upper), answer) << id << " " << upper;  // names ignore case
+      }
+    }
+  };
+  check({"X1", "Nobody"});
+  for (int k = 1; k <= 40; ++k) makeNormal("X" + std::to_string(k), 0.0, 1.0);
+  modeltest::makeConstant("K", 2.0);
+  makeNormal("X", 0.0, 1.0);
+  event("SINGLE", "Less", {});
+  event("SINGLE", "Equal", {}, "=");
+  event("UNION", "U", {"Less", "Equal"});
+  event("CONDITIONED", "C", {"Less", "Equal"});
+  check({"X1", "X40", "K", "Less", "Equal", "U", "C", "Nobody"});
+  // The coordinate and library lists hold names that are not records: only
+  // a walk can tell.
+  EXPECT_EQ(pdListHolds("VarPar", "K"), -1);
+  EXPECT_EQ(pdListHolds("SUBLIB", "K"), -1);
+  EXPECT_EQ(pdListHasEntries("Nonsense"), -1);
 }
 
 TEST_F(NameListsTest, IllegalIdentifiers) {

@@ -2,6 +2,7 @@
 // unions of lists and the list root.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -59,6 +60,76 @@ TEST_F(DefinedListsTest, ACallbackAsksForARefillWithTheIntegerOne) {
   ListFillEvent(1, button, filler(), [](std::string_view ident) { return ident == "ResAll"; });
   EXPECT_EQ(fills["EveAll"], 1);
   EXPECT_EQ(fills["ResAll"], 2);
+}
+
+// After a change of the model a list the application can answer for waits:
+// its flags come from the probe, and its values are filled when read.
+TEST_F(DefinedListsTest, AListTheApplicationCanProbeWaitsUntilRead) {
+  MenuItem* all = makeList("VarAll", FIELD_NAME);
+  makeList("DisAll", FIELD_NAME);
+  MenuItem* button = TsMenuItemNew(mainWindow, ITEM_PUSHBUTTON, 0);
+  MenuItem* correlate = TsMenuItemNew(mainWindow, ITEM_PUSHBUTTON, 0);
+  button->ifFlag = {"VarAll"};
+  correlate->ifFlag = {"Var2Un"};
+  button->updateList = {"VarAll", "DisAll"};
+  std::map<std::string, int> probes;
+  ListWaitServices wait;
+  wait.probe = [&](std::string_view ident, ListProbeAnswer& answer) {
+    ++probes[std::string(ident)];
+    if (ident != "VarAll") return false;  // filled at once
+    answer.hasValues = true;
+    answer.setFlags = {"Var2Un"};
+    return true;
+  };
+  wait.holds = [](std::string_view, std::string_view name) { return name == "y" ? 1 : name == "z" ? 0 : -1; };
+  TsSetListWaitServices(wait);
+  contents["VarAll"] = {"x", "y"};
+  contents["DisAll"] = {"Normal"};
+  ListFillEvent(1, button, filler(), nullptr);
+  EXPECT_EQ(fills["VarAll"], 0);
+  EXPECT_EQ(fills["DisAll"], 1);
+  EXPECT_EQ(TsMenuItemActive(button), 1);
+  EXPECT_EQ(TsMenuItemActive(correlate), 1);
+
+  // A new name is judged by the application while the list waits; a name it
+  // cannot judge fills the list.
+  auto held = [](const std::string& name) {
+    return [name](const std::vector<std::string>& values) {
+      return std::find(values.begin(), values.end(), name) != values.end();
+    };
+  };
+  EXPECT_TRUE(ListHolds(all, FIELD_NAME, "y", held("y")));
+  EXPECT_FALSE(ListHolds(all, FIELD_NAME, "z", held("z")));
+  EXPECT_EQ(fills["VarAll"], 0);
+  EXPECT_TRUE(ListHolds(all, FIELD_NAME, "x", held("x")));
+  EXPECT_EQ(fills["VarAll"], 1);
+  EXPECT_EQ(ListValues(all), (std::vector<std::string>{"x", "y"}));
+  EXPECT_EQ(fills["VarAll"], 1);  // filled once until the model changes again
+
+  // Emptied: the probe's answer clears the flag at once.
+  wait.probe = [](std::string_view, ListProbeAnswer& answer) {
+    answer.hasValues = false;
+    answer.clearFlags = {"Var2Un"};
+    return true;
+  };
+  TsSetListWaitServices(wait);
+  contents["VarAll"] = {};
+  ListFillEvent(1, button, filler(), nullptr);
+  EXPECT_EQ(TsMenuItemActive(button), 0);
+  EXPECT_EQ(TsMenuItemActive(correlate), 0);
+  EXPECT_EQ(ListCount(all), 0);
+  EXPECT_EQ(fills["VarAll"], 2);
+
+  // Mode 0 (windows), or a list shown in a window, is filled at once.
+  ListFillEvent(0, button, filler(), nullptr);
+  EXPECT_EQ(fills["VarAll"], 3);
+  MenuItem* shown = TsMenuItemNew(mainWindow, ITEM_LISTBOX, 0);
+  shown->control = shown;
+  ListRegisterDependant(shown, {"VarAll"});
+  ListFillEvent(1, button, filler(), nullptr);
+  EXPECT_EQ(fills["VarAll"], 4);
+  shown->control = nullptr;
+  TsSetListWaitServices({});
 }
 
 TEST_F(DefinedListsTest, UnionsKeepTheNamesOrderAndSortNames) {
