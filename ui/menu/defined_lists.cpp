@@ -148,15 +148,32 @@ void ListRegisterDependant(MenuItem* item, const TextList& names) {
 
 namespace {
 
+// Set while a list is filled: its dependants then refresh from the values
+// the lists have, since filling another list inside a fill would clear the
+// buffer that the fill reads its answers from.
+bool g_filling = false;
+
+struct Filling {
+  bool outer = g_filling;
+  Filling() { g_filling = true; }
+  ~Filling() { g_filling = outer; }
+  Filling(const Filling&) = delete;
+  Filling& operator=(const Filling&) = delete;
+};
+
 void fillOne(MenuItem* list, const ListFillRoutine& fill) {
   list->partAs<DefineListPart>()->stale = false;
-  if (fill) fill(list);
+  if (fill) {
+    const Filling filling;
+    fill(list);
+  }
   list->partAs<DefineListPart>()->filled = true;
 }
 
-// A waiting list is filled by the fill that left it waiting.
+// A waiting list is filled by the fill that left it waiting (not inside
+// another fill: whoever reads the list afterwards fills it then).
 void freshen(const MenuItem* list) {
-  if (list == nullptr) return;
+  if (list == nullptr || g_filling) return;
   auto* own = const_cast<MenuItem*>(list)->partAs<DefineListPart>();
   if (!own->stale) return;
   fillOne(const_cast<MenuItem*>(list), listState().waitingFill);

@@ -132,6 +132,51 @@ TEST_F(DefinedListsTest, AListTheApplicationCanProbeWaitsUntilRead) {
   TsSetListWaitServices({});
 }
 
+// A dependant of two waiting lists refreshes when the first is filled; the
+// second is not filled inside that fill (it would clear the buffer the first
+// fill reads its answers from), but when the dependant is read.
+TEST_F(DefinedListsTest, AWaitingListIsNotFilledInsideAnotherFill) {
+  makeList("VarDis1D", FIELD_NAME);
+  makeList("VarGen", FIELD_NAME);
+  MenuItem* button = TsMenuItemNew(mainWindow, ITEM_PUSHBUTTON, 0);
+  button->updateList = {"VarDis1D", "VarGen"};
+  MenuItem* dependant = TsMenuItemNew(mainWindow, ITEM_PUSHBUTTON, 0);
+  static std::vector<std::string> shown;
+  shown.clear();
+  dependant->vecAiToItem = [](MenuItem*) {
+    int fieldType = 0;
+    shown = ListUnionValues({"VarDis1D", "VarGen"}, fieldType);
+  };
+  ListRegisterDependant(dependant, {"VarDis1D", "VarGen"});
+  ListWaitServices wait;
+  wait.probe = [](std::string_view, ListProbeAnswer& answer) {
+    answer.hasValues = true;
+    return true;
+  };
+  TsSetListWaitServices(wait);
+  contents["VarDis1D"] = {"a"};
+  contents["VarGen"] = {"g"};
+  int depth = 0;
+  int deepest = 0;
+  auto fill = filler();
+  ListFillEvent(
+      1, button,
+      [&](MenuItem* list) {
+        deepest = std::max(deepest, ++depth);
+        fill(list);
+        --depth;
+      },
+      nullptr);
+  EXPECT_EQ(ListCount(ListFind("VarDis1D")), 1);
+  EXPECT_EQ(deepest, 1);
+  EXPECT_EQ(fills["VarGen"], 0);
+  EXPECT_EQ(shown, (std::vector<std::string>{"a"}));
+  ListEnsureFresh({"VarDis1D", "VarGen"});
+  EXPECT_EQ(deepest, 1);
+  EXPECT_EQ(shown, (std::vector<std::string>{"a", "g"}));
+  TsSetListWaitServices({});
+}
+
 TEST_F(DefinedListsTest, UnionsKeepTheNamesOrderAndSortNames) {
   MenuItem* one = makeList("One", FIELD_NAME);
   MenuItem* two = makeList("Two", FIELD_NAME);
