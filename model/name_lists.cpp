@@ -249,7 +249,8 @@ int pdListHasEntries(std::string_view LISTID) {
   const std::string id(trimBlanks(LISTID).substr(0, 12));
   const ListRule* rule = ruleFor(id);
   if (rule == nullptr) return -1;
-  ModelField key{std::string(rule->table) + ".CKEY"};
+  const std::string keyName = std::string(rule->table) + ".CKEY";
+  ModelField key{keyName};
   if (key.tab() == -1) return 0;
   int a = -1;
   for (DSADAD(key.tab(), JALLNX, a); a != -1; DSADAD(key.tab(), JALLNX, a)) {
@@ -265,7 +266,8 @@ int pdListHolds(std::string_view LISTID, std::string_view NAME) {
   if (rule == nullptr || name.empty() || name.size() > 24 || id == "FUNCTION" || rule->table == "COORDNAM" ||
       rule->table == "SUBLIB")
     return -1;
-  ModelField key{std::string(rule->table) + ".CKEY"};
+  const std::string keyName = std::string(rule->table) + ".CKEY";
+  ModelField key{keyName};
   if (key.tab() == -1) return 0;
   int ierr = 0;
   const int a = PDFIRE(rule->table, name, ierr);

@@ -8,6 +8,7 @@
 // answers for another file's directory.
 #pragma once
 
+#include <concepts>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +33,10 @@ long long pdHandleGeneration();
 class ModelField {
  public:
   explicit constexpr ModelField(std::string_view name) : name_(name) {}
+  // The name is kept by reference: a temporary text would be gone before use.
+  template <class Text>
+  requires std::same_as<Text, std::string>
+  explicit ModelField(Text&& name) = delete;
   int tab();
   int fld();
   std::string_view name() const { return name_; }
