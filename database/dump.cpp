@@ -8,8 +8,8 @@
 
 #include "base/unit_files.hpp"
 #include "database/common_area.hpp"
-#include "database/directories.hpp"
-#include "database/page_area.hpp"
+#include "database/paged_file/directories.hpp"
+#include "database/paged_file/page_area.hpp"
 #include "platform/units.hpp"
 
 namespace kestra {

@@ -12,8 +12,8 @@
 #include "base/unit_files.hpp"
 #include "base/util_helpers.hpp"
 #include "database/common_area.hpp"
-#include "database/database_file.hpp"
 #include "database/dump.hpp"
+#include "database/paged_file/database_file.hpp"
 
 namespace kestra {
 namespace {

@@ -14,7 +14,7 @@
 #include "base/messages/messages.hpp"
 #include "distributions/distribution_moments.hpp"
 #include "distributions/value_transformations.hpp"
-#include "numerics/eigen_symmetric.hpp"
+#include "numerics/linear_algebra/eigen_symmetric.hpp"
 
 namespace kestra {
 

@@ -15,7 +15,7 @@
 #include "distributions/registry/distribution_registry.hpp"
 #include "distributions/distribution_table.hpp"
 #include "distributions/kinds/kind_support.hpp"
-#include "numerics/gamma_functions.hpp"
+#include "numerics/special_functions/gamma_functions.hpp"
 #include "numerics/math_constants.hpp"
 
 namespace kestra {

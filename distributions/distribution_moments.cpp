@@ -20,7 +20,7 @@
 #include "distributions/kinds/kind_support.hpp"
 #include "distributions/parameter_bounds.hpp"
 #include "distributions/value_transformations.hpp"
-#include "numerics/gamma_functions.hpp"
+#include "numerics/special_functions/gamma_functions.hpp"
 
 namespace kestra {
 

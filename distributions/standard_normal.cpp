@@ -6,10 +6,10 @@
 #include <cmath>
 #include <limits>
 
-#include "numerics/error_functions.hpp"
-#include "numerics/gamma_functions.hpp"
 #include "numerics/machine_constants.hpp"
 #include "numerics/math_constants.hpp"
+#include "numerics/special_functions/error_functions.hpp"
+#include "numerics/special_functions/gamma_functions.hpp"
 
 namespace kestra {
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "numerics/gamma_functions.hpp"
+#include "numerics/special_functions/gamma_functions.hpp"
 
 namespace kestra {
 

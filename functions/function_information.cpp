@@ -6,7 +6,7 @@
 
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
-#include "database/records.hpp"
+#include "database/records/records.hpp"
 #include "functions/function_query.hpp"
 #include "functions/model_records.hpp"
 #include "model/records/field_handles.hpp"

@@ -8,7 +8,7 @@
 
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
-#include "database/key_index.hpp"
+#include "database/records/key_index.hpp"
 #include "distributions/distribution_attributes.hpp"
 #include "distributions/registry/distribution_registry.hpp"
 #include "model/variables/distribution_data.hpp"

@@ -11,8 +11,8 @@
 #include "base/registry.hpp"
 #include "base/tables/table_printer.hpp"
 #include "base/util_helpers.hpp"
-#include "database/settings_arrays.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_arrays.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "model/presentation_settings.hpp"
 #include "numerics/machine_constants.hpp"
 

@@ -6,7 +6,7 @@
 
 #include "base/messages/messages.hpp"
 #include "base/text/blank_text.hpp"
-#include "database/key_index.hpp"
+#include "database/records/key_index.hpp"
 #include "functions/model_records.hpp"
 #include "model/records/value_records.hpp"
 #include "model/settings_queries.hpp"

@@ -1,7 +1,7 @@
 #include "model/list_callback.hpp"
 
-#include "database/key_index.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/records/key_index.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "model/records/model_fields.hpp"
 
 namespace kestra {

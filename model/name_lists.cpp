@@ -7,10 +7,10 @@
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
 #include "database/constants.hpp"
-#include "database/key_index.hpp"
-#include "database/settings_arrays.hpp"
+#include "database/records/key_index.hpp"
+#include "database/settings/settings_arrays.hpp"
 #include <algorithm>
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/records/model_fields.hpp"
 #include "model/records/record_lookup.hpp"

@@ -8,7 +8,7 @@
 #include "base/messages/messages.hpp"
 #include "base/text/blank_text.hpp"
 #include "database/constants.hpp"
-#include "database/records.hpp"
+#include "database/records/records.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/records/model_fields.hpp"
 #include "model/default_settings.hpp"

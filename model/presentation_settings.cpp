@@ -10,8 +10,8 @@
 #include "base/text/blank_text.hpp"
 #include "base/command_line.hpp"
 #include "base/text/fixed_text.hpp"
-#include "database/settings_arrays.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_arrays.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "graphics/core/device_lists.hpp"
 #include "numerics/machine_constants.hpp"
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "database/constants.hpp"
-#include "database/dictionary.hpp"
-#include "database/tables.hpp"
+#include "database/records/dictionary.hpp"
+#include "database/records/tables.hpp"
 
 namespace kestra {
 namespace {

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <string>
 
-#include "numerics/incomplete_gamma.hpp"
 #include "numerics/math_constants.hpp"
-#include "numerics/status_functions.hpp"
+#include "numerics/special_functions/incomplete_gamma.hpp"
+#include "numerics/special_functions/status_functions.hpp"
 #include "plugin/function_tables.hpp"
 
 namespace evaldl {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <numbers>
 
-#include "numerics/status_functions.hpp"
+#include "numerics/special_functions/status_functions.hpp"
 #include "plugin/function_tables.hpp"
 
 namespace evaldl {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <span>
 
-#include "numerics/linear_equations.hpp"
+#include "numerics/linear_algebra/linear_equations.hpp"
 #include "plugin/function_tables.hpp"
 
 namespace evaldl {

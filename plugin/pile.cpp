@@ -8,8 +8,8 @@
 #include <numbers>
 
 #include "distributions/standard_normal.hpp"
-#include "numerics/gamma_functions.hpp"
 #include "numerics/math_constants.hpp"
+#include "numerics/special_functions/gamma_functions.hpp"
 #include "plugin/function_tables.hpp"
 
 namespace evaldl {

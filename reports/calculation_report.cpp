@@ -8,7 +8,7 @@
 
 #include "base/tables/table_printer.hpp"
 #include "base/text/fixed_text.hpp"
-#include "database/settings_arrays.hpp"
+#include "database/settings/settings_arrays.hpp"
 #include "reports/analysis_settings_report.hpp"
 #include "reports/report_support.hpp"
 #include "reports/report_text.hpp"

@@ -5,8 +5,8 @@
 
 #include "base/tables/table_printer.hpp"
 #include "base/text/blank_text.hpp"
-#include "database/settings_arrays.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_arrays.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "reports/report_text.hpp"
 #include "results/result_lists.hpp"
 #include "results/result_lookup.hpp"

@@ -9,7 +9,7 @@
 #include "base/tables/table_printer.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/text/fixed_text.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 
 namespace kestra {
 namespace {

@@ -10,7 +10,7 @@
 #include "results/result_lookup.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
-#include "database/settings_arrays.hpp"
+#include "database/settings/settings_arrays.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/variables/fitted_observations.hpp"
 #include "model/variables/fitted_variables.hpp"

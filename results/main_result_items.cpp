@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/text/blank_text.hpp"
-#include "database/settings_arrays.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_arrays.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "distributions/distribution_attributes.hpp"
 #include "results/list_reading.hpp"
 #include "results/result_lists.hpp"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/text/blank_text.hpp"
-#include "database/settings_arrays.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_arrays.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "results/result_lookup.hpp"
 
 namespace kestra {

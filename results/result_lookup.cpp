@@ -12,9 +12,9 @@
 #include "results/result_lists.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
-#include "database/key_index.hpp"
-#include "database/settings_arrays.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/records/key_index.hpp"
+#include "database/settings/settings_arrays.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "functions/model_records.hpp"
 #include "results/results.hpp"
 

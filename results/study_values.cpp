@@ -8,7 +8,7 @@
 
 #include "base/messages/messages.hpp"
 #include "base/text/blank_text.hpp"
-#include "database/settings_arrays.hpp"
+#include "database/settings/settings_arrays.hpp"
 #include "results/list_reading.hpp"
 #include "results/result_lists.hpp"
 #include "results/result_lookup.hpp"

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Generates numerics/chebyshev_series.hpp from the published coefficient file.
+"""Generates numerics/special_functions/chebyshev_series.hpp from the published
+coefficient file.
 
 The special functions evaluate Chebyshev series whose coefficients are published
 with more digits than a double holds. The header keeps every published digit in

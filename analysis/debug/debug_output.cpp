@@ -11,7 +11,7 @@
 #include "base/text/blank_text.hpp"
 #include "base/text/fortran_format.hpp"
 #include "results/results.hpp"
-#include "numerics/array_checks.hpp"
+#include "numerics/linear_algebra/array_checks.hpp"
 
 namespace kestra {
 namespace {

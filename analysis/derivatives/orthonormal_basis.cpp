@@ -6,7 +6,7 @@
 #include "analysis/debug/debug_output.hpp"
 #include "analysis/workspace/numeric_limits.hpp"
 #include "base/text/fortran_format.hpp"
-#include "numerics/vector_ops.hpp"
+#include "numerics/linear_algebra/vector_ops.hpp"
 
 namespace kestra {
 

@@ -13,7 +13,7 @@
 #include "analysis/setup/working_model.hpp"
 #include "results/result_lists.hpp"
 #include "base/text/blank_text.hpp"
-#include "database/settings_arrays.hpp"
+#include "database/settings/settings_arrays.hpp"
 
 namespace kestra {
 

@@ -4,7 +4,7 @@
 #include "base/messages/app_hooks.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/text/fortran_format.hpp"
-#include "numerics/array_checks.hpp"
+#include "numerics/linear_algebra/array_checks.hpp"
 
 #include <algorithm>
 #include <cstddef>

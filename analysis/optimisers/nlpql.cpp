@@ -8,7 +8,7 @@
 
 #include "analysis/optimisers/ql_solve.hpp"
 #include "analysis/optimisers/sqp_merit.hpp"
-#include "numerics/array_checks.hpp"
+#include "numerics/linear_algebra/array_checks.hpp"
 
 #include <algorithm>
 #include <cmath>

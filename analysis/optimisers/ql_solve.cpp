@@ -13,7 +13,7 @@
 // Every decision that rounding could turn is made by a relative test.
 #include "analysis/optimisers/ql_solve.hpp"
 
-#include "numerics/array_checks.hpp"
+#include "numerics/linear_algebra/array_checks.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 
 #include "analysis/optimisers/sqp_run.hpp"
 #include "base/text/fortran_format.hpp"
-#include "numerics/array_checks.hpp"
+#include "numerics/linear_algebra/array_checks.hpp"
 
 #include <algorithm>
 #include <cstddef>

@@ -20,7 +20,7 @@
 
 #include "analysis/optimisers/sqp_tasks.hpp"
 #include "base/text/fortran_format.hpp"
-#include "numerics/array_checks.hpp"
+#include "numerics/linear_algebra/array_checks.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // over the constraints and both bounds of every variable.
 #include "analysis/optimisers/sqp_merit.hpp"
 
-#include "numerics/array_checks.hpp"
+#include "numerics/linear_algebra/array_checks.hpp"
 
 #include <cstddef>
 

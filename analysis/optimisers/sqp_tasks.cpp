@@ -2,7 +2,7 @@
 #include "analysis/optimisers/sqp_tasks.hpp"
 
 #include "analysis/optimisers/ql_solve.hpp"
-#include "numerics/array_checks.hpp"
+#include "numerics/linear_algebra/array_checks.hpp"
 
 #include <algorithm>
 #include <cmath>

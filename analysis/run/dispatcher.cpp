@@ -15,7 +15,7 @@
 #include "results/result_lookup.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/records/record_lookup.hpp"
 #include "functions/function_information.hpp"

@@ -12,7 +12,7 @@
 #include "analysis/setup/working_model.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "model/variables/deterministic_points.hpp"
 #include "model/records/record_lookup.hpp"
 #include "model/variables/starting_points.hpp"

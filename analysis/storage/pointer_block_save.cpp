@@ -19,7 +19,7 @@
 #include "analysis/setup/working_model.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/records/record_lookup.hpp"
 

@@ -21,7 +21,7 @@
 #include "base/text/blank_text.hpp"
 #include "base/text/dates.hpp"
 #include "base/messages/messages.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "distributions/registry/distribution_registry.hpp"
 #include "functions/function_information.hpp"
 #include "model/default_settings.hpp"

@@ -6,7 +6,7 @@
 
 #include "analysis/workspace/analysis_options.hpp"
 #include "base/messages/messages.hpp"
-#include "database/settings_arrays.hpp"
+#include "database/settings/settings_arrays.hpp"
 #include "distributions/standard_normal.hpp"
 #include "numerics/math_constants.hpp"
 

@@ -16,9 +16,9 @@
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "testsupport/analysis/variable_setup_support.hpp"
-#include "database/records.hpp"
-#include "database/settings_arrays.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/records/records.hpp"
+#include "database/settings/settings_arrays.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/records/value_records.hpp"
 

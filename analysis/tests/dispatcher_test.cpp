@@ -17,8 +17,8 @@
 #include "analysis/setup/working_model.hpp"
 #include "testsupport/analysis/variable_setup_support.hpp"
 #include "testsupport/analysis/working_model_checks.hpp"
-#include "database/settings_arrays.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_arrays.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "model/events.hpp"
 
 namespace kestra {

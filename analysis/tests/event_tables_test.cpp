@@ -16,7 +16,7 @@
 #include "analysis/workspace/work_areas.hpp"
 #include "testsupport/analysis/variable_setup_support.hpp"
 #include "testsupport/analysis/working_model_checks.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "model/events.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/records/value_records.hpp"

@@ -16,7 +16,7 @@
 #include "model/records/field_handles.hpp"
 #include "results/results.hpp"
 #include "results/result_lists.hpp"
-#include "database/settings_arrays.hpp"
+#include "database/settings/settings_arrays.hpp"
 #include "analysis/setup/variables/variable_steps.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"

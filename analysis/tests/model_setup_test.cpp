@@ -31,7 +31,7 @@
 #include "model/records/record_lookup.hpp"
 #include "model/records/value_records.hpp"
 #include "model/variables/variable_change.hpp"
-#include "database/settings_arrays.hpp"
+#include "database/settings/settings_arrays.hpp"
 #include "analysis/setup/methods/simulation_setup.hpp"
 #include "analysis/setup/methods/time_derivatives.hpp"
 #include "model/records/field_handles.hpp"

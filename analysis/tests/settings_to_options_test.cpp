@@ -16,8 +16,8 @@
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/workspace/random_numbers.hpp"
 #include "base/text/dates.hpp"
-#include "database/settings_arrays.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_arrays.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "model/default_settings.hpp"
 #include "testsupport/model/model_support.hpp"
 

@@ -14,9 +14,9 @@
 #include "analysis/setup/variables/variable_names.hpp"
 #include "analysis/setup/variables/variable_setup.hpp"
 #include "testsupport/analysis/variable_setup_support.hpp"
-#include "database/dynamic_arrays.hpp"
-#include "database/record_access.hpp"
-#include "database/settings_arrays.hpp"
+#include "database/records/dynamic_arrays.hpp"
+#include "database/records/record_access.hpp"
+#include "database/settings/settings_arrays.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/records/value_records.hpp"
 

@@ -20,7 +20,7 @@
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "testsupport/analysis/variable_setup_support.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "testsupport/model/result_parts.hpp"
 
 namespace kestra {

@@ -18,7 +18,7 @@
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "base/messages/messages.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "model/events.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/records/record_lookup.hpp"

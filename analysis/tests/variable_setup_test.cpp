@@ -15,7 +15,7 @@
 #include "analysis/setup/working_model.hpp"
 #include "testsupport/analysis/variable_setup_support.hpp"
 #include "distributions/registry/distribution_registry.hpp"
-#include "database/settings_arrays.hpp"
+#include "database/settings/settings_arrays.hpp"
 #include "model/events.hpp"
 #include "model/records/value_records.hpp"
 

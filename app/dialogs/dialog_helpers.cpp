@@ -6,7 +6,7 @@
 #include "app/dialogs/write_protection.hpp"
 #include "base/messages/messages.hpp"
 #include "base/text/fixed_text.hpp"
-#include "database/dictionary.hpp"
+#include "database/records/dictionary.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/records/record_lookup.hpp"
 

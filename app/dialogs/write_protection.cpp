@@ -1,6 +1,6 @@
 #include "app/dialogs/write_protection.hpp"
 
-#include "database/key_index.hpp"
+#include "database/records/key_index.hpp"
 #include "model/records/model_fields.hpp"
 
 namespace kestra {

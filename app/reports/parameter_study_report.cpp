@@ -9,8 +9,8 @@
 #include "base/messages/messages.hpp"
 #include "base/tables/table_printer.hpp"
 #include "base/text/blank_text.hpp"
-#include "database/settings_arrays.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_arrays.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "reports/report_text.hpp"
 
 namespace kestra {

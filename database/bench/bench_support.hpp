@@ -10,12 +10,12 @@
 #include <string>
 
 #include "base/messages/app_hooks.hpp"
-#include "database/database_file.hpp"
-#include "database/dictionary.hpp"
-#include "database/directories.hpp"
-#include "database/dynamic_arrays.hpp"
-#include "database/page_area.hpp"
-#include "database/tables.hpp"
+#include "database/paged_file/database_file.hpp"
+#include "database/paged_file/directories.hpp"
+#include "database/paged_file/page_area.hpp"
+#include "database/records/dictionary.hpp"
+#include "database/records/dynamic_arrays.hpp"
+#include "database/records/tables.hpp"
 
 namespace kestra::dsbench {
 

@@ -30,15 +30,15 @@
 #include <sqlite3.h>
 #endif
 
-#include "database/database_file.hpp"
-#include "database/journal.hpp"
-#include "database/dictionary.hpp"
-#include "database/directories.hpp"
-#include "database/key_index.hpp"
-#include "database/page_area.hpp"
-#include "database/record_access.hpp"
-#include "database/records.hpp"
-#include "database/tables.hpp"
+#include "database/paged_file/database_file.hpp"
+#include "database/paged_file/journal.hpp"
+#include "database/records/dictionary.hpp"
+#include "database/paged_file/directories.hpp"
+#include "database/records/key_index.hpp"
+#include "database/paged_file/page_area.hpp"
+#include "database/records/record_access.hpp"
+#include "database/records/records.hpp"
+#include "database/records/tables.hpp"
 #include "database/bench/bench_support.hpp"
 
 namespace {

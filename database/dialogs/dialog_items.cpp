@@ -6,7 +6,7 @@
 #include "base/messages/messages.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/text/fixed_text.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "ui/output/xs_interface.hpp"
 #include "ui/output/xs_status.hpp"
 

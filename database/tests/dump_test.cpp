@@ -4,7 +4,7 @@
 
 #include "database/dump.hpp"
 #include "database/internal.hpp"
-#include "database/records.hpp"
+#include "database/records/records.hpp"
 #include "testsupport/database/database_support.hpp"
 
 namespace kestra {

@@ -6,7 +6,7 @@
 #include "base/messages/ui_hooks.hpp"
 #include "database/errors.hpp"
 #include "database/internal.hpp"
-#include "database/records.hpp"
+#include "database/records/records.hpp"
 #include "testsupport/database/database_support.hpp"
 
 namespace kestra {

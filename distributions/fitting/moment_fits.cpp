@@ -7,8 +7,8 @@
 #include "base/messages/messages.hpp"
 #include "distributions/computation_parameters.hpp"
 #include "distributions/registry/distribution_registry.hpp"
-#include "numerics/gamma_functions.hpp"
 #include "numerics/math_constants.hpp"
+#include "numerics/special_functions/gamma_functions.hpp"
 
 namespace kestra {
 namespace {

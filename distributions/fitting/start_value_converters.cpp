@@ -7,8 +7,8 @@
 
 #include "distributions/registry/distribution_registry.hpp"
 #include "distributions/registry/registry_store.hpp"
-#include "numerics/gamma_functions.hpp"
 #include "numerics/root_finding.hpp"
+#include "numerics/special_functions/gamma_functions.hpp"
 
 namespace kestra {
 namespace {

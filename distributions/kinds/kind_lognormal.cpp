@@ -15,7 +15,7 @@
 #include "distributions/fractile_derivatives.hpp"
 #include "distributions/kinds/kind_support.hpp"
 #include "distributions/value_transformations.hpp"
-#include "numerics/error_functions.hpp"
+#include "numerics/special_functions/error_functions.hpp"
 
 namespace kestra {
 

@@ -14,7 +14,7 @@
 #include "distributions/fractile_derivatives.hpp"
 #include "distributions/kinds/kind_support.hpp"
 #include "distributions/value_transformations.hpp"
-#include "numerics/incomplete_gamma.hpp"
+#include "numerics/special_functions/incomplete_gamma.hpp"
 
 namespace kestra {
 

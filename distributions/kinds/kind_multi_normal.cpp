@@ -17,7 +17,7 @@
 #include "distributions/registry/distribution_registry.hpp"
 #include "distributions/kinds/kind_support.hpp"
 #include "distributions/value_transformations.hpp"
-#include "numerics/linear_equations.hpp"
+#include "numerics/linear_algebra/linear_equations.hpp"
 
 namespace kestra {
 

@@ -16,7 +16,7 @@
 #include "distributions/kinds/kind_support.hpp"
 #include "distributions/standard_normal.hpp"
 #include "distributions/value_transformations.hpp"
-#include "numerics/error_functions.hpp"
+#include "numerics/special_functions/error_functions.hpp"
 #include "numerics/math_constants.hpp"
 
 namespace kestra {

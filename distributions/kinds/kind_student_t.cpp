@@ -19,10 +19,10 @@
 #include "distributions/standard_normal.hpp"
 #include "distributions/student_t_limits.hpp"
 #include "distributions/value_transformations.hpp"
-#include "numerics/gamma_functions.hpp"
-#include "numerics/incomplete_beta.hpp"
+#include "numerics/special_functions/gamma_functions.hpp"
+#include "numerics/special_functions/incomplete_beta.hpp"
 #include "numerics/math_constants.hpp"
-#include "numerics/status_functions.hpp"
+#include "numerics/special_functions/status_functions.hpp"
 
 namespace kestra {
 

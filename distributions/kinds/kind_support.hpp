@@ -22,7 +22,7 @@
 #include "distributions/registry/distribution_registry.hpp"
 #include "distributions/standard_normal.hpp"
 #include "numerics/math_constants.hpp"
-#include "numerics/gamma_functions.hpp"
+#include "numerics/special_functions/gamma_functions.hpp"
 
 namespace kestra::kinds {
 

@@ -17,8 +17,8 @@
 #include "distributions/kinds/kind_support.hpp"
 #include "distributions/standard_normal.hpp"
 #include "distributions/value_transformations.hpp"
-#include "numerics/digamma.hpp"
-#include "numerics/gamma_functions.hpp"
+#include "numerics/special_functions/digamma.hpp"
+#include "numerics/special_functions/gamma_functions.hpp"
 #include "numerics/math_constants.hpp"
 
 namespace kestra {

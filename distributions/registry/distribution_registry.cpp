@@ -18,7 +18,7 @@
 #include "base/registry.hpp"
 #include "distributions/distribution_errors.hpp"
 #include "distributions/registry/registry_store.hpp"
-#include "numerics/gamma_functions.hpp"
+#include "numerics/special_functions/gamma_functions.hpp"
 #include "numerics/machine_constants.hpp"
 #include "numerics/math_constants.hpp"
 

@@ -8,7 +8,7 @@
 
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "functions/formulas/formula_parser.hpp"
 #include "functions/formulas/formula_records.hpp"
 #include "functions/function_queries.hpp"

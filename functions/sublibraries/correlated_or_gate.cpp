@@ -12,9 +12,9 @@
 #include <cmath>
 
 #include "distributions/standard_normal.hpp"
-#include "numerics/gamma_functions.hpp"
 #include "numerics/math_constants.hpp"
 #include "numerics/root_finding.hpp"
+#include "numerics/special_functions/gamma_functions.hpp"
 
 namespace kestra {
 namespace {

@@ -10,7 +10,7 @@
 #include "base/text/blank_text.hpp"
 #include "functions/sublibraries/sublibrary_answers.hpp"
 #include "numerics/math_constants.hpp"
-#include "numerics/status_functions.hpp"
+#include "numerics/special_functions/status_functions.hpp"
 
 namespace kestra {
 namespace {

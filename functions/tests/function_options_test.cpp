@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "database/dynamic_arrays.hpp"
+#include "database/records/dynamic_arrays.hpp"
 #include "functions/formulas/formula_evaluation.hpp"
 #include "functions/formulas/formula_records.hpp"
 #include "functions/function_queries.hpp"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "database/constants.hpp"
-#include "database/records.hpp"
+#include "database/records/records.hpp"
 #include "functions/function_information.hpp"
 #include "functions/function_query.hpp"
 #include "functions/model_records.hpp"

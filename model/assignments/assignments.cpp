@@ -10,9 +10,9 @@
 
 #include "base/messages/messages.hpp"
 #include "base/text/blank_text.hpp"
-#include "database/record_access.hpp"
-#include "database/records.hpp"
-#include "database/settings_arrays.hpp"
+#include "database/records/record_access.hpp"
+#include "database/records/records.hpp"
+#include "database/settings/settings_arrays.hpp"
 #include "model/deletion.hpp"
 #include "model/object_queries.hpp"
 #include "model/records/field_handles.hpp"

@@ -8,10 +8,10 @@
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
 #include "database/constants.hpp"
-#include "database/dictionary.hpp"
-#include "database/dynamic_arrays.hpp"
-#include "database/record_access.hpp"
-#include "database/records.hpp"
+#include "database/records/dictionary.hpp"
+#include "database/records/dynamic_arrays.hpp"
+#include "database/records/record_access.hpp"
+#include "database/records/records.hpp"
 
 namespace kestra {
 namespace {

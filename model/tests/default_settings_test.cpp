@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/tables/table_printer.hpp"
-#include "database/record_access.hpp"
-#include "database/settings_arrays.hpp"
+#include "database/records/record_access.hpp"
+#include "database/settings/settings_arrays.hpp"
 #include "testsupport/model/model_support.hpp"
 
 namespace kestra {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "database/settings_arrays.hpp"
+#include "database/settings/settings_arrays.hpp"
 #include "model/variables/coordinate_names.hpp"
 #include "model/variables/correlations.hpp"
 #include "model/events.hpp"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "database/dictionary.hpp"
-#include "database/directories.hpp"
-#include "database/dynamic_arrays.hpp"
-#include "database/tables.hpp"
+#include "database/paged_file/directories.hpp"
+#include "database/records/dictionary.hpp"
+#include "database/records/dynamic_arrays.hpp"
+#include "database/records/tables.hpp"
 #include "model/schema.hpp"
 #include "testsupport/model/model_support.hpp"
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "database/constants.hpp"
-#include "database/records.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/records/records.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/name_lists.hpp"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "database/record_access.hpp"
-#include "database/settings_arrays.hpp"
+#include "database/records/record_access.hpp"
+#include "database/settings/settings_arrays.hpp"
 #include "testsupport/model/model_support.hpp"
 
 namespace kestra {

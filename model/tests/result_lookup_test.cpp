@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "results/result_lists.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "testsupport/model/model_support.hpp"
 #include "testsupport/model/result_parts.hpp"
 

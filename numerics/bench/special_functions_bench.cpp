@@ -5,9 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "numerics/incomplete_beta.hpp"
-#include "numerics/incomplete_gamma.hpp"
-#include "numerics/status_functions.hpp"
+#include "numerics/special_functions/incomplete_beta.hpp"
+#include "numerics/special_functions/incomplete_gamma.hpp"
+#include "numerics/special_functions/status_functions.hpp"
 
 namespace {
 

@@ -12,9 +12,14 @@ Usage: python3 special_cases_fixture.py > special_cases_mpmath.inc
 Needs mpmath.
 """
 
+import os
+import sys
+
 from mpmath import mp, mpf
 
-import special_sweep_fixture as sweep
+# The sweep's samplers and references live with the special functions' tests.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "special_functions"))
+import special_sweep_fixture as sweep  # noqa: E402
 
 mp.dps = 60
 

@@ -10,7 +10,7 @@
 #include "base/text/blank_text.hpp"
 #include "base/text/fixed_text.hpp"
 #include "base/text/fortran_format.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "reports/report_support.hpp"
 #include "reports/report_text.hpp"
 #include "reports/report_titles.hpp"

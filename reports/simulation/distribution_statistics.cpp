@@ -10,7 +10,7 @@
 #include "base/messages/messages.hpp"
 #include "base/tables/table_printer.hpp"
 #include "base/text/blank_text.hpp"
-#include "database/settings_arrays.hpp"
+#include "database/settings/settings_arrays.hpp"
 #include "numerics/machine_constants.hpp"
 #include "reports/report_support.hpp"
 #include "reports/report_text.hpp"

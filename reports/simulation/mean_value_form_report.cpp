@@ -7,7 +7,7 @@
 
 #include "base/tables/table_printer.hpp"
 #include "base/text/blank_text.hpp"
-#include "database/settings_arrays.hpp"
+#include "database/settings/settings_arrays.hpp"
 #include "distributions/distribution_attributes.hpp"
 #include "reports/report_support.hpp"
 #include "reports/report_text.hpp"

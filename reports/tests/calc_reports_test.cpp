@@ -12,8 +12,8 @@
 
 #include "base/messages/app_hooks.hpp"
 #include "base/messages/ui_hooks.hpp"
-#include "database/settings_arrays.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_arrays.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "model/variables/starting_points.hpp"
 #include "reports/analysis_settings_report.hpp"
 #include "reports/calculation_report.hpp"

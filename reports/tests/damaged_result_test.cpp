@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "database/settings_arrays.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_arrays.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "reports/form_sorm_report.hpp"
 #include "reports/tests/report_fixture.hpp"
 #include "results/result_lists.hpp"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "database/settings_arrays.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_arrays.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "reports/form_sorm_report.hpp"
 #include "results/result_lists.hpp"
 #include "results/result_lookup.hpp"

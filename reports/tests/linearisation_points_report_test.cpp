@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "reports/form_sorm_report.hpp"
 #include "reports/tests/report_fixture.hpp"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "model/records/field_handles.hpp"
 #include "testsupport/analysis/system_run_support.hpp"
 #include "testsupport/print_file.hpp"

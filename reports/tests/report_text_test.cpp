@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "reports/report_text.hpp"
 #include "reports/report_titles.hpp"
 #include "reports/tests/report_fixture.hpp"

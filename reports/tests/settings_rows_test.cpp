@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "database/settings_arrays.hpp"
+#include "database/settings/settings_arrays.hpp"
 #include "reports/analysis_settings_report.hpp"
 #include "reports/tests/report_fixture.hpp"
 #include "results/result_lists.hpp"

@@ -11,7 +11,7 @@
 
 #include "analysis/run/dispatcher.hpp"
 #include "analysis/simulation/install.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "reports/report_support.hpp"
 #include "reports/simulation/distribution_report.hpp"
 #include "reports/simulation/mean_value_form_report.hpp"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "database/settings_arrays.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_arrays.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "reports/report_text.hpp"
 #include "reports/simulation/distribution_report.hpp"
 #include "reports/simulation/distribution_statistics.hpp"

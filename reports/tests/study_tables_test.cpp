@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "database/settings_arrays.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_arrays.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "reports/simulation/sample_tables.hpp"
 #include "reports/study_table.hpp"
 #include "reports/tests/report_fixture.hpp"

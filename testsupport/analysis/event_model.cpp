@@ -12,7 +12,7 @@
 #include "testsupport/analysis/working_model_checks.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "model/events.hpp"
 #include "model/records/record_lookup.hpp"
 

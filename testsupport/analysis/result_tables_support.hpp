@@ -19,8 +19,8 @@
 #include "results/result_lists.hpp"
 #include "results/result_lookup.hpp"
 #include "testsupport/analysis/variable_setup_support.hpp"
-#include "database/settings_arrays.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_arrays.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "results/results.hpp"
 
 namespace kestra::restabtest {

@@ -11,7 +11,7 @@
 #include "analysis/system/probability_driver.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 
 namespace kestra::systemruntest {
 

@@ -9,12 +9,12 @@
 #include "base/messages/messages.hpp"
 #include "database/common_area.hpp"
 #include "database/constants.hpp"
-#include "database/database_file.hpp"
-#include "database/dictionary.hpp"
-#include "database/directories.hpp"
-#include "database/dynamic_arrays.hpp"
-#include "database/page_area.hpp"
-#include "database/tables.hpp"
+#include "database/paged_file/database_file.hpp"
+#include "database/paged_file/directories.hpp"
+#include "database/paged_file/page_area.hpp"
+#include "database/records/dictionary.hpp"
+#include "database/records/dynamic_arrays.hpp"
+#include "database/records/tables.hpp"
 #include "platform/units.hpp"
 
 namespace kestra::dstest {

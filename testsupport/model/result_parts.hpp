@@ -16,8 +16,8 @@
 
 #include "results/result_values.hpp"
 #include "results/result_lists.hpp"
-#include "database/records.hpp"
-#include "database/settings_arrays.hpp"
+#include "database/records/records.hpp"
+#include "database/settings/settings_arrays.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/records/record_lookup.hpp"
 #include "results/results.hpp"

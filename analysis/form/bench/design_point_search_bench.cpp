@@ -26,7 +26,7 @@
 #include "analysis/form/search/search_words.hpp"
 #include "base/messages/app_hooks.hpp"
 #include "base/messages/messages.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "functions/formulas/formula_evaluation.hpp"
 #include "functions/formulas/formula_records.hpp"
 #include "model/default_settings.hpp"

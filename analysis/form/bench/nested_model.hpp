@@ -19,7 +19,7 @@
 #include "analysis/run/method_drivers.hpp"
 #include "analysis/system/install.hpp"
 #include "analysis/system/probability_driver.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "functions/formulas/formula_evaluation.hpp"
 #include "functions/formulas/formula_records.hpp"
 #include "model/events.hpp"

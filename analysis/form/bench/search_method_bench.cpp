@@ -26,7 +26,7 @@
 #include "analysis/form/bench/nested_model.hpp"
 #include "analysis/form/search/search_words.hpp"
 #include "base/messages/app_hooks.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "functions/formulas/formula_evaluation.hpp"
 #include "functions/formulas/formula_records.hpp"
 #include "model/variables/correlations.hpp"

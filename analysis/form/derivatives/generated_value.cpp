@@ -20,7 +20,7 @@
 #include "analysis/run/dispatcher.hpp"
 #include "base/text/fortran_format.hpp"
 #include "base/messages/messages.hpp"
-#include "numerics/vector_ops.hpp"
+#include "numerics/linear_algebra/vector_ops.hpp"
 
 namespace kestra {
 

@@ -12,7 +12,7 @@
 #include "analysis/setup/working_model.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/run/dispatcher.hpp"
-#include "numerics/linear_equations.hpp"
+#include "numerics/linear_algebra/linear_equations.hpp"
 
 namespace kestra {
 

@@ -22,7 +22,7 @@
 #include "base/text/fortran_format.hpp"
 #include "base/messages/messages.hpp"
 #include "numerics/machine_constants.hpp"
-#include "numerics/vector_ops.hpp"
+#include "numerics/linear_algebra/vector_ops.hpp"
 
 namespace kestra {
 

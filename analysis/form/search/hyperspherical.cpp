@@ -5,9 +5,9 @@
 #include <cstddef>
 
 #include "analysis/form/search/search_arithmetic.hpp"
-#include "numerics/linear_equations.hpp"
+#include "numerics/linear_algebra/linear_equations.hpp"
+#include "numerics/linear_algebra/vector_ops.hpp"
 #include "numerics/math_constants.hpp"
-#include "numerics/vector_ops.hpp"
 
 namespace kestra {
 

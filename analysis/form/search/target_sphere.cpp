@@ -9,7 +9,7 @@
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/run/dispatcher.hpp"
 #include "base/messages/messages.hpp"
-#include "numerics/vector_ops.hpp"
+#include "numerics/linear_algebra/vector_ops.hpp"
 
 namespace kestra {
 

@@ -30,11 +30,11 @@
 #include "analysis/setup/working_model.hpp"
 #include "testsupport/analysis/derivative_model_support.hpp"
 #include "testsupport/analysis/result_tables_support.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "model/default_settings.hpp"
 #include "model/events.hpp"
 #include "model/records/field_handles.hpp"
-#include "database/record_access.hpp"
+#include "database/records/record_access.hpp"
 #include "model/records/record_lookup.hpp"
 
 namespace kestra {

@@ -11,7 +11,7 @@
 #include "analysis/workspace/work_areas.hpp"
 #include "functions/function_identification.hpp"
 #include "base/text/blank_text.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "model/records/record_lookup.hpp"
 
 namespace kestra {

@@ -15,7 +15,7 @@
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
 #include "database/constants.hpp"
-#include "database/records.hpp"
+#include "database/records/records.hpp"
 #include "model/records/field_handles.hpp"
 
 namespace kestra {

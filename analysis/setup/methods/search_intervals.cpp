@@ -6,7 +6,7 @@
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
 #include "database/constants.hpp"
-#include "database/record_access.hpp"
+#include "database/records/record_access.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/records/record_lookup.hpp"
 

@@ -10,8 +10,8 @@
 #include "analysis/workspace/random_numbers.hpp"
 #include "analysis/run/run_drivers.hpp"
 #include "base/text/blank_text.hpp"
-#include "database/settings_arrays.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_arrays.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "model/default_settings.hpp"
 
 namespace kestra {

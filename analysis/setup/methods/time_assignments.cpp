@@ -7,7 +7,7 @@
 #include "model/settings_queries.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
-#include "database/settings_arrays.hpp"
+#include "database/settings/settings_arrays.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/records/record_lookup.hpp"
 #include "model/records/value_records.hpp"

@@ -10,7 +10,7 @@
 #include "base/messages/messages.hpp"
 #include "distributions/correlation_transform.hpp"
 #include "distributions/registry/distribution_registry.hpp"
-#include "numerics/linear_equations.hpp"
+#include "numerics/linear_algebra/linear_equations.hpp"
 
 namespace kestra {
 

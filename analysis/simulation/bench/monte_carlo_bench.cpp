@@ -19,7 +19,7 @@
 #include "analysis/workspace/random_numbers.hpp"
 #include "analysis/simulation/bench/monte_carlo_bench_run.hpp"
 #include "base/messages/app_hooks.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "functions/formulas/formula_evaluation.hpp"
 #include "functions/formulas/formula_records.hpp"
 #include "model/events.hpp"

@@ -12,7 +12,7 @@
 #include "analysis/form/install.hpp"
 #include "analysis/simulation/install.hpp"
 #include "analysis/system/install.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 
 namespace kestra::benchmodel {
 

@@ -23,7 +23,7 @@
 #include "analysis/workspace/random_numbers.hpp"
 #include "analysis/simulation/bench/monte_carlo_bench_run.hpp"
 #include "base/messages/app_hooks.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "model/events.hpp"
 #include "model/records/record_lookup.hpp"
 

@@ -9,7 +9,7 @@
 #include "analysis/simulation/directional/directional_search.hpp"
 #include "analysis/simulation/sampling/simulation_start.hpp"
 #include "analysis/debug/routine_helpers.hpp"
-#include "numerics/vector_ops.hpp"
+#include "numerics/linear_algebra/vector_ops.hpp"
 
 namespace kestra {
 

@@ -28,8 +28,8 @@
 #include "base/text/blank_text.hpp"
 #include "base/text/fortran_format.hpp"
 #include "base/messages/messages.hpp"
-#include "database/settings_arrays.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_arrays.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "platform/units.hpp"
 
 namespace kestra {

@@ -31,7 +31,7 @@
 #include "base/messages/messages.hpp"
 #include "distributions/distribution_attributes.hpp"
 #include "distributions/standard_normal.hpp"
-#include "numerics/linear_equations.hpp"
+#include "numerics/linear_algebra/linear_equations.hpp"
 
 namespace kestra {
 

@@ -23,7 +23,7 @@
 #include "base/text/fortran_format.hpp"
 #include "base/messages/messages.hpp"
 #include "distributions/standard_normal.hpp"
-#include "numerics/linear_equations.hpp"
+#include "numerics/linear_algebra/linear_equations.hpp"
 
 namespace kestra {
 

@@ -20,7 +20,7 @@
 #include "base/messages/messages.hpp"
 #include "distributions/standard_normal.hpp"
 #include "numerics/machine_constants.hpp"
-#include "numerics/vector_ops.hpp"
+#include "numerics/linear_algebra/vector_ops.hpp"
 
 namespace kestra {
 

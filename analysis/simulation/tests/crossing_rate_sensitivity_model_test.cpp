@@ -28,7 +28,7 @@
 #include "analysis/system/first_order/cut_set_store.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "analysis/setup/working_model.hpp"
-#include "database/settings_arrays.hpp"
+#include "database/settings/settings_arrays.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/variables/variables.hpp"
 

@@ -13,7 +13,7 @@
 #include "analysis/workspace/random_numbers.hpp"
 #include "analysis/simulation/sampling/design_point_simulation.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "model/records/field_handles.hpp"
 
 namespace kestra {

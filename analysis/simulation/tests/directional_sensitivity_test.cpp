@@ -30,7 +30,7 @@
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "testsupport/analysis/derivative_model_support.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "model/records/field_handles.hpp"
 
 namespace kestra {

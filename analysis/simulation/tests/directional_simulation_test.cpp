@@ -18,7 +18,7 @@
 
 #include "analysis/workspace/pointer_block.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "analysis/workspace/interrupt_poll.hpp"
 #include "testsupport/model/model_support.hpp"
 

@@ -18,7 +18,7 @@
 #include "analysis/simulation/tests/distribution_variable_moments_fixture.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
 #include "analysis/workspace/work_areas.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/variables/variable_change.hpp"
 

@@ -14,7 +14,7 @@
 #include "analysis/simulation/sampling/mean_value_form.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
 #include "analysis/workspace/work_areas.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 
 namespace kestra {
 namespace {

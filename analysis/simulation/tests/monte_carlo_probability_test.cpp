@@ -15,7 +15,7 @@
 #include "analysis/simulation/sampling/monte_carlo_probability.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
 #include "analysis/setup/working_model.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "model/records/field_handles.hpp"
 
 namespace kestra {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "analysis/simulation/tests/simulation_model_support.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 
 namespace kestra {
 namespace {

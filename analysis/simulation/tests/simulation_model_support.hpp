@@ -21,7 +21,7 @@
 #include "analysis/system/install.hpp"
 #include "analysis/system/probability_driver.hpp"
 #include "testsupport/analysis/derivative_model_support.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "model/events.hpp"
 #include "model/records/record_lookup.hpp"
 #include "results/results.hpp"

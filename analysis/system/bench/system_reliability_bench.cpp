@@ -24,7 +24,7 @@
 #include "analysis/workspace/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "base/messages/app_hooks.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "functions/function_query.hpp"
 #include "model/sublibrary_loader.hpp"
 #include "model/events.hpp"

@@ -26,7 +26,7 @@
 #include "analysis/run/dispatcher.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
-#include "database/key_index.hpp"
+#include "database/records/key_index.hpp"
 #include "model/records/field_handles.hpp"
 #include "results/results.hpp"
 #include "analysis/system/first_order/cut_set_linearisation_run.hpp"

@@ -20,7 +20,7 @@
 #include "analysis/run/dispatcher.hpp"
 #include "base/text/fortran_format.hpp"
 #include "base/messages/messages.hpp"
-#include "numerics/linear_equations.hpp"
+#include "numerics/linear_algebra/linear_equations.hpp"
 #include "numerics/math_constants.hpp"
 
 namespace kestra {

@@ -13,7 +13,7 @@
 #include "analysis/debug/routine_helpers.hpp"
 #include "base/text/fortran_format.hpp"
 #include "base/messages/messages.hpp"
-#include "numerics/eigen_symmetric.hpp"
+#include "numerics/linear_algebra/eigen_symmetric.hpp"
 
 namespace kestra {
 

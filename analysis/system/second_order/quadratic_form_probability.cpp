@@ -12,8 +12,8 @@
 #include "analysis/debug/routine_helpers.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "base/text/fortran_format.hpp"
-#include "numerics/eigen_symmetric.hpp"
-#include "numerics/gamma_functions.hpp"
+#include "numerics/linear_algebra/eigen_symmetric.hpp"
+#include "numerics/special_functions/gamma_functions.hpp"
 
 namespace kestra {
 

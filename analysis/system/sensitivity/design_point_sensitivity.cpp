@@ -11,7 +11,7 @@
 #include "analysis/debug/debug_output.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "base/text/fortran_format.hpp"
-#include "numerics/linear_equations.hpp"
+#include "numerics/linear_algebra/linear_equations.hpp"
 
 namespace kestra {
 

@@ -9,7 +9,7 @@
 #include "base/messages/messages.hpp"
 #include "base/text/blank_text.hpp"
 #include "database/dialogs/dialog_items.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "model/sublibrary_loader.hpp"
 #include "results/results.hpp"
 #include "ui/output/xs_interface.hpp"

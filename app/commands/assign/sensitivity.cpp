@@ -11,7 +11,7 @@
 #include "app/commands/assign/study_frame.hpp"
 #include "base/messages/messages.hpp"
 #include "base/text/blank_text.hpp"
-#include "database/settings_arrays.hpp"
+#include "database/settings/settings_arrays.hpp"
 #include "model/object_queries.hpp"
 #include "model/assignments/sensitivity_assignments.hpp"
 #include "model/settings_queries.hpp"

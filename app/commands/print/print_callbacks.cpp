@@ -13,7 +13,7 @@
 #include "base/messages/messages.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/text/fixed_text.hpp"
-#include "database/settings_arrays.hpp"
+#include "database/settings/settings_arrays.hpp"
 #include "functions/function_identification.hpp"
 #include "functions/function_information.hpp"
 #include "reports/analysis_settings_report.hpp"

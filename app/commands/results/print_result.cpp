@@ -6,7 +6,7 @@
 
 #include "base/messages/messages.hpp"
 #include "base/text/blank_text.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "reports/analysis_settings_report.hpp"
 #include "reports/calculation_report.hpp"
 #include "reports/deterministic_report.hpp"

@@ -12,7 +12,7 @@
 #include "base/messages/messages.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/text/number_text.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "model/variables/deterministic_points.hpp"
 #include "ui/output/xs_interface.hpp"
 

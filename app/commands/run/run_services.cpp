@@ -5,7 +5,7 @@
 #include "app/commands/run/run_dialogs.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/text/number_text.hpp"
-#include "database/records.hpp"
+#include "database/records/records.hpp"
 #include "model/object_queries.hpp"
 #include "reports/report_text.hpp"
 #include "model/records/field_handles.hpp"

@@ -6,7 +6,7 @@
 
 #include "app/commands/settings/dialog_rows.hpp"
 #include "app/commands/settings/dialog_tables.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 
 namespace kestra {
 namespace {

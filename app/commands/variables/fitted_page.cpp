@@ -8,7 +8,7 @@
 #include "app/commands/variables/page_support.hpp"
 #include "app/commands/variables/variable_dialogs.hpp"
 #include "base/messages/messages.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "distributions/registry/distribution_registry.hpp"
 #include "model/variables/variable_change.hpp"
 #include "model/variables/fitted_observations.hpp"

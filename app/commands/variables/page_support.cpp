@@ -6,7 +6,7 @@
 
 #include "base/messages/messages.hpp"
 #include "base/text/number_text.hpp"
-#include "database/records.hpp"
+#include "database/records/records.hpp"
 #include "distributions/registry/distribution_registry.hpp"
 #include "model/object_queries.hpp"
 #include "model/records/field_handles.hpp"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/dialogs/write_protection.hpp"
-#include "database/records.hpp"
+#include "database/records/records.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/records/model_fields.hpp"
 #include "testsupport/model/model_support.hpp"

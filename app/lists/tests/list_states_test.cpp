@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/text/blank_text.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "testsupport/model/model_support.hpp"
 #include "ui/buffer/key_value_buffer.hpp"
 #include "ui/output/value_transfer.hpp"

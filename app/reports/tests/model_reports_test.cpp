@@ -7,8 +7,8 @@
 
 #include "app/reports/model_reports.hpp"
 #include "app/reports/tests/report_file_fixture.hpp"
-#include "database/settings_arrays.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_arrays.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "model/events.hpp"
 #include "model/variables/starting_points.hpp"
 #include "model/variables/variables.hpp"

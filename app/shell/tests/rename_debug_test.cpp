@@ -12,7 +12,7 @@
 #include "app/lists/list_states.hpp"
 #include "base/text/blank_text.hpp"
 #include "model/list_callback.hpp"
-#include "database/records.hpp"
+#include "database/records/records.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/records/model_fields.hpp"
 #include "model/records/record_lookup.hpp"

@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "testsupport/model/model_support.hpp"
 #include "ui/output/xs_interface.hpp"
 

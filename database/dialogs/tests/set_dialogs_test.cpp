@@ -12,8 +12,8 @@
 
 #include "base/registry.hpp"
 #include "base/tables/table_printer.hpp"
-#include "database/settings_arrays.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_arrays.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "graphics/core/device_lists.hpp"
 #include "model/default_settings.hpp"
 #include "testsupport/model/model_support.hpp"

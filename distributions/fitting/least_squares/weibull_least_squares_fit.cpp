@@ -12,7 +12,7 @@
 #include "distributions/registry/distribution_registry.hpp"
 #include "distributions/standard_normal.hpp"
 #include "distributions/value_transformations.hpp"
-#include "numerics/gamma_functions.hpp"
+#include "numerics/special_functions/gamma_functions.hpp"
 
 namespace kestra {
 namespace {

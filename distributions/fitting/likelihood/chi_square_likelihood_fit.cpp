@@ -11,8 +11,8 @@
 #include "distributions/fitting/fit_messages.hpp"
 #include "distributions/fitting/fit_minimiser.hpp"
 #include "distributions/fitting/likelihood/likelihood_search.hpp"
-#include "numerics/digamma.hpp"
-#include "numerics/gamma_functions.hpp"
+#include "numerics/special_functions/digamma.hpp"
+#include "numerics/special_functions/gamma_functions.hpp"
 
 namespace kestra {
 namespace {

@@ -8,7 +8,7 @@
 #include "base/messages/messages.hpp"
 #include "distributions/fitting/fit_messages.hpp"
 #include "distributions/fitting/likelihood/likelihood_search.hpp"
-#include "numerics/gamma_functions.hpp"
+#include "numerics/special_functions/gamma_functions.hpp"
 
 namespace kestra {
 

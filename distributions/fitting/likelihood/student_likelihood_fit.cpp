@@ -7,8 +7,8 @@
 
 #include "distributions/fitting/fit_messages.hpp"
 #include "distributions/fitting/likelihood/likelihood_search.hpp"
-#include "numerics/gamma_functions.hpp"
 #include "numerics/root_finding.hpp"
+#include "numerics/special_functions/gamma_functions.hpp"
 
 namespace kestra {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "functions/function_identification.hpp"
 #include "model/records/model_fields.hpp"
 #include "model/sublibrary_loader.hpp"

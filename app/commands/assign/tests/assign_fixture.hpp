@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/commands/assign/assign_dialogs.hpp"
-#include "database/records.hpp"
+#include "database/records/records.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/records/model_fields.hpp"
 #include "model/records/record_lookup.hpp"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/commands/assign/tests/assign_fixture.hpp"
-#include "database/record_access.hpp"
+#include "database/records/record_access.hpp"
 #include "model/assignments/assignments.hpp"
 #include "model/deletion.hpp"
 #include "model/variables/correlations.hpp"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/commands/assign/tests/study_fixture.hpp"
-#include "database/settings_arrays.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_arrays.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "model/assignments/sensitivity_assignments.hpp"
 
 namespace kestra {

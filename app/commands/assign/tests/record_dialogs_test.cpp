@@ -6,7 +6,7 @@
 #include "analysis/setup/methods/search_intervals.hpp"
 #include "app/commands/assign/assign_studies.hpp"
 #include "app/commands/assign/tests/assign_fixture.hpp"
-#include "database/record_access.hpp"
+#include "database/records/record_access.hpp"
 #include "model/assignments/assignments.hpp"
 #include "model/events.hpp"
 #include "model/settings_queries.hpp"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/commands/assign/tests/study_fixture.hpp"
-#include "database/records.hpp"
+#include "database/records/records.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/records/model_fields.hpp"
 #include "model/assignments/sampling_assignments.hpp"

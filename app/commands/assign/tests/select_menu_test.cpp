@@ -1,7 +1,7 @@
 // The Select menu's dialogs (CBSLCM): the analysis methods stored as
 // settings keys, the current result and the function sublibraries.
 #include "app/commands/assign/tests/assign_fixture.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 
 namespace kestra::assigntest {
 namespace {

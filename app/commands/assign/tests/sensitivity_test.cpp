@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/commands/assign/tests/study_fixture.hpp"
-#include "database/records.hpp"
-#include "database/settings_arrays.hpp"
+#include "database/records/records.hpp"
+#include "database/settings/settings_arrays.hpp"
 #include "model/records/field_handles.hpp"
 #include "model/records/model_fields.hpp"
 #include "model/assignments/sensitivity_assignments.hpp"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "base/text/blank_text.hpp"
-#include "database/settings_arrays.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_arrays.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "results/result_lists.hpp"
 #include "results/result_lookup.hpp"
 #include "testsupport/model/model_support.hpp"

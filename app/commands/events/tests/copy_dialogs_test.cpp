@@ -12,7 +12,7 @@
 #include "app/commands/events/record_deletion.hpp"
 #include "app/commands/events/tests/events_fixture.hpp"
 #include "database/constants.hpp"
-#include "database/records.hpp"
+#include "database/records/records.hpp"
 #include "distributions/registry/distribution_registry.hpp"
 #include "model/object_queries.hpp"
 #include "model/records/value_records.hpp"

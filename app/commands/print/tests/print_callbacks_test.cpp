@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/commands/print/tests/print_fixture.hpp"
-#include "database/settings_arrays.hpp"
+#include "database/settings/settings_arrays.hpp"
 #include "functions/function_information.hpp"
 
 namespace kestra {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/commands/print/tests/print_fixture.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "testsupport/model/result_parts.hpp"
 
 namespace kestra {

@@ -14,7 +14,7 @@
 
 #include "app/commands/results/point_transformation.hpp"
 #include "app/commands/results/result_callbacks.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "model/object_queries.hpp"
 #include "results/main_result_items.hpp"
 #include "results/result_lookup.hpp"

@@ -12,7 +12,7 @@
 #include "app/commands/results/result_callbacks.hpp"
 #include "base/tables/page_writer.hpp"
 #include "base/tables/table_printer.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "platform/units.hpp"
 #include "results/result_lookup.hpp"
 #include "testsupport/analysis/system_run_support.hpp"

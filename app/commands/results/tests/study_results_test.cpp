@@ -9,8 +9,8 @@
 
 #include "app/commands/results/result_callbacks.hpp"
 #include "base/text/blank_text.hpp"
-#include "database/settings_arrays.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_arrays.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "results/result_lists.hpp"
 #include "results/result_lookup.hpp"
 #include "testsupport/analysis/system_run_support.hpp"

@@ -17,7 +17,7 @@
 #include "app/commands/settings/dialog_tables.hpp"
 #include "app/menu/builtin_menu.hpp"
 #include "base/text/blank_text.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "model/default_settings.hpp"
 #include "testsupport/analysis/derivative_model_support.hpp"
 #include "ui/output/xs_interface.hpp"

@@ -11,8 +11,8 @@
 
 #include "app/commands/variables/tests/dialog_fixture.hpp"
 #include "app/dialogs/write_protection.hpp"
-#include "database/records.hpp"
-#include "database/settings_scalar.hpp"
+#include "database/records/records.hpp"
+#include "database/settings/settings_scalar.hpp"
 #include "testsupport/model/result_parts.hpp"
 #include "model/records/model_fields.hpp"
 #include "model/records/record_lookup.hpp"

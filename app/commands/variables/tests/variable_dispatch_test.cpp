@@ -9,7 +9,7 @@
 #include "app/commands/variables/tests/dialog_fixture.hpp"
 #include "app/dialogs/write_protection.hpp"
 #include "base/registry.hpp"
-#include "database/records.hpp"
+#include "database/records/records.hpp"
 #include "model/records/model_fields.hpp"
 #include "model/records/record_lookup.hpp"
 #include "model/variables/variable_change.hpp"

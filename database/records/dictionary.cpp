@@ -1,0 +1,230 @@
+// Dictionary and administration tables.
+#include "database/records/dictionary.hpp"
+
+#include <array>
+
+#include "base/util_helpers.hpp"
+#include "database/common_area.hpp"
+#include "database/internal.hpp"
+#include "database/records/dynamic_arrays.hpp"
+#include "database/records/key_index.hpp"
+#include "database/records/records.hpp"
+#include "database/records/tables.hpp"
+
+namespace kestra {
+namespace {
+
+struct AdmNumbers {
+  long long epoch = -1;
+  int slot = -1;
+  int tab = 0;
+  int apn = 0;
+  int apv = 0;
+  int dbv = 0;
+  int ttl = 0;
+};
+struct DictionaryState {
+  DictionaryNumbers numbers;  // of the dictionary ID
+  AdmNumbers adm;             // of the administration table ADM
+};
+DictionaryState g_dictionary;
+
+std::string pad(std::string_view s, std::size_t n) {
+  std::string t(s.substr(0, n));
+  t.resize(n, ' ');
+  return t;
+}
+
+bool nameIs(long long first, std::string_view name) { return dsTrim(icUnpackText(first, 4)) == dsTrim(name); }
+
+// Finds a dictionary record by name (16 characters compared).
+int findName(std::string_view name) {
+  if (g_dictionary.numbers.idtab < 1 || g_dictionary.numbers.key < 1) return -1;
+  int ix = 0;
+  int a = -1;
+  DSFINDC(g_dictionary.numbers.idtab, g_dictionary.numbers.key, pad(name.substr(0, 16), JMXCKY), ix, a);
+  return a;
+}
+
+int addName(std::string_view name, const std::array<int, 3>& values) {
+  int a = -1;
+  int ierr = 0;
+  DSRECN(g_dictionary.numbers.idtab, a, ierr);
+  if (ierr != 0) return -1;
+  dsPutText(g_dictionary.numbers.idtab, a, g_dictionary.numbers.key, pad(name, 16));
+  dsPutInts(g_dictionary.numbers.idtab, a, g_dictionary.numbers.tbl, values);
+  return 0;
+}
+
+}  // namespace
+
+const DictionaryNumbers& dsDictionary() { return g_dictionary.numbers; }
+
+void dsResetDictionary() {
+  g_dictionary.numbers = DictionaryNumbers{};
+  g_dictionary.adm = AdmNumbers{};
+}
+
+void DSIDDEF(int& IERR) {
+  IERR = 0;
+  int idtab = 0;
+  DSTAB(idtab, "ID", JINIT, "");
+  int key = 0;
+  int iktab = 0;
+  DSFLD(key, "ID.KEY", JCKEY, iktab, 100, JNONE, 16, "");
+  int tbl = 0;
+  int none = JNONE;
+  DSFLD(tbl, "ID.TBL", JIARF, none, JNONE, 3, JNONE, "");
+  g_dictionary.numbers = {idtab, key, tbl, iktab, 100};
+}
+
+void DSADMDEF(int& IERR) {
+  IERR = 0;
+  int idtab = 0;
+  DSTAB(idtab, "ADM", JINIT, "Data Base Administration");
+  struct Def {
+    std::string_view name;
+    std::string_view text;
+    int kind;
+    int lsfld;
+    int lafld;
+  };
+  static const std::array<Def, 8> defs = {{
+      {"ADM.APN", "Application name", JCKEY, 16, JNONE},
+      {"ADM.DBV", "Application data structure version", JIVAR, JNONE, JNONE},
+      {"ADM.APV", "Application version identification", JCVAF, 16, JNONE},
+      {"ADM.DSV", "Version id of file handling system (DS)", JCVAF, 16, JNONE},
+      {"ADM.USR", "User names", JCAFF, 72, 2},
+      {"ADM.DTE", "Database dates", JCAFF, 24, 2},
+      {"ADM.TTL", "Database title", JCVAF, 72, JNONE},
+      {"ADM.GRD", "Default graphics device", JCAFF, 16, 3},
+  }};
+  for (const Def& d : defs) {
+    int f = 0;
+    int iktab = d.kind == JCKEY ? 0 : JNONE;
+    DSFLD(f, d.name, d.kind, iktab, d.kind == JCKEY ? 100 : JNONE, d.lafld, d.lsfld, d.text);
+  }
+}
+
+void DSIDSAV(int& IERR) {
+  IERR = 0;
+  if (g_dictionary.numbers.idtab < 1) {
+    IERR = kDictMissing;
+    return;
+  }
+  const int mxtab = DCT(kMXTAB);
+  const int mxfld = DCT(kMXFLD);
+  for (int t = 1; t <= mxtab; ++t) {
+    if (TAB(t, kICODE) != JAPPL) continue;
+    const std::string name = icUnpackText(IC(kOFTAB) + 29LL * t + kNMTAB, 4);
+    if (findName(name) != -1) continue;
+    if (addName(name, {t, -1, 0}) != 0) {
+      IERR = kDictMissing;
+      return;
+    }
+  }
+  for (int f = 1; f <= mxfld; ++f) {
+    if (FLD(f, kKDFLD) == 0) continue;
+    const std::string name = icUnpackText(IC(kOFFLD) + 31LL * f + kNMFLD, 4);
+    if (findName(name) != -1) continue;
+    const int dyn = dsDynamicKind(f);
+    const int kind = (dyn == JIARD || dyn == JRARD || dyn == JDARD || dyn == JCARD) ? dyn : 0;
+    if (addName(name, {FLD(f, kIDTBF), f, kind}) != 0) {
+      IERR = kDictMissing;
+      return;
+    }
+  }
+}
+
+void DSIDFND(int& IERR) {
+  IERR = 0;
+  DictionaryNumbers d;
+  const int mxtab = DCT(kMXTAB);
+  const int mxfld = DCT(kMXFLD);
+  for (int t = 1; t <= mxtab && d.idtab == 0; ++t)
+    if (TAB(t, kICODE) == JAPPL && nameIs(IC(kOFTAB) + 29LL * t + kNMTAB, "ID")) d.idtab = t;
+  for (int f = 1; f <= mxfld; ++f) {
+    if (FLD(f, kKDFLD) == 0) continue;
+    const long long nm = IC(kOFFLD) + 31LL * f + kNMFLD;
+    if (d.key == 0 && nameIs(nm, "ID.KEY") && FLD(f, kKDFLD) == JCKEY) d.key = f;
+    if (d.tbl == 0 && nameIs(nm, "ID.TBL") && FLD(f, kKDFLD) == JIARF && FLD(f, kLAFLD) >= 3) d.tbl = f;
+  }
+  if (d.idtab == 0 || d.key == 0 || d.tbl == 0 || FLD(d.key, kIDTBF) != d.idtab ||
+      FLD(d.tbl, kIDTBF) != d.idtab) {
+    IERR = kDictMissing;
+    return;
+  }
+  d.keyTab = FLD(d.key, kIKTAB);
+  d.lblck = FLD(d.key, kLBLCK);
+  g_dictionary.numbers = d;
+}
+
+void DSFLDID(std::string_view NAME, int& IDTAB, int& IDFLD, int& KIND, int& IERR) {
+  IERR = 0;
+  const int a = findName(NAME);
+  if (a == -1) {
+    IERR = kDictMissing;
+    return;
+  }
+  std::array<int, 3> v{};
+  dsGetInts(g_dictionary.numbers.idtab, a, g_dictionary.numbers.tbl, v);
+  IDTAB = v[0];
+  IDFLD = v[1];
+  KIND = v[2];
+}
+
+void DSADMRW(int JCODE, std::string& APN, std::string& APV, int& DBV, std::string& TTL, int& IERR) {
+  IERR = 0;
+  if (g_dictionary.adm.epoch != dsDirectoryEpoch() || g_dictionary.adm.slot != IC(kCCDIR)) {
+    int kind = 0;
+    int t = 0;
+    int e = 0;
+    AdmNumbers n;
+    DSFLDID("ADM.APN", n.tab, n.apn, kind, e);
+    if (e == 0) DSFLDID("ADM.APV", t, n.apv, kind, e);
+    if (e == 0) DSFLDID("ADM.DBV", t, n.dbv, kind, e);
+    if (e == 0) DSFLDID("ADM.TTL", t, n.ttl, kind, e);
+    if (e != 0) {
+      IERR = kDictMissing;
+      return;
+    }
+    n.epoch = dsDirectoryEpoch();
+    n.slot = IC(kCCDIR);
+    g_dictionary.adm = n;
+  }
+  int nrec = 0;
+  DSNREC(g_dictionary.adm.tab, nrec);
+  if (JCODE == JINIT) {
+    if (nrec > 0) {
+      IERR = kAdmExists;
+      return;
+    }
+    int a = -1;
+    DSDYINIT(g_dictionary.adm.tab, a, IERR);
+    if (IERR != 0) return;
+    dsPutText(g_dictionary.adm.tab, a, g_dictionary.adm.apn,
+              pad(APN.substr(0, static_cast<std::size_t>(UTLENTR(APN))), 16));
+    dsPutText(g_dictionary.adm.tab, a, g_dictionary.adm.apv,
+              pad(APV.substr(0, static_cast<std::size_t>(UTLENTR(APV))), 16));
+    dsPutText(g_dictionary.adm.tab, a, g_dictionary.adm.ttl,
+              pad(TTL.substr(0, static_cast<std::size_t>(UTLENTR(TTL))), 72));
+    dsPutInt(g_dictionary.adm.tab, a, g_dictionary.adm.dbv, DBV);
+    return;
+  }
+  if (JCODE == JGET) {
+    if (nrec < 1) {
+      IERR = kAdmMissing;
+      return;
+    }
+    int a = -1;
+    DSADAD(g_dictionary.adm.tab, JALLNX, a);
+    APN = std::string(dsTrim(dsGetText(g_dictionary.adm.tab, a, g_dictionary.adm.apn)));
+    APV = std::string(dsTrim(dsGetText(g_dictionary.adm.tab, a, g_dictionary.adm.apv)));
+    TTL = std::string(dsTrim(dsGetText(g_dictionary.adm.tab, a, g_dictionary.adm.ttl)));
+    DBV = dsGetInt(g_dictionary.adm.tab, a, g_dictionary.adm.dbv);
+    return;
+  }
+  IERR = kAdmBadCode;
+}
+
+}  // namespace kestra

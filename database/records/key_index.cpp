@@ -1,0 +1,1360 @@
+// Key indexes: structure, growth and shrinking, re-positioning on key change,
+// binary searches, access by position and iteration.
+#include "database/records/key_index.hpp"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "base/unit_files.hpp"
+#include "database/common_area.hpp"
+#include "database/errors.hpp"
+#include "database/internal.hpp"
+#include "database/paged_file/page_area.hpp"
+#include "database/records/dictionary.hpp"
+#include "database/records/records.hpp"
+#include "database/records/tables.hpp"
+
+namespace kestra {
+namespace {
+
+// An index block is a record of the key-index table: the record header
+// (kBlockHeader words), the entries, the trailer. A leaf holds LBLCK entries:
+// record addresses in key order, then -1 for the free room. An inner block
+// holds, after its level word (minus its level, 2 or more, so that a block
+// tells its kind by its first entry: a leaf's first entry is a record
+// address), FAN child addresses (-1 unused) and FAN counts, the number of
+// positions below each child. A position is found by the counts, so an
+// entry is put in or taken out by moving the entries of one leaf only; a full
+// block is split in two and a block that fits into its neighbour is merged
+// with it.
+constexpr int kBlockHeader = kRecFields;  // the first entry word
+constexpr int kBlockOverhead = 6;         // header and trailer
+constexpr int kMaxLevels = 31;            // levels an index may have (NLEVL)
+
+int rootWord(int direction) { return direction == JREVER ? kIATB2 : kIATBL; }
+bool twoOrders(int kind) { return kind == JIAK2 || kind == JAAK2; }
+
+// The children an inner block may have: as many as a leaf's entries, as long
+// as the block stays within a page.
+int fanOf(int lblck) { return std::min(lblck, (JLNPAG - kBlockOverhead - 1) / 2); }
+
+// One index (forward or reverse) of a key field.
+struct Tree {
+  int iktab = 0;
+  int lblck = 0;
+  int fan = 0;
+  int rw = kIATBL;  // the record-access word that holds the root
+  int leafWords() const { return lblck + kBlockOverhead; }
+  int innerWords() const { return 2 * fan + 1 + kBlockOverhead; }
+  int& root() const { return RCA(iktab, rw); }
+};
+
+[[noreturn]] void damaged(std::string_view name, int a, int b) {
+  dsRaise(kDsDamagedFile, name, {a, b});
+  std::abort();
+}
+
+// The location of index block B of the tree, its header checked.
+long long blockLoc(int b, const Tree& t) {
+  if (b <= 0 || IC(kCCDIR) < 1 || b / 8 >= DCT(kSZDIR)) damaged("DSIKEY", b, t.iktab);
+  int a = b;
+  const long long c = DSIADR(a, 0, 0);
+  if (c < 1) dsRaiseNotLoaded(b, "DSIKEY", true);
+  if (IC(c) != b || IC(c + kRecTable) != t.iktab || IC(c + kRecLength) < t.leafWords() ||
+      (b / 8) % JLNPAG + IC(c + kRecLength) > JLNPAG)
+    damaged("DSIKEY", b, t.iktab);
+  return c;
+}
+
+// The level of the block at C (1 for a leaf).
+int levelAt(long long c, int b, const Tree& t) {
+  const int first = IC(c + kBlockHeader);
+  if (first > 0) return 1;
+  if (first > -2 || first < -kMaxLevels || IC(c + kRecLength) < t.innerWords()) damaged("DSIKEY", b, first);
+  return -first;
+}
+
+// Word locations inside a block at C.
+long long leafEntry(long long c, int k) { return c + kBlockHeader + k; }
+long long childWord(long long c, int k) { return c + kBlockHeader + 1 + k; }
+long long countWord(long long c, int fan, int k) { return c + kBlockHeader + 1 + fan + k; }
+
+struct Inner {
+  int level = 0;
+  std::vector<int> child;
+  std::vector<int> count;
+  long long total() const {
+    long long s = 0;
+    for (int n : count) s += n;
+    return s;
+  }
+};
+
+// Reads inner block B, every count checked: a child is below 1 position or
+// above what its level can hold, or a used slot follows an unused one, and
+// the file is damaged. Only slot EMPTYSLOT may count 0 positions (its child
+// has just lost its last entry).
+Inner readInner(int b, const Tree& t, int level, int emptySlot = -1) {
+  const long long c = blockLoc(b, t);
+  Inner in;
+  in.level = levelAt(c, b, t);
+  if (in.level != level || level < 2) damaged("DSIKEY", b, in.level);
+  for (int k = 0; k < t.fan; ++k) {
+    const int ch = IC(childWord(c, k));
+    if (ch == -1) {
+      for (int m = k + 1; m < t.fan; ++m)
+        if (IC(childWord(c, m)) != -1) damaged("DSIKEY", b, m);
+      break;
+    }
+    const int n = IC(countWord(c, t.fan, k));
+    if (ch <= 0 || n < (k == emptySlot ? 0 : 1) || (level == 2 && n > t.lblck)) damaged("DSIKEY", b, n);
+    in.child.push_back(ch);
+    in.count.push_back(n);
+  }
+  if (in.child.empty()) damaged("DSIKEY", b, 0);
+  return in;
+}
+
+void writeInner(int b, const Tree& t, const Inner& in) {
+  const long long c = blockLoc(b, t);
+  IC(c + kBlockHeader) = -in.level;
+  const int n = static_cast<int>(in.child.size());
+  for (int k = 0; k < t.fan; ++k) {
+    IC(childWord(c, k)) = k < n ? in.child[static_cast<std::size_t>(k)] : -1;
+    IC(countWord(c, t.fan, k)) = k < n ? in.count[static_cast<std::size_t>(k)] : 0;
+  }
+  DSPAGE(JPDT, b);
+}
+
+// The number of entries of leaf B at C, which its parent says is EXPECTED
+// (0: the leaf is the root, and its used entries are found by a search for
+// the first free one). The entries must be used up to there and free after.
+int leafFill(long long c, int b, const Tree& t, int expected) {
+  int n = expected;
+  if (n == 0) {
+    int lo = 0;  // entry lo-1 is used
+    int hi = t.lblck;
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      if (IC(leafEntry(c, mid)) != -1) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    n = lo;
+  }
+  if (n < 1 || n > t.lblck || IC(leafEntry(c, n - 1)) <= 0 || (n < t.lblck && IC(leafEntry(c, n)) != -1))
+    damaged("DSIKEY", b, n);
+  return n;
+}
+
+std::vector<int> readLeaf(int b, const Tree& t, int expected) {
+  const long long c = blockLoc(b, t);
+  if (levelAt(c, b, t) != 1) damaged("DSIKEY", b, IC(c + kBlockHeader));
+  const int n = leafFill(c, b, t, expected);
+  std::vector<int> out(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k) out[static_cast<std::size_t>(k)] = IC(leafEntry(c, k));
+  return out;
+}
+
+void writeLeaf(int b, const Tree& t, const std::vector<int>& e) {
+  const long long c = blockLoc(b, t);
+  const int n = static_cast<int>(e.size());
+  for (int k = 0; k < t.lblck; ++k) IC(leafEntry(c, k)) = k < n ? e[static_cast<std::size_t>(k)] : -1;
+  DSPAGE(JPDT, b);
+}
+
+int newBlock(const Tree& t, bool leaf, int& addr) {
+  int len = leaf ? t.leafWords() : t.innerWords();
+  long long index = 0;
+  int ierr = 0;
+  DSIDAL(len, index, addr, ierr);
+  if (ierr != 0) {
+    addr = -1;
+    return ierr;
+  }
+  DSIRHD(t.iktab, len, index, addr);
+  const long long c = dsLocate(addr, 0, "DSIKYA");
+  for (int k = 0; k < len - kBlockOverhead; ++k) IC(c + kBlockHeader + k) = -1;
+  DSPAGE(JPDT, addr);
+  return 0;
+}
+
+void deleteBlock(int b, const Tree& t) {
+  blockLoc(b, t);
+  DSIRCD(t.iktab, dsPresentIndex(b), b);
+  DSIDLB(dsPresentIndex(b), b);
+}
+
+// The first keys below the children of inner blocks, remembered from earlier
+// searches: in an index larger than the processor's caches, each try of a
+// child by its first key costs a few waits for memory, and most of a
+// lookup's waits are these tries. A remembered key is only a guide: the
+// search still checks, in the leaf it reaches, that the key it seeks falls
+// inside the leaf, and searches again without the guide when it does not.
+// So an index changed behind the memo's back (its edits count not raised)
+// makes a lookup slower, never wrong.
+// Every memo belongs to the current file and directories (the memos are
+// forgotten when the directory epoch moves on).
+struct KeyMemo {
+  int slot = 0;  // the current directory, index and edit count it was filled under
+  int iktab = 0;
+  int rw = 0;
+  std::uint64_t edits = 0;
+  std::vector<int> child;         // the block's children when filled
+  std::vector<std::int32_t> key;  // their first keys, KW words each
+  std::vector<char> known;
+  int kw = 0;
+};
+
+struct KeyMemos {
+  std::unordered_map<int, KeyMemo> byBlock;
+  std::vector<std::uint64_t> edits;  // per key-index table: changes to its order or keys
+  long long epoch = 0;
+};
+KeyMemos g_memos;
+
+std::uint64_t& editsOf(int iktab) {
+  if (g_memos.epoch != dsDirectoryEpoch()) {
+    // Another file or directory: nothing remembered belongs to it.
+    g_memos.byBlock.clear();
+    g_memos.edits.clear();
+    g_memos.epoch = dsDirectoryEpoch();
+  }
+  const auto i = static_cast<std::size_t>(iktab < 0 ? 0 : iktab);
+  if (i >= g_memos.edits.size()) g_memos.edits.resize(i + 1, 0);
+  return g_memos.edits[i];
+}
+
+// An index's order or keys change: what was remembered of it is stale.
+void noteEdit(int iktab) { ++editsOf(iktab); }
+
+// The memo of inner block B with CHILD, emptied when it no longer fits.
+KeyMemo& memoOf(int b, const Tree& t, const std::vector<int>& child, int kw) {
+  const std::uint64_t edits = editsOf(t.iktab);
+  KeyMemo& m = g_memos.byBlock[b];
+  if (m.slot != IC(kCCDIR) || m.iktab != t.iktab || m.rw != t.rw || m.edits != edits || m.kw != kw ||
+      m.child != child) {
+    m.slot = IC(kCCDIR);
+    m.iktab = t.iktab;
+    m.rw = t.rw;
+    m.edits = edits;
+    m.kw = kw;
+    m.child = child;
+    m.key.assign(child.size() * static_cast<std::size_t>(kw), 0);
+    m.known.assign(child.size(), 0);
+  }
+  return m;
+}
+
+// The height of the tree (0 when empty) and its number of positions.
+int height(const Tree& t) {
+  const int root = t.root();
+  if (root == -1) return 0;
+  return levelAt(blockLoc(root, t), root, t);
+}
+
+// The used child slots of the inner block at C, found by halving: a used
+// slot never follows an unused one (the block lies within its page and
+// holds its counts, as blockLoc and levelAt checked, so its words are read
+// directly).
+int usedChildren(long long c, const Tree& t) {
+  const std::int32_t* child = &IC(childWord(c, 0));
+  int n = 0;
+  for (int hi = t.fan; n < hi;) {
+    const int mid = n + (hi - n) / 2;
+    if (child[mid] != -1) {
+      n = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return n;
+}
+
+long long total(const Tree& t) {
+  const int root = t.root();
+  if (root == -1) return 0;
+  const long long c = blockLoc(root, t);
+  if (levelAt(c, root, t) == 1) return leafFill(c, root, t, 0);
+  const int children = usedChildren(c, t);
+  const std::int32_t* count = &IC(countWord(c, t.fan, 0));
+  long long sum = 0;
+  for (int k = 0; k < children; ++k) {
+    if (count[k] < 1) damaged("DSIKEY", root, count[k]);
+    sum += count[k];
+  }
+  return sum;
+}
+
+// The way from the root to the leaf of a position.
+struct Step {
+  int block;     // inner block
+  int slot;      // the child taken
+  int children;  // the block's children
+};
+struct Path {
+  std::vector<Step> steps;  // root first
+  int leaf = -1;
+  int fill = 0;         // the leaf's entries
+  int index = 0;        // the position's entry in the leaf (0-based)
+  long long first = 1;  // the position of the leaf's first entry
+  long long leafLoc = 0;
+};
+
+// A block on the way down, with the positions below it (the root's last
+// position is not known without its counts: LLONG_MAX).
+struct Hop {
+  int block = -1;
+  int level = 0;
+  long long first = 1;
+  long long last = LLONG_MAX;
+};
+
+Hop rootHop(const Tree& t) {
+  const int b = t.root();
+  if (b == -1) damaged("DSIKYL", b, t.iktab);
+  return {b, levelAt(blockLoc(b, t), b, t), 1, LLONG_MAX};
+}
+
+// Walks from block FROM down to position P (1 to the number of positions;
+// one more when END, the place after the last entry). With KEEPPATH the way
+// is kept, with the number of children of every inner block on it. HOPS,
+// when given, gets the inner blocks passed below FROM.
+Path descendFrom(const Tree& t, const Hop& from, long long p, bool end, bool keepPath,
+                 std::vector<Hop>* hops) {
+  Path path;
+  int b = from.block;
+  long long c = blockLoc(b, t);
+  int level = from.level;
+  int expected =
+      from.last == LLONG_MAX ? 0 : static_cast<int>(std::min<long long>(from.last - from.first + 1, INT_MAX));
+  long long q = p - from.first + 1;
+  path.first = from.first;
+  while (level > 1) {
+    // The block lies within its page (blockLoc), and an inner block holds
+    // its counts (levelAt): its words are read directly.
+    const std::int32_t* child = &IC(childWord(c, 0));
+    const std::int32_t* count = child + t.fan;
+    // The positions below the used slots are the parent's count, or for the
+    // root the sum of its counts. The children passed on the way are
+    // checked.
+    const int children = usedChildren(c, t);
+    if (children == 0) damaged("DSIKYL", b, static_cast<int>(p));
+    long long sum = expected;
+    if (expected == 0) {
+      std::array<long long, 4> part{};
+      int k = 0;
+      for (; k + 4 <= children; k += 4)
+        for (int m = 0; m < 4; ++m) part[static_cast<std::size_t>(m)] += count[k + m];
+      for (; k < children; ++k) part[0] += count[k];
+      sum = part[0] + part[1] + part[2] + part[3];
+    }
+    auto check = [&](int k) {
+      if (child[k] <= 0 || count[k] < 1 || (level == 2 && count[k] > t.lblck)) damaged("DSIKEY", b, count[k]);
+    };
+    // Child k holds the positions after those of the children before it;
+    // with END the last child also takes the place after the last position.
+    // The way is looked for from the nearer end (a new record's key sorts
+    // last, so many ways lead to the end).
+    int slot = -1;
+    long long before = 0;  // positions below the children before SLOT
+    if (q <= sum - q) {
+      for (int k = 0; k < children; ++k) {
+        check(k);
+        if (q <= before + count[k]) {
+          slot = k;
+          break;
+        }
+        before += count[k];
+      }
+    } else {
+      before = sum;
+      for (int k = children - 1; k >= 0; --k) {
+        check(k);
+        before -= count[k];
+        if (q > before && (q <= before + count[k] || (end && k == children - 1 && q == sum + 1))) {
+          slot = k;
+          break;
+        }
+        if (q > before) break;
+      }
+    }
+    if (slot == -1) damaged("DSIKYL", b, static_cast<int>(p));
+    q -= before;
+    path.first += before;
+    expected = count[slot];
+    if (keepPath) path.steps.push_back({b, slot, children});
+    b = child[slot];
+    c = blockLoc(b, t);
+    const int below = levelAt(c, b, t);
+    if (below != level - 1) damaged("DSIKEY", b, below);
+    level = below;
+    if (hops != nullptr && level > 1) hops->push_back({b, level, path.first, path.first + expected - 1});
+  }
+  path.leaf = b;
+  path.leafLoc = c;
+  path.fill = leafFill(c, b, t, expected);
+  if (q < 1 || q > path.fill + (end ? 1 : 0)) damaged("DSIKYL", b, static_cast<int>(p));
+  path.index = static_cast<int>(q - 1);
+  return path;
+}
+
+Path descend(const Tree& t, long long p, bool end, bool keepPath) {
+  return descendFrom(t, rootHop(t), p, end, keepPath, nullptr);
+}
+
+// Splits ITEMS of a block that holds CAP in two; at the end of the index
+// (APPEND) the left block stays full, so that keys given in order fill their
+// blocks.
+std::size_t splitAt(std::size_t size, int cap, bool append) {
+  return append ? static_cast<std::size_t>(cap) : (size + 1) / 2;
+}
+
+// Puts REC at position P (1 to the number of positions + 1). The blocks a
+// split needs are made first: when one cannot be made, nothing has changed
+// and the allocator's status is returned.
+int insertAt(const Tree& t, long long p, int rec) {
+  noteEdit(t.iktab);
+  if (t.root() == -1) {
+    if (p != 1) damaged("DSIKYA", static_cast<int>(p), t.iktab);
+    int b = -1;
+    const int st = newBlock(t, true, b);
+    if (st != 0) return st;
+    writeLeaf(b, t, {rec});
+    t.root() = b;
+    return 0;
+  }
+  const bool append = p == total(t) + 1;
+  Path path = descend(t, p, true, true);
+  const int levels = static_cast<int>(path.steps.size()) + 1;
+  // Blocks needed: every full block from the leaf up splits, and a split
+  // root needs a new root above it.
+  std::vector<int> fresh;
+  {
+    int need = 0;
+    bool split = path.fill >= t.lblck;
+    if (split) ++need;
+    for (int i = static_cast<int>(path.steps.size()) - 1; i >= 0 && split; --i) {
+      split = path.steps[static_cast<std::size_t>(i)].children >= t.fan;
+      if (split) ++need;
+    }
+    if (split) ++need;
+    if (need > 0 && levels + 1 > kMaxLevels) damaged("DSIKYA", levels, t.iktab);
+    const bool leafSplits = path.fill >= t.lblck;
+    for (int k = 0; k < need; ++k) {
+      int b = -1;
+      const int st = newBlock(t, k == 0 && leafSplits, b);
+      if (st != 0) {
+        for (int made : fresh) deleteBlock(made, t);
+        return st;
+      }
+      fresh.push_back(b);
+    }
+  }
+  std::size_t nextFresh = 0;
+  int carry = -1;  // the new right neighbour of the block below, if it split
+  int leftCount = 0;
+  int rightCount = 0;
+  if (path.fill < t.lblck) {
+    // The leaf has room (so no block was made and no page moved since the
+    // way down): the entries after the place move up by one where they are.
+    int* e = &IC(leafEntry(blockLoc(path.leaf, t), 0));
+    std::memmove(e + path.index + 1, e + path.index,
+                 static_cast<std::size_t>(path.fill - path.index) * sizeof(int));
+    e[path.index] = rec;
+    DSPAGE(JPDT, path.leaf);
+  } else {
+    std::vector<int> items = readLeaf(path.leaf, t, path.fill);
+    items.insert(items.begin() + path.index, rec);
+    const std::size_t cut = splitAt(items.size(), t.lblck, append);
+    carry = fresh[nextFresh++];
+    writeLeaf(path.leaf, t, std::vector<int>(items.begin(), items.begin() + static_cast<long>(cut)));
+    writeLeaf(carry, t, std::vector<int>(items.begin() + static_cast<long>(cut), items.end()));
+    leftCount = static_cast<int>(cut);
+    rightCount = static_cast<int>(items.size() - cut);
+  }
+  int below = path.leaf;
+  int level = 1;
+  for (int i = static_cast<int>(path.steps.size()) - 1; i >= 0; --i) {
+    const Step& s = path.steps[static_cast<std::size_t>(i)];
+    ++level;
+    if (carry == -1) {
+      const long long c = blockLoc(s.block, t);
+      IC(countWord(c, t.fan, s.slot)) += 1;
+      DSPAGE(JPDT, s.block);
+      below = s.block;
+      continue;
+    }
+    Inner in = readInner(s.block, t, level);
+    const auto at = static_cast<std::size_t>(s.slot);
+    in.count[at] = leftCount;
+    in.child.insert(in.child.begin() + static_cast<long>(at) + 1, carry);
+    in.count.insert(in.count.begin() + static_cast<long>(at) + 1, rightCount);
+    if (static_cast<int>(in.child.size()) <= t.fan) {
+      writeInner(s.block, t, in);
+      carry = -1;
+    } else {
+      const std::size_t cut = splitAt(in.child.size(), t.fan, append);
+      Inner right;
+      right.level = level;
+      right.child.assign(in.child.begin() + static_cast<long>(cut), in.child.end());
+      right.count.assign(in.count.begin() + static_cast<long>(cut), in.count.end());
+      in.child.resize(cut);
+      in.count.resize(cut);
+      carry = fresh[nextFresh++];
+      writeInner(s.block, t, in);
+      writeInner(carry, t, right);
+      leftCount = static_cast<int>(in.total());
+      rightCount = static_cast<int>(right.total());
+    }
+    below = s.block;
+  }
+  if (carry != -1) {
+    Inner top;
+    top.level = level + 1;
+    top.child = {below, carry};
+    top.count = {leftCount, rightCount};
+    const int b = fresh[nextFresh++];
+    writeInner(b, t, top);
+    t.root() = b;
+  }
+  return 0;
+}
+
+// The number of entries (leaf) or children (inner block) of block B at LEVEL,
+// whose parent counts N positions below it.
+int itemsOf(int b, const Tree& t, int level, int n) {
+  if (level == 1 || n == 0) return n;
+  return static_cast<int>(readInner(b, t, level).child.size());
+}
+
+// Takes out the entry at position P and returns it. A block left empty is
+// freed, a block that fits into its neighbour is merged with it, and a root
+// left with one child gives way to it. Nothing is allocated.
+int removeAt(const Tree& t, long long p) {
+  noteEdit(t.iktab);
+  Path path = descend(t, p, false, true);
+  // The entries after the place move down by one where they are.
+  int* e = &IC(leafEntry(path.leafLoc, 0));
+  const int taken = e[path.index];
+  std::memmove(e + path.index, e + path.index + 1,
+               static_cast<std::size_t>(path.fill - path.index - 1) * sizeof(int));
+  e[path.fill - 1] = -1;
+  DSPAGE(JPDT, path.leaf);
+  if (path.steps.empty() && path.fill == 1) {
+    deleteBlock(path.leaf, t);
+    t.root() = -1;
+    return taken;
+  }
+  for (const Step& s : path.steps) {
+    const long long c = blockLoc(s.block, t);
+    IC(countWord(c, t.fan, s.slot)) -= 1;
+    DSPAGE(JPDT, s.block);
+  }
+  // From the leaf up, while blocks go away.
+  int level = 1;
+  for (int i = static_cast<int>(path.steps.size()) - 1; i >= 0; --i, ++level) {
+    const Step& s = path.steps[static_cast<std::size_t>(i)];
+    if (level == 1) {
+      // Mostly the leaf neither empties nor fits into a neighbour, which its
+      // parent's counts (checked on the way down) tell without reading more.
+      const long long pc = blockLoc(s.block, t);
+      const int mine = IC(countWord(pc, t.fan, s.slot));
+      const bool right = s.slot + 1 < s.children && mine + IC(countWord(pc, t.fan, s.slot + 1)) <= t.lblck;
+      const bool left = s.slot > 0 && mine + IC(countWord(pc, t.fan, s.slot - 1)) <= t.lblck;
+      if (mine > 0 && !right && !left) break;
+    }
+    Inner parent = readInner(s.block, t, level + 1, s.slot);
+    const auto at = static_cast<std::size_t>(s.slot);
+    const int x = parent.child[at];
+    const int cap = level == 1 ? t.lblck : t.fan;
+    const int mine = itemsOf(x, t, level, parent.count[at]);
+    if (mine == 0) {
+      deleteBlock(x, t);
+      parent.child.erase(parent.child.begin() + static_cast<long>(at));
+      parent.count.erase(parent.count.begin() + static_cast<long>(at));
+      writeInner(s.block, t, parent);
+      continue;
+    }
+    // The right neighbour is tried first, then the left one.
+    std::size_t left = parent.child.size();
+    if (at + 1 < parent.child.size() &&
+        mine + itemsOf(parent.child[at + 1], t, level, parent.count[at + 1]) <= cap)
+      left = at;
+    else if (at > 0 && mine + itemsOf(parent.child[at - 1], t, level, parent.count[at - 1]) <= cap)
+      left = at - 1;
+    if (left == parent.child.size()) break;
+    const int l = parent.child[left];
+    const int r = parent.child[left + 1];
+    if (level == 1) {
+      std::vector<int> joined = readLeaf(l, t, parent.count[left]);
+      const std::vector<int> more = readLeaf(r, t, parent.count[left + 1]);
+      joined.insert(joined.end(), more.begin(), more.end());
+      writeLeaf(l, t, joined);
+    } else {
+      Inner joined = readInner(l, t, level);
+      const Inner more = readInner(r, t, level);
+      joined.child.insert(joined.child.end(), more.child.begin(), more.child.end());
+      joined.count.insert(joined.count.end(), more.count.begin(), more.count.end());
+      writeInner(l, t, joined);
+    }
+    deleteBlock(r, t);
+    parent.count[left] += parent.count[left + 1];
+    parent.child.erase(parent.child.begin() + static_cast<long>(left) + 1);
+    parent.count.erase(parent.count.begin() + static_cast<long>(left) + 1);
+    writeInner(s.block, t, parent);
+  }
+  // The root.
+  for (;;) {
+    const int root = t.root();
+    const long long rc = blockLoc(root, t);
+    const int h = levelAt(rc, root, t);
+    // A root with a second child stays.
+    if (h == 1 || IC(childWord(rc, 1)) != -1) break;
+    const Inner in = readInner(root, t, h);
+    if (in.child.size() != 1) break;
+    deleteBlock(root, t);
+    t.root() = in.child[0];
+  }
+  return taken;
+}
+
+struct KeyField {
+  int idfld;
+  int idtab;  // the table of the records the index lists
+  int kind;
+  int iktab;
+  int lblck;
+  int nw;
+  long long ioff;
+};
+
+KeyField keyField(int idfld) {
+  KeyField k{};
+  k.idfld = idfld;
+  k.idtab = FLD(idfld, kIDTBF);
+  k.kind = FLD(idfld, kKDFLD);
+  k.iktab = FLD(idfld, kIKTAB);
+  k.lblck = FLD(idfld, kLBLCK);
+  k.nw = dsKeyWords(idfld);
+  k.ioff = FLD(idfld, kIOFLD);
+  if (k.iktab < 1 || k.iktab > DCT(kMXTAB) || k.lblck < 2) dsRaise(kDsNotSorted, "DSIKEY", {idfld});
+  return k;
+}
+
+std::vector<int> keyFields(int idtab, int nkeys) {
+  std::vector<int> out;
+  const int mxfld = DCT(kMXFLD);
+  int f = TAB(idtab, kIFKEY);
+  for (int guard = 0; f >= 1 && f <= mxfld && static_cast<int>(out.size()) < nkeys && guard <= mxfld;
+       ++guard) {
+    if (FLD(f, kIDTBF) == idtab && dsIsKeyKind(FLD(f, kKDFLD))) out.push_back(f);
+    f = FLD(f, kINFLD);
+  }
+  if (static_cast<int>(out.size()) != nkeys)
+    dsRaise(kDsDamagedFile, "DSIKEY", {static_cast<int>(out.size()), nkeys});
+  return out;
+}
+
+// Reads positions of one index through its leaves; the current leaf stays
+// pinned while it is in use. The inner blocks of the last way down are kept,
+// so that the next position is sought from the lowest of them that holds it
+// (the probes of a binary search close in on one place).
+class Cursor {
+ public:
+  Cursor(const Tree& t) : tree_(t) {}
+  ~Cursor() { release(); }
+  Cursor(const Cursor&) = delete;
+  Cursor& operator=(const Cursor&) = delete;
+  int get(int p) { return IC(loc(p)); }
+  const Tree& tree() const { return tree_; }
+  void release() {
+    if (leaf_ != -1) DSPAGE(JPRT, leaf_);
+    leaf_ = -1;
+    first_ = 1;
+    last_ = 0;
+  }
+
+ private:
+  long long loc(int p) {
+    if (p < first_ || p > last_) {
+      release();
+      while (!hops_.empty() && (p < hops_.back().first || p > hops_.back().last)) hops_.pop_back();
+      if (hops_.empty()) hops_.push_back(rootHop(tree_));
+      if (p < 1) damaged("DSIKYL", tree_.root(), p);
+      const Path path = descendFrom(tree_, hops_.back(), p, false, false, &hops_);
+      first_ = path.first;
+      last_ = path.first + path.fill - 1;
+      base_ = path.leafLoc + kBlockHeader - first_;
+      leaf_ = path.leaf;
+      DSPAGE(JPF, leaf_);
+    }
+    return base_ + p;
+  }
+  Tree tree_;
+  std::vector<Hop> hops_;
+  long long first_ = 1;
+  long long last_ = 0;
+  long long base_ = 0;
+  int leaf_ = -1;
+};
+
+// Compares the key words at WORDS with KEY: -1 smaller, 0 equal, 1 greater.
+int compareWords(const std::int32_t* words, const KeyField& k, std::span<const int> key, int nw,
+                 int direction) {
+  const int n = nw < k.nw ? nw : k.nw;
+  for (int m = 0; m < n; ++m) {
+    const int i = direction == JREVER ? n - 1 - m : m;
+    const int a = words[i];
+    const int b = key[static_cast<std::size_t>(i)];
+    if (a < b) return -1;
+    if (a > b) return 1;
+  }
+  return 0;
+}
+
+// The key words of record R, an entry of the index read from the file. Every
+// comparison of a search comes here, so the entry is checked by what the
+// key's reading relies on: a block of the key's table that names itself R,
+// with the key's words inside R's page.
+const std::int32_t* recordWords(int r, const KeyField& k) {
+  if (r <= 0 || r / 8 >= DCT(kSZDIR) || (r / 8) % JLNPAG + k.ioff + k.nw > JLNPAG)
+    damaged("DSIFND", r, k.idtab);
+  int a = r;
+  const long long c = DSIADR(a, 0, 0);
+  if (c < 1) dsRaiseNotLoaded(r, "DSIFND", true);
+  if (IC(c) != r || IC(c + kRecTable) != k.idtab) damaged("DSIFND", r, k.idtab);
+  return &IC(c + k.ioff);
+}
+
+// Compares the key of record R with KEY: -1 smaller, 0 equal, 1 greater.
+int compareRecord(int r, const KeyField& k, std::span<const int> key, int nw, int direction) {
+  return compareWords(recordWords(r, k), k, key, nw, direction);
+}
+
+Tree treeOf(const KeyField& k, int direction) {
+  Tree t;
+  t.iktab = k.iktab;
+  t.lblck = k.lblck;
+  t.fan = fanOf(k.lblck);
+  t.rw = rootWord(direction);
+  return t;
+}
+
+// The first entry below block B of level LEVEL: the way down its first
+// children, each block's header and level checked on the way.
+int firstEntryBelow(int b, int level, const Tree& t) {
+  for (;;) {
+    const long long c = blockLoc(b, t);
+    const int below = levelAt(c, b, t);
+    if (below != level) damaged("DSIKEY", b, below);
+    const int e = level > 1 ? IC(childWord(c, 0)) : IC(leafEntry(c, 0));
+    if (e <= 0) damaged("DSIKEY", b, e);
+    if (level == 1) return e;
+    b = e;
+    --level;
+  }
+}
+
+// Where a key falls among positions 1..N of an index: POS is the first
+// position whose key does not go before KEY (AFTER false: whose key is not
+// smaller; AFTER true: whose key is greater), N + 1 when there is none. AT
+// and BEFORE are the records at POS and POS - 1 when the search saw them,
+// else 0.
+struct Bound {
+  long long pos = 1;
+  int at = 0;
+  int before = 0;
+};
+
+// The search goes down by keys rather than by positions: in an inner block it
+// halves the children, trying each by the first key below it, and takes the
+// last child whose first key goes before KEY; in the leaf it halves the
+// entries. A try reads the first words of the blocks on the way to its
+// first entry and one record, where a probe by position would read a whole
+// way down to a leaf: with an index larger than the processor's caches, a
+// lookup then waits for memory about half as often. With GUIDED, first keys
+// remembered from earlier tries stand in for the reads (see KeyMemo).
+Bound keyBound(const Tree& t, const KeyField& k, std::span<const int> key, int nw, int direction, bool after,
+               long long n, bool guided = true) {
+  auto before = [&](int c) { return after ? c <= 0 : c < 0; };
+  auto goesBefore = [&](int rec) { return before(compareRecord(rec, k, key, nw, direction)); };
+  // While one try waits for its words, the words of both tries that may
+  // follow it are fetched: the middles of the two halves it leaves.
+  auto nextTries = [](auto lo, auto mid, auto hi, auto fetch) {
+    if (mid - lo > 1) fetch(lo + (mid - lo) / 2);
+    if (hi - mid > 1) fetch(mid + (hi - mid) / 2);
+  };
+  auto prefetchBlock = [](int b) {
+    const long long i = dsPresentIndex(b);
+    if (i < 1) return;
+    icPrefetch(i);
+    icPrefetch(i + kBlockHeader + 1);
+  };
+  auto prefetchKey = [&](int rec) {
+    const long long i = dsPresentIndex(rec);
+    if (i >= 1) icPrefetch(i + k.ioff);
+  };
+  int b = t.root();
+  if (b == -1) damaged("DSIKYL", b, t.iktab);
+  long long c = blockLoc(b, t);
+  int level = levelAt(c, b, t);
+  int expected = 0;          // the entries of leaf B as its parent counts them (0: the root)
+  long long first = 1;       // the position of the first entry below B
+  bool firstBefore = false;  // that entry is known to go before KEY
+  bool lastChild = true;     // B is the last block of its level
+  bool remembered = false;   // a remembered key chose the way
+  // A try may bring pages in and so move the block in use: its children and
+  // counts are copied first.
+  std::vector<int> child;
+  std::vector<int> count;
+  while (level > 1) {
+    const int used = usedChildren(c, t);
+    const std::int32_t* words = &IC(childWord(c, 0));
+    child.assign(words, words + used);
+    count.assign(words + t.fan, words + t.fan + used);
+    for (int j = 0; j < used; ++j) {
+      const int cnt = count[static_cast<std::size_t>(j)];
+      if (child[static_cast<std::size_t>(j)] <= 0 || cnt < 1 || (level == 2 && cnt > t.lblck))
+        damaged("DSIKEY", b, cnt);
+    }
+    if (child.empty()) damaged("DSIKYL", b, 0);
+    KeyMemo* memo = guided ? &memoOf(b, t, child, k.nw) : nullptr;
+    auto childBefore = [&](std::size_t j) {
+      if (memo != nullptr && memo->known[j] != 0) {
+        remembered = true;
+        return before(compareWords(&memo->key[j * static_cast<std::size_t>(k.nw)], k, key, nw, direction));
+      }
+      const std::int32_t* words = recordWords(firstEntryBelow(child[j], level - 1, t), k);
+      if (memo != nullptr) {
+        std::copy(words, words + k.nw,
+                  memo->key.begin() + static_cast<long>(j * static_cast<std::size_t>(k.nw)));
+        memo->known[j] = 1;
+      }
+      return before(compareWords(words, k, key, nw, direction));
+    };
+    std::size_t lo = 0;
+    std::size_t hi = child.size();
+    while (hi - lo > 1) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      nextTries(lo, mid, hi, [&](std::size_t j) {
+        if (memo == nullptr || memo->known[j] == 0) prefetchBlock(child[j]);
+      });
+      if (childBefore(mid)) {
+        lo = mid;
+      } else {
+        hi = mid;
+      }
+    }
+    for (std::size_t j = 0; j < lo; ++j) first += count[j];
+    if (lo > 0) firstBefore = true;
+    lastChild = lastChild && lo + 1 == child.size();
+    expected = count[lo];
+    b = child[lo];
+    c = blockLoc(b, t);
+    const int below = levelAt(c, b, t);
+    if (below != level - 1) damaged("DSIKEY", b, below);
+    level = below;
+  }
+  const int fill = leafFill(c, b, t, expected);
+  // The leaf stays pinned while its entries are read between record reads.
+  DSPAGE(JPF, b);
+  for (int j = 0; j < fill; j += 16) icPrefetch(leafEntry(c, j));
+  int lo = firstBefore && !remembered ? 0 : -1;
+  int hi = fill;
+  while (hi - lo > 1) {
+    const int mid = lo + (hi - lo) / 2;
+    nextTries(lo, mid, hi, [&](int j) { prefetchKey(IC(leafEntry(c, j))); });
+    if (goesBefore(IC(leafEntry(c, mid)))) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  Bound out;
+  out.pos = first + hi;
+  out.at = hi < fill ? IC(leafEntry(c, hi)) : 0;
+  out.before = hi > 0 ? IC(leafEntry(c, hi - 1)) : 0;
+  DSPAGE(JPRT, b);
+  if (remembered && ((hi == 0 && first > 1) || (hi == fill && !lastChild))) {
+    // The bound may lie beyond this leaf, which remembered keys chose: the
+    // search is made again by reads. A bound elsewhere than at the leaf's
+    // edges means a remembered key was wrong.
+    const Bound read = keyBound(t, k, key, nw, direction, after, n, false);
+    if (read.pos != first && read.pos != first + fill) noteEdit(t.iktab);
+    return read;
+  }
+  if (out.pos > n) {
+    // Only positions 1..N count: a bound beyond them is N + 1.
+    if (out.pos > n + 1) out.before = 0;
+    out.pos = n + 1;
+    out.at = 0;
+  }
+  return out;
+}
+
+// NLEVL follows the forward index (the reverse one may differ by its splits).
+void noteHeight(const KeyField& k) { RCA(k.iktab, kNLEVL) = height(treeOf(k, JFORWD)); }
+
+std::vector<int> recordKey(int iarec, const KeyField& k) {
+  const long long c = dsLocate(iarec, 0, "DSIKEY");
+  std::vector<int> key(static_cast<std::size_t>(k.nw));
+  for (int m = 0; m < k.nw; ++m) key[static_cast<std::size_t>(m)] = IC(c + k.ioff + m);
+  return key;
+}
+
+void checkSign(int jksign, int kind) {
+  if (twoOrders(kind)) {
+    if (jksign != JFORWD && jksign != JREVER) dsRaise(kDsBadSign, "DSKIA1", {jksign});
+  } else if (jksign != JNONE && jksign != JFORWD) {
+    dsRaise(kDsBadSign, "DSKIA1", {jksign});
+  }
+}
+
+}  // namespace
+
+std::string dsIndexLayoutProblem() {
+  const int mxtab = DCT(kMXTAB);
+  for (int t = 1; t <= mxtab; ++t) {
+    if (TAB(t, kICODE) == 0 || RCA(t, kISKEY) < 1 || RCA(t, kNLEVL) < 2) continue;
+    // NLEVL counts the levels of the forward index (of both in the dense
+    // layout, where the reverse index had as many).
+    const int root = RCA(t, kIATBL);
+    if (root != -1 && dsBlockWord(root, kBlockHeader) > 0)
+      return "index table " + std::to_string(t) + " has an earlier version's layout";
+  }
+  return {};
+}
+
+int dsKeyWords(int IDFLD) {
+  const int kind = FLD(IDFLD, kKDFLD);
+  if (kind == JCKEY) return (FLD(IDFLD, kLSFLD) - 1) / 4 + 1;
+  if (kind == JIAKY || kind == JIAK2 || kind == JAAKY || kind == JAAK2) return FLD(IDFLD, kLAFLD);
+  return 1;
+}
+
+void DSICKY(int IDTAB, int IDFLD, int KEYKIND, bool SORTED, int LEN, int& IERR) {
+  IERR = 0;
+  DSICTB(1, IDTAB, IERR);
+  DSICFL(1, IDFLD, IERR);
+  const int kind = FLD(IDFLD, kKDFLD);
+  if (FLD(IDFLD, kIDTBF) != IDTAB) dsRaise(IERR = kDsFieldNotInTable, "DSICKY", {IDFLD, IDTAB});
+  switch (KEYKIND) {
+    case 0:
+      if (!dsIsKeyKind(kind)) dsRaise(IERR = kDsNotKey, "DSICKY", {IDFLD});
+      break;
+    case 1:
+      if (kind != JIKEY && kind != JAKEY) dsRaise(IERR = kDsNotIntegerKey, "DSICKY", {IDFLD});
+      break;
+    case 2:
+      if (kind != JCKEY) dsRaise(IERR = kDsNotCharacterKey, "DSICKY", {IDFLD});
+      if (LEN < FLD(IDFLD, kLSFLD))
+        dsRaise(IERR = kDsKeyTextShort, "DSICKY", {LEN, FLD(IDFLD, kLSFLD), IDTAB, IDFLD});
+      break;
+    case 3:
+      if (kind != JIAKY && kind != JIAK2 && kind != JAAKY && kind != JAAK2)
+        dsRaise(IERR = kDsNotArrayKey, "DSICKY", {IDFLD});
+      if (LEN < FLD(IDFLD, kLAFLD))
+        dsRaise(IERR = kDsKeyArrayShort, "DSICKY", {LEN, FLD(IDFLD, kLAFLD), IDTAB, IDFLD});
+      break;
+    default:
+      dsRaise(IERR = kDsInternal, "DSICKY", {});
+  }
+  const int iktab = FLD(IDFLD, kIKTAB);
+  if (SORTED && (iktab < 1 || iktab > DCT(kMXTAB) || RCA(iktab, kISKEY) < 1))
+    dsRaise(IERR = kDsNotSorted, "DSICKY", {IDFLD});
+}
+
+void DSIKYL(int IDFLD, int DIRECTION, int IXKEY, int& FIRST, int& LAST, long long& BASE, int& LEAF) {
+  const Tree t = treeOf(keyField(IDFLD), DIRECTION);
+  if (t.root() == -1 || IXKEY < 1) damaged("DSIKYL", t.root(), IXKEY);
+  const Path path = descend(t, IXKEY, false, false);
+  FIRST = static_cast<int>(path.first);
+  LAST = FIRST + path.fill - 1;
+  BASE = path.leafLoc + kBlockHeader - FIRST;
+  LEAF = path.leaf;
+}
+
+void DSIKYM(int IDFLD, int DIRECTION, int FROM, int TO) {
+  if (FROM == TO) return;
+  const KeyField k = keyField(IDFLD);
+  const Tree t = treeOf(k, DIRECTION);
+  if (t.root() == -1 || FROM < 1 || TO < 1) damaged("DSIKYM", FROM, TO);
+  noteEdit(k.iktab);
+  const Path path = descend(t, FROM, false, false);
+  const long long to = TO - path.first;
+  if (to >= 0 && to < path.fill) {
+    // Within one leaf: the entries between move by one place.
+    int* e = &IC(leafEntry(path.leafLoc, 0));
+    const int from = path.index;
+    const int taken = e[from];
+    const int dest = static_cast<int>(to);
+    if (from < dest) {
+      std::memmove(e + from, e + from + 1, static_cast<std::size_t>(dest - from) * sizeof(int));
+    } else {
+      std::memmove(e + dest + 1, e + dest, static_cast<std::size_t>(from - dest) * sizeof(int));
+    }
+    e[dest] = taken;
+    DSPAGE(JPDT, path.leaf);
+    return;
+  }
+  // Across leaves: the entry is put in at its new place first and then taken
+  // out of its old one. When the split this needs cannot get a block (the
+  // data space is full; said so by the allocator), the entries between move
+  // one place each instead, leaf by leaf, which needs no block: every leaf
+  // keeps its count.
+  const int taken = IC(leafEntry(path.leafLoc, path.index));
+  const long long at = FROM < TO ? TO + 1LL : TO;
+  if (insertAt(t, at, taken) == 0) {
+    removeAt(t, FROM < TO ? FROM : FROM + 1LL);
+    noteHeight(k);
+    return;
+  }
+  auto word = [&](long long p) -> std::int32_t& {
+    const Path here = descend(t, p, false, false);
+    DSPAGE(JPDT, here.leaf);
+    return IC(leafEntry(here.leafLoc, here.index));
+  };
+  const int step = FROM < TO ? 1 : -1;
+  for (long long p = FROM; p != TO; p += step) {
+    const int next = word(p + step);
+    word(p) = next;
+  }
+  word(TO) = taken;
+  noteHeight(k);
+}
+
+void DSIFND(int MODE, int IDTAB, int IDFLD, int DIRECTION, int N, int NW, std::span<const int> KEY,
+            int& IAREC, int& IXKEY) {
+  (void)IDTAB;
+  const KeyField k = keyField(IDFLD);
+  const int iskey = RCA(k.iktab, kISKEY);
+  // The reverse index of a key with one order is the caller's mistake; an
+  // index kind that does not fit the key's kind was stored damaged.
+  if (DIRECTION == JREVER && !twoOrders(k.kind)) dsRaise(kDsBadSign, "DSIFND", {DIRECTION});
+  if (DIRECTION == JREVER ? (iskey != 2 && iskey != 3) : (iskey != 1 && iskey != 3))
+    damaged("DSIFND", iskey, IDFLD);
+  const int nw = NW > static_cast<int>(KEY.size()) ? static_cast<int>(KEY.size()) : NW;
+  const int sought = IAREC;
+  if (N < 1) {
+    IAREC = -1;
+    IXKEY = MODE == 3 ? 0 : 1;
+    return;
+  }
+  Cursor cur(treeOf(k, DIRECTION));
+  auto cmpAt = [&](int p, int& rec) {
+    rec = cur.get(p);
+    return compareRecord(rec, k, KEY, nw, DIRECTION);
+  };
+  int rec = -1;
+  auto backward = [&](int from) {
+    for (int p = from; p >= 1; --p) {
+      int r = -1;
+      if (cmpAt(p, r) != 0) break;
+      if (r == sought) {
+        IXKEY = p;
+        IAREC = r;
+        return;
+      }
+    }
+    IXKEY = 0;
+    IAREC = -1;
+  };
+  if (MODE != 1) {
+    // A key at the end (a new record's key sorts last) is found by one probe.
+    const int c = cmpAt(N, rec);
+    if (c < 0) {
+      IAREC = -1;
+      IXKEY = MODE == 2 ? N + 1 : 0;
+      return;
+    }
+    if (c == 0) {
+      if (MODE == 2 || rec == sought) {
+        IAREC = rec;
+        IXKEY = N;
+        return;
+      }
+      backward(N - 1);
+      return;
+    }
+  }
+  const Bound bound = keyBound(cur.tree(), k, KEY, nw, DIRECTION, MODE != 1, N);
+  // The record at position P, by the search's own reads where it saw it.
+  auto recordAt = [&](long long p, int seen) { return seen != 0 ? seen : cur.get(static_cast<int>(p)); };
+  if (MODE == 1) {
+    IXKEY = static_cast<int>(bound.pos);
+    IAREC = -1;
+    if (bound.pos <= N) {
+      const int r = recordAt(bound.pos, bound.at);
+      if (compareRecord(r, k, KEY, nw, DIRECTION) == 0) IAREC = r;
+    }
+    return;
+  }
+  // MODE 2 and 3: the last record with the key is the one before the bound.
+  const long long last = bound.pos - 1;
+  int atLast = -1;
+  if (last >= 1) {
+    const int r = recordAt(last, bound.before);
+    if (compareRecord(r, k, KEY, nw, DIRECTION) == 0) atLast = r;
+  }
+  if (MODE == 2) {
+    IXKEY = static_cast<int>(atLast != -1 ? last : bound.pos);
+    IAREC = atLast;
+    return;
+  }
+  if (atLast == -1) {
+    IXKEY = 0;
+    IAREC = -1;
+    return;
+  }
+  if (atLast == sought) {
+    IXKEY = static_cast<int>(last);
+    IAREC = atLast;
+    return;
+  }
+  backward(static_cast<int>(last) - 1);
+}
+
+void DSIKYA(int NKEYS, int IDTAB, int N, long long INDEX, int IAREC, int& IERR) {
+  (void)INDEX;
+  IERR = 0;
+  DSPAGE(JPF, IAREC);
+  std::vector<std::pair<KeyField, Tree>> done;
+  const std::vector<int> fields = keyFields(IDTAB, NKEYS);
+  for (int f : fields) {
+    const KeyField k = keyField(f);
+    std::vector<int> dirs = {JFORWD};
+    if (twoOrders(k.kind)) dirs.push_back(JREVER);
+    for (int dir : dirs) {
+      const Tree t = treeOf(k, dir);
+      if (total(t) != N - 1LL) damaged("DSIKYA", static_cast<int>(total(t)), N - 1);
+      const int st = insertAt(t, N, IAREC);
+      if (st != 0) {
+        for (auto it = done.rbegin(); it != done.rend(); ++it) {
+          removeAt(it->second, N);
+          noteHeight(it->first);
+        }
+        IERR = st;
+        DSPAGE(JPRDT, IAREC);
+        return;
+      }
+      done.emplace_back(k, t);
+    }
+    noteHeight(k);
+    // A new record sorts last until its key is written.
+    std::vector<int> key(static_cast<std::size_t>(k.nw), JMXINT);
+    if (k.kind == JCKEY) {
+      for (int& w : key) w = 0x7E7E7E7E;
+    } else if (k.kind == JIKEY || k.kind == JAKEY) {
+      key[0] = 1;
+      if (N > 1) {
+        int r = -1;
+        DSADIX(IDTAB, f, JNONE, N - 1, r);
+        const int before = recordKey(r, k)[0];
+        key[0] = before >= JMXINT ? JMXINT : before + 1;
+      }
+    }
+    const long long c = dsPresentIndex(IAREC);
+    for (int m = 0; m < k.nw; ++m) IC(c + k.ioff + m) = key[static_cast<std::size_t>(m)];
+    noteEdit(k.iktab);
+  }
+  DSPAGE(JPRDT, IAREC);
+}
+
+void DSIKYD(bool MOVELAST, int NKEYS, int IDTAB, int N, int IAREC) {
+  DSPAGE(JPF, IAREC);
+  const std::vector<int> fields = keyFields(IDTAB, NKEYS);
+  for (int f : fields) {
+    const KeyField k = keyField(f);
+    const int iskey = RCA(k.iktab, kISKEY);
+    if (iskey != (twoOrders(k.kind) ? 3 : 1)) dsRaise(kDsNotSorted, "DSIKYD", {f});
+    std::vector<int> dirs = {JFORWD};
+    if (twoOrders(k.kind)) dirs.push_back(JREVER);
+    for (int dir : dirs) {
+      const Tree t = treeOf(k, dir);
+      if (total(t) != N) damaged("DSIKYD", static_cast<int>(total(t)), N);
+      int p = N;
+      if (MOVELAST) {
+        const std::vector<int> key = recordKey(IAREC, k);
+        int r = IAREC;
+        DSIFND(3, IDTAB, f, dir, N, k.nw, key, r, p);
+        if (r == -1 || p < 1) damaged("DSIKYD", r, p);
+      }
+      if (removeAt(t, p) != IAREC) damaged("DSIKYD", IAREC, p);
+    }
+    noteHeight(k);
+  }
+  DSPAGE(JPRDT, IAREC);
+}
+
+void DSIKYX(int IDTAB, int IAREC, long long KEYLOC, int IDFLD, int NW, std::span<const int> NEWKEY) {
+  (void)KEYLOC;
+  DSPAGE(JPF, IAREC);
+  const KeyField k = keyField(IDFLD);
+  const int n = RCA(IDTAB, kNOREC);
+  const int iskey = RCA(k.iktab, kISKEY);
+  std::vector<int> dirs;
+  if (iskey == 1 || iskey == 3) dirs.push_back(JFORWD);
+  if (twoOrders(k.kind) && (iskey == 2 || iskey == 3)) dirs.push_back(JREVER);
+  const std::vector<int> oldKey = recordKey(IAREC, k);
+  for (int dir : dirs) {
+    int r = IAREC;
+    int p = 0;
+    DSIFND(3, IDTAB, IDFLD, dir, n, k.nw, oldKey, r, p);
+    if (r == -1 || p < 1) dsRaise(kDsDamagedFile, "DSIKYX", {r, p});
+    const int m = p == n ? n - 1 : n;
+    int q = 0;
+    int rq = -1;
+    DSIFND(2, IDTAB, IDFLD, dir, m, NW, NEWKEY, rq, q);
+    int to = rq != -1 ? q + 1 : q;
+    if (to > p) --to;
+    if (to != p) DSIKYM(IDFLD, dir, p, to);
+  }
+  // The caller writes the new key next.
+  noteEdit(k.iktab);
+  DSPAGE(JPRDT, IAREC);
+}
+
+void DSFINDC(int IDTAB, int IDFLD, std::string_view TEXT, int& IXKEY, int& IAREC) {
+  int e = 0;
+  if (dsCheckLevel() >= 5) DSICKY(IDTAB, IDFLD, 2, true, static_cast<int>(TEXT.size()), e);
+  if (FLD(IDFLD, kKDFLD) != JCKEY) dsRaise(kDsNotCharacterKey, "DSFINDC", {IDFLD});
+  const int nw = dsKeyWords(IDFLD);
+  std::vector<int> key(static_cast<std::size_t>(nw));
+  UTPACK4(key, TEXT.substr(0, static_cast<std::size_t>(FLD(IDFLD, kLSFLD))));
+  IAREC = -1;
+  DSIFND(1, IDTAB, IDFLD, JFORWD, RCA(IDTAB, kNOREC), nw, key, IAREC, IXKEY);
+}
+
+void DSFINDI(int IDTAB, int IDFLD, int IKEY, int& IXKEY, int& IAREC) {
+  int e = 0;
+  if (dsCheckLevel() >= 5) DSICKY(IDTAB, IDFLD, 1, true, 1, e);
+  const std::array<int, 1> key = {IKEY};
+  IAREC = -1;
+  DSIFND(1, IDTAB, IDFLD, JFORWD, RCA(IDTAB, kNOREC), 1, key, IAREC, IXKEY);
+}
+
+void DSKIA1(int IDTAB, int IDFLD, int JKSIGN, std::span<const int> KEYARR, int LEN, int& IXKEY, int& IAREC) {
+  int e = 0;
+  if (dsCheckLevel() >= 5) {
+    DSICKY(IDTAB, IDFLD, 3, true, LEN, e);
+    checkSign(JKSIGN, FLD(IDFLD, kKDFLD));
+  }
+  const int nw = dsKeyWords(IDFLD);
+  // The key is read only within the caller's array.
+  std::vector<int> key(static_cast<std::size_t>(nw), 0);
+  for (std::size_t m = 0; m < key.size() && m < KEYARR.size(); ++m) key[m] = KEYARR[m];
+  IAREC = -1;
+  DSIFND(1, IDTAB, IDFLD, JKSIGN == JREVER ? JREVER : JFORWD, RCA(IDTAB, kNOREC), nw, key, IAREC, IXKEY);
+}
+
+int DSFINDNM(std::string_view NAME, int MODE, std::span<const int> IKEY, std::string_view TEXT, int& IERR) {
+  int idtab = 0;
+  int idfld = 0;
+  int kind = 0;
+  IERR = 0;
+  DSFLDID(NAME, idtab, idfld, kind, IERR);
+  if (IERR != 0 || idfld < 1) {
+    IERR = 2;
+    return -1;
+  }
+  int ix = 0;
+  int iarec = -1;
+  if (MODE == 1) {
+    DSFINDI(idtab, idfld, IKEY.empty() ? 0 : IKEY[0], ix, iarec);
+  } else if (MODE <= 0) {
+    std::string padded(TEXT);
+    if (padded.size() < static_cast<std::size_t>(JMXCKY)) padded.resize(JMXCKY, ' ');
+    DSFINDC(idtab, idfld, padded, ix, iarec);
+  } else {
+    const std::string_view t = dsTrim(TEXT);
+    const int sign = t == "FORWARD" ? JFORWD : (t == "REVERSE" ? JREVER : JNONE);
+    const int len = MODE > static_cast<int>(IKEY.size()) ? static_cast<int>(IKEY.size()) : MODE;
+    DSKIA1(idtab, idfld, sign, IKEY.subspan(0, static_cast<std::size_t>(len)), MODE, ix, iarec);
+  }
+  IERR = iarec == -1 ? 1 : 0;
+  return iarec;
+}
+
+void DSADIX(int IDTAB, int IDFLD, int JKSIGN, int IXKEY, int& IAREC) {
+  const int level = dsCheckLevel();
+  if (level < 1 || level > 5) dsRaise(kDsInternal, "DSADIX", {});
+  int e = 0;
+  if (level >= 5) {
+    DSICKY(IDTAB, IDFLD, 0, true, 0, e);
+    checkSign(JKSIGN, FLD(IDFLD, kKDFLD));
+  }
+  const int n = RCA(IDTAB, kNOREC);
+  // The reverse index of a key of one order does not exist.
+  if (JKSIGN == JREVER && !twoOrders(FLD(IDFLD, kKDFLD))) dsRaise(kDsBadSign, "DSADIX", {JKSIGN});
+  // Positions are always checked: a position beyond the index has no leaf.
+  if (IXKEY < 1 || IXKEY > n) dsRaise(kDsPositionRange, "DSADIX", {IXKEY, n, IDTAB});
+  int first = 0;
+  int last = 0;
+  long long base = 0;
+  int leaf = -1;
+  DSIKYL(IDFLD, JKSIGN == JREVER ? JREVER : JFORWD, IXKEY, first, last, base, leaf);
+  IAREC = IC(base + IXKEY);
+  DSPAGE(JPT, leaf);
+}
+
+void DSITER(int IDTAB, int IDFLD, int JKSIGN, int ORDER, const DsIterCallback& CALLBACK, int& ISTAT) {
+  ISTAT = 0;
+  CALLBACK(1, IDTAB, -1, ISTAT);
+  if (ISTAT == -1) {
+    CALLBACK(3, IDTAB, -1, ISTAT);
+    ISTAT = -1;
+    return;
+  }
+  auto visit = [&](int r) {
+    ISTAT = 0;
+    CALLBACK(2, IDTAB, r, ISTAT);
+    return ISTAT != -1;
+  };
+  bool stopped = false;
+  if (IDFLD == JNONE) {
+    const int order = ORDER == JALLPV ? JALLPV : JALLNX;
+    int a = -1;
+    int n = 0;
+    DSNREC(IDTAB, n);
+    for (int k = 0; k < n; ++k) {
+      DSADAD(IDTAB, order, a);
+      if (a == -1) break;
+      if (!visit(a)) {
+        stopped = true;
+        break;
+      }
+    }
+  } else {
+    int n = 0;
+    DSNREC(IDTAB, n);
+    const bool backward = ORDER == JALLPV;
+    for (int k = 1; k <= n; ++k) {
+      int r = -1;
+      DSADIX(IDTAB, IDFLD, JKSIGN, backward ? n + 1 - k : k, r);
+      if (!visit(r)) {
+        stopped = true;
+        break;
+      }
+    }
+  }
+  if (stopped) {
+    ISTAT = -1;
+    CALLBACK(3, IDTAB, -1, ISTAT);
+    ISTAT = -1;
+    return;
+  }
+  ISTAT = 0;
+  CALLBACK(3, IDTAB, -1, ISTAT);
+  ISTAT = 0;
+}
+
+}  // namespace kestra

@@ -1,0 +1,380 @@
+// Tests of dynamic arrays: blocks of 5000 values, gets and puts across
+// blocks, replacement, text arrays, counts, and the bounds of the caller's
+// arrays.
+#include <array>
+#include <numeric>
+#include <vector>
+
+#include "database/internal.hpp"
+#include "database/records/records.hpp"
+#include "testsupport/database/database_support.hpp"
+
+namespace kestra {
+namespace {
+
+using dstest::kUnit;
+
+class DynamicTest : public dstest::DsTest {
+ protected:
+  void SetUp() override {
+    DsTest::SetUp();
+    newDatabase();
+    DSTAB(tab_, "OBJ", JINIT, "");
+    DSDYFLD(ints_, "OBJ.INTS", JIARD, "");
+    DSDYFLD(dbls_, "OBJ.DBLS", JDARD, "");
+    DSDYFLD(texts_, "OBJ.TEXTS", JCARD, "");
+    endSchema();
+    int ierr = 0;
+    DSDYINIT(tab_, rec_, ierr);
+    ASSERT_EQ(ierr, 0);
+  }
+
+  int blocks() {
+    int n = 0;
+    DSNREC(varTab(), n);
+    return n;
+  }
+  int varTab() {
+    int t = 0, f = 0, k = 0, ierr = 0;
+    DSFLDID("VAR", t, f, k, ierr);
+    return t;
+  }
+
+  int tab_ = 0, ints_ = 0, dbls_ = 0, texts_ = 0, rec_ = -1;
+};
+
+TEST_F(DynamicTest, NewRecordHasEmptyPointers) {
+  std::array<int, 6> p{};
+  dsGetInts(tab_, rec_, dbls_, p);
+  EXPECT_EQ(p[0], JDARD);
+  EXPECT_EQ(p[1], -1);
+  EXPECT_EQ(p[2], varTab());
+  EXPECT_EQ(p[4], 0);
+  EXPECT_EQ(p[5], -1);
+  int la = 0, lu = 0, sd = 0, su = 0;
+  DSDYCNT(tab_, rec_, dbls_, la, lu, sd, su);
+  EXPECT_EQ(la, 0);
+  EXPECT_EQ(lu, -1);
+  // Appending nothing leaves the pointer empty.
+  int n = 0;
+  std::vector<double> none;
+  DEDYAD(JAPP, tab_, rec_, dbls_, 1, n, none);
+  dsGetInts(tab_, rec_, dbls_, p);
+  EXPECT_EQ(p[1], -1);
+}
+
+// A record's link to its first block is read from the file: a link to a
+// record of another table, or to no record at all, is a damaged file, never
+// reported as the caller's programming error.
+TEST_F(DynamicTest, ALinkToNoBlockIsADamagedFile) {
+  std::vector<double> values = {1.0, 2.0, 3.0};
+  int n = 3;
+  DEDYAD(JAPP, tab_, rec_, dbls_, 1, n, values);
+  std::array<int, 6> p{};
+  dsGetInts(tab_, rec_, dbls_, p);
+  ASSERT_NE(p[1], -1);
+  for (const int bad : {rec_, 8, p[1] + 8}) {
+    std::array<int, 6> damaged = p;
+    damaged[1] = bad;
+    dsPutInts(tab_, rec_, dbls_, damaged);
+    std::vector<double> got(3);
+    EXPECT_EXIT(
+        {
+          dstest::messagesToStderr();
+          int m = 3;
+          DEDYAD(JGET, tab_, rec_, dbls_, 1, m, got);
+        },
+        ::testing::ExitedWithCode(1), "DAMAGED DATABASE FILE detected in DEDYxx")
+        << bad;
+  }
+  dsPutInts(tab_, rec_, dbls_, p);
+  std::vector<double> got(3);
+  n = 3;
+  DEDYAD(JGET, tab_, rec_, dbls_, 1, n, got);
+  EXPECT_EQ(got, values);
+}
+
+// The kinds of the block table's fields are read from the file's dictionary:
+// one that cannot be a field of a record is a damaged file.
+TEST_F(DynamicTest, ABlockFieldOfADamagedKindIsADamagedFile) {
+  std::vector<double> values = {1.0, 2.0, 3.0};
+  int n = 3;
+  DEDYAD(JAPP, tab_, rec_, dbls_, 1, n, values);
+  int t = 0, f = 0, k = 0, ierr = 0;
+  DSFLDID("VAR.DBL", t, f, k, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EXIT(
+      {
+        dstest::messagesToStderr();
+        FLD(f, kKDFLD) = JIARD;
+        std::vector<double> got(3);
+        int m = 3;
+        DEDYAD(JGET, tab_, rec_, dbls_, 1, m, got);
+      },
+      ::testing::ExitedWithCode(1), "DAMAGED DATABASE FILE detected in DEDYxx");
+}
+
+TEST_F(DynamicTest, DoublesAcrossBlocks) {
+  std::vector<double> values(12000);
+  std::iota(values.begin(), values.end(), 1.0);
+  int n = 12000;
+  DEDYAD(JAPP, tab_, rec_, dbls_, 1, n, values);
+  EXPECT_EQ(blocks(), 3);
+  int count = 0;
+  EXPECT_EQ(DSDYNUM(tab_, rec_, dbls_, count), 12000);
+  std::vector<double> got(3);
+  n = 3;
+  DEDYAD(JGET, tab_, rec_, dbls_, 4999, n, got);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(got, (std::vector<double>{4999, 5000, 5001}));
+  std::vector<double> all(12000);
+  n = 0;
+  DEDYAD(JGET, tab_, rec_, dbls_, 0, n, all);
+  EXPECT_EQ(n, 12000);
+  EXPECT_EQ(all, values);
+  std::vector<double> tail(11991);
+  n = 0;
+  DEDYAD(JGET, tab_, rec_, dbls_, 10, n, tail);
+  EXPECT_EQ(n, 11991);
+  EXPECT_EQ(tail.front(), 10.0);
+  EXPECT_EQ(tail.back(), 12000.0);
+  // Overwriting across a block boundary.
+  std::vector<double> patch = {-1, -2, -3};
+  n = 3;
+  DEDYAD(JPUT, tab_, rec_, dbls_, 4999, n, patch);
+  n = 3;
+  DEDYAD(JGET, tab_, rec_, dbls_, 4999, n, got);
+  EXPECT_EQ(got, patch);
+  // Storing beyond the end changes nothing.
+  n = 3;
+  clearLines();
+  DEDYAD(JPUT, tab_, rec_, dbls_, 11999, n, patch);
+  EXPECT_NE(messages().find("ERROR: JPUT, Storing beyond the allocated area"), std::string::npos);
+  n = 2;
+  DEDYAD(JGET, tab_, rec_, dbls_, 11999, n, got);
+  EXPECT_EQ(got[0], 11999.0);
+  EXPECT_EQ(got[1], 12000.0);
+  // Replacing by ten values leaves one block.
+  n = 10;
+  DEDYAD(5, tab_, rec_, dbls_, 1, n, values);
+  EXPECT_EQ(blocks(), 1);
+  EXPECT_EQ(DSDYNUM(tab_, rec_, dbls_, count), 10);
+  int la = 0, lu = 0, sd = 0, su = 0;
+  DSDYCNT(tab_, rec_, dbls_, la, lu, sd, su);
+  EXPECT_EQ(la, 10);
+  EXPECT_EQ(lu, 10);
+}
+
+TEST_F(DynamicTest, GetsAreBoundedByTheCallersArray) {
+  std::vector<int> values(20);
+  std::iota(values.begin(), values.end(), 100);
+  int n = 20;
+  DEDYIA(JAPP, tab_, rec_, ints_, 1, n, values);
+  std::array<int, 5> room{};
+  n = 0;
+  DEDYIA(JGET, tab_, rec_, ints_, 1, n, room);
+  EXPECT_EQ(n, 5);
+  EXPECT_EQ(room[4], 104);
+  // Asking past the end from a later position delivers what there is,
+  // reports it and leaves N as asked.
+  std::vector<int> big(50, 0);
+  n = 15;
+  clearLines();
+  DEDYIA(JGET, tab_, rec_, ints_, 11, n, big);
+  EXPECT_EQ(n, 15);
+  EXPECT_NE(messages().find("ERROR: REQUESTED LENGTH OF DATA IS TOO BIG"), std::string::npos);
+  EXPECT_EQ(big[9], 119);
+  EXPECT_EQ(big[10], 0);
+  // From the first position, more than the count is simply all of it.
+  clearLines();
+  n = 40;
+  DEDYIA(JGET, tab_, rec_, ints_, 1, n, big);
+  EXPECT_EQ(n, 20);
+  EXPECT_EQ(messages(), "");
+  // A put never reads beyond the caller's values: an N beyond them is
+  // refused with a message and nothing is stored.
+  std::array<int, 2> two = {1, 2};
+  n = 30;
+  clearLines();
+  DEDYIA(JAPP, tab_, rec_, ints_, 1, n, two);
+  EXPECT_NE(messages().find("ERROR: DEDYIA, N = 30 is larger than the array passed (2 values)"),
+            std::string::npos)
+      << messages();
+  int count = 0;
+  EXPECT_EQ(DSDYNUM(tab_, rec_, ints_, count), 20);
+}
+
+TEST_F(DynamicTest, WrongKindAndWrongPosition) {
+  std::array<int, 2> v = {1, 2};
+  int n = 2;
+  DEDYIA(JAPP, tab_, rec_, dbls_, 1, n, v);
+  EXPECT_NE(messages().find("ERROR: DEDYIA can only access integer fields"), std::string::npos);
+  DEDYIA(JPUT, tab_, rec_, ints_, 2, n, v);
+  EXPECT_NE(messages().find("ERROR: JPUT, Creating a new record with wrong IPOS"), std::string::npos);
+  std::array<double, 1> d{};
+  DEDYAD(JGET, tab_, rec_, ints_, 1, n, d);
+  EXPECT_NE(messages().find("ERROR: DEDYAD can only access DOUBLE  fields"), std::string::npos);
+}
+
+TEST_F(DynamicTest, TextArrays) {
+  std::vector<std::string> texts = {"ALPHA", "BETA", "GAMMA"};
+  int n = 3;
+  DEDYAC(JPUT, tab_, rec_, texts_, 1, n, texts, 8);
+  EXPECT_EQ(blocks(), 3);
+  std::vector<std::string> got(3);
+  n = 0;
+  DEDYAC(JGET, tab_, rec_, texts_, 0, n, got, 8);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(got, texts);
+  std::vector<std::string> one = {"DELTA"};
+  n = 1;
+  DEDYAC(JPUT, tab_, rec_, texts_, 2, n, one, 8);
+  n = 1;
+  DEDYAC(JGET, tab_, rec_, texts_, 2, n, got, 8);
+  EXPECT_EQ(got[0], "DELTA");
+  n = 1;
+  DEDYAC(JPUT, tab_, rec_, texts_, 1, n, one, 12);
+  EXPECT_NE(messages().find("ERROR: JPUT, An entry in the array has wrong length"), std::string::npos);
+  n = 1;
+  DEDYAC(JGET, tab_, rec_, texts_, 1, n, got, 4);
+  EXPECT_NE(messages().find("ERROR: JGET, An entry in the array is too short"), std::string::npos);
+  n = 0;
+  DEDYAC(JPUT, tab_, rec_, texts_, 1, n, one, 8);
+  EXPECT_NE(messages().find("ERROR: JPUT, N is ZERO"), std::string::npos);
+  // Deleting the record frees its arrays.
+  DSRECDD(tab_, rec_);
+  EXPECT_EQ(blocks(), 0);
+}
+
+TEST_F(DynamicTest, ArraysSurviveReopening) {
+  std::vector<int> values(7000);
+  std::iota(values.begin(), values.end(), -3000);
+  int n = 7000;
+  DEDYIA(JAPP, tab_, rec_, ints_, 1, n, values);
+  const int rec = rec_;
+  closeFile();
+  reopen();
+  std::vector<int> got(7000);
+  n = 0;
+  DEDYIA(JGET, tab_, rec, ints_, 0, n, got);
+  EXPECT_EQ(n, 7000);
+  EXPECT_EQ(got, values);
+}
+
+TEST_F(DynamicTest, IntegerArraysInBlocksOfFiveThousand) {
+  int t = 0, point = 0, values = 0, kind = 0, ierr = 0;
+  DSFLDID("VAR.POINT", t, point, kind, ierr);
+  DSFLDID("VAR.INT", t, values, kind, ierr);
+  auto blockLengths = [&] {
+    std::array<int, 6> p{};
+    dsGetInts(tab_, rec_, ints_, p);
+    std::vector<int> lengths;
+    for (int b = p[1]; b != -1; b = dsGetInt(t, b, point)) {
+      int la = 0, lu = 0, sd = 0, su = 0;
+      DSFLDL(t, b, values, la, lu, sd, su);
+      lengths.push_back(lu);
+    }
+    return lengths;
+  };
+  std::vector<int> none(3, -7);
+  int n = 5;
+  DEDYIA(JGET, tab_, rec_, ints_, 1, n, none);
+  EXPECT_EQ(n, 0);
+  std::vector<int> v(12000);
+  std::iota(v.begin(), v.end(), 1);
+  n = 12000;
+  DEDYIA(JAPP, tab_, rec_, ints_, 1, n, v);
+  EXPECT_EQ(blockLengths(), (std::vector<int>{5000, 5000, 2000}));
+  std::vector<int> ten(10);
+  std::iota(ten.begin(), ten.end(), 12001);
+  n = 10;
+  DEDYIA(JAPP, tab_, rec_, ints_, 1, n, ten);
+  EXPECT_EQ(blockLengths(), (std::vector<int>{5000, 5000, 2000, 10}));
+  int count = 0;
+  EXPECT_EQ(DSDYNUM(tab_, rec_, ints_, count), 12010);
+  std::vector<int> three(3);
+  n = 3;
+  DEDYIA(JGET, tab_, rec_, ints_, 4999, n, three);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(three, (std::vector<int>{4999, 5000, 5001}));
+  std::vector<int> five = {-1, -2, -3, -4, -5};
+  n = 5;
+  DEDYIA(JPUT, tab_, rec_, ints_, 4997, n, five);
+  std::vector<int> all(12010);
+  for (const auto& [ipos, asked] : std::array<std::pair<int, int>, 3>{{{0, 7}, {1, 0}, {1, 20000}}}) {
+    std::fill(all.begin(), all.end(), 0);
+    n = asked;
+    clearLines();
+    DEDYIA(JGET, tab_, rec_, ints_, ipos, n, all);
+    EXPECT_EQ(n, 12010) << ipos << " " << asked;
+    EXPECT_EQ(messages(), "");
+    EXPECT_EQ(all[4995], 4996);
+    EXPECT_EQ(all[4996], -1);
+    EXPECT_EQ(all[4999], -4);
+    EXPECT_EQ(all[5000], -5);
+    EXPECT_EQ(all[5001], 5002);
+    EXPECT_EQ(all[12009], 12010);
+  }
+  EXPECT_EQ(DSDYNUM(tab_, rec_, ints_, count), 12010);
+  // Replacing by nothing leaves the empty pointer and no blocks.
+  n = 0;
+  DEDYIA(5, tab_, rec_, ints_, 1, n, v);
+  std::array<int, 6> p{};
+  dsGetInts(tab_, rec_, ints_, p);
+  EXPECT_EQ(p, (std::array<int, 6>{JIARD, -1, varTab(), values, 0, -1}));
+  EXPECT_EQ(blocks(), 0);
+}
+
+TEST_F(DynamicTest, BadArgumentsAreReportedAndChangeNothing) {
+  std::array<int, 10> ten{};
+  std::iota(ten.begin(), ten.end(), 1);
+  int n = 10;
+  DEDYIA(JAPP, tab_, rec_, ints_, 1, n, ten);
+  struct Case {
+    int jcode;
+    int ipos;
+    int n;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {JPUT, 1, 11, "ERROR: DEDYIA, N = 11 is larger than the array passed (10 values)"},
+      {JAPP, 1, 11, "ERROR: DEDYIA, N = 11 is larger than the array passed (10 values)"},
+      {5, 1, 11, "ERROR: DEDYIA, N = 11 is larger than the array passed (10 values)"},
+      {JPUT, 1, -1, "ERROR: DEDYIA, N = -1 is negative"},
+      {JGET, 1, -3, "ERROR: DEDYIA, N = -3 is negative"},
+      {JAPP, 1, -2, "ERROR: DEDYIA, N = -2 is negative"},
+      {7, 1, 1, "ERROR: DEDYIA, illegal value of JCODE = 7"},
+      {0, 1, 1, "ERROR: DEDYIA, illegal value of JCODE = 0"},
+      {JPUT, 0, 1, "ERROR: DEDYIA, IPOS = 0 is below 1"},
+      {JPUT, -4, 1, "ERROR: DEDYIA, IPOS = -4 is below 1"},
+      {JGET, -1, 1, "ERROR: DEDYIA, IPOS = -1 is below 1"},
+  };
+  for (const Case& c : cases) {
+    clearLines();
+    std::array<int, 10> values{};
+    values.fill(99);
+    int cn = c.n;
+    DEDYIA(c.jcode, tab_, rec_, ints_, c.ipos, cn, values);
+    EXPECT_NE(messages().find(c.message), std::string::npos) << c.message << "\n" << messages();
+    EXPECT_EQ(cn, c.n) << c.message;
+    int count = 0;
+    EXPECT_EQ(DSDYNUM(tab_, rec_, ints_, count), 10) << c.message;
+  }
+  // The stored values are untouched.
+  std::array<int, 10> got{};
+  n = 0;
+  DEDYIA(JGET, tab_, rec_, ints_, 1, n, got);
+  EXPECT_EQ(got, ten);
+  // A get of more than the caller's array delivers what fits and says so.
+  std::array<int, 4> four{};
+  n = 0;
+  clearLines();
+  DEDYIA(JGET, tab_, rec_, ints_, 1, n, four);
+  EXPECT_EQ(n, 4);
+  EXPECT_EQ(four, (std::array<int, 4>{1, 2, 3, 4}));
+  EXPECT_NE(messages().find("ERROR: DEDYIA, 10 values asked for, the array passed holds 4"),
+            std::string::npos)
+      << messages();
+}
+}  // namespace
+}  // namespace kestra
