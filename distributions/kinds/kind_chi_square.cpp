@@ -414,7 +414,7 @@ double temmeShift(double eta, double mu) {
 // The correction V - w = e0(eta)/sqrt(a) + e1(eta)/a^(3/2) of Temme's
 // expansion, e0 = g above; e1 = (e0' - e0^2/2 + 1/12)/eta (from the next
 // order of the density match, Gamma*(a) = 1 + 1/(12 a) + ...) by its Taylor
-// series for |eta| < 0.1 (tests/temme_coefficients.py; the next term is
+// series for |eta| < 0.1 (tests/kinds/temme_coefficients.py; the next term is
 // below 3e-10 there, 1e-19 in V from a shape of 1e6 on). Beyond, e1/a^(3/2)
 // is below 1e-17 for the shapes above 1e10 that reach it.
 double temmeCorrection(double eta, double mu, double a) {

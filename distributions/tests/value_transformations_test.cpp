@@ -49,15 +49,15 @@ using testing_support::RegistryTest;
 // routines that work in logarithms go out to |V| = 30 or 37; their lower
 // bound is 0 there, since a value Low + y with y far below the spacing of
 // Low cannot carry its own tail probability.
-struct RoundTripCase {
+struct ValueRoundTripCase {
   const char* name;
   std::vector<double> cpar;
   double vmax;
   double tol;
 };
 
-const std::vector<RoundTripCase>& roundTripCases() {
-  static const std::vector<RoundTripCase> cases = {
+const std::vector<ValueRoundTripCase>& roundTripCases() {
+  static const std::vector<ValueRoundTripCase> cases = {
       {"Beta", {2.0, 5.0, 1.0, 4.0}, 8.0, 1e-7},
       {"Burr", {2.0, 2.0, 1.7, 0.0}, 30.0, 1e-8},
       {"Chi-square", {4.5, 1.0}, 8.0, 1e-8},
@@ -93,7 +93,7 @@ const std::vector<RoundTripCase>& roundTripCases() {
 class TransformTest : public RegistryTest {};
 
 TEST_F(TransformTest, RoundTripValueToZToValueForEveryDistribution) {
-  for (const RoundTripCase& c : roundTripCases()) {
+  for (const ValueRoundTripCase& c : roundTripCases()) {
     const int id = registryNumber("DISTRB", c.name);
     ASSERT_GT(id, 0) << c.name;
     for (int extreme : {0, 3, -3}) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/setup/events/cut_set_accessors.hpp"
 #include "analysis/workspace/variable_descriptor.hpp"
 #include "results/result_lookup.hpp"
 #include "testsupport/analysis/result_tables_support.hpp"

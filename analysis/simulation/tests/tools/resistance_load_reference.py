@@ -8,7 +8,7 @@ resistance, dead load and live load problem,
 exactly, by SciPy's double quadrature of F_R(d + l) f_D(d) f_L(l), and as
 OpenTURNS's Monte Carlo estimate of 10^7 samples with its standard deviation.
 
-Run: /usr/bin/python3 tools/resistance_load_reference.py > resistance_load_fixture.hpp
+Run: /usr/bin/python3 tools/resistance_load_reference.py > sampling/resistance_load_fixture.hpp
 (from analysis/simulation/tests).
 """
 import os

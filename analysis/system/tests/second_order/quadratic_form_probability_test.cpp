@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "analysis/workspace/numeric_limits.hpp"
-#include "analysis/system/tests/second_order_fixtures.hpp"
+#include "analysis/system/tests/second_order/second_order_fixtures.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "base/messages/messages.hpp"
 

@@ -15,7 +15,7 @@
 
 #include "analysis/run/method_drivers.hpp"
 #include "analysis/simulation/sampling/distribution_simulation.hpp"
-#include "analysis/simulation/tests/distribution_variable_moments_fixture.hpp"
+#include "analysis/simulation/tests/sampling/distribution_variable_moments_fixture.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "database/settings/settings_scalar.hpp"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "analysis/workspace/analysis_options.hpp"
-#include "analysis/form/tests/method_problems.hpp"
+#include "analysis/form/tests/methods/method_problems.hpp"
 #include "analysis/setup/methods/settings_to_options.hpp"
 #include "base/memory_blocks.hpp"
 

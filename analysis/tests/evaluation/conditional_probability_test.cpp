@@ -2,7 +2,7 @@
 // second-order methods and of the simulations, their reports, sensitivities
 // and stored results, and the conversion of ordinary results to reliability
 // indexes; indexes and factors against mpmath references
-// (tools/gen_conditional_points.py).
+// (analysis/tests/tools/gen_conditional_points.py).
 #include <gtest/gtest.h>
 
 #include <array>

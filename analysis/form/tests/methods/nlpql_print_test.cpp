@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/form/tests/method_problems.hpp"
+#include "analysis/form/tests/methods/method_problems.hpp"
 
 namespace kestra {
 namespace {

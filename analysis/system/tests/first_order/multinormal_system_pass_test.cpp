@@ -17,7 +17,7 @@
 #include "analysis/system/first_order/cut_set_linearisation_run.hpp"
 #include "analysis/system/first_order/multinormal.hpp"
 #include "analysis/system/tests/bivariate_normal_reference.hpp"
-#include "analysis/system/tests/multinormal_fixtures.hpp"
+#include "analysis/system/tests/first_order/multinormal_fixtures.hpp"
 #include "testsupport/analysis/system_run_support.hpp"
 
 namespace kestra {

@@ -13,7 +13,7 @@
 #include "analysis/workspace/random_numbers.hpp"
 #include "analysis/simulation/sampling/distribution_moments.hpp"
 #include "analysis/simulation/sampling/distribution_simulation.hpp"
-#include "analysis/simulation/tests/distribution_moments_fixture.hpp"
+#include "analysis/simulation/tests/sampling/distribution_moments_fixture.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
 
 namespace kestra {

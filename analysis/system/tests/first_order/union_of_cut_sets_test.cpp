@@ -20,7 +20,7 @@
 #include "analysis/system/first_order/union_bounds.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "base/messages/messages.hpp"
-#include "conditioned_pass_stand_in.hpp"
+#include "analysis/system/tests/conditioned_pass_stand_in.hpp"
 #include "multinormal_fixtures.hpp"
 #include "testsupport/message_capture.hpp"
 

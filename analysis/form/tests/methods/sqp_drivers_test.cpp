@@ -14,7 +14,7 @@
 
 #include "analysis/workspace/analysis_options.hpp"
 #include "analysis/form/search/search_callbacks.hpp"
-#include "analysis/form/tests/method_problems.hpp"
+#include "analysis/form/tests/methods/method_problems.hpp"
 #include "analysis/setup/methods/settings_to_options.hpp"
 #include "analysis/workspace/system_words.hpp"
 #include "analysis/workspace/work_areas.hpp"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analysis/form/derivatives/generated_transforms.hpp"
-#include "analysis/form/tests/derivative_walks_model.hpp"
+#include "analysis/form/tests/derivatives/derivative_walks_model.hpp"
 #include "analysis/form/tests/generated_model_support.hpp"
 #include "analysis/derivatives/parameter_derivatives.hpp"
 #include "analysis/workspace/pointer_block.hpp"

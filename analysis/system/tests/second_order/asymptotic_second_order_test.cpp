@@ -8,7 +8,7 @@
 
 #include "analysis/workspace/numeric_limits.hpp"
 #include "analysis/setup/methods/settings_to_options.hpp"
-#include "analysis/system/tests/second_order_fixtures.hpp"
+#include "analysis/system/tests/second_order/second_order_fixtures.hpp"
 #include "analysis/workspace/work_areas.hpp"
 #include "base/messages/messages.hpp"
 #include "testsupport/message_capture.hpp"

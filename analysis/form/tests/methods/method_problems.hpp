@@ -349,6 +349,6 @@ struct MethodReferenceCase {
   double beta;
   int evaluations;
 };
-#include "analysis/form/tests/method_reference.inc"
+#include "analysis/form/tests/methods/method_reference.inc"
 
 }  // namespace kestra::methodtest

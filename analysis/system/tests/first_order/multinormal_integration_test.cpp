@@ -21,7 +21,7 @@
 namespace {
 namespace mvnintegrationtest {
 
-#include "multinormal_integration_reference.inc"
+#include "analysis/system/tests/multinormal_integration_reference.inc"
 
 using namespace kestra;
 
