@@ -226,3 +226,9 @@ for p in (0.01, 0.5, 0.99):
 
 print("# 14 up-crossings of level 3 by a stationary Gaussian process (sd 1, derivative sd 2): Rice")
 print("14 crossing rate %.6e" % (2.0 / (2.0 * math.pi) * math.exp(-4.5)))
+
+print("# 15 the process of 14 above level 3 at some time of 0..10: Poisson stream of out-crossings")
+p0 = norm.sf(3.0)
+rate = 2.0 / (2.0 * math.pi) * math.exp(-4.5)
+pf = 1.0 - (1.0 - p0) * math.exp(-rate * 10.0 / (1.0 - p0))
+print("15 first passage P %.6e beta %.6f (upper bound P0 + nu T %.6e)" % (pf, -norm.ppf(pf), p0 + rate * 10.0))

@@ -210,6 +210,11 @@ out=$work/14_crossing_rate.out
 # Rice's formula (references.py); FORM is exact for this linear limit state.
 check 14_crossing_rate "FORM crossing rate" "$(nth 1 'FORM  Crossing rate:' "$out")" 3.536103e-03 1e-8
 
+run 15_first_passage
+out=$work/15_first_passage.out
+# The Poisson approximation from Rice's rate and PHI(-3) (references.py).
+form 15_first_passage "$out" 1 1.797953 3.609221e-02
+
 if [ $failures -ne 0 ]; then
   for f in "$work"/*.out; do echo "== $f"; sed -n '/^Reading from file/,$p' "$f"; done
   exit 1
