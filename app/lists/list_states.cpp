@@ -299,14 +299,29 @@ void resultDistributions(std::vector<std::string>& names) {
   if (method == 8 && (study == 1 || PIGEAL("DBL", key, "Fractiles") >= 3)) names.emplace_back("Mean-V-FORM");
 }
 
+// The list row of a dialog item's Ident; none for an empty or unknown one.
+const ListRow* rowOf(std::string_view ident) {
+  if (ident.empty()) return nullptr;
+  for (const ListRow& r : kListIdentTable)
+    if (r.ident == ident) return &r;
+  return nullptr;
+}
+
+// The flags a list's fill gives beside its own, through flag(name, on).
+template <class Flag>
+void sideFlags(const ListRow& row, Flag&& flag) {
+  if (isOneOf(row.ident, {"VarDis1D", "VarGen", "VarDisFit"}))
+    flag("Var2Un", twoOneDimensionalDistributions());
+  if (row.ident == "EveAll") flag("Eve2NC", recordCount(g_event) > 1);
+  if (row.ident == "ResAll") flag("DefResult", defaultResultExists());
+}
+
 // The lists whose fill is the model store's name walk, which pdListHasEntries
 // and pdListHolds answer for (they answer -1 for the others: distributions,
 // parameter-study values); the option lists come from sources of their own.
 const ListRow* walkedRow(std::string_view ident) {
-  for (const ListRow& r : kListIdentTable) {
-    if (r.ident == ident) return r.object == "VarFunOpt" ? nullptr : &r;
-  }
-  return nullptr;
+  const ListRow* row = rowOf(ident);
+  return row == nullptr || row->object == "VarFunOpt" ? nullptr : row;
 }
 
 bool probeList(std::string_view ident, ListProbeAnswer& answer) {
@@ -315,13 +330,9 @@ bool probeList(std::string_view ident, ListProbeAnswer& answer) {
   const int entries = pdListHasEntries(row->object);
   if (entries < 0) return false;
   answer.hasValues = entries == 1;
-  auto flag = [&answer](std::string_view name, bool on) {
+  sideFlags(*row, [&answer](std::string_view name, bool on) {
     (on ? answer.setFlags : answer.clearFlags).emplace_back(name);
-  };
-  if (isOneOf(row->ident, {"VarDis1D", "VarGen", "VarDisFit"}))
-    flag("Var2Un", twoOneDimensionalDistributions());
-  if (row->ident == "EveAll") flag("Eve2NC", recordCount(g_event) > 1);
-  if (row->ident == "ResAll") flag("DefResult", defaultResultExists());
+  });
   return true;
 }
 
@@ -474,9 +485,7 @@ void CBLIST(std::string_view ACTION, int& STATUS) {
                                      ? std::string_view()
                                      : action.substr(0, std::min<std::size_t>(plus, 12));
   Answers answers;
-  const ListRow* row = nullptr;
-  for (const ListRow& r : kListIdentTable)
-    if (!ident.empty() && r.ident == ident) row = &r;
+  const ListRow* row = rowOf(ident);
   if (row != nullptr) {
     resetMarker(*row);
     if (row->ident == "ResParStu") {
@@ -490,10 +499,7 @@ void CBLIST(std::string_view ACTION, int& STATUS) {
       CBFILL(row->object, " ", row->ident, ACTION, STATUS);
       if (STATUS != 0) return;
     }
-    if (isOneOf(row->ident, {"VarDis1D", "VarGen", "VarDisFit"}))
-      answers.flag("Var2Un", twoOneDimensionalDistributions());
-    if (row->ident == "EveAll") answers.flag("Eve2NC", recordCount(g_event) > 1);
-    if (row->ident == "ResAll") answers.flag("DefResult", defaultResultExists());
+    sideFlags(*row, [&answers](std::string_view name, bool on) { answers.flag(name, on); });
   } else {
     for (const ListRow& r : kListIdentTable)
       if (r.object == action) row = &r;
