@@ -224,6 +224,12 @@ int functionFilter(std::string_view id) {
   return id == "Fun1d" ? 0 : id == "FunSym" ? -999 : id == "FunInt" ? -998 : id == "FunRSu" ? -997 : 1;
 }
 
+// Whether function record f passes the filter.
+bool keptFunction(int wanted, int f) {
+  if (wanted == 1) return true;
+  return wanted == 0 ? pdGetInt(g_funDim, f) == 1 : functionSublib(f) == wanted;
+}
+
 // Whether record a of the rule's table gives the list an entry.
 bool givesEntry(const ListRule& rule, std::string_view id, int a) {
   const ListRule* walking = g_rule;
@@ -232,10 +238,7 @@ bool givesEntry(const ListRule& rule, std::string_view id, int a) {
   g_rule = walking;
   if (!kept) return false;
   if (id == "FUNCTION") return !pdGetTextArray(g_subFunnam, a, kListWidth).empty();
-  if (rule.table != "FUNCTION") return true;
-  const int wanted = functionFilter(id);
-  if (wanted == 1) return true;
-  return wanted == 0 ? pdGetInt(g_funDim, a) == 1 : functionSublib(a) == wanted;
+  return rule.table != "FUNCTION" || keptFunction(functionFilter(id), a);
 }
 
 const ListRule* ruleFor(std::string_view id) {
@@ -369,8 +372,7 @@ void PIFLNA(std::string_view OPTION, std::string_view LISTID) {
     for (const std::string& e : g_area.entries) {
       int ierr = 0;
       const int f = PDFIRE("FUNCTION", e, ierr);
-      if (f == -1) continue;
-      if (wanted == 0 ? pdGetInt(g_funDim, f) == 1 : functionSublib(f) == wanted) kept.push_back(e);
+      if (f != -1 && keptFunction(wanted, f)) kept.push_back(e);
     }
     g_area.entries = kept;
     g_area.count = static_cast<int>(kept.size());
