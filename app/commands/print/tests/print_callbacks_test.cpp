@@ -72,7 +72,7 @@ TEST_F(PrintTest, NameListsNothingOrTooMuchSelected) {
 
     // Two names: the report gets them, its status is the callback's.
     XSCBUF();
-    putTexts("Name", {"A", "B"});
+    putNames("Name", {"A", "B"});
     reportStatus = 3;
     c.callback(c.action, status);
     reportStatus = 0;
@@ -84,7 +84,7 @@ TEST_F(PrintTest, NameListsNothingOrTooMuchSelected) {
 
     // More than room: the two lines, then the report on the first ROOM.
     XSCBUF();
-    putTexts("Name", manyNames(c.room + 80));
+    putNames("Name", manyNames(c.room + 80));
     clearMessages();
     calls.clear();
     c.callback(c.action, status);
@@ -104,7 +104,7 @@ TEST_F(PrintTest, VariableDialog) {
   EXPECT_EQ(newTry(), 1);
   // The report runs on the names; its count of names skipped is the status.
   modeltest::makeNormal("A", 0.0, 1.0);
-  putTexts("Name", {"A", "Nobody"});
+  putNames("Name", {"A", "Nobody"});
   clearMessages();
   CBPRRV("Pri+Var+Acc", status);
   EXPECT_EQ(status, 1);
@@ -119,7 +119,7 @@ TEST_F(PrintTest, FormulaAndSurfaceDialogs) {
     CBPRFU(action, status);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(said(), "No functions are selected | ");
-    putTexts("Name", {"Nobody"});
+    putNames("Name", {"Nobody"});
     clearMessages();
     CBPRFU(action, status);
     EXPECT_EQ(status, 1) << action;  // one name not described
@@ -131,7 +131,7 @@ TEST_F(PrintTest, UpdatesClearTheSelection) {
   for (const char* action : {"Pri+Cor+Upd", "Pri+Eve+Upd", "Pri+Var+Upd", "Pri+Fun+Des+Upd",
                              "Pri+Fun+Lib+Upd", "Pri+Fun+For+Upd", "Pri+Fun+RSu+Upd"}) {
     XSCBUF();
-    putTexts("Name", {"A"});
+    putNames("Name", {"A"});
     int status = -7;
     const std::string a(action);
     if (a.starts_with("Pri+Cor"))
@@ -149,7 +149,7 @@ TEST_F(PrintTest, UpdatesClearTheSelection) {
 
 TEST_F(PrintTest, ReportsNotConnectedAnswerNotAvailable) {
   setPrintReports({});
-  putTexts("Name", {"A"});
+  putNames("Name", {"A"});
   int status = -7;
   CBPRCO("Pri+Cor+Acc", status);
   EXPECT_EQ(status, 1);
@@ -162,8 +162,8 @@ TEST_F(PrintTest, DistributionDialogKinds) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(integer("NoPo"), 20);
 
-  put("Name", "X");
-  put("Type", "High");
+  putText("Name", "X");
+  putText("Type", "High");
   putInt("NoPo", 50);
   CBPRDI("Pri+Dis+Acc", status);
   EXPECT_EQ(status, 0);
@@ -187,9 +187,9 @@ TEST_F(PrintTest, DistributionDialogKinds) {
   for (const Case& c : cases) {
     XSCBUF();
     calls.clear();
-    put("Name", "X");
-    put("Type", c.type);
-    if (c.key != nullptr) putDbls(c.key, c.values);
+    putText("Name", "X");
+    putText("Type", c.type);
+    if (c.key != nullptr) putDoubles(c.key, c.values);
     CBPRDI("Pri+Dis+Acc", status);
     EXPECT_EQ(status, 0) << c.type;
     ASSERT_EQ(calls.size(), 1u) << c.type;
@@ -201,12 +201,12 @@ TEST_F(PrintTest, DistributionDialogKinds) {
   XSCBUF();
   clearMessages();
   calls.clear();
-  put("Name", "X");
-  put("Type", "Medium");
+  putText("Name", "X");
+  putText("Type", "Medium");
   CBPRDI("Pri+Dis+Acc", status);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(said(), "");
-  put("Type", "Low");
+  putText("Type", "Low");
   reportStatus = 4;
   CBPRDI("Pri+Dis+Acc", status);
   EXPECT_EQ(status, 1);
@@ -230,10 +230,10 @@ TEST_F(PrintTest, DistributionDialogRefusals) {
   for (const Case& c : cases) {
     XSCBUF();
     clearMessages();
-    put("Name", "X");
-    put("Type", c.type);
+    putText("Name", "X");
+    putText("Type", c.type);
     if (c.key != nullptr)
-      putDbls(c.key, c.values);
+      putDoubles(c.key, c.values);
     else
       putInt("NoPo", c.noPo);
     int status = -7;
@@ -251,18 +251,18 @@ TEST_F(PrintTest, DistributionDialogRefusals) {
   // No variable chosen.
   XSCBUF();
   clearMessages();
-  put("Type", "Low");
+  putText("Type", "Low");
   CBPRDI("Pri+Dis+Acc", status);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(said(), "No variables are selected | ");
 
   // 6000 values: the warning, then the first 5000.
   XSCBUF();
-  put("Name", "X");
-  put("Type", "Probability");
+  putText("Name", "X");
+  putText("Type", "Probability");
   std::vector<double> many(6000);
   for (int i = 0; i < 6000; ++i) many[static_cast<std::size_t>(i)] = i;
-  putDbls("Fract", many);
+  putDoubles("Fract", many);
   clearMessages();
   CBPRDI("Pri+Dis+Acc", status);
   EXPECT_EQ(status, 0);
@@ -284,14 +284,14 @@ TEST_F(PrintTest, SettingsAndStudyCallbacks) {
 
 TEST_F(PrintTest, StartingPointDialog) {
   // Update: both halves; the event list is cleared.
-  putTexts("Name", {"E"});
+  putNames("Name", {"E"});
   int status = -7;
   CBPRSP("Pri+StP+Upd", status);
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(undefined("Name"));
 
   // Another target does nothing.
-  put("EvVar", "Both");
+  putText("EvVar", "Both");
   CBPRSP("Pri+StP+Acc", status);
   EXPECT_EQ(status, 0);
 
@@ -299,7 +299,7 @@ TEST_F(PrintTest, StartingPointDialog) {
   for (const char* target : {"Variable", "Event"}) {
     XSCBUF();
     clearMessages();
-    put("EvVar", target);
+    putText("EvVar", target);
     CBPRSP("Pri+StP+Acc", status);
     EXPECT_EQ(status, 1) << target;
     EXPECT_EQ(said(), "No starting points are selected | ");
@@ -309,13 +309,13 @@ TEST_F(PrintTest, StartingPointDialog) {
   // A variable that does not exist is skipped by the report: status 1.
   XSCBUF();
   clearMessages();
-  put("EvVar", "Variable");
-  putTexts("VName", {"Nobody"});
+  putText("EvVar", "Variable");
+  putNames("VName", {"Nobody"});
   CBPRSP("Pri+StP+Acc", status);
   EXPECT_EQ(status, 1);
   EXPECT_NE(said().find("Print for this variable is skipped"), std::string::npos) << said();
   modeltest::makeNormal("A", 0.0, 1.0);
-  putTexts("VName", {"A"});
+  putNames("VName", {"A"});
   CBPRSP("Pri+StP+Acc", status);
   EXPECT_EQ(status, 0);
 }
@@ -330,7 +330,7 @@ TEST_F(PrintTest, ValueDialogRemembersThePoint) {
     EXPECT_EQ(status, 0) << action;
     EXPECT_EQ(said(), "") << action;
   }
-  put("Name", "F");
+  putText("Name", "F");
   CBPRFU("Pri+Fun+Val+Upd", status);
   EXPECT_EQ(status, 0) << said();
   // A fixed number of arguments: one value per named argument.
@@ -344,9 +344,9 @@ TEST_F(PrintTest, ValueDialogRemembersThePoint) {
   EXPECT_EQ(texts("ArgVec").size(), 2u);
 
   XSCBUF();
-  put("Name", "F");
-  put("Type", "Single");
-  putDbls("ArgVec", {5.0, 2.5});
+  putText("Name", "F");
+  putText("Type", "Single");
+  putDoubles("ArgVec", {5.0, 2.5});
   CBPRFU("Pri+Fun+Val+Acc", status);
   EXPECT_EQ(status, 0) << said();
   ASSERT_EQ(calls.size(), 1u);
@@ -356,7 +356,7 @@ TEST_F(PrintTest, ValueDialogRemembersThePoint) {
 
   // The next preparation offers the point.
   XSCBUF();
-  put("Name", "F");
+  putText("Name", "F");
   CBPRFU("Pri+Fun+Val+Nam+Upd", status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(doubles("ArgVec"), (std::vector<double>{5.0, 2.5}));
@@ -370,7 +370,7 @@ TEST_F(PrintTest, GradientDialogStates) {
   modeltest::makeFunction("F", 1, 2);
   int sublib = 6, grad = 0, status = 0;
   PIFLIB("FUNCGRAD", sublib, 1, grad, status);
-  put("Name", "F");
+  putText("Name", "F");
   CBPRFU("Pri+Fun+Gra+Upd", status);
   EXPECT_EQ(status, 0);
   const int expected = grad > 0 ? -1 : 1;
@@ -379,10 +379,10 @@ TEST_F(PrintTest, GradientDialogStates) {
 
   // The point from the free vector when its state says so.
   XSCBUF();
-  put("Name", "F");
-  put("Type", "Sing");
-  put("Calc", "Check");
-  putDbls("ValVec", {5.0});
+  putText("Name", "F");
+  putText("Type", "Sing");
+  putText("Calc", "Check");
+  putDoubles("ValVec", {5.0});
   XSPVLD("ValVec", -1, status);
   CBPRFU("Pri+Fun+Gra+Acc", status);
   EXPECT_EQ(status, 0) << said();
@@ -394,9 +394,9 @@ TEST_F(PrintTest, GradientDialogStates) {
   // No values: a new try; no function: its message.
   XSCBUF();
   clearMessages();
-  put("Name", "F");
-  put("Type", "Single");
-  put("Calc", "Numerical");
+  putText("Name", "F");
+  putText("Type", "Single");
+  putText("Calc", "Numerical");
   CBPRFU("Pri+Fun+Gra+Acc", status);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(said(), "No values are specified | ");
@@ -406,7 +406,7 @@ TEST_F(PrintTest, GradientDialogStates) {
   EXPECT_EQ(status, 1);
   EXPECT_EQ(said(), "No function has been selected | ");
   // A function of no such name cannot be prepared.
-  put("Name", "Nobody");
+  putText("Name", "Nobody");
   CBPRFU("Pri+Fun+Val+Upd", status);
   EXPECT_EQ(status, 1);
 }

@@ -14,6 +14,7 @@
 #include "base/tables/table_printer.hpp"
 #include "platform/units.hpp"
 #include "testsupport/model/model_support.hpp"
+#include "testsupport/ui/dialog_buffer.hpp"
 #include "ui/output/xs_interface.hpp"
 
 namespace kestra::printtest {
@@ -44,7 +45,7 @@ inline ReportCall call(std::string report, std::vector<std::string> names = {}, 
 inline constexpr int kReportUnit = 31;
 inline constexpr int kDumpUnit = 78;
 
-class PrintTest : public modeltest::ModelTest {
+class PrintTest : public modeltest::ModelTest, public dialogtest::DialogBuffer {
  protected:
   void SetUp() override {
     modeltest::ModelTest::SetUp();
@@ -119,26 +120,6 @@ class PrintTest : public modeltest::ModelTest {
     return r;
   }
 
-  static void put(std::string_view key, std::string_view text) {
-    int status = 0;
-    XSPTXT(key, text, status);
-    ASSERT_EQ(status, 0) << key;
-  }
-  static void putInt(std::string_view key, int value) {
-    int status = 0;
-    XSPINT(key, value, status);
-    ASSERT_EQ(status, 0) << key;
-  }
-  static void putTexts(std::string_view key, const std::vector<std::string>& values) {
-    int stored = 0, status = 0;
-    XSPTVC(key, values, stored, status);
-    ASSERT_EQ(status, 0) << key;
-  }
-  static void putDbls(std::string_view key, const std::vector<double>& values) {
-    int stored = 0, status = 0;
-    XSPDVC(key, values, stored, status);
-    ASSERT_EQ(status, 0) << key;
-  }
   static int integer(std::string_view key) {
     int value = 0, status = 0;
     XSGINT(key, value, status);

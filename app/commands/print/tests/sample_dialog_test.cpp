@@ -58,9 +58,9 @@ TEST_F(SampleDialogTest, OneCoordinateKinds) {
   for (const Case& c : cases) {
     XSCBUF();
     calls.clear();
-    put("Type", c.type);
+    putText("Type", c.type);
     putInt("NoPo", 50);
-    if (c.key != nullptr) putDbls(c.key, c.values);
+    if (c.key != nullptr) putDoubles(c.key, c.values);
     EXPECT_EQ(act("Pri+Res+Sam+Acc", 4), 0) << c.type;
     ASSERT_EQ(calls.size(), 1u) << c.type;
     EXPECT_EQ(calls[0].report, "RPSAM1");
@@ -76,14 +76,14 @@ TEST_F(SampleDialogTest, OneCoordinateKinds) {
   XSCBUF();
   clearMessages();
   calls.clear();
-  put("Type", "r");
+  putText("Type", "r");
   EXPECT_EQ(act("Pri+Res+Sam+Acc"), 1);
   EXPECT_EQ(said(), "");
   EXPECT_TRUE(calls.empty());
 
   // 6000 probabilities: the warning, then 5000.
-  put("Type", "Probability");
-  putDbls("Fract", std::vector<double>(6000, 1.0));
+  putText("Type", "Probability");
+  putDoubles("Fract", std::vector<double>(6000, 1.0));
   EXPECT_EQ(act("Pri+Res+Sam+Acc"), 0);
   EXPECT_NE(said().find("Number of points given is greater | than number of points allowed:  5000 | "),
             std::string::npos)
@@ -94,7 +94,7 @@ TEST_F(SampleDialogTest, OneCoordinateKinds) {
   // No points: a new try.
   XSCBUF();
   clearMessages();
-  put("Type", "Fractile");
+  putText("Type", "Fractile");
   EXPECT_EQ(act("Pri+Res+Sam+Acc"), 1);
   EXPECT_EQ(said(), "No points are specified | ");
   EXPECT_EQ(newTry(), 1);
@@ -112,10 +112,10 @@ TEST_F(SampleDialogTest, CoordinateLists) {
   // Nothing chosen in the kind's list.
   XSCBUF();
   clearMessages();
-  put("Type", "Low");
+  putText("Type", "Low");
   EXPECT_EQ(act("Pri+Res+Sam+Acc", 3), 1);
   EXPECT_EQ(said(), "Select coordinate | ");
-  putTexts("VarL", {"    -X2"});
+  putNames("VarL", {"    -X2"});
   EXPECT_EQ(act("Pri+Res+Sam+Acc", 3), 0);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].report, "RPSAMN");

@@ -18,16 +18,16 @@ class SplineDialogTest : public printtest::PrintTest {
   void dialog(const std::vector<double>& frac, const std::vector<double>& prob, std::string_view lower = "0",
               std::string_view upper = "10") {
     XSCBUF();
-    put("Name", "S");
-    put("Descr", "spline");
-    put("Lower", lower);
-    put("Upper", upper);
-    put("WSpec", "Unw");
-    putDbls("FracU", frac);
-    putDbls("ProbU", prob);
-    put("Accur", "Low");
-    put("Shape", "Free");
-    put("DensTail", "Free");
+    putText("Name", "S");
+    putText("Descr", "spline");
+    putText("Lower", lower);
+    putText("Upper", upper);
+    putText("WSpec", "Unw");
+    putDoubles("FracU", frac);
+    putDoubles("ProbU", prob);
+    putText("Accur", "Low");
+    putText("Shape", "Free");
+    putText("DensTail", "Free");
   }
   int accept(std::string_view action = "Cre+Var+Dis+Acc") {
     clearMessages();
@@ -51,8 +51,8 @@ TEST_F(SplineDialogTest, CreatesAndChanges) {
 
   // Shape "U" is unimodal, whatever "DensTail" holds.
   dialog({2.0, 4.0, 6.0}, {0.2, 0.5, 0.8}, "1", "9");
-  put("Shape", "U");
-  put("DensTail", "nonsense");
+  putText("Shape", "U");
+  putText("DensTail", "nonsense");
   ASSERT_EQ(accept("Cha+Var+Dis+Acc"), 0) << said();
   EXPECT_NE(said().find("Changed variable S to"), std::string::npos) << said();
   EXPECT_NE(said().find("between 1 and 9"), std::string::npos) << said();
@@ -113,13 +113,13 @@ TEST_F(SplineDialogTest, UnequalListsAreRefusedWithANewTry) {
   EXPECT_EQ(type(), "");
 
   dialog({1.0, 3.0, 5.0}, {0.1, 0.3, 0.5});
-  put("WSpec", "Weighted");
-  putDbls("FracW", {1.0, 3.0, 5.0});
-  putDbls("ProbW", {0.1, 0.3, 0.5});
-  putDbls("Weight", {1.0, 1.0});
+  putText("WSpec", "Weighted");
+  putDoubles("FracW", {1.0, 3.0, 5.0});
+  putDoubles("ProbW", {0.1, 0.3, 0.5});
+  putDoubles("Weight", {1.0, 1.0});
   EXPECT_EQ(accept(), 1);
   EXPECT_EQ(said(), "The lists of fractiles, probabilities and weights must have the same length. | ");
-  putDbls("Weight", {1.0, 2.0, 1.0});
+  putDoubles("Weight", {1.0, 2.0, 1.0});
   EXPECT_EQ(accept(), 0) << said();
   EXPECT_EQ(type(), "SPLINE DIST");
 }
@@ -142,7 +142,7 @@ TEST_F(SplineDialogTest, BoundsAndChoices) {
   for (const auto& [ident, value] : std::vector<std::pair<const char*, const char*>>{
            {"Accur", "Huge"}, {"Shape", "Round"}, {"DensTail", "x"}, {"WSpec", "Both"}}) {
     dialog({1.0, 3.0, 5.0}, {0.1, 0.3, 0.5});
-    put(ident, value);
+    putText(ident, value);
     EXPECT_EQ(accept("Cha+Var+Dis+Acc"), 1) << ident;
     EXPECT_EQ(said(), "") << ident;
   }
