@@ -9,9 +9,9 @@
 #include "database/records/records.hpp"
 #include "functions/function_query.hpp"
 #include "functions/model_records.hpp"
-#include "model/records/field_handles.hpp"
+#include "model_store/field_handles.hpp"
 #include "functions/function_options.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 
 namespace kestra {
 namespace {

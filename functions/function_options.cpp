@@ -10,8 +10,8 @@
 #include "database/records/dynamic_arrays.hpp"
 #include "database/records/records.hpp"
 #include "functions/function_queries.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/model_fields.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/model_fields.hpp"
 
 namespace kestra {
 

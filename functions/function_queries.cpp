@@ -11,7 +11,7 @@
 #include "database/records/records.hpp"
 #include "functions/function_query.hpp"
 #include "functions/model_records.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 
 namespace kestra {
 namespace {

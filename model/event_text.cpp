@@ -8,7 +8,7 @@
 #include "base/text/blank_text.hpp"
 #include "database/records/key_index.hpp"
 #include "functions/model_records.hpp"
-#include "model/records/value_records.hpp"
+#include "model_store/value_records.hpp"
 #include "model/settings_queries.hpp"
 
 namespace kestra {

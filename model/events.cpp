@@ -9,11 +9,11 @@
 #include "database/constants.hpp"
 #include "database/records/dynamic_arrays.hpp"
 #include "database/records/records.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/model_fields.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/model_fields.hpp"
 #include "model/name_lists.hpp"
-#include "model/records/record_lookup.hpp"
-#include "model/records/value_records.hpp"
+#include "model_store/record_lookup.hpp"
+#include "model_store/value_records.hpp"
 
 namespace kestra {
 namespace {

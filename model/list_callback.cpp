@@ -2,7 +2,7 @@
 
 #include "database/records/key_index.hpp"
 #include "database/settings/settings_scalar.hpp"
-#include "model/records/model_fields.hpp"
+#include "model_store/model_fields.hpp"
 
 namespace kestra {
 namespace {

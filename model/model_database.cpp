@@ -12,7 +12,7 @@
 #include "database/paged_file/directories.hpp"
 #include "database/records/dynamic_arrays.hpp"
 #include "database/settings/settings_tables.hpp"
-#include "model/records/field_handles.hpp"
+#include "model_store/field_handles.hpp"
 #include "model/schema.hpp"
 
 namespace kestra {

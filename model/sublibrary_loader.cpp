@@ -16,7 +16,7 @@
 #include "functions/model_records.hpp"
 #include "model/deletion.hpp"
 #include "model/name_lists.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 
 namespace kestra {
 namespace {

@@ -17,7 +17,7 @@
 #include "base/tables/table_printer.hpp"
 #include "base/text/blank_text.hpp"
 #include "distributions/standard_normal.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 #include "reports/report_support.hpp"
 #include "reports/report_text.hpp"
 #include "reports/report_titles.hpp"

@@ -13,7 +13,7 @@
 #include "functions/function_identification.hpp"
 #include "functions/function_information.hpp"
 #include "functions/function_options.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 #include "reports/report_support.hpp"
 #include "reports/report_text.hpp"
 #include "reports/report_titles.hpp"

@@ -11,11 +11,11 @@
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
 #include "database/settings/settings_arrays.hpp"
-#include "model/records/field_handles.hpp"
+#include "model_store/field_handles.hpp"
 #include "model/variables/fitted_observations.hpp"
 #include "model/variables/fitted_variables.hpp"
-#include "model/records/model_fields.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/model_fields.hpp"
+#include "model_store/record_lookup.hpp"
 
 namespace kestra {
 namespace {

@@ -8,7 +8,10 @@ the libraries it links in DEPS. The check fails when
     link, directly or through the libraries it links (an include that runs up a
     layer or sideways), or
   - a test or benchmark file includes a header kept in another folder's tests/
-    (shared test support lives in the compiled test-support libraries).
+    (shared test support lives in the compiled test-support libraries), or
+  - the top-level folders include each other in a cycle through the product's
+    own sources (a low library kept inside the folder of a high one), so that
+    the folder tree reads as the layers.
 
   check_layers.py [root]            check; exit 1 on a fault, naming each one
   check_layers.py [root] --layers   print the libraries layer by layer
@@ -152,6 +155,9 @@ def main():
     faults = []
     for comp in cycles(libs):
         faults.append('link cycle: ' + ' -> '.join(comp))
+    # Top-level folder -> the top-level folders its library code includes, in
+    # the same form as the links so that cycles() finds the folder cycles.
+    folders = {}
     for dirpath, dirnames, filenames in os.walk(root):
         dirnames[:] = [d for d in dirnames if d not in SKIP]
         for name in sorted(filenames):
@@ -167,6 +173,9 @@ def main():
                     header = m.group(1)
                     hlib, hkind, hfolder = owner_of(header, owners)
                     where = f'{path}:{number}: includes {header}'
+                    top, htop = folder.split('/')[0], hfolder.split('/')[0]
+                    if kind == 'src' and lib and hkind == 'src' and hlib and top != htop:
+                        folders.setdefault(top, ([], set()))[1].add(htop)
                     if kind == 'src' and lib and hkind == 'src' and hlib and hlib != lib \
                             and hlib not in reach[lib]:
                         faults.append(f'{where} of {hlib}, which {lib} does not link')
@@ -174,6 +183,8 @@ def main():
                         faults.append(f'{where}, a test file, from library code')
                     elif kind != 'src' and hkind == 'test' and hfolder != folder:
                         faults.append(f'{where}, test support of another folder')
+    for comp in cycles({f: (d, sorted(links)) for f, (d, links) in folders.items()}):
+        faults.append('folder cycle: ' + ' -> '.join(comp) + ' (their sources include each other)')
     for fault in faults:
         print(fault)
     if faults:

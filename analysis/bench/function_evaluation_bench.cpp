@@ -20,18 +20,18 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/bench/bench_model.hpp"
 #include "analysis/setup/events/context_flags.hpp"
 #include "analysis/evaluation/event_values.hpp"
 #include "analysis/setup/variables/function_tables.hpp"
 #include "analysis/run/initialisation.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/evaluation/sequence_values.hpp"
 #include "analysis/setup/variables/variable_data.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
+#include "work_areas/variable_descriptor.hpp"
 #include "analysis/setup/variables/variable_steps.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "base/program_version.hpp"
 #include "base/command_line.hpp"
@@ -52,7 +52,7 @@
 #include "model/default_settings.hpp"
 #include "model/events.hpp"
 #include "model/model_database.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 #include "model/variables/variables.hpp"
 #include "platform/units.hpp"
 

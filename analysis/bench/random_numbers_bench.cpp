@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "analysis/workspace/random_numbers.hpp"
+#include "work_areas/random_numbers.hpp"
 
 namespace {
 

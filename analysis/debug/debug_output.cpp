@@ -1,11 +1,11 @@
 // Debug lines, vectors and matrices of an analysis.
 #include "analysis/debug/debug_output.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
+#include "work_areas/variable_descriptor.hpp"
 
 #include <algorithm>
 
-#include "analysis/workspace/analysis_options.hpp"
-#include "analysis/optimisers/debug_lines.hpp"
+#include "work_areas/analysis_options.hpp"
+#include "optimisers/debug_lines.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "base/messages/app_hooks.hpp"
 #include "base/text/blank_text.hpp"

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "analysis/debug/debug_output.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 
 namespace kestra {
 

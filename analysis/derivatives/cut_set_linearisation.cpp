@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "analysis/setup/events/cut_set_accessors.hpp"
-#include "analysis/workspace/pointer_block.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/pointer_block.hpp"
+#include "work_areas/work_areas.hpp"
 
 namespace kestra {
 

@@ -6,8 +6,8 @@
 
 #include "analysis/setup/variables/function_tables.hpp"
 #include "analysis/setup/variables/function_variables.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/dispatcher.hpp"
 #include "base/messages/messages.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "analysis/debug/debug_output.hpp"
-#include "analysis/workspace/numeric_limits.hpp"
+#include "work_areas/numeric_limits.hpp"
 #include "base/text/fortran_format.hpp"
 #include "numerics/linear_algebra/vector_ops.hpp"
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/workspace/analysis_options.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/analysis_options.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/storage/reliability_results.hpp"
 #include "analysis/storage/result_identification.hpp"
 #include "analysis/storage/simulation_results.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/run_drivers.hpp"
 #include "base/text/blank_text.hpp"

@@ -2,18 +2,18 @@
 
 #include <string>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/debug/debug_output.hpp"
 #include "analysis/evaluation/first_passage_probability.hpp"
-#include "analysis/workspace/interrupt_poll.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/interrupt_poll.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/evaluation/sequence_values.hpp"
 #include "analysis/evaluation/system_probability.hpp"
 #include "analysis/evaluation/time_derivative_values.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
+#include "work_areas/variable_descriptor.hpp"
 #include "analysis/setup/variables/variable_steps.hpp"
 #include "analysis/evaluation/variable_transforms.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/dispatcher.hpp"
 #include "base/text/blank_text.hpp"

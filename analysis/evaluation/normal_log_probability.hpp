@@ -7,7 +7,7 @@
 //
 // They never fail and never overflow: at their limits they saturate to fixed
 // values taken from the numeric limits of the analysis (NUMLIM, set by
-// MCHINI at initialisation; analysis/workspace/numeric_limits.hpp).
+// MCHINI at initialisation; work_areas/numeric_limits.hpp).
 //
 // The selector: below 2 the distribution function is the Abramowitz and
 // Stegun 26.2.17 polynomial (YLNPHA), otherwise the accurate distribution

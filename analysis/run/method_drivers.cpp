@@ -5,7 +5,7 @@
 
 #include "analysis/evaluation/conditional_probability.hpp"
 #include "analysis/evaluation/deterministic_evaluation.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/run/simulation_drivers.hpp"
 #include "analysis/run/start_points.hpp"
 #include "analysis/setup/working_model.hpp"

@@ -26,7 +26,7 @@
 #include <span>
 #include <string_view>
 
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/run/simulation_drivers.hpp"
 
 namespace kestra {

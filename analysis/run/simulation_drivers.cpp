@@ -8,14 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/storage/continuation.hpp"
 #include "analysis/setup/events/cut_set_accessors.hpp"
 #include "analysis/debug/debug_output.hpp"
 #include "analysis/setup/events/event_setup.hpp"
 #include "analysis/run/method_drivers.hpp"
-#include "analysis/workspace/pointer_block.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/pointer_block.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/storage/simulation_results.hpp"
 #include "base/text/fortran_format.hpp"

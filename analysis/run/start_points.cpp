@@ -1,7 +1,7 @@
 #include "analysis/run/start_points.hpp"
 
-#include "analysis/workspace/pointer_block.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/pointer_block.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/run/run_drivers.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "analysis/workspace/pointer_block.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/pointer_block.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
 

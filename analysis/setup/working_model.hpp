@@ -1,7 +1,7 @@
 // Accessors of the working model: one word of the analysis contexts, the
 // variable descriptors VARDSC, the event tables SEVDSC and CSEVDS and the other
 // lists that the set-up builds in the work areas (located by the pointer block,
-// analysis/workspace/pointer_block.hpp).
+// work_areas/pointer_block.hpp).
 //
 // The methods call these in their innermost loops, so they check nothing: a
 // variable, event or entry number must lie within its table, as the callers take
@@ -24,7 +24,7 @@
 namespace kestra {
 
 // Word w of the descriptor of variable N (1 .. NVAR) is at
-// PVARDE + VARDSC::WORDS (N-1) + w - 1 (analysis/workspace/variable_descriptor.hpp).
+// PVARDE + VARDSC::WORDS (N-1) + w - 1 (work_areas/variable_descriptor.hpp).
 // Entries of the event tables SEVDSC and CSEVDS.
 inline constexpr int EVENT_ENTRY_WORDS = 14;
 // The kinds of an event: a compound event's type (CSEVDS word 3), a member's

@@ -7,7 +7,7 @@
 
 #include "analysis/setup/events/event_variables.hpp"
 #include "analysis/setup/variables/function_tables.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/setup/events/context_flags.hpp"
 #include "analysis/setup/variables/correlation_groups.hpp"
 #include "analysis/setup/variables/generated_setup.hpp"
@@ -17,8 +17,8 @@
 #include "analysis/setup/variables/variable_names.hpp"
 #include "analysis/setup/variables/variable_setup.hpp"
 #include "analysis/setup/variables/variable_data.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "base/messages/messages.hpp"
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <utility>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/run/method_drivers.hpp"
 #include "analysis/storage/result_identification.hpp"
 #include "analysis/simulation/sampling/axis_orthogonal.hpp"
@@ -17,7 +17,7 @@
 #include "analysis/simulation/sampling/mean_value_form.hpp"
 #include "analysis/simulation/sampling/monte_carlo_probability.hpp"
 #include "analysis/system/probability_driver.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 
 namespace kestra {

@@ -9,13 +9,13 @@
 #include <type_traits>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/run/method_drivers.hpp"
-#include "analysis/workspace/pointer_block.hpp"
-#include "analysis/workspace/random_numbers.hpp"
+#include "work_areas/pointer_block.hpp"
+#include "work_areas/random_numbers.hpp"
 #include "analysis/storage/result_identification.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "results/result_lists.hpp"
 #include "results/result_lookup.hpp"
@@ -27,8 +27,8 @@
 #include "base/messages/messages.hpp"
 #include "database/settings/settings_arrays.hpp"
 #include "database/settings/settings_scalar.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/record_lookup.hpp"
 
 namespace kestra {
 namespace {

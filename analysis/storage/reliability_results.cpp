@@ -1,6 +1,6 @@
 // The result tables of the reliability methods and the importance factors.
 #include "analysis/storage/reliability_results.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
+#include "work_areas/variable_descriptor.hpp"
 
 #include <algorithm>
 #include <array>
@@ -11,8 +11,8 @@
 #include "analysis/storage/continuation.hpp"
 #include "analysis/storage/result_identification.hpp"
 #include "analysis/storage/result_part_writer.hpp"
-#include "analysis/workspace/pointer_block.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/pointer_block.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/storage/continuation.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/storage/pointer_block_save.hpp"
 #include "analysis/storage/result_identification.hpp"
 #include "results/result_values.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "model/settings_queries.hpp"
 #include "analysis/run/run_drivers.hpp"
@@ -25,8 +25,8 @@
 #include "distributions/registry/distribution_registry.hpp"
 #include "functions/function_information.hpp"
 #include "model/default_settings.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/record_lookup.hpp"
 #include "results/results.hpp"
 
 namespace kestra {

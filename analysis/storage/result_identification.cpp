@@ -4,10 +4,10 @@
 #include <array>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/run/method_drivers.hpp"
-#include "analysis/workspace/pointer_block.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
+#include "work_areas/pointer_block.hpp"
+#include "work_areas/variable_descriptor.hpp"
 #include "results/result_lists.hpp"
 #include "results/result_lookup.hpp"
 #include "base/text/blank_text.hpp"
@@ -17,8 +17,8 @@
 #include "database/records/records.hpp"
 #include "database/settings/settings_arrays.hpp"
 #include "database/settings/settings_scalar.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/record_lookup.hpp"
 #include "results/results.hpp"
 
 namespace kestra {

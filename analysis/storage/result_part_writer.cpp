@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "base/messages/messages.hpp"
 #include "database/settings/settings_arrays.hpp"
 #include "distributions/standard_normal.hpp"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/storage/result_identification.hpp"
 #include "analysis/storage/result_part_writer.hpp"
 #include "analysis/run/run_drivers.hpp"

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "analysis/run/method_drivers.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/storage/result_identification.hpp"
 #include "analysis/system/second_order/asymptotic_second_order.hpp"
 #include "analysis/system/first_order/cut_set_linearisation_run.hpp"
@@ -14,7 +14,7 @@
 #include "analysis/system/second_order/quadratic_form_probability.hpp"
 #include "analysis/system/second_order/second_order_approximation.hpp"
 #include "analysis/system/system_run.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 
 namespace kestra {
 

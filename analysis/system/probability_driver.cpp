@@ -5,17 +5,17 @@
 #include <string_view>
 #include <utility>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/setup/events/context_flags.hpp"
 #include "analysis/setup/variables/distribution_parameters.hpp"
 #include "analysis/form/results/single_event_run.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/storage/result_identification.hpp"
 #include "analysis/run/start_points.hpp"
 #include "analysis/evaluation/normal_log_probability.hpp"
 #include "analysis/setup/variables/variable_data.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/dispatcher.hpp"
 #include "analysis/run/run_drivers.hpp"

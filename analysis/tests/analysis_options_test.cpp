@@ -1,4 +1,4 @@
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 
 #include <gtest/gtest.h>
 

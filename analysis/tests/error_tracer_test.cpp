@@ -1,6 +1,6 @@
 // The error tracer and the positivity checks: messages, the pending error, a
 // trace through several routines, and the tracer before its initialisation.
-#include "analysis/workspace/error_tracer.hpp"
+#include "work_areas/error_tracer.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "base/messages/messages.hpp"
 #include "testsupport/fresh_program.hpp"
 #include "testsupport/message_capture.hpp"

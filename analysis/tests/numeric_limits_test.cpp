@@ -1,6 +1,6 @@
 // The 22 numeric limits against values computed with each operation correctly
 // rounded (tools/gen_numeric_limits.py) and against the published values.
-#include "analysis/workspace/numeric_limits.hpp"
+#include "work_areas/numeric_limits.hpp"
 
 #include <gtest/gtest.h>
 

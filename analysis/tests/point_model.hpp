@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "testsupport/analysis/variable_setup_support.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "testsupport/analysis/variable_setup_support.hpp"
 #include "base/text/blank_text.hpp"
@@ -25,7 +25,7 @@
 #include "functions/function_queries.hpp"
 #include "functions/function_query.hpp"
 #include "model/events.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 
 namespace kestra::pointmodel {
 

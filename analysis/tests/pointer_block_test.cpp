@@ -1,14 +1,14 @@
 // The pointer block: its start state and the list of the words a result keeps
 // (order, kinds, counts, keys, and each key naming its own word).
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "analysis/workspace/random_numbers.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/random_numbers.hpp"
+#include "work_areas/work_areas.hpp"
 
 namespace kestra {
 namespace {

@@ -1,7 +1,7 @@
 // The uniform and normal generators against the worked examples and against an
 // independent reimplementation (tools/gen_random_sequences.py), bit for bit;
 // the clock seeds; the CPU clock.
-#include "analysis/workspace/random_numbers.hpp"
+#include "work_areas/random_numbers.hpp"
 
 #include <gtest/gtest.h>
 

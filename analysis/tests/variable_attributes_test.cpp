@@ -10,11 +10,11 @@
 
 #include "analysis/evaluation/sequence_values.hpp"
 #include "testsupport/analysis/derivative_model_support.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "testsupport/analysis/derivative_model_support.hpp"
 #include "distributions/distribution_attributes.hpp"
-#include "model/records/field_handles.hpp"
+#include "model_store/field_handles.hpp"
 
 namespace kestra {
 namespace attrtest {

@@ -1,4 +1,4 @@
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 
 #include <gtest/gtest.h>
 

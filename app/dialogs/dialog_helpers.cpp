@@ -7,8 +7,8 @@
 #include "base/messages/messages.hpp"
 #include "base/text/fixed_text.hpp"
 #include "database/records/dictionary.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/record_lookup.hpp"
 
 namespace kestra {
 namespace {

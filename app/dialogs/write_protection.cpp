@@ -1,7 +1,7 @@
 #include "app/dialogs/write_protection.hpp"
 
 #include "database/records/key_index.hpp"
-#include "model/records/model_fields.hpp"
+#include "model_store/model_fields.hpp"
 
 namespace kestra {
 namespace {

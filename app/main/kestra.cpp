@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/workspace/interrupt_poll.hpp"
+#include "work_areas/interrupt_poll.hpp"
 #include "app/menu/builtin_menu.hpp"
 #include "app/shell/model_opening.hpp"
 #include "app/shell/program_frame.hpp"

@@ -20,7 +20,7 @@
 #include "functions/function_option_reader.hpp"
 #include "functions/function_options.hpp"
 #include "model/object_queries.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 #include "model/settings_queries.hpp"
 #include "model/variables/distribution_data.hpp"
 #include "model/variables/variable_change.hpp"

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "base/messages/messages.hpp"
 #include "functions/formulas/formula_evaluation.hpp"
 #include "functions/formulas/function_evaluation.hpp"

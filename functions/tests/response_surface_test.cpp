@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "testsupport/functions/formula_support.hpp"
 #include "testsupport/functions/formula_support.hpp"
 #include "testsupport/message_capture.hpp"

@@ -12,9 +12,9 @@
 #include "base/text/blank_text.hpp"
 #include "database/constants.hpp"
 #include "database/records/records.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/model_fields.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/model_fields.hpp"
+#include "model_store/record_lookup.hpp"
 #include "model/settings_queries.hpp"
 
 namespace kestra {

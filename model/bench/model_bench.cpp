@@ -26,10 +26,10 @@
 #include "model/default_settings.hpp"
 #include "model/deletion.hpp"
 #include "model/events.hpp"
-#include "model/records/field_handles.hpp"
+#include "model_store/field_handles.hpp"
 #include "model/model_database.hpp"
 #include "model/name_lists.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 #include "model/variables/variables.hpp"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include "distributions/distribution_attributes.hpp"
 #include "model/events.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/record_lookup.hpp"
 #include "testsupport/model/model_support.hpp"
 
 namespace kestra {

@@ -13,10 +13,10 @@
 #include "model/variables/coordinate_names.hpp"
 #include "model/variables/correlations.hpp"
 #include "model/events.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/record_lookup.hpp"
 #include "model/tests/model_invariants.hpp"
-#include "model/records/value_records.hpp"
+#include "model_store/value_records.hpp"
 #include "testsupport/model/model_support.hpp"
 
 namespace kestra {

@@ -10,7 +10,7 @@
 
 #include "base/text/number_text.hpp"
 #include "distributions/registry/distribution_registry.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 #include "testsupport/model/model_support.hpp"
 
 namespace kestra {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "model/variables/correlations.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/record_lookup.hpp"
 #include "model/tests/model_invariants.hpp"
-#include "model/records/value_records.hpp"
+#include "model_store/value_records.hpp"
 #include "testsupport/model/model_support.hpp"
 
 namespace kestra {

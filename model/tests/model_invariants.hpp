@@ -16,7 +16,7 @@
 #include "database/constants.hpp"
 #include "database/records/records.hpp"
 #include "database/settings/settings_scalar.hpp"
-#include "model/records/field_handles.hpp"
+#include "model_store/field_handles.hpp"
 #include "model/name_lists.hpp"
 
 namespace kestra::modeltest {

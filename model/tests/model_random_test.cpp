@@ -13,7 +13,7 @@
 #include "model/deletion.hpp"
 #include "model/events.hpp"
 #include "model/variables/fitted_variables.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 #include "model/variables/starting_points.hpp"
 #include "model/tests/model_invariants.hpp"
 #include "testsupport/model/model_support.hpp"

@@ -15,7 +15,7 @@
 #include "model/events.hpp"
 #include "model/variables/fitted_variables.hpp"
 #include "model/name_lists.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 #include "results/results.hpp"
 #include "model/variables/starting_points.hpp"
 #include "testsupport/model/model_support.hpp"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "model/events.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 #include "testsupport/model/model_support.hpp"
 
 namespace kestra {

@@ -13,7 +13,7 @@
 #include "testsupport/model/model_support.hpp"
 #include "testsupport/model/result_parts.hpp"
 #include "model/deletion.hpp"
-#include "model/records/value_records.hpp"
+#include "model_store/value_records.hpp"
 
 namespace kestra {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "model/records/field_handles.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/record_lookup.hpp"
 #include "model/tests/model_invariants.hpp"
 #include "testsupport/model/model_support.hpp"
 

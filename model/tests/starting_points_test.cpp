@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/events.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 #include "model/tests/model_invariants.hpp"
 #include "testsupport/model/model_support.hpp"
 #include "model/variables/variable_change.hpp"

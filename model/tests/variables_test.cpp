@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "model/variables/coordinate_names.hpp"
-#include "model/records/field_handles.hpp"
+#include "model_store/field_handles.hpp"
 #include "functions/function_options.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 #include "model/tests/model_invariants.hpp"
-#include "model/records/value_records.hpp"
+#include "model_store/value_records.hpp"
 #include "testsupport/model/model_support.hpp"
 
 namespace kestra {

@@ -12,8 +12,8 @@
 #include "database/records/key_index.hpp"
 #include "database/records/record_access.hpp"
 #include "database/records/records.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/model_fields.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/model_fields.hpp"
 
 namespace kestra {
 namespace {

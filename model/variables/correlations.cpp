@@ -13,10 +13,10 @@
 #include "distributions/correlation_transform.hpp"
 #include "distributions/distribution_attributes.hpp"
 #include "model/variables/distribution_data.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/model_fields.hpp"
-#include "model/records/record_lookup.hpp"
-#include "model/records/value_records.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/model_fields.hpp"
+#include "model_store/record_lookup.hpp"
+#include "model_store/value_records.hpp"
 
 namespace kestra {
 namespace {

@@ -12,8 +12,8 @@
 #include "database/settings/settings_arrays.hpp"
 #include "database/settings/settings_scalar.hpp"
 #include "distributions/registry/distribution_registry.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/record_lookup.hpp"
 
 namespace kestra {
 namespace {

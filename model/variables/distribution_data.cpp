@@ -9,10 +9,10 @@
 #include "distributions/computation_parameters.hpp"
 #include "distributions/distribution_attributes.hpp"
 #include "distributions/registry/distribution_registry.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/model_fields.hpp"
-#include "model/records/record_lookup.hpp"
-#include "model/records/value_records.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/model_fields.hpp"
+#include "model_store/record_lookup.hpp"
+#include "model_store/value_records.hpp"
 
 namespace kestra {
 

@@ -12,9 +12,9 @@
 #include "functions/function_information.hpp"
 #include "functions/function_options.hpp"
 #include "model/name_lists.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/model_fields.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/model_fields.hpp"
+#include "model_store/record_lookup.hpp"
 
 namespace kestra {
 namespace {

@@ -10,9 +10,9 @@
 #include "database/records/dynamic_arrays.hpp"
 #include "database/records/key_index.hpp"
 #include "database/settings/settings_scalar.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/model_fields.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/model_fields.hpp"
+#include "model_store/record_lookup.hpp"
 
 namespace kestra {
 namespace {

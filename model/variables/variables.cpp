@@ -17,12 +17,12 @@
 #include "distributions/registry/distribution_registry.hpp"
 #include "functions/function_queries.hpp"
 #include "model/variables/coordinate_names.hpp"
-#include "model/records/field_handles.hpp"
+#include "model_store/field_handles.hpp"
 #include "functions/function_options.hpp"
-#include "model/records/model_fields.hpp"
+#include "model_store/model_fields.hpp"
 #include "model/name_lists.hpp"
-#include "model/records/record_lookup.hpp"
-#include "model/records/value_records.hpp"
+#include "model_store/record_lookup.hpp"
+#include "model_store/value_records.hpp"
 #include "model/variables/variable_support.hpp"
 
 namespace kestra {

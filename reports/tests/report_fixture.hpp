@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "database/settings/settings_scalar.hpp"
-#include "model/records/field_handles.hpp"
+#include "model_store/field_handles.hpp"
 #include "testsupport/analysis/system_run_support.hpp"
 #include "testsupport/print_file.hpp"
 // The tests drive the table printer and the units themselves.

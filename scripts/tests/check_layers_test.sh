@@ -1,8 +1,8 @@
 #!/bin/sh
 # The layer check on a small tree of two libraries: "high" links "low".
 # It passes as built, fails when low includes high's header (an include running
-# up a layer), when the links make a cycle, and when a test includes another
-# folder's test support.
+# up a layer), when the links make a cycle, when a test includes another
+# folder's test support, and when two top-level folders include each other.
 set -e
 check=$1
 tree=$(mktemp -d "${TMPDIR:-/tmp}/layers.XXXXXX")
@@ -41,6 +41,14 @@ echo 'kestra_library(kestra_low)' > "$tree/low/CMakeLists.txt"
 printf '#include "low/tests/low_fixture.hpp"\n' > "$tree/high/tests/high_test.cpp"
 expect 1 "includes low/tests/low_fixture.hpp, test support of another folder" "fixture across folders"
 rm "$tree/high/tests/high_test.cpp"
+
+# A library below "high" kept inside low's folder: every include follows a link,
+# but the folders low and high include each other.
+mkdir "$tree/low/upper"
+echo 'kestra_library(kestra_upper DEPS kestra_high)' > "$tree/low/upper/CMakeLists.txt"
+printf '#include "high/high.hpp"\n' > "$tree/low/upper/upper.cpp"
+expect 1 "folder cycle: high -> low" "folders including each other"
+rm -r "$tree/low/upper"
 
 expect 0 "no cycle, no upward include" "the tree restored"
 echo "layer check: all cases behave"

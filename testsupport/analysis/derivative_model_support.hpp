@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "analysis/run/initialisation.hpp"
-#include "analysis/workspace/interrupt_poll.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/interrupt_poll.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/evaluation/sequence_values.hpp"
 #include "testsupport/analysis/variable_setup_support.hpp"
 #include "testsupport/analysis/working_model_checks.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "functions/formulas/formula_evaluation.hpp"
 #include "functions/formulas/formula_records.hpp"
@@ -26,7 +26,7 @@
 #include "functions/function_query.hpp"
 #include "functions/formulas/response_surface.hpp"
 #include "model/events.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 
 namespace kestra::derivtest {
 

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "analysis/run/initialisation.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "testsupport/analysis/variable_setup_support.hpp"
 #include "testsupport/analysis/working_model_checks.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "database/settings/settings_scalar.hpp"
 #include "model/events.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 
 namespace kestra::eventmodel {
 

@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/storage/result_identification.hpp"
 #include "testsupport/analysis/variable_setup_support.hpp"
 #include "results/result_lists.hpp"

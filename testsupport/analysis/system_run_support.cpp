@@ -9,7 +9,7 @@
 #include "analysis/run/method_drivers.hpp"
 #include "analysis/system/install.hpp"
 #include "analysis/system/probability_driver.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "database/settings/settings_scalar.hpp"
 

@@ -21,14 +21,14 @@
 #include "analysis/system/install.hpp"
 #include "analysis/system/probability_driver.hpp"
 #include "testsupport/analysis/derivative_model_support.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "testsupport/analysis/derivative_model_support.hpp"
 #include "database/records/record_access.hpp"
 #include "database/settings/settings_scalar.hpp"
 #include "model/events.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/record_lookup.hpp"
 
 namespace kestra::systemruntest {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "analysis/setup/events/context_flags.hpp"
-#include "analysis/workspace/pointer_block.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/pointer_block.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/setup/working_model_build.hpp"
 #include "base/text/blank_text.hpp"

@@ -28,7 +28,7 @@
 #include "graphics/core/device_lists.hpp"
 #include "model/default_settings.hpp"
 #include "model/model_database.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 #include "results/results.hpp"
 #include "model/variables/variables.hpp"
 #include "functions/function_query.hpp"
@@ -36,8 +36,8 @@
 #include "database/records/dynamic_arrays.hpp"
 #include "platform/units.hpp"
 #include "database/records/records.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/model_fields.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/model_fields.hpp"
 #include "model/schema.hpp"
 
 namespace kestra::modeltest {

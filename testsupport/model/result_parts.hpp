@@ -18,8 +18,8 @@
 #include "results/result_lists.hpp"
 #include "database/records/records.hpp"
 #include "database/settings/settings_arrays.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/record_lookup.hpp"
 #include "results/results.hpp"
 
 namespace kestra::modeltest {

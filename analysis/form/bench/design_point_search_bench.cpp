@@ -31,7 +31,7 @@
 #include "functions/formulas/formula_records.hpp"
 #include "model/default_settings.hpp"
 #include "model/events.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 #include "model/variables/variables.hpp"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include <string_view>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/form/search/kind_callbacks.hpp"
 #include "analysis/setup/working_model.hpp"
 

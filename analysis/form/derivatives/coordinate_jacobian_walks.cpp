@@ -11,8 +11,8 @@
 #include "analysis/form/derivatives/parameter_derivative_walks.hpp"
 #include "analysis/evaluation/generated_values.hpp"
 #include "analysis/derivatives/parameter_derivatives.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 
 namespace kestra {

@@ -7,9 +7,9 @@
 
 #include "analysis/setup/variables/distribution_parameters.hpp"
 #include "analysis/derivatives/parameter_derivatives.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
+#include "work_areas/variable_descriptor.hpp"
 #include "analysis/setup/working_model.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/run/dispatcher.hpp"
 #include "base/messages/abort.hpp"
 #include "base/messages/messages.hpp"

@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/form/derivatives/generated_transforms.hpp"
 #include "analysis/form/search/search_bounds.hpp"
 #include "analysis/form/search/search_box.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 
 namespace kestra {

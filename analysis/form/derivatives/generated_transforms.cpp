@@ -2,15 +2,15 @@
 
 #include <cstddef>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/evaluation/context_evaluation.hpp"
 #include "analysis/setup/variables/distribution_parameters.hpp"
 #include "analysis/form/search/search_arithmetic.hpp"
 #include "analysis/form/search/search_bounds.hpp"
-#include "analysis/workspace/interrupt_poll.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
+#include "work_areas/interrupt_poll.hpp"
+#include "work_areas/variable_descriptor.hpp"
 #include "analysis/setup/variables/variable_steps.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/dispatcher.hpp"
 #include "analysis/run/run_drivers.hpp"

@@ -10,7 +10,7 @@
 #include "analysis/form/derivatives/parameter_derivative_walks.hpp"
 #include "analysis/evaluation/generated_values.hpp"
 #include "analysis/setup/working_model.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/run/dispatcher.hpp"
 #include "numerics/linear_algebra/linear_equations.hpp"
 

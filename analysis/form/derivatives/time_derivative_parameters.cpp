@@ -10,8 +10,8 @@
 #include "analysis/derivatives/parameter_derivatives.hpp"
 #include "analysis/evaluation/time_derivative_values.hpp"
 #include "analysis/setup/methods/time_derivatives.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 
 namespace kestra {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/debug/debug_output.hpp"
 #include "analysis/form/derivatives/central_differences.hpp"
 #include "analysis/form/search/kind_callbacks.hpp"
@@ -19,9 +19,9 @@
 #include "analysis/form/search/search_heap.hpp"
 #include "analysis/form/search/search_words.hpp"
 #include "analysis/form/methods/sqp_drivers.hpp"
-#include "analysis/optimisers/nlpql.hpp"
+#include "optimisers/nlpql.hpp"
 #include "analysis/setup/methods/settings_to_options.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "base/messages/messages.hpp"
 #include "numerics/linear_algebra/vector_ops.hpp"

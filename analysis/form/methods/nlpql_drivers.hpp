@@ -1,6 +1,6 @@
 // The NLPQL method of the design-point search: per kind of search a driver
 // that serves the requests of the reverse-communication optimiser NLPQLRC
-// (analysis/optimisers/nlpql.hpp) with the kind's callback (kind_callbacks.hpp)
+// (optimisers/nlpql.hpp) with the kind's callback (kind_callbacks.hpp)
 // until it converges or fails, keeps the best iterate seen, prints the
 // progress (NLPPRT) by the debug level of the kind's context and returns the
 // design point in the caller's layout.

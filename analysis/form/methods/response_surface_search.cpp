@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/debug/debug_output.hpp"
 #include "analysis/form/methods/response_surface.hpp"
 #include "analysis/form/methods/rfcrc_search.hpp"
@@ -14,9 +14,9 @@
 #include "analysis/form/search/search_words.hpp"
 #include "analysis/form/methods/sqp_drivers.hpp"
 #include "analysis/form/results/system_component.hpp"
-#include "analysis/workspace/system_words.hpp"
+#include "work_areas/system_words.hpp"
 #include "analysis/setup/working_model.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/run/dispatcher.hpp"
 #include "base/text/fortran_format.hpp"
 #include "base/messages/messages.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/debug/debug_output.hpp"
 #include "analysis/form/derivatives/central_differences.hpp"
 #include "analysis/form/search/limit_state_constraints.hpp"
@@ -18,7 +18,7 @@
 #include "analysis/setup/methods/settings_to_options.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "base/messages/messages.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 
 namespace kestra {
 

@@ -2,22 +2,22 @@
 #include "analysis/form/methods/sqp_drivers.hpp"
 #include "analysis/run/dispatcher.hpp"
 #include "analysis/form/search/search_words.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
+#include "work_areas/variable_descriptor.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <memory>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/setup/events/cut_set_accessors.hpp"
 #include "analysis/debug/debug_output.hpp"
 #include "analysis/form/derivatives/central_differences.hpp"
 #include "analysis/form/search/kind_callbacks.hpp"
 #include "analysis/form/search/search_arithmetic.hpp"
 #include "analysis/setup/methods/settings_to_options.hpp"
-#include "analysis/workspace/system_words.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/system_words.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "base/text/fortran_format.hpp"
 #include "base/messages/messages.hpp"

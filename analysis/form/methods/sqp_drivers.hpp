@@ -7,7 +7,7 @@
 // Kinds: the single event (GBSQOP/GBSQGO, context 1), the generated
 // distribution (GDSQOP/GSQPGO, context 4) and the system component
 // (YSQPOP/YSQPGO, context 2). Each runs its own instance of the optimiser
-// (analysis/optimisers/sqp_printing.hpp) with the kind's callback of
+// (optimisers/sqp_printing.hpp) with the kind's callback of
 // kind_callbacks.hpp; printed output goes through DBGLIN by the debug level of
 // the kind's context.
 //
@@ -20,7 +20,7 @@
 // optimiser's last point).
 #pragma once
 
-#include "analysis/optimisers/sqp_printing.hpp"
+#include "optimisers/sqp_printing.hpp"
 
 #include <span>
 #include <string>

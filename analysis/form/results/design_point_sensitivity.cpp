@@ -6,8 +6,8 @@
 #include "analysis/form/results/design_point_results.hpp"
 #include "analysis/form/search/search_words.hpp"
 #include "analysis/form/results/single_event_sensitivity.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "base/text/fortran_format.hpp"
 

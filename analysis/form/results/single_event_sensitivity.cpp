@@ -5,10 +5,10 @@
 #include "analysis/setup/events/context_flags.hpp"
 #include "analysis/debug/debug_output.hpp"
 #include "analysis/form/derivatives/parameter_derivative_walks.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/debug/routine_helpers.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "base/text/fortran_format.hpp"
 

@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/setup/events/cut_set_accessors.hpp"
 #include "analysis/debug/debug_output.hpp"
 #include "analysis/form/search/search_arithmetic.hpp"
 #include "analysis/form/search/search_box.hpp"
 #include "analysis/form/results/system_component.hpp"
-#include "analysis/workspace/interrupt_poll.hpp"
+#include "work_areas/interrupt_poll.hpp"
 #include "analysis/derivatives/parameter_derivatives.hpp"
 #include "analysis/evaluation/sequence_values.hpp"
 #include "analysis/setup/methods/settings_to_options.hpp"
 #include "analysis/run/start_point_entries.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/dispatcher.hpp"
 #include "numerics/machine_constants.hpp"

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/evaluation/context_evaluation.hpp"
 #include "analysis/setup/events/cut_set_accessors.hpp"
 #include "analysis/setup/events/event_setup.hpp"
@@ -22,10 +22,10 @@
 #include "analysis/form/results/system_component.hpp"
 #include "analysis/derivatives/parameter_derivatives.hpp"
 #include "analysis/setup/methods/settings_to_options.hpp"
-#include "analysis/workspace/linearisation_table.hpp"
+#include "work_areas/linearisation_table.hpp"
 #include "analysis/evaluation/normal_log_probability.hpp"
 #include "analysis/evaluation/time_derivative_values.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/dispatcher.hpp"
 #include "analysis/form/search/kind_callbacks.hpp"

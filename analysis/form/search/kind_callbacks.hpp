@@ -2,7 +2,7 @@
 // methods) ask for the objective and the constraints of the search: the
 // single event's GBFUGRCB, the generated distribution's GDFUGRCB and the
 // system component's SYFUGRCB, all with the protocol SQPFUNCB of the printing
-// optimiser (analysis/optimisers/sqp_printing.hpp).
+// optimiser (optimisers/sqp_printing.hpp).
 //
 // The drivers reach the callbacks through this table so that a driver can be
 // run on a problem of known solution. The table starts with the search's own
@@ -10,7 +10,7 @@
 // that change an entry give back the table they found.
 #pragma once
 
-#include "analysis/optimisers/sqp_printing.hpp"
+#include "optimisers/sqp_printing.hpp"
 
 namespace kestra {
 

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/evaluation/context_evaluation.hpp"
 #include "analysis/derivatives/finite_difference_increments.hpp"
 #include "analysis/form/search/search_space_points.hpp"
 #include "analysis/form/search/search_start.hpp"
 #include "analysis/form/search/search_words.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/dispatcher.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
+#include "work_areas/variable_descriptor.hpp"
 
 namespace kestra {
 

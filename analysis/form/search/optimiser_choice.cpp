@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/form/methods/nlpql_drivers.hpp"
 #include "analysis/form/methods/response_surface_search.hpp"
 #include "analysis/form/methods/rfcrc_search.hpp"
@@ -12,7 +12,7 @@
 #include "analysis/form/search/search_words.hpp"
 #include "analysis/form/methods/sqp_drivers.hpp"
 #include "analysis/form/search/target_sphere.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/run/dispatcher.hpp"
 
 namespace kestra {

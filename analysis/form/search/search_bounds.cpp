@@ -7,9 +7,9 @@
 #include "analysis/setup/variables/distribution_parameters.hpp"
 #include "analysis/form/search/search_arithmetic.hpp"
 #include "analysis/evaluation/sequence_values.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
+#include "work_areas/variable_descriptor.hpp"
 #include "analysis/evaluation/variable_transforms.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "base/messages/messages.hpp"
 

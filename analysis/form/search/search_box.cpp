@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/setup/events/cut_set_accessors.hpp"
 #include "analysis/setup/events/event_variables.hpp"
 #include "analysis/form/search/search_bounds.hpp"
-#include "analysis/workspace/numeric_limits.hpp"
+#include "work_areas/numeric_limits.hpp"
 #include "analysis/derivatives/parameter_derivatives.hpp"
 #include "analysis/setup/methods/settings_to_options.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 
 namespace kestra {

@@ -1,6 +1,6 @@
 // The callbacks through which the optimisers of the design-point search ask
 // for values and gradients (the protocol SQPFUNCB of the printing SQP
-// optimiser, analysis/optimisers/sqp_printing.hpp), and the objective that
+// optimiser, optimisers/sqp_printing.hpp), and the objective that
 // every search minimises.
 //
 // The objective is the distance measure f(u) = |u|^2 inside the unit sphere

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/evaluation/context_evaluation.hpp"
 #include "analysis/setup/events/context_flags.hpp"
 #include "analysis/debug/debug_output.hpp"
@@ -12,10 +12,10 @@
 #include "analysis/form/derivatives/coordinate_jacobian_walks.hpp"
 #include "analysis/form/derivatives/generated_transforms.hpp"
 #include "analysis/form/search/search_words.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/setup/variables/variable_data.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/dispatcher.hpp"
 #include "base/text/blank_text.hpp"

@@ -1,7 +1,7 @@
 #include "analysis/form/search/search_words.hpp"
 
-#include "analysis/workspace/pointer_block.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/pointer_block.hpp"
+#include "work_areas/work_areas.hpp"
 
 namespace kestra {
 

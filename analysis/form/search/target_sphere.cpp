@@ -6,7 +6,7 @@
 
 #include "analysis/form/search/hyperspherical.hpp"
 #include "analysis/form/search/search_arithmetic.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/run/dispatcher.hpp"
 #include "base/messages/messages.hpp"
 #include "numerics/linear_algebra/vector_ops.hpp"

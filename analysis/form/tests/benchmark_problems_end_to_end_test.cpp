@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/variable_descriptor.hpp"
+#include "work_areas/variable_descriptor.hpp"
 #include "results/result_lookup.hpp"
 #include "testsupport/analysis/system_run_support.hpp"
 #include "testsupport/analysis/result_tables_support.hpp"

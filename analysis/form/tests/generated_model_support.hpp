@@ -15,7 +15,7 @@
 
 #include "analysis/evaluation/context_evaluation.hpp"
 #include "testsupport/analysis/derivative_model_support.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "testsupport/analysis/derivative_model_support.hpp"
 

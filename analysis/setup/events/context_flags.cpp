@@ -5,14 +5,14 @@
 #include <array>
 #include <cstddef>
 
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/setup/methods/search_intervals.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "functions/function_identification.hpp"
 #include "base/text/blank_text.hpp"
 #include "database/settings/settings_scalar.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 
 namespace kestra {
 

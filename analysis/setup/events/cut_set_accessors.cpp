@@ -3,9 +3,9 @@
 
 #include <string_view>
 
-#include "analysis/workspace/error_tracer.hpp"
-#include "analysis/workspace/pointer_block.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/error_tracer.hpp"
+#include "work_areas/pointer_block.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "base/messages/abort.hpp"
 #include "base/messages/messages.hpp"

@@ -5,7 +5,7 @@
 // The system and second-order routines, the design-point search of system
 // components and the axis-orthogonal simulation never index these tables
 // themselves: they ask these accessors, which check the numbers they are given
-// and report a misuse through the error tracer (analysis/workspace/error_tracer.hpp):
+// and report a misuse through the error tracer (work_areas/error_tracer.hpp):
 // the check prints its message and marks an error as pending, the accessor
 // then prints " Error tracer called from: <its name>" and returns its default,
 // and every caller on the way out does the same. Cut-set numbers K and

@@ -2,7 +2,7 @@
 // initialisation runs after the working model and the event tables exist, to
 // prepare what the methods need besides the model itself. Everything they
 // build lies in the work areas, is located by words of the pointer block
-// (analysis/workspace/pointer_block.hpp) and stays until the run ends.
+// (work_areas/pointer_block.hpp) and stays until the run ends.
 //
 // The main context of these steps is context 1 (the global event) when it
 // exists, else context 2 (the system).

@@ -4,7 +4,7 @@
 // the small event accessors used around those tables.
 //
 // The tables lie in the integer work area, taken in stack order and kept for
-// the whole analysis (analysis/workspace/pointer_block.hpp, CUTTAB, gives their layout).
+// the whole analysis (work_areas/pointer_block.hpp, CUTTAB, gives their layout).
 // Element J of a list with pointer P is at IW(P + J - 1). Compound-event
 // members are (number, kind) pairs: kind 1 a single event (its number in the
 // single-event table), kind 2 a union, 3 an intersection (their numbers in

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "analysis/workspace/analysis_options.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/analysis_options.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/run/start_point_entries.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"

@@ -7,8 +7,8 @@
 #include "base/messages/messages.hpp"
 #include "database/constants.hpp"
 #include "database/records/record_access.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/record_lookup.hpp"
 
 namespace kestra {
 

@@ -5,9 +5,9 @@
 #include <span>
 #include <string>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/debug/debug_output.hpp"
-#include "analysis/workspace/random_numbers.hpp"
+#include "work_areas/random_numbers.hpp"
 #include "analysis/run/run_drivers.hpp"
 #include "base/text/blank_text.hpp"
 #include "database/settings/settings_arrays.hpp"

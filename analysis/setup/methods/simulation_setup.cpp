@@ -7,23 +7,23 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/setup/events/context_flags.hpp"
 #include "analysis/setup/events/event_setup.hpp"
 #include "analysis/run/method_drivers.hpp"
 #include "analysis/setup/variables/parameter_setup.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/run/start_point_entries.hpp"
 #include "analysis/setup/variables/variable_data.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/dispatcher.hpp"
 #include "analysis/run/run_drivers.hpp"
 #include "base/messages/messages.hpp"
 #include "distributions/registry/distribution_registry.hpp"
 #include "model/analysis_access.hpp"
-#include "model/records/field_handles.hpp"
+#include "model_store/field_handles.hpp"
 
 namespace kestra {
 

@@ -8,9 +8,9 @@
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
 #include "database/settings/settings_arrays.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/record_lookup.hpp"
-#include "model/records/value_records.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/record_lookup.hpp"
+#include "model_store/value_records.hpp"
 
 namespace kestra {
 

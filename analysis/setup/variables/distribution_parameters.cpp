@@ -4,8 +4,8 @@
 #include <cctype>
 
 #include "analysis/setup/variables/nataf_correlation.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/dispatcher.hpp"
 #include "distributions/computation_parameters.hpp"

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "analysis/setup/variables/function_tables.hpp"
-#include "analysis/workspace/pointer_block.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
+#include "work_areas/pointer_block.hpp"
+#include "work_areas/variable_descriptor.hpp"
 #include "analysis/setup/variables/variable_steps.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"

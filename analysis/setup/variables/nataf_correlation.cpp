@@ -4,9 +4,9 @@
 #include <array>
 #include <string>
 
-#include "analysis/workspace/variable_descriptor.hpp"
+#include "work_areas/variable_descriptor.hpp"
 #include "analysis/setup/working_model.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "base/messages/messages.hpp"
 #include "distributions/correlation_transform.hpp"
 #include "distributions/registry/distribution_registry.hpp"

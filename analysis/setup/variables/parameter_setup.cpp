@@ -6,11 +6,11 @@
 #include <cstddef>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/setup/events/context_flags.hpp"
-#include "analysis/workspace/pointer_block.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/pointer_block.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "model/settings_queries.hpp"
 #include "base/text/blank_text.hpp"
@@ -20,9 +20,9 @@
 #include "database/settings/settings_arrays.hpp"
 #include "database/settings/settings_scalar.hpp"
 #include "model/analysis_access.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/record_lookup.hpp"
-#include "model/records/value_records.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/record_lookup.hpp"
+#include "model_store/value_records.hpp"
 #include "model/assignments/sampling_assignments.hpp"
 #include "model/variables/variable_change.hpp"
 

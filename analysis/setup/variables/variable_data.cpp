@@ -8,16 +8,16 @@
 #include "analysis/setup/events/event_tables.hpp"
 #include "analysis/setup/methods/discrete_process_setup.hpp"
 #include "analysis/setup/methods/sensitivity_study_tables.hpp"
-#include "analysis/workspace/pointer_block.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/pointer_block.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model_build.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
+#include "work_areas/variable_descriptor.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
 #include "distributions/registry/distribution_registry.hpp"
 #include "distributions/splines/spline_distribution.hpp"
 #include "model/analysis_access.hpp"
-#include "model/records/value_records.hpp"
+#include "model_store/value_records.hpp"
 
 namespace kestra {
 

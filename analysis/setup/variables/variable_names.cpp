@@ -5,10 +5,10 @@
 #include <cstddef>
 
 #include "analysis/setup/events/context_flags.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/setup/variables/variable_data.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "base/text/blank_text.hpp"
 
 namespace kestra {

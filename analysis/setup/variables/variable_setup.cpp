@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/setup/events/context_flags.hpp"
 #include "analysis/setup/variables/generated_setup.hpp"
 #include "analysis/setup/variables/parameter_setup.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/setup/methods/process_levels.hpp"
 #include "analysis/setup/methods/time_assignments.hpp"
 #include "analysis/setup/methods/time_settings.hpp"
 #include "analysis/setup/variables/variable_data.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/run_drivers.hpp"
 #include "base/text/blank_text.hpp"
@@ -29,7 +29,7 @@
 #include "functions/function_information.hpp"
 #include "model/analysis_access.hpp"
 #include "model/variables/correlations.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 
 namespace kestra {
 

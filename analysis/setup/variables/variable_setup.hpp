@@ -1,6 +1,6 @@
 // Variable set-up, the first stage of the set-up of a run: collects the
 // variables that the analysed events need, directly or through references,
-// into one contiguous table of descriptors (analysis/workspace/variable_descriptor.hpp),
+// into one contiguous table of descriptors (work_areas/variable_descriptor.hpp),
 // reads their input values, distribution parameters, attributes and
 // references, gives them their levels, links time derivatives, checks what the
 // calculation method asks of them and allocates the per-context tables.

@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "analysis/bench/bench_model.hpp"
-#include "analysis/workspace/random_numbers.hpp"
+#include "work_areas/random_numbers.hpp"
 #include "analysis/simulation/bench/monte_carlo_bench_run.hpp"
 #include "base/messages/app_hooks.hpp"
 #include "database/settings/settings_scalar.hpp"
 #include "functions/formulas/formula_evaluation.hpp"
 #include "functions/formulas/formula_records.hpp"
 #include "model/events.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 #include "model/variables/variables.hpp"
 
 namespace {

@@ -20,12 +20,12 @@
 
 #include "analysis/bench/bench_model.hpp"
 #include "analysis/run/method_drivers.hpp"
-#include "analysis/workspace/random_numbers.hpp"
+#include "work_areas/random_numbers.hpp"
 #include "analysis/simulation/bench/monte_carlo_bench_run.hpp"
 #include "base/messages/app_hooks.hpp"
 #include "database/settings/settings_scalar.hpp"
 #include "model/events.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "analysis/run/method_drivers.hpp"
-#include "analysis/workspace/pointer_block.hpp"
-#include "analysis/workspace/random_numbers.hpp"
+#include "work_areas/pointer_block.hpp"
+#include "work_areas/random_numbers.hpp"
 #include "analysis/simulation/directional/directional_search.hpp"
 #include "analysis/simulation/sampling/simulation_start.hpp"
 #include "analysis/debug/routine_helpers.hpp"

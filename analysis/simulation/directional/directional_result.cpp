@@ -8,7 +8,7 @@
 #include "analysis/storage/reliability_results.hpp"
 #include "analysis/simulation/sampling/simulation_sort.hpp"
 #include "analysis/storage/simulation_results.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "distributions/distribution_attributes.hpp"
 #include "distributions/standard_normal.hpp"

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/debug/debug_output.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/simulation/directional/directional_sensitivity.hpp"
 #include "analysis/simulation/directional/directional_simulation.hpp"
 #include "base/text/fortran_format.hpp"

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/setup/events/context_flags.hpp"
 #include "analysis/form/search/search_words.hpp"
 #include "analysis/form/results/single_event_run.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/storage/reliability_results.hpp"
 #include "analysis/storage/result_identification.hpp"
 #include "analysis/simulation/processes/crossing_rate_support.hpp"
@@ -21,7 +21,7 @@
 #include "analysis/system/probability_driver.hpp"
 #include "analysis/debug/routine_helpers.hpp"
 #include "analysis/setup/variables/variable_data.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "base/messages/messages.hpp"
 #include "distributions/standard_normal.hpp"

@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/setup/events/cut_set_accessors.hpp"
 #include "analysis/setup/events/cut_set_setup.hpp"
 #include "analysis/debug/debug_output.hpp"
 #include "analysis/setup/variables/distribution_parameters.hpp"
-#include "analysis/workspace/error_tracer.hpp"
+#include "work_areas/error_tracer.hpp"
 #include "analysis/derivatives/finite_difference_increments.hpp"
 #include "analysis/evaluation/sequence_values.hpp"
 #include "analysis/simulation/processes/parallel_crossing_rate.hpp"
@@ -22,7 +22,7 @@
 #include "analysis/form/results/single_event_sensitivity.hpp"
 #include "analysis/evaluation/time_derivative_values.hpp"
 #include "analysis/setup/variables/variable_steps.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/system/sensitivity/cut_set_parameter_sensitivity.hpp"
 #include "base/text/fortran_format.hpp"

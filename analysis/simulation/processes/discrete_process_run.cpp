@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/debug/debug_output.hpp"
 #include "analysis/setup/variables/distribution_parameters.hpp"
 #include "analysis/derivatives/finite_difference_increments.hpp"
-#include "analysis/workspace/pointer_block.hpp"
-#include "analysis/workspace/random_numbers.hpp"
+#include "work_areas/pointer_block.hpp"
+#include "work_areas/random_numbers.hpp"
 #include "analysis/storage/result_identification.hpp"
 #include "analysis/storage/result_part_writer.hpp"
 #include "analysis/simulation/processes/discrete_process_series.hpp"
@@ -21,7 +21,7 @@
 #include "analysis/system/probability_driver.hpp"
 #include "analysis/debug/routine_helpers.hpp"
 #include "analysis/form/results/single_event_sensitivity.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "results/result_lists.hpp"
 #include "results/result_lookup.hpp"

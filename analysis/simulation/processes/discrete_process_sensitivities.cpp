@@ -4,15 +4,15 @@
 #include <cstddef>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/setup/events/context_flags.hpp"
 #include "analysis/derivatives/parameter_derivatives.hpp"
 #include "analysis/simulation/processes/discrete_process_series.hpp"
 #include "analysis/debug/routine_helpers.hpp"
 #include "analysis/form/results/single_event_sensitivity.hpp"
 #include "analysis/setup/variables/variable_data.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 
 namespace kestra {

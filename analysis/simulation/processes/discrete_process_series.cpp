@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "analysis/workspace/analysis_options.hpp"
-#include "analysis/workspace/random_numbers.hpp"
+#include "work_areas/analysis_options.hpp"
+#include "work_areas/random_numbers.hpp"
 #include "analysis/evaluation/sequence_values.hpp"
 #include "analysis/simulation/processes/discrete_process_sensitivities.hpp"
 #include "analysis/simulation/sampling/simulation_start.hpp"
 #include "analysis/debug/routine_helpers.hpp"
 #include "analysis/setup/variables/variable_data.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 
 namespace kestra {

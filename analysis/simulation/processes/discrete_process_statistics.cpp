@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/debug/debug_output.hpp"
 #include "analysis/storage/result_identification.hpp"
 #include "analysis/storage/simulation_results.hpp"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/setup/events/context_flags.hpp"
-#include "analysis/workspace/numeric_limits.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/numeric_limits.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/storage/reliability_results.hpp"
 #include "analysis/storage/result_identification.hpp"
 #include "analysis/simulation/processes/crossing_rate_support.hpp"

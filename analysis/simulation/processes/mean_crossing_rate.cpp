@@ -6,14 +6,14 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/evaluation/context_evaluation.hpp"
 #include "analysis/setup/events/context_flags.hpp"
 #include "analysis/setup/events/cut_set_accessors.hpp"
-#include "analysis/workspace/error_tracer.hpp"
+#include "work_areas/error_tracer.hpp"
 #include "analysis/setup/events/event_variables.hpp"
 #include "analysis/setup/variables/parameter_setup.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/storage/reliability_results.hpp"
 #include "analysis/storage/result_identification.hpp"
 #include "analysis/evaluation/sequence_values.hpp"
@@ -28,8 +28,8 @@
 #include "analysis/system/system_run.hpp"
 #include "analysis/setup/methods/time_derivatives.hpp"
 #include "analysis/setup/variables/variable_data.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "base/messages/messages.hpp"
 

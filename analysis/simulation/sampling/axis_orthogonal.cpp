@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/setup/events/cut_set_accessors.hpp"
-#include "analysis/workspace/error_tracer.hpp"
-#include "analysis/workspace/pointer_block.hpp"
-#include "analysis/workspace/random_numbers.hpp"
+#include "work_areas/error_tracer.hpp"
+#include "work_areas/pointer_block.hpp"
+#include "work_areas/random_numbers.hpp"
 #include "analysis/simulation/directional/directional_simulation.hpp"
 #include "analysis/simulation/sampling/line_intervals.hpp"
 #include "analysis/simulation/sampling/simulation_sort.hpp"
@@ -24,8 +24,8 @@
 #include "analysis/system/first_order/multinormal.hpp"
 #include "analysis/evaluation/normal_log_probability.hpp"
 #include "analysis/debug/routine_helpers.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "base/text/fortran_format.hpp"
 #include "base/messages/messages.hpp"

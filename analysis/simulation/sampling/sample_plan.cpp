@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/evaluation/context_evaluation.hpp"
 #include "analysis/setup/variables/distribution_parameters.hpp"
 #include "analysis/setup/events/event_setup.hpp"
 #include "analysis/evaluation/event_values.hpp"
 #include "analysis/setup/variables/function_tables.hpp"
-#include "analysis/workspace/interrupt_poll.hpp"
+#include "work_areas/interrupt_poll.hpp"
 #include "analysis/run/method_drivers.hpp"
-#include "analysis/workspace/pointer_block.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/pointer_block.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "distributions/computation_parameters.hpp"
 #include "distributions/distribution_entry.hpp"

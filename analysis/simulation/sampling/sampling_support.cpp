@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "analysis/workspace/random_numbers.hpp"
+#include "work_areas/random_numbers.hpp"
 #include "analysis/storage/result_identification.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "base/text/fortran_format.hpp"
 #include "base/messages/messages.hpp"
 #include "distributions/distribution_attributes.hpp"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "analysis/setup/variables/distribution_parameters.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
+#include "work_areas/variable_descriptor.hpp"
 #include "analysis/setup/working_model.hpp"
 
 namespace kestra {

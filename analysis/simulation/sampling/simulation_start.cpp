@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "analysis/workspace/random_numbers.hpp"
+#include "work_areas/random_numbers.hpp"
 #include "base/text/number_text.hpp"
 #include "base/text/fixed_text.hpp"
 #include "base/messages/messages.hpp"

@@ -18,7 +18,7 @@
 #include "analysis/simulation/tests/simulation_model_support.hpp"
 #include "analysis/run/simulation_drivers.hpp"
 #include "analysis/setup/working_model.hpp"
-#include "model/records/field_handles.hpp"
+#include "model_store/field_handles.hpp"
 #include "model/variables/variables.hpp"
 
 namespace kestra {

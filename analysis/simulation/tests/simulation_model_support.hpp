@@ -23,7 +23,7 @@
 #include "testsupport/analysis/derivative_model_support.hpp"
 #include "database/settings/settings_scalar.hpp"
 #include "model/events.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 #include "results/results.hpp"
 
 namespace kestra::simtest {

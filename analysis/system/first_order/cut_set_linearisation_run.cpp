@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/evaluation/context_evaluation.hpp"
 #include "analysis/setup/events/context_flags.hpp"
 #include "analysis/setup/events/cut_set_accessors.hpp"
 #include "analysis/debug/debug_output.hpp"
 #include "analysis/evaluation/event_values.hpp"
 #include "analysis/form/results/system_component.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/setup/methods/settings_to_options.hpp"
 #include "analysis/run/start_points.hpp"
 #include "analysis/debug/routine_helpers.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/dispatcher.hpp"
 #include "analysis/run/run_drivers.hpp"

@@ -4,8 +4,8 @@
 #include <cstddef>
 
 #include "analysis/setup/events/cut_set_accessors.hpp"
-#include "analysis/workspace/pointer_block.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/pointer_block.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 
 namespace kestra {

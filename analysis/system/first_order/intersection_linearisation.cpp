@@ -9,31 +9,31 @@
 #include <numeric>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/setup/events/event_variables.hpp"
 #include "analysis/debug/routine_helpers.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
+#include "work_areas/variable_descriptor.hpp"
 #include "analysis/evaluation/time_derivative_values.hpp"
 #include "analysis/setup/events/context_flags.hpp"
 #include "analysis/form/search/search_start.hpp"
 #include "analysis/form/results/system_component.hpp"
 #include "analysis/derivatives/parameter_derivatives.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/storage/result_identification.hpp"
 #include "analysis/setup/methods/settings_to_options.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/dispatcher.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/messages/messages.hpp"
 #include "database/records/key_index.hpp"
-#include "model/records/field_handles.hpp"
+#include "model_store/field_handles.hpp"
 #include "results/results.hpp"
 #include "analysis/system/first_order/cut_set_linearisation_run.hpp"
-#include "analysis/workspace/linearisation_table.hpp"
+#include "work_areas/linearisation_table.hpp"
 #include "analysis/evaluation/normal_log_probability.hpp"
 #include "analysis/system/second_order/second_order_approximation.hpp"
-#include "analysis/workspace/system_words.hpp"
+#include "work_areas/system_words.hpp"
 
 namespace kestra {
 

@@ -7,12 +7,12 @@
 #include "analysis/debug/debug_output.hpp"
 #include "analysis/form/results/system_component.hpp"
 #include "analysis/setup/methods/settings_to_options.hpp"
-#include "analysis/workspace/linearisation_table.hpp"
+#include "work_areas/linearisation_table.hpp"
 #include "analysis/evaluation/normal_log_probability.hpp"
 #include "analysis/derivatives/orthonormal_basis.hpp"
 #include "analysis/debug/routine_helpers.hpp"
 #include "analysis/system/second_order/second_order_approximation.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "base/text/fortran_format.hpp"
 
 namespace kestra {

@@ -4,18 +4,18 @@
 #include <cmath>
 #include <string>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/setup/events/cut_set_accessors.hpp"
-#include "analysis/workspace/error_tracer.hpp"
+#include "work_areas/error_tracer.hpp"
 #include "analysis/debug/debug_output.hpp"
-#include "analysis/workspace/numeric_limits.hpp"
+#include "work_areas/numeric_limits.hpp"
 #include "analysis/setup/methods/settings_to_options.hpp"
 #include "analysis/system/first_order/cut_set_linearisation_run.hpp"
-#include "analysis/workspace/linearisation_table.hpp"
+#include "work_areas/linearisation_table.hpp"
 #include "analysis/system/first_order/multinormal_integration.hpp"
 #include "analysis/evaluation/normal_log_probability.hpp"
 #include "analysis/debug/routine_helpers.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/dispatcher.hpp"
 #include "base/text/fortran_format.hpp"

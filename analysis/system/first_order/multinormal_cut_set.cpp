@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "analysis/setup/events/cut_set_accessors.hpp"
-#include "analysis/workspace/error_tracer.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/error_tracer.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/system/first_order/multinormal.hpp"
 #include "analysis/run/dispatcher.hpp"
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/workspace/interrupt_poll.hpp"
-#include "analysis/workspace/numeric_limits.hpp"
+#include "work_areas/interrupt_poll.hpp"
+#include "work_areas/numeric_limits.hpp"
 #include "analysis/evaluation/normal_log_probability.hpp"
 #include "distributions/standard_normal.hpp"
 #include "numerics/math_constants.hpp"

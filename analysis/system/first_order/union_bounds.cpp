@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/setup/events/cut_set_accessors.hpp"
 #include "analysis/storage/reliability_results.hpp"
 #include "analysis/storage/result_identification.hpp"
 #include "analysis/system/first_order/multinormal.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/run_drivers.hpp"
 #include "base/text/fortran_format.hpp"

@@ -8,11 +8,11 @@
 
 #include "analysis/debug/debug_output.hpp"
 #include "analysis/derivatives/finite_difference_increments.hpp"
-#include "analysis/workspace/numeric_limits.hpp"
+#include "work_areas/numeric_limits.hpp"
 #include "analysis/setup/methods/settings_to_options.hpp"
 #include "analysis/derivatives/orthonormal_basis.hpp"
 #include "analysis/debug/routine_helpers.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/run/dispatcher.hpp"
 #include "base/messages/abort.hpp"
 #include "base/text/fortran_format.hpp"

@@ -10,7 +10,7 @@
 #include "analysis/debug/debug_output.hpp"
 #include "analysis/form/search/brent_search.hpp"
 #include "analysis/debug/routine_helpers.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "base/text/fortran_format.hpp"
 #include "numerics/linear_algebra/eigen_symmetric.hpp"
 #include "numerics/special_functions/gamma_functions.hpp"

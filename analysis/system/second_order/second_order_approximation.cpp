@@ -16,7 +16,7 @@
 #include "analysis/derivatives/orthonormal_basis.hpp"
 #include "analysis/system/second_order/quadratic_form_probability.hpp"
 #include "analysis/debug/routine_helpers.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/run/dispatcher.hpp"
 #include "base/text/fortran_format.hpp"
 

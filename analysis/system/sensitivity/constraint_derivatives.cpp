@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/evaluation/context_evaluation.hpp"
 #include "analysis/setup/events/context_flags.hpp"
 #include "analysis/debug/debug_output.hpp"
 #include "analysis/setup/variables/distribution_parameters.hpp"
 #include "analysis/setup/events/event_setup.hpp"
 #include "analysis/evaluation/event_values.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/evaluation/sequence_values.hpp"
 #include "analysis/derivatives/orthonormal_basis.hpp"
 #include "analysis/debug/routine_helpers.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/run/dispatcher.hpp"
 #include "analysis/system/sensitivity/cut_set_parameter_sensitivity.hpp"

@@ -6,7 +6,7 @@
 
 #include "analysis/system/first_order/multinormal.hpp"
 #include "analysis/debug/routine_helpers.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "numerics/linear_algebra/linear_equations.hpp"
 
 namespace kestra {

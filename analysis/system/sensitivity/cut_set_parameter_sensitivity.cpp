@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/debug/debug_output.hpp"
 #include "analysis/derivatives/finite_difference_increments.hpp"
 #include "analysis/system/sensitivity/constraint_derivatives.hpp"
@@ -14,9 +14,9 @@
 #include "analysis/system/first_order/multinormal.hpp"
 #include "analysis/debug/routine_helpers.hpp"
 #include "analysis/form/results/single_event_sensitivity.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
+#include "work_areas/variable_descriptor.hpp"
 #include "analysis/setup/variables/variable_steps.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "base/text/fortran_format.hpp"
 #include "distributions/standard_normal.hpp"
 

@@ -16,7 +16,7 @@
 #include "analysis/system/sensitivity/constraint_derivatives.hpp"
 #include "analysis/system/first_order/cut_set_store.hpp"
 #include "analysis/derivatives/orthonormal_basis.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "base/text/fortran_format.hpp"
 

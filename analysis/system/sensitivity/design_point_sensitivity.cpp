@@ -7,9 +7,9 @@
 #include <string>
 
 #include "analysis/debug/routine_helpers.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
+#include "work_areas/variable_descriptor.hpp"
 #include "analysis/debug/debug_output.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "base/text/fortran_format.hpp"
 #include "numerics/linear_algebra/linear_equations.hpp"
 

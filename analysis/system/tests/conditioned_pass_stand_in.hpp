@@ -8,9 +8,9 @@
 #include <span>
 #include <vector>
 
-#include "analysis/workspace/linearisation_table.hpp"
+#include "work_areas/linearisation_table.hpp"
 #include "analysis/evaluation/normal_log_probability.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 
 namespace mvnstandin {
 

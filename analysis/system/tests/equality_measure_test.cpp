@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "analysis/setup/events/context_flags.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "testsupport/analysis/system_run_support.hpp"
 

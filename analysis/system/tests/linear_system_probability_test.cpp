@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "testsupport/analysis/system_run_support.hpp"
 
 namespace kestra {

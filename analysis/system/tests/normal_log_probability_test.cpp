@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "analysis/workspace/numeric_limits.hpp"
+#include "work_areas/numeric_limits.hpp"
 #include "analysis/system/tests/normal_log_probability_fixtures.hpp"
 
 namespace kestra {

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/workspace/numeric_limits.hpp"
+#include "work_areas/numeric_limits.hpp"
 
 namespace {
 namespace orthotest {

@@ -7,12 +7,12 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/workspace/numeric_limits.hpp"
+#include "work_areas/numeric_limits.hpp"
 #include "analysis/storage/result_identification.hpp"
 #include "analysis/system/probability_driver.hpp"
 #include "analysis/form/results/single_event_sensitivity.hpp"
 #include "testsupport/analysis/derivative_model_support.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "testsupport/analysis/derivative_model_support.hpp"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "analysis/setup/events/cut_set_accessors.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
+#include "work_areas/variable_descriptor.hpp"
 #include "results/result_lookup.hpp"
 #include "testsupport/analysis/result_tables_support.hpp"
 #include "testsupport/analysis/system_run_support.hpp"

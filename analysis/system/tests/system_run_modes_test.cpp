@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/system/probability_driver.hpp"
 #include "analysis/system/tests/bivariate_normal_reference.hpp"
 #include "analysis/setup/working_model.hpp"

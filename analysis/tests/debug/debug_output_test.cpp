@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/analysis_options.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "results/results.hpp"
 #include "testsupport/model/model_support.hpp"
 

@@ -9,14 +9,14 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/setup/variables/distribution_parameters.hpp"
 #include "analysis/derivatives/finite_difference_increments.hpp"
 #include "analysis/evaluation/spaces.hpp"
 #include "testsupport/analysis/derivative_model_support.hpp"
 #include "testsupport/analysis/derivative_model_support.hpp"
 #include "analysis/tests/synthetic_model.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
+#include "work_areas/variable_descriptor.hpp"
 #include "analysis/setup/variables/variable_steps.hpp"
 #include "base/messages/messages.hpp"
 #include "testsupport/message_capture.hpp"

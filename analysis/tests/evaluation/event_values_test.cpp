@@ -11,9 +11,9 @@
 #include "analysis/evaluation/context_evaluation.hpp"
 #include "analysis/setup/events/event_setup.hpp"
 #include "analysis/evaluation/event_values.hpp"
-#include "analysis/workspace/interrupt_poll.hpp"
-#include "analysis/workspace/pointer_block.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/interrupt_poll.hpp"
+#include "work_areas/pointer_block.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "testsupport/analysis/event_model.hpp"
 

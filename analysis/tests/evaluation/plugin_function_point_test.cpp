@@ -11,8 +11,8 @@
 
 #include "analysis/evaluation/context_evaluation.hpp"
 #include "analysis/evaluation/event_values.hpp"
-#include "analysis/workspace/pointer_block.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/pointer_block.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "testsupport/analysis/event_model.hpp"
 #include "functions/function_query.hpp"

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "analysis/setup/events/context_flags.hpp"
-#include "analysis/workspace/interrupt_poll.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/interrupt_poll.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/evaluation/spaces.hpp"
 #include "analysis/tests/synthetic_model.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/setup/working_model_build.hpp"
 #include "base/messages/messages.hpp"

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "analysis/evaluation/context_evaluation.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "testsupport/analysis/continuous_process_model.hpp"
 #include "analysis/setup/methods/time_derivatives.hpp"
 #include "analysis/setup/variables/variable_data.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "testsupport/analysis/continuous_process_model.hpp"
 #include "testsupport/analysis/working_model_checks.hpp"

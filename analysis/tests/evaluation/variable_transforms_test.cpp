@@ -11,13 +11,13 @@
 #include "analysis/evaluation/sequence_values.hpp"
 #include "testsupport/analysis/variable_setup_support.hpp"
 #include "analysis/setup/variables/variable_steps.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "testsupport/analysis/variable_setup_support.hpp"
 #include "testsupport/analysis/working_model_checks.hpp"
 #include "distributions/distribution_attributes.hpp"
 #include "model/events.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 
 namespace kestra {
 namespace vztest {

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/debug/debug_output.hpp"
-#include "analysis/workspace/error_tracer.hpp"
+#include "work_areas/error_tracer.hpp"
 #include "analysis/run/method_drivers.hpp"
-#include "analysis/workspace/pointer_block.hpp"
-#include "analysis/workspace/random_numbers.hpp"
+#include "work_areas/pointer_block.hpp"
+#include "work_areas/random_numbers.hpp"
 #include "analysis/run/simulation_drivers.hpp"
 #include "testsupport/analysis/variable_setup_support.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "testsupport/analysis/variable_setup_support.hpp"
 #include "database/settings/settings_scalar.hpp"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "analysis/run/method_drivers.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/run/start_points.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "base/messages/messages.hpp"
 #include "testsupport/message_capture.hpp"
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/setup/events/context_flags.hpp"
 #include "analysis/setup/events/cut_set_setup.hpp"
-#include "analysis/workspace/error_tracer.hpp"
+#include "work_areas/error_tracer.hpp"
 #include "analysis/setup/events/event_tables.hpp"
 #include "analysis/run/initialisation.hpp"
-#include "analysis/workspace/numeric_limits.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/numeric_limits.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/setup/methods/sensitivity_study_tables.hpp"
 #include "analysis/setup/methods/settings_to_options.hpp"
 #include "analysis/evaluation/spaces.hpp"
@@ -28,13 +28,13 @@
 #include "functions/formulas/formula_evaluation.hpp"
 #include "functions/formulas/formula_records.hpp"
 #include "model/events.hpp"
-#include "model/records/record_lookup.hpp"
-#include "model/records/value_records.hpp"
+#include "model_store/record_lookup.hpp"
+#include "model_store/value_records.hpp"
 #include "model/variables/variable_change.hpp"
 #include "database/settings/settings_arrays.hpp"
 #include "analysis/setup/methods/simulation_setup.hpp"
 #include "analysis/setup/methods/time_derivatives.hpp"
-#include "model/records/field_handles.hpp"
+#include "model_store/field_handles.hpp"
 
 namespace kestra {
 namespace {

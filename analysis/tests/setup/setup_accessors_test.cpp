@@ -17,8 +17,8 @@
 #include "database/records/dynamic_arrays.hpp"
 #include "database/records/record_access.hpp"
 #include "database/settings/settings_arrays.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/value_records.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/value_records.hpp"
 
 namespace kestra::setup_accessors_tests {
 namespace {

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/workspace/pointer_block.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/pointer_block.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "base/messages/messages.hpp"
 #include "testsupport/message_capture.hpp"
 

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/pointer_block.hpp"
-#include "analysis/workspace/random_numbers.hpp"
+#include "work_areas/pointer_block.hpp"
+#include "work_areas/random_numbers.hpp"
 #include "analysis/storage/reliability_results.hpp"
 #include "analysis/storage/simulation_results.hpp"
-#include "analysis/workspace/work_areas.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/record_lookup.hpp"
+#include "work_areas/work_areas.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/record_lookup.hpp"
 #include "testsupport/analysis/result_tables_support.hpp"
 #include "testsupport/model/result_parts.hpp"
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/storage/result_part_writer.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "testsupport/analysis/result_tables_support.hpp"
 
 namespace kestra {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/analysis_options.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "testsupport/analysis/variable_setup_support.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "results/result_lists.hpp"
 #include "results/result_lookup.hpp"
 #include "testsupport/analysis/result_tables_support.hpp"
@@ -22,8 +22,8 @@
 #include "database/settings/settings_arrays.hpp"
 #include "database/settings/settings_scalar.hpp"
 #include "model/deletion.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/record_lookup.hpp"
 #include "results/results.hpp"
 
 namespace kestra {

@@ -7,7 +7,7 @@
 #include "app/commands/assign/assign_items.hpp"
 #include "base/messages/messages.hpp"
 #include "model/assignments/assignments.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 #include "model/settings_queries.hpp"
 #include "ui/output/xs_interface.hpp"
 

@@ -8,7 +8,7 @@
 #include "base/text/blank_text.hpp"
 #include "model/object_queries.hpp"
 #include "model/settings_queries.hpp"
-#include "reports/model/event_report.hpp"
+#include "app/object_reports/event_report.hpp"
 
 namespace kestra {
 

@@ -8,7 +8,7 @@
 #include "app/lists/list_states.hpp"
 #include "base/messages/messages.hpp"
 #include "base/text/blank_text.hpp"
-#include "database/dialogs/dialog_items.hpp"
+#include "settings_dialogs/dialog_items.hpp"
 #include "database/settings/settings_scalar.hpp"
 #include "model/sublibrary_loader.hpp"
 #include "results/results.hpp"

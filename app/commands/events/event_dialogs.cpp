@@ -10,7 +10,7 @@
 #include "base/text/blank_text.hpp"
 #include "base/text/fixed_text.hpp"
 #include "model/object_queries.hpp"
-#include "model/records/field_handles.hpp"
+#include "model_store/field_handles.hpp"
 #include "model/settings_queries.hpp"
 #include "ui/output/xs_interface.hpp"
 

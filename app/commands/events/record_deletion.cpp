@@ -17,9 +17,9 @@
 #include "database/settings/settings_scalar.hpp"
 #include "model/deletion.hpp"
 #include "model/object_queries.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/model_fields.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/model_fields.hpp"
+#include "model_store/record_lookup.hpp"
 #include "ui/output/xs_interface.hpp"
 
 namespace kestra {

@@ -20,7 +20,7 @@
 #include "functions/formulas/formula_parser.hpp"
 #include "functions/formulas/formula_records.hpp"
 #include "model/name_lists.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 #include "ui/output/xs_interface.hpp"
 
 namespace kestra {

@@ -14,7 +14,7 @@
 #include "functions/function_options.hpp"
 #include "functions/function_query.hpp"
 #include "functions/model_records.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 #include "ui/output/xs_interface.hpp"
 
 namespace kestra {

@@ -19,7 +19,7 @@
 #include "functions/formulas/integration_records.hpp"
 #include "functions/formulas/surface_records.hpp"
 #include "functions/model_records.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 #include "ui/output/xs_interface.hpp"
 
 namespace kestra {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "analysis/run/initialisation.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "base/messages/messages.hpp"
 #include "base/text/blank_text.hpp"
 #include "model/object_queries.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 
 namespace kestra {
 namespace {

@@ -15,9 +15,9 @@
 #include "model/deletion.hpp"
 #include "model/events.hpp"
 #include "model/name_lists.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/model_fields.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/model_fields.hpp"
+#include "model_store/record_lookup.hpp"
 #include "results/result_lists.hpp"
 #include "results/result_lookup.hpp"
 

@@ -8,9 +8,9 @@
 #include "database/records/records.hpp"
 #include "model/object_queries.hpp"
 #include "reports/report_text.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/model_fields.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/model_fields.hpp"
+#include "model_store/record_lookup.hpp"
 #include "model/variables/coordinate_names.hpp"
 
 namespace kestra {

@@ -3,7 +3,7 @@
 
 #include "base/messages/messages.hpp"
 #include "base/text/blank_text.hpp"
-#include "database/dialogs/dialog_items.hpp"
+#include "settings_dialogs/dialog_items.hpp"
 #include "database/settings/settings_scalar.hpp"
 #include "ui/output/xs_interface.hpp"
 

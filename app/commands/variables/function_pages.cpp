@@ -8,7 +8,7 @@
 #include "app/commands/variables/variable_dialogs.hpp"
 #include "base/messages/messages.hpp"
 #include "functions/function_identification.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 #include "model/variables/variable_change.hpp"
 #include "model/variables/variables.hpp"
 #include "ui/output/xs_interface.hpp"

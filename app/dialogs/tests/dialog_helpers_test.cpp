@@ -10,8 +10,8 @@
 
 #include "app/dialogs/write_protection.hpp"
 #include "database/records/records.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/model_fields.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/model_fields.hpp"
 #include "testsupport/model/model_support.hpp"
 
 namespace kestra {

@@ -7,9 +7,9 @@
 
 #include "app/reports/model_reports.hpp"
 #include "app/reports/tests/report_file_fixture.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/model_fields.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/model_fields.hpp"
+#include "model_store/record_lookup.hpp"
 #include "model/events.hpp"
 #include "model/variables/variables.hpp"
 

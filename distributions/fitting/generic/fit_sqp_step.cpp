@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <span>
 
-#include "analysis/optimisers/ql_solve.hpp"
-#include "analysis/optimisers/sqp_merit.hpp"
+#include "optimisers/ql_solve.hpp"
+#include "optimisers/sqp_merit.hpp"
 
 namespace kestra {
 namespace {

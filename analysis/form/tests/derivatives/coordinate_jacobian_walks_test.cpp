@@ -11,10 +11,10 @@
 #include "analysis/form/tests/derivatives/derivative_walks_model.hpp"
 #include "analysis/form/tests/generated_model_support.hpp"
 #include "analysis/derivatives/parameter_derivatives.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/evaluation/spaces.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 
 namespace kestra {

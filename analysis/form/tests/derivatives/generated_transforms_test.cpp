@@ -9,10 +9,10 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/form/tests/generated_model_support.hpp"
-#include "analysis/workspace/interrupt_poll.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
+#include "work_areas/interrupt_poll.hpp"
+#include "work_areas/variable_descriptor.hpp"
 
 namespace kestra {
 namespace {

@@ -13,7 +13,7 @@
 #include "analysis/form/install.hpp"
 #include "analysis/form/tests/generated_model_support.hpp"
 #include "analysis/evaluation/generated_search.hpp"
-#include "analysis/workspace/interrupt_poll.hpp"
+#include "work_areas/interrupt_poll.hpp"
 #include "analysis/run/method_drivers.hpp"
 
 namespace kestra {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/evaluation/context_evaluation.hpp"
 #include "analysis/derivatives/design_point_derivatives.hpp"
 #include "analysis/form/install.hpp"
@@ -14,7 +14,7 @@
 #include "analysis/derivatives/parameter_derivatives.hpp"
 #include "testsupport/analysis/continuous_process_model.hpp"
 #include "analysis/setup/methods/time_derivatives.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "testsupport/analysis/continuous_process_model.hpp"
 #include "testsupport/analysis/working_model_checks.hpp"

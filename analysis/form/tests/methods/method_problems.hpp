@@ -14,14 +14,14 @@
 #include <span>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/form/search/kind_callbacks.hpp"
-#include "analysis/workspace/pointer_block.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
+#include "work_areas/pointer_block.hpp"
+#include "work_areas/variable_descriptor.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "analysis/setup/methods/settings_to_options.hpp"
-#include "analysis/workspace/system_words.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/system_words.hpp"
+#include "work_areas/work_areas.hpp"
 #include "results/results.hpp"
 #include "testsupport/model/model_support.hpp"
 

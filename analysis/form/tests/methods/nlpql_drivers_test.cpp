@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/form/tests/methods/method_problems.hpp"
 #include "analysis/setup/methods/settings_to_options.hpp"
 #include "base/memory_blocks.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "results/results.hpp"
 #include "testsupport/model/model_support.hpp"
 

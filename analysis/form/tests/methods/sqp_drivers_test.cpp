@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/form/search/search_callbacks.hpp"
 #include "analysis/form/tests/methods/method_problems.hpp"
 #include "analysis/setup/methods/settings_to_options.hpp"
-#include "analysis/workspace/system_words.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/system_words.hpp"
+#include "work_areas/work_areas.hpp"
 #include "results/results.hpp"
 #include "testsupport/model/model_support.hpp"
 

@@ -12,17 +12,17 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/form/install.hpp"
 #include "analysis/form/methods/response_surface.hpp"
 #include "analysis/form/methods/response_surface_search.hpp"
 #include "analysis/form/methods/rfcrc_search.hpp"
 #include "analysis/form/results/system_component.hpp"
 #include "analysis/run/method_drivers.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/setup/methods/settings_to_options.hpp"
-#include "analysis/workspace/system_words.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/system_words.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "testsupport/analysis/event_model.hpp"
 

@@ -14,7 +14,7 @@
 #include "analysis/form/tests/global_event_model.hpp"
 #include "analysis/setup/variables/function_variables.hpp"
 #include "analysis/setup/variables/variable_steps.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "testsupport/model/model_support.hpp"
 #include "base/text/blank_text.hpp"

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/setup/events/cut_set_setup.hpp"
 #include "analysis/form/results/design_point_results.hpp"
 #include "analysis/form/search/search_words.hpp"
 #include "analysis/form/results/single_event_run.hpp"
 #include "analysis/form/tests/global_event_model.hpp"
 #include "analysis/storage/result_identification.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "results/results.hpp"
 

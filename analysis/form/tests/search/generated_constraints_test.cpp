@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/derivatives/finite_difference_increments.hpp"
 #include "analysis/form/search/limit_state_constraints.hpp"
 #include "analysis/form/search/search_callbacks.hpp"
@@ -19,7 +19,7 @@
 #include "analysis/form/search/search_words.hpp"
 #include "analysis/form/tests/generated_model_support.hpp"
 #include "analysis/form/tests/global_event_model.hpp"
-#include "analysis/workspace/interrupt_poll.hpp"
+#include "work_areas/interrupt_poll.hpp"
 
 namespace kestra {
 namespace {

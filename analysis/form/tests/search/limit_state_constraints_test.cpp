@@ -14,7 +14,7 @@
 #include "analysis/derivatives/finite_difference_increments.hpp"
 #include "analysis/form/search/search_space_points.hpp"
 #include "analysis/form/tests/global_event_model.hpp"
-#include "analysis/workspace/interrupt_poll.hpp"
+#include "work_areas/interrupt_poll.hpp"
 
 namespace kestra {
 namespace {

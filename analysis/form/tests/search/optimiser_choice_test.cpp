@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/form/install.hpp"
 #include "analysis/form/search/search_box.hpp"
 #include "analysis/form/search/search_words.hpp"

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/workspace/random_numbers.hpp"
+#include "work_areas/random_numbers.hpp"
 
 namespace kestra {
 namespace {

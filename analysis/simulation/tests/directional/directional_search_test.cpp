@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/analysis_options.hpp"
+#include "work_areas/pointer_block.hpp"
 
 namespace kestra {
 namespace {

@@ -19,19 +19,19 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/setup/events/event_setup.hpp"
-#include "analysis/workspace/interrupt_poll.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/interrupt_poll.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/simulation/directional/directional_sensitivity.hpp"
 #include "analysis/system/first_order/cut_set_linearisation_run.hpp"
 #include "testsupport/analysis/derivative_model_support.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "testsupport/analysis/derivative_model_support.hpp"
 #include "database/settings/settings_scalar.hpp"
-#include "model/records/field_handles.hpp"
+#include "model_store/field_handles.hpp"
 
 namespace kestra {
 namespace {

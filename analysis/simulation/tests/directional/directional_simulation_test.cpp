@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
 #include "database/settings/settings_scalar.hpp"
-#include "analysis/workspace/interrupt_poll.hpp"
+#include "work_areas/interrupt_poll.hpp"
 #include "testsupport/model/model_support.hpp"
 
 namespace kestra {

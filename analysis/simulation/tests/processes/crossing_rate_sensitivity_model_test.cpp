@@ -22,14 +22,14 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/simulation/processes/crossing_rate_sensitivity.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
 #include "analysis/system/first_order/cut_set_store.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
+#include "work_areas/variable_descriptor.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "database/settings/settings_arrays.hpp"
-#include "model/records/field_handles.hpp"
+#include "model_store/field_handles.hpp"
 #include "model/variables/variables.hpp"
 
 namespace kestra {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/derivatives/finite_difference_increments.hpp"
 #include "analysis/simulation/processes/crossing_rate_sensitivity.hpp"
 #include "testsupport/analysis/derivative_model_support.hpp"

@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/run/method_drivers.hpp"
 #include "analysis/storage/result_identification.hpp"
 #include "analysis/simulation/processes/crossing_rate_analysis.hpp"
 #include "analysis/simulation/processes/first_passage.hpp"
 #include "analysis/simulation/processes/parallel_crossing_rate.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
-#include "model/records/field_handles.hpp"
+#include "model_store/field_handles.hpp"
 #include "model/variables/variables.hpp"
 
 namespace kestra {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/run/initialisation.hpp"
-#include "analysis/workspace/random_numbers.hpp"
+#include "work_areas/random_numbers.hpp"
 #include "analysis/storage/result_identification.hpp"
 #include "analysis/simulation/processes/discrete_process_run.hpp"
 #include "analysis/simulation/processes/discrete_process_series.hpp"
@@ -25,7 +25,7 @@
 #include "analysis/simulation/tests/simulation_model_support.hpp"
 #include "analysis/system/probability_driver.hpp"
 #include "analysis/setup/variables/variable_data.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "results/result_lists.hpp"
 #include "results/result_lookup.hpp"
@@ -33,7 +33,7 @@
 #include "base/messages/messages.hpp"
 #include "database/records/records.hpp"
 #include "database/settings/settings_arrays.hpp"
-#include "model/records/field_handles.hpp"
+#include "model_store/field_handles.hpp"
 #include "results/results.hpp"
 #include "model/variables/variables.hpp"
 #include "platform/units.hpp"

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/setup/events/cut_set_accessors.hpp"
-#include "analysis/workspace/pointer_block.hpp"
-#include "analysis/workspace/random_numbers.hpp"
+#include "work_areas/pointer_block.hpp"
+#include "work_areas/random_numbers.hpp"
 #include "analysis/simulation/sampling/axis_orthogonal.hpp"
 #include "analysis/simulation/sampling/line_intervals.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "analysis/storage/result_identification.hpp"
-#include "analysis/workspace/random_numbers.hpp"
+#include "work_areas/random_numbers.hpp"
 #include "analysis/simulation/sampling/distribution_moments.hpp"
 #include "analysis/simulation/sampling/distribution_simulation.hpp"
 #include "analysis/simulation/tests/sampling/distribution_moments_fixture.hpp"

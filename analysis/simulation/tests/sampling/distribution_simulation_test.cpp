@@ -17,9 +17,9 @@
 #include "analysis/simulation/sampling/distribution_simulation.hpp"
 #include "analysis/simulation/tests/sampling/distribution_variable_moments_fixture.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "database/settings/settings_scalar.hpp"
-#include "model/records/field_handles.hpp"
+#include "model_store/field_handles.hpp"
 #include "model/variables/variable_change.hpp"
 
 namespace kestra {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/simulation/sampling/line_intervals.hpp"
 #include "base/messages/messages.hpp"
 #include "testsupport/message_capture.hpp"

@@ -13,7 +13,7 @@
 #include "analysis/run/method_drivers.hpp"
 #include "analysis/simulation/sampling/mean_value_form.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "database/settings/settings_scalar.hpp"
 
 namespace kestra {

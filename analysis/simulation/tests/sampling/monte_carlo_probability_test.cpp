@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "analysis/run/method_drivers.hpp"
-#include "analysis/workspace/random_numbers.hpp"
+#include "work_areas/random_numbers.hpp"
 #include "analysis/simulation/sampling/monte_carlo_probability.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "database/settings/settings_scalar.hpp"
-#include "model/records/field_handles.hpp"
+#include "model_store/field_handles.hpp"
 
 namespace kestra {
 namespace {

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "analysis/evaluation/event_values.hpp"
-#include "analysis/workspace/interrupt_poll.hpp"
+#include "work_areas/interrupt_poll.hpp"
 #include "analysis/simulation/sampling/sample_plan.hpp"
 #include "analysis/simulation/tests/sampling/resistance_load_fixture.hpp"
 #include "analysis/simulation/tests/simulation_model_support.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 
 namespace kestra {

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
-#include "analysis/workspace/numeric_limits.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/analysis_options.hpp"
+#include "work_areas/numeric_limits.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/system/first_order/cut_set_linearisation_run.hpp"
 #include "analysis/system/first_order/cut_set_store.hpp"
 #include "analysis/system/first_order/intersection_linearisation.hpp"

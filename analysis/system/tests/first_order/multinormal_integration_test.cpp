@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
-#include "analysis/workspace/numeric_limits.hpp"
+#include "work_areas/analysis_options.hpp"
+#include "work_areas/numeric_limits.hpp"
 #include "analysis/system/first_order/multinormal.hpp"
 #include "analysis/evaluation/normal_log_probability.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 
 namespace {
 namespace mvnintegrationtest {

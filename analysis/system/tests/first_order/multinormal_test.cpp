@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
-#include "analysis/workspace/numeric_limits.hpp"
+#include "work_areas/analysis_options.hpp"
+#include "work_areas/numeric_limits.hpp"
 #include "analysis/setup/methods/settings_to_options.hpp"
-#include "analysis/workspace/linearisation_table.hpp"
+#include "work_areas/linearisation_table.hpp"
 #include "analysis/evaluation/normal_log_probability.hpp"
 #include "analysis/system/first_order/union_bounds.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "base/messages/messages.hpp"
 #include "analysis/system/tests/conditioned_pass_stand_in.hpp"
 #include "testsupport/message_capture.hpp"

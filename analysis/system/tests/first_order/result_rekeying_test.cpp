@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/storage/result_identification.hpp"
 #include "analysis/system/first_order/intersection_linearisation.hpp"
 #include "analysis/setup/events/cut_set_accessors.hpp"

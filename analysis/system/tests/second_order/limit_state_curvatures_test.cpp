@@ -5,13 +5,13 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
-#include "analysis/workspace/numeric_limits.hpp"
+#include "work_areas/analysis_options.hpp"
+#include "work_areas/numeric_limits.hpp"
 #include "analysis/setup/methods/settings_to_options.hpp"
 #include "analysis/system/second_order/asymptotic_second_order.hpp"
 #include "analysis/derivatives/orthonormal_basis.hpp"
 #include "analysis/system/tests/second_order/second_order_fixtures.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "base/messages/messages.hpp"
 #include "testsupport/message_capture.hpp"
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/workspace/numeric_limits.hpp"
+#include "work_areas/numeric_limits.hpp"
 #include "analysis/system/tests/second_order/second_order_fixtures.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "base/messages/messages.hpp"
 
 namespace {

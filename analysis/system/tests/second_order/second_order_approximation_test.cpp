@@ -18,11 +18,11 @@
 #include <numbers>
 #include <vector>
 
-#include "analysis/workspace/numeric_limits.hpp"
+#include "work_areas/numeric_limits.hpp"
 #include "analysis/setup/methods/settings_to_options.hpp"
 #include "analysis/system/tests/second_order_correction_fixtures.hpp"
 #include "analysis/system/tests/second_order_stand_ins.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 
 namespace {
 namespace appxtest {

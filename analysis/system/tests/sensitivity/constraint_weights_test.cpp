@@ -13,11 +13,11 @@
 #include <numbers>
 #include <vector>
 
-#include "analysis/workspace/numeric_limits.hpp"
+#include "work_areas/numeric_limits.hpp"
 #include "analysis/system/first_order/multinormal.hpp"
 #include "analysis/system/tests/bivariate_normal_reference.hpp"
 #include "analysis/system/tests/conditioned_pass_stand_in.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 
 namespace {
 namespace weightstest {

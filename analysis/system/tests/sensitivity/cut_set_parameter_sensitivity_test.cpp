@@ -12,13 +12,13 @@
 #include <numbers>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
-#include "analysis/workspace/numeric_limits.hpp"
+#include "work_areas/analysis_options.hpp"
+#include "work_areas/numeric_limits.hpp"
 #include "analysis/system/first_order/multinormal.hpp"
 #include "analysis/system/tests/bivariate_normal_reference.hpp"
 #include "analysis/system/tests/conditioned_pass_stand_in.hpp"
 #include "analysis/system/sensitivity/constraint_weights.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 
 namespace {
 namespace cssenstest {

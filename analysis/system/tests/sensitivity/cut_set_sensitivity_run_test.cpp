@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "analysis/setup/events/cut_set_accessors.hpp"
-#include "analysis/workspace/error_tracer.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/error_tracer.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/system/sensitivity/cut_set_sensitivity.hpp"
 #include "analysis/system/first_order/cut_set_store.hpp"
 #include "testsupport/analysis/system_run_support.hpp"

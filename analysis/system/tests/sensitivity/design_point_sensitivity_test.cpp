@@ -10,8 +10,8 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/workspace/numeric_limits.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/numeric_limits.hpp"
+#include "work_areas/work_areas.hpp"
 
 namespace {
 namespace dpstest {

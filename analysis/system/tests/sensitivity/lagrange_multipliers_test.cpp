@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/numeric_limits.hpp"
+#include "work_areas/numeric_limits.hpp"
 #include "analysis/system/sensitivity/cut_set_sensitivity.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "base/messages/messages.hpp"
 #include "testsupport/message_capture.hpp"
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "analysis/derivatives/cut_set_linearisation.hpp"
-#include "analysis/workspace/error_tracer.hpp"
-#include "analysis/workspace/pointer_block.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/error_tracer.hpp"
+#include "work_areas/pointer_block.hpp"
+#include "work_areas/work_areas.hpp"
 #include "base/messages/messages.hpp"
 #include "testsupport/message_capture.hpp"
 

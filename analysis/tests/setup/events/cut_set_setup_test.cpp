@@ -28,9 +28,9 @@
 #include "database/records/record_access.hpp"
 #include "database/settings/settings_scalar.hpp"
 #include "model/events.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/record_lookup.hpp"
-#include "model/records/value_records.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/record_lookup.hpp"
+#include "model_store/value_records.hpp"
 
 namespace kestra {
 namespace {

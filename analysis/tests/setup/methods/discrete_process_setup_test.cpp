@@ -6,21 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/setup/methods/discrete_process_setup.hpp"
 #include "analysis/run/initialisation.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/tests/hand_model.hpp"
 #include "testsupport/analysis/variable_setup_support.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "testsupport/analysis/variable_setup_support.hpp"
 #include "database/records/records.hpp"
 #include "database/settings/settings_arrays.hpp"
 #include "database/settings/settings_scalar.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/value_records.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/value_records.hpp"
 
 namespace kestra {
 namespace {

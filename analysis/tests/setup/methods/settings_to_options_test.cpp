@@ -12,9 +12,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
-#include "analysis/workspace/pointer_block.hpp"
-#include "analysis/workspace/random_numbers.hpp"
+#include "work_areas/analysis_options.hpp"
+#include "work_areas/pointer_block.hpp"
+#include "work_areas/random_numbers.hpp"
 #include "base/text/dates.hpp"
 #include "database/settings/settings_arrays.hpp"
 #include "database/settings/settings_scalar.hpp"

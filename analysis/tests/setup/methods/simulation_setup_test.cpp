@@ -7,21 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "analysis/workspace/analysis_options.hpp"
+#include "work_areas/analysis_options.hpp"
 #include "analysis/setup/events/context_flags.hpp"
 #include "analysis/run/initialisation.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "analysis/setup/methods/simulation_setup.hpp"
 #include "testsupport/analysis/event_model.hpp"
 #include "analysis/tests/hand_model.hpp"
-#include "analysis/workspace/variable_descriptor.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/variable_descriptor.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "base/messages/messages.hpp"
 #include "database/settings/settings_scalar.hpp"
 #include "model/events.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/record_lookup.hpp"
 #include "model/variables/variables.hpp"
 
 namespace kestra {

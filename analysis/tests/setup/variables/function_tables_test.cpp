@@ -15,10 +15,10 @@
 #include "analysis/evaluation/context_evaluation.hpp"
 #include "analysis/evaluation/event_values.hpp"
 #include "analysis/run/initialisation.hpp"
-#include "analysis/workspace/pointer_block.hpp"
+#include "work_areas/pointer_block.hpp"
 #include "testsupport/analysis/variable_setup_support.hpp"
 #include "analysis/setup/variables/variable_steps.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "functions/function_option_reader.hpp"
 #include "testsupport/analysis/variable_setup_support.hpp"
@@ -33,7 +33,7 @@
 #include "testsupport/functions/formula_support.hpp"
 #include "model/events.hpp"
 #include "functions/function_options.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 
 namespace {
 bool g_fntabCounting = false;

@@ -12,7 +12,7 @@
 #include "testsupport/analysis/variable_setup_support.hpp"
 #include "analysis/setup/variables/variable_data.hpp"
 #include "analysis/setup/variables/variable_steps.hpp"
-#include "analysis/workspace/work_areas.hpp"
+#include "work_areas/work_areas.hpp"
 #include "analysis/setup/working_model.hpp"
 #include "testsupport/analysis/variable_setup_support.hpp"
 #include "testsupport/analysis/working_model_checks.hpp"
@@ -23,7 +23,7 @@
 #include "functions/function_query.hpp"
 #include "functions/formulas/response_surface.hpp"
 #include "model/events.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 #include "testsupport/message_capture.hpp"
 
 namespace kestra {

@@ -12,7 +12,7 @@
 #include "database/records/records.hpp"
 #include "database/settings/settings_arrays.hpp"
 #include "distributions/registry/distribution_registry.hpp"
-#include "model/records/field_handles.hpp"
+#include "model_store/field_handles.hpp"
 #include "testsupport/message_capture.hpp"
 
 namespace kestra::parameter_setup_tests {

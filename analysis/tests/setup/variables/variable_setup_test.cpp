@@ -17,7 +17,7 @@
 #include "distributions/registry/distribution_registry.hpp"
 #include "database/settings/settings_arrays.hpp"
 #include "model/events.hpp"
-#include "model/records/value_records.hpp"
+#include "model_store/value_records.hpp"
 
 namespace kestra::variable_setup_tests {
 namespace {

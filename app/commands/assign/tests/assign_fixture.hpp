@@ -11,9 +11,9 @@
 
 #include "app/commands/assign/assign_dialogs.hpp"
 #include "database/records/records.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/model_fields.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/model_fields.hpp"
+#include "model_store/record_lookup.hpp"
 #include "model/variables/variables.hpp"
 #include "testsupport/model/model_support.hpp"
 #include "testsupport/ui/dialog_buffer.hpp"

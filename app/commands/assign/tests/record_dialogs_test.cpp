@@ -10,7 +10,7 @@
 #include "model/assignments/assignments.hpp"
 #include "model/events.hpp"
 #include "model/settings_queries.hpp"
-#include "reports/model/event_report.hpp"
+#include "app/object_reports/event_report.hpp"
 
 namespace kestra::assigntest {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "app/commands/assign/tests/study_fixture.hpp"
 #include "database/records/records.hpp"
-#include "model/records/field_handles.hpp"
-#include "model/records/model_fields.hpp"
+#include "model_store/field_handles.hpp"
+#include "model_store/model_fields.hpp"
 #include "model/assignments/sampling_assignments.hpp"
 
 namespace kestra {

@@ -15,7 +15,7 @@
 #include "database/records/records.hpp"
 #include "distributions/registry/distribution_registry.hpp"
 #include "model/object_queries.hpp"
-#include "model/records/value_records.hpp"
+#include "model_store/value_records.hpp"
 #include "model/variables/coordinate_names.hpp"
 #include "model/variables/variables.hpp"
 

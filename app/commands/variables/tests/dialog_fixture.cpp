@@ -3,7 +3,7 @@
 #include "model/variables/variables.hpp"
 #include "database/constants.hpp"
 #include "database/records/record_access.hpp"
-#include "model/records/field_handles.hpp"
+#include "model_store/field_handles.hpp"
 #include "model/schema.hpp"
 #include "ui/output/xs_status.hpp"
 

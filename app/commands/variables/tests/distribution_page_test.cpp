@@ -10,9 +10,9 @@
 
 #include "app/commands/variables/tests/dialog_fixture.hpp"
 #include "distributions/registry/distribution_registry.hpp"
-#include "model/records/model_fields.hpp"
-#include "model/records/record_lookup.hpp"
-#include "model/records/value_records.hpp"
+#include "model_store/model_fields.hpp"
+#include "model_store/record_lookup.hpp"
+#include "model_store/value_records.hpp"
 #include "model/variables/variable_change.hpp"
 #include "model/variables/variables.hpp"
 

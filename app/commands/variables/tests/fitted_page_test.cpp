@@ -14,9 +14,9 @@
 #include "database/records/records.hpp"
 #include "database/settings/settings_scalar.hpp"
 #include "testsupport/model/result_parts.hpp"
-#include "model/records/model_fields.hpp"
-#include "model/records/record_lookup.hpp"
-#include "model/records/value_records.hpp"
+#include "model_store/model_fields.hpp"
+#include "model_store/record_lookup.hpp"
+#include "model_store/value_records.hpp"
 
 namespace kestra::vardlgtest {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "app/commands/variables/tests/dialog_fixture.hpp"
 #include "model/events.hpp"
-#include "model/records/model_fields.hpp"
-#include "model/records/record_lookup.hpp"
-#include "model/records/value_records.hpp"
+#include "model_store/model_fields.hpp"
+#include "model_store/record_lookup.hpp"
+#include "model_store/value_records.hpp"
 #include "model/variables/variable_change.hpp"
 
 namespace kestra::vardlgtest {

@@ -10,8 +10,8 @@
 #include "app/dialogs/write_protection.hpp"
 #include "base/registry.hpp"
 #include "database/records/records.hpp"
-#include "model/records/model_fields.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/model_fields.hpp"
+#include "model_store/record_lookup.hpp"
 #include "model/variables/variable_change.hpp"
 
 namespace kestra::vardlgtest {

@@ -1,0 +1,14 @@
+#include "work_areas/word_shift.hpp"
+
+#include <cstdint>
+
+namespace kestra {
+
+int RSHIFT(int word, int b) {
+  if (b <= 0) return word;
+  if (b >= 32) return 0;
+  // Shifting the unsigned word brings in zeros, whatever the sign bit.
+  return static_cast<int>(static_cast<std::uint32_t>(word) >> b);
+}
+
+}  // namespace kestra
