@@ -14,6 +14,7 @@
 #include "database/common_area.hpp"
 #include "database/dump.hpp"
 #include "database/paged_file/database_file.hpp"
+#include "platform/units.hpp"
 
 namespace kestra {
 namespace {
@@ -359,9 +360,16 @@ void DSERRMSG(int IERR, std::string_view NAME, std::span<const int> IVALS, std::
           putText(g_errors.buffer[static_cast<std::size_t>(line)], TEXT.substr(from, kTextRoom), kTextColumn);
         }
       } else if (t == "@S") {
-        if (IERR == -13 && !IVALS.empty() && IVALS[0] == -1) {
+        const int status = IVALS.empty() ? 0 : IVALS[0];
+        if (IERR == -13 && status == -1) {
           putText(g_errors.buffer[static_cast<std::size_t>(line)], "DATABASE file is empty or incomplete",
                   kTextColumn);
+        } else if (status == kDsDamagedFile) {
+          putText(g_errors.buffer[static_cast<std::size_t>(line)], "DATABASE file is damaged", kTextColumn);
+        } else if (status == platform::IOS_FILE_LOCKED) {
+          // The locks of database files are taken by its openings only.
+          putText(g_errors.buffer[static_cast<std::size_t>(line)],
+                  "DATABASE file is in use by another process", kTextColumn);
         } else {
           DSERIO(IVALS.empty() ? 0 : IVALS[0], g_errors.buffer[static_cast<std::size_t>(line)]);
         }

@@ -175,6 +175,23 @@ int setLock(int fd, UnitLock mode) {
   return (errno == EAGAIN || errno == EACCES) ? IOS_FILE_LOCKED : IOS_OPEN_FAILURE;
 }
 
+// Makes FILE anew, already locked exclusively when it appears under its
+// name: it is made under a name of this process, locked, and then linked to
+// FILE, which fails when FILE exists (another opening made it first).
+int createLocked(const std::string& file, int& fd) {
+  const std::string own = file + ".new-" + std::to_string(::getpid());
+  fd = ::open(own.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return fromErrno(errno);
+  int status = setLock(fd, UnitLock::Exclusive);
+  if (status == IOS_OK && ::link(own.c_str(), file.c_str()) != 0) status = fromErrno(errno);
+  ::unlink(own.c_str());
+  if (status != IOS_OK) {
+    ::close(fd);
+    fd = -1;
+  }
+  return status;
+}
+
 int closeConnection(Connection& c, bool keep) {
   int status = IOS_OK;
   if (c.standard) {
@@ -224,9 +241,16 @@ int unitOpen(int unit, const UnitOpenSpec& spec) {
         flags |= O_CREAT | O_TRUNC;
         break;
       case UnitStatus::Scratch:
+      case UnitStatus::NewLocked:
         break;
     }
-    int fd = ::open(spec.file.c_str(), flags | O_CLOEXEC, 0666);
+    int fd = -1;
+    if (spec.status == UnitStatus::NewLocked) {
+      const int status = createLocked(spec.file, fd);
+      if (status != IOS_OK) return status;
+    } else {
+      fd = ::open(spec.file.c_str(), flags | O_CLOEXEC, 0666);
+    }
     if (fd < 0) return fromErrno(errno);
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -305,6 +329,19 @@ int unitLinkCount(int unit) {
   struct stat st {};
   if (c == nullptr || c->standard || c->file == nullptr || ::fstat(::fileno(c->file), &st) != 0) return -1;
   return static_cast<int>(st.st_nlink);
+}
+
+bool unitIsTerminal(int unit) {
+  Connection* c = find(unit);
+  return c != nullptr && c->file != nullptr && ::isatty(::fileno(c->file)) == 1;
+}
+
+std::string unitFolderNotWritable(int unit) {
+  const std::string real = unitRealFileName(unit);
+  if (real.empty()) return {};
+  std::string folder = std::filesystem::path(real).parent_path().string();
+  if (folder.empty()) folder = ".";
+  return ::access(folder.c_str(), W_OK) == 0 ? std::string() : folder;
 }
 
 int unitRecordLength(int unit) {
@@ -445,6 +482,22 @@ bool fileLockedAgainst(const std::string& file, UnitLock mode) {
   const bool locked = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
   ::close(fd);
   return locked;
+}
+
+int fileMoveAsideUnused(const std::string& file, const std::string& backup) {
+  int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+  // A write-protected file can still be moved (its folder decides); a
+  // shared lock still conflicts with every opening that writes it.
+  const bool writable = fd >= 0;
+  if (fd < 0 && (errno == EACCES || errno == EPERM)) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? IOS_OK : fromErrno(errno);
+  int status = setLock(fd, writable ? UnitLock::Exclusive : UnitLock::Shared);
+  // Moved only while the name still leads to the file locked: another
+  // creation may have moved it and made its own in the meantime.
+  if (status == IOS_OK && ifSameFile(file, fd).empty()) status = IOS_FILE_LOCKED;
+  if (status == IOS_OK && ::rename(file.c_str(), backup.c_str()) != 0) status = fromErrno(errno);
+  ::close(fd);
+  return status;
 }
 
 int unitSync(int unit) {

@@ -62,7 +62,10 @@ enum class UnitAccess { Sequential, Direct };
 enum class UnitForm { Formatted, Unformatted };
 // Old: must exist. New: must not exist. Scratch: nameless, deleted on close.
 // Unknown: opened when present, created when absent. Replace: created anew.
-enum class UnitStatus { Old, New, Scratch, Unknown, Replace };
+// NewLocked: New, but made under a name of its own and locked exclusively
+// (unitLock) before it appears under its name, so that no other opening can
+// take or move it first (IOS_FILE_EXISTS when a file of that name is there).
+enum class UnitStatus { Old, New, Scratch, Unknown, Replace, NewLocked };
 
 struct UnitOpenSpec {
   std::string file;  // ignored for Scratch
@@ -82,6 +85,9 @@ int unitClose(int unit, bool keep = true);
 int unitRewind(int unit);
 int unitFlush(int unit);
 bool unitIsOpen(int unit);
+// Whether the unit is connected to a terminal (standard input read from a
+// user, not from a file or pipe).
+bool unitIsTerminal(int unit);
 // The file name the unit is connected to ("" for scratch and standard streams).
 std::string unitFileName(int unit);
 // The name of the unit's file with every symbolic link and relative part
@@ -90,6 +96,9 @@ std::string unitFileName(int unit);
 std::string unitRealFileName(int unit);
 // The number of names (hard links) of the unit's file, or -1.
 int unitLinkCount(int unit);
+// The folder of the unit's file when this process may not make files in
+// it, else "".
+std::string unitFolderNotWritable(int unit);
 // Record length in bytes of a connected unit (0 for sequential without one).
 int unitRecordLength(int unit);
 
@@ -116,6 +125,11 @@ int unitLock(int unit, UnitLock mode);
 // Whether another opening holds a lock on FILE that excludes MODE (false
 // when the file does not exist).
 bool fileLockedAgainst(const std::string& file, UnitLock mode);
+// Moves FILE aside to BACKUP (an older backup is replaced) before a new file
+// of that name is made, holding an exclusive lock on it while it is moved,
+// so that a file another opening uses is never moved. IOS_OK also when FILE
+// does not exist; IOS_FILE_LOCKED when another opening holds a lock on it.
+int fileMoveAsideUnused(const std::string& file, const std::string& backup);
 
 // Forces what was written to the unit's file onto the device.
 int unitSync(int unit);

@@ -37,6 +37,8 @@
 #include "numerics/numerical_errors.hpp"
 #include "results/result_lookup.hpp"
 #include "results/results.hpp"
+#include "platform/units.hpp"
+#include "ui/callbacks/session_end.hpp"
 #include "ui/output/xs_interface.hpp"
 
 namespace kestra {
@@ -353,19 +355,23 @@ void PRGOPN(std::string_view PREFIX, std::string_view MODEL, bool NEW, std::stri
     return;
   }
   g_opening.open = true;
-  g_opening.openedInRun = true;
   MSGPUT(" ");
   MSGPUT(NEW ? "Initializing new database    :" : "Opening old database         :");
   MSGADDTXT(1, file);
   MSGUSE(0);
   const int status = prepareModel(PREFIX, MODEL, NEW, DEVICE, v);
   if (status != 0) {
-    // Closed again, so that the next try finds the unit free.
-    closeModel();
+    // Closed again, so that the next try finds the unit free, and back at
+    // its last save: a failed opening leaves the file as it was (a new one
+    // is removed).
+    int ierr = 0;
+    dsAbandonFile(kModelUnit, NEW, ierr);
+    g_opening.open = false;
     cannotOpen(file);
     STATUS = status;
     return;
   }
+  g_opening.openedInRun = true;
   STATUS = 0;
 }
 
@@ -376,8 +382,17 @@ void CBMPRB(std::string_view ACTION, int& STATUS) {
     startRun();
   } else if (action == "Initiate+Acc") {
     if (openFromDialog() != 0) {
-      XSNTRY(3);
       STATUS = 1;
+      // Only a user at a terminal is asked for another file: input from a
+      // file or a pipe holds commands for the model, not a file's name.
+      if (!platform::unitIsTerminal(5)) {
+        MSGPUT("Standard input is not a terminal: no other database file is asked for");
+        MSGUSE(2);
+        TsSetExitCode(1);
+        TsTerminate();
+        return;
+      }
+      XSNTRY(3);
     }
   } else if (action == "Fil+Exit+Acc") {
     PRGEXI();

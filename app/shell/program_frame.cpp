@@ -27,6 +27,7 @@
 #include "base/messages/messages.hpp"
 #include "base/program_start.hpp"
 #include "base/program_version.hpp"
+#include "ui/callbacks/session_end.hpp"
 #include "analysis/form/install.hpp"
 #include "app/commands/print/print_callbacks.hpp"
 #include "app/commands/settings/settings_dialogs.hpp"
@@ -264,6 +265,8 @@ void PRGEXI() {
     MSGPUT(" ");
     MSGPUT(status == 0 ? "Database file closed" : "Cannot close database file properly");
     MSGUSE(status == 0 ? 0 : 2);
+    // The work since the last save is lost: the run has failed.
+    if (status != 0) TsSetExitCode(1);
   }
   std::string name(20, ' ');
   GETVRS("VERSION_0", "P", name);

@@ -4,7 +4,7 @@
 # the Help menu; then bad input (a folder that does not exist, a file that is
 # not a model, a model in use by another process, a damaged model, a
 # write-protected model), each named in a message and never changed, and a
-# failed opening followed by a good one in the same run.
+# failed opening on input that is not a terminal, which ends the run.
 # Usage: kestra_session_test.sh <program>
 . "$(dirname "$0")/tools/process_test.sh"
 process_test_start session "$@"
@@ -82,16 +82,16 @@ run second 'exit\n' /NAME=shared /STATUS=OLD
 wait $first
 expect_in first.out 'Opening old database         : shared.mod' "model in use"
 expect_in second.out 'shared.mod' "model in use"
-expect_in second.out 'LOCKED' "model in use"
+expect_in second.out 'in use by another process' "model in use"
 [ $rc -ne 0 ] || fail "model in use: exit code 0"
 
-# 5. A failed opening closes the database again: the new try in the same run
-#    opens another model.
+# 5. A failed opening closes the database again. Input that is not a
+#    terminal holds commands, not another file's name: the run ends there.
 run retry '\ngood\nold\nexit\n' /NAME=text /STATUS=OLD
-[ $rc -eq 0 ] || fail "retry: exit code $rc"
+[ $rc -eq 1 ] || fail "retry: exit code $rc"
 expect_in retry.out 'Cannot open the model database file: text.mod' "retry"
-expect_once retry.out 'Opening old database         : good.mod' "retry"
-expect_once retry.out 'Database file closed' "retry"
+expect_in retry.out 'Standard input is not a terminal: no other database file is asked for' "retry"
+expect_not_in retry.out 'Opening old database         : good.mod' "retry"
 
 # 6. End of input without Exit still closes the model properly.
 cp good.mod eoi.mod

@@ -3,6 +3,7 @@
 // file by whole pages, and the closing of files with the close counter.
 #include "database/paged_file/database_file.hpp"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdio>
@@ -113,12 +114,6 @@ int* commonPointer(long long first, long long count) {
   return &IC(first);
 }
 
-void fileReportDamaged(std::string_view name, std::string_view what) {
-  (void)name;
-  const std::array<int, 1> v = {-1};
-  DSERRMSG(kDsReadFailed, "DSDBFO", v, what);
-}
-
 // Moves COUNT pages from FIRST on between the file and the page area at
 // OFFSET, one page at a time with PAGE; stops at the first failure.
 template <typename PageOp>
@@ -144,7 +139,7 @@ void DSPARQ(int& JDSVNO_, int& JNBYIN_, int& JNBYRE_, int& JNBYDP_, int& N80, in
 }
 
 void DSIFOP(int DBUNI, int STAT, int LNPAG, std::string_view NAME, int& IERR) {
-  std::string_view status = STAT == JNEW ? "NEW" : (STAT == JSCR ? "SCRATCH" : "OLD");
+  std::string_view status = STAT == JSCR ? "SCRATCH" : "OLD";
   const std::string name(dsTrim(NAME));
   IERR = 0;
   auto refuse = [&](int st) {
@@ -152,13 +147,26 @@ void DSIFOP(int DBUNI, int STAT, int LNPAG, std::string_view NAME, int& IERR) {
     const std::array<int, 1> v = {IERR};
     DSERRMSG(kDsOpenFailed, "DSIFOP", v, name);
   };
-  // A file in use is refused before anything touches it (a new file would
-  // first move the old one aside as its backup).
-  if (STAT == JNEW && platform::fileLockedAgainst(name, platform::UnitLock::Exclusive)) {
-    refuse(platform::IOS_FILE_LOCKED);
-    return;
+  if (STAT == JNEW) {
+    // An old file of the name is kept as the backup, moved aside only while
+    // no other opening uses it; the new file is locked before it appears
+    // under the name. So of two creations at the same moment one makes the
+    // file and the other finds it in use, and nobody's file is moved aside
+    // under its feet.
+    IERR = platform::fileMoveAsideUnused(name, name + ".bak");
+    if (IERR == platform::IOS_OK) {
+      platform::UnitOpenSpec spec;
+      spec.file = name;
+      spec.status = platform::UnitStatus::NewLocked;
+      spec.access = platform::UnitAccess::Direct;
+      spec.form = platform::UnitForm::Unformatted;
+      spec.recl = 4 * LNPAG;
+      IERR = platform::unitOpen(DBUNI, spec);
+      if (IERR == platform::IOS_FILE_EXISTS) IERR = platform::IOS_FILE_LOCKED;
+    }
+  } else {
+    UTOPENDA(DBUNI, "", name, "", status, LNPAG, "UNFORMATTED", IERR);
   }
-  UTOPENDA(DBUNI, "", name, "", status, LNPAG, "UNFORMATTED", IERR);
   if (IERR != 0) {
     refuse(IERR);
     return;
@@ -257,6 +265,22 @@ int dsReadHeader(int DBUNI, std::span<int, kHdrWords> header) {
 void dsReportWriteFailed(int DBUNI, int status, std::string_view routine) {
   const std::array<int, 1> v = {status};
   DSERRMSG(kDsWriteFailed, routine, v, fileLine(DBUNI));
+  // Every write is preceded by the journal's, made beside the file: a
+  // refusal there is its folder's.
+  const std::string folder = platform::unitFolderNotWritable(DBUNI);
+  if (!folder.empty()) {
+    const std::array<std::string, 2> lines = {
+        std::string(18, ' ') + "The folder is not writable: the journal cannot be made in",
+        std::string(18, ' ') + folder};
+    DSERRO(false, 2, lines);
+  }
+}
+
+void dsReportDamaged(int DBUNI, std::string_view routine, std::string_view what) {
+  const std::array<int, 1> v = {kDsDamagedFile};
+  DSERRMSG(kDsReadFailed, routine, v, fileLine(DBUNI));
+  const std::array<std::string, 1> line = {std::string(18, ' ') + std::string(what)};
+  DSERRO(false, 1, line);
 }
 
 void dsClaimForWriting(int DBUNI, int& IERR) {
@@ -345,7 +369,7 @@ void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
   DSIFRA(DBUNI, JLNPAG, 1, 1, 1, kHdrWords, h, IERR);
   if (IERR != 0) {
     const int st = IERR;
-    fileReportDamaged(NAME, "Damaged file: its header record cannot be read");
+    dsReportDamaged(DBUNI, "DSDBFO", "Damaged file: its header record cannot be read");
     fail(st);
     return;
   }
@@ -362,6 +386,16 @@ void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
   }
   const std::array<int, 6> required = {JNBYIN, JNBYRE, JNBYDP, JNALLO, JNGBTS, JLNPAG};
   for (int k = 0; k < 6; ++k) {
+    const int value = h[kHdrConstants + static_cast<std::size_t>(k)];
+    // Word sizes and page lengths of any machine are small positive numbers;
+    // anything else is no other machine's file but a damaged one.
+    if (value < 1 || value > 99999) {
+      dsReportDamaged(DBUNI, "DSDBFO", "Damaged header: its machine constants are out of range");
+      fail(kDsReadFailed);
+      return;
+    }
+  }
+  for (int k = 0; k < 6; ++k) {
     if (h[kHdrConstants + static_cast<std::size_t>(k)] != required[static_cast<std::size_t>(k)]) {
       std::array<int, 12> v{};
       for (int m = 0; m < 6; ++m) {
@@ -377,13 +411,13 @@ void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
   // refused here rather than trusted later.
   const int mxdir = h[kHdrMaxDir];
   if (mxdir < 1 || mxdir > (INT_MAX - 27) / WDBDR) {
-    fileReportDamaged(NAME, "Damaged header: directory count out of range");
+    dsReportDamaged(DBUNI, "DSDBFO", "Damaged header: directory count out of range");
     fail(kDsReadFailed);
     return;
   }
   const int p0 = (WDBDR * mxdir + 27) / JLNPAG + 1;
   if (h[kHdrLastPage] < p0 || h[kHdrOpenCount] < 0 || h[kHdrCloseCount] < 0) {
-    fileReportDamaged(NAME, "Damaged header: last page or counters out of range");
+    dsReportDamaged(DBUNI, "DSDBFO", "Damaged header: last page or counters out of range");
     fail(kDsReadFailed);
     return;
   }
@@ -398,8 +432,12 @@ void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
     return;
   }
   if (h[kHdrOpenCount] != h[kHdrCloseCount]) {
-    const std::array<int, 2> v = {h[kHdrOpenCount], h[kHdrCloseCount]};
-    DSERRMSG(kDsNotClosed, "DSDBFO", v, dsTrim(NAME));
+    // A journal returns the file to its last completed save, which is
+    // complete: that is all there is to say (said above).
+    if (!dsJournalFound(DBUNI)) {
+      const std::array<int, 2> v = {h[kHdrOpenCount], h[kHdrCloseCount]};
+      DSERRMSG(kDsNotClosed, "DSDBFO", v, dsTrim(NAME));
+    }
     int last = h[kHdrLastPage];
     while (last < INT_MAX && readPage(DBUNI, last + 1, g_file.readScratch.data()) == 0) ++last;
     h[kHdrLastPage] = last;
@@ -409,7 +447,7 @@ void DSDBFO(int DBUNI, int STAT, std::string_view NAME, int& MXDIR, int& IERR) {
   }
   // Every page up to word 28 must exist: a truncated file is refused.
   if (readPage(DBUNI, h[kHdrLastPage], g_file.readScratch.data()) != 0) {
-    fileReportDamaged(NAME, "Damaged file: shorter than its header says");
+    dsReportDamaged(DBUNI, "DSDBFO", "Damaged file: shorter than its header says");
     fail(kDsReadFailed);
     return;
   }
@@ -499,6 +537,7 @@ void dsCloseFiles(int DBUNI, int CODE, bool RAISECOUNT, int& IERR, bool SAVE) {
   const int mc = IC(kMCDIR);
   bool found = false;
   bool saveFailed = false;
+  std::vector<int> failedUnits;
   for (int s = 1; s <= mc; ++s) {
     if (IDDIRS(s) == 0) continue;
     if (CODE != 0 && UNDIR(s) != DBUNI) continue;
@@ -515,24 +554,29 @@ void dsCloseFiles(int DBUNI, int CODE, bool RAISECOUNT, int& IERR, bool SAVE) {
     if (st != 0) {
       if (IERR == 0) IERR = st;
       saveFailed = true;
+      failedUnits.push_back(unit);
     }
   }
+  // A file whose save failed is closed as it is: its journal returns it to
+  // its last completed save (length included), which the raised close
+  // count must not be committed over. A file whose close count cannot be
+  // written is closed all the same, and goes back to its last save too.
   auto closeHeader = [&](int unit) -> int {
-    if (RAISECOUNT && dsJournalWriter(unit) && g_file.pendingHeader.count(unit) == 0) {
-      std::array<int, kHdrWords> h{};
-      int st = dsReadHeader(unit, h);
-      if (st != 0) return st;
-      h[kHdrCloseCount] = h[kHdrCloseCount] >= INT_MAX - 1 ? 0 : h[kHdrCloseCount] + 1;
-      st = transferRun(false, unit, 1, 1, 1, kHdrWords, h.data());
-      if (st == 0) st = dsJournalCommit(unit, 0);
-      if (st != 0) {
-        dsReportWriteFailed(unit, st, "DSDBFS");
-        return st;
-      }
-    }
     int st = 0;
-    DSIFCL(unit, JLNPAG, "keep", st);
-    return st;
+    if (RAISECOUNT && std::find(failedUnits.begin(), failedUnits.end(), unit) == failedUnits.end() &&
+        dsJournalWriter(unit) && g_file.pendingHeader.count(unit) == 0) {
+      std::array<int, kHdrWords> h{};
+      st = dsReadHeader(unit, h);
+      if (st == 0) {
+        h[kHdrCloseCount] = h[kHdrCloseCount] >= INT_MAX - 1 ? 0 : h[kHdrCloseCount] + 1;
+        st = transferRun(false, unit, 1, 1, 1, kHdrWords, h.data());
+      }
+      if (st == 0) st = dsJournalCommit(unit, 0);
+      if (st != 0) dsReportWriteFailed(unit, st, "DSDBFS");
+    }
+    int closed = 0;
+    DSIFCL(unit, JLNPAG, "keep", closed);
+    return st != 0 ? st : closed;
   };
   // Code 2 only saves: the directories and the file stay open.
   if (CODE == 2) return;
@@ -561,11 +605,24 @@ void dsCloseFiles(int DBUNI, int CODE, bool RAISECOUNT, int& IERR, bool SAVE) {
     }
     if (!platform::unitIsOpen(unit)) continue;
     const int st = closeHeader(unit);
-    if (st != 0) {
-      if (IERR == 0) IERR = st;
-      return;
-    }
+    if (st != 0 && IERR == 0) IERR = st;
   }
+}
+
+void dsAbandonFile(int DBUNI, bool REMOVE, int& IERR) {
+  IERR = 0;
+  for (int s = 1; s <= IC(kMCDIR); ++s) {
+    if (IDDIRS(s) == 0 || UNDIR(s) != DBUNI) continue;
+    int st = 0;
+    DSDIRS(DBUNI, IDDIRS(s), 3, st);
+    if (IERR == 0) IERR = st;
+  }
+  if (!platform::unitIsOpen(DBUNI)) return;
+  // Not committed, the journal plays back at the close: nothing the failed
+  // opening wrote (the raised opening count, a directory begun) stays.
+  int st = 0;
+  DSIFCL(DBUNI, JLNPAG, REMOVE ? "delete" : "keep", st);
+  if (IERR == 0) IERR = st;
 }
 
 }  // namespace kestra

@@ -128,6 +128,13 @@ void DSDBFS(int DBUNI, int CODE, int& IERR);
 // back to their last completed save): the fatal stop, whatever its cause.
 void dsCloseFiles(int DBUNI, int CODE, bool RAISECOUNT, int& IERR, bool SAVE = true);
 
+// Closes the file on DBUNI after its opening failed, whether or not a
+// directory of it was opened: every directory of it closed without a save
+// and the file back at its last completed save (nothing the opening wrote
+// stays); REMOVE deletes it (a file just created) with its journal. IERR 0
+// or the first failing status.
+void dsAbandonFile(int DBUNI, bool REMOVE, int& IERR);
+
 // Claims the file on DBUNI for writing when a directory of it is opened for
 // writing and has passed every check: the file is locked against every
 // other opening, a journal left by a crash is played back, and the header's
@@ -139,6 +146,10 @@ void dsClaimForWriting(int DBUNI, int& IERR);
 // Reports the failed write of the file on DBUNI (kDsWriteFailed naming the
 // file and the cause, the input/output status STATUS) for ROUTINE.
 void dsReportWriteFailed(int DBUNI, int status, std::string_view routine);
+
+// Reports that the file on DBUNI is damaged (kDsReadFailed naming the file,
+// then WHAT) for ROUTINE.
+void dsReportDamaged(int DBUNI, std::string_view routine, std::string_view what);
 
 // Header words 1..28 of the file on DBUNI (last page: word 28; the opening
 // count and repair not yet written are shown). Returns 0 or a file-layer

@@ -29,11 +29,7 @@ void stampNow(int dctWord) {
 }
 
 void directoryReportDamaged(int DBUNI, int IDDIR, std::string_view what) {
-  (void)DBUNI;
-  std::string text = "Directory " + std::to_string(IDDIR) + ": ";
-  text += what;
-  const std::array<int, 1> v = {-1};
-  DSERRMSG(kDsReadFailed, "DSDIRO", v, text);
+  dsReportDamaged(DBUNI, "DSDIRO", "Directory " + std::to_string(IDDIR) + ": " + std::string(what));
 }
 
 bool validAddress(long long a, long long szdir) { return a == -1 || (a > 0 && a / 8 < szdir); }

@@ -41,6 +41,7 @@ struct UnitJournal {
   platform::SideFile file;
   long long end = 0;
   bool named = false;  // the journal's entry in its folder is on the device
+  bool grown = false;  // the file may be longer than its saved length
   std::int32_t salt = 0;
   bool foundAtOpening = false;
   bool reading = false;  // a read-only view through a journal found at opening
@@ -114,6 +115,7 @@ void resetAfterCommit(int unit, UnitJournal& u) {
   u.journalled.clear();
   u.end = 0;
   u.named = false;
+  u.grown = false;
   const long long n = platform::unitRecordCount(unit);
   u.savedPages = n < 0 ? 0 : n;
 }
@@ -316,11 +318,17 @@ int dsJournalBeforeWrite(int unit, std::span<const int> pages) {
   if (u->journalled.size() < static_cast<std::size_t>(u->savedPages))
     u->journalled.resize(static_cast<std::size_t>(u->savedPages), false);
   std::vector<int> todo;
+  bool grows = false;
   for (int page : pages) {
+    grows = grows || page > u->savedPages;
     if (page < 1 || page > u->savedPages || u->journalled[static_cast<std::size_t>(page - 1)]) continue;
     if (std::find(todo.begin(), todo.end(), page) == todo.end()) todo.push_back(page);
   }
-  if (todo.empty()) return 0;
+  // A page beyond the saved length grows the file: the journal, which holds
+  // that length, must be on the device first, so that a failed save or a
+  // crash cuts the file back to it.
+  grows = grows && !u->grown;
+  if (todo.empty() && !grows) return 0;
   if (!u->file.isOpen()) {
     st = startJournal(*u);
     if (st != platform::IOS_OK) return st;
@@ -332,7 +340,7 @@ int dsJournalBeforeWrite(int unit, std::span<const int> pages) {
   auto fail = [&](int status) {
     u->end = start;
     u->entries.resize(before);
-    if (u->entries.empty()) discardJournal(*u);
+    if (u->entries.empty() && !u->grown) discardJournal(*u);
     return status;
   };
   std::vector<std::int32_t> rec(kRecordHead + JLNPAG);
@@ -360,6 +368,7 @@ int dsJournalBeforeWrite(int unit, std::span<const int> pages) {
     u->named = true;
   }
   for (int page : todo) u->journalled[static_cast<std::size_t>(page - 1)] = true;
+  u->grown = u->grown || grows;
   return 0;
 }
 

@@ -311,7 +311,8 @@ TEST_F(DatabaseIoFailureTest, EveryWritePointOfASaveFailsBeforeTheFileIsHarmed) 
   };
   // A small page area evicts pages before the save, so the journal exists
   // when the save begins; a large one, after a first save, leaves the save
-  // to make a new journal.
+  // to make a new journal unless the file grew in between (the growth
+  // makes it, its folder synced then).
   const Scenario scenarios[] = {
       {"pages evicted before the save", 10 * JLNPAG, 0},
       {"journal made by the save", 0, 1},
@@ -338,6 +339,9 @@ TEST_F(DatabaseIoFailureTest, EveryWritePointOfASaveFailsBeforeTheFileIsHarmed) 
         if (ierr != 0 || !changeAgain()) _exit(8);
       }
       const std::string before = fileText(name);
+      // The file's growth since the first save may have made the journal
+      // already (its saved length is journalled before the file grows).
+      std::ofstream("journal-before.txt") << (platform::fileExists(name + "-journal") ? 1 : 0);
       std::string trace;
       {
         const SaveWatch watch(failAt, status);
@@ -373,7 +377,7 @@ TEST_F(DatabaseIoFailureTest, EveryWritePointOfASaveFailsBeforeTheFileIsHarmed) 
       EXPECT_TRUE(lastCopy == std::string::npos || trace.find('s', lastCopy) < i) << trace;
     }
     EXPECT_NE(trace.find('w'), std::string::npos) << trace;
-    if (sc.before > 0) {
+    if (sc.before > 0 && fileText("journal-before.txt") == "0") {
       EXPECT_LT(trace.find('f'), firstPage) << trace;
     }
     EXPECT_TRUE(trace.ends_with("Srf")) << trace;

@@ -408,7 +408,7 @@ TEST_F(DatabaseLockTest, SecondWriterIsRefusedInAnyProcess) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("Failed to OPEN DATABASE file"), std::string::npos) << r.err;
     EXPECT_TRUE(dstest::namesFile(r.err, path("db.dat"))) << r.err;
-    EXPECT_NE(r.err.find("LOCKED AGAINST WRITING"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("in use by another process"), std::string::npos) << r.err;
   }
   // The same process on another unit, and a new file of the same name.
   int mxdir = 0, ierr = 0;
@@ -705,7 +705,7 @@ TEST_F(DatabaseJournalTest, ARefusedWritingOpeningWritesNothing) {
          if (openFile(JOLDR, 0, kUnit + 1) != 0) return -1;
          return openHeader() != 0 ? -1 : openDirectory(1);
        },
-       platform::IOS_FILE_LOCKED, "LOCKED AGAINST WRITING"},
+       platform::IOS_FILE_LOCKED, "in use by another process"},
       {"no room for the journal", false,
        [&] {
          platform::fileSetFaultCheck([](const std::string&, platform::FileOperation op) {
