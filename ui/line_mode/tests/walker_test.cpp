@@ -161,6 +161,17 @@ TEST_F(WalkerTest, InsertedCommandReturnsToTheInterruptedItem) {
   EXPECT_EQ(TsCurrentItem(), valueField);
 }
 
+// A dialog whose fields are chosen by name refuses a word that abbreviates
+// two of them as input it cannot take, not as an entrance into itself.
+TEST_F(WalkerTest, AmbiguousWordInADialogIsARefusedTokenNotARecursiveEntrance) {
+  dialog->select = 1;
+  type({"cre ev n"});
+  EXPECT_NE(shown.find("Ambiguous input: n\n"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("Recursive command entrance"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Input file error. Please correct command.\n"), std::string::npos) << shown;
+  EXPECT_EQ(forcedExits, 1);
+}
+
 TEST_F(WalkerTest, ListingAndAlternatives) {
   type({"?"});
   EXPECT_NE(shown.find("CREATE"), std::string::npos);
