@@ -52,4 +52,10 @@ void setPlotPresentation(PlotPresentation routines) {
 
 const PlotPresentation& plotPresentation() { return current(); }
 
+void displaysNotAvailable(std::string_view /*ACTION*/, int& STATUS) {
+  MSGPUT("Displays are not available in this program");
+  MSGUSE(102);
+  STATUS = 1;
+}
+
 }  // namespace kestra

@@ -45,6 +45,12 @@ struct PlotPresentation {
       DISPLPS2;
 };
 
+// The callback of the display dialogs (CBDISP, CBPLDI, CBPLEV, CBPLOT,
+// CBPLRE) while the plot presentation is not part of the program: every
+// action says "Displays are not available in this program" (severity 102)
+// and answers status 1, so that no display command is taken as done.
+void displaysNotAvailable(std::string_view ACTION, int& STATUS);
+
 // Installs the routines; an empty member keeps the headless one.
 void setPlotPresentation(PlotPresentation routines);
 // The routines in force (every member set).

@@ -65,6 +65,10 @@
 namespace kestra {
 namespace {
 
+// The display dialogs' routine until the plot presentation lands: it says
+// that displays are not available.
+constexpr IvkTextRoutineF kNoDisp = displaysNotAvailable;
+
 // The callbacks of the menu description in registry order. A routine that is
 // not yet part of the program stays null here until its subsystem lands.
 constexpr std::array<AppCallback, 61> kCallbacks = {{
@@ -75,9 +79,9 @@ constexpr std::array<AppCallback, 61> kCallbacks = {{
     {"CBCALC", CBCALC},  {"CBCHEV", CBCHEV},  {"CBCHFU", CBCHFU},  {"CBCHRV", CBCHRV}, {"CBCOPY", CBCOPY},
     {"CBCREV", CBCREV},  {"CBCRFU", CBCRFU},  {"CBCRRV", CBCRRV},  {"CBDEEV", CBDEEV}, {"CBDERE", CBDERE},
     {"CBDERV", CBDERV},  {"CBDESF", CBDESF},  {"CBDFDS", CBDFDS},  {"CBDFFS", CBDFFS}, {"CBDFMF", CBDFMF},
-    {"CBDFOP", CBDFOP},  {"CBDFPR", CBDFPR},  {"CBDFRO", CBDFRO},  {"CBDFFU", CBDFFU}, {"CBDISP", nullptr},
-    {"CBDBUG", CBDBUG},  {"CBGET", CBGET},    {"CBLIST", CBLIST},  {"CBMPRB", CBMPRB}, {"CBPLDI", nullptr},
-    {"CBPLEV", nullptr}, {"CBPLOT", nullptr}, {"CBPLRE", nullptr}, {"CBPRCO", CBPRCO}, {"CBPRCS", CBPRCS},
+    {"CBDFOP", CBDFOP},  {"CBDFPR", CBDFPR},  {"CBDFRO", CBDFRO},  {"CBDFFU", CBDFFU}, {"CBDISP", kNoDisp},
+    {"CBDBUG", CBDBUG},  {"CBGET", CBGET},    {"CBLIST", CBLIST},  {"CBMPRB", CBMPRB}, {"CBPLDI", kNoDisp},
+    {"CBPLEV", kNoDisp}, {"CBPLOT", kNoDisp}, {"CBPLRE", kNoDisp}, {"CBPRCO", CBPRCO}, {"CBPRCS", CBPRCS},
     {"CBPRDI", CBPRDI},  {"CBPREV", CBPREV},  {"CBPRFU", CBPRFU},  {"CBPRPS", CBPRPS}, {"CBPRRE", CBPRRE},
     {"CBPRRV", CBPRRV},  {"CBPRSP", CBPRSP},  {"CBRENA", CBRENA},  {"CBREPS", CBREPS}, {"CBSLCM", CBSLCM},
     {"CBSAVE", CBSAVE},

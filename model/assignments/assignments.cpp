@@ -251,8 +251,10 @@ void PIASCO(std::span<const std::string> NAMES, std::string_view KIND, bool ISNU
   if (overflow) STATUS += 2;
   if (accepted.size() == 1) {
     if (!none) {
+      // Nothing was correlated: the caller must not confirm the command.
       MSGPUT("Cannot correlate only one variable.");
       MSGUSE(1);
+      if (STATUS == 0) STATUS = 1;
     } else if (NAMES.size() == 1) {
       removeAllOf(accepted[0], trimBlanks(NAMES[0]));
     }

@@ -22,7 +22,8 @@ void PIASEV(std::string_view NAME, int IEXT, int& STATUS);
 // correlation that would leave the correlation matrix of the variables it
 // joins not positive definite, is refused with a message and nothing
 // changes (STATUS 4). STATUS otherwise 0; 1 a name was rejected (the others
-// were treated); 2 added when the 5000 places were exceeded.
+// were treated), or only one variable is left to correlate (nothing
+// changes); 2 added when the 5000 places were exceeded.
 void PIASCO(std::span<const std::string> NAMES, std::string_view KIND, bool ISNUMBER,
             std::string_view VARNAME, int COORD, double VALUE, int& STATUS);
 

@@ -42,6 +42,8 @@ void TsTerminate() {
 
 void TsSetExitCode(int code) { sessionEnd().exitCode = code; }
 
+int TsExitCode() { return sessionEnd().exitCode; }
+
 void TsExit(int code) {
   const std::function<void(int)> hook = sessionEnd().exitHook;
   if (hook) {

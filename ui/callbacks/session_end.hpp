@@ -19,9 +19,12 @@ void TsAddCloseDownStep(std::function<void()> step);
 // cleared exit-on-terminate.
 void TsTerminate();
 // The code the orderly end gives the process: 0 unless set. Line mode sets 1
-// when it ends the program over a refused command, so that the script that
-// ran a failing command file does not take it for a success.
+// as soon as a command is refused or fails (and an item notes input it had to
+// leave out), so that the script that ran the commands learns that they did
+// not all do what they were asked, however the run then ends.
 void TsSetExitCode(int code);
+// The code the orderly end would give now.
+int TsExitCode();
 // Clears exit-on-terminate and terminates: the process goes on.
 void TsCloseDown();
 // True once TsTerminate has run without ending the process.

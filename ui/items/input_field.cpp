@@ -21,6 +21,15 @@ namespace kestra {
 namespace {
 
 constexpr int kFieldDefaultLength = 80;
+// The largest magnitude a whole-number field takes: the value transfer holds
+// a whole number strictly inside plus or minus 2147483647.
+constexpr int kLargestWholeNumber = 2147483646;
+
+// A whole number the field's check admits but the transfer cannot hold; the
+// value read.
+bool beyondWholeNumbers(const std::string& text, double& value) {
+  return SkToDouble(text, value) == 1 && std::fabs(value) > kLargestWholeNumber;
+}
 constexpr int kFieldDefaultWidth = 20;
 
 InputFieldPart* fieldPart(const MenuItem* field) { return field ? field->partAs<InputFieldPart>() : nullptr; }
@@ -217,9 +226,15 @@ int TsFieldCheck(MenuItem* field, const std::optional<std::string>& text) {
   const auto length = static_cast<std::size_t>(std::max(0, TsFieldLength(field)));
   int code = FIELD_VALID;
   switch (fieldType) {
-    case FIELD_INTEGER:
+    case FIELD_INTEGER: {
       code = TsCheckInteger(*text, limits);
+      double value = 0.0;
+      // Refused here, where the user learns the limit, rather than lost on
+      // the way to the application.
+      if (code != FIELD_NOT_OF_TYPE && beyondWholeNumbers(*text, value))
+        code = value < 0.0 ? FIELD_TOO_SMALL : FIELD_TOO_LARGE;
       break;
+    }
     case FIELD_REAL:
       code = TsCheckReal(*text, limits);
       break;
@@ -341,8 +356,15 @@ void TsFieldExplain(MenuItem* field, std::string& text, int code) {
     }
   } else if (code == FIELD_TOO_SMALL || code == FIELD_TOO_LARGE) {
     TsOutAdd(text + (code == FIELD_TOO_SMALL ? " is too small." : " is too large."));
+    double value = 0.0;
     const std::string bounds = TsFieldBoundsText(field);
-    if (!bounds.empty()) TsOutAdd(" It must be" + bounds);
+    if (fieldType == FIELD_INTEGER && beyondWholeNumbers(text, value)) {
+      TsOutAdd(code == FIELD_TOO_SMALL
+                   ? " The smallest acceptable whole number is " + std::to_string(-kLargestWholeNumber)
+                   : " The largest acceptable whole number is " + std::to_string(kLargestWholeNumber));
+    } else if (!bounds.empty()) {
+      TsOutAdd(" It must be" + bounds);
+    }
     TsOutAdd(".\n");
   } else if (code == FIELD_TOO_LONG) {
     const int length = std::max(0, TsFieldLength(field));
@@ -379,8 +401,10 @@ void TsFieldHelp(MenuItem* field, bool framed) {
       TsItemHelpLine("to a whole number. Programming expressions can also be used.");
       TsItemHelpLine("Examples:    1000    1.0    2.1e3    $ 2.0**15 $\n");
       boundsLine();
-      if (noLower) TsItemHelpLine("The smallest acceptable whole number is: " + std::to_string(-2147483647));
-      if (noUpper) TsItemHelpLine("The largest acceptable whole number is:   " + std::to_string(2147483647));
+      if (noLower)
+        TsItemHelpLine("The smallest acceptable whole number is: " + std::to_string(-kLargestWholeNumber));
+      if (noUpper)
+        TsItemHelpLine("The largest acceptable whole number is:   " + std::to_string(kLargestWholeNumber));
       break;
     case FIELD_REAL:
       heading("Single precision numerical input");

@@ -38,9 +38,6 @@ struct OpenCommandFile {
 struct CommandFileState {
   std::vector<OpenCommandFile> files;  // the most recently opened last
   bool reading = false;
-  // A command of a file failed and ended the reading: the lines after it
-  // were never run.
-  bool failedCommand = false;
   int linesLeft = 0;  // 0: no limit
   int depth = 0;
 };
@@ -202,11 +199,8 @@ int TsCommandFile() {
   readLines();
   --state.depth;
   TsClearInterrupted();
-  if (TsWalkerAborted()) state.failedCommand = true;
   return endReading(TsWalkerAborted() ? TTY_REJECTED : TTY_COMPLETE);
 }
-
-bool TsCommandFileFailed() { return commandFiles().failedCommand; }
 
 int TsCommandFileOpen() { return commandFiles().files.empty() ? 0 : 1; }
 

@@ -16,8 +16,6 @@ namespace kestra {
 int TsCommandFile();
 // 1 when any command input file is open.
 int TsCommandFileOpen();
-// True once a failed command has ended the reading of a command file.
-bool TsCommandFileFailed();
 // Clears the number of lines to read and every file's read flag.
 void TsCommandFileResetFlags();
 // The reading flag: set while lines of command input files are processed

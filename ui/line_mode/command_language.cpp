@@ -295,6 +295,11 @@ std::string TsProcessLine(std::optional<std::string_view> input) {
     state.commandAborted = token->kind == TOKEN_ABORT;
     TsWalk(std::move(*token));
     walkerPathCheck();
+    // A command refused, failed or cut off, even one given again afterwards:
+    // the run as a whole did not do everything it was asked. The start-up
+    // dialog asks again until its model opens, and a run that never opens
+    // one fails on that account.
+    if (TsWalkerAborted() && !state.restricted) TsSetExitCode(1);
   }
   return TsPrompt();
 }
@@ -350,9 +355,6 @@ void TsCommandLoop(const std::string& firstPrompt) {
   for (;;) {
     TsClearInterrupted();
     const std::optional<std::string> command = TsReceiveCommand(prompt);
-    // Input that ends after a command file's command failed leaves the rest
-    // of the file undone: the run did not do what it was given.
-    if ((!command || TsIsEndOfInput(*command)) && TsCommandFileFailed()) TsSetExitCode(1);
     if (!command) {
       TsLineForcedExit();
       return;

@@ -393,7 +393,9 @@ void walkOnce(TtyToken& token, bool& repeat) {
   if (result == TTY_REJECTED || reached == nullptr) {
     repeat = false;
     w.aborted = true;
-    if (reached != nullptr && reached->type == ITEM_DIALOGBOX && walkerOnStack(reached)) {
+    // A dialog that refuses a token given to itself answers with itself:
+    // that is a refused token, not an entrance.
+    if (reached != nullptr && reached != input && reached->type == ITEM_DIALOGBOX && walkerOnStack(reached)) {
       recursiveEntrance();
       return;
     }

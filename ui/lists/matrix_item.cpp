@@ -50,6 +50,21 @@ int mxLookup(const std::string& text, bool withGroup) {
   return SkArrayAbbrevIndex(words, text);
 }
 
+// Inside parentheses an unquoted word that abbreviates a keyword is taken as
+// the keyword, also where a name would be a row's first value (an argument
+// named l is LIST): the user learns which word it became and how to give the
+// value, since what follows then usually fails without saying why.
+void noteWordTakenForAValue(const MatrixPart* part, int word, const std::string& text) {
+  const std::string keyword(kMatrixWords[word]);
+  if (part->outside != 0 || part->current != 0 || part->expecting != 0 || part->fields.empty()) return;
+  const int type = TsItemFieldType(part->fields[0].get());
+  if (type != FIELD_NAME && type != FIELD_TEXT) return;
+  if (SkEqualNoCase(text, keyword) != 0) return;
+  TsOutAdd(text + " matches the reserved word: " + keyword + ", and is taken as it.\n");
+  TsOutAdd("A value " + text + " must be given in single quotes: '" + text + "'\n");
+  TsOutFlush(OUT_WARNING);
+}
+
 bool mxMustGiveAction(const MatrixPart* part) { return part->action == 0 && part->required != 0; }
 int mxInEffect(const MatrixPart* part) { return part->action != 0 ? part->action : part->defaultAction; }
 
@@ -401,6 +416,7 @@ MenuItem* mxInput(MenuItem* item, TtyToken& token, int& result) {
       return item;
     }
     if (word >= 0) {
+      noteWordTakenForAValue(part, word, text);
       if (word == kWordGroup) {
         part->groupState = 1;
         mxTakeDefaultAction(item, part);

@@ -9,6 +9,7 @@
 
 #include "base/text/string_kit.hpp"
 #include "ui/callbacks/callback_protocol.hpp"
+#include "ui/callbacks/session_end.hpp"
 #include "ui/journal/journal_file.hpp"
 #include "ui/lists/list_boxes.hpp"
 #include "ui/lists/list_operations.hpp"
@@ -192,7 +193,12 @@ int mlOutcome(MenuItem* item, MListBoxPart* part, int matched) {
     part->begun = 0;
     part->journalPending = 1;
   }
-  if (matched == 0 && result != TTY_REJECTED) TsOutFlush(OUT_INFORMATION);
+  if (matched == 0 && result != TTY_REJECTED) {
+    TsOutFlush(OUT_INFORMATION);
+    // The input goes on without the object, but the command no longer does
+    // all it was asked: the run must not end as a success.
+    TsSetExitCode(1);
+  }
   (void)item;
   return result;
 }

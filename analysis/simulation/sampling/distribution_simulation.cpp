@@ -94,13 +94,15 @@ struct DistributionRun {
   }
 
   // The statistics of DONE simulations, and the first quantity's moments and
-  // sensitivities handed on. STATUS 0, 1 or 11.
+  // sensitivities handed on. STATUS 0, 1 (also when no simulation was done:
+  // the run gave nothing) or 11.
   void finish(int done, std::span<double, 4> dstwds, std::span<const int, 4> arrays, int& status) {
     status = 0;
     if (done < 1) {
       MSGPUT(" ");
       MSGPUT("No simulations were done.");
       MSGUSE(0);
+      status = RUN_FAILED;
       return;
     }
     std::array<std::span<double>, 4> moments;

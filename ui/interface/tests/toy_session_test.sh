@@ -14,11 +14,12 @@ expect_in() { grep -qF -- "$2" "$1" || fail "$3: [$2] not in $1"; }
 expect_not_in() { ! grep -qF -- "$2" "$1" || fail "$3: [$2] in $1"; }
 
 # 1. A typed session: the journal holds the header, each completed command
-#    in full words, and the trailer; a refused accept is not journaled.
+#    in full words, and the trailer; a refused accept is not journaled, and
+#    the run ends with exit code 1 because of it.
 printf 'cre ev e1 2.5\ncreate variable v\ncre ?\n..\n%% a note\ncreate event e2 :\n' |
   "$toy" /INTERFACE=LINE /NAME=s1 /STATUS=NEW >typed.out 2>typed.err
 rc=$?
-[ $rc -eq 0 ] || fail "typed session exit code $rc"
+[ $rc -eq 1 ] || fail "typed session exit code $rc"
 for line in '%% Opened   : ' '%% Program  : TOY  1.0  14-DEC-2026' 'CREATE EVENT e1 2.5' '% a note' \
   'CREATE EVENT e2 1.0' '%% Closed   : '; do
   expect_in s1.jnl "$line" "typed journal"

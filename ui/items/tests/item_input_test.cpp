@@ -281,8 +281,8 @@ TEST_F(ItemInputTest, FieldHelpByType) {
             "     A whole number can be entered in any format, as long as it transforms\n"
             "     to a whole number. Programming expressions can also be used.\n"
             "     Examples:    1000    1.0    2.1e3    $ 2.0**15 $\n\n"
-            "     The smallest acceptable whole number is: -2147483647\n"
-            "     The largest acceptable whole number is:   2147483647\n"
+            "     The smallest acceptable whole number is: -2147483646\n"
+            "     The largest acceptable whole number is:   2147483646\n"
             "\n" +
                 rule);
 

@@ -35,7 +35,7 @@ TEST_F(CommandFileTest, NameWithoutExtensionGetsTheJournalExtension) {
   EXPECT_NE(shown.find(command("R1")), std::string::npos) << "the line is echoed";
   EXPECT_EQ(TsCommandFileOpen(), 0);
   EXPECT_FALSE(TsReadingCommandFile());
-  EXPECT_FALSE(TsCommandFileFailed());
+  EXPECT_EQ(TsExitCode(), 0);
 }
 
 TEST_F(CommandFileTest, LineCountStopsAndALaterAtGoesOn) {
@@ -78,7 +78,7 @@ TEST_F(CommandFileTest, FilesOpeningEachOtherAreRefusedAndReadingStops) {
       << shown;
   EXPECT_EQ(TsCommandFileNames(), (std::vector<std::string>{b, a}));
   // Lines left unrun: an unattended run that ends now must not succeed.
-  EXPECT_TRUE(TsCommandFileFailed());
+  EXPECT_EQ(TsExitCode(), 1);
   type({"@.."});
   EXPECT_EQ(TsCommandFileNames(), (std::vector<std::string>{a}));
   EXPECT_EQ(forcedExits, 0);

@@ -41,6 +41,7 @@ void LineModeFixture::SetUp() {
   TsJournalReset();
   TsTtyItemServicesReset();
   TsLineModeReset();
+  TsSessionEndReset();
   TsInstallItemModules();
   TsInstallLineMode();
   callbackRecord() = CallbackRecord{};

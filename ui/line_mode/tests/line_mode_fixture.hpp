@@ -15,6 +15,7 @@
 #include "testsupport/temp_folder.hpp"
 #include "testsupport/ui/menu_test_support.hpp"
 #include "ui/callbacks/callback_protocol.hpp"
+#include "ui/callbacks/session_end.hpp"
 #include "ui/items/item_input.hpp"
 #include "ui/journal/journal_file.hpp"
 #include "ui/line_mode/command_files.hpp"

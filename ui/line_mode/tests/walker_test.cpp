@@ -119,6 +119,36 @@ TEST_F(WalkerTest, RefusedTokenEndsTheProgramWithTheBanner) {
   EXPECT_TRUE(TsWalkerAborted());
 }
 
+// The exit code the run ends with says whether every command did what it
+// was asked: a refusal or failure counts even when the input given again
+// afterwards succeeds; the user's own abort or step back does not.
+TEST_F(WalkerTest, EveryRefusedOrFailedCommandMakesTheRunEndWithCodeOne) {
+  struct Case {
+    const char* what;
+    int failures;
+    std::vector<std::string> lines;
+    int exitCode;
+  };
+  const std::vector<Case> cases = {
+      {"complete commands", 0, {"cre ev A 1 n", "cre var V"}, 0},
+      {"an abort by the user", 0, {"cre ev B", ".."}, 0},
+      {"a step back by the user", 0, {"cre ev C <<<"}, 0},
+      {"a loop ended by END", 0, {"cre ev", "loop", "D 1 n", "end"}, 0},
+      {"a failed accept given again", 1, {"cre ev E 1 n", "m"}, 1},
+      {"LOOP at the top level", 0, {"loop"}, 1},
+      {"END without a loop", 0, {"cre ev", "end", ".."}, 1},
+      {"a recursive entrance", 0, {"cre ev F", "#cre ev", ".."}, 1},
+      {"a refused word", 0, {"cre nope"}, 1},
+  };
+  for (const Case& c : cases) {
+    TsSessionEndReset();
+    TsWalkerReset(mainWindow);
+    callbackRecord().failures = c.failures;
+    type(c.lines);
+    EXPECT_EQ(TsExitCode(), c.exitCode) << c.what;
+  }
+}
+
 TEST_F(WalkerTest, InsertedCommandReturnsToTheInterruptedItem) {
   type({"cre ev X5", "#cre var V1"});
   EXPECT_EQ(TsCurrentItem(), valueField);
@@ -129,6 +159,17 @@ TEST_F(WalkerTest, InsertedCommandReturnsToTheInterruptedItem) {
   type({"cre ev X6", "#cre ev"});
   EXPECT_NE(shown.find("Recursive command entrance is not allowed. Command aborted.\n"), std::string::npos);
   EXPECT_EQ(TsCurrentItem(), valueField);
+}
+
+// A dialog whose fields are chosen by name refuses a word that abbreviates
+// two of them as input it cannot take, not as an entrance into itself.
+TEST_F(WalkerTest, AmbiguousWordInADialogIsARefusedTokenNotARecursiveEntrance) {
+  dialog->select = 1;
+  type({"cre ev n"});
+  EXPECT_NE(shown.find("Ambiguous input: n\n"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("Recursive command entrance"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Input file error. Please correct command.\n"), std::string::npos) << shown;
+  EXPECT_EQ(forcedExits, 1);
 }
 
 TEST_F(WalkerTest, ListingAndAlternatives) {
@@ -274,6 +315,7 @@ TEST_F(WalkerTest, CommandWhosePathBecameInactiveIsAborted) {
       << shown;
   EXPECT_EQ(TsCurrentItem(), mainWindow);
   EXPECT_TRUE(TsLogEntries().empty());
+  EXPECT_EQ(TsExitCode(), 1) << "the command was not done";
 }
 
 TEST_F(WalkerTest, CommandLoopEndsAtTheEndOfInputWithTheBanner) {

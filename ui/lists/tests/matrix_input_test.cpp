@@ -206,6 +206,34 @@ TEST_F(MatrixTest, TypedRowsGiveResultsJournalTextsRowsAndBuffer) {
   }
 }
 
+// A row's first value can be a name: a word that abbreviates a keyword is
+// still taken as the keyword, and the user is told so and how to give it.
+TEST_F(MatrixTest, AbbreviatedKeywordWhereANameCouldStandSaysWhichWordItBecame) {
+  struct Case {
+    const char* what;
+    std::vector<MStep> steps;
+    bool noted;
+  };
+  const std::vector<Case> cases = {
+      {"an abbreviation inside parentheses", {{OP, "(", "(", 4, nullptr}, {NM, "l", "l", 4, ""}}, true},
+      {"the whole word", {{OP, "(", "(", 4, nullptr}, {NM, "LIST", "LIST", 4, ""}}, false},
+      {"a quoted text is a value", {{OP, "(", "(", 4, nullptr}, {TOKEN_TEXT, "l", "'l'", 4, nullptr}}, false},
+      {"outside parentheses a keyword is expected", {{NM, "l", "l", 4, ""}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    shown.clear();
+    MenuItem* item = matrix({"AN", "AD"}, {"Arguments", "Name", "Description"}, {FIELD_NAME, FIELD_TEXT}, {});
+    typeSteps(item, c.steps);
+    const bool noted = shown.find(
+                           "l matches the reserved word: LIST, and is taken as it.\n"
+                           "A value l must be given in single quotes: 'l'\n") != std::string::npos;
+    EXPECT_EQ(noted, c.noted) << shown;
+    EXPECT_EQ(shown.find("LIST matches"), std::string::npos) << shown;
+    TsMenuItemUnlink(item);
+  }
+}
+
 TEST_F(MatrixTest, ColumnsFollowIdentsAndLabels) {
   MenuItem* fits = matrix({"X", "Y"}, {"Box", "X", "Y"}, {FIELD_TEXT}, {});
   TsMatrixBuild(fits);

@@ -122,7 +122,7 @@ TEST_F(CorrelationTest, AcceptTable) {
        "Numerical",
        0.5,
        "",
-       0,
+       1,
        0,
        "* Cannot correlate only one variable.",
        ""},

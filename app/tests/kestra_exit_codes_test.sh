@@ -1,0 +1,131 @@
+#!/bin/sh
+# The exit code says whether every command did what it was asked: each case
+# runs a command file (or standard input) on a copy of the same small model
+# and checks the message, the exit code, whether the file went on after the
+# failing line, and that the model reopened prints as it did before the
+# failed command.
+# Usage: kestra_exit_codes_test.sh <program> [<data folder>]
+. "$(dirname "$0")/tools/process_test.sh"
+process_test_start exit_codes "$@"
+
+cat >base-commands.jnl <<'END'
+create variable r 'resistance' distribution normal mean-std 200 20
+create variable s 'load' distribution normal mean-std 150 10
+create variable x 'standard' distribution normal mean-std 0 1
+create function g 'margin' formula ( a 'first' b 'second' ) ( 'a - b' )
+create variable m 'margin' function g r s
+create function h 'log' formula ( a 'x' ) ( 'log(a - 100)' )
+create variable y 'never defined' function h x
+create event e1 'failure' single r < 100
+exit
+END
+"$program" /INTERFACE=LINE /NAME=base /STATUS=NEW /COMMAND-FILE=base-commands.jnl </dev/null >base.out 2>&1
+rc=$?
+[ $rc -eq 0 ] || fail "base model: exit code $rc"
+
+# check <case> <exit code> <message> <went on: yes|no> <model: same|changed> <commands...>
+# Runs the commands and then a marker line on a copy of the base model and
+# checks the outcome; "went on" says whether the marker line was run, "same"
+# that the model prints as the base model does ("-": not compared).
+check() {
+  name=$1 code=$2 message=$3 wenton=$4 model=$5
+  shift 5
+  cp base.mod "$name.mod"
+  : >"$name-commands.jnl"
+  for line in "$@"; do echo "$line" >>"$name-commands.jnl"; done
+  echo "% marker line reached" >>"$name-commands.jnl"
+  echo "exit" >>"$name-commands.jnl"
+  "$program" /INTERFACE=LINE "/NAME=$name" /STATUS=OLD "/COMMAND-FILE=$name-commands.jnl" </dev/null \
+    >"$name.out" 2>&1
+  rc=$?
+  [ $rc -eq "$code" ] || fail "$name: exit code $rc, expected $code"
+  [ -z "$message" ] || expect_in "$name.out" "$message" "$name"
+  if [ "$wenton" = yes ]; then
+    expect_in "$name.out" "% marker line reached" "$name: the file stopped"
+  else
+    expect_not_in "$name.out" "% marker line reached" "$name: the file went on"
+  fi
+  # The model afterwards, printed in a new process: for a failed command
+  # the same as the base model's print.
+  printf 'print correlation (r s)\nprint variable (r m)\nprint analysis-settings\nexit\n' |
+    "$program" /INTERFACE=LINE "/NAME=$name" /STATUS=OLD 2>&1 | sed -n '/^#/,$p' >"$name-print.out"
+  if [ "$model" = same ]; then
+    cmp -s "$name-print.out" base-print.out || fail "$name: the model changed"
+  elif [ "$model" = changed ]; then
+    cmp -s "$name-print.out" base-print.out && fail "$name: the model did not change"
+  fi
+}
+
+# The base model's print, from a copy of it.
+cp base.mod reference.mod
+printf 'print correlation (r s)\nprint variable (r m)\nprint analysis-settings\nexit\n' |
+  "$program" /INTERFACE=LINE /NAME=reference /STATUS=OLD 2>&1 | sed -n '/^#/,$p' >base-print.out
+expect_in base-print.out 'Selected variables are uncorrelated' "base print"
+expect_in base-print.out 'Monte Carlo Sim (Prob)' "base print"
+
+# Every command succeeds: exit code 0.
+check success 0 'Created basic correlation between r and s' yes changed \
+  "assign correlation (r s) basic numerical 0.5" "print variable r"
+# A callback that refuses: the file stops there, code 1, nothing changed.
+check one_variable 1 'Cannot correlate only one variable.' no same \
+  "assign correlation (r nosuch) basic numerical 0.99999999"
+expect_in one_variable.out 'Variable: Cannot match: nosuch' "one_variable"
+# A name in parentheses that matches nothing is left out with a note: the
+# command is done for the rest and the file goes on, but the run fails.
+check left_out 1 'Variable-Parameter Name: Cannot match: m-mean' yes changed \
+  "assign sensitivity-calculation variable (only m-mean r-mean)"
+expect_in left_out.out 'Assigned sensitivity calculation to the Mean of r' "left_out"
+# An analysis in which every evaluation fails did nothing.
+check no_simulations 1 'No simulations were done.' no same "run distribution-analysis variable y"
+expect_in no_simulations.out '** Analysis of y aborted' "no_simulations"
+# A display, which this program cannot make yet.
+check display 1 'Displays are not available in this program' no same \
+  "run probability-analysis named-event e1" "display result importance-factors"
+check display_function 1 'Displays are not available in this program' no same "display function g"
+# Input the fields refuse end the program with the reason.
+check too_many 1 'Simulations: 2147483647 is too large. The largest acceptable whole number is 2147483646.' \
+  no same "define probability-simulation monte-carlo simulations 2147483647"
+check largest 0 '' yes changed "define probability-simulation monte-carlo simulations 2147483646"
+check ambiguous 1 'Ambiguous input: s' no same "define a s specify 11 22 33"
+expect_not_in ambiguous.out 'Recursive command entrance' "ambiguous"
+check keyword_name 1 "l matches the reserved word: LIST, and is taken as it." no same \
+  "create function k 'f' formula ( l 'x' ) ( 'l + 1' )"
+expect_in keyword_name.out "A value l must be given in single quotes: 'l'" "keyword_name"
+check quoted_name 0 'Created function k' yes - "create function k 'f' formula ( 'l' 'x' ) ( 'l + 1' )"
+printf 'print function formula ( k )\nexit\n' | "$program" /INTERFACE=LINE /NAME=quoted_name /STATUS=OLD >quoted-print.out 2>&1
+expect_in quoted-print.out 'Formula:     l+1' "quoted_name: the function stored"
+
+# A command file that cannot be opened: the banner of the end of the input
+# and code 1; with FORCED-EXIT as well.
+cp base.mod nofile.mod
+"$program" /INTERFACE=LINE /NAME=nofile /STATUS=OLD /COMMAND-FILE=nonexistent.jnl </dev/null >nofile.out 2>&1
+rc=$?
+[ $rc -eq 1 ] || fail "nofile: exit code $rc"
+expect_in nofile.out 'Cannot open file: nonexistent.jnl' "nofile"
+expect_in nofile.out 'END OF INPUT  --  FORCED EXIT OF PROGRAM' "nofile"
+"$program" /INTERFACE=LINE /NAME=nofile /STATUS=OLD /COMMAND-FILE=nonexistent.jnl /FORCED-EXIT=ON </dev/null \
+  >nofile-forced.out 2>&1
+rc=$?
+[ $rc -eq 1 ] || fail "nofile with FORCED-EXIT: exit code $rc"
+
+# Standard input: a create that fails returns to the top level; the run goes
+# on with the next lines but ends with code 1. The same lines without the
+# failure end with 0.
+cp base.mod piped.mod
+printf "create variable z 'a' distribution normal mean-std 10 -2\ncreate variable q 'new' distribution normal mean-std 1 1\nexit\n" |
+  "$program" /INTERFACE=LINE /NAME=piped /STATUS=OLD >piped.out 2>&1
+rc=$?
+[ $rc -eq 1 ] || fail "piped: exit code $rc"
+expect_in piped.out 'Cannot create variable z' "piped"
+expect_in piped.out 'Created variable q' "piped: the next line"
+cp base.mod piped-ok.mod
+printf "create variable q 'new' distribution normal mean-std 1 1\nexit\n" |
+  "$program" /INTERFACE=LINE /NAME=piped-ok /STATUS=OLD >piped-ok.out 2>&1
+rc=$?
+[ $rc -eq 0 ] || fail "piped without a failure: exit code $rc"
+
+if [ $failures -ne 0 ]; then
+  for f in *.out; do echo "== $f"; sed -n '/Reading from\|^#/,$p' "$f"; done
+  exit 1
+fi
+echo "exit codes: all checks passed"
