@@ -596,6 +596,11 @@ void PFListBoxVecAiToItem(MenuItem* item) {
     listWarn("Error from PFListBoxVecAiToItem\n");
     return;
   }
+  // Values the application gave (AppDef) belong to the entries it showed
+  // then. A fill that leaves no entry (no function chosen, say, while the list
+  // is not in use) leaves nothing for them to belong to: they go with the
+  // entries, rather than stand against an empty column as a length error.
+  if (names.empty()) part->entryValues.clear();
   if (!part->entryValues.empty() && part->entryValues.size() != names.size()) {
     TsOutAdd("Error in PFListBox: " + TsItemLabel(item) + ".     Ident: " + listIdent(item) + "\n");
     TsOutAdd("All columns in a PFListBox must have same length");

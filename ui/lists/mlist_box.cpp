@@ -738,6 +738,9 @@ void MListBoxAiToItem(MenuItem* item) {
   int count = 0;
   int status = 0;
   std::vector<std::string> values = TsAiGetVecAsText(mlIdent(item), mlFieldType(part), count, status);
+  // An undefined value is how a callback empties the selection (a new object
+  // in a create dialog, say): nothing selected, and nothing to warn about.
+  if (status == 1) return;
   if (status != 0) {
     mlWarn("Error from MListBoxAiToItem\n");
     return;

@@ -87,12 +87,17 @@ int showSampling(const std::string& name, const StoredSampling& s, std::string& 
   if (choice == "Select") {
     ident = "SimVar";
     XSPTXT(ident, s.density, status);
-    return status;
   }
+  // Every strata matrix shows the variable's own strata or nothing, so that
+  // strata typed for another variable are not offered again for this one.
+  const StoredSampling none;
   for (const StrataItems* items : {&kProbStrataItems, &kFractStrataItems}) {
-    if (choice != items->kind) continue;
-    status = showStrataSpec(*items, s, ident);
-    if (status == 0) status = showStrataMatrix(*items, s, s.weighting == "Weighted", ident);
+    const bool chosen = choice == items->kind;
+    if (status == 0 && chosen) status = showStrataSpec(*items, s, ident);
+    for (const bool weighted : {false, true}) {
+      const bool shown = chosen && weighted == (s.weighting == "Weighted");
+      if (status == 0) status = showStrataMatrix(*items, shown ? s : none, weighted, ident);
+    }
   }
   return status;
 }

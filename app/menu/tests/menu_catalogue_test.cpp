@@ -424,6 +424,56 @@ TEST_F(BuiltinMenuEdges, SettingsDialogsTakeTheApplicationsValues) {
   }
 }
 
+// A create or assign dialog's lists and matrices take the application's
+// answer (AppDef): its update empties them for a new object or shows the
+// stored object's, so that a command makes what it names and no more. The
+// Print dialogs' lists keep the user's selection from one command to the
+// next (INCLUDE is their default action).
+TEST_F(BuiltinMenuEdges, NewObjectListsTakeTheApplicationsValuePrintListsKeepTheirs) {
+  struct Case {
+    const char* dialog;
+    std::vector<std::string> idents;
+    bool appDef;
+  };
+  const Case cases[] = {{"CreEve", {"EventI", "EventU"}, true},
+                        {"AssCorVar", {"Name"}, true},
+                        {"AssCond", {"Cond"}, true},
+                        {"DefParStud", {"Value"}, true},
+                        {"AssParStud", {"Value"}, true},
+                        {"Def2ParStud", {"Value1", "Value2"}, true},
+                        {"AssSimDens", {"StrPro", "StrProW", "StrFra", "StrFraW"}, true},
+                        {"PriEve", {"Name"}, false},
+                        {"PriVar", {"Name"}, false},
+                        {"PriCorVar", {"Name"}, false}};
+  for (const Case& c : cases) {
+    MenuItem* dialog = TsDialogFind(c.dialog);
+    ASSERT_NE(dialog, nullptr) << c.dialog;
+    for (const std::string& ident : c.idents) {
+      std::vector<MenuItem*> stack{dialog->firstChild};
+      MenuItem* found = nullptr;
+      while (!stack.empty() && found == nullptr) {
+        MenuItem* item = stack.back();
+        stack.pop_back();
+        if (item == nullptr) continue;
+        stack.push_back(item->next);
+        stack.push_back(item->firstChild);
+        const bool list = item->type == ITEM_MLISTBOX || item->type == ITEM_MATRIX;
+        if (list && !item->ident.empty() && item->ident.front() == ident) found = item;
+      }
+      ASSERT_NE(found, nullptr) << c.dialog << " " << ident;
+      EXPECT_EQ(found->appDef != 0, c.appDef) << c.dialog << " " << ident;
+    }
+  }
+  // The two name lists of the two-parameter study tell their updates apart.
+  MenuItem* pair = TsDialogFind("Def2ParStud");
+  ASSERT_NE(pair, nullptr);
+  std::vector<std::string> fragments;
+  for (MenuItem* item = pair->firstChild; item != nullptr; item = item->next) {
+    if (item->type == ITEM_LISTBOX) fragments.push_back(item->actTxt);
+  }
+  EXPECT_EQ(fragments, (std::vector<std::string>{"+Nm1", "+Nm2"}));
+}
+
 TEST_F(BuiltinMenuEdges, WindowedTimeStepOpensTheAssignDialog) {
   MenuItem* step = path({"Process", "Discrete Process"}, ITEM_PUSHBUTTON, "Time Step");
   ASSERT_NE(step, nullptr);

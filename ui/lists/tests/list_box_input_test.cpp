@@ -276,6 +276,45 @@ TEST_F(PFListBoxTest, LengthErrorDropsTheNamesAndBlankValuesAreUndefined) {
       "Error in PFListBox: Parameters.     Ident: PAR\nAll columns in a PFListBox must have same length");
 }
 
+// The values an AppDef list was given for one object's entries, then a fill
+// for an object that has no entries (a variable that is no function variable,
+// in Change Variable), the list answered empty or undefined: both columns are
+// empty, without a length error, and the next object's values and entries
+// pair up again.
+TEST_F(PFListBoxTest, FillWithoutEntriesTakesTheKeptValuesAlong) {
+  const std::vector<std::string> values{"x2", "x1"};
+  const std::vector<std::string> names{"A", "B"};
+  for (bool undefined : {false, true}) {
+    SCOPED_TRACE(undefined ? "names undefined" : "no names");
+    MenuItem* box = pfList(names, FIELD_TEXT);
+    box->appDef = 1;
+    TsAiRemove("PAR");
+    ASSERT_EQ(TsAiPutTvc("PAR", values), 0);
+    box->aiToItem(box);
+    ASSERT_EQ(TsPFListBoxValues(box), values);
+    TsAiRemove("PAR");
+    if (undefined) {
+      TsAiMarkUndefined("PAR");
+    } else {
+      ASSERT_EQ(TsAiPutTvc("PAR", std::vector<std::string>{}), 0);
+    }
+    shown.clear();
+    box->vecAiToItem(box);
+    EXPECT_EQ(shown, "");
+    EXPECT_TRUE(TsPFListBoxNames(box).empty());
+    EXPECT_TRUE(TsPFListBoxValues(box).empty());
+    TsAiRemove("PAR");
+    ASSERT_EQ(TsAiPutTvc("PAR", values), 0);
+    box->aiToItem(box);
+    TsAiRemove("PAR");
+    ASSERT_EQ(TsAiPutTvc("PAR", names), 0);
+    box->vecAiToItem(box);
+    EXPECT_EQ(shown, "");
+    EXPECT_EQ(TsPFListBoxNames(box), names);
+    EXPECT_EQ(TsPFListBoxValues(box), values);
+  }
+}
+
 TEST_F(PFListBoxTest, EntryFieldTakesLabelBoundsAndPlace) {
   MenuItem* box = pfList({"A"});
   ASSERT_EQ(TsMenuItemSetAttrib(box, attrInt(ATTR_LENGTH, 12)), 1);

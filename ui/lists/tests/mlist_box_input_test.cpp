@@ -13,7 +13,9 @@
 #include "ui/lists/tests/list_item_fixture.hpp"
 #include "ui/lists/mlist_box.hpp"
 #include "ui/output/pending_output.hpp"
+#include "ui/menu/item_transfer.hpp"
 #include "ui/output/value_transfer.hpp"
+#include "ui/output/xs_status.hpp"
 
 namespace kestra {
 namespace {
@@ -292,6 +294,32 @@ TEST_F(MListBoxTest, DefaultSelectsAtFillAndAnswerIsReadBack) {
   EXPECT_EQ(TsMListBoxSelected(item), answer);
   MenuItem* copy = TsMenuItemCopy(item, dialog);
   EXPECT_EQ(TsMListBoxSelected(copy), answer);
+}
+
+// A create dialog's list takes the application's answer (AppDef): the
+// update of a new object leaves its key undefined, so the list starts empty
+// and an object typed without an action (INCLUDE) is all it selects. A Print
+// dialog's list (no AppDef) keeps its selection from the command before, and
+// INCLUDE adds to it.
+TEST_F(MListBoxTest, UndefinedAnswerEmptiesOnlyAListThatTakesTheApplicationsValue) {
+  for (const bool appDef : {true, false}) {
+    SCOPED_TRACE(appDef ? "AppDef" : "no AppDef");
+    MenuItem* item = box(FIELD_TEXT, {"A1", "B1", "C1"}, {"A1", "B1"});
+    item->appDef = appDef ? 1 : 0;
+    TsAiRemove("SEL");
+    TsAiMarkUndefined("SEL");
+    const int printSwitch = TsXsPrintSwitch();
+    XSSETPRT(1);
+    shown.clear();
+    messages.clear();
+    TsItemTreeTransfer(TRANSFER_TAKE, item);
+    XSSETPRT(printSwitch);
+    EXPECT_EQ(shown, "");
+    EXPECT_TRUE(messages.empty());
+    typeSteps(item, {{N, "C1", "C1", 5, nullptr}});
+    EXPECT_EQ(TsMListBoxSelected(item), appDef ? TextList{"C1"} : (TextList{"A1", "B1", "C1"}));
+    TsMenuItemUnlink(item);
+  }
 }
 
 }  // namespace
