@@ -222,7 +222,11 @@ TEST_F(RecoveryTest, KilledWriterIsRepairedOnTheNextOpening) {
   ASSERT_TRUE(WIFSIGNALED(status));
   clearLines();
   ASSERT_EQ(openAll(path("db.dat")), 0);
-  EXPECT_NE(messages().find("has previously NOT BEEN CLOSED properly"), std::string::npos);
+  // Killed between saves the file says it was not closed; killed while it had
+  // grown or was being saved, the journal puts it back to its last save.
+  EXPECT_TRUE(messages().find("has previously NOT BEEN CLOSED properly") != std::string::npos ||
+              messages().find("was left in the middle of a SAVE") != std::string::npos)
+      << messages();
   int n = 0;
   DSNREC(tab_, n);
   EXPECT_GE(n, saved);
