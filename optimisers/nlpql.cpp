@@ -313,15 +313,21 @@ void NlpqlStep::endOfIteration() {
     }
   }
   q_.SLOPEL = q_.SLOPE;
+  q_.NTRIAL = 0;
   q_.ALPHA = q_.ALPHA0;
   moveTo(q_.ALPHA);
   q_.STATE = NLPQL_VALUES;
 }
 
-// Step G.
+// Step G. A line search ends after MAXFUN trial points: with gradients
+// whose error outweighs the merit function's slope along the direction (near
+// the optimum, with differenced gradients) no shorter step passes the test
+// until the step has shrunk to nothing, hundreds of trials later.
 void NlpqlStep::lineSearch() {
+  ++q_.NTRIAL;
+  const bool spent = q_.NTRIAL >= q_.MAXFUN;
   if (q_.RESCOD == NLPQL_EVALUATION_FAILED) {
-    if (q_.MAXFUN <= 1) {
+    if (q_.MAXFUN <= 1 || spent) {
       q_.RESCOD = NLPQL_LINE_SEARCH;
       return;
     }
@@ -338,7 +344,7 @@ void NlpqlStep::lineSearch() {
   }
   q_.PHITRY = meritValue();
   if (q_.PHITRY - q_.PHI0 > q_.SLOPE / 10000.0) {
-    if (q_.MAXFUN <= 2) {
+    if (q_.MAXFUN <= 2 || spent) {
       q_.RESCOD = NLPQL_LINE_SEARCH;
       return;
     }

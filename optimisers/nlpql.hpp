@@ -25,7 +25,9 @@ inline constexpr int NLPQL_VALUES_AND_GRADIENTS = 13;
 
 // RESCOD values: 0 going on or converged; 1 iteration limit (also the caller's
 // signal that the values at a trial point could not be evaluated); 2 line
-// search stopped by MAXFUN; 3 no descent direction with the largest
+// search stopped by MAXFUN (a line search answers at most MAXFUN trial
+// points; with MAXFUN 1 even an acceptable first trial ends the run, with 2
+// the first rejected one does); 3 no descent direction with the largest
 // penalties; 4 subproblem inconsistent, also with the relaxed bounds.
 inline constexpr int NLPQL_ITERATION_LIMIT = 1;
 inline constexpr int NLPQL_EVALUATION_FAILED = 1;
@@ -88,6 +90,9 @@ struct NlpqlRun {
   double PHI0 = 0.0;
   // The slope of the merit function at the start of the current line search.
   double SLOPEL = 0.0;
+  // The trial points answered so far in the current line search, failed ones
+  // included: MAXFUN of them end it.
+  int NTRIAL = 0;
 };
 
 // One step of the run held in `run` (see the protocol above).

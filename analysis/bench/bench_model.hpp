@@ -21,6 +21,7 @@
 #include "work_areas/work_areas.hpp"
 #include "base/program_version.hpp"
 #include "base/command_line.hpp"
+#include "base/messages/app_hooks.hpp"
 #include "base/messages/messages.hpp"
 #include "base/registry.hpp"
 #include "database/constants.hpp"
@@ -91,6 +92,16 @@ inline void newModel(const Folder& folder, const std::string& name, int unit) {
   PIDFST(folder.path().string() + "/", "model", 6, unit, status);
   if (status != 0) fail("settings");
   installModelFunctionLookups();
+}
+
+// A new model as newModel makes it for the run of search METHOD on PROBLEM
+// (database PROBLEM_METHOD.mod), with the messages of the runs silenced: a
+// benchmark's output is its table. AppHooksReset gives them back.
+inline void quietModel(const Folder& folder, const std::string& problem, int method, int unit) {
+  AppHooks quiet;
+  quiet.msgLine = [](int, int, std::string_view) {};
+  setAppHooks(quiet);
+  newModel(folder, problem + "_" + std::to_string(method) + ".mod", unit);
 }
 
 // A distribution by mean and standard deviation; a lognormal by mean,

@@ -186,6 +186,51 @@ TEST(OptimisersNlpql, FailureSignalShortensTheStep) {
   EXPECT_NEAR(p.f(run.X), p.fstar, 1e-8);
 }
 
+// A gradient that points the wrong way (as a differenced one does near the
+// optimum, where its error outweighs the true slope) makes the merit
+// function rise along every step the line search tries. The line search
+// then gives up after MAXFUN trial points, failed evaluations counted with
+// the others, with X at the last trial, instead of shortening the step
+// until it vanishes hundreds of trials later.
+TEST(OptimisersNlpql, LineSearchEndsAfterMaxfunTrials) {
+  NlpProblem p;
+  p.name = "gradient of the wrong sign";
+  p.n = 2;
+  p.x0 = {1.0, 0.5};
+  p.xl = {-10.0, -10.0};
+  p.xu = {10.0, 10.0};
+  p.f = [](const Vec& x) { return x[0] * x[0] + x[1] * x[1]; };
+  p.df = [](const Vec& x, Vec& d) { d = {-2 * x[0], -2 * x[1]}; };
+  p.g = [](const Vec&, Vec& g) { g.clear(); };
+  p.dg = [](const Vec&, std::vector<Vec>& d) { d.clear(); };
+  struct Case {
+    int maxfun;
+    bool failing;  // every trial point's evaluation fails
+    int trials;    // trial points answered before the line search gives up
+  };
+  const Case cases[] = {{2, false, 1},   {3, false, 3}, {10, false, 10},
+                        {25, false, 25}, {2, true, 2},  {10, true, 10}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "MAXFUN " << k.maxfun << (k.failing ? ", failing" : ""));
+    NlpqlRun run(2, 0, 0);
+    run.MAXFUN = k.maxfun;
+    // The caller's failure signal travels in RESCOD; the values written
+    // beside it are not read.
+    const Counts c = drive(p, run, [&] {
+      if (k.failing && run.STATE == NLPQL_VALUES) run.RESCOD = NLPQL_EVALUATION_FAILED;
+    });
+    const int trials = c.values - 1;  // the first answer is the start's
+    EXPECT_EQ(run.RESCOD, NLPQL_LINE_SEARCH);
+    EXPECT_EQ(run.STATE, NLPQL_VALUES);
+    EXPECT_EQ(trials, k.trials);
+    EXPECT_EQ(run.ITER, 1);
+    for (int i = 0; i < 2; ++i) {
+      const auto u = static_cast<std::size_t>(i);
+      EXPECT_DOUBLE_EQ(run.X[u], run.X0[u] + run.ALPHA * run.D[u]);
+    }
+  }
+}
+
 // The damped update keeps the secant condition C_new·s = y_damped with
 // s'y_damped = 0.2·s'Cs, also when the curvature along s is negative.
 TEST(OptimisersNlpql, DampedUpdateMeetsTheSecantCondition) {

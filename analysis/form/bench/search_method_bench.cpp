@@ -25,7 +25,6 @@
 #include "analysis/bench/bench_model.hpp"
 #include "analysis/form/bench/nested_model.hpp"
 #include "analysis/form/search/search_words.hpp"
-#include "base/messages/app_hooks.hpp"
 #include "database/settings/settings_scalar.hpp"
 #include "functions/formulas/formula_evaluation.hpp"
 #include "functions/formulas/formula_records.hpp"
@@ -117,10 +116,7 @@ void SearchMethodRun(benchmark::State& state) {
   static Folder folder;
   const Problem& p = kProblems[state.range(0)];
   const int method = static_cast<int>(state.range(1));
-  AppHooks quiet;
-  quiet.msgLine = [](int, int, std::string_view) {};
-  setAppHooks(quiet);
-  benchmodel::newModel(folder, std::string(p.name) + "_" + std::to_string(method) + ".mod", kUnit);
+  benchmodel::quietModel(folder, p.name, method, kUnit);
   const int outer = buildProblem(p);
   DACHIC("FOSO GLBOPT MT", method);
   // Forward differences in the search space: every difference is a whole

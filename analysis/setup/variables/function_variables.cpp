@@ -88,16 +88,25 @@ void FUVAEV(int n, int zpos, std::span<const int> coordinates, std::span<double>
   const int nin = GTVNIN(n);
   std::span<const double> args =
       nin > 0 ? std::span<const double>(RWS(GTVPUP(n), nin)) : std::span<const double>{};
+  // A formula's evaluations count as a library function's do (FUN1VL), so
+  // that with the differences counted where they are taken the counter holds
+  // every evaluation of the variable.
   if (sublib == SUBL_FORMULA || sublib == SUBL_INTEGRAL) {
     double value = 0.0;
     FSYMEV(sublib, funcno, args, false, 0.0, 0.0, value, status);
-    if (status == 0) y[0] = value;
+    if (status == 0) {
+      y[0] = value;
+      FNCCNT(n, "FUNC", 1);
+    }
     return;
   }
   if (sublib == SUBL_RESPONSE) {
     double value = 0.0;
     FNRSEV(funcno, args, value, status);
-    if (status == 0) y[0] = value;
+    if (status == 0) {
+      y[0] = value;
+      FNCCNT(n, "FUNC", 1);
+    }
     return;
   }
   FUN1VL(n, y, coordinates, status);
