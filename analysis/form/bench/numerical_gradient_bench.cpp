@@ -28,7 +28,7 @@
 #include "analysis/system/probability_driver.hpp"
 #include "database/settings/settings_scalar.hpp"
 #include "model/events.hpp"
-#include "model/records/record_lookup.hpp"
+#include "model_store/record_lookup.hpp"
 #include "model/variables/correlations.hpp"
 
 namespace {
