@@ -384,7 +384,9 @@ bool minimaxTilting(int n, const std::vector<double>& l, const std::vector<doubl
 
 // ln P for N >= 4 events (correlations R, full, n by n; limits B) by
 // randomised lattice rules over Genz's separation of variables, the
-// variables ordered as Genz and Bretz order them.
+// variables ordered as Genz and Bretz order them. The rule stops when its
+// error is below 1e-5 of the smaller of P and 1 - P, so that the complement
+// of the intersection, a union, keeps that accuracy too.
 double lnByLattice(int n, std::vector<double> r, std::vector<double> b, int& status) {
   const std::size_t un = static_cast<std::size_t>(n);
   auto R = [&](std::size_t i, std::size_t j) -> double& { return r[j * un + i]; };
@@ -513,7 +515,11 @@ double lnByLattice(int n, std::vector<double> r, std::vector<double> b, int& sta
     const double avg = sum / kShifts;
     const double variance = std::max(squares / kShifts - avg * avg, 0.0) / (kShifts - 1);
     estimate = top + std::log(avg);
-    if (3.0 * std::sqrt(variance) <= kAccuracy * avg) return estimate;
+    // The error allowed on the scale of the means: 1e-5 of the smaller of P
+    // and 1 - P.
+    const double p = std::exp(estimate);
+    const double goal = kAccuracy * avg * (p > 0.5 ? (1.0 - p) / p : 1.0);
+    if (3.0 * std::sqrt(variance) <= goal) return estimate;
     if (target >= kLargest) {
       status = 50;
       return estimate;
@@ -524,6 +530,57 @@ double lnByLattice(int n, std::vector<double> r, std::vector<double> b, int& sta
     }
     target *= 2;
   }
+}
+
+// ln P for N >= 4 nearly certain events (correlations R, full, n by n;
+// limits B): the complement, the union of the exceedances Y_i > b_i, as the
+// sum of its disjoint parts, exceedance j with none of the events before it
+// (the largest exceedances first). Each part is a small intersection that
+// the quadratures and the tilted lattice rule integrate to 1e-5 of itself,
+// so the union keeps that relative accuracy where 1 - P taken from the
+// intersection would lose it.
+double lnByDisjointParts(int n, const std::vector<double>& r, const std::vector<double>& b, int& status) {
+  const std::size_t un = static_cast<std::size_t>(n);
+  std::vector<std::size_t> order(un);
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::ranges::stable_sort(order, [&](std::size_t x, std::size_t y) { return b[x] < b[y]; });
+  const auto rho = [&](std::size_t x, std::size_t y) { return r[y * un + x]; };
+  LogSum parts;
+  for (std::size_t j = 0; j < un; ++j) {
+    // Events order[0 .. j], the last one reversed.
+    const std::size_t count = j + 1;
+    std::vector<double> limits(count);
+    std::vector<double> rr(count * count);
+    for (std::size_t x = 0; x < count; ++x) {
+      const double sx = x == j ? -1.0 : 1.0;
+      limits[x] = sx * b[order[x]];
+      for (std::size_t y = 0; y < count; ++y) {
+        const double sy = y == j ? -1.0 : 1.0;
+        rr[y * count + x] = x == y ? 1.0 : sx * sy * rho(order[x], order[y]);
+      }
+    }
+    double part = kMinusInfinity;
+    if (count == 1) {
+      part = lnPhi(limits[0]);
+    } else if (count == 2) {
+      part = lnBivariate(limits[0], limits[1], rr[1], 1e-13);
+    } else if (count == 3) {
+      part = lnTrivariate({limits[0], limits[1], limits[2]},
+                          {{{1.0, rr[3], rr[6]}, {rr[1], 1.0, rr[7]}, {rr[2], rr[5], 1.0}}});
+    } else {
+      int st = 0;
+      part = lnByLattice(static_cast<int>(count), std::move(rr), std::move(limits), st);
+      if (st == 11) {
+        status = st;
+        return kMinusInfinity;
+      }
+      if (st != 0) status = st;
+    }
+    if (!std::isnan(part)) parts.add(part);
+  }
+  if (parts.sum <= 0.0) return 0.0;
+  const double lnUnion = parts.ref + std::log(parts.sum);
+  return lnUnion >= 0.0 ? kMinusInfinity : std::log1p(-std::exp(lnUnion));
 }
 
 }  // namespace mvnintegral
@@ -600,7 +657,12 @@ void multinormalIntegral(int n, std::span<const double> r, std::span<const doubl
     std::vector<double> rr(m * m);
     for (std::size_t i = 0; i < m; ++i)
       for (std::size_t j = 0; j < m; ++j) rr[j * m + i] = i == j ? 1.0 : correlation(kept[i], kept[j]);
-    result = mvnintegral::lnByLattice(static_cast<int>(m), std::move(rr), limits, status);
+    // Nearly certain (the exceedances add up to less than one half): its
+    // complement summed from its parts keeps a union's accuracy.
+    double exceedances = 0.0;
+    for (const double x : limits) exceedances += std::exp(mvnintegral::lnPhi(-x));
+    result = exceedances < 0.5 ? mvnintegral::lnByDisjointParts(static_cast<int>(m), rr, limits, status)
+                               : mvnintegral::lnByLattice(static_cast<int>(m), std::move(rr), limits, status);
   }
   lnp = result == kMinusInfinity || std::isnan(result) ? impossible : std::max(result, impossible);
 }

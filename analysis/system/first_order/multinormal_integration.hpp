@@ -11,7 +11,13 @@
 // seed, the baker's transformation) over the variables in Genz and Bretz's
 // order, each sampled with Botev's minimax exponential tilting so that the
 // estimate keeps its relative accuracy in the tails, until three standard
-// errors are below 1e-5 of the estimate. The integrands are carried as
+// errors are below 1e-5 of the smaller of the estimate and its complement.
+// Four or more nearly certain events (their exceedances adding up to less
+// than one half) are integrated through the complement, the union of the
+// exceedances, as the sum of its disjoint parts (exceedance j and none
+// before it), each a small intersection integrated to 1e-5 of itself: so a
+// union, the complement of the intersection of its events' complements,
+// keeps 1e-5 relative. The integrands are carried as
 // logarithms and scaled, so that nothing underflows where the probability
 // itself is within the range of its logarithm.
 #pragma once

@@ -11,11 +11,14 @@ mpmath quadrature at 30 (bivariate) and 20 (trivariate) digits:
 - one-factor correlations rho_ij = l_i l_j (any dimension): the integral over
   z of phi(z) prod PHI((c_i - l_i z)/sqrt(1 - l_i^2)).
 
+- unions of exceedances with one-factor correlations: one minus that
+  integral.
+
 The moderate cases are cross-checked against SciPy's multivariate normal
 distribution function (Genz's integration). Also written: the two-, three-
 and six-event systems of linear limit states run through the dispatcher
 (unit normals and reliability indices, with the intersection probability and,
-for two events, the union's)."""
+for two events and the six-event series system, the union's)."""
 import math
 
 import mpmath as mp
@@ -145,6 +148,25 @@ factor_cases = [
     ([-2.5, -2.0, -3.0, -2.2, -2.8], [0.6, 0.5, -0.4, 0.7, 0.3]),
     ([-3.0] * 6, [0.5] * 6),
 ]
+# Unions of exceedances Y_i > b_i, one-factor correlations: 1 - P(Y_i <= b_i
+# for all i), the complement of a nearly certain intersection.
+union_cases = [
+    # The series system of six linear events.
+    ([2.5, 2.7, 2.9, 3.1, 3.3, 3.5], [0.3, 0.4, 0.5, 0.6, 0.7, 0.8]),
+    ([1.5, 2.0, 1.8, 2.2], [0.7, -0.5, 0.6, 0.4]),
+    # Far in the tails: a union near 1e-12.
+    ([7.0, 7.2, 7.4, 7.6, 7.8], [0.6, 0.5, -0.4, 0.7, 0.3]),
+    # Highly correlated: the exceedances add up to more than one half.
+    ([1.0, 1.0, 1.0, 1.0, 1.0], [0.95, 0.95, 0.95, 0.95, 0.95]),
+]
+union_rows = []
+for b, lam in union_cases:
+    u = 1 - one_factor(b, lam)
+    if min(b) < 2.6:
+        check = 1 - scipy_cdf(b, factor_matrix(lam))
+        assert abs(check / float(u) - 1) < 1e-4, (b, lam, check, u)
+    union_rows.append((b, lam, u))
+
 factor_rows = []
 for c, lam in factor_cases:
     p = one_factor(c, lam)
@@ -167,6 +189,11 @@ systems.append(("three events", [3.0, 3.5, 2.5], a3, mp.exp(trivariate_rows[2][2
 c6, lam6 = factor_cases[0]
 a6 = [[lam6[i]] + [math.sqrt(1.0 - lam6[i] ** 2) if j == i else 0.0 for j in range(6)] for i in range(6)]
 systems.append(("six events, one-factor correlations", [-x for x in c6], a6, mp.exp(factor_rows[0][2]), None))
+# The series system of six events: the intersection is far below the union.
+b6, lam6 = union_cases[0]
+a6 = [[lam6[i]] + [math.sqrt(1.0 - lam6[i] ** 2) if j == i else 0.0 for j in range(6)] for i in range(6)]
+systems.append(("six events, series system", b6, a6, one_factor([-x for x in b6], [-x for x in lam6]),
+                union_rows[0][2]))
 
 
 def num(x):
@@ -186,16 +213,24 @@ with open(__file__.replace("gen_multinormal_integration.py", "multinormal_integr
         out.write(f"    {{{{{', '.join(num(x) for x in c)}}}, {num(r[0][1])}, {num(r[0][2])}, {num(r[1][2])}, "
                   f"{num(lnp)}}},\n")
     out.write("};\n\n")
+
+    def one_factor_table(struct, limits, value, table, rows):
+        # Rows of n limits and n loadings (padded to 6) and one value.
+        out.write(f"struct {struct} {{\n  int n;\n  double {limits}[6];\n  double l[6];\n  double {value};\n}};\n")
+        out.write(f"inline constexpr {struct} {table}[] = {{\n")
+        for c, lam, v in rows:
+            pad = [0.0] * (6 - len(c))
+            out.write(f"    {{{len(c)}, {{{', '.join(num(x) for x in c + pad)}}}, "
+                      f"{{{', '.join(num(x) for x in lam + pad)}}}, {num(v)}}},\n")
+        out.write("};\n\n")
+
     out.write("// Correlations l_i l_j.\n")
-    out.write("struct FactorCase {\n  int n;\n  double c[6];\n  double l[6];\n  double lnp;\n};\n")
-    out.write("inline constexpr FactorCase kFactorCases[] = {\n")
-    for c, lam, lnp in factor_rows:
-        pad = [0.0] * (6 - len(c))
-        out.write(f"    {{{len(c)}, {{{', '.join(num(x) for x in c + pad)}}}, "
-                  f"{{{', '.join(num(x) for x in lam + pad)}}}, {num(lnp)}}},\n")
-    out.write("};\n\n")
+    one_factor_table("FactorCase", "c", "lnp", "kFactorCases", factor_rows)
+    out.write("// Unions of the exceedances Y_i > b_i, correlations l_i l_j: the probability.\n")
+    one_factor_table("UnionCase", "b", "p", "kUnionCases", union_rows)
     out.write("// Systems of linear events beta_i - a_i . u < 0 (unit normals a_i, at most 7\n")
-    out.write("// coordinates); the union's probability only for two events.\n")
+    out.write("// coordinates); the union's probability only for two events and the series\n")
+    out.write("// system.\n")
     out.write("struct LinearSystemCase {\n  const char* name;\n  int events, coordinates;\n"
               "  double beta[6];\n  double a[6][7];\n  double intersection, unionOf;\n};\n")
     out.write("inline constexpr LinearSystemCase kLinearSystems[] = {\n")

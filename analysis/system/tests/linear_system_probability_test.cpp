@@ -1,8 +1,9 @@
 // Systems of linear events run through the dispatcher on models of the model
 // store: for linear limit states the first-order system result is exact up to
 // the multinormal integral, so intersections and unions of two events (the
-// correlations of the table), three events and six events must match the
-// quadrature references of gen_multinormal_integration.py.
+// correlations of the table), three events and six events (the union of the
+// series system) must match the quadrature references of
+// gen_multinormal_integration.py.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -85,11 +86,13 @@ TEST_F(LinearSystemProbabilityTest, IntersectionsAndUnionsOfLinearEventsAreExact
     // Two and three events to 1e-7, more to 1e-5 (the lattice rule).
     const double tolerance = c.events <= 3 ? 1e-7 : 1e-5;
     EXPECT_NEAR(std::exp(seen_.first) / c.intersection, 1.0, tolerance) << flatMessages();
-    if (c.events != 2) continue;
+    if (c.unionOf == 0.0) continue;
     const std::string either = "S" + std::to_string(s) + "U";
     const int u = compoundEvent("UNION", either, members);
     ASSERT_EQ(run(either, u, 2), 0) << flatMessages();
-    EXPECT_NEAR(std::exp(seen_.first) / c.unionOf, 1.0, 1e-7) << flatMessages();
+    // The union is the complement of a nearly certain intersection: it
+    // keeps the accuracy of the intersection's integration.
+    EXPECT_NEAR(std::exp(seen_.first) / c.unionOf, 1.0, tolerance) << flatMessages();
   }
 }
 

@@ -1,7 +1,8 @@
 // The multinormal integration against quadrature references of
 // gen_multinormal_integration.py: two and three events to 1e-7 relative
 // (correlations near +-1 and 0, probabilities near 1 and far below the
-// doubles' range), four to six events to 1e-5, directly and through YNORE,
+// doubles' range), four to six events to 1e-5 (and 1 - P to 1e-5 of itself
+// where P is near 1, the union of the complements), directly and through YNORE,
 // and the covariance forms and degenerate events of its input.
 #include "analysis/system/first_order/multinormal_integration.hpp"
 
@@ -94,6 +95,22 @@ TEST_F(MultinormalIntegrationTest, FourToSixEventsToOneInHundredThousand) {
     int status = -1;
     const std::vector<double> c(f.c, f.c + f.n);
     EXPECT_NEAR(lnIntegral(f.n, factorMatrix(f), c, status), f.lnp, 1e-5);
+    EXPECT_EQ(status, 0);
+  }
+}
+
+// A union is one minus the intersection of its events' complements: near 1,
+// that intersection must leave its complement 1e-5 relative, from unions of
+// 0.26 down to 1e-12 (and where the exceedances add up to more than one half).
+TEST_F(MultinormalIntegrationTest, UnionsOfFourToSixEventsToOneInHundredThousand) {
+  for (const UnionCase& u : kUnionCases) {
+    SCOPED_TRACE(std::to_string(u.n) + " " + std::to_string(u.b[0]));
+    FactorCase f{u.n, {}, {}, 0.0};
+    std::copy(u.l, u.l + u.n, f.l);
+    int status = -1;
+    const std::vector<double> b(u.b, u.b + u.n);
+    const double lnp = lnIntegral(u.n, factorMatrix(f), b, status);
+    EXPECT_NEAR(-std::expm1(lnp) / u.p, 1.0, 1e-5);
     EXPECT_EQ(status, 0);
   }
 }
