@@ -56,10 +56,12 @@ bool designPointStep(const LimitStatePoint& at, const LimitStatePoint* before, s
     // A step too short to difference, or a gradient that did not change along
     // it (a linear limit state), leaves no curvature.
     if (ss > 0.0 && yy > 0.0 && std::fabs(ys) > 1e-12 * std::sqrt(yy * ss)) {
+      // An estimate that would make the optimum a saddle (a gradient change
+      // against the step, as differences of gradients of limited accuracy
+      // can give) is not used: the step is then that of the tangent.
       const double k = lambda / ys;
       const double denominator = 1.0 + k * yy;
-      if (!(denominator > 1e-8)) return false;
-      c = k / denominator;
+      if (denominator > 1e-8) c = k / denominator;
     }
   }
   // M^-1 x = x - c (y'x) y.

@@ -36,9 +36,9 @@ double designPointResidual(std::span<const double> u, double value, std::span<co
 
 // The Newton step of the optimality conditions from AT, with the curvature of
 // g estimated along the step from BEFORE to AT (no estimate when BEFORE is
-// null or coincides with AT). False when no step can be made: a vanishing
-// gradient, or a curvature estimate that makes the step's system singular or
-// turns the optimum into a saddle.
+// null or coincides with AT; an estimate that would turn the optimum into a
+// saddle is not used either: the step is then the nearest point of the
+// tangent). False when no step can be made: a vanishing gradient.
 bool designPointStep(const LimitStatePoint& at, const LimitStatePoint* before, std::vector<double>& next);
 
 }  // namespace kestra
