@@ -84,8 +84,15 @@ TEST_F(SimulationRunReportTest, ProbabilityBySimulationPrintsWithEveryWord) {
     PIFIRI(name, c.part, 0, "", 0, 0, 0, key);
     const double p = doubleAt(resultDoubles(key, "Probability"), 1, -1.0);
     const double sp = doubleAt(resultDoubles(key, "Stdv(Prob)"), 1, -1.0);
-    ASSERT_GT(sp, 0.0);
-    EXPECT_LE(std::abs(p - tail()), 4.0 * sp) << p;
+    // Axis-orthogonal simulation of this linear limit state about its exact
+    // design point gives the exact probability on every line: no spread.
+    if (c.method == 4) {
+      EXPECT_GE(sp, 0.0);
+      EXPECT_NEAR(p, tail(), 1e-6 * tail());
+    } else {
+      ASSERT_GT(sp, 0.0);
+      EXPECT_LE(std::abs(p - tail()), 4.0 * sp) << p;
+    }
     for (const char* word : {"Sum", "All", "Imp", "Sen"}) {
       SCOPED_TRACE(word);
       int status = -1;

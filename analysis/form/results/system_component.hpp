@@ -23,6 +23,8 @@
 #include <span>
 #include <vector>
 
+#include "analysis/form/search/design_point_step.hpp"
+
 namespace kestra {
 
 // The component tables of the running search, copies of the caller's arrays
@@ -96,6 +98,16 @@ void SYFUGRCB(int mode, int& ncall, int m, int me, int mmax, int n, double& f, s
 void SYOPTI(int n, int ncomp, int me, std::span<const double> start, std::span<const double> lo,
             std::span<const double> up, std::span<double> ustar, double& distance, std::span<double> values,
             std::span<double> gradients, std::span<int> actflags, std::span<double> multipliers, int& status);
+
+// What the model-mode evaluations of the running search left behind: the
+// point whose values the Z vector of context 2 holds (empty when unknown) and
+// the last two points at which a single component's value and gradient were
+// evaluated (LAST the latest). YBETCU clears it before each search.
+struct SystemSearchTrail {
+  std::vector<double> valuesAt;
+  LimitStatePoint last, before;
+};
+SystemSearchTrail& systemSearchTrail();
 
 // --- Start points.
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "analysis/debug/debug_output.hpp"
 #include "analysis/form/search/search_arithmetic.hpp"
 #include "analysis/form/search/search_box.hpp"
+#include "analysis/form/search/search_callbacks.hpp"
+#include "analysis/form/search/search_words.hpp"
 #include "analysis/form/results/system_component.hpp"
 #include "work_areas/interrupt_poll.hpp"
 #include "analysis/derivatives/parameter_derivatives.hpp"
@@ -42,6 +45,72 @@ class PublishedTables {
 std::string field(int value, int width) {
   std::string s = std::to_string(value);
   return s.size() >= formIx(width) ? s : std::string(formIx(width) - s.size(), ' ') + s;
+}
+
+// The design point of a model-mode search as the optimiser left it, made
+// exact to the optimality conditions by one Newton step (a single component
+// searched by SQP, the default method, whose stopping test is on the
+// distance): the value and gradient at the stepped point are evaluated once
+// and the point is kept when it satisfies the conditions better. Whatever
+// point is kept, the Z vector of context 2 is left holding its values, which
+// the linearisation point stored and reported is made of. U, DISTANCE and the
+// optimiser-order VALUES, GRADIENTS and MULTIPLIERS are updated in place.
+void finishDesignPoint(int n, int ncomp, int me, std::span<double> u, double& distance,
+                       std::span<double> values, std::span<double> gradients, std::span<double> multipliers,
+                       int& status) {
+  status = 0;
+  const auto flags = std::make_unique<bool[]>(formIx(ncomp));
+  std::fill_n(flags.get(), ncomp, true);
+  const std::span<const bool> all(flags.get(), formIx(ncomp));
+  SystemSearchTrail& trail = systemSearchTrail();
+  const std::vector<double> point(u.begin(), u.begin() + n);
+  const int method = systemSearchMethod();
+  const bool sqp =
+      method != kOptimiserNlpql && method != kOptimiserRfcrc && method != kOptimiserResponseSurface;
+  if (sqp && ncomp == 1) {
+    const LimitStatePoint at{point, values[0], std::vector<double>(gradients.begin(), gradients.begin() + n)};
+    // The curvature comes from the latest gradient evaluated elsewhere than
+    // at the point itself.
+    const LimitStatePoint* before = trail.last.u != point ? &trail.last : &trail.before;
+    if (before->u.empty() || before->u == point) before = nullptr;
+    std::vector<double> next;
+    if (designPointStep(at, before, next)) {
+      double g = 0.0;
+      std::vector<double> dg(formIx(n));
+      int st = 0;
+      SYOPSL(true, true, 1, all, all, me, n, next, std::span<double>(&g, 1), dg, st);
+      if (st == RUN_INTERRUPTED || st == RUN_NO_SPACE) {
+        status = st;
+        return;
+      }
+      if (st == 0 && designPointResidual(next, g, dg) < designPointResidual(point, at.value, at.gradient)) {
+        std::ranges::copy(next, u.begin());
+        values[0] = g;
+        std::ranges::copy(dg, gradients.begin());
+        double rr = 0.0;
+        for (double x : next) rr += x * x;
+        distance = std::sqrt(rr);
+        // The constraint's multiplier at the new point, from the stationarity
+        // of the optimiser's objective.
+        double f = 0.0;
+        std::vector<double> df(formIx(n));
+        OBJVAL(false, true, next, n, f, df);
+        double da = 0.0, aa = 0.0;
+        for (int q = 0; q < n; ++q) {
+          da += df[formIx(q)] * dg[formIx(q)];
+          aa += dg[formIx(q)] * dg[formIx(q)];
+        }
+        if (aa > 0.0) multipliers[0] = da / aa;
+      }
+    }
+  }
+  if (std::equal(u.begin(), u.begin() + n, trail.valuesAt.begin(), trail.valuesAt.end())) return;
+  std::vector<double> g(formIx(ncomp));
+  std::vector<double> none;
+  const std::vector<double> at(u.begin(), u.begin() + n);
+  int st = 0;
+  SYCNST(true, false, ncomp, all, all, me, n, at, g, none, st);
+  status = st == RUN_INTERRUPTED || st == RUN_NO_SPACE ? st : (st > 0 ? 1 : 0);
 }
 
 }  // namespace
@@ -225,8 +294,13 @@ void YBETCU(int n, int ncomp, std::span<const int> events, std::span<const int> 
   }
   std::span<double> g1 = RWS(pg, n * ncomp), v1 = RWS(pv, ncomp), m1 = RWS(pm, ncomp);
   std::span<int> a1 = IWS(pa, ncomp);
+  systemSearchTrail() = SystemSearchTrail{};
   SYOPTI(n, ncomp, me, u0, RWS(plo, n), RWS(pup, n), u, beta, v1, g1, a1, m1, status);
   if (status > 0) return;
+  if (Yoptns().componentSource == 1) {
+    finishDesignPoint(n, ncomp, me, u, beta, v1, g1, m1, status);
+    if (status > 0) return;
+  }
   const double sign = largin == 0 ? -1.0 : 1.0;
   for (int i = 0; i < ncomp; ++i) {
     const int j = t.order[formIx(i)] - 1;

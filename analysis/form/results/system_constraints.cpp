@@ -210,6 +210,7 @@ void SYCNST(bool valwanted, bool gradwanted, int ncomp, std::span<const bool> va
       if (status > 0) return;
       SYVZEV(0, v, IWS(p, nvar), status);
       if (status > 0) return;
+      systemSearchTrail().valuesAt.assign(u.begin(), u.begin() + n);
       if (ng > 0) {
         variables(ng, pg, nvar, p);
         if (status > 0) return;
@@ -220,7 +221,12 @@ void SYCNST(bool valwanted, bool gradwanted, int ncomp, std::span<const bool> va
           status = 2;
           return;
         }
+        // The walk of the derivatives moves Z values; the point's own go back,
+        // so that the context holds the values at U when the search ends here.
+        const int nz = GTCXNZ(2, 0);
+        const std::vector<double> atPoint(RWS(GTCXZO(2, 0), nz).begin(), RWS(GTCXZO(2, 0), nz).end());
         YGRADU(ng, IWS(pg, ng), GTPBW1(), nvar, IWS(p, nvar), n, v, RWS(pgv, ng), RWS(pgg, ng * n), status);
+        std::ranges::copy(atPoint, RWS(GTCXZO(2, 0), nz).begin());
         if (status > 0) return;
         std::ranges::copy(RWS(pgv, ng), listValues.begin());
         std::ranges::copy(RWS(pgg, ng * n), listGradients.begin());
@@ -297,6 +303,11 @@ void SYCNSTW(int gradopt, bool valwanted, bool gradwanted, bool, int me, int nco
     if (!rule(s)) return;
   }
   if (!gradwanted) return;
+  // The differences move the Z values; those of U go back at the end, when
+  // they were computed here.
+  const int nz = valwanted ? GTCXNZ(2, 0) : 0;
+  const std::vector<double> atPoint(RWS(GTCXZO(2, 0), nz).begin(), RWS(GTCXZO(2, 0), nz).end());
+  const std::vector<double> pointOfValues = systemSearchTrail().valuesAt;
   const double h = GTCXIN(2, "UINC1");
   std::vector<double> c(u.begin(), u.begin() + n), plus(formIx(ncomp)), minus(formIx(ncomp));
   for (int k = 0; k < n; ++k) {
@@ -316,6 +327,10 @@ void SYCNSTW(int gradopt, bool valwanted, bool gradwanted, bool, int me, int nco
     }
     c[formIx(k)] = u[formIx(k)];
   }
+  if (valwanted) {
+    std::ranges::copy(atPoint, RWS(GTCXZO(2, 0), nz).begin());
+    systemSearchTrail().valuesAt = pointOfValues;
+  }
 }
 
 void SYOPSL(bool valwanted, bool gradwanted, int ncomp, std::span<const bool> valflags,
@@ -328,6 +343,18 @@ void SYOPSL(bool valwanted, bool gradwanted, int ncomp, std::span<const bool> va
   } else {
     SYCNST(valwanted, gradwanted, ncomp, valflags, gradflags, me, n, u, g, dg, status);
   }
+  // The gradients of a single component, kept for the curvature estimate of
+  // the search's last step.
+  if (status != 0 || ncomp != 1 || !valwanted || !gradwanted || !valflags[0] || !gradflags[0]) return;
+  SystemSearchTrail& trail = systemSearchTrail();
+  trail.before = std::move(trail.last);
+  trail.last = LimitStatePoint{std::vector<double>(u.begin(), u.begin() + n), g[0],
+                               std::vector<double>(dg.begin(), dg.begin() + n)};
+}
+
+SystemSearchTrail& systemSearchTrail() {
+  static SystemSearchTrail trail;
+  return trail;
 }
 
 void MCNSTR(int mode, int ncomp, int me, int mmax, int n, std::span<const double> u, double& f,
@@ -408,6 +435,7 @@ void QCONF2(int ncomp, int n, std::span<const double> x, std::span<const double>
     std::ranges::copy(y, v.begin());
     SYVZEV(0, v, IWS(p, nvar), status);
     if (status > 0) return;
+    systemSearchTrail().valuesAt = std::vector<double>(y.begin(), y.end());
   }
   int pscratch = 0;
   if (!RVEC(n, pscratch, "QCONF2 3")) {

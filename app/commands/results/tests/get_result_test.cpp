@@ -423,9 +423,9 @@ TEST_F(GetResultTest, GetDesignPointOfAVariable) {
     const char* space;
     const char* answer;
   };
-  for (const Case& c :
-       {Case{"R", "X-space", "      160"}, Case{"s", "V-space", "  DesignPoint :\n      1.0000000"},
-        Case{"R", "V-space", "  DesignPoint :\n      -1.999999"}}) {
+  for (const Case& c : {Case{"R", "X-space", "  DesignPoint :\n      160\n"},
+                        Case{"s", "V-space", "  DesignPoint :\n      1\n"},
+                        Case{"R", "V-space", "  DesignPoint :\n      -2\n"}}) {
     SCOPED_TRACE(std::string(c.variable) + " " + c.space);
     XSCBUF();
     choose("Eve", "E");

@@ -1,0 +1,42 @@
+#!/bin/sh
+# The linearisation point that a FORM report prints is the design point
+# itself, to 1e-6 in the standard-normal space at the default settings:
+# every value of the table, the function's row included, belongs to that
+# point (not to the last point the search evaluated, which may be a step of
+# a gradient's differences). References: design_point_references.py beside
+# this script (closed forms, SciPy on the optimality conditions).
+# Usage: kestra_design_point_test.sh <program> <data folder>
+. "$(dirname "$0")/tools/process_test.sh"
+process_test_start design-point "$@"
+# near <file> <k-th row> <row pattern> <field> <reference> <absolute tolerance> <what>
+near() {
+  value=$(grep -- "$3" "$1" | sed -n "$2p" | awk -v f="$4" '{print $f}')
+  awk -v v="$value" -v r="$5" -v t="$6" 'BEGIN { d = v - r; if (d < 0) d = -d; exit !(v != "" && d <= t) }' ||
+    fail "$7: [$value] not within $6 of $5"
+}
+
+# R - S: u* = (-20/13, 30/13), r = s = 2200/13; 1e-6 in u is 2e-5 in r and
+# 3e-5 in s; the margin is 0 there.
+run_command_file design_point_linear.jnl
+near run.out 1 '^          r            Normal' 3 169.2307692308 2e-5 "R - S: r"
+near run.out 1 '^          s            Normal' 3 169.2307692308 3e-5 "R - S: s"
+near run.out 1 '^          m            margin' 3 0 1e-4 "R - S: margin at the design point"
+mv run.out linear.out
+
+# The symmetric cubic: x1 = x2 = 9^(1/3); 1e-6 in u is 5e-6 in x. The
+# margin's gradient there is 92 in u, so a point 1e-6 off the limit state
+# has a margin below 1e-4. Both probabilities are those of the same point.
+run_command_file design_point_cubic.jnl
+near run.out 1 '^          x1           Normal' 3 2.0800838231 5e-6 "cubic: x1"
+near run.out 1 '^          x2           Normal' 3 2.0800838231 5e-6 "cubic: x2"
+near run.out 1 '^          z1           cubic' 3 0 1e-4 "cubic: margin at the design point"
+p1=$(grep '^          x1           Normal' run.out | sed -n 1p | awk '{print $4}')
+p2=$(grep '^          x2           Normal' run.out | sed -n 1p | awk '{print $4}')
+[ -n "$p1" ] && [ "$p1" = "$p2" ] || fail "cubic: the probabilities of x1 and x2 differ ([$p1], [$p2])"
+# Means 10 and 9.9: the point of the optimality conditions.
+near run.out 2 '^          x1           Normal' 3 2.0859038381 5e-5 "shifted cubic: x1"
+near run.out 1 '^          y2           Normal' 3 2.0742310560 5e-5 "shifted cubic: y2"
+near run.out 1 '^          z2           cubic' 3 0 1e-3 "shifted cubic: margin at the design point"
+
+[ "$failures" -eq 0 ] && echo "design point: all checks passed"
+exit "$failures"
