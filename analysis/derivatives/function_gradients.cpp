@@ -72,6 +72,17 @@ void SFGRAD(int n, std::span<const double> x, std::span<const int> lreq, std::sp
   }
   int sublib = 0, funcno = 0;
   GTVFUN(n, sublib, funcno);
+  // A formula of operators has its derivatives exactly, the same at the same
+  // point whatever the increments, where F0 is its value at X (callers that
+  // difference from another base value keep their differences).
+  PreparedFormula formula;
+  double value = 0.0;
+  if (prepareRunFormula(funcno, static_cast<int>(x.size()), formula) &&
+      formula.derivatives(x, lreq, value, g.first(lreq.size())) &&
+      std::fabs(value - f0[0]) <= 1e-12 * std::max(1.0, std::fabs(value))) {
+    FNCCNT(n, "FPAR", static_cast<int>(lreq.size()));
+    return;
+  }
   const ScopedRealMark rmark("SFGRAD END");
   const int na = static_cast<int>(x.size());
   int pa = 0;

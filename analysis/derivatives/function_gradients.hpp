@@ -1,6 +1,8 @@
 // Derivatives of a function variable's value with respect to some of its
-// arguments, for the parameter derivatives of the variables: formulas by
-// forward differences (SFGRAD), integrals by the Leibniz rule with forward
+// arguments, for the parameter derivatives of the variables: formulas of
+// operators exactly through the operations' own derivatives, other formulas
+// (calls of functions, points where an operation has no finite derivative)
+// by forward differences (SFGRAD), integrals by the Leibniz rule with forward
 // differences inside the integral (IFGRAD), response surfaces analytically
 // (RSGRAD), library functions analytically through the library's "DFUNC"
 // answer or by forward differences, as its "FUNCGRAD" answer says (GRADX1).
