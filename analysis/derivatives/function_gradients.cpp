@@ -52,6 +52,19 @@ void evaluateFormula(int sublib, int funcno, std::span<const double> args, doubl
 
 }  // namespace
 
+bool exactFormulaGradient(int n, std::span<const double> x, std::span<const int> lreq, double f0,
+                          PreparedFormula& formula, std::span<double> g) {
+  int sublib = 0, funcno = 0;
+  GTVFUN(n, sublib, funcno);
+  // A formula of operators has its derivatives exactly, the same at the same
+  // point whatever the increments, where F0 is its value at X (callers that
+  // difference from another base value keep their differences).
+  double value = 0.0;
+  return sublib == SUBL_FORMULA && prepareRunFormula(funcno, static_cast<int>(x.size()), formula) &&
+         formula.derivatives(x, lreq, value, g) &&
+         std::fabs(value - f0) <= 1e-12 * std::max(1.0, std::fabs(value));
+}
+
 void FNGRAD(int n, std::span<const double> x, std::span<const int> lc, std::span<const int> lreq,
             std::span<const double> dx, std::span<const double> f0, std::span<double> g, int& status) {
   int sublib = 0, funcno = 0;
@@ -72,6 +85,11 @@ void SFGRAD(int n, std::span<const double> x, std::span<const int> lreq, std::sp
   }
   int sublib = 0, funcno = 0;
   GTVFUN(n, sublib, funcno);
+  PreparedFormula formula;
+  if (exactFormulaGradient(n, x, lreq, f0[0], formula, g.first(lreq.size()))) {
+    FNCCNT(n, "FPAR", static_cast<int>(lreq.size()));
+    return;
+  }
   const ScopedRealMark rmark("SFGRAD END");
   const int na = static_cast<int>(x.size());
   int pa = 0;

@@ -1,6 +1,8 @@
 // Derivatives of a function variable's value with respect to some of its
-// arguments, for the parameter derivatives of the variables: formulas by
-// forward differences (SFGRAD), integrals by the Leibniz rule with forward
+// arguments, for the parameter derivatives of the variables: formulas of
+// operators exactly through the operations' own derivatives, other formulas
+// (calls of functions, points where an operation has no finite derivative)
+// by forward differences (SFGRAD), integrals by the Leibniz rule with forward
 // differences inside the integral (IFGRAD), response surfaces analytically
 // (RSGRAD), library functions analytically through the library's "DFUNC"
 // answer or by forward differences, as its "FUNCGRAD" answer says (GRADX1).
@@ -26,7 +28,17 @@
 
 #include <span>
 
+#include "functions/formulas/formula_evaluation.hpp"
+
 namespace kestra {
+
+// The derivatives of formula variable N's value at X by the arguments LREQ
+// into G, exactly, where its function is a formula of operators whose value at
+// X is F0 and whose operations have finite derivatives there; FORMULA is then
+// ready for the derivatives at other points. False otherwise (G not
+// meaningful): a caller differencing the values keeps its differences.
+bool exactFormulaGradient(int n, std::span<const double> x, std::span<const int> lreq, double f0,
+                          PreparedFormula& formula, std::span<double> g);
 
 // Dispatches on N's sublibrary code: -999 SFGRAD, -998 IFGRAD, -997 RSGRAD,
 // any other GRADX1.

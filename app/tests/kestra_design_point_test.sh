@@ -34,9 +34,14 @@ p1=$(grep '^          x1           Normal' run.out | sed -n 1p | awk '{print $4}
 p2=$(grep '^          x2           Normal' run.out | sed -n 1p | awk '{print $4}')
 [ -n "$p1" ] && [ "$p1" = "$p2" ] || fail "cubic: the probabilities of x1 and x2 differ ([$p1], [$p2])"
 # Means 10 and 9.9: the point of the optimality conditions.
-near run.out 2 '^          x1           Normal' 3 2.0859038381 5e-5 "shifted cubic: x1"
-near run.out 1 '^          y2           Normal' 3 2.0742310560 5e-5 "shifted cubic: y2"
-near run.out 1 '^          z2           cubic' 3 0 1e-3 "shifted cubic: margin at the design point"
+near run.out 2 '^          x1           Normal' 3 2.0859038381 5e-6 "shifted cubic: x1"
+near run.out 1 '^          y2           Normal' 3 2.0742310560 5e-6 "shifted cubic: y2"
+near run.out 1 '^          z2           cubic' 3 0 1e-4 "shifted cubic: margin at the design point"
+
+# SORM takes its curvature at the design point and scales it by the exact
+# gradient there: Breitung's probability to its printed digits.
+run_command_file design_point_sorm.jnl
+near run.out 1 '^                 SORM Probability:' 3 4.444129e-03 1e-8 "shifted cubic: SORM Breitung"
 
 [ "$failures" -eq 0 ] && echo "design point: all checks passed"
 exit "$failures"

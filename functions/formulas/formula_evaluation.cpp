@@ -286,6 +286,64 @@ bool PreparedFormula::evaluate(std::span<const double> args, double& value) {
   return true;
 }
 
+bool PreparedFormula::derivatives(std::span<const double> args, std::span<const int> argnos, double& value,
+                                  std::span<double> grad) {
+  if (grad.size() < argnos.size() || !evaluate(args, value)) return false;
+  // The values of every slot are those of the evaluation; one pass of the
+  // tangents per argument.
+  const double* const s = slots_.data();
+  tangents_.assign(slots_.size(), 0.0);
+  double* const t = tangents_.data();
+  for (std::size_t i = 0; i < argnos.size(); ++i) {
+    const int k = argnos[i];
+    if (k < 1 || k > nargs_) return false;
+    std::fill(tangents_.begin(), tangents_.end(), 0.0);
+    t[k - 1] = 1.0;
+    double d = 0.0;
+    for (const Operation& op : operations_) {
+      const double x = s[op.a], dx = t[op.a];
+      const double y = s[op.b], dy = t[op.b];
+      switch (op.code) {
+        case OP_PLUS:
+          d = dx;
+          break;
+        case OP_NEG:
+          d = -dx;
+          break;
+        case OP_ADD:
+          d = dx + dy;
+          break;
+        case OP_SUB:
+          d = dx - dy;
+          break;
+        case OP_MUL:
+          d = dx * y + x * dy;
+          break;
+        case OP_DIV:
+          d = (dx - s[op.result] * dy) / y;
+          break;
+        default:
+          if (dx == 0.0 && dy == 0.0) {
+            d = 0.0;
+          } else if (x > 0.0) {
+            d = y * std::pow(x, y - 1.0) * dx + (dy != 0.0 ? s[op.result] * std::log(x) * dy : 0.0);
+          } else if (dy == 0.0 && (x < 0.0 || y >= 1.0)) {
+            // A negative base has an integral exponent here (evaluate refused
+            // any other); zero to a power of one or more has the slope y 0^(y-1).
+            d = y == 1.0 ? dx : y * std::pow(x, y - 1.0) * dx;
+          } else {
+            return false;
+          }
+          break;
+      }
+      if (!std::isfinite(d)) return false;
+      t[op.result] = d;
+    }
+    grad[i] = d;
+  }
+  return true;
+}
+
 void setFormulaStore(FormulaStore store) { g_store = std::move(store); }
 
 void SYMINTEVAL(int sublib, int record, std::span<const double> args, bool bounded, double lower,

@@ -135,6 +135,15 @@ class PreparedFormula {
   // reported, and VALUE is not meaningful; the interpreter evaluates such a
   // point and reports the failure.
   bool evaluate(std::span<const double> args, double& value);
+  // VALUE and the derivatives of the value at ARGS by the arguments ARGNOS (1-based),
+  // GRAD(i) by argument ARGNOS(i), through the operations' own derivatives
+  // (exact, where differences of the values would be off by a part of the
+  // step). False, with GRAD not meaningful, where evaluate fails, an argument
+  // number is out of range, or an operation has no finite derivative at the
+  // point (a power of zero below one, a power of a negative base whose
+  // exponent varies); the caller then differences the values.
+  bool derivatives(std::span<const double> args, std::span<const int> argnos, double& value,
+                   std::span<double> grad);
 
  private:
   // An operator (CALSOP's code) on the slots A and B (0-based; B unused by a
@@ -148,6 +157,7 @@ class PreparedFormula {
   std::vector<Operation> operations_;
   int nargs_ = 0;
   std::vector<double> slots_;
+  std::vector<double> tangents_;
 };
 
 // Value of formula (-999) or integration (-998) function RECORD at ARGS, the

@@ -41,7 +41,7 @@ void DerivativeModelTest::TearDown() {
 }
 
 void DerivativeModelTest::makeFormula(const std::string& name, const std::vector<std::string>& args,
-                                      const std::string& text) {
+                                      const std::string& text, const std::vector<std::string>& funs) {
   SYMFDEF d;
   d.name = name;
   d.desc = "Formula " + name;
@@ -50,7 +50,7 @@ void DerivativeModelTest::makeFormula(const std::string& name, const std::vector
   d.lines = {text};
   d.linlen = 80;
   int error = 1;
-  SYMFCOMPILE(text, d.argNames, {}, d.code, error);
+  SYMFCOMPILE(text, d.argNames, funs, d.code, error);
   ASSERT_EQ(error, 0) << name;
   int status = 1;
   PDCRSYMF(d, status);

@@ -35,9 +35,9 @@ class DerivativeModelTest : public setuptest::SetupTest {
   void SetUp() override;
   void TearDown() override;
 
-  // Formula function NAME of ARGS.
+  // Formula function NAME of ARGS, calling the model's functions FUNS.
   static void makeFormula(const std::string& name, const std::vector<std::string>& args,
-                          const std::string& text);
+                          const std::string& text, const std::vector<std::string>& funs = {});
 
   // Single event NAME: the function variable of FORMULA over ARGS (bound to
   // VARIABLES) compared by RELATION with THRESHOLD. Its record.

@@ -80,7 +80,8 @@ void FunctionModelTest::SetUp() {
   makeFormula("Prod", {"a", "b"}, "a*b");
   makeFormula("Mul", {"t", "s"}, "t*s");
   makeFormula("Quad", {"a", "b"}, "a*a + b");
-  makeFormula("Sum5", {"a", "b", "c", "d", "e"}, "a + b + c + d + e");
+  makeFormula("Sum6", {"a", "b", "c", "d", "e", "f"}, "a + b + c + d + e + f");
+  makeFormula("Called", {"a", "b"}, "Prod(a, b) + a", {"Prod"});
   makeDistribution("X", "Normal", "Mean-StD", {0.0, 1.0});
   INTFDEF d;
   d.name = "Area";
@@ -115,6 +116,7 @@ void FunctionModelTest::SetUp() {
   ASSERT_EQ(status, 0) << flatMessages();
   modeltest::makeFunction("Pair", 2, 2, {}, 6, 1);
   makeFunctionVariable("P", "Prod", {"", ""}, {2.0, 3.0});
+  makeFunctionVariable("PC", "Called", {"", ""}, {2.0, 3.0});
   makeFunctionVariable("I", "Area", {"", "", ""}, {0.5, 2.0, 3.0});
   makeFunctionVariable("S", "Surf", {""}, {1.5});
   {
@@ -126,11 +128,11 @@ void FunctionModelTest::SetUp() {
     ASSERT_EQ(error, 0) << flatMessages();
   }
   {
-    const std::vector<std::string> args = {"P", "I", "S", "PR", "X"};
-    const std::vector<int> coord = {-1, -1, -1, 1, -1};
-    const std::vector<double> dbl = {0.0, 0.0, 0.0, 0.0, 0.0};
+    const std::vector<std::string> args = {"P", "I", "S", "PR", "X", "PC"};
+    const std::vector<int> coord = {-1, -1, -1, 1, -1, -1};
+    const std::vector<double> dbl = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
     int error = 0;
-    PICRFV("G", "The sum", "Sum5", 1, args, coord, dbl, error);
+    PICRFV("G", "The sum", "Sum6", 1, args, coord, dbl, error);
     ASSERT_EQ(error, 0) << flatMessages();
   }
   runOn("G");

@@ -2,8 +2,9 @@
 // for the tests of function derivatives: P = Prod(2, 3) with Prod(a, b) = a b;
 // I = Area(0.5, 2, 3), the integral of t s from L to T; S = Surf(1.5), the
 // response surface of Quad(a, b) = a^2 + b at (1, 2) in a with its square
-// term; PR = Pair(2, 3) of the stand-in plug-in; the event compares the sum
-// of the four (PR's first coordinate) and a standard normal X.
+// term; PR = Pair(2, 3) of the stand-in plug-in; PC = Called(2, 3) with
+// Called(a, b) = Prod(a, b) + a, a formula that calls a function; the event
+// compares the sum of the five (PR's first coordinate) and a standard normal X.
 //
 // The stand-in plug-in: function 1 of its first sublibrary is "Pair", two
 // coordinates of two arguments (x, y): c1 = x y, c2 = x + y^2. Its

@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "analysis/setup/events/context_flags.hpp"
+#include "analysis/derivatives/function_gradients.hpp"
 #include "analysis/form/derivatives/derivative_support.hpp"
 #include "analysis/form/search/search_arithmetic.hpp"
 #include "analysis/setup/variables/function_tables.hpp"
@@ -70,6 +72,42 @@ int secondDifference(int n, std::span<const double> args, std::span<double> copy
     }
   }
   return 0;
+}
+
+// The second derivatives S(i, j) of formula variable V as the forward
+// differences of its exact first derivatives by LIST1, moving argument
+// LIST2(j) by INCR2(j) in COPY (a working copy of ARGS, put back), where
+// they are exact at ARGS with the value Z0 (exactFormulaGradient) and at
+// every moved point. The second difference of the values cannot take
+// exact first derivatives: its estimate Z0 + F h of the value at a point
+// moved in one argument is that value only for first derivatives that are
+// differences with the same increment, and otherwise leaves half the second
+// derivative by each argument, times the ratio of the increments, in the
+// result. False, with S and STATUS untouched, where the derivatives are not
+// exact (the values are differenced) or an entry of the lists is not in P
+// (the difference of the values reports it).
+bool exactSecondDerivatives(int v, std::span<const double> args, std::span<double> copy,
+                            std::span<const int> p, std::span<const int> list1, std::span<const int> list2,
+                            std::span<const double> incr2, double z0, std::span<double> s, int& status) {
+  const std::size_t m1 = list1.size(), m2 = list2.size();
+  auto listed = [&](int x) { return positionIn(p, x) >= 1 && x >= 1 && formIx(x) <= args.size(); };
+  if (!std::ranges::all_of(list1, listed) || !std::ranges::all_of(list2, listed)) return false;
+  PreparedFormula formula;
+  std::vector<double> base(m1), moved(m1 * m2);
+  if (!exactFormulaGradient(v, args, list1, z0, formula, base)) return false;
+  double value = 0.0;
+  for (std::size_t j = 0; j < m2; ++j) {
+    const std::size_t t = formIx(list2[j] - 1);
+    copy[t] = args[t] + incr2[j];
+    const bool ok = formula.derivatives(copy, list1, value, std::span<double>(moved).subspan(m1 * j, m1));
+    copy[t] = args[t];
+    if (!ok) return false;
+  }
+  for (std::size_t j = 0; j < m2; ++j)
+    for (std::size_t i = 0; i < m1; ++i) s[i + m1 * j] = (moved[i + m1 * j] - base[i]) / incr2[j];
+  FNCCNT(v, "FPAR", static_cast<int>(m2) + 1);
+  status = 0;
+  return true;
 }
 
 }  // namespace fsd2
@@ -170,6 +208,7 @@ void SFGRD2(int v, std::span<const double> args, std::span<const int> p, std::sp
   GTVFUN(v, sublib, funcno);
   std::span<double> copy = na > 0 ? RWS(pa, na) : std::span<double>{};
   std::copy(args.begin(), args.end(), copy.begin());
+  if (fsd2::exactSecondDerivatives(v, args, copy, p, list1, list2, incr2, z0[0], s, status)) return;
   const fsd2::Evaluate eval = [&](std::span<const double> x, std::span<double> out) {
     int st = 0;
     FSYMEV(sublib, funcno, x, false, 0.0, 0.0, out[0], st);

@@ -48,13 +48,18 @@ std::string field(int value, int width) {
 }
 
 // The design point of a model-mode search as the optimiser left it, made
-// exact to the optimality conditions by one Newton step (a single component
+// exact to the optimality conditions by Newton steps (a single component
 // searched by SQP, the default method, whose stopping test is on the
-// distance): the value and gradient at the stepped point are evaluated once
-// and the point is kept when it satisfies the conditions better. Whatever
-// point is kept, the Z vector of context 2 is left holding its values, which
-// the linearisation point stored and reported is made of. U, DISTANCE and the
-// optimiser-order VALUES, GRADIENTS and MULTIPLIERS are updated in place.
+// distance). The first step takes the curvature of g from the optimiser's
+// last step, which can lie far from the design point; each further step
+// takes it from the step before, short and at the design point, so that the
+// error falls faster than linearly. A step costs one value and gradient; a
+// point is kept while it satisfies the conditions better, and the steps end
+// at the first one that does not, or once the conditions hold to rounding.
+// Whatever point is kept, the Z vector of context 2 is left holding its
+// values, which the linearisation point stored and reported is made of. U,
+// DISTANCE and the optimiser-order VALUES, GRADIENTS and MULTIPLIERS are
+// updated in place.
 void finishDesignPoint(int n, int ncomp, int me, std::span<double> u, double& distance,
                        std::span<double> values, std::span<double> gradients, std::span<double> multipliers,
                        int& status) {
@@ -63,45 +68,55 @@ void finishDesignPoint(int n, int ncomp, int me, std::span<double> u, double& di
   std::fill_n(flags.get(), ncomp, true);
   const std::span<const bool> all(flags.get(), formIx(ncomp));
   SystemSearchTrail& trail = systemSearchTrail();
-  const std::vector<double> point(u.begin(), u.begin() + n);
   const int method = systemSearchMethod();
   const bool sqp =
       method != kOptimiserNlpql && method != kOptimiserRfcrc && method != kOptimiserResponseSurface;
   if (sqp && ncomp == 1) {
-    const LimitStatePoint at{point, values[0], std::vector<double>(gradients.begin(), gradients.begin() + n)};
-    // The curvature comes from the latest gradient evaluated elsewhere than
-    // at the point itself.
-    const LimitStatePoint* before = trail.last.u != point ? &trail.last : &trail.before;
-    if (before->u.empty() || before->u == point) before = nullptr;
-    std::vector<double> next;
-    if (designPointStep(at, before, next)) {
-      double g = 0.0;
-      std::vector<double> dg(formIx(n));
+    LimitStatePoint at{std::vector<double>(u.begin(), u.begin() + n), values[0],
+                       std::vector<double>(gradients.begin(), gradients.begin() + n)};
+    // The first curvature comes from the latest gradient evaluated elsewhere
+    // than at the point itself.
+    LimitStatePoint before = trail.last.u != at.u ? trail.last : trail.before;
+    double residual = designPointResidual(at.u, at.value, at.gradient);
+    constexpr int kSteps = 3;
+    bool moved = false;
+    for (int step = 0; step < kSteps && residual > 1e-12 * (1.0 + distance); ++step) {
+      const bool curvature = !before.u.empty() && before.u != at.u;
+      std::vector<double> next;
+      if (!designPointStep(at, curvature ? &before : nullptr, next)) break;
+      LimitStatePoint candidate{next, 0.0, std::vector<double>(formIx(n))};
       int st = 0;
-      SYOPSL(true, true, 1, all, all, me, n, next, std::span<double>(&g, 1), dg, st);
+      SYOPSL(true, true, 1, all, all, me, n, next, std::span<double>(&candidate.value, 1), candidate.gradient,
+             st);
       if (st == RUN_INTERRUPTED || st == RUN_NO_SPACE) {
         status = st;
         return;
       }
-      if (st == 0 && designPointResidual(next, g, dg) < designPointResidual(point, at.value, at.gradient)) {
-        std::ranges::copy(next, u.begin());
-        values[0] = g;
-        std::ranges::copy(dg, gradients.begin());
-        double rr = 0.0;
-        for (double x : next) rr += x * x;
-        distance = std::sqrt(rr);
-        // The constraint's multiplier at the new point, from the stationarity
-        // of the optimiser's objective.
-        double f = 0.0;
-        std::vector<double> df(formIx(n));
-        OBJVAL(false, true, next, n, f, df);
-        double da = 0.0, aa = 0.0;
-        for (int q = 0; q < n; ++q) {
-          da += df[formIx(q)] * dg[formIx(q)];
-          aa += dg[formIx(q)] * dg[formIx(q)];
-        }
-        if (aa > 0.0) multipliers[0] = da / aa;
+      const double r = st == 0 ? designPointResidual(next, candidate.value, candidate.gradient) : residual;
+      if (!(r < residual)) break;
+      residual = r;
+      before = std::move(at);
+      at = std::move(candidate);
+      moved = true;
+    }
+    if (moved) {
+      std::ranges::copy(at.u, u.begin());
+      values[0] = at.value;
+      std::ranges::copy(at.gradient, gradients.begin());
+      double rr = 0.0;
+      for (double x : at.u) rr += x * x;
+      distance = std::sqrt(rr);
+      // The constraint's multiplier at the new point, from the stationarity
+      // of the optimiser's objective.
+      double f = 0.0;
+      std::vector<double> df(formIx(n));
+      OBJVAL(false, true, at.u, n, f, df);
+      double da = 0.0, aa = 0.0;
+      for (int q = 0; q < n; ++q) {
+        da += df[formIx(q)] * at.gradient[formIx(q)];
+        aa += at.gradient[formIx(q)] * at.gradient[formIx(q)];
       }
+      if (aa > 0.0) multipliers[0] = da / aa;
     }
   }
   if (std::equal(u.begin(), u.begin() + n, trail.valuesAt.begin(), trail.valuesAt.end())) return;

@@ -25,15 +25,37 @@ class FunctionGradientsTest : public fnmodel::FunctionModelTest {
   }
 };
 
-TEST_F(FunctionGradientsTest, FunctionGradientsFormulaByForwardDifferences) {
-  const int p = var("P");
-  const int before = FNCGET(p, "FUNC");
-  int status = -1;
-  const std::vector<double> g = gradient("P", {1}, {1, 2}, {0.001, 0.001}, {6.0}, status);
-  ASSERT_EQ(status, 0);
-  EXPECT_NEAR(g[0], 3.0, 1e-9);
-  EXPECT_NEAR(g[1], 2.0, 1e-9);
-  EXPECT_EQ(FNCGET(p, "FUNC"), before + 2);
+TEST_F(FunctionGradientsTest, FunctionGradientsFormulaExactOrByForwardDifferences) {
+  // At (2, 3): P = a b has its derivatives (3, 2) exactly, counted as one
+  // first-derivative evaluation per argument; PC = Prod(a, b) + a calls a
+  // function and is differenced, one value per argument, (4, 2) to rounding
+  // (linear in each argument). An F0 other than the value at X (a caller
+  // differencing from its own base) keeps the differences for P too:
+  // (6 + 3 h - 6.5) / h and (6 + 2 h - 6.5) / h.
+  struct Case {
+    const char* name;
+    double f0;
+    std::vector<double> expected;
+    int func, fpar;
+  };
+  const double h = 0.001;
+  const Case cases[] = {
+      {"P", 6.0, {3.0, 2.0}, 0, 2},
+      {"PC", 8.0, {4.0, 2.0}, 2, 0},
+      {"P", 6.5, {3.0 - 0.5 / h, 2.0 - 0.5 / h}, 2, 0},
+  };
+  for (const Case& c : cases) {
+    const int n = var(c.name);
+    const int func = FNCGET(n, "FUNC");
+    const int fpar = FNCGET(n, "FPAR");
+    int status = -1;
+    const std::vector<double> g = gradient(c.name, {1}, {1, 2}, {h, h}, {c.f0}, status);
+    ASSERT_EQ(status, 0) << c.name << flatMessages();
+    EXPECT_NEAR(g[0], c.expected[0], 1e-9) << c.name << " " << c.f0;
+    EXPECT_NEAR(g[1], c.expected[1], 1e-9) << c.name << " " << c.f0;
+    EXPECT_EQ(FNCGET(n, "FUNC") - func, c.func) << c.name << " " << c.f0;
+    EXPECT_EQ(FNCGET(n, "FPAR") - fpar, c.fpar) << c.name << " " << c.f0;
+  }
 }
 
 TEST_F(FunctionGradientsTest, FunctionGradientsIntegralByTheLeibnizRule) {
