@@ -212,6 +212,14 @@ void UTOPEN(int unit, std::string_view directory, std::string_view name, std::st
 
   if (backup) backupBeforeNew(full);
   iostat = openAndRewind(unit, spec, word != "APPEND");
+  // A run started at the same moment in the same folder may make the file
+  // between the backup and the creation (two runs' message logs): that file
+  // is moved aside in turn, as any earlier one is, rather than this run
+  // failing to start.
+  for (int tries = 0; backup && iostat == platform::IOS_FILE_EXISTS && tries < 3; ++tries) {
+    backupBeforeNew(full);
+    iostat = openAndRewind(unit, spec, word != "APPEND");
+  }
 }
 
 void UTOPENFMT(int unit, std::string_view directory, std::string_view name, std::string_view extension,
