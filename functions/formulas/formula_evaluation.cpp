@@ -292,7 +292,7 @@ bool PreparedFormula::derivatives(std::span<const double> args, std::span<const 
   // The values of every slot are those of the evaluation; one pass of the
   // tangents per argument.
   const double* const s = slots_.data();
-  tangents_.assign(slots_.size(), 0.0);
+  tangents_.resize(slots_.size());
   double* const t = tangents_.data();
   for (std::size_t i = 0; i < argnos.size(); ++i) {
     const int k = argnos[i];

@@ -103,20 +103,14 @@ void finishDesignPoint(int n, int ncomp, int me, std::span<double> u, double& di
       std::ranges::copy(at.u, u.begin());
       values[0] = at.value;
       std::ranges::copy(at.gradient, gradients.begin());
-      double rr = 0.0;
-      for (double x : at.u) rr += x * x;
-      distance = std::sqrt(rr);
+      distance = formNorm(at.u);
       // The constraint's multiplier at the new point, from the stationarity
       // of the optimiser's objective.
       double f = 0.0;
       std::vector<double> df(formIx(n));
       OBJVAL(false, true, at.u, n, f, df);
-      double da = 0.0, aa = 0.0;
-      for (int q = 0; q < n; ++q) {
-        da += df[formIx(q)] * at.gradient[formIx(q)];
-        aa += at.gradient[formIx(q)] * at.gradient[formIx(q)];
-      }
-      if (aa > 0.0) multipliers[0] = da / aa;
+      const double aa = formDot(at.gradient, at.gradient);
+      if (aa > 0.0) multipliers[0] = formDot(df, at.gradient) / aa;
     }
   }
   if (std::equal(u.begin(), u.begin() + n, trail.valuesAt.begin(), trail.valuesAt.end())) return;

@@ -4,22 +4,14 @@
 #include <cstddef>
 #include <limits>
 
+#include "analysis/form/search/search_arithmetic.hpp"
+
 namespace kestra {
 
-namespace {
-
-double dot(std::span<const double> a, std::span<const double> b) {
-  double s = 0.0;
-  for (std::size_t i = 0; i < a.size(); ++i) s += a[i] * b[i];
-  return s;
-}
-
-}  // namespace
-
 double designPointResidual(std::span<const double> u, double value, std::span<const double> gradient) {
-  const double aa = dot(gradient, gradient);
+  const double aa = formDot(gradient, gradient);
   if (!(aa > 0.0)) return std::numeric_limits<double>::infinity();
-  const double lambda = dot(u, gradient) / aa;
+  const double lambda = formDot(u, gradient) / aa;
   double across = 0.0;
   for (std::size_t i = 0; i < u.size(); ++i) {
     const double t = u[i] - lambda * gradient[i];
@@ -31,11 +23,11 @@ double designPointResidual(std::span<const double> u, double value, std::span<co
 bool designPointStep(const LimitStatePoint& at, const LimitStatePoint* before, std::vector<double>& next) {
   const std::size_t n = at.u.size();
   const std::span<const double> a = at.gradient;
-  const double aa = dot(a, a);
+  const double aa = formDot(a, a);
   if (n == 0 || !(aa > 0.0)) return false;
   // The multiplier of the constraint at AT (u + lambda a = 0 at a design
   // point) and the part t of u across the gradient.
-  const double lambda = -dot(at.u, a) / aa;
+  const double lambda = -formDot(at.u, a) / aa;
   std::vector<double> t(n);
   for (std::size_t i = 0; i < n; ++i) t[i] = at.u[i] + lambda * a[i];
   // The Hessian of g along the last step: y y' / (y's), y the change of the
@@ -51,8 +43,8 @@ bool designPointStep(const LimitStatePoint& at, const LimitStatePoint* before, s
       y[i] = at.gradient[i] - before->gradient[i];
       ss += s[i] * s[i];
     }
-    const double ys = dot(y, s);
-    const double yy = dot(y, y);
+    const double ys = formDot(y, s);
+    const double yy = formDot(y, y);
     // A step too short to difference, or a gradient that did not change along
     // it (a linear limit state), leaves no curvature.
     if (ss > 0.0 && yy > 0.0 && std::fabs(ys) > 1e-12 * std::sqrt(yy * ss)) {
@@ -67,15 +59,15 @@ bool designPointStep(const LimitStatePoint& at, const LimitStatePoint* before, s
   // M^-1 x = x - c (y'x) y.
   auto solve = [&](std::span<const double> x) {
     std::vector<double> r(x.begin(), x.end());
-    const double w = c * dot(y, x);
+    const double w = c * formDot(y, x);
     for (std::size_t i = 0; i < n; ++i) r[i] -= w * y[i];
     return r;
   };
   const std::vector<double> mt = solve(t);
   const std::vector<double> ma = solve(a);
-  const double ama = dot(a, ma);
+  const double ama = formDot(a, ma);
   if (!(ama > 0.0)) return false;
-  const double dlambda = (at.value - dot(a, mt)) / ama;
+  const double dlambda = (at.value - formDot(a, mt)) / ama;
   next.assign(n, 0.0);
   for (std::size_t i = 0; i < n; ++i) next[i] = at.u[i] - mt[i] - dlambda * ma[i];
   for (double x : next)
