@@ -472,18 +472,6 @@ int unitLock(int unit, UnitLock mode) {
   return setLock(::fileno(c->file), mode);
 }
 
-bool fileLockedAgainst(const std::string& file, UnitLock mode) {
-  if (mode == UnitLock::None) return false;
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct flock fl {};
-  fl.l_type = mode == UnitLock::Exclusive ? F_WRLCK : F_RDLCK;
-  fl.l_whence = SEEK_SET;
-  const bool locked = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
-  ::close(fd);
-  return locked;
-}
-
 int fileMoveAsideUnused(const std::string& file, const std::string& backup) {
   int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
   // A write-protected file can still be moved (its folder decides); a

@@ -122,9 +122,6 @@ int unitReadDirect(int unit, int record, std::span<std::byte> data);
 // conflicting lock; the lock held before stays as it was.
 enum class UnitLock { None, Shared, Exclusive };
 int unitLock(int unit, UnitLock mode);
-// Whether another opening holds a lock on FILE that excludes MODE (false
-// when the file does not exist).
-bool fileLockedAgainst(const std::string& file, UnitLock mode);
 // Moves FILE aside to BACKUP (an older backup is replaced) before a new file
 // of that name is made, holding an exclusive lock on it while it is moved,
 // so that a file another opening uses is never moved. IOS_OK also when FILE
