@@ -30,14 +30,7 @@ rc=$?
 check() {
   name=$1 code=$2 message=$3 wenton=$4 model=$5
   shift 5
-  cp base.mod "$name.mod"
-  : >"$name-commands.jnl"
-  for line in "$@"; do echo "$line" >>"$name-commands.jnl"; done
-  echo "% marker line reached" >>"$name-commands.jnl"
-  echo "exit" >>"$name-commands.jnl"
-  "$program" /INTERFACE=LINE "/NAME=$name" /STATUS=OLD "/COMMAND-FILE=$name-commands.jnl" </dev/null \
-    >"$name.out" 2>&1
-  rc=$?
+  run_on_copy "$name" "% marker line reached" "$@"
   [ $rc -eq "$code" ] || fail "$name: exit code $rc, expected $code"
   [ -z "$message" ] || expect_in "$name.out" "$message" "$name"
   if [ "$wenton" = yes ]; then

@@ -23,14 +23,7 @@ END
 refuse() {
   name=$1 code=$2 message=$3 variables=$4 events=$5
   shift 5
-  cp base.mod "$name.mod"
-  : >"$name-commands.jnl"
-  for line in "$@"; do echo "$line" >>"$name-commands.jnl"; done
-  echo "create variable marker 'not run' distribution normal mean-std 1 1" >>"$name-commands.jnl"
-  echo "exit" >>"$name-commands.jnl"
-  "$program" /INTERFACE=LINE "/NAME=$name" /STATUS=OLD "/COMMAND-FILE=$name-commands.jnl" </dev/null \
-    >"$name.out" 2>&1
-  rc=$?
+  run_on_copy "$name" "create variable marker 'not run' distribution normal mean-std 1 1" "$@"
   [ $rc -lt 128 ] || fail "$name: killed by signal $((rc - 128))"
   if [ "$code" = 1 ] && [ $rc -eq 0 ]; then fail "$name: exit code 0"; fi
   expect_in "$name.out" "$message" "$name"

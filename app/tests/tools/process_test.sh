@@ -43,3 +43,18 @@ run_command_file() {
   rc=$?
   [ $rc -eq 0 ] || fail "command file run: exit code $rc"
 }
+# run_on_copy <name> <marker line> <commands...>: the commands, then the
+# marker line and exit, as command file <name>-commands.jnl on <name>.mod, a
+# copy of base.mod; the output is in <name>.out, the exit code in $rc.
+run_on_copy() {
+  copy=$1 marker=$2
+  shift 2
+  cp base.mod "$copy.mod"
+  : >"$copy-commands.jnl"
+  for line in "$@"; do echo "$line" >>"$copy-commands.jnl"; done
+  echo "$marker" >>"$copy-commands.jnl"
+  echo "exit" >>"$copy-commands.jnl"
+  "$program" /INTERFACE=LINE "/NAME=$copy" /STATUS=OLD "/COMMAND-FILE=$copy-commands.jnl" </dev/null \
+    >"$copy.out" 2>&1
+  rc=$?
+}
