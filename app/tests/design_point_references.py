@@ -66,3 +66,25 @@ q = fsolve(rdl_conditions, [-1.3, 0.4, 2.8, 0.05], xtol=1e-14)
 xr = rdl_x(q[:3])
 print("R - D - L: u* = %.10f %.10f %.10f, r = %.8f, d = %.8f, l = %.8f, beta = %.8f"
       % (q[0], q[1], q[2], xr[0], xr[1], xr[2], np.linalg.norm(q[:3])))
+# dx/du at the design point: the tolerance in x that 1e-6 in u allows.
+print("R - D - L: dx/du = %.4g %.4g %.4g"
+      % (xr[0] * zeta, 5.0, norm.pdf(q[2]) / gumbel_r.pdf(xr[2], loc, scale)))
+
+# A sum of lognormal loads against a capacity, 60 - A - B - C with A ~ LN(10,
+# 3), B ~ LN(12, 4), C ~ LN(8, 2): the Hessian of the margin in u is
+# diagonal, its curvature across the gradient two-dimensional.
+loads = [(10.0, 3.0), (12.0, 4.0), (8.0, 2.0)]
+zetas = np.array([np.sqrt(np.log(1.0 + (s / m) ** 2)) for m, s in loads])
+lams = np.array([np.log(m) for m, _ in loads]) - 0.5 * zetas**2
+
+
+def sum_conditions(p):
+    u, mu = p[:3], p[3]
+    x = np.exp(lams + zetas * u)
+    return list(u + mu * (-x * zetas)) + [60.0 - x.sum()]
+
+
+p = fsolve(sum_conditions, [1.2, 3.6, 0.7, -0.1], xtol=1e-14)
+xs = np.exp(lams + zetas * p[:3])
+print("sum of lognormals: u* = %.10f %.10f %.10f, a = %.8f, b = %.8f, c = %.8f, beta = %.8f, dx/du = %.4g %.4g %.4g"
+      % (p[0], p[1], p[2], xs[0], xs[1], xs[2], np.linalg.norm(p[:3]), *(xs * zetas)))

@@ -38,6 +38,20 @@ near run.out 2 '^          x1           Normal' 3 2.0859038381 5e-6 "shifted cub
 near run.out 1 '^          y2           Normal' 3 2.0742310560 5e-6 "shifted cubic: y2"
 near run.out 1 '^          z2           cubic' 3 0 1e-4 "shifted cubic: margin at the design point"
 
+# Curvature across the gradient in two dimensions: resistance, dead and
+# live load, and a sum of three lognormal loads. The tolerances are 1e-6 in
+# u times dx/du at the design point (printed by the references script).
+run_command_file design_point_nonnormal.jnl
+near run.out 1 '^          r            Lognormal' 3 174.13136561 1.7e-5 "R - D - L: r"
+near run.out 1 '^          d            Normal' 3 51.92668859 5e-6 "R - D - L: d"
+near run.out 1 '^          live         Gumbel' 3 122.20467703 3.6e-5 "R - D - L: live load"
+near run.out 1 '^          z1           rdl' 3 0 1e-4 "R - D - L: margin at the design point"
+near run.out 1 '^          a            Lognormal' 3 13.67588453 4e-6 "sum of lognormals: a"
+near run.out 1 '^          b            Lognormal' 3 37.14106601 1.2e-5 "sum of lognormals: b"
+near run.out 1 '^          c            Lognormal' 3 9.18304946 2.2e-6 "sum of lognormals: c"
+near run.out 1 '^          z2           total' 3 0 1e-4 "sum of lognormals: margin at the design point"
+mv run.out nonnormal.out
+
 # SORM takes its curvature at the design point and scales it by the exact
 # gradient there: Breitung's probability to its printed digits.
 run_command_file design_point_sorm.jnl

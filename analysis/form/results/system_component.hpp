@@ -20,6 +20,7 @@
 // at once).
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -101,11 +102,13 @@ void SYOPTI(int n, int ncomp, int me, std::span<const double> start, std::span<c
 
 // What the model-mode evaluations of the running search left behind: the
 // point whose values the Z vector of context 2 holds (empty when unknown) and
-// the last two points at which a single component's value and gradient were
-// evaluated (LAST the latest). YBETCU clears it before each search.
+// the latest points (at most kSystemTrailPoints, the latest last) at which a
+// single component's value and gradient were evaluated. YBETCU clears it
+// before each search.
+inline constexpr std::size_t kSystemTrailPoints = 12;
 struct SystemSearchTrail {
   std::vector<double> valuesAt;
-  LimitStatePoint last, before;
+  std::vector<LimitStatePoint> points;
 };
 SystemSearchTrail& systemSearchTrail();
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "work_areas/analysis_options.hpp"
@@ -48,18 +49,20 @@ std::string field(int value, int width) {
 }
 
 // The design point of a model-mode search as the optimiser left it, made
-// exact to the optimality conditions by Newton steps (a single component
+// exact to the optimality conditions by two Newton steps (a single component
 // searched by SQP, the default method, whose stopping test is on the
-// distance). The first step takes the curvature of g from the optimiser's
-// last step, which can lie far from the design point; each further step
-// takes it from the step before, short and at the design point, so that the
-// error falls faster than linearly. A step costs one value and gradient; a
-// point is kept while it satisfies the conditions better, and the steps end
-// at the first one that does not, or once the conditions hold to rounding.
-// Whatever point is kept, the Z vector of context 2 is left holding its
-// values, which the linearisation point stored and reported is made of. U,
-// DISTANCE and the optimiser-order VALUES, GRADIENTS and MULTIPLIERS are
-// updated in place.
+// distance). Both take the curvature of g fitted to the gradients the search
+// evaluated (limitStateCurvature). The first step's point is evaluated with
+// its gradient and kept when it satisfies the conditions better; its
+// gradient, a short step from the optimiser's, also gives the curvature along
+// the remaining error, so the second step, from there, lands far closer. The
+// second point costs one value only: it is kept, its gradient carried over
+// from the first by the fitted curvature, when the steps contract (the second
+// at most half the first) and the conditions hold better there. So the
+// finish costs at most one gradient and one value. Whatever point is kept,
+// the Z vector of context 2 is left holding its values, which the
+// linearisation point stored and reported is made of. U, DISTANCE and the
+// optimiser-order VALUES, GRADIENTS and MULTIPLIERS are updated in place.
 void finishDesignPoint(int n, int ncomp, int me, std::span<double> u, double& distance,
                        std::span<double> values, std::span<double> gradients, std::span<double> multipliers,
                        int& status) {
@@ -71,33 +74,71 @@ void finishDesignPoint(int n, int ncomp, int me, std::span<double> u, double& di
   const int method = systemSearchMethod();
   const bool sqp =
       method != kOptimiserNlpql && method != kOptimiserRfcrc && method != kOptimiserResponseSurface;
+  std::vector<double> none;
+  auto interrupted = [&status](int st) {
+    if (st != RUN_INTERRUPTED && st != RUN_NO_SPACE) return false;
+    status = st;
+    return true;
+  };
   if (sqp && ncomp == 1) {
     LimitStatePoint at{std::vector<double>(u.begin(), u.begin() + n), values[0],
                        std::vector<double>(gradients.begin(), gradients.begin() + n)};
-    // The first curvature comes from the latest gradient evaluated elsewhere
-    // than at the point itself.
-    LimitStatePoint before = trail.last.u != at.u ? trail.last : trail.before;
+    // The curvature at AT from the trail's other points.
+    auto curvatureAt = [&trail](const LimitStatePoint& point) {
+      std::vector<LimitStatePoint> earlier;
+      for (const LimitStatePoint& p : trail.points)
+        if (p.u != point.u) earlier.push_back(p);
+      return limitStateCurvature(point, earlier);
+    };
+    const double exact = 1e-12 * (1.0 + distance);
     double residual = designPointResidual(at.u, at.value, at.gradient);
-    constexpr int kSteps = 3;
     bool moved = false;
-    for (int step = 0; step < kSteps && residual > 1e-12 * (1.0 + distance); ++step) {
-      const bool curvature = !before.u.empty() && before.u != at.u;
-      std::vector<double> next;
-      if (!designPointStep(at, curvature ? &before : nullptr, next)) break;
-      LimitStatePoint candidate{next, 0.0, std::vector<double>(formIx(n))};
+    std::vector<double> next;
+    if (residual > exact && designPointStep(at, curvatureAt(at), next)) {
+      LimitStatePoint first{next, 0.0, std::vector<double>(formIx(n))};
       int st = 0;
-      SYOPSL(true, true, 1, all, all, me, n, next, std::span<double>(&candidate.value, 1), candidate.gradient,
-             st);
-      if (st == RUN_INTERRUPTED || st == RUN_NO_SPACE) {
-        status = st;
-        return;
+      SYOPSL(true, true, 1, all, all, me, n, next, std::span<double>(&first.value, 1), first.gradient, st);
+      if (interrupted(st)) return;
+      const double r = st == 0 ? designPointResidual(next, first.value, first.gradient) : residual;
+      const std::vector<double> from = at.u;
+      if (r < residual) {
+        at = first;
+        residual = r;
+        moved = true;
       }
-      const double r = st == 0 ? designPointResidual(next, candidate.value, candidate.gradient) : residual;
-      if (!(r < residual)) break;
-      residual = r;
-      before = std::move(at);
-      at = std::move(candidate);
-      moved = true;
+      // The second step starts from the first point even when that did not
+      // improve on the optimiser's: its gradient gives the curvature along
+      // the first step, which the first step may have lacked.
+      const std::vector<double> curvature = st == 0 ? curvatureAt(first) : std::vector<double>{};
+      if (st == 0 && r > exact && designPointStep(first, curvature, next)) {
+        std::vector<double> step(formIx(n)), last(formIx(n));
+        for (int i = 0; i < n; ++i) {
+          step[formIx(i)] = next[formIx(i)] - first.u[formIx(i)];
+          last[formIx(i)] = first.u[formIx(i)] - from[formIx(i)];
+        }
+        if (formNorm(step) <= formNorm(last)) {
+          // The Z values of the first point, given back when the second is
+          // not kept.
+          const int nz = GTCXNZ(2, 0);
+          const std::span<double> zvec = RWS(GTCXZO(2, 0), nz);
+          const std::vector<double> saved(zvec.begin(), zvec.end());
+          const std::vector<double> savedAt = trail.valuesAt;
+          LimitStatePoint second{next, 0.0, first.gradient};
+          if (curvature.size() == formIx(n * n))
+            for (int j = 0; j < n; ++j)
+              for (int i = 0; i < n; ++i)
+                second.gradient[formIx(i)] += curvature[formIx(i + j * n)] * step[formIx(j)];
+          SYCNST(true, false, 1, all, all, me, n, next, std::span<double>(&second.value, 1), none, st);
+          if (interrupted(st)) return;
+          if (st == 0 && designPointResidual(next, second.value, second.gradient) < residual) {
+            at = std::move(second);
+            moved = true;
+          } else {
+            std::ranges::copy(saved, zvec.begin());
+            trail.valuesAt = savedAt;
+          }
+        }
+      }
     }
     if (moved) {
       std::ranges::copy(at.u, u.begin());
@@ -115,7 +156,6 @@ void finishDesignPoint(int n, int ncomp, int me, std::span<double> u, double& di
   }
   if (std::equal(u.begin(), u.begin() + n, trail.valuesAt.begin(), trail.valuesAt.end())) return;
   std::vector<double> g(formIx(ncomp));
-  std::vector<double> none;
   const std::vector<double> at(u.begin(), u.begin() + n);
   int st = 0;
   SYCNST(true, false, ncomp, all, all, me, n, at, g, none, st);

@@ -347,9 +347,9 @@ void SYOPSL(bool valwanted, bool gradwanted, int ncomp, std::span<const bool> va
   // the search's last step.
   if (status != 0 || ncomp != 1 || !valwanted || !gradwanted || !valflags[0] || !gradflags[0]) return;
   SystemSearchTrail& trail = systemSearchTrail();
-  trail.before = std::move(trail.last);
-  trail.last = LimitStatePoint{std::vector<double>(u.begin(), u.begin() + n), g[0],
-                               std::vector<double>(dg.begin(), dg.begin() + n)};
+  if (trail.points.size() >= kSystemTrailPoints) trail.points.erase(trail.points.begin());
+  trail.points.push_back(LimitStatePoint{std::vector<double>(u.begin(), u.begin() + n), g[0],
+                                         std::vector<double>(dg.begin(), dg.begin() + n)});
 }
 
 SystemSearchTrail& systemSearchTrail() {

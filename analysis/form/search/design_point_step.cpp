@@ -3,10 +3,39 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <utility>
 
 #include "analysis/form/search/search_arithmetic.hpp"
+#include "numerics/linear_algebra/linear_equations.hpp"
 
 namespace kestra {
+
+namespace {
+
+// Up to this many variables every entry of the Hessian is fitted, beyond it
+// only the diagonal (the fit's normal equations grow with the square of the
+// number of entries).
+constexpr std::size_t kFullCurvature = 20;
+// The pulls of the entries that the steps leave undecided towards zero, off
+// the diagonal and on it. The secant conditions are weighted by 1 / |s|^2,
+// so against the step lengths of a converging search (1e-1 and below) these
+// decide nothing the steps decide.
+constexpr double kOffDiagonalPull = 0.1;
+constexpr double kDiagonalPull = 1e-8;
+
+// Solves the symmetric positive definite system A x = b (A n x n by columns,
+// overwritten by its factor); false when A is not positive definite.
+bool solvePositive(std::vector<double>& a, std::size_t n, std::vector<double>& b) {
+  if (n == 0) return true;
+  const int order = static_cast<int>(n);
+  int info = 0;
+  SVCHOLFA(a, order, order, info);
+  if (info != 0) return false;
+  SVCHOLSL(a, order, order, b);
+  return true;
+}
+
+}  // namespace
 
 double designPointResidual(std::span<const double> u, double value, std::span<const double> gradient) {
   const double aa = formDot(gradient, gradient);
@@ -20,56 +49,125 @@ double designPointResidual(std::span<const double> u, double value, std::span<co
   return std::sqrt(across) + std::fabs(value) / std::sqrt(aa);
 }
 
-bool designPointStep(const LimitStatePoint& at, const LimitStatePoint* before, std::vector<double>& next) {
+std::vector<double> limitStateCurvature(const LimitStatePoint& at, std::span<const LimitStatePoint> earlier) {
+  const std::size_t n = at.u.size();
+  if (n == 0 || at.gradient.size() != n) return {};
+  // The unknowns: the upper triangle's entries (i, j), i <= j, or the
+  // diagonal only.
+  std::vector<std::pair<std::size_t, std::size_t>> entries;
+  for (std::size_t j = 0; j < n; ++j)
+    for (std::size_t i = n <= kFullCurvature ? 0 : j; i <= j; ++i) entries.emplace_back(i, j);
+  const std::size_t m = entries.size();
+  // The unknowns that row i of a secant condition reads: the entries of row
+  // and column i, each with the step component it multiplies.
+  std::vector<std::vector<std::pair<std::size_t, std::size_t>>> rowEntries(n);
+  for (std::size_t k = 0; k < m; ++k) {
+    const auto [i, j] = entries[k];
+    rowEntries[i].emplace_back(k, j);
+    if (i != j) rowEntries[j].emplace_back(k, i);
+  }
+  std::vector<double> normal(m * m, 0.0), rhs(m, 0.0);
+  std::vector<double> s(n), y(n);
+  bool any = false;
+  for (const LimitStatePoint& p : earlier) {
+    if (p.u.size() != n || p.gradient.size() != n) continue;
+    for (std::size_t i = 0; i < n; ++i) {
+      s[i] = at.u[i] - p.u[i];
+      y[i] = at.gradient[i] - p.gradient[i];
+    }
+    const double ss = formDot(s, s);
+    if (!(ss > 0.0) || !std::isfinite(ss)) continue;
+    any = true;
+    const double w = 1.0 / (ss * ss);
+    for (std::size_t i = 0; i < n; ++i) {
+      for (const auto& [k, a] : rowEntries[i]) {
+        rhs[k] += w * s[a] * y[i];
+        for (const auto& [l, b] : rowEntries[i]) normal[k + l * m] += w * s[a] * s[b];
+      }
+    }
+  }
+  if (!any) return {};
+  for (std::size_t k = 0; k < m; ++k)
+    normal[k + k * m] += entries[k].first == entries[k].second ? kDiagonalPull : kOffDiagonalPull;
+  if (!solvePositive(normal, m, rhs)) return {};
+  std::vector<double> h(n * n, 0.0);
+  for (std::size_t k = 0; k < m; ++k) {
+    const auto [i, j] = entries[k];
+    h[i + j * n] = rhs[k];
+    h[j + i * n] = rhs[k];
+  }
+  for (double x : h)
+    if (!std::isfinite(x)) return {};
+  return h;
+}
+
+bool designPointStep(const LimitStatePoint& at, std::span<const double> curvature,
+                     std::vector<double>& next) {
   const std::size_t n = at.u.size();
   const std::span<const double> a = at.gradient;
   const double aa = formDot(a, a);
-  if (n == 0 || !(aa > 0.0)) return false;
+  if (n == 0 || a.size() != n || !(aa > 0.0)) return false;
   // The multiplier of the constraint at AT (u + lambda a = 0 at a design
-  // point) and the part t of u across the gradient.
+  // point). The Lagrangian's Hessian is W = I + lambda H.
   const double lambda = -formDot(at.u, a) / aa;
-  std::vector<double> t(n);
-  for (std::size_t i = 0; i < n; ++i) t[i] = at.u[i] + lambda * a[i];
-  // The Hessian of g along the last step: y y' / (y's), y the change of the
-  // gradient over the step s. The Lagrangian's Hessian is then
-  // M = I + lambda sigma y y' with sigma = 1 / (y's), inverted in closed form.
-  std::vector<double> y(n, 0.0);
-  double c = 0.0;
-  if (before != nullptr && before->u.size() == n && before->gradient.size() == n) {
-    std::vector<double> s(n);
-    double ss = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-      s[i] = at.u[i] - before->u[i];
-      y[i] = at.gradient[i] - before->gradient[i];
-      ss += s[i] * s[i];
-    }
-    const double ys = formDot(y, s);
-    const double yy = formDot(y, y);
-    // A step too short to difference, or a gradient that did not change along
-    // it (a linear limit state), leaves no curvature.
-    if (ss > 0.0 && yy > 0.0 && std::fabs(ys) > 1e-12 * std::sqrt(yy * ss)) {
-      // An estimate that would make the optimum a saddle (a gradient change
-      // against the step, as differences of gradients of limited accuracy
-      // can give) is not used: the step is then that of the tangent.
-      const double k = lambda / ys;
-      const double denominator = 1.0 + k * yy;
-      if (denominator > 1e-8) c = k / denominator;
-    }
-  }
-  // M^-1 x = x - c (y'x) y.
-  auto solve = [&](std::span<const double> x) {
-    std::vector<double> r(x.begin(), x.end());
-    const double w = c * formDot(y, x);
-    for (std::size_t i = 0; i < n; ++i) r[i] -= w * y[i];
+  const bool curved = curvature.size() == n * n;
+  std::vector<double> w(n * n, 0.0);
+  for (std::size_t j = 0; j < n; ++j)
+    for (std::size_t i = 0; i < n; ++i)
+      w[i + j * n] = (i == j ? 1.0 : 0.0) + (curved ? lambda * curvature[i + j * n] : 0.0);
+  // The step is d = Z p + q a with Z an orthonormal basis across the
+  // gradient: q = -g / |a|^2 reaches the linearised limit state, and p solves
+  // Z'WZ p = -Z'(u + q W a). Z is the last n - 1 columns of the Householder
+  // reflection P = I - beta v v' that takes a to a multiple of the first
+  // axis.
+  std::vector<double> v(a.begin(), a.end());
+  v[0] += formSign(std::sqrt(aa), a[0]);
+  const double beta = 2.0 / formDot(v, v);
+  auto reflect = [&](std::vector<double>& x) {
+    const double f = beta * formDot(v, x);
+    for (std::size_t i = 0; i < n; ++i) x[i] -= f * v[i];
+  };
+  const double q = -at.value / aa;
+  const std::size_t k = n - 1;
+  // P W P = W - beta v (Wv)' - beta (Wv) v' + beta^2 (v'Wv) v v'; its
+  // trailing block is Z'WZ.
+  auto reduced = [&](const std::vector<double>& wm) {
+    std::vector<double> wv(n, 0.0);
+    for (std::size_t j = 0; j < n; ++j)
+      for (std::size_t i = 0; i < n; ++i) wv[i] += wm[i + j * n] * v[j];
+    const double vwv = formDot(v, wv);
+    std::vector<double> r(k * k);
+    for (std::size_t j = 1; j < n; ++j)
+      for (std::size_t i = 1; i < n; ++i)
+        r[(i - 1) + (j - 1) * k] =
+            wm[i + j * n] - beta * v[i] * wv[j] - beta * wv[i] * v[j] + beta * beta * vwv * v[i] * v[j];
     return r;
   };
-  const std::vector<double> mt = solve(t);
-  const std::vector<double> ma = solve(a);
-  const double ama = formDot(a, ma);
-  if (!(ama > 0.0)) return false;
-  const double dlambda = (at.value - formDot(a, mt)) / ama;
+  auto reducedRhs = [&](const std::vector<double>& wm) {
+    std::vector<double> x(at.u.begin(), at.u.end());
+    for (std::size_t i = 0; i < n; ++i) {
+      double wa = 0.0;
+      for (std::size_t j = 0; j < n; ++j) wa += wm[i + j * n] * a[j];
+      x[i] += q * wa;
+    }
+    reflect(x);
+    std::vector<double> r(k);
+    for (std::size_t i = 1; i < n; ++i) r[i - 1] = -x[i];
+    return r;
+  };
+  std::vector<double> m = reduced(w);
+  std::vector<double> p = reducedRhs(w);
+  if (!solvePositive(m, k, p)) {
+    // No usable curvature: the nearest point of the tangent (W = I).
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t j = 0; j < n; ++j) w[i + j * n] = i == j ? 1.0 : 0.0;
+    p = reducedRhs(w);
+  }
+  std::vector<double> d(n, 0.0);
+  for (std::size_t i = 1; i < n; ++i) d[i] = p[i - 1];
+  reflect(d);
   next.assign(n, 0.0);
-  for (std::size_t i = 0; i < n; ++i) next[i] = at.u[i] - mt[i] - dlambda * ma[i];
+  for (std::size_t i = 0; i < n; ++i) next[i] = at.u[i] + d[i] + q * a[i];
   for (double x : next)
     if (!std::isfinite(x)) return false;
   return true;

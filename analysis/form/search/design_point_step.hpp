@@ -1,18 +1,18 @@
-// The last step of a design-point search from the point where the optimiser
+// The last steps of a design-point search from the point where the optimiser
 // stopped. The optimiser's test measures the change of the distance, which is
 // of second order in the point's error along the limit state: at its default
 // tolerance a point can stop several thousandths away from the closest point
 // while the distance is right to far more digits. The design point itself is
 // read by engineers (partial safety factors) and by the second-order stage,
-// which takes its curvatures there, so one Newton step of the optimality
-// conditions min |u| subject to g(u) = 0 is taken from the stopping point.
+// which takes its curvatures there, so Newton steps of the optimality
+// conditions min |u| subject to g(u) = 0 are taken from the stopping point.
 //
-// The step uses the value and gradient at the point and, for the curvature of
-// g, the change of the gradient over the optimiser's last step (a rank-one
-// estimate along that step). A linear limit state gets the exact design point
-// (no curvature: the step is the nearest point of the linearisation); a curved
-// one gets an error of the order of the curvature's change over the last step
-// times the remaining error.
+// A Newton step needs the curvature of g across the gradient, which the
+// search never evaluates: it is fitted to the changes of the gradient between
+// the points the search evaluated (limitStateCurvature). A linear limit state
+// gets the exact design point in one step (no curvature: the step is the
+// nearest point of the linearisation); a curved one gets an error of the
+// order of the fitted curvature's error times the remaining error.
 #pragma once
 
 #include <span>
@@ -34,11 +34,23 @@ struct LimitStatePoint {
 // vanishing gradient.
 double designPointResidual(std::span<const double> u, double value, std::span<const double> gradient);
 
-// The Newton step of the optimality conditions from AT, with the curvature of
-// g estimated along the step from BEFORE to AT (no estimate when BEFORE is
-// null or coincides with AT; an estimate that would turn the optimum into a
-// saddle is not used either: the step is then the nearest point of the
-// tangent). False when no step can be made: a vanishing gradient.
-bool designPointStep(const LimitStatePoint& at, const LimitStatePoint* before, std::vector<double>& next);
+// The Hessian of g at AT (n x n, by columns) fitted by weighted least squares
+// to the gradient changes y = g'(AT) - g'(P) over the steps s = AT - P from
+// each EARLIER point P: the secant conditions H s = y, each weighted by
+// 1 / |s|^2, since a long step's change of the gradient also holds the
+// change of the curvature along it. Entries that the steps leave undecided
+// go to zero, those off the diagonal sooner (a weak pull towards a diagonal
+// Hessian, the form that independent variables' transformations give).
+// Beyond 20 variables only the diagonal is fitted. Empty when no earlier
+// point has a gradient of the same size at a distinct place.
+std::vector<double> limitStateCurvature(const LimitStatePoint& at, std::span<const LimitStatePoint> earlier);
+
+// The Newton step of the optimality conditions from AT, with the Hessian of
+// g given by CURVATURE (n x n by columns; empty for none). A curvature that
+// would turn the optimum into a saddle (the Lagrangian's Hessian not positive
+// across the gradient) is not used: the step is then the nearest point of the
+// tangent. False when no step can be made: a vanishing gradient, or a step
+// that is not finite.
+bool designPointStep(const LimitStatePoint& at, std::span<const double> curvature, std::vector<double>& next);
 
 }  // namespace kestra

@@ -1,8 +1,11 @@
-// The last Newton step of a design-point search against closed forms: the
-// design point of a linear limit state (u* = -g(0) a / |a|^2) and of a disk of
-// failures, |u - c| < R, whose design point is c (1 - R / |c|).
+// The last Newton steps of a design-point search against closed forms: the
+// design point of a linear limit state (u* = -g(0) a / |a|^2), of a disk of
+// failures, |u - c| < R, whose design point is c (1 - R / |c|), and of a
+// separable limit state in three variables whose curvature across the
+// gradient is two-dimensional.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -12,6 +15,7 @@ namespace {
 
 using kestra::designPointResidual;
 using kestra::designPointStep;
+using kestra::limitStateCurvature;
 using kestra::LimitStatePoint;
 
 // g = 3 - u1 - 2 u2: design point (3/5, 6/5).
@@ -20,8 +24,8 @@ LimitStatePoint linearAt(double u1, double u2) { return {{u1, u2}, 3.0 - u1 - 2.
 TEST(DesignPointStep, LinearLimitStateInOneStepFromAnyPoint) {
   for (const auto& [u1, u2] : {std::pair{0.7, 1.1}, std::pair{0.0, 0.0}, std::pair{-2.0, 5.0}}) {
     std::vector<double> next;
-    const LimitStatePoint before = linearAt(u1 + 0.3, u2 - 0.2);
-    ASSERT_TRUE(designPointStep(linearAt(u1, u2), &before, next));
+    const std::vector<LimitStatePoint> before{linearAt(u1 + 0.3, u2 - 0.2)};
+    ASSERT_TRUE(designPointStep(linearAt(u1, u2), limitStateCurvature(linearAt(u1, u2), before), next));
     EXPECT_NEAR(next[0], 0.6, 1e-15);
     EXPECT_NEAR(next[1], 1.2, 1e-15);
     EXPECT_NEAR(designPointResidual(next, linearAt(next[0], next[1]).value, linearAt(0, 0).gradient), 0.0,
@@ -41,26 +45,66 @@ TEST(DesignPointStep, CurvedLimitStateErrorShrinksByOrders) {
   const double norm = std::hypot(3.0, 1.0);
   const double star1 = 3.0 * (1.0 - 1.0 / norm), star2 = 1.0 * (1.0 - 1.0 / norm);
   // A point 6e-3 along the circle from the design point, after a step from
-  // 2e-2: the curvature is read from the change of the gradient. Newton's
-  // step leaves an error of the order of the square of the one it starts
-  // from (1.8e-5 here, for a disk whose radius is a third of the distance).
+  // 2e-2: the curvature is fitted to the change of the gradient (exact for
+  // this quadratic g). Newton's step leaves an error of the order of the
+  // square of the one it starts from.
   const LimitStatePoint at = diskAt(6e-3);
-  const LimitStatePoint before = diskAt(2e-2);
+  const std::vector<LimitStatePoint> before{diskAt(2e-2)};
   std::vector<double> next;
-  ASSERT_TRUE(designPointStep(at, &before, next));
-  const double error = std::hypot(next[0] - star1, next[1] - star2);
-  EXPECT_LT(error, 2e-5);
+  ASSERT_TRUE(designPointStep(at, limitStateCurvature(at, before), next));
+  EXPECT_LT(std::hypot(next[0] - star1, next[1] - star2), 2e-5);
   // Without the curvature the step is the nearest point of the tangent,
   // which the disk's curvature (beta kappa = 2.16) carries further away.
-  ASSERT_TRUE(designPointStep(at, nullptr, next));
+  ASSERT_TRUE(designPointStep(at, {}, next));
   EXPECT_GT(std::hypot(next[0] - star1, next[1] - star2), 6e-3);
 }
 
-TEST(DesignPointStep, NoStepWithoutAGradient) {
+// g = 3 e^(1/2) - sum exp(u_i / 4) (a sum of lognormals in the
+// standard-normal space): its Hessian is diag(-exp(u_i / 4) / 16), so two
+// steps of the search that are not parallel decide the whole curvature across
+// the gradient. By symmetry the design point is u_i = 2 each.
+LimitStatePoint sumAt(const std::vector<double>& u) {
+  LimitStatePoint p{u, 3.0 * std::exp(0.5), {}};
+  for (double x : u) {
+    p.value -= std::exp(x / 4.0);
+    p.gradient.push_back(-std::exp(x / 4.0) / 4.0);
+  }
+  return p;
+}
+
+TEST(DesignPointStep, CurvatureAcrossTheGradientFromTwoSteps) {
+  const double star = 2.0;
+  const LimitStatePoint at = sumAt({star + 4e-3, star - 1e-3, star - 3e-3});
+  const std::vector<LimitStatePoint> before{sumAt({star + 2e-2, star - 1e-2, star - 1e-2}),
+                                            sumAt({star + 1e-2, star + 5e-3, star - 1.5e-2})};
+  const std::vector<double> h = limitStateCurvature(at, before);
   std::vector<double> next;
-  EXPECT_FALSE(designPointStep({{1.0, 1.0}, 0.5, {0.0, 0.0}}, nullptr, next));
+  ASSERT_TRUE(designPointStep(at, h, next));
+  double error = 0.0;
+  for (double x : next) error = std::max(error, std::fabs(x - star));
+  EXPECT_LT(error, 1e-5);
+  // Without the curvature (the nearest point of the tangent) the error stays
+  // of the order of the one the step starts from.
+  ASSERT_TRUE(designPointStep(at, {}, next));
+  double tangent = 0.0;
+  for (double x : next) tangent = std::max(tangent, std::fabs(x - star));
+  EXPECT_GT(tangent, 1e-3);
+  // The fitted Hessian is the diagonal one, to the change of the curvature
+  // over the steps.
+  ASSERT_EQ(h.size(), 9U);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      EXPECT_NEAR(h[i + 3 * j], i == j ? -std::exp(at.u[i] / 4.0) / 16.0 : 0.0, 2e-4) << i << " " << j;
+}
+
+TEST(DesignPointStep, NoStepWithoutAGradientNoCurvatureWithoutAStep) {
+  std::vector<double> next;
+  EXPECT_FALSE(designPointStep({{1.0, 1.0}, 0.5, {0.0, 0.0}}, {}, next));
   EXPECT_TRUE(
       std::isinf(designPointResidual(std::vector<double>{1.0, 1.0}, 0.5, std::vector<double>{0.0, 0.0})));
+  const LimitStatePoint at = linearAt(0.5, 0.5);
+  EXPECT_TRUE(limitStateCurvature(at, std::vector<LimitStatePoint>{at}).empty());
+  EXPECT_TRUE(limitStateCurvature(at, {}).empty());
 }
 
 }  // namespace
