@@ -54,9 +54,10 @@ std::vector<double> limitStateCurvature(const LimitStatePoint& at, std::span<con
   if (n == 0 || at.gradient.size() != n) return {};
   // The unknowns: the upper triangle's entries (i, j), i <= j, or the
   // diagonal only.
+  const bool full = n <= kFullCurvature;
   std::vector<std::pair<std::size_t, std::size_t>> entries;
   for (std::size_t j = 0; j < n; ++j)
-    for (std::size_t i = n <= kFullCurvature ? 0 : j; i <= j; ++i) entries.emplace_back(i, j);
+    for (std::size_t i = full ? 0 : j; i <= j; ++i) entries.emplace_back(i, j);
   const std::size_t m = entries.size();
   // The unknowns that row i of a secant condition reads: the entries of row
   // and column i, each with the step component it multiplies.
@@ -66,7 +67,9 @@ std::vector<double> limitStateCurvature(const LimitStatePoint& at, std::span<con
     rowEntries[i].emplace_back(k, j);
     if (i != j) rowEntries[j].emplace_back(k, i);
   }
-  std::vector<double> normal(m * m, 0.0), rhs(m, 0.0);
+  // The normal equations, diagonal when only the diagonal is fitted.
+  std::vector<double> normal(full ? m * m : m, 0.0), rhs(m, 0.0);
+  auto entry = [&](std::size_t k, std::size_t l) -> double& { return normal[full ? k + l * m : k]; };
   std::vector<double> s(n), y(n);
   bool any = false;
   for (const LimitStatePoint& p : earlier) {
@@ -82,14 +85,18 @@ std::vector<double> limitStateCurvature(const LimitStatePoint& at, std::span<con
     for (std::size_t i = 0; i < n; ++i) {
       for (const auto& [k, a] : rowEntries[i]) {
         rhs[k] += w * s[a] * y[i];
-        for (const auto& [l, b] : rowEntries[i]) normal[k + l * m] += w * s[a] * s[b];
+        for (const auto& [l, b] : rowEntries[i]) entry(k, l) += w * s[a] * s[b];
       }
     }
   }
   if (!any) return {};
   for (std::size_t k = 0; k < m; ++k)
-    normal[k + k * m] += entries[k].first == entries[k].second ? kDiagonalPull : kOffDiagonalPull;
-  if (!solvePositive(normal, m, rhs)) return {};
+    entry(k, k) += entries[k].first == entries[k].second ? kDiagonalPull : kOffDiagonalPull;
+  if (full) {
+    if (!solvePositive(normal, m, rhs)) return {};
+  } else {
+    for (std::size_t k = 0; k < m; ++k) rhs[k] /= normal[k];
+  }
   std::vector<double> h(n * n, 0.0);
   for (std::size_t k = 0; k < m; ++k) {
     const auto [i, j] = entries[k];

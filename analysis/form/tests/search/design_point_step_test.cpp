@@ -97,6 +97,25 @@ TEST(DesignPointStep, CurvatureAcrossTheGradientFromTwoSteps) {
       EXPECT_NEAR(h[i + 3 * j], i == j ? -std::exp(at.u[i] / 4.0) / 16.0 : 0.0, 2e-4) << i << " " << j;
 }
 
+// Beyond 20 variables only the diagonal is fitted: each entry from the
+// steps' components along its own axis.
+TEST(DesignPointStep, OnlyTheDiagonalBeyondTwentyVariables) {
+  std::vector<double> u(25), v(25);
+  for (std::size_t i = 0; i < u.size(); ++i) {
+    u[i] = 0.1 * static_cast<double>(i % 5);
+    v[i] = u[i] + 1e-3 * (1.0 + static_cast<double>(i % 3));
+  }
+  const std::vector<double> h = limitStateCurvature(sumAt(u), std::vector<LimitStatePoint>{sumAt(v)});
+  ASSERT_EQ(h.size(), 625U);
+  for (std::size_t i = 0; i < u.size(); ++i)
+    for (std::size_t j = 0; j < u.size(); ++j)
+      if (i == j) {
+        EXPECT_NEAR(h[i + 25 * j], -std::exp(u[i] / 4.0) / 16.0, 1e-4) << i;
+      } else {
+        EXPECT_EQ(h[i + 25 * j], 0.0) << i << " " << j;
+      }
+}
+
 TEST(DesignPointStep, NoStepWithoutAGradientNoCurvatureWithoutAStep) {
   std::vector<double> next;
   EXPECT_FALSE(designPointStep({{1.0, 1.0}, 0.5, {0.0, 0.0}}, {}, next));
