@@ -53,16 +53,18 @@ std::string field(int value, int width) {
 // searched by SQP, the default method, whose stopping test is on the
 // distance). Both take the curvature of g fitted to the gradients the search
 // evaluated (limitStateCurvature). The first step's point is evaluated with
-// its gradient and kept when it satisfies the conditions better; its
-// gradient, a short step from the optimiser's, also gives the curvature along
-// the remaining error, so the second step, from there, lands far closer. The
-// second point costs one value only: it is kept, its gradient carried over
-// from the first by the fitted curvature, when the steps contract (the second
-// at most half the first) and the conditions hold better there. So the
-// finish costs at most one gradient and one value. Whatever point is kept,
-// the Z vector of context 2 is left holding its values, which the
-// linearisation point stored and reported is made of. U, DISTANCE and the
-// optimiser-order VALUES, GRADIENTS and MULTIPLIERS are updated in place.
+// its gradient and kept when it satisfies the conditions better. Its
+// gradient, a short step from the optimiser's point, gives the curvature
+// along that step, which the fit from the search's longer steps may lack, so
+// the second step, from the first point, lands far closer. The second point
+// costs one value only: it is kept, its gradient carried over from the first
+// point by the fitted curvature, when its step is no longer than the first
+// (the steps converge) and the conditions hold better there. So the finish
+// costs one gradient and one value (one value more when neither point is
+// kept, for the optimiser's own values). Whatever point is kept, the Z
+// vector of context 2 is left holding its values, which the linearisation
+// point stored and reported is made of. U, DISTANCE and the optimiser-order
+// VALUES, GRADIENTS and MULTIPLIERS are updated in place.
 void finishDesignPoint(int n, int ncomp, int me, std::span<double> u, double& distance,
                        std::span<double> values, std::span<double> gradients, std::span<double> multipliers,
                        int& status) {
