@@ -322,6 +322,29 @@ TEST_F(GripErrorReport, FatalErrorClosesDevicesRunsWindupAndEndsWithCodeOne) {
   }
 }
 
+void failOnClose(int operation) {
+  if (operation == GRIP_CLOSE) ERRREP(234, 99);
+  announceClose(operation);
+}
+
+TEST_F(GripErrorReport, DriverFailingDuringTheShutDownDoesNotStopTheWindup) {
+  EXPECT_EXIT(
+      {
+        reportsToStandardError();
+        AppHooks hooks;
+        hooks.windup = [] { std::fputs("windup ran\n", stderr); };
+        setAppHooks(hooks);
+        gripSetDriver(gripDeviceNumber(kScreenCode), &failOnClose);
+        gripSetDriver(gripDeviceNumber(kCommandFileCode), &announceClose);
+        NITDEV(kScreenCode);
+        NITDEV(kCommandFileCode);
+        ERRREP(113, 7);
+      },
+      ::testing::ExitedWithCode(1),
+      "VALUE +7\n(.|\n)*GRIP ERROR +23\n(.|\n)*VALUE +99\n(.|\n)*screen closed\nscreen closed\nwindup "
+      "ran\n$");
+}
+
 TEST_F(GripErrorReport, FatalShutDownSendsPictureEndAndClearBeforeClose) {
   NITDEV(kScreenCode);
   BGNPIC(5);
