@@ -11,6 +11,7 @@
 #include "base/text/blank_text.hpp"
 #include "graphics/core/grip_tables.hpp"
 #include "graphics/core/pictures.hpp"
+#include "graphics/drivers/word_arena.hpp"
 #include "graphics/tests/core/grip_test_fixture.hpp"
 
 namespace kestra::griptest {
@@ -362,6 +363,17 @@ TEST_F(GripErrorReport, FatalShutDownSendsPictureEndAndClearBeforeClose) {
   driver().calls.clear();
   PKGEND();
   EXPECT_TRUE(driver().calls.empty());
+}
+
+TEST(GripMemoryBlocks, BlockGivenBack) {
+  const int before = gripBlocksInUse();
+  int handle = 0;
+  ASSERT_NE(GripAlloc(64, handle), 0);
+  EXPECT_EQ(gripBlocksInUse(), before + 1);
+  FREBLK(handle);
+  EXPECT_EQ(gripBlocksInUse(), before);
+  FREBLK(handle);
+  EXPECT_EQ(gripBlocksInUse(), before);
 }
 
 TEST(GripVersionRecords, FieldsOfBothRecords) {
