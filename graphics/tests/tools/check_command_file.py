@@ -11,7 +11,10 @@ back with cmdfile_reader.py.
    standard input used whole (blanks inside kept).
 3. The page ten times: items run on across many records.
 4. A file that cannot be opened: "Error when opening file", error 13, exit 1.
-5. A full disk (a tmpfs of 12 KiB in a mount namespace of its own where that
+5. The page drawn as a PNG picture by cmdfile_to_png.py: the colours of
+   what was sent where it was sent (the frame, the triangle, the marker
+   row, the title), and the background elsewhere.
+6. A full disk (a tmpfs of 12 KiB in a mount namespace of its own where that
    can be made, else /dev/full): error 23 with the value -1, exit code 1, and
    never the success line.
 """
@@ -23,8 +26,14 @@ import subprocess
 import sys
 import tempfile
 
+import matplotlib
+
+matplotlib.use('Agg')
+import matplotlib.image  # noqa: E402
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cmdfile_reader  # noqa: E402
+import cmdfile_to_png  # noqa: E402
 
 SUCCESS = 'Command file closed'
 
@@ -111,6 +120,37 @@ def check_pages(path, pictures, faults):
         faults.append('%s: the stream does not end with the close item' % path)
 
 
+def check_picture(png, faults):
+    """Colours of the page picture near points of the unit square: the red
+    frame, the green triangle's inside, the blue markers, the red title, and
+    the white background between them."""
+    image = matplotlib.image.imread(png)
+    size = image.shape[0]
+
+    def near(x, y, radius=3):
+        row, column = int(round((1 - y) * (size - 1))), int(round(x * (size - 1)))
+        block = image[max(row - radius, 0):row + radius + 1, max(column - radius, 0):column + radius + 1, :3]
+        return block.reshape(-1, 3)
+
+    def has(x, y, rgb, what, radius=3):
+        if not any(all(abs(p[k] - rgb[k]) < 0.3 for k in range(3)) for p in near(x, y, radius)):
+            faults.append('picture: no %s near (%g, %g)' % (what, x, y))
+
+    def only(x, y, rgb, what):
+        if not all(all(abs(p[k] - rgb[k]) < 0.05 for k in range(3)) for p in near(x, y)):
+            faults.append('picture: not only %s near (%g, %g)' % (what, x, y))
+
+    red, green, blue, white = (1, 0, 0), (0, 160 / 255, 0), (0, 0, 1), (1, 1, 1)
+    for x, y in [(0.5, 0.05), (0.95, 0.5), (0.5, 0.95), (0.05, 0.5)]:
+        has(x, y, red, 'frame')
+    only(0.325, 0.25, green, 'the triangle')
+    for n in range(1, 6):
+        has(0.15 * n, 0.8, blue, 'marker %d' % n)
+    has(0.66, 0.17, red, 'title', radius=12)
+    for x, y in [(0.5, 0.5), (0.8, 0.3), (0.2, 0.6), (0.325, 0.12)]:
+        only(x, y, white, 'background')
+
+
 def run(program, args, folder, stdin=''):
     return subprocess.run([program] + args, cwd=folder, input=stdin, capture_output=True, text=True)
 
@@ -172,7 +212,12 @@ def main():
         expect_run(faults, 'open failure', result, 1, ['Error when opening file', r'GRIP ERROR +13\n'],
                    [SUCCESS])
 
-        # 5. A full disk.
+        # 5. The page as a picture.
+        png = os.path.join(folder, 'page.png')
+        cmdfile_to_png.render(os.path.join(folder, 'page.grp'), png, pixels=400)
+        check_picture(png, faults)
+
+        # 6. A full disk.
         result, disk = full_disk_run(program, folder)
         expect_run(faults, disk, result, 1, [r'GRIP ERROR +23\n', r'VALUE +-1\n'], [SUCCESS])
 
