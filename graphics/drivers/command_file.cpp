@@ -128,7 +128,7 @@ int drvcmdOpenFile(std::string_view name) {
   spec.form = platform::UnitForm::Unformatted;
   if (whole.empty() || platform::unitOpen(GRIPCMD_UNIT, spec) != platform::IOS_OK) {
     cmdTerminalLine(" Error when opening file");
-    s.openStatus = 133;
+    s.openStatus = kCmdOpenRefused;
     return s.openStatus;
   }
   s.fileOpen = true;
