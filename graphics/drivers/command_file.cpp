@@ -12,6 +12,7 @@
 
 #include "base/text/blank_text.hpp"
 #include "graphics/core/driver_call.hpp"
+#include "graphics/core/driver_options.hpp"
 #include "graphics/core/grip_errors.hpp"
 #include "graphics/core/grip_state.hpp"
 #include "graphics/drivers/grip_drivers.hpp"
@@ -79,6 +80,15 @@ std::string cmdTypedLine() {
   return line;
 }
 
+// Text option 1 of the device being opened: the file's name, or "" when
+// none was given.
+std::string cmdNameOption() {
+  std::array<int, 1> lengths{};
+  std::array<std::string, 1> texts = {std::string(50, ' ')};
+  DRVOPT({}, 0, {}, 0, lengths, texts, 1);
+  return lengths[0] > 0 ? texts[0].substr(0, static_cast<std::size_t>(lengths[0])) : std::string();
+}
+
 // Writes the current record; answers false when it did not reach the file.
 bool cmdWriteRecord() {
   GRIPCMDSTATE& s = g_gripcmd;
@@ -118,7 +128,7 @@ int drvcmdOpenFile(std::string_view name) {
   spec.form = platform::UnitForm::Unformatted;
   if (whole.empty() || platform::unitOpen(GRIPCMD_UNIT, spec) != platform::IOS_OK) {
     cmdTerminalLine(" Error when opening file");
-    s.openStatus = 133;
+    s.openStatus = kCmdOpenRefused;
     return s.openStatus;
   }
   s.fileOpen = true;
@@ -190,7 +200,7 @@ void DRVCMD(int operation) {
         case GRIP_CTL_OPEN_PARAMETERS - 64:
           c.datum(6) = kCmdCapabilities;
           if (c.datum(kCmdNoPackingOption) == 1) s.packing = false;
-          drvcmdOpenFile(state.options.texts[0]);
+          drvcmdOpenFile(cmdNameOption());
           break;
         case GRIP_CTL_DEVICE_DATA - 64: {
           const int m = std::min<int>(c.datum(3), static_cast<int>(kCmdRealAnswers.size()));

@@ -20,7 +20,7 @@ namespace {
 
 // Writes all N bytes of BUFFER, going on after a partial write; answers the
 // number written (fewer than N when a write failed).
-std::size_t writeAllBytes(int descriptor, const char* buffer, std::size_t n) {
+std::size_t gripWriteAllBytes(int descriptor, const char* buffer, std::size_t n) {
   std::size_t done = 0;
   while (done < n) {
     const ssize_t put = ::write(descriptor, buffer + done, n - done);
@@ -35,7 +35,7 @@ std::size_t writeAllBytes(int descriptor, const char* buffer, std::size_t n) {
 // local time, in English whatever the locale, the day of the month
 // blank-padded: the platform's date-time text. Empty when the year does not
 // fit in four places.
-std::string localDateTimeText(std::time_t now) {
+std::string gripLocalDateTimeText(std::time_t now) {
   static constexpr std::array<const char*, 7> kWeekdays = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
   static constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -60,7 +60,7 @@ int GripWriteChars(int descriptor, std::span<const int> chars) {
   std::size_t written = 0;
   bool failed = false;
   const auto flush = [&] {
-    const std::size_t put = writeAllBytes(descriptor, buffer.data(), filled);
+    const std::size_t put = gripWriteAllBytes(descriptor, buffer.data(), filled);
     written += put;
     failed = put != filled;
     filled = 0;
@@ -122,7 +122,7 @@ int GripFileClose(int descriptor) { return ::close(descriptor) == 0 ? 0 : -1; }
 void gripDateTextAt(std::time_t now, int code, std::span<int> chars, int& count) {
   count = 0;
   std::string picked;
-  const std::string text = localDateTimeText(now);
+  const std::string text = gripLocalDateTimeText(now);
   if (text.size() == 24) {
     switch (code) {
       case 3:

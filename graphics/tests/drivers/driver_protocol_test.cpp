@@ -4,10 +4,12 @@
 // written, the pseudo-device and the dummies answering the package's
 // requests and probes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -68,6 +70,8 @@ class DriverProtocolTest : public ::testing::Test {
     const std::vector<std::string> texts = {name};
     DEVOPT({}, 0, {}, 0, texts, 1);
   }
+
+ public:
   // A line, a marker and a text string, as the drawing routines send them.
   static void drawSomething() {
     const std::vector<float> from = {0.1F, 0.2F, 0.0F};
@@ -82,6 +86,8 @@ class DriverProtocolTest : public ::testing::Test {
     item.length = 2;
     PRMOUT();
   }
+
+ protected:
   static void reportsToStandardError() {
     int input = 5;
     int error = 0;
@@ -159,42 +165,62 @@ TEST_F(DriverProtocolTest, AFileThatCannotBeOpenedFailsTheOpen) {
       ::testing::ExitedWithCode(1), "GRIP ERROR +13\n \\* SEVERITY +3\n(.|\n)*VALUE +8\n");
 }
 
+// The end of a run whose command file could not be written: error 23 with
+// the value -1, before the program could report the drawing as written.
+constexpr const char* kProtocolWriteFailure = "GRIP ERROR +23\n \\* SEVERITY +3\n(.|\n)*VALUE +-1\n";
+
+// Opens the command file, lets DAMAGE break it, draws TIMES_DRAWN times and
+// closes it; says "drawing written" and ends with 0 only when nothing stopped
+// the run.
+template <typename Damage>
+[[noreturn]] void protocolDrawOnDamagedFile(Damage damage, int timesDrawn) {
+  int input = 5;
+  int error = 0;
+  UTIOUNITS(1, input, error);
+  NITDEV(kProtocolCommandFile);
+  damage();
+  for (int k = 0; k < timesDrawn; ++k) DriverProtocolTest::drawSomething();
+  RLSDEV(kProtocolCommandFile);
+  std::fputs("drawing written\n", stderr);
+  std::exit(0);
+}
+
+// Closes the descriptor that FILE is open on, behind the back of whoever
+// opened it.
+void protocolCloseDescriptorOf(const std::string& file) {
+  const std::filesystem::path wanted = std::filesystem::canonical(file);
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), ec);
+    if (!ec && target == wanted) ::close(std::stoi(entry.path().filename().string()));
+  }
+}
+
 TEST_F(DriverProtocolTest, AFullDiskEndsTheRunWithErrorTwentyThree) {
+  // The first record fills and cannot be written.
   nameTheCommandFile("/dev/full");
-  // The first record fills and cannot be written: error 23 with the value
-  // -1, and the run ends before the drawing could be reported as written.
-  EXPECT_EXIT(
-      {
-        reportsToStandardError();
-        NITDEV(kProtocolCommandFile);
-        for (int k = 0; k < 100; ++k) drawSomething();
-        RLSDEV(kProtocolCommandFile);
-        std::fputs("drawing written\n", stderr);
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(1), "GRIP ERROR +23\n \\* SEVERITY +3\n(.|\n)*VALUE +-1\n");
+  EXPECT_EXIT(protocolDrawOnDamagedFile([] {}, 100), ::testing::ExitedWithCode(1), kProtocolWriteFailure);
+}
+
+TEST_F(DriverProtocolTest, AClosedDescriptorEndsTheRunWithErrorTwentyThree) {
+  const std::string drawing = file("lost.grp");
+  nameTheCommandFile(drawing);
+  EXPECT_EXIT(protocolDrawOnDamagedFile([&] { protocolCloseDescriptorOf(drawing); }, 100),
+              ::testing::ExitedWithCode(1), kProtocolWriteFailure);
 }
 
 TEST_F(DriverProtocolTest, AFailedCloseEndsTheRunWithErrorTwentyThree) {
   nameTheCommandFile(file("closed.grp"));
-  // The last record written but the close refused (its descriptor gone),
-  // and the last record itself refused.
+  // The last record written but the close refused, and the last record
+  // itself refused.
   for (const platform::UnitOperation failing :
        {platform::UnitOperation::Close, platform::UnitOperation::Write}) {
-    EXPECT_EXIT(
-        {
-          reportsToStandardError();
-          NITDEV(kProtocolCommandFile);
-          drawSomething();
-          platform::unitSetFaultCheck([failing](int unit, platform::UnitOperation operation) {
-            return unit == GRIPCMD_UNIT && operation == failing ? platform::IOS_WRITE_ERROR
-                                                                : platform::IOS_OK;
-          });
-          RLSDEV(kProtocolCommandFile);
-          std::fputs("drawing written\n", stderr);
-          std::exit(0);
-        },
-        ::testing::ExitedWithCode(1), "GRIP ERROR +23\n \\* SEVERITY +3\n(.|\n)*VALUE +-1\n");
+    const auto refuse = [failing] {
+      platform::unitSetFaultCheck([failing](int unit, platform::UnitOperation operation) {
+        return unit == GRIPCMD_UNIT && operation == failing ? platform::IOS_WRITE_ERROR : platform::IOS_OK;
+      });
+    };
+    EXPECT_EXIT(protocolDrawOnDamagedFile(refuse, 1), ::testing::ExitedWithCode(1), kProtocolWriteFailure);
   }
 }
 
