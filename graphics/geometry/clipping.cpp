@@ -7,7 +7,7 @@ namespace kestra {
 namespace {
 
 // A homogeneous fourth coordinate below this lies at or behind the eye.
-constexpr float kNearW = 1.0e-6F;
+constexpr float kClipNearW = 1.0e-6F;
 
 // The point of the homogeneous segment P -> Q where z/w equals zhi, after
 // division. Found before dividing, since one end has w at or below 0.
@@ -75,8 +75,8 @@ int gripClipSegment(GripPoint3& S, GripPoint3& E, const GripPoint4& Q, const Gri
   bool endMoved = false;
   if (box.dimension != 2) {
     const float zhi = box.upper[2];
-    const bool startBehind = Q[3] < kNearW;
-    const bool endBehind = P[3] < kNearW;
+    const bool startBehind = Q[3] < kClipNearW;
+    const bool endBehind = P[3] < kClipNearW;
     if (startBehind && endBehind) return kClipInvisible;
     if (endBehind) {
       if (S[2] > zhi) return kClipInvisible;

@@ -10,13 +10,13 @@ namespace kestra {
 namespace {
 
 // Element (i, j), 0-based, of a column-by-column matrix.
-float& at(std::span<float, 16> M, int i, int j) { return M[i + 4 * j]; }
+float& matrixElement(std::span<float, 16> M, int i, int j) { return M[i + 4 * j]; }
 
 }  // namespace
 
 void IDNMAT(std::span<float, 16> M) {
   std::fill(M.begin(), M.end(), 0.0F);
-  for (int i = 0; i < 4; ++i) at(M, i, i) = 1.0F;
+  for (int i = 0; i < 4; ++i) matrixElement(M, i, i) = 1.0F;
 }
 
 void MATCPY(std::span<const float> source, std::span<float> target) {
@@ -56,17 +56,17 @@ void INVMAT(std::span<float, 16> M, int& STATUS) {
   std::array<float, 4> rowFactor{1.0F, 1.0F, 1.0F, 1.0F};
   for (int j = 0; j < 4; ++j) {
     float c = 0.0F;
-    for (int i = 0; i < 4; ++i) c = std::max(c, std::fabs(at(M, i, j)));
+    for (int i = 0; i < 4; ++i) c = std::max(c, std::fabs(matrixElement(M, i, j)));
     if (c > 0.0F) {
-      for (int i = 0; i < 4; ++i) at(M, i, j) /= c;
+      for (int i = 0; i < 4; ++i) matrixElement(M, i, j) /= c;
       columnFactor[j] = c;
     }
   }
   for (int i = 0; i < 4; ++i) {
     float r = 0.0F;
-    for (int j = 0; j < 4; ++j) r = std::max(r, std::fabs(at(M, i, j)));
+    for (int j = 0; j < 4; ++j) r = std::max(r, std::fabs(matrixElement(M, i, j)));
     if (r > 0.0F && r < 1.0F) {
-      for (int j = 0; j < 4; ++j) at(M, i, j) /= r;
+      for (int j = 0; j < 4; ++j) matrixElement(M, i, j) /= r;
       rowFactor[i] = r;
     }
   }
@@ -82,8 +82,8 @@ void INVMAT(std::span<float, 16> M, int& STATUS) {
       if (pivoted[i]) continue;
       for (int j = 0; j < 4; ++j) {
         if (pivoted[j]) continue;
-        if (std::fabs(at(M, i, j)) > big) {
-          big = std::fabs(at(M, i, j));
+        if (std::fabs(matrixElement(M, i, j)) > big) {
+          big = std::fabs(matrixElement(M, i, j));
           pivotRow = i;
           pivotColumn = j;
         }
@@ -95,39 +95,39 @@ void INVMAT(std::span<float, 16> M, int& STATUS) {
     }
     pivoted[pivotColumn] = true;
     if (pivotRow != pivotColumn) {
-      for (int j = 0; j < 4; ++j) std::swap(at(M, pivotRow, j), at(M, pivotColumn, j));
+      for (int j = 0; j < 4; ++j) std::swap(matrixElement(M, pivotRow, j), matrixElement(M, pivotColumn, j));
     }
     swapRow[step] = pivotRow;
     swapColumn[step] = pivotColumn;
     const int p = pivotColumn;
-    const float inverse = 1.0F / at(M, p, p);
-    at(M, p, p) = 1.0F;
-    for (int j = 0; j < 4; ++j) at(M, p, j) *= inverse;
+    const float inverse = 1.0F / matrixElement(M, p, p);
+    matrixElement(M, p, p) = 1.0F;
+    for (int j = 0; j < 4; ++j) matrixElement(M, p, j) *= inverse;
     for (int i = 0; i < 4; ++i) {
       if (i == p) continue;
-      const float factor = at(M, i, p);
-      at(M, i, p) = 0.0F;
-      for (int j = 0; j < 4; ++j) at(M, i, j) -= at(M, p, j) * factor;
+      const float factor = matrixElement(M, i, p);
+      matrixElement(M, i, p) = 0.0F;
+      for (int j = 0; j < 4; ++j) matrixElement(M, i, j) -= matrixElement(M, p, j) * factor;
     }
   }
   for (int step = 3; step >= 0; --step) {
     if (swapRow[step] == swapColumn[step]) continue;
-    for (int i = 0; i < 4; ++i) std::swap(at(M, i, swapRow[step]), at(M, i, swapColumn[step]));
+    for (int i = 0; i < 4; ++i) std::swap(matrixElement(M, i, swapRow[step]), matrixElement(M, i, swapColumn[step]));
   }
 
   for (int j = 0; j < 4; ++j) {
-    for (int i = 0; i < 4; ++i) at(M, j, i) /= columnFactor[j];
+    for (int i = 0; i < 4; ++i) matrixElement(M, j, i) /= columnFactor[j];
   }
   for (int i = 0; i < 4; ++i) {
-    for (int j = 0; j < 4; ++j) at(M, j, i) /= rowFactor[i];
+    for (int j = 0; j < 4; ++j) matrixElement(M, j, i) /= rowFactor[i];
   }
 }
 
 void gripTranslationMatrix(float dx, float dy, float dz, std::span<float, 16> T) {
   IDNMAT(T);
-  at(T, 0, 3) = dx;
-  at(T, 1, 3) = dy;
-  at(T, 2, 3) = dz;
+  matrixElement(T, 0, 3) = dx;
+  matrixElement(T, 1, 3) = dy;
+  matrixElement(T, 2, 3) = dz;
 }
 
 void gripRotationMatrix(float angle, int axis, std::span<float, 16> T) {
@@ -142,18 +142,18 @@ void gripRotationMatrix(float angle, int axis, std::span<float, 16> T) {
   // (z, x), axis 3 (x, y); the first turns towards the second.
   const int a = axis % 3;
   const int b = (axis + 1) % 3;
-  at(T, a, a) = c;
-  at(T, a, b) = -s;
-  at(T, b, a) = s;
-  at(T, b, b) = c;
+  matrixElement(T, a, a) = c;
+  matrixElement(T, a, b) = -s;
+  matrixElement(T, b, a) = s;
+  matrixElement(T, b, b) = c;
 }
 
 void gripScalingMatrix(float s, int axis, std::span<float, 16> T) {
   IDNMAT(T);
   if (axis == 0) {
-    for (int i = 0; i < 3; ++i) at(T, i, i) = s;
+    for (int i = 0; i < 3; ++i) matrixElement(T, i, i) = s;
   } else if (axis >= 1 && axis <= 3) {
-    at(T, axis - 1, axis - 1) = s;
+    matrixElement(T, axis - 1, axis - 1) = s;
   }
 }
 
@@ -163,29 +163,29 @@ bool gripViewMatrix(int kind, float ex, float ey, float ez, float tolerance, std
   IDNMAT(T);
   // The view direction becomes the depth axis (row 3); row 1 stays
   // horizontal (no y part), so the y axis keeps pointing up on the screen.
-  at(T, 2, 0) = ex / d;
-  at(T, 2, 1) = ey / d;
-  at(T, 2, 2) = ez / d;
+  matrixElement(T, 2, 0) = ex / d;
+  matrixElement(T, 2, 1) = ey / d;
+  matrixElement(T, 2, 2) = ez / d;
   const float h = std::sqrt(ex * ex + ez * ez);
   if (std::fabs(h / d) >= 1.0e-5F) {
-    at(T, 0, 0) = ez / h;
-    at(T, 0, 1) = 0.0F;
-    at(T, 0, 2) = -ex / h;
-    at(T, 1, 0) = -ex * ey / (h * d);
-    at(T, 1, 1) = h / d;
-    at(T, 1, 2) = -ey * ez / (h * d);
+    matrixElement(T, 0, 0) = ez / h;
+    matrixElement(T, 0, 1) = 0.0F;
+    matrixElement(T, 0, 2) = -ex / h;
+    matrixElement(T, 1, 0) = -ex * ey / (h * d);
+    matrixElement(T, 1, 1) = h / d;
+    matrixElement(T, 1, 2) = -ey * ez / (h * d);
   } else {
     // Looking along the y axis: x stays as it is.
-    at(T, 1, 0) = 0.0F;
-    at(T, 1, 1) = ez / d;
-    at(T, 1, 2) = -ey / d;
+    matrixElement(T, 1, 0) = 0.0F;
+    matrixElement(T, 1, 1) = ez / d;
+    matrixElement(T, 1, 2) = -ey / d;
   }
   if (kind == 1) {
     // w = 1 - (e . p)/d^2: 1 at the origin, 0 at the eye.
     const float d2 = d * d;
-    at(T, 3, 0) = -ex / d2;
-    at(T, 3, 1) = -ey / d2;
-    at(T, 3, 2) = -ez / d2;
+    matrixElement(T, 3, 0) = -ex / d2;
+    matrixElement(T, 3, 1) = -ey / d2;
+    matrixElement(T, 3, 2) = -ez / d2;
   }
   return true;
 }
