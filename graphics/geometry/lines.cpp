@@ -107,7 +107,9 @@ void LINDRW() {
     line.currentLineType = line.penFlag;
     PRMWRD(GRIP_ITEM_SETTING, kLineTypeSetting, line.penFlag);
   }
-  const int drawClass = line.relativeCode == 2 ? kTextBaseEnd : line.relativeCode == 3 ? kTextUpEnd : kLineDrawTo;
+  const int drawClass = line.relativeCode == 2   ? kTextBaseEnd
+                        : line.relativeCode == 3 ? kTextUpEnd
+                                                 : kLineDrawTo;
   PRMDAT(GRIP_ITEM_POINT, drawClass, std::span<const float>(line.clipEnd));
   line.pendingMove = false;
   // The up vector of a text leaves the pen where it was.
@@ -120,8 +122,8 @@ void LINDRW() {
 void CLPSEG() {
   GRIPSTATE& g = gripState();
   GripLineState& line = g.line;
-  line.clipResult =
-      gripClipSegment(line.clipStart, line.clipEnd, line.lastTransformed, line.workPoint, lineWindowBox(g.window));
+  line.clipResult = gripClipSegment(line.clipStart, line.clipEnd, line.lastTransformed, line.workPoint,
+                                    lineWindowBox(g.window));
 }
 
 void MOVPOS() {

@@ -112,7 +112,8 @@ void INVMAT(std::span<float, 16> M, int& STATUS) {
   }
   for (int step = 3; step >= 0; --step) {
     if (swapRow[step] == swapColumn[step]) continue;
-    for (int i = 0; i < 4; ++i) std::swap(matrixElement(M, i, swapRow[step]), matrixElement(M, i, swapColumn[step]));
+    for (int i = 0; i < 4; ++i)
+      std::swap(matrixElement(M, i, swapRow[step]), matrixElement(M, i, swapColumn[step]));
   }
 
   for (int j = 0; j < 4; ++j) {

@@ -10,12 +10,11 @@
 // SAVTRN/TRAN/COMP in exactly this layout.
 #pragma once
 
-#include <array>
 #include <span>
 
-namespace kestra {
+#include "graphics/core/grip_state.hpp"
 
-using GripMatrix = std::array<float, 16>;
+namespace kestra {
 
 // Word of element (row, column), both 1-based as the layout above counts them.
 constexpr int gripMatrixWord(int row, int column) { return (row - 1) + 4 * (column - 1); }

@@ -41,7 +41,8 @@ void setWindow(int routine, int n, std::span<const float> L) {
     g.text.height = 0.025F * w.width[1];
   }
   if (g.picture.pictureNumber > 0) {
-    const std::array<float, 6> item{w.width[0], w.centre[0], w.width[1], w.centre[1], w.width[2], w.centre[2]};
+    const std::array<float, 6> item{w.width[0],  w.centre[0], w.width[1],
+                                    w.centre[1], w.width[2],  w.centre[2]};
     PRMDAT(GRIP_ITEM_ATTRIBUTES, 11, item);
   }
 }

@@ -160,7 +160,7 @@ def composition_table(rng):
         op_text = ", ".join("{'%s', %d, %s, %s, %s}" % (o[0], o[1], fmt_f(o[2]), fmt_f(o[3]), fmt_f(o[4])) for o in ops)
         pts_text = ", ".join("{%s}" % ", ".join(fmt_f(x) for x in p) for p in points)
         map_text = ", ".join("{%s}" % ", ".join(fmt_d(x) for x in m) for m in mapped)
-        rows.append("{%d, {%s}, {%s}, {%s}}," % (len(ops), op_text, pts_text, map_text))
+        rows.append("{%d, {{%s}}, {{%s}}, {{%s}}}," % (len(ops), op_text, pts_text, map_text))
     return "\n".join(rows) + "\n"
 
 

@@ -205,8 +205,10 @@ TEST_F(GripTransformations, FatalArgumentsAndSingularMatrices) {
     const char* pattern;
   };
   const Case cases[] = {
-      {[] { ROTAD(30.0F, 4); }, "GRIP ERROR +11\n(.|\n)*ROUTINE NO. +33\n \\* ARGUMENT NO. +2\n \\* VALUE +4\n"},
-      {[] { SCAL(2.0F, -1); }, "GRIP ERROR +11\n(.|\n)*ROUTINE NO. +30\n \\* ARGUMENT NO. +2\n \\* VALUE +-1\n"},
+      {[] { ROTAD(30.0F, 4); },
+       "GRIP ERROR +11\n(.|\n)*ROUTINE NO. +33\n \\* ARGUMENT NO. +2\n \\* VALUE +4\n"},
+      {[] { SCAL(2.0F, -1); },
+       "GRIP ERROR +11\n(.|\n)*ROUTINE NO. +30\n \\* ARGUMENT NO. +2\n \\* VALUE +-1\n"},
       {[] { MODTRN(2); }, "GRIP ERROR +11\n(.|\n)*ROUTINE NO. +23\n \\* ARGUMENT NO. +1\n \\* VALUE +2\n"},
       {[] { AXON(0.0F, 0.0F, 0.0F); }, "GRIP ERROR +11\n(.|\n)*ROUTINE NO. +38\n(.|\n)*VALUE +0\n"},
       {[] {
