@@ -7,7 +7,7 @@
 #include <array>
 #include <cmath>
 
-namespace kestra {
+namespace kestra::geometry_clipping_test {
 namespace {
 
 struct Clip2Reference {
@@ -182,4 +182,4 @@ TEST(GripClippingTest, RandomSegmentsAgreeWithSlabClippingInThreeDimensions) {
 }
 
 }  // namespace
-}  // namespace kestra
+}  // namespace kestra::geometry_clipping_test

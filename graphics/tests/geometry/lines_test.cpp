@@ -13,7 +13,7 @@
 #include <bit>
 #include <vector>
 
-namespace kestra {
+namespace kestra::geometry_lines_test {
 namespace {
 
 using griptest::GripTest;
@@ -289,4 +289,4 @@ TEST_F(GripLines, TextVariantsOfTheLineCode) {
 }
 
 }  // namespace
-}  // namespace kestra
+}  // namespace kestra::geometry_lines_test
