@@ -292,6 +292,7 @@ TEST_F(GripLines, NegativeMarkerSizeIsRefused) {
   EXPECT_EQ(state().errorWord(GRIP_ERR_NUMBER), 11);
   EXPECT_EQ(state().errorWord(GRIP_ERR_SEVERITY), 2);
   EXPECT_EQ(state().errorWord(GRIP_ERR_VALUE), -1);
+  EXPECT_EQ(state().errorWord(GRIP_ERR_ARGUMENT), 1);
   EXPECT_EQ(state().marker.size, 0.5F);
 }
 
