@@ -17,7 +17,7 @@
 namespace kestra::griptest {
 namespace {
 
-std::vector<std::string> trimmed(const std::vector<std::string>& lines) {
+std::vector<std::string> linesWithoutTrailingBlanks(const std::vector<std::string>& lines) {
   std::vector<std::string> out;
   for (const std::string& line : lines) out.emplace_back(trimBlanks(line));
   return out;
@@ -189,7 +189,7 @@ TEST_F(GripErrorReport, TextMessageNamesRoutineArgumentAndValue) {
       "",
   };
   const auto lines = outputLines();
-  EXPECT_EQ(trimmed(lines), expected);
+  EXPECT_EQ(linesWithoutTrailingBlanks(lines), expected);
   // The text lines carry all 59 characters of the message line.
   ASSERT_GT(lines.size(), 6U);
   EXPECT_EQ(lines[5].size(), 1U + 5U + 59U);
@@ -214,7 +214,7 @@ TEST_F(GripErrorReport, TextMessageWithoutArgumentLines) {
       "   * GRIP-F version       :   9408",
       "",
   };
-  EXPECT_EQ(trimmed(outputLines()), expected);
+  EXPECT_EQ(linesWithoutTrailingBlanks(outputLines()), expected);
 }
 
 TEST_F(GripErrorReport, TextMessagesGoToUnitOneWhenConnected) {
@@ -245,7 +245,7 @@ TEST_F(GripErrorReport, UnknownRoutineKeepsTheMessageLinesAndAddsTheBlock) {
   MSGLEV(1);
   ENTCHK(999, GRIP_STATE_ANY);
   ERRREP(12, 0);
-  const auto lines = trimmed(outputLines());
+  const auto lines = linesWithoutTrailingBlanks(outputLines());
   ASSERT_EQ(lines.size(), 7U + 7U);
   EXPECT_EQ(lines[5], "   ** End of medium - buffer limit exceeded.");
   EXPECT_EQ(lines[6], "");
