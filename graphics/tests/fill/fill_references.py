@@ -27,11 +27,17 @@ hls_references.txt    hue (degrees), lightness, saturation and colorsys's
 
 Coordinates are rounded to single precision before anything is computed,
 so that the tests read the very points the references were made from.
+
+With --check nothing is written: the tables are computed again and compared
+with the kept files (CTest runs this), and the exit code is 1 when one
+differs.
 """
 import colorsys
 import math
 import os
 import random
+import sys
+import tempfile
 
 import numpy as np
 from shapely.geometry import LineString, MultiPolygon, Polygon, box
@@ -209,8 +215,30 @@ def write_hls(path):
             f.write("%.9g %.9g %.9g %.12g %.12g %.12g\n" % (h, l, s, r, g, b))
 
 
+def main():
+    check = "--check" in sys.argv[1:]
+    tables = [("clip_references.txt", write_clip), ("hatch_references.txt", write_hatch),
+              ("hls_references.txt", write_hls)]
+    failed = False
+    if not check:
+        os.makedirs(DATA, exist_ok=True)
+    for name, writer in tables:
+        path = os.path.join(DATA, name)
+        if not check:
+            writer(path)
+            continue
+        with tempfile.TemporaryDirectory() as folder:
+            fresh = os.path.join(folder, name)
+            writer(fresh)
+            with open(fresh) as f:
+                made = f.read()
+        with open(path) as f:
+            kept = f.read()
+        if made != kept:
+            print("%s differs from what fill_references.py computes now" % name)
+            failed = True
+    return 1 if failed else 0
+
+
 if __name__ == "__main__":
-    os.makedirs(DATA, exist_ok=True)
-    write_clip(os.path.join(DATA, "clip_references.txt"))
-    write_hatch(os.path.join(DATA, "hatch_references.txt"))
-    write_hls(os.path.join(DATA, "hls_references.txt"))
+    sys.exit(main())
