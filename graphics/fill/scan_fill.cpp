@@ -63,13 +63,12 @@ int positiveModulo(int value, int divisor) {
 
 }  // namespace
 
-int hatchScan(int fillIndex, std::span<const float> x, std::span<const float> y, std::span<const float> z,
+int hatchScan(float angle, std::span<const float> x, std::span<const float> y, std::span<const float> z,
               float spacing, float x0, float y0, const HatchStroke& stroke) {
   const size_t n = std::min(x.size(), y.size());
   if (n == 0) return 0;
-  const double angle = hatchAngle(fillIndex);
-  const double c = std::cos(angle);
-  const double s = std::sin(angle);
+  const double c = std::cos(static_cast<double>(angle));
+  const double s = std::sin(static_cast<double>(angle));
   // Turn the boundary so that the hatch lines are horizontal.
   std::vector<double> u(n), v(n);
   double vmin = 0.0, vmax = 0.0;

@@ -26,13 +26,12 @@ using PatternSpan = std::function<void(float x1, float x2, float t)>;
 // Receives one run of cell values starting at COLUMN of ROW.
 using PatternRun = std::function<void(int column, int row, std::span<const int> cells)>;
 
-// Hatches the closed boundary X, Y, Z (window coordinates) with lines at the
-// angle of FILL INDEX (folded into 3..10), SPACING apart, one of them through
-// (X0, Y0). Lines run from the top of the turned boundary down; odd lines
-// are stroked from the lowest x up, even lines from the highest x down.
-// Answers 0, kScanTooComplex or kScanOddCrossings (nothing further is drawn
-// then).
-int hatchScan(int fillIndex, std::span<const float> x, std::span<const float> y, std::span<const float> z,
+// Hatches the closed boundary X, Y, Z (window coordinates) with lines at
+// ANGLE (radians), SPACING apart, one of them through (X0, Y0). Lines run
+// from the top of the turned boundary down; odd lines are stroked from the
+// lowest x up, even lines from the highest x down. Answers 0,
+// kScanTooComplex or kScanOddCrossings (nothing further is drawn then).
+int hatchScan(float angle, std::span<const float> x, std::span<const float> y, std::span<const float> z,
               float spacing, float x0, float y0, const HatchStroke& stroke);
 
 // Scans the closed boundary X, Y (device pixels, y whole numbers) row by row

@@ -22,9 +22,9 @@ struct ClippedStroke {
   float x, y, z;
 };
 
-std::vector<ClippedStroke> clipBoundary(const ClipBox& box, const std::vector<HomogeneousPoint>& points) {
+std::vector<ClippedStroke> clipBoundary(const GripClipBox& box, const std::vector<GripPoint4>& points) {
   std::vector<ClippedStroke> out;
-  PolygonClipper clipper;
+  GripPolygonState clipper;
   const ClipOutput sink = [&](int action, float x, float y, float z) { out.push_back({action, x, y, z}); };
   for (size_t i = 0; i < points.size(); ++i) {
     clipPolygonPoint(clipper, box, points[i], i == 0 ? ClipMark::First : ClipMark::Next, sink);
@@ -62,11 +62,11 @@ class PolygonClipShapely : public ::testing::TestWithParam<filltest::ClipReferen
 
 TEST_P(PolygonClipShapely, AreaAndVerticesAsShapely) {
   const filltest::ClipReference& ref = GetParam();
-  ClipBox box;
+  GripClipBox box;
   box.lower = {ref.xlo, ref.ylo, ref.zlo};
   box.upper = {ref.xhi, ref.yhi, ref.zhi};
-  box.planeCount = ref.planes;
-  std::vector<HomogeneousPoint> points;
+  box.dimension = ref.planes == 4 ? 2 : 3;
+  std::vector<GripPoint4> points;
   for (const auto& v : ref.vertices) {
     const float z = ref.a * v[0] + ref.b * v[1] + ref.c;
     points.push_back({v[0] * ref.w, v[1] * ref.w, z * ref.w, ref.w});
@@ -98,7 +98,7 @@ TEST_P(PolygonClipShapely, AreaAndVerticesAsShapely) {
     }
   }
   for (const ClippedStroke& q : out) {
-    const HomogeneousPoint p{q.x, q.y, q.z, 1.0f};
+    const GripPoint4 p{q.x, q.y, q.z, 1.0f};
     bool onPlane = false;
     for (int plane = 1; plane <= ref.planes; ++plane) {
       const float d = PLNOUT(plane, p, box);
@@ -122,7 +122,7 @@ TEST(PolygonClipPipeline, ReferencesAreThere) {
 }
 
 TEST(PolygonClipPipeline, PlaneSidesAndCut) {
-  ClipBox box;
+  GripClipBox box;
   box.lower = {0.0f, 0.0f, 0.0f};
   box.upper = {2.0f, 1.0f, 1.0f};
   // On the plane is inside; the distance scales with w.
@@ -130,7 +130,7 @@ TEST(PolygonClipPipeline, PlaneSidesAndCut) {
   EXPECT_EQ(PLNOUT(2, {2.0f, 0.5f, 0.5f, 1.0f}, box), 0.0f);
   EXPECT_EQ(PLNOUT(2, {3.0f, 0.5f, 0.5f, 2.0f}, box), 1.0f);
   EXPECT_LT(PLNOUT(6, {0.0f, 0.0f, 1.5f, 1.0f}, box), 0.0f);
-  const HomogeneousPoint cut = PLNCUT(2, {1.0f, 0.0f, 0.0f, 1.0f}, {3.0f, 1.0f, 1.0f, 1.0f}, box);
+  const GripPoint4 cut = PLNCUT(2, {1.0f, 0.0f, 0.0f, 1.0f}, {3.0f, 1.0f, 1.0f, 1.0f}, box);
   EXPECT_FLOAT_EQ(cut[0], 2.0f);
   EXPECT_FLOAT_EQ(cut[1], 0.5f);
   EXPECT_FLOAT_EQ(cut[2], 0.5f);
@@ -138,24 +138,24 @@ TEST(PolygonClipPipeline, PlaneSidesAndCut) {
 }
 
 TEST(PolygonClipPipeline, TwoDimensionalBoxLeavesZAlone) {
-  ClipBox box;
-  box.planeCount = 4;
+  GripClipBox box;
+  box.dimension = 2;
   const std::vector<ClippedStroke> out =
       clipBoundary(box, {{0.2f, 0.2f, 5.0f, 1.0f}, {0.8f, 0.2f, 5.0f, 1.0f}, {0.5f, 0.8f, 5.0f, 1.0f}});
   ASSERT_EQ(out.size(), 4u);
   EXPECT_EQ(out[0].z, 5.0f);
-  ClipBox deep = box;
-  deep.planeCount = 6;
+  GripClipBox deep = box;
+  deep.dimension = 3;
   EXPECT_TRUE(
       clipBoundary(deep, {{0.2f, 0.2f, 5.0f, 1.0f}, {0.8f, 0.2f, 5.0f, 1.0f}, {0.5f, 0.8f, 5.0f, 1.0f}})
           .empty());
 }
 
 TEST(PolygonClipPipeline, NewBoundaryForgetsTheLast) {
-  ClipBox box;
-  box.planeCount = 4;
+  GripClipBox box;
+  box.dimension = 2;
   std::vector<ClippedStroke> out;
-  PolygonClipper clipper;
+  GripPolygonState clipper;
   const ClipOutput sink = [&](int action, float x, float y, float z) { out.push_back({action, x, y, z}); };
   // A boundary left unclosed, then a new one: the new one starts with a
   // move and closes on its own first point.

@@ -11,6 +11,7 @@
 #include <numbers>
 #include <vector>
 
+#include "graphics/core/grip_state.hpp"
 #include "graphics/fill/fill_tables.hpp"
 #include "graphics/tests/fill/fill_reference_cases.hpp"
 #include "testsupport/files.hpp"
@@ -22,13 +23,20 @@ struct HatchSegment {
   float x1, y1, z1, x2, y2, z2;
 };
 
-// Runs the hatching and pairs each move with its draw.
+// The hatch angle of a fill index in the package's start state.
+float fillHatchAngle(int index) {
+  const GripPolygonState start;
+  return start.hatchAngles[static_cast<size_t>(foldFillIndex(index) - kFirstFillIndex)];
+}
+
+// Runs the hatching, 0.01 apart through the origin as in the start state, and
+// pairs each move with its draw.
 int hatchSegments(int index, const std::vector<float>& x, const std::vector<float>& y,
                   std::vector<HatchSegment>& out) {
   std::vector<float> z(x.size(), 0.0f);
   bool moved = false;
   HatchSegment s{};
-  return hatchScan(index, x, y, z, kHatchSpacing, kHatchOriginX, kHatchOriginY,
+  return hatchScan(fillHatchAngle(index), x, y, z, 0.01f, 0.0f, 0.0f,
                    [&](int action, float px, float py, float pz) {
                      if (action == 1) {
                        EXPECT_FALSE(moved) << "two moves in a row";
@@ -56,7 +64,7 @@ TEST_P(HatchScanShapely, ChordsAndAreaAsShapely) {
   std::map<long, double> length;
   std::map<long, std::vector<double>> direction;
   if (ref.index > 0) {
-    EXPECT_EQ(hatchAngle(ref.index), ref.angle);
+    EXPECT_EQ(fillHatchAngle(ref.index), ref.angle);
     std::vector<HatchSegment> segments;
     ASSERT_EQ(hatchSegments(ref.index, ref.x, ref.y, segments), 0);
     const double c = std::cos(static_cast<double>(ref.angle));
@@ -220,7 +228,7 @@ TEST(HatchScan, ZIsInterpolatedAlongTheEdges) {
   const std::vector<float> y{0.0f, 0.0f, 0.5f, 0.5f};
   const std::vector<float> z{0.0f, 2.0f, 2.0f, 0.0f};
   bool any = false;
-  hatchScan(6, x, y, z, kHatchSpacing, 0.0f, 0.0f, [&](int, float px, float, float pz) {
+  hatchScan(0.0f, x, y, z, 0.01f, 0.0f, 0.0f, [&](int, float px, float, float pz) {
     EXPECT_NEAR(pz, 2.0f * px, 1e-5);
     any = true;
   });
@@ -298,14 +306,14 @@ TEST(PatternSpan, PixelMatrixMapsTheWindowOntoTheViewportPixels) {
   EXPECT_EQ(m[15], 1.0f);
 }
 
-TEST(FillTables, FoldingAnglesAndPatterns) {
+TEST(FillTables, FoldingStartAnglesAndPatterns) {
   const std::vector<std::pair<int, int>> folds{{1, 3},  {2, 3},   {3, 3},  {10, 10},
                                                {11, 3}, {18, 10}, {19, 3}, {127, 7}};
   for (const auto& [index, folded] : folds) EXPECT_EQ(foldFillIndex(index), folded) << index;
   const double pi = std::numbers::pi;
   const std::vector<double> degrees{135, 90, 45, 0, 157.5, 112.5, 67.5, 22.5};
   for (int index = 3; index <= 10; ++index) {
-    EXPECT_NEAR(hatchAngle(index), degrees[static_cast<size_t>(index - 3)] * pi / 180.0, 1e-6) << index;
+    EXPECT_NEAR(fillHatchAngle(index), degrees[static_cast<size_t>(index - 3)] * pi / 180.0, 1e-6) << index;
   }
   EXPECT_EQ(fillPattern(8).width, 4);
   EXPECT_EQ(fillPattern(8).cells[8], 1);
