@@ -27,6 +27,8 @@
 #include "base/messages/messages.hpp"
 #include "base/program_start.hpp"
 #include "base/program_version.hpp"
+#include "graphics/core/grip_errors.hpp"
+#include "graphics/drivers/grip_drivers.hpp"
 #include "ui/callbacks/session_end.hpp"
 #include "analysis/form/install.hpp"
 #include "app/commands/print/print_callbacks.hpp"
@@ -89,11 +91,13 @@ constexpr std::array<AppCallback, 61> kCallbacks = {{
 
 // The version records in the order that fixes their registry numbers. The
 // plot presentation's and the graphics libraries' records join when those
-// libraries do; until then the records after them take lower numbers.
+// libraries do; until then the records after them take lower numbers. Of
+// the graphics records, GRUT comes before FAKEDRW, GRIPSUR and GRIPGRA
+// before VUZODOV, and GRIPDRV before GRIPDUM.
 constexpr IvkVersionRoutine kVersionRecords[] = {
-    PRGVER,    VRTESSELB,  VRRANVARS, VRDBAUX,  VRTABLOX, VRTABLOS, VRDS,    VRFEBASE, /* PICTOR */
-    VRSTAGEIO, VRPEERLINK, VRALERTS,  VRHEAPKT, VRUTILKT, VRNUMPAK, VRSOLVA, VRSTRKIT, VRINVOKR,
-    /* GRUT, FAKEDRW, GRIPSUR, GRIPGRA, VUZODOV, GRIPDRV, GRIPDUM */
+    PRGVER,    VRTESSELB,  VRRANVARS, VRDBAUX,   VRTABLOX, VRTABLOS, VRDS,    VRFEBASE, /* PICTOR */
+    VRSTAGEIO, VRPEERLINK, VRALERTS,  VRHEAPKT,  VRUTILKT, VRNUMPAK, VRSOLVA, VRSTRKIT,
+    VRINVOKR,  VRFAKEDRW,  VRVUZODOV, VRGRIPDUM, /* GRUT, GRIPSUR, GRIPGRA, GRIPDRV */
 };
 
 struct FrameState {

@@ -11,12 +11,13 @@
 #include "base/text/blank_text.hpp"
 #include "graphics/core/grip_tables.hpp"
 #include "graphics/core/pictures.hpp"
+#include "graphics/drivers/word_arena.hpp"
 #include "graphics/tests/core/grip_test_fixture.hpp"
 
 namespace kestra::griptest {
 namespace {
 
-std::vector<std::string> trimmed(const std::vector<std::string>& lines) {
+std::vector<std::string> linesWithoutTrailingBlanks(const std::vector<std::string>& lines) {
   std::vector<std::string> out;
   for (const std::string& line : lines) out.emplace_back(trimBlanks(line));
   return out;
@@ -188,7 +189,7 @@ TEST_F(GripErrorReport, TextMessageNamesRoutineArgumentAndValue) {
       "",
   };
   const auto lines = outputLines();
-  EXPECT_EQ(trimmed(lines), expected);
+  EXPECT_EQ(linesWithoutTrailingBlanks(lines), expected);
   // The text lines carry all 59 characters of the message line.
   ASSERT_GT(lines.size(), 6U);
   EXPECT_EQ(lines[5].size(), 1U + 5U + 59U);
@@ -213,7 +214,7 @@ TEST_F(GripErrorReport, TextMessageWithoutArgumentLines) {
       "   * GRIP-F version       :   9408",
       "",
   };
-  EXPECT_EQ(trimmed(outputLines()), expected);
+  EXPECT_EQ(linesWithoutTrailingBlanks(outputLines()), expected);
 }
 
 TEST_F(GripErrorReport, TextMessagesGoToUnitOneWhenConnected) {
@@ -244,7 +245,7 @@ TEST_F(GripErrorReport, UnknownRoutineKeepsTheMessageLinesAndAddsTheBlock) {
   MSGLEV(1);
   ENTCHK(999, GRIP_STATE_ANY);
   ERRREP(12, 0);
-  const auto lines = trimmed(outputLines());
+  const auto lines = linesWithoutTrailingBlanks(outputLines());
   ASSERT_EQ(lines.size(), 7U + 7U);
   EXPECT_EQ(lines[5], "   ** End of medium - buffer limit exceeded.");
   EXPECT_EQ(lines[6], "");
@@ -322,6 +323,29 @@ TEST_F(GripErrorReport, FatalErrorClosesDevicesRunsWindupAndEndsWithCodeOne) {
   }
 }
 
+void failOnClose(int operation) {
+  if (operation == GRIP_CLOSE) ERRREP(234, 99);
+  announceClose(operation);
+}
+
+TEST_F(GripErrorReport, DriverFailingDuringTheShutDownDoesNotStopTheWindup) {
+  EXPECT_EXIT(
+      {
+        reportsToStandardError();
+        AppHooks hooks;
+        hooks.windup = [] { std::fputs("windup ran\n", stderr); };
+        setAppHooks(hooks);
+        gripSetDriver(gripDeviceNumber(kScreenCode), &failOnClose);
+        gripSetDriver(gripDeviceNumber(kCommandFileCode), &announceClose);
+        NITDEV(kScreenCode);
+        NITDEV(kCommandFileCode);
+        ERRREP(113, 7);
+      },
+      ::testing::ExitedWithCode(1),
+      "VALUE +7\n(.|\n)*GRIP ERROR +23\n(.|\n)*VALUE +99\n(.|\n)*screen closed\nscreen closed\nwindup "
+      "ran\n$");
+}
+
 TEST_F(GripErrorReport, FatalShutDownSendsPictureEndAndClearBeforeClose) {
   NITDEV(kScreenCode);
   BGNPIC(5);
@@ -339,6 +363,17 @@ TEST_F(GripErrorReport, FatalShutDownSendsPictureEndAndClearBeforeClose) {
   driver().calls.clear();
   PKGEND();
   EXPECT_TRUE(driver().calls.empty());
+}
+
+TEST(GripMemoryBlocks, BlockGivenBack) {
+  const int before = gripBlocksInUse();
+  int handle = 0;
+  ASSERT_NE(GripAlloc(64, handle), 0);
+  EXPECT_EQ(gripBlocksInUse(), before + 1);
+  FREBLK(handle);
+  EXPECT_EQ(gripBlocksInUse(), before);
+  FREBLK(handle);
+  EXPECT_EQ(gripBlocksInUse(), before);
 }
 
 TEST(GripVersionRecords, FieldsOfBothRecords) {

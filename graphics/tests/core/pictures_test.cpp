@@ -12,7 +12,7 @@ namespace {
 
 using GripPictures = GripTest;
 
-std::vector<std::int32_t> realWords(std::vector<float> values) {
+std::vector<std::int32_t> pictureRealWords(std::vector<float> values) {
   std::vector<std::int32_t> words;
   for (float v : values) words.push_back(std::bit_cast<std::int32_t>(v));
   return words;
@@ -32,10 +32,10 @@ TEST_F(GripPictures, ScreenWithoutRetainingReceivesFrameAndBrackets) {
   const auto& calls = driver().calls;
   ASSERT_EQ(calls.size(), 6U);
   std::vector<std::int32_t> viewport = {4 + 9 * 16 + 6 * 256};
-  for (std::int32_t w : realWords({0.5F, 0.25F, 0.25F, 0.75F, 1.0F, 0.5F})) viewport.push_back(w);
+  for (std::int32_t w : pictureRealWords({0.5F, 0.25F, 0.25F, 0.75F, 1.0F, 0.5F})) viewport.push_back(w);
   EXPECT_EQ(calls[0].item, viewport);
   std::vector<std::int32_t> window = {4 + 11 * 16 + 6 * 256};
-  for (std::int32_t w : realWords({10, 5, 20, -10, 1, 0.5F})) window.push_back(w);
+  for (std::int32_t w : pictureRealWords({10, 5, 20, -10, 1, 0.5F})) window.push_back(w);
   EXPECT_EQ(calls[1].item, window);
   EXPECT_EQ(calls[2].controlWord, 6 * 256 + 66);
   EXPECT_EQ(std::vector<std::int32_t>(calls[2].data.begin(), calls[2].data.begin() + 6),
