@@ -170,6 +170,7 @@ void POLCOM(int routine, std::span<const float> X, std::span<const float> Y, std
   poly.pointCount = 0;
 
   // Vertices 1..N and vertex 1 again (k = N).
+  bool complete = true;
   for (int k = 0; k <= N; ++k) {
     const std::array<float, 3> v = vertex(k == N ? 0 : k);
     bool kept = true;
@@ -190,6 +191,7 @@ void POLCOM(int routine, std::span<const float> X, std::span<const float> Y, std
       // Too many points: the rest of the boundary is left out and what was
       // collected is filled.
       ERRREP(512, k == N ? 1 : k + 1);
+      complete = false;
       break;
     }
   }
@@ -207,7 +209,7 @@ void POLCOM(int routine, std::span<const float> X, std::span<const float> Y, std
 
   // A clipped boundary ends with its first point again, which adds nothing.
   int n = poly.pointCount;
-  if (clipped && n > 0) --n;
+  if (clipped && complete && n > 0) --n;
   if (n < 3) return;
   if (clipped && g.transform.nonIdentity) {
     GripMatrix inverse = g.transform.current;
