@@ -26,6 +26,9 @@ struct SentItem {
   float real(std::size_t i) const { return std::bit_cast<float>(data.at(i)); }
 };
 
+// Capability bits of a device with a colour table and no fill of its own.
+inline constexpr int kFillCapColourTableOnly = 1;
+
 // NDC size of one device pixel that the fill tests' device answers (reals 5
 // and 7 of its device data): 1024 pixels per unit, exact in binary.
 inline constexpr float kFillPixelSize = 1.0F / 1024.0F;
