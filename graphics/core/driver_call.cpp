@@ -1,0 +1,129 @@
+// The driver call: the dispatcher's table of the 64 device numbers, control
+// requests and the building and sending of items.
+#include "graphics/core/driver_call.hpp"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "graphics/core/grip_errors.hpp"
+#include "graphics/core/segment_replay.hpp"
+#include "graphics/drivers/grip_drivers.hpp"
+
+namespace kestra {
+namespace {
+
+// The tags of the dummy drivers by device number (1..64 at 0..63); an empty
+// tag: the device has a driver of its own, or none at all (number 2). The
+// device types whose drivers this program does not have yet (the pen
+// plotters, the printer, the screen, the CGM, PostScript and HP-GL/2 files)
+// answer as dummies under tags of their own.
+constexpr std::array<std::string_view, GRIP_DEVICES> kDummyTags = {
+    "",     "",     "SNAP", "META", "HPGL", "HP20", "WPRN", "NA68", "",     "HPGL", "TX63", "HP21", "TX62",
+    "CALC", "KING", "VERS", "PRIN", "HPGL", "CC81", "TX14", "TX14", "TX44", "IWS1", "APOL", "C600", "ALTK",
+    "HP48", "RAMT", "TX27", "TX25", "TD22", "REGI", "TX42", "TX43", "IRGW", "TX05", "TDGO", "REGI", "WW32",
+    "WW32", "TX29", "TPAZ", "WWGM", "HPGL", "CPCI", "CNA2", "HPGL", "TA10", "VCOL", "CC81", "LASR", "TPAZ",
+    "CCOL", "RUBY", "TX45", "CGMF", "WSCR", "PSCR", "REGI", "GTEC", "NDLA", "UISD", "HPG2", "IBGD"};
+
+std::array<GripDriver, GRIP_DEVICES> replacedDrivers{};
+
+void callDriver(int deviceNumber, int operation) {
+  const GripDriverEntry entry = gripDriverEntry(deviceNumber);
+  if (entry.driver != nullptr) {
+    entry.driver(operation);
+  } else if (!entry.dummyTag.empty()) {
+    DRVDUM(operation, entry.dummyTag);
+  }
+}
+
+void setItem(int itemWord, int length) {
+  GripItemArea& item = gripState().item;
+  item.word(1) = itemWord;
+  item.length = length;
+}
+
+}  // namespace
+
+GripDriverEntry gripDriverEntry(int deviceNumber) {
+  if (deviceNumber >= 1 && deviceNumber <= GRIP_DEVICES) {
+    GripDriver replaced = replacedDrivers[static_cast<std::size_t>(deviceNumber - 1)];
+    if (replaced != nullptr) return {replaced, {}};
+  }
+  if (deviceNumber < 1 || deviceNumber > GRIP_DEVICES || deviceNumber == 1) return {DRVDEF, {}};
+  if (deviceNumber == 2) return {};
+  if (deviceNumber == 9) return {DRVCMD, {}};
+  return {nullptr, kDummyTags[static_cast<std::size_t>(deviceNumber - 1)]};
+}
+
+GripDriver gripSetDriver(int deviceNumber, GripDriver driver) {
+  GripDriver& slot = replacedDrivers.at(static_cast<std::size_t>(deviceNumber - 1));
+  GripDriver before = slot;
+  slot = driver;
+  return before;
+}
+
+void DRVDSP(int operation) { callDriver(gripState().devices.currentDeviceNumber, operation); }
+
+void DRVCAL(int cls, int code) {
+  GRIPSTATE& s = gripState();
+  s.control.controlWord = cls * 256 + code;
+  if (s.devices.currentSlot <= 0) ERRREP(43, 0);
+  if (code >= GRIP_CTL_PICTURE_FRAME && code <= GRIP_CTL_PICTURE_END) SEGDRV(GRIP_CONTROL);
+  DRVDSP(GRIP_CONTROL);
+}
+
+int gripItemWord(int type, int cls, int value) {
+  const std::uint32_t word = static_cast<std::uint32_t>(value) * 256U +
+                             static_cast<std::uint32_t>(cls) * 16U + static_cast<std::uint32_t>(type);
+  return static_cast<int>(word);
+}
+
+int gripNumberWord(int type, int number) {
+  return static_cast<int>(static_cast<std::uint32_t>(number) * 16U + static_cast<std::uint32_t>(type));
+}
+
+void PRMWRD(int type, int cls, int value) {
+  setItem(gripItemWord(type, cls, value), 1);
+  PRMOUT();
+}
+
+void PRMDAT(int type, int cls, std::span<const int> data) {
+  const int count = static_cast<int>(data.size());
+  if (count > GRIP_ITEM_DATA_WORDS) ERRREP(183, count);
+  GripItemArea& item = gripState().item;
+  for (int i = 0; i < count; ++i) item.word(i + 2) = data[static_cast<std::size_t>(i)];
+  setItem(type == GRIP_ITEM_POINT ? gripItemWord(type, cls, 0) : gripItemWord(type, cls, count), count + 1);
+  PRMOUT();
+}
+
+void PRMDAT(int type, int cls, std::span<const float> data) {
+  std::array<int, GRIP_ITEM_DATA_WORDS> words{};
+  const std::size_t count = data.size();
+  if (count > words.size()) ERRREP(183, static_cast<int>(count));
+  for (std::size_t i = 0; i < count; ++i) words[i] = std::bit_cast<int>(data[i]);
+  PRMDAT(type, cls, std::span<const int>(words.data(), count));
+}
+
+void PRMNUM(int type, int number) {
+  setItem(gripNumberWord(type, number), 1);
+  PRMOUT();
+}
+
+void PRMOUT() {
+  GRIPSTATE& s = gripState();
+  if (s.devices.currentSlot <= 0) ERRREP(43, 0);
+  s.item.status = 0;
+  if (s.routing.recordOnly || s.routing.recordAndDisplay) {
+    SEGDRV(GRIP_OUTPUT);
+    if (s.item.status == 0) {
+      if (s.routing.recordAndDisplay || s.routing.display) DRVDSP(GRIP_OUTPUT);
+      return;
+    }
+  } else {
+    DRVDSP(GRIP_OUTPUT);
+    if (s.item.status == 0) return;
+  }
+  ERRREP(233, s.item.status);
+}
+
+}  // namespace kestra

@@ -1,0 +1,84 @@
+// The entry check every entry routine of the graphics package runs first, the
+// argument check, and the error report with its two printed forms: the
+// numeric block on the program's output unit and the text message from the
+// built-in message table on unit 1 (or, while unit 1 is not connected, on
+// the output unit as well).
+//
+// An error is one code, error number * 10 + severity. Severities 0..2 return
+// to the caller; 3 and 4 are fatal: the package closes its devices
+// (PKGEND), the application's wind-up saves the model (WINDUP) and the run
+// ends with exit code 1.
+#pragma once
+
+#include <string_view>
+
+#include "graphics/core/grip_state.hpp"
+
+namespace kestra {
+
+// Called first by every entry with its routine number (GRIPROUTAB; 0 for
+// NITTTY) and the state it requires (GRIP_STATE_*). Initialises the package
+// on the first call after start or restart, counts the call, clears the
+// error and argument numbers. Answers false when the entry must return at
+// once: state 0 without an open picture (error 8, severity 2, reported once
+// until the next picture boundary). States 1 and 2 without a current device
+// report error 4, severity 3 (fatal). States 2 and 3 with a picture open
+// report error 7, severity 2, end the picture and answer true.
+bool ENTCHK(int routine, int state);
+
+// Returns value when low <= value <= high; otherwise reports error 11,
+// severity 3, with the value (fatal). The caller sets the argument number
+// (gripSetArgument) first.
+int CHKIAR(int value, int low, int high);
+
+// Sets the argument number of the error block: the position, in the entry's
+// argument list, of the argument being checked.
+void gripSetArgument(int argument);
+
+// Reports an error: code = error number * 10 + severity. Stores value, number
+// and severity in the error block; with a picture open, first brings the
+// current device up to date (control 71); prints the block (ERRBLK).
+// Severities 0..2 return; 3 and 4 do not (PKGEND, WINDUP, exit code 1).
+void ERRREP(int code, int value);
+
+// Prints an error block: as a text message in message mode 1 (a block whose
+// error or routine number the tables do not know switches the mode to 0 for
+// the rest of the run and is printed numerically), else as seven numeric
+// lines on the output unit.
+void ERRBLK(const GripErrorBlock& block);
+
+// Writes the text message of the block. Answer 0 when written, -1 when the
+// error number is not in GRIPMSGTAB (nothing written) or the routine number
+// is not in GRIPROUTAB (the message lines stay written).
+int ERRTXT(const GripErrorBlock& block);
+
+// One text-message line: text in columns 1..length (blank-filled or cut to
+// length), then, when width > 0, the value right-justified in width columns
+// (digits that do not fit are lost from the left); written after one blank
+// as one record on unit 1.
+void MSGLIN(std::string_view text, int value, int width, int length);
+
+// One numeric-block line: a blank, the text, a blank and the value
+// right-justified in 10 columns (ten stars when it does not fit), as one
+// record on the output unit. The dummy drivers write their one line with it.
+void ERRLIN(std::string_view text, int value);
+
+// Routine 50, any state: level 1 selects text messages, any other value the
+// numeric block.
+void MSGLEV(int level);
+
+// The shut-down before a fatal stop: ends an open picture, clears and closes
+// every open device, leaves no device current and clears the package's
+// first-use flag. Nothing when the package was never initialised. Driver
+// answers are not examined here, so that a failing driver cannot start a
+// second shut-down.
+void PKGEND();
+
+// The version records of the package and of the pseudo plot library, in the
+// form of every version-record routine.
+void VRVUZODOV(std::string& name, std::string& description, std::string& version, std::string& compilerTag,
+               std::string& remark, std::string& date);
+void VRFAKEDRW(std::string& name, std::string& description, std::string& version, std::string& compilerTag,
+               std::string& remark, std::string& date);
+
+}  // namespace kestra

@@ -1,0 +1,29 @@
+// The graphics package's static area and its start and restart.
+#include "graphics/core/grip_state.hpp"
+
+#include "graphics/core/devices.hpp"
+#include "graphics/core/grip_errors.hpp"
+
+namespace kestra {
+
+GRIPSTATE& gripState() {
+  static GRIPSTATE state;
+  return state;
+}
+
+void PKGINI() {
+  GRIPSTATE& s = gripState();
+  // The first-use flags record which libraries have been initialised; the
+  // package's own flag is set by the entry check that runs this.
+  const auto firstUse = s.firstUse;
+  s = GRIPSTATE{};
+  s.firstUse = firstUse;
+  DEVINI();
+}
+
+void GRIPRST() {
+  gripState().firstUse.fill(0);
+  ENTCHK(17, GRIP_STATE_ANY);
+}
+
+}  // namespace kestra
