@@ -257,6 +257,7 @@ struct GripPolygonState {
   std::array<int, 6> clipPreviousSide{};
   std::array<bool, 6> clipHasFirst{};
   std::array<float, 4> firstOutput{};
+  bool clipHaveOutput = false;  // the first output point of this boundary has been given out
 };
 
 struct GripTextState {
