@@ -10,6 +10,10 @@
 #include <span>
 
 #include "base/messages/messages.hpp"
+#include "graphics/core/inquiries.hpp"
+#include "graphics/core/pictures.hpp"
+#include "graphics/fill/colour_table.hpp"
+#include "graphics/fill/polygons.hpp"
 
 namespace kestra {
 namespace {
@@ -161,6 +165,33 @@ void QVXSIZ(std::string_view corner, float x, float y, std::string_view wh, floa
     default:
       xlo = x - width / 2, xhi = x + width / 2, ylo = y - height / 2, yhi = y + height / 2;
       break;
+  }
+}
+
+void QVXCOL(int a, int b) {
+  const std::array<float, 1> blueR{0.048F};
+  const std::array<float, 1> blueG{0.254F};
+  const std::array<float, 1> blueB{0.603F};
+  const std::array<float, 1> greenR{0.273F};
+  const std::array<float, 1> greenG{0.605F};
+  const std::array<float, 1> greenB{0.137F};
+  COTRGB(a, blueR, blueG, blueB, 1);
+  COTRGB(b, greenR, greenG, greenB, 1);
+}
+
+void QVXLOG(float xlo, float xhi, float ylo, float yhi, int a, int b, int c) {
+  // Points closer than half the device's resolution are not worth sending.
+  std::array<int, 1> integers{};
+  std::array<float, 7> reals{};
+  DATDEV(integers, 0, reals, 7);
+  const float tolerance = 0.5F * std::fmin(reals[4], reals[6]);
+  const std::array<int, 3> colours{a, b, c};
+  for (const auto& poly : logoPolygons(xlo, xhi, ylo, yhi, tolerance)) {
+    const std::vector<float> zs(poly.xs.size(), 0.0F);
+    BGNPIC(1);
+    COTIND(colours[static_cast<std::size_t>(poly.colourSlot)]);
+    POLY3(poly.xs, poly.ys, zs, static_cast<int>(poly.xs.size()), 1);
+    ENDPIC();
   }
 }
 

@@ -3,6 +3,9 @@
 // the tolerance), and every point inside the box it is drawn into.
 #include "graphics/core/logo.hpp"
 
+#include "graphics/core/driver_call.hpp"
+#include "graphics/tests/core/grip_test_fixture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -97,3 +100,36 @@ TEST(Logo, StraightPointsWithinTheToleranceAreDropped) {
 
 }  // namespace
 }  // namespace kestra
+
+namespace kestra::griptest {
+namespace {
+
+using GripLogo = GripTest;
+
+// The logo on a device: one picture per polygon, each filled with its
+// colour (a frame, c panel, b disc, a bars, b base line), the two colours
+// defined by QVXCOL.
+TEST_F(GripLogo, EachPolygonIsAPictureOfItsOwn) {
+  NITDEV(kScreenCode);
+  driver().calls.clear();
+  QVXCOL(3, 4);
+  QVXLOG(0.0F, 0.376F, 0.0F, 0.588F, 3, 4, 5);
+  std::vector<int> colours;
+  int pictures = 0;
+  int polygons = 0;
+  std::vector<int> definitions;
+  for (const auto& c : driver().of(GRIP_OUTPUT)) {
+    if (c.itemType() == GRIP_ITEM_PICTURE_BRACKET && (c.item[0] >> 4) == 1) ++pictures;
+    if (c.itemType() == GRIP_ITEM_COLOUR && c.itemClass() == 0) colours.push_back(c.item[1]);
+    if (c.itemType() == GRIP_ITEM_COLOUR && c.itemClass() == 1) definitions.push_back(c.item[1]);
+    if (c.itemType() == GRIP_ITEM_SETTING && c.itemClass() == 11 && (c.item[0] >> 8) != 0) ++polygons;
+  }
+  EXPECT_EQ(definitions, (std::vector<int>{3, 4}));
+  EXPECT_EQ(pictures, 7);
+  EXPECT_EQ(polygons, 7);
+  EXPECT_EQ(colours, (std::vector<int>{3, 5, 4, 3, 3, 3, 4}));
+  EXPECT_EQ(state().picture.pictureNumber, 0);
+}
+
+}  // namespace
+}  // namespace kestra::griptest
