@@ -189,7 +189,8 @@ TEST(StrokeFonts, AccentedLettersCallTheirBaseLetter) {
 // Every glyph of every font stays in its cell: horizontally within its
 // advance (upright fonts) or a little beyond it (italic and script tails),
 // vertically from 0.3 h below the base line to 0.7 h above it; and no glyph
-// needs more points than the point buffer holds.
+// has more points than its kind of font allows (20 in font 0, 68 in the
+// others).
 TEST(StrokeFonts, EveryGlyphDrawsInsideItsCell) {
   for (int font = 0; font <= 7; ++font) {
     GlyphFrame f;
@@ -199,7 +200,7 @@ TEST(StrokeFonts, EveryGlyphDrawsInsideItsCell) {
     for (int code = 32; code <= 255; ++code) {
       float advance = f.w;
       const auto p = font == 0 ? decode0(f, code) : decode(f, code, &advance);
-      EXPECT_LE(p.size(), font == 0 ? 25u : 68u) << font << " " << code;
+      EXPECT_LE(p.size(), font == 0 ? 20u : 68u) << font << " " << code;
       for (const auto& q : p) {
         EXPECT_GE(q.x, -overhang - 0.18f * f.w * (font == 0)) << font << " " << code;
         EXPECT_LE(q.x, advance + overhang + 1e-6f) << font << " " << code;
