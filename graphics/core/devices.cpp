@@ -7,6 +7,7 @@
 #include "graphics/core/driver_call.hpp"
 #include "graphics/core/grip_errors.hpp"
 #include "graphics/core/grip_state.hpp"
+#include "graphics/drivers/device_services.hpp"
 
 namespace kestra {
 namespace {
@@ -46,6 +47,21 @@ int gripDeviceNumber(int type) {
     if (GRIP_DEVICE_TYPES[i] == type) return i + 1;
   }
   return 0;
+}
+
+int NITTTY(int type, std::string_view name) {
+  ENTCHK(0, GRIP_STATE_ANY);
+  const std::string_view whole = trimBlanks(name);
+  const bool keptAsOption = type == 8 || type == 3;
+  const int capacity = keptAsOption ? GRIP_TEXT_OPTION_CAPACITY : GRIP_MAX_FILE_NAME;
+  if (static_cast<int>(whole.size()) > capacity) {
+    gripSetArgument(2);
+    ERRREP(112, static_cast<int>(whole.size()));
+    return -1;
+  }
+  if (!keptAsOption) return GripFileOpen(whole);
+  gripState().options.texts[0].assign(whole);
+  return 99;
 }
 
 void DEVINI() {

@@ -64,6 +64,15 @@ void INQDRV(int code, int& answer);
 // Routine 403, state 2: selects device window `window` of the current device.
 void SELDWI(int window);
 
+// Routine 0, any state: opens the plot file of a driver. Types 8 and 3 keep
+// the name (trailing blanks dropped) as text option 1 and answer 99. Other
+// types open the file of the whole name (trailing blanks dropped; blanks
+// inside belong to it) for reading and writing, created or truncated, and
+// answer its descriptor, or -1 when it cannot be opened. A name is never
+// shortened: one longer than the platform takes is refused with error 11,
+// severity 2 (argument 2, value its length), and the answer is -1.
+int NITTTY(int type, std::string_view name);
+
 // Fills the device table and frees every slot (run by PKGINI).
 void DEVINI();
 

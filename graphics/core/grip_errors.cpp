@@ -51,7 +51,8 @@ bool namesArgument(int error) {
 }
 
 // Set while a fatal error shuts the package down, so that a driver that
-// fails again during the shut-down cannot start a second one.
+// fails during the shut-down cannot start a second one or end the run
+// before the model is saved.
 bool fatalStopRunning = false;
 
 }  // namespace
@@ -113,13 +114,15 @@ void ERRREP(int code, int value) {
   ERRBLK(s.errorBlock);
   const int severity = code % 10;
   if (severity == 3 || severity == 4) {
-    if (!fatalStopRunning) {
-      fatalStopRunning = true;
-      PKGEND();
-      // The application's orderly shut-down saves the model, as at any other
-      // fatal stop of the program.
-      WINDUP();
-    }
+    // A driver that fails while the package shuts down has its error
+    // printed; the stop already under way then closes the other devices,
+    // saves the model and ends the run.
+    if (fatalStopRunning) return;
+    fatalStopRunning = true;
+    PKGEND();
+    // The application's orderly shut-down saves the model, as at any other
+    // fatal stop of the program.
+    WINDUP();
     UTABORT(1);
   }
 }

@@ -38,7 +38,9 @@ void gripSetArgument(int argument);
 // Reports an error: code = error number * 10 + severity. Stores value, number
 // and severity in the error block; with a picture open, first brings the
 // current device up to date (control 71); prints the block (ERRBLK).
-// Severities 0..2 return; 3 and 4 do not (PKGEND, WINDUP, exit code 1).
+// Severities 0..2 return; 3 and 4 do not (PKGEND, WINDUP, exit code 1),
+// except while that shut-down runs: a fatal error of a driver during it is
+// printed and returns, so that the shut-down goes on to its end.
 void ERRREP(int code, int value);
 
 // Prints an error block: as a text message in message mode 1 (a block whose

@@ -2,7 +2,9 @@
 // library (600..699) and the surface library (700..790) with the names the
 // error messages give them. Names of fewer than six letters are
 // right-justified. The table names routines only; it does not say which of
-// them this program has.
+// them this program has. It holds the routines whose numbers the program
+// knows; a number it does not hold makes a text message fall back to the
+// numeric block, which gives the number itself.
 #include <array>
 #include <string_view>
 

@@ -3,6 +3,7 @@
 
 #include "graphics/core/devices.hpp"
 #include "graphics/core/grip_errors.hpp"
+#include "graphics/drivers/word_arena.hpp"
 
 namespace kestra {
 
@@ -20,6 +21,8 @@ void PKGINI() {
   s.firstUse = firstUse;
   DEVINI();
 }
+
+void FREBLK(int block) { GripFree(block); }
 
 void GRIPRST() {
   gripState().firstUse.fill(0);

@@ -331,6 +331,10 @@ GRIPSTATE& gripState();
 // (DEVINI). Run by ENTCHK on the first call after start or restart.
 void PKGINI();
 
+// Gives the memory block that the handle names back to the package's words
+// of memory (GripFree); a handle of no live block is ignored.
+void FREBLK(int block);
+
 // Routine 17, any state: clears the ten first-use flags and runs the entry
 // check, so that the package is initialised again at once (open devices are
 // forgotten, not closed) and the graph libraries at their next call.

@@ -10,7 +10,7 @@
 namespace kestra {
 namespace {
 
-GripSlot& currentSlot() {
+GripSlot& pictureSlot() {
   GripDeviceState& d = gripState().devices;
   return d.slot(d.currentSlot);
 }
@@ -39,7 +39,7 @@ void BGNPIC(int picture) {
   }
 
   s.control.clear(1, 6);
-  const int segmentClass = currentSlot().segmentClass;
+  const int segmentClass = pictureSlot().segmentClass;
   const bool retain = s.segments.retain == 1;
   if (segmentClass == 1 || (segmentClass >= 3 && retain)) {
     // The device keeps its pictures in the segment store, and no store is
@@ -71,7 +71,7 @@ void BGNPIC(int picture) {
   s.marker.sizePending = true;
   s.picture.lineWidthWord = 10;
 
-  const GripSlot& slot = currentSlot();
+  const GripSlot& slot = pictureSlot();
   if ((slot.capabilityBits & 1) == 0 && slot.penTable[1] != 0) {
     PRMWRD(GRIP_ITEM_SETTING, 3, slot.penTable[1]);
   }
@@ -89,7 +89,7 @@ void ENDPIC() {
 void PICEND() {
   GRIPSTATE& s = gripState();
   PRMNUM(GRIP_ITEM_PICTURE_BRACKET, 0);
-  const int segmentClass = currentSlot().segmentClass;
+  const int segmentClass = pictureSlot().segmentClass;
   if (segmentClass == 1 || (segmentClass >= 3 && s.segments.retain == 1)) {
     s.control.datum(1) = 0;
     DRVCAL(1, GRIP_CTL_PICTURE_END);

@@ -1,6 +1,7 @@
 // The command-file device: output items stored as records of 280 words.
 #include "graphics/drivers/command_file.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -10,6 +11,10 @@
 #include <string>
 
 #include "base/text/blank_text.hpp"
+#include "graphics/core/driver_call.hpp"
+#include "graphics/core/grip_errors.hpp"
+#include "graphics/core/grip_state.hpp"
+#include "graphics/drivers/grip_drivers.hpp"
 #include "platform/units.hpp"
 
 namespace kestra {
@@ -17,6 +22,18 @@ namespace {
 
 constexpr std::array<char, 4> kCmdMagic = {'K', 'G', 'R', 'P'};
 constexpr int kCmdPackedBit = 1024;
+// The device description: a colour table (bit 0) and capability bit 3.
+constexpr int kCmdCapabilities = 9;
+// The open status of a file that cannot be opened: error 13, severity 3.
+constexpr int kCmdOpenRefused = 133;
+// Error 23, severity 3: the driver's record did not reach its file.
+constexpr int kCmdWriteFailed = 233;
+// Integer device option 3 set to 1: points keep their z.
+constexpr int kCmdNoPackingOption = 9;  // its data word with the open parameters
+// The real answers of the device data inquiry; the fifth is the one whose
+// single-precision bits are 3B0039B3.
+constexpr std::array<float, 6> kCmdRealAnswers = {1.0F,  1.0F, 1.0F, 1.0F, std::bit_cast<float>(0x3B0039B3),
+                                                  0.001F};
 
 // The driver's state, static for the run.
 struct GRIPCMDSTATE {
@@ -146,6 +163,53 @@ int drvcmdFinish() {
   s.fileOpen = false;
   if (answer != 0) s.failed = true;
   return answer;
+}
+
+void DRVCMD(int operation) {
+  GRIPSTATE& state = gripState();
+  GRIPCMDSTATE& s = g_gripcmd;
+  switch (operation) {
+    case GRIP_OPEN:
+      cmdNewRecord();
+      break;
+    case GRIP_OUTPUT:
+      // The presence probe (item word 0) is no item of the stream.
+      if (state.item.word(1) == 0) break;
+      state.item.status = drvcmdAppend(
+          std::span<int>(state.item.words)
+              .subspan(0, static_cast<std::size_t>(std::clamp(state.item.length, 0, GRIP_ITEM_WORDS))));
+      break;
+    case GRIP_CLOSE:
+      // A file cut short is reported here, before anybody takes it for
+      // written; a failure reported before is not reported again.
+      if (drvcmdFinish() < 0) ERRREP(kCmdWriteFailed, -1);
+      break;
+    case GRIP_CONTROL: {
+      GripControlArea& c = state.control;
+      switch (c.controlWord & 63) {
+        case GRIP_CTL_OPEN_PARAMETERS - 64:
+          c.datum(6) = kCmdCapabilities;
+          if (c.datum(kCmdNoPackingOption) == 1) s.packing = false;
+          drvcmdOpenFile(state.options.texts[0]);
+          break;
+        case GRIP_CTL_DEVICE_DATA - 64: {
+          const int m = std::min<int>(c.datum(3), static_cast<int>(kCmdRealAnswers.size()));
+          for (int i = 1; i <= m; ++i)
+            state.item.setReal(i, kCmdRealAnswers[static_cast<std::size_t>(i - 1)]);
+          break;
+        }
+        case GRIP_CTL_STATUS - 64:
+          c.datum(1) = s.openStatus;
+          s.openStatus = 0;
+          break;
+        default:
+          break;
+      }
+      break;
+    }
+    default:
+      break;
+  }
 }
 
 }  // namespace kestra

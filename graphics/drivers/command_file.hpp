@@ -1,7 +1,7 @@
-// The command-file device DRVCMD (device number 9, code 8): instead of
-// drawing, it stores every output item the package sends it in the command
-// file GRIPCMDFILE, a file of fixed-length binary records on unit 8, so that
-// a picture is kept as the stream of its driver requests.
+// The command file of the command-file device DRVCMD (grip_drivers.hpp;
+// device number 9, code 8): instead of drawing, the device stores every
+// output item the package sends it in the command file GRIPCMDFILE, a file of fixed-length binary records on
+// unit 8, so that a picture is kept as the stream of its driver requests.
 //
 // GRIPCMDFILE: sequential unformatted records of the record file layer
 // (each framed by its byte count, 1120, before and after), every record 280
@@ -29,25 +29,6 @@ namespace kestra {
 // Words of a record, and the unit the command file is written on.
 inline constexpr int GRIPCMD_RECORD_WORDS = 280;
 inline constexpr int GRIPCMD_UNIT = 8;
-
-// The driver, by the package's driver protocol:
-//   open (1): a fresh record, packing on;
-//   control 64 (open parameters): answers data 6 := 9 (a colour table,
-//     capability bit 3); integer device option 3 (data 9) = 1 turns packing
-//     off; opens the file named by text option 1, or, when none is given,
-//     the name typed after the prompt "Name of file where GRIP-F commands
-//     are to be stored:" on standard output and input. A file that cannot be
-//     opened gives "Error when opening file" on standard output and the open
-//     status 133 (error 13, severity 3);
-//   control 65 (device data): real answers 1 to min(data 3, 6) from 1.0,
-//     1.0, 1.0, 1.0, 0.0019565641, 0.001;
-//   control 67 (status): data 1 := the open status, which returns to 0;
-//   output (2): appends the item to the stream; a record that cannot be
-//     written sets the item status to -1 (the package reports error 23);
-//   close (3): writes the last record and closes the file; a failure there
-//     is reported as error 23, severity 3, value -1.
-// Other control codes (recognised by the low 6 bits) are ignored.
-void DRVCMD(int operation);
 
 // Opens unit 8 on NAME (trailing blanks dropped; when empty, the name typed
 // after the prompt), created or rewritten from its start. Answers the open

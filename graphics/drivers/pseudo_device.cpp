@@ -13,6 +13,9 @@
 #include <bit>
 #include <cstddef>
 
+#include "graphics/core/driver_call.hpp"
+#include "graphics/core/grip_state.hpp"
+#include "graphics/drivers/grip_drivers.hpp"
 #include "graphics/drivers/word_arena.hpp"
 
 namespace kestra {
@@ -109,41 +112,47 @@ void drvdefPackPoint(std::span<const int> item) {
 
 void DrvDefReset() { g_drvdef = DrvDefState{}; }
 
-void drvdefControl(int controlWord, std::span<int> data, std::span<int> integerAnswers,
-                   std::span<float> realAnswers) {
+void DRVDEF(int operation) {
+  GRIPSTATE& state = gripState();
+  if (operation == GRIP_OUTPUT) {
+    state.item.status = drvdefOutput(
+        std::span<const int>(state.item.words)
+            .subspan(0, static_cast<std::size_t>(std::clamp(state.item.length, 0, GRIP_ITEM_WORDS))));
+    return;
+  }
+  if (operation != GRIP_CONTROL) return;
   DrvDefState& s = g_drvdef;
-  const auto at = [&](int word) -> int& { return data[static_cast<std::size_t>(word - 1)]; };
-  switch (controlWord & 127) {
-    case 64:  // open parameters: a fresh start, and the device description
+  GripControlArea& c = state.control;
+  switch (c.controlWord & 127) {
+    case GRIP_CTL_OPEN_PARAMETERS:  // a fresh start, and the device description
       s.recordingMode = 0;
       s.offset = 0;
       s.pendingWord = 0;
       s.stagingCount = 0;
       s.lastPoint = {0.0F, 0.0F, 0.0F};
-      at(4) = 1;
-      at(5) = 0;
-      at(6) = 1;
+      c.datum(4) = 1;
+      c.datum(5) = 0;
+      c.datum(6) = 1;
       break;
-    case 65: {  // device data
-      integerAnswers[7] = 1;
-      integerAnswers[15] = 5;
-      const int m = std::min<int>(at(3), static_cast<int>(kDefRealAnswers.size()));
-      for (int k = 0; k < m; ++k)
-        realAnswers[static_cast<std::size_t>(k)] = kDefRealAnswers[static_cast<std::size_t>(k)];
+    case GRIP_CTL_DEVICE_DATA: {
+      state.item.word(8) = 1;
+      state.item.word(16) = 5;
+      const int m = std::min<int>(c.datum(3), static_cast<int>(kDefRealAnswers.size()));
+      for (int i = 1; i <= m; ++i) state.item.setReal(i, kDefRealAnswers[static_cast<std::size_t>(i - 1)]);
       break;
     }
-    case 66:  // picture frame: the record to write behind, or recording off
+    case GRIP_CTL_PICTURE_FRAME:  // the record to write behind, or recording off
       // Words staged for the record set up before belong into its block.
       drvdefCopyStaging();
-      s.block = at(5);
-      s.recordingMode = at(4) & 7;
-      s.offset = at(6);
-      s.endIndex = at(2) + s.offset;
-      s.currentIndex = at(3) + s.offset;
+      s.block = c.datum(5);
+      s.recordingMode = c.datum(4) & 7;
+      s.offset = c.datum(6);
+      s.endIndex = c.datum(2) + s.offset;
+      s.currentIndex = c.datum(3) + s.offset;
       break;
-    case 69:  // picture end: the words used, all of them in the block
+    case GRIP_CTL_PICTURE_END:  // the words used, all of them in the block
       drvdefCopyStaging();
-      at(1) = s.currentIndex - s.offset;
+      c.datum(1) = s.currentIndex - s.offset;
       break;
     default:
       break;

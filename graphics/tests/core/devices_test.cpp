@@ -168,6 +168,24 @@ TEST_F(GripDevices, InquireDriverByWholeCode) {
   EXPECT_TRUE(driver().of(GRIP_OPEN).empty());
 }
 
+TEST_F(GripDevices, DevicesWithoutTheirDriverYetAnswerAsDummies) {
+  gripSetDriver(gripDeviceNumber(kScreenCode), nullptr);
+  // The screen, the printer, the pen plotters and the PostScript, CGM and
+  // HP-GL/2 files.
+  for (int code : {72, 6, 4, 9, 18, 80, 83, 90, 35, 93}) {
+    int answer = 0;
+    INQDRV(code, answer);
+    EXPECT_EQ(answer, -1) << code;
+  }
+  EXPECT_EXIT(
+      {
+        reportsToStandardError();
+        NITDEV(72);
+      },
+      ::testing::ExitedWithCode(1),
+      "^ WSCR-Driver not impl. or at least not loaded +0\n \\*\\*GRIP ERROR +13\n");
+}
+
 TEST_F(GripDevices, SelectClearAndReleaseKeepTheRightDeviceCurrent) {
   NITDEV(kScreenCode);
   NITDEV(kCommandFileCode);

@@ -11,6 +11,7 @@
 #include "base/text/blank_text.hpp"
 #include "graphics/core/grip_tables.hpp"
 #include "graphics/core/pictures.hpp"
+#include "graphics/drivers/word_arena.hpp"
 #include "graphics/tests/core/grip_test_fixture.hpp"
 
 namespace kestra::griptest {
@@ -322,6 +323,29 @@ TEST_F(GripErrorReport, FatalErrorClosesDevicesRunsWindupAndEndsWithCodeOne) {
   }
 }
 
+void failOnClose(int operation) {
+  if (operation == GRIP_CLOSE) ERRREP(234, 99);
+  announceClose(operation);
+}
+
+TEST_F(GripErrorReport, DriverFailingDuringTheShutDownDoesNotStopTheWindup) {
+  EXPECT_EXIT(
+      {
+        reportsToStandardError();
+        AppHooks hooks;
+        hooks.windup = [] { std::fputs("windup ran\n", stderr); };
+        setAppHooks(hooks);
+        gripSetDriver(gripDeviceNumber(kScreenCode), &failOnClose);
+        gripSetDriver(gripDeviceNumber(kCommandFileCode), &announceClose);
+        NITDEV(kScreenCode);
+        NITDEV(kCommandFileCode);
+        ERRREP(113, 7);
+      },
+      ::testing::ExitedWithCode(1),
+      "VALUE +7\n(.|\n)*GRIP ERROR +23\n(.|\n)*VALUE +99\n(.|\n)*screen closed\nscreen closed\nwindup "
+      "ran\n$");
+}
+
 TEST_F(GripErrorReport, FatalShutDownSendsPictureEndAndClearBeforeClose) {
   NITDEV(kScreenCode);
   BGNPIC(5);
@@ -339,6 +363,17 @@ TEST_F(GripErrorReport, FatalShutDownSendsPictureEndAndClearBeforeClose) {
   driver().calls.clear();
   PKGEND();
   EXPECT_TRUE(driver().calls.empty());
+}
+
+TEST(GripMemoryBlocks, BlockGivenBack) {
+  const int before = gripBlocksInUse();
+  int handle = 0;
+  ASSERT_NE(GripAlloc(64, handle), 0);
+  EXPECT_EQ(gripBlocksInUse(), before + 1);
+  FREBLK(handle);
+  EXPECT_EQ(gripBlocksInUse(), before);
+  FREBLK(handle);
+  EXPECT_EQ(gripBlocksInUse(), before);
 }
 
 TEST(GripVersionRecords, FieldsOfBothRecords) {

@@ -4,10 +4,13 @@
 // at the first word that did not fit, no word stored twice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <vector>
 
+#include "graphics/core/grip_state.hpp"
+#include "graphics/drivers/grip_drivers.hpp"
 #include "graphics/drivers/pseudo_device.hpp"
 #include "graphics/drivers/word_arena.hpp"
 
@@ -34,11 +37,12 @@ class PseudoDeviceTest : public ::testing::Test {
     DrvDefReset();
   }
 
-  std::array<int, 16> control(int code, std::array<int, 16> data = {}) {
-    std::array<int, 80> integers{};
-    std::array<float, 40> reals{};
-    drvdefControl(code, data, integers, reals);
-    return data;
+  std::array<int, 16> control(int controlWord, std::array<int, 16> data = {}) {
+    GripControlArea& c = gripState().control;
+    c.controlWord = controlWord;
+    c.data = data;
+    DRVDEF(GRIP_CONTROL);
+    return c.data;
   }
   // Records into the record of CAPACITY words at POSITION of the block,
   // USED words of it already taken.
@@ -57,7 +61,15 @@ class PseudoDeviceTest : public ::testing::Test {
     EXPECT_EQ(GripCopyWords(block_, first, w, 0), 0);
     return w;
   }
-  int record(const std::vector<int>& item) { return drvdefOutput(item); }
+  // Sends ITEM through the item area; answers the status.
+  int record(const std::vector<int>& item) {
+    GripItemArea& area = gripState().item;
+    std::copy(item.begin(), item.end(), area.words.begin());
+    area.length = static_cast<int>(item.size());
+    area.status = 0;
+    DRVDEF(GRIP_OUTPUT);
+    return area.status;
+  }
 
   int block_ = 0;
 };
@@ -68,26 +80,31 @@ TEST_F(PseudoDeviceTest, AnswersTheOpenAndTheDeviceDataInquiry) {
   EXPECT_EQ(open[4], 0);
   EXPECT_EQ(open[5], 1);
 
+  GripItemArea& answers = gripState().item;
+  answers.words.fill(0);
+  for (int i = 1; i <= 40; ++i) answers.setReal(i, 1.0F);
   std::array<int, 16> data{};
   data[0] = 20;
   data[1] = 1;
   data[2] = 4;
   data[3] = 81;
-  std::array<int, 80> integers{};
-  std::array<float, 40> reals{};
-  reals.fill(1.0F);
-  drvdefControl(4 * 256 + 65, data, integers, reals);
-  EXPECT_EQ(integers[7], 1);
-  EXPECT_EQ(integers[15], 5);
-  EXPECT_EQ(integers[0], 0);
-  EXPECT_EQ(reals[2], 10000.0F);
-  EXPECT_EQ(reals[3], 1.0F);
-  EXPECT_EQ(reals[4], 1.0F);  // beyond the four asked for
+  control(4 * 256 + 65, data);
+  EXPECT_EQ(answers.word(8), 1);
+  EXPECT_EQ(answers.word(16), 5);
+  EXPECT_EQ(answers.word(1), 0);
+  EXPECT_EQ(answers.real(3), 10000.0F);
+  EXPECT_EQ(answers.real(4), 1.0F);
+  EXPECT_EQ(answers.real(5), 1.0F);  // beyond the four asked for
   data[2] = 40;
-  drvdefControl(4 * 256 + 65, data, integers, reals);
-  EXPECT_EQ(reals[4], 1.0E-5F);
-  EXPECT_EQ(reals[5], 1.0F);
-  EXPECT_EQ(reals[6], 1.0F);
+  control(4 * 256 + 65, data);
+  EXPECT_EQ(answers.real(5), 1.0E-5F);
+  EXPECT_EQ(answers.real(6), 1.0F);
+  EXPECT_EQ(answers.real(7), 1.0F);
+  // Open and close do nothing.
+  const std::array<int, 16> before = gripState().control.data;
+  DRVDEF(GRIP_OPEN);
+  DRVDEF(GRIP_CLOSE);
+  EXPECT_EQ(gripState().control.data, before);
 }
 
 TEST_F(PseudoDeviceTest, RecordsNothingUntilAFrameTurnsRecordingOn) {
