@@ -8,6 +8,8 @@ namespace {
 
 // A homogeneous fourth coordinate below this lies at or behind the eye.
 constexpr float kClipNearW = 1.0e-6F;
+// The boundary planes of the box.
+constexpr int kClipPlanes = 6;
 
 // The point of the homogeneous segment P -> Q where z/w equals zhi, after
 // division. Found before dividing, since one end has w at or below 0.
@@ -93,14 +95,19 @@ int gripClipSegment(GripPoint3& S, GripPoint3& E, const GripPoint4& Q, const Gri
   int endCode = OUTCOD(E, box);
   const bool startOutside = startCode != 0;
   const bool endOutside = endCode != 0;
-  // Each pass puts the point on one boundary; three axes need at most three.
-  if (startOutside) {
-    for (int pass = 0; pass < 3 && startCode != 0; ++pass) {
-      if ((startCode & endCode) != 0) return kClipInvisible;
-      CLPBND(S, E, startCode, box);
-      startCode = OUTCOD(S, box);
-    }
+  // Each pass puts the start on one boundary plane, moving it towards the
+  // end. Moving can take it out across another plane (in 3-D a segment that
+  // passes beside an edge of the box), so the passes go on until the start is
+  // inside or shares a side with the end; as the start only moves forwards it
+  // meets each of the six planes at most once. Stopping after three passes
+  // instead would leave such a start outside and clip the end towards it.
+  for (int pass = 0; startCode != 0; ++pass) {
+    if ((startCode & endCode) != 0 || pass == kClipPlanes) return kClipInvisible;
+    CLPBND(S, E, startCode, box);
+    startCode = OUTCOD(S, box);
   }
+  // With the start inside, each pass brings one coordinate of the end inside
+  // for good: three passes at most.
   if (endOutside) {
     for (int pass = 0; pass < 3 && endCode != 0; ++pass) {
       CLPBND(E, S, endCode, box);

@@ -182,9 +182,10 @@ void MARKER(int n) {
 
 void MSIZE(float s) {
   if (!ENTCHK(198, GRIP_STATE_ANY)) return;
+  gripSetArgument(1);
   GripMarkerState& marker = gripState().marker;
   if (s < 0.0F) {
-    ERRREP(112, -1);
+    ERRREP(112, -1);  // error 11, severity 2
     return;
   }
   marker.size = s;

@@ -17,7 +17,7 @@ constexpr int kWindowNarrowPair = 152;
 constexpr float kWindowMinimumWidth = 1.0e-6F;
 
 // Sets the first N axes of the window from L (lower, upper per axis).
-void setWindow(int routine, int n, std::span<const float> L) {
+void storeWindowAxes(int routine, int n, std::span<const float> L) {
   if (!ENTCHK(routine, GRIP_STATE_ANY)) return;
   GRIPSTATE& g = gripState();
   GripWindowState& w = g.window;
@@ -59,9 +59,9 @@ float gripWindowToNdc(float window, float windowLower, float windowWidth, float 
   return ((window - windowLower) / windowWidth - 0.5F) * viewportWidth + viewportCentre;
 }
 
-void WINDW(std::span<const float, 4> L) { setWindow(20, 2, L); }
+void WINDW(std::span<const float, 4> L) { storeWindowAxes(20, 2, L); }
 
-void WINDW3(std::span<const float, 6> L) { setWindow(21, 3, L); }
+void WINDW3(std::span<const float, 6> L) { storeWindowAxes(21, 3, L); }
 
 void VPORT(std::span<const float, 4> L) {
   if (!ENTCHK(40, GRIP_STATE_NO_PICTURE)) return;

@@ -7,7 +7,7 @@
 #include <array>
 #include <cmath>
 
-namespace kestra {
+namespace kestra::geometry_clipping_test {
 namespace {
 
 struct Clip2Reference {
@@ -70,6 +70,24 @@ TEST(GripClippingTest, WorkedCasesAtTheUnitWindow) {
       EXPECT_NEAR(s[k], c.cs[k], 1e-6F);
       EXPECT_NEAR(e[k], c.ce[k], 1e-6F);
     }
+  }
+}
+
+// Worked by hand: from (-2, -2, -2) to (0.5, 1.5, 2) the segment is inside
+// the unit cube in x for t in [0.8, 1], in y for [4/7, 6/7], in z for
+// [0.5, 0.75]: never in all three. Clipping the start at z = 0, y = 0 and
+// x = 0 takes it to (0, 0.8, 1.2), above the cube like the end, and only a
+// fourth look sees that. A segment through the cube for contrast.
+TEST(GripClippingTest, SegmentBesideAnEdgeOfTheBoxIsInvisible) {
+  GripPoint3 s{-2.0F, -2.0F, -2.0F};
+  GripPoint3 e{0.5F, 1.5F, 2.0F};
+  EXPECT_EQ(clip(s, e, unitBox(3)), 4);
+  s = {-2.0F, -2.0F, -2.0F};
+  e = {2.0F, 2.0F, 2.0F};
+  EXPECT_EQ(clip(s, e, unitBox(3)), 3);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_FLOAT_EQ(s[static_cast<std::size_t>(k)], 0.0F);
+    EXPECT_FLOAT_EQ(e[static_cast<std::size_t>(k)], 1.0F);
   }
 }
 
@@ -182,4 +200,4 @@ TEST(GripClippingTest, RandomSegmentsAgreeWithSlabClippingInThreeDimensions) {
 }
 
 }  // namespace
-}  // namespace kestra
+}  // namespace kestra::geometry_clipping_test

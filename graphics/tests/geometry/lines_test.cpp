@@ -5,15 +5,17 @@
 #include "graphics/geometry/transformations.hpp"
 #include "graphics/geometry/windows.hpp"
 #include "graphics/core/pictures.hpp"
+#include "graphics/drivers/word_arena.hpp"
 #include "graphics/tests/core/grip_test_fixture.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <bit>
+#include <string>
 #include <vector>
 
-namespace kestra {
+namespace kestra::geometry_lines_test {
 namespace {
 
 using griptest::GripTest;
@@ -202,6 +204,75 @@ TEST_F(GripLines, MarkersAtTheCurrentPosition) {
   expectItems(items(), {marker(7)});
 }
 
+// The words the pseudo-device recorded, unpacked into items: a point item
+// leaves out each coordinate equal to the last point's (bits 256, 512, 1024
+// of its item word), the others carry their data words.
+std::vector<Item> unpackRecording(const std::vector<int>& words) {
+  std::vector<Item> out;
+  std::array<float, 3> last{0.0F, 0.0F, 0.0F};
+  std::size_t at = 0;
+  while (at < words.size()) {
+    const int word = words[at++];
+    Item item{word & 15, (word >> 4) & 15, 0, {}};
+    if (item.type == 5) {
+      for (int k = 0; k < 3; ++k) {
+        if ((word & (256 << k)) == 0)
+          last[static_cast<std::size_t>(k)] = std::bit_cast<float>(words.at(at++));
+      }
+      item.reals.assign(last.begin(), last.end());
+    } else {
+      item.value = word >> 8;
+      const int count = item.type == 4 ? item.value : 0;
+      for (int k = 0; k < count; ++k) item.reals.push_back(std::bit_cast<float>(words.at(at++)));
+    }
+    out.push_back(item);
+  }
+  return out;
+}
+
+TEST_F(GripLines, PseudoDeviceRecordsTheTransformedCoordinates) {
+  NITDEV(0);
+  // The pseudo-device asks for pictures framed by the segment store, which
+  // this program does not set up; the test frames the recording itself.
+  state().devices.slot(state().devices.currentSlot).segmentClass = 0;
+  // Scaled by 2 and translated by (1, 2), then (mode 1) turned by 90 degrees:
+  // (x, y) lands at (-(2y + 2), 2x + 1).
+  XLAT3(1.0F, 2.0F, 0.0F);
+  SCAL(2.0F, 0);
+  MODTRN(1);
+  ROTAD(90.0F, 3);
+  BGNPIC(1);
+  int block = 0;
+  ASSERT_NE(GripAlloc(4 * 64, block), 0);
+  GripControlArea& control = state().control;
+  control.controlWord = 6 * 256 + GRIP_CTL_PICTURE_FRAME;
+  // Record of 64 words at word 1 of the block, none used yet, recording on.
+  control.data = {0, 64, 0, 2, block, 1};
+  DRVDSP(GRIP_CONTROL);
+
+  LINE(0.0F, 0.0F, 0);
+  LINE(1.0F, 0.0F, 1);
+  LINE(1.0F, 1.0F, 2);
+  MSIZE(0.5F);
+  MARKER(3);
+
+  // The picture-end bracket empties the device's staging buffer into the
+  // block; the picture-end request answers the words used.
+  PRMNUM(GRIP_ITEM_PICTURE_BRACKET, 0);
+  control.controlWord = 256 + GRIP_CTL_PICTURE_END;
+  control.data = {};
+  DRVDSP(GRIP_CONTROL);
+  const int used = control.datum(1);
+  ASSERT_GT(used, 0);
+  std::vector<int> words(static_cast<std::size_t>(used));
+  ASSERT_EQ(GripCopyWords(block, 1, words, 0), 0);
+  GripFree(block);
+  expectItems(unpackRecording(words),
+              {moveTo(-2.0F, 1.0F), drawTo(-2.0F, 3.0F), lineType(2), drawTo(-4.0F, 3.0F), markerSize(0.5F),
+               marker(3)},
+              1e-5F);
+}
+
 TEST_F(GripLines, MarkersOutsideTheWindowAreLeftOutWhenClipping) {
   WINDW(std::array<float, 4>{0.0F, 1.0F, 0.0F, 1.0F});
   CLICTL(1);
@@ -221,6 +292,7 @@ TEST_F(GripLines, NegativeMarkerSizeIsRefused) {
   EXPECT_EQ(state().errorWord(GRIP_ERR_NUMBER), 11);
   EXPECT_EQ(state().errorWord(GRIP_ERR_SEVERITY), 2);
   EXPECT_EQ(state().errorWord(GRIP_ERR_VALUE), -1);
+  EXPECT_EQ(state().errorWord(GRIP_ERR_ARGUMENT), 1);
   EXPECT_EQ(state().marker.size, 0.5F);
 }
 
@@ -289,4 +361,4 @@ TEST_F(GripLines, TextVariantsOfTheLineCode) {
 }
 
 }  // namespace
-}  // namespace kestra
+}  // namespace kestra::geometry_lines_test

@@ -211,15 +211,21 @@ def slab_clip(s, e, lo, hi):
 
 
 def clip3_table(rng):
+    """Segments anywhere, then segments from below the box on all three axes
+    to beyond it, many of which pass beside an edge of the box."""
     rows = []
-    for _ in range(300):
+    for case in range(600):
         lo, hi = [], []
         for _k in range(3):
             a, b = window_axis(rng)
             lo.append(a)
             hi.append(b)
-        s = [f32(x) for x in rng.uniform(-3.0, 3.0, 3)]
-        e = [f32(x) for x in rng.uniform(-3.0, 3.0, 3)]
+        if case < 300:
+            s = [f32(x) for x in rng.uniform(-3.0, 3.0, 3)]
+            e = [f32(x) for x in rng.uniform(-3.0, 3.0, 3)]
+        else:
+            s = [f32(lo[k] - rng.uniform(0.1, 2.0)) for k in range(3)]
+            e = [f32(hi[k] + rng.uniform(-0.5, 2.0)) for k in range(3)]
         sd, ed = np.array(s, dtype=np.float64), np.array(e, dtype=np.float64)
         r = slab_clip(sd, ed, lo, hi)
         if r is None or r[1] - r[0] < 1e-9:

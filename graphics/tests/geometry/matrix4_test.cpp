@@ -7,7 +7,7 @@
 #include <array>
 #include <cmath>
 
-namespace kestra {
+namespace kestra::geometry_matrix4_test {
 namespace {
 
 struct InverseReference {
@@ -188,4 +188,4 @@ TEST(GripMatrixTest, ViewRefusesAnEyeNotLongerThanTheTolerance) {
 }
 
 }  // namespace
-}  // namespace kestra
+}  // namespace kestra::geometry_matrix4_test

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <random>
 
-namespace kestra {
+namespace kestra::geometry_transformations_test {
 namespace {
 
 using griptest::GripTest;
@@ -349,4 +349,4 @@ TEST_F(GripWindows, WindowInAPictureGoesToTheDevice) {
 }
 
 }  // namespace
-}  // namespace kestra
+}  // namespace kestra::geometry_transformations_test
