@@ -276,19 +276,46 @@ def build_fonts17():
 
 
 # ---------------------------------------------------------------- font 0
+def scale0(p, width):
+    """A 64-grid point on the coarse grid, not yet rounded: x in quarters of
+    the glyph width around the cell's centre (a capital spans about 0..4), y
+    in sixths of the cap height."""
+    return (2 + (p[0] - width / 2) * 4 / 16, p[1] * 6 / CAP)
+
+
 def to_grid0(p, width):
-    """A 64-grid point to the coarse grid: x in quarters of the glyph width
-    around the cell's centre (a capital spans about 0..4), y in sixths of the
-    cap height."""
-    return (round(2 + (p[0] - width / 2) * 4 / 16), round(p[1] * 6 / CAP))
+    x, y = scale0(p, width)
+    return (round(x), round(y))
+
+
+def simplify(points, eps):
+    """Douglas-Peucker: the points that keep the line within eps."""
+    if len(points) < 3:
+        return list(points)
+    (ax, ay), (bx, by) = points[0], points[-1]
+    length = math.hypot(bx - ax, by - ay)
+    best, index = -1.0, 0
+    for i in range(1, len(points) - 1):
+        px, py = points[i]
+        if length == 0:
+            d = math.hypot(px - ax, py - ay)
+        else:
+            d = abs((bx - ax) * (ay - py) - (ax - px) * (by - ay)) / length
+        if d > best:
+            best, index = d, i
+    if best <= eps:
+        return [points[0], points[-1]]
+    return simplify(points[:index + 1], eps)[:-1] + simplify(points[index:], eps)
 
 
 def grid_strokes0(strokes, width, limit):
+    """Each stroke simplified at the coarse grid's scale before it is rounded
+    to it, so that curves become a few clean chords instead of a staircase."""
     out = []
     for s in join_strokes(strokes):
         q = []
-        for p in s:
-            g = to_grid0(p, width)
+        for p in simplify([scale0(p, width) for p in s], 0.3):
+            g = (round(p[0]), round(p[1]))
             if not q or q[-1] != g:
                 q.append(g)
         # drop inner points on a straight run
@@ -301,7 +328,7 @@ def grid_strokes0(strokes, width, limit):
             else:
                 k += 1
         if len(q) == 1:
-            q.append(q[0])  # a dot
+            q.append((q[0][0], q[0][1] + 1))  # a dot: a tick one unit high, visible on any device
         if out and out[-1][-1] == q[0]:
             out[-1] += q[1:]
         else:
@@ -359,8 +386,8 @@ def build_font0():
         else:
             pos, extra = (0, 0), recipe[1]
         grid = [[to_grid0(p, recipe[-1]) for p in s] for s in extra]
-        grid = [s if len(s) > 1 else s + s for s in ([p for k, p in enumerate(s) if k == 0 or p != s[k - 1]]
-                                                      for s in grid)]
+        grid = [s if len(s) > 1 else s + [(s[0][0], s[0][1] + 1)]
+                for s in ([p for k, p in enumerate(s) if k == 0 or p != s[k - 1]] for s in grid)]
         b, _ = bytes0(grid, pos)
         data += b + [0]
     index = []
