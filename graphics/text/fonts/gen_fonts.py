@@ -120,7 +120,8 @@ ACCENTS = {
               for a in range(9)]],
 }
 
-# Latin-1 codes 192..255 built from a base letter: (base, accent) or a rule.
+# Latin-1 letters built from a base letter and an accent: code -> (base, accent).
+# The bar of D and d also stands for the eth.
 LATIN1 = {}
 for base, codes in (("A", (192, 193, 194, 195, 196, 197)), ("a", (224, 225, 226, 227, 228, 229))):
     for c, acc in zip(codes, ["grave", "acute", "circ", "tilde", "diaer", "ring"]):
