@@ -28,6 +28,11 @@ void putChar(std::span<char> text, int& pos, char c) { text[static_cast<std::siz
 }  // namespace
 
 int RFMTXT(float X, char STYLE, int NDEC, std::span<char> TEXT) {
+  if (!std::isfinite(X)) {
+    // Not a number to write: the field says so, as for one that does not fit.
+    fillField(TEXT, '*');
+    return -1;
+  }
   fillField(TEXT, ' ');
   const bool expo = STYLE == 'E' || STYLE == 'e';
   const int length = static_cast<int>(TEXT.size());

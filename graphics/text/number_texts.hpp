@@ -10,7 +10,7 @@ namespace kestra {
 // the point; STYLE 'E' or 'e' gives the exponent form with STYLE as the
 // exponent mark, anything else the fixed-point form. Returns the 0-based
 // position of the first character written, or -1 (TEXT all '*') when the
-// number does not fit.
+// number does not fit or is not finite.
 int RFMTXT(float X, char STYLE, int NDEC, std::span<char> TEXT);
 
 // Writes N in base BASE (2..16, digits 0-9A-F) right-justified into TEXT.

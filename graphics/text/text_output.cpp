@@ -133,7 +133,6 @@ void deviceString(std::span<const int> codes) {
   m[1] = t.width * t.angleSin;
   m[4] = t.up[0];
   m[5] = t.up[1];
-  m[6] = 0.0F;
   if (g.transform.nonIdentity) MATMUL(g.transform.current, m, m);
   PRMDAT(GRIP_ITEM_ATTRIBUTES, 12, std::span<const float>(m));
   TXTSTR(GRIP_ITEM_TEXT, 2, codes);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace kestra {
@@ -82,6 +83,17 @@ TEST(NumberTexts, WorkedExamples) {
   EXPECT_EQ(first, -2);
   EXPECT_EQ(integer(5, 1, 4, first), "####");
   EXPECT_EQ(first, -2);
+}
+
+TEST(NumberTexts, InfinitiesAndNaNsFillTheFieldWithStars) {
+  for (const float x : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                        std::numeric_limits<float>::quiet_NaN()}) {
+    for (const char style : {'F', 'E'}) {
+      int first = 0;
+      EXPECT_EQ(real(x, style, 2, 10, first), "**********");
+      EXPECT_EQ(first, -1);
+    }
+  }
 }
 
 TEST(NumberTexts, RealsAgreeWithPrintf) {
