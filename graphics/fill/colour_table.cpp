@@ -17,7 +17,7 @@ namespace {
 constexpr int kColourTableBit = 1;
 constexpr int kColourSelect = 0;      // item type 11, one data word: the index
 constexpr int kColourDefinition = 1;  // item type 11: first index, then red, green, blue per colour
-constexpr int kPenSetting = 3;        // item type 8: the pen value
+constexpr int kColourPenSetting = 3;  // item type 8: the pen value
 constexpr int kMaxColourIndex = 32767;
 // Data words of one definition item: the first index and 39 triples.
 constexpr int kColoursPerItem = 39;
@@ -48,7 +48,7 @@ void COTIND(int INDEX) {
     PRMDAT(GRIP_ITEM_COLOUR, kColourSelect, data);
   } else {
     if (index >= GRIP_PEN_TABLE) index = 1;
-    PRMWRD(GRIP_ITEM_SETTING, kPenSetting, slot.penTable[static_cast<std::size_t>(index)]);
+    PRMWRD(GRIP_ITEM_SETTING, kColourPenSetting, slot.penTable[static_cast<std::size_t>(index)]);
   }
   g.colour.currentIndex = index;
 }

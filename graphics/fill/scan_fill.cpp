@@ -52,11 +52,11 @@ int scanLineCrossings(double t, std::span<const double> u, std::span<const doubl
 
 // A boundary with a coordinate that is not a finite number has no scan
 // lines to count down to: it cannot be scan-converted.
-bool allFinite(std::span<const double> values) {
+bool scanAllFinite(std::span<const double> values) {
   return std::all_of(values.begin(), values.end(), [](double a) { return std::isfinite(a); });
 }
 
-int positiveModulo(int value, int divisor) {
+int scanPositiveModulo(int value, int divisor) {
   const int r = value % divisor;
   return r < 0 ? r + divisor : r;
 }
@@ -78,7 +78,7 @@ int hatchScan(float angle, std::span<const float> x, std::span<const float> y, s
     vmin = i == 0 ? v[i] : std::min(vmin, v[i]);
     vmax = i == 0 ? v[i] : std::max(vmax, v[i]);
   }
-  if (!allFinite(u) || !allFinite(v)) return kScanOddCrossings;
+  if (!scanAllFinite(u) || !scanAllFinite(v)) return kScanOddCrossings;
   const std::span<const float> zs = z.size() >= n ? z.first(n) : std::span<const float>();
   const double d = c * y0 - s * x0;
   const double step = spacing;
@@ -115,7 +115,7 @@ int patternScan(std::span<const float> x, std::span<const float> y, const Patter
   if (n == 0) return 0;
   std::vector<double> u(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
   std::vector<double> v(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(n));
-  if (!allFinite(u) || !allFinite(v)) return kScanOddCrossings;
+  if (!scanAllFinite(u) || !scanAllFinite(v)) return kScanOddCrossings;
   const double vmin = *std::min_element(v.begin(), v.end());
   const double vmax = *std::max_element(v.begin(), v.end());
   ScanCrossings found;
@@ -138,8 +138,8 @@ void patternSpanRuns(int fillIndex, float x1, float x2, float t, const PatternRu
   const FillPattern& pattern = fillPattern(fillIndex);
   // Pattern rows count from the top, device rows upwards; pixels left of or
   // below the origin continue the pattern rather than leave it.
-  const int patternRow = pattern.height - positiveModulo(row, pattern.height);
-  int patternColumn = positiveModulo(first, pattern.width) + 1;
+  const int patternRow = pattern.height - scanPositiveModulo(row, pattern.height);
+  int patternColumn = scanPositiveModulo(first, pattern.width) + 1;
   std::array<int, kPatternRunCells> cells{};
   int column = first;
   for (int done = 0; done < count;) {

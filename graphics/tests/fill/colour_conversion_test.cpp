@@ -9,14 +9,13 @@
 #include "graphics/tests/fill/fill_reference_cases.hpp"
 #include "testsupport/files.hpp"
 
-namespace kestra {
+namespace kestra::filltest {
 namespace {
 
 TEST(ColourConversion, HlsAsColorsys) {
-  const std::vector<filltest::HlsReference> rows =
-      filltest::readHlsReferences(testsupport::dataFile("hls_references.txt"));
+  const std::vector<HlsReference> rows = readHlsReferences(testsupport::dataFile("hls_references.txt"));
   ASSERT_GE(rows.size(), 800u);
-  for (const filltest::HlsReference& r : rows) {
+  for (const HlsReference& r : rows) {
     float a = r.h, b = r.l, c = r.s;
     HLSRGB(a, b, c);
     EXPECT_NEAR(a, r.r, 2e-6) << r.h << " " << r.l << " " << r.s;
@@ -66,4 +65,4 @@ TEST(ColourConversion, PenValuesOfTheQuantisedColours) {
 }
 
 }  // namespace
-}  // namespace kestra
+}  // namespace kestra::filltest

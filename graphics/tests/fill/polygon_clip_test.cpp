@@ -14,7 +14,7 @@
 #include "graphics/tests/fill/fill_reference_cases.hpp"
 #include "testsupport/files.hpp"
 
-namespace kestra {
+namespace kestra::filltest {
 namespace {
 
 struct ClippedStroke {
@@ -41,27 +41,28 @@ double clippedArea(const std::vector<ClippedStroke>& ring) {
   return std::abs(twice) / 2.0;
 }
 
-double segmentDistance(double px, double py, const std::array<double, 2>& a, const std::array<double, 2>& b) {
+double clipSegmentDistance(double px, double py, const std::array<double, 2>& a,
+                           const std::array<double, 2>& b) {
   const double dx = b[0] - a[0], dy = b[1] - a[1];
   const double len2 = dx * dx + dy * dy;
   const double t = len2 == 0.0 ? 0.0 : std::clamp(((px - a[0]) * dx + (py - a[1]) * dy) / len2, 0.0, 1.0);
   return std::hypot(px - a[0] - t * dx, py - a[1] - t * dy);
 }
 
-double distanceToPieces(double px, double py, const filltest::ClipReference& ref) {
+double distanceToPieces(double px, double py, const ClipReference& ref) {
   double best = 1e30;
   for (const auto& ring : ref.pieces) {
     for (size_t i = 0; i < ring.size(); ++i) {
-      best = std::min(best, segmentDistance(px, py, ring[i], ring[(i + 1) % ring.size()]));
+      best = std::min(best, clipSegmentDistance(px, py, ring[i], ring[(i + 1) % ring.size()]));
     }
   }
   return best;
 }
 
-class PolygonClipShapely : public ::testing::TestWithParam<filltest::ClipReference> {};
+class PolygonClipShapely : public ::testing::TestWithParam<ClipReference> {};
 
 TEST_P(PolygonClipShapely, AreaAndVerticesAsShapely) {
-  const filltest::ClipReference& ref = GetParam();
+  const ClipReference& ref = GetParam();
   GripClipBox box;
   box.lower = {ref.xlo, ref.ylo, ref.zlo};
   box.upper = {ref.xhi, ref.yhi, ref.zhi};
@@ -114,11 +115,11 @@ TEST_P(PolygonClipShapely, AreaAndVerticesAsShapely) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PolygonClipShapely,
-    ::testing::ValuesIn(filltest::readClipReferences(testsupport::dataFile("clip_references.txt"))),
-    [](const ::testing::TestParamInfo<filltest::ClipReference>& info) { return info.param.name; });
+    ::testing::ValuesIn(readClipReferences(testsupport::dataFile("clip_references.txt"))),
+    [](const ::testing::TestParamInfo<ClipReference>& info) { return info.param.name; });
 
 TEST(PolygonClipPipeline, ReferencesAreThere) {
-  EXPECT_GE(filltest::readClipReferences(testsupport::dataFile("clip_references.txt")).size(), 40u);
+  EXPECT_GE(readClipReferences(testsupport::dataFile("clip_references.txt")).size(), 40u);
 }
 
 TEST(PolygonClipPipeline, PlaneSidesAndCut) {
@@ -175,4 +176,4 @@ TEST(PolygonClipPipeline, NewBoundaryForgetsTheLast) {
 }
 
 }  // namespace
-}  // namespace kestra
+}  // namespace kestra::filltest

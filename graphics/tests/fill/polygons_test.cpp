@@ -40,7 +40,7 @@ struct PolyStroke {
 };
 
 // The move/draw pairs among the items.
-std::vector<PolyStroke> strokesOf(const std::vector<SentItem>& items) {
+std::vector<PolyStroke> fillStrokesOf(const std::vector<SentItem>& items) {
   std::vector<PolyStroke> out;
   for (std::size_t i = 0; i + 1 < items.size(); ++i) {
     if (items[i].type == 5 && items[i].cls == 1 && items[i + 1].type == 5 && items[i + 1].cls == 3) {
@@ -51,19 +51,19 @@ std::vector<PolyStroke> strokesOf(const std::vector<SentItem>& items) {
   return out;
 }
 
-double totalLength(const std::vector<PolyStroke>& strokes) {
+double fillTotalLength(const std::vector<PolyStroke>& strokes) {
   double sum = 0.0;
   for (const PolyStroke& s : strokes) sum += s.length();
   return sum;
 }
 
-void expectWord(const SentItem& item, int type, int cls, int value) {
+void fillExpectWord(const SentItem& item, int type, int cls, int value) {
   EXPECT_EQ(item.type, type);
   EXPECT_EQ(item.cls, cls);
   EXPECT_EQ(item.value, value);
 }
 
-void expectPoint(const SentItem& item, int cls, float x, float y, float z = 0.0F) {
+void fillExpectPoint(const SentItem& item, int cls, float x, float y, float z = 0.0F) {
   EXPECT_EQ(item.type, 5);
   EXPECT_EQ(item.cls, cls);
   EXPECT_EQ(item.value, 0);
@@ -78,12 +78,12 @@ void expectPoint(const SentItem& item, int cls, float x, float y, float z = 0.0F
 // for filling starts at the second vertex.
 void expectDeviceSquare(const std::vector<SentItem>& items, std::size_t at, int code, std::size_t first = 0) {
   ASSERT_GE(items.size(), at + 7);
-  expectWord(items[at], 8, 11, code);
+  fillExpectWord(items[at], 8, 11, code);
   for (std::size_t k = 0; k <= 4; ++k) {
     const std::size_t v = (first + k) % 4;
-    expectPoint(items[at + 1 + k], k == 0 ? 1 : 3, kSquareX[v], kSquareY[v]);
+    fillExpectPoint(items[at + 1 + k], k == 0 ? 1 : 3, kSquareX[v], kSquareY[v]);
   }
-  expectWord(items[at + 6], 8, 11, 0);
+  fillExpectWord(items[at + 6], 8, 11, 0);
 }
 
 TEST_F(Polygons, InteriorCodeOneGoesToTheDeviceAsABoundary) {
@@ -101,10 +101,10 @@ TEST_F(Polygons, Poly3KeepsTheVertexDepths) {
   POLY3(kSquareX, kSquareY, z, 3, 2);
   const auto sent = items();
   ASSERT_EQ(sent.size(), 6U);
-  expectWord(sent[0], 8, 11, 2);
-  expectPoint(sent[1], 1, 0.2F, 0.2F, 0.1F);
-  expectPoint(sent[3], 3, 0.6F, 0.6F, 0.3F);
-  expectPoint(sent[4], 3, 0.2F, 0.2F, 0.1F);
+  fillExpectWord(sent[0], 8, 11, 2);
+  fillExpectPoint(sent[1], 1, 0.2F, 0.2F, 0.1F);
+  fillExpectPoint(sent[3], 3, 0.6F, 0.6F, 0.3F);
+  fillExpectPoint(sent[4], 3, 0.2F, 0.2F, 0.1F);
   EXPECT_EQ(state().line.currentPosition, (std::array<float, 3>{0.2F, 0.2F, 0.1F}));
 }
 
@@ -115,9 +115,9 @@ TEST_F(Polygons, HatchAngleZeroDrawsHorizontalLinesFromTheTopAlternating) {
   POLY(x, y, 4, 6);
   const auto sent = items();
   ASSERT_FALSE(sent.empty());
-  expectWord(sent[0], 12, 1, 1);
+  fillExpectWord(sent[0], 12, 1, 1);
   // Lines at 0.55, 0.54, ... 0.11 (0.10 touches the bottom edge only).
-  const auto strokes = strokesOf(sent);
+  const auto strokes = fillStrokesOf(sent);
   ASSERT_EQ(sent.size(), 1 + 2 * strokes.size());
   ASSERT_EQ(strokes.size(), 45U);
   for (std::size_t k = 0; k < strokes.size(); ++k) {
@@ -132,7 +132,7 @@ TEST_F(Polygons, HatchAngleZeroDrawsHorizontalLinesFromTheTopAlternating) {
 TEST_F(Polygons, IndexFourIsVerticalAndElevenIsHatchedAsThree) {
   openWith(kPolyCapColourTable);
   POLY(kSquareX, kSquareY, 4, 4);
-  const auto vertical = strokesOf(items());
+  const auto vertical = fillStrokesOf(items());
   ASSERT_EQ(vertical.size(), 40U);
   for (const PolyStroke& s : vertical) EXPECT_NEAR(s.from[0], s.to[0], 1e-6);
   driver().calls.clear();
@@ -144,14 +144,14 @@ TEST_F(Polygons, IndexFourIsVerticalAndElevenIsHatchedAsThree) {
   ASSERT_EQ(three.size(), eleven.size());
   for (std::size_t i = 0; i < three.size(); ++i) EXPECT_EQ(three[i].data, eleven[i].data) << i;
   // 135 degrees: lines along the direction (cos 135, sin 135), 0.01 apart.
-  const auto diagonal = strokesOf(three);
+  const auto diagonal = fillStrokesOf(three);
   ASSERT_FALSE(diagonal.empty());
   for (const PolyStroke& s : diagonal) {
     if (s.length() > 1e-4) {
       EXPECT_NEAR((s.to[1] - s.from[1]) / (s.to[0] - s.from[0]), -1.0, 1e-4);
     }
   }
-  EXPECT_NEAR(totalLength(diagonal) * 0.01, 0.16, 0.01 * 1.6);
+  EXPECT_NEAR(fillTotalLength(diagonal) * 0.01, 0.16, 0.01 * 1.6);
 }
 
 TEST_F(Polygons, ClippedSquareIsFilledOnlyInsideTheWindow) {
@@ -160,7 +160,7 @@ TEST_F(Polygons, ClippedSquareIsFilledOnlyInsideTheWindow) {
   const std::vector<float> x{0.5F, 1.5F, 1.5F, 0.5F};
   const std::vector<float> y{0.2F, 0.2F, 0.8F, 0.8F};
   POLY(x, y, 4, 6);
-  const auto strokes = strokesOf(items());
+  const auto strokes = fillStrokesOf(items());
   ASSERT_EQ(strokes.size(), 60U);
   for (const PolyStroke& s : strokes) {
     for (const auto& p : {s.from, s.to}) {
@@ -176,8 +176,8 @@ TEST_F(Polygons, ClippedSquareIsFilledOnlyInsideTheWindow) {
   LINE(0.5F, 0.5F, 1);
   const auto next = items();
   ASSERT_EQ(next.size(), 2U);
-  expectPoint(next[0], 1, 0.5F, 0.2F);
-  expectPoint(next[1], 3, 0.5F, 0.5F);
+  fillExpectPoint(next[0], 1, 0.5F, 0.2F);
+  fillExpectPoint(next[1], 3, 0.5F, 0.5F);
 }
 
 TEST_F(Polygons, ClippedDevicePolygonClosesOnItsFirstOutputPoint) {
@@ -188,13 +188,13 @@ TEST_F(Polygons, ClippedDevicePolygonClosesOnItsFirstOutputPoint) {
   POLY(x, y, 4, 1);
   const auto sent = items();
   ASSERT_EQ(sent.size(), 7U);
-  expectWord(sent[0], 8, 11, 1);
-  expectPoint(sent[1], 1, 0.5F, 0.2F);
-  expectPoint(sent[2], 3, 1.0F, 0.2F);
-  expectPoint(sent[3], 3, 1.0F, 0.8F);
-  expectPoint(sent[4], 3, 0.5F, 0.8F);
-  expectPoint(sent[5], 3, 0.5F, 0.2F);
-  expectWord(sent[6], 8, 11, 0);
+  fillExpectWord(sent[0], 8, 11, 1);
+  fillExpectPoint(sent[1], 1, 0.5F, 0.2F);
+  fillExpectPoint(sent[2], 3, 1.0F, 0.2F);
+  fillExpectPoint(sent[3], 3, 1.0F, 0.8F);
+  fillExpectPoint(sent[4], 3, 0.5F, 0.8F);
+  fillExpectPoint(sent[5], 3, 0.5F, 0.2F);
+  fillExpectWord(sent[6], 8, 11, 0);
 }
 
 TEST_F(Polygons, ClippedBoundaryStartsWithLineTypeOne) {
@@ -206,8 +206,8 @@ TEST_F(Polygons, ClippedBoundaryStartsWithLineTypeOne) {
   POLY(kSquareX, kSquareY, 4, 1);
   const auto sent = items();
   ASSERT_EQ(sent.size(), 8U);
-  expectWord(sent[1], 8, 1, 1);
-  expectPoint(sent[2], 1, 0.2F, 0.2F);
+  fillExpectWord(sent[1], 8, 1, 1);
+  fillExpectPoint(sent[2], 1, 0.2F, 0.2F);
 }
 
 TEST_F(Polygons, TransformedHatchCoversTheTransformedArea) {
@@ -217,10 +217,10 @@ TEST_F(Polygons, TransformedHatchCoversTheTransformedArea) {
   const std::vector<float> x{0.0F, 1.0F, 1.0F, 0.0F};
   const std::vector<float> y{0.0F, 0.0F, 1.0F, 1.0F};
   POLY(x, y, 4, 6);
-  const auto strokes = strokesOf(items());
+  const auto strokes = fillStrokesOf(items());
   ASSERT_FALSE(strokes.empty());
   // The square of side 0.5 turned by 30 degrees: area 0.25, perimeter 2.
-  EXPECT_NEAR(totalLength(strokes) * 0.01, 0.25, 0.01 * 2.0);
+  EXPECT_NEAR(fillTotalLength(strokes) * 0.01, 0.25, 0.01 * 2.0);
   for (const PolyStroke& s : strokes) EXPECT_EQ(s.from[1], s.to[1]);
 }
 
@@ -231,7 +231,7 @@ TEST_F(Polygons, ClippedTransformedHatchIsTakenBackAndFilledInside) {
   const std::vector<float> x{0.0F, 1.0F, 1.0F, 0.0F};
   const std::vector<float> y{0.2F, 0.2F, 0.8F, 0.8F};
   POLY(x, y, 4, 4);
-  const auto strokes = strokesOf(items());
+  const auto strokes = fillStrokesOf(items());
   // Vertical lines 0.01 apart between 0.5 and 1 in window coordinates, each
   // 0.6 long (whether the lines on the two sides are drawn depends on the
   // last bit of the points taken back and forth).
@@ -249,8 +249,8 @@ TEST_F(Polygons, DeviceThatFillsPatternsGetsEachDefinitionOnce) {
   POLY(kSquareX, kSquareY, 4, 7);
   auto sent = items();
   ASSERT_EQ(sent.size(), 9U);
-  expectWord(sent[0], 12, 1, 2);
-  expectWord(sent[1], 11, 2, 19);
+  fillExpectWord(sent[0], 12, 1, 2);
+  fillExpectWord(sent[1], 11, 2, 19);
   EXPECT_EQ(sent[1].data,
             (std::vector<std::int32_t>{7, 4, 4, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0}));
   expectDeviceSquare(sent, 2, 7, 1);
@@ -272,8 +272,8 @@ TEST_F(Polygons, DeviceThatHatchesGetsTheAngleOnceThenBoundaries) {
   POLY(kSquareX, kSquareY, 4, 5);
   auto sent = items();
   ASSERT_EQ(sent.size(), 9U);
-  expectWord(sent[0], 12, 1, 1);
-  expectWord(sent[1], 11, 3, 2);
+  fillExpectWord(sent[0], 12, 1, 1);
+  fillExpectWord(sent[1], 11, 3, 2);
   EXPECT_EQ(sent[1].data, (std::vector<std::int32_t>{5, static_cast<int>(100.0 * 0.25 * std::numbers::pi)}));
   expectDeviceSquare(sent, 2, 5, 1);
   // An index above 10 is the device's own: no definition.
@@ -288,7 +288,7 @@ TEST_F(Polygons, IndexAboveTheDevicesHatchCountIsHatchedByThePackage) {
   openWith(kPolyCapColourTable | kPolyCapHatches | hatchCountField(5));
   POLY(kSquareX, kSquareY, 4, 6);
   const auto sent = items();
-  EXPECT_EQ(strokesOf(sent).size(), 40U);
+  EXPECT_EQ(fillStrokesOf(sent).size(), 40U);
   for (const SentItem& item : sent) EXPECT_NE(item.type, 11);
 }
 
@@ -297,7 +297,7 @@ TEST_F(Polygons, PatternWithoutAnyPatternSupportBecomesInteriorCodeTwo) {
   POLY(kSquareX, kSquareY, 4, 5);
   const auto sent = items();
   ASSERT_EQ(sent.size(), 8U);
-  expectWord(sent[0], 12, 1, 2);
+  fillExpectWord(sent[0], 12, 1, 2);
   expectDeviceSquare(sent, 1, 2);
 }
 
@@ -310,9 +310,9 @@ TEST_F(Polygons, SoftwarePatternFillSendsTheCellsOfEveryPixel) {
   POLY(x, y, 4, 5);
   const auto sent = items();
   ASSERT_GE(sent.size(), 4U);
-  expectWord(sent[0], 12, 1, 2);
-  expectWord(sent[1], 12, 0, 1);
-  expectWord(sent.back(), 12, 0, 0);
+  fillExpectWord(sent[0], 12, 1, 2);
+  fillExpectWord(sent[1], 12, 0, 1);
+  fillExpectWord(sent.back(), 12, 0, 0);
   std::map<int, int> cellsPerRow;
   for (std::size_t i = 2; i + 1 < sent.size(); ++i) {
     const SentItem& run = sent[i];
@@ -345,11 +345,11 @@ TEST_F(Polygons, DeviceThatDrawsSpansGetsWholeSpans) {
   POLY(x, y, 4, 5);
   const auto sent = items();
   ASSERT_EQ(sent.size(), 2U + 256U);
-  expectWord(sent[0], 12, 1, 2);
-  expectWord(sent[1], 11, 2, 7);
+  fillExpectWord(sent[0], 12, 1, 2);
+  fillExpectWord(sent[1], 11, 2, 7);
   EXPECT_EQ(sent[1].data, (std::vector<std::int32_t>{5, 2, 2, 1, 2, 3, 4}));
   for (std::size_t i = 2; i < sent.size(); ++i) {
-    expectWord(sent[i], 11, 8, 3);
+    fillExpectWord(sent[i], 11, 8, 3);
     EXPECT_EQ(sent[i].data, (std::vector<std::int32_t>{128, 384, 384 - static_cast<int>(i - 2)}));
   }
 }
@@ -363,7 +363,7 @@ TEST_F(Polygons, DegenerateBoundariesAreFilledWithoutError) {
   for (std::size_t k = 0; k < xs.size(); ++k) {
     driver().calls.clear();
     POLY(xs[k], ys[k], 3, 6);
-    EXPECT_NEAR(totalLength(strokesOf(items())), 0.0, 1e-6) << k;
+    EXPECT_NEAR(fillTotalLength(fillStrokesOf(items())), 0.0, 1e-6) << k;
   }
   EXPECT_TRUE(outputLines().empty());
 }
@@ -391,7 +391,7 @@ TEST_F(Polygons, TooManyClippedPointsAreReportedAndTheRestIsFilled) {
   EXPECT_GT(vertex, 5000);
   EXPECT_LT(vertex, 9998);
   // What was collected is still hatched.
-  EXPECT_GT(strokesOf(items()).size(), 40U);
+  EXPECT_GT(fillStrokesOf(items()).size(), 40U);
 }
 
 TEST_F(Polygons, WithoutAPictureNothingIsSentAndError8IsReportedOnce) {
@@ -463,7 +463,7 @@ TEST_F(Polygons, MoreThanTwentyCrossingsOnALineAreFatal) {
   y.insert(y.end(), {0.1F, 0.1F});
   POLY(x, y, static_cast<int>(x.size()), 6);
   EXPECT_TRUE(outputLines().empty());
-  EXPECT_FALSE(strokesOf(items()).empty());
+  EXPECT_FALSE(fillStrokesOf(items()).empty());
 }
 
 TEST_F(Polygons, SingularTransformationOfAClippedFillIsFatal) {

@@ -16,7 +16,7 @@
 #include "graphics/tests/fill/fill_reference_cases.hpp"
 #include "testsupport/files.hpp"
 
-namespace kestra {
+namespace kestra::filltest {
 namespace {
 
 struct HatchSegment {
@@ -54,10 +54,10 @@ int hatchSegments(int index, const std::vector<float>& x, const std::vector<floa
                    });
 }
 
-class HatchScanShapely : public ::testing::TestWithParam<filltest::HatchReference> {};
+class HatchScanShapely : public ::testing::TestWithParam<HatchReference> {};
 
 TEST_P(HatchScanShapely, ChordsAndAreaAsShapely) {
-  const filltest::HatchReference& ref = GetParam();
+  const HatchReference& ref = GetParam();
   ASSERT_FALSE(ref.lines.empty());
   // Line t of the reference list (0 = the top line) -> our total length and
   // the directions of its strokes along the line.
@@ -121,13 +121,13 @@ TEST_P(HatchScanShapely, ChordsAndAreaAsShapely) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HatchScanShapely,
-    ::testing::ValuesIn(filltest::readHatchReferences(testsupport::dataFile("hatch_references.txt"))),
-    [](const ::testing::TestParamInfo<filltest::HatchReference>& info) {
+    ::testing::ValuesIn(readHatchReferences(testsupport::dataFile("hatch_references.txt"))),
+    [](const ::testing::TestParamInfo<HatchReference>& info) {
       return info.param.name + "_" + std::to_string(info.param.index);
     });
 
 TEST(HatchScan, ReferencesAreThere) {
-  EXPECT_GE(filltest::readHatchReferences(testsupport::dataFile("hatch_references.txt")).size(), 80u);
+  EXPECT_GE(readHatchReferences(testsupport::dataFile("hatch_references.txt")).size(), 80u);
 }
 
 TEST(HatchScan, HorizontalLinesFromTheTopMultipleAlternating) {
@@ -321,4 +321,4 @@ TEST(FillTables, FoldingStartAnglesAndPatterns) {
 }
 
 }  // namespace
-}  // namespace kestra
+}  // namespace kestra::filltest
