@@ -1,6 +1,8 @@
 // The built-in cell patterns of the fill indexes 3..10.
 #include "graphics/fill/fill_tables.hpp"
 
+#include <cstddef>
+
 namespace kestra {
 
 namespace {
