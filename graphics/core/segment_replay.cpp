@@ -503,8 +503,10 @@ void outputItem() {
   if (r.mode != 0 &&
       (type == 3 || type == 4 || type == 5 || type == 7 || type == 8 || type == 11 || type == 12)) {
     const std::vector<int> values = recordedForm();
-    if (!putValues(values)) s.item.status = 1;
-    return;
+    if (!values.empty()) {
+      if (!putValues(values)) s.item.status = 1;
+      return;
+    }
   }
   const bool displays = s.routing.recordAndDisplay;
   SavedAreas saved;
