@@ -543,10 +543,10 @@ void outputItem() {
       if (r.selectedBlock == 0) break;
       const int tag = tagOf(r.selectedBlock, r.selectedPosition);
       if ((tag & GRIP_SEG_SHOWN) != 0) {
-        segSetWord(r.selectedBlock, r.selectedPosition + 1, tag & ~GRIP_SEG_SHOWN);
-        if (!displays) {
-          // The record is not shown any more: the slot is redrawn without it.
-          segSetWord(r.selectedBlock, r.selectedPosition + 1, tag);
+        if (displays) {
+          // The device removes the picture itself.
+          segSetWord(r.selectedBlock, r.selectedPosition + 1, tag & ~GRIP_SEG_SHOWN);
+        } else {
           showSelected(0);
         }
       }

@@ -174,15 +174,45 @@ TEST_F(GripPictureLibrary, RepeatedPictureIsReplacedAndUnknownReported) {
 using GripPictureLibraryDeath = GripPictureLibrary;
 
 TEST_F(GripPictureLibraryDeath, FullLibraryCannotTakeAPicture) {
-  reportsToStandardError();
   EXPECT_EXIT(
       {
+        reportsToStandardError();
         openRecordOnly();
         libOpen(kUnit, library, 2, 1);
         drawing(1, 10);
         drawing(2, 10);
       },
       ::testing::ExitedWithCode(1), "GRIP ERROR +37\n \\* SEVERITY +3\n");
+}
+
+TEST_F(GripPictureLibraryDeath, FailedPageWriteEndsTheRun) {
+  EXPECT_EXIT(
+      {
+        reportsToStandardError();
+        openRecordOnly();
+        libOpen(kUnit, library, 0, 1);
+        BGNPIC(1);
+        // The file goes away under the library: the pages cannot be written.
+        platform::unitClose(kUnit);
+        for (int i = 0; i < 2000; ++i) {
+          PRMDAT(GRIP_ITEM_POINT, 3, std::span<const float>(std::array<float, 3>{0.5F, 0.5F, 0}));
+        }
+        ENDPIC();
+      },
+      ::testing::ExitedWithCode(1), "GRIP ERROR +38\n \\* SEVERITY +4\n");
+}
+
+TEST_F(GripPictureLibrary, FailedTransfersAreAnswered) {
+  std::array<int, 256> words{};
+  EXPECT_EQ(LIBRIO(77, 0, 1, words, 256), 10);
+  EXPECT_EQ(LIBRIO(77, 16, 1, words, 256), 10);
+  EXPECT_EQ(LIBRIO(77, 0, 1, words, 0), 0);
+  EXPECT_EQ(LIBCLS(77), -1);
+  openRecordOnly();
+  ASSERT_EQ(libOpen(kUnit, library, 0, 1), 0);
+  drawing(1, 10);
+  platform::unitClose(kUnit);
+  EXPECT_LT(LIBCLS(kUnit), 0);
 }
 
 }  // namespace

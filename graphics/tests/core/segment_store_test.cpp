@@ -293,9 +293,9 @@ TEST_F(GripSegmentStore, ReleasedBufferRemovesItsPicturesFromTheDevice) {
 using GripSegmentStoreDeath = GripSegmentStore;
 
 TEST_F(GripSegmentStoreDeath, FullBufferThatCannotGrow) {
-  reportsToStandardError();
   EXPECT_EXIT(
       {
+        reportsToStandardError();
         NITDEV(0);
         segBufferCreate(300, 0, 0);
         for (int p = 1; p <= 100; ++p) recordPicture(p, 10);
@@ -304,9 +304,9 @@ TEST_F(GripSegmentStoreDeath, FullBufferThatCannotGrow) {
 }
 
 TEST_F(GripSegmentStoreDeath, RecordingWithoutAStore) {
-  reportsToStandardError();
   EXPECT_EXIT(
       {
+        reportsToStandardError();
         NITDEV(0);
         BGNPIC(1);
       },
@@ -314,9 +314,9 @@ TEST_F(GripSegmentStoreDeath, RecordingWithoutAStore) {
 }
 
 TEST_F(GripSegmentStoreDeath, RetainOutsideItsRange) {
-  reportsToStandardError();
   EXPECT_EXIT(
       {
+        reportsToStandardError();
         NITDEV(0);
         RETAIN(2);
       },
