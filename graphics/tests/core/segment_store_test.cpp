@@ -3,6 +3,7 @@
 // record moved into a new block, and the store's errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <vector>
@@ -48,6 +49,7 @@ class GripSegmentStore : public GripTest {
     for (int i = 2; i < length; ++i) words.push_back(segWord(block, q + i));
     return words;
   }
+  void modelRun(int words, int further, int furtherWords);
   std::vector<int> picturesOf(int slot) {
     std::vector<int> pictures;
     int picture = 0;
@@ -141,11 +143,26 @@ TEST_F(GripSegmentStore, IndexFollowsAModel) {
 }
 
 TEST_F(GripSegmentStore, PicturesOnThePseudoDeviceFollowAModel) {
+  // One large block; and small blocks, so that pictures spread over several
+  // blocks and deleted records are compacted away when room is needed.
+  struct Buffer {
+    int words, further, furtherWords;
+  };
+  for (const Buffer buffer : {Buffer{60000, 0, 0}, Buffer{1200, 12, 1200}}) {
+    SCOPED_TRACE(buffer.words);
+    GRIPRST();
+    segReleaseAll();
+    modelRun(buffer.words, buffer.further, buffer.furtherWords);
+  }
+}
+
+void GripSegmentStore::modelRun(int words, int further, int furtherWords) {
   NITDEV(0);
-  segBufferCreate(60000, 0, 0);
+  const int first = segBufferCreate(words, further, furtherWords);
   std::mt19937 random(7);
   std::uniform_int_distribution<int> pictures(1, 400);
   std::map<int, int> model;  // picture -> item count
+  int written = 0;
   for (int step = 0; step < 600; ++step) {
     const int p = pictures(random);
     if (model.contains(p) && step % 3 == 0) {
@@ -164,15 +181,31 @@ TEST_F(GripSegmentStore, PicturesOnThePseudoDeviceFollowAModel) {
     }
     for (int i = 0; i < items; ++i) PRMWRD(GRIP_ITEM_SETTING, 1, (p + i) % 200);
     ENDPIC();
+    written += 2 + items;
     model[p] = items;
   }
   std::vector<int> expected;
   for (const auto& [p, items] : model) expected.push_back(p);
-  EXPECT_EQ(picturesOf(1), expected);
+  // The walk goes block by block, each block's pictures in increasing order.
+  std::vector<int> walked = picturesOf(1);
+  std::sort(walked.begin(), walked.end());
+  EXPECT_EQ(walked, expected);
   for (const auto& [p, items] : model) {
     std::vector<int> want;
     for (int i = 0; i < items; ++i) want.push_back(gripItemWord(GRIP_ITEM_SETTING, 1, (p + i) % 200));
     ASSERT_EQ(recordData(p), want) << "picture " << p;
+  }
+  int blocks = 0;
+  int kept = 0;  // words of the records, live or deleted, that the blocks still hold
+  for (int b = first; b != 0; b = segWord(b, 7)) {
+    ++blocks;
+    kept += segWord(b, 2) - 9;
+  }
+  if (further > 0) {
+    // Several blocks, holding fewer words than were recorded: deleted
+    // records were compacted away.
+    EXPECT_GT(blocks, 1);
+    EXPECT_LT(kept, written);
   }
 }
 
