@@ -150,8 +150,8 @@ TEST_F(GripSegmentStore, PicturesOnThePseudoDeviceFollowAModel) {
   };
   for (const Buffer buffer : {Buffer{60000, 0, 0}, Buffer{1200, 12, 1200}}) {
     SCOPED_TRACE(buffer.words);
-    GRIPRST();
     segReleaseAll();
+    GRIPRST();
     modelRun(buffer.words, buffer.further, buffer.furtherWords);
   }
 }
