@@ -7,6 +7,7 @@
 #include "graphics/core/driver_call.hpp"
 #include "graphics/core/grip_errors.hpp"
 #include "graphics/core/grip_state.hpp"
+#include "graphics/core/segment_store.hpp"
 #include "graphics/drivers/device_services.hpp"
 
 namespace kestra {
@@ -255,8 +256,12 @@ void SELCOD(int code) {
 
 void CLRCUR(int mode) {
   PRMWRD(GRIP_ITEM_SETTING, 4, mode);
-  // The segment store would drop what it recorded for the slot here; no
-  // store is set up in this program, so nothing is ever recorded.
+  // What the store recorded for the slot is gone with the drawing.
+  GRIPSTATE& s = gripState();
+  int slot = s.devices.currentSlot;
+  const int cls = s.devices.slot(slot).segmentClass;
+  const bool keeps = cls >= 3 || (cls == 2 && s.devices.backgroundDevice >= 0);
+  if (s.segments.bufferChain != 0 && (cls == 1 || keeps)) SEGOPS(4, slot);
 }
 
 void DWICTL(int routine, int window, int subCode, int& answer) {

@@ -7,7 +7,9 @@
 #include <string_view>
 
 #include "graphics/core/grip_errors.hpp"
+#include "graphics/core/picture_library.hpp"
 #include "graphics/core/segment_replay.hpp"
+#include "graphics/core/segment_store.hpp"
 #include "graphics/drivers/grip_drivers.hpp"
 
 namespace kestra {
@@ -68,7 +70,8 @@ void DRVCAL(int cls, int code) {
   GRIPSTATE& s = gripState();
   s.control.controlWord = cls * 256 + code;
   if (s.devices.currentSlot <= 0) ERRREP(43, 0);
-  if (code >= GRIP_CTL_PICTURE_FRAME && code <= GRIP_CTL_PICTURE_END) SEGDRV(GRIP_CONTROL);
+  if (code >= GRIP_CTL_PICTURE_FRAME && code <= GRIP_CTL_PICTURE_END && !s.segments.replaySuppression)
+    SEGDRV(GRIP_CONTROL);
   DRVDSP(GRIP_CONTROL);
 }
 
@@ -109,19 +112,44 @@ void PRMNUM(int type, int number) {
   PRMOUT();
 }
 
+namespace {
+
+// A full record while a picture is recorded: the store makes room (a new
+// block, or the library's staging area written out) and the item is sent
+// again. Answers false when no room could be made.
+bool makeRecordRoom() {
+  GRIPSTATE& s = gripState();
+  if (s.segments.recordPosition <= 0) return false;
+  int answer = 0;
+  if (s.segments.storageKind == 1 && s.segments.bufferMode == 2) {
+    SEGOPS(6, answer);
+    if (answer == 0) return true;
+    ERRREP(13, s.picture.pictureNumber);
+  } else if (s.segments.storageKind == 2) {
+    LIBOPS(4, answer);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void PRMOUT() {
   GRIPSTATE& s = gripState();
   if (s.devices.currentSlot <= 0) ERRREP(43, 0);
-  s.item.status = 0;
-  if (s.routing.recordOnly || s.routing.recordAndDisplay) {
-    SEGDRV(GRIP_OUTPUT);
-    if (s.item.status == 0) {
-      if (s.routing.recordAndDisplay || s.routing.display) DRVDSP(GRIP_OUTPUT);
-      return;
+  for (;;) {
+    s.item.status = 0;
+    if (s.routing.recordOnly || s.routing.recordAndDisplay) {
+      SEGDRV(GRIP_OUTPUT);
+      if (s.item.status == 0) {
+        if (s.routing.recordAndDisplay || s.routing.display) DRVDSP(GRIP_OUTPUT);
+        return;
+      }
+    } else {
+      DRVDSP(GRIP_OUTPUT);
+      if (s.item.status == 0) return;
     }
-  } else {
-    DRVDSP(GRIP_OUTPUT);
-    if (s.item.status == 0) return;
+    if (s.item.status != 1 || !makeRecordRoom()) break;
   }
   ERRREP(233, s.item.status);
 }

@@ -238,7 +238,11 @@ void PKGEND() {
   s.devices.currentDeviceNumber = 0;
   s.devices.currentType = -1;
   s.firstUse[0] = 0;
-  s.segments.bufferChain = 0;
+  if (s.segments.libraryUnit != 0) {
+    int none = 0;
+    LIBOPS(5, none);
+  }
+  segReleaseAll();
 }
 
 void VRVUZODOV(std::string& name, std::string& description, std::string& version, std::string& compilerTag,

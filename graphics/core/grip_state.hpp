@@ -177,6 +177,8 @@ struct GripSegmentWords {
   int libraryUnit = 0;
   int bufferChain = 0;  // a handle, never an address
   int recordPosition = 0;
+  int currentBlock = 0;            // handle of the block the next picture is recorded in
+  bool replaySuppression = false;  // control codes 66..69 do not reach the segment replay
 };
 
 // ---- Attribute groups -----------------------------------------------------------

@@ -6,6 +6,8 @@
 #include "graphics/core/driver_call.hpp"
 #include "graphics/core/grip_errors.hpp"
 #include "graphics/core/grip_state.hpp"
+#include "graphics/core/picture_library.hpp"
+#include "graphics/core/segment_store.hpp"
 
 namespace kestra {
 namespace {
@@ -41,10 +43,17 @@ void BGNPIC(int picture) {
   s.control.clear(1, 6);
   const int segmentClass = pictureSlot().segmentClass;
   const bool retain = s.segments.retain == 1;
-  if (segmentClass == 1 || (segmentClass >= 3 && retain)) {
-    // The device keeps its pictures in the segment store, and no store is
-    // set up in this program.
-    ERRREP(53, picture);
+  if (segRecordingSlot()) {
+    // The device keeps its pictures in the segment store: a record is opened
+    // for the picture, or the picture cannot be drawn without a store.
+    int number = picture;
+    if (s.segments.storageKind == 1) {
+      SEGOPS(1, number);
+    } else if (s.segments.storageKind == 2 && segmentClass != 2) {
+      LIBOPS(1, number);
+    } else {
+      ERRREP(53, picture);
+    }
   } else if (segmentClass == 2) {
     s.control.datum(4) = retain ? 2 : 0;
   }
@@ -90,9 +99,15 @@ void PICEND() {
   GRIPSTATE& s = gripState();
   PRMNUM(GRIP_ITEM_PICTURE_BRACKET, 0);
   const int segmentClass = pictureSlot().segmentClass;
-  if (segmentClass == 1 || (segmentClass >= 3 && s.segments.retain == 1)) {
+  if (segmentClass == 1 || (segmentClass >= 3 && s.segments.retain == 1) || segRecordingSlot()) {
     s.control.datum(1) = 0;
     DRVCAL(1, GRIP_CTL_PICTURE_END);
+    int none = 0;
+    if (s.segments.storageKind == 1) {
+      SEGOPS(2, none);
+    } else if (s.segments.storageKind == 2) {
+      LIBOPS(2, none);
+    }
   }
   s.picture.pictureNumber = 0;
   s.picture.noPictureReported = -1;
