@@ -924,7 +924,11 @@ void cgmOpen(GripControlArea& c) {
   c.datum(4) = 0;
   c.datum(5) = 0;
   c.datum(6) = kCgmCapabilities;
-  const int channel = std::max(c.datum(1) & 255, std::max(c.datum(7), 1));
+  // The opener's descriptor (option 1) is the channel whenever it is given:
+  // the low byte of control word 1 is the encoding variant, and taking the
+  // larger of the two would send a metafile opened as descriptor 3 with
+  // code 435 to descriptor 4.
+  const int channel = c.datum(7) >= 1 ? c.datum(7) : std::max(c.datum(1) & 255, 1);
   const int e = c.datum(9);
   const int encoding = e == CGM_CHARACTER || e == CGM_BINARY || e == CGM_CLEAR_TEXT ? e : CGM_CHARACTER;
 
