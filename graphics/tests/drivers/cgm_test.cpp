@@ -55,8 +55,9 @@ std::vector<CgmTestElement> cgmSplit(const CgmBytes& b) {
       at += 2;
     }
     EXPECT_LE(at + static_cast<std::size_t>(length), b.size());
-    CgmTestElement e{head >> 12, (head >> 5) & 127, CgmBytes(b.begin() + static_cast<std::ptrdiff_t>(at),
-                                                             b.begin() + static_cast<std::ptrdiff_t>(at + length))};
+    CgmTestElement e{head >> 12, (head >> 5) & 127,
+                     CgmBytes(b.begin() + static_cast<std::ptrdiff_t>(at),
+                              b.begin() + static_cast<std::ptrdiff_t>(at + length))};
     at += static_cast<std::size_t>(length);
     if (length % 2 != 0) {
       EXPECT_EQ(b[at], 0);
@@ -151,16 +152,18 @@ TEST(CgmEncodingTest, CharacterIntegersRealsAndColours) {
     int value;
     CgmBytes bytes;
   };
-  for (const IntCase& c : {IntCase{0, {0x40}}, IntCase{1, {0x41}}, IntCase{-1, {0x51}}, IntCase{16, {0x60, 0x50}},
-                           IntCase{255, {0x67, 0x5F}}, IntCase{-32767, {0x70, 0x7F, 0x7F, 0x5F}}}) {
+  for (const IntCase& c :
+       {IntCase{0, {0x40}}, IntCase{1, {0x41}}, IntCase{-1, {0x51}}, IntCase{16, {0x60, 0x50}},
+        IntCase{255, {0x67, 0x5F}}, IntCase{-32767, {0x70, 0x7F, 0x7F, 0x5F}}}) {
     EXPECT_EQ(cgmBasicInteger(c.value), c.bytes) << c.value;
   }
   struct RealCase {
     double value;
     CgmBytes bytes;
   };
-  for (const RealCase& c : {RealCase{0.0, {0x40}}, RealCase{1.0, {0x62, 0x60, 0x60, 0x40}},
-                            RealCase{-0.5, {0x71, 0x60, 0x60, 0x40}}, RealCase{0.25, {0x60, 0x70, 0x60, 0x40}}}) {
+  for (const RealCase& c :
+       {RealCase{0.0, {0x40}}, RealCase{1.0, {0x62, 0x60, 0x60, 0x40}},
+        RealCase{-0.5, {0x71, 0x60, 0x60, 0x40}}, RealCase{0.25, {0x60, 0x70, 0x60, 0x40}}}) {
     EXPECT_EQ(cgmBasicReal(c.value), c.bytes) << c.value;
   }
   EXPECT_EQ(cgmInterleavedColour(255, 255, 255), (std::array<int, 4>{0x7F, 0x7F, 0x7F, 0x7F}));
@@ -239,7 +242,8 @@ TEST_F(CgmFramingTest, CharacterOpcodesAndClearTextLines) {
     CGBELM(4, 12);
     CGEELM();
   });
-  EXPECT_EQ(character, (CgmBytes{0x31, 0x20, 0x41, 0x0A, 0x30, 0x23, 0x0A, 0x36, 0x30, 0x0A, 0x34, 0x20, 0x0A}));
+  EXPECT_EQ(character,
+            (CgmBytes{0x31, 0x20, 0x41, 0x0A, 0x30, 0x23, 0x0A, 0x36, 0x30, 0x0A, 0x34, 0x20, 0x0A}));
 }
 
 TEST_F(CgmTest, OpenWritesTheDescriptorAndTheFirstPicture) {
@@ -296,7 +300,8 @@ TEST_F(CgmTest, OptionsChangeTheDescriptor) {
   item(GRIP_ITEM_SETTING, 4, 255);
   const CgmBytes character = cgmFileBytes(file_);
   ASSERT_GE(character.size(), 4U);
-  EXPECT_EQ((CgmBytes{character[0], character[1], character[2], character[3]}), (CgmBytes{0x30, 0x20, 0x1B, 0x5C}));
+  EXPECT_EQ((CgmBytes{character[0], character[1], character[2], character[3]}),
+            (CgmBytes{0x30, 0x20, 0x1B, 0x5C}));
 }
 
 TEST_F(CgmTest, DeviceDataAnswersTheConstantsAndTheDrawingArea) {
@@ -352,7 +357,7 @@ TEST_F(CgmTest, ColourIndicesStayWithin255) {
   for (const CgmTestElement& x : e) {
     if (x.cls == 5 && x.id == 34) tables.push_back(static_cast<int>(x.params.size()));
   }
-  EXPECT_EQ(tables, (std::vector<int>{2 + 3 * 8, 2 + 3 * 6}));  // the defaults' table, then 250..255
+  EXPECT_EQ(tables, (std::vector<int>{2 + 3 * 6}));  // 250..255 (the defaults hold their own)
   std::vector<int> lineColours;
   for (const CgmTestElement& x : e) {
     if (x.cls == 5 && x.id == 4) lineColours.push_back(cgmInt16(x.params, 0));

@@ -18,8 +18,10 @@ back with cgm_decode.py, a reader of the binary encoding.
    namespace of its own where one can be made): error 23, exit code 1, and
    never the success line; a folder mounted read-only: the file cannot be
    opened, exit code 1.
-5. With PAGE_PROGRAM (the package's test page): the page drawn onto the CGM
-   device (code 335) decodes with its framing intact.
+5. With PAGE_PROGRAM (the package's test page, kestra-grip-page): the page
+   drawn onto the CGM device (code 335) decodes with its framing intact, its
+   markers and colours where and what the page draws, and its two pages
+   rendered with ink and background where the page's description puts them.
 """
 import math
 import os
@@ -312,11 +314,15 @@ def failure_runs(program, folder, faults):
 
 
 def check_page(page_program, folder, faults):
-    path = os.path.join(folder, 'page.cgm')
-    result = run(page_program, ['--device', '335', path], folder)
-    if result.returncode != 0:
-        faults.append('test page: exit code %d\n%s' % (result.returncode, result.stdout + result.stderr))
-        return
+    """The package's test page drawn onto the CGM device as the plot
+    presentation opens it (binary, metric, 512 pixels, 27 x 19 cm, white
+    background): the framing, its pictures, and each picture rendered with
+    ink where the page draws and background where it does not, by the page's
+    description in check_command_file.py."""
+    import check_command_file as page
+    path = os.path.join(folder, 'page plot.cgm')
+    result = run(page_program, ['--device', '56', '--variant', '3', '--options', '1,3,0,0,27,19,1', path], folder)
+    expect_run(faults, 'test page', result, 0, ['Plot file closed'])
     try:
         with open(path, 'rb') as f:
             mf = cgm_decode.decode(f.read())
@@ -324,10 +330,59 @@ def check_page(page_program, folder, faults):
         faults.append('test page: %s' % e)
         return
     check_framing(mf, faults)
-    faults.check(len(mf.pictures) >= 1 and all(p['primitives'] for p in mf.pictures), 'test page: empty pictures')
-    for k in range(len(mf.pictures)):
-        cgm_decode.render(mf, os.path.join(os.environ.get('KESTRA_CGM_PNG_DIR', folder), 'page-%d.png' % (k + 1)),
-                          k)
+    check_descriptor(mf, faults)
+    if not faults.check(len(mf.pictures) == 2, 'test page: %d pictures, not 2' % len(mf.pictures)):
+        return
+    # Every marker of the first page where the page puts it.
+    markers = [p['points'][0] for p in mf.pictures[0]['primitives'] if p['kind'] == 'POLYMARKER']
+    for m, x, y in page.MARKERS:
+        nx, ny = page.FIRST.ndc(x, y)
+        faults.check(any(close(q, (nx * S, ny * S), 2e-3) for q in markers),
+                     'test page: no marker %d at (%g, %g)' % (m, nx * S, ny * S))
+    # Colours defined by red/green/blue reach the colour table.
+    tables = {}
+    for start, colours in mf.pictures[0]['colour tables']:
+        for k, c in enumerate(colours):
+            tables[start + k] = c
+    for index, rgb in page.RGB_COLOURS.items():
+        want = tuple(int(f32(c) * 255) for c in rgb)
+        faults.check(index in tables and all(abs(a - b) <= 1 for a, b in zip(tables[index], want)),
+                     'test page: colour %d is %r, not %r' % (index, tables.get(index), want))
+    png_dir = os.environ.get('KESTRA_CGM_PNG_DIR', folder)
+    # The metafile's own forms: line type 2 is dot mode, one dot at the end
+    # of each draw; interior code 2 and the clipped triangle's code are
+    # hollow POLYGONs, so their ink is on the boundary, not inside.
+    ink, blank = page.first_page_marks()
+    ink = [m for m in ink if m[0] not in ('line type 2', 'square 2', 'clipped triangle')]
+    ink += [('line type 2 end', 0.3, page.LINE_TYPE_ROWS[1][1], 3), ('square 2 edge', 0.15, 0.545, 3),
+            ('clipped triangle edge', 1.175, 0.875, 3)]
+    for k, (marks, frame) in enumerate((((ink, blank), page.FIRST), (page.second_page_marks(), page.SECOND))):
+        png = os.path.join(png_dir, 'page-%d.png' % (k + 1))
+        cgm_decode.render(mf, png, k)
+        check_page_png(png, frame, *marks, faults)
+
+
+def check_page_png(png, frame, ink, blank, faults):
+    """Ink near each window point of INK, only background near each NDC
+    point of BLANK; the normalised square is the picture's left 19 x 19 cm."""
+    import matplotlib
+    matplotlib.use('Agg')
+    import matplotlib.image
+    image = matplotlib.image.imread(png)
+    rows, cols = image.shape[0], image.shape[1]
+
+    def block(x, y, radius):
+        row, col = int(round((1 - y) * (rows - 1))), int(round(x * S / 27.0 * (cols - 1)))
+        part = image[max(row - radius, 0):row + radius + 1, max(col - radius, 0):col + radius + 1, :3]
+        return part.reshape(-1, 3)
+
+    for what, x, y, radius in ink:
+        nx, ny = frame.ndc(x, y)
+        faults.check(not all(all(c > 0.9 for c in p) for p in block(nx, ny, radius)),
+                     '%s: no ink near %s (%g, %g)' % (os.path.basename(png), what, x, y))
+    for what, nx, ny in blank:
+        faults.check(all(all(c > 0.95 for c in p) for p in block(nx, ny, 4)),
+                     '%s: ink near %s (NDC %g, %g)' % (os.path.basename(png), what, nx, ny))
 
 
 def main():
