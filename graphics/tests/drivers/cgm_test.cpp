@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/core/devices.hpp"
 #include "graphics/core/driver_call.hpp"
 #include "graphics/core/grip_state.hpp"
 #include "graphics/drivers/cgm_driver.hpp"
@@ -244,6 +245,12 @@ TEST_F(CgmFramingTest, CharacterOpcodesAndClearTextLines) {
   });
   EXPECT_EQ(character,
             (CgmBytes{0x31, 0x20, 0x41, 0x0A, 0x30, 0x23, 0x0A, 0x36, 0x30, 0x0A, 0x34, 0x20, 0x0A}));
+}
+
+TEST_F(CgmTest, ThePresenceProbeFindsTheDriver) {
+  int answer = 0;
+  INQDRV(35, answer);
+  EXPECT_EQ(answer, 1);
 }
 
 TEST_F(CgmTest, OpenWritesTheDescriptorAndTheFirstPicture) {
