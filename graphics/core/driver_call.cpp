@@ -54,6 +54,7 @@ GripDriverEntry gripDriverEntry(int deviceNumber) {
   if (deviceNumber < 1 || deviceNumber > GRIP_DEVICES || deviceNumber == 1) return {DRVDEF, {}};
   if (deviceNumber == 2) return {};
   if (deviceNumber == 9) return {DRVCMD, {}};
+  if (deviceNumber == 56) return {DRVCGM, {}};
   return {nullptr, kDummyTags[static_cast<std::size_t>(deviceNumber - 1)]};
 }
 

@@ -63,6 +63,17 @@ void DRVDUM(int operation, std::string_view tag);
 //     file is never taken for written.
 void DRVCMD(int operation);
 
+// The CGM driver, device number 56 (type 35); the metafile and its
+// encodings are described in cgm_driver.hpp.
+//   open, close: nothing (the plot file is the opener's);
+//   output: the item becomes elements of the metafile; a write that fails
+//     answers the item status -1 (error 23, fatal);
+//   control (code = low 6 bits): 0 open: answers 0, 0, 1067 in data 4-6 and
+//     writes the metafile descriptor and picture 1; 1 device data; 3 status:
+//     data 1 := 233 once after a failed write, else 0; 7 the pending
+//     POLYLINE written out; others nothing.
+void DRVCGM(int operation);
+
 // The version record of the dummy library GRIPDUM, in the form of every
 // version-record routine.
 void VRGRIPDUM(std::string& name, std::string& description, std::string& version, std::string& compilerTag,

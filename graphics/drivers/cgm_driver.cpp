@@ -1,0 +1,1038 @@
+// The CGM driver: the open and its device data, the metafile descriptor,
+// pictures, and what each output item of the package becomes.
+#include "graphics/drivers/cgm_driver.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "graphics/core/driver_call.hpp"
+#include "graphics/core/grip_errors.hpp"
+#include "graphics/core/grip_state.hpp"
+#include "graphics/drivers/cgm_writer.hpp"
+#include "graphics/drivers/device_services.hpp"
+#include "graphics/drivers/grip_drivers.hpp"
+
+namespace kestra {
+namespace {
+
+using CgmRgb = std::array<int, 3>;
+
+// The capability word answered at the open.
+constexpr int kCgmCapabilities = 1067;
+// Error 23, severity 3: the metafile did not reach its file.
+constexpr int kCgmWriteFailed = 233;
+constexpr int kCgmMaxColourIndex = 255;
+constexpr int kCgmPoints = 128;
+constexpr int kCgmTextLimit = 254;
+
+constexpr std::array<int, 24> kCgmDeviceIntegers = {0,  0, 0, 0, 0, 0,   0, 0, 0, 0, 0, 1,
+                                                    33, 1, 1, 4, 0, 255, 1, 2, 8, 0, 1, 0};
+// The ISO 2022 final bytes of the character sets listed in the descriptor.
+constexpr std::array<char, 11> kCgmCharacterSets = {0x42, 0x60, 0x47, 0x4B, 0x66, 0x41,
+                                                    0x59, 0x5A, 0x4C, 0x60, 0x48};
+// Bit patterns of the generated fill patterns, 8 rows each, leftmost cell in
+// bit 7.
+constexpr std::array<std::array<int, 8>, 12> kCgmBitPatterns = {{
+    {0x88, 0x50, 0x22, 0x50, 0x88, 0x00, 0x22, 0x00},
+    {0xF8, 0x88, 0x88, 0x88, 0xF8, 0x00, 0x02, 0x00},
+    {0x10, 0x28, 0x44, 0x92, 0x44, 0x28, 0x10, 0x01},
+    {0x8F, 0x50, 0x20, 0x50, 0x8F, 0x88, 0x88, 0x88},
+    {0x08, 0x08, 0x3E, 0x22, 0xE3, 0x22, 0x3E, 0x08},
+    {0x1C, 0x22, 0x41, 0x80, 0x80, 0x80, 0x41, 0x22},
+    {0x18, 0x24, 0x42, 0x81, 0x18, 0x24, 0x42, 0x81},
+    {0x88, 0x44, 0x22, 0x11, 0x11, 0x22, 0x44, 0x88},
+    {0x1F, 0x11, 0x11, 0x11, 0xF1, 0x11, 0x11, 0x11},
+    {0xFF, 0x80, 0x80, 0x80, 0xFF, 0x08, 0x08, 0x08},
+    {0x88, 0x50, 0x20, 0x10, 0x08, 0x04, 0x02, 0x05},
+    {0x11, 0x0A, 0x04, 0x08, 0x10, 0x20, 0x40, 0xA0},
+}};
+
+// The attributes whose last written value the driver remembers per picture.
+enum class CgmKey {
+  LineType,
+  LineWidth,
+  LineColour,
+  MarkerType,
+  MarkerSize,
+  MarkerColour,
+  Font,
+  CharacterSet,
+  TextColour,
+  InteriorStyle,
+  FillColour,
+  Hatch,
+  Pattern,
+  PatternSize
+};
+
+struct CgmMemory {
+  int lineType = 1;
+  double lineWidth = 1.0;
+  int lineColour = 1;
+  int markerType = 3;
+  double markerSize = -1.0;
+  int markerColour = 1;
+  int font = 1;
+  int characterSet = 1;
+  int textColour = 1;
+  int interiorStyle = 1;
+  int fillColour = 1;
+  int hatch = 1;
+  int pattern = 1;
+  double height = -1.0;
+  double spacing = 0.0;
+  double expansion = 1.0;
+  std::array<double, 4> orientation = {0.0, 1.0, 1.0, 0.0};
+};
+
+struct CGSTATE {
+  // metafile
+  bool metric = true;
+  bool extentWanted = true;
+  double width = 27.0;
+  double height = 19.0;
+  double side = 19.0;  // S: the VDC length of the normalised unit
+  int xr = 512;
+  int yr = 512;
+  double pixelWidth = 19.0 / 512.0;
+  double pixelHeight = 19.0 / 512.0;
+  std::array<CgmRgb, 8> colours = {CgmRgb{255, 255, 255}, {0, 0, 0},     {255, 0, 0},   {0, 255, 0},
+                                   {0, 0, 255},           {0, 255, 255}, {255, 0, 255}, {255, 255, 0}};
+  CgmRgb background = {255, 255, 255};
+  // picture
+  bool pictureOpen = false;
+  int pictureCount = 0;
+  int errorWord = 0;
+  // transformation
+  std::array<double, 4> viewport = {1.0, 0.5, 1.0, 0.5};  // x-size, x-centre, y-size, y-centre
+  std::array<double, 4> window = {1.0, 0.5, 1.0, 0.5};
+  double sx = 1.0, sy = 1.0, ox = 0.0, oy = 0.0;
+  bool transformValid = false;
+  // pen and points
+  double tx = 0.0, ty = 0.0;
+  double penX = 0.0, penY = 0.0;
+  int penState = 0;
+  double ax = 0.0, ay = 0.0, bx = 0.0, by = 0.0;
+  std::array<double, kCgmPoints> px{};
+  std::array<double, kCgmPoints> py{};
+  int count = 0;
+  bool polygon = false;
+  // requested attributes
+  int lineStyle = 1;
+  int lineType = 1;
+  int colour = 1;
+  double lineWidth = 1.0;
+  double markerSize = 0.3;
+  double kw = 0.7;
+  double kh = 1.0;
+  int textCharacterSet = 1;
+  int textFont = 1;
+  int requestedCharacterSet = 2;
+  int hatchMode = 0;
+  int patternBank = 0;
+  CgmMemory memory;
+  std::array<int, 24> patternCache{};
+  std::array<std::array<int, 2>, 8> userSizes{};
+  std::array<int, 2> lastPatternSize = {-1, -1};
+  std::array<int, 2> patternSize = {8, 8};
+  // the user pattern being defined
+  bool userPatternOpen = false;
+  int userCellsLeft = 0;
+};
+
+CGSTATE g_cgm;
+
+bool cgmDriverBytes() { return cgmWriter().encoding != CGM_CLEAR_TEXT; }
+
+// ---- Attributes ---------------------------------------------------------
+
+void cgmIntegerElement(int id, int value) {
+  CGBELM(5, id);
+  CGWINT(value);
+  CGEELM();
+}
+
+void cgmRealElement(int id, double value) {
+  CGBELM(5, id);
+  CGWREA(value);
+  CGEELM();
+}
+
+void cgmPatternSize() {
+  const CGSTATE& s = g_cgm;
+  CGBELM(5, 33);
+  CGWREA(0.0);
+  CGWREA(s.lastPatternSize[1] * s.pixelHeight);
+  CGWREA(s.lastPatternSize[0] * s.pixelWidth);
+  CGWREA(0.0);
+  CGEELM();
+}
+
+void cgmInteriorStyle(int style) {
+  static constexpr std::array<std::string_view, 5> keywords = {"HOLLOW", "SOLID", "PAT", "HATCH", "EMPTY"};
+  CGBELM(5, 22);
+  cgmWriteEnum(style - 1, keywords[static_cast<std::size_t>(std::clamp(style, 1, 5) - 1)]);
+  CGEELM();
+}
+
+// CGATTR: writes the attribute when it differs from what this picture last
+// wrote; the real ones compare the requested value.
+void CGATTR(CgmKey key, int value = 0) {
+  CGSTATE& s = g_cgm;
+  CgmMemory& m = s.memory;
+  const auto integer = [](int& memory, int id, int v) {
+    if (memory == v) return;
+    cgmIntegerElement(id, v);
+    memory = v;
+  };
+  switch (key) {
+    case CgmKey::LineType:
+      return integer(m.lineType, 2, value);
+    case CgmKey::LineColour:
+      return integer(m.lineColour, 4, value);
+    case CgmKey::MarkerType:
+      return integer(m.markerType, 6, value);
+    case CgmKey::MarkerColour:
+      return integer(m.markerColour, 8, value);
+    case CgmKey::Font:
+      return integer(m.font, 10, value);
+    case CgmKey::CharacterSet:
+      return integer(m.characterSet, 19, value);
+    case CgmKey::TextColour:
+      return integer(m.textColour, 14, value);
+    case CgmKey::FillColour:
+      return integer(m.fillColour, 23, value);
+    case CgmKey::Hatch:
+      return integer(m.hatch, 24, value);
+    case CgmKey::Pattern:
+      return integer(m.pattern, 25, value);
+    case CgmKey::InteriorStyle:
+      if (m.interiorStyle == value) return;
+      cgmInteriorStyle(value);
+      m.interiorStyle = value;
+      return;
+    case CgmKey::LineWidth:
+      if (std::fabs(m.lineWidth - s.lineWidth) <= 1e-5) return;
+      cgmRealElement(3, s.lineWidth);
+      m.lineWidth = s.lineWidth;
+      return;
+    case CgmKey::MarkerSize:
+      if (std::fabs(m.markerSize - s.markerSize) <= 1e-5) return;
+      cgmRealElement(7, s.markerSize);
+      m.markerSize = s.markerSize;
+      return;
+    case CgmKey::PatternSize:
+      cgmPatternSize();
+      return;
+  }
+}
+
+void cgmPictureDefaults() {
+  CGSTATE& s = g_cgm;
+  s.memory = CgmMemory{};
+  s.memory.characterSet = s.requestedCharacterSet;
+}
+
+// ---- Colour table and pictures ----------------------------------------------
+
+void CGCTAB(int start, const std::vector<CgmRgb>& colours) {
+  CGSTATE& s = g_cgm;
+  CgmWriter& w = cgmWriter();
+  const int n = static_cast<int>(colours.size());
+  // Only indices 0..255 exist in this metafile.
+  if (start > kCgmMaxColourIndex || start < 0 || n <= 0) return;
+  const int last = std::min(start + n - 1, kCgmMaxColourIndex);
+  if (!w.defaultsOpen) cgmFlush();
+  CGBELM(5, 34);
+  cgmPutLength(3 * (last - start + 1) + 2);
+  CGWINT(start);
+  if (w.encoding == CGM_CHARACTER) CGWINT(0);
+  for (int k = 0; k <= last - start; ++k) {
+    if (cgmDriverBytes()) cgmFlushOverThreshold();
+    const CgmRgb& c = colours[static_cast<std::size_t>(k)];
+    CGWCOL(c[0], c[1], c[2]);
+  }
+  CGEELM();
+  if (!w.defaultsOpen) cgmFlush();
+  if (start == 0) s.background = colours[0];
+}
+
+void CGPICT(int code) {
+  CGSTATE& s = g_cgm;
+  if (s.pictureOpen) {
+    CGBELM(0, 5);
+    CGEELM();
+    cgmFlush();
+    s.pictureOpen = false;
+  }
+  if (code == 255) {
+    CGBELM(0, 2);
+    CGEELM();
+    cgmFlush();
+    return;
+  }
+  cgmPictureDefaults();
+  ++s.pictureCount;
+  char name[32];
+  if (s.pictureCount <= 999) {
+    std::snprintf(name, sizeof name, "PICTURE %03d", s.pictureCount);
+  } else {
+    std::snprintf(name, sizeof name, "PICTURE ***");
+  }
+  CGBELM(0, 3);
+  cgmWriteString(name);
+  CGEELM();
+  CGBELM(2, 7);
+  CGWCOL(s.background[0], s.background[1], s.background[2]);
+  CGEELM();
+  if (s.metric) {
+    CGBELM(2, 1);
+    cgmWriteEnum(1, "METRIC");
+    switch (cgmWriter().encoding) {
+      case CGM_BINARY:
+        // The metric factor is a 32-bit IEEE number whatever the real
+        // precision: 10.0.
+        for (const int byte : {0x41, 0x20, 0x00, 0x00}) cgmWriteByte(byte);
+        break;
+      default:
+        CGWREA(10.0);
+        break;
+    }
+    CGEELM();
+  }
+  CGBELM(0, 4);
+  CGEELM();
+  cgmFlush();
+  s.pictureOpen = true;
+}
+
+// The real precision as the descriptor and the defaults declare it.
+void cgmRealPrecision() {
+  switch (cgmWriter().encoding) {
+    case CGM_BINARY:
+      CGWINT(1);
+      CGWINT(16);
+      CGWINT(16);
+      break;
+    case CGM_CHARACTER:
+      CGWINT(16);
+      CGWINT(-16);
+      CGWINT(-16);
+      CGWINT(1);
+      break;
+    default:
+      CGWREA(-32767.0);
+      CGWREA(32767.0);
+      CGWINT(5);
+      break;
+  }
+}
+
+// Writes one element of integer parameters: the binary or character value,
+// or the clear-text values.
+void cgmDescriptorIntegers(int cls, int id, std::initializer_list<int> bytes,
+                           std::initializer_list<int> text) {
+  CGBELM(cls, id);
+  for (const int v : cgmDriverBytes() ? bytes : text) CGWINT(v);
+  CGEELM();
+}
+
+void CGBMET(int backgroundSwitch) {
+  CGSTATE& s = g_cgm;
+  CgmWriter& w = cgmWriter();
+  const bool character = w.encoding == CGM_CHARACTER;
+  s.colours[0] = backgroundSwitch != 0 ? CgmRgb{255, 255, 255} : CgmRgb{0, 0, 0};
+  s.colours[1] = backgroundSwitch != 0 ? CgmRgb{0, 0, 0} : CgmRgb{255, 255, 255};
+
+  std::array<int, 40> date{};
+  int length = 0;
+  GripDateText(5, date, length);
+  std::string name = "CGM ";
+  for (int k = 0; k < length; ++k) name += static_cast<char>(date[static_cast<std::size_t>(k)]);
+  name.resize(std::min<std::size_t>(name.size(), 64));
+  CGBELM(0, 1);
+  if (character) {
+    cgmWriteByte(0x1B);
+    cgmWriteByte(0x5C);
+  }
+  cgmWriteString(name);
+  CGEELM();
+  cgmDescriptorIntegers(1, 1, {1}, {1});
+  CGBELM(1, 2);
+  cgmWriteString("GRIP-F: CGM driver 1994-06");
+  CGEELM();
+  CGBELM(1, 3);
+  cgmWriteEnum(1, "REAL");
+  CGEELM();
+  cgmDescriptorIntegers(1, 4, {16}, {-32767, 32767});
+  CGBELM(1, 5);
+  cgmRealPrecision();
+  CGEELM();
+  cgmDescriptorIntegers(1, 6, {character ? 14 : 16}, {-8191, 8191});
+  cgmDescriptorIntegers(1, 7, {8}, {255});
+  cgmDescriptorIntegers(1, 8, {16}, {32767});
+  cgmDescriptorIntegers(1, 9, {kCgmMaxColourIndex}, {kCgmMaxColourIndex});
+  CGBELM(1, 10);
+  CGWCOL(0, 0, 0);
+  CGWCOL(255, 255, 255);
+  CGEELM();
+  CGBELM(1, 11);
+  switch (w.encoding) {
+    case CGM_BINARY:
+      CGWINT(1);
+      CGWINT(-1);
+      CGWINT(1);
+      break;
+    case CGM_CHARACTER:
+      for (const int byte : {0x1B, 0x58, 0x41, 0x1B, 0x5C}) cgmWriteByte(byte);
+      break;
+    default:
+      cgmWriteString("VEDEDUVOZOR");
+      break;
+  }
+  CGEELM();
+  CGBELM(1, 14);
+  for (const char set : kCgmCharacterSets) {
+    cgmWriteEnum(0, "STD94");
+    cgmWriteString(std::string(1, set));
+  }
+  CGEELM();
+
+  CGBELM(1, 12);
+  CGBELM(3, 2);
+  cgmRealPrecision();
+  CGEELM();
+  CGBELM(2, 4);
+  cgmWriteEnum(0, "ABSOLUTE");
+  CGEELM();
+  if (s.extentWanted) {
+    CGBELM(2, 6);
+    cgmWritePoint(0.0, 0.0);
+    cgmWritePoint(s.width, s.height);
+    CGEELM();
+  }
+  CGBELM(5, 11);
+  cgmWriteEnum(2, "STROKE");
+  CGEELM();
+  s.memory.characterSet = 1;
+  CGATTR(CgmKey::CharacterSet, s.requestedCharacterSet);
+  CGCTAB(0, std::vector<CgmRgb>(s.colours.begin(), s.colours.end()));
+  CGBELM(1, 12);
+  CGEELM();
+}
+
+// ---- Points, lines and markers ------------------------------------------------
+
+void cgmComputeTransform() {
+  CGSTATE& s = g_cgm;
+  s.sx = s.side * s.viewport[0] / s.window[0];
+  s.sy = s.side * s.viewport[2] / s.window[2];
+  s.ox = s.side * s.viewport[1] - s.window[1] * s.sx;
+  s.oy = s.side * s.viewport[3] - s.window[3] * s.sy;
+  s.transformValid = true;
+}
+
+void CGPOLY() {
+  CGSTATE& s = g_cgm;
+  if (!s.polygon) CGBELM(4, 1);
+  cgmPutLength(8 * s.count);
+  for (int k = 0; k < s.count; ++k) {
+    if (cgmDriverBytes()) cgmFlushOverThreshold();
+    cgmWritePoint(s.px[static_cast<std::size_t>(k)], s.py[static_cast<std::size_t>(k)]);
+  }
+  CGEELM();
+  s.count = 0;
+  s.penState = 2;
+}
+
+void cgmWriteOutPoints() {
+  if (g_cgm.count >= 2) CGPOLY();
+}
+
+void cgmAppendPoint(double x, double y) {
+  CGSTATE& s = g_cgm;
+  s.px[static_cast<std::size_t>(s.count)] = x;
+  s.py[static_cast<std::size_t>(s.count)] = y;
+  ++s.count;
+}
+
+void cgmDraw() {
+  CGSTATE& s = g_cgm;
+  if (s.polygon) {
+    if (s.count < kCgmPoints) cgmAppendPoint(s.tx, s.ty);
+    s.penX = s.tx;
+    s.penY = s.ty;
+    return;
+  }
+  if (s.memory.lineColour != s.colour || std::fabs(s.memory.lineWidth - s.lineWidth) > 1e-5) {
+    cgmWriteOutPoints();
+    CGATTR(CgmKey::LineColour, s.colour);
+    CGATTR(CgmKey::LineWidth);
+  }
+  if (s.lineStyle == 2) {
+    cgmWriteOutPoints();
+    CGATTR(CgmKey::LineType, 1);
+    s.count = 0;
+    cgmAppendPoint(s.tx, s.ty);
+    cgmAppendPoint(s.tx, s.ty);
+    CGPOLY();
+  } else {
+    if (s.count == kCgmPoints) CGPOLY();
+    if (s.memory.lineType != s.lineType) {
+      cgmWriteOutPoints();
+      CGATTR(CgmKey::LineType, s.lineType);
+    }
+    if (s.penState >= 1) {
+      cgmWriteOutPoints();
+      s.count = 0;
+      cgmAppendPoint(s.penX, s.penY);
+    }
+    cgmAppendPoint(s.tx, s.ty);
+  }
+  s.penState = 0;
+  s.penX = s.tx;
+  s.penY = s.ty;
+}
+
+void cgmPosition(int cls, double x, double y) {
+  CGSTATE& s = g_cgm;
+  s.tx = x * s.sx + s.ox;
+  s.ty = y * s.sy + s.oy;
+  switch (cls) {
+    case 0:
+    case 1:
+    case 2:
+      s.penState = 2;
+      s.penX = s.tx;
+      s.penY = s.ty;
+      return;
+    case 3:
+      cgmDraw();
+      return;
+    case 5:
+      s.ax = s.tx;
+      s.ay = s.ty;
+      return;
+    case 9:
+      s.bx = s.tx;
+      s.by = s.ty;
+      return;
+    default:
+      return;
+  }
+}
+
+void cgmMarker(int v) {
+  CGSTATE& s = g_cgm;
+  static constexpr std::array<int, 9> types = {1, -1, -2, 2, 5, -5, -6, 4, 3};
+  cgmWriteOutPoints();
+  const int type = v >= 0 && v <= 8 ? types[static_cast<std::size_t>(v)] : 1;
+  CGATTR(CgmKey::MarkerType, type);
+  CGATTR(CgmKey::MarkerColour, s.colour);
+  CGATTR(CgmKey::MarkerSize);
+  CGBELM(4, 3);
+  cgmWritePoint(s.penX, s.penY);
+  CGEELM();
+  s.penState = 2;
+}
+
+void cgmLineStyle(int v) {
+  CGSTATE& s = g_cgm;
+  static constexpr std::array<int, 6> types = {1, 1, 3, 2, 4, 5};
+  s.lineStyle = v;
+  if (v > 6) {
+    s.lineType = -v;
+  } else if (v >= 1) {
+    s.lineType = types[static_cast<std::size_t>(v - 1)];
+  }
+}
+
+// ---- Fill areas and patterns --------------------------------------------------
+
+void CGPATG(int p, int a, int b) {
+  cgmWriteOutPoints();
+  CGBELM(5, 32);
+  cgmPutLength(136);
+  CGWINT(p + 8);
+  CGWINT(8);
+  CGWINT(8);
+  CGWINT(0);
+  if (cgmWriter().encoding == CGM_CHARACTER) CGWINT(0);
+  const int k = p <= 12 ? p : p - 12;
+  const int set = p <= 12 ? b : a;
+  const int clear = p <= 12 ? a : b;
+  std::vector<int> cells;
+  for (const int row : kCgmBitPatterns[static_cast<std::size_t>(k - 1)]) {
+    for (int c = 0; c < 8; ++c) cells.push_back(((row >> (7 - c)) & 1) != 0 ? set : clear);
+  }
+  cgmWriteIndexList(cells);
+  CGEELM();
+}
+
+void cgmFillBegin(int v) {
+  CGSTATE& s = g_cgm;
+  cgmWriteOutPoints();
+  int style = 1;
+  int patternIndex = 0;
+  if (v == 1) {
+    style = 2;
+  } else if (v >= 3) {
+    const int vp = v > 127 ? v + 128 * s.patternBank : v;
+    if (s.hatchMode == 1) {
+      if (vp > 127) {
+        style = 4;
+        CGATTR(CgmKey::Hatch, vp - 127);
+      }
+    } else if (vp > 127) {
+      style = 3;
+      int m = vp - 128;
+      if (m > 671) m = 0;
+      const int p = m % 24 + 1;
+      const int g = m / 24 + 1;
+      int b = 1;
+      while (b * (b + 1) / 2 < g) ++b;
+      const int a = g - 1 - (b - 1) * b / 2;
+      int& cached = s.patternCache[static_cast<std::size_t>(p - 1)];
+      if (cached != b + 8 * a) {
+        cached = b + 8 * a;
+        CGPATG(p, a, b);
+      }
+      s.patternSize = {8, 8};
+      patternIndex = p + 8;
+    } else if (vp <= 10) {
+      style = 3;
+      patternIndex = vp - 2;
+      s.patternSize = s.userSizes[static_cast<std::size_t>(vp - 3)];
+    }
+  }
+  if (style == 3) {
+    if (s.patternSize != s.lastPatternSize) {
+      s.lastPatternSize = s.patternSize;
+      CGATTR(CgmKey::PatternSize);
+    }
+    CGATTR(CgmKey::Pattern, patternIndex);
+  }
+  CGATTR(CgmKey::InteriorStyle, style);
+  if (style != 3) CGATTR(CgmKey::FillColour, s.colour);
+  CGBELM(4, 7);
+  s.polygon = true;
+  s.count = 0;
+}
+
+void cgmFillEnd() {
+  CGSTATE& s = g_cgm;
+  // Only an open POLYGON has a header waiting for its vertices.
+  if (!s.polygon) return;
+  CGPOLY();
+  s.polygon = false;
+  s.penState = 2;
+}
+
+void CGPATU(const GripItemArea& item) {
+  CGSTATE& s = g_cgm;
+  const int d1 = item.words[1];
+  int first = 5;  // item word of the first cell (d4)
+  if (!s.userPatternOpen) {
+    const int slot = d1 % 256;
+    const int nx = item.words[2];
+    const int ny = item.words[3];
+    const long long length = 2LL * nx * ny + 8;
+    // Slots 3..10; a definition longer than one unpartitioned element holds
+    // is left out.
+    if (slot < 3 || nx <= 0 || ny <= 0 || length > 32767) return;
+    s.userSizes[static_cast<std::size_t>(slot - 3)] = {nx, ny};
+    cgmWriteOutPoints();
+    CGBELM(5, 32);
+    cgmPutLength(static_cast<int>(length));
+    CGWINT(slot - 2);
+    CGWINT(nx);
+    CGWINT(ny);
+    CGWINT(0);
+    if (cgmWriter().encoding == CGM_CHARACTER) CGWINT(0);
+    s.userPatternOpen = true;
+    s.userCellsLeft = nx * ny;
+  }
+  std::vector<int> cells;
+  for (int i = first; i <= item.length && s.userCellsLeft > 0; ++i, --s.userCellsLeft)
+    cells.push_back(item.words[static_cast<std::size_t>(i - 1)]);
+  if (d1 / 256 == 0) {
+    // The element holds the cells its header counts: missing ones are 0.
+    cells.insert(cells.end(), static_cast<std::size_t>(s.userCellsLeft), 0);
+    s.userCellsLeft = 0;
+  }
+  cgmWriteIndexList(cells);
+  if (d1 / 256 == 0) {
+    CGEELM();
+    s.userPatternOpen = false;
+  }
+}
+
+// ---- Texts, arcs and cells ------------------------------------------------------
+
+void CGTXEL(const std::string& text) {
+  CGSTATE& s = g_cgm;
+  const std::string cut = text.substr(0, std::min<std::size_t>(text.size(), kCgmTextLimit));
+  const int n = static_cast<int>(cut.size());
+  if (cgmDriverBytes() && cgmWriter().fill() + n + 12 > cgmWriter().threshold) cgmFlush();
+  CGBELM(4, 4);
+  cgmWritePoint(s.penX, s.penY);
+  cgmWriteEnum(1, "FINAL");
+  cgmWriteString(cut);
+  CGEELM();
+}
+
+bool cgmDiffers(double& memory, double value, double tolerance) {
+  if (std::fabs(value - memory) <= tolerance) return false;
+  memory = value;
+  return true;
+}
+
+void CGTEXT(const std::string& text) {
+  CGSTATE& s = g_cgm;
+  CgmMemory& m = s.memory;
+  cgmWriteOutPoints();
+  const double baseX = s.ax - s.penX;
+  const double baseY = s.ay - s.penY;
+  const double upX = s.bx - s.penX;
+  const double upY = s.by - s.penY;
+  const double length = std::hypot(baseX, baseY);
+  const double up = std::hypot(upX, upY);
+  const double h = up * s.kh;
+  const int n = static_cast<int>(text.size());
+  // A text without size or direction keeps the attributes it has.
+  if (n > 0 && h > 0.0 && length > 0.0) {
+    if (cgmDiffers(m.height, h, 1e-5)) {
+      cgmRealElement(15, h);
+      cgmFlushOverThreshold();
+    }
+    const double q = length / n;
+    if (cgmDiffers(m.spacing, (1.0 - s.kw / 0.7) * q / h, 1e-4)) {
+      cgmRealElement(13, m.spacing);
+      cgmFlushOverThreshold();
+    }
+    if (cgmDiffers(m.expansion, q * s.kw / 0.7 / h, 1e-4)) {
+      cgmRealElement(12, m.expansion);
+      cgmFlushOverThreshold();
+    }
+    const std::array<double, 4> orientation = {upX / up, upY / up, baseX / length, baseY / length};
+    bool changed = false;
+    for (std::size_t k = 0; k < 4; ++k)
+      changed = changed || std::fabs(orientation[k] - m.orientation[k]) > 1e-4;
+    if (changed) {
+      m.orientation = orientation;
+      CGBELM(5, 16);
+      for (const double c : orientation) CGWREA(c);
+      CGEELM();
+      cgmFlushOverThreshold();
+    }
+  }
+  CGATTR(CgmKey::TextColour, s.colour);
+  CGATTR(CgmKey::CharacterSet, s.textCharacterSet);
+  CGATTR(CgmKey::Font, s.textFont);
+  CGTXEL(text);
+  s.penX = s.ax;
+  s.penY = s.ay;
+  s.penState = 1;
+}
+
+void CGARCS(int direction) {
+  CGSTATE& s = g_cgm;
+  cgmWriteOutPoints();
+  const double r = std::hypot(s.penX - s.bx, s.penY - s.by);
+  if (std::fabs(s.penX - s.ax) <= 1e-5 && std::fabs(s.penY - s.ay) <= 1e-5) {
+    CGATTR(CgmKey::FillColour, s.colour);
+    CGATTR(CgmKey::InteriorStyle, 1);
+    CGBELM(4, 12);
+    cgmWritePoint(s.bx, s.by);
+    CGWREA(r);
+  } else {
+    CGATTR(CgmKey::LineType, s.lineType);
+    CGATTR(CgmKey::LineColour, s.colour);
+    CGATTR(CgmKey::LineWidth);
+    CGBELM(4, 15);
+    cgmWritePoint(s.bx, s.by);
+    const double ax = s.ax - s.bx;
+    const double ay = s.ay - s.by;
+    const double px = s.penX - s.bx;
+    const double py = s.penY - s.by;
+    if (direction == 1) {
+      cgmWritePoint(ax, ay);
+      cgmWritePoint(px, py);
+    } else {
+      cgmWritePoint(px, py);
+      cgmWritePoint(ax, ay);
+    }
+    CGWREA(r);
+  }
+  CGEELM();
+  s.penX = s.ax;
+  s.penY = s.ay;
+  s.penState = 2;
+}
+
+void CGCELL(int ix, int iy, const std::vector<int>& cells) {
+  const CGSTATE& s = g_cgm;
+  const int n = static_cast<int>(cells.size());
+  cgmWriteOutPoints();
+  if (cgmDriverBytes() && cgmWriter().fill() + 34 > cgmWriter().threshold) cgmFlush();
+  CGBELM(4, 9);
+  cgmPutLength(2 * n + 32);
+  cgmWritePoint(ix * s.pixelWidth, iy * s.pixelHeight);
+  cgmWritePoint((ix + n) * s.pixelWidth, (iy - 1) * s.pixelHeight);
+  cgmWritePoint((ix + n) * s.pixelWidth, iy * s.pixelHeight);
+  CGWINT(n);
+  CGWINT(1);
+  CGWINT(0);
+  switch (cgmWriter().encoding) {
+    case CGM_BINARY:
+      CGWINT(1);
+      break;
+    case CGM_CHARACTER:
+      CGWINT(0);
+      break;
+    default:
+      break;
+  }
+  cgmWriteIndexList(cells);
+  CGEELM();
+}
+
+// ---- Items ----------------------------------------------------------------------
+
+std::string cgmItemText(const GripItemArea& item, int n) {
+  std::string text;
+  // Two characters a word, the first in the high byte; Latin-1 characters
+  // are kept whole.
+  for (int k = 0; k < n; ++k) {
+    const int word = item.words.at(static_cast<std::size_t>(1 + k / 2));
+    text += static_cast<char>(k % 2 == 0 ? (word >> 8) & 255 : word & 255);
+  }
+  return text;
+}
+
+double cgmDatum(const GripItemArea& item, int i) { return item.dataReal(i); }
+int cgmInteger(const GripItemArea& item, int i) { return item.words.at(static_cast<std::size_t>(i)); }
+
+void CGPRIM(const GripItemArea& item) {
+  CGSTATE& s = g_cgm;
+  const int word = item.words[0];
+  const int type = word & 15;
+  const int cls = (word >> 4) & 15;
+  const int v = word / 256;
+  switch (type) {
+    case 4:
+      if (cls == 6) {
+        const double m = s.metric ? 0.3 : 0.003;
+        s.markerSize = cgmDatum(item, 1) * s.side;
+        if (s.markerSize < m / 3.1) s.markerSize = m;
+      } else if (cls == 7) {
+        s.kw = cgmDatum(item, 1);
+        s.kh = cgmDatum(item, 2);
+      } else if (cls >= 8 && cls <= 11) {
+        std::array<double, 4>& target = cls <= 9 ? s.viewport : s.window;
+        for (int i = 0; i < 4; ++i) target[static_cast<std::size_t>(i)] = cgmDatum(item, i + 1);
+        if (cls <= 9) {
+          s.transformValid = false;
+        } else {
+          cgmComputeTransform();
+        }
+      }
+      return;
+    case 5:
+      cgmPosition(cls, cgmDatum(item, 1), cgmDatum(item, 2));
+      return;
+    case 7:
+      if (cls == 1) CGTEXT(cgmItemText(item, std::clamp(v, 0, 2 * (GRIP_ITEM_WORDS - 1))));
+      return;
+    case 8:
+      switch (cls) {
+        case 0:
+          return cgmMarker(v);
+        case 1:
+          return cgmLineStyle(v);
+        case 2:
+          s.lineWidth = v <= 128 ? v * 0.0078125 : (v - 127) * 0.0625 + 1.0;
+          return;
+        case 4:
+          return CGPICT(v);
+        case 8:
+        case 9:
+          return CGARCS(v);
+        case 11:
+          return v > 0 ? cgmFillBegin(v) : cgmFillEnd();
+        case 12:
+          s.textCharacterSet = v;
+          return;
+        case 13:
+          s.textFont = v + 1;
+          return;
+        default:
+          return;
+      }
+    case 10:
+      if (word / 16 > 0) {
+        if (!s.transformValid) cgmComputeTransform();
+        s.lineWidth = 1.0;
+        s.lineStyle = 1;
+        s.lineType = 1;
+        s.colour = 1;
+      } else {
+        cgmWriteOutPoints();
+        cgmFlush();
+      }
+      return;
+    case 11:
+      if (cls == 0) {
+        const int index = cgmInteger(item, 1);
+        s.colour = index > kCgmMaxColourIndex ? 1 : index;
+      } else if (cls == 1) {
+        std::vector<CgmRgb> colours;
+        for (int k = 0; k < (item.length - 2) / 3; ++k)
+          colours.push_back(
+              {cgmInteger(item, 2 + 3 * k), cgmInteger(item, 3 + 3 * k), cgmInteger(item, 4 + 3 * k)});
+        CGCTAB(cgmInteger(item, 1), colours);
+      } else if (cls == 2) {
+        if (cgmInteger(item, 1) % 256 <= 10) CGPATU(item);
+      } else if (cls == 6) {
+        std::vector<int> cells;
+        for (int i = 3; i <= item.length - 1; ++i) cells.push_back(cgmInteger(item, i));
+        CGCELL(cgmInteger(item, 1), cgmInteger(item, 2), cells);
+      }
+      return;
+    case 12:
+      if (cls == 1) {
+        s.hatchMode = v & 3;
+        s.patternBank = v / 4;
+      } else if (cls == 2) {
+        s.lineWidth = std::max(v * 0.1, 0.1);
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+// ---- Control requests -------------------------------------------------------------
+
+void cgmOpen(GripControlArea& c) {
+  CGSTATE& s = g_cgm;
+  const int requestedSet = c.datum(3) & 255;
+  c.datum(4) = 0;
+  c.datum(5) = 0;
+  c.datum(6) = kCgmCapabilities;
+  // The opener's descriptor (option 1) is the channel whenever it is given:
+  // the low byte of control word 1 is the encoding variant, and taking the
+  // larger of the two would send a metafile opened as descriptor 3 with
+  // code 435 to descriptor 4.
+  const int channel = c.datum(7) >= 1 ? c.datum(7) : std::max(c.datum(1) & 255, 1);
+  const int e = c.datum(9);
+  const int encoding = e == CGM_CHARACTER || e == CGM_BINARY || e == CGM_CLEAR_TEXT ? e : CGM_CHARACTER;
+
+  // The pattern cache and the user pattern sizes outlive pictures, not
+  // metafiles.
+  s = CGSTATE{};
+  s.requestedCharacterSet = requestedSet;
+  s.metric = c.datum(8) > 0;
+  const int optionWidth = c.datum(12);
+  const int optionHeight = c.datum(13);
+  if (s.metric) {
+    s.width = optionWidth == 0 ? 27.0 : std::abs(optionWidth);
+    s.height = optionHeight == 0 ? 19.0 : std::abs(optionHeight);
+    s.extentWanted = optionWidth >= 0 && optionHeight >= 0;
+  } else {
+    s.width = optionWidth <= 0 ? 1.42 : optionWidth / 100.0;
+    s.height = optionHeight <= 0 ? 1.0 : optionHeight / 100.0;
+    s.extentWanted = true;
+  }
+  s.side = std::min(s.width, s.height);
+  s.markerSize = s.metric ? 0.3 : 0.003;
+  s.xr = c.datum(10);
+  s.yr = c.datum(11) == 0 ? s.xr : c.datum(11);
+  if (s.xr == 0) s.xr = s.yr = 512;
+  s.pixelWidth = s.side / s.xr;
+  s.pixelHeight = s.side / s.yr;
+
+  cgmWriterStart(encoding, channel);
+  CGBMET(c.datum(14));
+  CGPICT(0);
+}
+
+void cgmDeviceData(GRIPSTATE& state) {
+  const CGSTATE& s = g_cgm;
+  GripControlArea& c = state.control;
+  const int n = std::min(c.datum(1), static_cast<int>(kCgmDeviceIntegers.size()));
+  for (int i = 1; i <= n; ++i) state.item.word(i) = kCgmDeviceIntegers[static_cast<std::size_t>(i - 1)];
+  const std::array<double, 7> reals = {s.width / s.side,
+                                       s.height / s.side,
+                                       10000.0,
+                                       s.metric ? s.side / 100.0 : s.side,
+                                       1.0 / (s.xr + 0.1),
+                                       10.0,
+                                       1.0 / (s.yr + 0.1)};
+  const int m = c.datum(3) >= 1 && c.datum(3) <= 6 ? c.datum(3) : 7;
+  for (int i = 1; i <= m; ++i)
+    state.item.setReal(i, static_cast<float>(reals[static_cast<std::size_t>(i - 1)]));
+}
+
+}  // namespace
+
+void cgmDriverReset() {
+  g_cgm = CGSTATE{};
+  cgmWriterStart(CGM_BINARY, 0);
+}
+
+void DRVCGM(int operation) {
+  GRIPSTATE& state = gripState();
+  CgmWriter& w = cgmWriter();
+  switch (operation) {
+    case GRIP_OUTPUT:
+      // The presence probe (item word 0) draws nothing.
+      if (state.item.words[0] == 0) return;
+      CGPRIM(state.item);
+      if (w.failureUnreported) {
+        w.failureUnreported = false;
+        state.item.status = -1;
+      }
+      return;
+    case GRIP_CLOSE:
+      // A metafile cut short is reported before anybody takes it for
+      // written; a failure reported before is not reported again.
+      if (w.failureUnreported) {
+        w.failureUnreported = false;
+        ERRREP(kCgmWriteFailed, -1);
+      }
+      return;
+    case GRIP_CONTROL: {
+      GripControlArea& c = state.control;
+      switch (c.controlWord & 63) {
+        case 0:
+          cgmOpen(c);
+          return;
+        case 1:
+          cgmDeviceData(state);
+          return;
+        case 3:
+          c.datum(1) = g_cgm.errorWord;
+          if (w.failureUnreported) {
+            w.failureUnreported = false;
+            c.datum(1) = kCgmWriteFailed;
+          }
+          g_cgm.errorWord = 0;
+          return;
+        case 7:
+          cgmWriteOutPoints();
+          return;
+        default:
+          return;
+      }
+    }
+    default:
+      return;
+  }
+}
+
+}  // namespace kestra
