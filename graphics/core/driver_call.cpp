@@ -9,6 +9,7 @@
 #include "graphics/core/grip_errors.hpp"
 #include "graphics/core/segment_replay.hpp"
 #include "graphics/drivers/grip_drivers.hpp"
+#include "graphics/drivers/postscript.hpp"
 
 namespace kestra {
 namespace {
@@ -52,6 +53,7 @@ GripDriverEntry gripDriverEntry(int deviceNumber) {
   if (deviceNumber < 1 || deviceNumber > GRIP_DEVICES || deviceNumber == 1) return {DRVDEF, {}};
   if (deviceNumber == 2) return {};
   if (deviceNumber == 9) return {DRVCMD, {}};
+  if (deviceNumber == 58) return {DRVPSC, {}};
   return {nullptr, kDummyTags[static_cast<std::size_t>(deviceNumber - 1)]};
 }
 
