@@ -4,16 +4,18 @@
 // 90), pictures drawn through the item protocol, the device closed with
 // RLSDEV, the file closed, and only then the file reported as written.
 //
-//   kestra-ps-draw [--colour] [--portrait] [--drawing shapes|empty|long] FILE
+//   kestra-ps-draw [--colour] [--portrait] [--repeat N] [--drawing shapes|empty|long] FILE
 //
 // shapes: page 1 a frame, a thick line, a dashed line, markers, a solid red
 //   square, a blue triangle, a full circle, a pattern-filled square, a
 //   user-pattern square and texts (Latin-1 letters, parentheses); page 2 a
 //   green square. Their places are listed in check_postscript.py.
+// The drawing is drawn N times (default 1).
 // empty: nothing drawn.
 // long:  a polyline of 250 points and a filled area of 150 vertices.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -151,12 +153,15 @@ int main(int argc, char** argv) {
   std::string drawing = "shapes";
   int colourOption = 0;
   int orientation = 0;
+  int repeat = 1;
   for (int k = 1; k < argc; ++k) {
     const std::string arg = argv[k];
     if (arg == "--colour") {
       colourOption = 1;
     } else if (arg == "--portrait") {
       orientation = 1;
+    } else if (arg == "--repeat" && k + 1 < argc) {
+      repeat = std::atoi(argv[++k]);
     } else if (arg == "--drawing" && k + 1 < argc) {
       drawing = argv[++k];
     } else {
@@ -171,10 +176,13 @@ int main(int argc, char** argv) {
   const std::vector<int> options = {descriptor, 0, colourOption, orientation};
   DEVOPT(options, static_cast<int>(options.size()), {}, 0, {}, 0);
   NITDEV(kPostScriptCode);
-  if (drawing == "shapes") {
-    drawShapes();
-  } else if (drawing == "long") {
-    drawLong();
+  for (int k = 0; k < repeat; ++k) {
+    if (k > 0) CLRDEV(kPostScriptCode, 0);
+    if (drawing == "shapes") {
+      drawShapes();
+    } else if (drawing == "long") {
+      drawLong();
+    }
   }
   RLSDEV(kPostScriptCode);
   if (GripFileClose(descriptor) != 0) {
