@@ -284,6 +284,13 @@ void psReal(double value, int d) {
   psChar(' ');
 }
 
+// The whole part of V as an integer; values beyond what an integer holds
+// (unclipped far-away points) are held at its range instead of overflowing.
+long long psWhole(double v) {
+  if (!std::isfinite(v)) return 0;
+  return static_cast<long long>(std::clamp(std::trunc(v), -9.0e15, 9.0e15));
+}
+
 void psHex(int byte) {
   static constexpr std::string_view kDigits = "0123456789abcdef";
   psChar(kDigits[static_cast<std::size_t>((byte >> 4) & 15)]);
@@ -342,7 +349,7 @@ void psAttribute(int kind) {
       const double length = s.requestedType == 6 ? 15.0 : 30.0;
       psDigit(t);
       psChar(' ');
-      psInt(static_cast<long long>(std::trunc(s.dashScale * length + 0.5)));
+      psInt(psWhole(s.dashScale * length + 0.5));
       psText("Ldef^");
     } else if (s.currentType > 2) {
       psText("Lt1^");
@@ -507,7 +514,7 @@ void psTrailer() {
     // Nothing was drawn: an empty box rather than an inverted one.
     for (int k = 0; k < 4; ++k) psInt(0);
   } else {
-    auto t = [](double v) { return static_cast<long long>(std::trunc(0.24 * v)); };
+    auto t = [](double v) { return psWhole(0.24 * v); };
     if (s.landscape) {
       psInt(s.m1 + t(s.ymin));
       psInt(s.width + s.m2 - t(s.xmax));
@@ -866,15 +873,15 @@ void psFillArea() {
   const double d = user ? p->nx * r : 8 * r;
   const double e = user ? p->ny * r : 8 * r;
   const double x0 = d * std::trunc(s.boxXmin / d);
-  const long long columns = static_cast<long long>(std::trunc((s.boxXmax + 1 - x0) / d)) + 1;
+  const long long columns = psWhole((s.boxXmax + 1 - x0) / d) + 1;
   double y0 = 0;
   long long rows = 0;
   if (user) {
     y0 = e * std::trunc(s.boxYmax / e + 1);
-    rows = static_cast<long long>(std::trunc((y0 - s.boxYmin) / r)) + 1;
+    rows = psWhole((y0 - s.boxYmin) / r) + 1;
   } else {
     y0 = e * std::trunc(s.boxYmin / e);
-    rows = static_cast<long long>(std::trunc((1 - y0 + s.boxYmax) / r)) + 1;
+    rows = psWhole((1 - y0 + s.boxYmax) / r) + 1;
   }
   psInt(columns);
   psReal(x0, 1);
@@ -1006,8 +1013,8 @@ void psRasterImage(const GripItemArea& item) {
   for (std::size_t i = 0; i < 6; ++i) d[i] = item.words[1 + i];
   psReal(d[4] * d[2] * r, 3);
   psReal(d[5] * r, 3);
-  psInt(static_cast<long long>(std::trunc(d[0] * r + 0.5)));
-  psInt(static_cast<long long>(std::trunc(d[1] * r + (d[3] - 1) * d[5] * r + 0.5)));
+  psInt(psWhole(d[0] * r + 0.5));
+  psInt(psWhole(d[1] * r + (d[3] - 1) * d[5] * r + 0.5));
   psInt(item.words[3]);
   psText("PhS^");
   s.rasterWidth = std::max(item.words[3], 1);
