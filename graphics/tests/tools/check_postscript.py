@@ -17,8 +17,9 @@ wrote with Ghostscript, an independent PostScript interpreter.
 5. A full disk (a 12 KiB tmpfs in a mount namespace of its own where that
    can be made, and /dev/full): error 23, exit code 1, never the success line.
 6. A read-only folder: the file is not opened, exit code 1, no success line.
-7. With PAGE_PROGRAM: the common test page drawn onto device 58 renders
-   without messages and has ink on it.
+7. With PAGE_PROGRAM: the common test page drawn onto device 58 in grey and
+   colour renders without messages; the first page has ink within the
+   drawable area only, the second its filled octagon inside its frame.
 
 Where a drawing coordinate lands: the page is A4 (595 x 842 points) with
 margins of 20 and 25 points; in landscape the device point (X, Y) (1/300
@@ -179,6 +180,28 @@ def check_file(faults, what, ps, pages, page_checks, portrait=False):
     return box
 
 
+def test_page_first(faults, what, page):
+    """Ink on the page, and none beyond the drawable area."""
+    share = ink(page.image).mean()
+    if not 0.01 < share < 0.5:
+        faults.append('%s: %.3f of the sheet inked' % (what, share))
+    if ink(page.box(1.44, 0.0, 1.6, 1.0)).any():
+        faults.append('%s: ink beyond the drawable area' % what)
+
+
+def test_page_second(faults, what, page):
+    """The octagon filled at the centre of the viewport (0.2, 0.8) x (0.2,
+    0.8), its frame, and blank paper outside it."""
+    share = ink(page.box(0.45, 0.42, 0.55, 0.48)).mean()
+    if share < 0.2:
+        faults.append('%s: the octagon is not filled (%.2f inked)' % (what, share))
+    for x, y in [(0.2, 0.3), (0.8, 0.3), (0.3, 0.2), (0.3, 0.8)]:
+        if not ink(page.region(x, y, 2)).any():
+            faults.append('%s: no frame at (%g, %g)' % (what, x, y))
+    for x, y in [(0.1, 0.5), (1.0, 0.5), (0.5, 0.1), (0.5, 0.9)]:
+        check_colour(faults, '%s blank at (%g, %g)' % (what, x, y), page.region(x, y), [255, 255, 255], 2)
+
+
 def run(program, args, cwd):
     return subprocess.run([program] + args, cwd=cwd, capture_output=True, text=True)
 
@@ -278,18 +301,14 @@ def main():
             result = run(program, [os.path.join(locked, 'page.eps')], folder)
         expect_run(faults, 'read-only folder', result, 1, ['Cannot open the plot file'], [SUCCESS])
 
-        # 7. The common test page on device 58.
+        # 7. The common test page on device 58, in grey and in colour.
         if page_program:
-            name = os.path.join(folder, 'test page.eps')
-            result = run(page_program, ['--device', '58', name], folder)
-            expect_run(faults, 'test page', result, 0)
-
-            def has_ink(f, w, p):
-                if ink(p.image).mean() < 0.001:
-                    f.append('%s: no ink' % w)
-            if os.path.exists(name):
-                check_file(faults, 'test page', name, len(re.findall(r'^%%Page:', open(name, encoding='latin-1')
-                                                                     .read(), re.M)), [has_ink])
+            for options in ([], ['--options', '0,1']):
+                name = os.path.join(folder, 'test page%s.eps' % (' colour' if options else ''))
+                result = run(page_program, ['--device', '58'] + options + [name], folder)
+                expect_run(faults, name, result, 0, ['Plot file closed'])
+                if os.path.exists(name):
+                    check_file(faults, os.path.basename(name), name, 2, [test_page_first, test_page_second])
 
     for fault in faults:
         print('FAILED: ' + fault)
