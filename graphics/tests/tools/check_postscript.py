@@ -21,6 +21,13 @@ wrote with Ghostscript, an independent PostScript interpreter.
    colour renders without messages; the first page has ink within the
    drawable area only, the second its filled octagon inside its frame.
 
+Ghostscript runs quietly (-q): Ghostscript 10.00.0 stops with "/undefined in
+--EPSBoundingBoxProcess--" while it prints its warning about a header
+"%%BoundingBox: (atend)" (any EPSF that gives its box in the trailer, even a
+seven-line one), and quietly it only ignores the box. For the same reason
+-dEPSCrop renders the whole sheet; the box itself is checked against
+Ghostscript's bbox device instead.
+
 Where a drawing coordinate lands: the page is A4 (595 x 842 points) with
 margins of 20 and 25 points; in landscape the device point (X, Y) (1/300
 inch, NDC 1.0 = S = 2312 units) lies at page point (20 + 0.24 Y,
