@@ -15,6 +15,7 @@
 #include "graphics/core/devices.hpp"
 #include "graphics/core/driver_call.hpp"
 #include "graphics/core/grip_state.hpp"
+#include "graphics/core/inquiries.hpp"
 #include "graphics/core/pictures.hpp"
 #include "graphics/drivers/device_services.hpp"
 #include "graphics/tests/core/grip_test_fixture.hpp"
@@ -100,6 +101,21 @@ TEST_F(PostScriptTest, DefaultHeaderPageSetUpAndEmptyTrailer) {
   EXPECT_TRUE(hasLine(file, "%%Pages: 1 "));
   EXPECT_EQ(file.find("\n\n"), std::string::npos);
   EXPECT_EQ(file.back(), '\n');
+}
+
+TEST_F(PostScriptTest, DeviceDataDescribeTheDrawableArea) {
+  std::vector<int> integers(24);
+  std::vector<float> reals(6);
+  draw({0, 1}, [&] { DATDEV(integers, 24, reals, 6); });
+  EXPECT_EQ(integers,
+            (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 33, 20, 1, 3, 0, 255, 1, 2, 5, 0, 1, 0}));
+  // A4 landscape: 791 x 555 points drawable, S = 2312 device units of 1/300 inch.
+  EXPECT_FLOAT_EQ(reals[0], 791.0F / 555.0F);
+  EXPECT_FLOAT_EQ(reals[1], 1.0F);
+  EXPECT_FLOAT_EQ(reals[2], 10000.0F);
+  EXPECT_FLOAT_EQ(reals[3], 2312.0F / 300.0F * 0.0254F);
+  EXPECT_FLOAT_EQ(reals[4], 2.0F / 2312.1F);
+  EXPECT_FLOAT_EQ(reals[5], 5.0F);
 }
 
 TEST_F(PostScriptTest, DeviceOptionsChooseTheFormOfTheFile) {
