@@ -11,6 +11,7 @@
 #include "graphics/core/segment_replay.hpp"
 #include "graphics/core/segment_store.hpp"
 #include "graphics/drivers/grip_drivers.hpp"
+#include "graphics/drivers/postscript.hpp"
 
 namespace kestra {
 namespace {
@@ -55,6 +56,7 @@ GripDriverEntry gripDriverEntry(int deviceNumber) {
   if (deviceNumber == 2) return {};
   if (deviceNumber == 9) return {DRVCMD, {}};
   if (deviceNumber == 56) return {DRVCGM, {}};
+  if (deviceNumber == 58) return {DRVPSC, {}};
   return {nullptr, kDummyTags[static_cast<std::size_t>(deviceNumber - 1)]};
 }
 

@@ -170,9 +170,8 @@ TEST_F(GripDevices, InquireDriverByWholeCode) {
 
 TEST_F(GripDevices, DevicesWithoutTheirDriverYetAnswerAsDummies) {
   gripSetDriver(gripDeviceNumber(kScreenCode), nullptr);
-  // The screen, the printer, the pen plotters and the PostScript and
-  // HP-GL/2 files.
-  for (int code : {72, 6, 4, 9, 18, 80, 83, 90, 93}) {
+  // The screen, the printer, the pen plotters and the HP-GL/2 files.
+  for (int code : {72, 6, 4, 9, 18, 80, 83, 93}) {
     int answer = 0;
     INQDRV(code, answer);
     EXPECT_EQ(answer, -1) << code;
@@ -184,6 +183,10 @@ TEST_F(GripDevices, DevicesWithoutTheirDriverYetAnswerAsDummies) {
       },
       ::testing::ExitedWithCode(1),
       "^ WSCR-Driver not impl. or at least not loaded +0\n \\*\\*GRIP ERROR +13\n");
+  // The PostScript file has its driver.
+  int answer = 0;
+  INQDRV(90, answer);
+  EXPECT_EQ(answer, 1);
 }
 
 TEST_F(GripDevices, SelectClearAndReleaseKeepTheRightDeviceCurrent) {
