@@ -30,6 +30,9 @@ matplotlib.use('Agg')
 import matplotlib.image  # noqa: E402
 import numpy as np  # noqa: E402
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_command_file import expect_run, run  # noqa: E402
+
 ESC = '\x1b'
 BEL = '\x07'
 SUCCESS_DRAWING = 'HP-GL/2 file closed'
@@ -128,22 +131,6 @@ class Checks:
             self.fault('%s: the ink agrees only in %.3f of the inked pixels' % (what, overlap))
 
 
-def run(program, args, cwd):
-    return subprocess.run([program] + args, cwd=cwd, capture_output=True, text=True)
-
-
-def expect_run(checks, what, result, code, present=(), absent=()):
-    out = result.stdout + result.stderr
-    if result.returncode != code:
-        checks.fault('%s: exit code %d, not %d\n%s' % (what, result.returncode, code, out))
-    for pattern in present:
-        if not re.search(pattern, out):
-            checks.fault('%s: %r missing from\n%s' % (what, pattern, out))
-    for text in absent:
-        if text in out:
-            checks.fault('%s: %r in\n%s' % (what, text, out))
-
-
 def read(path):
     with open(path, 'rb') as f:
         return f.read().decode('latin-1')
@@ -230,7 +217,7 @@ def check_drawings(checks, program, folder):
         hgl = os.path.join(folder, name + '.hgl')
         args = (['--pcl'] if pcl else []) + ['--colour', str(mode), '--items', hgl]
         result = run(program, args, folder)
-        expect_run(checks, what, result, 0, [SUCCESS_DRAWING])
+        expect_run(checks.faults, what, result, 0, [SUCCESS_DRAWING])
         check_framing(checks, what, read(hgl), pcl, 2 if mode == 2 else (1 if mode in (1, 3) else 0), 1)
         picture = render(hgl, os.path.join(folder, name + '.png'))[0]
         check_drawing_picture(checks, picture, what, colour=mode in (1, 3), items=True,
@@ -238,7 +225,7 @@ def check_drawings(checks, program, folder):
 
     # Three pages: pure, three pictures; PCL, drawn over each other by hp2xx.
     pure = os.path.join(folder, 'three.hgl')
-    expect_run(checks, 'three pages', run(program, ['--colour', '1', '--pages', '3', pure], folder), 0,
+    expect_run(checks.faults, 'three pages', run(program, ['--colour', '1', '--pages', '3', pure], folder), 0,
                [SUCCESS_DRAWING])
     check_framing(checks, 'three pages', read(pure), False, 1, 3)
     pages = render(pure, os.path.join(folder, 'three.png'))
@@ -247,7 +234,7 @@ def check_drawings(checks, program, folder):
     for k, picture in enumerate(pages):
         check_drawing_picture(checks, picture, 'three pages, page %d' % (k + 1), colour=True)
     pcl = os.path.join(folder, 'three_pcl.hgl')
-    expect_run(checks, 'three PCL pages',
+    expect_run(checks.faults, 'three PCL pages',
                run(program, ['--pcl', '--colour', '1', '--pages', '3', pcl], folder), 0, [SUCCESS_DRAWING])
     check_framing(checks, 'three PCL pages', read(pcl), True, 1, 3)
     overlaid = render(pcl, os.path.join(folder, 'three_pcl.png'))
@@ -257,7 +244,7 @@ def check_drawings(checks, program, folder):
     # Portrait: the PCL page upright (x along the short side); the pure file
     # turns the plotter's axes (RO90), which hp2xx shows turned.
     upright = os.path.join(folder, 'portrait_pcl.hgl')
-    expect_run(checks, 'PCL portrait', run(program, ['--pcl', '--portrait', '--colour', '1', upright], folder), 0,
+    expect_run(checks.faults, 'PCL portrait', run(program, ['--pcl', '--portrait', '--colour', '1', upright], folder), 0,
                [SUCCESS_DRAWING])
     text = read(upright)
     if not text.startswith(ESC + 'E' + ESC + '&l26a0o1h0E' + ESC + '*p0x0Y' + ESC + '*c5710x8121y0T'):
@@ -265,7 +252,7 @@ def check_drawings(checks, program, folder):
     picture = render(upright, os.path.join(folder, 'portrait_pcl.png'), w=PAGE_H, h=PAGE_W)[0]
     check_drawing_picture(checks, picture, 'PCL portrait', colour=True)
     turned = os.path.join(folder, 'portrait.hgl')
-    expect_run(checks, 'pure portrait', run(program, ['--portrait', '--colour', '1', turned], folder), 0,
+    expect_run(checks.faults, 'pure portrait', run(program, ['--portrait', '--colour', '1', turned], folder), 0,
                [SUCCESS_DRAWING])
     if not read(turned).startswith('INRO90;IP;NP256TR0AC;DT' + BEL):
         checks.fault('pure portrait: begins %r' % read(turned)[:30])
@@ -305,33 +292,39 @@ def check_turned(checks, upright, turned):
 def check_failures(checks, program, folder):
     # A full device.
     result = run(program, ['/dev/full'], folder)
-    expect_run(checks, '/dev/full', result, 1, [r'GRIP ERROR +23\n'], [SUCCESS_DRAWING])
-    # A small disk filled during the drawing, where a tmpfs can be mounted.
-    unshare = shutil.which('unshare')
-    root = unshare and os.geteuid() == 0
-    disk = os.path.join(folder, 'small disk')
-    os.mkdir(disk)
-    if root:
-        script = 'mount -t tmpfs -o size=12k tmpfs "$1" || exit 97; exec "$2" --pages 200 "$1/plot.hgl"'
-        result = subprocess.run([unshare, '--mount', '--propagation', 'private', 'sh', '-c', script, 'sh', disk,
-                                 program], cwd=folder, capture_output=True, text=True)
-        if result.returncode != 97 and 'unshare failed' not in result.stderr:
-            expect_run(checks, 'a full tmpfs', result, 1, [r'GRIP ERROR +23\n', r'VALUE +-1\n'], [SUCCESS_DRAWING])
-    # A folder that cannot be written: the file is not opened, nothing is
-    # taken for written.
-    locked = os.path.join(folder, 'locked')
-    os.mkdir(locked)
-    if root:
-        script = 'mount -t tmpfs -o ro tmpfs "$1" || exit 97; exec "$2" "$1/plot.hgl"'
-        result = subprocess.run([unshare, '--mount', '--propagation', 'private', 'sh', '-c', script, 'sh', locked,
-                                 program], cwd=folder, capture_output=True, text=True)
-        skipped = result.returncode == 97 or 'unshare failed' in result.stderr
-    else:
+    expect_run(checks.faults, '/dev/full', result, 1, [r'GRIP ERROR +23\n'], [SUCCESS_DRAWING])
+    # A small disk filled during the drawing, and a folder that cannot be
+    # written (the file is not opened, nothing is taken for written), each a
+    # tmpfs where one can be mounted.
+    result = in_tmpfs(program, folder, 'small disk', 'size=12k', ['--pages', '200'])
+    if result is not None:
+        expect_run(checks.faults, 'a full tmpfs', result, 1, [r'GRIP ERROR +23\n', r'VALUE +-1\n'],
+                   [SUCCESS_DRAWING])
+    result = in_tmpfs(program, folder, 'locked', 'ro', [])
+    if result is None and os.geteuid() != 0:
+        locked = os.path.join(folder, 'locked')
         os.chmod(locked, 0o555)
         result = run(program, [os.path.join(locked, 'plot.hgl')], folder)
-        skipped = False
-    if not skipped:
-        expect_run(checks, 'read-only folder', result, 1, ['Cannot open plot file'], [SUCCESS_DRAWING])
+    if result is not None:
+        expect_run(checks.faults, 'read-only folder', result, 1, ['Cannot open plot file'], [SUCCESS_DRAWING])
+
+
+def in_tmpfs(program, folder, name, options, args):
+    """PROGRAM run with ARGS and a plot file in a tmpfs mounted with OPTIONS
+    on the new folder NAME, in a mount namespace of its own; None where this
+    user cannot mount one."""
+    disk = os.path.join(folder, name)
+    os.mkdir(disk)
+    unshare = shutil.which('unshare')
+    if not unshare or os.geteuid() != 0:
+        return None
+    script = 'mount -t tmpfs -o "$2" tmpfs "$1" || exit 97; shift 2; exec "$@"'
+    result = subprocess.run([unshare, '--mount', '--propagation', 'private', 'sh', '-c', script, 'sh', disk,
+                             options, program] + args + [os.path.join(disk, 'plot.hgl')],
+                            cwd=folder, capture_output=True, text=True)
+    if result.returncode == 97 or 'unshare failed' in result.stderr:
+        return None
+    return result
 
 
 def check_names(checks, program, folder):
@@ -340,7 +333,7 @@ def check_names(checks, program, folder):
     spaced = os.path.join(folder, 'my plots')
     os.mkdir(spaced)
     name = os.path.join(spaced, 'a drawing.hgl')
-    expect_run(checks, 'name with blanks', run(program, [name + '   '], folder), 0, [SUCCESS_DRAWING])
+    expect_run(checks.faults, 'name with blanks', run(program, [name + '   '], folder), 0, [SUCCESS_DRAWING])
     if not os.path.exists(name) or not read(name).startswith('IN'):
         checks.fault('name with blanks: %r not written' % name)
     if os.path.exists(os.path.join(spaced, 'a')):
@@ -351,7 +344,7 @@ def check_names(checks, program, folder):
     cut = long_name[:79]
     with open(cut, 'w') as f:
         f.write('keep')
-    expect_run(checks, 'long name', run(program, [long_name], folder), 0, [SUCCESS_DRAWING])
+    expect_run(checks.faults, 'long name', run(program, [long_name], folder), 0, [SUCCESS_DRAWING])
     if not os.path.exists(long_name) or not read(long_name).startswith('IN'):
         checks.fault('long name: not written whole')
     if read(cut) != 'keep':
@@ -407,7 +400,7 @@ def check_common_page(checks, program, folder):
     for what, options, pcl, colour in variants:
         hgl = os.path.join(folder, what.replace(' ', '_') + '.hgl')
         result = run(program, ['--device', '63', '--options', options, hgl], folder)
-        expect_run(checks, what, result, 0, [SUCCESS_PAGE])
+        expect_run(checks.faults, what, result, 0, [SUCCESS_PAGE])
         check_framing(checks, what, read(hgl), pcl, 1 if colour else 0, 2)
         rendered[what] = render(hgl, os.path.join(folder, what.replace(' ', '_') + '.png'))
     pure = rendered['page pure colour']
