@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text/blank_text.hpp"
 #include "graphics/core/devices.hpp"
 #include "graphics/core/driver_call.hpp"
 #include "graphics/core/grip_errors.hpp"
@@ -156,6 +157,15 @@ TEST(Hp2Numbers, IntegersDecimalsAndRelativeCoordinates) {
   EXPECT_EQ(hp2RelativeText(16), "?`");
   EXPECT_EQ(hp2RelativeText(1000), k1000);
   EXPECT_EQ(hp2RelativeText(-4000), kMinus4000);
+}
+
+TEST(Hp2Numbers, TheDriverLibrarysVersionRecord) {
+  std::string name, description, version, compilerTag, remark, date;
+  VRGRIPDRV(name, description, version, compilerTag, remark, date);
+  EXPECT_EQ(trimBlanks(name), "GRIPDRV");
+  EXPECT_EQ(trimBlanks(description), "GRIP driver library");
+  EXPECT_EQ(trimBlanks(version), "1.3-02");
+  EXPECT_EQ(trimBlanks(date), "8-NOV-2010");
 }
 
 TEST_F(Hp2Test, FileBeginnings) {
