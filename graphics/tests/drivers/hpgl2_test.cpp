@@ -160,12 +160,13 @@ TEST(Hp2Numbers, IntegersDecimalsAndRelativeCoordinates) {
 }
 
 TEST(Hp2Numbers, TheDriverLibrarysVersionRecord) {
-  std::string name, description, version, compilerTag, remark, date;
+  std::string name(10, '#'), description(30, '#'), version(8, '#'), compilerTag(4, '#'), remark(4, '#'),
+      date(12, '#');
   VRGRIPDRV(name, description, version, compilerTag, remark, date);
-  EXPECT_EQ(trimBlanks(name), "GRIPDRV");
+  EXPECT_EQ(name, "GRIPDRV   ");
   EXPECT_EQ(trimBlanks(description), "GRIP driver library");
-  EXPECT_EQ(trimBlanks(version), "1.3-02");
-  EXPECT_EQ(trimBlanks(date), "8-NOV-2010");
+  EXPECT_EQ(version, "1.3-02  ");
+  EXPECT_EQ(date, " 8-NOV-2010 ");
 }
 
 TEST_F(Hp2Test, FileBeginnings) {
