@@ -29,6 +29,7 @@
 #include "base/program_version.hpp"
 #include "graphics/core/grip_errors.hpp"
 #include "graphics/drivers/grip_drivers.hpp"
+#include "graphics/drivers/hpgl2.hpp"
 #include "ui/callbacks/session_end.hpp"
 #include "analysis/form/install.hpp"
 #include "app/commands/print/print_callbacks.hpp"
@@ -95,9 +96,9 @@ constexpr std::array<AppCallback, 61> kCallbacks = {{
 // the graphics records, GRUT comes before FAKEDRW, GRIPSUR and GRIPGRA
 // before VUZODOV, and GRIPDRV before GRIPDUM.
 constexpr IvkVersionRoutine kVersionRecords[] = {
-    PRGVER,    VRTESSELB,  VRRANVARS, VRDBAUX,   VRTABLOX, VRTABLOS, VRDS,    VRFEBASE, /* PICTOR */
-    VRSTAGEIO, VRPEERLINK, VRALERTS,  VRHEAPKT,  VRUTILKT, VRNUMPAK, VRSOLVA, VRSTRKIT,
-    VRINVOKR,  VRFAKEDRW,  VRVUZODOV, VRGRIPDUM, /* GRUT, GRIPSUR, GRIPGRA, GRIPDRV */
+    PRGVER,    VRTESSELB,  VRRANVARS, VRDBAUX,   VRTABLOX,  VRTABLOS, VRDS,    VRFEBASE, /* PICTOR */
+    VRSTAGEIO, VRPEERLINK, VRALERTS,  VRHEAPKT,  VRUTILKT,  VRNUMPAK, VRSOLVA, VRSTRKIT,
+    VRINVOKR,  VRFAKEDRW,  VRVUZODOV, VRGRIPDRV, VRGRIPDUM, /* GRUT, GRIPSUR, GRIPGRA */
 };
 
 struct FrameState {

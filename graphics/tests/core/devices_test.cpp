@@ -170,8 +170,8 @@ TEST_F(GripDevices, InquireDriverByWholeCode) {
 
 TEST_F(GripDevices, DevicesWithoutTheirDriverYetAnswerAsDummies) {
   gripSetDriver(gripDeviceNumber(kScreenCode), nullptr);
-  // The screen, the printer, the pen plotters and the HP-GL/2 files.
-  for (int code : {72, 6, 4, 9, 18, 80, 83, 93}) {
+  // The screen, the printer and the pen plotters.
+  for (int code : {72, 6, 4, 9, 18, 80, 83}) {
     int answer = 0;
     INQDRV(code, answer);
     EXPECT_EQ(answer, -1) << code;
