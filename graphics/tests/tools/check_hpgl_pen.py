@@ -1,0 +1,206 @@
+#!/usr/bin/env python3
+"""Runs the HP-GL pen-plotter drawing as a user runs it and reads every file
+it writes with hp2xx, an HP-GL reader of its own.
+
+  check_hpgl_pen.py DRAWING_PROGRAM [PNG_FOLDER]
+
+1. For each of the eight plotter models (device types 4, 9, 18 with its
+   models 7580, 7585, 7586 on sheets and on a roll and 9001, 80 and 83) the
+   drawing goes into a plot file; hp2xx reads it without an unexpected event
+   and renders it to PNG. hp2xx fits the picture to the ink, so the frame
+   (0.1, 0.1)-(0.9, 0.9) spans the picture: along the frame, the diagonals,
+   the dashes of the dashed line and at the five markers there is ink, and
+   between them (the four open triangles of the diagonals away from the
+   markers and the dashes) there is none; the dashed line has gaps.
+2. The byte strings the device control asks for: the set-up at the start of
+   every file (ESC ".(" only for the plotters that are switched on), the last
+   page instruction of each model at its end.
+3. A plot file whose name has blanks and more than 79 characters is written
+   under its whole name.
+4. A full device (a tmpfs of 12 KiB in a mount namespace of its own where
+   that can be made, else /dev/full): the package's error 23, exit code 1,
+   and never "Plot file closed". A read-only folder: the file is not opened,
+   exit code 1.
+With PNG_FOLDER the PNG pictures are kept there.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+import matplotlib
+
+matplotlib.use('Agg')
+import matplotlib.image  # noqa: E402
+import numpy  # noqa: E402
+
+ESC = '\x1b'
+SUCCESS = 'Plot file closed'
+SET_UP = ESC + '.I30;;17:' + ESC + '.N;19;:' + ESC + '.M;0;10:DF'
+
+# (name, device type, option 5, the end of the file)
+MODELS = [
+    ('7475', 4, 0, 'SPPA0,0;' + ESC + '.)'),
+    ('7470', 9, 0, 'SPPA0,0;' + ESC + '.)'),
+    ('7440', 83, 0, 'SPPA0,0;'),
+    ('7550', 80, 0, 'SPPG;' + ESC + '.)'),
+    ('7580', 18, 0, 'SPNR;' + ESC + '.)'),
+    ('7585', 18, 7585, 'SPNR;' + ESC + '.)'),
+    ('7586-sheet', 18, -7586, 'SPNR;' + ESC + '.)'),
+    ('7586-roll', 18, 7586, 'SPPG;' + ESC + '.)'),
+    ('9001', 18, 9001, 'SPAH;' + ESC + '.)'),
+]
+
+
+def run(args, **kwargs):
+    return subprocess.run(args, capture_output=True, text=True, timeout=120, **kwargs)
+
+
+def render(hgl, png, faults, what):
+    """hp2xx reads HGL and writes PNG; answers the ink mask (True = ink)."""
+    result = run(['hp2xx', '-m', 'png', '-f', png, hgl])
+    text = result.stdout + result.stderr
+    if result.returncode != 0 or not os.path.exists(png):
+        faults.append(f'{what}: hp2xx failed ({result.returncode}): {text[-400:]}')
+        return None
+    for line in text.splitlines():
+        if line.strip().startswith('Unexpected event(s):') and line.split(':')[1].strip() != '0':
+            faults.append(f'{what}: hp2xx: {line.strip()}')
+    image = matplotlib.image.imread(png)
+    grey = image[..., :3].mean(axis=2) if image.ndim == 3 else image
+    return grey < 0.5
+
+
+def check_picture(ink, faults, what):
+    """The ink against the drawing: the frame spans the picture."""
+    height, width = ink.shape
+    if min(height, width) < 100:
+        faults.append(f'{what}: picture of {width} x {height} pixels')
+        return
+    if abs(width - height) > 0.02 * width:
+        faults.append(f'{what}: the square frame is drawn {width} x {height}')
+
+    def pixel(x, y):
+        return ((x - 0.1) / 0.8 * (width - 1), (0.9 - y) / 0.8 * (height - 1))
+
+    def near(x, y, radius=3):
+        px, py = pixel(x, y)
+        c0, c1 = max(0, int(px) - radius), min(width, int(px) + radius + 1)
+        r0, r1 = max(0, int(py) - radius), min(height, int(py) + radius + 1)
+        return ink[r0:r1, c0:c1].any()
+
+    def box(x0, y0, x1, y1):
+        (c0, r1), (c1, r0) = pixel(x0, y0), pixel(x1, y1)
+        return ink[int(r0):int(r1) + 1, int(c0):int(c1) + 1].any()
+
+    for t in numpy.linspace(0.12, 0.88, 12):
+        for x, y, where in ((t, 0.1, 'bottom'), (t, 0.9, 'top'), (0.1, t, 'left'), (0.9, t, 'right'),
+                            (t, t, 'rising diagonal'), (t, 1.0 - t, 'falling diagonal')):
+            if not near(x, y):
+                faults.append(f'{what}: no ink on the {where} at ({x:.2f}, {y:.2f})')
+    for k in range(1, 6):
+        x = 0.15 * k + 0.05
+        if not box(x - 0.02, 0.28, x + 0.02, 0.32):
+            faults.append(f'{what}: no marker {k} at ({x:.2f}, 0.3)')
+    # The dashed line: ink on it, and gaps between its dashes (away from the
+    # diagonals, which cross it at 0.3 and 0.7).
+    row = [near(x, 0.7, 1) for x in numpy.linspace(0.2, 0.8, 241) if abs(x - 0.3) > 0.02 and abs(x - 0.7) > 0.02]
+    if sum(row) < 0.3 * len(row):
+        faults.append(f'{what}: the dashed line has ink at {sum(row)} of {len(row)} places')
+    if sum(row) > 0.9 * len(row):
+        faults.append(f'{what}: the dashed line has no gaps')
+    for x0, y0, x1, y1, where in ((0.35, 0.13, 0.65, 0.25, 'bottom'), (0.13, 0.35, 0.25, 0.65, 'left'),
+                                  (0.75, 0.35, 0.87, 0.65, 'right'), (0.4, 0.75, 0.6, 0.87, 'top')):
+        if box(x0, y0, x1, y1):
+            faults.append(f'{what}: ink in the empty {where} triangle')
+
+
+def draw(program, code, hgl, option5=0, repeat=None, **kwargs):
+    args = [program] + (['--repeat', str(repeat)] if repeat else []) + [str(code), hgl, '4', str(option5)]
+    return run(args, **kwargs)
+
+
+def full_disk_run(program, folder):
+    """The drawing 150 times onto a full disk: a tmpfs of 12 KiB mounted in a
+    mount namespace of its own when this user may make one, else /dev/full."""
+    disk = os.path.join(folder, 'disk')
+    os.mkdir(disk)
+    unshare = shutil.which('unshare')
+    if unshare and os.geteuid() == 0:
+        script = 'mount -t tmpfs -o size=12k tmpfs "$1" || exit 97; exec "$2" --repeat 150 80 "$1/plot.hgl"'
+        result = run([unshare, '--mount', '--propagation', 'private', 'sh', '-c', script, 'sh', disk, program])
+        if result.returncode != 97 and 'unshare failed' not in result.stderr:
+            return result, 'a full tmpfs'
+    return draw(program, 80, '/dev/full', repeat=150), '/dev/full'
+
+
+def read_only_run(program, folder):
+    """The drawing into a folder that cannot be written: a read-only mount
+    for root (who writes anywhere else), a folder without write permission
+    otherwise."""
+    locked = os.path.join(folder, 'locked')
+    os.mkdir(locked)
+    unshare = shutil.which('unshare')
+    if os.geteuid() == 0:
+        if not unshare:
+            return None
+        script = 'mount -t tmpfs -o ro,size=12k tmpfs "$1" || exit 97; exec "$2" 80 "$1/plot.hgl"'
+        result = run([unshare, '--mount', '--propagation', 'private', 'sh', '-c', script, 'sh', locked, program])
+        return None if result.returncode == 97 or 'unshare failed' in result.stderr else result
+    os.chmod(locked, 0o555)
+    try:
+        return draw(program, 80, os.path.join(locked, 'plot.hgl'))
+    finally:
+        os.chmod(locked, 0o755)
+
+
+def main():
+    program = os.path.abspath(sys.argv[1])
+    keep = sys.argv[2] if len(sys.argv) > 2 else None
+    faults = []
+    with tempfile.TemporaryDirectory(prefix='hpgl-pen-') as folder:
+        for name, code, option5, tail in MODELS:
+            hgl = os.path.join(folder, f'{name}.hgl')
+            result = draw(program, code, hgl, option5)
+            if result.returncode != 0 or SUCCESS not in result.stdout:
+                faults.append(f'{name}: exit {result.returncode}: {result.stdout}{result.stderr}')
+                continue
+            with open(hgl, 'rb') as f:
+                text = f.read().decode('latin-1')
+            start = (ESC + '.(' if code != 83 else '') + SET_UP
+            if not text.startswith(start):
+                faults.append(f'{name}: begins {text[:60]!r}')
+            if not text.endswith(tail):
+                faults.append(f'{name}: ends {text[-30:]!r}, not {tail!r}')
+            if code == 83 and (ESC + '.(' in text or ESC + '.)' in text):
+                faults.append(f'{name}: the 7440 is switched on or off')
+            png = os.path.join(keep or folder, f'hpgl-pen-{name}.png')
+            ink = render(hgl, png, faults, name)
+            if ink is not None:
+                check_picture(ink, faults, name)
+
+        # The whole name, blanks and length beyond 79 characters.
+        sub = os.path.join(folder, 'My Plots')
+        os.mkdir(sub)
+        whole = os.path.join(sub, 'a drawing whose name is longer than seventy-nine characters, ' * 2 + 'end.hgl')
+        result = draw(program, 80, whole)
+        if result.returncode != 0 or not os.path.exists(whole) or os.path.getsize(whole) == 0:
+            faults.append(f'whole name: exit {result.returncode}, files {os.listdir(sub)}')
+
+        result, where = full_disk_run(program, folder)
+        if result.returncode != 1 or 'GRIP ERROR            23' not in result.stdout or SUCCESS in result.stdout:
+            faults.append(f'{where}: exit {result.returncode}: {result.stdout[-300:]}{result.stderr[-300:]}')
+
+        result = read_only_run(program, folder)
+        if result is not None and (result.returncode != 1 or SUCCESS in result.stdout):
+            faults.append(f'read-only folder: exit {result.returncode}: {result.stdout}{result.stderr}')
+
+    for fault in faults:
+        print('FAULT:', fault)
+    print(f'{len(MODELS)} plotter models drawn and read back; {len(faults)} faults')
+    return 1 if faults else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
