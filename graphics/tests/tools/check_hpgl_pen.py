@@ -121,17 +121,26 @@ def draw(program, code, hgl, option5=0, repeat=None, **kwargs):
     return run(args, **kwargs)
 
 
+def in_own_mount(folder, mount_options, command):
+    """COMMAND run with a tmpfs mounted on FOLDER (MOUNT_OPTIONS) in a mount
+    namespace of its own; None when this user may not make one. "$1" in
+    COMMAND is the folder."""
+    unshare = shutil.which('unshare')
+    if not unshare or os.geteuid() != 0:
+        return None
+    script = f'mount -t tmpfs -o {mount_options} tmpfs "$1" || exit 97; exec {command}'
+    result = run([unshare, '--mount', '--propagation', 'private', 'sh', '-c', script, 'sh', folder])
+    return None if result.returncode == 97 or 'unshare failed' in result.stderr else result
+
+
 def full_disk_run(program, folder):
-    """The drawing 150 times onto a full disk: a tmpfs of 12 KiB mounted in a
-    mount namespace of its own when this user may make one, else /dev/full."""
+    """The drawing 150 times onto a full disk: a tmpfs of 12 KiB where one
+    can be mounted, else /dev/full."""
     disk = os.path.join(folder, 'disk')
     os.mkdir(disk)
-    unshare = shutil.which('unshare')
-    if unshare and os.geteuid() == 0:
-        script = 'mount -t tmpfs -o size=12k tmpfs "$1" || exit 97; exec "$2" --repeat 150 80 "$1/plot.hgl"'
-        result = run([unshare, '--mount', '--propagation', 'private', 'sh', '-c', script, 'sh', disk, program])
-        if result.returncode != 97 and 'unshare failed' not in result.stderr:
-            return result, 'a full tmpfs'
+    result = in_own_mount(disk, 'size=12k', f'"{program}" --repeat 150 80 "$1/plot.hgl"')
+    if result is not None:
+        return result, 'a full tmpfs'
     return draw(program, 80, '/dev/full', repeat=150), '/dev/full'
 
 
@@ -141,13 +150,8 @@ def read_only_run(program, folder):
     otherwise."""
     locked = os.path.join(folder, 'locked')
     os.mkdir(locked)
-    unshare = shutil.which('unshare')
     if os.geteuid() == 0:
-        if not unshare:
-            return None
-        script = 'mount -t tmpfs -o ro,size=12k tmpfs "$1" || exit 97; exec "$2" 80 "$1/plot.hgl"'
-        result = run([unshare, '--mount', '--propagation', 'private', 'sh', '-c', script, 'sh', locked, program])
-        return None if result.returncode == 97 or 'unshare failed' in result.stderr else result
+        return in_own_mount(locked, 'ro,size=12k', f'"{program}" 80 "$1/plot.hgl"')
     os.chmod(locked, 0o555)
     try:
         return draw(program, 80, os.path.join(locked, 'plot.hgl'))
