@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -18,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "graphics/core/driver_call.hpp"
@@ -442,49 +442,82 @@ TEST_F(HpglPenTest, AReadBackInFileModeCopiesNothingWhenNothingComes) {
   EXPECT_EQ(status(), 0);
 }
 
-// A plotter on the other end of a socket: answers the requests it reads
-// with the replies of a 7550 that holds A4 paper.
-TEST_F(HpglPenTest, AnInteractive7550TakesItsLimitsFromThePlotter) {
-  std::array<int, 2> ends{};
-  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends.data()), 0);
-  std::atomic<bool> stop{false};
-  std::thread plotter([&] {
+// A plotter on the other end of a socket: answers every request it reads,
+// in the order it reads them, with the reply the table gives; keeps what the
+// driver sent.
+class FakePlotter {
+ public:
+  using Replies = std::vector<std::pair<std::string, std::string>>;
+  explicit FakePlotter(Replies replies) : replies_(std::move(replies)) {
+    EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends_.data()), 0);
+    thread_ = std::thread([this] { answer(); });
+  }
+  FakePlotter(const FakePlotter&) = delete;
+  FakePlotter& operator=(const FakePlotter&) = delete;
+  ~FakePlotter() {
+    ::shutdown(ends_[0], SHUT_RDWR);
+    thread_.join();
+    ::close(ends_[0]);
+    ::close(ends_[1]);
+  }
+  int descriptor() const { return ends_[0]; }
+
+ private:
+  void answer() {
     std::string seen;
     std::array<char, 256> chunk{};
-    while (!stop) {
-      const ssize_t got = ::read(ends[1], chunk.data(), chunk.size());
+    for (;;) {
+      const ssize_t got = ::read(ends_[1], chunk.data(), chunk.size());
       if (got <= 0) return;
       seen.append(chunk.data(), static_cast<std::size_t>(got));
       for (;;) {
-        std::string reply;
         std::size_t at = std::string::npos;
         std::size_t end = 0;
-        for (const auto& [request, answer] : std::vector<std::pair<std::string, std::string>>{
-                 {kEsc + ".L", "1024\r\n"}, {kEsc + ".O", "8\r\n"}, {"OH;", "0,0,10870,7600\r\n"}}) {
+        std::string reply;
+        for (const auto& [request, text] : replies_) {
           const std::size_t found = seen.find(request);
           if (found != std::string::npos && found < at) {
             at = found;
             end = found + request.size();
-            reply = answer;
+            reply = text;
           }
         }
         if (reply.empty()) break;
         seen.erase(0, end);
-        if (::write(ends[1], reply.data(), reply.size()) < 0) return;
+        if (::write(ends_[1], reply.data(), reply.size()) < 0) return;
       }
     }
-  });
-  open(kType7550, {0, 0, 0, 4, 0, 0, 0, 0, 0, 0}, ends[0]);
+  }
+
+  Replies replies_;
+  std::array<int, 2> ends_{};
+  std::thread thread_;
+};
+
+TEST_F(HpglPenTest, AnInteractive7550TakesItsLimitsFromThePlotter) {
+  FakePlotter plotter({{kEsc + ".L", "1024\r\n"}, {kEsc + ".O", "8\r\n"}, {"OH;", "0,0,10870,7600\r\n"}});
+  open(kType7550, {0, 0, 0, 4, 0, 0, 0, 0, 0, 0}, plotter.descriptor());
   EXPECT_EQ(status(), 0);
   GripItemArea& it = gripState().item;
   control(GRIP_CTL_DEVICE_DATA, {0, 1, 6, 81});
   EXPECT_FLOAT_EQ(it.real(1), 10870.0F / 7600.0F);
   EXPECT_FLOAT_EQ(it.real(5), 1.0F / 7600.0F);
-  stop = true;
-  ::shutdown(ends[0], SHUT_RDWR);
-  plotter.join();
-  ::close(ends[0]);
-  ::close(ends[1]);
+}
+
+TEST_F(HpglPenTest, AnInteractive7475DigitisesThePointTheOperatorGives) {
+  FakePlotter plotter({{"OH;", "0,0,11040,7721\r\n"}, {"OS", "4\r\n"}, {"OD", "772,-1544,1\r\n"}});
+  open(kType7475, {0, 0, 0, 4, 0, 0, 0, 0, 0, 0}, plotter.descriptor());
+  EXPECT_EQ(status(), 0);
+  GripItemArea& it = gripState().item;
+  it.word(1) = 7;
+  it.word(2) = 513;
+  EXPECT_EQ(control(70, {0, 2}), 0);
+  EXPECT_EQ(gripState().control.datum(3), 2);
+  control(72, {513});
+  EXPECT_FLOAT_EQ(it.real(1), 772.0F / 7721.0F);
+  EXPECT_FLOAT_EQ(it.real(2), -1544.0F / 7721.0F);
+  EXPECT_EQ(it.word(1), 1);
+  EXPECT_EQ(status(), 0);
 }
 
 }  // namespace
