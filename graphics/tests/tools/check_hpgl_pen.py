@@ -2,7 +2,7 @@
 """Runs the HP-GL pen-plotter drawing as a user runs it and reads every file
 it writes with hp2xx, an HP-GL reader of its own.
 
-  check_hpgl_pen.py DRAWING_PROGRAM [PNG_FOLDER]
+  check_hpgl_pen.py DRAWING_PROGRAM PAGE_PROGRAM [PNG_FOLDER]
 
 1. For each of the eight plotter models (device types 4, 9, 18 with its
    models 7580, 7585, 7586 on sheets and on a roll and 9001, 80 and 83) the
@@ -21,6 +21,14 @@ it writes with hp2xx, an HP-GL reader of its own.
    that can be made, else /dev/full): the package's error 23, exit code 1,
    and never "Plot file closed". A read-only folder: the file is not opened,
    exit code 1.
+5. The common test page (kestra-grip-page, two pages) on each model: hp2xx
+   reads both pages without an unexpected event, and since every model draws
+   the same page in its own plotter units (small plotters from their corner,
+   large ones from the middle of the paper), the pictures of the large
+   plotters agree with the 7550's (at least 90 % of the ink of each lies
+   within 3 pixels of the other's ink) and those of the small plotters, which
+   in file mode leave the sheet to the operator and so put both pages on one
+   sheet, with the 7475's.
 With PNG_FOLDER the PNG pictures are kept there.
 """
 import os
@@ -58,8 +66,15 @@ def run(args, **kwargs):
 
 
 def render(hgl, png, faults, what):
-    """hp2xx reads HGL and writes PNG; answers the ink mask (True = ink)."""
-    result = run(['hp2xx', '-m', 'png', '-f', png, hgl])
+    """hp2xx reads HGL and writes PNG (the second page, if any, beside it as
+    NAME.1.png; hp2xx cuts the name at its first dot or dash, so it works in
+    the PNG's folder on a plain name); answers the ink mask (True = ink)."""
+    folder, name = os.path.split(os.path.abspath(png))
+    plain = 'plot' + ''.join(c for c in name[:-4] if c.isalnum())
+    result = run(['hp2xx', '-m', 'png', '-f', plain + '.png', os.path.abspath(hgl)], cwd=folder)
+    for suffix in ('.png', '.1.png'):
+        if os.path.exists(os.path.join(folder, plain + suffix)):
+            os.replace(os.path.join(folder, plain + suffix), png[:-4] + suffix)
     text = result.stdout + result.stderr
     if result.returncode != 0 or not os.path.exists(png):
         faults.append(f'{what}: hp2xx failed ({result.returncode}): {text[-400:]}')
@@ -67,9 +82,7 @@ def render(hgl, png, faults, what):
     for line in text.splitlines():
         if line.strip().startswith('Unexpected event(s):') and line.split(':')[1].strip() != '0':
             faults.append(f'{what}: hp2xx: {line.strip()}')
-    image = matplotlib.image.imread(png)
-    grey = image[..., :3].mean(axis=2) if image.ndim == 3 else image
-    return grey < 0.5
+    return render_existing(png)
 
 
 def check_picture(ink, faults, what):
@@ -159,9 +172,67 @@ def read_only_run(program, folder):
         os.chmod(locked, 0o755)
 
 
+def dilated(ink, radius=3):
+    grown = ink.copy()
+    for dy in range(-radius, radius + 1):
+        for dx in range(-radius, radius + 1):
+            grown |= numpy.roll(numpy.roll(ink, dy, axis=0), dx, axis=1)
+    return grown
+
+
+def agreement(a, b):
+    """The smaller share of either picture's ink that lies near the other's."""
+    if a.shape != b.shape or not a.any() or not b.any():
+        return 0.0
+    return min((a & dilated(b)).sum() / a.sum(), (b & dilated(a)).sum() / b.sum())
+
+
+def check_test_page(page_program, folder, keep, faults):
+    pictures = {}
+    for name, code, option5, tail in MODELS:
+        device = {4: 5, 9: 10, 18: 18, 80: 44, 83: 47}[code]
+        hgl = os.path.join(folder, f'page-{name}.hgl')
+        result = run([page_program, '--device', str(device), '--options', f'0,1,4,{option5}', hgl])
+        if result.returncode != 0 or SUCCESS not in result.stdout:
+            faults.append(f'page {name}: exit {result.returncode}: {result.stdout[-300:]}{result.stderr[-300:]}')
+            continue
+        with open(hgl, 'rb') as f:
+            if not f.read().decode('latin-1').endswith(tail):
+                faults.append(f'page {name}: not ended by {tail!r}')
+        png = os.path.join(keep or folder, f'hpgl-pen-page-{name}.png')
+        first = render(hgl, png, faults, f'page {name}')
+        second_png = png[:-4] + '.1.png'
+        # The small plotters in file mode leave the sheet to the operator:
+        # both pages on one sheet.
+        small = code in (4, 9, 83)
+        second = render_existing(second_png) if os.path.exists(second_png) else None
+        if first is None or (second is None) != small:
+            faults.append(f'page {name}: {"one page" if small else "two pages"} not rendered')
+            continue
+        pictures[name] = (first, ) if small else (first, second)
+    for name, reference in (('7550', ('7550', '7580', '7585', '7586-sheet', '7586-roll', '9001')),
+                            ('7475', ('7475', '7470', '7440'))):
+        if name not in pictures:
+            faults.append(f'page: no {name} picture to compare with')
+            continue
+        for other in reference:
+            for k, (mine, theirs) in enumerate(zip(pictures.get(other, ()), pictures[name]), 1):
+                share = agreement(mine, theirs)
+                print(f'test page {k} on {other}: {100 * share:.1f} % of the ink agrees with the {name}')
+                if share < 0.9:
+                    faults.append(f'page {k} on {other}: only {100 * share:.1f} % of the ink agrees with the {name}')
+
+
+def render_existing(png):
+    image = matplotlib.image.imread(png)
+    grey = image[..., :3].mean(axis=2) if image.ndim == 3 else image
+    return grey < 0.5
+
+
 def main():
     program = os.path.abspath(sys.argv[1])
-    keep = sys.argv[2] if len(sys.argv) > 2 else None
+    page_program = os.path.abspath(sys.argv[2])
+    keep = sys.argv[3] if len(sys.argv) > 3 else None
     faults = []
     with tempfile.TemporaryDirectory(prefix='hpgl-pen-') as folder:
         for name, code, option5, tail in MODELS:
@@ -195,6 +266,8 @@ def main():
         result, where = full_disk_run(program, folder)
         if result.returncode != 1 or 'GRIP ERROR            23' not in result.stdout or SUCCESS in result.stdout:
             faults.append(f'{where}: exit {result.returncode}: {result.stdout[-300:]}{result.stderr[-300:]}')
+
+        check_test_page(page_program, folder, keep, faults)
 
         result = read_only_run(program, folder)
         if result is not None and (result.returncode != 1 or SUCCESS in result.stdout):
