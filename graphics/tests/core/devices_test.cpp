@@ -170,12 +170,17 @@ TEST_F(GripDevices, InquireDriverByWholeCode) {
 
 TEST_F(GripDevices, DevicesWithoutTheirDriverYetAnswerAsDummies) {
   gripSetDriver(gripDeviceNumber(kScreenCode), nullptr);
-  // The screen, the printer, the pen plotters and the PostScript, CGM and
-  // HP-GL/2 files.
-  for (int code : {72, 6, 4, 9, 18, 80, 83, 90, 35, 93}) {
+  // The screen, the printer and the PostScript, CGM and HP-GL/2 files.
+  for (int code : {72, 6, 90, 35, 93}) {
     int answer = 0;
     INQDRV(code, answer);
     EXPECT_EQ(answer, -1) << code;
+  }
+  // The pen plotters have theirs.
+  for (int code : {4, 9, 18, 80, 83}) {
+    int answer = 0;
+    INQDRV(code, answer);
+    EXPECT_EQ(answer, 1) << code;
   }
   EXPECT_EXIT(
       {
