@@ -13,21 +13,21 @@
 #include "graphics/drivers/grip_drivers.hpp"
 #include "graphics/drivers/postscript.hpp"
 #include "graphics/drivers/hpgl2.hpp"
+#include "graphics/drivers/hpgl_pen.hpp"
 
 namespace kestra {
 namespace {
 
 // The tags of the dummy drivers by device number (1..64 at 0..63); an empty
 // tag: the device has a driver of its own, or none at all (number 2). The
-// device types whose drivers this program does not have yet (the pen
-// plotters, the printer, the screen, the CGM and PostScript files)
-// answer as dummies under tags of their own.
+// device types whose drivers this program does not have yet (the printer and
+// the screen) answer as dummies under tags of their own.
 constexpr std::array<std::string_view, GRIP_DEVICES> kDummyTags = {
-    "",     "",     "SNAP", "META", "HPGL", "HP20", "WPRN", "NA68", "",     "HPGL", "TX63", "HP21", "TX62",
-    "CALC", "KING", "VERS", "PRIN", "HPGL", "CC81", "TX14", "TX14", "TX44", "IWS1", "APOL", "C600", "ALTK",
+    "",     "",     "SNAP", "META", "",     "HP20", "WPRN", "NA68", "",     "",     "TX63", "HP21", "TX62",
+    "CALC", "KING", "VERS", "PRIN", "",     "CC81", "TX14", "TX14", "TX44", "IWS1", "APOL", "C600", "ALTK",
     "HP48", "RAMT", "TX27", "TX25", "TD22", "REGI", "TX42", "TX43", "IRGW", "TX05", "TDGO", "REGI", "WW32",
-    "WW32", "TX29", "TPAZ", "WWGM", "HPGL", "CPCI", "CNA2", "HPGL", "TA10", "VCOL", "CC81", "LASR", "TPAZ",
-    "CCOL", "RUBY", "TX45", "CGMF", "WSCR", "PSCR", "REGI", "GTEC", "NDLA", "UISD", "",     "IBGD"};
+    "WW32", "TX29", "TPAZ", "WWGM", "",     "CPCI", "CNA2", "",     "TA10", "VCOL", "CC81", "LASR", "TPAZ",
+    "CCOL", "RUBY", "TX45", "CGMF", "WSCR", "PSCR", "REGI", "GTEC", "NDLA", "UISD", "HPG2", "IBGD"};
 
 std::array<GripDriver, GRIP_DEVICES> replacedDrivers{};
 
@@ -59,6 +59,9 @@ GripDriverEntry gripDriverEntry(int deviceNumber) {
   if (deviceNumber == 56) return {DRVCGM, {}};
   if (deviceNumber == 58) return {DRVPSC, {}};
   if (deviceNumber == 63) return {DRVHP2, {}};
+  if (deviceNumber == 5 || deviceNumber == 10 || deviceNumber == 18 || deviceNumber == 44 ||
+      deviceNumber == 47)
+    return {DRVHPG, {}};
   return {nullptr, kDummyTags[static_cast<std::size_t>(deviceNumber - 1)]};
 }
 

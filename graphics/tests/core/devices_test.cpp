@@ -170,11 +170,17 @@ TEST_F(GripDevices, InquireDriverByWholeCode) {
 
 TEST_F(GripDevices, DevicesWithoutTheirDriverYetAnswerAsDummies) {
   gripSetDriver(gripDeviceNumber(kScreenCode), nullptr);
-  // The screen, the printer and the pen plotters.
-  for (int code : {72, 6, 4, 9, 18, 80, 83}) {
+  // The screen and the printer.
+  for (int code : {72, 6}) {
     int answer = 0;
     INQDRV(code, answer);
     EXPECT_EQ(answer, -1) << code;
+  }
+  // The pen plotters have theirs.
+  for (int code : {4, 9, 18, 80, 83}) {
+    int answer = 0;
+    INQDRV(code, answer);
+    EXPECT_EQ(answer, 1) << code;
   }
   EXPECT_EXIT(
       {
