@@ -54,7 +54,7 @@ constexpr std::array<int, 11> kSetsOld = {0, 3, 3, 2, 2, 0, 2, 4, 4, 3, 2};
 // National characters of the older sets: the codes replaced, and by the row
 // of the character-set index (index 1..11; 0 = not translated) the one or two
 // codes written instead.
-constexpr std::array<int, 11> kNationalCodes = {39, 64, 91, 92, 93, 94, 96, 123, 124, 125, 126};
+constexpr std::array<int, 11> kPenNationalCodes = {39, 64, 91, 92, 93, 94, 96, 123, 124, 125, 126};
 constexpr std::array<int, 11> kNationalRowOfIndex = {0, 1, 2, 3, 4, 0, 5, 6, 7, 2, 8};
 constexpr std::array<std::array<int, 11>, 8> kNationalRows = {{
     {39, 64, 92, 91, 65 << 8 | 124, 32, 96, 94, 93, 97 << 8 | 126, 32},
@@ -823,10 +823,10 @@ void putLabelChar(int code) {
     if (code == 95) {
       put(" ");
     } else if (row > 0) {
-      const auto* at = std::find(kNationalCodes.begin(), kNationalCodes.end(), code);
-      if (at != kNationalCodes.end()) {
+      const auto* at = std::find(kPenNationalCodes.begin(), kPenNationalCodes.end(), code);
+      if (at != kPenNationalCodes.end()) {
         const int pair = kNationalRows[static_cast<std::size_t>(row - 1)]
-                                      [static_cast<std::size_t>(at - kNationalCodes.begin())];
+                                      [static_cast<std::size_t>(at - kPenNationalCodes.begin())];
         if (pair > 255) putChar(static_cast<char>(pair >> 8));
         putChar(static_cast<char>(pair & 255));
         return;

@@ -28,8 +28,8 @@
 namespace kestra {
 namespace {
 
-const std::string kEsc = "\x1b";
-const std::string kBel = "\x07";
+const std::string kPenEsc = "\x1b";
+const std::string kPenBel = "\x07";
 
 // Device types of the five device numbers.
 constexpr int kType7475 = 4;
@@ -141,8 +141,8 @@ class HpglPenTest : public ::testing::Test {
 TEST_F(HpglPenTest, TheHpgl7550FileOnA4BeginsWithTheSetUpAndAnswersItsGeometry) {
   open(kType7550);
   EXPECT_EQ(answers, (std::array<int, 3>{0, 1, 1}));
-  EXPECT_EQ(written(), kEsc + ".(" + kEsc + ".I30;;17:" + kEsc + ".N;19;:" + kEsc +
-                           ".M;0;10:" + "DFAP7CA5DT" + kBel + "VS;CV0;");
+  EXPECT_EQ(written(), kPenEsc + ".(" + kPenEsc + ".I30;;17:" + kPenEsc + ".N;19;:" + kPenEsc +
+                           ".M;0;10:" + "DFAP7CA5DT" + kPenBel + "VS;CV0;");
   GripItemArea& it = gripState().item;
   control(GRIP_CTL_DEVICE_DATA, {30, 1, 6, 81});
   std::vector<int> integers;
@@ -162,9 +162,11 @@ TEST_F(HpglPenTest, The7440HasNoPlotterOnAndOffButTheHandshake) {
   picture(0);
   DRVHPG(GRIP_CLOSE);
   const std::string all = fileText(file);
-  EXPECT_EQ(all.find(kEsc + ".("), std::string::npos);
-  EXPECT_EQ(all.find(kEsc + ".)"), std::string::npos);
-  EXPECT_EQ(all.rfind(kEsc + ".I30;;17:" + kEsc + ".N;19;:" + kEsc + ".M;0;10:DFDT" + kBel + "VS;", 0), 0U)
+  EXPECT_EQ(all.find(kPenEsc + ".("), std::string::npos);
+  EXPECT_EQ(all.find(kPenEsc + ".)"), std::string::npos);
+  EXPECT_EQ(
+      all.rfind(kPenEsc + ".I30;;17:" + kPenEsc + ".N;19;:" + kPenEsc + ".M;0;10:DFDT" + kPenBel + "VS;", 0),
+      0U)
       << all;
 }
 
@@ -217,12 +219,12 @@ TEST_F(HpglPenTest, ALabelAfterAMarkerLeavesTheAlternateSetFirst) {
   setting(0, 3);
   labelAt("AB", 0.25F, 0.25F, 0.125F, 0.0625F);
   const std::string after = afterOpen();
-  const std::size_t marker = after.find("LBD" + kBel);
+  const std::size_t marker = after.find("LBD" + kPenBel);
   ASSERT_NE(marker, std::string::npos) << after;
   EXPECT_LT(after.find("SA"), marker);
   const std::size_t ss = after.find("SS", marker);
   ASSERT_NE(ss, std::string::npos) << after;
-  EXPECT_LT(ss, after.find("LBAB" + kBel));
+  EXPECT_LT(ss, after.find("LBAB" + kPenBel));
   EXPECT_NE(after.find("CS32"), std::string::npos) << after;
 }
 
@@ -272,7 +274,7 @@ TEST_F(HpglPenTest, TheCloseOfThe7550EndsThePageAndSwitchesTheP1otterOff) {
   open(kType7550);
   DRVHPG(GRIP_CLOSE);
   const std::string all = fileText(file);
-  const std::string tail = "SPPG;" + kEsc + ".)";
+  const std::string tail = "SPPG;" + kPenEsc + ".)";
   ASSERT_GE(all.size(), tail.size());
   EXPECT_EQ(all.substr(all.size() - tail.size()), tail);
 }
@@ -284,14 +286,14 @@ TEST_F(HpglPenTest, TheClosesOfTheOtherModelsEndTheirPages) {
     std::string tail;
   };
   const std::vector<Case> cases = {
-      {kType7475, 0, "SPPA0,0;" + kEsc + ".)"},
-      {kType7470, 0, "SPPA0,0;" + kEsc + ".)"},
+      {kType7475, 0, "SPPA0,0;" + kPenEsc + ".)"},
+      {kType7470, 0, "SPPA0,0;" + kPenEsc + ".)"},
       {kType7440, 0, "SPPA0,0;"},
-      {kType7580, 0, "SPNR;" + kEsc + ".)"},
-      {kType7580, 7585, "SPNR;" + kEsc + ".)"},
-      {kType7580, -7586, "SPNR;" + kEsc + ".)"},
-      {kType7580, 7586, "SPPG;" + kEsc + ".)"},
-      {kType7580, 9001, "SPAH;" + kEsc + ".)"},
+      {kType7580, 0, "SPNR;" + kPenEsc + ".)"},
+      {kType7580, 7585, "SPNR;" + kPenEsc + ".)"},
+      {kType7580, -7586, "SPNR;" + kPenEsc + ".)"},
+      {kType7580, 7586, "SPPG;" + kPenEsc + ".)"},
+      {kType7580, 9001, "SPAH;" + kPenEsc + ".)"},
   };
   for (const Case& c : cases) {
     open(c.type, {0, 0, 1, 4, c.model, 0, 0, 0, 0, 0});
@@ -325,7 +327,8 @@ TEST_F(HpglPenTest, TheOlderPlottersWriteNationalCharactersOfTheirSets) {
     const std::size_t cs = after.find("CS");
     ASSERT_NE(cs, std::string::npos) << after;
     EXPECT_EQ(after.substr(cs, 3), c.written.substr(0, 3)) << after;
-    EXPECT_NE(after.find("LB" + c.written.substr(3) + kBel), std::string::npos) << c.setIndex << " " << after;
+    EXPECT_NE(after.find("LB" + c.written.substr(3) + kPenBel), std::string::npos)
+        << c.setIndex << " " << after;
     GripFileClose(descriptor);
     descriptor = -1;
   }
@@ -495,7 +498,8 @@ class FakePlotter {
 };
 
 TEST_F(HpglPenTest, AnInteractive7550TakesItsLimitsFromThePlotter) {
-  FakePlotter plotter({{kEsc + ".L", "1024\r\n"}, {kEsc + ".O", "8\r\n"}, {"OH;", "0,0,10870,7600\r\n"}});
+  FakePlotter plotter(
+      {{kPenEsc + ".L", "1024\r\n"}, {kPenEsc + ".O", "8\r\n"}, {"OH;", "0,0,10870,7600\r\n"}});
   open(kType7550, {0, 0, 0, 4, 0, 0, 0, 0, 0, 0}, plotter.descriptor());
   EXPECT_EQ(status(), 0);
   GripItemArea& it = gripState().item;
