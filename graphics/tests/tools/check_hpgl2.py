@@ -78,8 +78,12 @@ def render(hgl, png, w=PAGE_W, h=PAGE_H, preset=True):
     page k + 1 NAME.k.png)."""
     size = ['-w', str(w / 40.0), '-h', str(h / 40.0)]
     frame = ['-x', '0', '-X', str(w), '-y', '0', '-Y', str(h)] if preset else []
-    result = subprocess.run(['hp2xx', '-q', '-m', 'png', '-d', '50'] + frame + size + ['-f', png, hgl],
-                            capture_output=True, text=True)
+    # hp2xx keeps file names in fixed buffers and overflows on long paths
+    # (a long TMPDIR): it is given names relative to the PNG's folder.
+    where = os.path.dirname(os.path.abspath(png))
+    result = subprocess.run(['hp2xx', '-q', '-m', 'png', '-d', '50'] + frame + size +
+                            ['-f', os.path.basename(png), os.path.relpath(hgl, where)],
+                            capture_output=True, text=True, cwd=where)
     if result.returncode != 0:
         raise AssertionError('hp2xx failed on %s: %s' % (hgl, result.stderr))
     pages = [Picture(png, w, h)]
