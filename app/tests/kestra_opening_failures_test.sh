@@ -46,12 +46,34 @@ damage header.mod 40 16
 case_run header 'DATABASE file is damaged'
 expect_in header.out 'Damaged header' "header"
 
+# gated <file>: standard input that gives "exit" once <file> exists, so that
+# a run holds its model open until the script lets it go, however slowly the
+# machine starts it (a timed pause lets a slow start miss the overlap).
+gated() {
+  while [ ! -e "$1" ]; do sleep 0.1; done
+  printf 'exit\n'
+}
+# await <seconds> <condition...>: waits until the condition holds.
+await() {
+  limit=$(($1 * 10))
+  shift
+  while ! "$@" && [ "$limit" -gt 0 ]; do
+    sleep 0.1
+    limit=$((limit - 1))
+  done
+}
+running() { kill -0 "$1" 2>/dev/null; }
+either_ended() { ! running "$1" || ! running "$2"; }
+opened() { grep -q 'Database contents' "$1" 2>/dev/null; }
+
 # In use by another process: the first holds it open while the second tries.
 cp base.mod busy.mod
-(sleep 3; printf 'exit\n') | "$program" /INTERFACE=LINE /NAME=busy /STATUS=OLD >busy-first.out 2>&1 &
+rm -f busy.gate
+gated busy.gate | "$program" /INTERFACE=LINE /NAME=busy /STATUS=OLD >busy-first.out 2>&1 &
 first=$!
-sleep 1
+await 300 opened busy-first.out
 case_run busy 'DATABASE file is in use by another process'
+touch busy.gate
 expect_not_in busy.out 'READ-ONLY OR LOCKED' "busy"
 wait $first || fail "busy: the first opening failed"
 [ ! -e busy.mod-journal ] || fail "busy: a journal was left"
@@ -133,13 +155,16 @@ for who in a b; do
 done
 round=1
 while [ $round -le 30 ]; do
-  rm -f race.mod race.mod.bak race.jnl
-  # Each holds its model until the exit comes a second later, so the two
-  # always overlap; which one creates the file first is left to chance.
-  (sleep 1; echo exit) | "$program" /INTERFACE=LINE /NAME=race /STATUS=NEW /COMMAND-FILE=a.cmd >race-a.out 2>&1 &
+  rm -f race.mod race.mod.bak race.jnl race.gate
+  # Each holds its model until one of the two has ended (the loser, refused),
+  # so the two always overlap; which one creates the file first is left to
+  # chance. Two that both succeed both hold on until the time runs out.
+  gated race.gate | "$program" /INTERFACE=LINE /NAME=race /STATUS=NEW /COMMAND-FILE=a.cmd >race-a.out 2>&1 &
   pa=$!
-  (sleep 1; echo exit) | "$program" /INTERFACE=LINE /NAME=race /STATUS=NEW /COMMAND-FILE=b.cmd >race-b.out 2>&1 &
+  gated race.gate | "$program" /INTERFACE=LINE /NAME=race /STATUS=NEW /COMMAND-FILE=b.cmd >race-b.out 2>&1 &
   pb=$!
+  await 300 either_ended $pa $pb
+  touch race.gate
   wait $pa
   ra=$?
   wait $pb
