@@ -15,6 +15,7 @@
 #include "graphics/core/grip_errors.hpp"
 #include "graphics/core/grip_state.hpp"
 #include "graphics/drivers/device_services.hpp"
+#include "graphics/drivers/plotter_markers.hpp"
 
 namespace kestra {
 namespace {
@@ -57,12 +58,6 @@ constexpr std::array<Hp2Font, 8> kHp2Fonts = {{{48, 0, 0, 1},
                                                {101, 0, 0, 1},
                                                {5, 3, 0, 1},
                                                {3, 0, 0, 0}}};
-
-// Marker strokes: grid x in bits 3-5, grid y in bits 0-2, pen flag in bit 6.
-constexpr std::array<std::uint8_t, 40> kHp2MarkerStrokes = {
-    9,  75, 91, 89,  73, 0,  96, 84, 64, 16, 100, 68, 80, 16, 84, 2,  98, 0,  100, 4,
-    96, 0,  96, 100, 68, 64, 16, 98, 84, 66, 80,  8,  88, 97, 99, 92, 76, 67, 65,  72};
-constexpr std::array<int, 9> kHp2MarkerStart = {0, 5, 9, 13, 17, 21, 26, 31, 40};
 
 // Line pattern characters by the units digit 3..9 of a line type.
 constexpr std::array<char, 7> kHp2LinePatterns = {'1', '2', '5', '3', '4', '6', '8'};
@@ -560,17 +555,6 @@ void hp2Point(int cls, double x, double y) {
   s.lastIntY = s.currentY;
 }
 
-void hp2Strokes(int marker, long long originX, long long originY, long long q) {
-  const auto first = static_cast<std::size_t>(kHp2MarkerStart[static_cast<std::size_t>(marker)]);
-  const auto end = marker == 7
-                       ? kHp2MarkerStrokes.size()
-                       : static_cast<std::size_t>(kHp2MarkerStart[static_cast<std::size_t>(marker + 1)]);
-  for (std::size_t k = first; k < end; ++k) {
-    const int stroke = kHp2MarkerStrokes[k];
-    hp2Move(originX + ((stroke >> 3) & 7) * q, originY + (stroke & 7) * q, (stroke >> 6) & 1);
-  }
-}
-
 // HP2MRK: item 8, 0.
 void hp2Marker(int type) {
   HP2STATE& s = g_hp2;
@@ -584,12 +568,9 @@ void hp2Marker(int type) {
   const long long q = h / 2;
   const long long originX = s.lastIntX - h;
   const long long originY = s.lastIntY - h;
-  if (type == 8) {
-    hp2Strokes(3, originX, originY, q);
-    hp2Strokes(4, originX, originY, q);
-  } else {
-    hp2Strokes(type, originX, originY, q);
-  }
+  plotterMarkerStrokes(type, [&](long long gridX, long long gridY, int pen) {
+    hp2Move(originX + gridX * q, originY + gridY * q, pen);
+  });
   s.lineType = lineType;
   s.attributesChanged = true;
   s.pendingMove = 2;

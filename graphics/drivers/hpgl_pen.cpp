@@ -20,6 +20,7 @@
 #include "graphics/core/grip_errors.hpp"
 #include "graphics/core/grip_state.hpp"
 #include "graphics/drivers/device_services.hpp"
+#include "graphics/drivers/plotter_markers.hpp"
 
 namespace kestra {
 namespace {
@@ -74,12 +75,6 @@ constexpr std::array<std::array<int, 11>, 8> kNationalRows = {{
 }};
 // Marker characters of the alternate set 5 by marker type 0..14.
 constexpr std::string_view kMarkerCharacters = "OCHDEAFBLGIJKNM";
-// Marker strokes on a 5 by 5 grid (x in bits 3-5, y in bits 0-2, bit 6 draws),
-// markers 0..7; marker 8 is markers 3 and 4.
-constexpr std::array<unsigned char, 40> kMarkerStrokes = {
-    9,  75, 91, 89,  73, 0,  96, 84, 64, 16, 100, 68, 80, 16, 84, 2,  98, 0,  100, 4,
-    96, 0,  96, 100, 68, 64, 16, 98, 84, 66, 80,  8,  88, 97, 99, 92, 76, 67, 65,  72};
-constexpr std::array<int, 9> kMarkerFirstStroke = {0, 5, 9, 13, 17, 21, 26, 31, 40};
 
 struct PointR {
   double x = 0.0;
@@ -789,19 +784,9 @@ void hpgMarker(int type) {
     const int h = d / 2;
     const int q = h / 2;
     const PointI origin{s.lastI.x - h, s.lastI.y - h};
-    auto strokes = [&](int m) {
-      for (int k = kMarkerFirstStroke[static_cast<std::size_t>(m)];
-           k < kMarkerFirstStroke[static_cast<std::size_t>(m + 1)]; ++k) {
-        const int stroke = kMarkerStrokes[static_cast<std::size_t>(k)];
-        hpgMove({origin.x + ((stroke >> 3) & 7) * q, origin.y + (stroke & 7) * q}, (stroke >> 6) & 1);
-      }
-    };
-    if (marker == 8) {
-      strokes(3);
-      strokes(4);
-    } else {
-      strokes(marker);
-    }
+    plotterMarkerStrokes(marker, [&](int gridX, int gridY, int pen) {
+      hpgMove({origin.x + gridX * q, origin.y + gridY * q}, pen);
+    });
   }
   s.pendingMove = 2;
 }
