@@ -40,8 +40,7 @@ import sys
 import tempfile
 
 import numpy as np
-from shapely.geometry import LineString, MultiPolygon, Polygon, box
-from shapely.ops import unary_union
+from shapely.geometry import LineString, Polygon, box
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(HERE, "data")

@@ -213,7 +213,6 @@ def decode(data):
     state = 'start'  # start, descriptor, picture, body, end
     attrs = None
     picture = None
-    in_defaults = False
     pattern_tables = {}
 
     def fail(e, what):

@@ -546,18 +546,29 @@ def expect_run(faults, what, result, code, present=(), absent=()):
             faults.append('%s: %r in\n%s' % (what, text, out))
 
 
+def in_namespace(folder, script, *args, timeout=None):
+    """Runs SCRIPT (sh, with ARGS as "$1"...) from FOLDER in a mount namespace
+    of its own, where it may mount a small tmpfs; None when none can be made
+    here (not root, no unshare) or the script exits 97 (the mount refused)."""
+    unshare = shutil.which('unshare')
+    if not unshare or os.geteuid() != 0:
+        return None
+    result = subprocess.run([unshare, '--mount', '--propagation', 'private', 'sh', '-c', script, 'sh'] + list(args),
+                            cwd=folder, capture_output=True, text=True, timeout=timeout)
+    if result.returncode == 97 or 'unshare failed' in result.stderr:
+        return None
+    return result
+
+
 def full_disk_run(program, folder):
     """The page 40 times onto a full disk: a tmpfs of 12 KiB mounted in a
     mount namespace of its own when this user may make one, else /dev/full."""
     disk = os.path.join(folder, 'small disk')
     os.mkdir(disk)
-    unshare = shutil.which('unshare')
-    if unshare and os.geteuid() == 0:
-        script = 'mount -t tmpfs -o size=12k tmpfs "$1" || exit 97; exec "$2" --repeat 40 "$1/page.grp"'
-        result = subprocess.run([unshare, '--mount', '--propagation', 'private', 'sh', '-c', script, 'sh', disk,
-                                 program], cwd=folder, capture_output=True, text=True)
-        if result.returncode != 97 and 'unshare failed' not in result.stderr:
-            return result, 'a full tmpfs'
+    script = 'mount -t tmpfs -o size=12k tmpfs "$1" || exit 97; exec "$2" --repeat 40 "$1/page.grp"'
+    result = in_namespace(folder, script, disk, program)
+    if result is not None:
+        return result, 'a full tmpfs'
     return run(program, ['--repeat', '40', '/dev/full'], folder), '/dev/full'
 
 

@@ -18,7 +18,6 @@ The checks take that into account: a PCL file's picture is compared with the
 pages of the same drawing written pure.
 """
 import os
-import re
 import shutil
 import subprocess
 import sys
@@ -31,7 +30,7 @@ import matplotlib.image  # noqa: E402
 import numpy as np  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_command_file import expect_run, run  # noqa: E402
+from check_command_file import expect_run, in_namespace, run  # noqa: E402
 
 ESC = '\x1b'
 BEL = '\x07'
@@ -319,16 +318,8 @@ def in_tmpfs(program, folder, name, options, args):
     user cannot mount one."""
     disk = os.path.join(folder, name)
     os.mkdir(disk)
-    unshare = shutil.which('unshare')
-    if not unshare or os.geteuid() != 0:
-        return None
     script = 'mount -t tmpfs -o "$2" tmpfs "$1" || exit 97; shift 2; exec "$@"'
-    result = subprocess.run([unshare, '--mount', '--propagation', 'private', 'sh', '-c', script, 'sh', disk,
-                             options, program] + args + [os.path.join(disk, 'plot.hgl')],
-                            cwd=folder, capture_output=True, text=True)
-    if result.returncode == 97 or 'unshare failed' in result.stderr:
-        return None
-    return result
+    return in_namespace(folder, script, disk, options, program, *args, os.path.join(disk, 'plot.hgl'))
 
 
 def check_names(checks, program, folder):

@@ -32,7 +32,6 @@ it writes with hp2xx, an HP-GL reader of its own.
 With PNG_FOLDER the PNG pictures are kept there.
 """
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -42,6 +41,9 @@ import matplotlib
 matplotlib.use('Agg')
 import matplotlib.image  # noqa: E402
 import numpy  # noqa: E402
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_command_file import in_namespace  # noqa: E402
 
 ESC = '\x1b'
 SUCCESS = 'Plot file closed'
@@ -138,12 +140,8 @@ def in_own_mount(folder, mount_options, command):
     """COMMAND run with a tmpfs mounted on FOLDER (MOUNT_OPTIONS) in a mount
     namespace of its own; None when this user may not make one. "$1" in
     COMMAND is the folder."""
-    unshare = shutil.which('unshare')
-    if not unshare or os.geteuid() != 0:
-        return None
     script = f'mount -t tmpfs -o {mount_options} tmpfs "$1" || exit 97; exec {command}'
-    result = run([unshare, '--mount', '--propagation', 'private', 'sh', '-c', script, 'sh', folder])
-    return None if result.returncode == 97 or 'unshare failed' in result.stderr else result
+    return in_namespace(folder, script, folder, timeout=120)
 
 
 def full_disk_run(program, folder):

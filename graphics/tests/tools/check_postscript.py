@@ -35,7 +35,6 @@ inch, NDC 1.0 = S = 2312 units) lies at page point (20 + 0.24 Y,
 """
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -45,6 +44,9 @@ import matplotlib
 matplotlib.use('Agg')
 import matplotlib.image  # noqa: E402
 import numpy as np  # noqa: E402
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_command_file import expect_run, in_namespace, run  # noqa: E402
 
 SUCCESS = 'PostScript file written'
 DPI = 72
@@ -207,35 +209,6 @@ def test_page_second(faults, what, page):
             faults.append('%s: no frame at (%g, %g)' % (what, x, y))
     for x, y in [(0.1, 0.5), (1.0, 0.5), (0.5, 0.1), (0.5, 0.9)]:
         check_colour(faults, '%s blank at (%g, %g)' % (what, x, y), page.region(x, y), [255, 255, 255], 2)
-
-
-def run(program, args, cwd):
-    return subprocess.run([program] + args, cwd=cwd, capture_output=True, text=True)
-
-
-def expect_run(faults, what, result, code, present=(), absent=()):
-    out = result.stdout + result.stderr
-    if result.returncode != code:
-        faults.append('%s: exit code %d, not %d\n%s' % (what, result.returncode, code, out))
-    for pattern in present:
-        if not re.search(pattern, out):
-            faults.append('%s: %r missing from\n%s' % (what, pattern, out))
-    for text in absent:
-        if text in out:
-            faults.append('%s: %r in\n%s' % (what, text, out))
-
-
-def in_namespace(folder, script, *args):
-    """Runs SCRIPT in a mount namespace of its own (as root); None when none
-    can be made here."""
-    unshare = shutil.which('unshare')
-    if not unshare or os.geteuid() != 0:
-        return None
-    result = subprocess.run([unshare, '--mount', '--propagation', 'private', 'sh', '-c', script, 'sh'] + list(args),
-                            cwd=folder, capture_output=True, text=True)
-    if result.returncode == 97 or 'unshare failed' in result.stderr:
-        return None
-    return result
 
 
 def main():
