@@ -256,7 +256,10 @@ void NIGFMT(float a, float b, int& mode, int& width, int& decimals) {
   GRAENT(645);
   const double A = std::pow(10.0, std::trunc(static_cast<double>(a)));
   const double B = std::pow(10.0, std::trunc(static_cast<double>(b)));
-  labelsChooseFormat(A, B, A, mode, width, decimals);
+  // The smaller power is the step: on a descending decade axis a is the
+  // upper end, and its power as the step would leave the smallest labels
+  // without their decimals (0.1 written as 0).
+  labelsChooseFormat(A, B, std::min(A, B), mode, width, decimals);
   GRAEXT();
 }
 

@@ -156,6 +156,31 @@ TEST_F(AxesDrawing, LabelsOfEachAnnotationModeStandAtTheirTicks) {
   }
 }
 
+TEST_F(AxesDrawing, DecadeLabelsArePowersOfTen) {
+  openPicture();
+  SOFCHA(0);
+  struct Case {
+    float lower, upper, step;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {0, 3, 1, {"1", "10", "100", "1000"}},
+      {-2, 3, 1, {"1.0E-02", "1.0E-01", "1.0E+00", "1.0E+01", "1.0E+02", "1.0E+03"}},
+      {1, -1, -1, {"10.00", "1.00", "0.10"}},
+      {-0.4F, 2.6F, 1, {"1", "10", "100"}},
+  };
+  for (const Case& c : cases) {
+    DEFAX(c.lower, c.upper, c.step, 1);
+    DEFAX(0, 1, 1, 2);
+    AXIS(1, 1);
+    recorder().clear();
+    AXXLAB();
+    ASSERT_EQ(recorder().texts.size(), c.texts.size()) << c.lower;
+    for (std::size_t i = 0; i < c.texts.size(); ++i)
+      EXPECT_EQ(recorder().texts[i].text, c.texts[i]) << c.lower;
+  }
+}
+
 TEST_F(AxesDrawing, CrowdedLabelsAreSlantedAndTheAngleRestored) {
   openPicture();
   DEFAX(0, 100000, 10000, 1);
