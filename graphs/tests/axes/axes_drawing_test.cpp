@@ -168,6 +168,9 @@ TEST_F(AxesDrawing, DecadeLabelsArePowersOfTen) {
       {-2, 3, 1, {"1.0E-02", "1.0E-01", "1.0E+00", "1.0E+01", "1.0E+02", "1.0E+03"}},
       {1, -1, -1, {"10.00", "1.00", "0.10"}},
       {-0.4F, 2.6F, 1, {"1", "10", "100"}},
+      {-300, 300, 100, {"*", "*", "*", "1", "*", "*", "*"}},
+      {-34, 34, 34, {"*", "1.0E+00", "1.0E+34"}},
+      {-30, 30, 15, {"1.0E-30", "1.0E-15", "1.0E+00", "1.0E+15", "1.0E+30"}},
   };
   for (const Case& c : cases) {
     DEFAX(c.lower, c.upper, c.step, 1);
@@ -176,8 +179,12 @@ TEST_F(AxesDrawing, DecadeLabelsArePowersOfTen) {
     recorder().clear();
     AXXLAB();
     ASSERT_EQ(recorder().texts.size(), c.texts.size()) << c.lower;
-    for (std::size_t i = 0; i < c.texts.size(); ++i)
-      EXPECT_EQ(recorder().texts[i].text, c.texts[i]) << c.lower;
+    for (std::size_t i = 0; i < c.texts.size(); ++i) {
+      // A power beyond what a label holds is written as stars (escaped:
+      // two in the buffer stand for one drawn).
+      const std::string expected = c.texts[i] == "*" ? std::string(15, '*') : c.texts[i];
+      EXPECT_EQ(recorder().texts[i].text, expected) << c.lower << " " << i;
+    }
   }
 }
 
