@@ -275,6 +275,26 @@ TEST_F(AxesDrawing, LinearAndDecadeGrids) {
   for (std::size_t i = 0; i < ys.size(); ++i) EXPECT_NEAR(ys[i], expected[i], 1e-5F) << i;
 }
 
+TEST_F(AxesDrawing, DottedGridAtTheCrossingsWithTheOtherAxisTicks) {
+  defineAxes();
+  AXIS(1, 1);
+  recorder().clear();
+  AXGRD(1, 2);
+  // One column of dots per x tick, each a zero-length line in line type 1:
+  // from the top edge down by the y page step, the next column back up.
+  const auto& dots = recorder().lines;
+  ASSERT_EQ(dots.size(), 6U * 5U);
+  for (std::size_t column = 0; column < 6; ++column) {
+    for (std::size_t i = 0; i < 5; ++i) {
+      const DrawnLine& d = dots[column * 5 + i];
+      const float y =
+          column % 2 == 0 ? 0.85F - 0.175F * static_cast<float>(i) : 0.15F + 0.175F * static_cast<float>(i);
+      expectLine(d, xPage(2.0F * static_cast<float>(column)), y, xPage(2.0F * static_cast<float>(column)), y,
+                 "dot " + std::to_string(column) + " " + std::to_string(i));
+    }
+  }
+}
+
 TEST_F(AxesDrawing, MillimetresOfEachSystem) {
   defineAxes();
   // The device answers D = 0.2 m per normalised-device unit: 0.005 units per
