@@ -118,6 +118,16 @@ TEST_F(CurvesTest, PlotabBreaksTheCurveAtEveryMissingPoint) {
   }
 }
 
+TEST_F(CurvesTest, PlotabTreatsAPageValueBeyondTheLargestRealAsMissing) {
+  // y from 0 to 1e-9: 7e8 page units per data unit, so -9e29 (a defined
+  // value) lands below the lowest real on the page.
+  DEFAX(0, 1.0e-9F, 1.0e-10F, 2);
+  const std::vector<float> x{1, 2, 3, 4};
+  const std::vector<float> y{0, 5.0e-10F, -9.0e29F, 1.0e-9F};
+  PLOTAB(x, y, 4, 1);
+  expectLines(recorder().lines, {{page(1), 0.15F, page(2), 0.5F}}, 1, "overflow");
+}
+
 TEST_F(CurvesTest, PlotabLeavesThePenAtTheRightEndAtTheLastHeight) {
   const std::vector<float> x{1, 2, 3};
   const std::vector<float> y{4, 6, 7};
