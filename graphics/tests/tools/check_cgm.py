@@ -41,6 +41,10 @@ PIXEL = S / 512.0
 TOL = 2e-4  # 16.16 fixed point truncates below 1/65536
 
 BIT_PATTERN_5 = [0x08, 0x08, 0x3E, 0x22, 0xE3, 0x22, 0x3E, 0x08]
+# Generated pattern 5 in colours 1 (cells of bit 0) and 2 (bit 1), CGM
+# pattern 13; the sample's user pattern 3, CGM pattern 1.
+PATTERN_13 = (8, 8, [2 if row >> (7 - c) & 1 else 1 for row in BIT_PATTERN_5 for c in range(8)])
+USER_PATTERN_1 = (2, 2, [9, 2, 2, 9])
 DEFAULT_COLOURS = [(255, 255, 255), (0, 0, 0), (255, 0, 0), (0, 255, 0), (0, 0, 255), (0, 255, 255),
                    (255, 0, 255), (255, 255, 0)]
 
@@ -158,13 +162,16 @@ def check_picture_one(pic, faults):
                      'marker %d %r' % (n, m))
         faults.check(close(m['size'], 0.3, 1e-4), 'marker size %r' % m['size'])
     polygons = [p for p in prims if p['kind'] == 'POLYGON']
-    if faults.check(len(polygons) == 3, '%d POLYGONs' % len(polygons)):
+    if faults.check(len(polygons) == 4, '%d POLYGONs' % len(polygons)):
         solid = polygons[0]
         faults.check(solid['style'] == 1 and solid['colour'] == 8, 'solid triangle %r' % solid)
         faults.check(close(solid['points'], [vdc(0.3, 0.1), vdc(0.2, 0.3), vdc(0.1, 0.1)], 1e-3),
                      'triangle vertices %r' % solid['points'])
         faults.check(solid['colours'][8] == (200, 100, 50), 'colour 8 %r' % (solid['colours'].get(8),))
-        for k, sq in enumerate(polygons[1:]):
+        user = polygons[3]
+        faults.check(user['style'] == 2 and user['pattern'] == 1, 'user pattern square %r' % user)
+        faults.check(close(user['pattern_size'], (0.0, 2 * PIXEL, 2 * PIXEL, 0.0)), 'user pattern size')
+        for k, sq in enumerate(polygons[1:3]):
             x = f32(0.35) + f32(0.15) * k
             corners = [vdc(x + 0.1, 0.1), vdc(x + 0.1, 0.2), vdc(x, 0.2), vdc(x, 0.1)]
             faults.check(sq['style'] == 2 and sq['pattern'] == 13, 'pattern square %d %r' % (k, sq))
@@ -173,10 +180,12 @@ def check_picture_one(pic, faults):
     # Generated pattern 5 in colours 1 (cells of bit 0) and 2 (bit 1), defined
     # once for both squares.
     tables = pic['pattern tables']
-    faults.check(list(tables) == [13] and len(tables[13]) == 1, 'pattern tables %r' % list(tables))
+    faults.check(sorted(tables) == [1, 13] and all(len(t) == 1 for t in tables.values()),
+                 'pattern tables %r' % tables)
     if 13 in tables:
-        cells = [2 if row >> (7 - c) & 1 else 1 for row in BIT_PATTERN_5 for c in range(8)]
-        faults.check(tables[13][0] == (8, 8, cells), 'pattern 13 cells %r' % (tables[13][0],))
+        faults.check(tables[13][0] == PATTERN_13, 'pattern 13 cells %r' % (tables[13][0],))
+    if 1 in tables:
+        faults.check(tables[1][0] == USER_PATTERN_1, 'pattern 1 cells %r' % (tables[1][0],))
     faults.check(pic['colour tables'] == [(8, [(200, 100, 50), (10, 20, 30)])],
                  'colour tables %r' % pic['colour tables'])
     texts = [p for p in prims if p['kind'] == 'TEXT']
@@ -230,14 +239,89 @@ def check_binary(path, pictures, faults):
         faults.check(p['scaling'] == (1, 10.0), '%s scaling %r' % (p['name'], p['scaling']))
     check_picture_one(mf.pictures[0], faults)
     for p in mf.pictures[1:]:
-        faults.check(len(p['primitives']) == 1 and close(p['primitives'][0]['points'], [vdc(0.1, 0.1),
-                                                                                       vdc(0.9, 0.9)], 1e-3),
-                     '%s: %r' % (p['name'], p['primitives']))
+        check_later_picture(p, faults)
     return mf
 
 
-def check_other_encodings(program, folder, faults):
-    result = run(program, ['--encoding', '2', 'sample.cgmc'], folder)
+def check_later_picture(pic, faults):
+    """A picture after the first uses colour 9 and the two patterns that the
+    first defined: the reader, which starts the picture from the defaults,
+    finds them all defined in this picture again."""
+    prims = pic['primitives']
+    what = '%s: %r' % (pic['name'], [p['kind'] for p in prims])
+    if not faults.check([p['kind'] for p in prims] == ['POLYLINE', 'POLYLINE', 'POLYGON', 'POLYGON'], what):
+        return
+    diagonal, line, generated, user = prims
+    faults.check(close(diagonal['points'], [vdc(0.1, 0.1), vdc(0.9, 0.9)], 1e-3) and diagonal['colour'] == 2,
+                 '%s: diagonal %r' % (pic['name'], diagonal))
+    faults.check(close(line['points'], [vdc(0.1, 0.8), vdc(0.4, 0.8)], 1e-3) and line['colour'] == 9 and
+                 line['colours'][9] == (10, 20, 30), '%s: colour 9 line %r' % (pic['name'], line))
+    for sq, x, pattern, size in ((generated, 0.6, PATTERN_13, 8), (user, 0.75, USER_PATTERN_1, 2)):
+        faults.check(sq['style'] == 2 and sq.get('pattern_cells') == pattern and
+                     close(sq['pattern_size'], (0.0, size * PIXEL, size * PIXEL, 0.0)),
+                     '%s: pattern square at %g %r' % (pic['name'], x, sq))
+        corners = [vdc(x + 0.1, 0.1), vdc(x + 0.1, 0.2), vdc(x, 0.2), vdc(x, 0.1)]
+        faults.check(close(sq['points'], corners, 1e-3), '%s: square at %g vertices' % (pic['name'], x))
+
+
+# The descriptor's precisions as each encoding writes them.
+PRECISIONS = {
+    'character': {'integer': (16,), 'real': (16, -16, -16, 1), 'index': (14,), 'colour': (8,),
+                  'colour index': (16,), 'vdc real': (16, -16, -16, 1)},
+    'clear text': {'integer': (-32767, 32767), 'real': (-32767.0, 32767.0, 5), 'index': (-8191, 8191),
+                   'colour': (255,), 'colour index': (32767,), 'vdc real': (-32767.0, 32767.0, 5)},
+}
+ELEMENT_LISTS = {'character': 'A', 'clear text': 'VEDEDUVOZOR'}
+# Reals read back: the character encoding's 16 fraction bits, the clear
+# text's five significant digits, beside the binary's 16 fraction bits.
+TOLERANCES = {'character': (3e-5, 0.0), 'clear text': (3e-5, 6e-5)}
+
+
+def same_values(a, b, tolerance, where, faults):
+    """A and B alike: numbers within TOLERANCE (absolute, relative to B),
+    everything else equal."""
+    if isinstance(a, dict) and isinstance(b, dict):
+        if not faults.check(sorted(a) == sorted(b), '%s: keys %r, not %r' % (where, sorted(a), sorted(b))):
+            return
+        for k in a:
+            same_values(a[k], b[k], tolerance, '%s %s' % (where, k), faults)
+    elif isinstance(a, (list, tuple)) and isinstance(b, (list, tuple)):
+        if faults.check(len(a) == len(b), '%s: %d values, not %d' % (where, len(a), len(b))):
+            for k, (p, q) in enumerate(zip(a, b)):
+                same_values(p, q, tolerance, '%s[%d]' % (where, k), faults)
+    elif isinstance(a, float) or isinstance(b, float):
+        absolute, relative = tolerance
+        faults.check(isinstance(a, (int, float)) and abs(a - b) <= absolute + relative * abs(b),
+                     '%s: %r, not %r' % (where, a, b))
+    else:
+        faults.check(a == b, '%s: %r, not %r' % (where, a, b))
+
+
+def check_same_drawing(mf, reference, faults):
+    """The character or clear-text metafile MF holds the drawing of the
+    binary one: the same descriptor (with its own precisions), defaults,
+    pictures and primitives, attributes and colours."""
+    what = mf.encoding
+    tolerance = TOLERANCES[what]
+    d, r = mf.descriptor, reference.descriptor
+    faults.check(d.get('precisions') == PRECISIONS[what], '%s precisions %r' % (what, d.get('precisions')))
+    faults.check(d.get('element list') == ELEMENT_LISTS[what], '%s element list %r' % (what, d.get('element list')))
+    for key in ('version', 'description', 'maximum colour index', 'colour value extent', 'character sets',
+                'vdc extent'):
+        same_values(d.get(key), r.get(key), tolerance, '%s %s' % (what, key), faults)
+    same_values(mf.defaults, reference.defaults, tolerance, '%s defaults' % what, faults)
+    if not faults.check(len(mf.pictures) == len(reference.pictures), '%s: %d pictures' % (what, len(mf.pictures))):
+        return
+    for pic, ref in zip(mf.pictures, reference.pictures):
+        for key in ('name', 'background', 'scaling', 'colour tables', 'pattern tables', 'elements', 'primitives'):
+            same_values(pic[key], ref[key], tolerance, '%s %s %s' % (what, ref['name'], key), faults)
+
+
+def check_other_encodings(program, folder, reference, faults):
+    """The sample in the character and clear-text encodings: their own
+    framing at the beginning and end, and, read back by the decoder of each
+    encoding, the same drawing as the binary metafile."""
+    result = run(program, ['--encoding', '2', '--repeat', '3', 'sample.cgmc'], folder)
     expect_run(faults, 'character encoding', result, 0, [SUCCESS])
     with open(os.path.join(folder, 'sample.cgmc'), 'rb') as f:
         data = f.read()
@@ -246,51 +330,90 @@ def check_other_encodings(program, folder, faults):
     faults.check(b'\x1b\x58PICTURE 001\x1b\x5c' in data, 'character picture name missing')
     faults.check(b'\x1b\x58Kestra \xe9t\xe9\x1b\x5c' in data, 'character text not Latin-1 whole')
     faults.check(data.endswith(b'\x30\x24\x0a\x30\x21\x0a'), 'character metafile ends %r' % data[-8:])
+    decoded = [data]
 
-    result = run(program, ['--encoding', '4', 'sample.cgmt'], folder)
+    result = run(program, ['--encoding', '4', '--repeat', '3', 'sample.cgmt'], folder)
     expect_run(faults, 'clear text', result, 0, [SUCCESS])
     with open(os.path.join(folder, 'sample.cgmt'), 'rb') as f:
-        lines = f.read().decode('latin-1').splitlines()
+        data = f.read()
+    lines = data.decode('latin-1').splitlines()
     faults.check(lines[:2] == [' Beg_MF', '    "' + lines[1][5:-1] + '"'] and lines[1].startswith('    "CGM '),
                  'clear text begins %r' % lines[:3])
     faults.check(lines[3:6] == [' MF_Version', '         1', ' ;'], 'clear text version %r' % lines[3:6])
     faults.check('    "Kestra \u00e9t\u00e9"' in lines, 'clear text TEXT missing')
     faults.check(' BegMF_Defaults ;' in lines and ' EndMF_Defaults' in lines, 'clear text defaults')
     faults.check(lines[-4:] == [' EndPic', ' ;', ' End_MF', ' ;'], 'clear text ends %r' % lines[-4:])
+    decoded.append(data)
+
+    for data in decoded:
+        try:
+            mf = cgm_decode.decode(data)
+        except cgm_decode.CgmError as e:
+            faults.append('%s: %s' % (cgm_decode.encoding_of(data), e))
+            continue
+        if reference is not None:
+            check_same_drawing(mf, reference, faults)
+
+
+class PngProbe:
+    """Colours of a rendered picture near a point of the normalised square
+    (the picture's left 19 x 19 cm)."""
+
+    def __init__(self, png, faults):
+        import matplotlib
+        matplotlib.use('Agg')
+        import matplotlib.image
+        self.image = matplotlib.image.imread(png)
+        self.name = os.path.basename(png)
+        self.faults = faults
+
+    def near(self, x, y, radius):
+        rows, cols = self.image.shape[0], self.image.shape[1]
+        col, row = int(round(x * S / 27.0 * (cols - 1))), int(round((1 - y) * (rows - 1)))
+        block = self.image[max(row - radius, 0):row + radius + 1, max(col - radius, 0):col + radius + 1, :3]
+        return block.reshape(-1, 3)
+
+    def has(self, x, y, rgb, what, radius=3):
+        want = [c / 255.0 for c in rgb]
+        self.faults.check(any(all(abs(p[k] - want[k]) < 0.2 for k in range(3)) for p in self.near(x, y, radius)),
+                          '%s: no %s near (%g, %g)' % (self.name, what, x, y))
+
+    def only(self, x, y, rgb, what, radius=3):
+        want = [c / 255.0 for c in rgb]
+        self.faults.check(all(all(abs(p[k] - want[k]) < 0.05 for k in range(3)) for p in self.near(x, y, radius)),
+                          '%s: not only %s near (%g, %g)' % (self.name, what, x, y))
+
+
+def pattern_mean(pattern, colours):
+    """The mean colour of a pattern's cells, as the renderer fills it."""
+    cells = pattern[2]
+    return tuple(sum(colours[c][k] for c in cells) / len(cells) for k in range(3))
 
 
 def check_png(png, faults):
-    import matplotlib
-    matplotlib.use('Agg')
-    import matplotlib.image
-    image = matplotlib.image.imread(png)
-    rows, cols = image.shape[0], image.shape[1]
-
-    def near(x, y, radius):
-        col, row = int(round(x * S / 27.0 * (cols - 1))), int(round((1 - y) * (rows - 1)))
-        block = image[max(row - radius, 0):row + radius + 1, max(col - radius, 0):col + radius + 1, :3]
-        return block.reshape(-1, 3)
-
-    def has(x, y, rgb, what, radius=3):
-        want = [c / 255.0 for c in rgb]
-        faults.check(any(all(abs(p[k] - want[k]) < 0.2 for k in range(3)) for p in near(x, y, radius)),
-                     'picture: no %s near (%g, %g)' % (what, x, y))
-
-    def only(x, y, rgb, what, radius=3):
-        want = [c / 255.0 for c in rgb]
-        faults.check(all(all(abs(p[k] - want[k]) < 0.05 for k in range(3)) for p in near(x, y, radius)),
-                     'picture: not only %s near (%g, %g)' % (what, x, y))
-
-    only(0.2, 0.15, (200, 100, 50), 'the triangle')
+    probe = PngProbe(png, faults)
+    probe.only(0.2, 0.15, (200, 100, 50), 'the triangle')
     for x in (0.02, 0.98):
-        has(x, 0.5, (0, 0, 0), 'frame')
-    has(0.05, 0.6 + 0.1 * math.sin(0.6), (255, 0, 0), 'sine')
-    has(0.5, 0.6 + 0.1 * math.sin(6.0), (255, 0, 0), 'sine')
-    has(0.85, 0.2, (255, 0, 255), 'circle')
-    has(0.4, 0.85, (0, 255, 0), 'marker')
-    has(0.45, 0.32, (10, 20, 30), 'text', radius=8)
+        probe.has(x, 0.5, (0, 0, 0), 'frame')
+    probe.has(0.05, 0.6 + 0.1 * math.sin(0.6), (255, 0, 0), 'sine')
+    probe.has(0.5, 0.6 + 0.1 * math.sin(6.0), (255, 0, 0), 'sine')
+    probe.has(0.85, 0.2, (255, 0, 255), 'circle')
+    probe.has(0.4, 0.85, (0, 255, 0), 'marker')
+    probe.has(0.45, 0.32, (10, 20, 30), 'text', radius=8)
     for x, y in ((0.5, 0.45), (0.15, 0.35), (0.65, 0.2)):
-        only(x, y, (255, 255, 255), 'background')
+        probe.only(x, y, (255, 255, 255), 'background')
+
+
+def check_later_png(png, faults):
+    """A later picture in the colours and patterns the first defined."""
+    colours = dict(enumerate(DEFAULT_COLOURS))
+    colours[9] = (10, 20, 30)
+    probe = PngProbe(png, faults)
+    probe.has(0.25, 0.8, (10, 20, 30), 'colour 9 line')
+    probe.has(0.5, 0.5, (255, 0, 0), 'diagonal')
+    probe.only(0.65, 0.15, pattern_mean(PATTERN_13, colours), 'generated pattern')
+    probe.only(0.8, 0.15, pattern_mean(USER_PATTERN_1, colours), 'user pattern')
+    probe.only(0.4, 0.3, (255, 255, 255), 'background')
 
 
 def failure_runs(program, folder, faults):
@@ -392,11 +515,14 @@ def main():
         result = run(program, ['--repeat', '3', 'sample plot.cgm   '], folder)
         expect_run(faults, 'named file', result, 0, [SUCCESS])
         mf = check_binary(os.path.join(folder, 'sample plot.cgm'), 3, faults)
-        check_other_encodings(program, folder, faults)
+        check_other_encodings(program, folder, mf, faults)
         if mf is not None:
             png = os.path.join(os.environ.get('KESTRA_CGM_PNG_DIR', folder), 'sample.png')
             cgm_decode.render(mf, png)
             check_png(png, faults)
+            png = os.path.join(os.environ.get('KESTRA_CGM_PNG_DIR', folder), 'sample-2.png')
+            cgm_decode.render(mf, png, 1)
+            check_later_png(png, faults)
         failure_runs(program, folder, faults)
         if len(sys.argv) > 2:
             check_page(os.path.abspath(sys.argv[2]), folder, faults)
