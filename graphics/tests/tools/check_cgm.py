@@ -1,27 +1,35 @@
 #!/usr/bin/env python3
 """Runs the CGM sample program as a user runs it and reads its metafiles
-back with cgm_decode.py, a reader of the binary encoding.
+back with cgm_decode.py, a reader of the three encodings that starts every
+picture from the metafile's defaults.
 
   check_cgm.py SAMPLE_PROGRAM [PAGE_PROGRAM]
+  check_cgm.py --page-file METAFILE...   the test page's metafiles only
 
 1. The sample drawings into a binary metafile of three pictures (a name
    with a blank inside): the framing (element lengths, short form behind a
    NO-OP up to 30 parameter bytes and long form above, padding, the
    BEGIN/END METAFILE and PICTURE structure), the descriptor, and every
    drawing read back with the coordinates, texts and colours drawn,
-   computed here from the sample's description.
+   computed here from the sample's description; the second and third
+   pictures use the colour and the patterns the first defined, which each
+   must hold again.
 2. The same drawings in the character and clear-text encodings: the
-   elements' opcodes and names at the beginning and end.
-3. The first picture drawn as a PNG by cgm_decode.py: the colours of what
-   was drawn where it was drawn, and the background elsewhere.
+   elements' opcodes and names at the beginning and end, and, read back,
+   the same descriptor, pictures, primitives and colours as the binary
+   metafile, reals within what each encoding keeps of them.
+3. The first and second pictures drawn as PNGs by cgm_decode.py: the
+   colours of what was drawn where it was drawn, and the background
+   elsewhere.
 4. A file on a full device (/dev/full, and a tmpfs of 12 KiB in a mount
    namespace of its own where one can be made): error 23, exit code 1, and
    never the success line; a folder mounted read-only: the file cannot be
    opened, exit code 1.
 5. With PAGE_PROGRAM (the package's test page, kestra-grip-page): the page
-   drawn onto the CGM device (code 335) decodes with its framing intact, its
-   markers and colours where and what the page draws, and its two pages
-   rendered with ink and background where the page's description puts them.
+   drawn onto the CGM device in the binary (code 335) and the character
+   (235) encoding decodes with its framing intact, its markers and colours
+   where and what the page draws, and its two pages rendered with ink and
+   background where the page's description puts them.
 """
 import math
 import os
@@ -48,6 +56,16 @@ USER_PATTERN_1 = (2, 2, [9, 2, 2, 9])
 DEFAULT_COLOURS = [(255, 255, 255), (0, 0, 0), (255, 0, 0), (0, 255, 0), (0, 0, 255), (0, 255, 255),
                    (255, 0, 255), (255, 255, 0)]
 
+
+# The descriptor's precisions as each encoding writes them.
+PRECISIONS = {
+    'binary': {'integer': (16,), 'real': (1, 16, 16), 'index': (16,), 'colour': (8,), 'colour index': (16,)},
+    'character': {'integer': (16,), 'real': (16, -16, -16, 1), 'index': (14,), 'colour': (8,),
+                  'colour index': (16,), 'vdc real': (16, -16, -16, 1)},
+    'clear text': {'integer': (-32767, 32767), 'real': (-32767.0, 32767.0, 5), 'index': (-8191, 8191),
+                   'colour': (255,), 'colour index': (32767,), 'vdc real': (-32767.0, 32767.0, 5)},
+}
+ELEMENT_LISTS = {'binary': [(-1, 1)], 'character': 'A', 'clear text': 'VEDEDUVOZOR'}
 
 def f32(x):
     return struct.unpack('<f', struct.pack('<f', x))[0]
@@ -109,11 +127,12 @@ def check_descriptor(mf, faults):
     faults.check(d.get('description') == 'GRIP-F: CGM driver 1994-06', 'description %r' % d.get('description'))
     faults.check(d.get('maximum colour index') == 255, 'maximum colour index %r' % d.get('maximum colour index'))
     faults.check(d.get('colour value extent') == ((0, 0, 0), (255, 255, 255)), 'colour value extent')
-    faults.check(d.get('element list') == [(-1, 1)], 'element list %r' % d.get('element list'))
+    faults.check(d.get('element list') == ELEMENT_LISTS[mf.encoding], 'element list %r' % d.get('element list'))
+    faults.check(d.get('precisions') == PRECISIONS[mf.encoding], 'precisions %r' % d.get('precisions'))
     sets = [s for _, s in d.get('character sets', [])]
     faults.check(sets == [chr(c) for c in (0x42, 0x60, 0x47, 0x4B, 0x66, 0x41, 0x59, 0x5A, 0x4C, 0x60, 0x48)],
                  'character sets %r' % sets)
-    faults.check(close(d.get('vdc extent', ((0, 0), (0, 0))), ((0.0, 0.0), (27.0, 19.0))), 'VDC extent')
+    faults.check(close(d.get('vdc extent', ((0, 0), (0, 0))), ((0.0, 0.0), (27.0, 19.0)), 1e-3), 'VDC extent')
     colours = mf.defaults['colours']
     faults.check([colours.get(k) for k in range(8)] == DEFAULT_COLOURS, 'default colours %r' % colours)
     faults.check(mf.defaults['character set'] == 2, 'default character set %r' % mf.defaults['character set'])
@@ -264,14 +283,6 @@ def check_later_picture(pic, faults):
         faults.check(close(sq['points'], corners, 1e-3), '%s: square at %g vertices' % (pic['name'], x))
 
 
-# The descriptor's precisions as each encoding writes them.
-PRECISIONS = {
-    'character': {'integer': (16,), 'real': (16, -16, -16, 1), 'index': (14,), 'colour': (8,),
-                  'colour index': (16,), 'vdc real': (16, -16, -16, 1)},
-    'clear text': {'integer': (-32767, 32767), 'real': (-32767.0, 32767.0, 5), 'index': (-8191, 8191),
-                   'colour': (255,), 'colour index': (32767,), 'vdc real': (-32767.0, 32767.0, 5)},
-}
-ELEMENT_LISTS = {'character': 'A', 'clear text': 'VEDEDUVOZOR'}
 # Reals read back: the character encoding's 16 fraction bits, the clear
 # text's five significant digits, beside the binary's 16 fraction bits.
 TOLERANCES = {'character': (3e-5, 0.0), 'clear text': (3e-5, 6e-5)}
@@ -303,9 +314,8 @@ def check_same_drawing(mf, reference, faults):
     pictures and primitives, attributes and colours."""
     what = mf.encoding
     tolerance = TOLERANCES[what]
+    check_descriptor(mf, faults)
     d, r = mf.descriptor, reference.descriptor
-    faults.check(d.get('precisions') == PRECISIONS[what], '%s precisions %r' % (what, d.get('precisions')))
-    faults.check(d.get('element list') == ELEMENT_LISTS[what], '%s element list %r' % (what, d.get('element list')))
     for key in ('version', 'description', 'maximum colour index', 'colour value extent', 'character sets',
                 'vdc extent'):
         same_values(d.get(key), r.get(key), tolerance, '%s %s' % (what, key), faults)
@@ -438,30 +448,44 @@ def failure_runs(program, folder, faults):
 
 def check_page(page_program, folder, faults):
     """The package's test page drawn onto the CGM device as the plot
-    presentation opens it (binary, metric, 512 pixels, 27 x 19 cm, white
-    background): the framing, its pictures, and each picture rendered with
-    ink where the page draws and background where it does not, by the page's
-    description in check_command_file.py."""
+    presentation opens it (metric, 512 pixels, 27 x 19 cm, white
+    background), in the binary and the character encoding (byte files; the
+    clear text wants a text unit, which the page program does not open)."""
+    for variant, name in ((3, 'page plot.cgm'), (2, 'page plot.cgmc')):
+        path = os.path.join(folder, name)
+        options = '1,%d,0,0,27,19,1' % variant
+        result = run(page_program, ['--device', '56', '--variant', str(variant), '--options', options, path],
+                     folder)
+        expect_run(faults, 'test page %d' % variant, result, 0, ['Plot file closed'])
+        check_page_file(path, faults, os.environ.get('KESTRA_CGM_PNG_DIR', folder))
+
+
+def check_page_file(path, faults, png_dir=None):
+    """The package's test page as a metafile in any of the three encodings:
+    read back by cgm_decode.py (framing, a picture per page, each picture
+    holding what it uses), its descriptor, its markers and colours where and
+    what the page draws, and with PNG_DIR each picture rendered with ink
+    where the page draws and background where it does not, by the page's
+    description in check_command_file.py. Answers the metafile, or None."""
     import check_command_file as page
-    path = os.path.join(folder, 'page plot.cgm')
-    result = run(page_program, ['--device', '56', '--variant', '3', '--options', '1,3,0,0,27,19,1', path], folder)
-    expect_run(faults, 'test page', result, 0, ['Plot file closed'])
+    what = os.path.basename(path)
     try:
         with open(path, 'rb') as f:
             mf = cgm_decode.decode(f.read())
     except (OSError, cgm_decode.CgmError) as e:
-        faults.append('test page: %s' % e)
-        return
-    check_framing(mf, faults)
+        faults.append('%s: %s' % (what, e))
+        return None
+    if mf.encoding == 'binary':
+        check_framing(mf, faults)
     check_descriptor(mf, faults)
-    if not faults.check(len(mf.pictures) == 2, 'test page: %d pictures, not 2' % len(mf.pictures)):
-        return
+    if not faults.check(len(mf.pictures) == 2, '%s: %d pictures, not 2' % (what, len(mf.pictures))):
+        return mf
     # Every marker of the first page where the page puts it.
     markers = [p['points'][0] for p in mf.pictures[0]['primitives'] if p['kind'] == 'POLYMARKER']
     for m, x, y in page.MARKERS:
         nx, ny = page.FIRST.ndc(x, y)
         faults.check(any(close(q, (nx * S, ny * S), 2e-3) for q in markers),
-                     'test page: no marker %d at (%g, %g)' % (m, nx * S, ny * S))
+                     '%s: no marker %d at (%g, %g)' % (what, m, nx * S, ny * S))
     # Colours defined by red/green/blue reach the colour table.
     tables = {}
     for start, colours in mf.pictures[0]['colour tables']:
@@ -470,8 +494,9 @@ def check_page(page_program, folder, faults):
     for index, rgb in page.RGB_COLOURS.items():
         want = tuple(int(f32(c) * 255) for c in rgb)
         faults.check(index in tables and all(abs(a - b) <= 1 for a, b in zip(tables[index], want)),
-                     'test page: colour %d is %r, not %r' % (index, tables.get(index), want))
-    png_dir = os.environ.get('KESTRA_CGM_PNG_DIR', folder)
+                     '%s: colour %d is %r, not %r' % (what, index, tables.get(index), want))
+    if png_dir is None:
+        return mf
     # The metafile's own forms: line type 2 is dot mode, one dot at the end
     # of each draw; interior code 2 and the clipped triangle's code are
     # hollow POLYGONs, so their ink is on the boundary, not inside.
@@ -479,10 +504,12 @@ def check_page(page_program, folder, faults):
     ink = [m for m in ink if m[0] not in ('line type 2', 'square 2', 'clipped triangle')]
     ink += [('line type 2 end', 0.3, page.LINE_TYPE_ROWS[1][1], 3), ('square 2 edge', 0.15, 0.545, 3),
             ('clipped triangle edge', 1.175, 0.875, 3)]
+    stem = os.path.splitext(what)[0].replace(' ', '-') + '-' + mf.encoding.replace(' ', '-')
     for k, (marks, frame) in enumerate((((ink, blank), page.FIRST), (page.second_page_marks(), page.SECOND))):
-        png = os.path.join(png_dir, 'page-%d.png' % (k + 1))
+        png = os.path.join(png_dir, '%s-%d.png' % (stem, k + 1))
         cgm_decode.render(mf, png, k)
         check_page_png(png, frame, *marks, faults)
+    return mf
 
 
 def check_page_png(png, frame, ink, blank, faults):
@@ -509,6 +536,15 @@ def check_page_png(png, frame, ink, blank, faults):
 
 
 def main():
+    if sys.argv[1:2] == ['--page-file']:
+        # For other checks that draw the test page onto the CGM device: the
+        # metafiles named after the flag, in any encoding.
+        faults = Faults()
+        for path in sys.argv[2:]:
+            check_page_file(path, faults)
+        for fault in faults:
+            print('FAILED: ' + fault)
+        return 1 if faults else 0
     program = os.path.abspath(sys.argv[1])
     faults = Faults()
     with tempfile.TemporaryDirectory(prefix='grip-cgm-') as folder:
