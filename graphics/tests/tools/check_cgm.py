@@ -535,6 +535,30 @@ def check_page_png(png, frame, ink, blank, faults):
                      '%s: ink near %s (NDC %g, %g)' % (os.path.basename(png), what, nx, ny))
 
 
+def check_decoder_examples(faults):
+    """The decoder of the character and clear-text encodings on the
+    encodings' own examples, so that a fault it shared with the driver could
+    not pass unseen."""
+    def character(params):
+        return cgm_decode.CharacterReader(cgm_decode.Element(5, 2, bytes(params), 0))
+
+    for value, params in ((0, [0x40]), (1, [0x41]), (-1, [0x51]), (16, [0x60, 0x50]), (255, [0x67, 0x5F]),
+                          (-32767, [0x70, 0x7F, 0x7F, 0x5F])):
+        r = character(params)
+        faults.check(r.integer() == value and not r.left(), 'character integer %r is not %d' % (params, value))
+    for value, params in ((0.0, [0x40]), (1.0, [0x62, 0x60, 0x60, 0x40]), (-0.5, [0x71, 0x60, 0x60, 0x40]),
+                          (0.25, [0x60, 0x70, 0x60, 0x40])):
+        r = character(params)
+        faults.check(r.real() == value and not r.left(), 'character real %r is not %g' % (params, value))
+    for rgb, byte in (((255, 255, 255), 0x7F), ((0, 0, 0), 0x40), ((255, 0, 0), 0x64)):
+        r = character([byte] * 4)
+        faults.check(r.colour() == rgb, 'character colour %02X x 4 is not %r' % (byte, rgb))
+    for value, field in ((12.345, ' 12.345    '), (0.5, '0.50000    '), (-32767.0, '-32767.    '), (0.0, ' 0.0000    '),
+                         (0.01, '0.10000E-01'), (-0.01, '-.10000E-01')):
+        r = cgm_decode.ClearTextReader(cgm_decode.Element(5, 3, [field], 1))
+        faults.check(r.real() == value and not r.left(), 'clear-text real %r is not %g' % (field, value))
+
+
 def main():
     if sys.argv[1:2] == ['--page-file']:
         # For other checks that draw the test page onto the CGM device: the
@@ -547,6 +571,7 @@ def main():
         return 1 if faults else 0
     program = os.path.abspath(sys.argv[1])
     faults = Faults()
+    check_decoder_examples(faults)
     with tempfile.TemporaryDirectory(prefix='grip-cgm-') as folder:
         result = run(program, ['--repeat', '3', 'sample plot.cgm   '], folder)
         expect_run(faults, 'named file', result, 0, [SUCCESS])
