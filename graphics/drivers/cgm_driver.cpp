@@ -137,6 +137,14 @@ struct CGSTATE {
   CgmMemory memory;
   std::array<int, 24> patternCache{};
   std::array<std::array<int, 2>, 8> userSizes{};
+  // What the metafile's pictures hold beyond the defaults: a reader starts
+  // every picture from the defaults, so each picture body is given again the
+  // colour table entries and the pattern tables written so far.
+  std::array<CgmRgb, kCgmMaxColourIndex + 1> colourTable{};
+  std::array<bool, kCgmMaxColourIndex + 1> colourSet{};
+  std::array<std::vector<int>, 8> userCells{};
+  std::vector<int> userCellsPending;
+  int userSlotPending = 0;
   std::array<int, 2> lastPatternSize = {-1, -1};
   std::array<int, 2> patternSize = {8, 8};
   // the user pattern being defined
@@ -255,11 +263,16 @@ void CGCTAB(int start, const std::vector<CgmRgb>& colours) {
     if (cgmDriverBytes()) cgmFlushOverThreshold();
     const CgmRgb& c = colours[static_cast<std::size_t>(k)];
     CGWCOL(c[0], c[1], c[2]);
+    const auto index = static_cast<std::size_t>(start + k);
+    s.colourTable[index] = c;
+    if (!w.defaultsOpen) s.colourSet[index] = true;
   }
   CGEELM();
   if (!w.defaultsOpen) cgmFlush();
   if (start == 0) s.background = colours[0];
 }
+
+void cgmResendTables();
 
 void CGPICT(int code) {
   CGSTATE& s = g_cgm;
@@ -308,6 +321,7 @@ void CGPICT(int code) {
   CGEELM();
   cgmFlush();
   s.pictureOpen = true;
+  cgmResendTables();
 }
 
 // The real precision as the descriptor and the defaults declare it.
@@ -553,15 +567,22 @@ void cgmLineStyle(int v) {
 
 // ---- Fill areas and patterns --------------------------------------------------
 
-void CGPATG(int p, int a, int b) {
-  cgmWriteOutPoints();
+// The beginning of a PATTERN TABLE element: the pattern index, the cells
+// across and down and the local colour precision 0 (the character encoding
+// adds an integer 0); the binary length of the whole element goes into the
+// header at once.
+void cgmPatternTableBegin(int index, int nx, int ny) {
   CGBELM(5, 32);
-  cgmPutLength(136);
-  CGWINT(p + 8);
-  CGWINT(8);
-  CGWINT(8);
+  cgmPutLength(2 * nx * ny + 8);
+  CGWINT(index);
+  CGWINT(nx);
+  CGWINT(ny);
   CGWINT(0);
   if (cgmWriter().encoding == CGM_CHARACTER) CGWINT(0);
+}
+
+void cgmGeneratedPatternTable(int p, int a, int b) {
+  cgmPatternTableBegin(p + 8, 8, 8);
   const int k = p <= 12 ? p : p - 12;
   const int set = p <= 12 ? b : a;
   const int clear = p <= 12 ? a : b;
@@ -571,6 +592,11 @@ void CGPATG(int p, int a, int b) {
   }
   cgmWriteIndexList(cells);
   CGEELM();
+}
+
+void CGPATG(int p, int a, int b) {
+  cgmWriteOutPoints();
+  cgmGeneratedPatternTable(p, a, b);
 }
 
 void cgmFillBegin(int v) {
@@ -646,14 +672,10 @@ void CGPATU(const GripItemArea& item) {
     if (slot < 3 || nx <= 0 || ny <= 0 || length > 32767) return;
     s.userSizes[static_cast<std::size_t>(slot - 3)] = {nx, ny};
     cgmWriteOutPoints();
-    CGBELM(5, 32);
-    cgmPutLength(static_cast<int>(length));
-    CGWINT(slot - 2);
-    CGWINT(nx);
-    CGWINT(ny);
-    CGWINT(0);
-    if (cgmWriter().encoding == CGM_CHARACTER) CGWINT(0);
+    cgmPatternTableBegin(slot - 2, nx, ny);
     s.userPatternOpen = true;
+    s.userSlotPending = slot;
+    s.userCellsPending.clear();
     s.userCellsLeft = nx * ny;
   }
   std::vector<int> cells;
@@ -665,9 +687,43 @@ void CGPATU(const GripItemArea& item) {
     s.userCellsLeft = 0;
   }
   cgmWriteIndexList(cells);
+  s.userCellsPending.insert(s.userCellsPending.end(), cells.begin(), cells.end());
   if (d1 / 256 == 0) {
     CGEELM();
     s.userPatternOpen = false;
+    s.userCells[static_cast<std::size_t>(s.userSlotPending - 3)] = std::move(s.userCellsPending);
+    s.userCellsPending.clear();
+  }
+}
+
+// A reader starts every picture from the metafile's defaults: the colour
+// table entries set since (in runs of neighbouring indices), the user
+// patterns and the generated patterns defined so far are written again at
+// the beginning of each picture body, and the pattern size is forgotten so
+// that the first pattern fill writes it again.
+void cgmResendTables() {
+  CGSTATE& s = g_cgm;
+  s.lastPatternSize = {-1, -1};
+  for (std::size_t k = 0; k < s.colourSet.size();) {
+    if (!s.colourSet[k]) {
+      ++k;
+      continue;
+    }
+    std::size_t end = k;
+    while (end + 1 < s.colourSet.size() && s.colourSet[end + 1]) ++end;
+    const auto first = s.colourTable.begin() + static_cast<std::ptrdiff_t>(k);
+    CGCTAB(static_cast<int>(k), std::vector<CgmRgb>(first, first + static_cast<std::ptrdiff_t>(end - k + 1)));
+    k = end + 1;
+  }
+  for (std::size_t k = 0; k < s.userCells.size(); ++k) {
+    if (s.userCells[k].empty()) continue;
+    cgmPatternTableBegin(static_cast<int>(k) + 1, s.userSizes[k][0], s.userSizes[k][1]);
+    cgmWriteIndexList(s.userCells[k]);
+    CGEELM();
+  }
+  for (std::size_t k = 0; k < s.patternCache.size(); ++k) {
+    const int pair = s.patternCache[k];
+    if (pair != 0) cgmGeneratedPatternTable(static_cast<int>(k) + 1, pair / 8, pair % 8);
   }
 }
 

@@ -11,6 +11,12 @@
 // picture change 255 (the package's close) ends the metafile. The elements
 // are those of cgm_writer.hpp.
 //
+// A reader begins every picture with the metafile's defaults, so what the
+// package defines once for the device is written again at the beginning of
+// each picture body: the colour table entries set since the defaults, the
+// user patterns and the generated patterns defined so far; the pattern size
+// is written again with the picture's first pattern fill.
+//
 // MAXIMUM COLOUR INDEX is 255: the driver writes no colour index above it
 // (an index above 255 becomes 1, colour tables stop at 255), so readers that
 // size their colour table from it accept the file.

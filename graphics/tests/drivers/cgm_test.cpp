@@ -372,6 +372,40 @@ TEST_F(CgmTest, ColourIndicesStayWithin255) {
   EXPECT_EQ(lineColours, (std::vector<int>{7, 1}));
 }
 
+TEST_F(CgmTest, EveryPictureBodyHoldsTheColoursAndPatternsDefinedBefore) {
+  openBinary();
+  item(GRIP_ITEM_COLOUR, 1, 0, {8, 200, 100, 50, 10, 20, 30});
+  item(GRIP_ITEM_COLOUR, 1, 0, {1, 0, 0, 128});
+  item(GRIP_ITEM_COLOUR, 2, 0, {3, 2, 2, 8, 9, 9, 8});  // user pattern slot 3, 2 x 2 cells
+  const auto square = [this](int fill) {
+    item(GRIP_ITEM_SETTING, 11, fill);
+    point(1, 0.1F, 0.1F);
+    point(3, 0.2F, 0.1F);
+    point(3, 0.2F, 0.2F);
+    point(3, 0.1F, 0.2F);
+    item(GRIP_ITEM_SETTING, 11, 0);
+  };
+  square(180);  // generated pattern 5 in colours 1 and 2: pattern index 13
+  square(3);
+  item(GRIP_ITEM_SETTING, 4, 0);
+  square(3);
+  const std::vector<CgmTestElement> e = finish();
+  // The second picture's body up to its polygon, in order.
+  std::size_t at = 0;
+  for (int bodies = 0; at < e.size() && bodies < 2; ++at) bodies += e[at].cls == 0 && e[at].id == 4 ? 1 : 0;
+  std::vector<CgmTestElement> body;
+  for (; at < e.size() && !(e[at].cls == 4 && e[at].id == 7); ++at) body.push_back(e[at]);
+  std::vector<int> kinds;
+  for (const CgmTestElement& x : body) kinds.push_back(x.cls * 100 + x.id);
+  ASSERT_EQ(kinds, (std::vector<int>{534, 534, 532, 532, 533, 522}));
+  EXPECT_EQ(body[0].params, (CgmBytes{0, 1, 0, 0, 128}));
+  EXPECT_EQ(body[1].params, (CgmBytes{0, 8, 200, 100, 50, 10, 20, 30}));
+  EXPECT_EQ(body[2].params, (CgmBytes{0, 1, 0, 2, 0, 2, 0, 0, 0, 8, 0, 9, 0, 9, 0, 8}));
+  EXPECT_EQ(cgmInt16(body[3].params, 0), 13);
+  EXPECT_EQ(body[3].params.size(), 136U);
+  EXPECT_EQ(cgmInt16(body[5].params, 0), 2);  // interior style pattern
+}
+
 TEST_F(CgmTest, TextKeepsLatin1CharactersWhole) {
   openBinary();
   bracket(1);

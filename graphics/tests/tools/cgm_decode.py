@@ -1,26 +1,45 @@
 #!/usr/bin/env python3
-"""A reader of binary Computer Graphics Metafiles (ISO 8632-3), written from
-the encoding's description, for the CGM driver's tests.
+"""A reader of Computer Graphics Metafiles in the three encodings (ISO 8632-3
+binary, ISO 8632-2 character, ISO 8632-4 clear text), written from the
+encodings' description, for the CGM driver's tests.
 
-  cgm_decode.py FILE [PNG]     prints the pictures; draws them into PNG
+  cgm_decode.py FILE [PNG]     prints the pictures; draws the first into PNG
 
-Framing: every element begins at an even byte with a 16-bit command header
-(class in bits 12-15, id in bits 5-11, parameter length in bits 0-4); a
-length of 31 announces the long form, whose next 16-bit word holds the
-length in bits 0-14 and in bit 15 the mark that another partition follows.
-A parameter list of odd length is followed by one byte 0. Class 0 id 0 is
-the NO-OP.
+Binary framing: every element begins at an even byte with a 16-bit command
+header (class in bits 12-15, id in bits 5-11, parameter length in bits
+0-4); a length of 31 announces the long form, whose next 16-bit word holds
+the length in bits 0-14 and in bit 15 the mark that another partition
+follows. A parameter list of odd length is followed by one byte 0. Class 0
+id 0 is the NO-OP.
 
-The reader checks the framing (lengths, padding, partitions, the
-BEGIN/END METAFILE and PICTURE structure, that every element is one it
-knows and that every parameter list is used up exactly) and decodes the
-pictures: their primitives with the attributes in force and the colour
-table. Precisions are taken from the descriptor (integers 8-32 bits, reals
-fixed point 32/64 or floating point 32/64, colours 8/16 bits, colour
-indices 8-32 bits).
+Character framing: an opcode (one byte 20-2F for the primitives of class 4
+with ids up to 11, else a byte 30-37 and a second byte), its parameters
+(numbers in the basic format, bytes 40-7F; strings between ESC X and
+ESC \; colours as four bit-interleaved bytes) and a line feed. A basic
+number's bytes carry 5 bits each, the first only 4 besides its sign bit
+(10), and every byte but the last the mark 20; reals are such a mantissa
+in units of 2^-16 (no exponent: the default exponent is -16).
+
+Clear-text framing: one line with a blank and the element's name, its
+parameters on lines indented by four blanks (integers, reals with a
+decimal point, points "(x,y)", colours "r,g,b", strings in double quotes,
+keywords for enumerated values) and a line " ;"; the defaults replacement
+is opened by " BegMF_Defaults ;" and closed by " EndMF_Defaults" and " ;".
+
+The reader checks the framing and the BEGIN/END METAFILE and PICTURE
+structure, that every element is one it knows and that every parameter
+list is used up exactly, and decodes the pictures: their primitives with the
+attributes in force and the colour table. It is strict about what a
+picture holds: every picture begins with the metafile's defaults, so a
+colour index or pattern that the picture uses must be defined by the
+defaults or earlier in the same picture, and a pattern fill needs a
+PATTERN SIZE of that picture. Binary precisions are taken from the
+descriptor (integers 8-32 bits, reals fixed point 32/64 or floating point
+32/64, colours 8/16 bits, colour indices 8-32 bits).
 """
 import copy
 import math
+import re
 import struct
 import sys
 
@@ -52,9 +71,10 @@ NAMES = {
 
 
 class Element:
-    def __init__(self, cls, ident, params, offset, partitions, long_form):
+    def __init__(self, cls, ident, params, offset, partitions=1, long_form=False, inner=None):
         self.cls, self.id, self.params, self.offset = cls, ident, params, offset
         self.partitions, self.long_form = partitions, long_form
+        self.inner = inner  # the elements of a defaults replacement (character and clear text)
 
     @property
     def name(self):
@@ -170,6 +190,11 @@ class Reader:
         bits = self.prec['colour']
         return tuple(self.unsigned(bits) for _ in range(3))
 
+    def scale_factor(self):
+        # The metric scaling factor is a 32-bit floating-point number whatever
+        # the real precision.
+        return struct.unpack('>f', self.take(4))[0]
+
     def string(self):
         n = self.take(1)[0]
         if n == 255:
@@ -182,6 +207,351 @@ class Reader:
     def done(self):
         if self.at != len(self.p):
             raise CgmError('%s at %d: %d parameter bytes left over' % (self.e.name, self.e.offset, len(self.p) - self.at))
+
+
+# ---- Character encoding ------------------------------------------------------
+
+ESC = 0x1B
+LINE_FEED = 0x0A
+
+
+def character_opcode(data, pos):
+    """Class, id and the opcode's length at POS; the defaults replacement's
+    end is id -12."""
+    first = data[pos]
+    if 0x20 <= first <= 0x2F:
+        return 4, first - 31, 1
+    if not 0x30 <= first <= 0x36 or pos + 1 >= len(data):
+        raise CgmError('byte %02X at %d is no opcode' % (first, pos))
+    second = data[pos + 1]
+    if not 0x20 <= second <= 0x3F:
+        raise CgmError('opcode %02X %02X at %d' % (first, second, pos))
+    cls = first - 0x30
+    if cls == 1:
+        if second == 0x2B:
+            return 1, 12, 2
+        if second == 0x2C:
+            return 1, -12, 2
+        return 1, (second - 31 if second < 0x2B else second - 32), 2
+    if cls == 4:
+        return 4, second - 20, 2
+    if cls == 5 and second <= 0x27:
+        return 5, second - 31, 2
+    if cls == 5 and 0x30 <= second <= 0x3B:
+        return 5, second - 39, 2
+    if cls == 6 and second <= 0x2C:
+        return 5, second - 11, 2
+    if cls == 6 and second >= 0x30:
+        return 5, second - 14, 2
+    if cls in (5, 6):
+        raise CgmError('opcode %02X %02X at %d' % (first, second, pos))
+    return cls, second - 31, 2
+
+
+def character_elements(data):
+    """The elements of a character-encoded metafile, framing checked."""
+    out = []
+    defaults = None
+    pos = 0
+    while pos < len(data):
+        start = pos
+        cls, ident, n = character_opcode(data, pos)
+        pos += n
+        if (cls, ident) == (1, 12):
+            if defaults is not None:
+                raise CgmError('defaults replacement opened twice at %d' % start)
+            defaults = Element(1, 12, b'', start, inner=[])
+            continue
+        # The parameters run to the line feed; strings may hold any byte but ESC.
+        end = pos
+        while end < len(data) and data[end] != LINE_FEED:
+            if data[end] == ESC and end + 1 < len(data) and data[end + 1] == 0x58:
+                close = data.find(b'\x1b\x5c', end + 2)
+                if close < 0:
+                    raise CgmError('string at %d not ended' % end)
+                end = close + 2
+            elif data[end] == ESC and data[end + 1:end + 2] == b'\x5c' and (cls, ident) == (0, 1) and end == pos:
+                end += 2  # the string terminator right after BEGIN METAFILE's opcode
+            elif 0x40 <= data[end] <= 0x7F:
+                end += 1
+            else:
+                raise CgmError('element at %d: byte %02X among its parameters' % (start, data[end]))
+        if end >= len(data):
+            raise CgmError('element at %d not ended by a line feed' % start)
+        params = data[pos:end]
+        pos = end + 1
+        if (cls, ident) == (1, -12):
+            if defaults is None or params:
+                raise CgmError('defaults replacement closed at %d without being opened' % start)
+            out.append(defaults)
+            defaults = None
+            continue
+        if (cls, ident) not in NAMES:
+            raise CgmError('unknown element class %d id %d at %d' % (cls, ident, start))
+        e = Element(cls, ident, params, start)
+        (defaults.inner if defaults is not None else out).append(e)
+    if defaults is not None:
+        raise CgmError('defaults replacement not closed')
+    return out
+
+
+class CharacterReader:
+    """Parameters of one character-encoded element."""
+
+    def __init__(self, element):
+        self.e, self.p, self.at = element, element.params, 0
+        if (element.cls, element.id) == (0, 1) and self.p[:2] == b'\x1b\x5c':
+            self.at = 2
+
+    def fail(self, what):
+        raise CgmError('%s at %d: %s' % (self.e.name, self.e.offset, what))
+
+    def basic(self, most_groups):
+        """A number in the basic format: its magnitude and sign."""
+        groups = []
+        negative = False
+        while True:
+            if self.at >= len(self.p) or not 0x40 <= self.p[self.at] <= 0x7F:
+                self.fail('a number ends early')
+            byte = self.p[self.at]
+            self.at += 1
+            if not groups:
+                negative = bool(byte & 0x10)
+            groups.append(byte & (0x0F if not groups else 0x1F))
+            if not byte & 0x20:
+                break
+        if len(groups) > most_groups:
+            self.fail('a number of %d bytes' % len(groups))
+        magnitude = 0
+        for g in groups:
+            magnitude = magnitude * 32 + g
+        return magnitude, negative
+
+    def integer(self):
+        magnitude, negative = self.basic(4)
+        return -magnitude if negative else magnitude
+
+    index = enum = integer
+
+    def colour_index(self, bits=None):
+        return self.integer()
+
+    def real(self, which='real'):
+        magnitude, negative = self.basic(8)
+        value = magnitude / 65536.0
+        return -value if negative else value
+
+    vdc = real
+    scale_factor = real
+
+    def point(self):
+        return (self.vdc(), self.vdc())
+
+    def colour(self):
+        if self.at + 4 > len(self.p):
+            self.fail('a colour ends early')
+        rgb = [0, 0, 0]
+        for k in range(4):
+            byte = self.p[self.at + k]
+            if not 0x40 <= byte <= 0x7F:
+                self.fail('colour byte %02X' % byte)
+            for bit, component in ((5, 0), (4, 1), (3, 2), (2, 0), (1, 1), (0, 2)):
+                rgb[component] = rgb[component] * 2 + (byte >> bit & 1)
+        self.at += 4
+        return tuple(rgb)
+
+    def string(self):
+        if self.p[self.at:self.at + 2] != b'\x1b\x58':
+            self.fail('no string at parameter byte %d' % self.at)
+        close = self.p.find(b'\x1b\x5c', self.at + 2)
+        text = self.p[self.at + 2:close].decode('latin-1')
+        self.at = close + 2
+        return text
+
+    def numbers(self):
+        values = []
+        while self.left():
+            values.append(self.integer())
+        return tuple(values)
+
+    def left(self):
+        return len(self.p) - self.at
+
+    def done(self):
+        if self.at != len(self.p):
+            self.fail('%d parameter bytes left over' % (len(self.p) - self.at))
+
+
+# ---- Clear text ----------------------------------------------------------------
+
+CLEAR_TEXT_NAMES = {
+    'Beg_MF': (0, 1), 'End_MF': (0, 2), 'BegPic': (0, 3), 'BegPicBody': (0, 4), 'EndPic': (0, 5),
+    'MF_Version': (1, 1), 'MF_Desc': (1, 2), 'VDC_Type': (1, 3), 'INTEGER_Prec': (1, 4), 'REAL_Prec': (1, 5),
+    'INDEX_Prec': (1, 6), 'ColrPrec': (1, 7), 'ColrIndexPrec': (1, 8), 'MaxColrIndex': (1, 9),
+    'ColrValueExt': (1, 10), 'MF_ElemList': (1, 11), 'CharSetList': (1, 14),
+    'ScaleMode': (2, 1), 'MarkerSizeMode': (2, 4), 'VDC_Ext': (2, 6), 'BackColr': (2, 7),
+    'VDC_RealPrec': (3, 2),
+    'Line': (4, 1), 'Marker': (4, 3), 'Text': (4, 4), 'Polygon': (4, 7), 'CellArray': (4, 9), 'Circle': (4, 12),
+    'ArcCtr': (4, 15),
+    'LineType': (5, 2), 'LineWidth': (5, 3), 'LineColr': (5, 4), 'MarkerType': (5, 6), 'MarkerSize': (5, 7),
+    'MarkerColr': (5, 8), 'TextFontIndex': (5, 10), 'TextPrec': (5, 11), 'CharExpan': (5, 12),
+    'CharSpace': (5, 13), 'TextColr': (5, 14), 'CharHeight': (5, 15), 'CharOri': (5, 16),
+    'CharSetIndex': (5, 19), 'IntStyle': (5, 22), 'FillColr': (5, 23), 'HatchIndex': (5, 24),
+    'PatIndex': (5, 25), 'PatTable': (5, 32), 'PatSize': (5, 33), 'ColrTable': (5, 34),
+}
+
+# Enumerated values by their keywords.
+KEYWORDS = {'INTEGER': 0, 'REAL': 1, 'ABSTRACT': 0, 'METRIC': 1, 'ABSOLUTE': 0, 'SCALED': 1, 'STRING': 0,
+            'CHAR': 1, 'STROKE': 2, 'NOTFINAL': 0, 'FINAL': 1, 'HOLLOW': 0, 'SOLID': 1, 'PAT': 2, 'HATCH': 3,
+            'EMPTY': 4, 'STD94': 0}
+
+INDENT = '    '
+
+
+def clear_text_elements(text):
+    """The elements of a clear-text metafile, one line per name, parameter
+    and terminator."""
+    lines = text.split('\n')
+    if lines and lines[-1] == '':
+        lines.pop()
+    out = []
+    defaults = None
+    k = 0
+    while k < len(lines):
+        line, start = lines[k], k + 1
+        k += 1
+        if line == ' BegMF_Defaults ;':
+            if defaults is not None:
+                raise CgmError('line %d: defaults replacement opened twice' % start)
+            defaults = Element(1, 12, [], start, inner=[])
+            continue
+        if line == ' EndMF_Defaults':
+            if defaults is None or k >= len(lines) or lines[k] != ' ;':
+                raise CgmError('line %d: defaults replacement not opened or not ended' % start)
+            k += 1
+            out.append(defaults)
+            defaults = None
+            continue
+        if not line.startswith(' ') or line.startswith('  ') or line[1:] not in CLEAR_TEXT_NAMES:
+            raise CgmError('line %d: %r is no element name' % (start, line))
+        params = []
+        while k < len(lines) and lines[k] != ' ;':
+            if not lines[k].startswith(INDENT):
+                raise CgmError('line %d: %r is neither a parameter nor a terminator' % (k + 1, lines[k]))
+            params.append(lines[k][len(INDENT):])
+            k += 1
+        if k >= len(lines):
+            raise CgmError('line %d: %s not ended' % (start, line[1:]))
+        k += 1
+        cls, ident = CLEAR_TEXT_NAMES[line[1:]]
+        (defaults.inner if defaults is not None else out).append(Element(cls, ident, params, start))
+    if defaults is not None:
+        raise CgmError('defaults replacement not closed')
+    return out
+
+
+def clear_text_tokens(element):
+    tokens = []
+    for line in element.params:
+        body = line.strip()
+        if body.startswith('"'):
+            if len(body) < 2 or not body.endswith('"'):
+                raise CgmError('line %d: string %r' % (element.offset, line))
+            tokens.append(('string', body[1:-1]))
+        elif body.startswith('('):
+            if not body.endswith(')') or body.count(',') != 1:
+                raise CgmError('line %d: point %r' % (element.offset, line))
+            x, y = body[1:-1].split(',')
+            tokens.append(('point', (clear_text_real(x, element), clear_text_real(y, element))))
+        elif ',' in body:
+            parts = body.split(',')
+            if len(parts) != 3 or not all(re.fullmatch(r' *\d{1,3}', q) for q in parts):
+                raise CgmError('line %d: colour %r' % (element.offset, line))
+            tokens.append(('colour', tuple(int(q) for q in parts)))
+        else:
+            for word in body.split():
+                if re.fullmatch(r'-?\d+', word):
+                    tokens.append(('integer', int(word)))
+                elif re.fullmatch(r'[A-Z0-9]+', word) and word in KEYWORDS:
+                    tokens.append(('keyword', word))
+                else:
+                    tokens.append(('real', clear_text_real(word, element)))
+    return tokens
+
+
+def clear_text_real(field, element):
+    """A real of the general edit: a decimal point always, an exponent as
+    E and two signed digits."""
+    field = field.strip()
+    if not re.fullmatch(r'-?\d*\.\d*(E[-+]\d\d)?', field) or field in ('.', '-.'):
+        raise CgmError('line %d: real %r' % (element.offset, field))
+    return float(field)
+
+
+class ClearTextReader:
+    """Parameters of one clear-text element."""
+
+    def __init__(self, element):
+        self.e, self.tokens, self.at = element, clear_text_tokens(element), 0
+
+    def take(self, kind):
+        if self.at >= len(self.tokens):
+            raise CgmError('%s at line %d: parameters end early' % (self.e.name, self.e.offset))
+        token = self.tokens[self.at]
+        if token[0] != kind:
+            raise CgmError('%s at line %d: %s where %s belongs' % (self.e.name, self.e.offset, token, kind))
+        self.at += 1
+        return token[1]
+
+    def integer(self):
+        return self.take('integer')
+
+    index = colour_index_plain = integer
+
+    def colour_index(self, bits=None):
+        return self.integer()
+
+    def enum(self):
+        return KEYWORDS[self.take('keyword')]
+
+    def real(self, which='real'):
+        return self.take('real')
+
+    vdc = real
+    scale_factor = real
+
+    def point(self):
+        return self.take('point')
+
+    def colour(self):
+        return self.take('colour')
+
+    def string(self):
+        return self.take('string')
+
+    def numbers(self):
+        values = []
+        while self.left():
+            kind = self.tokens[self.at][0]
+            values.append(self.take(kind if kind in ('integer', 'real') else 'integer'))
+        return tuple(values)
+
+    def left(self):
+        return len(self.tokens) - self.at
+
+    def done(self):
+        if self.at != len(self.tokens):
+            raise CgmError('%s at line %d: %d parameters left over' % (self.e.name, self.e.offset,
+                                                                     len(self.tokens) - self.at))
+
+
+def encoding_of(data):
+    """'binary', 'character' or 'clear text', from the metafile's beginning."""
+    if data[:2] == b'\x30\x20':
+        return 'character'
+    if data[:7] == b' Beg_MF':
+        return 'clear text'
+    return 'binary'
 
 
 DEFAULT_PRECISIONS = {'integer': 16, 'index': 16, 'colour': 8, 'colour index': 8, 'real': (1, 16, 16),
@@ -203,26 +573,50 @@ class Metafile:
         self.defaults = default_attributes()
         self.pictures = []
         self.elements = []
+        self.encoding = 'binary'
 
 
 def decode(data):
-    """The metafile in DATA: descriptor, defaults and pictures."""
+    """The metafile in DATA (bytes, in any of the three encodings):
+    descriptor, defaults and pictures."""
     mf = Metafile()
-    mf.elements = elements(data)
+    mf.encoding = encoding = encoding_of(data)
+    if encoding == 'character':
+        mf.elements = character_elements(data)
+    elif encoding == 'clear text':
+        mf.elements = clear_text_elements(data.decode('latin-1').replace('\r\n', '\n'))
+    else:
+        mf.elements = elements(data)
+    binary = encoding == 'binary'
     prec = dict(DEFAULT_PRECISIONS)
     state = 'start'  # start, descriptor, picture, body, end
     attrs = None
     picture = None
-    pattern_tables = {}
+
+    def reader(e):
+        if encoding == 'character':
+            return CharacterReader(e)
+        if encoding == 'clear text':
+            return ClearTextReader(e)
+        return Reader(e, prec)
 
     def fail(e, what):
         raise CgmError('%s at %d: %s' % (e.name, e.offset, what))
+
+    def defined_colour(e, index):
+        if index not in attrs['colours']:
+            fail(e, 'colour index %d is not defined in %s' % (index, picture['name']))
+        return index
+
+    def zero(e, r, what):
+        if r.integer() != 0:
+            fail(e, 'the %s is not 0' % what)
 
     for e in mf.elements:
         key = (e.cls, e.id)
         if key == (0, 0):
             continue
-        r = Reader(e, prec)
+        r = reader(e) if key != (1, 12) else None
         if state == 'end':
             fail(e, 'after END METAFILE')
         if state == 'start':
@@ -237,40 +631,55 @@ def decode(data):
         if key == (1, 12):
             if state != 'descriptor':
                 fail(e, 'defaults outside the descriptor')
-            inner = elements(e.params)
-            for sub in inner:
+            for sub in (elements(e.params) if binary else e.inner):
                 if (sub.cls, sub.id) == (0, 0):
                     continue
                 if sub.cls in (0, 1, 4):
                     fail(e, 'holds %s' % sub.name)
-                apply_attribute(sub, Reader(sub, prec), mf.defaults, prec, mf.descriptor, pattern_tables)
+                sub_reader = reader(sub)
+                if (sub.cls, sub.id) == (5, 34) and encoding == 'character':
+                    start = sub_reader.colour_index()
+                    zero(sub, sub_reader, 'colour table\'s second integer')
+                    k = 0
+                    while sub_reader.left():
+                        mf.defaults['colours'][start + k] = sub_reader.colour()
+                        k += 1
+                    sub_reader.done()
+                    continue
+                if (sub.cls, sub.id) == (3, 2) and not binary:
+                    mf.descriptor.setdefault('precisions', {})['vdc real'] = sub_reader.numbers()
+                    sub_reader.done()
+                    continue
+                apply_attribute(sub, sub_reader, mf.defaults, prec, mf.descriptor)
             continue
         if e.cls == 1:
             if state != 'descriptor':
                 fail(e, 'descriptor element after the first picture')
+            precisions = mf.descriptor.setdefault('precisions', {})
+            names = {(1, 4): 'integer', (1, 5): 'real', (1, 6): 'index', (1, 7): 'colour', (1, 8): 'colour index'}
             if key == (1, 1):
                 mf.descriptor['version'] = r.integer()
             elif key == (1, 2):
                 mf.descriptor['description'] = r.string()
             elif key == (1, 3):
                 prec['vdc type'] = r.enum()
-            elif key == (1, 4):
-                prec['integer'] = r.integer()
+            elif key in names and not binary:
+                precisions[names[key]] = r.numbers()
             elif key == (1, 5):
-                prec['real'] = (r.enum(), r.integer(), r.integer())
-            elif key == (1, 6):
-                prec['index'] = r.integer()
-            elif key == (1, 7):
-                prec['colour'] = r.integer()
-            elif key == (1, 8):
-                prec['colour index'] = r.integer()
+                prec['real'] = precisions['real'] = (r.enum(), r.integer(), r.integer())
+            elif key in names:
+                prec[names[key]] = r.integer()
+                precisions[names[key]] = (prec[names[key]],)
             elif key == (1, 9):
                 mf.descriptor['maximum colour index'] = r.colour_index()
             elif key == (1, 10):
                 mf.descriptor['colour value extent'] = (r.colour(), r.colour())
             elif key == (1, 11):
-                n = r.integer()
-                mf.descriptor['element list'] = [(r.index(), r.index()) for _ in range(n)]
+                if binary:
+                    n = r.integer()
+                    mf.descriptor['element list'] = [(r.index(), r.index()) for _ in range(n)]
+                else:
+                    mf.descriptor['element list'] = r.string()
             elif key == (1, 14):
                 sets = []
                 while r.left():
@@ -291,6 +700,8 @@ def decode(data):
                        'elements': []}
             picture['vdc extent'] = mf.descriptor.get('vdc extent')
             r.done()
+            # Every picture begins with the defaults: colours and patterns of
+            # an earlier picture are gone.
             attrs = copy.deepcopy(mf.defaults)
             mf.pictures.append(picture)
             state = 'picture'
@@ -318,12 +729,11 @@ def decode(data):
                 fail(e, 'picture descriptor element outside a picture descriptor')
             if key == (2, 1):
                 mode = r.enum()
-                factor = struct.unpack('>f', r.take(4))[0]
-                picture['scaling'] = (mode, factor)
+                picture['scaling'] = (mode, r.scale_factor())
             elif key == (2, 7):
                 picture['background'] = r.colour()
             else:
-                apply_attribute(e, r, attrs, prec, picture, pattern_tables)
+                apply_attribute(e, r, attrs, prec, picture)
             r.done()
             continue
         if state != 'body':
@@ -332,6 +742,8 @@ def decode(data):
         if e.cls == 5:
             if key == (5, 34):
                 start = r.colour_index()
+                if encoding == 'character':
+                    zero(e, r, 'colour table\'s second integer')
                 colours = []
                 while r.left():
                     colours.append(r.colour())
@@ -342,16 +754,18 @@ def decode(data):
                 index = r.index()
                 nx, ny = r.integer(), r.integer()
                 local = r.integer()
-                cells = [r.colour_index(local or None) for _ in range(nx * ny)]
+                if encoding == 'character':
+                    zero(e, r, 'pattern table\'s integer after the precision')
+                cells = [defined_colour(e, r.colour_index(local or None)) for _ in range(nx * ny)]
                 picture['pattern tables'].setdefault(index, []).append((nx, ny, cells))
                 attrs['patterns'][index] = (nx, ny, cells)
             else:
-                apply_attribute(e, r, attrs, prec, picture, pattern_tables)
+                apply_attribute(e, r, attrs, prec, picture)
             r.done()
             continue
         prim = {'kind': e.name}
         if key in ((4, 1), (4, 3), (4, 7)):
-            if r.left() % 8 if prec['vdc type'] == 1 else False:
+            if binary and prec['vdc type'] == 1 and r.left() % 8:
                 fail(e, 'a point list of %d bytes' % r.left())
             points = []
             while r.left():
@@ -360,38 +774,52 @@ def decode(data):
             if key == (4, 1):
                 if len(points) < 2:
                     fail(e, 'fewer than 2 points')
-                prim.update(colour=attrs['line colour'], type=attrs['line type'], width=attrs['line width'])
+                prim.update(colour=defined_colour(e, attrs['line colour']), type=attrs['line type'],
+                            width=attrs['line width'])
             elif key == (4, 3):
-                prim.update(colour=attrs['marker colour'], type=attrs['marker type'], size=attrs['marker size'])
+                prim.update(colour=defined_colour(e, attrs['marker colour']), type=attrs['marker type'],
+                            size=attrs['marker size'])
             else:
-                prim.update(style=attrs['interior style'], colour=attrs['fill colour'],
-                            hatch=attrs['hatch index'], pattern=attrs['pattern index'],
-                            pattern_size=attrs['pattern size'])
+                style = attrs['interior style']
+                prim.update(style=style, colour=attrs['fill colour'], hatch=attrs['hatch index'],
+                            pattern=attrs['pattern index'], pattern_size=attrs['pattern size'])
+                if style == 2:
+                    if attrs['pattern index'] not in attrs['patterns']:
+                        fail(e, 'pattern %d is not defined in %s' % (attrs['pattern index'], picture['name']))
+                    if attrs['pattern size'] is None:
+                        fail(e, 'a pattern fill without a PATTERN SIZE in %s' % picture['name'])
+                    prim['pattern_cells'] = attrs['patterns'][attrs['pattern index']]
+                elif style != 4:
+                    defined_colour(e, attrs['fill colour'])
         elif key == (4, 4):
             prim['point'] = r.point()
             prim['final'] = r.enum()
             prim['text'] = r.string()
-            prim.update(colour=attrs['text colour'], height=attrs['height'], orientation=attrs['orientation'],
-                        expansion=attrs['expansion'], spacing=attrs['spacing'], font=attrs['text font'],
-                        character_set=attrs['character set'])
+            prim.update(colour=defined_colour(e, attrs['text colour']), height=attrs['height'],
+                        orientation=attrs['orientation'], expansion=attrs['expansion'], spacing=attrs['spacing'],
+                        font=attrs['text font'], character_set=attrs['character set'])
         elif key == (4, 9):
             prim['corners'] = (r.point(), r.point(), r.point())
             nx, ny, local = r.integer(), r.integer(), r.integer()
-            mode = r.enum()
-            if mode != 1:
-                fail(e, 'cell representation %d' % mode)
+            if binary:
+                mode = r.enum()
+                if mode != 1:
+                    fail(e, 'cell representation %d' % mode)
+            elif encoding == 'character':
+                zero(e, r, 'cell array\'s integer after the precision')
             prim['nx'], prim['ny'] = nx, ny
-            prim['cells'] = [r.colour_index(local or None) for _ in range(nx * ny)]
+            prim['cells'] = [defined_colour(e, r.colour_index(local or None)) for _ in range(nx * ny)]
         elif key == (4, 12):
             prim['centre'] = r.point()
             prim['radius'] = r.vdc()
-            prim.update(style=attrs['interior style'], colour=attrs['fill colour'])
+            prim.update(style=attrs['interior style'], colour=defined_colour(e, attrs['fill colour']))
         elif key == (4, 15):
             prim['centre'] = r.point()
             prim['start'] = r.point()
             prim['end'] = r.point()
             prim['radius'] = r.vdc()
-            prim.update(colour=attrs['line colour'], type=attrs['line type'], width=attrs['line width'])
+            prim.update(colour=defined_colour(e, attrs['line colour']), type=attrs['line type'],
+                        width=attrs['line width'])
         else:
             fail(e, 'not a primitive this reader knows')
         r.done()
@@ -402,7 +830,7 @@ def decode(data):
     return mf
 
 
-def apply_attribute(e, r, attrs, prec, target, pattern_tables):
+def apply_attribute(e, r, attrs, prec, target):
     key = (e.cls, e.id)
     if key == (3, 2):
         prec['vdc real'] = (r.enum(), r.integer(), r.integer())
@@ -503,7 +931,7 @@ def render(mf, png, picture_index=0, pixels=800):
             if style == 1:
                 face = rgb(prim, prim['colour'])
             elif style == 2:
-                nx, ny, cells = pic['pattern tables'].get(prim['pattern'], [(1, 1, [prim['colour']])])[0]
+                nx, ny, cells = prim['pattern_cells']
                 face = [sum(rgb(prim, c)[k] for c in cells) / len(cells) for k in range(3)]
             else:
                 face = 'none'
@@ -536,7 +964,7 @@ def render(mf, png, picture_index=0, pixels=800):
 def main():
     with open(sys.argv[1], 'rb') as f:
         mf = decode(f.read())
-    print('metafile %r, %d pictures' % (mf.name, len(mf.pictures)))
+    print('%s metafile %r, %d pictures' % (mf.encoding, mf.name, len(mf.pictures)))
     for key, value in mf.descriptor.items():
         print('  %s: %r' % (key, value))
     for pic in mf.pictures:

@@ -15,8 +15,12 @@
 //     a square in the generated pattern 180 (pattern 5 in colours 1 and 2)
 //     drawn twice; the text "Kestra été" in colour 9; a full circle and an
 //     arc in colour 6; a row of 9 cells; colour 300 (becomes 1) for a short
-//     line; the longest text an item holds, 238 characters.
-//   pictures 2..N: a diagonal in colour 2 (only with --repeat).
+//     line; the longest text an item holds, 238 characters; user pattern 3
+//     (2 x 2 cells in colours 9, 2, 2, 9) defined and a square filled with
+//     it.
+//   pictures 2..N (only with --repeat): a diagonal in colour 2, a line in
+//     colour 9, a square in the generated pattern 180 and one in user
+//     pattern 3, none of them defined again.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -73,6 +77,12 @@ void sampleSquare(float x, float y, float side) {
   sampleLine({{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}, {x, y}});
 }
 
+void sampleFilledSquare(int fill, float x, float y, float side) {
+  PRMWRD(GRIP_ITEM_SETTING, 11, fill);
+  sampleSquare(x, y, side);
+  PRMWRD(GRIP_ITEM_SETTING, 11, 0);
+}
+
 void samplePictureOne() {
   const std::vector<int> colours = {8, 200, 100, 50, 10, 20, 30};
   PRMDAT(GRIP_ITEM_COLOUR, 1, colours);
@@ -99,11 +109,7 @@ void samplePictureOne() {
   PRMWRD(GRIP_ITEM_SETTING, 11, 1);
   sampleLine({{0.1F, 0.1F}, {0.3F, 0.1F}, {0.2F, 0.3F}, {0.1F, 0.1F}});
   PRMWRD(GRIP_ITEM_SETTING, 11, 0);
-  for (int k = 0; k < 2; ++k) {
-    PRMWRD(GRIP_ITEM_SETTING, 11, 180);
-    sampleSquare(0.35F + 0.15F * static_cast<float>(k), 0.1F, 0.1F);
-    PRMWRD(GRIP_ITEM_SETTING, 11, 0);
-  }
+  for (int k = 0; k < 2; ++k) sampleFilledSquare(180, 0.35F + 0.15F * static_cast<float>(k), 0.1F, 0.1F);
   sampleColour(9);
   sampleText("Kestra \xE9t\xE9", 0.4F, 0.3F, 0.05F, 0.35F);
   sampleColour(6);
@@ -122,6 +128,19 @@ void samplePictureOne() {
   sampleColour(300);
   sampleLine({{0.6F, 0.05F}, {0.7F, 0.05F}});
   sampleText(std::string(238, 'x'), 0.05F, 0.92F, 0.01F, 0.9F);
+  const std::vector<int> userPattern = {3, 2, 2, 9, 2, 2, 9};
+  PRMDAT(GRIP_ITEM_COLOUR, 2, userPattern);
+  sampleFilledSquare(3, 0.86F, 0.3F, 0.08F);
+}
+
+// What the first picture defined, used again without being defined again.
+void sampleLaterPicture() {
+  sampleColour(2);
+  sampleLine({{0.1F, 0.1F}, {0.9F, 0.9F}});
+  sampleColour(9);
+  sampleLine({{0.1F, 0.8F}, {0.4F, 0.8F}});
+  sampleFilledSquare(180, 0.6F, 0.1F, 0.1F);
+  sampleFilledSquare(3, 0.75F, 0.1F, 0.1F);
 }
 
 }  // namespace
@@ -164,8 +183,7 @@ int main(int argc, char** argv) {
   for (int picture = 2; picture <= repeat; ++picture) {
     CLRDEV(kSampleType, 0);
     BGNPIC(picture);
-    sampleColour(2);
-    sampleLine({{0.1F, 0.1F}, {0.9F, 0.9F}});
+    sampleLaterPicture();
     ENDPIC();
   }
   RLSDEV(kSampleType);

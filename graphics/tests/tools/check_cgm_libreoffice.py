@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""LibreOffice as a second reader of the binary metafiles: the package's
+test page drawn onto the CGM device (code 335) as the plot presentation
+opens it, converted by `soffice --headless --convert-to pdf` (a page per
+picture), rendered by Ghostscript to PNG and checked by content against
+the same metafile read by cgm_decode.py.
+
+  check_cgm_libreoffice.py PAGE_PROGRAM
+
+Ends with 77 (skipped) where soffice or gs is not installed.
+
+LibreOffice's import is read as it is: it puts a picture on a slide of
+28 cm x 15.75 cm, the VDC extent's width over the slide's 28 cm (28000 of
+its 1/100 mm for 27 VDC units), y downwards from the extent's top, so the
+lowest 3.8 VDC units fall off the slide. It departs from the metafile
+standard in ways this check steps round rather than take for faults of the
+file: a colour index defined once (the defaults define 0 to 7) keeps that
+first colour whatever COLOUR TABLE redefines it later; lines and fills whose
+colour was never set in the picture are white, not colour 1; line types
+other than solid are drawn solid; patterns are drawn in the fill colour;
+and a string of 128 to 254 characters (which the binary encoding writes
+with its one count byte) makes it refuse the whole file, since it reads the
+count byte as a signed number. So the ink checked here is that of solid
+lines and filled areas in colours LibreOffice reads as the standard does,
+and the blank places are those of the page's description.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cgm_decode  # noqa: E402
+import check_command_file as page  # noqa: E402
+from check_cgm import Faults, expect_run, run  # noqa: E402
+
+SKIPPED = 77
+DPI = 72
+CM_PER_VDC = 28.0 / 27.0  # LibreOffice's slide width over the VDC extent's
+VDC_TOP = 19.0
+
+
+def page_pixel(x, y):
+    """The PNG pixel (column, row) of the VDC point (x, y)."""
+    scale = CM_PER_VDC / 2.54 * DPI
+    return int(round(x * scale)), int(round((VDC_TOP - y) * scale))
+
+
+class Picture:
+    def __init__(self, png, faults):
+        import matplotlib
+        matplotlib.use('Agg')
+        import matplotlib.image
+        self.image = matplotlib.image.imread(png)[:, :, :3]
+        self.name = os.path.basename(png)
+        self.faults = faults
+
+    def block(self, x, y, radius):
+        col, row = page_pixel(x, y)
+        rows, cols = self.image.shape[0], self.image.shape[1]
+        if not (radius <= col < cols - radius and radius <= row < rows - radius):
+            return None
+        return self.image[row - radius:row + radius + 1, col - radius:col + radius + 1].reshape(-1, 3)
+
+    def has(self, x, y, rgb, what, radius=2):
+        part = self.block(x, y, radius)
+        if part is None:
+            return False
+        want = [c / 255.0 for c in rgb]
+        return self.faults.check(any(all(abs(p[k] - want[k]) < 0.12 for k in range(3)) for p in part),
+                                 '%s: no %s in %r near VDC (%.3f, %.3f)' % (self.name, what, rgb, x, y))
+
+    def blank(self, x, y, what, radius=4):
+        part = self.block(x, y, radius)
+        if part is not None:
+            self.faults.check(all(all(c > 0.95 for c in p) for p in part),
+                              '%s: ink near %s (VDC %.3f, %.3f)' % (self.name, what, x, y))
+
+
+def libreoffice_colours(mf, pic):
+    """The colours LibreOffice draws with: the defaults' for indices they
+    define, else the first COLOUR TABLE of the picture that defines one."""
+    colours = dict(mf.defaults['colours'])
+    for start, table in pic['colour tables']:
+        for k, c in enumerate(table):
+            colours.setdefault(start + k, c)
+    return colours
+
+
+def check_picture(mf, k, png, blank, faults):
+    """Ink of LibreOffice's picture where the metafile draws solid lines and
+    solid fills in colours that both readers agree on, none at the blank
+    places; answers how many places were checked for ink."""
+    pic = mf.pictures[k]
+    picture = Picture(png, faults)
+    theirs = libreoffice_colours(mf, pic)
+    checked = 0
+    for prim in pic['primitives']:
+        index = prim.get('colour')
+        if index in (None, 0, 1):
+            continue
+        rgb = prim['colours'][index]
+        if theirs.get(index) != rgb or rgb == (255, 255, 255):
+            continue
+        points = prim.get('points', [])
+        if prim['kind'] == 'POLYLINE' and prim['type'] == 1:
+            for (x0, y0), (x1, y1) in zip(points, points[1:]):
+                if picture.has((x0 + x1) / 2, (y0 + y1) / 2, rgb, 'line'):
+                    checked += 1
+        elif prim['kind'] == 'POLYGON' and prim['style'] == 1:
+            x = sum(p[0] for p in points) / len(points)
+            y = sum(p[1] for p in points) / len(points)
+            if picture.has(x, y, rgb, 'fill', radius=1):
+                checked += 1
+    for what, nx, ny in blank:
+        picture.blank(nx * VDC_TOP, ny * VDC_TOP, what)
+    return checked
+
+
+def main():
+    soffice, gs = shutil.which('soffice'), shutil.which('gs')
+    if not (soffice and gs):
+        print('soffice or gs is not installed: LibreOffice is not asked')
+        return SKIPPED
+    page_program = os.path.abspath(sys.argv[1])
+    faults = Faults()
+    with tempfile.TemporaryDirectory(prefix='grip-cgm-lo-') as folder:
+        path = os.path.join(folder, 'page plot.cgm')
+        result = run(page_program, ['--device', '56', '--variant', '3', '--options', '1,3,0,0,27,19,1', path],
+                     folder)
+        expect_run(faults, 'test page', result, 0, ['Plot file closed'])
+        with open(path, 'rb') as f:
+            mf = cgm_decode.decode(f.read())
+        out = os.path.join(folder, 'out')
+        env = dict(os.environ, HOME=os.path.join(folder, 'home'))
+        profile = 'file://' + os.path.join(folder, 'profile')
+        result = subprocess.run([soffice, '-env:UserInstallation=' + profile, '--headless', '--convert-to', 'pdf',
+                                 '--outdir', out, path], cwd=folder, env=env, capture_output=True, timeout=300)
+        pdf = os.path.join(out, 'page plot.pdf')
+        expect_run(faults, 'soffice', result, 0, [r'-> .*page plot\.pdf'], ['could not be loaded'])
+        if not faults.check(os.path.exists(pdf), 'soffice wrote no PDF'):
+            return report(faults)
+        pngs = os.path.join(os.environ.get('KESTRA_CGM_PNG_DIR', out), 'libreoffice-%d.png')
+        result = subprocess.run([gs, '-q', '-dSAFER', '-dNOPAUSE', '-dBATCH', '-sDEVICE=png16m', '-r%d' % DPI,
+                                 '-sOutputFile=' + pngs, pdf], capture_output=True)
+        expect_run(faults, 'gs', result, 0)
+        pages = [pngs % k for k in range(1, 4) if os.path.exists(pngs % k)]
+        if not faults.check(len(pages) == len(mf.pictures) == 2, 'LibreOffice made %d pages of %d pictures' %
+                            (len(pages), len(mf.pictures))):
+            return report(faults)
+        for k, (png, (_, blank)) in enumerate(zip(pages, (page.first_page_marks(), page.second_page_marks()))):
+            checked = check_picture(mf, k, png, blank, faults)
+            faults.check(checked >= 20, '%s: only %d places of ink checked' % (os.path.basename(png), checked))
+    return report(faults)
+
+
+def report(faults):
+    for fault in faults:
+        print('FAILED: ' + fault)
+    return 1 if faults else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
