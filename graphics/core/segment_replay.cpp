@@ -697,6 +697,15 @@ bool segmentsCross(double ax, double ay, double bx, double by, double cx, double
   return s1 * s2 <= 0 && s3 * s4 <= 0 && !(s1 == 0 && s2 == 0 && s3 == 0 && s4 == 0);
 }
 
+// The four edges of the hit area's box, each from (x, y) to (x, y).
+std::array<std::array<int, 4>, 4> areaEdges() {
+  const std::array<int, 4>& a = g_replay.area;
+  return {{{a[0], a[1], a[2], a[1]},
+           {a[2], a[1], a[2], a[3]},
+           {a[2], a[3], a[0], a[3]},
+           {a[0], a[3], a[0], a[1]}}};
+}
+
 // Whether a line from (x1, y1) to (x2, y2), or the point when both are the
 // same, touches the hit area.
 bool hits(int x1, int y1, int x2, int y2) {
@@ -706,10 +715,7 @@ bool hits(int x1, int y1, int x2, int y2) {
   if ((c1 & c2) != 0) return false;
   if (!r.polygonArea) {
     if (c1 == 0 || c2 == 0) return true;
-    const std::array<std::array<int, 4>, 4> edges{{{r.area[0], r.area[1], r.area[2], r.area[1]},
-                                                   {r.area[2], r.area[1], r.area[2], r.area[3]},
-                                                   {r.area[2], r.area[3], r.area[0], r.area[3]},
-                                                   {r.area[0], r.area[3], r.area[0], r.area[1]}}};
+    const std::array<std::array<int, 4>, 4> edges = areaEdges();
     return std::any_of(edges.begin(), edges.end(), [&](const std::array<int, 4>& e) {
       return segmentsCross(x1, y1, x2, y2, e[0], e[1], e[2], e[3]);
     });
@@ -762,10 +768,7 @@ bool arcHits(int cx, int cy, int x1, int y1, int x2, int y2, bool clockwise) {
     return false;
   };
   if (!r.polygonArea) {
-    const std::array<std::array<int, 4>, 4> edges{{{r.area[0], r.area[1], r.area[2], r.area[1]},
-                                                   {r.area[2], r.area[1], r.area[2], r.area[3]},
-                                                   {r.area[2], r.area[3], r.area[0], r.area[3]},
-                                                   {r.area[0], r.area[3], r.area[0], r.area[1]}}};
+    const std::array<std::array<int, 4>, 4> edges = areaEdges();
     return std::any_of(edges.begin(), edges.end(),
                        [&](const std::array<int, 4>& e) { return edgeMeets(e[0], e[1], e[2], e[3]); });
   }

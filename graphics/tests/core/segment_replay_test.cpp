@@ -103,6 +103,29 @@ class GripSegmentReplay : public GripTest {
     }
     return v;
   }
+  // Points FIRST .. FIRST + |COUNT| - 1 of POINTS as one batch of the hit
+  // polygon (COUNT above 0 for the last batch).
+  void polygonBatch(const std::vector<std::pair<float, float>>& points, int first, int count) {
+    state().item.word(3) = first;
+    state().item.word(4) = count;
+    for (int i = 0; i < std::abs(count); ++i) {
+      state().item.setDataReal(4 + 2 * i, points[static_cast<std::size_t>(first - 1 + i)].first);
+      state().item.setDataReal(5 + 2 * i, points[static_cast<std::size_t>(first - 1 + i)].second);
+    }
+    SEGDRV(9);
+  }
+  // The pictures a hit search at (x, y) finds; FLAG below -10 searches with
+  // the hit polygon moved there.
+  std::vector<int> hitsAt(float x, float y, float flag = 0) {
+    state().item.word(1) = 0;
+    state().item.setReal(1, x);
+    state().item.setReal(2, y);
+    state().item.setReal(3, flag);
+    SEGDRV(5);
+    std::vector<int> found;
+    for (int i = 1; i <= 10 && state().item.word(i) != 0; ++i) found.push_back(state().item.word(i));
+    return found;
+  }
   std::pair<int, int> record(int picture) {
     int block = state().segments.bufferChain;
     const int q = SEGFND(state().devices.currentSlot, picture, block, 0);
@@ -256,31 +279,11 @@ TEST_F(GripSegmentReplay, HitPolygonInTwoBatches) {
   const std::vector<std::pair<float, float>> points{{0.6F, 0.6F},   {0.75F, 0.55F}, {0.9F, 0.6F},
                                                     {0.95F, 0.75F}, {0.9F, 0.9F},   {0.75F, 0.95F},
                                                     {0.6F, 0.9F},   {0.55F, 0.75F}};
-  auto batch = [&](int first, int count) {
-    state().item.word(3) = first;
-    state().item.word(4) = count;
-    for (int i = 0; i < std::abs(count); ++i) {
-      state().item.setDataReal(4 + 2 * i, points[static_cast<std::size_t>(first - 1 + i)].first);
-      state().item.setDataReal(5 + 2 * i, points[static_cast<std::size_t>(first - 1 + i)].second);
-    }
-    SEGDRV(9);
-  };
-  batch(1, -5);
-  batch(6, 3);
-  state().item.word(1) = 0;
-  state().item.setReal(1, 0);
-  state().item.setReal(2, 0);
-  state().item.setReal(3, -11.0F);
-  SEGDRV(5);
-  EXPECT_EQ(state().item.word(1), 2);
-  EXPECT_EQ(state().item.word(2), 0);
+  polygonBatch(points, 1, -5);
+  polygonBatch(points, 6, 3);
+  EXPECT_EQ(hitsAt(0, 0, -11.0F), std::vector<int>{2});
   // Moved by (-0.5, -0.5) the polygon lies around picture 1.
-  state().item.word(1) = 0;
-  state().item.setReal(1, -0.5F);
-  state().item.setReal(2, -0.5F);
-  state().item.setReal(3, -11.0F);
-  SEGDRV(5);
-  EXPECT_EQ(state().item.word(1), 1);
+  EXPECT_EQ(hitsAt(-0.5F, -0.5F, -11.0F), std::vector<int>{1});
 }
 
 TEST_F(GripSegmentReplay, DeferredShowIsDrawnWhenTheDeferralEnds) {
@@ -340,32 +343,10 @@ TEST_F(GripSegmentReplay, HitSearchFollowsCirclesAndArcs) {
       {0.8F, 0.5F, {2, 3}},                         // the arcs' common start
       {0.95F, 0.95F, {}},                           // inside the box of the circles only
   };
-  for (const Case& c : cases) {
-    state().item.word(1) = 0;
-    state().item.setReal(1, c.x);
-    state().item.setReal(2, c.y);
-    state().item.setReal(3, 0);
-    SEGDRV(5);
-    std::vector<int> found;
-    for (int i = 1; i <= 10 && state().item.word(i) != 0; ++i) found.push_back(state().item.word(i));
-    EXPECT_EQ(found, c.hits) << c.x << " " << c.y;
-  }
+  for (const Case& c : cases) EXPECT_EQ(hitsAt(c.x, c.y), c.hits) << c.x << " " << c.y;
   // A small triangle around 45 degrees on the outer radius, as hit polygon.
-  const std::vector<std::pair<float, float>> triangle{{0.68F, 0.68F}, {0.76F, 0.68F}, {0.72F, 0.76F}};
-  state().item.word(3) = 1;
-  state().item.word(4) = 3;
-  for (std::size_t i = 0; i < triangle.size(); ++i) {
-    state().item.setDataReal(4 + 2 * static_cast<int>(i), triangle[i].first);
-    state().item.setDataReal(5 + 2 * static_cast<int>(i), triangle[i].second);
-  }
-  SEGDRV(9);
-  state().item.word(1) = 0;
-  state().item.setReal(1, 0);
-  state().item.setReal(2, 0);
-  state().item.setReal(3, -11.0F);
-  SEGDRV(5);
-  EXPECT_EQ(state().item.word(1), 2);
-  EXPECT_EQ(state().item.word(2), 0);
+  polygonBatch({{0.68F, 0.68F}, {0.76F, 0.68F}, {0.72F, 0.76F}}, 1, 3);
+  EXPECT_EQ(hitsAt(0, 0, -11.0F), std::vector<int>{2});
 }
 
 // The redraw request of device window 1, as the replay receives it.
