@@ -84,6 +84,7 @@ void polygons() {
 void plotFile(benchmark::State& state, const Format& F, void (*draw)(), int count) {
   const std::string file = benchFile();
   std::uintmax_t bytes = 0;
+  std::uintmax_t fileBytes = 0;
   for (auto _ : state) {
     int channel = -1;
     if (F.textUnit) {
@@ -111,10 +112,12 @@ void plotFile(benchmark::State& state, const Format& F, void (*draw)(), int coun
     } else {
       GripFileClose(channel);
     }
-    bytes += std::filesystem::file_size(file);
+    fileBytes = std::filesystem::file_size(file);
+    bytes += fileBytes;
   }
   std::filesystem::remove_all(std::filesystem::path(file).parent_path());
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+  state.counters["file_bytes"] = static_cast<double>(fileBytes);
   state.SetItemsProcessed(state.iterations() * count);
 }
 

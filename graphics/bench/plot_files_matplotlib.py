@@ -9,8 +9,8 @@ point is written as the driver writes it.
   plot_files_matplotlib.py [PLOT_FILES_BENCH]
 
 Given the benchmark program (kestra_graphics_bench_plot_files_bench), it is
-run first, in the same run on the same machine, and its rows (wall time,
-bytes per iteration from its counters) join the table.
+run first, in the same run on the same machine, and its rows (mean wall
+time of one file, the file's size) join the table.
 """
 import json
 import os
@@ -89,8 +89,9 @@ def bench_rows(program):
         what = 'segments' if 'Segments' in name else 'polygons'
         fmt = name.replace('Segments100000', '').replace('Polygons1000', '')
         seconds = b['real_time'] / 1e3 if b['time_unit'] == 'ms' else b['real_time'] / 1e9
-        size = b['bytes_per_second'] * seconds
-        rows.append((fmt, what, seconds * 1e3, size, b['bytes_per_second'] / 1e6, b['items_per_second']))
+        size = b['file_bytes']
+        count = SEGMENTS if what == 'segments' else POLYGONS
+        rows.append((fmt, what, seconds * 1e3, size, size / seconds / 1e6, count / seconds))
     return rows
 
 
