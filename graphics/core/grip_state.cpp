@@ -3,6 +3,8 @@
 
 #include "graphics/core/devices.hpp"
 #include "graphics/core/grip_errors.hpp"
+#include "graphics/core/segment_replay.hpp"
+#include "graphics/core/segment_store.hpp"
 #include "graphics/drivers/word_arena.hpp"
 
 namespace kestra {
@@ -14,6 +16,11 @@ GRIPSTATE& gripState() {
 
 void PKGINI() {
   GRIPSTATE& s = gripState();
+  // A restart forgets the store: its blocks are given back first, so that
+  // restarting again and again does not take ever more memory, and the
+  // replay lets go of the records it held in them.
+  segReleaseAll();
+  segReplayReset();
   // The first-use flags record which libraries have been initialised; the
   // package's own flag is set by the entry check that runs this.
   const auto firstUse = s.firstUse;

@@ -7,12 +7,14 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <numbers>
 #include <vector>
 
 #include "graphics/core/driver_call.hpp"
 #include "graphics/core/grip_errors.hpp"
 #include "graphics/core/grip_state.hpp"
 #include "graphics/core/inquiries.hpp"
+#include "graphics/core/pictures.hpp"
 #include "graphics/core/segment_store.hpp"
 #include "graphics/drivers/word_arena.hpp"
 
@@ -385,14 +387,60 @@ void decodeRecord(int block, int q, const Decoded& out) {
 
 void replayRecord(int block, int q) {
   if (st().picture.pictureNumber == 0) sendSetUps();
-  if (st().segments.replaySuppression) {
+  // Suppressed, the replay is no longer announced to the device: the picture
+  // is drawn as a picture of its own, through the package onto the default
+  // pseudo device when that is the background device, else bracketed by
+  // the picture items.
+  const bool suppressed = st().segments.replaySuppression;
+  const bool ontoBackground = suppressed && st().devices.backgroundDevice == 0;
+  if (ontoBackground) {
+    BGNPIC(tagOf(block, q) & GRIP_MAX_PICTURE);
+  } else if (suppressed) {
     sendWord(gripNumberWord(GRIP_ITEM_PICTURE_BRACKET, 1));
   } else {
     sendWord(kPictureBegins);
   }
   decodeRecord(block, q, Decoded{[](std::span<const int> words) { sendItem(words); }, {}});
-  if (st().segments.replaySuppression) sendWord(gripNumberWord(GRIP_ITEM_PICTURE_BRACKET, 0));
+  if (ontoBackground) {
+    ENDPIC();
+  } else if (suppressed) {
+    sendWord(gripNumberWord(GRIP_ITEM_PICTURE_BRACKET, 0));
+  }
 }
+
+// The device a walk draws on: with the replay suppressed and the default
+// pseudo device (code 0) as the background device, the first slot holding
+// it is current for the walk; the current slot comes back after.
+class WalkDevice {
+ public:
+  WalkDevice() : saved_(st().devices) {
+    GripDeviceState& d = st().devices;
+    if (!st().segments.replaySuppression || d.backgroundDevice != 0) return;
+    for (int k = 1; k <= GRIP_SLOTS; ++k) {
+      const int number = d.slot(k).deviceNumber;
+      if (number != 0 && d.types.at(static_cast<std::size_t>(number - 1)) == 0) {
+        d.currentSlot = k;
+        d.currentDeviceNumber = number;
+        d.currentType = 0;
+        switched_ = true;
+        return;
+      }
+    }
+  }
+  ~WalkDevice() {
+    if (!switched_) return;
+    GripDeviceState& d = st().devices;
+    d.currentSlot = saved_.currentSlot;
+    d.currentDeviceNumber = saved_.currentDeviceNumber;
+    d.currentType = saved_.currentType;
+  }
+  WalkDevice(const WalkDevice&) = delete;
+  WalkDevice& operator=(const WalkDevice&) = delete;
+
+ private:
+  GripDeviceState saved_;
+  bool switched_ = false;
+};
 
 // Visits the shown records of SLOT in increasing picture number over the
 // first blocks of the buffer chain, from key FROM on; VISIT answers false to
@@ -430,7 +478,9 @@ int walkFrom(int slot, int from, const std::function<bool(int block, int positio
 }
 
 void replaySlot() {
-  walkFrom(st().devices.currentSlot, 0, [](int block, int position) {
+  const int slot = st().devices.currentSlot;
+  const WalkDevice device;
+  walkFrom(slot, 0, [](int block, int position) {
     replayRecord(block, position);
     return true;
   });
@@ -647,6 +697,15 @@ bool segmentsCross(double ax, double ay, double bx, double by, double cx, double
   return s1 * s2 <= 0 && s3 * s4 <= 0 && !(s1 == 0 && s2 == 0 && s3 == 0 && s4 == 0);
 }
 
+// The four edges of the hit area's box, each from (x, y) to (x, y).
+std::array<std::array<int, 4>, 4> areaEdges() {
+  const std::array<int, 4>& a = g_replay.area;
+  return {{{a[0], a[1], a[2], a[1]},
+           {a[2], a[1], a[2], a[3]},
+           {a[2], a[3], a[0], a[3]},
+           {a[0], a[3], a[0], a[1]}}};
+}
+
 // Whether a line from (x1, y1) to (x2, y2), or the point when both are the
 // same, touches the hit area.
 bool hits(int x1, int y1, int x2, int y2) {
@@ -656,10 +715,7 @@ bool hits(int x1, int y1, int x2, int y2) {
   if ((c1 & c2) != 0) return false;
   if (!r.polygonArea) {
     if (c1 == 0 || c2 == 0) return true;
-    const std::array<std::array<int, 4>, 4> edges{{{r.area[0], r.area[1], r.area[2], r.area[1]},
-                                                   {r.area[2], r.area[1], r.area[2], r.area[3]},
-                                                   {r.area[2], r.area[3], r.area[0], r.area[3]},
-                                                   {r.area[0], r.area[3], r.area[0], r.area[1]}}};
+    const std::array<std::array<int, 4>, 4> edges = areaEdges();
     return std::any_of(edges.begin(), edges.end(), [&](const std::array<int, 4>& e) {
       return segmentsCross(x1, y1, x2, y2, e[0], e[1], e[2], e[3]);
     });
@@ -672,22 +728,97 @@ bool hits(int x1, int y1, int x2, int y2) {
   return false;
 }
 
+// Whether the point lies in the hit area.
+bool inArea(double x, double y) {
+  const ReplayState& r = g_replay;
+  if (x < r.area[0] || x > r.area[2] || y < r.area[1] || y > r.area[3]) return false;
+  return !r.polygonArea || insidePolygon(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+}
+
+// Whether the arc around (cx, cy) from (x1, y1) to (x2, y2), clockwise when
+// CLOCKWISE, a full circle when its ends meet, touches the hit area: the box
+// of its circle first, then an end inside the area, then the points where
+// the circle meets the area's edges, taken when their angle lies on the arc.
+bool arcHits(int cx, int cy, int x1, int y1, int x2, int y2, bool clockwise) {
+  const ReplayState& r = g_replay;
+  const double radius = std::hypot(x1 - cx, y1 - cy);
+  const int box = static_cast<int>(radius + 0.9999);
+  if ((regionCode(cx - box, cy - box, r.area) & regionCode(cx + box, cy + box, r.area)) != 0) return false;
+  const bool full = std::abs(x2 - x1) <= 2 && std::abs(y2 - y1) <= 2;
+  if (inArea(x1, y1) || (!full && inArea(x2, y2))) return true;
+  constexpr double kTurn = 2 * std::numbers::pi;
+  auto turn = [&](double a) { return std::fmod(std::fmod(a, kTurn) + kTurn, kTurn); };
+  const double start = std::atan2(y1 - cy, x1 - cx);
+  const double end = std::atan2(y2 - cy, x2 - cx);
+  // The arc runs counter-clockwise from FROM over SPAN radians.
+  const double from = clockwise ? end : start;
+  const double span = full ? kTurn : turn(clockwise ? start - end : end - start);
+  auto onArc = [&](double x, double y) { return turn(std::atan2(y - cy, x - cx) - from) <= span + 1e-9; };
+  auto edgeMeets = [&](double ax, double ay, double bx, double by) {
+    // |A + t (B - A) - C| = radius, t in 0..1.
+    const double ex = bx - ax, ey = by - ay, fx = ax - cx, fy = ay - cy;
+    const double a = ex * ex + ey * ey;
+    const double b = 2 * (fx * ex + fy * ey);
+    const double c = fx * fx + fy * fy - radius * radius;
+    const double d = b * b - 4 * a * c;
+    if (a == 0 || d < 0) return false;
+    for (const double t : {(-b - std::sqrt(d)) / (2 * a), (-b + std::sqrt(d)) / (2 * a)}) {
+      if (t >= 0 && t <= 1 && onArc(ax + t * ex, ay + t * ey)) return true;
+    }
+    return false;
+  };
+  if (!r.polygonArea) {
+    const std::array<std::array<int, 4>, 4> edges = areaEdges();
+    return std::any_of(edges.begin(), edges.end(),
+                       [&](const std::array<int, 4>& e) { return edgeMeets(e[0], e[1], e[2], e[3]); });
+  }
+  for (std::size_t i = 0; i + 1 < r.polygonX.size(); ++i) {
+    if (edgeMeets(r.polygonX[i], r.polygonY[i], r.polygonX[i + 1], r.polygonY[i + 1])) return true;
+  }
+  return false;
+}
+
 bool recordHit(int block, int position) {
   bool hit = false;
-  int lastX = 0;
-  int lastY = 0;
+  int lastX = 0, lastY = 0;
+  int endX = 0, endY = 0;
+  int centreX = 0, centreY = 0;
   bool havePoint = false;
-  decodeRecord(block, position, Decoded{{}, [&](int cls, int x, int y) {
-                                          if (hit) return;
-                                          if (cls == 3 && havePoint) {
-                                            hit = hits(lastX, lastY, x, y);
-                                          } else if (cls != 3 && cls != 1 && cls != 5 && cls != 9) {
-                                            hit = hits(x, y, x, y);
-                                          }
-                                          lastX = x;
-                                          lastY = y;
-                                          havePoint = true;
-                                        }});
+  const auto onItem = [&](std::span<const int> words) {
+    const int type = words[0] & 15;
+    const int cls = (words[0] >> 4) & 15;
+    if (type == GRIP_ITEM_SETTING && (cls == 8 || cls == 9)) {
+      if (!hit && havePoint) hit = arcHits(centreX, centreY, lastX, lastY, endX, endY, (words[0] >> 8) == 1);
+    } else if (type != GRIP_ITEM_TEXT) {
+      return;
+    }
+    // An arc and a text end at their end point.
+    lastX = endX;
+    lastY = endY;
+  };
+  const auto onPoint = [&](int cls, int x, int y) {
+    if (cls == 5) {
+      endX = x;
+      endY = y;
+      return;
+    }
+    if (cls == 9) {
+      centreX = x;
+      centreY = y;
+      return;
+    }
+    if (!hit) {
+      if (cls == 3 && havePoint) {
+        hit = hits(lastX, lastY, x, y);
+      } else if (cls != 3 && cls != 1) {
+        hit = hits(x, y, x, y);
+      }
+    }
+    lastX = x;
+    lastY = y;
+    havePoint = true;
+  };
+  decodeRecord(block, position, Decoded{onItem, onPoint});
   return hit;
 }
 

@@ -20,7 +20,8 @@ namespace kestra {
 // highlight one picture, 9 points of a hit polygon; others do nothing.
 void SEGDRV(int operation);
 
-// The replay's start state (first call), for tests.
+// The replay's start state (first call): at the package's restart, which
+// gives back the store's blocks, and for tests.
 void segReplayReset();
 
 }  // namespace kestra

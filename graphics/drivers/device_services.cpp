@@ -2,6 +2,7 @@
 #include "graphics/drivers/device_services.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -75,6 +76,34 @@ int GripWriteChars(int descriptor, std::span<const int> chars) {
   if (!failed && filled > 0) flush();
   if (!failed) return static_cast<int>(chars.size());
   return written == 0 ? -1 : static_cast<int>(written);
+}
+
+long long GripFilePosition(int descriptor) {
+  if (descriptor == 0) descriptor = STDOUT_FILENO;
+  struct stat info {};
+  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  // Appending puts every write at the end, wherever it was aimed.
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  if (flags < 0 || (flags & O_APPEND) != 0) return -1;
+  const off_t position = ::lseek(descriptor, 0, SEEK_CUR);
+  return position < 0 ? -1 : static_cast<long long>(position);
+}
+
+int GripRewriteChars(int descriptor, long long offset, std::span<const int> chars) {
+  if (descriptor == 0) descriptor = STDOUT_FILENO;
+  if (offset < 0) return -1;
+  std::string bytes;
+  bytes.reserve(chars.size());
+  for (const int c : chars) bytes.push_back(static_cast<char>(c & 0xff));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::pwrite(descriptor, bytes.data() + done, bytes.size() - done,
+                                 static_cast<off_t>(offset + static_cast<long long>(done)));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return -1;
+    done += static_cast<std::size_t>(put);
+  }
+  return static_cast<int>(bytes.size());
 }
 
 int GripReadLine(int descriptor, std::span<int> chars) {

@@ -27,6 +27,18 @@ inline constexpr int GRIP_IO_CHUNK = 80;
 // none was. An empty array writes nothing and returns 0.
 int GripWriteChars(int descriptor, std::span<const int> chars);
 
+// The byte position of DESCRIPTOR's file where the next write lands (0 stands
+// for standard output), when bytes already written there can be written again
+// in place: a regular file not opened for appending. Otherwise (a pipe, a
+// terminal, a socket, an appending file) -1.
+long long GripFilePosition(int descriptor);
+
+// Writes the characters (the low byte of every word) over the bytes of
+// DESCRIPTOR's file from byte OFFSET on, without moving the position of the
+// next write. Returns the number of characters given when every one was
+// written, else -1.
+int GripRewriteChars(int descriptor, long long offset, std::span<const int> chars);
+
 // Reads one line from DESCRIPTOR (1 stands for standard input), in reads of
 // at most 80 bytes. The newline ends the line and is not stored; so does the
 // end of input and a read that fails. Every other byte (a carriage return

@@ -151,19 +151,35 @@ struct HPGSTATE {
   bool silent = false;
 };
 
-HPGSTATE g_hpg;
+// One state for each of the five plotter device numbers: the package keeps
+// several of them open at once, each with its own plot file, and one
+// plotter's pages must never go on in another's state or into another's file.
+constexpr std::array<int, 5> kPlotterDevices = {5, 10, 18, 44, 47};
+std::array<HPGSTATE, kPlotterDevices.size()> g_hpgStates;
+HPGSTATE* g_hpgActive = g_hpgStates.data();
+
+HPGSTATE& hpg() { return *g_hpgActive; }
+
+// Makes the state of the package's current device the driver's; a device
+// number of no plotter keeps the state in use.
+void selectPlotterState() {
+  const int number = gripState().devices.currentDeviceNumber;
+  for (std::size_t k = 0; k < kPlotterDevices.size(); ++k) {
+    if (kPlotterDevices[k] == number) g_hpgActive = &g_hpgStates[k];
+  }
+}
 int g_replyWaitMs = HPG_REPLY_WAIT_MS;
 
-bool interactive() { return !g_hpg.fileMode; }
+bool interactive() { return !hpg().fileMode; }
 
 void hpgFail(int status) {
-  if (g_hpg.failure == 0) g_hpg.failure = status;
+  if (hpg().failure == 0) hpg().failure = status;
 }
 
 // Writes the buffer out. A write that does not reach the descriptor is
 // remembered as the failure; nothing after it is written.
 void hpgFlush() {
-  HPGSTATE& s = g_hpg;
+  HPGSTATE& s = hpg();
   if (s.buffer.empty()) return;
   if (s.failure == HPG_STATUS_WRITE_FAILED) {
     s.buffer.clear();
@@ -186,14 +202,14 @@ void hpgFlush() {
 }
 
 void put(std::string_view text) {
-  g_hpg.buffer.append(text);
-  if (static_cast<int>(g_hpg.buffer.size()) >= kBufferThreshold) hpgFlush();
+  hpg().buffer.append(text);
+  if (static_cast<int>(hpg().buffer.size()) >= kBufferThreshold) hpgFlush();
 }
 void putChar(char c) { put(std::string_view(&c, 1)); }
 
 // An instruction other than a coordinate list: coordinates never follow it.
 void foreign(std::string_view text) {
-  HPGSTATE& s = g_hpg;
+  HPGSTATE& s = hpg();
   if (s.coordMode == 0) s.coordMode = 2;
   put(text);
 }
@@ -235,7 +251,7 @@ int truncToInt(double v) { return static_cast<int>(std::clamp(std::trunc(v), -2.
 // bytes; every chunk waits at most the reply wait. Answers the characters
 // stored, or -1 when nothing came in time or the input ended before a line.
 int hpgReadLine(std::array<int, kReplyChars>& chars) {
-  const int fd = g_hpg.descriptor == 1 ? 0 : g_hpg.descriptor;
+  const int fd = hpg().descriptor == 1 ? 0 : hpg().descriptor;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_replyWaitMs);
   std::array<char, GRIP_IO_CHUNK> chunk{};
   int stored = 0;
@@ -266,7 +282,7 @@ int hpgReadLine(std::array<int, kReplyChars>& chars) {
 // numbers, 0 for an empty reply or an acknowledgement, -1 when the plotter
 // gave nothing: then the driver fails and asks nothing more.
 int hpgReply(std::array<int, kReplyChars>* line = nullptr) {
-  HPGSTATE& s = g_hpg;
+  HPGSTATE& s = hpg();
   hpgFlush();
   if (s.silent || s.failure != 0) return -1;
   std::array<int, kReplyChars> chars{};
@@ -320,15 +336,15 @@ int hpgReply(std::array<int, kReplyChars>* line = nullptr) {
 // keeps saying "not yet" for five minutes.
 template <typename Done>
 void hpgWaitStatus(std::string_view request, Done done) {
-  if (g_hpg.silent || g_hpg.failure != 0) return;
+  if (hpg().silent || hpg().failure != 0) return;
   for (int k = 0; k < kStatusPolls; ++k) {
     GripSleep(500);
     put(request);
     if (hpgReply() < 0) return;
-    if (done(g_hpg.status)) return;
+    if (done(hpg().status)) return;
   }
   hpgFail(HPG_STATUS_NO_REPLY);
-  g_hpg.silent = true;
+  hpg().silent = true;
 }
 
 // ---- device control -------------------------------------------------------------
@@ -338,27 +354,27 @@ std::string escape(std::string_view text) { return std::string(1, kEsc) + std::s
 // HPGONF: the plotter between terminal and computer switched on or off (not
 // the 7440); both write the buffer out.
 void plotterOn() {
-  HPGSTATE& s = g_hpg;
+  HPGSTATE& s = hpg();
   if (interactive()) GripSleep(500);
   if (s.model != 7440) put(escape(".("));
   hpgFlush();
   s.plotterOn = true;
 }
 void plotterOff() {
-  HPGSTATE& s = g_hpg;
+  HPGSTATE& s = hpg();
   if (s.model != 7440) put(escape(".)"));
   hpgFlush();
   s.plotterOn = false;
 }
 void ensureOn() {
-  if (!g_hpg.plotterOn) plotterOn();
+  if (!hpg().plotterOn) plotterOn();
 }
 
 // ---- geometry -------------------------------------------------------------------
 
 // Transformation from window coordinates to plotter units.
 void hpgWindow() {
-  HPGSTATE& s = g_hpg;
+  HPGSTATE& s = hpg();
   const double wx = s.window[0] != 0.0 ? s.window[0] : 1.0;
   const double wy = s.window[2] != 0.0 ? s.window[2] : 1.0;
   s.sx = s.viewport[0] / wx * s.unitsX;
@@ -368,12 +384,12 @@ void hpgWindow() {
   s.transformValid = true;
 }
 
-PointR transform(double x, double y) { return {x * g_hpg.sx + g_hpg.ox, y * g_hpg.sy + g_hpg.oy}; }
+PointR transform(double x, double y) { return {x * hpg().sx + hpg().ox, y * hpg().sy + hpg().oy}; }
 PointI toInt(PointR p) { return {truncToInt(p.x), truncToInt(p.y)}; }
 
 // HPGLIM: the plotting limits and what follows from them.
 void hpgLimits() {
-  HPGSTATE& s = g_hpg;
+  HPGSTATE& s = hpg();
   if (s.fileMode) {
     s.p1 = {0, 0};
     if (s.model == 7475) {
@@ -448,7 +464,7 @@ void hpgLimits() {
 
 // HPGMOV: to the integer point P with the pen down (1) or up (0).
 void hpgMove(PointI p, int pen) {
-  HPGSTATE& s = g_hpg;
+  HPGSTATE& s = hpg();
   if (pen != s.penState) {
     foreign(pen == 1 ? "PD" : "PU");
     s.penState = pen;
@@ -472,12 +488,12 @@ void hpgMove(PointI p, int pen) {
 // A foreign instruction after which the next position is written absolute.
 void absoluteNext(std::string_view text) {
   put(text);
-  g_hpg.coordMode = 1;
+  hpg().coordMode = 1;
 }
 
 // HPGLTY: the line type LT, written when it differs from the one written.
 void hpgLineType(int lineType) {
-  HPGSTATE& s = g_hpg;
+  HPGSTATE& s = hpg();
   const int lt = lineType == 2 ? 1 : lineType;
   if (lt == s.lineTypeWritten) return;
   s.lineTypeWritten = lt;
@@ -503,7 +519,7 @@ void hpgDigitise();
 
 // HPGPAG: the page change and the pen selection that are pending.
 void hpgPage(bool selectPen = true) {
-  HPGSTATE& s = g_hpg;
+  HPGSTATE& s = hpg();
   if (s.model >= 7550 && s.penState == 1) {
     foreign("PU");
     s.penState = 0;
@@ -560,12 +576,12 @@ void hpgPage(bool selectPen = true) {
 // Plotter on when off, then the pending page and pen.
 void beforeOutput() {
   ensureOn();
-  if (g_hpg.pagePending || g_hpg.penChangePending) hpgPage();
+  if (hpg().pagePending || hpg().penChangePending) hpgPage();
 }
 
 // HPGDIG: a point digitised by the operator (only with a plotter).
 void hpgDigitise() {
-  HPGSTATE& s = g_hpg;
+  HPGSTATE& s = hpg();
   if (s.fileMode) return;
   if (s.penState == 1) {
     foreign("PU");
@@ -582,7 +598,7 @@ void hpgDigitise() {
 // ---- items --------------------------------------------------------------------------
 
 void hpgReset() {
-  HPGSTATE& s = g_hpg;
+  HPGSTATE& s = hpg();
   s.penState = 0;
   s.coordMode = 1;
   s.pendingMove = 0;
@@ -603,7 +619,7 @@ void hpgReset() {
 }
 
 void hpgOpen(GripControlArea& c) {
-  HPGSTATE& s = g_hpg;
+  HPGSTATE& s = hpg();
   const int failure = s.failure;
   const bool told = s.failureTold;
   s = HPGSTATE{};
@@ -689,7 +705,7 @@ void hpgOpen(GripControlArea& c) {
 }
 
 void hpgInquiry(GripControlArea& c) {
-  HPGSTATE& s = g_hpg;
+  HPGSTATE& s = hpg();
   GripItemArea& item = gripState().item;
   if (s.model >= 7550 && s.pagePending) {
     ensureOn();
@@ -715,7 +731,7 @@ void hpgInquiry(GripControlArea& c) {
 
 // Lines and moves (type 5).
 void hpgPoint(int cls, double x, double y) {
-  HPGSTATE& s = g_hpg;
+  HPGSTATE& s = hpg();
   beforeOutput();
   if (!s.transformValid) hpgWindow();
   const PointR p = transform(x, y);
@@ -745,7 +761,7 @@ void hpgPoint(int cls, double x, double y) {
 
 // HPGMRK: a marker of type TYPE at the last point.
 void hpgMarker(int type) {
-  HPGSTATE& s = g_hpg;
+  HPGSTATE& s = hpg();
   beforeOutput();
   if (s.model > 7475) {
     if (s.pendingMove != 0) hpgMove(s.lastI, 0);
@@ -795,11 +811,11 @@ void hpgMarker(int type) {
 // the older sets 2, 3 and 4.
 int setOfIndex(int index) {
   if (index < 1 || index > 11) return 0;
-  return (g_hpg.newSets ? kSetsNew : kSetsOld)[static_cast<std::size_t>(index - 1)];
+  return (hpg().newSets ? kSetsNew : kSetsOld)[static_cast<std::size_t>(index - 1)];
 }
 
 void putLabelChar(int code) {
-  HPGSTATE& s = g_hpg;
+  HPGSTATE& s = hpg();
   code &= 127;
   const bool national = s.setWritten >= 2 && s.setWritten <= 4 && s.setIndex >= 1 && s.setIndex <= 11;
   if (national) {
@@ -823,7 +839,7 @@ void putLabelChar(int code) {
 
 // HPGTXT: a label of N characters, two to a data word.
 void hpgLabel(int n, const GripItemArea& item) {
-  HPGSTATE& s = g_hpg;
+  HPGSTATE& s = hpg();
   beforeOutput();
   const int set = setOfIndex(s.setIndex);
   if (set != s.setWritten) {
@@ -897,7 +913,7 @@ void hpgLabel(int n, const GripItemArea& item) {
 
 // HPGARC: an arc from the last point to A around B; VALUE 1 clockwise.
 void hpgArc(int value) {
-  HPGSTATE& s = g_hpg;
+  HPGSTATE& s = hpg();
   beforeOutput();
   const PointR end = s.auxA;
   if (s.model == 7470 || (s.model == 7440 && !s.variant7440)) {
@@ -944,7 +960,7 @@ void hpgArc(int value) {
 
 // HPGPIC: picture begin (NUMBER > 0) and end.
 void hpgPicture(int number) {
-  HPGSTATE& s = g_hpg;
+  HPGSTATE& s = hpg();
   if (number > 0) {
     if (!s.transformValid) hpgWindow();
     s.dashScale = 1.0;
@@ -967,7 +983,7 @@ void hpgPicture(int number) {
 }
 
 void hpgItem(GripItemArea& item) {
-  HPGSTATE& s = g_hpg;
+  HPGSTATE& s = hpg();
   const int word = item.word(1);
   const int type = word & 15;
   const int cls = (word >> 4) & 15;
@@ -1045,7 +1061,7 @@ void hpgItem(GripItemArea& item) {
 
 // Escape (control 73).
 void hpgEscape(GripControlArea& c) {
-  HPGSTATE& s = g_hpg;
+  HPGSTATE& s = hpg();
   GripItemArea& item = gripState().item;
   if (c.datum(1) == 2316) {
     ensureOn();
@@ -1069,7 +1085,7 @@ void hpgEscape(GripControlArea& c) {
 }
 
 void hpgControl(GripControlArea& c) {
-  HPGSTATE& s = g_hpg;
+  HPGSTATE& s = hpg();
   GripItemArea& item = gripState().item;
   switch (c.controlWord & 63) {
     case GRIP_CTL_OPEN_PARAMETERS - 64:
@@ -1133,7 +1149,7 @@ void hpgControl(GripControlArea& c) {
 }
 
 void hpgClose() {
-  HPGSTATE& s = g_hpg;
+  HPGSTATE& s = hpg();
   if (!s.manualPen) {
     ensureOn();
     foreign("SP");
@@ -1155,7 +1171,7 @@ void hpgClose() {
 
 // The first failure not yet told answers the item status.
 void tellInStatus(GripItemArea& item) {
-  HPGSTATE& s = g_hpg;
+  HPGSTATE& s = hpg();
   if (s.failure != 0 && !s.failureTold) {
     item.status = s.failure;
     s.failureTold = true;
@@ -1172,7 +1188,8 @@ int hpgSetReplyWait(int milliseconds) {
 
 void DRVHPG(int operation) {
   GRIPSTATE& state = gripState();
-  HPGSTATE& s = g_hpg;
+  selectPlotterState();
+  HPGSTATE& s = hpg();
   switch (operation) {
     case GRIP_OUTPUT:
       if (state.item.word(1) == 0) break;

@@ -31,6 +31,9 @@ constexpr int kPsCapabilities = 683;
 // Error 23, severity 3: output did not reach the plot file.
 constexpr int kPsWriteFailed = 233;
 constexpr double kPsNominalWidth = 1.5;
+// Characters kept after "%%BoundingBox: " in the header for the box written
+// there at the end: four integers of up to eleven characters and their blanks.
+constexpr std::size_t kPsHeaderBoxWidth = 48;
 
 // Chunk states of the point buffer.
 constexpr int kChunkNone = -1;
@@ -123,6 +126,7 @@ struct PSCSTATE {
   int descriptor = 1;
   bool writeFailed = false;      // a write did not reach the file: nothing more is written
   bool failureReported = false;  // and the package has been told
+  long long headerBoxAt = -1;    // file position of the header's box, when it can be written again
   // switches
   bool colour = false;
   bool eject = true;
@@ -198,6 +202,7 @@ struct PSCSTATE {
   int rasterWidth = 0;
   int rasterDone = 0;   // pixels of the current image row written
   long codedBytes = 0;  // bytes of raster rows inside the current PxS save
+  long hexBytes = 0;    // bytes written in hexadecimal since the open
   int errorWord = 0;
 };
 
@@ -293,6 +298,7 @@ long long psWhole(double v) {
 
 void psHex(int byte) {
   static constexpr std::string_view kDigits = "0123456789abcdef";
+  ++g_ps.hexBytes;
   psChar(kDigits[static_cast<std::size_t>((byte >> 4) & 15)]);
   psChar(kDigits[static_cast<std::size_t>(byte & 15)]);
 }
@@ -507,30 +513,45 @@ void psStyleLine() {
   psText("SmL^");
 }
 
+// The bounding box in points (llx, lly, urx, ury) from the extents.
+std::array<long long, 4> psBoundingBox() {
+  const PSCSTATE& s = g_ps;
+  // Nothing was drawn: an empty box rather than an inverted one.
+  if (s.xmin > s.xmax || s.ymin > s.ymax) return {0, 0, 0, 0};
+  auto t = [](double v) { return psWhole(0.24 * v); };
+  if (s.landscape) {
+    return {s.m1 + t(s.ymin), s.width + s.m2 - t(s.xmax), s.m1 + t(s.ymax) + 1,
+            s.width + s.m2 - t(s.xmin) + 1};
+  }
+  return {s.m1 + t(s.xmin), s.m2 + t(s.ymin), s.m1 + t(s.xmax) + 1, s.m2 + t(s.ymax) + 1};
+}
+
+// The header said "(atend)" in a field wide enough for the box: readers that
+// take the header's box only (EPS importers, Ghostscript) get the real one,
+// written over it once the file is complete. A box too wide for the field
+// leaves "(atend)", which the trailer answers.
+void psRewriteHeaderBox(const std::array<long long, 4>& box) {
+  PSCSTATE& s = g_ps;
+  if (s.headerBoxAt < 0 || s.writeFailed) return;
+  std::string text;
+  for (const long long v : box) text += std::to_string(v) + ' ';
+  if (text.size() > kPsHeaderBoxWidth) return;
+  text.resize(kPsHeaderBoxWidth, ' ');
+  const std::vector<int> chars(text.begin(), text.end());
+  if (GripRewriteChars(s.descriptor, s.headerBoxAt, chars) != static_cast<int>(chars.size()))
+    s.writeFailed = true;
+}
+
 void psTrailer() {
   PSCSTATE& s = g_ps;
   psText("%%Trailer^Gp$End Gp$Ps restore^%%BoundingBox: ");
-  if (s.xmin > s.xmax || s.ymin > s.ymax) {
-    // Nothing was drawn: an empty box rather than an inverted one.
-    for (int k = 0; k < 4; ++k) psInt(0);
-  } else {
-    auto t = [](double v) { return psWhole(0.24 * v); };
-    if (s.landscape) {
-      psInt(s.m1 + t(s.ymin));
-      psInt(s.width + s.m2 - t(s.xmax));
-      psInt(s.m1 + t(s.ymax) + 1);
-      psInt(s.width + s.m2 - t(s.xmin) + 1);
-    } else {
-      psInt(s.m1 + t(s.xmin));
-      psInt(s.m2 + t(s.ymin));
-      psInt(s.m1 + t(s.xmax) + 1);
-      psInt(s.m2 + t(s.ymax) + 1);
-    }
-  }
+  const std::array<long long, 4> box = psBoundingBox();
+  for (const long long v : box) psInt(v);
   psText("^%%Pages: ");
   psInt(s.page);
   psText("^");
   psFlush();
+  psRewriteHeaderBox(box);
 }
 
 void psPage(int mode) {
@@ -570,7 +591,19 @@ void psHeader() {
   text.assign(1, ' ');
   SYSTXT(2, text, length);
   psRaw(text.substr(0, static_cast<std::size_t>(std::clamp(length, 0, 1))));
-  psText("^%%Pages: (atend)^%%BoundingBox: (atend)^%%EndComments^");
+  psText("^%%Pages: (atend)^%%BoundingBox: ");
+  // On a file that can be written in place the box is given in the header
+  // at the end; a pipe or terminal keeps "(atend)" alone.
+  const long long position = GripFilePosition(s.descriptor);
+  if (position >= 0) {
+    s.headerBoxAt = position + s.fill;
+    std::string field = "(atend)";
+    field.resize(kPsHeaderBoxWidth, ' ');
+    psRaw(field);
+  } else {
+    psRaw("(atend)");
+  }
+  psText("^%%EndComments^");
   psText("save/Gp$Ps exch def/Gp$Sta{Gp$Dict begin}def^");
   psText("/Gp$Dict 52 dict def Gp$Dict begin/Gp$End{end}def^");
   psText("/PgSta{/gpag save def ");
@@ -992,11 +1025,12 @@ void psRasterRow(const GripItemArea& item) {
   psReal(x, 1);
   psReal(y, 1);
   psChar('<');
-  const int before = s.fill;
+  // Counted as written, not from the buffer, which a long row empties.
+  const long before = s.hexBytes;
   PsRunCoder coder;
   for (int i = 0; i < n; ++i) coder.add(item.words[static_cast<std::size_t>(3 + i)]);
   coder.finish();
-  s.codedBytes += std::max(s.fill - before, 0) / 2 + n / 4;
+  s.codedBytes += s.hexBytes - before;
   psText("> ");
   psInt(n);
   psText("PxW^");
@@ -1017,6 +1051,10 @@ void psRasterImage(const GripItemArea& item) {
   psInt(psWhole(d[1] * r + (d[3] - 1) * d[5] * r + 0.5));
   psInt(item.words[3]);
   psText("PhS^");
+  // The image's box belongs to the drawing as much as a row's does: left
+  // out, a reader cropping to the bounding box would cut the image off.
+  psExtend(d[0] * r, d[1] * r);
+  psExtend((d[0] + d[4] * d[2]) * r, (d[1] + d[3] * d[5]) * r);
   s.rasterWidth = std::max(item.words[3], 1);
   s.rasterDone = 0;
   s.rasterMode = true;

@@ -2,7 +2,11 @@
 // device type POSTSCRIPT). It turns the package's items into one
 // Encapsulated PostScript file (EPSF 1.2 structuring comments): a header, a
 // prolog of short drawing procedures, one page per page change of the
-// package, and a trailer with the page count and the bounding box.
+// package, and a trailer with the page count and the bounding box. Written
+// to a regular file, the box is given in the header as well, written over
+// the header's "(atend)" field when the file is finished (readers of EPS
+// files take the header's box only); written to a pipe, the header says
+// "(atend)" alone.
 //
 // The plot file is opened by whoever opens the device: its descriptor is
 // integer device option 1 (0 or less: standard output). The driver writes

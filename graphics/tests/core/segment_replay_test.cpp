@@ -12,6 +12,7 @@
 #include "graphics/core/pictures.hpp"
 #include "graphics/core/segment_replay.hpp"
 #include "graphics/core/segment_store.hpp"
+#include "graphics/drivers/grip_drivers.hpp"
 #include "graphics/drivers/pseudo_device.hpp"
 #include "graphics/geometry/lines.hpp"
 #include "graphics/tests/core/grip_test_fixture.hpp"
@@ -101,6 +102,29 @@ class GripSegmentReplay : public GripTest {
       v.push_back(static_cast<int>(w >> 16));
     }
     return v;
+  }
+  // Points FIRST .. FIRST + |COUNT| - 1 of POINTS as one batch of the hit
+  // polygon (COUNT above 0 for the last batch).
+  void polygonBatch(const std::vector<std::pair<float, float>>& points, int first, int count) {
+    state().item.word(3) = first;
+    state().item.word(4) = count;
+    for (int i = 0; i < std::abs(count); ++i) {
+      state().item.setDataReal(4 + 2 * i, points[static_cast<std::size_t>(first - 1 + i)].first);
+      state().item.setDataReal(5 + 2 * i, points[static_cast<std::size_t>(first - 1 + i)].second);
+    }
+    SEGDRV(9);
+  }
+  // The pictures a hit search at (x, y) finds; FLAG below -10 searches with
+  // the hit polygon moved there.
+  std::vector<int> hitsAt(float x, float y, float flag = 0) {
+    state().item.word(1) = 0;
+    state().item.setReal(1, x);
+    state().item.setReal(2, y);
+    state().item.setReal(3, flag);
+    SEGDRV(5);
+    std::vector<int> found;
+    for (int i = 1; i <= 10 && state().item.word(i) != 0; ++i) found.push_back(state().item.word(i));
+    return found;
   }
   std::pair<int, int> record(int picture) {
     int block = state().segments.bufferChain;
@@ -255,31 +279,11 @@ TEST_F(GripSegmentReplay, HitPolygonInTwoBatches) {
   const std::vector<std::pair<float, float>> points{{0.6F, 0.6F},   {0.75F, 0.55F}, {0.9F, 0.6F},
                                                     {0.95F, 0.75F}, {0.9F, 0.9F},   {0.75F, 0.95F},
                                                     {0.6F, 0.9F},   {0.55F, 0.75F}};
-  auto batch = [&](int first, int count) {
-    state().item.word(3) = first;
-    state().item.word(4) = count;
-    for (int i = 0; i < std::abs(count); ++i) {
-      state().item.setDataReal(4 + 2 * i, points[static_cast<std::size_t>(first - 1 + i)].first);
-      state().item.setDataReal(5 + 2 * i, points[static_cast<std::size_t>(first - 1 + i)].second);
-    }
-    SEGDRV(9);
-  };
-  batch(1, -5);
-  batch(6, 3);
-  state().item.word(1) = 0;
-  state().item.setReal(1, 0);
-  state().item.setReal(2, 0);
-  state().item.setReal(3, -11.0F);
-  SEGDRV(5);
-  EXPECT_EQ(state().item.word(1), 2);
-  EXPECT_EQ(state().item.word(2), 0);
+  polygonBatch(points, 1, -5);
+  polygonBatch(points, 6, 3);
+  EXPECT_EQ(hitsAt(0, 0, -11.0F), std::vector<int>{2});
   // Moved by (-0.5, -0.5) the polygon lies around picture 1.
-  state().item.word(1) = 0;
-  state().item.setReal(1, -0.5F);
-  state().item.setReal(2, -0.5F);
-  state().item.setReal(3, -11.0F);
-  SEGDRV(5);
-  EXPECT_EQ(state().item.word(1), 1);
+  EXPECT_EQ(hitsAt(-0.5F, -0.5F, -11.0F), std::vector<int>{1});
 }
 
 TEST_F(GripSegmentReplay, DeferredShowIsDrawnWhenTheDeferralEnds) {
@@ -302,6 +306,126 @@ TEST_F(GripSegmentReplay, DeferredShowIsDrawnWhenTheDeferralEnds) {
   EXPECT_GE(std::count(words.begin(), words.end(), 29), 1);
   EXPECT_EQ(words.back(), 45);
   ENDPIC();
+}
+
+// Hit areas against circles and arcs (radius 0.2 and 0.3 around the frame's
+// centre): a hit lies on the curve, not inside the disc, and on the part of
+// the circle the arc runs over, in its own direction.
+TEST_F(GripSegmentReplay, HitSearchFollowsCirclesAndArcs) {
+  openRecordOnly();
+  const auto point = [](int cls, float x, float y) {
+    PRMDAT(GRIP_ITEM_POINT, cls, std::span<const float>(std::array<float, 3>{x, y, 0}));
+  };
+  const auto arc = [&](int picture, float startX, float startY, float endX, float endY, int direction) {
+    BGNPIC(picture);
+    point(1, startX, startY);
+    point(9, 0.5F, 0.5F);
+    point(5, endX, endY);
+    PRMWRD(GRIP_ITEM_SETTING, 8, direction);
+    ENDPIC();
+  };
+  arc(1, 0.7F, 0.5F, 0.7F, 0.5F, 0);  // full circle, radius 0.2
+  arc(2, 0.8F, 0.5F, 0.5F, 0.8F, 0);  // 0 to 90 degrees counter-clockwise, radius 0.3
+  arc(3, 0.8F, 0.5F, 0.5F, 0.8F, 1);  // the same ends clockwise: 90 to 360 degrees
+  const float c45 = 0.5F * std::sqrt(2.0F);
+  struct Case {
+    float x, y;
+    std::vector<int> hits;
+  };
+  const std::vector<Case> cases = {
+      {0.5F, 0.5F, {}},                             // the centre
+      {0.5F, 0.31F, {}},                            // inside the circle, off its curve
+      {0.7F, 0.5F, {1}},                            // the circle's start
+      {0.5F + 0.2F * c45, 0.5F + 0.2F * c45, {1}},  // the circle at 45 degrees
+      {0.5F + 0.3F * c45, 0.5F + 0.3F * c45, {2}},  // 45 degrees: the counter-clockwise arc only
+      {0.2F, 0.5F, {3}},                            // 180 degrees: the clockwise arc only
+      {0.5F, 0.2F, {3}},                            // 270 degrees
+      {0.8F, 0.5F, {2, 3}},                         // the arcs' common start
+      {0.95F, 0.95F, {}},                           // inside the box of the circles only
+  };
+  for (const Case& c : cases) EXPECT_EQ(hitsAt(c.x, c.y), c.hits) << c.x << " " << c.y;
+  // A small triangle around 45 degrees on the outer radius, as hit polygon.
+  polygonBatch({{0.68F, 0.68F}, {0.76F, 0.68F}, {0.72F, 0.76F}}, 1, 3);
+  EXPECT_EQ(hitsAt(0, 0, -11.0F), std::vector<int>{2});
+}
+
+// The redraw request of device window 1, as the replay receives it.
+void redrawWindowOne() {
+  gripState().item.word(1) = gripItemWord(GRIP_ITEM_WINDOW, 5, 1);
+  gripState().item.length = 1;
+  SEGDRV(2);
+}
+
+TEST_F(GripSegmentReplay, SuppressedReplayIsAPictureOfItsOwn) {
+  openRecordOnly();
+  drawing(1, 1.0F);
+  drawing(2, 5.0F);
+  state().segments.replaySuppression = true;
+  driver().calls.clear();
+  redrawWindowOne();
+  const std::vector<int> words = itemWords();
+  // No replay announcement: each picture comes between a picture begin and
+  // a picture end item, with its drawing in between.
+  EXPECT_EQ(std::count(words.begin(), words.end(), 29), 0);
+  EXPECT_EQ(std::count(words.begin(), words.end(), gripNumberWord(GRIP_ITEM_PICTURE_BRACKET, 1)), 2);
+  EXPECT_EQ(std::count(words.begin(), words.end(), gripNumberWord(GRIP_ITEM_PICTURE_BRACKET, 0)), 2);
+  EXPECT_GE(drawn().size(), 10U);
+  state().segments.replaySuppression = false;
+}
+
+// What the default pseudo device receives, with the slot current then.
+struct PseudoCall {
+  int slot;
+  int itemWord;
+};
+std::vector<PseudoCall>& pseudoCalls() {
+  static std::vector<PseudoCall> calls;
+  return calls;
+}
+void watchedPseudoDevice(int operation) {
+  if (operation == GRIP_OUTPUT)
+    pseudoCalls().push_back({gripState().devices.currentSlot, gripState().item.word(1)});
+  DRVDEF(operation);
+}
+
+TEST_F(GripSegmentReplay, SuppressedReplayOntoThePseudoBackgroundDevice) {
+  openRecordOnly();
+  const int screenSlot = state().devices.currentSlot;
+  drawing(1, 1.0F);
+  drawing(2, 5.0F);
+  NITDEV(0);
+  const int pseudoSlot = state().devices.currentSlot;
+  ASSERT_NE(pseudoSlot, screenSlot);
+  SELDEV(kScreenCode);
+  gripSetDriver(gripDeviceNumber(0), &watchedPseudoDevice);
+  pseudoCalls().clear();
+  state().devices.backgroundDevice = 0;
+  state().segments.replaySuppression = true;
+  driver().calls.clear();
+  redrawWindowOne();
+  state().segments.replaySuppression = false;
+  state().devices.backgroundDevice = -1;
+  gripSetDriver(gripDeviceNumber(0), nullptr);
+
+  // The screen draws nothing; the pseudo device gets both pictures, begun
+  // and ended by the package, while its slot is current; the screen's slot
+  // is current again after.
+  EXPECT_TRUE(drawn().empty());
+  EXPECT_EQ(state().devices.currentSlot, screenSlot);
+  std::vector<int> pictures;
+  int drawing = 0;
+  for (const PseudoCall& c : pseudoCalls()) {
+    EXPECT_EQ(c.slot, pseudoSlot);
+    if ((c.itemWord & 15) == GRIP_ITEM_PICTURE_BRACKET) pictures.push_back(c.itemWord >> 4);
+    if ((c.itemWord & 15) == GRIP_ITEM_POINT) ++drawing;
+  }
+  EXPECT_EQ(pictures, (std::vector<int>{1, 0, 2, 0}));
+  EXPECT_EQ(drawing, 6);
+  // The pseudo device recorded them as pictures of its own slot.
+  int block = state().segments.bufferChain;
+  EXPECT_NE(SEGFND(pseudoSlot, 1, block, 0), 0);
+  block = state().segments.bufferChain;
+  EXPECT_NE(SEGFND(pseudoSlot, 2, block, 0), 0);
 }
 
 }  // namespace

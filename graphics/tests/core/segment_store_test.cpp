@@ -12,6 +12,7 @@
 #include "graphics/core/pictures.hpp"
 #include "graphics/core/segment_replay.hpp"
 #include "graphics/core/segment_store.hpp"
+#include "graphics/drivers/word_arena.hpp"
 #include "graphics/drivers/pseudo_device.hpp"
 #include "graphics/tests/core/grip_test_fixture.hpp"
 
@@ -206,6 +207,23 @@ void GripSegmentStore::modelRun(int words, int further, int furtherWords) {
     // records were compacted away.
     EXPECT_GT(blocks, 1);
     EXPECT_LT(kept, written);
+  }
+}
+
+// A restart forgets the store and gives its blocks back: restarting again
+// and again after filling a growing buffer takes no more memory each time.
+TEST_F(GripSegmentStore, RestartGivesTheStoresBlocksBack) {
+  const int before = gripBlocksInUse();
+  for (int round = 0; round < 20; ++round) {
+    NITDEV(0);
+    segBufferCreate(1200, 12, 1200);
+    for (int p = 1; p <= 60; ++p) recordPicture(p, 20);
+    int blocks = 0;
+    for (int b = state().segments.bufferChain; b != 0; b = segWord(b, 7)) ++blocks;
+    ASSERT_GT(blocks, 1) << "round " << round;
+    GRIPRST();
+    EXPECT_EQ(state().segments.bufferChain, 0);
+    EXPECT_EQ(gripBlocksInUse(), before) << "round " << round;
   }
 }
 

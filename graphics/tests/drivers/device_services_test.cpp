@@ -276,6 +276,33 @@ TEST(GripFileOpenTest, RefusesNamesItCannotOpenWhole) {
   EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
+TEST(GripFilePositionTest, AnswersWhereAFileCanBeWrittenAgainInPlace) {
+  testsupport::TempFolder folder("grip-position");
+  const int file = GripFileOpen((folder / "f").string());
+  ASSERT_GE(file, 0);
+  EXPECT_EQ(GripFilePosition(file), 0);
+  EXPECT_EQ(GripWriteChars(file, servicesWords("%%BoundingBox: (atend)    \nbody\n")), 32);
+  EXPECT_EQ(GripFilePosition(file), 32);
+  // Written over in place; the next write still lands at the end.
+  EXPECT_EQ(GripRewriteChars(file, 15, servicesWords("1 2 3 4    ")), 11);
+  EXPECT_EQ(GripWriteChars(file, servicesWords("end\n")), 4);
+  EXPECT_EQ(GripFileClose(file), 0);
+  EXPECT_EQ(testsupport::readText(folder / "f"), "%%BoundingBox: 1 2 3 4    \nbody\nend\n");
+
+  // A pipe and an appending file cannot be written in place.
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  EXPECT_EQ(GripFilePosition(pipeEnds[1]), -1);
+  EXPECT_EQ(GripRewriteChars(pipeEnds[1], 0, servicesWords("x")), -1);
+  ::close(pipeEnds[0]);
+  ::close(pipeEnds[1]);
+  const int appending = ::open((folder / "f").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(appending, 0);
+  EXPECT_EQ(GripFilePosition(appending), -1);
+  ::close(appending);
+  EXPECT_EQ(GripFilePosition(-5), -1);
+}
+
 TEST(GripFileCloseTest, AnswersThePlatformsResult) {
   testsupport::TempFolder folder("grip-close");
   const int descriptor = GripFileOpen((folder / "f").string());

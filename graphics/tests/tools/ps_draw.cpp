@@ -4,7 +4,8 @@
 // 90), pictures drawn through the item protocol, the device closed with
 // RLSDEV, the file closed, and only then the file reported as written.
 //
-//   kestra-ps-draw [--colour] [--portrait] [--repeat N] [--drawing shapes|empty|long] FILE
+//   kestra-ps-draw [--colour] [--portrait] [--repeat N]
+//                  [--drawing shapes|empty|long|raster|texts] FILE
 //
 // shapes: page 1 a frame, a thick line, a dashed line, markers, a solid red
 //   square, a blue triangle, a full circle, a pattern-filled square, a
@@ -13,7 +14,16 @@
 // The drawing is drawn N times (default 1).
 // empty: nothing drawn.
 // long:  a polyline of 250 points and a filled area of 150 vertices.
+// raster: raster rows (red and blue halves; a black and white checkerboard
+//   long enough to restart its save), a raster image of eight colour bands
+//   whose rows span two items, and a square filled with a user pattern of
+//   300 x 1 pixels of one colour.
+// texts: strings that need escapes (parentheses, backslash, Latin-1 codes,
+//   the German national set) and justified texts, plain and spaced.
+// The places of both are listed in check_postscript.py.
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -127,6 +137,93 @@ void drawShapes() {
   ENDPIC();
 }
 
+// A raster row of colour indices at (x, y) in pattern pixels, or the next
+// pixels of the current raster image's row.
+void rasterRow(int x, int y, const std::vector<int>& pixels) {
+  std::vector<int> data = {x, y};
+  data.insert(data.end(), pixels.begin(), pixels.end());
+  PRMDAT(GRIP_ITEM_COLOUR, 6, data);
+}
+
+// User pattern K of NX x NY colour indices, sent in items of at most 100.
+void userPattern(int k, int nx, int ny, const std::vector<int>& cells) {
+  for (std::size_t first = 0; first < cells.size(); first += 100) {
+    const std::size_t last = std::min(cells.size(), first + 100);
+    std::vector<int> data = {last < cells.size() ? k + 256 : k, nx, ny};
+    data.insert(data.end(), cells.begin() + static_cast<std::ptrdiff_t>(first),
+                cells.begin() + static_cast<std::ptrdiff_t>(last));
+    PRMDAT(GRIP_ITEM_COLOUR, 2, data);
+  }
+}
+
+void drawRaster() {
+  BGNPIC(1);
+  // 40 rows of 100 pixels at (100, 800): 50 red, 50 blue.
+  std::vector<int> halves(50, 2);
+  halves.resize(100, 4);
+  for (int row = 0; row < 40; ++row) rasterRow(100, 800 + row, halves);
+  // 120 rows of a black and white checkerboard at (400, 650).
+  for (int row = 0; row < 120; ++row) {
+    std::vector<int> cells;
+    for (int k = 0; k < 100; ++k) cells.push_back((k + row) % 2);
+    rasterRow(400, 650 + row, cells);
+  }
+  // An image at (900, 300): 200 pixels a row, 60 rows, each pixel 1 x 2
+  // pattern pixels; eight bands of 25 pixels in colours 2..8 and 1.
+  const std::vector<int> image = {900, 300, 200, 60, 1, 2};
+  PRMDAT(GRIP_ITEM_COLOUR, 4, image);
+  std::vector<int> bands;
+  for (int k = 0; k < 200; ++k) bands.push_back(k < 175 ? 2 + k / 25 : 1);
+  for (int row = 0; row < 60; ++row) {
+    rasterRow(0, 0, std::vector<int>(bands.begin(), bands.begin() + 117));
+    rasterRow(0, 0, std::vector<int>(bands.begin() + 117, bands.end()));
+  }
+  PRMDAT(GRIP_ITEM_COLOUR, 5, std::vector<int>{});
+  // A square filled with user pattern 3: one row of 300 pixels in colour 9.
+  userPattern(3, 300, 1, std::vector<int>(300, 9));
+  filled(3, square(0.1F, 0.1F, 0.2F));
+  ENDPIC();
+}
+
+void justification(float factor) {
+  const std::vector<float> data = {factor};
+  PRMDAT(GRIP_ITEM_ATTRIBUTES, 4, data);
+}
+
+void characterFactors(float width, float height) {
+  const std::vector<float> data = {width, height};
+  PRMDAT(GRIP_ITEM_ATTRIBUTES, 7, data);
+}
+
+void drawTexts() {
+  BGNPIC(1);
+  colour(1);
+  // Character set 0 keeps every code: parentheses and the backslash are
+  // escaped, Latin-1 letters written in octal.
+  PRMWRD(GRIP_ITEM_SETTING, 12, 0);
+  PRMWRD(GRIP_ITEM_SETTING, 13, 1);
+  text("a(b)\\c", 0.1F, 0.85F, 0.06F, 0.3F);
+  text("\xE9t\xE9 \xFC", 0.6F, 0.85F, 0.06F, 0.3F);
+  // The German national set in Times: brackets become umlauts.
+  PRMWRD(GRIP_ITEM_SETTING, 12, 4);
+  PRMWRD(GRIP_ITEM_SETTING, 13, 2);
+  text("[x]", 0.1F, 0.7F, 0.06F, 0.15F);
+  // Justified texts in Helvetica along (0.2 .. 0.8) of their lines:
+  // right-aligned, centred, and right-aligned with wider spacing.
+  PRMWRD(GRIP_ITEM_SETTING, 12, 0);
+  PRMWRD(GRIP_ITEM_SETTING, 13, 1);
+  justification(1.0F);
+  text("RIGHT", 0.2F, 0.5F, 0.06F, 0.6F);
+  justification(0.5F);
+  text("MIDDLE", 0.2F, 0.35F, 0.06F, 0.6F);
+  justification(1.0F);
+  characterFactors(0.9F, 1.0F);
+  text("WIDE", 0.2F, 0.2F, 0.06F, 0.6F);
+  characterFactors(0.7F, 1.0F);
+  justification(0.0F);
+  ENDPIC();
+}
+
 void drawLong() {
   BGNPIC(1);
   colour(1);
@@ -182,6 +279,10 @@ int main(int argc, char** argv) {
       drawShapes();
     } else if (drawing == "long") {
       drawLong();
+    } else if (drawing == "raster") {
+      drawRaster();
+    } else if (drawing == "texts") {
+      drawTexts();
     }
   }
   RLSDEV(kPostScriptCode);

@@ -1,14 +1,21 @@
 #!/usr/bin/env python3
-"""The geometry of postscript_bench.cpp drawn with matplotlib's PostScript
+"""The geometry of plot_files_bench.cpp drawn with matplotlib's PostScript
 and PDF back ends, for comparison: a polyline of 100000 segments, and 1000
 filled hexagons in 15 colours, on an A4 landscape figure. Prints the wall
-time of savefig (best of three), the file size, MB/s and segments (or
-polygons) per second. Path simplification is off, so that every point is
-written as the driver writes it.
+time of savefig (best of three), the file size, MB/s (10^6 bytes) and
+segments (or polygons) per second. Path simplification is off, so that every
+point is written as the driver writes it.
 
-  postscript_matplotlib.py
+  plot_files_matplotlib.py [PLOT_FILES_BENCH]
+
+Given the benchmark program (kestra_graphics_bench_plot_files_bench), it is
+run first, in the same run on the same machine, and its rows (mean wall
+time of one file, the file's size) join the table.
 """
+import json
 import os
+import subprocess
+import sys
 import tempfile
 import time
 
@@ -71,13 +78,33 @@ def measure(make, count, suffix, folder):
     return best, size, size / best / 1e6, count / best
 
 
+def bench_rows(program):
+    """(format, what, ms, bytes, MB/s, per second) of the benchmark program's
+    rows, by wall time."""
+    result = subprocess.run([program, '--benchmark_format=json', '--benchmark_min_time=1'], capture_output=True,
+                            text=True, check=True)
+    rows = []
+    for b in json.loads(result.stdout)['benchmarks']:
+        name = b['name'].split('/')[0]
+        what = 'segments' if 'Segments' in name else 'polygons'
+        fmt = name.replace('Segments100000', '').replace('Polygons1000', '')
+        seconds = b['real_time'] / 1e3 if b['time_unit'] == 'ms' else b['real_time'] / 1e9
+        size = b['file_bytes']
+        count = SEGMENTS if what == 'segments' else POLYGONS
+        rows.append((fmt, what, seconds * 1e3, size, size / seconds / 1e6, count / seconds))
+    return rows
+
+
 def main():
+    rows = bench_rows(sys.argv[1]) if len(sys.argv) > 1 else []
     with tempfile.TemporaryDirectory() as folder:
         for what, make, count in [('segments', segments_figure, SEGMENTS), ('polygons', polygons_figure, POLYGONS)]:
             for suffix in ('.ps', '.pdf'):
                 best, size, mbps, rate = measure(make, count, suffix, folder)
-                print('matplotlib %-4s %-8s %8.1f ms %9d bytes %7.2f MB/s %10.0f %s/s' %
-                      (suffix[1:], what, best * 1e3, size, mbps, rate, what))
+                rows.append(('matplotlib ' + suffix[1:], what, best * 1e3, size, mbps, rate))
+    print('%-16s %-8s %10s %11s %8s %12s' % ('format', 'drawing', 'ms', 'bytes', 'MB/s', 'per second'))
+    for fmt, what, ms, size, mbps, rate in sorted(rows, key=lambda r: (r[1] != 'segments', r[0])):
+        print('%-16s %-8s %10.1f %11.0f %8.2f %12.0f' % (fmt, what, ms, size, mbps, rate))
 
 
 if __name__ == '__main__':
