@@ -10,10 +10,8 @@ ended.
    - PostScript: Ghostscript (not quiet) renders two pages without a
      message, the header's bounding box is the trailer's, the red square
      where the picture put it on page 1, the blue frame on page 2;
-   - CGM binary: cgm_decode.py reads two pictures with the framing intact
-     and renders red and blue ink;
-   - CGM character and clear text: each begins and ends as a metafile does
-     (BEGIN METAFILE ... END PICTURE, END METAFILE), two pictures;
+   - CGM in each of its three encodings: cgm_decode.py reads two pictures
+     with the framing intact and renders red and blue ink;
    - HP-GL/2: hp2xx draws two pages with ink, the file ends as a pure
      HP-GL/2 file does;
    - the five HP-GL pen plotters: each file ends with its model's last
@@ -81,39 +79,24 @@ def check_ps(faults, path, folder):
                                   [255, 255, 255], 2)
 
 
-def check_cgm_binary(faults, path, folder):
+def check_cgm(faults, label, path, folder):
+    """A metafile in any of the three encodings, read by cgm_decode.py
+    (strict framing; every picture defines the colours it uses), drawn
+    with red ink in its first picture and blue in its second."""
     try:
         with open(path, 'rb') as f:
             mf = cgm_decode.decode(f.read())
     except (OSError, cgm_decode.CgmError) as e:
-        faults.append('cgm binary: %s' % e)
+        faults.append('cgm %s: %s' % (label, e))
         return
     if len(mf.pictures) != 2:
-        faults.append('cgm binary: %d pictures, not 2' % len(mf.pictures))
+        faults.append('cgm %s: %d pictures, not 2' % (label, len(mf.pictures)))
         return
     for k, rgb in ((0, (255, 0, 0)), (1, (0, 0, 255))):
-        png = os.path.join(folder, 'cgm-%d.png' % k)
+        png = os.path.join(folder, 'cgm-%s-%d.png' % (label.replace(' ', '-'), k))
         cgm_decode.render(mf, png, k)
         if not has_colour(load(png), rgb):
-            faults.append('cgm binary picture %d: no ink of %s' % (k + 1, rgb))
-
-
-def check_cgm_character(faults, path):
-    with open(path, 'rb') as f:
-        data = f.read()
-    if not data.startswith(b'\x30\x20\x1b\x5c\x1b\x58CGM ') or not data.endswith(b'\x30\x24\x0a\x30\x21\x0a'):
-        faults.append('cgm character: begins %r, ends %r' % (data[:10], data[-8:]))
-    if data.count(b'\x1b\x58PICTURE 00') != 2:
-        faults.append('cgm character: %d pictures, not 2' % data.count(b'\x1b\x58PICTURE 00'))
-
-
-def check_cgm_clear(faults, path):
-    with open(path, encoding='latin-1') as f:
-        lines = f.read().splitlines()
-    if lines[:1] != [' Beg_MF'] or lines[-4:] != [' EndPic', ' ;', ' End_MF', ' ;']:
-        faults.append('cgm clear text: begins %r, ends %r' % (lines[:1], lines[-4:]))
-    if lines.count(' BegPic') != 2:
-        faults.append('cgm clear text: %d pictures, not 2' % lines.count(' BegPic'))
+            faults.append('cgm %s picture %d: no ink of %s' % (label, k + 1, rgb))
 
 
 class Checks:
@@ -172,11 +155,11 @@ def check_files(faults, folder, names):
         if name == 'ps.eps':
             check_ps(faults, path, folder)
         elif name == 'cgm-binary.cgm':
-            check_cgm_binary(faults, path, folder)
+            check_cgm(faults, 'binary', path, folder)
         elif name == 'cgm-character.cgm':
-            check_cgm_character(faults, path)
+            check_cgm(faults, 'character', path, folder)
         elif name == 'cgm-clear.cgm':
-            check_cgm_clear(faults, path)
+            check_cgm(faults, 'clear text', path, folder)
         elif name == 'hpgl2.hgl':
             check_hpgl2_file(faults, path, folder)
         elif name in PENS:
