@@ -8,6 +8,7 @@
 #include "graphics/core/grip_errors.hpp"
 #include "graphics/geometry/lines.hpp"
 #include "graphs/axes/axes.hpp"
+#include "graphs/curves/curves.hpp"
 #include "graphs/frame/graph_frame.hpp"
 
 namespace kestra {
@@ -35,9 +36,11 @@ void gridsDraw(int n, int lineType, int kind) {
 }
 
 // A marker of type 3 in the package's marker size at a grid crossing.
+// A marker of type 3 in the package's marker size, through the library's own
+// marker shapes, so that grid marks look like the markers of the curves.
 void gridsMarker(float x, float y) {
-  LINE(x, y, 0);
-  MARKER(3);
+  float size = -1.0F;
+  MARDRW(3, x, y, size);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "graphs/axes/axes.hpp"
 #include "graphs/axes/grids.hpp"
 #include "graphs/axes/labels.hpp"
+#include "graphs/curves/curves.hpp"
 #include "graphs/frame/graph_frame.hpp"
 #include "graphs/tests/graph_test_fixture.hpp"
 
@@ -352,6 +353,32 @@ TEST_F(AxesDrawing, DottedGridAtTheCrossingsWithTheOtherAxisTicks) {
       expectLine(d, xPage(2.0F * static_cast<float>(column)), y, xPage(2.0F * static_cast<float>(column)), y,
                  "dot " + std::to_string(column) + " " + std::to_string(i));
     }
+  }
+}
+
+TEST_F(AxesDrawing, MarkerGridIsTheLibrarysMarkerAtEachCrossing) {
+  defineAxes();
+  AXIS(1, 1);
+  recorder().clear();
+  AXGRD(1, -1);
+  const std::vector<DrawnLine> grid = recorder().lines;
+  // The same crossings as the dotted grid, each marked by the library's
+  // marker 3 in the package's marker size, drawn directly for comparison.
+  recorder().clear();
+  for (int column = 0; column < 6; ++column) {
+    for (int i = 0; i < 5; ++i) {
+      const float y =
+          column % 2 == 0 ? 0.85F - 0.175F * static_cast<float>(i) : 0.15F + 0.175F * static_cast<float>(i);
+      float size = -1.0F;
+      MARDRW(3, xPage(2.0F * static_cast<float>(column)), y, size);
+    }
+  }
+  const std::vector<DrawnLine>& markers = recorder().lines;
+  ASSERT_FALSE(markers.empty());
+  ASSERT_EQ(grid.size(), markers.size());
+  for (std::size_t k = 0; k < grid.size(); ++k) {
+    expectLine(grid[k], markers[k].x0, markers[k].y0, markers[k].x1, markers[k].y1,
+               "marker line " + std::to_string(k));
   }
 }
 
