@@ -174,6 +174,7 @@ void M3VIEW() {
   s.transform.fitScale = out.fitScale;
   s.transform.plot = out.plot;
   if (out.singular) {
+    SETARG(0);
     ERRREP(kSurfaceViewSingular, 0);
   } else {
     s.transform.eye = out.eye;
