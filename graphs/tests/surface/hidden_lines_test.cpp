@@ -385,6 +385,35 @@ TEST_F(HiddenLinesTest, VersionRecord) {
   EXPECT_EQ(compiler, std::string(4, ' '));
 }
 
+TEST_F(HiddenLinesTest, WallFlagsCloseTheBoxBelowTheSurface) {
+  // A level surface at 0.5 over [0, 1]^2 in a box from z 0 to 1, the eye far
+  // along +x and a little up. A point on the wall x = 0 below the surface
+  // looks out under it: seen from underneath through the open side x = 1,
+  // hidden when that side is a wall from the box floor up.
+  SurfaceGrid grid;
+  grid.xmin = 0;
+  grid.xmax = 1;
+  grid.ymin = 0;
+  grid.ymax = 1;
+  grid.dx = 0.25F;
+  grid.dy = 0.25F;
+  grid.lastRow = 5;
+  grid.lastColumn = 5;
+  grid.rows = 5;
+  grid.eye = {0.0F, 1.0F, 0.0F, 0.2F};
+  const std::vector<float> z(25, 0.5F);
+  for (const bool wall : {false, true}) {
+    grid.wallX = wall;
+    EXPECT_EQ(surfaceVisibility(grid, z, 5, 0.0F, 0.5F, 0.25F), wall ? kSurfaceHidden : kSurfaceBelow);
+    // Above the surface the walls change nothing.
+    EXPECT_EQ(surfaceVisibility(grid, z, 5, 0.0F, 0.5F, 0.75F), kSurfaceAbove);
+  }
+  // The wall across y does not close the side x = 1.
+  grid.wallX = false;
+  grid.wallY = true;
+  EXPECT_EQ(surfaceVisibility(grid, z, 5, 0.0F, 0.5F, 0.25F), kSurfaceBelow);
+}
+
 TEST_F(HiddenLinesTest, WorkMapKeepsTwoBitsPerPoint) {
   SurfaceGrid grid;
   grid.firstRow = 1;
