@@ -78,12 +78,11 @@ def scaling(s):
 TURN = np.array([[1.0, 0, 0, 0], [0, 0, 1.0, 0], [0, -1.0, 0, 0], [0, 0, 0, 1.0]])
 
 
-def view_case(name, angles, scales, lower, upper, page_lo, page_hi):
-    """angles: None for the default view, else (a1, a2 degrees, f)."""
-    given = [s is not None for s in scales]
+def view_matrices(angles, scales, lower, upper, page_lo, page_hi):
+    """V, T, the eye (w, x, y, z) and the fit scale of a view: angles None for
+    the default view, else (a1, a2 degrees, f); scales None where not given."""
     s = [x if x is not None else 1.0 for x in scales]
     if angles is None:
-        mode = 2
         a, b, c = 1.0, -1.0, 1.0
         v = [a * s[0], c * s[2], -b * s[1]]
         perspective = False
@@ -93,7 +92,6 @@ def view_case(name, angles, scales, lower, upper, page_lo, page_hi):
         d = f if f > 0 else 0.001
         v = [math.sin(r1) * math.cos(r2) / d, math.sin(r2) / d, math.cos(r1) * math.cos(r2) / d]
         perspective = f != 0
-        mode = 3 if perspective else 4
     centre = (np.array(lower) + np.array(upper)) / 2.0
     V = camera(v, perspective) @ translation(-(TURN[:3, :3] @ (np.array(s) * centre))) @ TURN @ scaling(s)
     eye = np.linalg.inv(V) @ np.array([0.0, 0.0, 1.0, 0.0])
@@ -106,6 +104,13 @@ def view_case(name, angles, scales, lower, upper, page_lo, page_hi):
     page_lo, page_hi = np.array(page_lo), np.array(page_hi)
     fit = min(1.0e30, *((page_hi - page_lo) / (hi - lo)))
     T = translation((page_lo + page_hi) / 2.0) @ scaling([fit] * 3) @ translation(-(lo + hi) / 2.0) @ V
+    return V, T, eye, fit
+
+
+def view_case(name, angles, scales, lower, upper, page_lo, page_hi):
+    given = [s is not None for s in scales]
+    mode = 2 if angles is None else (3 if angles[2] != 0 else 4)
+    V, T, eye, fit = view_matrices(angles, scales, lower, upper, page_lo, page_hi)
     angle_text = "false, 0.0F, 0.0F, 0.0F" if angles is None else \
         "true, " + ", ".join(fmt_f(x) for x in angles)
     scale_text = ", ".join(fmt_f(x) if x is not None else "0.0F" for x in scales)
@@ -198,10 +203,11 @@ def classify(points, eye):
     return codes
 
 
-def grid_line_points():
-    """Points along the surface lines, 4 per grid step, between grid points."""
+def grid_line_points(per_step=4):
+    """Points along the surface lines, per_step per grid step, between grid
+    points."""
     points = []
-    fractions = [(m + 0.5) / 4.0 for m in range(4)]
+    fractions = [(m + 0.5) / per_step for m in range(per_step)]
     for j in range(NY):
         for i in range(NX - 1):
             for u in fractions:
