@@ -38,6 +38,16 @@ def rot(axis, degrees):
     return m
 
 
+def placement(axis, d, box=BOX):
+    """Corner, local frame (columns: along, across, normal), reversed flag and
+    outward sign of AXIS (+-1..3) for the parallel view toward d."""
+    e = eye_side(d)
+    k, neg = abs(axis) - 1, axis < 0
+    if k < 2:
+        return horizontal_axis(k, neg, e, box)[:4]
+    return vertical_axis(neg, e, box)[:4]
+
+
 def eye_side(d):
     """Values whose sign tells on which side of each face the eye lies, in
     the order x lower, x upper, y lower, y upper, z lower, z upper: for a
@@ -49,7 +59,7 @@ def other(side):
     return UPPER if side == LOWER else LOWER
 
 
-def horizontal_axis(k, neg, e):
+def horizontal_axis(k, neg, e, box=BOX):
     o = 1 - k  # the other horizontal axis
     zside = UPPER if neg else LOWER
     outward = 1.0 if neg else -1.0
@@ -63,9 +73,9 @@ def horizontal_axis(k, neg, e):
     if neg:
         j = other(j)
     corner = [0.0, 0.0, 0.0]
-    corner[k] = BOX[k][LOWER]
-    corner[o] = BOX[o][j]
-    corner[2] = BOX[2][zside]
+    corner[k] = box[k][LOWER]
+    corner[o] = box[o][j]
+    corner[2] = box[2][zside]
     big_e = e[(o, j)]
     straight = (t and big_e < 0) or (not t and big_e >= 0)
     if k == 0:
@@ -84,7 +94,7 @@ def horizontal_axis(k, neg, e):
     return corner, r, reversed_, outward, ties
 
 
-def vertical_axis(neg, e):
+def vertical_axis(neg, e, box=BOX):
     outward = 1.0
     if e[(0, LOWER)] * e[(0, UPPER)] >= 0:
         ys = LOWER if e[(0, LOWER)] >= 0 else UPPER
@@ -94,7 +104,7 @@ def vertical_axis(neg, e):
         ys = LOWER if e[(0, xs)] >= 0 else UPPER
     if neg:
         xs, ys = other(xs), other(ys)
-    corner = [BOX[0][xs], BOX[1][ys], BOX[2][LOWER]]
+    corner = [box[0][xs], box[1][ys], box[2][LOWER]]
     ex, ey = e[(0, xs)], e[(1, ys)]
     if abs(ex) >= abs(ey):
         second = 180 if (ex >= 0 and not neg) or (ex <= 0 and neg) else 0
