@@ -168,6 +168,9 @@ void AXIS3(int AXIS) {
   const int k = std::abs(AXIS);
   const bool neg = AXIS < 0;
   g.current.axis = k;
+  // A 3-D axis lies on no side of the page: nothing of it is kept as the
+  // outward offset of a plane axis's side.
+  g.current.side = 0;
   const std::array<float, 6> e = axis3EyeSides();
 
   // The local frame is measured in page units; undo the axis scales of the

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "graphs/axes/axes.hpp"
+#include "graphs/axes/labels.hpp"
 #include "graphs/surface/surface_view.hpp"
 #include "graphs/tests/graph_test_fixture.hpp"
 
@@ -157,6 +158,14 @@ TEST_F(Axis3Test, EdgeAndPlaneAllAroundTheBoxFollowTheTables) {
 
 TEST_F(Axis3Test, TicksOfTheCurrentAxisRecord) {
   openPicture();
+  // A plane x axis at the bottom first: the 3-D axis takes its record but
+  // leaves the bottom side's saved offset alone.
+  DEFAX(0, 1, 1, 1);
+  DEFAX(0, 1, 1, 2);
+  AXIS(1, 1);
+  AXALAB();
+  const float bottom = graph().current.offset;
+  ASSERT_LT(bottom, -0.02F);
   struct Case {
     float lower, upper, step;
     float firstTick;
@@ -183,7 +192,9 @@ TEST_F(Axis3Test, TicksOfTheCurrentAxisRecord) {
     EXPECT_FLOAT_EQ(rec.pageLength, (c.upper - c.lower) * f);
     EXPECT_FLOAT_EQ(rec.pageStep, c.step * f);
     EXPECT_NEAR(rec.firstTickOffset, (c.firstTick - c.lower) * f, 1e-6F);
+    EXPECT_EQ(rec.side, 0);
   }
+  EXPECT_EQ(graph().sides.savedOffset[0][0], bottom);
 }
 
 TEST_F(Axis3Test, DefaultViewPutsTheAxesOnTheFrontEdgesAndDrawsTheirTicks) {
