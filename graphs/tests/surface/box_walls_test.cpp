@@ -296,6 +296,29 @@ TEST_F(BoxWallsOverSurfaceTest, FrontWallsShowOnlyBelowTheEdgeWithTheLowerSideAn
   EXPECT_EQ(surState().lines.sideMode, 0);
 }
 
+TEST_F(BoxWallsOverSurfaceTest, WallFlagsMakeTheFrontWallsHideTheBackWallsFromBelow) {
+  // Seen from below (elevation -25): the underside of the surface shows,
+  // the walls x = lower and y = upper are still back walls. A point of the
+  // back wall x = 0 at height 1 is seen from underneath the surface; with
+  // the wall flags the front wall y = -1 stands opaque from the floor up, so
+  // the point is hidden when its sight line meets that wall above the
+  // floor: for y below y0 = 0.7424 / 0.4226 - 1 (the sight line's slopes
+  // toward -y and down), visible above it.
+  VUAND(35.0F, -25.0F, 0.0F);
+  PLOMA3(z, 5, 5, 0, 10, -1, 1, work);
+  const double a1 = 35.0 * kPi / 180.0;
+  const double a2 = -25.0 * kPi / 180.0;
+  const double y0 = std::cos(a1) * std::cos(a2) / -std::sin(a2) - 1.0;
+  recorder().clear();
+  M3GRID(15, 0, 0, 1, 2, 1, z, 5, work);
+  EXPECT_NEAR(covered({0, -1, 1}, {0, 1, 1}), (1.0 - y0) / 2.0, 0.02);
+  EXPECT_EQ(surState().lineState.wall, (std::array<bool, 2>{false, false}));
+  // Without wall flags the whole line is seen from underneath.
+  recorder().clear();
+  M3GRID(15, 0, 0, 1, 2, 0, z, 5, work);
+  EXPECT_NEAR(covered({0, -1, 1}, {0, 1, 1}), 1.0, 1e-6);
+}
+
 TEST_F(BoxWallsTest, ArgumentsOutOfRangeEndTheRun) {
   openPicture();
   defineBox(0, 5, 1);
