@@ -23,6 +23,12 @@ picture that the picture before has not (grown by a pixel):
    the tables choose; a tick at every step pointing out of the box in the
    plane the tables choose; label ink beyond every tick; nothing new inside
    the projected box away from its edges.
+3. surface3d_scattered, surface3d_irregular: the upper outline of the
+   surface, column by column, where the matrix worked out here puts it
+   (PTSMAT by the weighting of make_matrix_references.py, IRRMAT by SciPy's
+   RegularGridInterpolator), a missing grid point dropping to the floor.
+4. surface3d_oneline: the program ends normally after PLOMA3's warning
+   (error 11, severity 2, routine 700, argument 4) and the page is blank.
 """
 import math
 import os
@@ -37,9 +43,12 @@ from scipy.spatial import ConvexHull, cKDTree
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), 'surface'))
-from graph_picture import draw  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), 'matrices'))
+from graph_picture import draw, render, run_case  # noqa: E402
 import make_axis3_references as axref  # noqa: E402
+import make_matrix_references as matref  # noqa: E402
 import make_surface_references as viewref  # noqa: E402
+from scipy.interpolate import RegularGridInterpolator  # noqa: E402
 
 LOWER, UPPER, STEP = [0.0, 0.0, 0.0], [4.0, 3.0, 1.0], [1.0, 1.0, 0.2]
 BOX = np.array([LOWER, UPPER]).T
@@ -214,6 +223,96 @@ def check_axes(faults, walls, axes):
         faults.append('surface3d_axes: %d pixels of the axes inside the box' % inside.sum())
 
 
+def f32(values):
+    return np.asarray(values, dtype=np.float32).astype(float)
+
+
+def radical_inverse(k, base):
+    result, scale = 0.0, 1.0 / base
+    while k > 0:
+        result += (k % base) * scale
+        k //= base
+        scale /= base
+    return result
+
+
+def scattered_matrix():
+    """PTSMAT's 24 x 24 matrix of f at the 150 Halton points."""
+    px = f32([4.0 * radical_inverse(k, 2) for k in range(1, 151)])
+    py = f32([3.0 * radical_inverse(k, 3) for k in range(1, 151)])
+    pz = f32(surface(px, py))
+    return matref.ptsmat_reference(px, py, pz, 24, 24, 0.0, 4.0, 0.0, 3.0)
+
+
+def irregular_matrix():
+    """IRRMAT's 18 x 14 matrix of f on the irregular grid."""
+    x = f32([0, 0.3, 0.9, 1.6, 2, 2.5, 3.1, 3.6, 4])
+    y = f32([0, 0.5, 1.2, 1.5, 1.9, 2.6, 3])
+    z = f32(surface(x[:, None], y[None, :]))
+    rgi = RegularGridInterpolator((x, y), z, method="linear", bounds_error=False, fill_value=None)
+    gx, gy = np.linspace(0, 4, 18), np.linspace(0, 3, 14)
+    return rgi(np.stack(np.meshgrid(gx, gy, indexing="ij"), axis=-1))
+
+
+def surface_segments(m):
+    """The steps of the surface lines of matrix m[i, j] over the box's
+    floor, as pairs of model points; an undefined value is drawn at the
+    floor, with the drop to it."""
+    mx, my = m.shape
+    gx, gy = np.linspace(0, 4, mx), np.linspace(0, 3, my)
+    z = np.where(m < 1e29, m, 0.0)
+    segments = []
+    for i in range(mx):
+        for j in range(my):
+            if m[i, j] >= 1e29:
+                segments.append(((gx[i], gy[j], 0.0), (gx[i], gy[j], 0.0)))
+            if i + 1 < mx:
+                segments.append(((gx[i], gy[j], z[i, j]), (gx[i + 1], gy[j], z[i + 1, j])))
+            if j + 1 < my:
+                segments.append(((gx[i], gy[j], z[i, j]), (gx[i], gy[j + 1], z[i, j + 1])))
+    return segments
+
+
+def check_outline(faults, case, picture, m):
+    """The topmost ink of every pixel column against the topmost point of
+    the projected surface lines (a parallel projection keeps them
+    straight), column by column."""
+    T, _, _ = view()
+    segments = surface_segments(m)
+    a = np.array([picture.pixel(*xy) for xy in project(T, [s[0] for s in segments])], dtype=float)
+    b = np.array([picture.pixel(*xy) for xy in project(T, [s[1] for s in segments])], dtype=float)
+    top = {}
+    for (r0, c0), (r1, c1) in zip(a, b):
+        lo, hi = int(min(c0, c1)), int(max(c0, c1))
+        for c in range(lo, hi + 1):
+            r = r0 if c1 == c0 else r0 + (r1 - r0) * (c - c0) / (c1 - c0)
+            top[c] = min(r, top.get(c, r))
+    ink = ink_of(picture)
+    columns = sorted(top)[4:-4]
+    wrong = []
+    for c in columns:
+        rows = np.nonzero(ink[:, c])[0]
+        if len(rows) == 0 or abs(rows[0] - top[c]) > 2:
+            wrong.append(c)
+    if len(columns) < 300 or len(wrong) > 0.03 * len(columns):
+        faults.append('%s: the outline is off in %d of %d columns' % (case, len(wrong), len(columns)))
+
+
+def check_oneline(faults, program, folder):
+    ps = os.path.join(folder, 'surface3d_oneline.ps')
+    result = run_case(program, 'surface3d_oneline', ps)
+    words = ' '.join(result.stdout.split())
+    if result.returncode != 0 or 'Plot file closed' not in result.stdout:
+        faults.append('surface3d_oneline: exit %d\n%s%s' % (result.returncode, result.stdout, result.stderr))
+        return
+    for expected in ('GRIP ERROR 11', 'SEVERITY 2', 'ROUTINE NO. 700', 'ARGUMENT NO. 4'):
+        if expected not in words:
+            faults.append('surface3d_oneline: no "%s" in its warning' % expected)
+    picture = render(ps, os.path.join(folder, 'surface3d_oneline.png'))
+    if ink_of(picture).any():
+        faults.append('surface3d_oneline: the page is not blank')
+
+
 def main(argv):
     if len(argv) < 2:
         print(__doc__)
@@ -232,6 +331,14 @@ def main(argv):
         else:
             check_walls(faults, plain, walls)
             check_axes(faults, walls, axes)
+        for case, matrix in (('surface3d_scattered', scattered_matrix), ('surface3d_irregular', irregular_matrix)):
+            try:
+                picture = draw(program, case, folder)
+            except RuntimeError as error:
+                faults.append(str(error))
+                continue
+            check_outline(faults, case, picture, matrix())
+        check_oneline(faults, program, folder)
     for fault in faults:
         print('FAULT', fault)
     print('%d faults' % len(faults))
