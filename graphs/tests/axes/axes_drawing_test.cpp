@@ -168,6 +168,9 @@ TEST_F(AxesDrawing, DecadeLabelsArePowersOfTen) {
       {-2, 3, 1, {"1.0E-02", "1.0E-01", "1.0E+00", "1.0E+01", "1.0E+02", "1.0E+03"}},
       {1, -1, -1, {"10.00", "1.00", "0.10"}},
       {-0.4F, 2.6F, 1, {"1", "10", "100"}},
+      {-300, 300, 100, {"*", "*", "*", "1", "*", "*", "*"}},
+      {-34, 34, 34, {"*", "1.0E+00", "1.0E+34"}},
+      {-30, 30, 15, {"1.0E-30", "1.0E-15", "1.0E+00", "1.0E+15", "1.0E+30"}},
   };
   for (const Case& c : cases) {
     DEFAX(c.lower, c.upper, c.step, 1);
@@ -176,8 +179,12 @@ TEST_F(AxesDrawing, DecadeLabelsArePowersOfTen) {
     recorder().clear();
     AXXLAB();
     ASSERT_EQ(recorder().texts.size(), c.texts.size()) << c.lower;
-    for (std::size_t i = 0; i < c.texts.size(); ++i)
-      EXPECT_EQ(recorder().texts[i].text, c.texts[i]) << c.lower;
+    for (std::size_t i = 0; i < c.texts.size(); ++i) {
+      // A power beyond what a label holds is written as stars (escaped:
+      // two in the buffer stand for one drawn).
+      const std::string expected = c.texts[i] == "*" ? std::string(15, '*') : c.texts[i];
+      EXPECT_EQ(recorder().texts[i].text, expected) << c.lower << " " << i;
+    }
   }
 }
 
@@ -266,6 +273,26 @@ TEST_F(AxesDrawing, LinearAndDecadeGrids) {
   }
   ASSERT_EQ(ys.size(), expected.size());
   for (std::size_t i = 0; i < ys.size(); ++i) EXPECT_NEAR(ys[i], expected[i], 1e-5F) << i;
+}
+
+TEST_F(AxesDrawing, DottedGridAtTheCrossingsWithTheOtherAxisTicks) {
+  defineAxes();
+  AXIS(1, 1);
+  recorder().clear();
+  AXGRD(1, 2);
+  // One column of dots per x tick, each a zero-length line in line type 1:
+  // from the top edge down by the y page step, the next column back up.
+  const auto& dots = recorder().lines;
+  ASSERT_EQ(dots.size(), 6U * 5U);
+  for (std::size_t column = 0; column < 6; ++column) {
+    for (std::size_t i = 0; i < 5; ++i) {
+      const DrawnLine& d = dots[column * 5 + i];
+      const float y =
+          column % 2 == 0 ? 0.85F - 0.175F * static_cast<float>(i) : 0.15F + 0.175F * static_cast<float>(i);
+      expectLine(d, xPage(2.0F * static_cast<float>(column)), y, xPage(2.0F * static_cast<float>(column)), y,
+                 "dot " + std::to_string(column) + " " + std::to_string(i));
+    }
+  }
 }
 
 TEST_F(AxesDrawing, MillimetresOfEachSystem) {
