@@ -21,11 +21,11 @@ namespace {
 // Error codes: error number * 10 + severity. A matrix that cannot be drawn
 // is refused with a warning: a surface over a degenerate range comes from
 // the user's data, and must not end the program.
-constexpr int kPlotBadArgument = 112;
-constexpr int kPlotWorkTooShort = 712;
-constexpr int kPlotLargestDimension = 1000;
+constexpr int kSurfacePlotBadArgument = 112;
+constexpr int kSurfacePlotWorkTooShort = 712;
+constexpr int kSurfacePlotLargestDimension = 1000;
 
-bool plotFiniteRange(float lower, float upper) {
+bool surfacePlotFiniteRange(float lower, float upper) {
   return std::isfinite(lower) && std::isfinite(upper) && lower < upper;
 }
 
@@ -34,34 +34,34 @@ bool plotFiniteRange(float lower, float upper) {
 bool M3MSET(std::span<const float> z, int nx, int ny, float xmin, float xmax, float ymin, float ymax,
             int nwork) {
   SETARG(2);
-  if (nx < 2 || nx > kPlotLargestDimension) {
-    ERRREP(kPlotBadArgument, nx);
+  if (nx < 2 || nx > kSurfacePlotLargestDimension) {
+    ERRREP(kSurfacePlotBadArgument, nx);
     return false;
   }
   SETARG(3);
-  if (ny < 2 || ny > kPlotLargestDimension) {
-    ERRREP(kPlotBadArgument, ny);
+  if (ny < 2 || ny > kSurfacePlotLargestDimension) {
+    ERRREP(kSurfacePlotBadArgument, ny);
     return false;
   }
   SETARG(1);
   if (z.size() < static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny)) {
-    ERRREP(kPlotBadArgument, static_cast<int>(z.size()));
+    ERRREP(kSurfacePlotBadArgument, static_cast<int>(z.size()));
     return false;
   }
   SETARG(4);
-  if (!plotFiniteRange(xmin, xmax)) {
-    ERRREP(kPlotBadArgument, 0);
+  if (!surfacePlotFiniteRange(xmin, xmax)) {
+    ERRREP(kSurfacePlotBadArgument, 0);
     return false;
   }
   SETARG(6);
-  if (!plotFiniteRange(ymin, ymax)) {
-    ERRREP(kPlotBadArgument, 0);
+  if (!surfacePlotFiniteRange(ymin, ymax)) {
+    ERRREP(kSurfacePlotBadArgument, 0);
     return false;
   }
   SETARG(9);
   const int needed = surfaceWorkLength(nx, ny);
   if (nwork < needed) {
-    ERRREP(kPlotWorkTooShort, needed);
+    ERRREP(kSurfacePlotWorkTooShort, needed);
     return false;
   }
   SETARG(0);

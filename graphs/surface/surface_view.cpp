@@ -106,10 +106,10 @@ SurfaceViewOutput surfaceViewCompute(const SurfaceViewInput& in) {
 namespace {
 
 // Error codes: error number * 10 + severity.
-constexpr int kViewNegativeDistance = 112;
-constexpr int kViewSingular = 754;
+constexpr int kSurfaceViewNegativeDistance = 112;
+constexpr int kSurfaceViewSingular = 754;
 // Degrees to radians, as the library has always converted them.
-constexpr float kViewDegree = 0.017453292F;
+constexpr float kSurfaceViewDegree = 0.017453292F;
 
 }  // namespace
 
@@ -118,7 +118,7 @@ void VUANG(float a1, float a2, float f) {
   SETARG(3);
   float d = f;
   if (f < 0.0F) {
-    ERRREP(kViewNegativeDistance, -1);
+    ERRREP(kSurfaceViewNegativeDistance, -1);
     d = 0.001F;
   } else if (f == 0.0F) {
     d = 0.001F;
@@ -134,10 +134,10 @@ void VUAND(float a1, float a2, float f) {
   SURENT(724);
   SETARG(3);
   if (f < 0.0F) {
-    ERRREP(kViewNegativeDistance, -1);
+    ERRREP(kSurfaceViewNegativeDistance, -1);
     f = 0.0F;
   }
-  VUANG(a1 * kViewDegree, a2 * kViewDegree, f);
+  VUANG(a1 * kSurfaceViewDegree, a2 * kSurfaceViewDegree, f);
   GRAEXT();
 }
 
@@ -174,7 +174,8 @@ void M3VIEW() {
   s.transform.fitScale = out.fitScale;
   s.transform.plot = out.plot;
   if (out.singular) {
-    ERRREP(kViewSingular, 0);
+    SETARG(0);
+    ERRREP(kSurfaceViewSingular, 0);
   } else {
     s.transform.eye = out.eye;
   }

@@ -303,6 +303,117 @@ TEST_F(HiddenLinesTest, MissingValuesDropToTheLowerDrawingLimit) {
   EXPECT_TRUE(floor);
 }
 
+TEST_F(HiddenLinesTest, FloorBehindARidgeReappearsWithinAThousandthOfAStep) {
+  // A flat floor over [0, 10]^2 with a ridge of height 2 along y = 5 (one
+  // grid step wide on either side), seen from -y at an elevation of 30
+  // degrees, parallel: the back slope and the floor up to y = 6 + ... are
+  // hidden while the sight line at the crest (y = 5) is below 2, that is
+  // up to y = 5 + 2 / tan 30 = 8.4641; beyond it the floor is seen again.
+  constexpr int n = 11;
+  std::array<float, n * n> z{};
+  for (int i = 0; i < n; ++i) z[static_cast<std::size_t>(i + n * 5)] = 2.0F;
+  NITDEV(kScreenCode);
+  BGNPIC(1);
+  VUAND(0.0F, 30.0F, 0.0F);
+  std::vector<std::int32_t> map(static_cast<std::size_t>(surfaceWorkLength(n, n)));
+  PLOMA3(z, n, n, 0.0F, 10.0F, 0.0F, 10.0F, map);
+  const double reappear = 5.0 + 2.0 / std::tan(30.0 * 3.14159265358979 / 180.0);
+  const std::vector<Segment3> drawn = drawnInModel();
+  for (const float x : {0.0F, 3.0F, 10.0F}) {
+    // The drawn parts of the line of constant x, as y intervals.
+    double crestEnd = -1;
+    double floorStart = 99;
+    for (const Segment3& s : drawn) {
+      if (std::fabs(s.a[0] - x) > 1e-3F || std::fabs(s.b[0] - x) > 1e-3F) continue;
+      const double y0 = std::min(s.a[1], s.b[1]);
+      const double y1 = std::max(s.a[1], s.b[1]);
+      if (y1 <= 5.0 + 1e-3) crestEnd = std::max(crestEnd, y1);
+      if (y1 > 5.0 + 1e-3) floorStart = std::min(floorStart, y0);
+    }
+    EXPECT_NEAR(crestEnd, 5.0, 1e-3) << x;
+    // A grid step is 1: 2^-10 of it, plus the visibility tolerance.
+    EXPECT_NEAR(floorStart, reappear, 1.5e-3) << x;
+  }
+}
+
+TEST_F(HiddenLinesTest, GridPointsTakeTheirCodeFromTheWorkMap) {
+  drawPeak(kViews[0]);
+  // Grid point (13, 3): x = 0, y = -5/6, on the floor in front, visible
+  // from above.
+  const float x = 0.0F;
+  const float y = -1.0F + 2.0F * 2.0F / 24.0F;
+  const float zv = kPeakZ[12 + kPeakN * 2];
+  int code = -1;
+  M3VISI(kPeakZ, kPeakN, x, y, zv, code);
+  ASSERT_EQ(code, kSurfaceAbove);
+  EXPECT_EQ(M3GBIT(work, 13, 3), kSurfaceAbove);
+  BGNTRN();
+  M3TRN();
+  // A map that says otherwise is believed at the matrix's own height; off
+  // the grid point, or on the wrong side of the value for the code stored,
+  // the code is worked out.
+  M3PBIT(work, 13, 3, kSurfaceHidden);
+  M3HSEG(kPeakZ, kPeakN, work, x, y, zv, 13, 3, 0);
+  EXPECT_EQ(surState().lineState.previousCode, kSurfaceHidden);
+  M3HSEG(kPeakZ, kPeakN, work, x, y, zv, 0, 0, 0);
+  EXPECT_EQ(surState().lineState.previousCode, kSurfaceAbove);
+  M3HSEG(kPeakZ, kPeakN, work, x, y, zv + 0.1F, 13, 3, 0);
+  EXPECT_EQ(surState().lineState.previousCode, kSurfaceAbove);
+  // Below the value a stored 2 fits and is believed; the walk would say
+  // hidden there (the sight line comes out of the floor further on).
+  M3VISI(kPeakZ, kPeakN, x, y, zv - 0.1F, code);
+  EXPECT_EQ(code, kSurfaceHidden);
+  M3PBIT(work, 13, 3, kSurfaceBelow);
+  M3HSEG(kPeakZ, kPeakN, work, x, y, zv - 0.1F, 13, 3, 0);
+  EXPECT_EQ(surState().lineState.previousCode, kSurfaceBelow);
+  ENDTRN();
+}
+
+TEST_F(HiddenLinesTest, VersionRecord) {
+  // The caller's fields, by their declared widths.
+  std::string name(7, ' ');
+  std::string description(40, ' ');
+  std::string version(6, ' ');
+  std::string compiler(4, ' ');
+  std::string remark(4, ' ');
+  std::string date(11, ' ');
+  VRGRIPSUR(name, description, version, compiler, remark, date);
+  EXPECT_EQ(name, "GRIPSUR");
+  EXPECT_EQ(version, "1.3-02");
+  EXPECT_EQ(date, " 8-NOV-2010");
+  EXPECT_NE(description, std::string(40, ' '));
+  EXPECT_EQ(compiler, std::string(4, ' '));
+}
+
+TEST_F(HiddenLinesTest, WallFlagsCloseTheBoxBelowTheSurface) {
+  // A level surface at 0.5 over [0, 1]^2 in a box from z 0 to 1, the eye far
+  // along +x and a little up. A point on the wall x = 0 below the surface
+  // looks out under it: seen from underneath through the open side x = 1,
+  // hidden when that side is a wall from the box floor up.
+  SurfaceGrid grid;
+  grid.xmin = 0;
+  grid.xmax = 1;
+  grid.ymin = 0;
+  grid.ymax = 1;
+  grid.dx = 0.25F;
+  grid.dy = 0.25F;
+  grid.lastRow = 5;
+  grid.lastColumn = 5;
+  grid.rows = 5;
+  grid.eye = {0.0F, 1.0F, 0.0F, 0.2F};
+  const std::vector<float> z(25, 0.5F);
+  for (const bool wall : {false, true}) {
+    grid.wallX = wall;
+    EXPECT_EQ(surfaceVisibility(grid, z, 5, 0.0F, 0.5F, 0.25F), wall ? kSurfaceHidden : kSurfaceBelow);
+    // Above the surface the walls change nothing.
+    EXPECT_EQ(surfaceVisibility(grid, z, 5, 0.0F, 0.5F, 0.75F), kSurfaceAbove);
+  }
+  // The wall across y does not close the side x = 1.
+  grid.wallX = false;
+  grid.wallY = true;
+  EXPECT_EQ(surfaceVisibility(grid, z, 5, 0.0F, 0.5F, 0.25F), kSurfaceBelow);
+}
+
 TEST_F(HiddenLinesTest, WorkMapKeepsTwoBitsPerPoint) {
   SurfaceGrid grid;
   grid.firstRow = 1;
