@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kAxis3Routine = 710;
 constexpr int kAxis3IllegalAxis = 113;  // error 11, severity 3
+constexpr int kAxis3MaxTicks = 100000;
 
 // Sides of the box along an axis, and the eye-side value of a face.
 enum Axis3Side : int { kAxis3Lower = 0, kAxis3Upper = 1 };
@@ -122,15 +123,13 @@ Axis3Placement axis3Vertical(bool neg, const std::array<float, 6>& e) {
   return place;
 }
 
-// A float count truncated toward zero, kept within the integers (a count
-// that is not a number is 0).
-int axis3Count(float value) {
+}  // namespace
+
+int axis3TickCount(float value) {
   if (!(value > 0.0F)) return 0;
-  if (value >= static_cast<float>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  if (value >= static_cast<float>(kAxis3MaxTicks)) return kAxis3MaxTicks;
   return static_cast<int>(value);
 }
-
-}  // namespace
 
 std::array<float, 6> axis3EyeSides() {
   const SURSTATE& sur = surState();
@@ -209,7 +208,7 @@ void AXIS3(int AXIS) {
   }
   rec.firstTick = first;
   const float count = (upper - first) / step + 1.0001F;
-  rec.tickCount = std::isfinite(count) ? axis3Count(count) : 1;
+  rec.tickCount = std::isfinite(count) ? axis3TickCount(count) : 1;
   const float direction = place.reversed ? -1.0F : 1.0F;
   rec.pageLength = direction * (upper - lower) * f;
   rec.firstTickOffset = direction * (first - lower) * f;

@@ -37,4 +37,9 @@ void M3TICK();
 // current view and axis definitions.
 std::array<float, 6> axis3EyeSides();
 
+// A count of ticks or grid steps from its float quotient, truncated toward
+// zero: 0 for a quotient that is not positive (or not a number), at most
+// 100000, as on a plane axis, however far below its range a step lies.
+int axis3TickCount(float value);
+
 }  // namespace kestra

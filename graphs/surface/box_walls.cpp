@@ -10,6 +10,7 @@
 #include "graphs/frame/graph_frame.hpp"
 #include "graphs/frame/graph_state.hpp"
 #include "graphs/frame/surface_entry.hpp"
+#include "graphs/surface/axis3.hpp"
 #include "graphs/surface/hidden_lines.hpp"
 #include "graphs/surface/surface_view.hpp"
 
@@ -28,13 +29,6 @@ constexpr std::array<std::array<bool, 4>, 3> kWallsOfAxis = {{
     {true, true, false, false},  // y: on the walls x = lower and x = upper
     {true, true, true, true},    // z: across all four
 }};
-
-// A float count truncated toward zero, kept within 0 and the integers.
-int wallsCount(float value) {
-  if (!(value > 0.0F)) return 0;
-  if (value >= static_cast<float>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-  return static_cast<int>(value);
-}
 
 // One grid line of axis AXIS0 (0-based) at position P on wall WALL (0-based),
 // its two ends in the order given by FLIP. Lines of the z axis run across
@@ -172,7 +166,7 @@ void M3GRID(int MODE, int XDIV, int YDIV, int ZDIV, int SIDE, int WALLS, std::sp
     // subdivisions below it are drawn too.
     float first = step * std::trunc(q + (lower < 0.0F ? -0.001F : 0.999F));
     if (first > lower - kWallsEps) first -= step;
-    int count = wallsCount((upper - first) / step + 1.001F);
+    int count = axis3TickCount((upper - first) / step + 1.001F);
     if (count > 0 && upper - kWallsEps > first + step * static_cast<float>(count - 1)) ++count;
     rec.lower = lower;
     rec.upper = upper;

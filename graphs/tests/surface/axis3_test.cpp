@@ -299,6 +299,17 @@ TEST_F(Axis3Test, AxisScalesDoNotStretchTheAxisFrame) {
   }
 }
 
+TEST_F(Axis3Test, AStepFarBelowTheRangeGivesAtMostAHundredThousandTicks) {
+  openPicture();
+  DEFAX(0, 1.0e9F, 1, 1);
+  DEFAX(0, 1, 1, 2);
+  DEFAX(0, 1, 1, 3);
+  recorder().clear();
+  AXIS3(1);
+  EXPECT_EQ(graph().current.tickCount, 100000);
+  EXPECT_EQ(recorder().lines.size(), 100001U);
+}
+
 TEST_F(Axis3Test, AxisZeroAndAxesBeyondThreeEndTheRun) {
   openPicture();
   defineBox();

@@ -166,6 +166,16 @@ TEST_F(BoxWallsTest, SubdivisionsLinearAndLogarithmic) {
   for (double x : expected) EXPECT_TRUE(drawn({x, -1, 0}, {x, -1, 3})) << x;
 }
 
+TEST_F(BoxWallsTest, AStepFarBelowTheRangeWalksAtMostAHundredThousandSteps) {
+  openPicture();
+  defineBox(0, 5, 1);
+  DEFAX(0, 1.0e9F, 1, 1);
+  M3VIEW();
+  drawWithoutHiding(4, 1, 0, 0);
+  EXPECT_LE(recorder().lines.size(), 100001U);
+  EXPECT_GE(recorder().lines.size(), 99999U);
+}
+
 TEST_F(BoxWallsTest, BackAndFrontWallSelection) {
   openPicture();
   defineBox(0, 5, 1);
