@@ -123,7 +123,7 @@ class CtrTracer {
 
   // Adds the crossing of edge k of cell (i, j) to the line and marks the edge.
   // The edge's two grid points are defined and on opposite sides.
-  bool addCrossing(int i, int j, int k) {
+  void addCrossing(int i, int j, int k) {
     const int ia = i + kCtrCornerDi[static_cast<std::size_t>(k)];
     const int ja = j + kCtrCornerDj[static_cast<std::size_t>(k)];
     const int kb = ctrNext(k);
@@ -141,12 +141,12 @@ class CtrTracer {
     int value = 0;
     edgeOwner(i, j, k, oi, oj, value);
     setBit(oi, oj, value);
-    return addPoint(static_cast<float>(xa + t * (xb - xa)), static_cast<float>(ya + t * (yb - ya)));
+    addPoint(static_cast<float>(xa + t * (xb - xa)), static_cast<float>(ya + t * (yb - ya)));
   }
 
   // A line longer than the arrays is handed out in pieces that share their
   // end points.
-  bool addPoint(float x, float y) {
+  void addPoint(float x, float y) {
     if (n_ == layout_.pointRoom) {
       ++overflows_;
       flushed_ = true;
@@ -158,7 +158,6 @@ class CtrTracer {
     xs_[static_cast<std::size_t>(n_)] = x;
     ys_[static_cast<std::size_t>(n_)] = y;
     ++n_;
-    return true;
   }
 
   // The edge through which a line entering cell (i, j) through edge e leaves
@@ -346,6 +345,13 @@ std::vector<float> contourLevels(float first, float last, float step, float zmin
 
 int contourTraceLevel(const ContourField& field, const ContourBlocks& blocks, const ContourWorkLayout& layout,
                       std::span<float> work, float level, double tolerance, const ContourLineSink& sink) {
+  // Nothing is traced where the arrays could not hold a line's first points.
+  const auto needed =
+      static_cast<std::size_t>(layout.xStart) + 3 * static_cast<std::size_t>(std::max(layout.pointRoom, 0));
+  if (layout.pointRoom < 4 || work.size() < needed || field.nx < 2 || field.ny < 2 ||
+      field.z.size() < static_cast<std::size_t>(field.nx) * static_cast<std::size_t>(field.ny)) {
+    return 0;
+  }
   CtrTracer tracer(field, layout, work, level, tolerance, sink);
   tracer.clearMap();
   for (int by = 0; by < blocks.countY; ++by) {

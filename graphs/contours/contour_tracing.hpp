@@ -92,7 +92,8 @@ using ContourLineSink = std::function<void(std::span<float> x, std::span<float> 
 // Traces every line of one level, handing each to the sink. tolerance is the
 // distance by which a value near the level is moved off it. Returns the
 // number of times a line outgrew the point arrays (it is then handed out in
-// pieces).
+// pieces). Traces nothing unless the matrix has at least 2 x 2 values and
+// the work array holds the layout with point arrays of at least 4.
 int contourTraceLevel(const ContourField& field, const ContourBlocks& blocks, const ContourWorkLayout& layout,
                       std::span<float> work, float level, double tolerance, const ContourLineSink& sink);
 

@@ -90,6 +90,7 @@ double ctrPolylineDistance(double px, double py, const std::vector<double>& x, c
 double ctrAnalytic(const std::string& name, double x, double y) {
   if (name == "paraboloid" || name == "holed") return x * x + y * y;
   if (name == "saddle") return x * x - y * y;
+  if (name == "hyperbolic") return x * y;
   if (name == "binormal") {
     const double rho = 0.5;
     const double q = (x * x - 2.0 * rho * x * y + y * y) / (1.0 - rho * rho);
@@ -182,10 +183,17 @@ TEST_P(ContourReferenceTest, MatchesMatplotlibAndTheLevelSet) {
         EXPECT_EQ(line.y.front(), line.y.back());
       }
       for (std::size_t k = 0; k < line.x.size(); ++k) {
-        double d = std::numeric_limits<double>::infinity();
-        for (const CtrTestLine& m : ref) d = std::min(d, ctrPolylineDistance(line.x[k], line.y[k], m.x, m.y));
-        worstDistance = std::max(worstDistance, d);
-        EXPECT_LT(d, 0.05 * h) << "point " << k << " (" << line.x[k] << ", " << line.y[k] << ")";
+        // The points, and the middles of the segments (which show how a
+        // saddle cell's crossings are joined).
+        for (double t : {0.0, 0.5}) {
+          if (t > 0.0 && k + 1 == line.x.size()) continue;
+          const double px = t > 0.0 ? 0.5 * (line.x[k] + line.x[k + 1]) : line.x[k];
+          const double py = t > 0.0 ? 0.5 * (line.y[k] + line.y[k + 1]) : line.y[k];
+          double d = std::numeric_limits<double>::infinity();
+          for (const CtrTestLine& m : ref) d = std::min(d, ctrPolylineDistance(px, py, m.x, m.y));
+          worstDistance = std::max(worstDistance, d);
+          EXPECT_LT(d, 0.05 * h) << "point " << k + t << " (" << px << ", " << py << ")";
+        }
         if (k + 1 == line.x.size()) continue;
         for (int s = 0; s <= 4; ++s) {
           const double t = s / 4.0;

@@ -14,6 +14,9 @@ Fields:
   binormal    the standard bivariate normal density with correlation 0.5
   limitstate  g = 3 - x - y^2 / 4 of two standard variables: open parabolas
   holed       the paraboloid with a block of missing values (1.0e30)
+  hyperbolic  x y on an even grid: at the level 0.0001 the middle cell is a
+              saddle (its diagonal corners x y = h^2 / 4 above the level, the
+              others below), resolved by the mean of its corners
 
 With --check the table is computed again and compared with the file kept in
 the repository, so that CTest notices a table that no longer matches its
@@ -49,6 +52,7 @@ FIELDS = [
     ("binormal", 49, 49, -3.0, 3.0, -3.0, 3.0, binormal, (0.02, 0.03, 6)),
     ("limitstate", 37, 41, -1.0, 5.0, -4.0, 4.0, lambda x, y: 3.0 - x - y * y / 4.0, (-1.5, 1.0, 6)),
     ("holed", 41, 41, -1.0, 1.0, -1.0, 1.0, lambda x, y: x * x + y * y, (0.1, 0.2, 8)),
+    ("hyperbolic", 40, 40, -1.0, 1.0, -1.0, 1.0, lambda x, y: x * y, (-0.4999, 0.25, 4)),
 ]
 
 
