@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -101,10 +102,15 @@ std::string_view labelsText(const GraphLabelBuffer& buffer, int first) {
 
 // Value of label i (1-based) of the current axis: the tick value, or for a
 // decade axis ten to its power (the first tick's exponent rounded half away
-// from zero, one decade further per tick in the axis's direction).
+// from zero, then the step's decades further per tick).
 float labelsValue(const GraphCurrentAxis& c, bool decade, int i) {
   if (!decade) return c.firstTick + static_cast<float>(i - 1) * c.step;
-  const double decades = std::round(static_cast<double>(c.firstTick)) + (c.step > 0 ? 1.0 : -1.0) * (i - 1);
+  // One step of the axis per tick: a decade axis of step 1 (or -1) gets one
+  // decade per tick, one of a wider step its own powers.
+  const double decades = std::round(static_cast<double>(c.firstTick)) + static_cast<double>(c.step) * (i - 1);
+  // A power the number texts cannot hold (they write magnitudes below 1e-30
+  // as zero, and floats end near 1e38) is a label that does not fit.
+  if (decades < -30 || decades > 38) return std::numeric_limits<float>::quiet_NaN();
   return static_cast<float>(std::pow(10.0, decades));
 }
 
@@ -256,7 +262,10 @@ void NIGFMT(float a, float b, int& mode, int& width, int& decimals) {
   GRAENT(645);
   const double A = std::pow(10.0, std::trunc(static_cast<double>(a)));
   const double B = std::pow(10.0, std::trunc(static_cast<double>(b)));
-  labelsChooseFormat(A, B, A, mode, width, decimals);
+  // The smaller power is the step: on a descending decade axis a is the
+  // upper end, and its power as the step would leave the smallest labels
+  // without their decimals (0.1 written as 0).
+  labelsChooseFormat(A, B, std::min(A, B), mode, width, decimals);
   GRAEXT();
 }
 

@@ -33,7 +33,8 @@ void AXXLAB();
 // decimals for labels a..b at the step.
 void NICFMT(float a, float b, float step, int& mode, int& width, int& decimals);
 
-// Routine 645: the format of the labels 10^trunc(a) .. 10^trunc(b).
+// Routine 645: the format of the labels 10^trunc(a) .. 10^trunc(b), the
+// smaller of the two as the step.
 void NIGFMT(float a, float b, int& mode, int& width, int& decimals);
 
 // The label text of one value, right-justified in the buffer; first is the

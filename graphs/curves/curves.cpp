@@ -28,8 +28,9 @@ constexpr float curvesMarkerHatchMm = 0.3F;
 constexpr float curvesDefaultMarkerMm = 3.0F;
 
 // A point of a table is drawn when both its page values are defined: below
-// the undefined value (which also leaves out NaN) and finite (a defined but
-// enormous or minus-infinite value is not a place on the page).
+// the undefined value (TABVAL gives that for NaN and infinities too) and
+// finite (a value so large that the scale takes it past the largest real is
+// no place on the page).
 bool curvesDefined(float px, float py, float undefined) {
   return px < undefined && py < undefined && std::isfinite(px) && std::isfinite(py);
 }

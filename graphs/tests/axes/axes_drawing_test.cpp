@@ -156,6 +156,38 @@ TEST_F(AxesDrawing, LabelsOfEachAnnotationModeStandAtTheirTicks) {
   }
 }
 
+TEST_F(AxesDrawing, DecadeLabelsArePowersOfTen) {
+  openPicture();
+  SOFCHA(0);
+  struct Case {
+    float lower, upper, step;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {0, 3, 1, {"1", "10", "100", "1000"}},
+      {-2, 3, 1, {"1.0E-02", "1.0E-01", "1.0E+00", "1.0E+01", "1.0E+02", "1.0E+03"}},
+      {1, -1, -1, {"10.00", "1.00", "0.10"}},
+      {-0.4F, 2.6F, 1, {"1", "10", "100"}},
+      {-300, 300, 100, {"*", "*", "*", "1", "*", "*", "*"}},
+      {-34, 34, 34, {"*", "1.0E+00", "1.0E+34"}},
+      {-30, 30, 15, {"1.0E-30", "1.0E-15", "1.0E+00", "1.0E+15", "1.0E+30"}},
+  };
+  for (const Case& c : cases) {
+    DEFAX(c.lower, c.upper, c.step, 1);
+    DEFAX(0, 1, 1, 2);
+    AXIS(1, 1);
+    recorder().clear();
+    AXXLAB();
+    ASSERT_EQ(recorder().texts.size(), c.texts.size()) << c.lower;
+    for (std::size_t i = 0; i < c.texts.size(); ++i) {
+      // A power beyond what a label holds is written as stars (escaped:
+      // two in the buffer stand for one drawn).
+      const std::string expected = c.texts[i] == "*" ? std::string(15, '*') : c.texts[i];
+      EXPECT_EQ(recorder().texts[i].text, expected) << c.lower << " " << i;
+    }
+  }
+}
+
 TEST_F(AxesDrawing, CrowdedLabelsAreSlantedAndTheAngleRestored) {
   openPicture();
   DEFAX(0, 100000, 10000, 1);
@@ -172,9 +204,69 @@ TEST_F(AxesDrawing, CrowdedLabelsAreSlantedAndTheAngleRestored) {
   EXPECT_EQ(text[GRAPH_TEXT_JUSTIFY_V], 0.3F);
   ASSERT_EQ(recorder().texts.size(), 11U);
   EXPECT_EQ(recorder().texts[10].text, "100000");
+  EXPECT_NEAR(std::atan2(recorder().texts[10].endY - recorder().texts[10].y,
+                         recorder().texts[10].endX - recorder().texts[10].x),
+              0.5340708F, 1e-4F);
   // Slanted: the labels advance the offset by more than one line of text.
   const float across = 0.5F * kCharH * std::cos(0.5340708F) + std::sin(0.5340708F) * (6 - 0.3F) * kCharW;
   EXPECT_NEAR(graph().current.offset, -0.5F * kCharH - 0.25F * kCharH - 0.5F * kCharH - across, 1e-5F);
+}
+
+// The direction of a drawn text in page coordinates.
+float textDirection(const DrawnText& t) { return std::atan2(t.endY - t.y, t.endX - t.x); }
+
+TEST_F(AxesDrawing, CrowdedLabelsOfThreeDimensionalAxesTurnByTheirImage) {
+  openPicture();
+  SOFCHA(0);
+  UNDEF();  // the library set up before its record is filled in here
+  constexpr float kSlant = 0.5340708F;
+  constexpr float kQuarter = 1.5707963F;
+  // The outward sign, and the expected turn of the labels:
+  // u along page x (identity), along page y with v along -x (as a y axis
+  // lies), or down the diagonal (1, -1) with v along (1, 1).
+  enum Frame { kAlongX, kAlongY, kDiagonal };
+  struct Case {
+    int axis;
+    Frame frame;
+    float sign;
+    float turn;
+  };
+  const Case cases[] = {
+      {3, kAlongX, 1, -kQuarter}, {3, kAlongY, 1, -kQuarter}, {3, kAlongY, -1, kQuarter},
+      {1, kAlongX, 1, -kSlant},   {2, kAlongY, -1, -kSlant},  {1, kDiagonal, 1, kSlant},
+  };
+  for (const Case& c : cases) {
+    GraphCurrentAxis& a = graph().current;
+    a = GraphCurrentAxis{};
+    a.axis = c.axis;
+    a.step = 1;
+    a.tickCount = 3;
+    a.pageStep = 0.01F;  // crowded: labels wider than the step
+    a.pageLength = 0.02F;
+    a.outwardSign = c.sign;
+    a.M = GRIP_IDENTITY;
+    const float h = std::sqrt(0.5F);
+    if (c.frame == kAlongY) {
+      a.M[0] = 0;
+      a.M[5] = 0;
+      a.M[1] = 1;
+      a.M[4] = -1;
+      a.M[12] = 0.5F;
+    } else if (c.frame == kDiagonal) {
+      a.M[0] = h;
+      a.M[1] = -h;
+      a.M[4] = h;
+      a.M[5] = h;
+      a.M[13] = 0.5F;
+    }
+    graph().labelDirection = 0;
+    recorder().clear();
+    AXLAB(1, 1, 0);
+    ASSERT_EQ(recorder().texts.size(), 3U);
+    const float uDirection = c.frame == kAlongY ? kQuarter : c.frame == kDiagonal ? -0.5F * kQuarter : 0.0F;
+    EXPECT_NEAR(textDirection(recorder().texts[0]), uDirection + c.turn, 1e-4F)
+        << c.axis << " " << c.frame << " " << c.sign;
+  }
 }
 
 TEST_F(AxesDrawing, TitleStandsAtTheFarEndBeyondTheLabels) {
@@ -241,6 +333,26 @@ TEST_F(AxesDrawing, LinearAndDecadeGrids) {
   }
   ASSERT_EQ(ys.size(), expected.size());
   for (std::size_t i = 0; i < ys.size(); ++i) EXPECT_NEAR(ys[i], expected[i], 1e-5F) << i;
+}
+
+TEST_F(AxesDrawing, DottedGridAtTheCrossingsWithTheOtherAxisTicks) {
+  defineAxes();
+  AXIS(1, 1);
+  recorder().clear();
+  AXGRD(1, 2);
+  // One column of dots per x tick, each a zero-length line in line type 1:
+  // from the top edge down by the y page step, the next column back up.
+  const auto& dots = recorder().lines;
+  ASSERT_EQ(dots.size(), 6U * 5U);
+  for (std::size_t column = 0; column < 6; ++column) {
+    for (std::size_t i = 0; i < 5; ++i) {
+      const DrawnLine& d = dots[column * 5 + i];
+      const float y =
+          column % 2 == 0 ? 0.85F - 0.175F * static_cast<float>(i) : 0.15F + 0.175F * static_cast<float>(i);
+      expectLine(d, xPage(2.0F * static_cast<float>(column)), y, xPage(2.0F * static_cast<float>(column)), y,
+                 "dot " + std::to_string(column) + " " + std::to_string(i));
+    }
+  }
 }
 
 TEST_F(AxesDrawing, MillimetresOfEachSystem) {

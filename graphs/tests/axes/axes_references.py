@@ -201,14 +201,17 @@ def nicfmt_case(a, b, step):
     return '    {"%s", "%s", "%s", %d, %d, %d},' % ((a, b, step) + nicfmt(a, b, step))
 
 
-# Decade labels: NIGFMT of exponents a, b is the format of 10^trunc(a) .. 10^trunc(b).
-NIGFMT_CASES = [('0', '4'), ('-2', '4'), ('-300', '301'), ('2.7', '5.2'), ('-1.5', '0'), ('3', '6'), ('-6', '-2')]
+# Decade labels: NIGFMT of exponents a, b is the format of 10^trunc(a) .. 10^trunc(b)
+# at a step of the smaller power (a descending axis has a above b).
+NIGFMT_CASES = [('0', '4'), ('-2', '4'), ('-300', '301'), ('2.7', '5.2'), ('-1.5', '0'), ('3', '6'), ('-6', '-2'),
+                ('1', '-2'), ('4', '0')]
 
 
 def nigfmt_case(a, b):
     A = '1e%d' % int(Decimal(a))
     B = '1e%d' % int(Decimal(b))
-    return '    {%s, %s, %d, %d, %d},' % ((cfloat(a), cfloat(b)) + nicfmt(A, B, A))
+    step = A if Decimal(A) < Decimal(B) else B
+    return '    {%s, %s, %d, %d, %d},' % ((cfloat(a), cfloat(b)) + nicfmt(A, B, step))
 
 
 # ---- number texts ----------------------------------------------------------------

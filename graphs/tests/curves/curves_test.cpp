@@ -5,8 +5,8 @@
 // and the position left for the next one, and the range errors. Expected
 // page points are worked out here from the page and data intervals
 // (page = 0.15 + 0.7 (v - lower) / (upper - lower)); one page unit is one
-// normalised-device unit, which the recording driver leaves at 1 m (the
-// package's answer when the driver gives none), so 1 mm is 0.001 page units.
+// normalised-device unit, which the recording device makes 0.2 m long, so
+// 1 mm is 0.005 page units.
 #include "graphs/curves/curves.hpp"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ using graphtest::reportsToStandardError;
 constexpr float U = 1.0e30F;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr float kMm = 0.001F;  // page units per millimetre on the recording device
+constexpr float kMm = 0.005F;  // page units per millimetre on the recording device
 
 // Axes 0..10 on both sides of the default page: value v at 0.15 + 0.07 v.
 float page(float v) { return 0.15F + 0.07F * v; }
@@ -118,6 +118,16 @@ TEST_F(CurvesTest, PlotabBreaksTheCurveAtEveryMissingPoint) {
   }
 }
 
+TEST_F(CurvesTest, PlotabTreatsAPageValueBeyondTheLargestRealAsMissing) {
+  // y from 0 to 1e-9: 7e8 page units per data unit, so -9e29 (a defined
+  // value) lands below the lowest real on the page.
+  DEFAX(0, 1.0e-9F, 1.0e-10F, 2);
+  const std::vector<float> x{1, 2, 3, 4};
+  const std::vector<float> y{0, 5.0e-10F, -9.0e29F, 1.0e-9F};
+  PLOTAB(x, y, 4, 1);
+  expectLines(recorder().lines, {{page(1), 0.15F, page(2), 0.5F}}, 1, "overflow");
+}
+
 TEST_F(CurvesTest, PlotabLeavesThePenAtTheRightEndAtTheLastHeight) {
   const std::vector<float> x{1, 2, 3};
   const std::vector<float> y{4, 6, 7};
@@ -162,6 +172,23 @@ TEST_F(CurvesTest, PlotabRefusesCountsOutsideTheTable) {
   }
 }
 
+TEST_F(CurvesTest, PlotabLeavesItsLineTypeToThePackagesCheck) {
+  // The first defined point is a move and passes; the second draws in line
+  // type 300, which the package's line routine refuses.
+  const std::vector<float> x{1, 2, 3};
+  const std::vector<float> y{U, 2, 3};
+  EXPECT_EXIT(
+      {
+        reportsToStandardError();
+        PLOTAB(x, y, 3, 300);
+      },
+      ::testing::ExitedWithCode(1), "GRIP ERROR +11\n \\* SEVERITY +3\n(.*\n){3} \\* VALUE +300");
+  const std::vector<float> one{2};
+  recorder().clear();
+  PLOTAB(one, one, 1, 300);  // one point only moves: nothing to refuse
+  EXPECT_TRUE(recorder().lines.empty());
+}
+
 // The four sides of the square marker 5 (primitive 2, +-40 units: the full
 // size) centred at (cx, cy) with side s, as drawn from its first corner.
 std::vector<std::array<float, 4>> squareLines(float cx, float cy, float s) {
@@ -186,7 +213,7 @@ TEST_F(CurvesTest, PlomarDrawsAMarkerAtEachDefinedPoint) {
 }
 
 TEST_F(CurvesTest, PlomarTakesThePackagesMarkerSize) {
-  MSIZE(0.02F);  // normalised-device units: 20 mm, 0.02 page units here
+  MSIZE(0.02F);  // normalised-device units: 4 mm, 0.02 page units here
   const std::vector<float> x{5};
   const std::vector<float> y{5};
   PLOMAR(x, y, 1, 5);
@@ -204,15 +231,17 @@ TEST_F(CurvesTest, PlomarWithoutDefinedPointsEndsAtMidHeight) {
 
 TEST_F(CurvesTest, FilledMarkersAreHatchedInside) {
   // Marker 45: the large square filled. Of size 0.02 with hatch lines 0.3 mm
-  // apart from its lower edge: lines at 0.0003 k for k = 1..66 above it.
+  // (0.0015 page units) apart from its lower edge: lines at 0.0015 k for
+  // k = 1..13 above it.
   MSIZE(0.02F);
   float size = -1;
   MARDRW(45, 0.5F, 0.5F, size);
   EXPECT_NEAR(size, 0.02F, 1e-7F);
   const auto& lines = recorder().lines;
-  ASSERT_EQ(lines.size(), 66U + 4U);
-  for (std::size_t i = 0; i < 66; ++i) {
-    const float y = 0.49F + 0.0003F * static_cast<float>(i + 1);
+  const std::size_t hatch = 13;
+  ASSERT_EQ(lines.size(), hatch + 4U);
+  for (std::size_t i = 0; i < hatch; ++i) {
+    const float y = 0.49F + 0.3F * kMm * static_cast<float>(i + 1);
     EXPECT_NEAR(lines[i].y0, y, 2e-6F) << i;
     EXPECT_NEAR(lines[i].y1, y, 2e-6F) << i;
     EXPECT_NEAR(std::abs(lines[i].x1 - lines[i].x0), 0.02F, 1e-6F) << i;

@@ -23,7 +23,10 @@ intervals.
 5. curves_legend: the line samples, the marker at the apex, the texts four
    character widths to the right, each entry 1.5 character heights below
    the one before; the third entry (line type 0) has no line.
-6. curves_limit: a curve of 10001 points is refused with the package's
+6. curves_graph: filled circles on the sine at x = 0.5, 1.5, ..., 9.5,
+   blank paper 0.5 above and below each; the legend's marker at the apex of
+   its sample and its text four character widths right of the entry.
+7. curves_limit: a curve of 10001 points is refused with the package's
    error report (error 11, severity 3, routine 621, argument 3, value
    10001), the run ends with exit code 1 and without the closing line, and
    the file, finished by the package's shut-down, shows the curve drawn
@@ -211,6 +214,27 @@ def check_legend(faults, picture):
         faults.append('curves_legend: ink below the third entry')
 
 
+def check_graph(faults, picture):
+    xs = Scale(LOW, HIGH, 0, 10)
+    ys = Scale(LOW, HIGH, -1.5, 1.5)
+    for i in range(10):
+        x = 0.5 + i
+        px, py = xs.page(x), ys.page(math.sin(x))
+        fraction = picture.ink_fraction(px - 0.003, py - 0.003, px + 0.003, py + 0.003)
+        if fraction < 0.3:
+            faults.append('curves_graph: circle at x = %g inked on %.2f of its centre' % (x, fraction))
+        for off in (-0.5, 0.5):
+            qy = ys.page(math.sin(x) + off)
+            if not picture.blank_box(px - M, qy - M, px + M, qy + M):
+                faults.append('curves_graph: ink %.1f off the curve at x = %g' % (off, x))
+    w = 0.015
+    cx, cy = 0.6 + 2 * w, 0.8 + 0.5 * w
+    if picture.ink_fraction(cx - 0.003, cy - 0.003, cx + 0.003, cy + 0.003) < 0.3:
+        faults.append('curves_graph: no filled circle at the legend sample\'s apex')
+    if not picture.inked_box(0.6 + 4 * w, 0.8, 0.6 + 7 * w, 0.82):
+        faults.append('curves_graph: no legend text')
+
+
 def check_limit(faults, folder):
     ps = os.path.join(folder, 'curves_limit.ps')
     result = run_case(PROGRAM, 'curves_limit', ps)
@@ -239,7 +263,7 @@ def check_limit(faults, folder):
 
 
 CASES = [('curves_sine', check_sine), ('curves_gaps', check_gaps), ('curves_markers', check_markers),
-         ('curves_plomar', check_plomar), ('curves_legend', check_legend)]
+         ('curves_plomar', check_plomar), ('curves_legend', check_legend), ('curves_graph', check_graph)]
 PROGRAM = None
 
 

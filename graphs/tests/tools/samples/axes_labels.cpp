@@ -67,9 +67,10 @@ void drawLabelsCrowded() {
 }
 
 const kestra::graphsample::GraphSample labelsLinear{
-    "axes_labels_linear", "linear axes with automatic labels, titles and centred labels on top", &drawLabelsLinear};
-const kestra::graphsample::GraphSample labelsDecade{"axes_labels_decade", "decade axes labelled with powers of ten",
-                                                    &drawLabelsDecade};
+    "axes_labels_linear", "linear axes with automatic labels, titles and centred labels on top",
+    &drawLabelsLinear};
+const kestra::graphsample::GraphSample labelsDecade{
+    "axes_labels_decade", "decade axes labelled with powers of ten", &drawLabelsDecade};
 const kestra::graphsample::GraphSample grids{"axes_grids", "a linear grid on x and a decade grid on y",
                                              &drawGrids};
 const kestra::graphsample::GraphSample labelsCrowded{

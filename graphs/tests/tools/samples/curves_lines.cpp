@@ -9,6 +9,11 @@
 //   5 (NaN), 7.5 (+infinity) and 8.75 (-infinity), x itself missing
 //   (1.0e30) at 1.25; a second line y = 1.2 with every other value missing
 //   (only isolated points: nothing drawn).
+// curves_graph: a whole graph on the axes of curves_sine, drawn at the
+//   bottom and on the left with their labels (AXALAB); the sine of
+//   curves_sine; filled circles (type 47, the package's size 0.015) on the
+//   curve at x = 0.5, 1.5, ..., 9.5; at (0.6, 0.8) the legend entry
+//   TABLEG(1, 47, "sin x") in characters 0.015 wide and 0.02 high.
 // curves_limit: the sine of curves_sine, then a curve of 10001 points, one
 //   more than a table may hold: the run ends with the package's error
 //   report (error 11, routine 621, argument 3, value 10001) after the first
@@ -17,7 +22,10 @@
 #include <limits>
 #include <vector>
 
+#include "graphics/geometry/lines.hpp"
+#include "graphics/text/text_output.hpp"
 #include "graphs/axes/axes.hpp"
+#include "graphs/axes/labels.hpp"
 #include "graphs/curves/curves.hpp"
 #include "graphs/tests/tools/graph_sample.hpp"
 
@@ -67,6 +75,26 @@ void drawCurvesGaps() {
   PLOTAB(xs, level, 41, 1);
 }
 
+void drawCurvesGraph() {
+  curvesAxes();
+  AXIS(1, 1);
+  AXALAB();
+  AXIS(1, 2);
+  AXALAB();
+  curvesSineCurve();
+  std::vector<float> mx(10);
+  std::vector<float> my(10);
+  for (std::size_t i = 0; i < mx.size(); ++i) {
+    mx[i] = 0.5F + static_cast<float>(i);
+    my[i] = std::sin(mx[i]);
+  }
+  MSIZE(0.015F);
+  PLOMAR(mx, my, 10, 47);
+  CSIZES(0.015F, 0.02F);
+  LINE(0.6F, 0.8F, 0);
+  TABLEG(1, 47, "sin x");
+}
+
 void drawCurvesLimit() {
   curvesAxes();
   curvesSineCurve();
@@ -82,5 +110,7 @@ const graphsample::GraphSample curvesGaps{
     &drawCurvesGaps};
 const graphsample::GraphSample curvesLimit{"curves_limit", "a sine, then a curve of 10001 points (refused)",
                                            &drawCurvesLimit};
+const graphsample::GraphSample curvesGraph{"curves_graph", "axes, a sine with markers on it and its legend",
+                                           &drawCurvesGraph};
 
 }  // namespace
