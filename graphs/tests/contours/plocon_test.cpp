@@ -244,6 +244,21 @@ TEST_F(PlotContoursTest, LabelsStandInGapsOfTheLines) {
   }
 }
 
+// A line type of 0 or below draws no lines, only the labels.
+TEST_F(PlotContoursTest, LineTypeZeroDrawsOnlyTheLabels) {
+  openPicture();
+  SOFCHA(0);
+  const int n = 41;
+  const std::vector<float> z = plcParaboloid(n);
+  for (int lineType : {0, -3}) {
+    recorder().clear();
+    PLOCON(z, n, n, 0.1F, 0.9F, 0.2F, lineType, work, static_cast<int>(work.size()));
+    EXPECT_TRUE(recorder().lines.empty()) << lineType;
+    EXPECT_EQ(recorder().texts.size(), 5U) << lineType;
+  }
+  EXPECT_TRUE(outputLines().empty());
+}
+
 // A framed label: its box is a closed rectangle around the text, as wide as
 // the text plus two horizontal margins of half a character width, as high as
 // a character plus two vertical margins of a quarter character width,
