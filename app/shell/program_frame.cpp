@@ -30,6 +30,8 @@
 #include "graphics/core/grip_errors.hpp"
 #include "graphics/drivers/grip_drivers.hpp"
 #include "graphics/drivers/hpgl2.hpp"
+#include "graphs/frame/graph_frame.hpp"
+#include "graphs/surface/surface_plot.hpp"
 #include "ui/callbacks/session_end.hpp"
 #include "analysis/form/install.hpp"
 #include "app/commands/print/print_callbacks.hpp"
@@ -91,14 +93,14 @@ constexpr std::array<AppCallback, 61> kCallbacks = {{
 }};
 
 // The version records in the order that fixes their registry numbers. The
-// plot presentation's and the graphics libraries' records join when those
+// plot presentation's and the graphics utilities' records join when those
 // libraries do; until then the records after them take lower numbers. Of
-// the graphics records, GRUT comes before FAKEDRW, GRIPSUR and GRIPGRA
-// before VUZODOV, and GRIPDRV before GRIPDUM.
+// the graphics records, GRUT comes before FAKEDRW, and GRIPDRV before
+// GRIPDUM.
 constexpr IvkVersionRoutine kVersionRecords[] = {
-    PRGVER,    VRTESSELB,  VRRANVARS, VRDBAUX,   VRTABLOX,  VRTABLOS, VRDS,    VRFEBASE, /* PICTOR */
-    VRSTAGEIO, VRPEERLINK, VRALERTS,  VRHEAPKT,  VRUTILKT,  VRNUMPAK, VRSOLVA, VRSTRKIT,
-    VRINVOKR,  VRFAKEDRW,  VRVUZODOV, VRGRIPDRV, VRGRIPDUM, /* GRUT, GRIPSUR, GRIPGRA */
+    PRGVER,    VRTESSELB,  VRRANVARS, VRDBAUX,   VRTABLOX,  VRTABLOS,  VRDS,      VRFEBASE, /* PICTOR */
+    VRSTAGEIO, VRPEERLINK, VRALERTS,  VRHEAPKT,  VRUTILKT,  VRNUMPAK,  VRSOLVA,   VRSTRKIT,
+    VRINVOKR,  VRFAKEDRW,  VRGRIPSUR, VRGRIPGRA, VRVUZODOV, VRGRIPDRV, VRGRIPDUM, /* GRUT */
 };
 
 struct FrameState {
