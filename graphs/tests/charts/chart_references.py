@@ -36,8 +36,7 @@ import sys
 from fractions import Fraction
 
 import numpy as np
-from shapely.geometry import LineString, MultiLineString, Polygon
-from shapely.ops import unary_union
+from shapely.geometry import LineString, Polygon
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(HERE, "data")

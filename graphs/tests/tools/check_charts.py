@@ -19,6 +19,10 @@ data.
    radial edges and the hatched ones partly inked; every boundary drawn as
    a radial line at its angle; the label of the solid segment on a blank
    box inside it; the narrow segment's label outside the rim.
+3. charts_pie_column: the outside labels' near sides in two columns at
+   their distance from the centre, the exploded segments leaving the
+   centre blank, nothing but leaders between the rim and the columns, the
+   filled segment solid.
 """
 import math
 import os
@@ -116,11 +120,11 @@ def check_bars(faults, picture):
 PIE_BOUNDS = [0, 144, 234, 306, 342, 358.2, 360]
 
 
-def circle_ink(picture, radius, degrees, reach=PIXEL / 2):
+def circle_ink(picture, radius, degrees, reach=PIXEL / 2, centre=(0.5, 0.5)):
     """Whether the picture is inked at the point of the circle around the
-    pie's centre at that angle (within reach of it)."""
+    centre at that angle (within reach of it)."""
     a = math.radians(degrees)
-    x, y = 0.5 + radius * math.cos(a), 0.5 + radius * math.sin(a)
+    x, y = centre[0] + radius * math.cos(a), centre[1] + radius * math.sin(a)
     return picture.inked_box(x - reach, y - reach, x + reach, y + reach)
 
 
@@ -177,7 +181,36 @@ def check_pie(faults, picture):
             faults.append('charts_pie: ink outside the pie %s' % name)
 
 
-CASES = [('charts_bars', check_bars), ('charts_pie', check_pie)]
+def strongest_column(picture, x0, x1, y0, y1):
+    """The page x of the most inked pixel column of the box."""
+    ink = picture.ink(x0, y0, x1, y1)
+    return x0 + picture.page_units(int(np.argmax(ink.sum(axis=0))))
+
+
+def check_pie_column(faults, picture):
+    centre = (0.45, 0.5)
+    # The near sides of the outside labels stand in two columns, 0.35 from
+    # the centre at x 0.45: the frames' right sides at 0.1, left sides at 0.8.
+    for name, (x0, x1), want in [('left', (0.03, 0.17), 0.1), ('right', (0.72, 0.88), 0.8)]:
+        found = strongest_column(picture, x0, x1, 0.15, 0.85)
+        if abs(found - want) > 2 * PIXEL:
+            faults.append('charts_pie_column: %s label column at page x %.4f, not %g' % (name, found, want))
+    # Every segment is moved out by 0.01 along its bisector (none is wider
+    # than 108 degrees): the pie's centre itself is left blank.
+    if not picture.blank_box(0.447, 0.497, 0.453, 0.503):
+        faults.append('charts_pie_column: ink at the centre of the exploded pie')
+    # The labels are outside: the ring between the rim (0.25 from centres
+    # at most 0.01 away) and the columns carries only leaders and arrows.
+    ring = [circle_ink(picture, 0.3, d, PIXEL, centre) for d in range(0, 360, 2)]
+    if sum(ring) > 0.4 * len(ring):
+        faults.append('charts_pie_column: ring outside the rim inked at %d of %d angles' % (sum(ring), len(ring)))
+    # Segment C (20 angle units from 180 to 234 degrees) is filled.
+    solid = [circle_ink(picture, 0.15, d, PIXEL / 2, centre) for d in range(185, 230)]
+    if sum(solid) < len(solid):
+        faults.append('charts_pie_column: filled segment C inked at %d of %d angles' % (sum(solid), len(solid)))
+
+
+CASES = [('charts_bars', check_bars), ('charts_pie', check_pie), ('charts_pie_column', check_pie_column)]
 
 
 def main():
