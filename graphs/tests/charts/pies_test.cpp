@@ -3,6 +3,7 @@
 // the counts, segment numbers and values refused with errors 11 and 66.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -10,6 +11,7 @@
 
 #include "graphics/core/inquiries.hpp"
 #include "graphics/text/text_output.hpp"
+#include "graphs/axes/axes.hpp"
 #include "graphs/charts/hatching.hpp"
 #include "graphs/charts/pies.hpp"
 #include "graphs/frame/graph_frame.hpp"
@@ -217,6 +219,161 @@ TEST_F(PiesTest, HatchingLeavesTheInsideLabelBoxEmpty) {
   }
   EXPECT_GT(hatch, 50);
   EXPECT_GT(besideBox, 2);
+}
+
+TEST_F(PiesTest, ArcPointsLieOnTheCircleAndKeepTheTolerance) {
+  openPicture();
+  std::array<float, 80> x{};
+  std::array<float, 80> y{};
+  int n = 0;
+  ARCPTS(0.5F, 0.5F, 0.35F, 0.0F, kPi / 2, 80, x, y, n);
+  // Without circle settings of the package the chord tolerance is 3.0e-4
+  // of the window width (1): k chords per full circle, the quarter a
+  // quarter of them, and the centre last.
+  const double theta = std::acos((0.35 - 3.0e-4) / 0.35);
+  const int k = static_cast<int>(std::ceil(std::numbers::pi / theta));
+  const int quarter = static_cast<int>(std::ceil(k / 4.0));
+  ASSERT_EQ(n, quarter + 1);
+  for (int i = 0; i < quarter; ++i) {
+    EXPECT_NEAR(std::hypot(x[i] - 0.5F, y[i] - 0.5F), 0.35F, 1e-6F);
+    EXPECT_NEAR(std::atan2(y[i] - 0.5F, x[i] - 0.5F), i * (kPi / 2) / (quarter - 1), 1e-5F);
+  }
+  EXPECT_EQ(x[quarter], 0.5F);
+  EXPECT_EQ(y[quarter], 0.5F);
+  // Never more than the room.
+  ARCPTS(0.5F, 0.5F, 0.35F, 0.0F, 2 * kPi, 10, x, y, n);
+  EXPECT_EQ(n, 10);
+  ARCPTS(0.5F, 0.5F, 0.35F, 0.0F, 2 * kPi, 200, std::span(x).first(12), y, n);
+  EXPECT_EQ(n, 12);
+}
+
+TEST_F(PiesTest, ArrowHeadShaftAndFilling) {
+  openPicture();
+  std::array<int, 4> ints{};
+  std::array<float, 10> reals{};
+  DATCHR(ints, 0, reals, 10);
+  const float head = 2 * reals[GRAPH_TEXT_HEIGHT];
+  PLARRW(0.2F, 0.5F, 0.4F, 0.5F, 2.0F, 1.0F, false);
+  const float base = 0.4F - head;
+  EXPECT_TRUE(charttest::drewLine(recorder().lines, 0.4F, 0.5F, base, 0.5F + head / 2));
+  EXPECT_TRUE(charttest::drewLine(recorder().lines, base, 0.5F + head / 2, base, 0.5F - head / 2));
+  EXPECT_TRUE(charttest::drewLine(recorder().lines, base, 0.5F - head / 2, 0.4F, 0.5F));
+  EXPECT_TRUE(charttest::drewLine(recorder().lines, base, 0.5F, 0.2F, 0.5F));
+  EXPECT_EQ(recorder().lines.size(), 4u);
+  // Filled: strokes along the arrow 0.3 mm apart across the head, each
+  // from the base to the head's side.
+  recorder().clear();
+  PLARRW(0.2F, 0.5F, 0.4F, 0.5F, 2.0F, 1.0F, true);
+  float xmm = 0, ymm = 0;
+  MMLENG("PAGE", xmm, ymm);
+  const float apart = 0.3F * xmm;
+  int strokes = 0;
+  for (const DrawnLine& l : recorder().lines) {
+    if (std::abs(l.y0 - l.y1) > 1e-6F || std::abs(l.y0 - 0.5F) < 1e-7F) continue;
+    ++strokes;
+    const float across = std::abs(l.y0 - 0.5F);
+    EXPECT_NEAR(std::min(l.x0, l.x1), base, 1e-5F);
+    EXPECT_NEAR(std::max(l.x0, l.x1), base + head * (1 - across / (head / 2)), 1e-4F);
+  }
+  EXPECT_NEAR(strokes, static_cast<int>(head / apart), 1);
+}
+
+TEST_F(PiesTest, OutsideLabelsStayClearOfTheRim) {
+  openPicture();
+  SOFCHA(0);
+  std::array<int, 4> ints{};
+  std::array<float, 10> reals{};
+  DATCHR(ints, 0, reals, 10);
+  const float h = reals[GRAPH_TEXT_HEIGHT];
+  const float body = reals[GRAPH_TEXT_HEIGHT_FACTOR] * h;
+  const std::array<float, 12> values{9, 1, 6, 2, 8, 3, 5, 4, 7, 2, 1, 3};
+  PIEDEF(values, 12);
+  PIESET("INS", std::array<int, 1>{0}, {});
+  for (int position = 0; position <= 2; ++position) {
+    PIESET("BOXPOS", std::array<int, 1>{position}, {});
+    for (int k = 1; k <= 12; ++k) {
+      recorder().clear();
+      HACSEG(-k, "Label", -1);
+      ASSERT_EQ(recorder().texts.size(), 1u);
+      const DrawnText& t = recorder().texts[0];
+      float w = 0;
+      int lines = 0;
+      DATCXC(t.text, w, lines);
+      // The box around the text (half a character height of margin) keeps
+      // out of the circle of radius r + one character height.
+      const float xlo = t.x - 0.5F * h, xhi = t.x + w + 0.5F * h;
+      const float ylo = t.y - 0.5F * h, yhi = t.y + body + 0.5F * h;
+      const float nx = std::clamp(0.5F, xlo, xhi);
+      const float ny = std::clamp(0.5F, ylo, yhi);
+      EXPECT_GE(std::hypot(nx - 0.5F, ny - 0.5F), 0.35F + h - 1e-4F) << position << " " << k;
+    }
+  }
+}
+
+TEST_F(PiesTest, TurnedLabelLiesAlongTheBisector) {
+  openPicture();
+  SOFCHA(0);
+  std::array<int, 4> ints{};
+  std::array<float, 10> reals{};
+  DATCHR(ints, 0, reals, 10);
+  const float half = reals[GRAPH_TEXT_HEIGHT_FACTOR] * reals[GRAPH_TEXT_HEIGHT] / 2;
+  PIEDEF(std::array<float, 3>{2, 3, 3}, 3);
+  PIESET("ROT", std::array<int, 1>{1}, {});
+  for (int k = 1; k <= 3; ++k) {
+    recorder().clear();
+    HACSEG(-k, "Turned", -1);
+    ASSERT_EQ(recorder().texts.size(), 1u);
+    const float bisector = (std::abs(graph().pie.angles[k - 1]) + std::abs(graph().pie.angles[k])) / 2;
+    const DrawnText& t = recorder().texts[0];
+    // The text starts inside the circle, half a body height across the
+    // bisector's line.
+    const float across = -(t.x - 0.5F) * std::sin(bisector) + (t.y - 0.5F) * std::cos(bisector);
+    EXPECT_NEAR(std::abs(across), half, 1e-5F) << k;
+    EXPECT_LT(std::hypot(t.x - 0.5F, t.y - 0.5F), 0.35F) << k;
+  }
+}
+
+TEST_F(PiesTest, ManyTinySegmentsAreAllLabelled) {
+  openPicture();
+  std::array<float, 30> values{};
+  values.fill(0.01F);
+  values[0] = 100;
+  PIEDEF(values, 30);
+  for (int k = 1; k <= 30; ++k) HACSEG(k, "Segment", k % 2 == 0 ? 45.0F : -1.0F);
+  for (const DrawnLine& l : recorder().lines) {
+    EXPECT_TRUE(std::isfinite(l.x0) && std::isfinite(l.y0) && std::isfinite(l.x1) && std::isfinite(l.y1));
+  }
+  EXPECT_TRUE(outputLines().empty());
+}
+
+TEST_F(PiesTest, FirstSegmentEndsOnTheStartAngleInModeThree) {
+  PIESET("ANG", std::array<int, 1>{3}, std::array<float, 1>{90});
+  PIEDEF(std::array<float, 2>{1, 2}, 2);
+  openPicture();
+  PIESET("PER", std::array<int, 1>{0}, {});
+  HACSEG(1, "", -1);
+  // The first third of the circle runs from -30 to 90 degrees.
+  float highest = -1;
+  float lowest = 2;
+  for (const DrawnLine& l : recorder().lines) {
+    if (std::abs(fromCentre(l.x1, l.y1) - 0.35F) > 1e-5F) continue;
+    highest = std::max(highest, l.y1);
+    lowest = std::min(lowest, l.y1);
+  }
+  EXPECT_NEAR(highest, 0.85F, 1e-5F);
+  EXPECT_NEAR(lowest, 0.5F - 0.35F * 0.5F, 1e-5F);
+}
+
+TEST_F(PiesTest, FirstLabelWidthBecomesTheMinimum) {
+  openPicture();
+  PIEDEF(std::array<float, 2>{1, 1}, 2);
+  PIESET("BOXWI", std::array<int, 1>{1}, {});
+  HACSEG(-1, "A much longer label", -1);
+  EXPECT_EQ(graph().pie.boxWidthMode, 2);
+  float w = 0;
+  int lines = 0;
+  DATCXC("A much longer label 50.0%", w, lines);
+  EXPECT_FLOAT_EQ(graph().pie.boxMinimumWidth, w);
 }
 
 TEST_F(PiesTest, SegmentCallsWithoutAPieWarn) {
