@@ -122,6 +122,21 @@ void axesFromTable(std::span<const float> table, int n, int k, bool decade) {
 
 }  // namespace
 
+float axesToPage(const GRAPHSTATE& g, int k, float value) {
+  if (k == 3 || !g.axes.defined[axesAt(k)])
+    return g.scales.T[axesScaleWord(k)] * value + g.scales.T[axesOffsetWord(k)];
+  // page = s v + (page lower - lower s), taken from the lower limit: with
+  // limits far from zero against their range (1e9 .. 1e9 + 1024) the offset
+  // is large and its rounding would move the point by a visible amount.
+  const std::size_t a = axesAt(k);
+  return g.page.lower[a] + (value - g.axes.lower[a]) * g.scales.T[axesScaleWord(k)];
+}
+
+float axesToData(const GRAPHSTATE& g, int k, float page) {
+  const std::size_t a = axesAt(k);
+  return g.axes.lower[a] + (page - g.page.lower[a]) / g.scales.T[axesScaleWord(k)];
+}
+
 void DEFPAG(float lower, float upper, int k) {
   GRAENT(600);
   GRAPHSTATE& g = graphState();
@@ -243,6 +258,7 @@ void AXSCAL() {
   for (int k = 1; k <= 2; ++k) {
     const std::size_t a = axesAt(k);
     if (!g.axes.defined[a]) {
+      SETARG(0);
       ERRREP(613, k);
       return;
     }
@@ -276,8 +292,8 @@ void PLOPAG(float x, float y, float& px, float& py) {
   GRAENT(650);
   const GRAPHSTATE& g = graphState();
   if (!g.scales.allScaled) AXSCAL();
-  px = g.scales.T[kAxesM11] * x + g.scales.T[kAxesM14];
-  py = g.scales.T[kAxesM22] * y + g.scales.T[kAxesM24];
+  px = axesToPage(g, 1, x);
+  py = axesToPage(g, 2, y);
   GRAEXT();
 }
 
@@ -291,7 +307,7 @@ float TABVAL(int k, std::span<const float> table, int i) {
   g.tables.lastValue[axesAt(k)] = value;
   const int a = g.tables.axis[axesAt(k)];
   if (!(value < U) || a < 1 || a > 3) return value;
-  return g.scales.T[axesScaleWord(a)] * value + g.scales.T[axesOffsetWord(a)];
+  return axesToPage(g, a, value);
 }
 
 void MMLENG(std::string_view key, float& xmm, float& ymm) {

@@ -10,6 +10,8 @@
 #include <span>
 #include <string_view>
 
+#include "graphs/frame/graph_state.hpp"
+
 namespace kestra {
 
 // Routine 600: page interval of axis k (1..3); lower >= upper is error 62.
@@ -71,6 +73,11 @@ void AXDONE(int k);
 // Draws the line and the ticks of the current axis and moves its outward
 // offset beyond the ticks.
 void AXDRAW();
+
+// Data value of axis k (1..3) to page units by the scales, and back (axes 1
+// and 2): page = T(k,k) value + T(k,4), reckoned from the axis's lower limit.
+float axesToPage(const GRAPHSTATE& g, int k, float value);
+float axesToData(const GRAPHSTATE& g, int k, float page);
 
 // Page coordinates of the local point (u along, v across) of the current
 // axis.

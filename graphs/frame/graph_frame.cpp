@@ -190,9 +190,8 @@ void PAGPLO(float pageX, float pageY, float& x, float& y) {
   GRAENT(651);
   const GRAPHSTATE& g = graphState();
   if (!g.scales.allScaled) AXSCAL();
-  const GripMatrix& T = g.scales.T;
-  x = (pageX - T[12]) / T[0];
-  y = (pageY - T[13]) / T[5];
+  x = axesToData(g, 1, pageX);
+  y = axesToData(g, 2, pageY);
   GRAEXT();
 }
 

@@ -4,7 +4,8 @@
 // outputLines), and a recording driver in place of the screen's device that
 // keeps the lines drawn (moves and draws of the point items, in window
 // coordinates, which are the page coordinates on the default window and
-// viewport) and the hardware texts with the point they start at.
+// viewport) and the hardware texts with the point they start at; asked for
+// its data, it answers 0.2 metres per normalised-device unit.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -48,6 +49,7 @@ struct GraphRecorder {
   std::array<float, 2> position{0, 0};
   std::array<float, 2> textPoint{0, 0};
   int lineType = 1;
+  float metresPerUnit = 0.2F;  // the device's answer: metres per normalised-device unit
 
   static GraphRecorder& instance() {
     static GraphRecorder recorder;
@@ -64,6 +66,8 @@ struct GraphRecorder {
         s.control.datum(6) = 1;
       } else if ((s.control.controlWord & 127) == GRIP_CTL_STATUS) {
         s.control.datum(1) = 0;
+      } else if ((s.control.controlWord & 127) == GRIP_CTL_DEVICE_DATA) {
+        s.item.setReal(4, self.metresPerUnit);
       }
       return;
     }

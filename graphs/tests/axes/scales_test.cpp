@@ -40,6 +40,20 @@ TEST_F(ScalesTest, FirstTickAndTickCountOfTheDescribedAxes) {
   }
 }
 
+// A step far below the range asks for more ticks than an int holds: the
+// ticks stop at 100000 and the axis is drawn with them.
+TEST_F(ScalesTest, StepFarBelowTheRangeGivesAtMostAHundredThousandTicks) {
+  openPicture();
+  DEFAX(0, 1.0e20F, 1, 1);
+  DEFAX(0, 1, 1.0e-7F, 2);
+  AXSCAL();
+  EXPECT_EQ(graph().scales.tickCount[0], 100000);
+  EXPECT_EQ(graph().scales.tickCount[1], 100000);
+  AXIS(1, 1);
+  EXPECT_EQ(recorder().lines.size(), 100001U);
+  EXPECT_TRUE(outputLines().empty());
+}
+
 TEST_F(ScalesTest, DataToPageAndBack) {
   openPicture();
   DEFPAG(0.1F, 0.9F, 1);
