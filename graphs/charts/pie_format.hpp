@@ -9,13 +9,13 @@
 
 namespace kestra {
 
-// The largest mode, width and decimals of the label formats of the values
-// taken one by one.
+// The largest mode, width and decimals that NICFMT gives for the values
+// taken one by one (each as the step of a 0..0 axis).
 std::array<int, 3> pieAutomaticFormat(std::span<const float> values);
 
-// The value as label text in the format: right-justified in a field of 20
-// characters, of which at least the format's width is taken, more when the
-// number is longer.
+// The value as label text in the format (NUMTXT): of a field of 20
+// characters at least the format's width is taken, more when the number is
+// longer.
 std::string pieNumberText(float value, const std::array<int, 3>& format);
 
 }  // namespace kestra

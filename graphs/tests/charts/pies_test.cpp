@@ -217,7 +217,10 @@ TEST_F(PiesTest, HatchingLeavesTheInsideLabelBoxEmpty) {
       EXPECT_TRUE(right <= xlo + 1e-4F || left >= xhi - 1e-4F) << left << " " << right;
     }
   }
-  EXPECT_GT(hatch, 50);
+  // A line every 2 mm across the radius.
+  float xmm = 0, ymm = 0;
+  MMLENG("PAGE", xmm, ymm);
+  EXPECT_GE(hatch, static_cast<int>(0.35F / (2 * xmm)));
   EXPECT_GT(besideBox, 2);
 }
 
