@@ -24,6 +24,13 @@ constexpr int kFilbarRoutine = 682;
 constexpr int kMaxFillCode = 8191;
 constexpr float kBarDegree = 0.017453292F;
 
+// The largest count of bars: 100, and no more than every table holds, so
+// that a count beyond a table is refused rather than read past its end.
+int barRoom(std::span<const float> positions, std::span<const float> starts, std::span<const float> ends) {
+  return static_cast<int>(
+      std::min({std::size_t{GRAPH_MAX_BARS}, positions.size(), starts.size(), ends.size()}));
+}
+
 // The text angle and justification of a legend entry: level and left-bottom
 // during the entry, as they were afterwards.
 class BarLegendText {
@@ -143,7 +150,7 @@ void HACBAR(std::span<const float> positions, std::span<const float> starts, std
             int n, float width, float angle, int axis) {
   GRAENT(kHacbarRoutine);
   SETARG(4);
-  n = CHKIAR(n, 1, GRAPH_MAX_BARS);
+  n = CHKIAR(n, 1, barRoom(positions, starts, ends));
   SETARG(7);
   axis = CHKIAR(axis, 1, 2);
   int mode = 0;
@@ -160,7 +167,7 @@ void PLOBAR(std::span<const float> positions, std::span<const float> starts, std
             int n, float width, int axis) {
   GRAENT(kPlobarRoutine);
   SETARG(4);
-  n = CHKIAR(n, 1, GRAPH_MAX_BARS);
+  n = CHKIAR(n, 1, barRoom(positions, starts, ends));
   SETARG(6);
   axis = CHKIAR(axis, 1, 2);
   HACBAR(positions, starts, ends, n, width, -1.0F, axis);
@@ -171,7 +178,7 @@ void FILBAR(std::span<const float> positions, std::span<const float> starts, std
             int n, float width, int fillCode, int axis) {
   GRAENT(kFilbarRoutine);
   SETARG(4);
-  n = CHKIAR(n, 1, GRAPH_MAX_BARS);
+  n = CHKIAR(n, 1, barRoom(positions, starts, ends));
   SETARG(6);
   fillCode = CHKIAR(fillCode, 1, kMaxFillCode);
   SETARG(7);

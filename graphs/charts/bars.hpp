@@ -15,7 +15,7 @@
 
 namespace kestra {
 
-// Routine 626: n (1..100, argument 4) empty bars of the given width (data
+// Routine 626: n (1..100 and within every table, argument 4) empty bars of the given width (data
 // units of the bar axis) on axis 1 or 2 (argument 6).
 void PLOBAR(std::span<const float> positions, std::span<const float> starts, std::span<const float> ends,
             int n, float width, int axis);

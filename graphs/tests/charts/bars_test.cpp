@@ -86,16 +86,6 @@ TEST_F(BarsTest, UndefinedAndNotFiniteValuesLeaveTheirBarOut) {
   }
 }
 
-TEST_F(BarsTest, TablesShorterThanTheCountAreNotReadBeyond) {
-  openPicture();
-  barAxes();
-  const std::array<float, 2> positions{2, 6};
-  const std::array<float, 3> starts{0, 0, 0};
-  const std::array<float, 3> ends{10, 20, 30};
-  PLOBAR(positions, starts, ends, 3, 1.0F, 1);
-  EXPECT_EQ(recorder().lines.size(), 8u);
-}
-
 TEST_F(BarsTest, HatchLinesRunAtTheAngleInsideTheBar) {
   openPicture();
   barAxes();
@@ -214,6 +204,10 @@ TEST_F(BarsTest, CountsAxesAndCodesOutOfRangeAreRefused) {
       {682, 6, 0, [](std::span<const float> t) { FILBAR(t, t, t, 1, 1.0F, 0, 1); }},
       {682, 6, 8192, [](std::span<const float> t) { FILBAR(t, t, t, 1, 1.0F, 8192, 1); }},
       {682, 7, -1, [](std::span<const float> t) { FILBAR(t, t, t, 1, 1.0F, 2, -1); }},
+      // A count beyond a table is refused rather than read past its end.
+      {627, 4, 3, [](std::span<const float> t) { HACBAR(t.first(2), t, t, 3, 1.0F, 0.0F, 1); }},
+      {626, 4, 5, [](std::span<const float> t) { PLOBAR(t, t, t.first(4), 5, 1.0F, 1); }},
+      {682, 4, 2, [](std::span<const float> t) { FILBAR(t, t.first(1), t, 2, 1.0F, 2, 1); }},
       {635, 2, 0, [](std::span<const float>) { FILLEG(0.1F, 0, "x"); }},
       {689, 1, 10, [](std::span<const float>) { HACREP(10, 0, 0, 0); }},
       {689, 3, -1, [](std::span<const float>) { HACREP(1, 0, -1, 0); }},
