@@ -1,13 +1,11 @@
 // Readers of the reference cases that chart_references.py writes into data/
-// (Shapely's clipped hatch lines, exactly rounded pie percentages), in the
-// keyed-line layout of the package's fill references.
+// (Shapely's clipped hatch lines, exactly rounded pie percentages). Every
+// record starts with its key word; the numbers of a record follow it.
 #pragma once
 
-#include <sstream>
+#include <fstream>
 #include <string>
 #include <vector>
-
-#include "graphics/tests/fill/fill_reference_cases.hpp"
 
 namespace kestra::charttest {
 
@@ -36,45 +34,47 @@ struct PieCase {
 
 inline std::vector<HatchCase> readHatchCases(const std::string& path) {
   std::vector<HatchCase> cases;
-  filltest::readKeyedLines(path, [&](const std::string& key, std::istringstream& words) {
+  std::ifstream in(path);
+  for (std::string key; in >> key;) {
     if (key == "case") {
       HatchCase& c = cases.emplace_back();
-      words >> c.name >> c.x0 >> c.y0 >> c.spacing >> c.angle >> c.lines >> c.width >> c.cross >>
-          c.crossWidth;
+      in >> c.name >> c.x0 >> c.y0 >> c.spacing >> c.angle >> c.lines >> c.width >> c.cross >> c.crossWidth;
     } else if (key == "ring") {
       HatchCase& c = cases.back();
       int m = 0;
-      words >> m;
+      in >> m;
       if (!c.x.empty()) c.starts.push_back(static_cast<int>(c.x.size()) + 1);
       c.ringSizes.push_back(m);
     } else if (key == "v") {
       float x = 0, y = 0;
-      words >> x >> y;
+      in >> x >> y;
       cases.back().x.push_back(x);
       cases.back().y.push_back(y);
     } else if (key == "area") {
-      words >> cases.back().area;
+      in >> cases.back().area;
     } else if (key == "length") {
-      words >> cases.back().length >> cases.back().pieces;
+      in >> cases.back().length >> cases.back().pieces;
     }
-  });
+  }
   return cases;
 }
 
 inline std::vector<PieCase> readPieCases(const std::string& path) {
   std::vector<PieCase> cases;
-  filltest::readKeyedLines(path, [&](const std::string& key, std::istringstream& words) {
-    if (key == "pie") {
-      PieCase& c = cases.emplace_back();
-      int sum = 0, n = 0;
-      words >> c.name >> c.decimals >> sum >> n;
-      c.sum = sum != 0;
-      c.values.resize(static_cast<std::size_t>(n));
-      for (float& v : c.values) words >> v;
-    } else if (key == "percent") {
-      for (long u = 0; words >> u;) cases.back().units.push_back(u);
-    }
-  });
+  std::ifstream in(path);
+  for (std::string key; in >> key;) {
+    if (key != "pie") continue;
+    PieCase& c = cases.emplace_back();
+    int sum = 0, n = 0;
+    in >> c.name >> c.decimals >> sum >> n;
+    c.sum = sum != 0;
+    c.values.resize(static_cast<std::size_t>(n));
+    for (float& v : c.values) in >> v;
+    // The next record holds the n percentages.
+    in >> key;
+    c.units.resize(static_cast<std::size_t>(n));
+    for (long& u : c.units) in >> u;
+  }
   return cases;
 }
 
