@@ -37,10 +37,12 @@ struct DrawnLine {
   int lineType;
 };
 
-// One hardware text: its characters and the point it starts at.
+// One hardware text: its characters, the point it starts at and the end of
+// its base line.
 struct DrawnText {
   std::string text;
   float x, y;
+  float endX = 0, endY = 0;
 };
 
 struct GraphRecorder {
@@ -48,6 +50,7 @@ struct GraphRecorder {
   std::vector<DrawnText> texts;
   std::array<float, 2> position{0, 0};
   std::array<float, 2> textPoint{0, 0};
+  std::array<float, 2> textEnd{0, 0};
   int lineType = 1;
   float metresPerUnit = 0.2F;  // the device's answer: metres per normalised-device unit
 
@@ -81,6 +84,7 @@ struct GraphRecorder {
       if (cls == 3) self.lines.push_back({self.position[0], self.position[1], x, y, self.lineType});
       if (cls == 1 || cls == 3) self.position = {x, y};
       if (cls == 1) self.textPoint = {x, y};
+      if (cls == 5) self.textEnd = {x, y};
     } else if (type == GRIP_ITEM_SETTING && cls == 1) {
       self.lineType = word >> 8;
     } else if (type == GRIP_ITEM_TEXT) {
@@ -90,7 +94,7 @@ struct GraphRecorder {
         const std::int32_t w = s.item.word(2 + i / 2);
         text.push_back(static_cast<char>(i % 2 == 0 ? (w >> 8) & 255 : w & 255));
       }
-      self.texts.push_back({text, self.textPoint[0], self.textPoint[1]});
+      self.texts.push_back({text, self.textPoint[0], self.textPoint[1], self.textEnd[0], self.textEnd[1]});
     }
   }
 

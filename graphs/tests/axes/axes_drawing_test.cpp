@@ -204,9 +204,69 @@ TEST_F(AxesDrawing, CrowdedLabelsAreSlantedAndTheAngleRestored) {
   EXPECT_EQ(text[GRAPH_TEXT_JUSTIFY_V], 0.3F);
   ASSERT_EQ(recorder().texts.size(), 11U);
   EXPECT_EQ(recorder().texts[10].text, "100000");
+  EXPECT_NEAR(std::atan2(recorder().texts[10].endY - recorder().texts[10].y,
+                         recorder().texts[10].endX - recorder().texts[10].x),
+              0.5340708F, 1e-4F);
   // Slanted: the labels advance the offset by more than one line of text.
   const float across = 0.5F * kCharH * std::cos(0.5340708F) + std::sin(0.5340708F) * (6 - 0.3F) * kCharW;
   EXPECT_NEAR(graph().current.offset, -0.5F * kCharH - 0.25F * kCharH - 0.5F * kCharH - across, 1e-5F);
+}
+
+// The direction of a drawn text in page coordinates.
+float textDirection(const DrawnText& t) { return std::atan2(t.endY - t.y, t.endX - t.x); }
+
+TEST_F(AxesDrawing, CrowdedLabelsOfThreeDimensionalAxesTurnByTheirImage) {
+  openPicture();
+  SOFCHA(0);
+  UNDEF();  // the library set up before its record is filled in here
+  constexpr float kSlant = 0.5340708F;
+  constexpr float kQuarter = 1.5707963F;
+  // The outward sign, and the expected turn of the labels:
+  // u along page x (identity), along page y with v along -x (as a y axis
+  // lies), or down the diagonal (1, -1) with v along (1, 1).
+  enum Frame { kAlongX, kAlongY, kDiagonal };
+  struct Case {
+    int axis;
+    Frame frame;
+    float sign;
+    float turn;
+  };
+  const Case cases[] = {
+      {3, kAlongX, 1, -kQuarter}, {3, kAlongY, 1, -kQuarter}, {3, kAlongY, -1, kQuarter},
+      {1, kAlongX, 1, -kSlant},   {2, kAlongY, -1, -kSlant},  {1, kDiagonal, 1, kSlant},
+  };
+  for (const Case& c : cases) {
+    GraphCurrentAxis& a = graph().current;
+    a = GraphCurrentAxis{};
+    a.axis = c.axis;
+    a.step = 1;
+    a.tickCount = 3;
+    a.pageStep = 0.01F;  // crowded: labels wider than the step
+    a.pageLength = 0.02F;
+    a.outwardSign = c.sign;
+    a.M = GRIP_IDENTITY;
+    const float h = std::sqrt(0.5F);
+    if (c.frame == kAlongY) {
+      a.M[0] = 0;
+      a.M[5] = 0;
+      a.M[1] = 1;
+      a.M[4] = -1;
+      a.M[12] = 0.5F;
+    } else if (c.frame == kDiagonal) {
+      a.M[0] = h;
+      a.M[1] = -h;
+      a.M[4] = h;
+      a.M[5] = h;
+      a.M[13] = 0.5F;
+    }
+    graph().labelDirection = 0;
+    recorder().clear();
+    AXLAB(1, 1, 0);
+    ASSERT_EQ(recorder().texts.size(), 3U);
+    const float uDirection = c.frame == kAlongY ? kQuarter : c.frame == kDiagonal ? -0.5F * kQuarter : 0.0F;
+    EXPECT_NEAR(textDirection(recorder().texts[0]), uDirection + c.turn, 1e-4F)
+        << c.axis << " " << c.frame << " " << c.sign;
+  }
 }
 
 TEST_F(AxesDrawing, TitleStandsAtTheFarEndBeyondTheLabels) {
