@@ -5,7 +5,6 @@
 #include <cmath>
 #include <numbers>
 #include <string>
-#include <vector>
 
 #include "graphics/core/inquiries.hpp"
 #include "graphics/fill/colour_table.hpp"
@@ -232,7 +231,8 @@ bool pieFitInsideTurned(PieBox& box, const PieSector& sector, float d1) {
 
 // An outside label: where its box stands and the leader and arrow to it.
 struct PieLeader {
-  std::vector<std::array<PiePoint, 2>> lines;  // plain pieces of the leader
+  bool line = false;  // a plain piece of the leader before the arrow
+  std::array<PiePoint, 2> linePoints{};
   bool arrow = false;
   PiePoint tail;
   PiePoint tip;
@@ -316,7 +316,8 @@ PieLeader pieOutsideLevel(PieBox& box, const GraphPieState& pie, const PieSector
     boxPoint = knee + l2 * side;
     leader.tip = rim + gp * m;
     if (l2 > gp) {
-      leader.lines.push_back({boxPoint - gp * side, knee});
+      leader.line = true;
+      leader.linePoints = {boxPoint - gp * side, knee};
       leader.tail = knee;
     } else {
       leader.tail = knee - (gp - l2) * m;
@@ -425,16 +426,21 @@ void PLARRW(float x1, float y1, float x2, float y2, float size, float ratio, boo
     // Strokes along the arrow, 0.3 mm apart across the head, each from the
     // base to the head's side, drawn to and fro.
     const float apart = 0.3F * millimetre;
-    bool outward = true;
-    for (float w = -halfWidth + apart; w <= halfWidth && apart > 0; w += apart) {
+    // Counted in whole strokes, so that a spacing far below the head's
+    // width cannot stall the walk across it (a float sum would stop
+    // growing), and at most ten million of them.
+    double count = std::floor((2.0 * halfWidth - apart) / apart) + 1;
+    if (!(count > 0)) count = 0;
+    const long strokes = static_cast<long>(std::min(count, 1.0e7));
+    for (long i = 0; i < strokes; ++i) {
+      const float w = -halfWidth + apart * static_cast<float>(i + 1);
       const PiePoint from = base + w * across;
       const PiePoint to = from + (head * (1 - std::abs(w) / halfWidth)) * d;
-      if (outward) {
+      if (i % 2 == 0) {
         pieLine(from, to);
       } else {
         pieLine(to, from);
       }
-      outward = !outward;
     }
   }
   const std::array<PiePoint, 3> outline{tipPoint, base + halfWidth * across, base - halfWidth * across};
@@ -542,7 +548,7 @@ void PIEDRW(int k, std::string_view text, int mode, FillHatchRoutine routine, fl
   // The leader, the box, its frame and the text.
   if (!inside) {
     pieColour(pie.arrowColour, current);
-    for (const auto& piece : leader.lines) pieLine(piece[0], piece[1]);
+    if (leader.line) pieLine(leader.linePoints[0], leader.linePoints[1]);
     if (leader.arrow) {
       if (pie.arrow == 0) {
         pieLine(leader.tail, leader.tip);
