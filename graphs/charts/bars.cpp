@@ -21,7 +21,7 @@ constexpr int kHacbarRoutine = 627;
 constexpr int kBarlegRoutine = 632;
 constexpr int kFillegRoutine = 635;
 constexpr int kFilbarRoutine = 682;
-constexpr int kMaxFillCode = 8191;
+constexpr int kBarMaxFillCode = 8191;
 constexpr float kBarDegree = 0.017453292F;
 
 // The largest count of bars: 100, and no more than every table holds, so
@@ -180,7 +180,7 @@ void FILBAR(std::span<const float> positions, std::span<const float> starts, std
   SETARG(4);
   n = CHKIAR(n, 1, barRoom(positions, starts, ends));
   SETARG(6);
-  fillCode = CHKIAR(fillCode, 1, kMaxFillCode);
+  fillCode = CHKIAR(fillCode, 1, kBarMaxFillCode);
   SETARG(7);
   axis = CHKIAR(axis, 1, 2);
   BARDRW(positions, starts, ends, n, width, 0.0F, axis, fillCode, &FILPOL);
@@ -201,7 +201,7 @@ void BARLEG(float size, float angle, std::string_view text) {
 void FILLEG(float size, int fillCode, std::string_view text) {
   GRAENT(kFillegRoutine);
   SETARG(2);
-  fillCode = CHKIAR(fillCode, 1, kMaxFillCode);
+  fillCode = CHKIAR(fillCode, 1, kBarMaxFillCode);
   barLegendEntry(size, text, [fillCode](float xl, float y, float s) {
     const BarBox box = barLegendBox(xl, y, s);
     POLY(box.x, box.y, 4, fillCode);
