@@ -9,6 +9,7 @@
 #include "graphics/core/inquiries.hpp"
 #include "graphics/geometry/lines.hpp"
 #include "graphics/text/text_output.hpp"
+#include "graphs/charts/hatching.hpp"
 #include "graphs/curves/marker_shapes.hpp"
 #include "graphs/axes/axes.hpp"
 #include "graphs/frame/graph_frame.hpp"
@@ -133,11 +134,17 @@ void MARDRW(int markerType, float x, float y, float& size) {
     const MarkerPiece& piece = pieces.pieces[static_cast<std::size_t>(p)];
     const auto count = static_cast<std::size_t>(piece.n);
     if (piece.filled) {
-      // Hatched from the outline's first point, in line type 1.
-      markerHatch(piece, piece.y[0], spacing, [](float x1, float y1, float x2, float y2) {
-        GRLINE(x1, y1, 0);
-        GRLINE(x2, y2, 1);
-      });
+      // Hatched level from the outline's first point, in line type 1 and in
+      // single lines whatever pattern the bar charts have set.
+      GraphHatchSettings& pattern = graphState().hatch;
+      const GraphHatchSettings barPattern = pattern;
+      pattern.mainLines = 1;
+      pattern.mainWidth = 0.0F;
+      pattern.crossLines = 0;
+      pattern.crossWidth = 0.0F;
+      HACPOL(std::span<const float>(piece.x.data(), count), std::span<const float>(piece.y.data(), count),
+             piece.n, {}, 0, piece.x[0], piece.y[0], spacing, 0.0F, 1);
+      pattern = barPattern;
     }
     GRPOLY(std::span<const float>(piece.x.data(), count), std::span<const float>(piece.y.data(), count),
            piece.n, piece.closed, 1);

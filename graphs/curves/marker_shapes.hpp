@@ -1,12 +1,11 @@
 // The graph library's marker shapes: how a marker type names its shape and
 // fill, the 90 marker codes and the 24 stroke primitives they are built of,
-// and the horizontal hatching that fills a marker's outline. Everything here
+// and a marker's pieces (filled outlines are hatched by HACPOL). Everything here
 // is geometry in page units; nothing touches the package or a device, so
 // the drawing routine (MARDRW) and the tests share it.
 #pragma once
 
 #include <array>
-#include <functional>
 
 namespace kestra {
 
@@ -58,17 +57,5 @@ MarkerKind markerKind(int type);
 // marker unit (size / 80), in drawing order. Only closed outlines of the
 // first part of a filled marker are marked filled.
 MarkerPieces markerPieces(int type, float x, float y, float h);
-
-// Hatches a closed outline with horizontal lines `spacing` apart through
-// anchorY (every line y = anchorY + k * spacing inside the outline's height),
-// handing each chord to `chord` as (x from, y, x to, y); successive lines
-// run in alternate directions. An edge counts once per line: the line must
-// lie above one end and at or below the other. Answers 0, -1 when a line
-// crosses more than 40 edges, -2 at an odd number of crossings (the hatching
-// stops there). An outline whose lines cannot be counted (a spacing that is
-// not positive, coordinates that are not finite, more than a million lines)
-// is left without hatching and answers 0.
-int markerHatch(const MarkerPiece& outline, float anchorY, float spacing,
-                const std::function<void(float, float, float, float)>& chord);
 
 }  // namespace kestra

@@ -23,13 +23,13 @@ namespace {
 
 using PiesTest = GraphTest;
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kPiesPi = std::numbers::pi_v<float>;
 
 // Distance of a point from the pie's centre and its angle (0..2 pi).
 float fromCentre(float x, float y) { return std::hypot(x - 0.5F, y - 0.5F); }
 float angleAt(float x, float y) {
   const float a = std::atan2(y - 0.5F, x - 0.5F);
-  return a < 0 ? a + 2 * kPi : a;
+  return a < 0 ? a + 2 * kPiesPi : a;
 }
 
 TEST_F(PiesTest, ValuesGiveAnglesAndPercentages) {
@@ -37,9 +37,9 @@ TEST_F(PiesTest, ValuesGiveAnglesAndPercentages) {
   PIEDEF(values, 3);
   const GraphPieState& pie = graph().pie;
   EXPECT_EQ(pie.segmentCount, 3);
-  EXPECT_FLOAT_EQ(pie.angles[1], kPi / 2);
-  EXPECT_FLOAT_EQ(pie.angles[2], -kPi);
-  EXPECT_EQ(pie.angles[3], 2 * kPi);
+  EXPECT_FLOAT_EQ(pie.angles[1], kPiesPi / 2);
+  EXPECT_FLOAT_EQ(pie.angles[2], -kPiesPi);
+  EXPECT_EQ(pie.angles[3], 2 * kPiesPi);
   EXPECT_EQ(pie.percent[0], 25.0F);
   EXPECT_EQ(pie.percent[1], 25.0F);
   EXPECT_EQ(pie.percent[2], 50.0F);
@@ -126,8 +126,8 @@ TEST_F(PiesTest, SegmentOutlineFollowsItsArc) {
       const float r = fromCentre(x, y);
       if (r < 1e-5F) continue;
       EXPECT_TRUE(std::abs(r - 0.35F) < 1e-5F || (std::abs(x - 0.5F) < 1e-5F || std::abs(y - 0.5F) < 1e-5F));
-      EXPECT_GE(angleAt(x, y), kPi / 2 - 1e-4F);
-      EXPECT_LE(angleAt(x, y), kPi + 1e-4F);
+      EXPECT_GE(angleAt(x, y), kPiesPi / 2 - 1e-4F);
+      EXPECT_LE(angleAt(x, y), kPiesPi + 1e-4F);
     }
   }
 }
@@ -147,7 +147,7 @@ TEST_F(PiesTest, CentredStartAngleAndLabelOnly) {
     }
   }
   EXPECT_NEAR(0.5F - xmin, xmax - 0.5F, 1e-5F);
-  EXPECT_NEAR(xmax - 0.5F, 0.35F * std::sin(kPi / 4), 1e-5F);
+  EXPECT_NEAR(xmax - 0.5F, 0.35F * std::sin(kPiesPi / 4), 1e-5F);
   // A negative segment number writes the label only: nothing on the rim.
   recorder().clear();
   SOFCHA(0);
@@ -229,7 +229,7 @@ TEST_F(PiesTest, ArcPointsLieOnTheCircleAndKeepTheTolerance) {
   std::array<float, 80> x{};
   std::array<float, 80> y{};
   int n = 0;
-  ARCPTS(0.5F, 0.5F, 0.35F, 0.0F, kPi / 2, 80, x, y, n);
+  ARCPTS(0.5F, 0.5F, 0.35F, 0.0F, kPiesPi / 2, 80, x, y, n);
   // Without circle settings of the package the chord tolerance is 3.0e-4
   // of the window width (1): k chords per full circle, the quarter a
   // quarter of them, and the centre last.
@@ -239,14 +239,14 @@ TEST_F(PiesTest, ArcPointsLieOnTheCircleAndKeepTheTolerance) {
   ASSERT_EQ(n, quarter + 1);
   for (int i = 0; i < quarter; ++i) {
     EXPECT_NEAR(std::hypot(x[i] - 0.5F, y[i] - 0.5F), 0.35F, 1e-6F);
-    EXPECT_NEAR(std::atan2(y[i] - 0.5F, x[i] - 0.5F), i * (kPi / 2) / (quarter - 1), 1e-5F);
+    EXPECT_NEAR(std::atan2(y[i] - 0.5F, x[i] - 0.5F), i * (kPiesPi / 2) / (quarter - 1), 1e-5F);
   }
   EXPECT_EQ(x[quarter], 0.5F);
   EXPECT_EQ(y[quarter], 0.5F);
   // Never more than the room.
-  ARCPTS(0.5F, 0.5F, 0.35F, 0.0F, 2 * kPi, 10, x, y, n);
+  ARCPTS(0.5F, 0.5F, 0.35F, 0.0F, 2 * kPiesPi, 10, x, y, n);
   EXPECT_EQ(n, 10);
-  ARCPTS(0.5F, 0.5F, 0.35F, 0.0F, 2 * kPi, 200, std::span(x).first(12), y, n);
+  ARCPTS(0.5F, 0.5F, 0.35F, 0.0F, 2 * kPiesPi, 200, std::span(x).first(12), y, n);
   EXPECT_EQ(n, 12);
 }
 

@@ -21,6 +21,8 @@
 #include "graphics/geometry/lines.hpp"
 #include "graphics/text/text_output.hpp"
 #include "graphs/axes/axes.hpp"
+#include "graphs/charts/hatching.hpp"
+#include "graphs/frame/graph_state.hpp"
 #include "graphs/tests/graph_test_fixture.hpp"
 
 namespace kestra::curves_test {
@@ -232,7 +234,9 @@ TEST_F(CurvesTest, PlomarWithoutDefinedPointsEndsAtMidHeight) {
 TEST_F(CurvesTest, FilledMarkersAreHatchedInside) {
   // Marker 45: the large square filled. Of size 0.02 with hatch lines 0.3 mm
   // (0.0015 page units) apart from its lower edge: lines at 0.0015 k for
-  // k = 1..13 above it.
+  // k = 1..13 above it, single lines even while the bar charts' pattern is
+  // cross-hatched in groups, and that pattern is theirs again afterwards.
+  HACREP(3, 0.5F, 2, 0.25F);
   MSIZE(0.02F);
   float size = -1;
   MARDRW(45, 0.5F, 0.5F, size);
@@ -249,6 +253,11 @@ TEST_F(CurvesTest, FilledMarkersAreHatchedInside) {
   }
   // The outline after the hatching.
   expectLines({lines.end() - 4, lines.end()}, squareLines(0.5F, 0.5F, 0.02F), 1, "outline");
+  const GraphHatchSettings& pattern = graphState().hatch;
+  EXPECT_EQ(pattern.mainLines, 3);
+  EXPECT_FLOAT_EQ(pattern.mainWidth, 0.5F);
+  EXPECT_EQ(pattern.crossLines, 2);
+  EXPECT_FLOAT_EQ(pattern.crossWidth, 0.25F);
 }
 
 TEST_F(CurvesTest, MarkerSizeGivenInPageUnitsIsKept) {

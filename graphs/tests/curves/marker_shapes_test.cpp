@@ -10,7 +10,10 @@
 #include <array>
 #include <cmath>
 #include <tuple>
+#include <span>
 #include <vector>
+
+#include "graphs/charts/hatch_lines.hpp"
 
 namespace kestra::marker_shapes_test {
 namespace {
@@ -143,11 +146,19 @@ TEST(MarkerShapes, HatchChordsAgainstShapely) {
     const MarkerPiece piece = markerPieces(type, x, y, h).pieces.at(static_cast<std::size_t>(index));
     ASSERT_TRUE(piece.filled);
     std::vector<Chord> got;
-    const int answer = markerHatch(piece, piece.y[0], spacing, [&](float x1, float y1, float x2, float y2) {
-      EXPECT_EQ(y1, y2);
-      // Zero-length chords (a line through a vertex) draw nothing visible.
-      if (std::abs(x2 - x1) > 1.0e-6F) got.emplace_back(y1, std::min(x1, x2), std::max(x1, x2));
-    });
+    // Level single lines through the outline's first point, as MARDRW has
+    // HACPOL draw them.
+    const auto count = static_cast<std::size_t>(piece.n);
+    const int answer = hatchPolygonLines(std::span<const float>(piece.x.data(), count),
+                                         std::span<const float>(piece.y.data(), count), piece.n, {}, 0,
+                                         piece.x[0], piece.y[0], spacing, 0.0F, {1, 0.0F}, {0, 0.0F},
+                                         [&](float x1, float y1, float x2, float y2) {
+                                           EXPECT_EQ(y1, y2);
+                                           // Zero-length chords (a line through a vertex) draw nothing
+                                           // visible.
+                                           if (std::abs(x2 - x1) > 1.0e-6F)
+                                             got.emplace_back(y1, std::min(x1, x2), std::max(x1, x2));
+                                         });
     EXPECT_EQ(answer, 0) << "type " << type;
     std::sort(got.begin(), got.end());
     std::sort(expected.begin(), expected.end());
@@ -161,33 +172,6 @@ TEST(MarkerShapes, HatchChordsAgainstShapely) {
           << "type " << type << " chord " << i;
     }
   }
-}
-
-TEST(MarkerShapes, HatchLinesAlternateInDirection) {
-  const MarkerPiece square = markerPieces(105, 0.0F, 0.0F, 1.0F).pieces[0];
-  std::vector<float> directions;
-  markerHatch(square, -40.0F, 10.0F,
-              [&](float x1, float, float x2, float) { directions.push_back(x2 - x1); });
-  // Lines at -30, -20, ..., 40: eight chords, the first left to right.
-  ASSERT_EQ(directions.size(), 8U);
-  for (std::size_t i = 0; i < directions.size(); ++i)
-    EXPECT_EQ(directions[i], i % 2 == 0 ? 80.0F : -80.0F) << i;
-}
-
-TEST(MarkerShapes, HatchRefusesWhatCannotBeCounted) {
-  const MarkerPiece square = markerPieces(105, 0.0F, 0.0F, 1.0F).pieces[0];
-  int chords = 0;
-  auto count = [&](float, float, float, float) { ++chords; };
-  EXPECT_EQ(markerHatch(square, 0.0F, 0.0F, count), 0);
-  EXPECT_EQ(markerHatch(square, 0.0F, -1.0F, count), 0);
-  EXPECT_EQ(markerHatch(square, 0.0F, std::nanf(""), count), 0);
-  EXPECT_EQ(markerHatch(square, 0.0F, 1.0e-9F, count), 0);  // 8e10 lines
-  MarkerPiece broken = square;
-  broken.y[2] = INFINITY;
-  EXPECT_EQ(markerHatch(broken, 0.0F, 1.0F, count), 0);
-  broken.y[2] = std::nanf("");
-  EXPECT_EQ(markerHatch(broken, 0.0F, 1.0F, count), 0);
-  EXPECT_EQ(chords, 0);
 }
 
 }  // namespace
