@@ -1,0 +1,193 @@
+// DWOFIL.
+#include "plots/files/plot_files.hpp"
+
+#include <cctype>
+#include <optional>
+
+#include "base/messages/messages.hpp"
+#include "base/unit_files.hpp"
+#include "graphics/core/devices.hpp"
+#include "graphics/core/grip_state.hpp"
+#include "graphics/drivers/device_services.hpp"
+#include "plots/devices/device_list.hpp"
+#include "plots/state/pictor_state.hpp"
+
+namespace kestra {
+
+namespace {
+
+// How a device type's plot file is kept.
+enum class FileWay { Printer, ByteWriter, Unit };
+
+struct FileKind {
+  const char* extension;
+  FileWay way;
+  const char* form;  // the unit's form
+};
+
+// The file kind of device CODE; none for a device without a plot file.
+std::optional<FileKind> fileKind(int code) {
+  switch (code % 100) {
+    case 6:
+      return FileKind{".WINP", FileWay::Printer, ""};
+    case 9:
+      return FileKind{".HP74", FileWay::ByteWriter, ""};
+    case 13:
+      return FileKind{".PLO", FileWay::Unit, "UNFORMATTED"};
+    case 35:
+      if (code / 100 == 3) return FileKind{".CGM", FileWay::ByteWriter, ""};
+      if (code / 100 == 4) return FileKind{".CGMT", FileWay::Unit, "FORMATTED"};
+      return FileKind{".CGMC", FileWay::ByteWriter, ""};
+    case 80:
+      return FileKind{".HP70", FileWay::ByteWriter, ""};
+    case 87:
+      return FileKind{".LN03", FileWay::ByteWriter, ""};
+    case 90:
+      return FileKind{".PS", FileWay::ByteWriter, ""};
+    case 93:
+      return FileKind{".HPG2", FileWay::ByteWriter, ""};
+    default:
+      return std::nullopt;
+  }
+}
+
+// The open plot file.
+struct OpenPlotFile {
+  std::string OPNNAM;   // full name; empty when none
+  int OPNDEV = 0;       // device code that opened it
+  bool OPNFIL = false;  // a file was opened (not the printer connection)
+  bool OPNFOR = false;  // opened on the unit rather than through the byte writer
+};
+OpenPlotFile g_plotFile;
+
+// Whether the graphics package has a device of TYPE open: only then can it
+// be selected and released (selecting a device that is not open ends the
+// program).
+bool openInPackage(int type) {
+  GripDeviceState& devices = gripState().devices;
+  for (int i = 1; i <= GRIP_SLOTS; ++i) {
+    const int number = devices.slot(i).deviceNumber;
+    if (number > 0 && devices.types[static_cast<std::size_t>(number - 1)] == type) return true;
+  }
+  return false;
+}
+
+// Closes the open plot file; STATUS -4 when it cannot be closed.
+void closePlotFile(int& STATUS) {
+  PICTORSTATE& p = pictorState();
+  int remembered = 0;
+  DWWCDV(remembered);
+  int status = 0;
+  DWSDEV(g_plotFile.OPNDEV, status);
+  // Releasing the device makes its driver finish the file.
+  if (openInPackage(g_plotFile.OPNDEV % 100)) {
+    SELDEV(g_plotFile.OPNDEV % 100);
+    RLSDEV(g_plotFile.OPNDEV % 100);
+  }
+  if (g_plotFile.OPNFIL) {
+    int failure = 0;
+    if (g_plotFile.OPNFOR) {
+      UTCLOSE(p.devices.PLTUNI, failure);
+    } else {
+      failure = GripFileClose(p.devices.PLTFD) == 0 ? 0 : -1;
+    }
+    if (failure != 0) {
+      MSGPUT("Pictor error: Cannot close plot file");
+      if (g_plotFile.OPNFOR) {
+        MSGPUT("Unit");
+        MSGADDINT(1, p.devices.PLTUNI);
+        MSGOPR(failure);
+      } else {
+        MSGPUT(g_plotFile.OPNNAM);
+      }
+      MSGUSE(2);
+      STATUS = -4;
+      return;
+    }
+    MSGPUT("Closed plot file:");
+    MSGADDTXT(1, g_plotFile.OPNNAM);
+    MSGUSE(0);
+  } else {
+    MSGPUT("Plot flushed to printer");
+    MSGUSE(0);
+  }
+  g_plotFile.OPNNAM.clear();
+  g_plotFile.OPNDEV = 0;
+  bool off = false;
+  DWWDEV("PUTini", off);
+  DWSDEV(remembered, status);
+}
+
+}  // namespace
+
+void DWOFIL(std::string_view OPTION, int& STATUS) {
+  PICTORSTATE& p = pictorState();
+  const std::optional<FileKind> kind = fileKind(p.devices.DEVCOD);
+  if (!kind) {
+    STATUS = 1;
+    return;
+  }
+  STATUS = 0;
+  const char letter =
+      OPTION.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(OPTION.front())));
+  if (letter == 'C') {
+    if (!g_plotFile.OPNNAM.empty()) closePlotFile(STATUS);
+    return;
+  }
+  if (letter != 'O') {
+    MSGPUT("DWOFIL called with illegal OPTION:");
+    MSGADDTXT(1, OPTION);
+    MSGUSE(2);
+    STATUS = -1;
+    return;
+  }
+
+  const std::string name = p.devices.PLTPFX + p.devices.PLTNAM + kind->extension;
+  if (name == g_plotFile.OPNNAM) return;
+  if (!g_plotFile.OPNNAM.empty()) {
+    closePlotFile(STATUS);
+    if (STATUS != 0) return;
+  }
+  if (kind->way == FileWay::Unit) {
+    int iostat = 0;
+    UTOPEN(p.devices.PLTUNI, p.devices.PLTPFX, p.devices.PLTNAM, kind->extension, "NEW", kind->form, iostat);
+    if (iostat != 0) {
+      MSGPUT("Pictor error: Cannot open plot file");
+      MSGPUT(name);
+      MSGOPR(iostat);
+      MSGUSE(2);
+      STATUS = -2;
+      return;
+    }
+    p.devices.PLTFD = p.devices.PLTUNI;
+  } else if (kind->way == FileWay::ByteWriter) {
+    const int descriptor = NITTTY(p.devices.DEVCOD % 100, name);
+    if (descriptor < 0) {
+      MSGPUT("Pictor error: Cannot open plot file");
+      MSGPUT(name);
+      MSGPUT("Error from GRIP:NITTTY = $$$$$$$");
+      MSGFLDINT(descriptor);
+      MSGUSE(2);
+      STATUS = -3;
+      return;
+    }
+    p.devices.PLTFD = descriptor;
+  }
+  g_plotFile.OPNNAM = name;
+  g_plotFile.OPNDEV = p.devices.DEVCOD;
+  g_plotFile.OPNFIL = kind->way != FileWay::Printer;
+  g_plotFile.OPNFOR = kind->way == FileWay::Unit;
+  if (g_plotFile.OPNFIL) {
+    MSGPUT("Opened plot file:");
+    MSGADDTXT(1, name);
+  } else {
+    MSGPUT("Online printer connected");
+  }
+  MSGUSE(0);
+}
+
+const std::string& pictorOpenPlotFile() { return g_plotFile.OPNNAM; }
+
+void pictorForgetPlotFile() { g_plotFile = OpenPlotFile{}; }
+
+}  // namespace kestra

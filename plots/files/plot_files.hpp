@@ -1,0 +1,38 @@
+// The plot file of a drawing on a file device (DWOFIL): named from the
+// settings' prefix and name and an extension chosen by the device code,
+// opened through the graphics package's byte writer or on the plot-file unit,
+// kept open while its name stays the same, closed by the next name or at exit.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kestra {
+
+// Opens (first letter O or o) or closes (C or c) the plot file of the current
+// device. The extension, by device type (code mod 100): 6 ".WINP" (the
+// printer: no file), 9 ".HP74", 13 ".PLO" (unit, unformatted), 35 ".CGM"
+// (code div 100 = 3), ".CGMT" (div 100 = 4, unit, formatted) or ".CGMC"
+// (otherwise), 80 ".HP70", 87 ".LN03", 90 ".PS", 93 ".HPG2". The full name is
+// PLTPFX, PLTNAM and the extension joined whole (never cut). Open with the
+// name of the open file does nothing; another name closes the open file
+// first. Close does nothing when no file is open. STATUS:
+//    0  done, or nothing to do
+//    1  the device type has no plot file (whatever the option); nothing done
+//   -1  another option ("DWOFIL called with illegal OPTION:", severity 2)
+//   -2  the unit cannot be opened
+//   -3  the byte writer cannot open the file
+//   -4  the open plot file cannot be closed (it stays recorded)
+// Every failure is reported ("Pictor error: Cannot open plot file" / "Cannot
+// close plot file", severity 2); "Opened plot file:" and "Closed plot file:"
+// (severity 0) are written only for a file that was.
+void DWOFIL(std::string_view OPTION, int& STATUS);
+
+// The full name of the open plot file; empty when none is open.
+const std::string& pictorOpenPlotFile();
+
+// Forgets the open plot file without closing it, as at program load
+// (pictorReset, for tests).
+void pictorForgetPlotFile();
+
+}  // namespace kestra
