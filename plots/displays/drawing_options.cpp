@@ -1,0 +1,87 @@
+// DWWNOP, DWOGAD.
+#include "plots/displays/drawing_options.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "base/messages/messages.hpp"
+#include "plots/state/pictor_state.hpp"
+#include "plots/state/state_check.hpp"
+
+namespace kestra {
+
+namespace {
+
+char firstLetter(std::string_view text) {
+  return text.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(text.front())));
+}
+
+}  // namespace
+
+void DWWNOP(int CODE, int MAXOPT, std::span<int> OPTIONS, int& N) {
+  const PICTORSTATE& p = pictorState();
+  const PictorDevices& d = p.devices;
+  const int fd = d.PLTFD;
+  const std::array<int, 2>& page = d.PAGSIZ[static_cast<std::size_t>(std::min(d.PLTSCL, 4))];
+  const int longSide = page[0];
+  const int shortSide = page[1];
+  const int colour = p.drawing.PLTCOL;
+  std::vector<int> options;
+  switch (CODE % 100) {
+    case 9:
+    case 87:
+      options = {fd, 0, 1};
+      break;
+    case 13:
+      options = {fd};
+      break;
+    case 35:
+      options = {fd, 1, std::max(CODE / 100, 2), 0, 0, longSide / 10, shortSide / 10, 1};
+      break;
+    case 72:
+      options = {0, 0, d.WSWIN[0], d.WSWIN[1], d.WSWIN[2], d.WSWIN[3], 0, 1, 0, 15};
+      break;
+    case 80:
+      options = {fd, 0, 1, d.PLTSCL};
+      break;
+    case 90:
+      options = {fd, 0, colour, 0, 0, longSide, shortSide};
+      break;
+    case 93:
+      options = {fd, 0, 0, 0, colour, longSide, shortSide, 0};
+      break;
+    default:
+      break;
+  }
+  const auto room = std::min({options.size(), OPTIONS.size(), static_cast<std::size_t>(std::max(MAXOPT, 0))});
+  std::copy_n(options.begin(), room, OPTIONS.begin());
+  N = static_cast<int>(room);
+}
+
+void DWOGAD(std::string_view OPTION, std::string& CADJ) {
+  if (DWWCHK("Selected GRA", false, true, "DWOGAD")) return;
+  PICTORSTATE& p = pictorState();
+  int& mode = p.graph(p.words.SELSLT).GADJST;
+  const char option = firstLetter(OPTION);
+  if (option == 'G') {
+    CADJ = mode == 1 ? "Adjust" : "Fixed";
+  } else if (option == 'P') {
+    const char adjust = firstLetter(CADJ);
+    if (adjust == 'A') {
+      mode = 1;
+    } else if (adjust == 'F') {
+      mode = 0;
+    } else {
+      MSGPUT("DWOGAD called with illegal CADJ:");
+      MSGADDTXT(1, CADJ);
+      MSGUSE(5);
+    }
+  } else {
+    MSGPUT("DWOGAD called with unimplemented option:");
+    MSGADDTXT(1, OPTION);
+    MSGUSE(5);
+  }
+}
+
+}  // namespace kestra

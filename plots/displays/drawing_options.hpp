@@ -1,0 +1,33 @@
+// What a drawing needs before it opens: the device-initialisation options
+// (DWWNOP) and the scale-adjustment mode of a GRAPH display (DWOGAD).
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kestra {
+
+// The device-initialisation options of device CODE, by its type (code mod
+// 100), with FD the open plot file's unit or descriptor, LONG and SHORT the
+// page sides in millimetres of the page-size code capped at 4, ENC the code
+// div 100 (at least 2) and L, R, B, T the screen window:
+//   9, 87:  FD, 0, 1
+//   13:     FD
+//   35:     FD, 1, ENC, 0, 0, LONG div 10, SHORT div 10, 1
+//   72:     0, 0, L, R, B, T, 0, 1, 0, 15
+//   80:     FD, 0, 1, page-size code
+//   90:     FD, 0, plot colour, 0, 0, LONG, SHORT
+//   93:     FD, 0, 0, 0, plot colour, LONG, SHORT, 0
+// any other type none. At most MAXOPT options (and the span's room) are
+// written; N is the number written.
+void DWWNOP(int CODE, int MAXOPT, std::span<int> OPTIONS, int& N);
+
+// Get (G or g): CADJ := "Adjust" for mode 1 of the selected GRAPH display,
+// else "Fixed". Put (P or p): CADJ beginning with A or a gives mode 1, F or f
+// mode 0; another CADJ is reported ("DWOGAD called with illegal CADJ:",
+// severity 5). Another option: "DWOGAD called with unimplemented option:",
+// severity 5. Refused (reported) when no GRAPH display is selected.
+void DWOGAD(std::string_view OPTION, std::string& CADJ);
+
+}  // namespace kestra
