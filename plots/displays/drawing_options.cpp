@@ -2,10 +2,12 @@
 #include "plots/displays/drawing_options.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <vector>
 
 #include "base/messages/messages.hpp"
+#include "graphics/core/inquiries.hpp"
 #include "plots/state/pictor_state.hpp"
 #include "plots/state/state_check.hpp"
 
@@ -57,6 +59,47 @@ void DWWNOP(int CODE, int MAXOPT, std::span<int> OPTIONS, int& N) {
   const auto room = std::min({options.size(), OPTIONS.size(), static_cast<std::size_t>(std::max(MAXOPT, 0))});
   std::copy_n(options.begin(), room, OPTIONS.begin());
   N = static_cast<int>(room);
+}
+
+void DWWDVP(int CODE, std::span<float, 4> VP) {
+  const int type = CODE % 100;
+  if (type == 72) {
+    VP[0] = 0.0F;
+    VP[1] = 1.0F;
+    VP[2] = 0.0F;
+    VP[3] = 1.0F;
+    return;
+  }
+  std::array<int, 1> none{};
+  std::array<float, 4> data{};
+  DATDEV(none, 0, data, 4);
+  float a = data[0];
+  const float b = data[1];
+  const float metres = data[3];
+  if (type == 13) a = std::min(a, 1.3F * b);
+  const PictorDevices& d = pictorState().devices;
+  if (d.FILDEV) {
+    float top = 0.94F;
+    float bottom = 0.03F;
+    if (type == 13) {
+      top = 1.0F;
+      bottom = 0.0F;
+    } else if (type == 93) {
+      top = 0.86F;
+      bottom = 0.0F;
+    }
+    const float h = static_cast<float>(d.PAGSIZ[static_cast<std::size_t>(d.PLTSCL)][1]) / 1000.0F;
+    const float w = (top - bottom) * 0.5F;
+    VP[0] = (a * 0.5F - w) * h / metres;
+    VP[1] = (a * 0.5F + w) * h / metres;
+    VP[2] = bottom * h / metres;
+    VP[3] = top * h / metres;
+    return;
+  }
+  VP[0] = a - 1.0F;
+  VP[1] = a;
+  VP[2] = b - 1.0F;
+  VP[3] = b;
 }
 
 void DWOGAD(std::string_view OPTION, std::string& CADJ) {

@@ -23,6 +23,16 @@ namespace kestra {
 // written; N is the number written.
 void DWWNOP(int CODE, int MAXOPT, std::span<int> OPTIONS, int& N);
 
+// The device viewport VP (xlo, xup, ylo, yup in normalised device
+// coordinates) of device CODE, which must be the current device and open in
+// the graphics package: (0, 1, 0, 1) for the screen window (type 72); from
+// the device's real data items d1..d4 otherwise: a := d1 (type 13: at most
+// 1.3 d2), b := d2; on a paper device the page's short side h (metres, of
+// the page-size code) with margins (c, d) = (1, 0) for type 13, (0.86, 0)
+// for type 93, (0.94, 0.03) for the others gives ((a/2 - w) h/d4, (a/2 + w)
+// h/d4, d h/d4, c h/d4), w = (c - d)/2; any other device (a - 1, a, b - 1, b).
+void DWWDVP(int CODE, std::span<float, 4> VP);
+
 // Get (G or g): CADJ := "Adjust" for mode 1 of the selected GRAPH display,
 // else "Fixed". Put (P or p): CADJ beginning with A or a gives mode 1, F or f
 // mode 0; another CADJ is reported ("DWOGAD called with illegal CADJ:",
