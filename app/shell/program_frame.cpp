@@ -32,6 +32,7 @@
 #include "graphics/drivers/hpgl2.hpp"
 #include "graphs/frame/graph_frame.hpp"
 #include "graphs/surface/surface_plot.hpp"
+#include "plots/state/pictor_state.hpp"
 #include "ui/callbacks/session_end.hpp"
 #include "analysis/form/install.hpp"
 #include "app/commands/print/print_callbacks.hpp"
@@ -93,14 +94,12 @@ constexpr std::array<AppCallback, 61> kCallbacks = {{
 }};
 
 // The version records in the order that fixes their registry numbers. The
-// plot presentation's and the graphics utilities' records join when those
-// libraries do; until then the records after them take lower numbers. Of
-// the graphics records, GRUT comes before FAKEDRW, and GRIPDRV before
-// GRIPDUM.
+// graphics utilities' record (GRUT) joins when that library does, before
+// FAKEDRW; until then the records after it take lower numbers.
 constexpr IvkVersionRoutine kVersionRecords[] = {
-    PRGVER,    VRTESSELB,  VRRANVARS, VRDBAUX,   VRTABLOX,  VRTABLOS,  VRDS,      VRFEBASE, /* PICTOR */
-    VRSTAGEIO, VRPEERLINK, VRALERTS,  VRHEAPKT,  VRUTILKT,  VRNUMPAK,  VRSOLVA,   VRSTRKIT,
-    VRINVOKR,  VRFAKEDRW,  VRGRIPSUR, VRGRIPGRA, VRVUZODOV, VRGRIPDRV, VRGRIPDUM, /* GRUT */
+    PRGVER,   VRTESSELB, VRRANVARS,  VRDBAUX,   VRTABLOX,  VRTABLOS,  VRDS,      VRFEBASE,
+    VRPICTOR, VRSTAGEIO, VRPEERLINK, VRALERTS,  VRHEAPKT,  VRUTILKT,  VRNUMPAK,  VRSOLVA,
+    VRSTRKIT, VRINVOKR,  VRFAKEDRW,  VRGRIPSUR, VRGRIPGRA, VRVUZODOV, VRGRIPDRV, VRGRIPDUM, /* GRUT */
 };
 
 struct FrameState {
