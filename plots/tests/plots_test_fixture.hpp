@@ -33,11 +33,26 @@ class PlotsTest : public modeltest::ModelTest {
     return status;
   }
 
-  // Whether an issued line holds TEXT.
+  // Whether the issued messages hold TEXT, read as one text: lines joined by
+  // a blank without their indentation, and a long name that the message
+  // module folds over lines (" &" closing one, "& " opening the next) joined
+  // whole, so that a check does not depend on where a long folder folds.
   bool said(std::string_view text) const {
-    for (const std::string& line : lines())
-      if (line.find(text) != std::string::npos) return true;
-    return false;
+    std::string all;
+    bool folded = false;
+    for (std::string line : lines()) {
+      const std::size_t first = line.find_first_not_of(' ');
+      line = first == std::string::npos ? std::string() : line.substr(first);
+      if (folded && line.starts_with("& ")) {
+        line.erase(0, 2);
+      } else if (!all.empty()) {
+        all += ' ';
+      }
+      folded = line.ends_with(" &");
+      if (folded) line.resize(line.size() - 2);
+      all += line;
+    }
+    return all.find(text) != std::string::npos;
   }
 
   PICTORSTATE& pictor() { return pictorState(); }
