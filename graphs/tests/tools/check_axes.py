@@ -33,10 +33,9 @@ the data interval here.
 import math
 import os
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from graph_picture import Scale, draw, render, run_case  # noqa: E402
+from graph_picture import Scale, render, run_case, run_checks  # noqa: E402
 
 TICK = 0.0125  # half the default character height 0.025
 LOW, HIGH = 0.15, 0.85
@@ -191,29 +190,13 @@ CASES = [('axes_frame', check_frame), ('axes_labels_linear', check_labels_linear
 REFUSED = ['axes_equal_limits', 'axes_nan_limits', 'axes_infinite_limits']
 
 
+def check_all_refused(faults, program, folder):
+    for case in REFUSED:
+        check_refused(faults, program, case, folder)
+
+
 def main():
-    if len(sys.argv) < 2:
-        print(__doc__)
-        return 2
-    program = sys.argv[1]
-    keep = sys.argv[2] if len(sys.argv) > 2 else None
-    faults = []
-    with tempfile.TemporaryDirectory(prefix='graph-axes-') as scratch:
-        folder = keep or scratch
-        os.makedirs(folder, exist_ok=True)
-        for case, check in CASES:
-            try:
-                picture = draw(program, case, folder)
-            except RuntimeError as error:
-                faults.append(str(error))
-                continue
-            check(faults, picture)
-        for case in REFUSED:
-            check_refused(faults, program, case, folder)
-    for fault in faults:
-        print('FAULT', fault)
-    print('%d faults' % len(faults))
-    return 1 if faults else 0
+    return run_checks('graph-axes-', CASES, __doc__, check_all_refused)
 
 
 if __name__ == '__main__':

@@ -27,12 +27,11 @@ data.
 import math
 import os
 import sys
-import tempfile
 
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from graph_picture import Scale, draw  # noqa: E402
+from graph_picture import Scale, run_checks  # noqa: E402
 
 LOW, HIGH = 0.15, 0.85
 PIXEL = 0.0013  # a page length of one pixel or a little more
@@ -214,26 +213,7 @@ CASES = [('charts_bars', check_bars), ('charts_pie', check_pie), ('charts_pie_co
 
 
 def main():
-    if len(sys.argv) < 2:
-        print(__doc__)
-        return 2
-    program = sys.argv[1]
-    keep = sys.argv[2] if len(sys.argv) > 2 else None
-    faults = []
-    with tempfile.TemporaryDirectory(prefix='graph-charts-') as scratch:
-        folder = keep or scratch
-        os.makedirs(folder, exist_ok=True)
-        for case, check in CASES:
-            try:
-                picture = draw(program, case, folder)
-            except RuntimeError as error:
-                faults.append(str(error))
-                continue
-            check(faults, picture)
-    for fault in faults:
-        print('FAULT', fault)
-    print('%d faults' % len(faults))
-    return 1 if faults else 0
+    return run_checks('graph-charts-', CASES, __doc__)
 
 
 if __name__ == '__main__':

@@ -22,10 +22,9 @@ level sets are worked out from the functions, not read from the program.
 import math
 import os
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from graph_picture import Scale, draw  # noqa: E402
+from graph_picture import Scale, run_checks  # noqa: E402
 
 LOW, HIGH = 0.15, 0.85
 LINE = 0.003  # a pixel or two around a line
@@ -136,26 +135,7 @@ CASES = [('contours_paraboloid', check_paraboloid), ('contours_hole', check_hole
 
 
 def main():
-    if len(sys.argv) < 2:
-        print(__doc__)
-        return 2
-    program = sys.argv[1]
-    keep = sys.argv[2] if len(sys.argv) > 2 else None
-    faults = []
-    with tempfile.TemporaryDirectory(prefix='graph-contours-') as scratch:
-        folder = keep or scratch
-        os.makedirs(folder, exist_ok=True)
-        for case, check in CASES:
-            try:
-                picture = draw(program, case, folder)
-            except RuntimeError as error:
-                faults.append(str(error))
-                continue
-            check(faults, picture)
-    for fault in faults:
-        print('FAULT', fault)
-    print('%d faults' % len(faults))
-    return 1 if faults else 0
+    return run_checks('graph-contours-', CASES, __doc__)
 
 
 if __name__ == '__main__':

@@ -20,6 +20,8 @@ so the picture is turned a quarter turn here.
 """
 import os
 import subprocess
+import sys
+import tempfile
 
 import matplotlib
 
@@ -120,3 +122,33 @@ def draw(program, case, folder, device=58):
     if result.returncode != 0 or 'Plot file closed' not in result.stdout:
         raise RuntimeError('%s: exit %d\n%s%s' % (case, result.returncode, result.stdout, result.stderr))
     return render(ps, os.path.join(folder, case + '.png'))
+
+
+def run_checks(prefix, cases, usage, extra=None):
+    """The command line of a picture check, PROGRAM [KEEP_FOLDER]: draws each
+    (case, check) of CASES with PROGRAM into a scratch folder (or
+    KEEP_FOLDER, kept for looking at), runs its check, then
+    extra(faults, program, folder) when given; prints the faults and
+    answers the exit code (USAGE, the check's own text, without a program)."""
+    if len(sys.argv) < 2:
+        print(usage)
+        return 2
+    program = sys.argv[1]
+    keep = sys.argv[2] if len(sys.argv) > 2 else None
+    faults = []
+    with tempfile.TemporaryDirectory(prefix=prefix) as scratch:
+        folder = keep or scratch
+        os.makedirs(folder, exist_ok=True)
+        for case, check in cases:
+            try:
+                picture = draw(program, case, folder)
+            except RuntimeError as error:
+                faults.append(str(error))
+                continue
+            check(faults, picture)
+        if extra is not None:
+            extra(faults, program, folder)
+    for fault in faults:
+        print('FAULT', fault)
+    print('%d faults' % len(faults))
+    return 1 if faults else 0
