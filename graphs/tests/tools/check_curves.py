@@ -34,12 +34,10 @@ intervals.
 """
 import math
 import os
-import shutil
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from graph_picture import Scale, draw, render, run_case  # noqa: E402
+from graph_picture import Scale, render, run_case, run_checks  # noqa: E402
 
 LOW, HIGH = 0.15, 0.85
 M = 0.002  # a pixel or two around a point
@@ -235,9 +233,9 @@ def check_graph(faults, picture):
         faults.append('curves_graph: no legend text')
 
 
-def check_limit(faults, folder):
+def check_limit(faults, program, folder):
     ps = os.path.join(folder, 'curves_limit.ps')
-    result = run_case(PROGRAM, 'curves_limit', ps)
+    result = run_case(program, 'curves_limit', ps)
     out = result.stdout + result.stderr
     if result.returncode != 1:
         faults.append('curves_limit: exit code %d, expected 1' % result.returncode)
@@ -264,37 +262,10 @@ def check_limit(faults, folder):
 
 CASES = [('curves_sine', check_sine), ('curves_gaps', check_gaps), ('curves_markers', check_markers),
          ('curves_plomar', check_plomar), ('curves_legend', check_legend), ('curves_graph', check_graph)]
-PROGRAM = None
 
 
 def main():
-    global PROGRAM
-    if len(sys.argv) < 2:
-        print(__doc__)
-        return 2
-    PROGRAM = sys.argv[1]
-    keep = sys.argv[2] if len(sys.argv) > 2 else None
-    folder = tempfile.mkdtemp(prefix='graphs-curves-')
-    faults = []
-    try:
-        for case, check in CASES:
-            try:
-                picture = draw(PROGRAM, case, folder)
-            except RuntimeError as error:
-                faults.append(str(error))
-                continue
-            check(faults, picture)
-        check_limit(faults, folder)
-        if keep:
-            os.makedirs(keep, exist_ok=True)
-            for name in os.listdir(folder):
-                shutil.copy(os.path.join(folder, name), keep)
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
-    for fault in faults:
-        print('FAULT:', fault)
-    print('%d faults' % len(faults))
-    return 1 if faults else 0
+    return run_checks('graphs-curves-', CASES, __doc__, check_limit)
 
 
 if __name__ == '__main__':

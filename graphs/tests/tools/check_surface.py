@@ -23,7 +23,6 @@ by make_surface_references.py with NumPy, not taken from the program.
 import math
 import os
 import sys
-import tempfile
 
 import numpy as np
 from matplotlib.path import Path
@@ -33,7 +32,7 @@ from scipy.spatial import ConvexHull
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), 'surface'))
-from graph_picture import draw, render, run_case  # noqa: E402
+from graph_picture import render, run_case, run_checks  # noqa: E402
 import make_surface_references as ref  # noqa: E402
 
 LOWER, UPPER = [-1.0, -1.0, 0.0], [1.0, 1.0, 1.0]  # z: nice limits of 0 .. 0.986
@@ -157,36 +156,12 @@ def check_degenerate(faults, program, folder):
         faults.append('surface_degenerate: ink on the page')
 
 
-def drawn(faults, program, folder, case):
-    """The case's picture, or None with the failure among the faults."""
-    try:
-        return draw(program, case, folder)
-    except RuntimeError as error:
-        faults.append(str(error))
-        return None
+CASES = [('surface_peak', check_peak), ('surface_perspective', check_perspective), ('surface_hole', check_hole)]
 
 
-def check_pictures(faults, program, folder):
-    for case, check in [('surface_peak', check_peak), ('surface_perspective', check_perspective),
-                        ('surface_hole', check_hole)]:
-        picture = drawn(faults, program, folder, case)
-        if picture is not None:
-            check(faults, picture)
-
-
-def main(argv):
-    if len(argv) < 2:
-        print(__doc__)
-        return 2
-    faults = []
-    with tempfile.TemporaryDirectory(prefix='graph-surface-') as scratch:
-        folder = argv[2] if len(argv) > 2 else scratch
-        os.makedirs(folder, exist_ok=True)
-        check_pictures(faults, argv[1], folder)
-        check_degenerate(faults, argv[1], folder)
-    print('\n'.join(['FAULT ' + fault for fault in faults] + ['%d faults' % len(faults)]))
-    return 1 if faults else 0
+def main():
+    return run_checks('graph-surface-', CASES, __doc__, check_degenerate)
 
 
 if __name__ == '__main__':
-    sys.exit(main(sys.argv))
+    sys.exit(main())

@@ -33,7 +33,6 @@ picture that the picture before has not (grown by a pixel):
 import math
 import os
 import sys
-import tempfile
 
 import numpy as np
 from matplotlib.path import Path
@@ -44,7 +43,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), 'surface'))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), 'matrices'))
-from graph_picture import draw, render, run_case  # noqa: E402
+from graph_picture import draw, render, run_case, run_checks  # noqa: E402
 import make_axis3_references as axref  # noqa: E402
 import make_matrix_references as matref  # noqa: E402
 import make_surface_references as viewref  # noqa: E402
@@ -313,37 +312,27 @@ def check_oneline(faults, program, folder):
         faults.append('surface3d_oneline: the page is not blank')
 
 
-def main(argv):
-    if len(argv) < 2:
-        print(__doc__)
-        return 2
-    program = argv[1]
-    keep = argv[2] if len(argv) > 2 else None
-    faults = []
-    with tempfile.TemporaryDirectory(prefix='graph-surface3d-') as scratch:
-        folder = keep or scratch
-        os.makedirs(folder, exist_ok=True)
-        try:
-            plain, walls, axes = (draw(program, case, folder)
-                                  for case in ('surface3d_plain', 'surface3d_walls', 'surface3d_axes'))
-        except RuntimeError as error:
-            faults.append(str(error))
-        else:
-            check_walls(faults, plain, walls)
-            check_axes(faults, walls, axes)
-        for case, matrix in (('surface3d_scattered', scattered_matrix), ('surface3d_irregular', irregular_matrix)):
-            try:
-                picture = draw(program, case, folder)
-            except RuntimeError as error:
-                faults.append(str(error))
-                continue
-            check_outline(faults, case, picture, matrix())
-        check_oneline(faults, program, folder)
-    for fault in faults:
-        print('FAULT', fault)
-    print('%d faults' % len(faults))
-    return 1 if faults else 0
+def check_walls_and_axes(faults, program, folder):
+    """The three pictures of one surface, compared with each other, and the
+    one-line surface's warning."""
+    try:
+        plain, walls, axes = (draw(program, case, folder)
+                              for case in ('surface3d_plain', 'surface3d_walls', 'surface3d_axes'))
+    except RuntimeError as error:
+        faults.append(str(error))
+    else:
+        check_walls(faults, plain, walls)
+        check_axes(faults, walls, axes)
+    check_oneline(faults, program, folder)
+
+
+CASES = [(case, lambda faults, picture, case=case, matrix=matrix: check_outline(faults, case, picture, matrix()))
+         for case, matrix in (('surface3d_scattered', scattered_matrix), ('surface3d_irregular', irregular_matrix))]
+
+
+def main():
+    return run_checks('graph-surface3d-', CASES, __doc__, check_walls_and_axes)
 
 
 if __name__ == '__main__':
-    sys.exit(main(sys.argv))
+    sys.exit(main())
