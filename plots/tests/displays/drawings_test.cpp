@@ -77,13 +77,20 @@ TEST_F(PictorDrawingTest, EachDrawingOnAFileDeviceIsAPageOfItsFile) {
 }
 
 TEST_F(PictorDrawingTest, ADeviceWithoutDriverIsRefusedAndNoDrawingIsOpen) {
-  // The screen window has no driver in this program yet.
-  device(72);
+  // The screen window and two file devices have no driver in this program:
+  // no drawing, and no plot file left behind.
   int status = -9;
-  DWBDRW(status);
-  EXPECT_EQ(status, -2);
-  EXPECT_TRUE(said("Pictor error: This program cannot draw on device 72")) << messages();
-  EXPECT_EQ(pictor().words.DRWTYP, -1);
+  for (const int code : {72, 87, 13}) {
+    device(code);
+    clearLines();
+    DWBDRW(status);
+    EXPECT_EQ(status, -2);
+    EXPECT_TRUE(said("Pictor error: This program cannot draw on device " + std::to_string(code)))
+        << messages();
+    EXPECT_EQ(pictor().words.DRWTYP, -1);
+    EXPECT_EQ(pictorOpenPlotFile(), "");
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir())) << (*std::filesystem::directory_iterator(dir())).path();
   device(90);
   DWBDRW(status);
   EXPECT_EQ(status, 0) << messages();
