@@ -130,16 +130,17 @@ def check_points_line(faults, picture, frame):
 def check_histogram(faults, picture, frame):
     if not check_axes(faults, 'histogram', picture, frame):
         return
-    for (x, top) in [(1, 2), (2, 5), (3, 3)]:
+    # Bars over 0.5..1.5, 1.5..3 and 3..5.
+    for (x, top) in [(1, 2), (2.25, 5), (4, 3)]:
         if not inked(picture, frame, x, top):
             faults.append('histogram: no top of the bar at x = %g, height %g' % (x, top))
         for y in [top / 2.0, top + 0.5]:
             if not blank(picture, frame, x, y):
                 faults.append('histogram: ink inside or above the hollow bar at (%g, %g)' % (x, y))
-    for edge in [0.5, 1.5, 2.5, 3.5]:
+    for edge in [0.5, 1.5, 3, 5]:
         if not inked(picture, frame, edge, 1):
             faults.append('histogram: no bar edge at x = %g' % edge)
-    for x in [0.25, 3.75]:
+    for x in [0.25, 5.25]:
         if not blank(picture, frame, x, 1):
             faults.append('histogram: ink beside the bars at x = %g' % x)
 

@@ -73,16 +73,16 @@ const std::map<std::string, SampleCase>& sampleCases() {
           pictorState().label.GRTITL[0] = "A parabola and three points";
         }}},
       {"histogram",
-       {"a histogram of 2, 5, 3 at x = 1, 2, 3 (hollow bars, no widths); fixed axes X 0..4 step 1, Y 0..6 "
-        "step 1, no grid",
+       {"a histogram of 2, 5, 3 at x = 1, 2, 4 (hollow bars, no widths: centred at 1, 2.25 and 4, 1, 1.5 "
+        "and 2 wide); fixed axes X 0..6 step 1, Y 0..6 step 1, no grid",
         [] {
-          const std::array<float, 3> x{1, 2, 3};
+          const std::array<float, 3> x{1, 2, 4};
           const std::array<float, 3> y{2, 5, 3};
           plotstest::addCurve(x, y, "Counts", PICTOR_KIND_HISTOGRAM);
           PictorGraphData& g = pictorSelectedGraph();
           g.GCFIL[0] = 0;
           g.GGRID = 0;
-          fixAxis(0, 0, 4, 1);
+          fixAxis(0, 0, 6, 1);
           fixAxis(1, 0, 6, 1);
         }}},
       {"equal_limits",
