@@ -67,6 +67,8 @@ class CurveDrawingTest : public plotstest::PlotsScreenFixture {
  protected:
   void SetUp() override {
     PlotsScreenFixture::SetUp();
+    // Hardware texts, so that the recorder sees the legends' characters.
+    pictor().drawing.CHRTYP = 0;
     int status = -9;
     DWNDIS("GRAPH", "G", status);
     ASSERT_EQ(status, 0);
@@ -83,6 +85,13 @@ class CurveDrawingTest : public plotstest::PlotsScreenFixture {
     PlotsScreenFixture::TearDown();
   }
   PictorGraphData& graph() { return pictorSelectedGraph(); }
+  // The recorded hardware text that starts with START; null when none.
+  const graphtest::DrawnText* text(std::string_view start) {
+    for (const auto& t : recorder().texts) {
+      if (t.text.starts_with(start)) return &t;
+    }
+    return nullptr;
+  }
   // DWDGRA with fixed axes 0..10 both ways (so that the axes do not depend
   // on the data) and no grid.
   int drawGraph() {
@@ -218,6 +227,68 @@ TEST_F(CurveDrawingTest, OnePointGetsAMarkerAndOneBarIsOneUnitWide) {
   EXPECT_EQ(drawGraph(), 0) << messages();
   EXPECT_TRUE(graph().GCDRAW[0]);
   EXPECT_TRUE(graph().GCDRAW[1]);
+}
+
+TEST_F(CurveDrawingTest, LegendEntriesStackBelowTheLegendTitleAndStopAboveTheWindowsBottom) {
+  const std::array<float, 2> x{1, 2};
+  addCurve(x, x, "First", PICTOR_KIND_POINTS);
+  addCurve(x, x, "", PICTOR_KIND_POINTS);
+  const int third = addCurve(x, x, "Third", PICTOR_KIND_POINTS);
+  graph().GLGTIT = "Legend";
+  recorder().clear();
+  EXPECT_EQ(drawGraph(), 0) << messages();
+  const graphtest::DrawnText* title = text("Legend");
+  const graphtest::DrawnText* first = text("First");
+  const graphtest::DrawnText* last = text("Third");
+  ASSERT_TRUE(title != nullptr && first != nullptr && last != nullptr);
+  // The recorder sees window coordinates. The title on the anchor's line,
+  // First one line below (1.05 character heights), the curve without a
+  // legend taking no line, Third below First.
+  const PictorGeometry& geo = pictor().geometry;
+  EXPECT_NEAR(title->x, geo.LEGX, 1e-5);
+  EXPECT_NEAR(title->y, geo.LEGY, 1e-5);
+  EXPECT_NEAR(first->y - last->y, 1.05F * geo.CHHGT, 1e-5);
+  EXPECT_GT(first->x, title->x);
+  // Drawn again with the anchor 1.5 character heights above the window's
+  // bottom: Third's entry would come within one height of it and is left out.
+  pictor().geometry.LEGY = geo.CURWIN[2] + 1.5F * geo.CHHGT;
+  recorder().clear();
+  int status = -9;
+  DWDCUR(third, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(text("Third"), nullptr);
+}
+
+// The lines recorded while DWDCUR draws a Points curve of N points on a
+// diagonal with line type LINE and the DEFAULT marker (DELTA for the first
+// curve), after DWDGRA has drawn the axes.
+class CurveMarkerTest : public CurveDrawingTest {
+ protected:
+  std::size_t recordedLines(int n, int line) {
+    pictor().curves.CRVNXT = 1;
+    graph().GNCRV = 0;
+    std::vector<float> x;
+    for (int i = 1; i <= n; ++i) x.push_back(static_cast<float>(i) * 0.4F);
+    const int curve = addCurve(x, x, "", PICTOR_KIND_POINTS);
+    graph().GCLTY[0] = line;
+    EXPECT_EQ(drawGraph(), 0) << messages();
+    recorder().clear();
+    int status = -9;
+    DWDCUR(curve, status);
+    EXPECT_EQ(status, 0);
+    return recorder().lines.size();
+  }
+};
+
+TEST_F(CurveMarkerTest, ALineThroughMoreThanTwentyPointsGetsFiveMarkers) {
+  // One point: its marker and no line, the same with a line type or without.
+  const std::size_t marker = recordedLines(1, 1);
+  ASSERT_GT(marker, 0U);
+  EXPECT_EQ(recordedLines(1, 0), marker);
+  // A solid line is one recorded line per segment.
+  EXPECT_EQ(recordedLines(20, 1), 19 + 20 * marker);
+  EXPECT_EQ(recordedLines(21, 1), 20 + 5 * marker);
+  EXPECT_EQ(recordedLines(21, 0), 21 * marker);
 }
 
 }  // namespace
