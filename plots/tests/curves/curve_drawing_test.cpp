@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "base/memory_blocks.hpp"
+#include "graphics/core/driver_call.hpp"
 #include "graphics/core/grip_state.hpp"
+#include "graphs/frame/graph_state.hpp"
 #include "plots/displays/displays.hpp"
 #include "plots/displays/drawings.hpp"
 #include "plots/graphs/curve_access.hpp"
@@ -289,6 +291,87 @@ TEST_F(CurveMarkerTest, ALineThroughMoreThanTwentyPointsGetsFiveMarkers) {
   EXPECT_EQ(recordedLines(20, 1), 19 + 20 * marker);
   EXPECT_EQ(recordedLines(21, 1), 20 + 5 * marker);
   EXPECT_EQ(recordedLines(21, 0), 21 * marker);
+}
+
+// A surface's matrix: twice the grid lines each way for grid data, twice
+// the rounded square root of the count for scattered points; the data points
+// marked only when there are at most 40 of them.
+// The package's markers (setting items of class 0) counted on their way to
+// the recorder.
+int g_curveMarkers = 0;
+void curveCountingDriver(int operation) {
+  if (operation == GRIP_OUTPUT) {
+    const std::int32_t word = gripState().item.word(1);
+    if ((word & 15) == GRIP_ITEM_SETTING && ((word >> 4) & 15) == 0) ++g_curveMarkers;
+  }
+  graphtest::GraphRecorder::drive(operation);
+}
+
+class CurveSurfaceTest : public CurveDrawingTest {
+ protected:
+  void SetUp() override {
+    CurveDrawingTest::SetUp();
+    gripSetDriver(gripDeviceNumber(graphtest::kScreenCode), &curveCountingDriver);
+  }
+  // Draws the surface of X, Y, Z (one slot) with or without markers; the
+  // number of package markers drawn by DWDCUR.
+  std::size_t drawSurface(const std::vector<float>& x, const std::vector<float>& y,
+                          const std::vector<float>& z, bool markers) {
+    pictor().curves.CRVNXT = 1;
+    graph().GNCRV = 0;
+    const int curve = addCurve3(x, y, z, "", PICTOR_KIND_SURFACE);
+    graph().GMKON = markers;
+    graph().GGRID = 0;
+    int status = -9;
+    DWDGRA(status);
+    EXPECT_EQ(status, 0) << messages();
+    g_curveMarkers = 0;
+    DWDCUR(curve, status);
+    EXPECT_EQ(status, 0) << messages();
+    return static_cast<std::size_t>(g_curveMarkers);
+  }
+  // An n x n grid over 0..1 of z = x + 2y.
+  void grid(int n, std::vector<float>& x, std::vector<float>& z) {
+    x.clear();
+    z.clear();
+    for (int i = 0; i < n; ++i) x.push_back(static_cast<float>(i) / static_cast<float>(n - 1));
+    for (float yv : x) {
+      for (float xv : x) z.push_back(xv + 2 * yv);
+    }
+  }
+};
+
+TEST_F(CurveSurfaceTest, GridDataIsResampledToTwiceItsLinesAndFewPointsAreMarked) {
+  std::vector<float> x;
+  std::vector<float> z;
+  grid(10, x, z);
+  EXPECT_EQ(drawSurface(x, x, z, true), 0U);  // 100 points: not marked
+  EXPECT_EQ(surState().matrix.nx, 20);
+  EXPECT_FLOAT_EQ(surState().matrix.xMinimum, 0.0F);
+  EXPECT_FLOAT_EQ(surState().matrix.xMaximum, 1.0F);
+  grid(5, x, z);
+  EXPECT_EQ(drawSurface(x, x, z, true), 25U);  // 25 points: each marked
+  EXPECT_EQ(surState().matrix.nx, 10);
+  EXPECT_EQ(drawSurface(x, x, z, false), 0U);
+}
+
+TEST_F(CurveSurfaceTest, ScatteredPointsGiveASquareMatrixFromTheirCount) {
+  // count, matrix side
+  for (const auto& [count, side] : std::array<std::array<int, 2>, 2>{{{30, 10}, {42, 12}}}) {
+    SCOPED_TRACE(count);
+    std::vector<float> x;
+    std::vector<float> y;
+    std::vector<float> z;
+    for (int k = 0; k < count; ++k) {
+      // Points spread over the unit square (a lattice walk with steps 7/count
+      // and 11/count), z = x + y.
+      x.push_back(static_cast<float>((7 * k) % count) / static_cast<float>(count - 1));
+      y.push_back(static_cast<float>((11 * k) % count) / static_cast<float>(count - 1));
+      z.push_back(x.back() + y.back());
+    }
+    drawSurface(x, y, z, false);
+    EXPECT_EQ(surState().matrix.nx, side);
+  }
 }
 
 }  // namespace
