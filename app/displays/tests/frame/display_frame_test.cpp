@@ -1,0 +1,78 @@
+// The graph display's frame: opened for a drawing on the PostScript device,
+// refused without leaving a drawing open, and closed.
+#include "app/displays/frame/display_frame.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/displays/tests/displays_test_fixture.hpp"
+#include "database/settings/settings_scalar.hpp"
+#include "plots/displays/drawing_options.hpp"
+#include "plots/state/pictor_state.hpp"
+
+namespace kestra {
+namespace {
+
+class DisplayFrameTest : public displaystest::DisplaysTest {
+ protected:
+  bool drawingOpen() { return pictor().words.DRWTYP != -1; }
+};
+
+TEST_F(DisplayFrameTest, OpenAndCloseWriteAPostScriptPage) {
+  int status = -9;
+  DISPOPEN(status);
+  ASSERT_EQ(status, 0) << messages();
+  EXPECT_TRUE(drawingOpen());
+  std::string adjust(6, ' ');
+  DWOGAD("GET", adjust);
+  EXPECT_EQ(adjust, "Adjust");
+  DISPCLOS();
+  EXPECT_FALSE(drawingOpen());
+  std::ifstream in(closedPlotFile(), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  EXPECT_TRUE(text.str().starts_with("%!PS-Adobe")) << messages();
+  // A second picture opens as the first did.
+  DISPOPEN(status);
+  EXPECT_EQ(status, 0) << messages();
+  DISPCLOS();
+}
+
+TEST_F(DisplayFrameTest, AnOpenFrameRefusesASecondOpening) {
+  int status = -9;
+  DISPOPEN(status);
+  ASSERT_EQ(status, 0) << messages();
+  int second = -9;
+  DISPOPEN(second);
+  EXPECT_EQ(second, 1);
+  DISPCLOS();
+  EXPECT_FALSE(drawingOpen());
+}
+
+TEST_F(DisplayFrameTest, ADisplayThatDoesNotExistBeginsNoDrawing) {
+  DACHTC("DISPLAY GRAPHNAM", "NO SUCH GRAPH");
+  int status = -9;
+  DISPOPEN(status);
+  EXPECT_EQ(status, 1);
+  EXPECT_FALSE(drawingOpen());
+}
+
+TEST_F(DisplayFrameTest, AFailedDrawingLeavesNothingOpen) {
+  // A plot folder that does not exist: the drawing cannot be begun, and a
+  // later opening with a good folder succeeds.
+  DACHTC("FIL PLO PRFX", (dir() / "no such folder").string() + "/");
+  int status = -9;
+  DISPOPEN(status);
+  EXPECT_EQ(status, 1);
+  EXPECT_FALSE(drawingOpen());
+  DACHTC("FIL PLO PRFX", dir().string() + "/");
+  DISPOPEN(status);
+  EXPECT_EQ(status, 0) << messages();
+  DISPCLOS();
+}
+
+}  // namespace
+}  // namespace kestra
