@@ -1,0 +1,58 @@
+// The graph point store: bounded rooms, the legend's width and the plot
+// texts' two fields.
+#include "app/displays/frame/graph_points.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kestra {
+namespace {
+
+TEST(GraphPointStoreTest, PointsStopAtTheRoom) {
+  GraphPointStore store;
+  for (int i = 0; i < GraphPointStore::kRoom; ++i)
+    ASSERT_TRUE(store.addPoint(static_cast<float>(i), 2.0F * i));
+  EXPECT_FALSE(store.addPoint(1.0F, 1.0F));
+  EXPECT_EQ(store.count, 499);
+  EXPECT_EQ(store.x[498], 498.0F);
+  EXPECT_EQ(store.y[498], 996.0F);
+  store.clearPoints();
+  EXPECT_EQ(store.count, 0);
+  EXPECT_TRUE(store.addPoint(5.0F, 6.0F));
+}
+
+TEST(GraphPointStoreTest, LegendIsCutOrFilledToSixtyCharacters) {
+  GraphPointStore store;
+  store.setLegend("X1");
+  EXPECT_EQ(store.legend, "X1" + std::string(58, ' '));
+  store.setLegend(std::string(70, 'a'));
+  EXPECT_EQ(store.legend, std::string(60, 'a'));
+}
+
+TEST(GraphPointStoreTest, PlotTextsHoldLabelAndNumberInTheirColumns) {
+  struct Case {
+    const char* label;
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"Mean", 1.5, "Mean         1.5          "},
+      {"A much longer label", -2.0, "A much longer-2.0         "},
+  };
+  GraphPointStore store;
+  for (const Case& c : cases) ASSERT_TRUE(store.addText(c.label, c.value));
+  ASSERT_EQ(store.textCount, 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(store.texts[i].size(), 26u);
+    EXPECT_EQ(store.texts[i], cases[i].text);
+  }
+  for (int i = 2; i < GraphPointStore::kTextRoom; ++i) ASSERT_TRUE(store.addText("x", i));
+  EXPECT_FALSE(store.addText("one too many", 0.0));
+  store.clear();
+  EXPECT_EQ(store.textCount, 0);
+  EXPECT_EQ(store.legend, std::string(60, ' '));
+}
+
+}  // namespace
+}  // namespace kestra
