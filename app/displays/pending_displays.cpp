@@ -4,12 +4,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/displays/distributions/distribution_graphs.hpp"
 #include "app/displays/events/event_display.hpp"
 #include "app/displays/functions/function_graphs.hpp"
 #include "app/displays/importance/importance_display.hpp"
-#include "app/displays/simulations/simulation_graphs.hpp"
 #include "app/displays/studies/study_displays.hpp"
 #include "base/messages/messages.hpp"
 
@@ -68,23 +68,14 @@ void DISPLSPL(std::string_view, int& STATUS) { pendingDisplay(STATUS); }
 
 void DISPLFIT(std::string_view, int& STATUS) { pendingDisplay(STATUS); }
 
-void OBSGET(std::string_view, int&, int&, int&, int&, std::span<double>, int&, std::span<double>,
-            std::string&, int&, std::span<double>, std::span<double>, std::string&, std::span<double>,
-            int& STATUS) {
+void OBSGET(std::string_view, int&, int&, int&, int&, std::span<double>, int&, std::vector<double>&,
+            std::string&, int&, std::vector<double>&, std::vector<double>&, std::string&,
+            std::vector<double>&, int& STATUS) {
   pendingDisplay(STATUS);
 }
 
 void OBSHIS(int, std::span<const double>, bool, std::span<const double>, int&, std::span<float>,
             std::span<float>, float&, float&, float&, float&, int& STATUS) {
-  pendingDisplay(STATUS);
-}
-
-void SIMEMP(int, int, int&, std::span<float>, std::span<float>, float&, float&, float&, float&, int& STATUS) {
-  pendingDisplay(STATUS);
-}
-
-void SIMEMC(int, int, int, int&, std::span<float>, std::span<float>, float&, float&, float&, float&,
-            int& STATUS) {
   pendingDisplay(STATUS);
 }
 
