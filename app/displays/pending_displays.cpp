@@ -47,15 +47,6 @@ void DISPLPS2(std::string_view, std::string_view, int, std::span<const double>, 
   pendingDisplay(STATUS);
 }
 
-void DISPLEVE(std::string_view, int& STATUS) { pendingDisplay(STATUS); }
-
-void EVDIAG(std::string_view, float, float, float, int& STATUS) { pendingDisplay(STATUS); }
-
-void EVDBOX(float, float, float, int, std::span<const std::string>) {
-  int status = 0;
-  pendingDisplay(status);
-}
-
 void DISPLIMP(std::span<const int>, int& STATUS) { pendingDisplay(STATUS); }
 
 void DISPLDST(std::span<const std::string>, int, int, int& STATUS) { pendingDisplay(STATUS); }

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/lists/list_states.hpp"
-#include "app/shell/plot_presentation.hpp"
 #include "app/shell/program_frame.hpp"
 #include "base/command_line.hpp"
 #include "base/messages/messages.hpp"
@@ -27,6 +26,7 @@
 #include "database/settings/settings_scalar.hpp"
 #include "distributions/registry/distribution_registry.hpp"
 #include "graphics/core/device_lists.hpp"
+#include "graphics/core/grip_errors.hpp"
 #include "model/default_settings.hpp"
 #include "model/model_database.hpp"
 #include "model/presentation_settings.hpp"
@@ -38,6 +38,9 @@
 #include "results/result_lookup.hpp"
 #include "results/results.hpp"
 #include "platform/units.hpp"
+#include "plots/displays/displays.hpp"
+#include "plots/state/life_cycle.hpp"
+#include "plots/state/options.hpp"
 #include "ui/callbacks/session_end.hpp"
 #include "ui/output/xs_interface.hpp"
 
@@ -242,13 +245,14 @@ int prepareModel(std::string_view prefix, std::string_view model, bool isNew, st
   if (status != 0) return 1;
   PIPRDS("SCREEN", status);
   if (status != 0) return 1;
-  const PlotPresentation& plots = plotPresentation();
-  if (plots.init(trimBlanks(v.name), trimBlanks(v.version), "KORVA PROG VERS TIME", 18) != 0) return 1;
-  plots.messageLevel(1);
-  status = plots.newDisplay("GRAPH", trimBlanks(daTextValue("DISPLAY GRAPHNAM")));
+  DWINIT(trimBlanks(v.name), trimBlanks(v.version), "KORVA PROG VERS TIME", 18, status);
+  if (status != 0) return 1;
+  MSGLEV(1);
+  DWNDIS("GRAPH", trimBlanks(daTextValue("DISPLAY GRAPHNAM")), status);
   if (status != 0) return status;
   if (isNew) {
-    status = plots.putWindowPlacement({60.0F, 120.0F, 40.0F, 100.0F});
+    std::array<int, 4> placement = {60, 120, 40, 100};
+    DWOWWS("PUT", placement, status);
     if (status != 0) return status;
   }
   MSGPUT(" ");

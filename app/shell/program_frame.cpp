@@ -20,8 +20,11 @@
 #include "app/dialogs/write_protection.hpp"
 #include "app/lists/list_states.hpp"
 #include "app/menu/builtin_menu.hpp"
+#include "app/displays/commands/display_commands.hpp"
+#include "app/displays/dialog/distribution_dialog.hpp"
+#include "app/displays/importance/importance_display.hpp"
+#include "app/displays/studies/study_displays.hpp"
 #include "app/shell/model_opening.hpp"
-#include "app/shell/plot_presentation.hpp"
 #include "app/shell/rename_debug.hpp"
 #include "base/messages/app_hooks.hpp"
 #include "base/messages/messages.hpp"
@@ -32,7 +35,9 @@
 #include "graphics/drivers/hpgl2.hpp"
 #include "graphs/frame/graph_frame.hpp"
 #include "graphs/surface/surface_plot.hpp"
+#include "plots/state/life_cycle.hpp"
 #include "plots/state/pictor_state.hpp"
+#include "plots/state/state_check.hpp"
 #include "ui/callbacks/session_end.hpp"
 #include "analysis/form/install.hpp"
 #include "app/commands/print/print_callbacks.hpp"
@@ -71,25 +76,21 @@
 namespace kestra {
 namespace {
 
-// The display dialogs' routine until the plot presentation lands: it says
-// that displays are not available.
-constexpr IvkTextRoutineF kNoDisp = displaysNotAvailable;
-
 // The callbacks of the menu description in registry order. A routine that is
 // not yet part of the program stays null here until its subsystem lands.
 constexpr std::array<AppCallback, 61> kCallbacks = {{
-    {"CBAOGE", CBAOGE},  {"CBAOTD", CBAOTD},  {"CBASTM", CBASTM},  {"CBASCN", CBASCN}, {"CBASCO", CBASCO},
-    {"CBASDP", CBASDP},  {"CBASEX", CBASEX},  {"CBASFO", CBASFO},  {"CBASMV", CBASMV}, {"CBASOB", CBASOB},
-    {"CBASPI", CBASPI},  {"CBASPS", CBASPS},  {"CBASP2", CBASP2},  {"CBASRR", CBASRR}, {"CBASRS", CBASRS},
-    {"CBASSC", CBASSC},  {"CBASSI", CBASSI},  {"CBASSL", CBASSL},  {"CBASSP", CBASSP}, {"CBASTD", CBASTD},
-    {"CBCALC", CBCALC},  {"CBCHEV", CBCHEV},  {"CBCHFU", CBCHFU},  {"CBCHRV", CBCHRV}, {"CBCOPY", CBCOPY},
-    {"CBCREV", CBCREV},  {"CBCRFU", CBCRFU},  {"CBCRRV", CBCRRV},  {"CBDEEV", CBDEEV}, {"CBDERE", CBDERE},
-    {"CBDERV", CBDERV},  {"CBDESF", CBDESF},  {"CBDFDS", CBDFDS},  {"CBDFFS", CBDFFS}, {"CBDFMF", CBDFMF},
-    {"CBDFOP", CBDFOP},  {"CBDFPR", CBDFPR},  {"CBDFRO", CBDFRO},  {"CBDFFU", CBDFFU}, {"CBDISP", kNoDisp},
-    {"CBDBUG", CBDBUG},  {"CBGET", CBGET},    {"CBLIST", CBLIST},  {"CBMPRB", CBMPRB}, {"CBPLDI", kNoDisp},
-    {"CBPLEV", kNoDisp}, {"CBPLOT", kNoDisp}, {"CBPLRE", kNoDisp}, {"CBPRCO", CBPRCO}, {"CBPRCS", CBPRCS},
-    {"CBPRDI", CBPRDI},  {"CBPREV", CBPREV},  {"CBPRFU", CBPRFU},  {"CBPRPS", CBPRPS}, {"CBPRRE", CBPRRE},
-    {"CBPRRV", CBPRRV},  {"CBPRSP", CBPRSP},  {"CBRENA", CBRENA},  {"CBREPS", CBREPS}, {"CBSLCM", CBSLCM},
+    {"CBAOGE", CBAOGE}, {"CBAOTD", CBAOTD}, {"CBASTM", CBASTM}, {"CBASCN", CBASCN}, {"CBASCO", CBASCO},
+    {"CBASDP", CBASDP}, {"CBASEX", CBASEX}, {"CBASFO", CBASFO}, {"CBASMV", CBASMV}, {"CBASOB", CBASOB},
+    {"CBASPI", CBASPI}, {"CBASPS", CBASPS}, {"CBASP2", CBASP2}, {"CBASRR", CBASRR}, {"CBASRS", CBASRS},
+    {"CBASSC", CBASSC}, {"CBASSI", CBASSI}, {"CBASSL", CBASSL}, {"CBASSP", CBASSP}, {"CBASTD", CBASTD},
+    {"CBCALC", CBCALC}, {"CBCHEV", CBCHEV}, {"CBCHFU", CBCHFU}, {"CBCHRV", CBCHRV}, {"CBCOPY", CBCOPY},
+    {"CBCREV", CBCREV}, {"CBCRFU", CBCRFU}, {"CBCRRV", CBCRRV}, {"CBDEEV", CBDEEV}, {"CBDERE", CBDERE},
+    {"CBDERV", CBDERV}, {"CBDESF", CBDESF}, {"CBDFDS", CBDFDS}, {"CBDFFS", CBDFFS}, {"CBDFMF", CBDFMF},
+    {"CBDFOP", CBDFOP}, {"CBDFPR", CBDFPR}, {"CBDFRO", CBDFRO}, {"CBDFFU", CBDFFU}, {"CBDISP", CBDISP},
+    {"CBDBUG", CBDBUG}, {"CBGET", CBGET},   {"CBLIST", CBLIST}, {"CBMPRB", CBMPRB}, {"CBPLDI", CBPLDI},
+    {"CBPLEV", CBPLEV}, {"CBPLOT", CBPLOT}, {"CBPLRE", CBPLRE}, {"CBPRCO", CBPRCO}, {"CBPRCS", CBPRCS},
+    {"CBPRDI", CBPRDI}, {"CBPREV", CBPREV}, {"CBPRFU", CBPRFU}, {"CBPRPS", CBPRPS}, {"CBPRRE", CBPRRE},
+    {"CBPRRV", CBPRRV}, {"CBPRSP", CBPRSP}, {"CBRENA", CBRENA}, {"CBREPS", CBREPS}, {"CBSLCM", CBSLCM},
     {"CBSAVE", CBSAVE},
 }};
 
@@ -174,21 +175,14 @@ void PRGINI() {
   reports.oneCoordinate = RPDSI1;
   reports.fractiles = RPMVFM;
   reports.sample = [](std::string_view action, int kase, int& status) { CBPRSA(action, kase, status); };
-  // The graphs of a study's results go through the plot presentation in
-  // force when they are asked for.
-  reports.DISPLDIS = [](std::string_view action, int kase, int& status) {
-    plotPresentation().DISPLDIS(action, kase, status);
-  };
-  reports.DISPLIMP = [](std::span<const int> cases, int& status) {
-    plotPresentation().DISPLIMP(cases, status);
-  };
-  reports.DISPLPS1 = [](std::string_view kind, int cases, std::span<const std::string> names,
-                        std::span<const double> values, std::span<const int> flags, int& status) {
-    plotPresentation().DISPLPS1(kind, cases, names, values, flags, status);
-  };
+  // The graphs of a study's results.
+  reports.DISPLDIS = DISPLDIS;
+  reports.DISPLIMP = DISPLIMP;
+  reports.DISPLPS1 = DISPLPS1;
   reports.DISPLPS2 = [](std::string_view kind, std::span<const std::string> names, int cases,
                         std::span<const double> values, std::span<const int> flags, int& status) {
-    plotPresentation().DISPLPS2(kind, names, cases, values, flags, status);
+    DISPLPS2(kind, names.empty() ? std::string_view(" ") : std::string_view(names.front()), cases, values,
+             flags, status);
   };
   setPrintResultReports(std::move(reports));
   // The model reports the Print menu's dialogs hand their selections to.
@@ -264,7 +258,8 @@ void PRGEXI() {
       status = platform::unitClose(unit);
     }
   }
-  plotPresentation().exit();
+  // Before a model was opened the drawing library was never started.
+  if (!DWWCHK("Initialized", false, false, " ")) DWEXIT();
   if (modelDatabaseOpen()) {
     int unit = kModelUnit;
     DAGEIC("FIL DBS UNIT", unit);

@@ -190,6 +190,9 @@ void DWSDIS(std::string_view TYPE, std::string_view NAME, int& STATUS) {
     return;
   }
   STATUS = 0;
+  // The display being drawn is selected and set up already; setting it up
+  // again would end its picture and restart what it has drawn.
+  if (p.words.DRWTYP > 0) return;
   if (p.words.SELTYP > 0) SAVTRN(p.display(p.words.SELSLT, p.words.SELTYP).DISMAT);
   p.words.SELTYP = type;
   p.words.SELSLT = slot;

@@ -31,8 +31,8 @@ void DWNDIS(std::string_view TYPE, std::string_view NAME, int& STATUS);
 void DWIDIS(std::string_view TYPE, std::string_view NAME, int& STATUS);
 
 // Selects a display: the selected display's transformation is saved and this
-// one's made current. STATUS 0; 2 no display of that name; 3 another display
-// is being drawn; 4 bad type word (each reported, severity 2).
+// one's made current. Selecting the display being drawn changes nothing. STATUS 0; 2 no display of that name;
+// 3 another display is being drawn; 4 bad type word (each reported, severity 2).
 void DWSDIS(std::string_view TYPE, std::string_view NAME, int& STATUS);
 
 }  // namespace kestra

@@ -61,20 +61,24 @@ void screenWindowOptions() {
   DEVOPT(one, -16, {}, 0, {}, 0);
 }
 
-// Opens the current device in the graphics package; false (reported) when
-// this program has no driver for it, which would otherwise end the run.
-bool openDevice() {
-  PICTORSTATE& p = pictorState();
-  const int code = p.devices.DEVCOD;
+// Whether this program has a driver for the current device; reported when
+// not: the dummy that stands for it would end the program when opened.
+bool deviceHasDriver() {
+  const int code = pictorState().devices.DEVCOD;
   int driver = 0;
   INQDRV(code % 100, driver);
-  if (driver != 1) {
-    MSGPUT("Pictor error: This program cannot draw on device");
-    MSGADDINT(1, code);
-    MSGPUT("Choose a plot-file device for the display.");
-    MSGUSE(2);
-    return false;
-  }
+  if (driver == 1) return true;
+  MSGPUT("Pictor error: This program cannot draw on device");
+  MSGADDINT(1, code);
+  MSGPUT("Choose a plot-file device for the display.");
+  MSGUSE(2);
+  return false;
+}
+
+// Opens the current device in the graphics package with its options.
+void openDevice() {
+  PICTORSTATE& p = pictorState();
+  const int code = p.devices.DEVCOD;
   std::array<int, kMaxDeviceOptions> options{};
   int count = 0;
   DWWNOP(code, kMaxDeviceOptions, options, count);
@@ -85,7 +89,6 @@ bool openDevice() {
   DWWCTB();
   bool on = true;
   DWWDEV("PUTini", on);
-  return true;
 }
 
 // The label line: the family word, the program name and its version as the
@@ -178,6 +181,12 @@ void DWBDRW(int& STATUS) {
     STATUS = -2;
     return;
   }
+  bool initialised = false;
+  DWWDEV("GETini", initialised);
+  if (!initialised && !deviceHasDriver()) {
+    STATUS = -2;
+    return;
+  }
   int result = 0;
   DWOFIL("OPEN", result);
   if (result < 0) {
@@ -186,14 +195,11 @@ void DWBDRW(int& STATUS) {
   }
   PICTORSTATE& p = pictorState();
   const int code = p.devices.DEVCOD;
-  bool initialised = false;
-  DWWDEV("GETini", initialised);
   if (initialised) {
     SELDEV(code);
     CLRDEV(code, 0);
-  } else if (!openDevice()) {
-    STATUS = -2;
-    return;
+  } else {
+    openDevice();
   }
   p.devices.COLOUR = p.devices.FILDEV ? p.drawing.PLTCOL == 1 : p.drawing.DSPCOL == 1;
   DWWDVP(code, p.geometry.DEVVP);

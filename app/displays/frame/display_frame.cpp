@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/messages/messages.hpp"
 #include "database/settings/settings_scalar.hpp"
 #include "plots/displays/displays.hpp"
 #include "plots/displays/drawing_options.hpp"
@@ -10,6 +11,25 @@
 #include "plots/state/options.hpp"
 
 namespace kestra {
+namespace {
+
+// The device code of the screen window.
+constexpr int kScreenWindow = 72;
+
+// The screen window cannot be drawn on in this program: a user whose
+// drawings go to the screen learns how to send them to a plot file instead.
+void tellHowToDrawIntoFiles() {
+  int destination = 1, device = 0;
+  DAGEIC("DISP DESTINA", destination);
+  DAGEIC("DISP DEVICE ", device);
+  if (destination != 1 || device != kScreenWindow) return;
+  MSGPUT("Displays are drawn into the plot file only. Choose the file as");
+  MSGPUT("the display destination (set display destination file) and the");
+  MSGPUT("plot format (set plot format postscript, for example).");
+  MSGUSE(102);
+}
+
+}  // namespace
 
 void DISPOPEN(int& STATUS) {
   STATUS = 0;
@@ -25,7 +45,10 @@ void DISPOPEN(int& STATUS) {
   DWRSET(status);
   if (status != 0) return void(STATUS = 1);
   DWBDRW(status);
-  if (status != 0) return void(STATUS = 1);
+  if (status != 0) {
+    tellHowToDrawIntoFiles();
+    return void(STATUS = 1);
+  }
   DWBDIS("GRAPH", name, status);
   if (status != 0) {
     // The drawing begun above would refuse every later one.

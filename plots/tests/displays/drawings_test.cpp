@@ -61,14 +61,36 @@ TEST_F(PictorDrawingTest, AnEmptyDrawingWritesAPostScriptFile) {
   EXPECT_TRUE(ghostscriptReads(dir() / "plot.PS"));
 }
 
+TEST_F(PictorDrawingTest, EachDrawingOnAFileDeviceIsAPageOfItsFile) {
+  device(90);
+  for (int drawing = 0; drawing < 2; ++drawing) {
+    int status = -9;
+    DWBDRW(status);
+    ASSERT_EQ(status, 0) << messages();
+    DWEDRW(status);
+    ASSERT_EQ(status, 0) << messages();
+  }
+  const std::string text = finishedFile(".PS");
+  EXPECT_NE(text.find("%%Page: ? 2"), std::string::npos);
+  EXPECT_NE(text.find("%%Pages: 2"), std::string::npos) << text.substr(text.size() - 200);
+  EXPECT_TRUE(ghostscriptReads(dir() / "plot.PS"));
+}
+
 TEST_F(PictorDrawingTest, ADeviceWithoutDriverIsRefusedAndNoDrawingIsOpen) {
-  // The screen window has no driver in this program yet.
-  device(72);
+  // The screen window and two file devices have no driver in this program:
+  // no drawing, and no plot file left behind.
   int status = -9;
-  DWBDRW(status);
-  EXPECT_EQ(status, -2);
-  EXPECT_TRUE(said("Pictor error: This program cannot draw on device 72")) << messages();
-  EXPECT_EQ(pictor().words.DRWTYP, -1);
+  for (const int code : {72, 87, 13}) {
+    device(code);
+    clearLines();
+    DWBDRW(status);
+    EXPECT_EQ(status, -2);
+    EXPECT_TRUE(said("Pictor error: This program cannot draw on device " + std::to_string(code)))
+        << messages();
+    EXPECT_EQ(pictor().words.DRWTYP, -1);
+    EXPECT_EQ(pictorOpenPlotFile(), "");
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir())) << (*std::filesystem::directory_iterator(dir())).path();
   device(90);
   DWBDRW(status);
   EXPECT_EQ(status, 0) << messages();
@@ -271,6 +293,30 @@ TEST_F(PictorScreenDrawingTest, ADisplayIsDrawnBelowTheBandAndKeepsWhatWasVisibl
   ASSERT_EQ(end(), 0);
   EXPECT_EQ(pictor().words.SELSLT, 2);
   EXPECT_EQ(pictor().words.DRWTYP, -1);
+}
+
+TEST_F(PictorScreenDrawingTest, SelectingTheDisplayBeingDrawnLeavesItsPictureAlone) {
+  ASSERT_EQ(begin(), 0);
+  ASSERT_EQ(beginDisplay("GRAPH", "G"), 0);
+  const std::array<float, 4> viewport = pictor().geometry.CURVP;
+  const std::array<float, 6> window = pictor().geometry.CURWIN;
+  const std::array<float, 2> x{0.2F, 0.8F};
+  const std::array<float, 2> y{0.5F, 0.5F};
+  const std::array<float, 2> z{0, 0};
+  int status = -9;
+  DWDLIN(0, x, y, z, 1, status);
+  DWSDIS("GRAPH", "G", status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(pictor().geometry.CURVP, viewport);
+  EXPECT_EQ(pictor().geometry.CURWIN, window);
+  recorder().clear();
+  DWDLIN(0, y, x, z, 1, status);
+  EXPECT_EQ(recorder().lines.size(), 1U);
+  ASSERT_EQ(endDisplay(), 0);
+  // The tracker kept both segments: the frame is the cube about them.
+  const float e = std::hypot(0.6F, 0.6F) * 0.5F;
+  EXPECT_NEAR(pictor().display(2, 1).DISFRM[0], 0.5F - e, 1e-6F);
+  ASSERT_EQ(end(), 0);
 }
 
 TEST_F(PictorScreenDrawingTest, CallsOutOfOrderAreRefusedWithTheirStatus) {

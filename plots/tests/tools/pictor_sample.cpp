@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "base/messages/messages.hpp"
+#include "graphics/geometry/windows.hpp"
+#include "graphs/frame/graph_state.hpp"
 #include "plots/devices/device_list.hpp"
 #include "plots/displays/displays.hpp"
 #include "plots/displays/drawings.hpp"
@@ -71,17 +73,28 @@ const std::map<std::string, SampleCase>& sampleCases() {
           pictorState().label.GRTITL[0] = "A parabola and three points";
         }}},
       {"histogram",
-       {"a histogram of 2, 5, 3 at x = 1, 2, 3 (hollow bars, no widths); fixed axes X 0..4 step 1, Y 0..6 "
-        "step 1, no grid",
+       {"a histogram of 2, 5, 3 at x = 1, 2, 4 (hollow bars, no widths: centred at 1, 2.25 and 4, 1, 1.5 "
+        "and 2 wide); fixed axes X 0..6 step 1, Y 0..6 step 1, no grid",
         [] {
-          const std::array<float, 3> x{1, 2, 3};
+          const std::array<float, 3> x{1, 2, 4};
           const std::array<float, 3> y{2, 5, 3};
           plotstest::addCurve(x, y, "Counts", PICTOR_KIND_HISTOGRAM);
           PictorGraphData& g = pictorSelectedGraph();
           g.GCFIL[0] = 0;
           g.GGRID = 0;
-          fixAxis(0, 0, 4, 1);
+          fixAxis(0, 0, 6, 1);
           fixAxis(1, 0, 6, 1);
+        }}},
+      {"equal_limits",
+       {"the points (3, 1) and (3, 2) with the fixed X axis 3..3 (step 0), which is widened to 1.5..4.5; Y "
+        "fixed 0..3; no grid",
+        [] {
+          const std::array<float, 2> x{3, 3};
+          const std::array<float, 2> y{1, 2};
+          plotstest::addCurve(x, y, "", PICTOR_KIND_POINTS);
+          pictorSelectedGraph().GGRID = 0;
+          fixAxis(0, 3, 3, 0);
+          fixAxis(1, 0, 3, 1);
         }}},
       {"surface",
        {"the surface z = exp(-(x^2 + y^2)) on a 9 x 9 grid over -2..2 by -2..2",
@@ -159,6 +172,19 @@ int main(int argc, char** argv) {
   found->second.setUp();
   DWDGRA(status);
   std::printf("DWDGRA status %d\n", status);
+  // Where the graph library put the axes, in normalised device coordinates:
+  // the lower and upper page limits of the x and y axes, through the display's
+  // window and viewport.
+  const GRAPHSTATE& graphs = graphState();
+  const PictorGeometry& geo = p.geometry;
+  std::array<float, 3> lo{};
+  std::array<float, 3> hi{};
+  WINNDC(graphs.page.lower[0], graphs.page.lower[1], 0, lo[0], lo[1], lo[2]);
+  WINNDC(graphs.page.upper[0], graphs.page.upper[1], 0, hi[0], hi[1], hi[2]);
+  std::printf("PAGE %.6f %.6f %.6f %.6f\n", lo[0], hi[0], lo[1], hi[1]);
+  std::printf("DEVICE %.6f %.6f %.6f %.6f\n", geo.DEVVP[0], geo.DEVVP[1], geo.DEVVP[2], geo.DEVVP[3]);
+  std::printf("AXES %.6g %.6g %.6g %.6g\n", graphs.axes.lower[0], graphs.axes.upper[0], graphs.axes.lower[1],
+              graphs.axes.upper[1]);
   int ignored = 0;
   DWEDIS(ignored);
   DWEDRW(ignored);
