@@ -13,7 +13,7 @@ namespace kestra {
 
 // Curve kinds (GCKIND). A Surface or Contour first curve makes a field graph,
 // a Pie2D first curve a pie graph.
-enum PictorCurveKind : int {
+enum PictorKind : int {
   PICTOR_POINTS = 1,
   PICTOR_HISTOGRAM = 2,
   PICTOR_BAR2D = 3,

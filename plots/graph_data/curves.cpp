@@ -142,7 +142,7 @@ void DWOCUR(std::string_view COPT, int CURVE, std::string_view KIND, int& STATUS
     pictorUnimplementedOption("DWOCUR", COPT, 5);
     return;
   }
-  PictorGraphData& g = *pictorSelectedGraph();
+  PictorGraphData& g = *pictorSelectedGraphData();
   if (g.GNCRV >= PICTOR_GRAPH_CURVES) {
     STATUS = 1;
     return;
@@ -157,8 +157,8 @@ void DWOCUR(std::string_view COPT, int CURVE, std::string_view KIND, int& STATUS
 
 void DWOCTY(std::string_view COPT, int CURVE, std::string& KIND) {
   if (DWWCHK("Selected GRA", false, true, "DWOCTY")) return;
-  PictorGraphData& g = *pictorSelectedGraph();
-  const int slot = pictorCurveSlot(g, CURVE);
+  PictorGraphData& g = *pictorSelectedGraphData();
+  const int slot = pictorFirstCurveSlot(g, CURVE);
   if (slot < 0) return;
   switch (pictorOptionLetter(COPT)) {
     case 'G':

@@ -19,7 +19,7 @@ namespace {
 // state check's report) when no GRAPH display is selected.
 PictorGraphData* optionGraph(std::string_view routine) {
   if (DWWCHK("Selected GRA", false, true, routine)) return nullptr;
-  return pictorSelectedGraph();
+  return pictorSelectedGraphData();
 }
 
 // "DWOTYP called with illegal TYPE:" TYPE "when setting" OBJECT.
@@ -238,8 +238,8 @@ void DWOTYP(std::string_view COPT, std::string_view OBJECT, int CURVE, std::stri
     return;
   }
   if (DWWCHK("Selected GRA", false, true, "DWOTYP")) return;
-  PictorGraphData& g = *pictorSelectedGraph();
-  const int slot = pictorCurveSlot(g, CURVE);
+  PictorGraphData& g = *pictorSelectedGraphData();
+  const int slot = pictorFirstCurveSlot(g, CURVE);
   if (slot < 0) return;
   const auto s = static_cast<std::size_t>(slot);
   const PictorCodeTable table = *object == kTypeLine     ? pictorLineTypes()
@@ -267,7 +267,7 @@ void DWOPIE(std::string_view COPT, std::string_view KEYWORD, std::string& CVAL) 
     MSGUSE(2);
     return;
   }
-  PictorGraphData* g = pictorSelectedGraph();
+  PictorGraphData* g = pictorSelectedGraphData();
   if (g == nullptr) return;
   const bool put = pictorOptionLetter(COPT) == 'P';
   switch (*keyword) {

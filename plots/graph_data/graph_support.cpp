@@ -26,14 +26,14 @@ int pictorAxisIndex(std::string_view AXIS) {
   return 2;
 }
 
-PictorGraphData* pictorSelectedGraph() {
+PictorGraphData* pictorSelectedGraphData() {
   PICTORSTATE& p = pictorState();
   if (p.words.SELTYP != PICTOR_GRAPH || p.words.SELSLT < 1 || p.words.SELSLT > PICTOR_GRAPH_SLOTS)
     return nullptr;
   return &p.graph(p.words.SELSLT);
 }
 
-int pictorCurveSlot(const PictorGraphData& GRAPH, int CURVE) {
+int pictorFirstCurveSlot(const PictorGraphData& GRAPH, int CURVE) {
   for (int i = 0; i < GRAPH.GNCRV; ++i) {
     if (GRAPH.GCID[static_cast<std::size_t>(i)] == CURVE) return i;
   }

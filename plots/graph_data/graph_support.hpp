@@ -21,10 +21,10 @@ int pictorAxisIndex(std::string_view AXIS);
 
 // The graph data of the selected display when it is a GRAPH display; none
 // otherwise.
-PictorGraphData* pictorSelectedGraph();
+PictorGraphData* pictorSelectedGraphData();
 
 // The first curve slot (from 0) of GRAPH holding curve CURVE; -1 when none of
 // its GNCRV slots does.
-int pictorCurveSlot(const PictorGraphData& GRAPH, int CURVE);
+int pictorFirstCurveSlot(const PictorGraphData& GRAPH, int CURVE);
 
 }  // namespace kestra
