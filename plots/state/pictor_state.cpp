@@ -8,6 +8,7 @@
 #include "plots/devices/device_list.hpp"
 #include "plots/files/plot_files.hpp"
 #include "plots/state/state_check.hpp"
+#include "plots/views/views.hpp"
 
 namespace kestra {
 
@@ -22,6 +23,7 @@ void pictorReset() {
   pictorForgetInitialised();
   pictorForgetDevices();
   pictorForgetPlotFile();
+  pictorForgetTracker();
 }
 
 int pictorSlotLimit(int type) { return type == PICTOR_GRAPH ? PICTOR_GRAPH_SLOTS : PICTOR_ELEMENT_SLOTS; }

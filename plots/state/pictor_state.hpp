@@ -117,6 +117,10 @@ struct PictorGeometry {
   float CHHGT = 0.0F;
   float FRACW = 1.0F;
   float FRACH = 0.97F;
+  // Where the legend of the graph being drawn begins (window units): its
+  // title's line, the curves' entries stacking downward below it.
+  float LEGX = 0.0F;
+  float LEGY = 0.0F;
 };
 
 // Device set-up.

@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "graphics/core/grip_state.hpp"
+#include "plots/devices/device_list.hpp"
+#include "plots/files/plot_files.hpp"
 #include "plots/state/life_cycle.hpp"
 #include "plots/state/pictor_state.hpp"
 #include "testsupport/model/model_support.hpp"
@@ -56,6 +58,29 @@ class PlotsTest : public modeltest::ModelTest {
   }
 
   PICTORSTATE& pictor() { return pictorState(); }
+};
+
+// The same with the library initialised and plot files named "plot" in the
+// test's folder; a plot file left open is closed at the end.
+class PlotFileFixture : public PlotsTest {
+ protected:
+  void SetUp() override {
+    PlotsTest::SetUp();
+    ASSERT_EQ(init(), 0);
+    pictor().devices.PLTPFX = dir().string() + "/";
+    pictor().devices.PLTNAM = "plot";
+  }
+  void TearDown() override {
+    int status = 0;
+    if (!pictorOpenPlotFile().empty()) DWOFIL("CLOSE", status);
+    PlotsTest::TearDown();
+  }
+  // Makes CODE the current device.
+  void device(int code) {
+    int status = -9;
+    DWSDEV(code, status);
+    ASSERT_EQ(status, 0);
+  }
 };
 
 }  // namespace kestra::plotstest

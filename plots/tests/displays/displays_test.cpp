@@ -63,7 +63,12 @@ TEST_F(PictorDisplayTest, InitialisingAnotherDisplayKeepsTheSelection) {
   EXPECT_EQ(pictor().words.SELTYP, 3);
   EXPECT_EQ(pictor().words.SELSLT, 1);
   EXPECT_EQ(pictor().display(2, 1).DISFNT, 0);
-  EXPECT_EQ(pictor().display(1, 3).DISWIN, (std::array<float, 6>{-1, 1, -1, 1, -1, 1}));
+  // Selected again, Y's window is widened to the aspect of the part of the
+  // device below the label band (1 wide, 0.97 high): x and z grow by
+  // (1 / 0.485 - 2) / 2 on each side.
+  const float grow = (1.0F / 0.485F - 2.0F) * 0.5F;
+  const std::array<float, 6> widened{-1 - grow, 1 + grow, -1, 1, -1 - grow, 1 + grow};
+  for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(pictor().display(1, 3).DISWIN[k], widened[k], 1e-6) << k;
 
   clearLines();
   DWIDIS("2D", "NONE", status);

@@ -18,26 +18,8 @@
 namespace kestra {
 namespace {
 
-using plotstest::PlotsTest;
-
-class PlotFileTest : public PlotsTest {
+class PlotFileTest : public plotstest::PlotFileFixture {
  protected:
-  void SetUp() override {
-    PlotsTest::SetUp();
-    ASSERT_EQ(init(), 0);
-    pictor().devices.PLTPFX = dir().string() + "/";
-    pictor().devices.PLTNAM = "plot";
-  }
-  void TearDown() override {
-    int status = 0;
-    if (!pictorOpenPlotFile().empty()) DWOFIL("CLOSE", status);
-    PlotsTest::TearDown();
-  }
-  void device(int code) {
-    int status = -9;
-    DWSDEV(code, status);
-    ASSERT_EQ(status, 0);
-  }
   int open() {
     int status = -9;
     DWOFIL("OPEN", status);

@@ -1,0 +1,493 @@
+// DWDCUR, DWWMRK, DWWLTY.
+#include "plots/curves/curve_drawing.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "base/memory_blocks.hpp"
+#include "base/messages/messages.hpp"
+#include "graphics/geometry/lines.hpp"
+#include "graphics/geometry/transformations.hpp"
+#include "graphics/text/text_output.hpp"
+#include "graphs/axes/axes.hpp"
+#include "graphs/charts/bars.hpp"
+#include "graphs/contours/contours.hpp"
+#include "graphs/curves/curves.hpp"
+#include "graphs/matrices/matrices_from_data.hpp"
+#include "graphs/surface/box_walls.hpp"
+#include "graphs/surface/surface_plot.hpp"
+#include "graphs/surface/surface_view.hpp"
+#include "numerics/linear_algebra/vector_ops.hpp"
+#include "plots/colours/colours.hpp"
+#include "plots/graphs/curve_access.hpp"
+#include "plots/state/state_check.hpp"
+
+namespace kestra {
+
+namespace {
+
+// Fill codes of a curve.
+constexpr int kFillHollow = 0;
+constexpr int kFillHatched = 1;
+constexpr int kFillSolid = 2;
+
+// Above this many points a Points curve with a line gets five markers only.
+constexpr int kAllMarkersUpTo = 20;
+// Up to this many data values a surface or contour has its points marked.
+constexpr int kMarkedPointsUpTo = 40;
+// Contour levels a work array is reserved for.
+constexpr int kMaxContourLevels = 1000;
+constexpr int kWordsPerContourLevel = 300;
+
+// A block of 4-byte words of the library's work memory, given back when the
+// holder goes; empty (and not failed) for a count below 1.
+class WorkBlock {
+ public:
+  explicit WorkBlock(long long words) {
+    if (words < 1) return;
+    if (words > 0x7fffffff) {
+      failed_ = true;
+      return;
+    }
+    MEMALW4(static_cast<int>(words), &base_, position_);
+    if (position_ == 0) {
+      failed_ = true;
+      return;
+    }
+    words_ = MemWordsW4(&base_, position_);
+    size_ = static_cast<std::size_t>(words);
+  }
+  WorkBlock(const WorkBlock&) = delete;
+  WorkBlock& operator=(const WorkBlock&) = delete;
+  ~WorkBlock() {
+    if (position_ != 0) MEMFRW4(&base_, position_);
+  }
+  bool failed() const { return failed_; }
+  // The words as reals and as integers (the same storage).
+  std::span<float> reals() { return {reinterpret_cast<float*>(words_), size_}; }
+  std::span<std::int32_t> ints() { return {reinterpret_cast<std::int32_t*>(words_), size_}; }
+
+ private:
+  static inline std::int32_t base_ = 0;
+  std::ptrdiff_t position_ = 0;
+  int* words_ = nullptr;
+  std::size_t size_ = 0;
+  bool failed_ = false;
+};
+
+// How one call ends when the curve cannot be drawn.
+enum class Ending { kDrawn, kDropped, kUnread };
+
+void notEnoughMemory() { MSGPUT("Not enough memory."); }
+
+// A vector copied into a work block, as decimal exponents on a logarithmic
+// axis. kUnread when the store holds no such real vector; kDropped (after
+// "Not enough memory.") when no block can be had.
+Ending copyVector(int id, int n, bool log, WorkBlock& block) {
+  if (block.failed()) {
+    notEnoughMemory();
+    return Ending::kDropped;
+  }
+  if (n < 1) return Ending::kDrawn;
+  if (pictorReadReals(id, 1, block.reals()) != n) return Ending::kUnread;
+  if (log) {
+    for (float& value : block.reals()) value = std::log10(value);
+  }
+  return Ending::kDrawn;
+}
+
+// What one curve's drawing works with.
+struct CurveCall {
+  int slot = 0;     // its slot in the display (1-based)
+  int ordinal = 0;  // its place among the drawable slots
+  int legendLine = 0;
+  std::string legend;
+  float legendX = 0, legendY = 0;
+  bool legendShown = false;
+  int marker = -1;
+  int line = 1;
+  int nx = 0, ny = 0, nz = 0, na = 0;
+  std::span<const float> x, y, z, a;
+};
+
+// Moves to the legend entry's place; false when the curve has none there.
+bool atLegend(const CurveCall& c) {
+  if (!c.legendShown) return false;
+  LINE(c.legendX, c.legendY, 0);
+  return true;
+}
+
+Ending drawPoints(const CurveCall& c) {
+  if (c.nx != c.ny) {
+    MSGPUT("The length of the X and Y vector is not the");
+    MSGADDTXT(1, "same");
+    return Ending::kDropped;
+  }
+  if (c.marker > 0) {
+    if (c.nx <= kAllMarkersUpTo || c.line == 0) {
+      PLOMAR(c.x, c.y, c.nx, c.marker);
+    } else {
+      for (int q = 0; q < 5; ++q) {
+        const int j = (2 * q + 1) * c.nx / 10;
+        const auto i = static_cast<std::size_t>(j - 1);
+        PLOMAR(c.x.subspan(i, 1), c.y.subspan(i, 1), 1, c.marker);
+      }
+    }
+  }
+  if (c.line > 0 && c.nx > 1) PLOTAB(c.x, c.y, c.nx, c.line);
+  if (atLegend(c)) TABLEG(c.line, c.marker, c.legend);
+  return Ending::kDrawn;
+}
+
+// The centre and width of bar J (0-based) of a histogram: from the width
+// vector where it reaches (its last width beyond), else halfway to the
+// neighbours; a single bar without widths is one unit wide.
+void barPlace(const CurveCall& c, int j, float& centre, float& width) {
+  const auto k = static_cast<std::size_t>(j);
+  const auto n = static_cast<std::size_t>(c.nx);
+  if (c.na >= 1) {
+    centre = c.x[k];
+    width = c.a[std::min(k, static_cast<std::size_t>(c.na - 1))];
+  } else if (n == 1) {
+    centre = c.x[0];
+    width = 1.0F;
+  } else if (k == 0) {
+    centre = c.x[0];
+    width = c.x[1] - c.x[0];
+  } else if (k == n - 1) {
+    centre = c.x[k];
+    width = c.x[k] - c.x[k - 1];
+  } else {
+    centre = (c.x[k - 1] + 2 * c.x[k] + c.x[k + 1]) / 4;
+    width = (c.x[k + 1] - c.x[k - 1]) / 2;
+  }
+}
+
+Ending drawHistogram(const CurveCall& c, int fill) {
+  if (c.nx != c.ny) {
+    MSGPUT("The length of the X and Y vector is not the");
+    MSGADDTXT(1, "same");
+    return Ending::kDropped;
+  }
+  if (fill < 0) fill = pictorState().devices.COLOUR ? kFillSolid : kFillHollow;
+  const std::array<float, 1> zero{0.0F};
+  for (int j = 0; j < c.nx; ++j) {
+    float centre = 0;
+    float width = 0;
+    barPlace(c, j, centre, width);
+    const std::array<float, 1> position{centre};
+    const auto top = c.y.subspan(static_cast<std::size_t>(j), 1);
+    if (fill == kFillHollow) {
+      PLOBAR(position, zero, top, 1, width, 1);
+    } else if (fill == kFillHatched) {
+      HACBAR(position, zero, top, 1, width, 45.0F, 1);
+    } else {
+      FILBAR(position, zero, top, 1, width, 1, 1);
+    }
+  }
+  if (atLegend(c)) {
+    if (fill == kFillHollow) {
+      BARLEG(0, -1.0F, c.legend);
+    } else if (fill == kFillHatched) {
+      BARLEG(0, 45.0F, c.legend);
+    } else {
+      FILLEG(0, 1, c.legend);
+    }
+  }
+  return Ending::kDrawn;
+}
+
+// The matrix of a surface or contour: from grid data (nz = nx * ny) or from
+// scattered points; its columns and rows.
+struct FieldMatrix {
+  bool grid = false;
+  int columns = 0;
+  int rows = 0;
+};
+
+Ending makeMatrix(const CurveCall& c, const std::array<float, 4>& limits, FieldMatrix& f,
+                  std::unique_ptr<WorkBlock>& matrix) {
+  const long long nx = c.nx;
+  const long long ny = c.ny;
+  f.grid = static_cast<long long>(c.nz) == nx * ny;
+  if (!f.grid && (c.nx != c.ny || c.nx != c.nz)) {
+    MSGPUT("The number of points specified on the X Y and");
+    MSGADDTXT(1, "Z axis do not match each other.");
+    return Ending::kDropped;
+  }
+  // A surface needs an extent along both axes: over a single line or point
+  // there is nothing to draw.
+  for (int k = 0; k < 2; ++k) {
+    const float lo = limits[static_cast<std::size_t>(2 * k)];
+    const float hi = limits[static_cast<std::size_t>(2 * k + 1)];
+    if (std::isfinite(lo) && std::isfinite(hi) && lo < hi) continue;
+    MSGPUT("Upper and lower bound on the");
+    MSGADDTXT(1, k == 0 ? "X" : "Y");
+    MSGADDTXT(1, "axsis is the");
+    MSGADDTXT(1, "same point. Surface plot is therefore not");
+    MSGADDTXT(1, "possible");
+    return Ending::kDropped;
+  }
+  if (f.grid) {
+    f.columns = static_cast<int>(2 * nx);
+    f.rows = static_cast<int>(2 * ny);
+  } else {
+    f.columns = 2 * static_cast<int>(std::lround(std::sqrt(static_cast<double>(c.nx))));
+    f.rows = f.columns;
+  }
+  const long long size = static_cast<long long>(f.columns) * f.rows;
+  matrix = std::make_unique<WorkBlock>(size);
+  WorkBlock work(f.grid ? static_cast<long long>(f.columns) + f.rows : size);
+  if (matrix->failed() || work.failed()) {
+    notEnoughMemory();
+    return Ending::kDropped;
+  }
+  if (f.grid) {
+    IRRMAT(c.x, c.nx, c.y, c.ny, c.z, matrix->reals(), f.columns, f.rows, work.ints(), limits[0], limits[1],
+           limits[2], limits[3]);
+  } else {
+    PTSMAT(c.x, c.y, c.z, c.nx, matrix->reals(), f.columns, f.rows, work.reals(), limits[0], limits[1],
+           limits[2], limits[3]);
+  }
+  return Ending::kDrawn;
+}
+
+// The data points of a field with few values, marked by DRAW(x, y, z).
+template <typename Mark>
+void markFieldPoints(const CurveCall& c, bool grid, Mark draw) {
+  if (grid) {
+    std::size_t t = 0;
+    for (int r = 0; r < c.ny; ++r) {
+      for (int col = 0; col < c.nx; ++col) {
+        draw(c.x[static_cast<std::size_t>(col)], c.y[static_cast<std::size_t>(r)], c.z[t++]);
+      }
+    }
+  } else {
+    for (int j = 0; j < c.nx; ++j) {
+      const auto k = static_cast<std::size_t>(j);
+      draw(c.x[k], c.y[k], c.z[k]);
+    }
+  }
+}
+
+Ending drawField(const CurveCall& c, int kind, const PictorGraphData& g) {
+  const std::array<float, 4> limits{NPVMIN(c.nx, c.x, 1), NPVMAX(c.nx, c.x, 1), NPVMIN(c.ny, c.y, 1),
+                                    NPVMAX(c.ny, c.y, 1)};
+  FieldMatrix f;
+  std::unique_ptr<WorkBlock> matrix;
+  const Ending made = makeMatrix(c, limits, f, matrix);
+  if (made != Ending::kDrawn) return made;
+  const long long size = static_cast<long long>(f.columns) * f.rows;
+  const bool mark = c.nz <= kMarkedPointsUpTo && c.marker > 0;
+  if (kind == PICTOR_KIND_SURFACE) {
+    WorkBlock work(size + 100);
+    if (work.failed()) {
+      notEnoughMemory();
+      return Ending::kDropped;
+    }
+    PLOMA3(matrix->reals(), f.columns, f.rows, limits[0], limits[1], limits[2], limits[3], work.ints());
+    if (mark) {
+      BGNTRN();
+      MODTRN(0);
+      M3TRN2(0);
+      markFieldPoints(c, f.grid, [&](float x, float y, float z) {
+        LINE3(x, y, z, 0);
+        MARKER(c.marker);
+      });
+      ENDTRN();
+    }
+    if (g.GGRID != 0) {
+      DWWSCO(PICTOR_OBJ_NONE, pictorState().colours.FGCOL);
+      const int sx = g.GAXLOG[0] ? -9 : 1;
+      const int sy = g.GAXLOG[1] ? -9 : 1;
+      const int sz = g.GAXLOG[2] ? -9 : 1;
+      M3GRID(32, sx, sy, sz, 1, 1, matrix->reals(), f.columns, work.ints());
+      M3GRID(64, sx, sy, sz, 2, 1, matrix->reals(), f.columns, work.ints());
+    }
+    return Ending::kDrawn;
+  }
+  const std::array<float, 3>& levels = g.GCCON[static_cast<std::size_t>(c.slot - 1)];
+  const double steps = std::round((static_cast<double>(levels[1]) - levels[0]) / levels[2]);
+  const long long r =
+      std::isfinite(steps) ? std::clamp(static_cast<long long>(steps), 0LL, 1LL * kMaxContourLevels) : 0;
+  WorkBlock work(size + r * kWordsPerContourLevel);
+  if (work.failed()) {
+    notEnoughMemory();
+    return Ending::kDropped;
+  }
+  const auto words = work.reals();
+  PLOCON(matrix->reals(), f.columns, f.rows, levels[0], levels[1], levels[2], c.line, words,
+         static_cast<int>(words.size()));
+  if (mark) {
+    if (f.grid) {
+      markFieldPoints(c, true, [&](float x, float y, float) {
+        const std::array<float, 1> px{x};
+        const std::array<float, 1> py{y};
+        PLOMAR(px, py, 1, c.marker);
+      });
+    } else {
+      PLOMAR(c.x, c.y, c.nx, c.marker);
+    }
+  }
+  return Ending::kDrawn;
+}
+
+// Step 3: the curve's slot, its ordinal among the drawable slots and its
+// legend line. False when it is not among them.
+bool findCurve(const PictorGraphData& g, int curve, CurveCall& c) {
+  c.legendLine = STRLNB(g.GLGTIT) > 0 ? 1 : 0;
+  const int n = std::clamp(g.GNCRV, 0, PICTOR_GRAPH_CURVES);
+  for (int i = 1; i <= n; ++i) {
+    const auto s = static_cast<std::size_t>(i - 1);
+    if (!g.GCDRAW[s]) continue;
+    ++c.ordinal;
+    if (g.GCID[s] == curve) {
+      c.slot = i;
+      return true;
+    }
+    if (!pictorCurveLegend(g.GCID[s]).empty()) ++c.legendLine;
+  }
+  return false;
+}
+
+// Step 4: a value <= 0 on a logarithmic axis. True after the message.
+bool notPositiveOnLogAxis(const PictorGraphData& g, int curve) {
+  for (int k = 0; k < 2; ++k) {
+    if (!g.GAXLOG[static_cast<std::size_t>(k)]) continue;
+    float smallest = 0;
+    float largest = 0;
+    int status = 0;
+    DWWRNG(k == 0 ? "X" : "Y", curve, smallest, largest, status);
+    if (smallest > 0) continue;
+    MSGPUT(k == 0 ? "One or more values on the X axis is 0 or" : "One or more values on the Y axis is 0 or");
+    MSGADDTXT(1, "negative.");
+    MSGUSE(2);
+    return true;
+  }
+  return false;
+}
+
+// The end of a curve that is not drawn: the message closed with its slot
+// and legend, the slot no longer drawable.
+void dropCurve(PictorGraphData& g, const CurveCall& c) {
+  MSGPUT("Curve number");
+  MSGADDINT(1, c.slot);
+  if (!c.legend.empty()) {
+    MSGADDTXT(1, "with legend:");
+    MSGADDTXT(1, c.legend);
+  }
+  MSGADDTXT(1, "will not be drawn.");
+  MSGUSE(2);
+  g.GCDRAW[static_cast<std::size_t>(c.slot - 1)] = false;
+}
+
+}  // namespace
+
+void DWDCUR(int CURVE, int& STATUS) {
+  STATUS = 3;
+  if (DWWCHK("Drawing GRA", false, true, "DWDCUR")) return;
+  PICTORSTATE& p = pictorState();
+  PictorGraphData& g = pictorSelectedGraph();
+  CurveCall c;
+  STATUS = 2;
+  if (!findCurve(g, CURVE, c)) return;
+  STATUS = 1;
+  c.legend = pictorCurveLegend(CURVE);
+  if (notPositiveOnLogAxis(g, CURVE)) return;
+
+  const std::array<int, 4> ids{pictorCurveVector(CURVE, PICTOR_VEC_X), pictorCurveVector(CURVE, PICTOR_VEC_Y),
+                               pictorCurveVector(CURVE, PICTOR_VEC_Z),
+                               pictorCurveVector(CURVE, PICTOR_VEC_A)};
+  c.nx = pictorVectorLength(ids[0]);
+  c.ny = pictorVectorLength(ids[1]);
+  c.nz = pictorVectorLength(ids[2]);
+  c.na = pictorVectorLength(ids[3]);
+  if (c.nx == 0) {
+    MSGPUT("The length of the X vector is 0");
+    dropCurve(g, c);
+    return;
+  }
+  // The work copies of X, Y, Z and A; the last keeps its values.
+  const std::array<int, 4> counts{c.nx, c.ny, c.nz, c.na};
+  const std::array<bool, 4> logs{g.GAXLOG[0], g.GAXLOG[1], g.GAXLOG[2], false};
+  std::array<std::unique_ptr<WorkBlock>, 4> blocks;
+  for (std::size_t v = 0; v < 4; ++v) {
+    blocks[v] = std::make_unique<WorkBlock>(counts[v]);
+    const Ending copied = copyVector(ids[v], counts[v], logs[v], *blocks[v]);
+    if (copied == Ending::kUnread) return;
+    if (copied == Ending::kDropped) {
+      dropCurve(g, c);
+      return;
+    }
+  }
+  c.x = blocks[0]->reals();
+  c.y = blocks[1]->reals();
+  c.z = blocks[2]->reals();
+  c.a = blocks[3]->reals();
+
+  const auto s = static_cast<std::size_t>(c.slot - 1);
+  DWWSCO(-c.ordinal, g.GCCOL[s]);
+  CSIZES(p.geometry.CHWID, p.geometry.CHHGT);
+  CFONT(p.display(p.words.SELSLT, p.words.SELTYP).DISFNT);
+  if (!c.legend.empty()) {
+    c.legendX = p.geometry.LEGX;
+    c.legendY = p.geometry.LEGY - 1.05F * p.geometry.CHHGT * static_cast<float>(c.legendLine);
+    // An entry within a character height of the window's bottom is left out.
+    c.legendShown = c.legendY > p.geometry.CURWIN[2] + p.geometry.CHHGT;
+  }
+  c.marker = -1;
+  if (g.GMKON) {
+    c.marker = g.GCMRK[s];
+    DWWMRK(c.ordinal, c.marker);
+    if (c.marker > 0 && g.GMKSIZ > 0) {
+      float u = 0;
+      float v = 0;
+      MMLENG("NDC", u, v);
+      MSIZE(u * g.GMKSIZ);
+    }
+  }
+  c.line = g.GCLTY[s];
+  DWWLTY(c.ordinal, c.line);
+
+  Ending ending = Ending::kDrawn;
+  switch (g.GCKIND[s]) {
+    case PICTOR_KIND_POINTS:
+      ending = drawPoints(c);
+      break;
+    case PICTOR_KIND_HISTOGRAM:
+      ending = drawHistogram(c, g.GCFIL[s]);
+      break;
+    case PICTOR_KIND_SURFACE:
+    case PICTOR_KIND_CONTOUR:
+      ending = drawField(c, g.GCKIND[s], g);
+      break;
+    default:
+      break;
+  }
+  if (ending == Ending::kDropped) {
+    dropCurve(g, c);
+    return;
+  }
+  STATUS = 0;
+}
+
+void DWWMRK(int N, int& MARKER) {
+  static constexpr std::array<int, 7> kMarkers{1, 3, 5, 2, 4, 6, 7};
+  if (MARKER >= 0) return;
+  const int n = ((N - 1) % 7 + 7) % 7;
+  MARKER = kMarkers[static_cast<std::size_t>(n)];
+}
+
+void DWWLTY(int N, int& LINE) {
+  static constexpr std::array<int, 4> kLines{1, 4, 3, 5};
+  if (LINE >= 0) return;
+  const int n = ((N - 1) % 4 + 4) % 4;
+  LINE = pictorState().devices.COLOUR ? 1 : kLines[static_cast<std::size_t>(n)];
+}
+
+}  // namespace kestra
