@@ -4,9 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "app/displays/distributions/distribution_graphs.hpp"
 #include "app/displays/events/event_display.hpp"
 #include "app/displays/functions/function_graphs.hpp"
 #include "app/displays/importance/importance_display.hpp"
@@ -48,26 +46,5 @@ void DISPLPS2(std::string_view, std::string_view, int, std::span<const double>, 
 }
 
 void DISPLIMP(std::span<const int>, int& STATUS) { pendingDisplay(STATUS); }
-
-void DISPLDST(std::span<const std::string>, int, int, int& STATUS) { pendingDisplay(STATUS); }
-
-void DISPLDCO(std::span<const std::string>, std::span<const std::string>, int, int, int& STATUS) {
-  pendingDisplay(STATUS);
-}
-
-void DISPLSPL(std::string_view, int& STATUS) { pendingDisplay(STATUS); }
-
-void DISPLFIT(std::string_view, int& STATUS) { pendingDisplay(STATUS); }
-
-void OBSGET(std::string_view, int&, int&, int&, int&, std::span<double>, int&, std::vector<double>&,
-            std::string&, int&, std::vector<double>&, std::vector<double>&, std::string&,
-            std::vector<double>&, int& STATUS) {
-  pendingDisplay(STATUS);
-}
-
-void OBSHIS(int, std::span<const double>, bool, std::span<const double>, int&, std::span<float>,
-            std::span<float>, float&, float&, float&, float&, int& STATUS) {
-  pendingDisplay(STATUS);
-}
 
 }  // namespace kestra
