@@ -432,6 +432,15 @@ void DWWAXE(char AXIS, std::array<float, 2>& RANGE, float& STEP, int& STATUS) {
   RANGE = {g.GAXLIM[a][0], g.GAXLIM[a][1]};
   if (g.GAXFIX[a]) {
     STEP = g.GAXLIM[a][2];
+    if (!std::isfinite(RANGE[0]) || !std::isfinite(RANGE[1]) || !std::isfinite(RANGE[1] - RANGE[0])) {
+      // No axis can be scaled between them.
+      MSGPUT("The fixed limits on the");
+      MSGADDTXT(1, letter);
+      MSGADDTXT(1, "axis are not");
+      MSGADDTXT(1, "usable numbers. Please change the limits.");
+      MSGUSE(2);
+      return;
+    }
     if (log) {
       if (RANGE[0] <= 0 || RANGE[1] <= 0) {
         MSGPUT("The fixed limits on the");
@@ -481,6 +490,8 @@ void DWWAXE(char AXIS, std::array<float, 2>& RANGE, float& STEP, int& STATUS) {
         g.GCDRAW[at(i)] = false;
         continue;
       }
+      // A curve without a single finite value has no range to give.
+      if (smallest > largest) continue;
       if (first) {
         RANGE = {smallest, largest};
         first = false;
@@ -572,8 +583,11 @@ void DWWRNG(std::string_view AXIS, int CURVE, float& SMALLEST, float& LARGEST, i
   for (int first = 1;; first += kRangeBlock) {
     const int count = std::max(pictorReadReals(id, first, block), 0);
     for (int j = 0; j < count; ++j) {
-      SMALLEST = std::min(SMALLEST, block[static_cast<std::size_t>(j)]);
-      LARGEST = std::max(LARGEST, block[static_cast<std::size_t>(j)]);
+      // A value that is not a finite number is a missing point of the curve.
+      const float value = block[static_cast<std::size_t>(j)];
+      if (!std::isfinite(value)) continue;
+      SMALLEST = std::min(SMALLEST, value);
+      LARGEST = std::max(LARGEST, value);
     }
     if (count < kRangeBlock) break;
   }
