@@ -259,22 +259,26 @@ TEST_F(DistributionGraphsTest, ResultCoordinateWithFits) {
   modeltest::putDblList(key, "Skewness", {0.0, 0.0});
   modeltest::putDblList(key, "Kurtosis", {3.0, 3.0});
   int status = -7;
-  DISPLDCO(std::vector<std::string>{"Empirical", "Normal_Fit"}, std::vector<std::string>{"OBJ-C2"}, 2, 0,
-           status);
+  DISPLDCO(std::vector<std::string>{"Empirical", "Normal_Fit", "HERMITE_FIT"},
+           std::vector<std::string>{"OBJ-C2"}, 2, 0, status);
   ASSERT_EQ(status, 0) << messages();
   EXPECT_EQ(title(5), "Simulation of OBJ-C2");
   EXPECT_EQ(texts(), (std::vector<std::string>{"Mean         210.0", "Standard Dev 4.0", "Skewness     0.0",
                                                "Kurtosis:    3.0"}));
   const std::vector<DistShownCurve> shown = curves();
-  ASSERT_EQ(shown.size(), 2U);
+  ASSERT_EQ(shown.size(), 3U);
   EXPECT_EQ(shown[0].legend, "Empirical");
   EXPECT_FLOAT_EQ(shown[0].x[0], 200.01F);
+  // Both fits to the moments 210, 4, 0, 3 are the normal distribution.
   EXPECT_EQ(shown[1].legend, "Normal_Fit");
-  ASSERT_EQ(shown[1].x.size(), 199U);
-  for (std::size_t i = 0; i < shown[1].x.size(); ++i) {
-    const double x = 210.0 + 4.0 * (-3.0 + 6.0 * static_cast<double>(i) / 198.0);
-    EXPECT_NEAR(shown[1].x[i], x, 1e-4);
-    EXPECT_NEAR(shown[1].y[i], 0.5 * std::erfc(-(x - 210.0) / (4.0 * std::sqrt(2.0))), 1e-6);
+  EXPECT_EQ(shown[2].legend, "HERMITE_FIT");
+  for (const DistShownCurve& fit : {shown[1], shown[2]}) {
+    ASSERT_EQ(fit.x.size(), 199U) << fit.legend;
+    for (std::size_t i = 0; i < fit.x.size(); ++i) {
+      const double x = 210.0 + 4.0 * (-3.0 + 6.0 * static_cast<double>(i) / 198.0);
+      EXPECT_NEAR(fit.x[i], x, 1e-4) << fit.legend;
+      EXPECT_NEAR(fit.y[i], 0.5 * std::erfc(-(x - 210.0) / (4.0 * std::sqrt(2.0))), 1e-6) << fit.legend;
+    }
   }
   // A coordinate the object does not have.
   DISPLDCO(std::vector<std::string>{"Empirical"}, std::vector<std::string>{"OBJ-C9"}, 2, 0, status);
