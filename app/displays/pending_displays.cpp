@@ -5,11 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/displays/distributions/distribution_graphs.hpp"
 #include "app/displays/events/event_display.hpp"
 #include "app/displays/functions/function_graphs.hpp"
 #include "app/displays/importance/importance_display.hpp"
-#include "app/displays/simulations/simulation_graphs.hpp"
 #include "app/displays/studies/study_displays.hpp"
 #include "base/messages/messages.hpp"
 
@@ -48,35 +46,5 @@ void DISPLPS2(std::string_view, std::string_view, int, std::span<const double>, 
 }
 
 void DISPLIMP(std::span<const int>, int& STATUS) { pendingDisplay(STATUS); }
-
-void DISPLDST(std::span<const std::string>, int, int, int& STATUS) { pendingDisplay(STATUS); }
-
-void DISPLDCO(std::span<const std::string>, std::span<const std::string>, int, int, int& STATUS) {
-  pendingDisplay(STATUS);
-}
-
-void DISPLSPL(std::string_view, int& STATUS) { pendingDisplay(STATUS); }
-
-void DISPLFIT(std::string_view, int& STATUS) { pendingDisplay(STATUS); }
-
-void OBSGET(std::string_view, int&, int&, int&, int&, std::span<double>, int&, std::span<double>,
-            std::string&, int&, std::span<double>, std::span<double>, std::string&, std::span<double>,
-            int& STATUS) {
-  pendingDisplay(STATUS);
-}
-
-void OBSHIS(int, std::span<const double>, bool, std::span<const double>, int&, std::span<float>,
-            std::span<float>, float&, float&, float&, float&, int& STATUS) {
-  pendingDisplay(STATUS);
-}
-
-void SIMEMP(int, int, int&, std::span<float>, std::span<float>, float&, float&, float&, float&, int& STATUS) {
-  pendingDisplay(STATUS);
-}
-
-void SIMEMC(int, int, int, int&, std::span<float>, std::span<float>, float&, float&, float&, float&,
-            int& STATUS) {
-  pendingDisplay(STATUS);
-}
 
 }  // namespace kestra

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestra {
 
@@ -37,12 +38,14 @@ void DISPLFIT(std::string_view NAME, int& STATUS);
 // dimension, input sequence, the input parameters (NIN of the room of
 // INPAR), the computation parameters (NCOMP), the fit data type, the data
 // values (NDATA), their cumulative probabilities (or weights), the
-// weighting text and the weights. STATUS 0; -1 when the variable does not
-// exist or is not a fitted distribution; the status of reading the
-// parameters otherwise.
+// weighting text and the weights. The computation parameters and the data
+// lists are sized from the variable's data, however many it holds. STATUS
+// 0; -1 when the variable does not exist or is not a fitted distribution;
+// the status of reading the parameters otherwise.
 void OBSGET(std::string_view NAME, int& DISTNO, int& DIM, int& INSEQ, int& NIN, std::span<double> INPAR,
-            int& NCOMP, std::span<double> COMPAR, std::string& FITTYPE, int& NDATA, std::span<double> DATA,
-            std::span<double> CUMPROB, std::string& WEIGHTING, std::span<double> WEIGHTS, int& STATUS);
+            int& NCOMP, std::vector<double>& COMPAR, std::string& FITTYPE, int& NDATA,
+            std::vector<double>& DATA, std::vector<double>& CUMPROB, std::string& WEIGHTING,
+            std::vector<double>& WEIGHTS, int& STATUS);
 
 // The histogram of the N observations OBS (ascending; WEIGHTED with
 // WEIGHTS): NBARS in the room, out the bars made, with their CENTRES and
