@@ -25,6 +25,8 @@
 #include "plots/devices/device_list.hpp"
 #include "plots/displays/displays.hpp"
 #include "plots/displays/drawings.hpp"
+#include "plots/graph_data/code_tables.hpp"
+#include "plots/graph_data/graph_support.hpp"
 #include "plots/graphs/curve_access.hpp"
 #include "plots/graphs/graph_drawing.hpp"
 #include "plots/state/life_cycle.hpp"
@@ -42,7 +44,7 @@ struct SampleCase {
 
 // Fixed limits and step of axis k (0 X, 1 Y, 2 Z) of the selected display.
 void fixAxis(int k, float lo, float hi, float step) {
-  PictorGraphData& g = pictorSelectedGraph();
+  PictorGraphData& g = *pictorSelectedGraphData();
   const auto a = static_cast<std::size_t>(k);
   g.GAXFIX[a] = true;
   g.GAXLIM[a] = {lo, hi, step};
@@ -60,12 +62,12 @@ const std::map<std::string, SampleCase>& sampleCases() {
             x.push_back(0.1F * static_cast<float>(i));
             y.push_back(x.back() * x.back());
           }
-          plotstest::addCurve(x, y, "Parabola", PICTOR_KIND_POINTS);
+          plotstest::addCurve(x, y, "Parabola", PICTOR_POINTS);
           const std::array<float, 3> px{1, 2, 3};
           const std::array<float, 3> py{12, 8, 4};
-          const int c = plotstest::addCurve(px, py, "Points", PICTOR_KIND_POINTS);
+          const int c = plotstest::addCurve(px, py, "Points", PICTOR_POINTS);
           (void)c;
-          PictorGraphData& g = pictorSelectedGraph();
+          PictorGraphData& g = *pictorSelectedGraphData();
           g.GCLTY[1] = 0;
           g.GGRID = 0;
           fixAxis(0, 0, 4, 1);
@@ -78,8 +80,8 @@ const std::map<std::string, SampleCase>& sampleCases() {
         [] {
           const std::array<float, 3> x{1, 2, 4};
           const std::array<float, 3> y{2, 5, 3};
-          plotstest::addCurve(x, y, "Counts", PICTOR_KIND_HISTOGRAM);
-          PictorGraphData& g = pictorSelectedGraph();
+          plotstest::addCurve(x, y, "Counts", PICTOR_HISTOGRAM);
+          PictorGraphData& g = *pictorSelectedGraphData();
           g.GCFIL[0] = 0;
           g.GGRID = 0;
           fixAxis(0, 0, 6, 1);
@@ -91,8 +93,8 @@ const std::map<std::string, SampleCase>& sampleCases() {
         [] {
           const std::array<float, 2> x{3, 3};
           const std::array<float, 2> y{1, 2};
-          plotstest::addCurve(x, y, "", PICTOR_KIND_POINTS);
-          pictorSelectedGraph().GGRID = 0;
+          plotstest::addCurve(x, y, "", PICTOR_POINTS);
+          pictorSelectedGraphData()->GGRID = 0;
           fixAxis(0, 3, 3, 0);
           fixAxis(1, 0, 3, 1);
         }}},
@@ -107,8 +109,8 @@ const std::map<std::string, SampleCase>& sampleCases() {
             x.push_back(0.1F * static_cast<float>(i));
             y.push_back(std::pow(10.0F, x.back()));
           }
-          plotstest::addCurve(x, y, "", PICTOR_KIND_POINTS);
-          PictorGraphData& g = pictorSelectedGraph();
+          plotstest::addCurve(x, y, "", PICTOR_POINTS);
+          PictorGraphData& g = *pictorSelectedGraphData();
           g.GMKON = false;
           g.GGRID = 0;
           g.GAXLOG[1] = true;
@@ -123,7 +125,7 @@ const std::map<std::string, SampleCase>& sampleCases() {
           for (float yv : x) {
             for (float xv : x) z.push_back(std::exp(-(xv * xv + yv * yv)));
           }
-          plotstest::addCurve3(x, x, z, "Bell", PICTOR_KIND_SURFACE);
+          plotstest::addCurve3(x, x, z, "Bell", PICTOR_SURFACE);
         }}},
       {"contour",
        {"contours 0.2, 0.4, 0.6, 0.8 of z = x^2 + y^2 on a 9 x 9 grid over -1..1 by -1..1; fixed axes X, Y "
@@ -135,8 +137,8 @@ const std::map<std::string, SampleCase>& sampleCases() {
           for (float yv : x) {
             for (float xv : x) z.push_back(xv * xv + yv * yv);
           }
-          plotstest::addCurve3(x, x, z, "Circles", PICTOR_KIND_CONTOUR);
-          PictorGraphData& g = pictorSelectedGraph();
+          plotstest::addCurve3(x, x, z, "Circles", PICTOR_CONTOUR);
+          PictorGraphData& g = *pictorSelectedGraphData();
           g.GCCON[0] = {0.2F, 0.8F, 0.2F};
           g.GGRID = 0;
           fixAxis(0, -1, 1, 0.5F);
