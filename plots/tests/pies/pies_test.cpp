@@ -51,9 +51,10 @@ class PiesTest : public plotstest::PlotsScreenFixture {
     if (pictor().words.DRWTYP == 0) DWEDRW(status);
     PlotsScreenFixture::TearDown();
   }
-  // Begins the drawing of the display; the options and curves set before
-  // (on the selected display) stay.
+  // Begins the drawing of the display with hardware texts; the options and
+  // curves set before (on the selected display) stay.
   void begin() {
+    pictor().drawing.CHRTYP = 0;  // hardware texts, which the recorder keeps
     int status = -9;
     DWBDRW(status);
     ASSERT_EQ(status, 0) << messages();
@@ -86,6 +87,16 @@ class PiesTest : public plotstest::PlotsScreenFixture {
     const GraphPieState& state = graphState().pie;
     if (place != nullptr) *place = {state.centreX, state.centreY, state.radius};
     return status;
+  }
+  // The severity of the message whose line holds TEXT: the stars of its
+  // margin.
+  int severityOfPie(std::string_view text) const {
+    for (const std::string& line : lines()) {
+      if (line.find(text) == std::string::npos) continue;
+      const std::size_t margin = line.find_first_not_of(' ');
+      return static_cast<int>(line.find_first_not_of('*', margin) - margin);
+    }
+    return -1;
   }
   // The angles (degrees, 0..180) of the lines drawn, rounded to whole degrees.
   std::map<int, int> lineAngles() {
@@ -222,6 +233,184 @@ TEST_F(PiesTest, OnePieFillsItsCellAndTheTenthOfTenStandsInTheMiddle) {
   ASSERT_EQ(draw(curves[0], &alone), 0);
   EXPECT_NEAR(alone.r, 0.375F * 0.8F, 1e-6F);
   EXPECT_NEAR(alone.x, 0.5F, 1e-6F);
+}
+
+TEST_F(PiesTest, TheOptionsDecideWhatTheSegmentLabelsShow) {
+  const struct {
+    const char* label;
+    const char* data;
+    const char* percent;
+    const char* prefix;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"ON", "ON", "ON", "", {"Alpha 25.0%", "Beta 50.0%", "Gamma 25.0%"}},  // the library's own prefix
+      {"ON", "ON", "OFF", "=", {"Alpha=1", "Beta=2", "Gamma=1"}},
+      {"ON", "OFF", "ON", "=", {"Alpha", "Beta", "Gamma"}},
+      {"OFF", "ON", "ON", "=", {}},
+  };
+  select();
+  const int curve = pie({1, 2, 1}, {"Alpha", "Beta", "Gamma"}, "Factors");
+  begin();
+  for (const auto& c : cases) {
+    const std::array<std::pair<const char*, const char*>, 4> options{
+        {{"LABEL", c.label}, {"DATA", c.data}, {"PERCENT", c.percent}, {"PREFIX", c.prefix}}};
+    for (const auto& [keyword, value] : options) {
+      std::string v = value;
+      DWOPIE("PUT", keyword, v);
+    }
+    recorder().clear();
+    ASSERT_EQ(draw(curve), 0) << messages();
+    std::vector<std::string> texts;
+    for (const auto& t : recorder().texts) {
+      std::string text = t.text.substr(0, t.text.find_last_not_of(' ') + 1);
+      if (text != "Factors") texts.push_back(text);
+    }
+    EXPECT_EQ(texts, c.texts) << c.label << c.data << c.percent;
+  }
+}
+
+TEST_F(PiesTest, TheLegendStandsBelowThePieButNotBelowItsCell) {
+  select();
+  const int curve = pie({1, 3}, {}, "Legend");
+  begin();
+  const float cw = pictor().geometry.CHWID;
+  const float ch = pictor().geometry.CHHGT;
+  // A tall area: the legend stands 3 character heights below the pie.
+  PiePlace tall{};
+  ASSERT_EQ(draw(curve, &tall), 0);
+  ASSERT_EQ(recorder().texts.size(), 1U);
+  EXPECT_NEAR(recorder().texts[0].x, tall.x - 0.5F * cw * 6, 1e-6F);
+  EXPECT_NEAR(recorder().texts[0].y, tall.y - tall.r - 3 * ch, 1e-6F);
+  // A flat one (height 0.1): the pie's bottom is 0.3 * 0.1 * 0.375 above the
+  // cell's, less than 3 character heights, so the legend sits on the cell's
+  // bottom edge.
+  recorder().clear();
+  int status = -9;
+  DWWPIE(curve, 0.1F, 0.9F, 0.3F, 0.2F, status);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(recorder().texts.size(), 1U);
+  EXPECT_NEAR(recorder().texts[0].y, 0.2F, 1e-6F);
+}
+
+TEST_F(PiesTest, TheExplodedSegmentIsTheOneItsLabelAbbreviationNames) {
+  select();
+  const int labelled = pie({1, 1, 1, 1}, {"Alpha", "Beta", "Gamma", "Delta"});
+  const int bare = pie({1, 1, 1, 1});
+  std::string explode = "b";
+  DWOPIE("P", "EXPLODE", explode);  // refused: no drawing yet
+  begin();
+  DWOPIE("P", "EXPLODE", explode);
+  std::string hollow = "HOLLOW";
+  std::string off = "OFF";
+  for (int curve : {labelled, bare}) DWOTYP("PUT", "CURVE-FILL", curve, hollow);
+  DWOPIE("P", "LABEL", off);
+  // The segments' outlines meet at the centre; an exploded one has its tip
+  // moved out along its middle.
+  const auto tips = [&](const PiePlace& p) {
+    std::vector<float> away;
+    for (const auto& l : recorder().lines) {
+      for (const auto& [x, y] : {std::pair{l.x0, l.y0}, std::pair{l.x1, l.y1}}) {
+        const float d = std::hypot(x - p.x, y - p.y);
+        if (d > 1e-4F && d < 0.5F * p.r) away.push_back(d);
+      }
+    }
+    return away;
+  };
+  for (const auto& [text, curve, exploded] :
+       {std::tuple{"b", labelled, true}, std::tuple{"Gam", labelled, true}, std::tuple{"X", labelled, false},
+        std::tuple{"b", bare, false}}) {
+    explode = text;
+    DWOPIE("P", "EXPLODE", explode);
+    recorder().clear();
+    PiePlace place{};
+    ASSERT_EQ(draw(curve, &place), 0);
+    const std::vector<float> away = tips(place);
+    EXPECT_EQ(!away.empty(), exploded) << text;
+    // Two pies in one row: the distance is 0.04 of the page.
+    for (float d : away) EXPECT_NEAR(d, 0.04F, 2e-3F) << text;
+  }
+}
+
+TEST_F(PiesTest, HatchedSegmentsTurnByFifteenDegreesWithCrossLinesInEveryOther) {
+  select();
+  const int curve = pie({1, 1, 1});
+  begin();
+  std::string hatched = "HATCHED";
+  DWOTYP("PUT", "CURVE-FILL", curve, hatched);
+  ASSERT_EQ(draw(curve), 0);
+  std::map<int, int> angles = lineAngles();
+  // Segment 1 at 30 degrees crossed at 120, segment 2 at 45 alone, segment 3
+  // at 60 crossed at 150.
+  for (int a : {30, 120, 45, 60, 150}) EXPECT_GE(angles[a], 5) << a;
+  EXPECT_LE(angles[135], 1);
+  EXPECT_LE(angles[75], 1);
+}
+
+TEST_F(PiesTest, APieThatCannotBeDrawnIsReportedAndDroppedAndTheOthersStay) {
+  select();
+  const int empty = pie({1, 2}, {}, "Empty");
+  const int mismatch = pie({1, 2, 3}, {"a", "b", "c"}, "Mismatch");
+  const int zero = pie({0, 0}, {}, "Zero");
+  const int unread = pie({1, 2}, {"a", "b"});
+  std::vector<float> many(31, 1.0F);
+  const int large = pie(many, {}, "Large");
+  // The empty pie loses its values, the second a label; the fourth's label
+  // vector names reals.
+  int id = pictor().curves.CRVVEC[static_cast<std::size_t>(empty - 1)][0];
+  int status = -9;
+  DWWVPR(id, std::span<const float>(), status);
+  id = pictor().curves.CRVVEC[static_cast<std::size_t>(mismatch - 1)][3];
+  DWWVPT(id, std::vector<std::string>{"a", "b"}, 1, status);
+  pictor().curves.CRVVEC[static_cast<std::size_t>(unread - 1)][3] =
+      pictor().curves.CRVVEC[static_cast<std::size_t>(unread - 1)][0];
+  begin();
+
+  const struct {
+    int curve;
+    int slot;
+    const char* words;
+  } dropped[] = {
+      {empty, 1, "No pie segment sizes defined. Pie number 1 with legend: Empty will not be drawn."},
+      {mismatch, 2,
+       "Number of pie segment labels does not match number of values Pie number 2 with legend: Mismatch will "
+       "not be "
+       "drawn."},
+      {zero, 3,
+       "The pie segment sizes add up to 0 or are not numbers. Pie number 3 with legend: Zero will not be "
+       "drawn."},
+  };
+  for (const auto& d : dropped) {
+    clearLines();
+    EXPECT_EQ(draw(d.curve), 1);
+    EXPECT_TRUE(said(d.words)) << messages();
+    EXPECT_EQ(severityOfPie(std::string_view(d.words).substr(0, 12)), 2);
+    EXPECT_FALSE(pies().GCDRAW[static_cast<std::size_t>(d.slot - 1)]);
+    EXPECT_EQ(draw(d.curve), 2);  // no longer a drawable pie
+  }
+  clearLines();
+  EXPECT_EQ(draw(unread), 1);
+  EXPECT_TRUE(lines().empty()) << messages();
+  EXPECT_TRUE(pies().GCDRAW[3]);
+
+  // More than 30 values: the first 30 are drawn, with a warning.
+  PiePlace place{};
+  EXPECT_EQ(draw(large, &place), 0);
+  EXPECT_TRUE(
+      said("The number of segments in a pie cannot be larger than 30 Only the first 30 segments will be "
+           "drawn for pie: Large"))
+      << messages();
+  EXPECT_EQ(severityOfPie("cannot be larger"), 1);
+  EXPECT_EQ(graphState().pie.segmentCount, 30);
+  // Two drawable pies are left: the large one stands in the second cell.
+  EXPECT_NEAR(place.x, 0.7F, 1e-6F);
+
+  // A curve that is no pie of the display, and no drawing at all.
+  EXPECT_EQ(draw(99), 2);
+  int end = 0;
+  DWEDIS(end);
+  clearLines();
+  EXPECT_EQ(draw(large), 3);
+  EXPECT_TRUE(said("Programming error using Pictor routine: DWWPIE")) << messages();
 }
 
 }  // namespace
