@@ -23,6 +23,7 @@
 #include "plots/graph_data/graph_support.hpp"
 #include "plots/graph_data/value_store.hpp"
 #include "plots/graphs/curve_access.hpp"
+#include "plots/pies/pies.hpp"
 #include "plots/state/state_check.hpp"
 #include "plots/views/views.hpp"
 
@@ -414,7 +415,11 @@ void DWDGRA(int& STATUS) {
   for (int i = 1; i <= g.GNCRV; ++i) {
     if (!g.GCDRAW[at(i)]) continue;
     int status = 0;
-    DWDCUR(g.GCID[at(i)], status);
+    if (type.pie) {
+      DWWPIE(g.GCID[at(i)], pieArea[0], pieArea[1], pieArea[3], pieArea[2], status);
+    } else {
+      DWDCUR(g.GCID[at(i)], status);
+    }
   }
 
   DWWSCO(PICTOR_OBJ_NONE, p.colours.FGCOL);

@@ -186,6 +186,38 @@ def check_contour(faults, picture, frame):
         faults.append('contour: ink at the centre, below every level')
 
 
+def check_pie(faults, picture, frame):
+    """One pie of 1 and 3 starting at 0 degrees: the radii at 0 and 90 degrees
+    (a quarter for the first segment) and none at 180 or 270."""
+    if frame.status != 0:
+        faults.append('pie: DWDGRA status %s' % frame.status)
+        return
+    ink = frame.ink[frame.top + 30:frame.bottom - 5, frame.left + 5:frame.right - 5]
+    best = (0, 0, 0)
+    for r, row in enumerate(ink):
+        run = start = 0
+        for c, v in enumerate(row):
+            if v:
+                if run == 0:
+                    start = c
+                run += 1
+                if run > best[0]:
+                    best = (run, r, start)
+            else:
+                run = 0
+    radius, rc, cc = best
+    if radius < 100:
+        faults.append('pie: no radius found')
+        return
+    up = ink[rc - radius + 3:rc + 1, cc - 1:cc + 2].any(axis=1).mean()
+    if up < 0.95:
+        faults.append('pie: no radius at 90 degrees (%.2f inked)' % up)
+    if ink[rc - 2:rc + 3, cc - radius + 6:cc - 5].any() or ink[rc + 5:rc + radius - 6, cc - 2:cc + 3].any():
+        faults.append('pie: a radius at 180 or 270 degrees')
+    if not ink[rc - 3:rc + 4, cc - radius - 3:cc - radius + 4].any():
+        faults.append('pie: no circle at 180 degrees')
+
+
 def check_surface(faults, picture, frame):
     if frame.status != 0:
         faults.append('surface: DWDGRA status %s' % frame.status)
@@ -195,7 +227,7 @@ def check_surface(faults, picture, frame):
 
 CASES = [('points_line', check_points_line), ('histogram', check_histogram), ('equal_limits', check_equal_limits),
          ('log_axis', check_log_axis),
-         ('contour', check_contour), ('surface', check_surface)]
+         ('contour', check_contour), ('pie', check_pie), ('surface', check_surface)]
 
 
 def main():

@@ -29,6 +29,7 @@
 #include "plots/graph_data/graph_support.hpp"
 #include "plots/graphs/curve_access.hpp"
 #include "plots/graphs/graph_drawing.hpp"
+#include "plots/pies/pies.hpp"
 #include "plots/state/life_cycle.hpp"
 #include "plots/state/pictor_state.hpp"
 #include "plots/tests/graph_curves_support.hpp"
@@ -115,6 +116,19 @@ const std::map<std::string, SampleCase>& sampleCases() {
           g.GGRID = 0;
           g.GAXLOG[1] = true;
           fixAxis(0, 0, 3, 1);
+        }}},
+      {"pie",
+       {"a pie of 1, 3 (labels A, B) with the title \"Shares\": one pie, its two segments a quarter and "
+        "three quarters",
+        [] {
+          const std::array<float, 2> values{1, 3};
+          const std::array<std::string, 2> labels{"A", "B"};
+          int idv = -1;
+          int idl = -1;
+          int curve = -1;
+          int status = 0;
+          DWDPIE(values, labels, "Shares", idv, idl, curve, status);
+          pictorState().label.GRTITL[0] = "Shares";
         }}},
       {"surface",
        {"the surface z = exp(-(x^2 + y^2)) on a 9 x 9 grid over -2..2 by -2..2",
