@@ -3,7 +3,7 @@
 // type word ("GRAPH", "2D", "3D", exactly) and a name of 40 characters.
 //
 // Selecting a display makes its view the current transformation, widens its
-// working window to the aspect of its viewport (the lower part of the device
+// working window to the aspect of its viewport (the area of the device
 // below the label band, or all of it for the reserved display) and hands
 // both to the graphics package; the view-extent tracker restarts from the
 // display's centre.

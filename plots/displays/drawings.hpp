@@ -18,7 +18,7 @@ namespace kestra {
 // not open.
 void DWBDRW(int& STATUS);
 
-// Begins drawing a display: it is selected, gets its part of the device
+// Begins drawing a display: it is selected, gets its share of the device
 // viewport, a picture begun, the tracker reset, the foreground colour and its
 // character size. STATUS 0; 3 when no drawing is open or a display is being
 // drawn; 2 no display of that name; 4 bad type word (each reported).

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "plots/state/state_check.hpp"
+#include "plots/views/views.hpp"
 #include "plots/tests/plots_test_fixture.hpp"
 
 namespace kestra {
@@ -63,7 +64,7 @@ TEST_F(PictorDisplayTest, InitialisingAnotherDisplayKeepsTheSelection) {
   EXPECT_EQ(pictor().words.SELTYP, 3);
   EXPECT_EQ(pictor().words.SELSLT, 1);
   EXPECT_EQ(pictor().display(2, 1).DISFNT, 0);
-  // Selected again, Y's window is widened to the aspect of the part of the
+  // Selected again, Y's window is widened to the aspect of the area of the
   // device below the label band (1 wide, 0.97 high): x and z grow by
   // (1 / 0.485 - 2) / 2 on each side.
   const float grow = (1.0F / 0.485F - 2.0F) * 0.5F;
@@ -75,6 +76,20 @@ TEST_F(PictorDisplayTest, InitialisingAnotherDisplayKeepsTheSelection) {
   EXPECT_EQ(status, 2);
   EXPECT_TRUE(said("There is no 2D display with name: NONE")) << messages();
   EXPECT_TRUE(said("Please call DWNDIS before DWIDIS."));
+}
+
+TEST_F(PictorDisplayTest, InitialisingAGraphDisplayUndoesItsRotation) {
+  ASSERT_EQ(init(), 0);
+  int status = 0;
+  DWNDIS("GRAPH", "TURNED", status);
+  DWSDIS("GRAPH", "TURNED", status);
+  const std::array<float, 3> angles{30, 20, 10};
+  DWSPOS(1, angles);
+  DWIDIS("GRAPH", "TURNED", status);
+  ASSERT_EQ(status, 0);
+  // Seen from above again: the view maps every point onto itself.
+  const GripMatrix& view = pictor().display(2, 1).DISMAT;
+  for (std::size_t k = 0; k < view.size(); ++k) EXPECT_NEAR(view[k], GRIP_IDENTITY[k], 1e-5F) << k;
 }
 
 TEST_F(PictorDisplayTest, NoOtherDisplayIsInitialisedOrSelectedWhileOneIsDrawn) {

@@ -52,6 +52,8 @@ TEST_F(PictorDrawingTest, AnEmptyDrawingWritesAPostScriptFile) {
   DWBDRW(status);
   ASSERT_EQ(status, 0) << messages();
   EXPECT_EQ(pictor().words.DRWTYP, 0);
+  // On paper the plot colour switch (off by default) decides.
+  EXPECT_FALSE(pictor().devices.COLOUR);
   DWEDRW(status);
   EXPECT_EQ(status, 0) << messages();
   EXPECT_EQ(pictor().words.DRWTYP, -1);
@@ -247,6 +249,16 @@ TEST_F(PictorScreenDrawingTest, ALabelBandTakingThePageIsRefusedAndTheNextDrawin
   ASSERT_EQ(beginDisplay("GRAPH", "G"), 0);
   ASSERT_EQ(endDisplay(), 0);
   ASSERT_EQ(end(), 0);
+}
+
+TEST_F(PictorScreenDrawingTest, OnTheScreenTheDisplayColourSwitchDecides) {
+  for (const int colour : {0, 1}) {
+    pictor().drawing.DSPCOL = colour;
+    pictor().drawing.PLTCOL = 1 - colour;
+    ASSERT_EQ(begin(), 0);
+    EXPECT_EQ(pictor().devices.COLOUR, colour == 1);
+    ASSERT_EQ(end(), 0);
+  }
 }
 
 TEST_F(PictorScreenDrawingTest, WithoutLabelOnlyTheFrameIsDrawnAndDisplaysTakeTheWholeHeight) {
