@@ -1,7 +1,9 @@
 #include "distributions/fitting/fit_dispatch.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "base/messages/messages.hpp"
@@ -129,7 +131,9 @@ std::span<double> parameters(FITCOM& state) {
 
 }  // namespace
 
-void FITPCV(const FITCOM& state, int& ISTAT) {
+void FITPCV(const FITCOM& state, int& ISTAT) { checkParameters(state, state.x(), ISTAT); }
+
+void checkParameters(const FITCOM& state, std::span<const double> data, int& ISTAT) {
   ISTAT = 0;
   std::array<int, MDISPM> params{};
   int count = 0, status = 0;
@@ -170,7 +174,7 @@ void FITPCV(const FITCOM& state, int& ISTAT) {
     ISTAT = status;
     return;
   }
-  for (const double x : state.x()) {
+  for (const double x : data) {
     DISCKC(2, state.FCDIST, state.FCINSQ, par, x, tested, values, status);
     if (status != 0) {
       ISTAT = status;
@@ -207,6 +211,14 @@ void FITTY2(FITCOM& state, int& ISTAT) {
   if (ISTAT != 0) {
     ISTAT = ownFailure(state);
     return;
+  }
+  if (state.FCDIST == DISDST.Exponential) {
+    // The Exponential's density is positive at its bound, so an observation
+    // on a given bound belongs to the law: the observations above it are
+    // the ones the bound must lie below.
+    const std::span<const double> x = state.x();
+    const auto above = std::find_if(x.begin(), x.end(), [&](double v) { return v != state.FCPARM[1]; });
+    return checkParameters(state, std::span<const double>(above, x.end()), ISTAT);
   }
   FITPCV(state, ISTAT);
 }
