@@ -230,10 +230,11 @@ inline void warnAtSearchLimit(std::string_view parameter, double limit) {
   MSGUSE(kFitMessageSeverity);
 }
 
-// Whether POINT lies on the end END of a search over [LOW, UPP], to a ten
-// thousandth of its width.
+// Whether POINT lies on the end END of a search over [LOW, UPP], to a
+// thousandth of its width (a search that runs into its end stops short of it
+// by about its last step).
 inline bool atSearchLimit(double point, double end, double low, double upp) {
-  return std::fabs(point - end) <= 1e-4 * (upp - low);
+  return std::fabs(point - end) <= 1e-3 * (upp - low);
 }
 
 // The profile at a lower bound LOW: the better of the two signs of the mean

@@ -148,6 +148,10 @@ struct NestedFit {
     s.lowOn = true;
     double theta = 0.0, f = 0.0;
     if (!searchLine(s, *records[0], profile, theta, f)) return INFINITY;
+    // A search stopped by the range of numbers (data over hundreds of
+    // decades) ends where the profile still falls on one side: no maximum.
+    const double tolerance = 1e-9 * std::fabs(f);
+    if (profile(theta * 1.001) < f - tolerance || profile(theta / 1.001) < f - tolerance) return INFINITY;
     b = sumLog(theta) / s0;
     a = b / theta;
     return nll(a, b, low);

@@ -5,6 +5,7 @@
 // over hundreds of decades, fits that end on the limit of a search.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -110,6 +111,215 @@ TEST_F(FitTableTest, FitsReachSciPysOptimum) {
         nll += r.w[i] * (std::log(sigma) + (1.0 + 1.0 / ksi) * std::log1p(ksi * r.x[i] / sigma));
     }
     EXPECT_LE(nll, r.objective + 1e-6 * std::fabs(r.objective)) << what;
+  }
+}
+
+// Each data set fitted by maximum likelihood (every observation counted
+// once, every parameter fitted, no start values) with eight laws; for each
+// law the status and the start of the message (empty: no message). A fit
+// that succeeds returns finite parameters; a refused one leaves them as they
+// came. Data with NaN or infinities, or fewer points than parameters, are
+// refused at the entry; all-equal data where a spread is needed; a lower
+// bound whose likelihood grows without end as it nears the lowest value is
+// refused; data over six hundred decades are refused where the fit's
+// equations cannot be met in double precision, and the Exponential's closed
+// form still answers; a bound or Deg-of-Freed that ends on the limit of its
+// search is kept with a warning.
+TEST_F(FitTableTest, EdgesOfTheDataHaveTheirStatusAndMessage) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct Law {
+    int dist, seq, npar;
+  };
+  const std::array<Law, 8> laws = {{{DISDST.Normal, DISSEQ.MeanStD, 2},
+                                    {DISDST.Gumbel, DISSEQ.AlphaB, 2},
+                                    {DISDST.Weibull, DISSEQ.AlpBetaLow, 3},
+                                    {DISDST.Exponential, DISSEQ.RateLow, 2},
+                                    {DISDST.GenPareto, DISSEQ.SigKsiPLow, 3},
+                                    {DISDST.StudentT, DISSEQ.DoFMean, 2},
+                                    {DISDST.Lognormal, DISSEQ.SigmaMuLow, 3},
+                                    {DISDST.Gamma, DISSEQ.KLambdaLow, 3}}};
+  struct Answer {
+    int status;
+    const char* said;
+  };
+  struct Row {
+    const char* data;
+    std::vector<double> x;
+    // Normal, Gumbel, Weibull, Exponential, Gen-Pareto, Student-t, Lognormal, Gamma.
+    std::array<Answer, 8> answers;
+  };
+  const std::vector<Row> rows = {
+      {"n=1",
+       {2.0},
+       {{
+           {-1, "To few data sets, must be at least:         2"},
+           {-1, "To few data sets, must be at least:         2"},
+           {-1, "To few data sets, must be at least:         3"},
+           {-1, "To few data sets, must be at least:         2"},
+           {-1, "To few data sets, must be at least:         3"},
+           {-1, "To few data sets, must be at least:         2"},
+           {-1, "To few data sets, must be at least:         3"},
+           {-1, "To few data sets, must be at least:         3"},
+       }}},
+      {"n=2",
+       {1.0, 3.0},
+       {{
+           {0, ""},
+           {0, ""},
+           {-1, "To few data sets, must be at least:         3"},
+           {0, ""},
+           {-1, "To few data sets, must be at least:         3"},
+           {1, "Error: Parameter Deg-of-Freed: No start value can be found f"},
+           {-1, "To few data sets, must be at least:         3"},
+           {-1, "To few data sets, must be at least:         3"},
+       }}},
+      {"ties",
+       {1, 1, 1, 2, 2, 3},
+       {{
+           {0, ""},
+           {0, ""},
+           {-1, "Cannot fit the lower bound of the Weibull distribution: the "},
+           {0, ""},
+           {1, "The standard deviation of the dataset must be greater than m"},
+           {1, "Error: Parameter Deg-of-Freed: No start value can be found f"},
+           {-1, "Cannot fit the lower bound of the Lognormal distribution: th"},
+           {-1, "Cannot fit the lower bound of the Gamma distribution: the li"},
+       }}},
+      {"equal",
+       {2, 2, 2},
+       {{
+           {-1, "All observations are equal: the standard deviation cannot be"},
+           {1, "Error: Parameter Alpha: No start value can be found from the"},
+           {1, "Error: Parameter Lower-bound: Data without spread cannot pla"},
+           {1, "Error: Parameter Lower-bound: Data without spread cannot pla"},
+           {1, "Error: Parameter Lower-bound: Data without spread cannot pla"},
+           {1, "Error: Parameter Deg-of-Freed: No start value can be found f"},
+           {1, "Error: Parameter Lower-bound: Data without spread cannot pla"},
+           {1, "Error: Parameter Lower-bound: Data without spread cannot pla"},
+       }}},
+      {"zero,neg",
+       {-2, -1, 0, 0.5, 1, 3},
+       {{
+           {0, ""},
+           {0, ""},
+           {0, ""},
+           {0, ""},
+           {1, "The standard deviation of the dataset must be greater than m"},
+           {0, ""},
+           {0, ""},
+           {0, ""},
+       }}},
+      {"nan",
+       {1, 2, nan, 3},
+       {{
+           {-1, "Data must be finite numbers"},
+           {-1, "Data must be finite numbers"},
+           {-1, "Data must be finite numbers"},
+           {-1, "Data must be finite numbers"},
+           {-1, "Data must be finite numbers"},
+           {-1, "Data must be finite numbers"},
+           {-1, "Data must be finite numbers"},
+           {-1, "Data must be finite numbers"},
+       }}},
+      {"inf",
+       {1, 2, 3, inf},
+       {{
+           {-1, "Data must be finite numbers"},
+           {-1, "Data must be finite numbers"},
+           {-1, "Data must be finite numbers"},
+           {-1, "Data must be finite numbers"},
+           {-1, "Data must be finite numbers"},
+           {-1, "Data must be finite numbers"},
+           {-1, "Data must be finite numbers"},
+           {-1, "Data must be finite numbers"},
+       }}},
+      {"-inf",
+       {-inf, 1, 2, 3},
+       {{
+           {-1, "Data must be finite numbers"},
+           {-1, "Data must be finite numbers"},
+           {-1, "Data must be finite numbers"},
+           {-1, "Data must be finite numbers"},
+           {-1, "Data must be finite numbers"},
+           {-1, "Data must be finite numbers"},
+           {-1, "Data must be finite numbers"},
+           {-1, "Data must be finite numbers"},
+       }}},
+      {"extreme",
+       {1e-300, 1e-233, 1e-166, 1e-100, 1e-33, 1e33, 1e100, 1e166, 1e233, 1e300},
+       {{
+           {1, "Error: Parameter Stand-Dev: No start value can be found from"},
+           {-1, "Cannot fit the Gumbel distribution: the likelihood search en"},
+           {1, "Error: Parameter Alpha: No start value can be found from the"},
+           {0, ""},
+           {-1, "Cannot fit the Gen-Pareto distribution: the likelihood has n"},
+           {-1, "Cannot fit the Student-t distribution: no degrees of freedom"},
+           {-1, "Cannot fit the lower bound of the Lognormal distribution: th"},
+           {-1, "Cannot fit the lower bound of the Gamma distribution: the li"},
+       }}},
+      {"ten",
+       {1.3586, 1.5677, 1.5812, 2.3278, 2.6509, 2.7005, 2.7224, 3.7874, 4.1477, 4.4356},
+       {{
+           {0, ""},
+           {0, ""},
+           {-1, "Cannot fit the lower bound of the Weibull distribution: the "},
+           {0, ""},
+           {1, "The standard deviation of the dataset must be greater than m"},
+           {0, "Warning: the fitted Deg-of-Freed stopped at the limit of its"},
+           {0, ""},
+           {-1, "Cannot fit the lower bound of the Gamma distribution: the li"},
+       }}},
+      {"left",
+       {-3.0, -1.4, -0.9, -0.6, -0.4, -0.25, -0.15, -0.08, -0.03, 0.0},
+       {{
+           {0, ""},
+           {0, ""},
+           {0, "Warning: the fitted Lower-Bound stopped at the limit of its "},
+           {0, ""},
+           {1, "The standard deviation of the dataset must be greater than m"},
+           {1, "Error: Parameter Deg-of-Freed: No start value can be found f"},
+           {0, "Warning: the fitted Lower-Bound stopped at the limit of its "},
+           {0, "Warning: the fitted Lower-Bound stopped at the limit of its "},
+       }}},
+      {"tenNormal",
+       {-1.2, -0.7, -0.4, -0.1, 0.0, 0.2, 0.3, 0.6, 0.9, 1.4},
+       {{
+           {0, ""},
+           {0, ""},
+           {0, ""},
+           {0, ""},
+           {1, "The standard deviation of the dataset must be greater than m"},
+           {1, "Error: Parameter Deg-of-Freed: No start value can be found f"},
+           {0, "Warning: the fitted Lower-Bound stopped at the limit of its "},
+           {0, "Warning: the fitted Lower-Bound stopped at the limit of its "},
+       }}},
+  };
+  for (const Row& row : rows) {
+    for (std::size_t k = 0; k < laws.size(); ++k) {
+      EntryCall q;
+      q.dist = laws[k].dist;
+      q.seq = laws[k].seq;
+      q.nfit = laws[k].npar;
+      q.a.assign(static_cast<std::size_t>(laws[k].npar), 0.0);
+      q.x = row.x;
+      q.pw.assign(row.x.size(), 1.0);
+      issued().clear();
+      const std::string what = std::string(row.data) + " law " + std::to_string(k + 1);
+      EXPECT_EQ(q.run(), row.answers[k].status) << what << ": " << messagesIssued();
+      const std::string said = row.answers[k].said;
+      if (said.empty()) {
+        EXPECT_EQ(messagesIssued(), "") << what;
+      } else {
+        EXPECT_EQ(messagesIssued().rfind(said, 0), 0u) << what << ": " << messagesIssued();
+      }
+      for (const double v : q.a) {
+        if (row.answers[k].status == 0) {
+          EXPECT_TRUE(std::isfinite(v)) << what;
+        } else {
+          EXPECT_EQ(v, 0.0) << what;
+        }
+      }
+    }
   }
 }
 
