@@ -129,6 +129,26 @@ std::span<double> parameters(FITCOM& state) {
   return std::span<double>(state.FCPARM).first(static_cast<std::size_t>(state.FCNPAR));
 }
 
+// Whether every constraint of the fit's input sequence that takes the
+// argument, and applies to its distribution, has a function affine in each
+// of its variables (differences and sums with constant factors).
+bool argumentConstraintsAffine(const FITCOM& state) {
+  std::array<int, MDISCO> cons{};
+  int count = 0, status = 0;
+  DISCIQ(state.FCINSQ, count, cons, status);
+  if (status != 0 || count < 0 || count > MDISCO) return false;
+  const auto n = static_cast<std::size_t>(count);
+  std::array<int, MDISCO> functions{}, ops{}, argFlags{};
+  DISFOX(std::span<const int>(cons).first(n), functions, ops, argFlags, status);
+  if (status != 0) return false;
+  for (std::size_t c = 0; c < n; ++c) {
+    if (argFlags[c] == 0) continue;
+    const int f = functions[c];
+    if (!(f >= 1 && f <= 5) && f != 13) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void FITPCV(const FITCOM& state, int& ISTAT) { checkParameters(state, state.x(), ISTAT); }
@@ -173,6 +193,18 @@ void checkParameters(const FITCOM& state, std::span<const double> data, int& IST
   if (status != 0) {
     ISTAT = status;
     return;
+  }
+  // Every constraint on the argument whose function is affine in it holds
+  // at every value between the lowest and the highest once it holds at
+  // both: two quiet tests then stand for a pass over the data. A failure at
+  // either end, or a constraint of another kind, takes the pass, which
+  // reports the first value that fails.
+  if (!data.empty() && argumentConstraintsAffine(state)) {
+    const auto [lo, hi] = std::minmax_element(data.begin(), data.end());
+    int stLo = 0, stHi = 0;
+    DISCKC(-2, state.FCDIST, state.FCINSQ, par, *lo, tested, values, stLo);
+    DISCKC(-2, state.FCDIST, state.FCINSQ, par, *hi, tested, values, stHi);
+    if (stLo == 0 && stHi == 0) return;
   }
   for (const double x : data) {
     DISCKC(2, state.FCDIST, state.FCINSQ, par, x, tested, values, status);
