@@ -25,11 +25,11 @@ while IFS='|' read -r name dist inseq words expected points; do
 done <"$data/least_squares_fits.txt"
 
 # Reopened: the Weibull variable as stored, Alpha 2 and Beta 1.5 to the
-# print's digits.
+# print's digits (a value that is 2 to the last digit prints as 2.0).
 printf 'print variable w\nexit\n' >reopened.jnl
 "$program" /INTERFACE=LINE /NAME=m1 /STATUS=OLD /COMMAND-FILE=reopened.jnl </dev/null >reopened.out 2>&1
-expect_in reopened.out 'Distribution Weibull           1 Alpha        2.00000' "stored Alpha"
-expect_in reopened.out 'Beta         1.50000' "stored Beta"
+expect_in reopened.out 'Distribution Weibull           1 Alpha        2.0 ' "stored Alpha"
+expect_in reopened.out 'Beta         1.5 ' "stored Beta"
 
 # A given lower bound of 1.5 passes the set-up (it lies below the mean of the
 # values) but not the fit: the lowest value 1 is not above it.

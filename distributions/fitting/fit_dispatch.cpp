@@ -1,7 +1,9 @@
 #include "distributions/fitting/fit_dispatch.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "base/messages/messages.hpp"
@@ -127,9 +129,31 @@ std::span<double> parameters(FITCOM& state) {
   return std::span<double>(state.FCPARM).first(static_cast<std::size_t>(state.FCNPAR));
 }
 
+// Whether every constraint of the fit's input sequence that takes the
+// argument, and applies to its distribution, has a function affine in each
+// of its variables (differences and sums with constant factors).
+bool argumentConstraintsAffine(const FITCOM& state) {
+  std::array<int, MDISCO> cons{};
+  int count = 0, status = 0;
+  DISCIQ(state.FCINSQ, count, cons, status);
+  if (status != 0 || count < 0 || count > MDISCO) return false;
+  const auto n = static_cast<std::size_t>(count);
+  std::array<int, MDISCO> functions{}, ops{}, argFlags{};
+  DISFOX(std::span<const int>(cons).first(n), functions, ops, argFlags, status);
+  if (status != 0) return false;
+  for (std::size_t c = 0; c < n; ++c) {
+    if (argFlags[c] == 0) continue;
+    const int f = functions[c];
+    if (!(f >= 1 && f <= 5) && f != 13) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-void FITPCV(const FITCOM& state, int& ISTAT) {
+void FITPCV(const FITCOM& state, int& ISTAT) { checkParameters(state, state.x(), ISTAT); }
+
+void checkParameters(const FITCOM& state, std::span<const double> data, int& ISTAT) {
   ISTAT = 0;
   std::array<int, MDISPM> params{};
   int count = 0, status = 0;
@@ -170,7 +194,19 @@ void FITPCV(const FITCOM& state, int& ISTAT) {
     ISTAT = status;
     return;
   }
-  for (const double x : state.x()) {
+  // Every constraint on the argument whose function is affine in it holds
+  // at every value between the lowest and the highest once it holds at
+  // both: two quiet tests then stand for a pass over the data. A failure at
+  // either end, or a constraint of another kind, takes the pass, which
+  // reports the first value that fails.
+  if (!data.empty() && argumentConstraintsAffine(state)) {
+    const auto [lo, hi] = std::minmax_element(data.begin(), data.end());
+    int stLo = 0, stHi = 0;
+    DISCKC(-2, state.FCDIST, state.FCINSQ, par, *lo, tested, values, stLo);
+    DISCKC(-2, state.FCDIST, state.FCINSQ, par, *hi, tested, values, stHi);
+    if (stLo == 0 && stHi == 0) return;
+  }
+  for (const double x : data) {
     DISCKC(2, state.FCDIST, state.FCINSQ, par, x, tested, values, status);
     if (status != 0) {
       ISTAT = status;
@@ -207,6 +243,14 @@ void FITTY2(FITCOM& state, int& ISTAT) {
   if (ISTAT != 0) {
     ISTAT = ownFailure(state);
     return;
+  }
+  if (state.FCDIST == DISDST.Exponential) {
+    // The Exponential's density is positive at its bound, so an observation
+    // on a given bound belongs to the law: the observations above it are
+    // the ones the bound must lie below.
+    const std::span<const double> x = state.x();
+    const auto above = std::find_if(x.begin(), x.end(), [&](double v) { return v != state.FCPARM[1]; });
+    return checkParameters(state, std::span<const double>(above, x.end()), ISTAT);
   }
   FITPCV(state, ISTAT);
 }

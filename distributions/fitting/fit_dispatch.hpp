@@ -35,6 +35,8 @@ void FITTY3(FITCOM& state, double SMEAN, double SSTDEV, double SSKEW, double SKU
 // fails. ISTAT 0 satisfied; 1 violated
 // (the distribution library's messages); negative a registry error.
 void FITPCV(const FITCOM& state, int& ISTAT);
+// FITPCV with the constraints that involve a data value tested at DATA.
+void checkParameters(const FITCOM& state, std::span<const double> data, int& ISTAT);
 
 // The dispatcher of STATE.FCTYPE; STATISTICS holds the seven sample
 // statistics for type 3.

@@ -12,6 +12,7 @@
 #include "base/messages/messages.hpp"
 #include "distributions/registry/distribution_registry.hpp"
 #include "distributions/fitting/least_squares/normal_least_squares_fit.hpp"
+#include "distributions/fitting/moment_fits.hpp"
 #include "distributions/fitting/start_value_converters.hpp"
 #include "numerics/polynomial_roots.hpp"
 
@@ -232,6 +233,11 @@ class OwnRules {
     if (row.dist == DISDST.Oval) OVACNV(inseq_, stat, cvFree, cvVal, status);
     if (row.dist == DISDST.StudentT) STUCNV(inseq_, stat, cvFree, cvVal, status);
     if (row.dist == DISDST.Triangle) TRICNV(inseq_, stat, low, upp, cvFree, cvVal, status);
+    // The Gen-Pareto law has no start of KsiP for data that its moments
+    // cannot match; the reason is its own.
+    if (row.dist == DISDST.GenPareto && copy[1] == 1 && !(d_.s > d_.m - val[pos0(row.lowPos)])) {
+      return refuseParetoSpread(d_.s, d_.m - val[pos0(row.lowPos)], ISTAT);
+    }
     for (int p = 1; p <= npar; ++p) {
       if (copy[pos0(p)] != 1) continue;
       // No start from the data: the user is told which one to give.

@@ -221,23 +221,24 @@ void RAYFT3(int INSEQ, double SMEAN, double SSTDEV, double SXMIN, std::span<doub
   if (INSEQ == DISSEQ.ThetaLow) PAR[0] = std::sqrt(2.0 / kPi) * (SMEAN - low);
 }
 
+void refuseParetoSpread(double SD, double meanAboveLow, int& ISTAT) {
+  MSGPUT("The standard deviation of the dataset must");
+  MSGADDTXT(1, "be greater than mean-lower bound");
+  MSGADDTXT(1, "for KsiP to be positive");
+  MSGPUT("Standard deviation:");
+  pretty(SD);
+  MSGPUT("Mean-Lower bound:");
+  pretty(meanAboveLow);
+  MSGUSE(1);
+  ISTAT = 1;
+}
+
 void PARFT3(int INSEQ, double SMEAN, double SSTDEV, double SXMIN, std::span<double> PAR, int& ISTAT) {
   (void)INSEQ;
   ISTAT = 0;
   const double low = PAR[2];
   if (lowerBoundRefused(low, SXMIN, ISTAT)) return;
-  if (SMEAN - low >= SSTDEV) {
-    MSGPUT("The standard deviation of the dataset must");
-    MSGADDTXT(1, "be greater than mean-lower bound");
-    MSGADDTXT(1, "for KsiP to be positive");
-    MSGPUT("Standard deviation:");
-    pretty(SSTDEV);
-    MSGPUT("Mean-Lower bound:");
-    pretty(SMEAN - low);
-    MSGUSE(1);
-    ISTAT = 1;
-    return;
-  }
+  if (SMEAN - low >= SSTDEV) return refuseParetoSpread(SSTDEV, SMEAN - low, ISTAT);
   const double r = (SMEAN - low) / SSTDEV;
   const double ksi = (1.0 - r * r) / 2.0;
   PAR[0] = (SMEAN - low) * (1.0 - ksi);

@@ -34,6 +34,10 @@ void LGNFT3(int INSEQ, double SMEAN, double SSTDEV, double SXMIN, std::span<doub
 void IGAFT3(int INSEQ, double SMEAN, double SSTDEV, double SXMIN, std::span<double> PAR, int& ISTAT);
 void GAMFT3(int INSEQ, double SMEAN, double SSTDEV, double SXMIN, std::span<double> PAR, int& ISTAT);
 void EXPFT3(int INSEQ, double SMEAN, double SSTDEV, double SXMIN, std::span<double> PAR, int& ISTAT);
+// The Gen-Pareto law's refusal of data whose standard deviation SD is not
+// above MEANABOVELOW, the mean less the lower bound: no positive KsiP
+// matches them. ISTAT := 1.
+void refuseParetoSpread(double SD, double meanAboveLow, int& ISTAT);
 void CHIFT3(int INSEQ, double SMEAN, double SSTDEV, double SXMIN, std::span<double> PAR, int& ISTAT);
 
 }  // namespace kestra

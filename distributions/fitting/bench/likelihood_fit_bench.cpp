@@ -1,4 +1,5 @@
-// Time per maximum-likelihood fit of 10 000 observations through the fitting
+// Time per maximum-likelihood fit of 10 000 and 1 000 000 observations, for
+// every law with a likelihood fit of its own, through the fitting
 // entry (validation, preparation, the distribution's own fit and the check of
 // the result with every observation), one benchmark per fit, each observation
 // counted once. The samples are the seeded ones of the tests'
@@ -19,8 +20,6 @@ namespace {
 
 using namespace kestra;
 using fittest::SampleLaw;
-
-constexpr int kObservations = 10000;
 
 struct Case {
   const char* name;
@@ -134,6 +133,71 @@ const std::vector<Case>& cases() {
        &DisSequenceNumbers::MeanStD,
        {1.0, 1.0},
        2},
+      // Gamma samples of shape 1 are exponential.
+      {"Exponential/Rate-Low/Low fitted",
+       SampleLaw::Gamma,
+       1.0,
+       1.5,
+       1.0,
+       &DisDistributionNumbers::Exponential,
+       &DisSequenceNumbers::RateLow,
+       {1.0, 0.0},
+       2},
+      {"Chi-square/DoF-Low/Low=0",
+       SampleLaw::ChiSquare,
+       4.0,
+       0.0,
+       0.0,
+       &DisDistributionNumbers::ChiSquare,
+       &DisSequenceNumbers::DoFLow,
+       {1.0, 0.0},
+       1},
+      // Weibull samples of shape 2 are Rayleigh.
+      {"Rayleigh/Theta-Low/Low=0",
+       SampleLaw::Weibull,
+       2.0,
+       2.0,
+       0.0,
+       &DisDistributionNumbers::Rayleigh,
+       &DisSequenceNumbers::ThetaLow,
+       {1.0, 0.0},
+       1},
+      {"Maxwell/Mean-Low/Low=0",
+       SampleLaw::Weibull,
+       2.0,
+       2.0,
+       0.0,
+       &DisDistributionNumbers::Maxwell,
+       &DisSequenceNumbers::MeanLow,
+       {1.0, 0.0},
+       1},
+      {"Onesi-Normal/Sigma-Low/Low=0",
+       SampleLaw::Weibull,
+       2.0,
+       2.0,
+       0.0,
+       &DisDistributionNumbers::OnesiNormal,
+       &DisSequenceNumbers::SigmaLow,
+       {1.0, 0.0},
+       1},
+      {"Student-t/DoF-Mean",
+       SampleLaw::Normal,
+       1.0,
+       1.3,
+       0.0,
+       &DisDistributionNumbers::StudentT,
+       &DisSequenceNumbers::DoFMean,
+       {1.0, 1.0},
+       2},
+      {"Oval/Mean-Scale",
+       SampleLaw::Normal,
+       1.0,
+       1.0,
+       0.0,
+       &DisDistributionNumbers::Oval,
+       &DisSequenceNumbers::MeanScale,
+       {1.0, 1.0},
+       2},
   };
   return c;
 }
@@ -152,7 +216,8 @@ void BM_Fit(benchmark::State& state, const Case* c) {
     state.SkipWithError("the distribution registry did not start");
     return;
   }
-  const fittest::Sample s = fittest::drawSample(c->law, 20261214, kObservations, c->p1, c->p2, c->p3);
+  const auto n = static_cast<int>(state.range(0));
+  const fittest::Sample s = fittest::drawSample(c->law, 20261214, n, c->p1, c->p2, c->p3);
   const std::vector<double> ones(s.x.size(), 1.0);
   const int npar = static_cast<int>(c->a.size());
   std::vector<int> list, flags(c->a.size(), 0);
@@ -163,8 +228,8 @@ void BM_Fit(benchmark::State& state, const Case* c) {
   int status = 0;
   for (auto _ : state) {
     a = c->a;
-    DISFTD(DISDST.*(c->dist), DISSEQ.*(c->seq), 2, s.x, ones, ones, kObservations, list, c->nfit, flags, npar,
-           a, bounds, bounds, status);
+    DISFTD(DISDST.*(c->dist), DISSEQ.*(c->seq), 2, s.x, ones, ones, n, list, c->nfit, flags, npar, a, bounds,
+           bounds, status);
     benchmark::DoNotOptimize(a.data());
   }
   if (status != 0) {
@@ -177,6 +242,8 @@ void BM_Fit(benchmark::State& state, const Case* c) {
 const bool registered = [] {
   for (const Case& c : cases()) {
     benchmark::RegisterBenchmark((std::string("MaximumLikelihood/") + c.name).c_str(), BM_Fit, &c)
+        ->Arg(10000)
+        ->Arg(1000000)
         ->Unit(benchmark::kMillisecond);
   }
   return true;

@@ -104,37 +104,39 @@ void lowerBoundLeastSquares(int INSEQ, int NFIT, std::span<const int> LISTA, std
     return;
   }
   std::vector<int> list(LISTA.begin(), LISTA.begin() + k);
-  bool innerFailed = false;
-  const auto objective = [&](double low) {
-    if (innerFailed) return kUndefinedLikelihood;
+  // A trial bound where the inner fit fails scores above every fitted one and
+  // the search goes on: far below the data the inner fit may find nothing
+  // while the best bound lies close to them.
+  const auto trial = [&](double low) {
     PAR[at] = low;
     if (k >= 1) {
       int st = 0;
       inner(INSEQ, k, list, X, V, W, NDAT, PAR, st);
-      if (st > 0) {
-        innerFailed = true;
-        return kUndefinedLikelihood;
-      }
+      if (st > 0) return kUndefinedLikelihood;
     }
     return weightedSquares(X, V, W, n, [&](double x, double& v, int& st) { model(PAR, x, v, st); });
   };
   FitMinState record{};
   double low = 0.0, f = 0.0;
-  const bool found = searchLine(s, record, objective, low, f);
-  if (innerFailed) {
-    ISTAT = 1;
-    return;
+  bool found = false;
+  {
+    const QuietTrials quiet;
+    found = searchLine(s, record, trial, low, f) && f < kUndefinedLikelihood;
   }
   if (!found) {
-    refuseFit("Cannot fit the lower bound:", "no trial bound gives every point a model value", ISTAT);
+    refuseFit("Cannot fit the lower bound:", "no trial bound gives a fit of every point", ISTAT);
     return;
   }
-  // The other parameters as fitted at the bound found, not at the last trial.
-  const double f0 = objective(low);
-  if (innerFailed || !(f0 < kUndefinedLikelihood)) {
-    ISTAT = 1;
-    if (!innerFailed)
-      refuseFit("Cannot fit the lower bound:", "the search ended at an undefined point", ISTAT);
+  // The other parameters as fitted at the bound found, not at the last
+  // trial; a failure of the inner fit here comes with its own message.
+  PAR[at] = low;
+  if (k >= 1) {
+    int st = 0;
+    inner(INSEQ, k, list, X, V, W, NDAT, PAR, st);
+    if (st > 0) {
+      ISTAT = 1;
+      return;
+    }
   }
 }
 

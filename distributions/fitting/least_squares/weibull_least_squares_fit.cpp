@@ -1,6 +1,7 @@
 #include "distributions/fitting/least_squares/weibull_least_squares_fit.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -63,6 +64,95 @@ double shapeOfVariation(double c, double smallest) {
   return std::exp(0.5 * (lo + hi));
 }
 
+// The standard normal value of x under the Weibull law of scale ALPHA,
+// shape BETA and bound LOW, by the upper tail: false where it has none.
+bool weibullValue(double alpha, double beta, double low, double x, double& v) {
+  const double t = std::pow((x - low) / alpha, beta);
+  if (!(x > low && t > 0.0 && std::isfinite(t))) return false;
+  v = -DISLPV(-t);
+  return std::isfinite(v);
+}
+
+// The last steps of a fit with scale and shape free (and the bound, where
+// FITLOW): Levenberg-Marquardt on S over ln Alpha, ln Beta and Low from the
+// fit found, taken only where S falls. The scale of the inner fit comes from
+// a regression of x on the unit law's fractiles, not from S itself, and the
+// bound's search stops at a tolerance; these steps close the gap to the
+// minimum of S.
+void polishWeibull(std::span<const double> X, std::span<const double> V, std::span<const double> W,
+                   std::size_t n, bool fitLow, double& alpha, double& beta, double& low) {
+  const std::size_t m = fitLow ? 3 : 2;
+  std::array<double, 3> q{std::log(alpha), std::log(beta), low};
+  std::vector<double> r(n), r1(n);
+  std::vector<std::array<double, 3>> J(n);
+  const auto residuals = [&](const std::array<double, 3>& p, std::vector<double>& out) -> double {
+    double s = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      double v = 0.0;
+      if (!weibullValue(std::exp(p[0]), std::exp(p[1]), p[2], X[i], v)) return INFINITY;
+      out[i] = std::sqrt(W[i]) * (V[i] - v);
+      s += out[i] * out[i];
+    }
+    return s;
+  };
+  double s = residuals(q, r);
+  if (!std::isfinite(s)) return;
+  double lambda = 1e-3;
+  for (int iter = 0; iter < 100 && lambda < 1e12; ++iter) {
+    for (std::size_t k = 0; k < m; ++k) {
+      std::array<double, 3> p = q;
+      const double h = 1e-7 * std::max(1.0, std::fabs(q[k]));
+      p[k] += k == 2 ? -h : h;  // the bound steps away from the data
+      if (!std::isfinite(residuals(p, r1))) return;
+      for (std::size_t i = 0; i < n; ++i) J[i][k] = (r1[i] - r[i]) / (p[k] - q[k]);
+    }
+    std::array<std::array<double, 4>, 3> a{};
+    for (std::size_t i = 0; i < n; ++i) {
+      for (std::size_t j = 0; j < m; ++j) {
+        for (std::size_t k = 0; k < m; ++k) a[j][k] += J[i][j] * J[i][k];
+        a[j][3] -= J[i][j] * r[i];
+      }
+    }
+    bool improved = false;
+    while (!improved && lambda < 1e12) {
+      std::array<std::array<double, 4>, 3> b = a;
+      for (std::size_t j = 0; j < m; ++j) b[j][j] += lambda * std::max(a[j][j], 1e-300);
+      // Gaussian elimination of the damped normal equations.
+      bool solved = true;
+      for (std::size_t j = 0; j < m && solved; ++j) {
+        if (!(std::fabs(b[j][j]) > 0.0)) solved = false;
+        for (std::size_t i = j + 1; i < m && solved; ++i) {
+          const double f = b[i][j] / b[j][j];
+          for (std::size_t k = j; k < 4; ++k) b[i][k] -= f * b[j][k];
+        }
+      }
+      std::array<double, 3> d{};
+      for (std::size_t j = m; j-- > 0 && solved;) {
+        double t = b[j][3];
+        for (std::size_t k = j + 1; k < m; ++k) t -= b[j][k] * d[k];
+        d[j] = t / b[j][j];
+      }
+      std::array<double, 3> p = q;
+      for (std::size_t j = 0; j < m; ++j) p[j] += d[j];
+      const double s1 = solved && p[2] < X[0] ? residuals(p, r1) : INFINITY;
+      if (s1 < s) {
+        const bool small = s - s1 <= 1e-15 * s;
+        q = p;
+        s = s1;
+        r.swap(r1);
+        lambda = std::max(lambda / 10.0, 1e-12);
+        improved = true;
+        if (small) lambda = 1e12;  // converged
+      } else {
+        lambda *= 10.0;
+      }
+    }
+  }
+  alpha = std::exp(q[0]);
+  beta = std::exp(q[1]);
+  low = q[2];
+}
+
 }  // namespace
 
 void WBLF1A(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const double> X,
@@ -123,8 +213,14 @@ void WBLF1A(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   const auto squares = [&](double beta, int sign) {
     double b = 0.0;
     if (!(beta > 0.0) || !scaleAt(beta, sign, b)) return kUndefinedLikelihood;
-    const double d = std::pow(b, beta);
-    return weightedSquares(X, V, W, n, [&](double x, double& v, int& st) { WBLZTV(d, beta, low, x, v, st); });
+    // t = Delta (x - Low)^Beta formed as (b (x - Low))^Beta: Delta = b^Beta
+    // itself under- or overflows with a bound far below the data, where the
+    // shape grows with the distance.
+    return weightedSquares(X, V, W, n, [&](double x, double& v, int& st) {
+      const double t = std::pow(b * (x - low), beta);
+      st = x > low && t > 0.0 && std::isfinite(t) ? 0 : 1;
+      if (st == 0) v = -DISLPV(-t);
+    });
   };
 
   double beta = shapeSequence && !fit2 ? given2 : 0.0;
@@ -181,6 +277,29 @@ void WBLFT1(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
             int& ISTAT) {
   boundedLawLeastSquares(INSEQ, NFIT, LISTA, X, V, W, NDAT, PAR, ISTAT, WBLF1A,
                          INSEQ == DISSEQ.MeanStDLow || INSEQ == DISSEQ.MeanCoVLow, WBLPAR, WBLZTV);
+  const bool alpha = INSEQ == DISSEQ.AlpBetaLow, delta = INSEQ == DISSEQ.DeltBetLow;
+  const bool meanStd = INSEQ == DISSEQ.MeanStDLow;
+  // Scale and shape both free: the whole minimum of S, the bound with them
+  // where it is fitted.
+  if (ISTAT != 0 || !listed(NFIT, LISTA, 1) || !listed(NFIT, LISTA, 2)) return;
+  if (!alpha && !delta && !meanStd && INSEQ != DISSEQ.MeanCoVLow) return;
+  double a = 0.0, b = 0.0, low = PAR[2];
+  if (alpha || delta) {
+    b = PAR[1];
+    a = alpha ? PAR[0] : std::pow(PAR[0], -1.0 / b);
+  } else {
+    const double mean = PAR[0], sd = meanStd ? PAR[1] : PAR[1] * std::fabs(PAR[0]);
+    b = shapeOfVariation(sd / (mean - low), 2.0 / (DISCONST.DISGAMXMAX - 1.0));
+    a = (mean - low) / unitMoments(b).g1;
+  }
+  if (!(a > 0.0) || !(b > 0.0) || !std::isfinite(a) || !std::isfinite(b)) return;
+  polishWeibull(X, V, W, points(NDAT), listed(NFIT, LISTA, 3), a, b, low);
+  const UnitMoments g = unitMoments(b);
+  const double mean = low + a * g.g1, sd = a * g.spread();
+  std::array<double, 3> out{alpha ? a : (delta ? std::pow(a, -b) : mean),
+                            alpha || delta ? b : (meanStd ? sd : sd / std::fabs(mean)), low};
+  if (std::all_of(out.begin(), out.end(), [](double v) { return std::isfinite(v); }) && out[1] > 0.0)
+    std::copy(out.begin(), out.end(), PAR.begin());
 }
 
 }  // namespace kestra

@@ -79,6 +79,22 @@ struct GumbelFit {
     return std::isfinite(f);
   }
 
+  // Whether Alpha meets its likelihood equation with B at its optimum,
+  // 1/alpha = mean of (x - lowest) less its mean under the weights
+  // w exp(-alpha (x - lowest)), to a thousandth: a search that stopped
+  // against the limits of the arithmetic (data over hundreds of decades)
+  // ends elsewhere.
+  bool alphaEquationHolds(double alpha) const {
+    double s0 = 0.0, s1 = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double d = x[i] - lowest, e = w[i] * std::exp(-alpha * d);
+      s0 += e;
+      s1 += e * d;
+    }
+    const double rhs = aboveLowest / weight - s1 / s0;
+    return std::isfinite(rhs) && std::fabs(1.0 / alpha - rhs) <= 1e-3 / alpha;
+  }
+
   // Alpha by its search (B following at every trial), then B at the final
   // Alpha so that the pair returned belongs together.
   bool search(double tol, double& alpha, double& b, double& f) const {
@@ -173,6 +189,19 @@ void GUMFT2(int INSEQ, int NFIT, std::span<const int> LISTA, std::span<const dou
   }
   const double mean = b + std::numbers::egamma / alpha;
   const double sd = std::numbers::pi / (kSqrt6 * alpha);
+  if (!std::isfinite(alpha) || !std::isfinite(b) || !std::isfinite(mean) || !std::isfinite(sd) ||
+      !std::isfinite(f) || (!alphaFixed && fit.rule == BRule::Searched && !fit.alphaEquationHolds(alpha))) {
+    MSGPUT("Cannot fit the Gumbel distribution:");
+    MSGADDTXT(1, "the likelihood search ended where its equations do not hold");
+    MSGADDTXT(1, "(Alpha=");
+    MSGADDDBL(0, alpha, "Pretty", 0);
+    MSGADDTXT(0, ", B=");
+    MSGADDDBL(0, b, "Pretty", 0);
+    MSGADDTXT(0, ")");
+    MSGUSE(kFitMessageSeverity);
+    ISTAT = 1;
+    return;
+  }
   double first = PAR[0], second = PAR[1];
   if (both || fitted == 1) first = alphaB ? alpha : mean;
   if (both || fitted == 2) {

@@ -218,6 +218,25 @@ inline bool boundAndDataAccepted(const FitRefusalNames& names, bool fitLow, std:
   return true;
 }
 
+// A fit that ended on the limit LIMIT of a parameter's search: kept, with a
+// warning that names the parameter, since the likelihood still rises beyond
+// the limit and the fitted law is a boundary case.
+inline void warnAtSearchLimit(std::string_view parameter, double limit) {
+  MSGPUT("Warning: the fitted");
+  MSGADDTXT(1, parameter);
+  MSGADDTXT(1, "stopped at the limit of its search:");
+  MSGADDDBL(1, limit, "Pretty", 8);
+  MSGPUT("The likelihood still rises beyond it: the fitted law is a boundary case");
+  MSGUSE(kFitMessageSeverity);
+}
+
+// Whether POINT lies on the end END of a search over [LOW, UPP], to a
+// thousandth of its width (a search that runs into its end stops short of it
+// by about its last step).
+inline bool atSearchLimit(double point, double end, double low, double upp) {
+  return std::fabs(point - end) <= 1e-3 * (upp - low);
+}
+
 // The profile at a lower bound LOW: the better of the two signs of the mean
 // where both are possible (a negative mean only below a negative bound).
 // ONE(a, b) answers the profile, and its parameters a and b, for the sign
@@ -260,6 +279,7 @@ bool maximiseProfile(const FitRefusalNames& names, bool fitLow, const LineSearch
                 ISTAT);
       return false;
     }
+    if (std::isfinite(f) && atSearchLimit(low, s.low, s.low, s.upp)) warnAtSearchLimit("Lower-Bound", s.low);
   } else {
     f = profile(low, a, b);
   }

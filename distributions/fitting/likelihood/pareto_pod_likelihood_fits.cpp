@@ -115,9 +115,52 @@ struct NestedFit {
     return nll(a, b, low);
   }
 
+  // The Gen-Pareto law with both Sigma and KsiP fitted, at LOW: with
+  // theta = KsiP/Sigma held, the likelihood is highest at KsiP = L/S0,
+  // L = sum w ln(1 + theta (x - low)), where the negative log-likelihood is
+  // S0 ln(L/(S0 theta)) + L + S0. One search over theta, one pass over the
+  // data per trial, in place of a search over KsiP inside each trial Sigma.
+  double paretoProfile(double low, double& a, double& b) {
+    double mean = 0.0;
+    for (std::size_t i = 0; i < n; ++i) mean += w[i] * (x[i] - low);
+    mean /= s0;
+    if (!(mean > 0.0)) return INFINITY;
+    const auto sumLog = [&](double theta) -> double {
+      double l = 0.0;
+      for (std::size_t i = 0; i < n; ++i) {
+        const double t = x[i] - low;
+        if (!(t > 0.0)) return INFINITY;
+        l += w[i] * std::log1p(theta * t);
+      }
+      return l;
+    };
+    const auto profile = [&](double theta) -> double {
+      if (!(theta > 0.0)) return INFINITY;
+      const double l = sumLog(theta);
+      const double f = s0 * std::log(l / (s0 * theta)) + l + s0;
+      return std::isfinite(f) ? f : INFINITY;
+    };
+    LineSearch s;
+    s.mode = 1;
+    s.tol = kFirstTolerance;
+    s.start = 1.0 / mean;
+    s.low = 0.0;
+    s.lowOn = true;
+    double theta = 0.0, f = 0.0;
+    if (!searchLine(s, *records[0], profile, theta, f)) return INFINITY;
+    // A search stopped by the range of numbers (data over hundreds of
+    // decades) ends where the profile still falls on one side: no maximum.
+    const double tolerance = 1e-9 * std::fabs(f);
+    if (profile(theta * 1.001) < f - tolerance || profile(theta / 1.001) < f - tolerance) return INFINITY;
+    b = sumLog(theta) / s0;
+    a = b / theta;
+    return nll(a, b, low);
+  }
+
   // Middle: the first parameter at low, each of its trials valued by the
   // innermost level.
   double middle(double low, double& a, double& b) {
+    if (law == Law::Pareto && fitted[0] && fitted[1]) return paretoProfile(low, a, b);
     if (!fitted[0]) {
       a = given[0];
       return inner(a, low, b);

@@ -108,6 +108,7 @@ void STUFT2(int /*INSEQ*/, int NFIT, std::span<const int> LISTA, std::span<const
     if (!searchLine(s, record, objective, nu, f) || (fitMean && !meanAt(nu, mu))) {
       return refuseFit(names.whole, "no degrees of freedom give the data a likelihood", ISTAT);
     }
+    if (atSearchLimit(nu, s.upp, s.low, s.upp)) warnAtSearchLimit("Deg-of-Freed", s.upp);
     PAR[0] = nu;
   } else if (fitMean && !meanAt(PAR[0], mu)) {
     return refuseFit(names.whole, "the mean's likelihood equation has no root", ISTAT);

@@ -193,19 +193,23 @@ TEST_F(DistributionFitTest, FailedRoutinesAndCheckedResultsLeaveTheParameters) {
     EXPECT_EQ(r.a, c.a);
   }
   EXPECT_TRUE(said("Cannot fit since a fractile: 2.0 is less"));
-  // The Exponential's maximum-likelihood rate is checked too: with the lower
-  // bound given at the lowest observation, that observation lies outside the
-  // fitted law.
+  // The Exponential's density is positive at its bound: a lower bound given
+  // at the lowest observation is accepted, and the rate is SciPy's
+  // expon.fit([2, 3, 4], floc=2), 1/scale = 1; one above it is refused.
   Request onLow = observations(DISDST.Exponential, DISSEQ.RateLow);
   onLow.x = {2, 3, 4};
   onLow.pw = {1, 1, 1};
-  onLow.a = {1.0, 2.0};
+  onLow.a = {3.0, 2.0};
   onLow.nfit = 1;
   onLow.flags = {1, 1};
   issued().clear();
+  EXPECT_EQ(onLow.run(), 0);
+  EXPECT_NEAR(onLow.a[0], 1.0, 1e-15);
+  EXPECT_EQ(onLow.a[1], 2.0);
+  onLow.a = {3.0, 2.5};
   EXPECT_EQ(onLow.run(), 1);
-  EXPECT_TRUE(said("Argument must be greater than Lower-Bound"));
-  EXPECT_EQ(onLow.a, (std::vector<double>{1.0, 2.0}));
+  EXPECT_TRUE(said("Cannot fit since a fractile: 2.0 is less than lower bound: 2.5"));
+  EXPECT_EQ(onLow.a, (std::vector<double>{3.0, 2.5}));
   // The Oval fitted by moments spans m - 2s = 1 to m + 2s = 5 while the data
   // reach 5.5: the routine only warns (of the first end it tests), and the
   // check of the result with every data value refuses it.

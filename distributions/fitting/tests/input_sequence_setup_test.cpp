@@ -224,7 +224,8 @@ TEST_F(InputSequenceSetupTest, BadDataGiveAMessageAndNoUnsetStart) {
        {1, 2, 3},
        2,
        {0.0, 0.0, 0.0},
-       "KsiP: No start value"},
+       "The standard deviation of the dataset must be greater than mean-lower bound for KsiP to be positive "
+       "Standard deviation: 1.0 Mean-Lower bound: 2.0"},
       // A quartic without a positive real root.
       {DISDST.LongHiggins,
        DISSEQ.NCycleDelta,

@@ -11,8 +11,8 @@ their digits).
 - Fits that minimise S over every fitted parameter: scipy.optimize's
   least_squares on the residuals sqrt(w) (v - V(x)), from two starts, the
   better kept, and polished by minimize_scalar where one parameter is fitted.
-- Fits whose scale follows each trial shape by a regression (Weibull and
-  Gamma with both parameters fitted): the same profile, the regression of
+- Fits whose scale follows each trial shape by a regression (Gamma with
+  both parameters fitted): the same profile, the regression of
   SciPy's unit fractiles on x - Low through the origin at each shape, the
   shape by minimize_scalar.
 
@@ -134,10 +134,12 @@ def rows():
     lo = fit_scalar(lambda t: stats.halfnorm(loc=t, scale=(mean - t) * math.sqrt(math.pi / 2))
                     if t < X[0] else None, -20.0, X[0] - 1e-12)
     out.append(("ONSFT1", "MeanLow", [2], [mean, 0.0], [mean, lo]))
-    # Weibull and Gamma with both parameters fitted: the regression profile.
-    b, inv = profile(lambda t: stats.weibull_min.ppf(P, t), lambda t, s: stats.weibull_min(t, loc=low, scale=1 / s),
-                     0.2, 50.0, low)
-    out.append(("WBLFT1", "AlpBetaLow", [1, 2], [1.0, 1.0, low], [1 / inv, b, low]))
+    # Weibull with both parameters fitted: the least squares of S itself
+    # (the fit ends with steps on S from the regression profile's answer).
+    ab = fit_ls(lambda p: stats.weibull_min(p[1], loc=low, scale=p[0]) if min(p) > 0 else None,
+                [[3.0, 1.5], [1.0, 1.0]], ([1e-6, 1e-6], [np.inf, np.inf]))
+    out.append(("WBLFT1", "AlpBetaLow", [1, 2], [1.0, 1.0, low], [ab[0], ab[1], low]))
+    # Gamma with both parameters fitted: the regression profile.
     k, lam = profile(lambda t: stats.gamma.ppf(P, t), lambda t, s: stats.gamma(t, loc=low, scale=1 / s),
                      0.05, 200.0, low)
     out.append(("GAMFT1", "KLambdaLow", [1, 2], [1.0, 1.0, low], [k, lam, low]))
