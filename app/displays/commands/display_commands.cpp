@@ -72,6 +72,17 @@ bool putTexts(std::string_view key, std::span<const std::string> texts) {
   return status == 0;
 }
 
+// Puts the first of the texts as a single text under KEY, or makes KEY
+// undefined when there are none.
+bool putFirst(std::string_view key, std::span<const std::string> texts) {
+  int status = 0;
+  if (texts.empty())
+    XSPUND(key, status);
+  else
+    XSPTXT(key, texts.front(), status);
+  return status == 0;
+}
+
 // Puts the first COUNT of the values under KEY, or makes KEY undefined when
 // COUNT is below 1.
 bool putValues(std::string_view key, int count, const std::vector<double>& values) {
@@ -106,9 +117,8 @@ bool fillRemembered() {
       !putValues("Values2", counts[1], storedValues("CB PARAM VAL2")))
     return false;
   const std::vector<std::string> names = storedTexts("CB PLOT TVEC", kReplayNameWidth);
-  const std::span<const std::string> first1 = std::span(names).first(std::min<std::size_t>(names.size(), 1));
-  if (!putTexts("Name", names) || !putTexts("Tar", names) || !putTexts("SplVar", first1) ||
-      !putTexts("Event", first1))
+  if (!putTexts("Name", names) || !putTexts("Tar", names) || !putFirst("SplVar", names) ||
+      !putFirst("Event", names))
     return false;
   std::string mode(kReplayModeWidth, ' ');
   DAGETC("CB DISP MODE", mode);

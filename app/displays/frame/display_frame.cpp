@@ -23,9 +23,9 @@ void tellHowToDrawIntoFiles() {
   DAGEIC("DISP DESTINA", destination);
   DAGEIC("DISP DEVICE ", device);
   if (destination != 1 || device != kScreenWindow) return;
-  MSGPUT("Displays are drawn into the plot file only. Choose the file as");
-  MSGPUT("the display destination (set display destination file) and the");
-  MSGPUT("plot format (set plot format postscript, for example).");
+  MSGPUT("To draw displays into the plot file:");
+  MSGPUT("  set display destination file");
+  MSGPUT("  set plot format postscript   (or another plot format)");
   MSGUSE(102);
 }
 

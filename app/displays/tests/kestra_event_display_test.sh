@@ -37,20 +37,23 @@ display() {
   expect_in "$1.out" "Closed plot file: base.PS" "$1"
   mv base.PS "$1.PS"
 }
+# picture <case> <name> [<reference name>]: the check of <name>.PS.
 picture() {
-  "$python" "$tests/tools/check_event_picture.py" "$@" || fail "$1: the picture"
+  case=$1
+  shift
+  "$python" "$tests/tools/check_event_picture.py" "$case" "$work" "$@" || fail "$case: the picture"
 }
 display union13 u13 single
-picture union13 union13.PS
+picture union13 union13
 display union61 u61 single
 expect_in union61.out "The maximum number of events in a union that can be plotted is limited" "union61"
 expect_in union61.out "to: 6 on one line and a total of 10 lines." "union61"
 expect_in union61.out "u61 consists of 61 events. Only the first 60 events are shown." "union61"
-picture union61 union61.PS
+picture union61 union61
 display row12 u12 multiple
-picture row12 row12.PS union13.PS
+picture row12 row12 union13
 display column col multiple
-picture column column.PS
+picture column column
 
 # A name that is no event: refused by the list of events, no plot file.
 run_on_copy nosuch "display event nosuch single" "set display destination file" "set plot format postscript"

@@ -98,12 +98,12 @@ def run_case(program, case, ps, device=58):
     return subprocess.run([program, '--case', case, '--device', str(device), ps], capture_output=True, text=True)
 
 
-def render(ps, png):
-    """Renders the first page of the PostScript file with Ghostscript and
-    writes it upright to png; returns the Picture."""
+def render(ps, png, page=1):
+    """Renders a page (the first unless told) of the PostScript file with
+    Ghostscript and writes it upright to png; returns the Picture."""
     raw = png + '.sheet.png'
     cmd = ['gs', '-dSAFER', '-dBATCH', '-dNOPAUSE', '-q', '-sDEVICE=png16m', '-sPAPERSIZE=a4', '-r%d' % DPI,
-           '-dFirstPage=1', '-dLastPage=1', '-sOutputFile=' + raw, ps]
+           '-dFirstPage=%d' % page, '-dLastPage=%d' % page, '-sOutputFile=' + raw, ps]
     result = subprocess.run(cmd, capture_output=True, text=True)
     if result.returncode != 0 or result.stderr.strip():
         raise RuntimeError('Ghostscript on %s: %s' % (ps, result.stderr.strip()))

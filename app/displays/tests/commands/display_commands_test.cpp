@@ -47,6 +47,13 @@ class DisplayCommandsTest : public displaystest::DisplaysTest {
     for (std::string& t : texts) t = std::string(trimmed(t));
     return texts;
   }
+  // A single text of the buffer ("" when it is none).
+  static std::string bufferText(std::string_view key) {
+    std::string value(25, ' ');
+    int status = 0;
+    XSGTXT(key, value, status);
+    return status == 0 ? std::string(trimmed(value)) : std::string();
+  }
   static std::vector<double> bufferValues(std::string_view key) {
     int count = 0, longest = 0, status = 0;
     XSGNVL(key, count, longest, status);
@@ -132,7 +139,7 @@ TEST_F(DisplayCommandsTest, ReplayOfAnEventDisplayFillsItsItems) {
   EXPECT_EQ(status, 1);
   EXPECT_TRUE(said("Cannot write the display to the plot file.")) << messages();
   EXPECT_FALSE(said("The display has been written to the plot file."));
-  EXPECT_EQ(bufferTexts("Event"), std::vector<std::string>{"e1"});
+  EXPECT_EQ(bufferText("Event"), "e1");
   std::string layer(50, ' ');
   XSGTXT("Layer", layer, status);
   EXPECT_EQ(trimmed(layer), "Multiple");
@@ -161,8 +168,8 @@ TEST_F(DisplayCommandsTest, ReplayOfThreeVariablesPutsNamesTypeAndStudyValues) {
   const std::vector<std::string> names = {"x1", "x2", "x3"};
   EXPECT_EQ(bufferTexts("Name"), names);
   EXPECT_EQ(bufferTexts("Tar"), names);
-  EXPECT_EQ(bufferTexts("SplVar"), std::vector<std::string>{"x1"});
-  EXPECT_EQ(bufferTexts("Event"), std::vector<std::string>{"x1"});
+  EXPECT_EQ(bufferText("SplVar"), "x1");
+  EXPECT_EQ(bufferText("Event"), "x1");
   std::string type(50, ' ');
   XSGTXT("Type", type, status);
   EXPECT_EQ(trimmed(type), "Distribution");

@@ -1,7 +1,9 @@
 """Checks the event display's pictures drawn by the program into PostScript
 plot files, rendered by Ghostscript (an independent PostScript interpreter).
 
-  check_event_picture.py CASE FILE.PS [REFERENCE.PS]
+  check_event_picture.py CASE FOLDER NAME [REFERENCE]
+
+checks FOLDER/NAME.PS (and reads FOLDER/REFERENCE.PS for the case row12).
 
 The boxes of the diagram are found in the picture as pairs of equal
 parallel edges (the two long sides of a box, a box's width apart), and their
@@ -10,15 +12,16 @@ wide and 0.0667 high, boxes of a union line stand 0.1417 apart, lines and
 the boxes of an intersection column 0.0833, all times the diagram's scale.
 The picture's unit (pixels per unit of the display's 0..1 picture) is taken
 from the boxes themselves, so that the checks do not depend on where the
-drawing library places the picture on the sheet. On the rendered sheet the
-picture's x runs down the rows and its y along the columns.
+drawing library places the picture on the sheet. The page is rendered
+upright by display_picture.py; here it is read back as the sheet lies, the
+picture's x down the rows and its y along the columns.
 
 Cases:
   union13   one layer, a union of 13 single events: lines of 6, 6 and 1,
             centred one above the other, the first line on top
   union61   one layer, a union of 61: the first 60 in 10 lines of 6
   row12     several layers, a union of 12: one row at half scale, its pitch
-            half that of the union of 13 (REFERENCE.PS) and centred on the
+            half that of the union of 13 (REFERENCE) and centred on the
             same x as that union's lines
   column    several layers, an intersection of a single event and a union
             of 4: the single box above the union's four, 0.0833 apart, and
@@ -27,31 +30,21 @@ Cases:
 Exit code 0 when every check holds; the faults are printed.
 """
 import os
-import subprocess
 import sys
-import tempfile
 
-import matplotlib
-
-matplotlib.use('Agg')
-import matplotlib.image  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import display_picture  # noqa: E402
 import numpy as np  # noqa: E402
 
-DPI = 100
 BOX_WIDTH, BOX_HEIGHT = 0.1083, 0.0667
 PITCH, ROW = 0.1417, 0.0833
 
 
-def ink_of(ps, folder):
-    """The inked pixels of the first page of the file, as rendered."""
-    png = os.path.join(folder, os.path.basename(ps) + '.png')
-    cmd = ['gs', '-dSAFER', '-dBATCH', '-dNOPAUSE', '-q', '-sDEVICE=png16m', '-sPAPERSIZE=a4', '-r%d' % DPI,
-           '-dFirstPage=1', '-dLastPage=1', '-sOutputFile=' + png, ps]
-    result = subprocess.run(cmd, capture_output=True, text=True)
-    if result.returncode != 0 or result.stderr.strip():
-        raise RuntimeError('Ghostscript on %s: %s' % (ps, result.stderr.strip()))
-    image = matplotlib.image.imread(png)[:, :, :3]
-    return np.any(image < 0.5, axis=-1)
+def ink_of(folder, name):
+    """The inked pixels of the first page of FOLDER/NAME.PS, as the sheet
+    lies: the upright picture turned back."""
+    upright = np.any(display_picture.render_page(folder, name, 1).image < 128, axis=-1)
+    return upright.T[:, ::-1]
 
 
 def runs(ink, min_length):
@@ -151,49 +144,48 @@ def check_union_lines(checks, found, per_line):
 
 
 def main():
-    case, ps = sys.argv[1], sys.argv[2]
+    case, folder, name = sys.argv[1], sys.argv[2], sys.argv[3]
     checks = Checks()
-    with tempfile.TemporaryDirectory(prefix='kestra-events-') as folder:
-        ink = ink_of(ps, folder)
-        found = boxes(ink)
-        if case == 'union13':
-            check_union_lines(checks, found, [6, 6, 1])
-        elif case == 'union61':
-            check_union_lines(checks, found, [6] * 10)
-        elif case == 'row12':
-            reference = boxes(ink_of(sys.argv[3], folder))
-            u, centre = check_union_lines(Checks(), reference, [6, 6, 1])
-            checks.equal('boxes in the row', len(lines_of(found, 0.25 * ROW * u)), 1)
-            checks.equal('boxes', len(found), 12)
-            if len(found) == 12 and centre is not None:
-                for i in range(1, 12):
-                    checks.near('pitch at boxes %d and %d' % (i, i + 1), found[i][0] - found[i - 1][0],
-                                0.5 * PITCH * u, 1.5)
-                for b in found:
-                    checks.near('box width at half scale', b[2], 0.5 * BOX_WIDTH * u, 1.5)
-                # The row runs from 0.075 + 0.035425 to 0.075 + 11.5 x 0.07085:
-                # its middle lies at x = 0.5001, where the union's lines are.
-                checks.near('middle of the row', (found[0][0] + found[-1][0]) / 2, centre + 0.0001 * u, 1.5)
-        elif case == 'column':
-            u = unit(found, 1.0)
-            groups = lines_of(found, 0.25 * ROW * u)
-            checks.equal('boxes per row', [len(g) for g in groups], [1, 4])
-            if [len(g) for g in groups] == [1, 4]:
-                single, union = groups
-                centre = single[0][0]
-                checks.near('rows apart', single[0][1] - union[0][1], ROW * u, 1.5)
-                checks.near('union centred under the single event', np.mean([b[0] for b in union]), centre, 1.5)
-                # The rails: ink all the way between the two rows, 2 x 0.1417
-                # to either side of the centre.
-                top, bottom = int(round(single[0][1])), int(round(union[0][1]))
-                for side in (-1, 1):
-                    row = int(round(centre + side * 2 * PITCH * u))
-                    band = ink[row - 2:row + 3, bottom:top + 1]
-                    inked = np.mean(np.any(band, axis=0))
-                    checks.near('rail at %+d: inked share between the rows' % side, inked, 1.0, 0.02)
-        else:
-            print('unknown case ' + case)
-            return 2
+    ink = ink_of(folder, name)
+    found = boxes(ink)
+    if case == 'union13':
+        check_union_lines(checks, found, [6, 6, 1])
+    elif case == 'union61':
+        check_union_lines(checks, found, [6] * 10)
+    elif case == 'row12':
+        reference = boxes(ink_of(folder, sys.argv[4]))
+        u, centre = check_union_lines(Checks(), reference, [6, 6, 1])
+        checks.equal('boxes in the row', len(lines_of(found, 0.25 * ROW * u)), 1)
+        checks.equal('boxes', len(found), 12)
+        if len(found) == 12 and centre is not None:
+            for i in range(1, 12):
+                checks.near('pitch at boxes %d and %d' % (i, i + 1), found[i][0] - found[i - 1][0],
+                            0.5 * PITCH * u, 1.5)
+            for b in found:
+                checks.near('box width at half scale', b[2], 0.5 * BOX_WIDTH * u, 1.5)
+            # The row runs from 0.075 + 0.035425 to 0.075 + 11.5 x 0.07085:
+            # its middle lies at x = 0.5001, where the union's lines are.
+            checks.near('middle of the row', (found[0][0] + found[-1][0]) / 2, centre + 0.0001 * u, 1.5)
+    elif case == 'column':
+        u = unit(found, 1.0)
+        groups = lines_of(found, 0.25 * ROW * u)
+        checks.equal('boxes per row', [len(g) for g in groups], [1, 4])
+        if [len(g) for g in groups] == [1, 4]:
+            single, union = groups
+            centre = single[0][0]
+            checks.near('rows apart', single[0][1] - union[0][1], ROW * u, 1.5)
+            checks.near('union centred under the single event', np.mean([b[0] for b in union]), centre, 1.5)
+            # The rails: ink all the way between the two rows, 2 x 0.1417
+            # to either side of the centre.
+            top, bottom = int(round(single[0][1])), int(round(union[0][1]))
+            for side in (-1, 1):
+                row = int(round(centre + side * 2 * PITCH * u))
+                band = ink[row - 2:row + 3, bottom:top + 1]
+                inked = np.mean(np.any(band, axis=0))
+                checks.near('rail at %+d: inked share between the rows' % side, inked, 1.0, 0.02)
+    else:
+        print('unknown case ' + case)
+        return 2
     for fault in checks.faults:
         print('FAILED: %s: %s' % (case, fault))
     if not checks.faults:
