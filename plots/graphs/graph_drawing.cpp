@@ -244,8 +244,9 @@ void drawTitles(const Layout& l, bool pie) {
 void labelAxis(const PictorGraphData& g, int k) {
   const auto a = static_cast<std::size_t>(k - 1);
   const bool log = g.GAXLOG[a];
-  const int format = g.GAXFMT[a];
-  if (k == 1 && format >= 3) AXANOT("LAST", 1);
+  // Any format but 0, 1 and 2 is the exponent form.
+  const int format = g.GAXFMT[a] >= 0 && g.GAXFMT[a] <= 2 ? g.GAXFMT[a] : 3;
+  if (k == 1 && format == 3) AXANOT("LAST", 1);
   switch (format) {
     case 0:
       log ? AXXLAB() : AXALAB();
@@ -260,7 +261,7 @@ void labelAxis(const PictorGraphData& g, int k) {
       log ? AXGLAB(3, 8, 1) : AXLAB(3, 8, 1);
       break;
   }
-  if (k == 1 && format >= 3 && !log) AXANOT("BOTH", 1);
+  if (k == 1 && format == 3 && !log) AXANOT("BOTH", 1);
 }
 
 // Step 15: the axes in the foreground colour.

@@ -318,6 +318,21 @@ TEST_F(GraphDrawingTest, AWindowThatFitsAfterShrinkingKeepsTheSmallerCharacters)
   EXPECT_FLOAT_EQ(pictor().display(pictor().words.SELSLT, PICTOR_GRAPH).DISCHS, before * 0.8F);
 }
 
+TEST_F(GraphDrawingTest, TheExponentFormLeavesALogarithmicXAxisAnnotatedAtItsLastTicksOnly) {
+  const std::array<float, 3> x{1, 10, 100};
+  addCurve(x, x, "", PICTOR_KIND_POINTS);
+  // format, logarithmic, annotation mode of the x axis afterwards (0 BOTH, 1 LAST)
+  const std::array<std::array<int, 3>, 4> cases{{{3, 0, 0}, {7, 0, 0}, {3, 1, 1}, {-1, 1, 1}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[0] * 10 + c[1]);
+    graphState().annotation.mode[0] = 0;
+    graph().GAXFMT[0] = c[0];
+    graph().GAXLOG[0] = c[1] == 1;
+    EXPECT_EQ(draw(), 0) << messages();
+    EXPECT_EQ(graphState().annotation.mode[0], c[2]);
+  }
+}
+
 TEST(GraphDrawingStateTest, NoGraphIsDrawnOutsideADrawing) {
   pictorReset();
   int status = -9;
