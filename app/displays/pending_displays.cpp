@@ -47,8 +47,6 @@ void DISPLPS2(std::string_view, std::string_view, int, std::span<const double>, 
   pendingDisplay(STATUS);
 }
 
-void DISPLIMP(std::span<const int>, int& STATUS) { pendingDisplay(STATUS); }
-
 void DISPLDST(std::span<const std::string>, int, int, int& STATUS) { pendingDisplay(STATUS); }
 
 void DISPLDCO(std::span<const std::string>, std::span<const std::string>, int, int, int& STATUS) {

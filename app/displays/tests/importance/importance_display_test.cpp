@@ -197,7 +197,8 @@ TEST_F(ImportancePiesTest, PiesAreDrawnIntoThePlotFile) {
   EXPECT_EQ(status, 0) << messages();
   EXPECT_FALSE(drawingOpen());
   // The step without factors is named; the other two are drawn.
-  EXPECT_TRUE(shown("No data available. Cannot display importance factors for Mean of R = 2.5")) << messages();
+  EXPECT_TRUE(shown("No data available. Cannot display importance factors for Mean of R = 2.5"))
+      << messages();
   EXPECT_FALSE(shown("will not be drawn")) << messages();
   EXPECT_TRUE(plotText().starts_with("%!PS-Adobe"));
 }
