@@ -16,6 +16,8 @@
 #include "base/text/blank_text.hpp"
 #include "database/settings/settings_scalar.hpp"
 #include "results/result_lookup.hpp"
+#include "plots/graph_data/value_store.hpp"
+#include "plots/graphs/curve_access.hpp"
 #include "plots/state/pictor_state.hpp"
 #include "testsupport/model/model_support.hpp"
 #include "testsupport/model/result_parts.hpp"
@@ -119,6 +121,37 @@ class ImportancePiesTest : public displaystest::DisplaysTest {
   }
   bool drawingOpen() { return pictor().words.DRWTYP != -1; }
 
+  struct HandedPie {
+    std::vector<float> values;
+    std::vector<std::string> labels;
+    std::string legend;
+  };
+  // The pies the last display handed to the drawing library: the curves of
+  // the graph display that holds any.
+  std::vector<HandedPie> handedPies() {
+    std::vector<HandedPie> pies;
+    for (int slot = 1; slot <= 6 && pies.empty(); ++slot) {
+      const PictorGraphData& g = pictor().graph(slot);
+      for (int i = 0; i < g.GNCRV; ++i) {
+        const int curve = g.GCID[static_cast<std::size_t>(i)];
+        HandedPie pie;
+        const int x = pictorCurveVector(curve, PICTOR_VEC_X);
+        const int l = pictorCurveVector(curve, PICTOR_VEC_L);
+        pie.values.resize(static_cast<std::size_t>(DWWVLN(x)));
+        int count = static_cast<int>(pie.values.size());
+        int status = 0;
+        DWWVGR(x, 1, count, pie.values, status);
+        pie.labels.assign(static_cast<std::size_t>(DWWVLN(l)), std::string(12, ' '));
+        count = static_cast<int>(pie.labels.size());
+        DWWVGT(l, 1, count, pie.labels, 12, status);
+        for (std::string& label : pie.labels) label = std::string(trimBlanks(label));
+        pie.legend = pictorCurveLegend(curve);
+        pies.push_back(pie);
+      }
+    }
+    return pies;
+  }
+
   std::string result_;
   std::string common_;
 };
@@ -201,6 +234,14 @@ TEST_F(ImportancePiesTest, PiesAreDrawnIntoThePlotFile) {
       << messages();
   EXPECT_FALSE(shown("will not be drawn")) << messages();
   EXPECT_TRUE(plotText().starts_with("%!PS-Adobe"));
+  const std::vector<HandedPie> pies = handedPies();
+  ASSERT_EQ(pies.size(), 2u);
+  EXPECT_EQ(pies[0].values, (std::vector<float>{60, 30, 6, 4}));
+  EXPECT_EQ(pies[0].labels, (std::vector<std::string>{"R", "S", "T", "Other"}));
+  EXPECT_EQ(pies[0].legend, "Mean of R = 1.5");
+  EXPECT_EQ(pies[1].values, (std::vector<float>{10, 20, 30, 40}));
+  EXPECT_EQ(pies[1].labels, (std::vector<std::string>{"R", "S", "T", "U"}));
+  EXPECT_EQ(pies[1].legend, "Mean of R = 3.5");
 }
 
 TEST_F(ImportancePiesTest, ADisplayWithoutAnyPieIsNotMade) {
