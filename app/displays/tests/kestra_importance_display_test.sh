@@ -1,12 +1,16 @@
 #!/bin/sh
 # The importance-factor display as a user runs it: the margin M = R - S of
-# R ~ N(200, 20) and S ~ N(150, 10) analysed by FORM, the display drawn into
-# a PostScript plot file and plotted again: both pages written and the
-# plot reported written. (What the pies hold is checked by the library's
-# tests.)
-# Usage: kestra_importance_display_test.sh <program>
+# R ~ N(200, 20) and S ~ N(150, 10) analysed by FORM, whose importance
+# factors are 400/500 = 80 % (R) and 100/500 = 20 % (S) in closed form; the
+# display drawn into a PostScript plot file and plotted again: both pages
+# written, the plot reported written, and the pie rendered by Ghostscript
+# with its slices' label boxes on the bisectors of 80 and 20 percent
+# (tools/check_importance_picture.py).
+# Usage: kestra_importance_display_test.sh <program> <python> <tests folder>
 . "$(dirname "$0")/../../tests/tools/process_test.sh"
 process_test_start importance-display "$1"
+python=$2
+tests=$3
 
 printf '%s\n' "create variable r 'resistance' distribution normal mean-std 200 20" \
   "create variable s 'load' distribution normal mean-std 150 10" \
@@ -20,6 +24,7 @@ rc=$?
 expect_in run.out "Opened plot file: imp.PS" "display"
 expect_in run.out "The display has been written to the plot file." "plot"
 [ "$(grep -c '^%%Page:' imp.PS)" -eq 2 ] || fail "imp.PS does not hold the display and its plot"
+"$python" "$tests/tools/check_importance_picture.py" "$work" imp 80 20 || fail "the pie"
 
 if [ $failures -ne 0 ]; then
   sed -n '/^run probability/,$p' run.out
