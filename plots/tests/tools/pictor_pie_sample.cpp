@@ -12,6 +12,7 @@
 // for each pie and, at the very end, "Plot file closed"; the messages go to
 // standard output. The checks in check_pictor_pies.py know the cases from
 // their descriptions here.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -69,26 +70,20 @@ int pieSampleUsage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string name;
-  std::string file;
-  for (int k = 1; k < argc; ++k) {
-    const std::string arg = argv[k];
-    if (arg == "--list") {
-      for (const auto& [caseName, entry] : pieSampleCases())
-        std::printf("%-12s %s\n", caseName.c_str(), entry.description);
-      return 0;
-    }
-    if ((arg == "--case" || arg == "--device") && k + 1 < argc) {
-      if (arg == "--case") name = argv[k + 1];
-      ++k;
-    } else if (arg.starts_with("--")) {
-      return pieSampleUsage();
-    } else {
-      file = arg;
-    }
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "--list") {
+    for (const auto& [caseName, entry] : pieSampleCases())
+      std::printf("%-12s %s\n", caseName.c_str(), entry.description);
+    return 0;
   }
+  // The file comes last; a --device option is accepted and ignored.
+  const auto named = std::find(args.begin(), args.end(), "--case");
+  if (named == args.end() || named + 1 == args.end() || args.back().starts_with("--"))
+    return pieSampleUsage();
+  const std::string name = *(named + 1);
+  const std::string file = args.back();
   const auto found = pieSampleCases().find(name);
-  if (found == pieSampleCases().end() || file.empty()) return pieSampleUsage();
+  if (found == pieSampleCases().end()) return pieSampleUsage();
   const std::filesystem::path path(file);
   int nstars = 10;
   int mstaru = 10;
