@@ -244,8 +244,9 @@ void drawTitles(const Layout& l, bool pie) {
 void labelAxis(const PictorGraphData& g, int k) {
   const auto a = static_cast<std::size_t>(k - 1);
   const bool log = g.GAXLOG[a];
-  const int format = g.GAXFMT[a];
-  if (k == 1 && format >= 3) AXANOT("LAST", 1);
+  // Any format but 0, 1 and 2 is the exponent form.
+  const int format = g.GAXFMT[a] >= 0 && g.GAXFMT[a] <= 2 ? g.GAXFMT[a] : 3;
+  if (k == 1 && format == 3) AXANOT("LAST", 1);
   switch (format) {
     case 0:
       log ? AXXLAB() : AXALAB();
@@ -260,7 +261,7 @@ void labelAxis(const PictorGraphData& g, int k) {
       log ? AXGLAB(3, 8, 1) : AXLAB(3, 8, 1);
       break;
   }
-  if (k == 1 && format >= 3 && !log) AXANOT("BOTH", 1);
+  if (k == 1 && format == 3 && !log) AXANOT("BOTH", 1);
 }
 
 // Step 15: the axes in the foreground colour.
@@ -431,6 +432,15 @@ void DWWAXE(char AXIS, std::array<float, 2>& RANGE, float& STEP, int& STATUS) {
   RANGE = {g.GAXLIM[a][0], g.GAXLIM[a][1]};
   if (g.GAXFIX[a]) {
     STEP = g.GAXLIM[a][2];
+    if (!std::isfinite(RANGE[0]) || !std::isfinite(RANGE[1]) || !std::isfinite(RANGE[1] - RANGE[0])) {
+      // No axis can be scaled between them.
+      MSGPUT("The fixed limits on the");
+      MSGADDTXT(1, letter);
+      MSGADDTXT(1, "axis are not");
+      MSGADDTXT(1, "usable numbers. Please change the limits.");
+      MSGUSE(2);
+      return;
+    }
     if (log) {
       if (RANGE[0] <= 0 || RANGE[1] <= 0) {
         MSGPUT("The fixed limits on the");
@@ -480,6 +490,8 @@ void DWWAXE(char AXIS, std::array<float, 2>& RANGE, float& STEP, int& STATUS) {
         g.GCDRAW[at(i)] = false;
         continue;
       }
+      // A curve without a single finite value has no range to give.
+      if (smallest > largest) continue;
       if (first) {
         RANGE = {smallest, largest};
         first = false;
@@ -571,8 +583,11 @@ void DWWRNG(std::string_view AXIS, int CURVE, float& SMALLEST, float& LARGEST, i
   for (int first = 1;; first += kRangeBlock) {
     const int count = std::max(pictorReadReals(id, first, block), 0);
     for (int j = 0; j < count; ++j) {
-      SMALLEST = std::min(SMALLEST, block[static_cast<std::size_t>(j)]);
-      LARGEST = std::max(LARGEST, block[static_cast<std::size_t>(j)]);
+      // A value that is not a finite number is a missing point of the curve.
+      const float value = block[static_cast<std::size_t>(j)];
+      if (!std::isfinite(value)) continue;
+      SMALLEST = std::min(SMALLEST, value);
+      LARGEST = std::max(LARGEST, value);
     }
     if (count < kRangeBlock) break;
   }

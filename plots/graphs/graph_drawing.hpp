@@ -37,8 +37,10 @@ void DWDGRA(int& STATUS);
 // becomes a tenth of it; a fixed linear step that points against the limits
 // is turned round; a fixed linear step <= 0 is reported and replaced by a
 // tenth of the range.
-// STATUS 0; 1 after a message: another AXIS, fixed logarithmic limits not both
-// positive, a curve's vector not found (severity 5).
+// A curve without a finite value contributes nothing.
+// STATUS 0; 1 after a message: another AXIS, fixed limits that are not finite
+// or whose difference is not, fixed logarithmic limits not both positive, a
+// curve's vector not found (severity 5).
 void DWWAXE(char AXIS, std::array<float, 2>& RANGE, float& STEP, int& STATUS);
 
 // The smallest and largest value that curve CURVE contributes to axis AXIS
@@ -46,8 +48,9 @@ void DWWAXE(char AXIS, std::array<float, 2>& RANGE, float& STEP, int& STATUS);
 // vector; for a histogram's X the outer edges of the bars (a single bar
 // without widths is one unit wide, bars past the width vector's end take its
 // last width); for the Y of a histogram or bar curve the range is widened to
-// 0. An empty vector leaves SMALLEST at the largest real and LARGEST at its
-// negative.
+// 0. Values that are not finite numbers are left out; an empty vector (or
+// one without a finite value) leaves SMALLEST at the largest real and LARGEST
+// at its negative.
 // STATUS 0; 1 the vector holds texts (SMALLEST = LARGEST = 0); 2 the curve is
 // not in the display, another axis text, or no such vector.
 void DWWRNG(std::string_view AXIS, int CURVE, float& SMALLEST, float& LARGEST, int& STATUS);

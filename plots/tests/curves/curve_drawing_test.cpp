@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "base/memory_blocks.hpp"
+#include "graphics/core/driver_call.hpp"
 #include "graphics/core/grip_state.hpp"
+#include "graphs/frame/graph_state.hpp"
 #include "plots/displays/displays.hpp"
 #include "plots/displays/drawings.hpp"
 #include "plots/graphs/curve_access.hpp"
@@ -67,6 +69,8 @@ class CurveDrawingTest : public plotstest::PlotsScreenFixture {
  protected:
   void SetUp() override {
     PlotsScreenFixture::SetUp();
+    // Hardware texts, so that the recorder sees the legends' characters.
+    pictor().drawing.CHRTYP = 0;
     int status = -9;
     DWNDIS("GRAPH", "G", status);
     ASSERT_EQ(status, 0);
@@ -83,6 +87,13 @@ class CurveDrawingTest : public plotstest::PlotsScreenFixture {
     PlotsScreenFixture::TearDown();
   }
   PictorGraphData& graph() { return pictorSelectedGraph(); }
+  // The recorded hardware text that starts with START; null when none.
+  const graphtest::DrawnText* text(std::string_view start) {
+    for (const auto& t : recorder().texts) {
+      if (t.text.starts_with(start)) return &t;
+    }
+    return nullptr;
+  }
   // DWDGRA with fixed axes 0..10 both ways (so that the axes do not depend
   // on the data) and no grid.
   int drawGraph() {
@@ -218,6 +229,149 @@ TEST_F(CurveDrawingTest, OnePointGetsAMarkerAndOneBarIsOneUnitWide) {
   EXPECT_EQ(drawGraph(), 0) << messages();
   EXPECT_TRUE(graph().GCDRAW[0]);
   EXPECT_TRUE(graph().GCDRAW[1]);
+}
+
+TEST_F(CurveDrawingTest, LegendEntriesStackBelowTheLegendTitleAndStopAboveTheWindowsBottom) {
+  const std::array<float, 2> x{1, 2};
+  addCurve(x, x, "First", PICTOR_KIND_POINTS);
+  addCurve(x, x, "", PICTOR_KIND_POINTS);
+  const int third = addCurve(x, x, "Third", PICTOR_KIND_POINTS);
+  graph().GLGTIT = "Legend";
+  recorder().clear();
+  EXPECT_EQ(drawGraph(), 0) << messages();
+  const graphtest::DrawnText* title = text("Legend");
+  const graphtest::DrawnText* first = text("First");
+  const graphtest::DrawnText* last = text("Third");
+  ASSERT_TRUE(title != nullptr && first != nullptr && last != nullptr);
+  // The recorder sees window coordinates. The title on the anchor's line,
+  // First one line below (1.05 character heights), the curve without a
+  // legend taking no line, Third below First.
+  const PictorGeometry& geo = pictor().geometry;
+  EXPECT_NEAR(title->x, geo.LEGX, 1e-5);
+  EXPECT_NEAR(title->y, geo.LEGY, 1e-5);
+  EXPECT_NEAR(first->y - last->y, 1.05F * geo.CHHGT, 1e-5);
+  EXPECT_GT(first->x, title->x);
+  // Drawn again with the anchor 1.5 character heights above the window's
+  // bottom: Third's entry would come within one height of it and is left out.
+  pictor().geometry.LEGY = geo.CURWIN[2] + 1.5F * geo.CHHGT;
+  recorder().clear();
+  int status = -9;
+  DWDCUR(third, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(text("Third"), nullptr);
+}
+
+// The lines recorded while DWDCUR draws a Points curve of N points on a
+// diagonal with line type LINE and the DEFAULT marker (DELTA for the first
+// curve), after DWDGRA has drawn the axes.
+class CurveMarkerTest : public CurveDrawingTest {
+ protected:
+  std::size_t recordedLines(int n, int line) {
+    pictor().curves.CRVNXT = 1;
+    graph().GNCRV = 0;
+    std::vector<float> x;
+    for (int i = 1; i <= n; ++i) x.push_back(static_cast<float>(i) * 0.4F);
+    const int curve = addCurve(x, x, "", PICTOR_KIND_POINTS);
+    graph().GCLTY[0] = line;
+    EXPECT_EQ(drawGraph(), 0) << messages();
+    recorder().clear();
+    int status = -9;
+    DWDCUR(curve, status);
+    EXPECT_EQ(status, 0);
+    return recorder().lines.size();
+  }
+};
+
+TEST_F(CurveMarkerTest, ALineThroughMoreThanTwentyPointsGetsFiveMarkers) {
+  // One point: its marker and no line, the same with a line type or without.
+  const std::size_t marker = recordedLines(1, 1);
+  ASSERT_GT(marker, 0U);
+  EXPECT_EQ(recordedLines(1, 0), marker);
+  // A solid line is one recorded line per segment.
+  EXPECT_EQ(recordedLines(20, 1), 19 + 20 * marker);
+  EXPECT_EQ(recordedLines(21, 1), 20 + 5 * marker);
+  EXPECT_EQ(recordedLines(21, 0), 21 * marker);
+}
+
+// A surface's matrix: twice the grid lines each way for grid data, twice
+// the rounded square root of the count for scattered points; the data points
+// marked only when there are at most 40 of them.
+// The package's markers (setting items of class 0) counted on their way to
+// the recorder.
+int g_curveMarkers = 0;
+void curveCountingDriver(int operation) {
+  if (operation == GRIP_OUTPUT) {
+    const std::int32_t word = gripState().item.word(1);
+    if ((word & 15) == GRIP_ITEM_SETTING && ((word >> 4) & 15) == 0) ++g_curveMarkers;
+  }
+  graphtest::GraphRecorder::drive(operation);
+}
+
+class CurveSurfaceTest : public CurveDrawingTest {
+ protected:
+  void SetUp() override {
+    CurveDrawingTest::SetUp();
+    gripSetDriver(gripDeviceNumber(graphtest::kScreenCode), &curveCountingDriver);
+  }
+  // Draws the surface of X, Y, Z (one slot) with or without markers; the
+  // number of package markers drawn by DWDCUR.
+  std::size_t drawSurface(const std::vector<float>& x, const std::vector<float>& y,
+                          const std::vector<float>& z, bool markers) {
+    pictor().curves.CRVNXT = 1;
+    graph().GNCRV = 0;
+    const int curve = addCurve3(x, y, z, "", PICTOR_KIND_SURFACE);
+    graph().GMKON = markers;
+    graph().GGRID = 0;
+    int status = -9;
+    DWDGRA(status);
+    EXPECT_EQ(status, 0) << messages();
+    g_curveMarkers = 0;
+    DWDCUR(curve, status);
+    EXPECT_EQ(status, 0) << messages();
+    return static_cast<std::size_t>(g_curveMarkers);
+  }
+  // An n x n grid over 0..1 of z = x + 2y.
+  void grid(int n, std::vector<float>& x, std::vector<float>& z) {
+    x.clear();
+    z.clear();
+    for (int i = 0; i < n; ++i) x.push_back(static_cast<float>(i) / static_cast<float>(n - 1));
+    for (float yv : x) {
+      for (float xv : x) z.push_back(xv + 2 * yv);
+    }
+  }
+};
+
+TEST_F(CurveSurfaceTest, GridDataIsResampledToTwiceItsLinesAndFewPointsAreMarked) {
+  std::vector<float> x;
+  std::vector<float> z;
+  grid(10, x, z);
+  EXPECT_EQ(drawSurface(x, x, z, true), 0U);  // 100 points: not marked
+  EXPECT_EQ(surState().matrix.nx, 20);
+  EXPECT_FLOAT_EQ(surState().matrix.xMinimum, 0.0F);
+  EXPECT_FLOAT_EQ(surState().matrix.xMaximum, 1.0F);
+  grid(5, x, z);
+  EXPECT_EQ(drawSurface(x, x, z, true), 25U);  // 25 points: each marked
+  EXPECT_EQ(surState().matrix.nx, 10);
+  EXPECT_EQ(drawSurface(x, x, z, false), 0U);
+}
+
+TEST_F(CurveSurfaceTest, ScatteredPointsGiveASquareMatrixFromTheirCount) {
+  // count, matrix side
+  for (const auto& [count, side] : std::array<std::array<int, 2>, 2>{{{30, 10}, {42, 12}}}) {
+    SCOPED_TRACE(count);
+    std::vector<float> x;
+    std::vector<float> y;
+    std::vector<float> z;
+    for (int k = 0; k < count; ++k) {
+      // Points spread over the unit square (a lattice walk with steps 7/count
+      // and 11/count), z = x + y.
+      x.push_back(static_cast<float>((7 * k) % count) / static_cast<float>(count - 1));
+      y.push_back(static_cast<float>((11 * k) % count) / static_cast<float>(count - 1));
+      z.push_back(x.back() + y.back());
+    }
+    drawSurface(x, y, z, false);
+    EXPECT_EQ(surState().matrix.nx, side);
+  }
 }
 
 }  // namespace

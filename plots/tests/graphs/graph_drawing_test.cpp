@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,39 @@ TEST_F(GraphDrawingTest, FixedLogarithmicLimitsThatAreNotPositiveAreRefused) {
       << messages();
   EXPECT_EQ(axis('W').status, 1);
   EXPECT_TRUE(said("DWWAXE called with illegal AXIS value: W")) << messages();
+}
+
+TEST_F(GraphDrawingTest, FixedLimitsThatAreNotFiniteAreRefused) {
+  const float huge = std::numeric_limits<float>::max();
+  const std::array<std::array<float, 2>, 3> cases{{{0, std::numeric_limits<float>::infinity()},
+                                                   {std::numeric_limits<float>::quiet_NaN(), 1},
+                                                   {-huge, huge}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[1]);
+    clearMessages();
+    fix(0, c[0], c[1], 1);
+    EXPECT_EQ(axis('X').status, 1);
+    EXPECT_TRUE(said("The fixed limits on the X axis are not usable numbers.")) << messages();
+  }
+}
+
+TEST_F(GraphDrawingTest, ValuesThatAreNotFiniteGiveNoRange) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::array<float, 4> x{1, 2, 3, 4};
+  const std::array<float, 4> y{nan, -inf, 3, inf};
+  const std::array<float, 2> x2{0, 1};
+  const std::array<float, 2> missing{nan, nan};
+  addCurve(x, y, "", PICTOR_KIND_POINTS);
+  addCurve(x2, missing, "", PICTOR_KIND_POINTS);
+  const std::array<float, 2> x3{5, 6};
+  const std::array<float, 2> y3{4, 8};
+  addCurve(x3, y3, "", PICTOR_KIND_POINTS);
+  const Axis a = axis('Y');
+  EXPECT_EQ(a.status, 0);
+  EXPECT_FLOAT_EQ(a.range[0], 3);
+  EXPECT_FLOAT_EQ(a.range[1], 8);
+  EXPECT_EQ(draw(), 0) << messages();
 }
 
 // Limits from the data, with the ranges worked out by hand.
@@ -316,6 +350,21 @@ TEST_F(GraphDrawingTest, AWindowThatFitsAfterShrinkingKeepsTheSmallerCharacters)
   EXPECT_EQ(draw(), 0) << messages();
   EXPECT_TRUE(said("Viewport is too small - adjusting character size.")) << messages();
   EXPECT_FLOAT_EQ(pictor().display(pictor().words.SELSLT, PICTOR_GRAPH).DISCHS, before * 0.8F);
+}
+
+TEST_F(GraphDrawingTest, TheExponentFormLeavesALogarithmicXAxisAnnotatedAtItsLastTicksOnly) {
+  const std::array<float, 3> x{1, 10, 100};
+  addCurve(x, x, "", PICTOR_KIND_POINTS);
+  // format, logarithmic, annotation mode of the x axis afterwards (0 BOTH, 1 LAST)
+  const std::array<std::array<int, 3>, 4> cases{{{3, 0, 0}, {7, 0, 0}, {3, 1, 1}, {-1, 1, 1}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[0] * 10 + c[1]);
+    graphState().annotation.mode[0] = 0;
+    graph().GAXFMT[0] = c[0];
+    graph().GAXLOG[0] = c[1] == 1;
+    EXPECT_EQ(draw(), 0) << messages();
+    EXPECT_EQ(graphState().annotation.mode[0], c[2]);
+  }
 }
 
 TEST(GraphDrawingStateTest, NoGraphIsDrawnOutsideADrawing) {
