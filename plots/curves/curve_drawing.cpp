@@ -313,8 +313,10 @@ Ending drawField(const CurveCall& c, int kind, const PictorGraphData& g) {
   }
   const std::array<float, 3>& levels = g.GCCON[static_cast<std::size_t>(c.slot - 1)];
   const double steps = std::round((static_cast<double>(levels[1]) - levels[0]) / levels[2]);
+  // Room for one level at least: levels whose step passes their range are
+  // still the one level at the minimum.
   const long long r =
-      std::isfinite(steps) ? std::clamp(static_cast<long long>(steps), 0LL, 1LL * kMaxContourLevels) : 0;
+      std::isfinite(steps) ? std::clamp(static_cast<long long>(steps), 1LL, 1LL * kMaxContourLevels) : 1;
   WorkBlock work(size + r * kWordsPerContourLevel);
   if (work.failed()) {
     notEnoughMemory();

@@ -211,9 +211,21 @@ void DWBDRW(int& STATUS) {
     int status = 0;
     DWBDIS("GRAPH", kReservedName, status);
     const std::array<float, 6>& w = p.geometry.CURWIN;
-    p.geometry.FRACH = 1.0F - 1.5F * p.geometry.CHHGT / (w[3] - w[2]);
+    const float below = 1.0F - 1.5F * p.geometry.CHHGT / (w[3] - w[2]);
     DWEDIS(status);
     pictorRestoreSelection(saved, status);
+    // Characters so large that the band takes the whole page would leave
+    // the displays a viewport of no height, which ends the program when a
+    // display is selected.
+    if (below <= 0.0F) {
+      MSGPUT("Pictor error: The plot label's characters are too large for the page.");
+      MSGPUT("Choose a smaller font size for the drawings.");
+      MSGUSE(2);
+      p.words.DRWTYP = -1;
+      STATUS = -2;
+      return;
+    }
+    p.geometry.FRACH = below;
   } else {
     p.geometry.FRACH = 1.0F;
   }

@@ -13,8 +13,9 @@ namespace kestra {
 // cleared, the colour switch, the device viewport, and the height left to
 // the displays below the label band (FRACH). STATUS 0; -2 when refused (the
 // library not initialised, a drawing already open), when the plot file
-// cannot be opened or when the device has no driver in this program; the
-// drawing is then not open.
+// cannot be opened, when the device has no driver in this program or when
+// the label's characters leave no room below the band; the drawing is then
+// not open.
 void DWBDRW(int& STATUS);
 
 // Begins drawing a display: it is selected, gets its part of the device

@@ -115,11 +115,19 @@ void measureCharacters(Layout& l) {
   l.ch = geo.CHHGT;
 }
 
-// Step 6: the legend's entries and widths (an ordinary 2-D graph only).
+// Step 6: the legend's entries and width (an ordinary 2-D graph only) and
+// the plot texts' width (any graph but a pie).
 void measureLegend(Layout& l, const PictorGraphData& g, const GraphType& type) {
   l.nL = 0;
   l.WL = l.WP = 0;
-  if (!type.ordinary()) return;
+  if (type.pie) return;
+  // The plot texts are drawn beside a field graph too: their box needs their
+  // width there as well.
+  const int texts = std::clamp(g.GNPLTX, 0, PICTOR_PLOT_TEXTS);
+  for (int t = 0; t < texts; ++t) {
+    l.WP = std::max(l.WP, static_cast<float>(STRLNB(g.GPLTXT[static_cast<std::size_t>(t)])) * l.cw);
+  }
+  if (type.field) return;
   const int title = STRLNB(g.GLGTIT);
   if (title > 0) {
     l.nL = 1;
@@ -131,10 +139,6 @@ void measureLegend(Layout& l, const PictorGraphData& g, const GraphType& type) {
     if (length == 0) continue;
     ++l.nL;
     l.WL = std::max(l.WL, static_cast<float>(length + 4) * l.cw);
-  }
-  const int texts = std::clamp(g.GNPLTX, 0, PICTOR_PLOT_TEXTS);
-  for (int t = 0; t < texts; ++t) {
-    l.WP = std::max(l.WP, static_cast<float>(STRLNB(g.GPLTXT[static_cast<std::size_t>(t)])) * l.cw);
   }
 }
 
@@ -287,7 +291,10 @@ void drawLegendAndTexts(Layout& l, const PictorGraphData& g) {
     p.geometry.LEGX = l.right + 3 * l.cw;
     p.geometry.LEGY = l.top - l.ch;
   }
-  if (STRLNB(g.GLGTIT) > 0) {
+  // A graph without a legend's place (a field graph without plot texts) has
+  // no anchor of its own for the legend title: it is not drawn where an
+  // earlier graph left the anchor.
+  if (STRLNB(g.GLGTIT) > 0 && l.place != kNoLegend) {
     LINE(p.geometry.LEGX, p.geometry.LEGY, 0);
     CHARC(padded(g.GLGTIT, PICTOR_TEXT_WIDTH));
   }

@@ -1,14 +1,14 @@
-// The drawing library on the screen device with the graph library's recording
-// driver in place of the screen window: what a drawing sends (lines and
+// The drawing library on the screen device with the recording driver of the
+// graphics layers in place of the screen window: what a drawing sends (lines and
 // hardware texts in window coordinates) is kept for the test to read, and
 // the device answers 0.2 metres per normalised-device unit.
 #pragma once
 
 #include "graphics/core/devices.hpp"
 #include "graphics/core/driver_call.hpp"
-#include "graphs/tests/graph_test_fixture.hpp"
 #include "plots/devices/device_list.hpp"
 #include "plots/tests/plots_test_fixture.hpp"
+#include "testsupport/graphics/recording_driver.hpp"
 
 namespace kestra::plotstest {
 

@@ -112,7 +112,7 @@ void DWWCTR(std::string_view OPTION, int& N, std::span<float> X, std::span<float
   ViewTracker& t = g_tracker;
   const std::string_view option = OPTION.substr(0, static_cast<std::size_t>(STRLNB(OPTION)));
   if (option == "SET") {
-    t.TLO = pointAt(X, Y, Z, 0);
+    t.TLO = N > 0 ? pointAt(X, Y, Z, 0) : std::array<float, 3>{};
     t.THI = t.TLO;
     for (int i = 1; i < N; ++i) take(t.TLO, t.THI, pointAt(X, Y, Z, i));
     t.VLO = t.TLO;

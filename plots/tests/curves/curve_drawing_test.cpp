@@ -261,6 +261,24 @@ TEST_F(CurveDrawingTest, LegendEntriesStackBelowTheLegendTitleAndStopAboveTheWin
   EXPECT_EQ(text("Third"), nullptr);
 }
 
+TEST_F(CurveDrawingTest, AFieldGraphWithoutPlotTextsDrawsNoLegendTitle) {
+  std::vector<float> x{0, 1, 2};
+  std::vector<float> z{0, 1, 2, 1, 2, 3, 2, 3, 4};
+  addCurve3(x, x, z, "Field", PICTOR_KIND_CONTOUR);
+  graph().GLGTIT = "Levels";
+  recorder().clear();
+  EXPECT_EQ(drawGraph(), 0) << messages();
+  EXPECT_EQ(text("Levels"), nullptr);
+  EXPECT_EQ(text("Field"), nullptr);
+  const std::array<std::string, 1> note{"Note"};
+  graph().GPLTXT[0] = note[0];
+  graph().GNPLTX = 1;
+  recorder().clear();
+  EXPECT_EQ(drawGraph(), 0) << messages();
+  EXPECT_NE(text("Levels"), nullptr);
+  EXPECT_NE(text("Note"), nullptr);
+}
+
 // The lines recorded while DWDCUR draws a Points curve of N points on a
 // diagonal with line type LINE and the DEFAULT marker (DELTA for the first
 // curve), after DWDGRA has drawn the axes.

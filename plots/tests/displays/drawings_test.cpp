@@ -234,6 +234,21 @@ TEST_F(PictorScreenDrawingTest, LabelBandFollowsTheLabelFormat) {
   }
 }
 
+TEST_F(PictorScreenDrawingTest, ALabelBandTakingThePageIsRefusedAndTheNextDrawingOpens) {
+  // At font factor 40 the label's characters are 0.8 high: the band of 1.5
+  // characters is higher than the page.
+  pictor().drawing.FNTFAC = 40;
+  EXPECT_EQ(begin(), -2);
+  EXPECT_TRUE(said("Pictor error: The plot label's characters are too large for the page.")) << messages();
+  EXPECT_EQ(pictor().words.DRWTYP, -1);
+  pictor().drawing.FNTFAC = 1;
+  ASSERT_EQ(begin(), 0) << messages();
+  EXPECT_NEAR(pictor().geometry.FRACH, 1.0F - 1.5F * kCharHeight, 1e-6F);
+  ASSERT_EQ(beginDisplay("GRAPH", "G"), 0);
+  ASSERT_EQ(endDisplay(), 0);
+  ASSERT_EQ(end(), 0);
+}
+
 TEST_F(PictorScreenDrawingTest, WithoutLabelOnlyTheFrameIsDrawnAndDisplaysTakeTheWholeHeight) {
   pictor().label.LABFMT.clear();
   pictor().label.LABCMP.clear();

@@ -156,6 +156,20 @@ def check_equal_limits(faults, picture, frame):
             faults.append('equal_limits: no marker at (3, %g)' % y)
 
 
+def check_log_axis(faults, picture, frame):
+    if frame.axes[2:] != [0, 3]:
+        faults.append('log_axis: Y axis %s, not the decades 0..3' % frame.axes[2:])
+        return
+    if not check_axes(faults, 'log_axis', picture, frame):
+        return
+    # On decades y = 10^x is the straight line from (0, 0) to (3, 3).
+    for x in [0.2 + 0.2 * i for i in range(14)]:
+        if not inked(picture, frame, x, x):
+            faults.append('log_axis: the line misses decade %g at x = %g' % (x, x))
+        if x < 2.5 and not blank(picture, frame, x, x + 0.4):
+            faults.append('log_axis: ink above the line at x = %g' % x)
+
+
 def check_contour(faults, picture, frame):
     if not check_axes(faults, 'contour', picture, frame):
         return
@@ -180,6 +194,7 @@ def check_surface(faults, picture, frame):
 
 
 CASES = [('points_line', check_points_line), ('histogram', check_histogram), ('equal_limits', check_equal_limits),
+         ('log_axis', check_log_axis),
          ('contour', check_contour), ('surface', check_surface)]
 
 

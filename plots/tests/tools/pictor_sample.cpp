@@ -96,6 +96,24 @@ const std::map<std::string, SampleCase>& sampleCases() {
           fixAxis(0, 3, 3, 0);
           fixAxis(1, 0, 3, 1);
         }}},
+      {"log_axis",
+       {"y = 10^x on x = 0..3 (31 points, line, no markers) on a logarithmic Y axis from the data (decades "
+        "0..3), "
+        "X fixed 0..3; no grid",
+        [] {
+          std::vector<float> x;
+          std::vector<float> y;
+          for (int i = 0; i <= 30; ++i) {
+            x.push_back(0.1F * static_cast<float>(i));
+            y.push_back(std::pow(10.0F, x.back()));
+          }
+          plotstest::addCurve(x, y, "", PICTOR_KIND_POINTS);
+          PictorGraphData& g = pictorSelectedGraph();
+          g.GMKON = false;
+          g.GGRID = 0;
+          g.GAXLOG[1] = true;
+          fixAxis(0, 0, 3, 1);
+        }}},
       {"surface",
        {"the surface z = exp(-(x^2 + y^2)) on a 9 x 9 grid over -2..2 by -2..2",
         [] {
