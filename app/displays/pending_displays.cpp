@@ -7,10 +7,8 @@
 
 #include "app/displays/distributions/distribution_graphs.hpp"
 #include "app/displays/events/event_display.hpp"
-#include "app/displays/functions/function_graphs.hpp"
 #include "app/displays/importance/importance_display.hpp"
 #include "app/displays/simulations/simulation_graphs.hpp"
-#include "app/displays/studies/study_displays.hpp"
 #include "base/messages/messages.hpp"
 
 namespace kestra {
@@ -23,29 +21,6 @@ void pendingDisplay(int& status) {
 }
 
 }  // namespace
-
-void CBPLFU(std::string_view, int& STATUS) { pendingDisplay(STATUS); }
-
-void DISPLFU1(std::string_view, int, std::string_view, int, int, std::span<const double>, std::string_view,
-              int, double, int& STATUS) {
-  pendingDisplay(STATUS);
-}
-
-void DISPLFU2(std::string_view, int, std::string_view, int, int, std::span<const double>, std::string_view,
-              int, double, std::string_view, int, double, std::string_view, double, double, double,
-              int& STATUS) {
-  pendingDisplay(STATUS);
-}
-
-void DISPLPS1(std::string_view, int, std::span<const std::string>, std::span<const double>,
-              std::span<const int>, int& STATUS) {
-  pendingDisplay(STATUS);
-}
-
-void DISPLPS2(std::string_view, std::string_view, int, std::span<const double>, std::span<const int>,
-              int& STATUS) {
-  pendingDisplay(STATUS);
-}
 
 void DISPLIMP(std::span<const int>, int& STATUS) { pendingDisplay(STATUS); }
 
