@@ -98,12 +98,13 @@ struct FunctionCall {
     if (st == XS_NO_KEY) n = 0;
     return st == XS_NO_KEY || ok(ident, st);
   }
-  // The "from" values under IDENT (at most kFunctionRoom), numbers or the
-  // texts of numbers as an entry list hands them over.
+  // The "from" values under IDENT (at most kFunctionRoom).
   bool fromValues(std::string_view ident, std::vector<double>& values) {
     values.assign(kFunctionRoom, 0.0);
     int fetched = 0, st = 0;
-    if (XSINQR("TVC", ident) == 0) {
+    // The matrix of a function of any number of arguments holds numbers;
+    // the entry list of a fixed number hands its values over as texts.
+    if (ident == "ValVec") {
       XSGDVC(ident, values, fetched, st);
     } else {
       std::vector<std::string> texts(kFunctionRoom, std::string(kFunctionListWidth, ' '));
@@ -188,7 +189,17 @@ void functionChosen(FunctionCall& call) {
   const int nread = static_cast<int>(remembered.size());
   if (nread >= 1 && (id.narg == 0 || nread == id.narg)) {
     int stored = 0, st = 0;
-    XSPDVC(fromItem, remembered, stored, st);
+    if (fromItem == "ValVec") {
+      XSPDVC(fromItem, remembered, stored, st);
+    } else {
+      // The entry list holds its values as texts.
+      std::vector<std::string> texts;
+      for (const double v : remembered) {
+        texts.emplace_back(kFunctionListWidth, ' ');
+        STRAPPDBL(texts.back(), 0, v);
+      }
+      XSPTVC(fromItem, texts, stored, st);
+    }
     if (st == XS_BAD_INDEX) {
       MSGPUT("Number of values available is  : $$$$$");
       MSGFLDINT(nread);
