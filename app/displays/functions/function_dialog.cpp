@@ -354,6 +354,18 @@ int acceptOrReplay(FunctionCall& call, bool replay) {
     if (!call.fromValues(id.narg == 0 ? "ValVec" : "ArgVec", s.from) || !call.text("Type", s.type)) return -2;
   }
   const int nargs = static_cast<int>(s.from.size());
+  // The evaluator reads as many arguments as the function takes: fewer
+  // values than that cannot be evaluated.
+  if (id.narg > 0 && nargs < id.narg) {
+    MSGPUT("The function takes");
+    MSGADDINT(1, id.narg);
+    MSGADDTXT(1, "arguments, and");
+    MSGADDINT(1, nargs);
+    MSGADDTXT(1, "from values are given.");
+    MSGUSE(102);
+    call.status = 1;
+    return -2;
+  }
   std::vector<std::string> names;
   const std::string_view type = trimBlanks(s.type);
   int graph = 0;

@@ -147,6 +147,21 @@ TEST_F(FunctionDialogTest, AcceptRefusesWhatCannotBeDrawn) {
   EXPECT_EQ(pictorState().curves.CRVNXT, 2);
 }
 
+TEST_F(FunctionDialogTest, FewerFromValuesThanArgumentsAreRefused) {
+  funText("Name", "Power");
+  int st = 0, stored = 0;
+  const std::vector<std::string> from = {"1"};
+  XSPTVC("ArgVec", from, stored, st);
+  funText("Type", "One Argument");
+  funText("1XArgNam", "Value");
+  funNumber("1XArgVal", 3.0);
+  EXPECT_EQ(funCall("Dis+Fun+Acc"), 1);
+  EXPECT_NE(messages().find("The function takes 2 arguments, and 1 from values are given."),
+            std::string::npos)
+      << messages();
+  EXPECT_EQ(pictorState().curves.CRVNXT, 1);
+}
+
 TEST_F(FunctionDialogTest, IllegalActionIsSaid) {
   EXPECT_EQ(funCall("Dis+Fun+Xyz"), 1);
   EXPECT_NE(messages().find("Callback to S/R CBPLFU is illegal. Action code:"), std::string::npos);

@@ -1,7 +1,8 @@
 """Function graphs as a user makes them: "display function" in line mode
 sends the graph into a PostScript plot file with fixed axes, Ghostscript
 renders it, and the curve of Square (x^2) is found where the closed form
-puts it; "plot" writes it again. A surface and a contour graph of Power are
+puts it; "display refresh" and "plot" draw it again (each a replay, after
+which the display must be made again before the next). A surface and a contour graph of Power are
 drawn. Input the dialog refuses is said and nothing is written: a "to" value
 not above the "from" value, the same argument twice, contour levels that do
 not step from the lowest to the highest, a function without a value
@@ -24,14 +25,16 @@ WRITTEN = 'The display has been written to the plot file.'
 def check_curve(program, folder):
     faults = []
     lines = display_picture.display_settings('sq', (-2, 2), (0, 4)) + [
+        'display function square -2 one-argument argument 2', 'display refresh',
         'display function square -2 one-argument argument 2', 'plot']
     rc, out = display_picture.run_program(program, folder, 'curve', lines)
     if rc != 0 or out.count(WRITTEN) != 1:
         return ['curve: exit %d\n%s' % (rc, out)]
     ps = os.path.join(folder, 'sq.PS')
-    if display_picture.pages(ps) != 2:
-        faults.append('curve: %d pages, not the display and its plot' % display_picture.pages(ps))
-    for page in (1, 2):
+    if display_picture.pages(ps) != 4:
+        faults.append('curve: %d pages, not the display, its refresh, the display and its plot' %
+                      display_picture.pages(ps))
+    for page in (1, 2, 3, 4):
         axes = display_picture.Axes(display_picture.render_page(folder, 'sq', page), (-2, 2), (0, 4))
         _, dy = axes.data_per_pixel()
         for x in (-1.5, -1.0, -0.5, 0.5, 1.0, 1.5):
