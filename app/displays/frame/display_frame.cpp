@@ -4,6 +4,7 @@
 
 #include "base/messages/messages.hpp"
 #include "database/settings/settings_scalar.hpp"
+#include "graphics/core/devices.hpp"
 #include "plots/displays/displays.hpp"
 #include "plots/displays/drawing_options.hpp"
 #include "plots/displays/drawings.hpp"
@@ -13,18 +14,18 @@
 namespace kestra {
 namespace {
 
-// The device code of the screen window.
-constexpr int kScreenWindow = 72;
-
-// The screen window cannot be drawn on in this program: a user whose
-// drawings go to the screen learns how to send them to a plot file instead.
+// A device without a driver in this program (the screen window, the
+// Windows printer) cannot be drawn on: the user learns how to send the
+// drawings to a plot file that can.
 void tellHowToDrawIntoFiles() {
   int destination = 1, device = 0;
   DAGEIC("DISP DESTINA", destination);
-  DAGEIC("DISP DEVICE ", device);
-  if (destination != 1 || device != kScreenWindow) return;
+  DAGEIC(destination == 2 ? "PLOT DEVICE " : "DISP DEVICE ", device);
+  int driver = 0;
+  INQDRV(device % 100, driver);
+  if (driver == 1) return;
   MSGPUT("To draw displays into the plot file:");
-  MSGPUT("  set display destination file");
+  if (destination != 2) MSGPUT("  set display destination file");
   MSGPUT("  set plot format postscript   (or another plot format)");
   MSGUSE(102);
 }

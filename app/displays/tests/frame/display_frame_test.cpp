@@ -74,5 +74,36 @@ TEST_F(DisplayFrameTest, AFailedDrawingLeavesNothingOpen) {
   DISPCLOS();
 }
 
+TEST_F(DisplayFrameTest, ADeviceWithoutDriverIsRefusedWithTheWayToAPlotFile) {
+  struct Case {
+    int destination;
+    const char* key;
+    int device;
+    bool destinationLine;
+  };
+  // The screen window, and the Windows printer as the plot format.
+  const Case cases[] = {{1, "DISP DEVICE ", 72, true}, {2, "PLOT DEVICE ", 6, false}};
+  for (const Case& c : cases) {
+    clearLines();
+    DACHIC("DISP DESTINA", c.destination);
+    DACHIC(c.key, c.device);
+    int status = -9;
+    DISPOPEN(status);
+    EXPECT_EQ(status, 1) << c.device;
+    EXPECT_FALSE(drawingOpen());
+    EXPECT_TRUE(said("To draw displays into the plot file:")) << messages();
+    EXPECT_TRUE(said("set plot format postscript")) << messages();
+    EXPECT_EQ(said("set display destination file"), c.destinationLine) << messages();
+    DACHIC(c.key, displaystest::kPostScript);
+  }
+  // A drawing refused for another reason gives no such advice.
+  clearLines();
+  DACHTC("FIL PLO PRFX", (dir() / "no such folder").string() + "/");
+  int status = -9;
+  DISPOPEN(status);
+  EXPECT_EQ(status, 1);
+  EXPECT_FALSE(said("To draw displays into the plot file:")) << messages();
+}
+
 }  // namespace
 }  // namespace kestra

@@ -1,7 +1,8 @@
 """The replay draws the display shown: an event display and its "Plot" into
 one PostScript plot file, both pages rendered by Ghostscript; the display
 area below the label band (whose clock may move on) is the same picture on
-both pages, and it holds the diagram.
+both pages, and it holds the diagram. The command lines that fix the axes
+are given as well, so that the program is seen to take them.
 
   check_display_replay.py PROGRAM DATA_FOLDER [KEEP_FOLDER]
 """
@@ -30,7 +31,7 @@ def check(program, data, folder):
     with open(os.path.join(data, 'event_display.jnl')) as f:
         model = f.read().splitlines()
     rc, out = display_picture.run_program(
-        program, folder, 'replay', model + display_picture.display_settings('pic') + ['display event u multiple',
+        program, folder, 'replay', model + display_picture.display_settings('pic', (100, 300), (0, 0.025)) + ['display event u multiple',
                                                                                       'plot'])
     if rc != 0 or out.count('The display has been written to the plot file.') != 1:
         return ['the display and its plot: exit %d\n%s' % (rc, out)]
