@@ -222,6 +222,10 @@ void DWWPIE(int CURVE, float LEFT, float RIGHT, float TOP, float BOTTOM, int& ST
 
   int fill = g.GCFIL[static_cast<std::size_t>(slot)];
   if (fill < 0) fill = p.devices.COLOUR ? PICTOR_FILL_SOLID : PICTOR_FILL_HOLLOW;
+  // Without colour every solid segment is filled in the one foreground
+  // colour, and the pie shows as a disc with no segments to tell apart (the
+  // default of plots on paper): hatch the segments instead.
+  if (fill == PICTOR_FILL_SOLID && !p.devices.COLOUR) fill = PICTOR_FILL_HATCHED;
 
   int exploded = 0;
   if (nl >= 1) {

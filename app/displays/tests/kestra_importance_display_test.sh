@@ -4,7 +4,7 @@
 # factors are 400/500 = 80 % (R) and 100/500 = 20 % (S) in closed form; the
 # display drawn into a PostScript plot file and plotted again: both pages
 # written, the plot reported written, and the pie rendered by Ghostscript
-# with its slices' label boxes on the bisectors of 80 and 20 percent
+# with its slices' edges where shares of 80 and 20 percent put them
 # (tools/check_importance_picture.py).
 # Usage: kestra_importance_display_test.sh <program> <python> <tests folder>
 . "$(dirname "$0")/../../tests/tools/process_test.sh"

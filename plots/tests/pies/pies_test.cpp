@@ -346,6 +346,31 @@ TEST_F(PiesTest, HatchedSegmentsTurnByFifteenDegreesWithCrossLinesInEveryOther) 
   EXPECT_LE(angles[75], 1);
 }
 
+// A solid pie drawn without colour would be one black disc: its segments are
+// hatched as a hatched pie's are; with colour they stay solid (no hatch lines).
+TEST_F(PiesTest, ASolidPieWithoutColourIsHatchedSoThatItsSegmentsShow) {
+  for (const bool colour : {false, true}) {
+    select();
+    const int curve = pie({1, 1, 1});
+    begin();
+    std::string solid = "SOLID";
+    DWOTYP("PUT", "CURVE-FILL", curve, solid);
+    pictor().devices.COLOUR = colour;
+    ASSERT_EQ(draw(curve), 0);
+    std::map<int, int> angles = lineAngles();
+    if (colour) {
+      // Only the segments' edges and label boxes: no hatch at 45 degrees.
+      EXPECT_LE(angles[45], 1);
+    } else {
+      for (int a : {30, 120, 45, 60, 150}) EXPECT_GE(angles[a], 5) << a;
+    }
+    int status = -9;
+    DWEDIS(status);
+    DWEDRW(status);
+    ASSERT_EQ(status, 0);
+  }
+}
+
 TEST_F(PiesTest, APieThatCannotBeDrawnIsReportedAndDroppedAndTheOthersStay) {
   select();
   const int empty = pie({1, 2}, {}, "Empty");

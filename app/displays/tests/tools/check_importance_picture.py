@@ -4,14 +4,14 @@ tool.
 
   check_importance_picture.py FOLDER NAME SHARE...
 
-FOLDER/NAME.PS holds one solid pie whose slices have the SHARES (percent, in
-the order of the variables). The pie library starts the first slice at 0
-degrees (the page's x direction) and goes round counter-clockwise, and it
-puts each slice's label box, cleared of the fill, on the slice's bisector:
-so the box of slice k lies at 3.6 x (the shares before k + half its own)
-degrees about the pie's centre. The pie is the largest inked part of the
-picture, its centre the centre of the filled disc; the label boxes are the
-clear holes in it.
+FOLDER/NAME.PS holds one pie whose slices have the SHARES (percent, in the
+order of the variables). The pie library starts the first slice at 0 degrees
+(the page's x direction) and goes round counter-clockwise, so the edges
+between the slices are the radii at 3.6 x (the shares before each slice)
+degrees. The pie is the largest inked part of the picture, its centre the
+centre of the disc it fills; an edge is a radius inked along its whole
+length, where a ray through a hatched or labelled slice is inked only where
+it crosses a hatch line or a label box.
 """
 import math
 import os
@@ -22,8 +22,56 @@ import display_picture  # noqa: E402
 import numpy as np  # noqa: E402
 from scipy import ndimage  # noqa: E402
 
-# How far a label box may lie off its slice's bisector, in degrees.
-TOLERANCE = 3.0
+# How far an edge may lie off its place, in degrees.
+TOLERANCE = 2.0
+# A ray inked over at least this part of its length is an edge.
+EDGE_INK = 0.9
+
+
+def edges(ink, row, column, radius):
+    """The angles (degrees) of the radii inked along their length, each run of
+    neighbouring inked rays given by its middle."""
+    steps = np.linspace(0.25 * radius, 0.9 * radius, 200)
+    inked = []
+    for tenth in range(3600):
+        a = math.radians(tenth / 10.0)
+        rows = np.round(row - steps * math.sin(a)).astype(int)
+        columns = np.round(column + steps * math.cos(a)).astype(int)
+        inked.append(ink[rows, columns].mean() >= EDGE_INK)
+    if all(inked):
+        return []
+    # Walk round once from a ray that is not inked, so that no run is cut at
+    # 0 degrees.
+    first = inked.index(False)
+    runs, start = [], None
+    for step in range(3600 + 1):
+        tenth = first + step
+        on = inked[tenth % 3600]
+        if on and start is None:
+            start = tenth
+        elif not on and start is not None:
+            runs.append(((start + tenth - 1) / 2.0 / 10.0) % 360.0)
+            start = None
+    return sorted(runs)
+
+
+def pie_disc(ink):
+    """The centre (row, column) and radius of the pie: the largest inked part
+    whose filled outline is a disc (the page frame and the label band fill
+    rectangles), or None."""
+    parts, _ = ndimage.label(ink, structure=np.ones((3, 3)))
+    best = None
+    for k, box in enumerate(ndimage.find_objects(parts)):
+        height, width = box[0].stop - box[0].start, box[1].stop - box[1].start
+        if min(height, width) < 50 or abs(height - width) > 0.05 * width:
+            continue
+        filled = ndimage.binary_fill_holes(parts[box] == k + 1)
+        if abs(filled.sum() / (math.pi * height * width / 4.0) - 1.0) > 0.05:
+            continue
+        if best is None or width > best[2] * 2:
+            row, column = ndimage.center_of_mass(filled)
+            best = (row + box[0].start, column + box[1].start, width / 2.0)
+    return best
 
 
 def main():
@@ -31,33 +79,28 @@ def main():
     shares = [float(s) for s in sys.argv[3:]]
     expected, before = [], 0.0
     for share in shares:
-        expected.append(3.6 * (before + share / 2.0))
+        expected.append((3.6 * before) % 360.0)
         before += share
     image = display_picture.render_page(folder, name, 1).image
     ink = np.any(image < 128, axis=-1)
-    parts, count = ndimage.label(ink)
-    areas = ndimage.sum(ink, parts, range(1, count + 1))
-    pie = ndimage.binary_fill_holes(parts == int(np.argmax(areas)) + 1)
-    row, column = ndimage.center_of_mass(pie)
-    radius = math.sqrt(pie.sum() / math.pi)
-    holes, n = ndimage.label(pie & ~ink)
-    sizes = ndimage.sum(pie & ~ink, holes, range(1, n + 1))
-    angles = []
-    for k in range(n):
-        if sizes[k] < 50:
-            continue  # the inside of a character
-        r, c = ndimage.center_of_mass(holes == k + 1)
-        angles.append(math.degrees(math.atan2(row - r, c - column)) % 360.0)
-    angles.sort()
+    found = pie_disc(ink)
+    if found is None:
+        return display_picture.report(['%s: no pie in the picture' % name])
+    row, column, radius = found
+    # Thickened by a pixel, so that a one-pixel edge is met by every ray along
+    # it whatever its slope.
+    angles = edges(ndimage.binary_dilation(ink), row, column, radius)
     faults = []
     if len(angles) != len(expected):
-        faults.append('%s: %d label boxes at %s degrees, expected %d' % (name, len(angles), angles, len(expected)))
+        faults.append('%s: %d slice edges at %s degrees, expected %d' %
+                      (name, len(angles), ['%.1f' % a for a in angles], len(expected)))
     else:
         for got, want in zip(angles, sorted(expected)):
-            if abs(got - want) > TOLERANCE:
-                faults.append('%s: a label box at %.1f degrees, expected %.1f' % (name, got, want))
+            off = abs((got - want + 180.0) % 360.0 - 180.0)
+            if off > TOLERANCE:
+                faults.append('%s: a slice edge at %.1f degrees, expected %.1f' % (name, got, want))
     if not faults:
-        print('%s: label boxes at %s degrees of a pie of radius %.0f pixels' %
+        print('%s: slice edges at %s degrees of a pie of radius %.0f pixels' %
               (name, ['%.1f' % a for a in angles], radius))
     return display_picture.report(faults)
 
