@@ -487,6 +487,17 @@ MenuItem* TsFieldTtyInput(MenuItem* field, TtyToken& token, int& result) {
       result = TTY_REJECTED;
       return field;
     }
+    if (code == FIELD_TOO_LONG && (fieldType == FIELD_FILENAME || fieldType == FIELD_DIRNAME)) {
+      // A file or folder name cut to the field is another file: the program
+      // would write where the user did not ask and say it had written. Refuse
+      // it whole instead.
+      const std::string& label = TsItemLabel(field);
+      if (!label.empty()) TsOutAdd(label + ": ");
+      TsOutAdd(text + " is longer than " + std::to_string(TsFieldLength(field)) +
+               " characters. A file or folder name is never cut: choose a shorter one.\n");
+      result = TTY_REJECTED;
+      return field;
+    }
     if (fieldUpperCase(field)) {
       text = upperText(std::move(text));
       token.raw = upperText(std::move(token.raw));

@@ -48,12 +48,23 @@ expect_once later.out 'The display has been written to the plot file.' "later"
 [ "$(ps_pages pic.PS)" = 1 ] || fail "later: the plot file has not one page"
 
 # A plot file that cannot be opened: said, not written, the run failed.
-runs unwritable OLD "set plot prefix '$work/no such folder/'
+runs unwritable OLD "set plot prefix 'no such folder/'
 plot"
 [ $rc -eq 1 ] || fail "unwritable: exit code $rc"
 expect_in unwritable.out 'Pictor error: Cannot open plot file' "unwritable"
 expect_in unwritable.out 'Cannot write the display to the plot file.' "unwritable"
 expect_not_in unwritable.out 'The display has been written to the plot file.' "unwritable"
+
+# A prefix longer than the setting holds is refused whole, never cut to
+# another folder that is then written.
+long_prefix=$(printf 'a-folder-name-long-enough-%.0s' 1 2 3 4)/
+runs long OLD "set plot prefix '$long_prefix'
+plot"
+[ $rc -eq 1 ] || fail "long: exit code $rc"
+expect_in long.out 'A file or folder name is never cut' "long"
+expect_not_in long.out 'has been truncated' "long"
+expect_not_in long.out 'The display has been written to the plot file.' "long"
+[ -z "$(find . -name '*.PS' -newer long.jnl)" ] || fail "long: a plot file was written"
 
 # The remembered event deleted: the replay fails and says so.
 runs deleted OLD "set plot prefix ''
