@@ -24,6 +24,9 @@
 #include "graphs/surface/surface_view.hpp"
 #include "numerics/linear_algebra/vector_ops.hpp"
 #include "plots/colours/colours.hpp"
+#include "plots/graph_data/code_tables.hpp"
+#include "plots/graph_data/graph_support.hpp"
+#include "plots/graph_data/value_store.hpp"
 #include "plots/graphs/curve_access.hpp"
 #include "plots/state/state_check.hpp"
 
@@ -94,7 +97,10 @@ Ending copyVector(int id, int n, bool log, WorkBlock& block) {
     return Ending::kDropped;
   }
   if (n < 1) return Ending::kDrawn;
-  if (pictorReadReals(id, 1, block.reals()) != n) return Ending::kUnread;
+  int count = n;
+  int status = 0;
+  DWWVGR(id, 1, count, block.reals(), status);
+  if (status != 0 || count != n) return Ending::kUnread;
   if (log) {
     for (float& value : block.reals()) value = std::log10(value);
   }
@@ -284,7 +290,7 @@ Ending drawField(const CurveCall& c, int kind, const PictorGraphData& g) {
   if (made != Ending::kDrawn) return made;
   const long long size = static_cast<long long>(f.columns) * f.rows;
   const bool mark = c.nz <= kMarkedPointsUpTo && c.marker > 0;
-  if (kind == PICTOR_KIND_SURFACE) {
+  if (kind == PICTOR_SURFACE) {
     WorkBlock work(size + 100);
     if (work.failed()) {
       notEnoughMemory();
@@ -313,8 +319,10 @@ Ending drawField(const CurveCall& c, int kind, const PictorGraphData& g) {
   }
   const std::array<float, 3>& levels = g.GCCON[static_cast<std::size_t>(c.slot - 1)];
   const double steps = std::round((static_cast<double>(levels[1]) - levels[0]) / levels[2]);
+  // Room for one level at least: levels whose step passes their range are
+  // still the one level at the minimum.
   const long long r =
-      std::isfinite(steps) ? std::clamp(static_cast<long long>(steps), 0LL, 1LL * kMaxContourLevels) : 0;
+      std::isfinite(steps) ? std::clamp(static_cast<long long>(steps), 1LL, 1LL * kMaxContourLevels) : 1;
   WorkBlock work(size + r * kWordsPerContourLevel);
   if (work.failed()) {
     notEnoughMemory();
@@ -392,7 +400,7 @@ void DWDCUR(int CURVE, int& STATUS) {
   STATUS = 3;
   if (DWWCHK("Drawing GRA", false, true, "DWDCUR")) return;
   PICTORSTATE& p = pictorState();
-  PictorGraphData& g = pictorSelectedGraph();
+  PictorGraphData& g = *pictorSelectedGraphData();  // the state check holds
   CurveCall c;
   STATUS = 2;
   if (!findCurve(g, CURVE, c)) return;
@@ -403,10 +411,10 @@ void DWDCUR(int CURVE, int& STATUS) {
   const std::array<int, 4> ids{pictorCurveVector(CURVE, PICTOR_VEC_X), pictorCurveVector(CURVE, PICTOR_VEC_Y),
                                pictorCurveVector(CURVE, PICTOR_VEC_Z),
                                pictorCurveVector(CURVE, PICTOR_VEC_A)};
-  c.nx = pictorVectorLength(ids[0]);
-  c.ny = pictorVectorLength(ids[1]);
-  c.nz = pictorVectorLength(ids[2]);
-  c.na = pictorVectorLength(ids[3]);
+  c.nx = DWWVLN(ids[0]);
+  c.ny = DWWVLN(ids[1]);
+  c.nz = DWWVLN(ids[2]);
+  c.na = DWWVLN(ids[3]);
   if (c.nx == 0) {
     MSGPUT("The length of the X vector is 0");
     dropCurve(g, c);
@@ -456,14 +464,14 @@ void DWDCUR(int CURVE, int& STATUS) {
 
   Ending ending = Ending::kDrawn;
   switch (g.GCKIND[s]) {
-    case PICTOR_KIND_POINTS:
+    case PICTOR_POINTS:
       ending = drawPoints(c);
       break;
-    case PICTOR_KIND_HISTOGRAM:
+    case PICTOR_HISTOGRAM:
       ending = drawHistogram(c, g.GCFIL[s]);
       break;
-    case PICTOR_KIND_SURFACE:
-    case PICTOR_KIND_CONTOUR:
+    case PICTOR_SURFACE:
+    case PICTOR_CONTOUR:
       ending = drawField(c, g.GCKIND[s], g);
       break;
     default:

@@ -19,7 +19,11 @@
 #include "numerics/machine_constants.hpp"
 #include "plots/colours/colours.hpp"
 #include "plots/curves/curve_drawing.hpp"
+#include "plots/graph_data/code_tables.hpp"
+#include "plots/graph_data/graph_support.hpp"
+#include "plots/graph_data/value_store.hpp"
 #include "plots/graphs/curve_access.hpp"
+#include "plots/pies/pies.hpp"
 #include "plots/state/state_check.hpp"
 #include "plots/views/views.hpp"
 
@@ -72,9 +76,9 @@ GraphType graphType(const PictorGraphData& g) {
   GraphType t;
   if (g.GNCRV < 1) return t;
   const int kind = g.GCKIND[0];
-  t.threeD = kind == PICTOR_KIND_SURFACE;
-  t.field = kind == PICTOR_KIND_SURFACE || kind == PICTOR_KIND_CONTOUR;
-  t.pie = kind == PICTOR_KIND_PIE2D;
+  t.threeD = kind == PICTOR_SURFACE;
+  t.field = kind == PICTOR_SURFACE || kind == PICTOR_CONTOUR;
+  t.pie = kind == PICTOR_PIE2D;
   return t;
 }
 
@@ -82,10 +86,10 @@ GraphType graphType(const PictorGraphData& g) {
 void checkCurveData(PictorGraphData& g, const GraphType& type) {
   for (int i = 1; i <= g.GNCRV; ++i) {
     const int curve = g.GCID[at(i)];
-    const int nx = pictorVectorLength(pictorCurveVector(curve, PICTOR_VEC_X));
+    const int nx = DWWVLN(pictorCurveVector(curve, PICTOR_VEC_X));
     if (nx == 0) {
       MSGPUT("The length of the X vector is 0");
-    } else if (!type.pie && !type.field && pictorVectorLength(pictorCurveVector(curve, PICTOR_VEC_Y)) != nx) {
+    } else if (!type.pie && !type.field && DWWVLN(pictorCurveVector(curve, PICTOR_VEC_Y)) != nx) {
       MSGPUT("The length of the X and Y vector is not");
       MSGADDTXT(1, "the same");
     } else {
@@ -115,11 +119,19 @@ void measureCharacters(Layout& l) {
   l.ch = geo.CHHGT;
 }
 
-// Step 6: the legend's entries and widths (an ordinary 2-D graph only).
+// Step 6: the legend's entries and width (an ordinary 2-D graph only) and
+// the plot texts' width (any graph but a pie).
 void measureLegend(Layout& l, const PictorGraphData& g, const GraphType& type) {
   l.nL = 0;
   l.WL = l.WP = 0;
-  if (!type.ordinary()) return;
+  if (type.pie) return;
+  // The plot texts are drawn beside a field graph too: their box needs their
+  // width there as well.
+  const int texts = std::clamp(g.GNPLTX, 0, PICTOR_PLOT_TEXTS);
+  for (int t = 0; t < texts; ++t) {
+    l.WP = std::max(l.WP, static_cast<float>(STRLNB(g.GPLTXT[static_cast<std::size_t>(t)])) * l.cw);
+  }
+  if (type.field) return;
   const int title = STRLNB(g.GLGTIT);
   if (title > 0) {
     l.nL = 1;
@@ -131,10 +143,6 @@ void measureLegend(Layout& l, const PictorGraphData& g, const GraphType& type) {
     if (length == 0) continue;
     ++l.nL;
     l.WL = std::max(l.WL, static_cast<float>(length + 4) * l.cw);
-  }
-  const int texts = std::clamp(g.GNPLTX, 0, PICTOR_PLOT_TEXTS);
-  for (int t = 0; t < texts; ++t) {
-    l.WP = std::max(l.WP, static_cast<float>(STRLNB(g.GPLTXT[static_cast<std::size_t>(t)])) * l.cw);
   }
 }
 
@@ -287,7 +295,10 @@ void drawLegendAndTexts(Layout& l, const PictorGraphData& g) {
     p.geometry.LEGX = l.right + 3 * l.cw;
     p.geometry.LEGY = l.top - l.ch;
   }
-  if (STRLNB(g.GLGTIT) > 0) {
+  // A graph without a legend's place (a field graph without plot texts) has
+  // no anchor of its own for the legend title: it is not drawn where an
+  // earlier graph left the anchor.
+  if (STRLNB(g.GLGTIT) > 0 && l.place != kNoLegend) {
     LINE(p.geometry.LEGX, p.geometry.LEGY, 0);
     CHARC(padded(g.GLGTIT, PICTOR_TEXT_WIDTH));
   }
@@ -317,7 +328,7 @@ void DWDGRA(int& STATUS) {
   if (DWWCHK("Drawing GRA", false, true, "DWDGRA")) return;
   STATUS = 0;
   PICTORSTATE& p = pictorState();
-  PictorGraphData& g = pictorSelectedGraph();
+  PictorGraphData& g = *pictorSelectedGraphData();  // the state check holds
   const PictorDisplay& display = p.display(p.words.SELSLT, p.words.SELTYP);
   DWWSCO(PICTOR_OBJ_NONE, p.colours.FGCOL);
   CFONT(display.DISFNT);
@@ -404,7 +415,11 @@ void DWDGRA(int& STATUS) {
   for (int i = 1; i <= g.GNCRV; ++i) {
     if (!g.GCDRAW[at(i)]) continue;
     int status = 0;
-    DWDCUR(g.GCID[at(i)], status);
+    if (type.pie) {
+      DWWPIE(g.GCID[at(i)], pieArea[0], pieArea[1], pieArea[3], pieArea[2], status);
+    } else {
+      DWDCUR(g.GCID[at(i)], status);
+    }
   }
 
   DWWSCO(PICTOR_OBJ_NONE, p.colours.FGCOL);
@@ -425,7 +440,10 @@ void DWWAXE(char AXIS, std::array<float, 2>& RANGE, float& STEP, int& STATUS) {
     MSGUSE(2);
     return;
   }
-  PictorGraphData& g = pictorSelectedGraph();
+  // Only the graph drawing calls it, with its GRAPH display selected.
+  PictorGraphData* selected = pictorSelectedGraphData();
+  if (selected == nullptr) return;
+  PictorGraphData& g = *selected;
   const auto a = static_cast<std::size_t>(k);
   const std::string letter(1, AXIS);
   const bool log = g.GAXLOG[a];
@@ -534,9 +552,9 @@ void DWWAXE(char AXIS, std::array<float, 2>& RANGE, float& STEP, int& STATUS) {
 
 void DWWRNG(std::string_view AXIS, int CURVE, float& SMALLEST, float& LARGEST, int& STATUS) {
   STATUS = 2;
-  const PictorGraphData& g = pictorSelectedGraph();
-  const int slot = pictorCurveSlot(g, CURVE);
-  if (slot == 0) return;
+  const PictorGraphData* g = pictorSelectedGraphData();
+  const int slot = g == nullptr ? -1 : pictorFirstCurveSlot(*g, CURVE);
+  if (slot < 0) return;
   const std::string_view axis = AXIS.substr(0, static_cast<std::size_t>(STRLNB(AXIS)));
   PictorVector v = PICTOR_VEC_X;
   if (axis == "Y") {
@@ -547,19 +565,22 @@ void DWWRNG(std::string_view AXIS, int CURVE, float& SMALLEST, float& LARGEST, i
     return;
   }
   const int id = pictorCurveVector(CURVE, v);
-  if (pictorReadReals(id, 1, {}) < 0) {
+  const int n = DWWVLN(id);
+  std::array<float, kRangeBlock> block{};
+  int count = 0;
+  int status = 0;
+  DWWVGR(id, 1, count, block, status);
+  if (status != 0) {
     // Not a real item: a text item gives no range, no item at all is an error.
-    if (pictorVectorLength(id) > 0) {
+    if (n > 0) {
       SMALLEST = 0;
       LARGEST = 0;
       STATUS = 1;
     }
     return;
   }
-  const int n = pictorVectorLength(id);
-  std::array<float, kRangeBlock> block{};
-  const int kind = g.GCKIND[at(slot)];
-  if (kind == PICTOR_KIND_HISTOGRAM && v == PICTOR_VEC_X && n > 0) {
+  const int kind = g->GCKIND[static_cast<std::size_t>(slot)];
+  if (kind == PICTOR_HISTOGRAM && v == PICTOR_VEC_X && n > 0) {
     std::vector<float> x;
     pictorReadVector(id, x);
     std::vector<float> widths;
@@ -581,7 +602,8 @@ void DWWRNG(std::string_view AXIS, int CURVE, float& SMALLEST, float& LARGEST, i
   SMALLEST = SVMACHR(2);
   LARGEST = -SMALLEST;
   for (int first = 1;; first += kRangeBlock) {
-    const int count = std::max(pictorReadReals(id, first, block), 0);
+    count = kRangeBlock;
+    DWWVGR(id, first, count, block, status);
     for (int j = 0; j < count; ++j) {
       // A value that is not a finite number is a missing point of the curve.
       const float value = block[static_cast<std::size_t>(j)];
@@ -591,8 +613,7 @@ void DWWRNG(std::string_view AXIS, int CURVE, float& SMALLEST, float& LARGEST, i
     }
     if (count < kRangeBlock) break;
   }
-  if (v == PICTOR_VEC_Y &&
-      (kind == PICTOR_KIND_HISTOGRAM || kind == PICTOR_KIND_BAR2D || kind == PICTOR_KIND_BAR3D) &&
+  if (v == PICTOR_VEC_Y && (kind == PICTOR_HISTOGRAM || kind == PICTOR_BAR2D || kind == PICTOR_BAR3D) &&
       SMALLEST * LARGEST > 0) {
     if (SMALLEST > 0) {
       SMALLEST = 0;

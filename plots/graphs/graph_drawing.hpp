@@ -6,8 +6,9 @@
 // drawn (DWDCUR, or DWWPIE for a pie graph).
 //
 // The kind of the curve in slot 1 decides the graph's type: Surface gives a
-// 3-D graph; Surface or Contour a field graph (no legend); Pie2D a pie graph
-// (no axes, legend or plot texts); anything else an ordinary 2-D graph.
+// 3-D graph; Surface or Contour a field graph (no legend; its legend title
+// is drawn only beside plot texts); Pie2D a pie graph (no axes, legend or
+// plot texts); anything else an ordinary 2-D graph.
 #pragma once
 
 #include <array>

@@ -18,6 +18,8 @@
 #include "graphs/frame/graph_state.hpp"
 #include "plots/displays/displays.hpp"
 #include "plots/displays/drawings.hpp"
+#include "plots/graph_data/code_tables.hpp"
+#include "plots/graph_data/graph_support.hpp"
 #include "plots/graphs/curve_access.hpp"
 #include "plots/graphs/graph_drawing.hpp"
 #include "plots/tests/graph_curves_support.hpp"
@@ -86,7 +88,7 @@ class CurveDrawingTest : public plotstest::PlotsScreenFixture {
     if (pictor().words.DRWTYP == 0) DWEDRW(status);
     PlotsScreenFixture::TearDown();
   }
-  PictorGraphData& graph() { return pictorSelectedGraph(); }
+  PictorGraphData& graph() { return *pictorSelectedGraphData(); }
   // The recorded hardware text that starts with START; null when none.
   const graphtest::DrawnText* text(std::string_view start) {
     for (const auto& t : recorder().texts) {
@@ -110,7 +112,7 @@ class CurveDrawingTest : public plotstest::PlotsScreenFixture {
 
 TEST_F(CurveDrawingTest, ACurveNotAmongTheDrawableOnesIsNotDrawn) {
   const std::array<float, 2> x{1, 2};
-  const int curve = addCurve(x, x, "", PICTOR_KIND_POINTS);
+  const int curve = addCurve(x, x, "", PICTOR_POINTS);
   graph().GCDRAW[0] = false;
   int status = -9;
   DWDCUR(curve, status);
@@ -121,7 +123,7 @@ TEST_F(CurveDrawingTest, ACurveNotAmongTheDrawableOnesIsNotDrawn) {
 
 TEST_F(CurveDrawingTest, AValueThatIsNotPositiveOnALogarithmicAxisLeavesTheCurveDrawable) {
   const std::array<float, 3> x{-1, 2, 3};
-  const int curve = addCurve(x, x, "", PICTOR_KIND_POINTS);
+  const int curve = addCurve(x, x, "", PICTOR_POINTS);
   graph().GAXLOG[0] = true;
   int status = -9;
   DWDCUR(curve, status);
@@ -141,23 +143,23 @@ struct CurveRefusalCase {
 
 TEST_F(CurveDrawingTest, CurvesThatCannotBeDrawnAreReportedAndDropped) {
   const std::vector<CurveRefusalCase> cases{
-      {"empty x", PICTOR_KIND_POINTS, {}, {1}, {}, "The length of the X vector is 0"},
+      {"empty x", PICTOR_POINTS, {}, {1}, {}, "The length of the X vector is 0"},
       {"points of unequal lengths",
-       PICTOR_KIND_POINTS,
+       PICTOR_POINTS,
        {1, 2},
        {1, 2, 3},
        {},
        "The length of the X and Y vector "
        "is not the same"},
       {"bars of unequal lengths",
-       PICTOR_KIND_HISTOGRAM,
+       PICTOR_HISTOGRAM,
        {1, 2},
        {1},
        {},
        "The length of the X and Y vector is not "
        "the same"},
       {"scattered counts differ",
-       PICTOR_KIND_SURFACE,
+       PICTOR_SURFACE,
        {1, 2, 3},
        {1, 2, 3},
        {1, 2},
@@ -165,7 +167,7 @@ TEST_F(CurveDrawingTest, CurvesThatCannotBeDrawnAreReportedAndDropped) {
        "specified on the X Y and Z "
        "axis do not match each other."},
       {"one point of a surface",
-       PICTOR_KIND_SURFACE,
+       PICTOR_SURFACE,
        {1},
        {1},
        {5},
@@ -173,14 +175,14 @@ TEST_F(CurveDrawingTest, CurvesThatCannotBeDrawnAreReportedAndDropped) {
        "same point. Surface plot is therefore not "
        "possible"},
       {"a surface over one line",
-       PICTOR_KIND_SURFACE,
+       PICTOR_SURFACE,
        {1, 2, 3},
        {4},
        {1, 2, 3},
        "Upper and lower bound on the Y "
        "axsis is the same point."},
       {"contours of points on a line",
-       PICTOR_KIND_CONTOUR,
+       PICTOR_CONTOUR,
        {1, 1, 1, 1},
        {1, 2, 3, 4},
        {1, 2, 3, 4},
@@ -208,7 +210,7 @@ void curveRelease(void* block) { std::free(block); }
 
 TEST_F(CurveDrawingTest, NoWorkMemoryDropsTheCurveWithAMessage) {
   const std::array<float, 3> x{1, 2, 3};
-  const int curve = addCurve(x, x, "", PICTOR_KIND_POINTS);
+  const int curve = addCurve(x, x, "", PICTOR_POINTS);
   static const MemHeap empty{&curveNoMemory, &curveNoResize, &curveRelease};
   MemSetHeap(&empty);
   int status = -9;
@@ -223,8 +225,8 @@ TEST_F(CurveDrawingTest, NoWorkMemoryDropsTheCurveWithAMessage) {
 TEST_F(CurveDrawingTest, OnePointGetsAMarkerAndOneBarIsOneUnitWide) {
   const std::array<float, 1> x{5};
   const std::array<float, 1> y{4};
-  addCurve(x, y, "", PICTOR_KIND_POINTS);
-  addCurve(x, y, "", PICTOR_KIND_HISTOGRAM);
+  addCurve(x, y, "", PICTOR_POINTS);
+  addCurve(x, y, "", PICTOR_HISTOGRAM);
   graph().GCFIL[1] = 0;
   EXPECT_EQ(drawGraph(), 0) << messages();
   EXPECT_TRUE(graph().GCDRAW[0]);
@@ -233,9 +235,9 @@ TEST_F(CurveDrawingTest, OnePointGetsAMarkerAndOneBarIsOneUnitWide) {
 
 TEST_F(CurveDrawingTest, LegendEntriesStackBelowTheLegendTitleAndStopAboveTheWindowsBottom) {
   const std::array<float, 2> x{1, 2};
-  addCurve(x, x, "First", PICTOR_KIND_POINTS);
-  addCurve(x, x, "", PICTOR_KIND_POINTS);
-  const int third = addCurve(x, x, "Third", PICTOR_KIND_POINTS);
+  addCurve(x, x, "First", PICTOR_POINTS);
+  addCurve(x, x, "", PICTOR_POINTS);
+  const int third = addCurve(x, x, "Third", PICTOR_POINTS);
   graph().GLGTIT = "Legend";
   recorder().clear();
   EXPECT_EQ(drawGraph(), 0) << messages();
@@ -261,6 +263,24 @@ TEST_F(CurveDrawingTest, LegendEntriesStackBelowTheLegendTitleAndStopAboveTheWin
   EXPECT_EQ(text("Third"), nullptr);
 }
 
+TEST_F(CurveDrawingTest, AFieldGraphWithoutPlotTextsDrawsNoLegendTitle) {
+  std::vector<float> x{0, 1, 2};
+  std::vector<float> z{0, 1, 2, 1, 2, 3, 2, 3, 4};
+  addCurve3(x, x, z, "Field", PICTOR_CONTOUR);
+  graph().GLGTIT = "Levels";
+  recorder().clear();
+  EXPECT_EQ(drawGraph(), 0) << messages();
+  EXPECT_EQ(text("Levels"), nullptr);
+  EXPECT_EQ(text("Field"), nullptr);
+  const std::array<std::string, 1> note{"Note"};
+  graph().GPLTXT[0] = note[0];
+  graph().GNPLTX = 1;
+  recorder().clear();
+  EXPECT_EQ(drawGraph(), 0) << messages();
+  EXPECT_NE(text("Levels"), nullptr);
+  EXPECT_NE(text("Note"), nullptr);
+}
+
 // The lines recorded while DWDCUR draws a Points curve of N points on a
 // diagonal with line type LINE and the DEFAULT marker (DELTA for the first
 // curve), after DWDGRA has drawn the axes.
@@ -271,7 +291,7 @@ class CurveMarkerTest : public CurveDrawingTest {
     graph().GNCRV = 0;
     std::vector<float> x;
     for (int i = 1; i <= n; ++i) x.push_back(static_cast<float>(i) * 0.4F);
-    const int curve = addCurve(x, x, "", PICTOR_KIND_POINTS);
+    const int curve = addCurve(x, x, "", PICTOR_POINTS);
     graph().GCLTY[0] = line;
     EXPECT_EQ(drawGraph(), 0) << messages();
     recorder().clear();
@@ -319,7 +339,7 @@ class CurveSurfaceTest : public CurveDrawingTest {
                           const std::vector<float>& z, bool markers) {
     pictor().curves.CRVNXT = 1;
     graph().GNCRV = 0;
-    const int curve = addCurve3(x, y, z, "", PICTOR_KIND_SURFACE);
+    const int curve = addCurve3(x, y, z, "", PICTOR_SURFACE);
     graph().GMKON = markers;
     graph().GGRID = 0;
     int status = -9;

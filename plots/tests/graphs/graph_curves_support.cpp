@@ -1,44 +1,34 @@
-// Curves stored for the tests and sample pictures of the graph drawing.
+// Curves stored for the tests and sample pictures of the graph drawing, the
+// way DWNCUR and DWNCU3 define them, but also with empty vectors.
 #include "plots/tests/graph_curves_support.hpp"
 
-#include <algorithm>
+#include <string>
 
-#include "plots/graphs/curve_access.hpp"
-#include "plots/state/pictor_state.hpp"
+#include "plots/graph_data/code_tables.hpp"
+#include "plots/graph_data/curves.hpp"
+#include "plots/graph_data/value_store.hpp"
 
 namespace kestra::plotstest {
 
 int storeReals(std::span<const float> values) {
-  PictorValueStore& v = pictorState().values;
-  const int n = static_cast<int>(values.size());
-  if (v.VSCNT >= PICTOR_VALUE_ITEMS || v.VSRUSE + n > PICTOR_REAL_POOL) return -1;
-  const auto i = static_cast<std::size_t>(v.VSCNT++);
-  v.VSID[i] = v.VSNEXT++;
-  v.VSBEG[i] = v.VSRUSE + 1;
-  v.VSLEN[i] = n;
-  v.VSKIND[i] = PICTOR_VALUE_REALS;
-  v.VSWID[i] = 0;
-  std::copy(values.begin(), values.end(), v.VSREAL.begin() + v.VSRUSE);
-  v.VSRUSE += n;
-  return v.VSID[i];
+  int id = -1;
+  int status = 0;
+  DWWVPR(id, values, status);
+  return status == 0 ? id : -1;
 }
 
 int addCurve3(std::span<const float> x, std::span<const float> y, std::span<const float> z,
               std::string_view legend, int kind) {
-  PICTORSTATE& p = pictorState();
-  PictorGraphData& g = pictorSelectedGraph();
-  if (p.curves.CRVNXT > PICTOR_CURVES || g.GNCRV >= PICTOR_GRAPH_CURVES) return -1;
-  const int curve = p.curves.CRVNXT++;
-  auto& vectors = p.curves.CRVVEC[static_cast<std::size_t>(curve - 1)];
-  vectors.fill(-1);
-  vectors[PICTOR_VEC_X] = storeReals(x);
-  vectors[PICTOR_VEC_Y] = storeReals(y);
-  if (!z.empty()) vectors[PICTOR_VEC_Z] = storeReals(z);
-  p.curves.CRVLEG[static_cast<std::size_t>(curve - 1)] = pictorField(legend, PICTOR_TEXT_WIDTH);
-  const auto slot = static_cast<std::size_t>(g.GNCRV++);
-  g.GCID[slot] = curve;
-  g.GCKIND[slot] = kind;
-  return curve;
+  const int idx = storeReals(x);
+  const int idy = storeReals(y);
+  const int idz = z.empty() ? -1 : storeReals(z);
+  int curve = -1;
+  int status = 0;
+  DWWCRV(idx, idy, idz, -1, legend, curve, status);
+  if (status != 0 || curve < 1) return -1;
+  const std::string name(pictorCodeName(pictorCurveKinds(), kind).value_or("Points"));
+  DWOCUR("ADD", curve, name, status);
+  return status == 0 ? curve : -1;
 }
 
 int addCurve(std::span<const float> x, std::span<const float> y, std::string_view legend, int kind) {

@@ -15,6 +15,8 @@
 #include "graphs/frame/graph_state.hpp"
 #include "plots/displays/displays.hpp"
 #include "plots/displays/drawings.hpp"
+#include "plots/graph_data/code_tables.hpp"
+#include "plots/graph_data/graph_support.hpp"
 #include "plots/graphs/curve_access.hpp"
 #include "plots/tests/graph_curves_support.hpp"
 #include "plots/tests/plots_screen_fixture.hpp"
@@ -42,7 +44,7 @@ class GraphDrawingTest : public plotstest::PlotsScreenFixture {
     if (pictor().words.DRWTYP == 0) DWEDRW(status);
     PlotsScreenFixture::TearDown();
   }
-  PictorGraphData& graph() { return pictorSelectedGraph(); }
+  PictorGraphData& graph() { return *pictorSelectedGraphData(); }
   void fix(int k, float lo, float hi, float step) {
     graph().GAXFIX[static_cast<std::size_t>(k)] = true;
     graph().GAXLIM[static_cast<std::size_t>(k)] = {lo, hi, step};
@@ -106,7 +108,7 @@ TEST_F(GraphDrawingTest, FixedLimitsGiveTheRangeAndAStepTheAxisCanUse) {
 
 TEST_F(GraphDrawingTest, AFixedAxisWithEqualLimitsIsDrawnInsteadOfEndingTheProgram) {
   const std::array<float, 2> x{1, 2};
-  addCurve(x, x, "", PICTOR_KIND_POINTS);
+  addCurve(x, x, "", PICTOR_POINTS);
   fix(0, 3, 3, 0);
   fix(1, 0, 0, 0);
   EXPECT_EQ(draw(), 0) << messages();
@@ -152,11 +154,11 @@ TEST_F(GraphDrawingTest, ValuesThatAreNotFiniteGiveNoRange) {
   const std::array<float, 4> y{nan, -inf, 3, inf};
   const std::array<float, 2> x2{0, 1};
   const std::array<float, 2> missing{nan, nan};
-  addCurve(x, y, "", PICTOR_KIND_POINTS);
-  addCurve(x2, missing, "", PICTOR_KIND_POINTS);
+  addCurve(x, y, "", PICTOR_POINTS);
+  addCurve(x2, missing, "", PICTOR_POINTS);
   const std::array<float, 2> x3{5, 6};
   const std::array<float, 2> y3{4, 8};
-  addCurve(x3, y3, "", PICTOR_KIND_POINTS);
+  addCurve(x3, y3, "", PICTOR_POINTS);
   const Axis a = axis('Y');
   EXPECT_EQ(a.status, 0);
   EXPECT_FLOAT_EQ(a.range[0], 3);
@@ -170,8 +172,8 @@ TEST_F(GraphDrawingTest, LimitsFromTheDataSpanEveryDrawableCurve) {
   const std::array<float, 3> y1{4, -2, 7};
   const std::array<float, 2> x2{-5, 0};
   const std::array<float, 2> y2{1, 2};
-  addCurve(x1, y1, "", PICTOR_KIND_POINTS);
-  addCurve(x2, y2, "", PICTOR_KIND_POINTS);
+  addCurve(x1, y1, "", PICTOR_POINTS);
+  addCurve(x2, y2, "", PICTOR_POINTS);
   Axis a = axis('X');
   EXPECT_EQ(a.status, 0);
   EXPECT_FLOAT_EQ(a.range[0], -5);
@@ -191,7 +193,7 @@ TEST_F(GraphDrawingTest, IdenticalDataValuesAreWidenedAroundThem) {
     pictor().curves.CRVNXT = 1;
     graph().GNCRV = 0;
     const std::array<float, 2> v{c[0], c[0]};
-    addCurve(v, v, "", PICTOR_KIND_POINTS);
+    addCurve(v, v, "", PICTOR_POINTS);
     const Axis a = axis('Y');
     EXPECT_EQ(a.status, 0);
     EXPECT_FLOAT_EQ(a.range[0], c[1]);
@@ -204,8 +206,8 @@ TEST_F(GraphDrawingTest, ALogarithmicAxisDropsACurveWithAValueThatIsNotPositive)
   const std::array<float, 3> x{1, 10, 100};
   const std::array<float, 3> y1{1, 0, 100};
   const std::array<float, 3> y2{10, 1000, 100};
-  addCurve(x, y1, "Zero", PICTOR_KIND_POINTS);
-  addCurve(x, y2, "Good", PICTOR_KIND_POINTS);
+  addCurve(x, y1, "Zero", PICTOR_POINTS);
+  addCurve(x, y2, "Good", PICTOR_POINTS);
   graph().GAXLOG[1] = true;
   const Axis a = axis('Y');
   EXPECT_EQ(a.status, 0);
@@ -237,14 +239,14 @@ struct GraphRangeCase {
 
 TEST_F(GraphDrawingTest, ACurveGivesTheRangeOfItsValuesOrOfItsBars) {
   const std::vector<GraphRangeCase> cases{
-      {"points", PICTOR_KIND_POINTS, {3, 1, 2}, {5, 9, 7}, {}, "X", 1, 3},
-      {"histogram on 1, 2, 3", PICTOR_KIND_HISTOGRAM, {1, 2, 3}, {2, 5, 3}, {}, "X", 0.5F, 3.5F},
-      {"histogram heights", PICTOR_KIND_HISTOGRAM, {1, 2, 3}, {2, 5, 3}, {}, "Y", 0, 5},
-      {"negative bars", PICTOR_KIND_BAR2D, {1, 2}, {-2, -5}, {}, "Y", -5, 0},
-      {"bars across 0", PICTOR_KIND_BAR3D, {1, 2}, {-2, 5}, {}, "Y", -2, 5},
-      {"histogram with widths", PICTOR_KIND_HISTOGRAM, {1, 2, 4}, {1, 1, 1}, {0.4F, 1, 3}, "X", 0.8F, 5.5F},
-      {"one bar", PICTOR_KIND_HISTOGRAM, {2}, {6}, {}, "X", 1.5F, 2.5F},
-      {"widths shorter than the bars", PICTOR_KIND_HISTOGRAM, {1, 2, 4}, {1, 1, 1}, {0.4F}, "X", 0.8F, 4.2F},
+      {"points", PICTOR_POINTS, {3, 1, 2}, {5, 9, 7}, {}, "X", 1, 3},
+      {"histogram on 1, 2, 3", PICTOR_HISTOGRAM, {1, 2, 3}, {2, 5, 3}, {}, "X", 0.5F, 3.5F},
+      {"histogram heights", PICTOR_HISTOGRAM, {1, 2, 3}, {2, 5, 3}, {}, "Y", 0, 5},
+      {"negative bars", PICTOR_BAR2D, {1, 2}, {-2, -5}, {}, "Y", -5, 0},
+      {"bars across 0", PICTOR_BAR3D, {1, 2}, {-2, 5}, {}, "Y", -2, 5},
+      {"histogram with widths", PICTOR_HISTOGRAM, {1, 2, 4}, {1, 1, 1}, {0.4F, 1, 3}, "X", 0.8F, 5.5F},
+      {"one bar", PICTOR_HISTOGRAM, {2}, {6}, {}, "X", 1.5F, 2.5F},
+      {"widths shorter than the bars", PICTOR_HISTOGRAM, {1, 2, 4}, {1, 1, 1}, {0.4F}, "X", 0.8F, 4.2F},
   };
   for (const GraphRangeCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -265,7 +267,7 @@ TEST_F(GraphDrawingTest, ACurveGivesTheRangeOfItsValuesOrOfItsBars) {
 
 TEST_F(GraphDrawingTest, ARangeIsRefusedForACurveNotInTheDisplayOrAVectorItDoesNotHave) {
   const std::array<float, 2> x{1, 2};
-  const int curve = addCurve(x, x, "", PICTOR_KIND_POINTS);
+  const int curve = addCurve(x, x, "", PICTOR_POINTS);
   float smallest = 9;
   float largest = 9;
   int status = -9;
@@ -281,8 +283,8 @@ TEST_F(GraphDrawingTest, CurvesWithoutUsableVectorsAreDroppedAndTheOthersDrawn) 
   const std::array<float, 3> x{1, 2, 3};
   const std::vector<float> x10(10, 1.0F);
   const std::vector<float> y12(12, 2.0F);
-  addCurve(x, x, "Kept", PICTOR_KIND_POINTS);
-  addCurve(x10, y12, "Uneven", PICTOR_KIND_POINTS);
+  addCurve(x, x, "Kept", PICTOR_POINTS);
+  addCurve(x10, y12, "Uneven", PICTOR_POINTS);
   EXPECT_EQ(draw(), 0) << messages();
   EXPECT_TRUE(graph().GCDRAW[0]);
   EXPECT_FALSE(graph().GCDRAW[1]);
@@ -294,7 +296,7 @@ TEST_F(GraphDrawingTest, CurvesWithoutUsableVectorsAreDroppedAndTheOthersDrawn) 
 
 TEST_F(GraphDrawingTest, AGraphWithoutLegalDataIsNotDrawn) {
   const std::array<float, 3> y{1, 2, 3};
-  addCurve({}, y, "", PICTOR_KIND_POINTS);
+  addCurve({}, y, "", PICTOR_POINTS);
   EXPECT_EQ(draw(), 1);
   EXPECT_TRUE(said("The length of the X vector is 0 Graph number 1 will not be drawn.")) << messages();
   EXPECT_TRUE(said("There is no graph with legal data. No display has been performed.")) << messages();
@@ -306,7 +308,7 @@ TEST_F(GraphDrawingTest, EightLegendsGoToTheRightAndSevenBelow) {
     SCOPED_TRACE(n);
     pictor().curves.CRVNXT = 1;
     graph().GNCRV = 0;
-    for (int i = 0; i < n; ++i) addCurve(x, x, "Curve " + std::to_string(i + 1), PICTOR_KIND_POINTS);
+    for (int i = 0; i < n; ++i) addCurve(x, x, "Curve " + std::to_string(i + 1), PICTOR_POINTS);
     EXPECT_EQ(draw(), 0) << messages();
     const PictorGeometry& geo = pictor().geometry;
     const GRAPHSTATE& g = graphState();
@@ -328,7 +330,7 @@ TEST_F(GraphDrawingTest, EightLegendsGoToTheRightAndSevenBelow) {
 
 TEST_F(GraphDrawingTest, AWindowTooSmallForTheGraphKeepsTheCharacterSize) {
   const std::array<float, 2> x{1, 2};
-  addCurve(x, x, "", PICTOR_KIND_POINTS);
+  addCurve(x, x, "", PICTOR_POINTS);
   const float before = pictor().display(pictor().words.SELSLT, PICTOR_GRAPH).DISCHS;
   // A window a few characters high cannot hold the plot area however small
   // the characters: 0.8^10 still leaves the page's bottom above its top.
@@ -341,7 +343,7 @@ TEST_F(GraphDrawingTest, AWindowTooSmallForTheGraphKeepsTheCharacterSize) {
 
 TEST_F(GraphDrawingTest, AWindowThatFitsAfterShrinkingKeepsTheSmallerCharacters) {
   const std::array<float, 2> x{1, 2};
-  addCurve(x, x, "", PICTOR_KIND_POINTS);
+  addCurve(x, x, "", PICTOR_POINTS);
   const float before = pictor().display(pictor().words.SELSLT, PICTOR_GRAPH).DISCHS;
   // Bottom 2ch + ch, top 2ch below the top: fits 5ch and more; a window of
   // 5.5 character heights fits after one shrink (5 x 0.8 = 4 < 5.5 - ...).
@@ -354,7 +356,7 @@ TEST_F(GraphDrawingTest, AWindowThatFitsAfterShrinkingKeepsTheSmallerCharacters)
 
 TEST_F(GraphDrawingTest, TheExponentFormLeavesALogarithmicXAxisAnnotatedAtItsLastTicksOnly) {
   const std::array<float, 3> x{1, 10, 100};
-  addCurve(x, x, "", PICTOR_KIND_POINTS);
+  addCurve(x, x, "", PICTOR_POINTS);
   // format, logarithmic, annotation mode of the x axis afterwards (0 BOTH, 1 LAST)
   const std::array<std::array<int, 3>, 4> cases{{{3, 0, 0}, {7, 0, 0}, {3, 1, 1}, {-1, 1, 1}}};
   for (const auto& c : cases) {

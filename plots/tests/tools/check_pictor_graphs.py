@@ -156,6 +156,20 @@ def check_equal_limits(faults, picture, frame):
             faults.append('equal_limits: no marker at (3, %g)' % y)
 
 
+def check_log_axis(faults, picture, frame):
+    if frame.axes[2:] != [0, 3]:
+        faults.append('log_axis: Y axis %s, not the decades 0..3' % frame.axes[2:])
+        return
+    if not check_axes(faults, 'log_axis', picture, frame):
+        return
+    # On decades y = 10^x is the straight line from (0, 0) to (3, 3).
+    for x in [0.2 + 0.2 * i for i in range(14)]:
+        if not inked(picture, frame, x, x):
+            faults.append('log_axis: the line misses decade %g at x = %g' % (x, x))
+        if x < 2.5 and not blank(picture, frame, x, x + 0.4):
+            faults.append('log_axis: ink above the line at x = %g' % x)
+
+
 def check_contour(faults, picture, frame):
     if not check_axes(faults, 'contour', picture, frame):
         return
@@ -172,6 +186,38 @@ def check_contour(faults, picture, frame):
         faults.append('contour: ink at the centre, below every level')
 
 
+def check_pie(faults, picture, frame):
+    """One pie of 1 and 3 starting at 0 degrees: the radii at 0 and 90 degrees
+    (a quarter for the first segment) and none at 180 or 270."""
+    if frame.status != 0:
+        faults.append('pie: DWDGRA status %s' % frame.status)
+        return
+    ink = frame.ink[frame.top + 30:frame.bottom - 5, frame.left + 5:frame.right - 5]
+    best = (0, 0, 0)
+    for r, row in enumerate(ink):
+        run = start = 0
+        for c, v in enumerate(row):
+            if v:
+                if run == 0:
+                    start = c
+                run += 1
+                if run > best[0]:
+                    best = (run, r, start)
+            else:
+                run = 0
+    radius, rc, cc = best
+    if radius < 100:
+        faults.append('pie: no radius found')
+        return
+    up = ink[rc - radius + 3:rc + 1, cc - 1:cc + 2].any(axis=1).mean()
+    if up < 0.95:
+        faults.append('pie: no radius at 90 degrees (%.2f inked)' % up)
+    if ink[rc - 2:rc + 3, cc - radius + 6:cc - 5].any() or ink[rc + 5:rc + radius - 6, cc - 2:cc + 3].any():
+        faults.append('pie: a radius at 180 or 270 degrees')
+    if not ink[rc - 3:rc + 4, cc - radius - 3:cc - radius + 4].any():
+        faults.append('pie: no circle at 180 degrees')
+
+
 def check_surface(faults, picture, frame):
     if frame.status != 0:
         faults.append('surface: DWDGRA status %s' % frame.status)
@@ -180,7 +226,8 @@ def check_surface(faults, picture, frame):
 
 
 CASES = [('points_line', check_points_line), ('histogram', check_histogram), ('equal_limits', check_equal_limits),
-         ('contour', check_contour), ('surface', check_surface)]
+         ('log_axis', check_log_axis),
+         ('contour', check_contour), ('pie', check_pie), ('surface', check_surface)]
 
 
 def main():

@@ -25,8 +25,11 @@
 #include "plots/devices/device_list.hpp"
 #include "plots/displays/displays.hpp"
 #include "plots/displays/drawings.hpp"
+#include "plots/graph_data/code_tables.hpp"
+#include "plots/graph_data/graph_support.hpp"
 #include "plots/graphs/curve_access.hpp"
 #include "plots/graphs/graph_drawing.hpp"
+#include "plots/pies/pies.hpp"
 #include "plots/state/life_cycle.hpp"
 #include "plots/state/pictor_state.hpp"
 #include "plots/tests/graph_curves_support.hpp"
@@ -42,7 +45,7 @@ struct SampleCase {
 
 // Fixed limits and step of axis k (0 X, 1 Y, 2 Z) of the selected display.
 void fixAxis(int k, float lo, float hi, float step) {
-  PictorGraphData& g = pictorSelectedGraph();
+  PictorGraphData& g = *pictorSelectedGraphData();
   const auto a = static_cast<std::size_t>(k);
   g.GAXFIX[a] = true;
   g.GAXLIM[a] = {lo, hi, step};
@@ -60,12 +63,12 @@ const std::map<std::string, SampleCase>& sampleCases() {
             x.push_back(0.1F * static_cast<float>(i));
             y.push_back(x.back() * x.back());
           }
-          plotstest::addCurve(x, y, "Parabola", PICTOR_KIND_POINTS);
+          plotstest::addCurve(x, y, "Parabola", PICTOR_POINTS);
           const std::array<float, 3> px{1, 2, 3};
           const std::array<float, 3> py{12, 8, 4};
-          const int c = plotstest::addCurve(px, py, "Points", PICTOR_KIND_POINTS);
+          const int c = plotstest::addCurve(px, py, "Points", PICTOR_POINTS);
           (void)c;
-          PictorGraphData& g = pictorSelectedGraph();
+          PictorGraphData& g = *pictorSelectedGraphData();
           g.GCLTY[1] = 0;
           g.GGRID = 0;
           fixAxis(0, 0, 4, 1);
@@ -78,8 +81,8 @@ const std::map<std::string, SampleCase>& sampleCases() {
         [] {
           const std::array<float, 3> x{1, 2, 4};
           const std::array<float, 3> y{2, 5, 3};
-          plotstest::addCurve(x, y, "Counts", PICTOR_KIND_HISTOGRAM);
-          PictorGraphData& g = pictorSelectedGraph();
+          plotstest::addCurve(x, y, "Counts", PICTOR_HISTOGRAM);
+          PictorGraphData& g = *pictorSelectedGraphData();
           g.GCFIL[0] = 0;
           g.GGRID = 0;
           fixAxis(0, 0, 6, 1);
@@ -91,10 +94,41 @@ const std::map<std::string, SampleCase>& sampleCases() {
         [] {
           const std::array<float, 2> x{3, 3};
           const std::array<float, 2> y{1, 2};
-          plotstest::addCurve(x, y, "", PICTOR_KIND_POINTS);
-          pictorSelectedGraph().GGRID = 0;
+          plotstest::addCurve(x, y, "", PICTOR_POINTS);
+          pictorSelectedGraphData()->GGRID = 0;
           fixAxis(0, 3, 3, 0);
           fixAxis(1, 0, 3, 1);
+        }}},
+      {"log_axis",
+       {"y = 10^x on x = 0..3 (31 points, line, no markers) on a logarithmic Y axis from the data (decades "
+        "0..3), "
+        "X fixed 0..3; no grid",
+        [] {
+          std::vector<float> x;
+          std::vector<float> y;
+          for (int i = 0; i <= 30; ++i) {
+            x.push_back(0.1F * static_cast<float>(i));
+            y.push_back(std::pow(10.0F, x.back()));
+          }
+          plotstest::addCurve(x, y, "", PICTOR_POINTS);
+          PictorGraphData& g = *pictorSelectedGraphData();
+          g.GMKON = false;
+          g.GGRID = 0;
+          g.GAXLOG[1] = true;
+          fixAxis(0, 0, 3, 1);
+        }}},
+      {"pie",
+       {"a pie of 1, 3 (labels A, B) with the title \"Shares\": one pie, its two segments a quarter and "
+        "three quarters",
+        [] {
+          const std::array<float, 2> values{1, 3};
+          const std::array<std::string, 2> labels{"A", "B"};
+          int idv = -1;
+          int idl = -1;
+          int curve = -1;
+          int status = 0;
+          DWDPIE(values, labels, "Shares", idv, idl, curve, status);
+          pictorState().label.GRTITL[0] = "Shares";
         }}},
       {"surface",
        {"the surface z = exp(-(x^2 + y^2)) on a 9 x 9 grid over -2..2 by -2..2",
@@ -105,7 +139,7 @@ const std::map<std::string, SampleCase>& sampleCases() {
           for (float yv : x) {
             for (float xv : x) z.push_back(std::exp(-(xv * xv + yv * yv)));
           }
-          plotstest::addCurve3(x, x, z, "Bell", PICTOR_KIND_SURFACE);
+          plotstest::addCurve3(x, x, z, "Bell", PICTOR_SURFACE);
         }}},
       {"contour",
        {"contours 0.2, 0.4, 0.6, 0.8 of z = x^2 + y^2 on a 9 x 9 grid over -1..1 by -1..1; fixed axes X, Y "
@@ -117,8 +151,8 @@ const std::map<std::string, SampleCase>& sampleCases() {
           for (float yv : x) {
             for (float xv : x) z.push_back(xv * xv + yv * yv);
           }
-          plotstest::addCurve3(x, x, z, "Circles", PICTOR_KIND_CONTOUR);
-          PictorGraphData& g = pictorSelectedGraph();
+          plotstest::addCurve3(x, x, z, "Circles", PICTOR_CONTOUR);
+          PictorGraphData& g = *pictorSelectedGraphData();
           g.GCCON[0] = {0.2F, 0.8F, 0.2F};
           g.GGRID = 0;
           fixAxis(0, -1, 1, 0.5F);
