@@ -45,6 +45,4 @@ void DISPLPS2(std::string_view, std::string_view, int, std::span<const double>, 
   pendingDisplay(STATUS);
 }
 
-void DISPLIMP(std::span<const int>, int& STATUS) { pendingDisplay(STATUS); }
-
 }  // namespace kestra

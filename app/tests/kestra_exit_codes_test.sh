@@ -71,8 +71,9 @@ expect_in left_out.out 'Assigned sensitivity calculation to the Mean of r' "left
 # An analysis in which every evaluation fails did nothing.
 check no_simulations 1 'No simulations were done.' no same "run distribution-analysis variable y"
 expect_in no_simulations.out '** Analysis of y aborted' "no_simulations"
-# A display, which this program cannot make yet.
-check display 1 'Displays are not available in this program' no same \
+# A display on the screen window, which this program cannot draw on: refused
+# with the way to the plot file.
+check display 1 'Choose a plot-file device for the display.' no same \
   "run probability-analysis named-event e1" "display result importance-factors"
 check display_function 1 'Displays are not available in this program' no same "display function g"
 # Input the fields refuse end the program with the reason.

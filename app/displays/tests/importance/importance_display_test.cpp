@@ -1,16 +1,24 @@
-// The pies of the importance-factor display: the slices by the limit (the
-// cap of 29 variable slices and "Other" taking the rest of 100 percent), and
-// the factors read from the right list of the right part of stored results
-// made for the purpose, with the legends of a parameter study's steps.
+// The importance-factor display: the slices by the limit (the cap of 29
+// variable slices and "Other" taking the rest of 100 percent), the factors
+// read from the right list of the right part of stored results made for the
+// purpose, with the legends of a parameter study's steps, and the pies drawn
+// into the PostScript plot file, a display without any pie refused.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/displays/importance/importance_display.hpp"
 #include "app/displays/importance/importance_pies.hpp"
+#include "app/displays/tests/displays_test_fixture.hpp"
 #include "base/text/blank_text.hpp"
 #include "database/settings/settings_scalar.hpp"
 #include "results/result_lookup.hpp"
+#include "plots/graph_data/value_store.hpp"
+#include "plots/graphs/curve_access.hpp"
+#include "plots/state/pictor_state.hpp"
 #include "testsupport/model/model_support.hpp"
 #include "testsupport/model/result_parts.hpp"
 
@@ -67,11 +75,10 @@ TEST(ImportanceSlicesTest, SlicesByTheLimitWithTheRestInOther) {
   }
 }
 
-class ImportancePiesTest : public modeltest::ModelTest {
+class ImportancePiesTest : public displaystest::DisplaysTest {
  protected:
   void SetUp() override {
-    modeltest::ModelTest::SetUp();
-    newModel();
+    DisplaysTest::SetUp();
     useResult("IMPRES");
   }
 
@@ -104,6 +111,45 @@ class ImportancePiesTest : public modeltest::ModelTest {
     std::vector<std::string> out;
     for (const ImportanceSlice& s : pie.slices) out.push_back(s.label);
     return out;
+  }
+
+  std::string plotText() {
+    std::ifstream in(closedPlotFile(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  bool drawingOpen() { return pictor().words.DRWTYP != -1; }
+
+  struct HandedPie {
+    std::vector<float> values;
+    std::vector<std::string> labels;
+    std::string legend;
+  };
+  // The pies the last display handed to the drawing library: the curves of
+  // the graph display that holds any.
+  std::vector<HandedPie> handedPies() {
+    std::vector<HandedPie> pies;
+    for (int slot = 1; slot <= 6 && pies.empty(); ++slot) {
+      const PictorGraphData& g = pictor().graph(slot);
+      for (int i = 0; i < g.GNCRV; ++i) {
+        const int curve = g.GCID[static_cast<std::size_t>(i)];
+        HandedPie pie;
+        const int x = pictorCurveVector(curve, PICTOR_VEC_X);
+        const int l = pictorCurveVector(curve, PICTOR_VEC_L);
+        pie.values.resize(static_cast<std::size_t>(DWWVLN(x)));
+        int count = static_cast<int>(pie.values.size());
+        int status = 0;
+        DWWVGR(x, 1, count, pie.values, status);
+        pie.labels.assign(static_cast<std::size_t>(DWWVLN(l)), std::string(12, ' '));
+        count = static_cast<int>(pie.labels.size());
+        DWWVGT(l, 1, count, pie.labels, 12, status);
+        for (std::string& label : pie.labels) label = std::string(trimBlanks(label));
+        pie.legend = pictorCurveLegend(curve);
+        pies.push_back(pie);
+      }
+    }
+    return pies;
   }
 
   std::string result_;
@@ -173,6 +219,47 @@ TEST_F(ImportancePiesTest, NoFactorsGiveAnEmptyPie) {
   const ImportancePies data = readImportancePies({});
   ASSERT_EQ(data.pies.size(), 1u);
   EXPECT_TRUE(data.pies[0].slices.empty());
+}
+
+TEST_F(ImportancePiesTest, PiesAreDrawnIntoThePlotFile) {
+  modeltest::putStudyLists(common_, {1.5, 2.5, 3.5});
+  modeltest::putDblList(part(1, 6, 1, 1), "Importance", {60, 30, 6, 4});
+  modeltest::putDblList(part(1, 6, 3, 1), "Importance", {10, 20, 30, 40});
+  int status = -9;
+  DISPLIMP(std::vector<int>{1, 2, 3}, status);
+  EXPECT_EQ(status, 0) << messages();
+  EXPECT_FALSE(drawingOpen());
+  // The step without factors is named; the other two are drawn.
+  EXPECT_TRUE(shown("No data available. Cannot display importance factors for Mean of R = 2.5"))
+      << messages();
+  EXPECT_FALSE(shown("will not be drawn")) << messages();
+  EXPECT_TRUE(plotText().starts_with("%!PS-Adobe"));
+  const std::vector<HandedPie> pies = handedPies();
+  ASSERT_EQ(pies.size(), 2u);
+  EXPECT_EQ(pies[0].values, (std::vector<float>{60, 30, 6, 4}));
+  EXPECT_EQ(pies[0].labels, (std::vector<std::string>{"R", "S", "T", "Other"}));
+  EXPECT_EQ(pies[0].legend, "Mean of R = 1.5");
+  EXPECT_EQ(pies[1].values, (std::vector<float>{10, 20, 30, 40}));
+  EXPECT_EQ(pies[1].labels, (std::vector<std::string>{"R", "S", "T", "U"}));
+  EXPECT_EQ(pies[1].legend, "Mean of R = 3.5");
+}
+
+TEST_F(ImportancePiesTest, ADisplayWithoutAnyPieIsNotMade) {
+  part(1, 6);
+  int status = -9;
+  DISPLIMP({}, status);
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(shown("No data available. Cannot display importance factors")) << messages();
+  EXPECT_FALSE(drawingOpen());
+}
+
+TEST_F(ImportancePiesTest, ADisplayThatCannotBeOpenedGivesItsStatus) {
+  modeltest::putDblList(part(1, 6), "Importance", {60, 30, 6, 4});
+  DACHTC("DISPLAY GRAPHNAM", "NO SUCH GRAPH");
+  int status = -9;
+  DISPLIMP({}, status);
+  EXPECT_EQ(status, 1);
+  EXPECT_FALSE(shown("No data available.")) << messages();
 }
 
 }  // namespace
