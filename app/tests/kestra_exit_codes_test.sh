@@ -75,7 +75,8 @@ expect_in no_simulations.out '** Analysis of y aborted' "no_simulations"
 # with the way to the plot file.
 check display 1 'Choose a plot-file device for the display.' no same \
   "run probability-analysis named-event e1" "display result importance-factors"
-check display_function 1 'Displays are not available in this program' no same "display function g"
+# A function graph with no value to show: nothing drawn, the run failed.
+check display_function 1 'No function values calculated' no same "display function log -3 one-argument argument -1"
 # Input the fields refuse end the program with the reason.
 check too_many 1 'Simulations: 2147483647 is too large. The largest acceptable whole number is 2147483646.' \
   no same "define probability-simulation monte-carlo simulations 2147483647"

@@ -293,7 +293,9 @@ void CBPLOT(std::string_view ACTION, int& STATUS) {
     STATUS = 1;
     return;
   }
-  if (plot) action.replace(0, 3, "Plo");
+  // The function display keeps its dialog's choices itself: its refresh
+  // draws from them as its plot does, the buffer holding none of them.
+  if (plot || action.substr(4, 3) == "Fun") action.replace(0, 3, "Plo");
   int status = 0;
   CBDISP(action, status);
   STATUS = status;

@@ -1,0 +1,136 @@
+"""Function graphs as a user makes them: "display function" in line mode
+sends the graph into a PostScript plot file with fixed axes, Ghostscript
+renders it, and the curve of Square (x^2) is found where the closed form
+puts it; "display refresh" and "plot" draw it again (each a replay, after
+which the display must be made again before the next). A surface and a contour graph of Power are
+drawn. Input the dialog refuses is said and nothing is written: a "to" value
+not above the "from" value, the same argument twice, contour levels that do
+not step from the lowest to the highest, a function without a value
+anywhere, and a replay in a later run, which no longer has the dialog's
+choices.
+
+  check_function_graphs.py PROGRAM [KEEP_FOLDER]
+"""
+import math
+import os
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import display_picture  # noqa: E402
+
+WRITTEN = 'The display has been written to the plot file.'
+
+
+def check_curve(program, folder):
+    faults = []
+    lines = display_picture.display_settings('sq', (-2, 2), (0, 4)) + [
+        'display function square -2 one-argument argument 2', 'display refresh',
+        'display function square -2 one-argument argument 2', 'plot']
+    rc, out = display_picture.run_program(program, folder, 'curve', lines)
+    if rc != 0 or out.count(WRITTEN) != 1:
+        return ['curve: exit %d\n%s' % (rc, out)]
+    ps = os.path.join(folder, 'sq.PS')
+    if display_picture.pages(ps) != 4:
+        faults.append('curve: %d pages, not the display, its refresh, the display and its plot' %
+                      display_picture.pages(ps))
+    for page in (1, 2, 3, 4):
+        axes = display_picture.Axes(display_picture.render_page(folder, 'sq', page), (-2, 2), (0, 4))
+        _, dy = axes.data_per_pixel()
+        for x in (-1.5, -1.0, -0.5, 0.5, 1.0, 1.5):
+            rows = axes.curve_rows(x)
+            if not any(abs(y - x * x) <= 3 * dy for y in rows):
+                faults.append('curve page %d: no ink at (%g, %g); inked %s' % (page, x, x * x, rows[:8]))
+        # Well away from the parabola the plot area is empty.
+        for x, y in ((0.0, 3.0), (-1.0, 3.0), (1.5, 0.5)):
+            if axes.inked(x, y):
+                faults.append('curve page %d: ink at (%g, %g), off the curve' % (page, x, y))
+    return faults
+
+
+def check_surfaces(program, folder):
+    faults = []
+    lines = display_picture.display_settings('pw') + [
+        'display function power 1 0 two-arguments value 3 exponent 2 surface',
+        'display function power 1 0 two-arguments value 3 exponent 2 contour 0 9 1']
+    rc, out = display_picture.run_program(program, folder, 'surface', lines)
+    if rc != 0:
+        return ['surfaces: exit %d\n%s' % (rc, out)]
+    ps = os.path.join(folder, 'pw.PS')
+    if display_picture.pages(ps) != 2:
+        return ['surfaces: %d pages, not 2' % display_picture.pages(ps)]
+    for page in (1, 2):
+        picture = display_picture.render_page(folder, 'pw', page)
+        ink = (picture.image < 200).any(axis=-1).sum()
+        if ink < 2000:
+            faults.append('surfaces page %d: almost no ink (%d pixels)' % (page, ink))
+    # The contour lines of x^y on fixed axes: level 2 through (2, 1) and
+    # (3, ln 2 / ln 3), level 4 through (2, 2) and (3, ln 4 / ln 3); below
+    # level 2 (x^y < 2 at x = 1.2, y = 1) nothing is drawn.
+    lines = display_picture.display_settings('ct', (1, 3), (0, 2)) + [
+        'display function power 1 0 two-arguments value 3 exponent 2 contour 2 8 2']
+    rc, out = display_picture.run_program(program, folder, 'contour', lines)
+    if rc != 0:
+        return faults + ['contour: exit %d\n%s' % (rc, out)]
+    axes = display_picture.Axes(display_picture.render_page(folder, 'ct', 1), (1, 3), (0, 2))
+    for x, y in ((2.0, 1.0), (2.5, math.log(2) / math.log(2.5)), (2.0, 2.0), (2.5, math.log(4) / math.log(2.5))):
+        if not axes.inked(x, y, 4):
+            faults.append('contour: no line at (%g, %g)' % (x, y))
+    for x, y in ((1.2, 1.0), (1.6, 0.5)):
+        if axes.inked(x, y, 4):
+            faults.append('contour: ink at (%g, %g), below the lowest level' % (x, y))
+    return faults
+
+
+def check_refusals(program, folder):
+    faults = []
+    cases = [
+        ('equal', 'display function square 1 one-argument argument 1',
+         ['Argument: Argument: To value: 1.0', 'must be greater than from value: 1.0']),
+        ('same', 'display function power 1 0 two-arguments value 3 value 2 surface',
+         ['Abscissa: Value,  Ordinate: Value: They must be different.']),
+        ('levels', 'display function power 1 0 two-arguments value 3 exponent 2 contour 1 0 0.1',
+         ['The contour level specification is not', 'consistent.']),
+        ('flat', 'display function power 1 0 two-arguments value 3 exponent 2 contour 0 1 0',
+         ['The contour level specification is not']),
+        ('nowhere', 'display function log -3 one-argument argument -1',
+         ['Error messages from function evaluation', 'temporarily disabled', 'No function values calculated']),
+    ]
+    for name, command, expected in cases:
+        lines = display_picture.display_settings(name) + [command, 'plot']
+        rc, out = display_picture.run_program(program, folder, name, lines)
+        if rc != 1:
+            faults.append('%s: exit %d, not 1' % (name, rc))
+        for text in expected:
+            if text not in out:
+                faults.append('%s: "%s" not said\n%s' % (name, text, out))
+        if WRITTEN in out or os.path.exists(os.path.join(folder, name + '.PS')):
+            faults.append('%s: a plot file was written' % name)
+    # A later run replays the remembered function display without the
+    # dialog's choices of this run: said, and never "written".
+    rc, out = display_picture.run_program(program, folder, 'curve', ['plot'], new=False)
+    if rc != 1 or 'Unable to access plot data. Cannot plot function' not in out or WRITTEN in out:
+        faults.append('later plot: exit %d\n%s' % (rc, out))
+    if 'Cannot write the display to the plot file.' not in out:
+        faults.append('later plot: the failure is not said\n%s' % out)
+    return faults
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__)
+        return 2
+    program = os.path.abspath(sys.argv[1])
+    if len(sys.argv) > 2:
+        folder = os.path.abspath(sys.argv[2])
+        os.makedirs(folder, exist_ok=True)
+        faults = check_curve(program, folder) + check_surfaces(program, folder) + check_refusals(program, folder)
+    else:
+        with tempfile.TemporaryDirectory() as folder:
+            faults = (check_curve(program, folder) + check_surfaces(program, folder) +
+                      check_refusals(program, folder))
+    return display_picture.report(faults)
+
+
+if __name__ == '__main__':
+    sys.exit(main())
