@@ -26,13 +26,10 @@ from scipy import ndimage  # noqa: E402
 TOLERANCE = 3.0
 
 
-def main():
-    folder, name = sys.argv[1], sys.argv[2]
-    shares = [float(s) for s in sys.argv[3:]]
-    expected, before = [], 0.0
-    for share in shares:
-        expected.append(3.6 * (before + share / 2.0))
-        before += share
+def label_angles(folder, name):
+    """The pie of page 1 of FOLDER/NAME.PS: the angles (degrees, ascending)
+    of the label boxes inside it about its centre, and its radius in
+    pixels."""
     image = display_picture.render_page(folder, name, 1).image
     ink = np.any(image < 128, axis=-1)
     parts, count = ndimage.label(ink)
@@ -48,7 +45,23 @@ def main():
             continue  # the inside of a character
         r, c = ndimage.center_of_mass(holes == k + 1)
         angles.append(math.degrees(math.atan2(row - r, c - column)) % 360.0)
-    angles.sort()
+    return sorted(angles), radius
+
+
+def bisectors(shares):
+    """The angles of the slices' bisectors, in degrees, for the SHARES in
+    percent in the order the pie draws them."""
+    expected, before = [], 0.0
+    for share in shares:
+        expected.append(3.6 * (before + share / 2.0))
+        before += share
+    return expected
+
+
+def main():
+    folder, name = sys.argv[1], sys.argv[2]
+    expected = bisectors([float(s) for s in sys.argv[3:]])
+    angles, radius = label_angles(folder, name)
     faults = []
     if len(angles) != len(expected):
         faults.append('%s: %d label boxes at %s degrees, expected %d' % (name, len(angles), angles, len(expected)))
