@@ -18,6 +18,7 @@
 #include "model/variables/variables.hpp"
 #include "model_store/field_handles.hpp"
 #include "model_store/model_fields.hpp"
+#include "plots/graph_data/code_tables.hpp"
 #include "plots/graphs/curve_access.hpp"
 #include "plots/state/state_check.hpp"
 #include "results/result_values.hpp"
@@ -136,7 +137,7 @@ TEST_F(DistributionGraphsTest, OneVariableByFunctionKind) {
     const std::vector<DistShownCurve> shown = curves();
     ASSERT_EQ(shown.size(), 1U);
     EXPECT_EQ(shown[0].legend, "X");
-    EXPECT_EQ(shown[0].kind, PICTOR_KIND_POINTS);
+    EXPECT_EQ(shown[0].kind, PICTOR_POINTS);
     ASSERT_EQ(shown[0].x.size(), std::size(kDistRefNormalX));
     for (std::size_t i = 0; i < shown[0].x.size(); ++i) {
       EXPECT_NEAR(shown[0].x[i], kDistRefNormalX[i], 1e-5) << i;
@@ -210,7 +211,7 @@ TEST_F(DistributionGraphsTest, EmpiricalCurveGoesFirst) {
   ASSERT_EQ(draw({"EMPIRICAL"}, 1), 0) << messages();
   EXPECT_TRUE(said("Too many bars requested in histogram. Max 100 bars allowed(and used).")) << messages();
   ASSERT_EQ(curves().size(), 1U);
-  EXPECT_EQ(curves()[0].kind, PICTOR_KIND_HISTOGRAM);
+  EXPECT_EQ(curves()[0].kind, PICTOR_HISTOGRAM);
   EXPECT_EQ(curves()[0].x.size(), 100U);
   EXPECT_EQ(title(7), "Histogram");
   // Reading stops at the first list missing (the kurtosis).
@@ -360,7 +361,7 @@ TEST_F(DistributionGraphsTest, FitToObservationsWithHistogramAndMarks) {
   std::vector<DistShownCurve> shown = curves();
   ASSERT_EQ(shown.size(), 3U);
   EXPECT_EQ(shown[0].legend, "Histogram");
-  EXPECT_EQ(shown[0].kind, PICTOR_KIND_HISTOGRAM);
+  EXPECT_EQ(shown[0].kind, PICTOR_HISTOGRAM);
   EXPECT_GT(shown[0].colour, 0);
   EXPECT_EQ(shown[0].x.size(), 10U);
   EXPECT_EQ(shown[1].legend, "Fitted curve");
