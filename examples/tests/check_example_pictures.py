@@ -12,6 +12,8 @@ computed here with SciPy:
       importance factors, in the order the variables were created
   06  the fitted density is SciPy's Gumbel density of the printed fit, over a
       histogram of area 1 centred on the data's mean
+  09  the pie's label boxes lie on the bisectors of the printed factors of r
+      and of the group of the correlated loads, in that order
   10  the empirical distribution function passes 0.05, 0.5 and 0.95 at the
       printed fractiles
   11  the study's line of beta passes through the three printed indices
@@ -113,19 +115,25 @@ def check_04(work, faults):
         faults.append('04: nothing drawn at the normal fit\'s peak (%.2f, %.5f)' % (mean, peak))
 
 
-def check_05(work, faults):
-    name = '05_plugin_beam_moment'
-    # The printed factors, in the order the variables were created, which is
-    # the order of the pie's slices; the smallest (tc, 3.7 %) is labelled
-    # outside the pie.
-    shares = [printed(work, name, r'^ +%s +([0-9.]+)$' % v)[0] for v in ('p1', 'p2', 'ts', 'tc')]
-    angles, _ = importance.label_angles(os.path.join(work, name), 'beam_importance')
-    expected = importance.bisectors(shares)[:3]
-    if len(angles) != 3:
-        faults.append('05: %d label boxes inside the pie at %s degrees, expected 3' % (len(angles), angles))
+def check_pie(faults, work, name, plot, slices, inside):
+    """The pie of NAME's PLOT: the label boxes of its first INSIDE slices lie
+    on their bisectors, from the printed factors of SLICES (names, in the
+    order of the pie's slices)."""
+    shares = [printed(work, name, r'^ +%s +([0-9.]+)$' % re.escape(v))[0] for v in slices]
+    angles, _ = importance.label_angles(os.path.join(work, name), plot)
+    expected = importance.bisectors(shares)[:inside]
+    if len(angles) != inside:
+        faults.append('%s: %d label boxes inside the pie at %s degrees, expected %d' %
+                      (name[:2], len(angles), angles, inside))
         return
     for got, want in zip(angles, sorted(expected)):
-        near(faults, '05 label box angle', got, want, importance.TOLERANCE)
+        near(faults, name[:2] + ' label box angle', got, want, importance.TOLERANCE)
+
+
+def check_05(work, faults):
+    # The slices in the order the variables were created; the smallest (tc,
+    # 3.7 %) is labelled outside the pie.
+    check_pie(faults, work, '05_plugin_beam_moment', 'beam_importance', ('p1', 'p2', 'ts', 'tc'), 3)
 
 
 def check_06(work, faults):
@@ -149,6 +157,11 @@ def check_06(work, faults):
     area, m, _ = histogram_moments(axes, 4.05, 19.95)
     near(faults, '06 histogram area', area, 1.0, 0.05)
     near(faults, '06 histogram mean', m, np.mean(data), 0.3)
+
+
+def check_09(work, faults):
+    # The independent r first, then the group of the correlated loads.
+    check_pie(faults, work, '09_correlated_nataf', 'nataf_importance', ('r', 'ImpGroup-1'), 2)
 
 
 def check_10(work, faults):
@@ -203,7 +216,7 @@ def main():
         return 2
     work = sys.argv[1]
     faults = []
-    for check in (check_03, check_04, check_05, check_06, check_10, check_11, check_13):
+    for check in (check_03, check_04, check_05, check_06, check_09, check_10, check_11, check_13):
         try:
             check(work, faults)
         except (OSError, RuntimeError, IndexError, ValueError) as e:
