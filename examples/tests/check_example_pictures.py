@@ -52,14 +52,17 @@ def solid_profile(axes, xs):
     histogram bar), as data y; 0 where the column above the axis is clear.
     Dotted grid points and dashed curves above a bar do not join it."""
     (y0, y1) = axes.y_limits
+    per_row = (y1 - y0) / (axes.bottom - axes.top)
     heights = []
     for x in xs:
         _, c = axes.pixel(x, y0)
         r = axes.bottom - 2
+        if not axes.ink[r, c]:
+            heights.append(0.0)
+            continue
         while r > axes.top and axes.ink[r - 1, c]:
             r -= 1
-        heights.append(0.0 if not axes.ink[axes.bottom - 2, c] else y0 + (axes.bottom - r) / (axes.bottom -
-                                                                                            axes.top) * (y1 - y0))
+        heights.append(y0 + (axes.bottom - r) * per_row)
     return np.array(heights)
 
 
