@@ -199,22 +199,19 @@ def check_result(program, folder):
     return faults
 
 
-def main():
-    if len(sys.argv) < 2:
+def main(argv):
+    if len(argv) < 2:
         print(__doc__)
         return 2
-    program = os.path.abspath(sys.argv[1])
-    keep = sys.argv[2] if len(sys.argv) > 2 else None
+    program = os.path.abspath(argv[1])
+    faults = []
     with tempfile.TemporaryDirectory(prefix='fitted-result-displays-') as scratch:
-        folder = keep or scratch
-        os.makedirs(folder, exist_ok=True)
-        faults = []
         for name, part in (('fitted', check_fitted), ('result', check_result)):
-            sub = os.path.join(folder, name)
-            os.makedirs(sub, exist_ok=True)
-            faults += part(program, sub)
-        return display_picture.report(faults)
+            folder = os.path.join(argv[2] if len(argv) > 2 else scratch, name)
+            os.makedirs(folder, exist_ok=True)
+            faults += part(program, folder)
+    return display_picture.report(faults)
 
 
 if __name__ == '__main__':
-    sys.exit(main())
+    sys.exit(main(sys.argv))
