@@ -129,7 +129,7 @@ void fillNames(DialogCall& call) {
     };
     if (std::none_of(names.begin(), names.end(), same)) names.push_back(entry);
   };
-  PIFLNA("UPDATE", "VarDisUni");
+  PIFLNA(" ", "VarDisUni");
   const LISTAREA& variables = pdListArea();
   for (int i = 0; i < variables.count && i < static_cast<int>(variables.entries.size()); ++i)
     add(variables.entries[static_cast<std::size_t>(i)]);
