@@ -6,15 +6,24 @@
 # a reliability index to 1e-4 relative and its probability to the same
 # precision, a simulation estimate within three standard deviations of the
 # exact value. A table of our values, the references and their ratios is
-# written as it goes.
-# Usage: run_examples.sh <program> <examples folder>
+# written as it goes. The pictures the examples draw into their plot files
+# are rendered and checked by check_example_pictures.py beside this script,
+# with the Python given; with a keep folder, the examples' folders, plot
+# files and rendered pages are left there to be looked at.
+# Usage: run_examples.sh <program> <examples folder> <python> [keep folder]
 set -u
 program=$1
 examples=$2
+python=$3
 case $program in /*) ;; *) program=$(pwd)/$program ;; esac
 case $examples in /*) ;; *) examples=$(pwd)/$examples ;; esac
-work=$(mktemp -d "${TMPDIR:-/tmp}/kestra-examples.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
+if [ $# -ge 4 ]; then
+  work=$4
+  rm -rf "$work" && mkdir -p "$work" || exit 1
+else
+  work=$(mktemp -d "${TMPDIR:-/tmp}/kestra-examples.XXXXXX") || exit 1
+  trap 'rm -rf "$work"' EXIT
+fi
 mkdir "$work/ini"
 KESTRA_INI_DIR="$work/ini"
 export KESTRA_INI_DIR
@@ -214,6 +223,9 @@ run 15_first_passage
 out=$work/15_first_passage.out
 # The Poisson approximation from Rice's rate and PHI(-3) (references.py).
 form 15_first_passage "$out" 1 1.797953 3.609221e-02
+
+# The pictures, against the printed values and SciPy.
+"$python" "$examples/tests/check_example_pictures.py" "$work" || fail "the examples' pictures"
 
 if [ $failures -ne 0 ]; then
   for f in "$work"/*.out; do echo "== $f"; sed -n '/^Reading from file/,$p' "$f"; done

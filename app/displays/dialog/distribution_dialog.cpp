@@ -11,9 +11,12 @@
 #include "base/messages/messages.hpp"
 #include "base/text/blank_text.hpp"
 #include "base/text/fixed_text.hpp"
+#include "base/text/string_kit.hpp"
 #include "database/settings/settings_arrays.hpp"
 #include "database/settings/settings_scalar.hpp"
+#include "model/name_lists.hpp"
 #include "model/object_queries.hpp"
+#include "results/list_reading.hpp"
 #include "results/result_lists.hpp"
 #include "results/result_lookup.hpp"
 #include "ui/output/xs_interface.hpp"
@@ -109,6 +112,33 @@ void update(DialogCall& call, int step) {
     XSPTXT("LabPar2", second, status);
     if (status != 0) return call.fail("LabPar2", status);
   }
+}
+
+// The result dialogs' "Name" choices: the names of the last result
+// distribution display first, then the univariate variables, then the
+// distributions the current result holds ("Empirical" of a simulation,
+// "Mean-V-FORM" of a mean-value FORM analysis); each name once.
+void fillNames(DialogCall& call) {
+  std::vector<std::string> names = rememberedNames("DEF DisResDisNam");
+  const auto add = [&names](std::string_view name) {
+    std::string entry(name.substr(0, std::min<std::size_t>(name.size(), 12)));
+    entry.resize(12, ' ');
+    if (trimBlanks(entry).empty() || static_cast<int>(names.size()) >= kDialogListRoom) return;
+    const auto same = [&entry](const std::string& n) {
+      return SkEqualNoCase(trimBlanks(n), trimBlanks(entry)) != 0;
+    };
+    if (std::none_of(names.begin(), names.end(), same)) names.push_back(entry);
+  };
+  PIFLNA(" ", "VarDisUni");
+  const LISTAREA& variables = pdListArea();
+  for (int i = 0; i < variables.count && i < static_cast<int>(variables.entries.size()); ++i)
+    add(variables.entries[static_cast<std::size_t>(i)]);
+  std::string id(20, ' ');
+  if (!trimBlanks(resultlists::currentName()).empty()) PIGEMT("ID", 0, 0, id);
+  const std::string_view analysis = trimBlanks(id);
+  if (analysis == "MCS DIST" || analysis == "LHS DIST") add("Empirical");
+  if (analysis == "MV FORM") add("Mean-V-FORM");
+  putList(call, "Name", names);
 }
 
 void fillCoordinates(DialogCall& call, int step) {
@@ -237,16 +267,16 @@ void DISPLDIS(std::string_view ACTION, int STEP, int& STATUS) {
   const std::string_view act = call.action;
   if (act == "Dis+Dis+Upd" || act == "Dis+Res+Dis+Upd" || act == "Dis+Res+Dis+Val+Upd")
     return update(call, STEP);
-  if (act == "Dis+Res+Dis+Nam+Fil" || act == "Dis+Res+Dis+Val+Nam+Fil") {
-    putList(call, "Name", rememberedNames("DEF DisResDisNam"));
-    return;
-  }
+  if (act == "Dis+Res+Dis+Nam+Fil" || act == "Dis+Res+Dis+Val+Nam+Fil") return fillNames(call);
   if (act == "Dis+Res+Dis+NaC+Fil" || act == "Dis+Res+Dis+Val+NaC+Fil") return fillCoordinates(call, STEP);
   if (act == "Dis+Res+Dis+DFt+Fil" || act == "Dis+Res+Dis+Val+DFt+Fil") {
     static const std::array<std::string, 3> fits = {"Empirical   ", "Normal_Fit  ", "Hermite_Fit "};
     putList(call, "DisFit", fits);
     return;
   }
+  // The fitted-distribution dialog has one chooser and nothing to keep
+  // consistent.
+  if (act == "Dis+Fit+Upd") return;
   if (act == "Dis+Fit+Acc") return acceptFitted(call);
   if (act == "Dis+Dis+Acc" || act == "Dis+Res+Dis+Acc" || act == "Dis+Res+Dis+Val+Acc")
     return acceptDistribution(call);

@@ -36,8 +36,18 @@ bool GraphPointStore::addText(std::string_view label, double value) {
   if (textCount >= kTextRoom) return false;
   std::string text(kLabelWidth, ' ');
   text.replace(0, std::min<std::size_t>(label.size(), kLabelWidth), label.substr(0, kLabelWidth));
-  std::string number(kTextWidth - kLabelWidth, ' ');
-  STRAPPDBL(number, 0, value);
+  // The number in the "Pretty" form, with fewer digits when the default
+  // eleven do not fit: cut at the field's end, -0.0043342065702 would show
+  // as -4.3342065702, its exponent lost.
+  constexpr int field = kTextWidth - kLabelWidth;
+  std::string number(static_cast<std::size_t>(STR_DBL_WORK), ' ');
+  int length = STR_DBL_WORK;
+  for (int digits = 11; digits >= 1 && length > field; --digits) {
+    int width = STR_DBL_WORK;
+    number.assign(static_cast<std::size_t>(STR_DBL_WORK), ' ');
+    STRDBLTXT(value, "Left", "Pretty", digits, number, width, length);
+  }
+  number.resize(static_cast<std::size_t>(field), ' ');
   texts[static_cast<std::size_t>(textCount++)] = text + number;
   return true;
 }

@@ -11,6 +11,9 @@
 #include "app/displays/tests/displays_test_fixture.hpp"
 #include "database/settings/settings_arrays.hpp"
 #include "database/settings/settings_scalar.hpp"
+#include "model/variables/variables.hpp"
+#include "results/result_values.hpp"
+#include "testsupport/model/result_parts.hpp"
 #include "ui/output/xs_interface.hpp"
 
 namespace kestra {
@@ -97,6 +100,52 @@ TEST_F(DistributionDialogTest, FillsGiveTheFitsAndTheResultNames) {
   DISPLDIS("Dis+Res+Dis+Val+Nam+Fil", 1, status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(listed("Name"), last);
+}
+
+TEST_F(DistributionDialogTest, ResultNamesOfferVariablesAndTheResultsDistributions) {
+  const std::vector<std::string> refs(2);
+  const std::vector<int> coord(2, -1);
+  int status = 0;
+  PICRDV("X", "the load", "Normal", 1, "Mean-StD", refs, coord, std::vector<double>{10.0, 2.0}, status);
+  ASSERT_EQ(status, 0);
+  const std::vector<std::string> last = {"g", "x"};
+  DAPUTA("DEF DisResDisNam", last, 25, 1, status);
+  // The analysis type and method of the current result, and what it offers
+  // besides the remembered names and the variables.
+  const struct {
+    int type, method;
+    const char* action;
+    std::vector<std::string> names;
+  } cases[] = {
+      {3, 6, "Dis+Res+Dis+Nam+Fil", {"g", "x", "Empirical"}},
+      {3, 7, "Dis+Res+Dis+Val+Nam+Fil", {"g", "x", "Empirical"}},
+      {3, 8, "Dis+Res+Dis+Nam+Fil", {"g", "x", "Mean-V-FORM"}},
+      {1, 1, "Dis+Res+Dis+Nam+Fil", {"g", "x"}},
+  };
+  modeltest::makeResult("DISRES");
+  DACHTC("RESULT NAME", "DISRES");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.method);
+    XSCBUF();
+    int v = 0;
+    RSIVAL("CLEAR", "", v);
+    v = c.type;
+    RSIVAL("PUT", "ANATYP", v);
+    v = c.method;
+    RSIVAL("PUT", "CALMTD", v);
+    status = -9;
+    DISPLDIS(c.action, 1, status);
+    EXPECT_EQ(status, 0) << messages();
+    // "X" is the remembered "x" already.
+    EXPECT_EQ(listed("Name"), c.names);
+  }
+}
+
+TEST_F(DistributionDialogTest, FittedDistributionOpensWithNothingToUpdate) {
+  int status = -9;
+  DISPLDIS("Dis+Fit+Upd", 0, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(said("illegal")) << messages();
 }
 
 TEST_F(DistributionDialogTest, AnActionOfNoDialogIsRefused) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 namespace kestra {
@@ -39,15 +40,19 @@ TEST(GraphPointStoreTest, PlotTextsHoldLabelAndNumberInTheirColumns) {
   const Case cases[] = {
       {"Mean", 1.5, "Mean         1.5          "},
       {"A much longer label", -2.0, "A much longer-2.0         "},
+      // Numbers too long for the field keep their exponent, with fewer digits.
+      {"Skewness", -0.0043342065702, "Skewness     -4.334207E-03"},
+      {"Large", 123456789012345.0, "Large        1.2345679E+14"},
   };
   GraphPointStore store;
   for (const Case& c : cases) ASSERT_TRUE(store.addText(c.label, c.value));
-  ASSERT_EQ(store.textCount, 2);
-  for (int i = 0; i < 2; ++i) {
+  const int n = static_cast<int>(std::size(cases));
+  ASSERT_EQ(store.textCount, n);
+  for (int i = 0; i < n; ++i) {
     EXPECT_EQ(store.texts[i].size(), 26u);
     EXPECT_EQ(store.texts[i], cases[i].text);
   }
-  for (int i = 2; i < GraphPointStore::kTextRoom; ++i) ASSERT_TRUE(store.addText("x", i));
+  for (int i = n; i < GraphPointStore::kTextRoom; ++i) ASSERT_TRUE(store.addText("x", i));
   EXPECT_FALSE(store.addText("one too many", 0.0));
   store.clear();
   EXPECT_EQ(store.textCount, 0);

@@ -74,31 +74,62 @@ def pie_disc(ink):
     return best
 
 
-def main():
-    folder, name = sys.argv[1], sys.argv[2]
-    shares = [float(s) for s in sys.argv[3:]]
-    expected, before = [], 0.0
-    for share in shares:
-        expected.append((3.6 * before) % 360.0)
-        before += share
+def slice_edges(folder, name):
+    """The pie of page 1 of FOLDER/NAME.PS: the angles (degrees, ascending)
+    of its slices' edges about its centre, and its radius in pixels; None
+    when the picture holds no pie."""
     image = display_picture.render_page(folder, name, 1).image
     ink = np.any(image < 128, axis=-1)
     found = pie_disc(ink)
     if found is None:
-        return display_picture.report(['%s: no pie in the picture' % name])
+        return None
     row, column, radius = found
     # Thickened by a pixel, so that a one-pixel edge is met by every ray along
     # it whatever its slope.
-    angles = edges(ndimage.binary_dilation(ink), row, column, radius)
+    return edges(ndimage.binary_dilation(ink), row, column, radius), radius
+
+
+def edge_angles(shares):
+    """The angles of the slices' edges, in degrees, for the SHARES in percent
+    in the order the pie draws them: where each slice begins."""
+    expected, before = [], 0.0
+    for share in shares:
+        expected.append((3.6 * before) % 360.0)
+        before += share
+    return sorted(expected)
+
+
+def angle_off(got, want):
+    """How far apart two angles are, in degrees, the short way round."""
+    return abs((got - want + 180.0) % 360.0 - 180.0)
+
+
+def edge_faults(name, angles, expected):
+    """What is wrong with the edges found at ANGLES against the EXPECTED ones:
+    each expected edge must be found; any other must lie on a hatch
+    direction (a multiple of 15 degrees), where a hatch line through the
+    pie's centre looks like an edge."""
     faults = []
-    if len(angles) != len(expected):
-        faults.append('%s: %d slice edges at %s degrees, expected %d' %
-                      (name, len(angles), ['%.1f' % a for a in angles], len(expected)))
-    else:
-        for got, want in zip(angles, sorted(expected)):
-            off = abs((got - want + 180.0) % 360.0 - 180.0)
-            if off > TOLERANCE:
-                faults.append('%s: a slice edge at %.1f degrees, expected %.1f' % (name, got, want))
+    for want in expected:
+        if not any(angle_off(got, want) <= TOLERANCE for got in angles):
+            faults.append('%s: no slice edge at %.1f degrees; edges at %s' %
+                          (name, want, ['%.1f' % a for a in angles]))
+    for got in angles:
+        if any(angle_off(got, want) <= TOLERANCE for want in expected):
+            continue
+        if angle_off(got, 15.0 * round(got / 15.0)) > 1.0:
+            faults.append('%s: a slice edge at %.1f degrees, where no slice begins' % (name, got))
+    return faults
+
+
+def main():
+    folder, name = sys.argv[1], sys.argv[2]
+    expected = edge_angles([float(s) for s in sys.argv[3:]])
+    found = slice_edges(folder, name)
+    if found is None:
+        return display_picture.report(['%s: no pie in the picture' % name])
+    angles, radius = found
+    faults = edge_faults(name, angles, expected)
     if not faults:
         print('%s: slice edges at %s degrees of a pie of radius %.0f pixels' %
               (name, ['%.1f' % a for a in angles], radius))

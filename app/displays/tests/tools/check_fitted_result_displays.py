@@ -1,0 +1,217 @@
+"""The fitted-distribution and result-distribution displays as a user makes
+them from line mode, their pictures rendered by Ghostscript and checked
+against SciPy and NumPy:
+
+- a Gumbel distribution fitted to the cumulative probabilities of the exact
+  Gumbel(10, 2) quantiles: the fitted distribution function is SciPy's
+  gumbel_r(10, 2) and passes through the input points;
+- a Gumbel distribution fitted to ten observations by maximum likelihood:
+  the fitted density is SciPy's gumbel_r with the parameters of
+  gumbel_r.fit, and the observations are marked on the X axis;
+- the result distribution of y = a b by Monte Carlo simulation: the
+  histogram's bars are numpy.histogram of the sample that
+  "print result sample all-simulations" prints, and the Normal-Fit variable
+  the analysis makes is drawn as the normal density of the printed mean and
+  standard deviation;
+- a coordinate of a vector-valued result object (the plug-in function
+  Network, whose first path is the sum of four normal variables) with the
+  fits chosen in the command: the Normal_Fit curve is the normal density of
+  that coordinate's printed mean and standard deviation.
+
+  check_fitted_result_displays.py PROGRAM [KEEP_FOLDER]
+"""
+import os
+import re
+import sys
+import tempfile
+
+import numpy as np
+from scipy import stats
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import display_picture  # noqa: E402
+
+# The exact quantiles of Gumbel(location 10, scale 2) at these probabilities.
+CUMULATIVE_P = [0.05, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 0.95]
+GUMBEL = stats.gumbel_r(10.0, 2.0)
+# The ten yearly maxima of examples/06.
+OBSERVATIONS = [8.1, 9.4, 10.2, 11.7, 9.9, 12.5, 10.8, 8.7, 13.9, 10.1]
+
+PRODUCT = ["create variable a 'first factor' distribution normal mean-std 10 2",
+           "create variable b 'second factor' distribution normal mean-std 5 1",
+           "create function prodab 'product of a and b' formula ( include a 'first factor' b 'second factor' ) "
+           "'a * b'",
+           "create variable y 'product' function prodab a b",
+           'run distribution-analysis variable y',
+           'print result sample all-simulations']
+NETWORK = ["create variable t%d 'duration %d' distribution normal mean-std 10 1" % (k, k) for k in range(1, 8)] + [
+    "create variable net 'paths' function network t1 t2 t3 t4 t5 t6 t7",
+    'run distribution-analysis variable net']
+
+
+def colour(picture, name):
+    """The pixels of one of the plot colours: the curves take yellow, cyan
+    and green in turn, the fitted-distribution histogram red."""
+    image = picture.image.astype(int)
+    r, g, b = image[..., 0] > 180, image[..., 1] > 180, image[..., 2] > 180
+    return {'red': r & ~g & ~b, 'yellow': r & g & ~b, 'cyan': ~r & g & b, 'green': ~r & g & ~b}[name]
+
+
+def column_rows(axes, mask, x):
+    """The data y of the rows of MASK inked in the column at data x inside
+    the plot area, ascending."""
+    _, c = axes.pixel(x, axes.y_limits[0])
+    (y0, y1) = axes.y_limits
+    rows = np.flatnonzero(mask[axes.top:axes.bottom - 2, c]) + axes.top
+    return sorted(y0 + (axes.bottom - r) / (axes.bottom - axes.top) * (y1 - y0) for r in rows)
+
+
+def near_curve(faults, name, axes, mask, xs, f, tolerance):
+    """Every column at XS has ink of MASK within TOLERANCE of f(x), where
+    the curve stands clear of the X axis."""
+    missed = []
+    for x in xs:
+        if f(x) < 4 * axes.data_per_pixel()[1]:
+            continue
+        rows = column_rows(axes, mask, x)
+        if not rows or min(abs(y - f(x)) for y in rows) > tolerance:
+            missed.append('%.2f' % x)
+    if missed:
+        faults.append('%s: no curve within %.4f of SciPy at x = %s' % (name, tolerance, ' '.join(missed)))
+
+
+def display(program, folder, name, x_limits, y_limits, lines):
+    rc, out = display_picture.run_program(program, folder, 'model',
+                                          display_picture.display_settings(name, x_limits, y_limits) +
+                                          ['set plot colour on'] + lines,
+                                          new=False)
+    if rc != 0 or not os.path.exists(os.path.join(folder, name + '.PS')):
+        return None, 'exit %d\n%s' % (rc, out)
+    return display_picture.Axes(display_picture.render_page(folder, name, 1), x_limits, y_limits), out
+
+
+def printed(out, label):
+    """The numbers after LABEL in the output, in order."""
+    return [float(v) for v in re.findall(re.escape(label) + r'\s+([-+0-9.E]+)', out)]
+
+
+def check_fitted(program, folder):
+    faults = []
+    data = ' '.join('%.6f %g' % (GUMBEL.ppf(p), p) for p in CUMULATIVE_P)
+    rc, out = display_picture.run_program(program, folder, 'model', [
+        "create variable cum 'exact quantiles' fitted-distribution gumbel mean-std fit fit cumulative unweighted "
+        "( include %s )" % data,
+        "create variable load 'yearly maximum load' fitted-distribution gumbel mean-std fit fit observation "
+        "unweighted ( include %s )" % ' '.join(map(str, OBSERVATIONS))])
+    if rc != 0:
+        return ['the fitted variables: exit %d\n%s' % (rc, out)]
+
+    axes, out = display(program, folder, 'cumulative', (5, 20), (0, 1), ['display fitted-distribution cum'])
+    if axes is None:
+        return ['the cumulative fit: ' + out]
+    ink = colour(axes.picture, 'yellow')
+    tolerance = 3 * axes.data_per_pixel()[1] + 0.01
+    # Between the input points, whose crosses cover the curve.
+    xs = [x for x in np.arange(6.0, 19.6, 0.25) if min(abs(x - GUMBEL.ppf(p)) for p in CUMULATIVE_P) > 0.2]
+    near_curve(faults, 'cumulative fit', axes, ink, xs, GUMBEL.cdf, tolerance)
+    # The input points are crosses on the curve.
+    for p in CUMULATIVE_P:
+        if not axes.inked(GUMBEL.ppf(p), p, 2):
+            faults.append('cumulative fit: no input point at (%.3f, %g)' % (GUMBEL.ppf(p), p))
+
+    axes, out = display(program, folder, 'observations', (5, 18), (0, 0.35), ['display fitted-distribution load'])
+    if axes is None:
+        return faults + ['the observation fit: ' + out]
+    fitted = stats.gumbel_r(*stats.gumbel_r.fit(OBSERVATIONS))
+    ink = colour(axes.picture, 'cyan')
+    near_curve(faults, 'observation fit', axes, ink, np.arange(5.5, 17.6, 0.5), fitted.pdf,
+               3 * axes.data_per_pixel()[1] + 0.004)
+    marks = colour(axes.picture, 'green')
+    for x in OBSERVATIONS:
+        row, column = axes.pixel(x, 0.0)
+        if not marks[row - 4:row + 5, column - 2:column + 3].any():
+            faults.append('observation fit: no mark at %g' % x)
+    if not colour(axes.picture, 'red').any():
+        faults.append('observation fit: no histogram drawn')
+    return faults
+
+
+def check_result(program, folder):
+    faults = []
+    rc, out = display_picture.run_program(program, folder, 'model', PRODUCT)
+    if rc != 0:
+        return ['the product analysis: exit %d\n%s' % (rc, out)]
+    # The sample table: each sorted simulation (the fractile) with its
+    # distribution, complementary distribution and density (the last one's
+    # "Undefined").
+    table = out[out.index('print result sample'):]
+    number = r'\s+[-+0-9.E]+'
+    rows = re.findall(r'^\s+([-+0-9.]+E[-+0-9]+)' + number * 2 + r'\s+\S+\s*$', table, re.M)
+    sample = sorted(float(v) for v in rows)
+    mean, std = printed(out, 'Estimated Mean:')[0], printed(out, 'Estimated Standard Deviation:')[0]
+    if len(sample) != 1000:
+        return ['the sample: %d values read, not 1000' % len(sample)]
+    if abs(np.mean(sample) - mean) > 1e-3 * abs(mean):
+        faults.append('the sample mean %.5g is not the printed %.5g' % (np.mean(sample), mean))
+
+    x_limits, y_limits = (0, 110), (0, 0.05)
+    axes, out = display(program, folder, 'histogram', x_limits, y_limits,
+                        ['display result distribution ( empirical normal-fit ) density'])
+    if axes is None:
+        return faults + ['the result histogram: ' + out]
+    bars = 20
+    heights, edges = np.histogram(sample, bins=bars, range=(sample[0], sample[-1]), density=True)
+    bar_ink = colour(axes.picture, 'yellow')
+    dy = axes.data_per_pixel()[1]
+    for k in range(bars):
+        centre = 0.5 * (edges[k] + edges[k + 1])
+        rows = column_rows(axes, bar_ink, centre)
+        top = rows[-1] if rows else 0.0
+        if abs(top - heights[k]) > 3 * dy:
+            faults.append('histogram bar %d at %.2f: %.5f high, numpy.histogram %.5f' % (k + 1, centre, top,
+                                                                                      heights[k]))
+    normal = stats.norm(mean, std)
+    near_curve(faults, 'Normal-Fit', axes, colour(axes.picture, 'cyan'), np.arange(10.0, 100.1, 2.5), normal.pdf,
+               3 * dy + 0.0005)
+
+    rc, out = display_picture.run_program(program, folder, 'model', NETWORK, new=False)
+    if rc != 0:
+        return faults + ['the network analysis: exit %d\n%s' % (rc, out)]
+    path = out[out.index('net-Path-1'):]
+    mean, std = printed(path, 'Estimated Mean:')[0], printed(path, 'Estimated Standard Deviation:')[0]
+    if abs(mean - 40) > 0.3 or abs(std - 2) > 0.15:
+        faults.append('net-Path-1: mean %g and standard deviation %g, not near 40 and 2' % (mean, std))
+    axes, out = display(program, folder, 'coordinate', (30, 50), (0, 0.25),
+                        ['display result distribution net-Path-1 ( normal_fit ) density'])
+    if axes is None:
+        return faults + ['the coordinate: ' + out]
+    near_curve(faults, 'Normal_Fit', axes, colour(axes.picture, 'yellow'), np.arange(32.0, 48.1, 0.5),
+               stats.norm(mean, std).pdf, 3 * axes.data_per_pixel()[1] + 0.003)
+    # All three fits, chosen from the list the dialog fills.
+    axes, out = display(program, folder, 'fits', (30, 50), (0, 0.25),
+                        ['display result distribution net-Path-1 ( empirical normal_fit hermite_fit ) density'])
+    if axes is None:
+        faults.append('the three fits: ' + out)
+    else:
+        for name, ink in (('histogram', 'yellow'), ('Normal_Fit', 'cyan'), ('Hermite_Fit', 'green')):
+            if not colour(axes.picture, ink).any():
+                faults.append('the three fits: no %s drawn' % name)
+    return faults
+
+
+def main(argv):
+    if len(argv) < 2:
+        print(__doc__)
+        return 2
+    program = os.path.abspath(argv[1])
+    faults = []
+    with tempfile.TemporaryDirectory(prefix='fitted-result-displays-') as scratch:
+        for name, part in (('fitted', check_fitted), ('result', check_result)):
+            folder = os.path.join(argv[2] if len(argv) > 2 else scratch, name)
+            os.makedirs(folder, exist_ok=True)
+            faults += part(program, folder)
+    return display_picture.report(faults)
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv))
