@@ -37,7 +37,9 @@ GUMBEL = stats.gumbel_r(10.0, 2.0)
 # The ten yearly maxima of examples/06.
 OBSERVATIONS = [8.1, 9.4, 10.2, 11.7, 9.9, 12.5, 10.8, 8.7, 13.9, 10.1]
 
-PRODUCT = ["create variable a 'first factor' distribution normal mean-std 10 2",
+# The seeds fixed, so that every run draws the same samples.
+PRODUCT = ['define analysis-option seeds specify 11 22 33',
+           "create variable a 'first factor' distribution normal mean-std 10 2",
            "create variable b 'second factor' distribution normal mean-std 5 1",
            "create function prodab 'product of a and b' formula ( include a 'first factor' b 'second factor' ) "
            "'a * b'",
