@@ -193,6 +193,9 @@ void DWBDRW(int& STATUS) {
     STATUS = -2;
     return;
   }
+  // A new plot file name closes the old file, and with it the device that
+  // drew into it: it must be opened again, not selected.
+  DWWDEV("GETini", initialised);
   PICTORSTATE& p = pictorState();
   const int code = p.devices.DEVCOD;
   if (initialised) {

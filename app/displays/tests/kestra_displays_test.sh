@@ -74,6 +74,19 @@ plot"
 expect_in deleted.out 'Cannot write the display to the plot file.' "deleted"
 expect_not_in deleted.out 'The display has been written to the plot file.' "deleted"
 
+# A new plot name between two displays: the first file is closed and the
+# second display drawn into a file of its own.
+runs renamed NEW "$(cat "$data/event_display.jnl")
+$to_file
+display event u single
+set plot name 'pic2'
+display event u multiple"
+[ $rc -eq 0 ] || fail "renamed: exit code $rc"
+expect_in renamed.out 'Closed plot file: pic.PS' "renamed"
+expect_in renamed.out 'Opened plot file: pic2.PS' "renamed"
+[ "$(ps_pages pic2.PS)" = 1 ] || fail "renamed: pic2.PS does not hold one page"
+gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage pic2.PS >gs.out 2>&1 || fail "renamed: Ghostscript refuses pic2.PS"
+
 if [ $failures -ne 0 ]; then
   for f in *.out; do echo "== $f"; sed -n '/Reading from/,$p' "$f"; done
   exit 1
