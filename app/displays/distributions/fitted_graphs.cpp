@@ -108,14 +108,15 @@ void inputPoints(std::span<const double> x, std::span<const double> f, int n) {
   }
 }
 
-// Title lines 5 and 6 and the axis titles of a spline or fit graph.
-void graphTitles(std::string_view line5, std::string_view name) {
+// Title lines 5 and 6 and the axis titles of a spline or fit graph; the Y
+// title names the function the curve draws.
+void graphTitles(std::string_view line5, std::string_view name, std::string_view yTitle) {
   displays::setTitle(5, std::string(line5));
   std::string desc(60, ' ');
   PIGEDS("VARIABLE", name, desc);
   displays::setTitle(6, desc);
   displays::setAxisTitle("X", std::string(name));
-  displays::setAxisTitle("Y", "Distribution function");
+  displays::setAxisTitle("Y", std::string(yTitle));
 }
 
 // Draws and closes; a graph that could not be drawn is a failure.
@@ -299,7 +300,7 @@ void DISPLSPL(std::string_view NAME, int& STATUS) {
     DISPCLOS();
     return;
   }
-  graphTitles("Spline distribution of " + name, name);
+  graphTitles("Spline distribution of " + name, name, "Distribution function");
   const int fitted = displays::storeCurve("Fitted curve", "Points");
   if (fitted > 0) curveType(fitted, "Curve-Marker", "None");
   const std::span<const double> par(d.par);
@@ -400,7 +401,10 @@ void DISPLFIT(std::string_view NAME, int& STATUS) {
   }
   std::string distName;
   DISNAM(d.idist, distName, status);
-  graphTitles(std::string(trimBlanks(distName)) + " distribution fit of " + name, name);
+  // A fit to observations draws the density, which a "Distribution function"
+  // title would misname.
+  graphTitles(std::string(trimBlanks(distName)) + " distribution fit of " + name, name,
+              cumulative ? "Distribution function" : "Density");
   graphPoints().textCount = 0;
   displays::addParameterTexts(
       d.inseq, std::span<const double>(d.par).first(static_cast<std::size_t>(std::max(d.npar, 0))));

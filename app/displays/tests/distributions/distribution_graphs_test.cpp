@@ -357,6 +357,7 @@ TEST_F(DistributionGraphsTest, FitToObservationsWithHistogramAndMarks) {
   DISPLFIT("F", status);
   ASSERT_EQ(status, 0) << messages();
   EXPECT_EQ(title(5), "Normal distribution fit of F");
+  EXPECT_EQ(axisTitle(1), "Density");
   EXPECT_EQ(texts(), (std::vector<std::string>{"Mean         10.0", "Stand-Dev    2.0"}));
   std::vector<DistShownCurve> shown = curves();
   ASSERT_EQ(shown.size(), 3U);
