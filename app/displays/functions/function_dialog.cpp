@@ -407,7 +407,7 @@ int acceptOrReplay(FunctionCall& call, bool replay) {
         if (!call.number("2Cmin", s.cmin) || !call.number("2Cmax", s.cmax) || !call.number("2Cstep", s.cstep))
           return -2;
         if (!((s.cmax - s.cmin) * s.cstep > 0)) {
-          MSGPUT("The contour level specification is not");
+          MSGPUT("The contour levels given are not");
           MSGPUT("consistent.");
           MSGUSE(102);
           call.status = 1;

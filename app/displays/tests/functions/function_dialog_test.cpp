@@ -112,8 +112,8 @@ TEST_F(FunctionDialogTest, AcceptRefusesWhatCannotBeDrawn) {
   const Case cases[] = {
       {"to equal to from", 1.0, 2.0, "Surface", 0, 0, 0, "must be greater than from value:"},
       {"ordinate to below from", 3.0, -1.0, "Surface", 0, 0, 0, "Ordinate: Exponent: To value:"},
-      {"levels descending", 3.0, 2.0, "Contour", 1, 0, 0.1, "The contour level specification is not"},
-      {"step 0", 3.0, 2.0, "Contour", 0, 1, 0, "The contour level specification is not"},
+      {"levels descending", 3.0, 2.0, "Contour", 1, 0, 0.1, "The contour levels given are not"},
+      {"step 0", 3.0, 2.0, "Contour", 0, 1, 0, "The contour levels given are not"},
   };
   for (const Case& c : cases) {
     XSCBUF();

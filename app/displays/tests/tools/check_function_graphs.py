@@ -90,9 +90,9 @@ def check_refusals(program, folder):
         ('same', 'display function power 1 0 two-arguments value 3 value 2 surface',
          ['Abscissa: Value,  Ordinate: Value: They must be different.']),
         ('levels', 'display function power 1 0 two-arguments value 3 exponent 2 contour 1 0 0.1',
-         ['The contour level specification is not', 'consistent.']),
+         ['The contour levels given are not', 'consistent.']),
         ('flat', 'display function power 1 0 two-arguments value 3 exponent 2 contour 0 1 0',
-         ['The contour level specification is not']),
+         ['The contour levels given are not']),
         ('nowhere', 'display function log -3 one-argument argument -1',
          ['Error messages from function evaluation', 'temporarily disabled', 'No function values calculated']),
     ]
