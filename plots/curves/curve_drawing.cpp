@@ -34,11 +34,6 @@ namespace kestra {
 
 namespace {
 
-// Fill codes of a curve.
-constexpr int kFillHollow = 0;
-constexpr int kFillHatched = 1;
-constexpr int kFillSolid = 2;
-
 // Above this many points a Points curve with a line gets five markers only.
 constexpr int kAllMarkersUpTo = 20;
 // Up to this many data values a surface or contour has its points marked.
@@ -180,7 +175,7 @@ Ending drawHistogram(const CurveCall& c, int fill) {
     MSGADDTXT(1, "same");
     return Ending::kDropped;
   }
-  if (fill < 0) fill = pictorState().devices.COLOUR ? kFillSolid : kFillHollow;
+  if (fill < 0) fill = pictorState().devices.COLOUR ? PICTOR_FILL_SOLID : PICTOR_FILL_HOLLOW;
   const std::array<float, 1> zero{0.0F};
   for (int j = 0; j < c.nx; ++j) {
     float centre = 0;
@@ -188,18 +183,18 @@ Ending drawHistogram(const CurveCall& c, int fill) {
     barPlace(c, j, centre, width);
     const std::array<float, 1> position{centre};
     const auto top = c.y.subspan(static_cast<std::size_t>(j), 1);
-    if (fill == kFillHollow) {
+    if (fill == PICTOR_FILL_HOLLOW) {
       PLOBAR(position, zero, top, 1, width, 1);
-    } else if (fill == kFillHatched) {
+    } else if (fill == PICTOR_FILL_HATCHED) {
       HACBAR(position, zero, top, 1, width, 45.0F, 1);
     } else {
       FILBAR(position, zero, top, 1, width, 1, 1);
     }
   }
   if (atLegend(c)) {
-    if (fill == kFillHollow) {
+    if (fill == PICTOR_FILL_HOLLOW) {
       BARLEG(0, -1.0F, c.legend);
-    } else if (fill == kFillHatched) {
+    } else if (fill == PICTOR_FILL_HATCHED) {
       BARLEG(0, 45.0F, c.legend);
     } else {
       FILLEG(0, 1, c.legend);
@@ -345,7 +340,7 @@ Ending drawField(const CurveCall& c, int kind, const PictorGraphData& g) {
   return Ending::kDrawn;
 }
 
-// Step 3: the curve's slot, its ordinal among the drawable slots and its
+// The curve's slot, its ordinal among the drawable slots and its
 // legend line. False when it is not among them.
 bool findCurve(const PictorGraphData& g, int curve, CurveCall& c) {
   c.legendLine = STRLNB(g.GLGTIT) > 0 ? 1 : 0;
@@ -363,7 +358,7 @@ bool findCurve(const PictorGraphData& g, int curve, CurveCall& c) {
   return false;
 }
 
-// Step 4: a value <= 0 on a logarithmic axis. True after the message.
+// A value <= 0 on a logarithmic axis. True after the message.
 bool notPositiveOnLogAxis(const PictorGraphData& g, int curve) {
   for (int k = 0; k < 2; ++k) {
     if (!g.GAXLOG[static_cast<std::size_t>(k)]) continue;
@@ -383,14 +378,7 @@ bool notPositiveOnLogAxis(const PictorGraphData& g, int curve) {
 // The end of a curve that is not drawn: the message closed with its slot
 // and legend, the slot no longer drawable.
 void dropCurve(PictorGraphData& g, const CurveCall& c) {
-  MSGPUT("Curve number");
-  MSGADDINT(1, c.slot);
-  if (!c.legend.empty()) {
-    MSGADDTXT(1, "with legend:");
-    MSGADDTXT(1, c.legend);
-  }
-  MSGADDTXT(1, "will not be drawn.");
-  MSGUSE(2);
+  pictorReportNotDrawn("Curve number", c.slot, c.legend);
   g.GCDRAW[static_cast<std::size_t>(c.slot - 1)] = false;
 }
 

@@ -3,23 +3,15 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <vector>
 
 #include "base/messages/messages.hpp"
 #include "graphics/core/inquiries.hpp"
+#include "plots/state/options.hpp"
 #include "plots/state/pictor_state.hpp"
 #include "plots/state/state_check.hpp"
 
 namespace kestra {
-
-namespace {
-
-char firstLetter(std::string_view text) {
-  return text.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(text.front())));
-}
-
-}  // namespace
 
 void DWWNOP(int CODE, int MAXOPT, std::span<int> OPTIONS, int& N) {
   const PICTORSTATE& p = pictorState();
@@ -106,11 +98,11 @@ void DWOGAD(std::string_view OPTION, std::string& CADJ) {
   if (DWWCHK("Selected GRA", false, true, "DWOGAD")) return;
   PICTORSTATE& p = pictorState();
   int& mode = p.graph(p.words.SELSLT).GADJST;
-  const char option = firstLetter(OPTION);
+  const char option = pictorOptionLetter(OPTION);
   if (option == 'G') {
     CADJ = mode == 1 ? "Adjust" : "Fixed";
   } else if (option == 'P') {
-    const char adjust = firstLetter(CADJ);
+    const char adjust = pictorOptionLetter(CADJ);
     if (adjust == 'A') {
       mode = 1;
     } else if (adjust == 'F') {
@@ -121,9 +113,7 @@ void DWOGAD(std::string_view OPTION, std::string& CADJ) {
       MSGUSE(5);
     }
   } else {
-    MSGPUT("DWOGAD called with unimplemented option:");
-    MSGADDTXT(1, OPTION);
-    MSGUSE(5);
+    pictorUnimplementedOption("DWOGAD", OPTION, 5);
   }
 }
 

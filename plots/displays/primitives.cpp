@@ -24,7 +24,7 @@ namespace kestra {
 
 namespace {
 
-constexpr std::size_t kTextLine = 80;
+constexpr int kTextLine = 80;
 constexpr int kPrimitiveLine = 2;
 constexpr int kPrimitiveText = 8;
 
@@ -84,9 +84,7 @@ void DWDTXL(int /*IGN*/, std::span<const float, 3> POS, std::span<const std::str
   LINE3(POS[0], POS[1], POS[2], 0);
   const int lines = std::min(N, static_cast<int>(TEXTS.size()));
   for (int i = 0; i < lines; ++i) {
-    const std::string& line = TEXTS[static_cast<std::size_t>(i)];
-    std::string buffer = line.substr(0, std::min(line.size(), kTextLine));
-    buffer.resize(static_cast<std::size_t>(STRLNB(buffer)));
+    std::string buffer = pictorField(TEXTS[static_cast<std::size_t>(i)], kTextLine);
     if (i + 1 < lines) buffer += escape + "N";
     if (STRLNB(buffer) > 0) DW2TXT(buffer);
   }

@@ -1,7 +1,6 @@
 // DWOFIL.
 #include "plots/files/plot_files.hpp"
 
-#include <cctype>
 #include <optional>
 
 #include "base/messages/messages.hpp"
@@ -10,6 +9,7 @@
 #include "graphics/core/grip_state.hpp"
 #include "graphics/drivers/device_services.hpp"
 #include "plots/devices/device_list.hpp"
+#include "plots/state/options.hpp"
 #include "plots/state/pictor_state.hpp"
 
 namespace kestra {
@@ -128,8 +128,7 @@ void DWOFIL(std::string_view OPTION, int& STATUS) {
     return;
   }
   STATUS = 0;
-  const char letter =
-      OPTION.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(OPTION.front())));
+  const char letter = pictorOptionLetter(OPTION);
   if (letter == 'C') {
     if (!g_plotFile.OPNNAM.empty()) closePlotFile(STATUS);
     return;

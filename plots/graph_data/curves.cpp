@@ -14,17 +14,15 @@ namespace kestra {
 namespace {
 
 // Positions of the vectors in a curve's CRVVEC entry.
-enum CurveVector : int { kCurveX = 0, kCurveY = 1, kCurveZ = 2, kCurveLabels = 3, kCurveWidths = 4 };
-
 // The vector that an ARRAY text of DWOARR names; -1 for none.
 int curveVectorOf(std::string_view array) {
   const std::string_view a = array.substr(0, static_cast<std::size_t>(STRLNB(array)));
-  if (a == "X" || a == "x") return kCurveX;
-  if (a == "Y" || a == "y") return kCurveY;
-  if (a == "Z" || a == "z") return kCurveZ;
+  if (a == "X" || a == "x") return PICTOR_VEC_X;
+  if (a == "Y" || a == "y") return PICTOR_VEC_Y;
+  if (a == "Z" || a == "z") return PICTOR_VEC_Z;
   const char first = pictorOptionLetter(array);
-  if (first == 'A') return kCurveWidths;
-  if (first == 'L') return kCurveLabels;
+  if (first == 'A') return PICTOR_VEC_A;
+  if (first == 'L') return PICTOR_VEC_L;
   return -1;
 }
 

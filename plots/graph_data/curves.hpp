@@ -20,6 +20,15 @@
 
 namespace kestra {
 
+// The vectors of a curve, in the order of the curve list's identifiers.
+enum PictorVector : int {
+  PICTOR_VEC_X = 0,
+  PICTOR_VEC_Y = 1,
+  PICTOR_VEC_Z = 2,
+  PICTOR_VEC_L = 3,
+  PICTOR_VEC_A = 4
+};
+
 // Defines an x/y curve of kind KIND in the selected GRAPH display: X and Y
 // are stored as real items (IDX, IDY), a curve is created with them and the
 // legend LEGEND (cut to 60), and added to the display (DWOCUR "ADD"). N is the

@@ -1,22 +1,20 @@
 // The helpers shared by the graph-data routines.
 #include "plots/graph_data/graph_support.hpp"
 
-#include <cctype>
-
 #include "base/messages/messages.hpp"
 #include "base/text/fixed_text.hpp"
 
 namespace kestra {
 
-char pictorOptionLetter(std::string_view OPTION) {
-  return OPTION.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(OPTION.front())));
-}
-
-void pictorUnimplementedOption(std::string_view ROUTINE, std::string_view OPTION, int SEVERITY) {
-  MSGPUT(ROUTINE);
-  MSGADDTXT(1, "called with unimplemented option:");
-  MSGADDTXT(1, OPTION);
-  MSGUSE(SEVERITY);
+void pictorReportNotDrawn(std::string_view WHAT, int NUMBER, std::string_view LEGEND) {
+  MSGPUT(WHAT);
+  MSGADDINT(1, NUMBER);
+  if (!LEGEND.empty()) {
+    MSGADDTXT(1, "with legend:");
+    MSGADDTXT(1, LEGEND);
+  }
+  MSGADDTXT(1, "will not be drawn.");
+  MSGUSE(2);
 }
 
 int pictorAxisIndex(std::string_view AXIS) {

@@ -5,16 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace kestra {
+#include "plots/graph_data/curves.hpp"
 
-// The vectors of a curve, in the order of the curve list's identifiers.
-enum PictorVector : int {
-  PICTOR_VEC_X = 0,
-  PICTOR_VEC_Y = 1,
-  PICTOR_VEC_Z = 2,
-  PICTOR_VEC_L = 3,
-  PICTOR_VEC_A = 4
-};
+namespace kestra {
 
 // The value-store identifier of vector V of CURVE (-1 when absent or when
 // CURVE is not a curve of the list).

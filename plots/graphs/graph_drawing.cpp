@@ -50,20 +50,6 @@ std::string padded(std::string_view text, int width) {
 
 std::size_t at(int oneBased) { return static_cast<std::size_t>(oneBased - 1); }
 
-// The end of the "will not be drawn" report of slot I: "Graph number" or
-// "Curve number" with I, the legend when not blank; issued at severity 2.
-void reportDropped(std::string_view what, int slot, int curve) {
-  MSGPUT(what);
-  MSGADDINT(1, slot);
-  const std::string legend = pictorCurveLegend(curve);
-  if (!legend.empty()) {
-    MSGADDTXT(1, "with legend:");
-    MSGADDTXT(1, legend);
-  }
-  MSGADDTXT(1, "will not be drawn.");
-  MSGUSE(2);
-}
-
 // The graph's type from the kind of slot 1.
 struct GraphType {
   bool threeD = false;
@@ -82,7 +68,7 @@ GraphType graphType(const PictorGraphData& g) {
   return t;
 }
 
-// Step 3 of the drawing: curves whose vectors cannot make a curve are dropped.
+// Curves whose vectors cannot make a curve are dropped.
 void checkCurveData(PictorGraphData& g, const GraphType& type) {
   for (int i = 1; i <= g.GNCRV; ++i) {
     const int curve = g.GCID[at(i)];
@@ -95,7 +81,7 @@ void checkCurveData(PictorGraphData& g, const GraphType& type) {
     } else {
       continue;
     }
-    reportDropped("Graph number", i, curve);
+    pictorReportNotDrawn("Graph number", i, pictorCurveLegend(curve));
     g.GCDRAW[at(i)] = false;
   }
 }
@@ -119,7 +105,7 @@ void measureCharacters(Layout& l) {
   l.ch = geo.CHHGT;
 }
 
-// Step 6: the legend's entries and width (an ordinary 2-D graph only) and
+// The legend's entries and width (an ordinary 2-D graph only) and
 // the plot texts' width (any graph but a pie).
 void measureLegend(Layout& l, const PictorGraphData& g, const GraphType& type) {
   l.nL = 0;
@@ -146,7 +132,7 @@ void measureLegend(Layout& l, const PictorGraphData& g, const GraphType& type) {
   }
 }
 
-// Step 7: the non-blank titles, each centred within the longest's length.
+// The non-blank titles, each centred within the longest's length.
 void collectTitles(Layout& l) {
   for (const std::string& title : pictorState().label.GRTITL) {
     if (STRLNB(title) == 0) continue;
@@ -159,7 +145,7 @@ void collectTitles(Layout& l) {
   }
 }
 
-// Step 10: the plot area, shrinking the characters until it fits. False
+// The plot area, shrinking the characters until it fits. False
 // after the failure message (the size factor put back).
 bool fitPlotArea(Layout& l, const PictorGraphData& g, float s0) {
   const bool fixed = g.GADJST == 0;
@@ -204,7 +190,7 @@ bool fitPlotArea(Layout& l, const PictorGraphData& g, float s0) {
   }
 }
 
-// Step 11 for one axis.
+// The range of one axis.
 void defineAxis(const PictorGraphData& g, int k, const std::array<float, 2>& range, float step) {
   const auto a = static_cast<std::size_t>(k - 1);
   if (g.GAXFIX[a]) {
@@ -231,7 +217,7 @@ bool flatSurfaceRange(const std::array<float, 3>& width) {
   return false;
 }
 
-// Step 12: the titles, enlarged by a quarter.
+// The titles, enlarged by a quarter.
 void drawTitles(const Layout& l, bool pie) {
   if (l.titles.empty()) return;
   const float ch0 = l.ch;
@@ -272,7 +258,7 @@ void labelAxis(const PictorGraphData& g, int k) {
   if (k == 1 && format == 3 && !log) AXANOT("BOTH", 1);
 }
 
-// Step 15: the axes in the foreground colour.
+// The axes in the foreground colour.
 void drawAxes(const PictorGraphData& g, const GraphType& type, float s) {
   const int axes = type.threeD ? 3 : 2;
   for (int k = 1; k <= axes; ++k) {
@@ -504,7 +490,7 @@ void DWWAXE(char AXIS, std::array<float, 2>& RANGE, float& STEP, int& STATUS) {
         MSGADDTXT(1, letter);
         MSGADDTXT(1, "axis is 0 or");
         MSGADDTXT(1, "negative.");
-        reportDropped("Graph number", i, curve);
+        pictorReportNotDrawn("Graph number", i, pictorCurveLegend(curve));
         g.GCDRAW[at(i)] = false;
         continue;
       }

@@ -71,14 +71,7 @@ float pieRowShift(int np, int kb) {
 // not be drawn." on a new line of the message begun by the caller; the slot
 // is no longer drawable.
 void dropPie(PictorGraphData& g, int slot, std::string_view legend) {
-  MSGPUT("Pie number");
-  MSGADDINT(1, slot + 1);
-  if (!legend.empty()) {
-    MSGADDTXT(1, "with legend:");
-    MSGADDTXT(1, legend);
-  }
-  MSGADDTXT(1, "will not be drawn.");
-  MSGUSE(2);
+  pictorReportNotDrawn("Pie number", slot + 1, legend);
   g.GCDRAW[static_cast<std::size_t>(slot)] = false;
 }
 

@@ -12,25 +12,24 @@ namespace kestra {
 
 namespace {
 
-// 'G' for a get, 'P' for a put, anything else for another option.
-char optionLetter(std::string_view option) {
-  return option.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(option.front())));
-}
-
-void unimplemented(std::string_view routine, std::string_view option) {
-  MSGPUT(routine);
-  MSGADDTXT(1, "called with unimplemented option:");
-  MSGADDTXT(1, option);
-  MSGUSE(2);
-}
-
 bool outside(int value, int low, int high) { return value < low || value > high; }
 
 }  // namespace
 
+char pictorOptionLetter(std::string_view OPTION) {
+  return OPTION.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(OPTION.front())));
+}
+
+void pictorUnimplementedOption(std::string_view ROUTINE, std::string_view OPTION, int SEVERITY) {
+  MSGPUT(ROUTINE);
+  MSGADDTXT(1, "called with unimplemented option:");
+  MSGADDTXT(1, OPTION);
+  MSGUSE(SEVERITY);
+}
+
 void DWOWWS(std::string_view OPTION, std::span<int, 4> WIN, int& STATUS) {
   std::array<int, 4>& placement = pictorState().devices.WSWIN;
-  const char letter = optionLetter(OPTION);
+  const char letter = pictorOptionLetter(OPTION);
   STATUS = 0;
   if (letter == 'G') {
     std::copy(placement.begin(), placement.end(), WIN.begin());
@@ -50,13 +49,13 @@ void DWOWWS(std::string_view OPTION, std::span<int, 4> WIN, int& STATUS) {
     }
     if (STATUS == 0) std::copy(WIN.begin(), WIN.end(), placement.begin());
   } else {
-    unimplemented("DWOWWS", OPTION);
+    pictorUnimplementedOption("DWOWWS", OPTION, 2);
   }
 }
 
 void DWOPSC(std::string_view OPTION, int& CODE) {
   int& stored = pictorState().devices.PLTSCL;
-  const char letter = optionLetter(OPTION);
+  const char letter = pictorOptionLetter(OPTION);
   if (letter == 'G') {
     CODE = stored;
   } else if (letter == 'P') {
@@ -70,20 +69,20 @@ void DWOPSC(std::string_view OPTION, int& CODE) {
       MSGUSE(2);
     }
   } else {
-    unimplemented("DWOPSC", OPTION);
+    pictorUnimplementedOption("DWOPSC", OPTION, 2);
   }
 }
 
 void DWOESC(std::string_view OPTION, std::string& CH) {
   char& stored = pictorState().devices.ESCCHR;
-  const char letter = optionLetter(OPTION);
+  const char letter = pictorOptionLetter(OPTION);
   if (letter == 'G') {
     CH.assign(1, stored);
   } else if (letter == 'P') {
     stored = CH.empty() ? ' ' : CH.front();
     CESCAP(std::string_view(&stored, 1));
   } else {
-    unimplemented("DWOESC", OPTION);
+    pictorUnimplementedOption("DWOESC", OPTION, 2);
   }
 }
 

@@ -11,6 +11,12 @@
 
 namespace kestra {
 
+// The first letter of OPTION in upper case; a blank for an empty option.
+char pictorOptionLetter(std::string_view OPTION);
+
+// "<ROUTINE> called with unimplemented option:" and OPTION, at SEVERITY.
+void pictorUnimplementedOption(std::string_view ROUTINE, std::string_view OPTION, int SEVERITY);
+
 // Get: WIN := the placement (left, right, bottom, top), STATUS 0. Put: checks
 // in order, each failure overwriting the code: left outside 0..120 -1, right
 // outside 0..120 -2, bottom outside 0..100 -3, top outside 0..100 -4, right -

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "graphics/geometry/transformations.hpp"
 #include "graphics/geometry/windows.hpp"
 #include "graphics/text/text_output.hpp"
+#include "plots/state/options.hpp"
 #include "plots/state/pictor_state.hpp"
 #include "plots/state/state_check.hpp"
 
@@ -281,8 +281,7 @@ void DWSCHS(std::string_view OPTION, float FACTOR) {
   if (DWWCHK("Drawing DIS", false, true, "DWSCHS")) return;
   PICTORSTATE& p = pictorState();
   PictorGeometry& g = p.geometry;
-  const char option =
-      OPTION.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(OPTION[0])));
+  const char option = pictorOptionLetter(OPTION);
   float c = 0.0F;
   float b = 0.0F;
   if (option == 'A') {
