@@ -187,10 +187,7 @@ void DWOARR(std::string_view COPT, std::string_view ARRAY, int& ID) {
     ID = current ? stored : -1;
     return;
   }
-  const PictorValueStore& v = pictorState().values;
-  bool exists = false;
-  for (int i = 0; i < v.VSCNT; ++i) exists = exists || v.VSID[static_cast<std::size_t>(i)] == ID;
-  if (current && exists) stored = ID;
+  if (current && pictorFindValueItem(pictorState().values, ID) >= 0) stored = ID;
 }
 
 void DWOLEG(std::string_view COPT, std::string& TEXT) {

@@ -11,16 +11,6 @@ namespace kestra {
 
 namespace {
 
-// Position (from 0) in the item table of the item ID; with KIND 0 of either
-// kind. -1 when there is none.
-int vsFindItem(const PictorValueStore& v, int id, int kind) {
-  for (int i = 0; i < v.VSCNT; ++i) {
-    const auto k = static_cast<std::size_t>(i);
-    if (v.VSID[k] == id && (kind == 0 || v.VSKIND[k] == kind)) return i;
-  }
-  return -1;
-}
-
 // Appends an item to the table, its elements beginning behind the used part
 // of its pool; the caller has checked the room. Answers its table position.
 int vsAppendItem(PictorValueStore& v, int id, int kind, int length, int width) {
@@ -53,7 +43,7 @@ int vsPlaceItem(int& id, int kind, int length, int width, std::int64_t size, int
     status = 0;
     return position;
   }
-  const int position = vsFindItem(v, id, kind);
+  const int position = pictorFindValueItem(v, id, kind);
   if (position < 0) {
     status = 2;
     return -1;
@@ -117,13 +107,13 @@ void DWWVPT(int& ID, std::span<const std::string> TEXTS, int WIDTH, int& STATUS)
 
 int DWWVLN(int ID) {
   const PictorValueStore& v = pictorState().values;
-  const int position = vsFindItem(v, ID, 0);
+  const int position = pictorFindValueItem(v, ID, 0);
   return position < 0 ? 0 : v.VSLEN[static_cast<std::size_t>(position)];
 }
 
 void DWWVGR(int ID, int FIRST, int& COUNT, std::span<float> VALUES, int& STATUS) {
   const PictorValueStore& v = pictorState().values;
-  const int position = vsFindItem(v, ID, PICTOR_VALUE_REALS);
+  const int position = pictorFindValueItem(v, ID, PICTOR_VALUE_REALS);
   if (position < 0) {
     COUNT = 0;
     STATUS = 2;
@@ -137,7 +127,7 @@ void DWWVGR(int ID, int FIRST, int& COUNT, std::span<float> VALUES, int& STATUS)
 
 void DWWVGT(int ID, int FIRST, int& COUNT, std::span<std::string> TEXTS, int WIDTH, int& STATUS) {
   const PictorValueStore& v = pictorState().values;
-  const int position = vsFindItem(v, ID, PICTOR_VALUE_TEXTS);
+  const int position = pictorFindValueItem(v, ID, PICTOR_VALUE_TEXTS);
   if (position < 0) {
     COUNT = 0;
     STATUS = 2;

@@ -107,13 +107,7 @@ void DWKDAT(int ID) {
     v.VSTUSE = 0;
     return;
   }
-  int found = -1;
-  for (int i = 0; i < v.VSCNT; ++i) {
-    if (v.VSID[static_cast<std::size_t>(i)] == ID) {
-      found = i;
-      break;
-    }
-  }
+  const int found = pictorFindValueItem(v, ID);
   if (found < 0) return;
   const auto f = static_cast<std::size_t>(found);
   const int kind = v.VSKIND[f];

@@ -28,6 +28,14 @@ void pictorReset() {
 
 int pictorSlotLimit(int type) { return type == PICTOR_GRAPH ? PICTOR_GRAPH_SLOTS : PICTOR_ELEMENT_SLOTS; }
 
+int pictorFindValueItem(const PictorValueStore& v, int id, int kind) {
+  for (int i = 0; i < v.VSCNT; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (v.VSID[k] == id && (kind == 0 || v.VSKIND[k] == kind)) return i;
+  }
+  return -1;
+}
+
 std::string pictorField(std::string_view text, int width) {
   const std::string_view cut = text.substr(0, std::min(text.size(), static_cast<std::size_t>(width)));
   return std::string(cut.substr(0, static_cast<std::size_t>(STRLNB(cut))));

@@ -195,6 +195,10 @@ struct PictorValueStore {
 inline constexpr int PICTOR_VALUE_REALS = 1;
 inline constexpr int PICTOR_VALUE_TEXTS = 2;
 
+// Position (from 0) in the value store's item table of the item ID; with KIND
+// 0 of either kind. -1 when there is none.
+int pictorFindValueItem(const PictorValueStore& v, int id, int kind = 0);
+
 // The colour table and the primitive-to-object assignment.
 struct PictorColours {
   int NCOL = 0;
