@@ -13,6 +13,7 @@
 #include "app/displays/distributions/distribution_graphs.hpp"
 #include "app/displays/distributions/distribution_points.hpp"
 #include "app/displays/frame/display_frame.hpp"
+#include "app/displays/frame/graph_setup.hpp"
 #include "app/displays/frame/graph_points.hpp"
 #include "app/displays/simulations/simulation_graphs.hpp"
 #include "base/messages/messages.hpp"
@@ -28,7 +29,6 @@
 #include "results/result_lists.hpp"
 #include "results/result_lookup.hpp"
 #include "plots/graph_data/graph_options.hpp"
-#include "plots/graphs/graph_drawing.hpp"
 
 namespace kestra {
 
@@ -317,9 +317,9 @@ void drawDistributions(DistributionGraph& g, int& status) {
       objectName.clear();
     }
     if (!resultlists::readText(common, "Object Desc", 1, desc)) desc.clear();
-    displays::setTitle(5, (simulated ? "Simulation of " : "Mean-Value FORM calc. for ") + objectName);
-    displays::setTitle(6, desc);
-    displays::setTitle(7, title);
+    putGraphTitle(5, (simulated ? "Simulation of " : "Mean-Value FORM calc. for ") + objectName);
+    putGraphTitle(6, desc);
+    putGraphTitle(7, title);
     std::string study;
     double value = 0.0;
     if (g.step > 0 && resultlists::readText(common, "Param Study Name", 1, study) &&
@@ -328,20 +328,20 @@ void drawDistributions(DistributionGraph& g, int& status) {
       line.resize(79, ' ');
       STRAPPTXT(line, 1, "=");
       RPAPNR(line, 1, value);
-      displays::setTitle(8, line);
+      putGraphTitle(8, line);
     }
   } else {
-    displays::setTitle(5, title);
+    putGraphTitle(5, title);
     if (oneEntry) {
       std::string desc(60, ' ');
       PIGEDS("VARIABLE", first, desc);
-      displays::setTitle(6, desc);
+      putGraphTitle(6, desc);
     }
     retitle = true;
   }
 
-  displays::setAxisTitle("X", " ");
-  displays::setAxisTitle("Y", std::string(yTitle(g.kind)));
+  putAxisTitle("X", " ");
+  putAxisTitle("Y", std::string(yTitle(g.kind)));
   displays::CurveLimits limits;
   {
     bool fixed = false;
@@ -433,13 +433,12 @@ void drawDistributions(DistributionGraph& g, int& status) {
       if (!distributionCurve(d, beta, g.kind, limits)) continue;
       if (displays::storeCurve(entry, "Points") == 0) continue;
       if (!g.coordinates) {
-        std::string legend = "Variable";
-        DWOLTI("PUT", legend);
+        putLegendTitle("Variable");
       }
       if (!oneEntry) continue;
       if (g.kind == 1 && discrete && retitle) {
-        displays::setTitle(5, "Probability function for " + entry);
-        displays::setAxisTitle("Y", "Probability");
+        putGraphTitle(5, "Probability function for " + entry);
+        putAxisTitle("Y", "Probability");
       }
       variableTexts(entry, d);
     }
@@ -447,24 +446,18 @@ void drawDistributions(DistributionGraph& g, int& status) {
 
   if (g.entries.size() > 1 && g.kind == 1 && retitle && discreteVariables > 0) {
     if (discreteVariables == variables) {
-      displays::setTitle(5, "Probability function");
-      displays::setAxisTitle("Y", "Probability");
+      putGraphTitle(5, "Probability function");
+      putAxisTitle("Y", "Probability");
     } else {
-      displays::setTitle(5, "Probability function or Density function");
-      displays::setAxisTitle("Y", "Probability or Density");
+      putGraphTitle(5, "Probability function or Density function");
+      putAxisTitle("Y", "Probability or Density");
     }
   }
-  int drawn = 0;
-  DWDGRA(drawn);
-  DISPCLOS();
+  const int drawn = drawAndCloseGraph();
   MSGLVL("ON", 4);
   // A graph that could not be drawn is a failure, so that nothing is said
   // to have been written.
   if (drawn != 0) status = 1;
-}
-
-void resetTitleSettings() {
-  for (const char* key : {"TITLE PROG 1", "TITLE PROG 2", "TITLE PROG 3", "TITLE PROG 4"}) DACHTC(key, " ");
 }
 
 }  // namespace
@@ -479,7 +472,7 @@ void DISPLDST(std::span<const std::string> ENTRIES, int KIND, int STEP, int& STA
   } else {
     drawDistributions(g, STATUS);
   }
-  resetTitleSettings();
+  blankProgramTitles();
 }
 
 void DISPLDCO(std::span<const std::string> ENTRIES, std::span<const std::string> COORDS, int KIND, int STEP,
@@ -510,7 +503,7 @@ void DISPLDCO(std::span<const std::string> ENTRIES, std::span<const std::string>
   } else {
     drawDistributions(g, STATUS);
   }
-  resetTitleSettings();
+  blankProgramTitles();
 }
 
 }  // namespace kestra

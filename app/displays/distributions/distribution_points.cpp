@@ -160,16 +160,6 @@ void putPlotTexts() {
     DWOPTX("PUT", std::span<std::string>(p.texts).first(static_cast<std::size_t>(p.textCount)));
 }
 
-void setTitle(int line, std::string_view text) {
-  std::string t(text);
-  DWOTIT("PUT", line, t);
-}
-
-void setAxisTitle(std::string_view axis, std::string_view text) {
-  std::string t(text);
-  DWOATI("PUT", axis, t);
-}
-
 int storeCurve(std::string_view legend, std::string_view kind) {
   GraphPointStore& p = graphPoints();
   int xid = -1;

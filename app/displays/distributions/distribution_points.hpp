@@ -70,10 +70,6 @@ void addParameterTexts(int inseq, std::span<const double> par);
 // Puts the point store's plot texts into the graph (none: nothing is put).
 void putPlotTexts();
 
-// The graph's title line LINE (1 to 8) and the title of AXIS ("X", "Y").
-void setTitle(int line, std::string_view text);
-void setAxisTitle(std::string_view axis, std::string_view text);
-
 // Defines a curve of the graph point store's points with LEGEND and curve
 // KIND; its curve number, or 0 when it could not be defined.
 int storeCurve(std::string_view legend, std::string_view kind);

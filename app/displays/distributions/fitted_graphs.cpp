@@ -12,6 +12,7 @@
 #include "app/displays/distributions/distribution_graphs.hpp"
 #include "app/displays/distributions/distribution_points.hpp"
 #include "app/displays/frame/display_frame.hpp"
+#include "app/displays/frame/graph_setup.hpp"
 #include "app/displays/frame/graph_points.hpp"
 #include "base/messages/messages.hpp"
 #include "base/text/blank_text.hpp"
@@ -25,7 +26,6 @@
 #include "plots/colours/colours.hpp"
 #include "plots/graph_data/curves.hpp"
 #include "plots/graph_data/graph_options.hpp"
-#include "plots/graphs/graph_drawing.hpp"
 
 namespace kestra {
 
@@ -111,20 +111,12 @@ void inputPoints(std::span<const double> x, std::span<const double> f, int n) {
 // Title lines 5 and 6 and the axis titles of a spline or fit graph; the Y
 // title names the function the curve draws.
 void graphTitles(std::string_view line5, std::string_view name, std::string_view yTitle) {
-  displays::setTitle(5, std::string(line5));
+  putGraphTitle(5, std::string(line5));
   std::string desc(60, ' ');
   PIGEDS("VARIABLE", name, desc);
-  displays::setTitle(6, desc);
-  displays::setAxisTitle("X", std::string(name));
-  displays::setAxisTitle("Y", std::string(yTitle));
-}
-
-// Draws and closes; a graph that could not be drawn is a failure.
-int drawAndClose() {
-  int status = 0;
-  DWDGRA(status);
-  DISPCLOS();
-  return status == 0 ? 0 : 1;
+  putGraphTitle(6, desc);
+  putAxisTitle("X", std::string(name));
+  putAxisTitle("Y", std::string(yTitle));
 }
 
 // Whether variable NAME is of one of TYPES; when not, the name and REFUSAL
@@ -308,7 +300,8 @@ void DISPLSPL(std::string_view NAME, int& STATUS) {
               par.subspan(3 + static_cast<std::size_t>(n), static_cast<std::size_t>(n)), n);
   const int points = displays::storeCurve("Input points", "Points");
   if (points > 0) curveType(points, "Curve-Line", "Blank");
-  STATUS = drawAndClose();
+  // A graph that could not be drawn is a failure.
+  STATUS = drawAndCloseGraph() == 0 ? 0 : 1;
 }
 
 void DISPLFIT(std::string_view NAME, int& STATUS) {
@@ -440,7 +433,8 @@ void DISPLFIT(std::string_view NAME, int& STATUS) {
       curveType(points, "Curve-Marker", "Cross");
     }
   }
-  STATUS = drawAndClose();
+  // A graph that could not be drawn is a failure.
+  STATUS = drawAndCloseGraph() == 0 ? 0 : 1;
 }
 
 }  // namespace kestra

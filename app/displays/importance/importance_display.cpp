@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/displays/frame/display_frame.hpp"
+#include "app/displays/frame/graph_setup.hpp"
 #include "app/displays/importance/importance_pies.hpp"
 #include "base/messages/messages.hpp"
 #include "base/text/blank_text.hpp"
@@ -35,12 +36,9 @@ void DISPLIMP(std::span<const int> STEPS, int& STATUS) {
   const ImportancePies data = readImportancePies(STEPS);
   DISPOPEN(STATUS);
   if (STATUS != 0) return;
-  std::string title = "Importance Factors";
-  DWOTIT("PUT", 5, title);
-  title = data.objectName;
-  DWOTIT("PUT", 6, title);
-  title = data.objectDesc;
-  DWOTIT("PUT", 7, title);
+  putGraphTitle(5, "Importance Factors");
+  putGraphTitle(6, data.objectName);
+  putGraphTitle(7, data.objectDesc);
   std::string on = "ON";
   DWOPIE("PUT", "PERCENT", on);
   std::string escape(1, ' ');

@@ -7,7 +7,7 @@
 
 #include "app/displays/frame/display_frame.hpp"
 #include "app/displays/frame/graph_points.hpp"
-#include "app/displays/functions/graph_setup.hpp"
+#include "app/displays/frame/graph_setup.hpp"
 #include "app/displays/studies/study_surface.hpp"
 #include "base/messages/messages.hpp"
 #include "base/text/blank_text.hpp"

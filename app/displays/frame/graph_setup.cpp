@@ -1,4 +1,4 @@
-#include "app/displays/functions/graph_setup.hpp"
+#include "app/displays/frame/graph_setup.hpp"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-// What the function and study graphs hand to the drawing library between
-// opening and closing the graph display: titles, axis titles, plot texts and
-// curves of the selected GRAPH display.
+// What the application's graphs hand to the drawing library between opening
+// and closing the graph display: titles, axis titles, plot texts and curves
+// of the selected GRAPH display.
 #pragma once
 
 #include <span>
