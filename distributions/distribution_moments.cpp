@@ -195,12 +195,7 @@ void DISGMO(std::string_view name, int idis, std::span<const double> param, std:
   // A value that cannot be computed far out in a tail is the sweep's own
   // affair (it carries no weight, or the moment fails with status 2): the
   // transformation's messages about it would come once per abscissa.
-  struct Quiet {
-    Quiet() { MSGLVL("OFF", 4); }
-    ~Quiet() { MSGLVL("ON", 4); }
-    Quiet(const Quiet&) = delete;
-    Quiet& operator=(const Quiet&) = delete;
-  } quiet;
+  const MessagesHeldBack quiet;
   double centre = 0.0;
   if (!zOf(0.0, centre)) {
     ierr = 2;

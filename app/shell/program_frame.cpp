@@ -76,8 +76,7 @@
 namespace kestra {
 namespace {
 
-// The callbacks of the menu description in registry order. A routine that is
-// not yet part of the program stays null here until its subsystem lands.
+// The callbacks of the menu description in registry order.
 constexpr std::array<AppCallback, 61> kCallbacks = {{
     {"CBAOGE", CBAOGE}, {"CBAOTD", CBAOTD}, {"CBASTM", CBASTM}, {"CBASCN", CBASCN}, {"CBASCO", CBASCO},
     {"CBASDP", CBASDP}, {"CBASEX", CBASEX}, {"CBASFO", CBASFO}, {"CBASMV", CBASMV}, {"CBASOB", CBASOB},

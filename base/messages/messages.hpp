@@ -79,6 +79,16 @@ void MSGDSU(int severity);
 void MSGSEV(int ierr, int iwar);
 // "OFF", "ON" or "RESET" of the suppression counters of severities 0..level.
 void MSGLVL(std::string_view option, int level);
+// Holds back the messages of severities 0..4 while it lives ("OFF" on
+// construction, "ON" when it ends): work whose failures are its own affair,
+// such as the trials of a search that scores and passes over them.
+class MessagesHeldBack {
+ public:
+  MessagesHeldBack() { MSGLVL("OFF", 4); }
+  ~MessagesHeldBack() { MSGLVL("ON", 4); }
+  MessagesHeldBack(const MessagesHeldBack&) = delete;
+  MessagesHeldBack& operator=(const MessagesHeldBack&) = delete;
+};
 // 0 marks the module initialised; any other value checks that it is (fatal
 // misuse report otherwise).
 void MSGICK(int k);

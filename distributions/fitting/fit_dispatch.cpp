@@ -130,8 +130,9 @@ std::span<double> parameters(FITCOM& state) {
 }
 
 // Whether every constraint of the fit's input sequence that takes the
-// argument, and applies to its distribution, has a function affine in each
-// of its variables (differences and sums with constant factors).
+// argument is an inequality (>, >=, <, <=) of a function affine in each of
+// its variables (differences and sums with constant factors): only then does
+// it hold between the data's ends when it holds at both.
 bool argumentConstraintsAffine(const FITCOM& state) {
   std::array<int, MDISCO> cons{};
   int count = 0, status = 0;
@@ -145,6 +146,7 @@ bool argumentConstraintsAffine(const FITCOM& state) {
     if (argFlags[c] == 0) continue;
     const int f = functions[c];
     if (!(f >= 1 && f <= 5) && f != 13) return false;
+    if (ops[c] < DIS_OP_GT || ops[c] > DIS_OP_LE) return false;
   }
   return true;
 }

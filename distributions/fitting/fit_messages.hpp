@@ -17,14 +17,4 @@ inline void refuseFit(std::string_view first, std::string_view second, int& ISTA
   ISTAT = 1;
 }
 
-// Holds back the messages of up to severity 4 while it lives: the trials of
-// a search, whose failures are scored and passed over, not reported.
-class QuietTrials {
- public:
-  QuietTrials() { MSGLVL("OFF", 4); }
-  ~QuietTrials() { MSGLVL("ON", 4); }
-  QuietTrials(const QuietTrials&) = delete;
-  QuietTrials& operator=(const QuietTrials&) = delete;
-};
-
 }  // namespace kestra

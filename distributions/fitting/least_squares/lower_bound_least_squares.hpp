@@ -120,7 +120,7 @@ void lowerBoundLeastSquares(int INSEQ, int NFIT, std::span<const int> LISTA, std
   double low = 0.0, f = 0.0;
   bool found = false;
   {
-    const QuietTrials quiet;
+    const MessagesHeldBack quiet;
     found = searchLine(s, record, trial, low, f) && f < kUndefinedLikelihood;
   }
   if (!found) {

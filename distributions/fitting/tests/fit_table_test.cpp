@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "distributions/fitting/distribution_fit.hpp"
+#include "distributions/fitting/tests/likelihood_test_support.hpp"
 #include "distributions/standard_normal.hpp"
 #include "testsupport/distributions/registry_test_support.hpp"
 
@@ -49,12 +50,6 @@ struct EntryCall {
   }
 };
 
-std::string messagesIssued() {
-  std::string all;
-  for (const auto& line : allLines()) all += (all.empty() ? "" : " ") + line;
-  return all;
-}
-
 // S = sum w (Phi^-1(P) - Phi^-1(F(x)))^2 of the Weibull law (Alpha, Beta,
 // Low), weights normalised; the model's value by the upper tail, as SciPy's
 // -ndtri(exp(-t)).
@@ -85,7 +80,7 @@ TEST_F(FitTableTest, FitsReachSciPysOptimum) {
       q.seq = DISSEQ.AlpBetaLow;
       q.nfit = 3;
       q.a = {0.0, 0.0, 0.0};
-      ASSERT_EQ(q.run(), 0) << what << ": " << messagesIssued();
+      ASSERT_EQ(q.run(), 0) << what << ": " << fittest::issuedText();
       EXPECT_LE(weibullLsObjective(r, q.pw, q.a), r.objective + 1e-6)
           << what << " " << q.a[0] << " " << q.a[1] << " " << q.a[2] << " vs " << r.p1 << " " << r.p2 << " "
           << r.p3;
@@ -98,14 +93,14 @@ TEST_F(FitTableTest, FitsReachSciPysOptimum) {
       q.seq = DISSEQ.RateLow;
       q.nfit = 1;
       q.a = {0.0, r.x[0]};  // the bound fixed at the lowest value, 0
-      ASSERT_EQ(q.run(), 0) << what << ": " << messagesIssued();
+      ASSERT_EQ(q.run(), 0) << what << ": " << fittest::issuedText();
       for (std::size_t i = 0; i < r.x.size(); ++i) nll -= r.w[i] * (std::log(q.a[0]) - q.a[0] * r.x[i]);
     } else {
       q.dist = DISDST.GenPareto;
       q.seq = DISSEQ.SigKsiPLow;
       q.nfit = 2;
       q.a = {0.0, 0.0, 0.0};
-      ASSERT_EQ(q.run(), 0) << what << ": " << messagesIssued();
+      ASSERT_EQ(q.run(), 0) << what << ": " << fittest::issuedText();
       const double sigma = q.a[0], ksi = q.a[1];
       for (std::size_t i = 0; i < r.x.size(); ++i)
         nll += r.w[i] * (std::log(sigma) + (1.0 + 1.0 / ksi) * std::log1p(ksi * r.x[i] / sigma));
@@ -305,12 +300,12 @@ TEST_F(FitTableTest, EdgesOfTheDataHaveTheirStatusAndMessage) {
       q.pw.assign(row.x.size(), 1.0);
       issued().clear();
       const std::string what = std::string(row.data) + " law " + std::to_string(k + 1);
-      EXPECT_EQ(q.run(), row.answers[k].status) << what << ": " << messagesIssued();
+      EXPECT_EQ(q.run(), row.answers[k].status) << what << ": " << fittest::issuedText();
       const std::string said = row.answers[k].said;
       if (said.empty()) {
-        EXPECT_EQ(messagesIssued(), "") << what;
+        EXPECT_EQ(fittest::issuedText(), "") << what;
       } else {
-        EXPECT_EQ(messagesIssued().rfind(said, 0), 0u) << what << ": " << messagesIssued();
+        EXPECT_EQ(fittest::issuedText().rfind(said, 0), 0u) << what << ": " << fittest::issuedText();
       }
       for (const double v : q.a) {
         if (row.answers[k].status == 0) {

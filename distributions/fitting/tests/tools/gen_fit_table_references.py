@@ -72,7 +72,6 @@ def main():
         rows.append(("WeibullLs", seed, x, np.ones(len(x)), [s, q[0], q[1], q[2]]))
     # Maximum likelihood, Exponential with the bound fixed at the lowest
     # observation 0 (Rate-Low, Rate fitted): expon.fit(floc=0).
-    rng = np.random.default_rng(67)
     for seed, n in ((67, 10), (68, 100)):
         r = np.random.default_rng(seed)
         x = np.sort(np.concatenate(([0.0], r.exponential(2.0, n - 1))))
