@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/commands/events/command_support.hpp"
 #include "app/commands/results/result_callbacks.hpp"
 #include "app/displays/dialog/distribution_dialog.hpp"
 #include "app/displays/events/event_display.hpp"
@@ -33,13 +34,8 @@ constexpr std::string_view kFitsKey = "CB PLOT FITS";
 
 bool startsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
 
-void requestPlotFlag() {
-  const std::string plot[] = {"Plot"};
-  int stored = 0, status = 0;
-  XSPTVC("SetAppFlag", plot, stored, status);
-}
+}  // namespace
 
-// The texts of a text array (at most kReplayRoom of WIDTH characters).
 std::vector<std::string> storedTexts(std::string_view key, int width) {
   const int count = std::min(DANVTA(key), kReplayRoom);
   std::vector<std::string> texts(static_cast<std::size_t>(std::max(count, 0)),
@@ -51,7 +47,6 @@ std::vector<std::string> storedTexts(std::string_view key, int width) {
   return texts;
 }
 
-// The doubles of a double array (at most kReplayRoom).
 std::vector<double> storedValues(std::string_view key) {
   const int count = std::min(DANVDA(key), kReplayRoom);
   std::vector<double> values(static_cast<std::size_t>(std::max(count, 0)), 0.0);
@@ -61,6 +56,8 @@ std::vector<double> storedValues(std::string_view key) {
   values.resize(status < 0 ? 0 : static_cast<std::size_t>(std::clamp(n, 0, count)));
   return values;
 }
+
+namespace {
 
 // Puts the texts under KEY, or makes KEY undefined when there are none.
 bool putTexts(std::string_view key, std::span<const std::string> texts) {
@@ -151,12 +148,6 @@ class DestinationKeeper {
 
 }  // namespace
 
-void illegalDisplayAction(std::string_view routine, std::string_view action) {
-  MSGPUT("Callback to S/R " + std::string(routine) + " is illegal. Action code:");
-  MSGPUT(trimBlanks(action));
-  MSGUSE(5);
-}
-
 void unknownDisplayItem(std::string_view routine, std::string_view ident, std::string_view action,
                         int status) {
   if (status != -1) return;
@@ -175,13 +166,13 @@ void rememberDisplay(std::string_view action, std::span<const std::string> names
   if (!names.empty()) DAPUTA("CB PLOT TVEC", names, kReplayNameWidth, 1, status);
   DADELTA(kFitsKey);
   if (!fits.empty()) DAPUTA(kFitsKey, fits, 12, 1, status);
-  requestPlotFlag();
+  XSSFLG("Plot", status);
 }
 
 void CBDISP(std::string_view ACTION, int& STATUS) {
   const std::string_view act = trimBlanks(ACTION);
   if (!startsWith(act, "Dis+") && !startsWith(act, "Plo+")) {
-    illegalDisplayAction("CBDISP", ACTION);
+    cmdIllegalAction("CBDISP", ACTION);
     STATUS = 1;
     return;
   }
@@ -201,7 +192,7 @@ void CBDISP(std::string_view ACTION, int& STATUS) {
   } else if (routing == "Dis+Res+Imp+Val+Acc" || startsWith(routing, "Dis+Res+FOP")) {
     CBREPS(routing, STATUS);
   } else {
-    illegalDisplayAction("CBDISP", ACTION);
+    cmdIllegalAction("CBDISP", ACTION);
     STATUS = 1;
     return;
   }
@@ -214,7 +205,7 @@ void CBPLEV(std::string_view ACTION, int& STATUS) {
   STATUS = 0;
   const std::string_view act = trimBlanks(ACTION);
   if (act != "Dis+Eve+Acc") {
-    illegalDisplayAction("CBPLEV", ACTION);
+    cmdIllegalAction("CBPLEV", ACTION);
     STATUS = 1;
     return;
   }
@@ -254,7 +245,7 @@ void CBPLEV(std::string_view ACTION, int& STATUS) {
 void CBPLRE(std::string_view ACTION, int& STATUS) {
   STATUS = 0;
   if (trimBlanks(ACTION) != "Dis+Res+Imp+Acc") {
-    illegalDisplayAction("CBPLRE", ACTION);
+    cmdIllegalAction("CBPLRE", ACTION);
     STATUS = 1;
     return;
   }
@@ -267,7 +258,7 @@ void CBPLRE(std::string_view ACTION, int& STATUS) {
     return;
   }
   DACHTC("DISPLAY ACTION", "Dis+Res+Imp+Acc");
-  requestPlotFlag();
+  XSSFLG("Plot", status);
 }
 
 void CBPLOT(std::string_view ACTION, int& STATUS) {
@@ -277,7 +268,7 @@ void CBPLOT(std::string_view ACTION, int& STATUS) {
   const bool plot = act.find("Plo+") != std::string_view::npos;
   if (plot) DACHIC("DISP DESTINA", 2);
   if (act != "Plo+Acc" && act != "Fil+Plo+Acc" && act != "Dis+Ref+Acc" && act != "Dis+Las+Acc") {
-    illegalDisplayAction("CBPLOT", ACTION);
+    cmdIllegalAction("CBPLOT", ACTION);
     STATUS = 1;
     return;
   }

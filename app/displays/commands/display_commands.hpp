@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestra {
 
@@ -30,8 +31,12 @@ void CBPLOT(std::string_view ACTION, int& STATUS);
 void rememberDisplay(std::string_view action, std::span<const std::string> names,
                      std::span<const std::string> fits = {});
 
-// The message of an action text a callback does not serve (severity 5).
-void illegalDisplayAction(std::string_view routine, std::string_view action);
+// The texts of the settings' text array KEY, WIDTH characters each, and the
+// values of its double array KEY: at most 5000, none when the array cannot
+// be read.
+std::vector<std::string> storedTexts(std::string_view key, int width);
+std::vector<double> storedValues(std::string_view key);
+
 // The message of a dialog item the dialog lacks (buffer status -1), naming
 // the item and the action (severity 5); nothing for any other status.
 void unknownDisplayItem(std::string_view routine, std::string_view ident, std::string_view action,

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/commands/events/command_support.hpp"
 #include "app/displays/commands/display_commands.hpp"
 #include "app/displays/distributions/distribution_graphs.hpp"
 #include "base/messages/messages.hpp"
@@ -45,16 +46,10 @@ struct DialogCall {
   }
 };
 
-// The texts of a text array of the settings (12 characters of each entry
-// taken, as the dialog lists hold them).
+// The names of a text array of the settings, 12 characters of each entry
+// taken, as the dialog lists hold them.
 std::vector<std::string> rememberedNames(std::string_view key) {
-  const int count = std::min(DANVTA(key), kDialogListRoom);
-  if (count <= 0) return {};
-  std::vector<std::string> names(static_cast<std::size_t>(count), std::string(kDialogNameWidth, ' '));
-  int n = count, status = 0;
-  DAGETA(key, 1, n, names, kDialogNameWidth, status);
-  if (status < 0) return {};
-  names.resize(static_cast<std::size_t>(std::clamp(n, 0, count)));
+  std::vector<std::string> names = storedTexts(key, kDialogNameWidth);
   for (std::string& name : names) name.resize(12, ' ');
   return names;
 }
@@ -199,11 +194,7 @@ void acceptDistribution(DialogCall& call) {
       XSGVLD("Value2", validation, status);
       if (validation == -1 && !readDouble(call, "Value2", second)) return;
     }
-    std::string name(12, ' ');
-    DAGETC("RESULT NAME", name);
-    std::string key(6, ' ');
-    PIFIRI(name, "COMMON", 0, "", 0, 0, 0, key);
-    step = PIRSPV(key, first, second);
+    step = PIRSPV(resultlists::commonKey(resultlists::currentName()), first, second);
   }
   int validation = 0, status = 0;
   XSGVLD("Name", validation, status);
@@ -280,7 +271,7 @@ void DISPLDIS(std::string_view ACTION, int STEP, int& STATUS) {
   if (act == "Dis+Fit+Acc") return acceptFitted(call);
   if (act == "Dis+Dis+Acc" || act == "Dis+Res+Dis+Acc" || act == "Dis+Res+Dis+Val+Acc")
     return acceptDistribution(call);
-  illegalDisplayAction(kDialogRoutine, ACTION);
+  cmdIllegalAction(kDialogRoutine, ACTION);
   STATUS = 1;
 }
 

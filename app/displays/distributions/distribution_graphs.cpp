@@ -34,7 +34,6 @@ namespace kestra {
 
 namespace {
 
-constexpr int kStoreRoom = 499;
 constexpr int kExtremeTextLimit = 11;  // the extreme-value text joins fewer texts than this
 
 enum class Entry { Blank, Empirical, MeanValueForm, NormalFit, HermiteFit, Variable };
@@ -67,7 +66,7 @@ struct DistributionGraph {
   std::string stepKey;  // the current result's part for the step
   std::vector<std::string> entries;
   std::vector<Entry> kinds;
-  int empiricalRoom = kStoreRoom;
+  int empiricalRoom = GraphPointStore::kRoom;
   int formPoints = 0;
   std::array<double, 4> moments{};  // of the coordinate, for the fits
   int momentsRead = 0;
@@ -125,7 +124,7 @@ bool select(DistributionGraph& g, bool& anyResult, bool& empirical, bool& simula
         std::array<int, 1> bars{0};
         std::array<float, 1> none{};
         HIGDAT("MXGBAR", bars, 1, none, 0);
-        const int n = std::min(bars[0], kStoreRoom);
+        const int n = std::min(bars[0], GraphPointStore::kRoom);
         int wanted = 0;
         DAGEIC("GRA HIS COLU", wanted);
         if (wanted > n) {
@@ -137,7 +136,7 @@ bool select(DistributionGraph& g, bool& anyResult, bool& empirical, bool& simula
         }
         g.empiricalRoom = n;
       } else {
-        g.empiricalRoom = kStoreRoom;
+        g.empiricalRoom = GraphPointStore::kRoom;
       }
     } else if (e == Entry::MeanValueForm) {
       if (g.kind == 1) {
@@ -149,8 +148,8 @@ bool select(DistributionGraph& g, bool& anyResult, bool& empirical, bool& simula
         MSGUSE(1);
         ok = false;
       } else {
-        g.formPoints = std::min(
-            {PIGEAL("DBL", g.stepKey, "Fractiles"), PIGEAL("DBL", g.stepKey, "Probabilities"), kStoreRoom});
+        g.formPoints = std::min({PIGEAL("DBL", g.stepKey, "Fractiles"),
+                                 PIGEAL("DBL", g.stepKey, "Probabilities"), GraphPointStore::kRoom});
       }
     } else if (fitEntry(e)) {
       // The fits need the simulated moments of the coordinate: a result

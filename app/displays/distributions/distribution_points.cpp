@@ -23,7 +23,6 @@ namespace kestra::displays {
 namespace {
 
 constexpr int kContinuousPoints = 199;
-constexpr int kPointRoom = 499;
 
 // Whether the input sequence holds the parameter named NAME.
 bool holdsParameter(int inseq, std::string_view name) {
@@ -39,8 +38,8 @@ int discretePointCount(double lower, double upper) {
   const long n = std::lround(upper) - static_cast<long>(std::trunc(lower));
   // A range of 500 or more whole numbers cannot hit them all in the room:
   // the room is spread evenly over it instead.
-  if (n < 1 || n >= kPointRoom + 1) return kPointRoom;
-  return static_cast<int>(std::min<long>(n * (kPointRoom / n) + 1, kPointRoom));
+  if (n < 1 || n >= GraphPointStore::kRoom + 1) return GraphPointStore::kRoom;
+  return static_cast<int>(std::min<long>(n * (GraphPointStore::kRoom / n) + 1, GraphPointStore::kRoom));
 }
 
 }  // namespace

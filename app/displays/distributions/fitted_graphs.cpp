@@ -31,8 +31,6 @@ namespace kestra {
 
 namespace {
 
-constexpr int kCurvePoints = 499;
-
 // The X range of a spline or fit: the fixed axis limits, or the values at
 // standard normal -5 and 5. On failure the message is given, the drawing
 // ended, and the distribution library's status returned.
@@ -68,8 +66,8 @@ int plotRange(displays::VariableDistribution& d, bool& fixed, double& lower, dou
 int fittedCurve(displays::VariableDistribution& d, int kind, double lower, double upper) {
   GraphPointStore& p = graphPoints();
   p.count = 0;
-  for (int i = 0; i < kCurvePoints; ++i) {
-    const double x = lower + i * (upper - lower) / (kCurvePoints - 1);
+  for (int i = 0; i < GraphPointStore::kRoom; ++i) {
+    const double x = lower + i * (upper - lower) / (GraphPointStore::kRoom - 1);
     double y = 0.0;
     const int status = d.function(kind, x, y);
     if (status == 2) continue;
@@ -93,7 +91,7 @@ void inputPoints(std::span<const double> x, std::span<const double> f, int n) {
   GraphPointStore& p = graphPoints();
   p.count = 0;
   if (n < 1) return;
-  const int k = n / (kCurvePoints - 1);
+  const int k = n / (GraphPointStore::kRoom - 1);
   int last = 0;
   for (int i = 1; i <= n; i += k + 1) {
     p.x[static_cast<std::size_t>(p.count)] = static_cast<float>(x[static_cast<std::size_t>(i - 1)]);
@@ -347,7 +345,7 @@ void DISPLFIT(std::string_view NAME, int& STATUS) {
   GraphPointStore& p = graphPoints();
   const bool observations = dataType.substr(0, 11) == "Observation";
   if (observations) {
-    int nbar = kCurvePoints;
+    int nbar = GraphPointStore::kRoom;
     float xmin = 0.0F;
     float xmax = 0.0F;
     float ymin = 0.0F;

@@ -57,12 +57,6 @@ constexpr std::size_t kRelationWidth = 2;
 // pitches: the boxes lie symmetrically about the centre.
 float firstOffset(int m) { return static_cast<float>(m - 1) / 2.0f; }
 
-// The first WIDTH characters of TEXT without trailing blanks.
-std::string cut(std::string_view text, std::size_t width) {
-  text = trimBlanks(text);
-  return std::string(trimBlanks(text.substr(0, std::min(width, text.size()))));
-}
-
 // How the boxes of a union or an intersection are grouped: in lines of a
 // union, in columns of an intersection.
 struct Placement {
@@ -229,6 +223,11 @@ bool detailTexts(std::string_view name, bool single, std::array<std::string, 3>&
 }  // namespace event_diagram
 namespace evd = event_diagram;
 
+std::string event_layout::cut(std::string_view text, std::size_t width) {
+  text = trimBlanks(text);
+  return std::string(trimBlanks(text.substr(0, std::min(width, text.size()))));
+}
+
 std::string eventTypeOf(std::string_view name) {
   std::string type(event_layout::kTypeWidth, ' ');
   PIGETY("EVENT", name, type);
@@ -263,7 +262,7 @@ void drawEventBox(EventPen& pen, float S, float X, float Y, int NLINES, std::spa
   const std::span<const float> bases =
       three ? std::span<const float>(kThreeLineBases) : std::span<const float>(kTwoLineBases);
   for (std::size_t i = 0; i < bases.size() && i < TEXTS.size(); ++i) {
-    const std::string text = evd::cut(TEXTS[i], three ? evd::kThreeLineCut : evd::kTwoLineCut);
+    const std::string text = event_layout::cut(TEXTS[i], three ? evd::kThreeLineCut : evd::kTwoLineCut);
     if (text.empty()) continue;
     pen.line(X, bottom + bases[i] * S, kEventPenMove);
     pen.text(text);

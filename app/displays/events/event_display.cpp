@@ -34,12 +34,6 @@ constexpr float kGap = 0.0167f;
 constexpr int kColumnLimit = 6;
 constexpr int kRowLimit = 10;
 
-// The first WIDTH characters of TEXT, without trailing blanks.
-std::string title(std::string_view text) {
-  text = trimBlanks(text);
-  return std::string(trimBlanks(text.substr(0, std::min(kTitleWidth, text.size()))));
-}
-
 struct Subevent {
   std::string name;
   std::string type;
@@ -160,9 +154,9 @@ void drawEventLayers(EventPen& pen, std::string_view NAME, std::string_view TYPE
   pen.justify(0.5f, 0.0f);
   // Centred on what they show: trailing blanks would move them off centre.
   pen.line(0.5f, evs::kTitle1Y, kEventPenMove);
-  pen.text(evs::title(TITLE1));
+  pen.text(event_layout::cut(TITLE1, evs::kTitleWidth));
   pen.line(0.5f, evs::kTitle2Y, kEventPenMove);
-  pen.text(evs::title(TITLE2));
+  pen.text(event_layout::cut(TITLE2, evs::kTitleWidth));
   pen.justify(0.0f, 0.0f);
   const std::string type(trimBlanks(TYPE));
   if (mode == 1 || !evs::isCompound(type)) {

@@ -26,6 +26,9 @@ inline constexpr float kUnitWidth = 0.1417f;
 inline constexpr float kHalfUnit = 0.07085f;
 inline constexpr float kRowHeight = 0.0833f;
 inline constexpr float kTick = 0.0167f;
+
+// The first WIDTH characters of TEXT without leading or trailing blanks.
+std::string cut(std::string_view text, std::size_t width);
 }  // namespace event_layout
 
 // The type of event NAME ("SINGLE", "CONDITIONED", "UNION", "INTERSECTION",

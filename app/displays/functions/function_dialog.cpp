@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/commands/functions/function_dialogs.hpp"
+#include "app/commands/events/command_support.hpp"
 #include "app/displays/commands/display_commands.hpp"
 #include "app/displays/functions/function_graphs.hpp"
 #include "app/lists/list_states.hpp"
@@ -156,16 +157,6 @@ std::string rememberedKey(std::string_view name) {
   return "DEF " + key + "DisFrom ";
 }
 
-std::vector<double> functionSettingValues(std::string_view key) {
-  const int count = std::min(DANVDA(key), kFunctionRoom);
-  std::vector<double> values(static_cast<std::size_t>(std::max(count, 0)), 0.0);
-  if (values.empty()) return values;
-  int n = count, st = 0;
-  DAGEDA(key, 1, n, values, st);
-  values.resize(st < 0 ? 0 : static_cast<std::size_t>(std::clamp(n, 0, count)));
-  return values;
-}
-
 void replaceValues(std::string_view key, std::span<const double> values) {
   DADELDA(key);
   int st = 0;
@@ -185,7 +176,7 @@ void functionChosen(FunctionCall& call) {
   if (!call.validity("Coord", id.dim >= 2 ? -1 : 1)) return;
   const std::string_view fromItem = id.narg == 0 ? "ValVec" : "ArgVec";
   if (!call.validity(id.narg == 0 ? "ArgVec" : "ValVec", 0) || !call.validity(fromItem, -1)) return;
-  const std::vector<double> remembered = functionSettingValues(rememberedKey(call.state.name));
+  const std::vector<double> remembered = storedValues(rememberedKey(call.state.name));
   const int nread = static_cast<int>(remembered.size());
   if (nread >= 1 && (id.narg == 0 || nread == id.narg)) {
     int stored = 0, st = 0;
@@ -348,7 +339,7 @@ int acceptOrReplay(FunctionCall& call, bool replay) {
   }
   if (replay) {
     if (id.dim >= 2 && trimBlanks(s.coord).empty()) return replayImpossible(call.status), -2;
-    s.from = functionSettingValues(kReplayFromKey);
+    s.from = storedValues(kReplayFromKey);
     if (s.from.empty()) return replayImpossible(call.status), -2;
   } else {
     if (!call.fromValues(id.narg == 0 ? "ValVec" : "ArgVec", s.from) || !call.text("Type", s.type)) return -2;
@@ -458,7 +449,7 @@ void CBPLFU(std::string_view ACTION, int& STATUS) {
   } else if (act == "Dis+Fun+Acc" || act == "Plo+Fun+Acc") {
     acceptOrReplay(call);
   } else {
-    illegalDisplayAction(kFunctionRoutine, ACTION);
+    cmdIllegalAction(kFunctionRoutine, ACTION);
     STATUS = 1;
   }
 }

@@ -12,6 +12,7 @@
 #include "base/text/number_text.hpp"
 #include "database/settings/settings_arrays.hpp"
 #include "database/settings/settings_scalar.hpp"
+#include "results/list_reading.hpp"
 #include "results/result_lists.hpp"
 #include "results/result_lookup.hpp"
 
@@ -116,10 +117,8 @@ ImportancePies readImportancePies(std::span<const int> STEPS) {
   PIGEAT(type, method);
   double limit = 0.0;
   DAGEDC("RES IMP LIM", limit);
-  std::string result(12, ' ');
-  DAGETC("RESULT NAME", result);
-  std::string common(6, ' ');
-  PIFIRI(result, "COMMON", 0, "", 0, 0, 0, common);
+  const std::string result = resultlists::currentName();
+  const std::string common = resultlists::commonKey(result);
   out.objectName = imd::firstText(common, "Object Name", imd::kObjectWidth);
   out.objectDesc = imd::firstText(common, "Object Desc", imd::kObjectWidth);
   const std::vector<std::string> names = imd::variableNames(common);

@@ -14,6 +14,7 @@
 #include "database/settings/settings_arrays.hpp"
 #include "database/settings/settings_scalar.hpp"
 #include "reports/report_titles.hpp"
+#include "results/list_reading.hpp"
 #include "results/result_lists.hpp"
 #include "results/result_lookup.hpp"
 
@@ -25,14 +26,6 @@ constexpr int kStudyParameterWidth = 40;
 constexpr int kStudyQuantityTextWidth = 64;
 // The stored study values are read this many at a time.
 constexpr int kStudyValueBlock = 50;
-
-// The key of the part "COMMON" of the current result.
-std::string commonKey() {
-  std::string name(12, ' '), key(6, ' ');
-  DAGETC("RESULT NAME", name);
-  PIFIRI(name, "COMMON", 0, "", 0, 0, 0, key);
-  return key;
-}
 
 // Text POSITION of list NAME under KEY in WIDTH characters; false when it
 // cannot be read.
@@ -123,7 +116,7 @@ void DISPLPS1(std::string_view KIND, int NSTEPS, std::span<const std::string> NA
   if (NSTEPS <= 0 || nq <= 0) return;
   const auto entries = static_cast<std::size_t>(NSTEPS) * static_cast<std::size_t>(nq);
   if (VALUES.size() < entries || FLAGS.size() < entries) return void(STATUS = -1);
-  const std::string key = commonKey();
+  const std::string key = resultlists::commonKey(resultlists::currentName());
   std::vector<double> study;
   if (PIGEAL("DBL", key, "Param Study Value") != NSTEPS || !studyValues(key, "Param Study Value", study))
     return void(STATUS = -1);
@@ -177,7 +170,7 @@ void DISPLPS2(std::string_view KIND, std::string_view NAME, int, std::span<const
               std::span<const int> FLAGS, int& STATUS) {
   STATUS = 0;
   const ProgramTitlesBlanker blanker;
-  const std::string key = commonKey();
+  const std::string key = resultlists::commonKey(resultlists::currentName());
   std::vector<double> a, b;
   if (!studyValues(key, "Param Study Value", a) || !studyValues(key, "Para2 Study Value", b))
     return void(STATUS = -1);
