@@ -148,6 +148,11 @@ def run_checks(prefix, cases, usage, extra=None):
             check(faults, picture)
         if extra is not None:
             extra(faults, program, folder)
+    return report(faults)
+
+
+def report(faults):
+    """Prints the faults; the exit code of a check."""
     for fault in faults:
         print('FAULT', fault)
     print('%d faults' % len(faults))

@@ -59,15 +59,6 @@ def colour(picture, name):
     return {'red': r & ~g & ~b, 'yellow': r & g & ~b, 'cyan': ~r & g & b, 'green': ~r & g & ~b}[name]
 
 
-def column_rows(axes, mask, x):
-    """The data y of the rows of MASK inked in the column at data x inside
-    the plot area, ascending."""
-    _, c = axes.pixel(x, axes.y_limits[0])
-    (y0, y1) = axes.y_limits
-    rows = np.flatnonzero(mask[axes.top:axes.bottom - 2, c]) + axes.top
-    return sorted(y0 + (axes.bottom - r) / (axes.bottom - axes.top) * (y1 - y0) for r in rows)
-
-
 def near_curve(faults, name, axes, mask, xs, f, tolerance):
     """Every column at XS has ink of MASK within TOLERANCE of f(x), where
     the curve stands clear of the X axis."""
@@ -75,7 +66,7 @@ def near_curve(faults, name, axes, mask, xs, f, tolerance):
     for x in xs:
         if f(x) < 4 * axes.data_per_pixel()[1]:
             continue
-        rows = column_rows(axes, mask, x)
+        rows = axes.curve_rows(x, mask)
         if not rows or min(abs(y - f(x)) for y in rows) > tolerance:
             missed.append('%.2f' % x)
     if missed:
@@ -167,7 +158,7 @@ def check_result(program, folder):
     dy = axes.data_per_pixel()[1]
     for k in range(bars):
         centre = 0.5 * (edges[k] + edges[k + 1])
-        rows = column_rows(axes, bar_ink, centre)
+        rows = axes.curve_rows(centre, bar_ink)
         top = rows[-1] if rows else 0.0
         if abs(top - heights[k]) > 3 * dy:
             faults.append('histogram bar %d at %.2f: %.5f high, numpy.histogram %.5f' % (k + 1, centre, top,

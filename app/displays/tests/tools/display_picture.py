@@ -62,6 +62,9 @@ def display_settings(plot_name, x_limits=None, y_limits=None):
 def run_program(program, folder, name, lines, new=True):
     """Runs the program in line mode on model NAME in FOLDER with the
     command lines (an "exit" is added); returns (exit code, output)."""
+    # The program runs in FOLDER and is told the command file's whole name,
+    # so a folder given relative to here must not be joined twice.
+    folder = os.path.abspath(folder)
     commands = os.path.join(folder, name + '-commands.jnl')
     with open(commands, 'w') as out:
         out.write('\n'.join(list(lines) + ['exit']) + '\n')
@@ -153,12 +156,14 @@ class Axes:
     def blank(self, x, y, tol=3):
         return not self.inked(x, y, tol)
 
-    def curve_rows(self, x):
+    def curve_rows(self, x, mask=None):
         """The inked rows of the plot area's column at data x, above the X
-        axis and below the Y axis' top, as data y values (ascending)."""
+        axis and below the Y axis' top, as data y values (ascending); of MASK
+        (a picture-sized ink map, e.g. of one colour) instead of all ink when
+        given."""
         _, c = self.pixel(x, self.y_limits[0])
         (y0, y1) = self.y_limits
-        column = self.ink[self.top:self.bottom - 2, c]
+        column = (self.ink if mask is None else mask)[self.top:self.bottom - 2, c]
         rows = np.flatnonzero(column) + self.top
         return sorted(y0 + (self.bottom - r) / (self.bottom - self.top) * (y1 - y0) for r in rows)
 
@@ -168,12 +173,7 @@ class Axes:
         return (x1 - x0) / (self.right - self.left), (y1 - y0) / (self.bottom - self.top)
 
 
-def report(faults):
-    """Prints the faults; the exit code of a check."""
-    for fault in faults:
-        print('FAULT', fault)
-    print('%d faults' % len(faults))
-    return 1 if faults else 0
+report = graph_picture.report
 
 
 def self_test(sample):
