@@ -32,8 +32,6 @@ constexpr int kReplayRoom = 5000;
 // from the names so that the replay takes the coordinate path again.
 constexpr std::string_view kFitsKey = "CB PLOT FITS";
 
-bool startsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
-
 }  // namespace
 
 std::vector<std::string> storedTexts(std::string_view key, int width) {
@@ -171,25 +169,25 @@ void rememberDisplay(std::string_view action, std::span<const std::string> names
 
 void CBDISP(std::string_view ACTION, int& STATUS) {
   const std::string_view act = trimBlanks(ACTION);
-  if (!startsWith(act, "Dis+") && !startsWith(act, "Plo+")) {
+  if (!act.starts_with("Dis+") && !act.starts_with("Plo+")) {
     cmdIllegalAction("CBDISP", ACTION);
     STATUS = 1;
     return;
   }
   // A plot action is routed as the display action it replays.
   const std::string routing = "Dis+" + std::string(act.substr(4));
-  if (startsWith(routing, "Dis+Dis") || startsWith(routing, "Dis+Fit") ||
-      startsWith(routing, "Dis+Res+Dis")) {
+  if (routing.starts_with("Dis+Dis") || routing.starts_with("Dis+Fit") ||
+      routing.starts_with("Dis+Res+Dis")) {
     CBPLDI(routing, STATUS);
   } else if (act.substr(4, 3) == "Fun") {
     CBPLFU(act, STATUS);
   } else if (routing == "Dis+Res+Upd") {
     CBPLRE(routing, STATUS);
-  } else if (startsWith(routing, "Dis+Eve")) {
+  } else if (routing.starts_with("Dis+Eve")) {
     CBPLEV(routing, STATUS);
   } else if (routing == "Dis+Res+Imp+Acc") {
     CBPLRE(routing, STATUS);
-  } else if (routing == "Dis+Res+Imp+Val+Acc" || startsWith(routing, "Dis+Res+FOP")) {
+  } else if (routing == "Dis+Res+Imp+Val+Acc" || routing.starts_with("Dis+Res+FOP")) {
     CBREPS(routing, STATUS);
   } else {
     cmdIllegalAction("CBDISP", ACTION);

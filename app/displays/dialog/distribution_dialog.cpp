@@ -33,7 +33,9 @@ constexpr int kDialogTypeWidth = 50;
 // The most names a dialog list or a remembered list holds.
 constexpr int kDialogListRoom = 5000;
 
-bool has(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool has(std::string_view text, std::string_view fragment) {
+  return text.find(fragment) != std::string_view::npos;
+}
 
 // One call: the action text and the status every failure sets.
 struct DialogCall {

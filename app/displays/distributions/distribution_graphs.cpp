@@ -305,7 +305,6 @@ void drawDistributions(DistributionGraph& g, int& status) {
   const bool oneEntry = g.entries.size() == 1;
   const std::string first = trimmed(g.entries.front());
   const std::string title = titleText(g.kind, oneEntry, empirical, anyResult, first);
-  bool retitle = false;
   std::string objectName;
   if (anyResult) {
     const std::string common = resultlists::commonKey(g.result);
@@ -336,7 +335,6 @@ void drawDistributions(DistributionGraph& g, int& status) {
       PIGEDS("VARIABLE", first, desc);
       putGraphTitle(6, desc);
     }
-    retitle = true;
   }
 
   putAxisTitle("X", " ");
@@ -435,7 +433,7 @@ void drawDistributions(DistributionGraph& g, int& status) {
         putLegendTitle("Variable");
       }
       if (!oneEntry) continue;
-      if (g.kind == 1 && discrete && retitle) {
+      if (g.kind == 1 && discrete && !anyResult) {
         putGraphTitle(5, "Probability function for " + entry);
         putAxisTitle("Y", "Probability");
       }
@@ -443,7 +441,7 @@ void drawDistributions(DistributionGraph& g, int& status) {
     }
   }
 
-  if (g.entries.size() > 1 && g.kind == 1 && retitle && discreteVariables > 0) {
+  if (g.entries.size() > 1 && g.kind == 1 && !anyResult && discreteVariables > 0) {
     if (discreteVariables == variables) {
       putGraphTitle(5, "Probability function");
       putAxisTitle("Y", "Probability");

@@ -279,7 +279,7 @@ void DISPLSPL(std::string_view NAME, int& STATUS) {
   // The input parameters: two limits, n, n fractiles, n probabilities; n is
   // kept within what was delivered.
   const int delivered = std::max((d.npar - 3) / 2, 0);
-  const int n = std::clamp(static_cast<int>(std::lround(d.par.size() > 2 ? d.par[2] : 0.0)), 0, delivered);
+  const int n = std::clamp(static_cast<int>(std::lround(d.par[2])), 0, delivered);
   bool fixed = false;
   double lower = 0.0;
   double upper = 0.0;

@@ -81,8 +81,8 @@ Placement place(int n, bool limited, int per, int maxGroups, bool& cutShort) {
 // The message of a union or an intersection with more subevents than the
 // one-layer layout shows: HEADING, at most PER in a group (PERTEXT), GROUPS
 // groups (GROUPTEXT), then the event's size and how many are shown.
-void issueLayoutLimit(std::initializer_list<std::string_view> heading, int per, std::string_view perText,
-                      int groups, std::string_view groupText, std::string_view name, int n) {
+void sayLayoutLimit(std::initializer_list<std::string_view> heading, int per, std::string_view perText,
+                    int groups, std::string_view groupText, std::string_view name, int n) {
   bool first = true;
   for (std::string_view h : heading) {
     if (first)
@@ -127,8 +127,8 @@ void drawUnion(EventPen& pen, std::string_view name, std::span<const std::string
   bool cutShort = false;
   const Placement p = place(n, oneLayer, kUnionPerLine, kUnionLines, cutShort);
   if (cutShort)
-    issueLayoutLimit({"The maximum number of events in a union", "that can be plotted is limited to:"},
-                     kUnionPerLine, "on one line and a total of", kUnionLines, "lines.", name, n);
+    sayLayoutLimit({"The maximum number of events in a union", "that can be plotted is limited to:"},
+                   kUnionPerLine, "on one line and a total of", kUnionLines, "lines.", name, n);
   const float firstY = y + firstOffset(p.groups) * kRowHeight * s;
   std::size_t next = 0;
   for (int line = 0; line < p.groups; ++line) {
@@ -156,7 +156,7 @@ void drawIntersection(EventPen& pen, std::string_view name, std::span<const std:
   bool cutShort = false;
   const Placement p = place(n, oneLayer, kIntersectionPerColumn, kIntersectionColumns, cutShort);
   if (cutShort)
-    issueLayoutLimit(
+    sayLayoutLimit(
         {"The maximum number of events in an", "intersection that can be plotted", "is limited to:"},
         kIntersectionPerColumn, "in one column and a total of", kIntersectionColumns, "columns.", name, n);
   const float firstX = x - firstOffset(p.groups) * kColumnPitch * s;
@@ -234,7 +234,7 @@ std::string eventTypeOf(std::string_view name) {
   return std::string(trimBlanks(type));
 }
 
-void issueNotAnEvent(std::string_view name) {
+void sayNotAnEvent(std::string_view name) {
   MSGPUT("$$$$$$$$$$$$ is not an event");
   MSGFLDTXT(trimBlanks(name));
   MSGUSE(102);
@@ -277,7 +277,7 @@ void drawEventDiagram(EventPen& pen, std::string_view NAME, float X, float Y, fl
   const bool oneLayer = mode == 1;
   const std::string type = eventTypeOf(NAME);
   if (type.empty()) {
-    issueNotAnEvent(NAME);
+    sayNotAnEvent(NAME);
     STATUS = -1;
     return;
   }

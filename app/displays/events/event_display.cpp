@@ -55,7 +55,7 @@ bool readSubevents(std::string_view name, std::vector<Subevent>& subs) {
   for (const std::string& n : names) {
     Subevent sub{std::string(trimBlanks(n)), eventTypeOf(n)};
     if (sub.type.empty()) {
-      issueNotAnEvent(n);
+      sayNotAnEvent(n);
       return false;
     }
     if (isCompound(sub.type)) {
@@ -184,7 +184,7 @@ void DISPLEVE(std::string_view NAME, int& STATUS) {
   STATUS = 0;
   const std::string type = eventTypeOf(NAME);
   if (type.empty()) {
-    issueNotAnEvent(NAME);
+    sayNotAnEvent(NAME);
     STATUS = -1;
     return;
   }

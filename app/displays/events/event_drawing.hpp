@@ -36,7 +36,7 @@ std::string cut(std::string_view text, std::size_t width);
 std::string eventTypeOf(std::string_view name);
 
 // "NAME is not an event" (severity 102).
-void issueNotAnEvent(std::string_view name);
+void sayNotAnEvent(std::string_view name);
 
 // EVDBOX on PEN: the box of NLINES (2 or 3) text lines centred at (X, Y) at
 // scale S, with a connector tick at mid-height on both sides. Two lines are

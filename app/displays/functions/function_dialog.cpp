@@ -146,8 +146,8 @@ struct FunctionCall {
   }
 };
 
-bool actionHas(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
+bool actionHas(std::string_view text, std::string_view fragment) {
+  return text.find(fragment) != std::string_view::npos;
 }
 
 // The settings key of the "from" values last used with the function NAME.

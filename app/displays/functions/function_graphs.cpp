@@ -115,9 +115,6 @@ void DISPLFU1(std::string_view FUNCTION, int DIM, std::string_view COORD, int IC
   std::vector<double> args(FROM.begin(), FROM.begin() + nargs);
   const FunctionSamples samples = sampleCurve(args, IARG - 1, TO, n, evaluator(f, DIM, ICOORD));
   if (samples.x.empty()) return noValues(STATUS);
-  GraphPointStore& store = graphPoints();
-  store.clear();
-  for (std::size_t i = 0; i < samples.x.size(); ++i) store.addPoint(samples.x[i], samples.y[i]);
   int status = 0;
   DISPOPEN(status);
   if (status != 0) return void(STATUS = -1);
@@ -130,8 +127,7 @@ void DISPLFU1(std::string_view FUNCTION, int DIM, std::string_view COORD, int IC
     for (int k = 1; k <= nargs; ++k) PIGEAN(f.name, nargs, k, names[static_cast<std::size_t>(k - 1)], status);
     putPlotTexts(argumentTexts(names, args, IARG - 1));
   }
-  const auto points = static_cast<std::size_t>(store.count);
-  if (defineCurve(std::span(store.x).first(points), std::span(store.y).first(points), " ", "Points") != 0) {
+  if (defineCurve(samples.x, samples.y, " ", "Points") != 0) {
     DISPCLOS();
     return void(STATUS = -1);
   }

@@ -19,7 +19,7 @@
 namespace kestra {
 namespace {
 
-void importanceIssueNoFactors(std::string_view legend) {
+void sayNoFactors(std::string_view legend) {
   MSGPUT("No data available.");
   MSGPUT("Cannot display importance factors");
   if (!trimBlanks(legend).empty()) {
@@ -48,7 +48,7 @@ void DISPLIMP(std::span<const int> STEPS, int& STATUS) {
   int pies = 0;
   for (const ImportancePie& pie : data.pies) {
     if (pie.slices.empty()) {
-      importanceIssueNoFactors(pie.legend);
+      sayNoFactors(pie.legend);
       continue;
     }
     std::vector<float> values;
