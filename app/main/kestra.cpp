@@ -3,9 +3,8 @@
 // that every model needs, reads its command line and hands control to the
 // user-interface environment, which reads the menu description, runs the
 // start-up database file dialog (the model is opened or created from there)
-// and then the command loop. Only line mode and child mode are part of this
-// program: start it with /INTERFACE=LINE (or as a child with
-// /PARENT-NETADDR).
+// and then the command loop: in line mode (/INTERFACE=LINE), as a child
+// (/PARENT-NETADDR), or in the windowed interface where it is built.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,6 +28,9 @@
 #include "ui/line_mode/line_mode.hpp"
 #include "ui/line_mode_services.hpp"
 #include "ui/session/tessel_frame.hpp"
+#ifdef KESTRA_WINDOWED
+#include "windows/windowed_interface.hpp"
+#endif
 
 int main(int argc, char** argv) {
   kestra::installShellOutput();
@@ -60,6 +62,9 @@ int main(int argc, char** argv) {
   kestra::installFunctionOptionReader();
 
   kestra::TsInstallInterface(kestra::AppMenuReader());
+#ifdef KESTRA_WINDOWED
+  kestra::WiInstall();
+#endif
   // However the session ends (end of input, a refused command, a parent's
   // request), the model database is closed with its work saved; a run that
   // never opened its model has failed.

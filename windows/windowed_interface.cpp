@@ -1,0 +1,15 @@
+#include "windows/windowed_interface.hpp"
+
+#include <utility>
+
+#include "ui/session/session_environment.hpp"
+
+namespace kestra {
+
+void WiInstall() {
+  SessionEnvironment env = TsSessionEnvironment();
+  // Filled in by the main window: WiStart and WiMainLoop.
+  TsSetSessionEnvironment(std::move(env));
+}
+
+}  // namespace kestra
