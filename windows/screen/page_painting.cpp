@@ -1,5 +1,6 @@
 #include "windows/screen/page_painting.hpp"
 
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -167,11 +168,23 @@ void startDocument() {
   p.hasOutput = false;
 }
 
+// Painting text on a page needs the window system's fonts, and so an
+// application object. Line mode has none: it gets one that needs no display.
+void ensurePrintingApplication() {
+  if (QCoreApplication::instance() != nullptr) return;
+  static int argc = 1;
+  static char name[] = "kestra";
+  static char* argv[] = {name, nullptr};
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QGuiApplication application(argc, argv);
+}
+
 // The painter of the page, begun at the first drawing so that a job without
 // output writes no file.
 QPainter* page() {
   PdfPrinter& p = pdf();
   if (p.painter) return p.painter.get();
+  ensurePrintingApplication();
   p.writer = std::make_unique<QPdfWriter>(QString::fromStdString(p.file));
   p.writer->setResolution(kDotsPerInch);
   p.writer->setPageSize(QPageSize(QPageSize::A4));
@@ -274,6 +287,7 @@ GripPrinterLayer makePdfPrinterLayer() {
     const QFont& font = p.fonts.font(record.font, 2 * record.size, record.style, total);
     const QString characters =
         QString::fromLatin1(text.data(), static_cast<qsizetype>(std::min<std::size_t>(text.size(), 72)));
+    ensurePrintingApplication();
     const QFontMetrics metrics(font, p.writer ? p.writer.get() : nullptr);
     const int width = metrics.horizontalAdvance(characters);
     const int height = metrics.height();

@@ -261,10 +261,9 @@ GripWindowLayer makeLayer() {
 
 }  // namespace
 
-void WiInstallScreenLayers() {
-  gripSetWindowLayer(makeLayer());
-  gripSetPrinterLayer(makePdfPrinterLayer());
-}
+void WiInstallScreenLayers() { gripSetWindowLayer(makeLayer()); }
+
+void WiInstallPrinterLayer() { gripSetPrinterLayer(makePdfPrinterLayer()); }
 
 void WiSetGraphicsWindowHook(std::function<void(int number, QWidget* window)> hook) {
   state().created = std::move(hook);

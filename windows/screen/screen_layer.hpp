@@ -12,9 +12,12 @@ class QWidget;
 
 namespace kestra {
 
-// Installs the screen window layer and the printer back end in the graphics
-// package (the devices draw nowhere until this has run).
+// Installs the screen window layer in the graphics package (the screen
+// device draws nowhere until this has run); the windowed interface does when
+// it starts.
 void WiInstallScreenLayers();
+// Installs the printer back end, which writes PDF files in every mode.
+void WiInstallPrinterLayer();
 
 // Told of every graphics window the screen device creates (its window
 // number and widget), so that the main window can keep track of it.

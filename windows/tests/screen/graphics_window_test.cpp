@@ -63,6 +63,7 @@ class ScreenDeviceTest : public ::testing::Test {
   void SetUp() override {
     app();
     WiInstallScreenLayers();
+    WiInstallPrinterLayer();
     GRIPRST();
   }
   void TearDown() override {
