@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
@@ -26,6 +27,7 @@
 #include <utility>
 
 #include "graphics/drivers/window_layer.hpp"
+#include "ui/lists/graphics_pick.hpp"
 #include "windows/screen/page_painting.hpp"
 
 namespace kestra {
@@ -49,10 +51,47 @@ class GraphicsWindow final : public QWidget {
   // The user's close request leaves a graphics window on the screen: the
   // program releases it when the display ends.
   void closeEvent(QCloseEvent* event) override { event->ignore(); }
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   int number_;
 };
+
+// A left click picks a point: press and release with the same keys held and
+// the pointer moved less than 3 pixels either way. Shift makes kind 2,
+// Control kind 3, else 1.
+struct PressState {
+  QPoint at;
+  int kind = 0;
+};
+
+PressState& press() {
+  static PressState p;
+  return p;
+}
+
+int pickKind(Qt::KeyboardModifiers keys) {
+  if (keys & Qt::ShiftModifier) return 2;
+  if (keys & Qt::ControlModifier) return 3;
+  return 1;
+}
+
+void GraphicsWindow::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  press() = PressState{event->position().toPoint(), pickKind(event->modifiers())};
+}
+
+void GraphicsWindow::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const QPoint at = event->position().toPoint();
+  const PressState was = press();
+  press() = PressState{};
+  if (was.kind != pickKind(event->modifiers())) return;
+  if (std::abs(at.x() - was.at.x()) >= 3 || std::abs(at.y() - was.at.y()) >= 3) return;
+  // y counts from the bottom, as the package's pixels do.
+  TsGraPointPicked(number_, at.x(), height() - at.y(), 1, was.kind);
+}
 
 struct WindowSlot {
   QPointer<GraphicsWindow> window;
