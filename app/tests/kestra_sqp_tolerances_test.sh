@@ -12,23 +12,16 @@ process_test_start sqp-tolerances "$@"
 form=3.1671241833e-05
 breitung=3.5409524835e-04
 exact=2.0941220282e-04
-# relative <value> <reference> <tolerance> <what>
-relative() {
-  awk -v v="$1" -v r="$2" -v t="$3" 'BEGIN { d = (v - r) / r; if (d < 0) d = -d; exit !(v != "" && d <= t) }' ||
-    fail "$4: [$1] not within $3 relative of $2"
-}
 # The criterion, and whether it lies below the precision of the arithmetic.
 for case in default:no 1e-4:no 1e-6:no 1e-8:no 1e-12:no 1e-16:no 1e-100:yes 4.9406564584124654e-324:yes; do
   tolerance=${case%%:*}
   below=${case#*:}
-  name=tol_$tolerance
-  cp "$data/sqp_tolerances.jnl" $name-commands.jnl
-  [ "$tolerance" = default ] || echo "define form optimization sqp 100 20 $tolerance" >>$name-commands.jnl
-  printf '%s\n' 'select analysis-method probability-analysis sorm parabolic' \
-    'run probability-analysis named-event fail' 'select analysis-method probability-analysis sorm asymptotic' \
-    'run probability-analysis named-event fail' 'print result summary' >>$name-commands.jnl
-  "$program" /INTERFACE=LINE /NAME=$name /STATUS=NEW /COMMAND-FILE=$name-commands.jnl </dev/null >$name.out 2>&1
-  rc=$?
+  settings="define form optimization sqp 100 20 $tolerance"
+  [ "$tolerance" = default ] && settings=
+  run_commands tol_$tolerance sqp_tolerances.jnl "$settings" \
+    'select analysis-method probability-analysis sorm parabolic' 'run probability-analysis named-event fail' \
+    'select analysis-method probability-analysis sorm asymptotic' 'run probability-analysis named-event fail' \
+    'print result summary'
   [ $rc -eq 0 ] || fail "$tolerance: exit code $rc"
   expect_not_in $name.out 'Error in SQP-optimizer' "$tolerance: no failure of the search"
   expect_not_in $name.out 'Linearization failed' "$tolerance: no failure of the linearisation"
@@ -40,17 +33,17 @@ for case in default:no 1e-4:no 1e-6:no 1e-8:no 1e-12:no 1e-16:no 1e-100:yes 4.94
     expect_not_in $name.out 'Warning from SQP-optimizer' "$tolerance: no warning"
   fi
   for k in 1 2; do
-    relative "$(grep 'FORM  Probability:' $name.out | sed -n "${k}p" | awk '{print $NF}')" $form 2e-5 \
+    relative "$(last_field $name.out 'FORM  Probability:' $k)" $form 2e-5 \
       "$tolerance: FORM probability, analysis $k"
   done
-  relative "$(grep 'SORM  Probability:' $name.out | sed -n 1p | awk '{print $NF}')" $exact 1e-5 \
+  relative "$(last_field $name.out 'SORM  Probability:' 1)" $exact 1e-5 \
     "$tolerance: parabolic SORM against the exact probability"
-  relative "$(grep 'SORM  Probability:' $name.out | sed -n 2p | awk '{print $NF}')" $breitung 1e-5 \
+  relative "$(last_field $name.out 'SORM  Probability:' 2)" $breitung 1e-5 \
     "$tolerance: asymptotic SORM against Breitung's formula"
 done
 
 if [ $failures -ne 0 ]; then
-  for f in tol_*.out; do echo "== $f"; sed -n '/Reading from/,$p' "$f"; done
+  show_runs tol_*.out
   exit 1
 fi
 echo "paraboloid at every convergence criterion: all checks passed"
