@@ -12,9 +12,9 @@
 //   (M+2N), reserved (N+MMAX+2), work (MMAX+40: task-2 inputs in words 1-4,
 //   line-search state in words 6-7), then the subproblem driver's work.
 // KWA: 1 NFUNC, 2 NGRAD, 3 ITER, 4 NQL, 5 steps of the last line search,
-// 6 IFLISE, 7 near-convergence passes, 8 (after IFAIL 4) 1 when the iterate
-// where the failed line search began met the optimality tests to sqrt(ACC),
-// 18 .. the subproblem's integer work.
+// 6 IFLISE, 7 near-convergence passes, 8 (after IFAIL 2 or 4) how near
+// the optimum the iterate where the run stopped was (stallAccuracy), 18 ..
+// the subproblem's integer work.
 // ACTIVE: 1 .. M active set, MMAX+1 .. value flags, 2·MMAX+6 .. run flags.
 #include "optimisers/sqp_run.hpp"
 
@@ -29,6 +29,11 @@
 
 namespace kestra::sqp_detail {
 namespace {
+
+// The rounding of the objective, in units of the tolerance word EPS (half
+// the unit roundoff times five): the sums that make up the optimality
+// measures carry a few such errors of every term.
+constexpr double kRoundingFactor = 100.0;
 
 std::string Zf(double v, int w, int d) { return fortranE(v, w, d); }
 std::string I(int v, int w) { return fortranI(v, w); }
@@ -98,6 +103,7 @@ class SqpIteration {
   }
 
   bool callback(int mode);
+  int stallAccuracy() const;
   void pen(int task);
   void penTask(int task);
   int qld(int m, int me, int nvars, int mnn);
@@ -129,6 +135,21 @@ bool SqpIteration::callback(int mode) {
     return false;
   }
   return true;
+}
+
+// How near the optimum the iterate of a run that stopped without progress
+// is, from its optimality measures: 1 when it meets the tests with sqrt(ACC)
+// in place of ACC (a caller whose gradients are only that exact may take it
+// as converged); 2 when ACC lies below what the arithmetic resolves and the
+// iterate meets the tests at that resolution, the rounding of the objective
+// (a first-order change of the objective below it cannot be measured, so no
+// line search gets further); else 0.
+int SqpIteration::stallAccuracy() const {
+  const double acc = com_.ACC;
+  if (kt_ <= std::sqrt(acc) && scv_ <= std::sqrt(acc)) return 1;
+  const double resolution = kRoundingFactor * inst_.eps * std::max(1.0, std::fabs(unscaledF()));
+  if (acc < resolution && kt_ <= resolution && scv_ <= std::sqrt(resolution)) return 2;
+  return 0;
 }
 
 // SQPPEN with the task of the merit function in use (k, or k + 4 for L1).
@@ -521,6 +542,7 @@ void SqpIteration::run() {
           }
           if (rmax < com_.penaltyLimit) continue;
           if (alDirection()) {
+            KWA(8) = stallAccuracy();
             com_.IFAIL = 2;
             if (com_.IPRINT != 0)
               line(kSqpIndent + "**SEARCH DIRECTION NOT PROFITABLE:  DPHI*P =" + sqpE(sl, 13, 4));
@@ -556,10 +578,7 @@ void SqpIteration::run() {
             continue;
           }
           if (KWA(6) == 1) {
-            // Whether the iterate where the line search began meets the
-            // optimality tests to the square root of ACC: a caller whose
-            // gradients are only that exact may take it as converged.
-            KWA(8) = kt_ <= std::sqrt(acc) && scv_ <= std::sqrt(acc) ? 1 : 0;
+            KWA(8) = stallAccuracy();
             com_.IFAIL = 4;
             if (com_.IPRINT != 0) line(kSqpIndent + "**MORE THAN MAXFUN FUNC-CALLS IN LINE SEARCH");
             return end();

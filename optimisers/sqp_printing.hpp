@@ -79,10 +79,13 @@ inline int sqpActiveLength(int mmax) { return 2 * mmax + 16; }
 // second run, with the L1 merit function); 5 WA, KWA or ACTIVE too short
 // (KWA needs max(19, N + 18) words); 6 wrong dimensions; 7 d'Bd <= 0 at an
 // infeasible point; 10 + k subproblem status k; sqpCallbackIfail(status) when
-// the callback failed. With IFAIL 4, KWA(8) is 1 when the iterate where the
-// failed line search began met the optimality tests with sqrt(ACC) in place
-// of ACC (a caller whose gradients are only that exact may take it as
-// converged), else 0. WA must hold at least the subproblem's own need,
+// the callback failed. With IFAIL 2 or 4, KWA(8) is 1 when the iterate where
+// the run stopped (where the failed line search began) met the optimality
+// tests with sqrt(ACC) in place of ACC (a caller whose gradients are only
+// that exact may take it as converged), 2 when ACC is below the rounding of
+// the objective (100·EPS·max(1, |F|)) and the iterate met the tests with
+// that rounding in place of ACC (the best point double precision tells
+// apart), else 0. WA must hold at least the subproblem's own need,
 // ⌊3·NMAX²/2⌋ + 10·NMAX + M + MMAX + 1 words from position
 // 4M + 19N + 3·MMAX + 54 on, or the subproblems fail with status 5.
 void SQPENT(const SqpInstance& instance, int m, int me, int mmax, int n, int nmax, int mnn2,

@@ -380,6 +380,37 @@ TEST(OptimisersSqpPrinting, LineSearchStalledByForwardDifferencesIsToldApart) {
   }
 }
 
+// The paraboloid 4 - u1 - 0.1 (u2^2 + u3^2 + u4^2) with exact gradients:
+// |u|^2 subject to it from near the origin, at accuracies below the rounding
+// of the objective (16 at the optimum (4, 0, 0, 0)). The optimality tests
+// cannot be met there: the line search stops without progress (IFAIL 4) at
+// the optimum to the precision of the arithmetic, which KWA(8) = 2 tells.
+TEST(OptimisersSqpPrinting, AccuracyBelowTheRoundingIsToldApart) {
+  NlpProblem p;
+  p.name = "paraboloid";
+  p.n = 4;
+  p.m = 1;
+  p.me = 1;
+  p.x0 = Vec(4, 0.005);
+  p.xl = Vec(4, -50.0);
+  p.xu = Vec(4, 50.0);
+  p.f = [](const Vec& u) { return u[0] * u[0] + u[1] * u[1] + u[2] * u[2] + u[3] * u[3]; };
+  p.df = [](const Vec& u, Vec& d) { d = {2.0 * u[0], 2.0 * u[1], 2.0 * u[2], 2.0 * u[3]}; };
+  p.g = [](const Vec& u, Vec& g) { g = {4.0 - u[0] - 0.1 * (u[1] * u[1] + u[2] * u[2] + u[3] * u[3])}; };
+  p.dg = [](const Vec& u, std::vector<Vec>& d) { d = {{-1.0, -0.2 * u[1], -0.2 * u[2], -0.2 * u[3]}}; };
+  for (const double acc : {1e-100, 1e-300, 4.9406564584124654e-324}) {
+    SCOPED_TRACE(acc);
+    SqpSetup s = sqpSetup(p);
+    double f = 0.0;
+    const int ifail = runSqp(sqpSingleEventInstance(problemCallback(p), [](std::string_view) {}), s, f, acc,
+                             20, 100, 0, true);
+    EXPECT_EQ(ifail, 4);
+    EXPECT_EQ(s.kwa[7], 2);
+    EXPECT_NEAR(std::sqrt(f), 4.0, 1e-12);
+    EXPECT_NEAR(s.x[0], 4.0, 1e-12);
+  }
+}
+
 TEST(OptimisersSqpPrinting, PrintLevelZeroPrintsNothing) {
   const auto problems = nlpProblems();
   for (const NlpProblem& p : problems) {

@@ -107,16 +107,59 @@ SqpInstance continuing(const SqpInstance& instance) {
   return inst;
 }
 
-// What a run that failed in its line search (IFAIL 4) leads to: the search
-// goes on with central differences when its gradients were coarser; with
-// central differences, a run that stopped at a point meeting the
-// optimality tests to the square root of its accuracy (KWA(8) of the
-// optimiser) has converged, no better point being told from that one.
-enum class Stall { None, GoOn, Converged };
+// The optimiser's mode that takes the multipliers and the quasi-Newton
+// matrix from the caller. A search that goes on with central differences
+// keeps those of the run that stalled: it stopped a hair off the limit
+// state with multipliers near their optimum, and with estimates of zero
+// there the merit function's slope along the subproblem's tiny step is the
+// multiplier times the violation, positive for every penalty the optimiser
+// allows, so that the run would end in an uphill search direction where
+// nothing but that last step is left to do.
+constexpr int kWarmStart = 1;
+
+// The system's failure message: through the message module and, with a
+// positive system debug level, also as debug lines.
+void systemMessage(const std::vector<std::string>& lines, int severity, bool appendSecond) {
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    if (k == 0 || !appendSecond) {
+      MSGPUT(lines[k]);
+    } else {
+      MSGADDTXT(0, lines[k]);
+    }
+  }
+  MSGUSE(severity);
+  if (Yoptns().debugLevel > 0) {
+    for (const std::string& line : lines) debugLine(line);
+  }
+}
+
+// What a run that failed in its line search (IFAIL 4) or found no descent
+// (IFAIL 2) leads to: the search goes on with central differences when its
+// gradients were coarser; with central differences, a run that stopped at a
+// point meeting the optimality tests to the square root of its accuracy
+// (KWA(8) of the optimiser 1) has converged, no better point being told
+// from that one; one whose accuracy lies below the rounding of the
+// objective and that stopped at a point meeting the tests to that rounding
+// (KWA(8) 2) has reached the best point double precision tells apart, which
+// the search takes with a warning.
+enum class Stall { None, GoOn, Converged, BestPoint };
 Stall stalled(int ifail, std::span<const int> kwa, CentralDifferences& central) {
-  if (ifail != 4) return Stall::None;
+  if (ifail != 4 && ifail != 2) return Stall::None;
   if (central.engage()) return Stall::GoOn;
-  return central.central() && kwa[7] == 1 ? Stall::Converged : Stall::None;
+  if (!central.central()) return Stall::None;
+  if (kwa[7] == 1) return Stall::Converged;
+  return kwa[7] == 2 ? Stall::BestPoint : Stall::None;
+}
+
+// The test of an optimum's constraint values, the fourth root of the
+// accuracy, no tighter than that of the rounding of a constraint of order
+// one, which a point the arithmetic cannot improve may still carry.
+double validityTolerance(double acc) { return std::pow(std::max(acc, 100.0 * 5.0 * SVMACHD(3)), 0.25); }
+
+// The warning of a search that took the best point it could tell apart.
+std::vector<std::string> bestPointLines() {
+  return {" Warning from SQP-optimizer: Convergence criterion below",
+          " the precision of the arithmetic. Best point found is used."};
 }
 
 // Real and integer work of a driver, allocated in the order of its trace
@@ -218,16 +261,16 @@ void singleConstraintRunner(std::string_view name, const SqpInstance& instance, 
     std::fill_n(x.begin(), n, 0.01 / std::sqrt(static_cast<double>(n)));
   }
   std::copy_n(x.begin(), n, startCopy.begin());
-  const double tol = std::pow(acc, 0.25);
+  const double tol = validityTolerance(acc);
   CentralDifferences central(name == "GBSQGO" ? SearchKind::SingleEvent : SearchKind::GeneratedDistribution);
   const SqpInstance goingOn = continuing(instance);
   bool resumed = false;
   for (int attempt = 1;; ++attempt) {
-    std::fill(u.begin(), u.end(), 0.0);
+    if (!resumed) std::fill(u.begin(), u.end(), 0.0);
     status = 0;
     ifail = 0;
     SQPENT(resumed ? goingOn : instance, m, me, mmax, n, nmax, mnn2, x, f, g, df, dg, u, xl, xu, c, d, acc,
-           scbou, maxfun, maxit, iprint, mode, ifail, wa, kwa, active, lsval, small);
+           scbou, maxfun, maxit, iprint, resumed ? kWarmStart : mode, ifail, wa, kwa, active, lsval, small);
     resumed = false;
     if (ifail < 0) {
       status = callbackStatus(ifail);
@@ -240,6 +283,10 @@ void singleConstraintRunner(std::string_view name, const SqpInstance& instance, 
       continue;
     }
     if (stall == Stall::Converged) ifail = 0;
+    if (stall == Stall::BestPoint) {
+      systemMessage(bestPointLines(), 1, true);
+      ifail = 0;
+    }
     if (ifail > 0) {
       lastFailure() = sqpFailureLines(false, ifail, maxit, maxfun);
       if (Syswords().optmsg) {
@@ -268,22 +315,6 @@ void singleConstraintRunner(std::string_view name, const SqpInstance& instance, 
       multiplier[formIx(l)] = u[formIx(l)];
     }
     break;
-  }
-}
-
-// The system's failure message: through the message module and, with a
-// positive system debug level, also as debug lines.
-void systemMessage(const std::vector<std::string>& lines, int severity, bool appendSecond) {
-  for (std::size_t k = 0; k < lines.size(); ++k) {
-    if (k == 0 || !appendSecond) {
-      MSGPUT(lines[k]);
-    } else {
-      MSGADDTXT(0, lines[k]);
-    }
-  }
-  MSGUSE(severity);
-  if (Yoptns().debugLevel > 0) {
-    for (const std::string& line : lines) debugLine(line);
   }
 }
 
@@ -470,13 +501,15 @@ void YSQPGO(const SqpInstance& instance, int m, int me, int mmax, int n, int nma
   }
   std::copy_n(x.begin(), n, startCopy.begin());
   const bool modelMode = Yoptns().componentSource != 0;
-  const double tol = std::pow(acc, 0.25);
+  const double tol = validityTolerance(acc);
   CentralDifferences central(SearchKind::SystemComponent);
+  bool resumed = false;
   for (int run = 1;; ++run) {
-    std::fill(u.begin(), u.end(), 0.0);
+    if (!resumed) std::fill(u.begin(), u.end(), 0.0);
     ifail = 0;
     SQPENT(instance, m, me, mmax, n, nmax, mnn2, x, f, g, df, dg, u, xl, xu, c, d, acc, scbou, maxfun, maxit,
-           iprint, mode, ifail, wa, kwa, active, lsval, small);
+           iprint, resumed ? kWarmStart : mode, ifail, wa, kwa, active, lsval, small);
+    resumed = false;
     if (ifail < 0) {
       // The callback's own status (11 the user's interrupt); the optimiser's
       // codes are all positive.
@@ -487,9 +520,14 @@ void YSQPGO(const SqpInstance& instance, int m, int me, int mmax, int n, int nma
     const Stall stall = modelMode ? stalled(ifail, kwa, central) : Stall::None;
     if (stall == Stall::GoOn) {
       --run;  // the same run, from the point where it stopped
+      resumed = true;
       continue;
     }
     if (stall == Stall::Converged) ifail = 0;
+    if (stall == Stall::BestPoint) {
+      systemMessage(bestPointLines(), 1, true);
+      ifail = 0;
+    }
     if (ifail > 0 && run == 1 && !modelMode) {
       // A search over rows of the linearisation table starts at the nearest
       // point of a row's tangent plane at the origin, which for a nearly

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "analysis/debug/debug_output.hpp"
 #include "analysis/derivatives/finite_difference_increments.hpp"
@@ -37,25 +39,73 @@ void errorLine(const char* routine, int ier) {
   DBGLIN(line);
 }
 
-// The second differences and then the forward gradient, from the raw values:
-// GRAD holds G_i = g(x + h e_i), HES(j, i) (j < i) the mixed value, HES(i, i)
-// the backward value.
-void differences(int n, double f0, double h, bool mixed, std::span<double> grad, std::span<double> hes) {
-  const double h2 = h * h;
+// The value of the limit state at the point moved by the offsets (in the
+// coordinates differenced); false on a failed evaluation, its status kept by
+// the caller.
+using OffsetValue = std::function<bool(std::span<const double>, double&)>;
+
+// Gradient and second derivatives by central differences at the steps h and
+// h/2, combined by one Richardson extrapolation: exact to the fourth power of
+// the step. One-sided mixed differences are only exact to the step itself,
+// and at the step the setting gives (0.1 in standard normal space) that put
+// an error of a part in a thousand into the curvatures of any limit state
+// that is not quadratic in U, such as every one over non-normal variables.
+// Evaluations: f0; for each i the points +h, -h, +h/2, -h/2 along i (a failure
+// there is IER 9104); with mixed terms, for each i and j < i the four
+// diagonal points (+,+), (+,-), (-,+), (-,-) at h and then at h/2 (9105).
+int centralDifferences(int n, double h, bool mixed, const OffsetValue& value, double& f0,
+                       std::span<double> grad, std::span<double> hes) {
+  std::vector<double> v(static_cast<std::size_t>(n), 0.0);
+  if (!value(v, f0)) return 9103;
+  const double steps[2] = {h, 0.5 * h};
+  // Richardson's combination of the estimates at h and h/2.
+  const auto extrapolate = [](double coarse, double fine) { return (4.0 * fine - coarse) / 3.0; };
   for (int i = 0; i < n; ++i) {
-    for (int j = 0; j < i; ++j) {
-      const double v = mixed ? YSFDIV(f0 - grad[static_cast<std::size_t>(i)] + hes[colMajor(n, j, i)] -
-                                          grad[static_cast<std::size_t>(j)],
-                                      h2)
-                             : 0.0;
-      hes[colMajor(n, j, i)] = v;
-      hes[colMajor(n, i, j)] = v;
+    const auto ii = static_cast<std::size_t>(i);
+    double first[2] = {0.0, 0.0}, second[2] = {0.0, 0.0};
+    for (int k = 0; k < 2; ++k) {
+      const double s = steps[k];
+      double plus = 0.0, minus = 0.0;
+      v[ii] = s;
+      const bool ok = value(v, plus);
+      v[ii] = -s;
+      const bool ok2 = ok && value(v, minus);
+      v[ii] = 0.0;
+      if (!ok2) return 9104;
+      first[k] = YSFDIV(plus - minus, 2.0 * s);
+      second[k] = YSFDIV(plus - 2.0 * f0 + minus, s * s);
     }
-    hes[colMajor(n, i, i)] =
-        YSFDIV(hes[colMajor(n, i, i)] - 2.0 * f0 + grad[static_cast<std::size_t>(i)], h2);
+    grad[ii] = extrapolate(first[0], first[1]);
+    hes[colMajor(n, i, i)] = extrapolate(second[0], second[1]);
   }
-  for (int i = 0; i < n; ++i)
-    grad[static_cast<std::size_t>(i)] = YSFDIV(grad[static_cast<std::size_t>(i)] - f0, h);
+  for (int i = 0; mixed && i < n; ++i) {
+    const auto ii = static_cast<std::size_t>(i);
+    for (int j = 0; j < i; ++j) {
+      const auto jj = static_cast<std::size_t>(j);
+      double estimate[2] = {0.0, 0.0};
+      for (int k = 0; k < 2; ++k) {
+        const double s = steps[k];
+        double sum = 0.0;
+        for (const double si : {s, -s}) {
+          for (const double sj : {s, -s}) {
+            double f = 0.0;
+            v[ii] = si;
+            v[jj] = sj;
+            const bool ok = value(v, f);
+            v[ii] = 0.0;
+            v[jj] = 0.0;
+            if (!ok) return 9105;
+            sum += (si > 0.0) == (sj > 0.0) ? f : -f;
+          }
+        }
+        estimate[k] = YSFDIV(sum, 4.0 * s * s);
+      }
+      const double m = extrapolate(estimate[0], estimate[1]);
+      hes[colMajor(n, j, i)] = m;
+      hes[colMajor(n, i, j)] = m;
+    }
+  }
+  return 0;
 }
 
 void debugResult(const char* title, int n, double fv, std::span<const double> grad,
@@ -124,37 +174,18 @@ void YHERO1(int icut, std::span<const double> u, int nu, int nk, std::span<const
   for (std::size_t i = 0; i < static_cast<std::size_t>(nk) * static_cast<std::size_t>(nk); ++i) hes[i] = 0.0;
   const double h = GTCXIN(2, "UINC2 ");
   int ist = 0;
-  auto value = [&](double& out) {
+  const curvature::OffsetValue value = [&](std::span<const double> offsets, double& out) {
+    std::copy(offsets.begin(), offsets.end(), v.begin());
     YGRERO(icut, u, nu, v, nk, t, out, ist);
     return ist == 0;
   };
   double f0 = 0.0;
-  bool ok = value(f0);
-  if (ok) fv = f0;
-  if (!ok) {
-    if (ist != RUN_INTERRUPTED) fv = f0;
-    ier = ist == RUN_INTERRUPTED ? ist : 9103;
-  }
-  for (int i = 0; i < nk && ier == 0; ++i) {
-    v[static_cast<std::size_t>(i)] = h;
-    if (!value(grad[static_cast<std::size_t>(i)])) ier = ist == RUN_INTERRUPTED ? ist : 9104;
-    v[static_cast<std::size_t>(i)] = 0.0;
-  }
-  for (int i = 0; i < nk && ier == 0; ++i) {
-    for (int j = 0; j < i && ier == 0; ++j) {
-      v[static_cast<std::size_t>(i)] = h;
-      v[static_cast<std::size_t>(j)] = h;
-      if (!value(hes[colMajor(nk, j, i)])) ier = ist == RUN_INTERRUPTED ? ist : 9105;
-      v[static_cast<std::size_t>(j)] = 0.0;
-      v[static_cast<std::size_t>(i)] = 0.0;
-    }
-    if (ier != 0) break;
-    v[static_cast<std::size_t>(i)] = -h;
-    if (!value(hes[colMajor(nk, i, i)])) ier = ist == RUN_INTERRUPTED ? ist : 9105;
-    v[static_cast<std::size_t>(i)] = 0.0;
-  }
+  ier = curvature::centralDifferences(nk, h, true, value, f0, grad, hes);
+  // FV is the value at U unless that evaluation was interrupted.
+  const bool atU = ier == 9103 && ist == RUN_INTERRUPTED;
+  if (ier != 0 && ist == RUN_INTERRUPTED) ier = ist;
+  if (!atU) fv = f0;
   if (ier == 0) {
-    curvature::differences(nk, f0, h, true, grad, hes);
     if (level >= 5) curvature::debugResult("YHERO1", nk, fv, grad, hes);
   } else if (ier != RUN_INTERRUPTED) {
     curvature::errorLine("YHERO1", ier);
@@ -188,38 +219,26 @@ void YHERO2(int mode, int icut, std::span<double> u, int nu, double& fv, std::sp
   const double h = GTCXIN(2, "UINC2 ");
   const ComponentValue& g = curvature::componentValue();
   int ist = 0;
-  auto value = [&](double& out) {
+  // U itself is moved for each evaluation, and its entry values put back
+  // exactly.
+  const curvature::OffsetValue value = [&](std::span<const double> offsets, double& out) {
+    std::vector<double> entry(u.begin(), u.begin() + nu);
+    for (int i = 0; i < nu; ++i) {
+      const auto ii = static_cast<std::size_t>(i);
+      if (offsets[ii] != 0.0) u[ii] = entry[ii] + offsets[ii];
+    }
     ist = 2;
     if (g) g(icut, nu, u, out, ist);
+    std::copy(entry.begin(), entry.end(), u.begin());
     return ist == 0;
   };
-  auto failure = [&](int code) { return ist == RUN_INTERRUPTED ? ist : code; };
   double f0 = 0.0;
-  if (!value(f0)) ier = failure(9103);
-  if (ier != RUN_INTERRUPTED) fv = f0;
-  for (int i = 0; i < nu && ier == 0; ++i) {
-    const double ui = u[static_cast<std::size_t>(i)];
-    u[static_cast<std::size_t>(i)] = ui + h;
-    if (!value(grad[static_cast<std::size_t>(i)])) ier = failure(9104);
-    u[static_cast<std::size_t>(i)] = ui;
-  }
-  for (int i = 0; i < nu && ier == 0; ++i) {
-    const double ui = u[static_cast<std::size_t>(i)];
-    for (int j = 0; mixed && j < i && ier == 0; ++j) {
-      const double uj = u[static_cast<std::size_t>(j)];
-      u[static_cast<std::size_t>(i)] = ui + h;
-      u[static_cast<std::size_t>(j)] = uj + h;
-      if (!value(hes[colMajor(nu, j, i)])) ier = failure(9105);
-      u[static_cast<std::size_t>(j)] = uj;
-      u[static_cast<std::size_t>(i)] = ui;
-    }
-    if (ier != 0) break;
-    u[static_cast<std::size_t>(i)] = ui - h;
-    if (!value(hes[colMajor(nu, i, i)])) ier = failure(9105);
-    u[static_cast<std::size_t>(i)] = ui;
-  }
+  ier = curvature::centralDifferences(nu, h, mixed, value, f0, grad, hes);
+  // FV is the value at U unless that evaluation was interrupted.
+  const bool atU = ier == 9103 && ist == RUN_INTERRUPTED;
+  if (ier != 0 && ist == RUN_INTERRUPTED) ier = ist;
+  if (!atU) fv = f0;
   if (ier == 0) {
-    curvature::differences(nu, f0, h, mixed, grad, hes);
     if (level >= 5) curvature::debugResult("YHERO12", nu, fv, grad, hes);
   } else if (ier != RUN_INTERRUPTED) {
     curvature::errorLine("YHERO2", ier);

@@ -20,13 +20,16 @@ namespace kestra {
 void YGAKOF(int k, int neq, int nu, std::span<const double> amat, std::span<const double> cmat,
             std::span<const double> u0, std::span<double> rlagra, int& ier);
 
-// FV := g(U); GRAD (NK) and HES (NK by NK): gradient (forward differences) and
-// second derivatives of v -> g(U + T·v) at v = 0, T (NU by NK) a tangent basis,
-// g the limit state of component ICUT. YHERNR is YHERO1 when the system's
-// components are its own events; otherwise it is a programming error that
-// stops the program. IER 0; 9103 the value at U failed; 9104 a forward point;
-// 9105 a mixed or backward point; 11 interrupted (returned at once); 1111 no
-// work space.
+// FV := g(U); GRAD (NK) and HES (NK by NK): gradient and second derivatives
+// of v -> g(U + T·v) at v = 0, T (NU by NK) a tangent basis, g the limit state
+// of component ICUT, by central differences at the steps h and h/2 combined
+// by Richardson extrapolation (exact to h^4). Evaluations: U; for each i the
+// points +h, -h, +h/2, -h/2 along t_i; for each i and j < i the points
+// (+,+), (+,-), (-,+), (-,-) along t_i and t_j at h, then at h/2: 1 + 4·NK²
+// in all. YHERNR is YHERO1 when the system's components are its own events;
+// otherwise it is a programming error that stops the program. IER 0; 9103
+// the value at U failed; 9104 a point along one direction; 9105 a mixed
+// point; 11 interrupted (returned at once); 1111 no work space.
 void YHERNR(int icut, std::span<const double> u, int nu, int nk, std::span<const double> t, double& fv,
             std::span<double> grad, std::span<double> hes, int& ier);
 void YHERO1(int icut, std::span<const double> u, int nu, int nk, std::span<const double> t, double& fv,
@@ -34,7 +37,7 @@ void YHERO1(int icut, std::span<const double> u, int nu, int nk, std::span<const
 
 // The same in the NU coordinates of U, which is moved in place for each
 // evaluation and restored exactly. MODE 1 the full matrix; MODE 2 the diagonal
-// only (off-diagonal elements 0, no mixed points).
+// only (off-diagonal elements 0, no mixed points: 1 + 4·NU evaluations).
 void YHERO2(int mode, int icut, std::span<double> u, int nu, double& fv, std::span<double> grad,
             std::span<double> hes, int& ier);
 

@@ -58,3 +58,25 @@ run_on_copy() {
     >"$copy.out" 2>&1
   rc=$?
 }
+# relative <value> <reference> <tolerance> <what>: the value is a number within
+# the tolerance of the reference, relative to it.
+relative() {
+  awk -v v="$1" -v r="$2" -v t="$3" 'BEGIN { d = (v - r) / r; if (d < 0) d = -d; exit !(v != "" && d <= t) }' ||
+    fail "$4: [$1] not within $3 relative of $2"
+}
+# last_field <file> <text> <k>: the last field of the k-th line holding the text.
+last_field() { grep -F -- "$2" "$1" | sed -n "$3p" | awk '{print $NF}'; }
+# show_runs <files...>: each run's output from its command file on, for a
+# failed test's log.
+show_runs() { for f in "$@"; do echo "== $f"; sed -n '/Reading from/,$p' "$f"; done; }
+# run_commands <name> <file in the data folder> <lines...>: the file and then
+# the lines (empty ones left out) as command file <name>-commands.jnl of a new
+# model <name>; the output is in <name>.out, the exit code in $rc.
+run_commands() {
+  name=$1
+  cp "$data/$2" "$name-commands.jnl"
+  shift 2
+  for line in "$@"; do [ -z "$line" ] || echo "$line" >>"$name-commands.jnl"; done
+  "$program" /INTERFACE=LINE "/NAME=$name" /STATUS=NEW "/COMMAND-FILE=$name-commands.jnl" </dev/null >"$name.out" 2>&1
+  rc=$?
+}

@@ -95,13 +95,12 @@ TEST_F(SormCurvatures, HessianInUIsExactForAQuadratic) {
   kestra::YHERO2(1, 1, u, 3, fv, grad, hes, ier);
   ASSERT_EQ(ier, 0);
   EXPECT_EQ(u, entry);  // restored exactly
-  EXPECT_EQ(curvtest::quad().calls, 1 + 2 * 3 + 3);
+  EXPECT_EQ(curvtest::quad().calls, 1 + 4 * 3 * 3);
   const curvtest::Quadratic& q = curvtest::quad();
   for (int k = 0; k < 9; ++k)
     EXPECT_NEAR(hes[static_cast<std::size_t>(k)], q.a[static_cast<std::size_t>(k)], 1e-9);
   for (int i = 0; i < 3; ++i) {
-    double expected = q.b[static_cast<std::size_t>(i)] +
-                      0.5 * kH * q.a[static_cast<std::size_t>(4 * i)];  // forward difference
+    double expected = q.b[static_cast<std::size_t>(i)];  // central differences: exact
     for (int j = 0; j < 3; ++j)
       expected += q.a[static_cast<std::size_t>(j * 3 + i)] * entry[static_cast<std::size_t>(j)];
     EXPECT_NEAR(grad[static_cast<std::size_t>(i)], expected, 1e-10);
@@ -110,7 +109,7 @@ TEST_F(SormCurvatures, HessianInUIsExactForAQuadratic) {
   curvtest::quad().calls = 0;
   kestra::YHERO2(2, 1, u, 3, fv, grad, hes, ier);
   ASSERT_EQ(ier, 0);
-  EXPECT_EQ(curvtest::quad().calls, 1 + 2 * 3);
+  EXPECT_EQ(curvtest::quad().calls, 1 + 4 * 3);
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
       EXPECT_NEAR(hes[static_cast<std::size_t>(j * 3 + i)],
@@ -141,7 +140,7 @@ TEST_F(SormCurvatures, TangentHessianAndCurvatureSigns) {
     int ier = -1;
     kestra::YHERNR(1, u, 3, 1, t, fv, grad, hes, ier);
     ASSERT_EQ(ier, 0);
-    EXPECT_EQ(curvtest::quad().calls, 3);  // f0, forward, backward
+    EXPECT_EQ(curvtest::quad().calls, 5);  // f0, forward and backward at h and h/2
     EXPECT_NEAR(fv, 0.0, 1e-15);
     EXPECT_NEAR(hes[0], k.kappa, 1e-10);
     kestra::Yoptns().sormVariant = 1;
@@ -154,7 +153,7 @@ TEST_F(SormCurvatures, TangentHessianAndCurvatureSigns) {
 }
 
 TEST_F(SormCurvatures, FullTangentBasisReproducesTheRotatedHessian) {
-  // T an orthonormal 3 by 2 basis: HES = T'AT, evaluations 1 + 2·2 + 1.
+  // T an orthonormal 3 by 2 basis: HES = T'AT, evaluations 1 + 4·2².
   const curvtest::Vec u = {0.1, 0.2, 0.3};
   const double s = std::sqrt(0.5);
   const curvtest::Vec t = {s, s, 0.0, 0.0, 0.0, 1.0};
@@ -163,7 +162,7 @@ TEST_F(SormCurvatures, FullTangentBasisReproducesTheRotatedHessian) {
   int ier = -1;
   kestra::YHERO1(1, u, 3, 2, t, fv, grad, hes, ier);
   ASSERT_EQ(ier, 0);
-  EXPECT_EQ(curvtest::quad().calls, 6);
+  EXPECT_EQ(curvtest::quad().calls, 17);
   const curvtest::Vec& a = curvtest::quad().a;
   for (int p = 0; p < 2; ++p)
     for (int r = 0; r < 2; ++r) {
@@ -174,6 +173,43 @@ TEST_F(SormCurvatures, FullTangentBasisReproducesTheRotatedHessian) {
                       t[static_cast<std::size_t>(r * 3 + j)];
       EXPECT_NEAR(hes[static_cast<std::size_t>(r * 2 + p)], expected, 1e-9);
     }
+}
+
+// g = exp(w·u), whose Hessian is w w' g: no longer exact by differences, the
+// case of every limit state over non-normal variables. At the step 0.1 the
+// setting gives, one-sided mixed differences are off by up to 3% of the
+// mixed terms here; the central differences extrapolated from h and h/2 are
+// exact to a few parts in 10^7.
+TEST_F(SormCurvatures, NonQuadraticToTheFourthPowerOfTheStep) {
+  static const curvtest::Vec w = {0.3, -0.5, 0.2};
+  const auto expValue = [](int, int nu, std::span<const double> x, double& fv, int& ist) {
+    double e = 0.0;
+    for (int i = 0; i < nu; ++i) e += w[static_cast<std::size_t>(i)] * x[static_cast<std::size_t>(i)];
+    fv = std::exp(e);
+    ist = 0;
+  };
+  kestra::setComponentValue(expValue);
+  kestra::STDOPT("UINC2", 0.1);
+  curvtest::Vec u = {0.5, 2.0, -0.7};
+  const double g = std::exp(0.3 * 0.5 - 0.5 * 2.0 - 0.2 * 0.7);
+  curvtest::Vec grad(3), hes(9);
+  double fv = 0;
+  int ier = -1;
+  kestra::YHERO2(1, 1, u, 3, fv, grad, hes, ier);
+  ASSERT_EQ(ier, 0);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_NEAR(grad[i], w[i] * g, 1e-6 * g);
+    for (std::size_t j = 0; j < 3; ++j) EXPECT_NEAR(hes[j * 3 + i], w[i] * w[j] * g, 1e-6 * g);
+  }
+  // Along a tangent basis the same: T'HT.
+  const double s = std::sqrt(0.5);
+  const curvtest::Vec t = {s, -s, 0.0, 0.0, 0.0, 1.0};
+  const double tw[2] = {s * (0.3 + 0.5), 0.2};
+  curvtest::Vec tgrad(2), thes(4);
+  kestra::YHERO1(1, u, 3, 2, t, fv, tgrad, thes, ier);
+  ASSERT_EQ(ier, 0);
+  for (std::size_t p = 0; p < 2; ++p)
+    for (std::size_t r = 0; r < 2; ++r) EXPECT_NEAR(thes[r * 2 + p], tw[p] * tw[r] * g, 1e-6 * g);
 }
 
 TEST_F(SormCurvatures, FullWorkAreaIsAFailure) {
@@ -203,9 +239,10 @@ TEST_F(SormCurvatures, FailedAndInterruptedEvaluations) {
     int status;
     int ier;
   };
-  // NK = 2: f0 (1), forward points (2, 3), backward point of i = 1 (4), mixed
-  // point of i = 2 (5), backward point of i = 2 (6).
-  const Case cases[] = {{1, 1, 9103}, {2, 1, 9104}, {4, 1, 9105}, {5, 1, 9105}, {3, 11, 11}, {1, 7, 9103}};
+  // NK = 2: f0 (1), the points along t_1 (2 to 5) and t_2 (6 to 9), the
+  // mixed points (10 to 17).
+  const Case cases[] = {{1, 1, 9103},  {2, 1, 9104}, {9, 1, 9104}, {10, 1, 9105},
+                        {17, 1, 9105}, {3, 11, 11},  {12, 11, 11}, {1, 7, 9103}};
   for (const Case& c : cases) {
     curvtest::quad().calls = 0;
     curvtest::quad().failAt = c.failAt;
@@ -219,10 +256,10 @@ TEST_F(SormCurvatures, FailedAndInterruptedEvaluations) {
     EXPECT_EQ(ier, c.ier) << c.failAt;
     EXPECT_EQ(curvtest::quad().calls, c.failAt);  // returned at the failure
   }
-  // The evaluation order: f0, forward points, then per i the mixed points and
-  // the backward point.
+  // The evaluation order: f0, the points along each direction, then the
+  // mixed ones, (+h, +h) first.
   curvtest::quad() = curvtest::Quadratic{};
-  curvtest::quad().failAt = 5;
+  curvtest::quad().failAt = 10;
   curvtest::quad().failStatus = 1;
   const curvtest::Vec u = {0.0, 0.0, 0.0};
   const curvtest::Vec t = {1, 0, 0, 0, 1, 0};
@@ -230,7 +267,8 @@ TEST_F(SormCurvatures, FailedAndInterruptedEvaluations) {
   double fv = 0;
   int ier = -1;
   kestra::YHERO1(1, u, 3, 2, t, fv, grad, hes, ier);
-  EXPECT_EQ(curvtest::quad().lastPoint, (curvtest::Vec{kH, kH, 0.0}));  // the 5th point is the mixed one
+  EXPECT_EQ(curvtest::quad().lastPoint,
+            (curvtest::Vec{kH, kH, 0.0}));  // the 10th point is the first mixed one
   // In U coordinates the point is restored after a failure as well.
   curvtest::quad() = curvtest::Quadratic{};
   curvtest::quad().failAt = 3;
