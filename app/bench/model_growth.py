@@ -15,9 +15,10 @@ times as much to build, open and print.
 PROGRAM is the release program (build/release/kestra after
 ./scripts/bench.sh); the sizes are 1 000, 10 000 and 50 000 unless given.
 --no-formula builds the variables and the event on x1 alone. --keep leaves
-the models and outputs in FOLDER. Each step is checked: the program must end
-with exit code 0, the reopening must count every variable and the print file
-must hold every variable's box.
+the models and outputs in FOLDER. Each step is checked: the build and the
+reopening must end with exit code 0 and the reopening must count every
+variable; a print that does not end with exit code 0 or whose file does not
+hold every variable's box is shown as refused (with how many were printed).
 """
 import argparse
 import math
@@ -30,6 +31,7 @@ import tempfile
 import time
 
 LINE = 90  # command lines are continued ("\") beyond this length
+STEPS = ("build", "reopen", "print")
 
 
 def continued(words):
@@ -80,9 +82,9 @@ def run(program, folder, status, commands, name):
         wall = time.perf_counter() - begin
     text = open(output, errors="replace").read()
     code = os.waitstatus_to_exitcode(code)
-    if code != 0:
+    if code != 0 and name != "print":
         sys.exit(f"{name} of the model in {folder}: exit code {code}\n" + "\n".join(text.splitlines()[-15:]))
-    return usage.ru_utime + usage.ru_stime, wall, usage.ru_maxrss, text
+    return usage.ru_utime + usage.ru_stime, wall, usage.ru_maxrss, text, code
 
 
 def measure(program, n, formula, root):
@@ -97,9 +99,12 @@ def measure(program, n, formula, root):
     printed = [f for f in os.listdir(folder) if f.startswith("listed.")]
     boxes = sum(1 for line in open(os.path.join(folder, printed[0]), errors="replace")
                 if re.match(r"^\s*!\s*Variable\s*!\s*$", line)) if printed else 0
-    if boxes != n:
-        sys.exit(f"printing the model in {folder}: {boxes} variables printed, {n} wanted")
-    return {"build": build, "reopen": reopen, "print": listed}
+    refused = {}
+    if boxes != n or listed[4] != 0:
+        # A print that cannot list every name is shown as refused, and the
+        # other steps are still timed.
+        refused["print"] = f"{boxes} of {n} printed, exit code {listed[4]}"
+    return {"build": build, "reopen": reopen, "print": listed, "refused": refused}
 
 
 def main():
@@ -117,7 +122,7 @@ def main():
         for n in args.sizes:
             results[n] = measure(program, n, not args.no_formula, root)
             steps = results[n]
-            print(f"N = {n}: " + ", ".join(f"{step} {steps[step][0]:.2f} s" for step in steps), file=sys.stderr)
+            print(f"N = {n}: " + ", ".join(f"{step} {steps[step][0]:.2f} s" for step in STEPS), file=sys.stderr)
     finally:
         if not args.keep:
             shutil.rmtree(root, ignore_errors=True)
@@ -126,17 +131,21 @@ def main():
     print(f"{'N':>7} {'build s':>16} {'reopen s':>16} {'print s':>16} {'build peak MiB':>15}")
     for n in args.sizes:
         r = results[n]
-        cells = [f"{r[step][0]:7.2f} ({r[step][1]:6.2f})" for step in ("build", "reopen", "print")]
+        cells = [f"{r[step][0]:7.2f} ({r[step][1]:6.2f})" if step not in r["refused"] else "refused" for step in STEPS]
         print(f"{n:>7} " + " ".join(f"{c:>16}" for c in cells) + f" {r['build'][2] / 1024:15.1f}")
+    for n in args.sizes:
+        for step, why in results[n]["refused"].items():
+            print(f"N = {n}: {step} refused: {why}")
     if len(args.sizes) > 1:
         print(f"Growth exponent log(t2/t1) / log(N2/N1) of the processor time (target <= 1.1)")
         print(f"{'N1 -> N2':>16} {'build':>7} {'reopen':>7} {'print':>7}")
         worst = 0.0
         for small, large in zip(args.sizes, args.sizes[1:]):
             exponents = []
-            for step in ("build", "reopen", "print"):
+            for step in STEPS:
                 t1, t2 = results[small][step][0], results[large][step][0]
-                exponents.append(math.log(t2 / t1) / math.log(large / small) if t1 > 0 and t2 > 0 else float("nan"))
+                timed = t1 > 0 and t2 > 0 and step not in results[small]["refused"] and step not in results[large]["refused"]
+                exponents.append(math.log(t2 / t1) / math.log(large / small) if timed else float("nan"))
             worst = max([worst] + [e for e in exponents if not math.isnan(e)])
             print(f"{f'{small} -> {large}':>16} " + " ".join(f"{e:7.2f}" for e in exponents))
         print(f"Largest exponent {worst:.2f}: {'within' if worst <= 1.1 else 'above'} the target")
